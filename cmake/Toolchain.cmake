@@ -9,7 +9,7 @@ endif()
 add_compile_options(-Wall -Wextra)
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   # GCC 12 warns on std::expected/std::variant internals it inlines; these are false positives.
-  add_compile_options(-Wno-maybe-uninitialized -Wno-dangling-reference)
+  add_compile_options(-Wno-maybe-uninitialized)
 endif()
 
 if(NUVREL_SANITIZE)

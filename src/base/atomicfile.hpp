@@ -1,0 +1,23 @@
+// Replacing a file in one step: a temporary file in the same folder is written, optionally synced,
+// and renamed over the target, so a reader sees the old file or the new one, never a half-written one.
+#pragma once
+
+#include <filesystem>
+#include <string_view>
+
+#include "base/errors.hpp"
+
+namespace nuvrel::fsutil {
+
+struct AtomicWriteOptions {
+  std::string_view tempPrefix = ".tmp-";  // the temporary file is <prefix><random> beside the target
+  bool sync = true;                       // fsync the file before the rename and the folder after it
+  bool ownerOnly = true;                  // mode 0600 from the first byte; otherwise 0666 less the umask
+};
+
+Status WriteFileAtomic(const std::filesystem::path& path, std::string_view data, const AtomicWriteOptions& opts = {});
+
+// A random lower-case hexadecimal text of 2*bytes characters, for temporary names.
+std::string RandomHex(size_t bytes);
+
+}  // namespace nuvrel::fsutil
