@@ -13,14 +13,11 @@
 
 namespace nuvrel::fsutil {
 
-namespace {
-
-Error osError(std::string_view what, const std::filesystem::path& p, int err) {
-  return errors::New(fmt::format("{} {}: {}", what, p.string(), std::strerror(err)));
+Error PathError(std::string_view op, const std::filesystem::path& path, int err) {
+  return errors::New(fmt::format("{} {}: {}", op, path.string(), std::strerror(err)));
 }
 
-// Retries short writes and EINTR.
-bool writeAll(int fd, std::string_view data) {
+bool WriteAll(int fd, std::string_view data) {
   while (!data.empty()) {
     ssize_t n = ::write(fd, data.data(), data.size());
     if (n < 0) {
@@ -32,15 +29,32 @@ bool writeAll(int fd, std::string_view data) {
   return true;
 }
 
-void syncDir(const std::filesystem::path& dir) {
+Status MkdirAll(const std::filesystem::path& dir, unsigned mode) {
+  if (dir.empty()) return {};
+  struct stat st {};
+  if (::stat(dir.c_str(), &st) == 0) {
+    if (S_ISDIR(st.st_mode)) return {};
+    return errors::Fail(PathError("mkdir", dir, ENOTDIR));
+  }
+  if (dir.has_parent_path() && dir.parent_path() != dir) {
+    if (auto up = MkdirAll(dir.parent_path(), mode); !up) return up;
+  }
+  if (::mkdir(dir.c_str(), mode) != 0) {
+    if (errno == EEXIST && ::stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return {};
+    return errors::Fail(PathError("mkdir", dir, errno));
+  }
+  // mkdir's mode passes through the umask; the caller asked for exactly these bits.
+  if (::chmod(dir.c_str(), mode) != 0) return errors::Fail(PathError("chmod", dir, errno));
+  return {};
+}
+
+void SyncDir(const std::filesystem::path& dir) {
   int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd >= 0) {
     ::fsync(fd);
     ::close(fd);
   }
 }
-
-}  // namespace
 
 std::string RandomHex(size_t bytes) {
   std::string raw(bytes, '\0');
@@ -66,18 +80,18 @@ Status WriteFileAtomic(const std::filesystem::path& path, std::string_view data,
   for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
     tmp = dir / (std::string(opts.tempPrefix) + RandomHex(8));
     fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, opts.ownerOnly ? 0600 : 0666);
-    if (fd < 0 && errno != EEXIST) return errors::Fail(osError("create", tmp, errno));
+    if (fd < 0 && errno != EEXIST) return errors::Fail(PathError("create", tmp, errno));
   }
-  if (fd < 0) return errors::Fail(osError("create", tmp, EEXIST));
+  if (fd < 0) return errors::Fail(PathError("create", tmp, EEXIST));
 
   auto fail = [&](std::string_view what, const std::filesystem::path& p) -> Status {
     int err = errno;
     if (fd >= 0) ::close(fd);
     ::unlink(tmp.c_str());
-    return errors::Fail(osError(what, p, err));
+    return errors::Fail(PathError(what, p, err));
   };
   if (opts.ownerOnly && ::fchmod(fd, 0600) != 0) return fail("chmod", tmp);
-  if (!writeAll(fd, data)) return fail("write", tmp);
+  if (!WriteAll(fd, data)) return fail("write", tmp);
   if (opts.sync && ::fsync(fd) != 0) return fail("sync", tmp);
   if (::close(fd) != 0) {
     fd = -1;
@@ -85,7 +99,7 @@ Status WriteFileAtomic(const std::filesystem::path& path, std::string_view data,
   }
   fd = -1;
   if (::rename(tmp.c_str(), path.c_str()) != 0) return fail("rename", path);
-  if (opts.sync) syncDir(dir);
+  if (opts.sync) SyncDir(dir);
   return {};
 }
 

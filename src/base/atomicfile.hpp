@@ -20,4 +20,17 @@ Status WriteFileAtomic(const std::filesystem::path& path, std::string_view data,
 // A random lower-case hexadecimal text of 2*bytes characters, for temporary names.
 std::string RandomHex(size_t bytes);
 
+// "<op> <path>: <system message>", the text of a failed file operation.
+Error PathError(std::string_view op, const std::filesystem::path& path, int err);
+
+// Writes all of data to fd, retrying short writes and interruptions; false with errno set on failure.
+bool WriteAll(int fd, std::string_view data);
+
+// Creates the folder and any missing ancestors with the given permission bits; existing folders are
+// left as they are.
+Status MkdirAll(const std::filesystem::path& dir, unsigned mode);
+
+// Flushes a folder's entries (a rename or link in it) to the disk; failures are ignored.
+void SyncDir(const std::filesystem::path& dir);
+
 }  // namespace nuvrel::fsutil
