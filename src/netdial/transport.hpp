@@ -1,0 +1,70 @@
+// The shared HTTP transport: every request to the board (REST, downloads) goes through it. It keeps
+// one connection pool per process, verifies TLS (1.2 at least) against the system's certificate store
+// (SSL_CERT_FILE and SSL_CERT_DIR honoured), speaks HTTP/2 where the server offers it, takes a proxy
+// from the environment (https_proxy, http_proxy, all_proxy, no_proxy), never follows a redirect
+// unless asked, and sends the path exactly as given ("/a/../b" stays).
+//
+// Connections are made by the netdial Dialer (staged lookup with retries, family race, last-good
+// fallback), so a failed request comes back as a worded netdial::Error.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/context.hpp"
+#include "base/errors.hpp"
+
+namespace nuvrel::netdial {
+
+struct Dialer;
+
+struct HTTPHeader {
+  std::string name;
+  std::string value;
+};
+
+struct HTTPRequest {
+  std::string method = "GET";
+  std::string url;  // absolute http or https URL, already escaped
+  std::vector<HTTPHeader> headers;
+  std::string body;  // sent when non-empty, or always for POST, PUT and PATCH
+  // The largest answer body accepted; a longer one fails with ErrResponseTooLarge.
+  size_t maxBodyBytes = 8 << 20;
+  // Redirects followed (0: a redirect answer comes back as it is); when following, only to https.
+  int maxRedirects = 0;
+};
+
+struct HTTPResponse {
+  int status = 0;
+  std::vector<HTTPHeader> headers;  // of the final answer, in order
+  std::string body;
+  // The first value of a header, by case-insensitive name; "" when absent.
+  std::string Header(std::string_view name) const;
+};
+
+// "server response too large": the answer body passed HTTPRequest::maxBodyBytes.
+extern const errors::Error ErrResponseTooLarge;
+
+class Transport {
+ public:
+  virtual ~Transport() = default;
+
+  // One exchange. Failures:
+  //  - the context was cancelled: the context's Canceled error, unchanged (not a network failure);
+  //  - the context's deadline passed, or any network failure: a netdial::Error naming the stage
+  //    (errors::as<netdial::Error>); a deadline gives one whose Timeout() is true;
+  //  - the answer was larger than allowed: ErrResponseTooLarge;
+  //  - the server answered something the HTTP layer refused: that layer's error (HTTPLibError).
+  // Any status, 3xx to 5xx included, is an answer, not a failure.
+  virtual Result<HTTPResponse> Do(const Context& ctx, const HTTPRequest& req) = 0;
+};
+
+// The process's shared transport over the default dialer, made on first use.
+std::shared_ptr<Transport> SharedTransport();
+// A transport of its own (its own pool) over the given dialer, e.g. for a fetch with other settings.
+std::shared_ptr<Transport> NewTransport(std::shared_ptr<const Dialer> dialer);
+
+}  // namespace nuvrel::netdial
