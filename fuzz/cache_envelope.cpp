@@ -1,0 +1,22 @@
+// fuzz-deps: nuvrel_cache
+// Cache items are read back from disk, where anything may have been left: reading one must
+// never crash, and whatever it accepts must be a version-2 envelope whose data is a JSON value.
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "cache/envelope.hpp"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  std::string buf(reinterpret_cast<const char*>(data), size);
+  auto env = nuvrel::cache::decodeEnvelope(buf);
+  if (env) {
+    if (env->data.empty()) std::abort();
+    if (env->data.data() < buf.data() || env->data.data() + env->data.size() > buf.data() + buf.size()) std::abort();
+    // What is accepted comes back the same when written again.
+    std::string again = nuvrel::cache::encodeEnvelope(env->savedAtMs, env->data);
+    auto round = nuvrel::cache::decodeEnvelope(again);
+    if (!round || round->savedAtMs != env->savedAtMs || round->data != env->data) std::abort();
+  }
+  return 0;
+}

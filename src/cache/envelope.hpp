@@ -1,0 +1,30 @@
+// The envelope every item is kept in: {"v":2,"saved_at":<Unix ms>,"data":<value>}, compact, in that
+// order. Files of another version or shape are damaged and read as nothing.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace nuvrel::cache {
+
+inline constexpr int64_t envelopeVersion = 2;
+
+// Envelope bytes around already-encoded JSON data. The buffer has spare capacity for the parser.
+std::string encodeEnvelope(int64_t savedAtMs, std::string_view data);
+
+struct Envelope {
+  int64_t savedAtMs = 0;
+  std::string_view data;  // the value's JSON text, inside the decoded buffer
+  bool null = false;      // "data" is JSON null
+};
+
+// The envelope in buf, or nothing when buf is not one of version 2 with data. The result points
+// into buf, which gains spare capacity for the parser when it has too little.
+std::optional<Envelope> decodeEnvelope(std::string& buf);
+
+// A string with room after its bytes for the JSON parser to read ahead.
+std::string paddedBuffer(size_t size);
+
+}  // namespace nuvrel::cache

@@ -1,0 +1,96 @@
+#include "cache/remove.hpp"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <fmt/format.h>
+
+namespace nuvrel::cache {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+Error removeError(const fs::path& p, int err) {
+  return errors::New(fmt::format("remove {}: {}", p.string(), std::strerror(err)));
+}
+
+int openFolderAt(int at, const char* name) {
+  return ::openat(at, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+}
+
+Result<std::vector<std::string>> listFolder(int fd, const fs::path& shown) {
+  int copy = ::dup(fd);
+  DIR* d = copy < 0 ? nullptr : ::fdopendir(copy);
+  if (d == nullptr) {
+    int err = errno;
+    if (copy >= 0) ::close(copy);
+    return errors::Fail(errors::New(fmt::format("open {}: {}", shown.string(), std::strerror(err))));
+  }
+  std::vector<std::string> names;
+  while (dirent* e = ::readdir(d)) {
+    std::string_view n = e->d_name;
+    if (n != "." && n != "..") names.emplace_back(n);
+  }
+  ::closedir(d);
+  return names;
+}
+
+// Keeps the first failure.
+void note(Status& first, Status st) {
+  if (first && !st) first = std::move(st);
+}
+
+Status removeInside(int fd, const fs::path& shown) {
+  auto names = listFolder(fd, shown);
+  if (!names) return errors::Fail(names.error());
+  Status first;
+  for (const auto& name : *names) {
+    const fs::path path = shown / name;
+    struct stat st {};
+    if (::fstatat(fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+      if (errno != ENOENT) note(first, errors::Fail(removeError(path, errno)));
+      continue;
+    }
+    if (S_ISDIR(st.st_mode)) {
+      int sub = openFolderAt(fd, name.c_str());
+      if (sub < 0) {
+        note(first, errors::Fail(removeError(path, errno)));
+        continue;
+      }
+      Status inner = removeInside(sub, path);
+      ::close(sub);
+      if (!inner) {
+        note(first, std::move(inner));
+        continue;
+      }
+    }
+    if (::unlinkat(fd, name.c_str(), S_ISDIR(st.st_mode) ? AT_REMOVEDIR : 0) != 0 && errno != ENOENT) {
+      note(first, errors::Fail(removeError(path, errno)));
+    }
+  }
+  return first;
+}
+
+}  // namespace
+
+Status removeFolder(const fs::path& dir) {
+  int fd = openFolderAt(AT_FDCWD, dir.c_str());
+  if (fd < 0) {
+    if (errno == ENOENT) return {};
+    return errors::Fail(removeError(dir, errno));
+  }
+  Status st = removeInside(fd, dir);
+  ::close(fd);
+  if (st) ::rmdir(dir.c_str());
+  return st;
+}
+
+}  // namespace nuvrel::cache

@@ -1,0 +1,98 @@
+// The store of one server and account: every kept answer and marker is one item, a file of that
+// name in the store's folder (or, for a temporary device, an entry in memory) holding an envelope
+// around the value's JSON. One lock orders every read, write, index update and wipe.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/errors.hpp"
+
+namespace nuvrel::cache {
+
+using SavedTime = std::chrono::sys_time<std::chrono::milliseconds>;
+
+// The store folder exists but is not a folder of ours closed to others. Fixed; compare with errors::is.
+extern const Error ErrUnsafeFolder;  // "the cache folder must belong to you and not be open to other users"
+
+inline constexpr int64_t defaultMaxThreads = 50;
+
+// The settings the store takes from the configuration (cache.dir, cache.max_threads).
+struct Options {
+  std::string Dir;         // the root holding one folder per server and account; empty: the default root
+  int64_t MaxThreads = 0;  // threads, and separately conversations, kept; 0 or less: 50
+};
+
+// Decodes an item's data (never JSON null) into the caller's value; false when it does not fit.
+using DecodeFn = std::function<bool(std::string_view json)>;
+
+class Cache {
+ public:
+  // The store of this server and account: <root>/<16 hex digits>, the root being `dir` or, when it
+  // is empty, the default root. A root or store folder that is not a folder, is open to others, or
+  // (for the store folder) is a link fails with ErrUnsafeFolder and changes nothing; missing
+  // folders are made owner-only.
+  static Result<std::shared_ptr<Cache>> Open(std::string_view dir, std::string_view server, std::string_view handle,
+                                             int64_t maxThreads);
+  static Result<std::shared_ptr<Cache>> Open(const Options& opts, std::string_view server, std::string_view handle) {
+    return Open(opts.Dir, server, handle, opts.MaxThreads);
+  }
+  // A store over exactly this folder, created (with its parents) and made owner-only.
+  static Result<std::shared_ptr<Cache>> New(const std::filesystem::path& dir, int64_t maxThreads);
+  // A store that keeps everything in memory and never touches the disk.
+  static std::shared_ptr<Cache> NewMemory(int64_t maxThreads);
+
+  // Wipes every item: the folder's whole contents, then the folder; links inside are removed, never
+  // followed. Goes on past a failure and returns the first; then the folder stays. A folder that is
+  // already gone is success.
+  Status Destroy();
+
+  const std::filesystem::path& Dir() const { return dir_; }
+  int64_t MaxThreads() const { return maxThreads_; }
+  bool InMemory() const { return memory_; }
+
+  // The clock for "saved_at"; tests set a fixed one.
+  void SetClock(std::function<SavedTime()> now);
+
+  // One item's data as JSON text, under the lock (put of the store).
+  Status PutJSON(std::string_view name, std::string_view json);
+  // Reads one item under the lock: on a hit calls decode with the data (not when it is null) and
+  // returns the saved time; a damaged item, or one decode refuses, is deleted and is a miss.
+  std::optional<SavedTime> GetJSON(std::string_view name, const DecodeFn& decode);
+
+  // --- for the store's own operations; the caller holds mu_ ---
+  Status write(std::string_view name, std::string_view json);
+  std::optional<SavedTime> read(std::string_view name, const DecodeFn& decode);
+  void rm(std::string_view name);
+  Result<std::vector<std::string>> names();
+  std::unique_lock<std::mutex> lock() { return std::unique_lock(mu_); }
+
+  Cache(std::filesystem::path dir, int64_t maxThreads, bool memory);
+
+ private:
+  std::optional<std::string> load(std::string_view name);
+
+  std::filesystem::path dir_;
+  int64_t maxThreads_;
+  int64_t maxMessages_ = 0;
+  bool memory_;
+  std::function<SavedTime()> now_;
+  std::mutex mu_;
+  std::map<std::string, std::string, std::less<>> mem_;
+  std::mutex memMu_;
+
+ public:
+  // Messages kept per conversation.
+  int64_t messageBound() const { return maxMessages_ > 0 ? maxMessages_ : 100; }
+};
+
+}  // namespace nuvrel::cache

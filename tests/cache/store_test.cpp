@@ -1,0 +1,257 @@
+#include "cache/store.hpp"
+
+#include <gtest/gtest.h>
+
+#include "cache/fixture.hpp"
+#include "cache/folder.hpp"
+
+namespace nuvrel::cache {
+namespace {
+
+using namespace testing;
+using std::chrono::milliseconds;
+
+const SavedTime fixedTime{milliseconds(1700000000123)};
+
+std::shared_ptr<Cache> openAt(const fs::path& root, std::string_view handle = "ann", int64_t maxThreads = 0) {
+  auto c = Cache::Open(root.string(), "https://board.example/", handle, maxThreads);
+  EXPECT_TRUE(c) << (c ? "" : c.error().text());
+  return c ? *c : nullptr;
+}
+
+// Reads an item as raw JSON text; nothing on a miss.
+std::optional<std::string> getText(Cache& c, std::string_view name) {
+  std::string got = "null";
+  auto at = c.GetJSON(name, [&](std::string_view json) {
+    got = json;
+    return true;
+  });
+  if (!at) return std::nullopt;
+  return got;
+}
+
+TEST(Store, WritesTheExactEnvelopeOwnerOnlyAndReadsItBack) {
+  ScratchHome home;
+  auto c = openAt(home.path / "root");
+  c->SetClock([] { return fixedTime; });
+  ASSERT_TRUE(c->PutJSON("board.json", R"({"name":"Board","n":[1,2]})"));
+  const fs::path item = c->Dir() / "board.json";
+  EXPECT_EQ(slurp(item), R"({"v":2,"saved_at":1700000000123,"data":{"name":"Board","n":[1,2]}})");
+  EXPECT_EQ(modeOf(item), 0600u);
+  EXPECT_EQ(modeOf(c->Dir()), 0700u);
+  EXPECT_EQ(entries(c->Dir()), std::vector<std::string>{"board.json"});
+
+  std::string data;
+  auto at = c->GetJSON("board.json", [&](std::string_view json) {
+    data = json;
+    return true;
+  });
+  ASSERT_TRUE(at);
+  EXPECT_EQ(*at, fixedTime);
+  EXPECT_EQ(data, R"({"name":"Board","n":[1,2]})");
+}
+
+TEST(Store, DamagedItemsAreMissesAndDeleted) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {"version 1", R"({"v":1,"saved_at":5,"data":{}})"},
+      {"version 3", R"({"v":3,"saved_at":5,"data":{}})"},
+      {"no version", R"({"saved_at":5,"data":{}})"},
+      {"version as text", R"({"v":"2","saved_at":5,"data":{}})"},
+      {"not JSON", "this is not json"},
+      {"no data", R"({"v":2,"saved_at":5})"},
+      {"truncated", R"({"v":2,"saved_at":5,"data":{"a":)"},
+      {"trailing bytes", R"({"v":2,"saved_at":5,"data":{}} x)"},
+      {"saved_at not a number", R"({"v":2,"saved_at":"x","data":{}})"},
+      {"an array", R"([2,5,{}])"},
+      {"empty", ""},
+      {"bad UTF-8", "{\"v\":2,\"saved_at\":5,\"data\":\"\xff\"}"},
+  };
+  ScratchHome home;
+  auto c = openAt(home.path / "root");
+  for (const auto& tc : cases) {
+    spit(c->Dir() / "zones.json", tc.bytes);
+    EXPECT_FALSE(getText(*c, "zones.json")) << tc.what;
+    EXPECT_FALSE(fs::exists(c->Dir() / "zones.json")) << tc.what;
+  }
+}
+
+TEST(Store, DataTheDecoderRefusesIsDeleted) {
+  ScratchHome home;
+  auto c = openAt(home.path / "root");
+  ASSERT_TRUE(c->PutJSON("board.json", "[1,2]"));
+  EXPECT_FALSE(c->GetJSON("board.json", [](std::string_view) { return false; }));
+  EXPECT_FALSE(fs::exists(c->Dir() / "board.json"));
+}
+
+TEST(Store, NullDataAndUnknownKeysAreHits) {
+  ScratchHome home;
+  auto c = openAt(home.path / "root");
+  spit(c->Dir() / "a.json", R"({"v":2,"saved_at":7,"data":null})");
+  bool called = false;
+  auto at = c->GetJSON("a.json", [&](std::string_view) { return called = true; });
+  ASSERT_TRUE(at);
+  EXPECT_FALSE(called);
+  EXPECT_EQ(at->time_since_epoch(), milliseconds(7));
+
+  spit(c->Dir() / "b.json", R"({ "extra": [1, {"x": 2}], "data" : {"k":1,"new":true} , "v":2, "saved_at":9 })");
+  EXPECT_EQ(getText(*c, "b.json"), R"({"k":1,"new":true})");
+  spit(c->Dir() / "c.json", R"({"v":2,"saved_at":9,"data":"text"})");
+  EXPECT_EQ(getText(*c, "c.json"), R"("text")");
+}
+
+TEST(Store, MissingItemIsAQuietMiss) {
+  ScratchHome home;
+  auto c = openAt(home.path / "root");
+  ASSERT_TRUE(c->PutJSON("zones.json", "[]"));
+  EXPECT_FALSE(getText(*c, "board.json"));
+  EXPECT_EQ(entries(c->Dir()), std::vector<std::string>{"zones.json"});
+}
+
+TEST(Store, FailedWriteLeavesNoTemporaryFile) {
+  ScratchHome home;
+  auto c = openAt(home.path / "root");
+  fs::create_directories(c->Dir() / "board.json" / "inside");  // the rename cannot replace a folder
+  EXPECT_FALSE(c->PutJSON("board.json", "{}"));
+  EXPECT_EQ(entries(c->Dir()), std::vector<std::string>{"board.json"});
+}
+
+TEST(Store, MemoryModeWritesNothing) {
+  ScratchHome home;
+  auto c = Cache::NewMemory(0);
+  EXPECT_TRUE(c->InMemory());
+  EXPECT_TRUE(c->Dir().empty());
+  c->SetClock([] { return fixedTime; });
+  ASSERT_TRUE(c->PutJSON("board.json", R"({"a":1})"));
+  EXPECT_EQ(getText(*c, "board.json"), R"({"a":1})");
+  EXPECT_EQ(c->names().value(), std::vector<std::string>{"board.json"});
+  EXPECT_TRUE(entries(home.path).empty());
+  EXPECT_FALSE(fs::exists(fs::current_path() / "board.json"));
+  ASSERT_TRUE(c->Destroy());
+  EXPECT_FALSE(getText(*c, "board.json"));
+}
+
+TEST(Store, MaxThreadsZeroOrLessKeepsFifty) {
+  ScratchHome home;
+  for (int64_t given : {0, -5}) {
+    EXPECT_EQ(Cache::NewMemory(given)->MaxThreads(), 50);
+    EXPECT_EQ(openAt(home.path / "root", "ann", given)->MaxThreads(), 50);
+    EXPECT_EQ(Cache::New(home.path / "n", given).value()->MaxThreads(), 50);
+  }
+  EXPECT_EQ(Cache::NewMemory(2)->MaxThreads(), 2);
+}
+
+TEST(Folder, OneFolderPerServerAndAccount) {
+  ScratchHome home;
+  const auto base = DefaultDir("https://board.example", "ann").value();
+  EXPECT_EQ(base.parent_path(), home.path / "xdg" / "nuvrel");
+  EXPECT_EQ(base.filename().string().size(), 16u);
+  EXPECT_EQ(DefaultDir("https://board.example///", "  ANN\t").value(), base);
+  EXPECT_NE(DefaultDir("https://other.example", "ann").value(), base);
+  EXPECT_NE(DefaultDir("https://board.example", "bob").value(), base);
+  EXPECT_EQ(hashKey(""), "e3b0c44298fc1c14");  // SHA-256 of nothing
+}
+
+TEST(Folder, UserCacheFolderComesFromTheEnvironment) {
+  ScratchHome home;
+  ::setenv("XDG_CACHE_HOME", "relative/path", 1);
+  EXPECT_FALSE(UserCacheDir());
+  ::unsetenv("XDG_CACHE_HOME");
+  const char* h = std::getenv("HOME");
+  std::string oldHome = h ? h : "";
+  ::setenv("HOME", "/home/someone", 1);
+  EXPECT_EQ(UserCacheDir().value(), fs::path("/home/someone/.cache"));
+  ::unsetenv("HOME");
+  EXPECT_FALSE(Cache::Open("", "https://b.example", "ann", 0));
+  ::setenv("HOME", oldHome.c_str(), 1);
+}
+
+TEST(Open, DefaultRootIsCreatedOwnerOnly) {
+  ScratchHome home;
+  auto c = Cache::Open("", "https://board.example", "Ann", 0);
+  ASSERT_TRUE(c);
+  EXPECT_EQ((*c)->Dir(), DefaultDir("https://board.example", "ann").value());
+  EXPECT_TRUE(fs::is_directory((*c)->Dir()));
+  EXPECT_EQ(modeOf((*c)->Dir()), 0700u);
+  EXPECT_EQ(modeOf((*c)->Dir().parent_path()), 0700u);
+}
+
+TEST(Open, UnsafeRootOrStoreFolderIsRefusedAndLeftAlone) {
+  ScratchHome home;
+  const fs::path file = home.path / "file";
+  spit(file, "x");
+  auto c = Cache::Open(file.string(), "https://b.example", "ann", 0);
+  ASSERT_FALSE(c);
+  EXPECT_TRUE(errors::is(c.error(), ErrUnsafeFolder));
+  EXPECT_EQ(slurp(file), "x");
+
+  const fs::path open = home.path / "open";
+  fs::create_directories(open);
+  fs::permissions(open, fs::perms(0755), fs::perm_options::replace);
+  c = Cache::Open(open.string(), "https://b.example", "ann", 0);
+  ASSERT_FALSE(c);
+  EXPECT_TRUE(errors::is(c.error(), ErrUnsafeFolder));
+  EXPECT_EQ(modeOf(open), 0755u);
+  EXPECT_TRUE(entries(open).empty());
+
+  // A store folder that is a link is refused: a wipe must not reach where it points.
+  const fs::path root = home.path / "root", elsewhere = home.path / "elsewhere";
+  fs::create_directories(elsewhere);
+  fs::create_directories(root);
+  fs::permissions(root, fs::perms::owner_all, fs::perm_options::replace);
+  fs::create_directory_symlink(elsewhere, AccountDir(root, "https://b.example", "ann"));
+  c = Cache::Open(root.string(), "https://b.example", "ann", 0);
+  ASSERT_FALSE(c);
+  EXPECT_TRUE(errors::is(c.error(), ErrUnsafeFolder));
+}
+
+TEST(Open, MissingConfiguredRootIsCreatedOwnerOnly) {
+  ScratchHome home;
+  const fs::path root = home.path / "a" / "b";
+  auto c = openAt(root);
+  ASSERT_TRUE(c);
+  EXPECT_EQ(c->Dir().parent_path(), root);
+  EXPECT_EQ(modeOf(root), 0700u);
+  EXPECT_EQ(modeOf(c->Dir()), 0700u);
+}
+
+TEST(Destroy, ConfiguredRootKeepsAccountsApart) {
+  ScratchHome home;
+  const fs::path root = home.path / "shared";
+  auto ann = openAt(root, "ann");
+  auto bob = openAt(root, "bob");
+  ASSERT_NE(ann->Dir(), bob->Dir());
+  ASSERT_TRUE(ann->PutJSON("board.json", R"({"who":"ann"})"));
+  ASSERT_TRUE(bob->PutJSON("board.json", R"({"who":"bob"})"));
+  EXPECT_EQ(getText(*ann, "board.json"), R"({"who":"ann"})");
+  EXPECT_EQ(getText(*bob, "board.json"), R"({"who":"bob"})");
+  spit(root / "notes.txt", "mine");
+
+  // Links inside the store are removed, never followed.
+  const fs::path outside = home.path / "outside";
+  fs::create_directories(outside);
+  spit(outside / "keep.txt", "keep");
+  fs::create_directory_symlink(outside, ann->Dir() / "link-dir");
+  fs::create_symlink(outside / "keep.txt", ann->Dir() / "link-file");
+  fs::create_directories(ann->Dir() / "sub" / "deeper");
+  spit(ann->Dir() / "sub" / "deeper" / "x", "x");
+  spit(ann->Dir() / ".tmp-0123", "partial");
+
+  ASSERT_TRUE(ann->Destroy());
+  EXPECT_FALSE(fs::exists(ann->Dir()));
+  EXPECT_EQ(getText(*bob, "board.json"), R"({"who":"bob"})");
+  EXPECT_EQ(slurp(root / "notes.txt"), "mine");
+  EXPECT_EQ(slurp(outside / "keep.txt"), "keep");
+  EXPECT_FALSE(getText(*ann, "board.json"));
+  EXPECT_TRUE(ann->Destroy());  // already gone
+
+  // A later write brings the folder back.
+  ASSERT_TRUE(ann->PutJSON("zones.json", "[]"));
+  EXPECT_EQ(getText(*ann, "zones.json"), "[]");
+}
+
+}  // namespace
+}  // namespace nuvrel::cache
