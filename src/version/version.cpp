@@ -77,6 +77,22 @@ std::string_view SystemName() {
 #endif
 }
 
+std::string_view ProcessorName() {
+#if defined(__x86_64__) || defined(_M_X64)
+  return "amd64";
+#elif defined(__aarch64__) || defined(_M_ARM64)
+  return "arm64";
+#elif defined(__i386__) || defined(_M_IX86)
+  return "386";
+#elif defined(__arm__)
+  return "arm";
+#elif defined(__riscv) && __riscv_xlen == 64
+  return "riscv64";
+#else
+  return "unknown";
+#endif
+}
+
 std::string InstallCommand(std::string_view site, std::string_view system) {
   while (!site.empty() && site.back() == '/') site.remove_suffix(1);
   if (site.empty()) site = DownloadSite();

@@ -37,5 +37,7 @@ std::string TooOldText(std::string_view current, std::string_view needed, std::s
 std::string_view DownloadSite();
 // The running system as a build names it: "windows", "linux", "darwin", ...
 std::string_view SystemName();
+// The processor the build runs on, named as downloads name it: "amd64", "arm64", ...
+std::string_view ProcessorName();
 
 }  // namespace nuvrel::version
