@@ -2,7 +2,6 @@
 
 #include <atomic>
 #include <condition_variable>
-#include <set>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -13,6 +12,7 @@
 #include "client/errors.hpp"
 #include "client/signmsg.hpp"
 #include "fake_transport.hpp"
+#include "memory_pins.hpp"
 
 namespace nuvrel::client {
 namespace {
@@ -20,6 +20,7 @@ namespace {
 using json = nlohmann::json;
 using testing::Answer;
 using testing::FakeTransport;
+using testing::MemoryPins;
 using Response = Result<netdial::HTTPResponse>;
 
 // The board's side of the sign-in, checking proofs as the real one does.
@@ -106,22 +107,6 @@ struct FakeBoard {
     }
     if (!current) return error(401, "invalid_token");
     return Answer(200, R"({"ok":true})");
-  }
-};
-
-struct MemoryPins final : AuthPin {
-  std::set<std::pair<std::string, std::string>> seen;
-  bool unreadable = false;
-  bool unwritable = false;
-  std::string Path() const override { return "/cfg/auth-v2-seen.json"; }
-  Status RememberV2(std::string_view server, std::string_view handle) override {
-    if (unwritable) return errors::Fail("read-only");
-    seen.emplace(server, handle);
-    return {};
-  }
-  Result<bool> V2Seen(std::string_view server, std::string_view handle) override {
-    if (unreadable) return errors::Fail("invalid JSON");
-    return seen.contains({std::string(server), std::string(handle)});
   }
 };
 
