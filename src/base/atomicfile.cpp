@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <string>
@@ -13,8 +14,35 @@
 
 namespace nuvrel::fsutil {
 
+std::string OSError::text() const { return fmt::format("{} {}: {}", op_, path_.string(), std::strerror(code_)); }
+
 Error PathError(std::string_view op, const std::filesystem::path& path, int err) {
-  return errors::New(fmt::format("{} {}: {}", op, path.string(), std::strerror(err)));
+  return errors::Make<OSError>(std::string(op), path, err);
+}
+
+bool IsNotExist(const Error& err) {
+  const auto* os = errors::as<OSError>(err);
+  return os != nullptr && os->code() == ENOENT;
+}
+
+Result<std::string> ReadFile(const std::filesystem::path& path, size_t limit) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return errors::Fail(PathError("open", path, errno));
+  std::string out;
+  char buf[8192];
+  while (out.size() < limit) {
+    ssize_t n = ::read(fd, buf, std::min(sizeof buf, limit - out.size()));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      int err = errno;
+      ::close(fd);
+      return errors::Fail(PathError("read", path, err));
+    }
+    if (n == 0) break;
+    out.append(buf, static_cast<size_t>(n));
+  }
+  ::close(fd);
+  return out;
 }
 
 bool WriteAll(int fd, std::string_view data) {

@@ -2,7 +2,9 @@
 // and renamed over the target, so a reader sees the old file or the new one, never a half-written one.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
+#include <string>
 #include <string_view>
 
 #include "base/errors.hpp"
@@ -20,8 +22,25 @@ Status WriteFileAtomic(const std::filesystem::path& path, std::string_view data,
 // A random lower-case hexadecimal text of 2*bytes characters, for temporary names.
 std::string RandomHex(size_t bytes);
 
-// "<op> <path>: <system message>", the text of a failed file operation.
+// A failed file operation: "<op> <path>: <system message>", with the system's error number.
+class OSError final : public errors::Node {
+ public:
+  OSError(std::string op, std::filesystem::path path, int code)
+      : op_(std::move(op)), path_(std::move(path)), code_(code) {}
+  std::string text() const override;
+  int code() const { return code_; }
+
+ private:
+  std::string op_;
+  std::filesystem::path path_;
+  int code_;
+};
 Error PathError(std::string_view op, const std::filesystem::path& path, int err);
+// Whether the failure is a file operation that found nothing at its path.
+bool IsNotExist(const Error& err);
+
+// The file's bytes, at most limit of them.
+Result<std::string> ReadFile(const std::filesystem::path& path, size_t limit = SIZE_MAX);
 
 // Writes all of data to fd, retrying short writes and interruptions; false with errno set on failure.
 bool WriteAll(int fd, std::string_view data);
