@@ -157,9 +157,9 @@ class LockFile {
 
 }  // namespace
 
-fs::path AuthPins::Path() const { return Dir / "auth-v2-seen.json"; }
+std::string AuthPins::Path() const { return (Dir / "auth-v2-seen.json").string(); }
 
-Result<bool> AuthPins::V2Seen(std::string_view server, std::string_view handle) const {
+Result<bool> AuthPins::V2Seen(std::string_view server, std::string_view handle) {
   std::lock_guard lock(processLock);
   auto pins = readPins(Path());
   if (!pins) return errors::Fail(pins.error());
@@ -169,10 +169,10 @@ Result<bool> AuthPins::V2Seen(std::string_view server, std::string_view handle) 
   return false;
 }
 
-Status AuthPins::RememberV2(std::string_view server, std::string_view handle) const {
+Status AuthPins::RememberV2(std::string_view server, std::string_view handle) {
   std::lock_guard lock(processLock);
   const fs::path path = Path();
-  auto held = LockFile::Take(Dir, fs::path(path.string() + ".lock"));
+  auto held = LockFile::Take(Dir, fs::path(Path() + ".lock"));
   if (!held) return errors::Fail(held.error());
   auto pins = readPins(path);
   if (!pins) return errors::Fail(pins.error());

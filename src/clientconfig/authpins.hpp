@@ -7,19 +7,20 @@
 #include <string_view>
 
 #include "base/errors.hpp"
+#include "client/authpin.hpp"
 
 namespace nuvrel::clientconfig {
 
-class AuthPins {
+class AuthPins final : public client::AuthPin {
  public:
   explicit AuthPins(std::filesystem::path dir) : Dir(std::move(dir)) {}
 
   // <Dir>/auth-v2-seen.json
-  std::filesystem::path Path() const;
+  std::string Path() const override;
   // Whether the pair is on record; a missing file holds nothing, a damaged one is an error.
-  Result<bool> V2Seen(std::string_view server, std::string_view handle) const;
+  Result<bool> V2Seen(std::string_view server, std::string_view handle) override;
   // Puts the pair on record (the handle in lower case); a damaged file is never overwritten.
-  Status RememberV2(std::string_view server, std::string_view handle) const;
+  Status RememberV2(std::string_view server, std::string_view handle) override;
 
   std::filesystem::path Dir;
 };

@@ -17,7 +17,7 @@ using testutil::TempDir;
 TEST(AuthPins, RemembersPairsInOrderWithLowerCaseHandles) {
   TempDir t;
   AuthPins pins(t / "cfg");
-  EXPECT_EQ(pins.Path(), t / "cfg/auth-v2-seen.json");
+  EXPECT_EQ(pins.Path(), (t / "cfg/auth-v2-seen.json").string());
   auto none = pins.V2Seen("https://b.example", "ann");
   ASSERT_TRUE(none);
   EXPECT_FALSE(*none);
@@ -63,7 +63,7 @@ TEST(AuthPins, ADamagedFileFailsBothWaysAndStaysAsItIs) {
 TEST(AuthPins, AStaleLockIsTakenOverAndAFreshOneMakesTheWriterGiveUp) {
   TempDir t;
   AuthPins pins(t.path);
-  const fs::path lock = pins.Path().string() + ".lock";
+  const fs::path lock = pins.Path() + ".lock";
   testutil::WriteFile(lock, "");
   fs::last_write_time(lock, fs::file_time_type::clock::now() - std::chrono::seconds(10));
   ASSERT_TRUE(pins.RememberV2("s", "ann"));
