@@ -1,0 +1,113 @@
+// The loopback test board: an in-process stand-in for the board's service. It speaks the REST API
+// under /v1/ over http or https on a loopback address, checks the device-key sign-in exactly as the
+// client builds it, keeps its state in memory, logs every request and misbehaves on cue.
+//
+//   auto board = testboard::Board::Start({.tls = true}).value();
+//   board->AddAccount({.handle = "ana", .publicKeys = {key.PublicBase64()}});
+//   board->AddFault(testboard::Fault::Reply(503, "down", "text/plain").On("GET", "/v1/board").Times(1));
+//   ... point the client at board->URL(), trusting board->CaPem() ...
+//   EXPECT_EQ(board->Count("POST", "/v1/auth/verify"), 1);
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/errors.hpp"
+#include "board/fault.hpp"
+#include "board/wire.hpp"
+
+namespace nuvrel::testboard {
+
+struct Options {
+  bool tls = false;
+  std::string host = "127.0.0.1";  // a loopback address: 127.0.0.0/8 or ::1
+  std::uint16_t port = 0;          // 0: any free port; Port() tells which
+  std::string seed{};              // fixture text (fixtures/seed.json's form); empty: the built-in fixture
+  // With tls: the names the certificate is made for, and whether it has expired.
+  std::vector<std::string> certNames = {"localhost", "127.0.0.1", "::1"};
+  bool certExpired = false;
+  // "v2" audiences the board accepts; empty: its own address with the host as given and as
+  // "localhost".
+  std::vector<std::string> audiences{};
+  std::chrono::seconds nonceLifetime{60};
+};
+
+struct AccountSpec {
+  std::string handle{};
+  std::vector<std::string> publicKeys{};  // standard base64 of 32 bytes each
+  std::string cls = "member";
+  std::string role{};
+  int trust = 1;
+};
+
+struct BanSpec {
+  std::int64_t ruleId = 0;
+  std::string ruleKey{};
+  std::string ruleTitle{};
+  bool noAppeal = false;
+};
+
+class Board {
+ public:
+  static Result<std::unique_ptr<Board>> Start(Options opts = {});
+  ~Board();
+  Board(const Board&) = delete;
+  Board& operator=(const Board&) = delete;
+
+  // Where it listens: "http://127.0.0.1:<port>" or "https://[::1]:<port>".
+  std::string URL() const;
+  std::uint16_t Port() const;
+  // The "v2" audience of URL().
+  std::string Audience() const;
+  // The authority that signed the https certificate, in PEM; empty over http.
+  const std::string& CaPem() const;
+
+  // Accounts and devices. Each returns the new id.
+  Result<std::int64_t> AddAccount(const AccountSpec& spec);
+  Result<std::int64_t> AddDevice(std::string_view handle, std::string_view publicKeyBase64, std::string label = {},
+                                 bool temporary = false);
+  Status BanAccount(std::string_view handle, const BanSpec& ban);
+  // A token for the account's first device without the sign-in exchange.
+  Result<std::string> IssueToken(std::string_view handle);
+  // Every token of the account is refused from now on (as after a restart of the service).
+  Status RevokeTokens(std::string_view handle);
+  Result<std::string> IssueLinkCode(std::string_view handle);
+  // A new unused invite code (random when empty).
+  std::string AddInvite(std::string code = {});
+
+  // The board document: the login methods it offers ("auth"."versions"), or any change as an
+  // RFC 7386 merge patch.
+  void SetAuthVersions(std::vector<std::string> versions);
+  Status PatchBoard(std::string_view mergePatch);
+  std::string BoardDocument() const;
+  void SetAudiences(std::vector<std::string> audiences);
+  // Moves the board's clock (nonce, link-code and temporary-key expiry) forward.
+  void AdvanceClock(std::chrono::milliseconds d);
+
+  // Scripted faults (fault.hpp).
+  int AddFault(Fault f);
+  void RemoveFault(int id);
+  void ClearFaults();
+
+  // The request log.
+  std::vector<Request> Log() const;
+  void ClearLog();
+  std::size_t Count(std::string_view method, std::string_view path) const;
+  bool WaitForLog(const std::function<bool(const std::vector<Request>&)>& pred,
+                  std::chrono::milliseconds timeout = std::chrono::seconds(10)) const;
+  bool WaitForCount(std::string_view method, std::string_view path, std::size_t n,
+                    std::chrono::milliseconds timeout = std::chrono::seconds(10)) const;
+
+  struct Core;
+
+ private:
+  explicit Board(std::unique_ptr<Core> core);
+  std::unique_ptr<Core> core_;
+};
+
+}  // namespace nuvrel::testboard

@@ -1,0 +1,229 @@
+// The board's server: http and https on loopback, the request log and scripted faults.
+#include <future>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "board/board.hpp"
+#include "board/fetch.hpp"
+
+namespace nuvrel::testboard {
+namespace {
+
+using json = nlohmann::json;
+using namespace std::chrono_literals;
+
+std::unique_ptr<Board> start(Options opts = {}) {
+  auto b = Board::Start(std::move(opts));
+  if (!b) ADD_FAILURE() << b.error().text();
+  return b ? std::move(*b) : nullptr;
+}
+
+TEST(BoardServer, ServesTheBoardDocumentOverHttp) {
+  auto board = start();
+  ASSERT_TRUE(board);
+  EXPECT_EQ(board->URL(), "http://127.0.0.1:" + std::to_string(board->Port()));
+  EXPECT_NE(board->Port(), 0);
+  const Fetched f = Fetch(board->URL() + "/v1/board");
+  ASSERT_EQ(f.code, CURLE_OK) << f.error;
+  EXPECT_EQ(f.status, 200);
+  EXPECT_EQ(f.HeaderValue("Content-Type"), "application/json");
+  const json doc = json::parse(f.body);
+  EXPECT_EQ(doc["auth"]["versions"], json({"v1", "v2"}));
+  EXPECT_EQ(doc["name"], "Loopback Board");
+}
+
+TEST(BoardServer, LogsRequestsAsSentOnTheWire) {
+  auto board = start();
+  ASSERT_TRUE(board);
+  FetchOptions o;
+  o.method = "POST";
+  o.body = R"({"x":1})";
+  o.headers = {"X-Nuvrel-Client: 1.2.3", "Content-Type: application/json"};
+  Fetch(board->URL() + "/v1/users/a%2Fb%20c/../x?b=2&a=%2F", o);
+  const auto log = board->Log();
+  ASSERT_EQ(log.size(), 1u);
+  EXPECT_EQ(log[0].method, "POST");
+  EXPECT_EQ(log[0].target, "/v1/users/a%2Fb%20c/../x?b=2&a=%2F");
+  EXPECT_EQ(log[0].path, "/v1/users/a%2Fb%20c/../x");
+  EXPECT_EQ(log[0].query, "b=2&a=%2F");
+  EXPECT_EQ(log[0].HeaderValue("x-nuvrel-client"), "1.2.3");
+  EXPECT_EQ(log[0].body, R"({"x":1})");
+  EXPECT_FALSE(log[0].tls);
+  EXPECT_EQ(board->Count("POST", "/v1/users/a%2Fb%20c/../x"), 1u);
+  board->ClearLog();
+  EXPECT_TRUE(board->Log().empty());
+}
+
+TEST(BoardServer, RefusesUnknownPathsAndMethodsWithTheEnvelope) {
+  auto board = start();
+  ASSERT_TRUE(board);
+  const struct {
+    const char* method;
+    const char* path;
+    long status;
+    const char* code;
+  } cases[] = {
+      {"GET", "/v1/nowhere", 404, "not_found"},
+      {"DELETE", "/v1/board", 405, "method_not_allowed"},
+      {"GET", "/v1/me", 401, "invalid_token"},
+      {"POST", "/v1/auth/challenge", 400, "bad_request"},  // no body
+  };
+  for (const auto& c : cases) {
+    FetchOptions o;
+    o.method = c.method;
+    const Fetched f = Fetch(board->URL() + c.path, o);
+    EXPECT_EQ(f.status, c.status) << c.method << " " << c.path;
+    EXPECT_EQ(json::parse(f.body)["error"]["code"], c.code) << c.method << " " << c.path;
+  }
+}
+
+TEST(BoardServer, ScriptedFaultsChangeAnswers) {
+  auto board = start();
+  ASSERT_TRUE(board);
+  const std::string url = board->URL() + "/v1/board";
+
+  board->AddFault(Fault::Reply(503, "<html>down</html>", "text/html").On("GET", "/v1/board").Times(1));
+  Fetched f = Fetch(url);
+  EXPECT_EQ(f.status, 503);
+  EXPECT_EQ(f.body, "<html>down</html>");
+  EXPECT_EQ(f.HeaderValue("Content-Type"), "text/html");
+  EXPECT_EQ(Fetch(url).status, 200) << "a fault with Times(1) is used up";
+
+  board->AddFault(Fault::Refuse(429, "rate_limited", "slow down").WithHeader("Retry-After", "120").Times(1));
+  f = Fetch(url);
+  EXPECT_EQ(f.status, 429);
+  EXPECT_EQ(f.HeaderValue("Retry-After"), "120");
+  EXPECT_EQ(json::parse(f.body)["error"], json({{"code", "rate_limited"}, {"message", "slow down"}}));
+
+  board->AddFault(Fault::Redirect(302, "https://elsewhere.example/").Times(1));
+  f = Fetch(url);
+  EXPECT_EQ(f.status, 302);
+  EXPECT_EQ(f.HeaderValue("Location"), "https://elsewhere.example/");
+
+  for (std::size_t n : {std::size_t{8388608}, std::size_t{8388609}, std::size_t{3}}) {
+    board->AddFault(Fault::Huge(n).Times(1));
+    f = Fetch(url);
+    EXPECT_EQ(f.status, 200);
+    EXPECT_EQ(f.body.size(), n);
+    if (n > 10) {
+      EXPECT_EQ(f.body.substr(0, 8), R"({"pad":")");
+      EXPECT_EQ(f.body.substr(n - 2), R"("})");
+    }
+  }
+
+  board->AddFault(Fault::Malformed().Times(1));
+  f = Fetch(url);
+  EXPECT_EQ(f.status, 200);
+  EXPECT_TRUE(json::parse(f.body, nullptr, false).is_discarded());
+
+  board->AddFault(Fault::Cut().Times(1));
+  EXPECT_EQ(Fetch(url).code, CURLE_GOT_NOTHING);
+
+  board->AddFault(Fault::CutMidBody().Times(1));
+  EXPECT_EQ(Fetch(url).code, CURLE_PARTIAL_FILE);
+
+  board->AddFault(Fault::Delay(3s).Times(1));
+  FetchOptions quick;
+  quick.timeout = 200ms;
+  EXPECT_EQ(Fetch(url, quick).code, CURLE_OPERATION_TIMEDOUT);
+  EXPECT_EQ(Fetch(url).status, 200) << "a late answer does not block the next connection";
+}
+
+TEST(BoardServer, FaultsMatchMethodAndPathPattern) {
+  auto board = start();
+  ASSERT_TRUE(board);
+  const int id = board->AddFault(Fault::Refuse(500, "boom", "boom").On("GET", "/v1/users/*/profile"));
+  EXPECT_EQ(Fetch(board->URL() + "/v1/users/a%2Fb/profile").status, 500);
+  EXPECT_EQ(Fetch(board->URL() + "/v1/users/x/y/profile").status, 500);
+  EXPECT_EQ(Fetch(board->URL() + "/v1/users/x/profile/more").status, 404);
+  FetchOptions post;
+  post.method = "POST";
+  EXPECT_EQ(Fetch(board->URL() + "/v1/users/x/profile", post).status, 404);
+  board->RemoveFault(id);
+  EXPECT_EQ(Fetch(board->URL() + "/v1/users/x/profile").status, 404);
+}
+
+TEST(BoardServer, GatherHoldsAnswersUntilEnoughRequestsWait) {
+  auto board = start();
+  ASSERT_TRUE(board);
+  board->AddFault(Fault::Gather(2).On("GET", "/v1/board"));
+  auto first = std::async(std::launch::async, [&] { return Fetch(board->URL() + "/v1/board"); });
+  ASSERT_TRUE(board->WaitForCount("GET", "/v1/board", 1));
+  EXPECT_EQ(first.wait_for(0ms), std::future_status::timeout) << "the first answer waits for the second request";
+  const Fetched second = Fetch(board->URL() + "/v1/board");
+  EXPECT_EQ(second.status, 200);
+  EXPECT_EQ(first.get().status, 200);
+}
+
+TEST(BoardServer, ServesHttpsWithACertificateTheTestTrusts) {
+  auto board = start({.tls = true});
+  ASSERT_TRUE(board);
+  EXPECT_EQ(board->URL().rfind("https://127.0.0.1:", 0), 0u);
+  ASSERT_NE(board->CaPem().find("BEGIN CERTIFICATE"), std::string::npos);
+
+  FetchOptions trusted;
+  trusted.caPem = board->CaPem();
+  Fetched f = Fetch(board->URL() + "/v1/board", trusted);
+  ASSERT_EQ(f.code, CURLE_OK) << f.error;
+  EXPECT_EQ(f.status, 200);
+  f = Fetch("https://localhost:" + std::to_string(board->Port()) + "/v1/board", trusted);
+  EXPECT_EQ(f.code, CURLE_OK) << f.error;
+  EXPECT_TRUE(board->Log().back().tls);
+
+  f = Fetch(board->URL() + "/v1/board");
+  EXPECT_EQ(f.code, CURLE_PEER_FAILED_VERIFICATION) << "an authority the client does not know";
+}
+
+TEST(BoardServer, CertificateFaults) {
+  auto expired = start({.tls = true, .certExpired = true});
+  ASSERT_TRUE(expired);
+  FetchOptions o;
+  o.caPem = expired->CaPem();
+  Fetched f = Fetch(expired->URL() + "/v1/board", o);
+  EXPECT_EQ(f.code, CURLE_PEER_FAILED_VERIFICATION);
+  EXPECT_NE(f.error.find("expired"), std::string::npos) << f.error;
+
+  auto misnamed = start({.tls = true, .certNames = {"board.example"}});
+  ASSERT_TRUE(misnamed);
+  o.caPem = misnamed->CaPem();
+  f = Fetch(misnamed->URL() + "/v1/board", o);
+  EXPECT_EQ(f.code, CURLE_PEER_FAILED_VERIFICATION) << f.error;
+}
+
+TEST(BoardServer, ListensOnIPv6Loopback) {
+  auto board = Board::Start({.host = "::1"});
+  if (!board) GTEST_SKIP() << "no IPv6 loopback here: " << board.error().text();
+  EXPECT_EQ((*board)->URL(), "http://[::1]:" + std::to_string((*board)->Port()));
+  EXPECT_EQ((*board)->Audience(), (*board)->URL());
+  EXPECT_EQ(Fetch((*board)->URL() + "/v1/board").status, 200);
+}
+
+TEST(BoardServer, RefusesAddressesOutsideLoopback) {
+  for (const char* host : {"0.0.0.0", "::", "192.0.2.1", "localhost", ""}) {
+    auto board = Board::Start({.host = host});
+    ASSERT_FALSE(board) << host;
+    EXPECT_NE(board.error().text().find("loopback"), std::string::npos);
+  }
+}
+
+TEST(BoardServer, PatternMatching) {
+  const struct {
+    const char* pattern;
+    const char* text;
+    bool match;
+  } cases[] = {
+      {"/v1/board", "/v1/board", true},
+      {"/v1/board", "/v1/boards", false},
+      {"/v1/*", "/v1/a/b", true},
+      {"*", "", true},
+      {"/v1/*/x", "/v1/a/x/x", true},
+      {"/v1/*/x", "/v1/a/y", false},
+      {"/v1/threads/*", "/v1/threads", false},
+      {"a*b*c", "aXbYbZc", true},
+  };
+  for (const auto& c : cases) EXPECT_EQ(MatchPattern(c.pattern, c.text), c.match) << c.pattern << " " << c.text;
+}
+
+}  // namespace
+}  // namespace nuvrel::testboard

@@ -1,0 +1,122 @@
+// nuvrel-testboard: the loopback test board as a program, for end-to-end tests and for trying the
+// client by hand. Prints its address on the first line of standard output and runs until SIGINT or
+// SIGTERM.
+#include <csignal>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "base/atomicfile.hpp"
+#include "board/board.hpp"
+
+namespace tb = nuvrel::testboard;
+
+namespace {
+
+constexpr std::string_view kUsage = R"(usage: nuvrel-testboard [flags]
+  --host ADDR         loopback address to listen on (default 127.0.0.1; ::1 for IPv6)
+  --port N            port (default 0: any free port)
+  --tls               serve https with a certificate made at start
+  --ca-out FILE       with --tls: write the certificate authority (PEM) to FILE for the client to trust
+  --seed FILE         seed fixture (default: the built-in tests/board/fixtures/seed.json)
+  --account H=KEY     add account H with the device public key KEY (standard base64); repeatable
+  --auth v1,v2        login methods the board offers
+)";
+
+int usage(std::string_view problem) {
+  std::cerr << "nuvrel-testboard: " << problem << "\n" << kUsage;
+  return 2;
+}
+
+bool readFile(const std::string& path, std::string& out) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  out = ss.str();
+  return true;
+}
+
+std::vector<std::string> splitComma(std::string_view s) {
+  std::vector<std::string> out;
+  while (!s.empty()) {
+    const auto comma = s.find(',');
+    out.emplace_back(s.substr(0, comma));
+    if (comma == std::string_view::npos) break;
+    s.remove_prefix(comma + 1);
+  }
+  return out;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  tb::Options opts;
+  std::string caOut;
+  std::vector<std::string> accounts;
+  std::optional<std::vector<std::string>> auth;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
+    if (arg == "--tls") {
+      opts.tls = true;
+    } else if (arg == "-h" || arg == "--help") {
+      std::cout << kUsage;
+      return 0;
+    } else if (arg == "--host" || arg == "--port" || arg == "--ca-out" || arg == "--seed" || arg == "--account" ||
+               arg == "--auth") {
+      const char* v = value();
+      if (v == nullptr) return usage(fmt::format("{} needs a value", arg));
+      if (arg == "--host") opts.host = v;
+      if (arg == "--port") opts.port = static_cast<std::uint16_t>(std::stoul(v));
+      if (arg == "--ca-out") caOut = v;
+      if (arg == "--account") accounts.emplace_back(v);
+      if (arg == "--auth") auth = splitComma(v);
+      if (arg == "--seed" && !readFile(v, opts.seed)) return usage(fmt::format("cannot read {}", v));
+    } else {
+      return usage(fmt::format("unknown argument {}", arg));
+    }
+  }
+
+  // Block the stop signals before any thread starts so that only sigwait below sees them.
+  sigset_t stop;
+  sigemptyset(&stop);
+  sigaddset(&stop, SIGINT);
+  sigaddset(&stop, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &stop, nullptr);
+
+  auto board = tb::Board::Start(opts);
+  if (!board) {
+    std::cerr << "nuvrel-testboard: " << board.error().text() << "\n";
+    return 1;
+  }
+  for (const auto& spec : accounts) {
+    const auto eq = spec.find('=');
+    if (eq == std::string::npos) return usage("--account wants HANDLE=PUBLICKEY");
+    if (auto id = (*board)->AddAccount({.handle = spec.substr(0, eq), .publicKeys = {spec.substr(eq + 1)}}); !id) {
+      std::cerr << "nuvrel-testboard: " << id.error().text() << "\n";
+      return 1;
+    }
+  }
+  if (auth) (*board)->SetAuthVersions(*auth);
+  if (!caOut.empty()) {
+    if (!opts.tls) return usage("--ca-out needs --tls");
+    if (auto st = nuvrel::fsutil::WriteFileAtomic(caOut, (*board)->CaPem(), {}); !st) {
+      std::cerr << "nuvrel-testboard: " << st.error().text() << "\n";
+      return 1;
+    }
+  }
+  std::cout << (*board)->URL() << std::endl;
+  std::cerr << "nuvrel-testboard: listening on " << (*board)->URL() << " (audience " << (*board)->Audience()
+            << "); stop with ctrl+c\n";
+
+  int sig = 0;
+  sigwait(&stop, &sig);
+  return 0;
+}

@@ -1,0 +1,23 @@
+// Each family of operations adds its routes in its own file; AddAllRoutes lists the families.
+#pragma once
+
+#include "board/router.hpp"
+
+namespace nuvrel::testboard {
+
+void AddAuthRoutes(Router& r);     // routes_auth.cpp: challenge, verify, logout, ban proof
+void AddBoardRoutes(Router& r);    // routes_board.cpp: the board document and sponsors
+void AddAccountRoutes(Router& r);  // routes_account.cpp: register, link, me, keys, invites, terms
+
+inline void AddAllRoutes(Router& r) {
+  AddAuthRoutes(r);
+  AddBoardRoutes(r);
+  AddAccountRoutes(r);
+}
+
+// Records as the board writes them (records.cpp).
+json KeyInfoJSON(const DeviceKey& k, bool current);
+json BanStatusJSON(const State& s, const Account& a);
+json MeJSON(const Account& a);
+
+}  // namespace nuvrel::testboard

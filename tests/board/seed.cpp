@@ -1,0 +1,63 @@
+#include "board/seed.hpp"
+
+#include <fmt/format.h>
+
+#include "board/signin.hpp"
+
+namespace nuvrel::testboard {
+
+namespace {
+
+PublicKey keyFrom(const json& k) {
+  const auto raw = FromBase64(k.at("public_key").get<std::string>());
+  if (!raw || raw->size() != 32) throw std::invalid_argument("public_key must be standard base64 of 32 bytes");
+  PublicKey pub;
+  std::copy(raw->begin(), raw->end(), pub.begin());
+  return pub;
+}
+
+void loadAccount(State& s, const json& j) {
+  Account* a = s.AddAccount(j.at("handle").get<std::string>());
+  if (a == nullptr) throw std::invalid_argument("handle " + j.at("handle").get<std::string>() + " appears twice");
+  a->cls = j.value("class", a->cls);
+  a->role = j.value("role", a->role);
+  a->trust = j.value("trust_level", a->trust);
+  a->createdAt = j.value("created_at", a->createdAt);
+  a->termsAcknowledged = j.value("terms_acknowledged", "");
+  a->inviteLimit = j.value("invite_limit", a->inviteLimit);
+  for (const auto& k : j.value("keys", json::array())) {
+    DeviceKey& key = s.AddKey(*a, keyFrom(k), k.value("label", ""), k.value("temporary", false));
+    key.expiresAt = k.value("expires_at", std::int64_t{0});
+  }
+  if (const auto ban = j.find("ban"); ban != j.end()) {
+    a->ban.banned = true;
+    a->ban.bannedAt = ban->value("banned_at", s.NowMs());
+    a->ban.ruleId = ban->value("rule_id", std::int64_t{0});
+    a->ban.ruleKey = ban->value("rule_key", "");
+    a->ban.ruleTitle = ban->value("rule_title", "");
+    a->ban.noAppeal = ban->value("no_appeal", false);
+  }
+}
+
+}  // namespace
+
+Status LoadSeed(State& s, std::string_view text) {
+  try {
+    const json seed = json::parse(text);
+    const json fallback = json::parse(DefaultSeed());
+    auto section = [&](const char* name) -> const json& {
+      return seed.contains(name) ? seed.at(name) : fallback.at(name);
+    };
+    s.board = section("board");
+    s.sponsors = section("sponsors");
+    for (const auto& code : section("invites")) {
+      s.AddInvite(code.get<std::string>(), 0);
+    }
+    for (const auto& a : section("accounts")) loadAccount(s, a);
+  } catch (const std::exception& e) {
+    return errors::Fail(fmt::format("test board seed: {}", e.what()));
+  }
+  return {};
+}
+
+}  // namespace nuvrel::testboard

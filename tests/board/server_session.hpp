@@ -1,0 +1,150 @@
+// One connection of the test board, over a plain or a TLS stream. Private to server*.cpp: it pulls
+// in Beast, which costs minutes to compile, so no other file may include it.
+#pragma once
+
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/ssl/context.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/write.hpp>
+#include <boost/beast/core/flat_buffer.hpp>
+#include <boost/beast/core/stream_traits.hpp>
+#include <boost/beast/http/error.hpp>
+#include <boost/beast/http/read.hpp>
+#include <boost/beast/http/status.hpp>
+#include <boost/beast/http/string_body.hpp>
+
+#include "board/server.hpp"
+
+namespace nuvrel::testboard::detail {
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
+using tcp = asio::ip::tcp;
+using error_code = boost::system::error_code;
+
+// Longest wait for a held answer (a Gather fault whose requests never all come).
+inline constexpr std::chrono::seconds kHoldLimit{10};
+
+std::string SerializeHead(const Answer& a, bool keepAlive, bool headRequest);
+Request MakeRequest(const http::request<http::string_body>& req, bool tls);
+
+template <class Stream>
+class Session : public std::enable_shared_from_this<Session<Stream>> {
+ public:
+  Session(Stream stream, const Handler& handler, bool tls)
+      : stream_(std::move(stream)), timer_(stream_.get_executor()), handler_(handler), tls_(tls) {}
+
+  // Starts reading requests; a TLS stream handshakes first.
+  template <class Handshake>
+  void Run(Handshake handshake) {
+    handshake(stream_, [self = this->shared_from_this()](error_code ec) {
+      if (ec) return self->closeAbruptly();
+      self->readNext();
+    });
+  }
+
+ private:
+  tcp::socket& socket() { return beast::get_lowest_layer(stream_); }
+
+  void readNext() {
+    parser_.emplace();
+    parser_->header_limit(64 * 1024);
+    parser_->body_limit(64 * 1024 * 1024);
+    http::async_read(stream_, buffer_, *parser_,
+                     [self = this->shared_from_this()](error_code ec, std::size_t) { self->onRead(ec); });
+  }
+
+  void onRead(error_code ec) {
+    if (ec == http::error::end_of_stream) return closeGracefully();
+    if (ec) {
+      if (ec.category() == http::make_error_code(http::error::bad_target).category()) {
+        // A request the parser refuses still gets a plain answer, as a real server would give.
+        Answer bad{.status = 400, .body = "bad request"};
+        keepAlive_ = false;
+        return send(std::move(bad));
+      }
+      return closeAbruptly();
+    }
+    const auto& req = parser_->get();
+    keepAlive_ = req.keep_alive();
+    headRequest_ = req.method() == http::verb::head;
+    // The live stream hooks in here: a WebSocket upgrade request will hand the stream to its own
+    // session instead of the handler.
+    respond(handler_(MakeRequest(req, tls_)));
+  }
+
+  void respond(Answer a) {
+    auto self = this->shared_from_this();
+    if (a.hold) {
+      auto hold = std::move(a.hold);
+      a.hold = nullptr;
+      timer_.expires_after(kHoldLimit);
+      timer_.async_wait([self, a = std::move(a)](error_code) mutable { self->send(std::move(a)); });
+      std::weak_ptr<Session> weak = self;
+      hold([weak, exec = stream_.get_executor()] {
+        asio::post(exec, [weak] {
+          if (auto s = weak.lock()) s->timer_.cancel();
+        });
+      });
+      return;
+    }
+    if (a.delay.count() > 0) {
+      timer_.expires_after(a.delay);
+      timer_.async_wait([self, a = std::move(a)](error_code ec) mutable {
+        if (ec) return self->closeAbruptly();
+        self->send(std::move(a));
+      });
+      return;
+    }
+    send(std::move(a));
+  }
+
+  void send(Answer a) {
+    if (a.cut == Answer::Cut::BeforeAnswer) return closeAbruptly();
+    out_ = SerializeHead(a, keepAlive_, headRequest_);
+    const bool cut = a.cut == Answer::Cut::MidBody;
+    if (!headRequest_) out_.append(cut ? a.body.substr(0, a.body.size() / 2) : a.body);
+    asio::async_write(stream_, asio::buffer(out_), [self = this->shared_from_this(), cut](error_code ec, std::size_t) {
+      if (ec || cut) return self->closeAbruptly();
+      if (!self->keepAlive_) return self->closeGracefully();
+      self->readNext();
+    });
+  }
+
+  void closeGracefully() {
+    if constexpr (std::is_same_v<Stream, tcp::socket>) {
+      error_code ignored;
+      socket().shutdown(tcp::socket::shutdown_send, ignored);
+      socket().close(ignored);
+    } else {
+      stream_.async_shutdown([self = this->shared_from_this()](error_code) { self->closeAbruptly(); });
+    }
+  }
+
+  void closeAbruptly() {
+    error_code ignored;
+    socket().close(ignored);
+  }
+
+  Stream stream_;
+  beast::flat_buffer buffer_;
+  std::optional<http::request_parser<http::string_body>> parser_;
+  asio::steady_timer timer_;
+  const Handler& handler_;
+  bool tls_;
+  bool keepAlive_ = true;
+  bool headRequest_ = false;
+  std::string out_;
+};
+
+// Defined in server_tls.cpp, the one file that instantiates the TLS session.
+void StartTlsSession(tcp::socket socket, asio::ssl::context& ctx, const Handler& handler);
+
+}  // namespace nuvrel::testboard::detail

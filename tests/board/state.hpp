@@ -1,0 +1,130 @@
+// The board's memory: accounts with their device keys, sign-in nonces and tokens, invites, link
+// codes and the board document. One mutex guards it all; the router holds it for a whole request.
+#pragma once
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace nuvrel::testboard {
+
+using json = nlohmann::json;
+using PublicKey = std::array<unsigned char, 32>;
+
+struct DeviceKey {
+  std::int64_t id = 0;
+  std::string label{};
+  PublicKey pub{};
+  std::int64_t createdAt = 0;
+  bool temporary = false;
+  std::int64_t expiresAt = 0;  // 0: never
+};
+
+struct Appeal {
+  std::int64_t id = 0;
+  std::string statement{};
+  std::string decision{};  // empty while it waits
+  std::int64_t createdAt = 0;
+  std::int64_t decidedAt = 0;
+};
+
+struct Ban {
+  bool banned = false;
+  std::int64_t bannedAt = 0;
+  std::int64_t ruleId = 0;
+  std::string ruleKey{};
+  std::string ruleTitle{};
+  bool noAppeal = false;
+  std::optional<Appeal> appeal{};
+};
+
+struct Account {
+  std::int64_t id = 0;
+  std::string handle{};
+  std::string cls = "member";
+  std::string role{};
+  int trust = 1;
+  std::int64_t createdAt = 0;
+  std::vector<DeviceKey> keys{};
+  Ban ban{};
+  std::string termsAcknowledged{};
+  int inviteLimit = 5;
+};
+
+struct Invite {
+  std::int64_t id = 0;
+  std::string code{};
+  std::int64_t createdBy = 0;  // 0: seeded
+  std::int64_t createdAt = 0;
+  bool redeemed = false;
+  std::int64_t redeemedAt = 0;
+  std::string redeemedBy{};
+};
+
+struct Nonce {
+  std::string handle{};  // lower case
+  std::int64_t expiresAt = 0;
+};
+
+struct LinkCode {
+  std::int64_t account = 0;
+  std::int64_t expiresAt = 0;
+};
+
+struct SignedIn {
+  std::int64_t account = 0;
+  std::int64_t key = 0;
+};
+
+std::string Lower(std::string_view s);
+
+class State {
+ public:
+  State();
+
+  std::mutex mu;
+
+  json board;                            // the board document, served as it stands
+  json sponsors = json::array();         // GET /v1/sponsors
+  std::vector<std::string> audiences{};  // accepted "v2" audiences
+  std::chrono::seconds nonceLifetime{60};
+  std::chrono::seconds linkCodeLifetime{600};
+  int statementMax = 2000;
+
+  std::map<std::int64_t, Account> accounts;
+  std::map<std::string, Nonce> nonces;        // by the nonce text as issued
+  std::map<std::string, SignedIn> tokens;     // by token
+  std::map<std::string, LinkCode> linkCodes;  // by code
+  std::vector<Invite> invites{};
+
+  // The board's clock: the real time moved by AdvanceClock, in Unix milliseconds.
+  std::int64_t NowMs() const;
+  void AdvanceClock(std::chrono::milliseconds d) { clockOffset_ += d; }
+  std::int64_t NextId() { return nextId_++; }
+
+  Account* FindHandle(std::string_view handle);  // ignoring case
+  Account* FindId(std::int64_t id);
+  // A new account; nullptr when the handle is taken.
+  Account* AddAccount(std::string handle);
+  DeviceKey& AddKey(Account& a, const PublicKey& pub, std::string label, bool temporary);
+  // A fresh random token for this account and device key.
+  std::string NewToken(const Account& a, std::int64_t keyId);
+  void RevokeTokens(std::int64_t account);
+  void RevokeKeyTokens(std::int64_t key);
+  Invite& AddInvite(std::string code, std::int64_t createdBy);
+  bool AuthOffered(std::string_view method) const;
+
+ private:
+  std::chrono::milliseconds clockOffset_{0};
+  std::int64_t nextId_ = 1000;
+};
+
+}  // namespace nuvrel::testboard
