@@ -1,0 +1,60 @@
+// fuzz-deps: nuvrel_term
+// The terminal input decoder: any bytes decode without a crash, and the same bytes split across
+// two reads at any point decode to the same messages.
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "term/decoder.hpp"
+#include "term/key.hpp"
+#include "term/messages.hpp"
+
+namespace {
+
+using namespace nuvrel::term;
+
+std::string describe(const Msg& m) {
+  auto mouse = [](char kind, const Mouse& x) {
+    return std::string(1, kind) + std::to_string(x.x) + "," + std::to_string(x.y) + "," +
+           std::to_string(static_cast<int>(x.button)) + "," + std::to_string(x.mod);
+  };
+  if (auto* k = m.as<KeyPressMsg>()) return "k" + k->Keystroke() + "|" + k->text;
+  if (auto* k = m.as<KeyReleaseMsg>()) return "r" + k->Keystroke();
+  if (auto* x = m.as<MouseClickMsg>()) return mouse('c', *x);
+  if (auto* x = m.as<MouseReleaseMsg>()) return mouse('u', *x);
+  if (auto* x = m.as<MouseMotionMsg>()) return mouse('m', *x);
+  if (auto* x = m.as<MouseWheelMsg>()) return mouse('w', *x);
+  if (auto* p = m.as<PasteMsg>()) return "p" + p->text;
+  if (auto* c = m.as<ForegroundColorMsg>()) return "f" + c->raw;
+  if (auto* c = m.as<BackgroundColorMsg>()) return "b" + c->raw;
+  if (auto* c = m.as<PaletteColorMsg>()) return "4" + c->raw;
+  if (auto* o = m.as<OSCMsg>()) return "o" + o->raw;
+  if (auto* r = m.as<ModeReportMsg>()) return "d" + std::to_string(r->mode) + "=" + std::to_string(r->value);
+  if (m.is<FocusMsg>()) return "F";
+  if (m.is<BlurMsg>()) return "B";
+  return "?";
+}
+
+std::vector<std::string> decode(std::string_view a, std::string_view b) {
+  Decoder d;
+  std::vector<Msg> out;
+  d.Feed(a, out);
+  d.Feed(b, out);
+  d.Flush(out);
+  std::vector<std::string> text;
+  for (const auto& m : out) text.push_back(describe(m));
+  return text;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size == 0) return 0;
+  size_t cut = data[0] % size;
+  std::string_view in(reinterpret_cast<const char*>(data) + 1, size - 1);
+  cut = std::min(cut, in.size());
+  if (decode(in, {}) != decode(in.substr(0, cut), in.substr(cut))) std::abort();
+  return 0;
+}

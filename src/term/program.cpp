@@ -1,0 +1,443 @@
+#include "term/program.hpp"
+
+#include <fcntl.h>
+#include <fmt/format.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <condition_variable>
+#include <csignal>
+#include <deque>
+#include <mutex>
+#include <queue>
+#include <thread>
+#include <vector>
+
+#include "term/decoder.hpp"
+#include "term/messages.hpp"
+#include "term/pool.hpp"
+#include "term/renderer.hpp"
+#include "term/tty.hpp"
+
+namespace nuvrel::term {
+
+const Error ErrInterrupted = errors::New("program was interrupted");
+const Error ErrProgramKilled = errors::New("program was killed");
+const Error ErrProgramPanic = errors::New("program experienced a panic");
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Ends the run with an error (a failed command, the terminal gone, Kill).
+struct EndMsg {
+  Error err;
+};
+struct SignalMsg {
+  int sig = 0;
+};
+
+Error panicError(std::string_view what) {
+  return errors::Wrap(ErrProgramPanic, fmt::format("program experienced a panic: {}", what));
+}
+
+// The loop's inbox. Closed when the run ends, after which pushes are dropped and sleeping
+// sequences wake up and give up.
+class Inbox {
+ public:
+  void push(Msg m) {
+    std::lock_guard lk(mu_);
+    if (closed_) return;
+    q_.push_back(std::move(m));
+    cv_.notify_one();
+  }
+  void pushAll(std::vector<Msg>& ms) {
+    if (ms.empty()) return;
+    std::lock_guard lk(mu_);
+    if (!closed_) {
+      for (auto& m : ms) q_.push_back(std::move(m));
+      cv_.notify_one();
+    }
+    ms.clear();
+  }
+  // Takes every queued message, waiting until one arrives or the deadline passes.
+  std::deque<Msg> take(Clock::time_point deadline) {
+    std::unique_lock lk(mu_);
+    cv_.wait_until(lk, deadline, [&] { return !q_.empty(); });
+    std::deque<Msg> out;
+    out.swap(q_);
+    return out;
+  }
+  void close() {
+    std::lock_guard lk(mu_);
+    closed_ = true;
+    q_.clear();
+    sleepers_.notify_all();
+  }
+  bool sleepUntil(Clock::time_point when) {
+    std::unique_lock lk(mu_);
+    sleepers_.wait_until(lk, when, [&] { return closed_; });
+    return !closed_;
+  }
+
+ private:
+  std::mutex mu_;
+  std::condition_variable cv_;
+  std::condition_variable sleepers_;
+  std::deque<Msg> q_;
+  bool closed_ = false;
+};
+
+Msg runGuarded(const Cmd& c) {
+  try {
+    return c();
+  } catch (const std::exception& e) {
+    return EndMsg{panicError(e.what())};
+  } catch (...) {
+    return EndMsg{panicError("unknown exception")};
+  }
+}
+
+// One command after another, each message delivered before the next starts; ticks inside a
+// sequence are waited for here.
+void runSequence(const std::vector<Cmd>& cmds, const std::shared_ptr<Inbox>& inbox) {
+  for (const auto& c : cmds) {
+    Msg m = runGuarded(c);
+    if (auto* t = m.as<TickRequestMsg>()) {
+      if (!inbox->sleepUntil(t->when)) return;
+      TickFunc fn = t->fn;
+      m = runGuarded([&] { return fn(std::chrono::system_clock::now()); });
+    }
+    if (auto* b = m.as<BatchMsg>()) {
+      runSequence(b->cmds, inbox);
+      continue;
+    }
+    if (auto* s = m.as<SequenceMsg>()) {
+      runSequence(s->cmds, inbox);
+      continue;
+    }
+    if (m) inbox->push(std::move(m));
+  }
+}
+
+// Process-wide: signal handlers write the signal number into a pipe the input thread polls.
+int gSigPipe[2] = {-1, -1};
+constexpr std::array<int, 6> kSignals{SIGWINCH, SIGTERM, SIGHUP, SIGINT, SIGTSTP, SIGCONT};
+
+extern "C" void onSignal(int sig) {
+  int saved = errno;
+  auto b = static_cast<unsigned char>(sig);
+  [[maybe_unused]] ssize_t n = ::write(gSigPipe[1], &b, 1);
+  errno = saved;
+}
+
+class SignalHandlers {
+ public:
+  bool install() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+      if (::pipe2(gSigPipe, O_CLOEXEC | O_NONBLOCK) != 0) gSigPipe[0] = gSigPipe[1] = -1;
+    });
+    if (gSigPipe[0] < 0) return false;
+    for (size_t i = 0; i < kSignals.size(); ++i) {
+      struct sigaction sa {};
+      sa.sa_handler = onSignal;
+      sigemptyset(&sa.sa_mask);
+      sa.sa_flags = SA_RESTART;
+      sigaction(kSignals[i], &sa, &old_[i]);
+    }
+    installed_ = true;
+    return true;
+  }
+  void restore() {
+    if (!installed_) return;
+    for (size_t i = 0; i < kSignals.size(); ++i) sigaction(kSignals[i], &old_[i], nullptr);
+    installed_ = false;
+  }
+  ~SignalHandlers() { restore(); }
+
+ private:
+  bool installed_ = false;
+  std::array<struct sigaction, kSignals.size()> old_{};
+};
+
+struct Timer {
+  Clock::time_point when;
+  uint64_t seq;
+  TickFunc fn;
+  bool operator>(const Timer& o) const { return when != o.when ? when > o.when : seq > o.seq; }
+};
+
+}  // namespace
+
+struct Program::Impl {
+  std::shared_ptr<Model> model;
+  ProgramOptions opts;
+  std::shared_ptr<Inbox> inbox = std::make_shared<Inbox>();
+
+  // Everything below belongs to the loop thread.
+  int in = -1, out = -1;
+  bool ownIn = false, ownOut = false;
+  RawMode raw;
+  Renderer renderer;
+  SignalHandlers signals;
+  bool catching = false;
+  int stopPipe[2] = {-1, -1};
+  std::thread input;
+  std::unique_ptr<WorkerPool> pool = std::make_unique<WorkerPool>();
+  std::priority_queue<Timer, std::vector<Timer>, std::greater<>> timers;
+  uint64_t timerSeq = 0;
+  bool dirty = true;
+  bool done = false;
+  Error result;
+  Clock::time_point lastFrame{};
+
+  Status open();
+  void start();
+  void finish();
+  void inputLoop(int sigFd);
+  void dispatch(Cmd c);
+  void handle(const Msg& m);
+  void onSignal(int sig);
+  void resize();
+  void suspend();
+  void resume();
+  void render();
+  void loop();
+};
+
+Status Program::Impl::open() {
+  auto pick = [](int given, int std, int& fd, bool& own) -> Status {
+    if (given >= 0) {
+      fd = given;
+      return {};
+    }
+    if (::isatty(std)) {
+      fd = std;
+      return {};
+    }
+    fd = ::open("/dev/tty", O_RDWR | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return errors::Fail("term: no terminal to run in");
+    own = true;
+    return {};
+  };
+  if (auto st = pick(opts.input, STDIN_FILENO, in, ownIn); !st) return st;
+  if (auto st = pick(opts.output, STDOUT_FILENO, out, ownOut); !st) return st;
+  return raw.Enter(in);
+}
+
+void Program::Impl::start() {
+  auto size = WindowSize(out);
+  if (!size) size = WindowSize(in);
+  renderer.Resize(size ? size->first : 80, size ? size->second : 24);
+  if (opts.catchSignals) catching = signals.install();
+  if (::pipe2(stopPipe, O_CLOEXEC) != 0) stopPipe[0] = stopPipe[1] = -1;
+  int sigFd = catching ? gSigPipe[0] : -1;
+  input = std::thread([this, sigFd] { inputLoop(sigFd); });
+  inbox->push(WindowSizeMsg{renderer.width(), renderer.height()});
+}
+
+// Runs on every way out of Run: the terminal first, then the threads.
+void Program::Impl::finish() {
+  if (out >= 0) WriteAll(out, renderer.Restore());
+  raw.Leave();
+  if (stopPipe[1] >= 0) {
+    char b = 0;
+    [[maybe_unused]] ssize_t n = ::write(stopPipe[1], &b, 1);
+  }
+  if (input.joinable()) input.join();
+  signals.restore();
+  inbox->close();
+  pool->Stop();
+  for (int& fd : stopPipe) {
+    if (fd >= 0) ::close(fd);
+    fd = -1;
+  }
+  if (ownIn) ::close(in);
+  if (ownOut && out != in) ::close(out);
+  ownIn = ownOut = false;
+}
+
+void Program::Impl::inputLoop(int sigFd) {
+  Decoder decoder;
+  std::vector<Msg> msgs;
+  std::array<char, 4096> buf{};
+  for (;;) {
+    std::array<pollfd, 3> fds{{{in, POLLIN, 0}, {stopPipe[0], POLLIN, 0}, {sigFd, POLLIN, 0}}};
+    auto wait = decoder.wait();
+    int r = ::poll(fds.data(), fds.size(), wait.count() > 0 ? static_cast<int>(wait.count()) : -1);
+    if (r < 0) {
+      if (errno == EINTR) continue;
+      inbox->push(EndMsg{errors::Wrap(ErrProgramKilled, "program was killed: the terminal cannot be read")});
+      return;
+    }
+    if (r == 0) {
+      decoder.Flush(msgs);
+      inbox->pushAll(msgs);
+      continue;
+    }
+    if (fds[1].revents != 0) return;
+    if (fds[2].revents & POLLIN) {
+      std::array<unsigned char, 64> sigs{};
+      ssize_t n = ::read(sigFd, sigs.data(), sigs.size());
+      for (ssize_t i = 0; i < n; ++i) msgs.emplace_back(SignalMsg{sigs[static_cast<size_t>(i)]});
+    }
+    if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
+      ssize_t n = ::read(in, buf.data(), buf.size());
+      if (n > 0) {
+        decoder.Feed(std::string_view(buf.data(), static_cast<size_t>(n)), msgs);
+      } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
+        inbox->pushAll(msgs);
+        inbox->push(EndMsg{ErrProgramKilled});  // the terminal went away
+        return;
+      }
+    }
+    inbox->pushAll(msgs);
+  }
+}
+
+void Program::Impl::dispatch(Cmd c) {
+  if (!c) return;
+  pool->Run([c = std::move(c), inbox = inbox] {
+    Msg m = runGuarded(c);
+    if (m) inbox->push(std::move(m));
+  });
+}
+
+void Program::Impl::handle(const Msg& m) {
+  if (!m || done) return;
+  if (auto* e = m.as<EndMsg>()) {
+    result = e->err;
+    done = true;
+  } else if (m.is<QuitMsg>()) {
+    done = true;
+  } else if (auto* s = m.as<SignalMsg>()) {
+    onSignal(s->sig);
+  } else if (auto* b = m.as<BatchMsg>()) {
+    for (const auto& c : b->cmds) dispatch(c);
+  } else if (auto* q = m.as<SequenceMsg>()) {
+    pool->Run([cmds = q->cmds, inbox = inbox] { runSequence(cmds, inbox); });
+  } else if (auto* t = m.as<TickRequestMsg>()) {
+    timers.push(Timer{t->when, ++timerSeq, t->fn});
+  } else if (auto* r = m.as<RawMsg>()) {
+    WriteAll(out, r->bytes);
+  } else if (m.is<SuspendMsg>()) {
+    suspend();
+  } else {
+    Cmd c = model->Update(m);
+    dirty = true;
+    dispatch(std::move(c));
+  }
+}
+
+void Program::Impl::onSignal(int sig) {
+  switch (sig) {
+    case SIGWINCH:
+      resize();
+      break;
+    case SIGTERM:
+    case SIGHUP:
+      result = ErrProgramKilled;
+      done = true;
+      break;
+    case SIGINT:
+      result = ErrInterrupted;
+      done = true;
+      break;
+    case SIGTSTP:
+      suspend();
+      break;
+    case SIGCONT:
+      resume();
+      break;
+    default:
+      break;
+  }
+}
+
+void Program::Impl::resize() {
+  auto size = WindowSize(out);
+  if (!size) return;
+  renderer.Resize(size->first, size->second);
+  handle(WindowSizeMsg{size->first, size->second});
+}
+
+void Program::Impl::suspend() {
+  WriteAll(out, renderer.Restore());
+  raw.Leave();
+  ::kill(::getpid(), SIGSTOP);  // returns once we are continued
+  resume();
+}
+
+void Program::Impl::resume() {
+  (void)raw.Reenter();
+  renderer.Invalidate();
+  resize();
+  handle(ResumeMsg{});
+}
+
+void Program::Impl::render() {
+  term::View v = model->View();
+  std::string bytes = renderer.Frame(v);
+  if (!bytes.empty()) WriteAll(out, bytes);
+  dirty = false;
+  lastFrame = Clock::now();
+}
+
+void Program::Impl::loop() {
+  auto interval = std::chrono::microseconds(1'000'000 / std::max(1, opts.fps));
+  dispatch(model->Init());
+  while (!done) {
+    auto deadline = Clock::now() + std::chrono::hours(1);
+    if (!timers.empty()) deadline = timers.top().when;
+    if (dirty) deadline = std::min(deadline, lastFrame + interval);
+    for (auto& m : inbox->take(deadline)) {
+      handle(m);
+      if (done) break;
+    }
+    auto now = Clock::now();
+    while (!done && !timers.empty() && timers.top().when <= now) {
+      TickFunc fn = timers.top().fn;
+      timers.pop();
+      handle(fn(std::chrono::system_clock::now()));
+    }
+    if (!done && dirty && Clock::now() >= lastFrame + interval) render();
+  }
+}
+
+Program::Program(std::shared_ptr<Model> model, ProgramOptions options) : impl_(std::make_unique<Impl>()) {
+  impl_->model = std::move(model);
+  impl_->opts = options;
+}
+
+Program::~Program() = default;
+
+Status Program::Run() {
+  Impl& p = *impl_;
+  if (auto st = p.open(); !st) {
+    p.finish();
+    return st;
+  }
+  struct Finish {
+    Impl& p;
+    ~Finish() { p.finish(); }
+  } guard{p};
+  try {
+    p.start();
+    p.loop();
+  } catch (const std::exception& e) {
+    p.result = panicError(e.what());
+  } catch (...) {
+    p.result = panicError("unknown exception");
+  }
+  if (p.result) return errors::Fail(p.result);
+  return {};
+}
+
+void Program::Send(Msg msg) { impl_->inbox->push(std::move(msg)); }
+void Program::Quit() { impl_->inbox->push(QuitMsg{}); }
+void Program::Kill() { impl_->inbox->push(EndMsg{ErrProgramKilled}); }
+
+}  // namespace nuvrel::term

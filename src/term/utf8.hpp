@@ -1,0 +1,21 @@
+// Small UTF-8 helpers shared by the decoder, the keys and the width functions.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <utility>
+
+namespace nuvrel::term {
+
+void AppendUTF8(std::string& out, char32_t cp);
+
+// The first code point of s and its length in bytes. An invalid or incomplete start gives
+// (U+FFFD, 1) when the bytes can never become valid, and (0, 0) for an empty input.
+// CompleteUTF8Prefix tells an incomplete-but-valid start from an invalid one.
+std::pair<char32_t, size_t> DecodeOneUTF8(std::string_view s);
+
+// Whether s (shorter than a whole code point) can still become a valid code point.
+bool IncompleteUTF8(std::string_view s);
+
+}  // namespace nuvrel::term

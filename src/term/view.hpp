@@ -1,0 +1,28 @@
+// The view record a model hands the program on every frame: the screen's text and the terminal
+// modes it wants.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "term/style.hpp"
+
+namespace nuvrel::term {
+
+enum class MouseMode : uint8_t {
+  None,
+  CellMotion,  // presses, releases and drags (button-event reporting, DECSET 1002)
+  AllMotion,   // every pointer movement as well (DECSET 1003)
+};
+
+struct View {
+  std::string content;  // lines joined with "\n"; lines wider than the terminal are cut
+  bool altScreen = true;
+  MouseMode mouseMode = MouseMode::None;  // always in SGR encoding (DECSET 1006)
+  bool reportFocus = false;               // DECSET 1004
+  bool bracketedPaste = true;             // DECSET 2004
+  std::optional<Color> backgroundColor;   // set with OSC 11, reset with OSC 111 at the end
+  std::string windowTitle;                // OSC 2 when not empty
+};
+
+}  // namespace nuvrel::term

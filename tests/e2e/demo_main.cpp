@@ -1,0 +1,92 @@
+// A small model for testing the terminal framework end to end: it shows the window size and the
+// last key, click, paste and focus change, and has keys that quit, throw, tick, ring and copy.
+#include <cstdio>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include <fmt/format.h>
+
+#include "term/cmd.hpp"
+#include "term/key.hpp"
+#include "term/messages.hpp"
+#include "term/program.hpp"
+
+namespace {
+
+using namespace nuvrel::term;
+
+std::string visible(std::string_view s) {
+  std::string out;
+  for (char c : s) {
+    if (c == '\x1b')
+      out += "\\e";
+    else if (c == '\n')
+      out += "\\n";
+    else if (c == '\r')
+      out += "\\r";
+    else
+      out += c;
+  }
+  return out;
+}
+
+struct TickedMsg {};
+
+class Demo : public Model {
+ public:
+  Cmd Init() override { return {}; }
+
+  Cmd Update(const Msg& msg) override {
+    if (auto* ws = msg.as<WindowSizeMsg>()) {
+      w_ = ws->width;
+      h_ = ws->height;
+      ++sizes_;
+    } else if (auto* k = msg.as<KeyPressMsg>()) {
+      key_ = fmt::format("{} text={}", k->Keystroke(), visible(k->text));
+      if (k->text == "q") return Quit();
+      if (k->text == "x") throw std::runtime_error("boom in update");
+      if (k->text == "t") return Tick(std::chrono::milliseconds(20), [](auto) { return Msg(TickedMsg{}); });
+      if (k->text == "b") return Bell();
+      if (k->text == "c") return SetClipboard("copied");
+    } else if (auto* c = msg.as<MouseClickMsg>()) {
+      mouse_ = fmt::format("click {},{} b{} m{}", c->x, c->y, static_cast<int>(c->button), c->mod);
+    } else if (auto* p = msg.as<PasteMsg>()) {
+      paste_ = visible(p->text);
+    } else if (msg.is<FocusMsg>()) {
+      focus_ = "in";
+    } else if (msg.is<BlurMsg>()) {
+      focus_ = "out";
+    } else if (msg.is<TickedMsg>()) {
+      tick_ = "fired";
+    } else if (msg.is<ResumeMsg>()) {
+      ++resumes_;
+    }
+    return {};
+  }
+
+  nuvrel::term::View View() override {
+    nuvrel::term::View v;
+    v.mouseMode = MouseMode::CellMotion;
+    v.reportFocus = true;
+    v.content = fmt::format("demo {}x{} sizes={}\nkey: {}\nmouse: {}\npaste: {}\nfocus: {}\ntick: {}\nresumes: {}", w_,
+                            h_, sizes_, key_, mouse_, paste_, focus_, tick_, resumes_);
+    return v;
+  }
+
+ private:
+  int w_ = 0, h_ = 0, sizes_ = 0, resumes_ = 0;
+  std::string key_, mouse_, paste_, focus_, tick_;
+};
+
+}  // namespace
+
+int main() {
+  Program p(std::make_shared<Demo>());
+  auto st = p.Run();
+  if (!st) {
+    std::fprintf(stderr, "demo: %s\n", st.error().text().c_str());
+    return 1;
+  }
+  return 0;
+}

@@ -1,0 +1,108 @@
+// The terminal framework end to end: the demo model in a pseudo-terminal.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+
+#include "e2e/terminal.hpp"
+
+namespace nuvrel::e2e {
+namespace {
+
+std::unique_ptr<Terminal> startDemo(int cols = 80, int rows = 24) {
+  TerminalOptions opts;
+  opts.cols = cols;
+  opts.rows = rows;
+  std::string err;
+  auto t = Terminal::Spawn(TERM_DEMO_PATH, opts, &err);
+  EXPECT_NE(t, nullptr) << err;
+  return t;
+}
+
+// What a terminal looks like once a program has given it back.
+bool restored(const VTScreen& s) {
+  return !s.AltScreen() && s.CursorVisible() && s.MouseMode() == 0 && !s.ModeOn(2004) && !s.ModeOn(1004) &&
+         !s.ModeOn(2026);
+}
+
+TEST(TermDemo, ShowsFrameAndReactsToKeyClickPasteAndFocus) {
+  auto t = startDemo();
+  ASSERT_TRUE(t->WaitForText("demo 80x24"));
+  EXPECT_TRUE(t->With([](const VTScreen& s) { return s.AltScreen() && !s.CursorVisible(); }));
+
+  t->Send("a");
+  ASSERT_TRUE(t->WaitForText("key: a text=a"));
+  t->Send("\x03");
+  ASSERT_TRUE(t->WaitForText("key: ctrl+c text="));
+  t->Send("\x1b[1;5A");
+  ASSERT_TRUE(t->WaitForText("key: ctrl+up text="));
+
+  ASSERT_TRUE(t->WaitFor([](const VTScreen& s) { return s.MouseMode() != 0; }));
+  t->Click(5, 3);
+  ASSERT_TRUE(t->WaitForText("mouse: click 5,3 b1 m0"));
+
+  t->Paste("one\x1btwo\nthree");
+  ASSERT_TRUE(t->WaitForText("paste: one\\etwo\\nthree"));
+
+  t->Focus(false);
+  ASSERT_TRUE(t->WaitForText("focus: out"));
+  t->Focus(true);
+  ASSERT_TRUE(t->WaitForText("focus: in"));
+
+  t->Send("t");
+  ASSERT_TRUE(t->WaitForText("tick: fired"));
+
+  t->Send("q");
+  ASSERT_EQ(t->WaitExit(), 0);
+  ASSERT_TRUE(t->WaitForEnd());
+  EXPECT_TRUE(t->With(restored));
+}
+
+TEST(TermDemo, ResizeDeliversWindowSize) {
+  auto t = startDemo();
+  ASSERT_TRUE(t->WaitForText("demo 80x24 sizes=1"));
+  t->Resize(100, 30);
+  ASSERT_TRUE(t->WaitForText("demo 100x30 sizes=2"));
+  t->Send("q");
+  ASSERT_EQ(t->WaitExit(), 0);
+}
+
+TEST(TermDemo, EveryWayOutRestoresTheTerminal) {
+  struct Case {
+    const char* name;
+    std::function<void(Terminal&)> end;
+    int exit;
+  };
+  std::vector<Case> cases{
+      {"exception in update", [](Terminal& t) { t.Send("x"); }, 1},
+      {"SIGTERM", [](Terminal& t) { ::kill(t.Pid(), SIGTERM); }, 1},
+      {"SIGHUP", [](Terminal& t) { ::kill(t.Pid(), SIGHUP); }, 1},
+      {"SIGINT", [](Terminal& t) { ::kill(t.Pid(), SIGINT); }, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto t = startDemo();
+    ASSERT_TRUE(t->WaitForText("demo 80x24"));
+    c.end(*t);
+    ASSERT_EQ(t->WaitExit(), c.exit);
+    ASSERT_TRUE(t->WaitForEnd());
+    EXPECT_TRUE(t->With(restored));
+  }
+}
+
+TEST(TermDemo, SuspendAndResume) {
+  auto t = startDemo();
+  ASSERT_TRUE(t->WaitForText("resumes: 0"));
+  ::kill(t->Pid(), SIGTSTP);
+  int status = 0;
+  ASSERT_EQ(::waitpid(t->Pid(), &status, WUNTRACED), t->Pid());
+  ASSERT_TRUE(WIFSTOPPED(status));
+  ASSERT_TRUE(t->WaitFor(restored));
+  ::kill(t->Pid(), SIGCONT);
+  ASSERT_TRUE(t->WaitForText("resumes: 1"));
+  EXPECT_TRUE(t->With([](const VTScreen& s) { return s.AltScreen() && !s.CursorVisible(); }));
+  t->Send("q");
+  ASSERT_EQ(t->WaitExit(), 0);
+}
+
+}  // namespace
+}  // namespace nuvrel::e2e

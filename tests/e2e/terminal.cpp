@@ -1,0 +1,223 @@
+#include "e2e/terminal.hpp"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+
+#include "term/tty.hpp"
+
+namespace nuvrel::e2e {
+
+namespace {
+
+void setSize(int fd, int cols, int rows) {
+  winsize ws{};
+  ws.ws_col = static_cast<unsigned short>(cols);
+  ws.ws_row = static_cast<unsigned short>(rows);
+  ::ioctl(fd, TIOCSWINSZ, &ws);
+}
+
+std::vector<std::string> childEnv(const TerminalOptions& opts) {
+  std::map<std::string, std::string> env{{"TERM", "xterm-256color"}};
+  for (const char* keep : {"PATH", "HOME", "ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"}) {
+    if (const char* v = std::getenv(keep)) env[keep] = v;
+  }
+  if (!opts.configDir.empty()) env["HOME"] = opts.configDir;
+  for (const auto& [k, v] : opts.env) env[k] = v;
+  std::vector<std::string> out;
+  for (const auto& [k, v] : env) out.push_back(k + "=" + v);
+  return out;
+}
+
+}  // namespace
+
+Terminal::Terminal(int cols, int rows) : screen_(std::make_unique<VTScreen>(cols, rows)) {}
+
+std::unique_ptr<Terminal> Terminal::Open(int cols, int rows) {
+  std::unique_ptr<Terminal> t(new Terminal(cols, rows));
+  if (::openpty(&t->master_, &t->slave_, nullptr, nullptr, nullptr) != 0) return nullptr;
+  ::fcntl(t->master_, F_SETFD, FD_CLOEXEC);
+  ::fcntl(t->slave_, F_SETFD, FD_CLOEXEC);
+  setSize(t->master_, cols, rows);
+  t->startReader();
+  return t;
+}
+
+std::unique_ptr<Terminal> Terminal::Spawn(const std::string& path, const TerminalOptions& opts, std::string* err) {
+  std::unique_ptr<Terminal> t(new Terminal(opts.cols, opts.rows));
+  std::vector<std::string> args{path};
+  if (!opts.configDir.empty()) {
+    args.push_back("-config-dir");
+    args.push_back(opts.configDir);
+  }
+  args.insert(args.end(), opts.args.begin(), opts.args.end());
+  std::vector<std::string> env = childEnv(opts);
+  std::vector<char*> argv, envp;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  for (auto& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
+
+  winsize ws{};
+  ws.ws_col = static_cast<unsigned short>(opts.cols);
+  ws.ws_row = static_cast<unsigned short>(opts.rows);
+  pid_t pid = ::forkpty(&t->master_, nullptr, nullptr, &ws);
+  if (pid < 0) {
+    if (err) *err = std::strerror(errno);
+    return nullptr;
+  }
+  if (pid == 0) {
+    ::execve(argv[0], argv.data(), envp.data());
+    ::_exit(127);
+  }
+  ::fcntl(t->master_, F_SETFD, FD_CLOEXEC);
+  t->pid_ = pid;
+  t->startReader();
+  return t;
+}
+
+Terminal::~Terminal() {
+  if (pid_ > 0 && !exit_) {
+    ::kill(pid_, SIGKILL);
+    int status = 0;
+    ::waitpid(pid_, &status, 0);
+  }
+  if (slave_ >= 0) ::close(slave_);
+  if (reader_.joinable()) {
+    {
+      std::lock_guard lk(mu_);
+      eof_ = true;
+    }
+    reader_.join();
+  }
+  if (master_ >= 0) ::close(master_);
+}
+
+void Terminal::startReader() {
+  reader_ = std::thread([this] { readLoop(); });
+}
+
+void Terminal::readLoop() {
+  std::array<char, 8192> buf{};
+  for (;;) {
+    {
+      std::lock_guard lk(mu_);
+      if (eof_) return;
+    }
+    pollfd p{master_, POLLIN, 0};
+    int r = ::poll(&p, 1, 50);  // a bounded poll lets the destructor stop us
+    if (r < 0 && errno != EINTR) break;
+    if (r <= 0) continue;
+    ssize_t n = ::read(master_, buf.data(), buf.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;  // EIO once the program is gone
+    std::lock_guard lk(mu_);
+    screen_->Write(std::string_view(buf.data(), static_cast<size_t>(n)));
+    flushOutput();  // libvterm's replies to queries go back, as a terminal's would
+    cv_.notify_all();
+  }
+  std::lock_guard lk(mu_);
+  eof_ = true;
+  cv_.notify_all();
+}
+
+void Terminal::flushOutput() {
+  std::string out = screen_->TakeOutput();
+  if (!out.empty()) term::WriteAll(master_, out);
+}
+
+void Terminal::Send(std::string_view bytes) { term::WriteAll(master_, bytes); }
+
+void Terminal::Click(int x, int y, int button, int mod) {
+  std::lock_guard lk(mu_);
+  screen_->MouseMove(x, y, mod);
+  screen_->MouseButton(button, true, mod);
+  screen_->MouseButton(button, false, mod);
+  flushOutput();
+}
+
+void Terminal::MoveMouse(int x, int y, int mod) {
+  std::lock_guard lk(mu_);
+  screen_->MouseMove(x, y, mod);
+  flushOutput();
+}
+
+void Terminal::Wheel(int x, int y, bool up, int mod) {
+  std::lock_guard lk(mu_);
+  screen_->MouseMove(x, y, mod);
+  screen_->MouseButton(up ? 4 : 5, true, mod);
+  flushOutput();
+}
+
+void Terminal::Paste(std::string_view text) {
+  std::lock_guard lk(mu_);
+  screen_->Paste(text);
+  flushOutput();
+}
+
+void Terminal::Focus(bool in) {
+  std::lock_guard lk(mu_);
+  screen_->Focus(in);
+  flushOutput();
+}
+
+void Terminal::Resize(int cols, int rows) {
+  std::lock_guard lk(mu_);
+  screen_->Resize(cols, rows);
+  setSize(master_, cols, rows);  // the kernel sends SIGWINCH to the terminal's foreground group
+}
+
+std::string Terminal::Text() {
+  std::lock_guard lk(mu_);
+  return screen_->Text();
+}
+
+std::string Terminal::Raw() {
+  std::lock_guard lk(mu_);
+  return screen_->Raw();
+}
+
+bool Terminal::WaitFor(const std::function<bool(const VTScreen&)>& pred, std::chrono::milliseconds timeout) {
+  std::unique_lock lk(mu_);
+  bool ok = cv_.wait_for(lk, timeout, [&] { return pred(*screen_); });
+  if (!ok) std::cerr << "screen at the deadline:\n" << screen_->Text() << "\n";
+  return ok;
+}
+
+bool Terminal::WaitForText(std::string_view text, std::chrono::milliseconds timeout) {
+  return WaitFor([&](const VTScreen& s) { return s.Text().find(text) != std::string::npos; }, timeout);
+}
+
+bool Terminal::WaitForEnd(std::chrono::milliseconds timeout) {
+  std::unique_lock lk(mu_);
+  return cv_.wait_for(lk, timeout, [&] { return eof_; });
+}
+
+std::optional<int> Terminal::WaitExit(std::chrono::milliseconds timeout) {
+  if (exit_) return exit_;
+  auto deadline = std::chrono::steady_clock::now() + timeout;
+  for (;;) {
+    int status = 0;
+    pid_t r = ::waitpid(pid_, &status, WNOHANG);
+    if (r == pid_) {
+      exit_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+      return exit_;
+    }
+    if (std::chrono::steady_clock::now() >= deadline) return std::nullopt;
+    // No child-exit notification to wait on portably here: poll the end of output first.
+    std::unique_lock lk(mu_);
+    cv_.wait_for(lk, 10ms, [&] { return eof_; });
+  }
+}
+
+}  // namespace nuvrel::e2e

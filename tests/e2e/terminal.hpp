@@ -1,0 +1,89 @@
+// A pseudo-terminal for end-to-end tests: runs a program in it (or hands its far end to a
+// program run in this process), feeds everything drawn into a VTScreen, types raw bytes, clicks,
+// pastes and focus changes, resizes, and waits for text with a deadline. Never sleeps to wait.
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "e2e/vtscreen.hpp"
+
+namespace nuvrel::e2e {
+
+using namespace std::chrono_literals;
+
+struct TerminalOptions {
+  int cols = 80;
+  int rows = 24;
+  std::vector<std::string> args;           // after the program's path
+  std::map<std::string, std::string> env;  // over TERM=xterm-256color, PATH, HOME and the sanitizer settings
+  std::string configDir;                   // when set: passed as -config-dir and made HOME
+};
+
+class Terminal {
+ public:
+  // Starts the program in a new pseudo-terminal; nullptr with a message on failure.
+  static std::unique_ptr<Terminal> Spawn(const std::string& path, const TerminalOptions& opts,
+                                         std::string* err = nullptr);
+  // A pseudo-terminal whose far end (Slave()) a program in this process uses.
+  static std::unique_ptr<Terminal> Open(int cols, int rows);
+  ~Terminal();
+
+  int Slave() const { return slave_; }
+  pid_t Pid() const { return pid_; }
+
+  void Send(std::string_view bytes);
+  // Typing through libvterm's encoders: nothing is sent while the program has not asked for
+  // the mode (mouse reporting, bracketed paste, focus reports) — as in a real terminal.
+  void Click(int x, int y, int button = 1, int mod = 0);  // press and release
+  void MoveMouse(int x, int y, int mod = 0);
+  void Wheel(int x, int y, bool up, int mod = 0);
+  void Paste(std::string_view text);
+  void Focus(bool in);
+  void Resize(int cols, int rows);
+
+  // Runs f on the screen under the lock.
+  template <class F>
+  auto With(F&& f) {
+    std::lock_guard lk(mu_);
+    return f(static_cast<const VTScreen&>(*screen_));
+  }
+  std::string Text();
+  std::string Raw();
+
+  // Waits until pred(screen) holds; false at the deadline (the screen then goes to the log).
+  bool WaitFor(const std::function<bool(const VTScreen&)>& pred, std::chrono::milliseconds timeout = 5000ms);
+  bool WaitForText(std::string_view text, std::chrono::milliseconds timeout = 5000ms);
+  // Waits until the program has written its output to the end and the end of its input.
+  bool WaitForEnd(std::chrono::milliseconds timeout = 5000ms);
+  // Waits for the spawned program to exit: its exit code, or 128+signal; nullopt at the deadline.
+  std::optional<int> WaitExit(std::chrono::milliseconds timeout = 5000ms);
+
+ private:
+  Terminal(int cols, int rows);
+  void startReader();
+  void readLoop();
+  void flushOutput();  // the screen's encoded input to the program (call with mu_ held)
+
+  int master_ = -1;
+  int slave_ = -1;
+  pid_t pid_ = -1;
+  std::optional<int> exit_;
+  std::mutex mu_;
+  std::condition_variable cv_;
+  std::unique_ptr<VTScreen> screen_;
+  bool eof_ = false;
+  std::thread reader_;
+};
+
+}  // namespace nuvrel::e2e

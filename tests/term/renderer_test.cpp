@@ -1,0 +1,110 @@
+#include "term/renderer.hpp"
+
+#include <gtest/gtest.h>
+
+#include "e2e/vtscreen.hpp"
+
+namespace nuvrel::term {
+namespace {
+
+View frame(std::string content) {
+  View v;
+  v.content = std::move(content);
+  return v;
+}
+
+TEST(Renderer, WritesOnlyChangedLinesInsideSynchronizedOutput) {
+  Renderer r;
+  r.Resize(20, 3);
+  std::string first = r.Frame(frame("one\ntwo\nthree"));
+  EXPECT_TRUE(first.starts_with("\x1b[?2026h"));
+  EXPECT_TRUE(first.ends_with("\x1b[?2026l"));
+
+  std::string second = r.Frame(frame("one\nTWO\nthree"));
+  EXPECT_EQ(second, "\x1b[?2026h\x1b[2;1HTWO\x1b[K\x1b[?2026l");
+  EXPECT_EQ(r.Frame(frame("one\nTWO\nthree")), "");  // nothing changed: nothing written
+
+  // A line that fills the width is not followed by an erase, which would eat its last cell.
+  std::string full = r.Frame(frame("one\nTWO\n" + std::string(20, 'x')));
+  EXPECT_EQ(full, "\x1b[?2026h\x1b[3;1H" + std::string(20, 'x') + "\x1b[?2026l");
+}
+
+TEST(Renderer, ResizeRepaintsAndLongLinesAreCut) {
+  Renderer r;
+  r.Resize(5, 2);
+  r.Frame(frame("abcdefgh\nb"));
+  r.Resize(4, 2);
+  std::string again = r.Frame(frame("abcdefgh\nb"));
+  EXPECT_NE(again.find("\x1b[1;1Habcd"), std::string::npos);
+  EXPECT_NE(again.find("\x1b[2;1Hb"), std::string::npos);
+
+  e2e::VTScreen screen(4, 2);
+  Renderer r2;
+  r2.Resize(4, 2);
+  screen.Write(r2.Frame(frame("日本語です\nx")));
+  EXPECT_EQ(screen.Row(0), "日本");
+  EXPECT_EQ(screen.Row(1), "x");
+}
+
+TEST(Renderer, ModesGiveExactlyTheSequencesAskedFor) {
+  Renderer r;
+  r.Resize(10, 2);
+  View v = frame("x");
+  v.mouseMode = MouseMode::CellMotion;
+  v.reportFocus = true;
+  std::string first = r.Frame(v);
+  EXPECT_EQ(first.substr(0, first.find("\x1b[1;1H")),
+            "\x1b[?2026h\x1b[?1049h\x1b[?25l\x1b[?1002h\x1b[?1006h\x1b[?1004h\x1b[?2004h");
+
+  struct Step {
+    MouseMode mouse;
+    bool focus;
+    bool paste;
+    std::string want;
+  };
+  std::vector<Step> steps{
+      {MouseMode::AllMotion, true, true, "\x1b[?1002l\x1b[?1006l\x1b[?1003h\x1b[?1006h"},
+      {MouseMode::None, true, true, "\x1b[?1003l\x1b[?1006l"},
+      {MouseMode::None, false, true, "\x1b[?1004l"},
+      {MouseMode::None, false, false, "\x1b[?2004l"},
+      {MouseMode::CellMotion, false, false, "\x1b[?1002h\x1b[?1006h"},
+  };
+  for (const auto& s : steps) {
+    v.mouseMode = s.mouse;
+    v.reportFocus = s.focus;
+    v.bracketedPaste = s.paste;
+    EXPECT_EQ(r.Frame(v), "\x1b[?2026h" + s.want + "\x1b[?2026l");
+  }
+}
+
+TEST(Renderer, BackgroundIsSetAndReset) {
+  Renderer r;
+  r.Resize(4, 1);
+  View v = frame("x");
+  v.backgroundColor = Color::RGB(0, 0, 0);
+  EXPECT_NE(r.Frame(v).find("\x1b]11;#000000\a"), std::string::npos);
+  EXPECT_NE(r.Restore().find("\x1b]111\a"), std::string::npos);
+}
+
+TEST(Renderer, RestoreGivesBackThePrimaryScreenWithEveryModeOff) {
+  e2e::VTScreen screen(10, 3);
+  Renderer r;
+  r.Resize(10, 3);
+  View v = frame("drawn");
+  v.mouseMode = MouseMode::AllMotion;
+  v.reportFocus = true;
+  screen.Write(r.Frame(v));
+  EXPECT_TRUE(screen.AltScreen());
+  EXPECT_FALSE(screen.CursorVisible());
+  EXPECT_EQ(screen.MouseMode(), 3);
+  screen.Write(r.Restore());
+  EXPECT_FALSE(screen.AltScreen());
+  EXPECT_TRUE(screen.CursorVisible());
+  EXPECT_EQ(screen.MouseMode(), 0);
+  EXPECT_FALSE(screen.ModeOn(1004));
+  EXPECT_FALSE(screen.ModeOn(2004));
+  EXPECT_EQ(screen.Row(0), "");
+}
+
+}  // namespace
+}  // namespace nuvrel::term
