@@ -191,6 +191,7 @@ struct Program::Impl {
   uint64_t timerSeq = 0;
   bool dirty = true;
   bool done = false;
+  bool ownStop = false;  // we stopped ourselves: the SIGCONT that follows is already handled
   Error result;
   Clock::time_point lastFrame{};
 
@@ -350,7 +351,11 @@ void Program::Impl::onSignal(int sig) {
       suspend();
       break;
     case SIGCONT:
-      resume();
+      if (ownStop) {
+        ownStop = false;
+      } else {
+        resume();  // stopped by someone else: the shell may have changed the terminal meanwhile
+      }
       break;
     default:
       break;
@@ -367,6 +372,7 @@ void Program::Impl::resize() {
 void Program::Impl::suspend() {
   WriteAll(out, renderer.Restore());
   raw.Leave();
+  ownStop = catching;
   ::kill(::getpid(), SIGSTOP);  // returns once we are continued
   resume();
 }
