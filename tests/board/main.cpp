@@ -1,6 +1,7 @@
 // nuvrel-testboard: the loopback test board as a program, for end-to-end tests and for trying the
 // client by hand. Prints its address on the first line of standard output and runs until SIGINT or
 // SIGTERM.
+#include <charconv>
 #include <csignal>
 #include <cstdio>
 #include <fstream>
@@ -43,6 +44,11 @@ bool readFile(const std::string& path, std::string& out) {
   return true;
 }
 
+bool parsePort(std::string_view text, std::uint16_t& port) {
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), port);
+  return ec == std::errc() && end == text.data() + text.size();
+}
+
 std::vector<std::string> splitComma(std::string_view s) {
   std::vector<std::string> out;
   while (!s.empty()) {
@@ -74,7 +80,7 @@ int main(int argc, char** argv) {
       const char* v = value();
       if (v == nullptr) return usage(fmt::format("{} needs a value", arg));
       if (arg == "--host") opts.host = v;
-      if (arg == "--port") opts.port = static_cast<std::uint16_t>(std::stoul(v));
+      if (arg == "--port" && !parsePort(v, opts.port)) return usage(fmt::format("not a port: {}", v));
       if (arg == "--ca-out") caOut = v;
       if (arg == "--account") accounts.emplace_back(v);
       if (arg == "--auth") auth = splitComma(v);
@@ -83,6 +89,8 @@ int main(int argc, char** argv) {
       return usage(fmt::format("unknown argument {}", arg));
     }
   }
+
+  if (!caOut.empty() && !opts.tls) return usage("--ca-out needs --tls");
 
   // Block the stop signals before any thread starts so that only sigwait below sees them.
   sigset_t stop;
@@ -106,7 +114,6 @@ int main(int argc, char** argv) {
   }
   if (auth) (*board)->SetAuthVersions(*auth);
   if (!caOut.empty()) {
-    if (!opts.tls) return usage("--ca-out needs --tls");
     if (auto st = nuvrel::fsutil::WriteFileAtomic(caOut, (*board)->CaPem(), {}); !st) {
       std::cerr << "nuvrel-testboard: " << st.error().text() << "\n";
       return 1;
