@@ -15,12 +15,6 @@ namespace {
 namespace fs = std::filesystem;
 using testutil::TempDir;
 
-unsigned modeOf(const fs::path& p) {
-  struct stat st {};
-  ::stat(p.c_str(), &st);
-  return st.st_mode & 0777;
-}
-
 TEST(SecureDir, RefusesLinksOutwardsWrongKindsAndNonFolders) {
   struct Case {
     std::string name;
@@ -119,10 +113,10 @@ TEST(SecureDir, MakesAFolderAndEntriesOpenToOthersPrivate) {
   ::chmod((t / "cfg").c_str(), 0755);
   ::chmod((t / "cfg/.pending").c_str(), 0770);
   ASSERT_TRUE(SecureDir(t / "cfg"));
-  EXPECT_EQ(modeOf(t / "cfg"), 0700u);
-  EXPECT_EQ(modeOf(t / "cfg/.pending"), 0700u);
-  EXPECT_EQ(modeOf(t / "cfg/config.toml"), 0600u);
-  EXPECT_EQ(modeOf(t / "cfg/other"), 0777u);  // not one of ours: left alone
+  EXPECT_EQ(testutil::ModeOf(t / "cfg"), 0700u);
+  EXPECT_EQ(testutil::ModeOf(t / "cfg/.pending"), 0700u);
+  EXPECT_EQ(testutil::ModeOf(t / "cfg/config.toml"), 0600u);
+  EXPECT_EQ(testutil::ModeOf(t / "cfg/other"), 0777u);  // not one of ours: left alone
 }
 
 TEST(SecureDir, AnEntryOfAnotherOwnerCannotBeMadePrivate) {
@@ -140,8 +134,8 @@ TEST(Pending, SavesLoadsAndClears) {
   EXPECT_FALSE(LoadPending(t.path));
   ASSERT_TRUE(SavePending(t.path, "https://b.example", "ann"));
   EXPECT_EQ(testutil::ReadFile(t / ".pending/state"), R"({"server":"https://b.example","handle":"ann"})");
-  EXPECT_EQ(modeOf(t / ".pending"), 0700u);
-  EXPECT_EQ(modeOf(t / ".pending/state"), 0600u);
+  EXPECT_EQ(testutil::ModeOf(t / ".pending"), 0700u);
+  EXPECT_EQ(testutil::ModeOf(t / ".pending/state"), 0600u);
   auto got = LoadPending(t.path);
   ASSERT_TRUE(got);
   EXPECT_EQ(got->Server, "https://b.example");

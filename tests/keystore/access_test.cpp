@@ -13,12 +13,6 @@ namespace {
 namespace fs = std::filesystem;
 using testutil::TempDir;
 
-unsigned modeOf(const fs::path& p) {
-  struct stat st {};
-  ::stat(p.c_str(), &st);
-  return st.st_mode & 07777;
-}
-
 TEST(Access, OwnerOnlyIsClosedAndAnyGroupOrOtherBitOpens) {
   TempDir dir;
   testutil::WriteFile(dir / "f", "x");
@@ -42,8 +36,8 @@ TEST(Access, RestrictGivesOwnerOnlyModes) {
   fs::permissions(dir / "d", fs::perms::all);
   ASSERT_TRUE(Restrict(dir / "d", true));
   ASSERT_TRUE(RestrictFile(dir / "f"));
-  EXPECT_EQ(modeOf(dir / "d"), 0700u);
-  EXPECT_EQ(modeOf(dir / "f"), 0600u);
+  EXPECT_EQ(testutil::ModeOf(dir / "d"), 0700u);
+  EXPECT_EQ(testutil::ModeOf(dir / "f"), 0600u);
   EXPECT_FALSE(OpenToOthers(dir / "d"));
   EXPECT_FALSE(RestrictFile(dir / "missing"));
 }

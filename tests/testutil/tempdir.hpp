@@ -44,6 +44,11 @@ inline void WriteFile(const std::filesystem::path& p, std::string_view data,
   std::filesystem::permissions(p, mode);
 }
 
+// The permission bits of what is at the path (links followed).
+inline unsigned ModeOf(const std::filesystem::path& p) {
+  return static_cast<unsigned>(std::filesystem::status(p).permissions()) & 07777;
+}
+
 // The names in a folder, sorted.
 inline std::string Listing(const std::filesystem::path& dir) {
   std::vector<std::string> names;
