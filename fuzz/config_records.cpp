@@ -28,9 +28,13 @@ const std::filesystem::path& folder() {
     std::filesystem::create_directories(d / ".pending");
     std::filesystem::permissions(d, std::filesystem::perms::owner_all);
     ::umask(077);  // the key file must be owner-only to be read at all
-    std::atexit([] { std::filesystem::remove_all(folder()); });
     return d;
   }();
+  // Registered after dir is built, so it runs before dir is destroyed.
+  [[maybe_unused]] static const bool cleanup = std::atexit([] {
+                                                 std::error_code ec;
+                                                 std::filesystem::remove_all(folder(), ec);
+                                               }) == 0;
   return dir;
 }
 
