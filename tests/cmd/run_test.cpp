@@ -202,12 +202,13 @@ TEST(RestartLoop, AgainKeepsTheArgumentsAndSignOutDropsLinkAndTemporary) {
                                           "--temporary",
                                           "-temporary=true",
                                           "-temporary=false",
-                                          "--temporary=true"};
+                                          "--temporary=true",
+                                          "-temporaryx"};
   EXPECT_EQ(runLoop(first, fake), 0);
   ASSERT_EQ(seen.size(), 4u);
   EXPECT_EQ(seen[0], first);
   EXPECT_EQ(seen[1], first);
-  const std::vector<std::string> after = {"-config-dir", "/d", "-temporary=false", "--temporary=true"};
+  const std::vector<std::string> after = {"-config-dir", "/d", "-temporaryx"};
   EXPECT_EQ(seen[2], after);
   EXPECT_EQ(seen[3], after);  // nothing more to drop
 }

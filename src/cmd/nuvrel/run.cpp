@@ -97,10 +97,15 @@ int runOnce(const std::vector<std::string>& args, std::FILE* out, std::FILE* err
 }
 
 std::vector<std::string> withoutFlag(const std::vector<std::string>& args, std::string_view flag) {
-  const std::string oneMoreDash = "-" + std::string(flag), setTrue = std::string(flag) + "=true";
+  // Every spelling the flag parser reads as this flag goes: left behind, "--temporary=true" would make
+  // the next pass fail as a usage error.
+  auto isFlag = [&](std::string_view a) {
+    if (a.starts_with("--")) a.remove_prefix(1);
+    return a.starts_with(flag) && (a.size() == flag.size() || a[flag.size()] == '=');
+  };
   std::vector<std::string> out;
   for (const auto& a : args) {
-    if (a != flag && a != oneMoreDash && a != setTrue) out.push_back(a);
+    if (!isFlag(a)) out.push_back(a);
   }
   return out;
 }

@@ -43,7 +43,8 @@ extern int linkInput;
 // One link string from fd, read a byte at a time so that nothing after the line is consumed.
 Result<std::string> readLinkLine(int fd);
 
-// args without "-<name>", "--<name>" and "-<name>=true" (name given with its one dash).
+// args without the boolean flag in any form: "-name", "--name", with or without "=value" (name given
+// with its one dash).
 std::vector<std::string> withoutFlag(const std::vector<std::string>& args, std::string_view flag);
 
 // A piece of outside text made safe for one terminal line.
