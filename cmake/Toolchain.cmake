@@ -16,3 +16,8 @@ if(NUVREL_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
 endif()
+
+if(NUVREL_FUZZ)
+  # Coverage for the libraries a fuzz target links, not only for the target's own file.
+  add_compile_options(-fsanitize=fuzzer-no-link)
+endif()
