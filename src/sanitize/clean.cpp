@@ -24,12 +24,16 @@ bool dropAlways(char32_t cp) {
 
 // Line breaks by kind, always-dropped characters out. Sets `markers` when a marker was written.
 bool walk(std::string_view in, Breaks breaks, std::string& out, bool& markers) {
-  out.clear();
-  out.reserve(in.size());
-  bool changed = false;
+  Emitter emit(in, out);
   bool lastMarker = false;
   std::size_t i = 0;
   while (i < in.size()) {
+    const auto b = static_cast<unsigned char>(in[i]);
+    if (b >= 0x20 && b < 0x7F) {
+      lastMarker = false;
+      ++i;
+      continue;
+    }
     const utf8::Decoded d = utf8::DecodeAt(in, i);
     const char32_t cp = d.cp;
     const std::size_t next = i + d.len;
@@ -37,32 +41,29 @@ bool walk(std::string_view in, Breaks breaks, std::string& out, bool& markers) {
       switch (breaks) {
         case Breaks::keep:
           if (cp == '\t' || cp == '\n') {
-            out.push_back(static_cast<char>(cp));
             lastMarker = false;
-            break;
+          } else if (cp == 0x85 || (cp == '\r' && next < in.size() && in[next] == '\n')) {
+            emit.drop(i, next);
+          } else {
+            emit.replace(i, next, "\n");
           }
-          changed = true;
-          if (cp == 0x85 || (cp == '\r' && next < in.size() && in[next] == '\n')) break;
-          out.push_back('\n');
           break;
         case Breaks::fold:
-          changed = true;
-          if (!lastMarker) out.push_back(kBreakMarker);
+          emit.replace(i, next, lastMarker ? std::string_view() : std::string_view(&kBreakMarker, 1));
           lastMarker = markers = true;
           break;
         case Breaks::drop:
-          changed = true;
+          emit.drop(i, next);
           break;
       }
     } else if (dropAlways(cp)) {
-      changed = true;
+      emit.drop(i, next);
     } else {
-      out.append(in.substr(i, d.len));
       lastMarker = false;
     }
     i = next;
   }
-  return changed;
+  return emit.finish();
 }
 
 bool whiteAt(std::string_view s, std::size_t i) { return unicode::IsWhiteSpace(utf8::DecodeAt(s, i).cp); }
@@ -108,8 +109,10 @@ struct Scratch {
   std::string stripped, walked, broken, resolved;
 };
 
-// One cleaning pass from in to out; returns whether it changed anything.
-bool pass(std::string_view in, const Mode& mode, int maxCombining, Scratch& s, std::string& out) {
+enum class Outcome { same, trimmedOnly, changed };
+
+// One cleaning pass from in to out.
+Outcome pass(std::string_view in, const Mode& mode, int maxCombining, Scratch& s, std::string& out) {
   std::string_view cur = in;
   bool changed = false;
   if (StripEscapes(cur, s.stripped)) {
@@ -126,9 +129,9 @@ bool pass(std::string_view in, const Mode& mode, int maxCombining, Scratch& s, s
   changed |= Resolve(cur, mode, maxCombining, s.resolved);
   cur = s.resolved;
   const std::string_view trimmed = trim(cur, mode.trimStart);
-  changed |= trimmed.size() != cur.size();
   out.assign(trimmed);
-  return changed;
+  if (changed) return Outcome::changed;
+  return trimmed.size() == cur.size() ? Outcome::same : Outcome::trimmedOnly;
 }
 
 }  // namespace
@@ -151,8 +154,12 @@ std::string Clean(std::string_view text, Field kind, int maxCombining) {
   std::string cur(text);
   std::string next;
   for (int k = 0; k < kMaxPasses; ++k) {
-    if (!pass(cur, mode, maxCombining, scratch, next)) break;
+    const Outcome outcome = pass(cur, mode, maxCombining, scratch, next);
+    if (outcome == Outcome::same) break;
     cur.swap(next);
+    // Trimming alone cannot give a later pass anything to do: white space at the ends steers no
+    // joiner, selector or mark (leading white space never takes marks), so this is the fixed point.
+    if (outcome == Outcome::trimmedOnly) break;
   }
   return cur;
 }

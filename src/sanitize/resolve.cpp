@@ -43,11 +43,9 @@ std::size_t subdivisionAt(std::string_view in, std::size_t i) {
 class Resolver {
  public:
   Resolver(std::string_view in, const Mode& mode, int maxCombining, std::string& out)
-      : in_(in), mode_(mode), maxCombining_(maxCombining), out_(out), leading_(mode.trimStart) {}
+      : in_(in), mode_(mode), maxCombining_(maxCombining), emit_(in, out), leading_(mode.trimStart) {}
 
   bool run() {
-    out_.clear();
-    out_.reserve(in_.size());
     std::size_t i = 0;
     while (i < in_.size()) {
       const auto b = static_cast<unsigned char>(in_[i]);
@@ -59,12 +57,11 @@ class Resolver {
       const utf8::Decoded d = utf8::DecodeAt(in_, i);
       i = character(d.cp, i, i + d.len);
     }
-    return dropped_;
+    return emit_.finish();
   }
 
  private:
   void ascii(unsigned char b) {
-    out_.push_back(static_cast<char>(b));
     if (b == '\t' || b == '\n') {
       lineStart();
     } else {
@@ -76,11 +73,10 @@ class Resolver {
   std::size_t character(char32_t cp, std::size_t i, std::size_t next) {
     if (isJoiner(cp)) {
       if (joinerKept(cp, next)) {
-        keep(i, next);
         joined_ = true;
         afterPict_ = afterMongol_ = selectorAllowed_ = false;
       } else {
-        dropped_ = true;
+        emit_.drop(i, next);
       }
       return next;
     }
@@ -95,7 +91,7 @@ class Resolver {
       return next;
     }
     if (isTagCharacter(cp)) {
-      dropped_ = true;
+      emit_.drop(i, next);
       return next;
     }
     const Props p = unicode::Lookup(cp);
@@ -104,7 +100,6 @@ class Resolver {
       afterPict_ = afterMongol_ = selectorAllowed_ = false;
       return next;
     }
-    keep(i, next);
     if (isEmojiModifier(cp)) {
       setBase(p);
       afterMongol_ = selectorAllowed_ = false;
@@ -112,7 +107,6 @@ class Resolver {
     }
     if (cp == BlackFlag) {
       const std::size_t seq = subdivisionAt(in_, next);
-      out_.append(in_.substr(next, seq));
       setBase(p);
       afterMongol_ = false;
       afterPict_ = selectorAllowed_ = seq == 0;
@@ -122,15 +116,12 @@ class Resolver {
     return next;
   }
 
-  void keep(std::size_t i, std::size_t next) { out_.append(in_.substr(i, next - i)); }
-
   // Keeps a selector or mark when allowed; a kept one ends a joined run.
   bool keepIf(bool allowed, std::size_t i, std::size_t next) {
     if (!allowed) {
-      dropped_ = true;
+      emit_.drop(i, next);
       return false;
     }
-    keep(i, next);
     joined_ = false;
     return true;
   }
@@ -197,8 +188,7 @@ class Resolver {
   std::string_view in_;
   const Mode& mode_;
   int maxCombining_;
-  std::string& out_;
-  bool dropped_ = false;
+  Emitter emit_;
 
   bool base_ = false;
   int marks_ = 0;
