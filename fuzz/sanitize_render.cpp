@@ -28,21 +28,6 @@ bool forbidden(char32_t cp, bool body) {
          (cp >= 0x202A && cp <= 0x202E) || (cp >= 0x2066 && cp <= 0x2069);
 }
 
-int capOf(Field kind, const nuvrel::sanitize::Limits& lim) {
-  switch (kind) {
-    case Field::handle:
-      return lim.HandleMax;
-    case Field::title:
-      return lim.TitleMax;
-    case Field::tag:
-      return lim.TagMax;
-    case Field::blurb:
-      return lim.BlurbMax;
-    default:
-      return lim.BodyMax;
-  }
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -53,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data) + 1, size - 1);
 
   const std::string out = nuvrel::sanitize::Render(text, kind, lim);
-  check(out.size() <= static_cast<size_t>(capOf(kind, lim)), "longer than the cap");
+  check(out.size() <= static_cast<size_t>(nuvrel::sanitize::MaxBytes(kind, lim)), "longer than the cap");
   if (kind == Field::handle) {
     for (char c : out) {
       const bool handleByte = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||

@@ -16,21 +16,6 @@ const Error ErrInvalidTag = errors::New("sanitize: invalid tag");
 
 namespace {
 
-int maxBytes(Field kind, const Limits& limits) {
-  switch (kind) {
-    case Field::handle:
-      return limits.HandleMax;
-    case Field::title:
-      return limits.TitleMax;
-    case Field::tag:
-      return limits.TagMax;
-    case Field::blurb:
-      return limits.BlurbMax;
-    default:
-      return limits.BodyMax;
-  }
-}
-
 // The longest prefix of at most cap bytes that does not end inside a character.
 std::string_view truncRunes(std::string_view s, int cap) {
   const std::size_t c = static_cast<std::size_t>(std::max(cap, 0));
@@ -70,6 +55,21 @@ std::string clean(std::string_view s, Field kind, int maxCombining) {
 
 }  // namespace
 
+int MaxBytes(Field kind, const Limits& limits) {
+  switch (kind) {
+    case Field::handle:
+      return limits.HandleMax;
+    case Field::title:
+      return limits.TitleMax;
+    case Field::tag:
+      return limits.TagMax;
+    case Field::blurb:
+      return limits.BlurbMax;
+    default:
+      return limits.BodyMax;
+  }
+}
+
 std::string Name(Field kind) {
   switch (kind) {
     case Field::handle:
@@ -87,7 +87,7 @@ std::string Name(Field kind) {
 }
 
 std::string Render(std::string_view text, Field kind, const Limits& limits) {
-  const int cap = maxBytes(kind, limits);
+  const int cap = MaxBytes(kind, limits);
   std::string_view cut = truncRunes(text, cap);
   if (kind == Field::handle) {
     std::string out(cut);
@@ -105,7 +105,7 @@ std::string Render(std::string_view text, Field kind, const Limits& limits) {
 }
 
 Result<std::string> Write(std::string_view text, Field kind, const Limits& limits) {
-  if (text.size() > static_cast<std::size_t>(std::max(maxBytes(kind, limits), 0))) return errors::Fail(ErrTooLong);
+  if (text.size() > static_cast<std::size_t>(std::max(MaxBytes(kind, limits), 0))) return errors::Fail(ErrTooLong);
   if (!utf8::Valid(text)) return errors::Fail(ErrInvalidUTF8);
   if (kind == Field::handle) {
     const bool ok = text.size() >= static_cast<std::size_t>(std::max(limits.HandleMin, 0)) &&

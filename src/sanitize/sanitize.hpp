@@ -34,6 +34,9 @@ struct Limits {
 
 constexpr Limits DefaultLimits() { return Limits{}; }
 
+// The cap of a kind in bytes; a value outside the five named kinds takes BodyMax.
+int MaxBytes(Field kind, const Limits& limits);
+
 // The text made safe to show as a text of the kind: cut to the kind's cap on a character boundary;
 // a handle keeps only A-Z a-z 0-9 - _ (any other byte becomes "?"); any other kind has invalid UTF-8
 // replaced by U+FFFD and is cleaned of escape sequences, controls, invisible and direction
