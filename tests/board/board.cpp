@@ -1,6 +1,10 @@
 #include "board/board.hpp"
 
+#include <filesystem>
+
 #include <fmt/format.h>
+
+#include "base/atomicfile.hpp"
 
 #include "board/certs.hpp"
 #include "board/request_log.hpp"
@@ -19,6 +23,7 @@ struct Board::Core {
   RequestLog log;
   std::string caPem;
   std::string scheme;
+  std::filesystem::path caDir;
   std::unique_ptr<Server> server;  // last: it stops, and stops calling Handle, before the rest goes
 
   Answer Handle(Request req) {
@@ -41,7 +46,13 @@ struct Board::Core {
 
 Board::Board(std::unique_ptr<Core> core) : core_(std::move(core)) {}
 
-Board::~Board() { core_->server.reset(); }
+Board::~Board() {
+  core_->server.reset();
+  if (!core_->caDir.empty()) {
+    std::error_code ignored;
+    std::filesystem::remove_all(core_->caDir, ignored);
+  }
+}
 
 Result<std::unique_ptr<Board>> Board::Start(Options opts) {
   auto core = std::make_unique<Core>();
@@ -84,6 +95,18 @@ std::uint16_t Board::Port() const { return core_->server->Port(); }
 std::string Board::Audience() const { return AudienceOf(core_->scheme, core_->opts.host, Port()); }
 
 const std::string& Board::CaPem() const { return core_->caPem; }
+
+std::string Board::CaFile() {
+  if (core_->caPem.empty()) return {};
+  if (!core_->caDir.empty()) return (core_->caDir / "ca.pem").string();
+  const auto dir = std::filesystem::temp_directory_path() / ("nuvrel-testboard-" + RandomHex(8));
+  const auto file = dir / "ca.pem";
+  std::error_code ec;
+  if (!std::filesystem::create_directory(dir, ec)) return {};
+  core_->caDir = dir;
+  if (!fsutil::WriteFileAtomic(file, core_->caPem, {})) return {};
+  return file.string();
+}
 
 Result<std::int64_t> Board::AddAccount(const AccountSpec& spec) {
   std::vector<PublicKey> keys;

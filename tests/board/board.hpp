@@ -66,6 +66,9 @@ class Board {
   std::string Audience() const;
   // The authority that signed the https certificate, in PEM; empty over http.
   const std::string& CaPem() const;
+  // The same written to a file of its own (for SSL_CERT_FILE or a CA-file option), made on the first
+  // call and removed with the board; empty over http or when it cannot be written.
+  std::string CaFile();
 
   // Accounts and devices. Each returns the new id.
   Result<std::int64_t> AddAccount(const AccountSpec& spec);

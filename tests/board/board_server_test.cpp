@@ -1,4 +1,5 @@
 // The board's server: http and https on loopback, the request log and scripted faults.
+#include <filesystem>
 #include <future>
 
 #include <gtest/gtest.h>
@@ -53,6 +54,21 @@ TEST(BoardServer, LogsRequestsAsSentOnTheWire) {
   EXPECT_EQ(board->Count("POST", "/v1/users/a%2Fb%20c/../x"), 1u);
   board->ClearLog();
   EXPECT_TRUE(board->Log().empty());
+}
+
+TEST(BoardServer, AnswersExpectContinueForLargeBodies) {
+  auto board = start();
+  ASSERT_TRUE(board);
+  FetchOptions o;
+  o.method = "POST";
+  o.body = json({{"handle", "ana"}, {"pad", std::string(100000, 'x')}}).dump();
+  o.headers = {"Expect: 100-continue"};
+  o.expect100 = std::chrono::minutes(1);  // longer than the time limit: only the go-ahead lets it finish
+  o.timeout = std::chrono::seconds(20);
+  const Fetched f = Fetch(board->URL() + "/v1/auth/challenge", o);
+  ASSERT_EQ(f.code, CURLE_OK) << f.error;
+  EXPECT_EQ(f.status, 200);
+  EXPECT_EQ(board->Log().at(0).body, o.body);
 }
 
 TEST(BoardServer, RefusesUnknownPathsAndMethodsWithTheEnvelope) {
@@ -161,6 +177,9 @@ TEST(BoardServer, ServesHttpsWithACertificateTheTestTrusts) {
   ASSERT_TRUE(board);
   EXPECT_EQ(board->URL().rfind("https://127.0.0.1:", 0), 0u);
   ASSERT_NE(board->CaPem().find("BEGIN CERTIFICATE"), std::string::npos);
+  const std::string caFile = board->CaFile();
+  ASSERT_FALSE(caFile.empty());
+  EXPECT_EQ(board->CaFile(), caFile);
 
   FetchOptions trusted;
   trusted.caPem = board->CaPem();
@@ -173,6 +192,9 @@ TEST(BoardServer, ServesHttpsWithACertificateTheTestTrusts) {
 
   f = Fetch(board->URL() + "/v1/board");
   EXPECT_EQ(f.code, CURLE_PEER_FAILED_VERIFICATION) << "an authority the client does not know";
+
+  board.reset();
+  EXPECT_FALSE(std::filesystem::exists(caFile));
 }
 
 TEST(BoardServer, CertificateFaults) {

@@ -56,6 +56,9 @@ Fetched Fetch(const std::string& url, const FetchOptions& opts) {
   curl_easy_setopt(h.get(), CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(h.get(), CURLOPT_TIMEOUT_MS, static_cast<long>(opts.timeout.count()));
   curl_easy_setopt(h.get(), CURLOPT_ERRORBUFFER, err);
+  if (opts.expect100.count() > 0) {
+    curl_easy_setopt(h.get(), CURLOPT_EXPECT_100_TIMEOUT_MS, static_cast<long>(opts.expect100.count()));
+  }
   curl_easy_setopt(h.get(), CURLOPT_WRITEFUNCTION, onBody);
   curl_easy_setopt(h.get(), CURLOPT_WRITEDATA, &out.body);
   curl_easy_setopt(h.get(), CURLOPT_HEADERFUNCTION, onHeader);

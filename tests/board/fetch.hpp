@@ -18,6 +18,7 @@ struct FetchOptions {
   std::string bearer{};                // a token for "Authorization: Bearer"
   std::string caPem{};                 // the authority to trust over https
   std::chrono::milliseconds timeout{10000};
+  std::chrono::milliseconds expect100{0};  // how long curl waits for "100 Continue"; 0: its default
 };
 
 struct Fetched {

@@ -57,6 +57,22 @@ class Session : public std::enable_shared_from_this<Session<Stream>> {
     parser_.emplace();
     parser_->header_limit(64 * 1024);
     parser_->body_limit(64 * 1024 * 1024);
+    http::async_read_header(stream_, buffer_, *parser_,
+                            [self = this->shared_from_this()](error_code ec, std::size_t) { self->onHeader(ec); });
+  }
+
+  // curl asks before sending a body of more than a kilobyte and waits a second for the go-ahead.
+  void onHeader(error_code ec) {
+    if (ec) return onRead(ec);
+    if (!EqualFold(std::string_view(parser_->get()[http::field::expect]), "100-continue")) return readBody();
+    interim_ = "HTTP/1.1 100 Continue\r\n\r\n";
+    asio::async_write(stream_, asio::buffer(interim_), [self = this->shared_from_this()](error_code ec, std::size_t) {
+      if (ec) return self->closeAbruptly();
+      self->readBody();
+    });
+  }
+
+  void readBody() {
     http::async_read(stream_, buffer_, *parser_,
                      [self = this->shared_from_this()](error_code ec, std::size_t) { self->onRead(ec); });
   }
@@ -141,6 +157,7 @@ class Session : public std::enable_shared_from_this<Session<Stream>> {
   bool tls_;
   bool keepAlive_ = true;
   bool headRequest_ = false;
+  std::string interim_;
   std::string out_;
 };
 
