@@ -1,0 +1,286 @@
+// The generic decoder behind json::Decode: reads any type the mapping knows (fields.hpp) from
+// simdjson's on-demand values, driven by the records' field tables. Internal to the client: only
+// the .cpp files that instantiate codecs include it (through json_codec.hpp).
+#pragma once
+
+#include <simdjson.h>
+
+#include <array>
+#include <bit>
+#include <concepts>
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "base/errors.hpp"
+#include "client/fields.hpp"
+
+namespace nuvrel::client::json::detail {
+
+namespace od = simdjson::ondemand;
+
+// What went wrong while reading: the reason, set where it happened, and the path, gathered on the
+// way out (innermost segment first). Every reader returns false after recording a failure.
+struct DecodeState {
+  std::string reason;
+  std::vector<std::string> path;
+
+  // A failed typed read of `v` (wrong type, bad number, bad string, broken document); `numeric`
+  // when the reader wants a number.
+  bool wrong(simdjson::error_code e, od::value& v, std::string_view want, bool numeric = false);
+  // A failure of the document's structure.
+  bool broken(simdjson::error_code e);
+  bool atKey(std::string_view key);
+  bool atMapKey(std::string_view key);
+  bool atIndex(size_t i);
+  // The joined path, outermost first: `posts[3].author`.
+  std::string pathText() const;
+};
+
+// After a typed read failed with `e`: a null stands for the zero value (reset), anything else is a
+// failure.
+template <class Reset>
+bool nullOr(simdjson::error_code e, od::value& v, DecodeState& st, std::string_view want, Reset reset,
+            bool numeric = false) {
+  if (e == simdjson::INCORRECT_TYPE) {
+    bool isNull = false;
+    if (v.is_null().get(isNull) == simdjson::SUCCESS && isNull) {
+      reset();
+      return true;
+    }
+  }
+  return st.wrong(e, v, want, numeric);
+}
+
+// FNV-1a: the hash of the keys of the per-record lookup table.
+constexpr uint32_t hashKey(std::string_view s) {
+  uint32_t h = 2166136261u;
+  for (char c : s) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
+  return h;
+}
+
+// An open-addressing table from key to field index, built at compile time.
+template <size_t N>
+struct KeyIndex {
+  static constexpr size_t kSlots = std::bit_ceil(2 * N + 2);
+  std::array<std::string_view, N> keys{};
+  std::array<uint16_t, kSlots> slots{};  // field index + 1; 0 is free
+
+  constexpr explicit KeyIndex(const std::array<std::string_view, N>& k) : keys(k) {
+    for (size_t i = 0; i < N; ++i) {
+      size_t s = hashKey(keys[i]) & (kSlots - 1);
+      while (slots[s] != 0) s = (s + 1) & (kSlots - 1);
+      slots[s] = static_cast<uint16_t>(i + 1);
+    }
+  }
+
+  // The index of `key`, or N.
+  constexpr size_t find(std::string_view key) const {
+    for (size_t s = hashKey(key) & (kSlots - 1); slots[s] != 0; s = (s + 1) & (kSlots - 1)) {
+      if (keys[slots[s] - 1] == key) return slots[s] - 1;
+    }
+    return N;
+  }
+};
+
+// ---- scalars
+
+inline bool readValue(od::value& v, std::string& out, DecodeState& st) {
+  std::string_view s;
+  if (auto e = v.get_string().get(s)) return nullOr(e, v, st, "a string", [&] { out.clear(); });
+  out.assign(s.data(), s.size());
+  return true;
+}
+
+inline bool readValue(od::value& v, bool& out, DecodeState& st) {
+  if (auto e = v.get_bool().get(out)) return nullOr(e, v, st, "a boolean", [&] { out = false; });
+  return true;
+}
+
+template <std::integral I>
+requires(!std::same_as<I, bool>) bool readValue(od::value& v, I& out, DecodeState& st) {
+  using Wide = std::conditional_t<std::is_signed_v<I>, int64_t, uint64_t>;
+  Wide n{};
+  simdjson::error_code e;
+  if constexpr (std::is_signed_v<I>) {
+    e = v.get_int64().get(n);
+  } else {
+    e = v.get_uint64().get(n);
+  }
+  if (e) {
+    return nullOr(
+        e, v, st, std::is_signed_v<I> ? "a 64-bit integer" : "an unsigned integer", [&] { out = 0; }, true);
+  }
+  if (!std::in_range<I>(n)) return st.wrong(simdjson::NUMBER_OUT_OF_RANGE, v, "a smaller integer", true);
+  out = static_cast<I>(n);
+  return true;
+}
+
+inline bool readValue(od::value& v, double& out, DecodeState& st) {
+  if (auto e = v.get_double().get(out))
+    return nullOr(
+        e, v, st, "a number", [&] { out = 0; }, true);
+  return true;
+}
+
+inline bool readValue(od::value& v, Time& out, DecodeState& st) {
+  int64_t ms = 0;
+  if (auto e = v.get_int64().get(ms)) {
+    return nullOr(
+        e, v, st, "a time in Unix milliseconds", [&] { out = Time{}; }, true);
+  }
+  out = Time{std::chrono::milliseconds{ms}};
+  return true;
+}
+
+// ---- containers and records (declared first: they nest in any order)
+
+template <class V>
+bool readValue(od::value& v, std::optional<V>& out, DecodeState& st);
+template <class V>
+bool readValue(od::value& v, std::vector<V>& out, DecodeState& st);
+template <class V>
+bool readValue(od::value& v, std::map<std::string, V>& out, DecodeState& st);
+template <Record T>
+bool readValue(od::value& v, T& out, DecodeState& st);
+
+template <class V>
+bool readValue(od::value& v, std::optional<V>& out, DecodeState& st) {
+  bool isNull = false;
+  if (auto e = v.is_null().get(isNull)) return st.wrong(e, v, "a value or null");
+  if (isNull) {
+    out.reset();
+    return true;
+  }
+  return readValue(v, out.emplace(), st);
+}
+
+// Lists of large elements are counted first so that they are moved no more than once.
+template <class V>
+constexpr bool kCountFirst = sizeof(V) > 2 * sizeof(std::string);
+
+template <class V>
+bool readValue(od::value& v, std::vector<V>& out, DecodeState& st) {
+  od::array arr;
+  if (auto e = v.get_array().get(arr)) return nullOr(e, v, st, "an array", [&] { out.clear(); });
+  out.clear();
+  if constexpr (kCountFirst<V>) {
+    size_t n = 0;
+    if (auto e = arr.count_elements().get(n)) return st.broken(e);
+    out.reserve(n);
+  }
+  size_t i = 0;
+  for (auto item : arr) {
+    od::value elem;
+    if (auto e = std::move(item).get(elem)) return st.broken(e);
+    if (!readValue(elem, out.emplace_back(), st)) return st.atIndex(i);
+    ++i;
+  }
+  return true;
+}
+
+template <class V>
+bool readValue(od::value& v, std::map<std::string, V>& out, DecodeState& st) {
+  od::object obj;
+  if (auto e = v.get_object().get(obj)) return nullOr(e, v, st, "an object", [&] { out.clear(); });
+  out.clear();
+  for (auto member : obj) {
+    od::field f;
+    if (auto e = std::move(member).get(f)) return st.broken(e);
+    std::string_view key;
+    if (auto e = f.unescaped_key().get(key)) return st.broken(e);
+    auto& slot = out.insert_or_assign(std::string(key), V{}).first->second;
+    if (!readValue(f.value(), slot, st)) return st.atMapKey(key);
+  }
+  return true;
+}
+
+// The per-record dispatch: the keys in table order, their lookup index and one reader per field.
+template <Record T>
+struct RecordTable {
+  static constexpr const auto& fields = Fields<T>;
+  static constexpr size_t N = std::tuple_size_v<std::remove_cvref_t<decltype(fields)>>;
+  static constexpr std::array<std::string_view, N> keys = []<size_t... I>(std::index_sequence<I...>) {
+    return std::array<std::string_view, N>{std::get<I>(fields).key...};
+  }
+  (std::make_index_sequence<N>{});
+  static constexpr KeyIndex<N> index{keys};
+
+  template <size_t I>
+  static bool readField(od::value& v, T& out, DecodeState& st) {
+    return readValue(v, out.*(std::get<I>(fields).member), st);
+  }
+  using Reader = bool (*)(od::value&, T&, DecodeState&);
+  static constexpr std::array<Reader, N> readers = []<size_t... I>(std::index_sequence<I...>) {
+    return std::array<Reader, N>{&readField<I>...};
+  }
+  (std::make_index_sequence<N>{});
+};
+
+template <Record T>
+bool readValue(od::value& v, T& out, DecodeState& st) {
+  using Table = RecordTable<T>;
+  od::object obj;
+  if (auto e = v.get_object().get(obj)) return nullOr(e, v, st, "an object", [&] { out = T{}; });
+  // Answers list their keys in table order, so the key after the last one matched is tried first;
+  // the hash lookup serves the rest.
+  size_t next = 0;
+  for (auto member : obj) {
+    od::field f;
+    if (auto e = std::move(member).get(f)) return st.broken(e);
+    size_t i = Table::N;
+    if (next < Table::N && f.key().unsafe_is_equal(Table::keys[next])) {
+      i = next;
+    } else {
+      std::string_view key;
+      if (auto e = f.unescaped_key().get(key)) return st.broken(e);
+      i = Table::index.find(key);
+      if (i == Table::N) continue;
+    }
+    next = i + 1;
+    if (!Table::readers[i](f.value(), out, st)) return st.atKey(Table::keys[i]);
+  }
+  return true;
+}
+
+// ---- documents
+
+enum class RootMode : uint8_t {
+  Value,   // the whole document
+  Member,  // the member `key` of the top-level object
+  List,    // a bare array, or the member `key` of the top-level object
+};
+
+struct RootRequest {
+  RootMode mode = RootMode::Value;
+  std::string_view key;
+  std::string_view want;  // what the target reads from: "an object" or "an array"
+  bool (*read)(od::value&, void*, DecodeState&) = nullptr;
+  void* out = nullptr;
+};
+
+template <class T>
+struct isList : std::false_type {};
+template <class V>
+struct isList<std::vector<V>> : std::true_type {};
+
+template <class T>
+constexpr std::string_view wantOf() {
+  return isList<T>::value ? "an array" : "an object";
+}
+
+template <class T>
+RootRequest rootRequest(RootMode mode, std::string_view key, T* out) {
+  return RootRequest{mode, key, wantOf<T>(),
+                     [](od::value& v, void* p, DecodeState& st) { return readValue(v, *static_cast<T*>(p), st); }, out};
+}
+
+// Runs a request over text followed by at least SIMDJSON_PADDING readable bytes (`capacity`).
+Status decodeRoot(const char* data, size_t size, size_t capacity, const RootRequest& req);
+// Copies the text into a padded buffer first.
+Status decodeRoot(std::string_view text, const RootRequest& req);
+
+}  // namespace nuvrel::client::json::detail
