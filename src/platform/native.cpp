@@ -6,6 +6,7 @@
 #include "platform/openable.hpp"
 #include "platform/process.hpp"
 #include "platform/tools.hpp"
+#include "radio/radio.hpp"
 
 namespace nuvrel::platform {
 
@@ -49,6 +50,10 @@ Status Native::OpenURL(std::string_view link) {
   auto found = LookPath(openerPath(os, env_));
   if (!found) return errors::Fail(ErrNotSupported);
   return StartDetached(*found, openerArgs(os, link));
+}
+
+std::shared_ptr<radio::Controller> Native::Radio(std::string_view player) {
+  return radio::New(radio::Options{std::string(player), {}, radio::startProcess});
 }
 
 Platform& Current() {

@@ -16,6 +16,9 @@
 namespace nuvrel::keystore {
 class External;
 }
+namespace nuvrel::radio {
+class Controller;
+}
 
 namespace nuvrel::platform {
 
@@ -39,6 +42,8 @@ class Platform {
   virtual std::string Name() = 0;
   virtual Status OpenURL(std::string_view link) = 0;
   virtual term::ProgramOptions ProgramOptions() = 0;
+  // The radio controller for the ui.radio_player setting; nothing is searched or started yet.
+  virtual std::shared_ptr<radio::Controller> Radio(std::string_view player) = 0;
   virtual std::shared_ptr<term::Model> WrapModel(std::shared_ptr<term::Model> model) = 0;
 };
 
@@ -55,6 +60,7 @@ class Native final : public Platform {
   std::string Name() override { return "terminal"; }
   Status OpenURL(std::string_view link) override;
   term::ProgramOptions ProgramOptions() override { return {}; }
+  std::shared_ptr<radio::Controller> Radio(std::string_view player) override;
   std::shared_ptr<term::Model> WrapModel(std::shared_ptr<term::Model> model) override { return model; }
 
  private:

@@ -14,6 +14,7 @@
 #include "platform/platform.hpp"
 #include "platform/process.hpp"
 #include "platform/tools.hpp"
+#include "radio/radio.hpp"
 
 namespace nuvrel::platform {
 namespace {
@@ -145,6 +146,10 @@ TEST(NativePlatform, PlainAnswers) {
   EXPECT_EQ(n.LaunchLink(), "");
   EXPECT_EQ(n.Keys(), nullptr);
   EXPECT_EQ(&Current(), &Current());
+  auto radio = std::dynamic_pointer_cast<radio::Manager>(n.Radio("mpv"));
+  ASSERT_NE(radio, nullptr);
+  EXPECT_EQ(radio->options().Player, "mpv");
+  EXPECT_TRUE(radio->options().Start);
 }
 
 class TempDir {
