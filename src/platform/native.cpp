@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "clientconfig/config.hpp"
-#include "platform/openable.hpp"
+#include "links/links.hpp"
 #include "platform/process.hpp"
 #include "platform/tools.hpp"
 #include "radio/radio.hpp"
@@ -45,7 +45,7 @@ Status Native::CopyText(std::string_view text) {
 }
 
 Status Native::OpenURL(std::string_view link) {
-  if (!linkOpenable(link)) return errors::Fail("not an http or https link");
+  if (!links::Openable(link)) return errors::Fail("not an http or https link");
   std::string_view os = BuildOS();
   auto found = LookPath(openerPath(os, env_));
   if (!found) return errors::Fail(ErrNotSupported);

@@ -10,7 +10,6 @@
 #include <sstream>
 #include <thread>
 
-#include "platform/openable.hpp"
 #include "platform/platform.hpp"
 #include "platform/process.hpp"
 #include "platform/tools.hpp"
