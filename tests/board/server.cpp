@@ -19,6 +19,7 @@ struct Server::Impl {
   std::optional<asio::ssl::context> ssl;
   asio::io_context ioc{1};
   tcp::acceptor acceptor{ioc};
+  std::uint16_t port = 0;  // read once: the acceptor belongs to the server's thread
   std::jthread thread;
 
   void accept() {
@@ -80,7 +81,7 @@ Server::~Server() {
   if (impl_->thread.joinable()) impl_->thread.join();
 }
 
-std::uint16_t Server::Port() const { return impl_->acceptor.local_endpoint().port(); }
+std::uint16_t Server::Port() const { return impl_->port; }
 
 Result<std::unique_ptr<Server>> Server::Start(ServerOptions opts, Handler handler) {
   if (!IsLoopbackAddress(opts.host)) {
@@ -100,6 +101,7 @@ Result<std::unique_ptr<Server>> Server::Start(ServerOptions opts, Handler handle
     impl->acceptor.set_option(asio::socket_base::reuse_address(true));
     impl->acceptor.bind(ep);
     impl->acceptor.listen();
+    impl->port = impl->acceptor.local_endpoint().port();
   } catch (const boost::system::system_error& e) {
     return errors::Fail(fmt::format("test board: cannot listen on {}:{}: {}", opts.host, opts.port, e.what()));
   }
