@@ -13,13 +13,13 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "base/errors.hpp"
+#include "cache/entry.hpp"
 
 namespace nuvrel::cache {
-
-using SavedTime = std::chrono::sys_time<std::chrono::milliseconds>;
 
 // The store folder exists but is not a folder of ours closed to others. Fixed; compare with errors::is.
 extern const Error ErrUnsafeFolder;  // "the cache folder must belong to you and not be open to other users"
@@ -68,6 +68,36 @@ class Cache {
   // Reads one item under the lock: on a hit calls decode with the data (not when it is null) and
   // returns the saved time; a damaged item, or one decode refuses, is deleted and is a miss.
   std::optional<SavedTime> GetJSON(std::string_view name, const DecodeFn& decode);
+
+  // The three kinds kept per object under a most-recently-used index with a cap.
+  enum class Indexed { Threads, Convs, Profiles };
+  // Reads the item of key (a decimal id, or a lower-cased handle) when the index names it, and makes
+  // it the most recent; `matches`, when given, can refuse a decoded item, which is then a miss but
+  // stays on disk. A miss drops the key from the index.
+  std::optional<SavedTime> readIndexed(Indexed kind, std::string_view key, const DecodeFn& decode,
+                                       const std::function<bool()>& matches = {});
+  // Stores key's item first in the index, evicts beyond the cap and deletes items of that kind the
+  // index does not name.
+  Status putIndexed(Indexed kind, std::string_view key, std::string_view json);
+
+  // Markers: this device's progress for this server and account. Reads never fail: a missing or
+  // damaged marker is "not set". Stores return the failure, which callers may ignore.
+  // LastEventID and SetLastEventID are the live stream's position store.
+  std::pair<int64_t, bool> LastEventID();
+  Status SetLastEventID(int64_t id);
+  int64_t NoticesSeen();
+  Status SetNoticesSeen(int64_t id);
+  int64_t QuestionNoticesSeen();
+  Status SetQuestionNoticesSeen(int64_t id);
+  bool WelcomeSeen();
+  Status SetWelcomeSeen();
+  bool AgentOfferSeen();
+  Status SetAgentOfferSeen();
+  std::string HomeFeed();
+  Status SetHomeFeed(std::string_view option);
+  // Whether the notice of this version was shown on this day (YYYY-MM-DD, UTC).
+  bool UpdateNoticeShown(std::string_view version, std::string_view day);
+  Status SetUpdateNoticeShown(std::string_view version, std::string_view day);
 
   // --- for the store's own operations; the caller holds mu_ ---
   Status write(std::string_view name, std::string_view json);
