@@ -118,6 +118,11 @@ void Cache::SetClock(std::function<SavedTime()> now) {
   now_ = std::move(now);
 }
 
+SavedTime Cache::Now() {
+  auto held = lock();
+  return now_();
+}
+
 Status Cache::Destroy() {
   auto held = lock();
   if (memory_) {

@@ -19,6 +19,12 @@
 #include "base/errors.hpp"
 #include "cache/entry.hpp"
 
+namespace nuvrel::client {
+struct BoardInfo;
+struct Thread;
+struct ThreadPage;
+}  // namespace nuvrel::client
+
 namespace nuvrel::cache {
 
 // The store folder exists but is not a folder of ours closed to others. Fixed; compare with errors::is.
@@ -62,12 +68,31 @@ class Cache {
 
   // The clock for "saved_at"; tests set a fixed one.
   void SetClock(std::function<SavedTime()> now);
+  SavedTime Now();
 
   // One item's data as JSON text, under the lock (put of the store).
   Status PutJSON(std::string_view name, std::string_view json);
   // Reads one item under the lock: on a hit calls decode with the data (not when it is null) and
   // returns the saved time; a damaged item, or one decode refuses, is deleted and is a miss.
   std::optional<SavedTime> GetJSON(std::string_view name, const DecodeFn& decode);
+
+  // Kept answers, one item each; a keyed item is named by a hash of its key. Reads give nothing on
+  // a miss; stores return the failure.
+  std::optional<Entry<client::BoardInfo>> Board();
+  Status PutBoard(const client::BoardInfo& board);
+  std::optional<Entry<client::ThreadPage>> Feed(std::string_view sort);
+  Status PutFeed(std::string_view sort, const client::ThreadPage& page);
+  std::optional<Entry<client::ThreadPage>> DistrictThreads(std::string_view district, std::string_view sort);
+  Status PutDistrictThreads(std::string_view district, std::string_view sort, const client::ThreadPage& page);
+  std::optional<Entry<client::ThreadPage>> Discover(std::string_view sort);
+  Status PutDiscover(std::string_view sort, const client::ThreadPage& page);
+  std::optional<Entry<client::ThreadPage>> ZoneThreads(std::string_view zone, std::string_view sort);
+  Status PutZoneThreads(std::string_view zone, std::string_view sort, const client::ThreadPage& page);
+
+  // Threads kept per id, the most recently used up to MaxThreads. A kept item holding another
+  // thread is a miss.
+  std::optional<Entry<client::Thread>> Thread(int64_t id);
+  Status PutThread(const client::Thread& thread);
 
   // The three kinds kept per object under a most-recently-used index with a cap.
   enum class Indexed { Threads, Convs, Profiles };

@@ -113,10 +113,9 @@ TEST_F(IndexTest, KindsAreKeptApart) {
   ASSERT_TRUE(c->PutJSON("conversations.json", "{}"));
   ASSERT_TRUE(c->putIndexed(Kind::Convs, "1", "[]"));
   ASSERT_TRUE(c->putIndexed(Kind::Profiles, "ann", "{}"));
-  EXPECT_EQ(entries(c->Dir()),
-            (std::vector<std::string>{"conv-1.json", "conversations.json", "convs-index.json",
-                                      "profile-" + hashKey("ann") + ".json", "profiles-index.json", "thread-1.json",
-                                      "threads-index.json"}));
+  EXPECT_EQ(entries(c->Dir()), (std::vector<std::string>{"conv-1.json", "conversations.json", "convs-index.json",
+                                                         "profile-" + hashKey("ann") + ".json", "profiles-index.json",
+                                                         "thread-1.json", "threads-index.json"}));
   EXPECT_EQ(data("profiles-index.json"), R"({"handles":["ann"]})");
 }
 

@@ -1,0 +1,72 @@
+#include <gtest/gtest.h>
+
+#include "cache/fixture.hpp"
+#include "cache/records.hpp"
+#include "cache/store.hpp"
+
+namespace nuvrel::cache {
+namespace {
+
+using namespace testing;
+
+struct KeptTest : ::testing::Test {
+  ScratchHome home;
+  std::shared_ptr<Cache> c = Cache::Open((home.path / "root").string(), "https://b.example", "ann", 2).value();
+};
+
+TEST_F(KeptTest, ThreadComesBackWholeAndTheLeastRecentGoes) {
+  const auto t1 = sampleThread(1), t2 = sampleThread(2), t3 = sampleThread(3);
+  ASSERT_TRUE(c->PutThread(t1));
+  ASSERT_TRUE(c->PutThread(t2));
+  auto got = c->Thread(1);
+  ASSERT_TRUE(got);
+  EXPECT_EQ(got->Value, t1);
+  EXPECT_TRUE(got->FromCache);
+  EXPECT_FALSE(got->Offline);
+  ASSERT_TRUE(c->PutThread(t3));  // 1 was used last, so 2 goes
+  EXPECT_FALSE(c->Thread(2));
+  EXPECT_FALSE(fs::exists(c->Dir() / "thread-2.json"));
+  EXPECT_TRUE(c->Thread(1));
+  EXPECT_TRUE(c->Thread(3));
+}
+
+TEST_F(KeptTest, AThreadFileHoldingAnotherThreadIsAMiss) {
+  ASSERT_TRUE(c->PutThread(sampleThread(7)));
+  fs::copy_file(c->Dir() / "thread-7.json", c->Dir() / "thread-8.json");
+  ASSERT_TRUE(c->PutJSON("threads-index.json", R"({"ids":[8,7]})"));
+  EXPECT_FALSE(c->Thread(8));
+  EXPECT_TRUE(c->Thread(7));
+}
+
+TEST_F(KeptTest, KeyedItemsNeverShareAName) {
+  ASSERT_TRUE(c->PutDistrictThreads("ab", "c", samplePage("one")));
+  ASSERT_TRUE(c->PutDistrictThreads("a", "bc", samplePage("two")));
+  ASSERT_TRUE(c->PutFeed("", samplePage("default")));
+  ASSERT_TRUE(c->PutFeed("new", samplePage("new")));
+  ASSERT_TRUE(c->PutDiscover("", samplePage("discover")));
+  ASSERT_TRUE(c->PutZoneThreads("ab", "c", samplePage("zone")));
+  EXPECT_EQ(c->DistrictThreads("ab", "c")->Value.NextCursor, "one");
+  EXPECT_EQ(c->DistrictThreads("a", "bc")->Value.NextCursor, "two");
+  EXPECT_EQ(c->Feed("")->Value.NextCursor, "default");
+  EXPECT_EQ(c->Feed("new")->Value.NextCursor, "new");
+  EXPECT_EQ(c->Discover("")->Value.NextCursor, "discover");
+  EXPECT_EQ(c->ZoneThreads("ab", "c")->Value.NextCursor, "zone");
+  EXPECT_FALSE(c->ZoneThreads("a", "bc"));
+  EXPECT_EQ(c->Feed("")->Value, samplePage("default"));
+  EXPECT_EQ(entries(c->Dir()).size(), 6u);
+}
+
+TEST_F(KeptTest, DataOfTheWrongShapeIsDeleted) {
+  ASSERT_TRUE(c->PutJSON("board.json", "[1,2]"));
+  EXPECT_FALSE(c->Board());
+  EXPECT_FALSE(fs::exists(c->Dir() / "board.json"));
+  ASSERT_TRUE(c->PutJSON("board.json", R"({"name":"B","unknown_key":{"x":[1]}})"));
+  EXPECT_EQ(c->Board()->Value.Name, "B");
+  ASSERT_TRUE(c->PutJSON("board.json", "null"));
+  auto empty = c->Board();
+  ASSERT_TRUE(empty);
+  EXPECT_EQ(empty->Value, client::BoardInfo{});
+}
+
+}  // namespace
+}  // namespace nuvrel::cache
