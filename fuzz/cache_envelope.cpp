@@ -1,11 +1,14 @@
 // fuzz-deps: nuvrel_cache
 // Cache items are read back from disk, where anything may have been left: reading one must
-// never crash, and whatever it accepts must be a version-2 envelope whose data is a JSON value.
+// never crash, whatever is accepted must survive being written again, and the data goes on to the
+// records' decoder as a kept thread's would.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 
 #include "cache/envelope.hpp"
+#include "client/json.hpp"
+#include "client/records_threads.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string buf(reinterpret_cast<const char*>(data), size);
@@ -17,6 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string again = nuvrel::cache::encodeEnvelope(env->savedAtMs, env->data);
     auto round = nuvrel::cache::decodeEnvelope(again);
     if (!round || round->savedAtMs != env->savedAtMs || round->data != env->data) std::abort();
+    std::string data(env->data);
+    (void)nuvrel::client::json::DecodePadded<nuvrel::client::Thread>(data);
   }
   return 0;
 }

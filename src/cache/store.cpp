@@ -170,7 +170,15 @@ std::optional<SavedTime> Cache::read(std::string_view name, const DecodeFn& deco
   auto bytes = load(name);
   if (!bytes) return std::nullopt;
   auto env = decodeEnvelope(*bytes);
-  if (!env || (!env->null && !decode(env->data))) {
+  bool fits = env.has_value();
+  if (fits && !env->null) {
+    // The data moves to the front of its own buffer, so a large item is never copied whole.
+    const size_t from = static_cast<size_t>(env->data.data() - bytes->data()), len = env->data.size();
+    bytes->erase(0, from);
+    bytes->resize(len);
+    fits = decode(*bytes);
+  }
+  if (!fits) {
     rm(name);
     return std::nullopt;
   }

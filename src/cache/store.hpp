@@ -39,7 +39,9 @@ struct Options {
 };
 
 // Decodes an item's data (never JSON null) into the caller's value; false when it does not fit.
-using DecodeFn = std::function<bool(std::string_view json)>;
+// The text holds exactly the data, with spare capacity for the parser to read ahead, and may be
+// used up in place.
+using DecodeFn = std::function<bool(std::string& json)>;
 
 class Cache {
  public:

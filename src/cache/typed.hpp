@@ -15,8 +15,8 @@ namespace nuvrel::cache {
 // A decoder of an item's data into *out, for the store's reads.
 template <class T>
 DecodeFn decodeInto(T* out) {
-  return [out](std::string_view json) {
-    auto v = client::json::Decode<T>(json);
+  return [out](std::string& json) {
+    auto v = client::json::DecodePadded<T>(json);
     if (!v) return false;
     *out = std::move(*v);
     return true;
