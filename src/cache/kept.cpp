@@ -4,8 +4,7 @@
 #include "cache/folder.hpp"
 #include "cache/store.hpp"
 #include "cache/typed.hpp"
-#include "client/records_board.hpp"
-#include "client/records_threads.hpp"
+#include "client/records.hpp"
 
 namespace nuvrel::cache {
 
@@ -24,50 +23,106 @@ std::string keyed(std::string_view prefix, std::string_view a, std::string_view 
   return keyed(prefix, key);
 }
 
-}  // namespace
-
-std::optional<Entry<client::BoardInfo>> Cache::Board() { return get<client::BoardInfo>(*this, "board.json"); }
-Status Cache::PutBoard(const client::BoardInfo& board) { return put(*this, "board.json", board); }
-
-std::optional<Entry<client::ThreadPage>> Cache::Feed(std::string_view sort) {
-  return get<client::ThreadPage>(*this, keyed("feed", sort));
-}
-Status Cache::PutFeed(std::string_view sort, const client::ThreadPage& page) {
-  return put(*this, keyed("feed", sort), page);
-}
-
-std::optional<Entry<client::ThreadPage>> Cache::DistrictThreads(std::string_view district, std::string_view sort) {
-  return get<client::ThreadPage>(*this, keyed("district", district, sort));
-}
-Status Cache::PutDistrictThreads(std::string_view district, std::string_view sort, const client::ThreadPage& page) {
-  return put(*this, keyed("district", district, sort), page);
-}
-
-std::optional<Entry<client::ThreadPage>> Cache::Discover(std::string_view sort) {
-  return get<client::ThreadPage>(*this, keyed("discover", sort));
-}
-Status Cache::PutDiscover(std::string_view sort, const client::ThreadPage& page) {
-  return put(*this, keyed("discover", sort), page);
-}
-
-std::optional<Entry<client::ThreadPage>> Cache::ZoneThreads(std::string_view zone, std::string_view sort) {
-  return get<client::ThreadPage>(*this, keyed("zonethreads", zone, sort));
-}
-Status Cache::PutZoneThreads(std::string_view zone, std::string_view sort, const client::ThreadPage& page) {
-  return put(*this, keyed("zonethreads", zone, sort), page);
-}
-
-std::optional<Entry<client::Thread>> Cache::Thread(int64_t id) {
-  Entry<client::Thread> e;
-  auto at = readIndexed(Indexed::Threads, std::to_string(id), decodeInto(&e.Value), [&] { return e.Value.ID == id; });
+template <class T>
+std::optional<Entry<T>> getIndexed(Cache& c, Cache::Indexed kind, int64_t id, bool (*matches)(const T&, int64_t)) {
+  Entry<T> e;
+  auto at = c.readIndexed(kind, std::to_string(id), decodeInto(&e.Value),
+                          [&] { return matches == nullptr || matches(e.Value, id); });
   if (!at) return std::nullopt;
   e.SavedAt = *at;
   e.FromCache = true;
   return e;
 }
 
+}  // namespace
+
+using client::ActivityPage, client::BoardInfo, client::ConversationPage, client::District, client::Followed,
+    client::Message, client::Mute, client::RepliesPage, client::ThreadPage, client::Zone;
+
+std::optional<Entry<BoardInfo>> Cache::Board() { return get<BoardInfo>(*this, "board.json"); }
+Status Cache::PutBoard(const BoardInfo& v) { return put(*this, "board.json", v); }
+
+std::optional<Entry<std::vector<Zone>>> Cache::Zones() { return get<std::vector<Zone>>(*this, "zones.json"); }
+Status Cache::PutZones(const std::vector<Zone>& v) { return put(*this, "zones.json", v); }
+
+std::optional<Entry<ConversationPage>> Cache::Conversations() {
+  return get<ConversationPage>(*this, "conversations.json");
+}
+Status Cache::PutConversations(const ConversationPage& v) { return put(*this, "conversations.json", v); }
+
+std::optional<Entry<std::vector<Followed>>> Cache::Following() {
+  return get<std::vector<Followed>>(*this, "following.json");
+}
+Status Cache::PutFollowing(const std::vector<Followed>& v) { return put(*this, "following.json", v); }
+
+std::optional<Entry<ActivityPage>> Cache::Activity() { return get<ActivityPage>(*this, "activity.json"); }
+Status Cache::PutActivity(const ActivityPage& v) { return put(*this, "activity.json", v); }
+
+std::optional<Entry<std::vector<Mute>>> Cache::Mutes() { return get<std::vector<Mute>>(*this, "mutes.json"); }
+Status Cache::PutMutes(const std::vector<Mute>& v) { return put(*this, "mutes.json", v); }
+
+std::optional<Entry<RepliesPage>> Cache::Replies() { return get<RepliesPage>(*this, "replies.json"); }
+Status Cache::PutReplies(const RepliesPage& v) { return put(*this, "replies.json", v); }
+
+std::optional<Entry<client::Subscriptions>> Cache::Subscriptions() {
+  return get<client::Subscriptions>(*this, "subscriptions.json");
+}
+Status Cache::PutSubscriptions(const client::Subscriptions& v) { return put(*this, "subscriptions.json", v); }
+
+std::optional<Entry<std::vector<District>>> Cache::Districts(std::string_view zone) {
+  return get<std::vector<District>>(*this, keyed("districts", zone));
+}
+Status Cache::PutDistricts(std::string_view zone, const std::vector<District>& v) {
+  return put(*this, keyed("districts", zone), v);
+}
+
+std::optional<Entry<District>> Cache::DistrictDetail(std::string_view district) {
+  return get<District>(*this, keyed("districtdetail", district));
+}
+Status Cache::PutDistrictDetail(std::string_view district, const District& v) {
+  return put(*this, keyed("districtdetail", district), v);
+}
+
+std::optional<Entry<ThreadPage>> Cache::Feed(std::string_view sort) {
+  return get<ThreadPage>(*this, keyed("feed", sort));
+}
+Status Cache::PutFeed(std::string_view sort, const ThreadPage& v) { return put(*this, keyed("feed", sort), v); }
+
+std::optional<Entry<ThreadPage>> Cache::DistrictThreads(std::string_view district, std::string_view sort) {
+  return get<ThreadPage>(*this, keyed("district", district, sort));
+}
+Status Cache::PutDistrictThreads(std::string_view district, std::string_view sort, const ThreadPage& v) {
+  return put(*this, keyed("district", district, sort), v);
+}
+
+std::optional<Entry<ThreadPage>> Cache::Discover(std::string_view sort) {
+  return get<ThreadPage>(*this, keyed("discover", sort));
+}
+Status Cache::PutDiscover(std::string_view sort, const ThreadPage& v) { return put(*this, keyed("discover", sort), v); }
+
+std::optional<Entry<ThreadPage>> Cache::ZoneThreads(std::string_view zone, std::string_view sort) {
+  return get<ThreadPage>(*this, keyed("zonethreads", zone, sort));
+}
+Status Cache::PutZoneThreads(std::string_view zone, std::string_view sort, const ThreadPage& v) {
+  return put(*this, keyed("zonethreads", zone, sort), v);
+}
+
+std::optional<Entry<client::Thread>> Cache::Thread(int64_t id) {
+  return getIndexed<client::Thread>(*this, Indexed::Threads, id,
+                                    [](const client::Thread& t, int64_t want) { return t.ID == want; });
+}
 Status Cache::PutThread(const client::Thread& thread) {
   return putIndexed(Indexed::Threads, std::to_string(thread.ID), client::json::Encode(thread));
+}
+
+std::optional<Entry<std::vector<Message>>> Cache::ConvMessages(int64_t id) {
+  return getIndexed<std::vector<Message>>(*this, Indexed::Convs, id, nullptr);
+}
+Status Cache::PutConvMessages(int64_t id, std::vector<Message> messages) {
+  // The list runs oldest to newest: the newest stay.
+  const auto bound = static_cast<size_t>(messageBound());
+  if (messages.size() > bound) messages.erase(messages.begin(), messages.end() - static_cast<ptrdiff_t>(bound));
+  return putIndexed(Indexed::Convs, std::to_string(id), client::json::Encode(messages));
 }
 
 }  // namespace nuvrel::cache

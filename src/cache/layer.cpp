@@ -2,8 +2,7 @@
 
 #include "cache/refresh.hpp"
 #include "cache/store.hpp"
-#include "client/records_board.hpp"
-#include "client/records_threads.hpp"
+#include "client/records.hpp"
 
 namespace nuvrel::cache {
 
@@ -19,20 +18,139 @@ namespace {
 
 const Error errNoAPI = errors::New("cache: the layer has no API");
 
+client::ListOpts sortOnly(std::string_view sort) {
+  client::ListOpts opts;
+  opts.Sort = sort;
+  return opts;
+}
+
 }  // namespace
 
-Result<Entry<client::BoardInfo>> Layer::RefreshBoard(const Context& ctx) const {
-  if (!API) return errors::Fail(errNoAPI);
+template <class Group, class Fetch, class Cached, class Store>
+auto Layer::through(const Error& missing, const Context& ctx, Fetch&& fetch, Cached&& cached, Store&& store) const {
+  auto* g = dynamic_cast<Group*>(API.get());
+  using Out = decltype(refresh(
+      ctx, Cache.get(), [&] { return fetch(*g); }, cached, store));
+  if (g == nullptr) return Out(errors::Fail(missing));
   return refresh(
-      ctx, Cache.get(), [&] { return API->Board(ctx); }, [](cache::Cache& c) { return c.Board(); },
-      [](cache::Cache& c, const client::BoardInfo& v) { return c.PutBoard(v); });
+      ctx, Cache.get(), [&] { return fetch(*g); }, cached, store);
+}
+
+using client::ActivityPage, client::BoardInfo, client::ConversationPage, client::District, client::Followed,
+    client::MessagePage, client::Mute, client::RepliesPage, client::ThreadPage, client::Zone;
+using C = cache::Cache;
+
+Result<Entry<BoardInfo>> Layer::RefreshBoard(const Context& ctx) const {
+  return through<cache::API>(
+      errNoAPI, ctx, [&](cache::API& a) { return a.Board(ctx); }, [](C& c) { return c.Board(); },
+      [](C& c, const BoardInfo& v) { return c.PutBoard(v); });
+}
+
+Result<Entry<std::vector<Zone>>> Layer::RefreshZones(const Context& ctx) const {
+  return through<cache::API>(
+      errNoAPI, ctx, [&](cache::API& a) { return a.Zones(ctx); }, [](C& c) { return c.Zones(); },
+      [](C& c, const std::vector<Zone>& v) { return c.PutZones(v); });
+}
+
+Result<Entry<std::vector<District>>> Layer::RefreshDistricts(const Context& ctx, std::string_view zone) const {
+  return through<cache::API>(
+      errNoAPI, ctx, [&](cache::API& a) { return a.Districts(ctx, zone); }, [&](C& c) { return c.Districts(zone); },
+      [&](C& c, const std::vector<District>& v) { return c.PutDistricts(zone, v); });
+}
+
+Result<Entry<ThreadPage>> Layer::RefreshFeed(const Context& ctx, std::string_view sort) const {
+  return through<cache::API>(
+      errNoAPI, ctx, [&](cache::API& a) { return a.Feed(ctx, sortOnly(sort)); }, [&](C& c) { return c.Feed(sort); },
+      [&](C& c, const ThreadPage& v) { return c.PutFeed(sort, v); });
+}
+
+Result<Entry<ThreadPage>> Layer::RefreshDistrictThreads(const Context& ctx, std::string_view district,
+                                                        std::string_view sort) const {
+  return through<cache::API>(
+      errNoAPI, ctx, [&](cache::API& a) { return a.DistrictThreads(ctx, district, sortOnly(sort)); },
+      [&](C& c) { return c.DistrictThreads(district, sort); },
+      [&](C& c, const ThreadPage& v) { return c.PutDistrictThreads(district, sort, v); });
 }
 
 Result<Entry<client::Thread>> Layer::RefreshThread(const Context& ctx, int64_t id) const {
-  if (!API) return errors::Fail(errNoAPI);
-  return refresh(
-      ctx, Cache.get(), [&] { return API->Thread(ctx, id); }, [&](cache::Cache& c) { return c.Thread(id); },
-      [](cache::Cache& c, const client::Thread& v) { return c.PutThread(v); });
+  return through<cache::API>(
+      errNoAPI, ctx, [&](cache::API& a) { return a.Thread(ctx, id); }, [&](C& c) { return c.Thread(id); },
+      [](C& c, const client::Thread& v) { return c.PutThread(v); });
+}
+
+Result<Entry<ConversationPage>> Layer::RefreshConversations(const Context& ctx) const {
+  return through<API3>(
+      ErrNoDirectMessages, ctx, [&](API3& a) { return a.Conversations(ctx, "", 0); },
+      [](C& c) { return c.Conversations(); }, [](C& c, const ConversationPage& v) { return c.PutConversations(v); });
+}
+
+Result<Entry<MessagePage>> Layer::RefreshConvMessages(const Context& ctx, int64_t conversation) const {
+  auto kept = [&](C& c) -> std::optional<Entry<MessagePage>> {
+    auto e = c.ConvMessages(conversation);
+    if (!e) return std::nullopt;
+    Entry<MessagePage> page{.SavedAt = e->SavedAt, .FromCache = e->FromCache, .Offline = e->Offline};
+    page.Value.Messages = std::move(e->Value);
+    return page;
+  };
+  return through<API3>(
+      ErrNoDirectMessages, ctx, [&](API3& a) { return a.DMMessages(ctx, conversation, "", 0); }, kept,
+      [&](C& c, const MessagePage& v) { return c.PutConvMessages(conversation, v.Messages); });
+}
+
+Result<Entry<std::vector<Mute>>> Layer::RefreshMutes(const Context& ctx) const {
+  return through<API3>(
+      ErrNoDirectMessages, ctx, [&](API3& a) { return a.Mutes(ctx); }, [](C& c) { return c.Mutes(); },
+      [](C& c, const std::vector<Mute>& v) { return c.PutMutes(v); });
+}
+
+Result<Entry<ThreadPage>> Layer::RefreshDiscover(const Context& ctx, std::string_view sort) const {
+  return through<API6>(
+      ErrNoSocialLists, ctx,
+      [&](API6& a) {
+        client::DiscoverOpts opts;
+        opts.Sort = sort;
+        return a.Discover(ctx, opts);
+      },
+      [&](C& c) { return c.Discover(sort); }, [&](C& c, const ThreadPage& v) { return c.PutDiscover(sort, v); });
+}
+
+Result<Entry<ActivityPage>> Layer::RefreshActivity(const Context& ctx) const {
+  return through<API6>(
+      ErrNoSocialLists, ctx, [&](API6& a) { return a.FollowActivity(ctx, "", 0); }, [](C& c) { return c.Activity(); },
+      [](C& c, const ActivityPage& v) { return c.PutActivity(v); });
+}
+
+Result<Entry<std::vector<Followed>>> Layer::RefreshFollowing(const Context& ctx) const {
+  return through<API6>(
+      ErrNoSocialLists, ctx, [&](API6& a) { return a.Following(ctx); }, [](C& c) { return c.Following(); },
+      [](C& c, const std::vector<Followed>& v) { return c.PutFollowing(v); });
+}
+
+Result<Entry<client::Subscriptions>> Layer::RefreshSubscriptions(const Context& ctx) const {
+  return through<API6>(
+      ErrNoSocialLists, ctx, [&](API6& a) { return a.MySubscriptions(ctx); }, [](C& c) { return c.Subscriptions(); },
+      [](C& c, const client::Subscriptions& v) { return c.PutSubscriptions(v); });
+}
+
+Result<Entry<District>> Layer::RefreshDistrictDetail(const Context& ctx, std::string_view district) const {
+  return through<API8>(
+      ErrNoDistrictDetails, ctx, [&](API8& a) { return a.District(ctx, district); },
+      [&](C& c) { return c.DistrictDetail(district); },
+      [&](C& c, const District& v) { return c.PutDistrictDetail(district, v); });
+}
+
+Result<Entry<ThreadPage>> Layer::RefreshZoneThreads(const Context& ctx, std::string_view zone,
+                                                    std::string_view sort) const {
+  return through<API8>(
+      ErrNoDistrictDetails, ctx, [&](API8& a) { return a.ZoneThreads(ctx, zone, sortOnly(sort)); },
+      [&](C& c) { return c.ZoneThreads(zone, sort); },
+      [&](C& c, const ThreadPage& v) { return c.PutZoneThreads(zone, sort, v); });
+}
+
+Result<Entry<RepliesPage>> Layer::RefreshReplies(const Context& ctx) const {
+  return through<API9>(
+      ErrNoReplies, ctx, [&](API9& a) { return a.Replies(ctx, "", 0); }, [](C& c) { return c.Replies(); },
+      [](C& c, const RepliesPage& v) { return c.PutReplies(v); });
 }
 
 }  // namespace nuvrel::cache

@@ -20,9 +20,18 @@
 #include "cache/entry.hpp"
 
 namespace nuvrel::client {
+struct ActivityPage;
 struct BoardInfo;
+struct ConversationPage;
+struct District;
+struct Followed;
+struct Message;
+struct Mute;
+struct RepliesPage;
+struct Subscriptions;
 struct Thread;
 struct ThreadPage;
+struct Zone;
 }  // namespace nuvrel::client
 
 namespace nuvrel::cache {
@@ -82,6 +91,26 @@ class Cache {
   // a miss; stores return the failure.
   std::optional<Entry<client::BoardInfo>> Board();
   Status PutBoard(const client::BoardInfo& board);
+  std::optional<Entry<std::vector<client::Zone>>> Zones();
+  Status PutZones(const std::vector<client::Zone>& zones);
+  std::optional<Entry<client::ConversationPage>> Conversations();
+  Status PutConversations(const client::ConversationPage& page);
+  std::optional<Entry<std::vector<client::Followed>>> Following();
+  Status PutFollowing(const std::vector<client::Followed>& following);
+  std::optional<Entry<client::ActivityPage>> Activity();
+  Status PutActivity(const client::ActivityPage& page);
+  std::optional<Entry<std::vector<client::Mute>>> Mutes();
+  Status PutMutes(const std::vector<client::Mute>& mutes);
+  std::optional<Entry<client::RepliesPage>> Replies();
+  Status PutReplies(const client::RepliesPage& page);
+  std::optional<Entry<client::Subscriptions>> Subscriptions();
+  Status PutSubscriptions(const client::Subscriptions& subs);
+
+  // An empty zone keeps the list of every district, apart from each zone's.
+  std::optional<Entry<std::vector<client::District>>> Districts(std::string_view zone);
+  Status PutDistricts(std::string_view zone, const std::vector<client::District>& districts);
+  std::optional<Entry<client::District>> DistrictDetail(std::string_view district);
+  Status PutDistrictDetail(std::string_view district, const client::District& detail);
   std::optional<Entry<client::ThreadPage>> Feed(std::string_view sort);
   Status PutFeed(std::string_view sort, const client::ThreadPage& page);
   std::optional<Entry<client::ThreadPage>> DistrictThreads(std::string_view district, std::string_view sort);
@@ -91,10 +120,13 @@ class Cache {
   std::optional<Entry<client::ThreadPage>> ZoneThreads(std::string_view zone, std::string_view sort);
   Status PutZoneThreads(std::string_view zone, std::string_view sort, const client::ThreadPage& page);
 
-  // Threads kept per id, the most recently used up to MaxThreads. A kept item holding another
-  // thread is a miss.
+  // Threads and conversations kept per id, the most recently used up to MaxThreads each. A kept
+  // item holding another thread is a miss. A conversation keeps its newest messages, up to
+  // messageBound, replacing what was kept before.
   std::optional<Entry<client::Thread>> Thread(int64_t id);
   Status PutThread(const client::Thread& thread);
+  std::optional<Entry<std::vector<client::Message>>> ConvMessages(int64_t id);
+  Status PutConvMessages(int64_t id, std::vector<client::Message> messages);
 
   // The three kinds kept per object under a most-recently-used index with a cap.
   enum class Indexed { Threads, Convs, Profiles };

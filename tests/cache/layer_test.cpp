@@ -1,5 +1,6 @@
 #include "cache/layer.hpp"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -23,19 +24,108 @@ Error apiError(int status) {
   return Error(e);
 }
 
-// The board as the layer sees it: answers scripted per test, calls counted.
-struct FakeAPI : API {
-  std::function<Result<client::BoardInfo>()> board;
-  std::function<Result<client::Thread>(int64_t)> thread;
-  int calls = 0;
+client::Zone zone(std::string slug) {
+  client::Zone z;
+  z.Slug = std::move(slug);
+  return z;
+}
+
+client::Message message(int64_t id) {
+  client::Message m;
+  m.ID = id;
+  return m;
+}
+
+// The board as the layer sees it: canned answers, or one scripted failure for every call; each call
+// is recorded with its arguments.
+struct FakeAPI : API, API3, API6, API8, API9 {
+  std::function<Result<client::BoardInfo>()> board = [] { return sampleBoard("board"); };
+  std::function<Result<client::Thread>(int64_t)> thread = [](int64_t id) { return sampleThread(id); };
+  Error failWith;  // when set, every call but Board and Thread fails with it
+  std::vector<std::string> calls;
+  client::ListOpts lastList;
+  client::DiscoverOpts lastDiscover;
+  std::vector<client::Zone> zones{zone("z1")};
+  client::ThreadPage page = samplePage("next");
+  client::MessagePage messages;
+
+  template <class T>
+  Result<T> answer(std::string call, T value) {
+    calls.push_back(std::move(call));
+    if (failWith) return errors::Fail(failWith);
+    return value;
+  }
   Result<client::BoardInfo> Board(const Context&) override {
-    ++calls;
+    calls.push_back("Board");
     return board();
   }
   Result<client::Thread> Thread(const Context&, int64_t id) override {
-    ++calls;
+    calls.push_back("Thread");
     return thread(id);
   }
+  Result<client::ThreadPage> DistrictThreads(const Context&, std::string_view d, const client::ListOpts& o) override {
+    lastList = o;
+    return answer("DistrictThreads " + std::string(d), page);
+  }
+  Result<std::vector<client::District>> Districts(const Context&, std::string_view zone) override {
+    client::District d;
+    d.Slug = "in-" + std::string(zone);
+    return answer("Districts " + std::string(zone), std::vector<client::District>{d});
+  }
+  Result<client::ThreadPage> Feed(const Context&, const client::ListOpts& o) override {
+    lastList = o;
+    return answer("Feed", page);
+  }
+  Result<std::vector<client::Zone>> Zones(const Context&) override { return answer("Zones", zones); }
+  Result<client::ConversationPage> Conversations(const Context&, std::string_view cursor, int64_t limit) override {
+    return answer("Conversations " + std::string(cursor) + std::to_string(limit), client::ConversationPage{});
+  }
+  Result<client::MessagePage> DMMessages(const Context&, int64_t id, std::string_view cursor, int64_t limit) override {
+    return answer("DMMessages " + std::to_string(id) + " " + std::string(cursor) + std::to_string(limit), messages);
+  }
+  Result<std::vector<client::Mute>> Mutes(const Context&) override {
+    return answer("Mutes", std::vector<client::Mute>{});
+  }
+  Result<client::ThreadPage> Discover(const Context&, const client::DiscoverOpts& o) override {
+    lastDiscover = o;
+    return answer("Discover", page);
+  }
+  Result<client::ActivityPage> FollowActivity(const Context&, std::string_view cursor, int64_t limit) override {
+    return answer("FollowActivity " + std::string(cursor) + std::to_string(limit), client::ActivityPage{});
+  }
+  Result<std::vector<client::Followed>> Following(const Context&) override {
+    return answer("Following", std::vector<client::Followed>{});
+  }
+  Result<client::Subscriptions> MySubscriptions(const Context&) override {
+    return answer("MySubscriptions", client::Subscriptions{});
+  }
+  Result<client::District> District(const Context&, std::string_view d) override {
+    client::District out;
+    out.Slug = d;
+    return answer("District " + std::string(d), out);
+  }
+  Result<client::ThreadPage> ZoneThreads(const Context&, std::string_view z, const client::ListOpts& o) override {
+    lastList = o;
+    return answer("ZoneThreads " + std::string(z), page);
+  }
+  Result<client::RepliesPage> Replies(const Context&, std::string_view before, int64_t limit) override {
+    return answer("Replies " + std::string(before) + std::to_string(limit), client::RepliesPage{});
+  }
+};
+
+// A client with the base group only.
+struct BaseOnlyAPI : API {
+  FakeAPI inner;
+  Result<client::BoardInfo> Board(const Context& c) override { return inner.Board(c); }
+  Result<client::ThreadPage> DistrictThreads(const Context& c, std::string_view d, const client::ListOpts& o) override {
+    return inner.DistrictThreads(c, d, o);
+  }
+  Result<std::vector<client::District>> Districts(const Context& c, std::string_view z) override {
+    return inner.Districts(c, z);
+  }
+  Result<client::ThreadPage> Feed(const Context& c, const client::ListOpts& o) override { return inner.Feed(c, o); }
+  Result<client::Thread> Thread(const Context& c, int64_t id) override { return inner.Thread(c, id); }
+  Result<std::vector<client::Zone>> Zones(const Context& c) override { return inner.Zones(c); }
 };
 
 struct LayerTest : ::testing::Test {
@@ -152,6 +242,112 @@ TEST(Layer, MemoryStoreAndNoStoreBehave) {
   EXPECT_FALSE(none.RefreshBoard(Context::Background()));
   api->board = [] { return sampleBoard("n"); };
   EXPECT_EQ(none.RefreshBoard(Context::Background())->Value.Name, "n");
+}
+
+}  // namespace
+}  // namespace nuvrel::cache
+
+namespace nuvrel::cache {
+namespace {
+
+const Context bg = Context::Background();
+
+TEST_F(LayerTest, ListsAskForTheFirstPageByTheirSortAndKeepItUnderIt) {
+  api->page = samplePage("default");
+  ASSERT_TRUE(layer.RefreshFeed(bg, ""));
+  EXPECT_EQ(api->lastList, client::ListOpts{});
+  api->page = samplePage("new");
+  ASSERT_TRUE(layer.RefreshFeed(bg, "new"));
+  EXPECT_EQ(api->lastList.Sort, "new");
+  EXPECT_EQ(c->Feed("")->Value.NextCursor, "default");
+  EXPECT_EQ(c->Feed("new")->Value.NextCursor, "new");
+
+  ASSERT_TRUE(layer.RefreshDistrictThreads(bg, "general", "hot"));
+  EXPECT_EQ(api->lastList.Sort, "hot");
+  EXPECT_TRUE(c->DistrictThreads("general", "hot"));
+  ASSERT_TRUE(layer.RefreshZoneThreads(bg, "arts", "recent"));
+  EXPECT_TRUE(c->ZoneThreads("arts", "recent"));
+
+  ASSERT_TRUE(layer.RefreshDiscover(bg, "top"));
+  EXPECT_EQ(api->lastDiscover.Sort, "top");
+  EXPECT_FALSE(api->lastDiscover.ExcludeSubscribed);
+  EXPECT_EQ(api->lastDiscover.Cursor, "");
+  EXPECT_EQ(api->lastDiscover.Limit, 0);
+
+  ASSERT_TRUE(layer.RefreshDistricts(bg, ""));
+  ASSERT_TRUE(layer.RefreshDistricts(bg, "arts"));
+  EXPECT_EQ(c->Districts("")->Value.at(0).Slug, "in-");
+  EXPECT_EQ(c->Districts("arts")->Value.at(0).Slug, "in-arts");
+  ASSERT_TRUE(layer.RefreshDistrictDetail(bg, "general"));
+  EXPECT_EQ(c->DistrictDetail("general")->Value.Slug, "general");
+
+  for (auto* op : {+[](const Layer& l) { return bool(l.RefreshConversations(bg)); },
+                   +[](const Layer& l) { return bool(l.RefreshActivity(bg)); },
+                   +[](const Layer& l) { return bool(l.RefreshReplies(bg)); }}) {
+    EXPECT_TRUE(op(layer));
+  }
+  EXPECT_THAT(api->calls, ::testing::IsSupersetOf({"Conversations 0", "FollowActivity 0", "Replies 0"}));
+}
+
+TEST_F(LayerTest, ASecondAnswerReplacesTheFirst) {
+  ASSERT_TRUE(layer.RefreshZones(bg));
+  api->zones = {zone("a"), zone("b")};
+  ASSERT_TRUE(layer.RefreshZones(bg));
+  EXPECT_EQ(c->Zones()->Value.size(), 2u);
+  api->zones.clear();
+  ASSERT_TRUE(layer.RefreshZones(bg));  // an empty answer is kept too
+  EXPECT_TRUE(c->Zones()->Value.empty());
+}
+
+TEST_F(LayerTest, ConversationKeepsItsNewestHundredAndOfflineOffersNoNextPage) {
+  for (int64_t i = 1; i <= 150; ++i) api->messages.Messages.push_back(message(i));
+  api->messages.NextCursor = "older";
+  auto fresh = layer.RefreshConvMessages(bg, 5);
+  ASSERT_TRUE(fresh);
+  EXPECT_EQ(fresh->Value.Messages.size(), 150u);
+  EXPECT_EQ(api->calls.back(), "DMMessages 5 0");
+
+  api->failWith = netError();
+  auto kept = layer.RefreshConvMessages(bg, 5);
+  ASSERT_TRUE(kept);
+  ASSERT_EQ(kept->Value.Messages.size(), 100u);
+  EXPECT_EQ(kept->Value.Messages.front().ID, 51);
+  EXPECT_EQ(kept->Value.Messages.back().ID, 150);
+  EXPECT_EQ(kept->Value.NextCursor, "");
+  EXPECT_TRUE(kept->FromCache);
+  EXPECT_TRUE(kept->Offline);
+}
+
+TEST(LayerGroups, AMissingGroupFailsWithItsErrorAndAsksNothing) {
+  ScratchHome home;
+  auto c = Cache::NewMemory(0);
+  auto api = std::make_shared<BaseOnlyAPI>();
+  Layer layer{c, api};
+  ASSERT_TRUE(c->PutZoneThreads("arts", "", samplePage("kept")));
+  struct Case {
+    std::function<Error()> call;
+    const Error* want;
+  };
+  auto err = [](auto r) { return r ? Error() : r.error(); };
+  const Case cases[] = {
+      {[&] { return err(layer.RefreshConversations(bg)); }, &ErrNoDirectMessages},
+      {[&] { return err(layer.RefreshConvMessages(bg, 1)); }, &ErrNoDirectMessages},
+      {[&] { return err(layer.RefreshMutes(bg)); }, &ErrNoDirectMessages},
+      {[&] { return err(layer.RefreshDiscover(bg, "")); }, &ErrNoSocialLists},
+      {[&] { return err(layer.RefreshActivity(bg)); }, &ErrNoSocialLists},
+      {[&] { return err(layer.RefreshFollowing(bg)); }, &ErrNoSocialLists},
+      {[&] { return err(layer.RefreshSubscriptions(bg)); }, &ErrNoSocialLists},
+      {[&] { return err(layer.RefreshDistrictDetail(bg, "g")); }, &ErrNoDistrictDetails},
+      {[&] { return err(layer.RefreshZoneThreads(bg, "arts", "")); }, &ErrNoDistrictDetails},
+      {[&] { return err(layer.RefreshReplies(bg)); }, &ErrNoReplies},
+  };
+  for (const auto& tc : cases) {
+    Error got = tc.call();
+    EXPECT_TRUE(errors::is(got, *tc.want)) << got.text();
+    EXPECT_EQ(got.text().rfind("cache: this API does not support ", 0), 0u);
+  }
+  EXPECT_TRUE(api->inner.calls.empty());
+  EXPECT_TRUE(layer.RefreshZones(bg));
 }
 
 }  // namespace

@@ -3,8 +3,7 @@
 
 #include <string>
 
-#include "client/records_board.hpp"
-#include "client/records_threads.hpp"
+#include "client/records.hpp"
 
 namespace nuvrel::cache::testing {
 
