@@ -1,29 +1,28 @@
-// A scratch folder that stands in for the user's cache folder, and small file helpers.
+// A scratch folder that stands in for the user's cache folder while a test runs.
 #pragma once
 
-#include <sys/stat.h>
-
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "base/atomicfile.hpp"
+#include "testutil/tempdir.hpp"
 
 namespace nuvrel::cache::testing {
 
 namespace fs = std::filesystem;
+using testutil::ModeOf;
+using testutil::ReadFile;
+using testutil::WriteFile;
 
+// $XDG_CACHE_HOME points into a fresh folder until the end of the test.
 struct ScratchHome {
-  fs::path path;
+  testutil::TempDir tmp{"cache-test"};
+  const fs::path& path = tmp.path;
   std::optional<std::string> oldXdg;
   ScratchHome() {
-    path = fs::temp_directory_path() / ("cache-test-" + fsutil::RandomHex(6));
-    fs::create_directories(path);
-    fs::permissions(path, fs::perms::owner_all, fs::perm_options::replace);
     if (const char* v = std::getenv("XDG_CACHE_HOME")) oldXdg = v;
     ::setenv("XDG_CACHE_HOME", (path / "xdg").c_str(), 1);
   }
@@ -33,28 +32,10 @@ struct ScratchHome {
     } else {
       ::unsetenv("XDG_CACHE_HOME");
     }
-    std::error_code ec;
-    fs::remove_all(path, ec);
   }
 };
 
-inline std::string slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
-inline void spit(const fs::path& p, const std::string& bytes) {
-  std::ofstream out(p, std::ios::binary | std::ios::trunc);
-  out << bytes;
-}
-
-inline unsigned modeOf(const fs::path& p) {
-  struct stat st {};
-  return ::stat(p.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0;
-}
-
+// The names in a folder, sorted; none when it cannot be read.
 inline std::vector<std::string> entries(const fs::path& dir) {
   std::vector<std::string> out;
   std::error_code ec;

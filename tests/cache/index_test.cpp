@@ -97,11 +97,11 @@ TEST_F(IndexTest, AnItemHoldingAnotherObjectIsAMissThatDropsTheKey) {
 TEST_F(IndexTest, DamagedItemOrIndexIsDroppedAndStartsOver) {
   putThread(1);
   putThread(2);
-  spit(c->Dir() / "thread-1.json", "garbage");
+  WriteFile(c->Dir() / "thread-1.json", "garbage");
   EXPECT_FALSE(readThread(1));
   EXPECT_EQ(data("threads-index.json"), R"({"ids":[2]})");
 
-  spit(c->Dir() / "threads-index.json", R"({"v":2,"saved_at":1,"data":{"ids":"nope"}})");
+  WriteFile(c->Dir() / "threads-index.json", R"({"v":2,"saved_at":1,"data":{"ids":"nope"}})");
   EXPECT_FALSE(readThread(2));
   EXPECT_FALSE(has("threads-index.json"));
   putThread(5);

@@ -178,7 +178,7 @@ TEST_F(LayerTest, OutOfReachGivesTheKeptAnswerWithItsSavedTime) {
 TEST_F(LayerTest, RefusalsAndCancellationNeverFallBack) {
   answer("kept");
   ASSERT_TRUE(layer.RefreshBoard(Context::Background()));
-  const std::string before = slurp(c->Dir() / "board.json");
+  const std::string before = ReadFile(c->Dir() / "board.json");
   for (int status : {404, 503, 429}) {
     fail(apiError(status));
     auto got = layer.RefreshBoard(Context::Background());
@@ -186,7 +186,7 @@ TEST_F(LayerTest, RefusalsAndCancellationNeverFallBack) {
     ASSERT_NE(client::AsAPIError(got.error()), nullptr);
     EXPECT_EQ(client::AsAPIError(got.error())->Status, status);
   }
-  EXPECT_EQ(slurp(c->Dir() / "board.json"), before);
+  EXPECT_EQ(ReadFile(c->Dir() / "board.json"), before);
 
   auto ctx = Context::Background().WithCancel();
   ctx.Cancel();
@@ -208,7 +208,7 @@ TEST_F(LayerTest, OutOfReachWithNothingKeptReturnsTheErrorUnchanged) {
 TEST_F(LayerTest, AFailedStoreIsNotReported) {
   answer("fresh");
   ASSERT_TRUE(c->Destroy());
-  spit(c->Dir(), "a file where the folder was");
+  WriteFile(c->Dir(), "a file where the folder was");
   auto got = layer.RefreshBoard(Context::Background());
   ASSERT_TRUE(got);
   EXPECT_EQ(got->Value.Name, "fresh");

@@ -57,12 +57,12 @@ TEST(Markers, WrittenExactlyAndGoneAfterDestroy) {
   ASSERT_TRUE(c->SetWelcomeSeen());
   ASSERT_TRUE(c->SetUpdateNoticeShown("1.2.0", "2026-12-14"));
   ASSERT_TRUE(c->SetLastEventID(77));
-  EXPECT_EQ(slurp(c->Dir() / "welcome-seen.json"), R"({"v":2,"saved_at":5,"data":{"seen":true}})");
-  EXPECT_EQ(slurp(c->Dir() / "update-notice.json"),
+  EXPECT_EQ(ReadFile(c->Dir() / "welcome-seen.json"), R"({"v":2,"saved_at":5,"data":{"seen":true}})");
+  EXPECT_EQ(ReadFile(c->Dir() / "update-notice.json"),
             R"({"v":2,"saved_at":5,"data":{"version":"1.2.0","day":"2026-12-14"}})");
-  EXPECT_EQ(slurp(c->Dir() / "live-position.json"), R"({"v":2,"saved_at":5,"data":{"last_event_id":77}})");
+  EXPECT_EQ(ReadFile(c->Dir() / "live-position.json"), R"({"v":2,"saved_at":5,"data":{"last_event_id":77}})");
 
-  spit(c->Dir() / "notices-seen.json", R"({"v":2,"saved_at":5,"data":{"up_to":"x"}})");
+  WriteFile(c->Dir() / "notices-seen.json", R"({"v":2,"saved_at":5,"data":{"up_to":"x"}})");
   EXPECT_EQ(c->NoticesSeen(), 0);
   EXPECT_FALSE(fs::exists(c->Dir() / "notices-seen.json"));
 

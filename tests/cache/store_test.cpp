@@ -36,9 +36,9 @@ TEST(Store, WritesTheExactEnvelopeOwnerOnlyAndReadsItBack) {
   c->SetClock([] { return fixedTime; });
   ASSERT_TRUE(c->PutJSON("board.json", R"({"name":"Board","n":[1,2]})"));
   const fs::path item = c->Dir() / "board.json";
-  EXPECT_EQ(slurp(item), R"({"v":2,"saved_at":1700000000123,"data":{"name":"Board","n":[1,2]}})");
-  EXPECT_EQ(modeOf(item), 0600u);
-  EXPECT_EQ(modeOf(c->Dir()), 0700u);
+  EXPECT_EQ(ReadFile(item), R"({"v":2,"saved_at":1700000000123,"data":{"name":"Board","n":[1,2]}})");
+  EXPECT_EQ(ModeOf(item), 0600u);
+  EXPECT_EQ(ModeOf(c->Dir()), 0700u);
   EXPECT_EQ(entries(c->Dir()), std::vector<std::string>{"board.json"});
 
   std::string data;
@@ -73,7 +73,7 @@ TEST(Store, DamagedItemsAreMissesAndDeleted) {
   ScratchHome home;
   auto c = openAt(home.path / "root");
   for (const auto& tc : cases) {
-    spit(c->Dir() / "zones.json", tc.bytes);
+    WriteFile(c->Dir() / "zones.json", tc.bytes);
     EXPECT_FALSE(getText(*c, "zones.json")) << tc.what;
     EXPECT_FALSE(fs::exists(c->Dir() / "zones.json")) << tc.what;
   }
@@ -90,16 +90,16 @@ TEST(Store, DataTheDecoderRefusesIsDeleted) {
 TEST(Store, NullDataAndUnknownKeysAreHits) {
   ScratchHome home;
   auto c = openAt(home.path / "root");
-  spit(c->Dir() / "a.json", R"({"v":2,"saved_at":7,"data":null})");
+  WriteFile(c->Dir() / "a.json", R"({"v":2,"saved_at":7,"data":null})");
   bool called = false;
   auto at = c->GetJSON("a.json", [&](std::string_view) { return called = true; });
   ASSERT_TRUE(at);
   EXPECT_FALSE(called);
   EXPECT_EQ(at->time_since_epoch(), milliseconds(7));
 
-  spit(c->Dir() / "b.json", R"({ "extra": [1, {"x": 2}], "data" : {"k":1,"new":true} , "v":2, "saved_at":9 })");
+  WriteFile(c->Dir() / "b.json", R"({ "extra": [1, {"x": 2}], "data" : {"k":1,"new":true} , "v":2, "saved_at":9 })");
   EXPECT_EQ(getText(*c, "b.json"), R"({"k":1,"new":true})");
-  spit(c->Dir() / "c.json", R"({"v":2,"saved_at":9,"data":"text"})");
+  WriteFile(c->Dir() / "c.json", R"({"v":2,"saved_at":9,"data":"text"})");
   EXPECT_EQ(getText(*c, "c.json"), R"("text")");
 }
 
@@ -175,18 +175,18 @@ TEST(Open, DefaultRootIsCreatedOwnerOnly) {
   ASSERT_TRUE(c);
   EXPECT_EQ((*c)->Dir(), DefaultDir("https://board.example", "ann").value());
   EXPECT_TRUE(fs::is_directory((*c)->Dir()));
-  EXPECT_EQ(modeOf((*c)->Dir()), 0700u);
-  EXPECT_EQ(modeOf((*c)->Dir().parent_path()), 0700u);
+  EXPECT_EQ(ModeOf((*c)->Dir()), 0700u);
+  EXPECT_EQ(ModeOf((*c)->Dir().parent_path()), 0700u);
 }
 
 TEST(Open, UnsafeRootOrStoreFolderIsRefusedAndLeftAlone) {
   ScratchHome home;
   const fs::path file = home.path / "file";
-  spit(file, "x");
+  WriteFile(file, "x");
   auto c = Cache::Open(file.string(), "https://b.example", "ann", 0);
   ASSERT_FALSE(c);
   EXPECT_TRUE(errors::is(c.error(), ErrUnsafeFolder));
-  EXPECT_EQ(slurp(file), "x");
+  EXPECT_EQ(ReadFile(file), "x");
 
   const fs::path open = home.path / "open";
   fs::create_directories(open);
@@ -194,7 +194,7 @@ TEST(Open, UnsafeRootOrStoreFolderIsRefusedAndLeftAlone) {
   c = Cache::Open(open.string(), "https://b.example", "ann", 0);
   ASSERT_FALSE(c);
   EXPECT_TRUE(errors::is(c.error(), ErrUnsafeFolder));
-  EXPECT_EQ(modeOf(open), 0755u);
+  EXPECT_EQ(ModeOf(open), 0755u);
   EXPECT_TRUE(entries(open).empty());
 
   // A store folder that is a link is refused: a wipe must not reach where it points.
@@ -214,8 +214,8 @@ TEST(Open, MissingConfiguredRootIsCreatedOwnerOnly) {
   auto c = openAt(root);
   ASSERT_TRUE(c);
   EXPECT_EQ(c->Dir().parent_path(), root);
-  EXPECT_EQ(modeOf(root), 0700u);
-  EXPECT_EQ(modeOf(c->Dir()), 0700u);
+  EXPECT_EQ(ModeOf(root), 0700u);
+  EXPECT_EQ(ModeOf(c->Dir()), 0700u);
 }
 
 TEST(Destroy, ConfiguredRootKeepsAccountsApart) {
@@ -228,23 +228,23 @@ TEST(Destroy, ConfiguredRootKeepsAccountsApart) {
   ASSERT_TRUE(bob->PutJSON("board.json", R"({"who":"bob"})"));
   EXPECT_EQ(getText(*ann, "board.json"), R"({"who":"ann"})");
   EXPECT_EQ(getText(*bob, "board.json"), R"({"who":"bob"})");
-  spit(root / "notes.txt", "mine");
+  WriteFile(root / "notes.txt", "mine");
 
   // Links inside the store are removed, never followed.
   const fs::path outside = home.path / "outside";
   fs::create_directories(outside);
-  spit(outside / "keep.txt", "keep");
+  WriteFile(outside / "keep.txt", "keep");
   fs::create_directory_symlink(outside, ann->Dir() / "link-dir");
   fs::create_symlink(outside / "keep.txt", ann->Dir() / "link-file");
   fs::create_directories(ann->Dir() / "sub" / "deeper");
-  spit(ann->Dir() / "sub" / "deeper" / "x", "x");
-  spit(ann->Dir() / ".tmp-0123", "partial");
+  WriteFile(ann->Dir() / "sub" / "deeper" / "x", "x");
+  WriteFile(ann->Dir() / ".tmp-0123", "partial");
 
   ASSERT_TRUE(ann->Destroy());
   EXPECT_FALSE(fs::exists(ann->Dir()));
   EXPECT_EQ(getText(*bob, "board.json"), R"({"who":"bob"})");
-  EXPECT_EQ(slurp(root / "notes.txt"), "mine");
-  EXPECT_EQ(slurp(outside / "keep.txt"), "keep");
+  EXPECT_EQ(ReadFile(root / "notes.txt"), "mine");
+  EXPECT_EQ(ReadFile(outside / "keep.txt"), "keep");
   EXPECT_FALSE(getText(*ann, "board.json"));
   EXPECT_TRUE(ann->Destroy());  // already gone
 
