@@ -1,6 +1,10 @@
 #include "cache/store.hpp"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
 
 #include "cache/fixture.hpp"
 #include "cache/folder.hpp"
@@ -216,6 +220,33 @@ TEST(Open, MissingConfiguredRootIsCreatedOwnerOnly) {
   EXPECT_EQ(c->Dir().parent_path(), root);
   EXPECT_EQ(ModeOf(root), 0700u);
   EXPECT_EQ(ModeOf(c->Dir()), 0700u);
+}
+
+// Marks a file immutable (or not), so that not even root can delete it; false where that is refused.
+bool setImmutable(const fs::path& p, bool on) {
+  int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  int flags = 0;
+  bool ok = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+  flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+  ok = ok && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+  ::close(fd);
+  return ok;
+}
+
+TEST(Destroy, GoesOnPastAnEntryItCannotDeleteAndKeepsTheFolder) {
+  ScratchHome home;
+  auto c = openAt(home.path / "root");
+  ASSERT_TRUE(c->PutJSON("board.json", "{}"));
+  ASSERT_TRUE(c->PutJSON("zones.json", "[]"));
+  fs::create_directories(c->Dir() / "stuck");
+  WriteFile(c->Dir() / "stuck" / "f", "x");
+  if (!setImmutable(c->Dir() / "stuck" / "f", true)) GTEST_SKIP() << "cannot make a file immutable here";
+  auto st = c->Destroy();
+  setImmutable(c->Dir() / "stuck" / "f", false);
+  ASSERT_FALSE(st);
+  EXPECT_NE(st.error().text().find("stuck"), std::string::npos) << st.error().text();
+  EXPECT_EQ(entries(c->Dir()), std::vector<std::string>{"stuck"});
 }
 
 TEST(Destroy, ConfiguredRootKeepsAccountsApart) {
