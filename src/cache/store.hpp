@@ -76,6 +76,8 @@ class Cache {
   const std::filesystem::path& Dir() const { return dir_; }
   int64_t MaxThreads() const { return maxThreads_; }
   bool InMemory() const { return memory_; }
+  // Messages kept per conversation.
+  int64_t messageBound() const { return maxMessages_ > 0 ? maxMessages_ : 100; }
 
   // The clock for "saved_at"; tests set a fixed one.
   void SetClock(std::function<SavedTime()> now);
@@ -158,7 +160,7 @@ class Cache {
   bool UpdateNoticeShown(std::string_view version, std::string_view day);
   Status SetUpdateNoticeShown(std::string_view version, std::string_view day);
 
-  // --- for the store's own operations; the caller holds mu_ ---
+  // The store's own item operations, for the files of this folder; the caller holds the lock.
   Status write(std::string_view name, std::string_view json);
   std::optional<SavedTime> read(std::string_view name, const DecodeFn& decode);
   void rm(std::string_view name);
@@ -178,10 +180,6 @@ class Cache {
   std::mutex mu_;
   std::map<std::string, std::string, std::less<>> mem_;
   std::mutex memMu_;
-
- public:
-  // Messages kept per conversation.
-  int64_t messageBound() const { return maxMessages_ > 0 ? maxMessages_ : 100; }
 };
 
 }  // namespace nuvrel::cache
