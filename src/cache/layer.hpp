@@ -12,23 +12,7 @@
 #include "base/context.hpp"
 #include "base/errors.hpp"
 #include "cache/entry.hpp"
-
-namespace nuvrel::client {
-struct ActivityPage;
-struct BoardInfo;
-struct ConversationPage;
-struct DiscoverOpts;
-struct District;
-struct Followed;
-struct ListOpts;
-struct MessagePage;
-struct Mute;
-struct RepliesPage;
-struct Subscriptions;
-struct Thread;
-struct ThreadPage;
-struct Zone;
-}  // namespace nuvrel::client
+#include "cache/records_fwd.hpp"
 
 namespace nuvrel::cache {
 

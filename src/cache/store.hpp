@@ -18,21 +18,7 @@
 
 #include "base/errors.hpp"
 #include "cache/entry.hpp"
-
-namespace nuvrel::client {
-struct ActivityPage;
-struct BoardInfo;
-struct ConversationPage;
-struct District;
-struct Followed;
-struct Message;
-struct Mute;
-struct RepliesPage;
-struct Subscriptions;
-struct Thread;
-struct ThreadPage;
-struct Zone;
-}  // namespace nuvrel::client
+#include "cache/records_fwd.hpp"
 
 namespace nuvrel::cache {
 

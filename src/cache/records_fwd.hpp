@@ -1,0 +1,21 @@
+// The client records the cache's public headers name, declared without their definitions so that
+// those headers stay light.
+#pragma once
+
+namespace nuvrel::client {
+struct ActivityPage;
+struct BoardInfo;
+struct ConversationPage;
+struct DiscoverOpts;
+struct District;
+struct Followed;
+struct ListOpts;
+struct Message;
+struct MessagePage;
+struct Mute;
+struct RepliesPage;
+struct Subscriptions;
+struct Thread;
+struct ThreadPage;
+struct Zone;
+}  // namespace nuvrel::client
