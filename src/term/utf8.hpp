@@ -10,9 +10,8 @@ namespace nuvrel::term {
 
 void AppendUTF8(std::string& out, char32_t cp);
 
-// The first code point of s and its length in bytes. An invalid or incomplete start gives
-// (U+FFFD, 1) when the bytes can never become valid, and (0, 0) for an empty input.
-// CompleteUTF8Prefix tells an incomplete-but-valid start from an invalid one.
+// The first code point of s and its length in bytes; (U+FFFD, 1) for an invalid or unfinished
+// start and (0, 0) for an empty input. IncompleteUTF8 tells an unfinished start from an invalid one.
 std::pair<char32_t, size_t> DecodeOneUTF8(std::string_view s);
 
 // Whether s (shorter than a whole code point) can still become a valid code point.
