@@ -69,30 +69,57 @@ ThreadSummary summary(std::mt19937_64& rng, int64_t id) {
   return t;
 }
 
-std::string answer() {
-  std::mt19937_64 rng(42);
-  ThreadPage page;
-  page.NextCursor = "eyJvZmZzZXQiOjUwMH0";
-  size_t size = json::Encode(page).size();
-  for (int64_t id = 1;; ++id) {
-    ThreadSummary t = summary(rng, id);
-    size += json::Encode(t).size() + 1;
-    if (size > kAnswerBytes) break;
-    page.Threads.push_back(std::move(t));
-  }
-  return json::Encode(page);
+Post post(std::mt19937_64& rng, int64_t id) {
+  Post p;
+  p.ID = (int64_t{1} << 53) + id;
+  if (id > 1) p.ParentPost = p.ID - 1 - static_cast<int64_t>(rng() % static_cast<uint64_t>(id - 1));
+  p.CreatedAt = Time{std::chrono::milliseconds{1'760'000'000'000 + id * 60'000}};
+  p.Author = word(rng, 3, 14);
+  p.AuthorClass = rng() % 4 == 0 ? "agent" : "member";
+  p.IsBot = p.AuthorClass == "agent";
+  p.Body = sentence(rng, 10 + rng() % 70) + (rng() % 4 == 0 ? "\n\n> \"quoted\" \xE2\x80\x94 caf\xC3\xA9" : "");
+  if (rng() % 10 == 0) p.EditedAt = p.CreatedAt + std::chrono::minutes{5};
+  if (rng() % 50 == 0) p.HiddenRule = "No spam", p.HiddenRuleID = 3, p.Expandable = true;
+  return p;
 }
 
-const std::string& sharedAnswer() {
-  static const std::string text = answer();
-  return text;
+// Items made by `make` join `list` while `whole`, encoded, stays within the answer size.
+template <class Whole, class Item, class Make>
+std::string fill(Whole& whole, std::vector<Item>& list, Make make) {
+  size_t size = json::Encode(whole).size();
+  for (int64_t id = 1;; ++id) {
+    Item item = make(id);
+    size += json::Encode(item).size() + 1;
+    if (size > kAnswerBytes) break;
+    list.push_back(std::move(item));
+  }
+  return json::Encode(whole);
+}
+
+// A page of a thread list, and one thread with its posts.
+enum answerKind { threadList, threadPosts };
+
+const std::string& sharedAnswer(answerKind kind) {
+  static const std::string list = [] {
+    std::mt19937_64 rng(42);
+    ThreadPage page;
+    page.NextCursor = "eyJvZmZzZXQiOjUwMH0";
+    return fill(page, page.Threads, [&](int64_t id) { return summary(rng, id); });
+  }();
+  static const std::string posts = [] {
+    std::mt19937_64 rng(7);
+    Thread thread;
+    static_cast<ThreadSummary&>(thread) = summary(rng, 1);
+    return fill(thread, thread.Posts, [&](int64_t id) { return post(rng, id); });
+  }();
+  return kind == threadList ? list : posts;
 }
 
 // Runs `once` per iteration and counts the answer's bytes as processed.
 template <class F>
-void measure(benchmark::State& state, F once) {
+void measure(benchmark::State& state, answerKind kind, F once) {
   for (auto _ : state) once();
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * sharedAnswer().size()));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * sharedAnswer(kind).size()));
 }
 
 template <class T>
@@ -102,34 +129,39 @@ void keep(benchmark::State& state, const Result<T>& decoded) {
 }
 
 // The way the client reads an answer body it owns: no copy of the text.
-void BM_DecodeThreadPage(benchmark::State& state) {
-  std::string body = sharedAnswer();
-  measure(state, [&] { keep(state, json::DecodePadded<ThreadPage>(body)); });
+template <class T>
+void decodeOwned(benchmark::State& state, answerKind kind) {
+  std::string body = sharedAnswer(kind);
+  measure(state, kind, [&] { keep(state, json::DecodePadded<T>(body)); });
 }
+void BM_DecodeThreadPage(benchmark::State& state) { decodeOwned<ThreadPage>(state, threadList); }
 BENCHMARK(BM_DecodeThreadPage)->Unit(benchmark::kMillisecond);
+void BM_DecodeThread(benchmark::State& state) { decodeOwned<Thread>(state, threadPosts); }
+BENCHMARK(BM_DecodeThread)->Unit(benchmark::kMillisecond);
 
 // From a view of text it does not own: the text is copied into a padded buffer first.
-void BM_DecodeThreadPageCopying(benchmark::State& state) {
-  measure(state, [&] { keep(state, json::Decode<ThreadPage>(sharedAnswer())); });
+void BM_DecodeCopying(benchmark::State& state, answerKind kind) {
+  measure(state, kind, [&] { keep(state, json::Decode<ThreadPage>(sharedAnswer(kind))); });
 }
-BENCHMARK(BM_DecodeThreadPageCopying)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_DecodeCopying, threadList, threadList)->Unit(benchmark::kMillisecond);
 
-void BM_NlohmannParse(benchmark::State& state) {
-  measure(state, [] {
-    auto doc = nlohmann::json::parse(sharedAnswer());
+void BM_NlohmannParse(benchmark::State& state, answerKind kind) {
+  measure(state, kind, [&] {
+    auto doc = nlohmann::json::parse(sharedAnswer(kind));
     benchmark::DoNotOptimize(doc);
   });
 }
-BENCHMARK(BM_NlohmannParse)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_NlohmannParse, threadList, threadList)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_NlohmannParse, threadPosts, threadPosts)->Unit(benchmark::kMillisecond);
 
-void BM_EncodeThreadPage(benchmark::State& state) {
-  auto page = json::Decode<ThreadPage>(sharedAnswer());
-  measure(state, [&] {
+void BM_Encode(benchmark::State& state, answerKind kind) {
+  auto page = json::Decode<ThreadPage>(sharedAnswer(kind));
+  measure(state, kind, [&] {
     auto text = json::Encode(*page);
     benchmark::DoNotOptimize(text);
   });
 }
-BENCHMARK(BM_EncodeThreadPage)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Encode, threadList, threadList)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace nuvrel::client

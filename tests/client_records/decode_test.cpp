@@ -2,6 +2,9 @@
 // input that does not fit.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 #include "client/json.hpp"
 #include "client/records_board.hpp"
 #include "client/records_threads.hpp"
@@ -185,6 +188,29 @@ TEST(Decode, PaddedTextIsLeftAsItWas) {
   ASSERT_TRUE(p);
   EXPECT_EQ(p->ID, 5);
   EXPECT_EQ(text, before);
+}
+
+// Answers above a megabyte take the parser kept for large documents; threads that need it at the same
+// time get parsers of their own.
+TEST(Decode, LargeAnswersOnManyThreadsAtOnce) {
+  ThreadPage page;
+  for (int64_t i = 0; i < 3000; ++i) {
+    page.Threads.push_back(ThreadSummary{.ID = i, .Title = std::string(100, 'a' + i % 26), .Tags = {"t"}});
+  }
+  const std::string text = json::Encode(page);
+  ASSERT_GT(text.size(), size_t{1} << 20);
+  std::vector<std::jthread> threads;
+  std::atomic<int> good{0};
+  for (int t = 0; t < 3; ++t) {
+    threads.emplace_back([&] {
+      for (int round = 0; round < 2; ++round) {
+        auto back = json::Decode<ThreadPage>(text);
+        if (back && *back == page) ++good;
+      }
+    });
+  }
+  threads.clear();
+  EXPECT_EQ(good, 6);
 }
 
 }  // namespace
