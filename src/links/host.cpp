@@ -10,6 +10,7 @@
 #include "links/detail.hpp"
 #include "links/punycode.hpp"
 #include "sanitize/sanitize.hpp"
+#include "sanitize/unicode.hpp"
 #include "sanitize/utf8.hpp"
 
 namespace nuvrel::links::detail {
@@ -37,7 +38,7 @@ std::size_t scriptGroup(char32_t cp) {
   return static_cast<std::size_t>(hit - hostScripts.begin());  // hostScripts.size() for other
 }
 
-bool isLetter(char32_t cp) { return (U_GET_GC_MASK(static_cast<UChar32>(cp)) & U_GC_L_MASK) != 0; }
+bool isLetter(char32_t cp) { return (sanitize::unicode::Lookup(cp) & sanitize::unicode::kLetter) != 0; }
 
 bool labelMixesScripts(std::string_view label) {
   std::size_t first = std::numeric_limits<std::size_t>::max();

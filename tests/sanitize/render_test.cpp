@@ -1,6 +1,8 @@
 #include "sanitize/sanitize.hpp"
 
 #include <string>
+#include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -204,6 +206,42 @@ TEST(Render, IsIdempotent) {
       EXPECT_EQ(Render(once, k, lim), once) << Name(k);
     }
   }
+}
+
+}  // namespace
+}  // namespace nuvrel::sanitize
+
+namespace nuvrel::sanitize {
+namespace {
+
+// The character tables fill in on first use; threads that race to fill them see the same answers.
+TEST(Render, ConcurrentFirstUse) {
+  std::string text;
+  for (char32_t cp = 0xA0; cp < 0x1FFFF; cp += 97) {
+    if (cp >= 0xD800 && cp <= 0xDFFF) continue;
+    if (cp < 0x800) {
+      text += static_cast<char>(0xC0 | (cp >> 6));
+    } else if (cp < 0x10000) {
+      text += static_cast<char>(0xE0 | (cp >> 12));
+      text += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    } else {
+      text += static_cast<char>(0xF0 | (cp >> 18));
+      text += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+      text += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    }
+    text += static_cast<char>(0x80 | (cp & 0x3F));
+    text += ' ';
+  }
+  std::vector<std::string> results(8);
+  {
+    std::vector<std::jthread> threads;
+    for (std::size_t t = 0; t < results.size(); ++t) {
+      threads.emplace_back([&, t] { results[t] = Render(text, Field::body, DefaultLimits()); });
+    }
+  }
+  const std::string want = Render(text, Field::body, DefaultLimits());
+  EXPECT_GT(want.size(), 1000u);
+  for (const std::string& got : results) EXPECT_EQ(got, want);
 }
 
 }  // namespace
