@@ -21,39 +21,39 @@ std::string_view trimSpace(std::string_view s) {
 }
 
 // Copies what the envelope says for the answer's own code; keys of other codes stay unread.
-void copyPerCode(const wire::Envelope& env, APIError& e, int64_t nowMs) {
-  const std::string& code = env.code;
+void copyPerCode(wire::Envelope& env, APIError& e, int64_t nowMs) {
+  const std::string& code = env.Code;
   if (code == "marketplace_ack_required") {
-    e.AckKind = env.ackKind;
-    e.AckVersion = env.ackVersion;
-    e.AckText = env.ackText;
-    e.AckAgree = env.ackAgree;
+    e.AckKind = env.AckKind;
+    e.AckVersion = env.AckVersion;
+    e.AckText = env.AckText;
+    e.AckAgree = env.AckAgree;
   }
-  if (code == "quota_exceeded") e.Counter = env.counter;
+  if (code == "quota_exceeded") e.Counter = env.Counter;
   if (code == "quota_exceeded" || code == "newcomer_pacing") {
-    e.Limit = env.limit;
-    e.Used = env.used;
-    e.ResetAt = clampResetAt(env.resetAt, nowMs);
+    e.Limit = env.Limit;
+    e.Used = env.Used;
+    e.ResetAt = clampResetAt(env.ResetAt, nowMs);
   }
   if (code == "not_eligible") {
-    e.ReasonsJSON = env.reasons;
-    e.NextAt = env.nextAt;
+    e.Reasons = std::move(env.Reasons);
+    e.NextAt = env.NextAt;
   }
-  if (code == "similar_subnuvrels") e.SimilarJSON = env.similar;
+  if (code == "similar_subnuvrels") e.Similar = std::move(env.Similar);
   if (code == "client_too_old") {
-    e.Minimum = env.minimum;
-    e.DownloadBase = env.downloadBase;
+    e.Minimum = env.Minimum;
+    e.DownloadBase = env.DownloadBase;
   }
   if (code == "newcomer_pacing") {
-    e.Pacing = env.pacing;
-    e.NewcomerDays = env.days;
+    e.Pacing = env.Pacing;
+    e.NewcomerDays = env.Days;
   }
   if (code == "slow_mode") {
-    e.RetryAt = env.retryAt;
-    e.IntervalSeconds = env.intervalSeconds;
+    e.RetryAt = env.RetryAt;
+    e.IntervalSeconds = env.IntervalSeconds;
   }
-  if (code == "nuvrel_suspended") e.Nuvrel = env.nuvrel;
-  if (code == "slow_mode" || code == "nuvrel_suspended") e.Until = env.until;
+  if (code == "nuvrel_suspended") e.Nuvrel = env.Nuvrel;
+  if (code == "slow_mode" || code == "nuvrel_suspended") e.Until = env.Until;
 }
 
 }  // namespace
@@ -78,23 +78,23 @@ Error buildAPIError(const refusedAnswer& answer, int64_t nowMs) {
   e->RetryAfter = parseRetryAfter(answer.retryAfter);
 
   wire::Envelope env;
-  if (!wire::DecodeEnvelope(answer.body, env) || env.code.empty()) {
+  if (!wire::DecodeEnvelope(answer.body, env) || env.Code.empty()) {
     e->Code = "http_" + std::to_string(answer.status);
     e->Message = std::string(reasonPhrase(answer.status));
     return Error(std::move(e));
   }
-  e->Code = env.code;
-  e->Message = env.message;
-  e->LastEventID = env.lastEventID;
-  e->BlockedUntil = env.blockedUntil;
-  e->SuspendedUntil = env.suspendedUntil;
-  e->RuleID = env.ruleID;
-  e->RuleKey = env.ruleKey;
+  e->Code = env.Code;
+  e->Message = env.Message;
+  e->LastEventID = env.LastEventID;
+  e->BlockedUntil = env.BlockedUntil;
+  e->SuspendedUntil = env.SuspendedUntil;
+  e->RuleID = env.RuleID;
+  e->RuleKey = env.RuleKey;
   copyPerCode(env, *e, nowMs);
 
   if (e->Code == "client_too_old" && e->Minimum.empty()) e->Minimum = std::string(answer.clientMinimum);
-  if (e->RetryAfter.count() == 0 && e->Code == "rate_limited" && env.retryAfterSeconds > 0) {
-    e->RetryAfter = std::chrono::seconds(std::min(env.retryAfterSeconds, maxRetrySeconds));
+  if (e->RetryAfter.count() == 0 && e->Code == "rate_limited" && env.RetryAfterSeconds > 0) {
+    e->RetryAfter = std::chrono::seconds(std::min(env.RetryAfterSeconds, maxRetrySeconds));
   }
   if (e->RetryAfter.count() == 0 && e->Code == "quota_exceeded" && e->ResetAt > 0) {
     int64_t waitMs = e->ResetAt - nowMs;

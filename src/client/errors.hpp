@@ -5,8 +5,11 @@
 #include <chrono>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "base/errors.hpp"
+#include "client/records_board.hpp"
+#include "client/records_subnuvrels.hpp"
 
 namespace nuvrel::client {
 
@@ -32,10 +35,9 @@ class APIError final : public errors::Node {
   std::string AckVersion;
   std::string AckText;
   std::string AckAgree;
-  // "not_eligible" and "similar_subnuvrels": the raw JSON lists, decoded by their record readers.
-  std::string ReasonsJSON;
+  std::vector<EligibilityReason> Reasons;  // why the member may not start a subnuvrel
   int64_t NextAt = 0;
-  std::string SimilarJSON;
+  std::vector<SimilarName> Similar;  // areas named like a proposed subnuvrel
   std::string Minimum;
   std::string DownloadBase;
   std::string Pacing;

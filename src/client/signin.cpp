@@ -15,23 +15,24 @@
 
 namespace nuvrel::client {
 
-// The signed proof of one exchange: the JSON members of the verify body, the signature included.
+// The signed proof of one exchange, wiped when dropped.
 struct Client::proof {
   proof() = default;
   proof(proof&&) = default;
   ~proof() {
-    Wipe(nonce);
-    Wipe(signature);
+    Wipe(fields.Nonce);
+    Wipe(fields.Signature);
   }
-  std::string handle, nonce, audience, signature;
+  wire::Proof fields;
   std::string method;
 
   std::string body(std::optional<std::string_view> statement = std::nullopt) const {
-    std::vector<std::pair<std::string_view, std::string_view>> members{{"handle", handle}, {"nonce", nonce}};
-    if (method == "v2") members.emplace_back("audience", audience);
-    members.emplace_back("signature", signature);
-    if (statement) members.emplace_back("statement", *statement);
-    return wire::EncodeStrings(members);
+    wire::Proof with = fields;
+    if (statement) with.Statement = std::string(*statement);
+    std::string out = wire::ProofBody(with);
+    Wipe(with.Nonce);
+    Wipe(with.Signature);
+    return out;
   }
 };
 
@@ -106,14 +107,11 @@ Result<std::string> Client::login(const Context& ctx, const std::string& refused
     Wipe(token_);
     return errors::Fail(verified.error());
   }
-  auto token = wire::StringMember(answer, "token");
+  auto token = wire::TokenOf(answer);
   Wipe(answer);
-  if (!token || !*token || (*token)->empty()) {
-    Wipe(token_);
-    return errors::Fail("unexpected server response: no token");
-  }
   Wipe(token_);
-  token_ = std::move(**token);
+  if (!token) return errors::Fail("unexpected server response: no token");
+  token_ = std::move(*token);
   method_ = "v1";
   pinWarn_.clear();
   if (p->method == "v2") {
@@ -132,12 +130,12 @@ Status Client::Login(const Context& ctx) {
 
 Result<Client::proof> Client::buildProof(const Context& ctx, const std::string& handle) const {
   std::string answer;
-  auto challenged = callS(ctx, "POST", "/v1/auth/challenge", nullptr, "", wire::EncodeStrings({{"handle", handle}}),
-                          keepBody(answer));
+  auto challenged =
+      callS(ctx, "POST", "/v1/auth/challenge", nullptr, "", wire::ChallengeBody(handle), keepBody(answer));
   if (!challenged) return errors::Fail(challenged.error());
-  auto nonceText = wire::StringMember(answer, "nonce");
-  if (!nonceText || !*nonceText) return errors::Fail("unexpected server response: bad nonce");
-  auto nonce = decodeNonce(**nonceText);
+  auto nonceText = wire::NonceOf(answer);
+  if (!nonceText) return errors::Fail("unexpected server response: bad nonce");
+  auto nonce = decodeNonce(*nonceText);
   if (!nonce) return errors::Fail("unexpected server response: bad nonce");
 
   auto method = serverSpeaksV2(ctx);
@@ -147,13 +145,12 @@ Result<Client::proof> Client::buildProof(const Context& ctx, const std::string& 
   }
 
   proof p;
-  p.handle = handle;
-  p.nonce = std::move(**nonceText);
-  p.audience = audience_;
   p.method = *method;
+  p.fields.Handle = handle;
+  p.fields.Nonce = std::move(*nonceText);
+  if (*method == "v2") p.fields.Audience = audience_;
   auto message = *method == "v2" ? MessageV2(audience_, *nonce) : MessageV1(*nonce);
-  auto signature = key_->Sign(message);
-  p.signature = Base64(signature);
+  p.fields.Signature = Base64(key_->Sign(message));
   return p;
 }
 

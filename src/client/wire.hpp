@@ -10,32 +10,46 @@
 
 #include "base/errors.hpp"
 #include "client/banstatus.hpp"
+#include "client/fields.hpp"
+#include "client/records_board.hpp"
+#include "client/records_subnuvrels.hpp"
 
 namespace nuvrel::client::wire {
 
 // The members of {"error": {...}}; a missing or null key reads as the zero value.
 struct Envelope {
-  std::string code, message;
-  int64_t lastEventID = 0, blockedUntil = 0, suspendedUntil = 0, ruleID = 0;
-  std::string ruleKey, ackKind, ackVersion, ackText, ackAgree, counter;
-  int64_t limit = 0, used = 0, resetAt = 0, retryAfterSeconds = 0;
-  std::string reasons, similar;  // raw JSON lists
-  int64_t nextAt = 0;
-  std::string minimum, downloadBase, pacing;
-  int64_t days = 0, retryAt = 0, intervalSeconds = 0;
-  std::string nuvrel;
-  int64_t until = 0;
+  std::string Code, Message;
+  int64_t LastEventID = 0, BlockedUntil = 0, SuspendedUntil = 0, RuleID = 0;
+  std::string RuleKey, AckKind, AckVersion, AckText, AckAgree, Counter;
+  int64_t Limit = 0, Used = 0, ResetAt = 0, RetryAfterSeconds = 0;
+  std::vector<EligibilityReason> Reasons;
+  int64_t NextAt = 0;
+  std::vector<SimilarName> Similar;
+  std::string Minimum, DownloadBase, Pacing;
+  int64_t Days = 0, RetryAt = 0, IntervalSeconds = 0;
+  std::string Nuvrel;
+  int64_t Until = 0;
 };
 
 // False when the body is not an error envelope of the expected shape.
 bool DecodeEnvelope(std::string_view body, Envelope& out);
 
-// A JSON object of string members, in the order given.
-std::string EncodeStrings(const std::vector<std::pair<std::string_view, std::string_view>>& members);
+// The signed proof as the verify, ban and appeal requests carry it.
+struct Proof {
+  std::string Handle;
+  std::string Nonce;                    // exactly as received
+  std::optional<std::string> Audience;  // "v2" only
+  std::string Signature;
+  std::optional<std::string> Statement;  // the appeal only
+};
 
-// The string member `key` of a JSON object; absent when the body is no object, the member is
-// missing or null, or it is not a string.
-Result<std::optional<std::string>> StringMember(std::string_view body, std::string_view key);
+std::string ChallengeBody(std::string_view handle);
+std::string ProofBody(const Proof& proof);
+
+// The "nonce" of a challenge answer and the "token" of a verify answer; absent when missing or
+// not a string.
+std::optional<std::string> NonceOf(std::string_view body);
+std::optional<std::string> TokenOf(std::string_view body);
 
 // "auth"."versions" of the board document; an error when the body or its "auth" does not decode.
 Result<std::vector<std::string>> AuthVersions(std::string_view body);

@@ -71,10 +71,15 @@ TEST(APIError, KeysAreCopiedOnlyForTheirCode) {
 
   const APIError& elig = build(403, R"({"error":{"code":"not_eligible","reasons":[{"code":"trust"}],"next_at":8,
       "similar":[{"slug":"a"}]}})");
-  EXPECT_EQ(elig.ReasonsJSON, R"([{"code":"trust"}])");
+  ASSERT_EQ(elig.Reasons.size(), 1u);
+  EXPECT_EQ(elig.Reasons[0].Code, "trust");
   EXPECT_EQ(elig.NextAt, 8);
-  EXPECT_EQ(elig.SimilarJSON, "");
-  EXPECT_EQ(build(409, R"({"error":{"code":"similar_subnuvrels","similar":[]}})").SimilarJSON, "[]");
+  EXPECT_TRUE(elig.Similar.empty());
+  const APIError& similar =
+      build(409, R"({"error":{"code":"similar_subnuvrels","similar":[{"slug":"cats","thread_count":4}]}})");
+  ASSERT_EQ(similar.Similar.size(), 1u);
+  EXPECT_EQ(similar.Similar[0].Slug, "cats");
+  EXPECT_EQ(similar.Similar[0].ThreadCount, 4);
 
   const APIError& susp = build(403, R"({"error":{"code":"nuvrel_suspended","nuvrel":"cats","until":99,
       "suspended_until":98}})");

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "client/client.hpp"
+#include "client/decode.hpp"
 #include "client/errors.hpp"
 #include "fake_transport.hpp"
 #include "netdial/error.hpp"
@@ -210,6 +211,33 @@ TEST(Marks, OnlyTrueMarksAddKeys) {
   EXPECT_EQ(markedKeys(WithConnected(bg)), (std::vector<std::string_view>{"connected"}));
   EXPECT_EQ(markedKeys(WithAgentsMayAnswer(WithConnected(bg))),
             (std::vector<std::string_view>{"connected", "agents_may_answer"}));
+}
+
+}  // namespace
+}  // namespace nuvrel::client
+
+namespace nuvrel::client {
+namespace {
+
+TEST(UnwrapList, BareOrUnderAKey) {
+  for (std::string_view empty : {"[]", "{}", R"({"keys":null})", "null", " [ ] "}) {
+    auto got = unwrapList<KeyInfo>(empty, "keys");
+    ASSERT_TRUE(got) << empty;
+    EXPECT_TRUE(got->empty()) << empty;
+  }
+  EXPECT_EQ(unwrapList<KeyInfo>(R"([{"id":1}])", "keys")->at(0).ID, 1);
+  EXPECT_EQ(unwrapList<KeyInfo>(R"({"keys":[{"id":2},{"id":3}]})", "keys")->at(1).ID, 3);
+  for (std::string_view bad : {"", R"({"keys":5})", "[1"}) {
+    auto got = unwrapList<KeyInfo>(bad, "keys");
+    ASSERT_FALSE(got) << bad;
+    EXPECT_TRUE(got.error().text().starts_with("unexpected server response: ")) << got.error().text();
+  }
+
+  KeyInfo one;
+  auto into = Into(one);
+  ASSERT_TRUE(into(R"({"id":7,"label":"laptop"})"));
+  EXPECT_EQ(one.Label, "laptop");
+  EXPECT_FALSE(into(R"({"id":"seven"})"));
 }
 
 }  // namespace
