@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "cache/fixture.hpp"
 #include "cache/records.hpp"
 #include "cache/store.hpp"
@@ -66,6 +68,42 @@ TEST_F(KeptTest, DataOfTheWrongShapeIsDeleted) {
   auto empty = c->Board();
   ASSERT_TRUE(empty);
   EXPECT_EQ(empty->Value, client::BoardInfo{});
+}
+
+}  // namespace
+}  // namespace nuvrel::cache
+
+namespace nuvrel::cache {
+namespace {
+
+// Many tasks store and read at once; the one lock keeps every index read-modify-write whole.
+TEST(KeptConcurrency, IndexStaysConsistentUnderParallelUse) {
+  testing::ScratchHome home;
+  auto c = Cache::Open((home.path / "root").string(), "https://b.example", "ann", 5).value();
+  std::vector<std::thread> workers;
+  for (int w = 0; w < 4; ++w) {
+    workers.emplace_back([&c, w] {
+      for (int i = 0; i < 12; ++i) {
+        const int64_t id = w * 100 + i;
+        EXPECT_TRUE(c->PutThread(testing::sampleThread(id, 1)));
+        (void)c->Thread(id);
+        (void)c->SetLastEventID(id);
+      }
+    });
+  }
+  for (auto& t : workers) t.join();
+  std::vector<std::string> threadFiles;
+  for (const auto& n : testing::entries(c->Dir())) {
+    if (n.starts_with("thread-")) threadFiles.push_back(n);
+  }
+  EXPECT_EQ(threadFiles.size(), 5u);
+  for (const auto& n : threadFiles) {
+    const int64_t id = std::stoll(n.substr(7));
+    auto got = c->Thread(id);
+    ASSERT_TRUE(got) << n;
+    EXPECT_EQ(got->Value.ID, id);
+  }
+  EXPECT_TRUE(c->LastEventID().second);
 }
 
 }  // namespace
