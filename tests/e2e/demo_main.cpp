@@ -44,6 +44,7 @@ class Demo : public Model {
       ++sizes_;
     } else if (auto* k = msg.as<KeyPressMsg>()) {
       key_ = fmt::format("{} text={}", k->Keystroke(), visible(k->text));
+      ++keys_;
       if (k->text == "q") return Quit();
       if (k->text == "x") throw std::runtime_error("boom in update");
       if (k->text == "t") return Tick(std::chrono::milliseconds(20), [](auto) { return Msg(TickedMsg{}); });
@@ -69,13 +70,15 @@ class Demo : public Model {
     nuvrel::term::View v;
     v.mouseMode = MouseMode::CellMotion;
     v.reportFocus = true;
-    v.content = fmt::format("demo {}x{} sizes={}\nkey: {}\nmouse: {}\npaste: {}\nfocus: {}\ntick: {}\nresumes: {}", w_,
-                            h_, sizes_, key_, mouse_, paste_, focus_, tick_, resumes_);
+    v.content = fmt::format(
+        "demo {}x{} sizes={}\nkey: {}\nmouse: {}\npaste: {}\nfocus: {}\ntick: {}\nresumes: {}\nkeys: {}\n"
+        "link: \x1b]8;id=demo;https://example.com/a\aexample\x1b]8;;\a",
+        w_, h_, sizes_, key_, mouse_, paste_, focus_, tick_, resumes_, keys_);
     return v;
   }
 
  private:
-  int w_ = 0, h_ = 0, sizes_ = 0, resumes_ = 0;
+  int w_ = 0, h_ = 0, sizes_ = 0, resumes_ = 0, keys_ = 0;
   std::string key_, mouse_, paste_, focus_, tick_;
 };
 

@@ -57,6 +57,20 @@ TEST(TermDemo, ShowsFrameAndReactsToKeyClickPasteAndFocus) {
   EXPECT_TRUE(t->With(restored));
 }
 
+TEST(TermDemo, FramesAreCoalescedAndCarryHyperlinks) {
+  auto t = startDemo();
+  ASSERT_TRUE(t->WaitForText("keys: 0"));
+  EXPECT_EQ(t->With([](const VTScreen& s) { return s.Hyperlinks(); }),
+            (std::vector<VTScreen::Hyperlink>{{"id=demo", "https://example.com/a", "example"}}));
+  int before = t->With([](const VTScreen& s) { return s.Frames(); });
+  t->Send(std::string(300, 'j'));
+  ASSERT_TRUE(t->WaitForText("keys: 300"));
+  // 300 keys that arrive together are drawn in a few frames, not one frame each.
+  EXPECT_LT(t->With([](const VTScreen& s) { return s.Frames(); }) - before, 30);
+  t->Send("q");
+  ASSERT_EQ(t->WaitExit(), 0);
+}
+
 TEST(TermDemo, ResizeDeliversWindowSize) {
   auto t = startDemo();
   ASSERT_TRUE(t->WaitForText("demo 80x24 sizes=1"));

@@ -4,7 +4,10 @@
 
 #include <fmt/format.h>
 
+#include <optional>
+
 #include "term/utf8.hpp"
+#include "term/width.hpp"
 
 namespace nuvrel::e2e {
 
@@ -100,6 +103,47 @@ bool VTScreen::ModeOn(int mode) const {
   size_t a = raw_.rfind(on), b = raw_.rfind(off);
   if (a == std::string::npos) return false;
   return b == std::string::npos || a > b;
+}
+
+int VTScreen::Frames() const {
+  int n = 0;
+  for (size_t at = raw_.find("\x1b[?2026l"); at != std::string::npos; at = raw_.find("\x1b[?2026l", at + 1)) ++n;
+  return n;
+}
+
+std::vector<VTScreen::Hyperlink> VTScreen::Hyperlinks() const {
+  // Read from the raw stream: libvterm hands a split OSC to its fallback only in pieces.
+  std::vector<Hyperlink> out;
+  std::string_view s = raw_;
+  size_t i = 0;
+  std::optional<size_t> open;  // the link whose text is being read
+  while (i < s.size()) {
+    if (s[i] != '\x1b') {
+      if (open && static_cast<unsigned char>(s[i]) >= 0x20) out[*open].text += s[i];
+      ++i;
+      continue;
+    }
+    size_t len = term::EscapeLength(s.substr(i));
+    std::string_view seq = s.substr(i, len);
+    i += len;
+    if (!seq.starts_with("\x1b]8;")) continue;
+    std::string_view body = seq.substr(4);
+    if (body.ends_with("\x1b\\")) {
+      body.remove_suffix(2);
+    } else if (body.ends_with('\a')) {
+      body.remove_suffix(1);
+    }
+    size_t semi = body.find(';');
+    if (semi == std::string_view::npos) continue;
+    std::string_view url = body.substr(semi + 1);
+    if (url.empty()) {
+      open.reset();
+      continue;
+    }
+    out.push_back({std::string(body.substr(0, semi)), std::string(url), ""});
+    open = out.size() - 1;
+  }
+  return out;
 }
 
 void VTScreen::MouseMove(int x, int y, int mod) { vterm_mouse_move(vt_, y, x, static_cast<VTermModifier>(mod)); }

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 struct VTerm;
 struct VTermScreen;
@@ -40,6 +41,18 @@ class VTScreen {
   const std::string& Raw() const { return raw_; }
   // Whether the last setting of a DEC private mode in the raw stream turned it on.
   bool ModeOn(int mode) const;
+  // Frames finished so far: the ends of synchronized output in the raw stream.
+  int Frames() const;
+
+  // The OSC 8 hyperlinks written so far, in order: their parameters, address and the text
+  // between the opening and the closing sequence (escape sequences left out).
+  struct Hyperlink {
+    std::string params;
+    std::string url;
+    std::string text;
+    friend bool operator==(const Hyperlink&, const Hyperlink&) = default;
+  };
+  std::vector<Hyperlink> Hyperlinks() const;
 
   // Input encoders; the bytes go to TakeOutput. Rows and columns are 0-based.
   void MouseMove(int x, int y, int mod = 0);
