@@ -1,7 +1,8 @@
 // fuzz-deps: nuvrel_client
 // Any bytes decode to a record or to a decoding error, never a crash; a record that decoded is
 // written by the writer, read back as the same record, and written again as the same bytes. The
-// first byte picks the record type.
+// first byte picks the record type, or has the bytes written as texts of a record: whatever they
+// hold, the writer's output reads back.
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
@@ -35,12 +36,28 @@ void roundTrip(std::string_view text) {
   roundTrip(json::Decode<T>(text));
 }
 
+// Texts of any bytes, invalid UTF-8 included, written and read back: the writer's output is valid
+// JSON, and the texts come back with each bad byte replaced, so writing them again changes nothing.
+void writeAnyText(std::string_view text) {
+  Post p;
+  p.Body = text;
+  p.Author = text.substr(text.size() / 2);
+  p.HiddenRule = text.substr(0, text.size() / 3);
+  BoardInfo b;
+  b.Limits[std::string(text)] = 1;
+  b.Sorts = {std::string(text), ""};
+  auto post = json::Decode<Post>(json::Encode(p));
+  check(post.has_value() && json::Encode(*post) == json::Encode(p));
+  auto board = json::Decode<BoardInfo>(json::Encode(b));
+  check(board.has_value() && json::Encode(*board) == json::Encode(b));
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
   std::string_view text(reinterpret_cast<const char*>(data) + 1, size - 1);
-  switch (data[0] % 8) {
+  switch (data[0] % 9) {
     case 0:
       roundTrip<Thread>(text);
       break;
@@ -62,8 +79,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     case 6:
       roundTrip(json::DecodeMember<std::vector<Sponsor>>(text, "sponsors"));
       break;
-    default:
+    case 7:
       roundTrip<InviteList>(text);
+      break;
+    default:
+      writeAnyText(text);
       break;
   }
   return 0;
