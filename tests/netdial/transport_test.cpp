@@ -1,0 +1,250 @@
+#include "netdial/transport.hpp"
+
+#include <curl/curl.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "base/atomicfile.hpp"
+#include "loopback_server.hpp"
+#include "netdial/dialer.hpp"
+#include "netdial/eisconn.hpp"
+#include "testutil.hpp"
+
+namespace nuvrel::netdial {
+namespace {
+
+using namespace testing;
+using std::chrono::milliseconds;
+
+// A transport whose dialer resolves every name to 127.0.0.1: traffic stays on loopback.
+std::shared_ptr<Transport> loopbackTransport() {
+  auto d = std::make_shared<Dialer>();
+  d->resolver = std::make_shared<ScriptedResolver>(
+      [](const Context&, Family f, const std::string&) -> Result<std::vector<IPAddr>> {
+        if (f == Family::V4) return std::vector<IPAddr>{ip("127.0.0.1")};
+        return std::vector<IPAddr>{};
+      });
+  d->HasIPv6Route = [] { return false; };
+  return NewTransport(d);
+}
+
+HTTPRequest get(std::string url) {
+  HTTPRequest r;
+  r.url = std::move(url);
+  return r;
+}
+
+// Serves every request on the connection with a fixed answer, recording the request heads.
+struct EchoServer {
+  std::mutex mu;
+  std::vector<std::string> requests;
+  std::string answer = Answer(200, "hello", "X-Test: yes\r\n");
+  LoopbackServer server{[this](ServerConn& c) {
+    for (std::string req; !(req = c.ReadRequest()).empty();) {
+      std::string out;
+      {
+        std::lock_guard lock(mu);
+        requests.push_back(req);
+        out = answer;
+      }
+      c.Send(out);
+    }
+  }};
+};
+
+class HTTPTransport : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* v : {"http_proxy", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"}) unsetenv(v);
+  }
+  std::shared_ptr<Transport> t = loopbackTransport();
+};
+
+TEST_F(HTTPTransport, ExchangeReusesTheConnectionAndSendsThePathAsIs) {
+  EchoServer s;
+  HTTPRequest req = get(s.server.URL("board.test") + "/v1/a/../b?x=1");
+  req.method = "POST";
+  req.body = "{\"k\":1}";
+  req.headers = {{"Content-Type", "application/json"}, {"Accept", "application/json"}};
+  auto first = t->Do(Context::Background(), req);
+  ASSERT_TRUE(first) << first.error().text();
+  EXPECT_EQ(first->status, 200);
+  EXPECT_EQ(first->body, "hello");
+  EXPECT_EQ(first->Header("x-test"), "yes");
+  auto second = t->Do(Context::Background(), get(s.server.URL("board.test") + "/v1/c"));
+  ASSERT_TRUE(second) << second.error().text();
+  EXPECT_EQ(s.server.Connections(), 1);
+  std::lock_guard lock(s.mu);
+  ASSERT_EQ(s.requests.size(), 2u);
+  EXPECT_TRUE(s.requests[0].starts_with("POST /v1/a/../b?x=1 HTTP/1.1\r\n")) << s.requests[0];
+  EXPECT_NE(s.requests[0].find("\r\nHost: board.test:"), std::string::npos);
+  EXPECT_TRUE(s.requests[0].ends_with("\r\n\r\n{\"k\":1}"));
+  EXPECT_EQ(s.requests[0].find("Expect:"), std::string::npos);
+}
+
+TEST_F(HTTPTransport, RedirectsComeBackUnfollowed) {
+  EchoServer s;
+  s.answer = Answer(302, "moved", "Location: https://elsewhere.test/\r\n");
+  auto got = t->Do(Context::Background(), get(s.server.URL() + "/v1/board"));
+  ASSERT_TRUE(got) << got.error().text();
+  EXPECT_EQ(got->status, 302);
+  EXPECT_EQ(got->Header("Location"), "https://elsewhere.test/");
+}
+
+TEST_F(HTTPTransport, AnswerSizeLimit) {
+  const size_t limit = 8 << 20;
+  for (std::string_view framing : {"length", "chunked"}) {
+    for (size_t size : {limit, limit + 1}) {
+      SCOPED_TRACE(fmt::format("{} {}", framing, size));
+      std::string body(size, 'x');
+      LoopbackServer server([&](ServerConn& c) {
+        c.ReadRequest();
+        if (framing == "length") {
+          c.Send(Answer(200, body));
+        } else {
+          c.Send(fmt::format("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n{:x}\r\n", body.size()));
+          c.Send(body);
+          c.Send("\r\n0\r\n\r\n");
+        }
+        c.WaitClosed();
+      });
+      auto got = t->Do(Context::Background(), get(server.URL()));
+      if (size == limit) {
+        ASSERT_TRUE(got) << got.error().text();
+        EXPECT_EQ(got->body.size(), limit);
+      } else {
+        ASSERT_FALSE(got);
+        EXPECT_TRUE(errors::is(got.error(), ErrResponseTooLarge));
+        EXPECT_EQ(got.error().text(), "server response too large");
+      }
+    }
+  }
+}
+
+TEST_F(HTTPTransport, ClosedPortIsRefusedAtTheConnectStage) {
+  auto got = t->Do(Context::Background(), get(fmt::format("http://127.0.0.1:{}/", closedPort())));
+  ASSERT_FALSE(got);
+  EXPECT_EQ(got.error().text(), "could not connect to 127.0.0.1 (connection refused)");
+  EXPECT_EQ(errors::as<Error>(got.error())->stage, Stage::Connect);
+
+  auto byName = t->Do(Context::Background(), get(fmt::format("http://board.test:{}/", closedPort())));
+  ASSERT_FALSE(byName);
+  EXPECT_EQ(byName.error().text(), "could not connect to board.test (connection refused)");
+}
+
+TEST_F(HTTPTransport, ServerThatSaysNothingRunsIntoTheTimeLimit) {
+  LoopbackServer silent([](ServerConn& c) { c.WaitClosed(); });
+  auto got = t->Do(Context::Background().WithTimeout(milliseconds(300)), get(silent.URL("board.test") + "/v1/board"));
+  ASSERT_FALSE(got);
+  EXPECT_EQ(got.error().text(), "connected to board.test, but it did not answer in time");
+  EXPECT_TRUE(errors::as<Error>(got.error())->Timeout());
+}
+
+TEST_F(HTTPTransport, CancellationComesBackAsItselfAtOnce) {
+  LoopbackServer silent([](ServerConn& c) { c.WaitClosed(); });
+  Context ctx = Context::Background().WithCancel();
+  std::jthread canceller([&] {
+    eventually([&] { return silent.Connections() > 0; });
+    ctx.Cancel();
+  });
+  auto start = Clock::now();
+  auto got = t->Do(ctx, get(silent.URL()));
+  ASSERT_FALSE(got);
+  EXPECT_TRUE(errors::is(got.error(), Canceled));
+  EXPECT_EQ(errors::as<Error>(got.error()), nullptr);
+  EXPECT_LT(Clock::now() - start, std::chrono::seconds(5));
+}
+
+TEST_F(HTTPTransport, ConnectionCutMidAnswerIsLost) {
+  LoopbackServer cut([](ServerConn& c) {
+    c.ReadRequest();
+    c.Send("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\nonly ten b");
+  });
+  auto got = t->Do(Context::Background(), get(cut.URL()));
+  ASSERT_FALSE(got);
+  EXPECT_EQ(got.error().text(), "connected to 127.0.0.1, but the connection was lost");
+}
+
+TEST_F(HTTPTransport, InvalidHTTPIsTheHTTPLayersOwnError) {
+  LoopbackServer garbage([](ServerConn& c) {
+    c.ReadRequest();
+    c.Send("SPDY/9 what\r\n\r\n");
+    c.WaitClosed();
+  });
+  auto got = t->Do(Context::Background(), get(garbage.URL()));
+  ASSERT_FALSE(got);
+  EXPECT_EQ(errors::as<Error>(got.error()), nullptr);
+  EXPECT_NE(errors::as<HTTPLibError>(got.error()), nullptr);
+}
+
+TEST_F(HTTPTransport, SelfSignedCertificateFailsTheTLSStageUnlessTrustedThroughSSLCertFile) {
+  static const SelfSigned cert = SelfSigned::Make();
+  LoopbackServer tls(
+      [](ServerConn& c) {
+        for (std::string req; !(req = c.ReadRequest()).empty();) c.Send(Answer(200, "secure"));
+      },
+      &cert);
+  auto got = t->Do(Context::Background(), get(tls.URL("board.test") + "/v1/board"));
+  ASSERT_FALSE(got);
+  EXPECT_EQ(got.error().text(), "could not make a secure connection to board.test (the certificate did not verify)");
+
+  auto dir = std::filesystem::temp_directory_path() / ("netdial-ca-" + fsutil::RandomHex(6));
+  std::filesystem::create_directories(dir);
+  std::ofstream(dir / "ca.pem") << cert.certPem;
+  setenv("SSL_CERT_FILE", (dir / "ca.pem").c_str(), 1);
+  auto trusted = t->Do(Context::Background(), get(tls.URL("board.test") + "/v1/board"));
+  unsetenv("SSL_CERT_FILE");
+  std::filesystem::remove_all(dir);
+  ASSERT_TRUE(trusted) << trusted.error().text();
+  EXPECT_EQ(trusted->body, "secure");
+}
+
+TEST_F(HTTPTransport, TLSServerThatSaysNothingFailsTheTLSStage) {
+  LoopbackServer silent([](ServerConn& c) { c.WaitClosed(); });
+  std::string url = fmt::format("https://board.test:{}/", silent.Port());
+  auto got = t->Do(Context::Background().WithTimeout(milliseconds(300)), get(url));
+  ASSERT_FALSE(got);
+  EXPECT_EQ(got.error().text(), "could not make a secure connection to board.test (no answer in time)");
+}
+
+TEST_F(HTTPTransport, NameThatDoesNotExistIsALookupFailure) {
+  auto d = std::make_shared<Dialer>();
+  d->resolver = std::make_shared<ScriptedResolver>(
+      [](const Context&, Family, const std::string& n) -> Result<std::vector<IPAddr>> {
+        return errors::Fail(errors::Make<DNSError>(n, "no such host", true, false));
+      });
+  auto got = NewTransport(d)->Do(Context::Background(), get("https://nope.test/v1/board"));
+  ASSERT_FALSE(got);
+  EXPECT_EQ(got.error().text(), "could not look up nope.test (no such host)");
+}
+
+// curl 7.88 calls connect() on the socket it was handed. For a socket whose connect the kernel has
+// fully confirmed (here: a plain blocking connect) that gives EISCONN, and without the work-around
+// the exchange fails. On curl 8 the work-around is inert and the exchange works either way.
+TEST_F(HTTPTransport, ConnectWorkaroundIsNeededOnThisCurl) {
+  EchoServer s;
+  auto d = std::make_shared<Dialer>();
+  d->ConnectOne = [](const Context&, const Endpoint& to, Duration) -> Result<Socket> {
+    Socket sock(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    sockaddr_storage sa;
+    socklen_t len = to.addr.ToSockaddr(to.port, &sa);
+    if (::connect(sock.Fd(), reinterpret_cast<sockaddr*>(&sa), len) != 0) return errors::Fail("connect failed");
+    return sock;
+  };
+  auto blocking = NewTransport(d);
+  eisconn::SetEnabled(false);
+  auto without = blocking->Do(Context::Background(), get(s.server.URL()));
+  eisconn::SetEnabled(true);
+  if (curl_version_info(CURLVERSION_NOW)->version_num < 0x080000) {
+    ASSERT_FALSE(without);
+    EXPECT_EQ(without.error().text(), "could not connect to 127.0.0.1 (network error)");
+  }
+  auto with = blocking->Do(Context::Background(), get(s.server.URL()));
+  ASSERT_TRUE(with) << with.error().text();
+}
+
+}  // namespace
+}  // namespace nuvrel::netdial
