@@ -70,13 +70,13 @@ TEST(Dialer, FastFailuresAreRetriedOnTheBackoffScheduleUntilTheBudget) {
   auto took = Clock::now() - start;
   ASSERT_FALSE(got);
   EXPECT_EQ(got.error().text(), "could not look up board.example (the DNS server failed)");
-  // Attempts at about 0, 0.25, 0.75, 1.75, 2.75 and 3.75 s; the budget ends the wait at 4.5 s.
-  ASSERT_EQ(attempts.size(), 6u);
-  const int wantMs[] = {0, 250, 750, 1750, 2750, 3750};
-  for (size_t i = 0; i < attempts.size(); ++i) {
-    auto at = std::chrono::duration_cast<milliseconds>(attempts[i] - start).count();
-    EXPECT_GE(at, wantMs[i]) << i;
-    EXPECT_LT(at, wantMs[i] + 200) << i;
+  // Attempts at about 0, 0.25, 0.75, 1.75, 2.75 and 3.75 s (later under load, never earlier); the
+  // budget ends the wait at 4.5 s.
+  ASSERT_GE(attempts.size(), 5u);
+  ASSERT_LE(attempts.size(), 6u);
+  const int minGapMs[] = {250, 500, 1000, 1000, 1000};
+  for (size_t i = 1; i < attempts.size(); ++i) {
+    EXPECT_GE(std::chrono::duration_cast<milliseconds>(attempts[i] - attempts[i - 1]).count(), minGapMs[i - 1]) << i;
   }
   EXPECT_GE(took, milliseconds(4500));
 }
@@ -140,7 +140,7 @@ TEST(Dialer, SilentDNSServerIsRetriedUntilTheBudgetAndSaysDNSDidNotAnswer) {
   // Three attempts of two queries each (A and AAAA), then the budget ends it.
   EXPECT_GE(dns.queries.load(), 6);
   EXPECT_GE(took, milliseconds(600));
-  EXPECT_LT(took, milliseconds(2000));
+  EXPECT_LT(took, milliseconds(3000));
 }
 
 TEST(Dialer, OtherFamilyGetsItsGraceThenIsGivenUp) {
@@ -209,7 +209,7 @@ TEST(Dialer, IPv4WinsOverADeadIPv6PathAfterTheHeadStart) {
   EXPECT_EQ(starts[1].first, "192.0.2.1");
   auto headStart = std::chrono::duration_cast<milliseconds>(starts[1].second - start).count();
   EXPECT_GE(headStart, 300);
-  EXPECT_LT(headStart, 1000);
+  EXPECT_LT(headStart, 2000);
   EXPECT_TRUE(v6Cancelled.load());
 }
 

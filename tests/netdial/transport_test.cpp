@@ -137,7 +137,7 @@ TEST_F(HTTPTransport, ClosedPortIsRefusedAtTheConnectStage) {
 
 TEST_F(HTTPTransport, ServerThatSaysNothingRunsIntoTheTimeLimit) {
   LoopbackServer silent([](ServerConn& c) { c.WaitClosed(); });
-  auto got = t->Do(Context::Background().WithTimeout(milliseconds(300)), get(silent.URL("board.test") + "/v1/board"));
+  auto got = t->Do(Context::Background().WithTimeout(milliseconds(1500)), get(silent.URL("board.test") + "/v1/board"));
   ASSERT_FALSE(got);
   EXPECT_EQ(got.error().text(), "connected to board.test, but it did not answer in time");
   EXPECT_TRUE(errors::as<Error>(got.error())->Timeout());
@@ -205,7 +205,7 @@ TEST_F(HTTPTransport, SelfSignedCertificateFailsTheTLSStageUnlessTrustedThroughS
 TEST_F(HTTPTransport, TLSServerThatSaysNothingFailsTheTLSStage) {
   LoopbackServer silent([](ServerConn& c) { c.WaitClosed(); });
   std::string url = fmt::format("https://board.test:{}/", silent.Port());
-  auto got = t->Do(Context::Background().WithTimeout(milliseconds(300)), get(url));
+  auto got = t->Do(Context::Background().WithTimeout(milliseconds(1500)), get(url));
   ASSERT_FALSE(got);
   EXPECT_EQ(got.error().text(), "could not make a secure connection to board.test (no answer in time)");
 }
