@@ -26,6 +26,17 @@ Dialer dialerWith(std::shared_ptr<Resolver> r) {
   return d;
 }
 
+// One address of each family, and a route for IPv6, so IPv6 goes first.
+Dialer bothFamiliesRoutedV6() {
+  Dialer d = dialerWith(std::make_shared<ScriptedResolver>(
+      [](const Context&, Family f, const std::string&) -> Result<std::vector<IPAddr>> {
+        if (f == Family::V4) return std::vector<IPAddr>{ip("192.0.2.1")};
+        return std::vector<IPAddr>{ip("2001:db8::1")};
+      }));
+  d.HasIPv6Route = [] { return true; };
+  return d;
+}
+
 // A connector that "connects" instantly to the addresses in `up` and refuses the others.
 auto connectOnly(std::vector<std::string> up) {
   return [up](const Context&, const Endpoint& to, Duration) -> Result<Socket> {
@@ -179,13 +190,7 @@ TEST(Dialer, AnswersOfOnlyUnusableAddressesCountAsNone) {
 }
 
 TEST(Dialer, IPv4WinsOverADeadIPv6PathAfterTheHeadStart) {
-  auto r = std::make_shared<ScriptedResolver>(
-      [](const Context&, Family f, const std::string&) -> Result<std::vector<IPAddr>> {
-        if (f == Family::V4) return std::vector<IPAddr>{ip("192.0.2.1")};
-        return std::vector<IPAddr>{ip("2001:db8::1")};
-      });
-  Dialer d = dialerWith(r);
-  d.HasIPv6Route = [] { return true; };
+  Dialer d = bothFamiliesRoutedV6();
   std::atomic<bool> v6Cancelled{false};
   std::mutex mu;
   std::vector<std::pair<std::string, Clock::time_point>> starts;
@@ -214,13 +219,7 @@ TEST(Dialer, IPv4WinsOverADeadIPv6PathAfterTheHeadStart) {
 }
 
 TEST(Dialer, FallbackFamilyStartsAtOnceWhenThePrimaryFails) {
-  auto r = std::make_shared<ScriptedResolver>(
-      [](const Context&, Family f, const std::string&) -> Result<std::vector<IPAddr>> {
-        if (f == Family::V4) return std::vector<IPAddr>{ip("192.0.2.1")};
-        return std::vector<IPAddr>{ip("2001:db8::1")};
-      });
-  Dialer d = dialerWith(r);
-  d.HasIPv6Route = [] { return true; };
+  Dialer d = bothFamiliesRoutedV6();
   d.FallbackDelay = std::chrono::seconds(30);
   d.ConnectOne = connectOnly({"192.0.2.1"});
   auto start = Clock::now();
