@@ -54,16 +54,6 @@ struct wipedExchange {
   }
 };
 
-std::string_view headerValue(const netdial::HTTPResponse& r, std::string_view name) {
-  for (const auto& h : r.headers) {
-    if (std::equal(h.name.begin(), h.name.end(), name.begin(), name.end(),
-                   [](unsigned char a, unsigned char b) { return std::tolower(a) == std::tolower(b); })) {
-      return h.value;
-    }
-  }
-  return {};
-}
-
 // A transport failure, worded for the member; a cancellation by the caller stays a cancellation.
 Error netErr(const Context& ctx, std::string_view method, std::string_view path, const Error& err) {
   if (ctx.Done() && !errors::is(ctx.Err(), DeadlineExceeded)) return ctx.Err();
@@ -135,8 +125,8 @@ Result<int> Client::callS(const Context& ctx, std::string_view method, std::stri
   if (answer->status >= 300) {
     return errors::Fail(buildAPIError({.status = answer->status,
                                        .body = answer->body,
-                                       .retryAfter = headerValue(*answer, "Retry-After"),
-                                       .clientMinimum = headerValue(*answer, "X-Nuvrel-Client-Minimum")},
+                                       .retryAfter = answer->Header("Retry-After"),
+                                       .clientMinimum = answer->Header("X-Nuvrel-Client-Minimum")},
                                       nowMs()));
   }
   if (result && !blank(answer->body)) {

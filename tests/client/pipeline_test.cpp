@@ -122,7 +122,7 @@ TEST(Pipeline, SuccessBodies) {
 
 TEST(Pipeline, TooLargeAnswerIsPlainError) {
   auto f = make([](const Context&, const netdial::HTTPRequest&) -> Result<netdial::HTTPResponse> {
-    return errors::Fail("server response too large");
+    return errors::Fail(netdial::ErrResponseTooLarge);
   });
   auto st = f.client->call(Context::Background(), "GET", "/v1/board", nullptr, "", std::nullopt, nullptr);
   ASSERT_FALSE(st);
