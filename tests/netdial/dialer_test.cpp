@@ -331,6 +331,20 @@ TEST(Dialer, AddressFormsAndFamilies) {
   EXPECT_EQ(refused.error().text(), "could not connect to 127.0.0.1 (connection refused)");
 }
 
+TEST(Dialer, ControlHookRefusalFailsTheConnect) {
+  Listener up;
+  Dialer d = dialerWith(nullptr);
+  std::string seen;
+  d.Control = [&](std::string_view network, std::string_view address, int fd) -> Status {
+    seen = fmt::format("{} {} {}", network, address, fd >= 0);
+    return errors::Fail(fmt::format("dial to non-public address {} is not allowed", address));
+  };
+  auto got = d.DialContext(Context::Background(), "tcp", fmt::format("127.0.0.1:{}", up.port()));
+  ASSERT_FALSE(got);
+  EXPECT_EQ(got.error().text(), "could not connect to 127.0.0.1 (address not allowed)");
+  EXPECT_EQ(seen, fmt::format("tcp4 127.0.0.1:{} true", up.port()));
+}
+
 TEST(Dialer, CancelDuringLookupIsALookupFailureCausedByTheCancellation) {
   auto r = std::make_shared<ScriptedResolver>(
       [](const Context& ctx, Family, const std::string&) -> Result<std::vector<IPAddr>> {

@@ -85,13 +85,71 @@ TEST_F(HTTPTransport, ExchangeReusesTheConnectionAndSendsThePathAsIs) {
   EXPECT_EQ(s.requests[0].find("Expect:"), std::string::npos);
 }
 
-TEST_F(HTTPTransport, RedirectsComeBackUnfollowed) {
-  EchoServer s;
-  s.answer = Answer(302, "moved", "Location: https://elsewhere.test/\r\n");
-  auto got = t->Do(Context::Background(), get(s.server.URL() + "/v1/board"));
+TEST_F(HTTPTransport, ProxyFromTheEnvironmentIsDialledByName) {
+  EchoServer proxy;  // a forward proxy is asked for the absolute URL
+  setenv("http_proxy", fmt::format("proxy.test:{}", proxy.server.Port()).c_str(), 1);
+  auto got = t->Do(Context::Background(), get("http://board.test/v1/board"));
+  unsetenv("http_proxy");
   ASSERT_TRUE(got) << got.error().text();
-  EXPECT_EQ(got->status, 302);
-  EXPECT_EQ(got->Header("Location"), "https://elsewhere.test/");
+  std::lock_guard lock(proxy.mu);
+  ASSERT_EQ(proxy.requests.size(), 1u);
+  EXPECT_TRUE(proxy.requests[0].starts_with("GET http://board.test/v1/board HTTP/1.1\r\n")) << proxy.requests[0];
+}
+
+// Trusts a certificate through SSL_CERT_FILE while it lives.
+struct TrustedThroughEnv {
+  std::filesystem::path dir = std::filesystem::temp_directory_path() / ("netdial-ca-" + fsutil::RandomHex(6));
+  explicit TrustedThroughEnv(const SelfSigned& cert) {
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "ca.pem") << cert.certPem;
+    setenv("SSL_CERT_FILE", (dir / "ca.pem").c_str(), 1);
+  }
+  ~TrustedThroughEnv() {
+    unsetenv("SSL_CERT_FILE");
+    std::filesystem::remove_all(dir);
+  }
+};
+
+const SelfSigned& testCert() {
+  static const SelfSigned cert = SelfSigned::Make();
+  return cert;
+}
+
+TEST_F(HTTPTransport, RedirectsAreFollowedOnlyWhenAskedAndOnlyToHTTPS) {
+  TrustedThroughEnv trust(testCert());
+  LoopbackServer tls(
+      [](ServerConn& c) {
+        for (std::string req; !(req = c.ReadRequest()).empty();) {
+          c.Send(req.starts_with("GET /final ") ? Answer(200, "final") : Answer(302, "", "Location: /loop\r\n"));
+        }
+      },
+      &testCert());
+  EchoServer s;
+  s.answer = Answer(302, "", fmt::format("Location: https://board.test:{}/final\r\n", tls.Port()));
+  HTTPRequest req = get(s.server.URL() + "/download");
+  auto unfollowed = t->Do(Context::Background(), req);
+  ASSERT_TRUE(unfollowed) << unfollowed.error().text();
+  EXPECT_EQ(unfollowed->status, 302);
+  EXPECT_EQ(unfollowed->Header("location"), fmt::format("https://board.test:{}/final", tls.Port()));
+
+  req.maxRedirects = 4;
+  auto followed = t->Do(Context::Background(), req);
+  ASSERT_TRUE(followed) << followed.error().text();
+  EXPECT_EQ(followed->body, "final");
+
+  req.url = tls.URL("board.test") + "/loop";
+  auto loop = t->Do(Context::Background(), req);
+  ASSERT_FALSE(loop);
+  EXPECT_EQ(loop.error().text(), "stopped after 4 redirects");
+
+  {
+    std::lock_guard lock(s.mu);
+    s.answer = Answer(302, "", "Location: http://board.test/next\r\n");
+  }
+  req.url = s.server.URL() + "/download";
+  auto plain = t->Do(Context::Background(), req);
+  ASSERT_FALSE(plain);
+  EXPECT_EQ(plain.error().text(), "redirect to a non-https address refused");
 }
 
 TEST_F(HTTPTransport, AnswerSizeLimit) {
@@ -181,23 +239,17 @@ TEST_F(HTTPTransport, InvalidHTTPIsTheHTTPLayersOwnError) {
 }
 
 TEST_F(HTTPTransport, SelfSignedCertificateFailsTheTLSStageUnlessTrustedThroughSSLCertFile) {
-  static const SelfSigned cert = SelfSigned::Make();
   LoopbackServer tls(
       [](ServerConn& c) {
         for (std::string req; !(req = c.ReadRequest()).empty();) c.Send(Answer(200, "secure"));
       },
-      &cert);
+      &testCert());
   auto got = t->Do(Context::Background(), get(tls.URL("board.test") + "/v1/board"));
   ASSERT_FALSE(got);
   EXPECT_EQ(got.error().text(), "could not make a secure connection to board.test (the certificate did not verify)");
 
-  auto dir = std::filesystem::temp_directory_path() / ("netdial-ca-" + fsutil::RandomHex(6));
-  std::filesystem::create_directories(dir);
-  std::ofstream(dir / "ca.pem") << cert.certPem;
-  setenv("SSL_CERT_FILE", (dir / "ca.pem").c_str(), 1);
+  TrustedThroughEnv trust(testCert());
   auto trusted = t->Do(Context::Background(), get(tls.URL("board.test") + "/v1/board"));
-  unsetenv("SSL_CERT_FILE");
-  std::filesystem::remove_all(dir);
   ASSERT_TRUE(trusted) << trusted.error().text();
   EXPECT_EQ(trusted->body, "secure");
 }
