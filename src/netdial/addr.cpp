@@ -65,7 +65,7 @@ std::string IPAddr::String() const {
   char buf[INET6_ADDRSTRLEN] = {};
   inet_ntop(v4_ ? AF_INET : AF_INET6, bytes_.data(), buf, sizeof buf);
   std::string out = buf;
-  if (!v4_ && !zone_.empty()) out += "%" + zone_;
+  if (!v4_ && !zone_.empty()) out.append("%").append(zone_);
   return out;
 }
 
@@ -155,8 +155,15 @@ std::optional<HostPort> SplitHostPort(std::string_view address, std::string* why
 }
 
 std::string JoinHostPort(std::string_view host, std::string_view port) {
-  if (host.find(':') != std::string_view::npos) return "[" + std::string(host) + "]:" + std::string(port);
-  return std::string(host) + ":" + std::string(port);
+  bool bracket = host.find(':') != std::string_view::npos;
+  std::string out;
+  out.reserve(host.size() + port.size() + 3);
+  if (bracket) out += '[';
+  out += host;
+  if (bracket) out += ']';
+  out += ':';
+  out += port;
+  return out;
 }
 
 Socket& Socket::operator=(Socket&& o) noexcept {
