@@ -35,6 +35,20 @@ inline constexpr std::chrono::milliseconds DefaultTimeout = std::chrono::seconds
 
 class Client;
 
+struct RuleSet;
+struct ReportInput;
+struct Report;
+struct HiddenPost;
+struct Notice;
+struct Appeal;
+struct ModLogPage;
+struct Block;
+struct AddedBlock;
+struct MoveInput;
+struct MoveResult;
+struct DebatePlaceInput;
+struct DebatePlace;
+
 // Checks the settings and builds a client. `hc` absent: the dialer's shared transport, which never
 // follows a redirect.
 Result<std::shared_ptr<Client>> New(std::string_view baseURL, std::string handle, keystore::KeyPtr key,
@@ -85,6 +99,23 @@ class Client {
   // The token-free ban proof: reads the ban, or appeals it with a statement.
   Result<client::BanStatus> BanStatus(const Context& ctx);
   Result<client::BanStatus> BanAppeal(const Context& ctx, std::string_view statement);
+
+  // Moderation: rules (public), reports, hidden posts, notices, appeals, the log and blocks.
+  Result<RuleSet> Rules(const Context& ctx);
+  Result<Report> CreateReport(const Context& ctx, const ReportInput& in);
+  Result<HiddenPost> ExpandHidden(const Context& ctx, int64_t postID);
+  Result<std::vector<Notice>> Notices(const Context& ctx);
+  Result<Appeal> CreateAppeal(const Context& ctx, int64_t modActionID, std::string_view statement);
+  Result<ModLogPage> ModLog(const Context& ctx, std::string_view cursor, int64_t limit);
+  Result<std::vector<Block>> Blocks(const Context& ctx);
+  Result<AddedBlock> AddBlock(const Context& ctx, std::string_view handle);
+  Status RemoveBlock(const Context& ctx, int64_t blockID);
+
+  // Debate places: moving a thread or branch there and back, suggesting a move, switching one.
+  Result<MoveResult> MoveToDebate(const Context& ctx, int64_t threadID, const MoveInput& in);
+  Result<MoveResult> UndoMove(const Context& ctx, int64_t moveID, std::string_view note);
+  Status SuggestMove(const Context& ctx, int64_t threadID, int64_t postID);
+  Result<DebatePlace> SetDebatePlace(const Context& ctx, const DebatePlaceInput& in);
 
   std::string Handle() const;
   // Replaces the handle after a registration or a device link.

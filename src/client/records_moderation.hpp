@@ -247,4 +247,10 @@ inline constexpr auto json::Fields<Block> = std::tuple{
     json::Field{&Block::CreatedAt, "created_at"},
 };
 
+// The answer of adding a block: the block, and whether the board made a new one (it answered 201).
+struct AddedBlock {
+  client::Block Block;
+  bool Created = false;
+};
+
 }  // namespace nuvrel::client

@@ -5,14 +5,18 @@
 
 namespace nuvrel::testboard {
 
-void AddAuthRoutes(Router& r);     // routes_auth.cpp: challenge, verify, logout, ban proof
-void AddBoardRoutes(Router& r);    // routes_board.cpp: the board document and sponsors
-void AddAccountRoutes(Router& r);  // routes_account.cpp: register, link, me, keys, invites, terms
+void AddAuthRoutes(Router& r);        // routes_auth.cpp: challenge, verify, logout, ban proof
+void AddBoardRoutes(Router& r);       // routes_board.cpp: the board document and sponsors
+void AddAccountRoutes(Router& r);     // routes_account.cpp: register, link, me, keys, invites, terms
+void AddModerationRoutes(Router& r);  // routes_moderation.cpp: rules, reports, notices, appeals, log, blocks
+void AddDebateRoutes(Router& r);      // routes_debate.cpp: moves to debate places and back
 
 inline void AddAllRoutes(Router& r) {
   AddAuthRoutes(r);
   AddBoardRoutes(r);
   AddAccountRoutes(r);
+  AddModerationRoutes(r);
+  AddDebateRoutes(r);
 }
 
 // Records as the board writes them (records.cpp).

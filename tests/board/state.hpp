@@ -104,6 +104,7 @@ class State {
   std::map<std::string, SignedIn> tokens;     // by token
   std::map<std::string, LinkCode> linkCodes;  // by code
   std::vector<Invite> invites{};
+  std::map<std::int64_t, std::vector<json>> blocks;  // the blocks each account made, by account id
 
   // The board's clock: the real time moved by AdvanceClock, in Unix milliseconds.
   std::int64_t NowMs() const;
