@@ -30,6 +30,7 @@ using Clock = steady_clock;
 
 constexpr Duration tlsHandshakeLimit = seconds(10);
 constexpr long idleConnectionSeconds = 90;
+constexpr long maxIdleConnections = 100;
 // Never connected to: curl is told a pinned name lives here, and our open-socket callback dials the
 // real name instead. From TEST-NET-1, so it can never be a real peer.
 constexpr std::string_view targetPlaceholder = "192.0.2.1";
@@ -344,8 +345,9 @@ class curlTransport final : public Transport {
     curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errbuf);
     curl_easy_setopt(easy, CURLOPT_SHARE, pool_.handle());
     curl_easy_setopt(easy, CURLOPT_MAXAGE_CONN, idleConnectionSeconds);
+    // No CURLOPT_PIPEWAIT: the exchange would wait for a connection another exchange's multi handle is
+    // still setting up, and nothing in its own multi handle would wake it.
     curl_easy_setopt(easy, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_2TLS));
-    curl_easy_setopt(easy, CURLOPT_PIPEWAIT, 1L);
     curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
     // TLS: 1.2 at least, peer and host verified.
     curl_easy_setopt(easy, CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2));
@@ -362,7 +364,14 @@ class curlTransport final : public Transport {
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, &x);
     curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, onHeader);
     curl_easy_setopt(easy, CURLOPT_HEADERDATA, &x);
-    if (!x.target.literal) pins.add(fmt::format("{}:{}:{}", x.target.host, x.target.port, targetPlaceholder));
+    if (!x.target.literal) {
+      pins.add(fmt::format("{}:{}:{}", x.target.host, x.target.port, targetPlaceholder));
+      // curl may look a name up with or without its trailing dot: pin both.
+      if (x.target.host.ends_with('.')) {
+        pins.add(fmt::format("{}:{}:{}", std::string_view(x.target.host).substr(0, x.target.host.size() - 1),
+                             x.target.port, targetPlaceholder));
+      }
+    }
     if (x.proxy) {
       curl_easy_setopt(easy, CURLOPT_PROXY, x.proxy->url.c_str());
       if (auto no = envFirst({"no_proxy", "NO_PROXY"}); !no.empty())
@@ -398,6 +407,8 @@ class curlTransport final : public Transport {
   // Runs the transfer on this thread until it ends, the context ends, or the TLS handshake overruns.
   Result<CURLcode> drive(const Context& ctx, CURL* easy, exchange& x) {
     CURLM* multi = curl_multi_init();
+    // The pool's size is the multi handle's setting (by default four per transfer in it, so one).
+    curl_multi_setopt(multi, CURLMOPT_MAXCONNECTS, maxIdleConnections);
     auto w = std::make_shared<waker>();
     w->multi = multi;
     Registration reg = ctx.OnCancel([w] { w->wake(); });

@@ -85,6 +85,28 @@ TEST_F(HTTPTransport, ExchangeReusesTheConnectionAndSendsThePathAsIs) {
   EXPECT_EQ(s.requests[0].find("Expect:"), std::string::npos);
 }
 
+TEST_F(HTTPTransport, ParallelExchangesShareThePool) {
+  EchoServer s;
+  std::atomic<int> ok{0};
+  {
+    std::vector<std::jthread> workers;
+    for (int w = 0; w < 8; ++w) {
+      workers.emplace_back([&] {
+        for (int i = 0; i < 5; ++i) ok += t->Do(Context::Background(), get(s.server.URL("board.test"))).has_value();
+      });
+    }
+  }
+  EXPECT_EQ(ok.load(), 40);
+  EXPECT_LE(s.server.Connections(), 8);  // connections are handed from exchange to exchange
+}
+
+TEST_F(HTTPTransport, NameWithATrailingDotGoesThroughTheDialerToo) {
+  EchoServer s;
+  auto got = t->Do(Context::Background(), get(s.server.URL("Board.Test.") + "/v1/board"));
+  ASSERT_TRUE(got) << got.error().text();
+  EXPECT_EQ(got->body, "hello");
+}
+
 TEST_F(HTTPTransport, ProxyFromTheEnvironmentIsDialledByName) {
   EchoServer proxy;  // a forward proxy is asked for the absolute URL
   setenv("http_proxy", fmt::format("proxy.test:{}", proxy.server.Port()).c_str(), 1);
