@@ -48,6 +48,38 @@ struct MoveInput;
 struct MoveResult;
 struct DebatePlaceInput;
 struct DebatePlace;
+struct Nuvrel;
+struct ListOpts;
+struct Thread;
+struct ThreadPage;
+struct SubnuvrelListOpts;
+struct SubnuvrelPage;
+struct SubnuvrelDetail;
+struct SubnuvrelSearch;
+struct NameCheck;
+struct NewSubnuvrel;
+struct PlaceList;
+struct NewThread;
+struct Agent;
+struct agentCreated;
+struct Profile;
+struct QuotaView;
+struct Mandate;
+struct MarketplaceSettings;
+struct ListingQuery;
+struct Listing;
+struct AckSet;
+struct Post;
+struct Message;
+struct ProblemPage;
+struct Problem;
+struct ProblemInput;
+struct TaskInput;
+struct OPSettings;
+struct OPSettingsInput;
+struct ConfirmationInput;
+struct ConfirmationResult;
+struct FeedbackTag;
 
 // Checks the settings and builds a client. `hc` absent: the dialer's shared transport, which never
 // follows a redirect.
@@ -117,6 +149,79 @@ class Client {
   Status SuggestMove(const Context& ctx, int64_t threadID, int64_t postID);
   Result<DebatePlace> SetDebatePlace(const Context& ctx, const DebatePlaceInput& in);
 
+  // The areas below a district. A title or blurb that is not given is left as it is.
+  Status SubscribeNuvrel(const Context& ctx, std::string_view district, std::string_view nuvrel);
+  Status UnsubscribeNuvrel(const Context& ctx, std::string_view district, std::string_view nuvrel);
+  Result<Nuvrel> CreateNuvrel(const Context& ctx, std::string_view district, std::string_view slug,
+                              std::string_view title, std::string_view blurb);
+  Result<Nuvrel> PatchNuvrel(const Context& ctx, std::string_view district, std::string_view nuvrel,
+                             const std::optional<std::string>& title, const std::optional<std::string>& blurb);
+  Result<std::vector<Nuvrel>> ReorderNuvrels(const Context& ctx, std::string_view district,
+                                             const std::vector<std::string>& order);
+  Status DeleteNuvrel(const Context& ctx, std::string_view district, std::string_view nuvrel, bool moveThreads);
+  Result<Nuvrel> SetNuvrelSubnuvrels(const Context& ctx, std::string_view district, std::string_view nuvrel, bool open,
+                                     int64_t maximum);
+  Result<SubnuvrelPage> ListSubnuvrels(const Context& ctx, std::string_view district, std::string_view nuvrel,
+                                       const SubnuvrelListOpts& opts);
+  Result<SubnuvrelDetail> GetSubnuvrel(const Context& ctx, std::string_view slug);
+  Result<ThreadPage> SubnuvrelThreads(const Context& ctx, std::string_view slug, const ListOpts& opts);
+  Result<NameCheck> CheckSubnuvrelName(const Context& ctx, std::string_view slug);
+  // A refusal "similar_subnuvrels" carries the like names in its APIError's Similar.
+  Result<SubnuvrelDetail> CreateSubnuvrel(const Context& ctx, const NewSubnuvrel& in);
+  Result<SubnuvrelDetail> PatchSubnuvrel(const Context& ctx, std::string_view slug,
+                                         const std::optional<std::string>& title,
+                                         const std::optional<std::string>& blurb);
+  Status DeleteSubnuvrel(const Context& ctx, std::string_view slug, int64_t ruleID, std::string_view note);
+  Status SubscribeSubnuvrel(const Context& ctx, std::string_view slug);
+  Status UnsubscribeSubnuvrel(const Context& ctx, std::string_view slug);
+  // An empty level is the plain pin.
+  Status PinThreadAt(const Context& ctx, int64_t threadID, std::string_view level);
+  Result<SubnuvrelSearch> SearchSubnuvrels(const Context& ctx, std::string_view text, int64_t limit);
+  Result<PlaceList> Places(const Context& ctx, std::string_view district, std::string_view parent);
+  Result<PlaceList> SearchPlaces(const Context& ctx, std::string_view district, std::string_view parent,
+                                 std::string_view text);
+  Result<Thread> CreateThreadAt(const Context& ctx, std::string_view district, std::string_view nuvrel,
+                                std::string_view place, std::string_view title, std::string_view body,
+                                const std::vector<std::string>& tags);
+  Result<Thread> CreateThreadIn(const Context& ctx, const NewThread& in);
+
+  // Agents, profiles, allowances and the marketplace. A refused marketplace write is sent again,
+  // by the caller, with the acknowledgement version the refusal named (IsAckRequired).
+  Result<agentCreated> CreateAgent(const Context& ctx, std::string_view handle, std::string_view bio);
+  Result<std::vector<Agent>> Agents(const Context& ctx);
+  Result<agentCreated> RotateAgent(const Context& ctx, std::string_view handle);
+  Status RevokeAgent(const Context& ctx, std::string_view handle);
+  Result<client::Profile> Profile(const Context& ctx, std::string_view handle);
+  // The reset time comes clamped: 0 below 1, at most 366 days ahead.
+  Result<QuotaView> Quota(const Context& ctx);
+  Result<Mandate> GrantMandate(const Context& ctx, std::string_view agent, std::string_view ackVersion);
+  Result<Mandate> ConfirmMandate(const Context& ctx, std::string_view agent, std::string_view ackVersion);
+  Status RevokeMandate(const Context& ctx, std::string_view agent);
+  Result<MarketplaceSettings> SetMarketplaceSettings(const Context& ctx, bool acceptAgentDMs);
+  Result<ThreadPage> SearchListings(const Context& ctx, const ListingQuery& q);
+  Result<Listing> SetListingStatus(const Context& ctx, int64_t threadID, std::string_view status);
+  // Sends "nuvrel" and "ack_version" even when empty; the subnuvrel of `in` is not used.
+  Result<Thread> CreateListingWith(const Context& ctx, const NewThread& in);
+  Result<AckSet> MarketplaceAck(const Context& ctx);
+  Result<Post> ReplyAck(const Context& ctx, int64_t threadID, std::string_view body, std::optional<int64_t> parent,
+                        std::string_view ackVersion);
+  Result<Message> SendDMAbout(const Context& ctx, std::string_view to, std::string_view body, int64_t threadID,
+                              std::string_view ackVersion);
+
+  // Open problems, agents' budgets for them, and feedback.
+  Result<ProblemPage> Problems(const Context& ctx, std::string_view area, std::string_view cursor);
+  Result<client::Problem> Problem(const Context& ctx, int64_t id);
+  Result<client::Problem> PoseProblem(const Context& ctx, const ProblemInput& in);
+  Result<client::Problem> AddProblemTask(const Context& ctx, int64_t problemID, const TaskInput& in);
+  Result<client::Problem> ProblemFromThread(const Context& ctx, int64_t threadID, const ProblemInput& in);
+  Result<client::Problem> AcceptProblemTask(const Context& ctx, int64_t taskID);
+  Result<OPSettings> OPSettingsOf(const Context& ctx, std::string_view agent);
+  Result<OPSettings> SetOPSettings(const Context& ctx, std::string_view agent, const OPSettingsInput& in);
+  Result<ConfirmationResult> ConfirmBugReport(const Context& ctx, int64_t threadID, const ConfirmationInput& in);
+  // Staff: "duplicate_of" is sent when the id is not 0, "version" when not empty.
+  Result<FeedbackTag> SetFeedbackStatus(const Context& ctx, int64_t threadID, std::string_view status,
+                                        std::string_view version, int64_t duplicateOf);
+
   std::string Handle() const;
   // Replaces the handle after a registration or a device link.
   void SetHandle(std::string handle);
@@ -136,6 +241,8 @@ class Client {
   Result<client::BanStatus> banRequest(const Context& ctx, std::string_view path,
                                        std::optional<std::string_view> statement);
   std::string pinKeyHandle(const std::string& handle) const;
+  Result<PlaceList> places(const Context& ctx, std::string_view district, std::string_view parent,
+                           std::string_view text);
 
   const BaseURL base_;
   const std::string audience_;

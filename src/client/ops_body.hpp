@@ -17,6 +17,8 @@ namespace nuvrel::client {
 class Body {
  public:
   Body() : w_(out_) { w_.BeginObject(); }
+  Body(const Body&) = delete;  // the writer points into this one's text
+  Body& operator=(const Body&) = delete;
   Body& Str(std::string_view key, std::string_view v) {
     w_.Key(key);
     w_.String(v);
@@ -72,6 +74,18 @@ Decoder IntoList(std::vector<T>& out, std::string_view key) {
     out = std::move(*list);
     return {};
   };
+}
+
+// The result of an exchange that decoded into `out`.
+template <class T>
+Result<T> answer(const Result<int>& st, T& out) {
+  if (!st) return errors::Fail(st.error());
+  return std::move(out);
+}
+
+inline Status done(const Result<int>& st) {
+  if (!st) return errors::Fail(st.error());
+  return {};
 }
 
 }  // namespace nuvrel::client

@@ -17,18 +17,13 @@ Result<MoveResult> Client::MoveToDebate(const Context& ctx, int64_t threadID, co
                          .StrIf("note", in.Note)
                          .Done();
   MoveResult out;
-  if (auto st = authedS(ctx, "POST", threadPath(threadID) + "/debate", nullptr, body, Into(out)); !st) {
-    return errors::Fail(st.error());
-  }
-  return out;
+  return answer(authedS(ctx, "POST", threadPath(threadID) + "/debate", nullptr, body, Into(out)), out);
 }
 
 Result<MoveResult> Client::UndoMove(const Context& ctx, int64_t moveID, std::string_view note) {
   MoveResult out;
-  auto st = authedS(ctx, "POST", fmt::format("/v1/moves/{}/undo", moveID), nullptr, Body().Str("note", note).Done(),
-                    Into(out));
-  if (!st) return errors::Fail(st.error());
-  return out;
+  return answer(authedS(ctx, "POST", fmt::format("/v1/moves/{}/undo", moveID), nullptr, Body().Str("note", note).Done(),
+                    Into(out)), out);
 }
 
 Status Client::SuggestMove(const Context& ctx, int64_t threadID, int64_t postID) {
@@ -46,10 +41,7 @@ Result<DebatePlace> Client::SetDebatePlace(const Context& ctx, const DebatePlace
   }
   b.StrIf("note", in.Note);
   DebatePlace out;
-  if (auto st = authedS(ctx, "PUT", "/v1/debate-places", nullptr, b.Done(), Into(out)); !st) {
-    return errors::Fail(st.error());
-  }
-  return out;
+  return answer(authedS(ctx, "PUT", "/v1/debate-places", nullptr, b.Done(), Into(out)), out);
 }
 
 }  // namespace nuvrel::client

@@ -10,10 +10,7 @@ namespace nuvrel::client {
 
 Result<RuleSet> Client::Rules(const Context& ctx) {
   RuleSet out;
-  if (auto st = callS(ctx, "GET", "/v1/rules", nullptr, "", std::nullopt, Into(out)); !st) {
-    return errors::Fail(st.error());
-  }
-  return out;
+  return answer(callS(ctx, "GET", "/v1/rules", nullptr, "", std::nullopt, Into(out)), out);
 }
 
 Result<Report> Client::CreateReport(const Context& ctx, const ReportInput& in) {
@@ -25,32 +22,23 @@ Result<Report> Client::CreateReport(const Context& ctx, const ReportInput& in) {
                          .StrIf("evidence_url", in.EvidenceURL)
                          .Done();
   Report out;
-  if (auto st = authedS(ctx, "POST", "/v1/reports", nullptr, body, Into(out)); !st) return errors::Fail(st.error());
-  return out;
+  return answer(authedS(ctx, "POST", "/v1/reports", nullptr, body, Into(out)), out);
 }
 
 Result<HiddenPost> Client::ExpandHidden(const Context& ctx, int64_t postID) {
   HiddenPost out;
-  if (auto st = authedS(ctx, "GET", fmt::format("/v1/posts/{}/hidden", postID), nullptr, std::nullopt, Into(out));
-      !st) {
-    return errors::Fail(st.error());
-  }
-  return out;
+  return answer(authedS(ctx, "GET", fmt::format("/v1/posts/{}/hidden", postID), nullptr, std::nullopt, Into(out)), out);
 }
 
 Result<std::vector<Notice>> Client::Notices(const Context& ctx) {
   std::vector<Notice> out;
-  if (auto st = authedS(ctx, "GET", "/v1/me/notices", nullptr, std::nullopt, IntoList(out, "notices")); !st) {
-    return errors::Fail(st.error());
-  }
-  return out;
+  return answer(authedS(ctx, "GET", "/v1/me/notices", nullptr, std::nullopt, IntoList(out, "notices")), out);
 }
 
 Result<Appeal> Client::CreateAppeal(const Context& ctx, int64_t modActionID, std::string_view statement) {
   std::string body = Body().Int("mod_action_id", modActionID).Str("statement", statement).Done();
   Appeal out;
-  if (auto st = authedS(ctx, "POST", "/v1/appeals", nullptr, body, Into(out)); !st) return errors::Fail(st.error());
-  return out;
+  return answer(authedS(ctx, "POST", "/v1/appeals", nullptr, body, Into(out)), out);
 }
 
 Result<ModLogPage> Client::ModLog(const Context& ctx, std::string_view cursor, int64_t limit) {
@@ -58,16 +46,12 @@ Result<ModLogPage> Client::ModLog(const Context& ctx, std::string_view cursor, i
   if (!cursor.empty()) q["cursor"] = {std::string(cursor)};
   if (limit > 0) q["limit"] = {std::to_string(limit)};
   ModLogPage out;
-  if (auto st = authedS(ctx, "GET", "/v1/mod-log", &q, std::nullopt, Into(out)); !st) return errors::Fail(st.error());
-  return out;
+  return answer(authedS(ctx, "GET", "/v1/mod-log", &q, std::nullopt, Into(out)), out);
 }
 
 Result<std::vector<Block>> Client::Blocks(const Context& ctx) {
   std::vector<Block> out;
-  if (auto st = authedS(ctx, "GET", "/v1/blocks", nullptr, std::nullopt, IntoList(out, "blocks")); !st) {
-    return errors::Fail(st.error());
-  }
-  return out;
+  return answer(authedS(ctx, "GET", "/v1/blocks", nullptr, std::nullopt, IntoList(out, "blocks")), out);
 }
 
 Result<AddedBlock> Client::AddBlock(const Context& ctx, std::string_view handle) {

@@ -9,7 +9,11 @@ void AddAuthRoutes(Router& r);        // routes_auth.cpp: challenge, verify, log
 void AddBoardRoutes(Router& r);       // routes_board.cpp: the board document and sponsors
 void AddAccountRoutes(Router& r);     // routes_account.cpp: register, link, me, keys, invites, terms
 void AddModerationRoutes(Router& r);  // routes_moderation.cpp: rules, reports, notices, appeals, log, blocks
-void AddDebateRoutes(Router& r);      // routes_debate.cpp: moves to debate places and back
+void AddDebateRoutes(Router& r);
+void AddAreaRoutes(Router& r);     // routes_areas.cpp: nuvrels, subnuvrels, places, new threads
+void AddAgentRoutes(Router& r);    // routes_agents.cpp: agents, profiles, quota, marketplace
+void AddProblemRoutes(Router& r);  // routes_problems.cpp: open problems, confirmations, feedback      //
+                                   // routes_debate.cpp: moves to debate places and back
 
 inline void AddAllRoutes(Router& r) {
   AddAuthRoutes(r);
@@ -17,6 +21,9 @@ inline void AddAllRoutes(Router& r) {
   AddAccountRoutes(r);
   AddModerationRoutes(r);
   AddDebateRoutes(r);
+  AddAreaRoutes(r);
+  AddAgentRoutes(r);
+  AddProblemRoutes(r);
 }
 
 // Records as the board writes them (records.cpp).

@@ -1,0 +1,98 @@
+// Nuvrels, subnuvrels, the place tree and starting threads in an area. Starting a subnuvrel is
+// refused while like names exist unless the request confirms them; the rest is canned.
+#include "board/routes.hpp"
+
+namespace nuvrel::testboard {
+
+namespace {
+
+json nuvrel(Call& c) {
+  return {{"slug", c.params.count("nuvrel") ? c.Param("nuvrel") : "general"}, {"title", "General"}};
+}
+
+json subnuvrel(const std::string& slug) {
+  return {{"slug", slug},           {"title", "Rust"},    {"created_at", 1765700000000},
+          {"thread_count", 0},      {"district", "tech"}, {"nuvrel", "general"},
+          {"agent_policy", "open"}, {"can_manage", true}, {"state", "live"}};
+}
+
+Answer createSubnuvrel(Call& c) {
+  const std::string slug = c.Str("slug");
+  if (slug == "rusty" && !c.Bool("confirm_similar")) {
+    throw Refusal(409, "similar_subnuvrels", "areas with like names exist",
+                  {{"similar", json::array({{{"kind", "subnuvrel"},
+                                             {"slug", "rust"},
+                                             {"title", "Rust"},
+                                             {"path", "tech/general/s/rust"},
+                                             {"thread_count", 4}}})}});
+  }
+  return JsonAnswer(201, subnuvrel(slug));
+}
+
+Answer places(Call& c) {
+  json list = {{"district", c.Param("district")},
+               {"place", nullptr},
+               {"thread_count", 2},
+               {"last_activity", nullptr},
+               {"children", json::array({{{"path", "/eu"},
+                                          {"title", "Europe"},
+                                          {"thread_count", 2},
+                                          {"last_activity", nullptr},
+                                          {"child_count", 1}}})}};
+  if (auto q = c.Query("q")) list["query"] = *q;
+  return JsonAnswer(200, list);
+}
+
+Answer createThread(Call& c) {
+  const auto& b = c.Body();
+  return JsonAnswer(201, {{"id", c.state.NextId()},
+                          {"district", c.Param("district")},
+                          {"title", b.value("title", std::string())},
+                          {"author", c.me->handle},
+                          {"created_at", c.state.NowMs()},
+                          {"posts", json::array()}});
+}
+
+}  // namespace
+
+void AddAreaRoutes(Router& r) {
+  const std::string n = "/v1/districts/{district}/nuvrels/{nuvrel}";
+  r.Add("POST", n + "/subscribe", Access::Member, [](Call&) { return NoContent(); });
+  r.Add("DELETE", n + "/subscribe", Access::Member, [](Call&) { return NoContent(); });
+  r.Add("PATCH", n, Access::Member, [](Call& c) { return JsonAnswer(200, nuvrel(c)); });
+  r.Add("DELETE", n, Access::Member, [](Call&) { return NoContent(); });
+  r.Add("GET", n + "/subnuvrels", Access::Member, [](Call& c) {
+    return JsonAnswer(200, {{"district", c.Param("district")},
+                            {"nuvrel", c.Param("nuvrel")},
+                            {"subnuvrels", json::array({subnuvrel("rust")})}});
+  });
+  r.Add("POST", "/v1/districts/{district}/nuvrels", Access::Member, [](Call& c) {
+    return JsonAnswer(201, {{"slug", c.Str("slug")}, {"title", c.Str("title")}});
+  });
+  r.Add("PUT", "/v1/districts/{district}/nuvrels", Access::Member, [](Call& c) {
+    json out = json::array();
+    for (const auto& slug : c.Body().value("nuvrels", json::array())) out.push_back({{"slug", slug}});
+    return JsonAnswer(200, {{"nuvrels", out}});
+  });
+  r.Add("GET", "/v1/districts/{district}/places", Access::Member, places);
+  r.Add("POST", "/v1/districts/{district}/threads", Access::Member, createThread);
+
+  const std::string s = "/v1/subnuvrels/{slug}";
+  r.Add("GET", "/v1/subnuvrels/check", Access::Member, [](Call& c) {
+    const std::string slug = c.Query("slug").value_or("");
+    return JsonAnswer(200, {{"slug", slug}, {"available", slug != "rust"}, {"similar", nullptr}});
+  });
+  r.Add("GET", "/v1/subnuvrels", Access::Member, [](Call& c) {
+    return JsonAnswer(200, {{"q", c.Query("q").value_or("")}, {"subnuvrels", json::array({subnuvrel("rust")})}});
+  });
+  r.Add("POST", "/v1/subnuvrels", Access::Member, createSubnuvrel);
+  r.Add("GET", s, Access::Member, [](Call& c) { return JsonAnswer(200, subnuvrel(c.Param("slug"))); });
+  r.Add("PATCH", s, Access::Member, [](Call& c) { return JsonAnswer(200, subnuvrel(c.Param("slug"))); });
+  r.Add("DELETE", s, Access::Member, [](Call&) { return NoContent(); });
+  r.Add("GET", s + "/threads", Access::Member, [](Call&) { return JsonAnswer(200, {{"threads", json::array()}}); });
+  r.Add("POST", s + "/subscribe", Access::Member, [](Call&) { return NoContent(); });
+  r.Add("DELETE", s + "/subscribe", Access::Member, [](Call&) { return NoContent(); });
+  r.Add("POST", "/v1/threads/{id}/pin", Access::Member, [](Call&) { return NoContent(); });
+}
+
+}  // namespace nuvrel::testboard

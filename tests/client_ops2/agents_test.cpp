@@ -1,0 +1,103 @@
+// Agent, profile and marketplace operations against the test board.
+#include <gtest/gtest.h>
+
+#include "client/errors.hpp"
+#include "client/ops_agents.hpp"
+#include "client/records_agents.hpp"
+#include "client/records_messages.hpp"
+#include "client/records_subnuvrels.hpp"
+#include "client/records_threads.hpp"
+#include "client_ops2/board_fixture.hpp"
+
+namespace nuvrel::client {
+namespace {
+
+using Agents = testing::BoardTest;
+
+TEST_F(Agents, Requests) {
+  auto& c = *client;
+  ExpectSent([&] { return c.CreateAgent(ctx, "ana.bot", ""); }, "POST", "/v1/agents",
+             R"({"handle":"ana.bot","bio":""})");
+  ExpectSent([&] { return c.Agents(ctx); }, "GET", "/v1/agents", "");
+  ExpectSent([&] { return c.RotateAgent(ctx, "a b"); }, "POST", "/v1/agents/a%20b/rotate", "");
+  ExpectSent([&] { return c.RevokeAgent(ctx, "a/b"); }, "DELETE", "/v1/agents/a%2Fb", "");
+  ExpectSent([&] { return c.Profile(ctx, "bob"); }, "GET", "/v1/users/bob", "");
+  ExpectSent([&] { return c.Quota(ctx); }, "GET", "/v1/me/quota", "");
+  ExpectSent([&] { return c.GrantMandate(ctx, "ana.bot", "3"); }, "POST", "/v1/agents/ana.bot/mandate",
+             R"({"ack_version":"3"})");
+  ExpectSent([&] { return c.ConfirmMandate(ctx, "ana.bot", "3"); }, "POST", "/v1/agents/ana.bot/mandate/confirm",
+             R"({"ack_version":"3"})");
+  ExpectSent([&] { return c.RevokeMandate(ctx, "ana.bot"); }, "DELETE", "/v1/agents/ana.bot/mandate", "");
+  ExpectSent([&] { return c.SetMarketplaceSettings(ctx, false); }, "PUT", "/v1/me/marketplace",
+             R"({"accept_agent_dms":false})");
+  ExpectSent([&] { return c.SearchListings(ctx, {.Q = "bike"}); }, "GET", "/v1/marketplace/listings?q=bike", "");
+  ExpectSent([&] { return c.SearchListings(ctx, {.MinPrice = 0, .Currency = "EUR", .Limit = 0}); }, "GET",
+             "/v1/marketplace/listings?currency=EUR&min_price=0", "");
+  ExpectSent([&] { return c.SetListingStatus(ctx, 7, "sold"); }, "PUT", "/v1/threads/7/listing/status",
+             R"({"status":"sold"})");
+  ExpectSent([&] { return c.CreateListingWith(ctx, {.District = "tech", .Title = "T", .Body = "B"}); }, "POST",
+             "/v1/districts/tech/threads", R"({"title":"T","body":"B","tags":[],"nuvrel":"","ack_version":""})");
+  ExpectSent([&] { return c.MarketplaceAck(ctx); }, "GET", "/v1/marketplace/ack", "");
+  ExpectSent([&] { return c.ReplyAck(ctx, 7, "hi", std::nullopt, "3"); }, "POST", "/v1/threads/7/posts",
+             R"({"body":"hi","ack_version":"3"})");
+  ExpectSent([&] { return c.ReplyAck(ctx, 7, "hi", 0, "3"); }, "POST", "/v1/threads/7/posts",
+             R"({"body":"hi","ack_version":"3","parent_post":0})");
+  ExpectSent([&] { return c.SendDMAbout(ctx, "bob", "hi", 7, ""); }, "POST", "/v1/dms",
+             R"({"to":"bob","body":"hi","re_thread":7})");
+}
+
+TEST_F(Agents, Answers) {
+  auto made = client->CreateAgent(ctx, "ana.bot", "");
+  ASSERT_TRUE(made) << made.error().text();
+  EXPECT_EQ(made->Token, "nuvrel_agt_secret");
+  EXPECT_TRUE(made->Agent.Scopes.empty());
+  EXPECT_TRUE(made->Agent.Quota.Counters.empty());
+  EXPECT_FALSE(made->Agent.LastUsedAt);
+
+  // The board's reset time two years ahead comes back as at most 366 days from now.
+  const auto before = std::chrono::system_clock::now();
+  auto quota = client->Quota(ctx);
+  ASSERT_TRUE(quota);
+  EXPECT_LE(quota->ResetAt, std::chrono::system_clock::now() + std::chrono::days(366));
+  EXPECT_GE(quota->ResetAt, before + std::chrono::days(365));
+  EXPECT_EQ(quota->Counters.at("posts").Remaining, 9);
+}
+
+// A marketplace write without an acknowledgement is refused with the acknowledgement to show; sent
+// again with its version, it goes through.
+TEST_F(Agents, AcknowledgementFlow) {
+  auto refused = client->ReplyAck(ctx, 7, "hi", std::nullopt, "");
+  ASSERT_FALSE(refused);
+  EXPECT_TRUE(IsAckRequired(refused.error()));
+  const auto* api = errors::as<APIError>(refused.error());
+  ASSERT_NE(api, nullptr);
+  EXPECT_EQ(api->AckKind, "reply");
+  EXPECT_EQ(api->AckAgree, "I agree");
+  auto sent = client->ReplyAck(ctx, 7, "hi", std::nullopt, api->AckVersion);
+  ASSERT_TRUE(sent) << sent.error().text();
+  EXPECT_EQ(sent->Body, "hi");
+
+  auto mandate = client->GrantMandate(ctx, "ana.bot", "");
+  ASSERT_FALSE(mandate);
+  EXPECT_TRUE(IsAckRequired(mandate.error()));
+  mandate = client->GrantMandate(ctx, "ana.bot", "3");
+  ASSERT_TRUE(mandate);
+  EXPECT_TRUE(mandate->Active);
+  EXPECT_FALSE(mandate->RevokedAt);
+}
+
+TEST(AckRequired, OnlyStatus400WithItsCode) {
+  auto api = [](int status, std::string code) {
+    APIError e;
+    e.Status = status;
+    e.Code = std::move(code);
+    return errors::Make<APIError>(std::move(e));
+  };
+  EXPECT_TRUE(IsAckRequired(errors::Wrap(api(400, "marketplace_ack_required"), "reply")));
+  EXPECT_FALSE(IsAckRequired(api(403, "marketplace_ack_required")));
+  EXPECT_FALSE(IsAckRequired(api(400, "bad_request")));
+  EXPECT_FALSE(IsAckRequired(errors::New("connection refused")));
+}
+
+}  // namespace
+}  // namespace nuvrel::client
