@@ -155,6 +155,11 @@ void Client::SetHandle(std::string handle) {
   handle_ = std::move(handle);
 }
 
+std::string Client::token() const {
+  std::lock_guard lock(mu_);
+  return token_;
+}
+
 void Client::ClearToken() {
   std::lock_guard lock(mu_);
   Wipe(token_);

@@ -34,6 +34,7 @@ inline constexpr std::size_t MaxAnswerBytes = std::size_t(8) << 20;
 inline constexpr std::chrono::milliseconds DefaultTimeout = std::chrono::seconds(10);
 
 class Client;
+struct EventPage;
 
 struct RuleSet;
 struct ReportInput;
@@ -221,6 +222,16 @@ class Client {
   // Staff: "duplicate_of" is sent when the id is not 0, "version" when not empty.
   Result<FeedbackTag> SetFeedbackStatus(const Context& ctx, int64_t threadID, std::string_view status,
                                         std::string_view version, int64_t duplicateOf);
+  // The live stream's catch-up read: GET /v1/events after `since`, `limit` events at most (0: the
+  // board's default).
+  Result<EventPage> Events(const Context& ctx, int64_t since, int limit);
+
+  // For the live stream, which signs its WebSocket with the same token: the held token (read under
+  // the lock), a sign-in replacing a refused token (none: "") that reuses a newer token another task
+  // already got, and the request time limit.
+  std::string token() const;
+  Result<std::string> relogin(const Context& ctx, const std::string& refused) { return login(ctx, refused); }
+  std::chrono::milliseconds Timeout() const { return timeout_; }
 
   std::string Handle() const;
   // Replaces the handle after a registration or a device link.

@@ -59,6 +59,7 @@ Result<std::unique_ptr<Board>> Board::Start(Options opts) {
   core->opts = opts;
   core->scheme = opts.tls ? "https" : "http";
   AddAllRoutes(core->router);
+  core->state.live = NewLiveHub();
   if (auto st = LoadSeed(core->state, opts.seed.empty() ? DefaultSeed() : std::string_view(opts.seed)); !st) {
     return errors::Fail(st.error());
   }
@@ -214,6 +215,8 @@ void Board::AdvanceClock(std::chrono::milliseconds d) {
   std::lock_guard lock(core_->state.mu);
   core_->state.AdvanceClock(d);
 }
+
+LiveHub& Board::Live() { return *core_->state.live; }
 
 int Board::AddFault(Fault f) { return core_->faults.Add(std::move(f)); }
 void Board::RemoveFault(int id) { core_->faults.Remove(id); }

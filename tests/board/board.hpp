@@ -19,6 +19,7 @@
 
 #include "base/errors.hpp"
 #include "board/fault.hpp"
+#include "board/live_hub.hpp"
 #include "board/wire.hpp"
 
 namespace nuvrel::testboard {
@@ -91,6 +92,9 @@ class Board {
   void SetAudiences(std::vector<std::string> audiences);
   // Moves the board's clock (nonce, link-code and temporary-key expiry) forward.
   void AdvanceClock(std::chrono::milliseconds d);
+
+  // The live stream: its event log and its controls (live_hub.hpp).
+  LiveHub& Live();
 
   // Scripted faults (fault.hpp).
   int AddFault(Fault f);

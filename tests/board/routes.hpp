@@ -1,6 +1,7 @@
 // Each family of operations adds its routes in its own file; AddAllRoutes lists the families.
 #pragma once
 
+#include "board/live_hub.hpp"
 #include "board/router.hpp"
 
 namespace nuvrel::testboard {
@@ -24,6 +25,7 @@ inline void AddAllRoutes(Router& r) {
   AddAreaRoutes(r);
   AddAgentRoutes(r);
   AddProblemRoutes(r);
+  AddLiveRoutes(r);  // live_hub.cpp: the live WebSocket and the catch-up read
 }
 
 // Records as the board writes them (records.cpp).

@@ -18,7 +18,9 @@
 #include <boost/beast/http/read.hpp>
 #include <boost/beast/http/status.hpp>
 #include <boost/beast/http/string_body.hpp>
+#include <boost/beast/websocket/rfc6455.hpp>
 
+#include "board/live_socket.hpp"
 #include "board/server.hpp"
 
 namespace nuvrel::testboard::detail {
@@ -34,6 +36,10 @@ inline constexpr std::chrono::seconds kHoldLimit{10};
 
 std::string SerializeHead(const Answer& a, bool keepAlive, bool headRequest);
 Request MakeRequest(const http::request<http::string_body>& req, bool tls);
+
+// Defined in live_server.cpp for both kinds of stream.
+template <class Stream>
+void StartLiveSession(Stream stream, http::request<http::string_body> req, LiveUpgrade opened);
 
 template <class Stream>
 class Session : public std::enable_shared_from_this<Session<Stream>> {
@@ -91,9 +97,12 @@ class Session : public std::enable_shared_from_this<Session<Stream>> {
     const auto& req = parser_->get();
     keepAlive_ = req.keep_alive();
     headRequest_ = req.method() == http::verb::head;
-    // The live stream hooks in here: a WebSocket upgrade request will hand the stream to its own
-    // session instead of the handler.
-    respond(handler_(MakeRequest(req, tls_)));
+    Answer a = handler_(MakeRequest(req, tls_));
+    // An upgrade the routes accepted hands the stream to a live session (live_server.cpp).
+    if (a.upgrade && beast::websocket::is_upgrade(req)) {
+      return StartLiveSession(std::move(stream_), parser_->release(), std::move(a.upgrade));
+    }
+    respond(std::move(a));
   }
 
   void respond(Answer a) {

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -15,6 +16,8 @@
 #include <nlohmann/json.hpp>
 
 namespace nuvrel::testboard {
+
+class LiveHub;
 
 using json = nlohmann::json;
 using PublicKey = std::array<unsigned char, 32>;
@@ -98,6 +101,8 @@ class State {
   std::chrono::seconds nonceLifetime{60};
   std::chrono::seconds linkCodeLifetime{600};
   int statementMax = 2000;
+
+  std::shared_ptr<LiveHub> live;  // the live stream and its event log (live_hub.hpp)
 
   std::map<std::int64_t, Account> accounts;
   std::map<std::string, Nonce> nonces;        // by the nonce text as issued

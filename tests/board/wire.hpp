@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,6 +13,8 @@
 #include <vector>
 
 namespace nuvrel::testboard {
+
+class LiveSocket;
 
 using Header = std::pair<std::string, std::string>;
 
@@ -47,6 +50,9 @@ struct Answer {
   // When set the server calls it with a resume function and holds the answer until resume runs (or
   // ten seconds pass); resume may be called from any thread, at most once.
   std::function<void(std::function<void()>)> hold{};
+  // A WebSocket upgrade the routes accepted: the server hands the connection over instead of
+  // answering (live_socket.hpp).
+  std::function<void(std::shared_ptr<LiveSocket>)> upgrade{};
 };
 
 bool EqualFold(std::string_view a, std::string_view b);

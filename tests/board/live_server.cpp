@@ -1,0 +1,146 @@
+// The WebSocket sessions of the board's live stream (the third file that includes Beast): a request
+// the routes accepted as an upgrade is handed here with its stream.
+#include <deque>
+
+#include <boost/asio/ssl/stream.hpp>
+#include <boost/beast/websocket/ssl.hpp>
+#include <boost/beast/websocket/stream.hpp>
+
+#include "board/server_session.hpp"
+
+namespace nuvrel::testboard::detail {
+namespace {
+
+namespace websocket = beast::websocket;
+
+template <class Stream>
+class liveSession final : public LiveSocket, public std::enable_shared_from_this<liveSession<Stream>> {
+ public:
+  explicit liveSession(Stream stream) : ws_(std::move(stream)) {}
+
+  void Start(http::request<http::string_body> req, LiveUpgrade opened) {
+    websocket::stream_base::timeout limits{};
+    limits.handshake_timeout = std::chrono::seconds(10);
+    limits.idle_timeout = websocket::stream_base::none();
+    limits.keep_alive_pings = false;
+    ws_.set_option(limits);
+    req_ = std::move(req);
+    ws_.async_accept(req_, [self = this->shared_from_this(), opened = std::move(opened)](error_code ec) {
+      if (ec) return self->ended();
+      opened(self);
+      // Posted, so that a GoSilent from `opened` takes effect before the first read.
+      self->post([](liveSession& s) { s.read(); });
+    });
+  }
+
+  void Send(std::string data, bool binary) override {
+    post([data = std::move(data), binary](liveSession& s) {
+      s.out_.push_back({std::move(data), binary, 0, {}});
+      s.writeNext();
+    });
+  }
+
+  void CloseWith(int code, std::string reason) override {
+    post([code, reason = std::move(reason)](liveSession& s) {
+      s.out_.push_back({{}, false, code, reason});
+      s.writeNext();
+    });
+  }
+
+  void Cut() override {
+    post([](liveSession& s) { s.cut(); });
+  }
+
+  void GoSilent() override {
+    post([](liveSession& s) { s.silent_ = true; });
+  }
+
+ private:
+  struct outgoing {
+    std::string data;
+    bool binary = false;
+    int closeCode = 0;  // not 0: the closing handshake instead of a message
+    std::string reason;
+  };
+
+  template <class Fn>
+  void post(Fn fn) {
+    asio::post(ws_.get_executor(), [self = this->shared_from_this(), fn = std::move(fn)]() mutable { fn(*self); });
+  }
+
+  tcp::socket& socket() { return beast::get_lowest_layer(ws_); }
+
+  // Reading answers the client's pings; a silent session reads the raw socket instead, so they go
+  // unanswered while the end of the connection is still seen.
+  void read() {
+    if (silent_) {
+      socket().async_read_some(asio::buffer(raw_), [self = this->shared_from_this()](error_code ec, std::size_t) {
+        if (ec) return self->ended();
+        self->read();
+      });
+      return;
+    }
+    ws_.async_read(in_, [self = this->shared_from_this()](error_code ec, std::size_t) {
+      if (ec) return self->ended();
+      self->in_.consume(self->in_.size());
+      self->read();
+    });
+  }
+
+  void writeNext() {
+    if (writing_ || out_.empty() || done_) return;
+    if (silent_) return out_.clear();
+    writing_ = true;
+    outgoing& next = out_.front();
+    auto self = this->shared_from_this();
+    if (next.closeCode != 0) {
+      websocket::close_reason why(static_cast<websocket::close_code>(next.closeCode), next.reason);
+      ws_.async_close(why, [self](error_code) {
+        self->writing_ = false;
+        self->cut();
+      });
+      return;
+    }
+    ws_.binary(next.binary);
+    ws_.async_write(asio::buffer(next.data), [self](error_code ec, std::size_t) {
+      self->writing_ = false;
+      self->out_.pop_front();
+      if (ec) return self->cut();
+      self->writeNext();
+    });
+  }
+
+  void cut() {
+    done_ = true;
+    out_.clear();
+    error_code ignored;
+    socket().close(ignored);
+  }
+
+  void ended() {
+    cut();
+    if (onClose) std::exchange(onClose, nullptr)();
+  }
+
+  websocket::stream<Stream> ws_;
+  http::request<http::string_body> req_;
+  beast::flat_buffer in_;
+  std::array<char, 4096> raw_{};
+  std::deque<outgoing> out_;
+  bool writing_ = false;
+  bool silent_ = false;
+  bool done_ = false;
+};
+
+}  // namespace
+
+template <class Stream>
+void StartLiveSession(Stream stream, http::request<http::string_body> req, LiveUpgrade opened) {
+  std::make_shared<liveSession<Stream>>(std::move(stream))->Start(std::move(req), std::move(opened));
+}
+
+template void StartLiveSession<tcp::socket>(tcp::socket, http::request<http::string_body>, LiveUpgrade);
+template void StartLiveSession<asio::ssl::stream<tcp::socket>>(asio::ssl::stream<tcp::socket>,
+                                                               http::request<http::string_body>, LiveUpgrade);
+
+}  // namespace nuvrel::testboard::detail

@@ -1,0 +1,452 @@
+// The live stream against the test board over a real WebSocket, with a clock the test moves.
+#include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <thread>
+
+#include <nlohmann/json.hpp>
+
+#include "board/board.hpp"
+#include "client/client.hpp"
+#include "client/errors.hpp"
+#include "client/live.hpp"
+#include "client_live/fake_clock.hpp"
+#include "keystore/key.hpp"
+#include "netdial/transport.hpp"
+
+namespace nuvrel::client {
+namespace {
+
+using namespace std::chrono_literals;
+using nlohmann::json;
+using testing::FakeClock;
+
+class memoryStore final : public PositionStore {
+ public:
+  std::pair<int64_t, bool> LastEventID() override {
+    std::lock_guard lock(mu_);
+    return {id_, have_};
+  }
+  Status SetLastEventID(int64_t id) override {
+    std::lock_guard lock(mu_);
+    id_ = id;
+    have_ = true;
+    ++writes_;
+    cv_.notify_all();
+    return {};
+  }
+  bool WaitWrites(int n) {
+    std::unique_lock lock(mu_);
+    return cv_.wait_for(lock, 20s, [&] { return writes_ >= n; });
+  }
+  int Writes() {
+    std::lock_guard lock(mu_);
+    return writes_;
+  }
+
+ private:
+  std::mutex mu_;
+  std::condition_variable cv_;
+  int64_t id_ = 0;
+  bool have_ = false;
+  int writes_ = 0;
+};
+
+// Collects what comes out of a queue on a thread of its own.
+template <class T>
+class collector {
+ public:
+  explicit collector(LiveQueue<T>& q)
+      : thread_([this, &q] {
+          while (auto v = q.Recv()) {
+            std::lock_guard lock(mu_);
+            got_.push_back(std::move(*v));
+            cv_.notify_all();
+          }
+          std::lock_guard lock(mu_);
+          closed_ = true;
+          cv_.notify_all();
+        }) {}
+  bool Wait(const std::function<bool(const std::vector<T>&)>& pred) {
+    std::unique_lock lock(mu_);
+    return cv_.wait_for(lock, 20s, [&] { return pred(got_); });
+  }
+  bool WaitClosed() {
+    std::unique_lock lock(mu_);
+    return cv_.wait_for(lock, 20s, [&] { return closed_; });
+  }
+  std::vector<T> Got() {
+    std::lock_guard lock(mu_);
+    return got_;
+  }
+
+ private:
+  std::mutex mu_;
+  std::condition_variable cv_;
+  std::vector<T> got_;
+  bool closed_ = false;
+  std::jthread thread_;
+};
+
+bool hasStatus(const std::vector<LiveState>& s, LiveStatus want, int n = 1) {
+  return std::count_if(s.begin(), s.end(), [&](const LiveState& x) { return x.Status == want; }) >= n;
+}
+
+std::vector<int64_t> ids(const std::vector<Event>& evs) {
+  std::vector<int64_t> out;
+  for (const auto& e : evs) out.push_back(EventID(e));
+  return out;
+}
+
+class LiveTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    board = testboard::Board::Start().value();
+    key = keystore::GenerateEphemeral().value();
+    ASSERT_TRUE(board->AddAccount({.handle = "ana", .publicKeys = {key->PublicBase64()}}));
+    client = New(board->URL(), "ana", key, 5s, netdial::SharedTransport(), nullptr, "", "").value();
+  }
+
+  void TearDown() override { stop(); }
+
+  // Starts a stream with the fake clock and a fixed jitter (every first wait is 0.75 s).
+  void start(std::shared_ptr<PositionStore> s = nullptr, LiveOptions o = {}) {
+    o.Client = client;
+    o.Store = s ? s : store;
+    o.Clock = clock;
+    o.Rand = [] { return 0.5; };
+    live = NewLive(std::move(o));
+    ctx = Context::Background().WithCancel();
+    events = std::make_unique<collector<Event>>(live->Events());
+    states = std::make_unique<collector<LiveState>>(live->State());
+    runner = std::jthread([this] { result = live->Run(ctx); });
+  }
+
+  void stop() {
+    ctx.Cancel();
+    if (runner.joinable()) runner.join();
+    events.reset();
+    states.reset();
+  }
+
+  bool waitLive(int n = 1) {
+    return states->Wait([n](const auto& s) { return hasStatus(s, LiveStatus::Live, n); });
+  }
+  // The text of the n-th reconnecting state.
+  std::string reconnectReason(int n = 1) {
+    if (!states->Wait([n](const auto& s) { return hasStatus(s, LiveStatus::Reconnecting, n); })) return "none";
+    int seen = 0;
+    for (const auto& s : states->Got()) {
+      if (s.Status == LiveStatus::Reconnecting && ++seen == n) return s.Err.text();
+    }
+    return "none";
+  }
+
+  std::unique_ptr<testboard::Board> board;
+  keystore::KeyPtr key;
+  std::shared_ptr<Client> client;
+  std::shared_ptr<FakeClock> clock = std::make_shared<FakeClock>();
+  std::shared_ptr<memoryStore> store = std::make_shared<memoryStore>();
+  std::shared_ptr<Live> live;
+  Context ctx;
+  Error result;
+  std::unique_ptr<collector<Event>> events;
+  std::unique_ptr<collector<LiveState>> states;
+  std::jthread runner;
+};
+
+json post(int64_t thread = 1) { return {{"kind", "post_created"}, {"thread_id", thread}, {"post_id", 1}}; }
+
+TEST_F(LiveTest, FirstRunStartsAtTheBoardsPresent) {
+  for (int i = 0; i < 5; ++i) board->Live().Emit(post());
+  start();
+  ASSERT_TRUE(waitLive());
+  EXPECT_TRUE(events->Got().empty());
+  EXPECT_EQ(store->LastEventID(), std::make_pair(int64_t(5), true));
+
+  const int64_t id = board->Live().Emit({{"kind", "thread_created"}, {"thread_id", 9}, {"title", "Hi"}});
+  ASSERT_TRUE(events->Wait([](const auto& e) { return !e.empty(); }));
+  const auto got = events->Got();
+  const auto* t = std::get_if<ThreadCreated>(&got[0]);
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(t->EventID, id);
+  EXPECT_EQ(t->Title, "Hi");
+  // The catch-up read always names its position.
+  EXPECT_TRUE(board->WaitForLog([](const auto& log) {
+    return std::any_of(log.begin(), log.end(),
+                       [](const auto& r) { return r.target == "/v1/events?limit=100&since=5"; });
+  }));
+}
+
+TEST_F(LiveTest, CatchesUpFromTheStoredPosition) {
+  board->Live().ResetLog(500);
+  for (int i = 0; i < 20; ++i) board->Live().Emit(post());
+  store->SetLastEventID(500);
+  start();
+  ASSERT_TRUE(waitLive());
+  std::vector<int64_t> want;
+  for (int64_t i = 501; i <= 520; ++i) want.push_back(i);
+  ASSERT_TRUE(events->Wait([](const auto& e) { return e.size() >= 20; }));
+  EXPECT_EQ(ids(events->Got()), want);
+}
+
+TEST_F(LiveTest, ResyncsToTheBoardsPositionWhenItsLogWasReset) {
+  board->Live().ResetLog(100);
+  store->SetLastEventID(900);
+  start();
+  ASSERT_TRUE(waitLive());
+  ASSERT_TRUE(events->Wait([](const auto& e) { return !e.empty(); }));
+  EXPECT_EQ(std::get<ResyncAll>(events->Got()[0]).LastEventID, 100);
+  EXPECT_EQ(store->LastEventID().first, 100);
+  // It goes on from there.
+  board->Live().Emit(post());
+  ASSERT_TRUE(events->Wait([](const auto& e) { return e.size() == 2; }));
+  EXPECT_EQ(EventID(events->Got()[1]), 101);
+}
+
+TEST_F(LiveTest, ResyncsWhenTheCatchUpIsTooOld) {
+  for (int i = 0; i < 50; ++i) board->Live().Emit(post());
+  board->Live().Forget(40);
+  store->SetLastEventID(10);
+  start();
+  ASSERT_TRUE(waitLive());
+  ASSERT_TRUE(events->Wait([](const auto& e) { return !e.empty(); }));
+  EXPECT_EQ(std::get<ResyncAll>(events->Got()[0]).LastEventID, 50);
+}
+
+TEST_F(LiveTest, FarAheadIdIsConfirmedThroughTheCatchUpRead) {
+  board->Live().Emit(post());
+  start();
+  ASSERT_TRUE(waitLive());
+  // Known to the board's log: handed over after the check.
+  board->Live().Emit({{"kind", "mod_notice"}, {"event_id", 5001}, {"post_id", 3}});
+  ASSERT_TRUE(events->Wait([](const auto& e) { return !e.empty(); }));
+  EXPECT_EQ(EventID(events->Got()[0]), 5001);
+  EXPECT_TRUE(board->WaitForLog([](const auto& log) {
+    return std::any_of(log.begin(), log.end(), [](const auto& r) { return r.target == "/v1/events?limit=1&since=1"; });
+  }));
+
+  // Beyond the board's newest id: refused, and the connection starts over.
+  board->Live().SendRaw(json{{"kind", "post_created"}, {"event_id", 20000}}.dump());
+  EXPECT_EQ(reconnectReason(), "live: unexpected frame from server");
+  clock->WaitSleep(750ms);
+  clock->Advance(750ms);
+  ASSERT_TRUE(waitLive(2));
+  EXPECT_EQ(ids(events->Got()), std::vector<int64_t>{5001});
+}
+
+TEST_F(LiveTest, DuplicatesAndUnknownKindsAreNotHandedOver) {
+  start();
+  ASSERT_TRUE(waitLive());
+  board->Live().Emit({{"kind", "something_new"}, {"event_id", 77}});
+  board->Live().SendRaw(json{{"kind", "post_created"}, {"event_id", 77}}.dump());  // at the position now
+  board->Live().Presence(json::array({{{"handle", "bo"}, {"class", "member"}}}), json::array());
+  ASSERT_TRUE(events->Wait([](const auto& e) { return !e.empty(); }));
+  board->Live().Emit(post());
+  ASSERT_TRUE(events->Wait([](const auto& e) { return e.size() == 2; }));
+  const auto got = events->Got();
+  const auto* p = std::get_if<Presence>(&got[0]);
+  ASSERT_NE(p, nullptr);
+  ASSERT_EQ(p->On.size(), 1u);
+  EXPECT_EQ(p->On[0].Handle, "bo");
+  EXPECT_EQ(EventID(got[1]), 78);
+}
+
+TEST_F(LiveTest, KeepaliveIntervalIsClamped) {
+  struct row {
+    std::optional<int64_t> seconds;
+    Duration interval;
+  };
+  for (const row& r : {row{3, 5s}, row{1000, 300s}, row{std::nullopt, 30s}}) {
+    board->Live().SetKeepalive(r.seconds);
+    clock = std::make_shared<FakeClock>();
+    start();
+    ASSERT_TRUE(waitLive());
+    EXPECT_TRUE(clock->WaitSleep(r.interval)) << r.interval.count();
+    stop();
+  }
+}
+
+TEST_F(LiveTest, UnansweredPingEndsTheConnection) {
+  board->Live().SetKeepalive(60);
+  board->Live().SetSilent(true);
+  start();
+  ASSERT_TRUE(waitLive());
+  ASSERT_TRUE(clock->WaitSleep(60s));
+  clock->Advance(60s);
+  ASSERT_TRUE(clock->WaitSleep(10s, 2));  // the hello's limit, then the ping's
+  clock->Advance(10s);
+  EXPECT_EQ(reconnectReason(), "live: no answer to ping");
+}
+
+TEST_F(LiveTest, LateOrWrongHelloReconnects) {
+  board->Live().SetHello("");
+  start();
+  ASSERT_TRUE(clock->WaitSleep(10s));
+  clock->Advance(10s);
+  EXPECT_NE(reconnectReason(1).find("no hello"), std::string::npos);
+
+  board->Live().SetHello(R"({"kind":"presence"})");
+  ASSERT_TRUE(clock->WaitSleep(750ms));
+  clock->Advance(750ms);
+  EXPECT_EQ(reconnectReason(2), "live: unexpected frame from server");
+
+  board->Live().SetHello(std::nullopt);
+  ASSERT_TRUE(clock->WaitSleep(1500ms));
+  clock->Advance(1500ms);
+  EXPECT_TRUE(waitLive());
+}
+
+TEST_F(LiveTest, RefusedTokenSignsInAgainOnceThenGivesUp) {
+  board->AddFault(testboard::Fault::Refuse(401, "invalid_token", "sign in again").On("GET", "/v1/live").Times(1));
+  start();
+  ASSERT_TRUE(waitLive());
+  EXPECT_EQ(board->Count("POST", "/v1/auth/verify"), 2u);  // the first sign-in, then one more
+  EXPECT_TRUE(clock->Sleeps().empty() ||
+              std::none_of(clock->Sleeps().begin(), clock->Sleeps().end(), [](Duration d) { return d < 10s; }));
+  stop();
+
+  board->AddFault(testboard::Fault::Refuse(401, "invalid_token", "sign in again").On("GET", "/v1/live").Times(2));
+  start();
+  runner.join();
+  EXPECT_EQ(result.text(), "live connection refused: authentication failed");
+  EXPECT_NE(errors::as<AuthError>(result), nullptr);
+  EXPECT_EQ(live->Current().Status, LiveStatus::Offline);
+}
+
+TEST_F(LiveTest, HonoursRetryAfterUpToTheCap) {
+  struct row {
+    const char* retryAfter;
+    Duration wait;
+  };
+  for (const row& r : {row{"20", 20s}, row{"3600", 60s}}) {
+    board->ClearFaults();
+    board->AddFault(testboard::Fault::Reply(503, "down", "text/plain")
+                        .WithHeader("Retry-After", r.retryAfter)
+                        .On("GET", "/v1/live")
+                        .Times(1));
+    clock = std::make_shared<FakeClock>();
+    start();
+    EXPECT_TRUE(clock->WaitSleep(r.wait)) << r.retryAfter;
+    EXPECT_NE(reconnectReason().find("503"), std::string::npos);
+    clock->Advance(r.wait);
+    EXPECT_TRUE(waitLive());
+    stop();
+  }
+}
+
+TEST_F(LiveTest, CloseCodesAndOversizedMessages) {
+  start();
+  ASSERT_TRUE(waitLive());
+  board->Live().CloseAll(4403, "forbidden");
+  EXPECT_EQ(reconnectReason(1), "server error 403 forbidden: forbidden");
+  ASSERT_TRUE(clock->WaitSleep(750ms));
+  clock->Advance(750ms);
+  ASSERT_TRUE(waitLive(2));
+
+  board->Live().SendRaw(json{{"kind", "post_created"}, {"event_id", 1}, {"title", std::string(70000, 'x')}}.dump());
+  EXPECT_EQ(reconnectReason(2), "websocket: message longer than 65536 bytes");
+  ASSERT_TRUE(clock->WaitSleep(1500ms));
+  clock->Advance(1500ms);
+  ASSERT_TRUE(waitLive(3));
+
+  board->Live().AskResync();
+  EXPECT_EQ(reconnectReason(3), "live: unexpected frame from server");
+  EXPECT_TRUE(events->Got().empty());
+}
+
+TEST_F(LiveTest, CutInTheMiddleOfABurstLosesAndRepeatsNothing) {
+  start();
+  ASSERT_TRUE(waitLive());
+  const auto sent = board->Live().EmitBurst(1000, 400);
+  EXPECT_NE(reconnectReason(), "none");
+  ASSERT_TRUE(clock->WaitSleep(750ms));
+  clock->Advance(750ms);
+  ASSERT_TRUE(events->Wait([](const auto& e) { return e.size() >= 1000; }));
+  EXPECT_EQ(ids(events->Got()), sent);
+  stop();
+
+  // After a restart the last event handed over comes once more, and nothing else.
+  const int64_t stored = store->LastEventID().first;
+  EXPECT_EQ(stored, sent[998]);
+  board->Live().Emit(post());
+  start();
+  ASSERT_TRUE(events->Wait([](const auto& e) { return e.size() >= 2; }));
+  EXPECT_EQ(ids(events->Got()), (std::vector<int64_t>{sent[999], sent[999] + 1}));
+}
+
+TEST_F(LiveTest, PositionIsStoredAtMostOncePerInterval) {
+  start();
+  ASSERT_TRUE(waitLive());
+  const int before = store->Writes();
+  for (int i = 0; i < 10; ++i) board->Live().Emit(post());
+  board->Live().Presence(json::array(), json::array());  // handed over once the tenth event is done with
+  ASSERT_TRUE(events->Wait([](const auto& e) { return e.size() == 11; }));
+  // The first delivery stores what trails it (unchanged), and then nothing for a second.
+  EXPECT_EQ(store->Writes(), before);
+  clock->Advance(1s);
+  board->Live().Emit(post());
+  ASSERT_TRUE(store->WaitWrites(before + 1));
+  EXPECT_EQ(store->LastEventID().first, 10);  // one event behind
+  EXPECT_EQ(store->Writes(), before + 1);
+}
+
+TEST_F(LiveTest, CancellingDuringAWaitEndsAtOnceAndClosesBothQueues) {
+  board->AddFault(testboard::Fault::Reply(503, "down", "text/plain").On("GET", "/v1/live"));
+  start();
+  ASSERT_TRUE(clock->WaitSleep(750ms));
+  ctx.Cancel();
+  runner.join();
+  EXPECT_TRUE(errors::is(result, Canceled));
+  EXPECT_TRUE(events->WaitClosed());
+  EXPECT_TRUE(states->WaitClosed());
+  EXPECT_EQ(states->Got().back().Status, LiveStatus::Offline);
+  EXPECT_FALSE(states->Got().back().Err);
+}
+
+// Over TLS: the system's store (SSL_CERT_FILE) trusts the board's authority; a certificate for
+// another name is refused and worded as a TLS failure.
+TEST(LiveTLS, VerifiesThePeerAndItsName) {
+  for (bool rightName : {true, false}) {
+    testboard::Options opts{.tls = true};
+    if (!rightName) opts.certNames = {"other.example"};
+    auto board = testboard::Board::Start(opts).value();
+    auto key = keystore::GenerateEphemeral().value();
+    ASSERT_TRUE(board->AddAccount({.handle = "ana", .publicKeys = {key->PublicBase64()}}));
+    auto client = New(board->URL(), "ana", key, 5s, netdial::SharedTransport(), nullptr, "", "").value();
+    ::setenv("SSL_CERT_FILE", board->CaFile().c_str(), 1);
+    ASSERT_TRUE(client->Login(Context::Background()) || !rightName);
+
+    auto clock = std::make_shared<FakeClock>();
+    LiveOptions o;
+    o.Client = client;
+    o.Clock = clock;
+    o.Rand = [] { return 0.5; };
+    auto live = NewLive(std::move(o));
+    const Context ctx = Context::Background().WithCancel();
+    collector<LiveState> states(live->State());
+    std::jthread runner([&] { live->Run(ctx); });
+    if (rightName) {
+      EXPECT_TRUE(states.Wait([](const auto& s) { return hasStatus(s, LiveStatus::Live); }));
+    } else {
+      ASSERT_TRUE(states.Wait([](const auto& s) { return hasStatus(s, LiveStatus::Reconnecting); }));
+      const Error err = states.Got().back().Err;
+      EXPECT_NE(errors::as<NetError>(err), nullptr) << err.text();
+    }
+    ctx.Cancel();
+    runner.join();
+    ::unsetenv("SSL_CERT_FILE");
+  }
+}
+
+TEST(LiveBuild, FaultsAreHeldForRun) {
+  Live none({});
+  EXPECT_EQ(none.Run(Context::Background()).text(), "live: no client");
+  EXPECT_EQ(none.Current().Status, LiveStatus::Offline);
+  EXPECT_EQ(none.Run(Context::Background()).text(), "live: Run was already called");
+  EXPECT_EQ(String(LiveStatus(0)), "unknown");
+  EXPECT_EQ(String(LiveStatus::Reconnecting), "reconnecting");
+}
+
+}  // namespace
+}  // namespace nuvrel::client
