@@ -81,6 +81,10 @@ struct OPSettingsInput;
 struct ConfirmationInput;
 struct ConfirmationResult;
 struct FeedbackTag;
+struct CloseResult;
+struct Licensing;
+struct AnswersLicence;
+struct RadioStation;
 
 // Checks the settings and builds a client. `hc` absent: the dialer's shared transport, which never
 // follows a redirect.
@@ -232,6 +236,19 @@ class Client {
   std::string token() const;
   Result<std::string> relogin(const Context& ctx, const std::string& refused) { return login(ctx, refused); }
   std::chrono::milliseconds Timeout() const { return timeout_; }
+
+  // Privacy and account actions; the radio stations need no sign-in. Closing sends the fixed
+  // confirmation: the caller asks the member first. The source is "client" or "gpc".
+  Result<Post> UnhidePost(const Context& ctx, int64_t postID);
+  Result<CloseResult> CloseAccount(const Context& ctx);
+  Result<client::Licensing> Licensing(const Context& ctx);
+  Result<client::Licensing> SetLicensing(const Context& ctx, bool optOut, std::string_view source);
+  Status HideMessageForMe(const Context& ctx, int64_t messageID);
+  Status HideConversationForMe(const Context& ctx, int64_t conversationID);
+  Status ReportNegotiationMessage(const Context& ctx, int64_t messageID, int64_t ruleID, std::string_view note);
+  Result<client::AnswersLicence> AnswersLicence(const Context& ctx);
+  Result<client::AnswersLicence> ConfirmAnswersLicence(const Context& ctx, std::string_view version);
+  Result<std::vector<RadioStation>> Radio(const Context& ctx);
 
   std::string Handle() const;
   // Replaces the handle after a registration or a device link.

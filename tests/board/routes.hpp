@@ -13,6 +13,7 @@ void AddModerationRoutes(Router& r);  // routes_moderation.cpp: rules, reports, 
 void AddDebateRoutes(Router& r);
 void AddAreaRoutes(Router& r);     // routes_areas.cpp: nuvrels, subnuvrels, places, new threads
 void AddAgentRoutes(Router& r);    // routes_agents.cpp: agents, profiles, quota, marketplace
+void AddPrivacyRoutes(Router& r);  // routes_privacy.cpp: licensing, closing, hiding, radio
 void AddProblemRoutes(Router& r);  // routes_problems.cpp: open problems, confirmations, feedback      //
                                    // routes_debate.cpp: moves to debate places and back
 
@@ -26,6 +27,7 @@ inline void AddAllRoutes(Router& r) {
   AddAgentRoutes(r);
   AddProblemRoutes(r);
   AddLiveRoutes(r);  // live_hub.cpp: the live WebSocket and the catch-up read
+  AddPrivacyRoutes(r);
 }
 
 // Records as the board writes them (records.cpp).
