@@ -16,6 +16,7 @@
 
 #include "base/context.hpp"
 #include "base/errors.hpp"
+#include "client/api.hpp"
 #include "client/authpin.hpp"
 #include "client/banstatus.hpp"
 #include "client/baseurl.hpp"
@@ -92,7 +93,7 @@ Result<std::shared_ptr<Client>> New(std::string_view baseURL, std::string handle
                                     std::chrono::milliseconds timeout, std::shared_ptr<netdial::Transport> hc,
                                     std::shared_ptr<AuthPin> pin, std::string authMin, std::string version);
 
-class Client {
+class Client final : public API, public zoneThreadser {
  public:
   struct settings {
     BaseURL base;
@@ -105,7 +106,7 @@ class Client {
     std::string version;
   };
   explicit Client(settings s);
-  ~Client();
+  ~Client() override;
   Client(const Client&) = delete;
   Client& operator=(const Client&) = delete;
 
@@ -185,10 +186,10 @@ class Client {
   Result<PlaceList> Places(const Context& ctx, std::string_view district, std::string_view parent);
   Result<PlaceList> SearchPlaces(const Context& ctx, std::string_view district, std::string_view parent,
                                  std::string_view text);
-  Result<Thread> CreateThreadAt(const Context& ctx, std::string_view district, std::string_view nuvrel,
-                                std::string_view place, std::string_view title, std::string_view body,
-                                const std::vector<std::string>& tags);
-  Result<Thread> CreateThreadIn(const Context& ctx, const NewThread& in);
+  Result<client::Thread> CreateThreadAt(const Context& ctx, std::string_view district, std::string_view nuvrel,
+                                        std::string_view place, std::string_view title, std::string_view body,
+                                        const std::vector<std::string>& tags);
+  Result<client::Thread> CreateThreadIn(const Context& ctx, const NewThread& in);
 
   // Agents, profiles, allowances and the marketplace. A refused marketplace write is sent again,
   // by the caller, with the acknowledgement version the refusal named (IsAckRequired).
@@ -206,7 +207,7 @@ class Client {
   Result<ThreadPage> SearchListings(const Context& ctx, const ListingQuery& q);
   Result<Listing> SetListingStatus(const Context& ctx, int64_t threadID, std::string_view status);
   // Sends "nuvrel" and "ack_version" even when empty; the subnuvrel of `in` is not used.
-  Result<Thread> CreateListingWith(const Context& ctx, const NewThread& in);
+  Result<client::Thread> CreateListingWith(const Context& ctx, const NewThread& in);
   Result<AckSet> MarketplaceAck(const Context& ctx);
   Result<Post> ReplyAck(const Context& ctx, int64_t threadID, std::string_view body, std::optional<int64_t> parent,
                         std::string_view ackVersion);
@@ -249,6 +250,69 @@ class Client {
   Result<client::AnswersLicence> AnswersLicence(const Context& ctx);
   Result<client::AnswersLicence> ConfirmAnswersLicence(const Context& ctx, std::string_view version);
   Result<std::vector<RadioStation>> Radio(const Context& ctx);
+
+  // The operations of API and zoneThreadser (ops_*.cpp).
+  Result<BoardInfo> Board(const Context& ctx) override;
+  Result<Registered> Register(const Context& ctx, std::string_view handle, std::string_view inviteCode,
+                              bool attested) override;
+  Result<KeyInfo> LinkDeviceWith(const Context& ctx, std::string_view handle, std::string_view linkCode,
+                                 std::string_view label, bool temporary) override;
+  Result<KeyInfo> LinkDevice(const Context& ctx, std::string_view handle, std::string_view linkCode,
+                             std::string_view label) override;
+  Status SignOut(const Context& ctx) override;
+  Result<client::Me> Me(const Context& ctx) override;
+  Result<client::LinkCode> IssueLinkCode(const Context& ctx) override;
+  Result<std::vector<KeyInfo>> ListKeys(const Context& ctx) override;
+  Status RemoveKey(const Context& ctx, int64_t keyID) override;
+  Result<InviteList> Invites(const Context& ctx) override;
+  Result<NewInvite> CreateInvite(const Context& ctx) override;
+  Status AckTerms(const Context& ctx, std::string_view termsVersion) override;
+  Result<std::vector<Sponsor>> Sponsors(const Context& ctx) override;
+  Result<std::vector<Zone>> Zones(const Context& ctx) override;
+  Status SubscribeZone(const Context& ctx, std::string_view zone) override;
+  Status UnsubscribeZone(const Context& ctx, std::string_view zone) override;
+  Result<std::vector<client::District>> Districts(const Context& ctx, std::string_view zone) override;
+  Result<client::District> District(const Context& ctx, std::string_view district) override;
+  Status SubscribeDistrict(const Context& ctx, std::string_view district) override;
+  Status UnsubscribeDistrict(const Context& ctx, std::string_view district) override;
+  Result<ThreadPage> DistrictThreads(const Context& ctx, std::string_view district, const ListOpts& opts) override;
+  Result<ThreadPage> Feed(const Context& ctx, const ListOpts& opts) override;
+  Result<client::Thread> Thread(const Context& ctx, int64_t threadID) override;
+  Result<client::Thread> CreateThread(const Context& ctx, std::string_view district, std::string_view title,
+                                      std::string_view body, const std::vector<std::string>& tags) override;
+  Result<client::Thread> CreateThreadInNuvrel(const Context& ctx, std::string_view district, std::string_view nuvrel,
+                                              std::string_view title, std::string_view body,
+                                              const std::vector<std::string>& tags) override;
+  Result<Post> Reply(const Context& ctx, int64_t threadID, std::string_view body,
+                     std::optional<int64_t> parentPost) override;
+  Result<Post> EditPost(const Context& ctx, int64_t postID, std::string_view body) override;
+  Status DeletePost(const Context& ctx, int64_t postID) override;
+  Status Boost(const Context& ctx, int64_t threadID) override;
+  Status Unboost(const Context& ctx, int64_t threadID) override;
+  Status PinThread(const Context& ctx, int64_t threadID) override;
+  Status UnpinThread(const Context& ctx, int64_t threadID) override;
+  Result<ConversationPage> Conversations(const Context& ctx, std::string_view cursor, int64_t limit) override;
+  Result<MessagePage> DMMessages(const Context& ctx, int64_t conversationID, std::string_view cursor,
+                                 int64_t limit) override;
+  Result<Message> SendDM(const Context& ctx, std::string_view handle, std::string_view body) override;
+  Result<Message> ReplyDM(const Context& ctx, int64_t conversationID, std::string_view body) override;
+  Result<ReadState> PutReadState(const Context& ctx, std::string_view kind, int64_t targetID,
+                                 int64_t lastReadID) override;
+  Result<UnreadCounts> Unread(const Context& ctx) override;
+  Result<PresenceList> Presence(const Context& ctx) override;
+  Result<std::vector<client::DistrictActivity>> DistrictActivity(const Context& ctx) override;
+  Result<std::vector<Mute>> Mutes(const Context& ctx) override;
+  Result<AddedMute> AddMute(const Context& ctx, std::string_view kind, std::string_view value) override;
+  Status RemoveMute(const Context& ctx, int64_t muteID) override;
+  Result<RepliesPage> Replies(const Context& ctx, std::string_view before, int64_t limit) override;
+  Result<int64_t> RepliesSeen(const Context& ctx, int64_t through) override;
+  Status Follow(const Context& ctx, std::string_view handle) override;
+  Status Unfollow(const Context& ctx, std::string_view handle) override;
+  Result<std::vector<Followed>> Following(const Context& ctx) override;
+  Result<ActivityPage> FollowActivity(const Context& ctx, std::string_view cursor, int64_t limit) override;
+  Result<ThreadPage> Discover(const Context& ctx, const DiscoverOpts& opts) override;
+  Result<Subscriptions> MySubscriptions(const Context& ctx) override;
+  Result<ThreadPage> ZoneThreads(const Context& ctx, std::string_view zone, const ListOpts& opts) override;
 
   std::string Handle() const;
   // Replaces the handle after a registration or a device link.

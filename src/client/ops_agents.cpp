@@ -112,7 +112,7 @@ Result<Thread> Client::CreateListingWith(const Context& ctx, const NewThread& in
   b.Str("ack_version", in.AckVersion).StrIf("place", in.Place);
   if (in.Listing) b.Raw("listing", json::Encode(*in.Listing));
   b.Marks(ctx);
-  Thread out;
+  client::Thread out;
   return answer(
       authedS(ctx, "POST", "/v1/districts/" + PathSegment(in.District) + "/threads", nullptr, b.Done(), Into(out)),
       out);

@@ -183,7 +183,7 @@ Result<Thread> Client::CreateThreadAt(const Context& ctx, std::string_view distr
   Body b;
   b.Str("title", title).Str("body", body).Strs("tags", tags).Str("nuvrel", nuvrel);
   b.StrIf("place", place).Marks(ctx);
-  Thread out;
+  client::Thread out;
   return answer(authedS(ctx, "POST", districtPath(district) + "/threads", nullptr, b.Done(), Into(out)), out);
 }
 
@@ -194,7 +194,7 @@ Result<Thread> Client::CreateThreadIn(const Context& ctx, const NewThread& in) {
   b.StrIf("ack_version", in.AckVersion);
   if (in.Listing) b.Raw("listing", json::Encode(*in.Listing));
   b.Marks(ctx);
-  Thread out;
+  client::Thread out;
   return answer(authedS(ctx, "POST", districtPath(in.District) + "/threads", nullptr, b.Done(), Into(out)), out);
 }
 

@@ -17,6 +17,11 @@ void AddPrivacyRoutes(Router& r);  // routes_privacy.cpp: licensing, closing, hi
 void AddProblemRoutes(Router& r);  // routes_problems.cpp: open problems, confirmations, feedback      //
                                    // routes_debate.cpp: moves to debate places and back
 
+void AddDirectoryRoutes(Router& r);  // routes_directory.cpp: zones, districts, subscriptions, thread lists
+void AddThreadRoutes(Router& r);     // routes_threads.cpp: threads, posts, boosts, pins
+void AddMessageRoutes(Router& r);    // routes_messages.cpp: direct messages, read state, presence
+void AddSocialRoutes(Router& r);     // routes_social.cpp: mutes, replies, follows, subscriptions
+
 inline void AddAllRoutes(Router& r) {
   AddAuthRoutes(r);
   AddBoardRoutes(r);
@@ -28,6 +33,12 @@ inline void AddAllRoutes(Router& r) {
   AddProblemRoutes(r);
   AddLiveRoutes(r);  // live_hub.cpp: the live WebSocket and the catch-up read
   AddPrivacyRoutes(r);
+  // After the canned families: their answers for starting threads, replies, pins and new
+  // conversations still stand in for these routes.
+  AddDirectoryRoutes(r);
+  AddThreadRoutes(r);
+  AddMessageRoutes(r);
+  AddSocialRoutes(r);
 }
 
 // Records as the board writes them (records.cpp).

@@ -54,6 +54,7 @@ Status LoadSeed(State& s, std::string_view text) {
       s.AddInvite(code.get<std::string>(), 0);
     }
     for (const auto& a : section("accounts")) loadAccount(s, a);
+    LoadContent(s, section);
   } catch (const std::exception& e) {
     return errors::Fail(fmt::format("test board seed: {}", e.what()));
   }

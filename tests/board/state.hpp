@@ -15,6 +15,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "board/content.hpp"
+
 namespace nuvrel::testboard {
 
 class LiveHub;
@@ -110,6 +112,7 @@ class State {
   std::map<std::string, LinkCode> linkCodes;  // by code
   std::vector<Invite> invites{};
   std::map<std::int64_t, std::vector<json>> blocks;  // the blocks each account made, by account id
+  Content content;                                   // areas, threads, messages and the social graph
 
   // The board's clock: the real time moved by AdvanceClock, in Unix milliseconds.
   std::int64_t NowMs() const;

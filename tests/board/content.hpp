@@ -1,0 +1,39 @@
+// The board's content: areas, threads and posts, direct messages, read positions, mutes, follows
+// and subscriptions. Records are kept in the client's own types, so the board writes them through
+// the same JSON mapping the client reads them with.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <set>
+#include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+#include "client/records.hpp"
+
+namespace nuvrel::testboard {
+
+struct Conversation {
+  std::int64_t id = 0;
+  std::pair<std::int64_t, std::int64_t> members{};  // account ids
+  std::vector<client::Message> messages{};          // oldest first
+};
+
+struct Content {
+  std::vector<client::Zone> zones{};
+  std::vector<client::District> districts{};  // each with its nuvrels
+  std::map<std::int64_t, client::Thread> threads{};
+  // Subscriptions of each account: slug -> since (Unix ms).
+  std::map<std::int64_t, std::map<std::string, std::int64_t>> zoneSubs{}, districtSubs{};
+  std::set<std::pair<std::int64_t, std::int64_t>> boosts{};  // (account, thread)
+  std::map<std::int64_t, Conversation> conversations{};
+  // (account, kind, target) -> the newest post or message read.
+  std::map<std::tuple<std::int64_t, std::string, std::int64_t>, client::ReadState> readStates{};
+  std::map<std::int64_t, std::vector<client::Mute>> mutes{};
+  std::map<std::int64_t, std::map<std::int64_t, std::int64_t>> follows{};  // follower -> followed -> since
+  std::map<std::int64_t, std::int64_t> repliesSeen{};                      // account -> seen through post id
+};
+
+}  // namespace nuvrel::testboard

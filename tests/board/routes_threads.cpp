@@ -1,0 +1,140 @@
+// Reading a thread, starting one, replying, editing and taking down posts, boosts and pins.
+#include <algorithm>
+
+#include "board/routes.hpp"
+#include "board/routes_content.hpp"
+
+namespace nuvrel::testboard {
+
+namespace {
+
+// The text under `key`, refused when missing, blank or over the board's limit.
+std::string text(Call& c, std::string_view key, const char* limit) {
+  std::string v = c.Str(key);
+  const auto limits = c.state.board.value("limits", json::object());
+  const std::size_t max = limits.value(limit, std::size_t{40000});
+  if (v.find_first_not_of(" \t\r\n") == std::string::npos || v.size() > max) {
+    throw Refusal(400, "invalid_" + std::string(key), std::string(key) + " is empty or too long");
+  }
+  return v;
+}
+
+client::Post newPost(Call& c, std::string body) {
+  client::Post p;
+  p.ID = c.state.NextId();
+  p.CreatedAt = At(c.state.NowMs());
+  p.Author = c.me->handle;
+  p.AuthorClass = c.me->cls;
+  p.Body = std::move(body);
+  p.Connected = c.Bool("connected");
+  return p;
+}
+
+client::Thread threadView(const Call& c, const client::Thread& t) {
+  client::Thread view = t;
+  static_cast<client::ThreadSummary&>(view) = SummaryFor(c.state, t, c.me->id);
+  return view;
+}
+
+Answer thread(Call& c) { return RecordAnswer(200, threadView(c, FindThread(c.state, c.ParamID("id")))); }
+
+Answer createThread(Call& c) {
+  client::District& d = FindDistrict(c.state, c.Param("district"));
+  const json& tags = c.Body().contains("tags") ? c.Body()["tags"] : json();
+  if (!tags.is_array()) throw Refusal(400, "bad_request", "tags must be a list");
+  client::Thread t;
+  t.Title = text(c, "title", "title_max");
+  for (const auto& tag : tags) {
+    if (!tag.is_string()) throw Refusal(400, "bad_request", "a tag is text");
+    t.Tags.push_back(tag.get<std::string>());
+  }
+  if (const auto nuvrel = c.OptStr("nuvrel")) {
+    const auto n = std::ranges::find(d.Nuvrels, *nuvrel, &client::Nuvrel::Slug);
+    if (n == d.Nuvrels.end()) throw Refusal(404, "not_found", "no such nuvrel");
+    t.Nuvrel = client::NuvrelRef{n->Slug, n->Title, n->Marketplace};
+  }
+  client::Post first = newPost(c, text(c, "body", "body_max"));
+  t.ID = c.state.NextId();
+  t.District = d.Slug;
+  t.Author = c.me->handle;
+  t.AuthorClass = c.me->cls;
+  t.CreatedAt = t.LastActivity = first.CreatedAt;
+  t.Posts.push_back(std::move(first));
+  const auto [it, added] = c.state.content.threads.emplace(t.ID, std::move(t));
+  return RecordAnswer(201, threadView(c, it->second));
+}
+
+Answer reply(Call& c) {
+  client::Thread& t = FindThread(c.state, c.ParamID("id"));
+  const json& body = c.Body();
+  if (!body.contains("parent_post")) throw Refusal(400, "bad_request", "parent_post is required (null for the thread)");
+  client::Post p = newPost(c, text(c, "body", "body_max"));
+  if (!body["parent_post"].is_null()) {
+    const std::int64_t parent = IntField(c, "parent_post");
+    if (std::ranges::find(t.Posts, parent, &client::Post::ID) == t.Posts.end()) {
+      throw Refusal(400, "invalid_parent", "the parent post is not in this thread");
+    }
+    p.ParentPost = parent;
+  }
+  t.LastActivity = p.CreatedAt;
+  t.Posts.push_back(p);
+  return RecordAnswer(201, p);
+}
+
+client::Post& ownPost(Call& c) {
+  client::Post* p = FindPost(c.state, c.ParamID("id")).second;
+  if (p->Author != c.me->handle) throw Refusal(403, "forbidden", "that is not your post");
+  return *p;
+}
+
+Answer editPost(Call& c) {
+  client::Post& p = ownPost(c);
+  const std::int64_t window = c.state.board.value("edit_window_seconds", std::int64_t{900}) * 1000;
+  if (c.state.NowMs() > Ms(p.CreatedAt) + window) throw Refusal(403, "edit_window_closed", "too late to edit");
+  p.Body = text(c, "body", "body_max");
+  p.EditedAt = At(c.state.NowMs());
+  return RecordAnswer(200, p);
+}
+
+Answer hidePost(Call& c) {
+  client::Post& p = ownPost(c);
+  p.Deleted = true;
+  p.Body.clear();
+  return NoContent();
+}
+
+RouteFn boost(bool on) {
+  return [on](Call& c) {
+    const std::int64_t id = FindThread(c.state, c.ParamID("id")).ID;
+    on ? (void)c.state.content.boosts.emplace(c.me->id, id) : (void)c.state.content.boosts.erase({c.me->id, id});
+    return NoContent();
+  };
+}
+
+// Staff and the district's steward pin.
+RouteFn pin(bool on) {
+  return [on](Call& c) {
+    client::Thread& t = FindThread(c.state, c.ParamID("id"));
+    if (c.me->role != "sysop" && FindDistrict(c.state, t.District).Steward != c.me->handle) {
+      throw Refusal(403, "forbidden", "only staff and the steward pin threads");
+    }
+    t.Pinned = on;
+    return NoContent();
+  };
+}
+
+}  // namespace
+
+void AddThreadRoutes(Router& r) {
+  r.Add("GET", "/v1/threads/{id}", Access::Member, thread);
+  r.Add("POST", "/v1/districts/{district}/threads", Access::Member, createThread);
+  r.Add("POST", "/v1/threads/{id}/posts", Access::Member, reply);
+  r.Add("PATCH", "/v1/posts/{id}", Access::Member, editPost);
+  r.Add("POST", "/v1/posts/{id}/hide", Access::Member, hidePost);
+  r.Add("POST", "/v1/threads/{id}/boost", Access::Member, boost(true));
+  r.Add("DELETE", "/v1/threads/{id}/boost", Access::Member, boost(false));
+  r.Add("POST", "/v1/threads/{id}/pin", Access::Member, pin(true));
+  r.Add("DELETE", "/v1/threads/{id}/pin", Access::Member, pin(false));
+}
+
+}  // namespace nuvrel::testboard
