@@ -1,5 +1,5 @@
-// What the operations of Client share: decoders into a result, the list forms the board answers
-// with, and the query forms of list reads. Internal to the client.
+// What the operations of Client share beside decode.hpp: decoders of a member and of a list, the
+// request helpers, and the query forms of list reads. Internal to the client.
 #pragma once
 
 #include <cstdint>
@@ -8,22 +8,12 @@
 #include <vector>
 
 #include "client/client.hpp"
+#include "client/decode.hpp"
 #include "client/json.hpp"
 #include "client/paths.hpp"
 #include "client/records.hpp"
 
 namespace nuvrel::client {
-
-// Decodes the whole answer into `out`.
-template <class T>
-Decoder into(T& out) {
-  return [&out](std::string_view body) -> Status {
-    auto v = json::Decode<T>(body);
-    if (!v) return errors::Fail(v.error());
-    out = std::move(*v);
-    return {};
-  };
-}
 
 // Decodes the member `key` of the answer into `out`; a missing or null member leaves it empty.
 template <class T>
@@ -36,9 +26,10 @@ Decoder memberInto(T& out, std::string_view key) {
   };
 }
 
-// A list answered either bare or under `key`; missing or null gives an empty list.
+// A list answered either bare or under `key` (the unwrapList form); missing or null gives an
+// empty list.
 template <class T>
-Decoder unwrapList(std::vector<T>& out, std::string_view key) {
+Decoder listInto(std::vector<T>& out, std::string_view key) {
   return [&out, key](std::string_view body) -> Status {
     auto v = json::DecodeList<T>(body, key);
     if (!v) return errors::Fail(v.error());
@@ -58,7 +49,7 @@ Result<T> valueOr(const Status& st, T&& value) {
 template <class T>
 Result<T> authedGet(Client& c, const Context& ctx, std::string_view path, const Query* query = nullptr) {
   T out{};
-  auto st = c.authed(ctx, "GET", path, query, std::nullopt, into(out));
+  auto st = c.authed(ctx, "GET", path, query, std::nullopt, Into(out));
   return valueOr(st, std::move(out));
 }
 
@@ -66,7 +57,7 @@ Result<T> authedGet(Client& c, const Context& ctx, std::string_view path, const 
 template <class T, class Body>
 Result<T> authedSend(Client& c, const Context& ctx, std::string_view method, std::string_view path, const Body& body) {
   T out{};
-  auto st = c.authed(ctx, method, path, nullptr, json::Encode(body), into(out));
+  auto st = c.authed(ctx, method, path, nullptr, json::Encode(body), Into(out));
   return valueOr(st, std::move(out));
 }
 

@@ -13,7 +13,7 @@ Result<T> join(Client& c, const Context& ctx, std::string_view path, Body body) 
   if (!c.HasKey()) return errors::Fail("no key available");
   body.PublicKey = c.Key()->PublicBase64();
   T out{};
-  if (auto st = c.call(ctx, "POST", path, nullptr, "", json::Encode(body), into(out)); !st) {
+  if (auto st = c.call(ctx, "POST", path, nullptr, "", json::Encode(body), Into(out)); !st) {
     return errors::Fail(st.error());
   }
   c.SetHandle(std::move(body.Handle));
@@ -24,7 +24,7 @@ Result<T> join(Client& c, const Context& ctx, std::string_view path, Body body) 
 
 Result<BoardInfo> Client::Board(const Context& ctx) {
   BoardInfo out;
-  return valueOr(call(ctx, "GET", "/v1/board", nullptr, "", std::nullopt, into(out)), std::move(out));
+  return valueOr(call(ctx, "GET", "/v1/board", nullptr, "", std::nullopt, Into(out)), std::move(out));
 }
 
 Result<Registered> Client::Register(const Context& ctx, std::string_view handle, std::string_view inviteCode,
@@ -61,12 +61,12 @@ Result<client::Me> Client::Me(const Context& ctx) { return authedGet<client::Me>
 
 Result<client::LinkCode> Client::IssueLinkCode(const Context& ctx) {
   client::LinkCode out;
-  return valueOr(authed(ctx, "POST", "/v1/auth/link-codes", nullptr, std::nullopt, into(out)), std::move(out));
+  return valueOr(authed(ctx, "POST", "/v1/auth/link-codes", nullptr, std::nullopt, Into(out)), std::move(out));
 }
 
 Result<std::vector<KeyInfo>> Client::ListKeys(const Context& ctx) {
   std::vector<KeyInfo> out;
-  return valueOr(authed(ctx, "GET", "/v1/me/keys", nullptr, std::nullopt, unwrapList(out, "keys")), std::move(out));
+  return valueOr(authed(ctx, "GET", "/v1/me/keys", nullptr, std::nullopt, listInto(out, "keys")), std::move(out));
 }
 
 Status Client::RemoveKey(const Context& ctx, int64_t keyID) {
@@ -77,7 +77,7 @@ Result<InviteList> Client::Invites(const Context& ctx) { return authedGet<Invite
 
 Result<NewInvite> Client::CreateInvite(const Context& ctx) {
   NewInvite out;
-  return valueOr(authed(ctx, "POST", "/v1/invites", nullptr, std::nullopt, into(out)), std::move(out));
+  return valueOr(authed(ctx, "POST", "/v1/invites", nullptr, std::nullopt, Into(out)), std::move(out));
 }
 
 Status Client::AckTerms(const Context& ctx, std::string_view termsVersion) {

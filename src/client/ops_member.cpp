@@ -18,7 +18,7 @@ std::string dmMessagesPath(int64_t conversationID) { return idPath("/v1/dms/", c
 template <class T>
 Result<std::vector<T>> listUnder(Client& c, const Context& ctx, std::string_view path, std::string_view key) {
   std::vector<T> out;
-  return valueOr(c.authed(ctx, "GET", path, nullptr, std::nullopt, unwrapList(out, key)), std::move(out));
+  return valueOr(c.authed(ctx, "GET", path, nullptr, std::nullopt, listInto(out, key)), std::move(out));
 }
 
 }  // namespace
@@ -82,7 +82,7 @@ Result<std::vector<Mute>> Client::Mutes(const Context& ctx) {
 Result<AddedMute> Client::AddMute(const Context& ctx, std::string_view kind, std::string_view value) {
   AddedMute out;
   auto status = authedS(ctx, "POST", "/v1/mutes", nullptr,
-                        json::Encode(muteBody{std::string(kind), std::string(value)}), into(out.Mute));
+                        json::Encode(muteBody{std::string(kind), std::string(value)}), Into(out.Mute));
   if (!status) return errors::Fail(status.error());
   out.Created = *status == 201;
   return out;
@@ -103,7 +103,7 @@ Result<int64_t> Client::RepliesSeen(const Context& ctx, int64_t through) {
   std::optional<std::string> body;
   if (through > 0) body = json::Encode(seenBody{through});
   unreadCountAnswer out;
-  auto st = authed(ctx, "POST", "/v1/me/replies/seen", nullptr, body, into(out));
+  auto st = authed(ctx, "POST", "/v1/me/replies/seen", nullptr, body, Into(out));
   if (!st) return errors::Fail(st.error());
   return out.UnreadCount;
 }
