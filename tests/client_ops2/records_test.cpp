@@ -6,6 +6,7 @@
 #include <string>
 
 #include "client/json.hpp"
+#include "testutil/roundtrip.hpp"
 #include "client/records_agents.hpp"
 #include "client/records_debate.hpp"
 #include "client/records_moderation.hpp"
@@ -15,15 +16,7 @@
 namespace nuvrel::client {
 namespace {
 
-// Decoding `text` and writing the record again gives `text` back.
-template <class T>
-T roundTrip(const std::string& text) {
-  auto decoded = json::Decode<T>(text);
-  EXPECT_TRUE(decoded) << decoded.error().text();
-  if (!decoded) return T{};
-  EXPECT_EQ(json::Encode(*decoded), text);
-  return *decoded;
-}
+using testutil::roundTrip;
 
 TEST(ModerationRecords, RoundTrips) {
   auto n = roundTrip<Notice>(

@@ -5,19 +5,13 @@
 #include <string>
 
 #include "client/json.hpp"
+#include "testutil/roundtrip.hpp"
 #include "client/records_privacy.hpp"
 
 namespace nuvrel::client {
 namespace {
 
-template <class T>
-T roundTrip(const std::string& text) {
-  auto decoded = json::Decode<T>(text);
-  EXPECT_TRUE(decoded) << decoded.error().text();
-  if (!decoded) return T{};
-  EXPECT_EQ(json::Encode(*decoded), text);
-  return *decoded;
-}
+using testutil::roundTrip;
 
 TEST(PrivacyRecords, RoundTrips) {
   auto c = roundTrip<CloseResult>(R"({"closed":true,"posts_hidden":9007199254740993,"note":"n"})");
