@@ -108,13 +108,187 @@ class MemberAPI {
   virtual Result<Subscriptions> MySubscriptions(const Context& ctx) = 0;
 };
 
-class API : public AccountAPI, public ThreadAPI, public MemberAPI {};
+// Rules (readable without signing in), reports, hidden posts, notices, appeals, the moderation log
+// and blocks.
+class ModerationAPI {
+ public:
+  virtual ~ModerationAPI() = default;
+  virtual Result<RuleSet> Rules(const Context& ctx) = 0;
+  virtual Result<Report> CreateReport(const Context& ctx, const ReportInput& in) = 0;
+  virtual Result<HiddenPost> ExpandHidden(const Context& ctx, int64_t postID) = 0;
+  virtual Result<std::vector<Notice>> Notices(const Context& ctx) = 0;
+  virtual Result<Appeal> CreateAppeal(const Context& ctx, int64_t modActionID, std::string_view statement) = 0;
+  virtual Result<ModLogPage> ModLog(const Context& ctx, std::string_view cursor, int64_t limit) = 0;
+  virtual Result<std::vector<Block>> Blocks(const Context& ctx) = 0;
+  virtual Result<AddedBlock> AddBlock(const Context& ctx, std::string_view handle) = 0;
+  virtual Status RemoveBlock(const Context& ctx, int64_t blockID) = 0;
+};
+
+// The areas below a district: nuvrels, subnuvrels, places, and starting a thread in any of them. A
+// title or blurb that is not given is left as it is.
+class AreaAPI {
+ public:
+  virtual ~AreaAPI() = default;
+  virtual Status SubscribeNuvrel(const Context& ctx, std::string_view district, std::string_view nuvrel) = 0;
+  virtual Status UnsubscribeNuvrel(const Context& ctx, std::string_view district, std::string_view nuvrel) = 0;
+  virtual Result<Nuvrel> CreateNuvrel(const Context& ctx, std::string_view district, std::string_view slug,
+                                      std::string_view title, std::string_view blurb) = 0;
+  virtual Result<Nuvrel> PatchNuvrel(const Context& ctx, std::string_view district, std::string_view nuvrel,
+                                     const std::optional<std::string>& title,
+                                     const std::optional<std::string>& blurb) = 0;
+  virtual Result<std::vector<Nuvrel>> ReorderNuvrels(const Context& ctx, std::string_view district,
+                                                     const std::vector<std::string>& order) = 0;
+  virtual Status DeleteNuvrel(const Context& ctx, std::string_view district, std::string_view nuvrel,
+                              bool moveThreads) = 0;
+  virtual Result<Nuvrel> SetNuvrelSubnuvrels(const Context& ctx, std::string_view district, std::string_view nuvrel,
+                                             bool open, int64_t maximum) = 0;
+  virtual Result<SubnuvrelPage> ListSubnuvrels(const Context& ctx, std::string_view district, std::string_view nuvrel,
+                                               const SubnuvrelListOpts& opts) = 0;
+  virtual Result<SubnuvrelDetail> GetSubnuvrel(const Context& ctx, std::string_view slug) = 0;
+  virtual Result<ThreadPage> SubnuvrelThreads(const Context& ctx, std::string_view slug, const ListOpts& opts) = 0;
+  virtual Result<NameCheck> CheckSubnuvrelName(const Context& ctx, std::string_view slug) = 0;
+  // A refusal "similar_subnuvrels" carries the like names in its APIError's Similar.
+  virtual Result<SubnuvrelDetail> CreateSubnuvrel(const Context& ctx, const NewSubnuvrel& in) = 0;
+  virtual Result<SubnuvrelDetail> PatchSubnuvrel(const Context& ctx, std::string_view slug,
+                                                 const std::optional<std::string>& title,
+                                                 const std::optional<std::string>& blurb) = 0;
+  virtual Status DeleteSubnuvrel(const Context& ctx, std::string_view slug, int64_t ruleID, std::string_view note) = 0;
+  virtual Status SubscribeSubnuvrel(const Context& ctx, std::string_view slug) = 0;
+  virtual Status UnsubscribeSubnuvrel(const Context& ctx, std::string_view slug) = 0;
+  // An empty level is the plain pin.
+  virtual Status PinThreadAt(const Context& ctx, int64_t threadID, std::string_view level) = 0;
+  virtual Result<SubnuvrelSearch> SearchSubnuvrels(const Context& ctx, std::string_view text, int64_t limit) = 0;
+  virtual Result<PlaceList> Places(const Context& ctx, std::string_view district, std::string_view parent) = 0;
+  virtual Result<PlaceList> SearchPlaces(const Context& ctx, std::string_view district, std::string_view parent,
+                                         std::string_view text) = 0;
+  virtual Result<client::Thread> CreateThreadAt(const Context& ctx, std::string_view district, std::string_view nuvrel,
+                                                std::string_view place, std::string_view title, std::string_view body,
+                                                const std::vector<std::string>& tags) = 0;
+  virtual Result<client::Thread> CreateThreadIn(const Context& ctx, const NewThread& in) = 0;
+};
+
+// Debate places: moving a thread or branch there and back, suggesting a move, switching one.
+class DebateAPI {
+ public:
+  virtual ~DebateAPI() = default;
+  virtual Result<MoveResult> MoveToDebate(const Context& ctx, int64_t threadID, const MoveInput& in) = 0;
+  virtual Result<MoveResult> UndoMove(const Context& ctx, int64_t moveID, std::string_view note) = 0;
+  virtual Status SuggestMove(const Context& ctx, int64_t threadID, int64_t postID) = 0;
+  virtual Result<DebatePlace> SetDebatePlace(const Context& ctx, const DebatePlaceInput& in) = 0;
+};
+
+// The member's agents and their marketplace mandates, any account's profile, the daily allowances.
+class AgentAPI {
+ public:
+  virtual ~AgentAPI() = default;
+  virtual Result<agentCreated> CreateAgent(const Context& ctx, std::string_view handle, std::string_view bio) = 0;
+  virtual Result<std::vector<Agent>> Agents(const Context& ctx) = 0;
+  virtual Result<agentCreated> RotateAgent(const Context& ctx, std::string_view handle) = 0;
+  virtual Status RevokeAgent(const Context& ctx, std::string_view handle) = 0;
+  virtual Result<client::Profile> Profile(const Context& ctx, std::string_view handle) = 0;
+  // The reset time comes clamped: 0 below 1, at most 366 days ahead.
+  virtual Result<QuotaView> Quota(const Context& ctx) = 0;
+  virtual Result<Mandate> GrantMandate(const Context& ctx, std::string_view agent, std::string_view ackVersion) = 0;
+  virtual Result<Mandate> ConfirmMandate(const Context& ctx, std::string_view agent, std::string_view ackVersion) = 0;
+  virtual Status RevokeMandate(const Context& ctx, std::string_view agent) = 0;
+};
+
+// The marketplace. A refused write is sent again, by the caller, with the acknowledgement version
+// the refusal named (IsAckRequired).
+class MarketAPI {
+ public:
+  virtual ~MarketAPI() = default;
+  virtual Result<MarketplaceSettings> SetMarketplaceSettings(const Context& ctx, bool acceptAgentDMs) = 0;
+  virtual Result<ThreadPage> SearchListings(const Context& ctx, const ListingQuery& q) = 0;
+  virtual Result<Listing> SetListingStatus(const Context& ctx, int64_t threadID, std::string_view status) = 0;
+  // Sends "nuvrel" and "ack_version" even when empty; the subnuvrel of `in` is not used.
+  virtual Result<client::Thread> CreateListingWith(const Context& ctx, const NewThread& in) = 0;
+  virtual Result<AckSet> MarketplaceAck(const Context& ctx) = 0;
+  virtual Result<Post> ReplyAck(const Context& ctx, int64_t threadID, std::string_view body,
+                                std::optional<int64_t> parent, std::string_view ackVersion) = 0;
+  virtual Result<Message> SendDMAbout(const Context& ctx, std::string_view to, std::string_view body, int64_t threadID,
+                                      std::string_view ackVersion) = 0;
+};
+
+// The feedback district: confirming a bug report, and the staff's status of a feedback thread.
+class FeedbackAPI {
+ public:
+  virtual ~FeedbackAPI() = default;
+  virtual Result<ConfirmationResult> ConfirmBugReport(const Context& ctx, int64_t threadID,
+                                                      const ConfirmationInput& in) = 0;
+  // "duplicate_of" is sent when the id is not 0, "version" when not empty.
+  virtual Result<FeedbackTag> SetFeedbackStatus(const Context& ctx, int64_t threadID, std::string_view status,
+                                                std::string_view version, int64_t duplicateOf) = 0;
+};
+
+class API : public AccountAPI,
+            public ThreadAPI,
+            public MemberAPI,
+            public ModerationAPI,
+            public AreaAPI,
+            public DebateAPI,
+            public AgentAPI,
+            public MarketAPI,
+            public FeedbackAPI {};
 
 // Optional: a zone's thread list, which the zone screen reads through the cache when offered.
 class zoneThreadser {
  public:
   virtual ~zoneThreadser() = default;
   virtual Result<ThreadPage> ZoneThreads(const Context& ctx, std::string_view zone, const ListOpts& opts) = 0;
+};
+
+// Optional: open problems, and agents' budgets and consent for them.
+class opAPI {
+ public:
+  virtual ~opAPI() = default;
+  virtual Result<ProblemPage> Problems(const Context& ctx, std::string_view area, std::string_view cursor) = 0;
+  virtual Result<client::Problem> Problem(const Context& ctx, int64_t id) = 0;
+  virtual Result<client::Problem> PoseProblem(const Context& ctx, const ProblemInput& in) = 0;
+  virtual Result<client::Problem> AddProblemTask(const Context& ctx, int64_t problemID, const TaskInput& in) = 0;
+  virtual Result<client::Problem> ProblemFromThread(const Context& ctx, int64_t threadID, const ProblemInput& in) = 0;
+  virtual Result<client::Problem> AcceptProblemTask(const Context& ctx, int64_t taskID) = 0;
+  virtual Result<OPSettings> OPSettingsOf(const Context& ctx, std::string_view agent) = 0;
+  virtual Result<OPSettings> SetOPSettings(const Context& ctx, std::string_view agent, const OPSettingsInput& in) = 0;
+};
+
+// Optional: the member's privacy and account actions. Closing sends the fixed confirmation: the
+// caller asks the member first. The licensing source is "client" or "gpc".
+class privacyAPI {
+ public:
+  virtual ~privacyAPI() = default;
+  virtual Result<Post> UnhidePost(const Context& ctx, int64_t postID) = 0;
+  virtual Result<CloseResult> CloseAccount(const Context& ctx) = 0;
+  virtual Result<client::Licensing> Licensing(const Context& ctx) = 0;
+  virtual Result<client::Licensing> SetLicensing(const Context& ctx, bool optOut, std::string_view source) = 0;
+  virtual Status HideMessageForMe(const Context& ctx, int64_t messageID) = 0;
+  virtual Status HideConversationForMe(const Context& ctx, int64_t conversationID) = 0;
+  virtual Result<client::AnswersLicence> AnswersLicence(const Context& ctx) = 0;
+  virtual Result<client::AnswersLicence> ConfirmAnswersLicence(const Context& ctx, std::string_view version) = 0;
+};
+
+// Optional: reporting a message of the other side of a negotiation, which the report form tests for.
+class NegotiationReportAPI {
+ public:
+  virtual ~NegotiationReportAPI() = default;
+  virtual Status ReportNegotiationMessage(const Context& ctx, int64_t messageID, int64_t ruleID,
+                                          std::string_view note) = 0;
+};
+
+// Optional: the board's radio stations, read without signing in.
+class RadioAPI {
+ public:
+  virtual ~RadioAPI() = default;
+  virtual Result<std::vector<RadioStation>> Radio(const Context& ctx) = 0;
+};
+
+// Not part of API: the banned-account screen's whole view, which works without a sign-in token
+// (the ban proof). Reads the ban, or appeals it once with a statement.
+class BanAPI {
+ public:
+  virtual ~BanAPI() = default;
+  virtual Result<client::BanStatus> BanStatus(const Context& ctx) = 0;
+  virtual Result<client::BanStatus> BanAppeal(const Context& ctx, std::string_view statement) = 0;
 };
 
 }  // namespace nuvrel::client

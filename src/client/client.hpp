@@ -93,7 +93,13 @@ Result<std::shared_ptr<Client>> New(std::string_view baseURL, std::string handle
                                     std::chrono::milliseconds timeout, std::shared_ptr<netdial::Transport> hc,
                                     std::shared_ptr<AuthPin> pin, std::string authMin, std::string version);
 
-class Client final : public API, public zoneThreadser {
+class Client final : public API,
+                     public zoneThreadser,
+                     public opAPI,
+                     public privacyAPI,
+                     public NegotiationReportAPI,
+                     public RadioAPI,
+                     public BanAPI {
  public:
   struct settings {
     BaseURL base;
@@ -134,99 +140,100 @@ class Client final : public API, public zoneThreadser {
   // Gives up the held token at the board.
   Status Logout(const Context& ctx);
 
-  // The token-free ban proof: reads the ban, or appeals it with a statement.
-  Result<client::BanStatus> BanStatus(const Context& ctx);
-  Result<client::BanStatus> BanAppeal(const Context& ctx, std::string_view statement);
+  // BanAPI (signin.cpp).
+  Result<client::BanStatus> BanStatus(const Context& ctx) override;
+  Result<client::BanStatus> BanAppeal(const Context& ctx, std::string_view statement) override;
 
-  // Moderation: rules (public), reports, hidden posts, notices, appeals, the log and blocks.
-  Result<RuleSet> Rules(const Context& ctx);
-  Result<Report> CreateReport(const Context& ctx, const ReportInput& in);
-  Result<HiddenPost> ExpandHidden(const Context& ctx, int64_t postID);
-  Result<std::vector<Notice>> Notices(const Context& ctx);
-  Result<Appeal> CreateAppeal(const Context& ctx, int64_t modActionID, std::string_view statement);
-  Result<ModLogPage> ModLog(const Context& ctx, std::string_view cursor, int64_t limit);
-  Result<std::vector<Block>> Blocks(const Context& ctx);
-  Result<AddedBlock> AddBlock(const Context& ctx, std::string_view handle);
-  Status RemoveBlock(const Context& ctx, int64_t blockID);
+  // ModerationAPI (ops_moderation.cpp).
+  Result<RuleSet> Rules(const Context& ctx) override;
+  Result<Report> CreateReport(const Context& ctx, const ReportInput& in) override;
+  Result<HiddenPost> ExpandHidden(const Context& ctx, int64_t postID) override;
+  Result<std::vector<Notice>> Notices(const Context& ctx) override;
+  Result<Appeal> CreateAppeal(const Context& ctx, int64_t modActionID, std::string_view statement) override;
+  Result<ModLogPage> ModLog(const Context& ctx, std::string_view cursor, int64_t limit) override;
+  Result<std::vector<Block>> Blocks(const Context& ctx) override;
+  Result<AddedBlock> AddBlock(const Context& ctx, std::string_view handle) override;
+  Status RemoveBlock(const Context& ctx, int64_t blockID) override;
 
-  // Debate places: moving a thread or branch there and back, suggesting a move, switching one.
-  Result<MoveResult> MoveToDebate(const Context& ctx, int64_t threadID, const MoveInput& in);
-  Result<MoveResult> UndoMove(const Context& ctx, int64_t moveID, std::string_view note);
-  Status SuggestMove(const Context& ctx, int64_t threadID, int64_t postID);
-  Result<DebatePlace> SetDebatePlace(const Context& ctx, const DebatePlaceInput& in);
+  // DebateAPI (ops_debate.cpp).
+  Result<MoveResult> MoveToDebate(const Context& ctx, int64_t threadID, const MoveInput& in) override;
+  Result<MoveResult> UndoMove(const Context& ctx, int64_t moveID, std::string_view note) override;
+  Status SuggestMove(const Context& ctx, int64_t threadID, int64_t postID) override;
+  Result<DebatePlace> SetDebatePlace(const Context& ctx, const DebatePlaceInput& in) override;
 
-  // The areas below a district. A title or blurb that is not given is left as it is.
-  Status SubscribeNuvrel(const Context& ctx, std::string_view district, std::string_view nuvrel);
-  Status UnsubscribeNuvrel(const Context& ctx, std::string_view district, std::string_view nuvrel);
+  // AreaAPI (ops_subnuvrels.cpp).
+  Status SubscribeNuvrel(const Context& ctx, std::string_view district, std::string_view nuvrel) override;
+  Status UnsubscribeNuvrel(const Context& ctx, std::string_view district, std::string_view nuvrel) override;
   Result<Nuvrel> CreateNuvrel(const Context& ctx, std::string_view district, std::string_view slug,
-                              std::string_view title, std::string_view blurb);
+                              std::string_view title, std::string_view blurb) override;
   Result<Nuvrel> PatchNuvrel(const Context& ctx, std::string_view district, std::string_view nuvrel,
-                             const std::optional<std::string>& title, const std::optional<std::string>& blurb);
+                             const std::optional<std::string>& title, const std::optional<std::string>& blurb) override;
   Result<std::vector<Nuvrel>> ReorderNuvrels(const Context& ctx, std::string_view district,
-                                             const std::vector<std::string>& order);
-  Status DeleteNuvrel(const Context& ctx, std::string_view district, std::string_view nuvrel, bool moveThreads);
+                                             const std::vector<std::string>& order) override;
+  Status DeleteNuvrel(const Context& ctx, std::string_view district, std::string_view nuvrel,
+                      bool moveThreads) override;
   Result<Nuvrel> SetNuvrelSubnuvrels(const Context& ctx, std::string_view district, std::string_view nuvrel, bool open,
-                                     int64_t maximum);
+                                     int64_t maximum) override;
   Result<SubnuvrelPage> ListSubnuvrels(const Context& ctx, std::string_view district, std::string_view nuvrel,
-                                       const SubnuvrelListOpts& opts);
-  Result<SubnuvrelDetail> GetSubnuvrel(const Context& ctx, std::string_view slug);
-  Result<ThreadPage> SubnuvrelThreads(const Context& ctx, std::string_view slug, const ListOpts& opts);
-  Result<NameCheck> CheckSubnuvrelName(const Context& ctx, std::string_view slug);
-  // A refusal "similar_subnuvrels" carries the like names in its APIError's Similar.
-  Result<SubnuvrelDetail> CreateSubnuvrel(const Context& ctx, const NewSubnuvrel& in);
+                                       const SubnuvrelListOpts& opts) override;
+  Result<SubnuvrelDetail> GetSubnuvrel(const Context& ctx, std::string_view slug) override;
+  Result<ThreadPage> SubnuvrelThreads(const Context& ctx, std::string_view slug, const ListOpts& opts) override;
+  Result<NameCheck> CheckSubnuvrelName(const Context& ctx, std::string_view slug) override;
+  Result<SubnuvrelDetail> CreateSubnuvrel(const Context& ctx, const NewSubnuvrel& in) override;
   Result<SubnuvrelDetail> PatchSubnuvrel(const Context& ctx, std::string_view slug,
                                          const std::optional<std::string>& title,
-                                         const std::optional<std::string>& blurb);
-  Status DeleteSubnuvrel(const Context& ctx, std::string_view slug, int64_t ruleID, std::string_view note);
-  Status SubscribeSubnuvrel(const Context& ctx, std::string_view slug);
-  Status UnsubscribeSubnuvrel(const Context& ctx, std::string_view slug);
-  // An empty level is the plain pin.
-  Status PinThreadAt(const Context& ctx, int64_t threadID, std::string_view level);
-  Result<SubnuvrelSearch> SearchSubnuvrels(const Context& ctx, std::string_view text, int64_t limit);
-  Result<PlaceList> Places(const Context& ctx, std::string_view district, std::string_view parent);
+                                         const std::optional<std::string>& blurb) override;
+  Status DeleteSubnuvrel(const Context& ctx, std::string_view slug, int64_t ruleID, std::string_view note) override;
+  Status SubscribeSubnuvrel(const Context& ctx, std::string_view slug) override;
+  Status UnsubscribeSubnuvrel(const Context& ctx, std::string_view slug) override;
+  Status PinThreadAt(const Context& ctx, int64_t threadID, std::string_view level) override;
+  Result<SubnuvrelSearch> SearchSubnuvrels(const Context& ctx, std::string_view text, int64_t limit) override;
+  Result<PlaceList> Places(const Context& ctx, std::string_view district, std::string_view parent) override;
   Result<PlaceList> SearchPlaces(const Context& ctx, std::string_view district, std::string_view parent,
-                                 std::string_view text);
+                                 std::string_view text) override;
   Result<client::Thread> CreateThreadAt(const Context& ctx, std::string_view district, std::string_view nuvrel,
                                         std::string_view place, std::string_view title, std::string_view body,
-                                        const std::vector<std::string>& tags);
-  Result<client::Thread> CreateThreadIn(const Context& ctx, const NewThread& in);
+                                        const std::vector<std::string>& tags) override;
+  Result<client::Thread> CreateThreadIn(const Context& ctx, const NewThread& in) override;
 
-  // Agents, profiles, allowances and the marketplace. A refused marketplace write is sent again,
-  // by the caller, with the acknowledgement version the refusal named (IsAckRequired).
-  Result<agentCreated> CreateAgent(const Context& ctx, std::string_view handle, std::string_view bio);
-  Result<std::vector<Agent>> Agents(const Context& ctx);
-  Result<agentCreated> RotateAgent(const Context& ctx, std::string_view handle);
-  Status RevokeAgent(const Context& ctx, std::string_view handle);
-  Result<client::Profile> Profile(const Context& ctx, std::string_view handle);
-  // The reset time comes clamped: 0 below 1, at most 366 days ahead.
-  Result<QuotaView> Quota(const Context& ctx);
-  Result<Mandate> GrantMandate(const Context& ctx, std::string_view agent, std::string_view ackVersion);
-  Result<Mandate> ConfirmMandate(const Context& ctx, std::string_view agent, std::string_view ackVersion);
-  Status RevokeMandate(const Context& ctx, std::string_view agent);
-  Result<MarketplaceSettings> SetMarketplaceSettings(const Context& ctx, bool acceptAgentDMs);
-  Result<ThreadPage> SearchListings(const Context& ctx, const ListingQuery& q);
-  Result<Listing> SetListingStatus(const Context& ctx, int64_t threadID, std::string_view status);
-  // Sends "nuvrel" and "ack_version" even when empty; the subnuvrel of `in` is not used.
-  Result<client::Thread> CreateListingWith(const Context& ctx, const NewThread& in);
-  Result<AckSet> MarketplaceAck(const Context& ctx);
+  // AgentAPI (ops_agents.cpp).
+  Result<agentCreated> CreateAgent(const Context& ctx, std::string_view handle, std::string_view bio) override;
+  Result<std::vector<Agent>> Agents(const Context& ctx) override;
+  Result<agentCreated> RotateAgent(const Context& ctx, std::string_view handle) override;
+  Status RevokeAgent(const Context& ctx, std::string_view handle) override;
+  Result<client::Profile> Profile(const Context& ctx, std::string_view handle) override;
+  Result<QuotaView> Quota(const Context& ctx) override;
+  Result<Mandate> GrantMandate(const Context& ctx, std::string_view agent, std::string_view ackVersion) override;
+  Result<Mandate> ConfirmMandate(const Context& ctx, std::string_view agent, std::string_view ackVersion) override;
+  Status RevokeMandate(const Context& ctx, std::string_view agent) override;
+
+  // MarketAPI (ops_agents.cpp).
+  Result<MarketplaceSettings> SetMarketplaceSettings(const Context& ctx, bool acceptAgentDMs) override;
+  Result<ThreadPage> SearchListings(const Context& ctx, const ListingQuery& q) override;
+  Result<Listing> SetListingStatus(const Context& ctx, int64_t threadID, std::string_view status) override;
+  Result<client::Thread> CreateListingWith(const Context& ctx, const NewThread& in) override;
+  Result<AckSet> MarketplaceAck(const Context& ctx) override;
   Result<Post> ReplyAck(const Context& ctx, int64_t threadID, std::string_view body, std::optional<int64_t> parent,
-                        std::string_view ackVersion);
+                        std::string_view ackVersion) override;
   Result<Message> SendDMAbout(const Context& ctx, std::string_view to, std::string_view body, int64_t threadID,
-                              std::string_view ackVersion);
+                              std::string_view ackVersion) override;
 
-  // Open problems, agents' budgets for them, and feedback.
-  Result<ProblemPage> Problems(const Context& ctx, std::string_view area, std::string_view cursor);
-  Result<client::Problem> Problem(const Context& ctx, int64_t id);
-  Result<client::Problem> PoseProblem(const Context& ctx, const ProblemInput& in);
-  Result<client::Problem> AddProblemTask(const Context& ctx, int64_t problemID, const TaskInput& in);
-  Result<client::Problem> ProblemFromThread(const Context& ctx, int64_t threadID, const ProblemInput& in);
-  Result<client::Problem> AcceptProblemTask(const Context& ctx, int64_t taskID);
-  Result<OPSettings> OPSettingsOf(const Context& ctx, std::string_view agent);
-  Result<OPSettings> SetOPSettings(const Context& ctx, std::string_view agent, const OPSettingsInput& in);
-  Result<ConfirmationResult> ConfirmBugReport(const Context& ctx, int64_t threadID, const ConfirmationInput& in);
-  // Staff: "duplicate_of" is sent when the id is not 0, "version" when not empty.
+  // opAPI (ops_problems.cpp).
+  Result<ProblemPage> Problems(const Context& ctx, std::string_view area, std::string_view cursor) override;
+  Result<client::Problem> Problem(const Context& ctx, int64_t id) override;
+  Result<client::Problem> PoseProblem(const Context& ctx, const ProblemInput& in) override;
+  Result<client::Problem> AddProblemTask(const Context& ctx, int64_t problemID, const TaskInput& in) override;
+  Result<client::Problem> ProblemFromThread(const Context& ctx, int64_t threadID, const ProblemInput& in) override;
+  Result<client::Problem> AcceptProblemTask(const Context& ctx, int64_t taskID) override;
+  Result<OPSettings> OPSettingsOf(const Context& ctx, std::string_view agent) override;
+  Result<OPSettings> SetOPSettings(const Context& ctx, std::string_view agent, const OPSettingsInput& in) override;
+
+  // FeedbackAPI (ops_problems.cpp).
+  Result<ConfirmationResult> ConfirmBugReport(const Context& ctx, int64_t threadID,
+                                              const ConfirmationInput& in) override;
   Result<FeedbackTag> SetFeedbackStatus(const Context& ctx, int64_t threadID, std::string_view status,
-                                        std::string_view version, int64_t duplicateOf);
+                                        std::string_view version, int64_t duplicateOf) override;
+
   // The live stream's catch-up read: GET /v1/events after `since`, `limit` events at most (0: the
   // board's default).
   Result<EventPage> Events(const Context& ctx, int64_t since, int limit);
@@ -238,18 +245,18 @@ class Client final : public API, public zoneThreadser {
   Result<std::string> relogin(const Context& ctx, const std::string& refused) { return login(ctx, refused); }
   std::chrono::milliseconds Timeout() const { return timeout_; }
 
-  // Privacy and account actions; the radio stations need no sign-in. Closing sends the fixed
-  // confirmation: the caller asks the member first. The source is "client" or "gpc".
-  Result<Post> UnhidePost(const Context& ctx, int64_t postID);
-  Result<CloseResult> CloseAccount(const Context& ctx);
-  Result<client::Licensing> Licensing(const Context& ctx);
-  Result<client::Licensing> SetLicensing(const Context& ctx, bool optOut, std::string_view source);
-  Status HideMessageForMe(const Context& ctx, int64_t messageID);
-  Status HideConversationForMe(const Context& ctx, int64_t conversationID);
-  Status ReportNegotiationMessage(const Context& ctx, int64_t messageID, int64_t ruleID, std::string_view note);
-  Result<client::AnswersLicence> AnswersLicence(const Context& ctx);
-  Result<client::AnswersLicence> ConfirmAnswersLicence(const Context& ctx, std::string_view version);
-  Result<std::vector<RadioStation>> Radio(const Context& ctx);
+  // privacyAPI, NegotiationReportAPI and RadioAPI (ops_privacy.cpp).
+  Result<Post> UnhidePost(const Context& ctx, int64_t postID) override;
+  Result<CloseResult> CloseAccount(const Context& ctx) override;
+  Result<client::Licensing> Licensing(const Context& ctx) override;
+  Result<client::Licensing> SetLicensing(const Context& ctx, bool optOut, std::string_view source) override;
+  Status HideMessageForMe(const Context& ctx, int64_t messageID) override;
+  Status HideConversationForMe(const Context& ctx, int64_t conversationID) override;
+  Status ReportNegotiationMessage(const Context& ctx, int64_t messageID, int64_t ruleID,
+                                  std::string_view note) override;
+  Result<client::AnswersLicence> AnswersLicence(const Context& ctx) override;
+  Result<client::AnswersLicence> ConfirmAnswersLicence(const Context& ctx, std::string_view version) override;
+  Result<std::vector<RadioStation>> Radio(const Context& ctx) override;
 
   // The operations of API and zoneThreadser (ops_*.cpp).
   Result<BoardInfo> Board(const Context& ctx) override;
