@@ -1,4 +1,5 @@
 // The board's answers the store keeps, each under its item name.
+#include <functional>
 #include <string>
 
 #include "cache/folder.hpp"
@@ -23,11 +24,12 @@ std::string keyed(std::string_view prefix, std::string_view a, std::string_view 
   return keyed(prefix, key);
 }
 
+// `matches`, when given, refuses an item that holds another object than the key's.
 template <class T>
-std::optional<Entry<T>> getIndexed(Cache& c, Cache::Indexed kind, int64_t id, bool (*matches)(const T&, int64_t)) {
+std::optional<Entry<T>> getIndexed(Cache& c, Cache::Indexed kind, std::string_view key,
+                                   const std::function<bool(const T&)>& matches = {}) {
   Entry<T> e;
-  auto at = c.readIndexed(kind, std::to_string(id), decodeInto(&e.Value),
-                          [&] { return matches == nullptr || matches(e.Value, id); });
+  auto at = c.readIndexed(kind, key, decodeInto(&e.Value), [&] { return !matches || matches(e.Value); });
   if (!at) return std::nullopt;
   e.SavedAt = *at;
   e.FromCache = true;
@@ -36,8 +38,9 @@ std::optional<Entry<T>> getIndexed(Cache& c, Cache::Indexed kind, int64_t id, bo
 
 }  // namespace
 
-using client::ActivityPage, client::BoardInfo, client::ConversationPage, client::District, client::Followed,
-    client::Message, client::Mute, client::RepliesPage, client::ThreadPage, client::Zone;
+using client::ActivityPage, client::Agent, client::BoardInfo, client::ConversationPage, client::District,
+    client::Followed, client::Message, client::ModLogPage, client::Mute, client::Notice, client::RadioStation,
+    client::RepliesPage, client::RuleSet, client::ThreadPage, client::Zone;
 
 std::optional<Entry<BoardInfo>> Cache::Board() { return get<BoardInfo>(*this, "board.json"); }
 Status Cache::PutBoard(const BoardInfo& v) { return put(*this, "board.json", v); }
@@ -68,6 +71,23 @@ std::optional<Entry<client::Subscriptions>> Cache::Subscriptions() {
   return get<client::Subscriptions>(*this, "subscriptions.json");
 }
 Status Cache::PutSubscriptions(const client::Subscriptions& v) { return put(*this, "subscriptions.json", v); }
+
+std::optional<Entry<std::vector<Agent>>> Cache::Agents() { return get<std::vector<Agent>>(*this, "agents.json"); }
+Status Cache::PutAgents(const std::vector<Agent>& v) { return put(*this, "agents.json", v); }
+
+std::optional<Entry<RuleSet>> Cache::Rules() { return get<RuleSet>(*this, "rules.json"); }
+Status Cache::PutRules(const RuleSet& v) { return put(*this, "rules.json", v); }
+
+std::optional<Entry<ModLogPage>> Cache::ModLog() { return get<ModLogPage>(*this, "mod-log.json"); }
+Status Cache::PutModLog(const ModLogPage& v) { return put(*this, "mod-log.json", v); }
+
+std::optional<Entry<std::vector<Notice>>> Cache::Notices() { return get<std::vector<Notice>>(*this, "notices.json"); }
+Status Cache::PutNotices(const std::vector<Notice>& v) { return put(*this, "notices.json", v); }
+
+std::optional<Entry<std::vector<RadioStation>>> Cache::Radio() {
+  return get<std::vector<RadioStation>>(*this, "radio.json");
+}
+Status Cache::PutRadio(const std::vector<RadioStation>& v) { return put(*this, "radio.json", v); }
 
 std::optional<Entry<std::vector<District>>> Cache::Districts(std::string_view zone) {
   return get<std::vector<District>>(*this, keyed("districts", zone));
@@ -108,21 +128,28 @@ Status Cache::PutZoneThreads(std::string_view zone, std::string_view sort, const
 }
 
 std::optional<Entry<client::Thread>> Cache::Thread(int64_t id) {
-  return getIndexed<client::Thread>(*this, Indexed::Threads, id,
-                                    [](const client::Thread& t, int64_t want) { return t.ID == want; });
+  return getIndexed<client::Thread>(*this, Indexed::Threads, std::to_string(id),
+                                    [id](const client::Thread& t) { return t.ID == id; });
 }
 Status Cache::PutThread(const client::Thread& thread) {
   return putIndexed(Indexed::Threads, std::to_string(thread.ID), client::json::Encode(thread));
 }
 
 std::optional<Entry<std::vector<Message>>> Cache::ConvMessages(int64_t id) {
-  return getIndexed<std::vector<Message>>(*this, Indexed::Convs, id, nullptr);
+  return getIndexed<std::vector<Message>>(*this, Indexed::Convs, std::to_string(id));
 }
 Status Cache::PutConvMessages(int64_t id, std::vector<Message> messages) {
   // The list runs oldest to newest: the newest stay.
   const auto bound = static_cast<size_t>(messageBound());
   if (messages.size() > bound) messages.erase(messages.begin(), messages.end() - static_cast<ptrdiff_t>(bound));
   return putIndexed(Indexed::Convs, std::to_string(id), client::json::Encode(messages));
+}
+
+std::optional<Entry<client::Profile>> Cache::Profile(std::string_view handle) {
+  return getIndexed<client::Profile>(*this, Indexed::Profiles, lowerHandle(handle));
+}
+Status Cache::PutProfile(std::string_view handle, const client::Profile& profile) {
+  return putIndexed(Indexed::Profiles, lowerHandle(handle), client::json::Encode(profile));
 }
 
 }  // namespace nuvrel::cache

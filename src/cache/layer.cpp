@@ -36,8 +36,9 @@ auto Layer::through(const Error& missing, const Context& ctx, Fetch&& fetch, Cac
       ctx, Cache.get(), [&] { return fetch(*g); }, cached, store);
 }
 
-using client::ActivityPage, client::BoardInfo, client::ConversationPage, client::District, client::Followed,
-    client::MessagePage, client::Mute, client::RepliesPage, client::ThreadPage, client::Zone;
+using client::ActivityPage, client::Agent, client::BoardInfo, client::ConversationPage, client::District,
+    client::Followed, client::MessagePage, client::ModLogPage, client::Mute, client::Notice, client::RadioStation,
+    client::RepliesPage, client::RuleSet, client::ThreadPage, client::Zone;
 using C = cache::Cache;
 
 Result<Entry<BoardInfo>> Layer::RefreshBoard(const Context& ctx) const {
@@ -103,6 +104,36 @@ Result<Entry<std::vector<Mute>>> Layer::RefreshMutes(const Context& ctx) const {
       [](C& c, const std::vector<Mute>& v) { return c.PutMutes(v); });
 }
 
+Result<Entry<std::vector<Agent>>> Layer::RefreshAgents(const Context& ctx) const {
+  return through<API4>(
+      ErrNoAgents, ctx, [&](API4& a) { return a.Agents(ctx); }, [](C& c) { return c.Agents(); },
+      [](C& c, const std::vector<Agent>& v) { return c.PutAgents(v); });
+}
+
+Result<Entry<client::Profile>> Layer::RefreshProfile(const Context& ctx, std::string_view handle) const {
+  return through<API4>(
+      ErrNoAgents, ctx, [&](API4& a) { return a.Profile(ctx, handle); }, [&](C& c) { return c.Profile(handle); },
+      [&](C& c, const client::Profile& v) { return c.PutProfile(handle, v); });
+}
+
+Result<Entry<RuleSet>> Layer::RefreshRules(const Context& ctx) const {
+  return through<API5>(
+      ErrNoModeration, ctx, [&](API5& a) { return a.Rules(ctx); }, [](C& c) { return c.Rules(); },
+      [](C& c, const RuleSet& v) { return c.PutRules(v); });
+}
+
+Result<Entry<ModLogPage>> Layer::RefreshModLog(const Context& ctx) const {
+  return through<API5>(
+      ErrNoModeration, ctx, [&](API5& a) { return a.ModLog(ctx, "", 0); }, [](C& c) { return c.ModLog(); },
+      [](C& c, const ModLogPage& v) { return c.PutModLog(v); });
+}
+
+Result<Entry<std::vector<Notice>>> Layer::RefreshNotices(const Context& ctx) const {
+  return through<API5>(
+      ErrNoModeration, ctx, [&](API5& a) { return a.Notices(ctx); }, [](C& c) { return c.Notices(); },
+      [](C& c, const std::vector<Notice>& v) { return c.PutNotices(v); });
+}
+
 Result<Entry<ThreadPage>> Layer::RefreshDiscover(const Context& ctx, std::string_view sort) const {
   return through<API6>(
       ErrNoSocialLists, ctx,
@@ -151,6 +182,12 @@ Result<Entry<RepliesPage>> Layer::RefreshReplies(const Context& ctx) const {
   return through<API9>(
       ErrNoReplies, ctx, [&](API9& a) { return a.Replies(ctx, "", 0); }, [](C& c) { return c.Replies(); },
       [](C& c, const RepliesPage& v) { return c.PutReplies(v); });
+}
+
+Result<Entry<std::vector<RadioStation>>> Layer::RefreshRadio(const Context& ctx) const {
+  return through<APIRadio>(
+      ErrNoRadio, ctx, [&](APIRadio& a) { return a.Radio(ctx); }, [](C& c) { return c.Radio(); },
+      [](C& c, const std::vector<RadioStation>& v) { return c.PutRadio(v); });
 }
 
 }  // namespace nuvrel::cache

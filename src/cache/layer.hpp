@@ -51,6 +51,23 @@ class API3 {
   virtual Result<std::vector<client::Mute>> Mutes(const Context& ctx) = 0;
 };
 
+// Agents and profiles.
+class API4 {
+ public:
+  virtual ~API4() = default;
+  virtual Result<std::vector<client::Agent>> Agents(const Context& ctx) = 0;
+  virtual Result<client::Profile> Profile(const Context& ctx, std::string_view handle) = 0;
+};
+
+// Moderation: the log, the member's notices and the rules.
+class API5 {
+ public:
+  virtual ~API5() = default;
+  virtual Result<client::ModLogPage> ModLog(const Context& ctx, std::string_view cursor, int64_t limit) = 0;
+  virtual Result<std::vector<client::Notice>> Notices(const Context& ctx) = 0;
+  virtual Result<client::RuleSet> Rules(const Context& ctx) = 0;
+};
+
 // The social lists.
 class API6 {
  public:
@@ -75,6 +92,13 @@ class API9 {
  public:
   virtual ~API9() = default;
   virtual Result<client::RepliesPage> Replies(const Context& ctx, std::string_view before, int64_t limit) = 0;
+};
+
+// The radio stations.
+class APIRadio {
+ public:
+  virtual ~APIRadio() = default;
+  virtual Result<std::vector<client::RadioStation>> Radio(const Context& ctx) = 0;
 };
 
 class Layer {
@@ -102,6 +126,12 @@ class Layer {
   // Keeps only the page's newest messages; offline, the kept messages come back with no next page.
   Result<Entry<client::MessagePage>> RefreshConvMessages(const Context& ctx, int64_t conversation) const;
   Result<Entry<std::vector<client::Mute>>> RefreshMutes(const Context& ctx) const;
+  Result<Entry<std::vector<client::Agent>>> RefreshAgents(const Context& ctx) const;
+  // Kept and read back under the handle given, not the one inside the answer.
+  Result<Entry<client::Profile>> RefreshProfile(const Context& ctx, std::string_view handle) const;
+  Result<Entry<client::RuleSet>> RefreshRules(const Context& ctx) const;
+  Result<Entry<client::ModLogPage>> RefreshModLog(const Context& ctx) const;
+  Result<Entry<std::vector<client::Notice>>> RefreshNotices(const Context& ctx) const;
   // Never asks the board to leave out subscribed threads.
   Result<Entry<client::ThreadPage>> RefreshDiscover(const Context& ctx, std::string_view sort) const;
   Result<Entry<client::ActivityPage>> RefreshActivity(const Context& ctx) const;
@@ -111,6 +141,7 @@ class Layer {
   Result<Entry<client::ThreadPage>> RefreshZoneThreads(const Context& ctx, std::string_view zone,
                                                        std::string_view sort) const;
   Result<Entry<client::RepliesPage>> RefreshReplies(const Context& ctx) const;
+  Result<Entry<std::vector<client::RadioStation>>> RefreshRadio(const Context& ctx) const;
 
  private:
   // Tests the client for the group (failing with `missing` when it lacks it), then runs the refresh

@@ -4,6 +4,7 @@
 
 namespace nuvrel::client {
 struct ActivityPage;
+struct Agent;
 struct BoardInfo;
 struct ConversationPage;
 struct DiscoverOpts;
@@ -12,8 +13,13 @@ struct Followed;
 struct ListOpts;
 struct Message;
 struct MessagePage;
+struct ModLogPage;
 struct Mute;
+struct Notice;
+struct Profile;
+struct RadioStation;
 struct RepliesPage;
+struct RuleSet;
 struct Subscriptions;
 struct Thread;
 struct ThreadPage;

@@ -93,6 +93,16 @@ class Cache {
   Status PutReplies(const client::RepliesPage& page);
   std::optional<Entry<client::Subscriptions>> Subscriptions();
   Status PutSubscriptions(const client::Subscriptions& subs);
+  std::optional<Entry<std::vector<client::Agent>>> Agents();
+  Status PutAgents(const std::vector<client::Agent>& agents);
+  std::optional<Entry<client::RuleSet>> Rules();
+  Status PutRules(const client::RuleSet& rules);
+  std::optional<Entry<client::ModLogPage>> ModLog();
+  Status PutModLog(const client::ModLogPage& page);
+  std::optional<Entry<std::vector<client::Notice>>> Notices();
+  Status PutNotices(const std::vector<client::Notice>& notices);
+  std::optional<Entry<std::vector<client::RadioStation>>> Radio();
+  Status PutRadio(const std::vector<client::RadioStation>& stations);
 
   // An empty zone keeps the list of every district, apart from each zone's.
   std::optional<Entry<std::vector<client::District>>> Districts(std::string_view zone);
@@ -115,6 +125,10 @@ class Cache {
   Status PutThread(const client::Thread& thread);
   std::optional<Entry<std::vector<client::Message>>> ConvMessages(int64_t id);
   Status PutConvMessages(int64_t id, std::vector<client::Message> messages);
+  // Profiles kept per handle, the most recently used fifty. The handle given is the key, whatever
+  // the profile says, and handles that differ only in case share one item.
+  std::optional<Entry<client::Profile>> Profile(std::string_view handle);
+  Status PutProfile(std::string_view handle, const client::Profile& profile);
 
   // The three kinds kept per object under a most-recently-used index with a cap.
   enum class Indexed { Threads, Convs, Profiles };

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <thread>
 
 #include "cache/fixture.hpp"
+#include "cache/folder.hpp"
 #include "cache/records.hpp"
 #include "cache/store.hpp"
 
@@ -14,6 +16,16 @@ using namespace testing;
 struct KeptTest : ::testing::Test {
   ScratchHome home;
   std::shared_ptr<Cache> c = Cache::Open((home.path / "root").string(), "https://b.example", "ann", 2).value();
+
+  // The data of an item as its envelope holds it.
+  std::string data(const std::string& name) {
+    std::string got = "(missing)";
+    c->GetJSON(name, [&](std::string& json) {
+      got = json;
+      return true;
+    });
+    return got;
+  }
 };
 
 TEST_F(KeptTest, ThreadComesBackWholeAndTheLeastRecentGoes) {
@@ -68,6 +80,47 @@ TEST_F(KeptTest, DataOfTheWrongShapeIsDeleted) {
   auto empty = c->Board();
   ASSERT_TRUE(empty);
   EXPECT_EQ(empty->Value, client::BoardInfo{});
+}
+
+TEST_F(KeptTest, AProfileIsKeptUnderTheHandleGivenWhateverItsCase) {
+  client::Profile p;
+  p.Handle = "someone-else";
+  p.Bio = "kept";
+  ASSERT_TRUE(c->PutProfile("Élan", p));
+  for (const char* handle : {"Élan", "élan", "ÉLAN"}) {
+    auto got = c->Profile(handle);
+    ASSERT_TRUE(got) << handle;
+    EXPECT_EQ(got->Value, p);
+    EXPECT_TRUE(got->FromCache);
+  }
+  EXPECT_FALSE(c->Profile("someone-else"));
+  p.Bio = "replaced";
+  ASSERT_TRUE(c->PutProfile("éLAN", p));
+  EXPECT_EQ(c->Profile("Élan")->Value.Bio, "replaced");
+  EXPECT_EQ(entries(c->Dir()),
+            (std::vector<std::string>{"profile-" + hashKey("élan") + ".json", "profiles-index.json"}));
+  EXPECT_EQ(data("profiles-index.json"), R"({"handles":["élan"]})");
+}
+
+// An empty list is kept as an empty array, never as null.
+TEST_F(KeptTest, EmptyListsAreWrittenAsArrays) {
+  struct Case {
+    std::string item;
+    std::function<Status()> put;
+    std::string data;
+  };
+  const Case cases[] = {
+      {"agents.json", [&] { return c->PutAgents({}); }, "[]"},
+      {"notices.json", [&] { return c->PutNotices({}); }, "[]"},
+      {"radio.json", [&] { return c->PutRadio({}); }, "[]"},
+      {"following.json", [&] { return c->PutFollowing({}); }, "[]"},
+      {"mod-log.json", [&] { return c->PutModLog({}); }, R"({"entries":[]})"},
+      {"rules.json", [&] { return c->PutRules({}); }, R"({"status":"","rules":[],"version":""})"},
+  };
+  for (const auto& tc : cases) {
+    ASSERT_TRUE(tc.put()) << tc.item;
+    EXPECT_EQ(data(tc.item), tc.data) << tc.item;
+  }
 }
 
 }  // namespace

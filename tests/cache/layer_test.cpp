@@ -38,7 +38,7 @@ client::Message message(int64_t id) {
 
 // The board as the layer sees it: canned answers, or one scripted failure for every call; each call
 // is recorded with its arguments.
-struct FakeAPI : API, API3, API6, API8, API9 {
+struct FakeAPI : API, API3, API4, API5, API6, API8, API9, APIRadio {
   std::function<Result<client::BoardInfo>()> board = [] { return sampleBoard("board"); };
   std::function<Result<client::Thread>(int64_t)> thread = [](int64_t id) { return sampleThread(id); };
   Error failWith;  // when set, every call but Board and Thread fails with it
@@ -48,6 +48,7 @@ struct FakeAPI : API, API3, API6, API8, API9 {
   std::vector<client::Zone> zones{zone("z1")};
   client::ThreadPage page = samplePage("next");
   client::MessagePage messages;
+  client::Profile profile;
 
   template <class T>
   Result<T> answer(std::string call, T value) {
@@ -85,6 +86,22 @@ struct FakeAPI : API, API3, API6, API8, API9 {
   }
   Result<std::vector<client::Mute>> Mutes(const Context&) override {
     return answer("Mutes", std::vector<client::Mute>{});
+  }
+  Result<std::vector<client::Agent>> Agents(const Context&) override {
+    return answer("Agents", std::vector<client::Agent>{});
+  }
+  Result<client::Profile> Profile(const Context&, std::string_view handle) override {
+    return answer("Profile " + std::string(handle), profile);
+  }
+  Result<client::ModLogPage> ModLog(const Context&, std::string_view cursor, int64_t limit) override {
+    return answer("ModLog " + std::string(cursor) + std::to_string(limit), client::ModLogPage{});
+  }
+  Result<std::vector<client::Notice>> Notices(const Context&) override {
+    return answer("Notices", std::vector<client::Notice>{});
+  }
+  Result<client::RuleSet> Rules(const Context&) override { return answer("Rules", client::RuleSet{}); }
+  Result<std::vector<client::RadioStation>> Radio(const Context&) override {
+    return answer("Radio", std::vector<client::RadioStation>{});
   }
   Result<client::ThreadPage> Discover(const Context&, const client::DiscoverOpts& o) override {
     lastDiscover = o;
@@ -283,10 +300,11 @@ TEST_F(LayerTest, ListsAskForTheFirstPageByTheirSortAndKeepItUnderIt) {
 
   for (auto* op : {+[](const Layer& l) { return bool(l.RefreshConversations(bg)); },
                    +[](const Layer& l) { return bool(l.RefreshActivity(bg)); },
-                   +[](const Layer& l) { return bool(l.RefreshReplies(bg)); }}) {
+                   +[](const Layer& l) { return bool(l.RefreshReplies(bg)); },
+                   +[](const Layer& l) { return bool(l.RefreshModLog(bg)); }}) {
     EXPECT_TRUE(op(layer));
   }
-  EXPECT_THAT(api->calls, ::testing::IsSupersetOf({"Conversations 0", "FollowActivity 0", "Replies 0"}));
+  EXPECT_THAT(api->calls, ::testing::IsSupersetOf({"Conversations 0", "FollowActivity 0", "Replies 0", "ModLog 0"}));
 }
 
 TEST_F(LayerTest, ASecondAnswerReplacesTheFirst) {
@@ -297,6 +315,65 @@ TEST_F(LayerTest, ASecondAnswerReplacesTheFirst) {
   api->zones.clear();
   ASSERT_TRUE(layer.RefreshZones(bg));  // an empty answer is kept too
   EXPECT_TRUE(c->Zones()->Value.empty());
+}
+
+TEST_F(LayerTest, AProfileIsKeptUnderTheHandleAskedForInAnyCase) {
+  api->profile.Handle = "someone-else";
+  ASSERT_TRUE(layer.RefreshProfile(bg, "MIRA"));
+  EXPECT_EQ(api->calls.back(), "Profile MIRA");  // the board is asked as the caller spelled it
+  api->failWith = netError();
+  auto kept = layer.RefreshProfile(bg, "mira");
+  ASSERT_TRUE(kept);
+  EXPECT_EQ(kept->Value.Handle, "someone-else");
+  EXPECT_TRUE(kept->Offline);
+  EXPECT_FALSE(layer.RefreshProfile(bg, "someone-else"));
+}
+
+// The operations without keys, each with the one item it keeps.
+struct Keyless {
+  std::string item;
+  std::function<bool(const Layer&)> refresh;
+  std::function<std::optional<SavedTime>(Cache&)> kept;
+};
+
+template <class Refresh, class Get>
+Keyless keyless(std::string item, Refresh refresh, Get get) {
+  return {std::move(item), [refresh](const Layer& l) { return bool((l.*refresh)(bg)); },
+          [get](Cache& c) -> std::optional<SavedTime> {
+            auto e = (c.*get)();
+            if (!e) return std::nullopt;
+            return e->SavedAt;
+          }};
+}
+
+TEST(LayerKeyless, EachKeepsExactlyOneAnswerAndTheSecondReplacesTheFirst) {
+  ScratchHome home;
+  const Keyless rows[] = {
+      keyless("board.json", &Layer::RefreshBoard, &Cache::Board),
+      keyless("zones.json", &Layer::RefreshZones, &Cache::Zones),
+      keyless("agents.json", &Layer::RefreshAgents, &Cache::Agents),
+      keyless("conversations.json", &Layer::RefreshConversations, &Cache::Conversations),
+      keyless("following.json", &Layer::RefreshFollowing, &Cache::Following),
+      keyless("activity.json", &Layer::RefreshActivity, &Cache::Activity),
+      keyless("mod-log.json", &Layer::RefreshModLog, &Cache::ModLog),
+      keyless("mutes.json", &Layer::RefreshMutes, &Cache::Mutes),
+      keyless("notices.json", &Layer::RefreshNotices, &Cache::Notices),
+      keyless("radio.json", &Layer::RefreshRadio, &Cache::Radio),
+      keyless("replies.json", &Layer::RefreshReplies, &Cache::Replies),
+      keyless("rules.json", &Layer::RefreshRules, &Cache::Rules),
+      keyless("subscriptions.json", &Layer::RefreshSubscriptions, &Cache::Subscriptions),
+  };
+  for (const auto& row : rows) {
+    auto c = Cache::New(home.path / row.item, 0).value();
+    SavedTime now{milliseconds(1700000000000)};
+    c->SetClock([&now] { return now; });
+    const Layer layer{c, std::make_shared<FakeAPI>()};
+    ASSERT_TRUE(row.refresh(layer)) << row.item;
+    now += milliseconds(5);
+    ASSERT_TRUE(row.refresh(layer)) << row.item;
+    EXPECT_EQ(entries(c->Dir()), std::vector<std::string>{row.item});
+    EXPECT_EQ(row.kept(*c), now) << row.item;
+  }
 }
 
 TEST_F(LayerTest, ConversationKeepsItsNewestHundredAndOfflineOffersNoNextPage) {
@@ -324,6 +401,9 @@ TEST(LayerGroups, AMissingGroupFailsWithItsErrorAndAsksNothing) {
   auto api = std::make_shared<BaseOnlyAPI>();
   Layer layer{c, api};
   ASSERT_TRUE(c->PutZoneThreads("arts", "", samplePage("kept")));
+  client::RadioStation station;
+  station.Name = "kept";
+  ASSERT_TRUE(c->PutRadio({station}));
   struct Case {
     std::function<Error()> call;
     const Error* want;
@@ -333,6 +413,12 @@ TEST(LayerGroups, AMissingGroupFailsWithItsErrorAndAsksNothing) {
       {[&] { return err(layer.RefreshConversations(bg)); }, &ErrNoDirectMessages},
       {[&] { return err(layer.RefreshConvMessages(bg, 1)); }, &ErrNoDirectMessages},
       {[&] { return err(layer.RefreshMutes(bg)); }, &ErrNoDirectMessages},
+      {[&] { return err(layer.RefreshAgents(bg)); }, &ErrNoAgents},
+      {[&] { return err(layer.RefreshProfile(bg, "mira")); }, &ErrNoAgents},
+      {[&] { return err(layer.RefreshRules(bg)); }, &ErrNoModeration},
+      {[&] { return err(layer.RefreshModLog(bg)); }, &ErrNoModeration},
+      {[&] { return err(layer.RefreshNotices(bg)); }, &ErrNoModeration},
+      {[&] { return err(layer.RefreshRadio(bg)); }, &ErrNoRadio},
       {[&] { return err(layer.RefreshDiscover(bg, "")); }, &ErrNoSocialLists},
       {[&] { return err(layer.RefreshActivity(bg)); }, &ErrNoSocialLists},
       {[&] { return err(layer.RefreshFollowing(bg)); }, &ErrNoSocialLists},
