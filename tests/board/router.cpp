@@ -1,5 +1,6 @@
 #include "board/router.hpp"
 
+#include <algorithm>
 #include <charconv>
 
 namespace nuvrel::testboard {
@@ -117,6 +118,12 @@ bool Call::Bool(std::string_view key, bool fallback) {
 void Router::Add(std::string method, std::string pattern, Access access, RouteFn fn) {
   std::vector<std::string> segments;
   for (auto seg : splitPath(pattern)) segments.emplace_back(seg);
+  const auto sameSegment = [](const std::string& a, const std::string& b) { return isParam(a) ? isParam(b) : a == b; };
+  for (const auto& route : routes_) {
+    if (route.method == method && std::ranges::equal(route.segments, segments, sameSegment)) {
+      throw std::logic_error("route registered twice: " + method + " " + pattern);
+    }
+  }
   routes_.push_back({std::move(method), std::move(segments), access, std::move(fn)});
 }
 

@@ -62,6 +62,8 @@ using RouteFn = std::function<Answer(Call&)>;
 class Router {
  public:
   // pattern: "/v1/auth/challenge", with "{name}" for one path segment ("/v1/me/keys/{id}").
+  // A second handler for a method and pattern already taken would never run: it throws
+  // std::logic_error (parameter names do not matter: {id} and {slug} are the same segment).
   void Add(std::string method, std::string pattern, Access access, RouteFn fn);
   Answer Dispatch(const Request& req, State& state) const;
 

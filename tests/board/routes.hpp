@@ -11,7 +11,7 @@ void AddBoardRoutes(Router& r);       // routes_board.cpp: the board document an
 void AddAccountRoutes(Router& r);     // routes_account.cpp: register, link, me, keys, invites, terms
 void AddModerationRoutes(Router& r);  // routes_moderation.cpp: rules, reports, notices, appeals, log, blocks
 void AddDebateRoutes(Router& r);
-void AddAreaRoutes(Router& r);     // routes_areas.cpp: nuvrels, subnuvrels, places, new threads
+void AddAreaRoutes(Router& r);     // routes_areas.cpp: nuvrels, subnuvrels, places
 void AddAgentRoutes(Router& r);    // routes_agents.cpp: agents, profiles, quota, marketplace
 void AddPrivacyRoutes(Router& r);  // routes_privacy.cpp: licensing, closing, hiding, radio
 void AddProblemRoutes(Router& r);  // routes_problems.cpp: open problems, confirmations, feedback      //
@@ -33,8 +33,6 @@ inline void AddAllRoutes(Router& r) {
   AddProblemRoutes(r);
   AddLiveRoutes(r);  // live_hub.cpp: the live WebSocket and the catch-up read
   AddPrivacyRoutes(r);
-  // After the canned families: their answers for starting threads, replies, pins and new
-  // conversations still stand in for these routes.
   AddDirectoryRoutes(r);
   AddThreadRoutes(r);
   AddMessageRoutes(r);

@@ -1,6 +1,7 @@
-// Agents, profiles, allowances and the marketplace; canned answers. A mandate or a listing reply
-// without an acknowledgement version is refused as the board refuses it.
+// Agents, profiles, allowances and the marketplace; canned answers. A mandate without the
+// acknowledgement version in force is refused as the board refuses it.
 #include "board/routes.hpp"
+#include "board/routes_content.hpp"
 
 namespace nuvrel::testboard {
 
@@ -18,15 +19,8 @@ json agent(const std::string& handle) {
           {"quota", {{"class", "agent"}, {"counters", nullptr}}}};
 }
 
-void requireAck(Call& c, const char* kind) {
-  if (c.Body().value("ack_version", std::string()).empty()) {
-    throw Refusal(400, "marketplace_ack_required", "agree to the marketplace terms first",
-                  {{"ack_kind", kind}, {"ack_version", "3"}, {"ack_text", "Trade fairly."}, {"ack_agree", "I agree"}});
-  }
-}
-
 Answer mandate(Call& c) {
-  requireAck(c, "mandate");
+  RequireAck(c, "mandate");
   return JsonAnswer(200, {{"id", 5},
                           {"agent", c.Param("handle")},
                           {"granted_at", c.state.NowMs()},
@@ -78,17 +72,8 @@ void AddAgentRoutes(Router& r) {
     return JsonAnswer(200, {{"status", c.Str("status")}, {"expires_at", 0}});
   });
   r.Add("GET", "/v1/marketplace/ack", Access::Member, [](Call&) {
-    const json text = {{"kind", "listing"}, {"text", "Trade fairly."}, {"agree", "I agree"}, {"version", "3"}};
+    const json text = {{"kind", "listing"}, {"text", kAckText}, {"agree", kAckAgree}, {"version", kAckVersion}};
     return JsonAnswer(200, {{"status", "live"}, {"listing", text}, {"reply", text}, {"mandate", text}});
-  });
-  r.Add("POST", "/v1/threads/{id}/posts", Access::Member, [](Call& c) {
-    requireAck(c, "reply");
-    return JsonAnswer(
-        201,
-        {{"id", c.state.NextId()}, {"author", c.me->handle}, {"body", c.Str("body")}, {"created_at", c.state.NowMs()}});
-  });
-  r.Add("POST", "/v1/dms", Access::Member, [](Call& c) {
-    return JsonAnswer(201, {{"id", c.state.NextId()}, {"body", c.Str("body")}, {"created_at", c.state.NowMs()}});
   });
 }
 

@@ -1,5 +1,6 @@
-// Nuvrels, subnuvrels, the place tree and starting threads in an area. Starting a subnuvrel is
-// refused while like names exist unless the request confirms them; the rest is canned.
+// Nuvrels, subnuvrels and the place tree of a district. Starting a subnuvrel is refused while
+// like names exist unless the request confirms them; the rest is canned. Threads started in any
+// of these areas are kept by routes_threads.cpp.
 #include "board/routes.hpp"
 
 namespace nuvrel::testboard {
@@ -43,16 +44,6 @@ Answer places(Call& c) {
   return JsonAnswer(200, list);
 }
 
-Answer createThread(Call& c) {
-  const auto& b = c.Body();
-  return JsonAnswer(201, {{"id", c.state.NextId()},
-                          {"district", c.Param("district")},
-                          {"title", b.value("title", std::string())},
-                          {"author", c.me->handle},
-                          {"created_at", c.state.NowMs()},
-                          {"posts", json::array()}});
-}
-
 }  // namespace
 
 void AddAreaRoutes(Router& r) {
@@ -75,7 +66,6 @@ void AddAreaRoutes(Router& r) {
     return JsonAnswer(200, {{"nuvrels", out}});
   });
   r.Add("GET", "/v1/districts/{district}/places", Access::Member, places);
-  r.Add("POST", "/v1/districts/{district}/threads", Access::Member, createThread);
 
   const std::string s = "/v1/subnuvrels/{slug}";
   r.Add("GET", "/v1/subnuvrels/check", Access::Member, [](Call& c) {
@@ -92,7 +82,6 @@ void AddAreaRoutes(Router& r) {
   r.Add("GET", s + "/threads", Access::Member, [](Call&) { return JsonAnswer(200, {{"threads", json::array()}}); });
   r.Add("POST", s + "/subscribe", Access::Member, [](Call&) { return NoContent(); });
   r.Add("DELETE", s + "/subscribe", Access::Member, [](Call&) { return NoContent(); });
-  r.Add("POST", "/v1/threads/{id}/pin", Access::Member, [](Call&) { return NoContent(); });
 }
 
 }  // namespace nuvrel::testboard

@@ -99,6 +99,14 @@ std::string Excerpt(const std::string& text) {
   return text.substr(0, cut);
 }
 
+void RequireAck(Call& c, const char* kind) {
+  if (c.OptStr("ack_version") == kAckVersion) return;
+  throw Refusal(400, "marketplace_ack_required", "agree to the marketplace terms first",
+                {{"ack_kind", kind}, {"ack_version", kAckVersion}, {"ack_text", kAckText}, {"ack_agree", kAckAgree}});
+}
+
+bool IsMarketplace(const client::ThreadSummary& t) { return t.Listing || (t.Nuvrel && t.Nuvrel->Marketplace); }
+
 Page PageOf(const Call& c, std::size_t total) {
   auto number = [&](const char* key, std::int64_t fallback) {
     const auto v = c.Query(key);

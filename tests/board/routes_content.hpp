@@ -1,5 +1,5 @@
-// What the content routes share (routes_areas.cpp, routes_threads.cpp, routes_messages.cpp,
-// routes_social.cpp): look-ups that refuse with 404, the member's view of a thread, paging, and
+// What the content routes share (routes_threads.cpp, routes_messages.cpp, routes_social.cpp,
+// routes_agents.cpp): look-ups that refuse with 404, the member's view of a thread, paging, and
 // answers written through the client's JSON mapping.
 #pragma once
 
@@ -42,6 +42,14 @@ client::ActivityThreadRef ThreadRef(const client::Thread& t);
 std::int64_t UnreadReplies(const State& s, const Account& me);
 // At most 140 bytes of the text, cut on a character boundary.
 std::string Excerpt(const std::string& text);
+
+// The marketplace acknowledgement in force: its version, its text and the words of agreement.
+inline constexpr std::string_view kAckVersion = "3", kAckText = "Trade fairly.", kAckAgree = "I agree";
+// Refuses a marketplace write whose "ack_version" is not the one in force, with the `kind` of
+// acknowledgement ("listing", "reply" or "mandate") for the member to agree to.
+void RequireAck(Call& c, const char* kind);
+// A listing, or any thread of a marketplace nuvrel: answering it is a marketplace write.
+bool IsMarketplace(const client::ThreadSummary& t);
 
 // One page of a list of `total` items: "cursor" is the offset, "limit" the size (25 when unset,
 // at most the board's max_page_limit); next is "" on the last page.

@@ -90,10 +90,14 @@ Answer messages(Call& c) {
   return RecordAnswer(200, page);
 }
 
-// Starts the conversation with that handle, or continues the one there is.
+// Starts the conversation with that handle, or continues the one there is. A message about a
+// listing ("re_thread") needs the marketplace acknowledgement.
 Answer sendDM(Call& c) {
   const Account& to = FindMember(c.state, c.Str("to"));
   if (to.id == c.me->id) throw Refusal(400, "bad_request", "you cannot message yourself");
+  if (const auto re = c.Body().find("re_thread"); re != c.Body().end() && !re->is_null()) {
+    if (IsMarketplace(FindThread(c.state, IntField(c, "re_thread")))) RequireAck(c, "reply");
+  }
   auto& all = c.state.content.conversations;
   auto it = std::ranges::find_if(
       all, [&](const auto& kv) { return memberOf(kv.second, to.id) && memberOf(kv.second, c.me->id); });

@@ -1,5 +1,6 @@
 // Reading a thread, starting one, replying, editing and taking down posts, boosts and pins.
 #include <algorithm>
+#include <optional>
 
 #include "board/routes.hpp"
 #include "board/routes_content.hpp"
@@ -38,21 +39,55 @@ client::Thread threadView(const Call& c, const client::Thread& t) {
 
 Answer thread(Call& c) { return RecordAnswer(200, threadView(c, FindThread(c.state, c.ParamID("id")))); }
 
-Answer createThread(Call& c) {
-  client::District& d = FindDistrict(c.state, c.Param("district"));
+std::vector<std::string> tagsOf(Call& c) {
   const json& tags = c.Body().contains("tags") ? c.Body()["tags"] : json();
   if (!tags.is_array()) throw Refusal(400, "bad_request", "tags must be a list");
-  client::Thread t;
-  t.Title = text(c, "title", "title_max");
+  std::vector<std::string> out;
   for (const auto& tag : tags) {
     if (!tag.is_string()) throw Refusal(400, "bad_request", "a tag is text");
-    t.Tags.push_back(tag.get<std::string>());
+    out.push_back(tag.get<std::string>());
   }
-  if (const auto nuvrel = c.OptStr("nuvrel")) {
+  return out;
+}
+
+// A text member that is missing or empty is not set.
+std::optional<std::string> optText(Call& c, std::string_view key) {
+  auto v = c.OptStr(key);
+  return v && !v->empty() ? v : std::nullopt;
+}
+
+// The listing part of a new thread: the one sent, or an empty one in a marketplace nuvrel.
+std::optional<client::Listing> listingOf(Call& c, const client::Thread& t) {
+  client::Listing l;
+  l.Status = "available";
+  const auto it = c.Body().find("listing");
+  if (it == c.Body().end() || it->is_null()) return IsMarketplace(t) ? std::optional(l) : std::nullopt;
+  auto in = client::json::Decode<client::ListingInput>(it->dump());
+  if (!in) throw Refusal(400, "bad_request", "listing: " + in.error().text());
+  l.Price = in->Price;
+  l.Condition = in->Condition;
+  l.ExpiresAt = in->ExpiresAt;
+  l.Photos = in->Photos;
+  return l;
+}
+
+// The general form of starting a thread: in a district, optionally in one of its nuvrels, a
+// subnuvrel and a place. A listing needs the marketplace acknowledgement.
+Answer createThread(Call& c) {
+  client::District& d = FindDistrict(c.state, c.Param("district"));
+  client::Thread t;
+  t.Title = text(c, "title", "title_max");
+  t.Tags = tagsOf(c);
+  if (const auto nuvrel = optText(c, "nuvrel")) {
     const auto n = std::ranges::find(d.Nuvrels, *nuvrel, &client::Nuvrel::Slug);
     if (n == d.Nuvrels.end()) throw Refusal(404, "not_found", "no such nuvrel");
     t.Nuvrel = client::NuvrelRef{n->Slug, n->Title, n->Marketplace};
   }
+  // Subnuvrels and places are canned (routes_areas.cpp): the thread names them by their slug and path.
+  if (const auto sub = optText(c, "subnuvrel")) t.Subnuvrel = client::SubnuvrelRef{.Slug = *sub, .Title = *sub};
+  if (const auto place = optText(c, "place")) t.Place = client::PlaceRef{.Path = *place, .Title = *place, .Trail = {}};
+  t.Listing = listingOf(c, t);
+  if (IsMarketplace(t)) RequireAck(c, "listing");
   client::Post first = newPost(c, text(c, "body", "body_max"));
   t.ID = c.state.NextId();
   t.District = d.Slug;
@@ -64,17 +99,19 @@ Answer createThread(Call& c) {
   return RecordAnswer(201, threadView(c, it->second));
 }
 
+// A missing, null or 0 parent answers the thread itself. Answering a listing needs the
+// marketplace acknowledgement.
 Answer reply(Call& c) {
   client::Thread& t = FindThread(c.state, c.ParamID("id"));
-  const json& body = c.Body();
-  if (!body.contains("parent_post")) throw Refusal(400, "bad_request", "parent_post is required (null for the thread)");
+  if (IsMarketplace(t)) RequireAck(c, "reply");
   client::Post p = newPost(c, text(c, "body", "body_max"));
-  if (!body["parent_post"].is_null()) {
-    const std::int64_t parent = IntField(c, "parent_post");
-    if (std::ranges::find(t.Posts, parent, &client::Post::ID) == t.Posts.end()) {
+  const auto parent = c.Body().find("parent_post");
+  const std::int64_t id = parent == c.Body().end() || parent->is_null() ? 0 : IntField(c, "parent_post");
+  if (id != 0) {
+    if (std::ranges::find(t.Posts, id, &client::Post::ID) == t.Posts.end()) {
       throw Refusal(400, "invalid_parent", "the parent post is not in this thread");
     }
-    p.ParentPost = parent;
+    p.ParentPost = id;
   }
   t.LastActivity = p.CreatedAt;
   t.Posts.push_back(p);
@@ -111,7 +148,8 @@ RouteFn boost(bool on) {
   };
 }
 
-// Staff and the district's steward pin.
+// Staff and the district's steward pin; a pin may name its level ("subnuvrel"), and no body is
+// the plain pin.
 RouteFn pin(bool on) {
   return [on](Call& c) {
     client::Thread& t = FindThread(c.state, c.ParamID("id"));
@@ -119,6 +157,7 @@ RouteFn pin(bool on) {
       throw Refusal(403, "forbidden", "only staff and the steward pin threads");
     }
     t.Pinned = on;
+    t.PinLevel = on && !c.req.body.empty() ? c.OptStr("level").value_or("") : "";
     return NoContent();
   };
 }

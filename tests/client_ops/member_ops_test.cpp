@@ -114,7 +114,6 @@ TEST_F(OpsTest, FailuresGiveNoRecord) {
 
 // Two members talk and answer each other; each side sees its unread counts move.
 TEST_F(OpsTest, MessagesAndRepliesBetweenTwoMembers) {
-  GTEST_SKIP() << "the canned reply route of the marketplace family stands in for the stateful one";
   auto teoKey = *keystore::GenerateEphemeral();
   ASSERT_TRUE(board->AddDevice("teo", teoKey->PublicBase64()));
   auto teo = clientFor("teo", teoKey);

@@ -69,18 +69,24 @@ TEST_F(OpsTest, ThreadOperationsSendTheirRequests) {
        "POST", "/v1/districts/programming/threads", "",
        Doc{{"title", "T"}, {"body", "B"}, {"tags", none}, {"nuvrel", "cpp"}}},
       {"Reply to the thread", [](Client& c, const Context& x) { return done(c.Reply(x, 2, "R", std::nullopt)); },
-       "POST", "/v1/threads/2/posts", "", Doc{{"body", "R"}, {"parent_post", nullptr}}, false},
+       "POST", "/v1/threads/2/posts", "", Doc{{"body", "R"}, {"parent_post", nullptr}}},
       {"Reply to a post, agents may answer",
        [](Client& c, const Context& x) { return done(c.Reply(WithAgentsMayAnswer(x), 2, "R", 3)); }, "POST",
-       "/v1/threads/2/posts", "", Doc{{"body", "R"}, {"parent_post", 3}, {"agents_may_answer", true}}, false},
+       "/v1/threads/2/posts", "", Doc{{"body", "R"}, {"parent_post", 3}, {"agents_may_answer", true}}},
       // The seeded post is older than the edit window.
       {"EditPost", [](Client& c, const Context& x) { return done(c.EditPost(x, 3, "E")); }, "PATCH", "/v1/posts/3", "",
        Doc{{"body", "E"}}, false},
       {"DeletePost", [](Client& c, const Context& x) { return c.DeletePost(x, 3); }, "POST", "/v1/posts/3/hide", ""},
       {"Boost", [](Client& c, const Context& x) { return c.Boost(x, 2); }, "POST", "/v1/threads/2/boost", ""},
       {"Unboost", [](Client& c, const Context& x) { return c.Unboost(x, 2); }, "DELETE", "/v1/threads/2/boost", ""},
-      {"PinThread", [](Client& c, const Context& x) { return c.PinThread(x, 2); }, "POST", "/v1/threads/2/pin", ""},
-      // Only staff and the steward unpin.
+      // Only staff and the steward pin and unpin.
+      {"PinThread",
+       [](Client& c, const Context& x) { return c.PinThread(x, 2); },
+       "POST",
+       "/v1/threads/2/pin",
+       "",
+       {},
+       false},
       {"UnpinThread",
        [](Client& c, const Context& x) { return c.UnpinThread(x, 2); },
        "DELETE",
@@ -92,7 +98,6 @@ TEST_F(OpsTest, ThreadOperationsSendTheirRequests) {
 }
 
 TEST_F(OpsTest, WritingAndReadingAThread) {
-  GTEST_SKIP() << "the canned reply route of the marketplace family stands in for the stateful one";
   auto made = mira->CreateThreadInNuvrel(ctx, "programming", "cpp", "Modules yet?", "Anyone using them?", {"cpp"});
   ASSERT_TRUE(made) << made.error().text();
   ASSERT_EQ(made->Posts.size(), 1u);

@@ -35,15 +35,16 @@ TEST_F(Agents, Requests) {
              "/v1/marketplace/listings?currency=EUR&min_price=0", "");
   ExpectSent([&] { return c.SetListingStatus(ctx, 7, "sold"); }, "PUT", "/v1/threads/7/listing/status",
              R"({"status":"sold"})");
-  ExpectSent([&] { return c.CreateListingWith(ctx, {.District = "tech", .Title = "T", .Body = "B"}); }, "POST",
-             "/v1/districts/tech/threads", R"({"title":"T","body":"B","tags":[],"nuvrel":"","ack_version":""})");
+  ExpectSent([&] { return c.CreateListingWith(ctx, {.District = "programming", .Title = "T", .Body = "B"}); }, "POST",
+             "/v1/districts/programming/threads", R"({"title":"T","body":"B","tags":[],"nuvrel":"","ack_version":""})");
   ExpectSent([&] { return c.MarketplaceAck(ctx); }, "GET", "/v1/marketplace/ack", "");
-  ExpectSent([&] { return c.ReplyAck(ctx, 7, "hi", std::nullopt, "3"); }, "POST", "/v1/threads/7/posts",
+  // The seeded thread 2 is no listing: the board takes these without an acknowledgement too.
+  ExpectSent([&] { return c.ReplyAck(ctx, 2, "hi", std::nullopt, "3"); }, "POST", "/v1/threads/2/posts",
              R"({"body":"hi","ack_version":"3"})");
-  ExpectSent([&] { return c.ReplyAck(ctx, 7, "hi", 0, "3"); }, "POST", "/v1/threads/7/posts",
+  ExpectSent([&] { return c.ReplyAck(ctx, 2, "hi", 0, "3"); }, "POST", "/v1/threads/2/posts",
              R"({"body":"hi","ack_version":"3","parent_post":0})");
-  ExpectSent([&] { return c.SendDMAbout(ctx, "bob", "hi", 7, ""); }, "POST", "/v1/dms",
-             R"({"to":"bob","body":"hi","re_thread":7})");
+  ExpectSent([&] { return c.SendDMAbout(ctx, "bob", "hi", 2, ""); }, "POST", "/v1/dms",
+             R"({"to":"bob","body":"hi","re_thread":2})");
 }
 
 TEST_F(Agents, Answers) {
@@ -63,19 +64,53 @@ TEST_F(Agents, Answers) {
   EXPECT_EQ(quota->Counters.at("posts").Remaining, 9);
 }
 
-// A marketplace write without an acknowledgement is refused with the acknowledgement to show; sent
-// again with its version, it goes through.
+// A marketplace write without the acknowledgement is refused with the acknowledgement to show;
+// sent again with its version, it goes through and the board keeps it.
 TEST_F(Agents, AcknowledgementFlow) {
-  auto refused = client->ReplyAck(ctx, 7, "hi", std::nullopt, "");
+  auto askedFor = [](const Error& err, std::string_view kind) {
+    const auto* api = errors::as<APIError>(err);
+    EXPECT_TRUE(IsAckRequired(err)) << err.text();
+    EXPECT_EQ(api != nullptr ? api->AckKind : "", kind);
+    EXPECT_EQ(api != nullptr ? api->AckAgree : "", "I agree");
+    return api != nullptr ? api->AckVersion : "";
+  };
+  NewThread bike{.District = "programming",
+                 .Nuvrel = "market",
+                 .Title = "Bike",
+                 .Body = "Barely used.",
+                 .Listing = ListingInput{.Condition = "used"}};
+  auto listing = client->CreateListingWith(ctx, bike);
+  ASSERT_FALSE(listing);
+  bike.AckVersion = askedFor(listing.error(), "listing");
+  listing = client->CreateListingWith(ctx, bike);
+  ASSERT_TRUE(listing) << listing.error().text();
+  ASSERT_TRUE(listing->Listing);
+  EXPECT_EQ(listing->Listing->Condition, "used");
+  EXPECT_TRUE(listing->Nuvrel->Marketplace);
+
+  // A buyer answers the listing and writes to its seller.
+  auto buyer = SignedIn("cy");
+  ASSERT_NE(buyer, nullptr);
+  auto refused = buyer->ReplyAck(ctx, listing->ID, "Still for sale?", std::nullopt, "");
   ASSERT_FALSE(refused);
-  EXPECT_TRUE(IsAckRequired(refused.error()));
-  const auto* api = errors::as<APIError>(refused.error());
-  ASSERT_NE(api, nullptr);
-  EXPECT_EQ(api->AckKind, "reply");
-  EXPECT_EQ(api->AckAgree, "I agree");
-  auto sent = client->ReplyAck(ctx, 7, "hi", std::nullopt, api->AckVersion);
+  const std::string version = askedFor(refused.error(), "reply");
+  auto sent = buyer->ReplyAck(ctx, listing->ID, "Still for sale?", std::nullopt, version);
   ASSERT_TRUE(sent) << sent.error().text();
-  EXPECT_EQ(sent->Body, "hi");
+  EXPECT_EQ(sent->Body, "Still for sale?");
+  auto dm = buyer->SendDMAbout(ctx, "ana", "Can I see it?", listing->ID, "");
+  ASSERT_FALSE(dm);
+  askedFor(dm.error(), "reply");
+  dm = buyer->SendDMAbout(ctx, "ana", "Can I see it?", listing->ID, version);
+  ASSERT_TRUE(dm) << dm.error().text();
+
+  auto read = client->Thread(ctx, listing->ID);
+  ASSERT_TRUE(read) << read.error().text();
+  ASSERT_EQ(read->Posts.size(), 2u);
+  EXPECT_EQ(read->Posts[1].ID, sent->ID);
+  auto messages = client->DMMessages(ctx, dm->ConversationID, "", 0);
+  ASSERT_TRUE(messages) << messages.error().text();
+  ASSERT_EQ(messages->Messages.size(), 1u);
+  EXPECT_EQ(messages->Messages[0].Body, "Can I see it?");
 
   auto mandate = client->GrantMandate(ctx, "ana.bot", "");
   ASSERT_FALSE(mandate);

@@ -48,8 +48,11 @@ TEST_F(Areas, SubnuvrelAndPlaceRequests) {
              "/v1/subnuvrels/rust?note=spam&rule_id=2", "");
   ExpectSent([&] { return c.SubscribeSubnuvrel(ctx, "rust"); }, "POST", "/v1/subnuvrels/rust/subscribe", "");
   ExpectSent([&] { return c.UnsubscribeSubnuvrel(ctx, "rust"); }, "DELETE", "/v1/subnuvrels/rust/subscribe", "");
-  ExpectSent([&] { return c.PinThreadAt(ctx, 7, ""); }, "POST", "/v1/threads/7/pin", "");
-  ExpectSent([&] { return c.PinThreadAt(ctx, 7, "subnuvrel"); }, "POST", "/v1/threads/7/pin",
+  // Staff pin the seeded thread 2.
+  auto staff = SignedIn("staffer", "sysop");
+  ASSERT_NE(staff, nullptr);
+  ExpectSent([&] { return staff->PinThreadAt(ctx, 2, ""); }, "POST", "/v1/threads/2/pin", "");
+  ExpectSent([&] { return staff->PinThreadAt(ctx, 2, "subnuvrel"); }, "POST", "/v1/threads/2/pin",
              R"({"level":"subnuvrel"})");
   ExpectSent([&] { return c.SearchSubnuvrels(ctx, "ru", 0); }, "GET", "/v1/subnuvrels?q=ru", "");
   ExpectSent([&] { return c.Places(ctx, "eu", ""); }, "GET", "/v1/districts/eu/places", "");
@@ -59,14 +62,14 @@ TEST_F(Areas, SubnuvrelAndPlaceRequests) {
 
 TEST_F(Areas, StartingThreads) {
   auto& c = *client;
-  ExpectSent([&] { return c.CreateThreadIn(ctx, {.District = "tech", .Title = "T", .Body = "B"}); }, "POST",
-             "/v1/districts/tech/threads", R"({"title":"T","body":"B","tags":[]})");
-  ExpectSent([&] { return c.CreateThreadAt(ctx, "tech", "", "", "T", "B", {}); }, "POST", "/v1/districts/tech/threads",
-             R"({"title":"T","body":"B","tags":[],"nuvrel":""})");
+  ExpectSent([&] { return c.CreateThreadIn(ctx, {.District = "programming", .Title = "T", .Body = "B"}); }, "POST",
+             "/v1/districts/programming/threads", R"({"title":"T","body":"B","tags":[]})");
+  ExpectSent([&] { return c.CreateThreadAt(ctx, "programming", "", "", "T", "B", {}); }, "POST",
+             "/v1/districts/programming/threads", R"({"title":"T","body":"B","tags":[],"nuvrel":""})");
   const Context marked = WithAgentsMayAnswer(WithConnected(ctx));
   ExpectSent(
       [&] {
-        return c.CreateThreadIn(marked, {.District = "tech",
+        return c.CreateThreadIn(marked, {.District = "programming",
                                          .Nuvrel = "market",
                                          .Subnuvrel = "bikes",
                                          .Place = "/eu",
@@ -76,9 +79,20 @@ TEST_F(Areas, StartingThreads) {
                                          .AckVersion = "3",
                                          .Listing = ListingInput{.Condition = "used"}});
       },
-      "POST", "/v1/districts/tech/threads",
+      "POST", "/v1/districts/programming/threads",
       R"({"title":"T","body":"B","tags":["sale"],"nuvrel":"market","subnuvrel":"bikes","place":"/eu",)"
       R"("ack_version":"3","listing":{"condition":"used"},"connected":true,"agents_may_answer":true})");
+
+  // The board keeps the thread with its areas and listing.
+  auto listed = c.DistrictThreads(ctx, "programming", {.Subnuvrel = "bikes"});
+  ASSERT_TRUE(listed) << listed.error().text();
+  ASSERT_EQ(listed->Threads.size(), 1u);
+  const ThreadSummary& t = listed->Threads[0];
+  EXPECT_EQ(t.Nuvrel->Slug, "market");
+  EXPECT_EQ(t.Place->Path, "/eu");
+  ASSERT_TRUE(t.Listing);
+  EXPECT_EQ(t.Listing->Condition, "used");
+  EXPECT_EQ(t.Tags, std::vector<std::string>{"sale"});
 }
 
 // A subnuvrel named like others is refused with their names; sent again confirming, it is made.

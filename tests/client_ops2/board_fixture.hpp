@@ -1,4 +1,5 @@
-// A client signed in as "ana" at a loopback test board, and the board's record of what it sent.
+// A client signed in as "ana" at a loopback test board (seeded with its content fixture), and the
+// board's record of what it sent.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -19,15 +20,22 @@ class BoardTest : public ::testing::Test {
     auto b = testboard::Board::Start();
     ASSERT_TRUE(b) << b.error().text();
     board = std::move(*b);
-    auto key = keystore::GenerateEphemeral();
-    ASSERT_TRUE(key) << key.error().text();
-    ASSERT_TRUE(board->AddAccount({.handle = "ana", .publicKeys = {(*key)->PublicBase64()}}));
+    client = SignedIn("ana");
+    ASSERT_NE(client, nullptr);
     ASSERT_TRUE(board->AddAccount({.handle = "bob"}));
-    auto c = New(board->URL(), "ana", *key, std::chrono::seconds(10), netdial::SharedTransport(), nullptr, "", "");
-    ASSERT_TRUE(c) << c.error().text();
-    client = std::move(*c);
-    ASSERT_TRUE(client->Login(ctx));
     board->ClearLog();
+  }
+
+  // A new account with that role, and a client signed in as it; nullptr after a failed check.
+  std::shared_ptr<Client> SignedIn(const std::string& handle, const std::string& role = "") {
+    auto key = keystore::GenerateEphemeral();
+    EXPECT_TRUE(key) << key.error().text();
+    if (!key) return nullptr;
+    EXPECT_TRUE(board->AddAccount({.handle = handle, .publicKeys = {(*key)->PublicBase64()}, .role = role}));
+    auto c = New(board->URL(), handle, *key, std::chrono::seconds(10), netdial::SharedTransport(), nullptr, "", "");
+    EXPECT_TRUE(c) << c.error().text();
+    if (!c || !(*c)->Login(ctx)) return nullptr;
+    return *c;
   }
 
   // The one request the last operation sent.
