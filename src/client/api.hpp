@@ -291,4 +291,27 @@ class BanAPI {
   virtual Result<client::BanStatus> BanAppeal(const Context& ctx, std::string_view statement) = 0;
 };
 
+// Optional: negotiations about marketplace listings; a client without them means the board offers
+// none. A start refused for want of the marketplace acknowledgement (IsAckRequired) is sent again
+// by the caller with the version the refusal names.
+class NegotiationAPI {
+ public:
+  virtual ~NegotiationAPI() = default;
+  virtual Result<client::Negotiation> StartNegotiation(const Context& ctx, int64_t listingThreadID,
+                                                       const NegotiationInput& in, std::string_view ackVersion) = 0;
+  // listingThreadID 0: every listing; status and cursor "" leave them to the board.
+  virtual Result<NegotiationPage> Negotiations(const Context& ctx, int64_t listingThreadID, std::string_view status,
+                                               std::string_view cursor) = 0;
+  virtual Result<client::Negotiation> Negotiation(const Context& ctx, int64_t negotiationID) = 0;
+  virtual Result<client::Negotiation> SendNegotiation(const Context& ctx, int64_t negotiationID,
+                                                      const NegotiationInput& in) = 0;
+  virtual Result<client::Negotiation> WithdrawNegotiation(const Context& ctx, int64_t negotiationID,
+                                                          std::string_view note) = 0;
+  // ready false takes the mark back. A mark is not acceptance and binds nobody.
+  virtual Result<client::Negotiation> MarkNegotiationReady(const Context& ctx, int64_t negotiationID, int64_t offerID,
+                                                           bool ready) = 0;
+};
+// The name the screens know the family by.
+using negotiator = NegotiationAPI;
+
 }  // namespace nuvrel::client

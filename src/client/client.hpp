@@ -99,7 +99,8 @@ class Client final : public API,
                      public privacyAPI,
                      public NegotiationReportAPI,
                      public RadioAPI,
-                     public BanAPI {
+                     public BanAPI,
+                     public NegotiationAPI {
  public:
   struct settings {
     BaseURL base;
@@ -320,6 +321,19 @@ class Client final : public API,
   Result<ThreadPage> Discover(const Context& ctx, const DiscoverOpts& opts) override;
   Result<Subscriptions> MySubscriptions(const Context& ctx) override;
   Result<ThreadPage> ZoneThreads(const Context& ctx, std::string_view zone, const ListOpts& opts) override;
+
+  // Negotiations about listings (NegotiationAPI, ops_negotiations.cpp).
+  Result<client::Negotiation> StartNegotiation(const Context& ctx, int64_t listingThreadID, const NegotiationInput& in,
+                                               std::string_view ackVersion) override;
+  Result<NegotiationPage> Negotiations(const Context& ctx, int64_t listingThreadID, std::string_view status,
+                                       std::string_view cursor) override;
+  Result<client::Negotiation> Negotiation(const Context& ctx, int64_t negotiationID) override;
+  Result<client::Negotiation> SendNegotiation(const Context& ctx, int64_t negotiationID,
+                                              const NegotiationInput& in) override;
+  Result<client::Negotiation> WithdrawNegotiation(const Context& ctx, int64_t negotiationID,
+                                                  std::string_view note) override;
+  Result<client::Negotiation> MarkNegotiationReady(const Context& ctx, int64_t negotiationID, int64_t offerID,
+                                                   bool ready) override;
 
   std::string Handle() const;
   // Replaces the handle after a registration or a device link.

@@ -7,6 +7,7 @@
 #include "client/records_debate.hpp"
 #include "client/records_messages.hpp"
 #include "client/records_moderation.hpp"
+#include "client/records_negotiations.hpp"
 #include "client/records_privacy.hpp"
 #include "client/records_problems.hpp"
 #include "client/records_social.hpp"

@@ -22,6 +22,9 @@ void AddThreadRoutes(Router& r);     // routes_threads.cpp: threads, posts, boos
 void AddMessageRoutes(Router& r);    // routes_messages.cpp: direct messages, read state, presence
 void AddSocialRoutes(Router& r);     // routes_social.cpp: mutes, replies, follows, subscriptions
 
+// routes_negotiations.cpp: negotiations about listings, kept per board
+void AddNegotiationRoutes(Router& r);
+
 inline void AddAllRoutes(Router& r) {
   AddAuthRoutes(r);
   AddBoardRoutes(r);
@@ -33,6 +36,7 @@ inline void AddAllRoutes(Router& r) {
   AddProblemRoutes(r);
   AddLiveRoutes(r);  // live_hub.cpp: the live WebSocket and the catch-up read
   AddPrivacyRoutes(r);
+  AddNegotiationRoutes(r);
   AddDirectoryRoutes(r);
   AddThreadRoutes(r);
   AddMessageRoutes(r);
