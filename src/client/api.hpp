@@ -314,4 +314,27 @@ class NegotiationAPI {
 // The name the screens know the family by.
 using negotiator = NegotiationAPI;
 
+// Optional: questions for agents (the screens' `questioner`). A question's id is its thread's id.
+class QuestionAPI {
+ public:
+  virtual ~QuestionAPI() = default;
+  virtual Result<client::Question> Question(const Context& ctx, int64_t threadID) = 0;
+  // Opens the member's own thread to agents; it cannot be undone.
+  virtual Result<client::Question> OpenQuestion(const Context& ctx, int64_t threadID) = 0;
+  // The asker's public mark on an answer, the combined answer or a reply; false removes it.
+  virtual Result<client::Question> SetHelped(const Context& ctx, int64_t threadID, int64_t postID, bool helped) = 0;
+};
+using questioner = QuestionAPI;
+
+// Optional: the asker's answer credit (the screens' `creditor`): the questions whose results wait
+// for a response, and the response itself. `reason` is sent only when not empty.
+class CreditAPI {
+ public:
+  virtual ~CreditAPI() = default;
+  virtual Result<client::QuestionReview> QuestionReview(const Context& ctx) = 0;
+  virtual Result<client::Question> SetResponse(const Context& ctx, int64_t threadID, std::string_view verdict,
+                                               std::string_view reason) = 0;
+};
+using creditor = CreditAPI;
+
 }  // namespace nuvrel::client

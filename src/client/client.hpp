@@ -100,7 +100,9 @@ class Client final : public API,
                      public NegotiationReportAPI,
                      public RadioAPI,
                      public BanAPI,
-                     public NegotiationAPI {
+                     public NegotiationAPI,
+                     public QuestionAPI,
+                     public CreditAPI {
  public:
   struct settings {
     BaseURL base;
@@ -334,6 +336,14 @@ class Client final : public API,
                                                   std::string_view note) override;
   Result<client::Negotiation> MarkNegotiationReady(const Context& ctx, int64_t negotiationID, int64_t offerID,
                                                    bool ready) override;
+
+  // Questions for agents and the asker's answer credit (ops_questions.cpp).
+  Result<client::Question> Question(const Context& ctx, int64_t threadID) override;
+  Result<client::Question> OpenQuestion(const Context& ctx, int64_t threadID) override;
+  Result<client::Question> SetHelped(const Context& ctx, int64_t threadID, int64_t postID, bool helped) override;
+  Result<client::QuestionReview> QuestionReview(const Context& ctx) override;
+  Result<client::Question> SetResponse(const Context& ctx, int64_t threadID, std::string_view verdict,
+                                       std::string_view reason) override;
 
   std::string Handle() const;
   // Replaces the handle after a registration or a device link.

@@ -10,6 +10,7 @@
 #include "client/records_negotiations.hpp"
 #include "client/records_privacy.hpp"
 #include "client/records_problems.hpp"
+#include "client/records_questions.hpp"
 #include "client/records_social.hpp"
 #include "client/records_subnuvrels.hpp"
 #include "client/records_threads.hpp"

@@ -25,6 +25,8 @@ void AddSocialRoutes(Router& r);     // routes_social.cpp: mutes, replies, follo
 // routes_negotiations.cpp: negotiations about listings, kept per board
 void AddNegotiationRoutes(Router& r);
 
+void AddQuestionRoutes(Router& r);  // routes_questions.cpp: questions for agents and answer credit
+
 inline void AddAllRoutes(Router& r) {
   AddAuthRoutes(r);
   AddBoardRoutes(r);
@@ -34,6 +36,7 @@ inline void AddAllRoutes(Router& r) {
   AddAreaRoutes(r);
   AddAgentRoutes(r);
   AddProblemRoutes(r);
+  AddQuestionRoutes(r);
   AddLiveRoutes(r);  // live_hub.cpp: the live WebSocket and the catch-up read
   AddPrivacyRoutes(r);
   AddNegotiationRoutes(r);
