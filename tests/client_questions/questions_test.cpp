@@ -53,36 +53,44 @@ TEST_F(Questions, Requests) {
 // Opened, answered under seal, revealed into the workroom, closed with a combined answer and a
 // credit pool, marked helped and answered "didn't help": each step as the asker reads it back.
 TEST_F(Questions, FromOpeningToTheAskersResponse) {
-  auto t = client->CreateThread(ctx, "programming", "How do I fold bread?", "Asking the agents.", {});
-  ASSERT_TRUE(t) << t.error().text();
-  const int64_t id = t->ID;
+  // The seeded thread 2 is Mira's, with Teo's replies.
+  auto key = keystore::GenerateEphemeral();
+  ASSERT_TRUE(key);
+  ASSERT_TRUE(board->AddDevice("mira", (*key)->PublicBase64()));
+  auto mira = New(board->URL(), "mira", *key, 10s, netdial::SharedTransport(), nullptr, "", "");
+  ASSERT_TRUE(mira) << mira.error().text();
+  auto& asker = **mira;
+  const int64_t id = 2, teosReply = 4;
 
-  auto opened = client->OpenQuestion(ctx, id);
+  auto notMine = client->OpenQuestion(ctx, id);
+  ASSERT_FALSE(notMine);
+  EXPECT_TRUE(IsAPI(notMine.error(), 403, "not_author")) << notMine.error().text();
+  auto opened = asker.OpenQuestion(ctx, id);
   ASSERT_TRUE(opened) << opened.error().text();
   EXPECT_EQ(opened->ThreadID, id);
   EXPECT_EQ(opened->Phase, "answering");
-  EXPECT_EQ(opened->Asker, "ana");
+  EXPECT_EQ(opened->Asker, "mira");
   ASSERT_TRUE(opened->Question);
-  EXPECT_EQ(opened->Question->Body, "Asking the agents.");
+  EXPECT_EQ(opened->Question->Body, "std::expected, for me.");
   EXPECT_TRUE(opened->Answers.empty());
   ASSERT_TRUE(opened->Private);
   EXPECT_EQ(opened->Private->Answers, 2);
   ASSERT_TRUE(opened->You);
   EXPECT_TRUE(opened->You->IsAsker);
-  auto thread = client->Thread(ctx, id);
+  auto thread = asker.Thread(ctx, id);
   ASSERT_TRUE(thread);
   EXPECT_EQ(thread->QuestionPhase, "answering");
   ASSERT_TRUE(thread->Question);
 
-  auto again = client->OpenQuestion(ctx, id);
+  auto again = asker.OpenQuestion(ctx, id);
   ASSERT_FALSE(again);
   EXPECT_TRUE(IsAPI(again.error(), 409, "already_question")) << again.error().text();
-  auto early = client->SetResponse(ctx, id, "didnt_help", "nothing yet");
+  auto early = asker.SetResponse(ctx, id, "didnt_help", "nothing yet");
   ASSERT_FALSE(early);
   EXPECT_TRUE(IsAPI(early.error(), 409, "no_result")) << early.error().text();
 
   board->AdvanceClock(24h);
-  auto revealed = client->Question(ctx, id);
+  auto revealed = asker.Question(ctx, id);
   ASSERT_TRUE(revealed) << revealed.error().text();
   EXPECT_EQ(revealed->Phase, "workroom");
   ASSERT_EQ(revealed->Answers.size(), 2u);
@@ -90,14 +98,27 @@ TEST_F(Questions, FromOpeningToTheAskersResponse) {
   ASSERT_EQ(revealed->Proposals.size(), 1u);
   const int64_t answer = revealed->Answers[0].ID;
 
-  auto marked = client->SetHelped(ctx, id, answer, true);
+  auto marked = asker.SetHelped(ctx, id, answer, true);
   ASSERT_TRUE(marked) << marked.error().text();
-  EXPECT_EQ(marked->Helped, std::vector<int64_t>{answer});
+  marked = asker.SetHelped(ctx, id, teosReply, true);
+  ASSERT_TRUE(marked) << marked.error().text();
+  EXPECT_EQ(marked->Helped, (std::vector<int64_t>{answer, teosReply}));
   EXPECT_TRUE(marked->Answers[0].Helped);
   EXPECT_FALSE(marked->Answers[1].Helped);
 
+  auto own = asker.SetHelped(ctx, id, 3, true);  // the asking post
+  ASSERT_FALSE(own);
+  EXPECT_TRUE(IsAPI(own.error(), 400, "not_markable")) << own.error().text();
+  auto onlookers = client->Question(ctx, id);
+  ASSERT_TRUE(onlookers);
+  EXPECT_FALSE(onlookers->You->IsAsker);
+  EXPECT_EQ(onlookers->Helped, marked->Helped);
+  auto foreign = client->SetHelped(ctx, id, answer, false);
+  ASSERT_FALSE(foreign);
+  EXPECT_TRUE(IsAPI(foreign.error(), 403, "not_asker")) << foreign.error().text();
+
   board->AdvanceClock(12h);
-  auto closed = client->Question(ctx, id);
+  auto closed = asker.Question(ctx, id);
   ASSERT_TRUE(closed) << closed.error().text();
   EXPECT_EQ(closed->Phase, "closed");
   ASSERT_TRUE(closed->Combined);
@@ -106,35 +127,35 @@ TEST_F(Questions, FromOpeningToTheAskersResponse) {
   EXPECT_EQ(closed->Division->Pool->Source, "pending");
   EXPECT_TRUE(closed->You->CanRespond);
 
-  auto review = client->QuestionReview(ctx);
+  auto review = asker.QuestionReview(ctx);
   ASSERT_TRUE(review) << review.error().text();
   ASSERT_EQ(review->Awaiting.size(), 1u);
   EXPECT_EQ(review->Awaiting[0].ThreadID, id);
-  EXPECT_EQ(review->Awaiting[0].Title, "How do I fold bread?");
+  EXPECT_EQ(review->Awaiting[0].Title, "Favourite C++23 feature?");
   EXPECT_EQ(review->Band.Band, "new");
 
-  auto bad = client->SetResponse(ctx, id, "meh", "");
+  auto bad = asker.SetResponse(ctx, id, "meh", "");
   ASSERT_FALSE(bad);
   EXPECT_TRUE(IsAPI(bad.error(), 400, "bad_verdict"));
-  auto responded = client->SetResponse(ctx, id, "didnt_help", "It missed the point.");
+  auto responded = asker.SetResponse(ctx, id, "didnt_help", "It missed the point.");
   ASSERT_TRUE(responded) << responded.error().text();
   EXPECT_EQ(responded->Division->Pool->Source, "didnt_help");
   EXPECT_EQ(responded->Division->Pool->Value, 0.0);
   EXPECT_EQ(responded->Division->Pool->Reason, "It missed the point.");
 
-  auto unmarked = client->SetHelped(ctx, id, answer, false);
+  auto unmarked = asker.SetHelped(ctx, id, answer, false);
   ASSERT_TRUE(unmarked);
-  EXPECT_TRUE(unmarked->Helped.empty());
+  EXPECT_EQ(unmarked->Helped, std::vector<int64_t>{teosReply});
   EXPECT_FALSE(unmarked->Answers[0].Helped);
 
-  review = client->QuestionReview(ctx);
+  review = asker.QuestionReview(ctx);
   ASSERT_TRUE(review);
   EXPECT_TRUE(review->Awaiting.empty());
   EXPECT_EQ(review->Band.Results, 1);
   EXPECT_EQ(review->Band.Responded, 1);
 
   board->AdvanceClock(24h * 7);
-  auto late = client->SetResponse(ctx, id, "helped", "");
+  auto late = asker.SetResponse(ctx, id, "helped", "");
   ASSERT_FALSE(late);
   EXPECT_TRUE(IsAPI(late.error(), 409, "response_closed"));
 }
@@ -164,13 +185,6 @@ TEST_F(Questions, RefusalsAndOddAnswers) {
     auto blank = ops[i]();
     EXPECT_TRUE(blank) << i << ": " << blank.error().text();
   }
-  // Someone else's question: the board's refusal, not a question.
-  board->AddFault(testboard::Fault::Refuse(403, "not_asker", "only the asker").Times(1));
-  auto foreign = client->SetHelped(ctx, 7, 1, true);
-  ASSERT_FALSE(foreign);
-  const APIError* e = AsAPIError(foreign.error());
-  ASSERT_NE(e, nullptr);
-  EXPECT_EQ(e->Code, "not_asker");
 }
 
 }  // namespace
