@@ -1,6 +1,8 @@
 // The WebSocket sessions of the board's live stream (the third file that includes Beast): a request
 // the routes accepted as an upgrade is handed here with its stream.
 #include <deque>
+#include <functional>
+#include <mutex>
 
 #include <boost/asio/ssl/stream.hpp>
 #include <boost/beast/websocket/ssl.hpp>
@@ -63,9 +65,25 @@ class liveSession final : public LiveSocket, public std::enable_shared_from_this
     std::string reason;
   };
 
-  template <class Fn>
-  void post(Fn fn) {
-    asio::post(ws_.get_executor(), [self = this->shared_from_this(), fn = std::move(fn)]() mutable { fn(*self); });
+  // Runs calls on the connection's thread in the order they were made, whatever thread made them. A
+  // plain post would not keep it: an io_context of one thread holds a post made inside a running
+  // handler (the hello, queued when the accept completes) back until that handler returns, behind a
+  // post another thread made meanwhile (an event emitted the moment the socket was registered).
+  void post(std::function<void(liveSession&)> fn) {
+    {
+      std::lock_guard lock(inboxMu_);
+      inbox_.push_back(std::move(fn));
+    }
+    asio::post(ws_.get_executor(), [self = this->shared_from_this()] { self->runInbox(); });
+  }
+
+  void runInbox() {
+    std::deque<std::function<void(liveSession&)>> calls;
+    {
+      std::lock_guard lock(inboxMu_);
+      calls.swap(inbox_);
+    }
+    for (auto& fn : calls) fn(*this);
   }
 
   tcp::socket& socket() { return beast::get_lowest_layer(ws_); }
@@ -130,6 +148,8 @@ class liveSession final : public LiveSocket, public std::enable_shared_from_this
   bool writing_ = false;
   bool silent_ = false;
   bool done_ = false;
+  std::mutex inboxMu_;
+  std::deque<std::function<void(liveSession&)>> inbox_;
 };
 
 }  // namespace
