@@ -102,7 +102,8 @@ class Client final : public API,
                      public BanAPI,
                      public NegotiationAPI,
                      public QuestionAPI,
-                     public CreditAPI {
+                     public CreditAPI,
+                     public StaffAPI {
  public:
   struct settings {
     BaseURL base;
@@ -344,6 +345,40 @@ class Client final : public API,
   Result<client::QuestionReview> QuestionReview(const Context& ctx) override;
   Result<client::Question> SetResponse(const Context& ctx, int64_t threadID, std::string_view verdict,
                                        std::string_view reason) override;
+
+  // The staff operations of StaffAPI (ops_staff.cpp).
+  Result<std::vector<ReviewSummary>> SysopQueue(const Context& ctx) override;
+  Result<ReviewDetail> SysopReview(const Context& ctx, int64_t reviewID) override;
+  Result<ReviewPost> SysopPost(const Context& ctx, int64_t postID) override;
+  Result<DecisionResult> SysopDecideReview(const Context& ctx, int64_t reviewID, std::string_view outcome,
+                                           int64_t ruleID, std::string_view note) override;
+  Result<int64_t> SysopUserAction(const Context& ctx, std::string_view action, std::string_view handle, int64_t ruleID,
+                                  int64_t seconds, std::string_view note) override;
+  Result<int64_t> SysopSuspendScoped(const Context& ctx, std::string_view action, std::string_view handle,
+                                     std::string_view district, std::string_view nuvrel, int64_t ruleID,
+                                     int64_t seconds, std::string_view note, bool repeatOrganiser) override;
+  Result<int64_t> SysopSetTrust(const Context& ctx, std::string_view handle, int64_t level,
+                                std::string_view note) override;
+  Result<std::vector<SysopAppeal>> SysopAppeals(const Context& ctx, bool decided) override;
+  Result<int64_t> SysopDecideAppeal(const Context& ctx, int64_t appealID, std::string_view decision,
+                                    std::string_view note) override;
+  Result<bool> SysopAgentsPosting(const Context& ctx) override;
+  Result<bool> SetSysopAgentsPosting(const Context& ctx, bool enabled, std::string_view note) override;
+  Result<AfterReviewList> SysopAfterReviews(const Context& ctx, bool closed) override;
+  Result<AfterReviewResult> SysopAfterReviewDecide(const Context& ctx, int64_t itemID, std::string_view decision,
+                                                   std::string_view note) override;
+  Result<int64_t> SysopSetSlowMode(const Context& ctx, const SlowModeInput& in) override;
+  Result<int64_t> SysopMoveThread(const Context& ctx, int64_t threadID, std::string_view nuvrel,
+                                  std::string_view note) override;
+  Result<int64_t> SysopMoveThreadInto(const Context& ctx, int64_t threadID, std::string_view nuvrel,
+                                      std::string_view subnuvrel, std::string_view note) override;
+  Result<int64_t> SysopMoveThreadPlace(const Context& ctx, int64_t threadID, std::string_view nuvrel,
+                                       std::string_view place, std::string_view note) override;
+  Result<SubnuvrelQueue> SysopSubnuvrelQueue(const Context& ctx, std::string_view state) override;
+  Result<int64_t> SysopReviewSubnuvrel(const Context& ctx, std::string_view slug, std::string_view decision,
+                                       int64_t ruleID, std::string_view note) override;
+  Result<SubnuvrelDetail> SysopUpdateSubnuvrel(const Context& ctx, std::string_view slug,
+                                               const SysopSubnuvrelChange& change) override;
 
   std::string Handle() const;
   // Replaces the handle after a registration or a device link.

@@ -12,5 +12,6 @@
 #include "client/records_problems.hpp"
 #include "client/records_questions.hpp"
 #include "client/records_social.hpp"
+#include "client/records_staff.hpp"
 #include "client/records_subnuvrels.hpp"
 #include "client/records_threads.hpp"

@@ -17,6 +17,8 @@ void AddPrivacyRoutes(Router& r);  // routes_privacy.cpp: licensing, closing, hi
 void AddProblemRoutes(Router& r);  // routes_problems.cpp: open problems, confirmations, feedback      //
                                    // routes_debate.cpp: moves to debate places and back
 
+void AddStaffRoutes(Router& r);  // routes_staff.cpp: the staff's queues and actions under /v1/sysop/
+
 void AddDirectoryRoutes(Router& r);  // routes_directory.cpp: zones, districts, subscriptions, thread lists
 void AddThreadRoutes(Router& r);     // routes_threads.cpp: threads, posts, boosts, pins
 void AddMessageRoutes(Router& r);    // routes_messages.cpp: direct messages, read state, presence
@@ -40,6 +42,7 @@ inline void AddAllRoutes(Router& r) {
   AddLiveRoutes(r);  // live_hub.cpp: the live WebSocket and the catch-up read
   AddPrivacyRoutes(r);
   AddNegotiationRoutes(r);
+  AddStaffRoutes(r);
   AddDirectoryRoutes(r);
   AddThreadRoutes(r);
   AddMessageRoutes(r);

@@ -16,6 +16,7 @@
 #include <nlohmann/json.hpp>
 
 #include "board/content.hpp"
+#include "board/staff.hpp"
 
 namespace nuvrel::testboard {
 
@@ -113,6 +114,7 @@ class State {
   std::vector<Invite> invites{};
   std::map<std::int64_t, std::vector<json>> blocks;  // the blocks each account made, by account id
   Content content;                                   // areas, threads, messages and the social graph
+  Staff staff;                                       // the staff's queues and switches (routes_staff.cpp)
 
   // The board's clock: the real time moved by AdvanceClock, in Unix milliseconds.
   std::int64_t NowMs() const;

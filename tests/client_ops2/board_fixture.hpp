@@ -1,5 +1,5 @@
-// A client signed in as "ana" at a loopback test board (seeded with its content fixture), and the
-// board's record of what it sent.
+// A client signed in as "ana" (a member, or staff) at a loopback test board (seeded with its content
+// fixture), and the board's record of what it sent.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -20,7 +20,7 @@ class BoardTest : public ::testing::Test {
     auto b = testboard::Board::Start();
     ASSERT_TRUE(b) << b.error().text();
     board = std::move(*b);
-    client = SignedIn("ana");
+    client = SignedIn("ana", role);
     ASSERT_NE(client, nullptr);
     ASSERT_TRUE(board->AddAccount({.handle = "bob"}));
     board->ClearLog();
@@ -57,6 +57,7 @@ class BoardTest : public ::testing::Test {
     EXPECT_EQ(r.body, body) << target;
   }
 
+  std::string role;  // ana's role at the board: set it before SetUp ("sysop" for staff)
   Context ctx = Context::Background();
   std::unique_ptr<testboard::Board> board;
   std::shared_ptr<Client> client;
