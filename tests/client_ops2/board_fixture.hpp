@@ -4,11 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "board/board.hpp"
 #include "client/client.hpp"
+#include "client/errors.hpp"
 #include "keystore/key.hpp"
 #include "netdial/transport.hpp"
 
@@ -57,10 +61,51 @@ class BoardTest : public ::testing::Test {
     EXPECT_EQ(r.body, body) << target;
   }
 
+  // One row of a table of operations: the one request it sends, and the board's refusal (its status
+  // and code) when one is due; 0 for a success.
+  struct Row {
+    std::function<Status()> op;
+    std::string method, target, body;
+    int refused = 0;
+    std::string code;
+  };
+
+  // Runs the rows in order (board state carries from row to row) and checks each; gives the requests
+  // they sent, for checks of their own.
+  std::vector<testboard::Request> ExpectRows(std::span<const Row> rows) {
+    std::vector<testboard::Request> sent;
+    for (const auto& k : rows) {
+      SCOPED_TRACE(k.method + " " + k.target + " " + k.body);
+      board->ClearLog();
+      auto st = k.op();
+      if (k.refused == 0) {
+        EXPECT_TRUE(st) << st.error().text();
+      } else {
+        EXPECT_FALSE(st);
+        if (!st) {
+          EXPECT_TRUE(IsAPI(st.error(), k.refused, k.code)) << st.error().text();
+        }
+      }
+      auto r = Sent();
+      EXPECT_EQ(r.method, k.method);
+      EXPECT_EQ(r.target, k.target);
+      EXPECT_EQ(r.body, k.body);
+      sent.push_back(std::move(r));
+    }
+    return sent;
+  }
+
   std::string role;  // ana's role at the board: set it before SetUp ("sysop" for staff)
   Context ctx = Context::Background();
   std::unique_ptr<testboard::Board> board;
   std::shared_ptr<Client> client;
 };
+
+// An operation's outcome without its value, for a table of rows.
+template <class T>
+Status asStatus(const Result<T>& r) {
+  if (!r) return errors::Fail(r.error());
+  return {};
+}
 
 }  // namespace nuvrel::client::testing

@@ -15,22 +15,13 @@ namespace {
 
 using Privacy = testing::BoardTest;
 
-template <class T>
-Status asStatus(const Result<T>& r) {
-  if (!r) return errors::Fail(r.error());
-  return {};
-}
+using testing::asStatus;
 
 // Each operation in order: the request it sends, then how the board answers it. A refusal names the
 // status and code; board state carries from row to row (a second close is refused).
 TEST_F(Privacy, RequestsAndAnswers) {
   auto& c = *client;
-  struct Case {
-    std::function<Status()> op;
-    std::string method, target, body;
-    int refused = 0;  // the status of a refusal; 0 for a success
-    std::string code;
-  } cases[] = {
+  const Row cases[] = {
       {[&] { return asStatus(c.UnhidePost(ctx, 9007199254740993)); }, "POST", "/v1/posts/9007199254740993/unhide", ""},
       {[&] { return asStatus(c.UnhidePost(ctx, 9007199254740993)); }, "POST", "/v1/posts/9007199254740993/unhide", "",
        409, "not_hidden"},
@@ -57,21 +48,8 @@ TEST_F(Privacy, RequestsAndAnswers) {
       {[&] { return asStatus(c.CloseAccount(ctx)); }, "POST", "/v1/me/close", R"({"confirm":"close"})", 409,
        "already_closed"},
   };
-  for (const auto& k : cases) {
-    SCOPED_TRACE(k.method + " " + k.target + " " + k.body);
-    board->ClearLog();
-    auto st = k.op();
-    if (k.refused == 0) {
-      EXPECT_TRUE(st) << st.error().text();
-    } else {
-      ASSERT_FALSE(st);
-      EXPECT_TRUE(IsAPI(st.error(), k.refused, k.code)) << st.error().text();
-    }
-    auto r = Sent();
-    EXPECT_EQ(r.method, k.method);
-    EXPECT_EQ(r.target, k.target);
-    EXPECT_EQ(r.body, k.body);
-    EXPECT_EQ(r.HeaderValue("Authorization").has_value(), k.target != "/v1/radio") << "only the radio is public";
+  for (const auto& r : ExpectRows(cases)) {
+    EXPECT_EQ(r.HeaderValue("Authorization").has_value(), r.target != "/v1/radio") << "only the radio is public";
   }
 }
 

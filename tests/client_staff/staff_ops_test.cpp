@@ -18,11 +18,7 @@ class Staff : public testing::BoardTest {
   Staff() { role = "sysop"; }
 };
 
-template <class T>
-Status asStatus(const Result<T>& r) {
-  if (!r) return errors::Fail(r.error());
-  return {};
-}
+using testing::asStatus;
 
 // Every operation in turn: the one request it sends, and the board's refusal where one is due. Board
 // state carries from row to row (a decided appeal cannot be decided again).
@@ -32,12 +28,7 @@ TEST_F(Staff, Requests) {
   auto change = [&](std::string_view slug, SysopSubnuvrelChange ch) {
     return asStatus(c.SysopUpdateSubnuvrel(ctx, slug, ch));
   };
-  struct Case {
-    std::function<Status()> op;
-    std::string method, target, body;
-    int refused = 0;  // the status of a refusal; 0 for a success
-    std::string code;
-  } cases[] = {
+  const Row cases[] = {
       {[&] { return asStatus(c.SysopQueue(ctx)); }, "GET", "/v1/sysop/queue", ""},
       {[&] { return asStatus(c.SysopReview(ctx, 501)); }, "GET", "/v1/sysop/reviews/501", ""},
       {[&] { return asStatus(c.SysopReview(ctx, 9007199254740993)); }, "GET", "/v1/sysop/reviews/9007199254740993", "",
@@ -130,21 +121,8 @@ TEST_F(Staff, Requests) {
        R"({"note":"n","slug":"cpp-work","nuvrel":"market","title":"T","blurb":""})"},
       {[&] { return change("a/b", {}); }, "PATCH", "/v1/sysop/subnuvrels/a%2Fb", R"({"note":""})", 404, "not_found"},
   };
-  for (const auto& k : cases) {
-    SCOPED_TRACE(k.method + " " + k.target + " " + k.body);
-    board->ClearLog();
-    auto st = k.op();
-    if (k.refused == 0) {
-      EXPECT_TRUE(st) << st.error().text();
-    } else {
-      ASSERT_FALSE(st);
-      EXPECT_TRUE(IsAPI(st.error(), k.refused, k.code)) << st.error().text();
-    }
-    auto r = Sent();
-    EXPECT_EQ(r.method, k.method);
-    EXPECT_EQ(r.target, k.target);
-    EXPECT_EQ(r.body, k.body);
-    EXPECT_EQ(r.HeaderValue("Content-Type").has_value(), !k.body.empty()) << "a read carries no body";
+  for (const auto& r : ExpectRows(cases)) {
+    EXPECT_EQ(r.HeaderValue("Content-Type").has_value(), !r.body.empty()) << r.target << ": a read carries no body";
   }
 }
 
