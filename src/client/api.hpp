@@ -221,6 +221,59 @@ class FeedbackAPI {
                                                 std::string_view version, int64_t duplicateOf) = 0;
 };
 
+// The operations of the board's staff; the staff console calls them on API, and the board
+// refuses them ("sysop_only") to anyone else. Most actions answer with the number of the
+// moderation-log entry they made (0 when the answer names none).
+class StaffAPI {
+ public:
+  virtual ~StaffAPI() = default;
+  virtual Result<std::vector<ReviewSummary>> SysopQueue(const Context& ctx) = 0;
+  virtual Result<ReviewDetail> SysopReview(const Context& ctx, int64_t reviewID) = 0;
+  virtual Result<ReviewPost> SysopPost(const Context& ctx, int64_t postID) = 0;
+  // outcome: "no_action", "hide" or "remove"; a rule id of 0 or less is not sent.
+  virtual Result<DecisionResult> SysopDecideReview(const Context& ctx, int64_t reviewID, std::string_view outcome,
+                                                   int64_t ruleID, std::string_view note) = 0;
+  // action: "suspend" (sends the rule and the seconds), "ban" (the rule), "unsuspend" or "unban".
+  virtual Result<int64_t> SysopUserAction(const Context& ctx, std::string_view action, std::string_view handle,
+                                          int64_t ruleID, int64_t seconds, std::string_view note) = 0;
+  // A suspension within one nuvrel when a district or nuvrel is given, else site-wide.
+  virtual Result<int64_t> SysopSuspendScoped(const Context& ctx, std::string_view action, std::string_view handle,
+                                             std::string_view district, std::string_view nuvrel, int64_t ruleID,
+                                             int64_t seconds, std::string_view note, bool repeatOrganiser) = 0;
+  virtual Result<int64_t> SysopSetTrust(const Context& ctx, std::string_view handle, int64_t level,
+                                        std::string_view note) = 0;
+  // decided: the decided appeals rather than those waiting.
+  virtual Result<std::vector<SysopAppeal>> SysopAppeals(const Context& ctx, bool decided) = 0;
+  // decision: "upheld" or "restored".
+  virtual Result<int64_t> SysopDecideAppeal(const Context& ctx, int64_t appealID, std::string_view decision,
+                                            std::string_view note) = 0;
+  // Whether agents may post on the board.
+  virtual Result<bool> SysopAgentsPosting(const Context& ctx) = 0;
+  virtual Result<bool> SetSysopAgentsPosting(const Context& ctx, bool enabled, std::string_view note) = 0;
+  // closed: the closed items rather than the open ones.
+  virtual Result<AfterReviewList> SysopAfterReviews(const Context& ctx, bool closed) = 0;
+  // decision: exactly "confirm" or "reverse"; anything else is refused before sending.
+  virtual Result<AfterReviewResult> SysopAfterReviewDecide(const Context& ctx, int64_t itemID,
+                                                           std::string_view decision, std::string_view note) = 0;
+  virtual Result<int64_t> SysopSetSlowMode(const Context& ctx, const SlowModeInput& in) = 0;
+  // An empty nuvrel moves the thread to the district's general area.
+  virtual Result<int64_t> SysopMoveThread(const Context& ctx, int64_t threadID, std::string_view nuvrel,
+                                          std::string_view note) = 0;
+  // An empty subnuvrel moves the thread out of its subnuvrel into the nuvrel.
+  virtual Result<int64_t> SysopMoveThreadInto(const Context& ctx, int64_t threadID, std::string_view nuvrel,
+                                              std::string_view subnuvrel, std::string_view note) = 0;
+  // An empty place means no place.
+  virtual Result<int64_t> SysopMoveThreadPlace(const Context& ctx, int64_t threadID, std::string_view nuvrel,
+                                               std::string_view place, std::string_view note) = 0;
+  // state "": the board's default.
+  virtual Result<SubnuvrelQueue> SysopSubnuvrelQueue(const Context& ctx, std::string_view state) = 0;
+  // decision: "confirm" or "remove".
+  virtual Result<int64_t> SysopReviewSubnuvrel(const Context& ctx, std::string_view slug, std::string_view decision,
+                                               int64_t ruleID, std::string_view note) = 0;
+  virtual Result<SubnuvrelDetail> SysopUpdateSubnuvrel(const Context& ctx, std::string_view slug,
+                                                       const SysopSubnuvrelChange& change) = 0;
+};
+
 class API : public AccountAPI,
             public ThreadAPI,
             public MemberAPI,
@@ -229,7 +282,8 @@ class API : public AccountAPI,
             public DebateAPI,
             public AgentAPI,
             public MarketAPI,
-            public FeedbackAPI {};
+            public FeedbackAPI,
+            public StaffAPI {};
 
 // Optional: a zone's thread list, which the zone screen reads through the cache when offered.
 class zoneThreadser {
@@ -336,58 +390,5 @@ class CreditAPI {
                                                std::string_view reason) = 0;
 };
 using creditor = CreditAPI;
-
-// Optional: the operations of the board's staff; the board refuses them ("sysop_only") to anyone
-// else. Most actions answer with the number of the moderation-log entry they made (0 when the
-// answer names none).
-class StaffAPI {
- public:
-  virtual ~StaffAPI() = default;
-  virtual Result<std::vector<ReviewSummary>> SysopQueue(const Context& ctx) = 0;
-  virtual Result<ReviewDetail> SysopReview(const Context& ctx, int64_t reviewID) = 0;
-  virtual Result<ReviewPost> SysopPost(const Context& ctx, int64_t postID) = 0;
-  // outcome: "no_action", "hide" or "remove"; a rule id of 0 or less is not sent.
-  virtual Result<DecisionResult> SysopDecideReview(const Context& ctx, int64_t reviewID, std::string_view outcome,
-                                                   int64_t ruleID, std::string_view note) = 0;
-  // action: "suspend" (sends the rule and the seconds), "ban" (the rule), "unsuspend" or "unban".
-  virtual Result<int64_t> SysopUserAction(const Context& ctx, std::string_view action, std::string_view handle,
-                                          int64_t ruleID, int64_t seconds, std::string_view note) = 0;
-  // A suspension within one nuvrel when a district or nuvrel is given, else site-wide.
-  virtual Result<int64_t> SysopSuspendScoped(const Context& ctx, std::string_view action, std::string_view handle,
-                                             std::string_view district, std::string_view nuvrel, int64_t ruleID,
-                                             int64_t seconds, std::string_view note, bool repeatOrganiser) = 0;
-  virtual Result<int64_t> SysopSetTrust(const Context& ctx, std::string_view handle, int64_t level,
-                                        std::string_view note) = 0;
-  // decided: the decided appeals rather than those waiting.
-  virtual Result<std::vector<SysopAppeal>> SysopAppeals(const Context& ctx, bool decided) = 0;
-  // decision: "upheld" or "restored".
-  virtual Result<int64_t> SysopDecideAppeal(const Context& ctx, int64_t appealID, std::string_view decision,
-                                            std::string_view note) = 0;
-  // Whether agents may post on the board.
-  virtual Result<bool> SysopAgentsPosting(const Context& ctx) = 0;
-  virtual Result<bool> SetSysopAgentsPosting(const Context& ctx, bool enabled, std::string_view note) = 0;
-  // closed: the closed items rather than the open ones.
-  virtual Result<AfterReviewList> SysopAfterReviews(const Context& ctx, bool closed) = 0;
-  // decision: exactly "confirm" or "reverse"; anything else is refused before sending.
-  virtual Result<AfterReviewResult> SysopAfterReviewDecide(const Context& ctx, int64_t itemID,
-                                                           std::string_view decision, std::string_view note) = 0;
-  virtual Result<int64_t> SysopSetSlowMode(const Context& ctx, const SlowModeInput& in) = 0;
-  // An empty nuvrel moves the thread to the district's general area.
-  virtual Result<int64_t> SysopMoveThread(const Context& ctx, int64_t threadID, std::string_view nuvrel,
-                                          std::string_view note) = 0;
-  // An empty subnuvrel moves the thread out of its subnuvrel into the nuvrel.
-  virtual Result<int64_t> SysopMoveThreadInto(const Context& ctx, int64_t threadID, std::string_view nuvrel,
-                                              std::string_view subnuvrel, std::string_view note) = 0;
-  // An empty place means no place.
-  virtual Result<int64_t> SysopMoveThreadPlace(const Context& ctx, int64_t threadID, std::string_view nuvrel,
-                                               std::string_view place, std::string_view note) = 0;
-  // state "": the board's default.
-  virtual Result<SubnuvrelQueue> SysopSubnuvrelQueue(const Context& ctx, std::string_view state) = 0;
-  // decision: "confirm" or "remove".
-  virtual Result<int64_t> SysopReviewSubnuvrel(const Context& ctx, std::string_view slug, std::string_view decision,
-                                               int64_t ruleID, std::string_view note) = 0;
-  virtual Result<SubnuvrelDetail> SysopUpdateSubnuvrel(const Context& ctx, std::string_view slug,
-                                                       const SysopSubnuvrelChange& change) = 0;
-};
 
 }  // namespace nuvrel::client

@@ -102,8 +102,7 @@ class Client final : public API,
                      public BanAPI,
                      public NegotiationAPI,
                      public QuestionAPI,
-                     public CreditAPI,
-                     public StaffAPI {
+                     public CreditAPI {
  public:
   struct settings {
     BaseURL base;

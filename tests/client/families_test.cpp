@@ -18,11 +18,13 @@ constexpr bool derivesFromNone = (!std::is_base_of_v<Families, D> && ...);
 
 // Every client offers these, so the screens call them on API without a test.
 static_assert(derivesFromAll<API, AccountAPI, ThreadAPI, MemberAPI, ModerationAPI, AreaAPI, DebateAPI, AgentAPI,
-                             MarketAPI, FeedbackAPI>);
+                             MarketAPI, FeedbackAPI, StaffAPI>);
 // A client may lack these; API must not drag them in, or the run-time test could never fail.
-static_assert(derivesFromNone<API, zoneThreadser, opAPI, privacyAPI, NegotiationReportAPI, RadioAPI, BanAPI>);
+static_assert(derivesFromNone<API, zoneThreadser, opAPI, privacyAPI, NegotiationReportAPI, RadioAPI, BanAPI,
+                              NegotiationAPI, QuestionAPI, CreditAPI>);
 // The board's own client offers every family.
-static_assert(derivesFromAll<Client, API, zoneThreadser, opAPI, privacyAPI, NegotiationReportAPI, RadioAPI, BanAPI>);
+static_assert(derivesFromAll<Client, API, zoneThreadser, opAPI, privacyAPI, NegotiationReportAPI, RadioAPI, BanAPI,
+                             NegotiationAPI, QuestionAPI, CreditAPI>);
 
 TEST(Families, TheClientOffersEveryOptionalFamilyBehindAPI) {
   auto made = New("https://board.example", "ana", nullptr, {}, nullptr, nullptr, "", "");
@@ -45,6 +47,11 @@ TEST(Families, TheClientOffersEveryOptionalFamilyBehindAPI) {
        static_cast<NegotiationReportAPI*>(client)},
       {"RadioAPI", [](API* a) -> const void* { return dynamic_cast<RadioAPI*>(a); }, static_cast<RadioAPI*>(client)},
       {"BanAPI", [](API* a) -> const void* { return dynamic_cast<BanAPI*>(a); }, static_cast<BanAPI*>(client)},
+      {"NegotiationAPI", [](API* a) -> const void* { return dynamic_cast<NegotiationAPI*>(a); },
+       static_cast<NegotiationAPI*>(client)},
+      {"QuestionAPI", [](API* a) -> const void* { return dynamic_cast<QuestionAPI*>(a); },
+       static_cast<QuestionAPI*>(client)},
+      {"CreditAPI", [](API* a) -> const void* { return dynamic_cast<CreditAPI*>(a); }, static_cast<CreditAPI*>(client)},
   };
   for (const auto& c : cases) {
     const void* found = c.find(api);

@@ -265,12 +265,10 @@ TEST_F(Staff, DecisionsAreReadBack) {
 
 using Member = testing::BoardTest;
 
-// The screens find the staff operations on the client at run time; the board refuses them to a
-// member who is not staff with "sysop_only".
+// The staff console calls them on API; the board refuses them to a member who is not staff with
+// "sysop_only".
 TEST_F(Member, StaffRoutesRefuseMembers) {
-  API* api = client.get();
-  auto* staff = dynamic_cast<StaffAPI*>(api);
-  ASSERT_NE(staff, nullptr);
+  API* staff = client.get();
   auto q = staff->SysopQueue(ctx);
   ASSERT_FALSE(q);
   EXPECT_TRUE(IsAPI(q.error(), 403, "sysop_only")) << q.error().text();
