@@ -46,11 +46,7 @@ class Negotiations : public testing::BoardTest {
   int64_t listing = 0, own = 0;
 };
 
-template <class T>
-Status asStatus(const Result<T>& r) {
-  if (!r) return errors::Fail(r.error());
-  return {};
-}
+using testing::asStatus;
 
 // The request each operation sends, whatever the board then makes of it.
 TEST_F(Negotiations, Requests) {
@@ -64,12 +60,7 @@ TEST_F(Negotiations, Requests) {
                               .ReplyTo = 9007199254740993,
                               .Links = {"https://img.example/1.jpg"},
                               .Note = "n"};
-  struct Case {
-    std::function<Status()> op;
-    std::string method, target, body;
-    int refused = 0;  // the status of a refusal; 0 for a success
-    std::string code;
-  } cases[] = {
+  const Row cases[] = {
       {[&] { return asStatus(c.StartNegotiation(ctx, 50, ask, "")); }, "POST", "/v1/threads/50/negotiations",
        R"({"message":{"kind":"ask","question":"Still for sale?"},"ack_version":""})", 400, "marketplace_ack_required"},
       {[&] { return asStatus(c.Negotiations(ctx, 0, "", "")); }, "GET", "/v1/negotiations", ""},
@@ -92,22 +83,8 @@ TEST_F(Negotiations, Requests) {
       {[&] { return asStatus(c.MarkNegotiationReady(ctx, 77, 5, true)); }, "POST", "/v1/negotiations/77/ready",
        R"({"offer_id":5,"ready":true})", 404, "not_found"},
   };
-  for (const auto& k : cases) {
-    SCOPED_TRACE(k.method + " " + k.target + " " + k.body);
-    board->ClearLog();
-    auto st = k.op();
-    if (k.refused == 0) {
-      EXPECT_TRUE(st) << st.error().text();
-    } else {
-      ASSERT_FALSE(st);
-      EXPECT_TRUE(IsAPI(st.error(), k.refused, k.code)) << st.error().text();
-    }
-    auto r = Sent();
-    EXPECT_EQ(r.method, k.method);
-    EXPECT_EQ(r.target, k.target);
-    EXPECT_EQ(r.body, k.body);
-    EXPECT_EQ(r.HeaderValue("Content-Type").has_value(), !k.body.empty());
-  }
+  // A request without a body carries no Content-Type.
+  for (const auto& r : ExpectRows(cases)) EXPECT_EQ(r.HeaderValue("Content-Type").has_value(), !r.body.empty());
 }
 
 // A start refused for the acknowledgement goes through with the version the refusal names; the
