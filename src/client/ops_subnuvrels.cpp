@@ -3,6 +3,7 @@
 
 #include "client/client.hpp"
 #include "client/decode.hpp"
+#include "client/ops.hpp"
 #include "client/ops_body.hpp"
 #include "client/records_areas.hpp"
 #include "client/records_subnuvrels.hpp"
@@ -96,11 +97,12 @@ Result<SubnuvrelDetail> Client::GetSubnuvrel(const Context& ctx, std::string_vie
 }
 
 Result<ThreadPage> Client::SubnuvrelThreads(const Context& ctx, std::string_view slug, const ListOpts& opts) {
-  Query q;
-  putIf(q, "sort", opts.Sort);
-  putIf(q, "tag", opts.Tag);
-  putIf(q, "cursor", opts.Cursor);
-  putLimit(q, opts.Limit);
+  // The list's own query without the area keys: the slug already names the area.
+  ListOpts list = opts;
+  list.Nuvrel.clear();
+  list.Subnuvrel.clear();
+  list.Place.clear();
+  const Query q = values(list);
   ThreadPage out;
   return answer(authedS(ctx, "GET", subnuvrelPath(slug) + "/threads", &q, std::nullopt, Into(out)), out);
 }
