@@ -3,10 +3,13 @@
 #include <utf8proc.h>
 
 #include <algorithm>
+#include <atomic>
 
 namespace nuvrel::term {
 
 namespace {
+
+std::atomic<WidthMode> gMode{WidthMode::Grapheme};
 
 bool regionalIndicator(utf8proc_int32_t cp) { return cp >= 0x1F1E6 && cp <= 0x1F1FF; }
 
@@ -17,9 +20,9 @@ bool plainASCII(std::string_view s) {
   return true;
 }
 
-// Walks the grapheme clusters of a text without escape sequences.
+// Walks the grapheme clusters of a text without escape sequences; false when fn stopped it.
 template <class F>
-void clusters(std::string_view text, F&& fn) {
+bool clusters(std::string_view text, WidthMode mode, F&& fn) {
   const auto* p = reinterpret_cast<const utf8proc_uint8_t*>(text.data());
   auto n = static_cast<utf8proc_ssize_t>(text.size());
   utf8proc_ssize_t i = 0, start = 0;
@@ -29,47 +32,125 @@ void clusters(std::string_view text, F&& fn) {
   int count = 0;
   bool emojiPresentation = false, firstRI = false, riPair = false;
   auto finish = [&](utf8proc_ssize_t end) {
-    int w = std::min(sum, 2);
-    if (emojiPresentation || riPair) w = 2;
+    int w = sum;
+    if (mode == WidthMode::Grapheme) w = emojiPresentation || riPair ? 2 : std::min(sum, 2);
     return fn(text.substr(static_cast<size_t>(start), static_cast<size_t>(end - start)), w);
   };
   while (i < n) {
-    utf8proc_int32_t cp;
-    utf8proc_ssize_t len = utf8proc_iterate(p + i, n - i, &cp);
-    if (len <= 0) {  // invalid byte: a cluster of its own, one replacement-sized cell
-      cp = 0xFFFD;
-      len = 1;
+    utf8proc_int32_t cp = p[i];
+    utf8proc_ssize_t len = 1;
+    bool brk = false;
+    int cw = 0;
+    if (cp < 0x80) {
+      // Two ASCII characters never join but for CR LF; the break state then starts afresh.
+      if (prev >= 0 && prev < 0x80) {
+        brk = !(prev == '\r' && cp == '\n');
+        state = 0;
+      } else if (prev >= 0) {
+        brk = utf8proc_grapheme_break_stateful(prev, cp, &state);
+      }
+      cw = cp >= 0x20 && cp < 0x7f ? 1 : 0;
+    } else {
+      len = utf8proc_iterate(p + i, n - i, &cp);
+      if (len <= 0) {  // invalid byte: a cluster of its own, one replacement-sized cell
+        cp = 0xFFFD;
+        len = 1;
+      }
+      brk = prev >= 0 && utf8proc_grapheme_break_stateful(prev, cp, &state);
+      cw = std::max(0, static_cast<int>(utf8proc_charwidth(cp)));
     }
-    if (prev >= 0 && utf8proc_grapheme_break_stateful(prev, cp, &state)) {
-      if (!finish(i)) return;
+    if (brk) {
+      if (!finish(i)) return false;
       start = i;
       sum = 0;
       count = 0;
       emojiPresentation = firstRI = riPair = false;
     }
-    if (count == 0) firstRI = regionalIndicator(cp);
-    if (count == 1 && firstRI && regionalIndicator(cp)) riPair = true;
-    if (cp == 0xFE0F) emojiPresentation = true;
-    sum += std::max(0, static_cast<int>(utf8proc_charwidth(cp)));
+    if (cp >= 0x80) {
+      if (count == 0) firstRI = regionalIndicator(cp);
+      if (count == 1 && firstRI && regionalIndicator(cp)) riPair = true;
+      if (cp == 0xFE0F) emojiPresentation = true;
+    }
+    sum += cw;
     ++count;
     prev = cp;
     i += len;
   }
-  if (count > 0) finish(n);
+  if (count > 0) return finish(n);
+  return true;
+}
+
+// The length of the valid UTF-8 character at the start of s, or 0 for an invalid byte.
+size_t validUTF8(std::string_view s) {
+  auto b = static_cast<unsigned char>(s[0]);
+  size_t len = 0;
+  unsigned char lo = 0x80, hi = 0xBF;
+  if (b >= 0xC2 && b <= 0xDF) {
+    len = 2;
+  } else if (b >= 0xE0 && b <= 0xEF) {
+    len = 3;
+    if (b == 0xE0) lo = 0xA0;
+    if (b == 0xED) hi = 0x9F;
+  } else if (b >= 0xF0 && b <= 0xF4) {
+    len = 4;
+    if (b == 0xF0) lo = 0x90;
+    if (b == 0xF4) hi = 0x8F;
+  }
+  if (len == 0 || s.size() < len) return 0;
+  auto b1 = static_cast<unsigned char>(s[1]);
+  if (b1 < lo || b1 > hi) return 0;
+  for (size_t k = 2; k < len; ++k) {
+    auto c = static_cast<unsigned char>(s[k]);
+    if (c < 0x80 || c > 0xBF) return 0;
+  }
+  return len;
+}
+
+// The bytes of a control character (C0, DEL, C1 as UTF-8) or an invalid byte at the start of s,
+// or 0 when s starts with text. ESC is not asked about here.
+size_t controlLength(std::string_view s, size_t& textLen) {
+  auto b = static_cast<unsigned char>(s[0]);
+  if (b < 0x20 || b == 0x7f) return 1;
+  if (b < 0x80) {
+    textLen = 1;
+    return 0;
+  }
+  size_t len = validUTF8(s);
+  if (len == 0) return 1;
+  if (len == 2 && b == 0xC2 && static_cast<unsigned char>(s[1]) < 0xA0) return 2;
+  textLen = len;
+  return 0;
+}
+
+// The sequences the framework itself writes inside a line: SGR and OSC 8 hyperlinks.
+bool keptSequence(std::string_view seq) {
+  if (seq.size() >= 3 && seq[1] == '[') return seq.back() == 'm';
+  return seq.starts_with("\x1b]8;") && (seq.ends_with('\a') || seq.ends_with("\x1b\\"));
 }
 
 }  // namespace
 
-int ClusterWidth(std::string_view cluster) {
+WidthMode CurrentWidthMode() { return gMode.load(std::memory_order_relaxed); }
+void SetWidthMode(WidthMode mode) { gMode.store(mode, std::memory_order_relaxed); }
+
+int ClusterWidth(std::string_view cluster) { return ClusterWidth(cluster, CurrentWidthMode()); }
+
+int ClusterWidth(std::string_view cluster, WidthMode mode) {
   int w = 0;
-  clusters(cluster, [&](std::string_view, int cw) {
+  clusters(cluster, mode, [&](std::string_view, int cw) {
     w += cw;
     return true;
   });
   return w;
 }
 
-void ForEachCluster(std::string_view text, const std::function<bool(std::string_view, int)>& fn) { clusters(text, fn); }
+void ForEachCluster(std::string_view text, const std::function<bool(std::string_view, int)>& fn) {
+  clusters(text, CurrentWidthMode(), fn);
+}
+
+void ForEachCluster(std::string_view text, WidthMode mode, const std::function<bool(std::string_view, int)>& fn) {
+  clusters(text, mode, fn);
+}
 
 size_t EscapeLength(std::string_view s) {
   if (s.empty() || s[0] != '\x1b') return 0;
@@ -90,7 +171,9 @@ size_t EscapeLength(std::string_view s) {
   return 2;
 }
 
-int Width(std::string_view text) {
+int Width(std::string_view text) { return Width(text, CurrentWidthMode()); }
+
+int Width(std::string_view text, WidthMode mode) {
   if (plainASCII(text)) return static_cast<int>(text.size());
   int best = 0, cur = 0;
   size_t i = 0;
@@ -106,7 +189,7 @@ int Width(std::string_view text) {
     if (plainASCII(run)) {
       cur += static_cast<int>(run.size());
     } else {
-      clusters(run, [&](std::string_view, int w) {
+      clusters(run, mode, [&](std::string_view, int w) {
         cur += w;
         return true;
       });
@@ -121,9 +204,11 @@ int Width(std::string_view text) {
   return std::max(best, cur);
 }
 
-std::string Truncate(std::string_view line, int w) {
+std::string Truncate(std::string_view line, int w) { return Truncate(line, w, CurrentWidthMode()); }
+
+std::string Truncate(std::string_view line, int w, WidthMode mode) {
   if (w <= 0) w = 0;
-  if (Width(line) <= w) return std::string(line);
+  if (Width(line, mode) <= w) return std::string(line);
   std::string out;
   out.reserve(line.size());
   int used = 0;
@@ -139,17 +224,68 @@ std::string Truncate(std::string_view line, int w) {
     size_t next = line.find('\x1b', i);
     if (next == std::string_view::npos) next = line.size();
     if (!full) {
-      clusters(line.substr(i, next - i), [&](std::string_view c, int cw) {
-        if (used + cw > w) {
-          full = true;
-          return false;
-        }
+      full = !clusters(line.substr(i, next - i), mode, [&](std::string_view c, int cw) {
+        if (used + cw > w) return false;
         out.append(c);
         used += cw;
         return true;
       });
     }
     i = next;
+  }
+  return out;
+}
+
+SafeLine MakeSafeLine(std::string_view line, int w, WidthMode mode) {
+  SafeLine out;
+  out.text.reserve(line.size() + 8);
+  w = std::max(w, 0);
+  bool full = false;
+  // Appends a run of text (no controls, no escapes) while it fits.
+  auto text = [&](std::string_view run, bool ascii) {
+    if (full || run.empty()) return;
+    if (ascii && out.width + static_cast<int>(run.size()) <= w) {
+      out.text.append(run);
+      out.width += static_cast<int>(run.size());
+      return;
+    }
+    full = !clusters(run, mode, [&](std::string_view c, int cw) {
+      if (out.width + cw > w) return false;
+      out.text.append(c);
+      out.width += cw;
+      return true;
+    });
+  };
+  size_t i = 0, n = line.size();
+  while (i < n) {
+    if (line[i] == '\x1b') {
+      size_t e = EscapeLength(line.substr(i));
+      std::string_view seq = line.substr(i, e);
+      if (keptSequence(seq)) out.text.append(seq);
+      i += e;
+      continue;
+    }
+    size_t j = i;
+    bool ascii = true;
+    size_t ctl = 0;
+    while (j < n && line[j] != '\x1b') {
+      size_t textLen = 0;
+      ctl = controlLength(line.substr(j), textLen);
+      if (ctl > 0) break;
+      ascii = ascii && textLen == 1;
+      j += textLen;
+    }
+    text(line.substr(i, j - i), ascii);
+    i = j;
+    if (ctl > 0 && i < n && line[i] != '\x1b') {
+      if (!full && out.width < w) {
+        out.text += ' ';
+        ++out.width;
+      } else {
+        full = true;
+      }
+      i += ctl;
+    }
   }
   return out;
 }
