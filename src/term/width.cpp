@@ -3,7 +3,10 @@
 #include <utf8proc.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
+#include <memory>
+#include <mutex>
 
 namespace nuvrel::term {
 
@@ -13,72 +16,41 @@ std::atomic<WidthMode> gMode{WidthMode::Grapheme};
 
 bool regionalIndicator(utf8proc_int32_t cp) { return cp >= 0x1F1E6 && cp <= 0x1F1FF; }
 
-bool plainASCII(std::string_view s) {
-  for (char c : s) {
-    if (c < 0x20 || c > 0x7e) return false;
-  }
-  return true;
-}
+// What measuring needs of a code point, looked up once per block of 256 and kept: utf8proc's
+// property search is most of the cost of measuring a line otherwise.
+constexpr uint8_t kWidthMask = 3;
+constexpr uint8_t kPlain = 4;  // grapheme class Other: always a break between two of these
+constexpr size_t kBlockBits = 8;
+constexpr size_t kBlocks = 0x110000 >> kBlockBits;
 
-// Walks the grapheme clusters of a text without escape sequences; false when fn stopped it.
-template <class F>
-bool clusters(std::string_view text, WidthMode mode, F&& fn) {
-  const auto* p = reinterpret_cast<const utf8proc_uint8_t*>(text.data());
-  auto n = static_cast<utf8proc_ssize_t>(text.size());
-  utf8proc_ssize_t i = 0, start = 0;
-  utf8proc_int32_t prev = -1;
-  utf8proc_int32_t state = 0;
-  int sum = 0;
-  int count = 0;
-  bool emojiPresentation = false, firstRI = false, riPair = false;
-  auto finish = [&](utf8proc_ssize_t end) {
-    int w = sum;
-    if (mode == WidthMode::Grapheme) w = emojiPresentation || riPair ? 2 : std::min(sum, 2);
-    return fn(text.substr(static_cast<size_t>(start), static_cast<size_t>(end - start)), w);
-  };
-  while (i < n) {
-    utf8proc_int32_t cp = p[i];
-    utf8proc_ssize_t len = 1;
-    bool brk = false;
-    int cw = 0;
-    if (cp < 0x80) {
-      // Two ASCII characters never join but for CR LF; the break state then starts afresh.
-      if (prev >= 0 && prev < 0x80) {
-        brk = !(prev == '\r' && cp == '\n');
-        state = 0;
-      } else if (prev >= 0) {
-        brk = utf8proc_grapheme_break_stateful(prev, cp, &state);
-      }
-      cw = cp >= 0x20 && cp < 0x7f ? 1 : 0;
-    } else {
-      len = utf8proc_iterate(p + i, n - i, &cp);
-      if (len <= 0) {  // invalid byte: a cluster of its own, one replacement-sized cell
-        cp = 0xFFFD;
-        len = 1;
-      }
-      brk = prev >= 0 && utf8proc_grapheme_break_stateful(prev, cp, &state);
-      cw = std::max(0, static_cast<int>(utf8proc_charwidth(cp)));
-    }
-    if (brk) {
-      if (!finish(i)) return false;
-      start = i;
-      sum = 0;
-      count = 0;
-      emojiPresentation = firstRI = riPair = false;
-    }
-    if (cp >= 0x80) {
-      if (count == 0) firstRI = regionalIndicator(cp);
-      if (count == 1 && firstRI && regionalIndicator(cp)) riPair = true;
-      if (cp == 0xFE0F) emojiPresentation = true;
-    }
-    sum += cw;
-    ++count;
-    prev = cp;
-    i += len;
+class CodePointTable {
+ public:
+  uint8_t info(utf8proc_int32_t cp) {
+    auto block = static_cast<size_t>(cp) >> kBlockBits;
+    if (!filled_[block].load(std::memory_order_acquire)) fill(block);
+    return table_[static_cast<size_t>(cp)];
   }
-  if (count > 0) return finish(n);
-  return true;
-}
+
+ private:
+  void fill(size_t block) {
+    std::lock_guard lk(mu_);
+    if (filled_[block].load(std::memory_order_relaxed)) return;
+    for (size_t k = 0; k < (size_t{1} << kBlockBits); ++k) {
+      auto cp = static_cast<utf8proc_int32_t>((block << kBlockBits) | k);
+      int w = std::clamp(static_cast<int>(utf8proc_charwidth(cp)), 0, 2);
+      bool plain = utf8proc_get_property(cp)->boundclass == UTF8PROC_BOUNDCLASS_OTHER;
+      table_[static_cast<size_t>(cp)] = static_cast<uint8_t>(w | (plain ? kPlain : 0));
+    }
+    filled_[block].store(true, std::memory_order_release);
+  }
+
+  std::mutex mu_;
+  std::array<std::atomic<bool>, kBlocks> filled_{};
+  // Read only where filled_ says so; pages never touched cost nothing.
+  std::unique_ptr<uint8_t[]> table_ = std::make_unique_for_overwrite<uint8_t[]>(0x110000);
+};
+
+CodePointTable gTable;
 
 // The length of the valid UTF-8 character at the start of s, or 0 for an invalid byte.
 size_t validUTF8(std::string_view s) {
@@ -104,6 +76,94 @@ size_t validUTF8(std::string_view s) {
     if (c < 0x80 || c > 0xBF) return 0;
   }
   return len;
+}
+
+// The code point of a valid UTF-8 character of len bytes.
+utf8proc_int32_t decodeUTF8(const utf8proc_uint8_t* p, size_t len) {
+  static constexpr std::array<utf8proc_int32_t, 5> kLeadMask{0, 0x7F, 0x1F, 0x0F, 0x07};
+  utf8proc_int32_t cp = p[0] & kLeadMask[len];
+  for (size_t k = 1; k < len; ++k) cp = (cp << 6) | (p[k] & 0x3F);
+  return cp;
+}
+
+bool plainASCII(std::string_view s) {
+  for (char c : s) {
+    if (c < 0x20 || c > 0x7e) return false;
+  }
+  return true;
+}
+
+// The length of a UTF-8 character from its lead byte, for text already checked.
+size_t leadLength(unsigned char b) { return b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4; }
+
+// Walks the grapheme clusters of a text without escape sequences; false when fn stopped it.
+// Valid: the text is known to be valid UTF-8 (MakeSafeLine checked it).
+template <bool Valid = false, class F>
+bool clusters(std::string_view text, WidthMode mode, F&& fn) {
+  const auto* p = reinterpret_cast<const utf8proc_uint8_t*>(text.data());
+  auto n = static_cast<utf8proc_ssize_t>(text.size());
+  utf8proc_ssize_t i = 0, start = 0;
+  utf8proc_int32_t prev = -1;
+  bool prevPlain = false;
+  utf8proc_int32_t state = 0;
+  int sum = 0;
+  int count = 0;
+  bool emojiPresentation = false, firstRI = false, riPair = false;
+  auto finish = [&](utf8proc_ssize_t end) {
+    int w = sum;
+    if (mode == WidthMode::Grapheme) w = emojiPresentation || riPair ? 2 : std::min(sum, 2);
+    return fn(text.substr(static_cast<size_t>(start), static_cast<size_t>(end - start)), w);
+  };
+  while (i < n) {
+    utf8proc_int32_t cp = p[i];
+    utf8proc_ssize_t len = 1;
+    bool brk = false;
+    bool plain = false;
+    int cw = 0;
+    if (cp < 0x80) {
+      plain = cp >= 0x20 && cp < 0x7f;
+      cw = plain ? 1 : 0;
+    } else {
+      len = static_cast<utf8proc_ssize_t>(Valid ? leadLength(p[i]) : validUTF8(text.substr(static_cast<size_t>(i))));
+      if (len == 0) {  // invalid byte: a cluster of its own, one replacement-sized cell
+        cp = 0xFFFD;
+        len = 1;
+      } else {
+        cp = decodeUTF8(p + i, static_cast<size_t>(len));
+      }
+      uint8_t info = gTable.info(cp);
+      plain = (info & kPlain) != 0;
+      cw = info & kWidthMask;
+    }
+    if (prev >= 0) {
+      // Two plain characters never join; the break state then starts afresh.
+      if (prevPlain && plain) {
+        brk = true;
+        state = 0;
+      } else {
+        brk = utf8proc_grapheme_break_stateful(prev, cp, &state);
+      }
+    }
+    if (brk) {
+      if (!finish(i)) return false;
+      start = i;
+      sum = 0;
+      count = 0;
+      emojiPresentation = firstRI = riPair = false;
+    }
+    if (cp >= 0x80) {
+      if (count == 0) firstRI = regionalIndicator(cp);
+      if (count == 1 && firstRI && regionalIndicator(cp)) riPair = true;
+      if (cp == 0xFE0F) emojiPresentation = true;
+    }
+    sum += cw;
+    ++count;
+    prev = cp;
+    prevPlain = plain;
+    i += len;
+  }
+  if (count > 0) return finish(n);
+  return true;
 }
 
 // The bytes of a control character (C0, DEL, C1 as UTF-8) or an invalid byte at the start of s,
@@ -249,12 +309,14 @@ SafeLine MakeSafeLine(std::string_view line, int w, WidthMode mode) {
       out.width += static_cast<int>(run.size());
       return;
     }
-    full = !clusters(run, mode, [&](std::string_view c, int cw) {
+    size_t taken = 0;
+    full = !clusters<true>(run, mode, [&](std::string_view c, int cw) {
       if (out.width + cw > w) return false;
-      out.text.append(c);
+      taken += c.size();
       out.width += cw;
       return true;
     });
+    out.text.append(run.substr(0, taken));
   };
   size_t i = 0, n = line.size();
   while (i < n) {
