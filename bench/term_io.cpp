@@ -75,12 +75,14 @@ std::string frameText(int gen) {
   return out;
 }
 
-void BM_RenderChanged200x60(benchmark::State& state) {
+// Renders two generations of a 200x60 frame in turn, so every frame changes every row; the
+// views are made before timing.
+void renderAlternating(benchmark::State& state, std::string (*make)(int)) {
   Renderer r;
   r.Resize(200, 60);
   std::vector<View> views(2);
-  views[0].content = frameText(0);
-  views[1].content = frameText(1);
+  views[0].content = make(0);
+  views[1].content = make(1);
   r.Frame(views[1]);
   size_t bytes = 0;
   int i = 0;
@@ -91,6 +93,8 @@ void BM_RenderChanged200x60(benchmark::State& state) {
   }
   state.counters["bytes"] = static_cast<double>(bytes);
 }
+
+void BM_RenderChanged200x60(benchmark::State& state) { renderAlternating(state, frameText); }
 BENCHMARK(BM_RenderChanged200x60)->Unit(benchmark::kMicrosecond);
 
 // A 200x60 frame of mixed-script rows (Latin, Cyrillic, Greek, CJK, Hangul, Arabic, Devanagari,
@@ -126,23 +130,10 @@ void BM_MixedScriptView200x60(benchmark::State& state) {
 }
 BENCHMARK(BM_MixedScriptView200x60)->Unit(benchmark::kMicrosecond);
 
-// Rendering alone (the views are made before timing): arg 1 measures clusters, 0 code points.
+// Rendering alone: arg 1 measures clusters, 0 code points.
 void BM_RenderMixedScript200x60(benchmark::State& state) {
   SetWidthMode(state.range(0) != 0 ? WidthMode::Grapheme : WidthMode::CodePoint);
-  Renderer r;
-  r.Resize(200, 60);
-  std::vector<View> views(2);
-  views[0].content = mixedFrame(0);
-  views[1].content = mixedFrame(1);
-  r.Frame(views[1]);
-  size_t bytes = 0;
-  int i = 0;
-  for (auto _ : state) {
-    std::string out = r.Frame(views[i++ & 1]);
-    bytes = out.size();
-    benchmark::DoNotOptimize(out.data());
-  }
-  state.counters["bytes"] = static_cast<double>(bytes);
+  renderAlternating(state, mixedFrame);
 }
 BENCHMARK(BM_RenderMixedScript200x60)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 
