@@ -44,7 +44,9 @@ std::vector<std::string> childEnv(const TerminalOptions& opts) {
 std::vector<std::string> WithConfigDir(const std::vector<std::string>& args, const std::string& dir) {
   std::vector<std::string> out = args;
   size_t at = 0;
-  if (!args.empty() && args[0] == "update") at = 1;
+  for (const char* command : {"update", "version", "-version", "--version"}) {
+    if (!args.empty() && args[0] == command) at = 1;
+  }
   if (!args.empty() && args[0] == "link") {
     if (args.size() < 2) return out;
     at = 2;

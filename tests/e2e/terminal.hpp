@@ -31,7 +31,8 @@ struct TerminalOptions {
 };
 
 // The program's arguments with -config-dir placed where its command line reads flags: after a
-// leading "update", after "link" and its link string, else first. "link" alone gets none.
+// leading "update" or "version", after "link" and its link string, else first. "link" alone
+// gets none.
 std::vector<std::string> WithConfigDir(const std::vector<std::string>& args, const std::string& dir);
 
 class Terminal {
