@@ -102,9 +102,9 @@ BENCHMARK(BM_RenderChanged200x60)->Unit(benchmark::kMicrosecond);
 // generations. Cut to 200 cells by the renderer as the view does not fit them itself.
 std::string mixedFrame(int gen) {
   static const std::vector<std::string> words{
-      "naïve café ",   "Привет мир ",     "γειά σου ",       "日本語のテキスト ", "한국어 문장 ",
-      "مرحبا بالعالم ", "नमस्ते दुनिया ",    "👍🏽 ",             "👨‍👩‍👧 ",            "🇩🇪 ",
-      "❤️ ",           "e\u0301t\u00e9 ", "plain ascii words ", "中文字符 ",         "ok ",
+      "naïve café ",    "Привет мир ",     "γειά σου ",          "日本語のテキスト ",   "한국어 문장 ",
+      "مرحبا بالعالم ", "नमस्ते दुनिया ",     "👍🏽 ",          "👨‍👩‍👧 ", "🇩🇪 ",
+      "❤️ ",        "e\u0301t\u00e9 ", "plain ascii words ", "中文字符 ",           "ok ",
   };
   Style a, b;
   a.Foreground(Color::RGB(200, 120, 40)).Bold();

@@ -91,9 +91,12 @@ TEST(TermDemo, CellsCarryTheirStyleAndLinksAreThoseOnTheScreenNow) {
     bool bold, faint, italic, underline, reverse;
   };
   std::vector<Want> want{
-      {Color::Basic(1), {}, true, false, false, false, false},  {{}, {}, false, true, false, false, false},
-      {{}, Color::Indexed(200), false, false, true, false, false}, {{}, {}, false, false, false, true, false},
-      {{}, {}, false, false, false, false, true},                 {{}, {}, false, false, false, false, false},
+      {Color::Basic(1), {}, true, false, false, false, false},
+      {{}, {}, false, true, false, false, false},
+      {{}, Color::Indexed(200), false, false, true, false, false},
+      {{}, {}, false, false, false, true, false},
+      {{}, {}, false, false, false, false, true},
+      {{}, {}, false, false, false, false, false},
   };
   for (size_t i = 0; i < want.size(); ++i) {
     VTScreen::Cell c = t->At(x + static_cast<int>(i), y);

@@ -128,7 +128,8 @@ VTermKey vtermKey(char32_t code) {
   for (const auto& [c, k] : kKeys) {
     if (c == code) return k;
   }
-  if (code >= term::KeyF1 && code <= term::KeyF63) return static_cast<VTermKey>(VTERM_KEY_FUNCTION(code - term::KeyF1 + 1));
+  if (code >= term::KeyF1 && code <= term::KeyF63)
+    return static_cast<VTermKey>(VTERM_KEY_FUNCTION(code - term::KeyF1 + 1));
   return VTERM_KEY_NONE;
 }
 

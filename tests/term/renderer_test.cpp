@@ -99,9 +99,13 @@ TEST(Renderer, ControlsInsideALineAreWrittenAsBlanks) {
   };
   std::vector<Case> cases{
       {"a\tb\rc\x7f", "a b c \x1b[K"},
-      {"x\u0085y\u009bz", "x y z\x1b[K"},               // C1 controls, as UTF-8
-      {"x\x9b" "2Jy\xc0z", "x 2Jy z\x1b[K"},               // bytes that are no UTF-8
-      {"a\x1b[2Jb\x1b[5;5Hc\x1b" "7d", "abcd\x1b[K"},   // cursor and screen sequences dropped
+      {"x\u0085y\u009bz", "x y z\x1b[K"},  // C1 controls, as UTF-8
+      {"x\x9b"
+       "2Jy\xc0z",
+       "x 2Jy z\x1b[K"},  // bytes that are no UTF-8
+      {"a\x1b[2Jb\x1b[5;5Hc\x1b"
+       "7d",
+       "abcd\x1b[K"},  // cursor and screen sequences dropped
       {"\x1b[1;31mred\x1b[m \x1b]8;id=1;https://x\aln\x1b]8;;\a",
        "\x1b[1;31mred\x1b[m \x1b]8;id=1;https://x\aln\x1b]8;;\a\x1b[m\x1b[K"},
       {"0123\t56789", "0123 5678"},  // a blank takes its cell like any character
