@@ -182,10 +182,17 @@ size_t controlLength(std::string_view s, size_t& textLen) {
   return 0;
 }
 
-// The sequences the framework itself writes inside a line: SGR and OSC 8 hyperlinks.
+// The sequences the framework itself writes inside a line: SGR (digits and separators only) and
+// OSC 8 hyperlinks of printable ASCII.
 bool keptSequence(std::string_view seq) {
-  if (seq.size() >= 3 && seq[1] == '[') return seq.back() == 'm';
-  return seq.starts_with("\x1b]8;") && (seq.ends_with('\a') || seq.ends_with("\x1b\\"));
+  auto all = [](std::string_view s, auto ok) { return std::all_of(s.begin(), s.end(), ok); };
+  if (seq.size() >= 3 && seq[1] == '[' && seq.back() == 'm') {
+    return all(seq.substr(2, seq.size() - 3), [](char c) { return (c >= '0' && c <= '9') || c == ';' || c == ':'; });
+  }
+  if (!seq.starts_with("\x1b]8;")) return false;
+  size_t tail = seq.ends_with('\a') ? 1 : seq.ends_with("\x1b\\") ? 2 : 0;
+  if (tail == 0) return false;
+  return all(seq.substr(4, seq.size() - 4 - tail), [](char c) { return c >= 0x20 && c <= 0x7e; });
 }
 
 }  // namespace
@@ -318,36 +325,43 @@ SafeLine MakeSafeLine(std::string_view line, int w, WidthMode mode) {
     });
     out.text.append(run.substr(0, taken));
   };
+  // Runs between kept sequences are measured as written: with their controls already blanks and
+  // the dropped sequences gone, so the width given is the width of the text given.
+  std::string scratch;
   size_t i = 0, n = line.size();
   while (i < n) {
-    if (line[i] == '\x1b') {
-      size_t e = EscapeLength(line.substr(i));
-      std::string_view seq = line.substr(i, e);
-      if (keptSequence(seq)) out.text.append(seq);
-      i += e;
-      continue;
-    }
     size_t j = i;
-    bool ascii = true;
-    size_t ctl = 0;
-    while (j < n && line[j] != '\x1b') {
+    bool ascii = true, cleaned = false;
+    auto clean = [&] {
+      if (!cleaned) scratch.assign(line.substr(i, j - i));
+      cleaned = true;
+    };
+    size_t kept = 0;
+    while (j < n) {
+      if (line[j] == '\x1b') {
+        size_t e = EscapeLength(line.substr(j));
+        if (keptSequence(line.substr(j, e))) {
+          kept = e;
+          break;
+        }
+        clean();
+        j += e;
+        continue;
+      }
       size_t textLen = 0;
-      ctl = controlLength(line.substr(j), textLen);
-      if (ctl > 0) break;
+      if (size_t ctl = controlLength(line.substr(j), textLen); ctl > 0) {
+        clean();
+        scratch += ' ';
+        j += ctl;
+        continue;
+      }
+      if (cleaned) scratch.append(line.substr(j, textLen));
       ascii = ascii && textLen == 1;
       j += textLen;
     }
-    text(line.substr(i, j - i), ascii);
-    i = j;
-    if (ctl > 0 && i < n && line[i] != '\x1b') {
-      if (!full && out.width < w) {
-        out.text += ' ';
-        ++out.width;
-      } else {
-        full = true;
-      }
-      i += ctl;
-    }
+    text(cleaned ? std::string_view(scratch) : line.substr(i, j - i), ascii);
+    out.text.append(line.substr(j, kept));
+    i = j + kept;
   }
   return out;
 }

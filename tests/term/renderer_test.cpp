@@ -106,6 +106,7 @@ TEST(Renderer, ControlsInsideALineAreWrittenAsBlanks) {
       {"a\x1b[2Jb\x1b[5;5Hc\x1b"
        "7d",
        "abcd\x1b[K"},  // cursor and screen sequences dropped
+      {"a\x1b[>4;2mb\x1b]8;;https://x\x18y\ac", "abc\x1b[K"},  // a key mode, a link with a control
       {"\x1b[1;31mred\x1b[m \x1b]8;id=1;https://x\aln\x1b]8;;\a",
        "\x1b[1;31mred\x1b[m \x1b]8;id=1;https://x\aln\x1b]8;;\a\x1b[m\x1b[K"},
       {"0123\t56789", "0123 5678"},  // a blank takes its cell like any character
