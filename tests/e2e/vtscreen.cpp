@@ -76,6 +76,16 @@ size_t wholeSequence(std::string_view s) {
   return i < s.size() ? i + 1 : 0;
 }
 
+// The bytes at the end of s that start a UTF-8 character not yet whole.
+size_t unfinishedTail(std::string_view s) {
+  for (size_t k = 1; k <= std::min<size_t>(3, s.size()); ++k) {
+    auto b = static_cast<unsigned char>(s[s.size() - k]);
+    if (b >= 0xC0) return term::IncompleteUTF8(s.substr(s.size() - k)) ? k : 0;
+    if (b < 0x80) return 0;
+  }
+  return 0;
+}
+
 // The numbers of a CSI's parameters, split at ';' and ':'.
 std::vector<int> numbers(std::string_view params) {
   std::vector<int> out(1, 0);
@@ -159,8 +169,10 @@ void VTScreen::Write(std::string_view bytes) {
   while (!rest.empty()) {
     size_t esc = rest.find('\x1b');
     if (esc == std::string_view::npos) {
-      feed(rest);
-      rest = {};
+      // A character cut by the read waits for its end (libvterm would draw it as two).
+      size_t keep = unfinishedTail(rest);
+      feed(rest.substr(0, rest.size() - keep));
+      rest.remove_prefix(rest.size() - keep);
       break;
     }
     feed(rest.substr(0, esc));
@@ -246,8 +258,10 @@ VTScreen::Cell VTScreen::At(int x, int y) const {
   if (x < 0 || y < 0 || x >= cols_ || y >= rows_ || !vterm_screen_get_cell(screen_, VTermPos{y, x}, &cell)) return out;
   if (cell.chars[0] != 0xFFFFFFFF) {
     for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && cell.chars[i] != 0; ++i) term::AppendUTF8(out.text, cell.chars[i]);
+    out.width = cell.width;
+  } else {
+    out.width = 0;  // the right half of a wide character
   }
-  out.width = cell.width;
   out.fg = colorOf(cell.fg, false);
   out.bg = colorOf(cell.bg, true);
   out.bold = cell.attrs.bold != 0;

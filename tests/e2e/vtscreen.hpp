@@ -42,7 +42,7 @@ class VTScreen {
   // program drew in, e.g. style.fg().For(Profile::ANSI256)).
   struct Cell {
     std::string text;  // its characters; "" for a cell never drawn and for the right half of a wide one
-    int width = 1;
+    int width = 1;     // 2 for a wide character, 0 for its right half
     term::Color fg, bg;
     bool bold = false, faint = false, italic = false, underline = false, reverse = false;
     std::string link;  // the OSC 8 address it was drawn under, or ""
