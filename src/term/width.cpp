@@ -338,6 +338,11 @@ SafeLine MakeSafeLine(std::string_view line, int w, WidthMode mode) {
     };
     size_t kept = 0;
     while (j < n) {
+      if (auto b = static_cast<unsigned char>(line[j]); b >= 0x20 && b < 0x7f) {
+        if (cleaned) scratch += static_cast<char>(b);
+        ++j;
+        continue;
+      }
       if (line[j] == '\x1b') {
         size_t e = EscapeLength(line.substr(j));
         if (keptSequence(line.substr(j, e))) {
