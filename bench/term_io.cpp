@@ -8,6 +8,7 @@
 #include "term/decoder.hpp"
 #include "term/renderer.hpp"
 #include "term/style.hpp"
+#include "term/width.hpp"
 
 namespace {
 
@@ -74,12 +75,14 @@ std::string frameText(int gen) {
   return out;
 }
 
-void BM_RenderChanged200x60(benchmark::State& state) {
+// Renders two generations of a 200x60 frame in turn, so every frame changes every row; the
+// views are made before timing.
+void renderAlternating(benchmark::State& state, std::string (*make)(int)) {
   Renderer r;
   r.Resize(200, 60);
   std::vector<View> views(2);
-  views[0].content = frameText(0);
-  views[1].content = frameText(1);
+  views[0].content = make(0);
+  views[1].content = make(1);
   r.Frame(views[1]);
   size_t bytes = 0;
   int i = 0;
@@ -90,6 +93,48 @@ void BM_RenderChanged200x60(benchmark::State& state) {
   }
   state.counters["bytes"] = static_cast<double>(bytes);
 }
+
+void BM_RenderChanged200x60(benchmark::State& state) { renderAlternating(state, frameText); }
 BENCHMARK(BM_RenderChanged200x60)->Unit(benchmark::kMicrosecond);
+
+// A 200x60 frame of mixed-script rows (Latin, Cyrillic, Greek, CJK, Hangul, Arabic, Devanagari,
+// emoji with modifiers and joiners), styled and with a link; every row differs between
+// generations. Cut to 200 cells by the renderer as the view does not fit them itself.
+std::string mixedFrame(int gen) {
+  static const std::vector<std::string> words{
+      "naïve café ",    "Привет мир ",     "γειά σου ",          "日本語のテキスト ",   "한국어 문장 ",
+      "مرحبا بالعالم ", "नमस्ते दुनिया ",     "👍🏽 ",          "👨‍👩‍👧 ", "🇩🇪 ",
+      "❤️ ",        "e\u0301t\u00e9 ", "plain ascii words ", "中文字符 ",           "ok ",
+  };
+  Style a, b;
+  a.Foreground(Color::RGB(200, 120, 40)).Bold();
+  b.Foreground(Color::RGB(90, 160, 220)).Underline();
+  std::string out;
+  for (int y = 0; y < 60; ++y) {
+    if (y > 0) out += '\n';
+    out += a.Render("row " + std::to_string(y) + " gen " + std::to_string(gen) + " ", Profile::TrueColor);
+    out += "\x1b]8;id=r" + std::to_string(y) + ";https://example.com/" + std::to_string(y) + "\alink\x1b]8;;\a ";
+    std::string text;
+    for (size_t i = 0; Width(text, WidthMode::Grapheme) < 230; ++i) text += words[(i + y + gen) % words.size()];
+    out += b.Render(text, Profile::TrueColor);
+  }
+  return out;
+}
+
+void BM_MixedScriptView200x60(benchmark::State& state) {
+  int gen = 0;
+  for (auto _ : state) {
+    std::string v = mixedFrame(gen++ & 1);
+    benchmark::DoNotOptimize(v.data());
+  }
+}
+BENCHMARK(BM_MixedScriptView200x60)->Unit(benchmark::kMicrosecond);
+
+// Rendering alone: arg 1 measures clusters, 0 code points.
+void BM_RenderMixedScript200x60(benchmark::State& state) {
+  SetWidthMode(state.range(0) != 0 ? WidthMode::Grapheme : WidthMode::CodePoint);
+  renderAlternating(state, mixedFrame);
+}
+BENCHMARK(BM_RenderMixedScript200x60)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -3,10 +3,12 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "term/key.hpp"
+#include "term/msg.hpp"
 
 namespace nuvrel::term {
 
@@ -43,6 +45,20 @@ struct MouseClickMsg : Mouse {};
 struct MouseReleaseMsg : Mouse {};
 struct MouseWheelMsg : Mouse {};
 struct MouseMotionMsg : Mouse {};
+
+// Any of the four mouse messages as one value, so routing code asks once.
+enum class MouseKind : uint8_t { Click, Release, Wheel, Motion };
+struct MouseEvent : Mouse {
+  MouseKind kind = MouseKind::Click;
+};
+inline std::optional<MouseEvent> AsMouse(const Msg& msg) {
+  auto event = [](const Mouse& m, MouseKind k) { return MouseEvent{m, k}; };
+  if (auto* m = msg.as<MouseClickMsg>()) return event(*m, MouseKind::Click);
+  if (auto* m = msg.as<MouseReleaseMsg>()) return event(*m, MouseKind::Release);
+  if (auto* m = msg.as<MouseWheelMsg>()) return event(*m, MouseKind::Wheel);
+  if (auto* m = msg.as<MouseMotionMsg>()) return event(*m, MouseKind::Motion);
+  return std::nullopt;
+}
 
 // A bracketed paste, whole, exactly as the terminal sent it (escapes and line ends kept).
 struct PasteMsg {
@@ -84,10 +100,16 @@ struct OSCMsg {
 };
 
 // An answer to a DECRQM mode query: value 0 not recognised, 1 set, 2 reset, 3 always set,
-// 4 always reset.
+// 4 always reset. The program asks at start about synchronized output (kModeSyncOutput) and
+// grapheme clusters (kModeGraphemes); both answers reach the model, and the program itself
+// switches grapheme clusters on, and the width mode to Grapheme, where the terminal supports them.
+inline constexpr int kModeSyncOutput = 2026;
+inline constexpr int kModeGraphemes = 2027;
 struct ModeReportMsg {
   int mode = 0;
   int value = 0;
+  // Whether the terminal has the mode on or can switch it on.
+  bool Supported() const { return value >= 1 && value <= 3; }
 };
 
 }  // namespace nuvrel::term

@@ -20,6 +20,7 @@
 #include "term/pool.hpp"
 #include "term/renderer.hpp"
 #include "term/tty.hpp"
+#include "term/width.hpp"
 
 namespace nuvrel::term {
 
@@ -202,6 +203,7 @@ struct Program::Impl {
   void dispatch(Cmd c);
   void handle(const Msg& m);
   void onSignal(int sig);
+  void graphemes(const ModeReportMsg& report);
   void resize();
   void suspend();
   void resume();
@@ -238,6 +240,9 @@ void Program::Impl::start() {
   int sigFd = catching ? gSigPipe[0] : -1;
   input = std::thread([this, sigFd] { inputLoop(sigFd); });
   inbox->push(WindowSizeMsg{renderer.width(), renderer.height()});
+  // Measure code point by code point until the terminal says it measures clusters.
+  SetWidthMode(WidthMode::CodePoint);
+  WriteAll(out, fmt::format("\x1b[?{}$p\x1b[?{}$p", kModeSyncOutput, kModeGraphemes));
 }
 
 // Runs on every way out of Run: the terminal first, then the threads.
@@ -327,6 +332,7 @@ void Program::Impl::handle(const Msg& m) {
   } else if (m.is<SuspendMsg>()) {
     suspend();
   } else {
+    if (auto* r = m.as<ModeReportMsg>(); r && r->mode == kModeGraphemes) graphemes(*r);
     Cmd c = model->Update(m);
     dirty = true;
     dispatch(std::move(c));
@@ -360,6 +366,12 @@ void Program::Impl::onSignal(int sig) {
     default:
       break;
   }
+}
+
+void Program::Impl::graphemes(const ModeReportMsg& report) {
+  if (!report.Supported()) return;
+  if (report.value == 2) renderer.EnableGraphemes();  // 1 and 3: on already, and left so
+  SetWidthMode(WidthMode::Grapheme);
 }
 
 void Program::Impl::resize() {

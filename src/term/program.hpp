@@ -2,7 +2,8 @@
 // on workers, timers, and a renderer fed at most about 60 frames a second. Every way out (the
 // model quits, an exception, SIGTERM, SIGHUP, SIGINT, the terminal going away) gives the
 // terminal back as it was; SIGTSTP and SIGCONT suspend and resume cleanly; SIGWINCH becomes a
-// WindowSizeMsg.
+// WindowSizeMsg. At start it asks the terminal about synchronized output and grapheme clusters
+// (ModeReportMsg) and sets the process-wide width mode from the answer.
 #pragma once
 
 #include <memory>

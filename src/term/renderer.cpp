@@ -40,6 +40,8 @@ void Renderer::Invalidate() {
   fresh_ = true;
 }
 
+void Renderer::EnableGraphemes() { graphemes_ = true; }
+
 void Renderer::modeChanges(const View& view, std::string& out) {
   Modes want{view.altScreen,
              view.mouseMode,
@@ -47,7 +49,8 @@ void Renderer::modeChanges(const View& view, std::string& out) {
              view.bracketedPaste,
              view.backgroundColor,
              view.windowTitle,
-             true};
+             true,
+             graphemes_};
   if (!fresh_ && want == modes_) return;
   Modes have = modes_;
   if (fresh_ || want.altScreen != have.altScreen) {
@@ -55,7 +58,9 @@ void Renderer::modeChanges(const View& view, std::string& out) {
     if (!want.altScreen) out += "\x1b[H\x1b[2J";
     repaint_ = true;
   }
+  if (fresh_) out += "\x1b[?7l";
   if (fresh_ || want.cursorHidden != have.cursorHidden) out += "\x1b[?25l";
+  if (want.graphemes && (fresh_ || !have.graphemes)) out += "\x1b[?2027h";
   if (fresh_ || want.mouse != have.mouse) {
     if (!fresh_) mouseOff(have.mouse, out);
     mouseOn(want.mouse, out);
@@ -87,14 +92,16 @@ std::string Renderer::Frame(const View& view) {
   std::string body;
   modeChanges(view, body);
 
+  if (WidthMode m = CurrentWidthMode(); m != widthMode_) {
+    widthMode_ = m;
+    repaint_ = true;
+  }
   std::vector<std::string> next;
   next.reserve(static_cast<size_t>(height_));
   std::string_view content = view.content;
   while (static_cast<int>(next.size()) < height_) {
     size_t nl = content.find('\n');
-    std::string_view line = content.substr(0, nl);
-    int w = Width(line);
-    next.emplace_back(w > width_ ? Truncate(line, width_) : std::string(line));
+    next.emplace_back(content.substr(0, nl));
     if (nl == std::string_view::npos) break;
     content.remove_prefix(nl + 1);
   }
@@ -103,12 +110,12 @@ std::string Renderer::Frame(const View& view) {
   if (lines_.size() != next.size()) repaint_ = true;
   for (size_t i = 0; i < next.size(); ++i) {
     if (!repaint_ && next[i] == lines_[i]) continue;
+    SafeLine line = MakeSafeLine(next[i], width_, widthMode_);
     body += fmt::format("\x1b[{};1H", i + 1);
-    body += next[i];
-    bool styled = next[i].find('\x1b') != std::string::npos;
-    if (styled) body += "\x1b[m";
+    body += line.text;
+    if (line.text.find('\x1b') != std::string::npos) body += "\x1b[m";
     // Erasing from the last column would erase the character the line just put there.
-    if (Width(next[i]) < width_) body += "\x1b[K";
+    if (line.width < width_) body += "\x1b[K";
   }
   lines_ = std::move(next);
   repaint_ = false;
@@ -125,7 +132,8 @@ std::string Renderer::Restore() const {
   std::string out(kSyncOff);
   out += "\x1b[?1000l\x1b[?1002l\x1b[?1003l\x1b[?1006l\x1b[?1004l\x1b[?2004l\x1b[m";
   if (backgroundSet_) out += "\x1b]111\a";
-  out += "\x1b[?25h";
+  if (graphemes_) out += "\x1b[?2027l";
+  out += "\x1b[?7h\x1b[?25h";
   if (modes_.altScreen || fresh_) out += "\x1b[?1049l";
   return out;
 }

@@ -1,12 +1,15 @@
 // The line-diff renderer: turns a view into the bytes that bring the terminal from the last
-// frame to this one. Only changed lines are written, each placed by cursor position, the whole
-// frame inside synchronized-output marks (DECSET 2026). Pure: it does no I/O.
+// frame to this one. Only changed lines are measured and written, each placed by cursor position,
+// the whole frame inside synchronized-output marks (DECSET 2026). Autowrap is off while it draws,
+// so a cluster the terminal draws wider than measured cannot scroll the screen; controls inside a
+// line are written as blanks. Pure: it does no I/O.
 #pragma once
 
 #include <string>
 #include <vector>
 
 #include "term/view.hpp"
+#include "term/width.hpp"
 
 namespace nuvrel::term {
 
@@ -16,11 +19,13 @@ class Renderer {
   void Resize(int width, int height);
   // The next frame repaints every line and sets every mode again (after a suspend).
   void Invalidate();
+  // Grapheme-cluster mode (DECSET 2027): switched on with the next frame and off by Restore.
+  void EnableGraphemes();
 
   // The bytes for this view; empty when nothing changed.
   std::string Frame(const View& view);
   // The bytes that give the terminal back: every mode this program may have set turned off,
-  // style reset, cursor shown, primary screen.
+  // autowrap on, style reset, cursor shown, primary screen.
   std::string Restore() const;
 
   int width() const { return width_; }
@@ -35,6 +40,7 @@ class Renderer {
     std::optional<Color> background;
     std::string title;
     bool cursorHidden = false;
+    bool graphemes = false;
     friend bool operator==(const Modes&, const Modes&) = default;
   };
   void modeChanges(const View& view, std::string& out);
@@ -45,7 +51,9 @@ class Renderer {
   bool fresh_ = true;  // nothing set yet: every mode is written whatever we think it is
   Modes modes_;
   bool backgroundSet_ = false;
-  std::vector<std::string> lines_;
+  bool graphemes_ = false;
+  WidthMode widthMode_ = CurrentWidthMode();
+  std::vector<std::string> lines_;  // the view's lines as last drawn, before cutting
 };
 
 }  // namespace nuvrel::term

@@ -3,12 +3,88 @@
 #include <utf8proc.h>
 
 #include <algorithm>
+#include <array>
+#include <atomic>
+#include <memory>
+#include <mutex>
 
 namespace nuvrel::term {
 
 namespace {
 
+std::atomic<WidthMode> gMode{WidthMode::Grapheme};
+
 bool regionalIndicator(utf8proc_int32_t cp) { return cp >= 0x1F1E6 && cp <= 0x1F1FF; }
+
+// What measuring needs of a code point, looked up once per block of 256 and kept: utf8proc's
+// property search is most of the cost of measuring a line otherwise.
+constexpr uint8_t kWidthMask = 3;
+constexpr uint8_t kPlain = 4;  // grapheme class Other: always a break between two of these
+constexpr size_t kBlockBits = 8;
+constexpr size_t kBlocks = 0x110000 >> kBlockBits;
+
+class CodePointTable {
+ public:
+  uint8_t info(utf8proc_int32_t cp) {
+    auto block = static_cast<size_t>(cp) >> kBlockBits;
+    if (!filled_[block].load(std::memory_order_acquire)) fill(block);
+    return table_[static_cast<size_t>(cp)];
+  }
+
+ private:
+  void fill(size_t block) {
+    std::lock_guard lk(mu_);
+    if (filled_[block].load(std::memory_order_relaxed)) return;
+    for (size_t k = 0; k < (size_t{1} << kBlockBits); ++k) {
+      auto cp = static_cast<utf8proc_int32_t>((block << kBlockBits) | k);
+      int w = std::clamp(static_cast<int>(utf8proc_charwidth(cp)), 0, 2);
+      bool plain = utf8proc_get_property(cp)->boundclass == UTF8PROC_BOUNDCLASS_OTHER;
+      table_[static_cast<size_t>(cp)] = static_cast<uint8_t>(w | (plain ? kPlain : 0));
+    }
+    filled_[block].store(true, std::memory_order_release);
+  }
+
+  std::mutex mu_;
+  std::array<std::atomic<bool>, kBlocks> filled_{};
+  // Read only where filled_ says so; pages never touched cost nothing.
+  std::unique_ptr<uint8_t[]> table_ = std::make_unique_for_overwrite<uint8_t[]>(0x110000);
+};
+
+CodePointTable gTable;
+
+// The length of the valid UTF-8 character at the start of s, or 0 for an invalid byte.
+size_t validUTF8(std::string_view s) {
+  auto b = static_cast<unsigned char>(s[0]);
+  size_t len = 0;
+  unsigned char lo = 0x80, hi = 0xBF;
+  if (b >= 0xC2 && b <= 0xDF) {
+    len = 2;
+  } else if (b >= 0xE0 && b <= 0xEF) {
+    len = 3;
+    if (b == 0xE0) lo = 0xA0;
+    if (b == 0xED) hi = 0x9F;
+  } else if (b >= 0xF0 && b <= 0xF4) {
+    len = 4;
+    if (b == 0xF0) lo = 0x90;
+    if (b == 0xF4) hi = 0x8F;
+  }
+  if (len == 0 || s.size() < len) return 0;
+  auto b1 = static_cast<unsigned char>(s[1]);
+  if (b1 < lo || b1 > hi) return 0;
+  for (size_t k = 2; k < len; ++k) {
+    auto c = static_cast<unsigned char>(s[k]);
+    if (c < 0x80 || c > 0xBF) return 0;
+  }
+  return len;
+}
+
+// The code point of a valid UTF-8 character of len bytes.
+utf8proc_int32_t decodeUTF8(const utf8proc_uint8_t* p, size_t len) {
+  static constexpr std::array<utf8proc_int32_t, 5> kLeadMask{0, 0x7F, 0x1F, 0x0F, 0x07};
+  utf8proc_int32_t cp = p[0] & kLeadMask[len];
+  for (size_t k = 1; k < len; ++k) cp = (cp << 6) | (p[k] & 0x3F);
+  return cp;
+}
 
 bool plainASCII(std::string_view s) {
   for (char c : s) {
@@ -17,59 +93,131 @@ bool plainASCII(std::string_view s) {
   return true;
 }
 
-// Walks the grapheme clusters of a text without escape sequences.
-template <class F>
-void clusters(std::string_view text, F&& fn) {
+// The length of a UTF-8 character from its lead byte, for text already checked.
+size_t leadLength(unsigned char b) { return b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4; }
+
+// Walks the grapheme clusters of a text without escape sequences; false when fn stopped it.
+// Valid: the text is known to be valid UTF-8 (MakeSafeLine checked it).
+template <bool Valid = false, class F>
+bool clusters(std::string_view text, WidthMode mode, F&& fn) {
   const auto* p = reinterpret_cast<const utf8proc_uint8_t*>(text.data());
   auto n = static_cast<utf8proc_ssize_t>(text.size());
   utf8proc_ssize_t i = 0, start = 0;
   utf8proc_int32_t prev = -1;
+  bool prevPlain = false;
   utf8proc_int32_t state = 0;
   int sum = 0;
   int count = 0;
   bool emojiPresentation = false, firstRI = false, riPair = false;
   auto finish = [&](utf8proc_ssize_t end) {
-    int w = std::min(sum, 2);
-    if (emojiPresentation || riPair) w = 2;
+    int w = sum;
+    if (mode == WidthMode::Grapheme) w = emojiPresentation || riPair ? 2 : std::min(sum, 2);
     return fn(text.substr(static_cast<size_t>(start), static_cast<size_t>(end - start)), w);
   };
   while (i < n) {
-    utf8proc_int32_t cp;
-    utf8proc_ssize_t len = utf8proc_iterate(p + i, n - i, &cp);
-    if (len <= 0) {  // invalid byte: a cluster of its own, one replacement-sized cell
-      cp = 0xFFFD;
-      len = 1;
+    utf8proc_int32_t cp = p[i];
+    utf8proc_ssize_t len = 1;
+    bool brk = false;
+    bool plain = false;
+    int cw = 0;
+    if (cp < 0x80) {
+      plain = cp >= 0x20 && cp < 0x7f;
+      cw = plain ? 1 : 0;
+    } else {
+      len = static_cast<utf8proc_ssize_t>(Valid ? leadLength(p[i]) : validUTF8(text.substr(static_cast<size_t>(i))));
+      if (len == 0) {  // invalid byte: a cluster of its own, one replacement-sized cell
+        cp = 0xFFFD;
+        len = 1;
+      } else {
+        cp = decodeUTF8(p + i, static_cast<size_t>(len));
+      }
+      uint8_t info = gTable.info(cp);
+      plain = (info & kPlain) != 0;
+      cw = info & kWidthMask;
     }
-    if (prev >= 0 && utf8proc_grapheme_break_stateful(prev, cp, &state)) {
-      if (!finish(i)) return;
+    if (prev >= 0) {
+      // Two plain characters never join; the break state then starts afresh.
+      if (prevPlain && plain) {
+        brk = true;
+        state = 0;
+      } else {
+        brk = utf8proc_grapheme_break_stateful(prev, cp, &state);
+      }
+    }
+    if (brk) {
+      if (!finish(i)) return false;
       start = i;
       sum = 0;
       count = 0;
       emojiPresentation = firstRI = riPair = false;
     }
-    if (count == 0) firstRI = regionalIndicator(cp);
-    if (count == 1 && firstRI && regionalIndicator(cp)) riPair = true;
-    if (cp == 0xFE0F) emojiPresentation = true;
-    sum += std::max(0, static_cast<int>(utf8proc_charwidth(cp)));
+    if (cp >= 0x80) {
+      if (count == 0) firstRI = regionalIndicator(cp);
+      if (count == 1 && firstRI && regionalIndicator(cp)) riPair = true;
+      if (cp == 0xFE0F) emojiPresentation = true;
+    }
+    sum += cw;
     ++count;
     prev = cp;
+    prevPlain = plain;
     i += len;
   }
-  if (count > 0) finish(n);
+  if (count > 0) return finish(n);
+  return true;
+}
+
+// The bytes of a control character (C0, DEL, C1 as UTF-8) or an invalid byte at the start of s,
+// or 0 when s starts with text. ESC is not asked about here.
+size_t controlLength(std::string_view s, size_t& textLen) {
+  auto b = static_cast<unsigned char>(s[0]);
+  if (b < 0x20 || b == 0x7f) return 1;
+  if (b < 0x80) {
+    textLen = 1;
+    return 0;
+  }
+  size_t len = validUTF8(s);
+  if (len == 0) return 1;
+  if (len == 2 && b == 0xC2 && static_cast<unsigned char>(s[1]) < 0xA0) return 2;
+  textLen = len;
+  return 0;
+}
+
+// The sequences the framework itself writes inside a line: SGR (digits and separators only) and
+// OSC 8 hyperlinks of printable ASCII.
+bool keptSequence(std::string_view seq) {
+  auto all = [](std::string_view s, auto ok) { return std::all_of(s.begin(), s.end(), ok); };
+  if (seq.size() >= 3 && seq[1] == '[' && seq.back() == 'm') {
+    return all(seq.substr(2, seq.size() - 3), [](char c) { return (c >= '0' && c <= '9') || c == ';' || c == ':'; });
+  }
+  if (!seq.starts_with("\x1b]8;")) return false;
+  size_t tail = seq.ends_with('\a') ? 1 : seq.ends_with("\x1b\\") ? 2 : 0;
+  if (tail == 0) return false;
+  return all(seq.substr(4, seq.size() - 4 - tail), [](char c) { return c >= 0x20 && c <= 0x7e; });
 }
 
 }  // namespace
 
-int ClusterWidth(std::string_view cluster) {
+WidthMode CurrentWidthMode() { return gMode.load(std::memory_order_relaxed); }
+void SetWidthMode(WidthMode mode) { gMode.store(mode, std::memory_order_relaxed); }
+
+int ClusterWidth(std::string_view cluster) { return ClusterWidth(cluster, CurrentWidthMode()); }
+
+int ClusterWidth(std::string_view cluster, WidthMode mode) {
   int w = 0;
-  clusters(cluster, [&](std::string_view, int cw) {
+  clusters(cluster, mode, [&](std::string_view, int cw) {
     w += cw;
     return true;
   });
   return w;
 }
 
-void ForEachCluster(std::string_view text, const std::function<bool(std::string_view, int)>& fn) { clusters(text, fn); }
+void ForEachCluster(std::string_view text, const std::function<bool(std::string_view, int)>& fn) {
+  clusters(text, CurrentWidthMode(), fn);
+}
+
+void ForEachCluster(std::string_view text, WidthMode mode, const std::function<bool(std::string_view, int)>& fn) {
+  clusters(text, mode, fn);
+}
 
 size_t EscapeLength(std::string_view s) {
   if (s.empty() || s[0] != '\x1b') return 0;
@@ -90,7 +238,9 @@ size_t EscapeLength(std::string_view s) {
   return 2;
 }
 
-int Width(std::string_view text) {
+int Width(std::string_view text) { return Width(text, CurrentWidthMode()); }
+
+int Width(std::string_view text, WidthMode mode) {
   if (plainASCII(text)) return static_cast<int>(text.size());
   int best = 0, cur = 0;
   size_t i = 0;
@@ -106,7 +256,7 @@ int Width(std::string_view text) {
     if (plainASCII(run)) {
       cur += static_cast<int>(run.size());
     } else {
-      clusters(run, [&](std::string_view, int w) {
+      clusters(run, mode, [&](std::string_view, int w) {
         cur += w;
         return true;
       });
@@ -121,9 +271,11 @@ int Width(std::string_view text) {
   return std::max(best, cur);
 }
 
-std::string Truncate(std::string_view line, int w) {
+std::string Truncate(std::string_view line, int w) { return Truncate(line, w, CurrentWidthMode()); }
+
+std::string Truncate(std::string_view line, int w, WidthMode mode) {
   if (w <= 0) w = 0;
-  if (Width(line) <= w) return std::string(line);
+  if (Width(line, mode) <= w) return std::string(line);
   std::string out;
   out.reserve(line.size());
   int used = 0;
@@ -139,17 +291,82 @@ std::string Truncate(std::string_view line, int w) {
     size_t next = line.find('\x1b', i);
     if (next == std::string_view::npos) next = line.size();
     if (!full) {
-      clusters(line.substr(i, next - i), [&](std::string_view c, int cw) {
-        if (used + cw > w) {
-          full = true;
-          return false;
-        }
+      full = !clusters(line.substr(i, next - i), mode, [&](std::string_view c, int cw) {
+        if (used + cw > w) return false;
         out.append(c);
         used += cw;
         return true;
       });
     }
     i = next;
+  }
+  return out;
+}
+
+SafeLine MakeSafeLine(std::string_view line, int w, WidthMode mode) {
+  SafeLine out;
+  out.text.reserve(line.size() + 8);
+  w = std::max(w, 0);
+  bool full = false;
+  // Appends a run of text (no controls, no escapes) while it fits.
+  auto text = [&](std::string_view run, bool ascii) {
+    if (full || run.empty()) return;
+    if (ascii && out.width + static_cast<int>(run.size()) <= w) {
+      out.text.append(run);
+      out.width += static_cast<int>(run.size());
+      return;
+    }
+    size_t taken = 0;
+    full = !clusters<true>(run, mode, [&](std::string_view c, int cw) {
+      if (out.width + cw > w) return false;
+      taken += c.size();
+      out.width += cw;
+      return true;
+    });
+    out.text.append(run.substr(0, taken));
+  };
+  // Runs between kept sequences are measured as written: with their controls already blanks and
+  // the dropped sequences gone, so the width given is the width of the text given.
+  std::string scratch;
+  size_t i = 0, n = line.size();
+  while (i < n) {
+    size_t j = i;
+    bool ascii = true, cleaned = false;
+    auto clean = [&] {
+      if (!cleaned) scratch.assign(line.substr(i, j - i));
+      cleaned = true;
+    };
+    size_t kept = 0;
+    while (j < n) {
+      if (auto b = static_cast<unsigned char>(line[j]); b >= 0x20 && b < 0x7f) {
+        if (cleaned) scratch += static_cast<char>(b);
+        ++j;
+        continue;
+      }
+      if (line[j] == '\x1b') {
+        size_t e = EscapeLength(line.substr(j));
+        if (keptSequence(line.substr(j, e))) {
+          kept = e;
+          break;
+        }
+        clean();
+        j += e;
+        continue;
+      }
+      size_t textLen = 0;
+      if (size_t ctl = controlLength(line.substr(j), textLen); ctl > 0) {
+        clean();
+        scratch += ' ';
+        j += ctl;
+        continue;
+      }
+      if (cleaned) scratch.append(line.substr(j, textLen));
+      ascii = ascii && textLen == 1;
+      j += textLen;
+    }
+    text(cleaned ? std::string_view(scratch) : line.substr(i, j - i), ascii);
+    out.text.append(line.substr(j, kept));
+    i = j + kept;
   }
   return out;
 }

@@ -1,25 +1,41 @@
-// The program's one display-width rule: text is measured per grapheme cluster (utf8proc, UAX #29);
-// a cluster is the sum of its code points' widths clamped to 2, and 2 when it holds U+FE0F or
-// starts with a regional-indicator pair. Escape sequences count zero. Every fitting, wrapping and
-// drawing function measures through here.
+// The program's one display-width rule. Text is split into grapheme clusters (utf8proc, UAX #29),
+// and each cluster is measured in the terminal's width mode:
+// - Grapheme (the terminal measures clusters, mode 2027): the sum of the cluster's code points'
+//   widths clamped to 2, and 2 when it holds U+FE0F or starts with a regional-indicator pair;
+// - CodePoint (every other terminal): the plain sum of its code points' widths, as a terminal
+//   that advances code point by code point draws it.
+// Escape sequences count zero. Every fitting, wrapping and drawing function measures through here;
+// the functions without a mode argument use the process-wide mode.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
 
 namespace nuvrel::term {
 
+enum class WidthMode : uint8_t { CodePoint, Grapheme };
+
+// The process-wide mode: Grapheme until a program has asked its terminal, then what the terminal
+// answered (Program sets it; nothing else should).
+WidthMode CurrentWidthMode();
+void SetWidthMode(WidthMode mode);
+
 // The width of one grapheme cluster; 0 for a control character.
 int ClusterWidth(std::string_view cluster);
+int ClusterWidth(std::string_view cluster, WidthMode mode);
 
 // Calls fn with every grapheme cluster of a plain text (no escape handling) and its width, in
 // order; stops early when fn returns false.
 void ForEachCluster(std::string_view text, const std::function<bool(std::string_view cluster, int width)>& fn);
+void ForEachCluster(std::string_view text, WidthMode mode,
+                    const std::function<bool(std::string_view cluster, int width)>& fn);
 
 // The display width of a text: escape sequences count zero; for several lines, the widest.
 int Width(std::string_view text);
+int Width(std::string_view text, WidthMode mode);
 
 // The length of the escape sequence at the start of s (CSI, OSC and other strings, or a
 // two-byte escape), or 0 when s does not start with ESC. An unfinished sequence runs to the end.
@@ -28,5 +44,16 @@ size_t EscapeLength(std::string_view s);
 // A styled line cut to at most w cells; every escape sequence is kept (so styles and hyperlinks
 // still close) and no tail mark is added. A line that fits comes back unchanged.
 std::string Truncate(std::string_view line, int w);
+std::string Truncate(std::string_view line, int w, WidthMode mode);
+
+// One line of a view made safe to write and cut to at most w cells, measured once: SGR and OSC 8
+// sequences are kept (a cut line still closes its styles and links), every other escape sequence
+// is dropped, and each other control character (C0, DEL, C1) becomes one blank, since a terminal
+// would move its cursor for it. `width` is the cells the text fills.
+struct SafeLine {
+  std::string text;
+  int width = 0;
+};
+SafeLine MakeSafeLine(std::string_view line, int w, WidthMode mode);
 
 }  // namespace nuvrel::term

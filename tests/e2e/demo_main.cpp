@@ -1,5 +1,7 @@
 // A small model for testing the terminal framework end to end: it shows the window size and the
-// last key, click, paste and focus change, and has keys that quit, throw, tick, ring and copy.
+// last key, mouse event, paste and focus change, a row of styles, and has keys that quit, throw,
+// tick, ring, copy and take its link away.
+#include <array>
 #include <cstdio>
 #include <memory>
 #include <stdexcept>
@@ -11,6 +13,7 @@
 #include "term/key.hpp"
 #include "term/messages.hpp"
 #include "term/program.hpp"
+#include "term/style.hpp"
 
 namespace {
 
@@ -50,8 +53,12 @@ class Demo : public Model {
       if (k->text == "t") return Tick(std::chrono::milliseconds(20), [](auto) { return Msg(TickedMsg{}); });
       if (k->text == "b") return Bell();
       if (k->text == "c") return SetClipboard("copied");
-    } else if (auto* c = msg.as<MouseClickMsg>()) {
-      mouse_ = fmt::format("click {},{} b{} m{}", c->x, c->y, static_cast<int>(c->button), c->mod);
+      if (k->text == "l") linked_ = false;
+    } else if (auto m = AsMouse(msg)) {
+      static constexpr std::array<std::string_view, 4> kKinds{"click", "release", "wheel", "motion"};
+      if (m->kind == MouseKind::Click) ++clicks_;
+      mouse_ = fmt::format("{} {},{} b{} m{} clicks={}", kKinds[static_cast<size_t>(m->kind)], m->x, m->y,
+                           static_cast<int>(m->button), m->mod, clicks_);
     } else if (auto* p = msg.as<PasteMsg>()) {
       paste_ = visible(p->text);
     } else if (msg.is<FocusMsg>()) {
@@ -72,12 +79,25 @@ class Demo : public Model {
     v.reportFocus = true;
     v.content = fmt::format(
         "demo {}x{} sizes={}\nkey: {}\nmouse: {}\npaste: {}\nfocus: {}\ntick: {}\nresumes: {}\nkeys: {}\n"
-        "link: \x1b]8;id=demo;https://example.com/a\aexample\x1b]8;;\a",
-        w_, h_, sizes_, key_, mouse_, paste_, focus_, tick_, resumes_, keys_);
+        "link: {}\nstyles: {}",
+        w_, h_, sizes_, key_, mouse_, paste_, focus_, tick_, resumes_, keys_,
+        linked_ ? "\x1b]8;id=demo;https://example.com/a\aexample\x1b]8;;\a" : "example", styles());
     return v;
   }
 
  private:
+  static std::string styles() {
+    std::string out;
+    out += Style().Bold().Foreground(Color::Basic(1)).Render("B");
+    out += Style().Faint().Render("F");
+    out += Style().Italic().Background(Color::Indexed(200)).Render("I");
+    out += Style().Underline().Render("U");
+    out += Style().Reverse().Render("R");
+    return out + "N";
+  }
+
+  bool linked_ = true;
+  int clicks_ = 0;
   int w_ = 0, h_ = 0, sizes_ = 0, resumes_ = 0, keys_ = 0;
   std::string key_, mouse_, paste_, focus_, tick_;
 };

@@ -3,6 +3,9 @@
 #include <signal.h>
 #include <sys/wait.h>
 
+#include <stdexcept>
+#include <tuple>
+
 #include "e2e/terminal.hpp"
 
 namespace nuvrel::e2e {
@@ -38,7 +41,7 @@ TEST(TermDemo, ShowsFrameAndReactsToKeyClickPasteAndFocus) {
 
   ASSERT_TRUE(t->WaitFor([](const VTScreen& s) { return s.MouseMode() != 0; }));
   t->Click(5, 3);
-  ASSERT_TRUE(t->WaitForText("mouse: click 5,3 b1 m0"));
+  ASSERT_TRUE(t->WaitForText("mouse: release 5,3 b1 m0 clicks=1"));
 
   t->Paste("one\x1btwo\nthree");
   ASSERT_TRUE(t->WaitForText("paste: one\\etwo\\nthree"));
@@ -55,6 +58,61 @@ TEST(TermDemo, ShowsFrameAndReactsToKeyClickPasteAndFocus) {
   ASSERT_EQ(t->WaitExit(), 0);
   ASSERT_TRUE(t->WaitForEnd());
   EXPECT_TRUE(t->With(restored));
+}
+
+TEST(TermDemo, KeysByNameAndAPressDragRelease) {
+  auto t = startDemo();
+  ASSERT_TRUE(t->WaitForText("demo 80x24"));
+  for (std::string name : {"ctrl+d", "shift+tab", "pgdown", "enter", "f5", "ctrl+up", "alt+enter", "G", "ctrl+i"}) {
+    t->Key(name);
+    EXPECT_TRUE(t->WaitForText("key: " + name + " ")) << name;
+  }
+  EXPECT_THROW(t->Key("ctrl+nothing"), std::invalid_argument);
+
+  ASSERT_TRUE(t->WaitFor([](const VTScreen& s) { return s.MouseMode() != 0; }));
+  t->Press(4, 3);
+  ASSERT_TRUE(t->WaitForText("mouse: click 4,3 b1"));
+  t->Drag(9, 5);
+  ASSERT_TRUE(t->WaitForText("mouse: motion 9,5 b1"));
+  t->Release(10, 5);
+  ASSERT_TRUE(t->WaitForText("mouse: release 10,5"));
+  t->Send("q");
+  ASSERT_EQ(t->WaitExit(), 0);
+}
+
+TEST(TermDemo, CellsCarryTheirStyleAndLinksAreThoseOnTheScreenNow) {
+  auto t = startDemo();
+  ASSERT_TRUE(t->WaitForText("styles: BFIURN"));
+  auto [x, y] = t->With([](const VTScreen& s) { return s.Find("BFIURN"); });
+  ASSERT_GE(x, 0);
+  using term::Color;
+  struct Want {
+    Color fg, bg;
+    bool bold, faint, italic, underline, reverse;
+  };
+  std::vector<Want> want{
+      {Color::Basic(1), {}, true, false, false, false, false},
+      {{}, {}, false, true, false, false, false},
+      {{}, Color::Indexed(200), false, false, true, false, false},
+      {{}, {}, false, false, false, true, false},
+      {{}, {}, false, false, false, false, true},
+      {{}, {}, false, false, false, false, false},
+  };
+  for (size_t i = 0; i < want.size(); ++i) {
+    VTScreen::Cell c = t->At(x + static_cast<int>(i), y);
+    const Want& w = want[i];
+    EXPECT_EQ(std::tie(c.fg, c.bg, c.bold, c.faint, c.italic, c.underline, c.reverse),
+              std::tie(w.fg, w.bg, w.bold, w.faint, w.italic, w.underline, w.reverse))
+        << c.text;
+  }
+
+  auto [lx, ly] = t->With([](const VTScreen& s) { return s.Find("example"); });
+  EXPECT_EQ(t->At(lx, ly).link, "https://example.com/a");
+  t->Send("l");  // the row is drawn again without its link
+  ASSERT_TRUE(t->WaitFor([](const VTScreen& s) { return s.Hyperlinks().empty(); }));
+  EXPECT_EQ(t->At(lx, ly).link, "");
+  t->Send("q");
+  ASSERT_EQ(t->WaitExit(), 0);
 }
 
 TEST(TermDemo, FramesAreCoalescedAndCarryHyperlinks) {

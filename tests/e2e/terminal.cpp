@@ -41,6 +41,20 @@ std::vector<std::string> childEnv(const TerminalOptions& opts) {
 
 }  // namespace
 
+std::vector<std::string> WithConfigDir(const std::vector<std::string>& args, const std::string& dir) {
+  std::vector<std::string> out = args;
+  size_t at = 0;
+  for (const char* command : {"update", "version", "-version", "--version"}) {
+    if (!args.empty() && args[0] == command) at = 1;
+  }
+  if (!args.empty() && args[0] == "link") {
+    if (args.size() < 2) return out;
+    at = 2;
+  }
+  out.insert(out.begin() + static_cast<std::ptrdiff_t>(at), {"-config-dir", dir});
+  return out;
+}
+
 Terminal::Terminal(int cols, int rows) : screen_(std::make_unique<VTScreen>(cols, rows)) {}
 
 std::unique_ptr<Terminal> Terminal::Open(int cols, int rows) {
@@ -56,11 +70,8 @@ std::unique_ptr<Terminal> Terminal::Open(int cols, int rows) {
 std::unique_ptr<Terminal> Terminal::Spawn(const std::string& path, const TerminalOptions& opts, std::string* err) {
   std::unique_ptr<Terminal> t(new Terminal(opts.cols, opts.rows));
   std::vector<std::string> args{path};
-  if (!opts.configDir.empty()) {
-    args.push_back("-config-dir");
-    args.push_back(opts.configDir);
-  }
-  args.insert(args.end(), opts.args.begin(), opts.args.end());
+  std::vector<std::string> rest = opts.configDir.empty() ? opts.args : WithConfigDir(opts.args, opts.configDir);
+  args.insert(args.end(), rest.begin(), rest.end());
   std::vector<std::string> env = childEnv(opts);
   std::vector<char*> argv, envp;
   for (auto& a : args) argv.push_back(a.data());
@@ -144,6 +155,33 @@ void Terminal::Click(int x, int y, int button, int mod) {
   screen_->MouseButton(button, true, mod);
   screen_->MouseButton(button, false, mod);
   flushOutput();
+}
+
+void Terminal::Key(std::string_view keystroke) {
+  std::lock_guard lk(mu_);
+  screen_->Key(keystroke);
+  flushOutput();
+}
+
+void Terminal::Press(int x, int y, int button, int mod) {
+  std::lock_guard lk(mu_);
+  screen_->MouseMove(x, y, mod);
+  screen_->MouseButton(button, true, mod);
+  flushOutput();
+}
+
+void Terminal::Drag(int x, int y, int mod) { MoveMouse(x, y, mod); }
+
+void Terminal::Release(int x, int y, int button, int mod) {
+  std::lock_guard lk(mu_);
+  screen_->MouseMove(x, y, mod);
+  screen_->MouseButton(button, false, mod);
+  flushOutput();
+}
+
+VTScreen::Cell Terminal::At(int x, int y) {
+  std::lock_guard lk(mu_);
+  return screen_->At(x, y);
 }
 
 void Terminal::MoveMouse(int x, int y, int mod) {

@@ -30,6 +30,11 @@ struct TerminalOptions {
   std::string configDir;                   // when set: passed as -config-dir and made HOME
 };
 
+// The program's arguments with -config-dir placed where its command line reads flags: after a
+// leading "update" or "version", after "link" and its link string, else first. "link" alone
+// gets none.
+std::vector<std::string> WithConfigDir(const std::vector<std::string>& args, const std::string& dir);
+
 class Terminal {
  public:
   // Starts the program in a new pseudo-terminal; nullptr with a message on failure.
@@ -45,13 +50,21 @@ class Terminal {
   void Send(std::string_view bytes);
   // Typing through libvterm's encoders: nothing is sent while the program has not asked for
   // the mode (mouse reporting, bracketed paste, focus reports) — as in a real terminal.
+  // Key takes a keystroke name ("ctrl+d", "shift+tab", "enter", "pgdown"; see VTScreen::Key).
+  void Key(std::string_view keystroke);
   void Click(int x, int y, int button = 1, int mod = 0);  // press and release
+  // A drag: Press, any number of Drag moves with the button held, Release.
+  void Press(int x, int y, int button = 1, int mod = 0);
+  void Drag(int x, int y, int mod = 0);
+  void Release(int x, int y, int button = 1, int mod = 0);
   void MoveMouse(int x, int y, int mod = 0);
   void Wheel(int x, int y, bool up, int mod = 0);
   void Paste(std::string_view text);
   void Focus(bool in);
   void Resize(int cols, int rows);
 
+  // One cell as drawn now (see VTScreen::Cell).
+  VTScreen::Cell At(int x, int y);
   // Runs f on the screen under the lock.
   template <class F>
   auto With(F&& f) {

@@ -1,12 +1,17 @@
 // A terminal screen for tests: libvterm reads what a program draws, as a terminal would, and
-// types clicks, pastes and focus changes through its own encoders (which emit bytes only while
-// the program has the mode on). Not thread-safe by itself; Terminal guards it.
+// types keys, clicks, pastes and focus changes through its own encoders (which emit bytes only
+// while the program has the mode on). What libvterm does not keep (faint, OSC 8 links, modes it
+// does not know, frame ends) is followed here as the stream is read, once per byte however long
+// the test runs. Not thread-safe by itself; Terminal guards it.
 #pragma once
 
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "term/style.hpp"
 
 struct VTerm;
 struct VTermScreen;
@@ -31,21 +36,35 @@ class VTScreen {
   std::string Row(int y) const;
   // Every row, joined with "\n".
   std::string Text() const;
-  bool Bold(int x, int y) const;
+
+  // One cell as drawn now. Colours are as the program gave them: none for the terminal's default,
+  // Basic for 0-15, Indexed, or RGB (compare with a style's colour brought to the profile the
+  // program drew in, e.g. style.fg().For(Profile::ANSI256)).
+  struct Cell {
+    std::string text;  // its characters; "" for a cell never drawn and for the right half of a wide one
+    int width = 1;     // 2 for a wide character, 0 for its right half
+    term::Color fg, bg;
+    bool bold = false, faint = false, italic = false, underline = false, reverse = false;
+    std::string link;  // the OSC 8 address it was drawn under, or ""
+  };
+  Cell At(int x, int y) const;
+  bool Bold(int x, int y) const { return At(x, y).bold; }
+  // The first cell (x, y) whose row holds the text at that place; {-1, -1} when none does.
+  std::pair<int, int> Find(std::string_view text) const;
 
   bool AltScreen() const { return altScreen_; }
   bool CursorVisible() const { return cursorVisible_; }
   // libvterm's mouse property: 0 off, 1 click, 2 drag, 3 move.
   int MouseMode() const { return mouse_; }
-  // The raw stream so far, for what libvterm does not track (2026, 2004, 1004, OSC 8).
+  // The raw stream so far.
   const std::string& Raw() const { return raw_; }
-  // Whether the last setting of a DEC private mode in the raw stream turned it on.
+  // Whether the last setting of a DEC private mode turned it on (false when never set).
   bool ModeOn(int mode) const;
-  // Frames finished so far: the ends of synchronized output in the raw stream.
-  int Frames() const;
+  // Frames finished so far: the ends of synchronized output.
+  int Frames() const { return frames_; }
 
-  // The OSC 8 hyperlinks written so far, in order: their parameters, address and the text
-  // between the opening and the closing sequence (escape sequences left out).
+  // The OSC 8 hyperlinks on the screen now, in reading order: one per run of neighbouring cells
+  // of a row under the same link, with its parameters, address and text.
   struct Hyperlink {
     std::string params;
     std::string url;
@@ -55,6 +74,9 @@ class VTScreen {
   std::vector<Hyperlink> Hyperlinks() const;
 
   // Input encoders; the bytes go to TakeOutput. Rows and columns are 0-based.
+  // A keystroke name as the key-binding table writes it ("ctrl+d", "shift+tab", "enter",
+  // "pgdown", "f5", "G", "é"); throws std::invalid_argument for a name that is no key.
+  void Key(std::string_view keystroke);
   void MouseMove(int x, int y, int mod = 0);
   void MouseButton(int button, bool pressed, int mod = 0);
   void Paste(std::string_view text);
@@ -63,6 +85,18 @@ class VTScreen {
   std::string TakeOutput();
 
  private:
+  // What libvterm does not keep of a drawn cell.
+  struct Extra {
+    bool faint = false;
+    int link = 0;  // index into links_ plus one; 0 for none
+  };
+  void feed(std::string_view bytes);
+  void apply(std::string_view seq);
+  void damaged(int row0, int row1, int col0, int col1);
+  void moved(int destRow, int destCol, int srcRow0, int srcRow1, int srcCol0, int srcCol1);
+  Extra& extra(int x, int y) { return extras_[static_cast<size_t>(y * cols_ + x)]; }
+  const Extra& extra(int x, int y) const { return extras_[static_cast<size_t>(y * cols_ + x)]; }
+
   VTerm* vt_ = nullptr;
   VTermScreen* screen_ = nullptr;
   int cols_, rows_;
@@ -70,7 +104,13 @@ class VTScreen {
   bool cursorVisible_ = true;
   int mouse_ = 0;
   std::string raw_;
+  std::string pending_;  // the start of an escape sequence not yet whole
   std::string out_;
+  std::map<int, bool> modes_;
+  int frames_ = 0;
+  Extra pen_;
+  std::vector<std::pair<std::string, std::string>> links_;  // parameters and address
+  std::vector<Extra> extras_;
 };
 
 }  // namespace nuvrel::e2e

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include <fmt/format.h>
 
 #include "term/key.hpp"
@@ -17,14 +19,10 @@ std::string describe(const Msg& m) {
   auto mods = [](uint16_t mod) { return mod ? fmt::format(" m{}", mod) : std::string(); };
   if (auto* k = m.as<KeyPressMsg>()) return fmt::format("key {} [{}]", k->Keystroke(), k->text);
   if (auto* k = m.as<KeyReleaseMsg>()) return fmt::format("release {}", k->Keystroke());
-  if (auto* c = m.as<MouseClickMsg>())
-    return fmt::format("click {},{} b{}{}", c->x, c->y, int(c->button), mods(c->mod));
-  if (auto* c = m.as<MouseReleaseMsg>())
-    return fmt::format("release {},{} b{}{}", c->x, c->y, int(c->button), mods(c->mod));
-  if (auto* c = m.as<MouseMotionMsg>())
-    return fmt::format("motion {},{} b{}{}", c->x, c->y, int(c->button), mods(c->mod));
-  if (auto* c = m.as<MouseWheelMsg>())
-    return fmt::format("wheel {},{} b{}{}", c->x, c->y, int(c->button), mods(c->mod));
+  if (auto ev = AsMouse(m)) {
+    static constexpr std::array<std::string_view, 4> kKinds{"click", "release", "wheel", "motion"};
+    return fmt::format("{} {},{} b{}{}", kKinds[size_t(ev->kind)], ev->x, ev->y, int(ev->button), mods(ev->mod));
+  }
   if (auto* p = m.as<PasteMsg>()) return "paste " + p->text;
   if (m.is<FocusMsg>()) return "focus";
   if (m.is<BlurMsg>()) return "blur";

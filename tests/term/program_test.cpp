@@ -12,6 +12,7 @@
 #include "e2e/terminal.hpp"
 #include "term/key.hpp"
 #include "term/messages.hpp"
+#include "term/width.hpp"
 
 namespace nuvrel::term {
 namespace {
@@ -38,6 +39,8 @@ class Recorder : public Model {
       notes_ += "key:" + k->Keystroke() + " ";
     } else if (auto* p = msg.as<PasteMsg>()) {
       notes_ += "paste:" + p->text + " ";
+    } else if (auto* m = msg.as<ModeReportMsg>()) {
+      modes_ += fmt::format("mode{}={} ", m->mode, m->value);
     } else if (auto* w = msg.as<WindowSizeMsg>()) {
       notes_ += fmt::format("size{}x{} ", w->width, w->height);
     }
@@ -45,7 +48,7 @@ class Recorder : public Model {
   }
   term::View View() override {
     term::View v;
-    v.content = "notes: " + notes_;
+    v.content = "notes: " + notes_ + "\nmodes: " + modes_;
     v.mouseMode = MouseMode::AllMotion;
     v.reportFocus = true;
     return v;
@@ -53,6 +56,7 @@ class Recorder : public Model {
 
  private:
   std::string notes_;
+  std::string modes_;
 };
 
 Cmd note(std::string text) {
@@ -162,6 +166,24 @@ TEST(Program, ReadsKeysAndPastesFromTheTerminal) {
   ASSERT_TRUE(r.term->WaitForText("key:j key:ctrl+c paste:pasted"));
   r.program->Quit();
   EXPECT_TRUE(r.wait());
+}
+
+TEST(Program, AsksTheTerminalAboutSyncAndClustersAndFollowsTheAnswer) {
+  Harness r;
+  r.start();
+  ASSERT_TRUE(r.term->WaitForText("size60x10"));
+  EXPECT_NE(r.term->Raw().find("\x1b[?2026$p\x1b[?2027$p"), std::string::npos);
+  ASSERT_TRUE(r.term->WaitForText("mode2027=0"));  // libvterm knows neither mode
+  EXPECT_EQ(CurrentWidthMode(), WidthMode::CodePoint);
+  EXPECT_EQ(r.term->Raw().find("\x1b[?2027h"), std::string::npos);
+
+  r.term->Send("\x1b[?2027;2$y");  // a terminal that has the mode, off
+  ASSERT_TRUE(r.term->WaitForText("mode2027=2"));
+  EXPECT_EQ(CurrentWidthMode(), WidthMode::Grapheme);
+  EXPECT_TRUE(r.term->WaitFor([](const e2e::VTScreen& s) { return s.ModeOn(2027); }));
+  r.program->Quit();
+  EXPECT_TRUE(r.wait());
+  EXPECT_TRUE(r.term->WaitFor([](const e2e::VTScreen& s) { return !s.ModeOn(2027) && s.ModeOn(7); }));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "e2e/vtscreen.hpp"
+#include "term/width.hpp"
 
 namespace nuvrel::term {
 namespace {
@@ -54,7 +55,7 @@ TEST(Renderer, ModesGiveExactlyTheSequencesAskedFor) {
   v.reportFocus = true;
   std::string first = r.Frame(v);
   EXPECT_EQ(first.substr(0, first.find("\x1b[1;1H")),
-            "\x1b[?2026h\x1b[?1049h\x1b[?25l\x1b[?1002h\x1b[?1006h\x1b[?1004h\x1b[?2004h");
+            "\x1b[?2026h\x1b[?1049h\x1b[?7l\x1b[?25l\x1b[?1002h\x1b[?1006h\x1b[?1004h\x1b[?2004h");
 
   struct Step {
     MouseMode mouse;
@@ -75,6 +76,77 @@ TEST(Renderer, ModesGiveExactlyTheSequencesAskedFor) {
     v.bracketedPaste = s.paste;
     EXPECT_EQ(r.Frame(v), "\x1b[?2026h" + s.want + "\x1b[?2026l");
   }
+}
+
+TEST(Renderer, AClusterDrawnWiderThanMeasuredNeverScrollsTheScreen) {
+  // Measured as one cluster of 2, a joined family takes 6 cells on a terminal that goes code
+  // point by code point; with autowrap on, the full last row would wrap and scroll row 0 away.
+  SetWidthMode(WidthMode::Grapheme);
+  e2e::VTScreen screen(20, 3);
+  Renderer r;
+  r.Resize(20, 3);
+  screen.Write(r.Frame(frame("top\nmiddle\n" + std::string(18, 'x') + "\U0001F468\u200d\U0001F469\u200d\U0001F467")));
+  EXPECT_EQ(screen.Row(0), "top");
+  EXPECT_EQ(screen.Row(1), "middle");
+  screen.Write(r.Restore());
+  EXPECT_TRUE(screen.ModeOn(7));
+}
+
+TEST(Renderer, ControlsInsideALineAreWrittenAsBlanks) {
+  struct Case {
+    std::string line;
+    std::string want;  // what the renderer writes for it
+  };
+  std::vector<Case> cases{
+      {"a\tb\rc\x7f", "a b c \x1b[K"},
+      {"x\u0085y\u009bz", "x y z\x1b[K"},  // C1 controls, as UTF-8
+      {"x\x9b"
+       "2Jy\xc0z",
+       "x 2Jy z\x1b[K"},  // bytes that are no UTF-8
+      {"a\x1b[2Jb\x1b[5;5Hc\x1b"
+       "7d",
+       "abcd\x1b[K"},  // cursor and screen sequences dropped
+      {"a\x1b[>4;2mb\x1b]8;;https://x\x18y\ac", "abc\x1b[K"},  // a key mode, a link with a control
+      {"\x1b[1;31mred\x1b[m \x1b]8;id=1;https://x\aln\x1b]8;;\a",
+       "\x1b[1;31mred\x1b[m \x1b]8;id=1;https://x\aln\x1b]8;;\a\x1b[m\x1b[K"},
+      {"0123\t56789", "0123 5678"},  // a blank takes its cell like any character
+  };
+  for (const auto& c : cases) {
+    Renderer r;
+    r.Resize(9, 1);
+    std::string out = r.Frame(frame(c.line));
+    size_t at = out.find("\x1b[1;1H");
+    ASSERT_NE(at, std::string::npos);
+    EXPECT_EQ(out.substr(at + 6, out.size() - at - 6 - 8), c.want) << c.line;
+  }
+  e2e::VTScreen screen(12, 2);
+  Renderer r;
+  r.Resize(12, 2);
+  screen.Write(r.Frame(frame("one\ttwo\r\nnext")));
+  EXPECT_EQ(screen.Row(0), "one two");
+  EXPECT_EQ(screen.Row(1), "next");
+}
+
+TEST(Renderer, ChangedWidthModeRepaintsEveryLine) {
+  SetWidthMode(WidthMode::Grapheme);
+  Renderer r;
+  r.Resize(10, 2);
+  r.Frame(frame("a\nb"));
+  EXPECT_EQ(r.Frame(frame("a\nb")), "");
+  SetWidthMode(WidthMode::CodePoint);
+  std::string again = r.Frame(frame("a\nb"));
+  EXPECT_NE(again.find("\x1b[1;1Ha"), std::string::npos);
+  EXPECT_NE(again.find("\x1b[2;1Hb"), std::string::npos);
+  SetWidthMode(WidthMode::Grapheme);
+}
+
+TEST(Renderer, GraphemeModeIsSwitchedOnAndGivenBack) {
+  Renderer r;
+  r.Resize(4, 1);
+  r.Frame(frame("x"));
+  r.EnableGraphemes();
+  EXPECT_EQ(r.Frame(frame("x")), "\x1b[?2026h\x1b[?2027h\x1b[?2026l");
+  EXPECT_NE(r.Restore().find("\x1b[?2027l"), std::string::npos);
 }
 
 TEST(Renderer, BackgroundIsSetAndReset) {
@@ -103,6 +175,7 @@ TEST(Renderer, RestoreGivesBackThePrimaryScreenWithEveryModeOff) {
   EXPECT_EQ(screen.MouseMode(), 0);
   EXPECT_FALSE(screen.ModeOn(1004));
   EXPECT_FALSE(screen.ModeOn(2004));
+  EXPECT_TRUE(screen.ModeOn(7));
   EXPECT_EQ(screen.Row(0), "");
 }
 

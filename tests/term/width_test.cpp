@@ -24,7 +24,33 @@ TEST(Width, PerGraphemeCluster) {
       {"\x1b]8;id=1;https://x\ahere\x1b]8;;\a", 4},
       {"ab\nabcd\nx", 4},  // the widest line
   };
-  for (const auto& c : cases) EXPECT_EQ(Width(c.text), c.width) << c.text;
+  for (const auto& c : cases) EXPECT_EQ(Width(c.text, WidthMode::Grapheme), c.width) << c.text;
+}
+
+TEST(Width, CodePointModeMeasuresAsATerminalWithoutClusters) {
+  struct Case {
+    std::string text;
+    int grapheme, codePoint;
+  };
+  std::vector<Case> cases{
+      {"abc日本", 7, 7},
+      {"e\u0301", 1, 1},
+      {"\u2764\ufe0f", 2, 1},
+      {"\U0001F44D\U0001F3FD", 2, 4},  // skin tone
+      {"\U0001F468\u200d\U0001F469\u200d\U0001F467", 2, 6},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Width(c.text, WidthMode::Grapheme), c.grapheme) << c.text;
+    EXPECT_EQ(Width(c.text, WidthMode::CodePoint), c.codePoint) << c.text;
+    EXPECT_EQ(ClusterWidth(c.text, WidthMode::CodePoint), c.codePoint) << c.text;
+  }
+  // The functions without a mode use the process-wide one.
+  SetWidthMode(WidthMode::CodePoint);
+  EXPECT_EQ(Width("\u2764\ufe0f"), 1);
+  EXPECT_EQ(Truncate("\U0001F44D\U0001F3FDx", 4), "\U0001F44D\U0001F3FD");
+  SetWidthMode(WidthMode::Grapheme);
+  EXPECT_EQ(Width("\u2764\ufe0f"), 2);
+  EXPECT_EQ(Truncate("\U0001F44D\U0001F3FDx", 3), "\U0001F44D\U0001F3FDx");
 }
 
 TEST(Width, TruncateKeepsEscapesAndWholeClusters) {
