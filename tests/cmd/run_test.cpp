@@ -1,6 +1,7 @@
 #include "cmd/nuvrel/run.hpp"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -183,6 +184,14 @@ TEST(ReadLinkLine, LimitsAndTrimming) {
       EXPECT_EQ(*got, c.want);
     }
   }
+}
+
+TEST(RestartLoop, TheProcessSurvivesAPipeWhoseReaderHasGone) {
+  Capture out, err;
+  EXPECT_EQ(run({"version"}, out.f, err.f), 0);
+  struct sigaction now {};
+  ASSERT_EQ(::sigaction(SIGPIPE, nullptr, &now), 0);
+  EXPECT_EQ(now.sa_handler, SIG_IGN);
 }
 
 TEST(RestartLoop, AgainKeepsTheArgumentsAndSignOutDropsLinkAndTemporary) {
