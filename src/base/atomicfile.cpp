@@ -1,5 +1,6 @@
 #include "base/atomicfile.hpp"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/random.h>
 #include <sys/stat.h>
@@ -74,6 +75,32 @@ Status MkdirAll(const std::filesystem::path& dir, unsigned mode) {
   // mkdir's mode passes through the umask; the caller asked for exactly these bits.
   if (::chmod(dir.c_str(), mode) != 0) return errors::Fail(PathError("chmod", dir, errno));
   return {};
+}
+
+Result<std::vector<std::string>> ListFolder(int dirFd, const std::filesystem::path& shown) {
+  int copy = ::dup(dirFd);  // closedir closes what it reads from
+  DIR* d = copy < 0 ? nullptr : ::fdopendir(copy);
+  if (d == nullptr) {
+    int err = errno;
+    if (copy >= 0) ::close(copy);
+    return errors::Fail(PathError("open", shown, err));
+  }
+  ::rewinddir(d);
+  std::vector<std::string> names;
+  while (dirent* e = ::readdir(d)) {
+    std::string_view n = e->d_name;
+    if (n != "." && n != "..") names.emplace_back(n);
+  }
+  ::closedir(d);
+  return names;
+}
+
+Result<std::vector<std::string>> ListFolder(const std::filesystem::path& dir) {
+  int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return errors::Fail(PathError("open", dir, errno));
+  auto names = ListFolder(fd, dir);
+  ::close(fd);
+  return names;
 }
 
 void SyncDir(const std::filesystem::path& dir) {

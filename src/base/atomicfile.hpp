@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/errors.hpp"
 
@@ -48,6 +49,11 @@ bool WriteAll(int fd, std::string_view data);
 // Creates the folder and any missing ancestors with the given permission bits; existing folders are
 // left as they are.
 Status MkdirAll(const std::filesystem::path& dir, unsigned mode);
+
+// The names in a folder, without "." and ".."; "open <shown>: ..." when it cannot be read. The form
+// with a descriptor lists the folder it names and leaves the descriptor as it was.
+Result<std::vector<std::string>> ListFolder(int dirFd, const std::filesystem::path& shown);
+Result<std::vector<std::string>> ListFolder(const std::filesystem::path& dir);
 
 // Flushes a folder's entries (a rename or link in it) to the disk; failures are ignored.
 void SyncDir(const std::filesystem::path& dir);

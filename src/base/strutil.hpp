@@ -1,6 +1,8 @@
-// Small text helpers shared by parsers of files and command lines.
+// Small text helpers shared by parsers of files, command lines and protocol fields.
 #pragma once
 
+#include <algorithm>
+#include <string>
 #include <string_view>
 
 namespace nuvrel::strutil {
@@ -12,6 +14,35 @@ inline std::string_view TrimSpace(std::string_view s) {
   while (!s.empty() && IsSpace(s.front())) s.remove_prefix(1);
   while (!s.empty() && IsSpace(s.back())) s.remove_suffix(1);
   return s;
+}
+
+inline char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c; }
+
+// The text with ASCII capitals made small; every other byte as it is.
+inline std::string AsciiLower(std::string_view s) {
+  std::string out(s);
+  std::transform(out.begin(), out.end(), out.begin(), [](char c) { return AsciiLower(c); });
+  return out;
+}
+
+// Equal ignoring ASCII case (protocol names, header names, host names).
+inline bool EqualFold(std::string_view a, std::string_view b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                    [](char x, char y) { return AsciiLower(x) == AsciiLower(y); });
+}
+
+inline bool StartsWithFold(std::string_view s, std::string_view prefix) {
+  return s.size() >= prefix.size() && EqualFold(s.substr(0, prefix.size()), prefix);
+}
+
+// The first value of a header by case-insensitive name, in a list of records with a name and a
+// value; "" when there is none.
+template <class Headers>
+std::string HeaderValue(const Headers& headers, std::string_view name) {
+  for (const auto& h : headers) {
+    if (EqualFold(h.name, name)) return h.value;
+  }
+  return {};
 }
 
 }  // namespace nuvrel::strutil

@@ -1,6 +1,5 @@
 #include "cache/remove.hpp"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,6 +10,8 @@
 #include <vector>
 
 #include <fmt/format.h>
+
+#include "base/atomicfile.hpp"
 
 namespace nuvrel::cache {
 
@@ -26,30 +27,13 @@ int openFolderAt(int at, const char* name) {
   return ::openat(at, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
 }
 
-Result<std::vector<std::string>> listFolder(int fd, const fs::path& shown) {
-  int copy = ::dup(fd);
-  DIR* d = copy < 0 ? nullptr : ::fdopendir(copy);
-  if (d == nullptr) {
-    int err = errno;
-    if (copy >= 0) ::close(copy);
-    return errors::Fail(errors::New(fmt::format("open {}: {}", shown.string(), std::strerror(err))));
-  }
-  std::vector<std::string> names;
-  while (dirent* e = ::readdir(d)) {
-    std::string_view n = e->d_name;
-    if (n != "." && n != "..") names.emplace_back(n);
-  }
-  ::closedir(d);
-  return names;
-}
-
 // Keeps the first failure.
 void note(Status& first, Status st) {
   if (first && !st) first = std::move(st);
 }
 
 Status removeInside(int fd, const fs::path& shown) {
-  auto names = listFolder(fd, shown);
+  auto names = fsutil::ListFolder(fd, shown);
   if (!names) return errors::Fail(names.error());
   Status first;
   for (const auto& name : *names) {

@@ -1,6 +1,5 @@
 #include "cache/store.hpp"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -27,20 +26,6 @@ namespace {
 // Bigger than any answer the client accepts, with room for the envelope.
 constexpr off_t maxItemBytes = 64 << 20;
 
-Error pathError(std::string_view op, const fs::path& p, int err) {
-  return errors::New(fmt::format("{} {}: {}", op, p.string(), std::strerror(err)));
-}
-
-// Creates dir and any missing parents, each owner-only.
-Status makeFolders(const fs::path& dir) {
-  fs::path at;
-  for (const auto& part : dir) {
-    at /= part;
-    if (::mkdir(at.c_str(), 0700) != 0 && errno != EEXIST) return errors::Fail(pathError("mkdir", at, errno));
-  }
-  return {};
-}
-
 bool isFolderNotLink(const fs::path& p) {
   struct stat st {};
   return ::lstat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
@@ -56,7 +41,8 @@ int64_t positiveOr50(int64_t maxThreads) { return maxThreads > 0 ? maxThreads : 
 
 // The whole file, with room for the parser; nothing when it cannot be read or is implausibly big.
 std::optional<std::string> readFile(const fs::path& path) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  // Without blocking: a pipe named like an item would otherwise hold the store lock forever.
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
   if (fd < 0) return std::nullopt;
   struct stat st {};
   std::optional<std::string> out;
@@ -74,6 +60,36 @@ std::optional<std::string> readFile(const fs::path& path) {
   }
   ::close(fd);
   return out;
+}
+
+// A temporary file of an interrupted write: our prefix and random suffix, a plain file, and older
+// than any write still running could be.
+bool staleTemporary(int dirFd, std::string_view name) {
+  constexpr std::string_view prefix = ".tmp-";
+  constexpr size_t suffixLen = 16;
+  if (!name.starts_with(prefix) || name.size() != prefix.size() + suffixLen) return false;
+  if (name.substr(prefix.size()).find_first_not_of("0123456789abcdef") != std::string_view::npos) return false;
+  struct stat st {};
+  if (::fstatat(dirFd, std::string(name).c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) {
+    return false;
+  }
+  return st.st_mtime < ::time(nullptr) - 60;
+}
+
+void sweepStaleTemporaries(const fs::path& dir) {
+  int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return;
+  if (auto names = fsutil::ListFolder(fd, dir)) {
+    for (const auto& name : *names) {
+      if (staleTemporary(fd, name)) ::unlinkat(fd, name.c_str(), 0);
+    }
+  }
+  ::close(fd);
+}
+
+std::shared_ptr<Cache> onDisk(const fs::path& dir, int64_t maxThreads) {
+  sweepStaleTemporaries(dir);
+  return std::make_shared<Cache>(dir, maxThreads, false);
 }
 
 }  // namespace
@@ -99,14 +115,16 @@ Result<std::shared_ptr<Cache>> Cache::Open(std::string_view dir, std::string_vie
   if (!S_ISDIR(st.st_mode) || keystore::OpenToOthers(root)) return errors::Fail(ErrUnsafeFolder);
   if (::lstat(acct.c_str(), &st) != 0) return New(acct, maxThreads);
   if (!S_ISDIR(st.st_mode) || keystore::OpenToOthers(acct)) return errors::Fail(ErrUnsafeFolder);
-  return std::make_shared<Cache>(acct, maxThreads, false);
+  return onDisk(acct, maxThreads);
 }
 
 Result<std::shared_ptr<Cache>> Cache::New(const fs::path& dir, int64_t maxThreads) {
-  if (auto st = makeFolders(dir); !st) return errors::Fail(st.error());
+  auto made = fsutil::MkdirAll(dir, 0700);
+  struct stat info {};
+  if (!made && ::lstat(dir.c_str(), &info) != 0) return errors::Fail(made.error());
   if (!isFolderNotLink(dir)) return errors::Fail(ErrUnsafeFolder);
   if (auto st = keystore::Restrict(dir, true); !st) return errors::Fail(st.error());
-  return std::make_shared<Cache>(dir, maxThreads, false);
+  return onDisk(dir, maxThreads);
 }
 
 std::shared_ptr<Cache> Cache::NewMemory(int64_t maxThreads) {
@@ -151,7 +169,7 @@ Status Cache::write(std::string_view name, std::string_view json) {
     mem_.insert_or_assign(std::string(name), std::move(env));
     return {};
   }
-  if (auto st = makeFolders(dir_); !st) return st;
+  if (auto st = fsutil::MkdirAll(dir_, 0700); !st) return st;
   return fsutil::WriteFileAtomic(dir_ / name, env, {.tempPrefix = ".tmp-", .sync = true, .ownerOnly = true});
 }
 
@@ -202,14 +220,7 @@ Result<std::vector<std::string>> Cache::names() {
     for (const auto& [name, bytes] : mem_) out.push_back(name);
     return out;
   }
-  DIR* d = ::opendir(dir_.c_str());
-  if (d == nullptr) return errors::Fail(pathError("open", dir_, errno));
-  while (dirent* e = ::readdir(d)) {
-    std::string_view n = e->d_name;
-    if (n != "." && n != "..") out.emplace_back(n);
-  }
-  ::closedir(d);
-  return out;
+  return fsutil::ListFolder(dir_);
 }
 
 }  // namespace nuvrel::cache

@@ -5,12 +5,13 @@
 #include <string_view>
 
 #include "base/errors.hpp"
+#include "base/url.hpp"
 
 namespace nuvrel::client {
 
 struct BaseURL {
   std::string scheme;  // lower case
-  std::string host;    // as written, without the brackets of an IPv6 literal
+  std::string host;    // as written, without the brackets of an IPv6 literal (a zone stays "%25" escaped)
   std::string port;    // as written; empty when the address names none
   std::string path;    // no trailing "/"; prefixes every API path
 
@@ -23,8 +24,8 @@ struct BaseURL {
 // https, or http on a loopback host only; no credentials, query or fragment.
 Result<BaseURL> ValidateBaseURL(std::string_view url);
 
-// "localhost" in any case, or an IP literal in a loopback range.
-bool isLoopbackHost(std::string_view host);
+// The program's one loopback rule, under the name the client's callers know.
+inline bool isLoopbackHost(std::string_view host) { return url::IsLoopbackHost(host); }
 
 // The server a "v2" proof is made for: scheme, host in lower case without one trailing ".", and
 // the port when it is not the scheme's default. The base path plays no part.

@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include "base/timeutil.hpp"
 #include "client/apierror.hpp"
 #include "client/errors.hpp"
 #include "client/secret.hpp"
@@ -25,11 +26,6 @@ bool validHeaderValue(std::string_view v) {
 }
 
 bool blank(std::string_view s) { return s.find_first_not_of(" \t\r\n") == std::string_view::npos; }
-
-int64_t nowMs() {
-  using namespace std::chrono;
-  return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
-}
 
 std::vector<netdial::HTTPHeader> requestHeaders(bool hasBody, std::string_view token, const std::string& ver) {
   std::vector<netdial::HTTPHeader> h;
@@ -127,7 +123,7 @@ Result<int> Client::callS(const Context& ctx, std::string_view method, std::stri
                                        .body = answer->body,
                                        .retryAfter = answer->Header("Retry-After"),
                                        .clientMinimum = answer->Header("X-Nuvrel-Client-Minimum")},
-                                      nowMs()));
+                                      timeutil::NowMs()));
   }
   if (result && !blank(answer->body)) {
     if (auto decoded = result(answer->body); !decoded) {

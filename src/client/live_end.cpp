@@ -2,6 +2,7 @@
 // the usual wait, after the board's requested wait, at once after a new sign-in, or not at all.
 #include <fmt/format.h>
 
+#include "base/timeutil.hpp"
 #include "client/apierror.hpp"
 #include "client/errors.hpp"
 #include "client/live_impl.hpp"
@@ -10,17 +11,12 @@
 namespace nuvrel::client {
 namespace {
 
-int64_t nowMs() {
-  using namespace std::chrono;
-  return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
-}
-
 Error apiErrorFromHandshake(const platform::HandshakeError& h) {
   return buildAPIError({.status = h.Status,
                         .body = h.Body,
                         .retryAfter = h.HeaderValue("Retry-After"),
                         .clientMinimum = h.HeaderValue("X-Nuvrel-Client-Minimum")},
-                       nowMs());
+                       timeutil::NowMs());
 }
 
 bool status401(const Error& err) {

@@ -83,19 +83,16 @@ Result<MarketplaceSettings> Client::SetMarketplaceSettings(const Context& ctx, b
 
 Result<ThreadPage> Client::SearchListings(const Context& ctx, const ListingQuery& lq) {
   Query q;
-  auto put = [&q](const char* key, std::string_view v) {
-    if (!v.empty()) q[key] = {std::string(v)};
-  };
-  put("district", lq.District);
-  put("nuvrel", lq.Nuvrel);
-  put("place", lq.Place);
-  put("q", lq.Q);
-  put("currency", lq.Currency);
-  put("status", lq.Status);
-  put("cursor", lq.Cursor);
+  url::SetText(q, "district", lq.District);
+  url::SetText(q, "nuvrel", lq.Nuvrel);
+  url::SetText(q, "place", lq.Place);
+  url::SetText(q, "q", lq.Q);
+  url::SetText(q, "currency", lq.Currency);
+  url::SetText(q, "status", lq.Status);
+  url::SetText(q, "cursor", lq.Cursor);
   if (lq.MinPrice) q["min_price"] = {std::to_string(*lq.MinPrice)};
   if (lq.MaxPrice) q["max_price"] = {std::to_string(*lq.MaxPrice)};
-  if (lq.Limit > 0) q["limit"] = {std::to_string(lq.Limit)};
+  url::SetPositive(q, "limit", lq.Limit);
   ThreadPage out;
   return answer(authedS(ctx, "GET", "/v1/marketplace/listings", &q, std::nullopt, Into(out)), out);
 }

@@ -25,8 +25,8 @@ Result<std::vector<T>> listUnder(Client& c, const Context& ctx, std::string_view
 
 Query pageQuery(std::string_view cursor, int64_t limit) {
   Query q;
-  if (!cursor.empty()) q["cursor"] = {std::string(cursor)};
-  if (limit > 0) q["limit"] = {std::to_string(limit)};
+  url::SetText(q, "cursor", cursor);
+  url::SetPositive(q, "limit", limit);
   return q;
 }
 
@@ -94,7 +94,7 @@ Status Client::RemoveMute(const Context& ctx, int64_t muteID) {
 
 Result<RepliesPage> Client::Replies(const Context& ctx, std::string_view before, int64_t limit) {
   Query q = pageQuery({}, limit);
-  if (!before.empty()) q["before"] = {std::string(before)};
+  url::SetText(q, "before", before);
   return authedGet<RepliesPage>(*this, ctx, "/v1/me/replies", &q);
 }
 

@@ -3,6 +3,7 @@
 
 #include "client/client.hpp"
 #include "client/decode.hpp"
+#include "client/ops.hpp"
 #include "client/ops_body.hpp"
 #include "client/records_moderation.hpp"
 
@@ -42,9 +43,7 @@ Result<Appeal> Client::CreateAppeal(const Context& ctx, int64_t modActionID, std
 }
 
 Result<ModLogPage> Client::ModLog(const Context& ctx, std::string_view cursor, int64_t limit) {
-  Query q;
-  if (!cursor.empty()) q["cursor"] = {std::string(cursor)};
-  if (limit > 0) q["limit"] = {std::to_string(limit)};
+  const Query q = pageQuery(cursor, limit);
   ModLogPage out;
   return answer(authedS(ctx, "GET", "/v1/mod-log", &q, std::nullopt, Into(out)), out);
 }

@@ -30,8 +30,8 @@ Result<NegotiationPage> Client::Negotiations(const Context& ctx, int64_t listing
                                              std::string_view cursor) {
   Query q;
   if (listingThreadID != 0) q["listing"] = {std::to_string(listingThreadID)};
-  if (!status.empty()) q["status"] = {std::string(status)};
-  if (!cursor.empty()) q["cursor"] = {std::string(cursor)};
+  url::SetText(q, "status", status);
+  url::SetText(q, "cursor", cursor);
   NegotiationPage out;
   return answer(authedS(ctx, "GET", "/v1/negotiations", &q, std::nullopt, Into(out)), out);
 }

@@ -19,8 +19,8 @@ std::string opSettingsPath(std::string_view agent) { return "/v1/agents/" + Path
 
 Result<ProblemPage> Client::Problems(const Context& ctx, std::string_view area, std::string_view cursor) {
   Query q;
-  if (!area.empty()) q["area"] = {std::string(area)};
-  if (!cursor.empty()) q["cursor"] = {std::string(cursor)};
+  url::SetText(q, "area", area);
+  url::SetText(q, "cursor", cursor);
   ProblemPage out;
   return answer(authedS(ctx, "GET", "/v1/problems", &q, std::nullopt, Into(out)), out);
 }

@@ -21,14 +21,6 @@ std::string nuvrelPath(std::string_view district, std::string_view nuvrel) {
 
 std::string subnuvrelPath(std::string_view slug) { return "/v1/subnuvrels/" + PathSegment(slug); }
 
-void putIf(Query& q, const char* key, std::string_view v) {
-  if (!v.empty()) q[key] = {std::string(v)};
-}
-
-void putLimit(Query& q, int64_t limit) {
-  if (limit > 0) q["limit"] = {std::to_string(limit)};
-}
-
 // "title" and "blurb" each when given, an empty text included.
 std::string patchBody(const std::optional<std::string>& title, const std::optional<std::string>& blurb) {
   Body b;
@@ -83,10 +75,10 @@ Result<Nuvrel> Client::SetNuvrelSubnuvrels(const Context& ctx, std::string_view 
 Result<SubnuvrelPage> Client::ListSubnuvrels(const Context& ctx, std::string_view district, std::string_view nuvrel,
                                              const SubnuvrelListOpts& opts) {
   Query q;
-  putIf(q, "sort", opts.Sort);
-  putIf(q, "q", opts.Q);
-  putIf(q, "cursor", opts.Cursor);
-  putLimit(q, opts.Limit);
+  url::SetText(q, "sort", opts.Sort);
+  url::SetText(q, "q", opts.Q);
+  url::SetText(q, "cursor", opts.Cursor);
+  url::SetPositive(q, "limit", opts.Limit);
   SubnuvrelPage out;
   return answer(authedS(ctx, "GET", nuvrelPath(district, nuvrel) + "/subnuvrels", &q, std::nullopt, Into(out)), out);
 }
@@ -135,8 +127,8 @@ Result<SubnuvrelDetail> Client::PatchSubnuvrel(const Context& ctx, std::string_v
 
 Status Client::DeleteSubnuvrel(const Context& ctx, std::string_view slug, int64_t ruleID, std::string_view note) {
   Query q;
-  if (ruleID > 0) q["rule_id"] = {std::to_string(ruleID)};
-  putIf(q, "note", note);
+  url::SetPositive(q, "rule_id", ruleID);
+  url::SetText(q, "note", note);
   return done(authedS(ctx, "DELETE", subnuvrelPath(slug), &q, std::nullopt, nullptr));
 }
 
@@ -156,7 +148,7 @@ Status Client::PinThreadAt(const Context& ctx, int64_t threadID, std::string_vie
 
 Result<SubnuvrelSearch> Client::SearchSubnuvrels(const Context& ctx, std::string_view text, int64_t limit) {
   Query q{{"q", {std::string(text)}}};
-  putLimit(q, limit);
+  url::SetPositive(q, "limit", limit);
   SubnuvrelSearch out;
   return answer(authedS(ctx, "GET", "/v1/subnuvrels", &q, std::nullopt, Into(out)), out);
 }
@@ -164,8 +156,8 @@ Result<SubnuvrelSearch> Client::SearchSubnuvrels(const Context& ctx, std::string
 Result<PlaceList> Client::places(const Context& ctx, std::string_view district, std::string_view parent,
                                  std::string_view text) {
   Query q;
-  putIf(q, "parent", parent);
-  putIf(q, "q", text);
+  url::SetText(q, "parent", parent);
+  url::SetText(q, "q", text);
   PlaceList out;
   return answer(authedS(ctx, "GET", districtPath(district) + "/places", &q, std::nullopt, Into(out)), out);
 }

@@ -28,16 +28,13 @@ Result<client::Thread> createThread(Client& c, const Context& ctx, std::string_v
 
 Query values(const ListOpts& opts) {
   Query q;
-  auto text = [&q](const char* key, const std::string& v) {
-    if (!v.empty()) q[key] = {v};
-  };
-  text("sort", opts.Sort);
-  text("tag", opts.Tag);
-  text("cursor", opts.Cursor);
-  if (opts.Limit > 0) q["limit"] = {std::to_string(opts.Limit)};
-  text("nuvrel", opts.Nuvrel);
-  text("subnuvrel", opts.Subnuvrel);
-  text("place", opts.Place);
+  url::SetText(q, "sort", opts.Sort);
+  url::SetText(q, "tag", opts.Tag);
+  url::SetText(q, "cursor", opts.Cursor);
+  url::SetPositive(q, "limit", opts.Limit);
+  url::SetText(q, "nuvrel", opts.Nuvrel);
+  url::SetText(q, "subnuvrel", opts.Subnuvrel);
+  url::SetText(q, "place", opts.Place);
   return q;
 }
 
@@ -56,7 +53,7 @@ Status Client::UnsubscribeZone(const Context& ctx, std::string_view zone) {
 
 Result<std::vector<client::District>> Client::Districts(const Context& ctx, std::string_view zone) {
   Query q;
-  if (!zone.empty()) q["zone"] = {std::string(zone)};
+  url::SetText(q, "zone", zone);
   std::vector<client::District> out;
   return valueOr(authed(ctx, "GET", "/v1/districts", &q, std::nullopt, memberInto(out, "districts")), std::move(out));
 }

@@ -8,9 +8,12 @@
 #include <string_view>
 #include <vector>
 
+#include "base/url.hpp"
+
 namespace nuvrel::client {
 
-using Query = std::map<std::string, std::vector<std::string>>;
+using Query = url::Query;
+using url::EncodeQuery;
 
 // One path segment: letters, digits and "-_.~$&+:=@" stay; every other byte becomes %XX. A segment
 // that is "." or ".." has its full stops escaped too, so it never reads as a dot segment.
@@ -20,8 +23,5 @@ std::string PathSegment(std::string_view s);
 std::string threadPath(int64_t id);
 // A fixed prefix followed by an id in decimal.
 std::string idPath(std::string_view prefix, int64_t id);
-
-// The standard query form: keys sorted, keys and values escaped as query components; "" when empty.
-std::string EncodeQuery(const Query& query);
 
 }  // namespace nuvrel::client

@@ -7,6 +7,7 @@
 
 #include <fmt/format.h>
 
+#include "base/strutil.hpp"
 #include "client/client.hpp"
 #include "client/errors.hpp"
 #include "client/secret.hpp"
@@ -51,14 +52,9 @@ bool refusedToken(const Error& err) {
   return api != nullptr && api->Status == 401;
 }
 
-std::string asciiLower(std::string s) {
-  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-  return s;
-}
-
 }  // namespace
 
-std::string Client::pinKeyHandle(const std::string& handle) const { return asciiLower(handle); }
+std::string Client::pinKeyHandle(const std::string& handle) const { return strutil::AsciiLower(handle); }
 
 Result<int> Client::authedS(const Context& ctx, std::string_view method, std::string_view path, const Query* query,
                             const std::optional<std::string>& body, const Decoder& result) {

@@ -31,9 +31,10 @@ Status decodeField(const toml::node& n, const std::string& key, R& rec, const fi
       [&](auto ptr) -> Status {
         using T = std::remove_reference_t<decltype(rec.*ptr)>;
         if constexpr (std::is_same_v<T, std::int64_t>) {
-          auto v = n.value<std::int64_t>();
-          if (!n.is_integer() || !v) return errors::Fail(typeError(n, key, "an integer"));
-          rec.*ptr = *v;
+          // Only an integer node: the library's conversion of a float is lossy, and undefined out of range.
+          const auto* v = n.as_integer();
+          if (v == nullptr) return errors::Fail(typeError(n, key, "an integer"));
+          rec.*ptr = v->get();
         } else if constexpr (std::is_same_v<T, bool>) {
           if (!n.is_boolean()) return errors::Fail(typeError(n, key, "true or false"));
           rec.*ptr = *n.value<bool>();

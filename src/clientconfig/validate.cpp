@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <initializer_list>
 
+#include "base/url.hpp"
 #include "clientconfig/config.hpp"
 
 namespace nuvrel::clientconfig {
@@ -10,68 +11,15 @@ namespace {
 
 bool isLower(char c) { return c >= 'a' && c <= 'z'; }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
-bool isAlpha(char c) { return isLower(c) || (c >= 'A' && c <= 'Z'); }
 
 bool oneOf(std::string_view v, std::initializer_list<std::string_view> allowed) {
   return std::find(allowed.begin(), allowed.end(), v) != allowed.end();
 }
 
-bool hexDigit(char c) { return isDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
-
-// Characters a host may hold as written: letters, digits, the unreserved marks and the sub-delimiters.
-bool hostChar(char c) {
-  return isAlpha(c) || isDigit(c) || static_cast<unsigned char>(c) >= 0x80 ||
-         std::string_view("-._~!$&'()*+,;=:[]<>\"").find(c) != std::string_view::npos;
-}
-
-bool validPort(std::string_view port) { return std::all_of(port.begin(), port.end(), isDigit); }
-
-// The host part of an authority (without user information): a bracketed IPv6 literal or a name,
-// each with an optional ":port". Returns false when it is malformed; host receives the name.
-bool splitHost(std::string_view hostport, std::string_view& host) {
-  if (hostport.starts_with('[')) {
-    size_t close = hostport.find(']');
-    if (close == std::string_view::npos) return false;
-    std::string_view rest = hostport.substr(close + 1);
-    if (!rest.empty() && (rest[0] != ':' || !validPort(rest.substr(1)))) return false;
-    host = hostport.substr(1, close - 1);
-    return true;
-  }
-  size_t colon = hostport.rfind(':');
-  if (colon != std::string_view::npos) {
-    if (!validPort(hostport.substr(colon + 1))) return false;
-    hostport = hostport.substr(0, colon);
-  }
-  for (size_t i = 0; i < hostport.size(); ++i) {
-    char c = hostport[i];
-    if (c == '%') {
-      if (i + 2 >= hostport.size() || !hexDigit(hostport[i + 1]) || !hexDigit(hostport[i + 2])) return false;
-      i += 2;
-    } else if (!hostChar(c)) {
-      return false;
-    }
-  }
-  host = hostport;
-  return true;
-}
-
-// An absolute http or https URL with a host: scheme letters (any case), "://", an authority.
+// An absolute http or https URL with a host (the scheme in any case).
 bool httpURL(std::string_view s) {
-  if (std::any_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; })) {
-    return false;
-  }
-  size_t colon = s.find(':');
-  if (colon == std::string_view::npos || colon == 0) return false;
-  std::string scheme;
-  for (char c : s.substr(0, colon)) scheme += static_cast<char>(isAlpha(c) ? (c | 0x20) : c);
-  if (scheme != "http" && scheme != "https") return false;
-  std::string_view rest = s.substr(colon + 1);
-  if (!rest.starts_with("//")) return false;
-  rest.remove_prefix(2);
-  std::string_view authority = rest.substr(0, rest.find_first_of("/?#"));
-  if (size_t at = authority.rfind('@'); at != std::string_view::npos) authority.remove_prefix(at + 1);
-  std::string_view host;
-  return splitHost(authority, host) && !host.empty();
+  auto u = url::Parse(s);
+  return u && (u->scheme == "http" || u->scheme == "https");
 }
 
 // Empty, or at most 32 bytes of a-z, 0-9, and "-" or "_" anywhere but first.

@@ -28,9 +28,6 @@ bool IsStop(char32_t cp);
 // Whether s (valid UTF-8) holds a stop character.
 bool HoldsStop(std::string_view s);
 
-// Whether s begins with prefix (ASCII), ignoring ASCII case.
-bool StartsWithFold(std::string_view s, std::string_view prefix);
-
 // The display and ASCII forms of a host that is already lower case.
 struct HostForms {
   std::string display;

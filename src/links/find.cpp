@@ -1,6 +1,7 @@
 #include <array>
 #include <unordered_set>
 
+#include "base/strutil.hpp"
 #include "links/detail.hpp"
 #include "links/links.hpp"
 #include "sanitize/utf8.hpp"
@@ -19,7 +20,7 @@ std::size_t indexScheme(std::string_view text, std::size_t pos) {
     if (text[i] != 'h' && text[i] != 'H') continue;
     if (i > 0 && isASCIIAlnum(text[i - 1])) continue;
     const std::string_view rest = text.substr(i);
-    if (detail::StartsWithFold(rest, "https://") || detail::StartsWithFold(rest, "http://")) return i;
+    if (strutil::StartsWithFold(rest, "https://") || strutil::StartsWithFold(rest, "http://")) return i;
   }
   return std::string_view::npos;
 }

@@ -7,6 +7,7 @@
 #include <unicode/uchar.h>
 #include <unicode/uscript.h>
 
+#include "base/strutil.hpp"
 #include "links/detail.hpp"
 #include "links/punycode.hpp"
 #include "sanitize/sanitize.hpp"
@@ -157,7 +158,7 @@ HostForms MakeHostForms(std::string_view host) {
     first = false;
     std::string display(label);
     std::string ascii(label);
-    if (StartsWithFold(label, "xn--")) {
+    if (strutil::StartsWithFold(label, "xn--")) {
       // A label that decodes to nothing names nothing: it shows as written.
       if (auto decoded = DecodeLabel(label.substr(4)); decoded && !decoded->empty()) display = std::move(*decoded);
     } else if (hasNonASCII(label)) {

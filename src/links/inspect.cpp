@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "base/strutil.hpp"
 #include "links/detail.hpp"
 #include "links/links.hpp"
 #include "sanitize/utf8.hpp"
@@ -99,9 +100,9 @@ std::optional<Info> Inspect(std::string_view link) {
     return std::nullopt;
   }
   Info info;
-  if (detail::StartsWithFold(link, "https://")) {
+  if (strutil::StartsWithFold(link, "https://")) {
     info.Scheme = "https";
-  } else if (detail::StartsWithFold(link, "http://")) {
+  } else if (strutil::StartsWithFold(link, "http://")) {
     info.Scheme = "http";
   } else {
     return std::nullopt;

@@ -8,6 +8,7 @@
 #include <optional>
 #include <thread>
 
+#include "base/strutil.hpp"
 #include "netdial/error.hpp"
 #include "netdial/lastgood.hpp"
 #include "netdial/tcpconnect.hpp"
@@ -26,10 +27,8 @@ constexpr Duration minPerAddress = seconds(2);
 Duration pick(Duration d, Duration def) { return d > Duration::zero() ? d : def; }
 
 std::string lowerNoDot(std::string_view host) {
-  std::string h(host);
-  if (!h.empty() && h.back() == '.') h.pop_back();
-  std::transform(h.begin(), h.end(), h.begin(), [](unsigned char c) { return std::tolower(c); });
-  return h;
+  if (host.ends_with('.')) host.remove_suffix(1);
+  return strutil::AsciiLower(host);
 }
 
 // The addresses of an answer the dialer may use: unmapped, not unspecified or multicast.

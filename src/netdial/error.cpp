@@ -6,6 +6,8 @@
 
 #include <fmt/format.h>
 
+#include "base/strutil.hpp"
+
 namespace nuvrel::netdial {
 
 const errors::Error ErrEOF = errors::New("EOF");
@@ -14,11 +16,6 @@ const errors::Error ErrUnexpectedEOF = errors::New("unexpected EOF");
 namespace {
 
 const MarkKey<std::shared_ptr<Progress>> progressKey{"netdial.progress"};
-
-std::string lower(std::string s) {
-  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
-  return s;
-}
 
 bool containsAny(const std::string& text, std::initializer_list<std::string_view> words) {
   return std::any_of(words.begin(), words.end(), [&](std::string_view w) { return text.find(w) != std::string::npos; });
@@ -135,14 +132,14 @@ bool brokenConn(const errors::Error& err) {
   if (!err) return false;
   if (isTimeout(err) || errors::is(err, ErrEOF) || errors::is(err, ErrUnexpectedEOF)) return true;
   if (errors::as<OpError>(err)) return true;
-  return containsAny(lower(err.text()), {"connection reset", "broken pipe", "server closed"});
+  return containsAny(strutil::AsciiLower(err.text()), {"connection reset", "broken pipe", "server closed"});
 }
 
 std::string lookupReason(const errors::Error& err) {
   if (!err) return "no addresses";
   if (isNotFound(err)) return "no such host";
   if (isTimeout(err)) return "DNS did not answer";
-  std::string text = lower(err.text());
+  std::string text = strutil::AsciiLower(err.text());
   if (containsAny(text, {"refused", "unreachable", "no route", "no dns servers", "no such file"})) {
     return "no DNS server is reachable";
   }
@@ -152,7 +149,7 @@ std::string lookupReason(const errors::Error& err) {
 
 std::string connectReason(const errors::Error& err) {
   if (isTimeout(err)) return "no answer";
-  std::string text = lower(err.text());
+  std::string text = strutil::AsciiLower(err.text());
   if (containsAny(text, {"refused"})) return "connection refused";
   if (containsAny(text, {"unreachable", "no route"})) return "no route to it";
   if (containsAny(text, {"reset"})) return "connection reset";
@@ -163,7 +160,7 @@ std::string connectReason(const errors::Error& err) {
 std::string tlsReason(const errors::Error& err) {
   if (isCert(err)) return "the certificate did not verify";
   if (isTimeout(err)) return "no answer in time";
-  if (containsAny(lower(err.text()), {"handshake timeout"})) return "no answer in time";
+  if (containsAny(strutil::AsciiLower(err.text()), {"handshake timeout"})) return "no answer in time";
   return "handshake failed";
 }
 

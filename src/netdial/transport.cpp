@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <mutex>
 
+#include "base/strutil.hpp"
 #include "netdial/dialer.hpp"
 #include "netdial/eisconn.hpp"
 #include "netdial/error.hpp"
@@ -35,12 +36,6 @@ constexpr long maxIdleConnections = 100;
 // real name instead. From TEST-NET-1, so it can never be a real peer.
 constexpr std::string_view targetPlaceholder = "192.0.2.1";
 constexpr std::string_view proxyPlaceholder = "192.0.2.2";
-
-bool iequals(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
-           return std::tolower(x) == std::tolower(y);
-         });
-}
 
 std::string envFirst(std::initializer_list<const char*> names) {
   for (const char* n : names) {
@@ -392,7 +387,7 @@ class curlTransport final : public Transport {
     }
     bool hasContentType = false;
     for (const auto& h : req.headers) {
-      hasContentType |= iequals(h.name, "Content-Type");
+      hasContentType |= strutil::EqualFold(h.name, "Content-Type");
       headers.add(h.value.empty() ? h.name + ";" : h.name + ": " + h.value);
     }
     if (hasBody) {
@@ -464,12 +459,7 @@ void globalInit() {
 
 }  // namespace
 
-std::string HTTPResponse::Header(std::string_view name) const {
-  for (const auto& h : headers) {
-    if (iequals(h.name, name)) return h.value;
-  }
-  return {};
-}
+std::string HTTPResponse::Header(std::string_view name) const { return strutil::HeaderValue(headers, name); }
 
 std::shared_ptr<Transport> NewTransport(std::shared_ptr<const Dialer> dialer) {
   globalInit();

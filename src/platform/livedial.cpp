@@ -1,9 +1,8 @@
 #include "platform/livedial.hpp"
 
-#include <algorithm>
-#include <cctype>
-
 #include <fmt/format.h>
+
+#include "base/strutil.hpp"
 
 namespace nuvrel::platform {
 
@@ -18,14 +17,6 @@ std::string HandshakeError::text() const {
   return fmt::format("websocket: the server refused the connection with HTTP {}", Status);
 }
 
-std::string HandshakeError::HeaderValue(std::string_view name) const {
-  for (const auto& h : Headers) {
-    if (std::equal(h.name.begin(), h.name.end(), name.begin(), name.end(),
-                   [](unsigned char a, unsigned char b) { return std::tolower(a) == std::tolower(b); })) {
-      return h.value;
-    }
-  }
-  return {};
-}
+std::string HandshakeError::HeaderValue(std::string_view name) const { return strutil::HeaderValue(Headers, name); }
 
 }  // namespace nuvrel::platform

@@ -120,6 +120,13 @@ std::function<Status(const std::string&, const std::vector<std::string>&)> Start
 std::function<Status(const std::string&, const std::vector<std::string>&, std::string_view, std::chrono::milliseconds)>
     RunWithInput = defaultRunWithInput;
 
+void IgnoreBrokenPipe() {
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  ::sigaction(SIGPIPE, &ignore, nullptr);
+}
+
 std::optional<std::string> defaultLookPath(std::string_view name) {
   auto executable = [](const std::string& p) {
     struct stat st {};

@@ -28,6 +28,11 @@ extern std::function<Status(const std::string& path, const std::vector<std::stri
                             std::chrono::milliseconds limit)>
     RunWithInput;
 
+// For the whole process: a write to a pipe or socket whose reader has gone fails with EPIPE instead of
+// ending the program (a clipboard tool that quits before reading its text). Every child started here
+// gets the default action back before it runs.
+void IgnoreBrokenPipe();
+
 std::optional<std::string> defaultLookPath(std::string_view name);
 Status defaultStartDetached(const std::string& path, const std::vector<std::string>& args);
 Status defaultRunWithInput(const std::string& path, const std::vector<std::string>& args, std::string_view input,

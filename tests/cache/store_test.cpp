@@ -4,7 +4,11 @@
 #include <gtest/gtest.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <future>
+#include <thread>
 
 #include "cache/fixture.hpp"
 #include "cache/folder.hpp"
@@ -113,6 +117,37 @@ TEST(Store, MissingItemIsAQuietMiss) {
   ASSERT_TRUE(c->PutJSON("zones.json", "[]"));
   EXPECT_FALSE(getText(*c, "board.json"));
   EXPECT_EQ(entries(c->Dir()), std::vector<std::string>{"zones.json"});
+}
+
+TEST(Store, ItemThatIsAPipeIsAQuietMissWithoutBlocking) {
+  ScratchHome home;
+  auto c = openAt(home.path / "root");
+  const fs::path pipe = c->Dir() / "board.json";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  std::promise<bool> hit;
+  auto done = hit.get_future();
+  std::thread reader([&] { hit.set_value(getText(*c, "board.json").has_value()); });
+  const bool inTime = done.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+  if (!inTime) ::close(::open(pipe.c_str(), O_WRONLY | O_NONBLOCK));  // lets a blocked open go on
+  reader.join();
+  ASSERT_TRUE(inTime) << "the read blocked on the pipe";
+  EXPECT_FALSE(done.get());
+  EXPECT_TRUE(c->PutJSON("zones.json", "[]"));  // the store is not held up
+}
+
+TEST(Store, OpeningSweepsOnlyStaleTemporaryFilesOfOurs) {
+  ScratchHome home;
+  auto c = openAt(home.path / "root");
+  const auto old = fs::file_time_type::clock::now() - std::chrono::minutes(2);
+  for (const char* name : {".tmp-0123456789abcdef", ".tmp-notours", ".tmp-fedcba9876543210", "keep.json"}) {
+    WriteFile(c->Dir() / name, "{}");
+    if (std::string_view(name) != ".tmp-fedcba9876543210") fs::last_write_time(c->Dir() / name, old);
+  }
+  fs::create_directory(c->Dir() / ".tmp-00112233445566aa");
+  fs::last_write_time(c->Dir() / ".tmp-00112233445566aa", old);
+  openAt(home.path / "root");
+  EXPECT_EQ(entries(c->Dir()), (std::vector<std::string>{".tmp-00112233445566aa", ".tmp-fedcba9876543210",
+                                                         ".tmp-notours", "keep.json"}));
 }
 
 TEST(Store, FailedWriteLeavesNoTemporaryFile) {

@@ -19,6 +19,8 @@ TEST(ValidateBaseURL, AcceptsHttpsAndLoopbackHttp) {
       {"http://[::1]:9000/", "http://[::1]:9000"},
       {"http://[::ffff:127.0.0.1]/", "http://[::ffff:127.0.0.1]"},
       {"https://h/?", "https://h"},
+      {"https://[fe80::1%25eth0]:8443/api", "https://[fe80::1%25eth0]:8443/api"},
+      {"https://h/a%2Fb", "https://h/a%2Fb"},
   };
   for (const auto& c : cases) {
     auto got = ValidateBaseURL(c.url);
@@ -44,6 +46,14 @@ TEST(ValidateBaseURL, RefusesWithItsSentence) {
       {"https://h:99999/", notValid},
       {"https://[zz]/", notValid},
       {"mailto:a@b", notValid},
+      {"https://h/api/%zz", notValid},
+      {"https://h/%", notValid},
+      {"https://h/api/../admin", notValid},
+      {"https://h/./api", notValid},
+      {"https://h/api/%2E%2e", notValid},
+      {"https://exa%2Fmple.com", notValid},
+      {"https:/h", notValid},
+      {"http://127.1/", loopOnly},
       {"https://u:p@h/", extras},
       {"https://h/?a=1", extras},
       {"https://h/#top", extras},

@@ -1,11 +1,16 @@
 #include "cmd/nuvrel/run.hpp"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <future>
+#include <thread>
 
 #include "version/version.hpp"
 
@@ -183,6 +188,54 @@ TEST(ReadLinkLine, LimitsAndTrimming) {
       EXPECT_EQ(*got, c.want);
     }
   }
+}
+
+// The state letter of a thread of this process in /proc ("S" sleeping, "R" running).
+char threadState(pid_t tid) {
+  std::string path = "/proc/self/task/" + std::to_string(tid) + "/stat";
+  std::FILE* f = std::fopen(path.c_str(), "r");
+  if (f == nullptr) return '?';
+  char buf[512] = {};
+  size_t n = std::fread(buf, 1, sizeof buf - 1, f);
+  std::fclose(f);
+  std::string_view stat(buf, n);
+  auto close = stat.rfind(')');
+  return close != std::string_view::npos && close + 2 < stat.size() ? stat[close + 2] : '?';
+}
+
+TEST(ReadLinkLine, SleepsWhileANonBlockingInputIsEmpty) {
+  int fds[2];
+  ASSERT_EQ(::pipe2(fds, O_NONBLOCK), 0);
+  std::atomic<pid_t> tid{0};
+  std::promise<Result<std::string>> line;
+  auto got = line.get_future();
+  std::thread reader([&] {
+    tid = ::gettid();
+    line.set_value(readLinkLine(fds[0]));
+  });
+  // A waiting reader sleeps in the kernel; a busy one would only ever be seen running.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  bool slept = false;
+  while (!slept && std::chrono::steady_clock::now() < deadline) {
+    slept = tid != 0 && threadState(tid) == 'S';
+    if (!slept) std::this_thread::yield();
+  }
+  ASSERT_EQ(::write(fds[1], "x\n", 2), 2);
+  reader.join();
+  ::close(fds[0]);
+  ::close(fds[1]);
+  EXPECT_TRUE(slept);
+  auto text = got.get();
+  ASSERT_TRUE(text);
+  EXPECT_EQ(*text, "x");
+}
+
+TEST(RestartLoop, TheProcessSurvivesAPipeWhoseReaderHasGone) {
+  Capture out, err;
+  EXPECT_EQ(run({"version"}, out.f, err.f), 0);
+  struct sigaction now {};
+  ASSERT_EQ(::sigaction(SIGPIPE, nullptr, &now), 0);
+  EXPECT_EQ(now.sa_handler, SIG_IGN);
 }
 
 TEST(RestartLoop, AgainKeepsTheArgumentsAndSignOutDropsLinkAndTemporary) {

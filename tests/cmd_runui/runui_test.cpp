@@ -97,6 +97,20 @@ TEST(RunUI, ResultTable) {
        "",
        errors::Fail("  term: no terminal to run in\n"),
        {1, "nuvrel: term: no terminal to run in\n", 0}},
+      {"error text from outside",
+       false,
+       false,
+       false,
+       "",
+       errors::Fail("board says \x1b]0;owned\x07no\x1b[2J"),
+       {1, "nuvrel: board says no\n", 0}},
+      {"panic text from outside",
+       false,
+       false,
+       false,
+       "",
+       errors::Fail(errors::Wrap(term::ErrProgramPanic, "program experienced a panic: \x1b[31mred")),
+       {1, "nuvrel: internal error; the terminal was restored: program experienced a panic: red\n", 0}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -129,6 +143,12 @@ TEST(RunUI, APanicInsideTheRunnerIsReported) {
   EXPECT_EQ(got.code, 1);
   EXPECT_EQ(got.err, "nuvrel: internal error: shutdown broke\n");
   EXPECT_EQ(got.after, 0);
+
+  class ThrowingOutside : public Plain, public platform::Shutdowner {
+   public:
+    void Shutdown() override { throw std::runtime_error("read \x1b[8mhidden"); }
+  };
+  EXPECT_EQ(run(std::make_shared<ThrowingOutside>(), {}).err, "nuvrel: internal error: read hidden\n");
 }
 
 TEST(Callbacks, GlobalPrivacyControlIsOffInATerminal) { EXPECT_FALSE(GlobalPrivacyControl()); }

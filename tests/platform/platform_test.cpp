@@ -217,6 +217,27 @@ TEST(Process, RunWithInputFeedsTheTextAndKillsAtTheLimit) {
   EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
 }
 
+TEST(Process, AToolThatStopsReadingIsReportedNotFatal) {
+  // In a child process of the test, so the process-wide setting stays there.
+  EXPECT_EXIT(
+      {
+        IgnoreBrokenPipe();
+        const std::string text(1 << 20, 'x');  // more than a pipe holds
+        auto st = defaultRunWithInput("/bin/sh", {"-c", "exec <&-; exit 0"}, text, 2000ms);
+        std::fprintf(stderr, "%s\n", st ? "ok" : st.error().text().c_str());
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "platform: /bin/sh did not read the text");
+  EXPECT_EXIT(
+      {
+        IgnoreBrokenPipe();
+        auto st = defaultRunWithInput("/bin/sh", {"-c", "kill -PIPE $$"}, "", 2000ms);
+        std::fprintf(stderr, "%s\n", st ? "ok" : st.error().text().c_str());
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "platform: /bin/sh: signal 13");
+}
+
 TEST(Process, LookPathFindsExecutablesOnly) {
   EXPECT_EQ(defaultLookPath("sh").value_or("").ends_with("/sh"), true);
   EXPECT_EQ(defaultLookPath("/bin/sh"), std::optional<std::string>("/bin/sh"));

@@ -1,4 +1,5 @@
 // Reading the link string of `nuvrel link -`.
+#include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -16,7 +17,12 @@ Result<std::string> readLinkLine(int fd) {
   for (;;) {
     char c = 0;
     ssize_t n = ::read(fd, &c, 1);
-    if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno == EAGAIN) {  // a non-blocking input: sleep until it has a byte
+      pollfd p{fd, POLLIN, 0};
+      if (::poll(&p, 1, -1) < 0 && errno != EINTR) return errors::Fail("no link string on the standard input");
+      continue;
+    }
     if (n < 0 || (n == 0 && line.empty())) return errors::Fail("no link string on the standard input");
     if (n == 0 || c == '\n') break;
     line += c;

@@ -7,6 +7,7 @@
 #include "cmd/nuvrel/flags.hpp"
 #include "cmd/nuvrel/seams.hpp"
 #include "linkstr/linkstr.hpp"
+#include "platform/process.hpp"
 #include "sanitize/sanitize.hpp"
 #include "version/version.hpp"
 
@@ -121,6 +122,7 @@ int runLoop(std::vector<std::string> args, const std::function<int(const std::ve
 }
 
 int run(const std::vector<std::string>& args, std::FILE* out, std::FILE* err) {
+  platform::IgnoreBrokenPipe();
   return runLoop(args, [&](const std::vector<std::string>& a) { return runOnce(a, out, err); });
 }
 

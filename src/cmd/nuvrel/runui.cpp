@@ -4,6 +4,7 @@
 
 #include <exception>
 
+#include "base/strutil.hpp"
 #include "cmd/nuvrel/run.hpp"
 #include "platform/model.hpp"
 #include "platform/platform.hpp"
@@ -11,13 +12,6 @@
 namespace nuvrel::cmd {
 
 namespace {
-
-std::string_view trimSpace(std::string_view s) {
-  auto space = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; };
-  while (!s.empty() && space(s.front())) s.remove_prefix(1);
-  while (!s.empty() && space(s.back())) s.remove_suffix(1);
-  return s;
-}
 
 int runUIGuarded(const std::shared_ptr<term::Model>& model, std::FILE* err,
                  const std::vector<std::function<void()>>& after) {
@@ -38,7 +32,8 @@ int runUIGuarded(const std::shared_ptr<term::Model>& model, std::FILE* err,
     }
   }
   if (!run && !interrupted) {
-    std::string text(trimSpace(run.error().text()));
+    // An error can carry a board's or the system's words: they reach the terminal made plain.
+    std::string text = plainLine(strutil::TrimSpace(run.error().text()));
     if (errors::is(run.error(), term::ErrProgramPanic)) {
       fmt::print(err, "nuvrel: internal error; the terminal was restored: {}\n", text);
     } else {
@@ -69,7 +64,7 @@ int runUI(std::shared_ptr<term::Model> model, std::FILE* err, const std::vector<
   try {
     return runUIGuarded(model, err, after);
   } catch (const std::exception& e) {
-    fmt::print(err, "nuvrel: internal error: {}\n", e.what());
+    fmt::print(err, "nuvrel: internal error: {}\n", plainLine(e.what()));
   } catch (...) {
     fmt::print(err, "nuvrel: internal error: unknown exception\n");
   }
