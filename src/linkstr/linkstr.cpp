@@ -28,16 +28,25 @@ bool allowedByte(char c) {
   return b >= 0x21 && b <= 0x7e && c != '#' && c != '%' && c != '?' && c != '\\';
 }
 
-// The host of a host:port, or the whole text when it does not split into host and port.
+// The host of a host:port, or the whole text when it is no well-formed host:port (no port, a colon
+// too many, a bracket out of place).
 std::string_view hostOf(std::string_view hostport) {
-  const size_t last = hostport.rfind(':');
-  if (last == std::string_view::npos) return hostport;
+  const size_t colon = hostport.rfind(':');
+  if (colon == std::string_view::npos) return hostport;
+  std::string_view host = hostport.substr(0, colon);
+  size_t openFrom = 0, closeFrom = 0;  // where a stray "[" or "]" would begin
   if (hostport.starts_with('[')) {
     const size_t close = hostport.find(']');
-    return close != std::string_view::npos && close + 1 == last ? hostport.substr(1, close - 1) : hostport;
+    if (close == std::string_view::npos || close + 1 != colon) return hostport;
+    host = hostport.substr(1, close - 1);
+    openFrom = 1;
+    closeFrom = close + 1;
+  } else if (host.find(':') != std::string_view::npos) {
+    return hostport;
   }
-  std::string_view host = hostport.substr(0, last);
-  return host.find(':') == std::string_view::npos ? host : hostport;
+  if (hostport.find('[', openFrom) != std::string_view::npos) return hostport;
+  if (hostport.find(']', closeFrom) != std::string_view::npos) return hostport;
+  return host;
 }
 
 }  // namespace

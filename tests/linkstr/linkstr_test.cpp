@@ -24,6 +24,8 @@ TEST(Parse, AcceptsAndCanonicalises) {
       {"nuvrel-link:Ann_1@127.0.0.1/ABCD-EFGH-JKMN-PQ23", {"Ann_1", "http://127.0.0.1", "ABCD-EFGH-JKMN-PQ23"}},
       {"nuvrel-link:ann@[::1]:8080/ABCD-EFGH-JKMN-PQ23", {"ann", "http://[::1]:8080", "ABCD-EFGH-JKMN-PQ23"}},
       {"nuvrel-link:ann@board.example/ABCD-EFGH-JKMN-PQ23", {"ann", "https://board.example", "ABCD-EFGH-JKMN-PQ23"}},
+      // Shorthand is no address: it names some host, so it gets https.
+      {"nuvrel-link:ann@127.1/ABCD-EFGH-JKMN-PQ23", {"ann", "https://127.1", "ABCD-EFGH-JKMN-PQ23"}},
       {"nuvrel-link:ann@b.example:65535/ABCD-EFGH-JKMN-PQ23",
        {"ann", "https://b.example:65535", "ABCD-EFGH-JKMN-PQ23"}},
       {"nuvrel-link:ann@localhost/board/ABCD-EFGH-JKMN-PQ23", {"ann", "http://localhost/board", "ABCD-EFGH-JKMN-PQ23"}},
@@ -60,6 +62,7 @@ TEST(Parse, RefusesWithTheRightSentence) {
       {"nuvrel-link:a.nn@b.example/ABCD-EFGH-JKMN-PQ23", badHandle},
       {"nuvrel-link:ann@b.example/ABCD-EFGH-JKMN-PQ01", badCode},
       {"nuvrel-link:ann@b.example/ABCD-EFGH-JKMN-PQ8", badCode},
+      {"nuvrel-link:ann@b.example/ABCD-EFGH-JKMN-P829", badCode},
       {"nuvrel-link:ann@b.example/ABCDE-FGH-JKMN-PQ23", badCode},
       {"nuvrel-link:ann@b.example/ABCDEFGHJKMNPQ234", badCode},
       {"nuvrel-link:ann@bob@localhost/ABCD-EFGH-JKMN-PQ23", badServer},
@@ -105,13 +108,21 @@ TEST(FromWeb, ShortFormsBecomeLinkStrings) {
 }
 
 TEST(Loopback, HostsWithAndWithoutPorts) {
-  for (std::string_view h : {"localhost", "LocalHost:80", "127.0.0.2", "127.1.2.3:9", "[::1]", "[::1]:80", "::1",
-                             "[::ffff:127.0.0.1]:8080"}) {
-    EXPECT_TRUE(loopback(h)) << h;
-  }
-  for (std::string_view h : {"localhost.", "b.example", "128.0.0.1", "[::2]:80", "", "10.0.0.1:80"}) {
-    EXPECT_FALSE(loopback(h)) << h;
-  }
+  const std::pair<std::string_view, bool> cases[] = {
+      {"localhost", true},          {"LOCALHOST", true},
+      {"LocalHost:80", true},       {"127.0.0.2", true},
+      {"127.255.255.254", true},    {"127.1.2.3:9", true},
+      {"::1", true},                {"[::1]", true},
+      {"[::1]:8080", true},         {"::ffff:127.0.0.1", true},
+      {"[::ffff:127.0.0.1]:8080", true},
+      {"127.1", false},             {"127.0.0.01", false},
+      {"128.0.0.1", false},         {"localhost.", false},
+      {"b.example", false},         {"[::2]:80", false},
+      {"::127.0.0.1", false},       {"10.0.0.1:80", false},
+      {"", false},                  {"127.0.0.1]:80", false},
+      {"[::1]x:80", false},
+  };
+  for (const auto& [host, want] : cases) EXPECT_EQ(loopback(host), want) << host;
 }
 
 }  // namespace

@@ -1,0 +1,101 @@
+// The one text-editing widget of every form and picker: text held as grapheme clusters, kept
+// cleaned for its kind at every change, held under a byte limit, soft-wrapped and drawn into a
+// fixed number of lines. Interface thread only.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "sanitize/sanitize.hpp"
+#include "term/key.hpp"
+#include "term/style.hpp"
+
+namespace nuvrel::tui {
+
+enum edKind : int {
+  edMulti = 0,   // several lines; a tab becomes four blanks, enter starts a line
+  edLine = 1,    // one line; line breaks and tabs become blanks
+  edHandle = 2,  // only A-Z a-z 0-9 - _
+};
+
+// Editors clean with these, never with the board's caps: the sanitiser must not shorten what is
+// being typed; the editor's own `max` does.
+inline constexpr sanitize::Limits editLimits = [] {
+  sanitize::Limits l = sanitize::DefaultLimits();
+  l.TitleMax = l.TagMax = l.BlurbMax = l.BodyMax = 1 << 20;
+  return l;
+}();
+
+// One visual line: clusters [start, end); `nl` when a hard newline (at index `end`) ends it.
+struct vline {
+  int start = 0;
+  int end = 0;
+  bool nl = false;
+  friend bool operator==(const vline&, const vline&) = default;
+};
+
+// The styles the editor draws with; forms fill them from the theme's Text, Selected and Accent.
+struct editorLook {
+  term::Style Text;
+  term::Style Selected;
+  term::Style Accent;
+};
+
+// The text split into extended grapheme clusters; "" gives none.
+std::vector<std::string> clustersOf(std::string_view text);
+
+// The text cut to at most `cap` bytes without splitting a character.
+std::string capInput(std::string_view text, int cap);
+
+struct editor {
+  edKind kind = edMulti;
+  std::vector<std::string> cl;  // grapheme clusters; a newline is always "\n" alone
+  std::vector<int> wd;          // cells per cluster, 0 for "\n"
+  int cur = 0;                  // cursor, before cluster `cur`
+  int want = -1;                // goal column of vertical moves, -1 when none
+  int top = 0;                  // first visual line `view` shows
+  int max = 0;                  // byte limit of the cleaned text; 0 or less: none
+
+  std::string text() const;
+  int bytes() const;
+  bool empty() const { return cl.empty(); }
+  bool blank() const;
+  // Visual lines when drawn at width w.
+  int height(int w) const;
+
+  void setText(std::string_view s);
+  void insert(std::string_view s);
+  // The one edit: clusters [from, to) become `s`, prepared and cleaned, under `max`.
+  void replace(int from, int to, std::string_view s);
+  void deleteWord();
+
+  std::vector<vline> vlines(int w) const;
+  bool moveVert(int w, int d);
+  // One key press at wrap width w (the drawn width less one); true when the editor used it.
+  bool key(const term::Key& k, int w);
+  // Exactly h lines of exactly w cells; scrolls `top` to keep the cursor in sight.
+  std::vector<std::string> view(int w, int h, bool focus, const editorLook& look);
+
+ private:
+  void set(std::vector<std::string> clusters);
+  std::string prep(std::string_view s) const;
+  std::string clean(std::string_view s) const;
+  int insertCap() const;
+  int lineOf(const std::vector<vline>& lines) const;
+  int colOf(const vline& line) const;
+  std::string joined(int from, int to) const;
+  void backspace();
+  void deleteFwd();
+};
+
+editor newEditor(edKind kind, int max);
+
+// Whether a byte may stand in a handle.
+bool handleChar(char c);
+
+// The last cursor position of a visual line: its end, or one before on a soft-wrapped line that is
+// not the last and not empty (its end is the next line's start).
+int lastIndex(const vline& line, bool last);
+
+}  // namespace nuvrel::tui

@@ -1,0 +1,345 @@
+#include "tui/writing/editor.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+#include "term/utf8.hpp"
+#include "term/width.hpp"
+
+namespace nuvrel::tui {
+namespace {
+
+term::Key press(std::string_view name) {
+  auto k = term::ParseKeystroke(name);
+  EXPECT_TRUE(k) << name;
+  return k.value_or(term::Key{});
+}
+
+editor filled(edKind kind, std::string_view text, int cur, int max = 0) {
+  editor e = newEditor(kind, max);
+  e.setText(text);
+  e.cur = std::min(cur, static_cast<int>(e.cl.size()));
+  return e;
+}
+
+// The invariants every operation keeps.
+void expectSound(const editor& e) {
+  ASSERT_EQ(e.cl.size(), e.wd.size());
+  for (size_t i = 0; i < e.cl.size(); ++i) {
+    EXPECT_EQ(e.wd[i], e.cl[i] == "\n" ? 0 : term::ClusterWidth(e.cl[i])) << i;
+  }
+  EXPECT_GE(e.cur, 0);
+  EXPECT_LE(e.cur, static_cast<int>(e.cl.size()));
+}
+
+TEST(ClustersOf, SplitsGraphemes) {
+  using V = std::vector<std::string>;
+  EXPECT_EQ(clustersOf(""), V{});
+  EXPECT_EQ(clustersOf("e\xcc\x81x"), (V{"e\xcc\x81", "x"}));
+  EXPECT_EQ(clustersOf("a\nb"), (V{"a", "\n", "b"}));
+  EXPECT_EQ(clustersOf("\xf0\x9f\x87\xab\xf0\x9f\x87\xb7!"), (V{"\xf0\x9f\x87\xab\xf0\x9f\x87\xb7", "!"}));
+}
+
+// Every case of the Unicode grapheme break test file (skipped where the file is not installed).
+TEST(ClustersOf, FollowsTheUnicodeBreakTests) {
+  std::ifstream in("/usr/share/unicode/auxiliary/GraphemeBreakTest.txt");
+  if (!in) GTEST_SKIP() << "GraphemeBreakTest.txt not installed";
+  std::string line;
+  int cases = 0;
+  while (std::getline(in, line)) {
+    line = line.substr(0, line.find('#'));
+    std::istringstream tokens(line);
+    std::string tok, text;
+    std::vector<std::string> want;
+    bool surrogate = false;
+    while (tokens >> tok) {
+      if (tok == "\xc3\xb7") {  // a break
+        want.emplace_back();
+      } else if (tok != "\xc3\x97") {
+        const auto cp = static_cast<char32_t>(std::stoul(tok, nullptr, 16));
+        surrogate |= cp >= 0xD800 && cp <= 0xDFFF;
+        std::string enc;
+        term::AppendUTF8(enc, cp);
+        want.back() += enc;
+        text += enc;
+      }
+    }
+    if (text.empty() || surrogate) continue;
+    want.pop_back();  // the break after the last character
+    EXPECT_EQ(clustersOf(text), want) << line;
+    ++cases;
+  }
+  EXPECT_GT(cases, 500);
+}
+
+TEST(CapInput, BacksOffContinuationBytes) {
+  const struct {
+    std::string_view text;
+    int cap;
+    std::string_view want;
+  } cases[] = {
+      {"abc", 3, "abc"},   {"abc", 2, "ab"},          {"a\xc3\xa9", 2, "a"},
+      {"\xe2\x82\xac", 2, ""}, {"\xe2\x82\xacx", 3, "\xe2\x82\xac"}, {"abc", 0, ""},
+      {"abc", -1, ""},     {"\x80\x80\x80", 2, ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(capInput(c.text, c.cap), c.want) << c.text << " " << c.cap;
+}
+
+TEST(Vlines, SoftWraps) {
+  using L = std::vector<vline>;
+  const struct {
+    std::string_view text;
+    int w;
+    L want;
+  } cases[] = {
+      {"", 8, {{0, 0, false}}},
+      {"aaaa bbbb cccc", 8, {{0, 5, false}, {5, 10, false}, {10, 14, false}}},
+      {"aaaa bbbb cccc", 10, {{0, 10, false}, {10, 14, false}}},
+      {"abcdefghij", 4, {{0, 4, false}, {4, 8, false}, {8, 10, false}}},
+      {"ab cdefgh", 4, {{0, 3, false}, {3, 7, false}, {7, 9, false}}},
+      {"a\nb", 8, {{0, 1, true}, {2, 3, false}}},
+      {"ab\n", 8, {{0, 2, true}, {3, 3, false}}},
+      {"abcde", 0, {{0, 2, false}, {2, 4, false}, {4, 5, false}}},
+      {"abcde", 1, {{0, 2, false}, {2, 4, false}, {4, 5, false}}},
+      {"\xe6\xbc\xa2\xe5\xad\x97\xe6\xbc\xa2", 4, {{0, 2, false}, {2, 3, false}}},
+      {"a\xe6\xbc\xa2\xe5\xad\x97", 4, {{0, 2, false}, {2, 3, false}}},
+      {"\xe6\xbc\xa2x", 2, {{0, 1, false}, {1, 2, false}}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(filled(edMulti, c.text, 0).vlines(c.w), c.want) << c.text << " at " << c.w;
+  }
+}
+
+TEST(Keys, MoveTheCursor) {
+  const struct {
+    std::string_view text;
+    int w, cur;
+    std::vector<std::string_view> keys;
+    int want;
+  } cases[] = {
+      // a soft-wrapped line's end is its blank; index 5 belongs to the next line
+      {"aaaa bbbb cccc", 8, 0, {"end"}, 4},
+      {"aaaa bbbb cccc", 8, 6, {"home"}, 5},
+      {"aaaa bbbb cccc", 8, 11, {"ctrl+e"}, 14},
+      {"aaaa bbbb cccc", 8, 5, {"ctrl+a"}, 5},
+      {"abc", 8, 0, {"left", "ctrl+b"}, 0},
+      {"abc", 8, 3, {"right", "ctrl+f"}, 3},
+      {"a\xcc\x81" "bc", 8, 0, {"right"}, 1},
+      // up and down keep the column of the first move
+      {"abcdef\nab\nabcdefgh", 20, 5, {"down"}, 9},
+      {"abcdef\nab\nabcdefgh", 20, 5, {"down", "down"}, 15},
+      {"abcdef\nab\nabcdefgh", 20, 5, {"down", "down", "up"}, 9},
+      {"abcdef\nab\nabcdefgh", 20, 5, {"down", "down", "up", "ctrl+p"}, 5},
+      {"abcdef\nab\nabcdefgh", 20, 12, {"up", "up", "down", "ctrl+n"}, 12},
+      {"abcdef\nabcdef", 20, 3, {"up"}, 0},
+      {"abcdef\nabcdef", 20, 9, {"down"}, 13},
+      // a double-width cluster counts two cells
+      {"\xe6\xbc\xa2\xe5\xad\x97" "ab\nabcd", 20, 1, {"down"}, 7},
+      {"\xe6\xbc\xa2\xe5\xad\x97" "ab\nabcd", 20, 7, {"up"}, 1},
+      {"abcd\n\xe6\xbc\xa2\xe5\xad\x97", 20, 3, {"down"}, 6},
+      // soft-wrapped lines
+      {"aaaa bbbb cccc", 8, 2, {"down", "down"}, 12},
+      {"aaaa bbbb cccc", 8, 12, {"up"}, 7},
+  };
+  for (const auto& c : cases) {
+    editor e = filled(edMulti, c.text, c.cur);
+    for (auto k : c.keys) EXPECT_TRUE(e.key(press(k), c.w)) << k;
+    EXPECT_EQ(e.cur, c.want) << c.text << " from " << c.cur << " after " << c.keys.back();
+    expectSound(e);
+  }
+}
+
+TEST(Keys, GoalColumnStaysAtTheEndsAndClearsOnOtherMoves) {
+  editor e = filled(edMulti, "abcdef\nabcdef", 9);
+  e.key(press("up"), 20);
+  EXPECT_EQ(e.want, 2);
+  e.key(press("up"), 20);
+  EXPECT_EQ(e.cur, 0);
+  EXPECT_EQ(e.want, 2);
+  e.key(press("down"), 20);
+  e.key(press("down"), 20);
+  EXPECT_EQ(e.cur, 13);
+  EXPECT_EQ(e.want, 2);
+  e.key(press("left"), 20);
+  EXPECT_EQ(e.want, -1);
+}
+
+TEST(Keys, EditText) {
+  const struct {
+    edKind kind;
+    std::string_view text;
+    int cur;
+    std::string_view key;
+    bool used;
+    std::string_view want;
+    int wantCur;
+  } cases[] = {
+      {edMulti, "ab", 1, "enter", true, "a\nb", 2},
+      {edLine, "ab", 1, "enter", false, "ab", 1},
+      {edHandle, "ab", 1, "enter", false, "ab", 1},
+      {edMulti, "ab", 1, "space", true, "a b", 2},
+      {edMulti, "ab", 1, "x", true, "axb", 2},
+      {edMulti, "ab", 1, "alt+x", false, "ab", 1},
+      {edMulti, "ab", 1, "ctrl+x", false, "ab", 1},
+      {edMulti, "ab", 1, "tab", false, "ab", 1},
+      {edHandle, "ab", 1, "@", true, "ab", 1},
+      {edMulti, "abc", 2, "backspace", true, "ac", 1},
+      {edMulti, "abc", 0, "backspace", true, "abc", 0},
+      {edMulti, "abc", 1, "delete", true, "ac", 1},
+      {edMulti, "abc", 3, "ctrl+d", true, "abc", 3},
+      {edMulti, "a\xcc\x81" "b", 1, "ctrl+h", true, "b", 0},
+      // ctrl+w: back over blanks, then the word, never across a newline
+      {edMulti, "ab\n", 3, "ctrl+w", true, "ab\n", 3},
+      {edMulti, "x\nfoo  ", 7, "ctrl+w", true, "x\n", 2},
+      {edMulti, "one two  ", 9, "alt+backspace", true, "one ", 4},
+      {edMulti, "one two", 5, "ctrl+w", true, "one wo", 4},
+      {edMulti, "   ", 3, "ctrl+w", true, "", 0},
+  };
+  for (const auto& c : cases) {
+    editor e = filled(c.kind, c.text, c.cur);
+    EXPECT_EQ(e.key(press(c.key), 20), c.used) << c.text << " " << c.key;
+    EXPECT_EQ(e.text(), c.want) << c.text << " " << c.key;
+    EXPECT_EQ(e.cur, c.wantCur) << c.text << " " << c.key;
+    expectSound(e);
+  }
+}
+
+TEST(Insert, PreparesAndCleansForTheKind) {
+  const struct {
+    edKind kind;
+    std::string_view paste;
+    std::string_view want;
+  } cases[] = {
+      {edMulti, "a\tb", "a    b"},
+      {edMulti, "a\r\nb", "a\nb"},
+      {edMulti, "  a  ", "  a  "},
+      {edMulti, "\x1b[31mred\x1b[m", "red"},
+      {edLine, "a\nb\tc", "a b c"},
+      {edLine, " a ", " a "},
+      {edHandle, "@ann-B_c! x.9", "ann-B_cx9"},
+  };
+  for (const auto& c : cases) {
+    editor e = newEditor(c.kind, 0);
+    e.insert(c.paste);
+    EXPECT_EQ(e.text(), c.want) << c.paste;
+    EXPECT_EQ(e.cur, static_cast<int>(e.cl.size())) << c.paste;
+    expectSound(e);
+  }
+}
+
+TEST(Limits, InsertionsFitOrChangeNothing) {
+  const struct {
+    std::string_view text;
+    int cur, max;
+    std::string_view paste;
+    std::string_view want;
+    int wantCur;
+  } cases[] = {
+      {"abc", 3, 3, "d", "abc", 3},
+      {"ab", 2, 5, "cdefgh", "abcde", 5},
+      {"ab", 1, 5, "XYZW", "aXYZb", 4},
+      {"ab", 2, 4, "\xc3\xa9\xe2\x82\xac", "ab\xc3\xa9", 3},
+      {"ab", 2, 4, "\xe2\x82\xac", "ab", 2},
+  };
+  for (const auto& c : cases) {
+    editor e = filled(edMulti, c.text, c.cur, c.max);
+    e.insert(c.paste);
+    EXPECT_EQ(e.text(), c.want) << c.paste;
+    EXPECT_EQ(e.cur, c.wantCur) << c.paste;
+  }
+  editor full = filled(edLine, "abc", 3, 3);
+  EXPECT_TRUE(full.key(press("d"), 20));
+  EXPECT_EQ(full.text(), "abc");
+}
+
+TEST(Limits, TextOverItsLimitCanBeShortened) {
+  editor e = newEditor(edMulti, 3);
+  e.setText("abcdef");
+  EXPECT_EQ(e.text(), "abcdef");
+  e.key(press("backspace"), 20);
+  EXPECT_EQ(e.text(), "abcde");
+  e.key(press("x"), 20);
+  EXPECT_EQ(e.text(), "abcde");
+  e.cur = 0;
+  e.key(press("delete"), 20);
+  EXPECT_EQ(e.text(), "bcde");
+
+  editor cut = newEditor(edMulti, 3);
+  cut.setText(std::string(100, 'a'));
+  EXPECT_EQ(cut.bytes(), 67);
+}
+
+TEST(Limits, UnlimitedEditorsKeepAtMostOneMebibyte) {
+  const std::string huge((1 << 20) + 10, 'a');
+  editor multi = newEditor(edMulti, 0);
+  multi.setText(huge);
+  EXPECT_EQ(multi.bytes(), (1 << 20) - 1);
+  editor handle = newEditor(edHandle, 0);
+  handle.insert(huge);
+  EXPECT_EQ(handle.bytes(), 1 << 20);
+}
+
+TEST(Editor, ReadsItsText) {
+  editor e = newEditor(edMulti, 0);
+  EXPECT_TRUE(e.empty());
+  EXPECT_TRUE(e.blank());
+  e.setText(" \n ");
+  EXPECT_FALSE(e.empty());
+  EXPECT_TRUE(e.blank());
+  e.setText("h\xc3\xa9");
+  EXPECT_EQ(e.bytes(), 3);
+  EXPECT_EQ(e.cl.size(), 2u);
+  EXPECT_EQ(e.height(5), 1);
+  e.setText("abcdefgh");
+  EXPECT_EQ(e.height(5), 2);
+}
+
+TEST(View, DrawsExactRowsWithTheCursor) {
+  const editorLook plain;
+  editor e = newEditor(edMulti, 0);
+  EXPECT_EQ(e.view(5, 2, true, plain), (std::vector<std::string>{"_    ", "     "}));
+  EXPECT_EQ(e.view(5, 2, false, plain), (std::vector<std::string>{"     ", "     "}));
+  EXPECT_TRUE(e.view(5, 0, true, plain).empty());
+
+  editorLook marked;
+  marked.Selected.Reverse();
+  e.setText("abc");
+  e.cur = 1;
+  const auto rows = e.view(6, 1, true, marked);
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0], "a" + marked.Selected.Render("b") + "c   ");
+}
+
+TEST(View, ScrollsToTheCursor) {
+  const editorLook plain;
+  editor e = filled(edMulti, "1\n2\n3\n4\n5", 8);
+  EXPECT_EQ(e.view(3, 2, false, plain), (std::vector<std::string>{"4  ", "5  "}));
+  EXPECT_EQ(e.top, 3);
+  e.cur = 0;
+  EXPECT_EQ(e.view(3, 2, false, plain), (std::vector<std::string>{"1  ", "2  "}));
+  e.top = 9;
+  e.cur = 4;
+  e.view(3, 2, false, plain);
+  EXPECT_EQ(e.top, 2);
+}
+
+TEST(View, EveryRowIsExactlyTheWidth) {
+  editorLook look;
+  look.Selected.Reverse();
+  look.Accent.Bold();
+  for (std::string_view text : {"aaaa bbbb cccc dddd", "\xe6\xbc\xa2\xe5\xad\x97\xe6\xbc\xa2\xe5\xad\x97\xe6\xbc\xa2",
+                                "e\xcc\x81\xcc\x82 a\xcc\x81 \xe6\xbc\xa2x\ny"}) {
+    for (int w = 1; w <= 9; ++w) {
+      for (int cur = 0; cur <= 6; ++cur) {
+        editor e = filled(edMulti, text, cur);
+        for (const auto& row : e.view(w, 4, true, look)) EXPECT_EQ(term::Width(row), w) << text << " w " << w;
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace nuvrel::tui
