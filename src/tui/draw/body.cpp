@@ -21,7 +21,7 @@ std::vector<std::string> bodyLines(int w, const geometry& g, const bodyParts& pa
   int h = std::max(0, g.bodyH);
   if (parts.overlay) {
     std::vector<std::string> out = fillLines(*parts.overlay, h);
-    for (auto& l : out) l = padTo(clampLine(l, w), w);
+    for (auto& l : out) l = exactly(l, w);
     return out;
   }
   std::vector<block> blocks;
@@ -40,7 +40,7 @@ std::vector<std::string> bodyLines(int w, const geometry& g, const bodyParts& pa
   if (g.railW > 0) blocks.push_back({g.railCell, indented(parts.rail)});
   std::string sep = th.Chrome.Render("│");
   std::vector<std::string> out = joinCols(h, sep, blocks);
-  for (auto& l : out) l = padTo(clampLine(l, w), w);
+  for (auto& l : out) l = exactly(l, w);
   return out;
 }
 

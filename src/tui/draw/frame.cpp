@@ -15,7 +15,7 @@ std::string screenText(std::vector<std::string> lines, int w, int h) {
   std::string out;
   for (size_t i = 0; i < lines.size(); ++i) {
     if (i > 0) out += '\n';
-    out += padTo(clampLine(lines[i], w), w);
+    out += exactly(lines[i], w);
   }
   return out;
 }

@@ -66,10 +66,12 @@ laidOut layoutSegs(const std::vector<seg>& pieces, int w, spans* out, int x0) {
   laidOut r;
   if (w <= 0) return r;
   int used = 0;
+  bool ascii = true;
   for (const auto& p : pieces) {
     if (used >= w) break;
     visible v = visibleText(p.s, w - used);
     if (v.text.empty()) continue;
+    ascii = ascii && printableASCII(v.text);
     r.plain += v.text;
     appendPiece(r.styled, p, v.text);
     if (out != nullptr && p.click >= 0) out->push_back({p.click, x0 + used, v.w});
@@ -79,6 +81,12 @@ laidOut layoutSegs(const std::vector<seg>& pieces, int w, spans* out, int x0) {
   if (used < w) {
     r.plain.append(static_cast<size_t>(w - used), ' ');
     r.styled.append(static_cast<size_t>(w - used), ' ');
+  }
+  // Neighbouring pieces can join into one cluster (a joiner, a variation selector or a broken
+  // byte at the seam), which measures differently from its parts.
+  if (!ascii && cw(r.plain) != w) {
+    r.plain = exactly(r.plain, w);
+    r.styled = exactly(r.styled, w);
   }
   return r;
 }
@@ -102,8 +110,8 @@ std::string row(int w, bool selected, const std::vector<seg>& left, const std::v
   } else {
     l = layoutSegs(left, w, out, 0);
   }
-  if (!selected) return clampLine(l.styled + r.styled, w);
-  return clampLine(sel.Render(l.plain + r.plain), w);
+  if (!selected) return exactly(l.styled + r.styled, w);
+  return exactly(sel.Render(l.plain + r.plain), w);
 }
 
 std::string textLine(int w, std::string_view text, const term::Style& st) {
@@ -124,6 +132,15 @@ std::string padTo(std::string_view line, int w) {
   return out;
 }
 
+std::string exactly(std::string_view line, int w) {
+  if (w <= 0) return "";
+  int have = widthOf(line);
+  std::string out = have > w ? term::Truncate(line, w) : std::string(line);
+  if (have > w) have = widthOf(out);
+  if (have < w) out.append(static_cast<size_t>(w - have), ' ');
+  return out;
+}
+
 std::vector<std::string> joinCols(int n, std::string_view sep, const std::vector<block>& blocks) {
   std::vector<std::string> out;
   out.reserve(static_cast<size_t>(std::max(0, n)));
@@ -133,7 +150,7 @@ std::vector<std::string> joinCols(int n, std::string_view sep, const std::vector
       if (b > 0) line += sep;
       const auto& blk = blocks[b];
       if (static_cast<size_t>(i) < blk.lines.size()) {
-        line += padTo(clampLine(blk.lines[static_cast<size_t>(i)], blk.w), blk.w);
+        line += exactly(blk.lines[static_cast<size_t>(i)], blk.w);
       } else {
         line += blank(blk.w);
       }
