@@ -40,7 +40,11 @@ std::vector<std::string> bodyLines(int w, const geometry& g, const bodyParts& pa
   if (g.railW > 0) blocks.push_back({g.railCell, indented(parts.rail)});
   std::string sep = th.Chrome.Render("│");
   std::vector<std::string> out = joinCols(h, sep, blocks);
-  for (auto& l : out) l = exactly(l, w);
+  int total = blocks.empty() ? 0 : static_cast<int>(blocks.size()) - 1;
+  for (const auto& b : blocks) total += b.w;
+  if (total != w) {  // the Home slide's blocks, or a layout narrower than the terminal
+    for (auto& l : out) l = exactly(l, w);
+  }
   return out;
 }
 

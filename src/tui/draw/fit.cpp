@@ -35,6 +35,25 @@ void eachCluster(std::string_view text, F&& fn) {
   });
 }
 
+// The clusters of a text, their total width, and whether a control was replaced by a blank (only
+// then can the joined clusters measure differently from their sum).
+struct split {
+  std::vector<cluster> cs;
+  int sum = 0;
+  bool replaced = false;
+};
+
+split splitText(std::string_view text) {
+  split sp;
+  sp.cs.reserve(text.size());
+  eachCluster(text, [&](const rawCluster& c) {
+    sp.replaced = sp.replaced || c.control;
+    sp.cs.push_back(c.control ? cluster{kBlank, 1} : cluster{c.s, c.w});
+    sp.sum += sp.cs.back().w;
+  });
+  return sp;
+}
+
 std::string join(const std::vector<cluster>& cs, size_t n) {
   std::string out;
   for (size_t i = 0; i < n; ++i) out.append(cs[i].s);
@@ -66,24 +85,23 @@ void rstrip(std::string& s) {
 
 }  // namespace
 
-std::vector<cluster> clusters(std::string_view text) {
-  std::vector<cluster> out;
-  out.reserve(text.size());
-  eachCluster(text, [&](const rawCluster& c) { out.push_back(c.control ? cluster{kBlank, 1} : cluster{c.s, c.w}); });
-  return out;
-}
+std::vector<cluster> clusters(std::string_view text) { return splitText(text).cs; }
 
 int cw(std::string_view text) { return term::Width(text); }
 
 bool fitsClusters(const std::vector<cluster>& cs, int w) { return sum(cs) <= w; }
 
-std::pair<std::string, int> cut(const std::vector<cluster>& cs, int w, bool ellipsis) {
+namespace {
+
+// cut; with trustSum the clusters are the text's own, so their sum is the measured width.
+std::pair<std::string, int> cutClusters(const std::vector<cluster>& cs, int w, bool ellipsis, bool trustSum) {
   std::string_view tail = ellipsis ? kEllipsis : std::string_view{};
   int e = ellipsis ? 1 : 0;
   size_t n = 0;
   int taken = 0;
   while (n < cs.size() && e + taken + cs[n].w <= w) taken += cs[n++].w;
   std::string out = join(cs, n) + std::string(tail);
+  if (trustSum) return {out, taken + e};
   int got = cw(out);
   while (n > 0 && got > w) {
     --n;
@@ -93,27 +111,49 @@ std::pair<std::string, int> cut(const std::vector<cluster>& cs, int w, bool elli
   return {out, got};
 }
 
-std::string Trim(std::string_view text, int w) {
-  if (w < 1) return "";
-  if (printable(text)) return fitASCII(text, w, false);
-  auto cs = clusters(text);
-  std::string joined = join(cs, cs.size());
-  if (cw(joined) <= w && fitsClusters(cs, w)) return joined;
-  return cut(cs, w, true).first;
+}  // namespace
+
+std::pair<std::string, int> cut(const std::vector<cluster>& cs, int w, bool ellipsis) {
+  return cutClusters(cs, w, ellipsis, false);
 }
+
+trimmed trimMeasured(std::string_view text, int w) {
+  if (w < 1) return {};
+  if (printable(text)) {
+    auto n = static_cast<int>(text.size());
+    std::string t = fitASCII(text, w, false);
+    std::string first = t.substr(0, t.empty() ? 0 : 1);
+    std::string last = n <= w ? t.substr(t.empty() ? 0 : t.size() - 1) : std::string(kEllipsis);
+    return {std::move(t), std::min(n, w), n, std::move(first), std::move(last)};
+  }
+  split sp = splitText(text);
+  std::string joined = sp.replaced ? join(sp.cs, sp.cs.size()) : std::string(text);
+  int jw = sp.replaced ? cw(joined) : sp.sum;
+  if (jw <= w && sp.sum <= w) {
+    std::string first(sp.cs.empty() ? "" : sp.cs.front().s), last(sp.cs.empty() ? "" : sp.cs.back().s);
+    return {std::move(joined), jw, jw, std::move(first), std::move(last)};
+  }
+  auto [out, got] = cutClusters(sp.cs, w, true, !sp.replaced);
+  std::string first = out.starts_with(kEllipsis) ? std::string(kEllipsis) : std::string(sp.cs.front().s);
+  return {std::move(out), got, jw, std::move(first), std::string(kEllipsis)};
+}
+
+std::string Trim(std::string_view text, int w) { return trimMeasured(text, w).text; }
 
 std::string Fit(std::string_view text, int w) {
   if (w <= 0) return "";
   if (printable(text)) return fitASCII(text, w, true);
-  auto cs = clusters(text);
-  std::string joined = join(cs, cs.size());
-  int jw = cw(joined);
-  if (jw <= w && fitsClusters(cs, w)) {
+  split sp = splitText(text);
+  const auto& cs = sp.cs;
+  std::string joined = sp.replaced ? join(cs, cs.size()) : std::string(text);
+  int jw = sp.replaced ? cw(joined) : sp.sum;
+  if (jw <= w && sp.sum <= w) {
     joined.append(static_cast<size_t>(w - jw), ' ');
-    if (cw(joined) == w) return joined;
+    if (!sp.replaced || cw(joined) == w) return joined;
   }
-  auto [out, got] = cut(cs, w, true);
+  auto [out, got] = cutClusters(cs, w, true, !sp.replaced);
   if (got <= w) out.append(static_cast<size_t>(w - got), ' ');
+  if (!sp.replaced) return out;
   // Only where a joined text measures differently from its parts (some emoji sequences).
   for (size_t keep = cs.size(); cw(out) != w && keep > 0;) {
     --keep;

@@ -29,6 +29,16 @@ bool fitsClusters(const std::vector<cluster>& cs, int w);
 // set, which then always ends the result), and its measured width.
 std::pair<std::string, int> cut(const std::vector<cluster>& cs, int w, bool ellipsis);
 
+// Trim with what laying out needs, from one walk over the text: the width drawn, the width of the
+// whole text, and the first and last clusters drawn (to see whether neighbours join at a seam).
+struct trimmed {
+  std::string text;
+  int w = 0;
+  int full = 0;
+  std::string first, last;
+};
+trimmed trimMeasured(std::string_view text, int w);
+
 // A text of exactly w cells: padded with blanks, or cut with "…". Empty when w <= 0.
 std::string Fit(std::string_view text, int w);
 

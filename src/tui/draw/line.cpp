@@ -15,18 +15,19 @@ constexpr std::string_view kLinkClose = "\x1b]8;;\a";
 
 bool hasBlankOrTab(std::string_view s) { return s.find_first_of(" \t") != std::string_view::npos; }
 
-// The text of one piece as it goes into the line, its width, and whether it was cut.
-struct visible {
-  std::string text;
-  int w = 0;
-  bool cut = false;
-};
-
-visible visibleText(const std::string& s, int room) {
-  if (printableASCII(s) && static_cast<int>(s.size()) <= room) return {s, static_cast<int>(s.size()), false};
-  std::string t = Trim(s, room);
-  int tw = cw(t);
-  return {std::move(t), tw, tw < cw(s)};
+// Whether two clusters side by side make one (a joiner, a variation selector, a regional
+// indicator pair, a broken byte): then the line measures differently from its parts.
+bool joinsAcross(std::string_view last, std::string_view first) {
+  if (last.empty() || first.empty()) return false;
+  if (static_cast<unsigned char>(last.back()) < 0x80 && static_cast<unsigned char>(first.front()) < 0x80) {
+    return false;
+  }
+  auto lead = static_cast<unsigned char>(first.front());
+  if (lead >= 0x80 && lead < 0xc0) return true;  // may complete a broken sequence before it
+  std::string two = std::string(last) + std::string(first);
+  int n = 0;
+  term::ForEachCluster(two, [&](std::string_view, int) { return ++n < 2; });
+  return n < 2;
 }
 
 void appendPiece(std::string& out, const seg& p, const std::string& text) {
@@ -66,25 +67,27 @@ laidOut layoutSegs(const std::vector<seg>& pieces, int w, spans* out, int x0) {
   laidOut r;
   if (w <= 0) return r;
   int used = 0;
-  bool ascii = true;
+  bool seamJoined = false;
   for (const auto& p : pieces) {
     if (used >= w) break;
-    visible v = visibleText(p.s, w - used);
+    trimmed v = trimMeasured(p.s, w - used);
     if (v.text.empty()) continue;
-    ascii = ascii && printableASCII(v.text);
+    seamJoined = seamJoined || joinsAcross(r.last, v.first);
+    if (r.first.empty()) r.first = v.first;
+    r.last = v.last;
     r.plain += v.text;
     appendPiece(r.styled, p, v.text);
     if (out != nullptr && p.click >= 0) out->push_back({p.click, x0 + used, v.w});
     used += v.w;
-    if (v.cut) break;
+    if (v.w < v.full) break;
   }
   if (used < w) {
     r.plain.append(static_cast<size_t>(w - used), ' ');
     r.styled.append(static_cast<size_t>(w - used), ' ');
+    if (r.first.empty()) r.first = " ";
+    r.last = " ";
   }
-  // Neighbouring pieces can join into one cluster (a joiner, a variation selector or a broken
-  // byte at the seam), which measures differently from its parts.
-  if (!ascii && cw(r.plain) != w) {
+  if (seamJoined) {
     r.plain = exactly(r.plain, w);
     r.styled = exactly(r.styled, w);
   }
@@ -110,14 +113,16 @@ std::string row(int w, bool selected, const std::vector<seg>& left, const std::v
   } else {
     l = layoutSegs(left, w, out, 0);
   }
-  if (!selected) return exactly(l.styled + r.styled, w);
-  return exactly(sel.Render(l.plain + r.plain), w);
+  // Each side is exactly its width; only a cluster joined across the seam needs measuring.
+  bool exact = !joinsAcross(l.last, r.first);
+  std::string line = selected ? sel.Render(l.plain + r.plain) : l.styled + r.styled;
+  return exact ? line : exactly(line, w);
 }
 
 std::string textLine(int w, std::string_view text, const term::Style& st) {
   std::string f = Fit(text, w);
   if (f.empty()) return "";
-  return clampLine(st.Render(f), w);
+  return st.Render(f);  // Fit made it exactly w cells on one line
 }
 
 std::string clampLine(std::string_view line, int w) {

@@ -50,6 +50,7 @@ struct block {
 struct laidOut {
   std::string styled;
   std::string plain;
+  std::string first, last;  // the first and last clusters drawn, for joining lines side by side
 };
 
 seg plain(std::string s);
