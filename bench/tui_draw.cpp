@@ -17,7 +17,8 @@ using namespace nuvrel::tui;
 // About 200 cells of Latin, accented, CJK and emoji text.
 std::string mixedLine() {
   std::string s;
-  const std::string parts[] = {"Thread about gardens ", "café naïve résumé ", "日本語のスレッド ", "🎉 party 🚲 ",
+  const std::string parts[] = {"Thread about gardens ",      "café naïve résumé ",
+                               "日本語のスレッド ",          "🎉 party 🚲 ",
                                "👨‍👩‍👧 family ", "ok "};
   for (int i = 0; cw(s) < 200; ++i) s += parts[i % 6];
   return s;

@@ -29,7 +29,8 @@ TEST(DrawBody, ColumnsSideBySideWithIndentsAndSeparators) {
   auto lines = bodyLines(112, g, p, th);
   ASSERT_EQ(static_cast<int>(lines.size()), g.bodyH);
   for (const auto& l : lines) EXPECT_EQ(term::Width(l), 112);
-  std::string want = "list" + std::string(28, ' ') + "│  reader" + std::string(46, ' ') + "│  rail" + std::string(18, ' ');
+  std::string want =
+      "list" + std::string(28, ' ') + "│  reader" + std::string(46, ' ') + "│  rail" + std::string(18, ' ');
   EXPECT_EQ(stripEscapes(lines[0]), want);
   EXPECT_EQ(stripEscapes(lines[1]), std::string(32, ' ') + "│" + std::string(54, ' ') + "│" + std::string(24, ' '));
 }

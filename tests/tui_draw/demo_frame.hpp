@@ -16,9 +16,12 @@ enum class script { ascii, cjk, emoji };
 
 inline std::string sample(script s, int i) {
   switch (s) {
-    case script::ascii: return "Thread number " + std::to_string(i) + " about gardens, bikes and bread";
-    case script::cjk: return "日本語のスレッド " + std::to_string(i) + " 東京と大阪の話題です";
-    case script::emoji: return "Party 🎉 time " + std::to_string(i) + " 😀 with 🚲 rides and 🌻 fields";
+    case script::ascii:
+      return "Thread number " + std::to_string(i) + " about gardens, bikes and bread";
+    case script::cjk:
+      return "日本語のスレッド " + std::to_string(i) + " 東京と大阪の話題です";
+    case script::emoji:
+      return "Party 🎉 time " + std::to_string(i) + " 😀 with 🚲 rides and 🌻 fields";
   }
   return "";
 }

@@ -22,7 +22,7 @@ TEST(DrawFit, CasesGiveExactWidths) {
       {"日本語", 4, "日… "},  // a wide character ending one cell short: padded
       {"日本語", 6, "日本語"},
       {"a\nb\tc", 5, "a b c"},  // line feed and tab become blanks
-      {"a\r\nb", 3, "a b"},      // CR LF is one cluster, one blank
+      {"a\r\nb", 3, "a b"},     // CR LF is one cluster, one blank
       {"e\u0301tude", 3, "e\u0301t…"},
       {"\U0001F468\u200d\U0001F469\u200d\U0001F467 ok", 4, "\U0001F468\u200d\U0001F469\u200d\U0001F467 …"},
   };
@@ -51,18 +51,20 @@ TEST(DrawFit, WrapCases) {
   std::vector<Case> cases{
       {"one two", 3, "one\ntwo"},
       {"one two", 7, "one two"},
-      {"one  two", 9, "one  two"},   // spacing between words stays as typed
-      {"one  two", 5, "one\ntwo"},   // and goes at a break
+      {"one  two", 9, "one  two"},  // spacing between words stays as typed
+      {"one  two", 5, "one\ntwo"},  // and goes at a break
       {"    indented", 12, "    indented"},
       {"\tindented", 12, "    indented"},  // a tab counts four blanks
-      {"    indented", 8, "indented"},       // indentation goes when the word does not fit beside it
+      {"    indented", 8, "indented"},     // indentation goes when the word does not fit beside it
       {"abcdefghij", 4, "abcd\nefgh\nij"},
       {"日", 1, "…"},
       {"a\n\nb", 5, "a\n\nb"},
       {"a\r\nb", 5, "a\nb"},
       {"one two ", 7, "one two"},
       {"x longword", 5, "x\nlongw\nord"},
-      {"a\x01" "b", 5, "ab"},  // other controls are dropped
+      {"a\x01"
+       "b",
+       5, "ab"},  // other controls are dropped
       {"", 5, ""},
       {"abc", 0, ""},
   };

@@ -95,11 +95,13 @@ TEST(DrawFrame, TooOldNoticeWinsOverEverything) {
 }
 
 TEST(DrawFrame, NoColorGivesNoColourEscape) {
-  Theme mono = Build(0, [](std::string_view k) -> std::optional<std::string> {
-                 return k == "NO_COLOR" ? std::optional<std::string>("1") : std::nullopt;
-               },
-               "house", nullptr, nullptr)
-                 .first;
+  Theme mono = Build(
+                   0,
+                   [](std::string_view k) -> std::optional<std::string> {
+                     return k == "NO_COLOR" ? std::optional<std::string>("1") : std::nullopt;
+                   },
+                   "house", nullptr, nullptr)
+                   .first;
   ASSERT_FALSE(mono.Colored());
   for (auto p : {term::Profile::TrueColor, term::Profile::ANSI16}) {
     term::SetDefaultProfile(p);

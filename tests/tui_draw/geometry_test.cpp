@@ -12,9 +12,9 @@ TEST(DrawGeometry, WorkedWidths) {
     int listCell, listW, readerCell, readerW, railCell, railW;
   };
   std::vector<Case> cases{
-      {39, Tier::TooSmall, 0, 0, 0, 0, 0, 0},     {59, Tier::Compact, 59, 59, 0, 0, 0, 0},
-      {60, Tier::Standard, 28, 27, 31, 29, 0, 0}, {100, Tier::Standard, 40, 39, 59, 57, 0, 0},
-      {112, Tier::Wide, 32, 31, 54, 51, 24, 21},  {160, Tier::Wide, 48, 47, 80, 77, 30, 27},
+      {39, Tier::TooSmall, 0, 0, 0, 0, 0, 0},      {59, Tier::Compact, 59, 59, 0, 0, 0, 0},
+      {60, Tier::Standard, 28, 27, 31, 29, 0, 0},  {100, Tier::Standard, 40, 39, 59, 57, 0, 0},
+      {112, Tier::Wide, 32, 31, 54, 51, 24, 21},   {160, Tier::Wide, 48, 47, 80, 77, 30, 27},
       {200, Tier::Wide, 63, 62, 105, 102, 30, 27},
   };
   for (const auto& c : cases) {
@@ -113,7 +113,8 @@ TEST(DrawGeometry, RowsAndColumnsAddUp) {
         };
         geometry g = computeGeometry(in);
         if (g.tier == Tier::TooSmall) continue;
-        ASSERT_EQ(g.bandRows + g.mastRows + 1 + in.bannerRows + g.stripRows + g.bodyH + in.footerRows, h) << w << "x" << h;
+        ASSERT_EQ(g.bandRows + g.mastRows + 1 + in.bannerRows + g.stripRows + g.bodyH + in.footerRows, h)
+            << w << "x" << h;
         int cols = g.tier == Tier::Compact ? g.listCell + g.readerCell
                    : g.homeWide            ? g.treeCell + 1 + g.listCell + 1 + g.railCell
                    : g.railCell > 0        ? g.listCell + 1 + g.readerCell + 1 + g.railCell

@@ -40,8 +40,8 @@ TEST_F(DrawLine, LinksAreWrittenOnlyForSafeAddressesAndVisibleText) {
   empty.link = "https://example.com/";
   EXPECT_EQ(layoutSegs({empty}, 2).styled, "  ");
 
-  for (std::string bad : {"https://e.com/a b", "https://e.com/\x1b[2J", "https://e.com/\a", "https://é.com",
-                          "https://e.com/\x7f"}) {
+  for (std::string bad :
+       {"https://e.com/a b", "https://e.com/\x1b[2J", "https://e.com/\a", "https://é.com", "https://e.com/\x7f"}) {
     seg s = plain("x");
     s.link = bad;
     EXPECT_EQ(layoutSegs({s}, 1).styled, "x") << "no hyperlink for an address with an unsafe byte";

@@ -91,8 +91,8 @@ TEST(DrawTheme, RoleValues) {
   s.Roles = {{"text", "#abc"}, {"dim", "7"}, {"ok", "07"}, {"warning", "red"}, {"quote", "3"}};
   auto [t, rep] = Build(1, nullptr, "", &s, &tc);
   EXPECT_EQ(t.Text.fg(), rgb("#aabbcc"));
-  EXPECT_EQ(t.Dim.fg(), rgb("#8A93A6"));       // the reported entry 7 failed: house colour
-  EXPECT_EQ(t.Ok.fg(), rgb("#3DFF8F"));        // not a palette index: house, silently
+  EXPECT_EQ(t.Dim.fg(), rgb("#8A93A6"));  // the reported entry 7 failed: house colour
+  EXPECT_EQ(t.Ok.fg(), rgb("#3DFF8F"));   // not a palette index: house, silently
   EXPECT_EQ(t.Warning.fg(), rgb("#FFD60A"));
   EXPECT_EQ(t.Quote.fg(), term::Color::Basic(3));  // unreported entry: drawn by index, unchecked
   EXPECT_EQ(rep.Failed, (std::vector<std::string>{"dim"}));

@@ -55,8 +55,7 @@ std::vector<std::string> hoverListLines(std::vector<std::string> lines, const li
   return hoverRowsLines(std::move(lines), start, start + li.rowH, 0, th);
 }
 
-std::vector<std::string> hoverRowsLines(std::vector<std::string> lines, int from, int to, int minRow,
-                                        const Theme& th) {
+std::vector<std::string> hoverRowsLines(std::vector<std::string> lines, int from, int to, int minRow, const Theme& th) {
   for (int r = std::max(from, minRow); r < to; ++r) {
     if (r < 0 || r >= static_cast<int>(lines.size())) continue;
     lines[static_cast<size_t>(r)] = hoverRow(lines[static_cast<size_t>(r)], th);

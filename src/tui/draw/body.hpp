@@ -20,9 +20,9 @@ struct bodyParts {
   std::vector<std::string> tree;                    // home-wide only
   std::optional<std::string> strip;                 // first row of the list column (stripInList)
   std::vector<std::string> list;
-  std::vector<std::string> reader;                  // the reader or the top screen's detail view
+  std::vector<std::string> reader;  // the reader or the top screen's detail view
   std::vector<std::string> rail;
-  std::optional<std::vector<block>> slide;          // the Home slide's blocks, replacing tree, list, reader
+  std::optional<std::vector<block>> slide;  // the Home slide's blocks, replacing tree, list, reader
 };
 
 // Exactly bodyH lines of exactly w cells.
@@ -37,8 +37,7 @@ struct listItems {
 std::vector<std::string> hoverListLines(std::vector<std::string> lines, const listItems& li, int index,
                                         const Theme& th);
 // Rows [start, end) of a pane, shifted, in the hover look: a reader post.
-std::vector<std::string> hoverRowsLines(std::vector<std::string> lines, int from, int to, int minRow,
-                                        const Theme& th);
+std::vector<std::string> hoverRowsLines(std::vector<std::string> lines, int from, int to, int minRow, const Theme& th);
 // A form's field area (rows) or button (cells) in the hover look; rows and cells shifted by the
 // offsets.
 std::vector<std::string> hoverAreaLines(std::vector<std::string> lines, int rowOff, int cellOff, const hoverT& t,

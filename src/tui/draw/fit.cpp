@@ -253,7 +253,8 @@ std::string Wrap(std::string_view text, int w) {
   size_t start = 0;
   for (;;) {
     size_t nl = norm.find('\n', start);
-    std::string_view line = std::string_view(norm).substr(start, nl == std::string::npos ? std::string::npos : nl - start);
+    std::string_view line =
+        std::string_view(norm).substr(start, nl == std::string::npos ? std::string::npos : nl - start);
     bool first = true;
     for (auto& l : wrapLine(line, w)) {
       if (!first || start > 0) out += '\n';

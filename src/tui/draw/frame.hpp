@@ -25,9 +25,9 @@ struct frameParts {
   std::vector<std::string> band;      // geo.bandRows lines
   std::vector<std::string> masthead;  // geo.mastRows lines
   std::string header;
-  std::string banner;                 // "" for none
-  bool bannerAccent = false;          // the update and review banners; else the warning role
-  std::string strip;                  // when geo.stripRows > 0
+  std::string banner;         // "" for none
+  bool bannerAccent = false;  // the update and review banners; else the warning role
+  std::string strip;          // when geo.stripRows > 0
   std::vector<std::string> body;
   std::vector<std::string> footer;
 };

@@ -68,10 +68,14 @@ void placeStrip(geometry& g, const geoInput& in) {
 
 std::string String(Tier t) {
   switch (t) {
-    case Tier::TooSmall: return "too-small";
-    case Tier::Compact: return "compact";
-    case Tier::Standard: return "standard";
-    case Tier::Wide: return "wide";
+    case Tier::TooSmall:
+      return "too-small";
+    case Tier::Compact:
+      return "compact";
+    case Tier::Standard:
+      return "standard";
+    case Tier::Wide:
+      return "wide";
   }
   return "unknown";
 }
@@ -90,10 +94,17 @@ geometry computeGeometry(const geoInput& in) {
   if (g.bodyH < 1 || in.w < 1) g.tier = Tier::TooSmall;
   int slideW = 0;
   switch (g.tier) {
-    case Tier::Compact: onePane(g, in); break;
-    case Tier::Standard: standard(g, in.w); break;
-    case Tier::Wide: slideW = wide(g, in); break;
-    case Tier::TooSmall: return g;
+    case Tier::Compact:
+      onePane(g, in);
+      break;
+    case Tier::Standard:
+      standard(g, in.w);
+      break;
+    case Tier::Wide:
+      slideW = wide(g, in);
+      break;
+    case Tier::TooSmall:
+      return g;
   }
   if (g.multi) contentWidths(g);
   if (g.multi && !g.homeWide && g.readerW < 10) {

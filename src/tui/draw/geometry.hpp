@@ -52,7 +52,7 @@ struct geoInput {
   int bannerRows = 0;
   bool readerOpen = false;
   bool readerFocused = false;
-  bool homeOnTop = false;     // the Home screen is the top of the stack
+  bool homeOnTop = false;  // the Home screen is the top of the stack
   bool overlayOpen = false;
   bool splashOrSaver = false;
   std::function<chromeRowsT(const geometry&)> chromeRows;  // none: no band, no masthead

@@ -9,13 +9,20 @@ namespace {
 // The order parts are listed in, by kind.
 int rank(hdrKind k) {
   switch (k) {
-    case hdrKind::home: return 0;
-    case hdrKind::crumb: return 1;
-    case hdrKind::radio: return 2;
-    case hdrKind::replies: return 3;
-    case hdrKind::notice: return 4;
-    case hdrKind::mail: return 5;
-    case hdrKind::handle: return 6;
+    case hdrKind::home:
+      return 0;
+    case hdrKind::crumb:
+      return 1;
+    case hdrKind::radio:
+      return 2;
+    case hdrKind::replies:
+      return 3;
+    case hdrKind::notice:
+      return 4;
+    case hdrKind::mail:
+      return 5;
+    case hdrKind::handle:
+      return 6;
   }
   return 7;
 }

@@ -28,19 +28,19 @@ struct hdrPart {
 struct headerInput {
   int w = 0;
   const Theme* theme = nullptr;
-  hoverT hover;               // the hover target (zero when hover is off)
-  std::string note;           // a header note replaces board name and trail
+  hoverT hover;      // the hover target (zero when hover is off)
+  std::string note;  // a header note replaces board name and trail
   std::string boardName;
-  int mastRows = 0;           // the masthead shows the name instead
+  int mastRows = 0;  // the masthead shows the name instead
   std::vector<crumb> crumbs;
-  std::string suffix;         // " · new" and the like
-  std::string liveLabel;      // "reconnecting…", "offline" or ""
-  std::string tempHeader;     // the temporary device's text
-  bool railShown = false;     // the info rail shows notice, mail, replies and handle itself
+  std::string suffix;      // " · new" and the like
+  std::string liveLabel;   // "reconnecting…", "offline" or ""
+  std::string tempHeader;  // the temporary device's text
+  bool railShown = false;  // the info rail shows notice, mail, replies and handle itself
   bool noticeUnseen = false;
   long long mailUnread = 0;
-  std::vector<seg> replies;   // the replies counter's pieces; empty when there are none
-  std::string handle;         // already cleaned
+  std::vector<seg> replies;  // the replies counter's pieces; empty when there are none
+  std::string handle;        // already cleaned
   bool radioPlaying = false;
   // The radio note's pieces for a room in cells and whether it is hovered.
   std::function<std::vector<seg>(int room, bool hovered)> radioSegs;

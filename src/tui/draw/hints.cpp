@@ -79,7 +79,8 @@ std::vector<hintSpan> placeFooterHints(const std::vector<std::string>& hints, in
   std::vector<std::string> fit = fitHints(hints, w);
   if (paletteHint && fit.size() < hints.size()) {
     std::vector<std::string> shorter = fitHints(hints, w - hintWidth(kMenuHint) - 2);
-    bool navKept = std::all_of(fit.begin(), fit.end(), [&](const std::string& h) { return !keepsNav(h) || contains(shorter, h); });
+    bool navKept =
+        std::all_of(fit.begin(), fit.end(), [&](const std::string& h) { return !keepsNav(h) || contains(shorter, h); });
     if (navKept) {
       shorter.emplace_back(kMenuHint);
       return placeHints(shorter, w);

@@ -19,11 +19,11 @@ namespace nuvrel::tui {
 
 // One styled piece of a line.
 struct seg {
-  std::string s;                   // visible text
-  std::optional<term::Style> st;   // none: written without a style of its own
-  std::string link;                // a web address written as a terminal hyperlink (when safe)
-  bool ul = false;                 // an underlined link text: one plain underline sequence may do
-  int click = -1;                  // >= 0: record where this piece lands
+  std::string s;                  // visible text
+  std::optional<term::Style> st;  // none: written without a style of its own
+  std::string link;               // a web address written as a terminal hyperlink (when safe)
+  bool ul = false;                // an underlined link text: one plain underline sequence may do
+  int click = -1;                 // >= 0: record where this piece lands
 };
 
 // Where a clickable piece was drawn: its click number, first cell and width.

@@ -46,17 +46,28 @@ constexpr std::array<role, 17> kRoles{{
 
 std::string_view houseOfIndex(int i) {
   switch (i) {
-    case 2: return "#1FA85A";
-    case 5: return "#B0189A";
-    case 6: return "#0FA3B1";
-    case 8: return "#8A93A6";
-    case 9: return "#FF3B4E";
-    case 10: return "#3DFF8F";
-    case 11: return "#FFD60A";
-    case 13: return "#FF2BD6";
-    case 14: return "#00E5FF";
-    case 15: return "#F2F4F8";
-    default: return "";
+    case 2:
+      return "#1FA85A";
+    case 5:
+      return "#B0189A";
+    case 6:
+      return "#0FA3B1";
+    case 8:
+      return "#8A93A6";
+    case 9:
+      return "#FF3B4E";
+    case 10:
+      return "#3DFF8F";
+    case 11:
+      return "#FFD60A";
+    case 13:
+      return "#FF2BD6";
+    case 14:
+      return "#00E5FF";
+    case 15:
+      return "#F2F4F8";
+    default:
+      return "";
   }
 }
 
@@ -76,8 +87,8 @@ const std::vector<RGB>& defaultZones() {
 }
 RGB defaultBreath() { return hex("#FF2BD6"); }
 
-constexpr std::array<std::string_view, 12> kAnimations{"blocks", "ascii", "lines",  "rain", "drift", "fall",
-                                                       "meter",  "skyline", "pulse", "embers", "warp", "spiral"};
+constexpr std::array<std::string_view, 12> kAnimations{"blocks", "ascii",   "lines", "rain",   "drift", "fall",
+                                                       "meter",  "skyline", "pulse", "embers", "warp",  "spiral"};
 
 // A whole number 0..15 written canonically ("7", never "07" or "+7").
 std::optional<int> ansiIndex(std::string_view s) {

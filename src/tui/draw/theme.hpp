@@ -69,8 +69,8 @@ struct look {
 
 class Theme {
  public:
-  term::Style Primary, Accent, Ok, Text, Dim, Chrome, Selected, Error, Warning, BotBadge, Quote, Link, Pinned,
-      Unread, PrimaryDark, AccentDark, OkDark;
+  term::Style Primary, Accent, Ok, Text, Dim, Chrome, Selected, Error, Warning, BotBadge, Quote, Link, Pinned, Unread,
+      PrimaryDark, AccentDark, OkDark;
 
   std::string Name() const;
   bool Colored() const { return colored; }
@@ -106,7 +106,7 @@ std::optional<RGB> ParseHex(std::string_view text);
 double Luminance(RGB c);
 double Contrast(RGB a, RGB b);
 std::string HouseRole(std::string_view key);  // "" for an unknown role key
-int snapIndex(RGB c);                          // nearest xterm entry 1..15
+int snapIndex(RGB c);                         // nearest xterm entry 1..15
 const std::array<RGB, 16>& xtermPalette();
 
 bool KnownAnimation(std::string_view name);
