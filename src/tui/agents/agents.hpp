@@ -23,8 +23,8 @@ struct sponsorState {
 
 // The board's rules for agents.
 struct agentRules {
-  std::string handleSuffix;
-  std::string mcpPath;
+  std::string handleSuffix{};
+  std::string mcpPath{};
   int64_t maxPerSponsor = 0;
   int64_t sponsorPosts = 0;
   int64_t holdSeconds = 0;
@@ -38,8 +38,8 @@ class tokenCard : public overlay {
   lines view(Model& m, int width, int height) override;
   term::Cmd update(Model& m, const term::Msg& msg) override;
 
-  std::shared_ptr<overlay> parked;  // restored when the card closes
-  statusLine after;                 // shown when the card closes
+  std::shared_ptr<overlay> parked{};  // restored when the card closes
+  statusLine after{};                 // shown when the card closes
 };
 
 // Keeps whether sponsors are on; once per run fetches them.

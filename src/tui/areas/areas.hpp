@@ -21,18 +21,18 @@ class nuvrelList : public screen {
   std::string name() const override { return "NUVRELS"; }
   lines view(Model& m, int width, int height) override;
 
-  std::string district;
-  std::string title;
+  std::string district{};
+  std::string title{};
 };
 
 struct nuvrelsMsg {
-  std::string district;
+  std::string district{};
   bool quiet = false;
-  Error err;
+  Error err{};
 };
 struct subDetailMsg {
-  std::string slug;
-  Error err;
+  std::string slug{};
+  Error err{};
 };
 
 // Loads the district's nuvrels; none without an API.

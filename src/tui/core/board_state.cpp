@@ -1,6 +1,7 @@
 #include "tui/core/board_state.hpp"
 
 #include <algorithm>
+#include <set>
 #include <utility>
 
 #include "tui/agents/agents.hpp"
@@ -182,15 +183,17 @@ term::Cmd onSub(Model& m, const subMsg& msg) {
 
 void applyBoost(Model& m, int64_t id, bool boosted) {
   if (m.reader && !m.reader->conv && m.reader->id == id) boostRow(m.reader->head, boosted);
-  for (const auto& s : m.stack) boostList(dynamic_cast<threadList*>(s.get()), id, boosted);
-  // The home lists may be covered; the ones on the stack were done above.
-  auto onStack = [&](const std::shared_ptr<threadList>& l) {
-    return std::any_of(m.stack.begin(), m.stack.end(), [&](const auto& s) { return s.get() == l.get(); });
-  };
-  std::vector<std::shared_ptr<threadList>> home{m.home};
-  if (m.hp) home = {m.hp->sub, m.hp->top, m.hp->node};
-  for (const auto& l : home) {
-    if (l && !onStack(l)) boostList(l.get(), id, boosted);
+  // Each list once: the home lists may be on the stack or covered.
+  std::vector<threadList*> lists;
+  for (const auto& s : m.stack) lists.push_back(dynamic_cast<threadList*>(s.get()));
+  if (m.hp) {
+    lists.insert(lists.end(), {m.hp->sub.get(), m.hp->top.get(), m.hp->node.get()});
+  } else {
+    lists.push_back(m.home.get());
+  }
+  std::set<int64_t> done;
+  for (threadList* l : lists) {
+    if (l != nullptr && done.insert(l->uid).second) boostList(l, id, boosted);
   }
 }
 

@@ -22,11 +22,11 @@ using refusal = std::function<void(Model&)>;
 term::Cmd gateWrite(Model& m, std::string what, std::string target, writeFunc write, std::vector<refusal> refused);
 
 struct probeMsg {
-  std::string what;
-  std::string target;
-  writeFunc write;
-  Error err;
-  std::vector<refusal> refused;
+  std::string what{};
+  std::string target{};
+  writeFunc write{};
+  Error err{};
+  std::vector<refusal> refused{};
 };
 
 term::Cmd onProbe(Model& m, const probeMsg& msg);

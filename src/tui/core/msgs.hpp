@@ -14,25 +14,25 @@ namespace nuvrel::tui {
 
 // A load answers up to twice: the saved copy, then the fresh answer.
 struct boardMsg {
-  cache::Entry<client::BoardInfo> e;
-  Error err;
+  cache::Entry<client::BoardInfo> e{};
+  Error err{};
   bool fresh = false;
 };
 struct zonesMsg {
-  cache::Entry<std::vector<client::Zone>> e;
-  Error err;
+  cache::Entry<std::vector<client::Zone>> e{};
+  Error err{};
   bool fresh = false;
 };
 struct districtsMsg {
-  cache::Entry<std::vector<client::District>> e;
-  Error err;
+  cache::Entry<std::vector<client::District>> e{};
+  Error err{};
   bool fresh = false;
 };
 struct threadMsg {
   int64_t id = 0;
-  client::Thread t;
+  client::Thread t{};
   bool offline = false;
-  Error err;
+  Error err{};
   bool fresh = false;
   bool live = false;  // reloaded after a live event
 };
@@ -40,43 +40,43 @@ struct threadMsg {
 struct listMsg {
   int64_t uid = 0;
   int64_t gen = 0;
-  client::ThreadPage page;
+  client::ThreadPage page{};
   bool more = false;  // a next page, appended
   bool fresh = false;
   bool offline = false;
-  Error err;
+  Error err{};
 };
 // A district's detail: its tag vocabulary and nuvrels.
 struct vocabMsg {
   int64_t uid = 0;
-  std::string district;
-  client::District d;
-  Error err;
+  std::string district{};
+  client::District d{};
+  Error err{};
 };
 struct subMsg {
   bool zone = false;
-  std::string slug;
-  std::string nuvrel;
-  std::string subnuvrel;
+  std::string slug{};
+  std::string nuvrel{};
+  std::string subnuvrel{};
   bool want = false;
-  Error err;
+  Error err{};
 };
 struct boostMsg {
   int64_t id = 0;
   bool want = false;
-  Error err;
+  Error err{};
 };
 struct unreadMsg {
-  client::UnreadCounts counts;
-  Error err;
+  client::UnreadCounts counts{};
+  Error err{};
 };
 struct presenceMsg {
-  client::PresenceList list;
-  Error err;
+  client::PresenceList list{};
+  Error err{};
 };
 struct actsMsg {
-  std::vector<client::DistrictActivity> acts;
-  Error err;
+  std::vector<client::DistrictActivity> acts{};
+  Error err{};
 };
 
 }  // namespace nuvrel::tui

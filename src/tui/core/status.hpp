@@ -14,7 +14,7 @@ enum statusKind : int { statusNone = 0, statusNotice = 1, statusError = 2 };
 
 struct statusLine {
   statusKind kind = statusNone;
-  std::string text;
+  std::string text{};
   friend bool operator==(const statusLine&, const statusLine&) = default;
 };
 

@@ -19,9 +19,9 @@ class Model;
 
 struct updState {
   bool tooOld = false;
-  std::string running, needed;
-  std::string site;
-  std::string notice;
+  std::string running{}, needed{};
+  std::string site{};
+  std::string notice{};
 };
 
 // Compares the board's client versions with this build.

@@ -16,14 +16,14 @@ namespace nuvrel::tui {
 struct agentRules;
 
 struct zoneRow {
-  std::string Slug;  // raw, for requests
-  std::string Title;
+  std::string Slug{};  // raw, for requests
+  std::string Title{};
   bool Subscribed = false;
 };
 struct districtRow {
-  std::string Slug;
-  std::string Zone;
-  std::string Title;
+  std::string Slug{};
+  std::string Zone{};
+  std::string Title{};
   bool Subscribed = false;
 };
 

@@ -18,9 +18,9 @@ class homePanes : public screen {
   term::Cmd init(Model& m) override;
   term::Cmd update(Model& m, const term::Msg& msg) override;
 
-  std::shared_ptr<threadList> sub;   // Subscribed, the model's home list
-  std::shared_ptr<threadList> top;   // Hot
-  std::shared_ptr<threadList> node;  // the open directory node's list, or none
+  std::shared_ptr<threadList> sub{};   // Subscribed, the model's home list
+  std::shared_ptr<threadList> top{};   // Hot
+  std::shared_ptr<threadList> node{};  // the open directory node's list, or none
   int opt = 0;                       // 0 Subscribed, 1 Hot, 2 Social, 3 Mix
 };
 
@@ -34,8 +34,8 @@ class browse : public screen {
   std::string name() const override { return "BROWSE"; }
   lines view(Model& m, int width, int height) override;
 
-  std::string zone;  // empty: the top level
-  std::string title;
+  std::string zone{};  // empty: the top level
+  std::string title{};
 };
 
 // Applies a subscription change to the loaded subscription store.
@@ -47,7 +47,7 @@ term::Cmd cmdSubs(Model& m);
 
 struct subsMsg {
   bool fresh = false;
-  Error err;
+  Error err{};
 };
 
 }  // namespace nuvrel::tui

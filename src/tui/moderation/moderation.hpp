@@ -11,20 +11,20 @@ namespace nuvrel::tui {
 class Model;
 
 struct modState {
-  std::string role;  // "sysop" or empty
+  std::string role{};  // "sysop" or empty
   bool banned = false;
 };
 
 struct rulesMsg {
   bool fresh = false;
-  Error err;
+  Error err{};
 };
 struct meMsg {
-  Error err;
+  Error err{};
 };
 struct noticesMsg {
   bool fresh = false;
-  Error err;
+  Error err{};
 };
 
 term::Cmd cmdRules(Model& m);

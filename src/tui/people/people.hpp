@@ -10,10 +10,10 @@ class Model;
 
 struct followingMsg {
   bool fresh = false;
-  Error err;
+  Error err{};
 };
 struct invitesMsg {
-  Error err;
+  Error err{};
 };
 
 // Whom the member follows, saved copy first, then fresh.

@@ -23,9 +23,9 @@ struct aqSettings {
 };
 
 struct opSettings {
-  std::string zone;
-  std::string title;
-  std::vector<std::string> areas;
+  std::string zone{};
+  std::string title{};
+  std::vector<std::string> areas{};
 };
 
 // The open-problems settings, or none when the zone or the areas are missing.

@@ -20,7 +20,7 @@ struct radioState {
 
 struct radioMsg {
   bool quiet = false;
-  Error err;
+  Error err{};
 };
 
 // The cached station list at once, then the fresh one.

@@ -28,10 +28,10 @@ class readerState {
   lines view(Model& m, int width, int height, bool focused);
 
   int64_t id = 0;
-  threadRow head;
+  threadRow head{};
   bool conv = false;  // the pane shows a direct-message conversation
   bool loaded = false, loading = false, fresh = false, failed = false, keepAnchor = false;
-  std::shared_ptr<composer> dock;  // the docked composer
+  std::shared_ptr<composer> dock{};  // the docked composer
   int64_t posts = 0;
 };
 

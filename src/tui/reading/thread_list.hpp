@@ -17,8 +17,8 @@ namespace nuvrel::tui {
 // A thread as a list row: the raw keys beside the counts the screens change in place.
 struct threadRow {
   int64_t ID = 0;
-  std::string District;
-  std::string Title;
+  std::string District{};
+  std::string Title{};
   int64_t Unread = 0;
   int64_t LastPost = 0;
   bool Boosted = false;
@@ -37,12 +37,12 @@ class threadList : public screen {
   term::Cmd init(Model& m) override;
   term::Cmd update(Model& m, const term::Msg& msg) override;
 
-  int64_t uid;
-  listKind kind;
-  std::string slug, title, sort, tag, nuvrel, subnuvrel, place;
+  int64_t uid{};
+  listKind kind{};
+  std::string slug{}, title{}, sort{}, tag{}, nuvrel{}, subnuvrel{}, place{};
   bool loaded = false, loading = false, stale = false, fresh = false;
   int64_t gen = 0;
-  std::vector<threadRow> rows;
+  std::vector<threadRow> rows{};
   int cursor = 0, offset = 0, fit = 0;
 };
 

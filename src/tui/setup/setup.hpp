@@ -16,11 +16,11 @@ namespace nuvrel::tui {
 
 // What the set-up form needs; its presence puts the interface in set-up mode.
 struct OnboardDeps {
-  std::string Dir;
-  std::string Link;
-  std::string DefaultServer;
-  std::string Handle;
-  std::string Note;
+  std::string Dir{};
+  std::string Link{};
+  std::string DefaultServer{};
+  std::string Handle{};
+  std::string Note{};
   bool Temporary = false;
   bool StartOnLink = false;
   bool Resume = false;  // a resumed set-up that can continue by itself
@@ -49,8 +49,8 @@ class welcome {
 };
 
 struct termsState {
-  std::optional<std::string> board;  // the kept terms version
-  std::string acked;
+  std::optional<std::string> board{};  // the kept terms version
+  std::string acked{};
   bool meKnown = false;
   bool shown = false;
 };

@@ -20,15 +20,15 @@ class composer : public overlay, public busyForm, public textFocuser {
   int mode = 0;
   bool busy = false;
   bool ask = false;
-  std::string text;
+  std::string text{};
 };
 
 // The district of the current context, with the list, place and nuvrel it came from.
 struct hereResult {
-  std::string district;
+  std::string district{};
   int64_t list = 0;
-  std::string place;
-  std::string nuvrel;
+  std::string place{};
+  std::string nuvrel{};
 };
 hereResult hereDistrict(Model& m);
 
