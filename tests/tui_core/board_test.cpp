@@ -1,0 +1,146 @@
+// The board's settings, the directory, the open thread, boosts, failure wording and durations.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "client/errors.hpp"
+#include "fixture.hpp"
+#include "tui/core/board_state.hpp"
+#include "tui/core/durations.hpp"
+#include "tui/core/msgs.hpp"
+#include "tui/draw/rows.hpp"
+#include "tui/radio/radio.hpp"
+#include "tui/reading/reader.hpp"
+#include "tui/reading/thread_list.hpp"
+
+namespace nuvrel::tui::testing {
+namespace {
+
+using namespace std::chrono_literals;
+using ::testing::ElementsAre;
+
+boardMsg freshBoard(client::BoardInfo b) { return boardMsg{.e = {.Value = std::move(b)}, .fresh = true}; }
+
+TEST(Board, Sorts) {
+  struct row {
+    std::vector<std::string> sorts;
+    std::vector<std::string> want;
+  };
+  for (const auto& c : std::vector<row>{{{"recent", "top"}, {"recent"}}, {{"top"}, {}}, {{}, {"hot", "recent"}}}) {
+    rig r;
+    client::BoardInfo b;
+    b.Sorts = c.sorts;
+    b.DefaultSort = "top";
+    r.run->send(freshBoard(b));
+    EXPECT_EQ(r.m().boardSorts, c.want);
+    EXPECT_EQ(r.m().defaultSort, "hot") << "an unknown default keeps the old one";
+  }
+}
+
+TEST(Board, LimitsAndEditWindow) {
+  struct row {
+    int64_t titleMax;
+    int want;
+    int64_t editSeconds;
+    std::chrono::seconds window;
+  };
+  for (const auto& c : std::vector<row>{{0, 200, 0, 0s}, {-1, 200, 40000000, 31622401s}, {120, 120, 60, 60s}}) {
+    rig r;
+    client::BoardInfo b;
+    b.Limits["title_max"] = c.titleMax;
+    b.EditWindowS = c.editSeconds;
+    r.run->send(freshBoard(b));
+    EXPECT_EQ(r.m().limits.TitleMax, c.want);
+    EXPECT_EQ(r.m().editWindow, c.window);
+  }
+}
+
+TEST(Board, BoardFailureWording) {
+  rig r;
+  r.run->send(boardMsg{.err = tuikit::Unreachable("GET /v1/board"), .fresh = false});
+  EXPECT_EQ(r.m().status.kind, statusNone) << "a failed saved copy is silent";
+  r.run->send(boardMsg{.err = tuikit::Unreachable("GET /v1/board"), .fresh = true});
+  EXPECT_TRUE(r.m().offline);
+  EXPECT_EQ(r.m().status, (statusLine{statusError, "Could not load the board: cannot reach the server."}));
+
+  fail(r.m(), "load the thread", errors::Make<client::DowngradeError>(false, "", false));
+  EXPECT_EQ(r.m().status.text, errors::Make<client::DowngradeError>(false, "", false).text())
+      << "no trailing blank without a hint";
+}
+
+TEST(Board, ZonesFreshWins) {
+  rig r;
+  auto zones = [](std::string title, bool fresh) {
+    return zonesMsg{.e = {.Value = {client::Zone{.Slug = "z", .Title = std::move(title)}}}, .fresh = fresh};
+  };
+  r.run->send(zones("saved", false));
+  EXPECT_EQ(r.m().zones.at(0).Title, "saved");
+  r.run->send(zones("fresh", true));
+  r.run->send(zones("late saved", false));
+  EXPECT_EQ(r.m().zones.at(0).Title, "fresh");
+}
+
+TEST(Board, ThreadAnswersForOtherThreadsAreDropped) {
+  rig r;
+  Model& m = r.m();
+  m.reader.emplace().id = 8;
+  client::Thread t;
+  t.ID = 7;
+  t.Title = "seven";
+  r.run->send(threadMsg{.id = 7, .t = t, .fresh = true});
+  EXPECT_FALSE(m.reader->loaded);
+
+  m.reader->conv = true;
+  r.run->send(threadMsg{.id = 8, .t = t, .fresh = true});
+  EXPECT_FALSE(m.reader->loaded) << "a conversation takes no thread";
+
+  m.reader->conv = false;
+  r.run->send(threadMsg{.id = 8, .t = t, .fresh = true});
+  ASSERT_TRUE(m.reader->loaded);
+  r.run->send(threadMsg{.id = 8, .err = tuikit::NotServed("Thread"), .fresh = true, .live = true});
+  EXPECT_EQ(m.status.kind, statusNone) << "a failed live reload is silent";
+  EXPECT_TRUE(m.reader->loaded);
+}
+
+TEST(Board, BoostsCountOnce) {
+  Deps d;
+  d.Config.UI.Home = "classic";
+  rig r(d);
+  Model& m = r.m();
+  m.home->rows = {threadRow{.ID = 1, .Boosted = true, .Boosts = 3}, threadRow{.ID = 2, .Boosts = 0}};
+  applyBoost(m, 1, true);
+  EXPECT_EQ(m.home->rows[0].Boosts, 3) << "already boosted";
+  applyBoost(m, 2, false);
+  EXPECT_EQ(m.home->rows[1].Boosts, 0);
+
+  r.run->send(boostMsg{.id = 1, .want = false, .err = tuikit::NotServed("Unboost")});
+  EXPECT_EQ(m.home->rows[0].Boosts, 3) << "a refused removal is undone, without counting twice";
+  EXPECT_TRUE(m.home->rows[0].Boosted);
+  EXPECT_EQ(m.status.text, "Could not remove the boost: not served: Unboost.");
+
+  r.run->send(boostMsg{.id = 2, .want = true, .err = tuikit::Unreachable("POST /v1/threads/2/boost")});
+  EXPECT_EQ(m.status, (statusLine{statusNotice, "You are offline; boosting is not available."}));
+}
+
+TEST(Board, Durations) {
+  Time now = Time(std::chrono::seconds(1'700'000'000));
+  int64_t nowMs = 1'700'000'000'000;
+  EXPECT_EQ(untilMs(nowMs + 2 * 366 * 86'400'000LL, now), std::chrono::days(366) + 1ms);
+  EXPECT_EQ(untilMs(-5, now), -(std::chrono::milliseconds(std::chrono::days(366)) + 1ms));
+  EXPECT_EQ(untilMs(nowMs + 1500, now), 1500ms);
+  EXPECT_EQ(secondsDur(0), 0s);
+  EXPECT_EQ(secondsDur(31622400), std::chrono::days(366));
+  EXPECT_EQ(secondsDur(31622401), std::chrono::days(366) + 1s);
+  EXPECT_EQ(secondsDur(99999999999), std::chrono::days(366) + 1s);
+}
+
+TEST(Board, RadioVolumeIsClamped) {
+  for (auto [set, want] : std::vector<std::pair<int, int>>{{150, 100}, {-5, 0}, {40, 40}}) {
+    Deps d;
+    d.Config.UI.RadioVolume = set;
+    rig r(d);
+    EXPECT_EQ(r.m().rad->volume, want);
+  }
+}
+
+}  // namespace
+}  // namespace nuvrel::tui::testing

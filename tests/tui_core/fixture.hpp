@@ -1,0 +1,91 @@
+// Fake screens and forms, and a model wired to the test kit's clock.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "term/messages.hpp"
+#include "tui/core/model.hpp"
+#include "tui/core/screen.hpp"
+#include "tui_kit/fake_api.hpp"
+#include "tui_kit/runner.hpp"
+
+namespace nuvrel::tui::testing {
+
+struct pingMsg {
+  int n = 0;
+};
+struct initMsg {
+  std::string screen{};
+};
+
+// A screen that notes every message it is offered and answers init with an initMsg.
+class fakeScreen : public screen {
+ public:
+  explicit fakeScreen(std::string name, bool capture = false) : name_(std::move(name)), capture_(capture) {}
+  std::string name() const override { return name_; }
+  lines view(Model&, int, int) override { return {name_}; }
+  bool capturing() const override { return capture_; }
+  term::Cmd init(Model&) override {
+    return [n = name_]() -> term::Msg { return initMsg{n}; };
+  }
+  term::Cmd update(Model&, const term::Msg& msg) override {
+    seen.push_back(msg);
+    return {};
+  }
+  term::Cmd typed(Model&, const term::Msg& msg) override {
+    if (const auto* p = msg.as<term::PasteMsg>()) typedText += p->text;
+    return {};
+  }
+  std::vector<term::Msg> seen{};
+  std::string typedText{};
+
+ private:
+  std::string name_{};
+  bool capture_{};
+};
+
+// A form that can wait for the service; notes what it is offered.
+class fakeForm : public overlay, public busyForm {
+ public:
+  explicit fakeForm(std::string title = "Fake form") : title_(std::move(title)) {}
+  std::string title() const override { return title_; }
+  lines view(Model&, int, int) override { return {title_}; }
+  term::Cmd update(Model&, const term::Msg& msg) override {
+    seen.push_back(msg);
+    return {};
+  }
+  bool& busyPtr() override { return busy; }
+  bool busy = false;
+  std::vector<term::Msg> seen{};
+
+ private:
+  std::string title_{};
+};
+
+template <class T>
+int countOf(const std::vector<term::Msg>& msgs) {
+  int n = 0;
+  for (const auto& m : msgs) n += m.is<T>() ? 1 : 0;
+  return n;
+}
+
+// A model on the runner's clock, without splash.
+struct rig {
+  explicit rig(Deps d = {}, std::shared_ptr<client::API> api = nullptr) {
+    d.NoSplash = true;
+    if (api) d.API = std::move(api);
+    d.Now = [c = clock] { return c->now(); };
+    d.Tick = [c = clock](auto dur, term::TickFunc fn) { return c->tick(dur, std::move(fn)); };
+    model = New(std::move(d));
+    run = std::make_unique<tuikit::Runner>(model, clock);
+    run->send(term::WindowSizeMsg{100, 30});
+  }
+  Model& m() { return *model; }
+  std::shared_ptr<tuikit::FakeClock> clock = std::make_shared<tuikit::FakeClock>();
+  std::shared_ptr<Model> model{};
+  std::unique_ptr<tuikit::Runner> run{};
+};
+
+}  // namespace nuvrel::tui::testing

@@ -1,0 +1,29 @@
+#include "tui_kit/fake_api.hpp"
+
+#include <memory>
+
+namespace nuvrel::client::testkit {
+
+Error NotServed(std::string_view op) {
+  auto e = std::make_shared<APIError>();
+  e->Status = 501;
+  e->Code = "not_served";
+  e->Message = "not served: " + std::string(op);
+  return Error(e);
+}
+
+Error Unreachable(std::string_view op) {
+  return errors::Make<NetError>(std::string(op), errors::New("connection refused"), false);
+}
+
+std::vector<std::string> FakeAPI::calls() const {
+  std::lock_guard lock(mu_);
+  return calls_;
+}
+
+void FakeAPI::note(std::string_view op) const {
+  std::lock_guard lock(mu_);
+  calls_.emplace_back(op);
+}
+
+}  // namespace nuvrel::client::testkit
