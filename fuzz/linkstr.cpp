@@ -1,4 +1,5 @@
 // fuzz-deps: nuvrel_linkstr
+// fuzz-max-len: 1024
 // Link strings from any bytes: parsing never crashes, and what parses formats back to a link
 // string that parses to the same parts.
 #include <cstdint>
