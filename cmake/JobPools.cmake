@@ -1,7 +1,8 @@
-# Some units take far more memory to compile than the rest: the Boost.Beast ones about 2.6 GB each under the
-# sanitizers, the client's 0.9-1.7 GB. Ninja runs the targets that hold them in a pool of their own, sized
-# from the memory free when the build is configured, so that a build with one job per core completes on a
-# small machine; everything else keeps full parallelism. -DNUVREL_HEAVY_JOBS=N sets the pool's size by hand.
+# The units that see the client's records, the live WebSocket or the test board take 0.9-1.8 GB each to
+# compile under the sanitizers (1.0-1.3 GB optimised), the rest at most about 0.9 GB. Ninja runs the targets
+# that hold them in a pool of their own, sized from the memory free when the build is configured, so that a
+# build with one job per core completes on a small machine; everything else keeps full parallelism.
+# -DNUVREL_HEAVY_JOBS=N sets the pool's size by hand.
 set(NUVREL_HEAVY_JOBS "" CACHE STRING "Beast units compiled at once (empty: sized from free memory)")
 
 # Free memory in MB: the kernel's estimate, or what a control group's limit leaves where that is lower
@@ -62,10 +63,10 @@ if(NUVREL_HEAVY_JOBS)
 else()
   # The most one unit of the pool, and one of any other, needs (MB).
   if(NUVREL_SANITIZE)
-    set(heavy_mb 2700)
+    set(heavy_mb 1900)
     set(light_mb 900)
   else()
-    set(heavy_mb 1600)
+    set(heavy_mb 1300)
     set(light_mb 750)
   endif()
   nuvrel_free_memory_mb(free_mb)
@@ -84,7 +85,22 @@ else()
 endif()
 set_property(GLOBAL APPEND PROPERTY JOB_POOLS nuvrel_heavy=${heavy_jobs})
 
-# nuvrel_heavy_units(TARGET...): the targets whose units compile in the pool.
-function(nuvrel_heavy_units)
-  set_property(TARGET ${ARGN} PROPERTY JOB_POOL_COMPILE nuvrel_heavy)
+# nuvrel_pool_heavy_targets(DIR): puts the targets of DIR and of the folders under it that are, or link, the
+# memory-hungry libraries in the pool. Called once every target exists.
+function(nuvrel_pool_heavy_targets dir)
+  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(target IN LISTS targets)
+    get_target_property(type ${target} TYPE)
+    if(NOT type MATCHES "^(STATIC_LIBRARY|OBJECT_LIBRARY|SHARED_LIBRARY|EXECUTABLE)$")
+      continue()
+    endif()
+    get_target_property(libs ${target} LINK_LIBRARIES)
+    if(target MATCHES "^nuvrel_(client|platform_live)$" OR libs MATCHES "(^|;)nuvrel_(client|cache|testboard)(;|$)")
+      set_property(TARGET ${target} PROPERTY JOB_POOL_COMPILE nuvrel_heavy)
+    endif()
+  endforeach()
+  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(sub IN LISTS subdirs)
+    nuvrel_pool_heavy_targets(${sub})
+  endforeach()
 endfunction()
