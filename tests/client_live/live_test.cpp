@@ -375,6 +375,21 @@ TEST_F(LiveTest, CutInTheMiddleOfABurstLosesAndRepeatsNothing) {
   EXPECT_EQ(ids(events->Got()), (std::vector<int64_t>{sent[999], sent[999] + 1}));
 }
 
+// A cut while a long message is still being written ends that connection alone; the next one carries on.
+TEST_F(LiveTest, CutWhileAMessageIsBeingWrittenReconnects) {
+  start();
+  ASSERT_TRUE(waitLive());
+  board->Live().SendRaw(std::string(8 << 20, 'x'));
+  board->Live().DropAll();
+  EXPECT_NE(reconnectReason(), "none");
+  ASSERT_TRUE(clock->WaitSleep(750ms));
+  clock->Advance(750ms);
+  ASSERT_TRUE(waitLive(2));
+  const int64_t id = board->Live().Emit(post());
+  ASSERT_TRUE(events->Wait([](const auto& e) { return !e.empty(); }));
+  EXPECT_EQ(ids(events->Got()), std::vector<int64_t>{id});
+}
+
 TEST_F(LiveTest, PositionIsStoredAtMostOncePerInterval) {
   start();
   ASSERT_TRUE(waitLive());
