@@ -302,8 +302,8 @@ TEST_F(LiveTest, RefusedTokenSignsInAgainOnceThenGivesUp) {
   start();
   ASSERT_TRUE(waitLive());
   EXPECT_EQ(board->Count("POST", "/v1/auth/verify"), 2u);  // the first sign-in, then one more
-  EXPECT_TRUE(clock->Sleeps().empty() ||
-              std::none_of(clock->Sleeps().begin(), clock->Sleeps().end(), [](Duration d) { return d < 10s; }));
+  const auto sleeps = clock->Sleeps();  // a copy each call: one copy for both ends
+  EXPECT_TRUE(std::none_of(sleeps.begin(), sleeps.end(), [](Duration d) { return d < 10s; }));
   stop();
 
   board->AddFault(testboard::Fault::Refuse(401, "invalid_token", "sign in again").On("GET", "/v1/live").Times(2));
