@@ -3,7 +3,7 @@
 # that hold them in a pool of their own, sized from the memory free when the build is configured, so that a
 # build with one job per core completes on a small machine; everything else keeps full parallelism.
 # -DNUVREL_HEAVY_JOBS=N sets the pool's size by hand.
-set(NUVREL_HEAVY_JOBS "" CACHE STRING "Beast units compiled at once (empty: sized from free memory)")
+set(NUVREL_HEAVY_JOBS "" CACHE STRING "Memory-hungry units compiled at once (empty: sized from free memory)")
 
 # Free memory in MB: the kernel's estimate, or what a control group's limit leaves where that is lower
 # (containers, CI runners), its own or an enclosing group's.
@@ -85,8 +85,7 @@ else()
 endif()
 set_property(GLOBAL APPEND PROPERTY JOB_POOLS nuvrel_heavy=${heavy_jobs})
 
-# nuvrel_pool_heavy_targets(): puts the memory-hungry libraries, and every target that links one of them
-# directly or through others, in the pool. Called once every target exists.
+# Every target defined in DIR and the folders under it.
 function(nuvrel_collect_targets dir out)
   get_property(found DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
   get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
@@ -97,6 +96,8 @@ function(nuvrel_collect_targets dir out)
   set(${out} ${found} PARENT_SCOPE)
 endfunction()
 
+# nuvrel_pool_heavy_targets(): puts the memory-hungry libraries, and every target that links one of them
+# directly or through others, in the pool. Called once every target exists.
 function(nuvrel_pool_heavy_targets)
   nuvrel_collect_targets(${PROJECT_SOURCE_DIR} targets)
   set(heavy nuvrel_client nuvrel_platform_live nuvrel_testboard)
