@@ -1,4 +1,5 @@
 // fuzz-deps: nuvrel_base
+// fuzz-max-len: 4096
 // Server addresses come from the configuration, the command line and link strings: parsing one must
 // never crash, and what is accepted must hold together.
 #include <cstdint>

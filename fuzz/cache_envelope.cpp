@@ -1,4 +1,5 @@
 // fuzz-deps: nuvrel_cache
+// fuzz-max-len: 65536
 // Cache items are read back from disk, where anything may have been left: reading one must
 // never crash, whatever is accepted must survive being written again, and the data goes on to the
 // records' decoder as a kept thread's would.

@@ -1,4 +1,5 @@
 // fuzz-deps: nuvrel_client
+// fuzz-max-len: 4096
 // Refused answers, ban answers, nonces and server addresses all come from outside: reading them must
 // never crash, and what is accepted must hold together.
 #include <cstdint>

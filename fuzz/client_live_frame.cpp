@@ -1,4 +1,5 @@
 // fuzz-deps: nuvrel_client
+// fuzz-max-len: 65536
 // Live frames and catch-up pages come from the board: reading them must never crash, and a frame
 // that reads as an event keeps its id.
 #include <cstdint>

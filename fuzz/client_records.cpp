@@ -1,4 +1,5 @@
 // fuzz-deps: nuvrel_client
+// fuzz-max-len: 65536
 // Any bytes decode to a record or to a decoding error, never a crash; a record that decoded is
 // written by the writer, read back as the same record, and written again as the same bytes. The
 // first byte picks the record type, or has the bytes written as texts of a record: whatever they

@@ -1,4 +1,5 @@
 // fuzz-deps: nuvrel_clientconfig nuvrel_keystore
+// fuzz-max-len: 2048
 // The small records of the configuration folder from any bytes: the key file, the pending set-up
 // and the login-method pins load or refuse, and never crash.
 #include <sys/stat.h>

@@ -1,4 +1,5 @@
 // fuzz-deps: nuvrel_clientconfig
+// fuzz-max-len: 8192
 // config.toml from any bytes: reading never crashes, and a file that reads and checks cleanly
 // writes back to text that reads to the same record.
 #include <cstdint>

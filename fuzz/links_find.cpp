@@ -1,4 +1,5 @@
 // fuzz-deps: nuvrel_links nuvrel_sanitize
+// fuzz-max-len: 8192
 // Find and Inspect never crash; spans lie in order inside the text and say what they cover; every
 // host shown to the member is free of controls and direction characters and is left alone by the
 // sanitiser; Punycode decodes what it encodes.

@@ -1,4 +1,5 @@
 // fuzz-deps: nuvrel_linkstr
+// fuzz-max-len: 1024
 // Link strings from any bytes: parsing never crashes; what parses formats back to a link string
 // with the same parts, and its web form on its own server comes back through FromWeb unchanged.
 #include <cstdint>

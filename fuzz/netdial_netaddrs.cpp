@@ -1,4 +1,5 @@
 // fuzz-deps: nuvrel_netdial
+// fuzz-max-len: 65536
 // The last-good address file is outside input: any bytes must give a record or none, never a crash.
 #include <cstddef>
 #include <cstdint>

@@ -1,4 +1,5 @@
 // fuzz-deps: nuvrel_sanitize
+// fuzz-max-len: 24576
 // Render never crashes, never lets a terminal control, C1 control or direction override through,
 // keeps to its cap, and is idempotent; Write agrees with Render on text it accepts.
 #include <cstdint>

@@ -1,4 +1,5 @@
 // fuzz-deps: nuvrel_term
+// fuzz-max-len: 70000
 // The terminal input decoder: any bytes decode without a crash, and the same bytes split across
 // two reads at any point decode to the same messages.
 #include <cstdint>

@@ -1,4 +1,5 @@
 // fuzz-deps: nuvrel_term
+// fuzz-max-len: 16384
 // A view line made safe for the terminal: never wider than asked, measured as the width function
 // measures the result, and nothing left in it that moves the cursor.
 #include <cstdint>

@@ -1,4 +1,5 @@
 // fuzz-deps: nuvrel_tui
+// fuzz-max-len: 16384
 // Fitting any text gives exactly the width asked for; trimming and wrapping never exceed it; a laid
 // out line is exactly its width, its hyperlinks open and close in pairs and no control byte of the
 // text reaches the terminal; a slice of cells is exactly as wide as asked.

@@ -105,24 +105,26 @@ class liveSession final : public LiveSocket, public std::enable_shared_from_this
     });
   }
 
+  // The message being written leaves the queue and belongs to its completion: a cut meanwhile drops only
+  // what has not started, and the completion finds what it began with.
   void writeNext() {
     if (writing_ || out_.empty() || done_) return;
     if (silent_) return out_.clear();
     writing_ = true;
-    outgoing& next = out_.front();
+    auto next = std::make_shared<outgoing>(std::move(out_.front()));
+    out_.pop_front();
     auto self = this->shared_from_this();
-    if (next.closeCode != 0) {
-      websocket::close_reason why(static_cast<websocket::close_code>(next.closeCode), next.reason);
+    if (next->closeCode != 0) {
+      websocket::close_reason why(static_cast<websocket::close_code>(next->closeCode), next->reason);
       ws_.async_close(why, [self](error_code) {
         self->writing_ = false;
         self->cut();
       });
       return;
     }
-    ws_.binary(next.binary);
-    ws_.async_write(asio::buffer(next.data), [self](error_code ec, std::size_t) {
+    ws_.binary(next->binary);
+    ws_.async_write(asio::buffer(next->data), [self, next](error_code ec, std::size_t) {
       self->writing_ = false;
-      self->out_.pop_front();
       if (ec) return self->cut();
       self->writeNext();
     });

@@ -138,7 +138,9 @@ TEST_F(LivePositionTest, InMemoryThePositionLastsAsLongAsTheStore) {
   const int64_t missed = board->Live().Emit(post());
   {
     Stream again(client, store);  // the same store: resumes
-    EXPECT_EQ(again.WaitFor(missed).back(), missed);
+    const auto got = again.WaitFor(missed);
+    ASSERT_FALSE(got.empty());
+    EXPECT_EQ(got.back(), missed);
   }
   board->Live().Emit(post());        // missed for good
   auto fresh = Cache::NewMemory(0);  // as after a restart: nothing kept

@@ -302,8 +302,8 @@ TEST_F(LiveTest, RefusedTokenSignsInAgainOnceThenGivesUp) {
   start();
   ASSERT_TRUE(waitLive());
   EXPECT_EQ(board->Count("POST", "/v1/auth/verify"), 2u);  // the first sign-in, then one more
-  EXPECT_TRUE(clock->Sleeps().empty() ||
-              std::none_of(clock->Sleeps().begin(), clock->Sleeps().end(), [](Duration d) { return d < 10s; }));
+  const auto sleeps = clock->Sleeps();  // a copy each call: one copy for both ends
+  EXPECT_TRUE(std::none_of(sleeps.begin(), sleeps.end(), [](Duration d) { return d < 10s; }));
   stop();
 
   board->AddFault(testboard::Fault::Refuse(401, "invalid_token", "sign in again").On("GET", "/v1/live").Times(2));
@@ -373,6 +373,21 @@ TEST_F(LiveTest, CutInTheMiddleOfABurstLosesAndRepeatsNothing) {
   start();
   ASSERT_TRUE(events->Wait([](const auto& e) { return e.size() >= 2; }));
   EXPECT_EQ(ids(events->Got()), (std::vector<int64_t>{sent[999], sent[999] + 1}));
+}
+
+// A cut while a long message is still being written ends that connection alone; the next one carries on.
+TEST_F(LiveTest, CutWhileAMessageIsBeingWrittenReconnects) {
+  start();
+  ASSERT_TRUE(waitLive());
+  board->Live().SendRaw(std::string(8 << 20, 'x'));
+  board->Live().DropAll();
+  EXPECT_NE(reconnectReason(), "none");
+  ASSERT_TRUE(clock->WaitSleep(750ms));
+  clock->Advance(750ms);
+  ASSERT_TRUE(waitLive(2));
+  const int64_t id = board->Live().Emit(post());
+  ASSERT_TRUE(events->Wait([](const auto& e) { return !e.empty(); }));
+  EXPECT_EQ(ids(events->Got()), std::vector<int64_t>{id});
 }
 
 TEST_F(LiveTest, PositionIsStoredAtMostOncePerInterval) {

@@ -1,7 +1,8 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
+#include <sodium.h>
 
-#include <cstdio>
+#include <array>
+#include <cstdlib>
 #include <memory>
 
 #include "keystore/key.hpp"
@@ -42,36 +43,52 @@ TEST(Key, RfcVectorLoadsSignsAndPrintsOnlyItsPublicHalf) {
   EXPECT_EQ(shown.find(rfcSeedBase64.substr(0, 20)), std::string::npos);
 }
 
-// Output of a shell command.
-std::string sh(const std::string& cmd) {
-  std::string out;
-  FILE* p = ::popen(cmd.c_str(), "r");
-  if (p == nullptr) return out;
-  char buf[512];
-  while (size_t n = std::fread(buf, 1, sizeof buf, p)) out.append(buf, n);
-  ::pclose(p);
-  return out;
+// The seed as a PKCS#8 DER private key, the form openssl reads without any other tool.
+std::string pkcs8(std::span<const std::uint8_t> seed) {
+  static constexpr std::uint8_t prefix[] = {0x30, 0x2e, 0x02, 0x01, 0x00, 0x30, 0x05, 0x06, 0x03, 0x2b, 0x65, 0x70,
+                                            0x04, 0x22, 0x04, 0x20};
+  std::string der(reinterpret_cast<const char*>(prefix), sizeof prefix);
+  der.append(reinterpret_cast<const char*>(seed.data()), seed.size());
+  return der;
+}
+
+std::string base64(std::span<const std::uint8_t> b) {
+  std::string text(sodium_base64_ENCODED_LEN(b.size(), sodium_base64_VARIANT_ORIGINAL), '\0');
+  ::sodium_bin2base64(text.data(), text.size(), b.data(), b.size(), sodium_base64_VARIANT_ORIGINAL);
+  text.resize(text.size() - 1);
+  return text;
 }
 
 // A random seed written as a key file must sign as OpenSSL signs with the same seed.
 TEST(Key, SignatureAgreesWithOpenssl) {
+  ASSERT_GE(::sodium_init(), 0);
+  std::array<std::uint8_t, 32> seed{};
+  ::randombytes_buf(seed.data(), seed.size());
   TempDir dir;
-  const std::string seed = fsutil::RandomHex(32);
-  const std::string d = dir.path.string();
-  sh("printf %s " + seed + " | xxd -r -p | base64 > " + d + "/key && chmod 600 " + d + "/key");
-  sh("{ echo '-----BEGIN PRIVATE KEY-----'; printf 302e020100300506032b657004220420" + seed +
-     " | xxd -r -p | base64; echo '-----END PRIVATE KEY-----'; } > " + d + "/key.pem");
-  testutil::WriteFile(dir / "msg", "nuvrel/auth/2 challenge 0123456789");
-  const std::string theirs =
-      sh("openssl pkeyutl -sign -rawin -inkey " + d + "/key.pem -in " + d + "/msg | xxd -p -c 200");
-  ASSERT_EQ(theirs.size(), 129u) << theirs;
+  testutil::WriteFile(dir / "key", base64(seed) + "\n");
+  testutil::WriteFile(dir / "key.der", pkcs8(seed));
+  const std::string message = "nuvrel/auth/2 challenge 0123456789";
+  testutil::WriteFile(dir / "msg", message);
+  const std::string d = dir.path.string() + "/";
+  ASSERT_EQ(std::system(("openssl pkeyutl -sign -rawin -keyform DER -inkey " + d + "key.der -in " + d + "msg -out " +
+                         d + "sig")
+                            .c_str()),
+            0);
+  ASSERT_EQ(std::system(("openssl pkey -inform DER -in " + d + "key.der -pubout -outform DER -out " + d + "pub.der")
+                            .c_str()),
+            0);
+  const std::string theirs = testutil::ReadFile(dir / "sig");
+  const std::string theirPublic = testutil::ReadFile(dir / "pub.der");
+  ASSERT_EQ(theirs.size(), 64u);
+  ASSERT_EQ(theirPublic.size(), 44u);
 
   auto key = Load(dir / "key");
   ASSERT_TRUE(key) << key.error().text();
-  EXPECT_EQ(hex((*key)->Sign(std::string_view("nuvrel/auth/2 challenge 0123456789"))), theirs.substr(0, 128));
-  const std::string theirPublic =
-      sh("openssl pkey -in " + d + "/key.pem -pubout -outform DER | tail -c 32 | xxd -p -c 64");
-  EXPECT_EQ(hex((*key)->Public()) + "\n", theirPublic);
+  const auto bytes = [](std::string_view s) {
+    return std::span(reinterpret_cast<const std::uint8_t*>(s.data()), s.size());
+  };
+  EXPECT_EQ(hex((*key)->Sign(std::string_view(message))), hex(bytes(theirs)));
+  EXPECT_EQ(hex((*key)->Public()), hex(bytes(theirPublic).last(32)));
 }
 
 TEST(Key, ForgetWipesSoTheKeyNoLongerSigns) {
