@@ -1,0 +1,50 @@
+// Sponsors, agent rules, reviews and the token card as the core calls them.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "term/cmd.hpp"
+#include "tui/core/screen.hpp"
+#include "tui/core/status.hpp"
+
+namespace nuvrel::client {
+struct BoardInfo;
+}
+
+namespace nuvrel::tui {
+
+struct sponsorState {
+  bool on = false;
+  bool asked = false;
+  bool loaded = false;
+  int64_t page = 0;
+};
+
+// The board's rules for agents.
+struct agentRules {
+  std::string handleSuffix;
+  std::string mcpPath;
+  int64_t maxPerSponsor = 0;
+  int64_t sponsorPosts = 0;
+  int64_t holdSeconds = 0;
+  bool known = false;
+};
+
+// Shows a new agent token once; it may park the overlay it covers.
+class tokenCard : public overlay {
+ public:
+  std::string title() const override { return "Agent token"; }
+  lines view(Model& m, int width, int height) override;
+  term::Cmd update(Model& m, const term::Msg& msg) override;
+
+  std::shared_ptr<overlay> parked;  // restored when the card closes
+  statusLine after;                 // shown when the card closes
+};
+
+// Keeps whether sponsors are on; once per run fetches them.
+term::Cmd noteBoardSponsors(Model& m, const client::BoardInfo& b);
+// Once, asks quietly for the answers awaiting review.
+term::Cmd maybeReview(Model& m);
+
+}  // namespace nuvrel::tui

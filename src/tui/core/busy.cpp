@@ -1,0 +1,92 @@
+#include "tui/core/busy.hpp"
+
+#include "tui/agents/agents.hpp"
+#include "tui/core/model.hpp"
+#include "tui/core/status.hpp"
+#include "tui/reading/reader.hpp"
+#include "tui/writing/composer.hpp"
+
+namespace nuvrel::tui {
+
+namespace {
+
+std::shared_ptr<tokenCard> asCard(const std::shared_ptr<overlay>& o) { return std::dynamic_pointer_cast<tokenCard>(o); }
+
+std::shared_ptr<overlay> findForm(Model& m, formID form) {
+  for (auto& f : forms(m)) {
+    if (f->id() == form) return f;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+std::vector<std::shared_ptr<overlay>> forms(Model& m) {
+  std::vector<std::shared_ptr<overlay>> out;
+  for (auto f = m.overlay; f; f = asCard(f) ? asCard(f)->parked : nullptr) out.push_back(f);
+  if (m.reader && m.reader->dock) out.push_back(m.reader->dock);
+  return out;
+}
+
+std::shared_ptr<tokenCard> parkedBehind(Model& m, formID form) {
+  for (auto card = asCard(m.overlay); card; card = asCard(card->parked)) {
+    if (card->parked && card->parked->id() == form) return card;
+  }
+  return nullptr;
+}
+
+bool formLive(Model& m, formID form) {
+  if (m.overlay && m.overlay->id() == form) return true;
+  if (parkedBehind(m, form)) return true;
+  return m.reader && m.reader->dock && m.reader->dock->id() == form;
+}
+
+void dropForm(Model& m, formID form) {
+  if (m.overlay && m.overlay->id() == form) {
+    m.overlay.reset();
+  } else if (auto card = parkedBehind(m, form)) {
+    card->parked.reset();
+  } else if (m.reader && m.reader->dock && m.reader->dock->id() == form) {
+    m.reader->dock.reset();
+  }
+}
+
+std::function<void(Model&)> holdNotice(Model& m, formID form) {
+  auto card = parkedBehind(m, form);
+  if (!card) return [](Model&) {};
+  m.status = {};
+  return [cardID = card->id()](Model& mm) {
+    auto c = asCard(findForm(mm, cardID));
+    if (!c || mm.status.text.empty()) return;
+    c->after = mm.status;
+    mm.status = {};
+  };
+}
+
+void watchBusy(Model& m) {
+  Time t = now(m.d);
+  std::map<formID, Time> busy;
+  for (const auto& f : forms(m)) {
+    auto* b = ability<busyForm>(f.get());
+    if (b == nullptr || !b->busyPtr()) continue;
+    auto old = m.busySince.find(f->id());
+    busy[f->id()] = old != m.busySince.end() ? old->second : t;
+  }
+  m.busySince = std::move(busy);
+}
+
+bool stuck(Model& m, formID form) {
+  auto it = m.busySince.find(form);
+  return it != m.busySince.end() && now(m.d) - it->second > requestTimeout(m);
+}
+
+void giveUp(Model& m, formID form) {
+  if (auto f = findForm(m, form)) {
+    if (auto* b = ability<busyForm>(f.get())) b->busyPtr() = false;
+  }
+  dropForm(m, form);
+  m.busySince.erase(form);
+  notice(m, "Stopped waiting for the server. If it went through, it will show after a refresh.");
+}
+
+}  // namespace nuvrel::tui

@@ -1,0 +1,33 @@
+// The busy-form watchdog, and what result handlers use to find forms that may have been abandoned,
+// closed or parked behind a token card meanwhile. Forms are known by their id.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "tui/core/screen.hpp"
+
+namespace nuvrel::tui {
+
+class Model;
+class tokenCard;
+
+// The overlay, the forms parked down the chain of token cards, then the docked composer.
+std::vector<std::shared_ptr<overlay>> forms(Model& m);
+// The token card whose parked slot holds the form.
+std::shared_ptr<tokenCard> parkedBehind(Model& m, formID form);
+// The form still shows: the overlay, parked behind a card, or the docked composer.
+bool formLive(Model& m, formID form);
+// Removes the form wherever it shows.
+void dropForm(Model& m, formID form);
+// While the form is parked behind a card: clears the status line now, and the callback moves the
+// status line into the card's after-notice. Otherwise the callback does nothing.
+std::function<void(Model&)> holdNotice(Model& m, formID form);
+
+void watchBusy(Model& m);
+// Busy for strictly longer than the network time limit.
+bool stuck(Model& m, formID form);
+void giveUp(Model& m, formID form);
+
+}  // namespace nuvrel::tui

@@ -1,0 +1,160 @@
+// The root interface model: all interface state in one record, driven by the program through
+// Init, Update and View. Subsystems reach it through free functions taking the model; state that
+// a feature subsystem owns is declared in that subsystem's header and held here in a Box.
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/model.hpp"
+#include "sanitize/sanitize.hpp"
+#include "term/program.hpp"
+#include "tui/core/box.hpp"
+#include "tui/core/deps.hpp"
+#include "tui/core/screen.hpp"
+#include "tui/core/status.hpp"
+
+namespace nuvrel::client {
+class Live;
+enum class LiveStatus : int;
+struct UnreadCounts;
+}  // namespace nuvrel::client
+
+namespace nuvrel::tui {
+
+// Owned by the feature subsystems.
+class threadList;    // reading
+class readerState;   // reading
+class homePanes;     // home
+struct splashState;  // themes
+struct saverState;   // themes
+class welcome;       // setup: the welcome, agent-offer or changed-terms card
+struct termsState;   // setup
+struct tempState;    // setup
+struct radioState;   // radio
+struct modState;     // moderation
+struct aqSettings;   // problems
+struct opSettings;   // problems
+struct agentRules;   // agents
+struct sponsorState; // agents
+struct updState;     // the update notices
+struct zoneRow;      // draw: row text
+struct districtRow;  // draw: row text
+class oneShot;       // core: a signal closed once
+
+class Model final : public term::Model, public platform::Shutdowner, public platform::SignOutReporter {
+ public:
+  explicit Model(Deps deps);
+  ~Model() override;
+  Model(const Model&) = delete;
+  Model& operator=(const Model&) = delete;
+
+  term::Cmd Init() override;
+  term::Cmd Update(const term::Msg& msg) override;
+  term::View View() override;
+  void Shutdown() override;
+  std::pair<bool, bool> SignedOut() override;
+  std::string SignOutError() override;
+
+  const Deps d;
+
+  int w = 0, h = 0;
+  std::string lastNuv;
+
+  // The board's settings.
+  std::string boardName;
+  std::vector<std::string> boardSorts{"hot", "recent"};
+  std::string defaultSort = "hot";
+  sanitize::Limits limits;
+  int64_t maxTags = 5;
+  int64_t dmBodyMax = 4000;
+  std::chrono::seconds editWindow{0};
+  std::string boardVersion;
+  std::string privacyNotice, welcomeNote;
+  bool boardWeb = false;
+  Box<aqSettings> aq;  // none: agents do not answer on this board
+  Box<opSettings> op;  // none: open problems are off
+  Box<agentRules> agentInfo;
+  Box<sponsorState> spons;
+  Box<termsState> terms;
+  Box<updState> upd;
+
+  bool offline = false;
+  statusLine status;
+  std::set<std::string> probing;  // writes whose offline probe is out, by wording and target
+  std::string headerNote;
+
+  bool pendingG = false;
+  bool quitAsk = false;
+
+  std::vector<zoneRow> zones;
+  std::vector<districtRow> districts;
+  bool zonesFresh = false, districtsFresh = false;
+
+  // Screens, the reader pane and the overlay slot.
+  std::shared_ptr<threadList> home;
+  std::shared_ptr<homePanes> hp;  // none in the classic layout
+  std::vector<std::shared_ptr<screen>> stack;
+  Box<readerState> reader;
+  pane focus = paneList;
+  std::shared_ptr<tui::overlay> overlay;
+  std::map<formID, Time> busySince;
+
+  Box<splashState> splash;
+  Box<saverState> saver;
+  Box<tui::welcome> welcome;
+  bool welcomeWait = false;
+  bool termsShown = false;
+  bool agentOfferPending = false;
+
+  bool animRunning = false;
+  int64_t animFrame = 0;
+
+  int64_t nextUID = 0;
+  bool blurred = false;
+  Time lastInput{};
+
+  // The live stream.
+  std::shared_ptr<client::Live> live;
+  Context liveCtx;
+  std::function<void()> liveCancel;
+  std::shared_ptr<oneShot> liveDone;
+  std::atomic<bool> liveStarted{false};
+  std::atomic<int32_t> liveBlocked{0};
+  bool liveRunning = false, livePumping = false;
+  client::LiveStatus liveStatus{};
+  bool liveFailed = false;
+
+  Box<client::UnreadCounts> unread;
+
+  Box<radioState> rad;
+  Box<modState> mod;
+  Box<tempState> temp;  // present on a temporary device
+
+  bool signedOut = false, signedOutLocal = false, serverSignedOut = false;
+  std::string signOutErr;
+
+  std::string pendingSub;  // a go-to of a subnuvrel whose detail is awaited
+
+ private:
+  bool shutDown_ = false;
+};
+
+// The constructor the start-up code calls.
+std::shared_ptr<Model> New(Deps deps);
+
+// A new list identifier.
+int64_t uid(Model& m);
+// Every timer of the interface: Deps' Tick when set, else the program's timer.
+term::Cmd tick(Model& m, std::chrono::steady_clock::duration d, term::TickFunc fn);
+// The network time limit: net.timeout when above 0, else 10 seconds.
+std::chrono::nanoseconds requestTimeout(const Model& m);
+
+}  // namespace nuvrel::tui

@@ -1,0 +1,82 @@
+// The answers the core handles itself: loads of the board, the directory and threads, list pages,
+// and the results of boosts and subscription changes.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "base/errors.hpp"
+#include "cache/entry.hpp"
+#include "client/records.hpp"
+
+namespace nuvrel::tui {
+
+// A load answers up to twice: the saved copy, then the fresh answer.
+struct boardMsg {
+  cache::Entry<client::BoardInfo> e;
+  Error err;
+  bool fresh = false;
+};
+struct zonesMsg {
+  cache::Entry<std::vector<client::Zone>> e;
+  Error err;
+  bool fresh = false;
+};
+struct districtsMsg {
+  cache::Entry<std::vector<client::District>> e;
+  Error err;
+  bool fresh = false;
+};
+struct threadMsg {
+  int64_t id = 0;
+  client::Thread t;
+  bool offline = false;
+  Error err;
+  bool fresh = false;
+  bool live = false;  // reloaded after a live event
+};
+// A page of a thread list, for the list with this identity and load generation.
+struct listMsg {
+  int64_t uid = 0;
+  int64_t gen = 0;
+  client::ThreadPage page;
+  bool more = false;  // a next page, appended
+  bool fresh = false;
+  bool offline = false;
+  Error err;
+};
+// A district's detail: its tag vocabulary and nuvrels.
+struct vocabMsg {
+  int64_t uid = 0;
+  std::string district;
+  client::District d;
+  Error err;
+};
+struct subMsg {
+  bool zone = false;
+  std::string slug;
+  std::string nuvrel;
+  std::string subnuvrel;
+  bool want = false;
+  Error err;
+};
+struct boostMsg {
+  int64_t id = 0;
+  bool want = false;
+  Error err;
+};
+struct unreadMsg {
+  client::UnreadCounts counts;
+  Error err;
+};
+struct presenceMsg {
+  client::PresenceList list;
+  Error err;
+};
+struct actsMsg {
+  std::vector<client::DistrictActivity> acts;
+  Error err;
+};
+
+}  // namespace nuvrel::tui

@@ -1,0 +1,34 @@
+#include "tui/core/screen.hpp"
+
+#include <atomic>
+
+namespace nuvrel::tui {
+
+lines screen::detail(Model&, int, int) { return {}; }
+std::vector<std::string> screen::hints(Model&) { return {}; }
+term::Cmd screen::init(Model&) { return {}; }
+term::Cmd screen::key(Model&, keyID, const term::Key&) { return {}; }
+std::string screen::location(Model&) { return {}; }
+void screen::sync(Model&, int, int) {}
+term::Cmd screen::typed(Model&, const term::Msg&) { return {}; }
+term::Cmd screen::update(Model&, const term::Msg&) { return {}; }
+
+namespace {
+std::atomic<formID> lastForm{0};
+}  // namespace
+
+overlay::overlay() : id_(++lastForm) {}
+
+std::vector<std::string> overlay::hints() const { return {}; }
+
+std::optional<int> listItems::itemAt(int row) const {
+  int step = rowH + gap;
+  if (step <= 0 || rowH <= 0 || row < top) return std::nullopt;
+  int k = (row - top) / step;
+  if ((row - top) % step >= rowH || k >= drawn) return std::nullopt;
+  int index = first + k;
+  if (index < 0 || index >= count) return std::nullopt;
+  return index;
+}
+
+}  // namespace nuvrel::tui

@@ -1,0 +1,160 @@
+// The two shapes everything in the body takes: a full screen on the stack and the one modal overlay,
+// plus the optional abilities the core tests for at run time (dynamic_cast).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "term/cmd.hpp"
+#include "term/key.hpp"
+#include "term/msg.hpp"
+
+namespace nuvrel::tui {
+
+class Model;
+
+// A key-binding identifier; the binding table defines the values.
+enum keyID : int;
+
+using lines = std::vector<std::string>;
+
+// Which side has the keys.
+enum pane : int { paneList = 0, paneReader = 1 };
+
+class screen {
+ public:
+  virtual ~screen() = default;
+  // The upper-case name ("HOME", "MAIL").
+  virtual std::string name() const = 0;
+  // The list column.
+  virtual lines view(Model& m, int width, int height) = 0;
+
+  // A text field takes typed characters; typed keys and pastes then go to typed.
+  virtual bool capturing() const { return false; }
+  // Drawn in the reader column while no reader is open.
+  virtual lines detail(Model& m, int width, int height);
+  virtual std::vector<std::string> hints(Model& m);
+  // The first load, when the screen becomes active.
+  virtual term::Cmd init(Model& m);
+  virtual term::Cmd key(Model& m, keyID id, const term::Key& k);
+  // The breadcrumb path; empty means the name.
+  virtual std::string location(Model& m);
+  virtual void sync(Model& m, int width, int height);
+  virtual term::Cmd typed(Model& m, const term::Msg& msg);
+  // Every message the switch does not handle itself.
+  virtual term::Cmd update(Model& m, const term::Msg& msg);
+};
+
+// Each overlay has an identity of its own: result messages name their form by it, never by address.
+using formID = uint64_t;
+
+class overlay {
+ public:
+  overlay();
+  virtual ~overlay() = default;
+  virtual std::string title() const = 0;
+  virtual lines view(Model& m, int width, int height) = 0;
+  // Every key press and message reaches the overlay first.
+  virtual term::Cmd update(Model& m, const term::Msg& msg) = 0;
+  virtual std::vector<std::string> hints() const;
+
+  formID id() const { return id_; }
+
+ private:
+  formID id_;
+};
+
+// Where a list draws its items, for clicks, hover and the wheel; rows count from the pane's top.
+struct listItems {
+  int top = 0;
+  int rowH = 0;
+  int gap = 0;
+  int first = 0;
+  int count = 0;
+  int drawn = 0;
+  int cur = 0;
+  std::function<bool(int index)> set;
+  // The item drawn on the row, if any.
+  std::optional<int> itemAt(int row) const;
+};
+
+// A hover area other than a list row: a field's rows, or a button's cells on one row.
+struct hoverArea {
+  int y0 = 0;
+  int y1 = 0;
+  int x0 = 0;
+  int x1 = 0;
+  bool button = false;
+  friend bool operator==(const hoverArea&, const hoverArea&) = default;
+};
+
+// The optional abilities. A value without one answers "no" or "nothing".
+class named {
+ public:
+  virtual ~named() = default;
+  virtual std::string screenName() const = 0;
+};
+class textFocuser {
+ public:
+  virtual ~textFocuser() = default;
+  virtual bool textFocus() const = 0;
+};
+// A form that waits for the service; the flag is the form's own.
+class busyForm {
+ public:
+  virtual ~busyForm() = default;
+  virtual bool& busyPtr() = 0;
+};
+class overlayClicker {
+ public:
+  virtual ~overlayClicker() = default;
+  virtual term::Cmd click(Model& m, int x, int y, int width, int height) = 0;
+};
+class overlayWheeler {
+ public:
+  virtual ~overlayWheeler() = default;
+  virtual int wheelStep() const = 0;
+};
+class wheelStepper {
+ public:
+  virtual ~wheelStepper() = default;
+  virtual int wheelStep(Model& m) = 0;
+};
+class itemLister {
+ public:
+  virtual ~itemLister() = default;
+  virtual std::optional<tui::listItems> listItems(Model& m, int width, int height) = 0;
+};
+class areaHoverer {
+ public:
+  virtual ~areaHoverer() = default;
+  virtual std::optional<tui::hoverArea> hoverArea(Model& m, int x, int y, int width, int height) = 0;
+};
+// A marker: in the one-pane layout one click also opens the row.
+class tapOpener {
+ public:
+  virtual ~tapOpener() = default;
+  virtual void tapOpens() {}
+};
+struct buttonSpan {
+  int row = 0;
+  int x0 = 0;
+  int x1 = 0;
+};
+class buttonScreen {
+ public:
+  virtual ~buttonScreen() = default;
+  virtual std::optional<buttonSpan> button(Model& m, int width) = 0;
+  virtual term::Cmd pressButton(Model& m) = 0;
+};
+
+// The ability of v when it has it, else nullptr.
+template <class Ability, class T>
+Ability* ability(T* v) {
+  return dynamic_cast<Ability*>(v);
+}
+
+}  // namespace nuvrel::tui

@@ -1,0 +1,42 @@
+// The screen stack, the reader pane, the focus and the overlay slot.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "term/cmd.hpp"
+
+namespace nuvrel::tui {
+
+class Model;
+class screen;
+struct threadRow;
+
+// The last screen on the stack.
+screen& top(Model& m);
+// The home panes when they exist, else the home thread list.
+std::shared_ptr<screen> homeScr(Model& m);
+// No overlay and the home screen alone on the stack.
+bool atHome(Model& m);
+// The overlay is the set-up form.
+bool onboarding(Model& m);
+
+// Stacks the screen (the overlay stays), closes the reader; the screen's first load.
+term::Cmd push(Model& m, std::shared_ptr<screen> s);
+// Drops the top screen and refreshes the one uncovered when it needs it.
+term::Cmd pop(Model& m);
+term::Cmd goHome(Model& m);
+term::Cmd goBrowse(Model& m);
+// [home, s], the reader and the overlay closed; the screen's first load.
+term::Cmd goTo(Model& m, std::shared_ptr<screen> s);
+// A new reader pane for the row's thread, focused; its load.
+term::Cmd openThread(Model& m, const threadRow& row);
+
+// What has the member's attention, for bug reports.
+std::string ScreenName(Model& m);
+// Typed letters go into a text field.
+bool textFocus(Model& m);
+// The "q" action: the quit question at home, else the back action.
+term::Cmd quitOrBack(Model& m);
+
+}  // namespace nuvrel::tui

@@ -1,0 +1,33 @@
+// The status line under the body, and the few ways every subsystem reports through it.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "base/errors.hpp"
+
+namespace nuvrel::tui {
+
+class Model;
+
+enum statusKind : int { statusNone = 0, statusNotice = 1, statusError = 2 };
+
+struct statusLine {
+  statusKind kind = statusNone;
+  std::string text;
+  friend bool operator==(const statusLine&, const statusLine&) = default;
+};
+
+void notice(Model& m, std::string text);
+// A failed action ("load the thread"), worded from the error.
+void fail(Model& m, std::string_view what, const Error& err);
+// "You are offline; <what> is not available."
+std::string offlineText(std::string_view what);
+// A failed write: offline on a network failure, else worded as fail.
+void failWrite(Model& m, std::string_view offlineWhat, std::string_view failWhat, const Error& err);
+// An answer came from the service.
+void online(Model& m);
+// After a fresh answer: offline follows the answer's offline mark.
+void noteFresh(Model& m, bool offlineMark);
+
+}  // namespace nuvrel::tui

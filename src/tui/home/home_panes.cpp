@@ -1,0 +1,55 @@
+#include "tui/home/home_panes.hpp"
+
+#include <utility>
+
+#include "tui/core/apicmd.hpp"
+#include "tui/core/model.hpp"
+#include "tui/core/update.hpp"
+#include "tui/reading/thread_list.hpp"
+
+namespace nuvrel::tui {
+
+lines homePanes::view(Model& m, int width, int height) {
+  threadList* shown = opt == 1 && top ? top.get() : sub.get();
+  return shown ? shown->view(m, width, height) : lines{};
+}
+
+term::Cmd homePanes::init(Model& m) { return sub ? sub->init(m) : term::Cmd{}; }
+
+term::Cmd homePanes::update(Model& m, const term::Msg& msg) {
+  std::vector<term::Cmd> cmds;
+  for (const auto& l : {sub, top, node}) {
+    if (l) cmds.push_back(l->update(m, msg));
+  }
+  return join(std::move(cmds));
+}
+
+std::shared_ptr<homePanes> newHomePanes(Model& m, std::shared_ptr<threadList> home) {
+  auto hp = std::make_shared<homePanes>();
+  hp->sub = std::move(home);
+  hp->top = newThreadList(m, listHot, "", "Hot");
+  return hp;
+}
+
+term::Cmd refreshStale(Model& m, homePanes& hp) {
+  std::vector<term::Cmd> cmds;
+  for (const auto& l : {hp.sub, hp.top, hp.node}) {
+    if (l && l->stale) {
+      l->stale = false;
+      cmds.push_back(reload(m, *l));
+    }
+  }
+  return join(std::move(cmds));
+}
+
+lines browse::view(Model&, int, int) { return {title.empty() ? "BROWSE" : title}; }
+
+void noteSubscribed(Model&, bool, const std::string&, const std::string&, bool) {}
+
+term::Cmd slideWatch(Model&, bool) { return {}; }
+
+term::Cmd cmdSubs(Model& m) {
+  return apiCmd<subsMsg>(m.d, [](client::API& a, const Context& c) { return a.MySubscriptions(c); }, {.fresh = true});
+}
+
+}  // namespace nuvrel::tui

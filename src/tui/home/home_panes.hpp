@@ -1,0 +1,53 @@
+// The Home screen of the panes layout, and the Browse screen of the directory.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "base/errors.hpp"
+#include "tui/core/screen.hpp"
+
+namespace nuvrel::tui {
+
+class threadList;
+
+class homePanes : public screen {
+ public:
+  std::string name() const override { return "HOME"; }
+  lines view(Model& m, int width, int height) override;
+  term::Cmd init(Model& m) override;
+  term::Cmd update(Model& m, const term::Msg& msg) override;
+
+  std::shared_ptr<threadList> sub;   // Subscribed, the model's home list
+  std::shared_ptr<threadList> top;   // Hot
+  std::shared_ptr<threadList> node;  // the open directory node's list, or none
+  int opt = 0;                       // 0 Subscribed, 1 Hot, 2 Social, 3 Mix
+};
+
+// The home screen built around the Subscribed list; Hot takes the next list identifier.
+std::shared_ptr<homePanes> newHomePanes(Model& m, std::shared_ptr<threadList> home);
+// Refreshes only the home lists marked stale, clearing the marks.
+term::Cmd refreshStale(Model& m, homePanes& hp);
+
+class browse : public screen {
+ public:
+  std::string name() const override { return "BROWSE"; }
+  lines view(Model& m, int width, int height) override;
+
+  std::string zone;  // empty: the top level
+  std::string title;
+};
+
+// Applies a subscription change to the loaded subscription store.
+void noteSubscribed(Model& m, bool zone, const std::string& slug, const std::string& nuvrel, bool subscribed);
+// May start the home slide when a reader has just opened beside the wide home screen.
+term::Cmd slideWatch(Model& m, bool homeWideBefore);
+// The member's subscriptions, saved copy first, then fresh.
+term::Cmd cmdSubs(Model& m);
+
+struct subsMsg {
+  bool fresh = false;
+  Error err;
+};
+
+}  // namespace nuvrel::tui

@@ -1,0 +1,41 @@
+// The reader pane beside the list: one thread, or one conversation.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "tui/core/box.hpp"
+#include "tui/core/screen.hpp"
+#include "tui/reading/thread_list.hpp"
+
+namespace nuvrel::client {
+struct Thread;
+}
+
+namespace nuvrel::tui {
+
+class composer;
+
+class readerState {
+ public:
+  readerState();
+  ~readerState();
+
+  // Installs a loaded thread.
+  void setThread(const client::Thread& t);
+  // Lays the reader out for its column.
+  void sync(Model& m, int width, int height);
+  lines view(Model& m, int width, int height, bool focused);
+
+  int64_t id = 0;
+  threadRow head;
+  bool conv = false;  // the pane shows a direct-message conversation
+  bool loaded = false, loading = false, fresh = false, failed = false, keepAnchor = false;
+  std::shared_ptr<composer> dock;  // the docked composer
+  int64_t posts = 0;
+};
+
+// After a thread loads, fetches the bodies of the member's own hidden posts once per post.
+term::Cmd expandOwnHidden(Model& m);
+
+}  // namespace nuvrel::tui

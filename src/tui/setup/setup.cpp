@@ -1,0 +1,43 @@
+#include "tui/setup/setup.hpp"
+
+#include "base/strutil.hpp"
+#include "client/records.hpp"
+#include "sanitize/sanitize.hpp"
+#include "tui/core/model.hpp"
+
+namespace nuvrel::tui {
+
+lines onboard::view(Model&, int, int) { return {"Set up this device"}; }
+
+term::Cmd onboard::update(Model&, const term::Msg&) { return {}; }
+
+std::shared_ptr<onboard> newOnboard(Model& m) {
+  auto f = std::make_shared<onboard>();
+  f->autoStart = m.d.Onboard && m.d.Onboard->Resume;
+  return f;
+}
+
+term::Cmd submit(onboard&, Model&) { return {}; }
+
+void maybeWelcome(Model&) {}
+
+void noteBoardTerms(Model& m, const std::optional<client::BoardTerms>& terms) {
+  if (!m.terms) m.terms.emplace();
+  if (terms && !terms->Version.empty()) {
+    m.terms->board = terms->Version;
+  } else {
+    m.terms->board.reset();
+  }
+}
+
+std::string boardText(std::string_view text, int limit) {
+  sanitize::Limits l = sanitize::DefaultLimits();
+  l.BodyMax = limit;
+  return std::string(strutil::TrimSpace(sanitize::Render(text, sanitize::Field::body, l)));
+}
+
+term::Cmd cmdGPC(Model&) { return {}; }
+
+term::Cmd tempWatch(Model&) { return {}; }
+
+}  // namespace nuvrel::tui

@@ -1,0 +1,40 @@
+#include "tui/themes/themes.hpp"
+
+#include "tui/core/model.hpp"
+#include "tui/setup/setup.hpp"
+
+namespace nuvrel::tui {
+
+std::vector<term::Cmd> splashCmds(Model&) { return {}; }
+
+term::Cmd onSplash(Model&, const splashTickMsg&) { return {}; }
+
+void themeInit(Model&) {}
+
+void animInit(Model&) {}
+
+std::vector<term::Cmd> themeStartCmds(Model&) { return {}; }
+
+std::pair<term::Cmd, bool> onThemeMsg(Model&, const term::Msg&) { return {{}, false}; }
+
+term::Cmd themeOnFocus(Model&) { return {}; }
+
+bool animActive(Model&) { return false; }
+
+term::Cmd animWatch(Model&) { return {}; }
+
+term::Cmd idleWatch(Model&) { return {}; }
+
+void onIdle(Model&) {}
+
+void endSplash(Model& m) {
+  m.splash.reset();
+  if (m.welcomeWait) {
+    m.welcomeWait = false;
+    maybeWelcome(m);
+  }
+}
+
+void touch(Model& m) { m.lastInput = now(m.d); }
+
+}  // namespace nuvrel::tui

@@ -1,0 +1,47 @@
+// The theme state, the timer tick, the splash, animation and screensaver as the core calls them.
+#pragma once
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "term/cmd.hpp"
+#include "term/msg.hpp"
+
+namespace nuvrel::tui {
+
+class Model;
+
+struct splashState {
+  int64_t id = 0;
+  bool reduce = false;
+};
+struct saverState {
+  int64_t frame = 0;
+};
+
+struct splashTickMsg {
+  int64_t id = 0;
+};
+struct animTickMsg {};
+struct idleMsg {};
+
+// The splash's first tick; none with reduced motion.
+std::vector<term::Cmd> splashCmds(Model& m);
+term::Cmd onSplash(Model& m, const splashTickMsg& t);
+void themeInit(Model& m);
+void animInit(Model& m);
+std::vector<term::Cmd> themeStartCmds(Model& m);
+// Claims the terminal's colour answers and the theme timers.
+std::pair<term::Cmd, bool> onThemeMsg(Model& m, const term::Msg& msg);
+term::Cmd themeOnFocus(Model& m);
+bool animActive(Model& m);
+term::Cmd animWatch(Model& m);
+term::Cmd idleWatch(Model& m);
+void onIdle(Model& m);
+// Drops the splash; a welcome card waiting for it opens.
+void endSplash(Model& m);
+// The member did something: lastInput = now.
+void touch(Model& m);
+
+}  // namespace nuvrel::tui
