@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "cmd/nuvrel/interface.hpp"
 #include "cmd/nuvrel/runui.hpp"
 #include "testutil/capture.hpp"
 #include "version/version.hpp"
@@ -15,7 +16,17 @@ namespace nuvrel::cmd {
 namespace {
 
 constexpr std::string_view goodLink = "nuvrel-link:ann@localhost:8080/ABCD-EFGH-JKMN-PQ23";
-const std::string startupSeam = "nuvrel: the interactive client is not available in this build yet\n";
+// Passes that get as far as the interface stop at a stand-in that says so.
+const std::string startupSeam = "interface\n";
+struct StandInInterface : ::testing::Environment {
+  void SetUp() override {
+    runInterface = [](const uiStart&, std::FILE* err) {
+      fmt::print(err, "interface\n");
+      return 1;
+    };
+  }
+};
+const auto* const standIn = ::testing::AddGlobalTestEnvironment(new StandInInterface);
 const std::string linkUsage =
     "nuvrel: usage: nuvrel link <link string>   (or: nuvrel link - to read it from the standard input)\n";
 const std::string linkExtra = "nuvrel: usage: nuvrel link <link string> [-config-dir DIR] [-server URL]\n";

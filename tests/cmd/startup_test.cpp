@@ -8,6 +8,7 @@
 #include "board/board.hpp"
 #include "client/errors.hpp"
 #include "cmd/nuvrel/run.hpp"
+#include "cmd/nuvrel/interface.hpp"
 #include "cmd/nuvrel/runui.hpp"
 #include "keystore/key.hpp"
 #include "testutil/capture.hpp"
@@ -36,9 +37,15 @@ class StartUp : public ::testing::Test {
       screens.push_back(typeid(*m).name());
       return {};
     };
+    savedInterface = runInterface;
+    runInterface = [this](const uiStart& s, std::FILE*) {
+      started.push_back(s);
+      return 0;
+    };
   }
   void TearDown() override {
     runProgram = saved;
+    runInterface = savedInterface;
     unsetenv("SSL_CERT_FILE");
   }
   void writeConfig(std::string_view extra) {
@@ -61,7 +68,9 @@ class StartUp : public ::testing::Test {
   testutil::TempDir dir{"startup"};
   std::unique_ptr<testboard::Board> board;
   std::function<Status(std::shared_ptr<term::Model>)> saved;
+  std::function<int(const uiStart&, std::FILE*)> savedInterface;
   std::vector<std::string> screens;
+  std::vector<uiStart> started;
 };
 
 TEST_F(StartUp, UntrustedCertificateStopsBeforeSigningIn) {
@@ -103,8 +112,32 @@ TEST_F(StartUp, UnavailableBoardStillOpensTheInterface) {
   trust();
   board->AddFault(testboard::Fault::Refuse(503, "down", "later").On("POST", "/v1/auth/*"));
   auto p = pass();
-  // Past sign-in and cache: only the interface itself is left.
-  EXPECT_EQ(p.err, "nuvrel: the interactive client is not available in this build yet\n");
+  EXPECT_EQ(p.code, 0) << p.err;
+  ASSERT_EQ(started.size(), 1u);
+  EXPECT_TRUE(started[0].client && started[0].cache);
+  EXPECT_EQ(started[0].handle, "mira");
+  EXPECT_FALSE(started[0].onboard);
+}
+
+TEST_F(StartUp, SignedInPassGivesTheTokenUpAfterTheInterface) {
+  trust();
+  auto p = pass();
+  EXPECT_EQ(p.code, 0) << p.err;
+  ASSERT_EQ(started.size(), 1u);
+  EXPECT_EQ(board->Count("POST", "/v1/auth/verify"), 1u);
+  ASSERT_TRUE(started[0].after);
+  started[0].after();
+  EXPECT_EQ(board->Count("POST", "/v1/auth/logout"), 1u);
+}
+
+TEST_F(StartUp, FolderWithoutAKeyStartsSetUp) {
+  fs::remove(keystore::Path(dir / "config"));
+  auto p = pass();
+  EXPECT_EQ(p.code, 0) << p.err;
+  ASSERT_EQ(started.size(), 1u);
+  ASSERT_TRUE(started[0].onboard);
+  EXPECT_EQ(started[0].onboard->Dir, (dir / "config").string());
+  EXPECT_FALSE(started[0].client);
 }
 
 TEST(StartUpHelpers, NamesAndClassifiers) {

@@ -9,7 +9,7 @@
 
 #include "clientconfig/config.hpp"
 #include "cmd/nuvrel/startup.hpp"
-#include "tui/setup/onboard.hpp"
+#include "tui/setup/setup.hpp"
 #include "tui/update.hpp"
 
 namespace nuvrel::cache {
@@ -42,7 +42,9 @@ struct uiStart {
   std::string* tooOld = nullptr;  // receives the too-old line the interface recorded
 };
 
-// Builds the interface from what start-up gathered and runs it: the pass's result.
-int runInterface(const uiStart& s, std::FILE* err);
+// Builds the interface from what start-up gathered and runs it: the pass's result. Replaceable for
+// tests, which stop where the interface would start.
+extern std::function<int(const uiStart&, std::FILE*)> runInterface;
+int defaultRunInterface(const uiStart& s, std::FILE* err);
 
 }  // namespace nuvrel::cmd

@@ -19,6 +19,7 @@
 #include "cmd/nuvrel/interface.hpp"
 #include "cmd/nuvrel/runui.hpp"
 #include "keystore/key.hpp"
+#include "linkstr/linkstr.hpp"
 #include "netdial/addr.hpp"
 #include "netdial/dialer.hpp"
 #include "platform/platform.hpp"
@@ -44,11 +45,6 @@ bool isPrivateOrLoopback(const netdial::IPAddr& ip) {
   auto b = a.Bytes();
   if (a.Is4()) return b[0] == 10 || (b[0] == 172 && (b[1] & 0xf0) == 16) || (b[0] == 192 && b[1] == 168);
   return (b[0] & 0xfe) == 0xfc;
-}
-
-bool existsNoFollow(const fs::path& p) {
-  std::error_code ec;
-  return fs::symlink_status(p, ec).type() != fs::file_type::not_found && !ec;
 }
 
 std::chrono::milliseconds timeoutOf(const clientconfig::Config& cfg) {
@@ -129,12 +125,17 @@ void fillShared(pass& p) {
 // The steps between the server choice and the sign-in that may hand the pass to set-up.
 std::optional<int> keyOrSetup(pass& p) {
   p.pending = clientconfig::LoadPending(p.dir);
-  p.pendingKey = existsNoFollow(p.dir / ".pending" / "key");
+  p.pendingKey = keystore::Exists(p.dir / ".pending" / "key");
   p.link = p.opts.link;
-  if (!existsNoFollow(keystore::Path(p.dir))) {
-    tui::OnboardDeps o{.Link = p.link, .Temporary = p.opts.temporary};
+  if (std::string launch = platform::Current().LaunchLink(); !launch.empty() && !p.opts.linkMode) {
+    p.link = linkstr::FromWeb(launch, p.server);
+  }
+  if (!keystore::Exists(keystore::Path(p.dir))) {
+    tui::OnboardDeps o;
+    o.Link = p.link;
+    o.Temporary = p.opts.temporary;
     if (p.pendingKey && p.pending && !p.opts.linkMode) {
-      o.Resume = tui::OnboardResume{.Server = p.pending->Server, .Handle = p.pending->Handle};
+      o.Resume = tui::OnboardResume{.Server = p.pending->Server, .Handle = p.pending->Handle, .KeyPlaced = false};
     }
     return runSetup(p, std::move(o));
   }
@@ -155,7 +156,9 @@ std::optional<int> keyOrSetup(pass& p) {
       if (r.Handle.empty()) r.Handle = p.pending->Handle;
     }
     if (r.Server.empty()) r.Server = p.server;
-    return runSetup(p, tui::OnboardDeps{.Resume = r});
+    tui::OnboardDeps o;
+    o.Resume = r;
+    return runSetup(p, std::move(o));
   }
   if (p.pending) clientconfig::ClearPending(p.dir);
   return std::nullopt;
@@ -174,9 +177,12 @@ int tooOldScreen(pass& p, const Error& err) {
 }
 
 int bannedScreen(pass& p) {
-  auto screen = tui::NewBannedModel(
-      {.API = p.client, .Theme = screenStyles(), .Handle = p.cfg.Handle, .Ctx = Context::Background()});
+  // The screen's look-up must not outlive it: the process may end right after.
+  Context lookup = Context::Background().WithCancel();
+  auto screen =
+      tui::NewBannedModel({.API = p.client, .Theme = screenStyles(), .Handle = p.cfg.Handle, .Ctx = lookup});
   int result = runUI(screen, p.err, {});
+  lookup.Cancel();
   if (screen->Lifted()) {
     fmt::print(p.out, "The ban on this account has been lifted. Start nuvrel again to sign in.\n");
     return result;
@@ -209,9 +215,11 @@ int unknownDevice(pass& p) {
   }
   std::string oldHandle = std::exchange(p.cfg.Handle, "");
   p.ui.config.Handle.clear();
-  return runSetup(p, tui::OnboardDeps{.StartLink = screen->Choice() == tui::UnknownDeviceModel::link,
-                                      .Handle = oldHandle,
-                                      .Note = note});
+  tui::OnboardDeps o;
+  o.StartLink = screen->Choice() == tui::UnknownDeviceModel::link;
+  o.Handle = oldHandle;
+  o.Note = note;
+  return runSetup(p, std::move(o));
 }
 
 // Signs in; a result when the pass ends here, nothing when it goes on to the interface.
