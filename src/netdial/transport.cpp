@@ -128,9 +128,11 @@ struct exchange {
   URLParts target;
   std::optional<Proxy> proxy;
   size_t maxBody = 0;
+  const BodySink* sink = nullptr;
 
   HTTPResponse resp;
   bool tooLarge = false;
+  errors::Error sinkFailed;
   errors::Error dialFailed;
   std::optional<Clock::time_point> tlsStartedAt;
   bool connected = false;
@@ -187,6 +189,13 @@ int onPrereq(void* p, char*, char*, int, int) {
 
 size_t onBody(char* data, size_t, size_t n, void* p) {
   auto* x = static_cast<exchange*>(p);
+  if (x->sink != nullptr) {
+    if (Status st = (*x->sink)(x->resp, std::string_view(data, n)); !st) {
+      x->sinkFailed = st.error();
+      return 0;
+    }
+    return n;
+  }
   if (x->resp.body.size() + n > x->maxBody) {
     x->tooLarge = true;
     return 0;  // aborts the transfer (CURLE_WRITE_ERROR)
@@ -195,12 +204,28 @@ size_t onBody(char* data, size_t, size_t n, void* p) {
   return n;
 }
 
+// "HTTP/1.1 404 Not Found" into status and reason.
+void parseStatusLine(std::string_view line, HTTPResponse& resp) {
+  auto sp = line.find(' ');
+  if (sp == std::string_view::npos) return;
+  std::string_view rest = line.substr(sp + 1);
+  int status = 0;
+  size_t i = 0;
+  for (; i < rest.size() && i < 3 && rest[i] >= '0' && rest[i] <= '9'; ++i) status = status * 10 + (rest[i] - '0');
+  if (i != 3) return;
+  resp.status = status;
+  rest.remove_prefix(i);
+  while (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
+  resp.reason = std::string(rest);
+}
+
 size_t onHeader(char* data, size_t, size_t n, void* p) {
   auto* x = static_cast<exchange*>(p);
   std::string_view line(data, n);
   while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
   if (line.starts_with("HTTP/")) {
     x->resp.headers.clear();  // an interim or redirect answer's headers do not count
+    parseStatusLine(line, x->resp);
     return n;
   }
   auto colon = line.find(':');
@@ -303,6 +328,7 @@ class curlTransport final : public Transport {
     x.target = *target;
     x.proxy = proxyFromEnv(target->scheme);
     x.maxBody = req.maxBodyBytes;
+    if (req.sink) x.sink = &req.sink;
 
     CURL* easy = curl_easy_init();
     struct easyGuard {
@@ -319,6 +345,7 @@ class curlTransport final : public Transport {
       return errors::Fail(e);
     }
     if (x.tooLarge) return errors::Fail(ErrResponseTooLarge);
+    if (x.sinkFailed) return errors::Fail(x.sinkFailed);
     if (!result) return errors::Fail(result.error());
     if (*result != CURLE_OK) {
       errors::Error cause = x.dialFailed ? x.dialFailed : curlFailure(*result, errbuf);

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -26,6 +27,13 @@ struct HTTPHeader {
   std::string value;
 };
 
+struct HTTPResponse;
+
+// Takes the answer body piece by piece as it arrives, in place of HTTPResponse::body, so a large
+// download never sits in memory. `head` has the status, reason and headers of the answer the piece
+// belongs to (a redirect's own body comes through too). A failure ends the exchange with that error.
+using BodySink = std::function<Status(const HTTPResponse& head, std::string_view piece)>;
+
 struct HTTPRequest {
   std::string method = "GET";
   std::string url;  // absolute http or https URL, already escaped
@@ -35,10 +43,13 @@ struct HTTPRequest {
   size_t maxBodyBytes = 8 << 20;
   // Redirects followed (0: a redirect answer comes back as it is); when following, only to https.
   int maxRedirects = 0;
+  // When set, the body goes here and maxBodyBytes does not apply: the sink keeps its own limit.
+  BodySink sink;
 };
 
 struct HTTPResponse {
   int status = 0;
+  std::string reason;               // the status line's reason phrase; "" over HTTP/2
   std::vector<HTTPHeader> headers;  // of the final answer, in order
   std::string body;
   // The first value of a header, by case-insensitive name; "" when absent.
@@ -57,6 +68,7 @@ class Transport {
   //  - the context's deadline passed, or any network failure: a netdial::Error naming the stage
   //    (errors::as<netdial::Error>); a deadline gives one whose Timeout() is true;
   //  - the answer was larger than allowed: ErrResponseTooLarge;
+  //  - the request's sink refused a piece: the sink's error, unchanged;
   //  - the server answered something the HTTP layer refused: that layer's error (HTTPLibError).
   // Any status, 3xx to 5xx included, is an answer, not a failure.
   virtual Result<HTTPResponse> Do(const Context& ctx, const HTTPRequest& req) = 0;

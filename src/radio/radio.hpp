@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/context.hpp"
 #include "base/errors.hpp"
 
 namespace nuvrel::radio {
@@ -71,5 +72,19 @@ class Manager final : public Controller {
 
 // Stores the options; nothing is searched or started.
 std::shared_ptr<Manager> New(Options opts);
+
+// Arranges for the player to stop when the terminal hangs up; the release function undoes it. The
+// player already dies with this process, so nothing more is needed here.
+std::function<void()> StopOnHangup(const std::shared_ptr<Controller>& c);
+
+// The client for station status documents; allowPrivate lets it reach loopback and private
+// addresses (a board on this machine or network).
+struct NowPlayingClient {
+  bool allowPrivate = false;
+};
+
+// The title a station is playing now, from its status document.
+Result<std::string> FetchNowPlaying(const Context& ctx, const NowPlayingClient& client, const std::string& statusURL,
+                                    const std::string& streamURL);
 
 }  // namespace nuvrel::radio

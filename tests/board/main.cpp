@@ -26,7 +26,8 @@ constexpr std::string_view kUsage = R"(usage: nuvrel-testboard [flags]
   --tls               serve https with a certificate made at start
   --ca-out FILE       with --tls: write the certificate authority (PEM) to FILE for the client to trust
   --seed FILE         seed fixture (default: the built-in tests/board/fixtures/seed.json)
-  --account H=KEY     add account H with the device public key KEY (standard base64); repeatable
+  --account H=KEY     give account H (a seeded one, or a new one) the device public key KEY
+                      (standard base64); repeatable
   --auth v1,v2        login methods the board offers
 )";
 
@@ -107,7 +108,11 @@ int main(int argc, char** argv) {
   for (const auto& spec : accounts) {
     const auto eq = spec.find('=');
     if (eq == std::string::npos) return usage("--account wants HANDLE=PUBLICKEY");
-    if (auto id = (*board)->AddAccount({.handle = spec.substr(0, eq), .publicKeys = {spec.substr(eq + 1)}}); !id) {
+    // A seeded account gets the key as a device of its own; any other handle becomes a new account.
+    const std::string handle = spec.substr(0, eq), key = spec.substr(eq + 1);
+    auto id = (*board)->AddDevice(handle, key, "scripts/run");
+    if (!id) id = (*board)->AddAccount({.handle = handle, .publicKeys = {key}});
+    if (!id) {
       std::cerr << "nuvrel-testboard: " << id.error().text() << "\n";
       return 1;
     }

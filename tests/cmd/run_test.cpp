@@ -12,31 +12,31 @@
 #include <future>
 #include <thread>
 
+#include "cmd/nuvrel/interface.hpp"
+#include "cmd/nuvrel/runui.hpp"
+#include "testutil/capture.hpp"
 #include "version/version.hpp"
 
 namespace nuvrel::cmd {
 namespace {
 
 constexpr std::string_view goodLink = "nuvrel-link:ann@localhost:8080/ABCD-EFGH-JKMN-PQ23";
-const std::string startupSeam = "nuvrel: the interactive client is not available in this build yet\n";
+// Passes that get as far as the interface stop at a stand-in that says so.
+const std::string startupSeam = "interface\n";
+struct StandInInterface : ::testing::Environment {
+  void SetUp() override {
+    runInterface = [](const uiStart&, std::FILE* err) {
+      fmt::print(err, "interface\n");
+      return 1;
+    };
+  }
+};
+const auto* const standIn = ::testing::AddGlobalTestEnvironment(new StandInInterface);
 const std::string linkUsage =
     "nuvrel: usage: nuvrel link <link string>   (or: nuvrel link - to read it from the standard input)\n";
 const std::string linkExtra = "nuvrel: usage: nuvrel link <link string> [-config-dir DIR] [-server URL]\n";
 
-// A memory stream that collects what a pass writes.
-struct Capture {
-  char* buf = nullptr;
-  size_t len = 0;
-  std::FILE* f = ::open_memstream(&buf, &len);
-  ~Capture() {
-    std::fclose(f);
-    std::free(buf);
-  }
-  std::string text() {
-    std::fflush(f);
-    return std::string(buf, len);
-  }
-};
+using testutil::Capture;
 
 struct Pass {
   int code;
@@ -138,8 +138,18 @@ TEST(CommandLine, AcceptedFormsReachStartUp) {
     EXPECT_EQ(p.code, 1);
     EXPECT_EQ(p.err, startupSeam) << (args.empty() ? "" : args[0]);
   }
+  // The screensaver runs in the terminal; a stand-in shows it was asked to run.
+  auto saved = runProgram;
+  int runs = 0;
+  runProgram = [&](std::shared_ptr<term::Model>) -> Status {
+    ++runs;
+    return {};
+  };
   auto saver = pass({"-screensaver", "-field-seconds", "3600", "-name", "x"});
-  EXPECT_EQ(saver.err, "nuvrel: the screensaver is not available in this build yet\n");
+  runProgram = saved;
+  EXPECT_EQ(saver.code, 0);
+  EXPECT_EQ(saver.err, "");
+  EXPECT_EQ(runs, 1);
 }
 
 TEST(CommandLine, LinkReadsOneLineFromStandardInput) {

@@ -204,6 +204,37 @@ TEST_F(HTTPTransport, AnswerSizeLimit) {
   }
 }
 
+TEST_F(HTTPTransport, SinkTakesTheBodyInPiecesAndCanStopIt) {
+  std::string body(3 << 20, 'y');  // several pieces, beyond what one read gives
+  LoopbackServer server([&](ServerConn& c) {
+    for (std::string req; !(req = c.ReadRequest()).empty();) c.Send(Answer(404, body));
+  });
+  HTTPRequest req = get(server.URL());
+  req.maxBodyBytes = 10;  // the sink keeps its own limit
+  size_t seen = 0, pieces = 0;
+  req.sink = [&](const HTTPResponse& head, std::string_view piece) -> Status {
+    EXPECT_EQ(head.status, 404);
+    EXPECT_EQ(head.reason, "X");  // the loopback server's reason phrase
+    EXPECT_EQ(head.Header("Content-Length"), std::to_string(body.size()));
+    seen += piece.size();
+    ++pieces;
+    return {};
+  };
+  auto got = t->Do(Context::Background(), req);
+  ASSERT_TRUE(got) << got.error().text();
+  EXPECT_EQ(got->status, 404);
+  EXPECT_EQ(got->reason, "X");
+  EXPECT_TRUE(got->body.empty());
+  EXPECT_EQ(seen, body.size());
+  EXPECT_GT(pieces, 1u);
+
+  const errors::Error stop = errors::New("enough");
+  req.sink = [&](const HTTPResponse&, std::string_view) -> Status { return errors::Fail(stop); };
+  auto stopped = t->Do(Context::Background(), req);
+  ASSERT_FALSE(stopped);
+  EXPECT_TRUE(errors::is(stopped.error(), stop));
+}
+
 TEST_F(HTTPTransport, ClosedPortIsRefusedAtTheConnectStage) {
   auto got = t->Do(Context::Background(), get(fmt::format("http://127.0.0.1:{}/", closedPort())));
   ASSERT_FALSE(got);

@@ -5,7 +5,8 @@
 #include <variant>
 
 #include "cmd/nuvrel/flags.hpp"
-#include "cmd/nuvrel/seams.hpp"
+#include "cmd/nuvrel/startup.hpp"
+#include "cmd/nuvrel/update.hpp"
 #include "linkstr/linkstr.hpp"
 #include "platform/process.hpp"
 #include "sanitize/sanitize.hpp"

@@ -8,7 +8,6 @@
 #include "cmd/nuvrel/run.hpp"
 #include "platform/model.hpp"
 #include "platform/platform.hpp"
-#include "tui/core/model.hpp"
 
 namespace nuvrel::cmd {
 
@@ -70,10 +69,6 @@ int runUI(std::shared_ptr<term::Model> model, std::FILE* err, const std::vector<
     fmt::print(err, "nuvrel: internal error: unknown exception\n");
   }
   return 1;
-}
-
-int runInterface(tui::Deps deps, std::FILE* err, const std::vector<std::function<void()>>& after) {
-  return runUI(tui::New(std::move(deps)), err, after);
 }
 
 Status openURL(std::string_view link) {

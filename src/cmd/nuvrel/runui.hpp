@@ -10,7 +10,6 @@
 
 #include "base/errors.hpp"
 #include "term/program.hpp"
-#include "tui/core/deps.hpp"
 
 namespace nuvrel::cmd {
 
@@ -23,9 +22,6 @@ Status defaultRunProgram(std::shared_ptr<term::Model> model);
 // Runs the model, calls its Shutdown, reports on err, and gives the pass result: 0 (the
 // after-steps ran), 1 (a failure, reported) or -1 (the member signed out; no after-steps).
 int runUI(std::shared_ptr<term::Model> model, std::FILE* err, const std::vector<std::function<void()>>& after);
-
-// Builds the interface from deps and runs it as runUI does.
-int runInterface(tui::Deps deps, std::FILE* err, const std::vector<std::function<void()>>& after);
 
 // The platform's link opener; "this program cannot open links here" where there is none.
 Status openURL(std::string_view link);

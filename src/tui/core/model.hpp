@@ -44,7 +44,7 @@ struct aqSettings;   // problems
 struct opSettings;   // problems
 struct agentRules;   // agents
 struct sponsorState; // agents
-struct updState;     // the update notices
+struct updateState;  // the update notices
 struct zoneRow;      // draw: row text
 struct districtRow;  // draw: row text
 class oneShot;       // core: a signal closed once
@@ -85,7 +85,7 @@ class Model final : public term::Model, public platform::Shutdowner, public plat
   Box<agentRules> agentInfo;
   Box<sponsorState> spons;
   Box<termsState> terms;
-  Box<updState> upd;
+  Box<updateState> upd;
 
   bool offline = false;
   statusLine status;

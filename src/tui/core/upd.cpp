@@ -1,28 +1,72 @@
 #include "tui/core/upd.hpp"
 
-#include "client/errors.hpp"
+#include "cache/layer.hpp"
 #include "client/records.hpp"
 #include "tui/core/model.hpp"
+#include "version/version.hpp"
 
 namespace nuvrel::tui {
 
-void checkClientVersion(Model& m, const client::BoardInfo& b, bool) {
+namespace {
+
+updateState& state(Model& m) {
   if (!m.upd) m.upd.emplace();
-  if (b.ClientTooOld(m.d.ClientVersion) || b.NewerTaxonomy()) {
-    m.upd->tooOld = true;
-    m.upd->running = m.d.ClientVersion;
+  return *m.upd;
+}
+
+void setStatus(Model& m, statusKind kind, std::string text) { m.status = statusLine{kind, std::move(text)}; }
+
+}  // namespace
+
+void checkClientVersion(Model& m, const client::BoardInfo& b, bool freshOnline) {
+  cache::Cache* store = m.d.Layer ? m.d.Layer->Cache.get() : nullptr;
+  tui::checkClientVersion(state(m), m.d.ClientVersion, freshOnline, b, now(m.d), store);
+}
+
+void setTooOld(Model& m, std::string needed) {
+  state(m).tooOld = tooOldInfo{m.d.ClientVersion, cleanVersion(needed)};
+}
+
+bool tooOldFromErr(Model& m, const Error& err) { return tui::tooOldFromErr(state(m), m.d.ClientVersion, err); }
+
+std::string TooOld(const Model& m) { return m.upd ? tooOldText(*m.upd) : std::string(); }
+
+std::string updateBannerLine(const Model& m) {
+  if (!m.upd || m.upd->notice.empty() || m.upd->dismissed) return {};
+  return updateBannerFor(m.w);
+}
+
+term::Cmd tooOldKey(Model&, const term::Key& k) {
+  return isTooOldQuitKey(term::KeyPressMsg{k}) ? term::Quit() : nullptr;
+}
+
+term::Cmd runSelfUpdate(Model& m) {
+  updateState& u = state(m);
+  if (u.running) {
+    notice(m, "The update is already running.");
+    return nullptr;
   }
+  if (!isOfficialSite(u.site)) {
+    setStatus(m, statusError,
+              "This board names its own download site (" + cleanVersion(u.site) +
+                  "). Run nuvrel update in a terminal to confirm it.");
+    return nullptr;
+  }
+  if (!m.d.SelfUpdate) return nullptr;
+  u.running = true;
+  notice(m, "Updating…");
+  return [run = m.d.SelfUpdate, c = ctx(m.d), site = u.site]() -> term::Msg {
+    auto got = run(c, site);
+    return got ? updateDoneMsg{*got, {}} : updateDoneMsg{"", got.error()};
+  };
 }
 
-bool tooOldFromErr(Model& m, const Error& err) {
-  if (!client::IsClientTooOld(err)) return false;
-  if (!m.upd) m.upd.emplace();
-  m.upd->tooOld = true;
-  m.upd->running = m.d.ClientVersion;
-  if (const auto* api = client::AsAPIError(err)) m.upd->needed = api->Minimum;
-  return true;
+std::pair<term::Cmd, bool> onUpdateMsg(Model& m, const term::Msg& msg) {
+  const auto* done = msg.as<updateDoneMsg>();
+  if (done == nullptr) return {nullptr, false};
+  updateOutcome o = applyUpdateDone(state(m), *done, version::String());
+  setStatus(m, o.error ? statusError : statusNotice, std::move(o.text));
+  return {nullptr, true};
 }
-
-std::pair<term::Cmd, bool> onUpdateMsg(Model&, const term::Msg&) { return {{}, false}; }
 
 }  // namespace nuvrel::tui

@@ -1,6 +1,7 @@
 // Set-up, the welcome card, the board's terms, privacy and temporary devices as the core calls them.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,19 +12,31 @@
 namespace nuvrel::client {
 struct BoardTerms;
 }
+namespace nuvrel::netdial {
+class Transport;
+}
 
 namespace nuvrel::tui {
 
+// A set-up that goes on where it stopped.
+struct OnboardResume {
+  std::string Server;
+  std::string Handle;
+  bool KeyPlaced = false;  // the device key is already in the configuration folder
+};
+
 // What the set-up form needs; its presence puts the interface in set-up mode.
 struct OnboardDeps {
-  std::string Dir{};
-  std::string Link{};
-  std::string DefaultServer{};
-  std::string Handle{};
-  std::string Note{};
+  std::string Dir;
+  std::shared_ptr<netdial::Transport> HTTPClient;  // none: the shared transport
+  std::optional<OnboardResume> Resume;             // a resumed set-up that can continue by itself
+  std::string KeyNote;
+  std::string Link;
+  std::string DefaultServer;
   bool Temporary = false;
-  bool StartOnLink = false;
-  bool Resume = false;  // a resumed set-up that can continue by itself
+  bool StartLink = false;  // open on the link-a-device path
+  std::string Handle;      // the handle this device had
+  std::string Note;        // a sentence set-up shows
 };
 
 // The set-up form overlay.

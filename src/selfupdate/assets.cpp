@@ -1,0 +1,115 @@
+#include <curl/curl.h>
+#include <fmt/format.h>
+
+#include <array>
+#include <cctype>
+#include <memory>
+
+#include "base/strutil.hpp"
+#include "selfupdate/selfupdate.hpp"
+
+namespace nuvrel::selfupdate {
+
+const Error ErrNotWritable = errors::New("not writable");
+const Error ErrChecksumMismatch = errors::New("checksum mismatch");
+
+NotWritableError::NotWritableError(std::string path, std::string why)
+    : Node(ErrNotWritable.shared()), Path(std::move(path)), Why(std::move(why)) {}
+
+namespace {
+
+struct published {
+  std::string_view system, processor;
+};
+// In the order the "no published build" message lists them.
+constexpr std::array<published, 6> publishedBuilds{{
+    {"darwin", "arm64"},
+    {"darwin", "amd64"},
+    {"linux", "amd64"},
+    {"linux", "arm64"},
+    {"windows", "amd64"},
+    {"windows", "arm64"},
+}};
+
+std::string lower(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return out;
+}
+
+}  // namespace
+
+Result<std::string> AssetName(std::string_view system, std::string_view processor) {
+  std::string known;
+  for (const auto& b : publishedBuilds) {
+    if (b.system == system && b.processor == processor) {
+      return fmt::format("nuvrel-{}-{}{}", system, processor, system == "windows" ? ".exe" : "");
+    }
+    known += fmt::format("{}{}/{}", known.empty() ? "" : ", ", b.system, b.processor);
+  }
+  return errors::Fail(fmt::format("no published build for {}/{} (there are: {})", system, processor, known));
+}
+
+Result<std::string> ValidateBase(std::string_view site) {
+  auto invalid = [&] { return errors::Fail(fmt::format("the download site {:?} is not a valid URL", site)); };
+  std::unique_ptr<CURLU, decltype(&curl_url_cleanup)> u(curl_url(), curl_url_cleanup);
+  std::string text(site);
+  if (curl_url_set(u.get(), CURLUPART_URL, text.c_str(), CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK) return invalid();
+  auto part = [&](CURLUPart p) -> std::optional<std::string> {
+    char* out = nullptr;
+    if (curl_url_get(u.get(), p, &out, 0) != CURLUE_OK || out == nullptr) return std::nullopt;
+    std::string s = out;
+    curl_free(out);
+    return s;
+  };
+  // An address without "//" after its scheme names no host of its own.
+  auto colon = site.find(':');
+  if (colon == std::string_view::npos || site.substr(colon + 1, 2) != "//") return invalid();
+  auto host = part(CURLUPART_HOST);
+  if (!host || host->empty()) return invalid();
+  if (lower(part(CURLUPART_SCHEME).value_or("")) != "https") {
+    return errors::Fail(fmt::format("the download site {:?} must use https", site));
+  }
+  if (part(CURLUPART_USER) || part(CURLUPART_PASSWORD) || part(CURLUPART_QUERY) || part(CURLUPART_FRAGMENT) ||
+      site.find('?') != std::string_view::npos || site.find('#') != std::string_view::npos) {
+    return errors::Fail(fmt::format("the download site {:?} must not have credentials, a query or a fragment", site));
+  }
+  std::string canonical = part(CURLUPART_URL).value_or(text);
+  while (canonical.ends_with('/')) canonical.pop_back();
+  return canonical;
+}
+
+Result<std::string> ParseSums(std::string_view list, std::string_view asset) {
+  while (!list.empty()) {
+    auto nl = list.find('\n');
+    std::string_view line = list.substr(0, nl);
+    list = nl == std::string_view::npos ? std::string_view{} : list.substr(nl + 1);
+    std::vector<std::string_view> fields;
+    for (size_t i = 0; i < line.size();) {
+      while (i < line.size() && strutil::IsSpace(line[i])) ++i;
+      size_t start = i;
+      while (i < line.size() && !strutil::IsSpace(line[i])) ++i;
+      if (i > start) fields.push_back(line.substr(start, i - start));
+    }
+    if (fields.size() != 2) continue;
+    std::string_view name = fields[1];
+    if (name.starts_with('*')) name.remove_prefix(1);
+    if (name != asset) continue;
+    std::string sum = lower(fields[0]);
+    bool hex = sum.size() == 64 && sum.find_first_not_of("0123456789abcdef") == std::string::npos;
+    if (!hex) return errors::Fail(fmt::format("{}: the sum for {} is not a SHA-256", sumsName, asset));
+    return sum;
+  }
+  return errors::Fail(fmt::format("{} has no line for {}", sumsName, asset));
+}
+
+std::string PrevPath(const std::string& path, std::string_view system) {
+  if (system == "windows" && path.size() >= 4 && lower(std::string_view(path).substr(path.size() - 4)) == ".exe") {
+    return path.substr(0, path.size() - 4) + ".prev.exe";
+  }
+  return path + ".prev";
+}
+
+std::string OldPath(const std::string& path) { return path + ".old"; }
+
+}  // namespace nuvrel::selfupdate

@@ -1,0 +1,247 @@
+#include "tui/update.hpp"
+
+#include <fmt/chrono.h>
+#include <fmt/format.h>
+
+#include "base/build_settings.hpp"
+#include "base/strutil.hpp"
+#include "cache/store.hpp"
+#include "client/errors.hpp"
+#include "client/records_board.hpp"
+#include "sanitize/sanitize.hpp"
+#include "term/key.hpp"
+#include "term/messages.hpp"
+#include "term/width.hpp"
+#include "version/version.hpp"
+
+namespace nuvrel::tui {
+
+namespace {
+
+constexpr int versionCells = 40;
+
+// Banners, longest first.
+constexpr std::string_view banners[] = {
+    "A newer NUVREL is available — run `nuvrel update`",
+    "Newer NUVREL available: run `nuvrel update`",
+    "Update: run `nuvrel update`",
+    "Update available",
+};
+
+std::string oneLine(std::string_view text) {
+  std::string out;
+  for (size_t i = 0; i < text.size();) {
+    while (i < text.size() && strutil::IsSpace(text[i])) ++i;
+    size_t start = i;
+    while (i < text.size() && !strutil::IsSpace(text[i])) ++i;
+    if (i > start) out += (out.empty() ? "" : " ") + std::string(text.substr(start, i - start));
+  }
+  return out;
+}
+
+// At most w cells, with "…" when cut.
+std::string trimCells(std::string_view text, int w) {
+  if (w < 1) return {};
+  if (term::Width(text) <= w) return std::string(text);
+  std::string out;
+  int used = 0;
+  term::ForEachCluster(text, [&](std::string_view cluster, int cw) {
+    if (used + cw > w - 1) return false;
+    out += cluster;
+    used += cw;
+    return true;
+  });
+  return out + "…";
+}
+
+// Greedy word wrap to w cells; a word wider than a line is broken between characters.
+std::vector<std::string> wrapWords(std::string_view text, int w) {
+  std::vector<std::string> lines;
+  std::string line;
+  int lineW = 0;
+  auto flush = [&] {
+    lines.push_back(std::move(line));
+    line.clear();
+    lineW = 0;
+  };
+  for (size_t i = 0; i < text.size();) {
+    while (i < text.size() && text[i] == ' ') ++i;
+    size_t start = i;
+    while (i < text.size() && text[i] != ' ') ++i;
+    if (i == start) break;
+    std::string_view word = text.substr(start, i - start);
+    int ww = term::Width(word);
+    if (lineW > 0 && lineW + 1 + ww <= w) {
+      line += ' ';
+      line += word;
+      lineW += 1 + ww;
+      continue;
+    }
+    if (lineW > 0) flush();
+    term::ForEachCluster(word, [&](std::string_view cluster, int cw) {
+      if (lineW + cw > w && lineW > 0) flush();
+      line += cluster;
+      lineW += cw;
+      return true;
+    });
+  }
+  if (lineW > 0 || lines.empty()) flush();
+  return lines;
+}
+
+// The text wrapped to exactly w cells a line, in the style.
+std::vector<std::string> wrapStyled(std::string_view text, int w, const term::Style& style) {
+  std::vector<std::string> out;
+  if (w <= 0 || text.empty()) return out;
+  for (size_t start = 0; start <= text.size();) {
+    size_t nl = text.find('\n', start);
+    std::string_view para = text.substr(start, nl == std::string_view::npos ? std::string_view::npos : nl - start);
+    for (std::string& l : wrapWords(para, w)) {
+      l += std::string(static_cast<size_t>(std::max(0, w - term::Width(l))), ' ');
+      out.push_back(style.Render(l));
+    }
+    if (nl == std::string_view::npos) break;
+    start = nl + 1;
+  }
+  return out;
+}
+
+std::string utcDay(std::chrono::system_clock::time_point now) {
+  return fmt::format("{:%Y-%m-%d}", std::chrono::floor<std::chrono::days>(now));
+}
+
+}  // namespace
+
+std::string cleanVersion(std::string_view text) {
+  std::string clean = sanitize::Render(text, sanitize::Field::title, sanitize::DefaultLimits());
+  return std::string(strutil::TrimSpace(trimCells(oneLine(clean), versionCells)));
+}
+
+std::string updateBannerFor(int w) {
+  for (std::string_view b : banners) {
+    if (term::Width(b) <= w) return std::string(b);
+  }
+  return std::string(banners[std::size(banners) - 1]);
+}
+
+bool isOfficialSite(std::string_view site) {
+  while (site.ends_with('/')) site.remove_suffix(1);
+  return site.empty() || site == settings::DownloadSite;
+}
+
+void checkClientVersion(updateState& upd, std::string_view clientVersion, bool fresh, const client::BoardInfo& board,
+                        std::chrono::system_clock::time_point now, cache::Cache* store) {
+  auto setTooOld = [&](std::string needed) { upd.tooOld = tooOldInfo{std::string(clientVersion), std::move(needed)}; };
+  if (board.NewerTaxonomy()) return setTooOld(cleanVersion(""));
+  if (clientVersion.empty()) return;
+  if (board.ClientTooOld(clientVersion)) return setTooOld(cleanVersion(board.Client ? board.Client->Minimum : ""));
+  if (!fresh) return;
+  upd.site = board.DownloadSite();
+  std::string newer = board.NewerClient(clientVersion);
+  if (newer.empty() || !upd.notice.empty() || upd.dismissed) return;
+  std::string v = cleanVersion(newer);
+  std::string day = utcDay(now);
+  if (store != nullptr) {
+    if (store->UpdateNoticeShown(v, day)) return;
+    (void)store->SetUpdateNoticeShown(v, day);
+  }
+  upd.notice = std::move(v);
+}
+
+bool tooOldFromErr(updateState& upd, std::string_view clientVersion, const Error& err) {
+  if (!client::IsClientTooOld(err)) return false;
+  const client::APIError* api = client::AsAPIError(err);
+  upd.tooOld = tooOldInfo{std::string(clientVersion), cleanVersion(api ? api->Minimum : "")};
+  return true;
+}
+
+std::string tooOldText(const updateState& upd) {
+  if (!upd.tooOld) return {};
+  return version::TooOldText(upd.tooOld->current, upd.tooOld->needed, "", version::SystemName());
+}
+
+updateOutcome applyUpdateDone(updateState& upd, const updateDoneMsg& msg, std::string_view runningVersion) {
+  upd.running = false;
+  if (msg.err) {
+    std::string why = oneLine(sanitize::Render(msg.err.text(), sanitize::Field::title, sanitize::DefaultLimits()));
+    return {"Could not update: " + why, true};
+  }
+  upd.dismissed = true;
+  std::string v = cleanVersion(msg.ver);
+  // The download was the build already running: nothing new is installed.
+  if (!v.empty() && v == cleanVersion(runningVersion)) {
+    return {fmt::format("NUVREL {} is already the newest build; nothing was changed.", v), false};
+  }
+  return {fmt::format("Updated{}. Quit and start nuvrel again to use it.", v.empty() ? "" : " to " + v), false};
+}
+
+std::vector<std::string> tooOldLines(std::string_view current, std::string_view needed, int w, int h,
+                                     const tooOldStyles& theme) {
+  if (w < 1 || h < 1) return {};
+  const int inner = std::max(w - 4, 1);
+  std::vector<std::string> lines;
+  auto block = [&](std::string_view text, const term::Style& style) {
+    for (std::string& l : wrapStyled(text, inner, style)) lines.push_back(l.empty() ? l : "  " + l);
+  };
+  block("NUVREL NEEDS AN UPDATE", theme.accent);
+  block(version::TooOldHead(current, needed), theme.warning);
+  block("Run: nuvrel update", theme.accent);
+  std::string cmd = version::InstallCommand("", version::SystemName());
+  std::string alt = "(or: " + cmd + ")";
+  if (term::Width(alt) > inner) {
+    block("Or:", theme.dim);
+    block(cmd, theme.dim);
+  } else {
+    block(alt, theme.dim);
+  }
+  lines.emplace_back();
+  block("q quit", theme.dim);
+
+  if (static_cast<int>(lines.size()) > h) lines.resize(static_cast<size_t>(h));
+  const int n = static_cast<int>(lines.size());
+  std::vector<std::string> out(static_cast<size_t>((h - n) / 2));
+  for (auto& l : lines) out.push_back(std::move(l));
+  out.resize(static_cast<size_t>(h));
+  for (auto& l : out) l = term::Truncate(l, w);
+  return out;
+}
+
+bool isTooOldQuitKey(const term::Msg& msg) {
+  const auto* k = msg.as<term::KeyPressMsg>();
+  if (k == nullptr) return false;
+  std::string s = k->String();
+  return s == "q" || s == "esc" || s == "enter" || s == "ctrl+c";
+}
+
+TooOldModel::TooOldModel(TooOldDeps d) : d_(std::move(d)), info_{d_.Current, cleanVersion(d_.Needed)} {}
+
+term::Cmd TooOldModel::Update(const term::Msg& msg) {
+  if (isTooOldQuitKey(msg)) return term::Quit();
+  if (const auto* ws = msg.as<term::WindowSizeMsg>()) {
+    w_ = ws->width;
+    h_ = ws->height;
+  }
+  return nullptr;
+}
+
+std::string TooOldModel::Frame() const {
+  std::string out;
+  for (const auto& l : tooOldLines(info_.current, info_.needed, w_, h_, d_.Theme)) {
+    if (!out.empty()) out += '\n';
+    out += l;
+  }
+  return out;
+}
+
+term::View TooOldModel::View() {
+  term::View v;
+  v.content = Frame();
+  v.bracketedPaste = false;
+  return v;
+}
+
+std::string TooOldModel::Line() const {
+  return version::TooOldText(info_.current, info_.needed, "", version::SystemName());
+}
+
+}  // namespace nuvrel::tui

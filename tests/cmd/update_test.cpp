@@ -1,0 +1,178 @@
+#include "cmd/nuvrel/update.hpp"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+#include "base/build_settings.hpp"
+#include "board/board.hpp"
+#include "board/dlsite.hpp"
+#include "selfupdate/selfupdate.hpp"
+#include "testutil/capture.hpp"
+#include "testutil/tempdir.hpp"
+
+namespace nuvrel::cmd {
+namespace {
+
+namespace fs = std::filesystem;
+using testutil::ReadFile;
+using testutil::WriteFile;
+
+using testutil::Capture;
+
+struct Outcome {
+  int code;
+  std::string out, err;
+};
+
+std::string script(std::string_view body) { return fmt::format("#!/bin/sh\n{}\n", body); }
+
+// A board on loopback https whose document names a download site, the site itself, and a program
+// file of our own in place of this test's.
+class UpdateCommand : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    board = testboard::Board::Start({.tls = true}).value();
+    site = testboard::DownloadSite::Start().value();
+    WriteFile(dir / "ca.pem", board->CaPem() + site->CaPem());
+    setenv("SSL_CERT_FILE", (dir / "ca.pem").c_str(), 1);
+    WriteFile(exe, script("echo nuvrel dev"), fs::perms::owner_all);
+    site->PutFile("nuvrel-linux-amd64", newBuild);
+    ASSERT_TRUE(site->PublishSums());
+    ASSERT_TRUE(board->PatchBoard(fmt::format(R"({{"client":{{"download_base":"{}/"}}}})", site->URL())));
+    programFile = [this]() -> Result<std::string> { return exe.string(); };
+  }
+  void TearDown() override {
+    unsetenv("SSL_CERT_FILE");
+    programFile = selfupdate::Executable;
+    stdinIsTerminal = [] { return ::isatty(STDIN_FILENO) == 1; };
+    updateInput = STDIN_FILENO;
+  }
+
+  Outcome run(std::vector<std::string> args) {
+    args.insert(args.end(), {"-server", board->URL(), "-config-dir", (dir / "cfg").string()});
+    Capture out, err;
+    int code = runUpdate(args, out.f, err.f);
+    return {code, out.text(), err.text()};
+  }
+
+  // The member's answer to the question, on a pipe that says it is a terminal.
+  void answer(std::string_view line) {
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    ASSERT_EQ(::write(fds[1], line.data(), line.size()), static_cast<ssize_t>(line.size()));
+    ::close(fds[1]);
+    pipeIn = fds[0];
+    updateInput = fds[0];
+    stdinIsTerminal = [] { return true; };
+  }
+  ~UpdateCommand() override {
+    if (pipeIn >= 0) ::close(pipeIn);
+  }
+
+  testutil::TempDir dir{"updcmd"};
+  testutil::TempDir bin{"updcmd-bin"};
+  fs::path exe = bin / "nuvrel";
+  std::string newBuild = script("echo nuvrel 1a2b3c4+20270101");
+  std::unique_ptr<testboard::Board> board;
+  std::unique_ptr<testboard::DownloadSite> site;
+  int pipeIn = -1;
+};
+
+TEST_F(UpdateCommand, UsageErrors) {
+  Capture out, err;
+  EXPECT_EQ(runUpdate({"now"}, out.f, err.f), 2);
+  EXPECT_EQ(err.text(),
+            "nuvrel: usage: nuvrel update [-check] [-force] [-base URL] [-yes] [-config-dir DIR] [-server URL]\n");
+  Capture out2, err2;
+  EXPECT_EQ(runUpdate({"-h"}, out2.f, err2.f), 2);
+  EXPECT_NE(err2.text().find("Usage of nuvrel update:"), std::string::npos);
+}
+
+TEST_F(UpdateCommand, DevelopmentBuildIsReplacedOnlyWhenAsked) {
+  auto plain = run({});
+  EXPECT_EQ(plain.code, 0);
+  EXPECT_EQ(plain.out,
+            "This is a development build (dev); it is not replaced unless you ask. Run: nuvrel update -force\n");
+  auto check = run({"-check", "-base", site->URL()});
+  EXPECT_EQ(check.code, 0) << check.err;
+  EXPECT_EQ(check.out, "The published build differs from this one (dev). Run: nuvrel update -force\n");
+  EXPECT_EQ(site->Count("/dl/nuvrel-linux-amd64"), 0);
+}
+
+TEST_F(UpdateCommand, BoardNamedSiteAsksOnATerminalAndAdvisesOnAPipe) {
+  stdinIsTerminal = [] { return false; };
+  auto pipe = run({"-force"});
+  EXPECT_EQ(pipe.code, 1);
+  const std::string question = fmt::format("The board at {} names {} as its download site, not {}.", board->URL(),
+                                           site->URL(), settings::DownloadSite);
+  EXPECT_EQ(pipe.err, fmt::format("nuvrel: {} Run nuvrel update -base {} to use it, or nuvrel update -base {} for the "
+                                  "built-in one.\n",
+                                  question, site->URL(), settings::DownloadSite));
+
+  answer("\n");
+  auto declined = run({"-force"});
+  EXPECT_EQ(declined.code, 1);
+  EXPECT_EQ(declined.out, question + " Download nuvrel from there? [y/N] Nothing was changed.\n");
+  EXPECT_EQ(ReadFile(exe), script("echo nuvrel dev"));
+
+  ::close(std::exchange(pipeIn, -1));
+  answer("  YeS \n");
+  auto agreed = run({"-force"});
+  EXPECT_EQ(agreed.code, 0) << agreed.err;
+  EXPECT_NE(agreed.out.find("Downloading nuvrel-linux-amd64 from " + site->URL() + " ...\n"), std::string::npos);
+  EXPECT_NE(agreed.out.find("Updated nuvrel: dev -> 1a2b3c4+20270101\nThe previous version is kept as " + exe.string() +
+                            ".prev.\n"),
+            std::string::npos)
+      << agreed.out;
+  EXPECT_EQ(ReadFile(exe), newBuild);
+  EXPECT_EQ(ReadFile(exe.string() + ".prev"), script("echo nuvrel dev"));
+
+  auto again = run({"-force", "-yes"});
+  EXPECT_EQ(again.code, 0);
+  EXPECT_NE(again.out.find("nuvrel dev is already the published build.\n"), std::string::npos) << again.out;
+}
+
+TEST_F(UpdateCommand, SameVersionDownloadedIsNoUpdate) {
+  site->PutFile("nuvrel-linux-amd64", script("echo nuvrel dev; true"));
+  ASSERT_TRUE(site->PublishSums());
+  auto got = run({"-force", "-base", site->URL()});
+  EXPECT_EQ(got.code, 0) << got.err;
+  EXPECT_EQ(got.out.find("Updated nuvrel"), std::string::npos) << got.out;
+  EXPECT_NE(got.out.find("nuvrel dev is already up to date"), std::string::npos) << got.out;
+
+  auto self = selfUpdate(Context::Background(), site->URL());
+  ASSERT_TRUE(self) << self.error().text();
+  EXPECT_EQ(*self, "dev");
+}
+
+TEST_F(UpdateCommand, PackageManagerFolderGivesTheInstallHint) {
+  programFile = []() -> Result<std::string> { return std::string("/nix/store/abc-nuvrel/bin/nuvrel"); };
+  auto got = run({"-force", "-yes"});
+  EXPECT_EQ(got.code, 1);
+  EXPECT_EQ(got.err, fmt::format("nuvrel: cannot update /nix/store/abc-nuvrel/bin/nuvrel: it looks like a package "
+                                 "manager installed it (nix/store); update it with that package manager.\nInstall the "
+                                 "newest version with:\n  curl -fsSL {}/install | sh\n",
+                                 settings::DownloadSite));
+  EXPECT_EQ(site->Count("/dl/SHA256SUMS"), 0);
+
+  auto self = selfUpdate(Context::Background(), site->URL());
+  ASSERT_FALSE(self);
+  EXPECT_TRUE(self.error().text().ends_with(
+      fmt::format(". Install the newest version with: curl -fsSL {}/install | sh", settings::DownloadSite)));
+}
+
+TEST_F(UpdateCommand, BoardOutOfReachIsAWarning) {
+  Capture out, err;
+  int code = runUpdate({"-server", "https://127.0.0.1:1", "-config-dir", (dir / "cfg").string(), "-check", "-base",
+                        site->URL()},
+                       out.f, err.f);
+  EXPECT_EQ(code, 0);
+  EXPECT_TRUE(err.text().starts_with("nuvrel: could not ask the board at https://127.0.0.1:1 which build is newest ("))
+      << err.text();
+  EXPECT_TRUE(err.text().ends_with("); comparing checksums instead.\n"));
+}
+
+}  // namespace
+}  // namespace nuvrel::cmd

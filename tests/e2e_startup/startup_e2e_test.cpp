@@ -1,0 +1,113 @@
+// The program's start-up end to end: the real binary in a pseudo-terminal against the test board.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "board/board.hpp"
+#include "e2e/terminal.hpp"
+#include "keystore/key.hpp"
+#include "testutil/tempdir.hpp"
+
+namespace nuvrel::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+bool restored(const VTScreen& s) { return !s.AltScreen() && s.CursorVisible() && s.MouseMode() == 0; }
+
+// A configuration folder with a device key of mira's and a handle, on a board over https.
+class StartUpE2E : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    board = testboard::Board::Start({.tls = true}).value();
+    fs::create_directories(home / "cfg");
+    fs::permissions(home / "cfg", fs::perms::owner_all);
+    auto key = keystore::Generate(keystore::Path(home / "cfg")).value();
+    ASSERT_TRUE(board->AddDevice("mira", key->PublicBase64()));
+    testutil::WriteFile(home / "cfg" / "config.toml",
+                        fmt::format("server = \"{}\"\nhandle = \"mira\"\n\n[cache]\ndir = \"{}\"\n", board->URL(),
+                                    (home / "cache").string()));
+  }
+
+  std::unique_ptr<Terminal> start(bool trusted = true) {
+    TerminalOptions o;
+    o.args = {"-config-dir", (home / "cfg").string()};
+    if (trusted) o.env["SSL_CERT_FILE"] = board->CaFile();
+    o.env["XDG_CACHE_HOME"] = (home / "xdg-cache").string();
+    // OpenSSL state of connections still pooled when the process ends is no leak of ours.
+    o.env["ASAN_OPTIONS"] = "detect_leaks=0";
+    std::string err;
+    auto t = Terminal::Spawn(NUVREL_PATH, o, &err);
+    EXPECT_NE(t, nullptr) << err;
+    return t;
+  }
+
+  testutil::TempDir home{"e2e-startup"};
+  std::unique_ptr<testboard::Board> board;
+};
+
+TEST_F(StartUpE2E, SignsInShowsTheInterfaceAndGivesTheTokenUpOnCtrlC) {
+  auto t = start();
+  ASSERT_TRUE(t->WaitForText("Loopback Board", std::chrono::seconds(15))) << t->Text();
+  EXPECT_EQ(board->Count("POST", "/v1/auth/verify"), 1u);
+  t->Send("\x03");
+  t->WaitExit(std::chrono::seconds(10));
+  ASSERT_TRUE(board->WaitForCount("POST", "/v1/auth/logout", 1)) << t->Text();
+  EXPECT_EQ(t->WaitExit(std::chrono::seconds(10)), 0) << t->Text();
+  ASSERT_TRUE(t->WaitForEnd());
+  EXPECT_TRUE(t->With(restored));
+}
+
+TEST_F(StartUpE2E, RefusalsEndWithTheirLine) {
+  struct Case {
+    std::function<void()> arrange;
+    bool trusted;
+    std::string line;
+  };
+  for (const Case& c : std::vector<Case>{
+           {[&] { board->AddFault(testboard::Fault::Refuse(500, "boom", "it broke").On("POST", "/v1/auth/*")); }, true,
+            "nuvrel: the server refused the login: it broke"},
+           {[] {}, false, "nuvrel: The server's certificate could not be verified. Not connecting."},
+           {[&] {
+              fs::create_directories(home / "cache");
+              ::chmod((home / "cache").c_str(), 0777);
+            },
+            true, "the cache folder must belong to you and not be open to other users"},
+       }) {
+    c.arrange();
+    auto t = start(c.trusted);
+    ASSERT_TRUE(t->WaitForText(c.line, std::chrono::seconds(15))) << c.line;
+    EXPECT_EQ(t->WaitExit(std::chrono::seconds(10)), 1) << c.line;
+    board->ClearFaults();
+  }
+}
+
+TEST_F(StartUpE2E, TooOldShowsItsScreenThenTheLine) {
+  board->AddFault(testboard::Fault::Refuse(426, "client_too_old", "update").On("POST", "/v1/auth/*"));
+  auto t = start();
+  ASSERT_TRUE(t->WaitForText("NUVREL NEEDS AN UPDATE", std::chrono::seconds(15)));
+  t->Send("q");
+  ASSERT_TRUE(t->WaitForText("nuvrel: This version of NUVREL (dev) is too old for this board"));
+  EXPECT_EQ(t->WaitExit(std::chrono::seconds(10)), 1) << t->Text();
+}
+
+TEST_F(StartUpE2E, BannedAccountSeesTheBannedScreen) {
+  ASSERT_TRUE(board->BanAccount("mira", {.ruleId = 1, .ruleKey = "spam", .ruleTitle = "No spam"}));
+  auto t = start();
+  ASSERT_TRUE(t->WaitForText("This account has been banned.", std::chrono::seconds(15)));
+  t->Send("q");
+  ASSERT_TRUE(t->WaitForText("nuvrel: This account has been banned. You cannot sign in."));
+  EXPECT_EQ(t->WaitExit(std::chrono::seconds(10)), 1) << t->Text();
+}
+
+TEST_F(StartUpE2E, UnknownDeviceOffersTheChoice) {
+  keystore::Remove(keystore::Path(home / "cfg"));
+  ASSERT_TRUE(keystore::Generate(keystore::Path(home / "cfg")));
+  auto t = start();
+  ASSERT_TRUE(t->WaitForText("THIS DEVICE IS NOT KNOWN HERE", std::chrono::seconds(15)));
+  t->Send("q");
+  ASSERT_TRUE(t->WaitForText("This board does not recognise this device. Nothing was changed"));
+  EXPECT_EQ(t->WaitExit(std::chrono::seconds(10)), 1) << t->Text();
+}
+
+}  // namespace
+}  // namespace nuvrel::e2e

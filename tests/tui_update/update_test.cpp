@@ -1,0 +1,174 @@
+#include "tui/update.hpp"
+
+#include <gtest/gtest.h>
+
+#include "base/build_settings.hpp"
+#include "cache/store.hpp"
+#include "client/errors.hpp"
+#include "client/records_board.hpp"
+#include "term/key.hpp"
+#include "term/messages.hpp"
+#include "term/width.hpp"
+#include "testutil/tempdir.hpp"
+
+namespace nuvrel::tui {
+namespace {
+
+using namespace std::chrono;
+
+client::BoardInfo board(std::string latest, std::string minimum = "", std::string site = "", int64_t taxonomy = 2) {
+  client::BoardInfo b;
+  b.Taxonomy = taxonomy;
+  b.Client = client::BoardClient{.Latest = std::move(latest), .Minimum = std::move(minimum), .DownloadBase = std::move(site)};
+  return b;
+}
+
+const std::string running = "abc1234+20261201";
+const system_clock::time_point day1 = sys_days{year{2026} / 12 / 14} + hours(23);
+const system_clock::time_point day2 = day1 + hours(2);  // after midnight UTC
+
+TEST(VersionCheck, TooOldByMinimumOrLayout) {
+  updateState upd;
+  checkClientVersion(upd, "", true, board("", "x+20270101"), day1, nullptr);
+  EXPECT_FALSE(upd.tooOld) << "a development build is never too old by version";
+  checkClientVersion(upd, "", false, board("", "", "", 3), day1, nullptr);
+  ASSERT_TRUE(upd.tooOld) << "a newer layout is too old even for a development build";
+  EXPECT_EQ(upd.tooOld->needed, "");
+  EXPECT_EQ(tooOldText(upd),
+            "This version of NUVREL (dev) is too old for this board (needs a newer version). Run: nuvrel update  (or: "
+            "curl -fsSL " + std::string(settings::DownloadSite) + "/install | sh)");
+
+  updateState cached;
+  checkClientVersion(cached, running, false, board("x+20270101", "x+20270101", "https://elsewhere"), day1, nullptr);
+  ASSERT_TRUE(cached.tooOld);
+  EXPECT_EQ(cached.tooOld->needed, "x+20270101");
+  EXPECT_EQ(cached.notice, "");
+  EXPECT_EQ(cached.site, "");
+}
+
+TEST(VersionCheck, NoticeOnceADayPerVersionAndCacheFolder) {
+  testutil::TempDir dir("updnotice");
+  auto store = cache::Cache::Open(dir.path.string(), "https://b.example", "mira", 10).value();
+  auto check = [&](std::string latest, system_clock::time_point at) {
+    updateState upd;
+    checkClientVersion(upd, running, true, board(std::move(latest), "", "https://get.example/"), at, store.get());
+    EXPECT_EQ(upd.site, "https://get.example/");
+    return upd.notice;
+  };
+  EXPECT_EQ(check("abc1234+20261201", day1), "") << "the board's newest is this build";
+  EXPECT_EQ(check("new+20261210", day1), "new+20261210");
+  EXPECT_EQ(check("new+20261210", day1), "");
+  EXPECT_EQ(check("newer+20261211", day1), "newer+20261211");
+  EXPECT_EQ(check("newer+20261211", day2), "newer+20261211");
+
+  updateState upd;
+  checkClientVersion(upd, running, true, board("new+20261210"), day1, nullptr);
+  checkClientVersion(upd, running, true, board("newest+20261231"), day1, nullptr);
+  EXPECT_EQ(upd.notice, "new+20261210") << "a notice once set stays";
+  checkClientVersion(upd, running, false, board("newest+20261231", "", "https://x"), day1, nullptr);
+  EXPECT_EQ(upd.site, "") << "only a fresh board document sets the site";
+}
+
+TEST(VersionCheck, TooOldFromARefusal) {
+  updateState upd;
+  EXPECT_FALSE(tooOldFromErr(upd, running, errors::New("other")));
+  client::APIError api;
+  api.Status = 426;
+  api.Code = "client_too_old";
+  api.Minimum = "m+20270101";
+  EXPECT_TRUE(tooOldFromErr(upd, running, errors::Make<client::APIError>(api)));
+  ASSERT_TRUE(upd.tooOld);
+  EXPECT_EQ(upd.tooOld->current, running);
+  EXPECT_EQ(upd.tooOld->needed, "m+20270101");
+}
+
+TEST(VersionCheck, BannerWidths) {
+  for (auto [w, want] : std::vector<std::pair<int, std::string>>{
+           {80, "A newer NUVREL is available — run `nuvrel update`"},
+           {49, "A newer NUVREL is available — run `nuvrel update`"},
+           {48, "Newer NUVREL available: run `nuvrel update`"},
+           {43, "Newer NUVREL available: run `nuvrel update`"},
+           {42, "Update: run `nuvrel update`"},
+           {27, "Update: run `nuvrel update`"},
+           {26, "Update available"},
+           {3, "Update available"},
+       }) {
+    EXPECT_EQ(updateBannerFor(w), want) << w;
+  }
+  EXPECT_TRUE(isOfficialSite(std::string(settings::DownloadSite) + "///"));
+  EXPECT_FALSE(isOfficialSite("https://mirror.example"));
+}
+
+TEST(VersionCheck, SelfUpdateOutcomes) {
+  updateState upd;
+  upd.running = true;
+  auto failed = applyUpdateDone(upd, {.ver = "", .err = errors::New("a\nb")}, "dev");
+  EXPECT_EQ(failed.text, "Could not update: a b");
+  EXPECT_TRUE(failed.error);
+  EXPECT_FALSE(upd.running);
+  EXPECT_FALSE(upd.dismissed);
+  EXPECT_EQ(applyUpdateDone(upd, {.ver = "", .err = {}}, "dev").text, "Updated. Quit and start nuvrel again to use it.");
+  EXPECT_TRUE(upd.dismissed);
+  EXPECT_EQ(applyUpdateDone(upd, {.ver = "n+20270101", .err = {}}, "dev").text,
+            "Updated to n+20270101. Quit and start nuvrel again to use it.");
+  // The same build as the running one was installed: nothing new.
+  EXPECT_EQ(applyUpdateDone(upd, {.ver = "dev", .err = {}}, "dev").text, "NUVREL dev is already the newest build; nothing was changed.");
+}
+
+std::string plain(std::string s) {
+  std::string out;
+  for (size_t i = 0; i < s.size();) {
+    if (size_t e = term::EscapeLength(std::string_view(s).substr(i)); e > 0) {
+      i += e;
+    } else {
+      out += s[i++];
+    }
+  }
+  while (!out.empty() && out.back() == ' ') out.pop_back();
+  return out;
+}
+
+TEST(TooOldScreen, Layout) {
+  tooOldStyles theme;
+  theme.accent.Bold();
+  auto lines = tooOldLines("dev", "x+20270101", 30, 20, theme);
+  ASSERT_EQ(lines.size(), 20u);
+  std::vector<std::string> text;
+  for (auto& l : lines) {
+    EXPECT_LE(term::Width(l), 30);
+    if (std::string p = plain(l); !p.empty()) text.push_back(p);
+  }
+  ASSERT_GE(text.size(), 6u);
+  EXPECT_EQ(text.front(), "  NUVREL NEEDS AN UPDATE");
+  EXPECT_NE(std::find(text.begin(), text.end(), "  Or:"), text.end()) << "26 cells are too few for the alternative";
+  EXPECT_EQ(text.back(), "  q quit");
+  EXPECT_EQ(plain(lines[0]), "") << "centred: blank lines in front";
+
+  auto cut = tooOldLines("dev", "", 80, 2, theme);
+  ASSERT_EQ(cut.size(), 2u);
+  EXPECT_EQ(plain(cut[0]), "  NUVREL NEEDS AN UPDATE");
+  EXPECT_TRUE(tooOldLines("dev", "", 0, 10, theme).empty());
+  EXPECT_TRUE(tooOldLines("dev", "", 10, 0, theme).empty());
+  EXPECT_EQ(tooOldLines("dev", "", 4, 30, theme).size(), 30u);
+}
+
+TEST(TooOldScreen, StandAloneModel) {
+  TooOldModel m({.Theme = {}, .Current = "dev", .Needed = "x+20270101\n"});
+  EXPECT_EQ(m.Frame(), "");
+  m.Update(term::WindowSizeMsg{.width = 60, .height = 12});
+  EXPECT_NE(plain(m.Frame()).find("This version of NUVREL (dev) is too old"), std::string::npos);
+  EXPECT_EQ(m.Line(),
+            "This version of NUVREL (dev) is too old for this board (needs x+20270101 or newer). Run: nuvrel update  "
+            "(or: curl -fsSL " + std::string(settings::DownloadSite) + "/install | sh)");
+  EXPECT_EQ(m.Update(term::KeyPressMsg{*term::ParseKeystroke("x")}), nullptr);
+  for (const char* k : {"q", "esc", "enter", "ctrl+c"}) {
+    EXPECT_NE(m.Update(term::KeyPressMsg{*term::ParseKeystroke(k)}), nullptr) << k;
+  }
+  term::View v = m.View();
+  EXPECT_TRUE(v.altScreen);
+  EXPECT_EQ(v.mouseMode, term::MouseMode::None);
+  EXPECT_EQ(v.windowTitle, "");
+}
+
+}  // namespace
+}  // namespace nuvrel::tui
