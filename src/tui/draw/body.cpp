@@ -1,0 +1,87 @@
+#include "tui/draw/body.hpp"
+
+#include <algorithm>
+
+namespace nuvrel::tui {
+
+namespace {
+
+constexpr std::string_view kIndent = "  ";
+
+std::vector<std::string> indented(const std::vector<std::string>& lines) {
+  std::vector<std::string> out;
+  out.reserve(lines.size());
+  for (const auto& l : lines) out.push_back(std::string(kIndent) + l);
+  return out;
+}
+
+}  // namespace
+
+std::vector<std::string> bodyLines(int w, const geometry& g, const bodyParts& parts, const Theme& th) {
+  int h = std::max(0, g.bodyH);
+  if (parts.overlay) {
+    std::vector<std::string> out = fillLines(*parts.overlay, h);
+    for (auto& l : out) l = exactly(l, w);
+    return out;
+  }
+  std::vector<block> blocks;
+  if (parts.slide) {
+    blocks = *parts.slide;
+  } else {
+    if (g.homeWide) blocks.push_back({g.treeCell, parts.tree});
+    if (g.listW > 0) {
+      std::vector<std::string> list;
+      if (g.stripInList && parts.strip) list.push_back(*parts.strip);
+      list.insert(list.end(), parts.list.begin(), parts.list.end());
+      blocks.push_back({g.listCell, std::move(list)});
+    }
+    if (g.readerW > 0) blocks.push_back({g.readerCell, g.multi ? indented(parts.reader) : parts.reader});
+  }
+  if (g.railW > 0) blocks.push_back({g.railCell, indented(parts.rail)});
+  std::string sep = th.Chrome.Render("│");
+  std::vector<std::string> out = joinCols(h, sep, blocks);
+  int total = blocks.empty() ? 0 : static_cast<int>(blocks.size()) - 1;
+  for (const auto& b : blocks) total += b.w;
+  if (total != w) {  // the Home slide's blocks, or a layout narrower than the terminal
+    for (auto& l : out) l = exactly(l, w);
+  }
+  return out;
+}
+
+std::vector<std::string> hoverListLines(std::vector<std::string> lines, const listItems& li, int index,
+                                        const Theme& th) {
+  if (li.count <= 0 || index == li.cur || index < li.first || index >= li.count) return lines;
+  int start = li.top + (index - li.first) * (li.rowH + li.gap);
+  return hoverRowsLines(std::move(lines), start, start + li.rowH, 0, th);
+}
+
+std::vector<std::string> hoverRowsLines(std::vector<std::string> lines, int from, int to, int minRow,
+                                        const Theme& th) {
+  for (int r = std::max(from, minRow); r < to; ++r) {
+    if (r < 0 || r >= static_cast<int>(lines.size())) continue;
+    lines[static_cast<size_t>(r)] = hoverRow(lines[static_cast<size_t>(r)], th);
+  }
+  return lines;
+}
+
+std::vector<std::string> hoverAreaLines(std::vector<std::string> lines, int rowOff, int cellOff, const hoverT& t,
+                                        const Theme& th) {
+  if (t.kind == hoverKind::field) return hoverRowsLines(std::move(lines), t.y0 + rowOff, t.y1 + rowOff, 0, th);
+  if (t.kind == hoverKind::button) {
+    int r = t.y0 + rowOff;
+    if (r >= 0 && r < static_cast<int>(lines.size())) {
+      auto& l = lines[static_cast<size_t>(r)];
+      l = hoverCells(l, cellOff + t.x0, cellOff + t.x1, th);
+    }
+  }
+  return lines;
+}
+
+std::string hoverRailLine(std::string_view line, bool wordsOnly, const Theme& th) {
+  if (!wordsOnly) return hoverRow(line, th);
+  std::string text = stripEscapes(line);
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  return hoverCells(line, 0, widthOf(text), th);
+}
+
+}  // namespace nuvrel::tui

@@ -1,0 +1,49 @@
+// The body: an overlay's lines, or the columns (tree, list, reader, info rail) set side by side
+// with a one-cell separator in the widths of the geometry, plus the hover decorations of rows,
+// posts, buttons and form fields.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tui/draw/geometry.hpp"
+#include "tui/draw/hover.hpp"
+#include "tui/draw/line.hpp"
+#include "tui/draw/theme.hpp"
+
+namespace nuvrel::tui {
+
+// The columns' lines as their owners drew them for the geometry's widths.
+struct bodyParts {
+  std::optional<std::vector<std::string>> overlay;  // the overlay's lines fill the body
+  std::vector<std::string> tree;                    // home-wide only
+  std::optional<std::string> strip;                 // first row of the list column (stripInList)
+  std::vector<std::string> list;
+  std::vector<std::string> reader;                  // the reader or the top screen's detail view
+  std::vector<std::string> rail;
+  std::optional<std::vector<block>> slide;          // the Home slide's blocks, replacing tree, list, reader
+};
+
+// Exactly bodyH lines of exactly w cells.
+std::vector<std::string> bodyLines(int w, const geometry& g, const bodyParts& parts, const Theme& th);
+
+// Where a list draws its items (the list screens' report).
+struct listItems {
+  int top = 0, rowH = 1, gap = 0, first = 0, count = 0, cur = 0;
+};
+
+// One list item's rows in the hover look (not the selected item).
+std::vector<std::string> hoverListLines(std::vector<std::string> lines, const listItems& li, int index,
+                                        const Theme& th);
+// Rows [start, end) of a pane, shifted, in the hover look: a reader post.
+std::vector<std::string> hoverRowsLines(std::vector<std::string> lines, int from, int to, int minRow,
+                                        const Theme& th);
+// A form's field area (rows) or button (cells) in the hover look; rows and cells shifted by the
+// offsets.
+std::vector<std::string> hoverAreaLines(std::vector<std::string> lines, int rowOff, int cellOff, const hoverT& t,
+                                        const Theme& th);
+// An info-rail line hovered: only its words for the rows that act on words, else the row look.
+std::string hoverRailLine(std::string_view line, bool wordsOnly, const Theme& th);
+
+}  // namespace nuvrel::tui

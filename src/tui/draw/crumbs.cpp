@@ -1,0 +1,73 @@
+#include "tui/draw/crumbs.hpp"
+
+#include <algorithm>
+
+#include "sanitize/sanitize.hpp"
+#include "term/utf8.hpp"
+#include "tui/draw/fit.hpp"
+
+namespace nuvrel::tui {
+
+namespace {
+
+bool whiteSpace(char32_t c) {
+  return (c >= 0x09 && c <= 0x0d) || c == 0x20 || c == 0x85 || c == 0xa0 || c == 0x1680 ||
+         (c >= 0x2000 && c <= 0x200a) || c == 0x2028 || c == 0x2029 || c == 0x202f || c == 0x205f || c == 0x3000;
+}
+
+int trailWidth(const std::vector<std::string>& texts, size_t from, bool lead) {
+  int w = lead ? cw(kCrumbLead) : 0;
+  for (size_t i = from; i < texts.size(); ++i) w += cw(texts[i]) + (i > from ? cw(kCrumbSep) : 0);
+  return w;
+}
+
+}  // namespace
+
+std::string oneLine(std::string_view text) {
+  std::string out;
+  bool pending = false;
+  while (!text.empty()) {
+    auto [cp, len] = term::DecodeOneUTF8(text);
+    if (whiteSpace(cp)) {
+      pending = !out.empty();
+    } else {
+      if (pending) out += ' ';
+      pending = false;
+      out.append(text.substr(0, len));
+    }
+    text.remove_prefix(len);
+  }
+  return out;
+}
+
+std::string crumbText(std::string_view text) {
+  return oneLine(sanitize::Render(text, sanitize::Field::title, sanitize::DefaultLimits()));
+}
+
+std::string subnuvrelCrumb(std::string_view slug) {
+  return "s/" + sanitize::Render(slug, sanitize::Field::tag, sanitize::DefaultLimits());
+}
+
+fittedCrumbs fitCrumbs(const std::vector<std::string>& texts, int room) {
+  size_t n = texts.size();
+  size_t k = 0;
+  while (n >= 2 && k < n - 2 && trailWidth(texts, k, k > 0) > room) ++k;
+  std::vector<std::string> kept(texts.begin() + static_cast<std::ptrdiff_t>(k), texts.end());
+  auto over = [&] { return trailWidth(kept, 0, k > 0) - room; };
+  if (int d = over(); d > 0 && kept.size() >= 2) {
+    std::string& second = kept[kept.size() - 2];
+    int sw = cw(second);
+    if (sw > 4) second = Trim(second, std::max(4, sw - d));
+  }
+  if (over() > 0 && kept.size() >= 2) {
+    kept = {kept.back()};
+    k = n - 1;
+  }
+  if (int d = over(); d > 0 && !kept.empty()) {
+    std::string& last = kept.back();
+    last = Trim(last, std::max(1, cw(last) - d));
+  }
+  return {static_cast<int>(k), std::move(kept)};
+}
+
+}  // namespace nuvrel::tui

@@ -1,0 +1,54 @@
+// Cutting, fitting and wrapping text by grapheme cluster, measured with the program's one width
+// function. Service text can hold any Unicode, so nothing here ever splits a cluster.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace nuvrel::tui {
+
+// One grapheme cluster of a text and its width in cells.
+struct cluster {
+  std::string_view s;
+  int w = 0;
+};
+
+// The clusters of a text in order; a cluster that starts with a control character (a tab, a line
+// feed, CR LF) becomes one blank. The views point into text or at a static blank.
+std::vector<cluster> clusters(std::string_view text);
+
+// The display width of a text (escape sequences count zero).
+int cw(std::string_view text);
+
+// Whether the clusters' widths add up to at most w.
+bool fitsClusters(const std::vector<cluster>& cs, int w);
+
+// The longest prefix of whole clusters that fits w cells (with room for "…" when ellipsis is
+// set, which then always ends the result), and its measured width.
+std::pair<std::string, int> cut(const std::vector<cluster>& cs, int w, bool ellipsis);
+
+// Trim with what laying out needs, from one walk over the text: the width drawn, the width of the
+// whole text, and the first and last clusters drawn (to see whether neighbours join at a seam).
+struct trimmed {
+  std::string text;
+  int w = 0;
+  int full = 0;
+  std::string first, last;
+};
+trimmed trimMeasured(std::string_view text, int w);
+
+// A text of exactly w cells: padded with blanks, or cut with "…". Empty when w <= 0.
+std::string Fit(std::string_view text, int w);
+
+// A text of at most w cells, cut with "…" when it is wider; never padded. Empty when w < 1.
+std::string Trim(std::string_view text, int w);
+
+// The text word-wrapped to w cells, lines joined by "\n"; line breaks and empty lines stay.
+std::string Wrap(std::string_view text, int w);
+
+// One line (no line feed) wrapped to w cells.
+std::vector<std::string> wrapLine(std::string_view line, int w);
+
+}  // namespace nuvrel::tui

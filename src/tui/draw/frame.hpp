@@ -1,0 +1,50 @@
+// The whole screen: a full-screen notice (too old, too small, screensaver, splash), or the frame's
+// rows top to bottom: band, masthead, header, banner, Home strip, body, footer. Every line comes
+// out exactly the terminal width and there are exactly as many lines as the terminal is high.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "term/view.hpp"
+#include "tui/draw/geometry.hpp"
+#include "tui/draw/theme.hpp"
+
+namespace nuvrel::tui {
+
+// The rows the owners of each part drew, gathered by the caller.
+struct frameParts {
+  int w = 0, h = 0;
+  const Theme* theme = nullptr;
+  uiThresholds ui;
+  geometry geo;
+  std::optional<std::vector<std::string>> tooOld;  // wins over everything
+  std::optional<std::vector<std::string>> saver;
+  std::optional<std::vector<std::string>> splash;
+  std::vector<std::string> band;      // geo.bandRows lines
+  std::vector<std::string> masthead;  // geo.mastRows lines
+  std::string header;
+  std::string banner;                 // "" for none
+  bool bannerAccent = false;          // the update and review banners; else the warning role
+  std::string strip;                  // when geo.stripRows > 0
+  std::vector<std::string> body;
+  std::vector<std::string> footer;
+};
+
+// The screen's text: lines joined with "\n"; "" when w or h is 0 or less.
+std::string Frame(const frameParts& f);
+// The too-small notice, centred vertically, in the warning role.
+std::vector<std::string> tooSmall(int w, int h, const uiThresholds& ui, const Theme& th);
+
+// The terminal modes of the view record: mouse reporting, focus reports and the background.
+struct viewSettings {
+  bool mouse = false;
+  bool hover = false;
+  bool pauseOnBlur = false;
+  bool blackBackground = false;  // ui.background is "black"
+};
+term::MouseMode mouseModeFor(bool mouse, bool hover);
+term::View viewFor(std::string content, const viewSettings& s);
+
+}  // namespace nuvrel::tui

@@ -1,0 +1,58 @@
+// The hover target and the restyling of what lies under the mouse pointer: a hovered row, or a run
+// of hovered cells. Hover is cosmetic; these functions only restyle drawn lines.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "term/style.hpp"
+#include "tui/draw/theme.hpp"
+
+namespace nuvrel::tui {
+
+enum class hoverKind : uint8_t {
+  none = 0,
+  chrome = 1,     // band or masthead rows
+  home = 2,       // the header's board name
+  crumb = 3,      // i: crumb index
+  listRow = 4,    // i: item index
+  post = 5,       // i: post index
+  hint = 6,       // i: hint span index
+  yesNo = 7,      // i: 0 y, 1 n
+  field = 8,      // rows y0..y1 of a form
+  button = 9,     // row y0, cells x0..x1
+  stripOpt = 10,  // i: option
+  treeRow = 11,
+  railRow = 12,
+  radio = 13,
+  replies = 14,
+  handle = 15,
+  notice = 16,
+  mail = 17,
+};
+
+// The one thing under the pointer; the zero value is no target.
+struct hoverT {
+  hoverKind kind = hoverKind::none;
+  int i = 0;
+  int y0 = 0, y1 = 0, x0 = 0, x1 = 0;
+  bool inDock = false;
+  friend bool operator==(const hoverT&, const hoverT&) = default;
+};
+
+// Whether t is exactly the plain target of kind k with index i (all other fields zero).
+bool hoverIs(const hoverT& t, hoverKind k, int i = 0);
+
+// Accent, bold and underlined.
+term::Style hoverStyle(const Theme& th);
+// The sequence a style writes before its text ("" when none).
+std::string sgrOpen(const term::Style& st);
+// Dim parts of a line shown in the ordinary text colour.
+std::string brighten(std::string_view line, const Theme& th);
+// A whole row in the hover look: brightened, a leading blank turned into an accented "›".
+std::string hoverRow(std::string_view line, const Theme& th);
+// Cells x0..x1 of a line redrawn in the hover style; the rest unchanged.
+std::string hoverCells(std::string_view line, int x0, int x1, const Theme& th);
+
+}  // namespace nuvrel::tui

@@ -1,0 +1,290 @@
+#include "tui/draw/line.hpp"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+
+#include "term/width.hpp"
+#include "tui/draw/fit.hpp"
+
+namespace nuvrel::tui {
+
+namespace {
+
+constexpr std::string_view kLinkClose = "\x1b]8;;\a";
+
+bool hasBlankOrTab(std::string_view s) { return s.find_first_of(" \t") != std::string_view::npos; }
+
+// Whether two clusters side by side make one (a joiner, a variation selector, a regional
+// indicator pair, a broken byte): then the line measures differently from its parts.
+bool joinsAcross(std::string_view last, std::string_view first) {
+  if (last.empty() || first.empty()) return false;
+  if (static_cast<unsigned char>(last.back()) < 0x80 && static_cast<unsigned char>(first.front()) < 0x80) {
+    return false;
+  }
+  auto lead = static_cast<unsigned char>(first.front());
+  if (lead >= 0x80 && lead < 0xc0) return true;  // may complete a broken sequence before it
+  std::string two = std::string(last) + std::string(first);
+  int n = 0;
+  term::ForEachCluster(two, [&](std::string_view, int) { return ++n < 2; });
+  return n < 2;
+}
+
+void appendPiece(std::string& out, const seg& p, const std::string& text) {
+  bool link = linkSafe(p.link);
+  if (link) out += fmt::format("\x1b]8;{};{}\a", hyperlinkID(p.link), p.link);
+  if (p.st && p.ul && p.st->underline() && !hasBlankOrTab(text)) {
+    out += renderUnderlined(text, *p.st);
+  } else if (p.st) {
+    out += p.st->Render(text);
+  } else {
+    out += text;
+  }
+  if (link) out += kLinkClose;
+}
+
+}  // namespace
+
+std::optional<span> findSpan(const spans& ss, int click) {
+  for (const auto& s : ss) {
+    if (s.click == click) return s;
+  }
+  return std::nullopt;
+}
+
+int clickAt(const spans& ss, int x) {
+  for (const auto& s : ss) {
+    if (x >= s.x && x < s.x + s.w) return s.click;
+  }
+  return -1;
+}
+
+seg plain(std::string s) { return seg{std::move(s), std::nullopt, {}, false, -1}; }
+seg styled(std::string s, const term::Style& st) { return seg{std::move(s), st, {}, false, -1}; }
+seg linkStyled(std::string s, const term::Style& st) { return seg{std::move(s), st, {}, true, -1}; }
+
+laidOut layoutSegs(const std::vector<seg>& pieces, int w, spans* out, int x0) {
+  laidOut r;
+  if (w <= 0) return r;
+  int used = 0;
+  bool seamJoined = false;
+  for (const auto& p : pieces) {
+    if (used >= w) break;
+    trimmed v = trimMeasured(p.s, w - used);
+    if (v.text.empty()) continue;
+    seamJoined = seamJoined || joinsAcross(r.last, v.first);
+    if (r.first.empty()) r.first = v.first;
+    r.last = v.last;
+    r.plain += v.text;
+    appendPiece(r.styled, p, v.text);
+    if (out != nullptr && p.click >= 0) out->push_back({p.click, x0 + used, v.w});
+    used += v.w;
+    if (v.w < v.full) break;
+  }
+  if (used < w) {
+    r.plain.append(static_cast<size_t>(w - used), ' ');
+    r.styled.append(static_cast<size_t>(w - used), ' ');
+    if (r.first.empty()) r.first = " ";
+    r.last = " ";
+  }
+  if (seamJoined) {
+    r.plain = exactly(r.plain, w);
+    r.styled = exactly(r.styled, w);
+  }
+  return r;
+}
+
+std::string renderUnderlined(std::string_view text, const term::Style& st) {
+  std::string params;
+  term::Color fg = st.fg().For(term::DefaultProfile());
+  if (!fg.none()) params = fg.SGR(false) + ";";
+  if (st.bold()) params += "1;";
+  params += "4";
+  return fmt::format("\x1b[{}m{}\x1b[m", params, text);
+}
+
+std::string row(int w, bool selected, const std::vector<seg>& left, const std::vector<seg>& right,
+                const term::Style& sel, spans* out) {
+  int rw = segsWidth(right);
+  laidOut l, r;
+  if (rw < w) {
+    l = layoutSegs(left, w - rw, out, 0);
+    r = layoutSegs(right, rw, out, w - rw);
+  } else {
+    l = layoutSegs(left, w, out, 0);
+  }
+  // Each side is exactly its width; only a cluster joined across the seam needs measuring.
+  bool exact = !joinsAcross(l.last, r.first);
+  std::string line = selected ? sel.Render(l.plain + r.plain) : l.styled + r.styled;
+  return exact ? line : exactly(line, w);
+}
+
+std::string textLine(int w, std::string_view text, const term::Style& st) {
+  std::string f = Fit(text, w);
+  if (f.empty()) return "";
+  return st.Render(f);  // Fit made it exactly w cells on one line
+}
+
+std::string clampLine(std::string_view line, int w) {
+  if (w <= 0) return "";
+  return term::Truncate(line, w);
+}
+
+std::string padTo(std::string_view line, int w) {
+  std::string out(line);
+  int have = widthOf(line);
+  if (have < w) out.append(static_cast<size_t>(w - have), ' ');
+  return out;
+}
+
+std::string exactly(std::string_view line, int w) {
+  if (w <= 0) return "";
+  int have = widthOf(line);
+  std::string out = have > w ? term::Truncate(line, w) : std::string(line);
+  if (have > w) have = widthOf(out);
+  if (have < w) out.append(static_cast<size_t>(w - have), ' ');
+  return out;
+}
+
+std::vector<std::string> joinCols(int n, std::string_view sep, const std::vector<block>& blocks) {
+  std::vector<std::string> out;
+  out.reserve(static_cast<size_t>(std::max(0, n)));
+  for (int i = 0; i < n; ++i) {
+    std::string line;
+    for (size_t b = 0; b < blocks.size(); ++b) {
+      if (b > 0) line += sep;
+      const auto& blk = blocks[b];
+      if (static_cast<size_t>(i) < blk.lines.size()) {
+        line += exactly(blk.lines[static_cast<size_t>(i)], blk.w);
+      } else {
+        line += blank(blk.w);
+      }
+    }
+    out.push_back(std::move(line));
+  }
+  return out;
+}
+
+std::vector<std::string> wrapStyled(std::string_view text, int w, const term::Style& st) {
+  std::vector<std::string> out;
+  if (w <= 0 || text.empty()) return out;
+  std::string wrapped = Wrap(text, w);
+  size_t start = 0;
+  for (;;) {
+    size_t nl = wrapped.find('\n', start);
+    std::string_view line =
+        std::string_view(wrapped).substr(start, nl == std::string::npos ? std::string::npos : nl - start);
+    out.push_back(textLine(w, line, st));
+    if (nl == std::string::npos) break;
+    start = nl + 1;
+  }
+  return out;
+}
+
+std::string age(int64_t unixMs, std::chrono::system_clock::time_point now) {
+  using namespace std::chrono;
+  if (unixMs <= 0) return "-";
+  auto then = system_clock::time_point(duration_cast<system_clock::duration>(milliseconds(unixMs)));
+  auto d = duration_cast<seconds>(now - then).count();
+  constexpr int64_t kMin = 60, kHour = 3600, kDay = 86400;
+  if (d < kMin) return "now";
+  if (d < kHour) return fmt::format("{}m", d / kMin);
+  if (d < 48 * kHour) return fmt::format("{}h", d / kHour);
+  if (d < 14 * kDay) return fmt::format("{}d", d / kDay);
+  if (d < 365 * kDay) return fmt::format("{}w", d / (7 * kDay));
+  return fmt::format("{}y", d / (365 * kDay));
+}
+
+std::string plural(int64_t n, std::string_view singular, std::string_view pluralNoun) {
+  if (n == 1) return fmt::format("1 {}", singular);
+  return fmt::format("{} {}", n, pluralNoun);
+}
+
+int segsWidth(const std::vector<seg>& pieces) {
+  int w = 0;
+  for (const auto& p : pieces) w += widthOf(p.s);
+  return w;
+}
+
+int widthOf(std::string_view text) { return term::Width(text); }
+
+std::string blank(int n) { return n > 0 ? std::string(static_cast<size_t>(n), ' ') : std::string(); }
+
+std::vector<std::string> fillLines(std::vector<std::string> lines, int h) {
+  lines.resize(static_cast<size_t>(std::max(0, h)));
+  return lines;
+}
+
+int clamp(int i, int n) {
+  if (i < 0 || n <= 0) return 0;
+  return i >= n ? n - 1 : i;
+}
+
+bool printableASCII(std::string_view text) {
+  return std::all_of(text.begin(), text.end(), [](char c) { return c >= 0x20 && c <= 0x7e; });
+}
+
+std::string hyperlinkID(std::string_view url) {
+  uint32_t h = 2166136261u;
+  for (unsigned char c : url) {
+    h ^= c;
+    h *= 16777619u;
+  }
+  std::string digits;
+  do {
+    digits += "0123456789abcdefghijklmnopqrstuvwxyz"[h % 36];
+    h /= 36;
+  } while (h != 0);
+  std::reverse(digits.begin(), digits.end());
+  return "id=nuvrel-" + digits;
+}
+
+bool linkSafe(std::string_view url) {
+  return !url.empty() && std::all_of(url.begin(), url.end(), [](char c) { return c >= 0x21 && c <= 0x7e; });
+}
+
+std::string stripEscapes(std::string_view line) {
+  std::string out;
+  out.reserve(line.size());
+  for (size_t i = 0; i < line.size();) {
+    size_t e = term::EscapeLength(line.substr(i));
+    if (e > 0) {
+      i += e;
+      continue;
+    }
+    out += line[i++];
+  }
+  return out;
+}
+
+std::string Slice(std::string_view line, int x0, int x1) {
+  x0 = std::max(0, x0);
+  std::string out;
+  if (x1 <= x0) return out;
+  int x = 0;
+  for (size_t i = 0; i < line.size();) {
+    size_t e = term::EscapeLength(line.substr(i));
+    if (e > 0) {
+      out.append(line.substr(i, e));
+      i += e;
+      continue;
+    }
+    size_t next = line.find('\x1b', i);
+    if (next == std::string_view::npos) next = line.size();
+    term::ForEachCluster(line.substr(i, next - i), [&](std::string_view c, int w) {
+      int lo = std::max(x, x0), hi = std::min(x + w, x1);
+      if (w == 0 ? (x >= x0 && x < x1) : (x >= x0 && x + w <= x1)) {
+        out.append(c);
+      } else if (hi > lo) {
+        out.append(static_cast<size_t>(hi - lo), ' ');
+      }
+      x += w;
+      return true;
+    });
+    i = next;
+  }
+  if (x < x1) out.append(static_cast<size_t>(x1 - std::max(x, x0)), ' ');
+  return out;
+}
+
+}  // namespace nuvrel::tui

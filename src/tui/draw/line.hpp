@@ -1,0 +1,112 @@
+// Styled lines: pieces of text with a style and an optional web link, laid out into lines of an
+// exact width. Every function that takes a width gives a line of exactly that many cells (clampLine
+// at most, padTo at least), so columns line up without measuring again. Pure; no state.
+//
+// Clickable pieces carry a click number; laying them out records where each one landed (span), so
+// mouse routing and hover read the very cells that were drawn.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "term/style.hpp"
+
+namespace nuvrel::tui {
+
+// One styled piece of a line.
+struct seg {
+  std::string s;                   // visible text
+  std::optional<term::Style> st;   // none: written without a style of its own
+  std::string link;                // a web address written as a terminal hyperlink (when safe)
+  bool ul = false;                 // an underlined link text: one plain underline sequence may do
+  int click = -1;                  // >= 0: record where this piece lands
+};
+
+// Where a clickable piece was drawn: its click number, first cell and width.
+struct span {
+  int click = -1;
+  int x = 0;
+  int w = 0;
+  friend bool operator==(const span&, const span&) = default;
+};
+using spans = std::vector<span>;
+
+// The span with this click number, if it was drawn.
+std::optional<span> findSpan(const spans& ss, int click);
+// The click number of the span holding cell x, or -1.
+int clickAt(const spans& ss, int x);
+
+// One column for joinCols: its width in cells and its drawn lines.
+struct block {
+  int w = 0;
+  std::vector<std::string> lines;
+};
+
+// A line laid out twice: with styles and links, and as plain text; each exactly w cells.
+struct laidOut {
+  std::string styled;
+  std::string plain;
+  std::string first, last;  // the first and last clusters drawn, for joining lines side by side
+};
+
+seg plain(std::string s);
+seg styled(std::string s, const term::Style& st);
+seg linkStyled(std::string s, const term::Style& st);  // underlined link text, no address
+
+// Lays pieces out into exactly w cells, cutting the piece that overflows with "…" and dropping
+// the rest. Spans of clickable pieces are appended to out (shifted by x0) when given.
+laidOut layoutSegs(const std::vector<seg>& pieces, int w, spans* out = nullptr, int x0 = 0);
+
+// The text in one SGR sequence: the style's foreground, bold, underline; then a reset.
+std::string renderUnderlined(std::string_view text, const term::Style& st);
+
+// A line of exactly w cells: left pieces, and right pieces right-aligned when they are narrower
+// than w (else dropped whole). Selected: plain text in the selection style, no links.
+std::string row(int w, bool selected, const std::vector<seg>& left, const std::vector<seg>& right,
+                const term::Style& sel, spans* out = nullptr);
+
+// The text fitted to exactly w cells ("…" when cut) in a style; empty when w <= 0.
+std::string textLine(int w, std::string_view text, const term::Style& st);
+// A styled line cut to at most w cells, escape sequences kept.
+std::string clampLine(std::string_view line, int w);
+// A styled line padded with blanks to at least w cells; never cut.
+std::string padTo(std::string_view line, int w);
+// A styled line made exactly w cells: cut like clampLine, then padded; measured once when it fits.
+std::string exactly(std::string_view line, int w);
+// n lines, each the blocks' lines side by side (clamped and padded to each block's width) with sep
+// between blocks; a block short of lines gives blanks.
+std::vector<std::string> joinCols(int n, std::string_view sep, const std::vector<block>& blocks);
+// The text word-wrapped to w cells, each line exactly w cells in the style.
+std::vector<std::string> wrapStyled(std::string_view text, int w, const term::Style& st);
+
+// Short relative age of a Unix-millisecond instant: "-", "now", "5m", "3h", "2d", "6w", "1y".
+std::string age(int64_t unixMs, std::chrono::system_clock::time_point now);
+// "1 reply", "0 replies", "-2 replies".
+std::string plural(int64_t n, std::string_view singular, std::string_view pluralNoun);
+
+int segsWidth(const std::vector<seg>& pieces);
+int widthOf(std::string_view text);  // escapes count zero; the widest line of several
+std::string blank(int n);
+std::vector<std::string> fillLines(std::vector<std::string> lines, int h);
+int clamp(int i, int n);
+bool printableASCII(std::string_view text);  // every byte in 0x20..0x7E
+
+// The parameter of a terminal hyperlink for an address: "id=nuvrel-" and a hash in base 36, so
+// every drawn part of one address is one link to the terminal.
+std::string hyperlinkID(std::string_view url);
+// Whether an address may go into a hyperlink sequence: non-empty, every byte in 0x21..0x7E (any
+// other byte could end the sequence or smuggle a control into the terminal).
+bool linkSafe(std::string_view url);
+
+// A styled line without its escape sequences.
+std::string stripEscapes(std::string_view line);
+// The cells x0..x1 of a styled line, exactly max(0, x1 - x0) cells (half a wide character becomes
+// a blank; past the end, blanks), keeping every escape sequence of the line so styles and links
+// stay balanced.
+std::string Slice(std::string_view line, int x0, int x1);
+
+}  // namespace nuvrel::tui

@@ -1,0 +1,107 @@
+#include "tui/draw/header.hpp"
+
+#include <gtest/gtest.h>
+
+#include "term/width.hpp"
+
+namespace nuvrel::tui {
+namespace {
+
+class DrawHeader : public ::testing::Test {
+ protected:
+  DrawHeader() {
+    in.w = 60;
+    in.theme = &th;
+    in.boardName = "Board";
+    in.crumbs = {{"Home", nullptr, true}, {"Arts", nullptr, false}};
+  }
+  std::string text() { return stripEscapes(header(in)); }
+  Theme th = houseTheme();
+  headerInput in;
+};
+
+TEST_F(DrawHeader, PartsAreWhereTheyAreDrawn) {
+  in.noticeUnseen = true;
+  in.mailUnread = 3;
+  in.replies = {plain("replies "), plain("2")};
+  in.handle = "mira";
+  auto l = headerLayout(in);
+  std::string line = text();
+  EXPECT_EQ(term::Width(header(in)), 60);
+  EXPECT_EQ(line, "Board · Home › Arts" + std::string(60 - 19 - 29, ' ') + " notice mail 3 replies 2 mira");
+  auto at = [&](std::string_view s) { return static_cast<int>(term::Width(line.substr(0, line.find(s)))); };
+  EXPECT_EQ(l.parts, (std::vector<hdrPart>{{hdrKind::home, 0, 0, 5},
+                                           {hdrKind::crumb, 0, 8, 4},
+                                           {hdrKind::replies, 0, at("replies"), 9},
+                                           {hdrKind::notice, 0, at("notice"), 6},
+                                           {hdrKind::mail, 0, at("mail"), 6},
+                                           {hdrKind::handle, 0, 56, 4}}));
+}
+
+TEST_F(DrawHeader, StatusGroupAsWideAsTheLineIsDropped) {
+  in.w = 10;
+  in.boardName.clear();
+  in.handle = "abcdefghi";  // with its leading blank: 10 cells
+  EXPECT_EQ(text(), "… › Arts  ");
+  EXPECT_TRUE(std::none_of(headerLayout(in).parts.begin(), headerLayout(in).parts.end(),
+                           [](const hdrPart& p) { return p.kind == hdrKind::handle; }));
+  in.handle = "abcdefgh";
+  EXPECT_EQ(text(), "… abcdefgh");  // the left group is cut at the edge
+}
+
+TEST_F(DrawHeader, TheRailShowsCountersInstead) {
+  in.railShown = true;
+  in.mailUnread = 3;
+  in.handle = "mira";
+  in.liveLabel = "offline";
+  EXPECT_EQ(text(), "Board · Home › Arts" + std::string(33, ' ') + " offline");
+}
+
+TEST_F(DrawHeader, NoteReplacesTheTrailAndListsNoParts) {
+  in.note = "Saved.";
+  in.handle = "mira";
+  EXPECT_TRUE(headerLayout(in).parts.empty());
+  EXPECT_EQ(text(), "Saved." + std::string(49, ' ') + " mira");
+}
+
+TEST_F(DrawHeader, DroppedCrumbsKeepTheirIndices) {
+  in.w = 24;
+  in.crumbs = {{"Arts", nullptr, true}, {"Painting", nullptr, true}, {"Oils", nullptr, false}};
+  auto l = headerLayout(in);
+  EXPECT_EQ(text(), "Board · … › Pain… › Oils");
+  EXPECT_EQ(l.parts, (std::vector<hdrPart>{{hdrKind::home, 0, 0, 5}, {hdrKind::crumb, 1, 12, 5}}));
+}
+
+TEST_F(DrawHeader, SuffixGoesBeforeAnyCrumbDoes) {
+  in.boardName.clear();
+  in.suffix = " · new";
+  in.w = 30;
+  EXPECT_EQ(text(), "Home › Arts · new" + std::string(13, ' '));
+  in.crumbs = {{"Arts", nullptr, true}, {"Painting", nullptr, true}, {"Oils", nullptr, false}};
+  in.w = 24;  // keeping the suffix would cost the first crumb
+  EXPECT_EQ(text(), "Arts › Painting › Oils  ");
+}
+
+TEST_F(DrawHeader, HoveredPartsUseTheHoverStyle) {
+  in.hover = {hoverKind::crumb, 0};
+  EXPECT_NE(header(in).find(hoverStyle(th).Render("Home")), std::string::npos);
+  in.hover = {hoverKind::crumb, 1};  // not clickable: never hovered
+  EXPECT_EQ(header(in).find(hoverStyle(th).Render("Arts")), std::string::npos);
+}
+
+TEST_F(DrawHeader, RadioNoteKeepsItsRoom) {
+  in.w = 40;
+  in.radioPlaying = true;
+  int asked = -1;
+  in.radioSegs = [&](int room, bool) {
+    asked = room;
+    return std::vector<seg>{plain("♪ jazz")};
+  };
+  auto l = headerLayout(in);
+  EXPECT_EQ(text(), "Board · Home › Arts" + std::string(14, ' ') + "♪ jazz ");
+  EXPECT_EQ(asked, 40 - 1 - 19 - 2);
+  EXPECT_EQ(l.parts.back(), (hdrPart{hdrKind::radio, 0, 33, 6}));
+}
+
+}  // namespace
+}  // namespace nuvrel::tui

@@ -1,0 +1,148 @@
+#include "tui/draw/line.hpp"
+
+#include <gtest/gtest.h>
+
+#include "term/width.hpp"
+
+namespace nuvrel::tui {
+namespace {
+
+using namespace std::chrono;
+
+class DrawLine : public ::testing::Test {
+ protected:
+  void SetUp() override { term::SetDefaultProfile(term::Profile::TrueColor); }
+  term::Style red = term::Style().Foreground(term::Color::Basic(1));
+  term::Style redUl = term::Style().Foreground(term::Color::Basic(1)).Underline();
+};
+
+TEST_F(DrawLine, LayoutFillsExactlyAndStopsAtTheFirstCut) {
+  EXPECT_EQ(layoutSegs({plain("ab")}, 0).styled, "");
+  auto l = layoutSegs({plain("ab"), plain("cd")}, 6);
+  EXPECT_EQ(l.plain, "abcd  ");
+  EXPECT_EQ(l.styled, "abcd  ");
+  // The wide character does not fit beside "…": cut, one cell left blank, later pieces dropped.
+  l = layoutSegs({plain("ab日本"), plain("z")}, 4);
+  EXPECT_EQ(l.plain, "ab… ");
+  EXPECT_EQ(term::Width(l.styled), 4);
+  l = layoutSegs({plain("abcdef"), plain("z")}, 3);
+  EXPECT_EQ(l.plain, "ab…");
+}
+
+TEST_F(DrawLine, LinksAreWrittenOnlyForSafeAddressesAndVisibleText) {
+  seg linked = plain("site");
+  linked.link = "https://example.com/a";
+  auto l = layoutSegs({linked}, 4);
+  EXPECT_EQ(l.styled, "\x1b]8;" + hyperlinkID("https://example.com/a") + ";https://example.com/a\asite\x1b]8;;\a");
+  EXPECT_EQ(l.plain, "site");
+
+  seg empty = plain("");
+  empty.link = "https://example.com/";
+  EXPECT_EQ(layoutSegs({empty}, 2).styled, "  ");
+
+  for (std::string bad : {"https://e.com/a b", "https://e.com/\x1b[2J", "https://e.com/\a", "https://é.com",
+                          "https://e.com/\x7f"}) {
+    seg s = plain("x");
+    s.link = bad;
+    EXPECT_EQ(layoutSegs({s}, 1).styled, "x") << "no hyperlink for an address with an unsafe byte";
+  }
+}
+
+TEST_F(DrawLine, UnderlinedLinkTextUsesOneSequence) {
+  EXPECT_EQ(layoutSegs({linkStyled("go", redUl)}, 2).styled, "\x1b[31;4mgo\x1b[m");
+  // A blank in the text: the style library renders it.
+  EXPECT_EQ(layoutSegs({linkStyled("a b", redUl)}, 3).styled, redUl.Render("a b"));
+  EXPECT_EQ(renderUnderlined("x", term::Style()), "\x1b[4mx\x1b[m");
+  EXPECT_EQ(renderUnderlined("x", term::Style().Bold().Foreground(term::Color::RGB(1, 2, 3))),
+            "\x1b[38;2;1;2;3;1;4mx\x1b[m");
+}
+
+TEST_F(DrawLine, RowPlacesTheRightGroupOrDropsItWhole) {
+  auto sel = term::Style().Reverse();
+  EXPECT_EQ(row(10, false, {plain("left")}, {plain("right")}, sel), "left right");
+  // Right group exactly w wide: dropped, left gets everything.
+  EXPECT_EQ(row(5, false, {plain("left")}, {plain("right")}, sel), "left ");
+  seg linked = styled("a", red);
+  linked.link = "https://x.example/";
+  std::string s = row(4, true, {linked}, {plain("b")}, sel);
+  EXPECT_EQ(s, sel.Render("a  b"));
+  EXPECT_EQ(s.find("]8;"), std::string::npos);
+}
+
+TEST_F(DrawLine, ClickablePiecesRecordWhereTheyLanded) {
+  seg a = plain("home"), b = plain("日本"), c = plain("mail 3");
+  a.click = 0;
+  b.click = 1;
+  c.click = 2;
+  spans got;
+  std::string line = row(20, false, {a, plain(" · "), b}, {c}, term::Style(), &got);
+  EXPECT_EQ(term::Width(line), 20);
+  EXPECT_EQ(got, (spans{{0, 0, 4}, {1, 7, 4}, {2, 14, 6}}));
+  EXPECT_EQ(clickAt(got, 8), 1);
+  EXPECT_EQ(clickAt(got, 12), -1);
+  // A cut piece records only its drawn cells; a dropped one records nothing.
+  got.clear();
+  layoutSegs({a, b, c}, 6, &got);
+  EXPECT_EQ(got, (spans{{0, 0, 4}, {1, 4, 1}}));
+}
+
+TEST_F(DrawLine, ColumnsClampPadAndFill) {
+  EXPECT_EQ(clampLine("abcdef", 3), "abc");
+  EXPECT_EQ(clampLine("abc", 0), "");
+  EXPECT_EQ(padTo("ab", 4), "ab  ");
+  EXPECT_EQ(padTo("abcdef", 4), "abcdef");
+  auto lines = joinCols(3, "|", {{2, {"a", "toolong"}}, {3, {"x", "y", "z"}}});
+  EXPECT_EQ(lines, (std::vector<std::string>{"a |x  ", "to|y  ", "  |z  "}));
+  EXPECT_EQ(fillLines({"a", "b"}, 3), (std::vector<std::string>{"a", "b", ""}));
+  EXPECT_EQ(fillLines({"a", "b"}, 1), (std::vector<std::string>{"a"}));
+  EXPECT_TRUE(fillLines({"a"}, -2).empty());
+  EXPECT_EQ(clamp(-1, 5), 0);
+  EXPECT_EQ(clamp(7, 5), 4);
+  EXPECT_EQ(clamp(3, 0), 0);
+  EXPECT_EQ(blank(-1), "");
+}
+
+TEST_F(DrawLine, TextLinesAndWrappedBlocksAreExactlyTheWidth) {
+  EXPECT_EQ(textLine(0, "abc", red), "");
+  EXPECT_EQ(textLine(5, "abc", red), red.Render("abc  "));
+  auto lines = wrapStyled("one two\n\nthree", 4, red);
+  ASSERT_EQ(lines.size(), 5u);  // one, two, the empty line, thre, e
+  for (const auto& l : lines) EXPECT_EQ(term::Width(l), 4);
+  EXPECT_EQ(lines[2], red.Render("    "));
+  EXPECT_TRUE(wrapStyled("", 4, red).empty());
+}
+
+TEST_F(DrawLine, AgeAndPlural) {
+  auto now = system_clock::time_point(milliseconds(1'000'000'000'000));
+  auto ago = [&](auto d) { return (duration_cast<milliseconds>(now.time_since_epoch() - d)).count(); };
+  EXPECT_EQ(age(0, now), "-");
+  EXPECT_EQ(age(ago(59s), now), "now");
+  EXPECT_EQ(age(ago(-5min), now), "now");
+  EXPECT_EQ(age(ago(5min), now), "5m");
+  EXPECT_EQ(age(ago(47h + 59min), now), "47h");
+  EXPECT_EQ(age(ago(hours(24 * 13)), now), "13d");
+  EXPECT_EQ(age(ago(hours(24 * 364)), now), "52w");
+  EXPECT_EQ(age(ago(hours(24 * 730)), now), "2y");
+  EXPECT_EQ(plural(1, "reply", "replies"), "1 reply");
+  EXPECT_EQ(plural(0, "reply", "replies"), "0 replies");
+  EXPECT_EQ(plural(-2, "reply", "replies"), "-2 replies");
+}
+
+TEST_F(DrawLine, HyperlinkIDIsStableFNVInBase36) {
+  EXPECT_EQ(hyperlinkID(""), "id=nuvrel-" + std::string("ztntfp"));  // 2166136261 in base 36
+  EXPECT_EQ(hyperlinkID("a"), hyperlinkID("a"));
+  EXPECT_NE(hyperlinkID("a"), hyperlinkID("b"));
+}
+
+TEST_F(DrawLine, SliceCutsCellsAndKeepsEscapes) {
+  std::string line = "\x1b[31mab日c\x1b[m";
+  EXPECT_EQ(Slice(line, 0, 2), "\x1b[31mab\x1b[m");
+  EXPECT_EQ(Slice(line, 1, 3), "\x1b[31mb \x1b[m");  // half of a wide character is a blank
+  EXPECT_EQ(Slice(line, 2, 4), "\x1b[31m日\x1b[m");
+  EXPECT_EQ(Slice(line, 4, 7), "\x1b[31mc\x1b[m  ");
+  EXPECT_EQ(Slice(line, 3, 3), "");
+  EXPECT_EQ(stripEscapes(line), "ab日c");
+}
+
+}  // namespace
+}  // namespace nuvrel::tui
