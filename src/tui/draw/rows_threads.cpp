@@ -1,0 +1,107 @@
+#include "tui/draw/rows_threads.hpp"
+
+#include <algorithm>
+#include <charconv>
+
+#include "client/records.hpp"
+#include "tui/agents/agent_rows.hpp"
+#include "tui/draw/crumbs.hpp"
+#include "tui/draw/errtext.hpp"
+
+namespace nuvrel::tui {
+
+namespace {
+
+int64_t unixMs(client::Time t) { return t.time_since_epoch().count(); }
+
+void setNuvrel(threadRow& r, const std::optional<client::NuvrelRef>& n) {
+  if (!n) return;
+  r.Market = n->Marketplace;
+  if (n->Slug.empty()) return;
+  r.Nuvrel = oneLine(cleanTitle(n->Title));
+  if (r.Nuvrel.empty()) r.Nuvrel = cleanTag(n->Slug);
+  r.NuvrelKey = n->Slug;
+}
+
+void setSubnuvrel(threadRow& r, const std::optional<client::SubnuvrelRef>& s) {
+  if (!s || cleanTag(s->Slug).empty()) return;
+  r.Subnuvrel = subnuvrelCrumb(s->Slug);
+  r.SubnuvrelKey = s->Slug;
+  r.SubHeld = s->Held;
+}
+
+int64_t decimal(std::string_view s) {
+  int64_t v = 0;
+  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+  return ec == std::errc() && end == s.data() + s.size() ? v : 0;
+}
+
+}  // namespace
+
+threadRow rowThread(const client::ThreadSummary& t) {
+  threadRow r{.ID = t.ID,
+              .District = cleanTag(t.District),
+              .Title = cleanTitle(t.Title),
+              .Author = cleanHandle(t.Author),
+              .Bot = botFlag(t.IsBot, t.AuthorClass),
+              .Created = unixMs(t.CreatedAt),
+              .Last = unixMs(t.LastActivity),
+              .Pinned = t.Pinned,
+              .TitleHidden = t.TitleHidden,
+              .TitleRule = std::max<int64_t>(0, t.TitleHiddenRule),
+              .Replies = t.ReplyCount,
+              .Boosts = t.BoostCount,
+              .Boosted = t.Boosted || t.BoostedByMe,
+              .Unread = std::max<int64_t>(0, t.UnreadCount),
+              .LastPost = t.LastPostID,
+              .AuthorKey = t.Author,
+              .DistrictKey = t.District,
+              .TagPairs = cleanTagPairs(t.Tags),
+              .Feedback = rowFeedback(t.Feedback),
+              .Ad = adLabel(t.AuthorSponsor),
+              .ThreadAd = threadAdLabel(t.Sponsored, t.Sponsor),
+              .Question = aqPhase(t.QuestionPhase)};
+  if (blankText(r.Title)) r.Title = "(untitled)";
+  for (const tagPair& p : r.TagPairs) r.Tags.push_back(p.Show);
+  setNuvrel(r, t.Nuvrel);
+  setSubnuvrel(r, t.Subnuvrel);
+  forHandle f = onBehalfOf(t.OnBehalfOf);
+  r.For = std::move(f.show);
+  r.ForKey = std::move(f.key);
+  return r;
+}
+
+std::vector<threadRow> rowThreads(const std::vector<client::ThreadSummary>& ts) {
+  std::vector<threadRow> out;
+  out.reserve(ts.size());
+  for (const auto& t : ts) out.push_back(rowThread(t));
+  return out;
+}
+
+postRow rowPost(const client::Post& p) {
+  postRow r{.ID = p.ID, .Parent = p.ParentPost, .Created = unixMs(p.CreatedAt)};
+  if (p.IsMuted()) {
+    r.Muted = (p.Muted == "keyword" || p.Muted == "user") ? p.Muted : "muted";
+    return r;
+  }
+  if (p.Hidden()) {
+    r.Hidden = true;
+    r.Rule = ruleKey(*p.HiddenRule);
+    if (r.Rule.empty()) r.Rule = "?";
+    r.RuleID = p.HiddenRuleID != 0 ? p.HiddenRuleID : decimal(r.Rule);
+    r.Expandable = p.Expandable ? (*p.Expandable ? 1 : 0) : -1;
+    return r;
+  }
+  r.Author = cleanHandle(p.Author);
+  r.Bot = botFlag(p.IsBot, p.AuthorClass);
+  r.Body = p.Deleted ? std::string() : cleanBody(p.Body);
+  r.Edited = p.EditedAt.has_value();
+  r.Deleted = p.Deleted;
+  r.AuthorKey = p.Author;
+  r.For = onBehalfOf(p.OnBehalfOf).show;
+  r.Ad = p.Sponsored ? adLabel(p.Sponsor) : std::string();
+  r.Connected = p.Connected;
+  return r;
+}
+
+}  // namespace nuvrel::tui
