@@ -74,17 +74,14 @@ districtRow rowDistrict(const client::District& d) {
           .PostPolicy = cleanTag(d.PostPolicy),
           .Subscribed = d.Subscribed,
           .Threads = d.ThreadCount,
-          .Last = d.LastActivity ? d.LastActivity->time_since_epoch().count() : 0,
+          .Last = d.LastActivity ? unixMs(*d.LastActivity) : 0,
           .Tags = cleanTags(d.Tags),
           .NuvrelCount = std::max<int64_t>(0, d.NuvrelCount),
           .PlaceScoped = d.PlaceScoped};
 }
 
 std::vector<districtRow> rowDistricts(const std::vector<client::District>& districts) {
-  std::vector<districtRow> out;
-  out.reserve(districts.size());
-  for (const auto& d : districts) out.push_back(rowDistrict(d));
-  return out;
+  return mapRows(districts, rowDistrict);
 }
 
 // Every byte printable and none that would need quoting, so the path pastes into a snippet unchanged.

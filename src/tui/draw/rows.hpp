@@ -3,6 +3,7 @@
 // beside the cleaned text for later requests.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -68,6 +69,18 @@ bool blankText(std::string_view text);
 bool botFlag(bool isBot, std::string_view authorClass);
 // Every byte in 0x21..0x7E and none a double quote or backslash: safe to paste into a config snippet.
 bool pasteSafe(std::string_view text);
+// A board instant as Unix milliseconds.
+inline int64_t unixMs(std::chrono::sys_time<std::chrono::milliseconds> t) { return t.time_since_epoch().count(); }
+
+// Each record through a row builder, same length and order.
+template <class In, class Build>
+auto mapRows(const std::vector<In>& in, Build build) {
+  std::vector<decltype(build(in.front()))> out;
+  out.reserve(in.size());
+  for (const In& r : in) out.push_back(build(r));
+  return out;
+}
+
 // A rule key without its leading "rule-".
 std::string ruleKey(std::string_view hiddenRule);
 

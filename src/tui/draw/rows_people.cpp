@@ -15,8 +15,6 @@ namespace nuvrel::tui {
 
 namespace {
 
-int64_t unixMs(client::Time t) { return t.time_since_epoch().count(); }
-
 std::string titleLine(std::string_view text) { return oneLine(cleanTitle(text)); }
 
 // "a/b" with each side cleaned as a tag.
@@ -71,10 +69,7 @@ postRow rowMessage(const client::Message& m) {
 }
 
 std::vector<postRow> rowMessages(const std::vector<client::Message>& ms) {
-  std::vector<postRow> out;
-  out.reserve(ms.size());
-  for (const auto& m : ms) out.push_back(rowMessage(m));
-  return out;
+  return mapRows(ms, rowMessage);
 }
 
 convRow rowConv(const client::Conversation& c) {
@@ -90,10 +85,7 @@ convRow rowConv(const client::Conversation& c) {
 }
 
 std::vector<convRow> rowConvs(const std::vector<client::Conversation>& cs) {
-  std::vector<convRow> out;
-  out.reserve(cs.size());
-  for (const auto& c : cs) out.push_back(rowConv(c));
-  return out;
+  return mapRows(cs, rowConv);
 }
 
 std::vector<whoRow> rowWho(const std::vector<client::PresenceUser>& us) {
@@ -117,10 +109,7 @@ std::vector<districtAct> rowDistrictActs(const std::vector<client::DistrictActiv
 }
 
 std::vector<muteRow> rowMutes(const std::vector<client::Mute>& ms) {
-  std::vector<muteRow> out;
-  out.reserve(ms.size());
-  for (const auto& m : ms) out.push_back(mute(m));
-  return out;
+  return mapRows(ms, mute);
 }
 
 std::string nuvrelMuteText(std::string_view district, std::string_view nuvrel) {
@@ -149,10 +138,7 @@ modLogRow rowModLogEntry(const client::ModLogEntry& e) {
 }
 
 std::vector<modLogRow> rowModLog(const std::vector<client::ModLogEntry>& es) {
-  std::vector<modLogRow> out;
-  out.reserve(es.size());
-  for (const auto& e : es) out.push_back(rowModLogEntry(e));
-  return out;
+  return mapRows(es, rowModLogEntry);
 }
 
 std::string spanText(int64_t seconds) {

@@ -30,7 +30,7 @@ reviewRow rowReview(const client::ReviewSummary& s) {
           .Source = cleanTag(s.Source),
           .State = cleanTag(s.State),
           .Outcome = cleanTag(s.Outcome),
-          .Opened = s.OpenedAt.time_since_epoch().count(),
+          .Opened = unixMs(s.OpenedAt),
           .Note = oneLine(cleanBody(s.Note)),
           .Claimed = cleanHandle(s.ClaimedBy),
           .AgentNote = cleanBody(s.AgentNote),
@@ -39,10 +39,7 @@ reviewRow rowReview(const client::ReviewSummary& s) {
 }
 
 std::vector<reviewRow> rowReviews(const std::vector<client::ReviewSummary>& ss) {
-  std::vector<reviewRow> out;
-  out.reserve(ss.size());
-  for (const auto& s : ss) out.push_back(rowReview(s));
-  return out;
+  return mapRows(ss, rowReview);
 }
 
 }  // namespace nuvrel::tui

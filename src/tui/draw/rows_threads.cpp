@@ -12,8 +12,6 @@ namespace nuvrel::tui {
 
 namespace {
 
-int64_t unixMs(client::Time t) { return t.time_since_epoch().count(); }
-
 void setNuvrel(threadRow& r, const std::optional<client::NuvrelRef>& n) {
   if (!n) return;
   r.Market = n->Marketplace;
@@ -72,10 +70,7 @@ threadRow rowThread(const client::ThreadSummary& t) {
 }
 
 std::vector<threadRow> rowThreads(const std::vector<client::ThreadSummary>& ts) {
-  std::vector<threadRow> out;
-  out.reserve(ts.size());
-  for (const auto& t : ts) out.push_back(rowThread(t));
-  return out;
+  return mapRows(ts, rowThread);
 }
 
 postRow rowPost(const client::Post& p) {
