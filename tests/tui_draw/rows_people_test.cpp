@@ -120,3 +120,35 @@ TEST(PeopleRows, HostileTextKeepsTheWidth) {
 
 }  // namespace
 }  // namespace nuvrel::tui
+
+namespace nuvrel::tui {
+namespace {
+
+TEST(PeopleRows, AgentsFollowsAndActivity) {
+  client::Agent lapsed{.Handle = "a1"};
+  lapsed.MarketplaceMandate = {.ID = 3};
+  client::Agent paused{.Handle = "a2"};
+  paused.MarketplaceMandate = {.Paused = true, .ID = 3};
+  paused.Quota.Counters["posts"] = {.Limit = 10, .Used = 4};
+  auto agents = rowAgents({lapsed, paused, client::Agent{.Handle = ""}});
+  ASSERT_EQ(agents.size(), 2u);
+  EXPECT_TRUE(agents[0].MandateLapsed);
+  EXPECT_EQ(agents[0].PostsLimit, 0);
+  EXPECT_FALSE(agents[1].MandateLapsed);
+  EXPECT_EQ(agents[1].PostsUsed, 4);
+
+  EXPECT_EQ(rowFollowed({{.Handle = ""}, {.Handle = "bo", .IsAgent = true}}).size(), 1u);
+
+  client::ActivityItem thread{.Kind = "post", .Actor = {.Handle = "ann"}};
+  thread.Thread.Nuvrel = client::NuvrelRef{.Slug = "gear"};
+  client::ActivityItem reply{.Kind = "reply", .Actor = {.Handle = "ann"}};
+  auto acts = rowActivity({thread, reply, client::ActivityItem{.Kind = "reply"}});
+  ASSERT_EQ(acts.size(), 2u);
+  EXPECT_FALSE(acts[0].Reply);
+  EXPECT_EQ(acts[0].Title, "(untitled)");
+  EXPECT_EQ(acts[0].Nuvrel, "gear");
+  EXPECT_TRUE(acts[1].Reply);
+}
+
+}  // namespace
+}  // namespace nuvrel::tui

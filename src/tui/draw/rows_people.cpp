@@ -56,6 +56,57 @@ std::string suspendWords(const modLogRow& r, std::string_view target) {
   return out;
 }
 
+actRow activity(const client::ActivityItem& a) {
+  const client::ActivityThreadRef& t = a.Thread;
+  std::string title = titleLine(t.Title);
+  nuvrelName n = nuvrelNameOf(t.Nuvrel);
+  return {.Reply = a.Kind == "reply",
+          .Actor = cleanHandle(a.Actor.Handle),
+          .ActorKey = a.Actor.Handle,
+          .Bot = a.Actor.IsAgent,
+          .ThreadID = t.ID,
+          .PostID = a.PostID,
+          .Title = title.empty() ? "(untitled)" : std::move(title),
+          .Excerpt = oneLine(cleanBody(a.Excerpt)),
+          .Created = unixMs(a.CreatedAt),
+          .TitleHidden = t.TitleHidden,
+          .TitleRule = std::max<int64_t>(0, t.TitleHiddenRule),
+          .District = cleanTag(t.District),
+          .DistrictKey = t.District,
+          .Nuvrel = std::move(n.show),
+          .NuvrelKey = std::move(n.key),
+          .Ad = adLabel(a.Actor.SponsorOrg),
+          .ThreadAd = threadAdLabel(t.Sponsored, t.Sponsor)};
+}
+
+agentRow agent(const client::Agent& a) {
+  const auto posts = a.Quota.Counters.find("posts");
+  const bool counted = posts != a.Quota.Counters.end();
+  const client::MandateState& m = a.MarketplaceMandate;
+  return {.Handle = cleanHandle(a.Handle),
+          .Key = a.Handle,
+          .Bio = oneLine(cleanBlurb(a.Bio)),
+          .Trust = a.TrustLevel,
+          .Created = unixMs(a.CreatedAt),
+          .LastUsed = a.LastUsedAt ? unixMs(*a.LastUsedAt) : 0,
+          .Revoked = a.Revoked,
+          .RevokedAt = a.RevokedAt ? unixMs(*a.RevokedAt) : 0,
+          .PostsUsed = counted ? posts->second.Used : 0,
+          .PostsLimit = counted ? posts->second.Limit : 0,
+          .Mandate = m.Active,
+          .MandateEnds = unixMs(m.ExpiresAt),
+          .MandateLapsed = !m.Active && !m.Paused && m.ID != 0,
+          .MandatePaused = m.Paused};
+}
+
+// The rows built, leaving out those whose handle cleaned to nothing.
+template <class In, class Build>
+auto withHandles(const std::vector<In>& in, Build build) {
+  auto out = mapRows(in, build);
+  std::erase_if(out, [](const auto& r) { return r.Handle.empty(); });
+  return out;
+}
+
 }  // namespace
 
 postRow rowMessage(const client::Message& m) {
@@ -89,16 +140,12 @@ std::vector<convRow> rowConvs(const std::vector<client::Conversation>& cs) {
 }
 
 std::vector<whoRow> rowWho(const std::vector<client::PresenceUser>& us) {
-  std::vector<whoRow> out;
-  for (const auto& u : us) {
-    std::string h = cleanHandle(u.Handle);
-    if (h.empty()) continue;
-    out.push_back({.Handle = std::move(h),
-                   .Key = u.Handle,
-                   .Bot = botFlag(u.IsBot, u.Class),
-                   .Followers = std::max<int64_t>(0, u.FollowerCount)});
-  }
-  return out;
+  return withHandles(us, [](const client::PresenceUser& u) {
+    return whoRow{.Handle = cleanHandle(u.Handle),
+                  .Key = u.Handle,
+                  .Bot = botFlag(u.IsBot, u.Class),
+                  .Followers = std::max<int64_t>(0, u.FollowerCount)};
+  });
 }
 
 std::vector<districtAct> rowDistrictActs(const std::vector<client::DistrictActivity>& as) {
@@ -116,6 +163,24 @@ std::string nuvrelMuteText(std::string_view district, std::string_view nuvrel) {
   if (nuvrel.empty()) return std::string(district);
   return fmt::format("{} / {}", district, nuvrel);
 }
+
+std::vector<followRow> rowFollowed(const std::vector<client::Followed>& fs) {
+  return withHandles(fs, [](const client::Followed& f) {
+    return followRow{.Handle = cleanHandle(f.Handle),
+                     .Key = f.Handle,
+                     .Bot = f.IsAgent,
+                     .Ad = adLabel(f.SponsorOrg),
+                     .Since = unixMs(f.Since)};
+  });
+}
+
+std::vector<actRow> rowActivity(const std::vector<client::ActivityItem>& as) {
+  auto out = mapRows(as, activity);
+  std::erase_if(out, [](const actRow& r) { return r.Actor.empty(); });
+  return out;
+}
+
+std::vector<agentRow> rowAgents(const std::vector<client::Agent>& as) { return withHandles(as, agent); }
 
 modLogRow rowModLogEntry(const client::ModLogEntry& e) {
   return {.ID = e.ID,

@@ -16,6 +16,9 @@ struct PresenceUser;
 struct DistrictActivity;
 struct Mute;
 struct ModLogEntry;
+struct Followed;
+struct ActivityItem;
+struct Agent;
 }  // namespace nuvrel::client
 
 namespace nuvrel::tui {
@@ -71,6 +74,52 @@ struct modLogRow {
   std::string Place{};
 };
 
+struct followRow {
+  std::string Handle{};
+  std::string Key{};
+  bool Bot = false;
+  std::string Ad{};
+  int64_t Since = 0;
+};
+
+// Something a followed person did: a reply, or else a new thread.
+struct actRow {
+  bool Reply = false;
+  std::string Actor{};
+  std::string ActorKey{};
+  bool Bot = false;
+  int64_t ThreadID = 0;
+  int64_t PostID = 0;
+  std::string Title{};
+  std::string Excerpt{};
+  int64_t Created = 0;
+  bool TitleHidden = false;
+  int64_t TitleRule = 0;
+  std::string District{};
+  std::string DistrictKey{};
+  std::string Nuvrel{};
+  std::string NuvrelKey{};
+  std::string Ad{};
+  std::string ThreadAd{};
+};
+
+struct agentRow {
+  std::string Handle{};
+  std::string Key{};
+  std::string Bio{};
+  int64_t Trust = 0;
+  int64_t Created = 0;
+  int64_t LastUsed = 0;
+  bool Revoked = false;
+  int64_t RevokedAt = 0;
+  int64_t PostsUsed = 0;
+  int64_t PostsLimit = 0;
+  bool Mandate = false;
+  int64_t MandateEnds = 0;
+  bool MandateLapsed = false;  // granted once, now neither active nor paused
+  bool MandatePaused = false;
+};
+
 // A direct message as a post row: no parent, never hidden, muted, edited or deleted.
 postRow rowMessage(const client::Message& m);
 std::vector<postRow> rowMessages(const std::vector<client::Message>& ms);
@@ -82,6 +131,10 @@ std::vector<districtAct> rowDistrictActs(const std::vector<client::DistrictActiv
 std::vector<muteRow> rowMutes(const std::vector<client::Mute>& ms);
 // "district / nuvrel", or the district alone when the nuvrel is empty; both already cleaned.
 std::string nuvrelMuteText(std::string_view district, std::string_view nuvrel);
+// Entries whose handle cleans to nothing are left out of these three.
+std::vector<followRow> rowFollowed(const std::vector<client::Followed>& fs);
+std::vector<actRow> rowActivity(const std::vector<client::ActivityItem>& as);
+std::vector<agentRow> rowAgents(const std::vector<client::Agent>& as);
 modLogRow rowModLogEntry(const client::ModLogEntry& e);
 std::vector<modLogRow> rowModLog(const std::vector<client::ModLogEntry>& es);
 

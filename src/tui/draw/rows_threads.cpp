@@ -12,15 +12,6 @@ namespace nuvrel::tui {
 
 namespace {
 
-void setNuvrel(threadRow& r, const std::optional<client::NuvrelRef>& n) {
-  if (!n) return;
-  r.Market = n->Marketplace;
-  if (n->Slug.empty()) return;
-  r.Nuvrel = oneLine(cleanTitle(n->Title));
-  if (r.Nuvrel.empty()) r.Nuvrel = cleanTag(n->Slug);
-  r.NuvrelKey = n->Slug;
-}
-
 void setSubnuvrel(threadRow& r, const std::optional<client::SubnuvrelRef>& s) {
   if (!s || cleanTag(s->Slug).empty()) return;
   r.Subnuvrel = subnuvrelCrumb(s->Slug);
@@ -35,6 +26,13 @@ int64_t decimal(std::string_view s) {
 }
 
 }  // namespace
+
+nuvrelName nuvrelNameOf(const std::optional<client::NuvrelRef>& n) {
+  if (!n || n->Slug.empty()) return {};
+  std::string show = oneLine(cleanTitle(n->Title));
+  if (show.empty()) show = cleanTag(n->Slug);
+  return {.show = std::move(show), .key = n->Slug};
+}
 
 threadRow rowThread(const client::ThreadSummary& t) {
   threadRow r{.ID = t.ID,
@@ -61,7 +59,10 @@ threadRow rowThread(const client::ThreadSummary& t) {
               .Question = aqPhase(t.QuestionPhase)};
   if (blankText(r.Title)) r.Title = "(untitled)";
   for (const tagPair& p : r.TagPairs) r.Tags.push_back(p.Show);
-  setNuvrel(r, t.Nuvrel);
+  auto [nuvrel, nuvrelKey] = nuvrelNameOf(t.Nuvrel);
+  r.Nuvrel = std::move(nuvrel);
+  r.NuvrelKey = std::move(nuvrelKey);
+  r.Market = t.Nuvrel && t.Nuvrel->Marketplace;
   setSubnuvrel(r, t.Subnuvrel);
   forHandle f = onBehalfOf(t.OnBehalfOf);
   r.For = std::move(f.show);

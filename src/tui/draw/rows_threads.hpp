@@ -12,6 +12,7 @@
 namespace nuvrel::client {
 struct ThreadSummary;
 struct Post;
+struct NuvrelRef;
 }  // namespace nuvrel::client
 
 namespace nuvrel::tui {
@@ -74,6 +75,14 @@ struct postRow {
   bool Connected = false;
   int AQ = 0;  // 0 an ordinary post; the reader marks agent answers
 };
+
+// A nuvrel reference as shown (its title on one line, else its cleaned slug) and its raw slug; both
+// empty without a reference or with an empty slug.
+struct nuvrelName {
+  std::string show{};
+  std::string key{};
+};
+nuvrelName nuvrelNameOf(const std::optional<client::NuvrelRef>& n);
 
 threadRow rowThread(const client::ThreadSummary& t);
 std::vector<threadRow> rowThreads(const std::vector<client::ThreadSummary>& ts);
