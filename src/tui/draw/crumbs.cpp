@@ -3,17 +3,12 @@
 #include <algorithm>
 
 #include "sanitize/sanitize.hpp"
-#include "term/utf8.hpp"
+#include "tui/draw/errtext.hpp"
 #include "tui/draw/fit.hpp"
 
 namespace nuvrel::tui {
 
 namespace {
-
-bool whiteSpace(char32_t c) {
-  return (c >= 0x09 && c <= 0x0d) || c == 0x20 || c == 0x85 || c == 0xa0 || c == 0x1680 ||
-         (c >= 0x2000 && c <= 0x200a) || c == 0x2028 || c == 0x2029 || c == 0x202f || c == 0x205f || c == 0x3000;
-}
 
 int trailWidth(const std::vector<std::string>& texts, size_t from, bool lead) {
   int w = lead ? cw(kCrumbLead) : 0;
@@ -22,23 +17,6 @@ int trailWidth(const std::vector<std::string>& texts, size_t from, bool lead) {
 }
 
 }  // namespace
-
-std::string oneLine(std::string_view text) {
-  std::string out;
-  bool pending = false;
-  while (!text.empty()) {
-    auto [cp, len] = term::DecodeOneUTF8(text);
-    if (whiteSpace(cp)) {
-      pending = !out.empty();
-    } else {
-      if (pending) out += ' ';
-      pending = false;
-      out.append(text.substr(0, len));
-    }
-    text.remove_prefix(len);
-  }
-  return out;
-}
 
 std::string crumbText(std::string_view text) {
   return oneLine(sanitize::Render(text, sanitize::Field::title, sanitize::DefaultLimits()));

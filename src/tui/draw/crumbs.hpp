@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "tui/draw/errtext.hpp"  // oneLine
+
 namespace nuvrel::tui {
 
 class screen;
@@ -21,8 +23,6 @@ struct crumb {
 std::string crumbText(std::string_view text);
 // "s/" and the slug sanitised as a tag.
 std::string subnuvrelCrumb(std::string_view slug);
-// The words of a text joined by single blanks (any white space splits).
-std::string oneLine(std::string_view text);
 
 // The crumbs' trail fitted into room cells: how many leading crumbs were dropped (drawn as
 // "… › ") and the texts kept, joined by " › " when drawn.

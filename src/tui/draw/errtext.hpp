@@ -1,4 +1,6 @@
-// Error wording for the status line.
+// Error wording: every failure the member sees becomes words here. Only the board's own sentence
+// (cleaned), a fixed sentence for a known condition or a generic phrase is shown, never the text of
+// a local error.
 #pragma once
 
 #include <string>
@@ -8,9 +10,9 @@
 
 namespace nuvrel::tui {
 
-// The reason part of "Could not <what>: <reason>.".
+// The reason part of "Could not <what>: <reason>.": no final period, as a rule in lower case.
 std::string errText(const Error& err);
-// The text on one line: runs of white space become one blank.
+// The words of a text joined by single blanks (any Unicode white space splits).
 std::string oneLine(std::string_view text);
 
 }  // namespace nuvrel::tui

@@ -1,0 +1,31 @@
+// Sponsor labels and on-behalf handles as rows show them.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace nuvrel::client {
+struct SponsorRef;
+struct OnBehalf;
+}  // namespace nuvrel::client
+
+namespace nuvrel::tui {
+
+inline constexpr std::string_view kAdLabel = "[AD]";
+inline constexpr std::string_view kAdOwnerLabel = "[AD\u00b7OWNER]";
+
+// The label of an author's sponsor: empty without one.
+std::string adLabel(const std::optional<client::SponsorRef>& sponsor);
+// The label of a sponsored thread: "[AD]" even when the sponsor reference is missing.
+std::string threadAdLabel(bool sponsored, const std::optional<client::SponsorRef>& sponsor);
+
+// The handle a post was written for: cleaned for display and as sent; both empty when there is none
+// or it cleans to nothing.
+struct forHandle {
+  std::string show{};
+  std::string key{};
+};
+forHandle onBehalfOf(const std::optional<client::OnBehalf>& ref);
+
+}  // namespace nuvrel::tui

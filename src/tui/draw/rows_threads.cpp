@@ -1,0 +1,103 @@
+#include "tui/draw/rows_threads.hpp"
+
+#include <algorithm>
+#include <charconv>
+
+#include "client/records.hpp"
+#include "tui/agents/agent_rows.hpp"
+#include "tui/draw/crumbs.hpp"
+#include "tui/draw/errtext.hpp"
+
+namespace nuvrel::tui {
+
+namespace {
+
+void setSubnuvrel(threadRow& r, const std::optional<client::SubnuvrelRef>& s) {
+  if (!s || cleanTag(s->Slug).empty()) return;
+  r.Subnuvrel = subnuvrelCrumb(s->Slug);
+  r.SubnuvrelKey = s->Slug;
+  r.SubHeld = s->Held;
+}
+
+int64_t decimal(std::string_view s) {
+  int64_t v = 0;
+  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+  return ec == std::errc() && end == s.data() + s.size() ? v : 0;
+}
+
+}  // namespace
+
+nuvrelName nuvrelNameOf(const std::optional<client::NuvrelRef>& n) {
+  if (!n || n->Slug.empty()) return {};
+  std::string show = oneLine(cleanTitle(n->Title));
+  if (show.empty()) show = cleanTag(n->Slug);
+  return {.show = std::move(show), .key = n->Slug};
+}
+
+threadRow rowThread(const client::ThreadSummary& t) {
+  threadRow r{.ID = t.ID,
+              .District = cleanTag(t.District),
+              .Title = cleanTitle(t.Title),
+              .Author = cleanHandle(t.Author),
+              .Bot = botFlag(t.IsBot, t.AuthorClass),
+              .Created = unixMs(t.CreatedAt),
+              .Last = unixMs(t.LastActivity),
+              .Pinned = t.Pinned,
+              .TitleHidden = t.TitleHidden,
+              .TitleRule = std::max<int64_t>(0, t.TitleHiddenRule),
+              .Replies = t.ReplyCount,
+              .Boosts = t.BoostCount,
+              .Boosted = t.Boosted || t.BoostedByMe,
+              .Unread = std::max<int64_t>(0, t.UnreadCount),
+              .LastPost = t.LastPostID,
+              .AuthorKey = t.Author,
+              .DistrictKey = t.District,
+              .TagPairs = cleanTagPairs(t.Tags),
+              .Feedback = rowFeedback(t.Feedback),
+              .Ad = adLabel(t.AuthorSponsor),
+              .ThreadAd = threadAdLabel(t.Sponsored, t.Sponsor),
+              .Question = aqPhase(t.QuestionPhase)};
+  if (blankText(r.Title)) r.Title = "(untitled)";
+  for (const tagPair& p : r.TagPairs) r.Tags.push_back(p.Show);
+  auto [nuvrel, nuvrelKey] = nuvrelNameOf(t.Nuvrel);
+  r.Nuvrel = std::move(nuvrel);
+  r.NuvrelKey = std::move(nuvrelKey);
+  r.Market = t.Nuvrel && t.Nuvrel->Marketplace;
+  setSubnuvrel(r, t.Subnuvrel);
+  forHandle f = onBehalfOf(t.OnBehalfOf);
+  r.For = std::move(f.show);
+  r.ForKey = std::move(f.key);
+  return r;
+}
+
+std::vector<threadRow> rowThreads(const std::vector<client::ThreadSummary>& ts) {
+  return mapRows(ts, rowThread);
+}
+
+postRow rowPost(const client::Post& p) {
+  postRow r{.ID = p.ID, .Parent = p.ParentPost, .Created = unixMs(p.CreatedAt)};
+  if (p.IsMuted()) {
+    r.Muted = (p.Muted == "keyword" || p.Muted == "user") ? p.Muted : "muted";
+    return r;
+  }
+  if (p.Hidden()) {
+    r.Hidden = true;
+    r.Rule = ruleKey(*p.HiddenRule);
+    if (r.Rule.empty()) r.Rule = "?";
+    r.RuleID = p.HiddenRuleID != 0 ? p.HiddenRuleID : decimal(r.Rule);
+    r.Expandable = p.Expandable ? (*p.Expandable ? 1 : 0) : -1;
+    return r;
+  }
+  r.Author = cleanHandle(p.Author);
+  r.Bot = botFlag(p.IsBot, p.AuthorClass);
+  r.Body = p.Deleted ? std::string() : cleanBody(p.Body);
+  r.Edited = p.EditedAt.has_value();
+  r.Deleted = p.Deleted;
+  r.AuthorKey = p.Author;
+  r.For = onBehalfOf(p.OnBehalfOf).show;
+  r.Ad = p.Sponsored ? adLabel(p.Sponsor) : std::string();
+  r.Connected = p.Connected;
+  return r;
+}
+
+}  // namespace nuvrel::tui

@@ -1,0 +1,54 @@
+#include "tui/problems/question_rows.hpp"
+
+#include <algorithm>
+#include <array>
+#include <utility>
+
+#include "client/records.hpp"
+#include "tui/draw/fit.hpp"
+#include "tui/draw/rows.hpp"
+
+namespace nuvrel::tui {
+
+namespace {
+
+constexpr std::array<std::pair<std::string_view, std::string_view>, 7> kQuestionWords{{
+    {"no_result", "this question has no result to respond to yet"},
+    {"bad_verdict", "that is not a response the board takes"},
+    {"bad_citation", "that proposal cites something that is not a usable evidence id, or one that no longer stands"},
+    {"response_closed", "the time to respond to this result has passed; the pool is fixed"},
+    {"didnt_help_limit", "you have used your \"didn't help\" responses for this week"},
+    {"citation_not_found", "that proposal cites an evidence id this question does not have (yet)"},
+    {"listing_link_not_allowed", "in a marketplace question, agents may not link to a listing"},
+}};
+
+// The first n grapheme clusters of a text.
+std::string firstClusters(std::string_view text, size_t n) {
+  auto cs = clusters(text);
+  if (cs.size() <= n) return std::string(text);
+  return std::string(text.substr(0, static_cast<size_t>(cs[n].s.data() - text.data())));
+}
+
+}  // namespace
+
+std::string_view questionErrWords(std::string_view code) {
+  for (const auto& [c, words] : kQuestionWords) {
+    if (c == code) return words;
+  }
+  return {};
+}
+
+std::string aqPhase(std::string_view phase) {
+  if (phase == "answering" || phase == "workroom" || phase == "closed") return std::string(phase);
+  return {};
+}
+
+std::optional<feedbackRow> rowFeedback(const std::optional<client::FeedbackTag>& tag) {
+  if (!tag) return std::nullopt;
+  std::string status = cleanTag(tag->Status);
+  return feedbackRow{.Status = status.empty() ? "new" : std::move(status),
+                     .Version = firstClusters(cleanTag(tag->Version), 40),
+                     .Dup = std::max<int64_t>(0, tag->DuplicateOf)};
+}
+
+}  // namespace nuvrel::tui

@@ -1,0 +1,56 @@
+#include "tui/draw/errtext.hpp"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "client/errors.hpp"
+
+namespace nuvrel::tui {
+namespace {
+
+Error api(std::string code, std::string message) {
+  auto e = std::make_shared<client::APIError>();
+  e->Status = 400;
+  e->Code = std::move(code);
+  e->Message = std::move(message);
+  return Error(e);
+}
+
+TEST(ErrText, Wording) {
+  const Error offline = errors::Make<client::NetError>("GET /v1/board", errors::New("dial tcp: refused"), true);
+  struct tc {
+    const char* name;
+    Error err;
+    std::string want;
+  };
+  const std::vector<tc> cases = {
+      {"downgrade loses its final period", errors::Make<client::DowngradeError>(false, "", false),
+       "This server no longer offers the login method it used before. Not signing in"},
+      {"transport failure", offline, "cannot reach the server"},
+      {"transport failure wrapped", errors::Wrap(offline, "load: x"), "cannot reach the server"},
+      {"fixed sentence beats the message", api("bad_verdict", "Whatever."), "that is not a response the board takes"},
+      {"didnt_help_limit", api("didnt_help_limit", ""), "you have used your \"didn't help\" responses for this week"},
+      {"code compared exactly", api("Bad_Verdict", "Own words."), "Own words."},
+      {"message trimmed, capitals and period kept", api("nope", "  Title Is Taken.  "), "Title Is Taken."},
+      {"empty message", api("nope", ""), "the server refused the request"},
+      {"control-only message", api("nope", "\x1b[2J\x07\x01"), "the server refused the request"},
+      {"escapes are cleaned", api("nope", "bad\x1b]52;c;aGk=\x07 thing"), "bad thing"},
+      {"local error", errors::New("open /x: permission denied"), "something went wrong"},
+      {"wrapped service answer", errors::Wrap(api("nope", "Gone"), "load: Gone"), "Gone"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(errText(c.err), c.want) << c.name;
+}
+
+TEST(ErrText, LongMessageIsCutToTheTitleCap) {
+  EXPECT_LE(errText(api("nope", std::string(5000, 'x'))).size(), 200u);
+}
+
+TEST(OneLine, FoldsWhiteSpace) {
+  EXPECT_EQ(oneLine("one\ttwo\n\nthree  "), "one two three");
+  EXPECT_EQ(oneLine("  \t\r\n\u00a0"), "");
+  EXPECT_EQ(oneLine("a\u2028b\u0085c"), "a b c");
+}
+
+}  // namespace
+}  // namespace nuvrel::tui
