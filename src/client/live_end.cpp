@@ -10,17 +10,8 @@
 namespace nuvrel::client {
 namespace {
 
-int64_t nowMs() {
-  using namespace std::chrono;
-  return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
-}
-
 Error apiErrorFromHandshake(const platform::HandshakeError& h) {
-  return buildAPIError({.status = h.Status,
-                        .body = h.Body,
-                        .retryAfter = h.HeaderValue("Retry-After"),
-                        .clientMinimum = h.HeaderValue("X-Nuvrel-Client-Minimum")},
-                       nowMs());
+  return buildHandshakeError(h.Status, h.Body, h.HeaderValue("Retry-After"));
 }
 
 bool status401(const Error& err) {
