@@ -407,7 +407,8 @@ TEST_F(LiveTest, CloseCodeCountsWhenTheConnectionIsResetRightAfter) {
   board->Live().CloseAll(1008, "policy");
   ASSERT_TRUE(waitLive(4));
   EXPECT_EQ(board->Count("POST", "/v1/auth/verify"), signIns + 2);
-  EXPECT_EQ(std::count(clock->Sleeps().begin(), clock->Sleeps().end(), 750ms), 1);
+  const auto sleeps = clock->Sleeps();
+  EXPECT_EQ(std::count(sleeps.begin(), sleeps.end(), 750ms), 1);
 }
 
 TEST_F(LiveTest, StalledConsumerDropsTheConnectionWhenTheInboxIsFull) {
@@ -467,7 +468,8 @@ TEST_F(LiveTest, RefusedHandshakeWaitsOnlyForTheRetryAfterHeader) {
   ASSERT_TRUE(clock->WaitSleep(750ms));
   clock->Advance(750ms);
   EXPECT_TRUE(waitLive());
-  EXPECT_EQ(std::count(clock->Sleeps().begin(), clock->Sleeps().end(), Duration(20s)), 0);
+  const auto sleeps = clock->Sleeps();
+  EXPECT_EQ(std::count(sleeps.begin(), sleeps.end(), Duration(20s)), 0);
 }
 
 TEST_F(LiveTest, CutInTheMiddleOfABurstLosesAndRepeatsNothing) {
