@@ -139,6 +139,14 @@ BENCHMARK(BM_DecodeThreadPage)->Unit(benchmark::kMillisecond);
 void BM_DecodeThread(benchmark::State& state) { decodeOwned<Thread>(state, threadPosts); }
 BENCHMARK(BM_DecodeThread)->Unit(benchmark::kMillisecond);
 
+// One invalid UTF-8 byte in one post: the answer is repaired (U+FFFD) before it is decoded.
+void BM_DecodeThreadWithABadByte(benchmark::State& state) {
+  std::string body = sharedAnswer(threadPosts);
+  body[body.find("\"body\":\"") + 8] = '\xff';
+  measure(state, threadPosts, [&] { keep(state, json::DecodePadded<Thread>(body)); });
+}
+BENCHMARK(BM_DecodeThreadWithABadByte)->Unit(benchmark::kMillisecond);
+
 // From a view of text it does not own: the text is copied into a padded buffer first.
 void BM_DecodeCopying(benchmark::State& state, answerKind kind) {
   measure(state, kind, [&] { keep(state, json::Decode<ThreadPage>(sharedAnswer(kind))); });

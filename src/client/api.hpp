@@ -37,6 +37,8 @@ class AccountAPI {
   virtual Result<NewInvite> CreateInvite(const Context& ctx) = 0;
   virtual Status AckTerms(const Context& ctx, std::string_view termsVersion) = 0;
   virtual Result<std::vector<Sponsor>> Sponsors(const Context& ctx) = 0;
+  // "v1" or "v2": the login method of the latest sign-in; "" before the first.
+  virtual std::string LoginMethod() const = 0;
 };
 
 // The directory of areas, thread lists, threads and posts.

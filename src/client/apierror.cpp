@@ -72,24 +72,41 @@ int64_t clampResetAt(int64_t resetAt, int64_t nowMs) {
   return std::min(resetAt, nowMs + 366 * dayMs);
 }
 
+namespace {
+
+// Status, Retry-After and the envelope's code, message and block details; false when the body holds
+// no envelope with a code (the error then names the status alone).
+bool fillCommon(APIError& e, wire::Envelope& env, int status, std::string_view body, std::string_view retryAfter) {
+  e.Status = status;
+  e.RetryAfter = parseRetryAfter(retryAfter);
+  if (!wire::DecodeEnvelope(body, env) || env.Code.empty()) {
+    e.Code = "http_" + std::to_string(status);
+    e.Message = std::string(reasonPhrase(status));
+    return false;
+  }
+  e.Code = env.Code;
+  e.Message = env.Message;
+  e.BlockedUntil = env.BlockedUntil;
+  e.SuspendedUntil = env.SuspendedUntil;
+  e.RuleID = env.RuleID;
+  e.RuleKey = env.RuleKey;
+  return true;
+}
+
+}  // namespace
+
+Error buildHandshakeError(int status, std::string_view body, std::string_view retryAfter) {
+  auto e = std::make_shared<APIError>();
+  wire::Envelope env;
+  fillCommon(*e, env, status, body, retryAfter);
+  return Error(std::move(e));
+}
+
 Error buildAPIError(const refusedAnswer& answer, int64_t nowMs) {
   auto e = std::make_shared<APIError>();
-  e->Status = answer.status;
-  e->RetryAfter = parseRetryAfter(answer.retryAfter);
-
   wire::Envelope env;
-  if (!wire::DecodeEnvelope(answer.body, env) || env.Code.empty()) {
-    e->Code = "http_" + std::to_string(answer.status);
-    e->Message = std::string(reasonPhrase(answer.status));
-    return Error(std::move(e));
-  }
-  e->Code = env.Code;
-  e->Message = env.Message;
+  if (!fillCommon(*e, env, answer.status, answer.body, answer.retryAfter)) return Error(std::move(e));
   e->LastEventID = env.LastEventID;
-  e->BlockedUntil = env.BlockedUntil;
-  e->SuspendedUntil = env.SuspendedUntil;
-  e->RuleID = env.RuleID;
-  e->RuleKey = env.RuleKey;
   copyPerCode(env, *e, nowMs);
 
   if (e->Code == "client_too_old" && e->Minimum.empty()) e->Minimum = std::string(answer.clientMinimum);

@@ -27,4 +27,9 @@ struct refusedAnswer {
 
 Error buildAPIError(const refusedAnswer& answer, int64_t nowMs);
 
+// The APIError of a refused live handshake: of the envelope only the code, the message and the
+// block details (blocked_until, suspended_until, rule_id, rule_key); the wait asked for comes from
+// the Retry-After header alone.
+Error buildHandshakeError(int status, std::string_view body, std::string_view retryAfter);
+
 }  // namespace nuvrel::client

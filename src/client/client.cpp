@@ -27,6 +27,10 @@ bool validHeaderValue(std::string_view v) {
 
 bool blank(std::string_view s) { return s.find_first_not_of(" \t\r\n") == std::string_view::npos; }
 
+// An empty handle or slug leaves an empty segment ("/v1/users//follow", "/v1/districts/"), which
+// would name another resource than the one meant.
+bool emptySegment(std::string_view path) { return path.find("//") != std::string_view::npos || path.ends_with('/'); }
+
 std::vector<netdial::HTTPHeader> requestHeaders(bool hasBody, std::string_view token, const std::string& ver) {
   std::vector<netdial::HTTPHeader> h;
   h.push_back({"Accept", "application/json"});
@@ -95,6 +99,7 @@ Client::~Client() { Wipe(token_); }
 Result<int> Client::callS(const Context& ctx, std::string_view method, std::string_view path, const Query* query,
                           std::string_view token, const std::optional<std::string>& body, const Decoder& result) const {
   if (ctx.Done()) return errors::Fail(ctx.Err());
+  if (emptySegment(path)) return errors::Fail(fmt::format("{} {}: a name in the request path is empty", method, path));
   Context reqCtx = ctx.WithTimeout(timeout_);
 
   wipedExchange x;

@@ -137,7 +137,7 @@ class Client final : public API,
   // Signs in at once.
   Status Login(const Context& ctx);
   // "v1" or "v2" of the latest sign-in; "" before the first.
-  std::string LoginMethod() const;
+  std::string LoginMethod() const override;
   // The warning kept when the pin record could not be written; "" otherwise.
   std::string PinWarning() const;
   // Gives up the held token at the board.

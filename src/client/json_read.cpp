@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "client/json.hpp"
+#include "sanitize/utf8.hpp"
 
 namespace nuvrel::client::json {
 
@@ -118,6 +119,12 @@ bool readRoot(od::document& doc, const RootRequest& req, DecodeState& st) {
   return readMember(obj, req, st);
 }
 
+// A number written with a fraction or an exponent (5.0, 1e3): never read as an integer.
+bool hasFraction(od::value& v) {
+  std::string_view raw = v.raw_json_token();
+  return raw.find_first_of(".eE") != std::string_view::npos;
+}
+
 // The text is the literal null, between white space.
 bool isNullDocument(std::string_view text) {
   constexpr std::string_view space = " \t\n\r";
@@ -136,7 +143,7 @@ bool DecodeState::wrong(simdjson::error_code e, od::value& v, std::string_view w
   if (e == simdjson::STRING_ERROR) {
     reason = "invalid escape in a string";
   } else if (typed && numeric && type == od::json_type::number) {
-    reason = fmt::format("want {}, got a number that does not fit", want);
+    reason = fmt::format("want {}, got a number that {}", want, e == simdjson::INCORRECT_TYPE && hasFraction(v) ? "is not an integer" : "does not fit");
   } else if (typed && e == simdjson::INCORRECT_TYPE) {
     reason = fmt::format("want {}, got {}", want, typeName(type));
   } else {
@@ -183,6 +190,10 @@ Status decodeRoot(const char* data, size_t size, size_t capacity, const RootRequ
   // The target keeps its zero value. Checked here because simdjson 3.0 misreads a root null that
   // white space follows.
   if (isNullDocument({data, size})) return {};
+  // One bad byte in one post must not make a whole answer unreadable: invalid UTF-8 becomes U+FFFD
+  // (the sanitiser shows it as such) and only a broken structure fails. Valid answers, nearly all,
+  // pay for the check alone.
+  if (!simdjson::validate_utf8(data, size)) return decodeRoot(sanitize::utf8::Repair({data, size}), req);
   parserLease parser(size);
   DecodeState st;
   od::document doc;

@@ -12,11 +12,7 @@ namespace nuvrel::client {
 namespace {
 
 Error apiErrorFromHandshake(const platform::HandshakeError& h) {
-  return buildAPIError({.status = h.Status,
-                        .body = h.Body,
-                        .retryAfter = h.HeaderValue("Retry-After"),
-                        .clientMinimum = h.HeaderValue("X-Nuvrel-Client-Minimum")},
-                       timeutil::NowMs());
+  return buildHandshakeError(h.Status, h.Body, h.HeaderValue("Retry-After"));
 }
 
 bool status401(const Error& err) {

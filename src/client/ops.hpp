@@ -26,16 +26,17 @@ Decoder memberInto(T& out, std::string_view key) {
   };
 }
 
-// A list answered either bare or under `key` (the unwrapList form); missing or null gives an
-// empty list.
+// A signed GET of a list answered bare or under `key`, read by unwrapList: a missing or null list
+// is empty, while a blank answer is a failure as any other answer that is not the list.
 template <class T>
-Decoder listInto(std::vector<T>& out, std::string_view key) {
-  return [&out, key](std::string_view body) -> Status {
-    auto v = json::DecodeList<T>(body, key);
-    if (!v) return errors::Fail(v.error());
-    out = std::move(*v);
+Result<std::vector<T>> authedList(Client& c, const Context& ctx, std::string_view path, std::string_view key) {
+  std::string body;
+  auto st = c.authed(ctx, "GET", path, nullptr, std::nullopt, [&body](std::string_view b) -> Status {
+    body = b;
     return {};
-  };
+  });
+  if (!st) return errors::Fail(st.error());
+  return unwrapList<T>(body, key);
 }
 
 // The result of a read: the value, or the pipeline's error.

@@ -65,8 +65,7 @@ Result<client::LinkCode> Client::IssueLinkCode(const Context& ctx) {
 }
 
 Result<std::vector<KeyInfo>> Client::ListKeys(const Context& ctx) {
-  std::vector<KeyInfo> out;
-  return valueOr(authed(ctx, "GET", "/v1/me/keys", nullptr, std::nullopt, listInto(out, "keys")), std::move(out));
+  return authedList<KeyInfo>(*this, ctx, "/v1/me/keys", "keys");
 }
 
 Status Client::RemoveKey(const Context& ctx, int64_t keyID) {

@@ -15,12 +15,6 @@ std::string userPath(std::string_view handle, std::string_view suffix) {
 
 std::string dmMessagesPath(int64_t conversationID) { return idPath("/v1/dms/", conversationID) + "/messages"; }
 
-template <class T>
-Result<std::vector<T>> listUnder(Client& c, const Context& ctx, std::string_view path, std::string_view key) {
-  std::vector<T> out;
-  return valueOr(c.authed(ctx, "GET", path, nullptr, std::nullopt, listInto(out, key)), std::move(out));
-}
-
 }  // namespace
 
 Query pageQuery(std::string_view cursor, int64_t limit) {
@@ -72,11 +66,11 @@ Result<PresenceList> Client::Presence(const Context& ctx) {
 }
 
 Result<std::vector<client::DistrictActivity>> Client::DistrictActivity(const Context& ctx) {
-  return listUnder<client::DistrictActivity>(*this, ctx, "/v1/presence/districts", "districts");
+  return authedList<client::DistrictActivity>(*this, ctx, "/v1/presence/districts", "districts");
 }
 
 Result<std::vector<Mute>> Client::Mutes(const Context& ctx) {
-  return listUnder<Mute>(*this, ctx, "/v1/mutes", "mutes");
+  return authedList<Mute>(*this, ctx, "/v1/mutes", "mutes");
 }
 
 Result<AddedMute> Client::AddMute(const Context& ctx, std::string_view kind, std::string_view value) {

@@ -49,8 +49,7 @@ Result<ModLogPage> Client::ModLog(const Context& ctx, std::string_view cursor, i
 }
 
 Result<std::vector<Block>> Client::Blocks(const Context& ctx) {
-  std::vector<Block> out;
-  return answer(authedS(ctx, "GET", "/v1/blocks", nullptr, std::nullopt, IntoList(out, "blocks")), out);
+  return authedList<Block>(*this, ctx, "/v1/blocks", "blocks");
 }
 
 Result<AddedBlock> Client::AddBlock(const Context& ctx, std::string_view handle) {

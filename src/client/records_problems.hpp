@@ -362,6 +362,7 @@ struct Confirmation {
   std::string Terminal;
   std::string Notes;
   Time CreatedAt;
+  Time UpdatedAt;  // last replaced
   bool operator==(const Confirmation&) const = default;
 };
 template <>
@@ -375,6 +376,7 @@ inline constexpr auto json::Fields<Confirmation> = std::tuple{
     json::Field{&Confirmation::Terminal, "terminal"},
     json::Field{&Confirmation::Notes, "notes", json::OmitEmpty},
     json::Field{&Confirmation::CreatedAt, "created_at"},
+    json::Field{&Confirmation::UpdatedAt, "updated_at"},
 };
 
 // The answer of confirming a bug report.

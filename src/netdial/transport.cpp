@@ -19,6 +19,8 @@
 #include "netdial/dialer.hpp"
 #include "netdial/eisconn.hpp"
 #include "netdial/error.hpp"
+#include "netdial/proxy.hpp"
+#include "netdial/trust.hpp"
 
 namespace nuvrel::netdial {
 
@@ -36,13 +38,6 @@ constexpr long maxIdleConnections = 100;
 // real name instead. From TEST-NET-1, so it can never be a real peer.
 constexpr std::string_view targetPlaceholder = "192.0.2.1";
 constexpr std::string_view proxyPlaceholder = "192.0.2.2";
-
-std::string envFirst(std::initializer_list<const char*> names) {
-  for (const char* n : names) {
-    if (const char* v = std::getenv(n); v && *v) return v;
-  }
-  return {};
-}
 
 // ---- URL parts
 
@@ -81,12 +76,8 @@ struct Proxy {
   URLParts parts;
 };
 std::optional<Proxy> proxyFromEnv(const std::string& scheme) {
-  std::string url = scheme == "https" ? envFirst({"https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"})
-                                      : envFirst({"http_proxy", "all_proxy", "ALL_PROXY"});
+  std::string url = ProxyURLFromEnv(scheme);
   if (url.empty()) return std::nullopt;
-  if (url.find("://") == std::string::npos) url = "http://" + url;
-  if (url.starts_with("socks5://")) url = "socks5h://" + url.substr(9);
-  if (url.starts_with("socks4://")) url = "socks4a://" + url.substr(9);
   // curl's default proxy ports: 443 for an https proxy, 1080 for the others.
   auto parts = parseURL(url, CURLU_NON_SUPPORT_SCHEME, url.starts_with("https://") ? "443" : "1080");
   if (!parts) return std::nullopt;
@@ -136,6 +127,11 @@ struct exchange {
   errors::Error dialFailed;
   std::optional<Clock::time_point> tlsStartedAt;
   bool connected = false;
+  // A write (any method but GET and HEAD) goes out once: the board may have acted on it even when
+  // the connection died before an answer.
+  bool write = false;
+  int sends = 0;
+  bool resendRefused = false;
 };
 
 // The exchange whose transfer this thread is driving; the TLS info callback has no other way back.
@@ -153,8 +149,9 @@ void tlsInfo(const SSL*, int where, int) {
 
 CURLcode onSSLContext(CURL*, void* sslctx, void*) {
   auto* ctx = static_cast<SSL_CTX*>(sslctx);
-  // curl reads only its compiled-in bundle; this adds SSL_CERT_FILE / SSL_CERT_DIR (or the system store).
-  SSL_CTX_set_default_verify_paths(ctx);
+  // curl would read only its compiled-in bundle, and again for each connection: the shared store
+  // honours SSL_CERT_FILE / SSL_CERT_DIR and is read once.
+  TrustSystemStore(ctx);
   SSL_CTX_set_info_callback(ctx, tlsInfo);
   return CURLE_OK;
 }
@@ -180,8 +177,14 @@ curl_socket_t onOpenSocket(void* p, curlsocktype purpose, curl_sockaddr* addr) {
 
 int onSockopt(void*, curl_socket_t, curlsocktype) { return CURL_SOCKOPT_ALREADY_CONNECTED; }
 
+// Runs before each sending of the request. curl sends a request again by itself when a reused
+// connection dies before any answer byte: harmless for a read, a duplicate for a write.
 int onPrereq(void* p, char*, char*, int, int) {
   auto* x = static_cast<exchange*>(p);
+  if (x->sends++ > 0 && x->write) {
+    x->resendRefused = true;
+    return CURL_PREREQFUNC_ABORT;
+  }
   x->connected = true;
   x->progress->GotConn();
   return CURL_PREREQFUNC_OK;
@@ -329,6 +332,7 @@ class curlTransport final : public Transport {
     x.proxy = proxyFromEnv(target->scheme);
     x.maxBody = req.maxBodyBytes;
     if (req.sink) x.sink = &req.sink;
+    x.write = req.method != "GET" && req.method != "HEAD";
 
     CURL* easy = curl_easy_init();
     struct easyGuard {
@@ -348,7 +352,10 @@ class curlTransport final : public Transport {
     if (x.sinkFailed) return errors::Fail(x.sinkFailed);
     if (!result) return errors::Fail(result.error());
     if (*result != CURLE_OK) {
-      errors::Error cause = x.dialFailed ? x.dialFailed : curlFailure(*result, errbuf);
+      errors::Error cause = x.dialFailed      ? x.dialFailed
+                            : x.resendRefused ? errors::Make<HTTPLibError>(static_cast<int>(*result),
+                                                                           "connection closed before an answer", ErrEOF)
+                                              : curlFailure(*result, errbuf);
       return errors::Fail(Explain(tracked.get(), target->host, cause));
     }
     long status = 0;
@@ -375,6 +382,8 @@ class curlTransport final : public Transport {
     curl_easy_setopt(easy, CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2));
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt(easy, CURLOPT_CAINFO, static_cast<char*>(nullptr));
+    curl_easy_setopt(easy, CURLOPT_CAPATH, static_cast<char*>(nullptr));
     curl_easy_setopt(easy, CURLOPT_SSL_CTX_FUNCTION, onSSLContext);
     // Connections come from our dialer.
     curl_easy_setopt(easy, CURLOPT_OPENSOCKETFUNCTION, onOpenSocket);
@@ -396,7 +405,7 @@ class curlTransport final : public Transport {
     }
     if (x.proxy) {
       curl_easy_setopt(easy, CURLOPT_PROXY, x.proxy->url.c_str());
-      if (auto no = envFirst({"no_proxy", "NO_PROXY"}); !no.empty())
+      if (auto no = NoProxyFromEnv(); !no.empty())
         curl_easy_setopt(easy, CURLOPT_NOPROXY, no.c_str());
       if (!x.proxy->parts.literal) {
         pins.add(fmt::format("{}:{}:{}", x.proxy->parts.host, x.proxy->parts.port, proxyPlaceholder));

@@ -73,7 +73,8 @@ class HandshakeError final : public errors::Node {
 // How the WebSocket reaches the server: the TCP connection and the authorities trusted besides the
 // system's certificate store (SSL_CERT_FILE and SSL_CERT_DIR honoured).
 struct LiveHTTP {
-  // Connects to "host:port"; absent: the process's default dialer.
+  // Connects to "host:port"; absent: the process's default dialer, through the environment's proxy
+  // as the shared transport uses it (an HTTP CONNECT tunnel).
   std::function<Result<netdial::Socket>(const Context& ctx, std::string_view network, std::string_view address)> Dial;
   std::string ExtraCaPem;
 };

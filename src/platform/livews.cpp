@@ -27,6 +27,8 @@
 
 #include "netdial/dialer.hpp"
 #include "netdial/error.hpp"
+#include "netdial/proxy.hpp"
+#include "netdial/trust.hpp"
 #include "platform/livedial.hpp"
 
 namespace nuvrel::platform {
@@ -88,8 +90,13 @@ class wsConn final : public LiveConn {
     if constexpr (tls) {
       auto& c = sslCtx_.emplace(ssl::context::tls_client);
       SSL_CTX_set_min_proto_version(c.native_handle(), TLS1_2_VERSION);
-      c.set_default_verify_paths();
-      if (!hc.ExtraCaPem.empty()) c.add_certificate_authority(asio::buffer(hc.ExtraCaPem));
+      if (hc.ExtraCaPem.empty()) {
+        netdial::TrustSystemStore(c.native_handle());
+      } else {
+        // The extra authority goes into a store of this connection's own, never the shared one.
+        c.set_default_verify_paths();
+        c.add_certificate_authority(asio::buffer(hc.ExtraCaPem));
+      }
       c.set_verify_mode(ssl::verify_peer);
       ws_ = std::make_unique<websocket::stream<Next>>(ioc_, c);
     } else {
@@ -172,7 +179,9 @@ class wsConn final : public LiveConn {
     error_code ec = wait(ctx, [&](Done done) { readPart(out, over, limit, std::move(done)); });
     if (over) return errors::Fail(errors::Make<ReadLimitError>(limit));
     if (!ec) return out;
-    if (ec == websocket::error::closed && !ctx.Done()) {
+    // A close frame that arrived counts even when the peer then reset the connection before the
+    // closing handshake ended, as servers often do.
+    if (!ctx.Done() && (ec == websocket::error::closed || ws_->reason().code != websocket::close_code::none)) {
       const auto& r = ws_->reason();
       return errors::Fail(errors::Make<CloseError>(int(r.code), std::string(r.reason.data(), r.reason.size())));
     }
@@ -307,7 +316,9 @@ Result<std::unique_ptr<LiveConn>> DialLive(const Context& ctx, std::string_view 
   auto a = parseAddress(url);
   if (!a) return errors::Fail(fmt::format("websocket: not a ws or wss address: {}", url));
   const std::string remote = netdial::JoinHostPort(a->host, a->port);
-  auto sock = hc.Dial ? hc.Dial(ctx, "tcp", remote) : netdial::DialContext(ctx, "tcp", remote);
+  // Without a dialer of the caller's, the socket comes the way REST requests go: through the
+  // environment's proxy when one is set.
+  auto sock = hc.Dial ? hc.Dial(ctx, "tcp", remote) : netdial::DialThroughProxy(ctx, a->tls ? "https" : "http", remote);
   if (!sock) return errors::Fail(sock.error());
   try {
     if (a->tls) return open<ssl::stream<tcp::socket>>(ctx, std::move(*sock), *a, remote, hc, token);

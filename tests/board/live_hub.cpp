@@ -118,6 +118,11 @@ void LiveHub::CloseAll(int code, std::string reason) {
   for (auto& s : socketsLocked()) s->CloseWith(code, reason);
 }
 
+void LiveHub::CloseThenResetAll(int code, std::string reason) {
+  std::lock_guard lock(mu_);
+  for (auto& s : socketsLocked()) s->CloseThenReset(code, reason);
+}
+
 std::size_t LiveHub::Open() const {
   std::lock_guard lock(mu_);
   return conns_.size();

@@ -55,6 +55,8 @@ class LiveHub {
   void AskResync();
   void DropAll();
   void CloseAll(int code, std::string reason);
+  // The close frame, then a reset in place of the closing handshake.
+  void CloseThenResetAll(int code, std::string reason);
 
   std::size_t Open() const;
   int Accepted() const;

@@ -1,5 +1,7 @@
 // The WebSocket sessions of the board's live stream (the third file that includes Beast): a request
 // the routes accepted as an upgrade is handed here with its stream.
+#include <sys/socket.h>
+
 #include <deque>
 #include <functional>
 #include <mutex>
@@ -49,6 +51,13 @@ class liveSession final : public LiveSocket, public std::enable_shared_from_this
     });
   }
 
+  void CloseThenReset(int code, std::string reason) override {
+    post([code, reason = std::move(reason)](liveSession& s) {
+      s.out_.push_back({{}, false, code, reason, true});
+      s.writeNext();
+    });
+  }
+
   void Cut() override {
     post([](liveSession& s) { s.cut(); });
   }
@@ -63,6 +72,7 @@ class liveSession final : public LiveSocket, public std::enable_shared_from_this
     bool binary = false;
     int closeCode = 0;  // not 0: the closing handshake instead of a message
     std::string reason;
+    bool reset = false;  // with closeCode: the bare close frame, then a reset
   };
 
   // Runs calls on the connection's thread in the order they were made, whatever thread made them. A
@@ -114,6 +124,17 @@ class liveSession final : public LiveSocket, public std::enable_shared_from_this
     auto next = std::make_shared<outgoing>(std::move(out_.front()));
     out_.pop_front();
     auto self = this->shared_from_this();
+    if (next->closeCode != 0 && next->reset) {
+      // The frame is written below Beast, which would otherwise wait for the client's answer.
+      frame_ = closeFrame(next->closeCode, next->reason);
+      asio::async_write(ws_.next_layer(), asio::buffer(frame_), [self](error_code, std::size_t) {
+        self->writing_ = false;
+        linger hard{1, 0};
+        ::setsockopt(self->socket().native_handle(), SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
+        self->cut();
+      });
+      return;
+    }
     if (next->closeCode != 0) {
       websocket::close_reason why(static_cast<websocket::close_code>(next->closeCode), next->reason);
       ws_.async_close(why, [self](error_code) {
@@ -128,6 +149,15 @@ class liveSession final : public LiveSocket, public std::enable_shared_from_this
       if (ec) return self->cut();
       self->writeNext();
     });
+  }
+
+  // An unmasked close frame (a server's), its reason cut to fit a control frame.
+  static std::string closeFrame(int code, std::string_view reason) {
+    reason = reason.substr(0, 123);
+    std::string f{static_cast<char>(0x88), static_cast<char>(2 + reason.size()), static_cast<char>((code >> 8) & 0xFF),
+                  static_cast<char>(code & 0xFF)};
+    f.append(reason);
+    return f;
   }
 
   void cut() {
@@ -147,6 +177,7 @@ class liveSession final : public LiveSocket, public std::enable_shared_from_this
   beast::flat_buffer in_;
   std::array<char, 4096> raw_{};
   std::deque<outgoing> out_;
+  std::string frame_;
   bool writing_ = false;
   bool silent_ = false;
   bool done_ = false;

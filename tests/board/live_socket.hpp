@@ -15,6 +15,9 @@ class LiveSocket {
   virtual void Send(std::string data, bool binary = false) = 0;
   // The closing handshake with this code and reason, after the queued messages.
   virtual void CloseWith(int code, std::string reason) = 0;
+  // Sends a close frame with this code and reason after the queued messages, then resets the
+  // connection at once without waiting for the client's answer (as many servers do).
+  virtual void CloseThenReset(int code, std::string reason) = 0;
   // Drops the connection at once.
   virtual void Cut() = 0;
   // From now on neither reads (so pings go unanswered) nor writes.

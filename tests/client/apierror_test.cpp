@@ -21,6 +21,29 @@ const APIError& build(int status, std::string_view body, std::string_view retryA
   return *AsAPIError(keep);
 }
 
+// A refused live handshake keeps only the code, the message and the block details.
+TEST(APIError, HandshakeRefusalCopiesTheBlockDetailsAlone) {
+  Error err = buildHandshakeError(
+      429,
+      R"({"error":{"code":"rate_limited","message":"slow","retry_after_seconds":90,"last_event_id":7,)"
+      R"("blocked_until":5,"suspended_until":6,"rule_id":3,"rule_key":"spam","minimum":"9.9","reset_at":1}})",
+      "");
+  const APIError& e = *AsAPIError(err);
+  EXPECT_EQ(e.Code, "rate_limited");
+  EXPECT_EQ(e.Message, "slow");
+  EXPECT_EQ(e.RetryAfter, milliseconds(0));
+  EXPECT_EQ(e.BlockedUntil, 5);
+  EXPECT_EQ(e.SuspendedUntil, 6);
+  EXPECT_EQ(e.RuleID, 3);
+  EXPECT_EQ(e.RuleKey, "spam");
+  EXPECT_EQ(e.LastEventID, 0);
+  EXPECT_EQ(e.Minimum, "");
+  EXPECT_EQ(e.ResetAt, 0);
+
+  EXPECT_EQ(AsAPIError(buildHandshakeError(503, "down", "20"))->RetryAfter, seconds(20));
+  EXPECT_EQ(AsAPIError(buildHandshakeError(503, "down", ""))->Code, "http_503");
+}
+
 TEST(APIError, AnswerWithoutCodeTakesTheStatus) {
   struct {
     int status;

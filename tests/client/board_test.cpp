@@ -127,6 +127,19 @@ TEST_F(AgainstBoard, TimeOutIsOfflineButCancellationIsNot) {
   EXPECT_FALSE(IsOffline(st.error()));
 }
 
+// A kept-alive connection dies after the board read a reply: the board may have acted on it, so the
+// reply is not sent again and the member is told it may not have gone out.
+TEST_F(AgainstBoard, WriteCutBeforeTheAnswerIsNotSentTwice) {
+  auto c = client();
+  ASSERT_TRUE(c->Login(Context::Background()));
+  ASSERT_TRUE(c->authed(Context::Background(), "GET", "/v1/me", nullptr, std::nullopt, nullptr));
+  board->AddFault(Fault::Cut().On("POST", "/v1/threads/1/posts").Times(1));
+  auto reply = c->Reply(Context::Background(), 1, "hello", std::nullopt);
+  ASSERT_FALSE(reply) << "sent twice and answered";
+  EXPECT_NE(errors::as<NetError>(reply.error()), nullptr) << reply.error().text();
+  EXPECT_EQ(board->Count("POST", "/v1/threads/1/posts"), 1u);
+}
+
 TEST_F(AgainstBoard, PathSegmentsGoOutAsBuilt) {
   auto c = client();
   for (std::string_view name : {"a/b c", ".."}) {

@@ -135,7 +135,8 @@ struct SignIn : ::testing::Test {
 TEST_F(SignIn, V2SignInRecordsTheServer) {
   auto c = client();
   ASSERT_TRUE(c->Login(Context::Background()));
-  EXPECT_EQ(c->LoginMethod(), "v2");
+  const API& api = *c;  // the interface reads it without knowing the client
+  EXPECT_EQ(api.LoginMethod(), "v2");
   EXPECT_EQ(board->lastVerify["audience"], "https://board.example");
   EXPECT_EQ(board->lastVerify["handle"], "Ana");
   EXPECT_TRUE(pins->seen.contains({"https://board.example", "ana"}));

@@ -13,6 +13,7 @@
 #include "client_live/fake_clock.hpp"
 #include "keystore/key.hpp"
 #include "netdial/transport.hpp"
+#include "testutil/connect_proxy.hpp"
 
 namespace nuvrel::client {
 namespace {
@@ -59,6 +60,10 @@ class collector {
   explicit collector(LiveQueue<T>& q)
       : thread_([this, &q] {
           while (auto v = q.Recv()) {
+            {
+              std::unique_lock lock(mu_);
+              cv_.wait(lock, [&] { return !held_; });
+            }
             std::lock_guard lock(mu_);
             got_.push_back(std::move(*v));
             cv_.notify_all();
@@ -79,12 +84,19 @@ class collector {
     std::lock_guard lock(mu_);
     return got_;
   }
+  // While held, what was taken last is not kept and nothing more is taken: a stalled consumer.
+  void Hold(bool held) {
+    std::lock_guard lock(mu_);
+    held_ = held;
+    cv_.notify_all();
+  }
 
  private:
   std::mutex mu_;
   std::condition_variable cv_;
   std::vector<T> got_;
   bool closed_ = false;
+  bool held_ = false;
   std::jthread thread_;
 };
 
@@ -140,6 +152,25 @@ class LiveTest : public ::testing::Test {
       if (s.Status == LiveStatus::Reconnecting && ++seen == n) return s.Err.text();
     }
     return "none";
+  }
+
+  // The error of the n-th reconnecting state.
+  Error reconnectError(int n = 1) {
+    if (!states->Wait([n](const auto& s) { return hasStatus(s, LiveStatus::Reconnecting, n); })) return {};
+    int seen = 0;
+    for (const auto& s : states->Got()) {
+      if (s.Status == LiveStatus::Reconnecting && ++seen == n) return s.Err;
+    }
+    return {};
+  }
+  // No reconnect wait was slept (those are under 10 s; the hello, ping and pong waits are not).
+  bool noReconnectWait() {
+    auto sleeps = clock->Sleeps();
+    return std::none_of(sleeps.begin(), sleeps.end(), [](Duration d) { return d < 10s; });
+  }
+  int statusOf(const Error& err) {
+    const APIError* api = AsAPIError(err);
+    return api != nullptr ? api->Status : 0;
   }
 
   std::unique_ptr<testboard::Board> board;
@@ -302,8 +333,7 @@ TEST_F(LiveTest, RefusedTokenSignsInAgainOnceThenGivesUp) {
   start();
   ASSERT_TRUE(waitLive());
   EXPECT_EQ(board->Count("POST", "/v1/auth/verify"), 2u);  // the first sign-in, then one more
-  const auto sleeps = clock->Sleeps();  // a copy each call: one copy for both ends
-  EXPECT_TRUE(std::none_of(sleeps.begin(), sleeps.end(), [](Duration d) { return d < 10s; }));
+  EXPECT_TRUE(noReconnectWait());
   stop();
 
   board->AddFault(testboard::Fault::Refuse(401, "invalid_token", "sign in again").On("GET", "/v1/live").Times(2));
@@ -353,6 +383,93 @@ TEST_F(LiveTest, CloseCodesAndOversizedMessages) {
   board->Live().AskResync();
   EXPECT_EQ(reconnectReason(3), "live: unexpected frame from server");
   EXPECT_TRUE(events->Got().empty());
+}
+
+// Servers often reset the connection right after their close frame: the code still counts.
+TEST_F(LiveTest, CloseCodeCountsWhenTheConnectionIsResetRightAfter) {
+  start();
+  ASSERT_TRUE(waitLive());
+  board->Live().CloseThenResetAll(4429, "slow down");
+  EXPECT_EQ(statusOf(reconnectError(1)), 429) << reconnectError(1).text();
+  ASSERT_TRUE(clock->WaitSleep(750ms));
+  clock->Advance(750ms);
+  ASSERT_TRUE(waitLive(2));
+
+  // A refused sign-in: signs in again and reconnects at once, no wait.
+  const auto signIns = board->Count("POST", "/v1/auth/verify");
+  board->Live().CloseThenResetAll(4401, "token expired");
+  EXPECT_EQ(statusOf(reconnectError(2)), 401) << reconnectError(2).text();
+  ASSERT_TRUE(waitLive(3));
+  EXPECT_EQ(board->Count("POST", "/v1/auth/verify"), signIns + 1);
+
+  // 1008 is a refused sign-in too; a connection live for 30 s has cleared the earlier strike.
+  clock->Advance(30s);
+  board->Live().CloseAll(1008, "policy");
+  ASSERT_TRUE(waitLive(4));
+  EXPECT_EQ(board->Count("POST", "/v1/auth/verify"), signIns + 2);
+  const auto sleeps = clock->Sleeps();
+  EXPECT_EQ(std::count(sleeps.begin(), sleeps.end(), 750ms), 1);
+}
+
+TEST_F(LiveTest, StalledConsumerDropsTheConnectionWhenTheInboxIsFull) {
+  LiveOptions o;
+  o.Inbox = 4;
+  start(nullptr, o);
+  ASSERT_TRUE(waitLive());
+  events->Hold(true);
+  for (int i = 0; i < 10; ++i) board->Live().Emit(post());
+  EXPECT_EQ(reconnectReason(), "live: consumer too slow, connection dropped");
+  events->Hold(false);
+  ASSERT_TRUE(clock->WaitSleep(750ms));
+  clock->Advance(750ms);
+  // Nothing is lost: the catch-up brings what the full inbox dropped.
+  ASSERT_TRUE(events->Wait([](const auto& e) { return e.size() >= 10; }));
+  EXPECT_EQ(ids(events->Got()), (std::vector<int64_t>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+}
+
+TEST_F(LiveTest, FourthResyncInOneCatchUpEndsTheConnection) {
+  for (int i = 0; i < 5; ++i) board->Live().Emit(post());
+  store->SetLastEventID(2);
+  board->AddFault(testboard::Fault::Reply(
+                      410, R"({"error":{"code":"resync_required","message":"gone","last_event_id":5}})")
+                      .On("GET", "/v1/events*")
+                      .Times(4));
+  start();
+  EXPECT_EQ(statusOf(reconnectError()), 410);
+  ASSERT_TRUE(events->Wait([](const auto& e) { return e.size() >= 3; }));
+  auto got = events->Got();
+  ASSERT_EQ(got.size(), 3u);
+  for (const auto& ev : got) EXPECT_EQ(std::get<ResyncAll>(ev).LastEventID, 5);
+  ASSERT_TRUE(clock->WaitSleep(750ms));
+  clock->Advance(750ms);
+  EXPECT_TRUE(waitLive());
+}
+
+TEST_F(LiveTest, RefusedTokenDuringTheCatchUpSignsInAgainAndReconnectsAtOnce) {
+  // Refused twice: the request's own new sign-in does not help either.
+  board->AddFault(testboard::Fault::Refuse(401, "invalid_token", "sign in again").On("GET", "/v1/events*").Times(2));
+  start();
+  EXPECT_EQ(statusOf(reconnectError()), 401);
+  ASSERT_TRUE(waitLive());
+  // The first sign-in, then the request's own; the stream's new sign-in takes that newer token.
+  EXPECT_EQ(board->Count("POST", "/v1/auth/verify"), 2u);
+  EXPECT_TRUE(noReconnectWait());
+}
+
+// A refused handshake carries only the envelope's code, message and block details: a
+// "rate_limited" body's retry_after_seconds without a Retry-After header is not a requested wait.
+TEST_F(LiveTest, RefusedHandshakeWaitsOnlyForTheRetryAfterHeader) {
+  board->AddFault(
+      testboard::Fault::Reply(429, R"({"error":{"code":"rate_limited","message":"slow","retry_after_seconds":20}})")
+          .On("GET", "/v1/live")
+          .Times(1));
+  start();
+  EXPECT_EQ(statusOf(reconnectError()), 429);
+  ASSERT_TRUE(clock->WaitSleep(750ms));
+  clock->Advance(750ms);
+  EXPECT_TRUE(waitLive());
+  const auto sleeps = clock->Sleeps();
+  EXPECT_EQ(std::count(sleeps.begin(), sleeps.end(), Duration(20s)), 0);
 }
 
 TEST_F(LiveTest, CutInTheMiddleOfABurstLosesAndRepeatsNothing) {
@@ -452,6 +569,41 @@ TEST(LiveTLS, VerifiesThePeerAndItsName) {
     runner.join();
     ::unsetenv("SSL_CERT_FILE");
   }
+}
+
+// On a network where only the proxy reaches the board, the stream goes through it as REST does.
+TEST(LiveProxy, TunnelsThroughTheEnvironmentsProxy) {
+  auto board = testboard::Board::Start({.tls = true, .certNames = {"board.invalid"}}).value();
+  std::string url = board->URL();
+  url.replace(url.find("127.0.0.1"), 9, "board.invalid");
+  std::string audience = board->Audience();
+  audience.replace(audience.find("127.0.0.1"), 9, "board.invalid");
+  board->SetAudiences({audience});
+  auto key = keystore::GenerateEphemeral().value();
+  ASSERT_TRUE(board->AddAccount({.handle = "ana", .publicKeys = {key->PublicBase64()}}));
+  testutil::ConnectProxy proxy;
+  ::setenv("SSL_CERT_FILE", board->CaFile().c_str(), 1);
+  ::setenv("https_proxy", proxy.URL().c_str(), 1);
+  auto client = New(url, "ana", key, 5s, netdial::SharedTransport(), nullptr, "", "").value();
+  auto login = client->Login(Context::Background());
+  ASSERT_TRUE(login) << login.error().text();
+
+  LiveOptions o;
+  o.Client = client;
+  o.Clock = std::make_shared<FakeClock>();
+  o.Rand = [] { return 0.5; };
+  auto live = NewLive(std::move(o));
+  const Context ctx = Context::Background().WithCancel();
+  collector<LiveState> states(live->State());
+  std::jthread runner([&] { live->Run(ctx); });
+  EXPECT_TRUE(states.Wait([](const auto& s) { return hasStatus(s, LiveStatus::Live); }))
+      << (states.Got().empty() ? "" : states.Got().back().Err.text());
+  ctx.Cancel();
+  runner.join();
+  ::unsetenv("https_proxy");
+  ::unsetenv("SSL_CERT_FILE");
+  EXPECT_GE(board->Live().Accepted(), 1);
+  for (const auto& t : proxy.Tunnels()) EXPECT_TRUE(t.starts_with("board.invalid:")) << t;
 }
 
 TEST(LiveBuild, FaultsAreHeldForRun) {

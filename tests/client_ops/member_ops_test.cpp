@@ -105,6 +105,35 @@ TEST_F(OpsTest, ListsReadBareUnderTheirKeyOrNull) {
   EXPECT_EQ((*activity)[0].Posts24h, 3);
 }
 
+// A list read answered 200 with nothing (or white space) in the body did not say the list is empty.
+TEST_F(OpsTest, BlankListAnswerIsAFailure) {
+  for (const char* path : {"/v1/me/keys", "/v1/mutes", "/v1/presence/districts", "/v1/blocks"}) {
+    board->AddFault(Fault::Reply(200, " \n", "").On("GET", path));
+  }
+  auto expectBlankFailure = [](const auto& got, std::string_view name) {
+    ASSERT_FALSE(got) << name << " took a blank answer for an empty list";
+    EXPECT_TRUE(got.error().text().starts_with("unexpected server response: ")) << got.error().text();
+  };
+  expectBlankFailure(mira->ListKeys(ctx), "ListKeys");
+  expectBlankFailure(mira->Mutes(ctx), "Mutes");
+  expectBlankFailure(mira->DistrictActivity(ctx), "DistrictActivity");
+  expectBlankFailure(mira->Blocks(ctx), "Blocks");
+}
+
+TEST_F(OpsTest, EmptyHandleOrSlugIsRefusedBeforeSending) {
+  const std::pair<const char*, Status> cases[] = {
+      {"Follow", mira->Follow(ctx, "")},
+      {"Unfollow", mira->Unfollow(ctx, "")},
+      {"Profile", done(mira->Profile(ctx, ""))},
+      {"District", done(mira->District(ctx, ""))},
+  };
+  for (const auto& [name, st] : cases) {
+    ASSERT_FALSE(st) << name;
+    EXPECT_NE(st.error().text().find("a name in the request path is empty"), std::string::npos) << st.error().text();
+  }
+  for (const auto& r : board->Log()) EXPECT_TRUE(r.path.find("//") == std::string::npos && !r.path.ends_with('/')) << r.path;
+}
+
 TEST_F(OpsTest, FailuresGiveNoRecord) {
   board->AddFault(Fault::Refuse(429, "rate_limited", "slow down").On("", "*"));
   EXPECT_EQ(refused(mira->AddMute(ctx, "tag", "x")), "rate_limited");

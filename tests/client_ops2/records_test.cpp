@@ -147,5 +147,28 @@ TEST(ProblemRecords, RoundTrips) {
                         R"("licence_text":"lt","licence_version":"1","provider_note":"pn"})");
 }
 
+// Decoded from the board's field list, not from our own writer, so a field missing from the table
+// shows up as a value lost.
+TEST(ProblemRecords, ConfirmationDecodesEveryField) {
+  auto got = json::Decode<ConfirmationResult>(
+      R"({"thread_id":7,"replaced":true,"confirmation":{"by":"ana","by_class":"member","is_bot":true,)"
+      R"("result":"not_reproduced","version":"1.2.3","os":"linux","terminal":"xterm","notes":"n",)"
+      R"("created_at":1765700000000,"updated_at":1765700000500},"confirmations":{}})");
+  ASSERT_TRUE(got) << got.error().text();
+  using std::chrono::milliseconds;
+  EXPECT_EQ(got->Confirmation, (Confirmation{.By = "ana",
+                                             .ByClass = "member",
+                                             .IsBot = true,
+                                             .Result = "not_reproduced",
+                                             .Version = "1.2.3",
+                                             .OS = "linux",
+                                             .Terminal = "xterm",
+                                             .Notes = "n",
+                                             .CreatedAt = Time{milliseconds(1765700000000)},
+                                             .UpdatedAt = Time{milliseconds(1765700000500)}}));
+  EXPECT_EQ(got->ThreadID, 7);
+  EXPECT_TRUE(got->Replaced);
+}
+
 }  // namespace
 }  // namespace nuvrel::client

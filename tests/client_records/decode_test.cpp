@@ -35,6 +35,24 @@ TEST(Decode, MissingAndNullKeysGiveZeroValues) {
   EXPECT_EQ(decode<std::vector<Post>>(" null "), std::vector<Post>{});
 }
 
+// Invalid UTF-8 inside strings reads as U+FFFD, byte by byte; outside strings it breaks the structure.
+TEST(Decode, InvalidUTF8InStringsBecomesReplacementCharacters) {
+  struct row {
+    std::string_view body, want;
+  };
+  for (const row& r : {row{"a\xffz", "a\uFFFDz"}, row{"cut \xc3", "cut \uFFFD"}, row{"\xed\xa0\x80", "\uFFFD\uFFFD\uFFFD"},
+                       row{"\xc0\xaf/", "\uFFFD\uFFFD/"}, row{"caf\xc3\xa9", "caf\u00e9"}}) {
+    const std::string text = std::string(R"({"id":1,"posts":[{"id":2,"body":")") + std::string(r.body) + R"("}]})";
+    const auto t = decode<Thread>(text);
+    ASSERT_EQ(t.Posts.size(), 1u);
+    EXPECT_EQ(t.Posts[0].Body, std::string(r.want)) << r.body;
+    std::string padded = text;
+    EXPECT_EQ(json::DecodePadded<Thread>(padded).value_or(Thread{}).Posts.at(0).Body, std::string(r.want));
+  }
+  EXPECT_EQ(decode<std::vector<Post>>("[{\"id\":1,\"\xfe\":2}]").at(0).ID, 1);
+  EXPECT_NE(failure<Thread>("{\"id\":1,\xff}"), "");
+}
+
 TEST(Decode, UnknownKeysAreSkippedAtEveryLevel) {
   auto t = decode<Thread>(R"({"new": {"deep": [1, {"x": [null, "y"]}]}, "id": 1,
                               "posts": [{"id": 2, "reactions": {"+1": 3}, "body": "b"}],
@@ -104,8 +122,9 @@ TEST(Decode, WrongInputNamesWhereAndWhy) {
   const Case cases[] = {
       {R"({"id": "5"})", "json: at id: want a 64-bit integer, got a string"},
       {R"({"posts": [{"id": 1}, {"id": true}]})", "json: at posts[1].id: want a 64-bit integer, got a boolean"},
-      {R"({"id": 1.5})", "json: at id: want a 64-bit integer, got a number that does not fit"},
-      {R"({"id": 1e3})", "json: at id: want a 64-bit integer, got a number that does not fit"},
+      {R"({"id": 1.5})", "json: at id: want a 64-bit integer, got a number that is not an integer"},
+      {R"({"id": 1e3})", "json: at id: want a 64-bit integer, got a number that is not an integer"},
+      {R"({"id": 5.0})", "json: at id: want a 64-bit integer, got a number that is not an integer"},
       {R"({"id": 9223372036854775808})", "json: at id: want a 64-bit integer, got a number that does not fit"},
       {R"({"title": 5})", "json: at title: want a string, got a number"},
       {R"({"title": "\ud800"})", "json: at title: invalid escape in a string"},

@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "platform/model.hpp"
+#include "platform/process.hpp"
 
 namespace nuvrel::cmd {
 namespace {
@@ -152,6 +153,20 @@ TEST(RunUI, APanicInsideTheRunnerIsReported) {
 }
 
 TEST(Callbacks, GlobalPrivacyControlIsOffInATerminal) { EXPECT_FALSE(GlobalPrivacyControl()); }
+
+// Without an opener the failure is the one fixed value, so callers recognise it by identity.
+TEST(OpenURL, NoOpenerIsTheFixedError) {
+  const auto look = platform::LookPath;
+  platform::LookPath = [](std::string_view) { return std::optional<std::string>(); };
+  Status first = openURL("https://example.com/a");
+  Status second = openURL("https://example.com/b");
+  platform::LookPath = look;
+  ASSERT_FALSE(first);
+  ASSERT_FALSE(second);
+  EXPECT_TRUE(errors::is(first.error(), ErrCannotOpenLinks));
+  EXPECT_TRUE(errors::is(second.error(), ErrCannotOpenLinks));
+  EXPECT_EQ(first.error().text(), "this program cannot open links here");
+}
 
 }  // namespace
 }  // namespace nuvrel::cmd

@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +13,9 @@
 #include "netdial/dialer.hpp"
 #include "netdial/eisconn.hpp"
 #include "testutil.hpp"
+#include "netdial/proxy.hpp"
+#include "testutil/connect_proxy.hpp"
+#include "testutil/file_opens.hpp"
 
 namespace nuvrel::netdial {
 namespace {
@@ -116,6 +120,94 @@ TEST_F(HTTPTransport, ProxyFromTheEnvironmentIsDialledByName) {
   std::lock_guard lock(proxy.mu);
   ASSERT_EQ(proxy.requests.size(), 1u);
   EXPECT_TRUE(proxy.requests[0].starts_with("GET http://board.test/v1/board HTTP/1.1\r\n")) << proxy.requests[0];
+}
+
+// Answers the first request of each connection and drops the connection on reading the second,
+// before any answer byte: a kept-alive connection that dies under a request.
+struct DropsReusedConnections {
+  std::mutex mu;
+  std::vector<std::string> lines;  // request lines, in arrival order
+  LoopbackServer server{[this](ServerConn& c) {
+    for (int n = 0;; ++n) {
+      std::string req = c.ReadRequest();
+      if (req.empty()) return;
+      {
+        std::lock_guard lock(mu);
+        lines.push_back(req.substr(0, req.find(' ', req.find(' ') + 1)));
+      }
+      if (n > 0) return;
+      c.Send(Answer(200, "ok"));
+    }
+  }};
+  size_t count(std::string_view line) {
+    std::lock_guard lock(mu);
+    return std::count(lines.begin(), lines.end(), line);
+  }
+};
+
+TEST_F(HTTPTransport, WriteIsNeverSentTwiceWhileAReadIsRetried) {
+  DropsReusedConnections s;
+  auto send = [&](std::string method, std::string path, std::string body = {}) {
+    HTTPRequest req = get(s.server.URL("board.test") + path);
+    req.method = std::move(method);
+    req.body = std::move(body);
+    return t->Do(Context::Background(), req);
+  };
+  for (const auto& [method, body] : {std::pair{"POST", "{}"}, {"PATCH", "{}"}, {"DELETE", ""}, {"POST", ""}}) {
+    ASSERT_TRUE(send("GET", "/warm")) << "a fresh connection is answered";
+    auto got = send(method, "/write", body);
+    ASSERT_FALSE(got) << method << " was sent again and answered";
+    EXPECT_EQ(got.error().text(), "connected to board.test, but the connection was lost") << method;
+  }
+  EXPECT_EQ(s.count("POST /write"), 2u);
+  EXPECT_EQ(s.count("PATCH /write"), 1u);
+  EXPECT_EQ(s.count("DELETE /write"), 1u);
+
+  ASSERT_TRUE(send("GET", "/warm"));
+  auto read = send("GET", "/read");
+  ASSERT_TRUE(read) << read.error().text();
+  EXPECT_EQ(s.count("GET /read"), 2u);
+}
+
+TEST(ProxyEnv, NoProxyListsExemptHostsAndTheNamesBelowThem) {
+  struct row {
+    const char* noProxy;
+    const char* host;
+    bool exempt;
+  };
+  for (const row& r : {row{"*", "board.example", true}, row{"example.com", "www.Example.COM", true},
+                       row{".example.com", "example.com", true}, row{"example.com", "badexample.com", false},
+                       row{"a.test, b.test", "b.test", true}, row{"::1", "[::1]", true}, row{"", "a.test", false},
+                       row{"127.0.0.1", "127.0.0.2", false}}) {
+    EXPECT_EQ(ProxyExempts(r.noProxy, r.host), r.exempt) << r.noProxy << " / " << r.host;
+  }
+}
+
+// A connection the transport does not make itself (the live WebSocket) goes through the same proxy.
+TEST_F(HTTPTransport, TunnelThroughTheEnvironmentsProxyUnlessExempt) {
+  EchoServer s;
+  testutil::ConnectProxy proxy;
+  setenv("http_proxy", proxy.URL().c_str(), 1);
+  auto exchange = [&](std::string_view address) -> Result<std::string> {
+    auto sock = DialThroughProxy(Context::Background().WithTimeout(std::chrono::seconds(5)), "http", address);
+    if (!sock) return errors::Fail(sock.error());
+    const std::string req = "GET /v1/live HTTP/1.1\r\nHost: board.test\r\n\r\n";
+    ::send(sock->Fd(), req.data(), req.size(), MSG_NOSIGNAL);
+    std::string got(64, '\0');
+    got.resize(std::max<ssize_t>(0, ::recv(sock->Fd(), got.data(), got.size(), 0)));
+    return got;
+  };
+  auto tunnelled = exchange(fmt::format("board.test:{}", s.server.Port()));
+  ASSERT_TRUE(tunnelled) << tunnelled.error().text();
+  EXPECT_TRUE(tunnelled->starts_with("HTTP/1.1 200")) << *tunnelled;
+  EXPECT_EQ(proxy.Tunnels(), std::vector<std::string>{fmt::format("board.test:{}", s.server.Port())});
+
+  setenv("no_proxy", "localhost, 127.0.0.1", 1);
+  auto direct = exchange(fmt::format("127.0.0.1:{}", s.server.Port()));
+  unsetenv("no_proxy");
+  unsetenv("http_proxy");
+  ASSERT_TRUE(direct) << direct.error().text();
+  EXPECT_EQ(proxy.Tunnels().size(), 1u);
 }
 
 // Trusts a certificate through SSL_CERT_FILE while it lives.
@@ -305,6 +397,23 @@ TEST_F(HTTPTransport, SelfSignedCertificateFailsTheTLSStageUnlessTrustedThroughS
   auto trusted = t->Do(Context::Background(), get(tls.URL("board.test") + "/v1/board"));
   ASSERT_TRUE(trusted) << trusted.error().text();
   EXPECT_EQ(trusted->body, "secure");
+}
+
+// Each new TLS connection is verified against the store read once, not against the bundle read again.
+TEST_F(HTTPTransport, TrustedAuthoritiesAreReadOncePerProcess) {
+  LoopbackServer tls(
+      [](ServerConn& c) {
+        if (!c.ReadRequest().empty()) c.Send(Answer(200, "secure", "Connection: close\r\n"));
+      },
+      &testCert());
+  TrustedThroughEnv trust(testCert());
+  testutil::FileOpens opens((trust.dir / "ca.pem").string());
+  for (int i = 0; i < 3; ++i) {
+    auto got = t->Do(Context::Background(), get(tls.URL("board.test") + "/v1/board"));
+    ASSERT_TRUE(got) << got.error().text();
+  }
+  EXPECT_EQ(tls.Connections(), 3);
+  EXPECT_EQ(opens.Take(), 1);
 }
 
 TEST_F(HTTPTransport, TLSServerThatSaysNothingFailsTheTLSStage) {

@@ -71,11 +71,11 @@ int runUI(std::shared_ptr<term::Model> model, std::FILE* err, const std::vector<
   return 1;
 }
 
+const errors::Error ErrCannotOpenLinks = errors::New("this program cannot open links here");
+
 Status openURL(std::string_view link) {
   Status st = platform::Current().OpenURL(link);
-  if (!st && errors::is(st.error(), platform::ErrNotSupported)) {
-    return errors::Fail("this program cannot open links here");
-  }
+  if (!st && errors::is(st.error(), platform::ErrNotSupported)) return errors::Fail(ErrCannotOpenLinks);
   return st;
 }
 

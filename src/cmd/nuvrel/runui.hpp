@@ -23,7 +23,10 @@ Status defaultRunProgram(std::shared_ptr<term::Model> model);
 // after-steps ran), 1 (a failure, reported) or -1 (the member signed out; no after-steps).
 int runUI(std::shared_ptr<term::Model> model, std::FILE* err, const std::vector<std::function<void()>>& after);
 
-// The platform's link opener; "this program cannot open links here" where there is none.
+// "this program cannot open links here": there is no link opener. One value, recognised by identity.
+extern const errors::Error ErrCannotOpenLinks;
+
+// The platform's link opener; ErrCannotOpenLinks where there is none.
 Status openURL(std::string_view link);
 // The platform's clipboard copy.
 Status copyText(std::string_view text);
