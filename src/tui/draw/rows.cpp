@@ -10,6 +10,10 @@ std::string cleanTitle(std::string_view text) {
   return sanitize::Render(text, sanitize::Field::title, sanitize::DefaultLimits());
 }
 
+std::string cleanTag(std::string_view text) {
+  return sanitize::Render(text, sanitize::Field::tag, sanitize::DefaultLimits());
+}
+
 std::vector<zoneRow> rowZones(const std::vector<client::Zone>& zones) {
   std::vector<zoneRow> out;
   out.reserve(zones.size());

@@ -32,5 +32,7 @@ std::vector<districtRow> rowDistricts(const std::vector<client::District>& distr
 agentRules rowAgentRules(const client::BoardInfo& b);
 // Service text as a title under the built-in limits.
 std::string cleanTitle(std::string_view text);
+// Service text as a tag under the built-in limits.
+std::string cleanTag(std::string_view text);
 
 }  // namespace nuvrel::tui

@@ -1,0 +1,15 @@
+// Words about this terminal and board for the help text.
+#pragma once
+
+#include <string>
+
+namespace nuvrel::tui {
+
+class Model;
+
+// The modifier that lets the terminal select text while the mouse is reported.
+std::string selectModifier(Model& m);
+// "Board server <version>" fitted to the width; empty when the board sent no version.
+std::string versionLine(Model& m, int width);
+
+}  // namespace nuvrel::tui
