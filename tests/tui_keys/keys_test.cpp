@@ -141,6 +141,11 @@ TEST(Keys, StateKeyEffects) {
                    "Go back to the feedback district's list to report a bug, or use the palette (:) and choose "
                    "report a bug.");
        }},
+      {"M turns the mouse off for the session", [](Model&) {}, {"M"},
+       [](Model& m, tuikit::Runner&) {
+         EXPECT_FALSE(m.d.Config.UI.Mouse);
+         EXPECT_THAT(m.status.text, HasSubstr("Mouse off for this session"));
+       }},
       {"r on home is refused", [](Model&) {}, {"r"},
        [](Model& m, tuikit::Runner&) { EXPECT_EQ(m.status.text, "Open a thread first."); }},
       {"? opens help, esc closes it", [](Model&) {}, {"?"},

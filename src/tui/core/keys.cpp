@@ -17,6 +17,7 @@
 #include "tui/radio/radio.hpp"
 #include "tui/reading/reader.hpp"
 #include "tui/reading/thread_list.hpp"
+#include "tui/setup/select_modifier.hpp"
 #include "tui/setup/setup.hpp"
 #include "tui/themes/themes.hpp"
 #include "tui/writing/composer.hpp"
@@ -250,6 +251,7 @@ term::Cmd dispatch(Model& m, const binding& b, const term::Key& k) {
     case keyMail: return runGoto(m, "m");
     case keyPalette: m.overlay = newPalette(m); return {};
     case keyHelp: m.overlay = newHelp(m); return {};
+    case keyMouse: setMouse(m, !m.d.Config.UI.Mouse); return {};
     case keyBug:
       if (m.focus == paneReader && m.reader) {
         notice(m, "Go back to the feedback district's list to report a bug, or use the palette (:) and choose report a bug.");

@@ -52,12 +52,12 @@ const std::vector<std::pair<std::string, std::string>>& counterTitles() {
   return t;
 }
 
-std::string resetClause(const client::APIError& e, Time now, const char* lead, const char* midnight) {
+// "<lead><wait>." until ResetAt; else, when allowed, until RetryAfter; else the midnight sentence.
+std::string resetClause(const client::APIError& e, Time now, std::string_view lead, bool retryAfter,
+                        std::string_view midnight) {
   if (e.ResetAt > 0) return fmt::format("{}{}.", lead, waitText(untilMs(e.ResetAt, now)));
-  if (e.RetryAfter.count() > 0 && std::string_view(lead) == "Resets in ") {
-    return fmt::format("{}{}.", lead, waitText(e.RetryAfter));
-  }
-  return midnight;
+  if (retryAfter && e.RetryAfter.count() > 0) return fmt::format("{}{}.", lead, waitText(e.RetryAfter));
+  return std::string(midnight);
 }
 
 std::string slowMode(const client::APIError& e, Time now) {
@@ -127,7 +127,7 @@ std::string usedText(std::string_view counter, int64_t limit) {
 std::string pacingLine(const client::APIError& e, Time now) {
   std::string period = e.NewcomerDays > 0 && e.NewcomerDays != 7 ? fmt::format("{} days", e.NewcomerDays) : "week";
   std::string count = e.Limit > 0 ? std::to_string(e.Limit) : "a few";
-  std::string retry = resetClause(e, now, "Try again in ", "Try again after midnight UTC.");
+  std::string retry = resetClause(e, now, "Try again in ", false, "Try again after midnight UTC.");
   if (e.Pacing == "threads") {
     return fmt::format("Newcomers to a nuvrel can start {} {} a day there for their first {}. {}", count,
                        e.Limit == 1 ? "thread" : "threads", period, retry);
@@ -144,7 +144,7 @@ std::string limitLine(Model& m, const Error& err) {
   if (e->Code == "slow_mode") return slowMode(*e, t);
   if (e->Code == "rate_limited") return "Too many requests. Try again in " + waitText(e->RetryAfter) + ".";
   if (e->Code == "quota_exceeded") {
-    return usedText(e->Counter, e->Limit) + " " + resetClause(*e, t, "Resets in ", "Resets at midnight UTC.");
+    return usedText(e->Counter, e->Limit) + " " + resetClause(*e, t, "Resets in ", true, "Resets at midnight UTC.");
   }
   if (e->Code == "newcomer_pacing") return pacingLine(*e, t);
   return {};

@@ -13,3 +13,10 @@ std::string selectModifier(Model& m);
 std::string versionLine(Model& m, int width);
 
 }  // namespace nuvrel::tui
+
+namespace nuvrel::tui {
+
+// Turns mouse reporting on or off for the rest of the run, with a notice saying so.
+void setMouse(Model& m, bool on);
+
+}  // namespace nuvrel::tui
