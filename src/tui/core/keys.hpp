@@ -1,15 +1,40 @@
-// The key path: every key press that reaches the interface.
+// The key path: every key press that reaches the interface, the go-to letters, the screen context
+// and the sentences that refuse a key where it does not work.
 #pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
 
 #include "term/cmd.hpp"
 #include "term/key.hpp"
+#include "tui/core/bindings.hpp"
 
 namespace nuvrel::tui {
 
 class Model;
+class screen;
 
 term::Cmd handleKey(Model& m, const term::Key& k);
+// Carries out one binding for the press.
+term::Cmd dispatch(Model& m, const binding& b, const term::Key& k);
+// The go-to action of one letter; other letters do nothing.
+term::Cmd runGoto(Model& m, std::string_view key);
+// The one context bit that applies now.
+helpCtx context(Model& m);
+// Why the key does not work here; empty when it does.
+std::string keyRefusal(Model& m, keyID id);
 // The esc binding: gives up a stuck form, closes the overlay, leaves the reader, or pops.
 term::Cmd back(Model& m);
+
+// Feature folders name the context of their screen types, and the screens the go-to letters open
+// (made on first use, kept in the model); both at program start.
+void registerContext(std::type_index screenType, helpCtx c);
+using screenMaker = std::function<std::shared_ptr<screen>(Model&)>;
+void registerGotoScreen(std::string letter, screenMaker make);
+// A go-to action that is not a screen ("y": the member's own profile).
+void registerGotoAction(std::string letter, std::function<term::Cmd(Model&)> run);
 
 }  // namespace nuvrel::tui

@@ -107,6 +107,7 @@ class Model final : public term::Model, public platform::Shutdowner, public plat
   pane focus = paneList;
   std::shared_ptr<tui::overlay> overlay;
   std::map<formID, Time> busySince;
+  std::map<std::string, std::shared_ptr<screen>> gotoScr;  // the go-to screens, by letter, made once
 
   Box<splashState> splash;
   Box<saverState> saver;

@@ -2,12 +2,16 @@
 
 #include <atomic>
 
+#include "tui/core/bindings.hpp"
+#include "tui/core/stack.hpp"
+
 namespace nuvrel::tui {
 
 lines screen::detail(Model&, int, int) { return {}; }
 std::vector<std::string> screen::hints(Model&) { return {}; }
 term::Cmd screen::init(Model&) { return {}; }
-term::Cmd screen::key(Model&, keyID, const term::Key&) { return {}; }
+// A screen that does not answer the back key is left by it.
+term::Cmd screen::key(Model& m, keyID id, const term::Key&) { return id == keyBack ? pop(m) : term::Cmd{}; }
 std::string screen::location(Model&) { return {}; }
 void screen::sync(Model&, int, int) {}
 term::Cmd screen::typed(Model&, const term::Msg&) { return {}; }

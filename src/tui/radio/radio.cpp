@@ -19,7 +19,10 @@ std::pair<term::Cmd, bool> radioUpdate(Model&, const term::Msg& msg) {
 
 void radioStop(Model& m) {
   if (m.d.Radio) m.d.Radio->Stop();
-  if (m.rad) ++m.rad->gen;
+  if (m.rad) {
+    ++m.rad->gen;
+    m.rad->playing.clear();
+  }
 }
 
 }  // namespace nuvrel::tui

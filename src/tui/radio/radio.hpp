@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <utility>
 
 #include "base/errors.hpp"
@@ -16,6 +17,8 @@ class Model;
 struct radioState {
   int volume = 70;  // 0..100
   int64_t gen = 0;
+  int64_t stations = 0;   // stations listed
+  std::string playing{};  // the station playing, empty when none
 };
 
 struct radioMsg {
@@ -28,5 +31,7 @@ term::Cmd cmdRadio(Model& m, bool quiet);
 std::pair<term::Cmd, bool> radioUpdate(Model& m, const term::Msg& msg);
 // Stops the player and forgets what played.
 void radioStop(Model& m);
+bool radioHasStations(Model& m);
+bool radioPlaying(Model& m);
 
 }  // namespace nuvrel::tui

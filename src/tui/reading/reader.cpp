@@ -1,6 +1,8 @@
 #include "tui/reading/reader.hpp"
 
 #include "client/records.hpp"
+#include "tui/core/bindings.hpp"
+#include "tui/core/model.hpp"
 #include "tui/writing/composer.hpp"
 
 namespace nuvrel::tui {
@@ -21,6 +23,14 @@ void readerState::sync(Model&, int, int) {}
 lines readerState::view(Model&, int, int, bool) {
   if (!loaded) return {loading ? "Loading…" : ""};
   return {head.Title};
+}
+
+term::Cmd readerState::key(Model& m, keyID id) {
+  if (id == keyBack) {
+    m.focus = paneList;
+    m.reader.reset();  // destroys this reader: nothing after this line may touch it
+  }
+  return {};
 }
 
 term::Cmd expandOwnHidden(Model&) { return {}; }

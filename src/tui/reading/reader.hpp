@@ -26,6 +26,8 @@ class readerState {
   // Lays the reader out for its column.
   void sync(Model& m, int width, int height);
   lines view(Model& m, int width, int height, bool focused);
+  // A binding delivered while the reader has the keys.
+  term::Cmd key(Model& m, keyID id);
 
   int64_t id = 0;
   threadRow head{};

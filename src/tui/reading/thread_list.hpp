@@ -43,6 +43,8 @@ class threadList : public screen {
   bool loaded = false, loading = false, stale = false, fresh = false;
   int64_t gen = 0;
   std::vector<threadRow> rows{};
+  std::vector<std::string> vocab{};  // the district's tags
+  bool vocabLoaded = false;
   int cursor = 0, offset = 0, fit = 0;
 };
 

@@ -1,0 +1,167 @@
+#include "tui/core/area_cmds.hpp"
+
+#include <set>
+
+#include "tui/areas/areas.hpp"
+#include "tui/areas/palette_subs.hpp"
+#include "tui/core/keys.hpp"
+#include "tui/core/model.hpp"
+#include "tui/core/stack.hpp"
+#include "tui/core/status.hpp"
+#include "tui/draw/rows.hpp"
+#include "tui/home/home_panes.hpp"
+#include "tui/home/open_district.hpp"
+#include "tui/reading/reader.hpp"
+#include "tui/reading/thread_list.hpp"
+
+namespace nuvrel::tui {
+
+namespace {
+
+std::string slugName(std::string_view raw) {
+  std::string s = cleanTag(raw);
+  for (char& c : s) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return s;
+}
+
+const districtRow* findDistrict(Model& m, const std::string& slug) {
+  for (const auto& d : m.districts) {
+    if (d.Slug == slug) return &d;
+  }
+  return nullptr;
+}
+
+// [home, Browse, the district's zone]: as if the member had walked there; the palette closes.
+void walkToZone(Model& m, const districtRow& d) {
+  m.stack = {homeScr(m), std::make_shared<browse>()};
+  for (const auto& z : m.zones) {
+    if (z.Slug != d.Zone) continue;
+    auto b = std::make_shared<browse>();
+    b->zone = z.Slug;
+    b->title = z.Title;
+    m.stack.push_back(std::move(b));
+  }
+  m.overlay.reset();
+}
+
+// The district "manage nuvrels" works on: the open thread's, else the top screen's.
+std::string manageDistrict(Model& m) {
+  if (m.focus == paneReader && m.reader && !m.reader->conv) return m.reader->head.District;
+  screen& s = top(m);
+  if (auto* l = dynamic_cast<threadList*>(&s); l && l->kind == listDistrict) return l->slug;
+  if (auto* n = dynamic_cast<nuvrelList*>(&s)) return n->district;
+  return {};
+}
+
+paletteCmd manageCmd() {
+  auto applies = [](Model& m) -> std::string {
+    std::string d = manageDistrict(m);
+    if (d.empty()) return "Open a district or its nuvrel list first.";
+    if (!canManageNuvrels(m, d)) return "Only staff can manage a district's nuvrels.";
+    return {};
+  };
+  auto run = [applies](Model& m) -> term::Cmd {
+    if (!applies(m).empty()) return {};
+    notice(m, "Not available yet.");  // the MANAGE NUVRELS screen comes with the area screens
+    return {};
+  };
+  return {"manage nuvrels", "Add, edit, reorder or delete this district's nuvrels (staff).", 0, applies, run};
+}
+
+std::vector<paletteCmd> sysopMoves() {
+  auto inReader = [](Model& m) -> std::string { return context(m) == ctxReader ? "" : "Open a thread first."; };
+  auto later = [](Model& m) -> term::Cmd {
+    notice(m, "Not available yet.");  // the staff console brings the subnuvrel move
+    return {};
+  };
+  return {
+      {"move thread", "Sysop: move the open thread to another nuvrel of its district.", keyAct, inReader, {}},
+      {"move thread to subnuvrel",
+       "Staff: move the open thread into, out of, or to another subnuvrel of its district.", 0, inReader, later},
+  };
+}
+
+}  // namespace
+
+std::vector<paletteCmd> districtCommands(Model& m) {
+  if (m.districts.empty()) {
+    auto applies = [](Model& mm) -> std::string {
+      return mm.districts.empty() ? "The district list has not loaded yet." : "";
+    };
+    return {{"go to district", "Jump to a district by name.", 0, applies, [](Model&) { return term::Cmd{}; }}};
+  }
+  std::vector<paletteCmd> out;
+  for (const auto& d : m.districts) {
+    std::string slug = slugName(d.Slug);
+    if (slug.empty()) continue;
+    out.push_back({"go to district " + slug, "Open the thread list of " + d.Title + ".", 0, {},
+                   [raw = d.Slug](Model& mm) { return goDistrict(mm, raw); }});
+  }
+  return out;
+}
+
+std::vector<paletteCmd> nuvrelCommands(Model& m) {
+  // Subscribed and loaded nuvrels come with the area screens' stores; until then only management.
+  std::vector<paletteCmd> out{manageCmd()};
+  if (isSysop(m)) {
+    auto moves = sysopMoves();
+    out.insert(out.end(), moves.begin(), moves.end());
+  }
+  return out;
+}
+
+term::Cmd goDistrict(Model& m, const std::string& slug) {
+  const districtRow* d = findDistrict(m, slug);
+  if (!d) {
+    notice(m, "That district is not in the list.");
+    return {};
+  }
+  districtRow row = *d;
+  walkToZone(m, row);
+  return openDistrict(m, row);
+}
+
+term::Cmd goNuvrel(Model& m, const std::string& district, const std::string& nuvrel) {
+  const districtRow* d = findDistrict(m, district);
+  if (!d) {
+    notice(m, "That district is not in the list.");
+    return {};
+  }
+  districtRow row = *d;
+  walkToZone(m, row);
+  auto nl = std::make_shared<nuvrelList>();
+  nl->district = row.Slug;
+  nl->title = row.Title;
+  term::Cmd first = push(m, nl);
+  auto list = newThreadList(m, listDistrict, row.Slug, row.Title);
+  list->nuvrel = nuvrel;
+  term::Cmd second = push(m, list);
+  if (!first) return second;
+  if (!second) return first;
+  return term::Batch({std::move(first), std::move(second)});
+}
+
+std::string nuvrelRefusal(Model& m) {
+  if (!keyRefusal(m, keyNuvrel).empty()) return "Open a district's thread list to switch nuvrels.";
+  auto* l = dynamic_cast<threadList*>(&top(m));
+  if (!l) return {};
+  if (l->kind == listDistrict && !l->nuvrel.empty()) return {};
+  return "This district has no nuvrels.";
+}
+
+std::function<std::string(Model&)> subscribeRefusal(bool want) {
+  return [want](Model& m) -> std::string {
+    if (auto r = keyRefusal(m, keySubscribe); !r.empty()) return r;
+    auto* s = ability<subscribeTarget>(&top(m));
+    if (!s) return "Open Browse to subscribe to a district.";
+    subTarget t = s->selectedTarget(m);
+    if (!t.refusal.empty()) return t.refusal;
+    if (want && t.subscribed) return "You are already subscribed to " + t.title + ".";
+    if (!want && !t.subscribed) return "You are not subscribed to " + t.title + ".";
+    return {};
+  };
+}
+
+}  // namespace nuvrel::tui

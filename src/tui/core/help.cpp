@@ -1,0 +1,164 @@
+#include "tui/core/help.hpp"
+
+#include <algorithm>
+
+#include "term/messages.hpp"
+#include "term/width.hpp"
+#include "tui/core/keys.hpp"
+#include "tui/core/model.hpp"
+#include "tui/core/textfit.hpp"
+#include "tui/radio/radio.hpp"
+#include "tui/setup/select_modifier.hpp"
+
+namespace nuvrel::tui {
+
+namespace {
+
+bool listed(const binding& b, const std::string& group, helpCtx ctx, bool hasBack, bool classic, bool answers) {
+  if (b.Desc.empty() || b.Where == 0 || b.Group != group || !b.acts(ctx)) return false;
+  if (b.Answers && !answers) return false;
+  if (b.ID == keyBack && ctx != ctxReader && !hasBack) return false;
+  return !(classic && ctx == ctxHome && (b.ID == keyTab || b.ID == keyFeed));
+}
+
+helpGroup everywhere(bool sysop, bool radio) {
+  helpGroup g;
+  for (const auto& k : gotoFor(sysop)) g.Items.push_back({"g " + k.Key, k.Desc});
+  if (radio) {
+    for (const auto& k : gotoKeys()) {
+      if (k.Radio) g.Items.push_back({"g " + k.Key, k.Desc});
+    }
+  }
+  for (const auto& b : bindings()) {
+    if (!b.Desc.empty() && b.Where == 0) g.Items.push_back({labelOf(b), b.Desc});
+  }
+  return g;
+}
+
+void addItem(lines& out, const helpItem& it, int c, int w) {
+  if (w < c + 16) {
+    out.push_back(fitLine("  " + it.Label, w));
+    for (const auto& l : wrapWords(it.Desc, std::max(w - 4, 1))) out.push_back(fitLine("    " + l, w));
+    return;
+  }
+  auto wrapped = wrapWords(it.Desc, std::max(w - c - 4, 1));
+  for (size_t i = 0; i < wrapped.size(); ++i) {
+    std::string label = i == 0 ? fitCells(it.Label, c) : std::string(static_cast<size_t>(c), ' ');
+    out.push_back(fitLine("  " + label + "  " + wrapped[i], w));
+  }
+}
+
+void addSection(lines& out, const helpSection& s, int w) {
+  out.push_back(fitLine(s.Title, w));
+  int widest = 0;
+  for (const auto& g : s.Groups) {
+    for (const auto& it : g.Items) widest = std::max(widest, term::Width(it.Label));
+  }
+  int c = std::min(widest, 14);
+  for (const auto& g : s.Groups) {
+    if (!g.Name.empty()) out.push_back(fitLine(g.Name, w));
+    for (const auto& it : g.Items) addItem(out, it, c, w);
+  }
+}
+
+void addWrapped(lines& out, const std::string& text, int w) {
+  auto l = wrapLines(text, w);
+  out.insert(out.end(), l.begin(), l.end());
+}
+
+std::string marker(int scroll, int max) {
+  if (scroll > 0 && scroll < max) return "↑↓ more";
+  if (scroll > 0 && scroll == max) return "↑ more";
+  if (scroll == 0 && max > 0) return "↓ more";
+  return {};
+}
+
+}  // namespace
+
+std::vector<helpSection> helpSectionsFor(helpCtx ctx, bool hasBack, bool sysop, bool classic, bool radio, bool answers) {
+  helpSection here{"Keys on this screen: " + ctxString(ctx), {}};
+  for (const auto& group : helpGroups()) {
+    helpGroup g{group, {}};
+    for (const auto& b : bindings()) {
+      if (listed(b, group, ctx, hasBack, classic, answers)) g.Items.push_back({labelOf(b), descFor(b, ctx)});
+    }
+    if (!g.Items.empty()) here.Groups.push_back(std::move(g));
+  }
+  return {std::move(here), helpSection{"Keys everywhere", {everywhere(sysop, radio)}}};
+}
+
+std::shared_ptr<helpOverlay> newHelp(Model& m) {
+  auto h = std::make_shared<helpOverlay>();
+  h->ctx = context(m);
+  h->hasBack = m.stack.size() > 1;
+  h->sysop = isSysop(m);
+  h->classic = !m.hp;
+  h->radio = radioHasStations(m) || radioPlaying(m);
+  h->answers = static_cast<bool>(m.aq) && m.d.API != nullptr;
+  return h;
+}
+
+lines helpOverlay::all(Model& m, int w) const {
+  lines out;
+  auto sections = helpSectionsFor(ctx, hasBack, sysop, classic, radio, answers);
+  for (size_t i = 0; i < sections.size(); ++i) {
+    if (i == 1) out.insert(out.end(), {fitLine("", w), fitLine("", w)});
+    addSection(out, sections[i], w);
+  }
+  out.push_back(fitLine("", w));
+  if (m.d.Config.UI.Mouse) {
+    addWrapped(out,
+               "Mouse: wheel scrolls; click selects, again opens; a link in the selected post opens its card (alt or "
+               "option-click: from any post); hover lights up what clicks act on (ui.hover). To select text, hold " +
+                   selectModifier(m) +
+                   " while you drag. M, or the palette's mouse off, gives the mouse back for this session; "
+                   "ui.mouse=false turns it off for good.",
+               w);
+  } else {
+    addWrapped(out, "The mouse is off. M, or the palette's mouse on, turns it on for this session.", w);
+  }
+  out.push_back(fitLine("", w));
+  addWrapped(out, "The board's privacy notice: the palette's privacy command.", w);
+  if (auto v = versionLine(m, w); !v.empty()) out.push_back(std::move(v));
+  return out;
+}
+
+lines helpOverlay::view(Model& m, int w, int h) {
+  if (h <= 0) return {};
+  lines text = all(m, w);
+  page = h >= 2 ? h - 1 : 0;
+  max = std::max(static_cast<int>(text.size()) - page - 1, 0);
+  scroll = std::clamp(scroll, 0, max);
+  lines out;
+  std::string title = helpSectionsFor(ctx, hasBack, sysop, classic, radio, answers)[0].Title;
+  std::string mark = marker(scroll, max);
+  if (!mark.empty() && term::Width(mark) + static_cast<int>(title.size()) + 2 < w) {
+    out.push_back(splitRow(title, mark, w));
+  } else {
+    out.push_back(text[0]);
+  }
+  for (int i = 0; i < page && 1 + scroll + i < static_cast<int>(text.size()); ++i) out.push_back(text[1 + scroll + i]);
+  out.resize(static_cast<size_t>(h));
+  return out;
+}
+
+term::Cmd helpOverlay::update(Model& m, const term::Msg& msg) {
+  const auto* k = msg.as<term::KeyPressMsg>();
+  if (!k) return {};
+  std::string n = keyName(*k);
+  int step = std::max(page / 2, 1);
+  if ((n == "?" || n == "esc") && m.overlay.get() == this) {
+    m.overlay.reset();  // may end this overlay: touch nothing after
+    return {};
+  }
+  if (n == "j" || n == "down") ++scroll;
+  else if (n == "k" || n == "up") --scroll;
+  else if (n == "pgdown" || n == "ctrl+d" || n == "space") scroll += step;
+  else if (n == "pgup" || n == "ctrl+u") scroll -= step;
+  else if (n == "home") scroll = 0;
+  else if (n == "G" || n == "end") scroll = max;
+  scroll = std::clamp(scroll, 0, std::max(max, 0));
+  return {};
+}
+
+}  // namespace nuvrel::tui

@@ -1,0 +1,44 @@
+// The help overlay: the keys of the screen it was opened on, then the keys that work everywhere.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "tui/core/bindings.hpp"
+#include "tui/core/screen.hpp"
+
+namespace nuvrel::tui {
+
+struct helpItem {
+  std::string Label{};
+  std::string Desc{};
+};
+struct helpGroup {
+  std::string Name{};
+  std::vector<helpItem> Items{};
+};
+struct helpSection {
+  std::string Title{};
+  std::vector<helpGroup> Groups{};
+};
+
+std::vector<helpSection> helpSectionsFor(helpCtx ctx, bool hasBack, bool sysop, bool classic, bool radio, bool answers);
+
+class helpOverlay : public overlay {
+ public:
+  std::string title() const override { return "Help"; }
+  std::vector<std::string> hints() const override { return {"esc/? close", "↑↓ scroll"}; }
+  term::Cmd update(Model& m, const term::Msg& msg) override;
+  lines view(Model& m, int width, int height) override;
+  // Every line before scrolling.
+  lines all(Model& m, int width) const;
+
+  helpCtx ctx = 0;
+  bool hasBack = false, sysop = false, classic = false, radio = false, answers = false;
+  int scroll = 0, max = 0, page = 0;
+};
+
+// Flags fixed from the model as it is now.
+std::shared_ptr<helpOverlay> newHelp(Model& m);
+
+}  // namespace nuvrel::tui

@@ -1,0 +1,228 @@
+#include "tui/core/palette.hpp"
+
+#include <algorithm>
+#include <map>
+
+#include "base/strutil.hpp"
+#include "sanitize/sanitize.hpp"
+#include "term/messages.hpp"
+#include "term/utf8.hpp"
+#include "tui/areas/palette_subs.hpp"
+#include "tui/core/area_cmds.hpp"
+#include "tui/core/keys.hpp"
+#include "tui/core/model.hpp"
+#include "tui/core/palette_cmds.hpp"
+#include "tui/core/status.hpp"
+#include "tui/core/textfit.hpp"
+
+namespace nuvrel::tui {
+
+namespace {
+
+constexpr size_t maxPasteBytes = 304;
+constexpr size_t maxInputChars = 60;
+
+struct providerRow {
+  std::string source;
+  commandProvider p;
+};
+std::vector<providerRow>& providers() {
+  static std::vector<providerRow> t = [] {
+    std::vector<providerRow> v{{"", districtCommands}, {"", nuvrelCommands}};
+    for (auto& p : paletteProviders()) v.push_back({"palette", std::move(p)});
+    return v;
+  }();
+  return t;
+}
+
+struct hit {
+  paletteCmd c;
+  int rank = 0;
+};
+
+int rankOf(std::string_view name, std::string_view text) {
+  if (text.empty()) return 0;
+  if (name == text) return -1;
+  if (name.starts_with(text)) return 0;
+  if (name.find(text) != std::string_view::npos) return 1;
+  if (scattered(name, text)) return 2;
+  return 3;  // left out
+}
+
+size_t charCount(std::string_view s) {
+  return static_cast<size_t>(std::ranges::count_if(s, [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
+
+// Cut to at most n bytes without splitting a character.
+std::string_view cutBytes(std::string_view s, size_t n) {
+  if (s.size() <= n) return s;
+  while (n > 0 && (static_cast<unsigned char>(s[n]) & 0xC0) == 0x80) --n;
+  return s.substr(0, n);
+}
+
+int clampCursor(int cur, size_t n) { return n == 0 ? 0 : std::clamp(cur, 0, static_cast<int>(n) - 1); }
+
+}  // namespace
+
+void registerCommands(std::string_view source, commandProvider p) {
+  auto& v = providers();
+  auto at = std::find_if(v.begin() + 2, v.end(), [&](const providerRow& r) { return r.source > source; });
+  v.insert(at, providerRow{std::string(source), std::move(p)});
+}
+
+std::shared_ptr<palette> newPalette(Model& m) {
+  auto p = std::make_shared<palette>();
+  p->cmds = baseCommands();
+  for (const auto& row : providers()) {
+    auto more = row.p(m);
+    p->cmds.insert(p->cmds.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
+  }
+  return p;
+}
+
+bool scattered(std::string_view name, std::string_view typed) {
+  size_t i = 0;
+  for (char c : name) {
+    if (i < typed.size() && c == typed[i]) ++i;
+  }
+  return i == typed.size();
+}
+
+std::string normalise(std::string_view text) {
+  std::string out;
+  bool gap = false;
+  for (char c : text) {
+    if (strutil::IsSpace(c)) {
+      gap = !out.empty();
+      continue;
+    }
+    if (gap) out += ' ';
+    gap = false;
+    out += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+  }
+  return out;
+}
+
+std::vector<paletteCmd> palette::matches(Model& m) const {
+  std::string text = normalise(input);
+  auto named = [&](const std::string& n) {
+    return std::ranges::any_of(cmds, [&](const paletteCmd& c) { return c.name == n; });
+  };
+  std::vector<hit> hits;
+  if (auto typed = typedSubnuvrel(text); typed && !named(typed->name)) hits.push_back({std::move(*typed), -1});
+  for (const auto& c : cmds) {
+    if (int r = rankOf(c.name, text); r <= 2) hits.push_back({c, r});
+  }
+  if (!text.empty()) {
+    for (auto& c : foundSubnuvrelCmds(m, text)) {
+      bool taken = named(c.name) || std::ranges::any_of(hits, [&](const hit& h) { return h.c.name == c.name; });
+      if (!taken) hits.push_back({std::move(c), 1});
+    }
+  }
+  std::ranges::stable_sort(hits, {}, &hit::rank);
+  std::vector<paletteCmd> out;
+  out.reserve(hits.size());
+  for (auto& h : hits) out.push_back(std::move(h.c));
+  return out;
+}
+
+void palette::addText(std::string_view text) {
+  std::string_view cut = cutBytes(text, maxPasteBytes);
+  std::string clean = sanitize::Render("|" + std::string(cut) + "|", sanitize::Field::title, sanitize::DefaultLimits());
+  if (clean.starts_with('|')) clean.erase(0, 1);
+  if (clean.ends_with('|')) clean.pop_back();
+  if (charCount(input) + charCount(clean) > maxInputChars) return;
+  input += clean;
+  cursor = offset = 0;
+}
+
+std::string refusal(const paletteCmd& c, Model& m) {
+  if (c.applies) return c.applies(m);
+  if (c.key != 0) return keyRefusal(m, static_cast<keyID>(c.key));
+  return {};
+}
+
+term::Key keyMsgFor(const binding& b) {
+  term::Key k;
+  if (b.Keys.empty() || charCount(b.Keys[0]) != 1 || b.Keys[0].size() != 1) return k;
+  k.text = b.Keys[0];
+  k.code = static_cast<unsigned char>(b.Keys[0][0]);
+  return k;
+}
+
+term::Cmd doCmd(const paletteCmd& c, Model& m) {
+  if (c.run) return c.run(m);
+  const binding* b = bindingByID(static_cast<keyID>(c.key));
+  if (!b) return {};
+  return dispatch(m, *b, keyMsgFor(*b));
+}
+
+term::Cmd palette::update(Model& m, const term::Msg& msg) {
+  if (const auto* p = msg.as<term::PasteMsg>()) {
+    addText(p->text);
+    return {};
+  }
+  const auto* k = msg.as<term::KeyPressMsg>();
+  if (!k) return {};
+  auto found = matches(m);
+  std::string n = keyName(*k);
+  if (n == "up" || n == "down") {
+    cursor = clampCursor(cursor + (n == "up" ? -1 : 1), found.size());
+  } else if (n == "pgup" || n == "pgdown") {
+    int step = std::max(fit, 1);
+    cursor = clampCursor(cursor + (n == "pgup" ? -step : step), found.size());
+  } else if (n == "esc") {
+    if (m.overlay.get() == this) m.overlay.reset();
+  } else if (n == "tab") {
+    if (!found.empty()) {
+      input = found[static_cast<size_t>(clampCursor(cursor, found.size()))].name;
+      cursor = offset = 0;
+    }
+  } else if (n == "enter") {
+    if (found.empty()) return {};
+    paletteCmd chosen = found[static_cast<size_t>(clampCursor(cursor, found.size()))];
+    if (m.overlay.get() == this) m.overlay.reset();  // this palette may be gone now
+    if (std::string r = refusal(chosen, m); !r.empty()) {
+      notice(m, std::move(r));
+      return {};
+    }
+    return doCmd(chosen, m);
+  } else if (n == "backspace") {
+    if (!input.empty()) {
+      size_t at = input.size() - 1;
+      while (at > 0 && (static_cast<unsigned char>(input[at]) & 0xC0) == 0x80) --at;
+      input.erase(at);
+    }
+    cursor = offset = 0;
+  } else if (!k->text.empty()) {
+    addText(k->text);
+  }
+  return {};
+}
+
+lines palette::view(Model& m, int w, int h) {
+  auto found = matches(m);
+  fit = std::max(h - 2, 1);
+  cursor = clampCursor(cursor, found.size());
+  if (cursor < offset) offset = cursor;
+  if (cursor >= offset + fit) offset = cursor - fit + 1;
+  offset = std::clamp(offset, 0, std::max(static_cast<int>(found.size()) - fit, 0));
+  lines out{fitLine(":" + input + "_", w)};
+  if (found.empty()) {
+    out.push_back(fitLine("No command matches \"" + std::string(strutil::TrimSpace(input)) + "\".", w));
+  }
+  for (int i = offset; i < offset + fit && i < static_cast<int>(found.size()); ++i) {
+    out.push_back(fitLine((i == cursor ? "> " : "  ") + found[static_cast<size_t>(i)].name, w));
+  }
+  out.resize(static_cast<size_t>(std::max(h - 1, 0)), fitLine("", w));
+  if (h > 1 && !found.empty()) {
+    const auto& c = found[static_cast<size_t>(cursor)];
+    std::string r = refusal(c, m);
+    std::string note = r.empty() ? c.note : r;
+    if (!note.empty()) out.push_back(fitLine(note, w));
+  }
+  out.resize(static_cast<size_t>(std::max(h, 0)), fitLine("", w));
+  return out;
+}
+
+}  // namespace nuvrel::tui

@@ -1,0 +1,66 @@
+// The command palette: every command by name, filtered as the member types, run on enter. The
+// commands are the base list and what each registered provider offers when the palette opens.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "term/cmd.hpp"
+#include "term/key.hpp"
+#include "tui/core/bindings.hpp"
+#include "tui/core/screen.hpp"
+
+namespace nuvrel::tui {
+
+class Model;
+
+struct paletteCmd {
+  std::string name{};  // lower case, single blanks
+  std::string note{};
+  int key = 0;  // a keyID, 0 for none
+  std::function<std::string(Model&)> applies{};  // why it cannot run now; empty: it can
+  std::function<term::Cmd(Model&)> run{};        // none: press the binding of key
+};
+
+using commandProvider = std::function<std::vector<paletteCmd>(Model&)>;
+
+// Adds a provider; called at start, before the interface runs. Providers are offered after the
+// area commands, ordered by source (the feature file's name), in registration order within one.
+void registerCommands(std::string_view source, commandProvider p);
+
+class palette : public overlay, public textFocuser {
+ public:
+  std::string title() const override { return "Commands"; }
+  std::vector<std::string> hints() const override { return {"enter run", "esc cancel", "↑↓ choose", "tab complete"}; }
+  term::Cmd update(Model& m, const term::Msg& msg) override;
+  lines view(Model& m, int width, int height) override;
+  bool textFocus() const override { return true; }
+
+  // The commands that match the input, best first.
+  std::vector<paletteCmd> matches(Model& m) const;
+  // Appends typed or pasted text; a text that would pass 60 characters is refused whole.
+  void addText(std::string_view text);
+
+  std::string input{};
+  int cursor = 0;
+  int offset = 0;
+  std::vector<paletteCmd> cmds{};
+  int fit = 0;
+};
+
+// The base commands, then every provider's, for the model as it is now.
+std::shared_ptr<palette> newPalette(Model& m);
+std::string refusal(const paletteCmd& c, Model& m);
+// Runs the command: its own run, else the press of its binding.
+term::Cmd doCmd(const paletteCmd& c, Model& m);
+// The press a binding's first key makes: that character when it is one, else an empty press.
+term::Key keyMsgFor(const binding& b);
+// The typed characters occur in the name in order.
+bool scattered(std::string_view name, std::string_view typed);
+// Lower case, runs of white space as one blank, none at the ends.
+std::string normalise(std::string_view text);
+
+}  // namespace nuvrel::tui

@@ -1,0 +1,12 @@
+// Error words made a sentence.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace nuvrel::tui {
+
+// Trimmed, first letter upper-cased, "." added unless it ends in ".", "!" or "?"; empty stays empty.
+std::string sentence(std::string_view text);
+
+}  // namespace nuvrel::tui

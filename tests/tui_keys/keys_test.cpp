@@ -1,0 +1,290 @@
+// The key path as (state, key) → effect rows, the go-to keys and the help overlay.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "tui/core/help.hpp"
+#include "tui/core/keys.hpp"
+#include "tui/core/palette.hpp"
+#include "tui/core/stack.hpp"
+#include "tui/home/home_panes.hpp"
+#include "tui/moderation/moderation.hpp"
+#include "tui/radio/radio.hpp"
+#include "tui/reading/reader.hpp"
+#include "tui/setup/setup.hpp"
+#include "tui/themes/themes.hpp"
+#include "tui_core/fixture.hpp"
+
+namespace nuvrel::tui::testing {
+namespace {
+
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+term::KeyPressMsg key(std::string_view name) { return term::KeyPressMsg{*term::ParseKeystroke(name)}; }
+
+// A screen that notes the bindings delivered to it.
+class keyScreen : public screen {
+ public:
+  explicit keyScreen(std::string n) : n_(std::move(n)) {}
+  std::string name() const override { return n_; }
+  lines view(Model&, int, int) override { return {n_}; }
+  term::Cmd key(Model&, keyID id, const term::Key&) override {
+    got.push_back(id);
+    return {};
+  }
+  std::vector<keyID> got{};
+
+ private:
+  std::string n_;
+};
+class sysopScr : public keyScreen {
+ public:
+  sysopScr() : keyScreen("SYSOP") {}
+};
+class radioScr : public keyScreen {
+ public:
+  radioScr() : keyScreen("RADIO") {}
+};
+class invitesScr : public keyScreen {
+ public:
+  invitesScr() : keyScreen("INVITES") {}
+};
+const bool registered = [] {
+  registerContext(typeid(sysopScr), ctxSysop);
+  registerContext(typeid(radioScr), ctxRadio);
+  registerContext(typeid(invitesScr), ctxInvites);
+  return true;
+}();
+
+void openReader(Model& m, bool conv = false) {
+  auto& r = m.reader.emplace();
+  r.id = 7;
+  r.conv = conv;
+  m.focus = paneReader;
+}
+
+struct keyCase {
+  const char* what;
+  std::function<void(Model&)> given;
+  std::vector<const char*> keys;
+  std::function<void(Model&, tuikit::Runner&)> then;
+};
+
+TEST(Keys, StateKeyEffects) {
+  const std::vector<keyCase> cases = {
+      {"ctrl+c quits under the splash", [](Model& m) { m.splash.emplace(); }, {"ctrl+c"},
+       [](Model&, tuikit::Runner& r) { EXPECT_TRUE(r.quit()); }},
+      {"ctrl+c quits under the quit question", [](Model& m) { m.quitAsk = true; }, {"ctrl+c"},
+       [](Model&, tuikit::Runner& r) { EXPECT_TRUE(r.quit()); }},
+      {"the key that ends the splash does nothing else",
+       [](Model& m) {
+         m.splash.emplace();
+         m.lastInput = {};
+       },
+       {"q"},
+       [](Model& m, tuikit::Runner& r) {
+         EXPECT_FALSE(m.splash);
+         EXPECT_FALSE(m.quitAsk);
+         EXPECT_FALSE(r.quit());
+         EXPECT_EQ(m.lastInput, Time{});
+       }},
+      {"n closes the quit question", [](Model& m) { m.quitAsk = true; }, {"n"},
+       [](Model& m, tuikit::Runner& r) {
+         EXPECT_FALSE(m.quitAsk);
+         EXPECT_FALSE(r.quit());
+         EXPECT_FALSE(m.overlay);
+       }},
+      {"enter answers the quit question", [](Model& m) { m.quitAsk = true; }, {"enter"},
+       [](Model&, tuikit::Runner& r) { EXPECT_TRUE(r.quit()); }},
+      {"q on bare home asks", [](Model&) {}, {"q"}, [](Model& m, tuikit::Runner&) { EXPECT_TRUE(m.quitAsk); }},
+      {"q with the reader focused leaves the reader", [](Model& m) { openReader(m); }, {"q"},
+       [](Model& m, tuikit::Runner&) {
+         EXPECT_FALSE(m.quitAsk);
+         EXPECT_FALSE(m.reader);
+       }},
+      {"g then a letter without a row is swallowed", [](Model&) {}, {"g", "z"},
+       [](Model& m, tuikit::Runner&) {
+         EXPECT_FALSE(m.pendingG);
+         EXPECT_EQ(m.status.text, "");
+       }},
+      {"g s without the sysop role", [](Model&) {}, {"g", "s"},
+       [](Model& m, tuikit::Runner&) { EXPECT_EQ(m.status.text, "Not available."); }},
+      {"g x with nothing playing", [](Model&) {}, {"g", "x"},
+       [](Model& m, tuikit::Runner&) { EXPECT_EQ(m.status.text, "The radio is not playing."); }},
+      {"g x stops what plays",
+       [](Model& m) { m.rad.emplace().playing = "Lofi"; }, {"g", "x"},
+       [](Model& m, tuikit::Runner&) {
+         EXPECT_EQ(m.status.text, "Stopped Lofi.");
+         EXPECT_FALSE(radioPlaying(m));
+       }},
+      {"n on the sysop screen is refused", [](Model& m) { m.stack.push_back(std::make_shared<sysopScr>()); }, {"n"},
+       [](Model& m, tuikit::Runner&) {
+         EXPECT_EQ(m.status.text,
+                   "Open Home, Browse or a district to start a thread; n does something else on this screen.");
+         EXPECT_TRUE(dynamic_cast<keyScreen&>(top(m)).got.empty());
+       }},
+      {"+ outside the radio does nothing", [](Model& m) { m.stack.push_back(std::make_shared<invitesScr>()); },
+       {"+", "c"},
+       [](Model& m, tuikit::Runner&) {
+         EXPECT_EQ(m.status.kind, statusNone);
+         EXPECT_EQ(dynamic_cast<keyScreen&>(top(m)).got, std::vector<keyID>{keyCopy}) << "c reaches Invites";
+       }},
+      {"+ on the radio reaches it", [](Model& m) { m.stack.push_back(std::make_shared<radioScr>()); }, {"+"},
+       [](Model& m, tuikit::Runner&) {
+         EXPECT_EQ(dynamic_cast<keyScreen&>(top(m)).got, std::vector<keyID>{keyVolumeUp});
+       }},
+      {"B in the reader points to the feedback list", [](Model& m) { openReader(m); }, {"B"},
+       [](Model& m, tuikit::Runner&) {
+         EXPECT_EQ(m.status.text,
+                   "Go back to the feedback district's list to report a bug, or use the palette (:) and choose "
+                   "report a bug.");
+       }},
+      {"M turns the mouse off for the session", [](Model&) {}, {"M"},
+       [](Model& m, tuikit::Runner&) {
+         EXPECT_FALSE(m.d.Config.UI.Mouse);
+         EXPECT_THAT(m.status.text, HasSubstr("Mouse off for this session"));
+       }},
+      {"r on home is refused", [](Model&) {}, {"r"},
+       [](Model& m, tuikit::Runner&) { EXPECT_EQ(m.status.text, "Open a thread first."); }},
+      {"? opens help, esc closes it", [](Model&) {}, {"?"},
+       [](Model& m, tuikit::Runner&) { EXPECT_TRUE(dynamic_cast<helpOverlay*>(m.overlay.get())); }},
+      {"q closes help as esc", [](Model&) {}, {"?", "q"},
+       [](Model& m, tuikit::Runner&) {
+         EXPECT_FALSE(m.overlay);
+         EXPECT_FALSE(m.quitAsk);
+       }},
+      {": opens the palette and letters are typed", [](Model&) {}, {":", "q", "u"},
+       [](Model& m, tuikit::Runner&) {
+         auto* p = dynamic_cast<palette*>(m.overlay.get());
+         ASSERT_TRUE(p);
+         EXPECT_EQ(p->input, "qu");
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    rig r;
+    Model& m = r.m();
+    c.given(m);
+    for (const char* k : c.keys) r.run->send(key(k));
+    c.then(m, *r.run);
+  }
+}
+
+TEST(Keys, ActInTheReaderOnlyForSysop) {
+  for (bool sysop : {false, true}) {
+    rig r;
+    Model& m = r.m();
+    auto s = std::make_shared<keyScreen>("LIST");
+    m.stack.push_back(s);
+    if (sysop) m.mod.emplace().role = "sysop";
+    openReader(m);
+    r.run->send(key("a"));
+    EXPECT_EQ(m.status.kind, statusNone);
+    EXPECT_TRUE(s->got.empty()) << "the list does not get the reader's key";
+  }
+}
+
+TEST(Keys, GotoListFollowsRoleAndRadio) {
+  rig r;
+  Model& m = r.m();
+  auto keys = [&] {
+    std::string out;
+    for (const auto& g : gotoList(m)) out += g.Key;
+    return out;
+  };
+  EXPECT_EQ(keys(), "hbmpvwfuanlriy");
+  m.rad.emplace().stations = 2;
+  EXPECT_EQ(keys(), "hbompvwfuanlriy");
+  m.rad->playing = "Lofi";
+  EXPECT_EQ(keys(), "hboxmpvwfuanlriy");
+  m.mod.emplace().role = "sysop";
+  EXPECT_EQ(keys(), "hboxmpvwfuanlriys");
+}
+
+std::string helpText(Model& m, helpOverlay& h, int w, int height) {
+  std::string out;
+  for (const auto& l : h.view(m, w, height)) out += l + "\n";
+  return out;
+}
+
+TEST(Help, ListsWhatActsHere) {
+  Deps d;
+  d.Config.UI.Home = "classic";
+  rig r(d);
+  Model& m = r.m();
+  auto h = newHelp(m);
+  std::string classic = helpText(m, *h, 100, 200);
+  EXPECT_THAT(classic, HasSubstr("Keys on this screen: Home"));
+  EXPECT_THAT(classic, Not(HasSubstr("Next or previous"))) << "classic home: no tab";
+  EXPECT_THAT(classic, Not(HasSubstr("Jump to the Subscribed")));
+  EXPECT_THAT(classic, Not(HasSubstr("h, esc, ←"))) << "nothing to go back to";
+  EXPECT_THAT(classic, Not(HasSubstr("g s "))) << "not sysop";
+  EXPECT_THAT(classic, Not(HasSubstr("g o ")));
+  EXPECT_THAT(classic, HasSubstr("g h"));
+
+  m.rad.emplace().stations = 1;
+  m.mod.emplace().role = "sysop";
+  openReader(m, true);
+  h = newHelp(m);
+  std::string conv = helpText(m, *h, 100, 200);
+  EXPECT_THAT(conv, HasSubstr("Keys on this screen: Conversation"));
+  EXPECT_THAT(conv, Not(HasSubstr("h, esc, ←"))) << "a conversation opened from Home";
+  EXPECT_THAT(conv, HasSubstr("g o")) << "stations known, nothing playing";
+  EXPECT_THAT(conv, HasSubstr("g x"));
+  EXPECT_THAT(conv, HasSubstr("g s"));
+
+  m.reader->conv = false;
+  h = newHelp(m);
+  std::string reader = helpText(m, *h, 100, 200);
+  EXPECT_THAT(reader, HasSubstr("h, esc, ←"));
+  EXPECT_THAT(reader, Not(HasSubstr("mark or unmark"))) << "answers are off";
+}
+
+TEST(Help, HomePanesListTabWithHomeWording) {
+  auto sections = helpSectionsFor(ctxHome, false, false, false, false, false);
+  bool found = false;
+  for (const auto& g : sections[0].Groups) {
+    for (const auto& it : g.Items) found |= it.Desc == "Next or previous pane (directory, feed, radio)";
+  }
+  EXPECT_TRUE(found);
+  auto answers = helpSectionsFor(ctxReader, true, false, true, false, true);
+  bool helped = false;
+  for (const auto& g : answers[0].Groups) {
+    for (const auto& it : g.Items) helped |= it.Label == "y";
+  }
+  EXPECT_TRUE(helped);
+}
+
+TEST(Help, NarrowScrollAndHeights) {
+  rig r;
+  Model& m = r.m();
+  auto h = newHelp(m);
+  auto narrow = h->view(m, 20, 400);
+  EXPECT_EQ(narrow[2], "  j, ↓              ") << "label on a line of its own";
+  EXPECT_EQ(narrow[3].substr(0, 8), "    Move");
+
+  auto one = h->view(m, 80, 1);
+  ASSERT_EQ(one.size(), 1u) << "height 1: the title only";
+  EXPECT_THAT(one[0], HasSubstr("Keys on this screen: Home"));
+  auto tall = h->view(m, 80, 400);
+  EXPECT_EQ(tall.size(), 400u);
+  EXPECT_THAT(tall[0], Not(HasSubstr("more")));
+  EXPECT_EQ(tall.back(), "");
+
+  m.overlay = h;
+  h->view(m, 80, 10);
+  EXPECT_THAT(h->view(m, 80, 10)[0], HasSubstr("↓ more"));
+  r.run->send(key("G"));
+  EXPECT_THAT(h->view(m, 80, 10)[0], HasSubstr("↑ more"));
+  r.run->send(key("j"));
+  EXPECT_THAT(h->view(m, 80, 10)[0], HasSubstr("↑ more")) << "clamped at the end";
+  r.run->send(key("k"));
+  EXPECT_THAT(h->view(m, 80, 10)[0], HasSubstr("↑↓ more"));
+  r.run->send(key("home"));
+  EXPECT_THAT(h->view(m, 80, 10)[0], HasSubstr("↓ more"));
+}
+
+}  // namespace
+}  // namespace nuvrel::tui::testing
