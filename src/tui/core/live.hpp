@@ -1,10 +1,15 @@
-// The live stream in the interface: its start and its stop at shutdown.
+// The live stream in the interface: one run task keeps the stream going, one pump at a time turns
+// the next thing it delivers into one message, and the events reach their keyed refreshers.
 #pragma once
 
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <string>
 
+#include "base/errors.hpp"
+#include "client/events.hpp"
+#include "client/live.hpp"
 #include "term/cmd.hpp"
 
 namespace nuvrel::tui {
@@ -24,8 +29,39 @@ class oneShot {
   bool closed_ = false;
 };
 
+struct liveStateMsg {
+  client::LiveState st{};
+};
+struct liveEventMsg {
+  client::Event ev{};
+  bool injected = false;  // handed over by other means than a pump: starts no pump
+};
+struct liveEndedMsg {
+  client::LiveState st{};
+};
+struct liveRunMsg {
+  Error err{};
+};
+
 // Starts the live stream when Deps asks for it and the API is the signed client.
 term::Cmd startLive(Model& m);
+// A task waiting for the stream's next state or event; none without a stream.
+term::Cmd pumpCmd(Model& m);
+term::Cmd runLiveCmd(Model& m);
+
+// The message switch's rows for the four messages.
+term::Cmd onLiveStateMsg(Model& m, const liveStateMsg& msg);
+term::Cmd onLiveEventMsg(Model& m, const liveEventMsg& msg);
+void onLiveEnded(Model& m, const liveEndedMsg& msg);
+void onLiveRunMsg(Model& m, const liveRunMsg& msg);
+
+term::Cmd onLiveState(Model& m, client::LiveStatus status, const Error& err);
+void onLiveRun(Model& m, const Error& err);
+term::Cmd onLiveEvent(Model& m, const client::Event& ev);
+
+// "reconnecting…", "offline", or empty.
+std::string liveLabel(const Model& m);
+
 // Cancels the stream and waits at most `limit` for it to stop.
 void stopLive(Model& m, std::chrono::steady_clock::duration limit);
 
