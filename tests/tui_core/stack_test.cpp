@@ -181,7 +181,9 @@ TEST(Switch, PasteRouting) {
     s.setup(m, *filter);
     r.run->send(term::PasteMsg{"hi"});
     EXPECT_EQ(filter->typedText, s.typed) << s.name;
-    if (auto f = std::dynamic_pointer_cast<fakeForm>(m.overlay)) EXPECT_EQ(countOf<term::PasteMsg>(f->seen), 1);
+    if (auto f = std::dynamic_pointer_cast<fakeForm>(m.overlay)) {
+      EXPECT_EQ(countOf<term::PasteMsg>(f->seen), 1);
+    }
     EXPECT_FALSE(m.splash) << s.name << ": a paste ends the splash";
   }
 }

@@ -65,7 +65,8 @@ class Model final : public term::Model, public platform::Shutdowner, public plat
   std::pair<bool, bool> SignedOut() override;
   std::string SignOutError() override;
 
-  const Deps d;
+  // Read-only but for the in-memory settings a screen may switch for the rest of the run.
+  Deps d;
 
   int w = 0, h = 0;
   std::string lastNuv;
