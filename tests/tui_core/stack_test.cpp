@@ -192,8 +192,8 @@ TEST(Init, StartUpCommandsInOrder) {
   auto api = std::make_shared<tuikit::FakeAPI>();
   rig r({}, api);
   r.run->init();
-  EXPECT_THAT(api->calls(), ElementsAre("Board", "Zones", "Districts", "Feed", "Unread", "DistrictActivity",
-                                        "Presence", "Rules", "Me", "Notices", "Following", "MySubscriptions",
+  EXPECT_THAT(api->calls(), ElementsAre("Board", "Zones", "Districts", "Feed", "Presence", "DistrictActivity",
+                                        "Unread", "Rules", "Me", "Notices", "Following", "MySubscriptions",
                                         "Invites"));
 }
 

@@ -123,6 +123,8 @@ const std::unordered_map<std::type_index, handler>& switchTable() {
       {typeid(liveEventMsg), &row<liveEventMsg, onLiveEventMsg>},
       {typeid(liveEndedMsg), &row<liveEndedMsg, onLiveEnded>},
       {typeid(liveRunMsg), &row<liveRunMsg, onLiveRunMsg>},
+      {typeid(readFlushMsg), &row<readFlushMsg, onReadFlush>},
+      {typeid(readDoneMsg), &row<readDoneMsg, onReadDone>},
   };
   return table;
 }
