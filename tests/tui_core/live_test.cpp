@@ -305,3 +305,34 @@ TEST(ReadState, PendingMarksGoOutAfterCancel) {
 
 }  // namespace
 }  // namespace nuvrel::tui::testing
+
+namespace nuvrel::tui::testing {
+namespace {
+
+TEST(Live, PumpTakesWhateverIsReadyAndEndsOnCloseOrCancel) {
+  client::LiveQueue<client::LiveState> states(16);
+  client::LiveQueue<client::Event> events(0);
+  auto current = [] { return client::LiveState{client::LiveStatus::Offline, {}}; };
+  Context c = Context::Background().WithCancel();
+
+  states.PutDropOldest({client::LiveStatus::Live, {}});
+  EXPECT_TRUE(waitLive(states, events, c, current).is<liveStateMsg>());
+
+  // An event handed over while the pump waits wakes it; the sender returns once it was taken.
+  std::jthread sender([&] { (void)events.Send(Context::Background(), eventOf<client::DMMessage>(7)); });
+  term::Msg got = waitLive(states, events, c, current);
+  ASSERT_TRUE(got.is<liveEventMsg>());
+  EXPECT_FALSE(got.as<liveEventMsg>()->injected);
+  sender.join();
+
+  std::jthread canceller([&] { c.Cancel(); });
+  got = waitLive(states, events, c, current);
+  ASSERT_TRUE(got.is<liveEndedMsg>());
+  EXPECT_EQ(got.as<liveEndedMsg>()->st.Status, client::LiveStatus::Offline);
+
+  events.Close();
+  EXPECT_TRUE(waitLive(states, events, Context::Background(), current).is<liveEndedMsg>()) << "a closed queue ends it";
+}
+
+}  // namespace
+}  // namespace nuvrel::tui::testing

@@ -34,42 +34,6 @@ class counted {
   std::shared_ptr<std::atomic<int32_t>> n_;
 };
 
-// One wait over the stream's state queue, its event queue and the context: whichever is ready
-// first wakes it; a closed queue or an ended context ends the pump.
-term::Msg waitLive(client::Live& live, const Context& c) {
-  struct bell {
-    std::mutex mu;
-    std::condition_variable cv;
-    uint64_t rung = 0;
-    void ring() {
-      std::lock_guard l(mu);
-      ++rung;
-      cv.notify_all();
-    }
-  };
-  auto b = std::make_shared<bell>();
-  auto onState = live.State().Watch([b] { b->ring(); });
-  auto onEvent = live.Events().Watch([b] { b->ring(); });
-  auto onCancel = c.OnCancel([b] { b->ring(); });
-  for (;;) {
-    uint64_t seen = 0;
-    {
-      std::lock_guard l(b->mu);
-      seen = b->rung;
-    }
-    if (auto st = live.State().TryRecv()) return liveStateMsg{std::move(*st)};
-    if (auto ev = live.Events().TryRecv()) return liveEventMsg{std::move(*ev), false};
-    if (c.Done() || live.State().Closed() || live.Events().Closed()) return liveEndedMsg{live.Current()};
-    std::unique_lock l(b->mu);
-    auto rang = [&] { return b->rung != seen; };
-    if (auto d = c.Deadline()) {
-      b->cv.wait_until(l, *d, rang);
-    } else {
-      b->cv.wait(l, rang);
-    }
-  }
-}
-
 std::vector<term::Cmd> eventCmds(Model& m, const client::Event& ev) {
   using namespace client;
   auto notices = [&] { return refresh(m, "notices", false, [&m](bool) { return cmdNotices(m); }); };
@@ -112,6 +76,41 @@ int64_t eventID(const client::Event& ev) {
 }
 
 }  // namespace
+
+term::Msg waitLive(client::LiveQueue<client::LiveState>& states, client::LiveQueue<client::Event>& events,
+                   const Context& c, const std::function<client::LiveState()>& current) {
+  struct bell {
+    std::mutex mu;
+    std::condition_variable cv;
+    uint64_t rung = 0;
+    void ring() {
+      std::lock_guard l(mu);
+      ++rung;
+      cv.notify_all();
+    }
+  };
+  auto b = std::make_shared<bell>();
+  auto onState = states.Watch([b] { b->ring(); });
+  auto onEvent = events.Watch([b] { b->ring(); });
+  auto onCancel = c.OnCancel([b] { b->ring(); });
+  for (;;) {
+    uint64_t seen = 0;
+    {
+      std::lock_guard l(b->mu);
+      seen = b->rung;
+    }
+    if (auto st = states.TryRecv()) return liveStateMsg{std::move(*st)};
+    if (auto ev = events.TryRecv()) return liveEventMsg{std::move(*ev), false};
+    if (c.Done() || states.Closed() || events.Closed()) return liveEndedMsg{current()};
+    std::unique_lock l(b->mu);
+    auto rang = [&] { return b->rung != seen; };
+    if (auto d = c.Deadline()) {
+      b->cv.wait_until(l, *d, rang);
+    } else {
+      b->cv.wait(l, rang);
+    }
+  }
+}
 
 void oneShot::close() {
   {
@@ -158,7 +157,7 @@ term::Cmd pumpCmd(Model& m) {
   return [blocked = m.liveBlocked, wake = m.d.LiveWake, live = m.live, c = m.liveCtx]() -> term::Msg {
     counted busy(blocked);
     if (wake) wake();
-    return waitLive(*live, c);
+    return waitLive(live->State(), live->Events(), c, [&live] { return live->Current(); });
   };
 }
 

@@ -4,12 +4,14 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <string>
 
 #include "base/errors.hpp"
 #include "client/events.hpp"
 #include "client/live.hpp"
+#include "client/live_queue.hpp"
 #include "term/cmd.hpp"
 
 namespace nuvrel::tui {
@@ -42,6 +44,11 @@ struct liveEndedMsg {
 struct liveRunMsg {
   Error err{};
 };
+
+// One wait over the state queue, the event queue and the context, whichever is ready first; a
+// closed queue or an ended context gives liveEndedMsg with current().
+term::Msg waitLive(client::LiveQueue<client::LiveState>& states, client::LiveQueue<client::Event>& events,
+                   const Context& c, const std::function<client::LiveState()>& current);
 
 // Starts the live stream when Deps asks for it and the API is the signed client.
 term::Cmd startLive(Model& m);
