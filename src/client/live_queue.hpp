@@ -5,8 +5,12 @@
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
+#include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "base/context.hpp"
 #include "base/errors.hpp"
@@ -36,6 +40,30 @@ class LiveQueue {
     }
   }
 
+  // Takes the next value without waiting.
+  std::optional<T> TryRecv() {
+    std::lock_guard lock(mu_);
+    if (items_.empty()) return std::nullopt;
+    T v = std::move(items_.front());
+    items_.pop_front();
+    ++taken_;
+    cv_.notify_all();
+    return v;
+  }
+
+  // Calls fn whenever a value arrives or the queue closes, until the handle is dropped. fn runs on
+  // the sending thread under the queue's lock: it must only wake its waiter. The queue must outlive
+  // the handle.
+  [[nodiscard]] std::shared_ptr<void> Watch(std::function<void()> fn) {
+    std::lock_guard lock(mu_);
+    const uint64_t id = ++watchSeq_;
+    watchers_.emplace_back(id, std::move(fn));
+    return std::shared_ptr<void>(nullptr, [this, id](void*) {
+      std::lock_guard l(mu_);
+      std::erase_if(watchers_, [id](const auto& w) { return w.first == id; });
+    });
+  }
+
   // Closed and drained.
   bool Closed() const {
     std::lock_guard lock(mu_);
@@ -56,6 +84,7 @@ class LiveQueue {
       items_.push_back(std::move(v));
       const uint64_t mine = taken_ + 1;
       cv_.notify_all();
+      wakeWatchers();
       while (taken_ < mine && !ctx.Done()) waitBounded(lock, ctx);
       if (taken_ < mine) {
         items_.clear();
@@ -67,6 +96,7 @@ class LiveQueue {
     if (ctx.Done()) return errors::Fail(ctx.Err());
     items_.push_back(std::move(v));
     cv_.notify_all();
+    wakeWatchers();
     return {};
   }
 
@@ -76,6 +106,7 @@ class LiveQueue {
     if (closed_ || (cap_ > 0 && items_.size() >= cap_)) return false;
     items_.push_back(std::move(v));
     cv_.notify_all();
+    wakeWatchers();
     return true;
   }
 
@@ -86,15 +117,21 @@ class LiveQueue {
     while (cap_ > 0 && items_.size() >= cap_) items_.pop_front();
     items_.push_back(std::move(v));
     cv_.notify_all();
+    wakeWatchers();
   }
 
   void Close() {
     std::lock_guard lock(mu_);
     closed_ = true;
     cv_.notify_all();
+    wakeWatchers();
   }
 
  private:
+  void wakeWatchers() {
+    for (auto& w : watchers_) w.second();
+  }
+
   Registration wakeOnCancel(const Context& ctx) {
     return ctx.OnCancel([this] {
       std::lock_guard l(mu_);
@@ -117,6 +154,8 @@ class LiveQueue {
   std::deque<T> items_;
   uint64_t taken_ = 0;
   bool closed_ = false;
+  uint64_t watchSeq_ = 0;
+  std::vector<std::pair<uint64_t, std::function<void()>>> watchers_;
 };
 
 }  // namespace nuvrel::client

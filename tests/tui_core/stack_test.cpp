@@ -79,10 +79,10 @@ TEST(Stack, PopReloadsAStaleListOnce) {
   EXPECT_FALSE(pop(m)) << "a list that is not stale issues nothing";
   r.run->run(push(m, std::make_shared<fakeScreen>("A")));
   list->stale = true;
-  int64_t gen = list->gen;
+  list->loaded = true;  // a list that never loaded stays stale until it does
+  list->loading = false;
   r.run->run(pop(m));
   EXPECT_FALSE(list->stale);
-  EXPECT_EQ(list->gen, gen + 1);
   auto calls = api->calls();
   EXPECT_THAT(std::vector(calls.begin() + before, calls.end()), ElementsAre("DistrictThreads"));
 }
@@ -192,8 +192,8 @@ TEST(Init, StartUpCommandsInOrder) {
   auto api = std::make_shared<tuikit::FakeAPI>();
   rig r({}, api);
   r.run->init();
-  EXPECT_THAT(api->calls(), ElementsAre("Board", "Zones", "Districts", "Feed", "Unread", "DistrictActivity",
-                                        "Presence", "Rules", "Me", "Notices", "Following", "MySubscriptions",
+  EXPECT_THAT(api->calls(), ElementsAre("Board", "Zones", "Districts", "Feed", "Presence", "DistrictActivity",
+                                        "Unread", "Rules", "Me", "Notices", "Following", "MySubscriptions",
                                         "Invites"));
 }
 
@@ -222,7 +222,7 @@ TEST(Shutdown, StopsTheRadioAndWaitsForTheStreamOnce) {
   std::jthread stream;
   int cancels = 0;
   m.liveDone = done;
-  m.liveStarted = true;
+  m.liveStarted->store(true);
   // The stream ends on its own thread once cancelled.
   m.liveCancel = [&] {
     ++cancels;

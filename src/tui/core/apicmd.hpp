@@ -22,4 +22,20 @@ term::Cmd apiCmd(const Deps& d, Call call, MsgT proto = {}) {
   };
 }
 
+// Like apiCmd, with the call's value in the message's field.
+template <class MsgT, auto Field, class Call>
+term::Cmd apiValueCmd(const Deps& d, Call call, MsgT proto = {}) {
+  if (!d.API) return {};
+  return [api = d.API, c = ctx(d), call = std::move(call), proto = std::move(proto)]() -> term::Msg {
+    auto r = call(*api, c);
+    MsgT out = proto;
+    if (r) {
+      out.*Field = std::move(*r);
+    } else {
+      out.err = r.error();
+    }
+    return out;
+  };
+}
+
 }  // namespace nuvrel::tui

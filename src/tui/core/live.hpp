@@ -1,10 +1,17 @@
-// The live stream in the interface: its start and its stop at shutdown.
+// The live stream in the interface: one run task keeps the stream going, one pump at a time turns
+// the next thing it delivers into one message, and the events reach their keyed refreshers.
 #pragma once
 
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
+#include <string>
 
+#include "base/errors.hpp"
+#include "client/events.hpp"
+#include "client/live.hpp"
+#include "client/live_queue.hpp"
 #include "term/cmd.hpp"
 
 namespace nuvrel::tui {
@@ -24,8 +31,44 @@ class oneShot {
   bool closed_ = false;
 };
 
+struct liveStateMsg {
+  client::LiveState st{};
+};
+struct liveEventMsg {
+  client::Event ev{};
+  bool injected = false;  // handed over by other means than a pump: starts no pump
+};
+struct liveEndedMsg {
+  client::LiveState st{};
+};
+struct liveRunMsg {
+  Error err{};
+};
+
+// One wait over the state queue, the event queue and the context, whichever is ready first; a
+// closed queue or an ended context gives liveEndedMsg with current().
+term::Msg waitLive(client::LiveQueue<client::LiveState>& states, client::LiveQueue<client::Event>& events,
+                   const Context& c, const std::function<client::LiveState()>& current);
+
 // Starts the live stream when Deps asks for it and the API is the signed client.
 term::Cmd startLive(Model& m);
+// A task waiting for the stream's next state or event; none without a stream.
+term::Cmd pumpCmd(Model& m);
+term::Cmd runLiveCmd(Model& m);
+
+// The message switch's rows for the four messages.
+term::Cmd onLiveStateMsg(Model& m, const liveStateMsg& msg);
+term::Cmd onLiveEventMsg(Model& m, const liveEventMsg& msg);
+void onLiveEnded(Model& m, const liveEndedMsg& msg);
+void onLiveRunMsg(Model& m, const liveRunMsg& msg);
+
+term::Cmd onLiveState(Model& m, client::LiveStatus status, const Error& err);
+void onLiveRun(Model& m, const Error& err);
+term::Cmd onLiveEvent(Model& m, const client::Event& ev);
+
+// "reconnecting…", "offline", or empty.
+std::string liveLabel(const Model& m);
+
 // Cancels the stream and waits at most `limit` for it to stop.
 void stopLive(Model& m, std::chrono::steady_clock::duration limit);
 

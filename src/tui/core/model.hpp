@@ -48,6 +48,8 @@ struct updateState;  // the update notices
 struct zoneRow;      // draw: row text
 struct districtRow;  // draw: row text
 class oneShot;       // core: a signal closed once
+struct refreshers;   // core: the keyed refreshes
+struct readState;    // core: read marks
 
 class Model final : public term::Model, public platform::Shutdowner, public platform::SignOutReporter {
  public:
@@ -128,11 +130,17 @@ class Model final : public term::Model, public platform::Shutdowner, public plat
   Context liveCtx;
   std::function<void()> liveCancel;
   std::shared_ptr<oneShot> liveDone;
-  std::atomic<bool> liveStarted{false};
-  std::atomic<int32_t> liveBlocked{0};
+  // Shared with the live tasks, which may end after the model.
+  std::shared_ptr<std::atomic<bool>> liveStarted = std::make_shared<std::atomic<bool>>(false);
+  std::shared_ptr<std::atomic<int32_t>> liveBlocked = std::make_shared<std::atomic<int32_t>>(0);
   bool liveRunning = false, livePumping = false;
   client::LiveStatus liveStatus{};
   bool liveFailed = false;
+  int64_t liveSeen = 0;
+  std::vector<int64_t> liveLog;  // delivered content events, the first 4096
+
+  Box<refreshers> rf;
+  Box<readState> rs;
 
   Box<client::UnreadCounts> unread;
 

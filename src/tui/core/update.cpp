@@ -10,10 +10,12 @@
 #include "tui/core/busy.hpp"
 #include "tui/core/gate.hpp"
 #include "tui/core/keys.hpp"
+#include "tui/core/live.hpp"
 #include "tui/core/model.hpp"
 #include "tui/core/msgs.hpp"
 #include "tui/core/rail.hpp"
 #include "tui/core/readstate.hpp"
+#include "tui/core/refresh.hpp"
 #include "tui/core/stack.hpp"
 #include "tui/core/upd.hpp"
 #include "tui/core/view.hpp"
@@ -116,6 +118,13 @@ const std::unordered_map<std::type_index, handler>& switchTable() {
       {typeid(presenceMsg), &row<presenceMsg, onPresence>},
       {typeid(unreadMsg), &row<unreadMsg, onUnread>},
       {typeid(actsMsg), &row<actsMsg, onActs>},
+      {typeid(refreshedMsg), &row<refreshedMsg, onRefreshed>},
+      {typeid(liveStateMsg), &row<liveStateMsg, onLiveStateMsg>},
+      {typeid(liveEventMsg), &row<liveEventMsg, onLiveEventMsg>},
+      {typeid(liveEndedMsg), &row<liveEndedMsg, onLiveEnded>},
+      {typeid(liveRunMsg), &row<liveRunMsg, onLiveRunMsg>},
+      {typeid(readFlushMsg), &row<readFlushMsg, onReadFlush>},
+      {typeid(readDoneMsg), &row<readDoneMsg, onReadDone>},
   };
   return table;
 }

@@ -1,0 +1,149 @@
+#include "tui/core/writes.hpp"
+
+#include <utility>
+
+#include "base/strutil.hpp"
+#include "cache/layer.hpp"
+#include "client/api.hpp"
+#include "client/client.hpp"
+#include "tui/core/apicmd.hpp"
+#include "tui/core/model.hpp"
+#include "tui/core/msgs.hpp"
+
+namespace nuvrel::tui {
+
+namespace {
+
+// The answer's value behind the message's field, an empty record on failure.
+template <class T>
+std::shared_ptr<T> kept(Result<T>& r, Error& err) {
+  if (!r) {
+    err = r.error();
+    return std::make_shared<T>();
+  }
+  return std::make_shared<T>(std::move(*r));
+}
+
+client::NewThread newThread(const composeSend& s) {
+  client::NewThread t;
+  t.District = s.district;
+  t.Nuvrel = s.nuvrel;
+  t.Subnuvrel = s.subnuvrel;
+  t.Place = s.place;
+  t.Title = s.title;
+  t.Body = s.body;
+  t.Tags = s.tags;
+  t.AckVersion = s.ackVersion;
+  t.Listing = s.listing;
+  return t;
+}
+
+Result<client::Thread> sendThread(client::API& a, const Context& c, const composeSend& s) {
+  if (!s.subnuvrel.empty()) return a.CreateThreadIn(c, newThread(s));
+  if (!s.ackVersion.empty()) return a.CreateListingWith(c, newThread(s));
+  if (!s.place.empty()) return a.CreateThreadAt(c, s.district, s.nuvrel, s.place, s.title, s.body, s.tags);
+  if (!s.nuvrel.empty()) return a.CreateThreadInNuvrel(c, s.district, s.nuvrel, s.title, s.body, s.tags);
+  return a.CreateThread(c, s.district, s.title, s.body, s.tags);
+}
+
+composeDoneMsg send(client::API& a, const Context& c, const composeSend& s) {
+  composeDoneMsg out;
+  switch (s.mode) {
+    case 0: {
+      auto r = sendThread(a, c, s);
+      out.thread = kept(r, out.err);
+      break;
+    }
+    case 1: {
+      auto r = s.ackVersion.empty() ? a.Reply(c, s.threadID, s.body, s.parentID)
+                                    : a.ReplyAck(c, s.threadID, s.body, s.parentID, s.ackVersion);
+      out.post = kept(r, out.err);
+      break;
+    }
+    case 2: {
+      auto r = a.EditPost(c, s.postID, s.body);
+      out.post = kept(r, out.err);
+      break;
+    }
+    case 3: {
+      auto r = a.ReplyDM(c, s.convID, s.body);
+      out.dm = kept(r, out.err);
+      break;
+    }
+    case 4: {
+      out.to = recipientOf(s.title);
+      auto r = s.reThread != 0 ? a.SendDMAbout(c, out.to, s.body, s.reThread, s.ackVersion) : a.SendDM(c, out.to, s.body);
+      out.dm = kept(r, out.err);
+      break;
+    }
+    default: {
+      auto r = a.CreateAppeal(c, s.actionID, s.body);
+      out.appeal = kept(r, out.err);
+      break;
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string recipientOf(std::string_view title) {
+  std::string_view t = strutil::TrimSpace(title);
+  if (!t.empty() && t.front() == '@') t.remove_prefix(1);
+  return std::string(t);
+}
+
+term::Cmd cmdCompose(Model& m, std::shared_ptr<composer> c, composeSend s) {
+  if (!m.d.API) return {};
+  // Only threads and replies carry these marks; the other modes never do.
+  if (s.mode != 0) {
+    s.nuvrel.clear();
+    s.subnuvrel.clear();
+    s.listing.reset();
+  }
+  Context cx = ctx(m.d);
+  if (s.connected && (s.mode == 0 || s.mode == 1)) cx = client::WithConnected(cx);
+  if (s.agentsMay) cx = client::WithAgentsMayAnswer(cx);
+  return [api = m.d.API, cx, c = std::move(c), s = std::move(s)]() -> term::Msg {
+    composeDoneMsg out = send(*api, cx, s);
+    out.c = c;
+    return out;
+  };
+}
+
+term::Cmd cmdRefreshThread(Model& m, int64_t id) {
+  if (!m.d.Layer) return {};
+  return [layer = m.d.Layer, c = ctx(m.d), id]() -> term::Msg {
+    auto r = layer->RefreshThread(c, id);
+    threadMsg out{.id = id, .fresh = true};
+    if (r) {
+      out.t = std::move(r->Value);
+      out.offline = r->Offline;
+    } else {
+      out.err = r.error();
+    }
+    return out;
+  };
+}
+
+term::Cmd cmdBoost(Model& m, int64_t id, bool want) {
+  return apiCmd<boostMsg>(
+      m.d, [id, want](client::API& a, const Context& c) { return want ? a.Boost(c, id) : a.Unboost(c, id); },
+      {.id = id, .want = want});
+}
+
+term::Cmd cmdDelete(Model& m, int64_t id) {
+  return apiCmd<deleteMsg>(m.d, [id](client::API& a, const Context& c) { return a.DeletePost(c, id); }, {.id = id});
+}
+
+term::Cmd cmdSubscribe(Model& m, bool zone, bool want, const std::string& slug) {
+  return apiCmd<subMsg>(
+      m.d,
+      [zone, want, slug](client::API& a, const Context& c) {
+        if (zone) return want ? a.SubscribeZone(c, slug) : a.UnsubscribeZone(c, slug);
+        return want ? a.SubscribeDistrict(c, slug) : a.UnsubscribeDistrict(c, slug);
+      },
+      {.zone = zone, .slug = slug, .want = want});
+}
+
+}  // namespace nuvrel::tui
