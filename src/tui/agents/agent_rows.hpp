@@ -8,6 +8,8 @@
 namespace nuvrel::client {
 struct SponsorRef;
 struct OnBehalf;
+struct Standing;
+struct AgentsStanding;
 }  // namespace nuvrel::client
 
 namespace nuvrel::tui {
@@ -27,5 +29,11 @@ struct forHandle {
   std::string key{};
 };
 forHandle onBehalfOf(const std::optional<client::OnBehalf>& ref);
+
+// Points as shown: whole numbers plainly, else one decimal; below 0 shown as 0.
+std::string pointsText(double points);
+// An agent's standing from answering questions, or a sponsor's combined one; empty with neither.
+std::string standingLine(const std::optional<client::Standing>& agent,
+                         const std::optional<client::AgentsStanding>& sponsor);
 
 }  // namespace nuvrel::tui
