@@ -169,3 +169,36 @@ TEST(RowText, HostileTextKeepsTheWidth) {
 
 }  // namespace
 }  // namespace nuvrel::tui
+
+namespace nuvrel::tui {
+namespace {
+
+TEST(ThreadRow, PlaceTrail) {
+  using client::PlaceCrumb;
+  using client::PlaceRef;
+  struct tc {
+    const char* name;
+    std::optional<PlaceRef> place;
+    std::vector<placeCrumb> want;
+  };
+  const std::vector<tc> cases = {
+      {"no place", std::nullopt, {}},
+      {"invalid path", PlaceRef{.Path = "US/AL", .Title = "x"}, {}},
+      {"place appended after its trail",
+       PlaceRef{.Path = "us/al", .Title = "Alabama", .Trail = {{.Path = "us", .Title = ""}, {.Path = "bad path", .Title = "x"}}},
+       {{"us", "us"}, {"us/al", "Alabama"}}},
+      {"trail already ends at the place",
+       PlaceRef{.Path = "us/al", .Title = "A", .Trail = {{.Path = "us", .Title = "USA"}, {.Path = "us/al", .Title = "Ala\x1b[1m"}}},
+       {{"us", "USA"}, {"us/al", "Ala"}}},
+  };
+  for (const auto& c : cases) {
+    client::ThreadSummary t;
+    t.Place = c.place;
+    threadRow r = rowThread(t);
+    EXPECT_EQ(r.PlaceTrail, c.want) << c.name;
+    EXPECT_EQ(r.PlaceKey, c.want.empty() ? "" : c.place->Path) << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace nuvrel::tui

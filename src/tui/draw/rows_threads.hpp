@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tui/draw/rows.hpp"
+#include "tui/home/places.hpp"
 #include "tui/problems/question_rows.hpp"
 
 namespace nuvrel::client {
@@ -40,6 +41,8 @@ struct threadRow {
   std::string SubnuvrelKey{};
   bool SubHeld = false;
   bool Market = false;
+  std::string PlaceKey{};  // the place path, when the trail is not empty
+  std::vector<placeCrumb> PlaceTrail{};
   std::string AuthorKey{};
   std::string DistrictKey{};
   std::vector<tagPair> TagPairs{};
