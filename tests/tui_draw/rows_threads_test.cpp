@@ -202,3 +202,32 @@ TEST(ThreadRow, PlaceTrail) {
 
 }  // namespace
 }  // namespace nuvrel::tui
+
+namespace nuvrel::tui {
+namespace {
+
+TEST(ThreadRow, Listing) {
+  client::ThreadSummary t;
+  EXPECT_FALSE(rowThread(t).Listing);
+  client::Listing l{.Price = client::Price{.Kind = "barter", .Amount = -5, .Currency = "usd"}, .Condition = "new\x1b[1m"};
+  for (int i = 0; i < 7; ++i) l.Photos.push_back("https://img.example/" + std::to_string(i) + ".jpg");
+  l.Photos.insert(l.Photos.begin(), {"javascript:alert(1)", "https://user@evil.example/x.jpg"});
+  t.Listing = l;
+  threadRow r = rowThread(t);
+  ASSERT_TRUE(r.Listing);
+  EXPECT_EQ(r.Listing->Kind, "");
+  EXPECT_FALSE(r.Listing->Minor);
+  EXPECT_EQ(r.Listing->Currency, "");
+  EXPECT_EQ(r.Listing->Condition.find('\x1b'), std::string::npos);
+  ASSERT_EQ(r.Listing->Photos.size(), 5u);
+  EXPECT_EQ(r.Listing->Photos[0], "https://img.example/0.jpg");
+  l.Price = client::Price{.Kind = "amount", .Amount = 1250, .Currency = "EUR"};
+  t.Listing = l;
+  r = rowThread(t);
+  EXPECT_EQ(r.Listing->Kind, "amount");
+  EXPECT_EQ(r.Listing->Minor, 1250);
+  EXPECT_EQ(r.Listing->Currency, "EUR");
+}
+
+}  // namespace
+}  // namespace nuvrel::tui

@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "client/records.hpp"
+#include "links/links.hpp"
 #include "tui/draw/line.hpp"
 #include "tui/draw/rows.hpp"
 
@@ -26,6 +27,33 @@ forHandle onBehalfOf(const std::optional<client::OnBehalf>& ref) {
   std::string show = cleanHandle(ref->Handle);
   if (show.empty()) return {};
   return {.show = std::move(show), .key = ref->Handle};
+}
+
+namespace {
+
+constexpr size_t kMaxPhotos = 5;
+
+bool knownPriceKind(std::string_view k) { return k == "amount" || k == "offer" || k == "trade" || k == "free"; }
+
+bool currencyCode(std::string_view c) {
+  return c.size() == 3 && std::ranges::all_of(c, [](char ch) { return ch >= 'A' && ch <= 'Z'; });
+}
+
+}  // namespace
+
+std::optional<listingRow> rowListing(const std::optional<client::Listing>& l) {
+  if (!l) return std::nullopt;
+  listingRow r{.Condition = cleanTag(l->Condition), .Status = cleanTag(l->Status), .Expired = l->Expired};
+  if (l->Price) {
+    if (knownPriceKind(l->Price->Kind)) r.Kind = l->Price->Kind;
+    if (l->Price->Amount && *l->Price->Amount >= 0) r.Minor = l->Price->Amount;
+    if (currencyCode(l->Price->Currency)) r.Currency = l->Price->Currency;
+  }
+  for (const std::string& p : l->Photos) {
+    if (r.Photos.size() == kMaxPhotos) break;
+    if (links::ValidPhoto(p)) r.Photos.push_back(p);
+  }
+  return r;
 }
 
 std::string pointsText(double points) {

@@ -4,11 +4,13 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace nuvrel::client {
 struct SponsorRef;
 struct OnBehalf;
 struct Standing;
+struct Listing;
 struct AgentsStanding;
 }  // namespace nuvrel::client
 
@@ -29,6 +31,18 @@ struct forHandle {
   std::string key{};
 };
 forHandle onBehalfOf(const std::optional<client::OnBehalf>& ref);
+
+// A marketplace listing as a thread row shows it.
+struct listingRow {
+  std::string Kind{};                 // "amount", "offer", "trade" or "free"; empty when unknown
+  std::optional<int64_t> Minor{};     // the amount in minor units, when not negative
+  std::string Currency{};             // three capital letters, else empty
+  std::string Condition{};
+  std::string Status{};
+  bool Expired = false;
+  std::vector<std::string> Photos{};  // at most five links that pass the photo check
+};
+std::optional<listingRow> rowListing(const std::optional<client::Listing>& l);
 
 // Points as shown: whole numbers plainly, else one decimal; below 0 shown as 0.
 std::string pointsText(double points);

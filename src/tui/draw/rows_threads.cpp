@@ -53,6 +53,7 @@ threadRow rowThread(const client::ThreadSummary& t) {
               .AuthorKey = t.Author,
               .DistrictKey = t.District,
               .TagPairs = cleanTagPairs(t.Tags),
+              .Listing = rowListing(t.Listing),
               .Feedback = rowFeedback(t.Feedback),
               .Ad = adLabel(t.AuthorSponsor),
               .ThreadAd = threadAdLabel(t.Sponsored, t.Sponsor),
