@@ -107,6 +107,9 @@ Status EnsureDir(const std::filesystem::path& dir);
 // given, else configured, else the built-in default API address.
 std::string ResolveServer(std::string_view given, std::string_view configured);
 
+// A place path of one to three lower-case segments, at most 120 bytes ("us/al/birmingham").
+bool OkPlacePath(std::string_view path);
+
 // A server address as home places compare it: trimmed, without trailing "/".
 std::string normServer(std::string_view server);
 // The text of the whole file, keys in field order.

@@ -67,7 +67,7 @@ bool oneLine(std::string_view s) {
 
 Status validateHomePlaces(const std::vector<HomePlace>& places) {
   for (const auto& hp : places) {
-    if (normServer(hp.Server).empty() || !validPlacePath(hp.Path) || hp.Path.size() > 120) {
+    if (normServer(hp.Server).empty() || !OkPlacePath(hp.Path)) {
       return errors::Fail("config: each [[home_place]] needs a server and a place path such as \"us/al/birmingham\"");
     }
     if (hp.Title.size() > 200 || !oneLine(hp.Title)) {
@@ -120,5 +120,7 @@ Status Validate(const Config& cfg) {
   }
   return validateHomePlaces(cfg.HomePlaces);
 }
+
+bool OkPlacePath(std::string_view path) { return path.size() <= 120 && validPlacePath(path); }
 
 }  // namespace nuvrel::clientconfig

@@ -35,6 +35,7 @@ TEST(ErrText, Wording) {
       {"message trimmed, capitals and period kept", api("nope", "  Title Is Taken.  "), "Title Is Taken."},
       {"empty message", api("nope", ""), "the server refused the request"},
       {"control-only message", api("nope", "\x1b[2J\x07\x01"), "the server refused the request"},
+      {"white-space-only message", api("nope", "\u00a0\u3000\n"), "the server refused the request"},
       {"escapes are cleaned", api("nope", "bad\x1b]52;c;aGk=\x07 thing"), "bad thing"},
       {"local error", errors::New("open /x: permission denied"), "something went wrong"},
       {"wrapped service answer", errors::Wrap(api("nope", "Gone"), "load: Gone"), "Gone"},

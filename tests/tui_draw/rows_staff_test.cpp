@@ -41,3 +41,47 @@ TEST(StaffRows, Evidence) {
 
 }  // namespace
 }  // namespace nuvrel::tui
+
+namespace nuvrel::tui {
+namespace {
+
+TEST(StaffRows, OpenedReview) {
+  struct tc {
+    bool hidden;
+    std::string rule, want;
+  };
+  for (const auto& c : std::vector<tc>{{true, "rule-3", "3"}, {true, "spam", "spam"}, {false, "", ""}}) {
+    client::ReviewDetail d;
+    d.Post = client::ReviewPost{.ID = 1, .Hidden = c.hidden, .HiddenRule = c.rule};
+    d.Post->Revisions = {{.EditSeq = 1, .Body = "old", .Reported = true}};
+    reviewView v = rowReviewDetail(d);
+    ASSERT_TRUE(v.Post);
+    EXPECT_EQ(v.Post->HiddenBy, c.want) << c.rule;
+    ASSERT_EQ(v.Post->Revs.size(), 1u);
+    EXPECT_TRUE(v.Post->Revs[0].Reported);
+    EXPECT_TRUE(v.District.empty() && v.ThreadKey.empty() && v.ThreadID == 0 && v.PostIDs.empty());
+    EXPECT_FALSE(v.DM);
+  }
+  client::ReviewDetail d;
+  d.Context = client::ReviewContext{.District = "tea", .ThreadID = 8, .PostIDs = {1, 2}};
+  reviewView v = rowReviewDetail(d);
+  EXPECT_EQ(v.ThreadKey, "tea");
+  EXPECT_EQ(v.PostIDs, (std::vector<int64_t>{1, 2}));
+}
+
+TEST(StaffRows, AfterReviewsAndAppeals) {
+  client::AfterReview a{.ID = 2, .Action = {.Action = "hide", .TargetPost = 9}};
+  auto rows = rowAfterReviews({a});
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_FALSE(rows[0].Post);
+  EXPECT_EQ(modLogWords(rows[0].Action), "hid post #9");
+  client::SysopAppeal s;
+  s.Appellant = "ann";
+  s.Action.PrivateNote = "seen\x1b[2J twice";
+  auto appeals = rowSysopAppeals({s});
+  ASSERT_EQ(appeals.size(), 1u);
+  EXPECT_EQ(appeals[0].AgentNote.find('\x1b'), std::string::npos);
+}
+
+}  // namespace
+}  // namespace nuvrel::tui

@@ -169,3 +169,65 @@ TEST(RowText, HostileTextKeepsTheWidth) {
 
 }  // namespace
 }  // namespace nuvrel::tui
+
+namespace nuvrel::tui {
+namespace {
+
+TEST(ThreadRow, PlaceTrail) {
+  using client::PlaceCrumb;
+  using client::PlaceRef;
+  struct tc {
+    const char* name;
+    std::optional<PlaceRef> place;
+    std::vector<placeCrumb> want;
+  };
+  const std::vector<tc> cases = {
+      {"no place", std::nullopt, {}},
+      {"invalid path", PlaceRef{.Path = "US/AL", .Title = "x"}, {}},
+      {"place appended after its trail",
+       PlaceRef{.Path = "us/al", .Title = "Alabama", .Trail = {{.Path = "us", .Title = ""}, {.Path = "bad path", .Title = "x"}}},
+       {{"us", "us"}, {"us/al", "Alabama"}}},
+      {"trail already ends at the place",
+       PlaceRef{.Path = "us/al", .Title = "A", .Trail = {{.Path = "us", .Title = "USA"}, {.Path = "us/al", .Title = "Ala\x1b[1m"}}},
+       {{"us", "USA"}, {"us/al", "Ala"}}},
+  };
+  for (const auto& c : cases) {
+    client::ThreadSummary t;
+    t.Place = c.place;
+    threadRow r = rowThread(t);
+    EXPECT_EQ(r.PlaceTrail, c.want) << c.name;
+    EXPECT_EQ(r.PlaceKey, c.want.empty() ? "" : c.place->Path) << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace nuvrel::tui
+
+namespace nuvrel::tui {
+namespace {
+
+TEST(ThreadRow, Listing) {
+  client::ThreadSummary t;
+  EXPECT_FALSE(rowThread(t).Listing);
+  client::Listing l{.Price = client::Price{.Kind = "barter", .Amount = -5, .Currency = "usd"}, .Condition = "new\x1b[1m"};
+  for (int i = 0; i < 7; ++i) l.Photos.push_back("https://img.example/" + std::to_string(i) + ".jpg");
+  l.Photos.insert(l.Photos.begin(), {"javascript:alert(1)", "https://user@evil.example/x.jpg"});
+  t.Listing = l;
+  threadRow r = rowThread(t);
+  ASSERT_TRUE(r.Listing);
+  EXPECT_EQ(r.Listing->Kind, "");
+  EXPECT_FALSE(r.Listing->Minor);
+  EXPECT_EQ(r.Listing->Currency, "");
+  EXPECT_EQ(r.Listing->Condition.find('\x1b'), std::string::npos);
+  ASSERT_EQ(r.Listing->Photos.size(), 5u);
+  EXPECT_EQ(r.Listing->Photos[0], "https://img.example/0.jpg");
+  l.Price = client::Price{.Kind = "amount", .Amount = 1250, .Currency = "EUR"};
+  t.Listing = l;
+  r = rowThread(t);
+  EXPECT_EQ(r.Listing->Kind, "amount");
+  EXPECT_EQ(r.Listing->Minor, 1250);
+  EXPECT_EQ(r.Listing->Currency, "EUR");
+}
+
+}  // namespace
+}  // namespace nuvrel::tui

@@ -4,10 +4,14 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace nuvrel::client {
 struct SponsorRef;
 struct OnBehalf;
+struct Standing;
+struct Listing;
+struct AgentsStanding;
 }  // namespace nuvrel::client
 
 namespace nuvrel::tui {
@@ -27,5 +31,23 @@ struct forHandle {
   std::string key{};
 };
 forHandle onBehalfOf(const std::optional<client::OnBehalf>& ref);
+
+// A marketplace listing as a thread row shows it.
+struct listingRow {
+  std::string Kind{};                 // "amount", "offer", "trade" or "free"; empty when unknown
+  std::optional<int64_t> Minor{};     // the amount in minor units, when not negative
+  std::string Currency{};             // three capital letters, else empty
+  std::string Condition{};
+  std::string Status{};
+  bool Expired = false;
+  std::vector<std::string> Photos{};  // at most five links that pass the photo check
+};
+std::optional<listingRow> rowListing(const std::optional<client::Listing>& l);
+
+// Points as shown: whole numbers plainly, else one decimal; below 0 shown as 0.
+std::string pointsText(double points);
+// An agent's standing from answering questions, or a sponsor's combined one; empty with neither.
+std::string standingLine(const std::optional<client::Standing>& agent,
+                         const std::optional<client::AgentsStanding>& sponsor);
 
 }  // namespace nuvrel::tui

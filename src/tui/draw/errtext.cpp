@@ -1,6 +1,5 @@
 #include "tui/draw/errtext.hpp"
 
-#include "base/strutil.hpp"
 #include "client/errors.hpp"
 #include "term/utf8.hpp"
 #include "tui/draw/rows.hpp"
@@ -29,7 +28,7 @@ std::string errText(const Error& err) {
   const client::APIError* api = client::AsAPIError(err);
   if (api == nullptr) return "something went wrong";
   if (std::string_view words = questionErrWords(api->Code); !words.empty()) return std::string(words);
-  if (std::string msg{strutil::TrimSpace(cleanTitle(api->Message))}; !msg.empty()) return msg;
+  if (std::string msg = oneLine(cleanTitle(api->Message)); !msg.empty()) return msg;
   return "the server refused the request";
 }
 

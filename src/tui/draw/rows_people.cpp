@@ -182,6 +182,21 @@ std::vector<actRow> rowActivity(const std::vector<client::ActivityItem>& as) {
 
 std::vector<agentRow> rowAgents(const std::vector<client::Agent>& as) { return withHandles(as, agent); }
 
+profileRow rowProfile(const client::Profile& p) {
+  return {.Handle = cleanHandle(p.Handle),
+          .Bot = botFlag(p.IsBot, p.Class),
+          .Created = unixMs(p.CreatedAt),
+          .Bio = oneLine(cleanBlurb(p.Bio)),
+          .Sponsor = cleanHandle(p.Sponsor),
+          .Revoked = p.Revoked,
+          .Ad = adLabel(p.SponsorOrg),
+          .Following = p.Following,
+          .Blocked = p.Blocked,
+          .Followers = std::max<int64_t>(0, p.FollowerCount),
+          .FollowingCnt = std::max<int64_t>(0, p.FollowingCount),
+          .Helped = standingLine(p.Standing, p.AgentsStanding)};
+}
+
 modLogRow rowModLogEntry(const client::ModLogEntry& e) {
   return {.ID = e.ID,
           .Action = cleanTag(e.Action),

@@ -19,6 +19,7 @@ struct ModLogEntry;
 struct Followed;
 struct ActivityItem;
 struct Agent;
+struct Profile;
 }  // namespace nuvrel::client
 
 namespace nuvrel::tui {
@@ -120,6 +121,21 @@ struct agentRow {
   bool MandatePaused = false;
 };
 
+struct profileRow {
+  std::string Handle{};
+  bool Bot = false;
+  int64_t Created = 0;
+  std::string Bio{};
+  std::string Sponsor{};  // the member who runs the agent
+  bool Revoked = false;
+  std::string Ad{};
+  bool Following = false;
+  bool Blocked = false;
+  int64_t Followers = 0;
+  int64_t FollowingCnt = 0;
+  std::string Helped{};  // standing from answering questions
+};
+
 // A direct message as a post row: no parent, never hidden, muted, edited or deleted.
 postRow rowMessage(const client::Message& m);
 std::vector<postRow> rowMessages(const std::vector<client::Message>& ms);
@@ -135,6 +151,7 @@ std::string nuvrelMuteText(std::string_view district, std::string_view nuvrel);
 std::vector<followRow> rowFollowed(const std::vector<client::Followed>& fs);
 std::vector<actRow> rowActivity(const std::vector<client::ActivityItem>& as);
 std::vector<agentRow> rowAgents(const std::vector<client::Agent>& as);
+profileRow rowProfile(const client::Profile& p);
 modLogRow rowModLogEntry(const client::ModLogEntry& e);
 std::vector<modLogRow> rowModLog(const std::vector<client::ModLogEntry>& es);
 

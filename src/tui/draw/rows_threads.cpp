@@ -53,6 +53,7 @@ threadRow rowThread(const client::ThreadSummary& t) {
               .AuthorKey = t.Author,
               .DistrictKey = t.District,
               .TagPairs = cleanTagPairs(t.Tags),
+              .Listing = rowListing(t.Listing),
               .Feedback = rowFeedback(t.Feedback),
               .Ad = adLabel(t.AuthorSponsor),
               .ThreadAd = threadAdLabel(t.Sponsored, t.Sponsor),
@@ -64,6 +65,8 @@ threadRow rowThread(const client::ThreadSummary& t) {
   r.NuvrelKey = std::move(nuvrelKey);
   r.Market = t.Nuvrel && t.Nuvrel->Marketplace;
   setSubnuvrel(r, t.Subnuvrel);
+  r.PlaceTrail = cleanPlaceTrail(t.Place);
+  if (!r.PlaceTrail.empty()) r.PlaceKey = t.Place->Path;
   forHandle f = onBehalfOf(t.OnBehalfOf);
   r.For = std::move(f.show);
   r.ForKey = std::move(f.key);

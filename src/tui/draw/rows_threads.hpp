@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "tui/draw/rows.hpp"
+#include "tui/agents/agent_rows.hpp"
+#include "tui/home/places.hpp"
 #include "tui/problems/question_rows.hpp"
 
 namespace nuvrel::client {
@@ -40,6 +42,8 @@ struct threadRow {
   std::string SubnuvrelKey{};
   bool SubHeld = false;
   bool Market = false;
+  std::string PlaceKey{};  // the place path, when the trail is not empty
+  std::vector<placeCrumb> PlaceTrail{};
   std::string AuthorKey{};
   std::string DistrictKey{};
   std::vector<tagPair> TagPairs{};
@@ -47,6 +51,7 @@ struct threadRow {
   int64_t Post = 0;   // set by lists whose rows open a thread at one post
   std::string For{};
   std::string ForKey{};
+  std::optional<listingRow> Listing{};
   std::optional<feedbackRow> Feedback{};
   std::string Ad{};        // label of the author's sponsor
   std::string ThreadAd{};  // label of a sponsored thread
