@@ -21,6 +21,28 @@ namespace {
 
 constexpr auto kIdleLimit = std::chrono::seconds(30);
 
+// Commands running on any pool, process-wide.
+struct runningCount {
+  std::mutex mu;
+  std::condition_variable cv;
+  int n = 0;
+};
+runningCount& running() {
+  static auto* r = new runningCount;  // never destroyed: workers may outlive static destruction
+  return *r;
+}
+
+struct runningMark {
+  runningMark() {
+    std::lock_guard lk(running().mu);
+    ++running().n;
+  }
+  ~runningMark() {
+    std::lock_guard lk(running().mu);
+    if (--running().n == 0) running().cv.notify_all();
+  }
+};
+
 void workerLoop(std::shared_ptr<WorkerPool::State> s) {
   std::unique_lock lk(s->mu);
   for (;;) {
@@ -31,8 +53,11 @@ void workerLoop(std::shared_ptr<WorkerPool::State> s) {
     auto task = std::move(s->tasks.front());
     s->tasks.pop_front();
     lk.unlock();
-    task();
-    task = nullptr;  // what the task captured is released outside the lock
+    {
+      runningMark mark;
+      task();
+      task = nullptr;  // what the task captured is released outside the lock
+    }
     lk.lock();
   }
   --s->threads;
@@ -65,6 +90,11 @@ void WorkerPool::Stop() {
   state_->cv.notify_all();
   // Idle workers leave at once; wait for them so none outlives us for no reason.
   state_->cv.wait_for(lk, std::chrono::milliseconds(200), [&] { return state_->idle == 0; });
+}
+
+bool WaitForCommands(std::chrono::milliseconds limit) {
+  std::unique_lock lk(running().mu);
+  return running().cv.wait_for(lk, limit, [] { return running().n == 0; });
 }
 
 }  // namespace nuvrel::term

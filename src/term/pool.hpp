@@ -3,6 +3,7 @@
 // by shared pointer, so a command still running when the program ends is simply abandoned.
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -25,5 +26,9 @@ class WorkerPool {
  private:
   std::shared_ptr<State> state_;
 };
+
+// Waits until no command runs on any pool's worker, at most limit: the program's end must not tear
+// down the libraries a command still uses. False when some were still running.
+bool WaitForCommands(std::chrono::milliseconds limit);
 
 }  // namespace nuvrel::term

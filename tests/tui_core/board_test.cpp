@@ -106,7 +106,7 @@ TEST(Board, BoostsCountOnce) {
   d.Config.UI.Home = "classic";
   rig r(d);
   Model& m = r.m();
-  m.home->rows = {threadRow{.ID = 1, .Boosted = true, .Boosts = 3}, threadRow{.ID = 2, .Boosts = 0}};
+  m.home->rows = {threadRow{.ID = 1, .Boosts = 3, .Boosted = true}, threadRow{.ID = 2, .Boosts = 0}};
   applyBoost(m, 1, true);
   EXPECT_EQ(m.home->rows[0].Boosts, 3) << "already boosted";
   applyBoost(m, 2, false);

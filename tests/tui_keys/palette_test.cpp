@@ -127,7 +127,7 @@ TEST(Palette, EveryOfferedCommandRuns) {
     rig r;
     Model& m = r.m();
     if (sysop) m.mod.emplace().role = "sysop";
-    m.districts = {{"tea", "drinks", "Tea", false}};
+    m.districts = {{.Slug = "tea", .Zone = "drinks", .Title = "Tea"}};
     auto count = newPalette(m)->cmds.size();
     EXPECT_EQ(count, sysop ? 38u : 35u);
     for (size_t i = 0; i < count; ++i) {
@@ -160,7 +160,9 @@ TEST(AreaCommands, Districts) {
   rig r;
   Model& m = r.m();
   m.zones = {{"drinks", "Drinks", false}};
-  m.districts = {{"Tea", "drinks", "Tea house", false}, {"\x1b", "drinks", "Nothing", false}, {"ice", "cold", "Ice", false}};
+  m.districts = {{.Slug = "Tea", .Zone = "drinks", .Title = "Tea house"},
+                 {.Slug = "\x1b", .Zone = "drinks", .Title = "Nothing"},
+                 {.Slug = "ice", .Zone = "cold", .Title = "Ice"}};
   auto cmds = districtCommands(m);
   ASSERT_EQ(cmds.size(), 2u) << "a slug that cleans to nothing gets no command";
   EXPECT_EQ(cmds[0].name, "go to district tea");

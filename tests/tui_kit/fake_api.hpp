@@ -41,6 +41,8 @@ class FakeAPI : public API {
   Result<NewInvite> CreateInvite(const Context&) override { return notServed("CreateInvite"); }
   Status AckTerms(const Context&, std::string_view) override { return notServed("AckTerms"); }
   Result<std::vector<Sponsor>> Sponsors(const Context&) override { return notServed("Sponsors"); }
+  std::string LoginMethod() const override { return loginMethod; }
+  std::string loginMethod = "v2";
   // ThreadAPI
   Result<std::vector<Zone>> Zones(const Context&) override { return notServed("Zones"); }
   Status SubscribeZone(const Context&, std::string_view) override { return notServed("SubscribeZone"); }

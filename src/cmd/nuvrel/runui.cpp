@@ -8,6 +8,7 @@
 #include "cmd/nuvrel/run.hpp"
 #include "platform/model.hpp"
 #include "platform/platform.hpp"
+#include "term/pool.hpp"
 
 namespace nuvrel::cmd {
 
@@ -17,6 +18,8 @@ int runUIGuarded(const std::shared_ptr<term::Model>& model, std::FILE* err,
                  const std::vector<std::function<void()>>& after) {
   Status run = runProgram(model);
   if (auto* s = dynamic_cast<platform::Shutdowner*>(model.get())) s->Shutdown();
+  // Shutdown cancelled what the commands wait on; let them finish before the process ends.
+  term::WaitForCommands(std::chrono::seconds(2));
 
   bool interrupted = !run && errors::is(run.error(), term::ErrInterrupted);
   if (auto* so = dynamic_cast<platform::SignOutReporter*>(model.get()); so && (run || interrupted)) {

@@ -52,6 +52,8 @@ term::Cmd startCmds(Model& m) {
 }  // namespace
 
 std::shared_ptr<Model> New(Deps deps) {
+  // Every service call hangs off one root, so Shutdown can end the requests still in flight.
+  deps.Ctx = (deps.Ctx ? *deps.Ctx : Context::Background()).WithCancel();
   auto m = std::make_shared<Model>(std::move(deps));
   m->rad.emplace();
   m->rad->volume = static_cast<int>(std::clamp<int64_t>(m->d.Config.UI.RadioVolume, 0, 100));
@@ -93,6 +95,7 @@ void Model::Shutdown() {
   radioStop(*this);
   flushReadWait(*this, 3s);
   stopLive(*this, 5s);
+  d.Ctx->Cancel();
 }
 
 std::pair<bool, bool> Model::SignedOut() { return {signedOut, signedOut && !serverSignedOut}; }

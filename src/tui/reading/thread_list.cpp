@@ -11,16 +11,6 @@
 
 namespace nuvrel::tui {
 
-threadRow rowThread(const client::ThreadSummary& t) {
-  return threadRow{.ID = t.ID,
-                   .District = t.District,
-                   .Title = sanitize::Render(t.Title, sanitize::Field::title, sanitize::DefaultLimits()),
-                   .Unread = t.UnreadCount,
-                   .LastPost = t.LastPostID,
-                   .Boosted = t.Boosted || t.BoostedByMe,
-                   .Boosts = t.BoostCount};
-}
-
 threadList::threadList(int64_t uid, listKind kind, std::string slug, std::string title)
     : uid(uid), kind(kind), slug(std::move(slug)), title(std::move(title)) {}
 

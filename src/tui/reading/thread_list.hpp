@@ -7,24 +7,13 @@
 #include <vector>
 
 #include "tui/core/screen.hpp"
+#include "tui/draw/rows_threads.hpp"
 
 namespace nuvrel::client {
 struct ThreadSummary;
 }
 
 namespace nuvrel::tui {
-
-// A thread as a list row: the raw keys beside the counts the screens change in place.
-struct threadRow {
-  int64_t ID = 0;
-  std::string District{};
-  std::string Title{};
-  int64_t Unread = 0;
-  int64_t LastPost = 0;
-  bool Boosted = false;
-  int64_t Boosts = 0;
-};
-threadRow rowThread(const client::ThreadSummary& t);
 
 enum listKind : int { listHome = 0, listDistrict = 1, listHot = 2, listZone = 3, listMix = 4 };
 
