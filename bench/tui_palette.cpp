@@ -31,7 +31,7 @@ void BM_PaletteKeystroke(benchmark::State& state) {
   tui::Deps d;
   d.NoSplash = true;
   auto m = tui::New(std::move(d));
-  for (int i = 0; i < 400; ++i) m->districts.push_back({"district-" + std::to_string(i), "zone", "District", false});
+  for (int i = 0; i < 400; ++i) m->districts.push_back({.Slug = "district-" + std::to_string(i), .Zone = "zone", .Title = "District"});
   auto p = tui::newPalette(*m);
   m->overlay = p;
   term::KeyPressMsg key{*term::ParseKeystroke("m")};
