@@ -4,7 +4,6 @@
 #include "tui/core/view.hpp"
 
 #include <algorithm>
-#include <cstdlib>
 #include <optional>
 #include <string>
 
@@ -24,7 +23,7 @@ constexpr int kHeaderRows = 1;
 constexpr int kFooterRows = 1;
 const Theme& themeOf(const Model& m) {
   if (m.d.Theme) return *m.d.Theme;
-  static const Theme fallback = std::getenv("NO_COLOR") ? monoTheme() : houseTheme();
+  static const Theme fallback = New("");
   return fallback;
 }
 
