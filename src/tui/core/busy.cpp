@@ -47,7 +47,7 @@ void dropForm(Model& m, formID form) {
   } else if (auto card = parkedBehind(m, form)) {
     card->parked.reset();
   } else if (m.reader && m.reader->dock && m.reader->dock->id() == form) {
-    m.reader->dock.reset();
+    m.reader->closeDock();
   }
 }
 

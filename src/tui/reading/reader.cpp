@@ -1,5 +1,7 @@
 #include "tui/reading/reader.hpp"
 
+#include <utility>
+
 #include "client/records.hpp"
 #include "tui/core/bindings.hpp"
 #include "tui/core/model.hpp"
@@ -16,6 +18,23 @@ void readerState::setThread(const client::Thread& t) {
   loaded = true;
   loading = false;
   failed = false;
+}
+
+void readerState::openDock(std::shared_ptr<composer> c, int64_t postID, std::string word) {
+  c->docked = true;
+  dock = std::move(c);
+  mark = postID;
+  markWord = std::move(word);
+  follow = true;
+  userScrolled = false;
+}
+
+void readerState::closeDock() {
+  dock.reset();
+  mark = 0;
+  markWord.clear();
+  follow = true;
+  userScrolled = false;
 }
 
 void readerState::sync(Model&, int, int) {}

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "tui/core/box.hpp"
 #include "tui/core/screen.hpp"
@@ -29,11 +30,18 @@ class readerState {
   // A binding delivered while the reader has the keys.
   term::Cmd key(Model& m, keyID id);
 
+  // Docks a composer under the thread, marking the post (0 for the thread) with the word.
+  void openDock(std::shared_ptr<composer> c, int64_t postID, std::string word);
+  void closeDock();
+
   int64_t id = 0;
   threadRow head{};
   bool conv = false;  // the pane shows a direct-message conversation
   bool loaded = false, loading = false, fresh = false, failed = false, keepAnchor = false;
   std::shared_ptr<composer> dock{};  // the docked composer
+  int64_t mark = 0;                  // the post the docked composer is about
+  std::string markWord{};            // "replying", "editing", "appealing"
+  bool follow = false, userScrolled = false;
   int64_t posts = 0;
 };
 

@@ -1,5 +1,7 @@
 #include "tui/writing/composer.hpp"
 
+#include <algorithm>
+
 #include "term/messages.hpp"
 #include "tui/core/model.hpp"
 #include "tui/core/stack.hpp"
@@ -10,6 +12,20 @@ namespace nuvrel::tui {
 std::string composer::title() const { return "Compose"; }
 
 lines composer::view(Model&, int, int) { return {text}; }
+
+std::pair<int, bool> composer::dockHeight(int, int height) const {
+  int target = std::min(std::clamp(height / 3, 5, 12), height - 4);
+  if (target < 5) return {height, false};
+  return {5, true};
+}
+
+lines composer::dockView(Model& m, int width, int height) {
+  lines out = view(m, width, height);
+  out.resize(static_cast<size_t>(std::max(height, 0)));
+  return out;
+}
+
+term::Cmd composer::click(Model&, int, int, int, int) { return {}; }
 
 term::Cmd composer::update(Model&, const term::Msg& msg) {
   if (busy) return {};

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 
 #include "tui/core/screen.hpp"
 
@@ -17,6 +18,16 @@ class composer : public overlay, public busyForm, public textFocuser {
   // The current field takes typed text: never while sending or asking.
   bool textFocus() const override { return !busy && !ask; }
 
+  // Docked under the thread: how many rows the strip takes for a pane of w by h, and whether it fits
+  // docked at all (when not, the form takes the whole pane).
+  std::pair<int, bool> dockHeight(int width, int height) const;
+  // The docked strip, exactly height lines.
+  lines dockView(Model& m, int width, int height);
+  // A click in the docked strip or the full form; the row counts from the composer's first row.
+  term::Cmd click(Model& m, int x, int y, int width, int height);
+
+  bool docked = false;
+  bool full = false;  // docked but drawn over the whole pane
   int mode = 0;
   bool busy = false;
   bool ask = false;
