@@ -37,6 +37,9 @@ void readerState::closeDock() {
   userScrolled = false;
 }
 
+term::Cmd readerState::reply(Model&) { return {}; }
+term::Cmd readerState::edit(Model&) { return {}; }
+
 void readerState::sync(Model&, int, int) {}
 
 lines readerState::view(Model&, int, int, bool) {

@@ -34,6 +34,13 @@ class readerState {
   void openDock(std::shared_ptr<composer> c, int64_t postID, std::string word);
   void closeDock();
 
+  // The reply, edit and hide keys.
+  term::Cmd reply(Model& m);
+  term::Cmd edit(Model& m);
+  term::Cmd askDelete(Model& m);
+  // The open key on a hidden post: shows or folds its text.
+  term::Cmd toggleHidden(Model& m);
+
   int64_t id = 0;
   threadRow head{};
   bool conv = false;  // the pane shows a direct-message conversation

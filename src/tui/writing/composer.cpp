@@ -34,6 +34,19 @@ term::Cmd composer::update(Model&, const term::Msg& msg) {
   return {};
 }
 
+std::shared_ptr<composer> newReplyComposer(Model&, int64_t, const postRow*) { return std::make_shared<composer>(); }
+std::shared_ptr<composer> newEditComposer(Model&, int64_t, const postRow& post) {
+  auto c = std::make_shared<composer>();
+  c->text = post.Body;
+  return c;
+}
+std::shared_ptr<composer> newDMReplyComposer(Model&, int64_t, const std::string&) {
+  return std::make_shared<composer>();
+}
+std::shared_ptr<composer> newAppealComposer(Model&, int64_t, const std::string&, const std::string&) {
+  return std::make_shared<composer>();
+}
+
 hereResult hereDistrict(Model& m) {
   if (auto* l = dynamic_cast<threadList*>(&top(m)); l != nullptr && l->kind == listDistrict) {
     return hereResult{.district = l->slug, .list = l->uid, .nuvrel = l->nuvrel};

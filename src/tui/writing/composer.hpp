@@ -5,7 +5,10 @@
 #include <string>
 #include <utility>
 
+#include <memory>
+
 #include "tui/core/screen.hpp"
+#include "tui/draw/rows_threads.hpp"
 
 namespace nuvrel::tui {
 
@@ -33,6 +36,13 @@ class composer : public overlay, public busyForm, public textFocuser {
   bool ask = false;
   std::string text{};
 };
+
+// The docked forms; parent none replies to the thread.
+std::shared_ptr<composer> newReplyComposer(Model& m, int64_t threadID, const postRow* parent);
+std::shared_ptr<composer> newEditComposer(Model& m, int64_t threadID, const postRow& post);
+std::shared_ptr<composer> newDMReplyComposer(Model& m, int64_t convID, const std::string& handle);
+std::shared_ptr<composer> newAppealComposer(Model& m, int64_t actionID, const std::string& what,
+                                            const std::string& rule);
 
 // The district of the current context, with the list, place and nuvrel it came from.
 struct hereResult {
