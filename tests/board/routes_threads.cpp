@@ -31,6 +31,15 @@ client::Post newPost(Call& c, std::string body) {
   return p;
 }
 
+// Members' writes reach the live stream as the board's own events, so an open client sees them.
+void announce(Call& c, std::string_view kind, const client::Thread& t, const client::Post& p) {
+  if (!c.state.live) return;
+  json e = {{"kind", kind},        {"district", t.District},      {"thread_id", t.ID},
+            {"post_id", p.ID},     {"author", p.Author},          {"author_class", p.AuthorClass}};
+  if (kind == "thread_created") e["title"] = t.Title;
+  c.state.live->Emit(std::move(e));
+}
+
 client::Thread threadView(const Call& c, const client::Thread& t) {
   client::Thread view = t;
   static_cast<client::ThreadSummary&>(view) = SummaryFor(c.state, t, c.me->id);
@@ -96,6 +105,7 @@ Answer createThread(Call& c) {
   t.CreatedAt = t.LastActivity = first.CreatedAt;
   t.Posts.push_back(std::move(first));
   const auto [it, added] = c.state.content.threads.emplace(t.ID, std::move(t));
+  announce(c, "thread_created", it->second, it->second.Posts.front());
   return RecordAnswer(201, threadView(c, it->second));
 }
 
@@ -115,6 +125,7 @@ Answer reply(Call& c) {
   }
   t.LastActivity = p.CreatedAt;
   t.Posts.push_back(p);
+  announce(c, "post_created", t, p);
   return RecordAnswer(201, p);
 }
 
@@ -125,18 +136,22 @@ client::Post& ownPost(Call& c) {
 }
 
 Answer editPost(Call& c) {
+  const auto [t, post] = FindPost(c.state, c.ParamID("id"));
   client::Post& p = ownPost(c);
   const std::int64_t window = c.state.board.value("edit_window_seconds", std::int64_t{900}) * 1000;
   if (c.state.NowMs() > Ms(p.CreatedAt) + window) throw Refusal(403, "edit_window_closed", "too late to edit");
   p.Body = text(c, "body", "body_max");
   p.EditedAt = At(c.state.NowMs());
+  announce(c, "post_edited", *t, p);
   return RecordAnswer(200, p);
 }
 
 Answer hidePost(Call& c) {
+  const auto [t, post] = FindPost(c.state, c.ParamID("id"));
   client::Post& p = ownPost(c);
   p.Deleted = true;
   p.Body.clear();
+  announce(c, "post_deleted", *t, p);
   return NoContent();
 }
 

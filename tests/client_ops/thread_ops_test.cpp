@@ -2,6 +2,8 @@
 // back. The seed has mira's thread 2 (post 3) in programming, stewarded by teo.
 #include "ops_fixture.hpp"
 
+#include "client/events.hpp"
+
 namespace nuvrel::client {
 namespace {
 
@@ -98,6 +100,8 @@ TEST_F(OpsTest, ThreadOperationsSendTheirRequests) {
 }
 
 TEST_F(OpsTest, WritingAndReadingAThread) {
+  auto before = mira->Events(ctx, 0, 100);
+  ASSERT_TRUE(before) << before.error().text();
   auto made = mira->CreateThreadInNuvrel(ctx, "programming", "cpp", "Modules yet?", "Anyone using them?", {"cpp"});
   ASSERT_TRUE(made) << made.error().text();
   ASSERT_EQ(made->Posts.size(), 1u);
@@ -116,6 +120,16 @@ TEST_F(OpsTest, WritingAndReadingAThread) {
   EXPECT_EQ(read->Posts[1].Body, "Edited.");
   EXPECT_TRUE(read->BoostedByMe);
   EXPECT_EQ(read->BoostCount, 1);
+
+  // Each write is announced on the live stream, in order, naming its thread and post.
+  const int64_t since = before->LastEventID;
+  auto events = mira->Events(ctx, since, 100);
+  ASSERT_TRUE(events) << events.error().text();
+  std::vector<std::tuple<std::string, int64_t, int64_t>> seen;
+  for (const auto& e : events->Events) seen.emplace_back(e.Kind, e.ThreadID, e.PostID);
+  EXPECT_EQ(seen, (decltype(seen){{"thread_created", made->ID, made->Posts[0].ID},
+                                  {"post_created", made->ID, reply->ID},
+                                  {"post_edited", made->ID, reply->ID}}));
 
   ListOpts opts = limit(1);
   opts.Sort = "recent";
