@@ -3,32 +3,19 @@
 #include <gtest/gtest.h>
 
 #include "board/board.hpp"
-#include "e2e/terminal.hpp"
-#include "keystore/key.hpp"
+#include "e2e/board_member.hpp"
 #include "testutil/tempdir.hpp"
 
 namespace nuvrel::e2e {
 namespace {
 
-namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 TEST(LiveE2E, ACutStreamShowsReconnectingUntilTheBoardTakesItBack) {
   testutil::TempDir home{"e2e-live"};
   auto board = testboard::Board::Start({}).value();
-  fs::create_directories(home / "cfg");
-  fs::permissions(home / "cfg", fs::perms::owner_all);
-  auto key = keystore::Generate(keystore::Path(home / "cfg")).value();
-  ASSERT_TRUE(board->AddDevice("mira", key->PublicBase64()));
-  testutil::WriteFile(home / "cfg" / "config.toml",
-                      fmt::format("server = \"{}\"\nhandle = \"mira\"\n\n[cache]\ndir = \"{}\"\n", board->URL(),
-                                  (home / "cache").string()));
-  TerminalOptions o;
-  o.args = {"-config-dir", (home / "cfg").string()};
-  o.env["XDG_CACHE_HOME"] = (home / "xdg-cache").string();
-  std::string err;
-  auto t = Terminal::Spawn(NUVREL_PATH, o, &err);
-  ASSERT_NE(t, nullptr) << err;
+  auto t = RunAs(*board, home.path);
+  ASSERT_NE(t, nullptr);
   ASSERT_TRUE(t->WaitForText("Loopback Board", 15s)) << t->Text();
   ASSERT_TRUE(board->Live().WaitOpen(1, 15s));
   EXPECT_EQ(t->Text().find("reconnecting"), std::string::npos);

@@ -3,7 +3,7 @@
 #include <sys/stat.h>
 
 #include "board/board.hpp"
-#include "e2e/terminal.hpp"
+#include "e2e/board_member.hpp"
 #include "keystore/key.hpp"
 #include "testutil/tempdir.hpp"
 
@@ -19,25 +19,12 @@ class StartUpE2E : public ::testing::Test {
  protected:
   void SetUp() override {
     board = testboard::Board::Start({.tls = true}).value();
-    fs::create_directories(home / "cfg");
-    fs::permissions(home / "cfg", fs::perms::owner_all);
-    auto key = keystore::Generate(keystore::Path(home / "cfg")).value();
-    ASSERT_TRUE(board->AddDevice("mira", key->PublicBase64()));
-    testutil::WriteFile(home / "cfg" / "config.toml",
-                        fmt::format("server = \"{}\"\nhandle = \"mira\"\n\n[cache]\ndir = \"{}\"\n", board->URL(),
-                                    (home / "cache").string()));
+    ASSERT_TRUE(MakeMemberFolder(*board, home.path));
   }
 
   std::unique_ptr<Terminal> start(bool trusted = true) {
-    TerminalOptions o;
-    o.args = {"-config-dir", (home / "cfg").string()};
-    if (trusted) o.env["SSL_CERT_FILE"] = board->CaFile();
-    o.env["XDG_CACHE_HOME"] = (home / "xdg-cache").string();
-    // OpenSSL state of connections still pooled when the process ends is no leak of ours.
-    o.env["ASAN_OPTIONS"] = "detect_leaks=0";
-    std::string err;
-    auto t = Terminal::Spawn(NUVREL_PATH, o, &err);
-    EXPECT_NE(t, nullptr) << err;
+    auto t = RunIn(*board, home.path, {.trustBoard = trusted});
+    EXPECT_NE(t, nullptr);
     return t;
   }
 

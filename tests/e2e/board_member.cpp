@@ -1,0 +1,51 @@
+#include "e2e/board_member.hpp"
+
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+
+#include "board/board.hpp"
+#include "keystore/key.hpp"
+#include "testutil/tempdir.hpp"
+
+namespace nuvrel::e2e {
+
+namespace fs = std::filesystem;
+
+bool MakeMemberFolder(testboard::Board& board, const fs::path& root, const RunAsOptions& opts) {
+  const fs::path cfg = root / "cfg";
+  fs::create_directories(cfg);
+  fs::permissions(cfg, fs::perms::owner_all);
+  auto key = keystore::Generate(keystore::Path(cfg));
+  if (!key) {
+    ADD_FAILURE() << key.error().text();
+    return false;
+  }
+  if (!board.AddDevice(opts.handle, (*key)->PublicBase64())) {
+    ADD_FAILURE() << "the board took no device for " << opts.handle;
+    return false;
+  }
+  testutil::WriteFile(cfg / "config.toml",
+                      fmt::format("server = \"{}\"\nhandle = \"{}\"\n\n[cache]\ndir = \"{}\"\n{}", board.URL(),
+                                  opts.handle, (root / "cache").string(), opts.extraConfig));
+  return true;
+}
+
+std::unique_ptr<Terminal> RunIn(testboard::Board& board, const fs::path& root, RunAsOptions opts) {
+  TerminalOptions& o = opts.terminal;
+  o.configDir = (root / "cfg").string();
+  if (opts.trustBoard && !board.CaFile().empty()) o.env.try_emplace("SSL_CERT_FILE", board.CaFile());
+  o.env.try_emplace("XDG_CACHE_HOME", (root / "xdg-cache").string());
+  // OpenSSL state of connections still pooled when the process ends is no leak of ours.
+  o.env.try_emplace("ASAN_OPTIONS", "detect_leaks=0");
+  std::string err;
+  auto t = Terminal::Spawn(NUVREL_PROGRAM, o, &err);
+  if (!t) ADD_FAILURE() << err;
+  return t;
+}
+
+std::unique_ptr<Terminal> RunAs(testboard::Board& board, const fs::path& root, RunAsOptions opts) {
+  if (!MakeMemberFolder(board, root, opts)) return nullptr;
+  return RunIn(board, root, std::move(opts));
+}
+
+}  // namespace nuvrel::e2e

@@ -1,0 +1,36 @@
+// The real program signed in as a member of an in-process test board, whose faults, request log and
+// live stream the test drives: a device key made and registered here, config.toml naming the board,
+// the handle and a cache under `root`.
+//
+//   auto board = testboard::Board::Start({}).value();
+//   auto t = e2e::RunAs(*board, home.path, {.extraConfig = "[ui]\nhome = \"classic\"\n"});
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "e2e/terminal.hpp"
+
+namespace nuvrel::testboard {
+class Board;
+}
+
+namespace nuvrel::e2e {
+
+struct RunAsOptions {
+  std::string handle = "mira";
+  std::string extraConfig{};  // appended to config.toml
+  bool trustBoard = true;     // over https: the board's authority trusted
+  TerminalOptions terminal{};
+};
+
+// Makes root/cfg: the device key registered with the board, config.toml. False (and a test failure)
+// when it cannot.
+bool MakeMemberFolder(testboard::Board& board, const std::filesystem::path& root, const RunAsOptions& opts = {});
+// nuvrel on the folder MakeMemberFolder made; nullptr (and a test failure) when it cannot start.
+std::unique_ptr<Terminal> RunIn(testboard::Board& board, const std::filesystem::path& root, RunAsOptions opts = {});
+// Both.
+std::unique_ptr<Terminal> RunAs(testboard::Board& board, const std::filesystem::path& root, RunAsOptions opts = {});
+
+}  // namespace nuvrel::e2e
