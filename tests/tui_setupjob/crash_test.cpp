@@ -12,6 +12,7 @@
 #include "keystore/key.hpp"
 #include "testutil/capture.hpp"
 #include "tui/core/upd.hpp"
+#include "tui/setup/signout.hpp"
 #include "tui_setupjob/rig.hpp"
 
 namespace nuvrel::tui::testing {
@@ -167,6 +168,24 @@ TEST_F(Crash, AfterTheConfigurationWasSavedANormalStartClearsThePendingState) {
   EXPECT_FALSE(s.onboard);
   EXPECT_TRUE(s.client);
   EXPECT_FALSE(clientconfig::LoadPending(rig.conf));
+}
+
+TEST_F(Crash, AfterASignOutTheNextPassOpensSetUp) {
+  rig.join("leaver", rig.board->AddInvite());
+  rig.form()->base = rig.board->URL();
+  rig.submitNow();
+  ASSERT_FALSE(rig.m().overlay);
+  openSignOut(rig.m(), nullptr);
+  term::KeyPressMsg y;
+  y.text = "y";
+  y.code = 'y';
+  rig.run->send(y);
+  ASSERT_TRUE(rig.m().signedOut);
+  rig.m().Shutdown();
+  const auto& s = nextStart();
+  ASSERT_TRUE(s.onboard);
+  EXPECT_FALSE(s.onboard->Resume);
+  EXPECT_EQ(s.config.Server, rig.board->URL());
 }
 
 }  // namespace

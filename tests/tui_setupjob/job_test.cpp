@@ -264,6 +264,18 @@ TEST(SetupJob, ProbeMessages) {
   EXPECT_EQ(r.board->Count("POST", "/v1/auth/register"), 0u);
 }
 
+TEST(SetupJob, ProbeOfAnUntrustedCertificateDoesNotConnect) {
+  setupRig r;
+  auto tls = testboard::Board::Start({.tls = true}).value();
+  auto f = r.form();
+  f->handle.setText("prober");
+  f->code.setText("SOME-CODE");
+  f->server.setText(tls->URL());
+  r.submitNow();
+  EXPECT_EQ(f->errText, "The server's certificate could not be verified. Not connecting.");
+  EXPECT_TRUE(f->base.empty());
+}
+
 TEST(SetupJob, ProbeTakesTheBoardsNameAndLimitsAndRefusesTheOlderLoginWhenSetTo) {
   clientconfig::Config cfg;
   cfg.UI.AuthMin = "v2";

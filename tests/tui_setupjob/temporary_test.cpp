@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "client/baseurl.hpp"
+#include "clientconfig/authpins.hpp"
 #include "keystore/key.hpp"
 #include "tui/core/keys.hpp"
 #include "tui_kit/fake_api.hpp"
@@ -140,6 +142,30 @@ TEST(Temporary, LinkKeepsEverythingInMemory) {
   r.m().Shutdown();
   EXPECT_EQ(r.board->Count("POST", "/v1/auth/signout"), 1u);
   EXPECT_TRUE(filesIn(r.conf).empty());
+}
+
+TEST(Temporary, TheFoldersLoginRecordStillRefusesTheOlderMethodAndIsNeverWritten) {
+  auto deps = std::make_shared<OnboardDeps>();
+  deps->Temporary = true;
+  setupRig r(deps);
+  ASSERT_TRUE(r.board->AddAccount({.handle = "guest"}));
+  clientconfig::AuthPins pins(r.conf);
+  auto audience = client::Audience(client::ValidateBaseURL(r.board->URL()).value());
+  ASSERT_TRUE(pins.RememberV2(audience, "guest"));
+  std::string record = testutil::ReadFile(pins.Path());
+  r.board->SetAuthVersions({"v1"});
+  auto f = r.form();
+  f->setStep(obLink);
+  f->handle.setText("guest");
+  f->code.setText(r.board->IssueLinkCode("guest").value());
+  f->base = r.board->URL();
+  r.submitNow();
+  ASSERT_TRUE(r.form());
+  EXPECT_FALSE(r.m().temp);
+  EXPECT_FALSE(r.form()->errText.empty());
+  EXPECT_EQ(r.board->Count("POST", "/v1/auth/verify"), 0u);
+  EXPECT_EQ(filesIn(r.conf), std::vector<std::string>{"auth-v2-seen.json"});
+  EXPECT_EQ(testutil::ReadFile(pins.Path()), record);
 }
 
 }  // namespace
