@@ -64,6 +64,12 @@ Fault Fault::Cut() {
   return f;
 }
 
+Fault Fault::Drop() {
+  Fault f;
+  f.kind = Kind::Drop;
+  return f;
+}
+
 Fault Fault::CutMidBody() {
   Fault f;
   f.kind = Kind::CutMidBody;
@@ -193,6 +199,7 @@ void ApplyFault(const FaultTable::Hit& hit, Answer& answer) {
       answer.body = f.body;
       break;
     case Fault::Kind::Cut:
+    case Fault::Kind::Drop:
       answer.cut = Answer::Cut::BeforeAnswer;
       break;
     case Fault::Kind::CutMidBody:

@@ -23,6 +23,7 @@ struct Fault {
     Malformed,   // the normal status with a body that is not JSON
     Huge,        // status 200 with a JSON body of exactly `size` bytes
     Gather,      // the normal answer, held until `gather` matching requests wait for theirs
+    Drop,        // the request is carried out, then the connection is closed before any answer
   };
 
   std::string method{};  // empty: any method
@@ -47,6 +48,7 @@ struct Fault {
   static Fault Malformed();
   static Fault Huge(std::size_t bytes);
   static Fault Gather(int requests);
+  static Fault Drop();
 
   Fault& On(std::string method, std::string pathPattern);
   Fault& Times(int n);

@@ -18,4 +18,6 @@ term::Cmd noteBoardSponsors(Model& m, const client::BoardInfo& b) {
 
 term::Cmd maybeReview(Model&) { return {}; }
 
+term::Cmd cmdAgentOfferQuota(Model&) { return {}; }
+
 }  // namespace nuvrel::tui

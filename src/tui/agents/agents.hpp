@@ -46,5 +46,7 @@ class tokenCard : public overlay {
 term::Cmd noteBoardSponsors(Model& m, const client::BoardInfo& b);
 // Once, asks quietly for the answers awaiting review.
 term::Cmd maybeReview(Model& m);
+// Fetches the member's quota for the add-an-agent offer after a join.
+term::Cmd cmdAgentOfferQuota(Model& m);
 
 }  // namespace nuvrel::tui

@@ -19,6 +19,7 @@
 #include "tui/reading/thread_list.hpp"
 #include "tui/setup/select_modifier.hpp"
 #include "tui/setup/setup.hpp"
+#include "tui/setup/temporary.hpp"
 #include "tui/themes/themes.hpp"
 #include "tui/writing/composer.hpp"
 
@@ -60,11 +61,7 @@ std::optional<term::Cmd> modalKey(Model& m, const std::string& name) {
     return term::Cmd{};
   }
   touch(m);
-  if (m.temp && m.temp->warning) {
-    m.temp->warning = false;
-    m.status = {};
-    return term::Cmd{};
-  }
+  if (tempKeyPressed(m)) return term::Cmd{};
   if (m.saver) {
     m.saver.reset();
     return term::Cmd{};

@@ -22,6 +22,7 @@
 #include "tui/reading/reader.hpp"
 #include "tui/reading/thread_list.hpp"
 #include "tui/setup/setup.hpp"
+#include "tui/setup/signout.hpp"
 #include "tui/themes/themes.hpp"
 
 namespace nuvrel::tui {
@@ -43,13 +44,12 @@ bool splashWanted(const Deps& d) {
   return !d.NoSplash && s != "off" && s != "never";
 }
 
-// The board loads and the member's own data, in their fixed order.
+}  // namespace
+
 term::Cmd startCmds(Model& m) {
   return join({cmdBoard(m), cmdTaxonomy(m), homeScr(m)->init(m), cmdRail(m), startLive(m), cmdRules(m), cmdMe(m),
                cmdNotices(m), cmdFollowing(m), cmdSubs(m), cmdRadio(m, true), cmdInvites(m)});
 }
-
-}  // namespace
 
 std::shared_ptr<Model> New(Deps deps) {
   // Every service call hangs off one root, so Shutdown can end the requests still in flight.
@@ -95,10 +95,11 @@ void Model::Shutdown() {
   radioStop(*this);
   flushReadWait(*this, 3s);
   stopLive(*this, 5s);
+  signOutAtShutdown(*this);
   d.Ctx->Cancel();
 }
 
-std::pair<bool, bool> Model::SignedOut() { return {signedOut, signedOut && !serverSignedOut}; }
+std::pair<bool, bool> Model::SignedOut() { return {signedOut, signedOut && signedOutLocal}; }
 
 std::string Model::SignOutError() { return signOutErr; }
 

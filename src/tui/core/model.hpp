@@ -162,6 +162,8 @@ std::shared_ptr<Model> New(Deps deps);
 
 // A new list identifier.
 int64_t uid(Model& m);
+// The board loads and the member's own data, in their fixed order: at start and after set-up.
+term::Cmd startCmds(Model& m);
 // Every timer of the interface: Deps' Tick when set, else the program's timer.
 term::Cmd tick(Model& m, std::chrono::steady_clock::duration d, term::TickFunc fn);
 // The network time limit: net.timeout when above 0, else 10 seconds.

@@ -10,6 +10,7 @@
 #include "tui/core/refresh.hpp"
 #include "tui/core/update.hpp"
 #include "tui/home/home_panes.hpp"
+#include "tui/radio/radio.hpp"
 #include "tui/reading/reader.hpp"
 #include "tui/reading/thread_list.hpp"
 #include "tui/setup/setup.hpp"
@@ -131,6 +132,11 @@ term::Cmd quitOrBack(Model& m) {
     return {};
   }
   return back(m);
+}
+
+term::Cmd quit(Model& m) {
+  radioStop(m);
+  return term::Quit();
 }
 
 }  // namespace nuvrel::tui

@@ -38,5 +38,7 @@ std::string ScreenName(Model& m);
 bool textFocus(Model& m);
 // The "q" action: the quit question at home, else the back action.
 term::Cmd quitOrBack(Model& m);
+// Ends the interface loop: the radio stops; shutdown ends the rest.
+term::Cmd quit(Model& m);
 
 }  // namespace nuvrel::tui

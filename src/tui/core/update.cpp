@@ -25,6 +25,8 @@
 #include "tui/radio/radio.hpp"
 #include "tui/reading/reader.hpp"
 #include "tui/setup/setup.hpp"
+#include "tui/setup/signout.hpp"
+#include "tui/setup/temporary.hpp"
 #include "tui/themes/themes.hpp"
 #include "tui/writing/composer.hpp"
 
@@ -69,6 +71,8 @@ void onAnimTick(Model& m, const animTickMsg&) {
 }
 
 void onIdleTick(Model& m, const idleMsg&) { onIdle(m); }
+
+term::Cmd onTempIdleMsg(Model& m, const tempIdleMsg&) { return onTempIdle(m); }
 
 term::Cmd onFocus(Model& m, const term::FocusMsg&) {
   m.blurred = false;
@@ -125,6 +129,8 @@ const std::unordered_map<std::type_index, handler>& switchTable() {
       {typeid(liveRunMsg), &row<liveRunMsg, onLiveRunMsg>},
       {typeid(readFlushMsg), &row<readFlushMsg, onReadFlush>},
       {typeid(readDoneMsg), &row<readDoneMsg, onReadDone>},
+      {typeid(signOutMsg), &row<signOutMsg, onSignOut>},
+      {typeid(tempIdleMsg), &row<tempIdleMsg, onTempIdleMsg>},
   };
   return table;
 }

@@ -15,6 +15,7 @@
 #include "tui/draw/line.hpp"
 #include "tui/draw/theme.hpp"
 #include "tui/reading/reader.hpp"
+#include "tui/setup/temporary.hpp"
 
 namespace nuvrel::tui {
 
@@ -32,6 +33,7 @@ std::string headerLine(Model& m, const Theme& th) {
   in.w = m.w;
   in.theme = &th;
   in.note = m.headerNote;
+  in.tempHeader = tempHeader(m);
   in.boardName = m.boardName.empty() ? std::string("nuvrel") : m.boardName;
   // Until the breadcrumb trail lands, the screen on top is the one crumb.
   screen& t = top(m);

@@ -1,0 +1,176 @@
+#include "tui/setup/signout.hpp"
+
+#include "client/api.hpp"
+#include "client/errors.hpp"
+#include "keystore/key.hpp"
+#include "sanitize/sanitize.hpp"
+#include "term/key.hpp"
+#include "tui/core/limits.hpp"
+#include "tui/core/model.hpp"
+#include "tui/core/palette.hpp"
+#include "tui/core/stack.hpp"
+#include "tui/draw/line.hpp"
+#include "tui/draw/theme.hpp"
+#include "tui/setup/setup.hpp"
+#include "tui/setup/wipe.hpp"
+
+namespace nuvrel::tui {
+
+using namespace std::chrono_literals;
+
+namespace {
+
+const char* const unreachableText =
+    "The server cannot be reached, so the key could not be removed from your account. x deletes it here only: it "
+    "then stays valid on the server until you remove it from Devices on another device.";
+const char* const lastKeyText =
+    "This is the only device on your account. Signing out would lock you out for good. Link another device first.";
+
+const Theme& themeFor(const Model& m) {
+  static const Theme plain = New("");
+  return m.d.Theme ? *m.d.Theme : plain;
+}
+
+term::Cmd askService(Model& m, std::shared_ptr<signOutConfirm> f) {
+  return [api = m.d.API, c = ctx(m.d), f = std::move(f)]() -> term::Msg {
+    Status st = api->SignOut(c);
+    return signOutMsg{.from = f, .err = st ? Error() : st.error()};
+  };
+}
+
+std::vector<paletteCmd> signOutCommands(Model&) {
+  return {{
+      "sign out",
+      "Sign out of this device: its key is removed from your account and deleted here.",
+      0,
+      [](Model& m) -> std::string { return m.d.API ? "" : "Not signed in."; },
+      [](Model& m) -> term::Cmd {
+        openSignOut(m, nullptr);
+        return {};
+      },
+  }};
+}
+
+const bool registered = (registerCommands("signout", signOutCommands), true);
+
+}  // namespace
+
+std::vector<std::string> signOutConfirm::hints() const {
+  if (busy) return {};
+  if (lastKey) return {"esc close"};
+  if (offline) return {"y try again", "x delete here only", "esc close"};
+  if (!errText.empty()) return {"y try again", "esc close"};
+  return {"y yes", "n no"};
+}
+
+term::Cmd signOutConfirm::update(Model& m, const term::Msg& msg) {
+  const auto* k = msg.as<term::KeyPressMsg>();
+  if (k == nullptr || busy) return {};
+  std::string key = k->String();
+  if (key == "y") {
+    auto self = std::dynamic_pointer_cast<signOutConfirm>(m.overlay);
+    if (lastKey || !m.d.API || self.get() != this) return {};
+    busy = true;
+    errText.clear();
+    offline = false;
+    return askService(m, std::move(self));
+  }
+  if (key == "x") return offline ? signedOutNow(m, true) : term::Cmd{};
+  if (key == "n" || key == "q" || key == "esc") m.overlay = back;
+  return {};
+}
+
+lines signOutConfirm::view(Model& m, int w, int h) {
+  const Theme& th = themeFor(m);
+  lines out;
+  auto add = [&](const std::vector<std::string>& more) { out.insert(out.end(), more.begin(), more.end()); };
+  auto gap = [&] { out.push_back(blank(w)); };
+  add(wrapStyled("Sign out of this device", w, th.Primary));
+  gap();
+  add(
+      wrapStyled("Sign out of this device? Its key is removed from your account and deleted here, with this device's "
+                 "cached posts and mail. To come back you'll need a link code from another device.",
+                 w, th.Text));
+  if (m.temp) {
+    gap();
+    add(wrapStyled("This is a temporary device: it keeps nothing on disk, so nothing else is left here.", w, th.Dim));
+  }
+  gap();
+  if (busy) {
+    out.push_back(textLine(w, "Signing out…", th.Dim));
+  } else if (lastKey) {
+    add(wrapStyled(errText, w, th.Error));
+  } else if (!errText.empty()) {
+    add(wrapStyled(errText, w, th.Error));
+    gap();
+    out.push_back(
+        textLine(w, offline ? "y try again, x delete here only, esc close" : "y try again, esc close", th.Warning));
+  } else {
+    out.push_back(textLine(w, "Sign out? y/n", th.Warning));
+  }
+  out.resize(static_cast<size_t>(std::max(h, 0)), blank(w));
+  return out;
+}
+
+void openSignOut(Model& m, std::shared_ptr<overlay> back) {
+  auto f = std::make_shared<signOutConfirm>();
+  f->back = std::move(back);
+  m.overlay = std::move(f);
+}
+
+term::Cmd onSignOut(Model& m, const signOutMsg& msg) {
+  if (!msg.from) return {};
+  signOutConfirm& f = *msg.from;
+  f.busy = false;
+  if (!msg.err) {
+    m.serverSignedOut = true;
+    return signedOutNow(m, false);
+  }
+  if (client::IsOffline(msg.err)) {
+    m.offline = true;
+    f.offline = true;
+    f.errText = unreachableText;
+  } else if (isAPICode(msg.err, "last_key")) {
+    f.lastKey = true;
+    f.errText = lastKeyText;
+  } else {
+    f.errText = writeFailText(m, msg.err);
+  }
+  return {};
+}
+
+bool isAPICode(const Error& err, std::string_view code) {
+  for (Error e = err; e; e = e.cause()) {
+    if (const auto* api = dynamic_cast<const client::APIError*>(e.node()); api && api->Code == code) return true;
+  }
+  return false;
+}
+
+term::Cmd signedOutNow(Model& m, bool local) {
+  m.signedOut = true;
+  m.signedOutLocal = local;
+  m.overlay.reset();
+  return quit(m);
+}
+
+void signOutQuietly(Model& m) {
+  if (!m.d.API) return;
+  (void)m.d.API->SignOut(Context::Background().WithTimeout(2s));
+}
+
+void signOutAtShutdown(Model& m) {
+  if (m.temp && !m.serverSignedOut) {
+    signOutQuietly(m);
+    m.serverSignedOut = true;
+  }
+  if (!m.signedOut) {
+    if (m.temp && m.temp->key) m.temp->key->Forget();
+    return;
+  }
+  if (Status st = wipeLocal(m); !st) {
+    m.signOutErr = "Could not delete everything on this device: " +
+                   sanitize::Render(st.error().text(), sanitize::Field::title, m.limits);
+  }
+}
+
+}  // namespace nuvrel::tui

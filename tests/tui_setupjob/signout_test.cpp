@@ -1,0 +1,176 @@
+#include "tui/setup/signout.hpp"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "cache/layer.hpp"
+#include "cache/store.hpp"
+#include "clientconfig/config.hpp"
+#include "tui/core/palette.hpp"
+#include "tui/setup/wipe.hpp"
+#include "tui_kit/fake_api.hpp"
+#include "tui_setupjob/rig.hpp"
+
+namespace nuvrel::tui::testing {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+
+term::KeyPressMsg press(const std::string& text) {
+  term::KeyPressMsg k;
+  if (text == "esc") {
+    k.code = term::KeyEscape;
+  } else {
+    k.text = text;
+    k.code = static_cast<char32_t>(text[0]);
+  }
+  return k;
+}
+
+// A member who has just joined through the set-up job: key, config.toml and a cache on disk.
+struct joined : setupRig {
+  joined() {
+    join("leaver", board->AddInvite("LEAV-0001"));
+    form()->base = board->URL();
+    submitNow();
+  }
+  std::string cacheFolder() const { return model->d.Layer->Cache->Dir().string(); }
+};
+
+TEST(SignOut, RemovesKeyPendingAndCacheAndKeepsTheServer) {
+  joined r;
+  ASSERT_FALSE(r.m().overlay);
+  ASSERT_TRUE(r.m().d.Layer && r.m().d.Layer->Cache);
+  std::string cacheDir = r.cacheFolder();
+  ASSERT_TRUE(fs::exists(cacheDir));
+  fs::create_directories(r.conf / ".pending" / "inner");
+  testutil::WriteFile(r.conf / ".pending" / "inner" / "state", "{}");
+
+  openSignOut(r.m(), nullptr);
+  auto f = std::dynamic_pointer_cast<signOutConfirm>(r.m().overlay);
+  ASSERT_TRUE(f);
+  EXPECT_EQ(f->title(), "Sign out");
+  EXPECT_EQ(f->screenName(), "SIGN OUT");
+  EXPECT_THAT(f->hints(), ElementsAre("y yes", "n no"));
+  r.run->send(press("y"));
+  EXPECT_TRUE(r.run->quit());
+  EXPECT_EQ(r.board->Count("POST", "/v1/auth/signout"), 1u);
+  EXPECT_EQ(r.m().SignedOut(), (std::pair<bool, bool>{true, false}));
+
+  r.m().Shutdown();
+  EXPECT_EQ(r.m().SignOutError(), "");
+  EXPECT_FALSE(fs::exists(r.key()));
+  EXPECT_FALSE(fs::exists(r.conf / ".pending"));
+  EXPECT_FALSE(fs::exists(cacheDir));
+  auto cfg = clientconfig::Load(r.conf);
+  ASSERT_TRUE(cfg.status);
+  EXPECT_EQ(cfg.config.Server, r.board->URL());
+  EXPECT_EQ(cfg.config.Handle, "");
+}
+
+TEST(SignOut, TheOnlyDeviceIsRefusedAndYDoesNothingMore) {
+  joined r;
+  r.board->AddFault(testboard::Fault::Refuse(409, "last_key", "this is the last key").On("POST", "/v1/auth/signout"));
+  openSignOut(r.m(), nullptr);
+  auto f = std::dynamic_pointer_cast<signOutConfirm>(r.m().overlay);
+  r.run->send(press("y"));
+  EXPECT_TRUE(f->lastKey);
+  EXPECT_EQ(f->errText,
+            "This is the only device on your account. Signing out would lock you out for good. Link another device "
+            "first.");
+  EXPECT_THAT(f->hints(), ElementsAre("esc close"));
+  r.run->send(press("y"));
+  r.run->send(press("x"));
+  EXPECT_EQ(r.board->Count("POST", "/v1/auth/signout"), 1u);
+  EXPECT_FALSE(r.m().signedOut);
+  EXPECT_THAT(r.run->text(), HasSubstr("This is the only device on your account."));
+}
+
+struct unreachable : client::testkit::FakeAPI {
+  Status SignOut(const Context&) override {
+    note("SignOut");
+    return std::unexpected(client::testkit::Unreachable("POST /v1/auth/signout"));
+  }
+};
+
+TEST(SignOut, UnreachableOffersSigningOutHereOnly) {
+  setupRig r;
+  r.model->overlay.reset();
+  r.m().d.API = std::make_shared<unreachable>();
+  auto back = std::make_shared<signOutConfirm>();  // any overlay to return to
+  r.run->send(press("x"));                         // nothing open: x is not ours
+  openSignOut(r.m(), back);
+  r.run->send(press("x"));
+  EXPECT_FALSE(r.m().signedOut) << "x before a network failure does nothing";
+  r.run->send(press("y"));
+  auto f = std::dynamic_pointer_cast<signOutConfirm>(r.m().overlay);
+  ASSERT_TRUE(f && f->offline);
+  EXPECT_TRUE(r.m().offline);
+  EXPECT_THAT(f->errText, HasSubstr("x deletes it here only"));
+  EXPECT_THAT(f->hints(), ElementsAre("y try again", "x delete here only", "esc close"));
+  r.run->send(press("x"));
+  EXPECT_EQ(r.m().SignedOut(), (std::pair<bool, bool>{true, true}));
+  EXPECT_TRUE(r.run->quit());
+}
+
+TEST(SignOut, EscReturnsToTheOverlayItWasOpenedOver) {
+  setupRig r;
+  r.model->overlay.reset();
+  r.m().d.API = std::make_shared<unreachable>();
+  auto back = std::make_shared<signOutConfirm>();
+  openSignOut(r.m(), back);
+  r.run->send(press("esc"));
+  EXPECT_EQ(r.m().overlay, back);
+  openSignOut(r.m(), nullptr);
+  r.run->send(press("n"));
+  EXPECT_FALSE(r.m().overlay);
+}
+
+TEST(SignOut, PaletteCommandNeedsASignIn) {
+  setupRig r;
+  r.model->overlay.reset();
+  auto p = newPalette(r.m());
+  auto it = std::find_if(p->cmds.begin(), p->cmds.end(), [](const paletteCmd& c) { return c.name == "sign out"; });
+  ASSERT_NE(it, p->cmds.end());
+  EXPECT_EQ(it->applies(r.m()), "Not signed in.");
+  r.m().d.API = std::make_shared<unreachable>();
+  EXPECT_EQ(it->applies(r.m()), "");
+  it->run(r.m());
+  EXPECT_TRUE(std::dynamic_pointer_cast<signOutConfirm>(r.m().overlay));
+}
+
+TEST(Wipe, MissingFilesAreNoFailureAndALinkedPendingFolderIsNotFollowed) {
+  setupRig r;
+  testutil::TempDir outside{"outside"};
+  testutil::WriteFile(outside / "precious", "keep me");
+  fs::create_directory_symlink(outside.path, r.conf / ".pending");
+  clientconfig::Config cfg;
+  cfg.Server = "https://board.example";
+  cfg.Handle = "someone";
+  ASSERT_TRUE(clientconfig::Save(r.conf, cfg));
+  r.m().signedOut = true;
+  EXPECT_TRUE(wipeLocal(r.m()));
+  EXPECT_FALSE(fs::exists(fs::symlink_status(r.conf / ".pending")));
+  EXPECT_EQ(testutil::ReadFile(outside / "precious"), "keep me");
+  EXPECT_EQ(clientconfig::Load(r.conf).config.Handle, "");
+  EXPECT_EQ(clientconfig::Load(r.conf).config.Server, "https://board.example");
+}
+
+TEST(Wipe, AFailingRemovalIsReportedAndTheLaterStepsStillRun) {
+  setupRig r;
+  fs::create_directories(r.key() / "not-a-key");  // the key file cannot be read, so it is not removed
+  fs::create_directories(r.conf / ".pending");
+  clientconfig::Config cfg;
+  cfg.Server = "https://board.example";
+  cfg.Handle = "someone";
+  ASSERT_TRUE(clientconfig::Save(r.conf, cfg));
+  r.m().signedOut = true;
+  r.m().Shutdown();
+  EXPECT_THAT(r.m().SignOutError(), ::testing::StartsWith("Could not delete everything on this device: "));
+  EXPECT_FALSE(fs::exists(r.conf / ".pending"));
+  EXPECT_EQ(clientconfig::Load(r.conf).config.Handle, "");
+}
+
+}  // namespace
+}  // namespace nuvrel::tui::testing
