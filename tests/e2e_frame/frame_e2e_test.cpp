@@ -94,6 +94,21 @@ TEST_F(FrameE2E, TheFirstKeyOnlyEndsTheSplashThenTheFrameAtThreeSizes) {
   }
 }
 
+TEST_F(FrameE2E, AResizeRedrawsEveryRow) {
+  auto t = started(80, 24);
+  t->Resize(120, 30);
+  ASSERT_TRUE(t->WaitFor([](const VTScreen& s) {
+    if (!framed(s) || !rowHas(s, 1, "│  mira")) return false;
+    for (int y = 1; y < 29; ++y) {
+      if (!rowHas(s, y, "│")) return false;  // tree, feed and rail on every body row
+    }
+    return true;
+  })) << t->Text();
+  t->Resize(39, 24);
+  ASSERT_TRUE(t->WaitForText("Terminal too small")) << t->Text();
+  quit(*t);
+}
+
 TEST_F(FrameE2E, HelpListsTheKeysOfTheScreen) {
   auto t = started();
   t->Send("?");

@@ -1,5 +1,6 @@
 #include "tui/home/home_panes.hpp"
 
+#include <algorithm>
 #include <utility>
 
 #include "tui/core/apicmd.hpp"
@@ -21,13 +22,14 @@ lines homePanes::view(Model& m, int width, int height) {
 std::string homePanes::strip(Model& m) const {
   static constexpr std::string_view kOpts[] = {"Subscribed", "Hot", "Social", "Mix"};
   const Theme& th = modelTheme(m);
+  int room = m.geo.stripInList ? m.geo.listW : m.w;
   std::vector<seg> segs{plain(" ")};
   for (int i = 0; i < 4; ++i) {
-    segs.push_back(i == opt ? styled(std::string(kOpts[i]), th.Accent) : styled(std::string(kOpts[i]), th.Dim));
+    segs.push_back(styled(std::string(kOpts[i]), i == opt ? th.Accent : th.Dim));
     segs.push_back(plain("  "));
   }
-  segs.push_back(styled("[ Browse ]", th.Text));
-  return row(widthOf(" Subscribed  Hot  Social  Mix  [ Browse ]"), false, segs, {}, term::Style());
+  if (segsWidth(segs) + widthOf("[ Browse ]") <= room) segs.push_back(styled("[ Browse ]", th.Text));
+  return row(std::max(0, std::min(room, segsWidth(segs))), false, segs, {}, term::Style());
 }
 
 lines homePanes::treeBlock(Model& m, int width) const {
