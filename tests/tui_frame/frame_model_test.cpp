@@ -317,5 +317,10 @@ TEST(FrameUpdate, PaletteCommandsWhenTheyApply) {
   EXPECT_THAT(names(m), ElementsAre("update"));
 }
 
+TEST(FrameHints, ContextFreeHintsLeaveOutTheEmptyOnes) {
+  EXPECT_THAT(hs({keyHelp, keyGo, keyQuit}), ElementsAre("? help", "g go")) << "q has a hint on Home only";
+  EXPECT_THAT(hsc(ctxHome, {keyHelp, keyGo, keyQuit}), ElementsAre("? help", "g go", "q quit"));
+}
+
 }  // namespace
 }  // namespace nuvrel::tui::testing
