@@ -8,6 +8,7 @@
 #include "cmd/nuvrel/update.hpp"
 #include "tui/core/model.hpp"
 #include "tui/core/upd.hpp"
+#include "tui/draw/theme.hpp"
 
 namespace nuvrel::cmd {
 
@@ -16,6 +17,7 @@ namespace {
 tui::Deps depsOf(const uiStart& s) {
   tui::Deps d;
   d.Config = s.config;
+  d.Theme = std::make_shared<const tui::Theme>(tui::New(s.config.UI.Palette));
   d.ConfigDir = s.configDir;
   d.Live = true;
   d.GPC = GlobalPrivacyControl;

@@ -1,5 +1,6 @@
 #include "tui/core/bindings.hpp"
 
+#include <functional>
 #include <unordered_map>
 
 #include "tui/core/model.hpp"
@@ -245,13 +246,20 @@ std::string hintFor(keyID id, helpCtx c) {
   return b->Hint;
 }
 
-std::vector<std::string> hsc(helpCtx c, std::initializer_list<keyID> ids) {
+// The non-empty hints of the identifiers, in order.
+static std::vector<std::string> hintsOf(std::initializer_list<keyID> ids, const std::function<std::string(keyID)>& hint) {
   std::vector<std::string> out;
   for (keyID id : ids) {
-    if (auto h = hintFor(id, c); !h.empty()) out.push_back(std::move(h));
+    if (auto h = hint(id); !h.empty()) out.push_back(std::move(h));
   }
   return out;
 }
+
+std::vector<std::string> hsc(helpCtx c, std::initializer_list<keyID> ids) {
+  return hintsOf(ids, [c](keyID id) { return hintFor(id, c); });
+}
+
+std::vector<std::string> hs(std::initializer_list<keyID> ids) { return hintsOf(ids, hintText); }
 
 std::string descFor(const binding& b, helpCtx c) {
   if (const ctxText* t = inFor(b, c); t && !t->Desc.empty()) return t->Desc;

@@ -85,6 +85,8 @@ std::string hintText(keyID id);
 std::string hintFor(keyID id, helpCtx c);
 // Footer hints of the identifiers in the context, empty ones left out.
 std::vector<std::string> hsc(helpCtx c, std::initializer_list<keyID> ids);
+// Footer hints of the identifiers whatever the context, empty ones left out.
+std::vector<std::string> hs(std::initializer_list<keyID> ids);
 std::string descFor(const binding& b, helpCtx c);
 // "up" as "↑" and so on; other names unchanged.
 std::string keyLabel(std::string_view name);

@@ -55,7 +55,6 @@ term::Cmd answerQuit(Model& m, const std::string& name) {
 
 // The states that take every key; the first that is up takes the press.
 std::optional<term::Cmd> modalKey(Model& m, const std::string& name) {
-  if (m.upd && m.upd->tooOld) return name == "q" || name == "esc" ? term::Quit() : term::Cmd{};
   if (m.splash) {
     endSplash(m);
     return term::Cmd{};
@@ -122,11 +121,6 @@ bool refused(Model& m, keyID id) {
   return true;
 }
 
-// Contexts where n does something else than start a thread.
-bool nStartsThread(helpCtx c) {
-  return (c & (ctxMail | ctxConversation | ctxMutes | ctxAgents | ctxSysop | ctxManageNuvrels | ctxInvites)) == 0;
-}
-
 // Keys that act only where their feature is: false means the press does nothing.
 bool gated(Model& m, keyID id, helpCtx c) {
   switch (id) {
@@ -167,6 +161,10 @@ term::Cmd stopRadio(Model& m) {
 }
 
 }  // namespace
+
+bool nStartsThread(helpCtx c) {
+  return (c & (ctxMail | ctxConversation | ctxMutes | ctxAgents | ctxSysop | ctxManageNuvrels | ctxInvites)) == 0;
+}
 
 void registerContext(std::type_index t, helpCtx c) { contexts()[t] = c; }
 void registerGotoScreen(std::string letter, screenMaker make) { gotoScreens()[std::move(letter)] = std::move(make); }
@@ -284,6 +282,7 @@ term::Cmd handleKey(Model& m, const term::Key& press) {
   term::Key k = press;
   std::string name = keyName(k);
   if (name == "ctrl+c") return term::Quit();
+  if (m.upd && m.upd->tooOld) return tooOldKey(m, k);
   if (auto taken = modalKey(m, name)) return std::move(*taken);
   m.status = {};
   m.headerNote.clear();

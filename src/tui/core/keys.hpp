@@ -26,6 +26,8 @@ term::Cmd runGoto(Model& m, std::string_view key);
 helpCtx context(Model& m);
 // Why the key does not work here; empty when it does.
 std::string keyRefusal(Model& m, keyID id);
+// Whether n starts a thread in the context (elsewhere it does something else).
+bool nStartsThread(helpCtx c);
 // The esc binding: gives up a stuck form, closes the overlay, leaves the reader, or pops.
 term::Cmd back(Model& m);
 

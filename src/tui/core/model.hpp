@@ -20,6 +20,7 @@
 #include "tui/core/deps.hpp"
 #include "tui/core/screen.hpp"
 #include "tui/core/status.hpp"
+#include "tui/draw/geometry.hpp"
 
 namespace nuvrel::client {
 class Live;
@@ -69,6 +70,7 @@ class Model final : public term::Model, public platform::Shutdowner, public plat
   Deps d;
 
   int w = 0, h = 0;
+  geometry geo;  // the frame's layout, worked out by sync
   std::string lastNuv;
 
   // The board's settings.

@@ -13,6 +13,7 @@
 #include "tui/core/model.hpp"
 #include "tui/core/palette_cmds.hpp"
 #include "tui/core/status.hpp"
+#include "tui/core/upd.hpp"
 #include "tui/core/textfit.hpp"
 
 namespace nuvrel::tui {
@@ -30,6 +31,7 @@ std::vector<providerRow>& providers() {
   static std::vector<providerRow> t = [] {
     std::vector<providerRow> v{{"", districtCommands}, {"", nuvrelCommands}};
     for (auto& p : paletteProviders()) v.push_back({"palette", std::move(p)});
+    v.push_back({"update", updateCommands});
     return v;
   }();
   return t;

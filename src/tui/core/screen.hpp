@@ -133,6 +133,12 @@ class areaHoverer {
   virtual ~areaHoverer() = default;
   virtual std::optional<tui::hoverArea> hoverArea(Model& m, int x, int y, int width, int height) = 0;
 };
+// A screen that asks something of the member in the footer while the list has the keys.
+class prompter {
+ public:
+  virtual ~prompter() = default;
+  virtual std::string prompt(Model& m) = 0;
+};
 // A marker: in the one-pane layout one click also opens the row.
 class tapOpener {
  public:

@@ -3,6 +3,7 @@
 #include "cache/layer.hpp"
 #include "client/records.hpp"
 #include "tui/core/model.hpp"
+#include "tui/core/palette.hpp"
 #include "version/version.hpp"
 
 namespace nuvrel::tui {
@@ -59,6 +60,24 @@ term::Cmd runSelfUpdate(Model& m) {
     auto got = run(c, site);
     return got ? updateDoneMsg{*got, {}} : updateDoneMsg{"", got.error()};
   };
+}
+
+std::vector<paletteCmd> updateCommands(Model& m) {
+  std::vector<paletteCmd> out;
+  if (m.d.SelfUpdate) {
+    out.push_back({.name = "update",
+                   .note = "Download and install the newest NUVREL (as nuvrel update does), then restart.",
+                   .run = runSelfUpdate});
+  }
+  if (!updateBannerLine(m).empty()) {
+    out.push_back({.name = "dismiss update notice",
+                   .note = "Hide the “a newer NUVREL is available” line for now.",
+                   .run = [](Model& mm) -> term::Cmd {
+                     state(mm).dismissed = true;
+                     return nullptr;
+                   }});
+  }
+  return out;
 }
 
 std::pair<term::Cmd, bool> onUpdateMsg(Model& m, const term::Msg& msg) {

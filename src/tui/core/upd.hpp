@@ -4,6 +4,7 @@
 
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "base/errors.hpp"
 #include "term/cmd.hpp"
@@ -18,6 +19,7 @@ struct BoardInfo;
 namespace nuvrel::tui {
 
 class Model;
+struct paletteCmd;
 
 // Compares the board's client versions with this build.
 void checkClientVersion(Model& m, const client::BoardInfo& b, bool freshOnline);
@@ -33,6 +35,9 @@ std::string updateBannerLine(const Model& m);
 term::Cmd tooOldKey(Model& m, const term::Key& k);
 // Starts the self-update the palette's "update" asks for.
 term::Cmd runSelfUpdate(Model& m);
+// The palette's "update" (with a self-update function) and "dismiss update notice" (while the
+// banner shows).
+std::vector<paletteCmd> updateCommands(Model& m);
 // Claims the self-update's result.
 std::pair<term::Cmd, bool> onUpdateMsg(Model& m, const term::Msg& msg);
 

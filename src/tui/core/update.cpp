@@ -148,7 +148,7 @@ void termsWatch(Model& m) {
   m.welcome.emplace().terms = true;
 }
 
-bool homeWide(Model& m) { return m.hp && layoutBody(m).listW >= m.d.Config.UI.WideFrom; }
+bool homeWide(Model& m) { return computeGeometry(m).homeWide; }
 
 }  // namespace
 
@@ -195,11 +195,12 @@ term::Cmd Model::Update(const term::Msg& msg) {
 }
 
 void sync(Model& m) {
-  bodyLayout l = layoutBody(m);
-  if (l.tooSmall) return;
   if (!m.reader) m.focus = paneList;
-  if (l.listW > 0) top(m).sync(m, l.listW, l.bodyH);
-  if (m.reader && l.readerW > 0) m.reader->sync(m, l.readerW, l.bodyH);
+  m.geo = computeGeometry(m);
+  const geometry& g = m.geo;
+  if (g.tier == Tier::TooSmall) return;
+  if (g.listW > 0) top(m).sync(m, g.listW, g.stripInList ? g.bodyH - 1 : g.bodyH);
+  if (m.reader && g.readerW > 0) m.reader->sync(m, g.readerW, g.bodyH);
 }
 
 }  // namespace nuvrel::tui

@@ -1,102 +1,331 @@
-// The frame as the core draws it today: the header, the body columns and the footer (status, the
-// quit question or the screen's hints), each line exactly the terminal's width. Breadcrumbs, the
-// banner and the Home strip join as their owners land.
+// The frame from the model: the geometry, the full-screen notices, the header with its trail and
+// status group, the banner, the Home strip, the body columns and the footer. The drawing itself
+// lies in draw/; this file only gathers what each part shows.
 #include "tui/core/view.hpp"
 
 #include <algorithm>
-#include <optional>
-#include <string>
+#include <limits>
+#include <utility>
 
+#include "client/records_messages.hpp"
+#include "tui/core/crumbs.hpp"
+#include "tui/core/keys.hpp"
 #include "tui/core/live.hpp"
 #include "tui/core/model.hpp"
+#include "tui/core/press.hpp"
 #include "tui/core/stack.hpp"
-#include "tui/draw/header.hpp"
-#include "tui/draw/hints.hpp"
-#include "tui/draw/line.hpp"
+#include "tui/core/upd.hpp"
+#include "tui/draw/body.hpp"
+#include "tui/draw/frame.hpp"
+#include "tui/draw/rows.hpp"
 #include "tui/draw/theme.hpp"
+#include "tui/home/home_panes.hpp"
+#include "tui/home/info_rail.hpp"
+#include "tui/moderation/banner.hpp"
 #include "tui/reading/reader.hpp"
+#include "tui/reading/reply_attn.hpp"
+#include "tui/reading/thread_list.hpp"
 #include "tui/setup/temporary.hpp"
+#include "tui/themes/splash.hpp"
+#include "tui/update.hpp"
+#include "tui/writing/composer.hpp"
 
 namespace nuvrel::tui {
 
 namespace {
-constexpr int kHeaderRows = 1;
-constexpr int kFooterRows = 1;
-const Theme& themeOf(const Model& m) {
+
+int small(int64_t v) {
+  return static_cast<int>(std::clamp<int64_t>(v, 0, std::numeric_limits<int>::max()));
+}
+
+uiThresholds thresholds(const Model& m) {
+  const auto& ui = m.d.Config.UI;
+  return {small(ui.CompactBelow), small(ui.WideFrom), small(ui.MinCols), small(ui.MinRows)};
+}
+
+bool homeOnTop(Model& m) { return m.hp && &top(m) == m.hp.get(); }
+
+bool readerHasKeys(Model& m) { return m.reader && m.focus == paneReader; }
+
+bool docked(Model& m) { return m.reader && m.reader->dock; }
+
+// The hover target the frame draws; hover tracking fills it in.
+hoverT frameHover(Model&) { return {}; }
+
+// The sort a thread list shows in the suffix.
+std::string sortSuffix(Model& m, const threadList& l) {
+  return " · " + (l.sort.empty() ? m.defaultSort : l.sort);
+}
+
+// The list the Home feed shows; none for the Social feed and Mix.
+threadList* homeFeedList(homePanes& hp) {
+  if (hp.node) return hp.node.get();
+  switch (hp.opt) {
+    case 1: return hp.top.get();
+    case 2:
+    case 3: return nullptr;
+    default: return hp.sub.get();
+  }
+}
+
+std::vector<std::string> rawHints(Model& m) {
+  if (m.welcome) return {};
+  if (m.pendingG) {
+    std::vector<gotoKey> g = gotoList(m);
+    std::vector<std::string> out;
+    for (size_t i = 0; i < g.size(); ++i) {
+      if (i == 2) out.emplace_back("esc cancel");
+      out.push_back(g[i].Hint);
+    }
+    if (g.size() < 3) out.emplace_back("esc cancel");
+    return out;
+  }
+  if (m.overlay) return m.overlay->hints();
+  if (docked(m)) return m.reader->dock->hints();
+  if (readerHasKeys(m)) return {};  // the reader's own hints come with the reader pane
+  return top(m).hints(m);
+}
+
+std::vector<std::string> footerOf(Model& m, const Theme& th) {
+  return footerLines(m.w, footerRows(m), footerLine(m), footerHints(m), frameHover(m), th);
+}
+
+headerInput headerInputOf(Model& m, const Theme& th) {
+  headerInput in;
+  in.w = m.w;
+  in.theme = &th;
+  in.hover = frameHover(m);
+  in.note = m.headerNote;
+  in.tempHeader = tempHeader(m);
+  in.boardName = m.boardName;
+  in.mastRows = m.geo.mastRows;
+  in.crumbs = crumbs(m);
+  in.suffix = headerSuffix(m);
+  in.liveLabel = liveLabel(m);
+  in.railShown = infoVisible(m);
+  if (m.unread) {
+    in.mailUnread = m.unread->DMUnread;
+    if (int64_t n = m.unread->RepliesUnread; n > 0) {
+      in.replies = replyAttnSegs(m, "replies " + std::to_string(n), hoverIs(in.hover, hoverKind::replies));
+    }
+  }
+  in.handle = cleanHandle(m.d.Handle);
+  return in;
+}
+
+std::vector<std::string> bodyOf(Model& m, const Theme& th) {
+  const geometry& g = m.geo;
+  int h = std::max(0, g.bodyH);
+  bodyParts p;
+  if (m.overlay) {
+    p.overlay = m.overlay->view(m, m.w, h);
+    return bodyLines(m.w, g, p, th);
+  }
+  if (g.listW > 0) {
+    bool strip = g.stripInList && m.hp;
+    if (strip) p.strip = m.hp->strip(m);
+    p.list = top(m).view(m, g.listW, strip ? h - 1 : h);
+  }
+  if (g.readerW > 0) {
+    p.reader = m.reader ? m.reader->view(m, g.readerW, h, m.focus == paneReader) : top(m).detail(m, g.readerW, h);
+  }
+  if (g.homeWide && m.hp) p.tree = m.hp->treeBlock(m, g.treeW);
+  if (g.railW > 0) p.rail = infoPane(m, g.railW, h).lines;
+  return bodyLines(m.w, g, p, th);
+}
+
+bool updateBannerShown(Model& m, const std::string& banner) {
+  return !banner.empty() && banner == updateBannerLine(m);
+}
+
+// Frame rows, from the top.
+int headerRow(const Model& m) { return m.geo.bandRows + m.geo.mastRows; }
+
+std::optional<term::Cmd> clickPrompt(Model& m, int x) {
+  auto line = footerLine(m);
+  if (!line) return term::Cmd{};
+  int w = widthOf(line->text);
+  if (w > m.w) return term::Cmd{};
+  if (x == w - 3) return press(m, "y");
+  if (x == w - 1) return press(m, "n");
+  return term::Cmd{};
+}
+
+term::Cmd clickFooter(Model& m, int x, int row) {
+  for (const auto& s : footerHints(m)) {
+    if (s.y != row || x < s.x || x >= s.x + s.w) continue;
+    if (auto name = hintKey(s.text)) return press(m, *name);
+    return {};
+  }
+  return {};
+}
+
+term::Cmd clickHeader(Model& m, int x) {
+  if (m.pendingG || onboarding(m)) return {};
+  for (const auto& p : headerLayout(m).parts) {
+    if (x < p.x || x >= p.x + p.w) continue;
+    switch (p.kind) {
+      case hdrKind::home: return backTo(m, atHome);
+      case hdrKind::crumb: {
+        std::vector<crumb> cs = crumbs(m);
+        if (p.i < 0 || p.i >= static_cast<int>(cs.size())) return {};
+        return clickCrumb(m, cs[static_cast<size_t>(p.i)]);
+      }
+      case hdrKind::replies: return runGoto(m, "p");
+      case hdrKind::mail: return runGoto(m, "m");
+      case hdrKind::notice: return runGoto(m, "n");
+      case hdrKind::handle: return runGoto(m, "y");
+      case hdrKind::radio: return {};  // the radio note comes with the radio
+    }
+  }
+  return {};
+}
+
+}  // namespace
+
+const Theme& modelTheme(const Model& m) {
   if (m.d.Theme) return *m.d.Theme;
   static const Theme fallback = New("");
   return fallback;
 }
 
-std::string headerLine(Model& m, const Theme& th) {
-  headerInput in;
+int bannerRows(Model& m) { return bannerLine(m).empty() ? 0 : 1; }
+
+geometry computeGeometry(Model& m) {
+  geoInput in;
   in.w = m.w;
-  in.theme = &th;
-  in.note = m.headerNote;
-  in.tempHeader = tempHeader(m);
-  in.boardName = m.boardName.empty() ? std::string("nuvrel") : m.boardName;
-  // Until the breadcrumb trail lands, the screen on top is the one crumb.
-  screen& t = top(m);
-  std::string where = t.location(m);
-  in.crumbs = {crumb{.text = crumbText(where.empty() ? t.name() : where), .to = &t, .home = m.stack.size() == 1}};
-  in.liveLabel = liveLabel(m);
-  in.handle = m.d.Handle;
-  return header(in);
+  in.h = m.h;
+  in.ui = thresholds(m);
+  in.footerRows = footerRows(m);
+  in.bannerRows = bannerRows(m);
+  in.readerOpen = static_cast<bool>(m.reader);
+  in.readerFocused = m.focus == paneReader;
+  in.homeOnTop = homeOnTop(m);
+  in.overlayOpen = static_cast<bool>(m.overlay);
+  in.splashOrSaver = m.splash || m.saver;
+  return computeGeometry(in);
 }
 
-std::string footerLine(Model& m, const Theme& th) {
-  std::optional<footerLineT> line;
-  if (m.quitAsk) {
-    line = footerLineT{"Quit? y/n", th.Warning};
-  } else if (!m.status.text.empty()) {
-    line = footerLineT{m.status.text, m.status.kind == statusError ? th.Error : th.Dim};
-  }
-  std::vector<hintSpan> spans;
-  if (!line) {
-    std::vector<std::string> hints = m.overlay ? m.overlay->hints() : top(m).hints(m);
-    spans = placeFooterHints(hints, m.w, 1, !m.overlay);
-  }
-  std::vector<std::string> rows = footerLines(m.w, 1, line, spans, hoverT{}, th);
-  return rows.empty() ? exactly("", m.w) : rows.front();
+bodyLayout layoutBody(Model& m) {
+  geometry g = computeGeometry(m);
+  return {g.tier == Tier::TooSmall, g.listW, g.readerW, g.bodyH};
 }
 
-}  // namespace
-
-bodyLayout layoutBody(const Model& m) {
-  bodyLayout l;
-  l.tooSmall = m.w < m.d.Config.UI.MinCols || m.h < m.d.Config.UI.MinRows;
-  l.bodyH = std::max(0, m.h - kHeaderRows - kFooterRows);
-  l.listW = m.reader ? m.w / 2 : m.w;
-  l.readerW = m.reader ? m.w - l.listW - 1 : 0;
-  return l;
+std::string frameText(Model& m) {
+  if (m.w <= 0 || m.h <= 0) return "";
+  m.geo = computeGeometry(m);
+  const Theme& th = modelTheme(m);
+  frameParts f;
+  f.w = m.w;
+  f.h = m.h;
+  f.theme = &th;
+  f.ui = thresholds(m);
+  f.geo = m.geo;
+  if (m.upd && m.upd->tooOld) {
+    f.tooOld = tooOldLines(m.upd->tooOld->current, m.upd->tooOld->needed, m.w, m.h,
+                           tooOldStyles{th.Accent, th.Warning, th.Dim});
+    return Frame(f);
+  }
+  if (m.geo.tier == Tier::TooSmall) return Frame(f);
+  if (m.saver) {
+    f.saver = saverLines(m, m.w, m.h);
+    return Frame(f);
+  }
+  if (m.splash) {
+    f.splash = splashLines(m, m.w, m.h);
+    return Frame(f);
+  }
+  f.header = header(headerInputOf(m, th));
+  f.banner = bannerLine(m);
+  f.bannerAccent = updateBannerShown(m, f.banner);
+  if (m.geo.stripRows > 0 && m.hp) f.strip = m.hp->strip(m);
+  f.body = bodyOf(m, th);
+  f.footer = footerOf(m, th);
+  return Frame(f);
 }
 
 term::View frame(Model& m) {
-  term::View v;
-  v.altScreen = true;
-  bodyLayout l = layoutBody(m);
-  if (l.tooSmall) {
-    v.content = "Terminal too small";
-    return v;
+  const auto& ui = m.d.Config.UI;
+  bool full = m.upd && m.upd->tooOld;
+  viewSettings s{.mouse = ui.Mouse && !full,
+                 .hover = ui.Hover,
+                 .pauseOnBlur = ui.PauseOnBlur && !full,
+                 .blackBackground = ui.Background == "black"};
+  return viewFor(frameText(m), s);
+}
+
+headerLayoutT headerLayout(Model& m) {
+  const Theme& th = modelTheme(m);
+  return headerLayout(headerInputOf(m, th));
+}
+
+std::string headerSuffix(Model& m) {
+  if (m.overlay || readerHasKeys(m)) return {};
+  if (homeOnTop(m)) {
+    threadList* l = homeFeedList(*m.hp);
+    return l != nullptr && l->kind != listMix ? sortSuffix(m, *l) : std::string();
   }
-  const Theme& th = themeOf(m);
-  lines out{headerLine(m, th)};
-  lines body = m.overlay ? m.overlay->view(m, m.w, l.bodyH) : top(m).view(m, l.listW, l.bodyH);
-  if (!m.overlay && m.reader) {
-    lines right = m.reader->view(m, l.readerW, l.bodyH, m.focus == paneReader);
-    for (size_t i = 0; i < right.size(); ++i) {
-      if (i >= body.size()) body.emplace_back();
-      body[i] = exactly(body[i], l.listW) + ' ' + right[i];
-    }
+  if (auto* l = dynamic_cast<threadList*>(&top(m))) {
+    std::string s = sortSuffix(m, *l);
+    if (!l->tag.empty()) s += " · #" + cleanTag(l->tag);
+    return s;
   }
-  body.resize(static_cast<size_t>(l.bodyH));
-  for (const std::string& b : body) out.push_back(exactly(b, m.w));
-  out.push_back(footerLine(m, th));
-  for (size_t i = 0; i < out.size(); ++i) {
-    if (i > 0) v.content += '\n';
-    v.content += out[i];
+  return {};
+}
+
+int footerRows(Model& m) {
+  if (!onboarding(m) || m.h < 16 || footerLine(m)) return 1;
+  std::vector<std::string> hints = m.overlay->hints();
+  return fitHints(hints, m.w).size() < hints.size() ? 2 : 1;
+}
+
+std::optional<footerLineT> footerLine(Model& m) {
+  const Theme& th = modelTheme(m);
+  if (m.quitAsk) return footerLineT{"Quit? y/n", th.Warning};
+  if (m.status.kind == statusError) return footerLineT{m.status.text, th.Error};
+  if (m.status.kind == statusNotice) return footerLineT{m.status.text, th.Warning};
+  if (m.focus == paneList && !m.overlay && !m.pendingG) {
+    if (std::string p = topPrompt(m); !p.empty()) return footerLineT{std::move(p), th.Warning};
   }
-  return v;
+  return std::nullopt;
+}
+
+std::vector<hintSpan> footerHints(Model& m) {
+  if (footerLine(m)) return {};
+  std::vector<std::string> hints = rawHints(m);
+  int rows = footerRows(m);
+  return placeFooterHints(hints, m.w, rows, rows < 2 && paletteHintShown(m));
+}
+
+bool paletteHintShown(Model& m) {
+  return !m.geo.multi && !m.overlay && !m.pendingG && !m.welcome && !textFocus(m) && !docked(m) &&
+         !top(m).capturing();
+}
+
+std::string topPrompt(Model& m) {
+  auto* p = ability<prompter>(&top(m));
+  return p != nullptr ? p->prompt(m) : std::string();
+}
+
+std::optional<term::Cmd> frameClick(Model& m, int x, int y) {
+  if (m.w <= 0 || m.h <= 0 || x < 0 || y < 0 || x >= m.w || y >= m.h) return term::Cmd{};
+  auto line = footerLine(m);
+  bool prompt = line && line->text.size() > 3 && line->text.ends_with(" y/n");
+  bool hadStatus = m.status.kind != statusNone;
+  m.headerNote.clear();
+  bool onLast = y == m.h - 1;
+  if (!(onLast && prompt)) m.status = {};
+  if (prompt) return onLast ? clickPrompt(m, x) : term::Cmd{};
+  int footerTop = m.h - footerRows(m);
+  if (y >= footerTop) return hadStatus ? term::Cmd{} : clickFooter(m, x, y - footerTop);
+  int hy = headerRow(m);
+  if (y < hy) return m.pendingG || onboarding(m) ? term::Cmd{} : backTo(m, atHome);
+  if (y == hy) return clickHeader(m, x);
+  if (std::string banner = bannerLine(m); !banner.empty() && y == hy + 1) {
+    if (updateBannerShown(m, banner)) m.upd->dismissed = true;
+    return term::Cmd{};
+  }
+  return std::nullopt;
 }
 
 }  // namespace nuvrel::tui

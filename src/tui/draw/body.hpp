@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "tui/core/screen.hpp"  // listItems: where a list draws its items
 #include "tui/draw/geometry.hpp"
 #include "tui/draw/hover.hpp"
 #include "tui/draw/line.hpp"
@@ -27,11 +28,6 @@ struct bodyParts {
 
 // Exactly bodyH lines of exactly w cells.
 std::vector<std::string> bodyLines(int w, const geometry& g, const bodyParts& parts, const Theme& th);
-
-// Where a list draws its items (the list screens' report).
-struct listItems {
-  int top = 0, rowH = 1, gap = 0, first = 0, count = 0, cur = 0;
-};
 
 // One list item's rows in the hover look (not the selected item).
 std::vector<std::string> hoverListLines(std::vector<std::string> lines, const listItems& li, int index,

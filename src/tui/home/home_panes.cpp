@@ -1,10 +1,15 @@
 #include "tui/home/home_panes.hpp"
 
+#include <algorithm>
 #include <utility>
 
 #include "tui/core/apicmd.hpp"
 #include "tui/core/model.hpp"
 #include "tui/core/update.hpp"
+#include "tui/core/view.hpp"
+#include "tui/draw/line.hpp"
+#include "tui/draw/rows.hpp"
+#include "tui/draw/theme.hpp"
 #include "tui/reading/thread_list.hpp"
 
 namespace nuvrel::tui {
@@ -12,6 +17,31 @@ namespace nuvrel::tui {
 lines homePanes::view(Model& m, int width, int height) {
   threadList* shown = opt == 1 && top ? top.get() : sub.get();
   return shown ? shown->view(m, width, height) : lines{};
+}
+
+std::string homePanes::strip(Model& m) const {
+  static constexpr std::string_view kOpts[] = {"Subscribed", "Hot", "Social", "Mix"};
+  const Theme& th = modelTheme(m);
+  int room = m.geo.stripInList ? m.geo.listW : m.w;
+  std::vector<seg> segs{plain(" ")};
+  for (int i = 0; i < 4; ++i) {
+    segs.push_back(styled(std::string(kOpts[i]), i == opt ? th.Accent : th.Dim));
+    segs.push_back(plain("  "));
+  }
+  if (segsWidth(segs) + widthOf("[ Browse ]") <= room) segs.push_back(styled("[ Browse ]", th.Text));
+  return row(std::max(0, std::min(room, segsWidth(segs))), false, segs, {}, term::Style());
+}
+
+lines homePanes::treeBlock(Model& m, int width) const {
+  const Theme& th = modelTheme(m);
+  lines out;
+  for (const auto& z : m.zones) {
+    out.push_back(textLine(width, z.Title, th.Primary));
+    for (const auto& d : m.districts) {
+      if (d.Zone == z.Slug) out.push_back(textLine(width, "  " + d.Title, th.Text));
+    }
+  }
+  return out;
 }
 
 term::Cmd homePanes::init(Model& m) { return sub ? sub->init(m) : term::Cmd{}; }
@@ -29,6 +59,11 @@ std::shared_ptr<homePanes> newHomePanes(Model& m, std::shared_ptr<threadList> ho
   hp->sub = std::move(home);
   hp->top = newThreadList(m, listHot, "", "Hot");
   return hp;
+}
+
+std::vector<std::string> nodeCrumbs(Model&, const homePanes& hp) {
+  if (!hp.node) return {};
+  return {hp.node->title};
 }
 
 term::Cmd refreshStale(Model& m, homePanes& hp) {

@@ -3,6 +3,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "base/errors.hpp"
 #include "tui/core/screen.hpp"
@@ -22,10 +23,17 @@ class homePanes : public screen {
   std::shared_ptr<threadList> top{};   // Hot
   std::shared_ptr<threadList> node{};  // the open directory node's list, or none
   int opt = 0;                       // 0 Subscribed, 1 Hot, 2 Social, 3 Mix
+
+  // The one-line feed strip: the feed options and "[ Browse ]", the chosen option marked.
+  std::string strip(Model& m) const;
+  // The directory tree column of the wide layout: zones and their districts.
+  lines treeBlock(Model& m, int width) const;
 };
 
 // The home screen built around the Subscribed list; Hot takes the next list identifier.
 std::shared_ptr<homePanes> newHomePanes(Model& m, std::shared_ptr<threadList> home);
+// The crumbs of the directory node open in the feed.
+std::vector<std::string> nodeCrumbs(Model& m, const homePanes& hp);
 // Refreshes only the home lists marked stale, clearing the marks.
 term::Cmd refreshStale(Model& m, homePanes& hp);
 

@@ -2,14 +2,19 @@
 #pragma once
 
 #include <optional>
+#include <string_view>
 #include <string>
 #include <vector>
+
+#include "tui/draw/crumbs.hpp"
 
 namespace nuvrel::client {
 struct PlaceRef;
 }
 
 namespace nuvrel::tui {
+
+class Model;
 
 struct placeCrumb {
   std::string Path{};   // as sent, for requests
@@ -19,5 +24,12 @@ struct placeCrumb {
 
 // The place's trail, top down, ending at the place; empty without a place or with an invalid path.
 std::vector<placeCrumb> cleanPlaceTrail(const std::optional<client::PlaceRef>& place);
+
+// One entry per level of a place path, each titled by its last segment.
+std::vector<placeCrumb> placeTrailOf(const Model& m, std::string_view path);
+// A place trail as breadcrumbs (the top entry left out of a longer trail); the targets come with
+// the places screens.
+std::vector<crumb> placeCrumbs(Model& m, std::string_view district, std::string_view place,
+                               const std::vector<placeCrumb>& trail, bool flag);
 
 }  // namespace nuvrel::tui

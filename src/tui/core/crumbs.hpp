@@ -1,0 +1,39 @@
+// The breadcrumb trail of whatever has the input, rebuilt from the model on every redraw, and the
+// walk back a click on a crumb makes: esc pressed until the crumb's screen is on top again.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "term/cmd.hpp"
+#include "tui/draw/crumbs.hpp"
+
+namespace nuvrel::tui {
+
+class Model;
+class screen;
+class readerState;
+
+using stopCond = std::function<bool(Model&)>;
+
+// The trail for the header: the overlay's title, the reader's trail or the top screen's.
+std::vector<crumb> crumbs(Model& m);
+std::vector<crumb> screenCrumbs(Model& m, screen& s);
+std::vector<crumb> readerCrumbs(Model& m, const readerState& r);
+// The zone of a district as a crumb, when the district and its zone are known.
+std::optional<crumb> zoneCrumb(Model& m, std::string_view district);
+
+// The first screen from the bottom of the stack that passes the test.
+screen* stackFind(Model& m, const std::function<bool(screen&)>& test);
+
+// The click on a crumb: Home walks back home, a target walks back to it, none does nothing.
+term::Cmd clickCrumb(Model& m, const crumb& c);
+// Presses esc (at most 16 times) until the stop condition holds or a press changes nothing.
+term::Cmd backTo(Model& m, const stopCond& stop);
+stopCond backToScreen(const screen* target);
+bool homeReached(Model& m);
+term::Cmd backToHome(Model& m);
+
+}  // namespace nuvrel::tui

@@ -1,0 +1,30 @@
+// The info rail at the right of the wide tier: the member's handle with its badges, mail and the
+// new-thread line. Each line carries its action code.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace nuvrel::tui {
+
+class Model;
+
+// Action codes of rail lines below 0.
+enum : int { infoNone = -1, infoReplies = -4, infoProfile = -5, infoNewThread = -6 };
+
+struct infoRow {
+  std::string line;
+  int station = infoNone;
+};
+
+struct infoRail {
+  std::vector<std::string> lines;
+  std::vector<int> codes;
+};
+
+// Exactly h lines (a height below 1 gives none), one code each.
+infoRail infoPane(Model& m, int w, int h);
+// The rail is on the screen: no overlay, a rail width, the wide tier, no splash or screensaver.
+bool infoVisible(Model& m);
+
+}  // namespace nuvrel::tui

@@ -1,0 +1,161 @@
+// The interface frame of the real program against the test board's demo content, signed in as
+// mira: the splash, the header, every row drawn at three sizes, help, the palette and the offline
+// start.
+#include <gtest/gtest.h>
+
+#include "board/board.hpp"
+#include "e2e/terminal.hpp"
+#include "keystore/key.hpp"
+#include "testutil/tempdir.hpp"
+
+namespace nuvrel::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+bool rowHas(const VTScreen& s, int y, std::string_view text) { return s.Row(y).find(text) != std::string::npos; }
+
+bool anyRowHas(const VTScreen& s, std::string_view text) {
+  for (int y = 0; y < s.rows(); ++y) {
+    if (rowHas(s, y, text)) return true;
+  }
+  return false;
+}
+
+// The header on the first row with the board's name and the trail. At 40 columns the demo member's
+// counters and handle leave the trail no room.
+bool framed(const VTScreen& s) {
+  return rowHas(s, 0, "Loopback Board") && (s.cols() < 60 || rowHas(s, 0, "Home › Subscribed"));
+}
+
+class FrameE2E : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    board = testboard::Board::Start({.tls = true, .seed = testutil::ReadFile(DEMO_SEED)}).value();
+    fs::create_directories(home / "cfg");
+    fs::permissions(home / "cfg", fs::perms::owner_all);
+    auto key = keystore::Generate(keystore::Path(home / "cfg")).value();
+    ASSERT_TRUE(board->AddDevice("mira", key->PublicBase64()));
+    testutil::WriteFile(home / "cfg" / "config.toml",
+                        fmt::format("server = \"{}\"\nhandle = \"mira\"\n\n[cache]\ndir = \"{}\"\n", board->URL(),
+                                    (home / "cache").string()));
+  }
+
+  std::unique_ptr<Terminal> start(int cols = 80, int rows = 24) {
+    TerminalOptions o;
+    o.cols = cols;
+    o.rows = rows;
+    o.args = {"-config-dir", (home / "cfg").string()};
+    o.env["SSL_CERT_FILE"] = board->CaFile();
+    o.env["XDG_CACHE_HOME"] = (home / "xdg-cache").string();
+    o.env["ASAN_OPTIONS"] = "detect_leaks=0";
+    std::string err;
+    auto t = Terminal::Spawn(NUVREL_PATH, o, &err);
+    EXPECT_NE(t, nullptr) << err;
+    return t;
+  }
+
+  // Started, past the splash, the frame drawn.
+  std::unique_ptr<Terminal> started(int cols = 80, int rows = 24) {
+    auto t = start(cols, rows);
+    EXPECT_TRUE(t->WaitForText("press any key", std::chrono::seconds(15))) << t->Text();
+    EXPECT_TRUE(t->WaitForText("Loopback Board", std::chrono::seconds(15))) << t->Text();
+    t->Send("?");
+    EXPECT_TRUE(t->WaitFor(framed, std::chrono::seconds(10))) << t->Text();
+    return t;
+  }
+
+  void quit(Terminal& t) {
+    t.Send("\x03");
+    EXPECT_EQ(t.WaitExit(std::chrono::seconds(10)), 0) << t.Text();
+  }
+
+  testutil::TempDir home{"e2e-frame"};
+  std::unique_ptr<testboard::Board> board;
+};
+
+TEST_F(FrameE2E, TheFirstKeyOnlyEndsTheSplashThenTheFrameAtThreeSizes) {
+  for (auto [cols, rows] : {std::pair{40, 12}, {80, 24}, {200, 60}}) {
+    SCOPED_TRACE(fmt::format("{}x{}", cols, rows));
+    auto t = started(cols, rows);
+    EXPECT_FALSE(t->With([](const VTScreen& s) { return anyRowHas(s, "Help"); }))
+        << "the key that ended the splash did nothing else\n"
+        << t->Text();
+    // The handle: on the header, or in the info rail of the wide tier beside the columns.
+    bool wide = cols >= 112;
+    EXPECT_TRUE(t->WaitFor([wide](const VTScreen& s) {
+      return wide ? rowHas(s, 1, "│  mira") : rowHas(s, 0, "mira");
+    })) << t->Text();
+    // Every row exactly the width: a longer one would wrap and push the header off the top, a
+    // shorter one would leave the splash's words behind.
+    EXPECT_TRUE(t->WaitFor([](const VTScreen& s) { return framed(s) && !anyRowHas(s, "press any key"); }))
+        << t->Text();
+    quit(*t);
+  }
+}
+
+TEST_F(FrameE2E, AResizeRedrawsEveryRow) {
+  auto t = started(80, 24);
+  t->Resize(120, 30);
+  ASSERT_TRUE(t->WaitFor([](const VTScreen& s) {
+    if (!framed(s) || !rowHas(s, 1, "│  mira")) return false;
+    for (int y = 1; y < 29; ++y) {
+      if (!rowHas(s, y, "│")) return false;  // tree, feed and rail on every body row
+    }
+    return true;
+  })) << t->Text();
+  t->Resize(39, 24);
+  ASSERT_TRUE(t->WaitForText("Terminal too small")) << t->Text();
+  quit(*t);
+}
+
+TEST_F(FrameE2E, HelpListsTheKeysOfTheScreen) {
+  auto t = started();
+  t->Send("?");
+  ASSERT_TRUE(t->WaitFor([](const VTScreen& s) {
+    return rowHas(s, 0, "Help") && rowHas(s, 1, "Keys on this screen: Home") && anyRowHas(s, "Switch hot and recent") &&
+           rowHas(s, s.rows() - 1, "esc/? close");
+  })) << t->Text();
+  t->Key("esc");
+  ASSERT_TRUE(t->WaitFor([](const VTScreen& s) { return !rowHas(s, 0, "Help") && framed(s); })) << t->Text();
+  quit(*t);
+}
+
+TEST_F(FrameE2E, PaletteFiltersAndRunsTheChosenCommand) {
+  auto t = started();
+  t->Send(":");
+  ASSERT_TRUE(t->WaitFor([](const VTScreen& s) {
+    return rowHas(s, 0, "Commands") && anyRowHas(s, "go browse") && anyRowHas(s, "  quit");
+  }))
+      << t->Text();
+  t->Send("go bro");
+  ASSERT_TRUE(t->WaitFor([](const VTScreen& s) { return anyRowHas(s, ":go bro_") && !anyRowHas(s, "  quit"); }))
+      << "typing filters the list\n"
+      << t->Text();
+  t->Key("enter");
+  ASSERT_TRUE(t->WaitFor([](const VTScreen& s) { return rowHas(s, 0, "Browse") && !rowHas(s, 0, "Commands"); }))
+      << t->Text();
+  t->Send(":");
+  ASSERT_TRUE(t->WaitFor([](const VTScreen& s) { return rowHas(s, 0, "Commands"); }));
+  t->Key("esc");
+  ASSERT_TRUE(t->WaitFor([](const VTScreen& s) { return rowHas(s, 0, "Browse"); })) << t->Text();
+  quit(*t);
+}
+
+TEST_F(FrameE2E, ABoardAnswering503StartsOfflineAndSaysSo) {
+  board->AddFault(testboard::Fault::Refuse(503, "unavailable", "down for a moment").On("", "/v1/*"));
+  auto t = start();
+  ASSERT_TRUE(t->WaitForText("press any key", std::chrono::seconds(15))) << t->Text();
+  t->Send("x");
+  ASSERT_TRUE(t->WaitFor(
+      [](const VTScreen& s) {
+        bool live = rowHas(s, 0, "offline") || rowHas(s, 0, "reconnecting…");
+        return rowHas(s, 0, "Home") && live && rowHas(s, s.rows() - 1, "down for a moment");
+      },
+      std::chrono::seconds(15)))
+      << t->Text();
+  quit(*t);
+}
+
+}  // namespace
+}  // namespace nuvrel::e2e

@@ -1,0 +1,326 @@
+// The frame from the model: breadcrumb trails and the walk back, the header suffix, the footer's
+// line and hints, the palette pointer, clicks around the body, the too-old screen inside the
+// interface and the update commands.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "client/errors.hpp"
+#include "client/records_messages.hpp"
+#include "tui/core/crumbs.hpp"
+#include "tui/core/palette.hpp"
+#include "tui/core/stack.hpp"
+#include "tui/core/upd.hpp"
+#include "tui/core/view.hpp"
+#include "tui/draw/line.hpp"
+#include "tui/draw/rows.hpp"
+#include "tui/home/home_panes.hpp"
+#include "tui/reading/reader.hpp"
+#include "tui/reading/thread_list.hpp"
+#include "tui/update.hpp"
+#include "tui_core/fixture.hpp"
+
+namespace nuvrel::tui::testing {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+
+std::vector<std::string> texts(const std::vector<crumb>& cs) {
+  std::vector<std::string> out;
+  for (const auto& c : cs) out.push_back(c.text);
+  return out;
+}
+
+std::vector<std::string> rows(Model& m) {
+  std::vector<std::string> out;
+  std::string t = frameText(m);
+  size_t from = 0;
+  while (true) {
+    size_t at = t.find('\n', from);
+    out.push_back(t.substr(from, at == std::string::npos ? at : at - from));
+    if (at == std::string::npos) break;
+    from = at + 1;
+  }
+  return out;
+}
+
+std::string plainRow(Model& m, int y) { return stripEscapes(rows(m)[static_cast<size_t>(y)]); }
+
+void seedAreas(Model& m) {
+  m.zones.push_back({.Slug = "arts", .Title = "Arts"});
+  m.districts.push_back({.Slug = "painting", .Zone = "arts", .Title = "Painting"});
+}
+
+// A screen that answers with given hints and prompt, and may refuse to be left.
+class hinted : public fakeScreen, public prompter {
+ public:
+  hinted(std::string name, std::vector<std::string> hs, bool stays = false)
+      : fakeScreen(std::move(name)), hs_(std::move(hs)), stays_(stays) {}
+  std::vector<std::string> hints(Model&) override { return hs_; }
+  std::string prompt(Model&) override { return ask; }
+  term::Cmd key(Model& m, keyID id, const term::Key& k) override {
+    return stays_ ? term::Cmd{} : fakeScreen::key(m, id, k);
+  }
+  std::string ask;
+
+ private:
+  std::vector<std::string> hs_;
+  bool stays_;
+};
+
+TEST(FrameCrumbs, TrailsByWhatHasTheInput) {
+  rig r;
+  Model& m = r.m();
+  seedAreas(m);
+  EXPECT_THAT(texts(crumbs(m)), ElementsAre("Home", "Subscribed"));
+  m.hp->opt = 1;
+  EXPECT_THAT(texts(crumbs(m)), ElementsAre("Home", "Hot"));
+
+  auto list = newThreadList(m, listDistrict, "painting", "Painting");
+  list->nuvrel = "oils";
+  list->subnuvrel = "impasto";
+  m.stack.push_back(list);
+  EXPECT_THAT(texts(crumbs(m)), ElementsAre("Arts", "Painting", "oils", "s/impasto"));
+
+  auto& rd = m.reader.emplace();
+  m.focus = paneReader;
+  rd.head.DistrictKey = "painting";
+  rd.head.Nuvrel = "Oils";
+  rd.head.NuvrelKey = "oils";
+  rd.head.Subnuvrel = "s/impasto";
+  rd.head.SubnuvrelKey = "impasto";
+  std::vector<crumb> trail = crumbs(m);
+  EXPECT_THAT(texts(trail), ElementsAre("Arts", "Painting", "Oils", "s/impasto"));
+  EXPECT_EQ(trail[3].to, list.get()) << "the subnuvrel crumb goes back to its list";
+  EXPECT_FALSE(trail[0].clickable()) << "no Browse screen of the zone on the stack";
+
+  rd.head = {};
+  EXPECT_THAT(texts(crumbs(m)), ElementsAre("Thread"));
+  rd.conv = true;
+  rd.head.Author = "ana";
+  trail = crumbs(m);
+  EXPECT_THAT(texts(trail), ElementsAre("Mail", "ana"));
+  EXPECT_FALSE(trail[0].clickable()) << "Mail is clickable only while its screen is on the stack";
+
+  m.overlay = std::make_shared<fakeForm>("Line\nbreak\x1b[31m form");
+  EXPECT_THAT(texts(crumbs(m)), ElementsAre("Line break form"));
+}
+
+TEST(FrameCrumbs, LocationPartsDropEmptyOnes) {
+  rig r;
+  Model& m = r.m();
+  struct located : fakeScreen {
+    using fakeScreen::fakeScreen;
+    std::string location(Model&) override { return "Who ·  · online"; }
+  };
+  m.stack.push_back(std::make_shared<located>("WHO"));
+  EXPECT_THAT(texts(crumbs(m)), ElementsAre("Who", "online"));
+  m.stack.back() = std::make_shared<fakeScreen>("MUTES");
+  EXPECT_THAT(texts(crumbs(m)), ElementsAre("MUTES"));
+}
+
+TEST(FrameCrumbs, HomeCrumbWalksBackAndStopsAtARefusal) {
+  rig r;
+  Model& m = r.m();
+  for (const char* n : {"A", "B", "C"}) m.stack.push_back(std::make_shared<hinted>(n, std::vector<std::string>{}));
+  r.run->run(clickCrumb(m, {.text = "Home", .home = true}));
+  EXPECT_TRUE(atHome(m));
+
+  auto stays = std::make_shared<hinted>("KEEP", std::vector<std::string>{}, true);
+  m.stack.push_back(stays);
+  m.stack.push_back(std::make_shared<hinted>("TOP", std::vector<std::string>{}));
+  r.run->run(backToHome(m));
+  EXPECT_EQ(&top(m), stays.get()) << "the walk stops where esc changes nothing";
+
+  auto target = m.stack[0];
+  r.run->run(clickCrumb(m, {.text = "x"}));
+  EXPECT_EQ(&top(m), stays.get()) << "a crumb without target does nothing";
+}
+
+TEST(FrameHeader, SuffixBySortTagAndFocus) {
+  rig r;
+  Model& m = r.m();
+  EXPECT_EQ(headerSuffix(m), " · hot");
+  m.hp->opt = 2;
+  EXPECT_EQ(headerSuffix(m), "") << "the Social feed has no sort";
+  auto list = newThreadList(m, listDistrict, "painting", "Painting");
+  list->sort = "recent";
+  list->tag = "oil\x1b[2J";
+  m.stack.push_back(list);
+  EXPECT_THAT(headerSuffix(m), HasSubstr(" · recent · #oil"));
+  m.overlay = std::make_shared<fakeForm>();
+  EXPECT_EQ(headerSuffix(m), "");
+}
+
+TEST(FrameFooter, LineByPriorityAndPromptOnlyWithTheList) {
+  rig r;
+  Model& m = r.m();
+  auto s = std::make_shared<hinted>("S", std::vector<std::string>{"? help"});
+  s->ask = "Remove it? y/n";
+  m.stack.push_back(s);
+  EXPECT_EQ(footerLine(m)->text, "Remove it? y/n");
+  m.status = {statusNotice, "Saved."};
+  EXPECT_EQ(footerLine(m)->text, "Saved.");
+  m.status = {statusError, "Could not save."};
+  EXPECT_EQ(footerLine(m)->text, "Could not save.");
+  m.quitAsk = true;
+  EXPECT_EQ(footerLine(m)->text, "Quit? y/n");
+  m.quitAsk = false;
+  m.status = {};
+  m.overlay = std::make_shared<fakeForm>();
+  EXPECT_FALSE(footerLine(m)) << "an overlay hides the screen's prompt";
+  m.overlay.reset();
+  m.pendingG = true;
+  EXPECT_FALSE(footerLine(m));
+  std::vector<hintSpan> g = footerHints(m);
+  ASSERT_GE(g.size(), 3u);
+  EXPECT_EQ(g[2].text, "esc cancel");
+}
+
+TEST(FrameFooter, PalettePointerOnlyInOnePane) {
+  rig r;
+  Model& m = r.m();
+  std::vector<std::string> many{"enter/→ open", "esc/← back", "n new", "r reply", "e edit", "b boost", "s sort",
+                                "t tag", "f follow", "x extra", "y why", "z zoom"};
+  m.stack.push_back(std::make_shared<hinted>("S", many));
+  r.run->send(term::WindowSizeMsg{50, 20});
+  auto spans = footerHints(m);
+  ASSERT_FALSE(spans.empty());
+  EXPECT_EQ(spans.back().text, ": menu");
+  r.run->send(term::WindowSizeMsg{100, 20});
+  EXPECT_FALSE(paletteHintShown(m)) << "two panes";
+  for (const auto& s : footerHints(m)) EXPECT_NE(s.text, ": menu");
+}
+
+TEST(FrameView, EveryRowIsTheWidthAtEverySize) {
+  rig r;
+  Model& m = r.m();
+  m.boardName = "Loopback Board — 日本語 🎉";
+  m.unread->DMUnread = 3;
+  m.unread->RepliesUnread = 2;
+  auto list = newThreadList(m, listDistrict, "painting", "絵画 Painting with a very long title indeed");
+  for (auto [w, h] : {std::pair{40, 12}, {59, 20}, {60, 24}, {80, 24}, {112, 30}, {200, 60}, {39, 24}, {3, 2}}) {
+    for (int variant = 0; variant < 4; ++variant) {
+      m.stack = {homeScr(m)};
+      m.overlay.reset();
+      m.reader.reset();
+      if (variant == 1) m.stack.push_back(list);
+      if (variant == 2) m.overlay = std::make_shared<fakeForm>();
+      if (variant == 3) {
+        m.reader.emplace();
+        m.focus = paneReader;
+      }
+      r.run->send(term::WindowSizeMsg{w, h});
+      std::vector<std::string> out = rows(m);
+      ASSERT_EQ(static_cast<int>(out.size()), h) << w << "x" << h << " variant " << variant;
+      for (const auto& line : out) EXPECT_EQ(widthOf(line), w) << w << "x" << h << " variant " << variant;
+    }
+  }
+}
+
+TEST(FrameView, HeaderShowsNameCrumbAndHandleUnlessTheRailDoes) {
+  Deps d;
+  d.Handle = "mira";
+  rig r(d);
+  Model& m = r.m();
+  m.boardName = "Loopback Board";
+  r.run->send(term::WindowSizeMsg{80, 24});
+  std::string head = plainRow(m, 0);
+  EXPECT_THAT(head, HasSubstr("Loopback Board · Home › Subscribed · hot"));
+  EXPECT_THAT(head, HasSubstr("mira"));
+  r.run->send(term::WindowSizeMsg{200, 60});
+  EXPECT_THAT(plainRow(m, 0), ::testing::Not(HasSubstr("mira"))) << "the rail shows the handle";
+  EXPECT_THAT(plainRow(m, 1), HasSubstr("mira"));
+}
+
+TEST(FrameClick, HintsPromptHeaderAndBanner) {
+  rig r;
+  Model& m = r.m();
+  m.boardName = "Board";
+  auto s = std::make_shared<hinted>("S", std::vector<std::string>{"? help", "↑↓ move"});
+  m.stack.push_back(s);
+  r.run->send(term::WindowSizeMsg{80, 24});
+
+  auto spans = footerHints(m);
+  ASSERT_EQ(spans.size(), 2u);
+  auto c = frameClick(m, spans[1].x, 23);
+  ASSERT_TRUE(c);
+  EXPECT_FALSE(m.overlay) << "↑↓ move is no target";
+  c = frameClick(m, spans[0].x, 23);
+  ASSERT_TRUE(c);
+  EXPECT_EQ(m.overlay->title(), "Help");
+  m.overlay.reset();
+
+  EXPECT_FALSE(frameClick(m, 5, 10)) << "body rows are the caller's";
+
+  headerLayoutT l = headerLayout(m);
+  ASSERT_FALSE(l.parts.empty());
+  EXPECT_EQ(l.parts[0].kind, hdrKind::home);
+  r.run->run(*frameClick(m, l.parts[0].x, 0));
+  EXPECT_TRUE(atHome(m)) << "the board name goes home";
+
+  m.upd.emplace().notice = "2.0.0";
+  r.run->send(term::WindowSizeMsg{80, 24});
+  EXPECT_THAT(plainRow(m, 1), HasSubstr("A newer NUVREL is available"));
+  frameClick(m, 3, 1);
+  EXPECT_TRUE(m.upd->dismissed);
+
+  m.quitAsk = true;
+  r.run->run(*frameClick(m, 2, 23));
+  r.run->run(*frameClick(m, 6, 10));
+  EXPECT_TRUE(m.quitAsk) << "only the answer's cell answers";
+  r.run->run(*frameClick(m, 6, 23));
+  EXPECT_TRUE(r.run->quit()) << "a click on y quits as typing y does";
+}
+
+TEST(FrameTooOld, ScreenAndKeysInsideTheInterface) {
+  rig r;
+  Model& m = r.m();
+  r.run->send(term::WindowSizeMsg{80, 24});
+  client::APIError e;
+  e.Status = 426;
+  e.Code = "client_too_old";
+  e.Minimum = "9.9.9";
+  ASSERT_TRUE(tooOldFromErr(m, errors::Make<client::APIError>(e)));
+  std::string t = stripEscapes(frameText(m));
+  EXPECT_THAT(t, HasSubstr("NUVREL NEEDS AN UPDATE"));
+  EXPECT_THAT(t, HasSubstr("9.9.9"));
+  EXPECT_EQ(m.View().mouseMode, term::MouseMode::None);
+  r.run->send(term::KeyPressMsg{*term::ParseKeystroke("?")});
+  EXPECT_FALSE(m.overlay) << "other keys do nothing";
+  EXPECT_FALSE(r.run->quit());
+  r.run->send(term::KeyPressMsg{*term::ParseKeystroke("enter")});
+  EXPECT_TRUE(r.run->quit());
+}
+
+TEST(FrameUpdate, PaletteCommandsWhenTheyApply) {
+  auto names = [](Model& m) {
+    std::vector<std::string> out;
+    for (const auto& c : updateCommands(m)) out.push_back(c.name);
+    return out;
+  };
+  rig plain;
+  EXPECT_TRUE(names(plain.m()).empty());
+  Deps d;
+  d.SelfUpdate = [](const Context&, std::string_view) -> Result<std::string> { return std::string("2.0.0"); };
+  rig r(d);
+  Model& m = r.m();
+  EXPECT_THAT(names(m), ElementsAre("update"));
+  m.upd.emplace().notice = "2.0.0";
+  EXPECT_THAT(names(m), ElementsAre("update", "dismiss update notice"));
+  auto p = newPalette(m);
+  bool listed = false;
+  for (const auto& c : p->cmds) listed = listed || c.name == "dismiss update notice";
+  EXPECT_TRUE(listed) << "the provider is registered with the palette";
+  r.run->run(doCmd(updateCommands(m)[1], m));
+  EXPECT_TRUE(m.upd->dismissed);
+  EXPECT_THAT(names(m), ElementsAre("update"));
+}
+
+TEST(FrameHints, ContextFreeHintsLeaveOutTheEmptyOnes) {
+  EXPECT_THAT(hs({keyHelp, keyGo, keyQuit}), ElementsAre("? help", "g go")) << "q has a hint on Home only";
+  EXPECT_THAT(hsc(ctxHome, {keyHelp, keyGo, keyQuit}), ElementsAre("? help", "g go", "q quit"));
+}
+
+}  // namespace
+}  // namespace nuvrel::tui::testing
