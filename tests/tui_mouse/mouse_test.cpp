@@ -8,6 +8,7 @@
 #include "tui/draw/mouse.hpp"
 #include "tui/reading/reader.hpp"
 #include "tui/themes/themes.hpp"
+#include "tui/writing/composer.hpp"
 #include "tui_core/fixture.hpp"
 #include "tui_mouse/fakes.hpp"
 
@@ -316,6 +317,33 @@ TEST(Reader, WheelMovesThreeLinesNeverPastTheLastPageSelectionFollows) {
   for (int i = 0; i < 9; ++i) r.run->send(wheelAt(60, kBody + 3, true));
   EXPECT_EQ(rd.scroll, 0);
   EXPECT_EQ(rd.sel, 0);
+}
+
+TEST(Reader, LinkClickGoesToTheLinkNotTheSelection) {
+  rig r;
+  onTop(r, std::make_shared<fakeList>(3));
+  readerState& rd = openReader(r);
+  rd.hits[15] = {linkHit{.x0 = 4, .x1 = 9, .url = "https://example.com/", .label = "example"}};
+  r.run->send(clickAt(51 + 2 + 5, kBody + 1 + 15));  // lead 2, content column 5
+  EXPECT_EQ(rd.sel, 0);
+  r.run->send(clickAt(51 + 2 + 10, kBody + 1 + 15));
+  EXPECT_EQ(rd.sel, 1);
+}
+
+TEST(Reader, DockedComposerStartsBelowTheThreadListClicksWait) {
+  rig r;
+  auto l = onTop(r, std::make_shared<fakeList>(3));
+  readerState& rd = openReader(r);
+  rd.openDock(std::make_shared<composer>(), 0, "replying");
+  // 28 body rows, one heading line: the strip takes 5 rows under 22 thread rows.
+  EXPECT_EQ(dockTop(r.m(), rd, 49), 23);
+  r.run->send(clickAt(1, kBody + 1));
+  EXPECT_EQ(l->cursor, 0);
+  rd.sel = 2;
+  r.run->send(wheelAt(60, kBody + 3, false));
+  EXPECT_EQ(rd.scroll, 3);
+  EXPECT_TRUE(rd.userScrolled);
+  EXPECT_EQ(rd.sel, 2);
 }
 
 TEST(Entry, MouseOffChangesNothingNotEvenTheInputTime) {
