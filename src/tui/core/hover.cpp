@@ -71,7 +71,7 @@ hoverT hoverBody(Model& m, int x, int row) {
 
 }  // namespace
 
-hoverT frameHover(Model& m, int x, int y) {
+hoverT chromeHover(Model& m, int x, int y) {
   int footerTop = m.h - footerRows(m);
   if (y < footerTop) return {};
   std::vector<hintSpan> spans = footerSpans(m);
@@ -97,7 +97,7 @@ hoverT hoverAt(Model& m, int x, int y) {
   int top = bodyTop(m);
   int row = y - top;
   if (row >= 0 && row < mouseGeo(m).bodyH) return hoverBody(m, x, row);
-  return frameHover(m, x, y);
+  return chromeHover(m, x, y);
 }
 
 void setHover(Model& m, const hoverT& t) {

@@ -224,7 +224,7 @@ term::Cmd afterSelect(Model&, screen&) {
   return {};
 }
 
-term::Cmd frameClick(Model& m, int x, int y, bool hadStatus) {
+term::Cmd chromeClick(Model& m, int x, int y, bool hadStatus) {
   int footerTop = m.h - footerRows(m);
   if (y >= footerTop) return hadStatus ? term::Cmd{} : clickFooter(m, x, y - footerTop);
   return {};
@@ -240,7 +240,7 @@ term::Cmd click(Model& m, int x, int y) {
   if (!(prompt && lastRow)) m.status = {};
   if (prompt) return lastRow ? clickPrompt(m, x) : term::Cmd{};
   auto row = bodyRow(m, y);
-  if (!row) return frameClick(m, x, y, hadStatus);
+  if (!row) return chromeClick(m, x, y, hadStatus);
   geometry g = mouseGeo(m);
   if (std::shared_ptr<overlay> o = m.overlay) {
     auto* c = ability<overlayClicker>(o.get());

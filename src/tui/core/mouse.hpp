@@ -45,9 +45,10 @@ int bodyTop(const Model& m);
 std::string footerText(Model& m);
 std::vector<hintSpan> footerSpans(Model& m);
 // Clicks and hover on the rows outside the body (footer, header, masthead, strip, banner);
-// hadStatus: a status message showed before the click cleared it.
-term::Cmd frameClick(Model& m, int x, int y, bool hadStatus);
-hoverT frameHover(Model& m, int x, int y);
+// hadStatus: a status message showed before the click cleared it. Today only the footer's hints
+// take part; the header, masthead, strip and banner join with the frame that draws them.
+term::Cmd chromeClick(Model& m, int x, int y, bool hadStatus);
+hoverT chromeHover(Model& m, int x, int y);
 
 // The reader's thread line under a body row, and the post holding a thread line.
 std::optional<int> readerLineAt(Model& m, const readerState& r, int y);
