@@ -14,9 +14,9 @@ using namespace std::chrono_literals;
 TEST(LiveE2E, ACutStreamShowsReconnectingUntilTheBoardTakesItBack) {
   testutil::TempDir home{"e2e-live"};
   auto board = testboard::Board::Start({}).value();
-  auto t = RunAs(*board, home.path);
+  auto t = RunAs(*board, home.path, {.extraConfig = "\n[ui]\nsplash = \"off\"\n"});
   ASSERT_NE(t, nullptr);
-  ASSERT_TRUE(t->WaitForText("Loopback Board", 15s)) << t->Text();
+  ASSERT_TRUE(t->WaitForText("mira", 15s)) << t->Text();
   ASSERT_TRUE(board->Live().WaitOpen(1, 15s));
   EXPECT_EQ(t->Text().find("reconnecting"), std::string::npos);
 

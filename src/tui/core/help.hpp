@@ -24,7 +24,7 @@ struct helpSection {
 
 std::vector<helpSection> helpSectionsFor(helpCtx ctx, bool hasBack, bool sysop, bool classic, bool radio, bool answers);
 
-class helpOverlay : public overlay {
+class helpOverlay : public overlay, public overlayWheeler {
  public:
   std::string title() const override { return "Help"; }
   std::vector<std::string> hints() const override { return {"esc/? close", "↑↓ scroll"}; }
@@ -32,6 +32,8 @@ class helpOverlay : public overlay {
   lines view(Model& m, int width, int height) override;
   // Every line before scrolling.
   lines all(Model& m, int width) const;
+  // Three lines per wheel notch.
+  int wheelStep() const override { return 3; }
 
   helpCtx ctx = 0;
   bool hasBack = false, sysop = false, classic = false, radio = false, answers = false;

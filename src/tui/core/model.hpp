@@ -21,6 +21,7 @@
 #include "tui/core/screen.hpp"
 #include "tui/core/status.hpp"
 #include "tui/draw/geometry.hpp"
+#include "tui/draw/hover.hpp"
 
 namespace nuvrel::client {
 class Live;
@@ -126,6 +127,10 @@ class Model final : public term::Model, public platform::Shutdowner, public plat
   int64_t nextUID = 0;
   bool blurred = false;
   Time lastInput{};
+
+  // The mouse: the modifiers of the click being routed (term::Mod bits) and the hover target.
+  uint16_t clickMod = 0;
+  hoverState hv;
 
   // The live stream.
   std::shared_ptr<client::Live> live;

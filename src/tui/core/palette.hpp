@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,13 +32,17 @@ using commandProvider = std::function<std::vector<paletteCmd>(Model&)>;
 // area commands, ordered by source (the feature file's name), in registration order within one.
 void registerCommands(std::string_view source, commandProvider p);
 
-class palette : public overlay, public textFocuser {
+class palette : public overlay, public textFocuser, public overlayWheeler, public overlayClicker, public areaHoverer {
  public:
   std::string title() const override { return "Commands"; }
   std::vector<std::string> hints() const override { return {"enter run", "esc cancel", "↑↓ choose", "tab complete"}; }
   term::Cmd update(Model& m, const term::Msg& msg) override;
   lines view(Model& m, int width, int height) override;
   bool textFocus() const override { return true; }
+  // The mouse: a click on a match runs it; the wheel moves one match.
+  int wheelStep() const override { return 1; }
+  term::Cmd click(Model& m, int x, int y, int width, int height) override;
+  std::optional<tui::hoverArea> hoverArea(Model& m, int x, int y, int width, int height) override;
 
   // The commands that match the input, best first.
   std::vector<paletteCmd> matches(Model& m) const;

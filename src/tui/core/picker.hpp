@@ -2,6 +2,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,7 +12,7 @@ namespace nuvrel::tui {
 
 class threadList;
 
-class tagPicker : public overlay {
+class tagPicker : public overlay, public overlayWheeler, public overlayClicker, public areaHoverer {
  public:
   explicit tagPicker(std::shared_ptr<threadList> list) : tl(std::move(list)) {}
   std::string title() const override { return "Filter by tag"; }
@@ -20,6 +21,10 @@ class tagPicker : public overlay {
   lines view(Model& m, int width, int height) override;
   // "" (all threads), then the list's tags in order.
   std::vector<std::string> entries() const;
+  // The mouse: a click on an entry picks it; the wheel moves one entry.
+  int wheelStep() const override { return 1; }
+  term::Cmd click(Model& m, int x, int y, int width, int height) override;
+  std::optional<tui::hoverArea> hoverArea(Model& m, int x, int y, int width, int height) override;
 
   std::shared_ptr<threadList> tl;
   int cursor = 0;

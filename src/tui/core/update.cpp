@@ -19,7 +19,7 @@
 #include "tui/core/stack.hpp"
 #include "tui/core/upd.hpp"
 #include "tui/core/view.hpp"
-#include "tui/draw/mouse.hpp"
+#include "tui/core/mouse.hpp"
 #include "tui/home/home_panes.hpp"
 #include "tui/moderation/moderation.hpp"
 #include "tui/radio/radio.hpp"

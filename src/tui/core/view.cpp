@@ -12,6 +12,7 @@
 #include "tui/core/keys.hpp"
 #include "tui/core/live.hpp"
 #include "tui/core/model.hpp"
+#include "tui/core/mouse.hpp"
 #include "tui/core/press.hpp"
 #include "tui/core/stack.hpp"
 #include "tui/core/upd.hpp"
@@ -50,7 +51,7 @@ bool readerHasKeys(Model& m) { return m.reader && m.focus == paneReader; }
 bool docked(Model& m) { return m.reader && m.reader->dock; }
 
 // The hover target the frame draws; hover tracking fills it in.
-hoverT frameHover(Model&) { return {}; }
+hoverT frameHover(Model& m) { return hoverTarget(m); }
 
 // The sort a thread list shows in the suffix.
 std::string sortSuffix(Model& m, const threadList& l) {

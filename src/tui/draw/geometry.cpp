@@ -90,6 +90,7 @@ Tier TierFor(int w, int h, const uiThresholds& ui) {
 geometry computeGeometry(const geoInput& in) {
   geometry g;
   g.bodyH = in.h - in.footerRows - in.bannerRows - 1;
+  g.bannerRows = in.bannerRows;
   g.tier = TierFor(in.w, in.h, in.ui);
   if (g.bodyH < 1 || in.w < 1) g.tier = Tier::TooSmall;
   int slideW = 0;

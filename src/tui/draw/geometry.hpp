@@ -31,6 +31,7 @@ struct geometry {
   int listCell = 0, readerCell = 0, railCell = 0;
   int bandRows = 0, mastRows = 0, mastPad = 0;
   int stripRows = 0;
+  int bannerRows = 0;
   bool stripInList = false;
   bool homeWide = false;
   int treeCell = 0, treeW = 0;

@@ -2,6 +2,7 @@
 // of hovered cells. Hover is cosmetic; these functions only restyle drawn lines.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -39,6 +40,28 @@ struct hoverT {
   int y0 = 0, y1 = 0, x0 = 0, x1 = 0;
   bool inDock = false;
   friend bool operator==(const hoverT&, const hoverT&) = default;
+};
+
+// The screen a hover target belongs to; when any of it changes the target is dropped. Screens,
+// overlays, the reader and the composer count by identity.
+struct hoverSig {
+  int w = 0, h = 0;
+  const void* top = nullptr;
+  const void* ov = nullptr;
+  const void* rd = nullptr;
+  const void* dock = nullptr;
+  int focus = 0;
+  bool g = false, q = false, p = false, stat = false, wl = false;
+  int pane = 0;  // the Home screen's inner state
+  friend bool operator==(const hoverSig&, const hoverSig&) = default;
+};
+
+struct hoverState {
+  hoverT cur;
+  hoverSig sig;
+  int64_t changes = 0;  // how often cur changed
+  // The last time motion counted as input; the epoch makes the first motion count.
+  std::chrono::system_clock::time_point lastTouch{};
 };
 
 // Whether t is exactly the plain target of kind k with index i (all other fields zero).

@@ -1,19 +1,39 @@
-// Mouse routing and hover, as the core's switch and watchers call them.
+// The pure half of mouse handling: where the body's panes lie on screen. The routing that changes the model is in
+// tui/core/mouse.hpp.
 #pragma once
 
-#include "term/cmd.hpp"
-#include "term/msg.hpp"
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "term/key.hpp"
+#include "tui/draw/geometry.hpp"
 
 namespace nuvrel::tui {
 
-class Model;
+enum class paneKind : int { list = 0, reader = 1, rail = 2, tree = 3 };
 
-// Whether the message is one of the framework's mouse messages.
-bool isMouse(const term::Msg& msg);
-term::Cmd handleMouse(Model& m, const term::Msg& msg);
-// Keeps the hover target in step with the screen underneath.
-void hoverWatch(Model& m);
-// Drops the hover target.
-void clearHover(Model& m);
+// One column of the body for hit-testing: first screen column, cells it spans (the gap after it
+// left out), cells before its content and the content width it was laid out for.
+struct paneRect {
+  paneKind kind = paneKind::list;
+  int x = 0;
+  int w = 0;
+  int lead = 0;
+  int cw = 0;
+  friend bool operator==(const paneRect&, const paneRect&) = default;
+};
+
+// The body's columns left to right.
+std::vector<paneRect> panes(const geometry& g);
+// The pane under a screen column and the column inside its content.
+struct paneHit {
+  paneRect pane;
+  int x = 0;
+};
+std::optional<paneHit> paneAt(const geometry& g, int x);
+// The screen row of the body's first row.
+int bodyTop(const geometry& g, bool bannerShown);
 
 }  // namespace nuvrel::tui

@@ -57,4 +57,6 @@ term::Cmd readerState::key(Model& m, keyID id) {
 
 term::Cmd expandOwnHidden(Model&) { return {}; }
 
+term::Cmd clickLink(Model&, readerState&, const linkHit&, int) { return {}; }
+
 }  // namespace nuvrel::tui

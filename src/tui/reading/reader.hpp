@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "tui/core/box.hpp"
 #include "tui/core/screen.hpp"
@@ -17,6 +18,12 @@ namespace nuvrel::tui {
 
 class composer;
 
+// One link on a drawn reader line: content columns x0..x1 (x1 exclusive).
+struct linkHit {
+  int x0 = 0, x1 = 0;
+  std::string url{}, label{};
+};
+
 class readerState {
  public:
   readerState();
@@ -26,7 +33,7 @@ class readerState {
   void setThread(const client::Thread& t);
   // Lays the reader out for its column.
   void sync(Model& m, int width, int height);
-  lines view(Model& m, int width, int height, bool focused);
+  tui::lines view(Model& m, int width, int height, bool focused);
   // A binding delivered while the reader has the keys.
   term::Cmd key(Model& m, keyID id);
 
@@ -50,7 +57,21 @@ class readerState {
   std::string markWord{};            // "replying", "editing", "appealing"
   bool follow = false, userScrolled = false;
   int64_t posts = 0;
+
+  // The laid-out thread as the mouse reads it: the fixed heading lines, the thread's lines, the
+  // first line shown (negative before it was placed), the thread lines drawn last time, each
+  // post's first and after-last line, each line's links, and the selected post.
+  tui::lines hdr{};
+  tui::lines lines{};
+  int scroll = -1;
+  int lh = 0;
+  std::vector<int> starts{}, ends{};
+  std::vector<std::vector<linkHit>> hits{};
+  int sel = 0;
 };
+
+// A click on a link of post `post` (-1: the line is in no post).
+term::Cmd clickLink(Model& m, readerState& r, const linkHit& link, int post);
 
 // After a thread loads, fetches the bodies of the member's own hidden posts once per post.
 term::Cmd expandOwnHidden(Model& m);

@@ -3,7 +3,7 @@
 #include "tui/core/model.hpp"
 #include "tui/core/status.hpp"
 #include "tui/core/textfit.hpp"
-#include "tui/draw/mouse.hpp"
+#include "tui/core/mouse.hpp"
 
 namespace nuvrel::tui {
 

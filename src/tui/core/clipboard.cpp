@@ -1,0 +1,32 @@
+#include "tui/core/clipboard.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+
+#include "tui/core/model.hpp"
+#include "tui/setup/select_modifier.hpp"
+
+namespace nuvrel::tui {
+
+bool osc52Known(const Deps& d) {
+  static constexpr std::array<std::string_view, 4> kPrograms{"vscode", "WezTerm", "ghostty", "iTerm.app"};
+  static constexpr std::array<std::string_view, 5> kTerms{"kitty", "foot", "alacritty", "ghostty", "wezterm"};
+  if (d.Platform == "web") return true;
+  if (std::ranges::find(kPrograms, d.TermProgram) != kPrograms.end()) return true;
+  std::string term = d.Term;
+  std::ranges::transform(term, term.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return std::ranges::any_of(kTerms, [&](std::string_view t) { return term.find(t) != std::string::npos; });
+}
+
+copyResult copyText(Model& m, std::string_view text) {
+  // The system tool runs now, on this thread; its failure only makes the answer depend on the terminal.
+  bool system = m.d.Copy && m.d.Copy(text).has_value();
+  return {term::SetClipboard(text), system || osc52Known(m.d)};
+}
+
+std::string copyMaybeText(Model& m) {
+  return "Copied if your terminal allows it; otherwise select it (hold " + selectModifier(m) + " while you drag).";
+}
+
+}  // namespace nuvrel::tui

@@ -1,0 +1,26 @@
+// Clipboard copies: every copy takes both roads, the system clipboard tool and the terminal's own
+// clipboard sequence (OSC 52), and tells the caller whether it may say "copied".
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "term/cmd.hpp"
+
+namespace nuvrel::tui {
+
+class Model;
+struct Deps;
+
+struct copyResult {
+  term::Cmd cmd;  // writes the OSC 52 sequence; the caller must return it
+  bool copied = false;
+};
+
+copyResult copyText(Model& m, std::string_view text);
+// Terminals known to honour OSC 52.
+bool osc52Known(const Deps& d);
+// What a caller says when copied is false.
+std::string copyMaybeText(Model& m);
+
+}  // namespace nuvrel::tui

@@ -1,0 +1,287 @@
+#include "tui/core/mouse.hpp"
+
+#include <algorithm>
+#include <memory>
+
+#include "term/messages.hpp"
+#include "tui/core/bindings.hpp"
+#include "tui/core/keys.hpp"
+#include "tui/core/model.hpp"
+#include "tui/core/press.hpp"
+#include "tui/core/stack.hpp"
+#include "tui/core/update.hpp"
+#include "tui/core/view.hpp"
+#include "tui/draw/line.hpp"
+#include "tui/draw/mouse.hpp"
+#include "tui/home/home_panes.hpp"
+#include "tui/reading/reader.hpp"
+#include "tui/reading/thread_list.hpp"
+#include "tui/themes/themes.hpp"
+#include "tui/writing/composer.hpp"
+
+namespace nuvrel::tui {
+
+namespace {
+
+bool inside(const Model& m, int x, int y) { return x >= 0 && y >= 0 && x < m.w && y < m.h; }
+
+// Size known and large enough for the frame.
+bool framed(const Model& m) { return m.w > 0 && m.h > 0 && mouseGeo(m).tier != Tier::TooSmall; }
+
+std::optional<int> bodyRow(const Model& m, int y) {
+  int top = bodyTop(m);
+  if (y < top || y >= top + mouseGeo(m).bodyH) return std::nullopt;
+  return y - top;
+}
+
+// The open key, as enter on the row would have pressed it.
+term::Cmd openRow(Model& m) {
+  const binding* b = bindingByID(keyOpen);
+  if (!b || !b->acts(context(m))) return {};
+  return dispatch(m, *b, keyFor("enter"));
+}
+
+term::Cmd clickList(Model& m, int x, int y, int w) {
+  if (m.reader && m.reader->dock) return {};
+  std::shared_ptr<screen> s = m.stack.back();
+  if (auto* b = ability<buttonScreen>(s.get())) {
+    if (auto span = b->button(m, w); span && y == span->row && x >= span->x0 && x < span->x1) {
+      m.focus = paneList;
+      return b->pressButton(m);
+    }
+  }
+  auto* lister = ability<itemLister>(s.get());
+  if (!lister) return {};
+  auto rec = lister->listItems(m, w, mouseGeo(m).bodyH);
+  if (!rec) return {};
+  auto i = rec->itemAt(y);
+  if (!i) return {};
+  std::vector<term::Cmd> cmds;
+  // A click on a row ends the filter being typed, as enter would.
+  if (s->capturing()) cmds.push_back(s->typed(m, term::KeyPressMsg{keyFor("enter")}));
+  m.focus = paneList;
+  if (*i == rec->cur) {
+    cmds.push_back(openRow(m));
+  } else if (rec->set && rec->set(*i)) {
+    cmds.push_back(afterSelect(m, *s));
+    if (!mouseGeo(m).multi && ability<tapOpener>(s.get())) cmds.push_back(openRow(m));
+  }
+  return join(std::move(cmds));
+}
+
+term::Cmd clickDock(Model& m, int x, int y, int w) {
+  readerState& r = *m.reader;
+  int f = dockTop(m, r, w);
+  if (y < f) return {};
+  std::shared_ptr<composer> c = r.dock;
+  return c->click(m, x, y - f, w, mouseGeo(m).bodyH - f);
+}
+
+term::Cmd clickReader(Model& m, int x, int y, int w) {
+  if (!m.reader) return {};
+  if (m.reader->dock) return clickDock(m, x, y, w);
+  m.focus = paneReader;
+  readerState& r = *m.reader;
+  auto line = readerLineAt(m, r, y);
+  if (!line) return {};
+  auto post = postOfLine(r, *line);
+  if (static_cast<size_t>(*line) < r.hits.size()) {
+    for (const linkHit& h : r.hits[static_cast<size_t>(*line)]) {
+      if (x >= h.x0 && x < h.x1) return clickLink(m, r, h, post.value_or(-1));
+    }
+  }
+  if (post) r.sel = *post;
+  return {};
+}
+
+// Runs a binding id n times on a screen; the press is always that of "down", the id has the way.
+term::Cmd stepScreen(Model& m, screen& s, int n, int dir) {
+  std::vector<term::Cmd> cmds;
+  term::Key k = keyFor("down");
+  for (int i = 0; i < n; ++i) cmds.push_back(s.key(m, dir < 0 ? keyUp : keyDown, k));
+  return join(std::move(cmds));
+}
+
+// The Home screen's wheel goes to the feed it shows.
+std::shared_ptr<screen> wheelTarget(const std::shared_ptr<screen>& s) {
+  auto* hp = dynamic_cast<homePanes*>(s.get());
+  if (!hp) return s;
+  if (hp->node) return hp->node;
+  if (hp->opt == 1 && hp->top) return hp->top;
+  return hp->sub ? std::shared_ptr<screen>(hp->sub) : s;
+}
+
+term::Cmd wheelList(Model& m, int dir) {
+  if (m.reader && m.reader->dock) return {};
+  std::shared_ptr<screen> s = m.stack.back();
+  int n = 3;
+  if (auto* st = ability<wheelStepper>(s.get())) {
+    n = st->wheelStep(m);
+  } else if (ability<itemLister>(s.get())) {
+    n = 1;
+  }
+  return stepScreen(m, *wheelTarget(s), n, dir);
+}
+
+void wheelReader(Model& m, int dir) {
+  if (!m.reader) return;
+  readerState& r = *m.reader;
+  int most = std::max(0, static_cast<int>(r.lines.size()) - r.lh);
+  r.scroll = std::clamp(r.scroll + 3 * dir, 0, most);
+  if (r.dock) {
+    r.userScrolled = true;
+    return;
+  }
+  for (size_t i = 0; i < r.starts.size(); ++i) {
+    if (r.starts[i] <= r.scroll) r.sel = static_cast<int>(i);
+  }
+}
+
+term::Cmd wheelOverlay(Model& m, int dir) {
+  std::vector<term::Cmd> cmds;
+  term::Key k = keyFor(dir < 0 ? "up" : "down");
+  for (int i = 0; m.overlay; ++i) {
+    std::shared_ptr<overlay> o = m.overlay;
+    auto* w = ability<overlayWheeler>(o.get());
+    if (!w || i >= w->wheelStep()) break;
+    cmds.push_back(o->update(m, term::KeyPressMsg{k}));
+  }
+  return join(std::move(cmds));
+}
+
+// Sets clickMod for one click and clears it again, whatever happens.
+struct clickModScope {
+  Model& m;
+  clickModScope(Model& model, uint16_t mod) : m(model) { m.clickMod = mod; }
+  ~clickModScope() { m.clickMod = 0; }
+  clickModScope(const clickModScope&) = delete;
+  clickModScope& operator=(const clickModScope&) = delete;
+};
+
+}  // namespace
+
+bool isMouse(const term::Msg& msg) { return term::AsMouse(msg).has_value(); }
+
+geometry mouseGeo(const Model& m) { return m.geo; }
+
+int bodyTop(const Model& m) { return bodyTop(m.geo, m.geo.bannerRows > 0); }
+
+bool promptShown(Model& m) {
+  auto line = footerLine(m);
+  return line && line->text.size() > 3 && line->text.ends_with(" y/n");
+}
+
+term::Cmd afterSelect(Model&, screen&) {
+  // The list screens' paging (maybeMore of the thread lists, Home, mail; the radio's afterClick)
+  // joins here as those screens land.
+  return {};
+}
+
+term::Cmd click(Model& m, int x, int y) {
+  if (!inside(m, x, y)) return {};
+  if (m.welcome) return {};  // the card takes its own clicks
+  if (auto c = frameClick(m, x, y)) return std::move(*c);
+  auto row = bodyRow(m, y);
+  if (!row) return {};  // the Home strip comes with the Home screen
+  geometry g = mouseGeo(m);
+  if (std::shared_ptr<overlay> o = m.overlay) {
+    auto* c = ability<overlayClicker>(o.get());
+    return c ? c->click(m, x, *row, m.w, g.bodyH) : term::Cmd{};
+  }
+  if (m.pendingG) return {};
+  auto hit = paneAt(g, x);
+  if (!hit) return {};
+  switch (hit->pane.kind) {
+    case paneKind::list: return clickList(m, hit->x, *row, hit->pane.cw);
+    case paneKind::reader: return clickReader(m, hit->x, *row, hit->pane.cw);
+    default: return {};  // the info rail and the directory tree join with the Home screen
+  }
+}
+
+term::Cmd wheel(Model& m, int x, int y, int dir) {
+  if (!inside(m, x, y) || !bodyRow(m, y)) return {};
+  if (m.welcome) return {};  // the card scrolls itself
+  if (promptShown(m) || m.quitAsk) return {};
+  if (m.overlay) return wheelOverlay(m, dir);
+  if (m.pendingG) return {};
+  auto hit = paneAt(mouseGeo(m), x);
+  if (!hit) return {};
+  switch (hit->pane.kind) {
+    case paneKind::list: return wheelList(m, dir);
+    case paneKind::reader: wheelReader(m, dir); return {};
+    default: return {};
+  }
+}
+
+term::Cmd handleMouse(Model& m, const term::Msg& msg) {
+  auto ev = term::AsMouse(msg);
+  if (!ev || !m.d.Config.UI.Mouse) return {};
+  if (ev->kind == term::MouseKind::Motion) {
+    if (!m.splash && !m.saver && framed(m)) handleMotion(m, ev->x, ev->y);
+    return {};
+  }
+  touch(m);
+  bool leftClick = ev->kind == term::MouseKind::Click && ev->button == term::MouseButton::Left;
+  if (m.splash) {
+    if (leftClick) endSplash(m);
+    return {};
+  }
+  if (m.saver) {
+    if (leftClick) m.saver.reset();
+    return {};
+  }
+  if (!framed(m)) return {};
+  if (leftClick) {
+    clickModScope scope(m, ev->mod);
+    return click(m, ev->x, ev->y);
+  }
+  if (ev->kind != term::MouseKind::Wheel) return {};
+  if (ev->button == term::MouseButton::WheelUp) return wheel(m, ev->x, ev->y, -1);
+  if (ev->button == term::MouseButton::WheelDown) return wheel(m, ev->x, ev->y, 1);
+  return {};
+}
+
+std::optional<int> readerLineAt(Model& m, const readerState& r, int y) {
+  int hdr = static_cast<int>(r.hdr.size());
+  int n = static_cast<int>(r.lines.size());
+  if (y < hdr) return std::nullopt;
+  int top = r.scroll < 0 ? 0 : std::min(r.scroll, std::max(0, n - (mouseGeo(m).bodyH - hdr)));
+  int line = y - hdr + top;
+  if (line < 0 || line >= n) return std::nullopt;
+  return line;
+}
+
+std::optional<int> postOfLine(const readerState& r, int line) {
+  size_t n = std::min(r.starts.size(), r.ends.size());
+  for (size_t i = 0; i < n; ++i) {
+    if (r.starts[i] <= line && line < r.ends[i]) return static_cast<int>(i);
+  }
+  return std::nullopt;
+}
+
+std::optional<int> postAt(Model& m, const readerState& r, int y) {
+  auto line = readerLineAt(m, r, y);
+  return line ? postOfLine(r, *line) : std::nullopt;
+}
+
+tui::hoverArea rowArea(int row) { return tui::hoverArea{.y0 = row, .y1 = row + 1}; }
+
+std::optional<tui::hoverArea> fieldHover(const std::vector<fieldRows>& fields, int buttonField,
+                                         std::string_view buttonLabel, int x, int y) {
+  auto f = std::ranges::find_if(fields, [y](const fieldRows& r) { return r.from <= y && y < r.to; });
+  if (f == fields.end()) return std::nullopt;
+  if (f->f != buttonField) return tui::hoverArea{.y0 = f->from, .y1 = f->to};
+  int x1 = 2 + widthOf(buttonLabel);
+  if (x < 2 || x >= x1) return std::nullopt;
+  return tui::hoverArea{.y0 = f->from, .x0 = 2, .x1 = x1, .button = true};
+}
+
+int dockTop(Model& m, const readerState& r, int w) {
+  int hdr = static_cast<int>(r.hdr.size());
+  int room = mouseGeo(m).bodyH - hdr;
+  auto [rows, fits] = r.dock->dockHeight(w, room);
+  if (!fits || r.dock->full) return 0;
+  return hdr + std::max(0, room - rows);
+}
+
+}  // namespace nuvrel::tui

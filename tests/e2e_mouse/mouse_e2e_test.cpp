@@ -1,0 +1,153 @@
+// The mouse end to end: raw SGR mouse reports to the real interface model (a fake list screen on
+// top) in a pseudo-terminal. Clicks select then open, footer hints press their key, the wheel
+// steps, and hover styles the row under the pointer cell by cell and clears when it leaves.
+#include <gtest/gtest.h>
+
+#include <fmt/format.h>
+#include <stdio.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "e2e/terminal.hpp"
+#include "term/style.hpp"
+#include "tui/draw/theme.hpp"
+
+namespace nuvrel::e2e {
+namespace {
+
+// Screen rows of the demo: header 0, the list's heading 1, row i at 2 + i, footer last.
+constexpr int rowY(int i) { return 2 + i; }
+
+// SGR reports are 1-based; M a press or motion, m a release.
+std::string sgr(int code, int x, int y, char end = 'M') { return fmt::format("\x1b[<{};{};{}{}", code, x + 1, y + 1, end); }
+std::string clickBytes(int x, int y) { return sgr(0, x, y) + sgr(0, x, y, 'm'); }
+
+std::unique_ptr<Terminal> start() {
+  TerminalOptions opts;
+  opts.cols = 80;
+  opts.rows = 24;
+  std::string err;
+  auto t = Terminal::Spawn(MOUSE_DEMO_PATH, opts, &err);
+  EXPECT_NE(t, nullptr) << err;
+  return t;
+}
+
+term::Color accent() {
+  auto profile = term::DetectProfile([](std::string_view k) -> std::optional<std::string> {
+    if (k == "TERM") return "xterm-256color";
+    return std::nullopt;
+  });
+  return tui::New("").Accent.fg().For(profile);
+}
+
+// Every cell of the row's text in the hover style: accent, bold, underlined.
+bool hovered(const VTScreen& s, int y, const term::Color& c) {
+  for (int x = 2; x < 7; ++x) {
+    auto cell = s.At(x, y);
+    if (!cell.bold || !cell.underline || !(cell.fg == c)) return false;
+  }
+  return true;
+}
+bool plain(const VTScreen& s, int y) {
+  for (int x = 2; x < 7; ++x) {
+    auto cell = s.At(x, y);
+    if (cell.bold || cell.underline) return false;
+  }
+  return true;
+}
+
+TEST(MouseE2E, ClickSelectsThenOpensHintsPressWheelSteps) {
+  auto t = start();
+  ASSERT_TRUE(t->WaitForText("  row 7"));
+  ASSERT_TRUE(t->WaitFor([](const VTScreen& s) { return s.MouseMode() != 0; }));
+
+  t->Send(clickBytes(5, rowY(3)));
+  ASSERT_TRUE(t->WaitForText("> row 3"));
+  EXPECT_EQ(t->Text().find("opened"), std::string::npos);
+  t->Send(clickBytes(30, rowY(3)));
+  ASSERT_TRUE(t->WaitForText("opened row 3"));
+
+  // A click on the footer while a message shows only clears it; then the hints are back.
+  t->Send(clickBytes(1, 23));
+  ASSERT_TRUE(t->WaitForText("? help"));
+  auto [hx, hy] = t->With([](const VTScreen& s) { return s.Find("? help"); });
+  ASSERT_EQ(hy, 23);
+  t->Send(clickBytes(hx + 2, hy));
+  ASSERT_TRUE(t->WaitForText("esc/? close"));  // the help overlay's footer
+  t->Key("esc");
+  ASSERT_TRUE(t->WaitForText("? help"));
+
+  t->Send(sgr(65, 5, rowY(1)));  // wheel down
+  ASSERT_TRUE(t->WaitForText("> row 4"));
+  t->Send(sgr(64, 5, rowY(1)) + sgr(64, 5, rowY(1)));  // wheel up twice
+  ASSERT_TRUE(t->WaitForText("> row 2"));
+}
+
+TEST(MouseE2E, HoverStylesTheRowUnderThePointerAndClearsWhenItLeaves) {
+  auto t = start();
+  ASSERT_TRUE(t->WaitForText("  row 7"));
+  ASSERT_TRUE(t->WaitFor([](const VTScreen& s) { return s.MouseMode() != 0; }));
+  term::Color c = accent();
+  ASSERT_TRUE(t->With([](const VTScreen& s) { return plain(s, rowY(5)); }));
+
+  t->Send(sgr(35, 9, rowY(5)));  // motion, no button
+  ASSERT_TRUE(t->WaitFor([&](const VTScreen& s) { return hovered(s, rowY(5), c); }));
+  EXPECT_TRUE(t->With([](const VTScreen& s) { return plain(s, rowY(4)) && plain(s, rowY(6)); }));
+
+  t->Send(sgr(35, 9, rowY(6)));
+  ASSERT_TRUE(t->WaitFor([&](const VTScreen& s) { return hovered(s, rowY(6), c) && plain(s, rowY(5)); }));
+
+  t->Send(sgr(35, 9, 1));  // the heading: nothing to hover
+  ASSERT_TRUE(t->WaitFor([](const VTScreen& s) { return plain(s, rowY(6)); }));
+
+  // Losing focus drops the highlight too.
+  t->Send(sgr(35, 9, rowY(2)));
+  ASSERT_TRUE(t->WaitFor([&](const VTScreen& s) { return hovered(s, rowY(2), c); }));
+  t->Focus(false);
+  ASSERT_TRUE(t->WaitFor([](const VTScreen& s) { return plain(s, rowY(2)); }));
+}
+
+// The output of a shell command, or nullopt when it failed.
+std::optional<std::string> run(const std::string& cmd) {
+  FILE* f = popen(cmd.c_str(), "r");
+  if (!f) return std::nullopt;
+  std::string out;
+  char buf[512];
+  while (size_t n = fread(buf, 1, sizeof buf, f)) out.append(buf, n);
+  if (pclose(f) != 0) return std::nullopt;
+  return out;
+}
+
+// Polls cmd until its output holds want, up to the deadline.
+bool pollFor(const std::string& cmd, const std::string& want, bool exact) {
+  auto deadline = std::chrono::steady_clock::now() + 10s;
+  while (std::chrono::steady_clock::now() < deadline) {
+    auto out = run(cmd);
+    if (out && (exact ? *out == want : out->find(want) != std::string::npos)) return true;
+    std::this_thread::sleep_for(20ms);
+  }
+  return false;
+}
+
+// tmux with set-clipboard on takes the OSC 52 copy into its paste buffer.
+TEST(ClipboardE2E, TmuxShowBufferEqualsTheCopiedText) {
+  if (!run("command -v tmux")) GTEST_SKIP() << "no tmux";
+  std::string sock = (std::filesystem::temp_directory_path() / fmt::format("nuvrel-mouse-{}.sock", getpid())).string();
+  std::string tmux = "tmux -S " + sock + " ";
+  ASSERT_TRUE(run(tmux + "-f /dev/null new-session -d -x 80 -y 24 " MOUSE_DEMO_PATH
+                         " \\; set-option -g set-clipboard on 2>&1"));
+  struct killServer {
+    std::string cmd;
+    ~killServer() { run(cmd); }
+  } cleanup{tmux + "kill-server 2>/dev/null"};
+  ASSERT_TRUE(pollFor(tmux + "capture-pane -p", "  row 7", false));
+  ASSERT_TRUE(run(tmux + "send-keys C"));
+  EXPECT_TRUE(pollFor(tmux + "show-buffer 2>/dev/null", "nuvrel copy ✓ 123", true));
+  EXPECT_TRUE(pollFor(tmux + "capture-pane -p", "Copied", false));
+}
+
+}  // namespace
+}  // namespace nuvrel::e2e
