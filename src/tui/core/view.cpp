@@ -72,6 +72,7 @@ bodyLayout layoutBody(const Model& m) {
 term::View frame(Model& m) {
   term::View v;
   v.altScreen = true;
+  if (m.d.Config.UI.Mouse) v.mouseMode = term::MouseMode::CellMotion;
   bodyLayout l = layoutBody(m);
   if (l.tooSmall) {
     v.content = "Terminal too small";
@@ -96,5 +97,7 @@ term::View frame(Model& m) {
   }
   return v;
 }
+
+const Theme& theme(const Model& m) { return themeOf(m); }
 
 }  // namespace nuvrel::tui

@@ -6,6 +6,7 @@
 namespace nuvrel::tui {
 
 class Model;
+class Theme;
 
 struct bodyLayout {
   bool tooSmall = false;
@@ -16,5 +17,7 @@ struct bodyLayout {
 
 bodyLayout layoutBody(const Model& m);
 term::View frame(Model& m);
+// The running theme: the start-up's, else the fallback one.
+const Theme& theme(const Model& m);
 
 }  // namespace nuvrel::tui

@@ -7,18 +7,6 @@
 
 namespace nuvrel::tui {
 
-lines onboard::view(Model&, int, int) { return {"Set up this device"}; }
-
-term::Cmd onboard::update(Model&, const term::Msg&) { return {}; }
-
-std::shared_ptr<onboard> newOnboard(Model& m) {
-  auto f = std::make_shared<onboard>();
-  f->autoStart = m.d.Onboard && m.d.Onboard->Resume;
-  return f;
-}
-
-term::Cmd submit(onboard&, Model&) { return {}; }
-
 void maybeWelcome(Model&) {}
 
 void noteBoardTerms(Model& m, const std::optional<client::BoardTerms>& terms) {
