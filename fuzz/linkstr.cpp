@@ -20,6 +20,12 @@ void check(bool ok) {
   if (!ok) std::abort();
 }
 
+// The size of the link string Format writes for the parts.
+size_t writtenSize(const Link& l) {
+  const std::string_view server = std::string_view(l.Server).substr(l.Server.find("://") + 3);
+  return std::string_view("nuvrel-link:").size() + l.Handle.size() + 1 + server.size() + 1 + l.Code.size();
+}
+
 // A launch value comes back as it was, as the prefix before it (for Parse to refuse or read), or,
 // for a short form, as a link string for the given server.
 void fromWeb(std::string_view value, std::string_view server) {
@@ -46,6 +52,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   auto link = Parse(text);
   if (!link) return 0;
   const std::string formatted = Format(link->Handle, link->Server, link->Code);
+  // Grouping the code adds up to three bytes: a link string near the limit may not fit written out.
+  if (formatted.empty()) return check(writtenSize(*link) > 512), 0;
   auto again = Parse(formatted);
   check(again && same(*again, *link));
 

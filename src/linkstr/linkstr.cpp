@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "base/strutil.hpp"
+#include "base/url.hpp"
 #include "client/baseurl.hpp"
+#include "netdial/addr.hpp"
 
 namespace nuvrel::linkstr {
 
@@ -28,38 +30,9 @@ bool allowedByte(char c) {
   return b >= 0x21 && b <= 0x7e && c != '#' && c != '%' && c != '?' && c != '\\';
 }
 
-// The host of a host:port, or the whole text when it is no well-formed host:port (no port, a colon
-// too many, a bracket out of place).
-std::string_view hostOf(std::string_view hostport) {
-  const size_t colon = hostport.rfind(':');
-  if (colon == std::string_view::npos) return hostport;
-  std::string_view host = hostport.substr(0, colon);
-  size_t openFrom = 0, closeFrom = 0;  // where a stray "[" or "]" would begin
-  if (hostport.starts_with('[')) {
-    const size_t close = hostport.find(']');
-    if (close == std::string_view::npos || close + 1 != colon) return hostport;
-    host = hostport.substr(1, close - 1);
-    openFrom = 1;
-    closeFrom = close + 1;
-  } else if (host.find(':') != std::string_view::npos) {
-    return hostport;
-  }
-  if (hostport.find('[', openFrom) != std::string_view::npos) return hostport;
-  if (hostport.find(']', closeFrom) != std::string_view::npos) return hostport;
-  return host;
-}
-
 }  // namespace
 
-bool IsLinkString(std::string_view s) {
-  s = strutil::TrimSpace(s);
-  if (s.size() < prefix.size()) return false;
-  for (size_t i = 0; i < prefix.size(); ++i) {
-    char c = s[i];
-    if ((c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c) != prefix[i]) return false;
-  }
-  return true;
-}
+bool IsLinkString(std::string_view s) { return strutil::StartsWithFold(strutil::TrimSpace(s), prefix); }
 
 bool validHandle(std::string_view s) {
   return !s.empty() && s.size() <= 64 && std::all_of(s.begin(), s.end(), [](char c) {
@@ -77,10 +50,11 @@ bool validPort(std::string_view s) {
 }
 
 bool loopback(std::string_view hostport) {
-  std::string_view host = hostOf(hostport);
+  auto split = netdial::SplitHostPort(hostport);
+  std::string_view host = split ? std::string_view(split->host) : hostport;
   while (!host.empty() && (host.front() == '[' || host.front() == ']')) host.remove_prefix(1);
   while (!host.empty() && (host.back() == '[' || host.back() == ']')) host.remove_suffix(1);
-  return client::isLoopbackHost(host);
+  return url::IsLoopbackHost(host);
 }
 
 std::optional<std::string> NormalizeCode(std::string_view s) {

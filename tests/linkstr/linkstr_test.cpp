@@ -51,6 +51,8 @@ TEST(Parse, RefusesWithTheRightSentence) {
       {"nuvrel-link:", notComplete},
       {"nuvrel-link:ann @localhost/ABCD-EFGH-JKMN-PQ23", notComplete},
       {"nuvrel-link:ann@localhost/ABCD-EFGH-JKMN-PQ23%", notComplete},
+      {"nuvrel-link:a%6En@localhost/ABCD-EFGH-JKMN-PQ23", notComplete},
+      {"nuvrel-link:ann@local%68ost/ABCD-EFGH-JKMN-PQ23", notComplete},
       {"nuvrel-link:ann@localhost/ABCD-EFGH-JKMN-PQ23?x", notComplete},
       {"nuvrel-link:ann@localhost/caf\xc3\xa9", notComplete},
       {"nuvrel-link:ann@localhost/", notComplete},

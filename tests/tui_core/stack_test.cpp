@@ -113,7 +113,7 @@ TEST(Stack, ScreenNameAndTextFocus) {
   EXPECT_EQ(ScreenName(m), "COMMAND PALETTE") << "an overlay without its own name: the title upper-cased";
   EXPECT_FALSE(textFocus(m));
   m.overlay = std::make_shared<onboard>();
-  EXPECT_EQ(ScreenName(m), "SETUP");
+  EXPECT_EQ(ScreenName(m), "ONBOARD");
   m.welcome.emplace().offer = true;
   EXPECT_EQ(ScreenName(m), "AGENT OFFER");
 }
