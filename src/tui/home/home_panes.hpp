@@ -22,7 +22,13 @@ class homePanes : public screen {
   std::shared_ptr<threadList> top{};   // Hot
   std::shared_ptr<threadList> node{};  // the open directory node's list, or none
   int opt = 0;                       // 0 Subscribed, 1 Hot, 2 Social, 3 Mix
+
+  // The next pages of the Subscribed and Hot lists.
+  term::Cmd mixMore(Model& m, bool flag);
 };
+
+// Whether the member's subscriptions cover a thread in that district (by its keys).
+bool coversThreadIn(Model& m, const std::string& district, const std::string& nuvrel, const std::string& subnuvrel);
 
 // The home screen built around the Subscribed list; Hot takes the next list identifier.
 std::shared_ptr<homePanes> newHomePanes(Model& m, std::shared_ptr<threadList> home);

@@ -27,4 +27,9 @@ std::vector<placeCrumb> cleanPlaceTrail(const std::optional<client::PlaceRef>& p
   return out;
 }
 
+std::string placeLabel(Model&, const std::string&, const std::string& place) {
+  if (place.empty()) return {};
+  return crumbOf(place, "").Title;
+}
+
 }  // namespace nuvrel::tui

@@ -50,6 +50,7 @@ class readerState {
   std::string markWord{};            // "replying", "editing", "appealing"
   bool follow = false, userScrolled = false;
   int64_t posts = 0;
+  int64_t selectID = 0;  // the post to select once the thread has loaded
 };
 
 // After a thread loads, fetches the bodies of the member's own hidden posts once per post.
