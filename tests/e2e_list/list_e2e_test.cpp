@@ -39,7 +39,7 @@ class ListE2E : public ::testing::Test {
     auto key = keystore::Generate(keystore::Path(cfg)).value();
     EXPECT_TRUE(board->AddDevice(handle, key->PublicBase64()));
     testutil::WriteFile(cfg / "config.toml",
-                        fmt::format("server = \"{}\"\nhandle = \"{}\"\n\n[cache]\ndir = \"{}\"\n\n[ui]\nhome = \"classic\"\n",
+                        fmt::format("server = \"{}\"\nhandle = \"{}\"\n\n[cache]\ndir = \"{}\"\n\n[ui]\nhome = \"classic\"\nsplash = \"off\"\n",
                                     board->URL(), handle, (home.path / (handle + "-cache")).string()));
     TerminalOptions o;
     o.cols = cols;
