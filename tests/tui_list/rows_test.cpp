@@ -22,7 +22,7 @@ TEST(ListFit, RowsThatFitThePane) {
   rig r(d);
   Model& m = r.m();
   auto l = newDistrictList(m, "garden", "Garden");
-  l->slow = client::SlowMode{.IntervalSeconds = 30};
+  l->slow.emplace().IntervalSeconds = 30;
   l->sync(m, 60, 20);
   EXPECT_EQ(l->rowH, 1);
   EXPECT_EQ(l->gap, 1);
