@@ -52,13 +52,12 @@ BENCHMARK(BM_ListView);
 void BM_ListApplyLive(benchmark::State& state) {
   auto m = model();
   auto l = tui::newDistrictList(*m, "garden", "Garden");
-  auto held = rowsOf(10000);
-  auto live = rowsOf(50, 9000);
+  l->setRows(rowsOf(10000), "10000");
+  // Two first pages in turn, so that every call merges 50 new rows over about 10,000.
+  const std::vector<std::vector<tui::threadRow>> pages{rowsOf(50, 20000), rowsOf(50, 30000)};
+  size_t turn = 0;
   for (auto _ : state) {
-    state.PauseTiming();
-    l->setRows(held, "10000");
-    auto page = live;
-    state.ResumeTiming();
+    auto page = pages[turn++ % 2];
     l->applyLive(std::move(page), "50", false);
   }
 }

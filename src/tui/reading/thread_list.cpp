@@ -297,27 +297,34 @@ void threadList::appendRows(std::vector<threadRow> rs, std::string nextCursor) {
 void threadList::applyLive(std::vector<threadRow> rs, std::string nextCursor, bool replace) {
   int64_t keep = selectedID();
   int64_t firstID = offset > 0 && offset < static_cast<int>(vis.size()) ? rows[static_cast<size_t>(vis[static_cast<size_t>(offset)])].ID : 0;
-  std::vector<threadRow> out;
   std::vector<std::string> hay;
-  out.reserve(rs.size());
+  hay.reserve(rs.size());
   std::unordered_set<int64_t> inPage;
-  for (auto& r : rs) {
+  for (const auto& r : rs) {
     inPage.insert(r.ID);
     hay.push_back(searchText(r));
-    out.push_back(std::move(r));
   }
-  if (!replace && !nextCursor.empty() && out.size() < rows.size()) {
+  if (!replace && !nextCursor.empty() && rs.size() < rows.size()) {
     // A live first page over more pages: the held rows beyond it stay, and so does the cursor.
+    // Merged in place, so a long list is not copied into a new buffer at every live change.
+    size_t kept = 0;
     for (size_t i = 0; i < rows.size(); ++i) {
       if (inPage.contains(rows[i].ID)) continue;
-      out.push_back(std::move(rows[i]));
-      hay.push_back(std::move(hay_[i]));
+      if (kept != i) {
+        rows[kept] = std::move(rows[i]);
+        hay_[kept] = std::move(hay_[i]);
+      }
+      ++kept;
     }
+    rows.erase(rows.begin() + static_cast<std::ptrdiff_t>(kept), rows.end());
+    hay_.erase(hay_.begin() + static_cast<std::ptrdiff_t>(kept), hay_.end());
+    rows.insert(rows.begin(), std::make_move_iterator(rs.begin()), std::make_move_iterator(rs.end()));
+    hay_.insert(hay_.begin(), std::make_move_iterator(hay.begin()), std::make_move_iterator(hay.end()));
   } else {
+    rows = std::move(rs);
+    hay_ = std::move(hay);
     next = std::move(nextCursor);
   }
-  rows = std::move(out);
-  hay_ = std::move(hay);
   loaded = true;
   refilter(keep);
   if (firstID != 0) {
