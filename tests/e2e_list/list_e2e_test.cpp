@@ -88,6 +88,7 @@ TEST_F(ListE2E, TheFeedShowsItsRowsAndAsksForPageTwoOnceNearItsEnd) {
     }
     return false;
   })) << t->Text();
+  ASSERT_TRUE(t->WaitForText("Garden note 05")) << t->Text();  // page 2 has come
   for (int i = 0; i < 8; ++i) t->Send("j");
   ASSERT_TRUE(t->WaitForText("Garden note 01")) << t->Text();
   EXPECT_EQ(asked("/v1/feed", "cursor=20"), 1u);
