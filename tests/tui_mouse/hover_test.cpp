@@ -24,6 +24,7 @@ void settle(rig& r) { r.run->send(term::FocusMsg{}); }
 template <class S>
 std::shared_ptr<S> onTop(rig& r, std::shared_ptr<S> s) {
   r.m().stack.push_back(s);
+  (void)r.m().View();  // the mouse reads the layout as last drawn
   settle(r);
   return s;
 }

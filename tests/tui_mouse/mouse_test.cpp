@@ -31,6 +31,7 @@ term::Msg wheelAt(int x, int y, bool up) {
 template <class S>
 std::shared_ptr<S> onTop(rig& r, std::shared_ptr<S> s) {
   r.m().stack.push_back(s);
+  (void)r.m().View();  // the mouse reads the layout as last drawn
   return s;
 }
 
@@ -119,7 +120,7 @@ TEST(ClickList, FirstClickSelectsTheSecondOpens) {
   r.run->send(clickAt(4, kBody + 3));  // row 3: item 2
   EXPECT_EQ(l->cursor, 2);
   EXPECT_TRUE(l->keys.empty());
-  r.run->send(clickAt(40, kBody + 3));
+  r.run->send(clickAt(20, kBody + 3));
   EXPECT_THAT(l->keys, ::testing::ElementsAre(keyOpen));
   r.run->send(clickAt(4, kBody + 0));  // the heading row
   r.run->send(clickAt(4, kBody + 9));  // below the last item

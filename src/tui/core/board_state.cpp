@@ -58,10 +58,7 @@ void boostRow(threadRow& r, bool boosted) {
 }
 
 void boostList(threadList* l, int64_t id, bool boosted) {
-  if (l == nullptr) return;
-  for (auto& r : l->rows) {
-    if (r.ID == id) boostRow(r, boosted);
-  }
+  if (l != nullptr) l->setBoost(id, boosted);
 }
 
 }  // namespace

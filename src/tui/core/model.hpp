@@ -52,6 +52,7 @@ struct districtRow;  // draw: row text
 class oneShot;       // core: a signal closed once
 struct refreshers;   // core: the keyed refreshes
 struct readState;    // core: read marks
+struct areaState;    // areas: nuvrels and subnuvrel trees
 
 class Model final : public term::Model, public platform::Shutdowner, public platform::SignOutReporter {
  public:
@@ -102,6 +103,7 @@ class Model final : public term::Model, public platform::Shutdowner, public plat
 
   std::vector<zoneRow> zones;
   std::vector<districtRow> districts;
+  Box<areaState> areas;
   bool zonesFresh = false, districtsFresh = false;
 
   // Screens, the reader pane and the overlay slot.

@@ -36,10 +36,7 @@ term::Cmd tagPicker::pick(Model& m) {
   std::string entry = e[static_cast<size_t>(std::clamp(cursor, 0, static_cast<int>(e.size()) - 1))];
   auto list = tl;
   if (m.overlay.get() == this) m.overlay.reset();  // this picker may be gone now
-  if (entry == list->tag) return {};
-  list->tag = entry;
-  list->fresh = false;
-  return reload(m, *list);
+  return list->setTag(m, entry);
 }
 
 term::Cmd tagPicker::update(Model& m, const term::Msg& msg) {

@@ -70,7 +70,7 @@ Result<cache::Entry<client::ThreadPage>> fetchList(const listQuery& q, client::A
   if (q.kind == listZone) return direct(zonePage(c, api, q.slug, o));
   o.Tag = q.tag;
   o.Nuvrel = q.nuvrel;
-  if (!q.subnuvrel.empty()) return direct(api.SubnuvrelThreads(c, q.subnuvrel, o));
+  if (!q.subnuvrel.empty()) return direct(subnuvrelPage(c, api, q.slug, q.nuvrel, q.subnuvrel, q.sort, q.tag, ""));
   bool filtered = !q.tag.empty() || !q.nuvrel.empty() || !q.place.empty();
   if (layer && q.kind == listHot) return layer->RefreshDiscover(c, q.sort);
   if (layer && q.kind == listHome) return layer->RefreshFeed(c, q.sort);
@@ -86,7 +86,7 @@ Result<cache::Entry<client::ThreadPage>> fetchList(const listQuery& q, client::A
 }
 
 term::Cmd listFetch(Model& m, threadList& l, bool replace) {
-  if (!m.d.API) return {};
+  if (!m.d.API || l.ls.active()) return {};
   if (!l.loaded || l.loading) {
     l.stale = true;
     return {};

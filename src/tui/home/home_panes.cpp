@@ -77,6 +77,26 @@ term::Cmd refreshStale(Model& m, homePanes& hp) {
   return join(std::move(cmds));
 }
 
+term::Cmd homePanes::mixMore(Model& m, bool) {
+  std::vector<term::Cmd> cmds;
+  for (const auto& l : {sub, top}) {
+    if (l) cmds.push_back(l->loadMore(m));
+  }
+  return join(std::move(cmds));
+}
+
+bool coversThreadIn(Model& m, const std::string& district, const std::string&, const std::string&) {
+  if (district.empty()) return false;
+  for (const auto& d : m.districts) {
+    if (d.Slug != district) continue;
+    if (d.Subscribed) return true;
+    for (const auto& z : m.zones) {
+      if (z.Slug == d.Zone && z.Subscribed) return true;
+    }
+  }
+  return false;
+}
+
 lines browse::view(Model&, int, int) { return {title.empty() ? "BROWSE" : title}; }
 
 void noteSubscribed(Model&, bool, const std::string&, const std::string&, bool) {}

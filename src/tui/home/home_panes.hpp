@@ -28,7 +28,12 @@ class homePanes : public screen {
   std::string strip(Model& m) const;
   // The directory tree column of the wide layout: zones and their districts.
   lines treeBlock(Model& m, int width) const;
+  // The next pages of the Subscribed and Hot lists.
+  term::Cmd mixMore(Model& m, bool flag);
 };
+
+// Whether the member's subscriptions cover a thread in that district (by its keys).
+bool coversThreadIn(Model& m, const std::string& district, const std::string& nuvrel, const std::string& subnuvrel);
 
 // The home screen built around the Subscribed list; Hot takes the next list identifier.
 std::shared_ptr<homePanes> newHomePanes(Model& m, std::shared_ptr<threadList> home);

@@ -44,4 +44,9 @@ std::vector<crumb> placeCrumbs(Model&, std::string_view, std::string_view, const
   return out;
 }
 
+std::string placeLabel(Model&, const std::string&, const std::string& place) {
+  if (place.empty()) return {};
+  return crumbOf(place, "").Title;
+}
+
 }  // namespace nuvrel::tui

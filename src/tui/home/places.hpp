@@ -24,6 +24,8 @@ struct placeCrumb {
 
 // The place's trail, top down, ending at the place; empty without a place or with an invalid path.
 std::vector<placeCrumb> cleanPlaceTrail(const std::optional<client::PlaceRef>& place);
+// The place's title for a district list's location; "" for no place.
+std::string placeLabel(Model& m, const std::string& district, const std::string& place);
 
 // One entry per level of a place path, each titled by its last segment.
 std::vector<placeCrumb> placeTrailOf(const Model& m, std::string_view path);

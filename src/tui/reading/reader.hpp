@@ -68,6 +68,7 @@ class readerState {
   std::vector<int> starts{}, ends{};
   std::vector<std::vector<linkHit>> hits{};
   int sel = 0;
+  int64_t selectID = 0;  // the post to select once the thread has loaded
 };
 
 // A click on a link of post `post` (-1: the line is in no post).

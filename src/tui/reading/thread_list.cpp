@@ -1,15 +1,42 @@
 #include "tui/reading/thread_list.hpp"
 
+#include <algorithm>
+#include <unordered_set>
 #include <utility>
 
+#include "cache/folder.hpp"
 #include "client/api.hpp"
-#include "client/errors.hpp"
-#include "term/messages.hpp"
+#include "tui/areas/areas.hpp"
+#include "tui/core/density.hpp"
+#include "tui/core/ui_theme.hpp"
+#include "tui/core/loaders.hpp"
 #include "tui/core/model.hpp"
 #include "tui/core/msgs.hpp"
+#include "tui/core/readstate.hpp"
+#include "tui/core/refresh.hpp"
+#include "tui/core/stack.hpp"
 #include "tui/core/status.hpp"
+#include "tui/core/update.hpp"
+#include "tui/home/home_panes.hpp"
+#include "tui/home/places.hpp"
+#include "tui/moderation/brigade_list.hpp"
+#include "tui/draw/rows.hpp"
+#include "tui/writing/start_thread.hpp"
 
 namespace nuvrel::tui {
+
+namespace {
+
+// The threads of a page as rows, with the member's read marks laid over them.
+std::vector<threadRow> pageRows(const Model& m, const client::ThreadPage& p) {
+  std::vector<threadRow> rs = rowThreads(p.Threads);
+  for (auto& r : rs) maskRead(m, r);
+  return rs;
+}
+
+int lastIndex(const std::vector<int>& v) { return std::max(static_cast<int>(v.size()) - 1, 0); }
+
+}  // namespace
 
 threadList::threadList(int64_t uid, listKind kind, std::string slug, std::string title)
     : uid(uid), kind(kind), slug(std::move(slug)), title(std::move(title)) {}
@@ -18,69 +45,485 @@ std::string threadList::name() const {
   switch (kind) {
     case listHome: return "HOME";
     case listHot: return "HOT";
-    case listZone: return "ZONE";
     case listMix: return "MIX";
-    default: return "THREADS";
+    default: return "THREAD LIST";
   }
 }
 
-lines threadList::view(Model&, int, int height) {
-  lines out;
-  if (rows.empty()) out.push_back(loading ? "Loading…" : "No threads yet.");
-  for (const auto& r : rows) {
-    if (static_cast<int>(out.size()) >= height) break;
-    out.push_back(r.Title);
+std::string threadList::curSort(const Model& m) const { return sort.empty() ? m.defaultSort : sort; }
+
+std::string threadList::nuvrelLabel(Model& m) const {
+  if (nuvrel.empty()) return {};
+  if (nuvrel == "none") return "general";
+  return nuvrelTitleOf(m, slug, nuvrel);
+}
+
+std::string threadList::location(Model& m) {
+  static constexpr std::string_view dot = " \u00b7 ";
+  std::string out = kind == listHome ? std::string("Home") : title;
+  if (kind != listHome) {
+    for (const std::string& part : {placeLabel(m, slug, place), nuvrelLabel(m), subLabel(*this)}) {
+      if (!part.empty()) out += " / " + part;
+    }
   }
+  out += std::string(dot) + curSort(m);
+  if (!tag.empty()) out += std::string(dot) + "#" + tag;
+  if (std::string l = ls.label(); !l.empty()) out += std::string(dot) + l;
   return out;
 }
 
-term::Cmd threadList::init(Model& m) { return reload(m, *this); }
+std::string threadList::what() const {
+  if (kind == listHome) return "load the feed";
+  if (kind == listHot) return "load the hot threads";
+  return "load the thread list";
+}
+
+bool threadList::nuvrelScoped() const {
+  return kind == listDistrict && subnuvrel.empty() && !nuvrel.empty() && nuvrel != "none";
+}
+
+bool threadList::hasNuvrels(Model& m) const {
+  if (!nuvrel.empty()) return true;
+  if (const auto* known = nuvrelsKnown(m, slug); known && !known->empty()) return true;
+  const districtRow* d = districtOf(m, slug);
+  return d != nullptr && d->NuvrelCount > 0;
+}
+
+// ---- loading ----
+
+term::Cmd threadList::init(Model& m) {
+  if (kind == listMix) return {};
+  if (loaded) fresh = true;
+  std::vector<term::Cmd> cmds{reload(m)};
+  if (kind == listDistrict && !vocabLoaded) cmds.push_back(cmdVocab(m, uid, slug));
+  if (inSubnuvrel(*this)) {
+    cmds.push_back(cmdSubDetail(m, subnuvrel));
+  } else if (kind == listDistrict && !nuvrel.empty() && nuvrel != "none") {
+    bool held = false;
+    if (m.areas) {
+      auto it = m.areas->subTrees.find(subKey(slug, nuvrel));
+      held = it != m.areas->subTrees.end() && (it->second.loaded || it->second.loading);
+    }
+    if (!held) cmds.push_back(cmdSubTree(m, slug, nuvrel));
+  }
+  return join(std::move(cmds));
+}
+
+// A district list's page that only the service answers: a subnuvrel's threads or a listing search.
+term::Cmd threadList::firstPageCmd(Model& m, const std::string& cursor, bool more) {
+  if (!m.d.API) return {};
+  std::string s = curSort(m);
+  bool search = subnuvrel.empty();
+  client::ListingQuery q = ls.query(*this, cursor);
+  return [api = m.d.API, c = ctx(m.d), id = uid, g = gen, search, q, d = slug, n = nuvrel, sub = subnuvrel, s,
+          t = tag, cursor, more]() -> term::Msg {
+    auto r = search ? api->SearchListings(c, q) : subnuvrelPage(c, *api, d, n, sub, s, t, cursor);
+    listMsg out{.uid = id, .gen = g, .more = more, .fresh = true};
+    if (r) {
+      out.page = std::move(*r);
+    } else {
+      out.err = r.error();
+    }
+    return out;
+  };
+}
+
+term::Cmd threadList::reload(Model& m) {
+  ++gen;
+  loading = true;
+  failed = false;
+  loadingMore = false;
+  std::string s = curSort(m);
+  switch (kind) {
+    case listHome: return cmdFeed(m, uid, gen, s);
+    case listHot: return cmdDiscover(m, uid, gen, s);
+    case listZone: return cmdZoneThreads(m, uid, gen, slug, s, "");
+    case listMix: loading = false; return {};
+    case listDistrict: break;
+  }
+  if (!subnuvrel.empty() || ls.active()) return firstPageCmd(m, "", false);
+  return cmdDistrictThreads(m, uid, gen, slug, s, tag, nuvrel, place);
+}
+
+term::Cmd threadList::fetchMore(Model& m) {
+  loadingMore = true;
+  std::string s = curSort(m);
+  switch (kind) {
+    case listHot: return cmdMoreDiscover(m, uid, gen, s, next);
+    case listZone: return cmdZoneThreads(m, uid, gen, slug, s, next);
+    case listDistrict:
+      if (!subnuvrel.empty() || ls.active()) return firstPageCmd(m, next, !next.empty());
+      return cmdMore(m, uid, gen, slug, s, tag, nuvrel, place, next);
+    default: return cmdMore(m, uid, gen, "", s, tag, nuvrel, place, next);
+  }
+}
+
+term::Cmd threadList::loadMore(Model& m) {
+  if (next.empty() || loadingMore || loading) return {};
+  return fetchMore(m);
+}
+
+term::Cmd threadList::maybeMore(Model& m) {
+  bool nearEnd = !vis.empty() && static_cast<int>(vis.size()) - cursor - 1 <= 3;
+  if (kind == listMix) {
+    if (!m.hp || !nearEnd || !filter.empty()) return {};
+    return m.hp->mixMore(m, false);
+  }
+  if (!filter.empty() || next.empty() || loadingMore || loading) return {};
+  return nearEnd ? fetchMore(m) : term::Cmd{};
+}
+
+// ---- answers ----
 
 term::Cmd threadList::update(Model& m, const term::Msg& msg) {
-  const auto* page = msg.as<listMsg>();
-  if (page == nullptr || page->uid != uid || page->gen != gen) return {};
-  if (!page->fresh && fresh) return {};
-  if (page->err) {
-    if (page->fresh) {
-      loading = false;
-      fail(m, kind == listHome ? "load the feed" : kind == listHot ? "load the hot threads" : "load the thread list",
-           page->err);
-    }
-    return {};
-  }
-  if (page->fresh) {
-    fresh = true;
-    loading = false;
-    noteFresh(m, page->offline);
-  }
-  if (!page->more) rows.clear();
-  for (const auto& t : page->page.Threads) rows.push_back(rowThread(t));
-  loaded = true;
+  if (const auto* p = msg.as<listMsg>()) return onPage(m, *p);
+  if (const auto* l = msg.as<liveListMsg>()) return onLive(m, *l);
+  if (const auto* v = msg.as<vocabMsg>()) return onVocab(m, *v);
   return {};
 }
+
+term::Cmd threadList::onPage(Model& m, const listMsg& msg) {
+  if (msg.uid != uid || msg.gen != gen) return {};
+  if (msg.err) {
+    if (!msg.fresh) return {};
+    if (msg.more) {
+      loadingMore = false;
+    } else {
+      loading = false;
+      failed = !loaded;
+      sort = okSort;
+      tag = okTag;
+      nuvrel = okNuvrel;
+      ls = okLs;
+      // The failed query's cached rows go; the last good query's come back.
+      if (good_) {
+        goodRows g = std::exchange(*good_, {});
+        good_.reset();
+        setRows(std::move(g.rows), std::move(g.next));
+      }
+    }
+    fail(m, what(), msg.err);
+    return {};
+  }
+  std::vector<threadRow> rs = pageRows(m, msg.page);
+  if (msg.more) {
+    loadingMore = false;
+    online(m);
+    appendRows(std::move(rs), msg.page.NextCursor);
+    return {};
+  }
+  if (!msg.fresh && fresh) return {};
+  if (msg.fresh) {
+    fresh = true;
+    loading = false;
+    okSort = sort;
+    okTag = tag;
+    okNuvrel = nuvrel;
+    okLs = ls;
+    noteFresh(m, msg.offline);
+    good_.reset();
+  } else if (loaded && !good_ && (sort != okSort || tag != okTag || nuvrel != okNuvrel || ls != okLs)) {
+    good_ = goodRows{rows, next};
+  }
+  moved = msg.page.Moved;
+  slow = msg.page.SlowMode;
+  setRows(std::move(rs), msg.page.NextCursor);
+  std::vector<term::Cmd> cmds{maybeMore(m)};
+  if (msg.fresh && stale) {
+    stale = false;
+    cmds.push_back(refreshList(m, *this, false));
+  }
+  return join(std::move(cmds));
+}
+
+term::Cmd threadList::onLive(Model& m, const liveListMsg& msg) {
+  if (msg.uid != uid || msg.err || msg.gen != gen) return {};
+  if (msg.sort != curSort(m) || msg.tag != tag || msg.nuvrel != nuvrel) return {};
+  noteFresh(m, msg.offline);
+  stale = false;
+  applyLive(pageRows(m, msg.page), msg.page.NextCursor, msg.replace);
+  return {};
+}
+
+term::Cmd threadList::onVocab(Model& m, const vocabMsg& msg) {
+  if (msg.uid != uid) return {};
+  if (msg.err) {
+    fail(m, "load the tags", msg.err);
+    return {};
+  }
+  online(m);
+  vocab = cleanTags(msg.d.Tags);
+  vocabLoaded = true;
+  return {};
+}
+
+// ---- the row set ----
+
+const threadRow* threadList::selected() const {
+  if (cursor < 0 || cursor >= static_cast<int>(vis.size())) return nullptr;
+  return &rows[static_cast<size_t>(vis[static_cast<size_t>(cursor)])];
+}
+
+int64_t threadList::selectedID() const {
+  const threadRow* r = selected();
+  return r ? r->ID : 0;
+}
+
+void threadList::setRows(std::vector<threadRow> rs, std::string nextCursor) {
+  int64_t keep = selectedID();
+  rows = std::move(rs);
+  hay_.clear();
+  hay_.reserve(rows.size());
+  for (const auto& r : rows) hay_.push_back(searchText(r));
+  next = std::move(nextCursor);
+  loaded = true;
+  refilter(keep);
+}
+
+void threadList::appendRows(std::vector<threadRow> rs, std::string nextCursor) {
+  int64_t keep = selectedID();
+  std::unordered_set<int64_t> held;
+  held.reserve(rows.size());
+  for (const auto& r : rows) held.insert(r.ID);
+  for (auto& r : rs) {
+    if (!held.insert(r.ID).second) continue;
+    hay_.push_back(searchText(r));
+    rows.push_back(std::move(r));
+  }
+  next = std::move(nextCursor);
+  refilter(keep);
+}
+
+void threadList::applyLive(std::vector<threadRow> rs, std::string nextCursor, bool replace) {
+  int64_t keep = selectedID();
+  int64_t firstID = offset > 0 && offset < static_cast<int>(vis.size()) ? rows[static_cast<size_t>(vis[static_cast<size_t>(offset)])].ID : 0;
+  std::vector<std::string> hay;
+  hay.reserve(rs.size());
+  std::unordered_set<int64_t> inPage;
+  for (const auto& r : rs) {
+    inPage.insert(r.ID);
+    hay.push_back(searchText(r));
+  }
+  if (!replace && !nextCursor.empty() && rs.size() < rows.size()) {
+    // A live first page over more pages: the held rows beyond it stay, and so does the cursor.
+    // Merged in place, so a long list is not copied into a new buffer at every live change.
+    size_t kept = 0;
+    for (size_t i = 0; i < rows.size(); ++i) {
+      if (inPage.contains(rows[i].ID)) continue;
+      if (kept != i) {
+        rows[kept] = std::move(rows[i]);
+        hay_[kept] = std::move(hay_[i]);
+      }
+      ++kept;
+    }
+    rows.erase(rows.begin() + static_cast<std::ptrdiff_t>(kept), rows.end());
+    hay_.erase(hay_.begin() + static_cast<std::ptrdiff_t>(kept), hay_.end());
+    rows.insert(rows.begin(), std::make_move_iterator(rs.begin()), std::make_move_iterator(rs.end()));
+    hay_.insert(hay_.begin(), std::make_move_iterator(hay.begin()), std::make_move_iterator(hay.end()));
+  } else {
+    rows = std::move(rs);
+    hay_ = std::move(hay);
+    next = std::move(nextCursor);
+  }
+  loaded = true;
+  refilter(keep);
+  if (firstID != 0) {
+    for (size_t i = 0; i < vis.size(); ++i) {
+      if (rows[static_cast<size_t>(vis[i])].ID == firstID) offset = static_cast<int>(i);
+    }
+  }
+}
+
+void threadList::keepCursor() { cursor = std::clamp(cursor, 0, lastIndex(vis)); }
+
+void threadList::refilter(int64_t keepID) {
+  std::string f = ls.active() ? std::string() : cache::lowerHandle(filter);
+  vis.clear();
+  for (size_t i = 0; i < rows.size(); ++i) {
+    if (f.empty() || hay_[i].find(f) != std::string::npos) vis.push_back(static_cast<int>(i));
+  }
+  if (keepID != 0) {
+    for (size_t i = 0; i < vis.size(); ++i) {
+      if (rows[static_cast<size_t>(vis[i])].ID == keepID) {
+        cursor = static_cast<int>(i);
+        return;
+      }
+    }
+  }
+  keepCursor();
+}
+
+std::string searchText(const threadRow& r) {
+  std::string s = r.Title + " " + r.Author + " " + r.District + " ";
+  for (size_t i = 0; i < r.Tags.size(); ++i) s += (i > 0 ? " " : "") + r.Tags[i];
+  return cache::lowerHandle(s);
+}
+
+bool matches(std::string_view filter, const threadRow& r) {
+  return searchText(r).find(filter) != std::string::npos;
+}
+
+// ---- query changes ----
+
+term::Cmd threadList::toggleSort(Model& m) {
+  std::string s = curSort(m);
+  auto it = std::ranges::find(m.boardSorts, s);
+  if (it == m.boardSorts.end()) return {};
+  ++it;
+  std::string to = it == m.boardSorts.end() ? m.boardSorts.front() : *it;
+  if (to == s) return {};
+  sort = to;
+  fresh = false;
+  return reload(m);
+}
+
+term::Cmd threadList::setNuvrel(Model& m, const std::string& to) {
+  if (to == nuvrel) return {};
+  nuvrel = to;
+  if (!marketList(m, *this)) ls = {};
+  fresh = false;
+  return reload(m);
+}
+
+term::Cmd threadList::setTag(Model& m, const std::string& to) {
+  if (to == tag) return {};
+  tag = to;
+  fresh = false;
+  return reload(m);
+}
+
+void threadList::setBoost(int64_t id, bool boosted) {
+  for (auto& r : rows) {
+    if (r.ID != id || r.Boosted == boosted) continue;
+    r.Boosted = boosted;
+    r.Boosts = boosted ? r.Boosts + 1 : std::max<int64_t>(r.Boosts - 1, 0);
+  }
+}
+
+// ---- fitting ----
+
+int threadList::footLines() const {
+  return ((editing || !filter.empty()) ? 1 : 0) + (ls.active() ? 1 : 0);
+}
+
+void threadList::sync(Model& m, int w, int h) {
+  rowH = w >= oneLineFrom() ? 1 : 2;
+  brigW = w;
+  brigSynced = true;
+  brigN = static_cast<int>(brigadeListLines(*this, w, uiTheme(m)).size());
+  gap = threadGap(m);
+  fit = std::max((h + gap - btnRows() - brigN - footLines()) / (rowH + gap), 1);
+  keepCursor();
+  if (offset > cursor) offset = cursor;
+  if (cursor >= offset + fit) offset = cursor - fit + 1;
+  offset = std::clamp(offset, 0, std::max(static_cast<int>(vis.size()) - fit, 0));
+}
+
+// ---- empty texts and buttons ----
+
+std::vector<std::string> threadList::emptyText(Model&) const {
+  if (!loaded && loading) return {"Loading\u2026"};
+  if (!loaded && failed) return {"Could not load this list."};
+  if (rows.empty()) {
+    if (kind == listHome && pane) {
+      return {"You are not subscribed to anything yet.", "",
+              "Pick a zone or district in the directory (or press g b) and press S to subscribe. Hot shows what is busy."};
+    }
+    if (kind == listMix) {
+      return {"Nothing to mix yet.", "",
+              "Subscribe to districts (S in the directory), follow people (f), or wait for the board to fill."};
+    }
+    if (kind == listHome) return {"Your feed is empty.", "", "Press gb to browse and subscribe to districts."};
+    if (kind == listHot) return {"No threads on the board yet."};
+    if (kind == listZone) return {"No threads in this zone yet."};
+    if (!tag.empty()) return {"No threads have this tag."};
+    if (!place.empty()) {
+      return {"No threads here yet.", "", "Press n to post the first one, or go back and pick a bigger place."};
+    }
+    if (inSubnuvrel(*this)) return {"No threads in " + subLabel(*this) + " yet.", "", "Press n to post the first one."};
+    if (subnuvrel == "none") return {"No threads of this nuvrel are outside its subnuvrels."};
+    if (nuvrel == "none") return {"No threads in the general area."};
+    if (!nuvrel.empty()) return {"No threads in this nuvrel yet."};
+    return {"No threads yet."};
+  }
+  if (vis.empty() && !next.empty()) return {"No threads match the filter.", "", "Press L to load more threads."};
+  if (vis.empty()) return {"No threads match the filter."};
+  return {};
+}
+
+std::optional<buttonSpan> threadList::button(Model&, int w) {
+  if (kind != listDistrict) return std::nullopt;
+  return buttonSpan{.row = 0, .x0 = 0, .x1 = std::min(14, w)};
+}
+
+term::Cmd threadList::pressButton(Model& m) { return startThread(m); }
+
+std::optional<tui::listItems> threadList::listItems(Model& m, int, int) {
+  if (!emptyText(m).empty()) return std::nullopt;
+  tui::listItems it;
+  it.top = btnRows() + brigN;
+  it.rowH = rowH;
+  it.gap = gap;
+  it.first = offset;
+  it.count = static_cast<int>(vis.size());
+  it.drawn = std::clamp(it.count - offset, 0, fit);
+  it.cur = cursor;
+  it.set = [this](int i) {
+    if (i < 0 || i >= static_cast<int>(vis.size())) return false;
+    cursor = i;
+    return true;
+  };
+  return it;
+}
+
+std::string threadList::secondButton(Model& m) const {
+  if (nuvrelScoped()) {
+    const auto* known = nuvrelsKnown(m, slug);
+    bool listed = known != nullptr && std::ranges::find(*known, nuvrel, &nuvrelRow::Slug) != known->end();
+    if (nuvrelHasSubs(m, slug, nuvrel) || !listed || nuvrelSubsOpen(m, slug, nuvrel)) return "[ Subnuvrels ]";
+    return {};
+  }
+  if (inSubnuvrel(*this) && subManage(m, subnuvrel)) return "[ Manage ]";
+  return {};
+}
+
+std::optional<buttonSpan> threadList::button2(Model& m, int w) const {
+  std::string label = secondButton(m);
+  if (label.empty() || w <= 16) return std::nullopt;
+  return buttonSpan{.row = 0, .x0 = 16, .x1 = std::min(16 + widthOf(label), w)};
+}
+
+term::Cmd threadList::pressButton2(Model& m) {
+  std::string label = secondButton(m);
+  if (label == "[ Manage ]") return openManageSubnuvrel(m, subnuvrel);
+  if (label == "[ Subnuvrels ]") return push(m, newSubnuvrelList(slug, title, nuvrel, "active"));
+  return {};
+}
+
+// ---- makers ----
 
 std::shared_ptr<threadList> newThreadList(Model& m, listKind kind, std::string slug, std::string title) {
   return std::make_shared<threadList>(uid(m), kind, std::move(slug), std::move(title));
 }
 
-term::Cmd reload(Model& m, threadList& l) {
-  ++l.gen;
-  l.loading = true;
-  if (!m.d.API) return {};
-  client::ListOpts opts;
-  opts.Sort = l.sort.empty() ? m.defaultSort : l.sort;
-  opts.Tag = l.tag;
-  opts.Nuvrel = l.nuvrel;
-  return [api = m.d.API, c = ctx(m.d), kind = l.kind, slug = l.slug, opts, id = l.uid, gen = l.gen]() -> term::Msg {
-    Result<client::ThreadPage> page = kind == listDistrict ? api->DistrictThreads(c, slug, opts) : api->Feed(c, opts);
-    listMsg out{.uid = id, .gen = gen, .fresh = true};
-    if (page) {
-      out.page = std::move(*page);
-    } else {
-      out.err = page.error();
-    }
-    return out;
-  };
+std::shared_ptr<threadList> newDistrictList(Model& m, std::string district, std::string title) {
+  return newThreadList(m, listDistrict, std::move(district), std::move(title));
 }
+
+std::shared_ptr<threadList> newNuvrelThreadList(Model& m, std::string district, std::string title, std::string nuvrel) {
+  auto l = newDistrictList(m, std::move(district), std::move(title));
+  l->nuvrel = nuvrel;
+  l->okNuvrel = std::move(nuvrel);
+  return l;
+}
+
+std::shared_ptr<threadList> newSubnuvrelThreadList(Model& m, std::string district, std::string title,
+                                                   std::string nuvrel, std::string subnuvrel) {
+  auto l = newNuvrelThreadList(m, std::move(district), std::move(title), std::move(nuvrel));
+  l->subnuvrel = std::move(subnuvrel);
+  return l;
+}
+
+term::Cmd reload(Model& m, threadList& l) { return l.reload(m); }
 
 }  // namespace nuvrel::tui

@@ -1,44 +1,172 @@
-// The one thread-list screen: the home feed, a district's threads, hot, a zone, the mix.
+// The one thread-list screen: the home feed, a district's threads (whole, or narrowed to a nuvrel,
+// the general area, a subnuvrel, a place, a tag or a listing search), hot, a zone, the mix.
 #pragma once
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
+#include "client/records.hpp"
+#include "tui/agents/listings.hpp"
 #include "tui/core/screen.hpp"
+#include "tui/draw/line.hpp"
 #include "tui/draw/rows_threads.hpp"
-
-namespace nuvrel::client {
-struct ThreadSummary;
-}
 
 namespace nuvrel::tui {
 
+class Theme;
+struct listMsg;
+struct liveListMsg;
+struct vocabMsg;
+
 enum listKind : int { listHome = 0, listDistrict = 1, listHot = 2, listZone = 3, listMix = 4 };
 
-class threadList : public screen {
+// The column widths of one drawing, worked out once over all rows (lists grow without bound).
+struct listCols {
+  int pw = 0, nw = 0, fw = 0, lw = 0;
+  int authorW = 0, distW = 0;
+};
+
+class threadList : public screen, public textFocuser, public buttonScreen, public tapOpener, public itemLister {
  public:
   threadList(int64_t uid, listKind kind, std::string slug, std::string title);
 
+  // screen
   std::string name() const override;
-  lines view(Model& m, int width, int height) override;
+  std::string location(Model& m) override;
   term::Cmd init(Model& m) override;
   term::Cmd update(Model& m, const term::Msg& msg) override;
+  void sync(Model& m, int width, int height) override;
+  term::Cmd key(Model& m, keyID id, const term::Key& k) override;
+  term::Cmd typed(Model& m, const term::Msg& msg) override;
+  bool capturing() const override { return editing; }
+  bool textFocus() const override { return editing; }
+  std::vector<std::string> hints(Model& m) override;
+  lines view(Model& m, int width, int height) override;
+  lines detail(Model& m, int width, int height) override;
+  // buttonScreen: "[ New thread ]" on a district list.
+  std::optional<buttonSpan> button(Model& m, int width) override;
+  term::Cmd pressButton(Model& m) override;
+  // itemLister: the rows as drawn, below the button line and the lines above the rows.
+  std::optional<tui::listItems> listItems(Model& m, int width, int height) override;
+
+  std::string curSort(const Model& m) const;
+  term::Cmd reload(Model& m);
+  term::Cmd fetchMore(Model& m);
+  term::Cmd maybeMore(Model& m);
+  term::Cmd loadMore(Model& m);
+
+  void setRows(std::vector<threadRow> rs, std::string nextCursor);
+  void appendRows(std::vector<threadRow> rs, std::string nextCursor);
+  void applyLive(std::vector<threadRow> rs, std::string nextCursor, bool replace);
+  void refilter(int64_t keepID);
+  // The row at the cursor, when the cursor lies within the visible rows.
+  const threadRow* selected() const;
+  int64_t selectedID() const;
+
+  term::Cmd toggleSort(Model& m);
+  term::Cmd setNuvrel(Model& m, const std::string& to);
+  term::Cmd setTag(Model& m, const std::string& to);
+  void setBoost(int64_t id, bool boosted);
+
+  std::vector<std::string> emptyText(Model& m) const;
+  std::string secondButton(Model& m) const;
+  std::optional<buttonSpan> button2(Model& m, int width) const;
+  term::Cmd pressButton2(Model& m);
+  int btnRows() const { return kind == listDistrict ? 1 : 0; }
+  bool hasNuvrels(Model& m) const;
+  bool nuvrelScoped() const;
+  std::string nuvrelLabel(Model& m) const;
+  std::string what() const;
+
+  // Drawing (list_rows.cpp).
+  bool spans() const { return kind != listDistrict; }
+  int oneLineFrom() const { return spans() ? 80 : 56; }
+  bool placeRows(Model& m) const;
+  int footLines() const;
+  int placeColW(Model& m, int w) const;
+  int nuvrelColW(Model& m, int w) const;
+  int forColW(int w) const;
+  int listingColW(int w) const;
+  listCols colsFor(Model& m, int w) const;
+  std::vector<std::string> rowLines(Model& m, int w, bool sel, const threadRow& r) const;
+  std::vector<std::string> rowLines(Model& m, int w, bool sel, const threadRow& r, const listCols& c) const;
+  std::string filterLine(Model& m, int w) const;
+
+  // The filter line (list_keys.cpp).
+  void addFilter(std::string_view text);
 
   int64_t uid{};
   listKind kind{};
-  std::string slug{}, title{}, sort{}, tag{}, nuvrel{}, subnuvrel{}, place{};
-  bool loaded = false, loading = false, stale = false, fresh = false;
-  int64_t gen = 0;
+  std::string slug{}, title{};
+  std::string sort{}, tag{}, okSort{}, okTag{};
+  std::string nuvrel{}, okNuvrel{}, subnuvrel{}, place{};
+  listSearch ls{}, okLs{};
   std::vector<threadRow> rows{};
-  std::vector<std::string> vocab{};  // the district's tags
+  std::vector<int> vis{};
+  int cursor = 0, offset = 0;
+  std::string next{};
+  bool loaded = false, fresh = false, loading = false, failed = false, loadingMore = false;
+  int64_t gen = 0;
+  std::vector<std::string> vocab{};
   bool vocabLoaded = false;
-  int cursor = 0, offset = 0, fit = 0;
+  std::string filter{};
+  bool editing = false;
+  int rowH = 1, fit = 1, gap = 0;
+  bool stale = false, blur = false, pane = false;
+  std::vector<client::MovePointer> moved{};
+  std::optional<client::SlowMode> slow{};
+  // What sync recorded for counting the lines above the rows: the width, and their count.
+  int brigW = 0;
+  int brigN = 0;
+  bool brigSynced = false;
+
+ private:
+  term::Cmd onPage(Model& m, const listMsg& msg);
+  term::Cmd onLive(Model& m, const liveListMsg& msg);
+  term::Cmd onVocab(Model& m, const vocabMsg& msg);
+  term::Cmd firstPageCmd(Model& m, const std::string& cursor, bool more);
+  term::Cmd move(Model& m, int to);
+  void keepCursor();
+  // Each row's lower-cased search text, kept beside rows.
+  std::vector<std::string> hay_{};
+  // The last good query's rows and next cursor, while a changed query's cached page shows.
+  struct goodRows {
+    std::vector<threadRow> rows;
+    std::string next;
+  };
+  std::optional<goodRows> good_{};
+  friend struct threadListTest;
 };
 
+// Every new list takes the model's next identity.
 std::shared_ptr<threadList> newThreadList(Model& m, listKind kind, std::string slug, std::string title);
-// Bumps the generation, marks the list loading and loads its first page.
+std::shared_ptr<threadList> newDistrictList(Model& m, std::string district, std::string title);
+std::shared_ptr<threadList> newNuvrelThreadList(Model& m, std::string district, std::string title, std::string nuvrel);
+std::shared_ptr<threadList> newSubnuvrelThreadList(Model& m, std::string district, std::string title,
+                                                   std::string nuvrel, std::string subnuvrel);
+// The list's first page for its current query.
 term::Cmd reload(Model& m, threadList& l);
+
+// Width helpers of the list's rows.
+std::pair<int, int> oneLineCols(int w, bool spans, int nw, int extra);
+std::string placeShort(const threadRow& r);
+std::string fitPlace(const std::string& s, const std::string& a, const std::string& b, int room);
+std::vector<seg> authorCell(const std::string& name, bool bot, const std::string& ad, int w, const Theme& th);
+std::vector<seg> authorCellFor(const std::string& name, bool bot, const std::string& ad, const std::string& forH, int w,
+                               const Theme& th);
+std::string padLeft(const std::string& s, int w);
+std::string forText(const std::string& handle);
+int forCells(const std::string& handle);
+std::string nuvrelCell(const threadRow& r);
+std::string metaHead(const std::vector<seg>& segs);
+// Whether the lower-cased filter occurs in the row's search text.
+bool matches(std::string_view filter, const threadRow& r);
+// The row's search text: title, author, district and tags joined by blanks, lower-cased.
+std::string searchText(const threadRow& r);
 
 }  // namespace nuvrel::tui

@@ -1,0 +1,202 @@
+// The thread list's keys, its filter line and its footer hints.
+#include <algorithm>
+
+#include "term/messages.hpp"
+#include "tui/agents/listings.hpp"
+#include "tui/areas/areas.hpp"
+#include "tui/core/bindings.hpp"
+#include "tui/core/loaders.hpp"
+#include "tui/core/model.hpp"
+#include "tui/core/picker.hpp"
+#include "tui/core/stack.hpp"
+#include "tui/core/status.hpp"
+#include "tui/draw/rows.hpp"
+#include "tui/home/home_panes.hpp"
+#include "tui/home/open_thread.hpp"
+#include "tui/people/follow.hpp"
+#include "tui/reading/thread_list.hpp"
+#include "tui/staff/pins.hpp"
+#include "tui/writing/editor.hpp"
+
+namespace nuvrel::tui {
+
+namespace {
+
+constexpr int kFilterBytes = 304;
+constexpr size_t kFilterChars = 60;
+
+size_t codePoints(std::string_view s) {
+  return static_cast<size_t>(std::ranges::count_if(s, [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
+
+// The filter without its last code point.
+void dropLast(std::string& s) {
+  if (s.empty()) return;
+  size_t at = s.size() - 1;
+  while (at > 0 && (static_cast<unsigned char>(s[at]) & 0xC0) == 0x80) --at;
+  s.erase(at);
+}
+
+std::shared_ptr<threadList> held(Model& m, threadList* l) {
+  for (const auto& s : m.stack) {
+    if (s.get() == l) return std::static_pointer_cast<threadList>(s);
+  }
+  if (m.home.get() == l) return m.home;
+  if (m.hp) {
+    for (const auto& p : {m.hp->sub, m.hp->top, m.hp->node}) {
+      if (p.get() == l) return p;
+    }
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+term::Cmd threadList::move(Model& m, int to) {
+  cursor = std::clamp(to, 0, std::max(static_cast<int>(vis.size()) - 1, 0));
+  return maybeMore(m);
+}
+
+term::Cmd threadList::key(Model& m, keyID id, const term::Key& k) {
+  switch (id) {
+    case keyDown: return move(m, cursor + 1);
+    case keyUp: return move(m, cursor - 1);
+    case keyFirst: return move(m, 0);
+    case keyLast: return move(m, static_cast<int>(vis.size()) - 1);
+    case keyPageDown: return move(m, cursor + std::max(fit, 1));
+    case keyPageUp: return move(m, cursor - std::max(fit, 1));
+    case keyOpen: {
+      const threadRow* r = selected();
+      if (r == nullptr) return maybeMore(m);
+      return r->Post != 0 ? openThreadFrom(m, r->Post, *r) : openThread(m, *r);
+    }
+    case keyBack:
+      if (keyName(k) == "esc" && !filter.empty()) {
+        int64_t keep = selectedID();
+        filter.clear();
+        refilter(keep);
+        return {};
+      }
+      return pop(m);
+    case keySort: return toggleSort(m);
+    case keyTag: {
+      if (kind != listDistrict) return maybeMore(m);
+      if (auto self = held(m, this)) m.overlay = std::make_shared<tagPicker>(std::move(self));
+      return vocabLoaded ? maybeMore(m) : cmdVocab(m, uid, slug);
+    }
+    case keyFilter: editing = true; return maybeMore(m);
+    case keyMore: return loadMore(m);
+    case keyAct: return inSubnuvrel(*this) ? openManageSubnuvrel(m, subnuvrel) : term::Cmd{};
+    case keyNuvrel: {
+      if (!subnuvrel.empty()) {
+        notice(m, "This list is one subnuvrel's. Go back to its nuvrel to switch nuvrels.");
+        return {};
+      }
+      if (kind != listDistrict) return maybeMore(m);
+      if (auto self = held(m, this)) m.overlay = std::make_shared<nuvrelPicker>(std::move(self));
+      nuvrelState& st = zst(m, slug);
+      return st.loaded || st.loading ? maybeMore(m) : cmdNuvrelsCached(m, slug, false);
+    }
+    case keyFollow: return followKey(m);
+    case keyStatus: return cycleStatus(m, *this);
+    case keyPrice: return priceKey(m, *this);
+    case keyNewSubnuvrel:
+      if (nuvrelScoped() || inSubnuvrel(*this)) return openNewSubnuvrel(m, slug, nuvrel);
+      notice(m, "Open a nuvrel's list to start a subnuvrel under it.");
+      return {};
+    case keySubnuvrels:
+      if (kind == listDistrict && !nuvrel.empty() && nuvrel != "none") {
+        return push(m, newSubnuvrelList(slug, title, nuvrel, "active"));
+      }
+      notice(m, "Open a nuvrel's list to see its subnuvrels.");
+      return {};
+    default: return maybeMore(m);
+  }
+}
+
+void threadList::addFilter(std::string_view text) {
+  std::string clean = cleanTitle("|" + capInput(text, kFilterBytes) + "|");
+  if (clean.starts_with('|')) clean.erase(0, 1);
+  if (clean.ends_with('|')) clean.pop_back();
+  if (codePoints(filter) + codePoints(clean) > kFilterChars) return;
+  filter += clean;
+}
+
+term::Cmd threadList::typed(Model& m, const term::Msg& msg) {
+  int64_t keep = selectedID();
+  if (const auto* p = msg.as<term::PasteMsg>()) {
+    addFilter(p->text);
+    refilter(keep);
+    return {};
+  }
+  const auto* k = msg.as<term::KeyPressMsg>();
+  if (k == nullptr) {
+    refilter(keep);
+    return {};
+  }
+  std::string name = keyName(*k);
+  if (name == "up") {
+    cursor = std::clamp(cursor - 1, 0, std::max(static_cast<int>(vis.size()) - 1, 0));
+    return {};
+  }
+  if (name == "down") return move(m, cursor + 1);
+  if (name == "esc" || name == "enter") {
+    bool had = !filter.empty();
+    editing = false;
+    if (name == "esc") filter.clear();
+    if (ls.active() && (name == "enter" || had)) {
+      fresh = false;
+      return reload(m);
+    }
+    refilter(keep);
+    return {};
+  }
+  if (name == "backspace") {
+    dropLast(filter);
+  } else if (!k->text.empty()) {
+    addFilter(k->text);
+  }
+  refilter(keep);
+  return {};
+}
+
+std::vector<std::string> threadList::hints(Model& m) {
+  if (editing) return {"enter keep", "esc clear"};
+  std::vector<std::string> out;
+  auto add = [&out](std::string h) {
+    if (!h.empty()) out.push_back(std::move(h));
+  };
+  bool district = kind == listDistrict;
+  if (m.stack.size() > 1) add(hintText(keyBack));
+  add(hintText(keyOpen));
+  add(hintText(keyNew));
+  if (m.stack.size() == 1) add(hintFor(keyQuit, ctxHome));
+  add(hintText(keyDown));
+  if (!filter.empty() && !next.empty()) add(hintText(keyMore));
+  add(hintText(keySort));
+  if (district) {
+    add(hintText(keyTag));
+    if (hasNuvrels(m) && subnuvrel.empty()) add(hintText(keyNuvrel));
+    if (marketList(m, *this)) {
+      add(hintText(keyStatus));
+      add(hintText(keyPrice));
+    }
+    if (slug == "feedback") add(hintText(keyBug));
+    if (const threadRow* r = selected(); r && canPinRow(m, *r)) add(pinHint(r->Pinned));
+    if (inSubnuvrel(*this) && subManage(m, subnuvrel)) add(hintFor(keyAct, ctxThreadList));
+  }
+  add(hintText(keyFilter));
+  add(hintText(keyGo));
+  add(hintText(keyHelp));
+  add(hintText(keyMail));
+  add(hintText(keyMute));
+  add(hintText(keyProfile));
+  if (district) add(hintText(keyFollow));
+  if (nuvrelScoped()) {
+    if (nuvrelHasSubs(m, slug, nuvrel)) add(hintText(keySubnuvrels));
+    if (nuvrelSubsOpen(m, slug, nuvrel)) add(hintText(keyNewSubnuvrel));
+  }
+  return out;
+}
+
+}  // namespace nuvrel::tui

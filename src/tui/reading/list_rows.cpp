@@ -1,0 +1,304 @@
+// How a thread list draws: the button line, the lines above the rows, the rows in one or two lines
+// with their columns, and the foot lines.
+#include <algorithm>
+#include <tuple>
+
+#include "tui/agents/listings.hpp"
+#include "tui/areas/areas.hpp"
+#include "tui/core/model.hpp"
+#include "tui/core/ui_theme.hpp"
+#include "tui/draw/fit.hpp"
+#include "tui/draw/rows.hpp"
+#include "tui/draw/theme.hpp"
+#include "tui/draw/titles.hpp"
+#include "tui/home/home_panes.hpp"
+#include "tui/moderation/brigade_list.hpp"
+#include "tui/problems/feedback_words.hpp"
+#include "tui/reading/thread_list.hpp"
+
+namespace nuvrel::tui {
+
+namespace {
+
+constexpr std::string_view kDot = " \u00b7 ";
+
+std::string upperASCII(std::string s) {
+  for (char& c : s) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return s;
+}
+
+void append(std::vector<seg>& to, std::vector<seg> more) {
+  to.insert(to.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
+}
+
+void prepend(std::vector<seg>& to, std::vector<seg> more) {
+  to.insert(to.begin(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
+}
+
+// A column's text cut to w cells and padded to w.
+std::string cell(std::string_view s, int w) { return Fit(Trim(s, w), w); }
+
+void appendLines(std::vector<std::string>& to, std::vector<std::string> more) {
+  to.insert(to.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
+}
+
+// Exactly h lines, each w cells: blank lines below, or the first h.
+std::vector<std::string> fillTo(std::vector<std::string> out, int h, int w) {
+  out.resize(static_cast<size_t>(std::max(h, 0)), blank(std::max(w, 0)));
+  return out;
+}
+
+}  // namespace
+
+// ---- width helpers ----
+
+std::pair<int, int> oneLineCols(int w, bool spans, int nw, int extra) {
+  int authorW = std::clamp((w - 6) / 4, 8, 18);
+  int distW = spans ? std::clamp(w / 6, 12, 22) : 0;
+  int fixed = extra + (spans ? 11 : 10) + (nw > 0 ? nw + 1 : 0);
+  int room = 45 * w / 100 - fixed - 2;
+  while (room < authorW + distW) {
+    if (spans && distW > 12) {
+      --distW;
+    } else if (authorW > 12) {
+      --authorW;
+    } else {
+      break;
+    }
+  }
+  return {authorW, distW};
+}
+
+std::string placeShort(const threadRow& r) {
+  const auto& t = r.PlaceTrail;
+  if (t.empty()) return {};
+  if (t.size() < 3) return t.back().Title;
+  const placeCrumb& parent = t[t.size() - 2];
+  std::string code = upperASCII(cleanTag(parent.Path.substr(parent.Path.rfind('/') + 1)));
+  if (!code.empty() && code.size() <= 3) return t.back().Title + ", " + code;
+  return t.back().Title + ", " + parent.Title;
+}
+
+std::string fitPlace(const std::string& s, const std::string& a, const std::string& b, int room) {
+  std::string p = !a.empty() && !b.empty() ? a + " / " + b : (a.empty() ? b : a);
+  if (!p.empty() && widthOf(s) + 3 + widthOf(p) <= room) return s + std::string(kDot) + p;
+  if (!a.empty()) return s + std::string(kDot) + a;
+  int left = room - widthOf(s) - 3;
+  if (left < 4) return s;
+  return s + std::string(kDot) + Trim(b, left);
+}
+
+std::string forText(const std::string& handle) { return " for @" + handle; }
+int forCells(const std::string& handle) { return widthOf(forText(handle)); }
+std::string nuvrelCell(const threadRow& r) { return r.Subnuvrel.empty() ? r.Nuvrel : r.Subnuvrel; }
+
+std::string metaHead(const std::vector<seg>& segs) {
+  std::string out;
+  for (const auto& s : segs) out += s.s;
+  return out;
+}
+
+std::string padLeft(const std::string& s, int w) {
+  int have = widthOf(s);
+  return have >= w ? s : blank(w - have) + s;
+}
+
+std::vector<seg> authorCell(const std::string& name, bool bot, const std::string& ad, int w, const Theme& th) {
+  std::vector<seg> out{plain(name)};
+  append(out, badgeSegs(bot, ad, th));
+  int used = widthOf(name) + badgeCells(bot, ad);
+  if (used < w) out.push_back(plain(blank(w - used)));
+  return out;
+}
+
+std::vector<seg> authorCellFor(const std::string& name, bool bot, const std::string& ad, const std::string& forH, int w,
+                               const Theme& th) {
+  if (!bot || forH.empty()) return authorCell(name, bot, ad, w, th);
+  std::vector<seg> out{plain(name)};
+  append(out, badgeSegs(true, ad, th));
+  int used = widthOf(name) + badgeCells(true, ad);
+  if (w - used > 6) {
+    std::string f = Trim(forText(forH), w - used);
+    used += widthOf(f);
+    out.push_back(plain(std::move(f)));
+  }
+  if (used < w) out.push_back(plain(blank(w - used)));
+  return out;
+}
+
+// ---- columns of this list ----
+
+bool threadList::placeRows(Model& m) const {
+  if (kind != listDistrict) return false;
+  const districtRow* d = districtOf(m, slug);
+  return d != nullptr && d->PlaceScoped;
+}
+
+int threadList::placeColW(Model& m, int w) const { return placeRows(m) && w >= 36 ? std::min(w / 4, 16) : 0; }
+
+int threadList::nuvrelColW(Model& m, int w) const {
+  if (kind != listDistrict) return 0;
+  bool shown = false;
+  if (nuvrelScoped()) {
+    shown = std::ranges::any_of(rows, [](const threadRow& r) { return !r.Subnuvrel.empty(); });
+  } else if (nuvrel.empty()) {
+    shown = hasNuvrels(m);
+  }
+  return shown ? std::clamp(w / 6, 6, 16) : 0;
+}
+
+int threadList::forColW(int w) const {
+  if (w < 72) return 0;
+  int widest = 0;
+  for (const auto& r : rows) {
+    if (r.Bot && !r.For.empty()) widest = std::max(widest, forCells(r.For));
+  }
+  return std::min(widest, w / 5);
+}
+
+int threadList::listingColW(int w) const {
+  if (w < 60) return 0;
+  int widest = 0;
+  for (const auto& r : rows) {
+    if (r.Listing) widest = std::max(widest, widthOf(listingColumn(r.Listing)));
+  }
+  return std::min(widest, 18);
+}
+
+listCols threadList::colsFor(Model& m, int w) const {
+  listCols c;
+  if (w < oneLineFrom()) return c;
+  c.pw = placeColW(m, w);
+  c.nw = nuvrelColW(m, w);
+  c.fw = forColW(w);
+  c.lw = listingColW(w);
+  int extra = (kind == listHot || kind == listMix ? 4 : 0) + (c.pw > 0 ? c.pw + 1 : 0);
+  std::tie(c.authorW, c.distW) = oneLineCols(w, spans(), c.nw, extra);
+  c.authorW += c.fw;
+  return c;
+}
+
+// ---- rows ----
+
+std::vector<std::string> threadList::rowLines(Model& m, int w, bool sel, const threadRow& r) const {
+  return rowLines(m, w, sel, r, colsFor(m, w));
+}
+
+std::vector<std::string> threadList::rowLines(Model& m, int w, bool sel, const threadRow& r, const listCols& c) const {
+  const Theme& th = uiTheme(m);
+  auto now = tui::now(m.d);
+  std::vector<seg> left{plain(sel ? ">" : " "), r.Pinned ? styled("*", th.Pinned) : plain(" ")};
+  if (std::string tag = feedbackTag(r.Feedback); !tag.empty()) left.push_back(styled(tag + " ", th.Dim));
+  if (auto q = questionMark(r.Question, th)) {
+    q->s += " ";
+    left.push_back(std::move(*q));
+  }
+  bool drawSel = sel && !blur;
+  bool covered = kind == listHot && coversThreadIn(m, r.DistrictKey, r.NuvrelKey, r.SubnuvrelKey);
+  std::string listing = listingColumn(r.Listing);
+
+  if (w >= oneLineFrom()) {
+    std::vector<seg> right{plain(" ")};
+    if (spans()) {
+      std::string d = r.Subnuvrel.empty() ? (r.Nuvrel.empty() ? r.District : r.District + " / " + r.Nuvrel) : r.Subnuvrel;
+      append(right, {styled(cell(d, c.distW), th.Dim), plain(" ")});
+    }
+    int nameW = c.authorW;
+    if (r.Bot || !r.Ad.empty()) nameW = std::max(1, c.authorW - badgeCells(r.Bot, r.Ad));
+    if (r.Bot && !r.For.empty()) nameW = std::max(1, c.authorW - badgeCells(true, r.Ad) - forCells(r.For));
+    if (c.nw > 0) append(right, {styled(cell(nuvrelCell(r), c.nw), th.Dim), plain(" ")});
+    if (c.pw > 0) prepend(right, {plain(" "), styled(cell(placeShort(r), c.pw), th.Dim)});
+    append(right, authorCellFor(Trim(r.Author, nameW), r.Bot, r.Ad, r.For, c.authorW, th));
+    append(right, {plain(" "), plain(padLeft(std::to_string(r.Replies), 3)), plain(" "),
+                   styled(padLeft(age(r.Last, now), 4), th.Dim)});
+    if (c.lw > 0) prepend(right, {plain(" "), styled(padLeft(Trim(listing, c.lw), c.lw), th.Accent)});
+    if (kind == listHot) prepend(right, {covered ? styled(" [+]", th.Dim) : plain("    ")});
+    if (kind == listMix) prepend(right, {styled(" " + Fit(r.Src, std::max(3, widthOf(r.Src))), th.Dim)});
+    if (r.Unread > 0) prepend(right, {plain(" "), styled(std::to_string(r.Unread) + " new", th.Unread)});
+    append(left, adTitled(r.ThreadAd, w - segsWidth(left) - segsWidth(right), titleSegs(r, th), th));
+    return {row(w, drawSel, left, right, th.Selected)};
+  }
+
+  std::vector<seg> right;
+  if (r.Unread > 0) right.push_back(styled(" " + std::to_string(r.Unread) + " new", th.Unread));
+  if (covered) right.push_back(styled(" [+]", th.Dim));
+  if (kind == listMix) right.push_back(styled(" " + r.Src, th.Dim));
+  append(left, adTitled(r.ThreadAd, w - segsWidth(left) - segsWidth(right), titleSegs(r, th), th));
+  std::string first = row(w, drawSel, left, right, th.Selected);
+
+  std::vector<seg> head{plain("  "), plain(r.Author)};
+  append(head, badgeSegs(r.Bot, r.Ad, th));
+  if (r.Bot && !r.For.empty()) head.push_back(plain(forText(r.For)));
+  std::string meta = std::string(kDot) + plural(r.Replies, "reply", "replies") + std::string(kDot) + age(r.Last, now);
+  if (!listing.empty()) meta = std::string(kDot) + listing + meta;
+  int room = w - widthOf(metaHead(head));
+  if (spans()) {
+    if (!r.Subnuvrel.empty()) {
+      meta = fitPlace(meta, "", r.Subnuvrel, room);
+    } else if (!r.District.empty()) {
+      meta = fitPlace(meta, r.District, r.Nuvrel, room);
+    }
+  } else if (subnuvrel.empty() && !r.Subnuvrel.empty()) {
+    meta = fitPlace(meta, "", r.Subnuvrel, room);
+  } else if (nuvrel.empty() && !r.Nuvrel.empty()) {
+    meta = fitPlace(meta, "", r.Nuvrel, room);
+  }
+  if (std::string ps = placeShort(r); placeRows(m) && !ps.empty()) {
+    int left2 = w - widthOf(metaHead(head)) - widthOf(meta) - 3;
+    if (left2 >= 6) meta += std::string(kDot) + Trim(ps, left2);
+  }
+  head.push_back(styled(meta, th.Dim));
+  return {first, row(w, drawSel, head, {}, th.Selected)};
+}
+
+std::string threadList::filterLine(Model& m, int w) const {
+  const Theme& th = uiTheme(m);
+  std::vector<seg> segs{styled("/", th.Accent), plain(filter)};
+  if (editing) {
+    segs.push_back(styled("_", th.Accent));
+  } else {
+    segs.push_back(styled(next.empty() ? "  esc clears" : "  esc clears  L load more", th.Dim));
+  }
+  return row(w, false, segs, {}, th.Selected);
+}
+
+// ---- the list area ----
+
+lines threadList::view(Model& m, int w, int h) {
+  const Theme& th = uiTheme(m);
+  std::vector<std::string> out;
+  if (kind == listDistrict) {
+    std::vector<seg> btn{styled("[ New thread ]", th.Accent)};
+    if (std::string second = secondButton(m); !second.empty()) append(btn, {plain("  "), styled(second, th.Accent)});
+    out.push_back(row(w, false, btn, {}, th.Selected));
+  }
+  appendLines(out, brigadeListLines(*this, w, th));
+  std::vector<std::string> empty = emptyText(m);
+  if (!empty.empty()) {
+    int ww = pane ? std::max(w - 2, 1) : w;
+    for (const std::string& text : empty) {
+      if (text.empty()) {
+        out.push_back(blank(w));
+        continue;
+      }
+      for (std::string& l : wrapStyled(text, ww, th.Dim)) out.push_back(pane ? "  " + l : std::move(l));
+    }
+  } else {
+    listCols c = colsFor(m, w);
+    int end = std::min(offset + fit, static_cast<int>(vis.size()));
+    for (int i = std::max(offset, 0); i < end; ++i) {
+      if (i != offset) out.insert(out.end(), static_cast<size_t>(gap), blank(w));
+      appendLines(out, rowLines(m, w, i == cursor, rows[static_cast<size_t>(vis[static_cast<size_t>(i)])], c));
+    }
+  }
+  if (int n = footLines(); n > 0) {
+    out = fillTo(std::move(out), h - n, w);
+    if (ls.active()) out.push_back(textLine(w, ls.label() + "  (u status, $ price)", th.Accent));
+    if (editing || !filter.empty()) out.push_back(filterLine(m, w));
+  }
+  return fillTo(std::move(out), h, w);
+}
+
+}  // namespace nuvrel::tui

@@ -1,0 +1,11 @@
+#include "tui/staff/pins.hpp"
+
+#include "tui/core/bindings.hpp"
+
+namespace nuvrel::tui {
+
+bool canPinRow(Model& m, const threadRow&) { return isSysop(m); }
+
+std::string pinHint(bool pinned) { return pinned ? "P unpin" : hintText(keyPin); }
+
+}  // namespace nuvrel::tui

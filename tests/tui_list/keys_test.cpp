@@ -1,0 +1,286 @@
+// The thread list's keys, its filter line, its hints and its filtering.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <tuple>
+
+#include "term/messages.hpp"
+#include "tui/areas/areas.hpp"
+#include "tui/core/bindings.hpp"
+#include "tui/core/keys.hpp"
+#include "tui/reading/reader.hpp"
+#include "tui_list/list_fixture.hpp"
+
+namespace nuvrel::tui::testing {
+namespace {
+
+using ::testing::ElementsAre;
+using client::testkit::FakeAPI;
+
+term::KeyPressMsg press(std::string name) {
+  term::KeyPressMsg k;
+  if (name == "esc") {
+    k.code = term::KeyEscape;
+  } else if (name == "enter") {
+    k.code = term::KeyEnter;
+  } else if (name == "backspace") {
+    k.code = term::KeyBackspace;
+  } else if (name == "up") {
+    k.code = term::KeyUp;
+  } else if (name == "down") {
+    k.code = term::KeyDown;
+  } else if (name == "left") {
+    k.code = term::KeyLeft;
+  } else {
+    k.text = name;
+    k.code = static_cast<char32_t>(static_cast<unsigned char>(name[0]));
+  }
+  return k;
+}
+
+// A district list of threads 1..n on top of the home list.
+std::shared_ptr<threadList> onStack(rig& r, int n = 5, std::string next = {}) {
+  Model& m = r.m();
+  auto l = newDistrictList(m, "garden", "Garden");
+  m.stack.push_back(l);
+  l->reload(m);
+  l->update(m, page(*l, pageOf(1, n, std::move(next)), true));
+  return l;
+}
+
+void send(rig& r, const std::string& name) { r.run->send(press(name)); }
+
+TEST(ListKeys, WhileEditingLettersAreFilterTextAndNeverQuit) {
+  rig r;
+  auto l = onStack(r);
+  l->editing = true;
+  for (std::string k : {"q", "j", "k", "s", " "}) send(r, k);
+  EXPECT_EQ(l->filter, "qjks ");
+  EXPECT_FALSE(r.m().quitAsk);
+  EXPECT_EQ(r.m().stack.size(), 2u);
+  EXPECT_THAT(l->hints(r.m()), ElementsAre("enter keep", "esc clear"));
+}
+
+TEST(ListKeys, FilterLimits) {
+  struct Case {
+    std::string held, added;
+    bool paste;
+    std::string want;
+  };
+  const std::string s59(59, 'a'), s60(60, 'a'), s55(55, 'a');
+  for (const Case& c : std::vector<Case>{
+           {s59, "b", false, s59 + "b"},
+           {s60, "b", false, s60},
+           {s55, "0123456789", true, s55},
+           // Cut to 304 bytes at a character boundary, then counted: far past 60, dropped whole.
+           {"ab", "a" + [] { std::string e; for (int i = 0; i < 152; ++i) e += "\xc3\xa9"; return e; }(), true, "ab"},
+           {"", " a ", true, " a "},
+       }) {
+    rig r;
+    auto l = onStack(r);
+    l->editing = true;
+    l->filter = c.held;
+    if (c.paste) {
+      r.run->send(term::PasteMsg{c.added});
+    } else {
+      send(r, c.added);
+    }
+    EXPECT_EQ(l->filter, c.want) << c.held.size() << " + " << c.added.size();
+  }
+}
+
+TEST(ListKeys, BackspaceTakesAWholeCharacter) {
+  rig r;
+  auto l = onStack(r);
+  l->editing = true;
+  send(r, "\xc3\xa9");
+  EXPECT_EQ(l->filter, "\xc3\xa9");
+  send(r, "backspace");
+  EXPECT_EQ(l->filter, "");
+  send(r, "backspace");
+  EXPECT_EQ(l->filter, "");
+}
+
+TEST(ListKeys, EnterKeepsEscClearsThenBackGoesBack) {
+  rig r;
+  Model& m = r.m();
+  auto l = onStack(r);
+  send(r, "/");
+  EXPECT_TRUE(l->editing);
+  send(r, "2");
+  EXPECT_THAT(visibleIDs(*l), ElementsAre(2));
+  send(r, "enter");
+  EXPECT_FALSE(l->editing);
+  EXPECT_EQ(l->filter, "2");
+  send(r, "esc");
+  EXPECT_EQ(l->filter, "") << "the back key's esc first clears the filter";
+  EXPECT_EQ(m.stack.size(), 2u);
+  send(r, "q");
+  EXPECT_EQ(m.stack.size(), 1u) << "q acts as esc: back";
+
+  for (std::string back : {"h", "left"}) {
+    auto l2 = onStack(r);
+    l2->filter = "2";
+    l2->refilter(0);
+    send(r, back);
+    EXPECT_EQ(m.stack.size(), 1u) << back << " goes back at once";
+  }
+
+  auto l3 = onStack(r);
+  send(r, "/");
+  send(r, "3");
+  send(r, "esc");
+  EXPECT_FALSE(l3->editing);
+  EXPECT_EQ(l3->filter, "") << "esc while typing clears";
+  EXPECT_THAT(visibleIDs(*l3), ElementsAre(1, 2, 3, 4, 5));
+}
+
+TEST(ListKeys, MovesStayInRange) {
+  rig r;
+  auto l = onStack(r, 5);
+  Model& m = r.m();
+  for (int fit : {0, 1}) {
+    l->cursor = 0;
+    l->fit = fit;
+    l->key(m, keyPageDown, press("pgdown"));
+    EXPECT_EQ(l->cursor, 1) << "fit " << fit;
+  }
+  l->key(m, keyLast, press("G"));
+  EXPECT_EQ(l->cursor, 4);
+  l->key(m, keyDown, press("j"));
+  EXPECT_EQ(l->cursor, 4);
+  l->key(m, keyFirst, press("home"));
+  l->key(m, keyUp, press("k"));
+  EXPECT_EQ(l->cursor, 0);
+}
+
+TEST(ListKeys, ARowWithAPostOpensTheReaderThere) {
+  rig r;
+  Model& m = r.m();
+  auto l = onStack(r);
+  l->rows[1].Post = 77;
+  l->rows[1].Title = "";
+  l->cursor = 1;
+  l->key(m, keyOpen, press("enter"));
+  ASSERT_TRUE(m.reader);
+  EXPECT_EQ(m.reader->id, 2);
+  EXPECT_EQ(m.reader->selectID, 77);
+  EXPECT_EQ(m.reader->head.Title, "Thread");
+  EXPECT_EQ(m.focus, paneReader);
+}
+
+TEST(ListKeys, NoticesOfKeysThatDoNotApply) {
+  rig r;
+  Model& m = r.m();
+  auto l = onStack(r);
+  for (auto [id, key, want] : std::vector<std::tuple<keyID, std::string, std::string>>{
+           {keyNewSubnuvrel, "N", "Open a nuvrel's list to start a subnuvrel under it."},
+           {keySubnuvrels, "v", "Open a nuvrel's list to see its subnuvrels."},
+       }) {
+    l->key(m, id, press(key));
+    EXPECT_EQ(m.status.text, want);
+  }
+  l->subnuvrel = "none";
+  l->key(m, keyNuvrel, press("z"));
+  EXPECT_EQ(m.status.text, "This list is one subnuvrel's. Go back to its nuvrel to switch nuvrels.");
+}
+
+TEST(ListKeys, TheTagKeyOpensThePickerAndAsksForTheVocabulary) {
+  auto api = std::make_shared<FakeAPI>();
+  rig r({}, api);
+  Model& m = r.m();
+  auto l = onStack(r);
+  send(r, "t");
+  EXPECT_NE(m.overlay, nullptr);
+  EXPECT_THAT(api->calls(), ::testing::Contains("District"));
+  m.overlay.reset();
+  send(r, "t");
+  auto calls = api->calls();
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "District"), 2) << "after a failed load, again";
+}
+
+TEST(ListHints, SixteenInOrder) {
+  rig r;
+  Model& m = r.m();
+  auto l = newNuvrelThreadList(m, "garden", "Garden", "roses");
+  m.stack.push_back(l);
+  l->filter = "x";
+  l->next = "20";
+  nuvrelState& st = zst(m, "garden");
+  st.loaded = true;
+  st.rows = {nuvrelRow{.Slug = "roses", .Title = "Roses", .SubsOpen = false, .Subs = 2}};
+  std::vector<std::string> want{"esc/← back", "enter/→ open", "n new", "↑↓ move", "L load more", "s sort",
+                                "t tag",      "z nuvrel",     "/ filter", "g go",  "? help",     "m mail",
+                                "x mute",     "p profile",    "f follow", "v subnuvrels"};
+  EXPECT_EQ(l->hints(m), want);
+  st.rows[0].SubsOpen = true;
+  want.push_back("N new subnuvrel");
+  EXPECT_EQ(l->hints(m), want);
+}
+
+TEST(ListHints, AloneOnTheStackAndTheLoadMoreHint) {
+  rig r;
+  Model& m = r.m();
+  auto h = m.home;
+  auto hints = h->hints(m);
+  ASSERT_GE(hints.size(), 4u);
+  EXPECT_THAT(std::vector<std::string>(hints.begin(), hints.begin() + 4),
+              ElementsAre("enter/→ open", "n new", "q quit", "↑↓ move"));
+  auto has = [&](const std::vector<std::string>& hs) { return std::ranges::find(hs, "L load more") != hs.end(); };
+  h->next = "20";
+  EXPECT_FALSE(has(h->hints(m))) << "without a filter pages load by themselves";
+  h->filter = "a";
+  EXPECT_TRUE(has(h->hints(m)));
+  h->next.clear();
+  EXPECT_FALSE(has(h->hints(m)));
+}
+
+TEST(ListFilter, CapitalsAndAcrossFields) {
+  rig r;
+  Model& m = r.m();
+  auto l = newDistrictList(m, "garden", "Garden");
+  client::ThreadPage p;
+  p.Threads = {summary(1, "Roses in June", "tom", "garden"), summary(2, "Soil", "mira", "allotment"),
+               summary(3, "Tools", "teo", "garden")};
+  p.Threads[2].Tags = {"pruning"};
+  l->reload(m);
+  l->update(m, page(*l, p, true));
+  for (auto [filter, want] : std::vector<std::pair<std::string, std::vector<int64_t>>>{
+           {"TOM", {1}},
+           {"ALLOT", {2}},
+           {"PRUN", {3}},
+           {"june tom", {1}},
+           {"GARDEN", {1, 3}},
+           {"\xc3\x89T\xc3\x89", {}},
+       }) {
+    l->filter = filter;
+    l->refilter(0);
+    EXPECT_EQ(visibleIDs(*l), want) << filter;
+  }
+}
+
+struct searching : FakeAPI {
+  Result<client::ThreadPage> SearchListings(const Context&, const client::ListingQuery& q) override {
+    note("SearchListings q=" + q.Q + " status=" + q.Status);
+    return pageOf(1, 2);
+  }
+};
+
+TEST(ListFilter, WithAListingSearchTypingHidesNothingAndEnterSearches) {
+  auto api = std::make_shared<searching>();
+  rig r({}, api);
+  Model& m = r.m();
+  auto l = onStack(r);
+  l->ls.status = "sold";
+  l->okLs = l->ls;
+  send(r, "/");
+  for (std::string k : {"z", "z", " "}) send(r, k);
+  EXPECT_EQ(l->vis.size(), 5u) << "typing hides no row";
+  send(r, "enter");
+  EXPECT_THAT(api->calls(), ::testing::Contains("SearchListings q=zz status=sold"));
+  EXPECT_THAT(ids(*l), ElementsAre(1, 2));
+}
+
+}  // namespace
+}  // namespace nuvrel::tui::testing

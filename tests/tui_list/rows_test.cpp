@@ -1,0 +1,200 @@
+// Fitting the pane, the widths of the columns, and every drawn line at its exact width.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "tui/core/density.hpp"
+#include "tui/draw/line.hpp"
+#include "tui_list/list_fixture.hpp"
+
+namespace nuvrel::tui::testing {
+namespace {
+
+using ::testing::ElementsAre;
+
+std::string trimRight(std::string s) {
+  while (!s.empty() && s.back() == ' ') s.pop_back();
+  return s;
+}
+
+TEST(ListFit, RowsThatFitThePane) {
+  Deps d;
+  d.Config.UI.Density = "comfortable";
+  rig r(d);
+  Model& m = r.m();
+  auto l = newDistrictList(m, "garden", "Garden");
+  l->slow.emplace().IntervalSeconds = 30;
+  l->sync(m, 60, 20);
+  EXPECT_EQ(l->rowH, 1);
+  EXPECT_EQ(l->gap, 1);
+  EXPECT_EQ(l->brigN, 1);
+  EXPECT_EQ(l->fit, 9) << "(20 + 1 - 1 button - 1 slow mode - 0) / 2";
+  l->sync(m, 60, 1);
+  EXPECT_EQ(l->fit, 1) << "a tiny pane still has one row";
+
+  auto hot = newThreadList(m, listHot, "", "Hot");
+  l->sync(m, 56, 20);
+  hot->sync(m, 56, 20);
+  EXPECT_EQ(l->rowH, 1);
+  EXPECT_EQ(hot->rowH, 2);
+  l->sync(m, 55, 20);
+  hot->sync(m, 80, 20);
+  EXPECT_EQ(l->rowH, 2);
+  EXPECT_EQ(hot->rowH, 1);
+}
+
+TEST(ListFit, GapFollowsTheTerminalHeight) {
+  rig r;
+  Model& m = r.m();
+  m.h = 29;
+  EXPECT_EQ(threadGap(m), 0);
+  m.h = 30;
+  EXPECT_EQ(threadGap(m), 1);
+  m.d.Config.UI.Density = "compact";
+  EXPECT_EQ(threadGap(m), 0);
+}
+
+TEST(ListCols, AuthorAndDistrictWidths) {
+  EXPECT_EQ(oneLineCols(120, true, 0, 0), std::make_pair(18, 20));
+  EXPECT_EQ(oneLineCols(80, true, 0, 0), std::make_pair(12, 12));
+  EXPECT_EQ(oneLineCols(56, false, 0, 0), std::make_pair(12, 0));
+}
+
+threadRow withTrail(std::vector<placeCrumb> t) {
+  threadRow r;
+  r.PlaceTrail = std::move(t);
+  return r;
+}
+
+TEST(ListCols, ShortPlaceAndFittedPlace) {
+  EXPECT_EQ(placeShort(withTrail({})), "");
+  EXPECT_EQ(placeShort(withTrail({{"us", "USA"}, {"us/ny", "New York"}})), "New York");
+  EXPECT_EQ(placeShort(withTrail({{"us", "USA"}, {"us/ny", "New York"}, {"us/ny/bk", "Brooklyn"}})), "Brooklyn, NY");
+  EXPECT_EQ(placeShort(withTrail({{"us", "USA"}, {"us/nyc1", "New York"}, {"us/nyc1/bk", "Brooklyn"}})),
+            "Brooklyn, New York");
+
+  const std::string dot = " \u00b7 ";
+  EXPECT_EQ(fitPlace("m", "garden", "roses", 40), "m" + dot + "garden / roses");
+  EXPECT_EQ(fitPlace("m", "garden", "roses", 10), "m" + dot + "garden") << "the first place even when cut later";
+  EXPECT_EQ(fitPlace("abc", "", "a long second place", 9), "abc") << "less than the text plus 7 cells";
+  EXPECT_EQ(fitPlace("abc", "", "a long second place", 10), "abc" + dot + "a l…");
+}
+
+threadRow rowOf(int64_t id, std::string title, std::string author) {
+  threadRow r;
+  r.ID = id;
+  r.Title = std::move(title);
+  r.Author = std::move(author);
+  r.District = "garden";
+  r.Nuvrel = "Roses";
+  r.Replies = 1234;
+  r.Last = 1;
+  return r;
+}
+
+std::vector<threadRow> mixedRows() {
+  std::vector<threadRow> rs;
+  rs.push_back(rowOf(1, "漢字のタイトルがとても長い場合の表示を確かめる", "山田太郎"));
+  threadRow agent = rowOf(2, "An agent's answer", "helper_bot");
+  agent.Bot = true;
+  agent.For = "someone_with_a_long_name";
+  agent.Ad = "[AD\u00b7OWNER]";
+  rs.push_back(agent);
+  threadRow ad = rowOf(3, "Sponsored", "brand");
+  ad.ThreadAd = "[AD]";
+  ad.Unread = 12;
+  ad.Pinned = true;
+  ad.Question = "answering";
+  rs.push_back(ad);
+  threadRow listing = rowOf(4, "Spade for sale", "tom");
+  listing.Listing = listingRow{.Kind = "amount", .Minor = 1250, .Currency = "USD", .Status = "pending"};
+  listing.Feedback = feedbackRow{.Status = "fixed", .Version = "1.2"};
+  listing.Subnuvrel = "s/tools";
+  listing.PlaceTrail = {{"us", "USA"}, {"us/ny", "New York"}, {"us/ny/bk", "Brooklyn"}};
+  rs.push_back(listing);
+  return rs;
+}
+
+TEST(ListRows, EveryLineIsExactlyTheWidth) {
+  rig r;
+  Model& m = r.m();
+  m.districts.push_back(districtRow{.Slug = "garden", .Title = "Garden", .NuvrelCount = 2, .PlaceScoped = true});
+  for (listKind kind : {listDistrict, listHot, listHome, listMix}) {
+    auto l = newThreadList(m, kind, kind == listDistrict ? "garden" : "", "L");
+    l->setRows(mixedRows(), "more");
+    l->loading = false;
+    l->filter = "";
+    for (int w = 20; w <= 200; ++w) {
+      l->cursor = w % 4;
+      l->sync(m, w, 40);
+      auto lines = l->view(m, w, 40);
+      ASSERT_EQ(lines.size(), 40u);
+      for (const auto& line : lines) ASSERT_EQ(widthOf(line), w) << "kind " << kind << " w " << w << ": " << stripEscapes(line);
+      for (const auto& line : l->detail(m, w, 12)) ASSERT_EQ(widthOf(line), w) << w << ": " << stripEscapes(line);
+    }
+  }
+}
+
+TEST(ListRows, OneLineRowReadsLeftToRight) {
+  rig r;
+  Model& m = r.m();
+  auto l = newThreadList(m, listHome, "", "Home");
+  threadRow row = rowOf(1, "Hello", "tom");
+  row.Unread = 2;
+  auto lines = l->rowLines(m, 100, true, row);
+  ASSERT_EQ(lines.size(), 1u);
+  std::string text = stripEscapes(lines[0]);
+  EXPECT_EQ(text.substr(0, 7), "> Hello");
+  EXPECT_NE(text.find(" 2 new"), std::string::npos);
+  EXPECT_NE(text.find("garden / Roses"), std::string::npos);
+  EXPECT_LT(text.find("garden"), text.find("tom"));
+  EXPECT_EQ(l->rowLines(m, 79, false, row).size(), 2u);
+}
+
+TEST(ListRows, FilterLineAndEmptyTexts) {
+  rig r;
+  Model& m = r.m();
+  auto l = newDistrictList(m, "garden", "Garden");
+  l->setRows({rowOf(1, "a", "b")}, "20");
+  l->filter = "tom";
+  EXPECT_EQ(trimRight(stripEscapes(l->filterLine(m, 40))), "/tom  esc clears  L load more");
+  EXPECT_EQ(widthOf(l->filterLine(m, 40)), 40);
+  l->editing = true;
+  EXPECT_EQ(stripEscapes(l->filterLine(m, 10)), "/tom_     ");
+  l->editing = false;
+  l->refilter(0);
+  EXPECT_THAT(l->emptyText(m), ElementsAre("No threads match the filter.", "", "Press L to load more threads."));
+  l->next.clear();
+  EXPECT_THAT(l->emptyText(m), ElementsAre("No threads match the filter."));
+
+  auto home = newThreadList(m, listHome, "", "Home");
+  home->loading = true;
+  EXPECT_THAT(home->emptyText(m), ElementsAre("Loading\u2026"));
+  home->setRows({}, "");
+  EXPECT_THAT(home->emptyText(m),
+              ElementsAre("Your feed is empty.", "", "Press gb to browse and subscribe to districts."));
+  home->pane = true;
+  home->sync(m, 30, 10);
+  auto lines = home->view(m, 30, 10);
+  EXPECT_EQ(stripEscapes(lines[0]).substr(0, 6), "  You ") << "a pane's empty text is indented";
+}
+
+TEST(ListDetail, TheSelectedThreadInFull) {
+  rig r;
+  Model& m = r.m();
+  auto l = newDistrictList(m, "garden", "Garden");
+  threadRow row = rowOf(1, "Roses", "tom");
+  row.Subnuvrel = "s/red";
+  row.Tags = {"a", "b"};
+  row.Boosts = 1;
+  row.Created = 0;
+  l->setRows({row}, "");
+  std::vector<std::string> text;
+  for (const auto& line : l->detail(m, 40, 9)) text.push_back(trimRight(stripEscapes(line)));
+  EXPECT_THAT(text, ElementsAre("Roses", "by tom", "garden / Roses / s/red \u00b7 -", "#a #b",
+                                "1234 replies \u00b7 1 boost", "", "Press enter to read this thread.", "", ""));
+  l->setRows({}, "");
+  EXPECT_EQ(trimRight(stripEscapes(l->detail(m, 60, 1)[0])), "Select a thread and press enter to read it.");
+}
+
+}  // namespace
+}  // namespace nuvrel::tui::testing
