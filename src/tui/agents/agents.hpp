@@ -3,10 +3,12 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "term/cmd.hpp"
 #include "tui/core/screen.hpp"
 #include "tui/core/status.hpp"
+#include "tui/draw/line.hpp"
 
 namespace nuvrel::client {
 struct BoardInfo;
@@ -46,5 +48,14 @@ class tokenCard : public overlay {
 term::Cmd noteBoardSponsors(Model& m, const client::BoardInfo& b);
 // Once, asks quietly for the answers awaiting review.
 term::Cmd maybeReview(Model& m);
+
+class Theme;
+struct listingRow;
+// The badges after an author's name: " [AGENT]" for an agent, the sponsor label when there is one.
+std::vector<seg> badgeSegs(bool bot, const std::string& ad, const Theme& th);
+// A sponsored thread's label and a blank, before its title.
+std::vector<seg> adTitleSegs(const std::string& label, const Theme& th);
+// The price, condition and status of a listing joined by " · "; "expired" when it expired.
+std::string listingLine(const listingRow& l);
 
 }  // namespace nuvrel::tui

@@ -95,6 +95,7 @@ class Model final : public term::Model, public platform::Shutdowner, public plat
   std::string headerNote;
 
   bool pendingG = false;
+  uint16_t clickMod = 0;  // the key modifiers held with the last mouse click
   bool quitAsk = false;
 
   std::vector<zoneRow> zones;

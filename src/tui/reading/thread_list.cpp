@@ -1,5 +1,6 @@
 #include "tui/reading/thread_list.hpp"
 
+#include <algorithm>
 #include <utility>
 
 #include "client/api.hpp"
@@ -7,6 +8,8 @@
 #include "term/messages.hpp"
 #include "tui/core/model.hpp"
 #include "tui/core/msgs.hpp"
+#include "tui/core/bindings.hpp"
+#include "tui/core/stack.hpp"
 #include "tui/core/status.hpp"
 
 namespace nuvrel::tui {
@@ -29,9 +32,16 @@ lines threadList::view(Model&, int, int height) {
   if (rows.empty()) out.push_back(loading ? "Loading…" : "No threads yet.");
   for (const auto& r : rows) {
     if (static_cast<int>(out.size()) >= height) break;
-    out.push_back(r.Title);
+    out.push_back((&r - rows.data() == cursor ? "> " : "  ") + r.Title);
   }
   return out;
+}
+
+term::Cmd threadList::key(Model& m, keyID id, const term::Key&) {
+  const int n = static_cast<int>(rows.size());
+  if (id == keyDown || id == keyUp) cursor = std::clamp(cursor + (id == keyDown ? 1 : -1), 0, std::max(n - 1, 0));
+  if (id == keyOpen && cursor < n) return openThread(m, rows[cursor]);
+  return {};
 }
 
 term::Cmd threadList::init(Model& m) { return reload(m, *this); }

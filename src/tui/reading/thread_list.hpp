@@ -25,6 +25,7 @@ class threadList : public screen {
   lines view(Model& m, int width, int height) override;
   term::Cmd init(Model& m) override;
   term::Cmd update(Model& m, const term::Msg& msg) override;
+  term::Cmd key(Model& m, keyID id, const term::Key& k) override;
 
   int64_t uid{};
   listKind kind{};
