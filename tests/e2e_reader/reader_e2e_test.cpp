@@ -40,11 +40,12 @@ class ReaderE2E : public ::testing::Test {
     auto key = keystore::Generate(keystore::Path(home / "cfg")).value();
     ASSERT_TRUE(board->AddDevice("mira", key->PublicBase64()));
     testutil::WriteFile(home / "cfg" / "config.toml",
-                        fmt::format("server = \"{}\"\nhandle = \"mira\"\n\n[cache]\ndir = \"{}\"\n", board->URL(),
+                        fmt::format("server = \"{}\"\nhandle = \"mira\"\n\n[cache]\ndir = \"{}\"\n\n[ui]\nhome = \"classic\"\n",
+                                    board->URL(),
                                     (home / "cache").string()));
     fs::create_directories(home / "bin");
     testutil::WriteFile(home / "bin" / "xdg-open",
-                        fmt::format("#!/bin/sh\nprintf '%s\\n' \"$@\" > '{}.tmp' && mv '{}.tmp' '{}'\n", opened().string(),
+                        fmt::format("#!/bin/sh\nPATH=/usr/bin:/bin\nprintf '%s\\n' \"$@\" > '{}.tmp' && mv '{}.tmp' '{}'\n", opened().string(),
                                     opened().string(), opened().string()));
     fs::permissions(home / "bin" / "xdg-open", fs::perms::owner_all);
     fs::create_directories(home / "empty");
@@ -77,6 +78,7 @@ class ReaderE2E : public ::testing::Test {
       if (line.find(title) != std::string::npos) at = i;
     }
     ASSERT_GE(first, 0) << t.Text();
+    t.Key("k");  // the cursor is on the first row already: this only makes sure the list has the keys
     for (int k = first; k < at; ++k) t.Key("j");
     t.Key("enter");
   }
@@ -99,7 +101,7 @@ class ReaderE2E : public ::testing::Test {
 TEST_F(ReaderE2E, EnterOpensTheThreadInReplyOrderWithTheFirstPostSelected) {
   auto t = start();
   openThread(*t, "Reader links");
-  ASSERT_TRUE(t->WaitForText("Thanks, no links in this one.", std::chrono::seconds(10))) << t->Text();
+  ASSERT_TRUE(t->WaitForText("A name in punycode", std::chrono::seconds(10))) << t->Text();
   const std::string text = t->Text();
   const size_t start = text.find("Start here: https://example.org/start");
   const size_t two = text.find("Two links:");

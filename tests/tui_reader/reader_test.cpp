@@ -200,3 +200,59 @@ TEST(ReaderLayout, PagingMovesTheViewAndTheSelectionFollows) {
 
 }  // namespace
 }  // namespace nuvrel::tui::testing
+
+namespace nuvrel::tui::testing {
+namespace {
+
+bool has(const std::vector<std::string>& hs, const std::string& h) { return std::find(hs.begin(), hs.end(), h) != hs.end(); }
+
+TEST(ReaderKeys, TheEditWindowAndTheHints) {
+  Deps d;
+  d.Handle = "Ana";
+  auto m = readerModel(d);
+  client::Thread t = flatThread(2);
+  t.Posts[1].Author = "teo";
+  readerState& r = openWith(*m, t);
+  const Time now = m->d.Now();
+  auto createdAgo = [&](std::chrono::seconds s) {
+    r.posts[0].Created = std::chrono::duration_cast<std::chrono::milliseconds>((now - s).time_since_epoch()).count();
+  };
+  m->editWindow = std::chrono::seconds(900);
+  createdAgo(std::chrono::seconds(900));
+  EXPECT_TRUE(editOpen(*m, r.posts[0]));
+  EXPECT_TRUE(has(r.hints(*m), "e edit"));
+  createdAgo(std::chrono::seconds(901));
+  EXPECT_FALSE(editOpen(*m, r.posts[0]));
+  r.edit(*m);
+  EXPECT_EQ(m->status.text, "The edit window for this post has closed.");
+  auto hs = r.hints(*m);
+  EXPECT_FALSE(has(hs, "e edit"));
+  EXPECT_TRUE(has(hs, "D hide"));
+  m->editWindow = std::chrono::seconds(0);
+  EXPECT_TRUE(editOpen(*m, r.posts[0]));
+
+  r.sel = 1;
+  r.edit(*m);
+  EXPECT_EQ(m->status.text, "You can only edit your own posts.");
+  EXPECT_FALSE(has(r.hints(*m), "D hide"));
+  r.posts[1].Deleted = true;
+  r.reply(*m);
+  EXPECT_EQ(m->status.text, "You cannot reply to a hidden, deleted or muted post.");
+  EXPECT_FALSE(r.dock);
+}
+
+TEST(ReaderKeys, MovesStopAtTheShownEnds) {
+  auto m = readerModel();
+  readerState& r = openWith(*m, flatThread(450));
+  r.key(*m, keyUp);
+  EXPECT_EQ(r.sel, 0);
+  r.key(*m, keyLast);
+  EXPECT_EQ(r.sel, 199) << "end selects the last shown entry";
+  readerState& small = openWith(*m, flatThread(3));
+  small.sel = 2;
+  small.key(*m, keyDown);
+  EXPECT_EQ(small.sel, 2);
+}
+
+}  // namespace
+}  // namespace nuvrel::tui::testing
