@@ -256,3 +256,29 @@ TEST(ReaderKeys, MovesStopAtTheShownEnds) {
 
 }  // namespace
 }  // namespace nuvrel::tui::testing
+
+#include "tui/core/readstate.hpp"
+#include "tui_kit/fake_api.hpp"
+
+namespace nuvrel::tui::testing {
+namespace {
+
+TEST(ReaderReadMarks, TheEndOfTheWindowMarksItsHighestPost) {
+  Deps d;
+  d.API = std::make_shared<client::testkit::FakeAPI>();
+  d.MaxPosts = 10;
+  auto m = readerModel(d);
+  client::Thread t = flatThread(25);
+  t.Posts[3].ID = 900;  // the highest id in the first window
+  readerState& r = openWith(*m, t);
+  m->focus = paneReader;
+  r.sync(*m, 40, 8);
+  readWatch(*m);
+  EXPECT_EQ(heldMark(*m, {"thread", t.ID}), 0) << "the view does not reach the end yet";
+  r.scrollBy(1000);
+  readWatch(*m);
+  EXPECT_EQ(heldMark(*m, {"thread", t.ID}), 900);
+}
+
+}  // namespace
+}  // namespace nuvrel::tui::testing
