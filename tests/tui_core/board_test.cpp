@@ -89,11 +89,11 @@ TEST(Board, ThreadAnswersForOtherThreadsAreDropped) {
   r.run->send(threadMsg{.id = 7, .t = t, .fresh = true});
   EXPECT_FALSE(m.reader->loaded);
 
-  m.reader->conv = true;
+  m.reader->conv = convView{};
   r.run->send(threadMsg{.id = 8, .t = t, .fresh = true});
   EXPECT_FALSE(m.reader->loaded) << "a conversation takes no thread";
 
-  m.reader->conv = false;
+  m.reader->conv.reset();
   r.run->send(threadMsg{.id = 8, .t = t, .fresh = true});
   ASSERT_TRUE(m.reader->loaded);
   r.run->send(threadMsg{.id = 8, .err = tuikit::NotServed("Thread"), .fresh = true, .live = true});

@@ -131,7 +131,7 @@ TEST(Stack, QuitOrBack) {
   openReader(m, 4);
   r.run->send(key("q"));
   EXPECT_FALSE(m.quitAsk) << "with the reader focused, q acts as esc";
-  EXPECT_FALSE(m.reader);
+  EXPECT_EQ(m.focus, paneList) << "back gives the list the keys; the reader stays beside it";
 
   r.run->send(key("q"));
   r.run->send(key("y"));

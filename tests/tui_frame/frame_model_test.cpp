@@ -96,7 +96,7 @@ TEST(FrameCrumbs, TrailsByWhatHasTheInput) {
 
   rd.head = {};
   EXPECT_THAT(texts(crumbs(m)), ElementsAre("Thread"));
-  rd.conv = true;
+  rd.conv = convView{.with = "ana"};
   rd.head.Author = "ana";
   trail = crumbs(m);
   EXPECT_THAT(texts(trail), ElementsAre("Mail", "ana"));

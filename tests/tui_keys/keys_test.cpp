@@ -61,7 +61,7 @@ const bool registered = [] {
 void openReader(Model& m, bool conv = false) {
   auto& r = m.reader.emplace();
   r.id = 7;
-  r.conv = conv;
+  if (conv) r.conv = convView{};
   m.focus = paneReader;
 }
 
@@ -102,7 +102,7 @@ TEST(Keys, StateKeyEffects) {
       {"q with the reader focused leaves the reader", [](Model& m) { openReader(m); }, {"q"},
        [](Model& m, tuikit::Runner&) {
          EXPECT_FALSE(m.quitAsk);
-         EXPECT_FALSE(m.reader);
+         EXPECT_EQ(m.focus, paneList);
        }},
       {"g then a letter without a row is swallowed", [](Model&) {}, {"g", "z"},
        [](Model& m, tuikit::Runner&) {
@@ -235,7 +235,7 @@ TEST(Help, ListsWhatActsHere) {
   EXPECT_THAT(conv, HasSubstr("g x"));
   EXPECT_THAT(conv, HasSubstr("g s"));
 
-  m.reader->conv = false;
+  m.reader->conv.reset();
   h = newHelp(m);
   std::string reader = helpText(m, *h, 100, 200);
   EXPECT_THAT(reader, HasSubstr("h, esc, ←"));

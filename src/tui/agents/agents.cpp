@@ -20,4 +20,8 @@ term::Cmd maybeReview(Model&) { return {}; }
 
 term::Cmd cmdAgentOfferQuota(Model&) { return {}; }
 
+std::vector<seg> adTitleSegs(const std::string& label, const Theme& th) {
+  return {styled(label, th.BotBadge), plain(" ")};
+}
+
 }  // namespace nuvrel::tui

@@ -3,10 +3,12 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "term/cmd.hpp"
 #include "tui/core/screen.hpp"
 #include "tui/core/status.hpp"
+#include "tui/draw/line.hpp"
 
 namespace nuvrel::client {
 struct BoardInfo;
@@ -48,5 +50,10 @@ term::Cmd noteBoardSponsors(Model& m, const client::BoardInfo& b);
 term::Cmd maybeReview(Model& m);
 // Fetches the member's quota for the add-an-agent offer after a join.
 term::Cmd cmdAgentOfferQuota(Model& m);
+
+class Theme;
+struct listingRow;
+// A sponsored thread's label and a blank, before its title.
+std::vector<seg> adTitleSegs(const std::string& label, const Theme& th);
 
 }  // namespace nuvrel::tui

@@ -99,6 +99,7 @@ class Model final : public term::Model, public platform::Shutdowner, public plat
   std::string headerNote;
 
   bool pendingG = false;
+  uint16_t clickMod = 0;  // the key modifiers held with the last mouse click
   bool quitAsk = false;
 
   std::vector<zoneRow> zones;
@@ -131,7 +132,6 @@ class Model final : public term::Model, public platform::Shutdowner, public plat
   Time lastInput{};
 
   // The mouse: the modifiers of the click being routed (term::Mod bits) and the hover target.
-  uint16_t clickMod = 0;
   hoverState hv;
 
   // The live stream.

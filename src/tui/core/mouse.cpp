@@ -14,6 +14,7 @@
 #include "tui/draw/line.hpp"
 #include "tui/draw/mouse.hpp"
 #include "tui/home/home_panes.hpp"
+#include "tui/reading/link_picker.hpp"
 #include "tui/reading/reader.hpp"
 #include "tui/reading/thread_list.hpp"
 #include "tui/themes/themes.hpp"
@@ -85,11 +86,7 @@ term::Cmd clickReader(Model& m, int x, int y, int w) {
   auto line = readerLineAt(m, r, y);
   if (!line) return {};
   auto post = postOfLine(r, *line);
-  if (static_cast<size_t>(*line) < r.hits.size()) {
-    for (const linkHit& h : r.hits[static_cast<size_t>(*line)]) {
-      if (x >= h.x0 && x < h.x1) return clickLink(m, r, h, post.value_or(-1));
-    }
-  }
+  if (auto h = r.hitAt(*line, x)) return clickLink(m, r, *h, post.value_or(-1));
   if (post) r.sel = *post;
   return {};
 }
@@ -126,8 +123,8 @@ term::Cmd wheelList(Model& m, int dir) {
 void wheelReader(Model& m, int dir) {
   if (!m.reader) return;
   readerState& r = *m.reader;
-  int most = std::max(0, static_cast<int>(r.lines.size()) - r.lh);
-  r.scroll = std::clamp(r.scroll + 3 * dir, 0, most);
+  int64_t most = std::max<int64_t>(0, static_cast<int64_t>(r.lines_.size()) - r.lh);
+  r.scroll = std::clamp<int64_t>(r.scroll + 3 * dir, 0, most);
   if (r.dock) {
     r.userScrolled = true;
     return;
@@ -243,9 +240,9 @@ term::Cmd handleMouse(Model& m, const term::Msg& msg) {
 
 std::optional<int> readerLineAt(Model& m, const readerState& r, int y) {
   int hdr = static_cast<int>(r.hdr.size());
-  int n = static_cast<int>(r.lines.size());
+  int n = static_cast<int>(r.lines_.size());
   if (y < hdr) return std::nullopt;
-  int top = r.scroll < 0 ? 0 : std::min(r.scroll, std::max(0, n - (mouseGeo(m).bodyH - hdr)));
+  int top = r.scroll < 0 ? 0 : static_cast<int>(std::min<int64_t>(r.scroll, std::max(0, n - (mouseGeo(m).bodyH - hdr))));
   int line = y - hdr + top;
   if (line < 0 || line >= n) return std::nullopt;
   return line;

@@ -83,8 +83,24 @@ term::Cmd readWatch(Model& m) {
   if (!m.rs) m.rs.emplace();
   m.rs->cur = key;
   m.rs->curOK = reading;
-  // The reader marks its own end of view through markRead, with the rows of its window.
-  return flush;
+  if (!reading) return flush;
+  readerState& r = *m.reader;
+  if (r.lh <= 0 || r.lh + r.scroll < static_cast<int64_t>(r.lines_.size())) return flush;
+  std::vector<readRow> rows;
+  rows.reserve(r.posts.size());
+  for (const auto& p : r.posts) rows.push_back({p.ID, p.AQ});
+  int shown = static_cast<int>(r.shown);
+  int64_t last = 0;
+  if (r.conv) {
+    for (const auto& row : rows) {
+      if (row.aq == 0) last = std::max(last, row.id);
+    }
+  } else {
+    last = lastReadIn(rows, static_cast<int>(r.sel), shown, m.d.MaxPosts);
+    r.shown = shown;
+  }
+  if (last <= 0) return flush;
+  return join({flush, markRead(m, key.kind, key.id, last)});
 }
 
 term::Cmd markRead(Model& m, const std::string& kind, int64_t id, int64_t last) {

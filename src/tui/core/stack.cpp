@@ -92,11 +92,7 @@ term::Cmd goTo(Model& m, std::shared_ptr<screen> s) {
 }
 
 term::Cmd openThread(Model& m, const threadRow& row) {
-  auto& r = m.reader.emplace();
-  r.id = row.ID;
-  r.head = row;
-  r.loading = true;
-  m.focus = paneReader;
+  newReader(m, row);
   return cmdThread(m, row.ID);
 }
 

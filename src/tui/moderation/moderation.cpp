@@ -1,7 +1,9 @@
 #include "tui/moderation/moderation.hpp"
 
 #include "tui/core/apicmd.hpp"
+#include "client/records.hpp"
 #include "tui/core/model.hpp"
+#include "tui/reading/reader.hpp"
 
 namespace nuvrel::tui {
 
@@ -18,5 +20,15 @@ term::Cmd cmdNotices(Model& m) {
 std::string modErrLine(Model&, const Error&) { return {}; }
 
 term::Cmd bannerWatch(Model&) { return {}; }
+
+void setBrigade(readerState& r, const client::Thread& t) {
+  brigadeView& b = r.brig ? *r.brig : r.brig.emplace();
+  b = brigadeView{};
+  b.slow = t.SlowMode.has_value();
+}
+
+std::vector<std::string> brigadeHead(Model&, const readerState&, int) { return {}; }
+
+std::vector<std::string> branchLines(Model&, const readerState&, int64_t, int64_t, bool, int) { return {}; }
 
 }  // namespace nuvrel::tui

@@ -1,14 +1,22 @@
 // The moderation state and loads as the core calls them.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "base/errors.hpp"
 #include "term/cmd.hpp"
 
+namespace nuvrel::client {
+struct Thread;
+}
+
 namespace nuvrel::tui {
 
 class Model;
+class readerState;
 
 struct modState {
   std::string role{};  // "sysop" or empty
@@ -26,6 +34,18 @@ struct noticesMsg {
   bool fresh = false;
   Error err{};
 };
+
+// A thread's debate place, its branches moved away and its slow mode, as the reader holds them.
+struct brigadeView {
+  int64_t debate = 0;                 // the debate thread, 0 for none
+  std::vector<int64_t> branches{};    // posts whose branches moved away
+  bool slow = false;
+};
+void setBrigade(readerState& r, const client::Thread& t);
+// The debate and slow-mode lines under the thread's head.
+std::vector<std::string> brigadeHead(Model& m, const readerState& r, int w);
+// The pointer lines of branches moved away from a post.
+std::vector<std::string> branchLines(Model& m, const readerState& r, int64_t postID, int64_t depth, bool first, int w);
 
 term::Cmd cmdRules(Model& m);
 term::Cmd cmdMe(Model& m);

@@ -2,6 +2,8 @@
 
 #include "tui/core/apicmd.hpp"
 #include "tui/core/model.hpp"
+#include "tui/draw/line.hpp"
+#include "tui/reading/reader.hpp"
 
 namespace nuvrel::tui {
 
@@ -11,6 +13,13 @@ term::Cmd cmdFollowing(Model& m) {
 
 term::Cmd cmdInvites(Model& m) {
   return apiCmd<invitesMsg>(m.d, [](client::API& a, const Context& c) { return a.Invites(c); });
+}
+
+bool isFollowing(Model&, const std::string&) { return false; }
+
+std::vector<std::string> convHeader(Model&, const readerState& r, int w) {
+  if (!r.conv) return {};
+  return {textLine(w, "Conversation with @" + r.conv->with, term::Style{}), ""};
 }
 
 }  // namespace nuvrel::tui

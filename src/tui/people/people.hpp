@@ -1,6 +1,9 @@
 // Follows and invites as the core loads them at start.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "base/errors.hpp"
 #include "term/cmd.hpp"
 
@@ -20,5 +23,11 @@ struct invitesMsg {
 term::Cmd cmdFollowing(Model& m);
 // The member's invites; none without an API.
 term::Cmd cmdInvites(Model& m);
+
+class readerState;
+// Whether the member follows the author with this key (compared in lower case).
+bool isFollowing(Model& m, const std::string& authorKey);
+// The header of a conversation in the reader: the partner and what the pane offers.
+std::vector<std::string> convHeader(Model& m, const readerState& r, int w);
 
 }  // namespace nuvrel::tui

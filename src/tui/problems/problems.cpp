@@ -4,6 +4,8 @@
 
 #include "client/records.hpp"
 #include "sanitize/sanitize.hpp"
+#include "tui/problems/question_rows.hpp"
+#include "tui/reading/reader.hpp"
 
 namespace nuvrel::tui {
 
@@ -17,5 +19,43 @@ std::optional<opSettings> rowOPBoard(const std::optional<client::BoardOpenProble
 }
 
 term::Cmd afterThread(Model&, readerState&, bool) { return {}; }
+
+void readerState::setQuestion(const client::Thread& t) {
+  if (!t.Question) {
+    aq.reset();
+    return;
+  }
+  if (!aq) aq.emplace();
+  aq->phase = aqPhase(t.Question->Phase);
+  aq->asker = t.Question->Asker;
+}
+
+void readerState::compose() {
+  posts = human;
+  depth = hdepth;
+}
+
+lines readerState::questionLines(Model&, int) { return {}; }
+
+std::string readerState::problemHead(Model&, int) { return {}; }
+
+std::tuple<lines, std::vector<linkHits>, bool> readerState::aqLines(Model&, int, int, const std::vector<seg>&,
+                                                                    const std::string&, const postRow&) {
+  return {{}, {}, false};
+}
+
+bool helpedPost(const readerState& r, int64_t postID) {
+  if (!r.aq || !r.aq->full) return false;
+  auto it = r.aq->full->helped.find(postID);
+  return it != r.aq->full->helped.end() && it->second;
+}
+
+std::string feedbackWords(const feedbackRow& f) {
+  if (f.Status == "fixed") return f.Version.empty() ? "fixed" : "fixed in " + f.Version;
+  if (f.Status == "wont_do") return "won't do";
+  if (f.Status == "duplicate") return f.Dup > 0 ? "a duplicate of #" + std::to_string(f.Dup) : "a duplicate";
+  if (f.Status == "in_progress") return "in progress";
+  return f.Status;
+}
 
 }  // namespace nuvrel::tui

@@ -1,41 +1,76 @@
-// The reader pane beside the list: one thread, or one conversation.
+// The reader pane beside the list: one thread, or one conversation, laid out as a reply tree that
+// follows the selected post through width changes, live updates and a docked composer.
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "tui/core/box.hpp"
 #include "tui/core/screen.hpp"
-#include "tui/reading/thread_list.hpp"
+#include "tui/draw/rows_threads.hpp"
+#include "tui/reading/hidden.hpp"
+#include "tui/reading/links.hpp"
+#include "tui/reading/post_layout.hpp"
 
 namespace nuvrel::client {
 struct Thread;
-}
+struct ProblemRef;
+}  // namespace nuvrel::client
 
 namespace nuvrel::tui {
 
 class composer;
+struct aqState;
+struct brigadeView;
 
-// One link on a drawn reader line: content columns x0..x1 (x1 exclusive).
-struct linkHit {
-  int x0 = 0, x1 = 0;
-  std::string url{}, label{};
+// The partner of a direct-message conversation shown in the pane.
+struct convView {
+  std::string with{};
+  std::string withKey{};
+  bool bot = false;
+  std::string ad{};
+  std::string older{};
+  bool loadingOlder = false;
+};
+
+// The thread area's height, the docked composer's, and whether the composer takes the whole pane.
+struct paneSplit {
+  int thread = 0;
+  int dock = 0;
+  bool full = false;
 };
 
 class readerState {
  public:
   readerState();
   ~readerState();
+  readerState(const readerState&) = delete;
+  readerState& operator=(const readerState&) = delete;
 
-  // Installs a loaded thread.
+  // Takes in a loaded thread, keeping the selection on the same post.
   void setThread(const client::Thread& t);
-  // Lays the reader out for its column.
+  // Lays the pane out for its current size.
   void sync(Model& m, int width, int height);
-  tui::lines view(Model& m, int width, int height, bool focused);
-  // A binding delivered while the reader has the keys.
+  void build(Model& m, int width);
+  lines view(Model& m, int width, int height, bool focused);
+  lines threadView(int height) const;
+  paneSplit split(int width, int height) const;
+  // The selected entry, when there is one.
+  std::pair<postRow, bool> selPost() const;
+  // How many entries are laid out, growing the window to cover the selection in whole pages.
+  int visible(int page);
+  void scrollBy(int n);
+  void scrollThread(int n);
+
+  // A binding delivered while the reader has the keys, and the footer's hints for it.
   term::Cmd key(Model& m, keyID id);
+  std::vector<std::string> hints(Model& m) const;
 
   // Docks a composer under the thread, marking the post (0 for the thread) with the word.
   void openDock(std::shared_ptr<composer> c, int64_t postID, std::string word);
@@ -48,31 +83,80 @@ class readerState {
   // The open key on a hidden post: shows or folds its text.
   term::Cmd toggleHidden(Model& m);
 
+  // One entry's lines, each exactly w cells, and the link zones per line (may be shorter).
+  std::pair<lines, std::vector<linkHits>> postLinesHits(Model& m, int w, int i, const postRow& p);
+  // A body wrapped into rows of exactly w cells; hits is empty when no row has a link.
+  std::pair<lines, std::vector<linkHits>> bodyRows(Model& m, int w, int tw, const std::string& indent,
+                                                   std::string_view body);
+  void remember(int64_t id, struct bodyRows rec);
+
+  // The links of the selected entry, and the links key.
+  std::vector<linkChoice> linkChoices() const;
+  term::Cmd linkKey(Model& m);
+
+  // The first zone of the line covering column x.
+  std::optional<linkHit> hitAt(int line, int x) const;
+
+  // Least forms of the neighbours' parts (their owners complete them).
+  void setQuestion(const client::Thread& t);
+  void compose();
+  lines questionLines(Model& m, int w);
+  std::string problemHead(Model& m, int w);
+  std::tuple<lines, std::vector<linkHits>, bool> aqLines(Model& m, int w, int i, const std::vector<seg>& lead,
+                                                         const std::string& indent, const postRow& p);
+  lines hiddenLines(Model& m, int w, int i, const std::vector<seg>& lead, const std::string& indent,
+                    const postRow& p);
+  void pruneHidden();
+
   int64_t id = 0;
   threadRow head{};
-  bool conv = false;  // the pane shows a direct-message conversation
-  bool loaded = false, loading = false, fresh = false, failed = false, keepAnchor = false;
+  std::vector<postRow> posts{};
+  std::vector<int64_t> depth{};
+  std::vector<postRow> human{};
+  std::vector<int64_t> hdepth{};
+  Box<aqState> aq;
+  bool loaded = false, loading = false, fresh = false, failed = false;
+  int64_t selectID = 0;
+  bool confirm = false;
+  int64_t confirmID = 0;
+  bool confirmAQ = false;
+  int64_t sel = 0;
+  int64_t scroll = 0;
+  bool follow = false;
+  lines lines_{};  // the thread area's rendered lines ("lines"; the name is taken by the type)
+  std::map<int64_t, linkHits> hits{};
+  std::vector<int64_t> starts{}, ends{};
+  int64_t lw = 0, lh = 0;
+  int64_t anchor = 0;
   std::shared_ptr<composer> dock{};  // the docked composer
   int64_t mark = 0;                  // the post the docked composer is about
   std::string markWord{};            // "replying", "editing", "appealing"
-  bool follow = false, userScrolled = false;
-  int64_t posts = 0;
-
-  // The laid-out thread as the mouse reads it: the fixed heading lines, the thread's lines, the
-  // first line shown (negative before it was placed), the thread lines drawn last time, each
-  // post's first and after-last line, each line's links, and the selected post.
-  tui::lines hdr{};
-  tui::lines lines{};
-  int scroll = -1;
-  int lh = 0;
-  std::vector<int> starts{}, ends{};
-  std::vector<std::vector<linkHit>> hits{};
-  int sel = 0;
-  int64_t selectID = 0;  // the post to select once the thread has loaded
+  int64_t pane = 0;
+  bool userScrolled = false;
+  bool keepAnchor = false;
+  std::optional<convView> conv{};  // set when the pane shows a direct-message conversation
+  lines hdr{};
+  int64_t shown = 0;
+  std::map<int64_t, struct bodyRows> bodies{};
+  std::optional<std::map<int64_t, struct bodyRows>> keep{};
+  std::map<int64_t, hiddenView> hid;
+  std::map<int64_t, bool> autoDone{};
+  Box<brigadeView> brig;
+  Box<client::ProblemRef> op;
+  int64_t wraps = 0;  // bodies wrapped since the pane opened: the cache's measure
 };
 
-// A click on a link of post `post` (-1: the line is in no post).
-term::Cmd clickLink(Model& m, readerState& r, const linkHit& link, int post);
+// A reader for a thread, loading, with the row as its head.
+readerState& newReader(Model& m, const threadRow& row);
+// A reader for a conversation, loading and following.
+readerState& newConvReader(Model& m, int64_t id, std::string with, std::string withKey, bool bot, std::string ad);
+
+// The post is the member's own (and neither hidden nor deleted); it may still be edited.
+bool mine(const Model& m, const postRow& p);
+bool editOpen(const Model& m, const postRow& p);
+
+// Entries per reader page: MaxPosts, 200 when zero or less.
+int postPage(const Model& m);
 
 // After a thread loads, fetches the bodies of the member's own hidden posts once per post.
 term::Cmd expandOwnHidden(Model& m);

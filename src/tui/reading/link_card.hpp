@@ -1,0 +1,46 @@
+// The link card: where a link really goes, shown before anything opens it. Only enter on the card
+// hands a link to the system's opener.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "links/links.hpp"
+#include "tui/core/screen.hpp"
+
+namespace nuvrel::tui {
+
+class urlCard : public overlay, public named {
+ public:
+  std::string title() const override { return "Open link"; }
+  std::string screenName() const override { return "OPEN LINK"; }
+  std::vector<std::string> hints() const override;
+  term::Cmd update(Model& m, const term::Msg& msg) override;
+  lines view(Model& m, int width, int height) override;
+  // Hands the link to the opener, or says on the card why it cannot.
+  term::Cmd open(Model& m);
+  // The whole address, cluster by cluster, host and user name picked out; never cut.
+  lines urlLines(Model& m, int width) const;
+
+  links::Info info{};
+  std::string label{};
+  std::shared_ptr<overlay> back{};
+  std::string cannot{};
+  bool sponsor = false;
+  int scroll = 0;
+  int lines_ = 0;  // the card's lines at the last drawing
+  int height = 0;  // the rows they had
+
+ private:
+  lines body(Model& m, int width) const;
+};
+
+// Opens the card for a link over the current overlay, or says the link is not one this program opens.
+void openLinkCard(Model& m, std::string_view url, std::string_view label);
+
+// Text that comes from a link, made safe to show the way titles are.
+std::string shownText(std::string_view text);
+
+}  // namespace nuvrel::tui

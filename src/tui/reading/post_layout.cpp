@@ -1,0 +1,169 @@
+#include "tui/reading/post_layout.hpp"
+
+#include <algorithm>
+#include <tuple>
+#include <utility>
+
+#include "tui/agents/agents.hpp"
+#include "tui/agents/listings.hpp"
+#include "tui/core/model.hpp"
+#include "tui/draw/theme.hpp"
+#include "tui/people/people.hpp"
+#include "tui/problems/problems.hpp"
+#include "tui/reading/reader.hpp"
+
+namespace nuvrel::tui {
+
+namespace {
+
+std::string rtrimBlanks(std::string_view s) {
+  size_t n = s.size();
+  while (n > 0 && s[n - 1] == ' ') --n;
+  return std::string(s.substr(0, n));
+}
+
+// The head line: author, badges, follow mark, age and the docked composer's word.
+std::vector<seg> headSegs(Model& m, const readerState& r, int i, const postRow& p, bool marked, std::vector<seg> lead) {
+  const Theme& th = paneTheme(m);
+  std::vector<seg> s = std::move(lead);
+  s.push_back(styled(p.Author, i == r.sel || marked ? th.Accent : th.Primary));
+  for (auto& b : badgeSegs(p.Bot, p.Ad, th)) s.push_back(std::move(b));
+  if (p.Bot && !p.For.empty()) s.push_back(plain(" for @" + p.For));
+  if (helpedPost(r, p.ID)) {
+    s.push_back(plain(" "));
+    s.push_back(styled("[HELPED]", th.Ok));
+  }
+  if (!p.AuthorKey.empty() && isFollowing(m, p.AuthorKey)) s.push_back(styled(" following", th.Dim));
+  s.push_back(styled(" · " + age(p.Created, now(m.d)), th.Dim));
+  if (p.Edited) s.push_back(styled(" (edited)", th.Dim));
+  if (marked) s.push_back(styled(" (" + r.markWord + ")", th.Warning));
+  return s;
+}
+
+}  // namespace
+
+int indentFor(int64_t depth, int w) {
+  return static_cast<int>(std::clamp<int64_t>(2 * depth, 0, std::max(w - 22, 0)));
+}
+
+std::string_view bodyText(std::string_view body) {
+  size_t n = body.size();
+  while (n > 0 && (body[n - 1] == ' ' || body[n - 1] == '\t' || body[n - 1] == '\r' || body[n - 1] == '\n')) --n;
+  return body.substr(0, n);
+}
+
+quoted quoteMarker(std::string_view line) {
+  size_t lead = line.find_first_not_of(" \t");
+  if (lead == std::string_view::npos || line[lead] != '>') return {};
+  quoted q;
+  for (char c : line.substr(0, lead)) q.prefix += c == '\t' ? "    " : " ";
+  size_t i = lead;
+  while (i < line.size() && line[i] == '>') {
+    ++i;
+    if (i < line.size() && line[i] == ' ') ++i;
+  }
+  q.prefix += line.substr(lead, i - lead);
+  q.rest = std::string(line.substr(i));
+  q.ok = true;
+  return q;
+}
+
+std::string quoteContinuation(std::string_view prefix, int tw) {
+  std::string p = rtrimBlanks(prefix) + " ";
+  if (widthOf(p) > std::max(tw / 2, 2)) p = "> ";
+  if (widthOf(p) > std::max(tw - 1, 1)) p = ">";
+  return p;
+}
+
+void readerState::remember(int64_t postID, struct bodyRows rec) {
+  if (keep) (*keep)[postID] = std::move(rec);
+}
+
+std::pair<lines, std::vector<linkHits>> readerState::bodyRows(Model& m, int w, int tw, const std::string& indent,
+                                                              std::string_view body) {
+  ++wraps;
+  const Theme& th = paneTheme(m);
+  const std::string leadText = "  " + indent;
+  const int leadW = widthOf(leadText);
+  lines rows;
+  std::vector<linkHits> hits;
+  bool linked = false;
+  auto add = [&](std::vector<seg> segs, linkHits zones) {
+    linked = linked || !zones.empty();
+    segs.insert(segs.begin(), plain(leadText));
+    rows.push_back(row(w, false, segs, {}, th.Selected));
+    hits.push_back(std::move(zones));
+  };
+  for (std::string_view line : splitLines(body)) {
+    quoted q = quoteMarker(line);
+    if (!q.ok) {
+      wrappedLinks wl = wrapLinked(line, tw);
+      for (size_t k = 0; k < wl.rows.size(); ++k) {
+        static const std::vector<linkPiece> none;
+        auto [segs, zones] = linkSegs(wl.rows[k], wl.pieces.empty() ? none : wl.pieces[k], leadW, th.Text, th.Link);
+        add(std::move(segs), std::move(zones));
+      }
+      continue;
+    }
+    const std::string cont = quoteContinuation(q.prefix, tw);
+    wrappedLinks wl = wrapLinked(q.rest, std::max(tw - std::max(widthOf(q.prefix), widthOf(cont)), 1));
+    for (size_t k = 0; k < wl.rows.size(); ++k) {
+      const std::string& prefix = k == 0 ? q.prefix : cont;
+      if (wl.pieces.empty() || wl.pieces[k].empty()) {
+        add({styled(prefix + wl.rows[k], th.Quote)}, {});
+        continue;
+      }
+      auto [segs, zones] = linkSegs(wl.rows[k], wl.pieces[k], leadW + widthOf(prefix), th.Quote, th.Link);
+      segs.insert(segs.begin(), styled(prefix, th.Quote));
+      add(std::move(segs), std::move(zones));
+    }
+  }
+  if (!linked) hits.clear();
+  return {std::move(rows), std::move(hits)};
+}
+
+std::pair<lines, std::vector<linkHits>> readerState::postLinesHits(Model& m, int w, int i, const postRow& p) {
+  const Theme& th = paneTheme(m);
+  const int indentW = indentFor(i < static_cast<int>(depth.size()) ? depth[i] : 0, w);
+  const std::string indent = blank(indentW);
+  const bool marked = dock && mark != 0 && mark == p.ID;
+  seg marker = marked ? styled("»", th.Warning) : i == sel ? styled(">", th.Accent) : plain(" ");
+  std::vector<seg> lead{marker, plain(indent)};
+  if (p.AQ != 0) {
+    auto [ls, hs, ok] = aqLines(m, w, i, lead, indent, p);
+    if (ok) return {std::move(ls), std::move(hs)};
+  }
+  auto one = [&](std::string text) -> std::pair<lines, std::vector<linkHits>> {
+    std::vector<seg> s = lead;
+    s.push_back(styled(std::move(text), th.Dim));
+    return {{row(w, false, s, {}, th.Selected)}, {}};
+  };
+  if (!p.Muted.empty()) return one("muted (" + p.Muted + ")");
+  if (p.Hidden) return {hiddenLines(m, w, i, lead, indent, p), {}};
+  if (p.Deleted) return one("Hidden by its author");
+
+  lines out{row(w, false, headSegs(m, *this, i, p, marked, lead), {}, th.Selected)};
+  std::vector<linkHits> hs{{}};
+  if (p.Connected) {
+    out.push_back(row(w, false, {plain("  " + indent), styled("[CONNECTED]", th.BotBadge)}, {}, th.Selected));
+    hs.emplace_back();
+  }
+  const std::string_view body = bodyText(p.Body);
+  const int tw = std::max(w - indentW - 2, 1);
+  auto cached = bodies.find(p.ID);
+  struct bodyRows rec;
+  if (cached != bodies.end() && cached->second.w == w && cached->second.indent == indentW &&
+      cached->second.tw == tw && cached->second.body.size() == body.size() && cached->second.body == body) {
+    rec = std::move(cached->second);
+    bodies.erase(cached);
+  } else {
+    auto [rows, zones] = bodyRows(m, w, tw, indent, body);
+    rec = {std::string(body), w, indentW, tw, std::move(rows), std::move(zones)};
+  }
+  out.insert(out.end(), rec.rows.begin(), rec.rows.end());
+  hs.insert(hs.end(), rec.hits.begin(), rec.hits.end());
+  remember(p.ID, std::move(rec));
+  return {std::move(out), std::move(hs)};
+}
+
+}  // namespace nuvrel::tui

@@ -1,0 +1,167 @@
+// Reading a thread end to end: the real program in a pseudo-terminal against the test board, with
+// a stand-in for the system's link opener that records what it was given.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "board/board.hpp"
+#include "e2e/terminal.hpp"
+#include "keystore/key.hpp"
+#include "testutil/tempdir.hpp"
+
+namespace nuvrel::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The built-in fixture with the reader's threads added.
+std::string readerSeed() {
+  auto seed = nlohmann::json::parse(testutil::ReadFile(READER_SEED));
+  auto more = nlohmann::json::parse(testutil::ReadFile(READER_FIXTURE));
+  for (auto& t : more["threads"]) seed["threads"].push_back(t);
+  return seed.dump();
+}
+
+size_t count(const std::string& s, const std::string& what) {
+  size_t n = 0;
+  for (size_t at = s.find(what); at != std::string::npos; at = s.find(what, at + 1)) ++n;
+  return n;
+}
+
+class ReaderE2E : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    board = testboard::Board::Start({.seed = readerSeed()}).value();
+    fs::create_directories(home / "cfg");
+    fs::permissions(home / "cfg", fs::perms::owner_all);
+    auto key = keystore::Generate(keystore::Path(home / "cfg")).value();
+    ASSERT_TRUE(board->AddDevice("mira", key->PublicBase64()));
+    testutil::WriteFile(home / "cfg" / "config.toml",
+                        fmt::format("server = \"{}\"\nhandle = \"mira\"\n\n[cache]\ndir = \"{}\"\n\n[ui]\nhome = \"classic\"\nsplash = \"off\"\n",
+                                    board->URL(),
+                                    (home / "cache").string()));
+    fs::create_directories(home / "bin");
+    testutil::WriteFile(home / "bin" / "xdg-open",
+                        fmt::format("#!/bin/sh\nPATH=/usr/bin:/bin\nprintf '%s\\n' \"$@\" > '{}.tmp' && mv '{}.tmp' '{}'\n", opened().string(),
+                                    opened().string(), opened().string()));
+    fs::permissions(home / "bin" / "xdg-open", fs::perms::owner_all);
+    fs::create_directories(home / "empty");
+  }
+
+  fs::path opened() const { return home / "opened.txt"; }
+
+  std::unique_ptr<Terminal> start(bool opener = true, int cols = 120, int rows = 30) {
+    TerminalOptions o;
+    o.cols = cols;
+    o.rows = rows;
+    o.args = {"-config-dir", (home / "cfg").string()};
+    o.env["XDG_CACHE_HOME"] = (home / "xdg-cache").string();
+    o.env["PATH"] = ((opener ? home / "bin" : home / "empty")).string();
+    o.env["ASAN_OPTIONS"] = "detect_leaks=0";
+    std::string err;
+    auto t = Terminal::Spawn(NUVREL_PATH, o, &err);
+    EXPECT_NE(t, nullptr) << err;
+    return t;
+  }
+
+  // Narrows the list to the thread with this title and opens it.
+  void openThread(Terminal& t, const std::string& title) {
+    ASSERT_TRUE(t.WaitForText(title, std::chrono::seconds(15))) << t.Text();
+    t.Key("/");
+    t.Send(title);
+    ASSERT_TRUE(t.WaitForText("enter keep")) << t.Text();
+    t.Key("enter");
+    // The filter is kept: the footer's hints are back.
+    ASSERT_TRUE(t.WaitFor([](const VTScreen& s) { return s.Text().find("enter keep") == std::string::npos; }))
+        << t.Text();
+    t.Key("enter");
+  }
+
+  bool waitOpened(std::string& args) {
+    for (auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10); std::chrono::steady_clock::now() < end;) {
+      if (fs::exists(opened())) {
+        args = testutil::ReadFile(opened());
+        return true;
+      }
+      std::this_thread::yield();
+    }
+    return false;
+  }
+
+  testutil::TempDir home{"e2e-reader"};
+  std::unique_ptr<testboard::Board> board;
+};
+
+TEST_F(ReaderE2E, EnterOpensTheThreadInReplyOrderWithTheFirstPostSelected) {
+  auto t = start();
+  openThread(*t, "Reader links");
+  ASSERT_TRUE(t->WaitForText("A name in punycode", std::chrono::seconds(10))) << t->Text();
+  const std::string text = t->Text();
+  const size_t start = text.find("Start here: https://example.org/start");
+  const size_t two = text.find("Two links:");
+  const size_t thanks = text.find("Thanks, no links");
+  const size_t puny = text.find("A name in punycode");
+  ASSERT_NE(puny, std::string::npos) << text;
+  EXPECT_LT(start, two);
+  EXPECT_LT(two, thanks);
+  EXPECT_LT(thanks, puny) << "a reply to the first post comes before the next top-level post";
+  EXPECT_NE(text.find(">teo"), std::string::npos) << "the first post is selected\n" << text;
+}
+
+TEST_F(ReaderE2E, AThreadTheBoardFailsSaysSo) {
+  board->AddFault(testboard::Fault::Refuse(500, "boom", "it broke").On("GET", "/v1/threads/103"));
+  auto t = start();
+  openThread(*t, "A thread the board fails");
+  ASSERT_TRUE(t->WaitForText("Could not load this thread.", std::chrono::seconds(10))) << t->Text();
+  EXPECT_TRUE(t->WaitForText("Could not load the thread: ")) << t->Text();
+}
+
+TEST_F(ReaderE2E, TheLinksKeyOpensTheCardAndEnterHandsTheOpenerTheLink) {
+  auto t = start();
+  openThread(*t, "Reader links");
+  ASSERT_TRUE(t->WaitForText("Start here:", std::chrono::seconds(10))) << t->Text();
+  t->Key("o");
+  ASSERT_TRUE(t->WaitForText("Open this link?")) << t->Text();
+  t->Key("enter");
+  ASSERT_TRUE(t->WaitForText("Opened example.org in your browser.")) << t->Text();
+  std::string args;
+  ASSERT_TRUE(waitOpened(args));
+  EXPECT_EQ(args, "https://example.org/start\n");
+
+  // Both rows of the wrapped safe link are one hyperlink.
+  const std::string url =
+      "https://example.org/a/very/long/path/that/keeps/going/and/going/until/it/wraps/across/the/rows";
+  EXPECT_GE(count(t->Raw(), ";" + url + "\a"), 2u);
+}
+
+TEST_F(ReaderE2E, TwoLinksOpenThePickerAndEscComesBackToIt) {
+  auto t = start();
+  openThread(*t, "Reader links");
+  ASSERT_TRUE(t->WaitForText("Two links:", std::chrono::seconds(10))) << t->Text();
+  t->Key("j");
+  t->Key("o");
+  ASSERT_TRUE(t->WaitForText("Links in this post")) << t->Text();
+  t->Key("3");
+  t->Key("2");
+  ASSERT_TRUE(t->WaitForText("Open this link?")) << t->Text();
+  EXPECT_TRUE(t->WaitForText("The part before the @ (mira) is not the site.")) << t->Text();
+  t->Key("esc");
+  ASSERT_TRUE(t->WaitForText("Links in this post")) << t->Text();
+  EXPECT_EQ(t->Text().find("Open this link?"), std::string::npos);
+}
+
+TEST_F(ReaderE2E, WithoutAnOpenerTheCardSaysSo) {
+  auto t = start(false);
+  openThread(*t, "Reader links");
+  ASSERT_TRUE(t->WaitForText("Start here:", std::chrono::seconds(10))) << t->Text();
+  t->Key("o");
+  ASSERT_TRUE(t->WaitForText("Open this link?")) << t->Text();
+  t->Key("enter");
+  EXPECT_TRUE(t->WaitForText("This computer has no way for NUVREL to open links")) << t->Text();
+}
+
+}  // namespace
+}  // namespace nuvrel::e2e

@@ -1,0 +1,284 @@
+// The reader pane: taking a thread in, the paging window, and keeping the selected post in view.
+#include <gtest/gtest.h>
+
+#include "tui/draw/line.hpp"
+#include "tui/core/bindings.hpp"
+#include "tui/problems/problems.hpp"
+#include "tui/writing/composer.hpp"
+#include "tui_reader/fixture.hpp"
+
+namespace nuvrel::tui::testing {
+namespace {
+
+int64_t selID(const readerState& r) { return r.selPost().first.ID; }
+
+// The row of the thread area on which the selected entry's first line stands.
+int64_t selRow(const readerState& r) { return r.starts[r.sel] - r.scroll; }
+
+TEST(ReaderTakeIn, KeepsTheSelectionByIDAndAppliesSelectID) {
+  auto m = readerModel();
+  client::Thread t = flatThread(5);
+  readerState& r = openWith(*m, t);
+  r.sel = 3;  // post 4
+  t.Posts.insert(t.Posts.begin(), post(99, "new first"));
+  r.setThread(t);
+  EXPECT_EQ(selID(r), 4) << "a reload keeps the selected post";
+
+  r.selectID = 77;
+  r.setThread(t);
+  EXPECT_EQ(r.selectID, 77) << "a post not there yet is kept for a later load";
+  t.Posts.push_back(post(77, "late", 2));
+  r.setThread(t);
+  EXPECT_EQ(selID(r), 77);
+  EXPECT_EQ(r.selectID, 0);
+  EXPECT_TRUE(r.follow);
+}
+
+TEST(ReaderTakeIn, RepliesFollowTheirParentsInTreeOrder) {
+  auto m = readerModel();
+  client::Thread t;
+  t.ID = 3;
+  t.Posts = {post(1, "root"), post(2, "second root"), post(3, "answer to 1", 1), post(4, "answer to 3", 3)};
+  readerState& r = openWith(*m, t);
+  std::vector<int64_t> ids, depths(r.depth.begin(), r.depth.end());
+  for (const auto& p : r.posts) ids.push_back(p.ID);
+  EXPECT_EQ(ids, (std::vector<int64_t>{1, 3, 4, 2}));
+  EXPECT_EQ(depths, (std::vector<int64_t>{0, 1, 2, 0}));
+}
+
+TEST(ReaderTakeIn, SelectIDBeyondTheWindowGrowsItInWholePages) {
+  Deps d;
+  d.MaxPosts = 10;
+  auto m = readerModel(d);
+  client::Thread t = flatThread(35);
+  threadRow row;
+  row.ID = t.ID;
+  readerState& r = newReader(*m, row);
+  r.selectID = 25;
+  r.setThread(t);
+  r.sync(*m, 60, 20);
+  EXPECT_EQ(r.sel, 24);
+  EXPECT_EQ(r.shown, 30);
+  EXPECT_EQ(r.starts.size(), 30u);
+  EXPECT_GE(r.starts[24], r.scroll);
+  EXPECT_LE(r.ends[24], r.scroll + 20);
+}
+
+TEST(ReaderTakeIn, AQuestionPhaseOutsideTheThreeIsKeptEmpty) {
+  auto m = readerModel();
+  client::Thread t = flatThread(1);
+  for (auto [phase, kept] : std::vector<std::pair<std::string, std::string>>{
+           {"answering", "answering"}, {"workroom", "workroom"}, {"closed", "closed"}, {"draft", ""}, {"", ""}}) {
+    t.Question = client::QuestionBrief{};
+    t.Question->Phase = phase;
+    readerState& r = openWith(*m, t);
+    ASSERT_TRUE(r.aq) << phase;
+    EXPECT_EQ(r.aq->phase, kept) << phase;
+  }
+  t.Question.reset();
+  EXPECT_FALSE(openWith(*m, t).aq);
+}
+
+TEST(ReaderLayout, ShowsOnlyThePagingWindowOfALongThread) {
+  auto m = readerModel();
+  readerState& r = openWith(*m, flatThread(450));
+  r.sync(*m, 60, 20);
+  EXPECT_EQ(r.starts.size(), 200u);
+  EXPECT_EQ(stripEscapes(r.lines_.back()), padTo("250 more posts not shown. Keep moving down to show more.", 60));
+
+  r.sel = 199;
+  r.key(*m, keyDown);
+  r.sync(*m, 60, 20);
+  EXPECT_EQ(r.sel, 200);
+  EXPECT_EQ(r.starts.size(), 400u);
+  EXPECT_EQ(stripEscapes(r.lines_.back()), padTo("50 more posts not shown. Keep moving down to show more.", 60));
+}
+
+TEST(ReaderLayout, StateLines) {
+  auto m = readerModel();
+  threadRow row;
+  row.ID = 1;
+  readerState& r = newReader(*m, row);
+  auto last = [&] { return stripEscapes(r.lines_.back()); };
+  r.sync(*m, 40, 10);
+  EXPECT_EQ(last(), padTo("Loading…", 40));
+  r.failed = true;
+  r.sync(*m, 40, 10);
+  EXPECT_EQ(last(), padTo("Could not load this thread.", 40));
+  r.setThread(flatThread(0));
+  r.sync(*m, 40, 10);
+  EXPECT_EQ(last(), padTo("This thread has no posts.", 40));
+}
+
+TEST(ReaderLayout, AWidthChangeKeepsTheSelectedEntryOnItsRow) {
+  auto m = readerModel();
+  client::Thread t = flatThread(40);
+  for (auto& p : t.Posts) p.Body = "a body long enough to wrap differently at different widths of the pane";
+  readerState& r = openWith(*m, t);
+  r.sync(*m, 80, 20);
+  for (int i = 0; i < 12; ++i) r.key(*m, keyDown);
+  r.sync(*m, 80, 20);
+  r.scrollThread(-2);  // the selected entry away from the area's edges
+  r.sync(*m, 80, 20);
+  const int64_t before = selRow(r);
+  ASSERT_GT(before, 0);
+  r.sync(*m, 50, 20);
+  EXPECT_EQ(selRow(r), before);
+}
+
+TEST(ReaderLayout, ALiveUpdateAboveKeepsTheSelectedPostInPlace) {
+  auto m = readerModel();
+  client::Thread t = flatThread(30);
+  readerState& r = openWith(*m, t);
+  r.sync(*m, 60, 15);
+  for (int i = 0; i < 10; ++i) r.key(*m, keyDown);
+  r.sync(*m, 60, 15);
+  const int64_t before = selRow(r);
+  t.Posts.push_back(post(500, "a reply to the first post\nover two lines", 1));
+  r.keepAnchor = true;
+  r.setThread(t);
+  r.sync(*m, 60, 15);
+  EXPECT_EQ(selID(r), 11);
+  EXPECT_EQ(selRow(r), before);
+}
+
+TEST(ReaderLayout, FollowingATallPostPutsItsLastLineOnTheLastRow) {
+  auto m = readerModel();
+  client::Thread t = flatThread(3);
+  std::string tall;
+  for (int i = 0; i < 30; ++i) tall += "line " + std::to_string(i) + "\n";
+  t.Posts[2].Body = tall;
+  readerState& r = openWith(*m, t);
+  r.sync(*m, 60, 10);
+  r.key(*m, keyLast);
+  r.sync(*m, 60, 10);
+  EXPECT_EQ(r.scroll + 10, r.ends[2]);
+
+  r.key(*m, keyFirst);
+  r.sync(*m, 60, 10);
+  EXPECT_EQ(r.scroll, 0);
+}
+
+TEST(ReaderLayout, APaneTooLowGivesTheComposerTheWholePane) {
+  auto m = readerModel();
+  readerState& r = openWith(*m, flatThread(3));
+  r.openDock(std::make_shared<composer>(), 1, "replying");
+  r.sync(*m, 60, 8);
+  EXPECT_TRUE(r.split(60, 8).full);
+  EXPECT_TRUE(r.dock->full);
+  EXPECT_EQ(r.view(*m, 60, 8, true).size(), 8u);
+
+  r.sync(*m, 60, 30);
+  paneSplit sp = r.split(60, 30);
+  EXPECT_FALSE(sp.full);
+  EXPECT_EQ(sp.thread + sp.dock, 30);
+  EXPECT_EQ(r.view(*m, 60, 30, true).size(), 30u);
+}
+
+TEST(ReaderLayout, AConversationHeaderLeavesOneRowForTheMessages) {
+  auto m = readerModel();
+  readerState& r = newConvReader(*m, 5, "bo", "bo", false, "");
+  r.sync(*m, 40, 2);
+  EXPECT_EQ(r.hdr.size(), 1u);
+  EXPECT_EQ(r.view(*m, 40, 2, true).size(), 2u);
+  r.sync(*m, 40, 1);
+  EXPECT_TRUE(r.hdr.empty());
+}
+
+TEST(ReaderLayout, PagingMovesTheViewAndTheSelectionFollows) {
+  auto m = readerModel();
+  readerState& r = openWith(*m, flatThread(20));
+  r.sync(*m, 40, 10);
+  r.key(*m, keyPageDown);
+  EXPECT_EQ(r.scroll, 5);
+  EXPECT_LE(r.starts[r.sel], r.scroll);
+  r.scrollBy(1000);
+  const int64_t bottom = r.scroll;
+  r.key(*m, keyPageDown);
+  EXPECT_EQ(r.scroll, bottom);
+}
+
+}  // namespace
+}  // namespace nuvrel::tui::testing
+
+namespace nuvrel::tui::testing {
+namespace {
+
+bool has(const std::vector<std::string>& hs, const std::string& h) { return std::find(hs.begin(), hs.end(), h) != hs.end(); }
+
+TEST(ReaderKeys, TheEditWindowAndTheHints) {
+  Deps d;
+  d.Handle = "Ana";
+  auto m = readerModel(d);
+  client::Thread t = flatThread(2);
+  t.Posts[1].Author = "teo";
+  readerState& r = openWith(*m, t);
+  const Time now = m->d.Now();
+  auto createdAgo = [&](std::chrono::seconds s) {
+    r.posts[0].Created = std::chrono::duration_cast<std::chrono::milliseconds>((now - s).time_since_epoch()).count();
+  };
+  m->editWindow = std::chrono::seconds(900);
+  createdAgo(std::chrono::seconds(900));
+  EXPECT_TRUE(editOpen(*m, r.posts[0]));
+  EXPECT_TRUE(has(r.hints(*m), "e edit"));
+  createdAgo(std::chrono::seconds(901));
+  EXPECT_FALSE(editOpen(*m, r.posts[0]));
+  r.edit(*m);
+  EXPECT_EQ(m->status.text, "The edit window for this post has closed.");
+  auto hs = r.hints(*m);
+  EXPECT_FALSE(has(hs, "e edit"));
+  EXPECT_TRUE(has(hs, "D hide"));
+  m->editWindow = std::chrono::seconds(0);
+  EXPECT_TRUE(editOpen(*m, r.posts[0]));
+
+  r.sel = 1;
+  r.edit(*m);
+  EXPECT_EQ(m->status.text, "You can only edit your own posts.");
+  EXPECT_FALSE(has(r.hints(*m), "D hide"));
+  r.posts[1].Deleted = true;
+  r.reply(*m);
+  EXPECT_EQ(m->status.text, "You cannot reply to a hidden, deleted or muted post.");
+  EXPECT_FALSE(r.dock);
+}
+
+TEST(ReaderKeys, MovesStopAtTheShownEnds) {
+  auto m = readerModel();
+  readerState& r = openWith(*m, flatThread(450));
+  r.key(*m, keyUp);
+  EXPECT_EQ(r.sel, 0);
+  r.key(*m, keyLast);
+  EXPECT_EQ(r.sel, 199) << "end selects the last shown entry";
+  readerState& small = openWith(*m, flatThread(3));
+  small.sel = 2;
+  small.key(*m, keyDown);
+  EXPECT_EQ(small.sel, 2);
+}
+
+}  // namespace
+}  // namespace nuvrel::tui::testing
+
+#include "tui/core/readstate.hpp"
+#include "tui_kit/fake_api.hpp"
+
+namespace nuvrel::tui::testing {
+namespace {
+
+TEST(ReaderReadMarks, TheEndOfTheWindowMarksItsHighestPost) {
+  Deps d;
+  d.API = std::make_shared<client::testkit::FakeAPI>();
+  d.MaxPosts = 10;
+  auto m = readerModel(d);
+  client::Thread t = flatThread(25);
+  t.Posts[3].ID = 900;  // the highest id in the first window
+  readerState& r = openWith(*m, t);
+  m->focus = paneReader;
+  r.sync(*m, 40, 8);
+  readWatch(*m);
+  EXPECT_EQ(heldMark(*m, {"thread", t.ID}), 0) << "the view does not reach the end yet";
+  r.scrollBy(1000);
+  readWatch(*m);
+  EXPECT_EQ(heldMark(*m, {"thread", t.ID}), 900);
+}
+
+}  // namespace
+}  // namespace nuvrel::tui::testing
