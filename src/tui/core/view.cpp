@@ -83,7 +83,7 @@ std::vector<std::string> rawHints(Model& m) {
   }
   if (m.overlay) return m.overlay->hints();
   if (docked(m)) return m.reader->dock->hints();
-  if (readerHasKeys(m)) return {};  // the reader's own hints come with the reader pane
+  if (readerHasKeys(m)) return m.reader->hints(m);
   return top(m).hints(m);
 }
 
