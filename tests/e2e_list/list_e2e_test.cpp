@@ -6,8 +6,7 @@
 #include <sstream>
 
 #include "board/board.hpp"
-#include "e2e/terminal.hpp"
-#include "keystore/key.hpp"
+#include "e2e/board_member.hpp"
 #include "testutil/tempdir.hpp"
 
 namespace nuvrel::e2e {
@@ -33,24 +32,10 @@ class ListE2E : public ::testing::Test {
 
   // nuvrel signed in as the handle, the classic home layout.
   std::unique_ptr<Terminal> start(const std::string& handle, int cols = 80, int rows = 24) {
-    fs::path cfg = home.path / handle;
-    fs::create_directories(cfg);
-    fs::permissions(cfg, fs::perms::owner_all);
-    auto key = keystore::Generate(keystore::Path(cfg)).value();
-    EXPECT_TRUE(board->AddDevice(handle, key->PublicBase64()));
-    testutil::WriteFile(cfg / "config.toml",
-                        fmt::format("server = \"{}\"\nhandle = \"{}\"\n\n[cache]\ndir = \"{}\"\n\n[ui]\nhome = \"classic\"\nsplash = \"off\"\n",
-                                    board->URL(), handle, (home.path / (handle + "-cache")).string()));
-    TerminalOptions o;
-    o.cols = cols;
-    o.rows = rows;
-    o.args = {"-config-dir", cfg.string()};
-    o.env["XDG_CACHE_HOME"] = (home.path / "xdg-cache").string();
-    o.env["ASAN_OPTIONS"] = "detect_leaks=0";
-    std::string err;
-    auto t = Terminal::Spawn(NUVREL_PATH, o, &err);
-    EXPECT_NE(t, nullptr) << err;
-    return t;
+    return RunAs(*board, home.path / handle,
+                 {.handle = handle,
+                  .extraConfig = "\n[ui]\nhome = \"classic\"\nsplash = \"off\"\n",
+                  .terminal = {.cols = cols, .rows = rows}});
   }
 
   size_t asked(std::string_view path, std::string_view query) {

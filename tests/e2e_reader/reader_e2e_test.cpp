@@ -8,8 +8,7 @@
 #include <sstream>
 
 #include "board/board.hpp"
-#include "e2e/terminal.hpp"
-#include "keystore/key.hpp"
+#include "e2e/board_member.hpp"
 #include "testutil/tempdir.hpp"
 
 namespace nuvrel::e2e {
@@ -35,14 +34,7 @@ class ReaderE2E : public ::testing::Test {
  protected:
   void SetUp() override {
     board = testboard::Board::Start({.seed = readerSeed()}).value();
-    fs::create_directories(home / "cfg");
-    fs::permissions(home / "cfg", fs::perms::owner_all);
-    auto key = keystore::Generate(keystore::Path(home / "cfg")).value();
-    ASSERT_TRUE(board->AddDevice("mira", key->PublicBase64()));
-    testutil::WriteFile(home / "cfg" / "config.toml",
-                        fmt::format("server = \"{}\"\nhandle = \"mira\"\n\n[cache]\ndir = \"{}\"\n\n[ui]\nhome = \"classic\"\nsplash = \"off\"\n",
-                                    board->URL(),
-                                    (home / "cache").string()));
+    ASSERT_TRUE(MakeMemberFolder(*board, home.path, {.extraConfig = "\n[ui]\nhome = \"classic\"\nsplash = \"off\"\n"}));
     fs::create_directories(home / "bin");
     testutil::WriteFile(home / "bin" / "xdg-open",
                         fmt::format("#!/bin/sh\nPATH=/usr/bin:/bin\nprintf '%s\\n' \"$@\" > '{}.tmp' && mv '{}.tmp' '{}'\n", opened().string(),
@@ -54,17 +46,9 @@ class ReaderE2E : public ::testing::Test {
   fs::path opened() const { return home / "opened.txt"; }
 
   std::unique_ptr<Terminal> start(bool opener = true, int cols = 120, int rows = 30) {
-    TerminalOptions o;
-    o.cols = cols;
-    o.rows = rows;
-    o.args = {"-config-dir", (home / "cfg").string()};
-    o.env["XDG_CACHE_HOME"] = (home / "xdg-cache").string();
-    o.env["PATH"] = ((opener ? home / "bin" : home / "empty")).string();
-    o.env["ASAN_OPTIONS"] = "detect_leaks=0";
-    std::string err;
-    auto t = Terminal::Spawn(NUVREL_PATH, o, &err);
-    EXPECT_NE(t, nullptr) << err;
-    return t;
+    RunAsOptions o{.terminal = {.cols = cols, .rows = rows}};
+    o.terminal.env["PATH"] = (opener ? home / "bin" : home / "empty").string();
+    return RunIn(*board, home.path, std::move(o));
   }
 
   // Narrows the list to the thread with this title and opens it.

@@ -3,7 +3,7 @@
 
 #include "tui/agents/listings.hpp"
 #include "tui/core/model.hpp"
-#include "tui/core/ui_theme.hpp"
+#include "tui/core/view.hpp"
 #include "tui/draw/theme.hpp"
 #include "tui/draw/titles.hpp"
 #include "tui/problems/feedback_words.hpp"
@@ -28,7 +28,7 @@ std::string agePhrase(int64_t created, Time now) {
 }  // namespace
 
 lines threadList::detail(Model& m, int w, int h) {
-  const Theme& th = uiTheme(m);
+  const Theme& th = modelTheme(m);
   std::vector<std::string> out;
   const threadRow* r = selected();
   if (r == nullptr) {

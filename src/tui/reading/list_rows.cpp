@@ -6,7 +6,7 @@
 #include "tui/agents/listings.hpp"
 #include "tui/areas/areas.hpp"
 #include "tui/core/model.hpp"
-#include "tui/core/ui_theme.hpp"
+#include "tui/core/view.hpp"
 #include "tui/draw/fit.hpp"
 #include "tui/draw/rows.hpp"
 #include "tui/draw/theme.hpp"
@@ -187,7 +187,7 @@ std::vector<std::string> threadList::rowLines(Model& m, int w, bool sel, const t
 }
 
 std::vector<std::string> threadList::rowLines(Model& m, int w, bool sel, const threadRow& r, const listCols& c) const {
-  const Theme& th = uiTheme(m);
+  const Theme& th = modelTheme(m);
   auto now = tui::now(m.d);
   std::vector<seg> left{plain(sel ? ">" : " "), r.Pinned ? styled("*", th.Pinned) : plain(" ")};
   if (std::string tag = feedbackTag(r.Feedback); !tag.empty()) left.push_back(styled(tag + " ", th.Dim));
@@ -254,7 +254,7 @@ std::vector<std::string> threadList::rowLines(Model& m, int w, bool sel, const t
 }
 
 std::string threadList::filterLine(Model& m, int w) const {
-  const Theme& th = uiTheme(m);
+  const Theme& th = modelTheme(m);
   std::vector<seg> segs{styled("/", th.Accent), plain(filter)};
   if (editing) {
     segs.push_back(styled("_", th.Accent));
@@ -267,7 +267,7 @@ std::string threadList::filterLine(Model& m, int w) const {
 // ---- the list area ----
 
 lines threadList::view(Model& m, int w, int h) {
-  const Theme& th = uiTheme(m);
+  const Theme& th = modelTheme(m);
   std::vector<std::string> out;
   if (kind == listDistrict) {
     std::vector<seg> btn{styled("[ New thread ]", th.Accent)};

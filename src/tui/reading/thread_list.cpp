@@ -8,7 +8,7 @@
 #include "client/api.hpp"
 #include "tui/areas/areas.hpp"
 #include "tui/core/density.hpp"
-#include "tui/core/ui_theme.hpp"
+#include "tui/core/view.hpp"
 #include "tui/core/loaders.hpp"
 #include "tui/core/model.hpp"
 #include "tui/core/msgs.hpp"
@@ -410,7 +410,7 @@ void threadList::sync(Model& m, int w, int h) {
   rowH = w >= oneLineFrom() ? 1 : 2;
   brigW = w;
   brigSynced = true;
-  brigN = static_cast<int>(brigadeListLines(*this, w, uiTheme(m)).size());
+  brigN = static_cast<int>(brigadeListLines(*this, w, modelTheme(m)).size());
   gap = threadGap(m);
   fit = std::max((h + gap - btnRows() - brigN - footLines()) / (rowH + gap), 1);
   keepCursor();

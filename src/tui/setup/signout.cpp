@@ -7,6 +7,7 @@
 #include "term/key.hpp"
 #include "tui/core/limits.hpp"
 #include "tui/core/model.hpp"
+#include "tui/core/view.hpp"
 #include "tui/core/palette.hpp"
 #include "tui/core/stack.hpp"
 #include "tui/draw/line.hpp"
@@ -25,11 +26,6 @@ const char* const unreachableText =
     "then stays valid on the server until you remove it from Devices on another device.";
 const char* const lastKeyText =
     "This is the only device on your account. Signing out would lock you out for good. Link another device first.";
-
-const Theme& themeFor(const Model& m) {
-  static const Theme plain = New("");
-  return m.d.Theme ? *m.d.Theme : plain;
-}
 
 term::Cmd askService(Model& m, std::shared_ptr<signOutConfirm> f) {
   return [api = m.d.API, c = ctx(m.d), f = std::move(f)]() -> term::Msg {
@@ -81,7 +77,7 @@ term::Cmd signOutConfirm::update(Model& m, const term::Msg& msg) {
 }
 
 lines signOutConfirm::view(Model& m, int w, int h) {
-  const Theme& th = themeFor(m);
+  const Theme& th = modelTheme(m);
   lines out;
   auto add = [&](const std::vector<std::string>& more) { out.insert(out.end(), more.begin(), more.end()); };
   auto gap = [&] { out.push_back(blank(w)); };
