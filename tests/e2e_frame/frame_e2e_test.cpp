@@ -4,14 +4,12 @@
 #include <gtest/gtest.h>
 
 #include "board/board.hpp"
-#include "e2e/terminal.hpp"
-#include "keystore/key.hpp"
+#include "e2e/board_member.hpp"
 #include "testutil/tempdir.hpp"
 
 namespace nuvrel::e2e {
 namespace {
 
-namespace fs = std::filesystem;
 
 bool rowHas(const VTScreen& s, int y, std::string_view text) { return s.Row(y).find(text) != std::string::npos; }
 
@@ -32,27 +30,11 @@ class FrameE2E : public ::testing::Test {
  protected:
   void SetUp() override {
     board = testboard::Board::Start({.tls = true, .seed = testutil::ReadFile(DEMO_SEED)}).value();
-    fs::create_directories(home / "cfg");
-    fs::permissions(home / "cfg", fs::perms::owner_all);
-    auto key = keystore::Generate(keystore::Path(home / "cfg")).value();
-    ASSERT_TRUE(board->AddDevice("mira", key->PublicBase64()));
-    testutil::WriteFile(home / "cfg" / "config.toml",
-                        fmt::format("server = \"{}\"\nhandle = \"mira\"\n\n[cache]\ndir = \"{}\"\n", board->URL(),
-                                    (home / "cache").string()));
+    ASSERT_TRUE(MakeMemberFolder(*board, home.path));
   }
 
   std::unique_ptr<Terminal> start(int cols = 80, int rows = 24) {
-    TerminalOptions o;
-    o.cols = cols;
-    o.rows = rows;
-    o.args = {"-config-dir", (home / "cfg").string()};
-    o.env["SSL_CERT_FILE"] = board->CaFile();
-    o.env["XDG_CACHE_HOME"] = (home / "xdg-cache").string();
-    o.env["ASAN_OPTIONS"] = "detect_leaks=0";
-    std::string err;
-    auto t = Terminal::Spawn(NUVREL_PATH, o, &err);
-    EXPECT_NE(t, nullptr) << err;
-    return t;
+    return RunIn(*board, home.path, {.terminal = {.cols = cols, .rows = rows}});
   }
 
   // Started, past the splash, the frame drawn.

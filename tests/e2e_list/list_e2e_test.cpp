@@ -12,7 +12,6 @@
 namespace nuvrel::e2e {
 namespace {
 
-namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 std::string fixture() {
