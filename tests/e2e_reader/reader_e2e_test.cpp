@@ -153,6 +153,17 @@ TEST_F(ReaderE2E, AClickOnALinkOfAnotherPostSelectsItThenASecondClickOpensTheCar
   EXPECT_EQ(args, "https://example.org/one\n");
 }
 
+TEST_F(ReaderE2E, AClickOnAPhotoLinkUnderTheListingOpensItsCardAtOnce) {
+  auto t = start();
+  openThread(*t, "Selling a keyboard");
+  ASSERT_TRUE(t->WaitForText("photo 2", std::chrono::seconds(10))) << t->Text();
+  ASSERT_TRUE(t->WaitFor([](const VTScreen& s) { return s.MouseMode() != 0; }));
+  auto [x, y] = t->With([](const VTScreen& s) { return s.Find("photo 2"); });
+  t->Click(x + 1, y);
+  ASSERT_TRUE(t->WaitForText("Open this link?")) << t->Text();
+  EXPECT_TRUE(t->WaitForText("photos.example/k2.jpg")) << t->Text();
+}
+
 TEST_F(ReaderE2E, TwoLinksOpenThePickerAndEscComesBackToIt) {
   auto t = start();
   openThread(*t, "Reader links");
