@@ -58,6 +58,14 @@ class ReaderE2E : public ::testing::Test {
     t.Key("enter");
   }
 
+  // Opens the thread and waits until the text shows and the mouse is reported: where it is.
+  std::pair<int, int> openAndFind(Terminal& t, const std::string& title, const std::string& text) {
+    openThread(t, title);
+    EXPECT_TRUE(t.WaitForText(text, std::chrono::seconds(10))) << t.Text();
+    EXPECT_TRUE(t.WaitFor([](const VTScreen& s) { return s.MouseMode() != 0; }));
+    return t.With([&](const VTScreen& s) { return s.Find(text); });
+  }
+
   bool waitOpened(std::string& args) {
     for (auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10); std::chrono::steady_clock::now() < end;) {
       if (fs::exists(opened())) {
@@ -129,10 +137,7 @@ TEST_F(ReaderE2E, TheLinksKeyOpensTheCardAndEnterHandsTheOpenerTheLink) {
 
 TEST_F(ReaderE2E, AClickOnALinkOfAnotherPostSelectsItThenASecondClickOpensTheCard) {
   auto t = start();
-  openThread(*t, "Reader links");
-  ASSERT_TRUE(t->WaitForText("https://example.org/one", std::chrono::seconds(10))) << t->Text();
-  ASSERT_TRUE(t->WaitFor([](const VTScreen& s) { return s.MouseMode() != 0; }));
-  auto [x, y] = t->With([](const VTScreen& s) { return s.Find("https://example.org/one"); });
+  auto [x, y] = openAndFind(*t, "Reader links", "https://example.org/one");
   ASSERT_GE(y, 0);
   t->Click(x + 4, y);
   ASSERT_TRUE(t->WaitForText("Click the link again to see where it goes (alt-click opens it at once).")) << t->Text();
@@ -155,10 +160,8 @@ TEST_F(ReaderE2E, AClickOnALinkOfAnotherPostSelectsItThenASecondClickOpensTheCar
 
 TEST_F(ReaderE2E, AClickOnAPhotoLinkUnderTheListingOpensItsCardAtOnce) {
   auto t = start();
-  openThread(*t, "Selling a keyboard");
-  ASSERT_TRUE(t->WaitForText("photo 2", std::chrono::seconds(10))) << t->Text();
-  ASSERT_TRUE(t->WaitFor([](const VTScreen& s) { return s.MouseMode() != 0; }));
-  auto [x, y] = t->With([](const VTScreen& s) { return s.Find("photo 2"); });
+  auto [x, y] = openAndFind(*t, "Selling a keyboard", "photo 2");
+  ASSERT_GE(y, 0);
   t->Click(x + 1, y);
   ASSERT_TRUE(t->WaitForText("Open this link?")) << t->Text();
   EXPECT_TRUE(t->WaitForText("photos.example/k2.jpg")) << t->Text();
