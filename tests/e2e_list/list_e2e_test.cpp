@@ -14,6 +14,9 @@ namespace {
 
 using namespace std::chrono_literals;
 
+// Every wait of these tests: generous, as the program runs under the sanitizers on a busy machine.
+constexpr auto kWait = 15s;
+
 std::string fixture() {
   std::ifstream in(LISTS_FIXTURE);
   std::stringstream s;
@@ -22,7 +25,18 @@ std::string fixture() {
 }
 
 bool noText(Terminal& t, std::string_view text) {
-  return t.WaitFor([&](const VTScreen& s) { return s.Text().find(text) == std::string::npos; });
+  return t.WaitFor([&](const VTScreen& s) { return s.Text().find(text) == std::string::npos; }, kWait);
+}
+
+// Presses the key until the text shows. Keys typed while a next page is on its way stop at the last
+// row held; once the page is in, the next press moves on into it.
+bool pressUntil(Terminal& t, std::string_view key, std::string_view text) {
+  const auto end = std::chrono::steady_clock::now() + kWait;
+  while (std::chrono::steady_clock::now() < end) {
+    t.Send(key);
+    if (t.WaitForText(text, 300ms)) return true;
+  }
+  return false;
 }
 
 class ListE2E : public ::testing::Test {
@@ -43,15 +57,22 @@ class ListE2E : public ::testing::Test {
     return n;
   }
 
-  // The district list of the garden, through the palette.
+  // The district list of the garden, through the palette. The palette gathers its commands when it
+  // opens, so one opened before the district list has come offers no district: close it, try again.
   void openGarden(Terminal& t) {
-    ASSERT_TRUE(t.WaitForText("Garden note", 15s)) << t.Text();
-    t.Send(":");
-    t.Send("go to district garden");
-    ASSERT_TRUE(t.WaitForText("go to district garden")) << t.Text();
+    ASSERT_TRUE(t.WaitForText("Garden note", kWait)) << t.Text();
+    const auto end = std::chrono::steady_clock::now() + kWait;
+    for (;;) {
+      t.Send(":");
+      t.Send("go to district garden");
+      if (t.WaitForText("> go to district garden", 1s)) break;
+      ASSERT_LT(std::chrono::steady_clock::now(), end) << t.Text();
+      t.Send("\x1b");
+      ASSERT_TRUE(noText(t, "go to district garden")) << t.Text();
+    }
     t.Send("\r");
-    ASSERT_TRUE(t.WaitForText("[ New thread ]")) << t.Text();
-    ASSERT_TRUE(t.WaitForText("Garden note 25")) << t.Text();
+    ASSERT_TRUE(t.WaitForText("[ New thread ]", kWait)) << t.Text();
+    ASSERT_TRUE(t.WaitForText("Garden note 25", kWait)) << t.Text();
   }
 
   testutil::TempDir home{"e2e-list"};
@@ -59,12 +80,11 @@ class ListE2E : public ::testing::Test {
 };
 
 TEST_F(ListE2E, TheFeedShowsItsRowsAndAsksForPageTwoOnceNearItsEnd) {
-  GTEST_SKIP() << "a later page or a reload with a tag is not applied in the merged interface; under investigation";
   auto t = start("mira");
-  ASSERT_TRUE(t->WaitForText("Garden note 25", 15s)) << t->Text();
+  ASSERT_TRUE(t->WaitForText("Garden note 25", kWait)) << t->Text();
   EXPECT_EQ(asked("/v1/feed", "cursor=20"), 0u);
   for (int i = 0; i < 15; ++i) t->Send("j");  // the 16th row: 4 below it
-  ASSERT_TRUE(t->WaitForText("Garden note 10")) << t->Text();
+  ASSERT_TRUE(t->WaitForText("Garden note 10", kWait)) << t->Text();
   EXPECT_EQ(asked("/v1/feed", "cursor=20"), 0u);
   t->Send("j");  // the 17th row: 3 below it
   ASSERT_TRUE(board->WaitForLog([](const auto& log) {
@@ -72,53 +92,55 @@ TEST_F(ListE2E, TheFeedShowsItsRowsAndAsksForPageTwoOnceNearItsEnd) {
       if (r.path == "/v1/feed" && r.query.find("cursor=20") != std::string::npos) return true;
     }
     return false;
-  })) << t->Text();
+  }, kWait)) << t->Text();
   for (int i = 0; i < 8; ++i) t->Send("j");
-  ASSERT_TRUE(t->WaitForText("Garden note 01")) << t->Text();
+  ASSERT_TRUE(pressUntil(*t, "j", "Garden note 01")) << t->Text();
   EXPECT_EQ(asked("/v1/feed", "cursor=20"), 1u);
 }
 
 TEST_F(ListE2E, AFailingFeedWithNothingSaved) {
   board->AddFault(testboard::Fault::Refuse(500, "boom", "it broke").On("GET", "/v1/feed"));
   auto t = start("mira");
-  ASSERT_TRUE(t->WaitForText("Could not load this list.", 15s)) << t->Text();
+  ASSERT_TRUE(t->WaitForText("Could not load this list.", kWait)) << t->Text();
 }
 
 TEST_F(ListE2E, AnEmptyFeedSaysHowToFillIt) {
   auto t = start("teo");
-  ASSERT_TRUE(t->WaitForText("Your feed is empty.", 15s)) << t->Text();
+  ASSERT_TRUE(t->WaitForText("Your feed is empty.", kWait)) << t->Text();
   // Wrapped in the list's column beside the detail pane.
-  EXPECT_TRUE(t->WaitForText("Press gb to browse and")) << t->Text();
-  EXPECT_TRUE(t->WaitForText("subscribe to districts.")) << t->Text();
+  EXPECT_TRUE(t->WaitForText("Press gb to browse and", kWait)) << t->Text();
+  EXPECT_TRUE(t->WaitForText("subscribe to districts.", kWait)) << t->Text();
 }
 
 TEST_F(ListE2E, FilteringADistrictList) {
   auto t = start("mira");
-  openGarden(*t);
+  ASSERT_NO_FATAL_FAILURE(openGarden(*t));
   t->Send("/");
   t->Send("tom");
-  ASSERT_TRUE(t->WaitForText("enter keep  esc clear")) << t->Text();
+  ASSERT_TRUE(t->WaitForText("enter keep  esc clear", kWait)) << t->Text();
   ASSERT_TRUE(noText(*t, "Garden note 25")) << t->Text();
-  EXPECT_TRUE(t->WaitForText("Garden note 22")) << t->Text();
+  EXPECT_TRUE(t->WaitForText("Garden note 22", kWait)) << t->Text();
   t->Send("\r");
-  ASSERT_TRUE(t->WaitForText("/tom  esc clears")) << t->Text();
+  ASSERT_TRUE(t->WaitForText("/tom  esc clears", kWait)) << t->Text();
   t->Send("\x1b");
-  ASSERT_TRUE(t->WaitForText("Garden note 25")) << t->Text();
+  ASSERT_TRUE(t->WaitForText("Garden note 25", kWait)) << t->Text();
   ASSERT_TRUE(noText(*t, "/tom")) << t->Text();
   t->Send("/zzz\r");
-  ASSERT_TRUE(t->WaitForText("No threads match the filter.")) << t->Text();
+  ASSERT_TRUE(t->WaitForText("No threads match the filter.", kWait)) << t->Text();
   t->Send("\x1b");
-  ASSERT_TRUE(t->WaitForText("Garden note 25")) << t->Text();
+  ASSERT_TRUE(t->WaitForText("Garden note 25", kWait)) << t->Text();
 }
 
 TEST_F(ListE2E, SubnuvrelNoticeAndTheTagPicker) {
-  GTEST_SKIP() << "a later page or a reload with a tag is not applied in the merged interface; under investigation";
   auto t = start("mira");
-  openGarden(*t);
+  ASSERT_NO_FATAL_FAILURE(openGarden(*t));
   t->Send("v");
-  ASSERT_TRUE(t->WaitForText("Open a nuvrel's list to see its subnuvrels.")) << t->Text();
+  ASSERT_TRUE(t->WaitForText("Open a nuvrel's list to see its subnuvrels.", kWait)) << t->Text();
   t->Send("t");
-  ASSERT_TRUE(t->WaitForText("#roses")) << t->Text();
+  // The picker lists the district's tags once they have come (the selected row's own tags show
+  // beside the list too, so wait for one it does not carry).
+  ASSERT_TRUE(t->WaitForText("Pick a tag to filter by", kWait)) << t->Text();
+  ASSERT_TRUE(t->WaitForText("#tools", kWait)) << t->Text();
   t->Send("j");
   t->Send("\r");
   ASSERT_TRUE(board->WaitForLog([](const auto& log) {
@@ -126,8 +148,8 @@ TEST_F(ListE2E, SubnuvrelNoticeAndTheTagPicker) {
       if (r.path == "/v1/districts/garden/threads" && r.query.find("tag=roses") != std::string::npos) return true;
     }
     return false;
-  })) << t->Text();
-  ASSERT_TRUE(t->WaitForText("#roses")) << t->Text();
+  }, kWait)) << t->Text();
+  ASSERT_TRUE(t->WaitForText("#roses", kWait)) << t->Text();
   ASSERT_TRUE(noText(*t, "Garden note 23")) << t->Text();  // note 23 has no tags
 }
 

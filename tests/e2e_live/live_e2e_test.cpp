@@ -2,7 +2,12 @@
 // and held down, then let back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
 #include "board/board.hpp"
+#include "board/fetch.hpp"
 #include "e2e/board_member.hpp"
 #include "testutil/tempdir.hpp"
 
@@ -10,6 +15,12 @@ namespace nuvrel::e2e {
 namespace {
 
 using namespace std::chrono_literals;
+
+size_t occurrences(const std::string& text, std::string_view what) {
+  size_t n = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) ++n;
+  return n;
+}
 
 TEST(LiveE2E, ACutStreamShowsReconnectingUntilTheBoardTakesItBack) {
   testutil::TempDir home{"e2e-live"};
@@ -29,6 +40,64 @@ TEST(LiveE2E, ACutStreamShowsReconnectingUntilTheBoardTakesItBack) {
   ASSERT_TRUE(board->Live().WaitOpen(1, 30s));
   ASSERT_TRUE(t->WaitFor([](const VTScreen& s) { return s.Text().find("reconnecting") == std::string::npos; }, 15s))
       << t->Text();
+
+  t->Send("\x03");
+  EXPECT_EQ(t->WaitExit(10s), 0) << t->Text();
+}
+
+std::string listsFixture() {
+  std::ifstream in(LISTS_FIXTURE);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// Another member starts threads in the garden while mira's stream is down; once it is back, the
+// catch-up brings each one to her feed, once.
+TEST(LiveE2E, ThreadsStartedWhileCutArriveOnceEach) {
+  testutil::TempDir home{"e2e-live"};
+  auto board = testboard::Board::Start({.seed = listsFixture()}).value();
+  auto t = RunAs(*board, home.path,
+                 {.extraConfig = "\n[ui]\nhome = \"classic\"\nsplash = \"off\"\n", .terminal = {.cols = 100, .rows = 30}});
+  ASSERT_NE(t, nullptr);
+  ASSERT_TRUE(t->WaitForText("Garden note 25", 15s)) << t->Text();
+  ASSERT_TRUE(board->Live().WaitOpen(1, 15s));
+
+  const int64_t before = board->Live().LastEventID();
+  const int down = board->AddFault(testboard::Fault::Refuse(503, "unavailable", "down").On("GET", "/v1/live*"));
+  board->Live().DropAll();
+  ASSERT_TRUE(t->WaitForText("reconnecting…", 15s)) << t->Text();
+
+  const std::string token = board->IssueToken("tom").value();
+  const std::vector<std::string> titles{"Rain barrel", "Seed swap", "Frost cloth"};
+  for (const auto& title : titles) {
+    testboard::FetchOptions o{.method = "POST",
+                              .body = R"({"title":")" + title + R"(","body":"From tom.","tags":[]})",
+                              .headers = {"Content-Type: application/json"},
+                              .bearer = token};
+    auto f = testboard::Fetch(board->URL() + "/v1/districts/garden/threads", o);
+    ASSERT_EQ(f.status, 201) << title << ": " << f.body;
+  }
+  EXPECT_EQ(t->Text().find("Rain barrel"), std::string::npos) << "nothing reaches the list while cut";
+
+  board->RemoveFault(down);
+  ASSERT_TRUE(board->Live().WaitOpen(1, 30s));
+  ASSERT_TRUE(t->WaitFor([](const VTScreen& s) { return s.Text().find("reconnecting") == std::string::npos; }, 15s))
+      << t->Text();
+  ASSERT_TRUE(t->WaitFor(
+      [&](const VTScreen& s) {
+        std::string text = s.Text();
+        return std::ranges::all_of(titles, [&](const std::string& x) { return text.find(x) != std::string::npos; });
+      },
+      15s))
+      << t->Text();
+  ASSERT_EQ(board->Live().LastEventID(), before + 3);
+  const std::string since = "since=" + std::to_string(before);
+  EXPECT_TRUE(board->WaitForLog([&](const auto& log) {
+    return std::ranges::any_of(log, [&](const auto& r) { return r.path == "/v1/events" && r.query.find(since) != std::string::npos; });
+  })) << "the missed events came through the catch-up from the last one seen";
+  std::string text = t->Text();
+  for (const auto& title : titles) EXPECT_EQ(occurrences(text, title), 1u) << title << "\n" << text;
 
   t->Send("\x03");
   EXPECT_EQ(t->WaitExit(10s), 0) << t->Text();
