@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "board/routes.hpp"
+#include "board/routes_content.hpp"
 
 namespace nuvrel::testboard {
 
@@ -35,8 +36,8 @@ Answer createReport(Call& c) {
   return JsonAnswer(201, r);
 }
 
-Answer hiddenPost(Call& c) {
-  const std::int64_t id = c.ParamID("id");
+// The text of a post the board does not hold: a fixed answer for the client's own tests.
+Answer cannedHidden(std::int64_t id) {
   return JsonAnswer(200, {{"id", id},
                           {"thread_id", 7},
                           {"parent_post", nullptr},
@@ -50,22 +51,67 @@ Answer hiddenPost(Call& c) {
                           {"expandable", true}});
 }
 
-Answer notices(Call&) {
-  return JsonAnswer(200, {{"notices", json::array({{{"id", 1},
-                                                    {"kind", "hide"},
-                                                    {"mod_action_id", 40},
-                                                    {"post_id", 5},
-                                                    {"rule_id", 1},
-                                                    {"appealable", true},
-                                                    {"created_at", 1765700000000}}})}});
+bool holdsPost(State& s, std::int64_t id) {
+  for (const auto& [tid, t] : s.content.threads) {
+    if (std::ranges::find(t.Posts, id, &client::Post::ID) != t.Posts.end()) return true;
+  }
+  return false;
+}
+
+// A hidden post's text: for anyone when its rule lets it be opened, else for its author only.
+Answer hiddenPost(Call& c) {
+  const std::int64_t id = c.ParamID("id");
+  if (!holdsPost(c.state, id)) return cannedHidden(id);
+  const auto [t, p] = FindPost(c.state, id);
+  if (!p->Hidden()) throw Refusal(404, "not_found", "that post is not hidden");
+  const bool own = Lower(p->Author) == Lower(c.me->handle);
+  if (!p->Expandable.value_or(false) && !own) throw Refusal(403, "not_expandable", "this post cannot be shown");
+  json h = {{"id", p->ID},
+            {"thread_id", t->ID},
+            {"parent_post", p->ParentPost ? json(*p->ParentPost) : json(nullptr)},
+            {"author", p->Author},
+            {"author_class", p->AuthorClass},
+            {"is_bot", p->IsBot},
+            {"body", p->Body},
+            {"created_at", Ms(p->CreatedAt)},
+            {"hidden_rule", *p->HiddenRule},
+            {"hidden_rule_id", p->HiddenRuleID},
+            {"expandable", p->Expandable.value_or(false)}};
+  if (p->EditedAt) h["edited_at"] = Ms(*p->EditedAt);
+  return JsonAnswer(200, h);
+}
+
+// A fixed notice (action 40 on post 5), then a "hide" notice for every hidden post of the member,
+// whose action id is the post's id.
+Answer notices(Call& c) {
+  json list = json::array({{{"id", 1},
+                            {"kind", "hide"},
+                            {"mod_action_id", 40},
+                            {"post_id", 5},
+                            {"rule_id", 1},
+                            {"appealable", true},
+                            {"created_at", 1765700000000}}});
+  for (const auto& [tid, t] : c.state.content.threads) {
+    for (const auto& p : t.Posts) {
+      if (!p.Hidden() || Lower(p.Author) != Lower(c.me->handle)) continue;
+      json n = {{"id", p.ID},          {"kind", "hide"},       {"mod_action_id", p.ID},
+                {"post_id", p.ID},     {"thread_id", t.ID},    {"rule_id", p.HiddenRuleID},
+                {"rule_key", *p.HiddenRule}, {"appealable", true}, {"created_at", Ms(p.CreatedAt)}};
+      if (auto a = c.state.appeals.find(p.ID); a != c.state.appeals.end()) {
+        n["appeal"] = {{"id", a->second.id}, {"created_at", a->second.createdAt}};
+      }
+      list.push_back(std::move(n));
+    }
+  }
+  return JsonAnswer(200, {{"notices", list}});
 }
 
 Answer createAppeal(Call& c) {
   const std::string statement = c.Str("statement");
-  return JsonAnswer(201, {{"id", c.state.NextId()},
-                          {"mod_action_id", intOf(c, "mod_action_id")},
-                          {"statement", statement},
-                          {"created_at", c.state.NowMs()}});
+  const std::int64_t action = intOf(c, "mod_action_id");
+  Appeal a{.id = c.state.NextId(), .statement = statement, .createdAt = c.state.NowMs()};
+  c.state.appeals[action] = a;
+  return JsonAnswer(201, {{"id", a.id}, {"mod_action_id", action}, {"statement", statement}, {"created_at", a.createdAt}});
 }
 
 Answer modLog(Call& c) {

@@ -43,6 +43,10 @@ void announce(Call& c, std::string_view kind, const client::Thread& t, const cli
 client::Thread threadView(const Call& c, const client::Thread& t) {
   client::Thread view = t;
   static_cast<client::ThreadSummary&>(view) = SummaryFor(c.state, t, c.me->id);
+  // A hidden post's text is fetched on its own (GET /v1/posts/{id}/hidden).
+  for (auto& p : view.Posts) {
+    if (p.Hidden()) p.Body.clear();
+  }
   return view;
 }
 

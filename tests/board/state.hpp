@@ -115,6 +115,7 @@ class State {
   std::map<std::string, LinkCode> linkCodes;  // by code
   std::vector<Invite> invites{};
   std::map<std::int64_t, std::vector<json>> blocks;  // the blocks each account made, by account id
+  std::map<std::int64_t, Appeal> appeals;            // appeals against hidden posts, by the hide's action id
   Content content;                                   // areas, threads, messages and the social graph
   Staff staff;                                       // the staff's queues and switches (routes_staff.cpp)
 

@@ -290,6 +290,7 @@ term::Cmd handleKey(Model& m, const term::Key& press) {
   if (name == "esc" && escGivesUp(m)) return {};
   if (m.overlay) return m.overlay->update(m, term::KeyPressMsg{k});
   if (m.reader && m.reader->dock) return m.reader->dock->update(m, term::KeyPressMsg{k});
+  if (m.focus == paneReader && m.reader && m.reader->confirm) return m.reader->confirmKey(m, press);
   if (m.focus == paneList && top(m).capturing()) return top(m).typed(m, term::KeyPressMsg{k});
   if (m.pendingG) return pendingGoto(m, name);
   if (const binding* b = lookup(k)) return dispatch(m, *b, k);

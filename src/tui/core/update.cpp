@@ -19,6 +19,7 @@
 #include "tui/core/stack.hpp"
 #include "tui/core/upd.hpp"
 #include "tui/core/view.hpp"
+#include "tui/core/writes.hpp"
 #include "tui/core/mouse.hpp"
 #include "tui/home/home_panes.hpp"
 #include "tui/moderation/moderation.hpp"
@@ -29,6 +30,7 @@
 #include "tui/setup/temporary.hpp"
 #include "tui/themes/themes.hpp"
 #include "tui/writing/composer.hpp"
+#include "tui/writing/on_delete.hpp"
 
 namespace nuvrel::tui {
 
@@ -117,6 +119,10 @@ const std::unordered_map<std::type_index, handler>& switchTable() {
       {typeid(districtsMsg), &row<districtsMsg, onDistricts>},
       {typeid(threadMsg), &row<threadMsg, onThread>},
       {typeid(boostMsg), &row<boostMsg, onBoost>},
+      {typeid(deleteMsg), &row<deleteMsg, onDelete>},
+      {typeid(hiddenMsg), &row<hiddenMsg, onHidden>},
+      {typeid(rulesMsg), &row<rulesMsg, onRules>},
+      {typeid(noticesMsg), &row<noticesMsg, onNotices>},
       {typeid(subMsg), &row<subMsg, onSub>},
       {typeid(probeMsg), &row<probeMsg, onProbe>},
       {typeid(presenceMsg), &row<presenceMsg, onPresence>},

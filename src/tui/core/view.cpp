@@ -288,6 +288,7 @@ std::optional<footerLineT> footerLine(Model& m) {
   if (m.focus == paneList && !m.overlay && !m.pendingG) {
     if (std::string p = topPrompt(m); !p.empty()) return footerLineT{std::move(p), th.Warning};
   }
+  if (std::string q = readerQuestion(m); !q.empty()) return footerLineT{std::move(q), th.Warning};
   return std::nullopt;
 }
 

@@ -132,8 +132,9 @@ term::Cmd cmdBoost(Model& m, int64_t id, bool want) {
       {.id = id, .want = want});
 }
 
-term::Cmd cmdDelete(Model& m, int64_t id) {
-  return apiCmd<deleteMsg>(m.d, [id](client::API& a, const Context& c) { return a.DeletePost(c, id); }, {.id = id});
+term::Cmd cmdDelete(Model& m, int64_t id, int64_t threadID) {
+  return apiCmd<deleteMsg>(m.d, [id](client::API& a, const Context& c) { return a.DeletePost(c, id); },
+                           {.id = id, .thread = threadID});
 }
 
 term::Cmd cmdSubscribe(Model& m, bool zone, bool want, const std::string& slug) {

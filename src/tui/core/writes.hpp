@@ -41,8 +41,10 @@ struct composeDoneMsg {
   std::shared_ptr<client::Appeal> appeal{};
   Error err{};
 };
+// The hide of one's own post; the thread it was hidden from tells the answer's reader apart.
 struct deleteMsg {
   int64_t id = 0;
+  int64_t thread = 0;
   Error err{};
 };
 
@@ -52,7 +54,7 @@ std::string recipientOf(std::string_view title);
 term::Cmd cmdCompose(Model& m, std::shared_ptr<composer> c, composeSend s);
 term::Cmd cmdRefreshThread(Model& m, int64_t id);
 term::Cmd cmdBoost(Model& m, int64_t id, bool want);
-term::Cmd cmdDelete(Model& m, int64_t id);
+term::Cmd cmdDelete(Model& m, int64_t id, int64_t threadID);
 term::Cmd cmdSubscribe(Model& m, bool zone, bool want, const std::string& slug);
 
 }  // namespace nuvrel::tui

@@ -3,18 +3,13 @@
 #include "tui/core/apicmd.hpp"
 #include "client/records.hpp"
 #include "tui/core/model.hpp"
+#include "tui/core/status.hpp"
 #include "tui/reading/reader.hpp"
 
 namespace nuvrel::tui {
 
-term::Cmd cmdRules(Model& m) {
-  return apiCmd<rulesMsg>(m.d, [](client::API& a, const Context& c) { return a.Rules(c); }, {.fresh = true});
-}
 term::Cmd cmdMe(Model& m) {
   return apiCmd<meMsg>(m.d, [](client::API& a, const Context& c) { return a.Me(c); });
-}
-term::Cmd cmdNotices(Model& m) {
-  return apiCmd<noticesMsg>(m.d, [](client::API& a, const Context& c) { return a.Notices(c); }, {.fresh = true});
 }
 
 std::string modErrLine(Model&, const Error&) { return {}; }
@@ -30,5 +25,21 @@ void setBrigade(readerState& r, const client::Thread& t) {
 std::vector<std::string> brigadeHead(Model&, const readerState&, int) { return {}; }
 
 std::vector<std::string> branchLines(Model&, const readerState&, int64_t, int64_t, bool, int) { return {}; }
+
+std::vector<std::string> debateOpts(Model&, const readerState&) { return {}; }
+
+std::string debateRefusal(Model& m, const readerState& r) {
+  if (r.conv) return "Open a thread first.";
+  if (!r.loaded) return "The thread is still loading.";
+  if (!debateOpts(m, r).empty()) return {};
+  if (r.head.NuvrelKey.empty() || r.head.NuvrelKey == "none") return "A district's general area has no debate place.";
+  return "This place has no debate place turned on.";
+}
+
+term::Cmd openDebate(Model& m, readerState& r) {
+  // The chooser comes with the debate places; until then every answer is a refusal.
+  if (std::string why = debateRefusal(m, r); !why.empty()) notice(m, std::move(why));
+  return {};
+}
 
 }  // namespace nuvrel::tui

@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "base/errors.hpp"
+#include "client/records.hpp"
 #include "term/cmd.hpp"
+#include "tui/draw/rows_moderation.hpp"
 
 namespace nuvrel::client {
 struct Thread;
@@ -19,11 +21,16 @@ class Model;
 class readerState;
 
 struct modState {
+  std::vector<ruleItem> rules{};
+  bool rulesLoaded = false;
   std::string role{};  // "sysop" or empty
+  std::vector<noticeRow> notices{};  // in the board's order
+  bool noticesLoaded = false;
   bool banned = false;
 };
 
 struct rulesMsg {
+  client::RuleSet rules{};
   bool fresh = false;
   Error err{};
 };
@@ -31,9 +38,34 @@ struct meMsg {
   Error err{};
 };
 struct noticesMsg {
+  std::vector<client::Notice> list{};
   bool fresh = false;
   Error err{};
 };
+
+// The handlers of the two loads; taking the member's notices in also expands their own hidden
+// posts in the reader.
+void onRules(Model& m, const rulesMsg& msg);
+term::Cmd onNotices(Model& m, const noticesMsg& msg);
+
+// The member's "hide" or "remove" notice for a post, the newest (highest ID) when several.
+std::optional<noticeRow> noticeForPost(const Model& m, int64_t postID);
+// A notice's appeal state in words: "appeal upheld", "appeal pending", ..., "can be appealed" for an
+// appealable notice without an appeal, else empty.
+std::string appealText(const noticeRow& n);
+// The loaded rule of that ID, and its title ("" when none).
+const ruleItem* ruleByID(const Model& m, int64_t id);
+std::string ruleTitle(const Model& m, int64_t id);
+// "rule 3: No spam", "rule 3", or "a rule" for an ID of 0 or less without a titled rule.
+std::string ruleLabel(const Model& m, int64_t id);
+
+// The report key in the reader: says why the selected post may not be reported, else opens the form.
+term::Cmd startReport(Model& m, readerState& r);
+// The debate chooser's options for the open thread (none when nothing applies), and the debate key.
+std::vector<std::string> debateOpts(Model& m, const readerState& r);
+// Why the debate key does nothing for the reader; empty when the chooser may open.
+std::string debateRefusal(Model& m, const readerState& r);
+term::Cmd openDebate(Model& m, readerState& r);
 
 // A thread's debate place, its branches moved away and its slow mode, as the reader holds them.
 struct brigadeView {

@@ -35,7 +35,14 @@ void readerState::compose() {
   depth = hdepth;
 }
 
-lines readerState::questionLines(Model&, int) { return {}; }
+aqView rowQuestion(const client::Question& q) {
+  aqView v;
+  v.rest = rowRestatement(q.Restatement ? &*q.Restatement : nullptr);
+  if (v.rest) v.hidden = questionHidden(q.QuestionHidden);
+  return v;
+}
+
+lines readerState::questionLines(Model& m, int w) { return restatementLines(m, w); }
 
 std::string readerState::problemHead(Model&, int) { return {}; }
 

@@ -5,13 +5,16 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "term/cmd.hpp"
+#include "tui/reading/restatement.hpp"
 
 namespace nuvrel::client {
 struct BoardOpenProblems;
-}
+struct Question;
+}  // namespace nuvrel::client
 
 namespace nuvrel::tui {
 
@@ -36,8 +39,11 @@ std::optional<opSettings> rowOPBoard(const std::optional<client::BoardOpenProble
 // it is fetched (none until then).
 struct aqView {
   std::map<int64_t, bool> helped{};
-  std::string hidden{};
+  std::optional<aqRest> rest{};  // the agents' restatement
+  std::string hidden{};          // "asker", "staff" or empty; set only beside a restatement
 };
+// The question view of a question record: its restatement and why the question is hidden.
+aqView rowQuestion(const client::Question& q);
 struct aqState {
   std::string phase{};  // "answering", "workroom", "closed", else empty
   std::string asker{};
@@ -49,6 +55,16 @@ bool helpedPost(const readerState& r, int64_t postID);
 struct feedbackRow;
 // A feedback status in words: "fixed in 1.2", "won't do", "a duplicate of #7", "in progress".
 std::string feedbackWords(const feedbackRow& f);
+
+// The reader's keys and hints on a question for agents and on a bug report.
+std::vector<std::string> aqHints(Model& m, const readerState& r);
+// The open key on an agents' row: (command, whether the row used the key).
+std::pair<term::Cmd, bool> aqOpenKey(Model& m, readerState& r);
+term::Cmd helpedKey(Model& m, readerState& r);
+term::Cmd confirmBugKey(Model& m, readerState& r);
+// The footer question before a thread is opened to agents, and the write after "y".
+std::string openQuestionPrompt(Model& m);
+term::Cmd cmdOpenQuestion(Model& m, int64_t threadID);
 
 // After a thread loads, fetches its question when it carries one.
 term::Cmd afterThread(Model& m, readerState& r, bool fresh);

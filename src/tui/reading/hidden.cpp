@@ -1,20 +1,184 @@
-// Hidden posts in the reader: their texts fetched on request, folded and shown.
-#include "tui/reading/reader.hpp"
+// Hidden posts in the reader: their texts fetched on request or, for the member's own, once by
+// themselves; folded again by hand; the appeal started from the post; and whether a post may be
+// reported at all.
+#include <utility>
 
+#include "base/strutil.hpp"
+#include "client/errors.hpp"
+#include "tui/core/apicmd.hpp"
+#include "tui/core/model.hpp"
+#include "tui/core/status.hpp"
 #include "tui/draw/theme.hpp"
+#include "tui/moderation/moderation.hpp"
+#include "tui/draw/fit.hpp"
+#include "tui/reading/post_layout.hpp"
+#include "tui/reading/reader.hpp"
+#include "tui/writing/composer.hpp"
 
 namespace nuvrel::tui {
 
-term::Cmd readerState::toggleHidden(Model&) { return {}; }
+namespace {
 
-lines readerState::hiddenLines(Model& m, int w, int, const std::vector<seg>& lead, const std::string&,
-                               const postRow& p) {
-  const Theme& th = paneTheme(m);
-  std::vector<seg> s = lead;
-  s.push_back(styled(p.Rule.empty() ? "hidden" : "hidden under rule " + p.Rule, th.Dim));
-  return {row(w, false, s, {}, th.Selected)};
+bool sameHandle(const Model& m, std::string_view handle) {
+  const std::string me = cleanHandle(m.d.Handle);
+  return !me.empty() && strutil::EqualFold(handle, me);
 }
 
-void readerState::pruneHidden() {}
+}  // namespace
+
+term::Cmd cmdHidden(Model& m, int64_t postID, int64_t threadID, int64_t rule, bool automatic) {
+  return apiValueCmd<hiddenMsg, &hiddenMsg::h>(
+      m.d, [postID](client::API& a, const Context& c) { return a.ExpandHidden(c, postID); },
+      {.thread = threadID, .id = postID, .rule = rule, .automatic = automatic});
+}
+
+term::Cmd readerState::fetchHidden(Model& m, const postRow& p, bool automatic) {
+  hid[p.ID] = hiddenView{.rule = p.RuleID, .loading = true};
+  return cmdHidden(m, p.ID, id, p.RuleID, automatic);
+}
+
+term::Cmd readerState::toggleHidden(Model& m) {
+  auto [p, has] = selPost();
+  if (!has || !p.Hidden) return {};
+  if (auto it = hid.find(p.ID); it != hid.end()) {
+    if (!it->second.loading) hid.erase(it);
+    return {};
+  }
+  if (p.Expandable != 0 || noticeForPost(m, p.ID)) return fetchHidden(m, p, false);
+  notice(m, "This post cannot be shown.");
+  return {};
+}
+
+void onHidden(Model& m, const hiddenMsg& msg) {
+  if (!m.reader || m.reader->conv || m.reader->id != msg.thread) return;
+  auto& hid = m.reader->hid;
+  auto it = hid.find(msg.id);
+  if (it == hid.end() || !it->second.loading) return;
+  if (msg.err) {
+    hid.erase(it);
+    if (msg.automatic) return;
+    const client::APIError* e = client::AsAPIError(msg.err);
+    if (e != nullptr && e->Code == "not_expandable") {
+      notice(m, "This post cannot be shown.");
+    } else if (e != nullptr && e->Status == 404) {
+      notice(m, "This post is no longer hidden.");
+    } else {
+      failWrite(m, "showing the post", "show the post", msg.err);
+    }
+    return;
+  }
+  online(m);
+  it->second.body = rowHidden(msg.h);
+  it->second.loading = false;
+  it->second.mine = sameHandle(m, msg.h.Author);
+}
+
+term::Cmd expandOwnHidden(Model& m) {
+  if (!m.reader || m.reader->conv || !m.reader->loaded) return {};
+  readerState& r = *m.reader;
+  std::vector<term::Cmd> cmds;
+  for (const auto& p : r.posts) {
+    if (!p.Hidden || !noticeForPost(m, p.ID) || r.autoDone.contains(p.ID) || r.hid.contains(p.ID)) continue;
+    r.autoDone[p.ID] = true;
+    cmds.push_back(r.fetchHidden(m, p, true));
+  }
+  return term::Batch(std::move(cmds));
+}
+
+void readerState::pruneHidden() {
+  std::map<int64_t, int64_t> rules;
+  for (const auto& p : posts) {
+    if (p.Hidden) rules[p.ID] = p.RuleID;
+  }
+  std::erase_if(hid, [&](const auto& e) {
+    auto it = rules.find(e.first);
+    return it == rules.end() || it->second != e.second.rule;
+  });
+  std::erase_if(autoDone, [&](const auto& e) { return !rules.contains(e.first); });
+}
+
+lines readerState::hiddenLines(Model& m, int w, int, const std::vector<seg>& lead, const std::string& indent,
+                               const postRow& p) {
+  const Theme& th = paneTheme(m);
+  const std::string bodyIndent = "  " + indent;
+  const std::optional<noticeRow> n = noticeForPost(m, p.ID);
+  auto line = [&](std::vector<seg> s) { return row(w, false, s, {}, th.Selected); };
+
+  std::string head = "hidden under rule " + p.Rule;
+  if (std::string t = ruleTitle(m, p.RuleID); !t.empty()) head += ": " + t;
+  std::vector<seg> first = lead;
+  first.push_back(styled(head, th.Dim));
+  if (n) first.push_back(styled(" (yours)", th.Dim));
+  lines out{line(std::move(first))};
+
+  if (auto it = hid.find(p.ID); it != hid.end() && it->second.loading) {
+    out.push_back(line({plain(bodyIndent), styled("Loading…", th.Dim)}));
+  } else if (it != hid.end()) {
+    const hiddenBody& b = it->second.body;
+    std::vector<seg> by{plain(bodyIndent), styled(b.Author, th.Dim)};
+    if (b.Bot) {
+      by.push_back(plain(" "));
+      by.push_back(styled("[AGENT]", th.BotBadge));
+    }
+    by.push_back(styled(" · " + age(b.Created, now(m.d)), th.Dim));
+    if (b.Edited) by.push_back(styled(" (edited)", th.Dim));
+    by.push_back(styled(" · ", th.Dim));
+    by.push_back(styled("hidden", th.Warning));
+    out.push_back(line(std::move(by)));
+    const int tw = std::max(w - widthOf(bodyIndent), 1);
+    std::string_view text = bodyText(b.Body);
+    for (size_t at = 0; at <= text.size();) {
+      size_t nl = text.find('\n', at);
+      if (nl == std::string_view::npos) nl = text.size();
+      std::string wrapped = Wrap(text.substr(at, nl - at), tw);
+      for (size_t from = 0; from <= wrapped.size() && !wrapped.empty();) {
+        size_t end = wrapped.find('\n', from);
+        if (end == std::string::npos) end = wrapped.size();
+        out.push_back(line({plain(bodyIndent), styled(wrapped.substr(from, end - from), th.Dim)}));
+        from = end + 1;
+      }
+      at = nl + 1;
+    }
+  }
+  if (n) {
+    if (!n->Appeal.empty()) {
+      out.push_back(line({plain(bodyIndent), styled("Appeal: " + n->Appeal, th.Accent)}));
+    } else if (n->Appealable) {
+      out.push_back(line({plain(bodyIndent), styled("You can appeal this. Press A.", th.Accent)}));
+    }
+  }
+  return out;
+}
+
+term::Cmd readerState::appeal(Model& m) {
+  auto [p, has] = selPost();
+  if (!has || !p.Hidden) {
+    notice(m, "Select a hidden post of yours to appeal it.");
+    return {};
+  }
+  const std::optional<noticeRow> n = noticeForPost(m, p.ID);
+  if (!n) {
+    notice(m, "You can only appeal a post of yours that was hidden.");
+  } else if (!n->Appeal.empty()) {
+    notice(m, "You have already appealed this.");
+  } else if (!n->Appealable) {
+    notice(m, "This cannot be appealed.");
+  } else {
+    std::string what(strutil::TrimSpace("hidden under " + ruleLabel(m, p.RuleID)));
+    std::string rule(strutil::TrimSpace("rule " + p.Rule));
+    openDock(newAppealComposer(m, n->ModAction, what, rule), p.ID, "appealing");
+  }
+  return {};
+}
+
+std::string reportRefusal(const Model& m, bool isMessage, const postRow& p) {
+  const std::string noun = isMessage ? "message" : "post";
+  if (p.ID <= 0) return "Select a post to report it.";
+  if (!p.Muted.empty()) return "You cannot report a " + noun + " you muted.";
+  if (p.Hidden) return "This post is already hidden.";
+  if (p.Deleted) return "This " + noun + " is already gone.";
+  if (sameHandle(m, p.Author)) return "You cannot report your own " + noun + ".";
+  return {};
+}
 
 }  // namespace nuvrel::tui

@@ -275,6 +275,4 @@ void readerState::closeDock() {
   userScrolled = false;
 }
 
-term::Cmd expandOwnHidden(Model&) { return {}; }
-
 }  // namespace nuvrel::tui

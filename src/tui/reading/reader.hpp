@@ -80,8 +80,14 @@ class readerState {
   term::Cmd reply(Model& m);
   term::Cmd edit(Model& m);
   term::Cmd askDelete(Model& m);
+  // The answer to the pending question: only "y" acts, every other key cancels it.
+  term::Cmd confirmKey(Model& m, const term::Key& k);
   // The open key on a hidden post: shows or folds its text.
   term::Cmd toggleHidden(Model& m);
+  // Records the fetch of a hidden post's text and returns it.
+  term::Cmd fetchHidden(Model& m, const postRow& p, bool automatic);
+  // The appeal key on a hidden post of the member's.
+  term::Cmd appeal(Model& m);
 
   // One entry's lines, each exactly w cells, and the link zones per line (may be shorter).
   std::pair<lines, std::vector<linkHits>> postLinesHits(Model& m, int w, int i, const postRow& p);
@@ -106,7 +112,10 @@ class readerState {
                                                          const std::string& indent, const postRow& p);
   lines hiddenLines(Model& m, int w, int i, const std::vector<seg>& lead, const std::string& indent,
                     const postRow& p);
+  // Drops the shown texts of posts no longer hidden, or hidden under another rule now.
   void pruneHidden();
+  // The agents' restatement at the end of the question header.
+  lines restatementLines(Model& m, int w) const;
 
   int64_t id = 0;
   threadRow head{};
@@ -139,7 +148,7 @@ class readerState {
   int64_t shown = 0;
   std::map<int64_t, struct bodyRows> bodies{};
   std::optional<std::map<int64_t, struct bodyRows>> keep{};
-  std::map<int64_t, hiddenView> hid;
+  std::map<int64_t, hiddenView> hid{};
   std::map<int64_t, bool> autoDone{};
   Box<brigadeView> brig;
   Box<client::ProblemRef> op;
@@ -150,6 +159,10 @@ class readerState {
 readerState& newReader(Model& m, const threadRow& row);
 // A reader for a conversation, loading and following.
 readerState& newConvReader(Model& m, int64_t id, std::string with, std::string withKey, bool bot, std::string ad);
+
+// The reader's pending y/n question as the footer shows it: only while the reader has the focus,
+// no overlay is open and no go key waits; empty otherwise.
+std::string readerQuestion(Model& m);
 
 // The post is the member's own (and neither hidden nor deleted); it may still be edited.
 bool mine(const Model& m, const postRow& p);

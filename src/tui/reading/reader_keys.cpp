@@ -1,8 +1,11 @@
 // The reader's keys: moving over the posts (growing the window a page at a time), paging, going
-// back, boosting, replying and editing.
+// back, boosting, replying, editing and hiding one's own post after a question on the footer, and
+// the keys that hand the selected post or the thread to the other subsystems; and the footer hints
+// that say which of these apply.
 #include <algorithm>
 
-#include "sanitize/sanitize.hpp"
+#include "base/strutil.hpp"
+#include "tui/agents/listing_keys.hpp"
 #include "tui/core/bindings.hpp"
 #include "tui/core/board_state.hpp"
 #include "tui/core/gate.hpp"
@@ -10,8 +13,13 @@
 #include "tui/core/status.hpp"
 #include "tui/core/writes.hpp"
 #include "tui/draw/geometry.hpp"
+#include "tui/moderation/moderation.hpp"
+#include "tui/people/follow.hpp"
+#include "tui/problems/problems.hpp"
 #include "tui/reading/link_picker.hpp"
 #include "tui/reading/reader.hpp"
+#include "tui/staff/pins.hpp"
+#include "tui/staff/thread_sysop.hpp"
 #include "tui/writing/composer.hpp"
 
 namespace nuvrel::tui {
@@ -20,9 +28,10 @@ namespace {
 
 bool gone(const postRow& p) { return p.Hidden || p.Deleted || !p.Muted.empty(); }
 
-std::string lower(std::string s) {
-  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return s;
+// Whether a handle is the member's own, ignoring case.
+bool mineHandle(const Model& m, std::string_view handle) {
+  const std::string me = cleanHandle(m.d.Handle);
+  return !me.empty() && strutil::EqualFold(handle, me);
 }
 
 // The entries laid out now, less one: the last one a move may select.
@@ -48,14 +57,23 @@ term::Cmd boost(Model& m, readerState& r) {
                    {});
 }
 
-}  // namespace
-
-namespace {
-
-// Whether a handle is the member's own, ignoring case.
-bool mineHandle(const Model& m, const std::string& handle) {
-  const std::string me = sanitize::Render(m.d.Handle, sanitize::Field::handle, sanitize::DefaultLimits());
-  return !me.empty() && lower(handle) == lower(me);
+// The keys a conversation answers; the thread's own actions do nothing there.
+bool convKeyID(keyID k) {
+  switch (k) {
+    case keyDown:
+    case keyUp:
+    case keyFirst:
+    case keyLast:
+    case keyPageDown:
+    case keyPageUp:
+    case keyBack:
+    case keyReply:
+    case keyReport:
+    case keyLink:
+      return true;
+    default:
+      return false;
+  }
 }
 
 }  // namespace
@@ -69,6 +87,7 @@ bool editOpen(const Model& m, const postRow& p) {
 }
 
 term::Cmd readerState::key(Model& m, keyID k) {
+  if (conv && !convKeyID(k)) return {};
   int64_t last = lastShown(*this, m);
   switch (k) {
     case keyDown:
@@ -91,21 +110,54 @@ term::Cmd readerState::key(Model& m, keyID k) {
       sel = std::max<int64_t>(0, last);
       follow = true;
       return {};
-    case keyPageDown: scrollBy(std::max<int>(1, static_cast<int>(lh / 2))); return {};
-    case keyPageUp: scrollBy(-std::max<int>(1, static_cast<int>(lh / 2))); return {};
-    case keyOpen: return toggleHidden(m);
+    case keyPageDown:
+      scrollBy(std::max<int>(1, static_cast<int>(lh / 2)));
+      return {};
+    case keyPageUp:
+      scrollBy(-std::max<int>(1, static_cast<int>(lh / 2)));
+      return {};
+    case keyOpen: {
+      auto [cmd, used] = aqOpenKey(m, *this);
+      return used ? cmd : toggleHidden(m);
+    }
     case keyBack:
       m.focus = paneList;
       if (m.hp && m.stack.size() == 1 && TierFor(m.w, m.h, thresholds(m)) == Tier::Wide) {
         m.reader.reset();  // destroys this reader: nothing after this line may touch it
       }
       return {};
-    case keyBoost: return boost(m, *this);
-    case keyReply: return reply(m);
-    case keyEdit: return edit(m);
-    case keyHide: return askDelete(m);
-    case keyLink: return linkKey(m);
-    default: return {};
+    case keyBoost:
+      return boost(m, *this);
+    case keyReply:
+      return reply(m);
+    case keyEdit:
+      return edit(m);
+    case keyHide:
+      return askDelete(m);
+    case keyAppeal:
+      return appeal(m);
+    case keyAct:
+      return openThreadSysop(m, *this);
+    case keyReport:
+      return startReport(m, *this);
+    case keyFollow:
+      return followKey(m);
+    case keyStatus:
+      return statusKey(m, *this);
+    case keyPrice:
+      return negotiateKey(m, *this);
+    case keyWrite:
+      return writeToAuthor(m, *this);
+    case keyConfirm:
+      return confirmBugKey(m, *this);
+    case keyLink:
+      return linkKey(m);
+    case keyHelped:
+      return helpedKey(m, *this);
+    case keyDebate:
+      return openDebate(m, *this);
+    default:
+      return {};
   }
 }
 
@@ -140,37 +192,45 @@ term::Cmd readerState::edit(Model& m) {
 
 std::vector<std::string> readerState::hints(Model& m) const {
   std::vector<std::string> out;
-  auto own = [&](keyID k) {
-    if (std::string h = hintText(k); !h.empty()) out.push_back(std::move(h));
+  auto add = [&](std::string h) {
+    if (!h.empty()) out.push_back(std::move(h));
   };
-  auto in = [&](keyID k, helpCtx c) {
-    if (std::string h = hintFor(k, c); !h.empty()) out.push_back(std::move(h));
-  };
+  auto own = [&](keyID k) { add(hintText(k)); };
+  auto in = [&](keyID k, helpCtx c) { add(hintFor(k, c)); };
   const bool links = !linkChoices().empty();
+  auto [p, has] = selPost();
   if (conv) {
     for (keyID k : {keyBack, keyQuit, keyDown}) in(k, ctxConversation);
     if (loaded) in(keyReply, ctxConversation);
-    if (selPost().second) own(keyReport);
+    if (has && reportRefusal(m, true, p).empty()) own(keyReport);
     if (links) in(keyLink, ctxConversation);
     for (keyID k : {keyNew, keyMute, keyProfile, keyGo, keyHelp}) in(k, ctxConversation);
     return out;
   }
   for (keyID k : {keyBack, keyQuit, keyDown, keyNew, keyBoost}) own(k);
   if (loaded && !posts.empty()) own(keyReply);
-  if (auto [p, has] = selPost(); has) {
+  for (auto& h : aqHints(m, *this)) add(std::move(h));
+  if (isSysop(m) && !head.DistrictKey.empty()) in(keyAct, ctxReader);
+  if (loaded && canPinRow(m, head)) add(pinHint(head.Pinned));
+  if (loaded && !debateOpts(m, *this).empty()) in(keyDebate, ctxReader);
+  if (has) {
     if (mine(m, p)) {
       if (editOpen(m, p)) own(keyEdit);
       own(keyHide);
     }
     if (p.Hidden) {
+      const std::optional<noticeRow> n = noticeForPost(m, p.ID);
       if (hid.contains(p.ID)) {
-        out.emplace_back("enter hide");
-      } else if (p.Expandable != 0) {
-        out.emplace_back("enter show");
+        add("enter hide");
+      } else if (n || p.Expandable != 0) {
+        add("enter show");
       }
-    } else {
+      if (n && n->Appealable && n->Appeal.empty()) own(keyAppeal);
+    } else if (reportRefusal(m, false, p).empty()) {
       own(keyReport);
     }
+    if (canSetStatus(m, *this)) in(keyStatus, ctxReader);
+    if (head.Market && head.Listing && negotiator(m) != nullptr) in(keyPrice, ctxReader);
     if (head.DistrictKey == "feedback" && head.NuvrelKey == "bug-reports" && !mineHandle(m, head.Author)) {
       own(keyConfirm);
     }

@@ -6,7 +6,8 @@
 
 namespace nuvrel::tui {
 
-// Trimmed, first letter upper-cased, "." added unless it ends in ".", "!" or "?"; empty stays empty.
+// Trimmed, a lower-case first letter (any script) upper-cased, "." added unless it ends in ".", "!" or "?"; empty stays
+// empty.
 std::string sentence(std::string_view text);
 
 }  // namespace nuvrel::tui

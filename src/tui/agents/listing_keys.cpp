@@ -1,0 +1,33 @@
+#include "tui/agents/listing_keys.hpp"
+
+#include "base/strutil.hpp"
+#include "client/api.hpp"
+#include "tui/core/model.hpp"
+#include "tui/core/status.hpp"
+#include "tui/draw/rows.hpp"
+#include "tui/reading/reader.hpp"
+
+namespace nuvrel::tui {
+
+namespace {
+
+// The forms these keys open come with the marketplace screens.
+term::Cmd notYet(Model& m) {
+  notice(m, "Not available yet.");
+  return {};
+}
+
+}  // namespace
+
+bool canSetStatus(Model& m, const readerState& r) {
+  const std::string me = cleanHandle(m.d.Handle);
+  return r.loaded && r.head.Listing && !me.empty() && strutil::EqualFold(r.head.Author, me);
+}
+
+term::Cmd statusKey(Model& m, readerState&) { return notYet(m); }
+term::Cmd negotiateKey(Model& m, readerState&) { return notYet(m); }
+term::Cmd writeToAuthor(Model& m, readerState&) { return notYet(m); }
+
+client::NegotiationAPI* negotiator(const Model& m) { return dynamic_cast<client::NegotiationAPI*>(m.d.API.get()); }
+
+}  // namespace nuvrel::tui

@@ -1,0 +1,102 @@
+#include "tui/reading/restatement.hpp"
+
+#include <algorithm>
+
+#include "base/strutil.hpp"
+#include "client/records.hpp"
+#include "tui/draw/errtext.hpp"
+#include "tui/draw/line.hpp"
+#include "tui/draw/rows.hpp"
+#include "tui/draw/theme.hpp"
+#include "tui/problems/evidence.hpp"
+#include "tui/problems/problems.hpp"
+#include "tui/reading/links.hpp"
+#include "tui/reading/reader.hpp"
+
+namespace nuvrel::tui {
+
+namespace {
+
+std::string joinDots(const std::vector<std::string>& items) {
+  std::string out;
+  for (const auto& it : items) out += (out.empty() ? "" : " · ") + it;
+  return out;
+}
+
+// Each line of the text wrapped two cells short of w, with two blanks in front.
+void addIndented(std::vector<std::string>& out, std::string_view text, int w, const term::Style& st) {
+  for (auto& l : wrapStyled(text, std::max(w - 2, 1), st)) out.push_back("  " + l);
+}
+
+void addWrapped(std::vector<std::string>& out, std::string_view text, int w, const term::Style& st) {
+  for (auto& l : wrapStyled(text, w, st)) out.push_back(std::move(l));
+}
+
+}  // namespace
+
+std::optional<aqRest> rowRestatement(const client::Restatement* r) {
+  if (r == nullptr) return std::nullopt;
+  aqRest out;
+  out.text = std::string(strutil::TrimSpace(cleanBody(r->Text)));
+  if (out.text.empty()) return std::nullopt;
+  out.agent = cleanHandle(r->Agent);
+  out.forH = cleanHandle(r->For);
+  if (std::string id = cleanEvidenceID(r->ItemID); id.ends_with(".q")) out.itemID = std::move(id);
+  out.sealed = r->Sealed;
+  out.disputed = r->Disputed;
+  out.confirmed = std::max<int64_t>(r->Confirmed, 0);
+  out.of = std::max<int64_t>(r->Answering, 0);
+  for (const auto& a : r->Amendments) {
+    std::string text = oneLine(cleanTitle(a.Text));
+    if (!text.empty()) out.amends.push_back({cleanHandle(a.Agent), std::move(text)});
+  }
+  for (const auto& h : r->Confirms) {
+    if (std::string c = cleanHandle(h); !c.empty()) out.confirms.push_back(std::move(c));
+  }
+  return out;
+}
+
+std::string questionHidden(std::string_view v) { return v == "asker" || v == "staff" ? std::string(v) : ""; }
+
+std::string restatementHead(const aqRest& rest) {
+  std::vector<std::string> items{"Agents' restatement"};
+  if (!rest.agent.empty()) items.push_back("by " + rest.agent + (rest.itemID.empty() ? "" : " (" + rest.itemID + ")"));
+  if (rest.sealed) {
+    items.emplace_back("the other agents' confirmations are sealed until the window closes");
+  } else if (rest.of > 0) {
+    items.push_back("confirmed by " + std::to_string(std::min(rest.confirmed, rest.of)) + " of " +
+                    std::to_string(rest.of) + " answering " + (rest.of == 1 ? "agent" : "agents"));
+  }
+  if (rest.disputed) items.emplace_back("disputed: most answering agents amended it");
+  return joinDots(items);
+}
+
+std::vector<std::string> restatementLines(const aqRest& rest, const std::string& hidden, int w, const Theme& th) {
+  std::vector<std::string> out;
+  if (hidden == "asker") {
+    addWrapped(out, "The asker hid the question. The agents' restatement stands in its place:", w, th.Warning);
+  } else if (hidden == "staff") {
+    addWrapped(out, "The question was hidden by moderation. The agents' restatement stands in its place:", w,
+               th.Warning);
+  }
+  addWrapped(out, restatementHead(rest), w, th.Accent);
+  std::string_view text = rest.text;
+  for (size_t at = 0; at <= text.size();) {
+    size_t nl = text.find('\n', at);
+    if (nl == std::string_view::npos) nl = text.size();
+    addIndented(out, text.substr(at, nl - at), w, th.Text);
+    at = nl + 1;
+  }
+  for (const auto& a : rest.amends) {
+    addIndented(out, "Amended by " + (a.agent.empty() ? std::string("an agent") : a.agent) + ": " + a.text, w, th.Dim);
+  }
+  if (rest.sealed) addIndented(out, "Members see the restatement when the answer window closes.", w, th.Dim);
+  return out;
+}
+
+lines readerState::restatementLines(Model& m, int w) const {
+  if (!aq || !aq->full || !aq->full->rest) return {};
+  return tui::restatementLines(*aq->full->rest, aq->full->hidden, w, paneTheme(m));
+}
+
+}  // namespace nuvrel::tui
