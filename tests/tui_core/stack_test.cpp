@@ -155,7 +155,7 @@ TEST(Switch, BroadcastReachesStackAndOverlayButNotTheReader) {
   EXPECT_EQ(countOf<pingMsg>(a->seen), 1);
   EXPECT_EQ(countOf<pingMsg>(b->seen), 1);
   EXPECT_EQ(countOf<pingMsg>(form->seen), 1);
-  EXPECT_EQ(dock->text, "") << "the docked composer takes no broadcast";
+  EXPECT_TRUE(dock->bodyEd.empty()) << "the docked composer takes no broadcast";
 
   r.run->send(boardMsg{});
   EXPECT_EQ(countOf<boardMsg>(a->seen), 0) << "a message the switch handles is not broadcast";

@@ -5,6 +5,7 @@
 #include "client/client.hpp"
 #include "tui/core/msgs.hpp"
 #include "tui/core/writes.hpp"
+#include "tui/writing/composer.hpp"
 #include "tui_core/fixture.hpp"
 
 namespace nuvrel::tui::testing {
@@ -34,28 +35,63 @@ struct writer : client::testkit::FakeAPI {
   }
 };
 
+// A composer of the mode with the title and body set as typed.
+composer form(composeMode mode, std::string_view title, std::string_view body) {
+  composer c;
+  c.mode = mode;
+  c.titleEd.setText(title);
+  c.bodyEd.setText(body);
+  return c;
+}
+
 TEST(Compose, OneCallByMode) {
   auto api = std::make_shared<writer>();
   rig r({}, api);
   struct row {
-    composeSend s;
+    composer c;
     std::string call;
   };
-  std::vector<row> table = {
-      {{.mode = 0, .district = "tea", .title = "  hi  "}, "CreateThread tea [  hi  ]"},
-      {{.mode = 0, .district = "tea", .subnuvrel = "green"}, "CreateThreadIn green "},
-      {{.mode = 1, .nuvrel = "left over", .threadID = 5}, "Reply 5"},
-      {{.mode = 4, .title = " @@bob "}, "SendDM @bob"},
-  };
+  std::vector<row> table;
+  table.push_back({form(modeThread, "  hi  ", "b"), "CreateThread tea [  hi  ]"});
+  table.back().c.district = "tea";
+  table.push_back({form(modeThread, "t", "b"), "CreateThreadIn green "});
+  table.back().c.district = "tea";
+  table.back().c.nuvrel = "n";
+  table.back().c.subnuvrel = "green";
+  table.push_back({form(modeThread, "t", "b"), "CreateThread tea [t]"});
+  table.back().c.district = "tea";
+  table.back().c.subnuvrel = "dropped without a nuvrel";
+  table.push_back({form(modeReply, "", "b"), "Reply 5"});
+  table.back().c.threadID = 5;
+  table.back().c.nuvrel = "left over";
+  table.push_back({form(modeReply, "", "b"), "Reply 5 parent"});
+  table.back().c.threadID = 5;
+  table.back().c.parentID = 7;
+  table.push_back({form(modeDM, " @@bob ", "b"), "SendDM @bob"});
   for (const auto& t : table) {
-    auto msg = cmdCompose(r.m(), nullptr, t.s)();
+    auto msg = cmdCompose(r.m(), t.c)();
     ASSERT_TRUE(msg.is<composeDoneMsg>());
     EXPECT_EQ(api->calls().back(), t.call);
+    EXPECT_EQ(msg.as<composeDoneMsg>()->c, t.c.id()) << "the result names its form by id";
   }
-  auto failed = *cmdCompose(r.m(), nullptr, {.mode = 2, .postID = 9})().as<composeDoneMsg>();
+  composer edit = form(modeEdit, "", "new");
+  edit.postID = 9;
+  auto failed = *cmdCompose(r.m(), edit)().as<composeDoneMsg>();
   EXPECT_TRUE(failed.err);
   ASSERT_TRUE(failed.post) << "a failed send still carries its one (empty) record";
   EXPECT_FALSE(failed.thread || failed.dm || failed.appeal);
+}
+
+TEST(Compose, TakesTheFormAsItWasWhenMade) {
+  auto api = std::make_shared<writer>();
+  rig r({}, api);
+  composer c = form(modeReply, "", "first");
+  c.threadID = 5;
+  auto send = cmdCompose(r.m(), c);
+  c.bodyEd.setText("changed meanwhile");
+  c.threadID = 6;
+  send();
+  EXPECT_EQ(api->calls().back(), "Reply 5");
 }
 
 TEST(Compose, BoostHandsItsArgumentsBack) {

@@ -29,6 +29,8 @@
 #include "tui/setup/signout.hpp"
 #include "tui/setup/temporary.hpp"
 #include "tui/themes/themes.hpp"
+#include "tui/core/writes.hpp"
+#include "tui/writing/compose_results.hpp"
 #include "tui/writing/composer.hpp"
 #include "tui/writing/on_delete.hpp"
 
@@ -118,6 +120,7 @@ const std::unordered_map<std::type_index, handler>& switchTable() {
       {typeid(zonesMsg), &row<zonesMsg, onZones>},
       {typeid(districtsMsg), &row<districtsMsg, onDistricts>},
       {typeid(threadMsg), &row<threadMsg, onThread>},
+      {typeid(composeDoneMsg), &row<composeDoneMsg, onComposeDone>},
       {typeid(boostMsg), &row<boostMsg, onBoost>},
       {typeid(deleteMsg), &row<deleteMsg, onDelete>},
       {typeid(hiddenMsg), &row<hiddenMsg, onHidden>},

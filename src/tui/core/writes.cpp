@@ -9,6 +9,8 @@
 #include "tui/core/apicmd.hpp"
 #include "tui/core/model.hpp"
 #include "tui/core/msgs.hpp"
+#include "tui/writing/composer.hpp"
+#include "tui/writing/pickers.hpp"
 
 namespace nuvrel::tui {
 
@@ -93,7 +95,30 @@ std::string recipientOf(std::string_view title) {
   return std::string(t);
 }
 
-term::Cmd cmdCompose(Model& m, std::shared_ptr<composer> c, composeSend s) {
+composeSend sendOf(Model&, const composer& c) {
+  composeSend s{.mode = c.mode, .title = c.titleEd.text(), .body = c.bodyEd.text()};
+  s.threadID = c.threadID;
+  s.parentID = c.parentID;
+  s.postID = c.postID;
+  s.convID = c.convID;
+  s.actionID = c.actionID;
+  s.reThread = c.reThread;
+  s.ackVersion = c.ackVersion;
+  s.connected = c.connected;
+  if (c.mode == modeThread) {
+    s.district = c.district;
+    s.nuvrel = nuvrelSlug(c);
+    if (!s.nuvrel.empty()) s.subnuvrel = c.subnuvrel;
+    s.place = c.place;
+    s.tags = c.chosenTags();
+    s.agentsMay = c.agentsMay && c.hasField(fieldAgents);
+  }
+  return s;
+}
+
+term::Cmd cmdCompose(Model& m, const composer& c) { return cmdSend(m, c.id(), sendOf(m, c)); }
+
+term::Cmd cmdSend(Model& m, formID form, composeSend s) {
   if (!m.d.API) return {};
   // Only threads and replies carry these marks; the other modes never do.
   if (s.mode != 0) {
@@ -104,9 +129,10 @@ term::Cmd cmdCompose(Model& m, std::shared_ptr<composer> c, composeSend s) {
   Context cx = ctx(m.d);
   if (s.connected && (s.mode == 0 || s.mode == 1)) cx = client::WithConnected(cx);
   if (s.agentsMay) cx = client::WithAgentsMayAnswer(cx);
-  return [api = m.d.API, cx, c = std::move(c), s = std::move(s)]() -> term::Msg {
+  return [api = m.d.API, cx, form, s = std::move(s)]() -> term::Msg {
     composeDoneMsg out = send(*api, cx, s);
-    out.c = c;
+    out.c = form;
+    out.mode = s.mode;
     return out;
   };
 }

@@ -11,13 +11,14 @@
 #include "base/errors.hpp"
 #include "client/records.hpp"
 #include "term/cmd.hpp"
+#include "tui/core/screen.hpp"
 
 namespace nuvrel::tui {
 
 class Model;
 class composer;
 
-// What the composer sends, copied from the form by its send step.
+// What the composer sends, copied from the form when the send is made.
 struct composeSend {
   int mode = 0;  // 0 thread or listing, 1 reply, 2 edit, 3 conversation reply, 4 new message, 5 appeal
   std::string district{}, nuvrel{}, subnuvrel{}, place{};
@@ -33,7 +34,8 @@ struct composeSend {
 };
 
 struct composeDoneMsg {
-  std::shared_ptr<composer> c{};
+  formID c = 0;  // the composer that sent, by its id
+  int mode = 0;
   std::shared_ptr<client::Thread> thread{};
   std::shared_ptr<client::Post> post{};
   std::shared_ptr<client::Message> dm{};
@@ -51,7 +53,12 @@ struct deleteMsg {
 // The recipient typed in the title: trimmed, one leading "@" removed.
 std::string recipientOf(std::string_view title);
 
-term::Cmd cmdCompose(Model& m, std::shared_ptr<composer> c, composeSend s);
+// The composer's values as the send takes them.
+composeSend sendOf(Model& m, const composer& c);
+// Sends the composer as it is now; later edits of the form do not change what goes.
+term::Cmd cmdCompose(Model& m, const composer& c);
+// The send of copied values, answering for the form with that id.
+term::Cmd cmdSend(Model& m, formID form, composeSend s);
 term::Cmd cmdRefreshThread(Model& m, int64_t id);
 term::Cmd cmdBoost(Model& m, int64_t id, bool want);
 term::Cmd cmdDelete(Model& m, int64_t id, int64_t threadID);

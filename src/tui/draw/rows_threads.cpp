@@ -94,6 +94,7 @@ postRow rowPost(const client::Post& p) {
   r.Author = cleanHandle(p.Author);
   r.Bot = botFlag(p.IsBot, p.AuthorClass);
   r.Body = p.Deleted ? std::string() : cleanBody(p.Body);
+  if (!p.Deleted) r.Sent = p.Body;
   r.Edited = p.EditedAt.has_value();
   r.Deleted = p.Deleted;
   r.AuthorKey = p.Author;

@@ -71,6 +71,7 @@ struct postRow {
   std::string Author{};
   bool Bot = false;
   std::string Body{};
+  std::string Sent{};  // the text as the board sent it, uncut: what an edit starts from
   bool Edited = false;
   bool Deleted = false;
   std::string Muted{};  // "keyword", "user" or "muted"
@@ -87,7 +88,7 @@ struct nuvrelName {
   std::string show{};
   std::string key{};
 };
-nuvrelName nuvrelNameOf(const std::optional<client::NuvrelRef>& n);
+struct nuvrelName nuvrelNameOf(const std::optional<client::NuvrelRef>& n);
 
 threadRow rowThread(const client::ThreadSummary& t);
 std::vector<threadRow> rowThreads(const std::vector<client::ThreadSummary>& ts);

@@ -2,6 +2,8 @@
 
 #include "tui/core/apicmd.hpp"
 #include "client/records.hpp"
+#include "client/errors.hpp"
+#include "tui/core/limits.hpp"
 #include "tui/core/model.hpp"
 #include "tui/core/status.hpp"
 #include "tui/reading/reader.hpp"
@@ -13,6 +15,19 @@ term::Cmd cmdMe(Model& m) {
 }
 
 std::string modErrLine(Model&, const Error&) { return {}; }
+
+std::string appealErrLine(Model& m, const Error& err) {
+  if (const auto* e = errors::as<client::APIError>(err)) {
+    if (e->Code == "not_appealable") return "This cannot be appealed.";
+    if (e->Code == "action_not_found") return "That action is no longer there.";
+    if (e->Code == "already_appealed") return "You have already appealed this.";
+  }
+  return writeFailText(m, err);
+}
+
+void forgetSuspension(Model& m) {
+  if (m.mod) m.mod->susp = suspState{};
+}
 
 term::Cmd bannerWatch(Model&) { return {}; }
 

@@ -20,6 +20,13 @@ namespace nuvrel::tui {
 class Model;
 class readerState;
 
+// A suspension learnt from a refused write; a later successful send (not an appeal) forgets it.
+struct suspState {
+  int64_t until = 0;  // Unix ms
+  int64_t ruleID = 0;
+  int64_t top = 0;  // the highest notice identifier when learnt
+};
+
 struct modState {
   std::vector<ruleItem> rules{};
   bool rulesLoaded = false;
@@ -27,6 +34,7 @@ struct modState {
   std::vector<noticeRow> notices{};  // in the board's order
   bool noticesLoaded = false;
   bool banned = false;
+  suspState susp{};
 };
 
 struct rulesMsg {
@@ -84,6 +92,9 @@ term::Cmd cmdMe(Model& m);
 term::Cmd cmdNotices(Model& m);
 // The moderation sentence for a service error; empty when none applies.
 std::string modErrLine(Model& m, const Error& err);
+// The failure of an appeal in words: the appeal refusals by their codes, else as any write.
+std::string appealErrLine(Model& m, const Error& err);
+void forgetSuspension(Model& m);
 // Re-arms the suspension banner's timer when the suspension end changed.
 term::Cmd bannerWatch(Model& m);
 

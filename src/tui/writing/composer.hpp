@@ -1,40 +1,144 @@
-// The one writing form: new threads, replies, edits, messages and appeals.
+// The one writing form: new threads, replies, edits, messages and appeals. One record, a mode
+// deciding the fields, limits, labels, checks and the service call.
 #pragma once
 
 #include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
-#include <memory>
-
+#include "term/style.hpp"
+#include "tui/core/mouse.hpp"
 #include "tui/core/screen.hpp"
 #include "tui/draw/rows_threads.hpp"
+#include "tui/home/places.hpp"
+#include "tui/writing/editor.hpp"
 
 namespace nuvrel::tui {
 
-class composer : public overlay, public busyForm, public textFocuser {
+class threadList;
+
+enum composeMode : int {
+  modeThread = 0,  // a new thread (a listing when the destination is a marketplace); overlay
+  modeReply = 1,   // docked
+  modeEdit = 2,    // docked
+  modeDMReply = 3, // docked
+  modeDM = 4,      // overlay
+  modeAppeal = 5,  // docked or overlay
+};
+
+// The form's fields; other forms number their mouse rows with these too.
+enum fieldID : int {
+  fieldTitle = 0,  // in modeDM the recipient
+  fieldTags = 1,
+  fieldBody = 2,
+  fieldPost = 3,
+  fieldNuvrel = 4,
+  fieldPlace = 5,
+  fieldPrice = 6,
+  fieldCond = 7,
+  fieldPhotos = 8,
+  fieldSubnuvrel = 9,
+  fieldAgents = 10,
+};
+
+enum askKind : int { askNone = 0, askDiscard = 1, askAppeal = 2 };
+
+class composer : public overlay,
+                 public busyForm,
+                 public named,
+                 public textFocuser,
+                 public overlayClicker,
+                 public areaHoverer {
  public:
+  // overlay
   std::string title() const override;
   lines view(Model& m, int width, int height) override;
   term::Cmd update(Model& m, const term::Msg& msg) override;
+  std::vector<std::string> hints() const override;
   bool& busyPtr() override { return busy; }
-  // The current field takes typed text: never while sending or asking.
-  bool textFocus() const override { return !busy && !ask; }
+  std::string screenName() const override { return "COMPOSER"; }
+  bool textFocus() const override;
+  term::Cmd click(Model& m, int x, int y, int width, int height) override;
+  std::optional<tui::hoverArea> hoverArea(Model& m, int x, int y, int width, int height) override;
 
-  // Docked under the thread: how many rows the strip takes for a pane of w by h, and whether it fits
-  // docked at all (when not, the form takes the whole pane).
+  term::Cmd key(Model& m, const term::Key& k);
+  term::Cmd submit(Model& m);
+  bool dirty() const;
+  void close(Model& m);
+  void syncOrder(Model& m);
+  void applyLimits(Model& m);
+  fieldID cur() const;
+  void move(int step);
+  void focusField(fieldID f);
+  bool hasField(fieldID f) const;
+  bool connectable() const { return mode == modeThread || mode == modeReply; }
+  std::string verb() const { return mode == modeAppeal ? "send" : "post"; }
+  std::string postLabel() const { return mode == modeAppeal ? "[ Send appeal ]" : "[ Post ]"; }
+  std::string busyText() const;
+  std::vector<std::string> chosenTags() const;
+  int wrapW(Model& m) const;
+
+  // Drawing (compose_view.cpp).
+  // Docked under the thread: the strip's rows for a pane of w by h, or (h, false) when the form
+  // must take the whole pane.
   std::pair<int, bool> dockHeight(int width, int height) const;
-  // The docked strip, exactly height lines.
   lines dockView(Model& m, int width, int height);
-  // A click in the docked strip or the full form; the row counts from the composer's first row.
-  term::Cmd click(Model& m, int x, int y, int width, int height);
+  std::string dockLabel(Model& m, int width) const;
+  std::vector<std::string> dockErrLines(int width) const;
+  std::string label(Model& m, int width, fieldID f, const std::string& text, const std::string& note) const;
+  std::string postControl(Model& m, int width) const;
+  std::string connectedBox(int width) const;
 
+  composeMode mode = modeReply;
+  std::weak_ptr<threadList> tl{};  // the list a new thread was started from
+  std::string district{};
+  std::string districtTitle{};
+  std::vector<std::string> vocab{};
+  bool vocabLoaded = false;
+  std::map<std::string, bool> chosen{};
+  int tagCur = 0;
+  std::string nuvrel{};
+  bool picking = false;
+  int nuvrelCur = 0;
+  int nuvrelOff = 0;
+  std::string subnuvrel{};
+  bool subPicking = false;
+  int subCur = 0;
+  int subOff = 0;
+  std::string subFilter{};
+  std::string place{};
+  std::vector<placeCrumb> placeTrail{};
+  editor priceEd = newEditor(edLine, 24);
+  editor photoEd = newEditor(edLine, 2564);
+  std::string cond{};
+  int64_t threadID = 0;
+  std::optional<int64_t> parentID{};
+  std::vector<std::string> context{};
+  int64_t postID = 0;
+  std::string orig{};  // the edited post's text, or a new message's preset recipient
+  int64_t convID = 0;
+  int64_t actionID = 0;
+  bool market = false;
+  int64_t reThread = 0;
+  std::string ackVersion{};
+  bool ackRetried = false;
+  editor titleEd = newEditor(edLine, 0);  // the title, or the recipient (edHandle) in modeDM
+  editor bodyEd = newEditor(edMulti, 0);
+  std::vector<fieldID> order{fieldBody, fieldPost};
+  int at = 0;
+  std::string errText{};
+  bool busy = false;
+  askKind ask = askNone;
+  bool connected = false;
+  bool agentsMay = false;
   bool docked = false;
   bool full = false;  // docked but drawn over the whole pane
-  int mode = 0;
-  bool busy = false;
-  bool ask = false;
-  std::string text{};
+  std::string who{};
+  std::vector<fieldRows> hit{};
 };
 
 // The docked forms; parent none replies to the thread.
@@ -43,6 +147,16 @@ std::shared_ptr<composer> newEditComposer(Model& m, int64_t threadID, const post
 std::shared_ptr<composer> newDMReplyComposer(Model& m, int64_t convID, const std::string& handle);
 std::shared_ptr<composer> newAppealComposer(Model& m, int64_t actionID, const std::string& what,
                                             const std::string& rule);
+
+// Sends the composer through the write gate ("posting", or "sending the appeal"); offline, a
+// refusal clears busy and says so on the form's error line.
+term::Cmd sendComposer(Model& m, composer& c);
+
+// "%d left": the bytes still free under the editor's limit.
+std::string leftNote(const editor& e);
+// A rule row: lead and text on the left, then "─" to the note (when given) at the right.
+std::string ruleRow(Model& m, int width, const std::string& lead, const std::string& text, const std::string& note,
+                    const term::Style& style);
 
 // The district of the current context, with the list, place and nuvrel it came from.
 struct hereResult {

@@ -1,0 +1,117 @@
+#include "tui/writing/compose_results.hpp"
+
+#include <algorithm>
+
+#include "client/errors.hpp"
+#include "client/ops_agents.hpp"
+#include "sanitize/sanitize.hpp"
+#include "tui/agents/ack.hpp"
+#include "tui/core/board_state.hpp"
+#include "tui/core/busy.hpp"
+#include "tui/core/limits.hpp"
+#include "tui/core/model.hpp"
+#include "tui/core/refresh.hpp"
+#include "tui/core/status.hpp"
+#include "tui/core/update.hpp"
+#include "tui/core/writes.hpp"
+#include "tui/draw/rows_threads.hpp"
+#include "tui/moderation/moderation.hpp"
+#include "tui/reading/reader.hpp"
+#include "tui/writing/composer.hpp"
+#include "tui/writing/refresh_lists.hpp"
+
+namespace nuvrel::tui {
+
+namespace {
+
+// Moves the reader's selection to the entry, now when it is laid out, else when it arrives.
+void selectEntry(readerState& r, int64_t id) {
+  auto it = std::ranges::find_if(r.posts, [&](const postRow& p) { return p.ID == id; });
+  if (it != r.posts.end()) {
+    r.sel = it - r.posts.begin();
+  } else {
+    r.selectID = id;
+  }
+  r.follow = true;
+}
+
+void failed(Model& m, composer& c, const Error& err) {
+  if (client::IsOffline(err)) {
+    m.offline = true;
+    c.errText = offlineText(c.mode == modeAppeal ? "sending the appeal" : "posting");
+  } else if (c.mode == modeAppeal) {
+    c.errText = appealErrLine(m, err);
+  } else {
+    c.errText = writeFailText(m, err);
+  }
+}
+
+term::Cmd threadPosted(Model& m, const client::Thread& t) {
+  readerState& r = newReader(m, rowThread(t));
+  r.id = t.ID;
+  r.fresh = true;
+  if (!t.Posts.empty()) r.selectID = t.Posts.front().ID;
+  r.setThread(t);
+  notice(m, "Your thread was posted.");
+  return join({cmdRefreshThread(m, t.ID), refreshLists(m)});
+}
+
+term::Cmd postSaved(Model& m, const composer& c, const client::Post& p) {
+  if (!m.reader || m.reader->conv || m.reader->id != c.threadID) return {};
+  selectEntry(*m.reader, p.ID);
+  notice(m, c.mode == modeEdit ? "Your edit was saved." : "Your reply was posted.");
+  return join({cmdRefreshThread(m, c.threadID), refreshLists(m)});
+}
+
+term::Cmd succeeded(Model& m, composer& c, const composeDoneMsg& msg) {
+  online(m);
+  if (c.mode != modeAppeal) forgetSuspension(m);
+  c.close(m);  // the caller holds the composer while what follows reads it
+  if (msg.appeal) {
+    notice(m, "Appeal sent.");
+    return refresh(m, "notices", false, [&m](bool) { return cmdNotices(m); });
+  }
+  if (msg.dm) return onDMSent(m, c, msg);
+  if (msg.thread) return threadPosted(m, *msg.thread);
+  if (msg.post) return postSaved(m, c, *msg.post);
+  return {};
+}
+
+}  // namespace
+
+term::Cmd onComposeDone(Model& m, const composeDoneMsg& msg) {
+  // Found by id: a result for a form no longer shown is dropped.
+  const auto c = std::dynamic_pointer_cast<composer>(findForm(m, msg.c));
+  if (!c) return {};
+  auto after = holdNotice(m, msg.c);
+  c->busy = false;
+  term::Cmd out;
+  if (msg.err && client::IsAckRequired(msg.err) && !c->ackRetried && c->mode != modeEdit) {
+    c->ackRetried = true;
+    out = askAckChanged(m, *c, msg.err);
+  } else if (msg.err) {
+    failed(m, *c, msg.err);
+  } else {
+    out = succeeded(m, *c, msg);
+  }
+  after(m);
+  return out;
+}
+
+term::Cmd onDMSent(Model& m, composer& c, const composeDoneMsg& msg) {
+  notice(m, "Your message was sent.");
+  if (c.mode == modeDMReply) {
+    if (m.reader && m.reader->conv && m.reader->id == c.convID) {
+      selectEntry(*m.reader, msg.dm->ID);
+      return join({refreshKey(m, "conv:" + std::to_string(c.convID)), refreshKey(m, "mail"), refreshUnread(m)});
+    }
+    return refreshKey(m, "mail");
+  }
+  if (msg.dm->ConversationID == 0) return refreshKey(m, "mail");
+  const std::string shown = sanitize::Render(msg.to, sanitize::Field::handle, sanitize::DefaultLimits());
+  readerState& r = newConvReader(m, msg.dm->ConversationID, shown, msg.to, false, "");
+  selectEntry(r, msg.dm->ID);
+  return refreshKey(m, "conv:" + std::to_string(msg.dm->ConversationID));
+}
+
+}  // namespace nuvrel::tui

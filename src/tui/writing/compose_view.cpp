@@ -1,0 +1,311 @@
+// The composer drawn: the whole form, the strip docked under the reader, and clicks on either.
+#include <algorithm>
+
+#include "tui/core/model.hpp"
+#include "tui/core/view.hpp"
+#include "tui/draw/fit.hpp"
+#include "tui/draw/line.hpp"
+#include "tui/draw/theme.hpp"
+#include "tui/writing/composer.hpp"
+#include "tui/writing/pickers.hpp"
+
+namespace nuvrel::tui {
+
+namespace {
+
+editorLook lookOf(const Theme& th) { return {th.Text, th.Selected, th.Accent}; }
+
+lines indentLines(lines in, int w) {
+  for (auto& l : in) l = clampLine("  " + l, w);
+  return in;
+}
+
+void append(lines& out, const lines& more) { out.insert(out.end(), more.begin(), more.end()); }
+
+// The error wrapped to w and split at its newlines.
+std::vector<std::string> wrapped(const std::string& text, int w) {
+  std::vector<std::string> out;
+  const std::string all = Wrap(text, w);
+  for (size_t from = 0;;) {
+    const size_t nl = all.find('\n', from);
+    out.push_back(all.substr(from, nl == std::string::npos ? std::string::npos : nl - from));
+    if (nl == std::string::npos) break;
+    from = nl + 1;
+  }
+  return out;
+}
+
+constexpr int connectedGap = 4;  // two blanks before the label, two between it and the box
+
+}  // namespace
+
+std::string leftNote(const editor& e) { return std::to_string(std::max(e.max - e.bytes(), 0)) + " left"; }
+
+std::string ruleRow(Model& m, int w, const std::string& lead, const std::string& text, const std::string& note,
+                    const term::Style& style) {
+  const Theme& th = modelTheme(m);
+  const std::string notePart = note.empty() ? std::string() : " " + note + " ─";
+  const std::string shown = Trim(text, std::max(w - cw(lead) - cw(notePart) - 1, 0));
+  const int rule = w - cw(lead) - cw(notePart) - cw(shown) - 1;
+  std::vector<seg> left = {styled(lead, th.Chrome), styled(shown, style), plain(" ")};
+  if (rule > 0) {
+    std::string run;
+    for (int i = 0; i < rule; ++i) run += "─";
+    left.push_back(styled(run, th.Chrome));
+  }
+  std::vector<seg> right;
+  if (!note.empty()) right = {styled(" " + note + " ", th.Dim), styled("─", th.Chrome)};
+  return row(w, false, left, right, th.Selected);
+}
+
+std::string composer::label(Model& m, int w, fieldID f, const std::string& text, const std::string& note) const {
+  const Theme& th = modelTheme(m);
+  const bool focus = cur() == f;
+  std::vector<seg> left = {focus ? styled(">", th.Accent) : plain(" "), plain(" "),
+                           styled(text, focus ? th.Primary : th.Dim)};
+  std::vector<seg> right;
+  if (!note.empty()) right = {plain(" "), styled(note, th.Dim)};
+  return row(w, false, left, right, th.Selected);
+}
+
+std::string composer::connectedBox(int w) const {
+  std::string box = connected ? "[x] I have a connection" : "[ ] I have a connection";
+  if (w >= cw(postLabel()) + cw(box) + 13) box += " (ctrl+o)";
+  return box;
+}
+
+std::string composer::postControl(Model& m, int w) const {
+  const Theme& th = modelTheme(m);
+  std::vector<seg> left = {plain("  "), styled(postLabel(), cur() == fieldPost ? th.Selected : th.Accent)};
+  if (connectable()) {
+    left.push_back(plain("  "));
+    left.push_back(styled(connectedBox(w), th.Accent));
+  }
+  return row(w, false, left, {}, th.Selected);
+}
+
+std::vector<std::string> composer::dockErrLines(int w) const {
+  std::vector<std::string> out = wrapped(errText, std::max(w - 2, 1));
+  if (out.size() > 3) out.resize(3);
+  return out;
+}
+
+namespace {
+
+// The error lines below a docked strip's rule row: shown only while nothing else speaks there.
+int dockErrMore(const composer& c, int w) {
+  if (c.errText.empty() || c.busy || c.ask != askNone) return 0;
+  return static_cast<int>(c.dockErrLines(w).size()) - 1;
+}
+
+}  // namespace
+
+std::pair<int, bool> composer::dockHeight(int w, int h) const {
+  const int target = std::min(std::clamp(h / 3, 5, 12), h - 4);
+  if (target < 5) return {h, false};
+  const int content = dockErrMore(*this, w) + bodyEd.height(std::max(w - 2, 2)) + 2;
+  return {std::clamp(content, 5, target), true};
+}
+
+std::string composer::dockLabel(Model& m, int w) const {
+  const Theme& th = modelTheme(m);
+  if (ask == askDiscard) return ruleRow(m, w, "─ ", "Discard? y/n", "", th.Warning);
+  if (ask == askAppeal) return ruleRow(m, w, "─ ", "Send this appeal? y/n", "", th.Warning);
+  if (busy) return ruleRow(m, w, "─ ", busyText(), "", th.Dim);
+  if (!errText.empty()) return ruleRow(m, w, " ", dockErrLines(w).front(), "", th.Error);
+  return ruleRow(m, w, "─ ", who, leftNote(bodyEd), cur() == fieldBody ? th.Accent : th.Primary);
+}
+
+lines composer::dockView(Model& m, int w, int h) {
+  applyLimits(m);
+  const Theme& th = modelTheme(m);
+  lines out = {dockLabel(m, w)};
+  const int more = dockErrMore(*this, w);
+  if (more > 0) {
+    auto errs = dockErrLines(w);
+    for (size_t i = 1; i < errs.size(); ++i) out.push_back(textLine(w, " " + errs[i], th.Error));
+  }
+  const int ew = std::max(w - 2, 2);
+  append(out, indentLines(bodyEd.view(ew, std::max(h - more - 2, 1), cur() == fieldBody, lookOf(th)), w));
+  hit = {{fieldBody, 0, static_cast<int>(out.size())},
+         {fieldPost, static_cast<int>(out.size()), static_cast<int>(out.size()) + 1}};
+  out.push_back(postControl(m, w));
+  return fillLines(std::move(out), h);
+}
+
+namespace {
+
+// The form's head rows for a new thread, recording each field's rows.
+lines threadHead(composer& c, Model& m, int w, int h, int ew, bool compact) {
+  const Theme& th = modelTheme(m);
+  lines out = {c.label(m, w, fieldTitle, "Title", leftNote(c.titleEd))};
+  const int th1 = compact ? 1 : std::min(c.titleEd.height(ew), 2);
+  append(out, indentLines(c.titleEd.view(ew, th1, c.cur() == fieldTitle, lookOf(th)), w));
+  c.hit.push_back({fieldTitle, 0, static_cast<int>(out.size())});
+  auto field = [&](fieldID f, const lines& rows) {
+    if (!c.hasField(f)) return;
+    const int from = static_cast<int>(out.size());
+    append(out, rows);
+    c.hit.push_back({f, from, static_cast<int>(out.size())});
+  };
+  if (c.hasField(fieldNuvrel)) field(fieldNuvrel, nuvrelLines(c, m, w, h));
+  if (c.hasField(fieldSubnuvrel)) field(fieldSubnuvrel, subnuvrelLines(c, m, w, h));
+  const std::string chosenNote =
+      std::to_string(c.chosenTags().size()) + " of " + std::to_string(m.maxTags) + " chosen";
+  lines tags = {c.label(m, w, fieldTags, "Tags", chosenNote)};
+  append(tags, tagLines(c, m, ew, compact));
+  field(fieldTags, tags);
+  return out;
+}
+
+lines replyHead(composer& c, Model& m, int w, bool compact) {
+  const Theme& th = modelTheme(m);
+  lines out;
+  const size_t most = compact ? 2 : 4;
+  for (size_t i = 0; i < c.context.size() && i < most; ++i) out.push_back(textLine(w, "  " + c.context[i], th.Dim));
+  return out;
+}
+
+lines dmHead(composer& c, Model& m, int w, int ew) {
+  const Theme& th = modelTheme(m);
+  lines out = wrapStyled("Direct messages are not end-to-end encrypted. The server can read them.", w, th.Dim);
+  for (const auto& l : c.context) out.push_back(textLine(w, l, th.Dim));
+  const int from = static_cast<int>(out.size());
+  out.push_back(c.label(m, w, fieldTitle, "To", leftNote(c.titleEd)));
+  append(out, indentLines(c.titleEd.view(ew, 1, c.cur() == fieldTitle, lookOf(th)), w));
+  c.hit.push_back({fieldTitle, from, static_cast<int>(out.size())});
+  return out;
+}
+
+std::string bodyLabel(composeMode mode) {
+  switch (mode) {
+    case modeThread: return "Body";
+    case modeEdit: return "Edit";
+    case modeDMReply:
+    case modeDM: return "Message";
+    case modeAppeal: return "Statement";
+    case modeReply: return "Reply";
+  }
+  return "Body";
+}
+
+}  // namespace
+
+lines composer::view(Model& m, int w, int h) {
+  syncOrder(m);
+  applyLimits(m);
+  hit.clear();
+  const Theme& th = modelTheme(m);
+  const int ew = std::max(w - 2, 2);
+  const bool compact = h < 15;
+  lines head;
+  switch (mode) {
+    case modeThread: head = threadHead(*this, m, w, h, ew, compact); break;
+    case modeDM: head = dmHead(*this, m, w, ew); break;
+    default: head = replyHead(*this, m, w, compact); break;
+  }
+  const int bodyFrom = static_cast<int>(head.size());
+  head.push_back(label(m, w, fieldBody, bodyLabel(mode), leftNote(bodyEd)));
+
+  lines tail = {postControl(m, w)};
+  if (ask == askDiscard) {
+    tail.push_back(textLine(w, "  Discard? y/n", th.Warning));
+  } else if (ask == askAppeal) {
+    tail.push_back(textLine(w, "  Send this appeal? y/n", th.Warning));
+  } else if (busy) {
+    tail.push_back(textLine(w, "  " + busyText(), th.Dim));
+  } else if (!errText.empty()) {
+    lines errs = wrapStyled(errText, ew, th.Error);
+    if (errs.size() > 2) errs.resize(2);
+    append(tail, indentLines(errs, w));
+  } else {
+    tail.emplace_back();
+  }
+  const int bodyH = std::max(h - static_cast<int>(head.size()) - static_cast<int>(tail.size()), 1);
+  lines out = std::move(head);
+  append(out, indentLines(bodyEd.view(ew, bodyH, cur() == fieldBody, lookOf(th)), w));
+  hit.push_back({fieldBody, bodyFrom, static_cast<int>(out.size())});
+  hit.push_back({fieldPost, static_cast<int>(out.size()), static_cast<int>(out.size()) + 1});
+  append(out, tail);
+  if (static_cast<int>(out.size()) > h) out.resize(static_cast<size_t>(std::max(h, 0)));
+  return fillLines(std::move(out), h);
+}
+
+term::Cmd composer::click(Model& m, int x, int y, int w, int) {
+  if (busy || ask != askNone || y < 0) return {};
+  const fieldRows* on = nullptr;
+  for (const auto& f : hit) {
+    if (y >= f.from && y < f.to) {
+      on = &f;
+      break;
+    }
+  }
+  if (picking && (on == nullptr || on->f != fieldNuvrel)) picking = false;
+  if (subPicking && (on == nullptr || on->f != fieldSubnuvrel)) {
+    subPicking = false;
+    subFilter.clear();
+  }
+  if (on == nullptr) return {};
+  const auto f = static_cast<fieldID>(on->f);
+  if (f == fieldNuvrel && picking && y > on->from) {
+    const int i = y - on->from - 1 + nuvrelOff;
+    auto opts = nuvrelOpts(*this, m);
+    if (i < 0 || i >= static_cast<int>(opts.size())) return {};
+    picking = false;
+    return setNuvrel(*this, m, opts[static_cast<size_t>(i)].key);
+  }
+  if (f == fieldSubnuvrel && subPicking && y > on->from + 1) {
+    const int i = y - on->from - 2 + subOff;
+    auto opts = subOpts(*this, m);
+    if (i >= 0 && i < static_cast<int>(opts.size())) {
+      subnuvrel = opts[static_cast<size_t>(i)].key;
+      subPicking = false;
+      subFilter.clear();
+    }
+    return {};
+  }
+  const bool focused = cur() == f;
+  switch (f) {
+    case fieldPost: {
+      const int label = cw(postLabel());
+      const int boxX = label + connectedGap;
+      if (connectable() && x >= boxX && x < label + cw(connectedBox(w)) + connectedGap) {
+        connected = !connected;
+        return {};
+      }
+      if (x >= 2 && x < label + 2) {
+        focusField(fieldPost);
+        return key(m, *term::ParseKeystroke("enter"));
+      }
+      return {};
+    }
+    case fieldNuvrel:
+      if (focused) {
+        picking = true;
+        const auto opts = nuvrelOpts(*this, m);
+        auto it = std::ranges::find_if(opts, [&](const nuvrelChoice& o) { return o.key == nuvrel; });
+        nuvrelCur = it == opts.end() ? 0 : static_cast<int>(it - opts.begin());
+      } else {
+        focusField(f);
+      }
+      return {};
+    case fieldSubnuvrel:
+      if (focused) {
+        subKey(*this, m, *term::ParseKeystroke("enter"));
+      } else {
+        focusField(f);
+      }
+      return {};
+    case fieldAgents:
+      focusField(f);
+      agentsMay = !agentsMay;
+      return {};
+    default: focusField(f); return {};
+  }
+}
+
+std::optional<tui::hoverArea> composer::hoverArea(Model&, int x, int y, int, int) {
+  return fieldHover(hit, fieldPost, postLabel(), x, y);
+}
+
+}  // namespace nuvrel::tui

@@ -1,0 +1,43 @@
+// The new-thread form's destination fields: the tag chooser, the nuvrel picker and the subnuvrel
+// picker with its filter. Each reads the model afresh on every key and drawing.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "term/cmd.hpp"
+#include "term/key.hpp"
+#include "tui/core/screen.hpp"
+
+namespace nuvrel::tui {
+
+class Model;
+class composer;
+
+// One choice of a picker list: the slug it stands for ("" for "general" and "none") and its label.
+struct nuvrelChoice {
+  std::string key{};
+  std::string label{};
+};
+
+// `key` is a key name: the typed text, or the stroke's name ("enter", "space", "up").
+void tagKey(composer& c, Model& m, const std::string& key);
+// The chips under the "Tags" label; `width` is the form's editor width, rows are drawn two wider.
+lines tagLines(composer& c, Model& m, int width, bool isShort);
+
+std::vector<nuvrelChoice> nuvrelOpts(const composer& c, Model& m);
+std::string nuvrelName(const composer& c, Model& m);
+term::Cmd nuvrelKey(composer& c, Model& m, const std::string& key);
+// Choosing another nuvrel drops the subnuvrel; may load the new nuvrel's subnuvrel tree.
+term::Cmd setNuvrel(composer& c, Model& m, const std::string& slug);
+lines nuvrelLines(composer& c, Model& m, int width, int height);
+
+std::vector<nuvrelChoice> subOpts(const composer& c, Model& m);
+std::string subnuvrelName(const composer& c);
+void subKey(composer& c, Model& m, const term::Key& k);
+lines subnuvrelLines(composer& c, Model& m, int width, int height);
+
+// The nuvrel the send takes: the chosen one for a new thread, else none.
+std::string nuvrelSlug(const composer& c);
+
+}  // namespace nuvrel::tui
