@@ -31,6 +31,7 @@
 #include "tui/core/writes.hpp"
 #include "tui/writing/compose_results.hpp"
 #include "tui/writing/composer.hpp"
+#include "tui/writing/here.hpp"
 
 namespace nuvrel::tui {
 
@@ -121,6 +122,7 @@ const std::unordered_map<std::type_index, handler>& switchTable() {
       {typeid(composeDoneMsg), &row<composeDoneMsg, onComposeDone>},
       {typeid(boostMsg), &row<boostMsg, onBoost>},
       {typeid(subMsg), &row<subMsg, onSub>},
+      {typeid(subsMsg), &row<subsMsg, onSubs>},
       {typeid(probeMsg), &row<probeMsg, onProbe>},
       {typeid(presenceMsg), &row<presenceMsg, onPresence>},
       {typeid(unreadMsg), &row<unreadMsg, onUnread>},
@@ -190,7 +192,7 @@ term::Cmd Model::Update(const term::Msg& msg) {
   cmds.push_back(slideWatch(m, wide));
   termsWatch(m);
   watchBusy(m);
-  if (std::string d = hereDistrict(m).district; !d.empty()) m.lastNuv = d;
+  noteLastDistrict(m);
   sync(m);
   hoverWatch(m);
   for (auto* watch : {&readWatch, &bannerWatch, &animWatch, &idleWatch, &tempWatch}) cmds.push_back(watch(m));

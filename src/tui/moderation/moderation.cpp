@@ -3,8 +3,10 @@
 #include "tui/core/apicmd.hpp"
 #include "client/records.hpp"
 #include "client/errors.hpp"
+#include "tui/areas/areas.hpp"
 #include "tui/core/limits.hpp"
 #include "tui/core/model.hpp"
+#include "tui/draw/rows.hpp"
 #include "tui/reading/reader.hpp"
 
 namespace nuvrel::tui {
@@ -45,5 +47,10 @@ void setBrigade(readerState& r, const client::Thread& t) {
 std::vector<std::string> brigadeHead(Model&, const readerState&, int) { return {}; }
 
 std::vector<std::string> branchLines(Model&, const readerState&, int64_t, int64_t, bool, int) { return {}; }
+
+std::string districtTitle(Model& m, const std::string& slug) {
+  if (const districtRow* d = districtOf(m, slug)) return d->Title;
+  return cleanTag(slug);
+}
 
 }  // namespace nuvrel::tui
