@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "term/utf8.hpp"
+#include "e2e/vtscreen.hpp"
 #include "term/width.hpp"
 
 namespace nuvrel::tui {
@@ -335,7 +336,13 @@ TEST(View, EveryRowIsExactlyTheWidth) {
     for (int w = 1; w <= 9; ++w) {
       for (int cur = 0; cur <= 6; ++cur) {
         editor e = filled(edMulti, text, cur);
-        for (const auto& row : e.view(w, 4, true, look)) EXPECT_EQ(term::Width(row), w) << text << " w " << w;
+        for (const auto& row : e.view(w, 4, true, look)) {
+          EXPECT_EQ(term::Width(row), w) << text << " w " << w;
+          // As a terminal draws it: a marker written after the row lands in column w.
+          e2e::VTScreen screen(w + 2, 1);
+          screen.Write(row + "|");
+          EXPECT_EQ(screen.At(w, 0).text, "|") << text << " w " << w << " cur " << cur;
+        }
       }
     }
   }

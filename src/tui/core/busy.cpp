@@ -12,12 +12,6 @@ namespace {
 
 std::shared_ptr<tokenCard> asCard(const std::shared_ptr<overlay>& o) { return std::dynamic_pointer_cast<tokenCard>(o); }
 
-std::shared_ptr<overlay> findForm(Model& m, formID form) {
-  for (auto& f : forms(m)) {
-    if (f->id() == form) return f;
-  }
-  return nullptr;
-}
 
 }  // namespace
 
@@ -31,6 +25,13 @@ std::vector<std::shared_ptr<overlay>> forms(Model& m) {
 std::shared_ptr<tokenCard> parkedBehind(Model& m, formID form) {
   for (auto card = asCard(m.overlay); card; card = asCard(card->parked)) {
     if (card->parked && card->parked->id() == form) return card;
+  }
+  return nullptr;
+}
+
+std::shared_ptr<overlay> findForm(Model& m, formID form) {
+  for (auto& f : forms(m)) {
+    if (f->id() == form) return f;
   }
   return nullptr;
 }

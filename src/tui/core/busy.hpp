@@ -17,6 +17,8 @@ class tokenCard;
 std::vector<std::shared_ptr<overlay>> forms(Model& m);
 // The token card whose parked slot holds the form.
 std::shared_ptr<tokenCard> parkedBehind(Model& m, formID form);
+// The form with that id wherever it shows, or nullptr.
+std::shared_ptr<overlay> findForm(Model& m, formID form);
 // The form still shows: the overlay, parked behind a card, or the docked composer.
 bool formLive(Model& m, formID form);
 // Removes the form wherever it shows.

@@ -110,6 +110,10 @@ term::Cmd readerState::key(Model& m, keyID k) {
 }
 
 term::Cmd readerState::reply(Model& m) {
+  if (conv) {
+    if (loaded) openDock(newDMReplyComposer(m, id, conv->with), 0, "");
+    return {};
+  }
   auto [p, has] = selPost();
   if (has && p.AQ != 0) {
     notice(m, "The agents' answers take no replies. Select the question or a reply to answer it.");

@@ -99,19 +99,13 @@ term::Cmd sendComposer(Model& m, composer& c) {
   return gateWrite(
       m, what, "compose:" + std::to_string(form),
       [&m, form]() -> term::Cmd {
-        for (const auto& f : forms(m)) {
-          if (f->id() == form) {
-            if (auto* c = dynamic_cast<composer*>(f.get())) return cmdCompose(m, *c);
-          }
-        }
-        return {};
+        auto f = std::dynamic_pointer_cast<composer>(findForm(m, form));
+        return f ? cmdCompose(m, *f) : term::Cmd{};
       },
       {[form, what](Model& m) {
-        for (const auto& f : forms(m)) {
-          if (auto* c = dynamic_cast<composer*>(f.get()); c != nullptr && f->id() == form) {
-            c->busy = false;
-            c->errText = offlineText(what);
-          }
+        if (auto f = std::dynamic_pointer_cast<composer>(findForm(m, form))) {
+          f->busy = false;
+          f->errText = offlineText(what);
         }
       }});
 }

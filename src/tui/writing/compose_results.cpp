@@ -24,14 +24,6 @@ namespace nuvrel::tui {
 
 namespace {
 
-composer* liveComposer(Model& m, formID form) {
-  if (!formLive(m, form)) return nullptr;
-  for (const auto& f : forms(m)) {
-    if (f->id() == form) return dynamic_cast<composer*>(f.get());
-  }
-  return nullptr;
-}
-
 // Moves the reader's selection to the entry, now when it is laid out, else when it arrives.
 void selectEntry(readerState& r, int64_t id) {
   auto it = std::ranges::find_if(r.posts, [&](const postRow& p) { return p.ID == id; });
@@ -74,12 +66,7 @@ term::Cmd postSaved(Model& m, const composer& c, const client::Post& p) {
 term::Cmd succeeded(Model& m, composer& c, const composeDoneMsg& msg) {
   online(m);
   if (c.mode != modeAppeal) forgetSuspension(m);
-  // The composer leaves its dock or the overlay: `c` may be gone after this line, so keep a hold.
-  std::shared_ptr<overlay> keep;
-  for (const auto& f : forms(m)) {
-    if (f.get() == &c) keep = f;
-  }
-  c.close(m);
+  c.close(m);  // the caller holds the composer while what follows reads it
   if (msg.appeal) {
     notice(m, "Appeal sent.");
     return refresh(m, "notices", false, [&m](bool) { return cmdNotices(m); });
@@ -93,8 +80,9 @@ term::Cmd succeeded(Model& m, composer& c, const composeDoneMsg& msg) {
 }  // namespace
 
 term::Cmd onComposeDone(Model& m, const composeDoneMsg& msg) {
-  composer* c = liveComposer(m, msg.c);
-  if (c == nullptr) return {};
+  // Found by id: a result for a form no longer shown is dropped.
+  const auto c = std::dynamic_pointer_cast<composer>(findForm(m, msg.c));
+  if (!c) return {};
   auto after = holdNotice(m, msg.c);
   c->busy = false;
   term::Cmd out;

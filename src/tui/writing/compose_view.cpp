@@ -257,14 +257,14 @@ term::Cmd composer::click(Model& m, int x, int y, int w, int) {
   }
   if (on == nullptr) return {};
   const auto f = static_cast<fieldID>(on->f);
-  if (f == fieldNuvrel && picking) {
+  if (f == fieldNuvrel && picking && y > on->from) {
     const int i = y - on->from - 1 + nuvrelOff;
     auto opts = nuvrelOpts(*this, m);
     if (i < 0 || i >= static_cast<int>(opts.size())) return {};
     picking = false;
     return setNuvrel(*this, m, opts[static_cast<size_t>(i)].key);
   }
-  if (f == fieldSubnuvrel && subPicking) {
+  if (f == fieldSubnuvrel && subPicking && y > on->from + 1) {
     const int i = y - on->from - 2 + subOff;
     auto opts = subOpts(*this, m);
     if (i >= 0 && i < static_cast<int>(opts.size())) {
