@@ -47,9 +47,18 @@ class ThreadE2E : public ::testing::Test {
 TEST_F(ThreadE2E, ANewThreadFromTheDistrictList) {
   auto t = start();
   ASSERT_TRUE(t->WaitForText("Garden note", 15s)) << t->Text();
-  t->Send(":");
-  t->Send("go to district garden");
-  ASSERT_TRUE(t->WaitForText("go to district garden")) << t->Text();
+  // The palette offers the district once the district list is in.
+  bool offered = false;
+  for (int i = 0; i < 10 && !offered; ++i) {
+    t->Send(":");
+    t->Send("go to district garden");
+    offered = t->WaitForText("Open the thread list of Garden.", 1s);
+    if (!offered) {
+      t->Send("\x1b");
+      ASSERT_TRUE(t->WaitFor([](const VTScreen& s) { return s.Text().find("go to district") == std::string::npos; }));
+    }
+  }
+  ASSERT_TRUE(offered) << t->Text();
   t->Send("\r");
   ASSERT_TRUE(t->WaitForText("[ New thread ]")) << t->Text();
   t->Send("n");
