@@ -175,10 +175,7 @@ Result<std::string> Board::IssueLinkCode(std::string_view handle) {
   std::lock_guard lock(core_->state.mu);
   auto a = core_->account(handle);
   if (!a) return errors::Fail(a.error());
-  State& s = core_->state;
-  std::string code = RandomHex(5);
-  s.linkCodes[code] = LinkCode{(*a)->id, s.NowMs() + std::chrono::milliseconds(s.linkCodeLifetime).count()};
-  return code;
+  return core_->state.AddLinkCode((*a)->id);
 }
 
 std::string Board::AddInvite(std::string code) {

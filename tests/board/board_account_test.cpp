@@ -1,6 +1,8 @@
 // Joining, linking devices, the member's own account, and the seed fixture.
 #include <gtest/gtest.h>
+
 #include <nlohmann/json.hpp>
+#include <regex>
 
 #include "board/board.hpp"
 #include "board/fetch.hpp"
@@ -100,8 +102,14 @@ TEST_F(Accounts, LinkADeviceWithACodeAndManageKeys) {
   Fetched f = call("POST", "/v1/auth/link-codes", nullptr, token);
   ASSERT_EQ(f.status, 200) << f.body;
   const std::string linkCode = json::parse(f.body)["code"];
+  EXPECT_TRUE(std::regex_match(linkCode, std::regex("[A-Z2-7]{4}(-[A-Z2-7]{4}){3}"))) << linkCode;
+  // Typed in lower case without its dashes, it still serves.
+  std::string typed;
+  for (char ch : linkCode) {
+    if (ch != '-') typed += static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+  }
   const json link = {{"handle", "ana"},
-                     {"link_code", linkCode},
+                     {"link_code", typed},
                      {"public_key", second.PublicBase64()},
                      {"label", "phone"},
                      {"temporary", true}};

@@ -79,7 +79,7 @@ Answer linkDevice(Call& c) {
   const std::string code = c.Str("link_code");
   const std::string label = c.OptStr("label").value_or("");
   const bool temporary = c.Bool("temporary");
-  const auto it = s.linkCodes.find(code);
+  const auto it = s.linkCodes.find(LinkCodeKey(code));
   Account* a = s.FindHandle(handle);
   if (it == s.linkCodes.end() || a == nullptr || it->second.account != a->id || s.NowMs() >= it->second.expiresAt) {
     throw Refusal(403, "invalid_link_code", "that link code is unknown, used or expired");
@@ -101,10 +101,8 @@ Answer signOut(Call& c) {
 
 Answer issueLinkCode(Call& c) {
   State& s = c.state;
-  std::string code = randomCode();
-  const std::int64_t expires = s.NowMs() + std::chrono::milliseconds(s.linkCodeLifetime).count();
-  s.linkCodes[code] = LinkCode{c.me->id, expires};
-  return JsonAnswer(200, {{"code", code}, {"expires_at", expires}});
+  const std::string code = s.AddLinkCode(c.me->id);
+  return JsonAnswer(200, {{"code", code}, {"expires_at", s.linkCodes.at(LinkCodeKey(code)).expiresAt}});
 }
 
 Answer listKeys(Call& c) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "base/atomicfile.hpp"
 #include "board/signin.hpp"
 
 namespace nuvrel::testboard {
@@ -82,6 +83,28 @@ bool State::AuthOffered(std::string_view method) const {
   if (versions == auth->end() || !versions->is_array()) return method == "v1";
   return std::any_of(versions->begin(), versions->end(),
                      [&](const json& v) { return v.is_string() && v.get<std::string>() == method; });
+}
+
+// Link codes.
+
+std::string LinkCodeKey(std::string_view code) {
+  std::string out;
+  for (unsigned char ch : code) {
+    if (ch != '-') out += static_cast<char>(std::toupper(ch));
+  }
+  return out;
+}
+
+std::string State::AddLinkCode(std::int64_t account) {
+  static constexpr std::string_view base32 = "ABCDEFGHIJKLMNOPQRSTUVWXYZ234567";
+  const std::string hex = fsutil::RandomHex(16);
+  std::string code;
+  for (std::size_t i = 0; i < 16; ++i) {
+    if (i > 0 && i % 4 == 0) code += '-';
+    code += base32[std::stoul(hex.substr(2 * i, 2), nullptr, 16) % base32.size()];
+  }
+  linkCodes[LinkCodeKey(code)] = LinkCode{account, NowMs() + std::chrono::milliseconds(linkCodeLifetime).count()};
+  return code;
 }
 
 }  // namespace nuvrel::testboard

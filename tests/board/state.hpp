@@ -84,6 +84,8 @@ struct LinkCode {
   std::int64_t account = 0;
   std::int64_t expiresAt = 0;
 };
+// The key of linkCodes: a link code in upper case without its dashes, however it was typed.
+std::string LinkCodeKey(std::string_view code);
 
 struct SignedIn {
   std::int64_t account = 0;
@@ -131,6 +133,9 @@ class State {
   void RevokeTokens(std::int64_t account);
   void RevokeKeyTokens(std::int64_t key);
   Invite& AddInvite(std::string code, std::int64_t createdBy);
+  // A new link code for the account, written as a member sees it (four groups of four base32
+  // characters, the form a link string carries) and kept under LinkCodeKey.
+  std::string AddLinkCode(std::int64_t account);
   bool AuthOffered(std::string_view method) const;
 
  private:

@@ -24,12 +24,6 @@ std::string readerSeed() {
   return seed.dump();
 }
 
-size_t count(const std::string& s, const std::string& what) {
-  size_t n = 0;
-  for (size_t at = s.find(what); at != std::string::npos; at = s.find(what, at + 1)) ++n;
-  return n;
-}
-
 class ReaderE2E : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -62,6 +56,14 @@ class ReaderE2E : public ::testing::Test {
     ASSERT_TRUE(t.WaitFor([](const VTScreen& s) { return s.Text().find("enter keep") == std::string::npos; }))
         << t.Text();
     t.Key("enter");
+  }
+
+  // Opens the thread and waits until the text shows and the mouse is reported: where it is.
+  std::pair<int, int> openAndFind(Terminal& t, const std::string& title, const std::string& text) {
+    openThread(t, title);
+    EXPECT_TRUE(t.WaitForText(text, std::chrono::seconds(10))) << t.Text();
+    EXPECT_TRUE(t.WaitFor([](const VTScreen& s) { return s.MouseMode() != 0; }));
+    return t.With([&](const VTScreen& s) { return s.Find(text); });
   }
 
   bool waitOpened(std::string& args) {
@@ -115,10 +117,54 @@ TEST_F(ReaderE2E, TheLinksKeyOpensTheCardAndEnterHandsTheOpenerTheLink) {
   ASSERT_TRUE(waitOpened(args));
   EXPECT_EQ(args, "https://example.org/start\n");
 
-  // Both rows of the wrapped safe link are one hyperlink.
+  // Both rows of the wrapped safe link are one hyperlink: the same id on each.
   const std::string url =
       "https://example.org/a/very/long/path/that/keeps/going/and/going/until/it/wraps/across/the/rows";
-  EXPECT_GE(count(t->Raw(), ";" + url + "\a"), 2u);
+  auto pieces = t->With([&](const VTScreen& s) {
+    std::vector<VTScreen::Hyperlink> out;
+    for (auto& h : s.Hyperlinks()) {
+      if (h.url == url) out.push_back(h);
+    }
+    return out;
+  });
+  ASSERT_GE(pieces.size(), 2u) << t->Text();
+  EXPECT_TRUE(pieces[0].params.starts_with("id=nuvrel-")) << pieces[0].params;
+  for (const auto& p : pieces) EXPECT_EQ(p.params, pieces[0].params);
+  std::string joined;
+  for (const auto& p : pieces) joined += p.text;
+  EXPECT_EQ(joined, url);
+}
+
+TEST_F(ReaderE2E, AClickOnALinkOfAnotherPostSelectsItThenASecondClickOpensTheCard) {
+  auto t = start();
+  auto [x, y] = openAndFind(*t, "Reader links", "https://example.org/one");
+  ASSERT_GE(y, 0);
+  t->Click(x + 4, y);
+  ASSERT_TRUE(t->WaitForText("Click the link again to see where it goes (alt-click opens it at once).")) << t->Text();
+  // The selection marker stands before the head of the post with the link.
+  EXPECT_TRUE(t->With([](const VTScreen& s) {
+    auto [hx, hy] = s.Find("mira · ");
+    for (int cx = std::max(0, hx - 4); cx < hx; ++cx) {
+      if (s.At(cx, hy).text == ">") return true;
+    }
+    return false;
+  })) << t->Text();
+  EXPECT_EQ(t->Text().find("Open this link?"), std::string::npos);
+  t->Click(x + 4, y);
+  ASSERT_TRUE(t->WaitForText("Open this link?")) << t->Text();
+  t->Key("enter");
+  std::string args;
+  ASSERT_TRUE(waitOpened(args));
+  EXPECT_EQ(args, "https://example.org/one\n");
+}
+
+TEST_F(ReaderE2E, AClickOnAPhotoLinkUnderTheListingOpensItsCardAtOnce) {
+  auto t = start();
+  auto [x, y] = openAndFind(*t, "Selling a keyboard", "photo 2");
+  ASSERT_GE(y, 0);
+  t->Click(x + 1, y);
+  ASSERT_TRUE(t->WaitForText("Open this link?")) << t->Text();
+  EXPECT_TRUE(t->WaitForText("photos.example/k2.jpg")) << t->Text();
 }
 
 TEST_F(ReaderE2E, TwoLinksOpenThePickerAndEscComesBackToIt) {
@@ -128,7 +174,7 @@ TEST_F(ReaderE2E, TwoLinksOpenThePickerAndEscComesBackToIt) {
   t->Key("j");
   t->Key("o");
   ASSERT_TRUE(t->WaitForText("Links in this post")) << t->Text();
-  t->Key("3");
+  t->Key("3");  // two links: nothing to pick, and the card that follows is the second link's
   t->Key("2");
   ASSERT_TRUE(t->WaitForText("Open this link?")) << t->Text();
   EXPECT_TRUE(t->WaitForText("The part before the @ (mira) is not the site.")) << t->Text();

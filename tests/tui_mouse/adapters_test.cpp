@@ -1,4 +1,5 @@
-// The core overlays' mouse adapters: palette and tag picker clicks and hover, wheel steps.
+// The mouse adapters: palette and tag picker clicks and hover, wheel steps, the thread list's
+// buttons and paging after a click, and the Home screen's feed.
 #include <gtest/gtest.h>
 
 #include "tui/core/help.hpp"
@@ -6,7 +7,11 @@
 #include "tui/core/mouse.hpp"
 #include "tui/core/palette.hpp"
 #include "tui/core/picker.hpp"
+#include "tui/areas/areas.hpp"
+#include "tui/home/home_panes.hpp"
 #include "tui/reading/thread_list.hpp"
+#include "tui_kit/fake_api.hpp"
+#include "tui_list/list_fixture.hpp"
 #include "tui_core/fixture.hpp"
 
 namespace nuvrel::tui::testing {
@@ -15,6 +20,15 @@ namespace {
 constexpr int kBody = 1;
 
 term::Msg clickAt(int x, int y) { return term::MouseClickMsg{{x, y, term::MouseButton::Left, 0}}; }
+
+// The screen row whose text holds this, or -1.
+int rowWith(rig& r, const std::string& text) {
+  auto ls = r.run->lines();
+  for (size_t y = 0; y < ls.size(); ++y) {
+    if (ls[y].find(text) != std::string::npos) return static_cast<int>(y);
+  }
+  return -1;
+}
 
 TEST(PaletteMouse, ClickOnAMatchRunsItTheInputLineTakesNone) {
   rig r;
@@ -55,6 +69,41 @@ TEST(WheelSteps, OverlaysDeclareTheirs) {
   EXPECT_EQ(newPalette(r.m())->wheelStep(), 1);
   EXPECT_EQ(newHelp(r.m())->wheelStep(), 3);
   EXPECT_EQ(tagPicker(nullptr).wheelStep(), 1);
+}
+
+TEST(HomeMouse, RowsAreTheFeedsBelowTheStripAClickNearTheEndAsksTheNextPage) {
+  auto api = std::make_shared<client::testkit::FakeAPI>();
+  rig r({}, api);
+  ASSERT_TRUE(r.m().hp);
+  std::shared_ptr<threadList> home = r.m().hp->sub;
+  home->reload(r.m());
+  r.run->send(page(*home, pageOf(1, 6, "6"), true));
+  ASSERT_TRUE(r.m().geo.stripInList);
+  // Clicks land on the rows where the titles are drawn, under the strip.
+  const std::vector<std::pair<std::string, int>> rows = {{"Thread 2", 1}, {"Thread 5", 4}, {"Thread 1", 0}};
+  for (const auto& [title, i] : rows) {
+    int y = rowWith(r, title);
+    ASSERT_GT(y, kBody) << title << "\n" << r.run->text();
+    home->loadingMore = false;
+    r.run->feed(clickAt(8, y));
+    EXPECT_EQ(home->cursor, i) << title;
+    // Within three rows of the end the list asks for its next page, as the move keys do.
+    EXPECT_EQ(home->loadingMore, i >= 3) << title;
+    r.run->settle();
+  }
+}
+
+TEST(ThreadListMouse, TheSecondButtonIsPressedOnItsCells) {
+  rig r({}, std::make_shared<client::testkit::FakeAPI>());
+  auto l = newThreadList(r.m(), listDistrict, "garden", "Garden");
+  l->nuvrel = "tools";  // an unlisted nuvrel: "[ Subnuvrels ]" beside "[ New thread ]"
+  r.m().stack.push_back(l);
+  r.run->text();
+  ASSERT_EQ(l->secondButton(r.m()), "[ Subnuvrels ]");
+  r.run->send(clickAt(15, kBody));  // between the buttons
+  EXPECT_EQ(r.m().stack.back(), l);
+  r.run->send(clickAt(17, kBody));
+  EXPECT_TRUE(std::dynamic_pointer_cast<subnuvrelList>(r.m().stack.back()));
 }
 
 }  // namespace

@@ -4,15 +4,19 @@
 #include <gtest/gtest.h>
 
 #include "tui/core/help.hpp"
+#include "tui/core/msgs.hpp"
+#include "tui/core/status.hpp"
 #include "tui/core/mouse.hpp"
 #include "tui/core/view.hpp"
 #include "tui/core/press.hpp"
 #include "tui/draw/mouse.hpp"
+#include "tui/reading/link_card.hpp"
 #include "tui/reading/reader.hpp"
 #include "tui/themes/themes.hpp"
 #include "tui/writing/composer.hpp"
 #include "tui_core/fixture.hpp"
 #include "tui_mouse/fakes.hpp"
+#include "tui_reader/fixture.hpp"
 
 namespace nuvrel::tui::testing {
 namespace {
@@ -274,79 +278,206 @@ TEST(Wheel, NothingWhileAPromptShowsOrOutsideTheBody) {
   EXPECT_TRUE(l->keys.empty());
 }
 
-// A reader with a heading line and three posts of 10 lines each.
-readerState& openReader(rig& r) {
-  r.m().reader.emplace();
-  readerState& rd = *r.m().reader;
-  rd.hdr = {"heading"};
-  rd.lines_.assign(30, "line");
-  rd.starts = {0, 10, 20};
-  rd.ends = {10, 20, 30};
-  rd.lh = 27;
-  rd.scroll = 0;
-  r.m().focus = paneList;
-  return rd;
+// The screen column where the reader's content starts, after the list, the gap and the lead.
+int readerX(rig& r) {
+  auto p = panes(r.m().geo);
+  return p.empty() ? 0 : p.back().x + p.back().lead;
 }
 
-TEST(Reader, ClickSelectsThePostUnderTheLineHeadingOnlyFocuses) {
-  GTEST_SKIP() << "laid out by hand, which the real reader now redoes on every message; to be rewritten over a loaded thread";
+// Three posts of n lines each, the second and third with a link on their first line.
+client::Thread tallThread(int n = 12) {
+  client::Thread t;
+  t.ID = 7;
+  t.Title = "A thread";
+  const std::vector<std::string> firsts = {"no link here", "see https://example.org/one now",
+                                           "and https://example.org/two"};
+  for (int i = 0; i < 3; ++i) {
+    std::string body = firsts[static_cast<size_t>(i)];
+    for (int k = 1; k < n; ++k) body += "\nline " + std::to_string(k);
+    t.Posts.push_back(post(i + 1, body));
+  }
+  return t;
+}
+
+// Opens the reader on the thread and feeds the answer through the message switch, which lays the
+// pane out as the program does; the keys stay with the list.
+readerState& loadThread(rig& r, client::Thread t) {
+  threadRow row;
+  row.ID = t.ID;
+  newReader(r.m(), row);
+  r.run->send(threadMsg{.id = t.ID, .t = std::move(t), .fresh = true});
+  r.m().focus = paneList;
+  (void)r.m().View();
+  return *r.m().reader;
+}
+
+// The screen row showing a thread line, as the pane is scrolled now.
+int rowOf(const readerState& rd, int64_t line) {
+  return kBody + static_cast<int>(rd.hdr.size()) + static_cast<int>(line - rd.scroll);
+}
+
+// The first link zone on a line of entry i.
+std::pair<int64_t, linkHit> linkOf(const readerState& rd, int i) {
+  for (int64_t l = rd.starts[static_cast<size_t>(i)]; l < rd.ends[static_cast<size_t>(i)]; ++l) {
+    if (auto it = rd.hits.find(l); it != rd.hits.end() && !it->second.empty()) return {l, it->second.front()};
+  }
+  ADD_FAILURE() << "entry " << i << " has no link";
+  return {};
+}
+
+TEST(Reader, ClickSelectsThePostUnderTheLine) {
   rig r;
   onTop(r, std::make_shared<fakeList>(3));
-  readerState& rd = openReader(r);
-  int readerX = 51;  // 100 wide: list 50, gap, reader
-  r.run->send(clickAt(readerX + 5, kBody + 0));
+  readerState& rd = loadThread(r, tallThread());
+  const int rx = readerX(r);
+  ASSERT_EQ(rd.starts.size(), 3u);
+  r.run->send(clickAt(rx + 5, rowOf(rd, rd.starts[1] + 2)));
   EXPECT_EQ(r.m().focus, paneReader);
-  EXPECT_EQ(rd.sel, 0);
-  r.run->send(clickAt(readerX + 5, kBody + 1 + 15));
   EXPECT_EQ(rd.sel, 1);
-  rd.scroll = 12;  // more than the last page allows: the view shows from line 3
-  r.run->send(clickAt(readerX + 5, kBody + 1 + 17));
+  r.run->send(clickAt(rx + 5, rowOf(rd, rd.ends[1])));  // the blank line after an entry
+  r.run->send(clickAt(rx + 5, rowOf(rd, 0)));           // the thread's title: in no entry
+  EXPECT_EQ(rd.sel, 1);
+  // Scrolled to the end, a row names the line shown there, not the line of the same number.
+  for (int i = 0; i < 20; ++i) r.run->send(wheelAt(rx + 5, kBody + 3, false));
+  ASSERT_GT(rd.scroll, 0);
+  rd.sel = 0;
+  r.run->send(clickAt(rx + 5, rowOf(rd, rd.starts[2] + 1)));
+  EXPECT_EQ(rd.sel, 2);
+  r.run->send(clickAt(rx + 5, kFooter - 1));  // the last body row: the blank after the last entry
   EXPECT_EQ(rd.sel, 2);
 }
 
-TEST(Reader, WheelMovesThreeLinesNeverPastTheLastPageSelectionFollows) {
-  GTEST_SKIP() << "laid out by hand, which the real reader now redoes on every message; to be rewritten over a loaded thread";
+TEST(Reader, ClickInAConversationsHeadingOnlyFocuses) {
   rig r;
   onTop(r, std::make_shared<fakeList>(3));
-  readerState& rd = openReader(r);
-  r.run->send(wheelAt(60, kBody + 3, false));
-  EXPECT_EQ(rd.scroll, 3);
+  readerState& rd = newConvReader(r.m(), 9, "ana", "ana-key", false, "");
+  r.m().focus = paneList;
+  r.run->send(term::WindowSizeMsg{100, 30});  // any message lays the pane out
+  const int rx = readerX(r);
+  ASSERT_EQ(rd.hdr.size(), 2u);
+  r.run->send(clickAt(rx + 5, kBody + 1));
+  EXPECT_EQ(r.m().focus, paneReader);
   EXPECT_EQ(rd.sel, 0);
-  for (int i = 0; i < 5; ++i) r.run->send(wheelAt(60, kBody + 3, false));
-  EXPECT_EQ(rd.scroll, 3);  // 30 lines, 27 shown
-  rd.lh = 5;
-  for (int i = 0; i < 3; ++i) r.run->send(wheelAt(60, kBody + 3, false));
-  EXPECT_EQ(rd.scroll, 12);
-  EXPECT_EQ(rd.sel, 1);
-  for (int i = 0; i < 9; ++i) r.run->send(wheelAt(60, kBody + 3, true));
+  EXPECT_EQ(r.m().status.kind, statusNone);
+  EXPECT_FALSE(r.m().overlay);
+}
+
+TEST(Reader, WheelMovesThreeLinesNeverPastTheLastPageSelectionFollows) {
+  rig r;
+  onTop(r, std::make_shared<fakeList>(3));
+  readerState& rd = loadThread(r, tallThread());
+  const int rx = readerX(r);
+  const int64_t most = static_cast<int64_t>(rd.lines_.size()) - rd.lh;
+  ASSERT_GT(most, 6);
+  // The selection is the last entry starting at or above the first shown line.
+  auto followed = [&] {
+    EXPECT_LE(rd.starts[static_cast<size_t>(rd.sel)], std::max(rd.scroll, rd.starts[0]));
+    if (rd.sel + 1 < static_cast<int64_t>(rd.starts.size())) EXPECT_GT(rd.starts[static_cast<size_t>(rd.sel + 1)], rd.scroll);
+  };
+  r.run->send(wheelAt(rx, kBody + 3, false));
+  EXPECT_EQ(rd.scroll, 3);
+  followed();
+  for (int i = 0; i < 30; ++i) r.run->send(wheelAt(rx, kBody + 3, false));
+  EXPECT_EQ(rd.scroll, most);
+  followed();
+  EXPECT_GT(rd.sel, 0);
+  r.run->send(wheelAt(rx, kBody + 3, true));
+  EXPECT_EQ(rd.scroll, most - 3);
+  for (int i = 0; i < 30; ++i) r.run->send(wheelAt(rx, kBody + 3, true));
   EXPECT_EQ(rd.scroll, 0);
   EXPECT_EQ(rd.sel, 0);
 }
 
-TEST(Reader, LinkClickGoesToTheLinkNotTheSelection) {
-  GTEST_SKIP() << "laid out by hand, which the real reader now redoes on every message; to be rewritten over a loaded thread";
+TEST(Reader, LinkClickSelectsAndExplainsThenOpensTheCard) {
+  struct step {
+    int entry;
+    uint16_t mod;
+    bool onLink;
+    int64_t sel;
+    bool card;
+    bool explained;
+  };
+  // From the first entry selected, one click after another (each card closed before the next).
+  const std::vector<step> steps = {
+      {1, 0, true, 1, false, true},            // an unselected entry: selects and explains
+      {1, 0, true, 1, true, false},            // again: the card
+      {2, term::ModAlt, true, 2, true, false}, // alt opens at once
+      {1, 0, false, 1, false, false},          // beside the link: only the selection
+  };
   rig r;
   onTop(r, std::make_shared<fakeList>(3));
-  readerState& rd = openReader(r);
-  rd.hits[15] = {linkHit{.x0 = 4, .x1 = 9, .url = "https://example.com/", .label = "example"}};
-  r.run->send(clickAt(51 + 2 + 5, kBody + 1 + 15));  // lead 2, content column 5
-  EXPECT_EQ(rd.sel, 0);
-  r.run->send(clickAt(51 + 2 + 10, kBody + 1 + 15));
-  EXPECT_EQ(rd.sel, 1);
+  readerState& rd = loadThread(r, tallThread(3));  // the whole thread in view
+  const int rx = readerX(r);
+  for (size_t k = 0; k < steps.size(); ++k) {
+    const step& s = steps[k];
+    auto [line, hit] = linkOf(rd, s.entry);
+    const int x = s.onLink ? hit.x0 + 1 : hit.x1 + 2;
+    r.run->send(clickAt(rx + x, rowOf(rd, line), s.mod));
+    EXPECT_EQ(rd.sel, s.sel) << k;
+    EXPECT_EQ(static_cast<bool>(std::dynamic_pointer_cast<urlCard>(r.m().overlay)), s.card) << k;
+    if (auto card = std::dynamic_pointer_cast<urlCard>(r.m().overlay); card && s.card) EXPECT_EQ(card->info.URL, hit.url) << k;
+    EXPECT_EQ(r.m().status.text == "Click the link again to see where it goes (alt-click opens it at once).",
+              s.explained)
+        << k;
+    EXPECT_EQ(r.m().clickMod, 0) << k;
+    r.m().overlay.reset();
+  }
 }
 
-TEST(Reader, DockedComposerStartsBelowTheThreadListClicksWait) {
-  GTEST_SKIP() << "laid out by hand, which the real reader now redoes on every message; to be rewritten over a loaded thread";
+TEST(Reader, AClickOnTheLastShownEntryThenDownGrowsTheWindowAsTheKeysDo) {
+  Deps d;
+  d.MaxPosts = 3;
+  rig r(d);
+  onTop(r, std::make_shared<fakeList>(3));
+  readerState& rd = loadThread(r, flatThread(5));
+  const int rx = readerX(r);
+  ASSERT_EQ(rd.starts.size(), 3u);
+  ASSERT_NE(r.run->text().find("2 more posts not shown."), std::string::npos);
+  r.run->send(clickAt(rx + 5, rowOf(rd, rd.starts[2])));
+  EXPECT_EQ(rd.sel, 2);
+  EXPECT_EQ(r.m().focus, paneReader);
+  r.run->send(term::KeyPressMsg{keyFor("down")});
+  EXPECT_EQ(rd.starts.size(), 5u);
+  EXPECT_EQ(rd.sel, 3);
+}
+
+TEST(Reader, APhotoLinkUnderTheHeadOpensAtOnce) {
+  client::Thread t = tallThread();
+  t.Listing.emplace();
+  t.Listing->Status = "available";
+  t.Listing->Photos = {"https://photos.example/k1.jpg"};
+  rig r;
+  onTop(r, std::make_shared<fakeList>(3));
+  readerState& rd = loadThread(r, t);
+  const int rx = readerX(r);
+  auto zone = std::ranges::find_if(rd.hits, [&](const auto& h) { return h.first < rd.starts[0] && !h.second.empty(); });
+  ASSERT_NE(zone, rd.hits.end());
+  r.run->send(clickAt(rx + zone->second[0].x0, rowOf(rd, zone->first)));
+  auto card = std::dynamic_pointer_cast<urlCard>(r.m().overlay);
+  ASSERT_TRUE(card);
+  EXPECT_EQ(card->info.URL, "https://photos.example/k1.jpg");
+  EXPECT_EQ(rd.sel, 0);
+}
+
+TEST(Reader, DockedComposerTakesTheClicksBelowTheThreadNotTheListOrThePosts) {
   rig r;
   auto l = onTop(r, std::make_shared<fakeList>(3));
-  readerState& rd = openReader(r);
+  readerState& rd = loadThread(r, tallThread());
+  const int rx = readerX(r);
   rd.openDock(std::make_shared<composer>(), 0, "replying");
-  // 28 body rows, one heading line: the strip takes 5 rows under 22 thread rows.
-  EXPECT_EQ(dockTop(r.m(), rd, 49), 23);
+  (void)r.m().View();
+  const int w = r.m().geo.readerW;
+  const int f = dockTop(r.m(), rd, w);
+  EXPECT_EQ(f, rd.split(w, r.m().geo.bodyH).thread);
+  EXPECT_GT(f, 0);
   r.run->send(clickAt(1, kBody + 1));
   EXPECT_EQ(l->cursor, 0);
+  r.m().focus = paneList;
+  r.run->send(clickAt(rx + 5, kBody + f - 1));  // a post above the strip
+  EXPECT_EQ(rd.sel, 0);
+  EXPECT_EQ(r.m().focus, paneList);
   rd.sel = 2;
-  r.run->send(wheelAt(60, kBody + 3, false));
+  r.run->send(wheelAt(rx, kBody + 3, false));
   EXPECT_EQ(rd.scroll, 3);
   EXPECT_TRUE(rd.userScrolled);
   EXPECT_EQ(rd.sel, 2);

@@ -176,10 +176,7 @@ TEST_F(Crash, AfterASignOutTheNextPassOpensSetUp) {
   rig.submitNow();
   ASSERT_FALSE(rig.m().overlay);
   openSignOut(rig.m(), nullptr);
-  term::KeyPressMsg y;
-  y.text = "y";
-  y.code = 'y';
-  rig.run->send(y);
+  rig.run->send(press("y"));
   ASSERT_TRUE(rig.m().signedOut);
   rig.m().Shutdown();
   const auto& s = nextStart();

@@ -2,7 +2,18 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fmt/format.h>
+#include <thread>
 
 #include "clientconfig/config.hpp"
 #include "clientconfig/folder.hpp"
@@ -104,9 +115,14 @@ TEST(SetupJob, JoinAsksFirstThenWritesKeyConfigAndNoPendingState) {
   EXPECT_EQ(r.board->Count("POST", "/v1/auth/register"), 0u);
   EXPECT_FALSE(fs::exists(r.conf / ".pending"));
 
-  f->confirm = false;
-  f->attested = true;
+  // n goes back and sends nothing; asked again, y runs the job.
+  r.run->send(press("n"));
+  EXPECT_FALSE(f->confirm);
+  EXPECT_EQ(r.board->Count("POST", "/v1/auth/register"), 0u);
+  EXPECT_FALSE(fs::exists(r.conf / ".pending"));
   r.submitNow();
+  ASSERT_TRUE(f->confirm);
+  r.run->send(press("y"));
   EXPECT_FALSE(r.m().overlay) << (r.form() ? r.form()->errText : "");
   EXPECT_EQ(r.board->Count("POST", "/v1/auth/register"), 1u);
   EXPECT_EQ(modeOf(r.key()), 0600u);
@@ -262,6 +278,104 @@ TEST(SetupJob, ProbeMessages) {
   EXPECT_EQ(r.form()->errText, "This board has changed its layout; update nuvrel.");
   EXPECT_FALSE(TooOld(r.m()).empty());
   EXPECT_EQ(r.board->Count("POST", "/v1/auth/register"), 0u);
+}
+
+// A program of this machine, its standard streams on /dev/null.
+pid_t spawnQuiet(const std::vector<std::string>& args) {
+  posix_spawn_file_actions_t fa;
+  posix_spawn_file_actions_init(&fa);
+  for (int fd : {0, 1, 2}) posix_spawn_file_actions_addopen(&fa, fd, "/dev/null", fd == 0 ? O_RDONLY : O_WRONLY, 0);
+  std::vector<std::string> copy = args;
+  std::vector<char*> argv;
+  for (auto& a : copy) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  pid_t pid = -1;
+  if (posix_spawnp(&pid, argv[0], &fa, nullptr, argv.data(), environ) != 0) pid = -1;
+  posix_spawn_file_actions_destroy(&fa);
+  return pid;
+}
+
+int runQuiet(const std::vector<std::string>& args) {
+  pid_t pid = spawnQuiet(args);
+  int status = 0;
+  if (pid < 0 || ::waitpid(pid, &status, 0) != pid) return -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+bool accepts(int port) {
+  int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in a{.sin_family = AF_INET, .sin_port = htons(static_cast<uint16_t>(port))};
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  bool ok = ::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+  ::close(fd);
+  return ok;
+}
+
+int freePort() {
+  int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in a{.sin_family = AF_INET, .sin_port = 0};
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t n = sizeof a;
+  ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+  ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &n);
+  ::close(fd);
+  return ntohs(a.sin_port);
+}
+
+// A server program that is no board, on a free loopback port ("{port}" in its arguments), stopped
+// with the test.
+struct outsideServer {
+  explicit outsideServer(std::vector<std::string> args) {
+    for (auto& a : args) a = fmt::format(fmt::runtime(a), fmt::arg("port", port));
+    pid = spawnQuiet(args);
+    for (int i = 0; pid > 0 && i < 300 && !up; ++i) {
+      up = accepts(port);
+      if (!up) std::this_thread::sleep_for(50ms);
+    }
+  }
+  ~outsideServer() {
+    if (pid <= 0) return;
+    ::kill(pid, SIGTERM);
+    ::waitpid(pid, nullptr, 0);
+  }
+  int port = freePort();
+  pid_t pid = -1;
+  bool up = false;
+};
+
+TEST(SetupJob, ProbeOfServersThatAreNoBoard) {
+  testutil::TempDir dir{"outside"};
+  std::string cert = (dir / "cert.pem").string(), key = (dir / "key.pem").string();
+  ASSERT_EQ(runQuiet({"openssl", "req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes",
+                      "-keyout", key, "-out", cert, "-days", "1", "-subj", "/CN=127.0.0.1", "-addext",
+                      "subjectAltName=IP:127.0.0.1"}),
+            0);
+  struct row {
+    std::vector<std::string> args;
+    std::string scheme, want;
+  };
+  const std::vector<row> rows = {
+      {{"python3", "-m", "http.server", "{port}", "--bind", "127.0.0.1", "--directory", dir.path.string()},
+       "http",
+       "That address did not answer like a server."},
+      {{"openssl", "s_server", "-accept", "127.0.0.1:{port}", "-cert", cert, "-key", key, "-www", "-quiet"},
+       "https",
+       "The server's certificate could not be verified. Not connecting."},
+  };
+  for (const auto& c : rows) {
+    SCOPED_TRACE(c.args[0]);
+    outsideServer server(c.args);
+    ASSERT_TRUE(server.up);
+    setupRig r;
+    auto f = r.form();
+    f->handle.setText("prober");
+    f->code.setText("SOME-CODE");
+    f->server.setText(fmt::format("{}://127.0.0.1:{}", c.scheme, server.port));
+    r.submitNow();
+    EXPECT_EQ(f->errText, c.want);
+    EXPECT_EQ(f->at, f->serverStop());
+    EXPECT_TRUE(f->base.empty());
+  }
 }
 
 TEST(SetupJob, ProbeOfAnUntrustedCertificateDoesNotConnect) {

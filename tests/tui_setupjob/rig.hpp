@@ -26,6 +26,18 @@ inline std::vector<std::string> filesIn(const fs::path& dir) {
   return out;
 }
 
+// A key press by its text, or "esc".
+inline term::KeyPressMsg press(const std::string& text) {
+  term::KeyPressMsg k;
+  if (text == "esc") {
+    k.code = term::KeyEscape;
+  } else {
+    k.text = text;
+    k.code = static_cast<char32_t>(text[0]);
+  }
+  return k;
+}
+
 struct setupRig {
   explicit setupRig(std::shared_ptr<OnboardDeps> onboard = nullptr, clientconfig::Config cfg = {}) {
     board = testboard::Board::Start().value();

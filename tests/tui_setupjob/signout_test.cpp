@@ -7,6 +7,7 @@
 #include "cache/store.hpp"
 #include "clientconfig/config.hpp"
 #include "tui/core/palette.hpp"
+#include "tui/people/profile.hpp"
 #include "tui/setup/wipe.hpp"
 #include "tui_kit/fake_api.hpp"
 #include "tui_setupjob/rig.hpp"
@@ -16,17 +17,6 @@ namespace {
 
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
-
-term::KeyPressMsg press(const std::string& text) {
-  term::KeyPressMsg k;
-  if (text == "esc") {
-    k.code = term::KeyEscape;
-  } else {
-    k.text = text;
-    k.code = static_cast<char32_t>(text[0]);
-  }
-  return k;
-}
 
 // A member who has just joined through the set-up job: key, config.toml and a cache on disk.
 struct joined : setupRig {
@@ -138,6 +128,42 @@ TEST(SignOut, PaletteCommandNeedsASignIn) {
   EXPECT_EQ(it->applies(r.m()), "");
   it->run(r.m());
   EXPECT_TRUE(std::dynamic_pointer_cast<signOutConfirm>(r.m().overlay));
+}
+
+TEST(SignOut, TheOwnProfileOpensItWithOOrAClickAndGetsItBack) {
+  setupRig r;
+  r.model->overlay.reset();
+  r.m().d.Handle = "leaver";
+  auto card = newProfileOverlay("Leaver", true);
+  r.m().overlay = card;
+  r.run->send(press("o"));
+  EXPECT_EQ(r.m().overlay, card) << "nothing to ask without a service client";
+
+  r.m().d.API = std::make_shared<unreachable>();
+  EXPECT_THAT(card->hints(), ::testing::Contains("o sign out"));
+  r.run->send(press("o"));
+  auto f = std::dynamic_pointer_cast<signOutConfirm>(r.m().overlay);
+  ASSERT_TRUE(f);
+  EXPECT_EQ(f->back, card);
+  r.run->send(press("esc"));
+  ASSERT_EQ(r.m().overlay, card);
+
+  EXPECT_THAT(r.run->text(), HasSubstr("Leaver (you)"));
+  ASSERT_GT(card->outY, 0);
+  card->click(r.m(), 12, card->outY, 100, 30);  // beside "Sign out · o"
+  EXPECT_EQ(r.m().overlay, card);
+  card->click(r.m(), 0, card->outY, 100, 30);
+  f = std::dynamic_pointer_cast<signOutConfirm>(r.m().overlay);
+  ASSERT_TRUE(f);
+  EXPECT_EQ(f->back, card);
+
+  // Someone else's card has no sign-out.
+  auto other = newProfileOverlay("someone", false);
+  r.m().overlay = other;
+  r.run->send(press("o"));
+  EXPECT_EQ(r.m().overlay, other);
+  EXPECT_FALSE(other->click(r.m(), 0, 3, 100, 30));
+  EXPECT_EQ(r.m().overlay, other);
 }
 
 TEST(Wipe, MissingFilesAreNoFailureAndALinkedPendingFolderIsNotFollowed) {

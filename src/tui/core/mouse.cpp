@@ -45,11 +45,14 @@ term::Cmd openRow(Model& m) {
 term::Cmd clickList(Model& m, int x, int y, int w) {
   if (m.reader && m.reader->dock) return {};
   std::shared_ptr<screen> s = m.stack.back();
-  if (auto* b = ability<buttonScreen>(s.get())) {
-    if (auto span = b->button(m, w); span && y == span->row && x >= span->x0 && x < span->x1) {
-      m.focus = paneList;
-      return b->pressButton(m);
-    }
+  auto on = [&](const std::optional<buttonSpan>& b) { return b && y == b->row && x >= b->x0 && x < b->x1; };
+  if (auto* b = ability<buttonScreen>(s.get()); b && on(b->button(m, w))) {
+    m.focus = paneList;
+    return b->pressButton(m);
+  }
+  if (auto* l = dynamic_cast<threadList*>(s.get()); l && on(l->button2(m, w))) {
+    m.focus = paneList;
+    return l->pressButton2(m);
   }
   auto* lister = ability<itemLister>(s.get());
   if (!lister) return {};
@@ -100,12 +103,10 @@ term::Cmd stepScreen(Model& m, screen& s, int n, int dir) {
 }
 
 // The Home screen's wheel goes to the feed it shows.
-std::shared_ptr<screen> wheelTarget(const std::shared_ptr<screen>& s) {
-  auto* hp = dynamic_cast<homePanes*>(s.get());
-  if (!hp) return s;
-  if (hp->node) return hp->node;
-  if (hp->opt == 1 && hp->top) return hp->top;
-  return hp->sub ? std::shared_ptr<screen>(hp->sub) : s;
+screen& wheelTarget(screen& s) {
+  auto* hp = dynamic_cast<homePanes*>(&s);
+  threadList* l = hp ? hp->shown() : nullptr;
+  return l ? *l : s;
 }
 
 term::Cmd wheelList(Model& m, int dir) {
@@ -117,7 +118,7 @@ term::Cmd wheelList(Model& m, int dir) {
   } else if (ability<itemLister>(s.get())) {
     n = 1;
   }
-  return stepScreen(m, *wheelTarget(s), n, dir);
+  return stepScreen(m, wheelTarget(*s), n, dir);
 }
 
 void wheelReader(Model& m, int dir) {
@@ -168,9 +169,11 @@ bool promptShown(Model& m) {
   return line && line->text.size() > 3 && line->text.ends_with(" y/n");
 }
 
-term::Cmd afterSelect(Model&, screen&) {
-  // The list screens' paging (maybeMore of the thread lists, Home, mail; the radio's afterClick)
-  // joins here as those screens land.
+term::Cmd afterSelect(Model& m, screen& s) {
+  // A click that moved a list's selection asks for the next page as the move keys do (the mail and
+  // radio screens join here when they land).
+  if (auto* l = dynamic_cast<threadList*>(&s)) return l->maybeMore(m);
+  if (auto* hp = dynamic_cast<homePanes*>(&s)) return hp->maybeMore(m);
   return {};
 }
 

@@ -12,12 +12,45 @@
 #include "tui/draw/rows.hpp"
 #include "tui/draw/theme.hpp"
 #include "tui/reading/thread_list.hpp"
+#include "tui/writing/start_thread.hpp"
 
 namespace nuvrel::tui {
 
+threadList* homePanes::shown() const {
+  if (node) return node.get();
+  return opt == 1 && top ? top.get() : sub.get();
+}
+
 lines homePanes::view(Model& m, int width, int height) {
-  threadList* shown = opt == 1 && top ? top.get() : sub.get();
-  return shown ? shown->view(m, width, height) : lines{};
+  threadList* l = shown();
+  return l ? l->view(m, width, height) : lines{};
+}
+
+void homePanes::sync(Model& m, int width, int height) {
+  if (threadList* l = shown()) l->sync(m, width, height);
+}
+
+std::optional<tui::listItems> homePanes::listItems(Model& m, int width, int height) {
+  threadList* l = shown();
+  if (!l) return std::nullopt;
+  auto rec = l->listItems(m, width, height);
+  if (rec && m.geo.stripInList) rec->top += 1;
+  return rec;
+}
+
+std::optional<buttonSpan> homePanes::button(Model& m, int width) {
+  threadList* l = shown();
+  if (!l) return std::nullopt;
+  auto b = l->button(m, width);
+  if (b && m.geo.stripInList) b->row += 1;
+  return b;
+}
+
+term::Cmd homePanes::pressButton(Model& m) { return startThread(m); }
+
+term::Cmd homePanes::maybeMore(Model& m) {
+  threadList* l = shown();
+  return l ? l->maybeMore(m) : term::Cmd{};
 }
 
 std::string homePanes::strip(Model& m) const {

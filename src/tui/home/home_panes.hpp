@@ -38,12 +38,22 @@ class homeTree {
   int cursor = 0;
 };
 
-class homePanes : public screen {
+class homePanes : public screen, public itemLister, public buttonScreen, public tapOpener {
  public:
   std::string name() const override { return "HOME"; }
   lines view(Model& m, int width, int height) override;
+  void sync(Model& m, int width, int height) override;
   term::Cmd init(Model& m) override;
   term::Cmd update(Model& m, const term::Msg& msg) override;
+
+  // The mouse goes to the feed shown, one row lower while the strip is drawn inside the list pane.
+  std::optional<tui::listItems> listItems(Model& m, int width, int height) override;
+  std::optional<buttonSpan> button(Model& m, int width) override;
+  term::Cmd pressButton(Model& m) override;
+  // The next page of the feed shown when its cursor nears the end.
+  term::Cmd maybeMore(Model& m);
+  // The feed's thread list drawn now: the open directory node's, else Hot or Subscribed.
+  threadList* shown() const;
 
   std::shared_ptr<threadList> sub{};   // Subscribed, the model's home list
   std::shared_ptr<threadList> top{};   // Hot

@@ -1,8 +1,6 @@
 #include "tui/people/profile.hpp"
 
-#include <algorithm>
-
-#include "term/messages.hpp"
+#include "base/strutil.hpp"
 #include "tui/core/apicmd.hpp"
 #include "tui/core/bindings.hpp"
 #include "tui/core/model.hpp"
@@ -10,36 +8,90 @@
 #include "tui/draw/line.hpp"
 #include "tui/draw/rows.hpp"
 #include "tui/draw/theme.hpp"
+#include "tui/setup/signout.hpp"
 
 namespace nuvrel::tui {
 
-term::Cmd profileOverlay::update(Model& m, const term::Msg& msg) {
-  if (const auto* p = msg.as<profileMsg>(); p && p->key == key) {
-    if (p->err) failed = !loaded;
-    else loaded = p->p;
-    return {};
-  }
-  if (const auto* k = msg.as<term::KeyPressMsg>()) {
-    std::string n = keyName(*k);
-    if ((n == "esc" || n == "q") && m.overlay.get() == this) m.overlay.reset();
-  }
+namespace {
+
+constexpr std::string_view devicesAction = "Devices · d";
+constexpr std::string_view signOutAction = "Sign out · o";
+
+// The signed-in handle, trimmed, is this key in any letter case.
+bool isMe(const Model& m, std::string_view key) {
+  std::string_view mine = strutil::TrimSpace(m.d.Handle);
+  return !mine.empty() && strutil::EqualFold(mine, key);
+}
+
+// The sign-out confirmation over this card; only with a service client to ask.
+term::Cmd signOutFrom(Model& m, const profileOverlay& card) {
+  auto self = std::dynamic_pointer_cast<profileOverlay>(m.overlay);
+  if (!m.d.API || self.get() != &card) return {};
+  openSignOut(m, std::move(self));
   return {};
 }
 
-lines profileOverlay::view(Model& m, int width, int height) {
-  const Theme& th = modelTheme(m);
-  lines out{textLine(width, "@" + shown, th.Primary)};
-  if (loaded) {
-    out.push_back(textLine(width, cleanTitle(loaded->Bio), th.Text));
-  } else {
-    out.push_back(textLine(width, failed ? "Could not load the profile." : "Loading…", th.Dim));
+}  // namespace
+
+std::shared_ptr<profileOverlay> newProfileOverlay(std::string key, bool me) {
+  auto p = std::make_shared<profileOverlay>();
+  p->shown = cleanHandle(key);
+  p->key = std::move(key);
+  p->me = me;
+  return p;
+}
+
+std::vector<std::string> profileOverlay::hints() const {
+  if (me) return {"f following", "l link device", "d devices", "o sign out", "esc close"};
+  return {"esc close"};
+}
+
+term::Cmd profileOverlay::update(Model& m, const term::Msg& msg) {
+  const auto* k = msg.as<term::KeyPressMsg>();
+  if (k == nullptr) return {};
+  std::string name = keyName(*k);
+  if (name == "esc" || name == "enter" || name == "p" || name == "q") {
+    m.overlay.reset();
+    return {};
   }
-  return fillLines(std::move(out), height);
+  if (me && name == "o") return signOutFrom(m, *this);
+  return {};
+}
+
+lines profileOverlay::view(Model& m, int w, int h) {
+  const Theme& th = modelTheme(m);
+  devY = outY = -1;
+  lines out;
+  std::vector<seg> head{styled(shown, th.Primary)};
+  if (isMe(m, key)) head.push_back(styled(" (you)", th.Dim));
+  out.push_back(row(w, false, head, {}, th.Selected));
+  if (me) {
+    out.push_back(blank(w));
+    devY = static_cast<int>(out.size());
+    out.push_back(row(w, false,
+                      {styled(std::string(devicesAction), th.Accent),
+                       styled("  the computers signed in to your account", th.Dim)},
+                      {}, th.Selected));
+    outY = static_cast<int>(out.size());
+    out.push_back(row(w, false,
+                      {styled(std::string(signOutAction), th.Accent),
+                       styled("  of this device, and delete its key here", th.Dim)},
+                      {}, th.Selected));
+  }
+  if (h >= 0 && devY >= h) devY = -1;
+  if (h >= 0 && outY >= h) outY = -1;
+  return fillLines(std::move(out), h);
+}
+
+term::Cmd profileOverlay::click(Model& m, int x, int y, int, int) {
+  if (!me) return {};
+  if (outY > 0 && y == outY && x < widthOf(signOutAction)) return signOutFrom(m, *this);
+  return {};
 }
 
 term::Cmd cmdProfile(Model& m, const std::string& key) {
   return apiValueCmd<profileMsg, &profileMsg::p>(
-      m.d, [key](client::API& a, const Context& c) { return a.Profile(c, key); }, {.key = key, .fresh = true});
+      m.d, [key](client::API& a, const Context& c) { return a.Profile(c, key); }, {.key = key});
 }
 
 }  // namespace nuvrel::tui

@@ -40,11 +40,7 @@ term::Cmd openMyProfile(Model& m) {
     notice(m, "You are not signed in.");
     return {};
   }
-  auto p = std::make_shared<profileOverlay>();
-  p->key = handle;
-  p->shown = cleanHandle(handle);
-  p->me = true;
-  m.overlay = p;
+  m.overlay = newProfileOverlay(handle, true);
   return cmdProfile(m, handle);
 }
 

@@ -1,0 +1,233 @@
+// Setting a device up and signing it out, end to end: the real program against the test board,
+// joining through the form on an empty folder, linking for one use, signing out from the palette,
+// and a join killed while the board holds its answer.
+#include <signal.h>
+#include <sys/stat.h>
+
+#include <fmt/format.h>
+#include <fmt/ranges.h>
+#include <gtest/gtest.h>
+
+#include "board/board.hpp"
+#include "clientconfig/config.hpp"
+#include "clientconfig/folder.hpp"
+#include "e2e/board_member.hpp"
+#include "e2e/terminal.hpp"
+#include "testutil/tempdir.hpp"
+
+namespace nuvrel::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* const fellText = "Your earlier set-up did not finish.";
+
+class SetupE2E : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    board = testboard::Board::Start({}).value();
+    fs::create_directories(cfg);
+    fs::permissions(cfg, fs::perms::owner_all);
+  }
+
+  // nuvrel on the folder, 100 columns wide so that the header has room for its long forms.
+  std::unique_ptr<Terminal> start(std::vector<std::string> args) {
+    TerminalOptions o;
+    o.cols = 100;
+    o.rows = 30;
+    o.args = std::move(args);
+    o.configDir = cfg.string();
+    o.env["XDG_CACHE_HOME"] = cache.string();
+    // OpenSSL state of connections still pooled when the process ends is no leak of ours.
+    o.env["ASAN_OPTIONS"] = "detect_leaks=0";
+    std::string err;
+    auto t = Terminal::Spawn(NUVREL_PATH, o, &err);
+    EXPECT_NE(t, nullptr) << err;
+    return t;
+  }
+  // Past the splash, which takes the first key.
+  static void pastSplash(Terminal& t) {
+    ASSERT_TRUE(t.WaitForText("press any key", std::chrono::seconds(15))) << t.Text();
+    t.Send(" ");
+  }
+  // The join step filled in and submitted, the confirmation answered yes.
+  static void joinThroughForm(Terminal& t, const std::string& handle, const std::string& invite) {
+    ASSERT_TRUE(t.WaitForText("Join this board", std::chrono::seconds(15))) << t.Text();
+    t.Send(handle);
+    t.Key("enter");
+    t.Send(invite);
+    t.Key("enter");
+    t.Key("enter");
+    ASSERT_TRUE(t.WaitForText("I confirm and accept", std::chrono::seconds(15))) << t.Text();
+    t.Send("y");
+  }
+  // Waits for `want`; a screen with `passing` on the way (the splash, a card) is passed with `key`.
+  static bool reach(Terminal& t, std::string_view want, std::string_view passing, std::string_view key) {
+    auto has = [](const VTScreen& s, std::string_view x) { return s.Text().find(x) != std::string::npos; };
+    if (!t.WaitFor([&](const VTScreen& s) { return has(s, want) || has(s, passing); }, std::chrono::seconds(20))) {
+      return false;
+    }
+    if (t.With([&](const VTScreen& s) { return has(s, passing) && !has(s, want); })) t.Send(key);
+    return t.WaitForText(want, std::chrono::seconds(20));
+  }
+  static void quit(Terminal& t) {
+    t.Send("q");
+    ASSERT_TRUE(t.WaitForText("Quit? y/n")) << t.Text();
+    t.Send("y");
+    EXPECT_EQ(t.WaitExit(std::chrono::seconds(15)), 0) << t.Text();
+  }
+  // Every file under the configuration and cache folders.
+  std::vector<std::string> files() const {
+    std::vector<std::string> out;
+    for (const fs::path& root : {cfg, cache}) {
+      if (!fs::exists(root)) continue;
+      for (const auto& e : fs::recursive_directory_iterator(root)) {
+        if (!e.is_directory()) out.push_back(e.path().string());
+      }
+    }
+    return out;
+  }
+  // The form has gone and the interface shows the handle.
+  static bool inInterface(Terminal& t, const std::string& handle) {
+    return t.WaitFor([&](const VTScreen& s) {
+      std::string text = s.Text();
+      if (text.find(handle) == std::string::npos) return false;
+      for (const char* form : {"Invite code", "Finishing the set-up", "Before your account is created"}) {
+        if (text.find(form) != std::string::npos) return false;
+      }
+      return true;
+    }, std::chrono::seconds(20));
+  }
+  void expectSetUp(const std::string& handle) const {
+    struct stat st {};
+    ASSERT_EQ(::stat((cfg / "key").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+    auto loaded = clientconfig::Load(cfg);
+    ASSERT_TRUE(loaded.status) << loaded.status.error().text();
+    EXPECT_EQ(loaded.config.Server, board->URL());
+    EXPECT_EQ(loaded.config.Handle, handle);
+    EXPECT_FALSE(fs::exists(cfg / ".pending"));
+  }
+
+  testutil::TempDir home{"e2e-setup"};
+  fs::path cfg = home / "cfg";
+  fs::path cache = home / "xdg-cache";
+  std::unique_ptr<testboard::Board> board;
+};
+
+TEST_F(SetupE2E, AJoinThroughTheFormEndsInTheInterface) {
+  auto t = start({"-server", board->URL()});
+  pastSplash(*t);
+  joinThroughForm(*t, "phoenix", board->AddInvite());
+  ASSERT_TRUE(inInterface(*t, "phoenix")) << t->Text();
+  expectSetUp("phoenix");
+  EXPECT_EQ(board->Count("POST", "/v1/auth/register"), 1u);
+  quit(*t);
+}
+
+// The link string on the command line, or on the standard input as the README advises on a shared
+// computer.
+class TemporaryLink : public SetupE2E, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(TemporaryLink, KeepsNothingHereAndSignsOutOnQuit) {
+  const bool fromInput = GetParam();
+  ASSERT_TRUE(board->AddAccount({.handle = "guest"}));
+  std::string url = board->URL();
+  std::string link = fmt::format("nuvrel-link:guest@{}/{}", url.substr(url.find("://") + 3),
+                                 board->IssueLinkCode("guest").value());
+  auto t = start({"link", fromInput ? "-" : link, "-temporary"});
+  if (fromInput) t->Send(link + "\n");
+  pastSplash(*t);
+  ASSERT_TRUE(t->WaitForText("[x] This is a shared or public computer (temporary)", std::chrono::seconds(15)))
+      << t->Text();
+  t->Key("enter");
+  // The link string names a server other than the built-in one: the form asks first.
+  ASSERT_TRUE(t->WaitForText("Connect to 127.0.0.1")) << t->Text();
+  t->Send("y");
+  ASSERT_TRUE(reach(*t, "TEMPORARY · signs out", "Welcome", "\r")) << t->Text();
+  EXPECT_EQ(board->Count("POST", "/v1/auth/link"), 1u);
+  EXPECT_TRUE(files().empty());
+
+  quit(*t);
+  EXPECT_EQ(board->Count("POST", "/v1/auth/signout"), 1u);
+  EXPECT_TRUE(files().empty()) << fmt::format("{}", fmt::join(files(), "\n"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, TemporaryLink, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "FromInput" : "FromArgument"; });
+
+TEST_F(SetupE2E, SigningOutFromThePaletteWipesTheDeviceAndOpensSetUp) {
+  RunAsOptions opts;
+  opts.terminal.cols = 100;
+  opts.terminal.rows = 30;
+  auto t = RunAs(*board, home.path, opts);
+  ASSERT_TRUE(t);
+  pastSplash(*t);
+  ASSERT_TRUE(t->WaitForText("mira", std::chrono::seconds(15))) << t->Text();
+  t->Send(":");
+  ASSERT_TRUE(t->WaitForText("Commands")) << t->Text();
+  t->Send("sign out");
+  t->Key("enter");
+  ASSERT_TRUE(t->WaitForText("Sign out? y/n")) << t->Text();
+  t->Send("y");
+  // The pass starts again, and with the key gone set-up opens.
+  ASSERT_TRUE(reach(*t, "Invite code", "press any key", " ")) << t->Text();
+  EXPECT_EQ(board->Count("POST", "/v1/auth/signout"), 1u);
+  EXPECT_FALSE(fs::exists(cfg / "key"));
+  auto loaded = clientconfig::Load(cfg);
+  ASSERT_TRUE(loaded.status) << loaded.status.error().text();
+  EXPECT_EQ(loaded.config.Server, board->URL());
+  EXPECT_EQ(loaded.config.Handle, "");
+  EXPECT_TRUE(!fs::exists(home / "cache") || fs::is_empty(home / "cache"));
+  t->Send("\x03");
+  EXPECT_EQ(t->WaitExit(std::chrono::seconds(10)), 0) << t->Text();
+}
+
+// A join killed while the board holds the create request, then the next start.
+struct killRow {
+  std::string name;
+  bool created;  // the board created the account before the kill
+};
+
+class KilledJoin : public SetupE2E, public ::testing::WithParamInterface<killRow> {};
+
+TEST_P(KilledJoin, TheNextStartFinishesOrFallsBackByItself) {
+  const killRow& row = GetParam();
+  auto held = row.created ? testboard::Fault::Delay(std::chrono::seconds(30))
+                          : testboard::Fault::Cut().After(std::chrono::seconds(30));
+  board->AddFault(held.On("POST", "/v1/auth/register").Times(1));
+  {
+    auto t = start({"-server", board->URL()});
+    pastSplash(*t);
+    joinThroughForm(*t, "phoenix", board->AddInvite());
+    ASSERT_TRUE(board->WaitForCount("POST", "/v1/auth/register", 1, std::chrono::seconds(20)));
+    ASSERT_EQ(::kill(t->Pid(), SIGKILL), 0);
+    EXPECT_EQ(t->WaitExit(std::chrono::seconds(10)), 128 + SIGKILL);
+  }
+  EXPECT_TRUE(fs::exists(cfg / ".pending" / "key"));
+  EXPECT_TRUE(clientconfig::LoadPending(cfg));
+  EXPECT_FALSE(fs::exists(cfg / "key"));
+
+  auto t = start({"-server", board->URL()});
+  pastSplash(*t);
+  if (row.created) {
+    ASSERT_TRUE(inInterface(*t, "phoenix")) << t->Text();
+    expectSetUp("phoenix");
+  } else {
+    ASSERT_TRUE(t->WaitForText(fellText, std::chrono::seconds(20))) << t->Text();
+    EXPECT_TRUE(t->WaitForText("Invite code")) << t->Text();
+    EXPECT_FALSE(fs::exists(cfg / "key"));
+  }
+  EXPECT_EQ(board->Count("POST", "/v1/auth/register"), 1u) << "no second create";
+  EXPECT_GE(board->Count("POST", "/v1/auth/verify"), 1u) << "the finish step signed in";
+  t->Send("\x03");
+  t->WaitExit(std::chrono::seconds(10));
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, KilledJoin,
+                         ::testing::Values(killRow{"BeforeTheBoardAnswered", false},
+                                           killRow{"AfterTheBoardCreatedTheAccount", true}),
+                         [](const auto& info) { return info.param.name; });
+
+}  // namespace
+}  // namespace nuvrel::e2e
