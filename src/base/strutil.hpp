@@ -16,6 +16,22 @@ inline std::string_view TrimSpace(std::string_view s) {
   return s;
 }
 
+// The words of the text (split at ASCII white space) joined by one blank.
+inline std::string JoinWords(std::string_view s) {
+  std::string out;
+  size_t i = 0;
+  while (i < s.size()) {
+    while (i < s.size() && IsSpace(s[i])) ++i;
+    size_t j = i;
+    while (j < s.size() && !IsSpace(s[j])) ++j;
+    if (j == i) break;
+    if (!out.empty()) out += ' ';
+    out.append(s.substr(i, j - i));
+    i = j;
+  }
+  return out;
+}
+
 inline char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c; }
 
 // The text with ASCII capitals made small; every other byte as it is.

@@ -24,6 +24,7 @@ struct Conversation {
 struct Content {
   std::vector<client::Zone> zones{};
   std::vector<client::District> districts{};  // each with its nuvrels
+  std::vector<client::Subnuvrel> subnuvrels{};  // the trees under nuvrels; canned ones where none is seeded
   std::map<std::int64_t, client::Thread> threads{};
   // Subscriptions of each account: slug -> since (Unix ms).
   std::map<std::int64_t, std::map<std::string, std::int64_t>> zoneSubs{}, districtSubs{};

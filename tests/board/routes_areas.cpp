@@ -2,6 +2,7 @@
 // like names exist unless the request confirms them; the rest is canned. Threads started in any
 // of these areas are kept by routes_threads.cpp.
 #include "board/routes.hpp"
+#include "board/routes_content.hpp"
 
 namespace nuvrel::testboard {
 
@@ -15,6 +16,16 @@ json subnuvrel(const std::string& slug) {
   return {{"slug", slug},           {"title", "Rust"},    {"created_at", 1765700000000},
           {"thread_count", 0},      {"district", "tech"}, {"nuvrel", "general"},
           {"agent_policy", "open"}, {"can_manage", true}, {"state", "live"}};
+}
+
+// The seeded subnuvrels under the nuvrel; the canned one when the seed names none anywhere.
+Answer subnuvrelTree(Call& c) {
+  client::SubnuvrelPage page{.District = c.Param("district"), .Nuvrel = c.Param("nuvrel")};
+  for (const client::Subnuvrel& s : c.state.content.subnuvrels) {
+    if (s.District == page.District && s.Nuvrel == page.Nuvrel) page.Subnuvrels.push_back(s);
+  }
+  if (!c.state.content.subnuvrels.empty()) return RecordAnswer(200, page);
+  return JsonAnswer(200, {{"district", page.District}, {"nuvrel", page.Nuvrel}, {"subnuvrels", json::array({subnuvrel("rust")})}});
 }
 
 Answer createSubnuvrel(Call& c) {
@@ -52,11 +63,7 @@ void AddAreaRoutes(Router& r) {
   r.Add("DELETE", n + "/subscribe", Access::Member, [](Call&) { return NoContent(); });
   r.Add("PATCH", n, Access::Member, [](Call& c) { return JsonAnswer(200, nuvrel(c)); });
   r.Add("DELETE", n, Access::Member, [](Call&) { return NoContent(); });
-  r.Add("GET", n + "/subnuvrels", Access::Member, [](Call& c) {
-    return JsonAnswer(200, {{"district", c.Param("district")},
-                            {"nuvrel", c.Param("nuvrel")},
-                            {"subnuvrels", json::array({subnuvrel("rust")})}});
-  });
+  r.Add("GET", n + "/subnuvrels", Access::Member, subnuvrelTree);
   r.Add("POST", "/v1/districts/{district}/nuvrels", Access::Member, [](Call& c) {
     return JsonAnswer(201, {{"slug", c.Str("slug")}, {"title", c.Str("title")}});
   });

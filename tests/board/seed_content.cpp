@@ -29,6 +29,7 @@ void LoadContent(State& s, const std::function<const json&(const char*)>& sectio
   Content& c = s.content;
   c.zones = records<std::vector<client::Zone>>(section("zones"), "zones");
   c.districts = records<std::vector<client::District>>(section("districts"), "districts");
+  c.subnuvrels = records<std::vector<client::Subnuvrel>>(section("subnuvrels"), "subnuvrels");
   for (auto& t : records<std::vector<client::Thread>>(section("threads"), "threads")) c.threads[t.ID] = std::move(t);
   for (const auto& j : section("conversations")) {
     Conversation cv{j.at("id").get<std::int64_t>(),

@@ -3,9 +3,21 @@
 #include "client/errors.hpp"
 #include "tui/draw/rows.hpp"
 #include "tui/writing/composer.hpp"
+#include "tui/writing/listing.hpp"
 #include "tui/writing/sentence.hpp"
 
 namespace nuvrel::tui {
+
+std::string ackKindFor(const composer& c, Model& m) {
+  if (c.mode == modeThread) return listingNuvrel(c, m) ? "listing" : "";
+  const bool aboutThread = c.mode == modeReply || (c.mode == modeDM && c.reThread != 0);
+  return aboutThread && c.market ? "reply" : "";
+}
+
+term::Cmd askAck(Model&, composer& c, const std::string&) {
+  c.errText = "The marketplace terms must be accepted first.";
+  return {};
+}
 
 term::Cmd askAckChanged(Model&, composer& c, const Error& err) {
   const auto* e = errors::as<client::APIError>(err);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/strutil.hpp"
 #include "client/api.hpp"
 #include "term/messages.hpp"
 #include "tui/core/apicmd.hpp"
@@ -11,6 +12,8 @@
 #include "tui/core/textfit.hpp"
 #include "tui/draw/errtext.hpp"
 #include "tui/draw/rows.hpp"
+#include "tui/home/home_panes.hpp"
+#include "tui/moderation/moderation.hpp"
 #include "tui/reading/thread_list.hpp"
 
 namespace nuvrel::tui {
@@ -71,9 +74,8 @@ std::string nuvrelTitleOf(Model& m, const std::string& district, const std::stri
 
 bool nuvrelHasSubs(Model& m, const std::string& district, const std::string& nuvrel) {
   if (const nuvrelRow* r = knownRow(m, district, nuvrel); r && r->Subs > 0) return true;
-  auto& trees = areasOf(m).subTrees;
-  auto it = trees.find(subKey(district, nuvrel));
-  return it != trees.end() && !it->second.rows.empty();
+  const subTreeState* t = subTreeOf(m, district, nuvrel);
+  return t != nullptr && !t->rows.empty();
 }
 
 bool nuvrelSubsOpen(Model& m, const std::string& district, const std::string& nuvrel) {
@@ -87,6 +89,17 @@ const districtRow* districtOf(Model& m, const std::string& slug) {
 }
 
 std::string subKey(const std::string& district, const std::string& nuvrel) { return district + "/" + nuvrel; }
+
+const subTreeState* subTreeOf(Model& m, const std::string& district, const std::string& nuvrel) {
+  if (!m.areas) return nullptr;
+  auto it = m.areas->subTrees.find(subKey(district, nuvrel));
+  return it == m.areas->subTrees.end() ? nullptr : &it->second;
+}
+
+bool subTreeHeld(Model& m, const std::string& district, const std::string& nuvrel) {
+  const subTreeState* t = subTreeOf(m, district, nuvrel);
+  return t != nullptr && (t->loaded || t->loading);
+}
 
 term::Cmd cmdSubTree(Model& m, const std::string& district, const std::string& nuvrel) {
   if (!m.d.API || district.empty() || nuvrel.empty()) return {};
@@ -167,14 +180,129 @@ std::pair<term::Cmd, bool> subnuvrelUpdate(Model& m, const term::Msg& msg) {
     if (!t->err) {
       st.loaded = true;
       st.rows.clear();
-      for (const auto& s : t->page.Subnuvrels) st.rows.push_back(s.Slug);
+      for (const auto& s : t->page.Subnuvrels) st.rows.push_back(rowSubnuvrel(s));
     }
     return {{}, true};
   }
   return {{}, false};
 }
 
-std::pair<term::Cmd, bool> subFindUpdate(Model&, const term::Msg&) { return {{}, false}; }
+namespace {
+
+struct subFindTickMsg {
+  std::string term{};
+};
+struct subFoundMsg {
+  std::string term{};
+  client::SubnuvrelSearch found{};
+  Error err{};
+};
+// Terms kept in the search cache.
+constexpr size_t kFoundTerms = 32;
+
+bool cached(const subFindState& f, const std::string& term) {
+  return std::ranges::any_of(f.cache, [&](const subFound& e) { return e.term == term; });
+}
+
+term::Cmd searchNow(Model& m, const std::string& term) {
+  subFindState& f = areasOf(m).find;
+  if (f.pending != term) return {};
+  f.pending.clear();
+  f.searching = term;
+  return apiValueCmd<subFoundMsg, &subFoundMsg::found>(
+      m.d, [term](client::API& a, const Context& c) { return a.SearchSubnuvrels(c, term, 0); }, {.term = term});
+}
+
+void keepFound(Model& m, const subFoundMsg& msg) {
+  subFindState& f = areasOf(m).find;
+  if (f.searching == msg.term) f.searching.clear();
+  if (msg.err) return;
+  std::erase_if(f.cache, [&](const subFound& e) { return e.term == msg.term; });
+  subFound e{.term = msg.term};
+  for (const auto& s : msg.found.Subnuvrels) e.rows.push_back(rowSubnuvrel(s));
+  f.cache.insert(f.cache.begin(), std::move(e));
+  if (f.cache.size() > kFoundTerms) f.cache.resize(kFoundTerms);
+}
+
+// The lower-cased text a subnuvrel is found by: its slug as a tag, a blank and its title.
+std::string findText(const subnuvrelRow& r) { return strutil::AsciiLower(cleanTag(r.Slug) + " " + r.Title); }
+
+}  // namespace
+
+std::pair<term::Cmd, bool> subFindUpdate(Model& m, const term::Msg& msg) {
+  if (const auto* t = msg.as<subFindTickMsg>()) return {searchNow(m, t->term), true};
+  if (const auto* f = msg.as<subFoundMsg>()) {
+    keepFound(m, *f);
+    return {{}, true};
+  }
+  return {{}, false};
+}
+
+subnuvrelRow rowSubnuvrel(const client::Subnuvrel& s) {
+  std::string t = oneLine(cleanTitle(s.Title));
+  return {.Slug = s.Slug,
+          .Title = t.empty() ? cleanTag(s.Slug) : t,
+          .District = s.District,
+          .DistrictTitle = oneLine(cleanTitle(s.DistrictTitle)),
+          .Nuvrel = s.Nuvrel,
+          .NuvrelTitle = oneLine(cleanTitle(s.NuvrelTitle)),
+          .Market = s.Marketplace};
+}
+
+std::optional<subnuvrelRow> subRowKnown(Model& m, const std::string& slug) {
+  if (slug.empty()) return std::nullopt;
+  areaState& a = areasOf(m);
+  for (const auto& [key, tree] : a.subTrees) {
+    auto it = std::ranges::find(tree.rows, slug, &subnuvrelRow::Slug);
+    if (it != tree.rows.end()) return *it;
+  }
+  if (m.subs) {
+    for (const subSub& s : m.subs->subnuvrels) {
+      if (s.Slug != slug) continue;
+      return subnuvrelRow{.Slug = s.Slug,
+                          .Title = s.Title,
+                          .District = s.District,
+                          .DistrictTitle = districtTitle(m, s.District),
+                          .Nuvrel = s.Nuvrel,
+                          .NuvrelTitle = s.NuvrelTitle};
+    }
+  }
+  for (const subFound& e : a.find.cache) {
+    auto it = std::ranges::find(e.rows, slug, &subnuvrelRow::Slug);
+    if (it != e.rows.end()) return *it;
+  }
+  return std::nullopt;
+}
+
+std::string subFindTerm(std::string_view text) {
+  std::string out = strutil::AsciiLower(strutil::JoinWords(text));
+  if (out.starts_with("s/")) out.erase(0, 2);
+  return out;
+}
+
+term::Cmd findSubnuvrels(Model& m, std::string_view text) {
+  subFindState& f = areasOf(m).find;
+  std::string term = subFindTerm(text);
+  if (term.size() < 2 || term.find(' ') != std::string::npos || cached(f, term) || f.searching == term) {
+    f.pending.clear();
+    return {};
+  }
+  f.pending = term;
+  return tick(m, std::chrono::milliseconds(300), [term](auto) -> term::Msg { return subFindTickMsg{term}; });
+}
+
+std::vector<subnuvrelRow> foundSubnuvrels(Model& m, std::string_view text) {
+  std::string term = subFindTerm(text);
+  std::vector<subnuvrelRow> out;
+  if (term.empty()) return out;
+  for (const subFound& e : areasOf(m).find.cache) {
+    for (const subnuvrelRow& r : e.rows) {
+      if (std::ranges::find(out, r.Slug, &subnuvrelRow::Slug) != out.end()) continue;
+      if (findText(r).find(term) != std::string::npos) out.push_back(r);
+    }
+  }
+  return out;
+}
 
 term::Cmd onPendingSub(Model& m, const subDetailMsg&) {
   m.pendingSub.clear();

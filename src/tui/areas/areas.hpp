@@ -3,7 +3,9 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -62,15 +64,32 @@ struct nuvrelState {
   std::vector<nuvrelRow> rows{};
   bool loaded = false, loading = false;
 };
+// One subnuvrel as lists and pickers use it; titles cleaned, slugs raw.
+struct subnuvrelRow {
+  std::string Slug{}, Title{}, District{}, DistrictTitle{}, Nuvrel{}, NuvrelTitle{};
+  bool Market = false;
+};
+subnuvrelRow rowSubnuvrel(const client::Subnuvrel& s);
 // The subnuvrels under one nuvrel, by subKey.
 struct subTreeState {
-  std::vector<std::string> rows{};  // slugs
+  std::vector<subnuvrelRow> rows{};
   bool loaded = false, loading = false, failed = false;
+};
+// The subnuvrel search: results by term, newest term first.
+struct subFound {
+  std::string term{};
+  std::vector<subnuvrelRow> rows{};
+};
+struct subFindState {
+  std::vector<subFound> cache{};
+  std::string pending{};    // waiting out the typing pause
+  std::string searching{};  // asked of the service
 };
 // The community areas the model keeps.
 struct areaState {
   std::map<std::string, nuvrelState> nuvrels{};   // by district slug
   std::map<std::string, subTreeState> subTrees{};  // by subKey
+  subFindState find{};
 };
 
 // The district's nuvrel state, made when missing.
@@ -85,9 +104,23 @@ bool nuvrelSubsOpen(Model& m, const std::string& district, const std::string& nu
 // The district's row in the model's district list, or nullptr.
 const districtRow* districtOf(Model& m, const std::string& slug);
 std::string subKey(const std::string& district, const std::string& nuvrel);
+// The nuvrel's subnuvrel tree when the model has an entry for it, else nullptr.
+const subTreeState* subTreeOf(Model& m, const std::string& district, const std::string& nuvrel);
+// The tree is loaded or on its way: no need to ask for it.
+bool subTreeHeld(Model& m, const std::string& district, const std::string& nuvrel);
 // The subnuvrel tree of a nuvrel; none when it is loaded or loading.
 term::Cmd cmdSubTree(Model& m, const std::string& district, const std::string& nuvrel);
 term::Cmd cmdSubDetail(Model& m, const std::string& slug);
+// The subnuvrel's row without loading anything: a loaded tree, the member's subscriptions, the
+// search results, newest term first.
+std::optional<subnuvrelRow> subRowKnown(Model& m, const std::string& slug);
+// The search term of a typed text: words joined by one blank, lower case, a leading "s/" dropped.
+std::string subFindTerm(std::string_view text);
+// Find as you type: after a 300 ms pause, the search for a term of at least 2 characters without
+// a blank that is neither cached nor being searched; none otherwise.
+term::Cmd findSubnuvrels(Model& m, std::string_view text);
+// The cached results for the text's term whose slug and title hold it, each slug once.
+std::vector<subnuvrelRow> foundSubnuvrels(Model& m, std::string_view text);
 // Whether the member may manage the subnuvrel.
 bool subManage(Model& m, const std::string& slug);
 // One page of a subnuvrel's threads; for "none" the nuvrel's threads outside its subnuvrels.

@@ -22,6 +22,7 @@
 #include "tui/setup/temporary.hpp"
 #include "tui/themes/themes.hpp"
 #include "tui/writing/composer.hpp"
+#include "tui/writing/start_thread.hpp"
 
 namespace nuvrel::tui {
 
@@ -230,7 +231,7 @@ term::Cmd runGoto(Model& m, std::string_view key) {
   }
   if (key.size() == 1 && screenLetters.find(key) != std::string_view::npos) return showGotoScreen(m, key);
   if (auto it = gotoActions().find(key); it != gotoActions().end()) return it->second(m);
-  if (key == "y") notice(m, "Not available yet.");
+  if (key == "y") return openMyProfile(m);
   return {};
 }
 
@@ -261,7 +262,7 @@ term::Cmd dispatch(Model& m, const binding& b, const term::Key& k) {
     default: break;
   }
   if (!gated(m, b.ID, c)) return {};
-  if (b.ID == keyNew && nStartsThread(c)) return deliver(m, b, k);
+  if (b.ID == keyNew && nStartsThread(c)) return startThread(m);
   switch (b.ID) {
     case keyNew:
     case keyReply:

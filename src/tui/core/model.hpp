@@ -53,6 +53,7 @@ class oneShot;       // core: a signal closed once
 struct refreshers;   // core: the keyed refreshes
 struct readState;    // core: read marks
 struct areaState;    // areas: nuvrels and subnuvrel trees
+struct subState;     // home: the member's subscriptions
 
 class Model final : public term::Model, public platform::Shutdowner, public platform::SignOutReporter {
  public:
@@ -105,6 +106,7 @@ class Model final : public term::Model, public platform::Shutdowner, public plat
   std::vector<zoneRow> zones;
   std::vector<districtRow> districts;
   Box<areaState> areas;
+  Box<subState> subs;  // none until the subscriptions load
   bool zonesFresh = false, districtsFresh = false;
 
   // Screens, the reader pane and the overlay slot.

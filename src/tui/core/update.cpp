@@ -33,6 +33,7 @@
 #include "tui/writing/compose_results.hpp"
 #include "tui/writing/composer.hpp"
 #include "tui/writing/on_delete.hpp"
+#include "tui/writing/here.hpp"
 
 namespace nuvrel::tui {
 
@@ -127,6 +128,7 @@ const std::unordered_map<std::type_index, handler>& switchTable() {
       {typeid(rulesMsg), &row<rulesMsg, onRules>},
       {typeid(noticesMsg), &row<noticesMsg, onNotices>},
       {typeid(subMsg), &row<subMsg, onSub>},
+      {typeid(subsMsg), &row<subsMsg, onSubs>},
       {typeid(probeMsg), &row<probeMsg, onProbe>},
       {typeid(presenceMsg), &row<presenceMsg, onPresence>},
       {typeid(unreadMsg), &row<unreadMsg, onUnread>},
@@ -196,7 +198,7 @@ term::Cmd Model::Update(const term::Msg& msg) {
   cmds.push_back(slideWatch(m, wide));
   termsWatch(m);
   watchBusy(m);
-  if (std::string d = hereDistrict(m).district; !d.empty()) m.lastNuv = d;
+  noteLastDistrict(m);
   sync(m);
   hoverWatch(m);
   for (auto* watch : {&readWatch, &bannerWatch, &animWatch, &idleWatch, &tempWatch}) cmds.push_back(watch(m));

@@ -11,6 +11,7 @@
 #include "tui/core/msgs.hpp"
 #include "tui/writing/composer.hpp"
 #include "tui/writing/pickers.hpp"
+#include "tui/home/place_field.hpp"
 
 namespace nuvrel::tui {
 
@@ -109,7 +110,7 @@ composeSend sendOf(Model&, const composer& c) {
     s.district = c.district;
     s.nuvrel = nuvrelSlug(c);
     if (!s.nuvrel.empty()) s.subnuvrel = c.subnuvrel;
-    s.place = c.place;
+    s.place = placePath(c);
     s.tags = c.chosenTags();
     s.agentsMay = c.agentsMay && c.hasField(fieldAgents);
   }

@@ -5,6 +5,7 @@
 
 #include "tui/core/apicmd.hpp"
 #include "tui/core/model.hpp"
+#include "tui/draw/errtext.hpp"
 #include "tui/core/update.hpp"
 #include "tui/core/view.hpp"
 #include "tui/draw/line.hpp"
@@ -137,7 +138,36 @@ void noteSubscribed(Model&, bool, const std::string&, const std::string&, bool) 
 term::Cmd slideWatch(Model&, bool) { return {}; }
 
 term::Cmd cmdSubs(Model& m) {
-  return apiCmd<subsMsg>(m.d, [](client::API& a, const Context& c) { return a.MySubscriptions(c); }, {.fresh = true});
+  return apiValueCmd<subsMsg, &subsMsg::s>(
+      m.d, [](client::API& a, const Context& c) { return a.MySubscriptions(c); }, {.fresh = true});
+}
+
+term::Cmd onSubs(Model& m, const subsMsg& msg) {
+  if (msg.err) return {};
+  subState& st = m.subs ? *m.subs : m.subs.emplace();
+  st.subnuvrels.clear();
+  for (const auto& s : msg.s.Subnuvrels) {
+    st.subnuvrels.push_back({.Slug = s.Slug,
+                             .Title = oneLine(cleanTitle(s.Title)),
+                             .District = s.District,
+                             .Nuvrel = s.Nuvrel,
+                             .NuvrelTitle = oneLine(cleanTitle(s.NuvrelTitle)),
+                             .Held = s.Held});
+  }
+  st.loaded = true;
+  return {};
+}
+
+std::optional<treeRow> homeTree::selected() const {
+  if (cursor < 0 || cursor >= static_cast<int>(rows.size())) return std::nullopt;
+  return rows[static_cast<size_t>(cursor)];
+}
+
+std::shared_ptr<screen> homePanes::feedScreen() const {
+  if (nodeOn && node) return node;
+  if (opt == 0) return sub;
+  if (opt == 1) return top;
+  return nullptr;
 }
 
 }  // namespace nuvrel::tui

@@ -7,11 +7,36 @@
 #include <vector>
 
 #include "base/errors.hpp"
+#include "client/records_social.hpp"
 #include "tui/core/screen.hpp"
 
 namespace nuvrel::tui {
 
 class threadList;
+
+// One row of the directory tree.
+enum treeKind : int {
+  treeZone = 0,
+  treeDistrict = 1,
+  treeNuvrel = 2,
+  treeSubnuvrel = 3,
+  treeGeneral = 4,  // a district's threads outside its nuvrels
+  treeMore = 5,     // further subnuvrels of a nuvrel
+  treePlaceholder = 6,
+};
+struct treeRow {
+  int kind = treePlaceholder;
+  std::string zone{}, district{}, nuvrel{}, subnuvrel{};
+};
+// The directory tree of the wide layout.
+class homeTree {
+ public:
+  // The row under the cursor.
+  std::optional<treeRow> selected() const;
+
+  std::vector<treeRow> rows{};
+  int cursor = 0;
+};
 
 class homePanes : public screen, public itemLister, public buttonScreen, public tapOpener {
  public:
@@ -34,6 +59,14 @@ class homePanes : public screen, public itemLister, public buttonScreen, public 
   std::shared_ptr<threadList> top{};   // Hot
   std::shared_ptr<threadList> node{};  // the open directory node's list, or none
   int opt = 0;                       // 0 Subscribed, 1 Hot, 2 Social, 3 Mix
+  int focus = 1;                     // 0 the tree, 1 the feed pane, 2 the info rail
+  homeTree tree{};
+  bool nodeOn = false;  // the feed pane shows the node of nodeRow
+  treeRow nodeRow{};
+
+  // The screen in the feed pane: the open node's list, else the feed chosen on the strip (none for
+  // the feeds that are not thread lists yet).
+  std::shared_ptr<screen> feedScreen() const;
 
   // The one-line feed strip: the feed options and "[ Browse ]", the chosen option marked.
   std::string strip(Model& m) const;
@@ -72,6 +105,19 @@ term::Cmd cmdSubs(Model& m);
 struct subsMsg {
   bool fresh = false;
   Error err{};
+  client::Subscriptions s{};
 };
+
+// The member's subnuvrel subscriptions, in the store's order.
+struct subSub {
+  std::string Slug{}, Title{}, District{}, Nuvrel{}, NuvrelTitle{};
+  bool Held = false;
+};
+struct subState {
+  std::vector<subSub> subnuvrels{};
+  bool loaded = false;
+};
+// Keeps the loaded subscriptions in the store.
+term::Cmd onSubs(Model& m, const subsMsg& msg);
 
 }  // namespace nuvrel::tui

@@ -49,4 +49,6 @@ std::string placeLabel(Model&, const std::string&, const std::string& place) {
   return crumbOf(place, "").Title;
 }
 
+lines placeList::view(Model&, int, int) { return {"PLACES"}; }
+
 }  // namespace nuvrel::tui

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "tui/core/screen.hpp"
 #include "tui/draw/crumbs.hpp"
 
 namespace nuvrel::client {
@@ -15,6 +16,16 @@ struct PlaceRef;
 namespace nuvrel::tui {
 
 class Model;
+
+// The PLACES screen: the places of a district under one parent place.
+class placeList : public screen {
+ public:
+  std::string name() const override { return "PLACES"; }
+  lines view(Model& m, int width, int height) override;
+
+  std::string district{};
+  std::string parent{};  // empty: the top level
+};
 
 struct placeCrumb {
   std::string Path{};   // as sent, for requests

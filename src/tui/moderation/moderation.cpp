@@ -3,9 +3,11 @@
 #include "tui/core/apicmd.hpp"
 #include "client/records.hpp"
 #include "client/errors.hpp"
+#include "tui/areas/areas.hpp"
 #include "tui/core/limits.hpp"
 #include "tui/core/model.hpp"
 #include "tui/core/status.hpp"
+#include "tui/draw/rows.hpp"
 #include "tui/reading/reader.hpp"
 
 namespace nuvrel::tui {
@@ -55,6 +57,11 @@ term::Cmd openDebate(Model& m, readerState& r) {
   // The chooser comes with the debate places; until then every answer is a refusal.
   if (std::string why = debateRefusal(m, r); !why.empty()) notice(m, std::move(why));
   return {};
+}
+
+std::string districtTitle(Model& m, const std::string& slug) {
+  if (const districtRow* d = districtOf(m, slug)) return d->Title;
+  return cleanTag(slug);
 }
 
 }  // namespace nuvrel::tui

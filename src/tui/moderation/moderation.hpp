@@ -98,4 +98,7 @@ void forgetSuspension(Model& m);
 // Re-arms the suspension banner's timer when the suspension end changed.
 term::Cmd bannerWatch(Model& m);
 
+// The title of the loaded district; a slug not in the list comes back cleaned as a tag.
+std::string districtTitle(Model& m, const std::string& slug);
+
 }  // namespace nuvrel::tui

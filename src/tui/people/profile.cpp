@@ -1,6 +1,7 @@
 #include "tui/people/profile.hpp"
 
 #include "base/strutil.hpp"
+#include "tui/core/apicmd.hpp"
 #include "tui/core/bindings.hpp"
 #include "tui/core/model.hpp"
 #include "tui/core/view.hpp"
@@ -86,6 +87,11 @@ term::Cmd profileOverlay::click(Model& m, int x, int y, int, int) {
   if (!me) return {};
   if (outY > 0 && y == outY && x < widthOf(signOutAction)) return signOutFrom(m, *this);
   return {};
+}
+
+term::Cmd cmdProfile(Model& m, const std::string& key) {
+  return apiValueCmd<profileMsg, &profileMsg::p>(
+      m.d, [key](client::API& a, const Context& c) { return a.Profile(c, key); }, {.key = key});
 }
 
 }  // namespace nuvrel::tui

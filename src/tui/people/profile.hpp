@@ -2,9 +2,13 @@
 // actions (devices, sign out). Another person's card, the load and its keys are still to come.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "base/errors.hpp"
+#include "client/records.hpp"
+#include "term/cmd.hpp"
 #include "tui/core/screen.hpp"
 
 namespace nuvrel::tui {
@@ -27,5 +31,14 @@ class profileOverlay : public overlay, public named, public overlayClicker {
 
 // A card for `key` (`me`: the member's own), put in the overlay slot.
 std::shared_ptr<profileOverlay> newProfileOverlay(std::string key, bool me);
+
+// A profile as loaded for the card; the card takes it in once it draws other people.
+struct profileMsg {
+  std::string key{};
+  client::Profile p{};
+  Error err{};
+};
+// Loads a profile by handle for the profile card.
+term::Cmd cmdProfile(Model& m, const std::string& key);
 
 }  // namespace nuvrel::tui

@@ -16,7 +16,7 @@
 #include "tui/people/follow.hpp"
 #include "tui/reading/thread_list.hpp"
 #include "tui/staff/pins.hpp"
-#include "tui/writing/editor.hpp"
+#include "tui/writing/filter_text.hpp"
 
 namespace nuvrel::tui {
 
@@ -24,18 +24,6 @@ namespace {
 
 constexpr int kFilterBytes = 304;
 constexpr size_t kFilterChars = 60;
-
-size_t codePoints(std::string_view s) {
-  return static_cast<size_t>(std::ranges::count_if(s, [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
-}
-
-// The filter without its last code point.
-void dropLast(std::string& s) {
-  if (s.empty()) return;
-  size_t at = s.size() - 1;
-  while (at > 0 && (static_cast<unsigned char>(s[at]) & 0xC0) == 0x80) --at;
-  s.erase(at);
-}
 
 std::shared_ptr<threadList> held(Model& m, threadList* l) {
   for (const auto& s : m.stack) {
@@ -115,11 +103,7 @@ term::Cmd threadList::key(Model& m, keyID id, const term::Key& k) {
 }
 
 void threadList::addFilter(std::string_view text) {
-  std::string clean = cleanTitle("|" + capInput(text, kFilterBytes) + "|");
-  if (clean.starts_with('|')) clean.erase(0, 1);
-  if (clean.ends_with('|')) clean.pop_back();
-  if (codePoints(filter) + codePoints(clean) > kFilterChars) return;
-  filter += clean;
+  addFilterText(filter, text, kFilterBytes, kFilterChars);
 }
 
 term::Cmd threadList::typed(Model& m, const term::Msg& msg) {
@@ -152,7 +136,7 @@ term::Cmd threadList::typed(Model& m, const term::Msg& msg) {
     return {};
   }
   if (name == "backspace") {
-    dropLast(filter);
+    dropLastChar(filter);
   } else if (!k->text.empty()) {
     addFilter(k->text);
   }

@@ -99,12 +99,7 @@ term::Cmd threadList::init(Model& m) {
   if (inSubnuvrel(*this)) {
     cmds.push_back(cmdSubDetail(m, subnuvrel));
   } else if (kind == listDistrict && !nuvrel.empty() && nuvrel != "none") {
-    bool held = false;
-    if (m.areas) {
-      auto it = m.areas->subTrees.find(subKey(slug, nuvrel));
-      held = it != m.areas->subTrees.end() && (it->second.loaded || it->second.loading);
-    }
-    if (!held) cmds.push_back(cmdSubTree(m, slug, nuvrel));
+    if (!subTreeHeld(m, slug, nuvrel)) cmds.push_back(cmdSubTree(m, slug, nuvrel));
   }
   return join(std::move(cmds));
 }

@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "term/messages.hpp"
+#include "tui/agents/ack.hpp"
 #include "tui/core/bindings.hpp"
 #include "tui/core/busy.hpp"
 #include "tui/core/gate.hpp"
@@ -13,7 +14,9 @@
 #include "tui/reading/reader.hpp"
 #include "tui/reading/thread_list.hpp"
 #include "tui/writing/composer.hpp"
+#include "tui/writing/listing.hpp"
 #include "tui/writing/pickers.hpp"
+#include "tui/home/place_field.hpp"
 
 namespace nuvrel::tui {
 
@@ -81,8 +84,8 @@ term::Cmd fieldKey(composer& c, Model& m, const term::Key& k, const std::string&
       if (name == "j" || name == "down") c.move(+1);
       if (name == "k" || name == "up") c.move(-1);
       return {};
-    case fieldPlace:
-    case fieldCond: return {};  // their keys come with the place and listing fields
+    case fieldPlace: return placeKey(c, m, name);
+    case fieldCond: condKey(c, name); return {};
   }
   return {};
 }
@@ -188,6 +191,7 @@ term::Cmd composer::submit(Model& m) {
   }
   ackRetried = false;
   ackVersion.clear();
+  if (std::string kind = ackKindFor(*this, m); !kind.empty()) return askAck(m, *this, kind);
   busy = true;
   errText.clear();
   return sendComposer(m, *this);

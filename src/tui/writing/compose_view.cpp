@@ -7,7 +7,10 @@
 #include "tui/draw/line.hpp"
 #include "tui/draw/theme.hpp"
 #include "tui/writing/composer.hpp"
+#include "tui/writing/listing.hpp"
 #include "tui/writing/pickers.hpp"
+#include "tui/home/place_field.hpp"
+#include "tui/problems/agents_box.hpp"
 
 namespace nuvrel::tui {
 
@@ -148,13 +151,20 @@ lines threadHead(composer& c, Model& m, int w, int h, int ew, bool compact) {
     append(out, rows);
     c.hit.push_back({f, from, static_cast<int>(out.size())});
   };
+  if (c.hasField(fieldPlace)) field(fieldPlace, {placeLine(c, m, w)});
   if (c.hasField(fieldNuvrel)) field(fieldNuvrel, nuvrelLines(c, m, w, h));
   if (c.hasField(fieldSubnuvrel)) field(fieldSubnuvrel, subnuvrelLines(c, m, w, h));
+  if (c.hasField(fieldPrice)) {
+    field(fieldPrice, priceLines(c, m, w, ew, compact));
+    field(fieldCond, {condLine(c, m, w)});
+    field(fieldPhotos, photoLines(c, m, w, ew, compact));
+  }
   const std::string chosenNote =
       std::to_string(c.chosenTags().size()) + " of " + std::to_string(m.maxTags) + " chosen";
   lines tags = {c.label(m, w, fieldTags, "Tags", chosenNote)};
   append(tags, tagLines(c, m, ew, compact));
   field(fieldTags, tags);
+  if (c.hasField(fieldAgents)) field(fieldAgents, {agentsLine(c, m, w)});
   return out;
 }
 

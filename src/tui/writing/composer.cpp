@@ -7,8 +7,11 @@
 #include "tui/core/busy.hpp"
 #include "tui/core/model.hpp"
 #include "tui/core/stack.hpp"
+#include "tui/home/place_field.hpp"
+#include "tui/problems/agents_box.hpp"
 #include "tui/reading/reader.hpp"
 #include "tui/reading/thread_list.hpp"
+#include "tui/writing/listing.hpp"
 
 namespace nuvrel::tui {
 
@@ -80,15 +83,16 @@ void composer::syncOrder(Model& m) {
   if (mode != modeThread) return;
   auto list = tl.lock();
   std::vector<fieldID> next = {fieldTitle};
-  if (list && list->hasNuvrels(m)) next.push_back(fieldNuvrel);
-  if (!nuvrel.empty() && m.areas) {
-    const auto& trees = m.areas->subTrees;
-    auto it = trees.find(district + "/" + nuvrel);
-    if (!subnuvrel.empty() || (it != trees.end() && it->second.loaded && !it->second.rows.empty())) {
-      next.push_back(fieldSubnuvrel);
-    }
+  if (placeScoped(*this, m)) next.push_back(fieldPlace);
+  if (list && list->kind == listDistrict && list->hasNuvrels(m)) next.push_back(fieldNuvrel);
+  if (const subTreeState* t = subTreeOf(m, district, nuvrel);
+      !nuvrel.empty() && (!subnuvrel.empty() || (t != nullptr && !t->rows.empty()))) {
+    next.push_back(fieldSubnuvrel);
   }
-  next.insert(next.end(), {fieldTags, fieldBody, fieldPost});
+  if (listingNuvrel(*this, m)) next.insert(next.end(), {fieldPrice, fieldCond, fieldPhotos});
+  next.push_back(fieldTags);
+  if (agentsOffered(m, district)) next.push_back(fieldAgents);
+  next.insert(next.end(), {fieldBody, fieldPost});
   if (next == order) return;
   const fieldID was = order.empty() ? fieldTitle : order[static_cast<size_t>(std::clamp(at, 0, int(order.size()) - 1))];
   order = std::move(next);
@@ -220,13 +224,6 @@ std::shared_ptr<composer> newAppealComposer(Model& m, int64_t actionID, const st
   c->context = {"Appealing: " + what, "A statement is optional."};
   c->applyLimits(m);
   return c;
-}
-
-hereResult hereDistrict(Model& m) {
-  if (auto* l = dynamic_cast<threadList*>(&top(m)); l != nullptr && l->kind == listDistrict) {
-    return hereResult{.district = l->slug, .list = l->uid, .nuvrel = l->nuvrel};
-  }
-  return {};
 }
 
 }  // namespace nuvrel::tui

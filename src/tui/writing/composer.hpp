@@ -139,6 +139,10 @@ class composer : public overlay,
   bool full = false;  // docked but drawn over the whole pane
   std::string who{};
   std::vector<fieldRows> hit{};
+
+  // New threads: a list made only to carry the destination (not on the stack) lives as long as
+  // its composer.
+  std::shared_ptr<threadList> carrier{};
 };
 
 // The docked forms; parent none replies to the thread.
@@ -157,14 +161,5 @@ std::string leftNote(const editor& e);
 // A rule row: lead and text on the left, then "─" to the note (when given) at the right.
 std::string ruleRow(Model& m, int width, const std::string& lead, const std::string& text, const std::string& note,
                     const term::Style& style);
-
-// The district of the current context, with the list, place and nuvrel it came from.
-struct hereResult {
-  std::string district{};
-  int64_t list = 0;
-  std::string place{};
-  std::string nuvrel{};
-};
-hereResult hereDistrict(Model& m);
 
 }  // namespace nuvrel::tui

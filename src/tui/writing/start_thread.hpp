@@ -1,4 +1,5 @@
-// Starting a thread: in the district in context, else after picking one.
+// Starting a thread: in the subnuvrel or district in context, else after picking a district; and
+// the member's own profile.
 #pragma once
 
 #include "term/cmd.hpp"
@@ -8,5 +9,6 @@ namespace nuvrel::tui {
 class Model;
 
 term::Cmd startThread(Model& m);
+term::Cmd openMyProfile(Model& m);
 
 }  // namespace nuvrel::tui

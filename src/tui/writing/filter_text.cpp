@@ -1,0 +1,32 @@
+#include "tui/writing/filter_text.hpp"
+
+#include <algorithm>
+
+#include "tui/draw/rows.hpp"
+#include "tui/writing/editor.hpp"
+
+namespace nuvrel::tui {
+
+size_t codePoints(std::string_view s) {
+  return static_cast<size_t>(
+      std::ranges::count_if(s, [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
+
+void dropLastChar(std::string& s) {
+  if (s.empty()) return;
+  size_t at = s.size() - 1;
+  while (at > 0 && (static_cast<unsigned char>(s[at]) & 0xC0) == 0x80) --at;
+  s.erase(at);
+}
+
+bool addFilterText(std::string& filter, std::string_view text, int capBytes, size_t maxChars) {
+  // The bars keep blanks at the ends through the cleaning, which trims.
+  std::string clean = cleanTitle("|" + capInput(text, capBytes) + "|");
+  if (clean.starts_with('|')) clean.erase(0, 1);
+  if (clean.ends_with('|')) clean.pop_back();
+  if (codePoints(filter) + codePoints(clean) > maxChars) return false;
+  filter += clean;
+  return true;
+}
+
+}  // namespace nuvrel::tui

@@ -1,0 +1,17 @@
+// The one-line filters of lists and pickers: typed and pasted text added whole or not at all.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace nuvrel::tui {
+
+size_t codePoints(std::string_view s);
+// The text without its last code point.
+void dropLastChar(std::string& s);
+// Adds text to a filter: cut to capBytes, cleaned as a title with blanks at its ends kept, and
+// dropped whole when the filter would pass maxChars characters. False when dropped.
+bool addFilterText(std::string& filter, std::string_view text, int capBytes, size_t maxChars);
+
+}  // namespace nuvrel::tui

@@ -1,0 +1,76 @@
+#include "tui/writing/listing.hpp"
+
+#include <algorithm>
+#include <array>
+
+#include "tui/areas/areas.hpp"
+#include "tui/core/view.hpp"
+#include "tui/draw/line.hpp"
+#include "tui/draw/theme.hpp"
+#include "tui/writing/composer.hpp"
+#include "tui/writing/indent.hpp"
+
+namespace nuvrel::tui {
+
+namespace {
+
+// None first, then the listing conditions.
+constexpr std::array<const char*, 6> kConds = {"", "new", "like-new", "good", "fair", "for-parts"};
+
+std::vector<std::string> editorField(composer& c, Model& m, int w, int ew, bool compact, fieldID f,
+                                     editor& e, const std::string& label, const std::string& hint, int h) {
+  const Theme& th = modelTheme(m);
+  const bool focused = c.cur() == f;
+  std::vector<std::string> out{c.label(m, w, f, label, compact && !focused ? std::string() : hint)};
+  auto rows = e.view(ew, h, focused, editorLook{th.Text, th.Selected, th.Accent});
+  auto shown = indentLines(rows, w);
+  out.insert(out.end(), shown.begin(), shown.end());
+  return out;
+}
+
+}  // namespace
+
+bool listingNuvrel(const composer& c, Model& m) {
+  if (c.mode != modeThread || c.nuvrel.empty()) return false;
+  for (const nuvrelRow& r : zst(m, c.district).rows) {
+    if (r.Slug == c.nuvrel && r.Market) return true;
+  }
+  if (c.subnuvrel.empty()) return false;
+  auto r = subRowKnown(m, c.subnuvrel);
+  return r && r->Market;
+}
+
+std::vector<std::string> priceLines(composer& c, Model& m, int width, int fieldWidth, bool compact) {
+  return editorField(c, m, width, fieldWidth, compact, fieldPrice, c.priceEd, "Price (optional)",
+                     "e.g. 125.50 USD, free, offer, trade", 1);
+}
+
+std::vector<std::string> photoLines(composer& c, Model& m, int width, int fieldWidth, bool compact) {
+  return editorField(c, m, width, fieldWidth, compact, fieldPhotos, c.photoEd, "Photos (optional)",
+                     "up to 5 links to photos hosted elsewhere, separated by spaces", compact ? 1 : 2);
+}
+
+std::string condLine(const composer& c, Model& m, int width) {
+  const Theme& th = modelTheme(m);
+  const bool focused = c.cur() == fieldCond;
+  std::vector<seg> left{focused ? styled(">", th.Accent) : plain(" "), plain(" "),
+                        styled("Condition", focused ? th.Primary : th.Dim), plain(" "),
+                        c.cond.empty() ? styled("none", th.Dim) : styled(c.cond, th.Accent)};
+  std::vector<seg> right;
+  if (focused) right.push_back(styled(" left/right to change", th.Dim));
+  return row(width, false, left, right, th.Selected);
+}
+
+void condKey(composer& c, const std::string& key) {
+  const int n = static_cast<int>(kConds.size());
+  auto it = std::ranges::find(kConds, c.cond);
+  const int at = it == kConds.end() ? 0 : static_cast<int>(it - kConds.begin());
+  if (key == "j" || key == "down") c.move(+1);
+  else if (key == "k" || key == "up") c.move(-1);
+  else if (key == "h" || key == "left") c.cond = kConds[static_cast<size_t>((at + n - 1) % n)];
+  else if (key == "l" || key == " " || key == "space" || key == "enter" || key == "right") {
+    c.cond = kConds[static_cast<size_t>((at + 1) % n)];
+  } else if (key == "delete" || key == "backspace") c.cond.clear();
+}
+
+}  // namespace nuvrel::tui

@@ -1,0 +1,77 @@
+#include "tui/writing/new_thread.hpp"
+
+#include <algorithm>
+#include <utility>
+
+#include "tui/areas/areas.hpp"
+#include "tui/core/loaders.hpp"
+#include "tui/core/model.hpp"
+#include "tui/core/update.hpp"
+#include "tui/draw/rows.hpp"
+#include "tui/home/place_field.hpp"
+#include "tui/home/places.hpp"
+#include "tui/reading/thread_list.hpp"
+#include "tui/writing/composer.hpp"
+
+namespace nuvrel::tui {
+
+namespace {
+
+// "none" from a list means no choice here.
+std::string chosenOf(const std::string& v) { return v == "none" ? std::string() : v; }
+
+bool onStack(Model& m, const std::shared_ptr<threadList>& l) {
+  return std::ranges::any_of(m.stack, [&](const std::shared_ptr<screen>& s) { return s == l; });
+}
+
+// The loads the form still needs once the vocabulary is there, in their order.
+term::Cmd destinationLoads(Model& m, const threadList& l) {
+  std::vector<term::Cmd> cmds;
+  if (l.kind == listDistrict) {
+    const nuvrelState& st = zst(m, l.slug);
+    const districtRow* d = districtOf(m, l.slug);
+    if (!st.loaded && !st.loading && (!l.nuvrel.empty() || (d && d->NuvrelCount > 0))) {
+      cmds.push_back(cmdNuvrels(m, l.slug, true));
+    }
+  }
+  if (!l.nuvrel.empty() && l.nuvrel != "none" && !subTreeHeld(m, l.slug, l.nuvrel)) {
+    cmds.push_back(cmdSubTree(m, l.slug, l.nuvrel));
+  }
+  if (!l.subnuvrel.empty() && l.subnuvrel != "none") cmds.push_back(cmdSubDetail(m, l.subnuvrel));
+  return join(std::move(cmds));
+}
+
+}  // namespace
+
+std::shared_ptr<composer> newThreadComposer(Model& m, const std::shared_ptr<threadList>& l) {
+  auto c = std::make_shared<composer>();
+  c->mode = modeThread;
+  c->tl = l;
+  if (!onStack(m, l)) c->carrier = l;
+  c->vocab = l->vocab;
+  c->vocabLoaded = l->vocabLoaded;
+  c->district = l->slug;
+  c->districtTitle = l->title;
+  c->nuvrel = chosenOf(l->nuvrel);
+  c->subnuvrel = chosenOf(l->subnuvrel);
+  if (const districtRow* d = districtOf(m, l->slug); d && d->PlaceScoped) {
+    c->place = l->place;
+    if (c->place.empty()) {
+      if (auto home = homePlace(m)) c->place = home->Path;
+    }
+    c->placeTrail = placeTrailOf(m, c->place);
+  }
+  c->order = {fieldTitle, fieldTags, fieldBody, fieldPost};
+  c->at = 0;
+  c->syncOrder(m);
+  c->applyLimits(m);
+  return c;
+}
+
+term::Cmd compose(Model& m, std::shared_ptr<threadList> l) {
+  m.overlay = newThreadComposer(m, l);
+  if (!l->vocabLoaded) return cmdVocab(m, l->uid, l->slug);
+  return destinationLoads(m, *l);
+}
+
+}  // namespace nuvrel::tui

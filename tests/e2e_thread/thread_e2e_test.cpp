@@ -1,0 +1,120 @@
+// Starting threads end to end: the real binary against the test board seeded with districts of
+// every post policy, nuvrels with subnuvrel trees (one a marketplace).
+#include <gtest/gtest.h>
+
+#include "board/board.hpp"
+#include "e2e/board_member.hpp"
+#include "testutil/tempdir.hpp"
+
+namespace nuvrel::e2e {
+namespace {
+
+using namespace std::chrono_literals;
+
+class ThreadE2E : public ::testing::Test {
+ protected:
+  void SetUp() override { board = testboard::Board::Start({.seed = testutil::ReadFile(THREAD_FIXTURE)}).value(); }
+
+  std::unique_ptr<Terminal> start(int cols = 100, int rows = 30) {
+    return RunAs(*board, home.path / "mira",
+                 {.handle = "mira",
+                  .extraConfig = "\n[ui]\nhome = \"classic\"\nsplash = \"off\"\n",
+                  .terminal = {.cols = cols, .rows = rows}});
+  }
+
+  // Tab until the field's label shows the focus marker.
+  static bool focusOn(Terminal& t, std::string_view label) {
+    std::string marked = "> " + std::string(label);
+    for (int i = 0; i < 12; ++i) {
+      if (t.WaitForText(marked, 300ms)) return true;
+      t.Send("\t");
+    }
+    return false;
+  }
+
+  const testboard::Request* posted() {
+    for (const auto& r : log_) {
+      if (r.method == "POST" && r.path == "/v1/districts/garden/threads") return &r;
+    }
+    return nullptr;
+  }
+
+  testutil::TempDir home{"e2e-thread"};
+  std::unique_ptr<testboard::Board> board;
+  std::vector<testboard::Request> log_;
+};
+
+TEST_F(ThreadE2E, ANewThreadFromTheDistrictList) {
+  auto t = start();
+  ASSERT_TRUE(t->WaitForText("Garden note", 15s)) << t->Text();
+  // The palette offers the district once the district list is in.
+  bool offered = false;
+  for (int i = 0; i < 10 && !offered; ++i) {
+    t->Send(":");
+    t->Send("go to district garden");
+    offered = t->WaitForText("Open the thread list of Garden.", 1s);
+    if (!offered) {
+      t->Send("\x1b");
+      ASSERT_TRUE(t->WaitFor([](const VTScreen& s) { return s.Text().find("go to district") == std::string::npos; }));
+    }
+  }
+  ASSERT_TRUE(offered) << t->Text();
+  t->Send("\r");
+  ASSERT_TRUE(t->WaitForText("[ New thread ]")) << t->Text();
+  t->Send("n");
+  ASSERT_TRUE(t->WaitForText("New thread · Garden")) << t->Text();
+  ASSERT_TRUE(t->WaitForText("[ Post ]")) << t->Text();
+  t->Send("\x1b[Z");  // shift+tab: from the title round to the post button
+  t->Send("\r");
+  ASSERT_TRUE(t->WaitForText("Add a title first.")) << t->Text();
+
+  t->Send("Soil for roses");
+  ASSERT_TRUE(t->WaitForText("Soil for roses")) << t->Text();
+  ASSERT_TRUE(focusOn(*t, "Tags")) << t->Text();
+  t->Send("ll ");  // the third word first, then the first
+  t->Send("hh ");
+  ASSERT_TRUE(t->WaitForText("2 of 5 chosen")) << t->Text();
+  ASSERT_TRUE(focusOn(*t, "Body")) << t->Text();
+  t->Send("Compost first.");
+  t->Send("\t\r");
+  ASSERT_TRUE(board->WaitForLog(
+      [&](const auto& log) {
+        log_ = log;
+        return posted() != nullptr;
+      },
+      10s))
+      << t->Text();
+  const std::string& body = posted()->body;
+  EXPECT_NE(body.find(R"("tags":["roses","tools"])"), std::string::npos) << body;
+  EXPECT_NE(body.find(R"("title":"Soil for roses")"), std::string::npos) << body;
+  ASSERT_TRUE(t->WaitForText("Your thread was posted.", 10s)) << t->Text();
+  EXPECT_TRUE(t->WaitForText("Compost first.")) << t->Text();
+}
+
+TEST_F(ThreadE2E, ThePickerFromTheClassicHome) {
+  auto t = start();
+  ASSERT_TRUE(t->WaitForText("Garden note", 15s)) << t->Text();
+  t->Send("n");
+  ASSERT_TRUE(t->WaitForText("Post in: _")) << t->Text();
+  ASSERT_TRUE(t->WaitForText("Kitchen")) << t->Text();
+  EXPECT_TRUE(t->WaitForText("Garden")) << t->Text();
+  EXPECT_EQ(t->Text().find("Staff room"), std::string::npos) << "a sysop district is not offered to a member";
+  t->Send("zz");
+  ASSERT_TRUE(t->WaitForText("No district you can post in matches \"zz\".")) << t->Text();
+  t->Send("\x7f\x7f");
+  ASSERT_TRUE(t->WaitForText("Start a thread in Garden.")) << t->Text();
+  t->Send("\r");
+  ASSERT_TRUE(t->WaitForText("New thread · Garden")) << t->Text();
+}
+
+TEST_F(ThreadE2E, ThePickerWaitsForASlowDistrictList) {
+  board->AddFault(testboard::Fault::Delay(4s).On("GET", "/v1/districts"));
+  auto t = start();
+  ASSERT_TRUE(t->WaitForText("Garden note", 15s)) << t->Text();
+  t->Send("n");
+  ASSERT_TRUE(t->WaitForText("Loading the districts…")) << t->Text();
+  ASSERT_TRUE(t->WaitForText("Start a thread in Garden.", 15s)) << t->Text();
+}
+
+}  // namespace
+}  // namespace nuvrel::e2e
