@@ -178,5 +178,28 @@ TEST(Seed, FixtureSectionsReplaceTheBuiltInOnes) {
   }
 }
 
+TEST(Seed, NewRecordsNeverReuseASeededNumber) {
+  const json post = {{"id", 1001}, {"parent_post", nullptr}, {"created_at", 1767225600000}, {"author", "teo"},
+                     {"author_class", "member"}, {"is_bot", false}, {"body", "Seeded."}};
+  const json thread = {{"id", 1000}, {"district", "programming"}, {"title", "High numbers"}, {"author", "teo"},
+                       {"author_class", "member"}, {"created_at", 1767225600000}, {"last_activity", 1767225600000},
+                       {"tags", json::array()}, {"posts", {post}}};
+  auto board = Board::Start({.seed = json{{"threads", {thread}}}.dump()});
+  ASSERT_TRUE(board) << board.error().text();
+  auto token = (*board)->IssueToken("mira");
+  ASSERT_TRUE(token) << token.error().text();
+  FetchOptions o;
+  o.method = "POST";
+  o.bearer = *token;
+  o.body = json{{"body", "Mine."}}.dump();
+  const Fetched made = Fetch((*board)->URL() + "/v1/threads/1000/posts", o);
+  ASSERT_EQ(made.status, 201) << made.body;
+  const auto id = json::parse(made.body)["id"].get<int64_t>();
+  EXPECT_GT(id, 1001);
+  // The member's own new post is the one hidden, not the seeded post of the same number.
+  o.body.clear();
+  EXPECT_EQ(Fetch((*board)->URL() + "/v1/posts/" + std::to_string(id) + "/hide", o).status, 204);
+}
+
 }  // namespace
 }  // namespace nuvrel::testboard

@@ -30,13 +30,21 @@ void LoadContent(State& s, const std::function<const json&(const char*)>& sectio
   c.zones = records<std::vector<client::Zone>>(section("zones"), "zones");
   c.districts = records<std::vector<client::District>>(section("districts"), "districts");
   c.subnuvrels = records<std::vector<client::Subnuvrel>>(section("subnuvrels"), "subnuvrels");
-  for (auto& t : records<std::vector<client::Thread>>(section("threads"), "threads")) c.threads[t.ID] = std::move(t);
+  for (auto& t : records<std::vector<client::Thread>>(section("threads"), "threads")) {
+    s.ReserveId(t.ID);
+    for (const auto& p : t.Posts) s.ReserveId(p.ID);
+    c.threads[t.ID] = std::move(t);
+  }
   for (const auto& j : section("conversations")) {
     Conversation cv{j.at("id").get<std::int64_t>(),
                     {accountOf(s, j.at("members").at(0)), accountOf(s, j.at("members").at(1))},
                     records<std::vector<client::Message>>(j.at("messages"), "messages")};
     if (cv.members.first == 0 || cv.members.second == 0) continue;
-    for (auto& m : cv.messages) m.ConversationID = cv.id;
+    s.ReserveId(cv.id);
+    for (auto& m : cv.messages) {
+      m.ConversationID = cv.id;
+      s.ReserveId(m.ID);
+    }
     c.conversations[cv.id] = std::move(cv);
   }
   for (const auto& j : section("follows")) {

@@ -2,6 +2,7 @@
 // codes and the board document. One mutex guards it all; the router holds it for a whole request.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdint>
@@ -123,6 +124,8 @@ class State {
   std::int64_t NowMs() const;
   void AdvanceClock(std::chrono::milliseconds d) { clockOffset_ += d; }
   std::int64_t NextId() { return nextId_++; }
+  // Seeded records carry their own numbers: new ones must not reuse them.
+  void ReserveId(std::int64_t id) { nextId_ = std::max(nextId_, id + 1); }
 
   Account* FindHandle(std::string_view handle);  // ignoring case
   Account* FindId(std::int64_t id);
