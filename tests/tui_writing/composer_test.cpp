@@ -236,6 +236,39 @@ TEST(Composer, DockedStrip) {
   EXPECT_THAT(d.form->connectedBox(need - 1), ::testing::Not(HasSubstr("(ctrl+o)")));
 }
 
+// The selected post stays in sight while the docked strip grows, until the member scrolls by hand.
+TEST(Composer, AGrowingStripReFollowsTheSelectedPost) {
+  docked d;
+  readerState& rd = *d.m().reader;
+  rd.posts.clear();
+  rd.depth.clear();
+  for (int64_t i = 0; i < 30; ++i) {
+    rd.posts.push_back({.ID = 100 + i, .Author = "alice", .Body = "line one\nline two"});
+    rd.depth.push_back(0);
+  }
+  rd.sel = 29;
+  rd.follow = true;
+  // Judged on the pane as the runner last drew it.
+  auto inSight = [&] {
+    const auto at = static_cast<size_t>(rd.sel);
+    return at < rd.ends.size() && rd.ends[at] - 1 >= rd.scroll && rd.ends[at] - 1 < rd.scroll + rd.lh;
+  };
+  d.run->send(term::WindowSizeMsg{100, 30});
+  ASSERT_TRUE(inSight());
+  const int64_t before = rd.lh;
+  for (int i = 0; i < 8; ++i) {
+    d.type("x");
+    d.run->send(key("enter"));
+    ASSERT_TRUE(inSight()) << "after line " << i;
+  }
+  ASSERT_LT(rd.lh, before) << "the strip grew";
+  rd.scrollThread(-40);  // the docked page keys
+  ASSERT_FALSE(inSight());
+  d.type("y");
+  d.run->send(key("enter"));
+  EXPECT_FALSE(inSight()) << "scrolled by hand: the strip does not pull the thread back";
+}
+
 TEST(Composer, ClicksOnThePostRow) {
   docked d;
   Model& m = d.m();
