@@ -76,8 +76,7 @@ struct rig {
   explicit rig(Deps d = {}, std::shared_ptr<client::API> api = nullptr) {
     d.NoSplash = true;
     if (api) d.API = std::move(api);
-    d.Now = [c = clock] { return c->now(); };
-    d.Tick = [c = clock](auto dur, term::TickFunc fn) { return c->tick(dur, std::move(fn)); };
+    tuikit::useClock(d, clock);
     model = New(std::move(d));
     run = std::make_unique<tuikit::Runner>(model, clock);
     run->send(term::WindowSizeMsg{100, 30});

@@ -35,6 +35,13 @@ class FakeClock {
   Time now_ = Time(std::chrono::seconds(1'700'000'000));
 };
 
+// Points a model's clock and ticks (the Deps' Now and Tick) at the fake clock.
+template <class D>
+void useClock(D& d, const std::shared_ptr<FakeClock>& c) {
+  d.Now = [c] { return c->now(); };
+  d.Tick = [c](auto dur, term::TickFunc fn) { return c->tick(dur, std::move(fn)); };
+}
+
 class Runner {
  public:
   // The model's own clock (its injected time and ticks) should be `clock`.

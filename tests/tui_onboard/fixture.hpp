@@ -44,8 +44,7 @@ struct setupRig {
     d.NoSplash = true;
     d.Config.Server = std::move(server);
     d.Onboard = shared;
-    d.Now = [c = clock] { return c->now(); };
-    d.Tick = [c = clock](auto dur, term::TickFunc fn) { return c->tick(dur, std::move(fn)); };
+    tuikit::useClock(d, clock);
     model = New(std::move(d));
     run = std::make_unique<tuikit::Runner>(model, clock);
     // Init's own submit of a resumed set-up is left unrun: these tests are about the form, and the

@@ -59,8 +59,7 @@ class Crash : public ::testing::Test {
     d.Config = s.config;
     d.ConfigDir = s.configDir;
     d.Onboard = std::make_shared<OnboardDeps>(*s.onboard);
-    d.Now = [c = rig.clock] { return c->now(); };
-    d.Tick = [c = rig.clock](auto dur, term::TickFunc fn) { return c->tick(dur, std::move(fn)); };
+    tuikit::useClock(d, rig.clock);
     model = New(std::move(d));
     run = std::make_unique<tuikit::Runner>(model, rig.clock);
     run->send(term::WindowSizeMsg{100, 30});

@@ -57,8 +57,7 @@ struct setupRig {
     d.Config = config;
     d.ConfigDir = conf.string();
     d.Onboard = std::move(onboard);
-    d.Now = [c = clock] { return c->now(); };
-    d.Tick = [c = clock](auto dur, term::TickFunc fn) { return c->tick(dur, std::move(fn)); };
+    tuikit::useClock(d, clock);
     model = New(std::move(d));
     run = std::make_unique<tuikit::Runner>(model, clock);
     run->send(term::WindowSizeMsg{100, 30});

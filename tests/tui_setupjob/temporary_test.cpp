@@ -35,8 +35,7 @@ struct tempRig {
     d.NoWelcome = true;
     d.Config.UI.TemporaryIdleMinutes = minutes;
     d.API = api;
-    d.Now = [c = clock] { return c->now(); };
-    d.Tick = [c = clock](auto dur, term::TickFunc fn) { return c->tick(dur, std::move(fn)); };
+    tuikit::useClock(d, clock);
     model = New(std::move(d));
     model->temp.emplace(tempState{.key = keystore::GenerateEphemeral().value()});
     run = std::make_unique<tuikit::Runner>(model, clock);

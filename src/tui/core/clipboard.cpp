@@ -4,6 +4,7 @@
 #include <array>
 #include <cctype>
 
+#include "base/strutil.hpp"
 #include "tui/core/model.hpp"
 #include "tui/setup/select_modifier.hpp"
 
@@ -14,8 +15,7 @@ bool osc52Known(const Deps& d) {
   static constexpr std::array<std::string_view, 5> kTerms{"kitty", "foot", "alacritty", "ghostty", "wezterm"};
   if (d.Platform == "web") return true;
   if (std::ranges::find(kPrograms, d.TermProgram) != kPrograms.end()) return true;
-  std::string term = d.Term;
-  std::ranges::transform(term, term.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  const std::string term = strutil::AsciiLower(d.Term);
   return std::ranges::any_of(kTerms, [&](std::string_view t) { return term.find(t) != std::string::npos; });
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "base/strutil.hpp"
 #include "sanitize/sanitize.hpp"
 #include "term/key.hpp"
 #include "tui/core/model.hpp"
@@ -164,10 +165,7 @@ lines urlCard::body(Model& m, int w) const {
          w, th);
   }
   if (info.Lookalike) {
-    std::string lowerHost = info.Host;
-    std::transform(lowerHost.begin(), lowerHost.end(), lowerHost.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    if (lowerHost.find("xn--") != std::string::npos) {
+    if (strutil::AsciiLower(info.Host).find("xn--") != std::string::npos) {
       warn(out, "This name is written in punycode (xn--) that does not decode. It may imitate another site.", w, th);
     } else if (printableHost(written)) {
       warn(out, "This name is written in punycode (xn--) and reads as " + host + ". It may imitate another site.", w,
