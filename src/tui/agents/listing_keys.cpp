@@ -30,4 +30,12 @@ term::Cmd writeToAuthor(Model& m, readerState&) { return notYet(m); }
 
 client::NegotiationAPI* negotiator(const Model& m) { return dynamic_cast<client::NegotiationAPI*>(m.d.API.get()); }
 
+term::Cmd openNegotiations(Model& m) {
+  if (negotiator(m) == nullptr) {
+    notice(m, "This board does not offer negotiations.");
+    return {};
+  }
+  return notYet(m);
+}
+
 }  // namespace nuvrel::tui

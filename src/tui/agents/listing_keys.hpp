@@ -20,5 +20,7 @@ term::Cmd negotiateKey(Model& m, readerState& r);
 term::Cmd writeToAuthor(Model& m, readerState& r);
 // The service client's negotiation operations, or nullptr when it has none.
 client::NegotiationAPI* negotiator(const Model& m);
+// All of the member's negotiations (from MAIL and the palette), or the notice that the board has none.
+term::Cmd openNegotiations(Model& m);
 
 }  // namespace nuvrel::tui

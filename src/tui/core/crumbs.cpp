@@ -118,7 +118,7 @@ std::vector<crumb> locationCrumbs(Model& m, screen& s) {
   return out;
 }
 
-screen* mailScreen(Model& m) {
+screen* mailOnStack(Model& m) {
   return stackFind(m, [](screen& s) { return s.name() == "MAIL"; });
 }
 
@@ -192,7 +192,7 @@ std::optional<crumb> zoneCrumb(Model& m, std::string_view district) {
 }
 
 std::vector<crumb> readerCrumbs(Model& m, const readerState& r) {
-  if (r.conv) return {{.text = "Mail", .to = mailScreen(m)}, {.text = crumbText(r.head.Author)}};
+  if (r.conv) return {{.text = "Mail", .to = mailOnStack(m)}, {.text = crumbText(r.head.Author)}};
   return threadCrumbs(m, r.head);
 }
 

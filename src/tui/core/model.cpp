@@ -16,6 +16,7 @@
 #include "tui/draw/rows.hpp"
 #include "tui/home/home_panes.hpp"
 #include "tui/moderation/moderation.hpp"
+#include "tui/people/mail.hpp"
 #include "tui/people/people.hpp"
 #include "tui/problems/problems.hpp"
 #include "tui/radio/radio.hpp"
@@ -67,6 +68,7 @@ std::shared_ptr<Model> New(Deps deps) {
   if (!m->d.Onboard) maybeWelcome(*m);
   themeInit(*m);
   animInit(*m);
+  registerMail();
   return m;
 }
 

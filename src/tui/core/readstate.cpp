@@ -9,6 +9,7 @@
 #include "tui/core/refresh.hpp"
 #include "tui/core/update.hpp"
 #include "tui/home/home_panes.hpp"
+#include "tui/people/mail.hpp"
 #include "tui/reading/reader.hpp"
 #include "tui/reading/thread_list.hpp"
 
@@ -115,6 +116,7 @@ term::Cmd markRead(Model& m, const std::string& kind, int64_t id, int64_t last) 
     zeroThreadUnread(m, id, last);
     return armRead(m);
   }
+  clearConvUnread(m, id);
   return flushRead(m);
 }
 

@@ -1,5 +1,6 @@
 #include "tui/core/refresh.hpp"
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "tui/core/stack.hpp"
 #include "tui/core/update.hpp"
 #include "tui/home/home_panes.hpp"
+#include "tui/people/mail.hpp"
 #include "tui/reading/reader.hpp"
 #include "tui/reading/thread_list.hpp"
 
@@ -179,6 +181,29 @@ term::Cmd refreshThread(Model& m, int64_t id) {
   });
 }
 
+term::Cmd mailFetch(Model& m, bool quiet, bool replace) {
+  auto wrap = [quiet, replace](client::ConversationPage p, bool offline, Error err) -> term::Msg {
+    return mailMsg{.page = std::move(p), .offline = offline, .err = std::move(err), .fresh = true, .quiet = quiet, .replace = replace};
+  };
+  if (m.d.Layer) {
+    return layerCmd(m.d, [](const cache::Layer& l, const Context& c) { return l.RefreshConversations(c); }, wrap);
+  }
+  if (!m.d.API) return {};
+  return [api = m.d.API, c = ctx(m.d), wrap]() -> term::Msg {
+    auto r = api->Conversations(c, "", 0);
+    if (!r) return wrap({}, false, r.error());
+    return wrap(std::move(*r), false, Error{});
+  };
+}
+
+term::Cmd refreshMail(Model& m, bool replace) {
+  return refresh(m, "mail", replace, [&m](bool rep) -> term::Cmd {
+    const mailScreen* s = heldMail(m);
+    if (s == nullptr || !s->loaded) return {};
+    return mailFetch(m, true, rep);
+  });
+}
+
 term::Cmd refreshList(Model& m, threadList& l, bool replace) {
   std::weak_ptr<threadList> list;
   for (const auto& s : m.stack) {
@@ -231,6 +256,9 @@ term::Cmd liveNuvrels(Model& m) {
 term::Cmd refreshVisible(Model& m, bool replace) {
   std::vector<term::Cmd> asks{liveLists(m, replace), refreshUnread(m), refreshActs(m), refreshWho(m)};
   if (m.reader && !m.reader->conv) asks.push_back(refreshThread(m, m.reader->id));
+  if (mailScreen* s = heldMail(m); s && std::ranges::find(m.stack, s, &std::shared_ptr<screen>::get) != m.stack.end()) {
+    asks.push_back(refreshMail(m, replace));
+  }
   asks.push_back(refreshKey(m, "subs"));
   asks.push_back(liveNuvrels(m));
   return join(std::move(asks));
@@ -241,6 +269,7 @@ term::Cmd refreshKey(Model& m, const std::string& key) {
   if (key == "unread") return refreshUnread(m);
   if (key == "acts") return refreshActs(m);
   if (key == "who") return refreshWho(m);
+  if (key == "mail") return refreshMail(m, false);
   return {};
 }
 

@@ -64,6 +64,11 @@ term::Cmd refreshList(Model& m, threadList& l, bool replace);
 term::Cmd liveLists(Model& m, bool replace);
 // The nuvrel directory on top reloads its district and the district list.
 term::Cmd liveNuvrels(Model& m);
+// The first page of conversations as a mailMsg: through the cache layer, or straight from the
+// service when there is no cache. quiet: failures are not reported.
+term::Cmd mailFetch(Model& m, bool quiet, bool replace);
+// The Mail list's first page, only while the Mail screen is held and has loaded.
+term::Cmd refreshMail(Model& m, bool replace);
 // Everything on view, after a resync or a change that touches every list.
 term::Cmd refreshVisible(Model& m, bool replace);
 

@@ -1,0 +1,234 @@
+#include "tui/people/mail.hpp"
+
+#include <algorithm>
+#include <typeindex>
+#include <unordered_set>
+#include <utility>
+
+#include "cache/layer.hpp"
+#include "cache/store.hpp"
+#include "client/api.hpp"
+#include "tui/agents/listing_keys.hpp"
+#include "tui/core/bindings.hpp"
+#include "tui/core/keys.hpp"
+#include "tui/core/model.hpp"
+#include "tui/core/readstate.hpp"
+#include "tui/core/refresh.hpp"
+#include "tui/core/stack.hpp"
+#include "tui/core/status.hpp"
+#include "tui/core/update.hpp"
+#include "tui/people/conversation.hpp"
+#include "tui/people/profile.hpp"
+#include "tui/reading/reader.hpp"
+#include "tui/writing/composer.hpp"
+#include "tui/writing/dm_composer.hpp"
+
+namespace nuvrel::tui {
+
+namespace {
+
+constexpr const char* mailLetter = "m";
+
+// The saved first page; no message when nothing is saved or there is no cache.
+term::Cmd savedMail(Model& m) {
+  if (!m.d.Layer || !m.d.Layer->Cache) return {};
+  return [store = m.d.Layer->Cache]() -> term::Msg {
+    auto e = store->Conversations();
+    if (!e) return {};
+    return mailMsg{.page = std::move(e->Value)};
+  };
+}
+
+// The index of the row with the id, if held.
+std::optional<int> indexOf(const std::vector<convRow>& rows, int64_t id) {
+  if (id == 0) return std::nullopt;
+  auto it = std::ranges::find(rows, id, &convRow::ID);
+  if (it == rows.end()) return std::nullopt;
+  return static_cast<int>(it - rows.begin());
+}
+
+// The reader's conversation header follows the row's party, as the list now names it.
+void renameOpenConv(Model& m, const std::vector<convRow>& rows) {
+  if (!m.reader || !m.reader->conv) return;
+  auto i = indexOf(rows, m.reader->id);
+  if (!i) return;
+  const convRow& r = rows[static_cast<size_t>(*i)];
+  m.reader->conv->with = r.With;
+  m.reader->conv->withKey = r.WithKey;
+  m.reader->conv->bot = r.Bot;
+}
+
+term::Cmd openProfileOf(Model& m, const convRow* r) {
+  if (r == nullptr || r->WithKey.empty()) {
+    notice(m, "There is nobody selected to show a profile for.");
+    return {};
+  }
+  m.overlay = newProfileOverlay(r->WithKey, false);
+  return cmdProfile(m, r->WithKey);
+}
+
+}  // namespace
+
+// ---- the held screen ----
+
+std::shared_ptr<mailScreen> mailOf(Model& m) {
+  auto& held = m.gotoScr[mailLetter];
+  auto s = std::dynamic_pointer_cast<mailScreen>(held);
+  if (!s) {
+    s = std::make_shared<mailScreen>();
+    held = s;
+  }
+  return s;
+}
+
+mailScreen* heldMail(Model& m) {
+  auto it = m.gotoScr.find(mailLetter);
+  return it == m.gotoScr.end() ? nullptr : dynamic_cast<mailScreen*>(it->second.get());
+}
+
+void registerMail() {
+  registerGotoScreen(mailLetter, [](Model& m) -> std::shared_ptr<screen> { return mailOf(m); });
+  registerContext(typeid(mailScreen), ctxMail);
+}
+
+term::Cmd cmdMail(Model& m) {
+  return join({savedMail(m), refresh(m, "mail", false, [&m](bool replace) { return mailFetch(m, false, replace); })});
+}
+
+void maskReadConvs(const Model& m, std::vector<convRow>& rows) {
+  for (auto& r : rows) {
+    int64_t mark = heldMark(m, {"dm", r.ID});
+    if (mark > 0 && r.LastMsg <= mark) r.Unread = 0;
+  }
+}
+
+void clearConvUnread(Model& m, int64_t id) {
+  mailScreen* s = heldMail(m);
+  if (s == nullptr) return;
+  for (auto& r : s->rows) {
+    if (r.ID == id) r.Unread = 0;
+  }
+}
+
+// ---- screen operations ----
+
+term::Cmd mailScreen::init(Model& m) {
+  // A saved copy arriving now must not cover the rows already on view.
+  if (loaded) fresh = true;
+  return cmdMail(m);
+}
+
+term::Cmd mailScreen::update(Model& m, const term::Msg& msg) {
+  if (const auto* mm = msg.as<mailMsg>()) onMail(m, *mm);
+  return {};
+}
+
+void mailScreen::onMail(Model& m, const mailMsg& msg) {
+  if (msg.err) {
+    if (msg.fresh && !msg.quiet) {
+      failed = !loaded;
+      fail(m, "load your messages", msg.err);
+    }
+    if (msg.more) loadingMore = false;
+    return;
+  }
+  std::vector<convRow> rs = rowConvs(msg.page.Conversations);
+  maskReadConvs(m, rs);
+  if (msg.more) {
+    loadingMore = false;
+    m.offline = false;
+    appendRows(std::move(rs));
+    next = msg.page.NextCursor;
+    return;
+  }
+  if (msg.fresh) {
+    fresh = true;
+    m.offline = msg.offline;
+  } else if (fresh) {
+    return;
+  }
+  setRows(std::move(rs), msg.page.NextCursor, msg.replace);
+  renameOpenConv(m, rows);
+}
+
+void mailScreen::setRows(std::vector<convRow> rs, std::string nextCursor, bool replace) {
+  const convRow* sel = selected();
+  int64_t curID = sel != nullptr ? sel->ID : 0;
+  int64_t offID = offset > 0 && offset < static_cast<int>(rows.size()) ? rows[static_cast<size_t>(offset)].ID : 0;
+  // A live first page in front of further pages keeps them, while the service still has more.
+  if (loaded && !replace && !nextCursor.empty() && rs.size() < rows.size()) {
+    std::unordered_set<int64_t> inPage;
+    for (const auto& r : rs) inPage.insert(r.ID);
+    for (auto& r : rows) {
+      if (!inPage.contains(r.ID)) rs.push_back(std::move(r));
+    }
+    nextCursor = next;
+  }
+  rows = std::move(rs);
+  next = std::move(nextCursor);
+  loaded = true;
+  if (auto i = indexOf(rows, curID)) cursor = *i;
+  if (auto i = indexOf(rows, offID)) offset = *i;
+  cursor = std::clamp(cursor, 0, std::max(static_cast<int>(rows.size()) - 1, 0));
+}
+
+void mailScreen::appendRows(std::vector<convRow> rs) {
+  std::unordered_set<int64_t> held;
+  for (const auto& r : rows) held.insert(r.ID);
+  for (auto& r : rs) {
+    if (held.insert(r.ID).second) rows.push_back(std::move(r));
+  }
+}
+
+term::Cmd mailScreen::maybeMore(Model& m) {
+  int n = static_cast<int>(rows.size());
+  if (next.empty() || loadingMore || n == 0 || n - cursor - 1 > 3 || !m.d.API) return {};
+  loadingMore = true;
+  return [api = m.d.API, c = ctx(m.d), cursor = next]() -> term::Msg {
+    auto r = api->Conversations(c, cursor, 0);
+    mailMsg out{.fresh = true, .more = true};
+    if (r) {
+      out.page = std::move(*r);
+    } else {
+      out.err = r.error();
+    }
+    return out;
+  };
+}
+
+const convRow* mailScreen::selected() const {
+  if (cursor < 0 || cursor >= static_cast<int>(rows.size())) return nullptr;
+  return &rows[static_cast<size_t>(cursor)];
+}
+
+term::Cmd mailScreen::key(Model& m, keyID id, const term::Key&) {
+  int last = std::max(static_cast<int>(rows.size()) - 1, 0);
+  int page = std::max(fit, 1);
+  switch (id) {
+    case keyDown: cursor = std::min(cursor + 1, last); break;
+    case keyUp: cursor = std::max(cursor - 1, 0); break;
+    case keyFirst: cursor = 0; break;
+    case keyLast: cursor = last; break;
+    case keyPageDown: cursor = std::clamp(cursor + page, 0, last); break;
+    case keyPageUp: cursor = std::clamp(cursor - page, 0, last); break;
+    case keyOpen:
+      if (const convRow* r = selected()) return openConv(m, *r);
+      break;
+    case keyBack: return pop(m);
+    case keyNew: m.overlay = newDMComposer(m); break;
+    case keyPrice: return openNegotiations(m);
+    case keyProfile: return openProfileOf(m, selected());
+    case keyMute: notice(m, "Not available yet."); return {};
+    default: break;
+  }
+  return maybeMore(m);
+}
+
+std::vector<std::string> mailScreen::hints(Model& m) {
+  auto out = hsc(ctxMail, {keyBack, keyOpen, keyQuit, keyDown, keyNew, keyMute, keyProfile});
+  if (negotiator(m) != nullptr) out.push_back(hintFor(keyPrice, ctxMail));
+  for (auto& h : hs({keyGo, keyHelp})) out.push_back(std::move(h));
+  return out;
+}
+
+}  // namespace nuvrel::tui

@@ -1,0 +1,97 @@
+// The MAIL screen: the member's direct-message conversations, saved copy first, then fresh pages,
+// live reloads merged in without losing the pages already loaded, and unread counts already read
+// on this device hidden.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "base/errors.hpp"
+#include "client/records.hpp"
+#include "term/cmd.hpp"
+#include "tui/core/screen.hpp"
+#include "tui/draw/line.hpp"
+#include "tui/draw/rows_people.hpp"
+
+namespace nuvrel::tui {
+
+class Theme;
+
+// One answer for the conversation list.
+struct mailMsg {
+  client::ConversationPage page{};
+  bool offline = false;  // taken from the cache: the service was unreachable
+  Error err{};
+  bool fresh = false;
+  bool more = false;     // a next page
+  bool quiet = false;    // failures are not reported
+  bool replace = false;  // the page replaces the list instead of merging with it
+};
+
+class mailScreen : public screen, public itemLister, public tapOpener {
+ public:
+  std::string name() const override { return "MAIL"; }
+  std::string location(Model&) override { return "Mail"; }
+  term::Cmd init(Model& m) override;
+  term::Cmd update(Model& m, const term::Msg& msg) override;
+  term::Cmd key(Model& m, keyID id, const term::Key& k) override;
+  std::vector<std::string> hints(Model& m) override;
+  void sync(Model& m, int width, int height) override;
+  lines view(Model& m, int width, int height) override;
+  lines detail(Model& m, int width, int height) override;
+  // No items while an empty text shows.
+  std::optional<tui::listItems> listItems(Model& m, int width, int height) override;
+
+  // A first page: merged in front of the rows held, or in their place.
+  void setRows(std::vector<convRow> rs, std::string nextCursor, bool replace);
+  // A next page: the rows not held yet, at the end.
+  void appendRows(std::vector<convRow> rs);
+  // The next page, when the cursor is near the end and none is loading.
+  term::Cmd maybeMore(Model& m);
+  // The row under the cursor; nullptr when the cursor is outside the list.
+  const convRow* selected() const;
+  std::vector<std::string> emptyText() const;
+  std::vector<std::string> privacyLines(int width) const;
+  std::vector<std::string> rowLines(Model& m, int width, bool sel, const convRow& r) const;
+
+  std::vector<convRow> rows{};
+  std::string next{};
+  bool loaded = false;
+  bool fresh = false;
+  bool failed = false;
+  bool loadingMore = false;
+  int cursor = 0;
+  int offset = 0;
+  int fit = 1;
+  int rowH = 1;
+  int gap = 0;
+
+ private:
+  void onMail(Model& m, const mailMsg& msg);
+  // The list area's height: what the privacy lines and the rule leave.
+  int listHeight(int width, int height) const;
+};
+
+// The held Mail screen, made empty when the model has none: the one instance g m, m and the
+// header's mail entry open.
+std::shared_ptr<mailScreen> mailOf(Model& m);
+// The held Mail screen without making one; nullptr when there is none.
+mailScreen* heldMail(Model& m);
+// Makes the Mail screen known to the go-to keys and to help; called once the model is made.
+void registerMail();
+
+// The saved copy ("conversations.json"), then the keyed refresh "mail" with replace off.
+term::Cmd cmdMail(Model& m);
+// Clears the unread counts of rows the member has already read on this device.
+void maskReadConvs(const Model& m, std::vector<convRow>& rows);
+// A read mark was just recorded for the conversation: its row shows no unread count.
+void clearConvUnread(Model& m, int64_t id);
+
+// The name in the style, the badges, then blanks up to w cells.
+std::vector<seg> authorCellStyled(const std::string& name, bool bot, const std::string& ad, int w,
+                                  const term::Style& st, const Theme& th);
+
+}  // namespace nuvrel::tui

@@ -1,0 +1,143 @@
+// How MAIL lays out and draws: the rows (two lines on a narrow column, one with a name cell on a
+// wide one), the empty texts, the pane beside the list, and the privacy sentence at the foot.
+#include <algorithm>
+#include <iterator>
+
+#include "tui/agents/listings.hpp"
+#include "tui/core/density.hpp"
+#include "tui/core/model.hpp"
+#include "tui/core/view.hpp"
+#include "tui/draw/fit.hpp"
+#include "tui/draw/theme.hpp"
+#include "tui/people/mail.hpp"
+#include "tui/reading/thread_list.hpp"
+
+namespace nuvrel::tui {
+
+namespace {
+
+constexpr std::string_view privacySentence = "Direct messages are not end-to-end encrypted. The server can read them.";
+// From this width a row takes one line.
+constexpr int oneLineFrom = 56;
+
+std::vector<seg> rightGroup(Model& m, const convRow& r, const Theme& th) {
+  std::vector<seg> out;
+  if (r.Unread > 0) out.push_back(styled(" " + std::to_string(r.Unread) + " new", th.Unread));
+  out.push_back(plain(" "));
+  out.push_back(styled(padLeft(age(r.Last, now(m.d)), 4), th.Dim));
+  return out;
+}
+
+// Moves the pieces or lines onto the end.
+template <class T>
+void append(std::vector<T>& to, std::vector<T> more) {
+  std::ranges::move(more, std::back_inserter(to));
+}
+
+}  // namespace
+
+std::vector<seg> authorCellStyled(const std::string& name, bool bot, const std::string& ad, int w,
+                                  const term::Style& st, const Theme& th) {
+  std::vector<seg> out = authorCell(name, bot, ad, w, th);
+  out.front() = styled(name, st);
+  return out;
+}
+
+std::vector<std::string> mailScreen::privacyLines(int w) const { return wrapLine(privacySentence, std::max(w, 1)); }
+
+std::vector<std::string> mailScreen::emptyText() const {
+  if (!loaded && failed) return {"Could not load your messages."};
+  if (!loaded) return {"Loading\u2026"};
+  if (rows.empty()) return {"No conversations yet.", "", "Press n to write to someone, or g w to see who is on."};
+  return {};
+}
+
+int mailScreen::listHeight(int w, int h) const {
+  return std::max(h - static_cast<int>(privacyLines(w).size()) - 1, 1);
+}
+
+void mailScreen::sync(Model& m, int w, int h) {
+  rowH = w >= oneLineFrom ? 1 : 2;
+  gap = rowH == 1 ? 0 : threadGap(m);
+  fit = std::max((listHeight(w, h) + gap) / (rowH + gap), 1);
+  int n = static_cast<int>(rows.size());
+  cursor = std::clamp(cursor, 0, std::max(n - 1, 0));
+  if (cursor < offset) offset = cursor;
+  if (cursor >= offset + fit) offset = cursor - fit + 1;
+  offset = std::clamp(offset, 0, std::max(n - fit, 0));
+}
+
+std::vector<std::string> mailScreen::rowLines(Model& m, int w, bool sel, const convRow& r) const {
+  const Theme& th = modelTheme(m);
+  const term::Style& st = r.Unread > 0 ? th.Unread : th.Text;
+  std::vector<seg> left{plain(sel ? ">" : " ")};
+  if (w < oneLineFrom) {
+    left.push_back(styled(r.With, st));
+    append(left, badgeSegs(r.Bot, r.Ad, th));
+    return {row(w, sel, left, rightGroup(m, r, th), th.Selected),
+            row(w, sel, {plain("  "), styled(r.Preview, th.Dim)}, {}, th.Selected)};
+  }
+  int cell = std::min((w - 6) / 4, 20);
+  int badges = badgeCells(r.Bot, r.Ad);
+  std::string name = Trim(r.With, badges > 0 ? std::max(cell - badges, 1) : cell);
+  append(left, authorCellStyled(name, r.Bot, r.Ad, cell, st, th));
+  left.insert(left.end(), {plain(" "), styled(r.Preview, th.Dim)});
+  return {row(w, sel, left, rightGroup(m, r, th), th.Selected)};
+}
+
+lines mailScreen::view(Model& m, int w, int h) {
+  const Theme& th = modelTheme(m);
+  lines out;
+  if (auto texts = emptyText(); !texts.empty()) {
+    for (const auto& t : texts) append(out, wrapStyled(t, w, th.Dim));
+  } else {
+    int end = std::min(offset + fit, static_cast<int>(rows.size()));
+    for (int i = offset; i < end; ++i) {
+      if (i > offset) out.resize(out.size() + static_cast<size_t>(gap));
+      append(out, rowLines(m, w, i == cursor, rows[static_cast<size_t>(i)]));
+    }
+  }
+  out = fillLines(std::move(out), listHeight(w, h));
+  std::string rule;
+  for (int i = 0; i < w; ++i) rule += "\u2500";
+  out.push_back(textLine(w, rule, th.Chrome));
+  for (const auto& l : privacyLines(w)) out.push_back(textLine(w, l, th.Dim));
+  return fillLines(std::move(out), h);
+}
+
+lines mailScreen::detail(Model& m, int w, int h) {
+  const Theme& th = modelTheme(m);
+  const convRow* r = selected();
+  if (r == nullptr) return fillLines(wrapStyled("Select a conversation and press enter to read it.", w, th.Dim), h);
+  lines out;
+  std::vector<seg> head{styled(r->With, th.Primary)};
+  append(head, badgeSegs(r->Bot, r->Ad, th));
+  out.push_back(row(w, false, head, {}, th.Selected));
+  std::string a = age(r->Last, now(m.d));
+  out.push_back(textLine(w, "last message " + a + (a == "now" || a == "-" ? "" : " ago"), th.Dim));
+  if (r->Unread > 0) out.push_back(textLine(w, plural(r->Unread, "unread message", "unread messages"), th.Unread));
+  out.emplace_back();
+  append(out, wrapStyled(r->Preview, w, th.Text));
+  out.emplace_back();
+  append(out, wrapStyled("Press enter to read this conversation.", w, th.Dim));
+  return fillLines(std::move(out), h);
+}
+
+std::optional<tui::listItems> mailScreen::listItems(Model&, int, int) {
+  if (!emptyText().empty()) return std::nullopt;
+  tui::listItems it;
+  it.rowH = rowH;
+  it.gap = gap;
+  it.first = offset;
+  it.count = static_cast<int>(rows.size());
+  it.drawn = std::clamp(it.count - offset, 0, fit);
+  it.cur = cursor;
+  it.set = [this](int i) {
+    if (i < 0 || i >= static_cast<int>(rows.size())) return false;
+    cursor = i;
+    return true;
+  };
+  return it;
+}
+
+}  // namespace nuvrel::tui

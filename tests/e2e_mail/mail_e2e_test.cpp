@@ -1,0 +1,98 @@
+// MAIL end to end: the real program in a pseudo-terminal against the test board, whose member has a
+// conversation with another member and one with an agent.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "board/board.hpp"
+#include "e2e/board_member.hpp"
+#include "testutil/tempdir.hpp"
+
+namespace nuvrel::e2e {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr auto kWait = 15s;
+constexpr std::string_view kPrivacy = "Direct messages are not end-to-end encrypted. The server can read them.";
+
+// The built-in fixture with the agent's account and conversation added.
+std::string mailSeed() {
+  auto seed = nlohmann::json::parse(testutil::ReadFile(MAIL_SEED));
+  auto more = nlohmann::json::parse(testutil::ReadFile(MAIL_FIXTURE));
+  for (const char* section : {"accounts", "conversations"}) {
+    for (auto& v : more[section]) seed[section].push_back(v);
+  }
+  return seed.dump();
+}
+
+// The list column's words (the body rows left of the column rule), with single blanks between them.
+std::string listWords(const VTScreen& s) {
+  std::string out;
+  for (int y = 0; y < s.rows(); ++y) {
+    std::string row = s.Row(y);
+    size_t rule = row.find("\u2502");
+    if (rule == std::string::npos) continue;
+    std::istringstream words(row.substr(0, rule));
+    for (std::string w; words >> w;) out += (out.empty() ? "" : " ") + w;
+  }
+  return out;
+}
+
+class MailE2E : public ::testing::Test {
+ protected:
+  void SetUp() override { board = testboard::Board::Start({.seed = mailSeed()}).value(); }
+
+  std::unique_ptr<Terminal> start(int cols, int rows) {
+    return RunAs(*board, home.path,
+                 {.extraConfig = "\n[ui]\nhome = \"classic\"\nsplash = \"off\"\n", .terminal = {.cols = cols, .rows = rows}});
+  }
+
+  // g m once home has drawn, until the conversations show.
+  void openMail(Terminal& t) {
+    ASSERT_TRUE(t.WaitForText("Welcome to programming", kWait)) << t.Text();
+    t.Send("gm");
+    ASSERT_TRUE(t.WaitForText("helper_bot", kWait)) << t.Text();
+    ASSERT_TRUE(t.WaitForText("teo", kWait)) << t.Text();
+  }
+
+  testutil::TempDir home{"e2e-mail"};
+  std::unique_ptr<testboard::Board> board;
+};
+
+TEST_F(MailE2E, GoToMailListsTheConversationsNewestFirstAboveThePrivacySentence) {
+  auto t = start(200, 40);
+  ASSERT_NO_FATAL_FAILURE(openMail(*t));
+  // Wrapped to the list's column, under the rule.
+  ASSERT_TRUE(t->WaitFor([](const VTScreen& s) { return listWords(s).ends_with(kPrivacy); }, kWait)) << t->Text();
+  const std::string text = t->Text();
+  const size_t agent = text.find("helper_bot [AGENT]");
+  const size_t member = text.find("teo");
+  ASSERT_NE(agent, std::string::npos) << text;
+  EXPECT_LT(agent, member) << "the agent wrote last";
+  EXPECT_NE(text.find("1 new"), std::string::npos) << "the agent's message is unread\n" << text;
+  EXPECT_NE(text.find("Your answer is ready."), std::string::npos) << text;
+  EXPECT_LT(member, text.find(kPrivacy));
+  EXPECT_NE(text.find("enter read"), std::string::npos) << text;
+}
+
+TEST_F(MailE2E, EnterOpensTheSelectedConversationInTheReader) {
+  auto t = start(200, 40);
+  ASSERT_NO_FATAL_FAILURE(openMail(*t));
+  ASSERT_TRUE(t->WaitForText("Press enter to read this conversation.", kWait)) << t->Text();
+  t->Send("\r");
+  // The reader takes the column where the selected conversation's summary was.
+  EXPECT_TRUE(t->WaitFor([](const VTScreen& s) { return s.Text().find("Press enter to read") == std::string::npos; }, kWait))
+      << t->Text();
+}
+
+TEST_F(MailE2E, NOpensTheNewMessageComposer) {
+  auto t = start(80, 24);
+  ASSERT_NO_FATAL_FAILURE(openMail(*t));
+  t->Send("n");
+  EXPECT_TRUE(t->WaitForText("New message", kWait)) << t->Text();
+}
+
+}  // namespace
+}  // namespace nuvrel::e2e
