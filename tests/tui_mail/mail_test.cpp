@@ -11,6 +11,7 @@
 #include "term/messages.hpp"
 #include "tui/core/bindings.hpp"
 #include "tui/core/keys.hpp"
+#include "tui/core/mouse.hpp"
 #include "tui/core/readstate.hpp"
 #include "tui/core/refresh.hpp"
 #include "tui/core/stack.hpp"
@@ -338,6 +339,26 @@ TEST(MailLoad, TheNextPageArrivesThroughTheModelAndEndsThePaging) {
   EXPECT_TRUE(r.mail().next.empty());
   EXPECT_FALSE(r.mail().loadingMore);
   EXPECT_FALSE(r.mail().key(r.m(), keyUp, {}));
+}
+
+TEST(MailLoad, AMouseSelectionNearTheEndAsksForTheNextPage) {
+  mailRig r(11);
+  r.board->per = 10;
+  r.openMail();
+  mailScreen& s = r.mail();
+  // Two lines a row and a blank between rows on this 30-line terminal: 9 lines above the sentence
+  // and the rule hold 3 rows.
+  s.cursor = 7;
+  s.sync(r.m(), 40, 12);
+  auto items = s.listItems(r.m(), 40, 12);
+  ASSERT_TRUE(items);
+  EXPECT_EQ(items->first, 5);
+  EXPECT_EQ(items->drawn, 3);
+  EXPECT_EQ(items->itemAt(2), std::nullopt) << "the blank between rows";
+  EXPECT_EQ(items->itemAt(3), 6);
+  ASSERT_TRUE(items->set(6));
+  r.run(afterSelect(r.m(), s));
+  EXPECT_EQ(s.rows.size(), 11u);
 }
 
 // ---- keys ----
