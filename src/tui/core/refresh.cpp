@@ -13,6 +13,7 @@
 #include "tui/core/stack.hpp"
 #include "tui/core/update.hpp"
 #include "tui/home/home_panes.hpp"
+#include "tui/people/conversation.hpp"
 #include "tui/reading/reader.hpp"
 #include "tui/reading/thread_list.hpp"
 
@@ -38,17 +39,6 @@ term::Cmd startRefresh(const std::string& key, refresher& r) {
 template <class MsgT, auto Field, class Call>
 refreshBuilder apiBuilder(Model& m, Call call) {
   return [&m, call](bool) { return apiValueCmd<MsgT, Field>(m.d, call); };
-}
-
-// A cache-layer refresh whose entry, offline mark and failure go into the message.
-template <class Fetch, class Wrap>
-term::Cmd layerCmd(const Deps& d, Fetch fetch, Wrap wrap) {
-  if (!d.Layer) return {};
-  return [layer = d.Layer, c = ctx(d), fetch = std::move(fetch), wrap = std::move(wrap)]() -> term::Msg {
-    auto r = fetch(*layer, c);
-    if (!r) return wrap(decltype(r->Value){}, false, r.error());
-    return wrap(std::move(r->Value), r->Offline, Error{});
-  };
 }
 
 // What one thread list's reload asks of the service, copied when its cycle starts.
@@ -241,6 +231,7 @@ term::Cmd refreshKey(Model& m, const std::string& key) {
   if (key == "unread") return refreshUnread(m);
   if (key == "acts") return refreshActs(m);
   if (key == "who") return refreshWho(m);
+  if (auto id = convKeyID(key)) return refreshConv(m, *id);
   return {};
 }
 
