@@ -63,6 +63,9 @@ void pingLoop(platform::LiveConn& conn, connScope& scope, Clock& clock, Duration
       pongCtx.Cancel();
     });
     if (!sent) {
+      // A peer that has just closed fails the send; the reader is about to report why, and that
+      // reason (a close code) must win over ours.
+      clock.Sleep(scope.ctx, pongTimeout);
       if (!scope.ctx.Done()) scope.cancel(noPong);
       return;
     }

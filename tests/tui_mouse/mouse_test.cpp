@@ -354,8 +354,8 @@ TEST(Reader, ClickInAConversationsHeadingOnlyFocuses) {
   r.m().focus = paneList;
   r.run->send(term::WindowSizeMsg{100, 30});  // any message lays the pane out
   const int rx = readerX(r);
-  ASSERT_EQ(rd.hdr.size(), 2u);
-  r.run->send(clickAt(rx + 5, kBody + 1));
+  ASSERT_EQ(rd.hdr.size(), 1u) << "the partner's line; the list beside carries the privacy sentence";
+  r.run->send(clickAt(rx + 5, kBody));
   EXPECT_EQ(r.m().focus, paneReader);
   EXPECT_EQ(rd.sel, 0);
   EXPECT_EQ(r.m().status.kind, statusNone);

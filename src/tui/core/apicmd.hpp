@@ -38,4 +38,15 @@ term::Cmd apiValueCmd(const Deps& d, Call call, MsgT proto = {}) {
   };
 }
 
+// A cache-layer refresh whose entry, offline mark and failure go into the message; none without a layer.
+template <class Fetch, class Wrap>
+term::Cmd layerCmd(const Deps& d, Fetch fetch, Wrap wrap) {
+  if (!d.Layer) return {};
+  return [layer = d.Layer, c = ctx(d), fetch = std::move(fetch), wrap = std::move(wrap)]() -> term::Msg {
+    auto r = fetch(*layer, c);
+    if (!r) return wrap(decltype(r->Value){}, false, r.error());
+    return wrap(std::move(r->Value), r->Offline, Error{});
+  };
+}
+
 }  // namespace nuvrel::tui

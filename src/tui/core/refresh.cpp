@@ -14,6 +14,7 @@
 #include "tui/core/stack.hpp"
 #include "tui/core/update.hpp"
 #include "tui/home/home_panes.hpp"
+#include "tui/people/conversation.hpp"
 #include "tui/people/mail.hpp"
 #include "tui/reading/reader.hpp"
 #include "tui/reading/thread_list.hpp"
@@ -40,17 +41,6 @@ term::Cmd startRefresh(const std::string& key, refresher& r) {
 template <class MsgT, auto Field, class Call>
 refreshBuilder apiBuilder(Model& m, Call call) {
   return [&m, call](bool) { return apiValueCmd<MsgT, Field>(m.d, call); };
-}
-
-// A cache-layer refresh whose entry, offline mark and failure go into the message.
-template <class Fetch, class Wrap>
-term::Cmd layerCmd(const Deps& d, Fetch fetch, Wrap wrap) {
-  if (!d.Layer) return {};
-  return [layer = d.Layer, c = ctx(d), fetch = std::move(fetch), wrap = std::move(wrap)]() -> term::Msg {
-    auto r = fetch(*layer, c);
-    if (!r) return wrap(decltype(r->Value){}, false, r.error());
-    return wrap(std::move(r->Value), r->Offline, Error{});
-  };
 }
 
 // What one thread list's reload asks of the service, copied when its cycle starts.
@@ -255,7 +245,7 @@ term::Cmd liveNuvrels(Model& m) {
 
 term::Cmd refreshVisible(Model& m, bool replace) {
   std::vector<term::Cmd> asks{liveLists(m, replace), refreshUnread(m), refreshActs(m), refreshWho(m)};
-  if (m.reader && !m.reader->conv) asks.push_back(refreshThread(m, m.reader->id));
+  if (m.reader) asks.push_back(m.reader->conv ? refreshConv(m, m.reader->id) : refreshThread(m, m.reader->id));
   if (mailScreen* s = heldMail(m); s && std::ranges::find(m.stack, s, &std::shared_ptr<screen>::get) != m.stack.end()) {
     asks.push_back(refreshMail(m, replace));
   }
@@ -270,6 +260,7 @@ term::Cmd refreshKey(Model& m, const std::string& key) {
   if (key == "acts") return refreshActs(m);
   if (key == "who") return refreshWho(m);
   if (key == "mail") return refreshMail(m, false);
+  if (auto id = convKeyID(key)) return refreshConv(m, *id);
   return {};
 }
 

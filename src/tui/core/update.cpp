@@ -23,6 +23,7 @@
 #include "tui/core/mouse.hpp"
 #include "tui/home/home_panes.hpp"
 #include "tui/moderation/moderation.hpp"
+#include "tui/people/conversation.hpp"
 #include "tui/radio/radio.hpp"
 #include "tui/reading/reader.hpp"
 #include "tui/setup/setup.hpp"
@@ -121,6 +122,8 @@ const std::unordered_map<std::type_index, handler>& switchTable() {
       {typeid(zonesMsg), &row<zonesMsg, onZones>},
       {typeid(districtsMsg), &row<districtsMsg, onDistricts>},
       {typeid(threadMsg), &row<threadMsg, onThread>},
+      {typeid(convMsg), &row<convMsg, onConv>},
+      {typeid(convOlderMsg), &row<convOlderMsg, onConvOlder>},
       {typeid(composeDoneMsg), &row<composeDoneMsg, onComposeDone>},
       {typeid(boostMsg), &row<boostMsg, onBoost>},
       {typeid(deleteMsg), &row<deleteMsg, onDelete>},

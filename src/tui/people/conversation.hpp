@@ -2,7 +2,9 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/errors.hpp"
@@ -39,6 +41,8 @@ term::Cmd cmdConv(Model& m, int64_t id);
 term::Cmd convFetch(Model& m, int64_t id, bool live);
 // The open conversation, only while the reader shows it loaded.
 term::Cmd refreshConv(Model& m, int64_t id);
+// The conversation a refresh key names ("conv:12"); none for any other key.
+std::optional<int64_t> convKeyID(std::string_view key);
 
 term::Cmd onConv(Model& m, const convMsg& msg);
 term::Cmd onConvOlder(Model& m, const convOlderMsg& msg);

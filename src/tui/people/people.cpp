@@ -1,7 +1,12 @@
 #include "tui/people/people.hpp"
 
+#include <algorithm>
+#include <iterator>
+
+#include "tui/agents/listings.hpp"
 #include "tui/core/apicmd.hpp"
 #include "tui/core/model.hpp"
+#include "tui/core/view.hpp"
 #include "tui/draw/line.hpp"
 #include "tui/reading/reader.hpp"
 
@@ -17,9 +22,14 @@ term::Cmd cmdInvites(Model& m) {
 
 bool isFollowing(Model&, const std::string&) { return false; }
 
-std::vector<std::string> convHeader(Model&, const readerState& r, int w) {
+std::vector<std::string> convHeader(Model& m, const readerState& r, int w) {
   if (!r.conv) return {};
-  return {textLine(w, "Conversation with @" + r.conv->with, term::Style{}), ""};
+  const Theme& th = modelTheme(m);
+  std::vector<seg> who{styled(r.conv->with, th.Primary)};
+  std::ranges::move(badgeSegs(r.conv->bot, r.conv->ad, th), std::back_inserter(who));
+  std::vector<std::string> out{row(w, false, who, {}, th.Selected)};
+  if (m.geo.listW == 0) std::ranges::move(wrapStyled(dmNotEncrypted, w, th.Dim), std::back_inserter(out));
+  return out;
 }
 
 }  // namespace nuvrel::tui

@@ -117,7 +117,10 @@ std::pair<postRow, bool> readerState::selPost() const {
 
 int readerState::visible(int page) {
   const auto n = static_cast<int64_t>(posts.size());
-  if (conv) return static_cast<int>(n);
+  if (conv) {
+    shown = n;  // every message is laid out: the moves read the window's end from here
+    return static_cast<int>(n);
+  }
   if (page <= 0) page = 200;
   shown = std::max<int64_t>(shown, page);
   if (sel >= shown) shown = page * (sel / page + 1);

@@ -71,6 +71,8 @@ class readerState {
   // A binding delivered while the reader has the keys, and the footer's hints for it.
   term::Cmd key(Model& m, keyID id);
   std::vector<std::string> hints(Model& m) const;
+  // The moves shared by threads and conversations; false when the key is not one.
+  bool move(Model& m, keyID id);
 
   // Docks a composer under the thread, marking the post (0 for the thread) with the word.
   void openDock(std::shared_ptr<composer> c, int64_t postID, std::string word);
@@ -102,6 +104,12 @@ class readerState {
 
   // The first zone of the line covering column x.
   std::optional<linkHit> hitAt(int line, int x) const;
+
+  // A conversation's keys, its messages and its older pages (the people subsystem's).
+  term::Cmd convKey(Model& m, keyID id);
+  void setMessages(std::vector<postRow> rows, std::string older);
+  void prependOlder(std::vector<postRow> rows, std::string older);
+  term::Cmd maybeOlder(Model& m);
 
   // Least forms of the neighbours' parts (their owners complete them).
   void setQuestion(const client::Thread& t);

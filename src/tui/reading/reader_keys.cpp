@@ -57,25 +57,6 @@ term::Cmd boost(Model& m, readerState& r) {
                    {});
 }
 
-// The keys a conversation answers; the thread's own actions do nothing there.
-bool convKeyID(keyID k) {
-  switch (k) {
-    case keyDown:
-    case keyUp:
-    case keyFirst:
-    case keyLast:
-    case keyPageDown:
-    case keyPageUp:
-    case keyBack:
-    case keyReply:
-    case keyReport:
-    case keyLink:
-      return true;
-    default:
-      return false;
-  }
-}
-
 }  // namespace
 
 bool mine(const Model& m, const postRow& p) { return !p.Hidden && !p.Deleted && mineHandle(m, p.Author); }
@@ -86,8 +67,7 @@ bool editOpen(const Model& m, const postRow& p) {
   return now(m.d) - created <= m.editWindow;
 }
 
-term::Cmd readerState::key(Model& m, keyID k) {
-  if (conv && !convKeyID(k)) return {};
+bool readerState::move(Model& m, keyID k) {
   int64_t last = lastShown(*this, m);
   switch (k) {
     case keyDown:
@@ -97,25 +77,34 @@ term::Cmd readerState::key(Model& m, keyID k) {
       }
       sel = std::clamp<int64_t>(sel + 1, 0, std::max<int64_t>(0, last));
       follow = true;
-      return {};
+      return true;
     case keyUp:
       sel = std::clamp<int64_t>(sel - 1, 0, std::max<int64_t>(0, last));
       follow = true;
-      return {};
+      return true;
     case keyFirst:
       sel = 0;
       follow = true;
-      return {};
+      return true;
     case keyLast:
       sel = std::max<int64_t>(0, last);
       follow = true;
-      return {};
+      return true;
     case keyPageDown:
       scrollBy(std::max<int>(1, static_cast<int>(lh / 2)));
-      return {};
+      return true;
     case keyPageUp:
       scrollBy(-std::max<int>(1, static_cast<int>(lh / 2)));
-      return {};
+      return true;
+    default:
+      return false;
+  }
+}
+
+term::Cmd readerState::key(Model& m, keyID k) {
+  if (conv) return convKey(m, k);
+  if (move(m, k)) return {};
+  switch (k) {
     case keyOpen: {
       auto [cmd, used] = aqOpenKey(m, *this);
       return used ? cmd : toggleHidden(m);
