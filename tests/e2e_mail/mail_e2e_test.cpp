@@ -2,6 +2,7 @@
 // conversation with another member and one with an agent.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
@@ -81,10 +82,35 @@ TEST_F(MailE2E, EnterOpensTheSelectedConversationInTheReader) {
   auto t = start(200, 40);
   ASSERT_NO_FATAL_FAILURE(openMail(*t));
   ASSERT_TRUE(t->WaitForText("Press enter to read this conversation.", kWait)) << t->Text();
-  t->Send("\r");
-  // The reader takes the column where the selected conversation's summary was.
-  EXPECT_TRUE(t->WaitFor([](const VTScreen& s) { return s.Text().find("Press enter to read") == std::string::npos; }, kWait))
+  t->Send("j\r");  // the conversation with teo, second in the list
+  // The reader takes the column where the selected conversation's summary was, with its messages.
+  ASSERT_TRUE(t->WaitForText("Hi Mira, bread tonight?", kWait)) << t->Text();
+  EXPECT_TRUE(t->WaitForText("Yes please.", kWait)) << t->Text();
+  EXPECT_EQ(t->Text().find("Press enter to read"), std::string::npos) << t->Text();
+  EXPECT_TRUE(t->WaitForText("r reply", kWait)) << "the conversation has the keys\n" << t->Text();
+}
+
+TEST_F(MailE2E, ANewMessageOpensItsConversationBesideMail) {
+  auto t = start(100, 30);
+  ASSERT_NO_FATAL_FAILURE(openMail(*t));
+  t->Send("n");
+  ASSERT_TRUE(t->WaitForText("New message", kWait)) << t->Text();
+  t->Send("teo");
+  t->Send("\t");
+  t->Send("See you at eight.");
+  ASSERT_TRUE(t->WaitForText("See you at eight.", kWait)) << t->Text();
+  t->Send("\t\r");
+  ASSERT_TRUE(board->WaitForLog(
+      [](const auto& log) {
+        return std::ranges::any_of(log, [](const auto& r) { return r.method == "POST" && r.path == "/v1/dms"; });
+      },
+      kWait))
       << t->Text();
+  ASSERT_TRUE(t->WaitForText("Your message was sent.", kWait)) << t->Text();
+  // Mail stays on top and the conversation, loaded whole, is open beside it.
+  EXPECT_TRUE(t->WaitForText("Hi Mira, bread tonight?", kWait)) << t->Text();
+  EXPECT_TRUE(t->WaitForText("Mail › teo", kWait)) << t->Text();
+  EXPECT_TRUE(t->WaitForText(">mira · now", kWait)) << "the sent message is selected\n" << t->Text();
 }
 
 TEST_F(MailE2E, NOpensTheNewMessageComposer) {

@@ -97,7 +97,6 @@ TEST(FrameCrumbs, TrailsByWhatHasTheInput) {
   rd.head = {};
   EXPECT_THAT(texts(crumbs(m)), ElementsAre("Thread"));
   rd.conv = convView{.with = "ana"};
-  rd.head.Author = "ana";
   trail = crumbs(m);
   EXPECT_THAT(texts(trail), ElementsAre("Mail", "ana"));
   EXPECT_FALSE(trail[0].clickable()) << "Mail is clickable only while its screen is on the stack";

@@ -6,11 +6,13 @@
 
 #include "client/errors.hpp"
 #include "tui/core/model.hpp"
+#include "tui/core/stack.hpp"
 #include "tui/core/writes.hpp"
 #include "tui/draw/line.hpp"
 #include "tui/moderation/moderation.hpp"
 #include "tui/reading/reader.hpp"
 #include "tui/writing/compose_results.hpp"
+#include "tui/writing/dm_composer.hpp"
 #include "tui_core/fixture.hpp"
 
 namespace nuvrel::tui::testing {
@@ -388,6 +390,32 @@ TEST(Results, AMessageSentInTheConversationShown) {
     EXPECT_FALSE(m.reader->dock);
     EXPECT_THAT(r.run->text(), HasSubstr("Your message was sent."));
     EXPECT_EQ(m.reader->selectID, shown ? 77 : 0);
+  }
+}
+
+TEST(Results, ANewMessageOpensItsConversationBesideMail) {
+  for (const int64_t conv : {8, 0}) {
+    rig r;
+    Model& m = r.m();
+    auto c = newDMComposer(m, "Bob");
+    m.overlay = c;
+    r.run->send(composeDoneMsg{.c = c->id(), .mode = modeDM,
+                               .dm = std::make_shared<client::Message>(client::Message{.ID = 77, .ConversationID = conv}),
+                               .to = "Bob"});
+    EXPECT_FALSE(m.overlay);
+    EXPECT_THAT(r.run->text(), HasSubstr("Your message was sent."));
+    if (conv == 0) {
+      EXPECT_NE(top(m).name(), "MAIL") << "an answer naming no conversation only refreshes Mail";
+      EXPECT_FALSE(m.reader);
+      continue;
+    }
+    EXPECT_EQ(top(m).name(), "MAIL");
+    EXPECT_EQ(m.stack.size(), 2u);
+    ASSERT_TRUE(m.reader && m.reader->conv);
+    EXPECT_EQ(m.reader->id, 8);
+    EXPECT_EQ(m.reader->conv->withKey, "Bob");
+    EXPECT_EQ(m.reader->selectID, 77) << "the sent message is selected once it loads";
+    EXPECT_EQ(m.focus, paneReader);
   }
 }
 

@@ -192,7 +192,7 @@ std::optional<crumb> zoneCrumb(Model& m, std::string_view district) {
 }
 
 std::vector<crumb> readerCrumbs(Model& m, const readerState& r) {
-  if (r.conv) return {{.text = "Mail", .to = mailOnStack(m)}, {.text = crumbText(r.head.Author)}};
+  if (r.conv) return {{.text = "Mail", .to = mailOnStack(m)}, {.text = crumbText(r.conv->with)}};
   return threadCrumbs(m, r.head);
 }
 

@@ -10,13 +10,13 @@
 #include "tui/draw/fit.hpp"
 #include "tui/draw/theme.hpp"
 #include "tui/people/mail.hpp"
+#include "tui/people/people.hpp"
 #include "tui/reading/thread_list.hpp"
 
 namespace nuvrel::tui {
 
 namespace {
 
-constexpr std::string_view privacySentence = "Direct messages are not end-to-end encrypted. The server can read them.";
 // From this width a row takes one line.
 constexpr int oneLineFrom = 56;
 
@@ -43,7 +43,7 @@ std::vector<seg> authorCellStyled(const std::string& name, bool bot, const std::
   return out;
 }
 
-std::vector<std::string> mailScreen::privacyLines(int w) const { return wrapLine(privacySentence, std::max(w, 1)); }
+std::vector<std::string> mailScreen::privacyLines(int w) const { return wrapLine(dmNotEncrypted, std::max(w, 1)); }
 
 std::vector<std::string> mailScreen::emptyText() const {
   if (!loaded && failed) return {"Could not load your messages."};

@@ -11,11 +11,14 @@
 #include "tui/core/limits.hpp"
 #include "tui/core/model.hpp"
 #include "tui/core/refresh.hpp"
+#include "tui/core/stack.hpp"
 #include "tui/core/status.hpp"
 #include "tui/core/update.hpp"
 #include "tui/core/writes.hpp"
 #include "tui/draw/rows_threads.hpp"
 #include "tui/moderation/moderation.hpp"
+#include "tui/people/conversation.hpp"
+#include "tui/people/mail.hpp"
 #include "tui/reading/reader.hpp"
 #include "tui/writing/composer.hpp"
 #include "tui/writing/refresh_lists.hpp"
@@ -108,10 +111,12 @@ term::Cmd onDMSent(Model& m, composer& c, const composeDoneMsg& msg) {
     return refreshKey(m, "mail");
   }
   if (msg.dm->ConversationID == 0) return refreshKey(m, "mail");
+  // Mail first: opening it closes any reader, and the conversation opens beside its list.
+  term::Cmd mail = goTo(m, mailOf(m));
   const std::string shown = sanitize::Render(msg.to, sanitize::Field::handle, sanitize::DefaultLimits());
   readerState& r = newConvReader(m, msg.dm->ConversationID, shown, msg.to, false, "");
   selectEntry(r, msg.dm->ID);
-  return refreshKey(m, "conv:" + std::to_string(msg.dm->ConversationID));
+  return join({std::move(mail), cmdConv(m, msg.dm->ConversationID)});
 }
 
 }  // namespace nuvrel::tui

@@ -10,6 +10,7 @@
 #include "tui/writing/listing.hpp"
 #include "tui/writing/pickers.hpp"
 #include "tui/home/place_field.hpp"
+#include "tui/people/people.hpp"
 #include "tui/problems/agents_box.hpp"
 
 namespace nuvrel::tui {
@@ -178,7 +179,7 @@ lines replyHead(composer& c, Model& m, int w, bool compact) {
 
 lines dmHead(composer& c, Model& m, int w, int ew) {
   const Theme& th = modelTheme(m);
-  lines out = wrapStyled("Direct messages are not end-to-end encrypted. The server can read them.", w, th.Dim);
+  lines out = wrapStyled(dmNotEncrypted, w, th.Dim);
   for (const auto& l : c.context) out.push_back(textLine(w, l, th.Dim));
   const int from = static_cast<int>(out.size());
   out.push_back(c.label(m, w, fieldTitle, "To", leftNote(c.titleEd)));
