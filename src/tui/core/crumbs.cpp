@@ -3,6 +3,7 @@
 #include <string>
 #include <utility>
 
+#include "base/vecutil.hpp"
 #include "term/key.hpp"
 #include "tui/areas/areas.hpp"
 #include "tui/areas/labels.hpp"
@@ -48,10 +49,6 @@ screen* nuvrelsOf(Model& m, std::string_view district) {
   return findOf<nuvrelList>(m, [&](nuvrelList& n) { return n.district == district; });
 }
 
-void append(std::vector<crumb>& to, std::vector<crumb> more) {
-  to.insert(to.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
-}
-
 void appendZone(Model& m, std::vector<crumb>& to, std::string_view district) {
   if (auto z = zoneCrumb(m, district)) to.push_back(std::move(*z));
 }
@@ -78,7 +75,7 @@ std::vector<crumb> listCrumbs(Model& m, threadList& l) {
   appendZone(m, out, l.slug);
   std::string n = nuvrelLabel(m, l);
   out.push_back({.text = crumbText(l.title), .to = n.empty() ? nullptr : nuvrelsOf(m, l.slug)});
-  if (!l.place.empty()) append(out, placeCrumbs(m, l.slug, l.place, placeTrailOf(m, l.place), true));
+  if (!l.place.empty()) vecutil::Append(out, placeCrumbs(m, l.slug, l.place, placeTrailOf(m, l.place), true));
   if (!n.empty()) {
     screen* to = nullptr;
     if (!l.subnuvrel.empty()) {
@@ -133,7 +130,7 @@ std::vector<crumb> threadCrumbs(Model& m, const threadRow& h) {
                                    : districtList(m, h.DistrictKey, nullptr, [](threadList&) { return true; });
     out.push_back({.text = crumbText(name), .to = to});
   }
-  if (!h.PlaceKey.empty()) append(out, placeCrumbs(m, h.DistrictKey, h.PlaceKey, h.PlaceTrail, true));
+  if (!h.PlaceKey.empty()) vecutil::Append(out, placeCrumbs(m, h.DistrictKey, h.PlaceKey, h.PlaceTrail, true));
   if (!h.Nuvrel.empty()) {
     screen* to = districtList(m, h.DistrictKey, nullptr,
                               [&](threadList& l) { return l.nuvrel == h.NuvrelKey && l.subnuvrel.empty(); });

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <utility>
 
+#include "base/vecutil.hpp"
 #include "cache/layer.hpp"
 #include "cache/store.hpp"
 #include "client/api.hpp"
@@ -137,7 +138,7 @@ void readerState::setMessages(std::vector<postRow> rows, std::string older) {
     for (auto& p : posts) {
       if (p.ID < rows.front().ID) merged.push_back(std::move(p));
     }
-    std::ranges::move(rows, std::back_inserter(merged));
+    vecutil::Append(merged, std::move(rows));
     rows = std::move(merged);
   } else {
     conv->older = std::move(older);
@@ -170,7 +171,7 @@ void readerState::prependOlder(std::vector<postRow> rows, std::string older) {
   std::erase_if(rows, [&](const postRow& p) { return indexOf(posts, p.ID) >= 0; });
   conv->older = std::move(older);
   if (rows.empty()) return;
-  std::ranges::move(posts, std::back_inserter(rows));
+  vecutil::Append(rows, std::move(posts));
   posts = std::move(rows);
   depth.assign(posts.size(), 0);
   sel = std::max<int64_t>(indexOf(posts, was), 0);

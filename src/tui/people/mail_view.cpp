@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "tui/agents/listings.hpp"
+#include "base/vecutil.hpp"
 #include "tui/core/density.hpp"
 #include "tui/core/model.hpp"
 #include "tui/core/view.hpp"
@@ -26,12 +27,6 @@ std::vector<seg> rightGroup(Model& m, const convRow& r, const Theme& th) {
   out.push_back(plain(" "));
   out.push_back(styled(padLeft(age(r.Last, now(m.d)), 4), th.Dim));
   return out;
-}
-
-// Moves the pieces or lines onto the end.
-template <class T>
-void append(std::vector<T>& to, std::vector<T> more) {
-  std::ranges::move(more, std::back_inserter(to));
 }
 
 }  // namespace
@@ -73,14 +68,14 @@ std::vector<std::string> mailScreen::rowLines(Model& m, int w, bool sel, const c
   std::vector<seg> left{plain(sel ? ">" : " ")};
   if (w < oneLineFrom) {
     left.push_back(styled(r.With, st));
-    append(left, badgeSegs(r.Bot, r.Ad, th));
+    vecutil::Append(left, badgeSegs(r.Bot, r.Ad, th));
     return {row(w, sel, left, rightGroup(m, r, th), th.Selected),
             row(w, sel, {plain("  "), styled(r.Preview, th.Dim)}, {}, th.Selected)};
   }
   int cell = std::min((w - 6) / 4, 20);
   int badges = badgeCells(r.Bot, r.Ad);
   std::string name = Trim(r.With, badges > 0 ? std::max(cell - badges, 1) : cell);
-  append(left, authorCellStyled(name, r.Bot, r.Ad, cell, st, th));
+  vecutil::Append(left, authorCellStyled(name, r.Bot, r.Ad, cell, st, th));
   left.insert(left.end(), {plain(" "), styled(r.Preview, th.Dim)});
   return {row(w, sel, left, rightGroup(m, r, th), th.Selected)};
 }
@@ -89,12 +84,12 @@ lines mailScreen::view(Model& m, int w, int h) {
   const Theme& th = modelTheme(m);
   lines out;
   if (auto texts = emptyText(); !texts.empty()) {
-    for (const auto& t : texts) append(out, wrapStyled(t, w, th.Dim));
+    for (const auto& t : texts) vecutil::Append(out, wrapStyled(t, w, th.Dim));
   } else {
     int end = std::min(offset + fit, static_cast<int>(rows.size()));
     for (int i = offset; i < end; ++i) {
       if (i > offset) out.resize(out.size() + static_cast<size_t>(gap));
-      append(out, rowLines(m, w, i == cursor, rows[static_cast<size_t>(i)]));
+      vecutil::Append(out, rowLines(m, w, i == cursor, rows[static_cast<size_t>(i)]));
     }
   }
   out = fillLines(std::move(out), listHeight(w, h));
@@ -111,15 +106,15 @@ lines mailScreen::detail(Model& m, int w, int h) {
   if (r == nullptr) return fillLines(wrapStyled("Select a conversation and press enter to read it.", w, th.Dim), h);
   lines out;
   std::vector<seg> head{styled(r->With, th.Primary)};
-  append(head, badgeSegs(r->Bot, r->Ad, th));
+  vecutil::Append(head, badgeSegs(r->Bot, r->Ad, th));
   out.push_back(row(w, false, head, {}, th.Selected));
   std::string a = age(r->Last, now(m.d));
   out.push_back(textLine(w, "last message " + a + (a == "now" || a == "-" ? "" : " ago"), th.Dim));
   if (r->Unread > 0) out.push_back(textLine(w, plural(r->Unread, "unread message", "unread messages"), th.Unread));
   out.emplace_back();
-  append(out, wrapStyled(r->Preview, w, th.Text));
+  vecutil::Append(out, wrapStyled(r->Preview, w, th.Text));
   out.emplace_back();
-  append(out, wrapStyled("Press enter to read this conversation.", w, th.Dim));
+  vecutil::Append(out, wrapStyled("Press enter to read this conversation.", w, th.Dim));
   return fillLines(std::move(out), h);
 }
 

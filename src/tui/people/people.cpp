@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "base/vecutil.hpp"
 #include "tui/agents/listings.hpp"
 #include "tui/core/apicmd.hpp"
 #include "tui/core/model.hpp"
@@ -26,9 +27,9 @@ std::vector<std::string> convHeader(Model& m, const readerState& r, int w) {
   if (!r.conv) return {};
   const Theme& th = modelTheme(m);
   std::vector<seg> who{styled(r.conv->with, th.Primary)};
-  std::ranges::move(badgeSegs(r.conv->bot, r.conv->ad, th), std::back_inserter(who));
+  vecutil::Append(who, badgeSegs(r.conv->bot, r.conv->ad, th));
   std::vector<std::string> out{row(w, false, who, {}, th.Selected)};
-  if (m.geo.listW == 0) std::ranges::move(wrapStyled(dmNotEncrypted, w, th.Dim), std::back_inserter(out));
+  if (m.geo.listW == 0) vecutil::Append(out, wrapStyled(dmNotEncrypted, w, th.Dim));
   return out;
 }
 

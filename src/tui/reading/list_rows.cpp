@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <tuple>
 
+#include "base/vecutil.hpp"
 #include "tui/agents/listings.hpp"
 #include "tui/areas/areas.hpp"
 #include "tui/core/model.hpp"
@@ -29,20 +30,12 @@ std::string upperASCII(std::string s) {
   return s;
 }
 
-void append(std::vector<seg>& to, std::vector<seg> more) {
-  to.insert(to.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
-}
-
 void prepend(std::vector<seg>& to, std::vector<seg> more) {
   to.insert(to.begin(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
 }
 
 // A column's text cut to w cells and padded to w.
 std::string cell(std::string_view s, int w) { return Fit(Trim(s, w), w); }
-
-void appendLines(std::vector<std::string>& to, std::vector<std::string> more) {
-  to.insert(to.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
-}
 
 // Exactly h lines, each w cells: blank lines below, or the first h.
 std::vector<std::string> fillTo(std::vector<std::string> out, int h, int w) {
@@ -107,7 +100,7 @@ std::string padLeft(const std::string& s, int w) {
 
 std::vector<seg> authorCell(const std::string& name, bool bot, const std::string& ad, int w, const Theme& th) {
   std::vector<seg> out{plain(name)};
-  append(out, badgeSegs(bot, ad, th));
+  vecutil::Append(out, badgeSegs(bot, ad, th));
   int used = widthOf(name) + badgeCells(bot, ad);
   if (used < w) out.push_back(plain(blank(w - used)));
   return out;
@@ -117,7 +110,7 @@ std::vector<seg> authorCellFor(const std::string& name, bool bot, const std::str
                                const Theme& th) {
   if (!bot || forH.empty()) return authorCell(name, bot, ad, w, th);
   std::vector<seg> out{plain(name)};
-  append(out, badgeSegs(true, ad, th));
+  vecutil::Append(out, badgeSegs(true, ad, th));
   int used = widthOf(name) + badgeCells(true, ad);
   if (w - used > 6) {
     std::string f = Trim(forText(forH), w - used);
@@ -203,21 +196,21 @@ std::vector<std::string> threadList::rowLines(Model& m, int w, bool sel, const t
     std::vector<seg> right{plain(" ")};
     if (spans()) {
       std::string d = r.Subnuvrel.empty() ? (r.Nuvrel.empty() ? r.District : r.District + " / " + r.Nuvrel) : r.Subnuvrel;
-      append(right, {styled(cell(d, c.distW), th.Dim), plain(" ")});
+      vecutil::Append(right, {styled(cell(d, c.distW), th.Dim), plain(" ")});
     }
     int nameW = c.authorW;
     if (r.Bot || !r.Ad.empty()) nameW = std::max(1, c.authorW - badgeCells(r.Bot, r.Ad));
     if (r.Bot && !r.For.empty()) nameW = std::max(1, c.authorW - badgeCells(true, r.Ad) - forCells(r.For));
-    if (c.nw > 0) append(right, {styled(cell(nuvrelCell(r), c.nw), th.Dim), plain(" ")});
+    if (c.nw > 0) vecutil::Append(right, {styled(cell(nuvrelCell(r), c.nw), th.Dim), plain(" ")});
     if (c.pw > 0) prepend(right, {plain(" "), styled(cell(placeShort(r), c.pw), th.Dim)});
-    append(right, authorCellFor(Trim(r.Author, nameW), r.Bot, r.Ad, r.For, c.authorW, th));
-    append(right, {plain(" "), plain(padLeft(std::to_string(r.Replies), 3)), plain(" "),
+    vecutil::Append(right, authorCellFor(Trim(r.Author, nameW), r.Bot, r.Ad, r.For, c.authorW, th));
+    vecutil::Append(right, {plain(" "), plain(padLeft(std::to_string(r.Replies), 3)), plain(" "),
                    styled(padLeft(age(r.Last, now), 4), th.Dim)});
     if (c.lw > 0) prepend(right, {plain(" "), styled(padLeft(Trim(listing, c.lw), c.lw), th.Accent)});
     if (kind == listHot) prepend(right, {covered ? styled(" [+]", th.Dim) : plain("    ")});
     if (kind == listMix) prepend(right, {styled(" " + Fit(r.Src, std::max(3, widthOf(r.Src))), th.Dim)});
     if (r.Unread > 0) prepend(right, {plain(" "), styled(std::to_string(r.Unread) + " new", th.Unread)});
-    append(left, adTitled(r.ThreadAd, w - segsWidth(left) - segsWidth(right), titleSegs(r, th), th));
+    vecutil::Append(left, adTitled(r.ThreadAd, w - segsWidth(left) - segsWidth(right), titleSegs(r, th), th));
     return {row(w, drawSel, left, right, th.Selected)};
   }
 
@@ -225,11 +218,11 @@ std::vector<std::string> threadList::rowLines(Model& m, int w, bool sel, const t
   if (r.Unread > 0) right.push_back(styled(" " + std::to_string(r.Unread) + " new", th.Unread));
   if (covered) right.push_back(styled(" [+]", th.Dim));
   if (kind == listMix) right.push_back(styled(" " + r.Src, th.Dim));
-  append(left, adTitled(r.ThreadAd, w - segsWidth(left) - segsWidth(right), titleSegs(r, th), th));
+  vecutil::Append(left, adTitled(r.ThreadAd, w - segsWidth(left) - segsWidth(right), titleSegs(r, th), th));
   std::string first = row(w, drawSel, left, right, th.Selected);
 
   std::vector<seg> head{plain("  "), plain(r.Author)};
-  append(head, badgeSegs(r.Bot, r.Ad, th));
+  vecutil::Append(head, badgeSegs(r.Bot, r.Ad, th));
   if (r.Bot && !r.For.empty()) head.push_back(plain(forText(r.For)));
   std::string meta = std::string(kDot) + plural(r.Replies, "reply", "replies") + std::string(kDot) + age(r.Last, now);
   if (!listing.empty()) meta = std::string(kDot) + listing + meta;
@@ -271,10 +264,10 @@ lines threadList::view(Model& m, int w, int h) {
   std::vector<std::string> out;
   if (kind == listDistrict) {
     std::vector<seg> btn{styled("[ New thread ]", th.Accent)};
-    if (std::string second = secondButton(m); !second.empty()) append(btn, {plain("  "), styled(second, th.Accent)});
+    if (std::string second = secondButton(m); !second.empty()) vecutil::Append(btn, {plain("  "), styled(second, th.Accent)});
     out.push_back(row(w, false, btn, {}, th.Selected));
   }
-  appendLines(out, brigadeListLines(*this, w, th));
+  vecutil::Append(out, brigadeListLines(*this, w, th));
   std::vector<std::string> empty = emptyText(m);
   if (!empty.empty()) {
     int ww = pane ? std::max(w - 2, 1) : w;
@@ -290,7 +283,7 @@ lines threadList::view(Model& m, int w, int h) {
     int end = std::min(offset + fit, static_cast<int>(vis.size()));
     for (int i = std::max(offset, 0); i < end; ++i) {
       if (i != offset) out.insert(out.end(), static_cast<size_t>(gap), blank(w));
-      appendLines(out, rowLines(m, w, i == cursor, rows[static_cast<size_t>(vis[static_cast<size_t>(i)])], c));
+      vecutil::Append(out, rowLines(m, w, i == cursor, rows[static_cast<size_t>(vis[static_cast<size_t>(i)])], c));
     }
   }
   if (int n = footLines(); n > 0) {

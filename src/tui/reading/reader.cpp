@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "base/vecutil.hpp"
 #include "client/records.hpp"
 #include "tui/agents/agents.hpp"
 #include "tui/agents/listings.hpp"
@@ -21,7 +22,6 @@ namespace {
 
 int64_t clampI(int64_t v, int64_t lo, int64_t hi) { return std::max(lo, std::min(v, hi)); }
 
-void append(lines& to, const lines& from) { to.insert(to.end(), from.begin(), from.end()); }
 
 std::string placePath(const threadRow& h) {
   std::string p = h.District;
@@ -133,25 +133,25 @@ void readerState::build(Model& m, int w) {
   std::map<int64_t, linkHits> zones;
   if (!conv) {
     if (!head.ThreadAd.empty()) out.push_back(row(w, false, adTitleSegs(head.ThreadAd, th), {}, th.Selected));
-    append(out, titleLines(head.Title, head.TitleHidden, head.TitleRule, w, term::Style(th.Primary).Bold(),
+    vecutil::Append(out, titleLines(head.Title, head.TitleHidden, head.TitleRule, w, term::Style(th.Primary).Bold(),
                            term::Style(th.Dim).Bold()));
     if (!head.Tags.empty()) {
       std::string tags;
       for (const auto& t : head.Tags) tags += (tags.empty() ? "#" : " #") + t;
-      append(out, wrapStyled(tags, w, th.Accent));
+      vecutil::Append(out, wrapStyled(tags, w, th.Accent));
     }
-    append(out, wrapStyled(metaLine(head), w, th.Dim));
-    if (head.Feedback) append(out, wrapStyled("Status: " + feedbackWords(*head.Feedback), w, th.Accent));
+    vecutil::Append(out, wrapStyled(metaLine(head), w, th.Dim));
+    if (head.Feedback) vecutil::Append(out, wrapStyled("Status: " + feedbackWords(*head.Feedback), w, th.Accent));
     if (head.Listing) {
-      append(out, wrapStyled("Listing: " + listingLine(head.Listing), w, th.Accent));
+      vecutil::Append(out, wrapStyled("Listing: " + listingLine(head.Listing), w, th.Accent));
       auto [pl, ph] = photoLines(th, head.Listing->Photos, w);
       for (size_t k = 0; k < pl.size(); ++k) {
         if (!ph[k].empty()) zones[static_cast<int64_t>(out.size())] = std::move(ph[k]);
         out.push_back(std::move(pl[k]));
       }
     }
-    append(out, questionLines(m, w));
-    append(out, brigadeHead(m, *this, w));
+    vecutil::Append(out, questionLines(m, w));
+    vecutil::Append(out, brigadeHead(m, *this, w));
     if (std::string ph = problemHead(m, w); !ph.empty()) out.push_back(std::move(ph));
     out.emplace_back();
   }
@@ -171,9 +171,9 @@ void readerState::build(Model& m, int w) {
     for (size_t k = 0; k < hs.size() && k < ls.size(); ++k) {
       if (!hs[k].empty()) zones[static_cast<int64_t>(out.size() + k)] = std::move(hs[k]);
     }
-    append(out, ls);
+    vecutil::Append(out, ls);
     ends.push_back(static_cast<int64_t>(out.size()));
-    if (!conv) append(out, branchLines(m, *this, posts[i].ID, depth[i], i == 0, w));
+    if (!conv) vecutil::Append(out, branchLines(m, *this, posts[i].ID, depth[i], i == 0, w));
     out.emplace_back();
   }
   bodies = std::move(*keep);
@@ -235,14 +235,14 @@ lines readerState::threadView(int t) const {
 lines readerState::view(Model& m, int w, int h, bool) {
   if (!dock) {
     lines out = hdr;
-    append(out, threadView(h - static_cast<int>(hdr.size())));
+    vecutil::Append(out, threadView(h - static_cast<int>(hdr.size())));
     return out;
   }
   const paneSplit sp = split(w, h - static_cast<int>(hdr.size()));
   if (sp.full) return fillLines(dock->view(m, w, h), h);
   lines out = hdr;
-  append(out, threadView(sp.thread));
-  append(out, dock->dockView(m, w, sp.dock));
+  vecutil::Append(out, threadView(sp.thread));
+  vecutil::Append(out, dock->dockView(m, w, sp.dock));
   return out;
 }
 

@@ -1,6 +1,7 @@
 // The composer drawn: the whole form, the strip docked under the reader, and clicks on either.
 #include <algorithm>
 
+#include "base/vecutil.hpp"
 #include "tui/core/model.hpp"
 #include "tui/core/view.hpp"
 #include "tui/draw/fit.hpp"
@@ -24,7 +25,6 @@ lines indentLines(lines in, int w) {
   return in;
 }
 
-void append(lines& out, const lines& more) { out.insert(out.end(), more.begin(), more.end()); }
 
 // The error wrapped to w and split at its newlines.
 std::vector<std::string> wrapped(const std::string& text, int w) {
@@ -130,7 +130,7 @@ lines composer::dockView(Model& m, int w, int h) {
     for (size_t i = 1; i < errs.size(); ++i) out.push_back(textLine(w, " " + errs[i], th.Error));
   }
   const int ew = std::max(w - 2, 2);
-  append(out, indentLines(bodyEd.view(ew, std::max(h - more - 2, 1), cur() == fieldBody, lookOf(th)), w));
+  vecutil::Append(out, indentLines(bodyEd.view(ew, std::max(h - more - 2, 1), cur() == fieldBody, lookOf(th)), w));
   hit = {{fieldBody, 0, static_cast<int>(out.size())},
          {fieldPost, static_cast<int>(out.size()), static_cast<int>(out.size()) + 1}};
   out.push_back(postControl(m, w));
@@ -144,12 +144,12 @@ lines threadHead(composer& c, Model& m, int w, int h, int ew, bool compact) {
   const Theme& th = modelTheme(m);
   lines out = {c.label(m, w, fieldTitle, "Title", leftNote(c.titleEd))};
   const int th1 = compact ? 1 : std::min(c.titleEd.height(ew), 2);
-  append(out, indentLines(c.titleEd.view(ew, th1, c.cur() == fieldTitle, lookOf(th)), w));
+  vecutil::Append(out, indentLines(c.titleEd.view(ew, th1, c.cur() == fieldTitle, lookOf(th)), w));
   c.hit.push_back({fieldTitle, 0, static_cast<int>(out.size())});
   auto field = [&](fieldID f, const lines& rows) {
     if (!c.hasField(f)) return;
     const int from = static_cast<int>(out.size());
-    append(out, rows);
+    vecutil::Append(out, rows);
     c.hit.push_back({f, from, static_cast<int>(out.size())});
   };
   if (c.hasField(fieldPlace)) field(fieldPlace, {placeLine(c, m, w)});
@@ -163,7 +163,7 @@ lines threadHead(composer& c, Model& m, int w, int h, int ew, bool compact) {
   const std::string chosenNote =
       std::to_string(c.chosenTags().size()) + " of " + std::to_string(m.maxTags) + " chosen";
   lines tags = {c.label(m, w, fieldTags, "Tags", chosenNote)};
-  append(tags, tagLines(c, m, ew, compact));
+  vecutil::Append(tags, tagLines(c, m, ew, compact));
   field(fieldTags, tags);
   if (c.hasField(fieldAgents)) field(fieldAgents, {agentsLine(c, m, w)});
   return out;
@@ -183,7 +183,7 @@ lines dmHead(composer& c, Model& m, int w, int ew) {
   for (const auto& l : c.context) out.push_back(textLine(w, l, th.Dim));
   const int from = static_cast<int>(out.size());
   out.push_back(c.label(m, w, fieldTitle, "To", leftNote(c.titleEd)));
-  append(out, indentLines(c.titleEd.view(ew, 1, c.cur() == fieldTitle, lookOf(th)), w));
+  vecutil::Append(out, indentLines(c.titleEd.view(ew, 1, c.cur() == fieldTitle, lookOf(th)), w));
   c.hit.push_back({fieldTitle, from, static_cast<int>(out.size())});
   return out;
 }
@@ -228,16 +228,16 @@ lines composer::view(Model& m, int w, int h) {
   } else if (!errText.empty()) {
     lines errs = wrapStyled(errText, ew, th.Error);
     if (errs.size() > 2) errs.resize(2);
-    append(tail, indentLines(errs, w));
+    vecutil::Append(tail, indentLines(errs, w));
   } else {
     tail.emplace_back();
   }
   const int bodyH = std::max(h - static_cast<int>(head.size()) - static_cast<int>(tail.size()), 1);
   lines out = std::move(head);
-  append(out, indentLines(bodyEd.view(ew, bodyH, cur() == fieldBody, lookOf(th)), w));
+  vecutil::Append(out, indentLines(bodyEd.view(ew, bodyH, cur() == fieldBody, lookOf(th)), w));
   hit.push_back({fieldBody, bodyFrom, static_cast<int>(out.size())});
   hit.push_back({fieldPost, static_cast<int>(out.size()), static_cast<int>(out.size()) + 1});
-  append(out, tail);
+  vecutil::Append(out, tail);
   if (static_cast<int>(out.size()) > h) out.resize(static_cast<size_t>(std::max(h, 0)));
   return fillLines(std::move(out), h);
 }
