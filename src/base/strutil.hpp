@@ -61,4 +61,13 @@ std::string HeaderValue(const Headers& headers, std::string_view name) {
   return {};
 }
 
+// The text n times over; empty when n <= 0.
+inline std::string Repeat(std::string_view s, int n) {
+  std::string out;
+  if (n <= 0) return out;
+  out.reserve(s.size() * static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i) out += s;
+  return out;
+}
+
 }  // namespace nuvrel::strutil

@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "tui/agents/listings.hpp"
+#include "base/strutil.hpp"
 #include "base/vecutil.hpp"
 #include "tui/core/density.hpp"
 #include "tui/core/model.hpp"
@@ -93,9 +94,7 @@ lines mailScreen::view(Model& m, int w, int h) {
     }
   }
   out = fillLines(std::move(out), listHeight(w, h));
-  std::string rule;
-  for (int i = 0; i < w; ++i) rule += "\u2500";
-  out.push_back(textLine(w, rule, th.Chrome));
+  out.push_back(textLine(w, strutil::Repeat("\u2500", w), th.Chrome));
   for (const auto& l : privacyLines(w)) out.push_back(textLine(w, l, th.Dim));
   return fillLines(std::move(out), h);
 }

@@ -1,6 +1,7 @@
 // The composer drawn: the whole form, the strip docked under the reader, and clicks on either.
 #include <algorithm>
 
+#include "base/strutil.hpp"
 #include "base/vecutil.hpp"
 #include "tui/core/model.hpp"
 #include "tui/core/view.hpp"
@@ -52,11 +53,7 @@ std::string ruleRow(Model& m, int w, const std::string& lead, const std::string&
   const std::string shown = Trim(text, std::max(w - cw(lead) - cw(notePart) - 1, 0));
   const int rule = w - cw(lead) - cw(notePart) - cw(shown) - 1;
   std::vector<seg> left = {styled(lead, th.Chrome), styled(shown, style), plain(" ")};
-  if (rule > 0) {
-    std::string run;
-    for (int i = 0; i < rule; ++i) run += "─";
-    left.push_back(styled(run, th.Chrome));
-  }
+  if (rule > 0) left.push_back(styled(strutil::Repeat("─", rule), th.Chrome));
   std::vector<seg> right;
   if (!note.empty()) right = {styled(" " + note + " ", th.Dim), styled("─", th.Chrome)};
   return row(w, false, left, right, th.Selected);
