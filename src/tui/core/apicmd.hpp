@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <type_traits>
 #include <utility>
 
 #include "client/api.hpp"
@@ -46,6 +47,18 @@ term::Cmd layerCmd(const Deps& d, Fetch fetch, Wrap wrap) {
     auto r = fetch(*layer, c);
     if (!r) return wrap(decltype(r->Value){}, false, r.error());
     return wrap(std::move(r->Value), r->Offline, Error{});
+  };
+}
+
+// Through the cache layer when there is one; else straight to the service, never offline.
+template <class Fetch, class Direct, class Wrap>
+term::Cmd layerOrAPICmd(const Deps& d, Fetch fetch, Direct direct, Wrap wrap) {
+  if (d.Layer) return layerCmd(d, std::move(fetch), std::move(wrap));
+  if (!d.API) return {};
+  return [api = d.API, c = ctx(d), direct = std::move(direct), wrap = std::move(wrap)]() -> term::Msg {
+    auto r = direct(*api, c);
+    if (!r) return wrap(std::remove_cvref_t<decltype(*r)>{}, false, r.error());
+    return wrap(std::move(*r), false, Error{});
   };
 }
 

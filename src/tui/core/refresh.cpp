@@ -175,15 +175,9 @@ term::Cmd mailFetch(Model& m, bool quiet, bool replace) {
   auto wrap = [quiet, replace](client::ConversationPage p, bool offline, Error err) -> term::Msg {
     return mailMsg{.page = std::move(p), .offline = offline, .err = std::move(err), .fresh = true, .quiet = quiet, .replace = replace};
   };
-  if (m.d.Layer) {
-    return layerCmd(m.d, [](const cache::Layer& l, const Context& c) { return l.RefreshConversations(c); }, wrap);
-  }
-  if (!m.d.API) return {};
-  return [api = m.d.API, c = ctx(m.d), wrap]() -> term::Msg {
-    auto r = api->Conversations(c, "", 0);
-    if (!r) return wrap({}, false, r.error());
-    return wrap(std::move(*r), false, Error{});
-  };
+  return layerOrAPICmd(
+      m.d, [](const cache::Layer& l, const Context& c) { return l.RefreshConversations(c); },
+      [](client::API& a, const Context& c) { return a.Conversations(c, "", 0); }, std::move(wrap));
 }
 
 term::Cmd refreshMail(Model& m, bool replace) {

@@ -1,5 +1,6 @@
 #include "tui/core/screen.hpp"
 
+#include <algorithm>
 #include <atomic>
 
 #include "tui/core/bindings.hpp"
@@ -33,6 +34,22 @@ std::optional<int> listItems::itemAt(int row) const {
   int index = first + k;
   if (index < 0 || index >= count) return std::nullopt;
   return index;
+}
+
+listItems cursorItems(int count, int first, int fit, int rowH, int gap, int& cursor) {
+  listItems it;
+  it.rowH = rowH;
+  it.gap = gap;
+  it.first = first;
+  it.count = count;
+  it.drawn = std::clamp(count - first, 0, fit);
+  it.cur = cursor;
+  it.set = [count, &cursor](int i) {
+    if (i < 0 || i >= count) return false;
+    cursor = i;
+    return true;
+  };
+  return it;
 }
 
 }  // namespace nuvrel::tui

@@ -81,6 +81,10 @@ struct listItems {
   std::optional<int> itemAt(int row) const;
 };
 
+// A list of count items drawn from first, fit at a time, whose pick moves the cursor (which must
+// outlive the record).
+listItems cursorItems(int count, int first, int fit, int rowH, int gap, int& cursor);
+
 // A hover area other than a list row: a field's rows, or a button's cells on one row.
 struct hoverArea {
   int y0 = 0;

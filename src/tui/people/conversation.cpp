@@ -66,16 +66,9 @@ term::Cmd convFetch(Model& m, int64_t id, bool live) {
     return convMsg{.id = id, .msgs = std::move(p.Messages), .older = std::move(p.NextCursor), .offline = offline,
                    .fresh = true, .live = live};
   };
-  if (m.d.Layer) {
-    return layerCmd(
-        m.d, [id](const cache::Layer& l, const Context& c) { return l.RefreshConvMessages(c, id); }, std::move(wrap));
-  }
-  if (!m.d.API) return {};
-  return [api = m.d.API, c = ctx(m.d), id, wrap = std::move(wrap)]() -> term::Msg {
-    auto r = api->DMMessages(c, id, "", 0);
-    if (!r) return wrap({}, false, r.error());
-    return wrap(std::move(*r), false, Error{});
-  };
+  return layerOrAPICmd(
+      m.d, [id](const cache::Layer& l, const Context& c) { return l.RefreshConvMessages(c, id); },
+      [id](client::API& a, const Context& c) { return a.DMMessages(c, id, "", 0); }, std::move(wrap));
 }
 
 term::Cmd refreshConv(Model& m, int64_t id) {
@@ -183,11 +176,9 @@ term::Cmd readerState::maybeOlder(Model& m) {
   if (sel > 1 && scroll > 0) return {};
   if (!m.d.API) return {};
   conv->loadingOlder = true;
-  return [api = m.d.API, c = ctx(m.d), id = id, cursor = conv->older]() -> term::Msg {
-    auto r = api->DMMessages(c, id, cursor, 0);
-    if (!r) return convOlderMsg{.id = id, .err = r.error()};
-    return convOlderMsg{.id = id, .page = std::move(*r)};
-  };
+  return apiValueCmd<convOlderMsg, &convOlderMsg::page>(
+      m.d, [id = id, cursor = conv->older](client::API& a, const Context& c) { return a.DMMessages(c, id, cursor, 0); },
+      {.id = id});
 }
 
 term::Cmd readerState::convKey(Model& m, keyID k) {

@@ -9,6 +9,7 @@
 #include "cache/store.hpp"
 #include "client/api.hpp"
 #include "tui/agents/listing_keys.hpp"
+#include "tui/core/apicmd.hpp"
 #include "tui/core/bindings.hpp"
 #include "tui/core/keys.hpp"
 #include "tui/core/model.hpp"
@@ -184,16 +185,9 @@ term::Cmd mailScreen::maybeMore(Model& m) {
   int n = static_cast<int>(rows.size());
   if (next.empty() || loadingMore || n == 0 || n - cursor - 1 > 3 || !m.d.API) return {};
   loadingMore = true;
-  return [api = m.d.API, c = ctx(m.d), cursor = next]() -> term::Msg {
-    auto r = api->Conversations(c, cursor, 0);
-    mailMsg out{.fresh = true, .more = true};
-    if (r) {
-      out.page = std::move(*r);
-    } else {
-      out.err = r.error();
-    }
-    return out;
-  };
+  return apiValueCmd<mailMsg, &mailMsg::page>(
+      m.d, [cursor = next](client::API& a, const Context& c) { return a.Conversations(c, cursor, 0); },
+      {.fresh = true, .more = true});
 }
 
 const convRow* mailScreen::selected() const {

@@ -119,19 +119,7 @@ lines mailScreen::detail(Model& m, int w, int h) {
 
 std::optional<tui::listItems> mailScreen::listItems(Model&, int, int) {
   if (!emptyText().empty()) return std::nullopt;
-  tui::listItems it;
-  it.rowH = rowH;
-  it.gap = gap;
-  it.first = offset;
-  it.count = static_cast<int>(rows.size());
-  it.drawn = std::clamp(it.count - offset, 0, fit);
-  it.cur = cursor;
-  it.set = [this](int i) {
-    if (i < 0 || i >= static_cast<int>(rows.size())) return false;
-    cursor = i;
-    return true;
-  };
-  return it;
+  return cursorItems(static_cast<int>(rows.size()), offset, fit, rowH, gap, cursor);
 }
 
 }  // namespace nuvrel::tui

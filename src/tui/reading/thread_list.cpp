@@ -455,19 +455,8 @@ term::Cmd threadList::pressButton(Model& m) { return startThread(m); }
 
 std::optional<tui::listItems> threadList::listItems(Model& m, int, int) {
   if (!emptyText(m).empty()) return std::nullopt;
-  tui::listItems it;
+  tui::listItems it = cursorItems(static_cast<int>(vis.size()), offset, fit, rowH, gap, cursor);
   it.top = btnRows() + brigN;
-  it.rowH = rowH;
-  it.gap = gap;
-  it.first = offset;
-  it.count = static_cast<int>(vis.size());
-  it.drawn = std::clamp(it.count - offset, 0, fit);
-  it.cur = cursor;
-  it.set = [this](int i) {
-    if (i < 0 || i >= static_cast<int>(vis.size())) return false;
-    cursor = i;
-    return true;
-  };
   return it;
 }
 
