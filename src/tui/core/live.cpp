@@ -36,7 +36,6 @@ class counted {
 
 std::vector<term::Cmd> eventCmds(Model& m, const client::Event& ev) {
   using namespace client;
-  auto notices = [&] { return refresh(m, "notices", false, [&m](bool) { return cmdNotices(m); }); };
   return std::visit(
       [&](const auto& e) -> std::vector<term::Cmd> {
         using E = std::decay_t<decltype(e)>;
@@ -51,7 +50,7 @@ std::vector<term::Cmd> eventCmds(Model& m, const client::Event& ev) {
         } else if constexpr (std::is_same_v<E, PostModerated>) {
           return {liveLists(m, false), refreshThread(m, e.ThreadID)};
         } else if constexpr (std::is_same_v<E, ModNotice>) {
-          return {notices()};
+          return {refreshNotices(m)};
         } else if constexpr (std::is_same_v<E, DMMessage>) {
           return {refreshKey(m, "mail"), refreshKey(m, "conv:" + std::to_string(e.ConversationID)), refreshUnread(m)};
         } else if constexpr (std::is_same_v<E, Presence>) {
@@ -184,7 +183,7 @@ term::Cmd onLiveState(Model& m, client::LiveStatus status, const Error& err) {
   LiveStatus prev = std::exchange(m.liveStatus, status);
   if (err) modErrLine(m, err);
   if (status == LiveStatus::Reconnecting && prev != LiveStatus::Reconnecting) {
-    return refresh(m, "notices", false, [&m](bool) { return cmdNotices(m); });
+    return refreshNotices(m);
   }
   if (status == LiveStatus::Live && prev == LiveStatus::Reconnecting) {
     return join({refreshWho(m), refreshActs(m), refreshUnread(m)});

@@ -14,6 +14,7 @@
 #include "tui/core/stack.hpp"
 #include "tui/core/update.hpp"
 #include "tui/home/home_panes.hpp"
+#include "tui/moderation/moderation.hpp"
 #include "tui/people/conversation.hpp"
 #include "tui/people/mail.hpp"
 #include "tui/reading/reader.hpp"
@@ -248,11 +249,16 @@ term::Cmd refreshVisible(Model& m, bool replace) {
   return join(std::move(asks));
 }
 
+term::Cmd refreshNotices(Model& m) {
+  return refresh(m, "notices", false, [&m](bool) { return cmdNotices(m); });
+}
+
 term::Cmd refreshKey(Model& m, const std::string& key) {
   if (key == "subs") return refresh(m, key, false, [&m](bool) { return cmdSubs(m); });
   if (key == "unread") return refreshUnread(m);
   if (key == "acts") return refreshActs(m);
   if (key == "who") return refreshWho(m);
+  if (key == "notices") return refreshNotices(m);
   if (key == "mail") return refreshMail(m, false);
   if (auto id = convKeyID(key)) return refreshConv(m, *id);
   return {};

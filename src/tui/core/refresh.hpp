@@ -69,10 +69,12 @@ term::Cmd liveNuvrels(Model& m);
 term::Cmd mailFetch(Model& m, bool quiet, bool replace);
 // The Mail list's first page, only while the Mail screen is held and has loaded.
 term::Cmd refreshMail(Model& m, bool replace);
+// The moderation notices.
+term::Cmd refreshNotices(Model& m);
 // Everything on view, after a resync or a change that touches every list.
 term::Cmd refreshVisible(Model& m, bool replace);
 
-// Asks the keyed refresh of the key ("subs", "unread", "list:12").
+// Asks the keyed refresh of the key ("subs", "unread", "notices", "list:12").
 term::Cmd refreshKey(Model& m, const std::string& key);
 
 }  // namespace nuvrel::tui
