@@ -4,23 +4,24 @@
 #include <map>
 
 #include "base/strutil.hpp"
-#include "sanitize/sanitize.hpp"
 #include "term/messages.hpp"
 #include "term/utf8.hpp"
 #include "tui/areas/palette_subs.hpp"
 #include "tui/core/area_cmds.hpp"
+#include "tui/core/filter_text.hpp"
 #include "tui/core/keys.hpp"
 #include "tui/core/model.hpp"
 #include "tui/core/palette_cmds.hpp"
 #include "tui/core/status.hpp"
 #include "tui/core/upd.hpp"
 #include "tui/core/textfit.hpp"
+#include "tui/draw/line.hpp"
 
 namespace nuvrel::tui {
 
 namespace {
 
-constexpr size_t maxPasteBytes = 304;
+constexpr int maxPasteBytes = 304;
 constexpr size_t maxInputChars = 60;
 
 struct providerRow {
@@ -51,16 +52,6 @@ int rankOf(std::string_view name, std::string_view text) {
   return 3;  // left out
 }
 
-size_t charCount(std::string_view s) {
-  return static_cast<size_t>(std::ranges::count_if(s, [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
-}
-
-// Cut to at most n bytes without splitting a character.
-std::string_view cutBytes(std::string_view s, size_t n) {
-  if (s.size() <= n) return s;
-  while (n > 0 && (static_cast<unsigned char>(s[n]) & 0xC0) == 0x80) --n;
-  return s.substr(0, n);
-}
 
 int clampCursor(int cur, size_t n) { return n == 0 ? 0 : std::clamp(cur, 0, static_cast<int>(n) - 1); }
 
@@ -129,13 +120,7 @@ std::vector<paletteCmd> palette::matches(Model& m) const {
 }
 
 void palette::addText(std::string_view text) {
-  std::string_view cut = cutBytes(text, maxPasteBytes);
-  std::string clean = sanitize::Render("|" + std::string(cut) + "|", sanitize::Field::title, sanitize::DefaultLimits());
-  if (clean.starts_with('|')) clean.erase(0, 1);
-  if (clean.ends_with('|')) clean.pop_back();
-  if (charCount(input) + charCount(clean) > maxInputChars) return;
-  input += clean;
-  cursor = offset = 0;
+  if (addFilterText(input, text, maxPasteBytes, maxInputChars)) cursor = offset = 0;
 }
 
 std::string refusal(const paletteCmd& c, Model& m) {
@@ -146,7 +131,7 @@ std::string refusal(const paletteCmd& c, Model& m) {
 
 term::Key keyMsgFor(const binding& b) {
   term::Key k;
-  if (b.Keys.empty() || charCount(b.Keys[0]) != 1 || b.Keys[0].size() != 1) return k;
+  if (b.Keys.empty() || codePoints(b.Keys[0]) != 1 || b.Keys[0].size() != 1) return k;
   k.text = b.Keys[0];
   k.code = static_cast<unsigned char>(b.Keys[0][0]);
   return k;
@@ -190,11 +175,7 @@ term::Cmd palette::update(Model& m, const term::Msg& msg) {
     }
     return doCmd(chosen, m);
   } else if (n == "backspace") {
-    if (!input.empty()) {
-      size_t at = input.size() - 1;
-      while (at > 0 && (static_cast<unsigned char>(input[at]) & 0xC0) == 0x80) --at;
-      input.erase(at);
-    }
+    dropLastChar(input);
     cursor = offset = 0;
   } else if (!k->text.empty()) {
     addText(k->text);
@@ -206,9 +187,7 @@ lines palette::view(Model& m, int w, int h) {
   auto found = matches(m);
   fit = std::max(h - 2, 1);
   cursor = clampCursor(cursor, found.size());
-  if (cursor < offset) offset = cursor;
-  if (cursor >= offset + fit) offset = cursor - fit + 1;
-  offset = std::clamp(offset, 0, std::max(static_cast<int>(found.size()) - fit, 0));
+  offset = windowFrom(offset, cursor, fit, static_cast<int>(found.size()));
   lines out{fitLine(":" + input + "_", w)};
   if (found.empty()) {
     out.push_back(fitLine("No command matches \"" + std::string(strutil::TrimSpace(input)) + "\".", w));

@@ -220,6 +220,12 @@ int clamp(int i, int n) {
   return i >= n ? n - 1 : i;
 }
 
+int windowFrom(int off, int cur, int shown, int n) {
+  if (cur < off) off = cur;
+  if (cur >= off + shown) off = cur - shown + 1;
+  return std::clamp(off, 0, std::max(n - shown, 0));
+}
+
 bool printableASCII(std::string_view text) {
   return std::all_of(text.begin(), text.end(), [](char c) { return c >= 0x20 && c <= 0x7e; });
 }

@@ -93,6 +93,8 @@ int widthOf(std::string_view text);  // escapes count zero; the widest line of s
 std::string blank(int n);
 std::vector<std::string> fillLines(std::vector<std::string> lines, int h);
 int clamp(int i, int n);
+// The first of `shown` rows of n on view, moved from off just enough to keep cur in sight.
+int windowFrom(int off, int cur, int shown, int n);
 bool printableASCII(std::string_view text);  // every byte in 0x20..0x7E
 
 // The parameter of a terminal hyperlink for an address: "id=nuvrel-" and a hash in base 36, so

@@ -10,6 +10,7 @@
 #include "tui/core/model.hpp"
 #include "tui/core/view.hpp"
 #include "tui/draw/fit.hpp"
+#include "tui/draw/line.hpp"
 #include "tui/draw/theme.hpp"
 #include "tui/people/mail.hpp"
 #include "tui/people/people.hpp"
@@ -57,10 +58,8 @@ void mailScreen::sync(Model& m, int w, int h) {
   gap = rowH == 1 ? 0 : threadGap(m);
   fit = std::max((listHeight(w, h) + gap) / (rowH + gap), 1);
   int n = static_cast<int>(rows.size());
-  cursor = std::clamp(cursor, 0, std::max(n - 1, 0));
-  if (cursor < offset) offset = cursor;
-  if (cursor >= offset + fit) offset = cursor - fit + 1;
-  offset = std::clamp(offset, 0, std::max(n - fit, 0));
+  cursor = clamp(cursor, n);
+  offset = windowFrom(offset, cursor, fit, n);
 }
 
 std::vector<std::string> mailScreen::rowLines(Model& m, int w, bool sel, const convRow& r) const {

@@ -16,7 +16,7 @@
 #include "tui/people/follow.hpp"
 #include "tui/reading/thread_list.hpp"
 #include "tui/staff/pins.hpp"
-#include "tui/writing/filter_text.hpp"
+#include "tui/core/filter_text.hpp"
 
 namespace nuvrel::tui {
 

@@ -1,4 +1,4 @@
-#include "tui/writing/filter_text.hpp"
+#include "tui/core/filter_text.hpp"
 
 #include <algorithm>
 
