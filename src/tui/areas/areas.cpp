@@ -96,15 +96,10 @@ const subTreeState* subTreeOf(Model& m, const std::string& district, const std::
   return it == m.areas->subTrees.end() ? nullptr : &it->second;
 }
 
-bool subTreeHeld(Model& m, const std::string& district, const std::string& nuvrel) {
-  const subTreeState* t = subTreeOf(m, district, nuvrel);
-  return t != nullptr && (t->loaded || t->loading);
-}
-
 term::Cmd cmdSubTree(Model& m, const std::string& district, const std::string& nuvrel) {
   if (!m.d.API || district.empty() || nuvrel.empty()) return {};
   subTreeState& t = areasOf(m).subTrees[subKey(district, nuvrel)];
-  if (t.loading) return {};
+  if (t.loaded || t.loading) return {};
   t.loading = true;
   client::SubnuvrelListOpts o;
   o.Sort = "active";

@@ -106,8 +106,6 @@ const districtRow* districtOf(Model& m, const std::string& slug);
 std::string subKey(const std::string& district, const std::string& nuvrel);
 // The nuvrel's subnuvrel tree when the model has an entry for it, else nullptr.
 const subTreeState* subTreeOf(Model& m, const std::string& district, const std::string& nuvrel);
-// The tree is loaded or on its way: no need to ask for it.
-bool subTreeHeld(Model& m, const std::string& district, const std::string& nuvrel);
 // The subnuvrel tree of a nuvrel; none when it is loaded or loading.
 term::Cmd cmdSubTree(Model& m, const std::string& district, const std::string& nuvrel);
 term::Cmd cmdSubDetail(Model& m, const std::string& slug);

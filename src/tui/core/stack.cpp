@@ -20,6 +20,8 @@ namespace nuvrel::tui {
 
 screen& top(Model& m) { return *m.stack.back(); }
 
+bool readerHasKeys(Model& m) { return m.reader && m.focus == paneReader; }
+
 std::shared_ptr<screen> homeScr(Model& m) {
   if (m.hp) return m.hp;
   return m.home;
@@ -121,7 +123,7 @@ bool textFocus(Model& m) {
 }
 
 term::Cmd quitOrBack(Model& m) {
-  bool readerFocused = m.reader && m.focus == paneReader;
+  bool readerFocused = readerHasKeys(m);
   bool docked = m.reader && m.reader->dock;
   if (atHome(m) && !docked && !readerFocused) {
     m.quitAsk = true;

@@ -18,6 +18,8 @@ screen& top(Model& m);
 std::shared_ptr<screen> homeScr(Model& m);
 // No overlay and the home screen alone on the stack.
 bool atHome(Model& m);
+// The reader pane is open and has the focus.
+bool readerHasKeys(Model& m);
 // The overlay is the set-up form.
 bool onboarding(Model& m);
 

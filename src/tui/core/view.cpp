@@ -46,8 +46,6 @@ uiThresholds thresholds(const Model& m) {
 
 bool homeOnTop(Model& m) { return m.hp && &top(m) == m.hp.get(); }
 
-bool readerHasKeys(Model& m) { return m.reader && m.focus == paneReader; }
-
 bool docked(Model& m) { return m.reader && m.reader->dock; }
 
 // The hover target the frame draws; hover tracking fills it in.

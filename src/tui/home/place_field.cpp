@@ -4,10 +4,9 @@
 #include "tui/core/model.hpp"
 #include "tui/core/status.hpp"
 #include "tui/core/view.hpp"
-#include "tui/draw/line.hpp"
-#include "tui/draw/rows.hpp"
 #include "tui/draw/theme.hpp"
 #include "tui/writing/composer.hpp"
+#include "tui/writing/pickers.hpp"
 
 namespace nuvrel::tui {
 
@@ -29,14 +28,8 @@ std::string placePath(const composer& c) {
 
 std::string placeLine(const composer& c, Model& m, int width) {
   const Theme& th = modelTheme(m);
-  const bool focused = c.cur() == fieldPlace;
-  std::string name = c.placeTrail.empty() ? "no place" : c.placeTrail.back().Title;
-  std::vector<seg> left{focused ? styled(">", th.Accent) : plain(" "), plain(" "),
-                        styled("Place", focused ? th.Primary : th.Dim), plain("  "),
-                        styled(name, c.placeTrail.empty() ? th.Dim : th.Accent)};
-  std::vector<seg> right;
-  if (focused) right.push_back(styled(" enter to change", th.Dim));
-  return row(width, false, left, right, th.Selected);
+  const std::string name = c.placeTrail.empty() ? "no place" : c.placeTrail.back().Title;
+  return fieldRow(m, width, c.cur() == fieldPlace, false, "Place", name, c.placeTrail.empty() ? th.Dim : th.Accent);
 }
 
 term::Cmd placeKey(composer& c, Model& m, const std::string& key) {

@@ -1,3 +1,4 @@
+#include "tui/draw/line.hpp"
 #include "tui/reading/thread_list.hpp"
 
 #include <algorithm>
@@ -99,7 +100,7 @@ term::Cmd threadList::init(Model& m) {
   if (inSubnuvrel(*this)) {
     cmds.push_back(cmdSubDetail(m, subnuvrel));
   } else if (kind == listDistrict && !nuvrel.empty() && nuvrel != "none") {
-    if (!subTreeHeld(m, slug, nuvrel)) cmds.push_back(cmdSubTree(m, slug, nuvrel));
+    cmds.push_back(cmdSubTree(m, slug, nuvrel));
   }
   return join(std::move(cmds));
 }
@@ -409,9 +410,7 @@ void threadList::sync(Model& m, int w, int h) {
   gap = threadGap(m);
   fit = std::max((h + gap - btnRows() - brigN - footLines()) / (rowH + gap), 1);
   keepCursor();
-  if (offset > cursor) offset = cursor;
-  if (cursor >= offset + fit) offset = cursor - fit + 1;
-  offset = std::clamp(offset, 0, std::max(static_cast<int>(vis.size()) - fit, 0));
+  offset = windowFrom(offset, cursor, fit, static_cast<int>(vis.size()));
 }
 
 // ---- empty texts and buttons ----

@@ -46,7 +46,6 @@ struct sheet {
     add(indentLines(wrapStyled(text, std::max(w - 2, 2), st), w));
   }
   void area(obHit h) { f.hit.push_back(std::move(h)); }
-  editorLook look() const { return {th.Text, th.Selected, th.Accent}; }
 };
 
 int editorWidth(int w) { return std::max(w - 2, 2); }
@@ -55,7 +54,7 @@ void field(sheet& s, Model& m, int stop, std::string_view label, std::string_vie
   const int y0 = s.y();
   const bool focused = s.f.at == stop;
   s.out.push_back(s.f.caption(m, s.w, focused, label, hint));
-  s.add(indentLines(e.view(editorWidth(s.w), height, focused, s.look()), s.w));
+  s.add(indentLines(e.view(editorWidth(s.w), height, focused, lookOf(s.th)), s.w));
   s.area({.y0 = y0, .y1 = s.y(), .stop = stop});
 }
 
@@ -110,7 +109,7 @@ void serverField(sheet& s, Model& m) {
   const bool wide = s.w >= serverHintFrom;
   s.out.push_back(f.caption(m, s.w, focused, "Server address", wide ? "change only if you were given a different address" : ""));
   const int height = f.server.vlines(editorWidth(s.w) - 1).size() >= 2 ? 2 : 1;
-  s.add(indentLines(f.server.view(editorWidth(s.w), height, focused, s.look()), s.w));
+  s.add(indentLines(f.server.view(editorWidth(s.w), height, focused, lookOf(s.th)), s.w));
   s.area({.y0 = y0, .y1 = s.y(), .stop = f.serverStop()});
   if (!wide && !s.compact) {
     s.add(wrapStyled("Change it only if you were given a different address.", editorWidth(s.w), s.th.Dim));

@@ -49,9 +49,7 @@ term::Cmd answer(composer& c, Model& m, const std::string& name) {
     c.close(m);
   } else if (name == "y" && c.ask == askAppeal) {
     c.ask = askNone;
-    c.busy = true;
-    c.errText.clear();
-    return sendComposer(m, c);
+    return c.send(m);
   }
   return {};
 }
@@ -93,7 +91,7 @@ term::Cmd fieldKey(composer& c, Model& m, const term::Key& k, const std::string&
 }  // namespace
 
 term::Cmd sendComposer(Model& m, composer& c) {
-  const std::string what = c.mode == modeAppeal ? "sending the appeal" : "posting";
+  const std::string what = c.doing();
   const formID form = c.id();
   // The gate may run the send later: by then the form is found by its id, never by address.
   return gateWrite(
@@ -142,8 +140,7 @@ term::Cmd composer::key(Model& m, const term::Key& k) {
     if (name == "esc") return {};
   }
   if (subPicking && (name == "esc" || moves)) {
-    subPicking = false;
-    subFilter.clear();
+    closeSubPicker();
     if (name == "esc") return {};
   }
   if (name == "ctrl+o" && connectable()) {
@@ -192,6 +189,10 @@ term::Cmd composer::submit(Model& m) {
   ackRetried = false;
   ackVersion.clear();
   if (std::string kind = ackKindFor(*this, m); !kind.empty()) return askAck(m, *this, kind);
+  return send(m);
+}
+
+term::Cmd composer::send(Model& m) {
   busy = true;
   errText.clear();
   return sendComposer(m, *this);

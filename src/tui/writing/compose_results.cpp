@@ -41,7 +41,7 @@ void selectEntry(readerState& r, int64_t id) {
 void failed(Model& m, composer& c, const Error& err) {
   if (client::IsOffline(err)) {
     m.offline = true;
-    c.errText = offlineText(c.mode == modeAppeal ? "sending the appeal" : "posting");
+    c.errText = offlineText(c.doing());
   } else if (c.mode == modeAppeal) {
     c.errText = appealErrLine(m, err);
   } else {
@@ -72,7 +72,7 @@ term::Cmd succeeded(Model& m, composer& c, const composeDoneMsg& msg) {
   c.close(m);  // the caller holds the composer while what follows reads it
   if (msg.appeal) {
     notice(m, "Appeal sent.");
-    return refresh(m, "notices", false, [&m](bool) { return cmdNotices(m); });
+    return refreshNotices(m);
   }
   if (msg.dm) return onDMSent(m, c, msg);
   if (msg.thread) return threadPosted(m, *msg.thread);
@@ -106,11 +106,11 @@ term::Cmd onDMSent(Model& m, composer& c, const composeDoneMsg& msg) {
   if (c.mode == modeDMReply) {
     if (m.reader && m.reader->conv && m.reader->id == c.convID) {
       selectEntry(*m.reader, msg.dm->ID);
-      return join({refreshKey(m, "conv:" + std::to_string(c.convID)), refreshKey(m, "mail"), refreshUnread(m)});
+      return join({refreshConv(m, c.convID), refreshMail(m, false), refreshUnread(m)});
     }
-    return refreshKey(m, "mail");
+    return refreshMail(m, false);
   }
-  if (msg.dm->ConversationID == 0) return refreshKey(m, "mail");
+  if (msg.dm->ConversationID == 0) return refreshMail(m, false);
   // Mail first: opening it closes any reader, and the conversation opens beside its list.
   term::Cmd mail = goTo(m, mailOf(m));
   const std::string shown = sanitize::Render(msg.to, sanitize::Field::handle, sanitize::DefaultLimits());

@@ -9,6 +9,7 @@
 #include "tui/draw/line.hpp"
 #include "tui/draw/theme.hpp"
 #include "tui/writing/composer.hpp"
+#include "tui/writing/indent.hpp"
 #include "tui/writing/listing.hpp"
 #include "tui/writing/pickers.hpp"
 #include "tui/home/place_field.hpp"
@@ -18,14 +19,6 @@
 namespace nuvrel::tui {
 
 namespace {
-
-editorLook lookOf(const Theme& th) { return {th.Text, th.Selected, th.Accent}; }
-
-lines indentLines(lines in, int w) {
-  for (auto& l : in) l = clampLine("  " + l, w);
-  return in;
-}
-
 
 // The error wrapped to w and split at its newlines.
 std::vector<std::string> wrapped(const std::string& text, int w) {
@@ -69,6 +62,13 @@ std::string composer::label(Model& m, int w, fieldID f, const std::string& text,
   return row(w, false, left, right, th.Selected);
 }
 
+lines composer::editorField(Model& m, int w, int ew, fieldID f, editor& e, const std::string& text,
+                           const std::string& note, int h) const {
+  lines out = {label(m, w, f, text, note)};
+  vecutil::Append(out, indentLines(e.view(ew, h, cur() == f, lookOf(modelTheme(m))), w));
+  return out;
+}
+
 std::string composer::connectedBox(int w) const {
   std::string box = connected ? "[x] I have a connection" : "[ ] I have a connection";
   if (w >= cw(postLabel()) + cw(box) + 13) box += " (ctrl+o)";
@@ -93,39 +93,41 @@ std::vector<std::string> composer::dockErrLines(int w) const {
 
 namespace {
 
-// The error lines below a docked strip's rule row: shown only while nothing else speaks there.
-int dockErrMore(const composer& c, int w) {
-  if (c.errText.empty() || c.busy || c.ask != askNone) return 0;
-  return static_cast<int>(c.dockErrLines(w).size()) - 1;
+// The error lines of a docked strip, the first on its rule row: shown only while nothing else
+// speaks there.
+std::vector<std::string> dockErrs(const composer& c, int w) {
+  if (c.errText.empty() || c.busy || c.ask != askNone) return {};
+  return c.dockErrLines(w);
 }
+
+// The error lines below the rule row.
+int moreOf(const std::vector<std::string>& errs) { return std::max(static_cast<int>(errs.size()) - 1, 0); }
 
 }  // namespace
 
 std::pair<int, bool> composer::dockHeight(int w, int h) const {
   const int target = std::min(std::clamp(h / 3, 5, 12), h - 4);
   if (target < 5) return {h, false};
-  const int content = dockErrMore(*this, w) + bodyEd.height(std::max(w - 2, 2)) + 2;
+  const int content = moreOf(dockErrs(*this, w)) + bodyEd.height(std::max(w - 2, 2)) + 2;
   return {std::clamp(content, 5, target), true};
 }
 
-std::string composer::dockLabel(Model& m, int w) const {
+std::string composer::dockLabel(Model& m, int w, const std::vector<std::string>& errs) const {
   const Theme& th = modelTheme(m);
   if (ask == askDiscard) return ruleRow(m, w, "─ ", "Discard? y/n", "", th.Warning);
   if (ask == askAppeal) return ruleRow(m, w, "─ ", "Send this appeal? y/n", "", th.Warning);
   if (busy) return ruleRow(m, w, "─ ", busyText(), "", th.Dim);
-  if (!errText.empty()) return ruleRow(m, w, " ", dockErrLines(w).front(), "", th.Error);
+  if (!errs.empty()) return ruleRow(m, w, " ", errs.front(), "", th.Error);
   return ruleRow(m, w, "─ ", who, leftNote(bodyEd), cur() == fieldBody ? th.Accent : th.Primary);
 }
 
 lines composer::dockView(Model& m, int w, int h) {
   applyLimits(m);
   const Theme& th = modelTheme(m);
-  lines out = {dockLabel(m, w)};
-  const int more = dockErrMore(*this, w);
-  if (more > 0) {
-    auto errs = dockErrLines(w);
-    for (size_t i = 1; i < errs.size(); ++i) out.push_back(textLine(w, " " + errs[i], th.Error));
-  }
+  const std::vector<std::string> errs = dockErrs(*this, w);
+  lines out = {dockLabel(m, w, errs)};
+  const int more = moreOf(errs);
+  for (size_t i = 1; i < errs.size(); ++i) out.push_back(textLine(w, " " + errs[i], th.Error));
   const int ew = std::max(w - 2, 2);
   vecutil::Append(out, indentLines(bodyEd.view(ew, std::max(h - more - 2, 1), cur() == fieldBody, lookOf(th)), w));
   hit = {{fieldBody, 0, static_cast<int>(out.size())},
@@ -138,13 +140,10 @@ namespace {
 
 // The form's head rows for a new thread, recording each field's rows.
 lines threadHead(composer& c, Model& m, int w, int h, int ew, bool compact) {
-  const Theme& th = modelTheme(m);
-  lines out = {c.label(m, w, fieldTitle, "Title", leftNote(c.titleEd))};
   const int th1 = compact ? 1 : std::min(c.titleEd.height(ew), 2);
-  vecutil::Append(out, indentLines(c.titleEd.view(ew, th1, c.cur() == fieldTitle, lookOf(th)), w));
+  lines out = c.editorField(m, w, ew, fieldTitle, c.titleEd, "Title", leftNote(c.titleEd), th1);
   c.hit.push_back({fieldTitle, 0, static_cast<int>(out.size())});
   auto field = [&](fieldID f, const lines& rows) {
-    if (!c.hasField(f)) return;
     const int from = static_cast<int>(out.size());
     vecutil::Append(out, rows);
     c.hit.push_back({f, from, static_cast<int>(out.size())});
@@ -179,8 +178,7 @@ lines dmHead(composer& c, Model& m, int w, int ew) {
   lines out = wrapStyled(dmNotEncrypted, w, th.Dim);
   for (const auto& l : c.context) out.push_back(textLine(w, l, th.Dim));
   const int from = static_cast<int>(out.size());
-  out.push_back(c.label(m, w, fieldTitle, "To", leftNote(c.titleEd)));
-  vecutil::Append(out, indentLines(c.titleEd.view(ew, 1, c.cur() == fieldTitle, lookOf(th)), w));
+  vecutil::Append(out, c.editorField(m, w, ew, fieldTitle, c.titleEd, "To", leftNote(c.titleEd), 1));
   c.hit.push_back({fieldTitle, from, static_cast<int>(out.size())});
   return out;
 }
@@ -249,10 +247,7 @@ term::Cmd composer::click(Model& m, int x, int y, int w, int) {
     }
   }
   if (picking && (on == nullptr || on->f != fieldNuvrel)) picking = false;
-  if (subPicking && (on == nullptr || on->f != fieldSubnuvrel)) {
-    subPicking = false;
-    subFilter.clear();
-  }
+  if (subPicking && (on == nullptr || on->f != fieldSubnuvrel)) closeSubPicker();
   if (on == nullptr) return {};
   const auto f = static_cast<fieldID>(on->f);
   if (f == fieldNuvrel && picking && y > on->from) {
@@ -267,8 +262,7 @@ term::Cmd composer::click(Model& m, int x, int y, int w, int) {
     auto opts = subOpts(*this, m);
     if (i >= 0 && i < static_cast<int>(opts.size())) {
       subnuvrel = opts[static_cast<size_t>(i)].key;
-      subPicking = false;
-      subFilter.clear();
+      closeSubPicker();
     }
     return {};
   }
@@ -289,10 +283,7 @@ term::Cmd composer::click(Model& m, int x, int y, int w, int) {
     }
     case fieldNuvrel:
       if (focused) {
-        picking = true;
-        const auto opts = nuvrelOpts(*this, m);
-        auto it = std::ranges::find_if(opts, [&](const nuvrelChoice& o) { return o.key == nuvrel; });
-        nuvrelCur = it == opts.end() ? 0 : static_cast<int>(it - opts.begin());
+        openNuvrelPicker(*this, m);
       } else {
         focusField(f);
       }

@@ -21,8 +21,6 @@ std::shared_ptr<composer> dockedForm(composeMode mode, std::string who) {
   auto c = std::make_shared<composer>();
   c->mode = mode;
   c->who = std::move(who);
-  c->order = {fieldBody, fieldPost};
-  c->at = 0;
   return c;
 }
 

@@ -67,6 +67,12 @@ class composer : public overlay,
 
   term::Cmd key(Model& m, const term::Key& k);
   term::Cmd submit(Model& m);
+  // Marks the form busy and sends it.
+  term::Cmd send(Model& m);
+  void closeSubPicker() {
+    subPicking = false;
+    subFilter.clear();
+  }
   bool dirty() const;
   void close(Model& m);
   void syncOrder(Model& m);
@@ -76,7 +82,8 @@ class composer : public overlay,
   void focusField(fieldID f);
   bool hasField(fieldID f) const;
   bool connectable() const { return mode == modeThread || mode == modeReply; }
-  std::string verb() const { return mode == modeAppeal ? "send" : "post"; }
+  // What the send is doing, as its failures name it.
+  std::string doing() const { return mode == modeAppeal ? "sending the appeal" : "posting"; }
   std::string postLabel() const { return mode == modeAppeal ? "[ Send appeal ]" : "[ Post ]"; }
   std::string busyText() const;
   std::vector<std::string> chosenTags() const;
@@ -87,9 +94,13 @@ class composer : public overlay,
   // must take the whole pane.
   std::pair<int, bool> dockHeight(int width, int height) const;
   lines dockView(Model& m, int width, int height);
-  std::string dockLabel(Model& m, int width) const;
+  // The strip's rule row; errs: the error lines shown, none while something else speaks there.
+  std::string dockLabel(Model& m, int width, const std::vector<std::string>& errs) const;
   std::vector<std::string> dockErrLines(int width) const;
   std::string label(Model& m, int width, fieldID f, const std::string& text, const std::string& note) const;
+  // A field's label row over its editor's rows, set in by two blanks.
+  lines editorField(Model& m, int width, int editWidth, fieldID f, editor& e, const std::string& text,
+                    const std::string& note, int height) const;
   std::string postControl(Model& m, int width) const;
   std::string connectedBox(int width) const;
 

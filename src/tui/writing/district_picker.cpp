@@ -16,7 +16,7 @@
 #include "tui/draw/theme.hpp"
 #include "tui/home/home_panes.hpp"
 #include "tui/reading/thread_list.hpp"
-#include "tui/writing/filter_text.hpp"
+#include "tui/core/filter_text.hpp"
 #include "tui/writing/here.hpp"
 #include "tui/writing/new_thread.hpp"
 
@@ -96,8 +96,6 @@ std::string emptyText(Model& m, const districtPicker& p) {
   return "There is no district you can post in.";
 }
 
-int lastIndex(size_t n) { return std::max(static_cast<int>(n) - 1, 0); }
-
 }  // namespace
 
 std::vector<std::string> districtPicker::hints() const { return {"enter pick", "esc cancel", "↑↓ choose", "type to filter"}; }
@@ -122,16 +120,16 @@ term::Cmd districtPicker::updateInput(Model& m, const term::Msg& msg) {
   const auto* k = msg.as<term::KeyPressMsg>();
   if (k == nullptr) return {};
   std::string name = keyName(*k);
-  int last = lastIndex(rows(m).size());
+  const int n = static_cast<int>(rows(m).size());
   int page = std::max(fit, 1);
   if (name == "up" || name == "ctrl+p") {
-    cursor = std::clamp(cursor - 1, 0, last);
+    cursor = clamp(cursor - 1, n);
   } else if (name == "down" || name == "ctrl+n") {
-    cursor = std::clamp(cursor + 1, 0, last);
+    cursor = clamp(cursor + 1, n);
   } else if (name == "pgup") {
-    cursor = std::clamp(cursor - page, 0, last);
+    cursor = clamp(cursor - page, n);
   } else if (name == "pgdown") {
-    cursor = std::clamp(cursor + page, 0, last);
+    cursor = clamp(cursor + page, n);
   } else if (name == "enter") {
     return pick(m, cursor);
   } else if (name == "esc") {
@@ -178,10 +176,8 @@ lines districtPicker::view(Model& m, int width, int height) {
   std::vector<ntPickRow> rs = rows(m);
   int n = static_cast<int>(rs.size());
   fit = std::max(height - 2, 1);
-  cursor = std::clamp(cursor, 0, lastIndex(rs.size()));
-  if (cursor < offset) offset = cursor;
-  if (cursor >= offset + fit) offset = cursor - fit + 1;
-  offset = std::clamp(offset, 0, std::max(n - fit, 0));
+  cursor = clamp(cursor, n);
+  offset = windowFrom(offset, cursor, fit, n);
 
   lines out{row(width, false, {styled("Post in: ", th.Primary), plain(input), styled("_", th.Accent)}, {}, th.Selected)};
   if (rs.empty()) out.push_back(textLine(width, emptyText(m, *this), th.Dim));

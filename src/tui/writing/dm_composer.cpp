@@ -8,9 +8,7 @@ std::shared_ptr<composer> newDMComposer(Model& m, const std::string& recipient) 
   auto c = std::make_shared<composer>();
   c->mode = modeDM;
   c->titleEd = newEditor(edHandle, 0);
-  c->bodyEd = newEditor(edMulti, 0);
   c->order = {fieldTitle, fieldBody, fieldPost};
-  c->at = 0;
   if (!recipient.empty()) {
     c->titleEd.setText(recipient);
     c->orig = c->titleEd.text();

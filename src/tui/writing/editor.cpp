@@ -6,6 +6,7 @@
 
 #include "base/strutil.hpp"
 #include "term/width.hpp"
+#include "tui/draw/theme.hpp"
 
 namespace nuvrel::tui {
 
@@ -66,6 +67,8 @@ bool handleChar(char c) {
 int lastIndex(const vline& line, bool last) {
   return !line.nl && !last && line.end > line.start ? line.end - 1 : line.end;
 }
+
+editorLook lookOf(const Theme& th) { return {th.Text, th.Selected, th.Accent}; }
 
 editor newEditor(edKind kind, int max) {
   editor e;

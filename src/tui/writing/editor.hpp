@@ -42,6 +42,10 @@ struct editorLook {
   term::Style Accent;
 };
 
+class Theme;
+// The theme's Text, Selected and Accent.
+editorLook lookOf(const Theme& th);
+
 // The text split into extended grapheme clusters; "" gives none.
 std::vector<std::string> clustersOf(std::string_view text);
 

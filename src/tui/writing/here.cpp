@@ -15,8 +15,6 @@ namespace nuvrel::tui {
 
 namespace {
 
-bool readerFocused(Model& m) { return m.reader && m.focus == paneReader; }
-
 // The Home screen when it is the top screen.
 homePanes* homeOnTop(Model& m) { return dynamic_cast<homePanes*>(&top(m)); }
 
@@ -47,7 +45,7 @@ hereResult fromHome(const homePanes& hp) {
 }  // namespace
 
 hereSub hereSubnuvrel(Model& m) {
-  if (readerFocused(m)) {
+  if (readerHasKeys(m)) {
     const threadRow& h = m.reader->head;
     if (m.reader->conv || h.SubnuvrelKey.empty() || h.NuvrelKey.empty()) return {};
     return {.district = h.DistrictKey, .nuvrel = h.NuvrelKey, .subnuvrel = h.SubnuvrelKey};
@@ -61,7 +59,7 @@ hereSub hereSubnuvrel(Model& m) {
 }
 
 hereResult hereDistrict(Model& m) {
-  if (readerFocused(m)) {
+  if (readerHasKeys(m)) {
     if (m.reader->conv) return {};
     return {.district = m.reader->head.DistrictKey};
   }
@@ -79,7 +77,7 @@ hereResult hereDistrict(Model& m) {
 }
 
 std::string hereZone(Model& m) {
-  if (readerFocused(m) || m.stack.empty()) return {};
+  if (readerHasKeys(m) || m.stack.empty()) return {};
   homePanes* hp = homeOnTop(m);
   if (!hp) return {};
   if (hp->focus == 0) {

@@ -8,7 +8,6 @@
 #include "tui/draw/line.hpp"
 #include "tui/draw/theme.hpp"
 #include "tui/writing/composer.hpp"
-#include "tui/writing/indent.hpp"
 
 namespace nuvrel::tui {
 
@@ -19,13 +18,7 @@ constexpr std::array<const char*, 6> kConds = {"", "new", "like-new", "good", "f
 
 std::vector<std::string> editorField(composer& c, Model& m, int w, int ew, bool compact, fieldID f,
                                      editor& e, const std::string& label, const std::string& hint, int h) {
-  const Theme& th = modelTheme(m);
-  const bool focused = c.cur() == f;
-  std::vector<std::string> out{c.label(m, w, f, label, compact && !focused ? std::string() : hint)};
-  auto rows = e.view(ew, h, focused, editorLook{th.Text, th.Selected, th.Accent});
-  auto shown = indentLines(rows, w);
-  out.insert(out.end(), shown.begin(), shown.end());
-  return out;
+  return c.editorField(m, w, ew, f, e, label, compact && c.cur() != f ? std::string() : hint, h);
 }
 
 }  // namespace

@@ -14,7 +14,7 @@
 #include "tui/draw/rows.hpp"
 #include "tui/draw/theme.hpp"
 #include "tui/writing/composer.hpp"
-#include "tui/writing/filter_text.hpp"
+#include "tui/core/filter_text.hpp"
 
 namespace nuvrel::tui {
 
@@ -29,29 +29,12 @@ int indexOf(const std::vector<nuvrelChoice>& opts, const std::string& key) {
   return it == opts.end() ? 0 : static_cast<int>(it - opts.begin());
 }
 
-// The first shown of `shown` choices, keeping the cursor in sight.
-int windowFrom(int off, int cur, int shown, int n) {
-  if (cur < off) off = cur;
-  if (cur >= off + shown) off = cur - shown + 1;
-  return std::clamp(off, 0, std::max(n - shown, 0));
-}
-
-// The field row of a picker: marker, label, value; the change hint while focused and closed.
-std::string fieldRow(Model& m, int w, bool focused, bool open, const std::string& label, const std::string& value) {
-  const Theme& th = modelTheme(m);
-  std::vector<seg> left{focused ? styled(">", th.Accent) : plain(" "), plain(" "),
-                        styled(label, focused ? th.Primary : th.Dim), plain("  "), styled(value, th.Accent)};
-  std::vector<seg> right;
-  if (focused && !open) right.push_back(styled(" enter to change", th.Dim));
-  return row(w, false, left, right, th.Selected);
-}
-
 // The open list's shown choices, the cursor clamped and the window moved to it (both stored
 // back); the cursor's row selected, the chosen one starred.
 lines choiceRows(Model& m, int w, const std::vector<nuvrelChoice>& opts, int& cur, int& off, int shown,
                  const std::string& chosen) {
   const Theme& th = modelTheme(m);
-  cur = std::clamp(cur, 0, lastOf(opts.size()));
+  cur = clamp(cur, static_cast<int>(opts.size()));
   off = windowFrom(off, cur, shown, static_cast<int>(opts.size()));
   lines out;
   for (int i = off; i < static_cast<int>(opts.size()) && i < off + shown; ++i) {
@@ -64,7 +47,7 @@ lines choiceRows(Model& m, int w, const std::vector<nuvrelChoice>& opts, int& cu
 
 void toggleTag(composer& c, Model& m) {
   if (c.vocab.empty()) return;
-  const std::string& word = c.vocab[static_cast<size_t>(std::clamp(c.tagCur, 0, lastOf(c.vocab.size())))];
+  const std::string& word = c.vocab[static_cast<size_t>(clamp(c.tagCur, static_cast<int>(c.vocab.size())))];
   if (c.chosen.erase(word) > 0) return;
   if (static_cast<int64_t>(c.chosen.size()) < m.maxTags) {
     c.chosen[word] = true;
@@ -93,7 +76,7 @@ lines tagLines(composer& c, Model& m, int width, bool isShort) {
   if (!c.vocabLoaded) return {textLine(width + 2, "  Loading…", th.Dim)};
   if (c.vocab.empty()) return {textLine(width + 2, "  This district has no tags.", th.Dim)};
   const bool focused = c.cur() == fieldTags;
-  const int cur = std::clamp(c.tagCur, 0, lastOf(c.vocab.size()));
+  const int cur = clamp(c.tagCur, static_cast<int>(c.vocab.size()));
   std::vector<std::vector<seg>> rows{{}};
   std::vector<int> widths{0};
   int curLine = 0;
@@ -141,10 +124,7 @@ std::vector<nuvrelChoice> nuvrelOpts(const composer& c, Model& m) {
 }
 
 std::string nuvrelName(const composer& c, Model& m) {
-  for (const nuvrelChoice& o : nuvrelOpts(c, m)) {
-    if (o.key == c.nuvrel) return o.label;
-  }
-  return "general";
+  return c.nuvrel.empty() ? "general" : nuvrelTitleOf(m, c.district, c.nuvrel);
 }
 
 term::Cmd nuvrelKey(composer& c, Model& m, const std::string& key) {
@@ -156,10 +136,7 @@ term::Cmd nuvrelKey(composer& c, Model& m, const std::string& key) {
     else if (key == "k" || key == "up") c.move(-1);
     else if (key == "h" || key == "left") return setNuvrel(c, m, opts[static_cast<size_t>(std::clamp(idx - 1, 0, last))].key);
     else if (key == "l" || key == "right") return setNuvrel(c, m, opts[static_cast<size_t>(std::clamp(idx + 1, 0, last))].key);
-    else if (key == "enter" || key == "space") {
-      c.picking = true;
-      c.nuvrelCur = idx;
-    }
+    else if (key == "enter" || key == "space") openNuvrelPicker(c, m);
     return {};
   }
   if (key == "j" || key == "down") c.nuvrelCur = std::clamp(c.nuvrelCur + 1, 0, last);
@@ -173,18 +150,22 @@ term::Cmd nuvrelKey(composer& c, Model& m, const std::string& key) {
   return {};
 }
 
+void openNuvrelPicker(composer& c, Model& m) {
+  c.picking = true;
+  c.nuvrelCur = indexOf(nuvrelOpts(c, m), c.nuvrel);
+}
+
 term::Cmd setNuvrel(composer& c, Model& m, const std::string& slug) {
   if (slug == c.nuvrel) return {};
   c.nuvrel = slug;
   c.subnuvrel.clear();
   c.subFilter.clear();
-  if (slug.empty() || subTreeHeld(m, c.district, slug)) return {};
   return cmdSubTree(m, c.district, slug);
 }
 
 lines nuvrelLines(composer& c, Model& m, int width, int height) {
   const bool focused = c.cur() == fieldNuvrel;
-  lines out{fieldRow(m, width, focused, c.picking, "Nuvrel", nuvrelName(c, m))};
+  lines out{fieldRow(m, width, focused, c.picking, "Nuvrel", nuvrelName(c, m), modelTheme(m).Accent)};
   if (!c.picking) return out;
   const int shown = std::clamp(height - 14, 2, 6);
   lines rows = choiceRows(m, width, nuvrelOpts(c, m), c.nuvrelCur, c.nuvrelOff, shown, c.nuvrel);
@@ -232,8 +213,7 @@ void subKey(composer& c, Model& m, const term::Key& k) {
   else if (key == "end") c.subCur = last;
   else if (key == "enter") {
     c.subnuvrel = opts[static_cast<size_t>(std::clamp(c.subCur, 0, last))].key;
-    c.subPicking = false;
-    c.subFilter.clear();
+    c.closeSubPicker();
   } else if (key == "backspace") {
     dropLastChar(c.subFilter);
     c.subCur = 0;
@@ -246,10 +226,20 @@ void subKey(composer& c, Model& m, const term::Key& k) {
   }
 }
 
+std::string fieldRow(Model& m, int w, bool focused, bool open, const std::string& label, const std::string& value,
+                     const term::Style& valueStyle) {
+  const Theme& th = modelTheme(m);
+  std::vector<seg> left{focused ? styled(">", th.Accent) : plain(" "), plain(" "),
+                        styled(label, focused ? th.Primary : th.Dim), plain("  "), styled(value, valueStyle)};
+  std::vector<seg> right;
+  if (focused && !open) right.push_back(styled(" enter to change", th.Dim));
+  return row(w, false, left, right, th.Selected);
+}
+
 lines subnuvrelLines(composer& c, Model& m, int width, int height) {
   const Theme& th = modelTheme(m);
   const bool focused = c.cur() == fieldSubnuvrel;
-  lines out{fieldRow(m, width, focused, c.subPicking, "Subnuvrel", subnuvrelName(c))};
+  lines out{fieldRow(m, width, focused, c.subPicking, "Subnuvrel", subnuvrelName(c), th.Accent)};
   if (!c.subPicking) return out;
   out.push_back(row(width, false, {plain("    "), styled("filter: ", th.Dim), plain(c.subFilter), styled("_", th.Accent)},
                     {}, th.Selected));

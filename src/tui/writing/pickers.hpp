@@ -7,6 +7,7 @@
 
 #include "term/cmd.hpp"
 #include "term/key.hpp"
+#include "term/style.hpp"
 #include "tui/core/screen.hpp"
 
 namespace nuvrel::tui {
@@ -28,6 +29,8 @@ lines tagLines(composer& c, Model& m, int width, bool isShort);
 std::vector<nuvrelChoice> nuvrelOpts(const composer& c, Model& m);
 std::string nuvrelName(const composer& c, Model& m);
 term::Cmd nuvrelKey(composer& c, Model& m, const std::string& key);
+// Opens the nuvrel list with the cursor on the chosen one.
+void openNuvrelPicker(composer& c, Model& m);
 // Choosing another nuvrel drops the subnuvrel; may load the new nuvrel's subnuvrel tree.
 term::Cmd setNuvrel(composer& c, Model& m, const std::string& slug);
 lines nuvrelLines(composer& c, Model& m, int width, int height);
@@ -36,6 +39,10 @@ std::vector<nuvrelChoice> subOpts(const composer& c, Model& m);
 std::string subnuvrelName(const composer& c);
 void subKey(composer& c, Model& m, const term::Key& k);
 lines subnuvrelLines(composer& c, Model& m, int width, int height);
+
+// The field row of a picker: marker, label, value; the change hint while focused and closed.
+std::string fieldRow(Model& m, int width, bool focused, bool open, const std::string& label, const std::string& value,
+                     const term::Style& valueStyle);
 
 // The nuvrel the send takes: the chosen one for a new thread, else none.
 std::string nuvrelSlug(const composer& c);
