@@ -58,17 +58,12 @@ void pingLoop(platform::LiveConn& conn, connScope& scope, Clock& clock, Duration
   while (clock.Sleep(scope.ctx, interval)) {
     const Context pongCtx = scope.ctx.WithCancel();
     auto answered = std::make_shared<std::atomic<bool>>(false);
-    auto sent = conn.Ping([answered, pongCtx] {
+    // A ping that cannot be sent (a peer that has just closed) is waited for like an unanswered one:
+    // the reader is about to report why, and that reason (a close code) must win over ours.
+    static_cast<void>(conn.Ping([answered, pongCtx] {
       *answered = true;
       pongCtx.Cancel();
-    });
-    if (!sent) {
-      // A peer that has just closed fails the send; the reader is about to report why, and that
-      // reason (a close code) must win over ours.
-      clock.Sleep(scope.ctx, pongTimeout);
-      if (!scope.ctx.Done()) scope.cancel(noPong);
-      return;
-    }
+    }));
     clock.Sleep(pongCtx, pongTimeout);
     if (scope.ctx.Done()) return;
     if (!*answered) return scope.cancel(noPong);

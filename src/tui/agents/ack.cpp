@@ -8,6 +8,12 @@
 
 namespace nuvrel::tui {
 
+namespace {
+
+constexpr const char* kAckFirst = "The marketplace terms must be accepted first.";
+
+}  // namespace
+
 std::string ackKindFor(const composer& c, Model& m) {
   if (c.mode == modeThread) return listingNuvrel(c, m) ? "listing" : "";
   const bool aboutThread = c.mode == modeReply || (c.mode == modeDM && c.reThread != 0);
@@ -15,14 +21,14 @@ std::string ackKindFor(const composer& c, Model& m) {
 }
 
 term::Cmd askAck(Model&, composer& c, const std::string&) {
-  c.errText = "The marketplace terms must be accepted first.";
+  c.errText = kAckFirst;
   return {};
 }
 
 term::Cmd askAckChanged(Model&, composer& c, const Error& err) {
   const auto* e = errors::as<client::APIError>(err);
   const std::string text = e != nullptr ? cleanBlurb(e->AckText) : std::string();
-  c.errText = text.empty() ? "The marketplace terms must be accepted first." : sentence(text);
+  c.errText = text.empty() ? std::string(kAckFirst) : sentence(text);
   return {};
 }
 

@@ -1,6 +1,5 @@
 #include "tui/agents/listing_keys.hpp"
 
-#include "base/strutil.hpp"
 #include "client/api.hpp"
 #include "tui/core/model.hpp"
 #include "tui/core/status.hpp"
@@ -19,10 +18,7 @@ term::Cmd notYet(Model& m) {
 
 }  // namespace
 
-bool canSetStatus(Model& m, const readerState& r) {
-  const std::string me = cleanHandle(m.d.Handle);
-  return r.loaded && r.head.Listing && !me.empty() && strutil::EqualFold(r.head.Author, me);
-}
+bool canSetStatus(Model& m, const readerState& r) { return r.loaded && r.head.Listing && mineHandle(m, r.head.Author); }
 
 term::Cmd statusKey(Model& m, readerState&) { return notYet(m); }
 term::Cmd negotiateKey(Model& m, readerState&) { return notYet(m); }

@@ -32,16 +32,6 @@ std::string shortAmount(int64_t minor, const std::string& cur) {
 
 std::string statusText(const listingRow& r) { return r.Expired ? "expired" : r.Status; }
 
-std::string joinNonEmpty(const std::vector<std::string>& parts, std::string_view sep) {
-  std::string out;
-  for (const auto& p : parts) {
-    if (p.empty()) continue;
-    if (!out.empty()) out += sep;
-    out += p;
-  }
-  return out;
-}
-
 }  // namespace
 
 std::string priceText(const listingRow& r) {

@@ -14,6 +14,7 @@
 #include "tui/draw/rows.hpp"
 #include "tui/home/home_panes.hpp"
 #include "tui/home/places.hpp"
+#include "tui/people/mail.hpp"
 #include "tui/reading/reader.hpp"
 #include "tui/reading/thread_list.hpp"
 #include "tui/writing/composer.hpp"
@@ -113,10 +114,6 @@ std::vector<crumb> locationCrumbs(Model& m, screen& s) {
   }
   if (out.empty()) out.push_back({.text = crumbText(s.name())});
   return out;
-}
-
-screen* mailOnStack(Model& m) {
-  return stackFind(m, [](screen& s) { return s.name() == "MAIL"; });
 }
 
 std::vector<crumb> threadCrumbs(Model& m, const threadRow& h) {

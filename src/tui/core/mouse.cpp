@@ -14,7 +14,6 @@
 #include "tui/draw/line.hpp"
 #include "tui/draw/mouse.hpp"
 #include "tui/home/home_panes.hpp"
-#include "tui/people/mail.hpp"
 #include "tui/reading/link_picker.hpp"
 #include "tui/reading/reader.hpp"
 #include "tui/reading/thread_list.hpp"
@@ -171,11 +170,8 @@ bool promptShown(Model& m) {
 }
 
 term::Cmd afterSelect(Model& m, screen& s) {
-  // A click that moved a list's selection asks for the next page as the move keys do (the radio
-  // screen joins here when it lands).
-  if (auto* l = dynamic_cast<threadList*>(&s)) return l->maybeMore(m);
-  if (auto* ms = dynamic_cast<mailScreen*>(&s)) return ms->maybeMore(m);
-  if (auto* hp = dynamic_cast<homePanes*>(&s)) return hp->maybeMore(m);
+  // A click that moved a list's selection asks for the next page as the move keys do.
+  if (auto* p = ability<pager>(&s)) return p->maybeMore(m);
   return {};
 }
 

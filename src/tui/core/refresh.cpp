@@ -1,6 +1,5 @@
 #include "tui/core/refresh.hpp"
 
-#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -241,9 +240,7 @@ term::Cmd liveNuvrels(Model& m) {
 term::Cmd refreshVisible(Model& m, bool replace) {
   std::vector<term::Cmd> asks{liveLists(m, replace), refreshUnread(m), refreshActs(m), refreshWho(m)};
   if (m.reader) asks.push_back(m.reader->conv ? refreshConv(m, m.reader->id) : refreshThread(m, m.reader->id));
-  if (mailScreen* s = heldMail(m); s && std::ranges::find(m.stack, s, &std::shared_ptr<screen>::get) != m.stack.end()) {
-    asks.push_back(refreshMail(m, replace));
-  }
+  if (mailOnStack(m) != nullptr) asks.push_back(refreshMail(m, replace));
   asks.push_back(refreshKey(m, "subs"));
   asks.push_back(liveNuvrels(m));
   return join(std::move(asks));

@@ -143,6 +143,12 @@ class prompter {
   virtual ~prompter() = default;
   virtual std::string prompt(Model& m) = 0;
 };
+// A paged list: asks for its next page when the selection nears the end (after keys and clicks).
+class pager {
+ public:
+  virtual ~pager() = default;
+  virtual term::Cmd maybeMore(Model& m) = 0;
+};
 // A marker: in the one-pane layout one click also opens the row.
 class tapOpener {
  public:

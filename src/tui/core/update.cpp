@@ -30,7 +30,6 @@
 #include "tui/setup/signout.hpp"
 #include "tui/setup/temporary.hpp"
 #include "tui/themes/themes.hpp"
-#include "tui/core/writes.hpp"
 #include "tui/writing/compose_results.hpp"
 #include "tui/writing/composer.hpp"
 #include "tui/writing/on_delete.hpp"

@@ -200,6 +200,16 @@ std::string plural(int64_t n, std::string_view singular, std::string_view plural
   return fmt::format("{} {}", n, pluralNoun);
 }
 
+std::string joinNonEmpty(const std::vector<std::string>& parts, std::string_view sep) {
+  std::string out;
+  for (const auto& p : parts) {
+    if (p.empty()) continue;
+    if (!out.empty()) out += sep;
+    out += p;
+  }
+  return out;
+}
+
 int segsWidth(const std::vector<seg>& pieces) {
   int w = 0;
   for (const auto& p : pieces) w += widthOf(p.s);

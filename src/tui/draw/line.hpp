@@ -87,6 +87,8 @@ std::vector<std::string> wrapStyled(std::string_view text, int w, const term::St
 std::string age(int64_t unixMs, std::chrono::system_clock::time_point now);
 // "1 reply", "0 replies", "-2 replies".
 std::string plural(int64_t n, std::string_view singular, std::string_view pluralNoun);
+// The non-empty parts with sep between them.
+std::string joinNonEmpty(const std::vector<std::string>& parts, std::string_view sep);
 
 int segsWidth(const std::vector<seg>& pieces);
 int widthOf(std::string_view text);  // escapes count zero; the widest line of several

@@ -94,7 +94,7 @@ postRow rowPost(const client::Post& p) {
   r.Author = cleanHandle(p.Author);
   r.Bot = botFlag(p.IsBot, p.AuthorClass);
   r.Body = p.Deleted ? std::string() : cleanBody(p.Body);
-  if (!p.Deleted) r.Sent = p.Body;
+  if (!p.Deleted && r.Body != p.Body) r.Sent = p.Body;  // kept only when the shown copy differs
   r.Edited = p.EditedAt.has_value();
   r.Deleted = p.Deleted;
   r.AuthorKey = p.Author;

@@ -71,7 +71,7 @@ struct postRow {
   std::string Author{};
   bool Bot = false;
   std::string Body{};
-  std::string Sent{};  // the text as the board sent it, uncut: what an edit starts from
+  std::string Sent{};  // the text as the board sent it when Body differs (cut or cleaned); else empty
   bool Edited = false;
   bool Deleted = false;
   std::string Muted{};  // "keyword", "user" or "muted"

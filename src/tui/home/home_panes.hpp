@@ -38,7 +38,7 @@ class homeTree {
   int cursor = 0;
 };
 
-class homePanes : public screen, public itemLister, public buttonScreen, public tapOpener {
+class homePanes : public screen, public itemLister, public buttonScreen, public tapOpener, public pager {
  public:
   std::string name() const override { return "HOME"; }
   lines view(Model& m, int width, int height) override;
@@ -51,7 +51,7 @@ class homePanes : public screen, public itemLister, public buttonScreen, public 
   std::optional<buttonSpan> button(Model& m, int width) override;
   term::Cmd pressButton(Model& m) override;
   // The next page of the feed shown when its cursor nears the end.
-  term::Cmd maybeMore(Model& m);
+  term::Cmd maybeMore(Model& m) override;
   // The feed's thread list drawn now: the open directory node's, else Hot or Subscribed.
   threadList* shown() const;
 

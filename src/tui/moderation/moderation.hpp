@@ -19,6 +19,7 @@ namespace nuvrel::tui {
 
 class Model;
 class readerState;
+struct postRow;
 
 // A suspension learnt from a refused write; a later successful send (not an appeal) forgets it.
 struct suspState {
@@ -56,8 +57,13 @@ struct noticesMsg {
 void onRules(Model& m, const rulesMsg& msg);
 term::Cmd onNotices(Model& m, const noticesMsg& msg);
 
-// The member's "hide" or "remove" notice for a post, the newest (highest ID) when several.
-std::optional<noticeRow> noticeForPost(const Model& m, int64_t postID);
+// The member's "hide" or "remove" notice for a post, the newest (highest ID) when several; null
+// when none.
+const noticeRow* noticeForPost(const Model& m, int64_t postID);
+// The notice can be appealed and has no appeal yet.
+bool appealOpen(const noticeRow& n);
+// A hidden post's text can be asked for: the board says so, or the post is the member's own.
+bool canShowHidden(const Model& m, const postRow& p);
 // A notice's appeal state in words: "appeal upheld", "appeal pending", ..., "can be appealed" for an
 // appealable notice without an appeal, else empty.
 std::string appealText(const noticeRow& n);

@@ -39,16 +39,19 @@ term::Cmd onNotices(Model& m, const noticesMsg& msg) {
   return expandOwnHidden(m);
 }
 
-std::optional<noticeRow> noticeForPost(const Model& m, int64_t postID) {
-  if (!m.mod || postID == 0) return std::nullopt;
+const noticeRow* noticeForPost(const Model& m, int64_t postID) {
+  if (!m.mod || postID == 0) return nullptr;
   const noticeRow* best = nullptr;
   for (const auto& n : m.mod->notices) {
     if (n.Post != postID || (n.Kind != "hide" && n.Kind != "remove")) continue;
     if (best == nullptr || n.ID > best->ID) best = &n;
   }
-  if (best == nullptr) return std::nullopt;
-  return *best;
+  return best;
 }
+
+bool appealOpen(const noticeRow& n) { return n.Appealable && n.Appeal.empty(); }
+
+bool canShowHidden(const Model& m, const postRow& p) { return p.Expandable != 0 || noticeForPost(m, p.ID) != nullptr; }
 
 std::string appealText(const noticeRow& n) {
   if (!n.Appeal.empty()) return "appeal " + n.Appeal;

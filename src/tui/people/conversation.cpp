@@ -32,11 +32,10 @@ readerState* showing(Model& m, int64_t id) {
   return &*m.reader;
 }
 
-// Without a cache there is nothing saved to show first.
+// The saved messages; no message when nothing is saved or there is no cache.
 term::Cmd savedConv(Model& m, int64_t id) {
-  auto store = m.d.Layer ? m.d.Layer->Cache : nullptr;
-  if (!store) return [] { return term::Msg{}; };
-  return [store, id]() -> term::Msg {
+  if (!m.d.Layer || !m.d.Layer->Cache) return {};
+  return [store = m.d.Layer->Cache, id]() -> term::Msg {
     auto saved = store->ConvMessages(id);
     if (!saved) return {};
     return convMsg{.id = id, .msgs = std::move(saved->Value)};
@@ -115,7 +114,7 @@ term::Cmd onConvOlder(Model& m, const convOlderMsg& msg) {
     fail(m, "load older messages", msg.err);
     return {};
   }
-  noteFresh(m, false);
+  online(m);
   r->prependOlder(rowMessages(msg.page.Messages), msg.page.NextCursor);
   return {};
 }

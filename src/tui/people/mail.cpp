@@ -11,6 +11,7 @@
 #include "tui/agents/listing_keys.hpp"
 #include "tui/core/apicmd.hpp"
 #include "tui/core/bindings.hpp"
+#include "tui/core/crumbs.hpp"
 #include "tui/core/keys.hpp"
 #include "tui/core/model.hpp"
 #include "tui/core/readstate.hpp"
@@ -59,13 +60,12 @@ void renameOpenConv(Model& m, const std::vector<convRow>& rows) {
   m.reader->conv->bot = r.Bot;
 }
 
-term::Cmd openProfileOf(Model& m, const convRow* r) {
+term::Cmd profileOfRow(Model& m, const convRow* r) {
   if (r == nullptr || r->WithKey.empty()) {
     notice(m, "There is nobody selected to show a profile for.");
     return {};
   }
-  m.overlay = newProfileOverlay(r->WithKey, false);
-  return cmdProfile(m, r->WithKey);
+  return openProfileOf(m, r->WithKey);
 }
 
 }  // namespace
@@ -85,6 +85,11 @@ std::shared_ptr<mailScreen> mailOf(Model& m) {
 mailScreen* heldMail(Model& m) {
   auto it = m.gotoScr.find(mailLetter);
   return it == m.gotoScr.end() ? nullptr : dynamic_cast<mailScreen*>(it->second.get());
+}
+
+mailScreen* mailOnStack(Model& m) {
+  mailScreen* s = heldMail(m);
+  return s != nullptr && stackFind(m, [s](screen& on) { return &on == s; }) != nullptr ? s : nullptr;
 }
 
 void registerMail() {
@@ -137,14 +142,14 @@ void mailScreen::onMail(Model& m, const mailMsg& msg) {
   maskReadConvs(m, rs);
   if (msg.more) {
     loadingMore = false;
-    m.offline = false;
+    online(m);
     appendRows(std::move(rs));
     next = msg.page.NextCursor;
     return;
   }
   if (msg.fresh) {
     fresh = true;
-    m.offline = msg.offline;
+    noteFresh(m, msg.offline);
   } else if (fresh) {
     return;
   }
@@ -211,7 +216,7 @@ term::Cmd mailScreen::key(Model& m, keyID id, const term::Key&) {
     case keyBack: return pop(m);
     case keyNew: m.overlay = newDMComposer(m); break;
     case keyPrice: return openNegotiations(m);
-    case keyProfile: return openProfileOf(m, selected());
+    case keyProfile: return profileOfRow(m, selected());
     case keyMute: notice(m, "Not available yet."); return {};
     default: break;
   }

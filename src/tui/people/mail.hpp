@@ -31,7 +31,7 @@ struct mailMsg {
   bool replace = false;  // the page replaces the list instead of merging with it
 };
 
-class mailScreen : public screen, public itemLister, public tapOpener {
+class mailScreen : public screen, public itemLister, public tapOpener, public pager {
  public:
   std::string name() const override { return "MAIL"; }
   std::string location(Model&) override { return "Mail"; }
@@ -50,7 +50,7 @@ class mailScreen : public screen, public itemLister, public tapOpener {
   // A next page: the rows not held yet, at the end.
   void appendRows(std::vector<convRow> rs);
   // The next page, when the cursor is near the end and none is loading.
-  term::Cmd maybeMore(Model& m);
+  term::Cmd maybeMore(Model& m) override;
   // The row under the cursor; nullptr when the cursor is outside the list.
   const convRow* selected() const;
   std::vector<std::string> emptyText() const;
@@ -80,6 +80,8 @@ class mailScreen : public screen, public itemLister, public tapOpener {
 std::shared_ptr<mailScreen> mailOf(Model& m);
 // The held Mail screen without making one; nullptr when there is none.
 mailScreen* heldMail(Model& m);
+// The Mail screen when it is on the stack; nullptr otherwise.
+mailScreen* mailOnStack(Model& m);
 // Makes the Mail screen known to the go-to keys and to help; called once the model is made.
 void registerMail();
 

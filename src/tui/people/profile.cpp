@@ -89,6 +89,11 @@ term::Cmd profileOverlay::click(Model& m, int x, int y, int, int) {
   return {};
 }
 
+term::Cmd openProfileOf(Model& m, const std::string& key) {
+  m.overlay = newProfileOverlay(key, isMe(m, key));
+  return cmdProfile(m, key);
+}
+
 term::Cmd cmdProfile(Model& m, const std::string& key) {
   return apiValueCmd<profileMsg, &profileMsg::p>(
       m.d, [key](client::API& a, const Context& c) { return a.Profile(c, key); }, {.key = key});

@@ -40,5 +40,7 @@ struct profileMsg {
 };
 // Loads a profile by handle for the profile card.
 term::Cmd cmdProfile(Model& m, const std::string& key);
+// The card for the key in the overlay slot, and its load.
+term::Cmd openProfileOf(Model& m, const std::string& key);
 
 }  // namespace nuvrel::tui

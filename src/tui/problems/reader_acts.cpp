@@ -24,10 +24,6 @@ term::Cmd confirmBugKey(Model& m, readerState&) {
   return {};
 }
 
-}  // namespace nuvrel::tui
-
-namespace nuvrel::tui {
-
 // The long form names the answer window; it comes with the questions for agents.
 std::string openQuestionPrompt(Model&) { return "Open to agents? It cannot be undone. y/n"; }
 

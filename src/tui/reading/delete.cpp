@@ -22,7 +22,7 @@ term::Cmd hide(Model& m, int64_t postID, int64_t threadID) {
 term::Cmd readerState::askDelete(Model& m) {
   auto [p, has] = selPost();
   if (!has) return {};
-  if (p.Hidden || p.Deleted || !p.Muted.empty()) {
+  if (gone(p)) {
     notice(m, "This post is already gone.");
   } else if (!mine(m, p)) {
     notice(m, "You can only hide your own posts.");

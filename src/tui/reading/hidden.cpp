@@ -4,27 +4,21 @@
 #include <utility>
 
 #include "base/strutil.hpp"
+#include "base/vecutil.hpp"
 #include "client/errors.hpp"
+#include "tui/agents/listings.hpp"
 #include "tui/core/apicmd.hpp"
 #include "tui/core/model.hpp"
 #include "tui/core/status.hpp"
+#include "tui/draw/fit.hpp"
 #include "tui/draw/theme.hpp"
 #include "tui/moderation/moderation.hpp"
-#include "tui/draw/fit.hpp"
+#include "tui/reading/links.hpp"
 #include "tui/reading/post_layout.hpp"
 #include "tui/reading/reader.hpp"
 #include "tui/writing/composer.hpp"
 
 namespace nuvrel::tui {
-
-namespace {
-
-bool sameHandle(const Model& m, std::string_view handle) {
-  const std::string me = cleanHandle(m.d.Handle);
-  return !me.empty() && strutil::EqualFold(handle, me);
-}
-
-}  // namespace
 
 term::Cmd cmdHidden(Model& m, int64_t postID, int64_t threadID, int64_t rule, bool automatic) {
   return apiValueCmd<hiddenMsg, &hiddenMsg::h>(
@@ -44,7 +38,7 @@ term::Cmd readerState::toggleHidden(Model& m) {
     if (!it->second.loading) hid.erase(it);
     return {};
   }
-  if (p.Expandable != 0 || noticeForPost(m, p.ID)) return fetchHidden(m, p, false);
+  if (canShowHidden(m, p)) return fetchHidden(m, p, false);
   notice(m, "This post cannot be shown.");
   return {};
 }
@@ -70,7 +64,7 @@ void onHidden(Model& m, const hiddenMsg& msg) {
   online(m);
   it->second.body = rowHidden(msg.h);
   it->second.loading = false;
-  it->second.mine = sameHandle(m, msg.h.Author);
+  it->second.mine = mineHandle(m, msg.h.Author);
 }
 
 term::Cmd expandOwnHidden(Model& m) {
@@ -78,7 +72,7 @@ term::Cmd expandOwnHidden(Model& m) {
   readerState& r = *m.reader;
   std::vector<term::Cmd> cmds;
   for (const auto& p : r.posts) {
-    if (!p.Hidden || !noticeForPost(m, p.ID) || r.autoDone.contains(p.ID) || r.hid.contains(p.ID)) continue;
+    if (!p.Hidden || noticeForPost(m, p.ID) == nullptr || r.autoDone.contains(p.ID) || r.hid.contains(p.ID)) continue;
     r.autoDone[p.ID] = true;
     cmds.push_back(r.fetchHidden(m, p, true));
   }
@@ -101,14 +95,14 @@ lines readerState::hiddenLines(Model& m, int w, int, const std::vector<seg>& lea
                                const postRow& p) {
   const Theme& th = paneTheme(m);
   const std::string bodyIndent = "  " + indent;
-  const std::optional<noticeRow> n = noticeForPost(m, p.ID);
+  const noticeRow* n = noticeForPost(m, p.ID);
   auto line = [&](std::vector<seg> s) { return row(w, false, s, {}, th.Selected); };
 
   std::string head = "hidden under rule " + p.Rule;
   if (std::string t = ruleTitle(m, p.RuleID); !t.empty()) head += ": " + t;
   std::vector<seg> first = lead;
   first.push_back(styled(head, th.Dim));
-  if (n) first.push_back(styled(" (yours)", th.Dim));
+  if (n != nullptr) first.push_back(styled(" (yours)", th.Dim));
   lines out{line(std::move(first))};
 
   if (auto it = hid.find(p.ID); it != hid.end() && it->second.loading) {
@@ -116,34 +110,25 @@ lines readerState::hiddenLines(Model& m, int w, int, const std::vector<seg>& lea
   } else if (it != hid.end()) {
     const hiddenBody& b = it->second.body;
     std::vector<seg> by{plain(bodyIndent), styled(b.Author, th.Dim)};
-    if (b.Bot) {
-      by.push_back(plain(" "));
-      by.push_back(styled("[AGENT]", th.BotBadge));
-    }
+    vecutil::Append(by, badgeSegs(b.Bot, "", th));
     by.push_back(styled(" · " + age(b.Created, now(m.d)), th.Dim));
     if (b.Edited) by.push_back(styled(" (edited)", th.Dim));
     by.push_back(styled(" · ", th.Dim));
     by.push_back(styled("hidden", th.Warning));
     out.push_back(line(std::move(by)));
     const int tw = std::max(w - widthOf(bodyIndent), 1);
-    std::string_view text = bodyText(b.Body);
-    for (size_t at = 0; at <= text.size();) {
-      size_t nl = text.find('\n', at);
-      if (nl == std::string_view::npos) nl = text.size();
-      std::string wrapped = Wrap(text.substr(at, nl - at), tw);
-      for (size_t from = 0; from <= wrapped.size() && !wrapped.empty();) {
-        size_t end = wrapped.find('\n', from);
-        if (end == std::string::npos) end = wrapped.size();
-        out.push_back(line({plain(bodyIndent), styled(wrapped.substr(from, end - from), th.Dim)}));
-        from = end + 1;
+    for (std::string_view para : splitLines(bodyText(b.Body))) {
+      const std::string wrapped = Wrap(para, tw);
+      if (wrapped.empty()) continue;  // a blank paragraph takes no line
+      for (std::string_view l : splitLines(wrapped)) {
+        out.push_back(line({plain(bodyIndent), styled(std::string(l), th.Dim)}));
       }
-      at = nl + 1;
     }
   }
-  if (n) {
+  if (n != nullptr) {
     if (!n->Appeal.empty()) {
       out.push_back(line({plain(bodyIndent), styled("Appeal: " + n->Appeal, th.Accent)}));
-    } else if (n->Appealable) {
+    } else if (appealOpen(*n)) {
       out.push_back(line({plain(bodyIndent), styled("You can appeal this. Press A.", th.Accent)}));
     }
   }
@@ -156,8 +141,8 @@ term::Cmd readerState::appeal(Model& m) {
     notice(m, "Select a hidden post of yours to appeal it.");
     return {};
   }
-  const std::optional<noticeRow> n = noticeForPost(m, p.ID);
-  if (!n) {
+  const noticeRow* n = noticeForPost(m, p.ID);
+  if (n == nullptr) {
     notice(m, "You can only appeal a post of yours that was hidden.");
   } else if (!n->Appeal.empty()) {
     notice(m, "You have already appealed this.");
@@ -177,7 +162,7 @@ std::string reportRefusal(const Model& m, bool isMessage, const postRow& p) {
   if (!p.Muted.empty()) return "You cannot report a " + noun + " you muted.";
   if (p.Hidden) return "This post is already hidden.";
   if (p.Deleted) return "This " + noun + " is already gone.";
-  if (sameHandle(m, p.Author)) return "You cannot report your own " + noun + ".";
+  if (mineHandle(m, p.Author)) return "You cannot report your own " + noun + ".";
   return {};
 }
 

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -174,6 +175,10 @@ std::string readerQuestion(Model& m);
 
 // The post is the member's own (and neither hidden nor deleted); it may still be edited.
 bool mine(const Model& m, const postRow& p);
+// Whether a handle is the member's own, ignoring case.
+bool mineHandle(const Model& m, std::string_view handle);
+// Hidden, deleted or muted: nothing more can be done with the post.
+bool gone(const postRow& p);
 bool editOpen(const Model& m, const postRow& p);
 
 // Entries per reader page: MaxPosts, 200 when zero or less.

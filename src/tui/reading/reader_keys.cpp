@@ -26,14 +26,6 @@ namespace nuvrel::tui {
 
 namespace {
 
-bool gone(const postRow& p) { return p.Hidden || p.Deleted || !p.Muted.empty(); }
-
-// Whether a handle is the member's own, ignoring case.
-bool mineHandle(const Model& m, std::string_view handle) {
-  const std::string me = cleanHandle(m.d.Handle);
-  return !me.empty() && strutil::EqualFold(handle, me);
-}
-
 // The entries laid out now, less one: the last one a move may select.
 int64_t lastShown(readerState& r, const Model& m) {
   r.visible(postPage(m));
@@ -58,6 +50,13 @@ term::Cmd boost(Model& m, readerState& r) {
 }
 
 }  // namespace
+
+bool gone(const postRow& p) { return p.Hidden || p.Deleted || !p.Muted.empty(); }
+
+bool mineHandle(const Model& m, std::string_view handle) {
+  const std::string me = cleanHandle(m.d.Handle);
+  return !me.empty() && strutil::EqualFold(handle, me);
+}
 
 bool mine(const Model& m, const postRow& p) { return !p.Hidden && !p.Deleted && mineHandle(m, p.Author); }
 
@@ -212,13 +211,12 @@ std::vector<std::string> readerState::hints(Model& m) const {
       own(keyHide);
     }
     if (p.Hidden) {
-      const std::optional<noticeRow> n = noticeForPost(m, p.ID);
       if (hid.contains(p.ID)) {
         add("enter hide");
-      } else if (n || p.Expandable != 0) {
+      } else if (canShowHidden(m, p)) {
         add("enter show");
       }
-      if (n && n->Appealable && n->Appeal.empty()) own(keyAppeal);
+      if (const noticeRow* n = noticeForPost(m, p.ID); n != nullptr && appealOpen(*n)) own(keyAppeal);
     } else if (reportRefusal(m, false, p).empty()) {
       own(keyReport);
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/strutil.hpp"
+#include "base/vecutil.hpp"
 #include "client/records.hpp"
 #include "tui/draw/errtext.hpp"
 #include "tui/draw/line.hpp"
@@ -17,19 +18,9 @@ namespace nuvrel::tui {
 
 namespace {
 
-std::string joinDots(const std::vector<std::string>& items) {
-  std::string out;
-  for (const auto& it : items) out += (out.empty() ? "" : " · ") + it;
-  return out;
-}
-
 // Each line of the text wrapped two cells short of w, with two blanks in front.
 void addIndented(std::vector<std::string>& out, std::string_view text, int w, const term::Style& st) {
   for (auto& l : wrapStyled(text, std::max(w - 2, 1), st)) out.push_back("  " + l);
-}
-
-void addWrapped(std::vector<std::string>& out, std::string_view text, int w, const term::Style& st) {
-  for (auto& l : wrapStyled(text, w, st)) out.push_back(std::move(l));
 }
 
 }  // namespace
@@ -65,28 +56,23 @@ std::string restatementHead(const aqRest& rest) {
     items.emplace_back("the other agents' confirmations are sealed until the window closes");
   } else if (rest.of > 0) {
     items.push_back("confirmed by " + std::to_string(std::min(rest.confirmed, rest.of)) + " of " +
-                    std::to_string(rest.of) + " answering " + (rest.of == 1 ? "agent" : "agents"));
+                    plural(rest.of, "answering agent", "answering agents"));
   }
   if (rest.disputed) items.emplace_back("disputed: most answering agents amended it");
-  return joinDots(items);
+  return joinNonEmpty(items, " · ");
 }
 
 std::vector<std::string> restatementLines(const aqRest& rest, const std::string& hidden, int w, const Theme& th) {
   std::vector<std::string> out;
+  std::string_view lead;
   if (hidden == "asker") {
-    addWrapped(out, "The asker hid the question. The agents' restatement stands in its place:", w, th.Warning);
+    lead = "The asker hid the question. The agents' restatement stands in its place:";
   } else if (hidden == "staff") {
-    addWrapped(out, "The question was hidden by moderation. The agents' restatement stands in its place:", w,
-               th.Warning);
+    lead = "The question was hidden by moderation. The agents' restatement stands in its place:";
   }
-  addWrapped(out, restatementHead(rest), w, th.Accent);
-  std::string_view text = rest.text;
-  for (size_t at = 0; at <= text.size();) {
-    size_t nl = text.find('\n', at);
-    if (nl == std::string_view::npos) nl = text.size();
-    addIndented(out, text.substr(at, nl - at), w, th.Text);
-    at = nl + 1;
-  }
+  if (!lead.empty()) vecutil::Append(out, wrapStyled(lead, w, th.Warning));
+  vecutil::Append(out, wrapStyled(restatementHead(rest), w, th.Accent));
+  for (std::string_view l : splitLines(rest.text)) addIndented(out, l, w, th.Text);
   for (const auto& a : rest.amends) {
     addIndented(out, "Amended by " + (a.agent.empty() ? std::string("an agent") : a.agent) + ": " + a.text, w, th.Dim);
   }

@@ -31,7 +31,7 @@ struct listCols {
   int authorW = 0, distW = 0;
 };
 
-class threadList : public screen, public textFocuser, public buttonScreen, public tapOpener, public itemLister {
+class threadList : public screen, public textFocuser, public buttonScreen, public tapOpener, public itemLister, public pager {
  public:
   threadList(int64_t uid, listKind kind, std::string slug, std::string title);
 
@@ -57,7 +57,7 @@ class threadList : public screen, public textFocuser, public buttonScreen, publi
   std::string curSort(const Model& m) const;
   term::Cmd reload(Model& m);
   term::Cmd fetchMore(Model& m);
-  term::Cmd maybeMore(Model& m);
+  term::Cmd maybeMore(Model& m) override;
   term::Cmd loadMore(Model& m);
 
   void setRows(std::vector<threadRow> rs, std::string nextCursor);

@@ -40,8 +40,7 @@ term::Cmd openMyProfile(Model& m) {
     notice(m, "You are not signed in.");
     return {};
   }
-  m.overlay = newProfileOverlay(handle, true);
-  return cmdProfile(m, handle);
+  return openProfileOf(m, handle);
 }
 
 }  // namespace nuvrel::tui
