@@ -9,14 +9,14 @@
 #include "tui/core/crumbs.hpp"
 #include "tui/core/palette.hpp"
 #include "tui/core/stack.hpp"
-#include "tui/core/upd.hpp"
+#include "tui/versions/self_update.hpp"
 #include "tui/core/view.hpp"
 #include "tui/draw/line.hpp"
 #include "tui/draw/rows.hpp"
 #include "tui/home/home_panes.hpp"
 #include "tui/reading/reader.hpp"
 #include "tui/reading/thread_list.hpp"
-#include "tui/update.hpp"
+#include "tui/versions/versions.hpp"
 #include "tui_core/fixture.hpp"
 
 namespace nuvrel::tui::testing {

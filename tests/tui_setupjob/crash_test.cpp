@@ -11,7 +11,7 @@
 #include "cmd/nuvrel/run.hpp"
 #include "keystore/key.hpp"
 #include "testutil/capture.hpp"
-#include "tui/core/upd.hpp"
+#include "tui/versions/self_update.hpp"
 #include "tui/setup/signout.hpp"
 #include "tui_setupjob/rig.hpp"
 

@@ -18,7 +18,7 @@
 #include "clientconfig/config.hpp"
 #include "clientconfig/folder.hpp"
 #include "keystore/key.hpp"
-#include "tui/core/upd.hpp"
+#include "tui/versions/self_update.hpp"
 #include "tui_setupjob/rig.hpp"
 
 namespace nuvrel::tui::testing {

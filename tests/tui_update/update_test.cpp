@@ -1,4 +1,4 @@
-#include "tui/update.hpp"
+#include "tui/versions/versions.hpp"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include "cmd/nuvrel/runui.hpp"
 #include "cmd/nuvrel/update.hpp"
 #include "tui/core/model.hpp"
-#include "tui/core/upd.hpp"
+#include "tui/versions/self_update.hpp"
 #include "tui/draw/theme.hpp"
 
 namespace nuvrel::cmd {

@@ -10,7 +10,7 @@
 #include "clientconfig/config.hpp"
 #include "cmd/nuvrel/startup.hpp"
 #include "tui/setup/setup.hpp"
-#include "tui/update.hpp"
+#include "tui/versions/versions.hpp"
 
 namespace nuvrel::cache {
 class Cache;

@@ -10,7 +10,7 @@
 #include "base/context.hpp"
 #include "base/errors.hpp"
 #include "cmd/nuvrel/run.hpp"
-#include "tui/update.hpp"
+#include "tui/versions/versions.hpp"
 
 namespace nuvrel::cmd {
 

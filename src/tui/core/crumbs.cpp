@@ -10,7 +10,7 @@
 #include "tui/core/keys.hpp"
 #include "tui/core/model.hpp"
 #include "tui/core/stack.hpp"
-#include "tui/core/update.hpp"
+#include "tui/core/switch.hpp"
 #include "tui/draw/rows.hpp"
 #include "tui/home/home_panes.hpp"
 #include "tui/home/places.hpp"

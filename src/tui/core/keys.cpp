@@ -2,6 +2,7 @@
 
 #include <map>
 #include <unordered_map>
+#include <vector>
 
 #include "term/messages.hpp"
 #include "tui/areas/areas.hpp"
@@ -11,7 +12,7 @@
 #include "tui/core/palette.hpp"
 #include "tui/core/stack.hpp"
 #include "tui/core/status.hpp"
-#include "tui/core/upd.hpp"
+#include "tui/versions/self_update.hpp"
 #include "tui/home/home_panes.hpp"
 #include "tui/moderation/moderation.hpp"
 #include "tui/radio/radio.hpp"
@@ -41,6 +42,11 @@ std::map<std::string, screenMaker, std::less<>>& gotoScreens() {
 }
 std::map<std::string, std::function<term::Cmd(Model&)>, std::less<>>& gotoActions() {
   static std::map<std::string, std::function<term::Cmd(Model&)>, std::less<>> t;
+  return t;
+}
+
+std::vector<inputGuard>& guards() {
+  static std::vector<inputGuard> t;
   return t;
 }
 
@@ -165,6 +171,15 @@ term::Cmd stopRadio(Model& m) {
 
 bool nStartsThread(helpCtx c) {
   return (c & (ctxMail | ctxConversation | ctxMutes | ctxAgents | ctxSysop | ctxManageNuvrels | ctxInvites)) == 0;
+}
+
+void registerInputGuard(inputGuard g) { guards().push_back(g); }
+
+std::optional<term::Cmd> guardInput(Model& m, const term::Msg& msg) {
+  for (inputGuard g : guards()) {
+    if (auto taken = g(m, msg)) return taken;
+  }
+  return std::nullopt;
 }
 
 void registerContext(std::type_index t, helpCtx c) { contexts()[t] = c; }

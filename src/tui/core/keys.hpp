@@ -4,12 +4,14 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <typeindex>
 
 #include "term/cmd.hpp"
 #include "term/key.hpp"
+#include "term/msg.hpp"
 #include "tui/core/bindings.hpp"
 
 namespace nuvrel::tui {
@@ -30,6 +32,14 @@ std::string keyRefusal(Model& m, keyID id);
 bool nStartsThread(helpCtx c);
 // The esc binding: gives up a stuck form, closes the overlay, leaves the reader, or pops.
 term::Cmd back(Model& m);
+
+// A state that takes the next key press or paste before anything else does (the splash, the
+// screensaver, the welcome card, ...): a command when it took the input, nullopt to let it pass.
+// Guards are asked in the order they were registered; the wiring registers them in their order.
+using inputGuard = std::optional<term::Cmd> (*)(Model&, const term::Msg&);
+void registerInputGuard(inputGuard g);
+// The first guard that takes the key press or paste.
+std::optional<term::Cmd> guardInput(Model& m, const term::Msg& msg);
 
 // Feature folders name the context of their screen types, and the screens the go-to letters open
 // (made on first use, kept in the model); both at program start.

@@ -13,7 +13,7 @@
 #include "tui/core/loaders.hpp"
 #include "tui/core/model.hpp"
 #include "tui/core/refresh.hpp"
-#include "tui/core/update.hpp"
+#include "tui/core/switch.hpp"
 #include "tui/moderation/moderation.hpp"
 
 namespace nuvrel::tui {

@@ -8,7 +8,7 @@
 #include "tui/core/model.hpp"
 #include "tui/core/msgs.hpp"
 #include "tui/core/refresh.hpp"
-#include "tui/core/update.hpp"
+#include "tui/core/switch.hpp"
 
 namespace nuvrel::tui {
 

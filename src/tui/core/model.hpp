@@ -113,7 +113,7 @@ class Model final : public term::Model, public platform::Shutdowner, public plat
   std::shared_ptr<threadList> home;
   std::shared_ptr<homePanes> hp;  // none in the classic layout
   std::vector<std::shared_ptr<screen>> stack;
-  Box<readerState> reader;
+  Box<readerState, readerPane> reader;
   pane focus = paneList;
   std::shared_ptr<tui::overlay> overlay;
   std::map<formID, Time> busySince;

@@ -9,7 +9,7 @@
 #include "tui/core/model.hpp"
 #include "tui/core/press.hpp"
 #include "tui/core/stack.hpp"
-#include "tui/core/update.hpp"
+#include "tui/core/switch.hpp"
 #include "tui/core/view.hpp"
 #include "tui/draw/line.hpp"
 #include "tui/draw/mouse.hpp"

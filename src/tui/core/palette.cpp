@@ -13,7 +13,7 @@
 #include "tui/core/model.hpp"
 #include "tui/core/palette_cmds.hpp"
 #include "tui/core/status.hpp"
-#include "tui/core/upd.hpp"
+#include "tui/versions/self_update.hpp"
 #include "tui/core/textfit.hpp"
 #include "tui/draw/line.hpp"
 

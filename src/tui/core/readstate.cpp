@@ -7,7 +7,7 @@
 #include "client/api.hpp"
 #include "tui/core/model.hpp"
 #include "tui/core/refresh.hpp"
-#include "tui/core/update.hpp"
+#include "tui/core/switch.hpp"
 #include "tui/home/home_panes.hpp"
 #include "tui/people/mail.hpp"
 #include "tui/reading/reader.hpp"

@@ -11,7 +11,7 @@
 #include "tui/core/model.hpp"
 #include "tui/core/msgs.hpp"
 #include "tui/core/stack.hpp"
-#include "tui/core/update.hpp"
+#include "tui/core/switch.hpp"
 #include "tui/home/home_panes.hpp"
 #include "tui/moderation/moderation.hpp"
 #include "tui/people/conversation.hpp"

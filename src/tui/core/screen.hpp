@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -165,6 +166,30 @@ class buttonScreen {
   virtual ~buttonScreen() = default;
   virtual std::optional<buttonSpan> button(Model& m, int width) = 0;
   virtual term::Cmd pressButton(Model& m) = 0;
+};
+
+// The reader column as the base sees it: the open thread or conversation, the form docked under it,
+// its keys and its drawing. The reading subsystem's reader implements it; the model holds it in a Box
+// that names this ability.
+class readerPane {
+ public:
+  virtual ~readerPane() = default;
+  // The thread's or conversation's id.
+  virtual int64_t paneID() const = 0;
+  // A direct-message conversation rather than a thread.
+  virtual bool isConversation() const = 0;
+  // Loaded and not loading again.
+  virtual bool settled() const = 0;
+  // The form docked under the thread, if any.
+  virtual std::shared_ptr<overlay> dockForm() const = 0;
+  virtual void closeDock() = 0;
+  // A y/n question waits for the next key.
+  virtual bool confirming() const = 0;
+  virtual term::Cmd confirmKey(Model& m, const term::Key& k) = 0;
+  virtual term::Cmd key(Model& m, keyID id) = 0;
+  virtual std::vector<std::string> hints(Model& m) const = 0;
+  virtual void sync(Model& m, int width, int height) = 0;
+  virtual lines view(Model& m, int width, int height, bool focused) = 0;
 };
 
 // The ability of v when it has it, else nullptr.

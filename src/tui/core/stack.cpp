@@ -8,7 +8,7 @@
 #include "tui/core/loaders.hpp"
 #include "tui/core/model.hpp"
 #include "tui/core/refresh.hpp"
-#include "tui/core/update.hpp"
+#include "tui/core/switch.hpp"
 #include "tui/home/home_panes.hpp"
 #include "tui/radio/radio.hpp"
 #include "tui/reading/reader.hpp"

@@ -5,7 +5,7 @@
 #include "client/errors.hpp"
 #include "tui/core/limits.hpp"
 #include "tui/core/model.hpp"
-#include "tui/core/upd.hpp"
+#include "tui/versions/self_update.hpp"
 #include "tui/draw/errtext.hpp"
 #include "tui/draw/rows.hpp"
 #include "tui/moderation/moderation.hpp"

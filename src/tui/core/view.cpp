@@ -15,7 +15,7 @@
 #include "tui/core/mouse.hpp"
 #include "tui/core/press.hpp"
 #include "tui/core/stack.hpp"
-#include "tui/core/upd.hpp"
+#include "tui/versions/self_update.hpp"
 #include "tui/draw/body.hpp"
 #include "tui/draw/frame.hpp"
 #include "tui/draw/rows.hpp"
@@ -28,7 +28,7 @@
 #include "tui/reading/thread_list.hpp"
 #include "tui/setup/temporary.hpp"
 #include "tui/themes/splash.hpp"
-#include "tui/update.hpp"
+#include "tui/versions/versions.hpp"
 #include "tui/writing/composer.hpp"
 
 namespace nuvrel::tui {

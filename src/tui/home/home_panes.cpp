@@ -6,7 +6,7 @@
 #include "tui/core/apicmd.hpp"
 #include "tui/core/model.hpp"
 #include "tui/draw/errtext.hpp"
-#include "tui/core/update.hpp"
+#include "tui/core/switch.hpp"
 #include "tui/core/view.hpp"
 #include "tui/draw/line.hpp"
 #include "tui/draw/rows.hpp"

@@ -8,7 +8,7 @@
 #include "base/context.hpp"
 #include "client/banstatus.hpp"
 #include "term/program.hpp"
-#include "tui/update.hpp"
+#include "tui/versions/versions.hpp"
 
 namespace nuvrel::client {
 class BanAPI;

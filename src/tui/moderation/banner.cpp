@@ -1,6 +1,6 @@
 #include "tui/moderation/banner.hpp"
 
-#include "tui/core/upd.hpp"
+#include "tui/versions/self_update.hpp"
 
 namespace nuvrel::tui {
 

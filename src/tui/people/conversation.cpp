@@ -13,7 +13,7 @@
 #include "tui/core/model.hpp"
 #include "tui/core/refresh.hpp"
 #include "tui/core/status.hpp"
-#include "tui/core/update.hpp"
+#include "tui/core/switch.hpp"
 #include "tui/draw/rows_people.hpp"
 #include "tui/moderation/moderation.hpp"
 #include "tui/reading/reader.hpp"

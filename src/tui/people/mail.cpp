@@ -18,7 +18,7 @@
 #include "tui/core/refresh.hpp"
 #include "tui/core/stack.hpp"
 #include "tui/core/status.hpp"
-#include "tui/core/update.hpp"
+#include "tui/core/switch.hpp"
 #include "tui/people/conversation.hpp"
 #include "tui/people/profile.hpp"
 #include "tui/reading/reader.hpp"

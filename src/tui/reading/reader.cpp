@@ -270,6 +270,8 @@ void readerState::openDock(std::shared_ptr<composer> c, int64_t postID, std::str
   userScrolled = false;
 }
 
+std::shared_ptr<overlay> readerState::dockForm() const { return dock; }
+
 void readerState::closeDock() {
   dock.reset();
   mark = 0;

@@ -47,19 +47,19 @@ struct paneSplit {
   bool full = false;
 };
 
-class readerState {
+class readerState final : public readerPane {
  public:
   readerState();
-  ~readerState();
+  ~readerState() override;
   readerState(const readerState&) = delete;
   readerState& operator=(const readerState&) = delete;
 
   // Takes in a loaded thread, keeping the selection on the same post.
   void setThread(const client::Thread& t);
   // Lays the pane out for its current size.
-  void sync(Model& m, int width, int height);
+  void sync(Model& m, int width, int height) override;
   void build(Model& m, int width);
-  lines view(Model& m, int width, int height, bool focused);
+  lines view(Model& m, int width, int height, bool focused) override;
   lines threadView(int height) const;
   paneSplit split(int width, int height) const;
   // The selected entry, when there is one.
@@ -70,21 +70,21 @@ class readerState {
   void scrollThread(int n);
 
   // A binding delivered while the reader has the keys, and the footer's hints for it.
-  term::Cmd key(Model& m, keyID id);
-  std::vector<std::string> hints(Model& m) const;
+  term::Cmd key(Model& m, keyID id) override;
+  std::vector<std::string> hints(Model& m) const override;
   // The moves shared by threads and conversations; false when the key is not one.
   bool move(Model& m, keyID id);
 
   // Docks a composer under the thread, marking the post (0 for the thread) with the word.
   void openDock(std::shared_ptr<composer> c, int64_t postID, std::string word);
-  void closeDock();
+  void closeDock() override;
 
   // The reply, edit and hide keys.
   term::Cmd reply(Model& m);
   term::Cmd edit(Model& m);
   term::Cmd askDelete(Model& m);
   // The answer to the pending question: only "y" acts, every other key cancels it.
-  term::Cmd confirmKey(Model& m, const term::Key& k);
+  term::Cmd confirmKey(Model& m, const term::Key& k) override;
   // The open key on a hidden post: shows or folds its text.
   term::Cmd toggleHidden(Model& m);
   // Records the fetch of a hidden post's text and returns it.
@@ -111,6 +111,12 @@ class readerState {
   void setMessages(std::vector<postRow> rows, std::string older);
   void prependOlder(std::vector<postRow> rows, std::string older);
   term::Cmd maybeOlder(Model& m);
+
+  int64_t paneID() const override { return id; }
+  bool isConversation() const override { return conv.has_value(); }
+  bool settled() const override { return loaded && !loading; }
+  std::shared_ptr<overlay> dockForm() const override;
+  bool confirming() const override { return confirm; }
 
   // Least forms of the neighbours' parts (their owners complete them).
   void setQuestion(const client::Thread& t);

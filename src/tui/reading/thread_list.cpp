@@ -17,7 +17,7 @@
 #include "tui/core/refresh.hpp"
 #include "tui/core/stack.hpp"
 #include "tui/core/status.hpp"
-#include "tui/core/update.hpp"
+#include "tui/core/switch.hpp"
 #include "tui/home/home_panes.hpp"
 #include "tui/home/places.hpp"
 #include "tui/moderation/brigade_list.hpp"

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "term/program.hpp"
-#include "tui/update.hpp"
+#include "tui/versions/versions.hpp"
 
 namespace nuvrel::tui {
 

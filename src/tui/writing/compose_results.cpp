@@ -13,7 +13,7 @@
 #include "tui/core/refresh.hpp"
 #include "tui/core/stack.hpp"
 #include "tui/core/status.hpp"
-#include "tui/core/update.hpp"
+#include "tui/core/switch.hpp"
 #include "tui/core/writes.hpp"
 #include "tui/draw/rows_threads.hpp"
 #include "tui/moderation/moderation.hpp"

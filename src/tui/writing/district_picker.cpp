@@ -10,7 +10,7 @@
 #include "tui/core/bindings.hpp"
 #include "tui/core/loaders.hpp"
 #include "tui/core/model.hpp"
-#include "tui/core/update.hpp"
+#include "tui/core/switch.hpp"
 #include "tui/core/view.hpp"
 #include "tui/draw/line.hpp"
 #include "tui/draw/theme.hpp"

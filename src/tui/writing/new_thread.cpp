@@ -6,7 +6,7 @@
 #include "tui/areas/areas.hpp"
 #include "tui/core/loaders.hpp"
 #include "tui/core/model.hpp"
-#include "tui/core/update.hpp"
+#include "tui/core/switch.hpp"
 #include "tui/draw/rows.hpp"
 #include "tui/home/place_field.hpp"
 #include "tui/home/places.hpp"

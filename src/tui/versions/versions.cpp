@@ -1,4 +1,4 @@
-#include "tui/update.hpp"
+#include "tui/versions/versions.hpp"
 
 #include <fmt/chrono.h>
 #include <fmt/format.h>

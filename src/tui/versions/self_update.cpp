@@ -1,4 +1,4 @@
-#include "tui/core/upd.hpp"
+#include "tui/versions/self_update.hpp"
 
 #include "cache/layer.hpp"
 #include "client/records.hpp"

@@ -10,7 +10,7 @@
 #include "term/cmd.hpp"
 #include "term/key.hpp"
 #include "term/msg.hpp"
-#include "tui/update.hpp"
+#include "tui/versions/versions.hpp"
 
 namespace nuvrel::client {
 struct BoardInfo;

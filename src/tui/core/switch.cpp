@@ -1,4 +1,4 @@
-#include "tui/core/update.hpp"
+#include "tui/core/switch.hpp"
 
 #include <typeindex>
 #include <unordered_map>
@@ -17,7 +17,7 @@
 #include "tui/core/readstate.hpp"
 #include "tui/core/refresh.hpp"
 #include "tui/core/stack.hpp"
-#include "tui/core/upd.hpp"
+#include "tui/versions/self_update.hpp"
 #include "tui/core/view.hpp"
 #include "tui/core/writes.hpp"
 #include "tui/core/mouse.hpp"
@@ -148,8 +148,17 @@ const std::unordered_map<std::type_index, handler>& switchTable() {
   return table;
 }
 
-// A claiming handler: (command, claimed).
-using claimer = std::pair<term::Cmd, bool> (*)(Model&, const term::Msg&);
+using claimer = msgClaimer;
+
+// What the features registered: filled once at start-up, read-only after.
+std::unordered_map<std::type_index, msgHandler>& handlers() {
+  static std::unordered_map<std::type_index, msgHandler> t;
+  return t;
+}
+std::vector<msgClaimer>& claimers() {
+  static std::vector<msgClaimer> t;
+  return t;
+}
 
 // The changed-terms card opens once, when nothing else covers the screen.
 void termsWatch(Model& m) {
@@ -164,6 +173,10 @@ void termsWatch(Model& m) {
 bool homeWide(Model& m) { return computeGeometry(m).homeWide; }
 
 }  // namespace
+
+void registerHandler(std::type_index t, msgHandler h) { handlers()[t] = h; }
+
+void registerClaimer(msgClaimer c) { claimers().push_back(c); }
 
 term::Cmd broadcast(Model& m, const term::Msg& msg) {
   std::vector<term::Cmd> cmds;
@@ -181,9 +194,13 @@ term::Cmd update(Model& m, const term::Msg& msg) {
   if (msg.type() != nullptr) {
     const auto& table = switchTable();
     if (auto it = table.find(*msg.type()); it != table.end()) return it->second(m, msg);
+    if (auto it = handlers().find(*msg.type()); it != handlers().end()) return it->second(m, msg);
   }
   if (isMouse(msg)) return handleMouse(m, msg);
   for (claimer c : {&radioUpdate, &subnuvrelUpdate, &subFindUpdate}) {
+    if (auto [cmd, claimed] = c(m, msg); claimed) return cmd;
+  }
+  for (claimer c : claimers()) {
     if (auto [cmd, claimed] = c(m, msg); claimed) return cmd;
   }
   if (const auto* sd = msg.as<subDetailMsg>(); sd && !m.pendingSub.empty() && sd->slug == m.pendingSub) {

@@ -1,0 +1,7 @@
+#include "tui/agents/register.hpp"
+
+namespace nuvrel::tui {
+
+void registerAgents() {}
+
+}  // namespace nuvrel::tui

@@ -1,0 +1,7 @@
+#include "tui/home/register.hpp"
+
+namespace nuvrel::tui {
+
+void registerHome() {}
+
+}  // namespace nuvrel::tui

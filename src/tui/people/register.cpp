@@ -1,0 +1,7 @@
+#include "tui/people/register.hpp"
+
+namespace nuvrel::tui {
+
+void registerPeople() {}
+
+}  // namespace nuvrel::tui

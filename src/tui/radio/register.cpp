@@ -1,0 +1,7 @@
+#include "tui/radio/register.hpp"
+
+namespace nuvrel::tui {
+
+void registerRadio() {}
+
+}  // namespace nuvrel::tui

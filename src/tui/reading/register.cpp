@@ -1,0 +1,7 @@
+#include "tui/reading/register.hpp"
+
+namespace nuvrel::tui {
+
+void registerReading() {}
+
+}  // namespace nuvrel::tui

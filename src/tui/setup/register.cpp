@@ -1,0 +1,7 @@
+#include "tui/setup/register.hpp"
+
+namespace nuvrel::tui {
+
+void registerSetup() {}
+
+}  // namespace nuvrel::tui

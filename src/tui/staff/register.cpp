@@ -1,0 +1,7 @@
+#include "tui/staff/register.hpp"
+
+namespace nuvrel::tui {
+
+void registerStaff() {}
+
+}  // namespace nuvrel::tui

@@ -1,0 +1,7 @@
+#include "tui/themes/register.hpp"
+
+namespace nuvrel::tui {
+
+void registerThemes() {}
+
+}  // namespace nuvrel::tui

@@ -1,0 +1,7 @@
+#include "tui/versions/register.hpp"
+
+namespace nuvrel::tui {
+
+void registerVersions() {}
+
+}  // namespace nuvrel::tui
