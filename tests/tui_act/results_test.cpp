@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "tui/core/writes.hpp"
+#include "tui/draw/sentence.hpp"
 #include "tui/writing/on_delete.hpp"
-#include "tui/writing/sentence.hpp"
 #include "tui_act/fixture.hpp"
 
 namespace nuvrel::tui::testing {

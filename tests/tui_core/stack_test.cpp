@@ -2,6 +2,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <thread>
 
 #include "fixture.hpp"
@@ -9,6 +10,7 @@
 #include "tui/core/live.hpp"
 #include "tui/core/msgs.hpp"
 #include "tui/core/stack.hpp"
+#include "tui/core/switch.hpp"
 #include "tui/home/home_panes.hpp"
 #include "tui/reading/reader.hpp"
 #include "tui/reading/thread_list.hpp"
@@ -186,6 +188,66 @@ TEST(Switch, PasteRouting) {
     }
     EXPECT_FALSE(m.splash) << s.name << ": a paste ends the splash";
   }
+}
+
+// Messages only this test's claimers and handlers know; each notes who heard it.
+struct firstMsg {};
+struct handledMsg {};
+struct lastMsg {};
+std::vector<std::string> heard;
+
+std::pair<term::Cmd, bool> firstClaimer(Model&, const term::Msg& msg) {
+  if (!msg.is<firstMsg>()) return {{}, false};
+  heard.emplace_back("first claimer");
+  return {{}, true};
+}
+
+std::pair<term::Cmd, bool> lastClaimer(Model&, const term::Msg& msg) {
+  if (!msg.is<firstMsg>() && !msg.is<handledMsg>() && !msg.is<lastMsg>()) return {{}, false};
+  heard.emplace_back("last claimer");
+  return {{}, true};
+}
+
+template <class T>
+void noteHandler(Model&, const T&) {
+  heard.emplace_back("handler");
+}
+
+TEST(Switch, ClaimersHandlersAndTheBaseTakeTurns) {
+  rig r;
+  Model& m = r.m();
+  auto a = std::make_shared<fakeScreen>("A");
+  r.run->run(push(m, a));
+  static bool registered = false;
+  if (!std::exchange(registered, true)) {
+    registerClaimer(&firstClaimer, claimStage::first);
+    registerClaimer(&lastClaimer);
+    handle<firstMsg, noteHandler<firstMsg>>();
+    handle<handledMsg, noteHandler<handledMsg>>();
+    handle<term::WindowSizeMsg, noteHandler<term::WindowSizeMsg>>();
+  }
+  struct step {
+    term::Msg msg;
+    std::vector<std::string> heard;
+    bool broadcast;
+  };
+  const step steps[] = {
+      {firstMsg{}, {"first claimer"}, false},
+      {handledMsg{}, {"handler"}, false},
+      {lastMsg{}, {"last claimer"}, false},
+      {pingMsg{}, {}, true},
+      {term::WindowSizeMsg{90, 25}, {"handler"}, false},
+  };
+  for (const auto& s : steps) {
+    heard.clear();
+    a->seen.clear();
+    r.run->send(s.msg);
+    const auto& type = *s.msg.type();
+    EXPECT_EQ(heard, s.heard) << type.name();
+    auto seen = std::ranges::count_if(a->seen, [&](const term::Msg& x) { return *x.type() == type; });
+    EXPECT_EQ(seen, s.broadcast ? 1 : 0) << type.name();
+  }
+  EXPECT_EQ(m.w, 90) << "the base's own part runs before the feature's";
 }
 
 TEST(Init, StartUpCommandsInOrder) {

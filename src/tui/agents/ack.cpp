@@ -2,9 +2,9 @@
 
 #include "client/errors.hpp"
 #include "tui/draw/rows.hpp"
+#include "tui/draw/sentence.hpp"
 #include "tui/writing/composer.hpp"
 #include "tui/writing/listing.hpp"
-#include "tui/writing/sentence.hpp"
 
 namespace nuvrel::tui {
 

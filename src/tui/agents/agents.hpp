@@ -34,11 +34,13 @@ struct agentRules {
 };
 
 // Shows a new agent token once; it may park the overlay it covers.
-class tokenCard : public overlay {
+class tokenCard : public overlay, public formHolder {
  public:
   std::string title() const override { return "Agent token"; }
   lines view(Model& m, int width, int height) override;
   term::Cmd update(Model& m, const term::Msg& msg) override;
+  std::shared_ptr<overlay>& heldForm() override { return parked; }
+  void noticeAfter(const statusLine& s) override { after = s; }
 
   std::shared_ptr<overlay> parked{};  // restored when the card closes
   statusLine after{};                 // shown when the card closes

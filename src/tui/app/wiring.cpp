@@ -1,6 +1,12 @@
 #include "tui/app/wiring.hpp"
 
 #include <mutex>
+#include <optional>
+
+#include "term/messages.hpp"
+#include "tui/core/keys.hpp"
+#include "tui/core/model.hpp"
+#include "tui/themes/themes.hpp"
 
 #include "tui/reading/register.hpp"
 #include "tui/writing/register.hpp"
@@ -18,6 +24,27 @@
 
 namespace nuvrel::tui {
 
+namespace {
+
+// A paste while the splash, the screensaver or the welcome card shows: the splash and the saver end,
+// the card stays; a paste counts as input for the idle clock.
+std::optional<term::Cmd> pasteGuard(Model& m, const term::Msg& msg) {
+  if (!msg.is<term::PasteMsg>()) return std::nullopt;
+  if (m.splash) {
+    endSplash(m);
+    return term::Cmd{};
+  }
+  touch(m);
+  if (m.saver) {
+    m.saver.reset();
+    return term::Cmd{};
+  }
+  if (m.welcome) return term::Cmd{};
+  return std::nullopt;
+}
+
+}  // namespace
+
 void registerFeatures() {
   static std::once_flag once;
   std::call_once(once, [] {
@@ -34,6 +61,8 @@ void registerFeatures() {
     registerThemes();
     registerRadio();
     registerVersions();
+    // Input guards.
+    registerInputGuard(&pasteGuard);
   });
 }
 

@@ -7,8 +7,10 @@
 #include "term/messages.hpp"
 #include "tui/core/apicmd.hpp"
 #include "tui/core/bindings.hpp"
+#include "tui/core/loaders.hpp"
 #include "tui/core/model.hpp"
 #include "tui/core/status.hpp"
+#include "tui/core/switch.hpp"
 #include "tui/core/textfit.hpp"
 #include "tui/draw/errtext.hpp"
 #include "tui/draw/rows.hpp"
@@ -35,6 +37,8 @@ const nuvrelRow* knownRow(Model& m, const std::string& district, const std::stri
 }  // namespace
 
 lines nuvrelList::view(Model&, int, int) { return {title}; }
+
+term::Cmd nuvrelList::uncovered(Model& m) { return join({cmdNuvrels(m, district, true), cmdDistricts(m)}); }
 
 term::Cmd cmdNuvrels(Model& m, const std::string& district, bool quiet) {
   zst(m, district).loading = true;

@@ -27,6 +27,8 @@ class nuvrelList : public screen {
  public:
   std::string name() const override { return "NUVRELS"; }
   lines view(Model& m, int width, int height) override;
+  // The district's nuvrels and the districts again, quietly.
+  term::Cmd uncovered(Model& m) override;
 
   std::string district{};
   std::string title{};

@@ -1,7 +1,35 @@
 #include "tui/areas/register.hpp"
 
+#include "tui/areas/areas.hpp"
+#include "tui/core/model.hpp"
+#include "tui/core/msgs.hpp"
+#include "tui/core/switch.hpp"
+
 namespace nuvrel::tui {
 
-void registerAreas() {}
+namespace {
+
+// A go-to of a subnuvrel waits for its detail.
+std::pair<term::Cmd, bool> pendingSubUpdate(Model& m, const term::Msg& msg) {
+  const auto* sd = msg.as<subDetailMsg>();
+  if (!sd || m.pendingSub.empty() || sd->slug != m.pendingSub) return {{}, false};
+  return {onPendingSub(m, *sd), true};
+}
+
+// A district's vocabulary carries its nuvrels; the list it was asked for still gets it.
+std::pair<term::Cmd, bool> vocabUpdate(Model& m, const term::Msg& msg) {
+  if (const auto* v = msg.as<vocabMsg>(); v && !v->err) noteNuvrels(m, v->d);
+  return {{}, false};
+}
+
+}  // namespace
+
+void registerAreas() {
+  // Messages.
+  registerClaimer(&subnuvrelUpdate);
+  registerClaimer(&subFindUpdate);
+  registerClaimer(&pendingSubUpdate);
+  registerClaimer(&vocabUpdate);
+}
 
 }  // namespace nuvrel::tui

@@ -1,30 +1,29 @@
 #include "tui/core/busy.hpp"
 
-#include "tui/agents/agents.hpp"
 #include "tui/core/model.hpp"
 #include "tui/core/status.hpp"
-#include "tui/reading/reader.hpp"
-#include "tui/writing/composer.hpp"
 
 namespace nuvrel::tui {
 
 namespace {
 
-std::shared_ptr<tokenCard> asCard(const std::shared_ptr<overlay>& o) { return std::dynamic_pointer_cast<tokenCard>(o); }
+formHolder* holder(const std::shared_ptr<overlay>& o) { return ability<formHolder>(o.get()); }
 
+// The form docked under the reader, if any.
+std::shared_ptr<overlay> docked(Model& m) { return m.reader ? m.reader.ability()->dockForm() : nullptr; }
 
 }  // namespace
 
 std::vector<std::shared_ptr<overlay>> forms(Model& m) {
   std::vector<std::shared_ptr<overlay>> out;
-  for (auto f = m.overlay; f; f = asCard(f) ? asCard(f)->parked : nullptr) out.push_back(f);
-  if (m.reader && m.reader->dock) out.push_back(m.reader->dock);
+  for (auto f = m.overlay; f; f = holder(f) ? holder(f)->heldForm() : nullptr) out.push_back(f);
+  if (auto d = docked(m)) out.push_back(d);
   return out;
 }
 
-std::shared_ptr<tokenCard> parkedBehind(Model& m, formID form) {
-  for (auto card = asCard(m.overlay); card; card = asCard(card->parked)) {
-    if (card->parked && card->parked->id() == form) return card;
+std::shared_ptr<overlay> parkedBehind(Model& m, formID form) {
+  for (auto card = m.overlay; holder(card); card = holder(card)->heldForm()) {
+    if (auto& held = holder(card)->heldForm(); held && held->id() == form) return card;
   }
   return nullptr;
 }
@@ -39,16 +38,17 @@ std::shared_ptr<overlay> findForm(Model& m, formID form) {
 bool formLive(Model& m, formID form) {
   if (m.overlay && m.overlay->id() == form) return true;
   if (parkedBehind(m, form)) return true;
-  return m.reader && m.reader->dock && m.reader->dock->id() == form;
+  auto d = docked(m);
+  return d && d->id() == form;
 }
 
 void dropForm(Model& m, formID form) {
   if (m.overlay && m.overlay->id() == form) {
     m.overlay.reset();
   } else if (auto card = parkedBehind(m, form)) {
-    card->parked.reset();
-  } else if (m.reader && m.reader->dock && m.reader->dock->id() == form) {
-    m.reader->closeDock();
+    holder(card)->heldForm().reset();
+  } else if (auto d = docked(m); d && d->id() == form) {
+    m.reader.ability()->closeDock();
   }
 }
 
@@ -57,9 +57,9 @@ std::function<void(Model&)> holdNotice(Model& m, formID form) {
   if (!card) return [](Model&) {};
   m.status = {};
   return [cardID = card->id()](Model& mm) {
-    auto c = asCard(findForm(mm, cardID));
+    auto* c = holder(findForm(mm, cardID));
     if (!c || mm.status.text.empty()) return;
-    c->after = mm.status;
+    c->noticeAfter(mm.status);
     mm.status = {};
   };
 }

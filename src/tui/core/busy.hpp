@@ -11,12 +11,11 @@
 namespace nuvrel::tui {
 
 class Model;
-class tokenCard;
 
-// The overlay, the forms parked down the chain of token cards, then the docked composer.
+// The overlay, the forms held down the chain of holders (token cards), then the docked composer.
 std::vector<std::shared_ptr<overlay>> forms(Model& m);
-// The token card whose parked slot holds the form.
-std::shared_ptr<tokenCard> parkedBehind(Model& m, formID form);
+// The holder (a token card) whose held slot holds the form.
+std::shared_ptr<overlay> parkedBehind(Model& m, formID form);
 // The form with that id wherever it shows, or nullptr.
 std::shared_ptr<overlay> findForm(Model& m, formID form);
 // The form still shows: the overlay, parked behind a card, or the docked composer.

@@ -14,13 +14,17 @@
 #include "tui/core/textfit.hpp"
 #include "tui/draw/errtext.hpp"
 #include "tui/draw/rows.hpp"
+#include "tui/draw/sentence.hpp"
 #include "tui/draw/span.hpp"
-#include "tui/moderation/moderation.hpp"
-#include "tui/writing/sentence.hpp"
 
 namespace nuvrel::tui {
 
 namespace {
+
+std::vector<refusalExplainer>& explainers() {
+  static std::vector<refusalExplainer> t;
+  return t;
+}
 
 using std::chrono::ceil;
 using std::chrono::hours;
@@ -151,9 +155,19 @@ std::string limitLine(Model& m, const Error& err) {
 }
 
 std::string writeFailText(Model& m, const Error& err) {
-  if (auto s = modErrLine(m, err); !s.empty()) return s;
+  if (auto s = refusalLine(m, err); !s.empty()) return s;
   if (auto s = limitLine(m, err); !s.empty()) return s;
   return sentence(errText(err));
+}
+
+void registerRefusalLine(refusalExplainer f) { explainers().push_back(f); }
+
+std::string refusalLine(Model& m, const Error& err) {
+  std::string line;
+  for (refusalExplainer f : explainers()) {
+    if (std::string s = f(m, err); line.empty()) line = std::move(s);
+  }
+  return line;
 }
 
 std::vector<std::pair<std::string, client::Counter>> counterRows(const client::QuotaView& q) {

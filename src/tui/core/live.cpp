@@ -10,11 +10,11 @@
 #include "cache/store.hpp"
 #include "client/client.hpp"
 #include "client/errors.hpp"
+#include "tui/core/limits.hpp"
 #include "tui/core/loaders.hpp"
 #include "tui/core/model.hpp"
 #include "tui/core/refresh.hpp"
 #include "tui/core/switch.hpp"
-#include "tui/moderation/moderation.hpp"
 
 namespace nuvrel::tui {
 
@@ -181,7 +181,7 @@ void onLiveRunMsg(Model& m, const liveRunMsg& msg) { onLiveRun(m, msg.err); }
 term::Cmd onLiveState(Model& m, client::LiveStatus status, const Error& err) {
   using client::LiveStatus;
   LiveStatus prev = std::exchange(m.liveStatus, status);
-  if (err) modErrLine(m, err);
+  if (err) refusalLine(m, err);
   if (status == LiveStatus::Reconnecting && prev != LiveStatus::Reconnecting) {
     return refreshNotices(m);
   }
@@ -193,7 +193,7 @@ term::Cmd onLiveState(Model& m, client::LiveStatus status, const Error& err) {
 
 void onLiveRun(Model& m, const Error& err) {
   m.liveRunning = false;
-  if (err) modErrLine(m, err);
+  if (err) refusalLine(m, err);
   if (errors::as<client::AuthError>(err) && !m.liveFailed) {
     m.liveFailed = true;
     m.status = {statusError, "Live updates stopped. Please restart nuvrel."};

@@ -112,6 +112,7 @@ class Model final : public term::Model, public platform::Shutdowner, public plat
   // Screens, the reader pane and the overlay slot.
   std::shared_ptr<threadList> home;
   std::shared_ptr<homePanes> hp;  // none in the classic layout
+  std::shared_ptr<screen> homeScreen;  // hp when there, else home: the bottom of the stack
   std::vector<std::shared_ptr<screen>> stack;
   Box<readerState, readerPane> reader;
   pane focus = paneList;
@@ -121,7 +122,7 @@ class Model final : public term::Model, public platform::Shutdowner, public plat
 
   Box<splashState> splash;
   Box<saverState> saver;
-  Box<tui::welcome> welcome;
+  Box<tui::welcome, named> welcome;
   bool welcomeWait = false;
   bool termsShown = false;
   bool agentOfferPending = false;
@@ -168,12 +169,14 @@ class Model final : public term::Model, public platform::Shutdowner, public plat
   bool shutDown_ = false;
 };
 
-// The constructor the start-up code calls.
+// The constructor the start-up code calls; the wiring (app/model.cpp) defines it, as it defines
+// Init, Update and Shutdown, which put the features together.
 std::shared_ptr<Model> New(Deps deps);
 
 // A new list identifier.
 int64_t uid(Model& m);
-// The board loads and the member's own data, in their fixed order: at start and after set-up.
+// The board loads and the member's own data, in their fixed order: at start and after set-up. The
+// wiring defines it.
 term::Cmd startCmds(Model& m);
 // Every timer of the interface: Deps' Tick when set, else the program's timer.
 term::Cmd tick(Model& m, std::chrono::steady_clock::duration d, term::TickFunc fn);

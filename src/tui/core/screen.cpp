@@ -17,6 +17,7 @@ std::string screen::location(Model&) { return {}; }
 void screen::sync(Model&, int, int) {}
 term::Cmd screen::typed(Model&, const term::Msg&) { return {}; }
 term::Cmd screen::update(Model&, const term::Msg&) { return {}; }
+term::Cmd screen::uncovered(Model&) { return {}; }
 
 namespace {
 std::atomic<formID> lastForm{0};

@@ -16,6 +16,7 @@
 namespace nuvrel::tui {
 
 class Model;
+struct statusLine;
 
 // A key-binding identifier; the binding table defines the values.
 enum keyID : int;
@@ -47,6 +48,8 @@ class screen {
   virtual term::Cmd typed(Model& m, const term::Msg& msg);
   // Every message the switch does not handle itself.
   virtual term::Cmd update(Model& m, const term::Msg& msg);
+  // The refresh the screen needs when the screen above it is popped; none by default.
+  virtual term::Cmd uncovered(Model& m);
 };
 
 // Each overlay has an identity of its own: result messages name their form by it, never by address.
@@ -166,6 +169,21 @@ class buttonScreen {
   virtual ~buttonScreen() = default;
   virtual std::optional<buttonSpan> button(Model& m, int width) = 0;
   virtual term::Cmd pressButton(Model& m) = 0;
+};
+
+// A marker: the set-up form, which keeps the keys the rest of the interface would take.
+class setupForm {
+ public:
+  virtual ~setupForm() = default;
+  virtual void setsUp() {}
+};
+// An overlay that holds another form aside while it shows (the agent token card) and puts the notices
+// meant for that form on show when it closes.
+class formHolder {
+ public:
+  virtual ~formHolder() = default;
+  virtual std::shared_ptr<overlay>& heldForm() = 0;
+  virtual void noticeAfter(const statusLine& s) = 0;
 };
 
 // The reader column as the base sees it: the open thread or conversation, the form docked under it,

@@ -2,19 +2,10 @@
 
 #include <cctype>
 #include <utility>
+#include <vector>
 
-#include "tui/areas/areas.hpp"
 #include "tui/core/keys.hpp"
-#include "tui/core/loaders.hpp"
 #include "tui/core/model.hpp"
-#include "tui/core/refresh.hpp"
-#include "tui/core/switch.hpp"
-#include "tui/home/home_panes.hpp"
-#include "tui/radio/radio.hpp"
-#include "tui/reading/reader.hpp"
-#include "tui/reading/thread_list.hpp"
-#include "tui/setup/setup.hpp"
-#include "tui/writing/composer.hpp"
 
 namespace nuvrel::tui {
 
@@ -22,14 +13,11 @@ screen& top(Model& m) { return *m.stack.back(); }
 
 bool readerHasKeys(Model& m) { return m.reader && m.focus == paneReader; }
 
-std::shared_ptr<screen> homeScr(Model& m) {
-  if (m.hp) return m.hp;
-  return m.home;
-}
+std::shared_ptr<screen> homeScr(Model& m) { return m.homeScreen; }
 
 bool atHome(Model& m) { return !m.overlay && m.stack.size() == 1 && m.stack.front() == homeScr(m); }
 
-bool onboarding(Model& m) { return std::dynamic_pointer_cast<onboard>(m.overlay) != nullptr; }
+bool onboarding(Model& m) { return ability<setupForm>(m.overlay.get()) != nullptr; }
 
 namespace {
 
@@ -46,16 +34,9 @@ void resetStack(Model& m, std::shared_ptr<screen> more) {
   m.overlay.reset();
 }
 
-// The refresh a screen needs when it is uncovered.
-term::Cmd uncovered(Model& m, screen& s) {
-  if (auto* l = dynamic_cast<threadList*>(&s)) {
-    if (!l->stale) return {};
-    l->stale = false;
-    return refreshList(m, *l, false);
-  }
-  if (auto* hp = dynamic_cast<homePanes*>(&s)) return refreshStale(m, *hp);
-  if (auto* n = dynamic_cast<nuvrelList*>(&s)) return join({cmdNuvrels(m, n->district, true), cmdDistricts(m)});
-  return {};
+std::vector<void (*)(Model&)>& beforeQuit() {
+  static std::vector<void (*)(Model&)> t;
+  return t;
 }
 
 std::string upper(std::string s) {
@@ -75,7 +56,7 @@ term::Cmd pop(Model& m) {
   if (m.stack.size() <= 1) return {};
   m.stack.pop_back();
   closeReader(m);
-  return uncovered(m, top(m));
+  return top(m).uncovered(m);
 }
 
 term::Cmd goHome(Model& m) {
@@ -83,30 +64,20 @@ term::Cmd goHome(Model& m) {
   return top(m).init(m);
 }
 
-term::Cmd goBrowse(Model& m) {
-  resetStack(m, std::make_shared<browse>());
-  return cmdTaxonomy(m);
-}
-
 term::Cmd goTo(Model& m, std::shared_ptr<screen> s) {
   resetStack(m, s);
   return s->init(m);
 }
 
-term::Cmd openThread(Model& m, const threadRow& row) {
-  newReader(m, row);
-  return cmdThread(m, row.ID);
-}
-
 std::string ScreenName(Model& m) {
   if (m.splash) return "SPLASH";
   if (m.saver) return "SAVER";
-  if (m.welcome) return m.welcome->offer ? "AGENT OFFER" : "WELCOME";
+  if (m.welcome) return m.welcome.ability()->screenName();
   if (m.overlay) {
     if (auto* n = ability<named>(m.overlay.get())) return n->screenName();
     return upper(m.overlay->title());
   }
-  if (m.reader && m.reader->dock) return "COMPOSER";
+  if (m.reader && m.reader.ability()->dockForm()) return "COMPOSER";
   if (m.reader && m.focus == paneReader) return "READER";
   return top(m).name();
 }
@@ -116,7 +87,10 @@ bool textFocus(Model& m) {
     auto* t = ability<textFocuser>(m.overlay.get());
     return t != nullptr && t->textFocus();
   }
-  if (m.reader && m.reader->dock) return m.reader->dock->textFocus();
+  if (auto dock = m.reader ? m.reader.ability()->dockForm() : nullptr) {
+    auto* t = ability<textFocuser>(dock.get());
+    return t != nullptr && t->textFocus();
+  }
   if (m.focus == paneReader) return false;
   auto* t = ability<textFocuser>(&top(m));
   return t != nullptr && t->textFocus();
@@ -124,7 +98,7 @@ bool textFocus(Model& m) {
 
 term::Cmd quitOrBack(Model& m) {
   bool readerFocused = readerHasKeys(m);
-  bool docked = m.reader && m.reader->dock;
+  bool docked = m.reader && m.reader.ability()->dockForm();
   if (atHome(m) && !docked && !readerFocused) {
     m.quitAsk = true;
     return {};
@@ -132,8 +106,10 @@ term::Cmd quitOrBack(Model& m) {
   return back(m);
 }
 
+void registerBeforeQuit(void (*fn)(Model&)) { beforeQuit().push_back(fn); }
+
 term::Cmd quit(Model& m) {
-  radioStop(m);
+  for (auto* fn : beforeQuit()) fn(m);
   return term::Quit();
 }
 

@@ -10,7 +10,6 @@ namespace nuvrel::tui {
 
 class Model;
 class screen;
-struct threadRow;
 
 // The last screen on the stack.
 screen& top(Model& m);
@@ -28,11 +27,8 @@ term::Cmd push(Model& m, std::shared_ptr<screen> s);
 // Drops the top screen and refreshes the one uncovered when it needs it.
 term::Cmd pop(Model& m);
 term::Cmd goHome(Model& m);
-term::Cmd goBrowse(Model& m);
 // [home, s], the reader and the overlay closed; the screen's first load.
 term::Cmd goTo(Model& m, std::shared_ptr<screen> s);
-// A new reader pane for the row's thread, focused; its load.
-term::Cmd openThread(Model& m, const threadRow& row);
 
 // What has the member's attention, for bug reports.
 std::string ScreenName(Model& m);
@@ -40,7 +36,9 @@ std::string ScreenName(Model& m);
 bool textFocus(Model& m);
 // The "q" action: the quit question at home, else the back action.
 term::Cmd quitOrBack(Model& m);
-// Ends the interface loop: the radio stops; shutdown ends the rest.
+// Ends the interface loop: what registered to stop first stops (the radio); shutdown ends the rest.
 term::Cmd quit(Model& m);
+// Registers what quit stops before the loop ends, in the order registered.
+void registerBeforeQuit(void (*fn)(Model&));
 
 }  // namespace nuvrel::tui

@@ -1,6 +1,5 @@
-// The message switch and what runs after every message. The switch knows no feature: each feature
-// registers, once at start-up, the handlers of the messages it owns and the claimers that look at
-// every message first.
+// The message switch. The switch knows no feature: each feature registers, once at start-up, the
+// handlers of the messages it owns and the claimers that look at messages before they are broadcast.
 #pragma once
 
 #include <type_traits>
@@ -23,23 +22,31 @@ using msgHandler = term::Cmd (*)(Model&, const term::Msg&);
 // A handler that may take any message: (command, claimed).
 using msgClaimer = std::pair<term::Cmd, bool> (*)(Model&, const term::Msg&);
 
-// Registers the handler of the messages of type t; one handler per type.
+// Registers the handler of the messages of type t; one handler per type. For a message the base
+// handles too (focus), the base's part runs first, then the feature's.
 void registerHandler(std::type_index t, msgHandler h);
-// Registers a claimer; claimers are asked in the order they were registered.
-void registerClaimer(msgClaimer c);
+// When a claimer is asked: before any handler (it may take messages the base handles), or after the
+// handlers and the mouse, before the message is broadcast.
+enum class claimStage { first, last };
+// Registers a claimer; the claimers of a stage are asked in the order they were registered.
+void registerClaimer(msgClaimer c, claimStage when = claimStage::last);
 
-// Registers Fn (Model&, const T&) as the handler of T; Fn may return no command.
+// Fn (Model&, const T&) as the handler of T; Fn may return no command.
+template <class T, auto Fn>
+term::Cmd handlerOf(Model& m, const term::Msg& msg) {
+  const T& v = *msg.as<T>();
+  if constexpr (std::is_void_v<decltype(Fn(m, v))>) {
+    Fn(m, v);
+    return {};
+  } else {
+    return Fn(m, v);
+  }
+}
+
+// Registers Fn (Model&, const T&) as the handler of T.
 template <class T, auto Fn>
 void handle() {
-  registerHandler(typeid(T), [](Model& m, const term::Msg& msg) -> term::Cmd {
-    const T& v = *msg.as<T>();
-    if constexpr (std::is_void_v<decltype(Fn(m, v))>) {
-      Fn(m, v);
-      return {};
-    } else {
-      return Fn(m, v);
-    }
-  });
+  registerHandler(typeid(T), &handlerOf<T, Fn>);
 }
 
 // The switch: routes one message to its handler, else broadcasts it.

@@ -4,7 +4,9 @@
 #include <utility>
 
 #include "tui/core/apicmd.hpp"
+#include "tui/core/loaders.hpp"
 #include "tui/core/model.hpp"
+#include "tui/core/stack.hpp"
 #include "tui/draw/errtext.hpp"
 #include "tui/core/switch.hpp"
 #include "tui/core/view.hpp"
@@ -80,6 +82,8 @@ lines homePanes::treeBlock(Model& m, int width) const {
 
 term::Cmd homePanes::init(Model& m) { return sub ? sub->init(m) : term::Cmd{}; }
 
+term::Cmd homePanes::uncovered(Model& m) { return refreshStale(m, *this); }
+
 term::Cmd homePanes::update(Model& m, const term::Msg& msg) {
   std::vector<term::Cmd> cmds;
   for (const auto& l : {sub, top, node}) {
@@ -132,6 +136,11 @@ bool coversThreadIn(Model& m, const std::string& district, const std::string&, c
 }
 
 lines browse::view(Model&, int, int) { return {title.empty() ? "BROWSE" : title}; }
+
+term::Cmd goBrowse(Model& m) {
+  goTo(m, std::make_shared<browse>());
+  return cmdTaxonomy(m);
+}
 
 void noteSubscribed(Model&, bool, const std::string&, const std::string&, bool) {}
 

@@ -45,6 +45,7 @@ class homePanes : public screen, public itemLister, public buttonScreen, public 
   void sync(Model& m, int width, int height) override;
   term::Cmd init(Model& m) override;
   term::Cmd update(Model& m, const term::Msg& msg) override;
+  term::Cmd uncovered(Model& m) override;
 
   // The mouse goes to the feed shown, one row lower while the strip is drawn inside the list pane.
   std::optional<tui::listItems> listItems(Model& m, int width, int height) override;
@@ -94,6 +95,8 @@ class browse : public screen {
   std::string zone{};  // empty: the top level
   std::string title{};
 };
+// [home, Browse], the reader and the overlay closed; the zones and districts load.
+term::Cmd goBrowse(Model& m);
 
 // Applies a subscription change to the loaded subscription store.
 void noteSubscribed(Model& m, bool zone, const std::string& slug, const std::string& nuvrel, bool subscribed);

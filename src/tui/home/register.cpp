@@ -1,7 +1,13 @@
 #include "tui/home/register.hpp"
 
+#include "tui/core/switch.hpp"
+#include "tui/home/home_panes.hpp"
+
 namespace nuvrel::tui {
 
-void registerHome() {}
+void registerHome() {
+  // Messages.
+  handle<subsMsg, onSubs>();
+}
 
 }  // namespace nuvrel::tui

@@ -14,6 +14,7 @@
 #include "tui/home/home_panes.hpp"
 #include "tui/home/open_thread.hpp"
 #include "tui/people/follow.hpp"
+#include "tui/reading/reader.hpp"
 #include "tui/reading/thread_list.hpp"
 #include "tui/staff/pins.hpp"
 #include "tui/core/filter_text.hpp"

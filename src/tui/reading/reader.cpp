@@ -7,6 +7,7 @@
 #include "client/records.hpp"
 #include "tui/agents/agents.hpp"
 #include "tui/agents/listings.hpp"
+#include "tui/core/loaders.hpp"
 #include "tui/core/model.hpp"
 #include "tui/draw/threadorder.hpp"
 #include "tui/draw/theme.hpp"
@@ -56,6 +57,11 @@ readerState& newReader(Model& m, const threadRow& row) {
   r.loading = true;
   m.focus = paneReader;
   return r;
+}
+
+term::Cmd openThread(Model& m, const threadRow& row) {
+  newReader(m, row);
+  return cmdThread(m, row.ID);
 }
 
 readerState& newConvReader(Model& m, int64_t id, std::string with, std::string withKey, bool bot, std::string ad) {

@@ -172,6 +172,8 @@ class readerState final : public readerPane {
 
 // A reader for a thread, loading, with the row as its head.
 readerState& newReader(Model& m, const threadRow& row);
+// A new reader pane for the row's thread, focused; its load.
+term::Cmd openThread(Model& m, const threadRow& row);
 // A reader for a conversation, loading and following.
 readerState& newConvReader(Model& m, int64_t id, std::string with, std::string withKey, bool bot, std::string ad);
 

@@ -92,6 +92,12 @@ bool threadList::hasNuvrels(Model& m) const {
 
 // ---- loading ----
 
+term::Cmd threadList::uncovered(Model& m) {
+  if (!stale) return {};
+  stale = false;
+  return refreshList(m, *this, false);
+}
+
 term::Cmd threadList::init(Model& m) {
   if (kind == listMix) return {};
   if (loaded) fresh = true;

@@ -40,6 +40,8 @@ class threadList : public screen, public textFocuser, public buttonScreen, publi
   std::string location(Model& m) override;
   term::Cmd init(Model& m) override;
   term::Cmd update(Model& m, const term::Msg& msg) override;
+  // A list marked stale while covered reloads its first page in place.
+  term::Cmd uncovered(Model& m) override;
   void sync(Model& m, int width, int height) override;
   term::Cmd key(Model& m, keyID id, const term::Key& k) override;
   term::Cmd typed(Model& m, const term::Msg& msg) override;

@@ -26,8 +26,8 @@
 #include "tui/versions/self_update.hpp"
 #include "tui/core/switch.hpp"
 #include "tui/draw/errtext.hpp"
+#include "tui/draw/sentence.hpp"
 #include "tui/setup/temporary.hpp"
-#include "tui/writing/sentence.hpp"
 
 namespace nuvrel::tui {
 

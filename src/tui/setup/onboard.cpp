@@ -13,7 +13,7 @@
 #include "term/messages.hpp"
 #include "tui/core/bindings.hpp"
 #include "tui/core/model.hpp"
-#include "tui/writing/sentence.hpp"
+#include "tui/draw/sentence.hpp"
 
 namespace nuvrel::tui {
 

@@ -55,7 +55,7 @@ struct obHit {
   std::string key{};  // an answer spot's key ("y" or "n")
 };
 
-class onboard : public overlay, public named, public overlayClicker, public areaHoverer {
+class onboard : public overlay, public named, public overlayClicker, public areaHoverer, public setupForm {
  public:
   std::string title() const override { return "Set up"; }
   std::string screenName() const override { return "ONBOARD"; }

@@ -4,6 +4,7 @@
 #include "client/records.hpp"
 #include "sanitize/sanitize.hpp"
 #include "tui/core/model.hpp"
+#include "tui/versions/versions.hpp"
 
 namespace nuvrel::tui {
 
@@ -26,5 +27,13 @@ std::string boardText(std::string_view text, int limit) {
 
 term::Cmd cmdGPC(Model&) { return {}; }
 
+void termsWatch(Model& m) {
+  if (!m.terms || m.terms->shown || !m.terms->board || !m.terms->meKnown) return;
+  if (m.terms->acked == *m.terms->board) return;
+  bool covered = m.welcome || m.splash || m.overlay || m.saver || (m.upd && m.upd->tooOld) || m.welcomeWait;
+  if (covered || (m.agentOfferPending && !m.d.NoWelcome)) return;
+  m.terms->shown = true;
+  m.welcome.emplace().terms = true;
+}
 
 }  // namespace nuvrel::tui

@@ -22,8 +22,10 @@ class Key;
 namespace nuvrel::tui {
 
 // The welcome, agent-offer or changed-terms card.
-class welcome {
+class welcome : public named {
  public:
+  std::string screenName() const override { return offer ? "AGENT OFFER" : "WELCOME"; }
+
   bool offer = false;
   bool terms = false;
 };
@@ -52,5 +54,7 @@ std::string boardText(std::string_view text, int limit);
 term::Cmd cmdGPC(Model& m);
 // Arms a temporary device's idle timer.
 term::Cmd tempWatch(Model& m);
+// The changed-terms card opens once, when nothing else covers the screen.
+void termsWatch(Model& m);
 
 }  // namespace nuvrel::tui

@@ -27,6 +27,13 @@ term::Cmd idleWatch(Model&) { return {}; }
 
 void onIdle(Model&) {}
 
+void onAnimTick(Model& m, const animTickMsg&) {
+  m.animRunning = false;
+  if (!animActive(m)) return;
+  ++m.animFrame;
+  if (m.saver) ++m.saver->frame;
+}
+
 void endSplash(Model& m) {
   m.splash.reset();
   if (m.welcomeWait) {

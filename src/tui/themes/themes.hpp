@@ -29,6 +29,8 @@ struct idleMsg {};
 // The splash's first tick; none with reduced motion.
 std::vector<term::Cmd> splashCmds(Model& m);
 term::Cmd onSplash(Model& m, const splashTickMsg& t);
+// One frame of the animations and the screensaver.
+void onAnimTick(Model& m, const animTickMsg& t);
 void themeInit(Model& m);
 void animInit(Model& m);
 std::vector<term::Cmd> themeStartCmds(Model& m);

@@ -1,7 +1,13 @@
 #include "tui/versions/register.hpp"
 
+#include "tui/core/switch.hpp"
+#include "tui/versions/self_update.hpp"
+
 namespace nuvrel::tui {
 
-void registerVersions() {}
+void registerVersions() {
+  // Messages.
+  registerClaimer(&onUpdateMsg, claimStage::first);
+}
 
 }  // namespace nuvrel::tui

@@ -1,4 +1,4 @@
-#include "tui/writing/sentence.hpp"
+#include "tui/draw/sentence.hpp"
 
 #include <utf8proc.h>
 
