@@ -100,7 +100,7 @@ endfunction()
 # directly or through others, in the pool. Called once every target exists.
 function(nuvrel_pool_heavy_targets)
   nuvrel_collect_targets(${PROJECT_SOURCE_DIR} targets)
-  set(heavy nuvrel_client nuvrel_platform_live nuvrel_testboard)
+  set(heavy nuvrel_client nuvrel_netdial nuvrel_testboard)
   set(grew TRUE)
   while(grew)
     set(grew FALSE)

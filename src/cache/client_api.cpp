@@ -10,13 +10,13 @@ namespace nuvrel::cache {
 namespace {
 
 class clientAPI final : public API,
-                        public API3,
-                        public API4,
-                        public API5,
-                        public API6,
-                        public API8,
-                        public API9,
-                        public APIRadio {
+                        public MessagesAPI,
+                        public AgentsAPI,
+                        public ModerationAPI,
+                        public SocialAPI,
+                        public DistrictAPI,
+                        public RepliesAPI,
+                        public StationsAPI {
  public:
   explicit clientAPI(std::shared_ptr<client::Client> c) : c_(std::move(c)) {}
 

@@ -12,8 +12,8 @@ class Client;
 
 namespace nuvrel::cache {
 
-// The layer's API over the client, offering API3, API4, API5, API6, API8, API9 and APIRadio too.
-// Nothing for no client.
+// The layer's API over the client, offering MessagesAPI, AgentsAPI, ModerationAPI, SocialAPI, DistrictAPI, RepliesAPI
+// and StationsAPI too. Nothing for no client.
 std::shared_ptr<API> ClientAPI(std::shared_ptr<client::Client> c);
 
 }  // namespace nuvrel::cache

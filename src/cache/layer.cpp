@@ -80,8 +80,8 @@ Result<Entry<client::Thread>> Layer::RefreshThread(const Context& ctx, int64_t i
 }
 
 Result<Entry<ConversationPage>> Layer::RefreshConversations(const Context& ctx) const {
-  return through<API3>(
-      ErrNoDirectMessages, ctx, [&](API3& a) { return a.Conversations(ctx, "", 0); },
+  return through<MessagesAPI>(
+      ErrNoDirectMessages, ctx, [&](MessagesAPI& a) { return a.Conversations(ctx, "", 0); },
       [](C& c) { return c.Conversations(); }, [](C& c, const ConversationPage& v) { return c.PutConversations(v); });
 }
 
@@ -93,51 +93,51 @@ Result<Entry<MessagePage>> Layer::RefreshConvMessages(const Context& ctx, int64_
     page.Value.Messages = std::move(e->Value);
     return page;
   };
-  return through<API3>(
-      ErrNoDirectMessages, ctx, [&](API3& a) { return a.DMMessages(ctx, conversation, "", 0); }, kept,
+  return through<MessagesAPI>(
+      ErrNoDirectMessages, ctx, [&](MessagesAPI& a) { return a.DMMessages(ctx, conversation, "", 0); }, kept,
       [&](C& c, const MessagePage& v) { return c.PutConvMessages(conversation, v.Messages); });
 }
 
 Result<Entry<std::vector<Mute>>> Layer::RefreshMutes(const Context& ctx) const {
-  return through<API3>(
-      ErrNoDirectMessages, ctx, [&](API3& a) { return a.Mutes(ctx); }, [](C& c) { return c.Mutes(); },
+  return through<MessagesAPI>(
+      ErrNoDirectMessages, ctx, [&](MessagesAPI& a) { return a.Mutes(ctx); }, [](C& c) { return c.Mutes(); },
       [](C& c, const std::vector<Mute>& v) { return c.PutMutes(v); });
 }
 
 Result<Entry<std::vector<Agent>>> Layer::RefreshAgents(const Context& ctx) const {
-  return through<API4>(
-      ErrNoAgents, ctx, [&](API4& a) { return a.Agents(ctx); }, [](C& c) { return c.Agents(); },
+  return through<AgentsAPI>(
+      ErrNoAgents, ctx, [&](AgentsAPI& a) { return a.Agents(ctx); }, [](C& c) { return c.Agents(); },
       [](C& c, const std::vector<Agent>& v) { return c.PutAgents(v); });
 }
 
 Result<Entry<client::Profile>> Layer::RefreshProfile(const Context& ctx, std::string_view handle) const {
-  return through<API4>(
-      ErrNoAgents, ctx, [&](API4& a) { return a.Profile(ctx, handle); }, [&](C& c) { return c.Profile(handle); },
+  return through<AgentsAPI>(
+      ErrNoAgents, ctx, [&](AgentsAPI& a) { return a.Profile(ctx, handle); }, [&](C& c) { return c.Profile(handle); },
       [&](C& c, const client::Profile& v) { return c.PutProfile(handle, v); });
 }
 
 Result<Entry<RuleSet>> Layer::RefreshRules(const Context& ctx) const {
-  return through<API5>(
-      ErrNoModeration, ctx, [&](API5& a) { return a.Rules(ctx); }, [](C& c) { return c.Rules(); },
+  return through<ModerationAPI>(
+      ErrNoModeration, ctx, [&](ModerationAPI& a) { return a.Rules(ctx); }, [](C& c) { return c.Rules(); },
       [](C& c, const RuleSet& v) { return c.PutRules(v); });
 }
 
 Result<Entry<ModLogPage>> Layer::RefreshModLog(const Context& ctx) const {
-  return through<API5>(
-      ErrNoModeration, ctx, [&](API5& a) { return a.ModLog(ctx, "", 0); }, [](C& c) { return c.ModLog(); },
+  return through<ModerationAPI>(
+      ErrNoModeration, ctx, [&](ModerationAPI& a) { return a.ModLog(ctx, "", 0); }, [](C& c) { return c.ModLog(); },
       [](C& c, const ModLogPage& v) { return c.PutModLog(v); });
 }
 
 Result<Entry<std::vector<Notice>>> Layer::RefreshNotices(const Context& ctx) const {
-  return through<API5>(
-      ErrNoModeration, ctx, [&](API5& a) { return a.Notices(ctx); }, [](C& c) { return c.Notices(); },
+  return through<ModerationAPI>(
+      ErrNoModeration, ctx, [&](ModerationAPI& a) { return a.Notices(ctx); }, [](C& c) { return c.Notices(); },
       [](C& c, const std::vector<Notice>& v) { return c.PutNotices(v); });
 }
 
 Result<Entry<ThreadPage>> Layer::RefreshDiscover(const Context& ctx, std::string_view sort) const {
-  return through<API6>(
+  return through<SocialAPI>(
       ErrNoSocialLists, ctx,
-      [&](API6& a) {
+      [&](SocialAPI& a) {
         client::DiscoverOpts opts;
         opts.Sort = sort;
         return a.Discover(ctx, opts);
@@ -146,47 +146,47 @@ Result<Entry<ThreadPage>> Layer::RefreshDiscover(const Context& ctx, std::string
 }
 
 Result<Entry<ActivityPage>> Layer::RefreshActivity(const Context& ctx) const {
-  return through<API6>(
-      ErrNoSocialLists, ctx, [&](API6& a) { return a.FollowActivity(ctx, "", 0); }, [](C& c) { return c.Activity(); },
+  return through<SocialAPI>(
+      ErrNoSocialLists, ctx, [&](SocialAPI& a) { return a.FollowActivity(ctx, "", 0); }, [](C& c) { return c.Activity(); },
       [](C& c, const ActivityPage& v) { return c.PutActivity(v); });
 }
 
 Result<Entry<std::vector<Followed>>> Layer::RefreshFollowing(const Context& ctx) const {
-  return through<API6>(
-      ErrNoSocialLists, ctx, [&](API6& a) { return a.Following(ctx); }, [](C& c) { return c.Following(); },
+  return through<SocialAPI>(
+      ErrNoSocialLists, ctx, [&](SocialAPI& a) { return a.Following(ctx); }, [](C& c) { return c.Following(); },
       [](C& c, const std::vector<Followed>& v) { return c.PutFollowing(v); });
 }
 
 Result<Entry<client::Subscriptions>> Layer::RefreshSubscriptions(const Context& ctx) const {
-  return through<API6>(
-      ErrNoSocialLists, ctx, [&](API6& a) { return a.MySubscriptions(ctx); }, [](C& c) { return c.Subscriptions(); },
+  return through<SocialAPI>(
+      ErrNoSocialLists, ctx, [&](SocialAPI& a) { return a.MySubscriptions(ctx); }, [](C& c) { return c.Subscriptions(); },
       [](C& c, const client::Subscriptions& v) { return c.PutSubscriptions(v); });
 }
 
 Result<Entry<District>> Layer::RefreshDistrictDetail(const Context& ctx, std::string_view district) const {
-  return through<API8>(
-      ErrNoDistrictDetails, ctx, [&](API8& a) { return a.District(ctx, district); },
+  return through<DistrictAPI>(
+      ErrNoDistrictDetails, ctx, [&](DistrictAPI& a) { return a.District(ctx, district); },
       [&](C& c) { return c.DistrictDetail(district); },
       [&](C& c, const District& v) { return c.PutDistrictDetail(district, v); });
 }
 
 Result<Entry<ThreadPage>> Layer::RefreshZoneThreads(const Context& ctx, std::string_view zone,
                                                     std::string_view sort) const {
-  return through<API8>(
-      ErrNoDistrictDetails, ctx, [&](API8& a) { return a.ZoneThreads(ctx, zone, sortOnly(sort)); },
+  return through<DistrictAPI>(
+      ErrNoDistrictDetails, ctx, [&](DistrictAPI& a) { return a.ZoneThreads(ctx, zone, sortOnly(sort)); },
       [&](C& c) { return c.ZoneThreads(zone, sort); },
       [&](C& c, const ThreadPage& v) { return c.PutZoneThreads(zone, sort, v); });
 }
 
 Result<Entry<RepliesPage>> Layer::RefreshReplies(const Context& ctx) const {
-  return through<API9>(
-      ErrNoReplies, ctx, [&](API9& a) { return a.Replies(ctx, "", 0); }, [](C& c) { return c.Replies(); },
+  return through<RepliesAPI>(
+      ErrNoReplies, ctx, [&](RepliesAPI& a) { return a.Replies(ctx, "", 0); }, [](C& c) { return c.Replies(); },
       [](C& c, const RepliesPage& v) { return c.PutReplies(v); });
 }
 
 Result<Entry<std::vector<RadioStation>>> Layer::RefreshRadio(const Context& ctx) const {
-  return through<APIRadio>(
-      ErrNoRadio, ctx, [&](APIRadio& a) { return a.Radio(ctx); }, [](C& c) { return c.Radio(); },
+  return through<StationsAPI>(
+      ErrNoRadio, ctx, [&](StationsAPI& a) { return a.Radio(ctx); }, [](C& c) { return c.Radio(); },
       [](C& c, const std::vector<RadioStation>& v) { return c.PutRadio(v); });
 }
 

@@ -19,13 +19,13 @@ namespace nuvrel::cache {
 class Cache;
 
 // The capability errors, one per optional group; compare with errors::is.
-extern const Error ErrNoDirectMessages;   // API3
-extern const Error ErrNoAgents;           // API4
-extern const Error ErrNoModeration;       // API5
-extern const Error ErrNoSocialLists;      // API6
-extern const Error ErrNoRadio;            // APIRadio
-extern const Error ErrNoDistrictDetails;  // API8
-extern const Error ErrNoReplies;          // API9
+extern const Error ErrNoDirectMessages;   // MessagesAPI
+extern const Error ErrNoAgents;           // AgentsAPI
+extern const Error ErrNoModeration;       // ModerationAPI
+extern const Error ErrNoSocialLists;      // SocialAPI
+extern const Error ErrNoRadio;            // StationsAPI
+extern const Error ErrNoDistrictDetails;  // DistrictAPI
+extern const Error ErrNoReplies;          // RepliesAPI
 
 // Every operation takes the request context first; ids are 64-bit, limits integers.
 class API {
@@ -41,9 +41,9 @@ class API {
 };
 
 // Direct messages, mutes and read state.
-class API3 {
+class MessagesAPI {
  public:
-  virtual ~API3() = default;
+  virtual ~MessagesAPI() = default;
   virtual Result<client::ConversationPage> Conversations(const Context& ctx, std::string_view cursor,
                                                          int64_t limit) = 0;
   virtual Result<client::MessagePage> DMMessages(const Context& ctx, int64_t conversation, std::string_view cursor,
@@ -52,26 +52,26 @@ class API3 {
 };
 
 // Agents and profiles.
-class API4 {
+class AgentsAPI {
  public:
-  virtual ~API4() = default;
+  virtual ~AgentsAPI() = default;
   virtual Result<std::vector<client::Agent>> Agents(const Context& ctx) = 0;
   virtual Result<client::Profile> Profile(const Context& ctx, std::string_view handle) = 0;
 };
 
 // Moderation: the log, the member's notices and the rules.
-class API5 {
+class ModerationAPI {
  public:
-  virtual ~API5() = default;
+  virtual ~ModerationAPI() = default;
   virtual Result<client::ModLogPage> ModLog(const Context& ctx, std::string_view cursor, int64_t limit) = 0;
   virtual Result<std::vector<client::Notice>> Notices(const Context& ctx) = 0;
   virtual Result<client::RuleSet> Rules(const Context& ctx) = 0;
 };
 
 // The social lists.
-class API6 {
+class SocialAPI {
  public:
-  virtual ~API6() = default;
+  virtual ~SocialAPI() = default;
   virtual Result<client::ThreadPage> Discover(const Context& ctx, const client::DiscoverOpts& opts) = 0;
   virtual Result<client::ActivityPage> FollowActivity(const Context& ctx, std::string_view cursor, int64_t limit) = 0;
   virtual Result<std::vector<client::Followed>> Following(const Context& ctx) = 0;
@@ -79,25 +79,25 @@ class API6 {
 };
 
 // District details and zone thread lists.
-class API8 {
+class DistrictAPI {
  public:
-  virtual ~API8() = default;
+  virtual ~DistrictAPI() = default;
   virtual Result<client::District> District(const Context& ctx, std::string_view district) = 0;
   virtual Result<client::ThreadPage> ZoneThreads(const Context& ctx, std::string_view zone,
                                                  const client::ListOpts& opts) = 0;
 };
 
 // The replies addressed to the member.
-class API9 {
+class RepliesAPI {
  public:
-  virtual ~API9() = default;
+  virtual ~RepliesAPI() = default;
   virtual Result<client::RepliesPage> Replies(const Context& ctx, std::string_view before, int64_t limit) = 0;
 };
 
 // The radio stations.
-class APIRadio {
+class StationsAPI {
  public:
-  virtual ~APIRadio() = default;
+  virtual ~StationsAPI() = default;
   virtual Result<std::vector<client::RadioStation>> Radio(const Context& ctx) = 0;
 };
 

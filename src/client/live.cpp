@@ -50,7 +50,7 @@ LiveOptions withDefaults(LiveOptions o) {
   orDefault(o.PersistEvery, Duration(1s));
   if (!o.Dial) {
     o.Dial = [](const Context& ctx, const std::string& url, const std::string& token) {
-      return platform::DialLive(ctx, url, platform::LiveHTTP{}, token);
+      return netdial::DialLive(ctx, url, netdial::LiveHTTP{}, token);
     };
   }
   return o;

@@ -20,7 +20,7 @@
 #include "base/errors.hpp"
 #include "client/events.hpp"
 #include "client/live_queue.hpp"
-#include "platform/livedial.hpp"
+#include "netdial/live.hpp"
 
 namespace nuvrel::client {
 
@@ -72,10 +72,10 @@ struct LiveState {
   Error Err;
 };
 
-// Opens one WebSocket: the address and the token. Tests give their own; absent, platform::DialLive
+// Opens one WebSocket: the address and the token. Tests give their own; absent, netdial::DialLive
 // over the default dialer and the system's certificate store.
 using LiveDialFunc =
-    std::function<Result<std::unique_ptr<platform::LiveConn>>(const Context&, const std::string&, const std::string&)>;
+    std::function<Result<std::unique_ptr<netdial::LiveConn>>(const Context&, const std::string&, const std::string&)>;
 
 // A zero or negative value takes the default.
 struct LiveOptions {

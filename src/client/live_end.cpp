@@ -11,7 +11,7 @@
 namespace nuvrel::client {
 namespace {
 
-Error apiErrorFromHandshake(const platform::HandshakeError& h) {
+Error apiErrorFromHandshake(const netdial::HandshakeError& h) {
   return buildHandshakeError(h.Status, h.Body, h.HeaderValue("Retry-After"));
 }
 
@@ -35,12 +35,12 @@ sessionResult fatal(const Error& err, Duration liveFor = {}) {
 
 }  // namespace
 
-Result<std::unique_ptr<platform::LiveConn>> Live::impl::dial(const Context& ctx, const std::string& token) {
+Result<std::unique_ptr<netdial::LiveConn>> Live::impl::dial(const Context& ctx, const std::string& token) {
   auto [tracked, progress] = netdial::Track(ctx.WithTimeout(c->Timeout()));
   auto conn = o.Dial(tracked, wsURL, token);
   if (conn) return conn;
   const Error& err = conn.error();
-  if (const auto* refused = errors::as<platform::HandshakeError>(err)) {
+  if (const auto* refused = errors::as<netdial::HandshakeError>(err)) {
     return errors::Fail(apiErrorFromHandshake(*refused));
   }
   if (ctx.Done()) return errors::Fail(ctx.Err());
@@ -59,7 +59,7 @@ sessionResult Live::impl::sessionEnd(const Context& ctx, const connScope& scope,
 
 sessionResult Live::impl::dropped(const Context& ctx, const Error& err, Duration liveFor, const std::string& token) {
   if (ctx.Done()) return ended(ctx.Err(), liveFor);
-  if (const auto* closed = errors::as<platform::CloseError>(err)) {
+  if (const auto* closed = errors::as<netdial::CloseError>(err)) {
     if (closed->Code == 1008) return authStrike(ctx, token, err, liveFor);
     if (closed->Code >= 4400 && closed->Code <= 4599) {
       auto api = std::make_shared<APIError>();

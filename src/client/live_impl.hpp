@@ -85,7 +85,7 @@ struct Live::impl {
   Status resync(connScope& scope, int64_t to);
 
   // live_end.cpp
-  Result<std::unique_ptr<platform::LiveConn>> dial(const Context& ctx, const std::string& token);
+  Result<std::unique_ptr<netdial::LiveConn>> dial(const Context& ctx, const std::string& token);
   sessionResult sessionEnd(const Context& ctx, const connScope& scope, Error err, Duration liveFor,
                            const std::string& token);
   sessionResult dropped(const Context& ctx, const Error& err, Duration liveFor, const std::string& token);

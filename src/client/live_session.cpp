@@ -18,7 +18,7 @@ struct hello {
 };
 
 // The first message, within the hello time limit; a late or wrong one ends the connection.
-Result<hello> readHello(platform::LiveConn& conn, const connScope& scope, Clock& clock, Duration limit) {
+Result<hello> readHello(netdial::LiveConn& conn, const connScope& scope, Clock& clock, Duration limit) {
   const Context helloCtx = scope.ctx.WithCancel();
   std::atomic<bool> late{false};
   std::jthread timer([&] {
@@ -39,7 +39,7 @@ Result<hello> readHello(platform::LiveConn& conn, const connScope& scope, Clock&
 }
 
 // Reads frames into the inbox until the connection ends.
-void readLoop(platform::LiveConn& conn, connScope& scope, LiveQueue<liveFrame>& inbox) {
+void readLoop(netdial::LiveConn& conn, connScope& scope, LiveQueue<liveFrame>& inbox) {
   for (;;) {
     auto msg = conn.Read(scope.ctx);
     if (!msg) return scope.cancel(msg.error());
@@ -53,7 +53,7 @@ void readLoop(platform::LiveConn& conn, connScope& scope, LiveQueue<liveFrame>& 
 }
 
 // Pings every interval; an unanswered ping ends the connection.
-void pingLoop(platform::LiveConn& conn, connScope& scope, Clock& clock, Duration interval, Duration pongTimeout) {
+void pingLoop(netdial::LiveConn& conn, connScope& scope, Clock& clock, Duration interval, Duration pongTimeout) {
   const Error noPong = errors::New("live: no answer to ping");
   while (clock.Sleep(scope.ctx, interval)) {
     const Context pongCtx = scope.ctx.WithCancel();
@@ -94,7 +94,7 @@ sessionResult Live::impl::session(const Context& ctx) {
   std::jthread reader, pinger;
   struct cleanup {
     connScope& scope;
-    platform::LiveConn& conn;
+    netdial::LiveConn& conn;
     std::jthread& reader;
     std::jthread& pinger;
     ~cleanup() {
@@ -111,7 +111,7 @@ sessionResult Live::impl::session(const Context& ctx) {
   const Duration interval = o.KeepaliveOverride >= Duration(1) ? o.KeepaliveOverride : h->interval;
 
   auto inbox = std::make_shared<LiveQueue<liveFrame>>(std::size_t(o.Inbox));
-  platform::LiveConn& wc = **conn;
+  netdial::LiveConn& wc = **conn;
   reader = std::jthread([&wc, &scope, inbox] { readLoop(wc, scope, *inbox); });
   pinger = std::jthread(
       [&wc, &scope, clock = o.Clock, interval, pong = o.PongTimeout] { pingLoop(wc, scope, *clock, interval, pong); });

@@ -38,7 +38,7 @@ client::Message message(int64_t id) {
 
 // The board as the layer sees it: canned answers, or one scripted failure for every call; each call
 // is recorded with its arguments.
-struct FakeAPI : API, API3, API4, API5, API6, API8, API9, APIRadio {
+struct FakeAPI : API, MessagesAPI, AgentsAPI, ModerationAPI, SocialAPI, DistrictAPI, RepliesAPI, StationsAPI {
   std::function<Result<client::BoardInfo>()> board = [] { return sampleBoard("board"); };
   std::function<Result<client::Thread>(int64_t)> thread = [](int64_t id) { return sampleThread(id); };
   Error failWith;  // when set, every call but Board and Thread fails with it

@@ -86,7 +86,7 @@ struct mailBoard : tuikit::FakeAPI {
 };
 
 // The cache's view of the same board, for the cached-then-fresh layer.
-struct mailCacheAPI : cache::API, cache::API3 {
+struct mailCacheAPI : cache::API, cache::MessagesAPI {
   explicit mailCacheAPI(std::shared_ptr<mailBoard> b) : board(std::move(b)) {}
   std::shared_ptr<mailBoard> board;
   static std::unexpected<Error> no() { return std::unexpected(tuikit::NotServed("cache")); }

@@ -1,10 +1,10 @@
-#include "platform/livedial.hpp"
+#include "netdial/live.hpp"
 
 #include <fmt/format.h>
 
 #include "base/strutil.hpp"
 
-namespace nuvrel::platform {
+namespace nuvrel::netdial {
 
 std::string CloseError::text() const {
   if (Reason.empty()) return fmt::format("websocket: closed with code {}", Code);
@@ -19,4 +19,4 @@ std::string HandshakeError::text() const {
 
 std::string HandshakeError::HeaderValue(std::string_view name) const { return strutil::HeaderValue(Headers, name); }
 
-}  // namespace nuvrel::platform
+}  // namespace nuvrel::netdial

@@ -27,11 +27,11 @@
 
 #include "netdial/dialer.hpp"
 #include "netdial/error.hpp"
+#include "netdial/live.hpp"
 #include "netdial/proxy.hpp"
 #include "netdial/trust.hpp"
-#include "platform/livedial.hpp"
 
-namespace nuvrel::platform {
+namespace nuvrel::netdial {
 namespace {
 
 namespace asio = boost::asio;
@@ -67,7 +67,7 @@ std::optional<address> parseAddress(std::string_view url) {
   const auto slash = url.find('/');
   a.authority = std::string(url.substr(0, slash));
   a.target = slash == std::string_view::npos ? "/" : std::string(url.substr(slash));
-  if (auto hp = netdial::SplitHostPort(a.authority)) {
+  if (auto hp = SplitHostPort(a.authority)) {
     a.host = hp->host;
     a.port = hp->port;
   } else {
@@ -79,19 +79,19 @@ std::optional<address> parseAddress(std::string_view url) {
   return a;
 }
 
-bool isIP(const std::string& host) { return netdial::ParseIP(host).has_value(); }
+bool isIP(const std::string& host) { return ParseIP(host).has_value(); }
 
 template <class Next>
 class wsConn final : public LiveConn {
   static constexpr bool tls = !std::is_same_v<Next, tcp::socket>;
 
  public:
-  wsConn(netdial::Socket sock, std::string remote, const LiveHTTP& hc) : remote_(std::move(remote)) {
+  wsConn(Socket sock, std::string remote, const LiveHTTP& hc) : remote_(std::move(remote)) {
     if constexpr (tls) {
       auto& c = sslCtx_.emplace(ssl::context::tls_client);
       SSL_CTX_set_min_proto_version(c.native_handle(), TLS1_2_VERSION);
       if (hc.ExtraCaPem.empty()) {
-        netdial::TrustSystemStore(c.native_handle());
+        TrustSystemStore(c.native_handle());
       } else {
         // The extra authority goes into a store of this connection's own, never the shared one.
         c.set_default_verify_paths();
@@ -118,7 +118,7 @@ class wsConn final : public LiveConn {
     if (thread_.joinable()) thread_.join();
   }
 
-  Status open(const Context& ctx, const address& a, std::string_view token, netdial::Progress* progress) {
+  Status open(const Context& ctx, const address& a, std::string_view token, Progress* progress) {
     if constexpr (tls) {
       if (progress) progress->TLSStart();
       SSL* h = ws_->next_layer().native_handle();
@@ -134,7 +134,7 @@ class wsConn final : public LiveConn {
       if (progress) progress->TLSDone(!ec);
       if (ec) {
         if (long r = SSL_get_verify_result(h); r != X509_V_OK && !ctx.Done()) {
-          return errors::Fail(errors::Make<netdial::CertError>(X509_verify_cert_error_string(r)));
+          return errors::Fail(errors::Make<CertError>(X509_verify_cert_error_string(r)));
         }
         return errors::Fail(failure(ctx, "read", ec));
       }
@@ -262,15 +262,15 @@ class wsConn final : public LiveConn {
     return st->ec;
   }
 
-  Error failure(const Context& ctx, const char* op, error_code ec) const {
+  nuvrel::Error failure(const Context& ctx, const char* op, error_code ec) const {
     if (ctx.Done()) {
       if (errors::is(ctx.Err(), Canceled)) return ctx.Err();
-      return errors::Make<netdial::OpError>(op, remote_, "i/o timeout", true, ETIMEDOUT);
+      return errors::Make<OpError>(op, remote_, "i/o timeout", true, ETIMEDOUT);
     }
     if (ec == asio::error::eof || ec == ssl::error::stream_truncated || ec == websocket::error::closed) {
-      return netdial::ErrUnexpectedEOF;
+      return ErrUnexpectedEOF;
     }
-    return errors::Make<netdial::OpError>(op, remote_, ec.message(), ec == asio::error::timed_out, ec.value());
+    return errors::Make<OpError>(op, remote_, ec.message(), ec == asio::error::timed_out, ec.value());
   }
 
   // Lets a late cancellation callback, run on another thread, reach the connection only while it lives.
@@ -302,10 +302,10 @@ class wsConn final : public LiveConn {
 };
 
 template <class Next>
-Result<std::unique_ptr<LiveConn>> open(const Context& ctx, netdial::Socket sock, const address& a,
-                                       const std::string& remote, const LiveHTTP& hc, std::string_view token) {
+Result<std::unique_ptr<LiveConn>> open(const Context& ctx, Socket sock, const address& a, const std::string& remote,
+                                       const LiveHTTP& hc, std::string_view token) {
   auto conn = std::make_unique<wsConn<Next>>(std::move(sock), remote, hc);
-  if (auto st = conn->open(ctx, a, token, netdial::ProgressFrom(ctx).get()); !st) return errors::Fail(st.error());
+  if (auto st = conn->open(ctx, a, token, ProgressFrom(ctx).get()); !st) return errors::Fail(st.error());
   return std::unique_ptr<LiveConn>(std::move(conn));
 }
 
@@ -315,10 +315,10 @@ Result<std::unique_ptr<LiveConn>> DialLive(const Context& ctx, std::string_view 
                                            std::string_view token) {
   auto a = parseAddress(url);
   if (!a) return errors::Fail(fmt::format("websocket: not a ws or wss address: {}", url));
-  const std::string remote = netdial::JoinHostPort(a->host, a->port);
+  const std::string remote = JoinHostPort(a->host, a->port);
   // Without a dialer of the caller's, the socket comes the way REST requests go: through the
   // environment's proxy when one is set.
-  auto sock = hc.Dial ? hc.Dial(ctx, "tcp", remote) : netdial::DialThroughProxy(ctx, a->tls ? "https" : "http", remote);
+  auto sock = hc.Dial ? hc.Dial(ctx, "tcp", remote) : DialThroughProxy(ctx, a->tls ? "https" : "http", remote);
   if (!sock) return errors::Fail(sock.error());
   try {
     if (a->tls) return open<ssl::stream<tcp::socket>>(ctx, std::move(*sock), *a, remote, hc, token);
@@ -328,4 +328,4 @@ Result<std::unique_ptr<LiveConn>> DialLive(const Context& ctx, std::string_view 
   }
 }
 
-}  // namespace nuvrel::platform
+}  // namespace nuvrel::netdial

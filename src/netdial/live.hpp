@@ -13,7 +13,7 @@
 #include "base/errors.hpp"
 #include "netdial/addr.hpp"
 
-namespace nuvrel::platform {
+namespace nuvrel::netdial {
 
 struct WSMessage {
   bool text = false;
@@ -75,7 +75,7 @@ class HandshakeError final : public errors::Node {
 struct LiveHTTP {
   // Connects to "host:port"; absent: the process's default dialer, through the environment's proxy
   // as the shared transport uses it (an HTTP CONNECT tunnel).
-  std::function<Result<netdial::Socket>(const Context& ctx, std::string_view network, std::string_view address)> Dial;
+  std::function<Result<Socket>(const Context& ctx, std::string_view network, std::string_view address)> Dial;
   std::string ExtraCaPem;
 };
 
@@ -87,4 +87,4 @@ struct LiveHTTP {
 Result<std::unique_ptr<LiveConn>> DialLive(const Context& ctx, std::string_view url, const LiveHTTP& hc,
                                            std::string_view token);
 
-}  // namespace nuvrel::platform
+}  // namespace nuvrel::netdial
