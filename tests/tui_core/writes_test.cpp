@@ -4,7 +4,7 @@
 
 #include "client/client.hpp"
 #include "tui/core/msgs.hpp"
-#include "tui/core/writes.hpp"
+#include "tui/writing/send.hpp"
 #include "tui/writing/composer.hpp"
 #include "tui_core/fixture.hpp"
 

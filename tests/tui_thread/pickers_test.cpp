@@ -3,7 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "tui/core/writes.hpp"
+#include "tui/writing/send.hpp"
 #include "tui/reading/thread_list.hpp"
 #include "tui/writing/composer.hpp"
 #include "tui/writing/listing.hpp"

@@ -7,7 +7,7 @@
 #include "client/errors.hpp"
 #include "tui/core/model.hpp"
 #include "tui/core/stack.hpp"
-#include "tui/core/writes.hpp"
+#include "tui/writing/send.hpp"
 #include "tui/draw/line.hpp"
 #include "tui/moderation/moderation.hpp"
 #include "tui/reading/reader.hpp"

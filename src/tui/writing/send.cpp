@@ -1,4 +1,4 @@
-#include "tui/core/writes.hpp"
+#include "tui/writing/send.hpp"
 
 #include <utility>
 
