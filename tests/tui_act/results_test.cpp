@@ -2,7 +2,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "tui/writing/send.hpp"
+#include "tui/core/writes.hpp"
 #include "tui/writing/on_delete.hpp"
 #include "tui/writing/sentence.hpp"
 #include "tui_act/fixture.hpp"

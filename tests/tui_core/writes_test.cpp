@@ -4,8 +4,9 @@
 
 #include "client/client.hpp"
 #include "tui/core/msgs.hpp"
-#include "tui/writing/send.hpp"
+#include "tui/core/writes.hpp"
 #include "tui/writing/composer.hpp"
+#include "tui/writing/send.hpp"
 #include "tui_core/fixture.hpp"
 
 namespace nuvrel::tui::testing {

@@ -19,7 +19,7 @@
 #include "tui/core/stack.hpp"
 #include "tui/versions/self_update.hpp"
 #include "tui/core/view.hpp"
-#include "tui/writing/send.hpp"
+#include "tui/core/writes.hpp"
 #include "tui/core/mouse.hpp"
 #include "tui/home/home_panes.hpp"
 #include "tui/moderation/moderation.hpp"

@@ -4,7 +4,7 @@
 #include "tui/core/gate.hpp"
 #include "tui/core/model.hpp"
 #include "tui/core/status.hpp"
-#include "tui/writing/send.hpp"
+#include "tui/core/writes.hpp"
 #include "tui/problems/problems.hpp"
 #include "tui/reading/reader.hpp"
 

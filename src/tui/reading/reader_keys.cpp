@@ -11,7 +11,7 @@
 #include "tui/core/gate.hpp"
 #include "tui/core/model.hpp"
 #include "tui/core/status.hpp"
-#include "tui/writing/send.hpp"
+#include "tui/core/writes.hpp"
 #include "tui/draw/geometry.hpp"
 #include "tui/moderation/moderation.hpp"
 #include "tui/people/follow.hpp"

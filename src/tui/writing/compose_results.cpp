@@ -14,7 +14,7 @@
 #include "tui/core/stack.hpp"
 #include "tui/core/status.hpp"
 #include "tui/core/switch.hpp"
-#include "tui/writing/send.hpp"
+#include "tui/core/writes.hpp"
 #include "tui/draw/rows_threads.hpp"
 #include "tui/moderation/moderation.hpp"
 #include "tui/people/conversation.hpp"

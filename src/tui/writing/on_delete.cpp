@@ -2,7 +2,7 @@
 
 #include "tui/core/model.hpp"
 #include "tui/core/status.hpp"
-#include "tui/writing/send.hpp"
+#include "tui/core/writes.hpp"
 #include "tui/reading/reader.hpp"
 #include "tui/writing/refresh_lists.hpp"
 

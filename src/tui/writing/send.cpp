@@ -3,15 +3,11 @@
 #include <utility>
 
 #include "base/strutil.hpp"
-#include "cache/layer.hpp"
 #include "client/api.hpp"
 #include "client/client.hpp"
-#include "tui/core/apicmd.hpp"
 #include "tui/core/model.hpp"
-#include "tui/core/msgs.hpp"
-#include "tui/writing/composer.hpp"
-#include "tui/writing/pickers.hpp"
 #include "tui/home/place_field.hpp"
+#include "tui/writing/pickers.hpp"
 
 namespace nuvrel::tui {
 
@@ -52,28 +48,28 @@ Result<client::Thread> sendThread(client::API& a, const Context& c, const compos
 composeDoneMsg send(client::API& a, const Context& c, const composeSend& s) {
   composeDoneMsg out;
   switch (s.mode) {
-    case 0: {
+    case modeThread: {
       auto r = sendThread(a, c, s);
       out.thread = kept(r, out.err);
       break;
     }
-    case 1: {
+    case modeReply: {
       auto r = s.ackVersion.empty() ? a.Reply(c, s.threadID, s.body, s.parentID)
                                     : a.ReplyAck(c, s.threadID, s.body, s.parentID, s.ackVersion);
       out.post = kept(r, out.err);
       break;
     }
-    case 2: {
+    case modeEdit: {
       auto r = a.EditPost(c, s.postID, s.body);
       out.post = kept(r, out.err);
       break;
     }
-    case 3: {
+    case modeDMReply: {
       auto r = a.ReplyDM(c, s.convID, s.body);
       out.dm = kept(r, out.err);
       break;
     }
-    case 4: {
+    case modeDM: {
       out.to = recipientOf(s.title);
       auto r = s.reThread != 0 ? a.SendDMAbout(c, out.to, s.body, s.reThread, s.ackVersion) : a.SendDM(c, out.to, s.body);
       out.dm = kept(r, out.err);
@@ -122,13 +118,13 @@ term::Cmd cmdCompose(Model& m, const composer& c) { return cmdSend(m, c.id(), se
 term::Cmd cmdSend(Model& m, formID form, composeSend s) {
   if (!m.d.API) return {};
   // Only threads and replies carry these marks; the other modes never do.
-  if (s.mode != 0) {
+  if (s.mode != modeThread) {
     s.nuvrel.clear();
     s.subnuvrel.clear();
     s.listing.reset();
   }
   Context cx = ctx(m.d);
-  if (s.connected && (s.mode == 0 || s.mode == 1)) cx = client::WithConnected(cx);
+  if (s.connected && (s.mode == modeThread || s.mode == modeReply)) cx = client::WithConnected(cx);
   if (s.agentsMay) cx = client::WithAgentsMayAnswer(cx);
   return [api = m.d.API, cx, form, s = std::move(s)]() -> term::Msg {
     composeDoneMsg out = send(*api, cx, s);
@@ -136,42 +132,6 @@ term::Cmd cmdSend(Model& m, formID form, composeSend s) {
     out.mode = s.mode;
     return out;
   };
-}
-
-term::Cmd cmdRefreshThread(Model& m, int64_t id) {
-  if (!m.d.Layer) return {};
-  return [layer = m.d.Layer, c = ctx(m.d), id]() -> term::Msg {
-    auto r = layer->RefreshThread(c, id);
-    threadMsg out{.id = id, .fresh = true};
-    if (r) {
-      out.t = std::move(r->Value);
-      out.offline = r->Offline;
-    } else {
-      out.err = r.error();
-    }
-    return out;
-  };
-}
-
-term::Cmd cmdBoost(Model& m, int64_t id, bool want) {
-  return apiCmd<boostMsg>(
-      m.d, [id, want](client::API& a, const Context& c) { return want ? a.Boost(c, id) : a.Unboost(c, id); },
-      {.id = id, .want = want});
-}
-
-term::Cmd cmdDelete(Model& m, int64_t id, int64_t threadID) {
-  return apiCmd<deleteMsg>(m.d, [id](client::API& a, const Context& c) { return a.DeletePost(c, id); },
-                           {.id = id, .thread = threadID});
-}
-
-term::Cmd cmdSubscribe(Model& m, bool zone, bool want, const std::string& slug) {
-  return apiCmd<subMsg>(
-      m.d,
-      [zone, want, slug](client::API& a, const Context& c) {
-        if (zone) return want ? a.SubscribeZone(c, slug) : a.UnsubscribeZone(c, slug);
-        return want ? a.SubscribeDistrict(c, slug) : a.UnsubscribeDistrict(c, slug);
-      },
-      {.zone = zone, .slug = slug, .want = want});
 }
 
 }  // namespace nuvrel::tui
