@@ -1,7 +1,15 @@
 #include "tui/moderation/register.hpp"
 
+#include "tui/core/refresh.hpp"
+#include "tui/moderation/moderation.hpp"
+
 namespace nuvrel::tui {
 
-void registerModeration() {}
+void registerModeration() {
+  // Keyed refreshes.
+  registerRefreshKey("notices", [](Model& m, std::string_view) {
+    return refresh(m, "notices", false, [&m](bool) { return cmdNotices(m); });
+  });
+}
 
 }  // namespace nuvrel::tui

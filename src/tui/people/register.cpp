@@ -1,7 +1,20 @@
 #include "tui/people/register.hpp"
 
+#include "tui/core/readstate.hpp"
+#include "tui/core/refresh.hpp"
+#include "tui/people/conversation.hpp"
+#include "tui/people/mail.hpp"
+
 namespace nuvrel::tui {
 
-void registerPeople() {}
+void registerPeople() {
+  // Keyed refreshes and read marks.
+  registerRefreshKey("mail", [](Model& m, std::string_view) { return refreshMail(m, false); });
+  registerRefreshKey("conv", [](Model& m, std::string_view key) {
+    auto id = convKeyID(key);
+    return id ? refreshConv(m, *id) : term::Cmd{};
+  });
+  registerReadClearer("dm", [](Model& m, int64_t id, int64_t) { clearConvUnread(m, id); });
+}
 
 }  // namespace nuvrel::tui

@@ -1,7 +1,16 @@
 #include "tui/versions/register.hpp"
 
+#include "tui/core/board_state.hpp"
+#include "tui/versions/self_update.hpp"
+
 namespace nuvrel::tui {
 
-void registerVersions() {}
+void registerVersions() {
+  // The board document.
+  registerBoardTaker([](Model& m, const client::BoardInfo& b, bool freshOnline) -> term::Cmd {
+    checkClientVersion(m, b, freshOnline);
+    return {};
+  });
+}
 
 }  // namespace nuvrel::tui
