@@ -4,13 +4,19 @@
 
 #include "client/errors.hpp"
 #include "fixture.hpp"
+#include "tui/agents/agents.hpp"
 #include "tui/core/board_state.hpp"
 #include "tui/core/durations.hpp"
 #include "tui/core/msgs.hpp"
+#include "tui/core/readstate.hpp"
 #include "tui/draw/rows.hpp"
+#include "tui/home/home_panes.hpp"
+#include "tui/problems/problems.hpp"
 #include "tui/radio/radio.hpp"
 #include "tui/reading/reader.hpp"
 #include "tui/reading/thread_list.hpp"
+#include "tui/setup/setup.hpp"
+#include "tui/versions/versions.hpp"
 
 namespace nuvrel::tui::testing {
 namespace {
@@ -119,6 +125,47 @@ TEST(Board, BoostsCountOnce) {
 
   r.run->send(boostMsg{.id = 2, .want = true, .err = tuikit::Unreachable("POST /v1/threads/2/boost")});
   EXPECT_EQ(m.status, (statusLine{statusNotice, "You are offline; boosting is not available."}));
+}
+
+// A boost and a read mark reach the thread wherever it shows: the home panes' lists, a list on the
+// stack, the reader's head.
+TEST(Board, RowChangesReachEveryHolder) {
+  rig r({}, std::make_shared<client::testkit::FakeAPI>());
+  Model& m = r.m();
+  ASSERT_TRUE(m.hp);
+  auto pushed = newThreadList(m, listDistrict, "garden", "Garden");
+  m.stack.push_back(pushed);
+  std::vector<threadList*> lists{m.hp->sub.get(), m.hp->top.get(), pushed.get()};
+  for (threadList* l : lists) l->rows = {threadRow{.ID = 9, .Unread = 3, .LastPost = 8}};
+  m.reader.emplace().id = 9;
+  m.reader->head = threadRow{.ID = 9, .Unread = 3, .LastPost = 8};
+
+  applyBoost(m, 9, true);
+  (void)markRead(m, "thread", 9, 8);
+  for (const threadRow* row : {&lists[0]->rows[0], &lists[1]->rows[0], &lists[2]->rows[0], &m.reader->head}) {
+    EXPECT_EQ(row->Boosts, 1);
+    EXPECT_EQ(row->Unread, 0);
+  }
+}
+
+// Each subsystem takes its part of the board document.
+TEST(Board, EachSubsystemTakesItsPart) {
+  rig r;
+  client::BoardInfo b;
+  b.Terms = client::BoardTerms{.Version = "v3"};
+  b.AgentAnswers = client::BoardAgentAnswers{.MaxAnswers = 3};
+  b.OpenProblems = client::BoardOpenProblems{.Zone = "help", .Areas = {"garden"}};
+  b.Sponsors = client::BoardSponsors{.Enabled = true};
+  b.Taxonomy = 3;
+  r.run->send(freshBoard(b));
+  Model& m = r.m();
+  ASSERT_TRUE(m.terms && m.aq && m.op && m.agentInfo && m.spons && m.upd);
+  EXPECT_EQ(m.terms->board, "v3");
+  EXPECT_EQ(m.aq->maxAnswers, 3);
+  EXPECT_EQ(m.op->zone, "help");
+  EXPECT_TRUE(m.agentInfo->known);
+  EXPECT_TRUE(m.spons->on);
+  EXPECT_TRUE(m.upd->tooOld) << "a directory layout newer than this client";
 }
 
 TEST(Board, Durations) {

@@ -56,6 +56,17 @@ TEST(Refresh, AsksWhileInFlightCollapseIntoOneMoreFetch) {
   EXPECT_EQ(rf->started, 2);
 }
 
+// Each kind of key reaches the subsystem that registered it; an unknown kind asks nothing.
+TEST(Refresh, KeysReachTheirOwners) {
+  rig r;
+  for (const char* key : {"subs", "notices", "mail", "conv:4", "unread", "acts", "who"}) {
+    (void)refreshKey(r.m(), key);
+    EXPECT_NE(refresherOf(r.m(), key), nullptr) << key;
+  }
+  (void)refreshKey(r.m(), "nope:1");
+  EXPECT_EQ(refresherOf(r.m(), "nope:1"), nullptr);
+}
+
 TEST(Refresh, QueuedCycleTakesTheLatestBuilderAndTheOredReplace) {
   rig r;
   Model& m = r.m();

@@ -6,6 +6,7 @@
 #include "tui/core/msgs.hpp"
 #include "tui/core/writes.hpp"
 #include "tui/writing/composer.hpp"
+#include "tui/writing/send.hpp"
 #include "tui_core/fixture.hpp"
 
 namespace nuvrel::tui::testing {

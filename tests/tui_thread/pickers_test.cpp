@@ -3,12 +3,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "tui/core/writes.hpp"
 #include "tui/reading/thread_list.hpp"
 #include "tui/writing/composer.hpp"
 #include "tui/writing/listing.hpp"
 #include "tui/writing/new_thread.hpp"
 #include "tui/writing/pickers.hpp"
+#include "tui/writing/send.hpp"
 #include "tui_thread/thread_fixture.hpp"
 
 namespace nuvrel::tui::testing {

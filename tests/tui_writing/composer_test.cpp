@@ -7,12 +7,12 @@
 #include "client/errors.hpp"
 #include "tui/core/model.hpp"
 #include "tui/core/stack.hpp"
-#include "tui/core/writes.hpp"
 #include "tui/draw/line.hpp"
 #include "tui/moderation/moderation.hpp"
 #include "tui/reading/reader.hpp"
 #include "tui/writing/compose_results.hpp"
 #include "tui/writing/dm_composer.hpp"
+#include "tui/writing/send.hpp"
 #include "tui_core/fixture.hpp"
 
 namespace nuvrel::tui::testing {

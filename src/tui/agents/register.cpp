@@ -1,7 +1,23 @@
 #include "tui/agents/register.hpp"
 
+#include <utility>
+
+#include "tui/agents/agents.hpp"
+#include "tui/core/board_state.hpp"
+#include "tui/core/model.hpp"
+#include "tui/core/switch.hpp"
+#include "tui/draw/rows.hpp"
+
 namespace nuvrel::tui {
 
-void registerAgents() {}
+void registerAgents() {
+  // The board document.
+  registerBoardTaker([](Model& m, const client::BoardInfo& b, bool freshOnline) {
+    m.agentInfo.emplace(rowAgentRules(b));
+    term::Cmd sponsors = noteBoardSponsors(m, b);
+    if (!freshOnline) return sponsors;
+    return join({std::move(sponsors), maybeReview(m)});
+  });
+}
 
 }  // namespace nuvrel::tui

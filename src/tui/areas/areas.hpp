@@ -23,12 +23,14 @@ class API;
 namespace nuvrel::tui {
 
 // The NUVRELS screen of one district.
-class nuvrelList : public screen {
+class nuvrelList : public screen, public liveReloader {
  public:
   std::string name() const override { return "NUVRELS"; }
   lines view(Model& m, int width, int height) override;
   // The district's nuvrels and the districts again, quietly.
   term::Cmd uncovered(Model& m) override;
+  // On top: its district ("zones:<district>") and the district list ("nuvrels") reload.
+  term::Cmd liveNuvrels(Model& m) override;
 
   std::string district{};
   std::string title{};

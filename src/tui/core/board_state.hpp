@@ -1,9 +1,9 @@
-// The board document, the directory of zones and districts, the open thread, boosts and
-// subscriptions, folded into the model.
+// The board document, the directory of zones and districts, and boosts, folded into the model.
 #pragma once
 
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "term/cmd.hpp"
 
@@ -14,21 +14,26 @@ struct BoardInfo;
 namespace nuvrel::tui {
 
 class Model;
+class threadRows;
 struct boardMsg;
 struct zonesMsg;
 struct districtsMsg;
-struct threadMsg;
-struct subMsg;
 struct boostMsg;
 
 term::Cmd onBoard(Model& m, const boardMsg& msg);
 void applyBoardLimits(Model& m, const client::BoardInfo& b);
 void onZones(Model& m, const zonesMsg& msg);
 void onDistricts(Model& m, const districtsMsg& msg);
-term::Cmd onThread(Model& m, const threadMsg& msg);
-term::Cmd onSub(Model& m, const subMsg& msg);
-void setSubscribed(Model& m, bool zone, std::string_view slug, bool subscribed);
 void onBoost(Model& m, const boostMsg& msg);
 void applyBoost(Model& m, int64_t id, bool boosted);
+
+// A feature's part of the board document (its terms, agent and problem settings, the client version
+// it asks for); freshOnline: the document came from the service just now.
+using boardTaker = term::Cmd (*)(Model& m, const client::BoardInfo& b, bool freshOnline);
+// At start-up, once; takers run in the order they were registered.
+void registerBoardTaker(boardTaker fn);
+
+// What shows thread rows now: the screens on the stack that have them, then the reader.
+std::vector<threadRows*> threadRowHolders(Model& m);
 
 }  // namespace nuvrel::tui

@@ -5,13 +5,11 @@
 #include <vector>
 
 #include "client/api.hpp"
+#include "tui/core/board_state.hpp"
 #include "tui/core/model.hpp"
 #include "tui/core/refresh.hpp"
 #include "tui/core/switch.hpp"
-#include "tui/home/home_panes.hpp"
-#include "tui/people/mail.hpp"
-#include "tui/reading/reader.hpp"
-#include "tui/reading/thread_list.hpp"
+#include "tui/draw/rows_threads.hpp"
 
 namespace nuvrel::tui {
 
@@ -29,30 +27,24 @@ std::chrono::steady_clock::duration readDebounce(const Model& m) {
   return m.d.ReadDebounce;
 }
 
+std::unordered_map<std::string, readClearer>& readClearers() {
+  static std::unordered_map<std::string, readClearer> t;
+  return t;
+}
+
 // What the reader shows and whether the member is reading it now.
 std::pair<readKey, bool> readingNow(const Model& m) {
-  if (!m.reader || m.focus != paneReader || m.splash || !m.reader->loaded || m.reader->loading) return {{}, false};
-  return {{m.reader->conv ? "dm" : "thread", m.reader->id}, true};
+  const readerPane* r = m.reader.ability();
+  if (r == nullptr || m.focus != paneReader || m.splash || !r->settled()) return {{}, false};
+  return {{r->isConversation() ? "dm" : "thread", r->paneID()}, true};
 }
 
-void clearRows(std::vector<threadRow>& rows, int64_t id, int64_t last) {
-  for (auto& r : rows) {
-    if (r.ID == id && r.LastPost <= last) r.Unread = 0;
+// The unread counts shown for what the mark covers.
+void clearUnread(Model& m, const readKey& k, int64_t last) {
+  if (k.kind != "dm") {
+    for (threadRows* rows : threadRowHolders(m)) rows->clearUnread(k.id, last);
   }
-}
-
-void zeroThreadUnread(Model& m, int64_t id, int64_t last) {
-  if (m.hp) {
-    for (const auto& l : {m.hp->sub, m.hp->top, m.hp->node}) {
-      if (l) clearRows(l->rows, id, last);
-    }
-  } else if (m.home) {
-    clearRows(m.home->rows, id, last);
-  }
-  for (const auto& s : m.stack) {
-    if (auto* l = dynamic_cast<threadList*>(s.get())) clearRows(l->rows, id, last);
-  }
-  if (m.reader && !m.reader->conv && m.reader->id == id) m.reader->head.Unread = 0;
+  if (auto it = readClearers().find(k.kind); it != readClearers().end()) it->second(m, k.id, last);
 }
 
 term::Cmd armRead(Model& m) {
@@ -85,21 +77,7 @@ term::Cmd readWatch(Model& m) {
   m.rs->cur = key;
   m.rs->curOK = reading;
   if (!reading) return flush;
-  readerState& r = *m.reader;
-  if (r.lh <= 0 || r.lh + r.scroll < static_cast<int64_t>(r.lines_.size())) return flush;
-  std::vector<readRow> rows;
-  rows.reserve(r.posts.size());
-  for (const auto& p : r.posts) rows.push_back({p.ID, p.AQ});
-  int shown = static_cast<int>(r.shown);
-  int64_t last = 0;
-  if (r.conv) {
-    for (const auto& row : rows) {
-      if (row.aq == 0) last = std::max(last, row.id);
-    }
-  } else {
-    last = lastReadIn(rows, static_cast<int>(r.sel), shown, m.d.MaxPosts);
-    r.shown = shown;
-  }
+  int64_t last = m.reader.ability()->readTo(m);
   if (last <= 0) return flush;
   return join({flush, markRead(m, key.kind, key.id, last)});
 }
@@ -112,12 +90,9 @@ term::Cmd markRead(Model& m, const std::string& kind, int64_t id, int64_t last) 
   if (entryOf(rs.sent, k) >= last || entryOf(rs.pending, k) >= last) return {};
   if (auto it = rs.retry.find(k); it != rs.retry.end() && now(m.d) < it->second) return {};
   rs.pending[k] = last;
-  if (kind != "dm") {
-    zeroThreadUnread(m, id, last);
-    return armRead(m);
-  }
-  clearConvUnread(m, id);
-  return flushRead(m);
+  clearUnread(m, k, last);
+  // A conversation's mark goes at once; a thread's waits for the debounce.
+  return kind != "dm" ? armRead(m) : flushRead(m);
 }
 
 term::Cmd onReadFlush(Model& m, const readFlushMsg&) {
@@ -166,5 +141,7 @@ void maskRead(const Model& m, threadRow& row) {
   int64_t mark = heldMark(m, {"thread", row.ID});
   if (mark > 0 && mark >= row.LastPost) row.Unread = 0;
 }
+
+void registerReadClearer(std::string kind, readClearer fn) { readClearers()[std::move(kind)] = fn; }
 
 }  // namespace nuvrel::tui

@@ -64,4 +64,10 @@ void maskRead(const Model& m, threadRow& row);
 // The mark held for the key: the larger of pending and sent.
 int64_t heldMark(const Model& m, const readKey& k);
 
+// Clears the unread counts a feature keeps for marks of one kind beyond the thread rows on view (the
+// held Mail list's for "dm"); called as each mark is recorded.
+using readClearer = void (*)(Model& m, int64_t id, int64_t last);
+// At start-up, once per kind.
+void registerReadClearer(std::string kind, readClearer fn);
+
 }  // namespace nuvrel::tui

@@ -5,19 +5,10 @@
 
 #include "cache/layer.hpp"
 #include "client/api.hpp"
-#include "tui/areas/areas.hpp"
 #include "tui/core/apicmd.hpp"
-#include "tui/core/loaders.hpp"
 #include "tui/core/model.hpp"
 #include "tui/core/msgs.hpp"
-#include "tui/core/stack.hpp"
 #include "tui/core/switch.hpp"
-#include "tui/home/home_panes.hpp"
-#include "tui/moderation/moderation.hpp"
-#include "tui/people/conversation.hpp"
-#include "tui/people/mail.hpp"
-#include "tui/reading/reader.hpp"
-#include "tui/reading/thread_list.hpp"
 
 namespace nuvrel::tui {
 
@@ -43,68 +34,9 @@ refreshBuilder apiBuilder(Model& m, Call call) {
   return [&m, call](bool) { return apiValueCmd<MsgT, Field>(m.d, call); };
 }
 
-// What one thread list's reload asks of the service, copied when its cycle starts.
-struct listQuery {
-  int64_t uid = 0, gen = 0;
-  listKind kind = listHome;
-  std::string slug, sort, tag, nuvrel, subnuvrel, place;
-  bool replace = false;
-};
-
-Result<cache::Entry<client::ThreadPage>> fetchList(const listQuery& q, client::API& api,
-                                                   const std::shared_ptr<cache::Layer>& layer, const Context& c) {
-  auto direct = [](Result<client::ThreadPage> p) -> Result<cache::Entry<client::ThreadPage>> {
-    if (!p) return std::unexpected(p.error());
-    return cache::Entry<client::ThreadPage>{.Value = std::move(*p)};
-  };
-  client::ListOpts o;
-  o.Sort = q.sort;
-  if (q.kind == listZone) return direct(zonePage(c, api, q.slug, o));
-  o.Tag = q.tag;
-  o.Nuvrel = q.nuvrel;
-  if (!q.subnuvrel.empty()) return direct(subnuvrelPage(c, api, q.slug, q.nuvrel, q.subnuvrel, q.sort, q.tag, ""));
-  bool filtered = !q.tag.empty() || !q.nuvrel.empty() || !q.place.empty();
-  if (layer && q.kind == listHot) return layer->RefreshDiscover(c, q.sort);
-  if (layer && q.kind == listHome) return layer->RefreshFeed(c, q.sort);
-  if (layer && !filtered && q.kind != listHot && q.kind != listHome) return layer->RefreshDistrictThreads(c, q.slug, q.sort);
-  o.Place = q.place;
-  if (q.kind == listHot) {
-    client::DiscoverOpts d;
-    d.Sort = q.sort;
-    return direct(api.Discover(c, d));
-  }
-  if (q.kind == listHome) return direct(api.Feed(c, o));
-  return direct(api.DistrictThreads(c, q.slug, o));
-}
-
-term::Cmd listFetch(Model& m, threadList& l, bool replace) {
-  if (!m.d.API || l.ls.active()) return {};
-  if (!l.loaded || l.loading) {
-    l.stale = true;
-    return {};
-  }
-  listQuery q{.uid = l.uid, .gen = l.gen, .kind = l.kind, .slug = l.slug, .sort = l.sort.empty() ? m.defaultSort : l.sort,
-              .tag = l.tag, .nuvrel = l.nuvrel, .subnuvrel = l.subnuvrel, .place = l.place, .replace = replace};
-  return [q = std::move(q), api = m.d.API, layer = m.d.Layer, c = ctx(m.d)]() -> term::Msg {
-    auto r = fetchList(q, *api, layer, c);
-    liveListMsg out{.uid = q.uid, .gen = q.gen, .sort = q.sort, .tag = q.tag, .nuvrel = q.nuvrel, .replace = q.replace};
-    if (r) {
-      out.page = std::move(r->Value);
-      out.offline = r->Offline;
-    } else {
-      out.err = r.error();
-    }
-    return out;
-  };
-}
-
-// Reloads a list on top now; a covered one only when it is seen again.
-void listOnView(Model& m, threadList& l, bool onTop, bool replace, std::vector<term::Cmd>& asks) {
-  if (onTop) {
-    asks.push_back(refreshList(m, l, replace));
-  } else {
-    l.stale = true;
-  }
+std::unordered_map<std::string, keyRefresh>& keyRefreshes() {
+  static std::unordered_map<std::string, keyRefresh> t;
+  return t;
 }
 
 }  // namespace
@@ -162,7 +94,8 @@ term::Cmd refreshWho(Model& m) {
 
 term::Cmd refreshThread(Model& m, int64_t id) {
   return refresh(m, "thread:" + std::to_string(id), false, [&m, id](bool) -> term::Cmd {
-    if (!m.reader || m.reader->conv || m.reader->id != id || !m.reader->loaded) return {};
+    readerPane* r = m.reader.ability();
+    if (r == nullptr || r->isConversation() || r->paneID() != id || !r->settled()) return {};
     return layerCmd(
         m.d, [id](const cache::Layer& l, const Context& c) { return l.RefreshThread(c, id); },
         [id](client::Thread t, bool offline, Error err) -> term::Msg {
@@ -171,94 +104,43 @@ term::Cmd refreshThread(Model& m, int64_t id) {
   });
 }
 
-term::Cmd mailFetch(Model& m, bool quiet, bool replace) {
-  auto wrap = [quiet, replace](client::ConversationPage p, bool offline, Error err) -> term::Msg {
-    return mailMsg{.page = std::move(p), .offline = offline, .err = std::move(err), .fresh = true, .quiet = quiet, .replace = replace};
-  };
-  return layerOrAPICmd(
-      m.d, [](const cache::Layer& l, const Context& c) { return l.RefreshConversations(c); },
-      [](client::API& a, const Context& c) { return a.Conversations(c, "", 0); }, std::move(wrap));
-}
-
-term::Cmd refreshMail(Model& m, bool replace) {
-  return refresh(m, "mail", replace, [&m](bool rep) -> term::Cmd {
-    const mailScreen* s = heldMail(m);
-    if (s == nullptr || !s->loaded) return {};
-    return mailFetch(m, true, rep);
-  });
-}
-
-term::Cmd refreshList(Model& m, threadList& l, bool replace) {
-  std::weak_ptr<threadList> list;
-  for (const auto& s : m.stack) {
-    if (s.get() == &l) list = std::static_pointer_cast<threadList>(s);
-  }
-  if (m.home.get() == &l) list = m.home;
-  if (m.hp && m.hp->top.get() == &l) list = m.hp->top;
-  if (m.hp && m.hp->node.get() == &l) list = m.hp->node;
-  return refresh(m, "list:" + std::to_string(l.uid), replace, [&m, list](bool rep) -> term::Cmd {
-    auto p = list.lock();
-    return p ? listFetch(m, *p, rep) : term::Cmd{};
-  });
-}
-
 term::Cmd liveLists(Model& m, bool replace) {
   std::vector<term::Cmd> asks;
-  bool homeSeen = false;
   for (const auto& s : m.stack) {
-    auto* l = dynamic_cast<threadList*>(s.get());
-    if (l == nullptr) continue;
-    homeSeen = homeSeen || l == m.home.get();
-    listOnView(m, *l, s == m.stack.back(), replace, asks);
-  }
-  if (m.hp) {
-    bool onTop = m.stack.back() == m.hp;
-    for (const auto& l : {m.hp->sub, m.hp->top, m.hp->node}) {
-      if (l) listOnView(m, *l, onTop, replace, asks);
-    }
-  } else if (m.home && !homeSeen) {
-    m.home->stale = true;
+    if (auto* l = ability<liveReloader>(s.get())) asks.push_back(l->liveLists(m, s == m.stack.back(), replace));
   }
   return join(std::move(asks));
 }
 
 term::Cmd liveNuvrels(Model& m) {
-  auto* dir = dynamic_cast<nuvrelList*>(m.stack.back().get());
-  if (dir == nullptr || !m.d.API || !m.d.Layer) return {};
-  std::string district = dir->district;
-  term::Cmd zones = refresh(m, "zones:" + district, false, [&m, district](bool) { return cmdNuvrels(m, district, true); });
-  term::Cmd all = refresh(m, "nuvrels", false, [&m](bool) {
-    return layerCmd(
-        m.d, [](const cache::Layer& l, const Context& c) { return l.RefreshDistricts(c, ""); },
-        [](std::vector<client::District> v, bool offline, Error err) -> term::Msg {
-          return districtsMsg{.e = {.Value = std::move(v), .Offline = offline}, .err = std::move(err), .fresh = true};
-        });
-  });
-  return join({std::move(zones), std::move(all)});
+  auto* l = ability<liveReloader>(m.stack.back().get());
+  return l != nullptr ? l->liveNuvrels(m) : term::Cmd{};
 }
 
 term::Cmd refreshVisible(Model& m, bool replace) {
   std::vector<term::Cmd> asks{liveLists(m, replace), refreshUnread(m), refreshActs(m), refreshWho(m)};
-  if (m.reader) asks.push_back(m.reader->conv ? refreshConv(m, m.reader->id) : refreshThread(m, m.reader->id));
-  if (mailOnStack(m) != nullptr) asks.push_back(refreshMail(m, replace));
+  if (readerPane* r = m.reader.ability()) {
+    int64_t id = r->paneID();
+    asks.push_back(r->isConversation() ? refreshKey(m, "conv:" + std::to_string(id)) : refreshThread(m, id));
+  }
+  for (const auto& s : m.stack) {
+    if (auto* l = ability<liveReloader>(s.get())) asks.push_back(l->liveVisible(m, replace));
+  }
   asks.push_back(refreshKey(m, "subs"));
   asks.push_back(liveNuvrels(m));
   return join(std::move(asks));
 }
 
-term::Cmd refreshNotices(Model& m) {
-  return refresh(m, "notices", false, [&m](bool) { return cmdNotices(m); });
-}
+term::Cmd refreshNotices(Model& m) { return refreshKey(m, "notices"); }
 
 term::Cmd refreshKey(Model& m, const std::string& key) {
-  if (key == "subs") return refresh(m, key, false, [&m](bool) { return cmdSubs(m); });
   if (key == "unread") return refreshUnread(m);
   if (key == "acts") return refreshActs(m);
   if (key == "who") return refreshWho(m);
-  if (key == "notices") return refreshNotices(m);
-  if (key == "mail") return refreshMail(m, false);
-  if (auto id = convKeyID(key)) return refreshConv(m, *id);
-  return {};
+  auto it = keyRefreshes().find(key.substr(0, key.find(':')));
+  return it != keyRefreshes().end() ? it->second(m, key) : term::Cmd{};
 }
+
+void registerRefreshKey(std::string kind, keyRefresh fn) { keyRefreshes()[std::move(kind)] = fn; }
 
 }  // namespace nuvrel::tui

@@ -5,16 +5,14 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
-#include "base/errors.hpp"
-#include "client/records.hpp"
 #include "term/cmd.hpp"
 
 namespace nuvrel::tui {
 
 class Model;
-class threadList;
 
 // Given the cycle's replace flag, the fetch to run now, or none when nothing is to be reloaded.
 using refreshBuilder = std::function<term::Cmd(bool replace)>;
@@ -37,16 +35,6 @@ struct refreshedMsg {
   term::Msg msg{};
 };
 
-// A live reload of one thread list's first page.
-struct liveListMsg {
-  int64_t uid = 0, gen = 0;
-  std::string sort{}, tag{}, nuvrel{};
-  client::ThreadPage page{};
-  bool offline = false;
-  Error err{};
-  bool replace = false;  // drop the rows not in the page
-};
-
 term::Cmd refresh(Model& m, const std::string& key, bool replace, refreshBuilder build);
 term::Cmd onRefreshed(Model& m, const refreshedMsg& r);
 // The key's refresher, or nullptr before its first ask.
@@ -58,23 +46,22 @@ term::Cmd refreshActs(Model& m);
 term::Cmd refreshWho(Model& m);
 // The open thread, only while the reader shows it loaded.
 term::Cmd refreshThread(Model& m, int64_t id);
-// One thread list through "list:<uid>".
-term::Cmd refreshList(Model& m, threadList& l, bool replace);
 // The thread lists on view reload; the covered ones are marked stale.
 term::Cmd liveLists(Model& m, bool replace);
-// The nuvrel directory on top reloads its district and the district list.
+// The screen on top reloads its thread counts (the nuvrel directory its district and the district list).
 term::Cmd liveNuvrels(Model& m);
-// The first page of conversations as a mailMsg: through the cache layer, or straight from the
-// service when there is no cache. quiet: failures are not reported.
-term::Cmd mailFetch(Model& m, bool quiet, bool replace);
-// The Mail list's first page, only while the Mail screen is held and has loaded.
-term::Cmd refreshMail(Model& m, bool replace);
 // The moderation notices.
 term::Cmd refreshNotices(Model& m);
 // Everything on view, after a resync or a change that touches every list.
 term::Cmd refreshVisible(Model& m, bool replace);
 
-// Asks the keyed refresh of the key ("subs", "unread", "notices", "list:12").
+// Asks the keyed refresh of the key ("subs", "unread", "notices", "conv:12").
 term::Cmd refreshKey(Model& m, const std::string& key);
+
+// What the feature that owns a kind of key asks when one is refreshed by name; the kind is the key
+// up to its first ':' ("conv" for "conv:12").
+using keyRefresh = term::Cmd (*)(Model& m, std::string_view key);
+// At start-up, once per kind.
+void registerRefreshKey(std::string kind, keyRefresh fn);
 
 }  // namespace nuvrel::tui

@@ -185,6 +185,27 @@ class formHolder {
   virtual std::shared_ptr<overlay>& heldForm() = 0;
   virtual void noticeAfter(const statusLine& s) = 0;
 };
+// What shows thread rows: a thread list, the home panes' lists, the reader's head. The base reaches
+// every row it holds when a boost or a read mark changes one.
+class threadRows {
+ public:
+  virtual ~threadRows() = default;
+  // A row already in that state is left alone, so a list reached twice counts once.
+  virtual void setBoost(int64_t id, bool boosted) = 0;
+  // The member has read the thread up to the post `last`.
+  virtual void clearUnread(int64_t id, int64_t last) = 0;
+};
+// A screen that follows changes on the board while it is on the stack.
+class liveReloader {
+ public:
+  virtual ~liveReloader() = default;
+  // Threads or posts changed: a list on top reloads now, a covered one when it is seen again.
+  virtual term::Cmd liveLists(Model&, bool /*onTop*/, bool /*replace*/) { return {}; }
+  // Thread counts changed: asked of the top screen only.
+  virtual term::Cmd liveNuvrels(Model&) { return {}; }
+  // Everything on view reloads (after a resync): what the two above leave out.
+  virtual term::Cmd liveVisible(Model&, bool /*replace*/) { return {}; }
+};
 
 // The reader column as the base sees it: the open thread or conversation, the form docked under it,
 // its keys and its drawing. The reading subsystem's reader implements it; the model holds it in a Box
@@ -208,6 +229,9 @@ class readerPane {
   virtual std::vector<std::string> hints(Model& m) const = 0;
   virtual void sync(Model& m, int width, int height) = 0;
   virtual lines view(Model& m, int width, int height, bool focused) = 0;
+  // The last entry read, once the view reaches its end (a thread's window grows to hold the
+  // selection); 0 while it does not.
+  virtual int64_t readTo(Model& m) = 0;
 };
 
 // The ability of v when it has it, else nullptr.

@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/errors.hpp"
@@ -13,6 +14,7 @@
 namespace nuvrel::tui {
 
 class threadList;
+struct subMsg;
 
 // One row of the directory tree.
 enum treeKind : int {
@@ -38,7 +40,13 @@ class homeTree {
   int cursor = 0;
 };
 
-class homePanes : public screen, public itemLister, public buttonScreen, public tapOpener, public pager {
+class homePanes : public screen,
+                  public itemLister,
+                  public buttonScreen,
+                  public tapOpener,
+                  public pager,
+                  public threadRows,
+                  public liveReloader {
  public:
   std::string name() const override { return "HOME"; }
   lines view(Model& m, int width, int height) override;
@@ -53,6 +61,10 @@ class homePanes : public screen, public itemLister, public buttonScreen, public 
   term::Cmd pressButton(Model& m) override;
   // The next page of the feed shown when its cursor nears the end.
   term::Cmd maybeMore(Model& m) override;
+  // threadRows and liveReloader: each of the three lists, on top while the panes are.
+  void setBoost(int64_t id, bool boosted) override;
+  void clearUnread(int64_t id, int64_t last) override;
+  term::Cmd liveLists(Model& m, bool onTop, bool replace) override;
   // The feed's thread list drawn now: the open directory node's, else Hot or Subscribed.
   threadList* shown() const;
 
@@ -104,6 +116,10 @@ void noteSubscribed(Model& m, bool zone, const std::string& slug, const std::str
 term::Cmd slideWatch(Model& m, bool homeWideBefore);
 // The member's subscriptions, saved copy first, then fresh.
 term::Cmd cmdSubs(Model& m);
+// Marks a zone or district as subscribed or not, in the store and the directory rows.
+void setSubscribed(Model& m, bool zone, std::string_view slug, bool subscribed);
+// The answer to a subscription change; a refused one is undone.
+term::Cmd onSub(Model& m, const subMsg& msg);
 
 struct subsMsg {
   bool fresh = false;

@@ -97,6 +97,23 @@ void registerMail() {
   registerContext(typeid(mailScreen), ctxMail);
 }
 
+term::Cmd mailFetch(Model& m, bool quiet, bool replace) {
+  auto wrap = [quiet, replace](client::ConversationPage p, bool offline, Error err) -> term::Msg {
+    return mailMsg{.page = std::move(p), .offline = offline, .err = std::move(err), .fresh = true, .quiet = quiet, .replace = replace};
+  };
+  return layerOrAPICmd(
+      m.d, [](const cache::Layer& l, const Context& c) { return l.RefreshConversations(c); },
+      [](client::API& a, const Context& c) { return a.Conversations(c, "", 0); }, std::move(wrap));
+}
+
+term::Cmd refreshMail(Model& m, bool replace) {
+  return refresh(m, "mail", replace, [&m](bool rep) -> term::Cmd {
+    const mailScreen* s = heldMail(m);
+    if (s == nullptr || !s->loaded) return {};
+    return mailFetch(m, true, rep);
+  });
+}
+
 term::Cmd cmdMail(Model& m) {
   return join({savedMail(m), refresh(m, "mail", false, [&m](bool replace) { return mailFetch(m, false, replace); })});
 }
@@ -122,6 +139,10 @@ term::Cmd mailScreen::init(Model& m) {
   // A saved copy arriving now must not cover the rows already on view.
   if (loaded) fresh = true;
   return cmdMail(m);
+}
+
+term::Cmd mailScreen::liveVisible(Model& m, bool replace) {
+  return heldMail(m) == this ? refreshMail(m, replace) : term::Cmd{};
 }
 
 term::Cmd mailScreen::update(Model& m, const term::Msg& msg) {

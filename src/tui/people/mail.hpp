@@ -31,7 +31,7 @@ struct mailMsg {
   bool replace = false;  // the page replaces the list instead of merging with it
 };
 
-class mailScreen : public screen, public itemLister, public tapOpener, public pager {
+class mailScreen : public screen, public itemLister, public tapOpener, public pager, public liveReloader {
  public:
   std::string name() const override { return "MAIL"; }
   std::string location(Model&) override { return "Mail"; }
@@ -44,6 +44,8 @@ class mailScreen : public screen, public itemLister, public tapOpener, public pa
   lines detail(Model& m, int width, int height) override;
   // No items while an empty text shows.
   std::optional<tui::listItems> listItems(Model& m, int width, int height) override;
+  // liveReloader: the first page again, while this is the held Mail screen.
+  term::Cmd liveVisible(Model& m, bool replace) override;
 
   // A first page: merged in front of the rows held, or in their place.
   void setRows(std::vector<convRow> rs, std::string nextCursor, bool replace);
@@ -87,6 +89,11 @@ void registerMail();
 
 // The saved copy ("conversations.json"), then the keyed refresh "mail" with replace off.
 term::Cmd cmdMail(Model& m);
+// The first page of conversations as a mailMsg: through the cache layer, or straight from the
+// service when there is no cache. quiet: failures are not reported.
+term::Cmd mailFetch(Model& m, bool quiet, bool replace);
+// The Mail list's first page, only while the Mail screen is held and has loaded.
+term::Cmd refreshMail(Model& m, bool replace);
 // Clears the unread counts of rows the member has already read on this device.
 void maskReadConvs(const Model& m, std::vector<convRow>& rows);
 // A read mark was just recorded for the conversation: its row shows no unread count.

@@ -1,5 +1,7 @@
 #include "tui/people/register.hpp"
 
+#include "tui/core/readstate.hpp"
+#include "tui/core/refresh.hpp"
 #include "tui/core/switch.hpp"
 #include "tui/people/conversation.hpp"
 #include "tui/people/mail.hpp"
@@ -12,6 +14,13 @@ void registerPeople() {
   // Messages.
   handle<convMsg, onConv>();
   handle<convOlderMsg, onConvOlder>();
+  // Keyed refreshes and read marks.
+  registerRefreshKey("mail", [](Model& m, std::string_view) { return refreshMail(m, false); });
+  registerRefreshKey("conv", [](Model& m, std::string_view key) {
+    auto id = convKeyID(key);
+    return id ? refreshConv(m, *id) : term::Cmd{};
+  });
+  registerReadClearer("dm", [](Model& m, int64_t id, int64_t) { clearConvUnread(m, id); });
 }
 
 }  // namespace nuvrel::tui

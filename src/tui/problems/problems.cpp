@@ -4,6 +4,7 @@
 
 #include "client/records.hpp"
 #include "sanitize/sanitize.hpp"
+#include "tui/core/model.hpp"
 #include "tui/problems/question_rows.hpp"
 #include "tui/reading/reader.hpp"
 
@@ -16,6 +17,20 @@ std::optional<opSettings> rowOPBoard(const std::optional<client::BoardOpenProble
   if (s.title.empty()) s.title = "OPEN PROBLEMS";
   s.areas.assign(b->Areas.begin(), b->Areas.begin() + std::min<size_t>(b->Areas.size(), 32));
   return s;
+}
+
+void takeAgentSettings(Model& m, const client::BoardInfo& b) {
+  if (b.AgentAnswers) {
+    m.aq.emplace(aqSettings{.windowSeconds = std::max<int64_t>(b.AgentAnswers->AnswerWindowMaxS, 0),
+                            .maxAnswers = std::max<int64_t>(b.AgentAnswers->MaxAnswers, 0)});
+  } else {
+    m.aq.reset();
+  }
+  if (auto op = rowOPBoard(b.OpenProblems)) {
+    m.op.emplace(std::move(*op));
+  } else {
+    m.op.reset();
+  }
 }
 
 term::Cmd afterThread(Model&, readerState&, bool) { return {}; }

@@ -12,6 +12,7 @@
 #include "tui/reading/restatement.hpp"
 
 namespace nuvrel::client {
+struct BoardInfo;
 struct BoardOpenProblems;
 struct Question;
 }  // namespace nuvrel::client
@@ -35,6 +36,8 @@ struct opSettings {
 
 // The open-problems settings, or none when the zone or the areas are missing.
 std::optional<opSettings> rowOPBoard(const std::optional<client::BoardOpenProblems>& b);
+// The board document's settings for agent answers and open problems.
+void takeAgentSettings(Model& m, const client::BoardInfo& b);
 // A thread's question for agents as the reader holds it: the brief's phase, and the full view once
 // it is fetched (none until then).
 struct aqView {

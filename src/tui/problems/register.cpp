@@ -1,7 +1,16 @@
 #include "tui/problems/register.hpp"
 
+#include "tui/core/board_state.hpp"
+#include "tui/problems/problems.hpp"
+
 namespace nuvrel::tui {
 
-void registerProblems() {}
+void registerProblems() {
+  // The board document.
+  registerBoardTaker([](Model& m, const client::BoardInfo& b, bool) -> term::Cmd {
+    takeAgentSettings(m, b);
+    return {};
+  });
+}
 
 }  // namespace nuvrel::tui

@@ -28,6 +28,7 @@ namespace nuvrel::tui {
 
 class composer;
 struct aqState;
+struct threadMsg;
 struct brigadeView;
 
 // The partner of a direct-message conversation shown in the pane.
@@ -47,7 +48,7 @@ struct paneSplit {
   bool full = false;
 };
 
-class readerState final : public readerPane {
+class readerState final : public readerPane, public threadRows {
  public:
   readerState();
   ~readerState() override;
@@ -117,6 +118,10 @@ class readerState final : public readerPane {
   bool settled() const override { return loaded && !loading; }
   std::shared_ptr<overlay> dockForm() const override;
   bool confirming() const override { return confirm; }
+  int64_t readTo(Model& m) override;
+  // threadRows: the head row, while the pane shows that thread.
+  void setBoost(int64_t thread, bool boosted) override;
+  void clearUnread(int64_t thread, int64_t last) override;
 
   // Least forms of the neighbours' parts (their owners complete them).
   void setQuestion(const client::Thread& t);
@@ -194,5 +199,8 @@ int postPage(const Model& m);
 
 // After a thread loads, fetches the bodies of the member's own hidden posts once per post.
 term::Cmd expandOwnHidden(Model& m);
+
+// A thread's answer for the reader: the saved copy, then the fresh one, and live reloads.
+term::Cmd onThread(Model& m, const threadMsg& msg);
 
 }  // namespace nuvrel::tui

@@ -394,11 +394,21 @@ term::Cmd threadList::setTag(Model& m, const std::string& to) {
   return reload(m);
 }
 
+void boostRow(threadRow& r, bool boosted) {
+  if (r.Boosted == boosted) return;
+  r.Boosted = boosted;
+  r.Boosts = boosted ? r.Boosts + 1 : std::max<int64_t>(r.Boosts - 1, 0);
+}
+
 void threadList::setBoost(int64_t id, bool boosted) {
   for (auto& r : rows) {
-    if (r.ID != id || r.Boosted == boosted) continue;
-    r.Boosted = boosted;
-    r.Boosts = boosted ? r.Boosts + 1 : std::max<int64_t>(r.Boosts - 1, 0);
+    if (r.ID == id) boostRow(r, boosted);
+  }
+}
+
+void threadList::clearUnread(int64_t id, int64_t last) {
+  for (auto& r : rows) {
+    if (r.ID == id && r.LastPost <= last) r.Unread = 0;
   }
 }
 

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/errors.hpp"
 #include "client/records.hpp"
 #include "tui/agents/listings.hpp"
 #include "tui/core/screen.hpp"
@@ -20,8 +21,17 @@ namespace nuvrel::tui {
 
 class Theme;
 struct listMsg;
-struct liveListMsg;
 struct vocabMsg;
+
+// A live reload of one thread list's first page.
+struct liveListMsg {
+  int64_t uid = 0, gen = 0;
+  std::string sort{}, tag{}, nuvrel{};
+  client::ThreadPage page{};
+  bool offline = false;
+  Error err{};
+  bool replace = false;  // drop the rows not in the page
+};
 
 enum listKind : int { listHome = 0, listDistrict = 1, listHot = 2, listZone = 3, listMix = 4 };
 
@@ -31,7 +41,14 @@ struct listCols {
   int authorW = 0, distW = 0;
 };
 
-class threadList : public screen, public textFocuser, public buttonScreen, public tapOpener, public itemLister, public pager {
+class threadList : public screen,
+                   public textFocuser,
+                   public buttonScreen,
+                   public tapOpener,
+                   public itemLister,
+                   public pager,
+                   public threadRows,
+                   public liveReloader {
  public:
   threadList(int64_t uid, listKind kind, std::string slug, std::string title);
 
@@ -73,7 +90,11 @@ class threadList : public screen, public textFocuser, public buttonScreen, publi
   term::Cmd toggleSort(Model& m);
   term::Cmd setNuvrel(Model& m, const std::string& to);
   term::Cmd setTag(Model& m, const std::string& to);
-  void setBoost(int64_t id, bool boosted);
+  // threadRows
+  void setBoost(int64_t id, bool boosted) override;
+  void clearUnread(int64_t id, int64_t last) override;
+  // liveReloader: on top through "list:<uid>", else marked stale.
+  term::Cmd liveLists(Model& m, bool onTop, bool replace) override;
 
   std::vector<std::string> emptyText(Model& m) const;
   std::string secondButton(Model& m) const;
@@ -153,6 +174,11 @@ std::shared_ptr<threadList> newSubnuvrelThreadList(Model& m, std::string distric
                                                    std::string nuvrel, std::string subnuvrel);
 // The list's first page for its current query.
 term::Cmd reload(Model& m, threadList& l);
+// The list's first page through the keyed refresh "list:<uid>", as a live reload.
+term::Cmd refreshList(Model& m, threadList& l, bool replace);
+
+// Sets one row's boost state; a row already in that state is left alone.
+void boostRow(threadRow& r, bool boosted);
 
 // Width helpers of the list's rows.
 std::pair<int, int> oneLineCols(int w, bool spans, int nw, int extra);

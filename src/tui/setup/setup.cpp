@@ -1,8 +1,6 @@
 #include "tui/setup/setup.hpp"
 
-#include "base/strutil.hpp"
 #include "client/records.hpp"
-#include "sanitize/sanitize.hpp"
 #include "tui/core/model.hpp"
 #include "tui/versions/versions.hpp"
 
@@ -17,12 +15,6 @@ void noteBoardTerms(Model& m, const std::optional<client::BoardTerms>& terms) {
   } else {
     m.terms->board.reset();
   }
-}
-
-std::string boardText(std::string_view text, int limit) {
-  sanitize::Limits l = sanitize::DefaultLimits();
-  l.BodyMax = limit;
-  return std::string(strutil::TrimSpace(sanitize::Render(text, sanitize::Field::body, l)));
 }
 
 term::Cmd cmdGPC(Model&) { return {}; }

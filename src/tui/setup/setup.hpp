@@ -48,8 +48,6 @@ struct tempState {
 void maybeWelcome(Model& m);
 // Keeps the board's terms notice (a version is required).
 void noteBoardTerms(Model& m, const std::optional<client::BoardTerms>& terms);
-// Board-supplied long text, sanitised as a body with that limit, trimmed.
-std::string boardText(std::string_view text, int limit);
 // Opts out of post licensing under the Global Privacy Control signal.
 term::Cmd cmdGPC(Model& m);
 // Arms a temporary device's idle timer.

@@ -1,5 +1,6 @@
 #include "tui/versions/register.hpp"
 
+#include "tui/core/board_state.hpp"
 #include "tui/core/switch.hpp"
 #include "tui/versions/self_update.hpp"
 
@@ -8,6 +9,11 @@ namespace nuvrel::tui {
 void registerVersions() {
   // Messages.
   registerClaimer(&onUpdateMsg, claimStage::first);
+  // The board document.
+  registerBoardTaker([](Model& m, const client::BoardInfo& b, bool freshOnline) -> term::Cmd {
+    checkClientVersion(m, b, freshOnline);
+    return {};
+  });
 }
 
 }  // namespace nuvrel::tui

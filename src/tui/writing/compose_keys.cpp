@@ -9,7 +9,7 @@
 #include "tui/core/model.hpp"
 #include "tui/core/msgs.hpp"
 #include "tui/core/status.hpp"
-#include "tui/core/writes.hpp"
+#include "tui/writing/send.hpp"
 #include "tui/draw/rows.hpp"
 #include "tui/reading/reader.hpp"
 #include "tui/reading/thread_list.hpp"

@@ -3,12 +3,12 @@
 #pragma once
 
 #include "term/cmd.hpp"
+#include "tui/writing/send.hpp"
 
 namespace nuvrel::tui {
 
 class Model;
 class composer;
-struct composeDoneMsg;
 
 term::Cmd onComposeDone(Model& m, const composeDoneMsg& msg);
 // A direct message went: the conversation shown and the mail lists refreshed.

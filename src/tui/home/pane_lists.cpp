@@ -1,0 +1,30 @@
+// What changes on the board do to the three lists of the home panes.
+#include <vector>
+
+#include "tui/core/switch.hpp"
+#include "tui/home/home_panes.hpp"
+#include "tui/reading/thread_list.hpp"
+
+namespace nuvrel::tui {
+
+void homePanes::setBoost(int64_t id, bool boosted) {
+  for (const auto& l : {sub, top, node}) {
+    if (l) l->setBoost(id, boosted);
+  }
+}
+
+void homePanes::clearUnread(int64_t id, int64_t last) {
+  for (const auto& l : {sub, top, node}) {
+    if (l) l->clearUnread(id, last);
+  }
+}
+
+term::Cmd homePanes::liveLists(Model& m, bool onTop, bool replace) {
+  std::vector<term::Cmd> asks;
+  for (const auto& l : {sub, top, node}) {
+    if (l) asks.push_back(l->liveLists(m, onTop, replace));
+  }
+  return join(std::move(asks));
+}
+
+}  // namespace nuvrel::tui

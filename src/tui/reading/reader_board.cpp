@@ -1,0 +1,64 @@
+// What the board's answers and the member's marks do to the reader: the thread loaded, boosts and
+// read marks.
+#include <algorithm>
+#include <vector>
+
+#include "tui/core/model.hpp"
+#include "tui/core/msgs.hpp"
+#include "tui/core/readstate.hpp"
+#include "tui/core/status.hpp"
+#include "tui/core/switch.hpp"
+#include "tui/problems/problems.hpp"
+#include "tui/reading/reader.hpp"
+#include "tui/reading/thread_list.hpp"
+
+namespace nuvrel::tui {
+
+term::Cmd onThread(Model& m, const threadMsg& msg) {
+  if (!m.reader || m.reader->conv || m.reader->id != msg.id) return {};
+  readerState& r = *m.reader;
+  if (msg.err) {
+    if (msg.fresh && !msg.live) {
+      r.loading = false;
+      if (!r.loaded) r.failed = true;
+      fail(m, "load the thread", msg.err);
+    }
+    return {};
+  }
+  if (!msg.fresh && r.fresh) return {};
+  if (msg.fresh) {
+    r.fresh = true;
+    noteFresh(m, msg.offline);
+  }
+  if (msg.live && r.loaded) r.keepAnchor = true;
+  r.setThread(msg.t);
+  return join({expandOwnHidden(m), afterThread(m, r, msg.fresh)});
+}
+
+void readerState::setBoost(int64_t thread, bool boosted) {
+  if (!conv && id == thread) boostRow(head, boosted);
+}
+
+void readerState::clearUnread(int64_t thread, int64_t) {
+  if (!conv && id == thread) head.Unread = 0;
+}
+
+int64_t readerState::readTo(Model& m) {
+  if (lh <= 0 || lh + scroll < static_cast<int64_t>(lines_.size())) return 0;
+  std::vector<readRow> rows;
+  rows.reserve(posts.size());
+  for (const auto& p : posts) rows.push_back({p.ID, p.AQ});
+  if (conv) {
+    int64_t last = 0;
+    for (const auto& row : rows) {
+      if (row.aq == 0) last = std::max(last, row.id);
+    }
+    return last;
+  }
+  int window = static_cast<int>(shown);
+  int64_t last = lastReadIn(rows, static_cast<int>(sel), window, m.d.MaxPosts);
+  shown = window;
+  return last;
+}
+
+}  // namespace nuvrel::tui
