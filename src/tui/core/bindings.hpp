@@ -34,7 +34,8 @@ enum : helpCtx {
   ctxFollowing = 0x8000, ctxRadio = 0x10000, ctxInvites = 0x20000, ctxReplies = 0x40000, ctxPlaces = 0x80000,
   ctxDevices = 0x100000, ctxSubnuvrels = 0x200000,
 };
-inline constexpr helpCtx ctxAll = 0x3fffff;
+// Every context bit.
+inline constexpr helpCtx ctxAll = (ctxSubnuvrels << 1) - 1;
 
 // The help name of one context bit; empty for 0 or a combination.
 std::string ctxString(helpCtx c);
