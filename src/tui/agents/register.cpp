@@ -1,7 +1,12 @@
 #include "tui/agents/register.hpp"
 
+#include "tui/core/keys.hpp"
+
 namespace nuvrel::tui {
 
-void registerAgents() {}
+void registerAgents() {
+  // Keys.
+  registerKeyGate(keyAct, ctxAgents);
+}
 
 }  // namespace nuvrel::tui

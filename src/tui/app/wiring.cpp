@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "tui/core/keys.hpp"
 #include "tui/reading/register.hpp"
 #include "tui/writing/register.hpp"
 #include "tui/home/register.hpp"
@@ -15,6 +16,9 @@
 #include "tui/themes/register.hpp"
 #include "tui/radio/register.hpp"
 #include "tui/versions/register.hpp"
+#include "tui/setup/guards.hpp"
+#include "tui/themes/guards.hpp"
+#include "tui/versions/guards.hpp"
 
 namespace nuvrel::tui {
 
@@ -34,6 +38,10 @@ void registerFeatures() {
     registerThemes();
     registerRadio();
     registerVersions();
+    // Input guards: the states that take a key press or paste first, asked in this order.
+    for (inputGuard g : {tooOldGuard, splashGuard, touchGuard, tempGuard, saverGuard, welcomeGuard}) {
+      registerInputGuard(g);
+    }
   });
 }
 

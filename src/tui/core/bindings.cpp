@@ -1,11 +1,8 @@
 #include "tui/core/bindings.hpp"
 
+#include <algorithm>
 #include <functional>
 #include <unordered_map>
-
-#include "tui/core/model.hpp"
-#include "tui/moderation/moderation.hpp"
-#include "tui/radio/radio.hpp"
 
 namespace nuvrel::tui {
 
@@ -179,6 +176,11 @@ const tables& tbl() {
   return t;
 }
 
+std::map<std::string, bool (*)(Model&), std::less<>>& gotoOffers() {
+  static std::map<std::string, bool (*)(Model&), std::less<>> t;
+  return t;
+}
+
 const ctxText* inFor(const binding& b, helpCtx c) {
   auto it = b.In.find(c);
   return it == b.In.end() ? nullptr : &it->second;
@@ -297,17 +299,17 @@ std::vector<gotoKey> gotoFor(bool sysop) {
   return out;
 }
 
+void registerGotoOffer(std::string letter, bool (*offered)(Model&)) { gotoOffers()[std::move(letter)] = offered; }
+
+bool gotoOffered(Model& m, const gotoKey& g) {
+  auto it = gotoOffers().find(g.Key);
+  return it == gotoOffers().end() || it->second(m);
+}
+
 std::vector<gotoKey> gotoList(Model& m) {
-  bool sysop = isSysop(m);
   std::vector<gotoKey> plain, radio;
   for (const auto& g : gotoKeys()) {
-    if (g.Sysop && !sysop) continue;
-    if (g.Radio) {
-      bool offered = g.Key == "o" ? (radioHasStations(m) || radioPlaying(m)) : radioPlaying(m);
-      if (offered) radio.push_back(g);
-      continue;
-    }
-    plain.push_back(g);
+    if (gotoOffered(m, g)) (g.Radio ? radio : plain).push_back(g);
   }
   size_t lead = std::min<size_t>(2, plain.size());
   std::vector<gotoKey> out(plain.begin(), plain.begin() + static_cast<std::ptrdiff_t>(lead));
@@ -315,7 +317,5 @@ std::vector<gotoKey> gotoList(Model& m) {
   out.insert(out.end(), plain.begin() + static_cast<std::ptrdiff_t>(lead), plain.end());
   return out;
 }
-
-bool isSysop(Model& m) { return m.mod && m.mod->role == "sysop"; }
 
 }  // namespace nuvrel::tui

@@ -96,10 +96,11 @@ std::string labelOf(const binding& b);
 
 // The go-to rows help lists: no Radio rows, the Sysop row only for sysop.
 std::vector<gotoKey> gotoFor(bool sysop);
-// The go-to rows offered now, for the footer while "g" waits.
+// A feature says when its go-to row is offered (the radio's while there are stations); a row
+// without one always is. At program start.
+void registerGotoOffer(std::string letter, bool (*offered)(Model&));
+bool gotoOffered(Model& m, const gotoKey& g);
+// The go-to rows offered now, for the footer while "g" waits: the first two, the Radio rows, the rest.
 std::vector<gotoKey> gotoList(Model& m);
-
-// The member's role is "sysop".
-bool isSysop(Model& m);
 
 }  // namespace nuvrel::tui

@@ -5,6 +5,7 @@
 
 #include "client/records.hpp"
 #include "term/program.hpp"
+#include "tui/app/wiring.hpp"
 #include "tui/agents/agents.hpp"
 #include "tui/core/live.hpp"
 #include "tui/core/loaders.hpp"
@@ -68,7 +69,7 @@ std::shared_ptr<Model> New(Deps deps) {
   if (!m->d.Onboard) maybeWelcome(*m);
   themeInit(*m);
   animInit(*m);
-  registerMail();
+  registerFeatures();
   return m;
 }
 

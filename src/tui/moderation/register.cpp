@@ -1,7 +1,24 @@
 #include "tui/moderation/register.hpp"
 
+#include "tui/core/keys.hpp"
+#include "tui/core/palette.hpp"
+#include "tui/core/status.hpp"
+#include "tui/moderation/commands.hpp"
+#include "tui/moderation/moderation.hpp"
+
 namespace nuvrel::tui {
 
-void registerModeration() {}
+void registerModeration() {
+  // Keys.
+  registerGotoOffer("s", isSysop);
+  registerGotoGate("s", [](Model& m) -> std::optional<term::Cmd> {
+    if (isSysop(m)) return std::nullopt;
+    notice(m, "Not available.");
+    return cmdMe(m);
+  });
+  registerKeyGate(keyAct, ctxSysop);
+  registerKeyGate(keyTab, ctxSysop);
+  registerCommands(paletteSection::moderation, phase5Commands);
+}
 
 }  // namespace nuvrel::tui

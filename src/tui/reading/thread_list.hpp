@@ -12,6 +12,7 @@
 
 #include "client/records.hpp"
 #include "tui/agents/listings.hpp"
+#include "tui/core/keys.hpp"
 #include "tui/core/screen.hpp"
 #include "tui/draw/line.hpp"
 #include "tui/draw/rows_threads.hpp"
@@ -31,7 +32,14 @@ struct listCols {
   int authorW = 0, distW = 0;
 };
 
-class threadList : public screen, public textFocuser, public buttonScreen, public tapOpener, public itemLister, public pager {
+class threadList : public screen,
+                   public textFocuser,
+                   public buttonScreen,
+                   public tapOpener,
+                   public itemLister,
+                   public pager,
+                   public contextTeller,
+                   public nuvrelSwitcher {
  public:
   threadList(int64_t uid, listKind kind, std::string slug, std::string title);
 
@@ -45,6 +53,10 @@ class threadList : public screen, public textFocuser, public buttonScreen, publi
   term::Cmd typed(Model& m, const term::Msg& msg) override;
   bool capturing() const override { return editing; }
   bool textFocus() const override { return editing; }
+  // contextTeller: a district's list, else Home's.
+  helpCtx helpContext() const override { return kind == listDistrict ? ctxThreadList : ctxHome; }
+  // nuvrelSwitcher: a district's list narrowed to a nuvrel.
+  bool hasNuvrels() const override { return kind == listDistrict && !nuvrel.empty(); }
   std::vector<std::string> hints(Model& m) override;
   lines view(Model& m, int width, int height) override;
   lines detail(Model& m, int width, int height) override;

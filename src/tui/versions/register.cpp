@@ -1,7 +1,13 @@
 #include "tui/versions/register.hpp"
 
+#include "tui/core/palette.hpp"
+#include "tui/versions/self_update.hpp"
+
 namespace nuvrel::tui {
 
-void registerVersions() {}
+void registerVersions() {
+  // Keys.
+  registerCommands(paletteSection::update, updateCommands);
+}
 
 }  // namespace nuvrel::tui
