@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 
 #include "tui/core/help.hpp"
 #include "tui/core/keys.hpp"
@@ -14,6 +15,7 @@
 #include "tui/reading/reader.hpp"
 #include "tui/setup/setup.hpp"
 #include "tui/themes/themes.hpp"
+#include "tui/versions/versions.hpp"
 #include "tui_core/fixture.hpp"
 
 namespace nuvrel::tui::testing {
@@ -201,6 +203,98 @@ TEST(Keys, GotoListFollowsRoleAndRadio) {
   EXPECT_EQ(keys(), "hboxmpvwfuanlriy");
   m.mod.emplace().role = "sysop";
   EXPECT_EQ(keys(), "hboxmpvwfuanlriys");
+}
+
+// Every listed go-to letter does what its feature registered for it.
+TEST(Keys, EveryGotoLetterIsWired) {
+  auto status = [](const char* text) { return [text](Model& m) { EXPECT_EQ(m.status.text, text); }; };
+  const std::map<std::string, std::function<void(Model&)>> want = {
+      {"h", [](Model& m) { EXPECT_TRUE(atHome(m)); }},
+      {"b", [](Model& m) { EXPECT_EQ(top(m).name(), "BROWSE"); }},
+      {"m", [](Model& m) { EXPECT_EQ(top(m).name(), "MAIL"); }},
+      {"i", [](Model& m) { EXPECT_TRUE(m.welcome); }},
+      {"y", status("You are not signed in.")},
+      {"s", status("Not available.")},
+      {"x", status("The radio is not playing.")},
+  };
+  for (const auto& g : gotoKeys()) {
+    SCOPED_TRACE("g " + g.Key);
+    rig r;
+    Model& m = r.m();
+    r.run->send(key("g"));
+    r.run->send(key(g.Key));
+    auto it = want.find(g.Key);
+    if (it != want.end()) {
+      it->second(m);
+    } else {
+      EXPECT_EQ(m.status.text, "Not available yet.") << "a screen not made yet";
+    }
+  }
+}
+
+// Keys that act only where a feature takes them, in each context bit.
+TEST(Keys, GatedKeysActWhereTheirFeaturesAre) {
+  struct row {
+    keyID id;
+    helpCtx plain, sysop, panes;  // where it acts; the more with the sysop role, with the home panes
+  };
+  const row rows[] = {
+      {keyVolumeUp, ctxRadio, 0, 0},
+      {keyVolumeDown, ctxRadio, 0, 0},
+      {keyCopy, ctxRadio | ctxInvites, 0, 0},
+      {keyAct, ctxSysop | ctxNuvrels | ctxAgents | ctxThreadList, ctxReader, 0},
+      {keyTab, ctxSysop, 0, ctxHome},
+      {keyFeed, 0, 0, ctxHome},
+      {keyNew, ctxAll, 0, 0},
+  };
+  for (bool sysop : {false, true}) {
+    for (bool panes : {false, true}) {
+      Deps d;
+      if (!panes) d.Config.UI.Home = "classic";
+      rig r(d);
+      Model& m = r.m();
+      if (sysop) m.mod.emplace().role = "sysop";
+      for (const auto& w : rows) {
+        helpCtx acts = w.plain | (sysop ? w.sysop : 0) | (panes ? w.panes : 0);
+        for (helpCtx c = 1; c <= ctxAll; c <<= 1) {
+          EXPECT_EQ(gated(m, w.id, c), (acts & c) != 0)
+              << "key " << w.id << " in " << ctxString(c) << (sysop ? ", sysop" : "") << (panes ? ", panes" : "");
+        }
+      }
+    }
+  }
+}
+
+// The states that take input first, for a key press and for a paste.
+TEST(Keys, InputGuardsForKeysAndPastes) {
+  struct guardCase {
+    const char* what;
+    std::function<void(Model&)> given;
+    bool keyTaken, pasteTaken;
+    std::function<void(Model&, bool paste)> then;
+  };
+  const std::vector<guardCase> cases = {
+      {"splash", [](Model& m) { m.splash.emplace(); }, true, true, [](Model& m, bool) { EXPECT_FALSE(m.splash); }},
+      {"screensaver", [](Model& m) { m.saver.emplace(); }, true, true, [](Model& m, bool) { EXPECT_FALSE(m.saver); }},
+      {"welcome card", [](Model& m) { m.welcome.emplace(); }, true, true,
+       [](Model& m, bool paste) { EXPECT_EQ(static_cast<bool>(m.welcome), paste) << "a paste leaves the card"; }},
+      {"temporary device warning", [](Model& m) { m.temp.emplace().warning = true; }, true, false,
+       [](Model& m, bool paste) { EXPECT_EQ(m.temp->warning, paste); }},
+      {"too old", [](Model& m) { m.upd.emplace().tooOld = tooOldInfo{}; }, true, false, [](Model&, bool) {}},
+      {"quit question", [](Model& m) { m.quitAsk = true; }, false, false,
+       [](Model& m, bool) { EXPECT_TRUE(m.quitAsk) << "the key path answers it after the guards"; }},
+  };
+  for (const auto& c : cases) {
+    for (bool paste : {false, true}) {
+      SCOPED_TRACE(std::string(c.what) + (paste ? ", paste" : ", key"));
+      rig r;
+      Model& m = r.m();
+      c.given(m);
+      term::Msg msg = paste ? term::Msg{term::PasteMsg{"x"}} : term::Msg{key("j")};
+      EXPECT_EQ(guardInput(m, msg).has_value(), paste ? c.pasteTaken : c.keyTaken);
+      c.then(m, paste);
+    }
+  }
 }
 
 std::string helpText(Model& m, helpOverlay& h, int w, int height) {

@@ -2,14 +2,15 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "tui/core/area_cmds.hpp"
+#include "tui/areas/area_cmds.hpp"
 #include "tui/core/keys.hpp"
 #include "tui/core/palette.hpp"
-#include "tui/core/picker.hpp"
+#include "tui/core/palette_cmds.hpp"
 #include "tui/core/stack.hpp"
 #include "tui/draw/rows.hpp"
 #include "tui/home/home_panes.hpp"
 #include "tui/moderation/moderation.hpp"
+#include "tui/reading/tag_picker.hpp"
 #include "tui/reading/thread_list.hpp"
 #include "tui_core/fixture.hpp"
 
@@ -140,6 +141,25 @@ TEST(Palette, EveryOfferedCommandRuns) {
       r.run->send(key("enter"));
     }
   }
+}
+
+// The providers' commands follow the base list section by section, whatever order the features
+// registered them in.
+TEST(Palette, ProvidersInSectionOrder) {
+  rig r;
+  Model& m = r.m();
+  m.mod.emplace().role = "sysop";
+  auto p = newPalette(m);
+  auto at = [&](const char* n) {
+    auto it = std::ranges::find(p->cmds, n, &paletteCmd::name);
+    EXPECT_NE(it, p->cmds.end()) << n;
+    return it - p->cmds.begin();
+  };
+  // The base list, then the areas, people, moderation and account sections.
+  const char* order[] = {"quit",   "go to district", "manage nuvrels", "move thread to subnuvrel",
+                         "mail",   "new message",    "replies",        "limits",
+                         "report", "sysop",          "sign out"};
+  for (size_t i = 1; i < std::size(order); ++i) EXPECT_LT(at(order[i - 1]), at(order[i])) << order[i];
 }
 
 TEST(Palette, SysopOnlyCommands) {

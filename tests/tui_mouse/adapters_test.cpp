@@ -6,7 +6,7 @@
 #include "tui/core/limits.hpp"
 #include "tui/core/mouse.hpp"
 #include "tui/core/palette.hpp"
-#include "tui/core/picker.hpp"
+#include "tui/reading/tag_picker.hpp"
 #include "tui/areas/areas.hpp"
 #include "tui/home/home_panes.hpp"
 #include "tui/reading/thread_list.hpp"

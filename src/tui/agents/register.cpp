@@ -1,12 +1,12 @@
 #include "tui/agents/register.hpp"
 
-#include <utility>
-
 #include "tui/agents/agents.hpp"
 #include "tui/core/board_state.hpp"
+#include "tui/core/keys.hpp"
 #include "tui/core/model.hpp"
 #include "tui/core/switch.hpp"
 #include "tui/draw/rows.hpp"
+#include <utility>
 
 namespace nuvrel::tui {
 
@@ -18,6 +18,8 @@ void registerAgents() {
     if (!freshOnline) return sponsors;
     return join({std::move(sponsors), maybeReview(m)});
   });
+  // Keys.
+  registerKeyGate(keyAct, ctxAgents);
 }
 
 }  // namespace nuvrel::tui

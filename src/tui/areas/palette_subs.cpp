@@ -5,6 +5,7 @@
 #include "tui/core/bindings.hpp"
 #include "tui/core/model.hpp"
 #include "tui/core/status.hpp"
+#include "tui/moderation/moderation.hpp"
 
 namespace nuvrel::tui {
 

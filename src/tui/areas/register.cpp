@@ -1,8 +1,12 @@
 #include "tui/areas/register.hpp"
 
+#include "tui/areas/area_cmds.hpp"
 #include "tui/areas/areas.hpp"
+#include "tui/areas/palette_subs.hpp"
+#include "tui/core/keys.hpp"
 #include "tui/core/model.hpp"
 #include "tui/core/msgs.hpp"
+#include "tui/core/palette.hpp"
 #include "tui/core/switch.hpp"
 
 namespace nuvrel::tui {
@@ -30,6 +34,12 @@ void registerAreas() {
   registerClaimer(&subFindUpdate);
   registerClaimer(&pendingSubUpdate);
   registerClaimer(&vocabUpdate);
+  // Keys.
+  registerContext(typeid(nuvrelList), ctxNuvrels);
+  registerKeyGate(keyAct, ctxNuvrels);
+  registerCommands(paletteSection::areas, districtCommands);
+  registerCommands(paletteSection::areas, nuvrelCommands);
+  registerTypedCommands(typedSubnuvrel, foundSubnuvrelCmds);
 }
 
 }  // namespace nuvrel::tui

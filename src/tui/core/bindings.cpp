@@ -1,17 +1,16 @@
 #include "tui/core/bindings.hpp"
 
+#include <algorithm>
 #include <functional>
 #include <unordered_map>
-
-#include "tui/core/model.hpp"
-#include "tui/moderation/moderation.hpp"
-#include "tui/radio/radio.hpp"
 
 namespace nuvrel::tui {
 
 namespace {
 
 constexpr helpCtx all = ctxAll;
+// Where a key works everywhere but a few screens.
+constexpr helpCtx allBut(helpCtx c) { return ctxAll & ~c; }
 
 struct ctxNameRow {
   helpCtx bit;
@@ -28,60 +27,63 @@ constexpr ctxNameRow ctxNames[] = {
 
 std::vector<binding> baseRows() {
   const std::string mv = "Move", ob = "Open and back", act = "Act";
+  // One row a line, in help order.
+  // clang-format off
   return {
       {keyDown, {"j", "down"}, "↑↓ move", false, "Move down", mv, all},
       {keyUp, {"k", "up"}, "", false, "Move up", mv, all},
-      {keyOpen, {"enter", "l", "right"}, "enter/→ open", false, "Open the selected item", ob, 0x2ff65f},
-      {keyBack, {"h", "esc", "left"}, "esc/← back", false, "Go back", ob, 0x3ffefe},
+      {keyOpen, {"enter", "l", "right"}, "enter/→ open", false, "Open the selected item", ob, allBut(ctxConversation | ctxMutes | ctxAgents | ctxRules | ctxDevices)},
+      {keyBack, {"h", "esc", "left"}, "esc/← back", false, "Go back", ob, allBut(ctxHome | ctxAgents)},
       {keyFirst, {"home"}, "", false, "Jump to the first item", mv, all},
       {keyLast, {"G", "end"}, "", false, "Jump to the last item", mv, all},
       {keyPageDown, {"pgdown", "ctrl+d"}, "", false, "Move down a page", mv, all},
       {keyPageUp, {"pgup", "ctrl+u"}, "", false, "Move up a page", mv, all},
-      {keySort, {"s"}, "s sort", false, "Switch between hot and recent", act, 0x200005},
-      {keyTag, {"t"}, "t tag", false, "Filter by tag", act, 0x4},
-      {keyFilter, {"/"}, "/ filter", false, "Filter this list by text", act, 0x280005},
-      {keyMyPlace, {"H"}, "H my place", false, "Make the selected place yours, or clear it (kept on this computer)", act, 0x80000},
-      {keyNuvrel, {"z"}, "z nuvrel", false, "Switch to another nuvrel of this district", act, 0x4},
-      {keySubscribe, {"S"}, "S subscribe", false, "Subscribe or unsubscribe: a zone, a district or a nuvrel", act, 0x202003},
-      {keyNewSubnuvrel, {"N"}, "N new subnuvrel", false, "Start a subnuvrel under this nuvrel (the form says why if you cannot)", act, 0x202004},
-      {keySubnuvrels, {"v"}, "v subnuvrels", false, "Show every subnuvrel of this nuvrel, with a sort and a filter", ob, 0x2004},
-      {keyBoost, {"b"}, "b boost", false, "Boost the thread, or remove your boost", act, 0x8},
+      {keySort, {"s"}, "s sort", false, "Switch between hot and recent", act, ctxHome | ctxThreadList | ctxSubnuvrels},
+      {keyTag, {"t"}, "t tag", false, "Filter by tag", act, ctxThreadList},
+      {keyFilter, {"/"}, "/ filter", false, "Filter this list by text", act, ctxHome | ctxThreadList | ctxPlaces | ctxSubnuvrels},
+      {keyMyPlace, {"H"}, "H my place", false, "Make the selected place yours, or clear it (kept on this computer)", act, ctxPlaces},
+      {keyNuvrel, {"z"}, "z nuvrel", false, "Switch to another nuvrel of this district", act, ctxThreadList},
+      {keySubscribe, {"S"}, "S subscribe", false, "Subscribe or unsubscribe: a zone, a district or a nuvrel", act, ctxHome | ctxBrowse | ctxNuvrels | ctxSubnuvrels},
+      {keyNewSubnuvrel, {"N"}, "N new subnuvrel", false, "Start a subnuvrel under this nuvrel (the form says why if you cannot)", act, ctxThreadList | ctxNuvrels | ctxSubnuvrels},
+      {keySubnuvrels, {"v"}, "v subnuvrels", false, "Show every subnuvrel of this nuvrel, with a sort and a filter", ob, ctxThreadList | ctxNuvrels},
+      {keyBoost, {"b"}, "b boost", false, "Boost the thread, or remove your boost", act, ctxReader},
       {keyGo, {"g"}, "g go", false, "", "", 0},
       {keyQuit, {"q", "ctrl+c"}, "", false, "Go back; on Home, quit", "", 0},
-      {keyMore, {"L"}, "L load more", false, "Load more threads", act, 0x240405},
-      {keyNew, {"n"}, "n new", false, "Start a thread: here if you are in a district, else pick a district first", act, 0x3fefff},
-      {keyReply, {"r"}, "r reply", false, "Reply to the selected post", act, 0x28},
-      {keyEdit, {"e"}, "e edit", false, "Edit your selected post", act, 0x4008},
-      {keyHide, {"D"}, "D hide", false, "Hide your selected post (kept by NUVREL; you can unhide it for 30 days)", act, 0x104188},
-      {keyRotate, {"R"}, "R rotate", false, "Replace the selected agent's token", act, 0x100},
-      {keyProfile, {"p"}, "p profile", false, "Show the profile of the author or person selected", act, 0x817d},
-      {keyAppeal, {"A"}, "A appeal", false, "Appeal a moderation action on your post", act, 0x208},
-      {keyAct, {"a"}, "a act", false, "Act on the selected item", act, 0x310c},
-      {keyReorderUp, {"K"}, "K/J reorder", false, "Move the selected nuvrel up", act, 0x4000},
-      {keyReorderDown, {"J"}, "", false, "Move the selected nuvrel down", act, 0x4000},
-      {keySubnuvrelCap, {"O"}, "O subnuvrels", false, "Staff: open or close the nuvrel to new subnuvrels, or set its cap", act, 0x4000},
-      {keyTab, {"tab", "shift+tab"}, "tab section", false, "Next or previous section", ob, 0x1001},
-      {keyFeed, {"1", "2", "3", "4"}, "", false, "Jump to the Subscribed, Hot, Social or Mix feed", ob, 0x1},
-      {keyStatus, {"u"}, "u status", false, "Filter listings by status: available, pending, sold, any", act, 0x10c},
-      {keyPrice, {"$"}, "$ price", false, "Filter listings by price: min-max, then a currency", act, 0x1c},
-      {keyFollow, {"f"}, "f follow", false, "Follow or unfollow the author or person selected", act, 0x804d},
-      {keyVolumeUp, {"+", "="}, "+/- volume", false, "Radio volume up (the stream restarts at the new volume)", act, 0x10000},
-      {keyVolumeDown, {"-", "_"}, "", false, "Radio volume down", act, 0x10000},
-      {keyCopy, {"c"}, "c copy url", false, "Copy the selected station's stream address (needs a terminal that allows it; the address is also shown)", act, 0x30000},
+      {keyMore, {"L"}, "L load more", false, "Load more threads", act, ctxHome | ctxThreadList | ctxModLog | ctxReplies | ctxSubnuvrels},
+      {keyNew, {"n"}, "n new", false, "Start a thread: here if you are in a district, else pick a district first", act, allBut(ctxSysop)},
+      {keyReply, {"r"}, "r reply", false, "Reply to the selected post", act, ctxReader | ctxConversation},
+      {keyEdit, {"e"}, "e edit", false, "Edit your selected post", act, ctxReader | ctxManageNuvrels},
+      {keyHide, {"D"}, "D hide", false, "Hide your selected post (kept by NUVREL; you can unhide it for 30 days)", act, ctxReader | ctxMutes | ctxAgents | ctxManageNuvrels | ctxDevices},
+      {keyRotate, {"R"}, "R rotate", false, "Replace the selected agent's token", act, ctxAgents},
+      {keyProfile, {"p"}, "p profile", false, "Show the profile of the author or person selected", act, ctxHome | ctxThreadList | ctxReader | ctxMail | ctxConversation | ctxWho | ctxAgents | ctxFollowing},
+      {keyAppeal, {"A"}, "A appeal", false, "Appeal a moderation action on your post", act, ctxReader | ctxNotices},
+      {keyAct, {"a"}, "a act", false, "Act on the selected item", act, ctxThreadList | ctxReader | ctxAgents | ctxSysop | ctxNuvrels},
+      {keyReorderUp, {"K"}, "K/J reorder", false, "Move the selected nuvrel up", act, ctxManageNuvrels},
+      {keyReorderDown, {"J"}, "", false, "Move the selected nuvrel down", act, ctxManageNuvrels},
+      {keySubnuvrelCap, {"O"}, "O subnuvrels", false, "Staff: open or close the nuvrel to new subnuvrels, or set its cap", act, ctxManageNuvrels},
+      {keyTab, {"tab", "shift+tab"}, "tab section", false, "Next or previous section", ob, ctxHome | ctxSysop},
+      {keyFeed, {"1", "2", "3", "4"}, "", false, "Jump to the Subscribed, Hot, Social or Mix feed", ob, ctxHome},
+      {keyStatus, {"u"}, "u status", false, "Filter listings by status: available, pending, sold, any", act, ctxThreadList | ctxReader | ctxAgents},
+      {keyPrice, {"$"}, "$ price", false, "Filter listings by price: min-max, then a currency", act, ctxThreadList | ctxReader | ctxMail},
+      {keyFollow, {"f"}, "f follow", false, "Follow or unfollow the author or person selected", act, ctxHome | ctxThreadList | ctxReader | ctxWho | ctxFollowing},
+      {keyVolumeUp, {"+", "="}, "+/- volume", false, "Radio volume up (the stream restarts at the new volume)", act, ctxRadio},
+      {keyVolumeDown, {"-", "_"}, "", false, "Radio volume down", act, ctxRadio},
+      {keyCopy, {"c"}, "c copy url", false, "Copy the selected station's stream address (needs a terminal that allows it; the address is also shown)", act, ctxRadio | ctxInvites},
       {keyMail, {"m"}, "m mail", false, "Open your messages", "", 0},
-      {keyMute, {"x"}, "x mute", false, "Mute the author, district, nuvrel, subnuvrel (c) or tag, or block the author (b)", act, 0x20a07d},
-      {keyWrite, {"w"}, "w write", false, "Write a message to the author of the selected post", act, 0x8},
-      {keyLink, {"o"}, "o link", false, "See where a link in the selected post goes, then open or copy it", act, 0x28},
-      {keyBug, {"B"}, "B report bug", false, "Report a bug (you see the whole post first)", act, 0x2004},
-      {keyConfirm, {"C"}, "C confirm", false, "Confirm a bug report: say whether you could reproduce it", act, 0x8},
-      {keyPin, {"P"}, "P pin", false, "Staff only: pin or unpin this thread (asks first)", act, 0xc},
-      {keyHelped, {"y"}, "y helped", false, "The asker: mark or unmark the selected answer or reply as helped (public)", act, 0x8, {}, true},
-      {keyReport, {"!"}, "! report", false, "Report the selected post or message to the moderators", act, 0x28},
-      {keyDebate, {"d"}, "d debate", false, "Debate place: move this thread or reply there, suggest it, or move it back", act, 0x8},
+      {keyMute, {"x"}, "x mute", false, "Mute the author, district, nuvrel, subnuvrel (c) or tag, or block the author (b)", act, ctxHome | ctxThreadList | ctxReader | ctxMail | ctxConversation | ctxWho | ctxNuvrels | ctxFollowing | ctxSubnuvrels},
+      {keyWrite, {"w"}, "w write", false, "Write a message to the author of the selected post", act, ctxReader},
+      {keyLink, {"o"}, "o link", false, "See where a link in the selected post goes, then open or copy it", act, ctxReader | ctxConversation},
+      {keyBug, {"B"}, "B report bug", false, "Report a bug (you see the whole post first)", act, ctxThreadList | ctxNuvrels},
+      {keyConfirm, {"C"}, "C confirm", false, "Confirm a bug report: say whether you could reproduce it", act, ctxReader},
+      {keyPin, {"P"}, "P pin", false, "Staff only: pin or unpin this thread (asks first)", act, ctxThreadList | ctxReader},
+      {keyHelped, {"y"}, "y helped", false, "The asker: mark or unmark the selected answer or reply as helped (public)", act, ctxReader, {}, true},
+      {keyReport, {"!"}, "! report", false, "Report the selected post or message to the moderators", act, ctxReader | ctxConversation},
+      {keyDebate, {"d"}, "d debate", false, "Debate place: move this thread or reply there, suggest it, or move it back", act, ctxReader},
       {keyMouse, {"M"}, "", false, "Turn the mouse off or on for this session (off: select text freely)", "", 0},
       {keyPalette, {":"}, "", false, "Open the command palette", "", 0},
       {keyHelp, {"?"}, "? help", false, "Show this help", "", 0},
   };
+  // clang-format on
 }
 
 struct inRow {
@@ -171,6 +173,11 @@ const tables& tbl() {
     }
     return t;
   }();
+  return t;
+}
+
+std::map<std::string, bool (*)(Model&), std::less<>>& gotoOffers() {
+  static std::map<std::string, bool (*)(Model&), std::less<>> t;
   return t;
 }
 
@@ -292,17 +299,17 @@ std::vector<gotoKey> gotoFor(bool sysop) {
   return out;
 }
 
+void registerGotoOffer(std::string letter, bool (*offered)(Model&)) { gotoOffers()[std::move(letter)] = offered; }
+
+bool gotoOffered(Model& m, const gotoKey& g) {
+  auto it = gotoOffers().find(g.Key);
+  return it == gotoOffers().end() || it->second(m);
+}
+
 std::vector<gotoKey> gotoList(Model& m) {
-  bool sysop = isSysop(m);
   std::vector<gotoKey> plain, radio;
   for (const auto& g : gotoKeys()) {
-    if (g.Sysop && !sysop) continue;
-    if (g.Radio) {
-      bool offered = g.Key == "o" ? (radioHasStations(m) || radioPlaying(m)) : radioPlaying(m);
-      if (offered) radio.push_back(g);
-      continue;
-    }
-    plain.push_back(g);
+    if (gotoOffered(m, g)) (g.Radio ? radio : plain).push_back(g);
   }
   size_t lead = std::min<size_t>(2, plain.size());
   std::vector<gotoKey> out(plain.begin(), plain.begin() + static_cast<std::ptrdiff_t>(lead));
@@ -310,7 +317,5 @@ std::vector<gotoKey> gotoList(Model& m) {
   out.insert(out.end(), plain.begin() + static_cast<std::ptrdiff_t>(lead), plain.end());
   return out;
 }
-
-bool isSysop(Model& m) { return m.mod && m.mod->role == "sysop"; }
 
 }  // namespace nuvrel::tui

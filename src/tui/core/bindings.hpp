@@ -34,7 +34,8 @@ enum : helpCtx {
   ctxFollowing = 0x8000, ctxRadio = 0x10000, ctxInvites = 0x20000, ctxReplies = 0x40000, ctxPlaces = 0x80000,
   ctxDevices = 0x100000, ctxSubnuvrels = 0x200000,
 };
-inline constexpr helpCtx ctxAll = 0x3fffff;
+// Every context bit.
+inline constexpr helpCtx ctxAll = (ctxSubnuvrels << 1) - 1;
 
 // The help name of one context bit; empty for 0 or a combination.
 std::string ctxString(helpCtx c);
@@ -95,10 +96,11 @@ std::string labelOf(const binding& b);
 
 // The go-to rows help lists: no Radio rows, the Sysop row only for sysop.
 std::vector<gotoKey> gotoFor(bool sysop);
-// The go-to rows offered now, for the footer while "g" waits.
+// A feature says when its go-to row is offered (the radio's while there are stations); a row
+// without one always is. At program start.
+void registerGotoOffer(std::string letter, bool (*offered)(Model&));
+bool gotoOffered(Model& m, const gotoKey& g);
+// The go-to rows offered now, for the footer while "g" waits: the first two, the Radio rows, the rest.
 std::vector<gotoKey> gotoList(Model& m);
-
-// The member's role is "sysop".
-bool isSysop(Model& m);
 
 }  // namespace nuvrel::tui

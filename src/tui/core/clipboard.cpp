@@ -6,7 +6,6 @@
 
 #include "base/strutil.hpp"
 #include "tui/core/model.hpp"
-#include "tui/setup/select_modifier.hpp"
 
 namespace nuvrel::tui {
 
@@ -23,6 +22,12 @@ copyResult copyText(Model& m, std::string_view text) {
   // The system tool runs now, on this thread; its failure only makes the answer depend on the terminal.
   bool system = m.d.Copy && m.d.Copy(text).has_value();
   return {term::SetClipboard(text), system || osc52Known(m.d)};
+}
+
+std::string selectModifier(Model& m) {
+  if (m.d.TermProgram == "iTerm.app") return "Option";
+  if (m.d.TermProgram == "Apple_Terminal") return "Fn";
+  return "Shift (Option in iTerm2, Fn in Terminal.app)";
 }
 
 std::string copyMaybeText(Model& m) {

@@ -20,6 +20,8 @@ struct copyResult {
 copyResult copyText(Model& m, std::string_view text);
 // Terminals known to honour OSC 52.
 bool osc52Known(const Deps& d);
+// The modifier that lets the terminal select text while the mouse is reported.
+std::string selectModifier(Model& m);
 // What a caller says when copied is false.
 std::string copyMaybeText(Model& m);
 

@@ -3,13 +3,19 @@
 #include <algorithm>
 
 #include "tui/draw/rows.hpp"
-#include "tui/writing/editor.hpp"
 
 namespace nuvrel::tui {
 
 size_t codePoints(std::string_view s) {
   return static_cast<size_t>(
       std::ranges::count_if(s, [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
+
+std::string capInput(std::string_view text, int cap) {
+  if (text.size() <= static_cast<size_t>(std::max(cap, 0))) return std::string(text);
+  size_t pos = static_cast<size_t>(std::max(cap, 0));
+  while (pos > 0 && (static_cast<unsigned char>(text[pos]) & 0xC0) == 0x80) --pos;
+  return std::string(text.substr(0, pos));
 }
 
 void dropLastChar(std::string& s) {

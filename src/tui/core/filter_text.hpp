@@ -8,6 +8,8 @@
 namespace nuvrel::tui {
 
 size_t codePoints(std::string_view s);
+// The text cut to at most `cap` bytes without splitting a character.
+std::string capInput(std::string_view text, int cap);
 // The text without its last code point.
 void dropLastChar(std::string& s);
 // Adds text to a filter: cut to capBytes, cleaned as a title with blanks at its ends kept, and

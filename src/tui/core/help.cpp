@@ -4,11 +4,10 @@
 
 #include "term/messages.hpp"
 #include "term/width.hpp"
+#include "tui/core/clipboard.hpp"
 #include "tui/core/keys.hpp"
 #include "tui/core/model.hpp"
 #include "tui/core/textfit.hpp"
-#include "tui/radio/radio.hpp"
-#include "tui/setup/select_modifier.hpp"
 
 namespace nuvrel::tui {
 
@@ -66,6 +65,17 @@ void addWrapped(lines& out, const std::string& text, int w) {
   out.insert(out.end(), l.begin(), l.end());
 }
 
+// Whether any go-to row with the flag is offered now.
+bool anyOffered(Model& m, bool gotoKey::*flag) {
+  return std::ranges::any_of(gotoKeys(), [&](const gotoKey& g) { return g.*flag && gotoOffered(m, g); });
+}
+
+// "Board server <version>" fitted to the width; empty when the board sent no version.
+std::string versionLine(Model& m, int width) {
+  if (m.boardVersion.empty()) return {};
+  return fitLine("Board server " + m.boardVersion, width);
+}
+
 std::string marker(int scroll, int max) {
   if (scroll > 0 && scroll < max) return "↑↓ more";
   if (scroll > 0 && scroll == max) return "↑ more";
@@ -91,9 +101,9 @@ std::shared_ptr<helpOverlay> newHelp(Model& m) {
   auto h = std::make_shared<helpOverlay>();
   h->ctx = context(m);
   h->hasBack = m.stack.size() > 1;
-  h->sysop = isSysop(m);
+  h->sysop = anyOffered(m, &gotoKey::Sysop);
   h->classic = !m.hp;
-  h->radio = radioHasStations(m) || radioPlaying(m);
+  h->radio = anyOffered(m, &gotoKey::Radio);
   h->answers = static_cast<bool>(m.aq) && m.d.API != nullptr;
   return h;
 }

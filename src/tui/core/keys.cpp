@@ -1,39 +1,24 @@
 #include "tui/core/keys.hpp"
 
+#include <algorithm>
 #include <map>
 #include <unordered_map>
 #include <vector>
 
 #include "term/messages.hpp"
-#include "tui/areas/areas.hpp"
 #include "tui/core/busy.hpp"
 #include "tui/core/help.hpp"
 #include "tui/core/model.hpp"
 #include "tui/core/palette.hpp"
 #include "tui/core/stack.hpp"
 #include "tui/core/status.hpp"
-#include "tui/versions/self_update.hpp"
-#include "tui/home/home_panes.hpp"
-#include "tui/moderation/moderation.hpp"
-#include "tui/radio/radio.hpp"
-#include "tui/reading/reader.hpp"
-#include "tui/reading/thread_list.hpp"
-#include "tui/setup/select_modifier.hpp"
-#include "tui/setup/setup.hpp"
-#include "tui/setup/temporary.hpp"
-#include "tui/themes/themes.hpp"
-#include "tui/writing/composer.hpp"
-#include "tui/writing/start_thread.hpp"
 
 namespace nuvrel::tui {
 
 namespace {
 
 std::unordered_map<std::type_index, helpCtx>& contexts() {
-  static std::unordered_map<std::type_index, helpCtx> t = {
-      {typeid(nuvrelList), ctxNuvrels},
-      {typeid(browse), ctxBrowse},
-  };
+  static std::unordered_map<std::type_index, helpCtx> t;
   return t;
 }
 std::map<std::string, screenMaker, std::less<>>& gotoScreens() {
@@ -45,39 +30,34 @@ std::map<std::string, std::function<term::Cmd(Model&)>, std::less<>>& gotoAction
   return t;
 }
 
+std::map<std::string, gotoGate, std::less<>>& gotoGates() {
+  static std::map<std::string, gotoGate, std::less<>> t;
+  return t;
+}
+
 std::vector<inputGuard>& guards() {
   static std::vector<inputGuard> t;
   return t;
 }
 
-// The go-to letters that open a screen of their own.
-constexpr std::string_view screenLetters = "aflmnoprsuvw";
+struct keyGate {
+  helpCtx where;
+  bool (*when)(Model&);
+};
+std::unordered_map<int, std::vector<keyGate>>& keyGates() {
+  static std::unordered_map<int, std::vector<keyGate>> t;
+  return t;
+}
+std::unordered_map<int, std::vector<keyTaker>>& keyTakers() {
+  static std::unordered_map<int, std::vector<keyTaker>> t;
+  return t;
+}
 
 term::Cmd answerQuit(Model& m, const std::string& name) {
   m.quitAsk = false;
   if (name == "y" || name == "enter") return term::Quit();
   m.status = {};
   return {};
-}
-
-// The states that take every key; the first that is up takes the press.
-std::optional<term::Cmd> modalKey(Model& m, const std::string& name) {
-  if (m.splash) {
-    endSplash(m);
-    return term::Cmd{};
-  }
-  touch(m);
-  if (tempKeyPressed(m)) return term::Cmd{};
-  if (m.saver) {
-    m.saver.reset();
-    return term::Cmd{};
-  }
-  if (m.welcome) {
-    m.welcome.reset();
-    return term::Cmd{};
-  }
-  if (m.quitAsk) return answerQuit(m, name);
-  return std::nullopt;
 }
 
 term::Key escPress() {
@@ -89,7 +69,7 @@ term::Key escPress() {
 // "q": the quit question at bare home, else esc.
 std::optional<term::Cmd> qRule(Model& m, term::Key& k, std::string& name) {
   if (name != "q" || m.pendingG || textFocus(m) || onboarding(m)) return std::nullopt;
-  bool readerHolds = m.reader && (m.reader->dock || m.focus == paneReader);
+  bool readerHolds = m.reader && (m.reader.ability()->dockForm() || m.focus == paneReader);
   if (atHome(m) && !readerHolds) {
     m.quitAsk = true;
     return term::Cmd{};
@@ -102,7 +82,7 @@ std::optional<term::Cmd> qRule(Model& m, term::Key& k, std::string& name) {
 // esc gives up a form that has waited past the network limit.
 bool escGivesUp(Model& m) {
   std::shared_ptr<overlay> form = m.overlay;
-  if (!form && m.reader && m.reader->dock) form = m.reader->dock;
+  if (!form && m.reader) form = m.reader.ability()->dockForm();
   if (!form || !stuck(m, form->id())) return false;
   giveUp(m, form->id());
   return true;
@@ -117,7 +97,7 @@ term::Cmd pendingGoto(Model& m, const std::string& name) {
 }
 
 term::Cmd deliver(Model& m, const binding& b, const term::Key& k) {
-  if (m.focus == paneReader && m.reader) return m.reader->key(m, b.ID);
+  if (m.focus == paneReader && m.reader) return m.reader.ability()->key(m, b.ID);
   return top(m).key(m, b.ID, k);
 }
 
@@ -128,43 +108,13 @@ bool refused(Model& m, keyID id) {
   return true;
 }
 
-// Keys that act only where their feature is: false means the press does nothing.
-bool gated(Model& m, keyID id, helpCtx c) {
-  switch (id) {
-    case keyVolumeUp:
-    case keyVolumeDown: return c == ctxRadio;
-    case keyCopy: return c == ctxRadio || c == ctxInvites;
-    case keyAct:
-      return c == ctxSysop || c == ctxNuvrels || c == ctxAgents || c == ctxThreadList || (c == ctxReader && isSysop(m));
-    case keyTab: return c == ctxSysop || (c == ctxHome && m.hp);
-    case keyFeed: return c == ctxHome && m.hp;
-    default: return true;
+std::optional<term::Cmd> takeKey(Model& m, keyID id, helpCtx c) {
+  auto it = keyTakers().find(id);
+  if (it == keyTakers().end()) return std::nullopt;
+  for (keyTaker take : it->second) {
+    if (auto cmd = take(m, c)) return cmd;
   }
-}
-
-term::Cmd showGotoScreen(Model& m, std::string_view letter) {
-  std::string key(letter);
-  auto& held = m.gotoScr[key];
-  if (!held) {
-    auto it = gotoScreens().find(letter);
-    if (it == gotoScreens().end()) {
-      notice(m, "Not available yet.");
-      return {};
-    }
-    held = it->second(m);
-  }
-  return goTo(m, held);
-}
-
-term::Cmd stopRadio(Model& m) {
-  if (!radioPlaying(m)) {
-    notice(m, "The radio is not playing.");
-    return {};
-  }
-  std::string name = m.rad->playing;
-  radioStop(m);
-  notice(m, "Stopped " + name + ".");
-  return {};
+  return std::nullopt;
 }
 
 }  // namespace
@@ -182,10 +132,36 @@ std::optional<term::Cmd> guardInput(Model& m, const term::Msg& msg) {
   return std::nullopt;
 }
 
+void registerKeyGate(keyID id, helpCtx where, bool (*when)(Model&)) { keyGates()[id].push_back({where, when}); }
+
+bool gated(Model& m, keyID id, helpCtx c) {
+  auto it = keyGates().find(id);
+  if (it == keyGates().end()) return true;
+  return std::ranges::any_of(it->second,
+                             [&](const keyGate& g) { return (c & g.where) != 0 && (!g.when || g.when(m)); });
+}
+
+void registerKeyTaker(keyID id, keyTaker take) { keyTakers()[id].push_back(take); }
+
 void registerContext(std::type_index t, helpCtx c) { contexts()[t] = c; }
 void registerGotoScreen(std::string letter, screenMaker make) { gotoScreens()[std::move(letter)] = std::move(make); }
 void registerGotoAction(std::string letter, std::function<term::Cmd(Model&)> run) {
   gotoActions()[std::move(letter)] = std::move(run);
+}
+void registerGotoGate(std::string letter, gotoGate gate) { gotoGates()[std::move(letter)] = gate; }
+
+term::Cmd openGotoScreen(Model& m, std::string_view letter) {
+  std::string key(letter);
+  auto& held = m.gotoScr[key];
+  if (!held) {
+    auto it = gotoScreens().find(letter);
+    if (it == gotoScreens().end()) {
+      notice(m, "Not available yet.");
+      return {};
+    }
+    held = it->second(m);
+  }
+  return goTo(m, held);
 }
 
 term::Cmd back(Model& m) {
@@ -202,9 +178,9 @@ term::Cmd back(Model& m) {
 }
 
 helpCtx context(Model& m) {
-  if (m.focus == paneReader && m.reader) return m.reader->conv ? ctxConversation : ctxReader;
+  if (m.focus == paneReader && m.reader) return m.reader.ability()->isConversation() ? ctxConversation : ctxReader;
   screen& s = top(m);
-  if (auto* l = dynamic_cast<threadList*>(&s)) return l->kind == listDistrict ? ctxThreadList : ctxHome;
+  if (auto* t = ability<contextTeller>(&s)) return t->helpContext();
   auto it = contexts().find(typeid(s));
   return it == contexts().end() ? ctxHome : it->second;
 }
@@ -234,20 +210,12 @@ std::string keyRefusal(Model& m, keyID id) {
 
 term::Cmd runGoto(Model& m, std::string_view key) {
   if (key == "h") return goHome(m);
-  if (key == "b") return goBrowse(m);
-  if (key == "i") {
-    m.welcome.emplace();
-    return {};
+  if (auto g = gotoGates().find(key); g != gotoGates().end()) {
+    if (auto refused = g->second(m)) return std::move(*refused);
   }
-  if (key == "x") return stopRadio(m);
-  if (key == "s" && !isSysop(m)) {
-    notice(m, "Not available.");
-    return cmdMe(m);
-  }
-  if (key.size() == 1 && screenLetters.find(key) != std::string_view::npos) return showGotoScreen(m, key);
   if (auto it = gotoActions().find(key); it != gotoActions().end()) return it->second(m);
-  if (key == "y") return openMyProfile(m);
-  return {};
+  bool listed = std::ranges::any_of(gotoKeys(), [&](const gotoKey& g) { return g.Key == key; });
+  return listed ? openGotoScreen(m, key) : term::Cmd{};
 }
 
 term::Cmd dispatch(Model& m, const binding& b, const term::Key& k) {
@@ -262,13 +230,6 @@ term::Cmd dispatch(Model& m, const binding& b, const term::Key& k) {
     case keyMail: return runGoto(m, "m");
     case keyPalette: m.overlay = newPalette(m); return {};
     case keyHelp: m.overlay = newHelp(m); return {};
-    case keyMouse: setMouse(m, !m.d.Config.UI.Mouse); return {};
-    case keyBug:
-      if (m.focus == paneReader && m.reader) {
-        notice(m, "Go back to the feedback district's list to report a bug, or use the palette (:) and choose report a bug.");
-        return {};
-      }
-      return deliver(m, b, k);
     case keyProfile:
     case keyMute:
     case keyPin:
@@ -277,7 +238,7 @@ term::Cmd dispatch(Model& m, const binding& b, const term::Key& k) {
     default: break;
   }
   if (!gated(m, b.ID, c)) return {};
-  if (b.ID == keyNew && nStartsThread(c)) return startThread(m);
+  if (auto cmd = takeKey(m, b.ID, c)) return std::move(*cmd);
   switch (b.ID) {
     case keyNew:
     case keyReply:
@@ -298,15 +259,19 @@ term::Cmd handleKey(Model& m, const term::Key& press) {
   term::Key k = press;
   std::string name = keyName(k);
   if (name == "ctrl+c") return term::Quit();
-  if (m.upd && m.upd->tooOld) return tooOldKey(m, k);
-  if (auto taken = modalKey(m, name)) return std::move(*taken);
+  if (auto guarded = guardInput(m, term::KeyPressMsg{k})) return std::move(*guarded);
+  if (m.quitAsk) return answerQuit(m, name);
   m.status = {};
   m.headerNote.clear();
   if (auto taken = qRule(m, k, name)) return std::move(*taken);
   if (name == "esc" && escGivesUp(m)) return {};
   if (m.overlay) return m.overlay->update(m, term::KeyPressMsg{k});
-  if (m.reader && m.reader->dock) return m.reader->dock->update(m, term::KeyPressMsg{k});
-  if (m.focus == paneReader && m.reader && m.reader->confirm) return m.reader->confirmKey(m, press);
+  if (m.reader) {
+    if (auto dock = m.reader.ability()->dockForm()) return dock->update(m, term::KeyPressMsg{k});
+  }
+  if (m.focus == paneReader && m.reader && m.reader.ability()->confirming()) {
+    return m.reader.ability()->confirmKey(m, press);
+  }
   if (m.focus == paneList && top(m).capturing()) return top(m).typed(m, term::KeyPressMsg{k});
   if (m.pendingG) return pendingGoto(m, name);
   if (const binding* b = lookup(k)) return dispatch(m, *b, k);

@@ -41,6 +41,21 @@ void registerInputGuard(inputGuard g);
 // The first guard that takes the key press or paste.
 std::optional<term::Cmd> guardInput(Model& m, const term::Msg& msg);
 
+// A screen whose context follows its state (a thread list is Home's or a district's) tells it;
+// screens of one fixed context are named by type with registerContext instead.
+class contextTeller {
+ public:
+  virtual ~contextTeller() = default;
+  virtual helpCtx helpContext() const = 0;
+};
+
+// A list that can show another nuvrel of its district (z) says whether it has any.
+class nuvrelSwitcher {
+ public:
+  virtual ~nuvrelSwitcher() = default;
+  virtual bool hasNuvrels() const = 0;
+};
+
 // Feature folders name the context of their screen types, and the screens the go-to letters open
 // (made on first use, kept in the model); both at program start.
 void registerContext(std::type_index screenType, helpCtx c);
@@ -48,5 +63,20 @@ using screenMaker = std::function<std::shared_ptr<screen>(Model&)>;
 void registerGotoScreen(std::string letter, screenMaker make);
 // A go-to action that is not a screen ("y": the member's own profile).
 void registerGotoAction(std::string letter, std::function<term::Cmd(Model&)> run);
+// Asked before a letter's screen or action: a command when it refuses the letter now.
+using gotoGate = std::optional<term::Cmd> (*)(Model&);
+void registerGotoGate(std::string letter, gotoGate gate);
+// Opens the go-to screen of the letter (made once); "Not available yet." when none is registered.
+term::Cmd openGotoScreen(Model& m, std::string_view letter);
+
+// A key that acts only where its features take it: in the contexts of where, while when holds (no
+// when: always). A key with gates does nothing unless one passes; a key without any always passes.
+void registerKeyGate(keyID id, helpCtx where, bool (*when)(Model&) = nullptr);
+// Whether the key acts in the context by its gates; false: the press does nothing.
+bool gated(Model& m, keyID id, helpCtx c);
+// A feature takes a key before the screen does (after the gates, before the refusals): a command
+// when it took the press. Takers of one key are asked in the order they were registered.
+using keyTaker = std::optional<term::Cmd> (*)(Model&, helpCtx);
+void registerKeyTaker(keyID id, keyTaker take);
 
 }  // namespace nuvrel::tui

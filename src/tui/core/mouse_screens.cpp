@@ -6,7 +6,7 @@
 #include "tui/core/mouse.hpp"
 #include "tui/core/press.hpp"
 #include "tui/core/palette.hpp"
-#include "tui/core/picker.hpp"
+#include "tui/reading/tag_picker.hpp"
 #include "tui/draw/mouse.hpp"
 
 namespace nuvrel::tui {

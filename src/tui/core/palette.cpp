@@ -6,14 +6,11 @@
 #include "base/strutil.hpp"
 #include "term/messages.hpp"
 #include "term/utf8.hpp"
-#include "tui/areas/palette_subs.hpp"
-#include "tui/core/area_cmds.hpp"
 #include "tui/core/filter_text.hpp"
 #include "tui/core/keys.hpp"
 #include "tui/core/model.hpp"
 #include "tui/core/palette_cmds.hpp"
 #include "tui/core/status.hpp"
-#include "tui/versions/self_update.hpp"
 #include "tui/core/textfit.hpp"
 #include "tui/draw/line.hpp"
 
@@ -25,16 +22,20 @@ constexpr int maxPasteBytes = 304;
 constexpr size_t maxInputChars = 60;
 
 struct providerRow {
-  std::string source;
+  paletteSection section;
   commandProvider p;
 };
 std::vector<providerRow>& providers() {
-  static std::vector<providerRow> t = [] {
-    std::vector<providerRow> v{{"", districtCommands}, {"", nuvrelCommands}};
-    for (auto& p : paletteProviders()) v.push_back({"palette", std::move(p)});
-    v.push_back({"update", updateCommands});
-    return v;
-  }();
+  static std::vector<providerRow> t;
+  return t;
+}
+
+struct typedRow {
+  typedCommand typed;
+  foundCommands found;
+};
+std::vector<typedRow>& typedRows() {
+  static std::vector<typedRow> t;
   return t;
 }
 
@@ -52,16 +53,16 @@ int rankOf(std::string_view name, std::string_view text) {
   return 3;  // left out
 }
 
-
 int clampCursor(int cur, size_t n) { return n == 0 ? 0 : std::clamp(cur, 0, static_cast<int>(n) - 1); }
 
 }  // namespace
 
-void registerCommands(std::string_view source, commandProvider p) {
+void registerCommands(paletteSection section, commandProvider p) {
   auto& v = providers();
-  auto at = std::find_if(v.begin() + 2, v.end(), [&](const providerRow& r) { return r.source > source; });
-  v.insert(at, providerRow{std::string(source), std::move(p)});
+  v.insert(std::ranges::upper_bound(v, section, {}, &providerRow::section), providerRow{section, std::move(p)});
 }
+
+void registerTypedCommands(typedCommand typed, foundCommands found) { typedRows().push_back({typed, found}); }
 
 std::shared_ptr<palette> newPalette(Model& m) {
   auto p = std::make_shared<palette>();
@@ -102,14 +103,18 @@ std::vector<paletteCmd> palette::matches(Model& m) const {
     return std::ranges::any_of(cmds, [&](const paletteCmd& c) { return c.name == n; });
   };
   std::vector<hit> hits;
-  if (auto typed = typedSubnuvrel(text); typed && !named(typed->name)) hits.push_back({std::move(*typed), -1});
+  for (const auto& row : typedRows()) {
+    if (auto typed = row.typed(text); typed && !named(typed->name)) hits.push_back({std::move(*typed), -1});
+  }
   for (const auto& c : cmds) {
     if (int r = rankOf(c.name, text); r <= 2) hits.push_back({c, r});
   }
   if (!text.empty()) {
-    for (auto& c : foundSubnuvrelCmds(m, text)) {
-      bool taken = named(c.name) || std::ranges::any_of(hits, [&](const hit& h) { return h.c.name == c.name; });
-      if (!taken) hits.push_back({std::move(c), 1});
+    for (const auto& row : typedRows()) {
+      for (auto& c : row.found(m, text)) {
+        bool taken = named(c.name) || std::ranges::any_of(hits, [&](const hit& h) { return h.c.name == c.name; });
+        if (!taken) hits.push_back({std::move(c), 1});
+      }
     }
   }
   std::ranges::stable_sort(hits, {}, &hit::rank);

@@ -28,9 +28,18 @@ struct paletteCmd {
 
 using commandProvider = std::function<std::vector<paletteCmd>(Model&)>;
 
-// Adds a provider; called at start, before the interface runs. Providers are offered after the
-// area commands, ordered by source (the feature file's name), in registration order within one.
-void registerCommands(std::string_view source, commandProvider p);
+// Where a provider's commands stand after the base list: the sections in this order, and within
+// one the providers in the order they were registered.
+enum class paletteSection : int { areas, people, moderation, account, update };
+
+// Adds a provider; called at start, before the interface runs.
+void registerCommands(paletteSection section, commandProvider p);
+
+// Commands made from the typed text itself ("s/<slug>"), offered first; and commands found for the
+// typed text (a search as the member types), offered with the matches inside a name. At start.
+using typedCommand = std::optional<paletteCmd> (*)(std::string_view text);
+using foundCommands = std::vector<paletteCmd> (*)(Model& m, std::string_view text);
+void registerTypedCommands(typedCommand typed, foundCommands found);
 
 class palette : public overlay, public textFocuser, public overlayWheeler, public overlayClicker, public areaHoverer {
  public:

@@ -1,15 +1,40 @@
-// The palette's own commands: the base list and the core's three providers.
+// The palette's own commands: the base list, and the refusals of its subscribe and nuvrel commands,
+// which ask the top screen.
 #pragma once
 
+#include <functional>
+#include <string>
 #include <vector>
 
+#include "term/cmd.hpp"
 #include "tui/core/palette.hpp"
 
 namespace nuvrel::tui {
 
+class Model;
+
+// What a screen has selected for subscribing: its title and whether the member holds it, or the
+// sentence that says nothing fit is selected. Screens that subscribe offer it.
+struct subTarget {
+  std::string title{};
+  bool subscribed = false;
+  std::string refusal{};
+};
+class subscribeTarget {
+ public:
+  virtual ~subscribeTarget() = default;
+  virtual subTarget selectedTarget(Model& m) = 0;
+};
+
 // The fifteen base commands, always first.
 const std::vector<paletteCmd>& baseCommands();
-// Messages and people, the member's own things, and moderation, in that order.
-std::vector<commandProvider> paletteProviders();
+// A command that runs the go-to letter.
+paletteCmd gotoCmd(std::string name, std::string note, std::string letter);
+// A command that presses the binding of the key.
+paletteCmd keyCmd(std::string name, std::string note, keyID k, std::function<std::string(Model&)> applies = {});
+
+std::string nuvrelRefusal(Model& m);
+// The refusal of subscribing (want) or unsubscribing.
+std::function<std::string(Model&)> subscribeRefusal(bool want);
 
 }  // namespace nuvrel::tui

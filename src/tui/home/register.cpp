@@ -1,8 +1,10 @@
 #include "tui/home/register.hpp"
 
+#include "tui/core/keys.hpp"
 #include "tui/core/model.hpp"
 #include "tui/core/msgs.hpp"
 #include "tui/core/refresh.hpp"
+#include "tui/core/stack.hpp"
 #include "tui/core/switch.hpp"
 #include "tui/home/home_panes.hpp"
 
@@ -15,6 +17,13 @@ void registerHome() {
   registerRefreshKey(
       "subs", [](Model& m, std::string_view) { return refresh(m, "subs", false, [&m](bool) { return cmdSubs(m); }); });
   handle<subMsg, onSub>();
+  // Keys.
+  registerContext(typeid(browse), ctxBrowse);
+  registerGotoAction("b", goBrowse);
+  // tab and the feed keys belong to the home panes; the classic home has neither.
+  auto panes = [](Model& m) { return m.hp != nullptr; };
+  registerKeyGate(keyTab, ctxHome, panes);
+  registerKeyGate(keyFeed, ctxHome, panes);
 }
 
 }  // namespace nuvrel::tui

@@ -12,6 +12,8 @@
 
 namespace nuvrel::tui {
 
+bool isSysop(Model& m) { return m.mod && m.mod->role == "sysop"; }
+
 term::Cmd cmdMe(Model& m) {
   return apiCmd<meMsg>(m.d, [](client::API& a, const Context& c) { return a.Me(c); });
 }

@@ -93,6 +93,9 @@ std::vector<std::string> brigadeHead(Model& m, const readerState& r, int w);
 // The pointer lines of branches moved away from a post.
 std::vector<std::string> branchLines(Model& m, const readerState& r, int64_t postID, int64_t depth, bool first, int w);
 
+// The member's role is "sysop".
+bool isSysop(Model& m);
+
 term::Cmd cmdRules(Model& m);
 term::Cmd cmdMe(Model& m);
 term::Cmd cmdNotices(Model& m);

@@ -84,7 +84,7 @@ std::shared_ptr<mailScreen> mailOf(Model& m);
 mailScreen* heldMail(Model& m);
 // The Mail screen when it is on the stack; nullptr otherwise.
 mailScreen* mailOnStack(Model& m);
-// Makes the Mail screen known to the go-to keys and to help; called once the model is made.
+// Makes the Mail screen known to the go-to keys and to help; registerPeople calls it.
 void registerMail();
 
 // The saved copy ("conversations.json"), then the keyed refresh "mail" with replace off.

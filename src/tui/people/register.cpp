@@ -1,8 +1,11 @@
 #include "tui/people/register.hpp"
 
+#include "tui/core/keys.hpp"
+#include "tui/core/palette.hpp"
 #include "tui/core/readstate.hpp"
 #include "tui/core/refresh.hpp"
 #include "tui/core/switch.hpp"
+#include "tui/people/commands.hpp"
 #include "tui/people/conversation.hpp"
 #include "tui/people/mail.hpp"
 
@@ -21,6 +24,10 @@ void registerPeople() {
     return id ? refreshConv(m, *id) : term::Cmd{};
   });
   registerReadClearer("dm", [](Model& m, int64_t id, int64_t) { clearConvUnread(m, id); });
+  // Keys.
+  registerKeyGate(keyCopy, ctxInvites);
+  registerCommands(paletteSection::people, phase3Commands);
+  registerCommands(paletteSection::people, phase4Commands);
 }
 
 }  // namespace nuvrel::tui

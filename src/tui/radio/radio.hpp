@@ -33,5 +33,7 @@ std::pair<term::Cmd, bool> radioUpdate(Model& m, const term::Msg& msg);
 void radioStop(Model& m);
 bool radioHasStations(Model& m);
 bool radioPlaying(Model& m);
+// "g x": stops what plays and says so, or says nothing plays.
+term::Cmd stopRadio(Model& m);
 
 }  // namespace nuvrel::tui

@@ -1,5 +1,6 @@
 #include "tui/radio/register.hpp"
 
+#include "tui/core/keys.hpp"
 #include "tui/core/stack.hpp"
 #include "tui/core/switch.hpp"
 #include "tui/radio/radio.hpp"
@@ -10,6 +11,13 @@ void registerRadio() {
   // Messages.
   registerClaimer(&radioUpdate);
   registerBeforeQuit(&radioStop);
+  // Keys.
+  registerGotoOffer("o", [](Model& m) { return radioHasStations(m) || radioPlaying(m); });
+  registerGotoOffer("x", radioPlaying);
+  registerGotoAction("x", stopRadio);
+  registerKeyGate(keyVolumeUp, ctxRadio);
+  registerKeyGate(keyVolumeDown, ctxRadio);
+  registerKeyGate(keyCopy, ctxRadio);
 }
 
 }  // namespace nuvrel::tui

@@ -13,7 +13,6 @@
 #include "tui/draw/rows.hpp"
 #include "tui/draw/theme.hpp"
 #include "tui/reading/links.hpp"
-#include "tui/setup/select_modifier.hpp"
 
 namespace nuvrel::tui {
 

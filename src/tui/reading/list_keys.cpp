@@ -7,7 +7,7 @@
 #include "tui/core/bindings.hpp"
 #include "tui/core/loaders.hpp"
 #include "tui/core/model.hpp"
-#include "tui/core/picker.hpp"
+#include "tui/reading/tag_picker.hpp"
 #include "tui/core/stack.hpp"
 #include "tui/core/status.hpp"
 #include "tui/draw/rows.hpp"

@@ -1,6 +1,9 @@
 #include "tui/reading/register.hpp"
 
+#include "tui/core/keys.hpp"
+#include "tui/core/model.hpp"
 #include "tui/core/msgs.hpp"
+#include "tui/core/status.hpp"
 #include "tui/core/switch.hpp"
 #include "tui/reading/hidden.hpp"
 #include "tui/reading/reader.hpp"
@@ -11,6 +14,14 @@ void registerReading() {
   // Messages.
   handle<hiddenMsg, onHidden>();
   handle<threadMsg, onThread>();
+  // Keys.
+  registerKeyGate(keyAct, ctxThreadList);
+  registerKeyTaker(keyBug, [](Model& m, helpCtx) -> std::optional<term::Cmd> {
+    if (m.focus != paneReader || !m.reader) return std::nullopt;
+    notice(m,
+           "Go back to the feedback district's list to report a bug, or use the palette (:) and choose report a bug.");
+    return term::Cmd{};
+  });
 }
 
 }  // namespace nuvrel::tui

@@ -13,6 +13,7 @@
 #include "base/errors.hpp"
 #include "client/records.hpp"
 #include "tui/agents/listings.hpp"
+#include "tui/core/keys.hpp"
 #include "tui/core/screen.hpp"
 #include "tui/draw/line.hpp"
 #include "tui/draw/rows_threads.hpp"
@@ -48,7 +49,9 @@ class threadList : public screen,
                    public itemLister,
                    public pager,
                    public threadRows,
-                   public liveReloader {
+                   public liveReloader,
+                   public contextTeller,
+                   public nuvrelSwitcher {
  public:
   threadList(int64_t uid, listKind kind, std::string slug, std::string title);
 
@@ -64,6 +67,10 @@ class threadList : public screen,
   term::Cmd typed(Model& m, const term::Msg& msg) override;
   bool capturing() const override { return editing; }
   bool textFocus() const override { return editing; }
+  // contextTeller: a district's list, else Home's.
+  helpCtx helpContext() const override { return kind == listDistrict ? ctxThreadList : ctxHome; }
+  // nuvrelSwitcher: a district's list narrowed to a nuvrel.
+  bool hasNuvrels() const override { return kind == listDistrict && !nuvrel.empty(); }
   std::vector<std::string> hints(Model& m) override;
   lines view(Model& m, int width, int height) override;
   lines detail(Model& m, int width, int height) override;

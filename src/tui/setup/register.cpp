@@ -2,7 +2,11 @@
 
 #include "client/records.hpp"
 #include "tui/core/board_state.hpp"
+#include "tui/core/keys.hpp"
+#include "tui/core/model.hpp"
+#include "tui/core/palette.hpp"
 #include "tui/core/switch.hpp"
+#include "tui/setup/mouse_toggle.hpp"
 #include "tui/setup/setup.hpp"
 #include "tui/setup/signout.hpp"
 #include "tui/setup/temporary.hpp"
@@ -24,6 +28,16 @@ void registerSetup() {
     noteBoardTerms(m, b.Terms);
     return {};
   });
+  // Keys.
+  registerGotoAction("i", [](Model& m) -> term::Cmd {
+    m.welcome.emplace();
+    return {};
+  });
+  registerKeyTaker(keyMouse, [](Model& m, helpCtx) -> std::optional<term::Cmd> {
+    setMouse(m, !m.d.Config.UI.Mouse);
+    return term::Cmd{};
+  });
+  registerCommands(paletteSection::account, signOutCommands);
 }
 
 }  // namespace nuvrel::tui

@@ -34,6 +34,8 @@ term::Cmd askService(Model& m, std::shared_ptr<signOutConfirm> f) {
   };
 }
 
+}  // namespace
+
 std::vector<paletteCmd> signOutCommands(Model&) {
   return {{
       "sign out",
@@ -46,10 +48,6 @@ std::vector<paletteCmd> signOutCommands(Model&) {
       },
   }};
 }
-
-const bool registered = (registerCommands("signout", signOutCommands), true);
-
-}  // namespace
 
 std::vector<std::string> signOutConfirm::hints() const {
   if (busy) return {};

@@ -14,6 +14,7 @@
 namespace nuvrel::tui {
 
 class Model;
+struct paletteCmd;
 
 class signOutConfirm : public overlay, public named, public busyForm {
  public:
@@ -36,6 +37,8 @@ struct signOutMsg {
   Error err{};
 };
 
+// The palette's "sign out".
+std::vector<paletteCmd> signOutCommands(Model& m);
 // Opens the confirmation over `back` (none: no overlay to return to).
 void openSignOut(Model& m, std::shared_ptr<overlay> back);
 term::Cmd onSignOut(Model& m, const signOutMsg& msg);

@@ -1,6 +1,7 @@
 #include "tui/staff/pins.hpp"
 
 #include "tui/core/bindings.hpp"
+#include "tui/moderation/moderation.hpp"
 
 namespace nuvrel::tui {
 

@@ -1,6 +1,7 @@
 #include "tui/versions/register.hpp"
 
 #include "tui/core/board_state.hpp"
+#include "tui/core/palette.hpp"
 #include "tui/core/switch.hpp"
 #include "tui/versions/self_update.hpp"
 
@@ -14,6 +15,8 @@ void registerVersions() {
     checkClientVersion(m, b, freshOnline);
     return {};
   });
+  // Keys.
+  registerCommands(paletteSection::update, updateCommands);
 }
 
 }  // namespace nuvrel::tui

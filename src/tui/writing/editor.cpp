@@ -53,13 +53,6 @@ std::vector<std::string> clustersOf(std::string_view text) {
   return out;
 }
 
-std::string capInput(std::string_view text, int cap) {
-  if (text.size() <= static_cast<size_t>(std::max(cap, 0))) return std::string(text);
-  size_t pos = static_cast<size_t>(std::max(cap, 0));
-  while (pos > 0 && (static_cast<unsigned char>(text[pos]) & 0xC0) == 0x80) --pos;
-  return std::string(text.substr(0, pos));
-}
-
 bool handleChar(char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
 }

@@ -10,6 +10,7 @@
 #include "sanitize/sanitize.hpp"
 #include "term/key.hpp"
 #include "term/style.hpp"
+#include "tui/core/filter_text.hpp"
 
 namespace nuvrel::tui {
 
@@ -48,9 +49,6 @@ editorLook lookOf(const Theme& th);
 
 // The text split into extended grapheme clusters; "" gives none.
 std::vector<std::string> clustersOf(std::string_view text);
-
-// The text cut to at most `cap` bytes without splitting a character.
-std::string capInput(std::string_view text, int cap);
 
 struct editor {
   edKind kind = edMulti;

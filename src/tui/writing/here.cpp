@@ -7,6 +7,7 @@
 #include "tui/draw/rows.hpp"
 #include "tui/home/home_panes.hpp"
 #include "tui/home/places.hpp"
+#include "tui/moderation/moderation.hpp"
 #include "tui/core/bindings.hpp"
 #include "tui/reading/reader.hpp"
 #include "tui/reading/thread_list.hpp"

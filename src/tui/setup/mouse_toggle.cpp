@@ -1,22 +1,11 @@
-#include "tui/setup/select_modifier.hpp"
+#include "tui/setup/mouse_toggle.hpp"
 
+#include "tui/core/clipboard.hpp"
 #include "tui/core/model.hpp"
-#include "tui/core/status.hpp"
-#include "tui/core/textfit.hpp"
 #include "tui/core/mouse.hpp"
+#include "tui/core/status.hpp"
 
 namespace nuvrel::tui {
-
-std::string selectModifier(Model& m) {
-  if (m.d.TermProgram == "iTerm.app") return "Option";
-  if (m.d.TermProgram == "Apple_Terminal") return "Fn";
-  return "Shift (Option in iTerm2, Fn in Terminal.app)";
-}
-
-std::string versionLine(Model& m, int width) {
-  if (m.boardVersion.empty()) return {};
-  return fitLine("Board server " + m.boardVersion, width);
-}
 
 void setMouse(Model& m, bool on) {
   bool& mouse = m.d.Config.UI.Mouse;

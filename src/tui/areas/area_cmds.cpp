@@ -1,4 +1,4 @@
-#include "tui/core/area_cmds.hpp"
+#include "tui/areas/area_cmds.hpp"
 
 #include <set>
 
@@ -11,6 +11,7 @@
 #include "tui/draw/rows.hpp"
 #include "tui/home/home_panes.hpp"
 #include "tui/home/open_district.hpp"
+#include "tui/moderation/moderation.hpp"
 #include "tui/reading/reader.hpp"
 #include "tui/reading/thread_list.hpp"
 
@@ -141,27 +142,6 @@ term::Cmd goNuvrel(Model& m, const std::string& district, const std::string& nuv
   if (!first) return second;
   if (!second) return first;
   return term::Batch({std::move(first), std::move(second)});
-}
-
-std::string nuvrelRefusal(Model& m) {
-  if (!keyRefusal(m, keyNuvrel).empty()) return "Open a district's thread list to switch nuvrels.";
-  auto* l = dynamic_cast<threadList*>(&top(m));
-  if (!l) return {};
-  if (l->kind == listDistrict && !l->nuvrel.empty()) return {};
-  return "This district has no nuvrels.";
-}
-
-std::function<std::string(Model&)> subscribeRefusal(bool want) {
-  return [want](Model& m) -> std::string {
-    if (auto r = keyRefusal(m, keySubscribe); !r.empty()) return r;
-    auto* s = ability<subscribeTarget>(&top(m));
-    if (!s) return "Open Browse to subscribe to a district.";
-    subTarget t = s->selectedTarget(m);
-    if (!t.refusal.empty()) return t.refusal;
-    if (want && t.subscribed) return "You are already subscribed to " + t.title + ".";
-    if (!want && !t.subscribed) return "You are not subscribed to " + t.title + ".";
-    return {};
-  };
 }
 
 }  // namespace nuvrel::tui

@@ -1,4 +1,4 @@
-#include "tui/core/picker.hpp"
+#include "tui/reading/tag_picker.hpp"
 
 #include <algorithm>
 

@@ -1,0 +1,21 @@
+#include "tui/setup/guards.hpp"
+
+#include "term/key.hpp"
+#include "tui/core/model.hpp"
+#include "tui/setup/setup.hpp"
+#include "tui/setup/temporary.hpp"
+
+namespace nuvrel::tui {
+
+std::optional<term::Cmd> tempGuard(Model& m, const term::Msg& msg) {
+  if (msg.is<term::KeyPressMsg>() && tempKeyPressed(m)) return term::Cmd{};
+  return std::nullopt;
+}
+
+std::optional<term::Cmd> welcomeGuard(Model& m, const term::Msg& msg) {
+  if (!m.welcome) return std::nullopt;
+  if (msg.is<term::KeyPressMsg>()) m.welcome.reset();
+  return term::Cmd{};
+}
+
+}  // namespace nuvrel::tui
