@@ -1,6 +1,14 @@
 // The root interface model: all interface state in one record, driven by the program through
 // Init, Update and View. Subsystems reach it through free functions taking the model; state that
 // a feature subsystem owns is declared in that subsystem's header and held here in a Box.
+//
+// The interface has three layers. The base (core/ and draw/: this model, the screen and overlay
+// abilities, the stack, the message switch, keys, palette, status and the drawing kit) includes no
+// feature folder and casts to no feature's type; it asks features through abilities (screen.hpp,
+// Box<T, Ability>) and through what they registered. Each feature folder (reading/, writing/, home/,
+// ...) includes the base, and another feature only where it calls it, and registers its message
+// handlers, keys, go-to letters, palette providers and mouse adapters in its register.cpp. app/ is
+// the one place that knows every feature: it runs the registrations once and builds this model.
 #pragma once
 
 #include <atomic>
