@@ -23,10 +23,12 @@ class API;
 namespace nuvrel::tui {
 
 // The NUVRELS screen of one district.
-class nuvrelList : public screen {
+class nuvrelList : public screen, public crumbGiver {
  public:
   std::string name() const override { return "NUVRELS"; }
   lines view(Model& m, int width, int height) override;
+  // The district's zone and the district.
+  std::vector<crumb> crumbs(Model& m) override;
 
   std::string district{};
   std::string title{};

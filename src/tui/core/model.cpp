@@ -5,6 +5,7 @@
 
 #include "client/records.hpp"
 #include "term/program.hpp"
+#include "tui/app/wiring.hpp"
 #include "tui/agents/agents.hpp"
 #include "tui/core/live.hpp"
 #include "tui/core/loaders.hpp"
@@ -53,6 +54,7 @@ term::Cmd startCmds(Model& m) {
 }
 
 std::shared_ptr<Model> New(Deps deps) {
+  registerFeatures();
   // Every service call hangs off one root, so Shutdown can end the requests still in flight.
   deps.Ctx = (deps.Ctx ? *deps.Ctx : Context::Background()).WithCancel();
   auto m = std::make_shared<Model>(std::move(deps));

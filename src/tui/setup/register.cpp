@@ -1,7 +1,13 @@
 #include "tui/setup/register.hpp"
 
+#include "tui/core/view.hpp"
+#include "tui/setup/temporary.hpp"
+
 namespace nuvrel::tui {
 
-void registerSetup() {}
+void registerSetup() {
+  // Frame.
+  featureFrame().tempHeader = tempHeader;
+}
 
 }  // namespace nuvrel::tui

@@ -1,4 +1,4 @@
-#include "tui/agents/agent_rows.hpp"
+#include "tui/draw/rows_agents.hpp"
 
 #include <algorithm>
 #include <cmath>

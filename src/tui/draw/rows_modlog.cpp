@@ -1,4 +1,4 @@
-#include "tui/moderation/modlog_words.hpp"
+#include "tui/draw/rows_modlog.hpp"
 
 #include <fmt/format.h>
 
