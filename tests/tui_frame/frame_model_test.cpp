@@ -10,13 +10,13 @@
 #include "tui/core/crumbs.hpp"
 #include "tui/core/palette.hpp"
 #include "tui/core/stack.hpp"
-#include "tui/versions/self_update.hpp"
 #include "tui/core/view.hpp"
 #include "tui/draw/line.hpp"
 #include "tui/draw/rows.hpp"
 #include "tui/home/home_panes.hpp"
 #include "tui/reading/reader.hpp"
 #include "tui/reading/thread_list.hpp"
+#include "tui/versions/self_update.hpp"
 #include "tui/versions/versions.hpp"
 #include "tui_core/fixture.hpp"
 
@@ -328,9 +328,15 @@ TEST(FrameParts, EveryFeaturePartIsRegistered) {
   registerFeatures();
   const featureParts& f = featureFrame();
   const std::pair<std::string_view, bool> parts[] = {
-      {"overAll", bool(f.overAll)},       {"saver", bool(f.saver)}, {"splash", bool(f.splash)},
-      {"tempHeader", bool(f.tempHeader)}, {"replies", bool(f.replies)}, {"railShown", bool(f.railShown)},
-      {"rail", bool(f.rail)},             {"banner", bool(f.banner)}, {"bannerClick", bool(f.bannerClick)},
+      {"overAll", bool(f.overAll)},
+      {"saver", bool(f.saver)},
+      {"splash", bool(f.splash)},
+      {"tempHeader", bool(f.tempHeader)},
+      {"replies", bool(f.replies)},
+      {"railShown", bool(f.railShown)},
+      {"rail", bool(f.rail)},
+      {"banner", bool(f.banner)},
+      {"bannerClick", bool(f.bannerClick)},
   };
   for (const auto& [name, set] : parts) EXPECT_TRUE(set) << name;
 }

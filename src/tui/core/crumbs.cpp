@@ -44,8 +44,12 @@ struct navPos {
 };
 
 navPos navOf(Model& m) {
-  return {m.stack.size(), &top(m), m.overlay.get(), m.reader.get(),
-          m.reader ? m.reader.ability()->dockForm().get() : nullptr, m.focus};
+  return {m.stack.size(),
+          &top(m),
+          m.overlay.get(),
+          m.reader.get(),
+          m.reader ? m.reader.ability()->dockForm().get() : nullptr,
+          m.focus};
 }
 
 term::Key escKey() {

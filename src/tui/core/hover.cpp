@@ -4,10 +4,10 @@
 #include <memory>
 
 #include "tui/core/model.hpp"
-#include "tui/core/view.hpp"
-#include "tui/core/press.hpp"
 #include "tui/core/mouse.hpp"
+#include "tui/core/press.hpp"
 #include "tui/core/stack.hpp"
+#include "tui/core/view.hpp"
 #include "tui/draw/line.hpp"
 #include "tui/draw/mouse.hpp"
 
@@ -49,7 +49,8 @@ hoverT hoverBody(Model& m, int x, int row) {
   if (!hit) return {};
   switch (hit->pane.kind) {
     case paneKind::list: return hoverList(m, hit->x, row, hit->pane.cw);
-    case paneKind::reader: return m.reader ? m.reader.ability()->hover(m, hit->x, row, hit->pane.cw) : hoverT{};
+    case paneKind::reader:
+      return m.reader ? m.reader.ability()->hover(m, hit->x, row, hit->pane.cw) : hoverT{};
     default: return {};  // the info rail and the directory tree join with the Home screen
   }
 }

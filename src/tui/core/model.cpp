@@ -5,8 +5,8 @@
 
 #include "client/records.hpp"
 #include "term/program.hpp"
-#include "tui/app/wiring.hpp"
 #include "tui/agents/agents.hpp"
+#include "tui/app/wiring.hpp"
 #include "tui/core/live.hpp"
 #include "tui/core/loaders.hpp"
 #include "tui/core/readstate.hpp"

@@ -157,7 +157,8 @@ term::Cmd click(Model& m, int x, int y) {
   if (!hit) return {};
   switch (hit->pane.kind) {
     case paneKind::list: return clickList(m, hit->x, *row, hit->pane.cw);
-    case paneKind::reader: return m.reader ? m.reader.ability()->click(m, hit->x, *row, hit->pane.cw) : term::Cmd{};
+    case paneKind::reader:
+      return m.reader ? m.reader.ability()->click(m, hit->x, *row, hit->pane.cw) : term::Cmd{};
     default: return {};  // the info rail and the directory tree join with the Home screen
   }
 }

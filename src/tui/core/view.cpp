@@ -98,8 +98,8 @@ std::vector<std::string> bodyOf(Model& m, const Theme& th) {
     p.list = top(m).view(m, g.listW, strip ? h - 1 : h);
   }
   if (g.readerW > 0) {
-    p.reader = m.reader ? m.reader.ability()->view(m, g.readerW, h, m.focus == paneReader)
-                        : top(m).detail(m, g.readerW, h);
+    p.reader =
+        m.reader ? m.reader.ability()->view(m, g.readerW, h, m.focus == paneReader) : top(m).detail(m, g.readerW, h);
   }
   if (g.homeWide && home) p.tree = home->treeBlock(m, g.treeW);
   if (g.railW > 0 && featureFrame().rail) p.rail = featureFrame().rail(m, g.railW, h);

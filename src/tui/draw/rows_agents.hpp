@@ -46,9 +46,9 @@ forHandle onBehalfOf(const std::optional<client::OnBehalf>& ref);
 
 // A marketplace listing as a thread row shows it.
 struct listingRow {
-  std::string Kind{};                 // "amount", "offer", "trade" or "free"; empty when unknown
-  std::optional<int64_t> Minor{};     // the amount in minor units, when not negative
-  std::string Currency{};             // three capital letters, else empty
+  std::string Kind{};              // "amount", "offer", "trade" or "free"; empty when unknown
+  std::optional<int64_t> Minor{};  // the amount in minor units, when not negative
+  std::string Currency{};          // three capital letters, else empty
   std::string Condition{};
   std::string Status{};
   bool Expired = false;

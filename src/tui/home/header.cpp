@@ -18,10 +18,13 @@ namespace {
 threadList* homeFeedList(const homePanes& hp) {
   if (hp.node) return hp.node.get();
   switch (hp.opt) {
-    case 1: return hp.top.get();
+    case 1:
+      return hp.top.get();
     case 2:
-    case 3: return nullptr;
-    default: return hp.sub.get();
+    case 3:
+      return nullptr;
+    default:
+      return hp.sub.get();
   }
 }
 
@@ -54,8 +57,7 @@ std::optional<crumb> zoneCrumb(Model& m, std::string_view district) {
   if (d == nullptr || d->Zone.empty()) return std::nullopt;
   for (const auto& z : m.zones) {
     if (z.Slug != d->Zone) continue;
-    return crumb{.text = crumbText(z.Title),
-                 .to = stackFindOf<browse>(m, [&](browse& b) { return b.zone == z.Slug; })};
+    return crumb{.text = crumbText(z.Title), .to = stackFindOf<browse>(m, [&](browse& b) { return b.zone == z.Slug; })};
   }
   return std::nullopt;
 }

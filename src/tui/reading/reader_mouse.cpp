@@ -55,7 +55,8 @@ std::optional<int> readerLineAt(Model& m, const readerState& r, int y) {
   int hdr = static_cast<int>(r.hdr.size());
   int n = static_cast<int>(r.lines_.size());
   if (y < hdr) return std::nullopt;
-  int top = r.scroll < 0 ? 0 : static_cast<int>(std::min<int64_t>(r.scroll, std::max(0, n - (mouseGeo(m).bodyH - hdr))));
+  int top =
+      r.scroll < 0 ? 0 : static_cast<int>(std::min<int64_t>(r.scroll, std::max(0, n - (mouseGeo(m).bodyH - hdr))));
   int line = y - hdr + top;
   if (line < 0 || line >= n) return std::nullopt;
   return line;
