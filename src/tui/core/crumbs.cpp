@@ -9,7 +9,6 @@
 #include "tui/core/stack.hpp"
 #include "tui/core/switch.hpp"
 #include "tui/core/view.hpp"
-#include "tui/draw/rows.hpp"
 
 namespace nuvrel::tui {
 
