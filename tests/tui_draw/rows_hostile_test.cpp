@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "client/records.hpp"
-#include "tui/agents/agent_rows.hpp"
 #include "tui/draw/fit.hpp"
 #include "tui/draw/line.hpp"
+#include "tui/draw/rows_agents.hpp"
 #include "tui/draw/rows_moderation.hpp"
 #include "tui/draw/rows_people.hpp"
 #include "tui/draw/rows_staff.hpp"

@@ -6,16 +6,17 @@
 
 #include "client/errors.hpp"
 #include "client/records_messages.hpp"
+#include "tui/app/wiring.hpp"
 #include "tui/core/crumbs.hpp"
 #include "tui/core/palette.hpp"
 #include "tui/core/stack.hpp"
-#include "tui/versions/self_update.hpp"
 #include "tui/core/view.hpp"
 #include "tui/draw/line.hpp"
 #include "tui/draw/rows.hpp"
 #include "tui/home/home_panes.hpp"
 #include "tui/reading/reader.hpp"
 #include "tui/reading/thread_list.hpp"
+#include "tui/versions/self_update.hpp"
 #include "tui/versions/versions.hpp"
 #include "tui_core/fixture.hpp"
 
@@ -319,6 +320,25 @@ TEST(FrameUpdate, PaletteCommandsWhenTheyApply) {
 TEST(FrameHints, ContextFreeHintsLeaveOutTheEmptyOnes) {
   EXPECT_THAT(hs({keyHelp, keyGo, keyQuit}), ElementsAre("? help", "g go")) << "q has a hint on Home only";
   EXPECT_THAT(hsc(ctxHome, {keyHelp, keyGo, keyQuit}), ElementsAre("? help", "g go", "q quit"));
+}
+
+// The frame's feature parts are filled by the features' registrations: one left unset would leave
+// its piece of the screen blank without any error.
+TEST(FrameParts, EveryFeaturePartIsRegistered) {
+  registerFeatures();
+  const featureParts& f = featureFrame();
+  const std::pair<std::string_view, bool> parts[] = {
+      {"overAll", bool(f.overAll)},
+      {"saver", bool(f.saver)},
+      {"splash", bool(f.splash)},
+      {"tempHeader", bool(f.tempHeader)},
+      {"replies", bool(f.replies)},
+      {"railShown", bool(f.railShown)},
+      {"rail", bool(f.rail)},
+      {"banner", bool(f.banner)},
+      {"bannerClick", bool(f.bannerClick)},
+  };
+  for (const auto& [name, set] : parts) EXPECT_TRUE(set) << name;
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "tui/core/screen.hpp"
 #include "tui/core/status.hpp"
 #include "tui/draw/line.hpp"
+#include "tui/draw/rows_agents.hpp"
 
 namespace nuvrel::client {
 struct BoardInfo;
@@ -21,16 +22,6 @@ struct sponsorState {
   bool asked = false;
   bool loaded = false;
   int64_t page = 0;
-};
-
-// The board's rules for agents.
-struct agentRules {
-  std::string handleSuffix{};
-  std::string mcpPath{};
-  int64_t maxPerSponsor = 0;
-  int64_t sponsorPosts = 0;
-  int64_t holdSeconds = 0;
-  bool known = false;
 };
 
 // Shows a new agent token once; it may park the overlay it covers.

@@ -4,9 +4,9 @@
 
 #include <fmt/format.h>
 
-#include "tui/agents/agent_rows.hpp"
 #include "tui/areas/areas.hpp"
 #include "tui/core/status.hpp"
+#include "tui/draw/rows_agents.hpp"
 #include "tui/draw/theme.hpp"
 #include "tui/reading/thread_list.hpp"
 

@@ -40,6 +40,13 @@ lines nuvrelList::view(Model&, int, int) { return {title}; }
 
 term::Cmd nuvrelList::uncovered(Model& m) { return join({cmdNuvrels(m, district, true), cmdDistricts(m)}); }
 
+std::vector<crumb> nuvrelList::crumbs(Model& m) {
+  std::vector<crumb> out;
+  if (auto z = zoneCrumb(m, district)) out.push_back(std::move(*z));
+  out.push_back({.text = crumbText(title)});
+  return out;
+}
+
 term::Cmd cmdNuvrels(Model& m, const std::string& district, bool quiet) {
   zst(m, district).loading = true;
   return apiValueCmd<nuvrelsMsg, &nuvrelsMsg::d>(

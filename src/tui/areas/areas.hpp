@@ -23,7 +23,7 @@ class API;
 namespace nuvrel::tui {
 
 // The NUVRELS screen of one district.
-class nuvrelList : public screen, public liveReloader {
+class nuvrelList : public screen, public liveReloader, public crumbGiver {
  public:
   std::string name() const override { return "NUVRELS"; }
   lines view(Model& m, int width, int height) override;
@@ -31,6 +31,8 @@ class nuvrelList : public screen, public liveReloader {
   term::Cmd uncovered(Model& m) override;
   // On top: its district ("zones:<district>") and the district list ("nuvrels") reload.
   term::Cmd liveNuvrels(Model& m) override;
+  // The district's zone and the district.
+  std::vector<crumb> crumbs(Model& m) override;
 
   std::string district{};
   std::string title{};

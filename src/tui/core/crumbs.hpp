@@ -3,30 +3,34 @@
 #pragma once
 
 #include <functional>
-#include <optional>
-#include <string_view>
 #include <vector>
 
 #include "term/cmd.hpp"
+#include "tui/core/screen.hpp"
 #include "tui/draw/crumbs.hpp"
 
 namespace nuvrel::tui {
 
 class Model;
 class screen;
-class readerState;
 
 using stopCond = std::function<bool(Model&)>;
 
 // The trail for the header: the overlay's title, the reader's trail or the top screen's.
 std::vector<crumb> crumbs(Model& m);
+// A screen's own trail when it gives one, else its location split at " · ", else its name.
 std::vector<crumb> screenCrumbs(Model& m, screen& s);
-std::vector<crumb> readerCrumbs(Model& m, const readerState& r);
-// The zone of a district as a crumb, when the district and its zone are known.
-std::optional<crumb> zoneCrumb(Model& m, std::string_view district);
 
 // The first screen from the bottom of the stack that passes the test.
 screen* stackFind(Model& m, const std::function<bool(screen&)>& test);
+// The first screen of type S from the bottom of the stack that passes the test.
+template <class S>
+screen* stackFindOf(Model& m, const std::function<bool(S&)>& test) {
+  return stackFind(m, [&](screen& s) {
+    auto* t = dynamic_cast<S*>(&s);
+    return t != nullptr && test(*t);
+  });
+}
 
 // The click on a crumb: Home walks back home, a target walks back to it, none does nothing.
 term::Cmd clickCrumb(Model& m, const crumb& c);

@@ -4,27 +4,24 @@
 #include <memory>
 
 #include "tui/core/model.hpp"
-#include "tui/core/view.hpp"
-#include "tui/core/press.hpp"
 #include "tui/core/mouse.hpp"
+#include "tui/core/press.hpp"
 #include "tui/core/stack.hpp"
+#include "tui/core/view.hpp"
 #include "tui/draw/line.hpp"
 #include "tui/draw/mouse.hpp"
-#include "tui/home/home_panes.hpp"
-#include "tui/reading/reader.hpp"
-#include "tui/writing/composer.hpp"
 
 namespace nuvrel::tui {
-
-namespace {
 
 hoverT areaTarget(const tui::hoverArea& a, bool inDock) {
   if (a.button) return hoverT{.kind = hoverKind::button, .y0 = a.y0, .x0 = a.x0, .x1 = a.x1, .inDock = inDock};
   return hoverT{.kind = hoverKind::field, .y0 = a.y0, .y1 = a.y1, .inDock = inDock};
 }
 
+namespace {
+
 hoverT hoverList(Model& m, int x, int y, int w) {
-  if (m.reader && m.reader->dock) return {};
+  if (docked(m)) return {};
   screen* s = m.stack.back().get();
   if (auto* b = ability<buttonScreen>(s)) {
     if (auto span = b->button(m, w); span && y == span->row && x >= span->x0 && x < span->x1) {
@@ -37,20 +34,6 @@ hoverT hoverList(Model& m, int x, int y, int w) {
   if (!rec) return {};
   auto i = rec->itemAt(y);
   return i ? hoverT{.kind = hoverKind::listRow, .i = *i} : hoverT{};
-}
-
-hoverT hoverReader(Model& m, int x, int y, int w) {
-  if (!m.reader) return {};
-  readerState& r = *m.reader;
-  if (r.dock) {
-    int f = dockTop(m, r, w);
-    auto* h = ability<areaHoverer>(r.dock.get());
-    if (y < f || !h) return {};
-    auto a = h->hoverArea(m, x, y - f, w, mouseGeo(m).bodyH - f);
-    return a ? areaTarget(*a, true) : hoverT{};
-  }
-  auto post = postAt(m, r, y);
-  return post ? hoverT{.kind = hoverKind::post, .i = *post} : hoverT{};
 }
 
 hoverT hoverBody(Model& m, int x, int row) {
@@ -66,7 +49,8 @@ hoverT hoverBody(Model& m, int x, int row) {
   if (!hit) return {};
   switch (hit->pane.kind) {
     case paneKind::list: return hoverList(m, hit->x, row, hit->pane.cw);
-    case paneKind::reader: return hoverReader(m, hit->x, row, hit->pane.cw);
+    case paneKind::reader:
+      return m.reader ? m.reader.ability()->hover(m, hit->x, row, hit->pane.cw) : hoverT{};
     default: return {};  // the info rail and the directory tree join with the Home screen
   }
 }
@@ -146,14 +130,14 @@ hoverSig currentSig(Model& m) {
   s.top = m.stack.empty() ? nullptr : m.stack.back().get();
   s.ov = m.overlay.get();
   s.rd = m.reader.get();
-  s.dock = m.reader ? m.reader->dock.get() : nullptr;
+  s.dock = m.reader ? m.reader.ability()->dockForm().get() : nullptr;
   s.focus = m.focus;
   s.g = m.pendingG;
   s.q = m.quitAsk;
   s.p = promptShown(m);
   s.stat = m.status.kind != statusNone;
   s.wl = static_cast<bool>(m.welcome);
-  if (m.hp) s.pane = m.hp->opt * 8 + (m.hp->node ? 2 : 0);
+  if (auto* k = m.hp ? ability<hoverKeyed>(homeScr(m).get()) : nullptr) s.pane = k->hoverKey();
   return s;
 }
 

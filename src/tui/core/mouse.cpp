@@ -13,12 +13,6 @@
 #include "tui/core/view.hpp"
 #include "tui/draw/line.hpp"
 #include "tui/draw/mouse.hpp"
-#include "tui/home/home_panes.hpp"
-#include "tui/reading/link_picker.hpp"
-#include "tui/reading/reader.hpp"
-#include "tui/reading/thread_list.hpp"
-#include "tui/themes/themes.hpp"
-#include "tui/writing/composer.hpp"
 
 namespace nuvrel::tui {
 
@@ -28,6 +22,11 @@ bool inside(const Model& m, int x, int y) { return x >= 0 && y >= 0 && x < m.w &
 
 // Size known and large enough for the frame.
 bool framed(const Model& m) { return m.w > 0 && m.h > 0 && mouseGeo(m).tier != Tier::TooSmall; }
+
+std::vector<mouseGuard>& guards() {
+  static std::vector<mouseGuard> g;
+  return g;
+}
 
 std::optional<int> bodyRow(const Model& m, int y) {
   int top = bodyTop(m);
@@ -43,16 +42,16 @@ term::Cmd openRow(Model& m) {
 }
 
 term::Cmd clickList(Model& m, int x, int y, int w) {
-  if (m.reader && m.reader->dock) return {};
+  if (docked(m)) return {};
   std::shared_ptr<screen> s = m.stack.back();
   auto on = [&](const std::optional<buttonSpan>& b) { return b && y == b->row && x >= b->x0 && x < b->x1; };
   if (auto* b = ability<buttonScreen>(s.get()); b && on(b->button(m, w))) {
     m.focus = paneList;
     return b->pressButton(m);
   }
-  if (auto* l = dynamic_cast<threadList*>(s.get()); l && on(l->button2(m, w))) {
+  if (auto* b = ability<button2Screen>(s.get()); b && on(b->button2(m, w))) {
     m.focus = paneList;
-    return l->pressButton2(m);
+    return b->pressButton2(m);
   }
   auto* lister = ability<itemLister>(s.get());
   if (!lister) return {};
@@ -73,27 +72,6 @@ term::Cmd clickList(Model& m, int x, int y, int w) {
   return join(std::move(cmds));
 }
 
-term::Cmd clickDock(Model& m, int x, int y, int w) {
-  readerState& r = *m.reader;
-  int f = dockTop(m, r, w);
-  if (y < f) return {};
-  std::shared_ptr<composer> c = r.dock;
-  return c->click(m, x, y - f, w, mouseGeo(m).bodyH - f);
-}
-
-term::Cmd clickReader(Model& m, int x, int y, int w) {
-  if (!m.reader) return {};
-  if (m.reader->dock) return clickDock(m, x, y, w);
-  m.focus = paneReader;
-  readerState& r = *m.reader;
-  auto line = readerLineAt(m, r, y);
-  if (!line) return {};
-  auto post = postOfLine(r, *line);
-  if (auto h = r.hitAt(*line, x)) return clickLink(m, r, *h, post.value_or(-1));
-  if (post) r.sel = *post;
-  return {};
-}
-
 // Runs a binding id n times on a screen; the press is always that of "down", the id has the way.
 term::Cmd stepScreen(Model& m, screen& s, int n, int dir) {
   std::vector<term::Cmd> cmds;
@@ -102,15 +80,15 @@ term::Cmd stepScreen(Model& m, screen& s, int n, int dir) {
   return join(std::move(cmds));
 }
 
-// The Home screen's wheel goes to the feed it shows.
+// A screen may pass the wheel on to a screen it shows.
 screen& wheelTarget(screen& s) {
-  auto* hp = dynamic_cast<homePanes*>(&s);
-  threadList* l = hp ? hp->shown() : nullptr;
-  return l ? *l : s;
+  auto* r = ability<wheelRouter>(&s);
+  screen* to = r ? r->wheelTarget() : nullptr;
+  return to ? *to : s;
 }
 
 term::Cmd wheelList(Model& m, int dir) {
-  if (m.reader && m.reader->dock) return {};
+  if (docked(m)) return {};
   std::shared_ptr<screen> s = m.stack.back();
   int n = 3;
   if (auto* st = ability<wheelStepper>(s.get())) {
@@ -119,20 +97,6 @@ term::Cmd wheelList(Model& m, int dir) {
     n = 1;
   }
   return stepScreen(m, wheelTarget(*s), n, dir);
-}
-
-void wheelReader(Model& m, int dir) {
-  if (!m.reader) return;
-  readerState& r = *m.reader;
-  int64_t most = std::max<int64_t>(0, static_cast<int64_t>(r.lines_.size()) - r.lh);
-  r.scroll = std::clamp<int64_t>(r.scroll + 3 * dir, 0, most);
-  if (r.dock) {
-    r.userScrolled = true;
-    return;
-  }
-  for (size_t i = 0; i < r.starts.size(); ++i) {
-    if (r.starts[i] <= r.scroll) r.sel = static_cast<int>(i);
-  }
 }
 
 term::Cmd wheelOverlay(Model& m, int dir) {
@@ -157,6 +121,8 @@ struct clickModScope {
 };
 
 }  // namespace
+
+void registerMouseGuard(mouseGuard g) { guards().push_back(g); }
 
 bool isMouse(const term::Msg& msg) { return term::AsMouse(msg).has_value(); }
 
@@ -191,7 +157,8 @@ term::Cmd click(Model& m, int x, int y) {
   if (!hit) return {};
   switch (hit->pane.kind) {
     case paneKind::list: return clickList(m, hit->x, *row, hit->pane.cw);
-    case paneKind::reader: return clickReader(m, hit->x, *row, hit->pane.cw);
+    case paneKind::reader:
+      return m.reader ? m.reader.ability()->click(m, hit->x, *row, hit->pane.cw) : term::Cmd{};
     default: return {};  // the info rail and the directory tree join with the Home screen
   }
 }
@@ -206,7 +173,9 @@ term::Cmd wheel(Model& m, int x, int y, int dir) {
   if (!hit) return {};
   switch (hit->pane.kind) {
     case paneKind::list: return wheelList(m, dir);
-    case paneKind::reader: wheelReader(m, dir); return {};
+    case paneKind::reader:
+      if (m.reader) m.reader.ability()->wheel(m, dir);
+      return {};
     default: return {};
   }
 }
@@ -218,15 +187,10 @@ term::Cmd handleMouse(Model& m, const term::Msg& msg) {
     if (!m.splash && !m.saver && framed(m)) handleMotion(m, ev->x, ev->y);
     return {};
   }
-  touch(m);
+  m.lastInput = now(m.d);
   bool leftClick = ev->kind == term::MouseKind::Click && ev->button == term::MouseButton::Left;
-  if (m.splash) {
-    if (leftClick) endSplash(m);
-    return {};
-  }
-  if (m.saver) {
-    if (leftClick) m.saver.reset();
-    return {};
+  for (mouseGuard g : guards()) {
+    if (g(m, leftClick)) return {};
   }
   if (!framed(m)) return {};
   if (leftClick) {
@@ -239,29 +203,6 @@ term::Cmd handleMouse(Model& m, const term::Msg& msg) {
   return {};
 }
 
-std::optional<int> readerLineAt(Model& m, const readerState& r, int y) {
-  int hdr = static_cast<int>(r.hdr.size());
-  int n = static_cast<int>(r.lines_.size());
-  if (y < hdr) return std::nullopt;
-  int top = r.scroll < 0 ? 0 : static_cast<int>(std::min<int64_t>(r.scroll, std::max(0, n - (mouseGeo(m).bodyH - hdr))));
-  int line = y - hdr + top;
-  if (line < 0 || line >= n) return std::nullopt;
-  return line;
-}
-
-std::optional<int> postOfLine(const readerState& r, int line) {
-  size_t n = std::min(r.starts.size(), r.ends.size());
-  for (size_t i = 0; i < n; ++i) {
-    if (r.starts[i] <= line && line < r.ends[i]) return static_cast<int>(i);
-  }
-  return std::nullopt;
-}
-
-std::optional<int> postAt(Model& m, const readerState& r, int y) {
-  auto line = readerLineAt(m, r, y);
-  return line ? postOfLine(r, *line) : std::nullopt;
-}
-
 tui::hoverArea rowArea(int row) { return tui::hoverArea{.y0 = row, .y1 = row + 1}; }
 
 std::optional<tui::hoverArea> fieldHover(const std::vector<fieldRows>& fields, int buttonField,
@@ -272,14 +213,6 @@ std::optional<tui::hoverArea> fieldHover(const std::vector<fieldRows>& fields, i
   int x1 = 2 + widthOf(buttonLabel);
   if (x < 2 || x >= x1) return std::nullopt;
   return tui::hoverArea{.y0 = f->from, .x0 = 2, .x1 = x1, .button = true};
-}
-
-int dockTop(Model& m, const readerState& r, int w) {
-  int hdr = static_cast<int>(r.hdr.size());
-  int room = mouseGeo(m).bodyH - hdr;
-  auto [rows, fits] = r.dock->dockHeight(w, room);
-  if (!fits || r.dock->full) return 0;
-  return hdr + std::max(0, room - rows);
 }
 
 }  // namespace nuvrel::tui

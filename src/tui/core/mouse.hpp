@@ -21,7 +21,11 @@ namespace nuvrel::tui {
 
 class Model;
 class screen;
-class readerState;
+
+// A full-screen state (the splash, the screensaver) that takes every click and wheel notch while it
+// shows: true when it took the event. Asked in the order registered, at start-up.
+using mouseGuard = bool (*)(Model& m, bool leftClick);
+void registerMouseGuard(mouseGuard g);
 
 bool isMouse(const term::Msg& msg);
 // The switch's entry for every mouse message.
@@ -42,14 +46,6 @@ int bodyTop(const Model& m);
 // (Clicks there go to the frame: frameClick.)
 hoverT chromeHover(Model& m, int x, int y);
 
-// The reader's thread line under a body row, and the post holding a thread line.
-std::optional<int> readerLineAt(Model& m, const readerState& r, int y);
-std::optional<int> postOfLine(const readerState& r, int line);
-// The reader post under a body row.
-std::optional<int> postAt(Model& m, const readerState& r, int y);
-// The first row of the composer docked in the reader, for a pane of content width w.
-int dockTop(Model& m, const readerState& r, int w);
-
 // The forms' hover areas. A field's body rows as the form last drew them (to exclusive).
 struct fieldRows {
   int f = 0;
@@ -62,6 +58,9 @@ tui::hoverArea rowArea(int row);
 // the pointer is on the label's cells.
 std::optional<tui::hoverArea> fieldHover(const std::vector<fieldRows>& fields, int buttonField,
                                          std::string_view buttonLabel, int x, int y);
+
+// A form's hover area as the hover target, inside the reader's dock or not.
+hoverT areaTarget(const tui::hoverArea& a, bool inDock);
 
 // Hover.
 void handleMotion(Model& m, int x, int y);

@@ -17,6 +17,8 @@ namespace nuvrel::tui {
 
 class Model;
 struct statusLine;
+struct crumb;
+struct hoverT;
 
 // A key-binding identifier; the binding table defines the values.
 enum keyID : int;
@@ -206,6 +208,46 @@ class liveReloader {
   // Everything on view reloads (after a resync): what the two above leave out.
   virtual term::Cmd liveVisible(Model&, bool /*replace*/) { return {}; }
 };
+// A second button on the list's row, beside the first.
+class button2Screen {
+ public:
+  virtual ~button2Screen() = default;
+  virtual std::optional<buttonSpan> button2(Model& m, int width) const = 0;
+  virtual term::Cmd pressButton2(Model& m) = 0;
+};
+// A screen whose wheel notches go to another screen it shows (the Home screen's feed).
+class wheelRouter {
+ public:
+  virtual ~wheelRouter() = default;
+  // nullptr: the screen takes them itself.
+  virtual screen* wheelTarget() const = 0;
+};
+// A screen with inner state the hover target belongs to: a change of the key drops the target.
+class hoverKeyed {
+ public:
+  virtual ~hoverKeyed() = default;
+  virtual int hoverKey() const = 0;
+};
+// A screen that gives its own breadcrumb trail; without it the trail is its location, else its name.
+class crumbGiver {
+ public:
+  virtual ~crumbGiver() = default;
+  virtual std::vector<crumb> crumbs(Model& m) = 0;
+};
+// A screen that adds to the header after the trail: " · hot", " · recent · #tag".
+class headerSuffixer {
+ public:
+  virtual ~headerSuffixer() = default;
+  virtual std::string headerSuffix(Model& m) = 0;
+};
+// The Home screen of the panes layout: the feed strip and the directory tree the frame places
+// around its list when the geometry makes room for them.
+class homeFramer {
+ public:
+  virtual ~homeFramer() = default;
+  virtual std::string strip(Model& m) const = 0;
+  virtual lines treeBlock(Model& m, int width) const = 0;
+};
 
 // The reader column as the base sees it: the open thread or conversation, the form docked under it,
 // its keys and its drawing. The reading subsystem's reader implements it; the model holds it in a Box
@@ -232,6 +274,15 @@ class readerPane {
   // The last entry read, once the view reaches its end (a thread's window grows to hold the
   // selection); 0 while it does not.
   virtual int64_t readTo(Model& m) = 0;
+  // The y/n question the footer asks while the reader has the keys; "" for none.
+  virtual std::string question(Model& m) const = 0;
+  // The breadcrumb trail while the reader has the keys.
+  virtual std::vector<crumb> crumbs(Model& m) const = 0;
+  // The mouse on the column, at (x, y) of its body rows, for a content width.
+  virtual term::Cmd click(Model& m, int x, int y, int width) = 0;
+  virtual hoverT hover(Model& m, int x, int y, int width) = 0;
+  // One wheel notch: dir -1 up, +1 down.
+  virtual void wheel(Model& m, int dir) = 0;
 };
 
 // The ability of v when it has it, else nullptr.

@@ -1,14 +1,14 @@
 #include "tui/core/status.hpp"
 
+#include <vector>
+
 #include <fmt/format.h>
 
 #include "client/errors.hpp"
 #include "tui/core/limits.hpp"
 #include "tui/core/model.hpp"
-#include "tui/versions/self_update.hpp"
 #include "tui/draw/errtext.hpp"
 #include "tui/draw/rows.hpp"
-#include "tui/moderation/moderation.hpp"
 
 namespace nuvrel::tui {
 
@@ -18,18 +18,36 @@ namespace {
 
 void failError(Model& m, std::string text) { m.status = {statusError, std::move(text)}; }
 
+std::vector<failTaker>& takers() {
+  static std::vector<failTaker> t;
+  return t;
+}
+
+std::vector<failLine>& failLines() {
+  static std::vector<failLine> l;
+  return l;
+}
+
 }  // namespace
+
+void registerFailTaker(failTaker t) { takers().push_back(std::move(t)); }
+
+void registerFailLine(failLine l) { failLines().push_back(std::move(l)); }
 
 void fail(Model& m, std::string_view what, const Error& err) {
   if (client::IsOffline(err)) m.offline = true;
-  if (tooOldFromErr(m, err)) return;
+  for (const auto& take : takers()) {
+    if (take(m, err)) return;
+  }
   if (client::IsDowngrade(err)) {
     std::string text = cleanTitle(errors::as<client::DowngradeError>(err)->text());
     if (std::string hint = cleanTitle(client::DowngradeDetail(err)); !hint.empty()) text += " " + hint;
     failError(m, std::move(text));
     return;
   }
-  if (std::string line = modErrLine(m, err); !line.empty()) return failError(m, std::move(line));
+  for (const auto& words : failLines()) {
+    if (std::string line = words(m, err); !line.empty()) return failError(m, std::move(line));
+  }
   if (std::string line = limitLine(m, err); !line.empty()) return failError(m, std::move(line));
   failError(m, fmt::format("Could not {}: {}.", what, errText(err)));
 }

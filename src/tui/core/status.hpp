@@ -1,6 +1,7 @@
 // The status line under the body, and the few ways every subsystem reports through it.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -17,6 +18,14 @@ struct statusLine {
   std::string text{};
   friend bool operator==(const statusLine&, const statusLine&) = default;
 };
+
+// Failures a feature words itself, registered once at start-up and asked in that order: a taker
+// handles the error whole (a client too old for the board), before any wording; a line words a
+// refusal of the feature's own, before the generic wording ("" when it is not one).
+using failTaker = std::function<bool(Model& m, const Error& err)>;
+using failLine = std::function<std::string(Model& m, const Error& err)>;
+void registerFailTaker(failTaker t);
+void registerFailLine(failLine l);
 
 void notice(Model& m, std::string text);
 // A failed action ("load the thread"), worded from the error.

@@ -15,21 +15,10 @@
 #include "tui/core/mouse.hpp"
 #include "tui/core/press.hpp"
 #include "tui/core/stack.hpp"
-#include "tui/versions/self_update.hpp"
 #include "tui/draw/body.hpp"
 #include "tui/draw/frame.hpp"
 #include "tui/draw/rows.hpp"
 #include "tui/draw/theme.hpp"
-#include "tui/home/home_panes.hpp"
-#include "tui/home/info_rail.hpp"
-#include "tui/moderation/banner.hpp"
-#include "tui/reading/reader.hpp"
-#include "tui/reading/reply_attn.hpp"
-#include "tui/reading/thread_list.hpp"
-#include "tui/setup/temporary.hpp"
-#include "tui/themes/splash.hpp"
-#include "tui/versions/versions.hpp"
-#include "tui/writing/composer.hpp"
 
 namespace nuvrel::tui {
 
@@ -44,28 +33,10 @@ uiThresholds thresholds(const Model& m) {
   return {small(ui.CompactBelow), small(ui.WideFrom), small(ui.MinCols), small(ui.MinRows)};
 }
 
-bool homeOnTop(Model& m) { return m.hp && &top(m) == m.hp.get(); }
-
-bool docked(Model& m) { return m.reader && m.reader->dock; }
+bool homeOnTop(Model& m) { return m.hp && &top(m) == homeScr(m).get(); }
 
 // The hover target the frame draws; hover tracking fills it in.
 hoverT frameHover(Model& m) { return hoverTarget(m); }
-
-// The sort a thread list shows in the suffix.
-std::string sortSuffix(Model& m, const threadList& l) {
-  return " · " + (l.sort.empty() ? m.defaultSort : l.sort);
-}
-
-// The list the Home feed shows; none for the Social feed and Mix.
-threadList* homeFeedList(homePanes& hp) {
-  if (hp.node) return hp.node.get();
-  switch (hp.opt) {
-    case 1: return hp.top.get();
-    case 2:
-    case 3: return nullptr;
-    default: return hp.sub.get();
-  }
-}
 
 std::vector<std::string> rawHints(Model& m) {
   if (m.welcome) return {};
@@ -80,8 +51,8 @@ std::vector<std::string> rawHints(Model& m) {
     return out;
   }
   if (m.overlay) return m.overlay->hints();
-  if (docked(m)) return m.reader->dock->hints();
-  if (readerHasKeys(m)) return m.reader->hints(m);
+  if (docked(m)) return m.reader.ability()->dockForm()->hints();
+  if (readerHasKeys(m)) return m.reader.ability()->hints(m);
   return top(m).hints(m);
 }
 
@@ -95,17 +66,17 @@ headerInput headerInputOf(Model& m, const Theme& th) {
   in.theme = &th;
   in.hover = frameHover(m);
   in.note = m.headerNote;
-  in.tempHeader = tempHeader(m);
+  if (const auto& t = featureFrame().tempHeader) in.tempHeader = t(m);
   in.boardName = m.boardName;
   in.mastRows = m.geo.mastRows;
   in.crumbs = crumbs(m);
   in.suffix = headerSuffix(m);
   in.liveLabel = liveLabel(m);
-  in.railShown = infoVisible(m);
+  if (const auto& r = featureFrame().railShown) in.railShown = r(m);
   if (m.unread) {
     in.mailUnread = m.unread->DMUnread;
-    if (int64_t n = m.unread->RepliesUnread; n > 0) {
-      in.replies = replyAttnSegs(m, "replies " + std::to_string(n), hoverIs(in.hover, hoverKind::replies));
+    if (int64_t n = m.unread->RepliesUnread; n > 0 && featureFrame().replies) {
+      in.replies = featureFrame().replies(m, "replies " + std::to_string(n), hoverIs(in.hover, hoverKind::replies));
     }
   }
   in.handle = cleanHandle(m.d.Handle);
@@ -120,21 +91,19 @@ std::vector<std::string> bodyOf(Model& m, const Theme& th) {
     p.overlay = m.overlay->view(m, m.w, h);
     return bodyLines(m.w, g, p, th);
   }
+  auto* home = ability<homeFramer>(&top(m));
   if (g.listW > 0) {
-    bool strip = g.stripInList && m.hp;
-    if (strip) p.strip = m.hp->strip(m);
+    bool strip = g.stripInList && home;
+    if (strip) p.strip = home->strip(m);
     p.list = top(m).view(m, g.listW, strip ? h - 1 : h);
   }
   if (g.readerW > 0) {
-    p.reader = m.reader ? m.reader->view(m, g.readerW, h, m.focus == paneReader) : top(m).detail(m, g.readerW, h);
+    p.reader =
+        m.reader ? m.reader.ability()->view(m, g.readerW, h, m.focus == paneReader) : top(m).detail(m, g.readerW, h);
   }
-  if (g.homeWide && m.hp) p.tree = m.hp->treeBlock(m, g.treeW);
-  if (g.railW > 0) p.rail = infoPane(m, g.railW, h).lines;
+  if (g.homeWide && home) p.tree = home->treeBlock(m, g.treeW);
+  if (g.railW > 0 && featureFrame().rail) p.rail = featureFrame().rail(m, g.railW, h);
   return bodyLines(m.w, g, p, th);
-}
-
-bool updateBannerShown(Model& m, const std::string& banner) {
-  return !banner.empty() && banner == updateBannerLine(m);
 }
 
 // Frame rows, from the top.
@@ -182,6 +151,18 @@ term::Cmd clickHeader(Model& m, int x) {
 
 }  // namespace
 
+featureParts& featureFrame() {
+  static featureParts parts;
+  return parts;
+}
+
+bool docked(Model& m) { return m.reader && m.reader.ability()->dockForm(); }
+
+std::string bannerLine(Model& m) {
+  const auto& b = featureFrame().banner;
+  return b ? b(m) : std::string();
+}
+
 const Theme& modelTheme(const Model& m) {
   if (m.d.Theme) return *m.d.Theme;
   static const Theme fallback = New("");
@@ -220,24 +201,25 @@ std::string frameText(Model& m) {
   f.theme = &th;
   f.ui = thresholds(m);
   f.geo = m.geo;
-  if (m.upd && m.upd->tooOld) {
-    f.tooOld = tooOldLines(m.upd->tooOld->current, m.upd->tooOld->needed, m.w, m.h,
-                           tooOldStyles{th.Accent, th.Warning, th.Dim});
-    return Frame(f);
+  const featureParts& parts = featureFrame();
+  if (parts.overAll) {
+    if ((f.tooOld = parts.overAll(m, th))) return Frame(f);
   }
   if (m.geo.tier == Tier::TooSmall) return Frame(f);
   if (m.saver) {
-    f.saver = saverLines(m, m.w, m.h);
+    if (parts.saver) f.saver = parts.saver(m, m.w, m.h);
     return Frame(f);
   }
   if (m.splash) {
-    f.splash = splashLines(m, m.w, m.h);
+    if (parts.splash) f.splash = parts.splash(m, m.w, m.h);
     return Frame(f);
   }
   f.header = header(headerInputOf(m, th));
   f.banner = bannerLine(m);
-  f.bannerAccent = updateBannerShown(m, f.banner);
-  if (m.geo.stripRows > 0 && m.hp) f.strip = m.hp->strip(m);
+  f.bannerAccent = !f.banner.empty();
+  if (m.geo.stripRows > 0) {
+    if (auto* home = ability<homeFramer>(&top(m))) f.strip = home->strip(m);
+  }
   f.body = bodyOf(m, th);
   f.footer = footerOf(m, th);
   return Frame(f);
@@ -245,7 +227,8 @@ std::string frameText(Model& m) {
 
 term::View frame(Model& m) {
   const auto& ui = m.d.Config.UI;
-  bool full = m.upd && m.upd->tooOld;
+  const auto& overAll = featureFrame().overAll;
+  bool full = overAll && overAll(m, modelTheme(m));
   viewSettings s{.mouse = ui.Mouse && !full,
                  .hover = ui.Hover,
                  .pauseOnBlur = ui.PauseOnBlur && !full,
@@ -260,16 +243,8 @@ headerLayoutT headerLayout(Model& m) {
 
 std::string headerSuffix(Model& m) {
   if (m.overlay || readerHasKeys(m)) return {};
-  if (homeOnTop(m)) {
-    threadList* l = homeFeedList(*m.hp);
-    return l != nullptr && l->kind != listMix ? sortSuffix(m, *l) : std::string();
-  }
-  if (auto* l = dynamic_cast<threadList*>(&top(m))) {
-    std::string s = sortSuffix(m, *l);
-    if (!l->tag.empty()) s += " · #" + cleanTag(l->tag);
-    return s;
-  }
-  return {};
+  auto* h = ability<headerSuffixer>(&top(m));
+  return h ? h->headerSuffix(m) : std::string();
 }
 
 int footerRows(Model& m) {
@@ -286,7 +261,9 @@ std::optional<footerLineT> footerLine(Model& m) {
   if (m.focus == paneList && !m.overlay && !m.pendingG) {
     if (std::string p = topPrompt(m); !p.empty()) return footerLineT{std::move(p), th.Warning};
   }
-  if (std::string q = readerQuestion(m); !q.empty()) return footerLineT{std::move(q), th.Warning};
+  if (m.reader) {
+    if (std::string q = m.reader.ability()->question(m); !q.empty()) return footerLineT{std::move(q), th.Warning};
+  }
   return std::nullopt;
 }
 
@@ -322,7 +299,7 @@ std::optional<term::Cmd> frameClick(Model& m, int x, int y) {
   if (y < hy) return m.pendingG || onboarding(m) ? term::Cmd{} : backTo(m, atHome);
   if (y == hy) return clickHeader(m, x);
   if (std::string banner = bannerLine(m); !banner.empty() && y == hy + 1) {
-    if (updateBannerShown(m, banner)) m.upd->dismissed = true;
+    if (const auto& c = featureFrame().bannerClick) c(m);
     return term::Cmd{};
   }
   return std::nullopt;

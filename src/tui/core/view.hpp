@@ -2,6 +2,7 @@
 // rows around the body (header, banner, footer).
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -11,11 +12,37 @@
 #include "tui/draw/geometry.hpp"
 #include "tui/draw/header.hpp"
 #include "tui/draw/hints.hpp"
+#include "tui/draw/line.hpp"
 #include "tui/draw/theme.hpp"
 
 namespace nuvrel::tui {
 
 class Model;
+
+// The frame's parts a feature draws, each set once at start-up by its owner's register function; a
+// part left unset draws nothing.
+struct featureParts {
+  using linesFn = std::function<std::vector<std::string>(Model& m, int w, int h)>;
+  // A notice over the whole screen that wins even over a terminal too small and turns the mouse off
+  // (a client too old for the board); nullopt while there is none.
+  std::function<std::optional<std::vector<std::string>>(Model& m, const Theme& th)> overAll;
+  // The screensaver and the splash, drawn while the model holds them.
+  linesFn saver, splash;
+  // The header's text on a temporary device; "" for none.
+  std::function<std::string(const Model& m)> tempHeader;
+  // The header's unread replies ("replies 3") as drawn, marked for attention.
+  std::function<std::vector<seg>(Model& m, std::string text, bool hovered)> replies;
+  // The info rail of the wide layout: whether it shows, and its lines.
+  std::function<bool(Model& m)> railShown;
+  linesFn rail;
+  // The line under the header in the accent role (the update notice; "" for none), and a click on it.
+  std::function<std::string(const Model& m)> banner;
+  std::function<void(Model& m)> bannerClick;
+};
+featureParts& featureFrame();
+
+// A form is docked under the reader's thread.
+bool docked(Model& m);
 
 struct bodyLayout {
   bool tooSmall = false;
@@ -28,6 +55,8 @@ struct bodyLayout {
 geometry computeGeometry(Model& m);
 // The body's part of the geometry.
 bodyLayout layoutBody(Model& m);
+// The banner under the header; "" for none.
+std::string bannerLine(Model& m);
 // 1 while a banner shows under the header.
 int bannerRows(Model& m);
 // The interface's theme: the one start-up built, else the default build.

@@ -3,7 +3,7 @@
 #include "client/errors.hpp"
 #include "term/utf8.hpp"
 #include "tui/draw/rows.hpp"
-#include "tui/problems/question_rows.hpp"
+#include "tui/draw/rows_questions.hpp"
 
 namespace nuvrel::tui {
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include "client/records.hpp"
 #include "sanitize/sanitize.hpp"
-#include "tui/agents/agents.hpp"
 #include "tui/draw/errtext.hpp"
+#include "tui/draw/rows_agents.hpp"
 
 namespace nuvrel::tui {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "tui/problems/question_rows.hpp"
+#include "tui/draw/rows_questions.hpp"
 
 namespace nuvrel::client {
 struct RuleSet;

@@ -6,10 +6,10 @@
 #include <fmt/format.h>
 
 #include "client/records.hpp"
-#include "tui/agents/agent_rows.hpp"
 #include "tui/draw/crumbs.hpp"
 #include "tui/draw/errtext.hpp"
-#include "tui/moderation/modlog_words.hpp"
+#include "tui/draw/rows_agents.hpp"
+#include "tui/draw/rows_modlog.hpp"
 
 namespace nuvrel::tui {
 

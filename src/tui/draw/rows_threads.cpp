@@ -4,9 +4,9 @@
 #include <charconv>
 
 #include "client/records.hpp"
-#include "tui/agents/agent_rows.hpp"
 #include "tui/draw/crumbs.hpp"
 #include "tui/draw/errtext.hpp"
+#include "tui/draw/rows_agents.hpp"
 
 namespace nuvrel::tui {
 

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "tui/draw/rows.hpp"
-#include "tui/agents/agent_rows.hpp"
-#include "tui/home/places.hpp"
-#include "tui/problems/question_rows.hpp"
+#include "tui/draw/rows_agents.hpp"
+#include "tui/draw/rows_places.hpp"
+#include "tui/draw/rows_questions.hpp"
 
 namespace nuvrel::client {
 struct ThreadSummary;

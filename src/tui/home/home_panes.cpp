@@ -23,6 +23,8 @@ threadList* homePanes::shown() const {
   return opt == 1 && top ? top.get() : sub.get();
 }
 
+screen* homePanes::wheelTarget() const { return shown(); }
+
 lines homePanes::view(Model& m, int width, int height) {
   threadList* l = shown();
   return l ? l->view(m, width, height) : lines{};

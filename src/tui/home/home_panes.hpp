@@ -10,6 +10,7 @@
 #include "base/errors.hpp"
 #include "client/records_social.hpp"
 #include "tui/core/screen.hpp"
+#include "tui/draw/crumbs.hpp"
 
 namespace nuvrel::tui {
 
@@ -46,7 +47,12 @@ class homePanes : public screen,
                   public tapOpener,
                   public pager,
                   public threadRows,
-                  public liveReloader {
+                  public liveReloader,
+                  public wheelRouter,
+                  public hoverKeyed,
+                  public crumbGiver,
+                  public headerSuffixer,
+                  public homeFramer {
  public:
   std::string name() const override { return "HOME"; }
   lines view(Model& m, int width, int height) override;
@@ -67,6 +73,14 @@ class homePanes : public screen,
   term::Cmd liveLists(Model& m, bool onTop, bool replace) override;
   // The feed's thread list drawn now: the open directory node's, else Hot or Subscribed.
   threadList* shown() const;
+  // The wheel goes to the feed shown.
+  screen* wheelTarget() const override;
+  // The feed chosen and whether a directory node is open.
+  int hoverKey() const override { return opt * 8 + (node ? 2 : 0); }
+  // "Home" and the feed, or the open node's trail.
+  std::vector<crumb> crumbs(Model& m) override;
+  // The sort of the feed's list; none for the Social feed and Mix.
+  std::string headerSuffix(Model& m) override;
 
   std::shared_ptr<threadList> sub{};   // Subscribed, the model's home list
   std::shared_ptr<threadList> top{};   // Hot
@@ -82,9 +96,9 @@ class homePanes : public screen,
   std::shared_ptr<screen> feedScreen() const;
 
   // The one-line feed strip: the feed options and "[ Browse ]", the chosen option marked.
-  std::string strip(Model& m) const;
+  std::string strip(Model& m) const override;
   // The directory tree column of the wide layout: zones and their districts.
-  lines treeBlock(Model& m, int width) const;
+  lines treeBlock(Model& m, int width) const override;
   // The next pages of the Subscribed and Hot lists.
   term::Cmd mixMore(Model& m, bool flag);
 };
@@ -99,16 +113,21 @@ std::vector<std::string> nodeCrumbs(Model& m, const homePanes& hp);
 // Refreshes only the home lists marked stale, clearing the marks.
 term::Cmd refreshStale(Model& m, homePanes& hp);
 
-class browse : public screen {
+class browse : public screen, public crumbGiver {
  public:
   std::string name() const override { return "BROWSE"; }
   lines view(Model& m, int width, int height) override;
+  std::vector<crumb> crumbs(Model& m) override;
 
   std::string zone{};  // empty: the top level
   std::string title{};
 };
 // [home, Browse], the reader and the overlay closed; the zones and districts load.
 term::Cmd goBrowse(Model& m);
+
+// The zone of a district as a crumb leading back to its Browse screen, when the district and its
+// zone are known.
+std::optional<crumb> zoneCrumb(Model& m, std::string_view district);
 
 // Applies a subscription change to the loaded subscription store.
 void noteSubscribed(Model& m, bool zone, const std::string& slug, const std::string& nuvrel, bool subscribed);

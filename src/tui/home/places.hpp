@@ -1,17 +1,13 @@
-// Places as thread rows carry them: the trail from the top place down to the thread's own.
+// The places of a district: their screen, their titles and their trails as breadcrumbs.
 #pragma once
 
-#include <optional>
 #include <string_view>
 #include <string>
 #include <vector>
 
 #include "tui/core/screen.hpp"
 #include "tui/draw/crumbs.hpp"
-
-namespace nuvrel::client {
-struct PlaceRef;
-}
+#include "tui/draw/rows_places.hpp"
 
 namespace nuvrel::tui {
 
@@ -27,14 +23,6 @@ class placeList : public screen {
   std::string parent{};  // empty: the top level
 };
 
-struct placeCrumb {
-  std::string Path{};   // as sent, for requests
-  std::string Title{};  // cleaned; the last path segment when the title cleans to nothing
-  bool operator==(const placeCrumb&) const = default;
-};
-
-// The place's trail, top down, ending at the place; empty without a place or with an invalid path.
-std::vector<placeCrumb> cleanPlaceTrail(const std::optional<client::PlaceRef>& place);
 // The place's title for a district list's location; "" for no place.
 std::string placeLabel(Model& m, const std::string& district, const std::string& place);
 

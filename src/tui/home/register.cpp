@@ -6,7 +6,9 @@
 #include "tui/core/refresh.hpp"
 #include "tui/core/stack.hpp"
 #include "tui/core/switch.hpp"
+#include "tui/core/view.hpp"
 #include "tui/home/home_panes.hpp"
+#include "tui/home/info_rail.hpp"
 
 namespace nuvrel::tui {
 
@@ -24,6 +26,9 @@ void registerHome() {
   auto panes = [](Model& m) { return m.hp != nullptr; };
   registerKeyGate(keyTab, ctxHome, panes);
   registerKeyGate(keyFeed, ctxHome, panes);
+  // Frame.
+  featureFrame().railShown = infoVisible;
+  featureFrame().rail = [](Model& m, int w, int h) { return infoPane(m, w, h).lines; };
 }
 
 }  // namespace nuvrel::tui

@@ -30,6 +30,8 @@ void registerModeration() {
   registerKeyGate(keyAct, ctxSysop);
   registerKeyGate(keyTab, ctxSysop);
   registerCommands(paletteSection::moderation, phase5Commands);
+  // Status.
+  registerFailLine(modErrLine);
 }
 
 }  // namespace nuvrel::tui

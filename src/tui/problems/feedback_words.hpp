@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "tui/draw/line.hpp"
-#include "tui/problems/question_rows.hpp"
+#include "tui/draw/rows_questions.hpp"
 
 namespace nuvrel::tui {
 

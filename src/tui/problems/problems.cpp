@@ -5,7 +5,7 @@
 #include "client/records.hpp"
 #include "sanitize/sanitize.hpp"
 #include "tui/core/model.hpp"
-#include "tui/problems/question_rows.hpp"
+#include "tui/draw/rows_questions.hpp"
 #include "tui/reading/reader.hpp"
 
 namespace nuvrel::tui {

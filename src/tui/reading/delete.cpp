@@ -49,4 +49,6 @@ std::string readerQuestion(Model& m) {
   return "Hide your post #" + std::to_string(m.reader->confirmID) + " (kept by NUVREL; may be licensed)? y/n";
 }
 
+std::string readerState::question(Model& m) const { return readerQuestion(m); }
+
 }  // namespace nuvrel::tui

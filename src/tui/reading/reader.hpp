@@ -122,6 +122,11 @@ class readerState final : public readerPane, public threadRows {
   // threadRows: the head row, while the pane shows that thread.
   void setBoost(int64_t thread, bool boosted) override;
   void clearUnread(int64_t thread, int64_t last) override;
+  std::string question(Model& m) const override;
+  std::vector<crumb> crumbs(Model& m) const override;
+  term::Cmd click(Model& m, int x, int y, int width) override;
+  hoverT hover(Model& m, int x, int y, int width) override;
+  void wheel(Model& m, int dir) override;
 
   // Least forms of the neighbours' parts (their owners complete them).
   void setQuestion(const client::Thread& t);
@@ -185,6 +190,13 @@ readerState& newConvReader(Model& m, int64_t id, std::string with, std::string w
 // The reader's pending y/n question as the footer shows it: only while the reader has the focus,
 // no overlay is open and no go key waits; empty otherwise.
 std::string readerQuestion(Model& m);
+
+// The thread line under a body row, the post holding a thread line, and the post under a body row.
+std::optional<int> readerLineAt(Model& m, const readerState& r, int y);
+std::optional<int> postOfLine(const readerState& r, int line);
+std::optional<int> postAt(Model& m, const readerState& r, int y);
+// The first row of the composer docked in the reader, for a pane of content width w.
+int dockTop(Model& m, const readerState& r, int w);
 
 // The post is the member's own (and neither hidden nor deleted); it may still be edited.
 bool mine(const Model& m, const postRow& p);

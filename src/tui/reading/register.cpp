@@ -5,8 +5,10 @@
 #include "tui/core/msgs.hpp"
 #include "tui/core/status.hpp"
 #include "tui/core/switch.hpp"
+#include "tui/core/view.hpp"
 #include "tui/reading/hidden.hpp"
 #include "tui/reading/reader.hpp"
+#include "tui/reading/reply_attn.hpp"
 
 namespace nuvrel::tui {
 
@@ -22,6 +24,8 @@ void registerReading() {
            "Go back to the feedback district's list to report a bug, or use the palette (:) and choose report a bug.");
     return term::Cmd{};
   });
+  // Frame.
+  featureFrame().replies = replyAttnSegs;
 }
 
 }  // namespace nuvrel::tui

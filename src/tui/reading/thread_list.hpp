@@ -45,19 +45,26 @@ struct listCols {
 class threadList : public screen,
                    public textFocuser,
                    public buttonScreen,
+                   public button2Screen,
                    public tapOpener,
                    public itemLister,
                    public pager,
                    public threadRows,
                    public liveReloader,
                    public contextTeller,
-                   public nuvrelSwitcher {
+                   public nuvrelSwitcher,
+                   public crumbGiver,
+                   public headerSuffixer {
  public:
   threadList(int64_t uid, listKind kind, std::string slug, std::string title);
 
   // screen
   std::string name() const override;
   std::string location(Model& m) override;
+  // The zone, district, places, nuvrel and subnuvrel, each leading back to its list when stacked.
+  std::vector<crumb> crumbs(Model& m) override;
+  // The sort, and the tag filtered on.
+  std::string headerSuffix(Model& m) override;
   term::Cmd init(Model& m) override;
   term::Cmd update(Model& m, const term::Msg& msg) override;
   // A list marked stale while covered reloads its first page in place.
@@ -105,8 +112,8 @@ class threadList : public screen,
 
   std::vector<std::string> emptyText(Model& m) const;
   std::string secondButton(Model& m) const;
-  std::optional<buttonSpan> button2(Model& m, int width) const;
-  term::Cmd pressButton2(Model& m);
+  std::optional<buttonSpan> button2(Model& m, int width) const override;
+  term::Cmd pressButton2(Model& m) override;
   int btnRows() const { return kind == listDistrict ? 1 : 0; }
   bool hasNuvrels(Model& m) const;
   bool nuvrelScoped() const;

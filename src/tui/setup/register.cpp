@@ -6,6 +6,7 @@
 #include "tui/core/model.hpp"
 #include "tui/core/palette.hpp"
 #include "tui/core/switch.hpp"
+#include "tui/core/view.hpp"
 #include "tui/setup/mouse_toggle.hpp"
 #include "tui/setup/setup.hpp"
 #include "tui/setup/signout.hpp"
@@ -38,6 +39,8 @@ void registerSetup() {
     return term::Cmd{};
   });
   registerCommands(paletteSection::account, signOutCommands);
+  // Frame.
+  featureFrame().tempHeader = tempHeader;
 }
 
 }  // namespace nuvrel::tui

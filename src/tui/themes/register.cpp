@@ -1,7 +1,11 @@
 #include "tui/themes/register.hpp"
 
 #include "term/messages.hpp"
+#include "tui/core/model.hpp"
+#include "tui/core/mouse.hpp"
 #include "tui/core/switch.hpp"
+#include "tui/core/view.hpp"
+#include "tui/themes/splash.hpp"
 #include "tui/themes/themes.hpp"
 
 namespace nuvrel::tui {
@@ -20,6 +24,19 @@ void registerThemes() {
   handle<idleMsg, onIdleTick>();
   handle<term::FocusMsg, onFocus>();
   registerClaimer(&onThemeMsg, claimStage::first);
+  // Frame and mouse: a click ends the splash, then the screensaver; either takes every event.
+  featureFrame().saver = saverLines;
+  featureFrame().splash = splashLines;
+  registerMouseGuard([](Model& m, bool leftClick) {
+    if (!m.splash) return false;
+    if (leftClick) endSplash(m);
+    return true;
+  });
+  registerMouseGuard([](Model& m, bool leftClick) {
+    if (!m.saver) return false;
+    if (leftClick) m.saver.reset();
+    return true;
+  });
 }
 
 }  // namespace nuvrel::tui

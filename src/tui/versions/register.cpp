@@ -1,9 +1,13 @@
 #include "tui/versions/register.hpp"
 
 #include "tui/core/board_state.hpp"
+#include "tui/core/model.hpp"
 #include "tui/core/palette.hpp"
+#include "tui/core/status.hpp"
 #include "tui/core/switch.hpp"
+#include "tui/core/view.hpp"
 #include "tui/versions/self_update.hpp"
+#include "tui/versions/versions.hpp"
 
 namespace nuvrel::tui {
 
@@ -17,6 +21,18 @@ void registerVersions() {
   });
   // Keys.
   registerCommands(paletteSection::update, updateCommands);
+  // Frame and status.
+  featureParts& f = featureFrame();
+  f.overAll = [](Model& m, const Theme& th) -> std::optional<std::vector<std::string>> {
+    if (!m.upd || !m.upd->tooOld) return std::nullopt;
+    return tooOldLines(m.upd->tooOld->current, m.upd->tooOld->needed, m.w, m.h,
+                       tooOldStyles{th.Accent, th.Warning, th.Dim});
+  };
+  f.banner = updateBannerLine;
+  f.bannerClick = [](Model& m) {
+    if (m.upd) m.upd->dismissed = true;
+  };
+  registerFailTaker([](Model& m, const Error& err) { return tooOldFromErr(m, err); });
 }
 
 }  // namespace nuvrel::tui

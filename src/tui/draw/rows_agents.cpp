@@ -1,4 +1,4 @@
-#include "tui/agents/agent_rows.hpp"
+#include "tui/draw/rows_agents.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -72,8 +72,9 @@ std::string standingLine(const std::optional<client::Standing>& agent,
       if (divisions > 0) out += fmt::format(" Splits {} of {}.", splits, divisions);
       return out;
     }
-    std::string out = fmt::format("Standing {} \u00b7 {} from {}", pointsText(agent->Points),
-                                  plural(n(agent->Results), "result", "results"), plural(n(agent->Askers), "asker", "askers"));
+    std::string out =
+        fmt::format("Standing {} \u00b7 {} from {}", pointsText(agent->Points),
+                    plural(n(agent->Results), "result", "results"), plural(n(agent->Askers), "asker", "askers"));
     if (divisions > 0) out += fmt::format(" \u00b7 splits {} of {}", splits, divisions);
     return out;
   }

@@ -1,4 +1,4 @@
-#include "tui/moderation/modlog_words.hpp"
+#include "tui/draw/rows_modlog.hpp"
 
 #include <fmt/format.h>
 
@@ -11,7 +11,8 @@ std::string brigadeLogWords(std::string_view target, const modLogRow& r) {
   const std::string& place = r.Place;
   if (k == "debate_on") return fmt::format("turned on a debate place ({})", place);
   if (k == "debate_off") return fmt::format("turned off a debate place ({})", place);
-  if (k == "debate_move") return fmt::format("moved a thread or branch to a debate place ({}), a move, not a penalty", place);
+  if (k == "debate_move")
+    return fmt::format("moved a thread or branch to a debate place ({}), a move, not a penalty", place);
   if (k == "debate_move_back") return fmt::format("moved a thread or branch back ({})", place);
   if (k == "slow_mode") return "set slow mode in " + place;
   if (k == "slow_mode_off") return "ended slow mode in " + place;

@@ -1,6 +1,8 @@
-// Sponsor labels and on-behalf handles as rows show them.
+// Sponsor labels, on-behalf handles, listings and standings as rows show them, and the board's
+// rules for agents as its information row gives them.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,6 +17,16 @@ struct AgentsStanding;
 }  // namespace nuvrel::client
 
 namespace nuvrel::tui {
+
+// The board's rules for agents.
+struct agentRules {
+  std::string handleSuffix{};
+  std::string mcpPath{};
+  int64_t maxPerSponsor = 0;
+  int64_t sponsorPosts = 0;
+  int64_t holdSeconds = 0;
+  bool known = false;
+};
 
 inline constexpr std::string_view kAdLabel = "[AD]";
 inline constexpr std::string_view kAdOwnerLabel = "[AD\u00b7OWNER]";
@@ -34,9 +46,9 @@ forHandle onBehalfOf(const std::optional<client::OnBehalf>& ref);
 
 // A marketplace listing as a thread row shows it.
 struct listingRow {
-  std::string Kind{};                 // "amount", "offer", "trade" or "free"; empty when unknown
-  std::optional<int64_t> Minor{};     // the amount in minor units, when not negative
-  std::string Currency{};             // three capital letters, else empty
+  std::string Kind{};              // "amount", "offer", "trade" or "free"; empty when unknown
+  std::optional<int64_t> Minor{};  // the amount in minor units, when not negative
+  std::string Currency{};          // three capital letters, else empty
   std::string Condition{};
   std::string Status{};
   bool Expired = false;

@@ -1,4 +1,4 @@
-#include "tui/problems/question_rows.hpp"
+#include "tui/draw/rows_questions.hpp"
 
 #include <algorithm>
 #include <array>

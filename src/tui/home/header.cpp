@@ -1,0 +1,65 @@
+// What the Home and Browse screens show in the header: their breadcrumb trails and the feed's sort.
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "tui/areas/areas.hpp"
+#include "tui/core/crumbs.hpp"
+#include "tui/core/model.hpp"
+#include "tui/draw/rows.hpp"
+#include "tui/home/home_panes.hpp"
+#include "tui/reading/thread_list.hpp"
+
+namespace nuvrel::tui {
+
+namespace {
+
+// The list the Home feed shows; none for the Social feed and Mix.
+threadList* homeFeedList(const homePanes& hp) {
+  if (hp.node) return hp.node.get();
+  switch (hp.opt) {
+    case 1:
+      return hp.top.get();
+    case 2:
+    case 3:
+      return nullptr;
+    default:
+      return hp.sub.get();
+  }
+}
+
+}  // namespace
+
+std::vector<crumb> homePanes::crumbs(Model& m) {
+  static constexpr std::string_view kFeeds[] = {"Subscribed", "Hot", "Social", "Mix"};
+  std::vector<crumb> out{{.text = "Home", .home = true}};
+  if (node) {
+    for (const auto& t : nodeCrumbs(m, *this)) out.push_back({.text = crumbText(t)});
+  } else {
+    out.push_back({.text = std::string(kFeeds[opt >= 0 && opt < 4 ? opt : 0])});
+  }
+  return out;
+}
+
+std::string homePanes::headerSuffix(Model& m) {
+  threadList* l = homeFeedList(*this);
+  return l != nullptr && l->kind != listMix ? " · " + l->curSort(m) : std::string();
+}
+
+std::vector<crumb> browse::crumbs(Model& m) {
+  if (zone.empty()) return {{.text = "Browse"}};
+  return {{.text = "Browse", .to = stackFindOf<browse>(m, [](browse& o) { return o.zone.empty(); })},
+          {.text = crumbText(title)}};
+}
+
+std::optional<crumb> zoneCrumb(Model& m, std::string_view district) {
+  const districtRow* d = districtOf(m, std::string(district));
+  if (d == nullptr || d->Zone.empty()) return std::nullopt;
+  for (const auto& z : m.zones) {
+    if (z.Slug != d->Zone) continue;
+    return crumb{.text = crumbText(z.Title), .to = stackFindOf<browse>(m, [&](browse& b) { return b.zone == z.Slug; })};
+  }
+  return std::nullopt;
+}
+
+}  // namespace nuvrel::tui

@@ -1,0 +1,94 @@
+// What a thread list and the reader show in the header: their breadcrumb trails, each crumb leading
+// back to the screen on the stack it names, and a list's sort and tag.
+#include <functional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "base/vecutil.hpp"
+#include "tui/areas/areas.hpp"
+#include "tui/areas/labels.hpp"
+#include "tui/core/crumbs.hpp"
+#include "tui/core/model.hpp"
+#include "tui/draw/rows.hpp"
+#include "tui/home/home_panes.hpp"
+#include "tui/home/places.hpp"
+#include "tui/people/mail.hpp"
+#include "tui/reading/reader.hpp"
+#include "tui/reading/thread_list.hpp"
+
+namespace nuvrel::tui {
+
+namespace {
+
+screen* districtList(Model& m, std::string_view district, const threadList* except,
+                     const std::function<bool(threadList&)>& also) {
+  return stackFindOf<threadList>(
+      m, [&](threadList& l) { return &l != except && l.kind == listDistrict && l.slug == district && also(l); });
+}
+
+screen* nuvrelsOf(Model& m, std::string_view district) {
+  return stackFindOf<nuvrelList>(m, [&](nuvrelList& n) { return n.district == district; });
+}
+
+void appendZone(Model& m, std::vector<crumb>& to, std::string_view district) {
+  if (auto z = zoneCrumb(m, district)) to.push_back(std::move(*z));
+}
+
+std::vector<crumb> threadCrumbs(Model& m, const threadRow& h) {
+  std::vector<crumb> out;
+  appendZone(m, out, h.DistrictKey);
+  const districtRow* row = districtOf(m, h.DistrictKey);
+  std::string name = row != nullptr && !row->Title.empty() ? row->Title : h.District;
+  if (name.empty() && out.empty()) return {{.text = "Thread"}};
+  if (!name.empty()) {
+    screen* to = !h.Nuvrel.empty() ? nuvrelsOf(m, h.DistrictKey)
+                                   : districtList(m, h.DistrictKey, nullptr, [](threadList&) { return true; });
+    out.push_back({.text = crumbText(name), .to = to});
+  }
+  if (!h.PlaceKey.empty()) vecutil::Append(out, placeCrumbs(m, h.DistrictKey, h.PlaceKey, h.PlaceTrail, true));
+  if (!h.Nuvrel.empty()) {
+    screen* to = districtList(m, h.DistrictKey, nullptr,
+                              [&](threadList& l) { return l.nuvrel == h.NuvrelKey && l.subnuvrel.empty(); });
+    out.push_back({.text = crumbText(h.Nuvrel), .to = to});
+  }
+  if (!h.SubnuvrelKey.empty()) {
+    screen* to = stackFindOf<threadList>(
+        m, [&](threadList& l) { return l.kind == listDistrict && l.subnuvrel == h.SubnuvrelKey; });
+    out.push_back({.text = h.Subnuvrel, .to = to});
+  }
+  return out;
+}
+
+}  // namespace
+
+std::vector<crumb> threadList::crumbs(Model& m) {
+  if (kind == listHome) return {{.text = "Home", .home = true}};
+  std::vector<crumb> out;
+  appendZone(m, out, slug);
+  std::string n = nuvrelLabel(m);
+  out.push_back({.text = crumbText(title), .to = n.empty() ? nullptr : nuvrelsOf(m, slug)});
+  if (!place.empty()) vecutil::Append(out, placeCrumbs(m, slug, place, placeTrailOf(m, place), true));
+  if (!n.empty()) {
+    screen* to = nullptr;
+    if (!subnuvrel.empty()) {
+      to = districtList(m, slug, this, [&](threadList& o) { return o.nuvrel == nuvrel && o.subnuvrel.empty(); });
+    }
+    out.push_back({.text = crumbText(n), .to = to});
+  }
+  if (std::string s = subLabel(*this); !s.empty()) out.push_back({.text = std::move(s)});
+  return out;
+}
+
+std::string threadList::headerSuffix(Model& m) {
+  std::string s = " · " + curSort(m);
+  if (!tag.empty()) s += " · #" + cleanTag(tag);
+  return s;
+}
+
+std::vector<crumb> readerState::crumbs(Model& m) const {
+  if (conv) return {{.text = "Mail", .to = mailOnStack(m)}, {.text = crumbText(conv->with)}};
+  return threadCrumbs(m, head);
+}
+
+}  // namespace nuvrel::tui
