@@ -11,6 +11,7 @@
 #include "tui/core/bindings.hpp"
 #include "tui/core/durations.hpp"
 #include "tui/core/model.hpp"
+#include "tui/core/status.hpp"
 #include "tui/core/textfit.hpp"
 #include "tui/draw/errtext.hpp"
 #include "tui/draw/rows.hpp"
@@ -20,11 +21,6 @@
 namespace nuvrel::tui {
 
 namespace {
-
-std::vector<refusalExplainer>& explainers() {
-  static std::vector<refusalExplainer> t;
-  return t;
-}
 
 using std::chrono::ceil;
 using std::chrono::hours;
@@ -158,16 +154,6 @@ std::string writeFailText(Model& m, const Error& err) {
   if (auto s = refusalLine(m, err); !s.empty()) return s;
   if (auto s = limitLine(m, err); !s.empty()) return s;
   return sentence(errText(err));
-}
-
-void registerRefusalLine(refusalExplainer f) { explainers().push_back(f); }
-
-std::string refusalLine(Model& m, const Error& err) {
-  std::string line;
-  for (refusalExplainer f : explainers()) {
-    if (std::string s = f(m, err); line.empty()) line = std::move(s);
-  }
-  return line;
 }
 
 std::vector<std::pair<std::string, client::Counter>> counterRows(const client::QuotaView& q) {

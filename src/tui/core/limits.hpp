@@ -31,13 +31,6 @@ std::string usedText(std::string_view counter, int64_t limit);
 // A form's write failure: the moderation sentence, else the limit sentence, else the error words.
 std::string writeFailText(Model& m, const Error& err);
 
-// A feature's sentence for a refusal it knows (moderation: a suspension or a ban), empty otherwise;
-// it may note what the refusal tells. Every registered one is asked, in the order registered.
-using refusalExplainer = std::string (*)(Model&, const Error&);
-void registerRefusalLine(refusalExplainer f);
-// The first non-empty sentence of the registered ones; empty when none knows the refusal.
-std::string refusalLine(Model& m, const Error& err);
-
 struct limitsMsg {
   client::QuotaView q{};
   Error err{};

@@ -11,6 +11,7 @@
 #include "client/client.hpp"
 #include "client/errors.hpp"
 #include "tui/core/limits.hpp"
+#include "tui/core/status.hpp"
 #include "tui/core/loaders.hpp"
 #include "tui/core/model.hpp"
 #include "tui/core/refresh.hpp"

@@ -34,6 +34,14 @@ void registerFailTaker(failTaker t) { takers().push_back(std::move(t)); }
 
 void registerFailLine(failLine l) { failLines().push_back(std::move(l)); }
 
+std::string refusalLine(Model& m, const Error& err) {
+  std::string line;
+  for (const auto& words : failLines()) {
+    if (std::string s = words(m, err); line.empty()) line = std::move(s);
+  }
+  return line;
+}
+
 void fail(Model& m, std::string_view what, const Error& err) {
   if (client::IsOffline(err)) m.offline = true;
   for (const auto& take : takers()) {
@@ -45,9 +53,7 @@ void fail(Model& m, std::string_view what, const Error& err) {
     failError(m, std::move(text));
     return;
   }
-  for (const auto& words : failLines()) {
-    if (std::string line = words(m, err); !line.empty()) return failError(m, std::move(line));
-  }
+  if (std::string line = refusalLine(m, err); !line.empty()) return failError(m, std::move(line));
   if (std::string line = limitLine(m, err); !line.empty()) return failError(m, std::move(line));
   failError(m, fmt::format("Could not {}: {}.", what, errText(err)));
 }

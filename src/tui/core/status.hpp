@@ -21,11 +21,14 @@ struct statusLine {
 
 // Failures a feature words itself, registered once at start-up and asked in that order: a taker
 // handles the error whole (a client too old for the board), before any wording; a line words a
-// refusal of the feature's own, before the generic wording ("" when it is not one).
+// refusal of the feature's own, before the generic wording ("" when it is not one), and may note
+// what the refusal tells (moderation: a suspension or a ban), so every line is asked.
 using failTaker = std::function<bool(Model& m, const Error& err)>;
 using failLine = std::function<std::string(Model& m, const Error& err)>;
 void registerFailTaker(failTaker t);
 void registerFailLine(failLine l);
+// The first non-empty sentence of the registered lines; empty when none knows the refusal.
+std::string refusalLine(Model& m, const Error& err);
 
 void notice(Model& m, std::string text);
 // A failed action ("load the thread"), worded from the error.

@@ -1,7 +1,6 @@
 #include "tui/moderation/register.hpp"
 
 #include "tui/core/keys.hpp"
-#include "tui/core/limits.hpp"
 #include "tui/core/palette.hpp"
 #include "tui/core/refresh.hpp"
 #include "tui/core/status.hpp"
@@ -15,7 +14,6 @@ void registerModeration() {
   // Messages.
   handle<rulesMsg, onRules>();
   handle<noticesMsg, onNotices>();
-  registerRefusalLine(&modErrLine);
   // Keyed refreshes.
   registerRefreshKey("notices", [](Model& m, std::string_view) {
     return refresh(m, "notices", false, [&m](bool) { return cmdNotices(m); });

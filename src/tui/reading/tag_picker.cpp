@@ -2,9 +2,12 @@
 
 #include <algorithm>
 
+#include "term/key.hpp"
 #include "term/messages.hpp"
 #include "tui/core/bindings.hpp"
 #include "tui/core/model.hpp"
+#include "tui/core/mouse.hpp"
+#include "tui/core/press.hpp"
 #include "tui/core/textfit.hpp"
 #include "tui/reading/thread_list.hpp"
 
@@ -13,6 +16,14 @@ namespace nuvrel::tui {
 namespace {
 
 std::string shown(const std::string& entry) { return entry.empty() ? "(all threads)" : "#" + entry; }
+
+// The picker's entry on body row y: rows from 2, within the window its view shows.
+std::optional<int> pickerEntry(const tagPicker& p, int y, int height) {
+  if (y < 2) return std::nullopt;
+  int i = p.offset + y - 2;
+  if (i >= static_cast<int>(p.entries().size()) || i >= p.offset + std::max(height - 2, 1)) return std::nullopt;
+  return i;
+}
 
 }  // namespace
 
@@ -69,6 +80,19 @@ lines tagPicker::view(Model&, int w, int h) {
   if (tl->vocabLoaded && tl->vocab.empty()) out.push_back(fitLine("This district has no tags.", w));
   out.resize(static_cast<size_t>(std::max(h, 0)), fitLine("", w));
   return out;
+}
+
+term::Cmd tagPicker::click(Model& m, int, int y, int, int height) {
+  auto i = pickerEntry(*this, y, height);
+  if (!i) return {};
+  cursor = *i;
+  opened = true;  // so its first key does not move the cursor to the current tag
+  return update(m, term::KeyPressMsg{keyFor("enter")});
+}
+
+std::optional<tui::hoverArea> tagPicker::hoverArea(Model&, int, int y, int, int height) {
+  if (!pickerEntry(*this, y, height)) return std::nullopt;
+  return rowArea(y);
 }
 
 }  // namespace nuvrel::tui
