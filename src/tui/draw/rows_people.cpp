@@ -221,22 +221,6 @@ std::vector<modLogRow> rowModLog(const std::vector<client::ModLogEntry>& es) {
   return mapRows(es, rowModLogEntry);
 }
 
-std::string spanText(int64_t seconds) {
-  if (seconds <= 0) return "no time";
-  const std::array<std::pair<int64_t, char>, 4> units{{{86400, 'd'}, {3600, 'h'}, {60, 'm'}, {1, 's'}}};
-  std::string out;
-  int parts = 0;
-  for (auto [size, unit] : units) {
-    const int64_t n = seconds / size;
-    seconds %= size;
-    if (n <= 0) continue;
-    if (parts > 0) out += ' ';
-    out += fmt::format("{}{}", n, unit);
-    if (++parts == 2) break;
-  }
-  return out;
-}
-
 std::string modLogWords(const modLogRow& r) {
   const std::string target = r.User.empty() ? "an account" : r.User;
   const std::string post = fmt::format("post #{}", r.Post);

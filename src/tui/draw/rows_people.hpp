@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tui/draw/rows_threads.hpp"
+#include "tui/draw/span.hpp"
 
 namespace nuvrel::client {
 struct Message;
@@ -155,8 +156,6 @@ profileRow rowProfile(const client::Profile& p);
 modLogRow rowModLogEntry(const client::ModLogEntry& e);
 std::vector<modLogRow> rowModLog(const std::vector<client::ModLogEntry>& es);
 
-// A duration in words, its two largest parts: "1d 1h", "59s"; "no time" for 0 or less.
-std::string spanText(int64_t seconds);
 // What the entry's actor did, lower case, no final period.
 std::string modLogWords(const modLogRow& r);
 
