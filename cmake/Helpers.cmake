@@ -7,14 +7,31 @@ function(nuvrel_component name)
   target_link_libraries(nuvrel_${name} PUBLIC ${arg_DEPS} PRIVATE ${arg_PRIVATE_DEPS})
 endfunction()
 
-# nuvrel_test(NAME SOURCES ... DEPS ... [LABELS ...]): one GoogleTest executable registered with ctest.
+# nuvrel_test(NAME SOURCES ... DEPS ... [LABELS ...] [SHARDS N]): one GoogleTest executable registered with
+# ctest as one entry, or as N entries that each run every Nth case (GoogleTest's sharding), never one
+# entry per case: starting a large sanitized program costs more than most of its cases.
 function(nuvrel_test name)
-  cmake_parse_arguments(arg "" "" "SOURCES;DEPS;LABELS" ${ARGN})
+  cmake_parse_arguments(arg "" "SHARDS" "SOURCES;DEPS;LABELS" ${ARGN})
   add_executable(${name} ${arg_SOURCES})
   target_link_libraries(${name} PRIVATE ${arg_DEPS} GTest::gmock GTest::gtest GTest::gtest_main)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
-  # Listing the tests of a large sanitized program takes longer than the default 5 s on a busy machine.
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120 PROPERTIES LABELS "${arg_LABELS}")
+  nuvrel_gtest_entries(${name} "${arg_SHARDS}" "${arg_LABELS}")
+endfunction()
+
+# nuvrel_gtest_entries(NAME SHARDS LABELS): the ctest entries of the GoogleTest program NAME: NAME itself,
+# or NAME.1ofN ... NAME.NofN. Each prints the output of every case it runs, so a failure shows its own.
+function(nuvrel_gtest_entries name shards labels)
+  if(NOT shards OR shards LESS 2)
+    add_test(NAME ${name} COMMAND ${name})
+    set_tests_properties(${name} PROPERTIES LABELS "${labels}")
+    return()
+  endif()
+  foreach(n RANGE 1 ${shards})
+    math(EXPR index "${n} - 1")
+    add_test(NAME ${name}.${n}of${shards} COMMAND ${name})
+    set_tests_properties(${name}.${n}of${shards} PROPERTIES LABELS "${labels}"
+                         ENVIRONMENT "GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${index}")
+  endforeach()
 endfunction()
 
 # nuvrel_bench(NAME SOURCES ... DEPS ...): one Google Benchmark program under bench/.

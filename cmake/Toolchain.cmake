@@ -17,6 +17,9 @@ endif()
 if(NUVREL_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
+  # The sanitizers' records of every checked place hold millions of pointers (170 MB in a test
+  # program); in a position-independent program each is a relocation written at every start.
+  add_link_options($<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:-no-pie>)
 endif()
 
 if(NUVREL_FUZZ)
