@@ -1,7 +1,8 @@
-# The units that see the client's records, the live WebSocket or the test board take 0.9-1.8 GB each to
-# compile under the sanitizers (1.0-1.3 GB optimised), the rest at most about 0.9 GB. Ninja runs the targets
-# that hold them in a pool of their own, sized from the memory free when the build is configured, so that a
-# build with one job per core completes on a small machine; everything else keeps full parallelism.
+# The heavy units (Units.cmake: those that reach the records, simdjson or Boost.Beast) take up to 1.8 GB
+# each to compile under the sanitizers (1.3 GB optimised), the rest at most 0.9 GB (0.5 GB); making the
+# records' precompiled header takes 2.4 GB (2 GB). Ninja runs the heavy units in a pool of their own,
+# sized from the memory free when the build is configured, so that a build with one job per core
+# completes on a small machine; every other unit keeps full parallelism.
 # -DNUVREL_HEAVY_JOBS=N sets the pool's size by hand.
 set(NUVREL_HEAVY_JOBS "" CACHE STRING "Memory-hungry units compiled at once (empty: sized from free memory)")
 
@@ -67,7 +68,7 @@ else()
     set(light_mb 900)
   else()
     set(heavy_mb 1300)
-    set(light_mb 750)
+    set(light_mb 500)
   endif()
   nuvrel_free_memory_mb(free_mb)
   # The cores this process may use, as the scripts' "-j $(nproc)" counts them.

@@ -1,8 +1,9 @@
 # What a unit includes decides what it costs to compile, so the build sorts units, not targets, into
 # four kinds:
 #   beast     reaches Boost.Beast or Asio: minutes and up to 2.6 GB under the sanitizers.
-#   simdjson  reaches simdjson (the record codecs): g++ 12 emits twice the code for these when any
-#             precompiled header is in use, so they compile without one.
+#   simdjson  reaches simdjson (the record codecs): unoptimised, g++ 12 emits twice the code for these
+#             when any precompiled header is in use, so they compile without one; optimised, the
+#             difference goes and the records' header saves them a third.
 #   records   reaches client/records.hpp: the field tables of every record cost 5-10 s and about
 #             1 GB to parse; a precompiled header of them makes these units two to three times cheaper.
 #   plain     the rest: a few hundred MB; the precompiled standard headers save a quarter.
@@ -104,10 +105,14 @@ function(nuvrel_kind_settings target kind test)
   if(NOT kind STREQUAL "plain")
     set_property(TARGET ${target} PROPERTY JOB_POOL_COMPILE nuvrel_heavy)
   endif()
-  if(NUVREL_PCH AND kind MATCHES "^(plain|records)$")
-    set(holder nuvrel_pch_${kind})
+  set(header ${kind})
+  if(kind STREQUAL "simdjson" AND NOT CMAKE_BUILD_TYPE STREQUAL "Debug")
+    set(header records)
+  endif()
+  if(NUVREL_PCH AND header MATCHES "^(plain|records)$")
+    set(holder nuvrel_pch_${header})
     if(test)
-      set(holder nuvrel_pch_test_${kind})
+      set(holder nuvrel_pch_test_${header})
     endif()
     target_precompile_headers(${target} REUSE_FROM ${holder})
     # The precompiled header was made with fmt's definitions; a unit must see the same.
