@@ -14,6 +14,14 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   add_compile_options(-Wno-maybe-uninitialized)
 endif()
 
+# lld (Debian's lld) links the sanitized programs of the test build with a third of the processor time
+# of the default linker. Unlike it, lld refuses a function defined in two units of one library.
+option(NUVREL_LLD "Link with lld where it is installed" ON)
+find_program(NUVREL_LLD_PROGRAM ld.lld)
+if(NUVREL_LLD AND NUVREL_LLD_PROGRAM)
+  add_link_options(-fuse-ld=lld)
+endif()
+
 if(NUVREL_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
