@@ -86,7 +86,10 @@ TEST_F(MailE2E, EnterOpensTheSelectedConversationInTheReader) {
   // The reader takes the column where the selected conversation's summary was, with its messages.
   ASSERT_TRUE(t->WaitForText("Hi Mira, bread tonight?", kWait)) << t->Text();
   EXPECT_TRUE(t->WaitForText("Yes please.", kWait)) << t->Text();
-  EXPECT_EQ(t->Text().find("Press enter to read"), std::string::npos) << t->Text();
+  // The frame may still be arriving when the messages show: wait for the summary to go.
+  EXPECT_TRUE(t->WaitFor([](const VTScreen& s) { return s.Text().find("Press enter to read") == std::string::npos; },
+                         kWait))
+      << t->Text();
   EXPECT_TRUE(t->WaitForText("r reply", kWait)) << "the conversation has the keys\n" << t->Text();
 }
 
