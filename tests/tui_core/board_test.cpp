@@ -2,8 +2,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <limits>
+
 #include "client/errors.hpp"
 #include "fixture.hpp"
+#include "sanitize/sanitize.hpp"
 #include "tui/agents/agents.hpp"
 #include "tui/core/board_state.hpp"
 #include "tui/core/durations.hpp"
@@ -58,6 +62,40 @@ TEST(Board, LimitsAndEditWindow) {
     EXPECT_EQ(r.m().limits.TitleMax, c.want);
     EXPECT_EQ(r.m().editWindow, c.window);
   }
+}
+
+// The wire's numbers are 64-bit; the model's text limits are int.
+TEST(Board, LimitsBeyondTheFieldAreClampedNotWrapped) {
+  constexpr int64_t intMax = std::numeric_limits<int>::max();
+  struct row {
+    const char* key;
+    int64_t sent;
+    int64_t want;
+    std::function<int64_t(const Model&)> got;
+  };
+  auto title = [](const Model& m) -> int64_t { return m.limits.TitleMax; };
+  auto body = [](const Model& m) -> int64_t { return m.limits.BodyMax; };
+  for (const auto& c : std::vector<row>{
+           {"title_max", int64_t{1} << 31, intMax, title},
+           {"title_max", intMax, intMax, title},
+           {"body_max", (int64_t{1} << 32) + 1, intMax, body},
+           {"body_max", std::numeric_limits<int64_t>::max(), intMax, body},
+           {"handle_max", int64_t{1} << 40, intMax, [](const Model& m) -> int64_t { return m.limits.HandleMax; }},
+           {"dm_body_max", int64_t{1} << 40, int64_t{1} << 40, [](const Model& m) { return m.dmBodyMax; }},
+       }) {
+    rig r;
+    client::BoardInfo b;
+    b.Limits[c.key] = c.sent;
+    r.run->send(freshBoard(b));
+    EXPECT_EQ(c.got(r.m()), c.want) << c.key << " " << c.sent;
+  }
+  rig r;
+  client::BoardInfo b;
+  b.Limits["title_max"] = int64_t{1} << 31;
+  b.Limits["body_max"] = (int64_t{1} << 32) + 1;
+  r.run->send(freshBoard(b));
+  EXPECT_TRUE(sanitize::Write("A title", sanitize::Field::title, r.m().limits)) << "a post is not refused";
+  EXPECT_TRUE(sanitize::Write("A body of some length", sanitize::Field::body, r.m().limits));
 }
 
 TEST(Board, BoardFailureWording) {

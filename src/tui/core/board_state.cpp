@@ -1,6 +1,7 @@
 #include "tui/core/board_state.hpp"
 
 #include <algorithm>
+#include <limits>
 #include <utility>
 
 #include "base/strutil.hpp"
@@ -65,9 +66,13 @@ term::Cmd onBoard(Model& m, const boardMsg& msg) {
 void registerBoardTaker(boardTaker fn) { boardTakers().push_back(fn); }
 
 void applyBoardLimits(Model& m, const client::BoardInfo& b) {
+  // The wire carries 64 bits: a larger number than the field holds means "no practical limit", not a wrap.
   auto take = [&](const char* key, auto& field) {
+    using T = std::remove_reference_t<decltype(field)>;
     auto it = b.Limits.find(key);
-    if (it != b.Limits.end() && it->second > 0) field = static_cast<std::remove_reference_t<decltype(field)>>(it->second);
+    if (it != b.Limits.end() && it->second > 0) {
+      field = static_cast<T>(std::min<int64_t>(it->second, std::numeric_limits<T>::max()));
+    }
   };
   take("handle_min", m.limits.HandleMin);
   take("handle_max", m.limits.HandleMax);
