@@ -9,6 +9,7 @@
 #include <array>
 #include <cerrno>
 #include <chrono>
+#include <thread>
 
 #include "base/strutil.hpp"
 #include "selfupdate/selfupdate.hpp"
@@ -76,9 +77,26 @@ std::optional<std::string> runVersion(const Context& ctx, const std::string& pat
     if (n <= 0) break;
     if (out.size() < keptOutput) out.append(buf.data(), std::min(static_cast<size_t>(n), keptOutput - out.size()));
   }
-  if (overran) ::kill(-pid, SIGKILL);
+  // The end of its output is not its end: a program that closes it and runs on gets the same limit.
   int status = 0;
-  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  bool reaped = false;
+  while (!overran) {
+    pid_t r = ::waitpid(pid, &status, WNOHANG);
+    if (r == pid) {
+      reaped = true;
+      break;
+    }
+    if (r < 0 && errno != EINTR) break;
+    if (std::chrono::steady_clock::now() >= deadline || ctx.Done()) {
+      overran = true;
+      break;
+    }
+    std::this_thread::sleep_for(10ms);
+  }
+  if (overran) ::kill(-pid, SIGKILL);
+  if (!reaped) {
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
   }
   if (overran || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
   return out;

@@ -227,5 +227,17 @@ TEST(SelfUpdateProbe, InstalledVersionReadsOnlyAVersionLine) {
   EXPECT_EQ(InstalledVersion(ctx, (dir / "slow").string()), "");
 }
 
+// The limit bounds the whole run: a program that answers, closes its output and runs on is given up
+// at the deadline, not waited for.
+TEST(SelfUpdateProbe, AProgramThatClosesItsOutputAndRunsOnIsGivenUp) {
+  TempDir dir{"probe"};
+  WriteFile(dir / "lingers", script("echo nuvrel abc+20270101; exec >&-; sleep 20"), fs::perms::owner_all);
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(InstalledVersion(Context::Background().WithTimeout(std::chrono::milliseconds(300)),
+                             (dir / "lingers").string()),
+            "");
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
+}
+
 }  // namespace
 }  // namespace nuvrel::selfupdate
