@@ -125,6 +125,30 @@ TEST_F(SetupE2E, AJoinThroughTheFormEndsInTheInterface) {
   quit(*t);
 }
 
+// A session that began in the form gives its token up when it ends, however it ends, as a normal
+// start does.
+class JoinedSessionEnd : public SetupE2E, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(JoinedSessionEnd, GivesUpTheToken) {
+  const bool byCtrlC = GetParam();
+  auto t = start({"-server", board->URL()});
+  pastSplash(*t);
+  joinThroughForm(*t, "phoenix", board->AddInvite());
+  ASSERT_TRUE(inInterface(*t, "phoenix")) << t->Text();
+  EXPECT_EQ(board->Count("POST", "/v1/auth/logout"), 0u);
+  if (byCtrlC) {
+    t->Send("\x03");
+    EXPECT_EQ(t->WaitExit(std::chrono::seconds(15)), 0) << t->Text();
+  } else {
+    quit(*t);
+  }
+  EXPECT_EQ(board->Count("POST", "/v1/auth/logout"), 1u);
+  EXPECT_TRUE(fs::exists(cfg / "key")) << "giving up the token is no sign-out";
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, JoinedSessionEnd, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "ByCtrlC" : "ByTheQuitQuestion"; });
+
 // The link string on the command line, or on the standard input as the README advises on a shared
 // computer.
 class TemporaryLink : public SetupE2E, public ::testing::WithParamInterface<bool> {};

@@ -1,5 +1,7 @@
 #include "cmd/nuvrel/interface.hpp"
 
+#include <chrono>
+
 #include "cache/client_api.hpp"
 #include "cache/layer.hpp"
 #include "client/client.hpp"
@@ -13,6 +15,10 @@
 namespace nuvrel::cmd {
 
 namespace {
+
+using namespace std::chrono_literals;
+
+constexpr auto logoutLimit = 2s;
 
 tui::Deps depsOf(const uiStart& s) {
   tui::Deps d;
@@ -54,10 +60,21 @@ tui::Deps depsOf(const uiStart& s) {
 
 std::function<int(const uiStart&, std::FILE*)> runInterface = defaultRunInterface;
 
+void logOut(const std::shared_ptr<client::Client>& c) {
+  if (c) (void)c->Logout(Context::Background().WithTimeout(logoutLimit));
+}
+
 int defaultRunInterface(const uiStart& s, std::FILE* err) {
   auto model = tui::New(depsOf(s));
   std::vector<std::function<void()>> after;
   if (s.after) after.push_back(s.after);
+  if (s.onboard) {
+    // A finished set-up signed in with the new key; that token is given up like any other.
+    // A temporary device already signed out at the service in Shutdown.
+    after.push_back([model] {
+      if (!model->serverSignedOut) logOut(std::dynamic_pointer_cast<client::Client>(model->d.API));
+    });
+  }
   int result = runUI(model, err, after);
   if (s.tooOld) *s.tooOld = tui::TooOld(*model);
   return result;

@@ -42,6 +42,9 @@ struct uiStart {
   std::string* tooOld = nullptr;  // receives the too-old line the interface recorded
 };
 
+// Gives up the client's sign-in token, waiting at most 2 seconds; nothing without a client.
+void logOut(const std::shared_ptr<client::Client>& c);
+
 // Builds the interface from what start-up gathered and runs it: the pass's result. Replaceable for
 // tests, which stop where the interface would start.
 extern std::function<int(const uiStart&, std::FILE*)> runInterface;

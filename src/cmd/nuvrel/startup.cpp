@@ -36,8 +36,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-constexpr auto logoutLimit = 2s;
-
 // Loopback and the private ranges (10/8, 172.16/12, 192.168/16, fc00::/7).
 bool isPrivateOrLoopback(const netdial::IPAddr& ip) {
   netdial::IPAddr a = ip.Unmap();
@@ -276,7 +274,7 @@ int runStartup(const Options& opts, std::FILE* out, std::FILE* err) {
   p.ui.client = p.client;
   p.ui.handle = p.cfg.Handle;
   p.ui.selfUpdate = true;
-  p.ui.after = [c = p.client] { (void)c->Logout(Context::Background().WithTimeout(logoutLimit)); };
+  p.ui.after = [c = p.client] { logOut(c); };
   std::string tooOld;
   p.ui.tooOld = &tooOld;
   int result = runInterface(p.ui, err);
