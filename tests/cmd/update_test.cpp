@@ -134,13 +134,19 @@ TEST_F(UpdateCommand, BoardNamedSiteAsksOnATerminalAndAdvisesOnAPipe) {
   EXPECT_NE(again.out.find("nuvrel dev is already the published build.\n"), std::string::npos) << again.out;
 }
 
-TEST_F(UpdateCommand, SameVersionDownloadedIsNoUpdate) {
-  site->PutFile("nuvrel-linux-amd64", script("echo nuvrel dev; true"));
+// Another file that names the same version is still a swap, with the old file kept: it is said so.
+TEST_F(UpdateCommand, AnotherFileOfTheSameVersionIsReportedAsSwappedIn) {
+  const std::string sameVersion = script("echo nuvrel dev; true");
+  site->PutFile("nuvrel-linux-amd64", sameVersion);
   ASSERT_TRUE(site->PublishSums());
   auto got = run({"-force", "-base", site->URL()});
   EXPECT_EQ(got.code, 0) << got.err;
-  EXPECT_EQ(got.out.find("Updated nuvrel"), std::string::npos) << got.out;
-  EXPECT_NE(got.out.find("nuvrel dev is already up to date"), std::string::npos) << got.out;
+  EXPECT_NE(got.out.find("Updated nuvrel: dev -> dev\nThe previous version is kept as " + exe.string() + ".prev.\n"),
+            std::string::npos)
+      << got.out;
+  EXPECT_EQ(got.out.find("up to date"), std::string::npos) << got.out;
+  EXPECT_EQ(ReadFile(exe), sameVersion);
+  EXPECT_EQ(ReadFile(exe.string() + ".prev"), script("echo nuvrel dev"));
 
   auto self = selfUpdate(Context::Background(), site->URL());
   ASSERT_TRUE(self) << self.error().text();

@@ -102,17 +102,18 @@ TEST(VersionCheck, BannerWidths) {
 TEST(VersionCheck, SelfUpdateOutcomes) {
   updateState upd;
   upd.running = true;
-  auto failed = applyUpdateDone(upd, {.ver = "", .err = errors::New("a\nb")}, "dev");
+  auto failed = applyUpdateDone(upd, {.ver = "", .err = errors::New("a\nb")});
   EXPECT_EQ(failed.text, "Could not update: a b");
   EXPECT_TRUE(failed.error);
   EXPECT_FALSE(upd.running);
   EXPECT_FALSE(upd.dismissed);
-  EXPECT_EQ(applyUpdateDone(upd, {.ver = "", .err = {}}, "dev").text, "Updated. Quit and start nuvrel again to use it.");
+  EXPECT_EQ(applyUpdateDone(upd, {.ver = "", .err = {}}).text, "Updated. Quit and start nuvrel again to use it.");
   EXPECT_TRUE(upd.dismissed);
-  EXPECT_EQ(applyUpdateDone(upd, {.ver = "n+20270101", .err = {}}, "dev").text,
+  EXPECT_EQ(applyUpdateDone(upd, {.ver = "n+20270101", .err = {}}).text,
             "Updated to n+20270101. Quit and start nuvrel again to use it.");
-  // The same build as the running one was installed: nothing new.
-  EXPECT_EQ(applyUpdateDone(upd, {.ver = "dev", .err = {}}, "dev").text, "NUVREL dev is already the newest build; nothing was changed.");
+  // A file of the running version was still swapped in: an update all the same, never "nothing was changed".
+  EXPECT_EQ(applyUpdateDone(upd, {.ver = "dev", .err = {}}).text,
+            "Updated to dev. Quit and start nuvrel again to use it.");
 }
 
 std::string plain(std::string s) {

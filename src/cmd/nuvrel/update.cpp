@@ -216,13 +216,8 @@ int runUpdate(const std::vector<std::string>& args, std::FILE* out, std::FILE* e
   std::string now = selfupdate::InstalledVersion(ctx, res->Exe);
   if (now.empty()) now = latest;
   if (now.empty()) now = fmt::format("the published build (sha256 {}…)", res->Sum.substr(0, 12));
-  if (now == current) {
-    // The download is the build that is running: nothing newer was installed.
-    fmt::print(out, "nuvrel {} is already up to date (the published build is the same version).\n", current);
-  } else {
-    fmt::print(out, "Updated nuvrel: {} -> {}\n", current, now);
-  }
-  fmt::print(out, "The previous version is kept as {}.\n", res->Prev);
+  // Said even when both name one version: another file was put in place, and the old one kept.
+  fmt::print(out, "Updated nuvrel: {} -> {}\nThe previous version is kept as {}.\n", current, now, res->Prev);
   return 0;
 }
 

@@ -83,7 +83,7 @@ std::vector<paletteCmd> updateCommands(Model& m) {
 std::pair<term::Cmd, bool> onUpdateMsg(Model& m, const term::Msg& msg) {
   const auto* done = msg.as<updateDoneMsg>();
   if (done == nullptr) return {nullptr, false};
-  updateOutcome o = applyUpdateDone(state(m), *done, version::String());
+  updateOutcome o = applyUpdateDone(state(m), *done);
   setStatus(m, o.error ? statusError : statusNotice, std::move(o.text));
   return {nullptr, true};
 }

@@ -160,18 +160,15 @@ std::string tooOldText(const updateState& upd) {
   return version::TooOldText(upd.tooOld->current, upd.tooOld->needed, "", version::SystemName());
 }
 
-updateOutcome applyUpdateDone(updateState& upd, const updateDoneMsg& msg, std::string_view runningVersion) {
+updateOutcome applyUpdateDone(updateState& upd, const updateDoneMsg& msg) {
   upd.running = false;
   if (msg.err) {
     std::string why = oneLine(sanitize::Render(msg.err.text(), sanitize::Field::title, sanitize::DefaultLimits()));
     return {"Could not update: " + why, true};
   }
   upd.dismissed = true;
+  // The running version again may still be another file swapped in, the old one kept: never "nothing was changed".
   std::string v = cleanVersion(msg.ver);
-  // The download was the build already running: nothing new is installed.
-  if (!v.empty() && v == cleanVersion(runningVersion)) {
-    return {fmt::format("NUVREL {} is already the newest build; nothing was changed.", v), false};
-  }
   return {fmt::format("Updated{}. Quit and start nuvrel again to use it.", v.empty() ? "" : " to " + v), false};
 }
 

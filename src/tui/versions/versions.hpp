@@ -66,8 +66,8 @@ struct updateOutcome {
   std::string text;
   bool error = false;
 };
-// Applies the result of a self-update to the state. runningVersion is this build's own text.
-updateOutcome applyUpdateDone(updateState& upd, const updateDoneMsg& msg, std::string_view runningVersion);
+// Applies the result of a self-update to the state.
+updateOutcome applyUpdateDone(updateState& upd, const updateDoneMsg& msg);
 
 // Whether the site, as the board names it, is the official one (trailing "/" ignored); an empty
 // site is the official one too.
