@@ -1,4 +1,6 @@
 // The screen stack, broadcast, paste routing and the start-up commands, driven through the runner.
+#include <fmt/format.h>
+#include <fmt/ranges.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -268,6 +270,28 @@ TEST(Init, SetUpModeIssuesNoBoardLoads) {
   EXPECT_THAT(r.run->produced(), ::testing::Each(::testing::Truly([](const term::Msg& msg) {
                 return !msg.is<boardMsg>() && !msg.is<zonesMsg>() && !msg.is<districtsMsg>();
               })));
+}
+
+// Every key that ends the interface stops the radio and the stream on the way out, before Shutdown.
+TEST(Quit, EveryQuittingKeyStopsTheRadioAndTheStream) {
+  struct radio : nuvrel::radio::Controller {
+    void Stop() override { ++stops; }
+    int stops = 0;
+  };
+  for (const std::vector<const char*>& keys : std::vector<std::vector<const char*>>{
+           {"ctrl+c"}, {"q", "y"}, {"q", "enter"}, {"q", "ctrl+c"}}) {
+    auto player = std::make_shared<radio>();
+    Deps d;
+    d.Radio = player;
+    rig r(d);
+    int cancels = 0;
+    r.m().liveCancel = [&] { ++cancels; };
+    for (const char* k : keys) r.run->send(key(k));
+    const std::string what = fmt::format("{}", fmt::join(keys, " "));
+    EXPECT_TRUE(r.run->quit()) << what;
+    EXPECT_EQ(player->stops, 1) << what;
+    EXPECT_EQ(cancels, 1) << what;
+  }
 }
 
 TEST(Shutdown, StopsTheRadioAndWaitsForTheStreamOnce) {

@@ -198,5 +198,19 @@ TEST(Wipe, AFailingRemovalIsReportedAndTheLaterStepsStillRun) {
   EXPECT_EQ(clientconfig::Load(r.conf).config.Handle, "");
 }
 
+// The reason comes from the system, not from the board: the board's writing limits do not cut it.
+TEST(Wipe, AFailureIsCleanedWithTheDefaultLimitsNotTheBoards) {
+  setupRig r;
+  fs::create_directories(r.key() / "not-a-key");
+  r.m().limits.TitleMax = 12;
+  r.m().signedOut = true;
+  r.m().Shutdown();
+  const std::string prefix = "Could not delete everything on this device: ";
+  const std::string got = r.m().SignOutError();
+  ASSERT_THAT(got, ::testing::StartsWith(prefix));
+  EXPECT_THAT(got.substr(prefix.size()), ::testing::HasSubstr(r.key().filename().string())) << got;
+  EXPECT_GT(got.size() - prefix.size(), 12u) << got;
+}
+
 }  // namespace
 }  // namespace nuvrel::tui::testing

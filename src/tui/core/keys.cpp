@@ -55,7 +55,7 @@ std::unordered_map<int, std::vector<keyTaker>>& keyTakers() {
 
 term::Cmd answerQuit(Model& m, const std::string& name) {
   m.quitAsk = false;
-  if (name == "y" || name == "enter") return term::Quit();
+  if (name == "y" || name == "enter") return quit(m);
   m.status = {};
   return {};
 }
@@ -258,7 +258,7 @@ term::Cmd dispatch(Model& m, const binding& b, const term::Key& k) {
 term::Cmd handleKey(Model& m, const term::Key& press) {
   term::Key k = press;
   std::string name = keyName(k);
-  if (name == "ctrl+c") return term::Quit();
+  if (name == "ctrl+c") return quit(m);
   if (auto guarded = guardInput(m, term::KeyPressMsg{k})) return std::move(*guarded);
   if (m.quitAsk) return answerQuit(m, name);
   m.status = {};

@@ -110,6 +110,8 @@ void registerBeforeQuit(void (*fn)(Model&)) { beforeQuit().push_back(fn); }
 
 term::Cmd quit(Model& m) {
   for (auto* fn : beforeQuit()) fn(m);
+  // The stream ends with the interface, not seconds later when Shutdown comes round to it.
+  if (m.liveCancel) m.liveCancel();
   return term::Quit();
 }
 

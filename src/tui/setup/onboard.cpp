@@ -13,6 +13,7 @@
 #include "term/messages.hpp"
 #include "tui/core/bindings.hpp"
 #include "tui/core/model.hpp"
+#include "tui/core/stack.hpp"
 #include "tui/draw/sentence.hpp"
 
 namespace nuvrel::tui {
@@ -188,7 +189,7 @@ term::Cmd onboard::key(Model& m, const term::Key& k) {
   const std::string name = keyName(k);
   if (busy) return {};
   if (ask) {
-    if (name == "y") return term::Quit();
+    if (name == "y") return quit(m);
     if (name == "n" || name == "esc") ask = false;
     return {};
   }
@@ -221,7 +222,7 @@ term::Cmd onboard::key(Model& m, const term::Key& k) {
   }
   if (onControl()) {
     if (name == "q") {
-      if (!dirty()) return term::Quit();
+      if (!dirty()) return quit(m);
       ask = true;
     } else if (name == "up") {
       at = std::max(at - 1, 0);

@@ -163,7 +163,7 @@ void signOutAtShutdown(Model& m) {
   }
   if (Status st = wipeLocal(m); !st) {
     m.signOutErr = "Could not delete everything on this device: " +
-                   sanitize::Render(st.error().text(), sanitize::Field::title, m.limits);
+                   sanitize::Render(st.error().text(), sanitize::Field::title, sanitize::DefaultLimits());
   }
 }
 

@@ -4,7 +4,7 @@
 #include "client/records.hpp"
 #include "tui/core/model.hpp"
 #include "tui/core/palette.hpp"
-#include "version/version.hpp"
+#include "tui/core/stack.hpp"
 
 namespace nuvrel::tui {
 
@@ -37,8 +37,8 @@ std::string updateBannerLine(const Model& m) {
   return updateBannerFor(m.w);
 }
 
-term::Cmd tooOldKey(Model&, const term::Key& k) {
-  return isTooOldQuitKey(term::KeyPressMsg{k}) ? term::Quit() : nullptr;
+term::Cmd tooOldKey(Model& m, const term::Key& k) {
+  return isTooOldQuitKey(term::KeyPressMsg{k}) ? quit(m) : nullptr;
 }
 
 term::Cmd runSelfUpdate(Model& m) {
