@@ -6,7 +6,6 @@
 #include <sys/socket.h>
 
 #include <algorithm>
-#include <cctype>
 #include <charconv>
 #include <cstdlib>
 #include <initializer_list>
@@ -15,6 +14,7 @@
 
 #include <fmt/format.h>
 
+#include "base/strutil.hpp"
 #include "netdial/dialer.hpp"
 #include "netdial/error.hpp"
 
@@ -30,12 +30,6 @@ std::string envFirst(std::initializer_list<const char*> names) {
     if (const char* v = std::getenv(n); v && *v) return v;
   }
   return {};
-}
-
-std::string lowerASCII(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
 }
 
 std::string_view trimDots(std::string_view s) {
@@ -160,7 +154,7 @@ std::string NoProxyFromEnv() { return envFirst({"no_proxy", "NO_PROXY"}); }
 
 bool ProxyExempts(std::string_view noProxy, std::string_view host) {
   if (host.size() >= 2 && host.front() == '[') host = host.substr(1, host.size() - 2);
-  const std::string name = lowerASCII(trimDots(host));
+  const std::string name = strutil::AsciiLower(trimDots(host));
   size_t start = 0;
   while (start <= noProxy.size()) {
     size_t end = noProxy.find_first_of(", \t", start);
@@ -169,7 +163,7 @@ bool ProxyExempts(std::string_view noProxy, std::string_view host) {
     start = end + 1;
     if (entry == "*") return true;
     if (entry.size() >= 2 && entry.front() == '[') entry = entry.substr(1, entry.size() - 2);
-    const std::string e = lowerASCII(trimDots(entry));
+    const std::string e = strutil::AsciiLower(trimDots(entry));
     if (e.empty()) continue;
     if (name == e || (name.size() > e.size() && name.ends_with(e) && name[name.size() - e.size() - 1] == '.')) {
       return true;

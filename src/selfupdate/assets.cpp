@@ -2,7 +2,6 @@
 #include <fmt/format.h>
 
 #include <array>
-#include <cctype>
 #include <memory>
 
 #include "base/strutil.hpp"
@@ -30,12 +29,6 @@ constexpr std::array<published, 6> publishedBuilds{{
     {"windows", "amd64"},
     {"windows", "arm64"},
 }};
-
-std::string lower(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
-}
 
 }  // namespace
 
@@ -67,7 +60,7 @@ Result<std::string> ValidateBase(std::string_view site) {
   if (colon == std::string_view::npos || site.substr(colon + 1, 2) != "//") return invalid();
   auto host = part(CURLUPART_HOST);
   if (!host || host->empty()) return invalid();
-  if (lower(part(CURLUPART_SCHEME).value_or("")) != "https") {
+  if (strutil::AsciiLower(part(CURLUPART_SCHEME).value_or("")) != "https") {
     return errors::Fail(fmt::format("the download site {:?} must use https", site));
   }
   if (part(CURLUPART_USER) || part(CURLUPART_PASSWORD) || part(CURLUPART_QUERY) || part(CURLUPART_FRAGMENT) ||
@@ -95,7 +88,7 @@ Result<std::string> ParseSums(std::string_view list, std::string_view asset) {
     std::string_view name = fields[1];
     if (name.starts_with('*')) name.remove_prefix(1);
     if (name != asset) continue;
-    std::string sum = lower(fields[0]);
+    std::string sum = strutil::AsciiLower(fields[0]);
     bool hex = sum.size() == 64 && sum.find_first_not_of("0123456789abcdef") == std::string::npos;
     if (!hex) return errors::Fail(fmt::format("{}: the sum for {} is not a SHA-256", sumsName, asset));
     return sum;
@@ -104,7 +97,7 @@ Result<std::string> ParseSums(std::string_view list, std::string_view asset) {
 }
 
 std::string PrevPath(const std::string& path, std::string_view system) {
-  if (system == "windows" && path.size() >= 4 && lower(std::string_view(path).substr(path.size() - 4)) == ".exe") {
+  if (system == "windows" && path.size() >= 4 && strutil::AsciiLower(std::string_view(path).substr(path.size() - 4)) == ".exe") {
     return path.substr(0, path.size() - 4) + ".prev.exe";
   }
   return path + ".prev";

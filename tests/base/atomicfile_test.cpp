@@ -3,36 +3,23 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <fstream>
-#include <sstream>
+#include <filesystem>
+
+#include "testutil/tempdir.hpp"
 
 namespace nuvrel::fsutil {
 namespace {
 
 namespace fs = std::filesystem;
 
-struct TempDir {
-  fs::path path;
-  TempDir() {
-    path = fs::temp_directory_path() / ("atomicfile-" + RandomHex(6));
-    fs::create_directories(path);
-  }
-  ~TempDir() { fs::remove_all(path); }
-};
-
-std::string slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+using testutil::TempDir;
 
 TEST(AtomicFile, ReplacesContentOwnerOnlyAndLeavesNoTemporary) {
-  TempDir dir;
+  TempDir dir{"atomicfile"};
   fs::path target = dir.path / "config.toml";
   ASSERT_TRUE(WriteFileAtomic(target, "old", {.tempPrefix = ".config-"}));
   ASSERT_TRUE(WriteFileAtomic(target, "new content", {.tempPrefix = ".config-"}));
-  EXPECT_EQ(slurp(target), "new content");
+  EXPECT_EQ(testutil::ReadFile(target), "new content");
   struct stat st {};
   ASSERT_EQ(::stat(target.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
@@ -42,7 +29,7 @@ TEST(AtomicFile, ReplacesContentOwnerOnlyAndLeavesNoTemporary) {
 }
 
 TEST(AtomicFile, MissingFolderFailsWithoutWriting) {
-  TempDir dir;
+  TempDir dir{"atomicfile"};
   auto st = WriteFileAtomic(dir.path / "nope" / "file", "x");
   ASSERT_FALSE(st);
   EXPECT_NE(st.error().text().find("create"), std::string::npos);

@@ -5,11 +5,10 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include <fmt/format.h>
 
-#include "base/atomicfile.hpp"
+#include "testutil/tempdir.hpp"
 
 namespace nuvrel::netdial {
 namespace {
@@ -18,18 +17,7 @@ namespace fs = std::filesystem;
 using namespace std::chrono;
 using Clock = LastGood::Clock;
 
-struct TempDir {
-  fs::path path = fs::temp_directory_path() / ("lastgood-" + fsutil::RandomHex(6));
-  TempDir() { fs::create_directories(path); }
-  ~TempDir() { fs::remove_all(path); }
-};
-
-std::string slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+using testutil::TempDir;
 
 void spit(const fs::path& p, const std::string& s) { std::ofstream(p, std::ios::binary) << s; }
 
@@ -43,7 +31,7 @@ std::string file(const std::vector<std::string>& hosts, int version = 1) {
 }
 
 struct Fixture {
-  TempDir dir;
+  TempDir dir{"lastgood"};
   fs::path path = dir.path / "netaddrs.json";
   Clock::time_point now = t0;
   LastGood lg;
@@ -133,7 +121,7 @@ TEST(LastGood, PutWritesOwnerOnlyAndOnlyWhenSomethingChanged) {
   EXPECT_EQ(st.st_mode & 0777, 0600u);
   ASSERT_EQ(::stat(f.dir.path.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0700u);
-  std::string first = slurp(f.path);
+  std::string first = testutil::ReadFile(f.path);
   EXPECT_TRUE(first.ends_with("}\n"));
   EXPECT_NE(first.find("\n  \"hosts\": {\n    \"b.example:443\": {"), std::string::npos) << first;
   auto parsed = LastGood::parseFile(first);
@@ -143,15 +131,15 @@ TEST(LastGood, PutWritesOwnerOnlyAndOnlyWhenSomethingChanged) {
   // The same list within the hour: no rewrite.
   f.now += minutes(30);
   f.lg.Put("b.example:443", ip("192.0.2.3"), six);
-  EXPECT_EQ(slurp(f.path), first);
+  EXPECT_EQ(testutil::ReadFile(f.path), first);
   // Another order: written at once.
   f.lg.Put("b.example:443", ip("192.0.2.1"), six);
-  EXPECT_NE(slurp(f.path), first);
+  EXPECT_NE(testutil::ReadFile(f.path), first);
   // The same list again after an hour: rewritten with the new time.
-  std::string second = slurp(f.path);
+  std::string second = testutil::ReadFile(f.path);
   f.now += minutes(61);
   f.lg.Put("b.example:443", ip("192.0.2.1"), six);
-  EXPECT_NE(slurp(f.path), second);
+  EXPECT_NE(testutil::ReadFile(f.path), second);
   for (const auto& e : fs::directory_iterator(f.dir.path)) EXPECT_EQ(e.path().filename(), "netaddrs.json");
 }
 
@@ -160,7 +148,7 @@ TEST(LastGood, BadFileIsReplacedAndOldEntriesAreDropped) {
   spit(f.path, file({host("old.example:443", "\"192.0.2.8\"", t0 - days(7) - seconds(1)),
                      host("kept.example:443", "\"192.0.2.9\"", t0 - days(1))}));
   f.lg.Put("new.example:443", ip("192.0.2.1"), {ip("192.0.2.1")});
-  auto parsed = LastGood::parseFile(slurp(f.path));
+  auto parsed = LastGood::parseFile(testutil::ReadFile(f.path));
   EXPECT_EQ(parsed.size(), 2u);
   EXPECT_FALSE(parsed.contains("old.example:443"));
 
@@ -168,7 +156,7 @@ TEST(LastGood, BadFileIsReplacedAndOldEntriesAreDropped) {
   spit(g.path, "not json at all");
   EXPECT_TRUE(g.get("x:1").empty());
   g.lg.Put("x:1", ip("2001:db8::1"), {});
-  EXPECT_EQ(LastGood::parseFile(slurp(g.path)).size(), 1u);
+  EXPECT_EQ(LastGood::parseFile(testutil::ReadFile(g.path)).size(), 1u);
 }
 
 TEST(LastGood, MemoryOnlyWithoutPathAndSetPathReloads) {
@@ -176,7 +164,7 @@ TEST(LastGood, MemoryOnlyWithoutPathAndSetPathReloads) {
   lg.Put("b.example:443", ip("192.0.2.1"), {});
   ASSERT_EQ(lg.Get("b.example:443").size(), 1u);
 
-  TempDir dir;
+  TempDir dir{"lastgood"};
   auto path = dir.path / "netaddrs.json";
   spit(path, file({host("c.example:443", "\"192.0.2.2\"", LastGood::Clock::now())}));
   lg.SetPath(path.string());

@@ -3,13 +3,13 @@
 #include <curl/curl.h>
 #include <fmt/format.h>
 
-#include <cctype>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
 
 #include "base/build_settings.hpp"
+#include "base/strutil.hpp"
 #include "cache/store.hpp"
 #include "client/client.hpp"
 #include "client/errors.hpp"
@@ -311,10 +311,8 @@ NowPlayingFunc newNowPlaying(const std::string& server) {
     std::string h = host;
     curl_free(host);
     if (h.size() >= 2 && h.front() == '[') h = h.substr(1, h.size() - 2);
-    std::string lower = h;
-    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     auto ip = netdial::ParseIP(h);
-    allowPrivate = lower == "localhost" || (ip && isPrivateOrLoopback(*ip));
+    allowPrivate = strutil::EqualFold(h, "localhost") || (ip && isPrivateOrLoopback(*ip));
   }
   auto client = radio::NowPlayingClient(allowPrivate);
   return [client](const Context& ctx, const std::string& status, const std::string& stream) {

@@ -3,7 +3,6 @@
 #include <fmt/format.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <chrono>
 
 #include "base/build_settings.hpp"
@@ -98,9 +97,7 @@ std::string readAnswer() {
     line.append(buf, static_cast<size_t>(n));
     if (line.find('\n') != std::string::npos) break;
   }
-  std::string answer(strutil::TrimSpace(line.substr(0, line.find('\n'))));
-  std::transform(answer.begin(), answer.end(), answer.begin(), [](unsigned char c) { return std::tolower(c); });
-  return answer;
+  return strutil::AsciiLower(strutil::TrimSpace(line.substr(0, line.find('\n'))));
 }
 
 int cannotUpdate(std::FILE* err, const Error& why, const std::string& hint) {

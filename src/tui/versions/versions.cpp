@@ -12,6 +12,9 @@
 #include "term/key.hpp"
 #include "term/messages.hpp"
 #include "term/width.hpp"
+#include "tui/draw/errtext.hpp"
+#include "tui/draw/fit.hpp"
+#include "tui/draw/line.hpp"
 #include "version/version.hpp"
 
 namespace nuvrel::tui {
@@ -28,84 +31,6 @@ constexpr std::string_view banners[] = {
     "Update available",
 };
 
-std::string oneLine(std::string_view text) {
-  std::string out;
-  for (size_t i = 0; i < text.size();) {
-    while (i < text.size() && strutil::IsSpace(text[i])) ++i;
-    size_t start = i;
-    while (i < text.size() && !strutil::IsSpace(text[i])) ++i;
-    if (i > start) out += (out.empty() ? "" : " ") + std::string(text.substr(start, i - start));
-  }
-  return out;
-}
-
-// At most w cells, with "…" when cut.
-std::string trimCells(std::string_view text, int w) {
-  if (w < 1) return {};
-  if (term::Width(text) <= w) return std::string(text);
-  std::string out;
-  int used = 0;
-  term::ForEachCluster(text, [&](std::string_view cluster, int cw) {
-    if (used + cw > w - 1) return false;
-    out += cluster;
-    used += cw;
-    return true;
-  });
-  return out + "…";
-}
-
-// Greedy word wrap to w cells; a word wider than a line is broken between characters.
-std::vector<std::string> wrapWords(std::string_view text, int w) {
-  std::vector<std::string> lines;
-  std::string line;
-  int lineW = 0;
-  auto flush = [&] {
-    lines.push_back(std::move(line));
-    line.clear();
-    lineW = 0;
-  };
-  for (size_t i = 0; i < text.size();) {
-    while (i < text.size() && text[i] == ' ') ++i;
-    size_t start = i;
-    while (i < text.size() && text[i] != ' ') ++i;
-    if (i == start) break;
-    std::string_view word = text.substr(start, i - start);
-    int ww = term::Width(word);
-    if (lineW > 0 && lineW + 1 + ww <= w) {
-      line += ' ';
-      line += word;
-      lineW += 1 + ww;
-      continue;
-    }
-    if (lineW > 0) flush();
-    term::ForEachCluster(word, [&](std::string_view cluster, int cw) {
-      if (lineW + cw > w && lineW > 0) flush();
-      line += cluster;
-      lineW += cw;
-      return true;
-    });
-  }
-  if (lineW > 0 || lines.empty()) flush();
-  return lines;
-}
-
-// The text wrapped to exactly w cells a line, in the style.
-std::vector<std::string> wrapStyled(std::string_view text, int w, const term::Style& style) {
-  std::vector<std::string> out;
-  if (w <= 0 || text.empty()) return out;
-  for (size_t start = 0; start <= text.size();) {
-    size_t nl = text.find('\n', start);
-    std::string_view para = text.substr(start, nl == std::string_view::npos ? std::string_view::npos : nl - start);
-    for (std::string& l : wrapWords(para, w)) {
-      l += std::string(static_cast<size_t>(std::max(0, w - term::Width(l))), ' ');
-      out.push_back(style.Render(l));
-    }
-    if (nl == std::string_view::npos) break;
-    start = nl + 1;
-  }
-  return out;
-}
-
 std::string utcDay(std::chrono::system_clock::time_point now) {
   return fmt::format("{:%Y-%m-%d}", std::chrono::floor<std::chrono::days>(now));
 }
@@ -114,7 +39,7 @@ std::string utcDay(std::chrono::system_clock::time_point now) {
 
 std::string cleanVersion(std::string_view text) {
   std::string clean = sanitize::Render(text, sanitize::Field::title, sanitize::DefaultLimits());
-  return std::string(strutil::TrimSpace(trimCells(oneLine(clean), versionCells)));
+  return std::string(strutil::TrimSpace(Trim(oneLine(clean), versionCells)));
 }
 
 std::string updateBannerFor(int w) {
