@@ -97,7 +97,8 @@ Result<std::string> ParseSums(std::string_view list, std::string_view asset) {
 }
 
 std::string PrevPath(const std::string& path, std::string_view system) {
-  if (system == "windows" && path.size() >= 4 && strutil::AsciiLower(std::string_view(path).substr(path.size() - 4)) == ".exe") {
+  const std::string_view p = path;
+  if (system == "windows" && p.size() >= 4 && strutil::EqualFold(p.substr(p.size() - 4), ".exe")) {
     return path.substr(0, path.size() - 4) + ".prev.exe";
   }
   return path + ".prev";
