@@ -212,7 +212,10 @@ TEST(Keys, EveryGotoLetterIsWired) {
       {"h", [](Model& m) { EXPECT_TRUE(atHome(m)); }},
       {"b", [](Model& m) { EXPECT_EQ(top(m).name(), "BROWSE"); }},
       {"m", [](Model& m) { EXPECT_EQ(top(m).name(), "MAIL"); }},
-      {"i", [](Model& m) { EXPECT_TRUE(m.welcome); }},
+      {"i", [](Model& m) {
+         EXPECT_FALSE(m.welcome) << "no card without a face to show";
+         EXPECT_EQ(m.status.text, "Not available yet.");
+       }},
       {"y", status("You are not signed in.")},
       {"s", status("Not available.")},
       {"x", status("The radio is not playing.")},
