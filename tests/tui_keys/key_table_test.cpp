@@ -11,6 +11,7 @@
 #include "client/records.hpp"
 #include "term/messages.hpp"
 #include "tui/areas/areas.hpp"
+#include "tui/core/help.hpp"
 #include "tui/core/msgs.hpp"
 #include "tui/core/palette.hpp"
 #include "tui/core/press.hpp"
@@ -161,6 +162,33 @@ TEST(KeyTable, EveryHintedKeyActs) {
       EXPECT_TRUE(std::ranges::any_of(keys, [&](const std::string& key) {
         return acts(c, [&](rig& r) { r.run->send(term::KeyPressMsg{keyFor(key)}); });
       })) << c.name << ": " << s.text;
+    }
+  }
+}
+
+// Help lists what acts on the screen; its "Open and back" and "Act" keys each do something or say
+// why not (the moves are the hints' ↑↓ above, and may rightly do nothing at an end). Left quiet on
+// purpose: L with no further page, enter on a post that is not hidden, and a where only staff and a
+// subnuvrel's stewards have something to manage.
+TEST(KeyTable, EveryKeyHelpListsActs) {
+  const std::vector<std::pair<std::string_view, keyID>> quiet = {
+      {"Home, the default panes", keyMore}, {"Home, classic", keyMore}, {"a district's list", keyMore},
+      {"a district's list", keyAct},        {"the reader", keyOpen},    {"the reader", keyAct},
+  };
+  for (const auto& c : screens()) {
+    auto g = rigged(c);
+    auto help = newHelp(g->m());
+    auto sections = helpSectionsFor(help->ctx, help->hasBack, help->sysop, help->classic, help->radio, help->answers);
+    for (const auto& group : sections[0].Groups) {
+      if (group.Name == "Move") continue;
+      for (const auto& item : group.Items) {
+        auto b = std::ranges::find_if(bindings(), [&](const binding& x) { return labelOf(x) == item.Label; });
+        ASSERT_NE(b, bindings().end()) << item.Label;
+        if (std::ranges::find(quiet, std::pair{std::string_view(c.name), b->ID}) != quiet.end()) continue;
+        EXPECT_TRUE(std::ranges::any_of(b->Keys, [&](const std::string& key) {
+          return acts(c, [&](rig& r) { r.run->send(term::KeyPressMsg{keyFor(key)}); });
+        })) << c.name << ": " << item.Label << " " << item.Desc;
+      }
     }
   }
 }

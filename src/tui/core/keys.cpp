@@ -230,11 +230,9 @@ term::Cmd dispatch(Model& m, const binding& b, const term::Key& k) {
     case keyMail: return runGoto(m, "m");
     case keyPalette: m.overlay = newPalette(m); return {};
     case keyHelp: m.overlay = newHelp(m); return {};
-    case keyPin:
-      if (refused(m, b.ID)) return {};
-      return deliver(m, b, k);
     case keyProfile:
     case keyMute:
+    case keyPin:
       if (refused(m, b.ID)) return {};
       if (auto cmd = takeKey(m, b.ID, c)) return std::move(*cmd);
       return deliver(m, b, k);

@@ -43,7 +43,7 @@ term::Cmd homePanes::key(Model& m, keyID id, const term::Key& k) {
     threadList* l = shown();
     return l && !l->loaded && !l->loading ? l->init(m) : term::Cmd{};
   }
-  if (id == keyFeed || id == keyTab) {
+  if (id == keyFeed || id == keyTab || id == keySubscribe) {
     notice(m, "Not available yet.");  // the directory, Social and Mix come with Home and Browse
     return {};
   }
@@ -69,6 +69,11 @@ term::Cmd homePanes::typed(Model& m, const term::Msg& msg) {
 lines homePanes::view(Model& m, int width, int height) {
   threadList* l = shown();
   return l ? l->view(m, width, height) : lines{};
+}
+
+lines homePanes::detail(Model& m, int width, int height) {
+  threadList* l = shown();
+  return l ? l->detail(m, width, height) : lines{};
 }
 
 void homePanes::sync(Model& m, int width, int height) {

@@ -57,8 +57,10 @@ class homePanes : public screen,
  public:
   std::string name() const override { return "HOME"; }
   lines view(Model& m, int width, int height) override;
+  lines detail(Model& m, int width, int height) override;
   // Until the panes take keys of their own, the feed shown takes them (moves, open, filter, sort)
-  // and its hints are the footer's; 1 and 2 choose Subscribed or Hot.
+  // and its hints are the footer's; 1 and 2 choose Subscribed or Hot; tab, 3, 4 and S wait for the
+  // directory and the other feeds.
   term::Cmd key(Model& m, keyID id, const term::Key& k) override;
   std::vector<std::string> hints(Model& m) override;
   bool capturing() const override;
