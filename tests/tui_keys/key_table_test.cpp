@@ -19,6 +19,7 @@
 #include "tui/core/view.hpp"
 #include "tui/draw/rows_people.hpp"
 #include "tui/home/home_panes.hpp"
+#include "tui/moderation/moderation.hpp"
 #include "tui/people/conversation.hpp"
 #include "tui/people/mail.hpp"
 #include "tui/reading/reader.hpp"
@@ -94,6 +95,11 @@ const std::vector<screenCase>& screens() {
          fill(g, *l);
        }},
       {"the reader", false, [](rig& g) { openThread(g.m()); }},
+      {"the reader, for a sysop", false,
+       [](rig& g) {
+         g.m().mod.emplace().role = "sysop";
+         openThread(g.m());
+       }},
       {"a conversation", false, openConversation},
       {"Mail", false,
        [](rig& g) {
@@ -174,6 +180,7 @@ TEST(KeyTable, EveryKeyHelpListsActs) {
   const std::vector<std::pair<std::string_view, keyID>> quiet = {
       {"Home, the default panes", keyMore}, {"Home, classic", keyMore}, {"a district's list", keyMore},
       {"a district's list", keyAct},        {"the reader", keyOpen},    {"the reader", keyAct},
+      {"the reader, for a sysop", keyOpen},
   };
   for (const auto& c : screens()) {
     auto g = rigged(c);

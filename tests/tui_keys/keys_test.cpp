@@ -183,7 +183,8 @@ TEST(Keys, ActInTheReaderOnlyForSysop) {
     if (sysop) m.mod.emplace().role = "sysop";
     openReader(m);
     r.run->send(key("a"));
-    EXPECT_EQ(m.status.kind, statusNone);
+    // A sysop reaches the staff chooser, which says it is not there yet; anyone else, nothing.
+    EXPECT_EQ(m.status.text, sysop ? "Not available yet." : "");
     EXPECT_TRUE(s->got.empty()) << "the list does not get the reader's key";
   }
 }
