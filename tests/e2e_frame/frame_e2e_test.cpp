@@ -103,6 +103,22 @@ TEST_F(FrameE2E, HelpListsTheKeysOfTheScreen) {
   quit(*t);
 }
 
+TEST_F(FrameE2E, TheFirstScreenTakesTheFeedKeys) {
+  auto t = started();
+  // The Subscribed feed shows the programming district, with its hints under it.
+  ASSERT_TRUE(t->WaitFor([](const VTScreen& s) {
+    return rowHas(s, 2, ">*Welcome to programming") && rowHas(s, 4, "Tabs, spaces and peace") &&
+           rowHas(s, s.rows() - 1, "enter/→ open");
+  })) << t->Text();
+  t->Send("j");
+  t->Key("enter");
+  // The second thread opens in the reader, which takes the keys.
+  ASSERT_TRUE(t->WaitFor([](const VTScreen& s) {
+    return anyRowHas(s, "Patience is the real trick.") && rowHas(s, s.rows() - 1, "r reply");
+  })) << t->Text();
+  quit(*t);
+}
+
 TEST_F(FrameE2E, PaletteFiltersAndRunsTheChosenCommand) {
   auto t = started();
   t->Send(":");

@@ -17,6 +17,9 @@ TEST(DrawCrumbs, WorkedFitting) {
       {15, {1, {"Pai…", "Oils"}}},
       {10, {2, {"Oils"}}},
       {6, {2, {"O…"}}},
+      // "… › …" says nothing: no trail at all.
+      {5, {}},
+      {0, {}},
   };
   for (const auto& c : cases) EXPECT_EQ(fitCrumbs(trail, c.room), c.want) << c.room;
 }
@@ -26,6 +29,9 @@ TEST(DrawCrumbs, ShortTrailsAreShortenedNotDropped) {
   // A second-to-last crumb of 4 cells is not shortened: only the last one stays.
   EXPECT_EQ(fitCrumbs({"Home", "Subscribed"}, 14), (fittedCrumbs{1, {"Subscribed"}}));
   EXPECT_EQ(fitCrumbs({"Subscribed"}, 5), (fittedCrumbs{0, {"Subs…"}}));
+  EXPECT_EQ(fitCrumbs({"Subscribed"}, 2), (fittedCrumbs{0, {"S…"}}));
+  EXPECT_EQ(fitCrumbs({"Subscribed"}, 1), (fittedCrumbs{}));
+  EXPECT_EQ(fitCrumbs({"Home", "Subscribed"}, 5), (fittedCrumbs{}));
   EXPECT_EQ(fitCrumbs({}, 5), (fittedCrumbs{}));
 }
 

@@ -72,6 +72,21 @@ TEST_F(DrawHeader, DroppedCrumbsKeepTheirIndices) {
   EXPECT_EQ(l.parts, (std::vector<hdrPart>{{hdrKind::home, 0, 0, 5}, {hdrKind::crumb, 1, 12, 5}}));
 }
 
+// At 40 columns the counters and the handle leave the trail five cells: "… › …" would say nothing.
+TEST_F(DrawHeader, NoTrailRatherThanEllipses) {
+  in.w = 40;
+  in.boardName = "Oracle Board";
+  in.crumbs = {{"Home", nullptr, true}, {"Subscribed", nullptr, false}};
+  in.mailUnread = 1;
+  in.replies = {plain("replies 59")};
+  in.handle = "mira";
+  std::string line = text();
+  EXPECT_EQ(line.find("…"), std::string::npos) << line;
+  EXPECT_TRUE(line.starts_with("Oracle Board · ")) << line;
+  EXPECT_TRUE(line.ends_with(" mail 1 replies 59 mira")) << line;
+  for (const auto& p : headerLayout(in).parts) EXPECT_NE(p.kind, hdrKind::crumb) << "no crumb to click";
+}
+
 TEST_F(DrawHeader, SuffixGoesBeforeAnyCrumbDoes) {
   in.boardName.clear();
   in.suffix = " · new";

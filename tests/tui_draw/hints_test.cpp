@@ -18,6 +18,11 @@ TEST(DrawHints, PlaceCentresWithTwoBlankCells) {
   auto spans = placeHints({"n new", "q quit"}, 40);
   EXPECT_EQ(spans, (std::vector<hintSpan>{{"n new", 13, 5, 0}, {"q quit", 20, 6, 0}}));
   EXPECT_EQ(placeHints({"a very long hint"}, 4)[0].x, 0);
+  // Home's hints at 100 columns: 95 cells, so (100 − 95) / 2 cut to 2.
+  strings home{"enter/→ open", "n new", "q quit", "↑↓ move", "s sort", "/ filter",
+               "g go",         "? help", "m mail", "x mute",  "p profile"};
+  EXPECT_EQ(placeHints(home, 100)[0].x, 2);
+  EXPECT_EQ(placeHints(home, 101)[0].x, 3);
 }
 
 TEST(DrawHints, MenuPointerOnlyWhenItCostsNoNavigation) {

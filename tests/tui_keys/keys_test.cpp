@@ -13,6 +13,7 @@
 #include "tui/moderation/moderation.hpp"
 #include "tui/radio/radio.hpp"
 #include "tui/reading/reader.hpp"
+#include "tui/reading/thread_list.hpp"
 #include "tui/setup/setup.hpp"
 #include "tui/themes/themes.hpp"
 #include "tui/versions/versions.hpp"
@@ -143,6 +144,14 @@ TEST(Keys, StateKeyEffects) {
                    "Go back to the feedback district's list to report a bug, or use the palette (:) and choose "
                    "report a bug.");
        }},
+      {"B on Home points to the feedback district", [](Model&) {}, {"B"},
+       [](Model& m, tuikit::Runner&) {
+         EXPECT_EQ(m.status.text,
+                   "Open the feedback district to report a bug, or use the palette (:) and choose report a bug.");
+       }},
+      {"B on the feedback district's list: the bug form is not there yet",
+       [](Model& m) { m.stack.push_back(newThreadList(m, listDistrict, "feedback", "Feedback")); }, {"B"},
+       [](Model& m, tuikit::Runner&) { EXPECT_EQ(m.status.text, "Not available yet."); }},
       {"M turns the mouse off for the session", [](Model&) {}, {"M"},
        [](Model& m, tuikit::Runner&) {
          EXPECT_FALSE(m.d.Config.UI.Mouse);
@@ -183,7 +192,8 @@ TEST(Keys, ActInTheReaderOnlyForSysop) {
     if (sysop) m.mod.emplace().role = "sysop";
     openReader(m);
     r.run->send(key("a"));
-    EXPECT_EQ(m.status.kind, statusNone);
+    // A sysop reaches the staff chooser, which says it is not there yet; anyone else, nothing.
+    EXPECT_EQ(m.status.text, sysop ? "Not available yet." : "");
     EXPECT_TRUE(s->got.empty()) << "the list does not get the reader's key";
   }
 }
@@ -212,7 +222,10 @@ TEST(Keys, EveryGotoLetterIsWired) {
       {"h", [](Model& m) { EXPECT_TRUE(atHome(m)); }},
       {"b", [](Model& m) { EXPECT_EQ(top(m).name(), "BROWSE"); }},
       {"m", [](Model& m) { EXPECT_EQ(top(m).name(), "MAIL"); }},
-      {"i", [](Model& m) { EXPECT_TRUE(m.welcome); }},
+      {"i", [](Model& m) {
+         EXPECT_FALSE(m.welcome) << "no card without a face to show";
+         EXPECT_EQ(m.status.text, "Not available yet.");
+       }},
       {"y", status("You are not signed in.")},
       {"s", status("Not available.")},
       {"x", status("The radio is not playing.")},

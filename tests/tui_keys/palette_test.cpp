@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "tui/areas/area_cmds.hpp"
+#include "tui/areas/areas.hpp"
 #include "tui/core/keys.hpp"
 #include "tui/core/palette.hpp"
 #include "tui/core/palette_cmds.hpp"
@@ -12,6 +13,7 @@
 #include "tui/moderation/moderation.hpp"
 #include "tui/reading/tag_picker.hpp"
 #include "tui/reading/thread_list.hpp"
+#include "tui/setup/privacy.hpp"
 #include "tui_core/fixture.hpp"
 
 namespace nuvrel::tui::testing {
@@ -130,7 +132,7 @@ TEST(Palette, EveryOfferedCommandRuns) {
     if (sysop) m.mod.emplace().role = "sysop";
     m.districts = {{.Slug = "tea", .Zone = "drinks", .Title = "Tea"}};
     auto count = newPalette(m)->cmds.size();
-    EXPECT_EQ(count, sysop ? 39u : 36u);
+    EXPECT_EQ(count, sysop ? 43u : 40u);
     for (size_t i = 0; i < count; ++i) {
       r.run->run(goHome(m));
       auto p = newPalette(m);
@@ -203,6 +205,78 @@ TEST(AreaCommands, Districts) {
   r.run->run(cmds[0].run(m));
   EXPECT_EQ(m.status.text, "That district is not in the list.");
   EXPECT_EQ(m.stack, before);
+}
+
+// Help and the mouse notices send the member to the palette's privacy, mouse on and mouse off.
+TEST(PrivacyCommands, PrivacyOverlayAndTheMouseSwitch) {
+  EXPECT_EQ(privacyParas("One.\r\n\r\nTwo  words\nwrapped.\n\n\n\n  \n\nThree."),
+            (std::vector<std::string>{"One.", "Two words wrapped.", "Three."}));
+  EXPECT_TRUE(privacyParas(" \n\n ").empty());
+
+  rig r;
+  Model& m = r.m();
+  auto run = [&](std::string_view name) {
+    open(r);
+    r.run->send(term::PasteMsg{std::string(name)});
+    r.run->send(key("enter"));
+  };
+  m.privacyNotice = "We keep little.\n\nWe forget the rest.";
+  run("privacy");
+  ASSERT_TRUE(m.overlay);
+  EXPECT_EQ(m.overlay->title(), "Privacy");
+  std::string shown = r.run->text();
+  EXPECT_THAT(shown, HasSubstr("We keep little."));
+  EXPECT_THAT(shown, HasSubstr("We forget the rest."));
+  EXPECT_THAT(shown, HasSubstr("This is the board's own text."));
+  r.run->send(key("q"));
+  EXPECT_FALSE(m.overlay);
+  m.privacyNotice.clear();
+  run("privacy");
+  EXPECT_THAT(r.run->text(), HasSubstr("This board has not published anything more about its privacy."));
+  r.run->send(key("esc"));
+
+  m.d.Config.UI.Mouse = true;
+  run("mouse off");
+  EXPECT_FALSE(m.d.Config.UI.Mouse);
+  run("mouse off");
+  EXPECT_EQ(m.status.text, "The mouse is already off: select text freely.");
+  run("mouse on");
+  EXPECT_TRUE(m.d.Config.UI.Mouse);
+  EXPECT_THAT(m.status.text, HasSubstr("Mouse on for this session."));
+}
+
+// The nuvrel command runs on a district's list that has nuvrels, however the list knows it.
+TEST(AreaCommands, NuvrelRefusal) {
+  const std::string none = "This district has no nuvrels.";
+  struct Case {
+    const char* what;
+    std::function<void(Model&, threadList&)> given;
+    std::string want;
+  };
+  const std::vector<Case> cases = {
+      {"nothing known", [](Model&, threadList&) {}, none},
+      {"counted by the district row", [](Model& m, threadList&) { m.districts[0].NuvrelCount = 2; }, ""},
+      {"loaded rows",
+       [](Model& m, threadList&) {
+         nuvrelState& st = zst(m, "tea");
+         st.loaded = true;
+         st.rows.push_back({.Slug = "green"});
+       },
+       ""},
+      {"loaded, none", [](Model& m, threadList&) { zst(m, "tea").loaded = true; }, none},
+      {"narrowed to one already", [](Model&, threadList& l) { l.nuvrel = "green"; }, ""},
+  };
+  for (const auto& c : cases) {
+    rig r;
+    Model& m = r.m();
+    m.districts = {{.Slug = "tea", .Zone = "drinks", .Title = "Tea"}};
+    auto l = newThreadList(m, listDistrict, "tea", "Tea");
+    m.stack.push_back(l);
+    c.given(m, *l);
+    EXPECT_EQ(nuvrelRefusal(m), c.want) << c.what;
+  }
+  rig r;
+  EXPECT_EQ(nuvrelRefusal(r.m()), "Open a district's thread list to switch nuvrels.") << "on Home";
 }
 
 class browseSel : public browse, public subscribeTarget {

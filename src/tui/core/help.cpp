@@ -156,19 +156,24 @@ term::Cmd helpOverlay::update(Model& m, const term::Msg& msg) {
   const auto* k = msg.as<term::KeyPressMsg>();
   if (!k) return {};
   std::string n = keyName(*k);
-  int step = std::max(page / 2, 1);
   if ((n == "?" || n == "esc") && m.overlay.get() == this) {
     m.overlay.reset();  // may end this overlay: touch nothing after
     return {};
   }
+  scroll = scrollKeyed(n, scroll, max, page).value_or(std::clamp(scroll, 0, std::max(max, 0)));
+  return {};
+}
+
+std::optional<int> scrollKeyed(std::string_view n, int scroll, int max, int page) {
+  int step = std::max(page / 2, 1);
   if (n == "j" || n == "down") ++scroll;
   else if (n == "k" || n == "up") --scroll;
   else if (n == "pgdown" || n == "ctrl+d" || n == "space") scroll += step;
   else if (n == "pgup" || n == "ctrl+u") scroll -= step;
   else if (n == "home") scroll = 0;
   else if (n == "G" || n == "end") scroll = max;
-  scroll = std::clamp(scroll, 0, std::max(max, 0));
-  return {};
+  else return std::nullopt;
+  return std::clamp(scroll, 0, std::max(max, 0));
 }
 
 }  // namespace nuvrel::tui

@@ -1,7 +1,9 @@
 // The help overlay: the keys of the screen it was opened on, then the keys that work everywhere.
 #pragma once
 
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tui/core/bindings.hpp"
@@ -39,6 +41,10 @@ class helpOverlay : public overlay, public overlayWheeler {
   bool hasBack = false, sysop = false, classic = false, radio = false, answers = false;
   int scroll = 0, max = 0, page = 0;
 };
+
+// The scroll keys of a text overlay (j k ↑ ↓, home, G end, pgdown ctrl+d space, pgup ctrl+u by half
+// the page): the new scroll, clamped into 0…max; nullopt for any other key.
+std::optional<int> scrollKeyed(std::string_view key, int scroll, int max, int page);
 
 // Flags fixed from the model as it is now.
 std::shared_ptr<helpOverlay> newHelp(Model& m);

@@ -234,6 +234,7 @@ term::Cmd dispatch(Model& m, const binding& b, const term::Key& k) {
     case keyMute:
     case keyPin:
       if (refused(m, b.ID)) return {};
+      if (auto cmd = takeKey(m, b.ID, c)) return std::move(*cmd);
       return deliver(m, b, k);
     default: break;
   }

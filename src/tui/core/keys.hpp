@@ -49,11 +49,11 @@ class contextTeller {
   virtual helpCtx helpContext() const = 0;
 };
 
-// A list that can show another nuvrel of its district (z) says whether it has any.
+// A list that can show another nuvrel of its district (z) says whether it has any, loaded or counted.
 class nuvrelSwitcher {
  public:
   virtual ~nuvrelSwitcher() = default;
-  virtual bool hasNuvrels() const = 0;
+  virtual bool hasNuvrels(Model& m) const = 0;
 };
 
 // Feature folders name the context of their screen types, and the screens the go-to letters open

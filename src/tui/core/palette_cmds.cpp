@@ -39,7 +39,7 @@ const std::vector<paletteCmd>& baseCommands() {
 std::string nuvrelRefusal(Model& m) {
   if (!keyRefusal(m, keyNuvrel).empty()) return "Open a district's thread list to switch nuvrels.";
   auto* l = ability<nuvrelSwitcher>(&top(m));
-  if (!l || l->hasNuvrels()) return {};
+  if (!l || l->hasNuvrels(m)) return {};
   return "This district has no nuvrels.";
 }
 

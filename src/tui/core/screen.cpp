@@ -5,14 +5,27 @@
 
 #include "tui/core/bindings.hpp"
 #include "tui/core/stack.hpp"
+#include "tui/core/status.hpp"
 
 namespace nuvrel::tui {
 
 lines screen::detail(Model&, int, int) { return {}; }
 std::vector<std::string> screen::hints(Model&) { return {}; }
 term::Cmd screen::init(Model&) { return {}; }
-// A screen that does not answer the back key is left by it.
-term::Cmd screen::key(Model& m, keyID id, const term::Key&) { return id == keyBack ? pop(m) : term::Cmd{}; }
+// A screen without keys of its own is left by the back key, has nothing to move over, and says so
+// of everything else.
+term::Cmd screen::key(Model& m, keyID id, const term::Key&) {
+  switch (id) {
+    case keyBack: return pop(m);
+    case keyDown:
+    case keyUp:
+    case keyFirst:
+    case keyLast:
+    case keyPageDown:
+    case keyPageUp: return {};
+    default: notice(m, "Not available yet."); return {};
+  }
+}
 std::string screen::location(Model&) { return {}; }
 void screen::sync(Model&, int, int) {}
 term::Cmd screen::typed(Model&, const term::Msg&) { return {}; }

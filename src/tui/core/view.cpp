@@ -248,9 +248,8 @@ std::string headerSuffix(Model& m) {
 }
 
 int footerRows(Model& m) {
-  if (!onboarding(m) || m.h < 16 || footerLine(m)) return 1;
-  std::vector<std::string> hints = m.overlay->hints();
-  return fitHints(hints, m.w).size() < hints.size() ? 2 : 1;
+  if (!onboarding(m)) return 1;
+  return footerRowsFor(true, m.h, footerLine(m).has_value(), m.overlay->hints(), m.w);
 }
 
 std::optional<footerLineT> footerLine(Model& m) {

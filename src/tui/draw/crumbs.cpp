@@ -43,7 +43,9 @@ fittedCrumbs fitCrumbs(const std::vector<std::string>& texts, int room) {
   }
   if (int d = over(); d > 0 && !kept.empty()) {
     std::string& last = kept.back();
-    last = Trim(last, std::max(1, cw(last) - d));
+    // Cut to one cell a crumb is only its ellipsis: no trail says more than "… › …".
+    if (cw(last) - d < 2) return {};
+    last = Trim(last, cw(last) - d);
   }
   return {static_cast<int>(k), std::move(kept)};
 }

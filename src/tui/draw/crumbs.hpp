@@ -25,7 +25,8 @@ std::string crumbText(std::string_view text);
 std::string subnuvrelCrumb(std::string_view slug);
 
 // The crumbs' trail fitted into room cells: how many leading crumbs were dropped (drawn as
-// "… › ") and the texts kept, joined by " › " when drawn.
+// "… › ") and the texts kept, joined by " › " when drawn; none at all when the last crumb would
+// keep no more than its ellipsis.
 struct fittedCrumbs {
   int dropped = 0;
   std::vector<std::string> texts;

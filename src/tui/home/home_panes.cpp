@@ -4,9 +4,11 @@
 #include <utility>
 
 #include "tui/core/apicmd.hpp"
+#include "tui/core/bindings.hpp"
 #include "tui/core/loaders.hpp"
 #include "tui/core/model.hpp"
 #include "tui/core/stack.hpp"
+#include "tui/core/status.hpp"
 #include "tui/draw/errtext.hpp"
 #include "tui/core/switch.hpp"
 #include "tui/core/view.hpp"
@@ -25,9 +27,53 @@ threadList* homePanes::shown() const {
 
 screen* homePanes::wheelTarget() const { return shown(); }
 
+std::vector<std::shared_ptr<threadList>> homePanes::lists() const {
+  std::vector<std::shared_ptr<threadList>> out;
+  for (const auto& l : {sub, top, node}) {
+    if (l) out.push_back(l);
+  }
+  return out;
+}
+
+term::Cmd homePanes::key(Model& m, keyID id, const term::Key& k) {
+  if (id == keyFeed && !node && (k.text == "1" || k.text == "2")) {
+    int want = k.text == "1" ? 0 : 1;
+    if (opt == want) return {};
+    opt = want;
+    threadList* l = shown();
+    return l && !l->loaded && !l->loading ? l->init(m) : term::Cmd{};
+  }
+  if (id == keyFeed || id == keyTab || id == keySubscribe) {
+    notice(m, "Not available yet.");  // the directory, Social and Mix come with Home and Browse
+    return {};
+  }
+  threadList* l = shown();
+  return l ? l->key(m, id, k) : term::Cmd{};
+}
+
+std::vector<std::string> homePanes::hints(Model& m) {
+  threadList* l = shown();
+  return l ? l->hints(m) : std::vector<std::string>{};
+}
+
+bool homePanes::capturing() const {
+  threadList* l = shown();
+  return l && l->capturing();
+}
+
+term::Cmd homePanes::typed(Model& m, const term::Msg& msg) {
+  threadList* l = shown();
+  return l ? l->typed(m, msg) : term::Cmd{};
+}
+
 lines homePanes::view(Model& m, int width, int height) {
   threadList* l = shown();
   return l ? l->view(m, width, height) : lines{};
+}
+
+lines homePanes::detail(Model& m, int width, int height) {
+  threadList* l = shown();
+  return l ? l->detail(m, width, height) : lines{};
 }
 
 void homePanes::sync(Model& m, int width, int height) {
@@ -88,9 +134,7 @@ term::Cmd homePanes::uncovered(Model& m) { return refreshStale(m, *this); }
 
 term::Cmd homePanes::update(Model& m, const term::Msg& msg) {
   std::vector<term::Cmd> cmds;
-  for (const auto& l : {sub, top, node}) {
-    if (l) cmds.push_back(l->update(m, msg));
-  }
+  for (const auto& l : lists()) cmds.push_back(l->update(m, msg));
   return join(std::move(cmds));
 }
 
@@ -108,8 +152,8 @@ std::vector<std::string> nodeCrumbs(Model&, const homePanes& hp) {
 
 term::Cmd refreshStale(Model& m, homePanes& hp) {
   std::vector<term::Cmd> cmds;
-  for (const auto& l : {hp.sub, hp.top, hp.node}) {
-    if (l && l->stale) {
+  for (const auto& l : hp.lists()) {
+    if (l->stale) {
       l->stale = false;
       cmds.push_back(reload(m, *l));
     }

@@ -52,10 +52,20 @@ class homePanes : public screen,
                   public hoverKeyed,
                   public crumbGiver,
                   public headerSuffixer,
-                  public homeFramer {
+                  public homeFramer,
+                  public textFocuser {
  public:
   std::string name() const override { return "HOME"; }
   lines view(Model& m, int width, int height) override;
+  lines detail(Model& m, int width, int height) override;
+  // Until the panes take keys of their own, the feed shown takes them (moves, open, filter, sort)
+  // and its hints are the footer's; 1 and 2 choose Subscribed or Hot; tab, 3, 4 and S wait for the
+  // directory and the other feeds.
+  term::Cmd key(Model& m, keyID id, const term::Key& k) override;
+  std::vector<std::string> hints(Model& m) override;
+  bool capturing() const override;
+  bool textFocus() const override { return capturing(); }
+  term::Cmd typed(Model& m, const term::Msg& msg) override;
   void sync(Model& m, int width, int height) override;
   term::Cmd init(Model& m) override;
   term::Cmd update(Model& m, const term::Msg& msg) override;
@@ -73,6 +83,8 @@ class homePanes : public screen,
   term::Cmd liveLists(Model& m, bool onTop, bool replace) override;
   // The feed's thread list drawn now: the open directory node's, else Hot or Subscribed.
   threadList* shown() const;
+  // The lists the panes hold: Subscribed, Hot and the open node's, those that exist.
+  std::vector<std::shared_ptr<threadList>> lists() const;
   // The wheel goes to the feed shown.
   screen* wheelTarget() const override;
   // The feed chosen and whether a directory node is open.

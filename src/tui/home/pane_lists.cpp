@@ -8,22 +8,16 @@
 namespace nuvrel::tui {
 
 void homePanes::setBoost(int64_t id, bool boosted) {
-  for (const auto& l : {sub, top, node}) {
-    if (l) l->setBoost(id, boosted);
-  }
+  for (const auto& l : lists()) l->setBoost(id, boosted);
 }
 
 void homePanes::clearUnread(int64_t id, int64_t last) {
-  for (const auto& l : {sub, top, node}) {
-    if (l) l->clearUnread(id, last);
-  }
+  for (const auto& l : lists()) l->clearUnread(id, last);
 }
 
 term::Cmd homePanes::liveLists(Model& m, bool onTop, bool replace) {
   std::vector<term::Cmd> asks;
-  for (const auto& l : {sub, top, node}) {
-    if (l) asks.push_back(l->liveLists(m, onTop, replace));
-  }
+  for (const auto& l : lists()) asks.push_back(l->liveLists(m, onTop, replace));
   return join(std::move(asks));
 }
 

@@ -1,4 +1,4 @@
-// The follow key: follows or unfollows whoever the selection points at.
+// The follow and profile keys: they act on whoever the selection points at.
 #pragma once
 
 #include "term/cmd.hpp"
@@ -8,5 +8,7 @@ namespace nuvrel::tui {
 class Model;
 
 term::Cmd followKey(Model& m);
+// The profile card of the selected row's or post's author, or of the conversation's partner.
+term::Cmd profileKey(Model& m);
 
 }  // namespace nuvrel::tui

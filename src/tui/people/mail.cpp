@@ -20,7 +20,6 @@
 #include "tui/core/status.hpp"
 #include "tui/core/switch.hpp"
 #include "tui/people/conversation.hpp"
-#include "tui/people/profile.hpp"
 #include "tui/reading/reader.hpp"
 #include "tui/writing/composer.hpp"
 #include "tui/writing/dm_composer.hpp"
@@ -58,14 +57,6 @@ void renameOpenConv(Model& m, const std::vector<convRow>& rows) {
   m.reader->conv->with = r.With;
   m.reader->conv->withKey = r.WithKey;
   m.reader->conv->bot = r.Bot;
-}
-
-term::Cmd profileOfRow(Model& m, const convRow* r) {
-  if (r == nullptr || r->WithKey.empty()) {
-    notice(m, "There is nobody selected to show a profile for.");
-    return {};
-  }
-  return openProfileOf(m, r->WithKey);
 }
 
 }  // namespace
@@ -237,8 +228,6 @@ term::Cmd mailScreen::key(Model& m, keyID id, const term::Key&) {
     case keyBack: return pop(m);
     case keyNew: m.overlay = newDMComposer(m); break;
     case keyPrice: return openNegotiations(m);
-    case keyProfile: return profileOfRow(m, selected());
-    case keyMute: notice(m, "Not available yet."); return {};
     default: break;
   }
   return maybeMore(m);

@@ -4,9 +4,11 @@
 #include "tui/core/palette.hpp"
 #include "tui/core/readstate.hpp"
 #include "tui/core/refresh.hpp"
+#include "tui/core/status.hpp"
 #include "tui/core/switch.hpp"
 #include "tui/people/commands.hpp"
 #include "tui/people/conversation.hpp"
+#include "tui/people/follow.hpp"
 #include "tui/people/mail.hpp"
 
 namespace nuvrel::tui {
@@ -26,6 +28,11 @@ void registerPeople() {
   registerReadClearer("dm", [](Model& m, int64_t id, int64_t) { clearConvUnread(m, id); });
   // Keys.
   registerKeyGate(keyCopy, ctxInvites);
+  registerKeyTaker(keyProfile, [](Model& m, helpCtx) -> std::optional<term::Cmd> { return profileKey(m); });
+  registerKeyTaker(keyMute, [](Model& m, helpCtx) -> std::optional<term::Cmd> {
+    notice(m, "Not available yet.");  // the mute chooser comes with the mutes screen
+    return term::Cmd{};
+  });
   registerCommands(paletteSection::people, phase3Commands);
   registerCommands(paletteSection::people, phase4Commands);
 }

@@ -26,20 +26,26 @@ namespace {
 constexpr int kFilterBytes = 304;
 constexpr size_t kFilterChars = 60;
 
-std::shared_ptr<threadList> held(Model& m, threadList* l) {
+}  // namespace
+
+std::shared_ptr<threadList> heldList(Model& m, const threadList* l) {
   for (const auto& s : m.stack) {
     if (s.get() == l) return std::static_pointer_cast<threadList>(s);
   }
   if (m.home.get() == l) return m.home;
   if (m.hp) {
-    for (const auto& p : {m.hp->sub, m.hp->top, m.hp->node}) {
+    for (const auto& p : m.hp->lists()) {
       if (p.get() == l) return p;
     }
   }
   return nullptr;
 }
 
-}  // namespace
+threadList* listOnTop(Model& m) {
+  screen* s = &top(m);
+  if (auto* hp = dynamic_cast<homePanes*>(s)) return hp->shown();
+  return dynamic_cast<threadList*>(s);
+}
 
 term::Cmd threadList::move(Model& m, int to) {
   cursor = std::clamp(to, 0, std::max(static_cast<int>(vis.size()) - 1, 0));
@@ -70,7 +76,7 @@ term::Cmd threadList::key(Model& m, keyID id, const term::Key& k) {
     case keySort: return toggleSort(m);
     case keyTag: {
       if (kind != listDistrict) return maybeMore(m);
-      if (auto self = held(m, this)) m.overlay = std::make_shared<tagPicker>(std::move(self));
+      if (auto self = heldList(m, this)) m.overlay = std::make_shared<tagPicker>(std::move(self));
       return vocabLoaded ? maybeMore(m) : cmdVocab(m, uid, slug);
     }
     case keyFilter: editing = true; return maybeMore(m);
@@ -82,11 +88,12 @@ term::Cmd threadList::key(Model& m, keyID id, const term::Key& k) {
         return {};
       }
       if (kind != listDistrict) return maybeMore(m);
-      if (auto self = held(m, this)) m.overlay = std::make_shared<nuvrelPicker>(std::move(self));
+      if (auto self = heldList(m, this)) m.overlay = std::make_shared<nuvrelPicker>(std::move(self));
       nuvrelState& st = zst(m, slug);
       return st.loaded || st.loading ? maybeMore(m) : cmdNuvrelsCached(m, slug, false);
     }
     case keyFollow: return followKey(m);
+    case keySubscribe: notice(m, "Not available yet."); return {};  // the directory comes with Home and Browse
     case keyStatus: return cycleStatus(m, *this);
     case keyPrice: return priceKey(m, *this);
     case keyNewSubnuvrel:

@@ -72,13 +72,7 @@ term::Cmd listFetch(Model& m, threadList& l, bool replace) {
 }  // namespace
 
 term::Cmd refreshList(Model& m, threadList& l, bool replace) {
-  std::weak_ptr<threadList> list;
-  for (const auto& s : m.stack) {
-    if (s.get() == &l) list = std::static_pointer_cast<threadList>(s);
-  }
-  if (m.home.get() == &l) list = m.home;
-  if (m.hp && m.hp->top.get() == &l) list = m.hp->top;
-  if (m.hp && m.hp->node.get() == &l) list = m.hp->node;
+  std::weak_ptr<threadList> list = heldList(m, &l);
   return refresh(m, "list:" + std::to_string(l.uid), replace, [&m, list](bool rep) -> term::Cmd {
     auto p = list.lock();
     return p ? listFetch(m, *p, rep) : term::Cmd{};

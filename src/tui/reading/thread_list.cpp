@@ -84,6 +84,7 @@ bool threadList::nuvrelScoped() const {
 }
 
 bool threadList::hasNuvrels(Model& m) const {
+  if (kind != listDistrict) return false;
   if (!nuvrel.empty()) return true;
   if (const auto* known = nuvrelsKnown(m, slug); known && !known->empty()) return true;
   const districtRow* d = districtOf(m, slug);

@@ -76,8 +76,6 @@ class threadList : public screen,
   bool textFocus() const override { return editing; }
   // contextTeller: a district's list, else Home's.
   helpCtx helpContext() const override { return kind == listDistrict ? ctxThreadList : ctxHome; }
-  // nuvrelSwitcher: a district's list narrowed to a nuvrel.
-  bool hasNuvrels() const override { return kind == listDistrict && !nuvrel.empty(); }
   std::vector<std::string> hints(Model& m) override;
   lines view(Model& m, int width, int height) override;
   lines detail(Model& m, int width, int height) override;
@@ -115,7 +113,8 @@ class threadList : public screen,
   std::optional<buttonSpan> button2(Model& m, int width) const override;
   term::Cmd pressButton2(Model& m) override;
   int btnRows() const { return kind == listDistrict ? 1 : 0; }
-  bool hasNuvrels(Model& m) const;
+  // nuvrelSwitcher: a district's list narrowed to a nuvrel, or whose district has nuvrels.
+  bool hasNuvrels(Model& m) const override;
   bool nuvrelScoped() const;
   std::string nuvrelLabel(Model& m) const;
   std::string what() const;
@@ -186,6 +185,10 @@ std::shared_ptr<threadList> newDistrictList(Model& m, std::string district, std:
 std::shared_ptr<threadList> newNuvrelThreadList(Model& m, std::string district, std::string title, std::string nuvrel);
 std::shared_ptr<threadList> newSubnuvrelThreadList(Model& m, std::string district, std::string title,
                                                    std::string nuvrel, std::string subnuvrel);
+// The model's own handle on a list: on the stack, the classic home, or one of the Home panes'.
+std::shared_ptr<threadList> heldList(Model& m, const threadList* l);
+// The thread list that has the keys: the top screen, or the feed the Home panes show.
+threadList* listOnTop(Model& m);
 // The list's first page for its current query.
 term::Cmd reload(Model& m, threadList& l);
 // The list's first page through the keyed refresh "list:<uid>", as a live reload.

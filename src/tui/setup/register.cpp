@@ -5,9 +5,11 @@
 #include "tui/core/keys.hpp"
 #include "tui/core/model.hpp"
 #include "tui/core/palette.hpp"
+#include "tui/core/status.hpp"
 #include "tui/core/switch.hpp"
 #include "tui/core/view.hpp"
 #include "tui/setup/mouse_toggle.hpp"
+#include "tui/setup/privacy.hpp"
 #include "tui/setup/setup.hpp"
 #include "tui/setup/signout.hpp"
 #include "tui/setup/temporary.hpp"
@@ -31,13 +33,14 @@ void registerSetup() {
   });
   // Keys.
   registerGotoAction("i", [](Model& m) -> term::Cmd {
-    m.welcome.emplace();
+    notice(m, "Not available yet.");  // the welcome card has no face to show yet
     return {};
   });
   registerKeyTaker(keyMouse, [](Model& m, helpCtx) -> std::optional<term::Cmd> {
     setMouse(m, !m.d.Config.UI.Mouse);
     return term::Cmd{};
   });
+  registerCommands(paletteSection::account, privacyCommands);
   registerCommands(paletteSection::account, signOutCommands);
   // Frame.
   featureFrame().tempHeader = tempHeader;

@@ -1,6 +1,7 @@
 #include "tui/staff/register.hpp"
 
 #include "tui/core/keys.hpp"
+#include "tui/core/status.hpp"
 #include "tui/moderation/moderation.hpp"
 
 namespace nuvrel::tui {
@@ -9,6 +10,10 @@ void registerStaff() {
   // Keys.
   // a in the reader opens the thread's staff chooser, for sysop only.
   registerKeyGate(keyAct, ctxReader, isSysop);
+  registerKeyTaker(keyPin, [](Model& m, helpCtx) -> std::optional<term::Cmd> {
+    notice(m, "Not available yet.");  // the pin question comes with the staff console
+    return term::Cmd{};
+  });
 }
 
 }  // namespace nuvrel::tui

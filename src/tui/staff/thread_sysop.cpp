@@ -1,8 +1,12 @@
 #include "tui/staff/thread_sysop.hpp"
 
+#include "tui/core/status.hpp"
+
 namespace nuvrel::tui {
 
-// The staff action engine comes with the staff console; until then the key does nothing.
-term::Cmd openThreadSysop(Model&, readerState&) { return {}; }
+term::Cmd openThreadSysop(Model& m, readerState&) {
+  notice(m, "Not available yet.");  // the staff chooser comes with the staff console
+  return {};
+}
 
 }  // namespace nuvrel::tui
