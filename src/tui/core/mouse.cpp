@@ -72,6 +72,16 @@ term::Cmd clickList(Model& m, int x, int y, int w) {
   return join(std::move(cmds));
 }
 
+// A rail line does what its counterpart in the header, or its key, does.
+term::Cmd clickInfo(Model& m, int row) {
+  switch (railCodeAt(m, row)) {
+    case infoReplies: return runGoto(m, "p");
+    case infoProfile: return runGoto(m, "y");
+    case infoNewThread: return press(m, "n");
+    default: return {};
+  }
+}
+
 // Runs a binding id n times on a screen; the press is always that of "down", the id has the way.
 term::Cmd stepScreen(Model& m, screen& s, int n, int dir) {
   std::vector<term::Cmd> cmds;
@@ -159,7 +169,8 @@ term::Cmd click(Model& m, int x, int y) {
     case paneKind::list: return clickList(m, hit->x, *row, hit->pane.cw);
     case paneKind::reader:
       return m.reader ? m.reader.ability()->click(m, hit->x, *row, hit->pane.cw) : term::Cmd{};
-    default: return {};  // the info rail and the directory tree join with the Home screen
+    case paneKind::rail: return clickInfo(m, *row);
+    default: return {};  // the directory tree joins with the Home screen
   }
 }
 

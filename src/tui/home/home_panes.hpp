@@ -75,8 +75,9 @@ class homePanes : public screen,
   threadList* shown() const;
   // The wheel goes to the feed shown.
   screen* wheelTarget() const override;
-  // The feed chosen and whether a directory node is open.
-  int hoverKey() const override { return opt * 8 + (node ? 2 : 0); }
+  // The pane with the keys, the feed chosen, whether a directory node is open and whether the strip
+  // is selected: a change of any drops the highlight.
+  int hoverKey() const override { return focus * 64 + opt * 8 + (node ? 2 : 0) + (onBar ? 1 : 0); }
   // "Home" and the feed, or the open node's trail.
   std::vector<crumb> crumbs(Model& m) override;
   // The sort of the feed's list; none for the Social feed and Mix.
@@ -87,6 +88,7 @@ class homePanes : public screen,
   std::shared_ptr<threadList> node{};  // the open directory node's list, or none
   int opt = 0;                       // 0 Subscribed, 1 Hot, 2 Social, 3 Mix
   int focus = 1;                     // 0 the tree, 1 the feed pane, 2 the info rail
+  bool onBar = false;                // the strip is selected rather than a row of the feed
   homeTree tree{};
   bool nodeOn = false;  // the feed pane shows the node of nodeRow
   treeRow nodeRow{};
