@@ -12,11 +12,13 @@
 #include "tui/draw/mouse.hpp"
 #include "tui/reading/link_card.hpp"
 #include "tui/reading/reader.hpp"
+#include "tui/reading/thread_list.hpp"
 #include "tui/themes/themes.hpp"
 #include "tui/writing/composer.hpp"
 #include "tui_core/fixture.hpp"
 #include "tui_mouse/fakes.hpp"
 #include "tui_mouse/look.hpp"
+#include "tui_list/list_fixture.hpp"
 #include "tui_reader/fixture.hpp"
 
 namespace nuvrel::tui::testing {
@@ -162,6 +164,38 @@ TEST(ClickList, ClickWhileTypingAFilterEndsItFirst) {
   EXPECT_EQ(l->typedCount, 1);
   EXPECT_FALSE(l->capture);
   EXPECT_EQ(l->cursor, 1);
+}
+
+TEST(ClickList, WhileAThreadIsOpenOneClickOpensTheRowItSelects) {
+  rig r({}, std::make_shared<client::testkit::FakeAPI>());
+  auto l = newDistrictList(r.m(), "garden", "Garden");
+  r.m().stack.push_back(l);
+  l->reload(r.m());
+  r.run->send(page(*l, pageOf(1, 5), true));
+  auto rowOf = [&](const std::string& title) {
+    auto ls = r.run->lines();
+    for (size_t y = 0; y < ls.size(); ++y) {
+      // The list column only: the detail beside it names the selected thread too.
+      if (ls[y].substr(0, static_cast<size_t>(r.m().geo.listW)).find(title) != std::string::npos) {
+        return static_cast<int>(y);
+      }
+    }
+    ADD_FAILURE() << title << " not drawn\n" << r.run->text();
+    return -1;
+  };
+  auto openID = [&] { return r.m().reader ? r.m().reader->id : 0; };
+  // No thread open: the first click selects, the second opens.
+  r.run->send(clickAt(4, rowOf("Thread 2")));
+  EXPECT_EQ(openID(), 0);
+  r.run->send(clickAt(4, rowOf("Thread 2")));
+  ASSERT_EQ(openID(), 2);
+  // A thread open: the column beside shows the row the click selects, at once.
+  for (int id : {4, 1}) {
+    r.m().focus = paneList;
+    r.run->send(clickAt(4, rowOf("Thread " + std::to_string(id))));
+    EXPECT_EQ(l->selectedID(), id);
+    EXPECT_EQ(openID(), id);
+  }
 }
 
 TEST(ClickList, ButtonIsPressedOnItsCellsOnly) {

@@ -67,7 +67,10 @@ term::Cmd clickList(Model& m, int x, int y, int w) {
     cmds.push_back(openRow(m));
   } else if (rec->set && rec->set(*i)) {
     cmds.push_back(afterSelect(m, *s));
-    if (!mouseGeo(m).multi && ability<tapOpener>(s.get())) cmds.push_back(openRow(m));
+    // One click opens the row where nothing else would show it, and where the reader would keep
+    // showing another row than the one selected.
+    bool opens = !mouseGeo(m).multi || m.reader;
+    if (opens && ability<tapOpener>(s.get())) cmds.push_back(openRow(m));
   }
   return join(std::move(cmds));
 }
