@@ -198,6 +198,37 @@ TEST(ReaderLayout, PagingMovesTheViewAndTheSelectionFollows) {
   EXPECT_EQ(r.scroll, bottom);
 }
 
+TEST(ReaderLayout, PagingNeverMovesTheSelectionAgainstThePage) {
+  // 20 posts of three lines from line 3, ten rows: a page moves 5 lines, the last page starts at 53.
+  struct cse {
+    std::string what;
+    int64_t sel, scroll;
+    keyID k;
+    int64_t wantSel, wantScroll;
+  };
+  const std::vector<cse> table = {
+      {"the last post at the bottom stays", 19, 53, keyPageDown, 19, 53},
+      {"a post still on view stays", 5, 10, keyPageDown, 5, 15},
+      {"a post scrolled off above follows the top", 2, 10, keyPageDown, 4, 15},
+      {"the top post follows a page down", 0, 20, keyPageDown, 7, 25},
+      {"page up takes the post at the top", 18, 53, keyPageUp, 15, 48},
+      {"page up from the top post", 3, 12, keyPageUp, 1, 7},
+      {"a post above the view stays on page up", 1, 30, keyPageUp, 1, 25},
+      {"page up at the top stays", 0, 0, keyPageUp, 0, 0},
+  };
+  for (const cse& c : table) {
+    auto m = readerModel();
+    readerState& r = openWith(*m, flatThread(20));
+    r.sync(*m, 40, 10);
+    ASSERT_EQ(r.lines_.size() - r.lh, 53u);
+    r.sel = c.sel;
+    r.scroll = c.scroll;
+    r.key(*m, c.k);
+    EXPECT_EQ(r.scroll, c.wantScroll) << c.what;
+    EXPECT_EQ(r.sel, c.wantSel) << c.what;
+  }
+}
+
 }  // namespace
 }  // namespace nuvrel::tui::testing
 
