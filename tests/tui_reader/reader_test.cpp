@@ -3,8 +3,10 @@
 
 #include "tui/draw/line.hpp"
 #include "tui/core/bindings.hpp"
+#include "tui/core/press.hpp"
 #include "tui/problems/problems.hpp"
 #include "tui/writing/composer.hpp"
+#include "tui_core/fixture.hpp"
 #include "tui_reader/fixture.hpp"
 
 namespace nuvrel::tui::testing {
@@ -270,6 +272,28 @@ TEST(ReaderKeys, TheEditWindowAndTheHints) {
   r.reply(*m);
   EXPECT_EQ(m->status.text, "You cannot reply to a hidden, deleted or muted post.");
   EXPECT_FALSE(r.dock);
+}
+
+TEST(ReaderKeys, BackClosesTheReaderOnlyOnTheWideHome) {
+  struct cse {
+    int cols, rows;
+    int64_t wideFrom;  // 0: the default
+    bool closes;
+  };
+  const std::vector<cse> table = {{200, 60, 0, true}, {100, 30, 0, false}, {200, 60, 250, false}};
+  for (const cse& c : table) {
+    Deps d;
+    if (c.wideFrom > 0) d.Config.UI.WideFrom = c.wideFrom;
+    rig r(d, std::make_shared<client::testkit::FakeAPI>());
+    r.run->send(term::WindowSizeMsg{c.cols, c.rows});
+    threadRow row;
+    row.ID = 7;
+    newReader(r.m(), row);
+    r.m().focus = paneReader;
+    r.run->send(term::KeyPressMsg{keyFor("esc")});
+    EXPECT_EQ(static_cast<bool>(r.m().reader), !c.closes) << c.cols << " wide from " << c.wideFrom;
+    EXPECT_EQ(r.m().focus, paneList) << c.cols << " wide from " << c.wideFrom;
+  }
 }
 
 TEST(ReaderKeys, MovesStopAtTheShownEnds) {
