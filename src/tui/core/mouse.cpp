@@ -44,6 +44,9 @@ term::Cmd openRow(Model& m) {
 term::Cmd clickList(Model& m, int x, int y, int w) {
   if (docked(m)) return {};
   std::shared_ptr<screen> s = m.stack.back();
+  // The strip's own row is the strip's to act on.
+  bool stripRow = mouseGeo(m).stripInList && y == 0;
+  if (auto* f = ability<listFocuser>(s.get()); f && !stripRow) f->focusList();
   auto on = [&](const std::optional<buttonSpan>& b) { return b && y == b->row && x >= b->x0 && x < b->x1; };
   if (auto* b = ability<buttonScreen>(s.get()); b && on(b->button(m, w))) {
     m.focus = paneList;

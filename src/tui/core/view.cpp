@@ -130,7 +130,7 @@ std::vector<std::string> bodyOf(Model& m, const Theme& th) {
   if (g.listW > 0) p.list = listColumn(m, hv, th);
   if (g.readerW > 0) {
     if (readerPane* r = m.reader.ability()) {
-      p.reader = r->hoverLines(m, r->view(m, g.readerW, h, m.focus == paneReader), hv, g.readerW, h);
+      p.reader = r->hoverLines(m, r->view(m, g.readerW, h, m.focus == paneReader), hv, g.readerW);
     } else {
       p.reader = top(m).detail(m, g.readerW, h);
     }

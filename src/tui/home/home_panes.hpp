@@ -50,6 +50,7 @@ class homePanes : public screen,
                   public liveReloader,
                   public wheelRouter,
                   public hoverKeyed,
+                  public listFocuser,
                   public crumbGiver,
                   public headerSuffixer,
                   public homeFramer {
@@ -78,6 +79,11 @@ class homePanes : public screen,
   // The pane with the keys, the feed chosen, whether a directory node is open and whether the strip
   // is selected: a change of any drops the highlight.
   int hoverKey() const override { return focus * 64 + opt * 8 + (node ? 2 : 0) + (onBar ? 1 : 0); }
+  // A click in the list column: the feed pane has the keys, the strip is no longer selected.
+  void focusList() override {
+    focus = 1;
+    onBar = false;
+  }
   // "Home" and the feed, or the open node's trail.
   std::vector<crumb> crumbs(Model& m) override;
   // The sort of the feed's list; none for the Social feed and Mix.

@@ -126,7 +126,7 @@ class readerState final : public readerPane, public threadRows {
   std::vector<crumb> crumbs(Model& m) const override;
   term::Cmd click(Model& m, int x, int y, int width) override;
   hoverT hover(Model& m, int x, int y, int width) override;
-  lines hoverLines(Model& m, lines drawn, const hoverT& t, int width, int height) override;
+  lines hoverLines(Model& m, lines drawn, const hoverT& t, int width) override;
   void wheel(Model& m, int dir) override;
 
   // Least forms of the neighbours' parts (their owners complete them).

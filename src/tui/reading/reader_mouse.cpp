@@ -52,7 +52,7 @@ hoverT readerState::hover(Model& m, int x, int y, int w) {
   return post ? hoverT{.kind = hoverKind::post, .i = *post} : hoverT{};
 }
 
-lines readerState::hoverLines(Model& m, lines drawn, const hoverT& t, int w, int) {
+lines readerState::hoverLines(Model& m, lines drawn, const hoverT& t, int w) {
   if (t.kind == hoverKind::post) return hoverPostLines(m, *this, std::move(drawn), t.i);
   if (t.inDock) return hoverDockLines(m, *this, std::move(drawn), t, w);
   return drawn;
