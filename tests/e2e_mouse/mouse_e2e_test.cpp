@@ -1,6 +1,7 @@
 // The mouse end to end: raw SGR mouse reports to the real interface model (a fake list screen on
-// top) in a pseudo-terminal. Clicks select then open, footer hints press their key, the wheel
-// steps, and hover styles the row under the pointer cell by cell and clears when it leaves.
+// top, which draws no hover of its own) in a pseudo-terminal. Clicks select then open, footer hints
+// press their key, the wheel steps, and the body gives the row under the pointer the row hover look
+// and takes it away when the pointer leaves.
 #include <gtest/gtest.h>
 
 #include <fmt/format.h>
@@ -43,15 +44,19 @@ term::Color accent() {
   return tui::New("").Accent.fg().For(profile);
 }
 
-// Every cell of the row's text in the hover style: accent, bold, underlined.
+// The list-row hover look: the row's leading blank turned into an accented "›", its words in their
+// own style (the button look would make them bold and underlined).
 bool hovered(const VTScreen& s, int y, const term::Color& c) {
+  auto mark = s.At(0, y);
+  if (mark.text != "›" || !(mark.fg == c)) return false;
   for (int x = 2; x < 7; ++x) {
     auto cell = s.At(x, y);
-    if (!cell.bold || !cell.underline || !(cell.fg == c)) return false;
+    if (cell.bold || cell.underline) return false;
   }
   return true;
 }
 bool plain(const VTScreen& s, int y) {
+  if (s.At(0, y).text == "›") return false;
   for (int x = 2; x < 7; ++x) {
     auto cell = s.At(x, y);
     if (cell.bold || cell.underline) return false;

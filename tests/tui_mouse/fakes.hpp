@@ -22,15 +22,10 @@ class fakeList : public screen, public itemLister {
  public:
   explicit fakeList(int n, int top = 0) : n_(n), top_(top) {}
   std::string name() const override { return "FAKE"; }
-  lines view(Model& m, int width, int height) override {
+  lines view(Model&, int width, int height) override {
     lines out(static_cast<size_t>(top_), "heading");
-    hoverT h = hoverTarget(m);
-    static const Theme th = New("");
     for (int i = 0; i < n_ && static_cast<int>(out.size()) < height; ++i) {
-      std::string line = exactly((i == cursor ? "> row " : "  row ") + std::to_string(i), width);
-      // The real body decorates rows itself; this fake marks the hovered row's cells.
-      if (hoverIs(h, hoverKind::listRow, i) && i != cursor) line = hoverCells(line, 0, width, th);
-      out.push_back(line);
+      out.push_back(exactly((i == cursor ? "> row " : "  row ") + std::to_string(i), width));
     }
     return out;
   }
@@ -120,7 +115,10 @@ class plainScreen : public screen {
 class fakeOverlay : public overlay, public overlayClicker, public overlayWheeler, public areaHoverer {
  public:
   std::string title() const override { return "Fake"; }
-  lines view(Model&, int, int) override { return {"fake overlay"}; }
+  // A title, then a row of words under each of its areas.
+  lines view(Model&, int, int) override {
+    return {"fake overlay", "", "  [ Button ]", "", "  field top", "  field end"};
+  }
   term::Cmd update(Model& m, const term::Msg& msg) override {
     if (const auto* k = msg.as<term::KeyPressMsg>()) {
       presses.push_back(*k);

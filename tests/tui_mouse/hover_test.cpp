@@ -2,11 +2,16 @@
 // when the screen underneath changes.
 #include <gtest/gtest.h>
 
+#include "tui/core/keys.hpp"
 #include "tui/core/mouse.hpp"
 #include "tui/core/view.hpp"
+#include "tui/draw/mouse.hpp"
+#include "tui/home/home_panes.hpp"
 #include "tui/themes/themes.hpp"
 #include "tui_core/fixture.hpp"
+#include "tui_list/list_fixture.hpp"
 #include "tui_mouse/fakes.hpp"
+#include "tui_mouse/look.hpp"
 
 namespace nuvrel::tui::testing {
 namespace {
@@ -15,8 +20,6 @@ using namespace std::chrono_literals;
 
 constexpr int kBody = 1;
 constexpr int kFooter = 29;
-
-term::Msg moveTo(int x, int y) { return term::MouseMotionMsg{{x, y, term::MouseButton::None, 0}}; }
 
 // A change made by the test takes effect as one made by a message would: the watch runs after it.
 void settle(rig& r) { r.run->send(term::FocusMsg{}); }
@@ -112,6 +115,135 @@ TEST(Hover, DroppedWhenTheScreenUnderneathChanges) {
   ASSERT_TRUE(hovered(r));
   r.run->send(term::FocusMsg{});
   EXPECT_EQ(hoverTarget(r.m()).kind, hoverKind::listRow);
+}
+
+// A Home screen whose Subscribed feed shows threads 1 to 6, and the screen row of a title.
+int homeWithFeed(rig& r, const std::string& title) {
+  std::shared_ptr<threadList> home = r.m().hp->sub;
+  home->reload(r.m());
+  r.run->send(page(*home, pageOf(1, 6), true));
+  auto ls = r.run->lines();
+  for (size_t y = 0; y < ls.size(); ++y) {
+    if (ls[y].find(title) != std::string::npos) return static_cast<int>(y);
+  }
+  ADD_FAILURE() << title << " not drawn\n" << r.run->text();
+  return -1;
+}
+
+TEST(Hover, DroppedWhenTheHomeFocusOrTheStripSelectionChanges) {
+  const std::vector<std::pair<std::string, std::function<void(homePanes&)>>> changes = {
+      {"tree focused", [](homePanes& hp) { hp.focus = 0; }},
+      {"rail focused", [](homePanes& hp) { hp.focus = 2; }},
+      {"strip selected", [](homePanes& hp) { hp.onBar = true; }},
+      {"feed chosen", [](homePanes& hp) { hp.opt = 1; }},
+  };
+  for (const auto& [what, change] : changes) {
+    rig r({}, std::make_shared<client::testkit::FakeAPI>());
+    ASSERT_TRUE(r.m().hp);
+    int y = homeWithFeed(r, "Thread 3");
+    r.run->send(moveTo(8, y));
+    ASSERT_EQ(hoverTarget(r.m()).kind, hoverKind::listRow) << what;
+    change(*r.m().hp);
+    settle(r);
+    EXPECT_EQ(r.m().hv.cur, hoverT{}) << what;
+  }
+}
+
+
+TEST(HoverLook, AListRowTakesTheRowLookTheSelectedRowNone) {
+  rig r;
+  auto l = onTop(r, std::make_shared<fakeList>(5, 1));
+  const std::vector<std::string> before = frameRows(r);
+  struct hover {
+    int row;
+    std::vector<int> changed;
+  };
+  const std::vector<hover> table = {
+      {kBody + 3, {kBody + 3}},  // item 2
+      {kBody + 5, {kBody + 5}},  // the last item
+      {kBody + 1, {}},           // the selected item
+      {kBody, {}},               // the heading
+  };
+  for (const hover& h : table) {
+    r.run->send(moveTo(10, h.row));
+    EXPECT_EQ(changedRows(before, frameRows(r)), h.changed) << "row " << h.row;
+  }
+  // The row look: the leading blank is an accented "›", the words keep their cells.
+  r.run->send(moveTo(10, kBody + 3));
+  EXPECT_EQ(r.run->lines()[kBody + 3].substr(0, 9), "› row 2");
+  l->cursor = 2;  // selected since: the look goes
+  r.run->send(moveTo(11, kBody + 3));
+  EXPECT_EQ(r.run->lines()[kBody + 3].substr(0, 7), "> row 2");
+}
+
+TEST(HoverLook, AButtonOfTheListTakesTheCellLookOnItsCellsOnly) {
+  rig r;
+  onTop(r, std::make_shared<buttonList>());
+  const std::vector<std::string> before = frameRows(r);
+  r.run->send(moveTo(5, kBody));
+  EXPECT_EQ(changedRows(before, frameRows(r)), std::vector<int>{kBody});
+  EXPECT_EQ(r.run->lines()[kBody].substr(0, 7), "heading");  // no "›": the cells, not the row
+  const std::string drawn = frameRows(r)[kBody];
+  const std::string look = hoverStyle(modelTheme(r.m())).Render("heading");
+  EXPECT_NE(drawn.find(look), std::string::npos) << drawn;
+}
+
+TEST(HoverLook, OverlayAreasInTheirLooks) {
+  rig r;
+  onTop(r, std::make_shared<fakeList>(5));
+  auto o = std::make_shared<fakeOverlay>();
+  r.m().overlay = o;
+  settle(r);
+  const std::vector<std::string> before = frameRows(r);
+  r.run->send(moveTo(50, kBody + 5));  // the field on rows 4 and 5
+  EXPECT_EQ(changedRows(before, frameRows(r)), (std::vector<int>{kBody + 4, kBody + 5}));
+  r.run->send(moveTo(5, kBody + 2));  // the button on row 2
+  EXPECT_EQ(changedRows(before, frameRows(r)), std::vector<int>{kBody + 2});
+}
+
+TEST(HoverLook, RailRowsThatActLightUpTheHandleOnlyItsWords) {
+  Deps d;
+  d.Handle = "mira";
+  rig r(d);
+  r.run->send(term::WindowSizeMsg{200, 60});
+  ASSERT_GT(r.m().geo.railW, 0);
+  auto ps = panes(r.m().geo);
+  auto rail = std::ranges::find_if(ps, [](const paneRect& p) { return p.kind == paneKind::rail; });
+  ASSERT_NE(rail, ps.end());
+  const int x = rail->x + rail->lead;
+  auto lineOf = [&](const std::string& text) {
+    auto ls = r.run->lines();
+    for (size_t y = 0; y < ls.size(); ++y) {
+      if (ls[y].find(text) != std::string::npos) return static_cast<int>(y);
+    }
+    return -1;
+  };
+  const int handle = lineOf("  mira ");
+  const int mail = lineOf("Mail");
+  ASSERT_GT(handle, 0) << r.run->text();
+  ASSERT_GT(mail, 0);
+  const std::vector<std::string> before = frameRows(r);
+  r.run->send(moveTo(x + 1, mail));  // a heading: no action, no look
+  EXPECT_EQ(hoverTarget(r.m()), hoverT{});
+  r.run->send(moveTo(x + 1, handle));
+  EXPECT_EQ(hoverTarget(r.m()).kind, hoverKind::railRow);
+  EXPECT_EQ(changedRows(before, frameRows(r)), std::vector<int>{handle});
+  const std::string look = hoverStyle(modelTheme(r.m())).Render("mira");
+  EXPECT_NE(frameRows(r)[static_cast<size_t>(handle)].find(look), std::string::npos);
+
+  // What lights up acts: the handle's row does what the go-to key of the member's profile does.
+  auto after = [&](const std::function<void()>& act) {
+    r.m().overlay.reset();
+    r.m().status = {};
+    act();
+    return std::pair{r.m().overlay ? r.m().overlay->title() : "", r.m().status.text};
+  };
+  auto byKey = after([&] { r.run->run(runGoto(r.m(), "y")); });
+  auto byRail = after([&] { r.run->send(term::MouseClickMsg{{x + 1, handle, term::MouseButton::Left, 0}}); });
+  EXPECT_NE(byKey, (std::pair<std::string, std::string>{}));
+  EXPECT_EQ(byRail, byKey);
+  auto byMail = after([&] { r.run->send(term::MouseClickMsg{{x + 1, mail, term::MouseButton::Left, 0}}); });
+  EXPECT_EQ(byMail, (std::pair<std::string, std::string>{}));
 }
 
 TEST(Hover, OffSettingsAndBlurShowNothingAndCountNoInput) {

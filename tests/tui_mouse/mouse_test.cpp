@@ -12,10 +12,13 @@
 #include "tui/draw/mouse.hpp"
 #include "tui/reading/link_card.hpp"
 #include "tui/reading/reader.hpp"
+#include "tui/reading/thread_list.hpp"
 #include "tui/themes/themes.hpp"
 #include "tui/writing/composer.hpp"
 #include "tui_core/fixture.hpp"
 #include "tui_mouse/fakes.hpp"
+#include "tui_mouse/look.hpp"
+#include "tui_list/list_fixture.hpp"
 #include "tui_reader/fixture.hpp"
 
 namespace nuvrel::tui::testing {
@@ -161,6 +164,38 @@ TEST(ClickList, ClickWhileTypingAFilterEndsItFirst) {
   EXPECT_EQ(l->typedCount, 1);
   EXPECT_FALSE(l->capture);
   EXPECT_EQ(l->cursor, 1);
+}
+
+TEST(ClickList, WhileAThreadIsOpenOneClickOpensTheRowItSelects) {
+  rig r({}, std::make_shared<client::testkit::FakeAPI>());
+  auto l = newDistrictList(r.m(), "garden", "Garden");
+  r.m().stack.push_back(l);
+  l->reload(r.m());
+  r.run->send(page(*l, pageOf(1, 5), true));
+  auto rowOf = [&](const std::string& title) {
+    auto ls = r.run->lines();
+    for (size_t y = 0; y < ls.size(); ++y) {
+      // The list column only: the detail beside it names the selected thread too.
+      if (ls[y].substr(0, static_cast<size_t>(r.m().geo.listW)).find(title) != std::string::npos) {
+        return static_cast<int>(y);
+      }
+    }
+    ADD_FAILURE() << title << " not drawn\n" << r.run->text();
+    return -1;
+  };
+  auto openID = [&] { return r.m().reader ? r.m().reader->id : 0; };
+  // No thread open: the first click selects, the second opens.
+  r.run->send(clickAt(4, rowOf("Thread 2")));
+  EXPECT_EQ(openID(), 0);
+  r.run->send(clickAt(4, rowOf("Thread 2")));
+  ASSERT_EQ(openID(), 2);
+  // A thread open: the column beside shows the row the click selects, at once.
+  for (int id : {4, 1}) {
+    r.m().focus = paneList;
+    r.run->send(clickAt(4, rowOf("Thread " + std::to_string(id))));
+    EXPECT_EQ(l->selectedID(), id);
+    EXPECT_EQ(openID(), id);
+  }
 }
 
 TEST(ClickList, ButtonIsPressedOnItsCellsOnly) {
@@ -481,6 +516,72 @@ TEST(Reader, DockedComposerTakesTheClicksBelowTheThreadNotTheListOrThePosts) {
   EXPECT_EQ(rd.scroll, 3);
   EXPECT_TRUE(rd.userScrolled);
   EXPECT_EQ(rd.sel, 2);
+}
+
+
+std::vector<int> rowsFrom(int from, int to) {
+  std::vector<int> out;
+  for (int y = from; y < to; ++y) out.push_back(y);
+  return out;
+}
+
+TEST(ReaderHover, APostUnderThePointerTakesTheRowLookOnTheRowsOnViewTheSelectedOneNone) {
+  rig r;
+  onTop(r, std::make_shared<fakeList>(3));
+  readerState& rd = loadThread(r, tallThread());
+  for (int i = 0; i < 2; ++i) r.run->send(wheelAt(readerX(r), kBody + 3, false));  // post 0's top off view
+  ASSERT_GT(rd.scroll, rd.starts[0]);
+  ASSERT_EQ(rd.sel, 0);
+  const int rx = readerX(r);
+  const std::vector<std::string> before = frameRows(r);
+  const int last = kFooter - 1;  // the last body row
+  struct hover {
+    int row;                // where the pointer goes
+    std::vector<int> rows;  // the screen rows that change
+  };
+  const std::vector<hover> table = {
+      {rowOf(rd, rd.starts[1]) + 1, rowsFrom(rowOf(rd, rd.starts[1]), rowOf(rd, rd.ends[1]))},
+      // The last post runs past the bottom: only its rows on view.
+      {last, rowsFrom(rowOf(rd, rd.starts[2]), std::min(rowOf(rd, rd.ends[2]), last + 1))},
+      {rowOf(rd, rd.starts[0] + 8), {}},  // the selected post
+      {rowOf(rd, rd.ends[1]), {}},        // the blank between two posts
+  };
+  for (const hover& h : table) {
+    r.run->send(moveTo(rx + 3, h.row));
+    std::vector<int> changed = changedRows(before, frameRows(r));
+    EXPECT_EQ(changed, h.rows) << "pointer on row " << h.row;
+  }
+  r.run->send(moveTo(rx + 3, rowOf(rd, rd.starts[1])));
+  EXPECT_NE(r.run->lines()[static_cast<size_t>(rowOf(rd, rd.starts[1]))].find("›"), std::string::npos);
+  // Moving away, or giving the reader the keys, takes the look away.
+  r.run->send(moveTo(3, kBody + 10));  // below the list's rows
+  EXPECT_EQ(changedRows(before, frameRows(r)), std::vector<int>{});
+  r.run->send(moveTo(rx + 3, rowOf(rd, rd.starts[1])));
+  r.run->send(clickAt(rx + 3, rowOf(rd, rd.starts[2])));
+  EXPECT_EQ(hoverTarget(r.m()), hoverT{});
+}
+
+TEST(ReaderHover, AFieldOfTheDockedComposerTakesTheRowLookThePostsAboveNone) {
+  rig r;
+  onTop(r, std::make_shared<fakeList>(3));
+  readerState& rd = loadThread(r, tallThread());
+  rd.openDock(std::make_shared<composer>(), 0, "replying");
+  (void)r.m().View();
+  const int rx = readerX(r);
+  const int f = dockTop(r.m(), rd, r.m().geo.readerW);
+  const std::vector<std::string> before = frameRows(r);
+  r.run->send(moveTo(rx + 3, kBody + f - 1));  // the thread above: nothing to hover
+  EXPECT_EQ(hoverTarget(r.m()), hoverT{});
+  bool some = false;
+  for (int y = kBody + f; y < kFooter; ++y) {
+    r.run->send(moveTo(rx + 20, y));
+    hoverT t = hoverTarget(r.m());
+    if (t.kind != hoverKind::field) continue;
+    some = true;
+    EXPECT_TRUE(t.inDock);
+    EXPECT_EQ(changedRows(before, frameRows(r)), rowsFrom(kBody + f + t.y0, kBody + f + t.y1)) << "row " << y;
+  }
+  EXPECT_TRUE(some) << "no field of the composer under the pointer";
 }
 
 TEST(Entry, MouseOffChangesNothingNotEvenTheInputTime) {

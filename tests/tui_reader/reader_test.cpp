@@ -3,8 +3,10 @@
 
 #include "tui/draw/line.hpp"
 #include "tui/core/bindings.hpp"
+#include "tui/core/press.hpp"
 #include "tui/problems/problems.hpp"
 #include "tui/writing/composer.hpp"
+#include "tui_core/fixture.hpp"
 #include "tui_reader/fixture.hpp"
 
 namespace nuvrel::tui::testing {
@@ -198,6 +200,37 @@ TEST(ReaderLayout, PagingMovesTheViewAndTheSelectionFollows) {
   EXPECT_EQ(r.scroll, bottom);
 }
 
+TEST(ReaderLayout, PagingNeverMovesTheSelectionAgainstThePage) {
+  // 20 posts of three lines from line 3, ten rows: a page moves 5 lines, the last page starts at 53.
+  struct cse {
+    std::string what;
+    int64_t sel, scroll;
+    keyID k;
+    int64_t wantSel, wantScroll;
+  };
+  const std::vector<cse> table = {
+      {"the last post at the bottom stays", 19, 53, keyPageDown, 19, 53},
+      {"a post still on view stays", 5, 10, keyPageDown, 5, 15},
+      {"a post scrolled off above follows the top", 2, 10, keyPageDown, 4, 15},
+      {"the top post follows a page down", 0, 20, keyPageDown, 7, 25},
+      {"page up takes the post at the top", 18, 53, keyPageUp, 15, 48},
+      {"page up from the top post", 3, 12, keyPageUp, 1, 7},
+      {"a post above the view stays on page up", 1, 30, keyPageUp, 1, 25},
+      {"page up at the top stays", 0, 0, keyPageUp, 0, 0},
+  };
+  for (const cse& c : table) {
+    auto m = readerModel();
+    readerState& r = openWith(*m, flatThread(20));
+    r.sync(*m, 40, 10);
+    ASSERT_EQ(r.lines_.size() - r.lh, 53u);
+    r.sel = c.sel;
+    r.scroll = c.scroll;
+    r.key(*m, c.k);
+    EXPECT_EQ(r.scroll, c.wantScroll) << c.what;
+    EXPECT_EQ(r.sel, c.wantSel) << c.what;
+  }
+}
+
 }  // namespace
 }  // namespace nuvrel::tui::testing
 
@@ -239,6 +272,28 @@ TEST(ReaderKeys, TheEditWindowAndTheHints) {
   r.reply(*m);
   EXPECT_EQ(m->status.text, "You cannot reply to a hidden, deleted or muted post.");
   EXPECT_FALSE(r.dock);
+}
+
+TEST(ReaderKeys, BackClosesTheReaderOnlyOnTheWideHome) {
+  struct cse {
+    int cols, rows;
+    int64_t wideFrom;  // 0: the default
+    bool closes;
+  };
+  const std::vector<cse> table = {{200, 60, 0, true}, {100, 30, 0, false}, {200, 60, 250, false}};
+  for (const cse& c : table) {
+    Deps d;
+    if (c.wideFrom > 0) d.Config.UI.WideFrom = c.wideFrom;
+    rig r(d, std::make_shared<client::testkit::FakeAPI>());
+    r.run->send(term::WindowSizeMsg{c.cols, c.rows});
+    threadRow row;
+    row.ID = 7;
+    newReader(r.m(), row);
+    r.m().focus = paneReader;
+    r.run->send(term::KeyPressMsg{keyFor("esc")});
+    EXPECT_EQ(static_cast<bool>(r.m().reader), !c.closes) << c.cols << " wide from " << c.wideFrom;
+    EXPECT_EQ(r.m().focus, paneList) << c.cols << " wide from " << c.wideFrom;
+  }
 }
 
 TEST(ReaderKeys, MovesStopAtTheShownEnds) {

@@ -36,6 +36,12 @@ hoverT hoverList(Model& m, int x, int y, int w) {
   return i ? hoverT{.kind = hoverKind::listRow, .i = *i} : hoverT{};
 }
 
+// A rail line that acts on a click.
+hoverT hoverInfo(Model& m, int row) {
+  if (railCodeAt(m, row) == infoNone) return {};
+  return hoverT{.kind = hoverKind::railRow, .i = row};
+}
+
 hoverT hoverBody(Model& m, int x, int row) {
   geometry g = mouseGeo(m);
   if (std::shared_ptr<overlay> o = m.overlay) {
@@ -51,7 +57,8 @@ hoverT hoverBody(Model& m, int x, int row) {
     case paneKind::list: return hoverList(m, hit->x, row, hit->pane.cw);
     case paneKind::reader:
       return m.reader ? m.reader.ability()->hover(m, hit->x, row, hit->pane.cw) : hoverT{};
-    default: return {};  // the info rail and the directory tree join with the Home screen
+    case paneKind::rail: return hoverInfo(m, row);
+    default: return {};  // the directory tree joins with the Home screen
   }
 }
 

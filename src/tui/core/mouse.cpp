@@ -44,6 +44,9 @@ term::Cmd openRow(Model& m) {
 term::Cmd clickList(Model& m, int x, int y, int w) {
   if (docked(m)) return {};
   std::shared_ptr<screen> s = m.stack.back();
+  // The strip's own row is the strip's to act on.
+  bool stripRow = mouseGeo(m).stripInList && y == 0;
+  if (auto* f = ability<listFocuser>(s.get()); f && !stripRow) f->focusList();
   auto on = [&](const std::optional<buttonSpan>& b) { return b && y == b->row && x >= b->x0 && x < b->x1; };
   if (auto* b = ability<buttonScreen>(s.get()); b && on(b->button(m, w))) {
     m.focus = paneList;
@@ -67,9 +70,22 @@ term::Cmd clickList(Model& m, int x, int y, int w) {
     cmds.push_back(openRow(m));
   } else if (rec->set && rec->set(*i)) {
     cmds.push_back(afterSelect(m, *s));
-    if (!mouseGeo(m).multi && ability<tapOpener>(s.get())) cmds.push_back(openRow(m));
+    // One click opens the row where nothing else would show it, and where the reader would keep
+    // showing another row than the one selected.
+    bool opens = !mouseGeo(m).multi || m.reader;
+    if (opens && ability<tapOpener>(s.get())) cmds.push_back(openRow(m));
   }
   return join(std::move(cmds));
+}
+
+// A rail line does what its counterpart in the header, or its key, does.
+term::Cmd clickInfo(Model& m, int row) {
+  switch (railCodeAt(m, row)) {
+    case infoReplies: return runGoto(m, "p");
+    case infoProfile: return runGoto(m, "y");
+    case infoNewThread: return press(m, "n");
+    default: return {};
+  }
 }
 
 // Runs a binding id n times on a screen; the press is always that of "down", the id has the way.
@@ -159,7 +175,8 @@ term::Cmd click(Model& m, int x, int y) {
     case paneKind::list: return clickList(m, hit->x, *row, hit->pane.cw);
     case paneKind::reader:
       return m.reader ? m.reader.ability()->click(m, hit->x, *row, hit->pane.cw) : term::Cmd{};
-    default: return {};  // the info rail and the directory tree join with the Home screen
+    case paneKind::rail: return clickInfo(m, *row);
+    default: return {};  // the directory tree joins with the Home screen
   }
 }
 

@@ -222,6 +222,12 @@ class wheelRouter {
   // nullptr: the screen takes them itself.
   virtual screen* wheelTarget() const = 0;
 };
+// A screen of panes of its own (the Home screen): a click in the list column gives its list the keys.
+class listFocuser {
+ public:
+  virtual ~listFocuser() = default;
+  virtual void focusList() = 0;
+};
 // A screen with inner state the hover target belongs to: a change of the key drops the target.
 class hoverKeyed {
  public:
@@ -281,6 +287,9 @@ class readerPane {
   // The mouse on the column, at (x, y) of its body rows, for a content width.
   virtual term::Cmd click(Model& m, int x, int y, int width) = 0;
   virtual hoverT hover(Model& m, int x, int y, int width) = 0;
+  // The column's lines as view drew them, with the hovered post or docked form area in the hover
+  // look; the lines unchanged for any other target.
+  virtual lines hoverLines(Model& m, lines drawn, const hoverT& t, int width) = 0;
   // One wheel notch: dir -1 up, +1 down.
   virtual void wheel(Model& m, int dir) = 0;
 };

@@ -7,6 +7,7 @@
 #include <limits>
 #include <utility>
 
+#include "base/vecutil.hpp"
 #include "client/records_messages.hpp"
 #include "tui/core/crumbs.hpp"
 #include "tui/core/keys.hpp"
@@ -83,26 +84,60 @@ headerInput headerInputOf(Model& m, const Theme& th) {
   return in;
 }
 
+// The list column, the Home strip first when it is drawn inside it, with the hovered row or the
+// screen's button in the hover look.
+std::vector<std::string> listColumn(Model& m, const hoverT& hv, const Theme& th) {
+  const geometry& g = m.geo;
+  int h = std::max(0, g.bodyH);
+  screen& s = top(m);
+  std::vector<std::string> out;
+  auto* home = ability<homeFramer>(&s);
+  bool strip = g.stripInList && home;
+  if (strip) out.push_back(home->strip(m));
+  vecutil::Append(out, s.view(m, g.listW, strip ? h - 1 : h));
+  if (hv.kind == hoverKind::listRow) {
+    auto* lister = ability<itemLister>(&s);
+    if (auto rec = lister ? lister->listItems(m, g.listW, h) : std::nullopt) {
+      return hoverListLines(std::move(out), *rec, hv.i, th);
+    }
+  }
+  if (hv.kind == hoverKind::button && !hv.inDock) return hoverAreaLines(std::move(out), 0, 0, hv, th);
+  return out;
+}
+
+// The rail's lines with the hovered one restyled: only the words of the rows that act on them.
+std::vector<std::string> railColumn(Model& m, const hoverT& hv, const Theme& th) {
+  const geometry& g = m.geo;
+  infoRail rail = featureFrame().rail(m, g.railW, std::max(0, g.bodyH));
+  auto i = static_cast<size_t>(hv.i);
+  if (hv.kind == hoverKind::railRow && hv.i >= 0 && i < rail.lines.size() && i < rail.codes.size()) {
+    bool words = rail.codes[i] == infoProfile || rail.codes[i] == infoNewThread;
+    rail.lines[i] = hoverRailLine(rail.lines[i], words, th);
+  }
+  return std::move(rail.lines);
+}
+
 std::vector<std::string> bodyOf(Model& m, const Theme& th) {
   const geometry& g = m.geo;
   int h = std::max(0, g.bodyH);
+  hoverT hv = frameHover(m);
   bodyParts p;
   if (m.overlay) {
-    p.overlay = m.overlay->view(m, m.w, h);
+    std::vector<std::string> lines = fillLines(m.overlay->view(m, m.w, h), h);
+    p.overlay = hoverAreaLines(std::move(lines), 0, 0, hv, th);
     return bodyLines(m.w, g, p, th);
   }
-  auto* home = ability<homeFramer>(&top(m));
-  if (g.listW > 0) {
-    bool strip = g.stripInList && home;
-    if (strip) p.strip = home->strip(m);
-    p.list = top(m).view(m, g.listW, strip ? h - 1 : h);
-  }
+  if (g.listW > 0) p.list = listColumn(m, hv, th);
   if (g.readerW > 0) {
-    p.reader =
-        m.reader ? m.reader.ability()->view(m, g.readerW, h, m.focus == paneReader) : top(m).detail(m, g.readerW, h);
+    if (readerPane* r = m.reader.ability()) {
+      p.reader = r->hoverLines(m, r->view(m, g.readerW, h, m.focus == paneReader), hv, g.readerW);
+    } else {
+      p.reader = top(m).detail(m, g.readerW, h);
+    }
   }
+  auto* home = ability<homeFramer>(&top(m));
   if (g.homeWide && home) p.tree = home->treeBlock(m, g.treeW);
-  if (g.railW > 0 && featureFrame().rail) p.rail = featureFrame().rail(m, g.railW, h);
+  if (g.railW > 0 && featureFrame().rail) p.rail = railColumn(m, hv, th);
   return bodyLines(m.w, g, p, th);
 }
 
@@ -154,6 +189,14 @@ term::Cmd clickHeader(Model& m, int x) {
 featureParts& featureFrame() {
   static featureParts parts;
   return parts;
+}
+
+int railCodeAt(Model& m, int row) {
+  const auto& rail = featureFrame().rail;
+  if (!rail || row < 0) return infoNone;
+  infoRail r = rail(m, m.geo.railW, m.geo.bodyH);
+  auto i = static_cast<size_t>(row);
+  return i < r.codes.size() ? r.codes[i] : infoNone;
 }
 
 bool docked(Model& m) { return m.reader && m.reader.ability()->dockForm(); }

@@ -19,6 +19,13 @@ namespace nuvrel::tui {
 
 class Model;
 
+// The info rail's lines, one action code each (action codes below 0 are these).
+enum : int { infoNone = -1, infoReplies = -4, infoProfile = -5, infoNewThread = -6 };
+struct infoRail {
+  std::vector<std::string> lines;
+  std::vector<int> codes;
+};
+
 // The frame's parts a feature draws, each set once at start-up by its owner's register function; a
 // part left unset draws nothing.
 struct featureParts {
@@ -34,12 +41,14 @@ struct featureParts {
   std::function<std::vector<seg>(Model& m, std::string text, bool hovered)> replies;
   // The info rail of the wide layout: whether it shows, and its lines.
   std::function<bool(Model& m)> railShown;
-  linesFn rail;
+  std::function<infoRail(Model& m, int w, int h)> rail;
   // The line under the header in the accent role (the update notice; "" for none), and a click on it.
   std::function<std::string(const Model& m)> banner;
   std::function<void(Model& m)> bannerClick;
 };
 featureParts& featureFrame();
+// The action code of the rail line on a body row; infoNone where the rail shows nothing there.
+int railCodeAt(Model& m, int row);
 
 // A form is docked under the reader's thread.
 bool docked(Model& m);

@@ -50,6 +50,7 @@ class homePanes : public screen,
                   public liveReloader,
                   public wheelRouter,
                   public hoverKeyed,
+                  public listFocuser,
                   public crumbGiver,
                   public headerSuffixer,
                   public homeFramer,
@@ -87,8 +88,14 @@ class homePanes : public screen,
   std::vector<std::shared_ptr<threadList>> lists() const;
   // The wheel goes to the feed shown.
   screen* wheelTarget() const override;
-  // The feed chosen and whether a directory node is open.
-  int hoverKey() const override { return opt * 8 + (node ? 2 : 0); }
+  // The pane with the keys, the feed chosen, whether a directory node is open and whether the strip
+  // is selected: a change of any drops the highlight.
+  int hoverKey() const override { return focus * 64 + opt * 8 + (node ? 2 : 0) + (onBar ? 1 : 0); }
+  // A click in the list column: the feed pane has the keys, the strip is no longer selected.
+  void focusList() override {
+    focus = 1;
+    onBar = false;
+  }
   // "Home" and the feed, or the open node's trail.
   std::vector<crumb> crumbs(Model& m) override;
   // The sort of the feed's list; none for the Social feed and Mix.
@@ -99,6 +106,7 @@ class homePanes : public screen,
   std::shared_ptr<threadList> node{};  // the open directory node's list, or none
   int opt = 0;                       // 0 Subscribed, 1 Hot, 2 Social, 3 Mix
   int focus = 1;                     // 0 the tree, 1 the feed pane, 2 the info rail
+  bool onBar = false;                // the strip is selected rather than a row of the feed
   homeTree tree{};
   bool nodeOn = false;  // the feed pane shows the node of nodeRow
   treeRow nodeRow{};

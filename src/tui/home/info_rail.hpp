@@ -5,21 +5,15 @@
 #include <string>
 #include <vector>
 
+#include "tui/core/view.hpp"  // infoRail and the action codes
+
 namespace nuvrel::tui {
 
 class Model;
 
-// Action codes of rail lines below 0.
-enum : int { infoNone = -1, infoReplies = -4, infoProfile = -5, infoNewThread = -6 };
-
 struct infoRow {
   std::string line;
   int station = infoNone;
-};
-
-struct infoRail {
-  std::vector<std::string> lines;
-  std::vector<int> codes;
 };
 
 // Exactly h lines (a height below 1 gives none), one code each.

@@ -28,7 +28,7 @@ void registerHome() {
   registerKeyGate(keyFeed, ctxHome, panes);
   // Frame.
   featureFrame().railShown = infoVisible;
-  featureFrame().rail = [](Model& m, int w, int h) { return infoPane(m, w, h).lines; };
+  featureFrame().rail = infoPane;
 }
 
 }  // namespace nuvrel::tui

@@ -254,9 +254,11 @@ lines readerState::view(Model& m, int w, int h, bool) {
 
 void readerState::scrollBy(int n) {
   scroll = clampI(scroll + n, 0, std::max<int64_t>(0, static_cast<int64_t>(lines_.size()) - lh));
+  // The selection follows the entry at the top of the view, but only the way the view went: at the
+  // last page the top entry may lie above a selection further down.
   for (int64_t i = static_cast<int64_t>(starts.size()) - 1; i >= 0; --i) {
     if (starts[i] <= scroll) {
-      sel = i;
+      if ((n > 0 && i > sel) || (n < 0 && i < sel)) sel = i;
       return;
     }
   }

@@ -126,6 +126,7 @@ class readerState final : public readerPane, public threadRows {
   std::vector<crumb> crumbs(Model& m) const override;
   term::Cmd click(Model& m, int x, int y, int width) override;
   hoverT hover(Model& m, int x, int y, int width) override;
+  lines hoverLines(Model& m, lines drawn, const hoverT& t, int width) override;
   void wheel(Model& m, int dir) override;
 
   // Least forms of the neighbours' parts (their owners complete them).
@@ -197,6 +198,10 @@ std::optional<int> postOfLine(const readerState& r, int line);
 std::optional<int> postAt(Model& m, const readerState& r, int y);
 // The first row of the composer docked in the reader, for a pane of content width w.
 int dockTop(Model& m, const readerState& r, int w);
+// The pane's lines with post i in the hover look (never the selected post), and with an area of the
+// docked composer in the hover look.
+lines hoverPostLines(Model& m, const readerState& r, lines drawn, int i);
+lines hoverDockLines(Model& m, const readerState& r, lines drawn, const hoverT& t, int w);
 
 // The post is the member's own (and neither hidden nor deleted); it may still be edited.
 bool mine(const Model& m, const postRow& p);

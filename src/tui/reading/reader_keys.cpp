@@ -32,12 +32,6 @@ int64_t lastShown(readerState& r, const Model& m) {
   return std::min<int64_t>(r.shown, static_cast<int64_t>(r.posts.size())) - 1;
 }
 
-uiThresholds thresholds(const Model& m) {
-  const auto& ui = m.d.Config.UI;
-  return {static_cast<int>(ui.CompactBelow), static_cast<int>(ui.WideFrom), static_cast<int>(ui.MinCols),
-          static_cast<int>(ui.MinRows)};
-}
-
 term::Cmd boost(Model& m, readerState& r) {
   const int64_t id = r.id;
   const bool want = !r.head.Boosted;
@@ -110,7 +104,7 @@ term::Cmd readerState::key(Model& m, keyID k) {
     }
     case keyBack:
       m.focus = paneList;
-      if (m.hp && m.stack.size() == 1 && TierFor(m.w, m.h, thresholds(m)) == Tier::Wide) {
+      if (m.hp && m.stack.size() == 1 && m.geo.tier == Tier::Wide) {
         m.reader.reset();  // destroys this reader: nothing after this line may touch it
       }
       return {};

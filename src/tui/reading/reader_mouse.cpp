@@ -5,11 +5,24 @@
 
 #include "tui/core/model.hpp"
 #include "tui/core/mouse.hpp"
+#include "tui/core/view.hpp"
+#include "tui/draw/body.hpp"
 #include "tui/reading/link_picker.hpp"
 #include "tui/reading/reader.hpp"
 #include "tui/writing/composer.hpp"
 
 namespace nuvrel::tui {
+
+namespace {
+
+// The first thread line on view, for a pane of body height h: the scroll, kept to the last page.
+int firstShown(const readerState& r, int h) {
+  int hdr = static_cast<int>(r.hdr.size());
+  int n = static_cast<int>(r.lines_.size());
+  return r.scroll < 0 ? 0 : static_cast<int>(std::min<int64_t>(r.scroll, std::max(0, n - (h - hdr))));
+}
+
+}  // namespace
 
 term::Cmd readerState::click(Model& m, int x, int y, int w) {
   if (dock) {
@@ -39,15 +52,32 @@ hoverT readerState::hover(Model& m, int x, int y, int w) {
   return post ? hoverT{.kind = hoverKind::post, .i = *post} : hoverT{};
 }
 
+lines readerState::hoverLines(Model& m, lines drawn, const hoverT& t, int w) {
+  if (t.kind == hoverKind::post) return hoverPostLines(m, *this, std::move(drawn), t.i);
+  if (t.inDock) return hoverDockLines(m, *this, std::move(drawn), t, w);
+  return drawn;
+}
+
+lines hoverPostLines(Model& m, const readerState& r, lines drawn, int i) {
+  size_t n = std::min(r.starts.size(), r.ends.size());
+  if (i < 0 || static_cast<size_t>(i) >= n || i == r.sel) return drawn;
+  int hdr = static_cast<int>(r.hdr.size());
+  int from = hdr + static_cast<int>(r.starts[static_cast<size_t>(i)]) - firstShown(r, mouseGeo(m).bodyH);
+  int to = from + static_cast<int>(r.ends[static_cast<size_t>(i)] - r.starts[static_cast<size_t>(i)]);
+  return hoverRowsLines(std::move(drawn), from, to, hdr, modelTheme(m));
+}
+
+lines hoverDockLines(Model& m, const readerState& r, lines drawn, const hoverT& t, int w) {
+  if (!r.dock) return drawn;
+  return hoverAreaLines(std::move(drawn), dockTop(m, r, w), 0, t, modelTheme(m));
+}
+
 void readerState::wheel(Model&, int dir) {
-  int64_t most = std::max<int64_t>(0, static_cast<int64_t>(lines_.size()) - lh);
-  scroll = std::clamp<int64_t>(scroll + 3 * dir, 0, most);
+  // With a form docked the selection is the post the form is about: only the thread moves.
   if (dock) {
-    userScrolled = true;
-    return;
-  }
-  for (size_t i = 0; i < starts.size(); ++i) {
-    if (starts[i] <= scroll) sel = static_cast<int>(i);
+    scrollThread(3 * dir);
+  } else {
+    scrollBy(3 * dir);
   }
 }
 
@@ -55,9 +85,7 @@ std::optional<int> readerLineAt(Model& m, const readerState& r, int y) {
   int hdr = static_cast<int>(r.hdr.size());
   int n = static_cast<int>(r.lines_.size());
   if (y < hdr) return std::nullopt;
-  int top =
-      r.scroll < 0 ? 0 : static_cast<int>(std::min<int64_t>(r.scroll, std::max(0, n - (mouseGeo(m).bodyH - hdr))));
-  int line = y - hdr + top;
+  int line = y - hdr + firstShown(r, mouseGeo(m).bodyH);
   if (line < 0 || line >= n) return std::nullopt;
   return line;
 }
