@@ -34,6 +34,7 @@ class Decoder {
 
  private:
   size_t parseOne(std::string_view s, bool final, std::vector<Msg>& out);
+  size_t typed(std::string_view s, bool final, std::vector<Msg>& out);
   size_t parseEscape(std::string_view s, bool final, std::vector<Msg>& out);
   size_t parseCSI(std::string_view s, std::vector<Msg>& out);
   size_t parseString(std::string_view s, std::vector<Msg>& out);
