@@ -111,13 +111,13 @@ TEST(Clipboard, MaybeSentenceFitsTheScreenWithItsAdvice) {
               "iTerm2, Fn in Terminal.app) while you drag)."},
       {200, "", "Copied the link (a.example) if your terminal allows it; otherwise select it (hold Shift (Option in "
                 "iTerm2, Fn in Terminal.app) while you drag)."},
-      {100, "", "If it was not copied, select it: hold Shift (Option in iTerm2, Fn in Terminal.app) while you drag."},
+      {100, "", "Copied if allowed; else select it: hold Shift (Option in iTerm2, Fn in Terminal.app) and drag."},
       {110, "iTerm.app", "Copied the link (a.example) if your terminal allows it; otherwise select it (hold Option "
                          "while you drag)."},
       {100, "iTerm.app", "Copied if your terminal allows it; otherwise select it (hold Option while you drag)."},
-      {80, "iTerm.app", "If it was not copied, select it: hold Option while you drag."},
-      {60, "", "If not copied, hold Shift and drag to select it."},
-      {50, "Apple_Terminal", "If not copied, hold Fn and drag to select it."},
+      {80, "iTerm.app", "Copied if allowed; else select it: hold Option and drag."},
+      {60, "", "Copied if allowed; else hold Shift and drag to select it."},
+      {55, "Apple_Terminal", "Copied if allowed; else select it: hold Fn and drag."},
   };
   for (const auto& c : cases) {
     Deps d;

@@ -161,7 +161,7 @@ TEST(LinkPicker, DigitsCardsAndBack) {
   ASSERT_NE(card(*m), nullptr);
   m->overlay->update(*m, press("c"));
   EXPECT_EQ(m->status.text,
-            "If it was not copied, select it: hold Shift (Option in iTerm2, Fn in Terminal.app) while you drag.");
+            "Copied if allowed; else select it: hold Shift (Option in iTerm2, Fn in Terminal.app) and drag.");
 }
 
 TEST(LinkKey, NoLinksOneLinkAndClicks) {

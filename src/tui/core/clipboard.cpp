@@ -43,8 +43,8 @@ std::string copyMaybeText(Model& m, std::string_view what) {
   const std::string wordings[] = {
       full(what),
       full(""),
-      "If it was not copied, select it: hold " + mod + " while you drag.",
-      "If not copied, hold " + key + " and drag to select it.",
+      "Copied if allowed; else select it: hold " + mod + " and drag.",
+      "Copied if allowed; else hold " + key + " and drag to select it.",
   };
   for (const auto& w : wordings) {
     if (m.w <= 0 || term::Width(w) <= m.w) return w;
