@@ -304,7 +304,7 @@ void Decoder::endPaste(std::vector<Msg>& out) {
   paste_.clear();
 }
 
-size_t Decoder::parseOne(std::string_view s, bool final, std::vector<Msg>& out) {
+size_t Decoder::parseOne(std::string_view s, bool final, std::vector<Msg>& out, bool alt) {
   if (discarding_) {
     // Drop up to and including the terminator of an over-long string.
     for (size_t i = 0; i < s.size(); ++i) {
@@ -332,7 +332,9 @@ size_t Decoder::parseOne(std::string_view s, bool final, std::vector<Msg>& out) 
   auto [cp, len] = DecodeOneUTF8(s);
   if (cp == 0xFFFD && len == 1 && b >= 0x80) return 1;  // invalid byte: skipped
   if (cp >= 0x80 && cp < 0xa0) return len;              // C1 controls type nothing
-  return typed(s, final, out);
+  if (!alt) return typed(s, final, out);
+  out.emplace_back(keyOf(cp, 0));
+  return len;
 }
 
 // One typed character as one key: a whole grapheme cluster, so that an emoji sequence or a
@@ -416,7 +418,7 @@ size_t Decoder::parseEscape(std::string_view s, bool final, std::vector<Msg>& ou
   }
   // ESC before a key: that key with alt.
   std::vector<Msg> inner;
-  size_t n = parseOne(s.substr(1), final, inner);
+  size_t n = parseOne(s.substr(1), final, inner, true);
   if (n == 0) {
     if (!final) return 0;
     out.emplace_back(keyOf(KeyEscape, 0));

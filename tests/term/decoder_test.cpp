@@ -86,6 +86,8 @@ const std::vector<Case>& cases() {
       {"\x1b\r", {"key alt+enter []"}},
       {"\x1b\x03", {"key ctrl+alt+c []"}},
       {"\x1b\x1b[A", {"key alt+up []"}},
+      // Alt takes one character: what would extend it is typed on its own.
+      {"\x1bu\u200C", {"key alt+u []", "key \u200C [\u200C]"}},
       // Text.
       {" ", {"key space [ ]"}},
       {"jG$", {"key j [j]", "key G [G]", "key $ [$]"}},
