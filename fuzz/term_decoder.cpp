@@ -1,7 +1,9 @@
 // fuzz-deps: nuvrel_term
 // fuzz-max-len: 70000
 // The terminal input decoder: any bytes decode without a crash, and the same bytes split across
-// two reads at any point decode to the same messages.
+// two reads at any point decode to the same messages. Typed text is the one exception: a read
+// boundary inside a grapheme cluster may cut it into two keys, so a run of typed keys is compared
+// as the text it types.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -45,7 +47,17 @@ std::vector<std::string> decode(std::string_view a, std::string_view b) {
   d.Feed(b, out);
   d.Flush(out);
   std::vector<std::string> text;
-  for (const auto& m : out) text.push_back(describe(m));
+  bool typing = false;
+  for (const auto& m : out) {
+    const auto* k = m.as<KeyPressMsg>();
+    bool typed = k != nullptr && k->mod == 0 && !k->text.empty();
+    if (typed && typing) {
+      text.back() += k->text;
+    } else {
+      text.push_back(typed ? "t" + k->text : describe(m));
+    }
+    typing = typed;
+  }
   return text;
 }
 

@@ -8,6 +8,7 @@
 #include "term/messages.hpp"
 #include "term/oscparse.hpp"
 #include "term/utf8.hpp"
+#include "term/width.hpp"
 
 namespace nuvrel::term {
 
@@ -15,8 +16,15 @@ namespace {
 
 constexpr std::string_view kPasteEnd = "\x1b[201~";
 constexpr size_t kMaxCSI = 256;
+// The most one typed key holds; a longer cluster (a pile of marks) is cut into several keys.
+constexpr size_t kMaxTyped = 256;
 
 bool printable(char32_t c) { return c >= 0x20 && c != 0x7f && c < KeyExtended && !(c >= 0x80 && c < 0xa0); }
+
+// The zero width non-joiner or joiner.
+bool endsWithJoiner(std::string_view cluster) {
+  return cluster.ends_with("\u200c") || cluster.ends_with("\u200d");
+}
 
 // Text is typed only when no modifier other than shift is held.
 void setText(Key& k) {
@@ -296,7 +304,7 @@ void Decoder::endPaste(std::vector<Msg>& out) {
   paste_.clear();
 }
 
-size_t Decoder::parseOne(std::string_view s, bool final, std::vector<Msg>& out) {
+size_t Decoder::parseOne(std::string_view s, bool final, std::vector<Msg>& out, bool alt) {
   if (discarding_) {
     // Drop up to and including the terminator of an over-long string.
     for (size_t i = 0; i < s.size(); ++i) {
@@ -324,8 +332,50 @@ size_t Decoder::parseOne(std::string_view s, bool final, std::vector<Msg>& out) 
   auto [cp, len] = DecodeOneUTF8(s);
   if (cp == 0xFFFD && len == 1 && b >= 0x80) return 1;  // invalid byte: skipped
   if (cp >= 0x80 && cp < 0xa0) return len;              // C1 controls type nothing
+  if (!alt) return typed(s, final, out);
   out.emplace_back(keyOf(cp, 0));
   return len;
+}
+
+// One typed character as one key: a whole grapheme cluster, so that an emoji sequence or a
+// flag arrives as one text and is cleaned as one. A cluster that ends in a joiner takes the next
+// one with it (a joiner is kept only when the editor sees what follows it), and one cut off by
+// the end of a read waits for the rest.
+size_t Decoder::typed(std::string_view s, bool final, std::vector<Msg>& out) {
+  s = s.substr(0, kMaxTyped);
+  size_t run = 0;
+  bool cutOff = s.size() < kMaxTyped;  // the run reaches the end of what was read
+  while (run < s.size()) {
+    auto b = static_cast<unsigned char>(s[run]);
+    if (b < 0x20 || b == 0x7f) {
+      cutOff = false;
+      break;
+    }
+    auto [cp, len] = DecodeOneUTF8(s.substr(run));
+    if (cp == 0xFFFD && len == 1 && b >= 0x80) {
+      cutOff = cutOff && IncompleteUTF8(s.substr(run));
+      break;
+    }
+    if (cp >= 0x80 && cp < 0xa0) {
+      cutOff = false;
+      break;
+    }
+    run += len;
+  }
+  std::string_view text = s.substr(0, run);
+  size_t taken = 0;
+  bool glued = false;
+  ForEachCluster(text, WidthMode::Grapheme, [&](std::string_view cluster, int) {
+    if (taken > 0 && !glued) return false;
+    taken += cluster.size();
+    glued = endsWithJoiner(cluster);
+    return true;
+  });
+  if (glued && cutOff && !final) return 0;
+  KeyPressMsg k = keyOf(DecodeOneUTF8(text).first, 0);
+  k.text.assign(text.substr(0, taken));
+  out.emplace_back(std::move(k));
+  return taken;
 }
 
 size_t Decoder::parseEscape(std::string_view s, bool final, std::vector<Msg>& out) {
@@ -368,7 +418,7 @@ size_t Decoder::parseEscape(std::string_view s, bool final, std::vector<Msg>& ou
   }
   // ESC before a key: that key with alt.
   std::vector<Msg> inner;
-  size_t n = parseOne(s.substr(1), final, inner);
+  size_t n = parseOne(s.substr(1), final, inner, true);
   if (n == 0) {
     if (!final) return 0;
     out.emplace_back(keyOf(KeyEscape, 0));

@@ -33,7 +33,9 @@ class Decoder {
   std::chrono::milliseconds wait() const;
 
  private:
-  size_t parseOne(std::string_view s, bool final, std::vector<Msg>& out);
+  // alt: the key after an ESC, which is one code point (it types nothing).
+  size_t parseOne(std::string_view s, bool final, std::vector<Msg>& out, bool alt = false);
+  size_t typed(std::string_view s, bool final, std::vector<Msg>& out);
   size_t parseEscape(std::string_view s, bool final, std::vector<Msg>& out);
   size_t parseCSI(std::string_view s, std::vector<Msg>& out);
   size_t parseString(std::string_view s, std::vector<Msg>& out);

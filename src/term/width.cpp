@@ -166,6 +166,23 @@ bool clusters(std::string_view text, WidthMode mode, F&& fn) {
   return true;
 }
 
+// The one walk over a styled line: escape sequences whole, and the runs of text between them.
+template <class Esc, class Text>
+void runs(std::string_view line, Esc&& escape, Text&& text) {
+  size_t i = 0;
+  while (i < line.size()) {
+    if (size_t e = EscapeLength(line.substr(i)); e > 0) {
+      if (!escape(line.substr(i, e))) return;
+      i += e;
+      continue;
+    }
+    size_t next = line.find('\x1b', i);
+    if (next == std::string_view::npos) next = line.size();
+    if (!text(line.substr(i, next - i))) return;
+    i = next;
+  }
+}
+
 // The bytes of a control character (C0, DEL, C1 as UTF-8) or an invalid byte at the start of s,
 // or 0 when s starts with text. ESC is not asked about here.
 size_t controlLength(std::string_view s, size_t& textLen) {
@@ -243,31 +260,26 @@ int Width(std::string_view text) { return Width(text, CurrentWidthMode()); }
 int Width(std::string_view text, WidthMode mode) {
   if (plainASCII(text)) return static_cast<int>(text.size());
   int best = 0, cur = 0;
-  size_t i = 0;
-  while (i < text.size()) {
-    size_t e = EscapeLength(text.substr(i));
-    if (e > 0) {
-      i += e;
-      continue;
-    }
-    size_t next = text.find_first_of("\x1b\n", i);
-    if (next == std::string_view::npos) next = text.size();
-    std::string_view run = text.substr(i, next - i);
+  auto measure = [&](std::string_view run) {
     if (plainASCII(run)) {
       cur += static_cast<int>(run.size());
-    } else {
-      clusters(run, mode, [&](std::string_view, int w) {
-        cur += w;
-        return true;
-      });
+      return;
     }
-    i = next;
-    if (i < text.size() && text[i] == '\n') {
+    clusters(run, mode, [&](std::string_view, int w) {
+      cur += w;
+      return true;
+    });
+  };
+  runs(text, [](std::string_view) { return true; }, [&](std::string_view run) {
+    for (size_t nl = run.find('\n'); nl != std::string_view::npos; nl = run.find('\n')) {
+      measure(run.substr(0, nl));
       best = std::max(best, cur);
       cur = 0;
-      ++i;
+      run.remove_prefix(nl + 1);
     }
-  }
+    measure(run);
+    return true;
+  });
   return std::max(best, cur);
 }
 
@@ -280,27 +292,31 @@ std::string Truncate(std::string_view line, int w, WidthMode mode) {
   out.reserve(line.size());
   int used = 0;
   bool full = false;
-  size_t i = 0;
-  while (i < line.size()) {
-    size_t e = EscapeLength(line.substr(i));
-    if (e > 0) {
-      out.append(line.substr(i, e));
-      i += e;
-      continue;
-    }
-    size_t next = line.find('\x1b', i);
-    if (next == std::string_view::npos) next = line.size();
-    if (!full) {
-      full = !clusters(line.substr(i, next - i), mode, [&](std::string_view c, int cw) {
-        if (used + cw > w) return false;
-        out.append(c);
-        used += cw;
-        return true;
-      });
-    }
-    i = next;
-  }
+  // Every escape sequence stays, past the cut too, so styles and links still close.
+  auto keep = [&](std::string_view seq) {
+    out.append(seq);
+    return true;
+  };
+  runs(line, keep, [&](std::string_view run) {
+    full = full || !clusters(run, mode, [&](std::string_view c, int cw) {
+      if (used + cw > w) return false;
+      out.append(c);
+      used += cw;
+      return true;
+    });
+    return true;
+  });
   return out;
+}
+
+void ForEachRun(std::string_view line, const std::function<bool(std::string_view)>& escape,
+                const std::function<bool(std::string_view)>& text) {
+  runs(line, escape, text);
+}
+
+void ForEachStyledCluster(std::string_view line, const std::function<bool(std::string_view)>& escape,
+                          const std::function<bool(std::string_view, int)>& cluster) {
+  runs(line, escape, [&](std::string_view run) { return clusters(run, CurrentWidthMode(), cluster); });
 }
 
 SafeLine MakeSafeLine(std::string_view line, int w, WidthMode mode) {

@@ -33,6 +33,14 @@ void ForEachCluster(std::string_view text, const std::function<bool(std::string_
 void ForEachCluster(std::string_view text, WidthMode mode,
                     const std::function<bool(std::string_view cluster, int width)>& fn);
 
+// Walks a styled line in order: each escape sequence whole, and each run of text between them.
+// Either callback stops the walk by returning false.
+void ForEachRun(std::string_view line, const std::function<bool(std::string_view seq)>& escape,
+                const std::function<bool(std::string_view text)>& text);
+// ForEachRun with the text walked grapheme cluster by grapheme cluster, each with its width.
+void ForEachStyledCluster(std::string_view line, const std::function<bool(std::string_view seq)>& escape,
+                          const std::function<bool(std::string_view cluster, int width)>& cluster);
+
 // The display width of a text: escape sequences count zero; for several lines, the widest.
 int Width(std::string_view text);
 int Width(std::string_view text, WidthMode mode);

@@ -72,6 +72,19 @@ TEST_F(ComposeE2E, ReplyToAPost) {
   EXPECT_TRUE(t->WaitForText("Yes it is")) << t->Text();
 }
 
+// An emoji sequence typed in one write from the terminal is posted whole, joiners and all.
+TEST_F(ComposeE2E, TypedEmojiSequenceKeepsItsJoiners) {
+  const std::string family = "\U0001F469\u200D\U0001F469\u200D\U0001F467";
+  t->Key("r");
+  ASSERT_TRUE(t->WaitForText("Reply to alice")) << t->Text();
+  t->Send("Us " + family);
+  ASSERT_TRUE(t->WaitForText("19979 left")) << t->Text();
+  t->Key("tab");
+  t->Key("enter");
+  ASSERT_TRUE(board->WaitForCount("POST", "/v1/threads/50/posts", 1));
+  EXPECT_EQ(lastBody("POST", "/v1/threads/50/posts")["body"], "Us " + family);
+}
+
 TEST_F(ComposeE2E, OfflineKeepsTheText) {
   t->Key("r");
   ASSERT_TRUE(t->WaitForText("Reply to alice")) << t->Text();

@@ -5,6 +5,7 @@
 #include "board/board.hpp"
 #include "e2e/board_member.hpp"
 #include "keystore/key.hpp"
+#include "tui/draw/theme.hpp"
 #include "testutil/tempdir.hpp"
 
 namespace nuvrel::e2e {
@@ -68,10 +69,39 @@ TEST_F(StartUpE2E, RefusalsEndWithTheirLine) {
   }
 }
 
+// The screens that run before the interface draw with the configured theme (here the house one),
+// each heading in its role.
+term::Style themeRole(const term::Style tui::Theme::*role) { return tui::New("").*role; }
+
+bool drawnIn(Terminal& t, std::string_view text, const term::Style tui::Theme::*role) {
+  auto profile = term::DetectProfile([](std::string_view k) -> std::optional<std::string> {
+    if (k == "TERM") return "xterm-256color";
+    return std::nullopt;
+  });
+  return t.With([&](const VTScreen& s) {
+    auto [x, y] = s.Find(text);
+    return y >= 0 && s.At(x, y).fg == themeRole(role).fg().For(profile);
+  });
+}
+
 TEST_F(StartUpE2E, TooOldShowsItsScreenThenTheLine) {
   board->AddFault(testboard::Fault::Refuse(426, "client_too_old", "update").On("POST", "/v1/auth/*"));
   auto t = start();
   ASSERT_TRUE(t->WaitForText("NUVREL NEEDS AN UPDATE", std::chrono::seconds(15)));
+  EXPECT_TRUE(drawnIn(*t, "NUVREL NEEDS AN UPDATE", &tui::Theme::Accent)) << t->Text();
+  EXPECT_TRUE(drawnIn(*t, "This version of NUVREL", &tui::Theme::Warning)) << t->Text();
+  // Centred: as many rows above the text as below it (one more below when they cannot be equal).
+  auto [top, bottom] = t->With([](const VTScreen& s) {
+    int first = -1, last = -1;
+    for (int y = 0; y < s.rows(); ++y) {
+      if (s.Row(y).empty()) continue;
+      if (first < 0) first = y;
+      last = y;
+    }
+    return std::pair{first, s.rows() - 1 - last};
+  });
+  EXPECT_GT(top, 0) << t->Text();
+  EXPECT_TRUE(bottom == top || bottom == top + 1) << top << " above, " << bottom << " below\n" << t->Text();
   t->Send("q");
   ASSERT_TRUE(t->WaitForText("nuvrel: This version of NUVREL (dev) is too old for this board"));
   EXPECT_EQ(t->WaitExit(std::chrono::seconds(10)), 1) << t->Text();
@@ -81,6 +111,7 @@ TEST_F(StartUpE2E, BannedAccountSeesTheBannedScreen) {
   ASSERT_TRUE(board->BanAccount("mira", {.ruleId = 1, .ruleKey = "spam", .ruleTitle = "No spam"}));
   auto t = start();
   ASSERT_TRUE(t->WaitForText("This account has been banned.", std::chrono::seconds(15)));
+  EXPECT_TRUE(drawnIn(*t, "This account has been banned.", &tui::Theme::Warning)) << t->Text();
   t->Send("q");
   ASSERT_TRUE(t->WaitForText("nuvrel: This account has been banned. You cannot sign in."));
   EXPECT_EQ(t->WaitExit(std::chrono::seconds(10)), 1) << t->Text();
@@ -91,6 +122,7 @@ TEST_F(StartUpE2E, UnknownDeviceOffersTheChoice) {
   ASSERT_TRUE(keystore::Generate(keystore::Path(home / "cfg")));
   auto t = start();
   ASSERT_TRUE(t->WaitForText("THIS DEVICE IS NOT KNOWN HERE", std::chrono::seconds(15)));
+  EXPECT_TRUE(drawnIn(*t, "THIS DEVICE IS NOT KNOWN HERE", &tui::Theme::Accent)) << t->Text();
   t->Send("q");
   ASSERT_TRUE(t->WaitForText("This board does not recognise this device. Nothing was changed"));
   EXPECT_EQ(t->WaitExit(std::chrono::seconds(10)), 1) << t->Text();

@@ -86,6 +86,8 @@ const std::vector<Case>& cases() {
       {"\x1b\r", {"key alt+enter []"}},
       {"\x1b\x03", {"key ctrl+alt+c []"}},
       {"\x1b\x1b[A", {"key alt+up []"}},
+      // Alt takes one character: what would extend it is typed on its own.
+      {"\x1bu\u200C", {"key alt+u []", "key \u200C [\u200C]"}},
       // Text.
       {" ", {"key space [ ]"}},
       {"jG$", {"key j [j]", "key G [G]", "key $ [$]"}},
@@ -169,6 +171,48 @@ TEST(Decoder, WaitsBeforeGivingUpOnAnEscape) {
   EXPECT_TRUE(decode(d, "\x1b[200~abc", {}, false).empty());
   EXPECT_EQ(d.pending(), Decoder::Pending::Paste);
   EXPECT_EQ(decode(d, "", {}, true), std::vector<std::string>{"paste abc"});
+}
+
+// A typed character is one key however many code points it has, so the editor cleans an emoji
+// sequence whole; a joiner is never the last of a key while what it joins is still to come.
+TEST(Decoder, TypedClustersArriveWhole) {
+  const std::string family = "\U0001F469\u200D\U0001F469\u200D\U0001F467";
+  const std::string conjunct = "\u0915\u094D\u200D\u0937";  // ka, virama, joiner, ssa
+  const std::vector<Case> typed{
+      {family, {"key \U0001F469 [" + family + "]"}},
+      {"x" + family + "y", {"key x [x]", "key \U0001F469 [" + family + "]", "key y [y]"}},
+      {conjunct, {"key \u0915 [" + conjunct + "]"}},
+      {"\U0001F1EB\U0001F1F7e\u0301", {"key \U0001F1EB [\U0001F1EB\U0001F1F7]", "key e [e\u0301]"}},
+      // A joiner before a key that types nothing has nothing to wait for.
+      {"a\u200D\r", {"key a [a\u200D]", "key enter []"}},
+  };
+  for (const auto& c : typed) {
+    Decoder d;
+    EXPECT_EQ(decode(d, c.in), c.want) << c.in;
+    // Split anywhere, the keys still type the whole text and no joiner ends a key too early.
+    for (size_t cut = 1; cut < c.in.size(); ++cut) {
+      Decoder split;
+      std::vector<Msg> out;
+      split.Feed(c.in.substr(0, cut), out);
+      split.Feed(c.in.substr(cut), out);
+      split.Flush(out);
+      std::string text;
+      for (size_t i = 0; i < out.size(); ++i) {
+        const std::string& t = out[i].as<KeyPressMsg>()->text;
+        bool typedNext = i + 1 < out.size() && !out[i + 1].as<KeyPressMsg>()->text.empty();
+        if (typedNext) EXPECT_FALSE(t.ends_with("\u200D")) << c.in << " cut at " << cut;
+        text += t;
+      }
+      EXPECT_EQ(text, c.in.substr(0, c.in.find('\r'))) << c.in << " cut at " << cut;
+    }
+  }
+  // A read that ends in a joiner waits for the next one, and gives up after the wait.
+  Decoder d;
+  EXPECT_TRUE(decode(d, "\U0001F469\u200D", {}, false).empty());
+  EXPECT_EQ(d.pending(), Decoder::Pending::Key);
+  EXPECT_EQ(decode(d, "\U0001F467", {}, false), std::vector<std::string>{"key \U0001F469 [\U0001F469\u200D\U0001F467]"});
+  EXPECT_TRUE(decode(d, "b\u200D", {}, false).empty());
+  EXPECT_EQ(decode(d, "", {}, true), std::vector<std::string>{"key b [b\u200D]"});
 }
 
 TEST(Decoder, OverlongStringsAreDroppedNotBuffered) {

@@ -9,6 +9,7 @@
 #include "tui/core/keys.hpp"
 #include "tui/core/palette.hpp"
 #include "tui/core/stack.hpp"
+#include "tui/draw/line.hpp"
 #include "tui/home/home_panes.hpp"
 #include "tui/moderation/moderation.hpp"
 #include "tui/radio/radio.hpp"
@@ -369,8 +370,8 @@ TEST(Help, NarrowScrollAndHeights) {
   Model& m = r.m();
   auto h = newHelp(m);
   auto narrow = h->view(m, 20, 400);
-  EXPECT_EQ(narrow[2], "  j, ↓              ") << "label on a line of its own";
-  EXPECT_EQ(narrow[3].substr(0, 8), "    Move");
+  EXPECT_EQ(stripEscapes(narrow[2]), "  j, ↓              ") << "label on a line of its own";
+  EXPECT_EQ(stripEscapes(narrow[3]).substr(0, 8), "    Move");
 
   auto one = h->view(m, 80, 1);
   ASSERT_EQ(one.size(), 1u) << "height 1: the title only";

@@ -92,7 +92,7 @@ TEST(Palette, Editing) {
   EXPECT_EQ(p.view(m, 40, 1), lines{std::string(40, ' ')});
   p.input = "";
   auto two = p.view(m, 40, 2);
-  EXPECT_THAT(two[0], HasSubstr(":_"));
+  EXPECT_THAT(stripEscapes(two[0]), HasSubstr(":_"));
   EXPECT_THAT(two[1], HasSubstr("Open your home feed."));
 
   r.run->send(key("esc"));

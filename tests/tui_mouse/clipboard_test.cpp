@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "term/cmd.hpp"
+#include "term/width.hpp"
 #include "tui/core/clipboard.hpp"
 #include "tui_core/fixture.hpp"
 
@@ -96,6 +97,37 @@ TEST(Clipboard, MaybeSentenceNamesTheSelectModifier) {
   d.TermProgram = "iTerm.app";
   rig r(d);
   EXPECT_EQ(copyMaybeText(r.m()), "Copied if your terminal allows it; otherwise select it (hold Option while you drag).");
+}
+
+// The status line is one row as wide as the screen: the sentence is worded to fit it, and however
+// it is worded it still says how to select the text by hand.
+TEST(Clipboard, MaybeSentenceFitsTheScreenWithItsAdvice) {
+  const struct {
+    int w;
+    std::string_view termProgram;
+    std::string_view want;
+  } cases[] = {
+      {0, "", "Copied the link (a.example) if your terminal allows it; otherwise select it (hold Shift (Option in "
+              "iTerm2, Fn in Terminal.app) while you drag)."},
+      {200, "", "Copied the link (a.example) if your terminal allows it; otherwise select it (hold Shift (Option in "
+                "iTerm2, Fn in Terminal.app) while you drag)."},
+      {100, "", "Copied if allowed; else select it: hold Shift (Option in iTerm2, Fn in Terminal.app) and drag."},
+      {110, "iTerm.app", "Copied the link (a.example) if your terminal allows it; otherwise select it (hold Option "
+                         "while you drag)."},
+      {100, "iTerm.app", "Copied if your terminal allows it; otherwise select it (hold Option while you drag)."},
+      {80, "iTerm.app", "Copied if allowed; else select it: hold Option and drag."},
+      {60, "", "Copied if allowed; else hold Shift and drag to select it."},
+      {55, "Apple_Terminal", "Copied if allowed; else select it: hold Fn and drag."},
+  };
+  for (const auto& c : cases) {
+    Deps d;
+    d.TermProgram = c.termProgram;
+    rig r(d);
+    r.m().w = c.w;
+    std::string text = copyMaybeText(r.m(), "the link (a.example)");
+    EXPECT_EQ(text, c.want) << c.w << " " << c.termProgram;
+    if (c.w > 0) EXPECT_LE(term::Width(text), c.w);
+  }
 }
 
 }  // namespace

@@ -2,8 +2,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "base/errors.hpp"
 #include "term/key.hpp"
 #include "term/messages.hpp"
+#include "tui/core/msgs.hpp"
+#include "tui/core/view.hpp"
 #include "tui/writing/composer.hpp"
 #include "tui/writing/district_picker.hpp"
 #include "tui_thread/thread_fixture.hpp"
@@ -164,6 +167,24 @@ TEST(DistrictPicker, ViewShowsInputRowsAndDestination) {
   lines one = p->view(m, 60, 1);
   ASSERT_EQ(one.size(), 1u);
   EXPECT_EQ(stripEscapes(one[0]).find_first_not_of(' '), std::string::npos);
+}
+
+// A load that fails while the picker waits for it ends the wait: the picker says so, as the
+// status line does, and a later load fills it.
+TEST(DistrictPicker, FailedLoadShowsInThePicker) {
+  rig r(Deps{}, std::make_shared<client::testkit::FakeAPI>());
+  Model& m = r.m();
+  m.districts.clear();
+  openDistrictPicker(m);
+  r.run->send(districtsMsg{.err = errors::New("no route to the board"), .fresh = true});
+  lines v = r.m().overlay->view(m, 70, 6);
+  EXPECT_EQ(m.status.text, "Could not load the districts: something went wrong.");
+  EXPECT_EQ(v[1], textLine(70, "Could not load the districts: something went wrong.", modelTheme(m).Error));
+
+  districtsMsg loaded{.fresh = true};
+  loaded.e.Value = {client::District{.Slug = "garden", .Title = "Garden"}};
+  r.run->send(loaded);
+  EXPECT_THAT(stripEscapes(r.m().overlay->view(m, 70, 6)[1]), HasSubstr("Garden"));
 }
 
 TEST(DistrictPicker, ClickPicksTheRowAndHoverCoversIt) {

@@ -130,8 +130,7 @@ std::string plain(std::string s) {
 }
 
 TEST(TooOldScreen, Layout) {
-  tooOldStyles theme;
-  theme.accent.Bold();
+  Theme theme = houseTheme();
   auto lines = tooOldLines("dev", "x+20270101", 30, 20, theme);
   ASSERT_EQ(lines.size(), 20u);
   std::vector<std::string> text;
@@ -158,6 +157,9 @@ TEST(TooOldScreen, StandAloneModel) {
   EXPECT_EQ(m.Frame(), "");
   m.Update(term::WindowSizeMsg{.width = 60, .height = 12});
   EXPECT_NE(plain(m.Frame()).find("This version of NUVREL (dev) is too old"), std::string::npos);
+  m.Update(term::WindowSizeMsg{.width = 80, .height = 24});
+  EXPECT_EQ(m.Frame().find("NUVREL NEEDS"), m.Frame().find_first_not_of('\n') + 2) << m.Frame();
+  EXPECT_GT(m.Frame().find_first_not_of('\n'), 0u) << "centred: blank lines above";
   EXPECT_EQ(m.Line(),
             "This version of NUVREL (dev) is too old for this board (needs x+20270101 or newer). Run: nuvrel update  "
             "(or: curl -fsSL " + std::string(settings::DownloadSite) + "/install | sh)");

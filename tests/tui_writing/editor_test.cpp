@@ -6,6 +6,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "term/decoder.hpp"
+#include "term/messages.hpp"
 #include "term/utf8.hpp"
 #include "e2e/vtscreen.hpp"
 #include "term/width.hpp"
@@ -205,6 +207,29 @@ TEST(Keys, EditText) {
     EXPECT_EQ(e.text(), c.want) << c.text << " " << c.key;
     EXPECT_EQ(e.cur, c.wantCur) << c.text << " " << c.key;
     expectSound(e);
+  }
+}
+
+// What the terminal sends in one write reaches the editor as the decoder delivers it, and comes
+// out as the same text pasted would: joiners and tag sequences see what follows them.
+TEST(Keys, TypedBurstIsCleanedLikeAPaste) {
+  const std::string_view bursts[] = {
+      "\U0001F469\u200D\U0001F469\u200D\U0001F467",                       // family
+      "\u0915\u094D\u200D\u0937",                                          // Devanagari conjunct
+      "\U0001F3F4\U000E0067\U000E0062\U000E0065\U000E006E\U000E0067\U000E007F",  // England's flag
+      "hi \U0001F44B\U0001F3FD\u2764\uFE0F!",
+  };
+  for (std::string_view burst : bursts) {
+    std::vector<term::Msg> msgs;
+    term::Decoder d;
+    d.Feed(burst, msgs);
+    d.Flush(msgs);
+    editor typed = newEditor(edMulti, 0), pasted = newEditor(edMulti, 0);
+    for (const auto& m : msgs) typed.key(*m.as<term::KeyPressMsg>(), 20);
+    pasted.insert(burst);
+    EXPECT_EQ(typed.text(), burst);
+    EXPECT_EQ(typed.text(), pasted.text());
+    EXPECT_EQ(typed.cl, pasted.cl);
   }
 }
 

@@ -23,7 +23,7 @@ constexpr auto logoutLimit = 2s;
 tui::Deps depsOf(const uiStart& s) {
   tui::Deps d;
   d.Config = s.config;
-  d.Theme = std::make_shared<const tui::Theme>(tui::New(s.config.UI.Palette));
+  d.Theme = s.theme ? s.theme : std::make_shared<const tui::Theme>(tui::New(s.config.UI.Palette));
   d.ConfigDir = s.configDir;
   d.Live = true;
   d.GPC = GlobalPrivacyControl;

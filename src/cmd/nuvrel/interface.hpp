@@ -26,7 +26,8 @@ namespace nuvrel::cmd {
 
 struct uiStart {
   clientconfig::Config config;
-  tui::tooOldStyles theme;
+  // The configured theme: the interface and the screens that run before it draw with it.
+  std::shared_ptr<const tui::Theme> theme;
   std::string configDir;
   std::shared_ptr<radio::Controller> radio;
   NowPlayingFunc nowPlaying;

@@ -27,6 +27,7 @@
 #include "tui/moderation/banned.hpp"
 #include "tui/setup/unknown_device.hpp"
 #include "tui/themes/saver.hpp"
+#include "tui/versions/versions.hpp"
 #include "version/version.hpp"
 
 namespace nuvrel::cmd {
@@ -108,7 +109,7 @@ void fillShared(pass& p) {
   };
   uiStart& u = p.ui;
   u.config = p.cfg;
-  u.theme = screenStyles();
+  u.theme = std::make_shared<const tui::Theme>(tui::New(p.cfg.UI.Palette));
   u.configDir = p.dir.string();
   u.nowPlaying = newNowPlaying(p.server);
   u.termProgram = env("TERM_PROGRAM");
@@ -169,7 +170,7 @@ bool boardAnswers(client::Client& c, std::chrono::milliseconds limit) {
 int tooOldScreen(pass& p, const Error& err) {
   const client::APIError* api = client::AsAPIError(err);
   auto screen = std::make_shared<tui::TooOldModel>(
-      tui::TooOldDeps{.Theme = screenStyles(), .Current = version::String(), .Needed = api ? api->Minimum : ""});
+      tui::TooOldDeps{.Theme = *p.ui.theme, .Current = version::String(), .Needed = api ? api->Minimum : ""});
   (void)runUI(screen, p.err, {});
   return failf(p.err, "{}", plainLine(screen->Line()));
 }
@@ -178,7 +179,7 @@ int bannedScreen(pass& p) {
   // The screen's look-up must not outlive it: the process may end right after.
   Context lookup = Context::Background().WithCancel();
   auto screen =
-      tui::NewBannedModel({.API = p.client, .Theme = screenStyles(), .Handle = p.cfg.Handle, .Ctx = lookup});
+      tui::NewBannedModel({.API = p.client, .Theme = *p.ui.theme, .Handle = p.cfg.Handle, .Ctx = lookup});
   int result = runUI(screen, p.err, {});
   lookup.Cancel();
   if (screen->Lifted()) {
@@ -190,7 +191,7 @@ int bannedScreen(pass& p) {
 
 int unknownDevice(pass& p) {
   auto screen = tui::NewUnknownDeviceModel(
-      {.Theme = screenStyles(), .Handle = p.cfg.Handle, .Server = p.server, .NoMouse = !p.cfg.UI.Mouse});
+      {.Theme = *p.ui.theme, .Handle = p.cfg.Handle, .Server = p.server, .NoMouse = !p.cfg.UI.Mouse});
   if (int r = runUI(screen, p.err, {}); r != 0) return r;
   switch (screen->Choice()) {
     case tui::UnknownDeviceModel::tryAgain:
@@ -283,7 +284,7 @@ int runStartup(const Options& opts, std::FILE* out, std::FILE* err) {
 }
 
 int runScreensaver(const std::string& name, std::int64_t fieldSeconds, std::FILE* err) {
-  return runUI(tui::NewSaverModel(name, fieldSeconds, screenStyles()), err, {});
+  return runUI(tui::NewSaverModel(name, fieldSeconds, tui::New("")), err, {});
 }
 
 bool serverUnavailable(const Error& err) {
@@ -318,14 +319,6 @@ NowPlayingFunc newNowPlaying(const std::string& server) {
   return [client](const Context& ctx, const std::string& status, const std::string& stream) {
     return radio::FetchNowPlaying(ctx, client, status, stream);
   };
-}
-
-tui::tooOldStyles screenStyles() {
-  tui::tooOldStyles s;
-  s.accent.Foreground(term::Color::Basic(6)).Bold();
-  s.warning.Foreground(term::Color::Basic(3)).Bold();
-  s.dim.Faint();
-  return s;
 }
 
 }  // namespace nuvrel::cmd

@@ -10,7 +10,6 @@
 #include "base/context.hpp"
 #include "base/errors.hpp"
 #include "cmd/nuvrel/run.hpp"
-#include "tui/versions/versions.hpp"
 
 namespace nuvrel::cmd {
 
@@ -28,8 +27,5 @@ std::string omarchyDir();
 using NowPlayingFunc =
     std::function<Result<std::string>(const Context& ctx, const std::string& statusURL, const std::string& streamURL)>;
 NowPlayingFunc newNowPlaying(const std::string& server);
-
-// The styles of the screens that run before the interface.
-tui::tooOldStyles screenStyles();
 
 }  // namespace nuvrel::cmd

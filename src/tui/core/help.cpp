@@ -7,7 +7,9 @@
 #include "tui/core/clipboard.hpp"
 #include "tui/core/keys.hpp"
 #include "tui/core/model.hpp"
-#include "tui/core/textfit.hpp"
+#include "tui/core/view.hpp"
+#include "tui/draw/fit.hpp"
+#include "tui/draw/line.hpp"
 
 namespace nuvrel::tui {
 
@@ -34,35 +36,31 @@ helpGroup everywhere(bool sysop, bool radio) {
   return g;
 }
 
-void addItem(lines& out, const helpItem& it, int c, int w) {
+void addItem(lines& out, const helpItem& it, int c, int w, const Theme& th) {
+  auto line = [&](std::vector<seg> left) { out.push_back(row(w, false, left, {}, th.Selected)); };
   if (w < c + 16) {
-    out.push_back(fitLine("  " + it.Label, w));
-    for (const auto& l : wrapWords(it.Desc, std::max(w - 4, 1))) out.push_back(fitLine("    " + l, w));
+    line({plain("  "), styled(it.Label, th.Accent)});
+    for (auto& l : wrapLine(it.Desc, std::max(w - 4, 1))) line({plain("    " + l)});
     return;
   }
-  auto wrapped = wrapWords(it.Desc, std::max(w - c - 4, 1));
+  auto wrapped = wrapLine(it.Desc, std::max(w - c - 4, 1));
   for (size_t i = 0; i < wrapped.size(); ++i) {
-    std::string label = i == 0 ? fitCells(it.Label, c) : std::string(static_cast<size_t>(c), ' ');
-    out.push_back(fitLine("  " + label + "  " + wrapped[i], w));
+    seg label = i == 0 ? styled(Fit(it.Label, c), th.Accent) : plain(blank(c));
+    line({plain("  "), label, plain("  " + wrapped[i])});
   }
 }
 
-void addSection(lines& out, const helpSection& s, int w) {
-  out.push_back(fitLine(s.Title, w));
+void addSection(lines& out, const helpSection& s, int w, const Theme& th) {
+  out.push_back(textLine(w, s.Title, th.Primary));
   int widest = 0;
   for (const auto& g : s.Groups) {
     for (const auto& it : g.Items) widest = std::max(widest, term::Width(it.Label));
   }
   int c = std::min(widest, 14);
   for (const auto& g : s.Groups) {
-    if (!g.Name.empty()) out.push_back(fitLine(g.Name, w));
-    for (const auto& it : g.Items) addItem(out, it, c, w);
+    if (!g.Name.empty()) out.push_back(textLine(w, g.Name, th.Dim));
+    for (const auto& it : g.Items) addItem(out, it, c, w, th);
   }
-}
-
-void addWrapped(lines& out, const std::string& text, int w) {
-  auto l = wrapLines(text, w);
-  out.insert(out.end(), l.begin(), l.end());
 }
 
 // Whether any go-to row with the flag is offered now.
@@ -70,10 +68,10 @@ bool anyOffered(Model& m, bool gotoKey::*flag) {
   return std::ranges::any_of(gotoKeys(), [&](const gotoKey& g) { return g.*flag && gotoOffered(m, g); });
 }
 
-// "Board server <version>" fitted to the width; empty when the board sent no version.
+// "Board server <version>" dimmed and fitted to the width; empty when the board sent no version.
 std::string versionLine(Model& m, int width) {
   if (m.boardVersion.empty()) return {};
-  return fitLine("Board server " + m.boardVersion, width);
+  return textLine(width, "Board server " + m.boardVersion, modelTheme(m).Dim);
 }
 
 std::string marker(int scroll, int max) {
@@ -109,13 +107,18 @@ std::shared_ptr<helpOverlay> newHelp(Model& m) {
 }
 
 lines helpOverlay::all(Model& m, int w) const {
+  const Theme& th = modelTheme(m);
+  auto addWrapped = [&](lines& out, const std::string& text, int width) {
+    auto l = wrapStyled(text, width, th.Dim);
+    out.insert(out.end(), l.begin(), l.end());
+  };
   lines out;
   auto sections = helpSectionsFor(ctx, hasBack, sysop, classic, radio, answers);
   for (size_t i = 0; i < sections.size(); ++i) {
-    if (i == 1) out.insert(out.end(), {fitLine("", w), fitLine("", w)});
-    addSection(out, sections[i], w);
+    if (i == 1) out.insert(out.end(), {blank(w), blank(w)});
+    addSection(out, sections[i], w, th);
   }
-  out.push_back(fitLine("", w));
+  out.push_back(blank(w));
   if (m.d.Config.UI.Mouse) {
     addWrapped(out,
                "Mouse: wheel scrolls; click selects, again opens; a link in the selected post opens its card (alt or "
@@ -127,7 +130,7 @@ lines helpOverlay::all(Model& m, int w) const {
   } else {
     addWrapped(out, "The mouse is off. M, or the palette's mouse on, turns it on for this session.", w);
   }
-  out.push_back(fitLine("", w));
+  out.push_back(blank(w));
   addWrapped(out, "The board's privacy notice: the palette's privacy command.", w);
   if (auto v = versionLine(m, w); !v.empty()) out.push_back(std::move(v));
   return out;
@@ -143,7 +146,8 @@ lines helpOverlay::view(Model& m, int w, int h) {
   std::string title = helpSectionsFor(ctx, hasBack, sysop, classic, radio, answers)[0].Title;
   std::string mark = marker(scroll, max);
   if (!mark.empty() && term::Width(mark) + static_cast<int>(title.size()) + 2 < w) {
-    out.push_back(splitRow(title, mark, w));
+    const Theme& th = modelTheme(m);
+    out.push_back(row(w, false, {styled(title, th.Primary)}, {styled(mark, th.Dim)}, th.Selected));
   } else {
     out.push_back(text[0]);
   }

@@ -12,7 +12,8 @@
 #include "tui/core/durations.hpp"
 #include "tui/core/model.hpp"
 #include "tui/core/status.hpp"
-#include "tui/core/textfit.hpp"
+#include "tui/core/view.hpp"
+#include "tui/draw/line.hpp"
 #include "tui/draw/errtext.hpp"
 #include "tui/draw/rows.hpp"
 #include "tui/draw/sentence.hpp"
@@ -87,15 +88,17 @@ std::string resetLine(const client::QuotaView& q, Time now) {
   return out + ".";
 }
 
-lines counterLines(const client::QuotaView& q, int w) {
+lines counterLines(const client::QuotaView& q, int w, const Theme& th) {
   lines out;
   auto rows = counterRows(q);
   if (rows.empty()) {
-    out.push_back(fitLine("No limits apply to your account.", w));
+    out.push_back(textLine(w, "No limits apply to your account.", th.Dim));
     return out;
   }
   for (const auto& [title, c] : rows) {
-    out.push_back(splitRow("  " + title, fmt::format(" {} of {} used ", c.Used, c.Limit), w));
+    const term::Style& st = c.Used >= c.Limit ? th.Warning : th.Text;
+    out.push_back(row(w, false, {plain("  "), styled(title, st)},
+                      {plain(" "), styled(fmt::format("{} of {} used", c.Used, c.Limit), st), plain(" ")}, th.Selected));
   }
   return out;
 }
@@ -200,17 +203,18 @@ term::Cmd limitsOverlay::update(Model& m, const term::Msg& msg) {
 }
 
 lines limitsOverlay::view(Model& m, int w, int h) {
-  lines out{fitLine("Your limits today", w), ""};
+  const Theme& th = modelTheme(m);
+  lines out{textLine(w, "Your limits today", th.Primary), ""};
   auto add = [&](const lines& more) { out.insert(out.end(), more.begin(), more.end()); };
   if (!err.empty()) {
-    add(wrapLines(err, w));
+    add(wrapStyled(err, w, th.Error));
   } else if (!loaded) {
-    out.push_back(fitLine("Loading…", w));
+    out.push_back(textLine(w, "Loading…", th.Dim));
   } else {
-    add(counterLines(q, w));
+    add(counterLines(q, w, th));
     out.push_back("");
-    if (q.ResetAt.time_since_epoch().count() > 0) add(wrapLines(resetLine(q, now(m.d)), w));
-    add(wrapLines("Limits count what you write. Reading is not limited.", w));
+    if (q.ResetAt.time_since_epoch().count() > 0) add(wrapStyled(resetLine(q, now(m.d)), w, th.Dim));
+    add(wrapStyled("Limits count what you write. Reading is not limited.", w, th.Dim));
   }
   out.resize(static_cast<size_t>(std::max(h, 0)));
   return out;

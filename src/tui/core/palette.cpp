@@ -11,7 +11,7 @@
 #include "tui/core/model.hpp"
 #include "tui/core/palette_cmds.hpp"
 #include "tui/core/status.hpp"
-#include "tui/core/textfit.hpp"
+#include "tui/core/view.hpp"
 #include "tui/draw/line.hpp"
 
 namespace nuvrel::tui {
@@ -189,25 +189,28 @@ term::Cmd palette::update(Model& m, const term::Msg& msg) {
 }
 
 lines palette::view(Model& m, int w, int h) {
+  const Theme& th = modelTheme(m);
   auto found = matches(m);
   fit = std::max(h - 2, 1);
   cursor = clampCursor(cursor, found.size());
   offset = windowFrom(offset, cursor, fit, static_cast<int>(found.size()));
-  lines out{fitLine(":" + input + "_", w)};
+  lines out{row(w, false, {styled(":", th.Accent), plain(input), styled("_", th.Accent)}, {}, th.Selected)};
   if (found.empty()) {
-    out.push_back(fitLine("No command matches \"" + std::string(strutil::TrimSpace(input)) + "\".", w));
+    out.push_back(textLine(w, "No command matches \"" + std::string(strutil::TrimSpace(input)) + "\".", th.Dim));
   }
   for (int i = offset; i < offset + fit && i < static_cast<int>(found.size()); ++i) {
-    out.push_back(fitLine((i == cursor ? "> " : "  ") + found[static_cast<size_t>(i)].name, w));
+    const auto& c = found[static_cast<size_t>(i)];
+    const term::Style& name = refusal(c, m).empty() ? th.Text : th.Dim;
+    out.push_back(row(w, i == cursor, {plain(i == cursor ? "> " : "  "), styled(c.name, name)}, {}, th.Selected));
   }
-  out.resize(static_cast<size_t>(std::max(h - 1, 0)), fitLine("", w));
+  out.resize(static_cast<size_t>(std::max(h - 1, 0)), blank(w));
   if (h > 1 && !found.empty()) {
     const auto& c = found[static_cast<size_t>(cursor)];
     std::string r = refusal(c, m);
     std::string note = r.empty() ? c.note : r;
-    if (!note.empty()) out.push_back(fitLine(note, w));
+    if (!note.empty()) out.push_back(textLine(w, note, th.Dim));
   }
-  out.resize(static_cast<size_t>(std::max(h, 0)), fitLine("", w));
+  out.resize(static_cast<size_t>(std::max(h, 0)), blank(w));
   return out;
 }
 

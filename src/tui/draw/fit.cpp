@@ -4,6 +4,7 @@
 
 #include "term/utf8.hpp"
 #include "term/width.hpp"
+#include "tui/draw/line.hpp"
 
 namespace nuvrel::tui {
 
@@ -11,10 +12,6 @@ namespace {
 
 constexpr std::string_view kBlank = " ";
 constexpr std::string_view kEllipsis = "…";
-
-bool printable(std::string_view s) {
-  return std::all_of(s.begin(), s.end(), [](char c) { return c >= 0x20 && c <= 0x7e; });
-}
 
 bool controlStart(std::string_view cl) {
   char32_t cp = term::DecodeOneUTF8(cl).first;
@@ -119,7 +116,7 @@ std::pair<std::string, int> cut(const std::vector<cluster>& cs, int w, bool elli
 
 trimmed trimMeasured(std::string_view text, int w) {
   if (w < 1) return {};
-  if (printable(text)) {
+  if (printableASCII(text)) {
     auto n = static_cast<int>(text.size());
     std::string t = fitASCII(text, w, false);
     std::string first = t.substr(0, t.empty() ? 0 : 1);
@@ -142,7 +139,7 @@ std::string Trim(std::string_view text, int w) { return trimMeasured(text, w).te
 
 std::string Fit(std::string_view text, int w) {
   if (w <= 0) return "";
-  if (printable(text)) return fitASCII(text, w, true);
+  if (printableASCII(text)) return fitASCII(text, w, true);
   split sp = splitText(text);
   const auto& cs = sp.cs;
   std::string joined = sp.replaced ? join(cs, cs.size()) : std::string(text);

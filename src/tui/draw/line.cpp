@@ -262,14 +262,10 @@ bool linkSafe(std::string_view url) {
 std::string stripEscapes(std::string_view line) {
   std::string out;
   out.reserve(line.size());
-  for (size_t i = 0; i < line.size();) {
-    size_t e = term::EscapeLength(line.substr(i));
-    if (e > 0) {
-      i += e;
-      continue;
-    }
-    out += line[i++];
-  }
+  term::ForEachRun(line, [](std::string_view) { return true; }, [&](std::string_view text) {
+    out.append(text);
+    return true;
+  });
   return out;
 }
 
@@ -278,27 +274,20 @@ std::string Slice(std::string_view line, int x0, int x1) {
   std::string out;
   if (x1 <= x0) return out;
   int x = 0;
-  for (size_t i = 0; i < line.size();) {
-    size_t e = term::EscapeLength(line.substr(i));
-    if (e > 0) {
-      out.append(line.substr(i, e));
-      i += e;
-      continue;
+  auto keep = [&](std::string_view seq) {
+    out.append(seq);
+    return true;
+  };
+  term::ForEachStyledCluster(line, keep, [&](std::string_view c, int w) {
+    int lo = std::max(x, x0), hi = std::min(x + w, x1);
+    if (w == 0 ? (x >= x0 && x < x1) : (x >= x0 && x + w <= x1)) {
+      out.append(c);
+    } else if (hi > lo) {
+      out.append(static_cast<size_t>(hi - lo), ' ');
     }
-    size_t next = line.find('\x1b', i);
-    if (next == std::string_view::npos) next = line.size();
-    term::ForEachCluster(line.substr(i, next - i), [&](std::string_view c, int w) {
-      int lo = std::max(x, x0), hi = std::min(x + w, x1);
-      if (w == 0 ? (x >= x0 && x < x1) : (x >= x0 && x + w <= x1)) {
-        out.append(c);
-      } else if (hi > lo) {
-        out.append(static_cast<size_t>(hi - lo), ' ');
-      }
-      x += w;
-      return true;
-    });
-    i = next;
-  }
+    x += w;
+    return true;
+  });
   if (x < x1) out.append(static_cast<size_t>(x1 - std::max(x, x0)), ' ');
   return out;
 }

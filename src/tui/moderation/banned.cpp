@@ -47,13 +47,13 @@ term::View BannedModel::View() {
   auto plain = [](std::string_view s) { return sanitize::Render(s, sanitize::Field::title, sanitize::DefaultLimits()); };
   std::vector<std::string> lines;
   if (lifted_) {
-    lines = {d_.Theme.accent.Render("The ban on this account has been lifted."), "", "q quit, then start nuvrel again"};
+    lines = {d_.Theme.Accent.Render("The ban on this account has been lifted."), "", "q quit, then start nuvrel again"};
   } else {
-    lines = {d_.Theme.warning.Render("This account has been banned.")};
+    lines = {d_.Theme.Warning.Render("This account has been banned.")};
     if (!d_.Handle.empty()) lines.push_back("Account: @" + plain(d_.Handle));
     if (status_ && !status_->RuleTitle.empty()) lines.push_back("Rule: " + plain(status_->RuleTitle));
     lines.push_back("");
-    lines.push_back(d_.Theme.dim.Render("q quit"));
+    lines.push_back(d_.Theme.Dim.Render("q quit"));
   }
   for (const auto& l : lines) v.content += (v.content.empty() ? "" : "\n") + term::Truncate("  " + l, w_);
   return v;

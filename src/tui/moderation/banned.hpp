@@ -8,7 +8,7 @@
 #include "base/context.hpp"
 #include "client/banstatus.hpp"
 #include "term/program.hpp"
-#include "tui/versions/versions.hpp"
+#include "tui/draw/theme.hpp"
 
 namespace nuvrel::client {
 class BanAPI;
@@ -18,7 +18,7 @@ namespace nuvrel::tui {
 
 struct BannedDeps {
   std::shared_ptr<client::BanAPI> API;
-  tooOldStyles Theme;
+  tui::Theme Theme;  // the configured one
   std::string Handle;
   Context Ctx;  // bounds the ban look-up
 };

@@ -99,9 +99,7 @@ term::Cmd urlCard::update(Model& m, const term::Msg& msg) {
     m.overlay.reset();
     auto [cmd, worked] = copyText(m, info.URL);
     const std::string host = shownText(info.Host);
-    notice(m, worked ? "Copied the link: " + host
-                     : "Copied the link (" + host + ") if your terminal allows it; otherwise select it (hold " +
-                           selectModifier(m) + " while you drag).");
+    notice(m, worked ? "Copied the link: " + host : copyMaybeText(m, "the link (" + host + ")"));
     return cmd;
   } else if (key == "down" || key == "j") {
     scroll = std::clamp(scroll + 1, 0, most);

@@ -8,7 +8,8 @@
 #include "tui/core/model.hpp"
 #include "tui/core/mouse.hpp"
 #include "tui/core/press.hpp"
-#include "tui/core/textfit.hpp"
+#include "tui/core/view.hpp"
+#include "tui/draw/line.hpp"
 #include "tui/reading/thread_list.hpp"
 
 namespace nuvrel::tui {
@@ -65,20 +66,22 @@ term::Cmd tagPicker::update(Model& m, const term::Msg& msg) {
   return {};
 }
 
-lines tagPicker::view(Model&, int w, int h) {
+lines tagPicker::view(Model& m, int w, int h) {
   place();
   auto e = entries();
-  lines out{fitLine("Pick a tag to filter by", w), fitLine("", w)};
-  if (!tl->vocabLoaded) out.push_back(fitLine("Loading…", w));
+  const Theme& th = modelTheme(m);
+  lines out{textLine(w, "Pick a tag to filter by", th.Primary), blank(w)};
+  if (!tl->vocabLoaded) out.push_back(textLine(w, "Loading…", th.Dim));
   int rows = std::max(h - static_cast<int>(out.size()), 1);
   cursor = std::clamp(cursor, 0, static_cast<int>(e.size()) - 1);
   if (cursor < offset) offset = cursor;
   if (cursor >= offset + rows) offset = cursor - rows + 1;
   for (int i = offset, n = 0; i < static_cast<int>(e.size()) && n < rows; ++i, ++n) {
-    out.push_back(fitLine((i == cursor ? "> " : "  ") + shown(e[static_cast<size_t>(i)]), w));
+    std::string entry = (i == cursor ? "> " : "  ") + shown(e[static_cast<size_t>(i)]);
+    out.push_back(row(w, i == cursor, {plain(std::move(entry))}, {}, th.Selected));
   }
-  if (tl->vocabLoaded && tl->vocab.empty()) out.push_back(fitLine("This district has no tags.", w));
-  out.resize(static_cast<size_t>(std::max(h, 0)), fitLine("", w));
+  if (tl->vocabLoaded && tl->vocab.empty()) out.push_back(textLine(w, "This district has no tags.", th.Dim));
+  out.resize(static_cast<size_t>(std::max(h, 0)), blank(w));
   return out;
 }
 

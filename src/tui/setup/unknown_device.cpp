@@ -62,14 +62,14 @@ term::View UnknownDeviceModel::View() {
   auto plain = [](std::string_view s) { return sanitize::Render(s, sanitize::Field::title, sanitize::DefaultLimits()); };
   std::string who = d_.Handle.empty() ? "this account" : "@" + plain(d_.Handle);
   std::vector<std::string> lines{
-      d_.Theme.accent.Render("THIS DEVICE IS NOT KNOWN HERE"),
+      d_.Theme.Accent.Render("THIS DEVICE IS NOT KNOWN HERE"),
       "",
       fmt::format("The board at {} does not recognise this device's key for {}.", plain(d_.Server), who),
       "",
   };
   for (size_t i = 0; i < buttons.size(); ++i) {
     std::string label = fmt::format("[{}] {}", buttons[i].key, buttons[i].label);
-    lines.push_back(static_cast<int>(i) == focus_ ? d_.Theme.accent.Render("> " + label) : "  " + label);
+    lines.push_back(static_cast<int>(i) == focus_ ? d_.Theme.Accent.Render("> " + label) : "  " + label);
   }
   for (auto& l : lines) l = term::Truncate("  " + l, w_);
   for (const auto& l : lines) v.content += (v.content.empty() ? "" : "\n") + l;

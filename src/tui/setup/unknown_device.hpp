@@ -5,12 +5,12 @@
 #include <string>
 
 #include "term/program.hpp"
-#include "tui/versions/versions.hpp"
+#include "tui/draw/theme.hpp"
 
 namespace nuvrel::tui {
 
 struct UnknownDeviceDeps {
-  tooOldStyles Theme;
+  tui::Theme Theme;  // the configured one
   std::string Handle;
   std::string Server;
   bool NoMouse = false;

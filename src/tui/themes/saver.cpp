@@ -8,10 +8,10 @@
 
 namespace nuvrel::tui {
 
-SaverModel::SaverModel(std::string name, std::int64_t fieldSeconds, tooOldStyles theme)
+SaverModel::SaverModel(std::string name, std::int64_t fieldSeconds, Theme theme)
     : name_(std::move(name)), seconds_(fieldSeconds), theme_(std::move(theme)) {}
 
-std::shared_ptr<SaverModel> NewSaverModel(std::string_view name, std::int64_t fieldSeconds, tooOldStyles theme) {
+std::shared_ptr<SaverModel> NewSaverModel(std::string_view name, std::int64_t fieldSeconds, Theme theme) {
   std::string clean(strutil::TrimSpace(sanitize::Render(name, sanitize::Field::title, sanitize::DefaultLimits())));
   if (clean.empty()) clean = "NUVREL";
   return std::make_shared<SaverModel>(std::move(clean), fieldSeconds > 0 ? fieldSeconds : 20, std::move(theme));
@@ -33,7 +33,7 @@ term::View SaverModel::View() {
   std::string name = term::Truncate(name_, w_);
   int pad = std::max(0, (w_ - term::Width(name)) / 2);
   v.content = std::string(static_cast<size_t>(h_ / 2), '\n') + std::string(static_cast<size_t>(pad), ' ') +
-              theme_.accent.Render(name);
+              theme_.Accent.Render(name);
   return v;
 }
 

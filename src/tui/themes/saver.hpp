@@ -6,13 +6,13 @@
 #include <string>
 
 #include "term/program.hpp"
-#include "tui/versions/versions.hpp"
+#include "tui/draw/theme.hpp"
 
 namespace nuvrel::tui {
 
 class SaverModel final : public term::Model {
  public:
-  SaverModel(std::string name, std::int64_t fieldSeconds, tooOldStyles theme);
+  SaverModel(std::string name, std::int64_t fieldSeconds, Theme theme);
   term::Cmd Init() override { return nullptr; }
   term::Cmd Update(const term::Msg& msg) override;
   term::View View() override;
@@ -22,11 +22,11 @@ class SaverModel final : public term::Model {
  private:
   std::string name_;
   std::int64_t seconds_;
-  tooOldStyles theme_;
+  Theme theme_;
   int w_ = 0, h_ = 0;
 };
 
 // The name is cleaned as a title and "NUVREL" when empty; seconds per effect default to 20.
-std::shared_ptr<SaverModel> NewSaverModel(std::string_view name, std::int64_t fieldSeconds, tooOldStyles theme);
+std::shared_ptr<SaverModel> NewSaverModel(std::string_view name, std::int64_t fieldSeconds, Theme theme);
 
 }  // namespace nuvrel::tui

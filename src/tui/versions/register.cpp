@@ -25,8 +25,7 @@ void registerVersions() {
   featureParts& f = featureFrame();
   f.overAll = [](Model& m, const Theme& th) -> std::optional<std::vector<std::string>> {
     if (!m.upd || !m.upd->tooOld) return std::nullopt;
-    return tooOldLines(m.upd->tooOld->current, m.upd->tooOld->needed, m.w, m.h,
-                       tooOldStyles{th.Accent, th.Warning, th.Dim});
+    return tooOldLines(m.upd->tooOld->current, m.upd->tooOld->needed, m.w, m.h, th);
   };
   f.banner = updateBannerLine;
   f.bannerClick = [](Model& m) {

@@ -98,26 +98,26 @@ updateOutcome applyUpdateDone(updateState& upd, const updateDoneMsg& msg) {
 }
 
 std::vector<std::string> tooOldLines(std::string_view current, std::string_view needed, int w, int h,
-                                     const tooOldStyles& theme) {
+                                     const Theme& theme) {
   if (w < 1 || h < 1) return {};
   const int inner = std::max(w - 4, 1);
   std::vector<std::string> lines;
   auto block = [&](std::string_view text, const term::Style& style) {
     for (std::string& l : wrapStyled(text, inner, style)) lines.push_back(l.empty() ? l : "  " + l);
   };
-  block("NUVREL NEEDS AN UPDATE", theme.accent);
-  block(version::TooOldHead(current, needed), theme.warning);
-  block("Run: nuvrel update", theme.accent);
+  block("NUVREL NEEDS AN UPDATE", theme.Accent);
+  block(version::TooOldHead(current, needed), theme.Warning);
+  block("Run: nuvrel update", theme.Accent);
   std::string cmd = version::InstallCommand("", version::SystemName());
   std::string alt = "(or: " + cmd + ")";
   if (term::Width(alt) > inner) {
-    block("Or:", theme.dim);
-    block(cmd, theme.dim);
+    block("Or:", theme.Dim);
+    block(cmd, theme.Dim);
   } else {
-    block(alt, theme.dim);
+    block(alt, theme.Dim);
   }
   lines.emplace_back();
-  block("q quit", theme.dim);
+  block("q quit", theme.Dim);
 
   if (static_cast<int>(lines.size()) > h) lines.resize(static_cast<size_t>(h));
   const int n = static_cast<int>(lines.size());
@@ -147,11 +147,10 @@ term::Cmd TooOldModel::Update(const term::Msg& msg) {
 }
 
 std::string TooOldModel::Frame() const {
+  // Every line counts, the empty ones above the text too: they are what centres it.
   std::string out;
-  for (const auto& l : tooOldLines(info_.current, info_.needed, w_, h_, d_.Theme)) {
-    if (!out.empty()) out += '\n';
-    out += l;
-  }
+  auto lines = tooOldLines(info_.current, info_.needed, w_, h_, d_.Theme);
+  for (size_t i = 0; i < lines.size(); ++i) out += (i > 0 ? "\n" : "") + lines[i];
   return out;
 }
 

@@ -12,6 +12,7 @@
 #include "base/errors.hpp"
 #include "term/program.hpp"
 #include "term/style.hpp"
+#include "tui/draw/theme.hpp"
 
 namespace nuvrel::client {
 struct BoardInfo;
@@ -39,11 +40,6 @@ struct updateState {
 struct updateDoneMsg {
   std::string ver;
   Error err;
-};
-
-// The styles the too-old screen is drawn in.
-struct tooOldStyles {
-  term::Style accent, warning, dim;
 };
 
 // A version text from outside made fit for one short line.
@@ -74,10 +70,10 @@ updateOutcome applyUpdateDone(updateState& upd, const updateDoneMsg& msg);
 bool isOfficialSite(std::string_view site);
 
 std::vector<std::string> tooOldLines(std::string_view current, std::string_view needed, int w, int h,
-                                     const tooOldStyles& theme);
+                                     const Theme& theme);
 
 struct TooOldDeps {
-  tooOldStyles Theme;
+  tui::Theme Theme;  // the configured one
   std::string Current;
   std::string Needed;
 };

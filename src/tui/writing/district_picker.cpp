@@ -5,13 +5,17 @@
 #include <set>
 #include <utility>
 
+#include <fmt/format.h>
+
 #include "base/strutil.hpp"
 #include "term/messages.hpp"
 #include "tui/core/bindings.hpp"
 #include "tui/core/loaders.hpp"
 #include "tui/core/model.hpp"
+#include "tui/core/msgs.hpp"
 #include "tui/core/switch.hpp"
 #include "tui/core/view.hpp"
+#include "tui/draw/errtext.hpp"
 #include "tui/draw/line.hpp"
 #include "tui/draw/theme.hpp"
 #include "tui/home/home_panes.hpp"
@@ -89,6 +93,7 @@ std::string destination(const ntPickRow& r) {
 }
 
 std::string emptyText(Model& m, const districtPicker& p) {
+  if (m.districts.empty() && !p.failed.empty()) return p.failed;
   if (m.districts.empty() && p.asked) return "Loading the districts…";
   if (std::string f = strutil::JoinWords(p.input); !f.empty()) {
     return "No district you can post in matches \"" + std::string(strutil::TrimSpace(p.input)) + "\".";
@@ -180,7 +185,10 @@ lines districtPicker::view(Model& m, int width, int height) {
   offset = windowFrom(offset, cursor, fit, n);
 
   lines out{row(width, false, {styled("Post in: ", th.Primary), plain(input), styled("_", th.Accent)}, {}, th.Selected)};
-  if (rs.empty()) out.push_back(textLine(width, emptyText(m, *this), th.Dim));
+  if (rs.empty()) {
+    const term::Style& st = m.districts.empty() && !failed.empty() ? th.Error : th.Dim;
+    out.push_back(textLine(width, emptyText(m, *this), st));
+  }
   for (int i = offset; i < n && i < offset + fit; ++i) {
     const ntPickRow& r = rs[static_cast<size_t>(i)];
     std::vector<seg> right;
@@ -211,6 +219,12 @@ term::Cmd openDistrictPicker(Model& m) {
   if (!m.districts.empty()) return {};
   p->asked = true;
   return cmdDistricts(m);
+}
+
+void onPickerDistricts(Model& m, const districtsMsg& msg) {
+  auto* p = dynamic_cast<districtPicker*>(m.overlay.get());
+  if (p == nullptr || !msg.fresh) return;
+  p->failed = msg.err ? fmt::format("Could not load the districts: {}.", errText(msg.err)) : "";
 }
 
 }  // namespace nuvrel::tui

@@ -50,7 +50,14 @@ class districtPicker : public overlay,
   int fit = 1;
   bool asked = false;
   std::string zone{};
+  // The sentence of the last failed district load while none are loaded, so the picker does not
+  // wait for what will not come; "" when none failed.
+  std::string failed{};
 };
+
+struct districtsMsg;
+// Tells the open picker how the district list load ended (the core reports the failure too).
+void onPickerDistricts(Model& m, const districtsMsg& msg);
 
 // The picker as the overlay, with the zone in context; the district list load when none is loaded.
 term::Cmd openDistrictPicker(Model& m);
