@@ -63,18 +63,6 @@ std::vector<term::Cmd> eventCmds(Model& m, const client::Event& ev) {
       ev);
 }
 
-int64_t eventID(const client::Event& ev) {
-  return std::visit(
-      [](const auto& e) -> int64_t {
-        if constexpr (requires { e.EventID; }) {
-          return e.EventID;
-        } else {
-          return 0;
-        }
-      },
-      ev);
-}
-
 }  // namespace
 
 term::Msg waitLive(client::LiveQueue<client::LiveState>& states, client::LiveQueue<client::Event>& events,
@@ -202,7 +190,7 @@ void onLiveRun(Model& m, const Error& err) {
 }
 
 term::Cmd onLiveEvent(Model& m, const client::Event& ev) {
-  if (int64_t id = eventID(ev); id > 0) {
+  if (int64_t id = client::EventID(ev); id > 0) {
     m.liveSeen = std::max(m.liveSeen, id);
     if (m.liveLog.size() < liveLogMax) m.liveLog.push_back(id);
   }
