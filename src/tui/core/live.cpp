@@ -194,6 +194,7 @@ term::Cmd onLiveEvent(Model& m, const client::Event& ev) {
     m.liveSeen = std::max(m.liveSeen, id);
     if (m.liveLog.size() < liveLogMax) m.liveLog.push_back(id);
   }
+  liveAsks pace(m);
   return join(eventCmds(m, ev));
 }
 

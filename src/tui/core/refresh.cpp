@@ -19,13 +19,28 @@ refresher& refresherFor(Model& m, const std::string& key) {
   return m.rf->byKey[key];
 }
 
-term::Cmd startRefresh(const std::string& key, refresher& r) {
+term::Cmd startRefresh(Model& m, const std::string& key, refresher& r) {
   bool replace = std::exchange(r.replace, false);
   term::Cmd fetch = r.build ? r.build(replace) : term::Cmd{};
   if (!fetch) return {};
   r.inflight = true;
   ++r.started;
+  r.last = now(m.d);
   return [key, fetch = std::move(fetch)]() -> term::Msg { return refreshedMsg{key, fetch()}; };
+}
+
+// The due cycle: now, or at the live gap's end when only live events asked for it.
+term::Cmd startDue(Model& m, const std::string& key, refresher& r) {
+  if (!r.again || r.inflight) return {};
+  const auto wait = r.last + liveGap - now(m.d);
+  if (r.paced && wait > wait.zero()) {
+    if (r.due) return {};
+    r.due = true;
+    return tick(m, std::chrono::duration_cast<std::chrono::steady_clock::duration>(wait),
+                [key](auto) -> term::Msg { return refreshDueMsg{key}; });
+  }
+  r.again = false;
+  return startRefresh(m, key, r);
 }
 
 // A direct call whose answer fills the message's field.
@@ -45,11 +60,9 @@ term::Cmd refresh(Model& m, const std::string& key, bool replace, refreshBuilder
   refresher& r = refresherFor(m, key);
   r.build = std::move(build);
   r.replace = r.replace || replace;
-  if (r.inflight) {
-    r.again = true;
-    return {};
-  }
-  return startRefresh(key, r);
+  r.paced = (r.again ? r.paced : true) && m.rf->pacing > 0;
+  r.again = true;
+  return startDue(m, key, r);
 }
 
 term::Cmd onRefreshed(Model& m, const refreshedMsg& msg) {
@@ -60,13 +73,24 @@ term::Cmd onRefreshed(Model& m, const refreshedMsg& msg) {
   std::vector<term::Cmd> cmds;
   if (msg.msg) cmds.push_back(update(m, msg.msg));
   // The handler may have asked the same key again: find the refresher anew.
-  refresher& r = m.rf->byKey[msg.key];
-  if (r.again && !r.inflight) {
-    r.again = false;
-    cmds.push_back(startRefresh(msg.key, r));
-  }
+  cmds.push_back(startDue(m, msg.key, m.rf->byKey[msg.key]));
   return join(std::move(cmds));
 }
+
+term::Cmd onRefreshDue(Model& m, const refreshDueMsg& msg) {
+  if (!m.rf) return {};
+  auto it = m.rf->byKey.find(msg.key);
+  if (it == m.rf->byKey.end()) return {};
+  it->second.due = false;
+  return startDue(m, msg.key, it->second);
+}
+
+liveAsks::liveAsks(Model& m) : m_(m) {
+  if (!m_.rf) m_.rf.emplace();
+  ++m_.rf->pacing;
+}
+
+liveAsks::~liveAsks() { --m_.rf->pacing; }
 
 const refresher* refresherOf(const Model& m, const std::string& key) {
   if (!m.rf) return nullptr;

@@ -2,6 +2,7 @@
 // most one fetch is in flight and the asks made meanwhile collapse into one more cycle.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -23,10 +24,14 @@ struct refresher {
   bool replace = false;  // OR of the asks since the last cycle started
   refreshBuilder build{};
   int64_t started = 0;
+  std::chrono::system_clock::time_point last{};  // when the last cycle started
+  bool paced = false;  // only live events asked for the due cycle: it keeps to the live gap
+  bool due = false;    // a tick for the live gap's end is on its way
 };
 
 struct refreshers {
   std::unordered_map<std::string, refresher> byKey;
+  int pacing = 0;  // above 0 while a live event asks
 };
 
 // The answer of one cycle; msg is what the fetch yielded (may be none).
@@ -34,9 +39,30 @@ struct refreshedMsg {
   std::string key{};
   term::Msg msg{};
 };
+// The live gap of a key has run out.
+struct refreshDueMsg {
+  std::string key{};
+};
+
+// A key's next fetch at most liveGap after its last when only live events ask for it: a busy board
+// costs each key about one fetch a second, however many events it sends.
+inline constexpr std::chrono::seconds liveGap{1};
 
 term::Cmd refresh(Model& m, const std::string& key, bool replace, refreshBuilder build);
 term::Cmd onRefreshed(Model& m, const refreshedMsg& r);
+term::Cmd onRefreshDue(Model& m, const refreshDueMsg& r);
+
+// While one lives, the asks made are a live event's and keep to the live gap.
+class liveAsks {
+ public:
+  explicit liveAsks(Model& m);
+  ~liveAsks();
+  liveAsks(const liveAsks&) = delete;
+  liveAsks& operator=(const liveAsks&) = delete;
+
+ private:
+  Model& m_;
+};
 // The key's refresher, or nullptr before its first ask.
 const refresher* refresherOf(const Model& m, const std::string& key);
 
