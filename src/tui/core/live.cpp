@@ -63,6 +63,16 @@ std::vector<term::Cmd> eventCmds(Model& m, const client::Event& ev) {
       ev);
 }
 
+// The post change the event announces; empty for the other kinds.
+std::string changeOf(const client::Event& ev) {
+  using namespace client;
+  if (const auto* e = std::get_if<ThreadCreated>(&ev)) return postFact(postChange::written, e->PostID);
+  if (const auto* e = std::get_if<PostCreated>(&ev)) return postFact(postChange::written, e->PostID);
+  if (const auto* e = std::get_if<PostEdited>(&ev)) return postFact(postChange::edited, e->PostID);
+  if (const auto* e = std::get_if<PostDeleted>(&ev)) return postFact(postChange::hidden, e->PostID);
+  return {};
+}
+
 }  // namespace
 
 term::Msg waitLive(client::LiveQueue<client::LiveState>& states, client::LiveQueue<client::Event>& events,
@@ -194,7 +204,7 @@ term::Cmd onLiveEvent(Model& m, const client::Event& ev) {
     m.liveSeen = std::max(m.liveSeen, id);
     if (m.liveLog.size() < liveLogMax) m.liveLog.push_back(id);
   }
-  liveAsks pace(m);
+  asksFor pace(m, changeOf(ev), true);
   return join(eventCmds(m, ev));
 }
 

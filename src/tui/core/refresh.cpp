@@ -1,5 +1,6 @@
 #include "tui/core/refresh.hpp"
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -19,10 +20,28 @@ refresher& refresherFor(Model& m, const std::string& key) {
   return m.rf->byKey[key];
 }
 
+constexpr size_t factsKept = 64;
+
+// True when the fact was waiting for its second messenger, which it no longer is.
+bool takeFact(refresher& r, const std::string& fact) {
+  auto it = std::ranges::find(r.facts, fact);
+  if (it == r.facts.end()) return false;
+  r.facts.erase(it);
+  return true;
+}
+
+void keepFact(refresher& r, std::string fact) {
+  r.facts.push_back(std::move(fact));
+  if (r.facts.size() > factsKept) r.facts.pop_front();
+}
+
 term::Cmd startRefresh(Model& m, const std::string& key, refresher& r) {
   bool replace = std::exchange(r.replace, false);
   term::Cmd fetch = r.build ? r.build(replace) : term::Cmd{};
-  if (!fetch) return {};
+  if (!fetch) {
+    r.facts.clear();  // nothing fetched covers them
+    return {};
+  }
   r.inflight = true;
   ++r.started;
   r.last = now(m.d);
@@ -60,8 +79,15 @@ term::Cmd refresh(Model& m, const std::string& key, bool replace, refreshBuilder
   refresher& r = refresherFor(m, key);
   r.build = std::move(build);
   r.replace = r.replace || replace;
-  r.paced = (r.again ? r.paced : true) && m.rf->pacing > 0;
-  r.again = true;
+  const bool paced = m.rf->pacing > 0;
+  const std::string& fact = m.rf->fact;
+  if (fact.empty() || !takeFact(r, fact)) {
+    r.paced = (r.again ? r.paced : true) && paced;
+    r.again = true;
+    if (!fact.empty()) keepFact(r, fact);
+  } else if (!paced) {
+    r.paced = false;  // covered by a cycle that waits for the live gap: the member asked, so now
+  }
   return startDue(m, key, r);
 }
 
@@ -85,12 +111,21 @@ term::Cmd onRefreshDue(Model& m, const refreshDueMsg& msg) {
   return startDue(m, msg.key, it->second);
 }
 
-liveAsks::liveAsks(Model& m) : m_(m) {
+asksFor::asksFor(Model& m, std::string fact, bool live) : m_(m), live_(live) {
   if (!m_.rf) m_.rf.emplace();
-  ++m_.rf->pacing;
+  was_ = std::exchange(m_.rf->fact, std::move(fact));
+  if (live_) ++m_.rf->pacing;
 }
 
-liveAsks::~liveAsks() { --m_.rf->pacing; }
+asksFor::~asksFor() {
+  m_.rf->fact = std::move(was_);
+  if (live_) --m_.rf->pacing;
+}
+
+std::string postFact(postChange c, int64_t post) {
+  const char* word = c == postChange::written ? "written:" : c == postChange::edited ? "edited:" : "hidden:";
+  return word + std::to_string(post);
+}
 
 const refresher* refresherOf(const Model& m, const std::string& key) {
   if (!m.rf) return nullptr;

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -27,11 +28,15 @@ struct refresher {
   std::chrono::system_clock::time_point last{};  // when the last cycle started
   bool paced = false;  // only live events asked for the due cycle: it keeps to the live gap
   bool due = false;    // a tick for the live gap's end is on its way
+  // The changes a started or due cycle is known to include: the second of a change's two messengers
+  // (the member's write and its live event) costs nothing.
+  std::deque<std::string> facts{};
 };
 
 struct refreshers {
   std::unordered_map<std::string, refresher> byKey;
-  int pacing = 0;  // above 0 while a live event asks
+  int pacing = 0;      // above 0 while a live event asks
+  std::string fact{};  // the change the asks made now are for, if any
 };
 
 // The answer of one cycle; msg is what the fetch yielded (may be none).
@@ -52,17 +57,24 @@ term::Cmd refresh(Model& m, const std::string& key, bool replace, refreshBuilder
 term::Cmd onRefreshed(Model& m, const refreshedMsg& r);
 term::Cmd onRefreshDue(Model& m, const refreshDueMsg& r);
 
-// While one lives, the asks made are a live event's and keep to the live gap.
-class liveAsks {
+// While one lives, every ask is for the change named by fact (empty for none), and a live event's
+// asks keep to the live gap.
+class asksFor {
  public:
-  explicit liveAsks(Model& m);
-  ~liveAsks();
-  liveAsks(const liveAsks&) = delete;
-  liveAsks& operator=(const liveAsks&) = delete;
+  asksFor(Model& m, std::string fact, bool live);
+  ~asksFor();
+  asksFor(const asksFor&) = delete;
+  asksFor& operator=(const asksFor&) = delete;
 
  private:
   Model& m_;
+  std::string was_;
+  bool live_;
 };
+
+// A change of one post, as its live event and the member's write both name it.
+enum class postChange { written, edited, hidden };
+std::string postFact(postChange c, int64_t post);
 // The key's refresher, or nullptr before its first ask.
 const refresher* refresherOf(const Model& m, const std::string& key);
 
