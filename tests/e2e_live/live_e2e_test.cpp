@@ -103,5 +103,34 @@ TEST(LiveE2E, ThreadsStartedWhileCutArriveOnceEach) {
   EXPECT_EQ(t->WaitExit(10s), 0) << t->Text();
 }
 
+// The thread fails while the board is down; once the board is back and the stream reconnects, the
+// reader loads it without a key.
+TEST(LiveE2E, AThreadThatFailedLoadsWhenTheStreamReconnects) {
+  testutil::TempDir home{"e2e-live"};
+  auto board = testboard::Board::Start({.seed = listsFixture()}).value();
+  auto t = RunAs(*board, home.path,
+                 {.extraConfig = "\n[ui]\nhome = \"classic\"\nsplash = \"off\"\n", .terminal = {.cols = 100, .rows = 30}});
+  ASSERT_NE(t, nullptr);
+  ASSERT_TRUE(t->WaitForText("Garden note 25", 15s)) << t->Text();
+  ASSERT_TRUE(board->Live().WaitOpen(1, 15s));
+
+  const int stream = board->AddFault(testboard::Fault::Refuse(503, "unavailable", "down").On("GET", "/v1/live*"));
+  const int threads = board->AddFault(testboard::Fault::Refuse(503, "unavailable", "down").On("GET", "/v1/threads/*"));
+  board->Live().DropAll();
+  ASSERT_TRUE(t->WaitForText("reconnecting…", 15s)) << t->Text();
+  t->Key("enter");
+  ASSERT_TRUE(t->WaitForText("Could not load this thread.", 15s)) << t->Text();
+  EXPECT_EQ(t->Text().find("Note 25."), std::string::npos);
+
+  board->RemoveFault(threads);
+  board->RemoveFault(stream);
+  ASSERT_TRUE(board->Live().WaitOpen(1, 30s));
+  ASSERT_TRUE(t->WaitForText("Note 25.", 15s)) << t->Text();
+  EXPECT_EQ(t->Text().find("Could not load this thread."), std::string::npos) << t->Text();
+
+  t->Send("\x03");
+  EXPECT_EQ(t->WaitExit(10s), 0) << t->Text();
+}
+
 }  // namespace
 }  // namespace nuvrel::e2e

@@ -185,7 +185,9 @@ term::Cmd onLiveState(Model& m, client::LiveStatus status, const Error& err) {
     return refreshNotices(m);
   }
   if (status == LiveStatus::Live && prev == LiveStatus::Reconnecting) {
-    return join({refreshWho(m), refreshActs(m), refreshUnread(m)});
+    // The board is back: what the reader could not load meanwhile is asked again.
+    term::Cmd reader = m.reader ? m.reader.ability()->reloadFailed(m) : term::Cmd{};
+    return join({refreshWho(m), refreshActs(m), refreshUnread(m), std::move(reader)});
   }
   return {};
 }

@@ -116,6 +116,7 @@ class readerState final : public readerPane, public threadRows {
   int64_t paneID() const override { return id; }
   bool isConversation() const override { return conv.has_value(); }
   bool settled() const override { return loaded && !loading; }
+  term::Cmd reloadFailed(Model& m) override;
   std::shared_ptr<overlay> dockForm() const override;
   bool confirming() const override { return confirm; }
   int64_t readTo(Model& m) override;
