@@ -52,16 +52,26 @@ std::string listsFixture() {
   return s.str();
 }
 
+// mira on the classic home of the garden lists, her stream open.
+class GardenE2E : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    board = testboard::Board::Start({.seed = listsFixture()}).value();
+    t = RunAs(*board, home.path,
+              {.extraConfig = "\n[ui]\nhome = \"classic\"\nsplash = \"off\"\n", .terminal = {.cols = 100, .rows = 30}});
+    ASSERT_NE(t, nullptr);
+    ASSERT_TRUE(t->WaitForText("Garden note 25", 15s)) << t->Text();
+    ASSERT_TRUE(board->Live().WaitOpen(1, 15s));
+  }
+
+  testutil::TempDir home{"e2e-live"};
+  std::unique_ptr<testboard::Board> board;
+  std::unique_ptr<Terminal> t;
+};
+
 // Another member starts threads in the garden while mira's stream is down; once it is back, the
 // catch-up brings each one to her feed, once.
-TEST(LiveE2E, ThreadsStartedWhileCutArriveOnceEach) {
-  testutil::TempDir home{"e2e-live"};
-  auto board = testboard::Board::Start({.seed = listsFixture()}).value();
-  auto t = RunAs(*board, home.path,
-                 {.extraConfig = "\n[ui]\nhome = \"classic\"\nsplash = \"off\"\n", .terminal = {.cols = 100, .rows = 30}});
-  ASSERT_NE(t, nullptr);
-  ASSERT_TRUE(t->WaitForText("Garden note 25", 15s)) << t->Text();
-  ASSERT_TRUE(board->Live().WaitOpen(1, 15s));
+TEST_F(GardenE2E, ThreadsStartedWhileCutArriveOnceEach) {
 
   const int64_t before = board->Live().LastEventID();
   const int down = board->AddFault(testboard::Fault::Refuse(503, "unavailable", "down").On("GET", "/v1/live*"));
@@ -105,14 +115,7 @@ TEST(LiveE2E, ThreadsStartedWhileCutArriveOnceEach) {
 
 // The thread fails while the board is down; once the board is back and the stream reconnects, the
 // reader loads it without a key.
-TEST(LiveE2E, AThreadThatFailedLoadsWhenTheStreamReconnects) {
-  testutil::TempDir home{"e2e-live"};
-  auto board = testboard::Board::Start({.seed = listsFixture()}).value();
-  auto t = RunAs(*board, home.path,
-                 {.extraConfig = "\n[ui]\nhome = \"classic\"\nsplash = \"off\"\n", .terminal = {.cols = 100, .rows = 30}});
-  ASSERT_NE(t, nullptr);
-  ASSERT_TRUE(t->WaitForText("Garden note 25", 15s)) << t->Text();
-  ASSERT_TRUE(board->Live().WaitOpen(1, 15s));
+TEST_F(GardenE2E, AThreadThatFailedLoadsWhenTheStreamReconnects) {
 
   const int stream = board->AddFault(testboard::Fault::Refuse(503, "unavailable", "down").On("GET", "/v1/live*"));
   const int threads = board->AddFault(testboard::Fault::Refuse(503, "unavailable", "down").On("GET", "/v1/threads/*"));
