@@ -58,7 +58,8 @@ struct liveSource {
     ev.EventID = ++event;
     ev.ThreadID = t.ID;
     ev.PostID = id;
-    return {tui::liveEventMsg{.ev = ev, .injected = true}, tui::threadMsg{.id = t.ID, .t = t, .fresh = true, .live = true}};
+    return {tui::liveEventMsg{.ev = ev, .injected = true},
+            tui::withSums({.id = t.ID, .t = t, .fresh = true, .live = true})};
   }
   static void deliver(tui::Model& m, const std::pair<term::Msg, term::Msg>& msgs) {
     m.Update(msgs.first);

@@ -158,7 +158,7 @@ term::Cmd refreshThread(Model& m, int64_t id) {
     return layerCmd(
         m.d, [id](const cache::Layer& l, const Context& c) { return l.RefreshThread(c, id); },
         [id](client::Thread t, bool offline, Error err) -> term::Msg {
-          return threadMsg{.id = id, .t = std::move(t), .offline = offline, .err = std::move(err), .fresh = true, .live = true};
+          return withSums({.id = id, .t = std::move(t), .offline = offline, .err = std::move(err), .fresh = true, .live = true});
         });
   });
 }

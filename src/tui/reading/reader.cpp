@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "base/vecutil.hpp"
+#include "client/digest.hpp"
 #include "client/records.hpp"
 #include "tui/agents/agents.hpp"
 #include "tui/agents/listings.hpp"
@@ -76,12 +77,18 @@ readerState& newConvReader(Model& m, int64_t id, std::string with, std::string w
   return r;
 }
 
-void readerState::setThread(const client::Thread& t) {
+void readerState::setThread(const client::Thread& t, const std::vector<uint64_t>* sums) {
   auto [cur, had] = selPost();
   const int64_t was = had ? cur.ID : 0;
   head = rowThread(t);
+  std::vector<uint64_t> made;
+  if (sums == nullptr || sums->size() != t.Posts.size()) {
+    made.reserve(t.Posts.size());
+    for (const auto& p : t.Posts) made.push_back(client::json::Digest(p));
+    sums = &made;
+  }
   std::vector<rowEdit> edits;
-  const bool inPlace = takePosts(t.Posts, edits);
+  const bool inPlace = takePosts(t.Posts, *sums, edits);
   setQuestion(t);
   setBrigade(*this, t);
   if (t.OpenProblem) {
@@ -121,18 +128,17 @@ namespace {
 // More added posts than this are ordered with the rest, which then costs less.
 constexpr size_t maxAdded = 64;
 
-// True when the post keeps its place in the reply tree: the same id answering the same post.
-bool samePlace(const client::Post& a, const client::Post& b) { return a.ID == b.ID && a.ParentPost == b.ParentPost; }
-
 }  // namespace
 
-bool readerState::takeAdded(const std::vector<client::Post>& ps, std::vector<rowEdit>& edits) {
+bool readerState::takeAdded(const std::vector<client::Post>& ps, const std::vector<uint64_t>& sums,
+                            std::vector<rowEdit>& edits) {
   const size_t had = taken.size();
   if (!ordered || ps.size() < had || ps.size() - had > maxAdded) return false;
   std::vector<size_t> changed;
   for (size_t i = 0; i < had; ++i) {
-    if (!samePlace(ps[i], taken[i])) return false;
-    if (!(ps[i] == taken[i])) changed.push_back(i);
+    // A post keeps its place in the reply tree while it has the same id and answers the same post.
+    if (ps[i].ID != taken[i].id || ps[i].ParentPost != taken[i].parent) return false;
+    if (sums[i] != taken[i].sum) changed.push_back(i);
   }
   // A new post that an earlier post already answers would move that post, and one whose id is taken
   // has no place of its own: the tree is ordered anew.
@@ -143,10 +149,9 @@ bool readerState::takeAdded(const std::vector<client::Post>& ps, std::vector<row
   }
   for (size_t i : changed) {
     human[takenAt[i]] = rowPost(ps[i]);
-    taken[i] = ps[i];
+    taken[i].sum = sums[i];
     edits.push_back({takenAt[i], takenAt[i], false});
   }
-  if (taken.capacity() < ps.size()) taken.reserve(ps.size() + ps.size() / 4);
   // Each new post is the last answer to its parent: it goes right below the parent's replies, or at
   // the end when it answers the thread.
   for (size_t i = had; i < ps.size(); ++i) {
@@ -171,14 +176,15 @@ bool readerState::takeAdded(const std::vector<client::Post>& ps, std::vector<row
     edits.push_back({at, at, true});
     human.insert(human.begin() + static_cast<std::ptrdiff_t>(at), rowPost(p));
     hdepth.insert(hdepth.begin() + static_cast<std::ptrdiff_t>(at), d);
-    taken.push_back(p);
+    taken.push_back({p.ID, p.ParentPost, sums[i]});
     takenAt.push_back(at);
   }
   return true;
 }
 
-bool readerState::takePosts(const std::vector<client::Post>& ps, std::vector<rowEdit>& edits) {
-  if (takeAdded(ps, edits)) return true;
+bool readerState::takePosts(const std::vector<client::Post>& ps, const std::vector<uint64_t>& sums,
+                            std::vector<rowEdit>& edits) {
+  if (takeAdded(ps, sums, edits)) return true;
   edits.clear();
   const size_t n = ps.size();
   std::vector<postRow> rows;
@@ -195,7 +201,9 @@ bool readerState::takePosts(const std::vector<client::Post>& ps, std::vector<row
     human.push_back(std::move(rows[i]));
   }
   hdepth.assign(order.depths.begin(), order.depths.end());
-  taken = ps;
+  taken.clear();
+  taken.reserve(n);
+  for (size_t i = 0; i < n; ++i) taken.push_back({ps[i].ID, ps[i].ParentPost, sums[i]});
   // A post at the top of a walk that answers a post of the thread sits in a cycle of parents, and
   // ids given twice share their replies: the order then depends on the whole set, so every later
   // answer is ordered anew.

@@ -66,16 +66,17 @@ class readerState final : public readerPane, public threadRows {
   readerState(const readerState&) = delete;
   readerState& operator=(const readerState&) = delete;
 
-  // Takes in a loaded thread, keeping the selection on the same post.
-  void setThread(const client::Thread& t);
-  // The rows of the posts in reply-tree order (human, hdepth). A post equal to the one taken in at
-  // its place last time keeps its row, and added posts are put in place: a live answer that adds a
+  // Takes in a loaded thread, keeping the selection on the same post; sums are its posts' digests
+  // when the answer came with them.
+  void setThread(const client::Thread& t, const std::vector<uint64_t>* sums = nullptr);
+  // The rows of the posts in reply-tree order (human, hdepth). A post whose digest is that of the
+  // one taken in at its place last time keeps its row, and added posts are put in place: a live answer that adds a
   // post to a long thread cleans and places that one post. True when the rows were changed in
   // place, with the edits noted.
-  bool takePosts(const std::vector<client::Post>& ps, std::vector<rowEdit>& edits);
+  bool takePosts(const std::vector<client::Post>& ps, const std::vector<uint64_t>& sums, std::vector<rowEdit>& edits);
   // The same for an answer that only adds posts to, or changes posts of, the last one, noting its
   // edits; false (and nothing changed) for any other.
-  bool takeAdded(const std::vector<client::Post>& ps, std::vector<rowEdit>& edits);
+  bool takeAdded(const std::vector<client::Post>& ps, const std::vector<uint64_t>& sums, std::vector<rowEdit>& edits);
   // Lays the pane out for its current size.
   void sync(Model& m, int width, int height) override;
   void build(Model& m, int width);
@@ -175,8 +176,13 @@ class readerState final : public readerPane, public threadRows {
   std::vector<int64_t> depth{};
   std::vector<postRow> human{};
   std::vector<int64_t> hdepth{};
-  std::vector<client::Post> taken{};  // the posts as last taken in, in the board's order
-  std::vector<size_t> takenAt{};      // where each of them is in human
+  struct takenPost {
+    int64_t id = 0;
+    std::optional<int64_t> parent{};
+    uint64_t sum = 0;  // json::Digest of the post
+  };
+  std::vector<takenPost> taken{};  // the posts as last taken in, in the board's order
+  std::vector<size_t> takenAt{};   // where each of them is in human
   bool ordered = false;               // taken is ordered without parent cycles: posts may be added in place
   Box<aqState> aq;
   bool loaded = false, loading = false, fresh = false, failed = false;

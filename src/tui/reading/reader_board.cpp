@@ -33,7 +33,7 @@ term::Cmd onThread(Model& m, const threadMsg& msg) {
     noteFresh(m, msg.offline);
   }
   if (msg.live && r.loaded) r.keepAnchor = true;
-  r.setThread(msg.t);
+  r.setThread(msg.t, msg.sums.get());
   return join({expandOwnHidden(m), afterThread(m, r, msg.fresh)});
 }
 
