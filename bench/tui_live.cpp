@@ -3,12 +3,14 @@
 // whole model (message switch, reader, list, frame) and the renderer, driven headlessly by a fake live
 // source. Each key waits for the events of its 50 ms slot (ten, each with the thread's refreshed
 // answer); the figures are the key's own path to the bytes of its frame, and the same key queued
-// behind one event and its answer.
+// behind one event and its answer (the interface's part: the messages come made, as the stream and
+// the fetch's worker make them).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "client/events.hpp"
@@ -47,17 +49,23 @@ struct liveSource {
     t.District = "garden";
     for (int64_t i = 1; i <= kPosts; ++i) t.Posts.push_back(post(i));
   }
-  // One event and the reader's refreshed thread that follows it.
-  void deliver(tui::Model& m) {
+  // One more post: the event that announces it and the reader's refreshed thread that follows it,
+  // made as the stream and the fetch's worker make them, off the interface thread.
+  std::pair<term::Msg, term::Msg> next() {
     int64_t id = static_cast<int64_t>(t.Posts.size()) + 1;
     t.Posts.push_back(post(id));
     client::PostCreated ev;
     ev.EventID = ++event;
     ev.ThreadID = t.ID;
     ev.PostID = id;
-    m.Update(tui::liveEventMsg{.ev = ev, .injected = true});
-    m.Update(tui::threadMsg{.id = t.ID, .t = t, .fresh = true, .live = true});
+    return {tui::liveEventMsg{.ev = ev, .injected = true},
+            tui::withSums({.id = t.ID, .t = t, .fresh = true, .live = true})};
   }
+  static void deliver(tui::Model& m, const std::pair<term::Msg, term::Msg>& msgs) {
+    m.Update(msgs.first);
+    m.Update(msgs.second);
+  }
+  void deliver(tui::Model& m) { deliver(m, next()); }
   client::Thread t;
   int64_t event = 0;
 };
@@ -136,8 +144,11 @@ void BM_KeyToFrameBehindALivePost(benchmark::State& state) {
   int turn = 0;
   for (auto _ : state) {
     std::string k = (turn++ / 20) % 2 == 0 ? "j" : "k";
+    state.PauseTiming();
+    auto msgs = s.src.next();
+    state.ResumeTiming();
     auto t0 = clk::now();
-    s.src.deliver(*s.m);
+    liveSource::deliver(*s.m, msgs);
     benchmark::DoNotOptimize(s.press(k));
     us.push_back(std::chrono::duration<double, std::micro>(clk::now() - t0).count());
   }

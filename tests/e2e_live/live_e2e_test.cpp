@@ -52,16 +52,26 @@ std::string listsFixture() {
   return s.str();
 }
 
+// mira on the classic home of the garden lists, her stream open.
+class GardenE2E : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    board = testboard::Board::Start({.seed = listsFixture()}).value();
+    t = RunAs(*board, home.path,
+              {.extraConfig = "\n[ui]\nhome = \"classic\"\nsplash = \"off\"\n", .terminal = {.cols = 100, .rows = 30}});
+    ASSERT_NE(t, nullptr);
+    ASSERT_TRUE(t->WaitForText("Garden note 25", 15s)) << t->Text();
+    ASSERT_TRUE(board->Live().WaitOpen(1, 15s));
+  }
+
+  testutil::TempDir home{"e2e-live"};
+  std::unique_ptr<testboard::Board> board;
+  std::unique_ptr<Terminal> t;
+};
+
 // Another member starts threads in the garden while mira's stream is down; once it is back, the
 // catch-up brings each one to her feed, once.
-TEST(LiveE2E, ThreadsStartedWhileCutArriveOnceEach) {
-  testutil::TempDir home{"e2e-live"};
-  auto board = testboard::Board::Start({.seed = listsFixture()}).value();
-  auto t = RunAs(*board, home.path,
-                 {.extraConfig = "\n[ui]\nhome = \"classic\"\nsplash = \"off\"\n", .terminal = {.cols = 100, .rows = 30}});
-  ASSERT_NE(t, nullptr);
-  ASSERT_TRUE(t->WaitForText("Garden note 25", 15s)) << t->Text();
-  ASSERT_TRUE(board->Live().WaitOpen(1, 15s));
+TEST_F(GardenE2E, ThreadsStartedWhileCutArriveOnceEach) {
 
   const int64_t before = board->Live().LastEventID();
   const int down = board->AddFault(testboard::Fault::Refuse(503, "unavailable", "down").On("GET", "/v1/live*"));
@@ -98,6 +108,28 @@ TEST(LiveE2E, ThreadsStartedWhileCutArriveOnceEach) {
   })) << "the missed events came through the catch-up from the last one seen";
   std::string text = t->Text();
   for (const auto& title : titles) EXPECT_EQ(occurrences(text, title), 1u) << title << "\n" << text;
+
+  t->Send("\x03");
+  EXPECT_EQ(t->WaitExit(10s), 0) << t->Text();
+}
+
+// The thread fails while the board is down; once the board is back and the stream reconnects, the
+// reader loads it without a key.
+TEST_F(GardenE2E, AThreadThatFailedLoadsWhenTheStreamReconnects) {
+
+  const int stream = board->AddFault(testboard::Fault::Refuse(503, "unavailable", "down").On("GET", "/v1/live*"));
+  const int threads = board->AddFault(testboard::Fault::Refuse(503, "unavailable", "down").On("GET", "/v1/threads/*"));
+  board->Live().DropAll();
+  ASSERT_TRUE(t->WaitForText("reconnecting…", 15s)) << t->Text();
+  t->Key("enter");
+  ASSERT_TRUE(t->WaitForText("Could not load this thread.", 15s)) << t->Text();
+  EXPECT_EQ(t->Text().find("Note 25."), std::string::npos);
+
+  board->RemoveFault(threads);
+  board->RemoveFault(stream);
+  ASSERT_TRUE(board->Live().WaitOpen(1, 30s));
+  ASSERT_TRUE(t->WaitForText("Note 25.", 15s)) << t->Text();
+  EXPECT_EQ(t->Text().find("Could not load this thread."), std::string::npos) << t->Text();
 
   t->Send("\x03");
   EXPECT_EQ(t->WaitExit(10s), 0) << t->Text();

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "cache/layer.hpp"
 #include "term/messages.hpp"
 #include "tui/core/model.hpp"
 #include "tui/core/screen.hpp"
@@ -70,6 +71,20 @@ int countOf(const std::vector<term::Msg>& msgs) {
   for (const auto& m : msgs) n += m.is<T>() ? 1 : 0;
   return n;
 }
+
+// The cache layer's view of a fake service: its six reads go to the fake (and are noted there).
+struct layerOver : cache::API {
+  explicit layerOver(std::shared_ptr<client::API> a) : api(std::move(a)) {}
+  Result<client::BoardInfo> Board(const Context& c) override { return api->Board(c); }
+  Result<client::ThreadPage> DistrictThreads(const Context& c, std::string_view d, const client::ListOpts& o) override {
+    return api->DistrictThreads(c, d, o);
+  }
+  Result<std::vector<client::District>> Districts(const Context& c, std::string_view z) override { return api->Districts(c, z); }
+  Result<client::ThreadPage> Feed(const Context& c, const client::ListOpts& o) override { return api->Feed(c, o); }
+  Result<client::Thread> Thread(const Context& c, int64_t id) override { return api->Thread(c, id); }
+  Result<std::vector<client::Zone>> Zones(const Context& c) override { return api->Zones(c); }
+  std::shared_ptr<client::API> api;
+};
 
 // A model on the runner's clock, without splash.
 struct rig {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <map>
 #include <thread>
 
 #include "client/errors.hpp"
@@ -172,6 +173,14 @@ struct routing : FakeAPI {
     note("Presence");
     return client::PresenceList{};
   }
+  Result<client::Thread> Thread(const Context&, int64_t id) override {
+    note("Thread");
+    client::Thread t;
+    t.ID = id;
+    t.Posts.resize(1);
+    t.Posts[0].ID = id * 100;
+    return t;
+  }
 };
 
 template <class E>
@@ -211,6 +220,58 @@ TEST(Live, EventsReachTheirRefreshers) {
                 ::testing::UnorderedElementsAreArray(t.calls))
         << "event index " << t.ev.index();
   }
+}
+
+// The classic home loaded, and thread 7 open and loaded in the reader; every read goes to the fake.
+struct openThread {
+  openThread() {
+    Deps d;
+    d.Config.UI.Home = "classic";
+    d.Layer = std::make_shared<cache::Layer>(nullptr, std::make_shared<layerOver>(api));
+    r = std::make_unique<rig>(d, api);
+    Model& m = r->m();
+    m.home->loaded = true;
+    m.home->loading = false;
+    newReader(m, threadRow{.ID = 7});
+    r->run->send(threadMsg{.id = 7, .t = *api->Thread(Context::Background(), 7), .fresh = true});
+  }
+  // The fetches of each operation made since the last look.
+  std::map<std::string, int> fetched() {
+    auto calls = api->calls();
+    std::map<std::string, int> n;
+    for (size_t i = seen; i < calls.size(); ++i) ++n[calls[i]];
+    seen = calls.size();
+    return n;
+  }
+  std::shared_ptr<routing> api = std::make_shared<routing>();
+  std::unique_ptr<rig> r;
+  size_t seen = 0;
+};
+
+// The stream hands over one event at a time, and a near board answers each event's fetches before
+// the next event comes, so nothing is ever in flight to merge with. A burst of any length still costs
+// each key one fetch at once and one at the end of the live gap; after a quiet spell an event's
+// fetches go at once again.
+TEST(Live, ABurstOfEventsCostsEachKeyTwoFetches) {
+  using namespace std::chrono_literals;
+  openThread o;
+  (void)o.fetched();
+  for (int64_t i = 1; i <= 500; ++i) {
+    o.r->run->send(liveEventMsg{i % 5 == 0 ? client::Event{client::Presence{}} : eventOf<client::PostCreated>(i, 7), true});
+    o.r->run->advance(1ms);
+  }
+  auto burst = o.fetched();
+  o.r->run->advance(liveGap);
+  auto after = o.fetched();
+  for (const char* op : {"Feed", "Thread", "Unread", "DistrictActivity", "Presence"}) {
+    EXPECT_EQ(burst[op], 1) << op << ": the first event's fetch goes at once";
+    EXPECT_EQ(after[op], 1) << op << ": the rest of the burst, once, at the gap's end";
+  }
+
+  o.r->run->advance(5s);
+  o.r->run->send(liveEventMsg{eventOf<client::PostCreated>(501, 7), true});
+  EXPECT_THAT(o.fetched(), ::testing::UnorderedElementsAre(::testing::Pair("Feed", 1), ::testing::Pair("Thread", 1),
+                                                            ::testing::Pair("Unread", 1), ::testing::Pair("DistrictActivity", 1)));
 }
 
 TEST(Live, SeenAndLogFollowContentEventsOnly) {

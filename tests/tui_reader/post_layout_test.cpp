@@ -1,6 +1,8 @@
 // One entry of the reader laid out: indentation, quotes, special entries and the body cache.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "tui/draw/line.hpp"
 #include "tui/writing/composer.hpp"
 #include "tui_reader/fixture.hpp"
@@ -107,6 +109,55 @@ TEST(PostLayout, TheCacheRewrapsOnlyWhenTheWidthChanges) {
   r.sync(*m, 61, 20);
   EXPECT_EQ(r.wraps, 60) << "one cell wider wraps every body";
   EXPECT_EQ(r.bodies.size(), 30u);
+}
+
+// A live answer that adds or changes a few posts of a long thread lays out only those entries, and
+// the pane then reads exactly as a pane that took the same answer in from scratch.
+TEST(PostLayout, ALiveAnswerLaysOutOnlyTheEntriesThatChanged) {
+  client::Thread base = flatThread(30);
+  base.Posts[3].ParentPost = 2;
+  base.Posts[4].ParentPost = 4;
+  base.Posts[11].ParentPost = 40;  // answers a post the board has not sent
+  struct tc {
+    const char* name;
+    std::function<void(client::Thread&)> change;
+    int64_t laid;
+  };
+  const std::vector<tc> cases = {
+      {"a reply to a post in the middle", [](client::Thread& t) { t.Posts.push_back(post(31, "new", 2)); }, 1},
+      {"a reply to a reply", [](client::Thread& t) { t.Posts.push_back(post(31, "new", 5)); }, 1},
+      {"a post that answers the thread", [](client::Thread& t) { t.Posts.push_back(post(31, "new")); }, 1},
+      {"two posts, one answering the other",
+       [](client::Thread& t) {
+         t.Posts.push_back(post(31, "new", 3));
+         t.Posts.push_back(post(32, "newer", 31));
+       },
+       2},
+      {"an edited body", [](client::Thread& t) { t.Posts[9].Body = "changed"; }, 1},
+      {"a post hidden by the moderators", [](client::Thread& t) { t.Posts[9].HiddenRule = "spam"; }, 1},
+      {"the post an earlier one answers arrives",
+       [](client::Thread& t) { t.Posts.push_back(post(40, "late parent")); }, 2},
+      {"a post gone", [](client::Thread& t) { t.Posts.erase(t.Posts.begin() + 6); }, 0},
+      {"nothing new", [](client::Thread&) {}, 0},
+  };
+  for (const tc& c : cases) {
+    auto m = readerModel();
+    readerState& r = openWith(*m, base);
+    r.sync(*m, 60, 40);
+    client::Thread next = base;
+    c.change(next);
+    const int64_t before = r.lays;
+    r.setThread(next);
+    r.sync(*m, 60, 40);
+    EXPECT_EQ(r.lays - before, c.laid) << c.name;
+
+    auto m2 = readerModel();
+    readerState& fresh = openWith(*m2, next);
+    fresh.sync(*m2, 60, 40);
+    EXPECT_EQ(r.lines_, fresh.lines_) << c.name;
+    EXPECT_EQ(r.starts, fresh.starts) << c.name;
+    EXPECT_EQ(r.depth, fresh.depth) << c.name;
+  }
 }
 
 TEST(PostLayout, EveryRowIsExactlyThePaneWide) {

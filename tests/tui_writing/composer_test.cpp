@@ -5,7 +5,11 @@
 #include <gtest/gtest.h>
 
 #include "client/errors.hpp"
+#include "tui/core/live.hpp"
 #include "tui/core/model.hpp"
+#include "tui/core/msgs.hpp"
+#include "tui/core/refresh.hpp"
+#include "tui/core/writes.hpp"
 #include "tui/core/stack.hpp"
 #include "tui/draw/line.hpp"
 #include "tui/moderation/moderation.hpp"
@@ -26,8 +30,8 @@ postRow alice() { return {.ID = 11, .Author = "alice", .Body = "first line\n\n  
 
 // A reader on thread 5 with one post, and a composer docked under it.
 struct docked : rig {
-  explicit docked(std::shared_ptr<composer> c = nullptr, std::shared_ptr<client::API> api = nullptr)
-      : rig({}, std::move(api)) {
+  explicit docked(std::shared_ptr<composer> c = nullptr, std::shared_ptr<client::API> api = nullptr, Deps d = {})
+      : rig(std::move(d), std::move(api)) {
     auto& rd = m().reader.emplace();
     rd.id = 5;
     rd.loaded = true;
@@ -416,6 +420,57 @@ TEST(Results, ANewMessageOpensItsConversationBesideMail) {
     EXPECT_EQ(m.reader->conv->withKey, "Bob");
     EXPECT_EQ(m.reader->selectID, 77) << "the sent message is selected once it loads";
     EXPECT_EQ(m.focus, paneReader);
+  }
+}
+
+// A reply, an edit or a hidden post reaches the client twice: as the answer to the write and as
+// its live event. Whichever comes second, also while the first one's fetch is still out, finds the
+// thread already being fetched after the change; another member's post still reloads it.
+TEST(Results, AWriteAndItsOwnLiveEventLoadTheThreadOnce) {
+  struct threadBoard : tuikit::FakeAPI {
+    Result<client::Thread> Thread(const Context&, int64_t id) override {
+      note("Thread");
+      client::Thread t;
+      t.ID = id;
+      t.Posts.resize(1);
+      t.Posts[0].ID = 11;
+      return t;
+    }
+  };
+  enum order { answerFirst, eventFirst, bothInFlight };
+  enum write { reply, edit, hide };
+  for (write w : {reply, edit, hide}) {
+    for (order o : {answerFirst, eventFirst, bothInFlight}) {
+      SCOPED_TRACE(::testing::Message() << "write " << w << ", order " << o);
+      auto api = std::make_shared<threadBoard>();
+      Deps d;
+      d.Layer = std::make_shared<cache::Layer>(nullptr, std::make_shared<layerOver>(api));
+      rig maker;
+      docked k(w == edit ? newEditComposer(maker.m(), 5, alice()) : nullptr, api, d);
+      const int64_t post = w == reply ? 40 : 11;
+      term::Msg answer = w == hide ? term::Msg(deleteMsg{.id = post, .thread = 5})
+                                   : term::Msg(composeDoneMsg{.c = k.form->id(), .mode = k.form->mode,
+                                                              .post = std::make_shared<client::Post>()});
+      if (const auto* done = answer.as<composeDoneMsg>()) done->post->ID = post;
+      client::postEvent e{.EventID = 1, .ThreadID = 5, .PostID = post};
+      client::Event ev = w == reply  ? client::Event(client::PostCreated{e})
+                         : w == edit ? client::Event(client::PostEdited{e})
+                                     : client::Event(client::PostDeleted{e});
+      term::Msg event = liveEventMsg{ev, true};
+      if (o == bothInFlight) {
+        k.run->feed(answer);
+        k.run->feed(event);
+        k.run->settle();
+      } else {
+        k.run->send(o == answerFirst ? answer : event);
+        k.run->send(o == answerFirst ? event : answer);
+      }
+      EXPECT_EQ(std::ranges::count(api->calls(), "Thread"), 1);
+
+      k.run->advance(liveGap);
+      k.run->send(liveEventMsg{client::PostCreated{{.EventID = 2, .ThreadID = 5, .PostID = 41}}, true});
+      EXPECT_EQ(std::ranges::count(api->calls(), "Thread"), 2) << "another post reloads the thread";
+    }
   }
 }
 

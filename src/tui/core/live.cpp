@@ -63,16 +63,14 @@ std::vector<term::Cmd> eventCmds(Model& m, const client::Event& ev) {
       ev);
 }
 
-int64_t eventID(const client::Event& ev) {
-  return std::visit(
-      [](const auto& e) -> int64_t {
-        if constexpr (requires { e.EventID; }) {
-          return e.EventID;
-        } else {
-          return 0;
-        }
-      },
-      ev);
+// The post change the event announces; empty for the other kinds.
+std::string changeOf(const client::Event& ev) {
+  using namespace client;
+  if (const auto* e = std::get_if<ThreadCreated>(&ev)) return postFact(postChange::written, e->PostID);
+  if (const auto* e = std::get_if<PostCreated>(&ev)) return postFact(postChange::written, e->PostID);
+  if (const auto* e = std::get_if<PostEdited>(&ev)) return postFact(postChange::edited, e->PostID);
+  if (const auto* e = std::get_if<PostDeleted>(&ev)) return postFact(postChange::hidden, e->PostID);
+  return {};
 }
 
 }  // namespace
@@ -187,7 +185,9 @@ term::Cmd onLiveState(Model& m, client::LiveStatus status, const Error& err) {
     return refreshNotices(m);
   }
   if (status == LiveStatus::Live && prev == LiveStatus::Reconnecting) {
-    return join({refreshWho(m), refreshActs(m), refreshUnread(m)});
+    // The board is back: what the reader could not load meanwhile is asked again.
+    term::Cmd reader = m.reader ? m.reader.ability()->reloadFailed(m) : term::Cmd{};
+    return join({refreshWho(m), refreshActs(m), refreshUnread(m), std::move(reader)});
   }
   return {};
 }
@@ -202,10 +202,11 @@ void onLiveRun(Model& m, const Error& err) {
 }
 
 term::Cmd onLiveEvent(Model& m, const client::Event& ev) {
-  if (int64_t id = eventID(ev); id > 0) {
+  if (int64_t id = client::EventID(ev); id > 0) {
     m.liveSeen = std::max(m.liveSeen, id);
     if (m.liveLog.size() < liveLogMax) m.liveLog.push_back(id);
   }
+  asksFor pace(m, changeOf(ev), true);
   return join(eventCmds(m, ev));
 }
 

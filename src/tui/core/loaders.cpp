@@ -5,6 +5,7 @@
 #include "cache/layer.hpp"
 #include "cache/store.hpp"
 #include "client/api.hpp"
+#include "client/digest.hpp"
 #include "tui/core/model.hpp"
 #include "tui/core/msgs.hpp"
 #include "tui/core/refresh.hpp"
@@ -121,13 +122,21 @@ term::Cmd cmdDistricts(Model& m) {
       [](client::API& a, const Context& c) { return a.Districts(c, ""); }, entryWrap<districtsMsg>());
 }
 
+threadMsg withSums(threadMsg m) {
+  auto sums = std::make_shared<std::vector<uint64_t>>();
+  sums->reserve(m.t.Posts.size());
+  for (const auto& p : m.t.Posts) sums->push_back(client::json::Digest(p));
+  m.sums = std::move(sums);
+  return m;
+}
+
 term::Cmd cmdThread(Model& m, int64_t id) {
   return load(
       m, [id](cache::Cache& s) { return s.Thread(id); },
       [id](const cache::Layer& l, const Context& c) { return l.RefreshThread(c, id); },
       [id](client::API& a, const Context& c) { return a.Thread(c, id); },
       [id](entry<client::Thread> e, Error err, bool fresh) -> term::Msg {
-        return threadMsg{.id = id, .t = std::move(e.Value), .offline = e.Offline, .err = std::move(err), .fresh = fresh};
+        return withSums({.id = id, .t = std::move(e.Value), .offline = e.Offline, .err = std::move(err), .fresh = fresh});
       });
 }
 

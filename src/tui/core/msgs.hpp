@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -35,7 +36,12 @@ struct threadMsg {
   Error err{};
   bool fresh = false;
   bool live = false;  // reloaded after a live event
+  // The digest of each post (json::Digest), made with the answer off the interface thread: the
+  // reader then finds what changed in a long thread by numbers. None: the reader makes them.
+  std::shared_ptr<const std::vector<uint64_t>> sums{};
 };
+// The answer with its posts' digests; called where the answer is made.
+threadMsg withSums(threadMsg m);
 // A page of a thread list, for the list with this identity and load generation.
 struct listMsg {
   int64_t uid = 0;

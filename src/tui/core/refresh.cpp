@@ -1,5 +1,6 @@
 #include "tui/core/refresh.hpp"
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -19,13 +20,46 @@ refresher& refresherFor(Model& m, const std::string& key) {
   return m.rf->byKey[key];
 }
 
-term::Cmd startRefresh(const std::string& key, refresher& r) {
+constexpr size_t factsKept = 64;
+
+// True when the fact was waiting for its second messenger, which it no longer is.
+bool takeFact(refresher& r, const std::string& fact) {
+  auto it = std::ranges::find(r.facts, fact);
+  if (it == r.facts.end()) return false;
+  r.facts.erase(it);
+  return true;
+}
+
+void keepFact(refresher& r, std::string fact) {
+  r.facts.push_back(std::move(fact));
+  if (r.facts.size() > factsKept) r.facts.pop_front();
+}
+
+term::Cmd startRefresh(Model& m, const std::string& key, refresher& r) {
   bool replace = std::exchange(r.replace, false);
   term::Cmd fetch = r.build ? r.build(replace) : term::Cmd{};
-  if (!fetch) return {};
+  if (!fetch) {
+    r.facts.clear();  // nothing fetched covers them
+    return {};
+  }
   r.inflight = true;
   ++r.started;
+  r.last = now(m.d);
   return [key, fetch = std::move(fetch)]() -> term::Msg { return refreshedMsg{key, fetch()}; };
+}
+
+// The due cycle: now, or at the live gap's end when only live events asked for it.
+term::Cmd startDue(Model& m, const std::string& key, refresher& r) {
+  if (!r.again || r.inflight) return {};
+  const auto wait = r.last + liveGap - now(m.d);
+  if (r.paced && wait > wait.zero()) {
+    if (r.due) return {};
+    r.due = true;
+    return tick(m, std::chrono::duration_cast<std::chrono::steady_clock::duration>(wait),
+                [key](auto) -> term::Msg { return refreshDueMsg{key}; });
+  }
+  r.again = false;
+  return startRefresh(m, key, r);
 }
 
 // A direct call whose answer fills the message's field.
@@ -45,11 +79,16 @@ term::Cmd refresh(Model& m, const std::string& key, bool replace, refreshBuilder
   refresher& r = refresherFor(m, key);
   r.build = std::move(build);
   r.replace = r.replace || replace;
-  if (r.inflight) {
+  const bool paced = m.rf->pacing > 0;
+  const std::string& fact = m.rf->fact;
+  if (fact.empty() || !takeFact(r, fact)) {
+    r.paced = (r.again ? r.paced : true) && paced;
     r.again = true;
-    return {};
+    if (!fact.empty()) keepFact(r, fact);
+  } else if (!paced) {
+    r.paced = false;  // covered by a cycle that waits for the live gap: the member asked, so now
   }
-  return startRefresh(key, r);
+  return startDue(m, key, r);
 }
 
 term::Cmd onRefreshed(Model& m, const refreshedMsg& msg) {
@@ -60,12 +99,32 @@ term::Cmd onRefreshed(Model& m, const refreshedMsg& msg) {
   std::vector<term::Cmd> cmds;
   if (msg.msg) cmds.push_back(update(m, msg.msg));
   // The handler may have asked the same key again: find the refresher anew.
-  refresher& r = m.rf->byKey[msg.key];
-  if (r.again && !r.inflight) {
-    r.again = false;
-    cmds.push_back(startRefresh(msg.key, r));
-  }
+  cmds.push_back(startDue(m, msg.key, m.rf->byKey[msg.key]));
   return join(std::move(cmds));
+}
+
+term::Cmd onRefreshDue(Model& m, const refreshDueMsg& msg) {
+  if (!m.rf) return {};
+  auto it = m.rf->byKey.find(msg.key);
+  if (it == m.rf->byKey.end()) return {};
+  it->second.due = false;
+  return startDue(m, msg.key, it->second);
+}
+
+asksFor::asksFor(Model& m, std::string fact, bool live) : m_(m), live_(live) {
+  if (!m_.rf) m_.rf.emplace();
+  was_ = std::exchange(m_.rf->fact, std::move(fact));
+  if (live_) ++m_.rf->pacing;
+}
+
+asksFor::~asksFor() {
+  m_.rf->fact = std::move(was_);
+  if (live_) --m_.rf->pacing;
+}
+
+std::string postFact(postChange c, int64_t post) {
+  const char* word = c == postChange::written ? "written:" : c == postChange::edited ? "edited:" : "hidden:";
+  return word + std::to_string(post);
 }
 
 const refresher* refresherOf(const Model& m, const std::string& key) {
@@ -99,7 +158,7 @@ term::Cmd refreshThread(Model& m, int64_t id) {
     return layerCmd(
         m.d, [id](const cache::Layer& l, const Context& c) { return l.RefreshThread(c, id); },
         [id](client::Thread t, bool offline, Error err) -> term::Msg {
-          return threadMsg{.id = id, .t = std::move(t), .offline = offline, .err = std::move(err), .fresh = true, .live = true};
+          return withSums({.id = id, .t = std::move(t), .offline = offline, .err = std::move(err), .fresh = true, .live = true});
         });
   });
 }

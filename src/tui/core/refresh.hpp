@@ -2,7 +2,9 @@
 // most one fetch is in flight and the asks made meanwhile collapse into one more cycle.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -23,10 +25,18 @@ struct refresher {
   bool replace = false;  // OR of the asks since the last cycle started
   refreshBuilder build{};
   int64_t started = 0;
+  std::chrono::system_clock::time_point last{};  // when the last cycle started
+  bool paced = false;  // only live events asked for the due cycle: it keeps to the live gap
+  bool due = false;    // a tick for the live gap's end is on its way
+  // The changes a started or due cycle is known to include: the second of a change's two messengers
+  // (the member's write and its live event) costs nothing.
+  std::deque<std::string> facts{};
 };
 
 struct refreshers {
   std::unordered_map<std::string, refresher> byKey;
+  int pacing = 0;      // above 0 while a live event asks
+  std::string fact{};  // the change the asks made now are for, if any
 };
 
 // The answer of one cycle; msg is what the fetch yielded (may be none).
@@ -34,9 +44,37 @@ struct refreshedMsg {
   std::string key{};
   term::Msg msg{};
 };
+// The live gap of a key has run out.
+struct refreshDueMsg {
+  std::string key{};
+};
+
+// A key's next fetch at most liveGap after its last when only live events ask for it: a busy board
+// costs each key about one fetch a second, however many events it sends.
+inline constexpr std::chrono::seconds liveGap{1};
 
 term::Cmd refresh(Model& m, const std::string& key, bool replace, refreshBuilder build);
 term::Cmd onRefreshed(Model& m, const refreshedMsg& r);
+term::Cmd onRefreshDue(Model& m, const refreshDueMsg& r);
+
+// While one lives, every ask is for the change named by fact (empty for none), and a live event's
+// asks keep to the live gap.
+class asksFor {
+ public:
+  asksFor(Model& m, std::string fact, bool live);
+  ~asksFor();
+  asksFor(const asksFor&) = delete;
+  asksFor& operator=(const asksFor&) = delete;
+
+ private:
+  Model& m_;
+  std::string was_;
+  bool live_;
+};
+
+// A change of one post, as its live event and the member's write both name it.
+enum class postChange { written, edited, hidden };
+std::string postFact(postChange c, int64_t post);
 // The key's refresher, or nullptr before its first ask.
 const refresher* refresherOf(const Model& m, const std::string& key);
 

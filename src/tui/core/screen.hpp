@@ -267,6 +267,8 @@ class readerPane {
   virtual bool isConversation() const = 0;
   // Loaded and not loading again.
   virtual bool settled() const = 0;
+  // Loads again what it could not load; none while it shows something or is loading.
+  virtual term::Cmd reloadFailed(Model& m) = 0;
   // The form docked under the thread, if any.
   virtual std::shared_ptr<overlay> dockForm() const = 0;
   virtual void closeDock() = 0;

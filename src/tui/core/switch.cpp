@@ -70,6 +70,7 @@ const std::unordered_map<std::type_index, msgHandler>& switchTable() {
       {typeid(unreadMsg), &handlerOf<unreadMsg, onUnread>},
       {typeid(actsMsg), &handlerOf<actsMsg, onActs>},
       {typeid(refreshedMsg), &handlerOf<refreshedMsg, onRefreshed>},
+      {typeid(refreshDueMsg), &handlerOf<refreshDueMsg, onRefreshDue>},
       {typeid(liveStateMsg), &handlerOf<liveStateMsg, onLiveStateMsg>},
       {typeid(liveEventMsg), &handlerOf<liveEventMsg, onLiveEventMsg>},
       {typeid(liveEndedMsg), &handlerOf<liveEndedMsg, onLiveEnded>},

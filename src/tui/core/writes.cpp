@@ -21,7 +21,7 @@ term::Cmd cmdRefreshThread(Model& m, int64_t id) {
     } else {
       out.err = r.error();
     }
-    return out;
+    return withSums(std::move(out));
   };
 }
 

@@ -80,6 +80,7 @@ struct postRow {
   std::string Ad{};
   bool Connected = false;
   int AQ = 0;  // 0 an ordinary post; the reader marks agent answers
+  bool operator==(const postRow&) const = default;
 };
 
 // A nuvrel reference as shown (its title on one line, else its cleaned slug) and its raw slug; both

@@ -45,9 +45,22 @@ void readerState::setQuestion(const client::Thread& t) {
   aq->asker = t.Question->Asker;
 }
 
-void readerState::compose() {
-  posts = human;
-  depth = hdepth;
+void readerState::compose(const std::vector<rowEdit>* edits) {
+  size_t puts = 0;
+  if (edits != nullptr) puts = static_cast<size_t>(std::ranges::count_if(*edits, [](const rowEdit& e) { return e.put; }));
+  if (edits == nullptr || posts.size() + puts != human.size() || depth.size() != posts.size()) {
+    posts = human;
+    depth = hdepth;
+    return;
+  }
+  for (const rowEdit& e : *edits) {
+    if (!e.put) continue;
+    posts.insert(posts.begin() + static_cast<std::ptrdiff_t>(e.at), human[e.final]);
+    depth.insert(depth.begin() + static_cast<std::ptrdiff_t>(e.at), hdepth[e.final]);
+  }
+  for (const rowEdit& e : *edits) {
+    if (!e.put) posts[e.final] = human[e.final];
+  }
 }
 
 aqView rowQuestion(const client::Question& q) {

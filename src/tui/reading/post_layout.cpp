@@ -122,6 +122,51 @@ std::pair<lines, std::vector<linkHits>> readerState::bodyRows(Model& m, int w, i
   return {std::move(rows), std::move(hits)};
 }
 
+entryLook readerState::lookOf(Model& m, int w, int i, const postRow& p, Time at) const {
+  entryLook l;
+  l.w = w;
+  l.indent = indentFor(i < static_cast<int>(depth.size()) ? depth[i] : 0, w);
+  l.sel = i == sel;
+  l.marked = dock && mark != 0 && mark == p.ID;
+  if (l.marked) l.word = markWord;
+  l.helped = helpedPost(*this, p.ID);
+  l.following = !p.AuthorKey.empty() && isFollowing(m, p.AuthorKey);
+  l.age = age(p.Created, at);
+  l.theme = &paneTheme(m);
+  return l;
+}
+
+void readerState::entryLines(Model& m, int w, int i, Time at, lines& was, std::map<int64_t, linkHits>& wasHits,
+                             lines& out, std::map<int64_t, linkHits>& zones) {
+  const postRow& p = posts[i];
+  const size_t first = out.size();
+  // Hidden texts and the agents' rows follow state of their own: they are laid out every time.
+  const bool keepable = p.AQ == 0 && !p.Hidden;
+  entryLook look = keepable ? lookOf(m, w, i, p, at) : entryLook{};
+  auto it = keepable ? laid.find(p.ID) : laid.end();
+  if (it != laid.end() && it->second.gen == laidGen - 1 && it->second.to <= was.size() && it->second.look == look &&
+      it->second.post == p) {
+    laidEntry& e = it->second;
+    for (size_t k = e.from; k < e.to; ++k) out.push_back(std::move(was[k]));
+    const auto from = static_cast<int64_t>(e.from), to = static_cast<int64_t>(e.to);
+    for (auto h = wasHits.lower_bound(from); h != wasHits.end() && h->first < to; ++h) {
+      zones[static_cast<int64_t>(first) + (h->first - from)] = std::move(h->second);
+    }
+    if (auto body = bodies.extract(p.ID)) keep->insert(std::move(body));
+    e.gen = laidGen;
+    e.from = first;
+    e.to = out.size();
+    return;
+  }
+  ++lays;
+  auto [ls, hs] = postLinesHits(m, w, i, p);
+  for (size_t k = 0; k < hs.size() && k < ls.size(); ++k) {
+    if (!hs[k].empty()) zones[static_cast<int64_t>(first + k)] = std::move(hs[k]);
+  }
+  for (auto& l : ls) out.push_back(std::move(l));
+  if (keepable) laid.insert_or_assign(p.ID, laidEntry{p, std::move(look), laidGen, first, out.size()});
+}
+
 std::pair<lines, std::vector<linkHits>> readerState::postLinesHits(Model& m, int w, int i, const postRow& p) {
   const Theme& th = paneTheme(m);
   const int indentW = indentFor(i < static_cast<int>(depth.size()) ? depth[i] : 0, w);

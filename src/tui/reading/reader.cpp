@@ -1,9 +1,12 @@
 #include "tui/reading/reader.hpp"
 
 #include <algorithm>
+#include <ranges>
+#include <unordered_set>
 #include <utility>
 
 #include "base/vecutil.hpp"
+#include "client/digest.hpp"
 #include "client/records.hpp"
 #include "tui/agents/agents.hpp"
 #include "tui/agents/listings.hpp"
@@ -74,16 +77,18 @@ readerState& newConvReader(Model& m, int64_t id, std::string with, std::string w
   return r;
 }
 
-void readerState::setThread(const client::Thread& t) {
+void readerState::setThread(const client::Thread& t, const std::vector<uint64_t>* sums) {
   auto [cur, had] = selPost();
   const int64_t was = had ? cur.ID : 0;
   head = rowThread(t);
-  std::vector<postRow> rows;
-  rows.reserve(t.Posts.size());
-  for (const auto& p : t.Posts) rows.push_back(rowPost(p));
-  auto ordered = ThreadOrder(rows, [](const postRow& p) { return p.ID; }, [](const postRow& p) { return p.Parent; });
-  human = std::move(ordered.items);
-  hdepth.assign(ordered.depths.begin(), ordered.depths.end());
+  std::vector<uint64_t> made;
+  if (sums == nullptr || sums->size() != t.Posts.size()) {
+    made.reserve(t.Posts.size());
+    for (const auto& p : t.Posts) made.push_back(client::json::Digest(p));
+    sums = &made;
+  }
+  std::vector<rowEdit> edits;
+  const bool inPlace = takePosts(t.Posts, *sums, edits);
   setQuestion(t);
   setBrigade(*this, t);
   if (t.OpenProblem) {
@@ -91,7 +96,9 @@ void readerState::setThread(const client::Thread& t) {
   } else {
     op.reset();
   }
-  compose();
+  // Room ahead: composing the rows into posts then reuses their strings instead of making all anew.
+  if (posts.capacity() < human.size()) posts.reserve(human.size() + human.size() / 4);
+  compose(inPlace ? &edits : nullptr);
   loaded = true;
   loading = false;
   failed = false;
@@ -114,6 +121,100 @@ void readerState::setThread(const client::Thread& t) {
       selectID = 0;
     }
   }
+}
+
+namespace {
+
+// More added posts than this are ordered with the rest, which then costs less.
+constexpr size_t maxAdded = 64;
+
+}  // namespace
+
+bool readerState::takeAdded(const std::vector<client::Post>& ps, const std::vector<uint64_t>& sums,
+                            std::vector<rowEdit>& edits) {
+  const size_t had = taken.size();
+  if (!ordered || ps.size() < had || ps.size() - had > maxAdded) return false;
+  std::vector<size_t> changed;
+  for (size_t i = 0; i < had; ++i) {
+    // A post keeps its place in the reply tree while it has the same id and answers the same post.
+    if (ps[i].ID != taken[i].id || ps[i].ParentPost != taken[i].parent) return false;
+    if (sums[i] != taken[i].sum) changed.push_back(i);
+  }
+  // A new post that an earlier post already answers would move that post, and one whose id is taken
+  // has no place of its own: the tree is ordered anew.
+  for (size_t i = had; i < ps.size(); ++i) {
+    for (size_t j = 0; j < i; ++j) {
+      if (ps[j].ParentPost == ps[i].ID || ps[j].ID == ps[i].ID) return false;
+    }
+  }
+  for (size_t i : changed) {
+    human[takenAt[i]] = rowPost(ps[i]);
+    taken[i].sum = sums[i];
+    edits.push_back({takenAt[i], takenAt[i], false});
+  }
+  // Each new post is the last answer to its parent: it goes right below the parent's replies, or at
+  // the end when it answers the thread.
+  for (size_t i = had; i < ps.size(); ++i) {
+    const client::Post& p = ps[i];
+    size_t at = human.size();
+    int64_t d = 0;
+    if (p.ParentPost && *p.ParentPost != p.ID) {
+      auto parent = std::ranges::find_if(human, [&](const postRow& r) { return r.ID == *p.ParentPost; });
+      if (parent != human.end()) {
+        const auto pi = static_cast<size_t>(parent - human.begin());
+        d = hdepth[pi] + 1;
+        at = pi + 1;
+        while (at < human.size() && hdepth[at] >= d) ++at;
+      }
+    }
+    for (size_t& k : takenAt) {
+      if (k >= at) ++k;
+    }
+    for (rowEdit& e : edits) {
+      if (e.final >= at) ++e.final;
+    }
+    edits.push_back({at, at, true});
+    human.insert(human.begin() + static_cast<std::ptrdiff_t>(at), rowPost(p));
+    hdepth.insert(hdepth.begin() + static_cast<std::ptrdiff_t>(at), d);
+    taken.push_back({p.ID, p.ParentPost, sums[i]});
+    takenAt.push_back(at);
+  }
+  return true;
+}
+
+bool readerState::takePosts(const std::vector<client::Post>& ps, const std::vector<uint64_t>& sums,
+                            std::vector<rowEdit>& edits) {
+  if (takeAdded(ps, sums, edits)) return true;
+  edits.clear();
+  const size_t n = ps.size();
+  std::vector<postRow> rows;
+  rows.reserve(n);
+  for (const auto& p : ps) rows.push_back(rowPost(p));
+  std::vector<size_t> idx(n);
+  for (size_t i = 0; i < n; ++i) idx[i] = i;
+  auto order = ThreadOrder(idx, [&](size_t i) { return rows[i].ID; }, [&](size_t i) { return rows[i].Parent; });
+  human.clear();
+  human.reserve(n);
+  takenAt.assign(n, 0);
+  for (size_t i : order.items) {
+    takenAt[i] = human.size();
+    human.push_back(std::move(rows[i]));
+  }
+  hdepth.assign(order.depths.begin(), order.depths.end());
+  taken.clear();
+  taken.reserve(n);
+  for (size_t i = 0; i < n; ++i) taken.push_back({ps[i].ID, ps[i].ParentPost, sums[i]});
+  // A post at the top of a walk that answers a post of the thread sits in a cycle of parents, and
+  // ids given twice share their replies: the order then depends on the whole set, so every later
+  // answer is ordered anew.
+  std::unordered_set<int64_t> ids;
+  ids.reserve(n);
+  for (const auto& p : ps) ids.insert(p.ID);
+  ordered = ids.size() == n && std::ranges::none_of(std::views::iota(size_t{0}, n), [&](size_t j) {
+    const auto& parent = human[j].Parent;
+    return hdepth[j] == 0 && parent && *parent != human[j].ID && ids.contains(*parent);
+  });
+  return false;
 }
 
 std::pair<postRow, bool> readerState::selPost() const {
@@ -171,13 +272,14 @@ void readerState::build(Model& m, int w) {
   }
   const int n = visible(postPage(m));
   keep.emplace();
+  lines was = std::move(lines_);
+  std::map<int64_t, linkHits> wasHits = std::move(hits);
+  out.reserve(was.size() + 8);
+  ++laidGen;
+  const Time at = now(m.d);
   for (int i = 0; i < n; ++i) {
     starts.push_back(static_cast<int64_t>(out.size()));
-    auto [ls, hs] = postLinesHits(m, w, i, posts[i]);
-    for (size_t k = 0; k < hs.size() && k < ls.size(); ++k) {
-      if (!hs[k].empty()) zones[static_cast<int64_t>(out.size() + k)] = std::move(hs[k]);
-    }
-    vecutil::Append(out, ls);
+    entryLines(m, w, i, at, was, wasHits, out, zones);
     ends.push_back(static_cast<int64_t>(out.size()));
     if (!conv) vecutil::Append(out, branchLines(m, *this, posts[i].ID, depth[i], i == 0, w));
     out.emplace_back();

@@ -2,6 +2,7 @@
 // follows the selected post through width changes, live updates and a docked composer.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -9,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <tuple>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -21,6 +23,7 @@
 
 namespace nuvrel::client {
 struct Thread;
+struct Post;
 struct ProblemRef;
 }  // namespace nuvrel::client
 
@@ -48,6 +51,14 @@ struct paneSplit {
   bool full = false;
 };
 
+// One change of the rows in human since they were last composed: the row at `at` replaced, or a row
+// put in at `at` (later puts may move it: `final` is where it ends).
+struct rowEdit {
+  size_t at = 0;
+  size_t final = 0;
+  bool put = false;
+};
+
 class readerState final : public readerPane, public threadRows {
  public:
   readerState();
@@ -55,8 +66,17 @@ class readerState final : public readerPane, public threadRows {
   readerState(const readerState&) = delete;
   readerState& operator=(const readerState&) = delete;
 
-  // Takes in a loaded thread, keeping the selection on the same post.
-  void setThread(const client::Thread& t);
+  // Takes in a loaded thread, keeping the selection on the same post; sums are its posts' digests
+  // when the answer came with them.
+  void setThread(const client::Thread& t, const std::vector<uint64_t>* sums = nullptr);
+  // The rows of the posts in reply-tree order (human, hdepth). A post whose digest is that of the
+  // one taken in at its place last time keeps its row, and added posts are put in place: a live answer that adds a
+  // post to a long thread cleans and places that one post. True when the rows were changed in
+  // place, with the edits noted.
+  bool takePosts(const std::vector<client::Post>& ps, const std::vector<uint64_t>& sums, std::vector<rowEdit>& edits);
+  // The same for an answer that only adds posts to, or changes posts of, the last one, noting its
+  // edits; false (and nothing changed) for any other.
+  bool takeAdded(const std::vector<client::Post>& ps, const std::vector<uint64_t>& sums, std::vector<rowEdit>& edits);
   // Lays the pane out for its current size.
   void sync(Model& m, int width, int height) override;
   void build(Model& m, int width);
@@ -99,6 +119,11 @@ class readerState final : public readerPane, public threadRows {
   std::pair<lines, std::vector<linkHits>> bodyRows(Model& m, int w, int tw, const std::string& indent,
                                                    std::string_view body);
   void remember(int64_t id, struct bodyRows rec);
+  // Entry i's lines and link zones onto out and zones: moved from the last build's (was, wasHits)
+  // when nothing they are made of changed, else laid out anew.
+  void entryLines(Model& m, int w, int i, std::chrono::system_clock::time_point at, lines& was, std::map<int64_t, linkHits>& wasHits, lines& out,
+                  std::map<int64_t, linkHits>& zones);
+  entryLook lookOf(Model& m, int w, int i, const postRow& p, std::chrono::system_clock::time_point at) const;
 
   // The links of the selected entry, and the links key.
   std::vector<linkChoice> linkChoices() const;
@@ -116,6 +141,7 @@ class readerState final : public readerPane, public threadRows {
   int64_t paneID() const override { return id; }
   bool isConversation() const override { return conv.has_value(); }
   bool settled() const override { return loaded && !loading; }
+  term::Cmd reloadFailed(Model& m) override;
   std::shared_ptr<overlay> dockForm() const override;
   bool confirming() const override { return confirm; }
   int64_t readTo(Model& m) override;
@@ -131,7 +157,9 @@ class readerState final : public readerPane, public threadRows {
 
   // Least forms of the neighbours' parts (their owners complete them).
   void setQuestion(const client::Thread& t);
-  void compose();
+  // posts and depth from human and hdepth. Edits, when given, are every change made to human since
+  // the last compose, so that a long thread is not copied whole for one added post.
+  void compose(const std::vector<rowEdit>* edits = nullptr);
   lines questionLines(Model& m, int w);
   std::string problemHead(Model& m, int w);
   std::tuple<lines, std::vector<linkHits>, bool> aqLines(Model& m, int w, int i, const std::vector<seg>& lead,
@@ -149,6 +177,14 @@ class readerState final : public readerPane, public threadRows {
   std::vector<int64_t> depth{};
   std::vector<postRow> human{};
   std::vector<int64_t> hdepth{};
+  struct takenPost {
+    int64_t id = 0;
+    std::optional<int64_t> parent{};
+    uint64_t sum = 0;  // json::Digest of the post
+  };
+  std::vector<takenPost> taken{};  // the posts as last taken in, in the board's order
+  std::vector<size_t> takenAt{};   // where each of them is in human
+  bool ordered = false;               // taken is ordered without parent cycles: posts may be added in place
   Box<aqState> aq;
   bool loaded = false, loading = false, fresh = false, failed = false;
   int64_t selectID = 0;
@@ -179,6 +215,9 @@ class readerState final : public readerPane, public threadRows {
   Box<brigadeView> brig;
   Box<client::ProblemRef> op;
   int64_t wraps = 0;  // bodies wrapped since the pane opened: the cache's measure
+  std::unordered_map<int64_t, laidEntry> laid{};  // by post id
+  int64_t laidGen = 0;                            // builds made
+  int64_t lays = 0;   // entries laid out anew since the pane opened: the entry cache's measure
 };
 
 // A reader for a thread, loading, with the row as its head.

@@ -1,13 +1,15 @@
-// What the board's answers and the member's marks do to the reader: the thread loaded, boosts and
-// read marks.
+// What the board's answers and the member's marks do to the reader: the thread loaded, boosts,
+// read marks, and a failed load tried again.
 #include <algorithm>
 #include <vector>
 
+#include "tui/core/loaders.hpp"
 #include "tui/core/model.hpp"
 #include "tui/core/msgs.hpp"
 #include "tui/core/readstate.hpp"
 #include "tui/core/status.hpp"
 #include "tui/core/switch.hpp"
+#include "tui/people/conversation.hpp"
 #include "tui/problems/problems.hpp"
 #include "tui/reading/reader.hpp"
 #include "tui/reading/thread_list.hpp"
@@ -31,8 +33,15 @@ term::Cmd onThread(Model& m, const threadMsg& msg) {
     noteFresh(m, msg.offline);
   }
   if (msg.live && r.loaded) r.keepAnchor = true;
-  r.setThread(msg.t);
+  r.setThread(msg.t, msg.sums.get());
   return join({expandOwnHidden(m), afterThread(m, r, msg.fresh)});
+}
+
+term::Cmd readerState::reloadFailed(Model& m) {
+  if (!failed || loading) return {};
+  failed = false;
+  loading = true;
+  return conv ? cmdConv(m, id) : cmdThread(m, id);
 }
 
 void readerState::setBoost(int64_t thread, bool boosted) {

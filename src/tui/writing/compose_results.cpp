@@ -56,6 +56,8 @@ term::Cmd threadPosted(Model& m, const client::Thread& t) {
   if (!t.Posts.empty()) r.selectID = t.Posts.front().ID;
   r.setThread(t);
   notice(m, "Your thread was posted.");
+  // The list's reload names the first post, as the thread's live event does.
+  asksFor change(m, t.Posts.empty() ? std::string() : postFact(postChange::written, t.Posts.front().ID), false);
   return join({cmdRefreshThread(m, t.ID), refreshLists(m)});
 }
 
@@ -63,7 +65,9 @@ term::Cmd postSaved(Model& m, const composer& c, const client::Post& p) {
   if (!m.reader || m.reader->conv || m.reader->id != c.threadID) return {};
   selectEntry(*m.reader, p.ID);
   notice(m, c.mode == modeEdit ? "Your edit was saved." : "Your reply was posted.");
-  return join({cmdRefreshThread(m, c.threadID), refreshLists(m)});
+  // Keyed, as the live event of the same post asks: whichever comes second costs nothing.
+  asksFor change(m, postFact(c.mode == modeEdit ? postChange::edited : postChange::written, p.ID), false);
+  return join({refreshThread(m, c.threadID), refreshLists(m)});
 }
 
 term::Cmd succeeded(Model& m, composer& c, const composeDoneMsg& msg) {

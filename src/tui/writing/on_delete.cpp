@@ -1,6 +1,7 @@
 #include "tui/writing/on_delete.hpp"
 
 #include "tui/core/model.hpp"
+#include "tui/core/refresh.hpp"
 #include "tui/core/status.hpp"
 #include "tui/core/writes.hpp"
 #include "tui/reading/reader.hpp"
@@ -33,7 +34,9 @@ term::Cmd onDelete(Model& m, const deleteMsg& msg) {
   markDeleted(r.posts, msg.id);
   markDeleted(r.human, msg.id);
   notice(m, "Your post is hidden. Hidden content is kept by NUVREL and may be licensed (terms 14–15).");
-  return term::Batch({cmdRefreshThread(m, r.id), refreshLists(m)});
+  // Keyed, as the live event of the same post asks: whichever comes second costs nothing.
+  asksFor change(m, postFact(postChange::hidden, msg.id), false);
+  return term::Batch({refreshThread(m, r.id), refreshLists(m)});
 }
 
 }  // namespace nuvrel::tui
