@@ -1,0 +1,94 @@
+#include <functional>
+#include <limits>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "fx/fx.hpp"
+
+namespace nuvrel::fx {
+namespace {
+
+constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+constexpr double inf = std::numeric_limits<double>::infinity();
+
+struct Kind {
+  std::string name;
+  std::function<Field(int, int, double)> make;
+};
+
+std::vector<Kind> kinds() {
+  return {
+      {"plasma", [](int w, int h, double t) { return PlasmaField(w, h, t, NewPlasmaParams(SaverSeed)); }},
+      {"tunnel", [](int w, int h, double t) { return TunnelField(w, h, t, NewTunnelParams(SaverSeed)); }},
+      {"spiral", [](int w, int h, double t) { return TunnelField(w, h, t, SpiralTunnel); }},
+      {"rain", [](int w, int h, double t) { return RainField(w, h, t, NewRainParams(SaverSeed)); }},
+      {"stars", [](int w, int h, double t) { return StarField(w, h, t, NewStarParams(SaverSeed)); }},
+      {"warp", [](int w, int h, double t) { return StarField(w, h, t, WarpStars); }},
+      {"fire", [](int w, int h, double t) { return FireField(w, h, t, NewFireParams(EmbersSeed)); }},
+      {"side", [](int w, int h, double t) { return SideField(w, h, t, NewSideParams(PlasmaSeed)); }},
+  };
+}
+
+TEST(Fields, SizesTimesAndRange) {
+  for (const auto& k : kinds()) {
+    EXPECT_TRUE(k.make(10, 0, 1).empty()) << k.name;
+    EXPECT_TRUE(k.make(10, -4, 1).empty()) << k.name;
+    EXPECT_EQ(k.make(0, 3, 1), Field(3)) << k.name;
+    EXPECT_EQ(k.make(-7, 2, 1), Field(2)) << k.name;
+    Field at0 = k.make(37, 11, 0);
+    for (double t : {nan, inf, -inf}) EXPECT_EQ(k.make(37, 11, t), at0) << k.name << " at " << t;
+    EXPECT_EQ(k.make(37, 11, 2.5), k.make(37, 11, 2.5)) << k.name;
+
+    for (int w : {1, 2, 7, 80, 300})
+      for (int h : {1, 2, 5, 24, 80})
+        for (double t : {0.0, 0.125, 3.7, -12.0, 1e6}) {
+          Field f = k.make(w, h, t);
+          ASSERT_EQ(f.size(), size_t(h)) << k.name;
+          for (const auto& row : f) {
+            ASSERT_EQ(row.size(), size_t(w)) << k.name;
+            for (double v : row) ASSERT_TRUE(v >= 0 && v <= 1) << k.name << " " << w << "x" << h << " t " << t << ": " << v;
+          }
+        }
+  }
+}
+
+bool dark(const Field& f) {
+  for (const auto& row : f)
+    for (double v : row)
+      if (v != 0) return false;
+  return true;
+}
+
+TEST(Fields, RainStarsFireAndSideEdges) {
+  auto rain = NewRainParams(3);
+  EXPECT_FALSE(dark(RainField(60, 20, 1.5, rain)));
+  rain.Density = 0;
+  EXPECT_TRUE(dark(RainField(60, 20, 1.5, rain)));
+
+  // Past 4000 stars the field stops growing: any larger density draws the same 4000.
+  const int w = 200, h = 60;
+  StarParams many{8, 4000.0 / (w * h), 0.3}, flood{8, 50, 0.3}, fewer{8, 3990.5 / (w * h), 0.3};
+  EXPECT_TRUE(StarField(w, h, 0.7, flood) == StarField(w, h, 0.7, many));
+  EXPECT_TRUE(StarField(w, h, 0.7, flood) != StarField(w, h, 0.7, fewer));
+  EXPECT_TRUE(dark(StarField(w, h, 0.7, StarParams{8, -1, 0.3})));
+
+  // A single row counts as the bottom: never darkened like the top rows.
+  auto fire = NewFireParams(EmbersSeed);
+  Field one = FireField(40, 1, 2, fire), tall = FireField(40, 10, 2, fire);
+  EXPECT_EQ(one[0], FireField(40, 1, 2, fire)[0]);
+  EXPECT_FALSE(dark(one));
+  for (int y : {0, 1}) EXPECT_TRUE(dark(Field{tall[size_t(y)]})) << "row " << y;  // the top fifth
+  EXPECT_FALSE(dark(Field{tall[9]}));
+
+  auto side = NewSideParams(PlasmaSeed);
+  Field s = SideField(30, 4, 1, side), plasma = PlasmaField(30, 12, 1, side.Plasma);
+  for (size_t y = 0; y < 4; ++y) {
+    for (size_t x = 0; x < 3; ++x) EXPECT_EQ(s[y][x], 0);
+    EXPECT_DOUBLE_EQ(s[y][20], plasma[3 * y][20]);  // past lead + fade: the plasma itself
+    EXPECT_DOUBLE_EQ(s[y][8], plasma[3 * y][8] * SideEnvelope(8, 3, 12));
+  }
+}
+
+}  // namespace
+}  // namespace nuvrel::fx
