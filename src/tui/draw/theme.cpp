@@ -101,8 +101,6 @@ std::optional<int> ansiIndex(std::string_view s) {
   return v < 16 ? std::optional<int>(v) : std::nullopt;
 }
 
-std::string hexText(RGB c) { return fmt::format("#{:02x}{:02x}{:02x}", c.R, c.G, c.B); }
-
 term::Style roleStyle(std::optional<term::Color> fg, uint16_t attrs) {
   term::Style st;
   if (fg) st.Foreground(*fg);
@@ -179,7 +177,7 @@ std::pair<Theme, Report> buildFromSpec(const Spec& spec, const TermColors* tc) {
   checker chk;
   if (bg || spec.Base != "terminal") {
     chk.against = bg.value_or(RGB{0, 0, 0});
-    rep.Background = hexText(*chk.against);
+    rep.Background = art::Hex(*chk.against);
   }
   Theme t;
   std::map<std::string_view, RGB> rgbs;
@@ -396,6 +394,6 @@ term::Color Theme::Fg(RGB c) const {
   return term::Color::RGB(c.R, c.G, c.B);
 }
 
-std::string Theme::FgKey(RGB c) const { return lk.snap ? fmt::format("i{}", snapIndex(c)) : hexText(c); }
+std::string Theme::FgKey(RGB c) const { return lk.snap ? fmt::format("i{}", snapIndex(c)) : art::Hex(c); }
 
 }  // namespace nuvrel::tui

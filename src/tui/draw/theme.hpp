@@ -13,15 +13,13 @@
 #include <utility>
 #include <vector>
 
+#include "art/color.hpp"
 #include "term/style.hpp"
 
 namespace nuvrel::tui {
 
-struct RGB {
-  uint8_t R = 0, G = 0, B = 0;
-  friend bool operator==(const RGB&, const RGB&) = default;
-};
-using Palette = std::vector<RGB>;
+using art::Palette;
+using art::RGB;
 
 // A theme description before it is built.
 struct Spec {

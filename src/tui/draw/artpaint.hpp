@@ -1,0 +1,40 @@
+// Block-letter art and effect fields turned into styled text under a theme: the wordmark along the
+// gradient with a moving shine, and fields as ramp characters in four brightness bands. Neighbouring
+// cells of one colour are written as one run, so a painted row carries few styling sequences. Pure.
+#pragma once
+
+#include <array>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "fx/fx.hpp"
+#include "term/style.hpp"
+#include "tui/draw/theme.hpp"
+
+namespace nuvrel::tui {
+
+// The shine's highlight and width on painted art.
+inline constexpr RGB shineColour = art::White;
+inline constexpr double shineWidth = 0.07;
+
+// base brightened towards highlight by the highlight passing over position at time.
+RGB shineMix(RGB base, RGB highlight, double position, double time, double width);
+
+// Each row painted cell by cell along gradient; blanks stay plain. shineOn draws the moving
+// highlight at shineTime; lift (0..1) pales every colour towards white.
+std::vector<std::string> paintArt(const std::vector<std::string>& rows, const Palette& gradient, bool shineOn,
+                                  double phase, double shineTime, double lift, const Theme& th);
+
+// Band 0 (darkest) to band 3 (brightest).
+using BandStyles = std::array<term::Style, 4>;
+BandStyles gradientBands(const Palette& gradient, double phase, double lift, const Theme& th);
+
+// Columns [first, end) of one field row as ramp characters in their bands' styles.
+std::string bandSpan(std::span<const double> values, fx::Ramp ramp, int first, int end, const BandStyles& bands);
+
+// text in the theme's foreground for colour, nothing else.
+std::string paintArtRun(RGB colour, std::string_view text, const Theme& th);
+
+}  // namespace nuvrel::tui
