@@ -34,25 +34,38 @@ void plot(Field& f, double x, double y, double v) {
 
 constexpr int maxStars = 4000;
 
+// The plasma of a w × h field, row by row; the column term is worked out once per field.
+class plasma {
+ public:
+  plasma(int w, int h, double t, const PlasmaParams& p) : p(p), v(p.Speed * finite(t)), hw(w / 2.0), h(h) {
+    for (int x = 0; x < w; ++x) s1.push_back(std::sin(p.FreqX * x + v + p.Phase1));
+  }
+  void row(std::vector<double>& out, size_t y) const {
+    auto fy = static_cast<double>(y);
+    double s2 = std::sin(p.FreqY * fy - 0.8 * v + p.Phase2);
+    double dy = 2 * fy - h;  // rows count double, so rings look round on tall cells
+    for (size_t x = 0; x < out.size(); ++x) {
+      auto fx = static_cast<double>(x);
+      double s3 = std::sin(p.FreqDiag * (fx + 2 * fy) + 1.3 * v + p.Phase3);
+      double r = std::sqrt((fx - hw) * (fx - hw) + dy * dy);
+      double s4 = std::sin(p.FreqRing * r - 1.6 * v + p.Phase3);
+      out[x] = clamp01((0.25 * (s1[x] + s2 + s3 + s4) + 1) * 0.5);
+    }
+  }
+
+ private:
+  const PlasmaParams& p;
+  double v, hw;
+  int h;
+  std::vector<double> s1;
+};
+
 }  // namespace
 
 Field PlasmaField(int w, int h, double t, const PlasmaParams& p) {
   Field f = newGrid(w, h);
-  double v = p.Speed * finite(t);
-  double hw = w / 2.0;
-  for (size_t y = 0; y < f.size(); ++y) {
-    auto fy = static_cast<double>(y);
-    double s2 = std::sin(p.FreqY * fy - 0.8 * v + p.Phase2);
-    double dy = 2 * fy - h;  // rows count double, so rings look round on tall cells
-    for (size_t x = 0; x < f[y].size(); ++x) {
-      auto fx = static_cast<double>(x);
-      double s1 = std::sin(p.FreqX * fx + v + p.Phase1);
-      double s3 = std::sin(p.FreqDiag * (fx + 2 * fy) + 1.3 * v + p.Phase3);
-      double r = std::sqrt((fx - hw) * (fx - hw) + dy * dy);
-      double s4 = std::sin(p.FreqRing * r - 1.6 * v + p.Phase3);
-      f[y][x] = clamp01((0.25 * (s1 + s2 + s3 + s4) + 1) * 0.5);
-    }
-  }
+  plasma pl(w, h, t, p);
+  for (size_t y = 0; y < f.size(); ++y) pl.row(f[y], y);
   return f;
 }
 
@@ -129,11 +142,12 @@ Field FireField(int w, int h, double t, const FireParams& p) {
 
 Field SideField(int w, int h, double t, const SideParams& p) {
   Field f = newGrid(w, h);
-  if (f.empty() || f[0].empty()) return f;
-  Field plasma = PlasmaField(w, 3 * h, t, p.Plasma);
-  for (size_t y = 0; y < f.size(); ++y)
-    for (size_t x = 0; x < f[y].size(); ++x)
-      f[y][x] = plasma[3 * y][x] * SideEnvelope(static_cast<int>(x), p.Lead, p.Fade);
+  // Only every third row of the triple-height plasma is shown, so only those are worked out.
+  plasma pl(w, 3 * std::max(h, 0), t, p.Plasma);
+  for (size_t y = 0; y < f.size(); ++y) {
+    pl.row(f[y], 3 * y);
+    for (size_t x = 0; x < f[y].size(); ++x) f[y][x] *= SideEnvelope(static_cast<int>(x), p.Lead, p.Fade);
+  }
   return f;
 }
 
