@@ -11,51 +11,41 @@ namespace {
 
 using namespace nuvrel::fx;
 
-void frames(benchmark::State& state, const std::function<Field(int, int, double)>& make, int w, int h) {
-  double t = 0;
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(make(w, h, t));
-    t += 0.125;
-  }
-}
-
-void BM_Plasma(benchmark::State& s) {
-  auto p = NewPlasmaParams(SaverSeed);
-  frames(s, [&](int w, int h, double t) { return PlasmaField(w, h, t, p); }, 200, 60);
-}
-void BM_PlasmaBand(benchmark::State& s) {
-  auto p = NewPlasmaParams(PlasmaSeed);
-  frames(s, [&](int w, int h, double t) { return PlasmaField(w, h, t, p); }, 200, 1);
-}
-void BM_Tunnel(benchmark::State& s) {
-  auto p = NewTunnelParams(SplashSeed);
-  frames(s, [&](int w, int h, double t) { return TunnelField(w, h, t, p); }, 200, 60);
-}
-void BM_Rain(benchmark::State& s) {
-  auto p = NewRainParams(SplashSeed);
-  frames(s, [&](int w, int h, double t) { return RainField(w, h, t, p); }, 200, 60);
-}
-void BM_Stars(benchmark::State& s) {
-  auto p = NewStarParams(SaverSeed);
-  frames(s, [&](int w, int h, double t) { return StarField(w, h, t, p); }, 200, 60);
-}
-void BM_Fire(benchmark::State& s) {
-  auto p = NewFireParams(EmbersSeed);
-  frames(s, [&](int w, int h, double t) { return FireField(w, h, t, p); }, 200, 60);
-}
-void BM_Side(benchmark::State& s) {
-  auto p = NewSideParams(PlasmaSeed);
-  frames(s, [&](int w, int h, double t) { return SideField(w, h, t, p); }, 200, 60);
-}
-
-BENCHMARK(BM_Plasma)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_PlasmaBand)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Tunnel)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Rain)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Stars)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Fire)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Side)->Unit(benchmark::kMicrosecond);
+struct Case {
+  const char* name;
+  int w, h;
+  std::function<Field(int, int, double)> make;
+};
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  const auto plasma = NewPlasmaParams(PlasmaSeed);
+  const auto tunnel = NewTunnelParams(SplashSeed);
+  const auto rain = NewRainParams(SplashSeed);
+  const auto stars = NewStarParams(SaverSeed);
+  const auto fire = NewFireParams(EmbersSeed);
+  const auto side = NewSideParams(PlasmaSeed);
+  const Case cases[] = {
+      {"Plasma", 200, 60, [&](int w, int h, double t) { return PlasmaField(w, h, t, plasma); }},
+      {"PlasmaBand", 200, 1, [&](int w, int h, double t) { return PlasmaField(w, h, t, plasma); }},
+      {"Tunnel", 200, 60, [&](int w, int h, double t) { return TunnelField(w, h, t, tunnel); }},
+      {"Spiral", 200, 60, [&](int w, int h, double t) { return TunnelField(w, h, t, SpiralTunnel); }},
+      {"Rain", 200, 60, [&](int w, int h, double t) { return RainField(w, h, t, rain); }},
+      {"Stars", 200, 60, [&](int w, int h, double t) { return StarField(w, h, t, stars); }},
+      {"Warp", 200, 60, [&](int w, int h, double t) { return StarField(w, h, t, WarpStars); }},
+      {"Fire", 200, 60, [&](int w, int h, double t) { return FireField(w, h, t, fire); }},
+      {"Side", 200, 60, [&](int w, int h, double t) { return SideField(w, h, t, side); }},
+  };
+  for (const Case& c : cases)
+    benchmark::RegisterBenchmark(c.name, [&c](benchmark::State& state) {
+      double t = 0;
+      for (auto _ : state) {
+        benchmark::DoNotOptimize(c.make(c.w, c.h, t));
+        t += 0.125;
+      }
+    })->Unit(benchmark::kMicrosecond);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+}

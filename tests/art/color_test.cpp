@@ -57,7 +57,8 @@ TEST(Color, MixScaleAndQuantize) {
 TEST(Color, CycleShineAndDiagonal) {
   struct Case {
     double x, want;
-  } cycles[] = {{0, 0}, {0.5, 0.5}, {1, 1}, {1.5, 0.5}, {-0.5, 0.5}, {2, 0}, {3.25, 0.75}, {inf, 0}, {-inf, 0}, {nan, 0}};
+  } cycles[] = {{0, 0}, {0.5, 0.5}, {1, 1}, {1.5, 0.5}, {-0.5, 0.5},
+                {2, 0}, {3.25, 0.75}, {inf, 0}, {-inf, 0}, {nan, 0}};
   for (auto c : cycles) EXPECT_DOUBLE_EQ(Cycle(c.x), c.want) << "Cycle(" << c.x << ")";
 
   EXPECT_NEAR(Shine(0.95, 3.05, 0.1), std::exp(-2.0), 1e-9);  // distance 0.1 through the wrap

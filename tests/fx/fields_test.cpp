@@ -47,7 +47,8 @@ TEST(Fields, SizesTimesAndRange) {
           ASSERT_EQ(f.size(), size_t(h)) << k.name;
           for (const auto& row : f) {
             ASSERT_EQ(row.size(), size_t(w)) << k.name;
-            for (double v : row) ASSERT_TRUE(v >= 0 && v <= 1) << k.name << " " << w << "x" << h << " t " << t << ": " << v;
+            for (double v : row)
+              ASSERT_TRUE(v >= 0 && v <= 1) << k.name << " " << w << "x" << h << " t " << t << ": " << v;
           }
         }
   }

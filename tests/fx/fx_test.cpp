@@ -99,7 +99,8 @@ TEST(Tools, HashNoiseEnvelopeAndGlyph) {
     int x, lead, fade;
     double want;
   } envs[] = {{2, 3, 12, 0}, {3, 3, 0, 0.5}, {16, 3, 12, 1}, {3, 3, -5, 0.5}, {4, 3, 0, 1}, {5, 3, 3, 0.84375}};
-  for (auto e : envs) EXPECT_DOUBLE_EQ(SideEnvelope(e.x, e.lead, e.fade), e.want) << e.x << "," << e.lead << "," << e.fade;
+  for (auto e : envs)
+    EXPECT_DOUBLE_EQ(SideEnvelope(e.x, e.lead, e.fade), e.want) << e.x << "," << e.lead << "," << e.fade;
 
   struct G {
     double v;

@@ -82,7 +82,8 @@ TEST_F(ArtPaint, BandSpan) {
       {4, 1, ""},
       {5, 9, ""},
   };
-  for (const auto& c : cases) EXPECT_EQ(bandSpan(row, fx::ShadeRamp, c.first, c.end, b), c.want) << c.first << ".." << c.end;
+  for (const auto& c : cases)
+    EXPECT_EQ(bandSpan(row, fx::ShadeRamp, c.first, c.end, b), c.want) << c.first << ".." << c.end;
   EXPECT_EQ(bandSpan(row, {}, 3, 5, b), b[3].Render("  "));
 }
 
