@@ -124,8 +124,14 @@ void readerState::setMessages(std::vector<postRow> rows, std::string older) {
   const int64_t was = sel >= 0 && sel < held ? posts[sel].ID : 0;
   const bool atEnd = !loaded || sel >= held - 1;
   if (loaded && rows.empty()) return;
-  if (loaded && held > 0 && !rows.empty() && posts.front().ID < rows.front().ID) {
-    // A newer first page: the older messages already held stay in front of it.
+  bool newer = loaded && held > 0 && !rows.empty() && posts.front().ID < rows.front().ID;
+  // A newer page that shares nothing with what is held would leave a gap no older page could fill:
+  // when it can page back on its own, it replaces the held messages.
+  auto isHeld = [&](const postRow& p) { return indexOf(posts, p.ID) >= 0; };
+  if (newer && !older.empty() && std::ranges::none_of(rows, isHeld)) newer = false;
+  if (newer) {
+    // The older messages already held stay in front of it.
+    if (conv->older.empty()) conv->older = std::move(older);  // a saved copy knows no cursor
     std::vector<postRow> merged;
     for (auto& p : posts) {
       if (p.ID < rows.front().ID) merged.push_back(std::move(p));
