@@ -6,8 +6,9 @@
 
 #include "tui/core/bindings.hpp"
 #include "tui/core/keys.hpp"
-#include "tui/core/rail.hpp"
 #include "tui/core/msgs.hpp"
+#include "tui/core/rail.hpp"
+#include "tui/core/refresh.hpp"
 #include "tui/people/follow.hpp"
 #include "tui/people/people_lists.hpp"
 #include "tui_core/fixture.hpp"
@@ -146,6 +147,17 @@ TEST(FollowStore, ASavedCopyAfterTheFreshListIsIgnoredAndAFreshOneAlwaysReplaces
   r.run(onFollowing(r.m(), {.err = tuikit::Unreachable("Following"), .fresh = true}));
   EXPECT_THAT(r.keys(), ElementsAre("fresh")) << "a failed reload leaves the list";
   EXPECT_FALSE(follows(r.m()).failed);
+}
+
+TEST(FollowStore, TheStartUpLoadAndAResyncBothFetchTheList) {
+  followRig r;
+  r.board->list = {followed("bo")};
+  r.run(cmdFollowing(r.m()));
+  EXPECT_TRUE(isFollowing(r.m(), "BO"));
+  r.board->list = {followed("cy")};
+  r.run(refreshVisible(r.m(), true));
+  EXPECT_FALSE(isFollowing(r.m(), "bo"));
+  EXPECT_TRUE(isFollowing(r.m(), "cy"));
 }
 
 TEST(FollowStore, WhatIsRefusedSendsNothingAndChangesNothing) {
