@@ -50,6 +50,11 @@ client::Message addMessage(Call& c, Conversation& cv) {
   m.Body = body;
   m.CreatedAt = At(c.state.NowMs());
   cv.messages.push_back(m);
+  // The other member's client hears of it at once, as from the service.
+  if (c.state.live) {
+    c.state.live->Emit({{"kind", "dm_message"}, {"conversation_id", cv.id}, {"dm_message_id", m.ID},
+                        {"author", m.Author}, {"author_class", m.AuthorClass}});
+  }
   return m;
 }
 

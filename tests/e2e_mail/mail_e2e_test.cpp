@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "board/board.hpp"
+#include "board/fetch.hpp"
 #include "e2e/board_member.hpp"
 #include "testutil/tempdir.hpp"
 
@@ -41,9 +42,18 @@ std::string listWords(const VTScreen& s) {
   return out;
 }
 
+// Requests of the log with this method and path whose query holds the text.
+size_t requests(const std::vector<testboard::Request>& log, std::string_view method, std::string_view path,
+                std::string_view query = {}) {
+  return static_cast<size_t>(std::ranges::count_if(log, [&](const testboard::Request& r) {
+    return r.method == method && r.path == path && r.query.find(query) != std::string::npos;
+  }));
+}
+
 class MailE2E : public ::testing::Test {
  protected:
-  void SetUp() override { board = testboard::Board::Start({.seed = mailSeed()}).value(); }
+  void SetUp() override { board = testboard::Board::Start({.seed = seed()}).value(); }
+  virtual std::string seed() { return mailSeed(); }
 
   std::unique_ptr<Terminal> start(int cols, int rows) {
     return RunAs(*board, home.path,
@@ -56,6 +66,15 @@ class MailE2E : public ::testing::Test {
     t.Send("gm");
     ASSERT_TRUE(t.WaitForText("helper_bot", kWait)) << t.Text();
     ASSERT_TRUE(t.WaitForText("teo", kWait)) << t.Text();
+  }
+
+  // The conversation with teo, second in the list, open in the reader.
+  void openTeo(Terminal& t) {
+    ASSERT_NO_FATAL_FAILURE(openMail(t));
+    ASSERT_TRUE(t.WaitForText("Press enter to read this conversation.", kWait)) << t.Text();
+    t.Send("j\r");
+    ASSERT_TRUE(t.WaitForText("Yes please.", kWait)) << t.Text();
+    ASSERT_TRUE(t.WaitForText("r reply", kWait)) << t.Text();
   }
 
   testutil::TempDir home{"e2e-mail"};
@@ -121,6 +140,95 @@ TEST_F(MailE2E, NOpensTheNewMessageComposer) {
   ASSERT_NO_FATAL_FAILURE(openMail(*t));
   t->Send("n");
   EXPECT_TRUE(t->WaitForText("New message", kWait)) << t->Text();
+}
+
+TEST_F(MailE2E, AReplyInTheConversationIsSentAndSelected) {
+  auto t = start(120, 30);
+  ASSERT_NO_FATAL_FAILURE(openTeo(*t));
+  t->Send("r");
+  ASSERT_TRUE(t->WaitForText("Message to teo", kWait)) << t->Text();
+  t->Send("On my way.");
+  ASSERT_TRUE(t->WaitForText("On my way.", kWait)) << t->Text();
+  t->Send("\t\r");
+  ASSERT_TRUE(t->WaitForText("Your message was sent.", kWait)) << t->Text();
+  EXPECT_EQ(requests(board->Log(), "POST", "/v1/dms/7/messages"), 1u);
+  EXPECT_TRUE(t->WaitForText(">mira · now", kWait)) << "the sent message is selected\n" << t->Text();
+}
+
+TEST_F(MailE2E, AMessageFromTheOtherMemberArrivesWithoutAKey) {
+  auto t = start(120, 30);
+  ASSERT_NO_FATAL_FAILURE(openTeo(*t));
+  const std::string token = board->IssueToken("teo").value();
+  auto f = testboard::Fetch(board->URL() + "/v1/dms/7/messages",
+                            {.method = "POST", .body = R"({"body":"Bring flour."})",
+                             .headers = {"Content-Type: application/json"}, .bearer = token});
+  ASSERT_EQ(f.status, 201) << f.body;
+  EXPECT_TRUE(t->WaitForText("Bring flour.", kWait)) << t->Text();
+}
+
+// Thirty conversations: more than the board's page of 25.
+class MailPagesE2E : public MailE2E {
+ protected:
+  std::string seed() override {
+    auto s = nlohmann::json::parse(mailSeed());
+    for (int i = 0; i < 30; ++i) {
+      const int id = 100 + 2 * i;
+      s["conversations"].push_back({{"id", id},
+                                    {"members", {"mira", "teo"}},
+                                    {"messages",
+                                     {{{"id", id + 1},
+                                       {"author", "teo"},
+                                       {"author_class", "member"},
+                                       {"is_bot", false},
+                                       {"body", "Note " + std::to_string(i)},
+                                       {"created_at", 1767226300000 + i}}}}});
+    }
+    return s.dump();
+  }
+};
+
+TEST_F(MailPagesE2E, LeavingDuringAPageLoadDoesNotStopThePaging) {
+  auto t = start(120, 30);
+  ASSERT_TRUE(t->WaitForText("Welcome to programming", kWait)) << t->Text();
+  t->Send("gm");
+  ASSERT_TRUE(t->WaitForText("Note 29", kWait)) << t->Text();
+  board->AddFault(testboard::Fault::Delay(3000ms).On("GET", "/v1/dms").Times(1));
+  t->Send("G");
+  t->Send("h");  // leave Mail while the next page is on its way
+  ASSERT_TRUE(board->WaitForLog([](const auto& log) { return requests(log, "GET", "/v1/dms", "cursor=25") == 1; },
+                                kWait));
+  t->Send("gm");
+  ASSERT_TRUE(t->WaitForText("Note 29", kWait)) << t->Text();
+  t->Send("G");  // the cursor is still at the end: the page is asked again
+  EXPECT_TRUE(board->WaitForLog([](const auto& log) { return requests(log, "GET", "/v1/dms", "cursor=25") == 2; },
+                                kWait))
+      << t->Text();
+}
+
+TEST_F(MailE2E, WhoMarksTheMemberAndFollowsAndUnfollowsAtOnce) {
+  ASSERT_TRUE(board->IssueToken("teo").has_value());  // teo is on too
+  auto t = start(120, 30);
+  ASSERT_TRUE(t->WaitForText("Welcome to programming", kWait)) << t->Text();
+  t->Send("gw");
+  ASSERT_TRUE(t->WaitForText("Who is on \u00b7 2", kWait)) << t->Text();
+  ASSERT_TRUE(t->WaitForText(">mira (you)", kWait)) << t->Text();
+  EXPECT_TRUE(t->WaitForText("teo following", kWait)) << "mira follows teo\n" << t->Text();
+  t->Send("\r");
+  EXPECT_TRUE(t->WaitForText("You cannot write to yourself.", kWait)) << t->Text();
+
+  t->Send("jf");
+  EXPECT_TRUE(t->WaitForText("No longer following teo.", kWait)) << t->Text();
+  EXPECT_TRUE(t->WaitFor([](const VTScreen& s) { return s.Text().find("teo following") == std::string::npos; }, kWait))
+      << t->Text();
+  EXPECT_TRUE(board->WaitForCount("DELETE", "/v1/users/teo/follow", 1, kWait));
+  t->Send("f");
+  EXPECT_TRUE(t->WaitForText("teo following", kWait)) << t->Text();
+  EXPECT_TRUE(board->WaitForCount("POST", "/v1/users/teo/follow", 1, kWait));
+
+  t->Send("gf");
+  EXPECT_TRUE(t->WaitForText("Following \u00b7 1", kWait)) << t->Text();
+  EXPECT_TRUE(t->WaitForText(">teo", kWait)) << t->Text();
+  EXPECT_TRUE(t->WaitForText("f unfollow", kWait)) << t->Text();
 }
 
 }  // namespace

@@ -341,6 +341,18 @@ TEST(MailLoad, TheNextPageArrivesThroughTheModelAndEndsThePaging) {
   EXPECT_FALSE(r.mail().key(r.m(), keyUp, {}));
 }
 
+TEST(MailLoad, APageAnsweredWhileMailWasAwayDoesNotStopThePaging) {
+  mailRig r(30);
+  r.openMail();
+  term::Cmd page = r.mail().key(r.m(), keyLast, {});
+  ASSERT_TRUE(page);
+  r.run(pop(r.m()));
+  r.run(std::move(page));  // dropped: Mail is not on the stack
+  r.openMail();
+  r.mail().cursor = 0;
+  EXPECT_TRUE(r.mail().key(r.m(), keyLast, {})) << "the next move to the end asks again";
+}
+
 TEST(MailLoad, AMouseSelectionNearTheEndAsksForTheNextPage) {
   mailRig r(11);
   r.board->per = 10;

@@ -72,6 +72,36 @@ TEST(ConvMessages, SavedThenFreshTakesTheFreshCursor) {
   EXPECT_EQ(r.conv->older, "B");
 }
 
+TEST(ConvMessages, APageThatLeavesAGapReplacesAndAMergedPageFillsAMissingCursor) {
+  struct tc {
+    const char* name;
+    int64_t heldFrom, heldTo;
+    std::string heldCursor;
+    int64_t from, to;
+    std::string cursor;
+    std::vector<int64_t> want;
+    std::string wantCursor;
+  };
+  const tc cases[] = {
+      {"no shared message, a cursor: the page replaces", 401, 500, "A", 600, 650, "B", range(600, 650), "B"},
+      {"no shared message, no cursor: nothing to page back to", 401, 500, "A", 600, 650, "", [] {
+         auto v = range(401, 500);
+         for (int64_t id : range(600, 650)) v.push_back(id);
+         return v;
+       }(), "A"},
+      {"a saved copy merged with a newer page takes its cursor", 451, 500, "", 452, 501, "B", range(451, 501), "B"},
+      {"held messages keep their own cursor", 401, 500, "A", 452, 501, "B", range(401, 501), "A"},
+  };
+  for (const auto& c : cases) {
+    auto m = readerModel();
+    readerState& r = convReader(*m);
+    r.setMessages(msgRows(c.heldFrom, c.heldTo), c.heldCursor);
+    r.setMessages(msgRows(c.from, c.to), c.cursor);
+    EXPECT_EQ(ids(r), c.want) << c.name;
+    EXPECT_EQ(r.conv->older, c.wantCursor) << c.name;
+  }
+}
+
 TEST(ConvMessages, EmptyFirstPageShowsNoMessagesYet) {
   auto m = readerModel();
   readerState& r = convReader(*m);

@@ -4,6 +4,7 @@
 
 #include "client/records.hpp"
 #include "term/program.hpp"
+#include "tui/core/rail.hpp"
 #include "tui/core/view.hpp"
 #include "tui/draw/rows.hpp"
 
@@ -15,7 +16,9 @@ Time now(const Deps& d) { return d.Now ? d.Now() : Clock::now(); }
 
 Context ctx(const Deps& d) { return d.Ctx ? *d.Ctx : Context::Background(); }
 
-Model::Model(Deps deps) : d(std::move(deps)), unread(Box<client::UnreadCounts>::make()) {}
+Model::Model(Deps deps)
+    : d(std::move(deps)), unread(Box<client::UnreadCounts>::make()),
+      presence(Box<presenceState>::make()) {}
 
 Model::~Model() = default;
 

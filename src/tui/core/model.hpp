@@ -62,6 +62,8 @@ struct refreshers;   // core: the keyed refreshes
 struct readState;    // core: read marks
 struct areaState;    // areas: nuvrels and subnuvrel trees
 struct subState;     // home: the member's subscriptions
+struct presenceState;  // core: who is on
+struct followState;  // people: whom the member follows
 
 class Model final : public term::Model, public platform::Shutdowner, public platform::SignOutReporter {
  public:
@@ -163,6 +165,8 @@ class Model final : public term::Model, public platform::Shutdowner, public plat
   Box<readState> rs;
 
   Box<client::UnreadCounts> unread;
+  Box<presenceState> presence;
+  Box<followState> fol;  // none until first asked
 
   Box<radioState> rad;
   Box<modState> mod;

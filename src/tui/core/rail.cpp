@@ -10,8 +10,12 @@ void onUnread(Model& m, const unreadMsg& msg) {
   *m.unread = msg.counts;
 }
 
-// Who is on and district activity are kept by their screens' subsystems once they land.
-void onPresence(Model&, const presenceMsg&) {}
+void onPresence(Model& m, const presenceMsg& msg) {
+  if (msg.err) return;
+  *m.presence = {.rows = rowWho(msg.list.Users), .count = msg.list.Count, .loaded = true};
+}
+
+// District activity is kept by its screen's subsystem once it lands.
 void onActs(Model&, const actsMsg&) {}
 
 }  // namespace nuvrel::tui

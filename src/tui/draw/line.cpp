@@ -195,6 +195,13 @@ std::string age(int64_t unixMs, std::chrono::system_clock::time_point now) {
   return fmt::format("{}y", d / (365 * kDay));
 }
 
+std::string dateText(int64_t unixMs) {
+  using namespace std::chrono;
+  year_month_day d{floor<days>(sys_time<milliseconds>(milliseconds(unixMs)))};
+  return fmt::format("{:04}-{:02}-{:02}", static_cast<int>(d.year()), static_cast<unsigned>(d.month()),
+                     static_cast<unsigned>(d.day()));
+}
+
 std::string plural(int64_t n, std::string_view singular, std::string_view pluralNoun) {
   if (n == 1) return fmt::format("1 {}", singular);
   return fmt::format("{} {}", n, pluralNoun);

@@ -85,6 +85,8 @@ std::vector<std::string> wrapStyled(std::string_view text, int w, const term::St
 
 // Short relative age of a Unix-millisecond instant: "-", "now", "5m", "3h", "2d", "6w", "1y".
 std::string age(int64_t unixMs, std::chrono::system_clock::time_point now);
+// The UTC day of a Unix-millisecond instant: "YYYY-MM-DD".
+std::string dateText(int64_t unixMs);
 // "1 reply", "0 replies", "-2 replies".
 std::string plural(int64_t n, std::string_view singular, std::string_view pluralNoun);
 // The non-empty parts with sep between them.

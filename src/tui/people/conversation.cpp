@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <unordered_set>
 #include <utility>
 
 #include "base/vecutil.hpp"
@@ -124,8 +125,17 @@ void readerState::setMessages(std::vector<postRow> rows, std::string older) {
   const int64_t was = sel >= 0 && sel < held ? posts[sel].ID : 0;
   const bool atEnd = !loaded || sel >= held - 1;
   if (loaded && rows.empty()) return;
-  if (loaded && held > 0 && !rows.empty() && posts.front().ID < rows.front().ID) {
-    // A newer first page: the older messages already held stay in front of it.
+  bool newer = loaded && held > 0 && !rows.empty() && posts.front().ID < rows.front().ID;
+  // A newer page that shares nothing with what is held would leave a gap no older page could fill:
+  // when it can page back on its own, it replaces the held messages.
+  if (newer && !older.empty()) {
+    std::unordered_set<int64_t> inPage;
+    for (const auto& p : rows) inPage.insert(p.ID);
+    newer = std::ranges::any_of(posts, [&](const postRow& p) { return inPage.contains(p.ID); });
+  }
+  if (newer) {
+    // The older messages already held stay in front of it.
+    if (conv->older.empty()) conv->older = std::move(older);  // a saved copy knows no cursor
     std::vector<postRow> merged;
     for (auto& p : posts) {
       if (p.ID < rows.front().ID) merged.push_back(std::move(p));

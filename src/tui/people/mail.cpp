@@ -20,6 +20,7 @@
 #include "tui/core/status.hpp"
 #include "tui/core/switch.hpp"
 #include "tui/people/conversation.hpp"
+#include "tui/people/people_lists.hpp"
 #include "tui/reading/reader.hpp"
 #include "tui/writing/composer.hpp"
 #include "tui/writing/dm_composer.hpp"
@@ -129,6 +130,8 @@ void clearConvUnread(Model& m, int64_t id) {
 term::Cmd mailScreen::init(Model& m) {
   // A saved copy arriving now must not cover the rows already on view.
   if (loaded) fresh = true;
+  // A next page answered while Mail was off the stack never arrived here.
+  loadingMore = false;
   return cmdMail(m);
 }
 
@@ -213,15 +216,8 @@ const convRow* mailScreen::selected() const {
 }
 
 term::Cmd mailScreen::key(Model& m, keyID id, const term::Key&) {
-  int last = std::max(static_cast<int>(rows.size()) - 1, 0);
-  int page = std::max(fit, 1);
+  if (moveCursor(cursor, id, static_cast<int>(rows.size()), fit)) return maybeMore(m);
   switch (id) {
-    case keyDown: cursor = std::min(cursor + 1, last); break;
-    case keyUp: cursor = std::max(cursor - 1, 0); break;
-    case keyFirst: cursor = 0; break;
-    case keyLast: cursor = last; break;
-    case keyPageDown: cursor = std::clamp(cursor + page, 0, last); break;
-    case keyPageUp: cursor = std::clamp(cursor - page, 0, last); break;
     case keyOpen:
       if (const convRow* r = selected()) return openConv(m, *r);
       break;

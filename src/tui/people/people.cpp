@@ -13,15 +13,9 @@
 
 namespace nuvrel::tui {
 
-term::Cmd cmdFollowing(Model& m) {
-  return apiCmd<followingMsg>(m.d, [](client::API& a, const Context& c) { return a.Following(c); }, {.fresh = true});
-}
-
 term::Cmd cmdInvites(Model& m) {
   return apiCmd<invitesMsg>(m.d, [](client::API& a, const Context& c) { return a.Invites(c); });
 }
-
-bool isFollowing(Model&, const std::string&) { return false; }
 
 std::vector<std::string> convHeader(Model& m, const readerState& r, int w) {
   if (!r.conv) return {};

@@ -1,4 +1,4 @@
-// Follows and invites as the core loads them at start.
+// Invites as the core loads them at start, and the conversation header.
 #pragma once
 
 #include <string>
@@ -7,21 +7,16 @@
 
 #include "base/errors.hpp"
 #include "term/cmd.hpp"
+#include "tui/people/follow.hpp"
 
 namespace nuvrel::tui {
 
 class Model;
 
-struct followingMsg {
-  bool fresh = false;
-  Error err{};
-};
 struct invitesMsg {
   Error err{};
 };
 
-// Whom the member follows, saved copy first, then fresh.
-term::Cmd cmdFollowing(Model& m);
 // The member's invites; none without an API.
 term::Cmd cmdInvites(Model& m);
 
@@ -30,8 +25,6 @@ class readerState;
 inline constexpr std::string_view dmNotEncrypted =
     "Direct messages are not end-to-end encrypted. The server can read them.";
 
-// Whether the member follows the author with this key (compared in lower case).
-bool isFollowing(Model& m, const std::string& authorKey);
 // The header of a conversation in the reader: the partner with its badges, and the privacy sentence
 // when the Mail list beside it, which carries that sentence, is not on view.
 std::vector<std::string> convHeader(Model& m, const readerState& r, int w);

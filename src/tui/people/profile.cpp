@@ -1,6 +1,5 @@
 #include "tui/people/profile.hpp"
 
-#include "base/strutil.hpp"
 #include "tui/core/apicmd.hpp"
 #include "tui/core/bindings.hpp"
 #include "tui/core/model.hpp"
@@ -8,6 +7,7 @@
 #include "tui/draw/line.hpp"
 #include "tui/draw/rows.hpp"
 #include "tui/draw/theme.hpp"
+#include "tui/people/follow.hpp"
 #include "tui/setup/signout.hpp"
 
 namespace nuvrel::tui {
@@ -16,12 +16,6 @@ namespace {
 
 constexpr std::string_view devicesAction = "Devices · d";
 constexpr std::string_view signOutAction = "Sign out · o";
-
-// The signed-in handle, trimmed, is this key in any letter case.
-bool isMe(const Model& m, std::string_view key) {
-  std::string_view mine = strutil::TrimSpace(m.d.Handle);
-  return !mine.empty() && strutil::EqualFold(mine, key);
-}
 
 // The sign-out confirmation over this card; only with a service client to ask.
 term::Cmd signOutFrom(Model& m, const profileOverlay& card) {

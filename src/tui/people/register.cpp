@@ -10,16 +10,21 @@
 #include "tui/people/conversation.hpp"
 #include "tui/people/follow.hpp"
 #include "tui/people/mail.hpp"
+#include "tui/people/people_lists.hpp"
 
 namespace nuvrel::tui {
 
 void registerPeople() {
   // Mail's go-to letter and context.
   registerMail();
+  registerPeopleLists();
   // Messages.
   handle<convMsg, onConv>();
   handle<convOlderMsg, onConvOlder>();
+  handle<followingMsg, onFollowing>();
+  handle<followDoneMsg, onFollowDone>();
   // Keyed refreshes and read marks.
+  registerRefreshKey("following", [](Model& m, std::string_view) { return refreshFollowing(m); });
   registerRefreshKey("mail", [](Model& m, std::string_view) { return refreshMail(m, false); });
   registerRefreshKey("conv", [](Model& m, std::string_view key) {
     auto id = convKeyID(key);

@@ -1,0 +1,69 @@
+// WHO (the people on now, as the core's presence list holds them) and FOLLOWING (the follow store's
+// rows): both keep their cursor between openings and reload on each.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "term/cmd.hpp"
+#include "tui/core/screen.hpp"
+#include "tui/draw/rows_people.hpp"
+
+namespace nuvrel::tui {
+
+// A list cursor moved by the move keys (down, up, first, last, page down, page up); false for any
+// other key.
+bool moveCursor(int& cursor, keyID id, int count, int fit);
+
+// A list of people under a title line, one line a row; the cursor stays between openings.
+class personList : public screen, public itemLister {
+ public:
+  void sync(Model& m, int width, int height) override;
+  std::optional<tui::listItems> listItems(Model& m, int width, int height) override;
+
+  int cursor = 0;
+  int offset = 0;
+  int fit = 1;
+
+ protected:
+  virtual int count(Model& m) const = 0;
+};
+
+class whoScreen : public personList {
+ public:
+  std::string name() const override { return "WHO"; }
+  std::string location(Model&) override { return "Who is on"; }
+  term::Cmd init(Model& m) override;
+  term::Cmd key(Model& m, keyID id, const term::Key& k) override;
+  std::vector<std::string> hints(Model& m) override;
+  lines view(Model& m, int width, int height) override;
+  lines detail(Model& m, int width, int height) override;
+  // The presence row under the cursor; nullptr when there is none.
+  const whoRow* selected(Model& m) const;
+
+ protected:
+  int count(Model& m) const override;
+};
+
+class followingScreen : public personList {
+ public:
+  std::string name() const override { return "FOLLOWING"; }
+  std::string location(Model&) override { return "Following"; }
+  term::Cmd init(Model& m) override;
+  term::Cmd key(Model& m, keyID id, const term::Key& k) override;
+  std::vector<std::string> hints(Model& m) override;
+  lines view(Model& m, int width, int height) override;
+  lines detail(Model& m, int width, int height) override;
+  // The store row under the cursor; nullptr when there is none.
+  const followRow* selected(Model& m) const;
+
+ protected:
+  int count(Model& m) const override;
+};
+
+// Makes both screens known to the go-to keys ("g w", "g f") and to help; registerPeople calls it.
+void registerPeopleLists();
+
+}  // namespace nuvrel::tui
