@@ -1,6 +1,6 @@
 // The interface frame of the real program against the test board's demo content, signed in as
 // mira: the splash, the header, every row drawn at three sizes, help, the palette and the offline
-// start.
+// start. From 18 rows the band takes the top row, so at 80x24 the header stands on row 1.
 #include <gtest/gtest.h>
 
 #include "board/board.hpp"
@@ -20,10 +20,21 @@ bool anyRowHas(const VTScreen& s, std::string_view text) {
   return false;
 }
 
-// The header on the first row with the board's name and the trail. At 40 columns the demo member's
-// counters and handle leave the trail no room.
+// The header's row: under the band (from 18 rows) and the masthead, which takes the board's name
+// off the header once the name fits in block letters (from 24 rows, wide enough).
+int headerRow(const VTScreen& s) {
+  if (s.rows() <= 17) return 0;
+  bool masthead = s.rows() >= 24 && s.cols() >= 85;
+  return 1 + (masthead ? (s.rows() >= 30 ? 5 : 3) : 0);
+}
+
+// The header with the board's name (unless the masthead shows it) and the trail. At 40 columns the
+// demo member's counters and handle leave the trail no room.
 bool framed(const VTScreen& s) {
-  return rowHas(s, 0, "Loopback Board") && (s.cols() < 60 || rowHas(s, 0, "Home › Subscribed"));
+  int y = headerRow(s);
+  bool named = rowHas(s, y, "Loopback Board");
+  for (int above = 0; above < y; ++above) named = named || rowHas(s, above, "█▄▄▄▀ ▀▄▄▄▀");  // "BO"
+  return named && (s.cols() < 60 || rowHas(s, y, "Home › Subscribed"));
 }
 
 class FrameE2E : public ::testing::Test {
@@ -66,7 +77,8 @@ TEST_F(FrameE2E, TheFirstKeyOnlyEndsTheSplashThenTheFrameAtThreeSizes) {
     // The handle: on the header, or in the info rail of the wide tier beside the columns.
     bool wide = cols >= 112;
     EXPECT_TRUE(t->WaitFor([wide](const VTScreen& s) {
-      return wide ? rowHas(s, 1, "│  mira") : rowHas(s, 0, "mira");
+      int y = headerRow(s);
+      return wide ? rowHas(s, y + 1, "│  mira") : rowHas(s, y, "mira");
     })) << t->Text();
     // Every row exactly the width: a longer one would wrap and push the header off the top, a
     // shorter one would leave the splash's words behind.
@@ -80,8 +92,9 @@ TEST_F(FrameE2E, AResizeRedrawsEveryRow) {
   auto t = started(80, 24);
   t->Resize(120, 30);
   ASSERT_TRUE(t->WaitFor([](const VTScreen& s) {
-    if (!framed(s) || !rowHas(s, 1, "│  mira")) return false;
-    for (int y = 1; y < 29; ++y) {
+    int top = headerRow(s) + 1;
+    if (!framed(s) || !rowHas(s, top, "│  mira")) return false;
+    for (int y = top; y < 29; ++y) {
       if (!rowHas(s, y, "│")) return false;  // tree, feed and rail on every body row
     }
     return true;
@@ -95,11 +108,11 @@ TEST_F(FrameE2E, HelpListsTheKeysOfTheScreen) {
   auto t = started();
   t->Send("?");
   ASSERT_TRUE(t->WaitFor([](const VTScreen& s) {
-    return rowHas(s, 0, "Help") && rowHas(s, 1, "Keys on this screen: Home") && anyRowHas(s, "Switch hot and recent") &&
+    return rowHas(s, 1, "Help") && rowHas(s, 2, "Keys on this screen: Home") && anyRowHas(s, "Switch hot and recent") &&
            rowHas(s, s.rows() - 1, "esc/? close");
   })) << t->Text();
   t->Key("esc");
-  ASSERT_TRUE(t->WaitFor([](const VTScreen& s) { return !rowHas(s, 0, "Help") && framed(s); })) << t->Text();
+  ASSERT_TRUE(t->WaitFor([](const VTScreen& s) { return !rowHas(s, 1, "Help") && framed(s); })) << t->Text();
   quit(*t);
 }
 
@@ -107,7 +120,7 @@ TEST_F(FrameE2E, TheFirstScreenTakesTheFeedKeys) {
   auto t = started();
   // The Subscribed feed shows the programming district, with its hints under it.
   ASSERT_TRUE(t->WaitFor([](const VTScreen& s) {
-    return rowHas(s, 2, ">*Welcome to programming") && rowHas(s, 4, "Tabs, spaces and peace") &&
+    return rowHas(s, 3, ">*Welcome to programming") && rowHas(s, 5, "Tabs, spaces and peace") &&
            rowHas(s, s.rows() - 1, "enter/→ open");
   })) << t->Text();
   t->Send("j");
@@ -123,7 +136,7 @@ TEST_F(FrameE2E, PaletteFiltersAndRunsTheChosenCommand) {
   auto t = started();
   t->Send(":");
   ASSERT_TRUE(t->WaitFor([](const VTScreen& s) {
-    return rowHas(s, 0, "Commands") && anyRowHas(s, "go browse") && anyRowHas(s, "  quit");
+    return rowHas(s, 1, "Commands") && anyRowHas(s, "go browse") && anyRowHas(s, "  quit");
   }))
       << t->Text();
   t->Send("go bro");
@@ -131,12 +144,12 @@ TEST_F(FrameE2E, PaletteFiltersAndRunsTheChosenCommand) {
       << "typing filters the list\n"
       << t->Text();
   t->Key("enter");
-  ASSERT_TRUE(t->WaitFor([](const VTScreen& s) { return rowHas(s, 0, "Browse") && !rowHas(s, 0, "Commands"); }))
+  ASSERT_TRUE(t->WaitFor([](const VTScreen& s) { return rowHas(s, 1, "Browse") && !rowHas(s, 1, "Commands"); }))
       << t->Text();
   t->Send(":");
-  ASSERT_TRUE(t->WaitFor([](const VTScreen& s) { return rowHas(s, 0, "Commands"); }));
+  ASSERT_TRUE(t->WaitFor([](const VTScreen& s) { return rowHas(s, 1, "Commands"); }));
   t->Key("esc");
-  ASSERT_TRUE(t->WaitFor([](const VTScreen& s) { return rowHas(s, 0, "Browse"); })) << t->Text();
+  ASSERT_TRUE(t->WaitFor([](const VTScreen& s) { return rowHas(s, 1, "Browse"); })) << t->Text();
   quit(*t);
 }
 
@@ -147,8 +160,8 @@ TEST_F(FrameE2E, ABoardAnswering503StartsOfflineAndSaysSo) {
   t->Send("x");
   ASSERT_TRUE(t->WaitFor(
       [](const VTScreen& s) {
-        bool live = rowHas(s, 0, "offline") || rowHas(s, 0, "reconnecting…");
-        return rowHas(s, 0, "Home") && live && rowHas(s, s.rows() - 1, "down for a moment");
+        bool live = rowHas(s, 1, "offline") || rowHas(s, 1, "reconnecting…");
+        return rowHas(s, 1, "Home") && live && rowHas(s, s.rows() - 1, "down for a moment");
       },
       std::chrono::seconds(15)))
       << t->Text();

@@ -64,6 +64,8 @@ struct areaState;    // areas: nuvrels and subnuvrel trees
 struct subState;     // home: the member's subscriptions
 struct presenceState;  // core: who is on
 struct followState;  // people: whom the member follows
+struct animState;    // themes: the animation picked for this run
+struct mastFXCache;  // themes: the painted header rows
 
 class Model final : public term::Model, public platform::Shutdowner, public platform::SignOutReporter {
  public:
@@ -139,6 +141,12 @@ class Model final : public term::Model, public platform::Shutdowner, public plat
 
   bool animRunning = false;
   int64_t animFrame = 0;
+  Box<animState> anim;
+  Box<mastFXCache> mfx;
+  // The reply-attention burst: the animation frame it ends at, 0 for none.
+  struct {
+    int64_t end = 0;
+  } rattn;
 
   int64_t nextUID = 0;
   bool blurred = false;

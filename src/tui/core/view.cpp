@@ -226,6 +226,9 @@ geometry computeGeometry(Model& m) {
   in.homeOnTop = homeOnTop(m);
   in.overlayOpen = static_cast<bool>(m.overlay);
   in.splashOrSaver = m.splash || m.saver;
+  if (const auto& c = featureFrame().chromeRows) {
+    in.chromeRows = [&m, &c](const geometry& g) { return c(m, g); };
+  }
   return computeGeometry(in);
 }
 
@@ -257,6 +260,8 @@ std::string frameText(Model& m) {
     if (parts.splash) f.splash = parts.splash(m, m.w, m.h);
     return Frame(f);
   }
+  if (m.geo.bandRows > 0 && parts.band) f.band = {parts.band(m)};
+  if (m.geo.mastRows > 0 && parts.masthead) f.masthead = parts.masthead(m);
   f.header = header(headerInputOf(m, th));
   f.banner = bannerLine(m);
   f.bannerAccent = !f.banner.empty();

@@ -35,6 +35,10 @@ struct featureParts {
   std::function<std::optional<std::vector<std::string>>(Model& m, const Theme& th)> overAll;
   // The screensaver and the splash, drawn while the model holds them.
   linesFn saver, splash;
+  // The header rows above the header line: how many the geometry grants, and their lines.
+  std::function<chromeRowsT(Model& m, const geometry& g)> chromeRows;
+  std::function<std::string(Model& m)> band;
+  std::function<std::vector<std::string>(Model& m)> masthead;
   // The header's text on a temporary device; "" for none.
   std::function<std::string(const Model& m)> tempHeader;
   // The header's unread replies ("replies 3") as drawn, marked for attention.

@@ -5,6 +5,8 @@
 #include "tui/core/mouse.hpp"
 #include "tui/core/switch.hpp"
 #include "tui/core/view.hpp"
+#include "tui/themes/anim.hpp"
+#include "tui/themes/headeranim.hpp"
 #include "tui/themes/splash.hpp"
 #include "tui/themes/themes.hpp"
 
@@ -27,6 +29,9 @@ void registerThemes() {
   // Frame and mouse: a click ends the splash, then the screensaver; either takes every event.
   featureFrame().saver = saverLines;
   featureFrame().splash = splashLines;
+  featureFrame().chromeRows = chromeRows;
+  featureFrame().band = bandFrame;
+  featureFrame().masthead = mastheadView;
   registerMouseGuard([](Model& m, bool leftClick) {
     if (!m.splash) return false;
     if (leftClick) endSplash(m);

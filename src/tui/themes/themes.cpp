@@ -11,17 +11,11 @@ term::Cmd onSplash(Model&, const splashTickMsg&) { return {}; }
 
 void themeInit(Model&) {}
 
-void animInit(Model&) {}
-
 std::vector<term::Cmd> themeStartCmds(Model&) { return {}; }
 
 std::pair<term::Cmd, bool> onThemeMsg(Model&, const term::Msg&) { return {{}, false}; }
 
 term::Cmd themeOnFocus(Model&) { return {}; }
-
-bool animActive(Model&) { return false; }
-
-term::Cmd animWatch(Model&) { return {}; }
 
 term::Cmd idleWatch(Model&) { return {}; }
 

@@ -7,6 +7,7 @@
 
 #include "term/cmd.hpp"
 #include "term/msg.hpp"
+#include "tui/core/anim.hpp"
 
 namespace nuvrel::tui {
 
@@ -23,7 +24,6 @@ struct saverState {
 struct splashTickMsg {
   int64_t id = 0;
 };
-struct animTickMsg {};
 struct idleMsg {};
 
 // The splash's first tick; none with reduced motion.
@@ -32,13 +32,12 @@ term::Cmd onSplash(Model& m, const splashTickMsg& t);
 // One frame of the animations and the screensaver.
 void onAnimTick(Model& m, const animTickMsg& t);
 void themeInit(Model& m);
+// Warns once when ui.animation names none the client knows.
 void animInit(Model& m);
 std::vector<term::Cmd> themeStartCmds(Model& m);
 // Claims the terminal's colour answers and the theme timers.
 std::pair<term::Cmd, bool> onThemeMsg(Model& m, const term::Msg& msg);
 term::Cmd themeOnFocus(Model& m);
-bool animActive(Model& m);
-term::Cmd animWatch(Model& m);
 term::Cmd idleWatch(Model& m);
 void onIdle(Model& m);
 // Drops the splash; a welcome card waiting for it opens.

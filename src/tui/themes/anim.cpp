@@ -1,0 +1,129 @@
+#include "tui/themes/anim.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "art/font.hpp"
+#include "base/strutil.hpp"
+#include "client/baseurl.hpp"
+#include "fx/fx.hpp"
+#include "term/utf8.hpp"
+#include "tui/core/anim.hpp"
+#include "tui/core/model.hpp"
+#include "tui/core/mouse.hpp"
+#include "tui/core/stack.hpp"
+#include "tui/core/view.hpp"
+#include "tui/draw/artpaint.hpp"
+#include "tui/draw/line.hpp"
+#include "tui/draw/rows.hpp"
+#include "tui/themes/headeranim.hpp"
+
+namespace nuvrel::tui {
+
+namespace {
+
+double fract(double x) { return x - std::floor(x); }
+
+std::string blanks(int n) { return std::string(static_cast<size_t>(std::max(n, 0)), ' '); }
+
+// Code points of s once trailing blanks are dropped.
+int runeCount(std::string_view s) {
+  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+  int n = 0;
+  while (!s.empty()) {
+    auto [cp, size] = term::DecodeOneUTF8(s);
+    s.remove_prefix(std::max<size_t>(size, 1));
+    ++n;
+  }
+  return n;
+}
+
+}  // namespace
+
+int64_t themeGeneration(const Model&) { return 0; }
+
+chromeRowsT chromeRows(Model& m, const geometry& g) {
+  if (g.tier == Tier::TooSmall || m.splash || m.saver || onboarding(m) || m.h <= 17) return {};
+  int band = bandMode(m) != "off" && g.bodyH >= 9 ? 1 : 0;
+  if (m.h < 24 || !mastheadArt(m)) return {band, 0, 0};
+  if (m.h >= 30 && g.bodyH - band - 5 >= 8) return {band, 5, 1};
+  if (g.bodyH - band - 3 >= 8) return {band, 3, 0};
+  return {band, 0, 0};
+}
+
+std::string wordmarkName(const Model& m) {
+  std::string name = m.boardName;
+  if (name.empty()) name = m.d.HomeName;
+  if (name.empty()) {
+    if (auto base = client::ValidateBaseURL(m.d.Config.Server)) name = base->host;
+  }
+  return std::string(strutil::TrimSpace(cleanTitle(name)));
+}
+
+std::optional<std::vector<std::string>> mastheadArt(const Model& m) {
+  art::Rendered r = art::RenderSize(wordmarkName(m), true, m.w - 2);
+  if (!r.ok) return std::nullopt;
+  return std::move(r.rows);
+}
+
+std::string artRowWidth(const std::vector<std::string>& rows) {
+  int n = 0;
+  for (const auto& r : rows) n = std::max(n, runeCount(r));
+  return blanks(n);
+}
+
+int mastheadLead(const Model& m, const std::vector<std::string>& rows) {
+  int lead = (m.w - widthOf(artRowWidth(rows))) / 2;
+  return lead < 1 ? 0 : lead;
+}
+
+std::vector<std::string> mastheadView(Model& m) {
+  auto artRows = mastheadArt(m);
+  std::vector<std::string> out;
+  out.reserve(static_cast<size_t>(std::max(m.geo.mastRows, 0)));
+  for (int i = 0; i < m.geo.mastPad; ++i) out.push_back(blanks(m.w));
+  if (artRows) {
+    const Theme& th = modelTheme(m);
+    double t = animT(m);
+    bool on = bandMode(m) == "on";
+    double phase = on ? 0.1 + 0.12 * t : 0.1;
+    double shineT = on ? fract(t / 2.6) : 0;
+    bool shine = on;
+    double lift = 0;
+    if (hoverOn(m) && m.hv.cur.kind == hoverKind::chrome) {
+      lift = 0.45;
+      shine = true;
+    }
+    int lead = mastheadLead(m, *artRows);
+    // The wordmark's sides come with the masthead effects; until then they stay blank.
+    for (auto& row : paintArt(*artRows, th.Gradient(), shine, phase, shineT, lift, th)) {
+      out.push_back(padTo(blanks(lead) + row, m.w));
+    }
+  } else {
+    for (int i = 0; i < 3; ++i) out.push_back(blanks(m.w));
+  }
+  for (int i = 0; i < m.geo.mastPad; ++i) out.push_back(blanks(m.w));
+  return out;
+}
+
+std::string plasmaBand(const Model& m, const std::vector<std::string_view>& ramp, double lift) {
+  int w = std::max(m.w, 0);
+  double t = animT(m);
+  fx::Field f = fx::PlasmaField(w, 1, t, fx::NewPlasmaParams(fx::PlasmaSeed));
+  std::vector<double> row = f.empty() ? std::vector<double>(static_cast<size_t>(w)) : f[0];
+  row.resize(static_cast<size_t>(w));
+  const Theme& th = modelTheme(m);
+  if (!th.Colored()) {
+    term::Style d = th.Dim;
+    return clampLine(bandSpan(row, ramp, 0, w, {d, d, d, d}), w);
+  }
+  // Coloured, the plasma's glyphs are painted as cells along the main gradient.
+  std::vector<animCell> cells(static_cast<size_t>(w));
+  for (int x = 0; x < w; ++x) {
+    double v = row[static_cast<size_t>(x)];
+    cells[static_cast<size_t>(x)] = {v, term::DecodeOneUTF8(fx::Glyph(ramp, v)).first};
+  }
+  return clampLine(paintCells(m, cells, 0, false, t, lift), w);
+}
+
+}  // namespace nuvrel::tui

@@ -1,0 +1,182 @@
+#include "tui/themes/headeranim.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "art/color.hpp"
+#include "term/utf8.hpp"
+#include "tui/core/anim.hpp"
+#include "tui/core/model.hpp"
+#include "tui/core/status.hpp"
+#include "tui/core/view.hpp"
+#include "tui/draw/artpaint.hpp"
+#include "tui/draw/errtext.hpp"
+#include "tui/draw/line.hpp"
+#include "tui/draw/rows.hpp"
+#include "tui/themes/anim.hpp"
+#include "tui/themes/themes.hpp"
+
+namespace nuvrel::tui {
+
+namespace {
+
+constexpr std::string_view typeRamp[] = {" ", ".", ":", "-", "=", "+", "*", "#", "%", "@"};
+constexpr std::string_view lineRamp[] = {" ", "·", "─", "━", "━"};
+
+std::vector<std::string_view> ramp(std::span<const std::string_view> r) { return {r.begin(), r.end()}; }
+
+// The theme's own animation, else the one its band style suggests.
+std::string themeAnimation(const Model& m) {
+  const Theme& th = modelTheme(m);
+  if (KnownAnimation(th.Animation())) return th.Animation();
+  return BandAnimation(th.Band());
+}
+
+bool blank(const animCell& c) { return c.g == 0 || c.g == U' '; }
+
+}  // namespace
+
+const std::vector<animDef>& animTable() {
+  static const std::vector<animDef> table = {
+      {"blocks", "the house plasma in shade blocks ░▒▓█", ramp(fx::ShadeRamp), false, {}},
+      {"ascii", "the same plasma in type .:-=+*#%@", ramp(typeRamp), false, {}},
+      {"lines", "the same plasma as thin rules ·─━", ramp(lineRamp), false, {}},
+      {"rain", "code rain streaming outward from the name", {}, false, {}},
+      {"drift", "windblown rain slanting down from clouds and out from the name", {}, false, {}},
+      {"fall", "code rain falling straight down beside the name", {}, false, {}},
+      {"meter", "an equaliser of block bars bouncing beside the name", {}, false, {}},
+      {"skyline", "a blocky night city drifting outward, windows lit", {}, false, {}},
+      {"pulse", "rings of shade blocks pulsing out from the name", {}, false, {}},
+      {"embers", "blocky fire in the theme's warm colours", {}, true, {}},
+      {"warp", "stars streaming outward from the name at warp speed", {}, false, {}},
+      {"spiral", "a spiral of shade blocks turning slowly about the name", {}, false, {}},
+  };
+  return table;
+}
+
+const animDef& animByName(std::string_view name) {
+  const auto& t = animTable();
+  auto it = std::find_if(t.begin(), t.end(), [&](const animDef& d) { return d.name == name; });
+  return it == t.end() ? t.front() : *it;
+}
+
+std::pair<int64_t, double> animFrameT(const Model& m) {
+  if (bandMode(m) == "on") return {m.animFrame, animT(m)};
+  return {0, 3.0};
+}
+
+std::string animationChoice(const Model& m) {
+  std::string picked = m.anim ? m.anim->session : std::string();
+  if (picked == "theme") return themeAnimation(m);
+  if (KnownAnimationChoice(picked)) return picked;
+  const std::string& conf = m.d.Config.UI.Animation;
+  if (KnownAnimationChoice(conf)) return conf;
+  return themeAnimation(m);
+}
+
+std::string animationName(const Model& m) {
+  std::string c = animationChoice(m);
+  if (c != "cycle") return c;
+  return CycleAnimation(animFrameT(m).second);
+}
+
+void animInit(Model& m) {
+  if (!m.anim) m.anim = Box<animState>::make();
+  if (!m.mfx) m.mfx = Box<mastFXCache>::make();
+  const std::string& conf = m.d.Config.UI.Animation;
+  if (conf.empty() || conf == "theme" || KnownAnimationChoice(conf)) return;
+  notice(m, oneLine(cleanTitle("Animation " + conf + " (ui.animation) is not one this client knows, so the theme's (" +
+                               themeAnimation(m) + ") is used.")));
+}
+
+std::string bandFrame(Model& m) {
+  if (!m.mfx) m.mfx = Box<mastFXCache>::make();
+  const Theme& th = modelTheme(m);
+  bandKey key{animFrameT(m).first, m.w, themeGeneration(m), 0, th.Colored(), animationName(m)};
+  mastFXCache& c = *m.mfx;
+  if (c.bandOK && c.key == key) return c.band;
+  const animDef& row = animByName(key.anim);
+  c.band = row.ramp.empty() ? cellBand(m, row, 0) : plasmaBand(m, row.ramp, 0);
+  c.key = std::move(key);
+  c.bandOK = true;
+  return c.band;
+}
+
+std::string cellBand(const Model& m, const animDef& row, double lift) {
+  int w = std::max(m.w, 0);
+  double t = animT(m);
+  cellRows field = row.cell ? row.cell((w + 1) / 2, 1, false, t) : cellRows{};
+  int c = w / 2;
+  std::vector<animCell> cells(static_cast<size_t>(w));
+  for (int i = 0; i < w; ++i) {
+    int d = i < c ? c - i - 1 : i - c;
+    if (field.empty() || d >= static_cast<int>(field[0].size())) continue;
+    animCell cell = field[0][static_cast<size_t>(d)];
+    if (i < c) cell.g = mirrorGlyph(cell.g);
+    cells[static_cast<size_t>(i)] = cell;
+  }
+  return clampLine(paintCells(m, cells, 0, row.warm, t, lift), w);
+}
+
+std::string paintCells(const Model& m, const std::vector<animCell>& cells, int x0, bool warm, double t, double lift) {
+  const Theme& th = modelTheme(m);
+  Palette p = warm ? th.WarmGradient() : th.Gradient();
+  double phase = 0.1 * t;
+  std::string out, run, runKey;
+  RGB runColour;
+  bool open = false;
+  auto flush = [&] {
+    if (!open) return;
+    out += th.Colored() ? paintArtRun(runColour, run, th) : th.Dim.Render(run);
+    run.clear();
+    open = false;
+  };
+  for (size_t k = 0; k < cells.size(); ++k) {
+    const animCell& cell = cells[k];
+    if (blank(cell)) {
+      flush();
+      out += ' ';
+      continue;
+    }
+    if (th.Colored()) {
+      RGB col = animColour(p, x0 + static_cast<int>(k), m.w, cell.v, phase, lift);
+      std::string key = th.FgKey(col);
+      if (!open || key != runKey) {
+        flush();
+        runColour = col;
+        runKey = std::move(key);
+      }
+    }
+    open = true;
+    term::AppendUTF8(run, cell.g);
+  }
+  flush();
+  return out;
+}
+
+RGB animColour(const Palette& p, int x, int w, double v, double phase, double lift) {
+  RGB base = art::At(p, art::Cycle(static_cast<double>(x) / std::max(w, 1) * 0.8 + phase));
+  RGB c = art::Scale(base, 0.45 + 0.5 * v);
+  if (lift > 0) c = art::Mix(c, art::White, lift);
+  return art::Quantize(c, 16);
+}
+
+char32_t mirrorGlyph(char32_t g) {
+  switch (g) {
+    case U'╱': return U'╲';
+    case U'╲': return U'╱';
+    case U'▚': return U'▞';
+    case U'▞': return U'▚';
+    default: return g;
+  }
+}
+
+double finiteT(double t) { return std::isfinite(t) ? t : 0; }
+
+cellRows cellGrid(int w, int h) {
+  return cellRows(static_cast<size_t>(std::max(h, 0)), std::vector<animCell>(static_cast<size_t>(std::max(w, 0))));
+}
+
+double unit(double v) { return art::clamp01(v); }
+
+}  // namespace nuvrel::tui

@@ -1,0 +1,80 @@
+// The header's animations: which of the twelve runs, the band row under the header and the painting
+// of animation cells. Interface thread; the band is cached in the model by everything it depends on.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "tui/draw/theme.hpp"
+
+namespace nuvrel::tui {
+
+class Model;
+
+// One cell of a cell animation; a character of 0 or a space is blank.
+struct animCell {
+  double v = 0;
+  char32_t g = U' ';
+};
+using cellRows = std::vector<std::vector<animCell>>;
+// h rows of w cells at time t; with side set, column 0 stands next to the wordmark.
+using cellFunc = std::function<cellRows(int w, int h, bool side, double t)>;
+
+struct animDef {
+  std::string name, desc;
+  std::vector<std::string_view> ramp;  // empty to full; the plasma animations only
+  bool warm = false;                   // the theme's warm gradient
+  cellFunc cell;                       // none for the plasma animations, and until a cell animation is drawn
+};
+// The twelve, in cycle order.
+const std::vector<animDef>& animTable();
+// The row of that name; the first for an unknown name.
+const animDef& animByName(std::string_view name);
+
+// The model's anim: the animation picked for this run ("", "theme", "cycle" or one of the twelve).
+struct animState {
+  std::string session;
+};
+
+struct bandKey {
+  int64_t frame = 0;
+  int w = 0;
+  int64_t gen = 0;
+  double lift = 0;
+  bool colored = false;
+  std::string anim;
+  friend bool operator==(const bandKey&, const bandKey&) = default;
+};
+// The model's mfx: the painted header rows.
+struct mastFXCache {
+  bool bandOK = false;
+  bandKey key;
+  std::string band;
+};
+
+// The frame and time the animations draw: a fixed moment (0, 3) unless the band is "on".
+std::pair<int64_t, double> animFrameT(const Model& m);
+// One of the twelve names or "cycle".
+std::string animationChoice(const Model& m);
+// One of the twelve names, the cycle resolved.
+std::string animationName(const Model& m);
+// The band row, exactly as wide as the screen.
+std::string bandFrame(Model& m);
+// The band row of a cell animation: the field runs out from the centre, the left half mirrored.
+std::string cellBand(const Model& m, const animDef& row, double lift);
+// Cells standing at screen columns x0, x0 + 1, … painted into styled text.
+std::string paintCells(const Model& m, const std::vector<animCell>& cells, int x0, bool warm, double t, double lift);
+RGB animColour(const Palette& p, int x, int w, double v, double phase, double lift);
+char32_t mirrorGlyph(char32_t g);
+
+// Shared by the cell functions.
+double finiteT(double t);
+cellRows cellGrid(int w, int h);
+inline int animGap(bool side) { return side ? 3 : 0; }
+double unit(double v);
+
+}  // namespace nuvrel::tui

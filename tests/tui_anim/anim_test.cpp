@@ -1,0 +1,277 @@
+// The animation clock, the header rows and the band: when the one 125 ms tick is armed, how many
+// rows the band and the masthead take, which animation runs, and how cells are painted and cached.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <vector>
+
+#include "client/records_messages.hpp"
+#include "term/messages.hpp"
+#include "tui/app/wiring.hpp"
+#include "tui/core/anim.hpp"
+#include "tui/core/model.hpp"
+#include "tui/core/palette.hpp"
+#include "tui/draw/line.hpp"
+#include "tui/themes/anim.hpp"
+#include "tui/themes/headeranim.hpp"
+#include "tui/themes/themes.hpp"
+
+namespace nuvrel::tui {
+namespace {
+
+using std::chrono::steady_clock;
+
+// A model whose timers are recorded, not run.
+struct clockRig {
+  explicit clockRig(const std::function<void(Deps&)>& tune = {}) {
+    Deps d;
+    d.NoSplash = true;
+    d.NoWelcome = true;
+    d.Tick = [this](steady_clock::duration dur, term::TickFunc) {
+      ticks.push_back(dur);
+      return term::Cmd{};
+    };
+    if (tune) tune(d);
+    model = New(std::move(d));
+  }
+  Model& m() { return *model; }
+  void send(const term::Msg& msg) { model->Update(msg); }
+  size_t animTicks() const { return static_cast<size_t>(std::count(ticks.begin(), ticks.end(), std::chrono::milliseconds(125))); }
+  std::vector<steady_clock::duration> ticks;
+  std::shared_ptr<Model> model;
+};
+
+TEST(AnimClock, StillStatesArmNoTick) {
+  struct row {
+    const char* name;
+    std::function<void(Deps&)> tune;
+    std::function<void(clockRig&)> act;
+    int w = 100, h = 30;
+  };
+  const std::vector<row> rows = {
+      {"text field", {}, [](clockRig& r) { r.m().overlay = std::make_shared<palette>(); }},
+      {"reduce motion", [](Deps& d) { d.Config.UI.ReduceMotion = true; }, {}},
+      {"blurred, pause on blur", [](Deps& d) { d.Config.UI.PauseOnBlur = true; },
+       [](clockRig& r) { r.send(term::BlurMsg{}); }},
+      {"tier 0", {}, {}, 20, 8},
+      {"static band", [](Deps& d) { d.Config.UI.Band = "static"; }, {}},
+  };
+  for (const auto& c : rows) {
+    SCOPED_TRACE(c.name);
+    clockRig r(c.tune);
+    if (c.act) c.act(r);
+    r.send(term::WindowSizeMsg{c.w, c.h});
+    r.send(term::WindowSizeMsg{c.w, c.h});
+    EXPECT_EQ(r.animTicks(), 0u);
+    EXPECT_FALSE(r.m().animRunning);
+  }
+}
+
+TEST(AnimClock, OneTickInFlightAndRestartsWhenActiveAgain) {
+  clockRig r;
+  r.send(term::WindowSizeMsg{100, 30});
+  ASSERT_EQ(r.m().geo.bandRows, 1);
+  r.send(term::WindowSizeMsg{100, 30});
+  r.send(term::WindowSizeMsg{100, 30});
+  EXPECT_EQ(r.animTicks(), 1u);  // never two in flight
+  r.send(animTickMsg{});
+  EXPECT_EQ(r.m().animFrame, 1);
+  EXPECT_EQ(r.animTicks(), 2u);  // the update that counted the frame armed the next
+
+  // A text field stops the clock; the tick that was out counts nothing.
+  r.m().overlay = std::make_shared<palette>();
+  r.send(animTickMsg{});
+  EXPECT_EQ(r.m().animFrame, 1);
+  EXPECT_EQ(r.animTicks(), 2u);
+  r.m().overlay.reset();
+  r.send(term::WindowSizeMsg{100, 30});
+  EXPECT_EQ(r.animTicks(), 3u);
+}
+
+TEST(AnimClock, RepliesMarkKeepsItRunningWithoutHeaderRows) {
+  clockRig r;
+  r.send(term::WindowSizeMsg{100, 16});  // no band, no masthead
+  EXPECT_EQ(r.animTicks(), 0u);
+  r.m().unread->RepliesUnread = 2;
+  r.send(term::WindowSizeMsg{100, 16});
+  EXPECT_EQ(r.animTicks(), 1u);
+  r.m().unread->RepliesUnread = 0;
+  r.send(animTickMsg{});
+  EXPECT_EQ(r.animTicks(), 1u);
+}
+
+TEST(AnimClock, BandModeAndTime) {
+  struct row {
+    const char* band;
+    bool reduce;
+    const char* mode;
+  };
+  for (const row& c : std::vector<row>{{"off", false, "off"},
+                                       {"static", false, "static"},
+                                       {"Static", false, "on"},
+                                       {"", false, "on"},
+                                       {"on", true, "static"},
+                                       {"off", true, "off"}}) {
+    clockRig r([&](Deps& d) {
+      d.Config.UI.Band = c.band;
+      d.Config.UI.ReduceMotion = c.reduce;
+    });
+    r.m().animFrame = 16;
+    EXPECT_EQ(bandMode(r.m()), c.mode) << c.band;
+    EXPECT_DOUBLE_EQ(animT(r.m()), std::string(c.mode) == "on" ? 2.0 : 3.0) << c.band;
+  }
+}
+
+TEST(ChromeRows, ByHeightBodyAndWordmark) {
+  struct row {
+    const char* name;
+    int h, bodyH;
+    std::string board, band;
+    int w;
+    chromeRowsT want;
+  };
+  const std::vector<row> rows = {
+      {"h 17", 17, 20, "AA", "on", 120, {0, 0, 0}},
+      {"h 18, body 9", 18, 9, "AA", "on", 120, {1, 0, 0}},
+      {"h 18, body 8", 18, 8, "AA", "on", 120, {0, 0, 0}},
+      {"h 24 with room", 24, 12, "AA", "on", 120, {1, 3, 0}},
+      {"h 24 without room", 24, 11, "AA", "on", 120, {1, 0, 0}},
+      {"h 29", 29, 17, "AA", "on", 120, {1, 3, 0}},
+      {"h 30, body 14", 30, 14, "AA", "on", 120, {1, 5, 1}},
+      {"h 30, body 13", 30, 13, "AA", "on", 120, {1, 3, 0}},
+      {"too wide", 30, 20, "ABCDEFGHIJ", "on", 40, {1, 0, 0}},
+      {"no glyph", 30, 20, "É", "on", 120, {1, 0, 0}},
+      {"band off keeps the masthead", 30, 14, "AA", "off", 120, {0, 5, 1}},
+      {"Static counts as on", 30, 14, "AA", "Static", 120, {1, 5, 1}},
+  };
+  for (const auto& c : rows) {
+    SCOPED_TRACE(c.name);
+    clockRig r([&](Deps& d) { d.Config.UI.Band = c.band; });
+    Model& m = r.m();
+    m.w = c.w;
+    m.h = c.h;
+    m.boardName = c.board;
+    geometry g;
+    g.tier = Tier::Standard;
+    g.bodyH = c.bodyH;
+    chromeRowsT got = chromeRows(m, g);
+    EXPECT_EQ(got.band, c.want.band);
+    EXPECT_EQ(got.mast, c.want.mast);
+    EXPECT_EQ(got.pad, c.want.pad);
+  }
+  clockRig r;
+  r.m().h = 40;
+  r.m().w = 120;
+  r.m().boardName = "AA";
+  geometry g;
+  g.bodyH = 30;
+  EXPECT_EQ(chromeRows(r.m(), g).band, 0) << "tier 0";
+  r.m().splash = Box<splashState>::make();
+  g.tier = Tier::Wide;
+  EXPECT_EQ(chromeRows(r.m(), g).band, 0) << "splash";
+}
+
+TEST(Animation, CycleAndStaticBand) {
+  clockRig r([](Deps& d) { d.Config.UI.Animation = "cycle"; });
+  for (auto [frame, want] : std::vector<std::pair<int64_t, std::string>>{
+           {159, "blocks"}, {160, "ascii"}, {320, "lines"}, {1920, "blocks"}}) {
+    r.m().animFrame = frame;
+    EXPECT_EQ(animationName(r.m()), want) << frame;
+  }
+  clockRig s([](Deps& d) {
+    d.Config.UI.Animation = "cycle";
+    d.Config.UI.Band = "static";
+  });
+  for (int64_t frame : {0, 160, 320}) {
+    s.m().animFrame = frame;
+    EXPECT_EQ(animationName(s.m()), "blocks");
+  }
+  // A pick for this run wins over the configuration; "theme" follows the theme.
+  clockRig p([](Deps& d) { d.Config.UI.Animation = "rain"; });
+  p.m().anim->session = "theme";
+  EXPECT_EQ(animationChoice(p.m()), "blocks");
+  p.m().anim->session = "warp";
+  EXPECT_EQ(animationChoice(p.m()), "warp");
+}
+
+TEST(Animation, UnknownConfiguredNameIsNoted) {
+  for (std::string conf : {"", "theme", "cycle", "embers", "foo"}) {
+    clockRig r([&](Deps& d) { d.Config.UI.Animation = conf; });
+    std::string want = conf == "foo" ? "Animation foo (ui.animation) is not one this client knows, so the "
+                                       "theme's (blocks) is used."
+                                     : "";
+    EXPECT_EQ(r.m().status.text, want) << conf;
+    EXPECT_EQ(bandFrame(r.m()).empty(), true);  // width 0 still draws, as nothing
+  }
+}
+
+TEST(Band, HalvesMirrorOutFromTheCentre) {
+  clockRig r([](Deps& d) { d.Theme = std::make_shared<const Theme>(monoTheme()); });
+  r.m().w = 10;
+  std::vector<int> asked;
+  animDef def{"stub", "", {}, false, [&](int w, int h, bool side, double) {
+                asked.push_back(w);
+                EXPECT_EQ(h, 1);
+                EXPECT_FALSE(side);
+                cellRows rows = cellGrid(w, h);
+                std::u32string g = U"01╱34";
+                for (size_t i = 0; i < rows[0].size() && i < g.size(); ++i) rows[0][i] = {0.5, g[i]};
+                return rows;
+              }};
+  EXPECT_EQ(stripEscapes(cellBand(r.m(), def, 0)), "43╲1001╱34");
+  EXPECT_EQ(asked, std::vector<int>{5});
+  r.m().w = 1;
+  EXPECT_EQ(stripEscapes(cellBand(r.m(), def, 0)), "0");
+  r.m().w = 0;
+  EXPECT_EQ(cellBand(r.m(), def, 0), "");
+  // Until its cell function lands a cell animation draws a blank row.
+  r.m().w = 6;
+  EXPECT_EQ(cellBand(r.m(), animByName("rain"), 0), "      ");
+}
+
+TEST(Band, MonochromeRunsAreDim) {
+  clockRig r([](Deps& d) { d.Theme = std::make_shared<const Theme>(monoTheme()); });
+  r.m().w = 5;
+  std::vector<animCell> cells{{1, U'a'}, {0.2, U'b'}, {}, {0, 0}, {0.9, U'c'}};
+  const Theme& th = *r.m().d.Theme;
+  EXPECT_EQ(paintCells(r.m(), cells, 0, false, 0, 0), th.Dim.Render("ab") + "  " + th.Dim.Render("c"));
+}
+
+TEST(Band, CachedByKey) {
+  clockRig r;
+  r.m().w = 40;
+  std::string first = bandFrame(r.m());
+  EXPECT_EQ(widthOf(first), 40);
+  r.m().mfx->band = "cached";
+  EXPECT_EQ(bandFrame(r.m()), "cached");  // same key: not painted again
+  r.m().animFrame = 1;
+  EXPECT_NE(bandFrame(r.m()), "cached");
+  EXPECT_EQ(widthOf(bandFrame(r.m())), 40);
+}
+
+TEST(Masthead, RowsLeadAndPads) {
+  clockRig r;
+  Model& m = r.m();
+  m.w = 20;
+  m.boardName = " AA ";
+  EXPECT_EQ(wordmarkName(m), "AA");
+  auto art = mastheadArt(m);
+  ASSERT_TRUE(art);
+  EXPECT_EQ(artRowWidth(*art), std::string(11, ' '));
+  EXPECT_EQ(mastheadLead(m, *art), 4);
+  m.geo.mastRows = 5;
+  m.geo.mastPad = 1;
+  auto rows = mastheadView(m);
+  ASSERT_EQ(rows.size(), 5u);
+  EXPECT_EQ(rows[0], std::string(20, ' '));
+  EXPECT_EQ(stripEscapes(rows[2]), "    █▄▄▄█ █▄▄▄█     ");
+  for (const auto& row : rows) EXPECT_EQ(widthOf(row), 20);
+  m.boardName = "";
+  m.d.HomeName = "";
+  m.d.Config.Server = "https://talk.example:8443";
+  EXPECT_EQ(wordmarkName(m), "talk.example");
+}
+
+}  // namespace
+}  // namespace nuvrel::tui
