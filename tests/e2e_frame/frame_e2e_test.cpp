@@ -160,8 +160,11 @@ TEST_F(FrameE2E, ABoardAnswering503StartsOfflineAndSaysSo) {
   t->Send("x");
   ASSERT_TRUE(t->WaitFor(
       [](const VTScreen& s) {
-        bool live = rowHas(s, 1, "offline") || rowHas(s, 1, "reconnecting…");
-        return rowHas(s, 1, "Home") && live && rowHas(s, s.rows() - 1, "down for a moment");
+        // With no board name the masthead spells the server's address above the header.
+        int y = 0;
+        while (y < s.rows() && !rowHas(s, y, "Home ›")) ++y;
+        bool live = rowHas(s, y, "offline") || rowHas(s, y, "reconnecting…");
+        return y > 1 && rowHas(s, 2, "█ █ █") && live && rowHas(s, s.rows() - 1, "down for a moment");
       },
       std::chrono::seconds(15)))
       << t->Text();

@@ -19,8 +19,9 @@
 namespace nuvrel::e2e {
 namespace {
 
-// Screen rows of the demo: header 0, the list's heading 1, row i at 2 + i, footer last.
-constexpr int rowY(int i) { return 2 + i; }
+// Screen rows of the demo: the header band 0, header 1, the list's heading 2, row i at 3 + i,
+// footer last.
+constexpr int rowY(int i) { return 3 + i; }
 
 // SGR reports are 1-based; M a press or motion, m a release.
 std::string sgr(int code, int x, int y, char end = 'M') { return fmt::format("\x1b[<{};{};{}{}", code, x + 1, y + 1, end); }
@@ -105,7 +106,7 @@ TEST(MouseE2E, HoverStylesTheRowUnderThePointerAndClearsWhenItLeaves) {
   t->Send(sgr(35, 9, rowY(6)));
   ASSERT_TRUE(t->WaitFor([&](const VTScreen& s) { return hovered(s, rowY(6), c) && plain(s, rowY(5)); }));
 
-  t->Send(sgr(35, 9, 1));  // the heading: nothing to hover
+  t->Send(sgr(35, 9, 2));  // the heading: nothing to hover
   ASSERT_TRUE(t->WaitFor([](const VTScreen& s) { return plain(s, rowY(6)); }));
 
   // Losing focus drops the highlight too.

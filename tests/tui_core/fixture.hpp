@@ -90,6 +90,8 @@ struct layerOver : cache::API {
 struct rig {
   explicit rig(Deps d = {}, std::shared_ptr<client::API> api = nullptr) {
     d.NoSplash = true;
+    // No header band: the rows stay where the tests count them, and no animation timer runs.
+    d.Config.UI.Band = "off";
     if (api) d.API = std::move(api);
     tuikit::useClock(d, clock);
     model = New(std::move(d));

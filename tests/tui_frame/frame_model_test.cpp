@@ -228,15 +228,19 @@ TEST(FrameView, HeaderShowsNameCrumbAndHandleUnlessTheRailDoes) {
   std::string head = plainRow(m, 0);
   EXPECT_THAT(head, HasSubstr("Loopback Board · Home › Subscribed · hot"));
   EXPECT_THAT(head, HasSubstr("mira"));
+  // At 200x60 the name stands in block letters on the masthead (a blank row, three rows, a blank
+  // row) and the header under it keeps the trail.
   r.run->send(term::WindowSizeMsg{200, 60});
-  EXPECT_THAT(plainRow(m, 0), ::testing::Not(HasSubstr("mira"))) << "the rail shows the handle";
-  EXPECT_THAT(plainRow(m, 1), HasSubstr("mira"));
+  EXPECT_THAT(plainRow(m, 2), HasSubstr("█▄▄▄▀ █▀▀▀▄"));
+  EXPECT_THAT(plainRow(m, 5), ::testing::StartsWith("Home › Subscribed"));
+  EXPECT_THAT(plainRow(m, 5), ::testing::Not(HasSubstr("mira"))) << "the rail shows the handle";
+  EXPECT_THAT(plainRow(m, 6), HasSubstr("mira"));
 }
 
 TEST(FrameClick, HintsPromptHeaderAndBanner) {
   rig r;
   Model& m = r.m();
-  m.boardName = "Board";
+  m.boardName = "Loopback Board";  // too wide for a masthead at 80 columns: the header names it
   auto s = std::make_shared<hinted>("S", std::vector<std::string>{"? help", "↑↓ move"});
   m.stack.push_back(s);
   r.run->send(term::WindowSizeMsg{80, 24});
