@@ -186,6 +186,7 @@ term::Cmd refreshVisible(Model& m, bool replace) {
     if (auto* l = ability<liveReloader>(s.get())) asks.push_back(l->liveVisible(m, replace));
   }
   asks.push_back(refreshKey(m, "subs"));
+  asks.push_back(refreshNotices(m));
   asks.push_back(liveNuvrels(m));
   return join(std::move(asks));
 }
