@@ -68,7 +68,19 @@ term::Cmd cmdNotices(Model& m) {
 term::Cmd refreshNoticesNow(Model& m) {
   return refresh(m, "notices", false, [&m](bool) -> term::Cmd {
     auto layer = m.d.Layer;
-    if (!layer) return {};
+    if (!layer) {
+      // Without a cache the board is asked straight.
+      if (!m.d.API) return {};
+      return [api = m.d.API, c = ctx(m.d)]() -> term::Msg {
+        noticesMsg out{.fresh = true, .quiet = true};
+        if (auto r = api->Notices(c)) {
+          out.list = std::move(*r);
+        } else {
+          out.err = r.error();
+        }
+        return out;
+      };
+    }
     return [layer, c = ctx(m.d)]() -> term::Msg {
       noticesMsg out{.fresh = true, .quiet = true};
       if (auto r = layer->RefreshNotices(c)) {
