@@ -10,6 +10,8 @@
 #include "cache/layer.hpp"
 #include "cache/store.hpp"
 #include "client/errors.hpp"
+#include "tui/agents/agents.hpp"
+#include "tui/areas/areas.hpp"
 #include "tui/moderation/moderation.hpp"
 #include "tui/setup/setup.hpp"
 #include "tui_core/fixture.hpp"
@@ -121,6 +123,25 @@ TEST(Me, KeepsOnlySysopAndBansOnRefusal) {
     EXPECT_EQ(m.mod->role.empty(), !want);
   }
   EXPECT_EQ(m.terms->acked, "2026-01");
+
+  // Eligibility and mandates go to their owners; an answer without eligibility keeps the last one,
+  // and the mandates are announced once per run.
+  client::Me me;
+  me.Subnuvrels.emplace().Trust = 3;
+  me.MandatesToConfirm = {"helper-bot", ""};
+  onMe(m, meMsg{.me = me});
+  EXPECT_EQ(m.status.text,
+            "The marketplace mandate text has changed: helper-bot's marketplace mandate is paused until you confirm it. "
+            "Press g a, then a on the agent.");
+  m.status = {};
+  me.Subnuvrels.reset();
+  me.MandatesToConfirm = {"a", "b"};
+  onMe(m, meMsg{.me = me});
+  ASSERT_TRUE(m.areas && m.areas->subElig);
+  EXPECT_EQ(m.areas->subElig->Trust, 3);
+  EXPECT_EQ(m.mand->mandConfirm, (std::vector<std::string>{"a", "b"}));
+  EXPECT_TRUE(m.status.text.empty()) << "said once per run";
+
   onMe(m, meMsg{.err = refused(500, "boom")});
   EXPECT_FALSE(m.mod->banned);
   onMe(m, meMsg{.err = refused(403, "account_banned")});

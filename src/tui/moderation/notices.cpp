@@ -14,6 +14,8 @@
 #include "tui/core/refresh.hpp"
 #include "tui/core/status.hpp"
 #include "tui/core/switch.hpp"
+#include "tui/agents/agents.hpp"
+#include "tui/areas/areas.hpp"
 #include "tui/moderation/moderation.hpp"
 #include "tui/reading/reader.hpp"
 #include "tui/setup/setup.hpp"
@@ -124,6 +126,8 @@ void onMe(Model& m, const meMsg& msg) {
     return;
   }
   s.roleLoaded = true;
+  if (msg.me.Subnuvrels) (m.areas ? *m.areas : m.areas.emplace()).subElig = *msg.me.Subnuvrels;
+  noteMandatesToConfirm(m, msg.me.MandatesToConfirm);
   noteAckedTerms(m, msg.me.TermsAcknowledged);
   s.role = msg.me.Role == "sysop" ? msg.me.Role : "";
 }
