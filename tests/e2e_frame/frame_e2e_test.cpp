@@ -21,9 +21,10 @@ bool anyRowHas(const VTScreen& s, std::string_view text) {
 }
 
 // The header on the first row with the board's name and the trail. At 40 columns the demo member's
-// counters and handle leave the trail no room.
+// notice mark, counters and handle leave the trail no room and cut the board's name.
 bool framed(const VTScreen& s) {
-  return rowHas(s, 0, "Loopback Board") && (s.cols() < 60 || rowHas(s, 0, "Home › Subscribed"));
+  if (s.cols() < 60) return rowHas(s, 0, "Loopback");
+  return rowHas(s, 0, "Loopback Board") && rowHas(s, 0, "Home › Subscribed");
 }
 
 class FrameE2E : public ::testing::Test {

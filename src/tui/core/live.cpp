@@ -35,7 +35,16 @@ class counted {
   std::shared_ptr<std::atomic<int32_t>> n_;
 };
 
+std::function<term::Cmd(Model&, const client::Event&)>& modEvents() {
+  static std::function<term::Cmd(Model&, const client::Event&)> fn;
+  return fn;
+}
+
 std::vector<term::Cmd> eventCmds(Model& m, const client::Event& ev) {
+  if (const auto& mod = modEvents();
+      mod && (std::holds_alternative<client::PostModerated>(ev) || std::holds_alternative<client::ModNotice>(ev))) {
+    return {mod(m, ev)};
+  }
   using namespace client;
   return std::visit(
       [&](const auto& e) -> std::vector<term::Cmd> {
@@ -74,6 +83,8 @@ std::string changeOf(const client::Event& ev) {
 }
 
 }  // namespace
+
+void registerModEvents(std::function<term::Cmd(Model& m, const client::Event& ev)> fn) { modEvents() = std::move(fn); }
 
 term::Msg waitLive(client::LiveQueue<client::LiveState>& states, client::LiveQueue<client::Event>& events,
                    const Context& c, const std::function<client::LiveState()>& current) {

@@ -56,6 +56,9 @@ term::Cmd startLive(Model& m);
 term::Cmd pumpCmd(Model& m);
 term::Cmd runLiveCmd(Model& m);
 
+// Who answers the moderation events (a new notice, a moderated post); set once at start-up.
+void registerModEvents(std::function<term::Cmd(Model& m, const client::Event& ev)> fn);
+
 // The message switch's rows for the four messages.
 term::Cmd onLiveStateMsg(Model& m, const liveStateMsg& msg);
 term::Cmd onLiveEventMsg(Model& m, const liveEventMsg& msg);

@@ -54,6 +54,7 @@ struct aqSettings;   // problems
 struct opSettings;   // problems
 struct agentRules;   // agents
 struct sponsorState; // agents
+struct mandState;    // agents: mandates waiting for the member
 struct updateState;  // the update notices
 struct zoneRow;      // draw: row text
 struct districtRow;  // draw: row text
@@ -101,6 +102,7 @@ class Model final : public term::Model, public platform::Shutdowner, public plat
   Box<opSettings> op;  // none: open problems are off
   Box<agentRules> agentInfo;
   Box<sponsorState> spons;
+  Box<mandState> mand;
   Box<termsState> terms;
   Box<updateState> upd;
 
