@@ -63,6 +63,13 @@ struct readState;    // core: read marks
 struct areaState;    // areas: nuvrels and subnuvrel trees
 struct subState;     // home: the member's subscriptions
 
+// The attention a reply to the member draws: the burst's frames and the last bell.
+struct replyAttn {
+  int64_t start = 0;
+  int64_t end = 0;  // exclusive; 0 before the first burst
+  Time lastBell{};  // the zero time before the first bell
+};
+
 class Model final : public term::Model, public platform::Shutdowner, public platform::SignOutReporter {
  public:
   explicit Model(Deps deps);
@@ -163,6 +170,7 @@ class Model final : public term::Model, public platform::Shutdowner, public plat
   Box<readState> rs;
 
   Box<client::UnreadCounts> unread;
+  replyAttn rattn;
 
   Box<radioState> rad;
   Box<modState> mod;
