@@ -223,6 +223,7 @@ TEST(Keys, EveryGotoLetterIsWired) {
       {"h", [](Model& m) { EXPECT_TRUE(atHome(m)); }},
       {"b", [](Model& m) { EXPECT_EQ(top(m).name(), "BROWSE"); }},
       {"m", [](Model& m) { EXPECT_EQ(top(m).name(), "MAIL"); }},
+      {"p", [](Model& m) { EXPECT_EQ(top(m).name(), "REPLIES"); }},
       {"i", [](Model& m) {
          EXPECT_FALSE(m.welcome) << "no card without a face to show";
          EXPECT_EQ(m.status.text, "Not available yet.");
