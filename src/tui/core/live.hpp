@@ -45,6 +45,14 @@ struct liveRunMsg {
   Error err{};
 };
 
+// What the reading subsystem does with a live reply to the member, and whether its replies list is
+// on top (the service's unread counts then leave the replies at 0).
+struct replyHooks {
+  std::function<term::Cmd(Model& m, int64_t thread)> onReplyToMe;
+  std::function<bool(Model& m)> onRepliesTop;
+};
+replyHooks& replyAttnHooks();
+
 // One wait over the state queue, the event queue and the context, whichever is ready first; a
 // closed queue or an ended context gives liveEndedMsg with current().
 term::Msg waitLive(client::LiveQueue<client::LiveState>& states, client::LiveQueue<client::Event>& events,

@@ -66,6 +66,13 @@ struct subState;     // home: the member's subscriptions
 struct presenceState;  // core: who is on
 struct followState;  // people: whom the member follows
 
+// The attention a reply to the member draws: the burst's frames and the last bell.
+struct replyAttn {
+  int64_t start = 0;
+  int64_t end = 0;  // exclusive; 0 before the first burst
+  Time lastBell{};  // the zero time before the first bell
+};
+
 class Model final : public term::Model, public platform::Shutdowner, public platform::SignOutReporter {
  public:
   explicit Model(Deps deps);
@@ -169,6 +176,7 @@ class Model final : public term::Model, public platform::Shutdowner, public plat
   Box<client::UnreadCounts> unread;
   Box<presenceState> presence;
   Box<followState> fol;  // none until first asked
+  replyAttn rattn;
 
   Box<radioState> rad;
   Box<modState> mod;
