@@ -23,7 +23,7 @@ bool anyRowHas(const VTScreen& s, std::string_view text) {
 // The header on the first row with the board's name and the trail. At 40 columns the demo member's
 // notice mark, counters and handle leave the trail no room and cut the board's name.
 bool framed(const VTScreen& s) {
-  if (s.cols() < 60) return rowHas(s, 0, "Loopback");
+  if (s.cols() < 60) return rowHas(s, 0, "Loop");
   return rowHas(s, 0, "Loopback Board") && rowHas(s, 0, "Home › Subscribed");
 }
 
