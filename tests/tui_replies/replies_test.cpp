@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "art/color.hpp"
 #include "cache/layer.hpp"
 #include "cache/store.hpp"
 #include "client/errors.hpp"
@@ -161,7 +162,9 @@ TEST(RepliesAnswers, AFailedFirstPageSaysWhyOnlyWhenItIsNotTheNetwork) {
     s.update(r.m(), repliesMsg{.gen = 1, .err = c.err, .fresh = true});
     EXPECT_EQ(s.emptyText(), c.empty);
     EXPECT_EQ(!r.m().status.text.empty(), c.status) << r.m().status.text;
-    if (c.status) EXPECT_THAT(r.m().status.text, HasSubstr("Could not load your replies"));
+    if (c.status) {
+      EXPECT_THAT(r.m().status.text, HasSubstr("Could not load your replies"));
+    }
     EXPECT_EQ(r.m().offline, !c.status);
   }
 }
@@ -461,6 +464,25 @@ TEST(ReplySegments, AnUncolouredThemePulsesBetweenBoldAccentAndText) {
   EXPECT_TRUE(replyAttnSegs(r.m(), "x", false)[1].st->bold());
   r.m().animFrame = 16;  // f = 8
   EXPECT_FALSE(replyAttnSegs(r.m(), "x", false)[1].st->bold());
+}
+
+TEST(ReplySegments, AColouredThemeBurstsAlongItsGradientAndPulsesFromItsBreathColour) {
+  repRig r;
+  const Theme& th = modelTheme(r.m());
+  ASSERT_TRUE(th.Colored());
+  auto fgAt = [&](int64_t frame) {
+    r.m().animFrame = frame;
+    auto segs = replyAttnSegs(r.m(), "x", false);
+    EXPECT_TRUE(segs[1].st->bold());
+    return segs[1].st->fg();
+  };
+  auto q = [&](art::RGB c) { return th.Fg(art::Quantize(c, 16)); };
+  r.m().animFrame = 0;
+  r.reply(1);
+  EXPECT_EQ(fgAt(0), q(art::At(th.Gradient(), 0))) << "k = 0 starts the gradient";
+  EXPECT_EQ(fgAt(12), q(art::At(th.Gradient(), 1))) << "k = 6 reaches its end";
+  EXPECT_EQ(fgAt(32), q(th.Breath())) << "f = 0 of the pulse is the breath colour";
+  EXPECT_EQ(fgAt(48), q(art::Mix(th.Breath(), art::White, 0.55))) << "f = 8 is 55 % towards white";
 }
 
 TEST(ReplyInfo, TheInfoPaneSectionOpensTheList) {

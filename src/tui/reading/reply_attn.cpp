@@ -2,8 +2,11 @@
 
 #include <array>
 #include <chrono>
+#include <cmath>
+#include <numbers>
 #include <utility>
 
+#include "art/color.hpp"
 #include "client/records.hpp"
 #include "tui/core/model.hpp"
 #include "tui/core/status.hpp"
@@ -22,6 +25,10 @@ constexpr auto bellGap = std::chrono::seconds(10);
 constexpr std::array<std::string_view, 3> burstGlyphs{"\u2726", "\u2727", "\u00b7"};
 
 term::Style boldOf(term::Style st) { return st.Bold(); }
+
+term::Style colourOf(const Theme& th, art::RGB c) {
+  return term::Style().Foreground(th.Fg(art::Quantize(c, 16))).Bold();
+}
 
 std::vector<seg> framed(std::string_view left, std::string text, std::string_view right, const term::Style& st) {
   return {styled(std::string(left), st), styled(std::move(text), st), styled(std::string(right), st)};
@@ -84,13 +91,17 @@ std::vector<seg> replyAttnSegs(Model& m, std::string text, bool hovered) {
   if (replyMotion(m) != "on") return {styled(std::move(text), boldOf(th.Accent))};
   if (replyBursting(m)) {
     int64_t k = (m.animFrame - m.rattn.start) / 2;
-    // The colours cycle with the theme's gradient once the colour helpers are in; until then the
-    // accent carries the burst.
+    term::Style st = th.Colored() ? colourOf(th, art::At(th.Gradient(), art::Cycle(static_cast<double>(k) / 6)))
+                                  : boldOf(th.Accent);
     return framed(burstGlyphs[static_cast<size_t>(k % 3)], std::move(text), burstGlyphs[static_cast<size_t>((k + 1) % 3)],
-                  boldOf(th.Accent));
+                  st);
   }
   int64_t f = (m.animFrame / 2) % 16;
-  term::Style st = th.Colored() || f < 8 ? boldOf(th.Accent) : th.Text;
+  term::Style st = f < 8 ? boldOf(th.Accent) : th.Text;
+  if (th.Colored()) {
+    double t = 0.55 * (0.5 - 0.5 * std::cos(2 * std::numbers::pi * static_cast<double>(f) * 0.0625));
+    st = colourOf(th, art::Mix(th.Breath(), art::White, t));
+  }
   return framed(" ", std::move(text), " ", st);
 }
 
