@@ -155,6 +155,14 @@ Status Board::BanAccount(std::string_view handle, const BanSpec& ban) {
   return {};
 }
 
+Status Board::AddNotice(std::string_view handle, const std::string& noticeJSON) {
+  std::lock_guard lock(core_->state.mu);
+  auto a = core_->account(handle);
+  if (!a) return errors::Fail(a.error());
+  core_->state.notices[(*a)->id].push_back(json::parse(noticeJSON));
+  return {};
+}
+
 Result<std::string> Board::IssueToken(std::string_view handle) {
   std::lock_guard lock(core_->state.mu);
   auto a = core_->account(handle);

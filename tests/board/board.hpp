@@ -76,6 +76,8 @@ class Board {
   Result<std::int64_t> AddDevice(std::string_view handle, std::string_view publicKeyBase64, std::string label = {},
                                  bool temporary = false);
   Status BanAccount(std::string_view handle, const BanSpec& ban);
+  // A notice (the board's JSON form) added to the account's list.
+  Status AddNotice(std::string_view handle, const std::string& noticeJSON);
   // A token for the account's first device without the sign-in exchange.
   Result<std::string> IssueToken(std::string_view handle);
   // Every token of the account is refused from now on (as after a restart of the service).

@@ -34,8 +34,11 @@ struct Content {
   std::map<std::tuple<std::int64_t, std::string, std::int64_t>, client::ReadState> readStates{};
   std::map<std::int64_t, std::vector<client::Mute>> mutes{};
   std::map<std::int64_t, std::map<std::int64_t, std::int64_t>> follows{};  // follower -> followed -> since
-  std::map<std::int64_t, std::int64_t> repliesSeen{};                      // account -> seen through post id
+  std::map<std::int64_t, std::int64_t> repliesSeen{};                      // account -> seen through, Unix ms
   std::map<std::int64_t, client::Question> questions{};                    // by thread id (routes_questions.cpp)
+  // Per district: its slow mode and the threads moved away from it, on its thread pages.
+  std::map<std::string, client::SlowMode> slowModes{};
+  std::map<std::string, std::vector<client::MovePointer>> moved{};
 };
 
 }  // namespace nuvrel::testboard

@@ -28,6 +28,17 @@ void LiveHub::SetSilent(bool silent) {
   silent_ = silent;
 }
 
+// The event as one member receives it: "reply_to" names whose post it answers and becomes that
+// member's "reply_to_me".
+LiveHub::json LiveHub::wireFor(const json& event, std::string_view handle) {
+  if (!event.contains("reply_to")) return event;
+  json out = event;
+  const bool mine = !handle.empty() && out["reply_to"].is_string() && out["reply_to"].get<std::string>() == handle;
+  out.erase("reply_to");
+  if (mine) out["reply_to_me"] = true;
+  return out;
+}
+
 int64_t LiveHub::appendLocked(json event) {
   if (!event.contains("event_id")) event["event_id"] = last_ + 1;
   for (const char* key : {"author", "author_class"}) {
@@ -44,7 +55,9 @@ int64_t LiveHub::appendLocked(json event) {
 int64_t LiveHub::Emit(json event) {
   std::lock_guard lock(mu_);
   const int64_t id = appendLocked(std::move(event));
-  broadcastLocked(log_.back().dump());
+  for (const auto& c : conns_) {
+    if (auto s = c.sock.lock(); s && !c.silent) s->Send(wireFor(log_.back(), c.handle).dump());
+  }
   return id;
 }
 
@@ -143,10 +156,10 @@ bool LiveHub::WaitAccepted(int n, std::chrono::milliseconds timeout) const {
   return changed_.wait_for(lock, timeout, [&] { return accepted_ >= n; });
 }
 
-void LiveHub::opened(const std::shared_ptr<LiveSocket>& s) {
+void LiveHub::opened(const std::shared_ptr<LiveSocket>& s, std::string handle) {
   std::lock_guard lock(mu_);
   ++accepted_;
-  conns_.push_back({s, silent_});
+  conns_.push_back({s, silent_, std::move(handle)});
   if (!hello_) {
     json hello{{"kind", "hello"}, {"last_event_id", last_}};
     if (keepalive_) hello["keepalive_seconds"] = *keepalive_;
@@ -174,11 +187,11 @@ Answer LiveHub::Upgrade(Call& c) {
   }
   Answer a;
   a.status = 101;
-  a.upgrade = [weak = self_](std::shared_ptr<LiveSocket> s) {
+  a.upgrade = [weak = self_, handle = c.me != nullptr ? c.me->handle : ""](std::shared_ptr<LiveSocket> s) {
     s->onClose = [weak, raw = s.get()] {
       if (auto hub = weak.lock()) hub->closed(raw);
     };
-    if (auto hub = weak.lock()) hub->opened(s);
+    if (auto hub = weak.lock()) hub->opened(s, handle);
   };
   return a;
 }
@@ -203,7 +216,7 @@ Answer LiveHub::Events(Call& c) {
       more = true;
       break;
     }
-    events.push_back(e);
+    events.push_back(wireFor(e, c.me != nullptr ? c.me->handle : ""));
     next = id;
   }
   return JsonAnswer(

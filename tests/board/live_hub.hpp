@@ -38,7 +38,8 @@ class LiveHub {
 
   // --- the log ---
   // Appends an event (its "event_id" is the next id unless given; "author", "author_class",
-  // "is_bot" and "created_at" are filled when missing) and sends it to every open connection.
+  // "is_bot" and "created_at" are filled when missing) and sends it to every open connection. A
+  // "reply_to" handle reaches that member's connections as "reply_to_me" and the others without it.
   int64_t Emit(json event);
   // Appends n "post_created" events; sends the first `sendFirst` of them (all when negative) and,
   // when fewer than n were sent, then cuts every connection.
@@ -71,8 +72,10 @@ class LiveHub {
   struct conn {
     std::weak_ptr<LiveSocket> sock;
     bool silent = false;
+    std::string handle{};  // the member signed in on it
   };
-  void opened(const std::shared_ptr<LiveSocket>& s);
+  static json wireFor(const json& event, std::string_view handle);
+  void opened(const std::shared_ptr<LiveSocket>& s, std::string handle);
   void closed(LiveSocket* s);
   void broadcastLocked(const std::string& text);
   std::vector<std::shared_ptr<LiveSocket>> socketsLocked() const;

@@ -66,7 +66,10 @@ Answer district(Call& c) {
 
 Answer districtThreads(Call& c) {
   const std::string slug = FindDistrict(c.state, c.Param("district")).Slug;
-  return RecordAnswer(200, ThreadList(c, [&](const client::Thread& t) { return t.District == slug; }));
+  client::ThreadPage page = ThreadList(c, [&](const client::Thread& t) { return t.District == slug; });
+  if (auto s = c.state.content.slowModes.find(slug); s != c.state.content.slowModes.end()) page.SlowMode = s->second;
+  if (auto m = c.state.content.moved.find(slug); m != c.state.content.moved.end()) page.Moved = m->second;
+  return RecordAnswer(200, page);
 }
 
 Answer zoneThreads(Call& c) {

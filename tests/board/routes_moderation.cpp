@@ -9,17 +9,6 @@ namespace nuvrel::testboard {
 
 namespace {
 
-json rules() {
-  return {{"status", "approved"},
-          {"version", "3"},
-          {"rules", json::array({{{"id", 1},
-                                  {"key", "disruption"},
-                                  {"title", "No disruption"},
-                                  {"text", "Keep threads on their subject."},
-                                  {"expandable", true},
-                                  {"agent_may_hide", false}}})}};
-}
-
 // The body's integer member, or 0.
 std::int64_t intOf(Call& c, const char* key) {
   const auto& v = c.Body().value(key, json());
@@ -82,7 +71,7 @@ Answer hiddenPost(Call& c) {
 }
 
 // A fixed notice (action 40 on post 5), then a "hide" notice for every hidden post of the member,
-// whose action id is the post's id.
+// whose action id is the post's id, then the seeded and added ones.
 Answer notices(Call& c) {
   json list = json::array({{{"id", 1},
                             {"kind", "hide"},
@@ -102,6 +91,9 @@ Answer notices(Call& c) {
       }
       list.push_back(std::move(n));
     }
+  }
+  if (auto n = c.state.notices.find(c.me->id); n != c.state.notices.end()) {
+    for (const auto& x : n->second) list.push_back(x);
   }
   return JsonAnswer(200, {{"notices", list}});
 }
@@ -152,7 +144,7 @@ Answer removeBlock(Call& c) {
 }  // namespace
 
 void AddModerationRoutes(Router& r) {
-  r.Add("GET", "/v1/rules", Access::Public, [](Call&) { return JsonAnswer(200, rules()); });
+  r.Add("GET", "/v1/rules", Access::Public, [](Call& c) { return JsonAnswer(200, c.state.rules); });
   r.Add("POST", "/v1/reports", Access::Member, createReport);
   r.Add("GET", "/v1/posts/{id}/hidden", Access::Member, hiddenPost);
   r.Add("GET", "/v1/me/notices", Access::Member, notices);

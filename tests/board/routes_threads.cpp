@@ -32,12 +32,19 @@ client::Post newPost(Call& c, std::string body) {
 }
 
 // Members' writes reach the live stream as the board's own events, so an open client sees them.
-void announce(Call& c, std::string_view kind, const client::Thread& t, const client::Post& p) {
-  if (!c.state.live) return;
+json announcement(std::string_view kind, const client::Thread& t, const client::Post& p) {
   json e = {{"kind", kind},        {"district", t.District},      {"thread_id", t.ID},
             {"post_id", p.ID},     {"author", p.Author},          {"author_class", p.AuthorClass}};
   if (kind == "thread_created") e["title"] = t.Title;
-  c.state.live->Emit(std::move(e));
+  return e;
+}
+
+void emit(Call& c, json e) {
+  if (c.state.live) c.state.live->Emit(std::move(e));
+}
+
+void announce(Call& c, std::string_view kind, const client::Thread& t, const client::Post& p) {
+  emit(c, announcement(kind, t, p));
 }
 
 client::Thread threadView(const Call& c, const client::Thread& t) {
@@ -129,7 +136,11 @@ Answer reply(Call& c) {
   }
   t.LastActivity = p.CreatedAt;
   t.Posts.push_back(p);
-  announce(c, "post_created", t, p);
+  json e = announcement("post_created", t, p);
+  const std::string& answered =
+      id != 0 ? std::ranges::find(t.Posts, id, &client::Post::ID)->Author : t.Author;
+  if (answered != p.Author) e["reply_to"] = answered;
+  emit(c, std::move(e));
   return RecordAnswer(201, p);
 }
 

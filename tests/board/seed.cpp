@@ -50,6 +50,7 @@ Status LoadSeed(State& s, std::string_view text) {
     };
     s.board = section("board");
     s.sponsors = section("sponsors");
+    s.rules = section("rules");
     for (const auto& code : section("invites")) {
       s.AddInvite(code.get<std::string>(), 0);
     }

@@ -56,6 +56,14 @@ void LoadContent(State& s, const std::function<const json&(const char*)>& sectio
       c.mutes[who].push_back(records<client::Mute>(j, "mutes"));
     }
   }
+  for (const auto& j : section("places")) {
+    const std::string slug = j.at("district").get<std::string>();
+    if (j.contains("slow_mode")) c.slowModes[slug] = records<client::SlowMode>(j.at("slow_mode"), "slow_mode");
+    if (j.contains("moved")) c.moved[slug] = records<std::vector<client::MovePointer>>(j.at("moved"), "moved");
+  }
+  for (const auto& j : section("notices")) {
+    if (const std::int64_t who = accountOf(s, j.at("handle")); who != 0) s.notices[who].push_back(j.at("notice"));
+  }
   for (const auto& j : section("subscriptions")) {
     const std::int64_t who = accountOf(s, j.at("handle"));
     if (who == 0) continue;

@@ -102,6 +102,7 @@ class State {
   std::mutex mu;
 
   json board;                            // the board document, served as it stands
+  json rules;                            // the rule set, served as it stands (a draft too)
   json sponsors = json::array();         // GET /v1/sponsors
   std::vector<std::string> audiences{};  // accepted "v2" audiences
   std::chrono::seconds nonceLifetime{60};
@@ -117,6 +118,7 @@ class State {
   std::vector<Invite> invites{};
   std::map<std::int64_t, std::vector<json>> blocks;  // the blocks each account made, by account id
   std::map<std::int64_t, Appeal> appeals;            // appeals against hidden posts, by the hide's action id
+  std::map<std::int64_t, std::vector<json>> notices;  // seeded and added notices, by account id
   Content content;                                   // areas, threads, messages and the social graph
   Staff staff;                                       // the staff's queues and switches (routes_staff.cpp)
 

@@ -203,3 +203,45 @@ TEST_F(OpsTest, TheZoneListIsAnOptionalOperation) {
 
 }  // namespace
 }  // namespace nuvrel::client
+
+namespace nuvrel::client {
+namespace {
+
+// A reply tells the member whose post it answers, and only that member; her seen mark is a time.
+TEST_F(OpsTest, AReplyReachesTheAnsweredMemberAsReplyToMe) {
+  auto teoKey = *keystore::GenerateEphemeral();
+  ASSERT_TRUE(board->AddDevice("teo", teoKey->PublicBase64(), "phone"));
+  auto teo = clientFor("teo", teoKey);
+  auto made = mira->CreateThread(ctx, "programming", "Ask me", "Anything.", {});
+  ASSERT_TRUE(made) << made.error().text();
+  auto since = mira->Events(ctx, 0, 1000);
+  ASSERT_TRUE(since);
+  auto answer = teo->Reply(ctx, made->ID, "A question.", made->Posts[0].ID);
+  ASSERT_TRUE(answer) << answer.error().text();
+  auto own = mira->Reply(ctx, made->ID, "An answer.", answer->ID);
+  ASSERT_TRUE(own) << own.error().text();
+
+  auto flags = [&](Client& who) {
+    std::vector<bool> out;
+    for (const auto& e : who.Events(ctx, since->LastEventID, 100)->Events) out.push_back(e.ReplyToMe);
+    return out;
+  };
+  EXPECT_EQ(flags(*mira), (std::vector<bool>{true, false}));
+  EXPECT_EQ(flags(*teo), (std::vector<bool>{false, true}));
+
+  auto unreadOf = [&](int64_t id) {
+    auto page = mira->Replies(ctx, "", 0);
+    EXPECT_TRUE(page);
+    auto it = std::ranges::find(page->Items, id, &ReplyItem::PostID);
+    return it != page->Items.end() && it->Unread;
+  };
+  ASSERT_TRUE(unreadOf(answer->ID));
+  auto left = mira->RepliesSeen(ctx, answer->CreatedAt.time_since_epoch().count() - 1);
+  ASSERT_TRUE(left);
+  EXPECT_TRUE(unreadOf(answer->ID)) << "seen up to a moment before it";
+  ASSERT_TRUE(mira->RepliesSeen(ctx, answer->CreatedAt.time_since_epoch().count()));
+  EXPECT_FALSE(unreadOf(answer->ID));
+}
+
+}  // namespace
+}  // namespace nuvrel::client

@@ -29,12 +29,13 @@ int headerRow(const VTScreen& s) {
 }
 
 // The header with the board's name (unless the masthead shows it) and the trail. At 40 columns the
-// demo member's counters and handle leave the trail no room.
+// demo member's notice mark, counters and handle leave the trail no room and cut the board's name.
 bool framed(const VTScreen& s) {
   int y = headerRow(s);
+  if (s.cols() < 60) return rowHas(s, y, "Loop");
   bool named = rowHas(s, y, "Loopback Board");
   for (int above = 0; above < y; ++above) named = named || rowHas(s, above, "█▄▄▄▀ ▀▄▄▄▀");  // "BO"
-  return named && (s.cols() < 60 || rowHas(s, y, "Home › Subscribed"));
+  return named && rowHas(s, y, "Home › Subscribed");
 }
 
 class FrameE2E : public ::testing::Test {

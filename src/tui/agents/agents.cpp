@@ -2,8 +2,24 @@
 
 #include "client/records.hpp"
 #include "tui/core/model.hpp"
+#include "tui/draw/rows.hpp"
 
 namespace nuvrel::tui {
+
+void noteMandatesToConfirm(Model& m, const std::vector<std::string>& handles) {
+  mandState& s = m.mand ? *m.mand : m.mand.emplace();
+  s.mandConfirm.clear();
+  for (const auto& h : handles) {
+    if (std::string c = cleanHandle(h); !c.empty()) s.mandConfirm.push_back(std::move(c));
+  }
+  if (s.mandConfirm.empty() || s.mandConfirmSaid) return;
+  s.mandConfirmSaid = true;
+  const std::string subject = s.mandConfirm.size() == 1
+                                  ? s.mandConfirm[0] + "'s marketplace mandate is"
+                                  : std::to_string(s.mandConfirm.size()) + " of your agents' marketplace mandates are";
+  notice(m, "The marketplace mandate text has changed: " + subject +
+                " paused until you confirm it. Press g a, then a on the agent.");
+}
 
 lines tokenCard::view(Model&, int, int) { return {title()}; }
 

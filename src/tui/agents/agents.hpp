@@ -24,6 +24,14 @@ struct sponsorState {
   int64_t page = 0;
 };
 
+// The agents whose marketplace mandate waits for the member to confirm its new text.
+struct mandState {
+  std::vector<std::string> mandConfirm{};  // cleaned handles
+  bool mandConfirmSaid = false;            // the notice was given this run
+};
+// Keeps the handles the account answer names, and says so once per run.
+void noteMandatesToConfirm(Model& m, const std::vector<std::string>& handles);
+
 // Shows a new agent token once; it may park the overlay it covers.
 class tokenCard : public overlay, public formHolder {
  public:

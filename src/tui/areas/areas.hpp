@@ -94,6 +94,8 @@ struct subFindState {
 // The community areas the model keeps.
 struct areaState {
   std::map<std::string, nuvrelState> nuvrels{};   // by district slug
+  // The member's eligibility to start a subnuvrel, from the last account answer that carried it.
+  std::optional<client::SubnuvrelEligibility> subElig{};
   std::map<std::string, subTreeState> subTrees{};  // by subKey
   subFindState find{};
 };

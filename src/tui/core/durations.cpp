@@ -26,4 +26,8 @@ std::chrono::seconds secondsDur(int64_t s) {
   return std::chrono::seconds(s);
 }
 
+int64_t nowUnixMs(const Deps& d) {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(now(d).time_since_epoch()).count();
+}
+
 }  // namespace nuvrel::tui

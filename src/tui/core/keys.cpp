@@ -150,6 +150,13 @@ void registerGotoAction(std::string letter, std::function<term::Cmd(Model&)> run
 }
 void registerGotoGate(std::string letter, gotoGate gate) { gotoGates()[std::move(letter)] = gate; }
 
+std::shared_ptr<screen>& gotoSlot(Model& m, std::string_view letter) { return m.gotoScr[std::string(letter)]; }
+
+screen* gotoHeld(Model& m, std::string_view letter) {
+  auto it = m.gotoScr.find(std::string(letter));
+  return it == m.gotoScr.end() ? nullptr : it->second.get();
+}
+
 term::Cmd openGotoScreen(Model& m, std::string_view letter) {
   std::string key(letter);
   auto& held = m.gotoScr[key];

@@ -13,6 +13,7 @@
 #include "term/key.hpp"
 #include "term/msg.hpp"
 #include "tui/core/bindings.hpp"
+#include "tui/core/screen.hpp"
 
 namespace nuvrel::tui {
 
@@ -68,6 +69,20 @@ using gotoGate = std::optional<term::Cmd> (*)(Model&);
 void registerGotoGate(std::string letter, gotoGate gate);
 // Opens the go-to screen of the letter (made once); "Not available yet." when none is registered.
 term::Cmd openGotoScreen(Model& m, std::string_view letter);
+// The model's slot for the letter's screen, and what it holds (nullptr for nothing).
+std::shared_ptr<screen>& gotoSlot(Model& m, std::string_view letter);
+screen* gotoHeld(Model& m, std::string_view letter);
+// The letter's screen of type T, made empty when the slot holds none.
+template <class T>
+std::shared_ptr<T> heldOrNew(Model& m, std::string_view letter) {
+  auto& slot = gotoSlot(m, letter);
+  auto s = std::dynamic_pointer_cast<T>(slot);
+  if (!s) {
+    s = std::make_shared<T>();
+    slot = s;
+  }
+  return s;
+}
 
 // A key that acts only where its features take it: in the contexts of where, while when holds (no
 // when: always). A key with gates does nothing unless one passes; a key without any always passes.

@@ -35,7 +35,16 @@ class counted {
   std::shared_ptr<std::atomic<int32_t>> n_;
 };
 
+std::function<term::Cmd(Model&, const client::Event&)>& modEvents() {
+  static std::function<term::Cmd(Model&, const client::Event&)> fn;
+  return fn;
+}
+
 std::vector<term::Cmd> eventCmds(Model& m, const client::Event& ev) {
+  if (const auto& mod = modEvents();
+      mod && (std::holds_alternative<client::PostModerated>(ev) || std::holds_alternative<client::ModNotice>(ev))) {
+    return {mod(m, ev)};
+  }
   using namespace client;
   return std::visit(
       [&](const auto& e) -> std::vector<term::Cmd> {
@@ -43,7 +52,10 @@ std::vector<term::Cmd> eventCmds(Model& m, const client::Event& ev) {
         if constexpr (std::is_same_v<E, ThreadCreated>) {
           return {liveLists(m, false), liveNuvrels(m), refreshUnread(m), refreshActs(m)};
         } else if constexpr (std::is_same_v<E, PostCreated>) {
-          return {liveLists(m, false), liveNuvrels(m), refreshThread(m, e.ThreadID), refreshUnread(m), refreshActs(m)};
+          std::vector<term::Cmd> out{liveLists(m, false), liveNuvrels(m), refreshThread(m, e.ThreadID), refreshUnread(m),
+                                     refreshActs(m)};
+          if (e.ReplyToMe && replyAttnHooks().onReplyToMe) out.push_back(replyAttnHooks().onReplyToMe(m, e.ThreadID));
+          return out;
         } else if constexpr (std::is_same_v<E, PostEdited>) {
           return {liveLists(m, false), refreshThread(m, e.ThreadID)};
         } else if constexpr (std::is_same_v<E, PostDeleted>) {
@@ -74,6 +86,13 @@ std::string changeOf(const client::Event& ev) {
 }
 
 }  // namespace
+
+void registerModEvents(std::function<term::Cmd(Model& m, const client::Event& ev)> fn) { modEvents() = std::move(fn); }
+
+replyHooks& replyAttnHooks() {
+  static replyHooks h;
+  return h;
+}
 
 term::Msg waitLive(client::LiveQueue<client::LiveState>& states, client::LiveQueue<client::Event>& events,
                    const Context& c, const std::function<client::LiveState()>& current) {

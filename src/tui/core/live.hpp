@@ -45,6 +45,14 @@ struct liveRunMsg {
   Error err{};
 };
 
+// What the reading subsystem does with a live reply to the member, and whether its replies list is
+// on top (the service's unread counts then leave the replies at 0).
+struct replyHooks {
+  std::function<term::Cmd(Model& m, int64_t thread)> onReplyToMe;
+  std::function<bool(Model& m)> onRepliesTop;
+};
+replyHooks& replyAttnHooks();
+
 // One wait over the state queue, the event queue and the context, whichever is ready first; a
 // closed queue or an ended context gives liveEndedMsg with current().
 term::Msg waitLive(client::LiveQueue<client::LiveState>& states, client::LiveQueue<client::Event>& events,
@@ -55,6 +63,9 @@ term::Cmd startLive(Model& m);
 // A task waiting for the stream's next state or event; none without a stream.
 term::Cmd pumpCmd(Model& m);
 term::Cmd runLiveCmd(Model& m);
+
+// Who answers the moderation events (a new notice, a moderated post); set once at start-up.
+void registerModEvents(std::function<term::Cmd(Model& m, const client::Event& ev)> fn);
 
 // The message switch's rows for the four messages.
 term::Cmd onLiveStateMsg(Model& m, const liveStateMsg& msg);

@@ -54,6 +54,7 @@ struct aqSettings;   // problems
 struct opSettings;   // problems
 struct agentRules;   // agents
 struct sponsorState; // agents
+struct mandState;    // agents: mandates waiting for the member
 struct updateState;  // the update notices
 struct zoneRow;      // draw: row text
 struct districtRow;  // draw: row text
@@ -66,6 +67,13 @@ struct presenceState;  // core: who is on
 struct followState;  // people: whom the member follows
 struct animState;    // themes: the animation picked for this run
 struct mastFXCache;  // themes: the painted header rows
+
+// The attention a reply to the member draws: the burst's frames and the last bell.
+struct replyAttn {
+  int64_t start = 0;
+  int64_t end = 0;  // exclusive; 0 before the first burst
+  Time lastBell{};  // the zero time before the first bell
+};
 
 class Model final : public term::Model, public platform::Shutdowner, public platform::SignOutReporter {
  public:
@@ -103,6 +111,7 @@ class Model final : public term::Model, public platform::Shutdowner, public plat
   Box<opSettings> op;  // none: open problems are off
   Box<agentRules> agentInfo;
   Box<sponsorState> spons;
+  Box<mandState> mand;
   Box<termsState> terms;
   Box<updateState> upd;
 
@@ -143,10 +152,6 @@ class Model final : public term::Model, public platform::Shutdowner, public plat
   int64_t animFrame = 0;
   Box<animState> anim;
   Box<mastFXCache> mfx;
-  // The reply-attention burst: the animation frame it ends at, 0 for none.
-  struct {
-    int64_t end = 0;
-  } rattn;
 
   int64_t nextUID = 0;
   bool blurred = false;
@@ -175,6 +180,7 @@ class Model final : public term::Model, public platform::Shutdowner, public plat
   Box<client::UnreadCounts> unread;
   Box<presenceState> presence;
   Box<followState> fol;  // none until first asked
+  replyAttn rattn;
 
   Box<radioState> rad;
   Box<modState> mod;

@@ -1,5 +1,7 @@
 #include "tui/core/rail.hpp"
 
+#include "client/records.hpp"
+#include "tui/core/live.hpp"
 #include "tui/core/model.hpp"
 #include "tui/core/msgs.hpp"
 
@@ -8,6 +10,7 @@ namespace nuvrel::tui {
 void onUnread(Model& m, const unreadMsg& msg) {
   if (msg.err) return;
   *m.unread = msg.counts;
+  if (replyAttnHooks().onRepliesTop && replyAttnHooks().onRepliesTop(m)) m.unread->RepliesUnread = 0;
 }
 
 void onPresence(Model& m, const presenceMsg& msg) {

@@ -187,6 +187,7 @@ term::Cmd refreshVisible(Model& m, bool replace) {
   }
   asks.push_back(refreshKey(m, "subs"));
   asks.push_back(refreshKey(m, "following"));
+  asks.push_back(refreshNotices(m));
   asks.push_back(liveNuvrels(m));
   return join(std::move(asks));
 }

@@ -74,6 +74,7 @@ headerInput headerInputOf(Model& m, const Theme& th) {
   in.suffix = headerSuffix(m);
   in.liveLabel = liveLabel(m);
   if (const auto& r = featureFrame().railShown) in.railShown = r(m);
+  if (const auto& n = featureFrame().noticeUnseen) in.noticeUnseen = n(m);
   if (m.unread) {
     in.mailUnread = m.unread->DMUnread;
     if (int64_t n = m.unread->RepliesUnread; n > 0 && featureFrame().replies) {
@@ -201,10 +202,20 @@ int railCodeAt(Model& m, int row) {
 
 bool docked(Model& m) { return m.reader && m.reader.ability()->dockForm(); }
 
-std::string bannerLine(Model& m) {
-  const auto& b = featureFrame().banner;
-  return b ? b(m) : std::string();
+namespace {
+
+// The banner and whether it is a warning.
+std::pair<std::string, bool> bannerOf(Model& m) {
+  const featureParts& f = featureFrame();
+  if (f.warnBanner) {
+    if (std::string w = f.warnBanner(m); !w.empty()) return {std::move(w), true};
+  }
+  return {f.banner ? f.banner(m) : std::string(), false};
 }
+
+}  // namespace
+
+std::string bannerLine(Model& m) { return bannerOf(m).first; }
 
 const Theme& modelTheme(const Model& m) {
   if (m.d.Theme) return *m.d.Theme;
@@ -263,8 +274,9 @@ std::string frameText(Model& m) {
   if (m.geo.bandRows > 0 && parts.band) f.band = {parts.band(m)};
   if (m.geo.mastRows > 0 && parts.masthead) f.masthead = parts.masthead(m);
   f.header = header(headerInputOf(m, th));
-  f.banner = bannerLine(m);
-  f.bannerAccent = !f.banner.empty();
+  auto [banner, warn] = bannerOf(m);
+  f.banner = std::move(banner);
+  f.bannerAccent = !f.banner.empty() && !warn;
   if (m.geo.stripRows > 0) {
     if (auto* home = ability<homeFramer>(&top(m))) f.strip = home->strip(m);
   }
@@ -345,8 +357,9 @@ std::optional<term::Cmd> frameClick(Model& m, int x, int y) {
   int hy = headerRow(m);
   if (y < hy) return m.pendingG || onboarding(m) ? term::Cmd{} : backTo(m, atHome);
   if (y == hy) return clickHeader(m, x);
-  if (std::string banner = bannerLine(m); !banner.empty() && y == hy + 1) {
-    if (const auto& c = featureFrame().bannerClick) c(m);
+  if (auto [banner, warn] = bannerOf(m); !banner.empty() && y == hy + 1) {
+    // A click takes down the update notice, never a suspension or ban.
+    if (const auto& c = featureFrame().bannerClick; c && !warn) c(m);
     return term::Cmd{};
   }
   return std::nullopt;

@@ -46,6 +46,11 @@ struct featureParts {
   // The info rail of the wide layout: whether it shows, and its lines.
   std::function<bool(Model& m)> railShown;
   std::function<infoRail(Model& m, int w, int h)> rail;
+  // The header's notice mark: a loaded notice is unseen.
+  std::function<bool(const Model& m)> noticeUnseen;
+  // The line under the header in the warning role (a ban or suspension; "" for none); it wins over
+  // the accent one.
+  std::function<std::string(Model& m)> warnBanner;
   // The line under the header in the accent role (the update notice; "" for none), and a click on it.
   std::function<std::string(const Model& m)> banner;
   std::function<void(Model& m)> bannerClick;

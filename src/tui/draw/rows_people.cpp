@@ -79,6 +79,32 @@ actRow activity(const client::ActivityItem& a) {
           .ThreadAd = threadAdLabel(t.Sponsored, t.Sponsor)};
 }
 
+repRow reply(const client::ReplyItem& r) {
+  const client::ActivityThreadRef& t = r.Thread;
+  std::string title = titleLine(t.Title);
+  nuvrelName n = nuvrelNameOf(t.Nuvrel);
+  return {.Author = cleanHandle(r.Author),
+          .AuthorKey = r.Author,
+          .Bot = r.IsBot,
+          .ThreadID = t.ID,
+          .PostID = r.PostID,
+          .ToPost = r.ToPost.value_or(0),
+          .Title = title.empty() ? "(untitled)" : std::move(title),
+          .Excerpt = oneLine(cleanBody(r.Excerpt)),
+          .Created = unixMs(r.CreatedAt),
+          .Unread = r.Unread,
+          .TitleHidden = t.TitleHidden,
+          .TitleRule = std::max<int64_t>(0, t.TitleHiddenRule),
+          .Hidden = r.Hidden,
+          .HideRule = std::max<int64_t>(0, r.HiddenRuleID),
+          .District = cleanTag(t.District),
+          .DistrictKey = t.District,
+          .Nuvrel = std::move(n.show),
+          .NuvrelKey = std::move(n.key),
+          .Ad = adLabel(r.SponsorOrg),
+          .ThreadAd = threadAdLabel(t.Sponsored, t.Sponsor)};
+}
+
 agentRow agent(const client::Agent& a) {
   const auto posts = a.Quota.Counters.find("posts");
   const bool counted = posts != a.Quota.Counters.end();
@@ -177,6 +203,12 @@ std::vector<followRow> rowFollowed(const std::vector<client::Followed>& fs) {
 std::vector<actRow> rowActivity(const std::vector<client::ActivityItem>& as) {
   auto out = mapRows(as, activity);
   std::erase_if(out, [](const actRow& r) { return r.Actor.empty(); });
+  return out;
+}
+
+std::vector<repRow> rowReplies(const std::vector<client::ReplyItem>& rs) {
+  auto out = mapRows(rs, reply);
+  std::erase_if(out, [](const repRow& r) { return r.Author.empty() && !r.Hidden; });
   return out;
 }
 

@@ -19,6 +19,7 @@ struct Mute;
 struct ModLogEntry;
 struct Followed;
 struct ActivityItem;
+struct ReplyItem;
 struct Agent;
 struct Profile;
 }  // namespace nuvrel::client
@@ -105,6 +106,30 @@ struct actRow {
   std::string ThreadAd{};
 };
 
+// One reply to the member, as the replies list draws it.
+struct repRow {
+  std::string Author{};
+  std::string AuthorKey{};
+  bool Bot = false;
+  int64_t ThreadID = 0;
+  int64_t PostID = 0;
+  int64_t ToPost = 0;  // 0: an answer to the thread itself
+  std::string Title{};
+  std::string Excerpt{};
+  int64_t Created = 0;
+  bool Unread = false;
+  bool TitleHidden = false;
+  int64_t TitleRule = 0;
+  bool Hidden = false;
+  int64_t HideRule = 0;
+  std::string District{};
+  std::string DistrictKey{};
+  std::string Nuvrel{};
+  std::string NuvrelKey{};
+  std::string Ad{};
+  std::string ThreadAd{};
+};
+
 struct agentRow {
   std::string Handle{};
   std::string Key{};
@@ -151,6 +176,8 @@ std::string nuvrelMuteText(std::string_view district, std::string_view nuvrel);
 // Entries whose handle cleans to nothing are left out of these three.
 std::vector<followRow> rowFollowed(const std::vector<client::Followed>& fs);
 std::vector<actRow> rowActivity(const std::vector<client::ActivityItem>& as);
+// An item whose author cleans to nothing is left out unless it is hidden.
+std::vector<repRow> rowReplies(const std::vector<client::ReplyItem>& rs);
 std::vector<agentRow> rowAgents(const std::vector<client::Agent>& as);
 profileRow rowProfile(const client::Profile& p);
 modLogRow rowModLogEntry(const client::ModLogEntry& e);

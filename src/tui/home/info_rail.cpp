@@ -6,6 +6,7 @@
 #include "tui/core/view.hpp"
 #include "tui/draw/line.hpp"
 #include "tui/draw/rows.hpp"
+#include "tui/reading/reply_attn.hpp"
 
 namespace nuvrel::tui {
 
@@ -27,13 +28,6 @@ std::vector<infoRow> mailRows(Model& m, int w, const Theme& th) {
   return {{textLine(w, "Mail", th.Primary)}, {textLine(w, text, n <= 0 ? th.Dim : th.Unread)}};
 }
 
-std::vector<infoRow> repliesRows(Model& m, int w, const Theme& th) {
-  int64_t n = m.unread ? m.unread->RepliesUnread : 0;
-  if (n <= 0) return {};
-  return {{textLine(w, "Replies", th.Primary), infoReplies},
-          {textLine(w, plural(n, "new reply", "new replies"), th.Unread), infoReplies}};
-}
-
 std::vector<infoRow> newThreadRows(Model& m, int w, const Theme& th) {
   if (!nStartsThread(context(m))) return {};
   return {{textLine(w, "New thread · n", th.Accent), infoNewThread}};
@@ -44,7 +38,7 @@ std::vector<infoRow> newThreadRows(Model& m, int w, const Theme& th) {
 infoRail infoPane(Model& m, int w, int h) {
   const Theme& th = modelTheme(m);
   std::vector<infoRow> rows = handleRows(m, w, th);
-  for (auto section : {repliesRows(m, w, th), mailRows(m, w, th), newThreadRows(m, w, th)}) {
+  for (auto section : {infoRepliesRows(m, w), mailRows(m, w, th), newThreadRows(m, w, th)}) {
     if (section.empty()) continue;
     if (!rows.empty()) rows.push_back({});
     rows.insert(rows.end(), section.begin(), section.end());

@@ -18,32 +18,9 @@ term::Cmd cmdMe(Model& m) {
   return apiCmd<meMsg>(m.d, [](client::API& a, const Context& c) { return a.Me(c); });
 }
 
-std::string modErrLine(Model&, const Error&) { return {}; }
-
-std::string appealErrLine(Model& m, const Error& err) {
-  if (const auto* e = errors::as<client::APIError>(err)) {
-    if (e->Code == "not_appealable") return "This cannot be appealed.";
-    if (e->Code == "action_not_found") return "That action is no longer there.";
-    if (e->Code == "already_appealed") return "You have already appealed this.";
-  }
-  return writeFailText(m, err);
-}
-
 void forgetSuspension(Model& m) {
   if (m.mod) m.mod->susp = suspState{};
 }
-
-term::Cmd bannerWatch(Model&) { return {}; }
-
-void setBrigade(readerState& r, const client::Thread& t) {
-  brigadeView& b = r.brig ? *r.brig : r.brig.emplace();
-  b = brigadeView{};
-  b.slow = t.SlowMode.has_value();
-}
-
-std::vector<std::string> brigadeHead(Model&, const readerState&, int) { return {}; }
-
-std::vector<std::string> branchLines(Model&, const readerState&, int64_t, int64_t, bool, int) { return {}; }
 
 std::vector<std::string> debateOpts(Model&, const readerState&) { return {}; }
 

@@ -1,6 +1,9 @@
 #include "tui/moderation/register.hpp"
 
 #include "tui/core/keys.hpp"
+#include "tui/core/live.hpp"
+#include "tui/core/stack.hpp"
+#include "tui/core/view.hpp"
 #include "tui/core/palette.hpp"
 #include "tui/core/refresh.hpp"
 #include "tui/core/status.hpp"
@@ -14,10 +17,14 @@ void registerModeration() {
   // Messages.
   handle<rulesMsg, onRules>();
   handle<noticesMsg, onNotices>();
+  handle<meMsg, onMe>();
+  handle<bannerTimerMsg, onBannerTimer>();
+  handle<jumpMsg, onJump>();
+  handle<noticesSeenDoneMsg, [](Model&, const noticesSeenDoneMsg&) {}>();
+  registerModEvents(onModEvent);
+  registerBeforeQuit(stopBanner);
   // Keyed refreshes.
-  registerRefreshKey("notices", [](Model& m, std::string_view) {
-    return refresh(m, "notices", false, [&m](bool) { return cmdNotices(m); });
-  });
+  registerRefreshKey("notices", [](Model& m, std::string_view) { return refreshNoticesNow(m); });
   // Keys.
   registerGotoOffer("s", isSysop);
   registerGotoGate("s", [](Model& m) -> std::optional<term::Cmd> {
@@ -30,6 +37,10 @@ void registerModeration() {
   registerCommands(paletteSection::moderation, phase5Commands);
   // Status.
   registerFailLine(modErrLine);
+  // Frame.
+  featureParts& f = featureFrame();
+  f.warnBanner = modBannerLine;
+  f.noticeUnseen = noticeUnseen;
 }
 
 }  // namespace nuvrel::tui

@@ -64,20 +64,9 @@ void renameOpenConv(Model& m, const std::vector<convRow>& rows) {
 
 // ---- the held screen ----
 
-std::shared_ptr<mailScreen> mailOf(Model& m) {
-  auto& held = m.gotoScr[mailLetter];
-  auto s = std::dynamic_pointer_cast<mailScreen>(held);
-  if (!s) {
-    s = std::make_shared<mailScreen>();
-    held = s;
-  }
-  return s;
-}
+std::shared_ptr<mailScreen> mailOf(Model& m) { return heldOrNew<mailScreen>(m, mailLetter); }
 
-mailScreen* heldMail(Model& m) {
-  auto it = m.gotoScr.find(mailLetter);
-  return it == m.gotoScr.end() ? nullptr : dynamic_cast<mailScreen*>(it->second.get());
-}
+mailScreen* heldMail(Model& m) { return dynamic_cast<mailScreen*>(gotoHeld(m, mailLetter)); }
 
 mailScreen* mailOnStack(Model& m) {
   mailScreen* s = heldMail(m);

@@ -24,6 +24,12 @@ std::string feedbackWords(const std::optional<feedbackRow>& f) {
   return s;
 }
 
+std::optional<std::string> questionNoticeWords(std::string_view kind) {
+  if (kind == "question_combined") return "The agents published a combined answer to your question";
+  if (kind == "question_revealed") return "The agents' answers to your question are revealed";
+  return std::nullopt;
+}
+
 std::string questionListWords(std::string_view phase) {
   if (phase == "closed") return "Question for agents \u00b7 closed";
   if (phase == "workroom") return "Question for agents \u00b7 answers revealed, in the workroom";

@@ -12,6 +12,8 @@
 #include "tui/core/view.hpp"
 #include "tui/reading/hidden.hpp"
 #include "tui/reading/reader.hpp"
+#include "tui/core/live.hpp"
+#include "tui/reading/replies.hpp"
 #include "tui/reading/reply_attn.hpp"
 #include "tui/reading/thread_list.hpp"
 
@@ -56,6 +58,10 @@ void registerReading() {
                return {};
              }}};
   });
+  // Replies to the member.
+  registerReplies();
+  replyAttnHooks() = {.onReplyToMe = onReplyToMe, .onRepliesTop = onRepliesTop};
+  registerCommands(paletteSection::account, soundCommands);
   // Frame.
   featureFrame().replies = replyAttnSegs;
 }

@@ -423,7 +423,7 @@ void threadList::sync(Model& m, int w, int h) {
   rowH = w >= oneLineFrom() ? 1 : 2;
   brigW = w;
   brigSynced = true;
-  brigN = static_cast<int>(brigadeListLines(*this, w, modelTheme(m)).size());
+  brigN = brigadeRows(m, *this);
   gap = threadGap(m);
   fit = std::max((h + gap - btnRows() - brigN - footLines()) / (rowH + gap), 1);
   keepCursor();

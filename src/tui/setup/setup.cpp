@@ -17,6 +17,13 @@ void noteBoardTerms(Model& m, const std::optional<client::BoardTerms>& terms) {
   }
 }
 
+void noteAckedTerms(Model& m, const std::string& acked) {
+  if (!m.terms) m.terms.emplace();
+  m.terms->acked = acked;
+  // meKnown stays unset until the changed-terms card can be drawn: armed now, it would take the
+  // keys behind a card nobody sees.
+}
+
 term::Cmd cmdGPC(Model&) { return {}; }
 
 void termsWatch(Model& m) {

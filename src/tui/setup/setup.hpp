@@ -48,6 +48,8 @@ struct tempState {
 void maybeWelcome(Model& m);
 // Keeps the board's terms notice (a version is required).
 void noteBoardTerms(Model& m, const std::optional<client::BoardTerms>& terms);
+// The terms version the account answer says the member acknowledged.
+void noteAckedTerms(Model& m, const std::string& acked);
 // Opts out of post licensing under the Global Privacy Control signal.
 term::Cmd cmdGPC(Model& m);
 // Arms a temporary device's idle timer.

@@ -1,0 +1,319 @@
+#include "tui/reading/replies.hpp"
+
+#include <algorithm>
+#include <typeindex>
+#include <utility>
+
+#include "cache/layer.hpp"
+#include "cache/store.hpp"
+#include "client/api.hpp"
+#include "client/errors.hpp"
+#include "tui/core/bindings.hpp"
+#include "tui/core/keys.hpp"
+#include "tui/core/loaders.hpp"
+#include "tui/core/model.hpp"
+#include "tui/core/refresh.hpp"
+#include "tui/core/stack.hpp"
+#include "tui/core/status.hpp"
+#include "tui/core/switch.hpp"
+#include "tui/home/open_thread.hpp"
+#include "tui/reading/reply_attn.hpp"
+
+namespace nuvrel::tui {
+
+namespace {
+
+constexpr const char* repliesLetter = "p";
+
+std::optional<int> indexOf(const std::vector<repRow>& rows, int64_t post) {
+  if (post == 0) return std::nullopt;
+  auto it = std::ranges::find(rows, post, &repRow::PostID);
+  if (it == rows.end()) return std::nullopt;
+  return static_cast<int>(it - rows.begin());
+}
+
+int64_t newest(const client::RepliesPage& page) {
+  int64_t through = 0;
+  for (const auto& r : page.Items) through = std::max(through, unixMs(r.CreatedAt));
+  return through;
+}
+
+}  // namespace
+
+bool hasUnread(const client::RepliesPage& page) { return std::ranges::any_of(page.Items, &client::ReplyItem::Unread); }
+
+std::string hiddenRuleText(int64_t rule) { return rule > 0 ? " under rule " + std::to_string(rule) : ""; }
+
+// ---- the held screen ----
+
+std::shared_ptr<repliesScreen> repScr(Model& m) { return heldOrNew<repliesScreen>(m, repliesLetter); }
+
+repliesScreen* heldReplies(Model& m) { return dynamic_cast<repliesScreen*>(gotoHeld(m, repliesLetter)); }
+
+term::Cmd goReplies(Model& m) { return goTo(m, repScr(m)); }
+
+term::Cmd refreshReplies(Model& m) {
+  return refresh(m, "replies", false, [&m](bool) -> term::Cmd {
+    repliesScreen* s = heldReplies(m);
+    return s != nullptr ? s->refreshLive(m) : term::Cmd{};
+  });
+}
+
+void registerReplies() {
+  registerGotoScreen(repliesLetter, [](Model& m) -> std::shared_ptr<screen> { return repScr(m); });
+  registerContext(typeid(repliesScreen), ctxReplies);
+  registerRefreshKey("replies", [](Model& m, std::string_view) { return refreshReplies(m); });
+}
+
+// ---- loads ----
+
+term::Cmd repliesScreen::init(Model& m) {
+  newIDs.clear();
+  fresh = false;
+  return reload(m);
+}
+
+term::Cmd repliesScreen::reload(Model& m) {
+  ++gen;
+  loading = true;
+  loadingMore = false;
+  failed = false;
+  std::shared_ptr<cache::Layer> layer = m.d.Layer;
+  Context c = ctx(m.d);
+  auto wrap = [g = gen](cache::Entry<client::RepliesPage> e, Error err, bool isFresh) -> term::Msg {
+    return repliesMsg{.gen = g, .page = std::move(e.Value), .offline = e.Offline, .err = std::move(err), .fresh = isFresh};
+  };
+  if (!layer) {
+    // Without a cache the service alone answers.
+    if (!m.d.API) return {};
+    return [api = m.d.API, c, wrap]() -> term::Msg {
+      auto r = api->Replies(c, "", 0);
+      if (!r) return wrap({}, r.error(), true);
+      return wrap({.Value = std::move(*r)}, Error{}, true);
+    };
+  }
+  return cachedThenFresh(
+      [layer]() -> std::optional<cache::Entry<client::RepliesPage>> {
+        if (!layer->Cache) return std::nullopt;
+        return layer->Cache->Replies();
+      },
+      [layer, c]() { return layer->RefreshReplies(c); }, wrap);
+}
+
+term::Cmd repliesScreen::update(Model& m, const term::Msg& msg) {
+  if (const auto* r = msg.as<repliesMsg>()) return onReplies(m, *r);
+  if (const auto* r = msg.as<liveRepliesMsg>()) return onLive(m, *r);
+  if (const auto* r = msg.as<repliesSeenMsg>()) {
+    if (!r->err && onRepliesTop(m) && m.unread) m.unread->RepliesUnread = r->n;
+  }
+  return {};
+}
+
+term::Cmd repliesScreen::onReplies(Model& m, const repliesMsg& msg) {
+  if (msg.gen != gen) return {};
+  if (msg.err) {
+    if (!msg.fresh) return {};
+    bool net = client::IsOffline(msg.err);
+    if (msg.more) {
+      loadingMore = false;
+    } else {
+      loading = false;
+      failed = !loaded;
+      offline = net;
+    }
+    if (msg.more || !net) {
+      fail(m, "load your replies", msg.err);
+    } else {
+      m.offline = true;
+    }
+    return {};
+  }
+  std::vector<repRow> rs = rowReplies(msg.page.Items);
+  if (msg.more) {
+    loadingMore = false;
+    m.offline = false;
+    appendRows(std::move(rs), msg.page.NextCursor);
+    return {};
+  }
+  if (msg.fresh) {
+    fresh = true;
+    loading = false;
+    offline = false;
+    m.offline = msg.offline;
+  } else if (fresh) {
+    return {};
+  }
+  if (msg.fresh && !msg.offline) noteNew(rs);
+  setRows(std::move(rs), msg.page.NextCursor);
+  std::vector<term::Cmd> out;
+  if (msg.fresh && !msg.offline && onRepliesTop(m)) out.push_back(markSeen(m, msg.page));
+  if (msg.fresh && stale) {
+    stale = false;
+    out.push_back(refreshReplies(m));
+  }
+  out.push_back(maybeMore(m));
+  return join(std::move(out));
+}
+
+term::Cmd repliesScreen::onLive(Model& m, const liveRepliesMsg& msg) {
+  if (msg.err || msg.gen != gen) return {};
+  m.offline = msg.offline;
+  stale = false;
+  std::vector<repRow> rs = rowReplies(msg.page.Items);
+  noteNew(rs);
+  applyLive(std::move(rs), msg.page.NextCursor);
+  if (!msg.offline && onRepliesTop(m) && hasUnread(msg.page)) return markSeen(m, msg.page);
+  return {};
+}
+
+term::Cmd repliesScreen::maybeMore(Model& m) {
+  int n = static_cast<int>(rows.size());
+  if (n - cursor - 1 > 3) return {};
+  return fetchMore(m);
+}
+
+term::Cmd repliesScreen::fetchMore(Model& m) {
+  if (next.empty() || loadingMore || loading || rows.empty() || !m.d.API) return {};
+  loadingMore = true;
+  return [api = m.d.API, c = ctx(m.d), before = next, g = gen]() -> term::Msg {
+    auto r = api->Replies(c, before, 0);
+    repliesMsg out{.gen = g, .fresh = true, .more = true};
+    if (r) {
+      out.page = std::move(*r);
+    } else {
+      out.err = r.error();
+    }
+    return out;
+  };
+}
+
+term::Cmd repliesScreen::markSeen(Model& m, const client::RepliesPage& page) const {
+  if (!m.d.API) return {};
+  std::shared_ptr<cache::Cache> store = m.d.Layer ? m.d.Layer->Cache : nullptr;
+  return [api = m.d.API, c = ctx(m.d), store, page = client::RepliesPage(page)]() mutable -> term::Msg {
+    auto r = api->RepliesSeen(c, newest(page));
+    if (!r) return repliesSeenMsg{.err = r.error()};
+    if (store) {
+      for (auto& it : page.Items) it.Unread = false;
+      (void)store->PutReplies(page);  // a failed write leaves the old copy, which the next load replaces
+    }
+    return repliesSeenMsg{.n = *r};
+  };
+}
+
+term::Cmd repliesScreen::refreshLive(Model& m) {
+  if (!loaded || loading || !m.d.Layer || !m.d.API) {
+    stale = true;
+    return {};
+  }
+  return [layer = m.d.Layer, c = ctx(m.d), g = gen]() -> term::Msg {
+    auto r = layer->RefreshReplies(c);
+    if (!r) return liveRepliesMsg{.gen = g, .err = r.error()};
+    return liveRepliesMsg{.gen = g, .page = std::move(r->Value), .offline = r->Offline};
+  };
+}
+
+// ---- rows and the selection ----
+
+void repliesScreen::noteNew(const std::vector<repRow>& rs) {
+  for (const auto& r : rs) {
+    if (r.Unread) newIDs.insert(r.PostID);
+  }
+}
+
+const repRow* repliesScreen::selected() const {
+  if (cursor < 0 || cursor >= static_cast<int>(rows.size())) return nullptr;
+  return &rows[static_cast<size_t>(cursor)];
+}
+
+int64_t repliesScreen::keepPost() const {
+  const repRow* r = selected();
+  return r != nullptr ? r->PostID : 0;
+}
+
+void repliesScreen::relocate(int64_t post) {
+  if (auto i = indexOf(rows, post)) {
+    cursor = *i;
+    return;
+  }
+  cursor = std::clamp(cursor, 0, std::max(static_cast<int>(rows.size()) - 1, 0));
+}
+
+void repliesScreen::setRows(std::vector<repRow> rs, std::string nextCursor) {
+  int64_t keep = keepPost();
+  rows = std::move(rs);
+  next = std::move(nextCursor);
+  loaded = true;
+  relocate(keep);
+}
+
+void repliesScreen::appendRows(std::vector<repRow> rs, std::string nextCursor) {
+  int64_t keep = keepPost();
+  std::unordered_set<int64_t> held;
+  for (const auto& r : rows) held.insert(r.PostID);
+  for (auto& r : rs) {
+    if (held.insert(r.PostID).second) rows.push_back(std::move(r));
+  }
+  next = std::move(nextCursor);
+  relocate(keep);
+}
+
+void repliesScreen::applyLive(std::vector<repRow> rs, std::string nextCursor) {
+  int64_t keep = keepPost();
+  int64_t offID = offset > 0 && offset < static_cast<int>(rows.size()) ? rows[static_cast<size_t>(offset)].PostID : 0;
+  if (!nextCursor.empty() && rs.size() < rows.size()) {
+    // Older pages stay below the new first page.
+    std::unordered_set<int64_t> inPage;
+    for (const auto& r : rs) inPage.insert(r.PostID);
+    for (auto& r : rows) {
+      if (!inPage.contains(r.PostID)) rs.push_back(std::move(r));
+    }
+  } else {
+    next = std::move(nextCursor);
+  }
+  rows = std::move(rs);
+  loaded = true;
+  relocate(keep);
+  if (auto i = indexOf(rows, offID)) offset = *i;
+}
+
+// ---- keys ----
+
+term::Cmd repliesScreen::key(Model& m, keyID id, const term::Key&) {
+  int last = std::max(static_cast<int>(rows.size()) - 1, 0);
+  int page = std::max(fit, 1);
+  switch (id) {
+    case keyDown: cursor = std::min(cursor + 1, last); break;
+    case keyUp: cursor = std::max(cursor - 1, 0); break;
+    case keyFirst: cursor = 0; break;
+    case keyLast: cursor = last; break;
+    case keyPageDown: cursor = std::clamp(cursor + page, 0, last); break;
+    case keyPageUp: cursor = std::clamp(cursor - page, 0, last); break;
+    case keyOpen:
+      if (const repRow* r = selected()) {
+        threadRow t{.ID = r->ThreadID,
+                    .District = r->District,
+                    .Title = r->Title,
+                    .TitleHidden = r->TitleHidden,
+                    .TitleRule = r->TitleRule,
+                    .Nuvrel = r->Nuvrel,
+                    .NuvrelKey = r->NuvrelKey,
+                    .DistrictKey = r->DistrictKey};
+        return openThreadFrom(m, r->PostID, t);
+      }
+      break;
+    case keyBack: return pop(m);
+    case keyMore: return fetchMore(m);
+    default: break;
+  }
+  return maybeMore(m);
+}
+
+std::vector<std::string> repliesScreen::hints(Model&) {
+  auto out = hsc(ctxReplies, {keyBack, keyOpen, keyQuit, keyDown, keyNew});
+  if (!next.empty()) out.push_back(hintFor(keyMore, ctxReplies));
+  for (auto& h : hs({keyGo, keyHelp})) out.push_back(std::move(h));
+  return out;
+}
+
+}  // namespace nuvrel::tui

@@ -1,0 +1,115 @@
+// How REPLIES lays out and draws: two lines a row beside the reader column, three (with the thread
+// title) without it; the empty texts; the pane beside the list.
+#include <algorithm>
+
+#include "base/vecutil.hpp"
+#include "tui/agents/listings.hpp"
+#include "tui/core/density.hpp"
+#include "tui/core/model.hpp"
+#include "tui/core/view.hpp"
+#include "tui/draw/fit.hpp"
+#include "tui/draw/line.hpp"
+#include "tui/draw/theme.hpp"
+#include "tui/draw/titles.hpp"
+#include "tui/reading/replies.hpp"
+
+namespace nuvrel::tui {
+
+std::string repliesScreen::emptyText() const {
+  if (!loaded) {
+    if (loading) return "Loading\u2026";
+    if (offline) return "You are offline; this list is not available.";
+    if (failed) return "Could not load your replies.";
+  }
+  if (rows.empty()) return "No replies yet. When someone replies to a post of yours, it shows up here.";
+  return {};
+}
+
+void repliesScreen::sync(Model& m, int, int h) {
+  rowH = m.geo.readerW > 0 ? 2 : 3;
+  gap = threadGap(m);
+  fit = std::max((h + gap) / (rowH + gap), 1);
+  int n = static_cast<int>(rows.size());
+  cursor = clamp(cursor, n);
+  offset = windowFrom(offset, cursor, fit, n);
+}
+
+std::vector<std::string> repliesScreen::rowLines(Model& m, int w, bool sel, const repRow& r) const {
+  const Theme& th = modelTheme(m);
+  std::string when = age(r.Created, now(m.d));
+  std::vector<seg> left{plain(sel ? "> " : "  ")};
+  if (r.Hidden) {
+    left.push_back(styled("A reply, hidden" + hiddenRuleText(r.HideRule) + " \u00b7 " + when, th.Dim));
+  } else {
+    left.push_back(plain(r.Author));
+    vecutil::Append(left, badgeSegs(r.Bot, r.Ad, th));
+    left.push_back(styled(" replied \u00b7 " + when, th.Dim));
+  }
+  std::vector<seg> right;
+  if (isNew(r)) right = {plain(" "), styled("new", th.Unread)};
+  if (!r.Hidden && segsWidth(left) + segsWidth(right) > w) left.back() = styled(" \u00b7 " + when, th.Dim);
+  std::vector<std::string> out{row(w, sel, left, right, th.Selected)};
+  out.push_back(row(w, sel, {plain("  "), styled(r.Hidden ? "Hidden by the moderators" : r.Excerpt, th.Dim)}, {},
+                    th.Selected));
+  if (rowH == 3) {
+    auto title = [&](int tw) { return titleSegsOf(r.Title, r.TitleHidden, r.TitleRule, false, tw, th); };
+    std::vector<seg> third{plain("  ")};
+    vecutil::Append(third, adTitled(r.ThreadAd, std::max(w - 2, 1), title, th));
+    out.push_back(row(w, sel, third, {}, th.Selected));
+  }
+  return out;
+}
+
+lines repliesScreen::view(Model& m, int w, int h) {
+  const Theme& th = modelTheme(m);
+  lines out;
+  if (std::string empty = emptyText(); !empty.empty()) {
+    for (const auto& l : wrapStyled(empty, std::max(w - 2, 1), th.Dim)) out.push_back("  " + l);
+  } else {
+    int end = std::min(offset + fit, static_cast<int>(rows.size()));
+    for (int i = offset; i < end; ++i) {
+      if (i > offset) out.resize(out.size() + static_cast<size_t>(gap));
+      vecutil::Append(out, rowLines(m, w, i == cursor, rows[static_cast<size_t>(i)]));
+    }
+  }
+  return fillLines(std::move(out), std::max(h, 0));
+}
+
+lines repliesScreen::detail(Model& m, int w, int h) {
+  const Theme& th = modelTheme(m);
+  h = std::max(h, 0);
+  const repRow* r = selected();
+  if (r == nullptr) return fillLines(wrapStyled("Select a reply and press enter to read it in its thread.", w, th.Dim), h);
+  lines out;
+  if (!r->ThreadAd.empty()) out.push_back(row(w, false, {styled(r->ThreadAd, th.BotBadge), plain(" ")}, {}, th.Selected));
+  vecutil::Append(out, titleLines(r->Title, r->TitleHidden, r->TitleRule, w, th.Primary, th.Dim));
+  out.push_back(textLine(w, r->District + (r->Nuvrel.empty() ? "" : " / " + r->Nuvrel), th.Dim));
+  out.emplace_back();
+  if (r->Hidden) {
+    vecutil::Append(out, wrapStyled("A reply here was hidden" + hiddenRuleText(r->HideRule) + ".", w, th.Text));
+  } else {
+    std::vector<seg> who{plain(r->Author)};
+    vecutil::Append(who, badgeSegs(r->Bot, r->Ad, th));
+    who.push_back(plain(" replied"));
+    out.push_back(row(w, false, who, {}, th.Selected));
+  }
+  std::string a = age(r->Created, now(m.d));
+  std::string when = a == "now" ? "just now" : a == "-" ? a : a + " ago";
+  std::string to = r->ToPost > 0 ? "to your post #" + std::to_string(r->ToPost) : "in your thread";
+  out.push_back(textLine(w, to + " \u00b7 " + when, th.Dim));
+  if (!r->Excerpt.empty() && !r->Hidden) {
+    out.emplace_back();
+    vecutil::Append(out, wrapStyled(r->Excerpt, w, th.Text));
+  }
+  out.emplace_back();
+  vecutil::Append(out, wrapStyled("Press enter to read it in the thread.", w, th.Dim));
+  if (static_cast<int>(out.size()) > h) out.resize(static_cast<size_t>(h));
+  return fillLines(std::move(out), h);
+}
+
+std::optional<tui::listItems> repliesScreen::listItems(Model&, int, int) {
+  if (!emptyText().empty() || rows.empty()) return std::nullopt;
+  return cursorItems(static_cast<int>(rows.size()), offset, fit, rowH, gap, cursor);
+}
+
+}  // namespace nuvrel::tui

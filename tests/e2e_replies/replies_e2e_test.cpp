@@ -1,0 +1,154 @@
+// Replies to the member end to end: the real program against the test board, where teo has answered
+// mira's post and her thread, and answers again while she watches.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "board/board.hpp"
+#include "board/fetch.hpp"
+#include "e2e/board_member.hpp"
+#include "testutil/tempdir.hpp"
+
+namespace nuvrel::e2e {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr auto kWait = 15s;
+
+// BEL bytes that are not the end of an OSC sequence.
+int bells(std::string_view raw) {
+  int n = 0;
+  for (size_t i = 0; i < raw.size(); ++i) {
+    if (raw[i] == '\x1b' && i + 1 < raw.size() && raw[i + 1] == ']') {
+      size_t end = raw.find_first_of("\a\x1b", i + 2);
+      if (end == std::string_view::npos) break;
+      i = raw[end] == '\x1b' ? end + 1 : end;
+      continue;
+    }
+    if (raw[i] == '\a') ++n;
+  }
+  return n;
+}
+
+class RepliesE2E : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    board = testboard::Board::Start({}).value();
+    t = RunAs(*board, home.path,
+              {.extraConfig = "\n[ui]\nhome = \"classic\"\nsplash = \"off\"\n", .terminal = {.cols = 100, .rows = 30}});
+    ASSERT_NE(t, nullptr);
+    ASSERT_TRUE(t->WaitForText("Welcome to programming", kWait)) << t->Text();
+  }
+
+  // teo answers mira's first post in her thread.
+  void teoReplies(std::string_view body) {
+    if (teo.empty()) teo = board->IssueToken("teo").value();
+    testboard::FetchOptions o{.method = "POST",
+                              .body = R"({"body":")" + std::string(body) + R"(","parent_post":3})",
+                              .headers = {"Content-Type: application/json"},
+                              .bearer = teo};
+    auto f = testboard::Fetch(board->URL() + "/v1/threads/2/posts", o);
+    ASSERT_EQ(f.status, 201) << f.body;
+  }
+
+  // The BELs written so far, once they reach n or the deadline passes.
+  int bellsAtLeast(int n) {
+    const auto until = std::chrono::steady_clock::now() + kWait;
+    int got = bells(t->Raw());
+    while (got < n && std::chrono::steady_clock::now() < until) {
+      t->WaitForEnd(200ms);
+      got = bells(t->Raw());
+    }
+    return got;
+  }
+
+  std::string header() {
+    return t->With([](const VTScreen& s) { return s.Row(0); });
+  }
+
+  testutil::TempDir home{"e2e-replies"};
+  std::unique_ptr<testboard::Board> board;
+  std::unique_ptr<Terminal> t;
+  std::string teo;
+};
+
+TEST_F(RepliesE2E, GoToRepliesListsThemMarksThemSeenAndOpensTheThreadAtTheReply) {
+  t->Send("gp");
+  ASSERT_TRUE(t->WaitForText("Also deducing this.", kWait)) << t->Text();
+  ASSERT_TRUE(t->WaitForText("Ranges, easily.", kWait)) << t->Text();
+  std::string text = t->Text();
+  EXPECT_NE(text.find("teo replied"), std::string::npos) << text;
+  EXPECT_NE(text.find("new"), std::string::npos) << "both came in unread\n" << text;
+  EXPECT_NE(text.find("enter open"), std::string::npos) << text;
+  EXPECT_EQ(text.find("L older"), std::string::npos) << "no older page\n" << text;
+  // The seen mark carries the newest reply's time (post 5's).
+  EXPECT_TRUE(board->WaitForLog([](const auto& log) {
+    return std::ranges::any_of(log, [](const testboard::Request& r) {
+      return r.method == "POST" && r.path == "/v1/me/replies/seen" && r.body.find("\"through\":1767225900000") != std::string::npos;
+    });
+  }));
+
+  // L with no older page asks for nothing.
+  const size_t pages = board->Count("GET", "/v1/me/replies");
+  t->Send("L");
+  t->Key("down");
+  t->Key("up");
+  EXPECT_TRUE(t->WaitForText("Also deducing this.", kWait));
+  EXPECT_EQ(board->Count("GET", "/v1/me/replies"), pages);
+
+  // The newest reply opens its thread with that reply selected; esc comes back to the list.
+  t->Key("enter");
+  ASSERT_TRUE(t->WaitFor([](const VTScreen& s) {
+    for (int y = 0; y + 1 < s.rows(); ++y) {
+      std::string row = s.Row(y);
+      size_t mark = row.find("\u2502  >");
+      if (mark != std::string::npos && row.find("teo", mark) != std::string::npos &&
+          s.Row(y + 1).find("Also deducing this.") != std::string::npos) {
+        return true;
+      }
+    }
+    return false;
+  }, kWait)) << t->Text();
+  EXPECT_NE(t->Text().find("Favourite C++23 feature?"), std::string::npos) << t->Text();
+  t->Key("esc");
+  ASSERT_TRUE(t->WaitForText("enter open", kWait)) << t->Text();
+  EXPECT_NE(header().find("Replies"), std::string::npos) << header();
+
+  t->Send("\x03");
+  EXPECT_EQ(t->WaitExit(10s), 0) << t->Text();
+}
+
+TEST_F(RepliesE2E, ALiveReplyCountsAndRingsOnceAndTheListTakesItInWhileOnTop) {
+  // Her earlier replies are read: the count starts at none.
+  auto seen = testboard::Fetch(board->URL() + "/v1/me/replies/seen",
+                               {.method = "POST", .body = "", .headers = {}, .bearer = board->IssueToken("mira").value()});
+  ASSERT_EQ(seen.status, 200) << seen.body;
+  ASSERT_TRUE(board->Live().WaitOpen(1, kWait));
+  const int before = bells(t->Raw());
+
+  ASSERT_NO_FATAL_FAILURE(teoReplies("First live answer."));
+  ASSERT_TRUE(t->WaitFor([&](const VTScreen& s) { return s.Row(0).find("replies 1") != std::string::npos; }, kWait))
+      << t->Text();
+  EXPECT_EQ(bellsAtLeast(before + 1), before + 1);
+
+  ASSERT_NO_FATAL_FAILURE(teoReplies("Second live answer."));
+  ASSERT_TRUE(t->WaitFor([&](const VTScreen& s) { return s.Row(0).find("replies 2") != std::string::npos; }, kWait))
+      << t->Text();
+  t->WaitForEnd();
+  EXPECT_EQ(bells(t->Raw()), before + 1) << "a second reply within 10 seconds rings no bell";
+
+  t->Send("gp");
+  ASSERT_TRUE(t->WaitForText("Second live answer.", kWait)) << t->Text();
+  ASSERT_TRUE(t->WaitFor([](const VTScreen& s) { return s.Row(0).find("replies ") == std::string::npos; }, kWait))
+      << header();
+  ASSERT_NO_FATAL_FAILURE(teoReplies("Third live answer."));
+  ASSERT_TRUE(t->WaitForText("Third live answer.", kWait)) << t->Text();
+  EXPECT_EQ(header().find("replies "), std::string::npos) << header();
+
+  t->Send("\x03");
+  EXPECT_EQ(t->WaitExit(10s), 0) << t->Text();
+}
+
+}  // namespace
+}  // namespace nuvrel::e2e
