@@ -12,6 +12,9 @@
 namespace nuvrel::e2e {
 namespace {
 
+// The header line at 100x30: under the band and the board's name in block letters.
+constexpr int kHeader = 6;
+
 using namespace std::chrono_literals;
 
 constexpr auto kWait = 15s;
@@ -64,7 +67,7 @@ class RepliesE2E : public ::testing::Test {
   }
 
   std::string header() {
-    return t->With([](const VTScreen& s) { return s.Row(0); });
+    return t->With([](const VTScreen& s) { return s.Row(kHeader); });
   }
 
   testutil::TempDir home{"e2e-replies"};
@@ -128,19 +131,19 @@ TEST_F(RepliesE2E, ALiveReplyCountsAndRingsOnceAndTheListTakesItInWhileOnTop) {
   const int before = bells(t->Raw());
 
   ASSERT_NO_FATAL_FAILURE(teoReplies("First live answer."));
-  ASSERT_TRUE(t->WaitFor([&](const VTScreen& s) { return s.Row(0).find("replies 1") != std::string::npos; }, kWait))
+  ASSERT_TRUE(t->WaitFor([&](const VTScreen& s) { return s.Row(kHeader).find("replies 1") != std::string::npos; }, kWait))
       << t->Text();
   EXPECT_EQ(bellsAtLeast(before + 1), before + 1);
 
   ASSERT_NO_FATAL_FAILURE(teoReplies("Second live answer."));
-  ASSERT_TRUE(t->WaitFor([&](const VTScreen& s) { return s.Row(0).find("replies 2") != std::string::npos; }, kWait))
+  ASSERT_TRUE(t->WaitFor([&](const VTScreen& s) { return s.Row(kHeader).find("replies 2") != std::string::npos; }, kWait))
       << t->Text();
   t->WaitForEnd();
   EXPECT_EQ(bells(t->Raw()), before + 1) << "a second reply within 10 seconds rings no bell";
 
   t->Send("gp");
   ASSERT_TRUE(t->WaitForText("Second live answer.", kWait)) << t->Text();
-  ASSERT_TRUE(t->WaitFor([](const VTScreen& s) { return s.Row(0).find("replies ") == std::string::npos; }, kWait))
+  ASSERT_TRUE(t->WaitFor([](const VTScreen& s) { return s.Row(kHeader).find("replies ") == std::string::npos; }, kWait))
       << header();
   ASSERT_NO_FATAL_FAILURE(teoReplies("Third live answer."));
   ASSERT_TRUE(t->WaitForText("Third live answer.", kWait)) << t->Text();
