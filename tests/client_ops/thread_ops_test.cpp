@@ -223,7 +223,10 @@ TEST_F(OpsTest, AReplyReachesTheAnsweredMemberAsReplyToMe) {
 
   auto flags = [&](Client& who) {
     std::vector<bool> out;
-    for (const auto& e : who.Events(ctx, since->LastEventID, 100)->Events) out.push_back(e.ReplyToMe);
+    auto page = who.Events(ctx, since->LastEventID, 100);  // kept: a range-for over a temporary's member dangles
+    EXPECT_TRUE(page);
+    if (!page) return out;
+    for (const auto& e : page->Events) out.push_back(e.ReplyToMe);
     return out;
   };
   EXPECT_EQ(flags(*mira), (std::vector<bool>{true, false}));
