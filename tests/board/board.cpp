@@ -151,7 +151,16 @@ Status Board::BanAccount(std::string_view handle, const BanSpec& ban) {
   b.ruleKey = ban.ruleKey;
   b.ruleTitle = ban.ruleTitle;
   b.noAppeal = ban.noAppeal;
+  if (ban.statementMax > 0) core_->state.statementMax = ban.statementMax;
   core_->state.RevokeTokens((*a)->id);
+  return {};
+}
+
+Status Board::LiftBan(std::string_view handle) {
+  std::lock_guard lock(core_->state.mu);
+  auto a = core_->account(handle);
+  if (!a) return errors::Fail(a.error());
+  (*a)->ban = Ban{};
   return {};
 }
 

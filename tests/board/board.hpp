@@ -51,6 +51,7 @@ struct BanSpec {
   std::string ruleKey{};
   std::string ruleTitle{};
   bool noAppeal = false;
+  int statementMax = 0;  // above 0: the longest appeal statement the board takes from now on
 };
 
 class Board {
@@ -76,6 +77,8 @@ class Board {
   Result<std::int64_t> AddDevice(std::string_view handle, std::string_view publicKeyBase64, std::string label = {},
                                  bool temporary = false);
   Status BanAccount(std::string_view handle, const BanSpec& ban);
+  // The ban ends, as when staff lift it; the account signs in again.
+  Status LiftBan(std::string_view handle);
   // A notice (the board's JSON form) added to the account's list.
   Status AddNotice(std::string_view handle, const std::string& noticeJSON);
   // A token for the account's first device without the sign-in exchange.

@@ -246,7 +246,7 @@ TEST_P(SignIn, BannedAccountsProveTheirKeyForBanStatusAndAppeal) {
   EXPECT_FALSE(status["appeal"].contains("decision"));
 
   f = post(*board, "/v1/auth/ban/appeal", ban({{"statement", "Again."}}));
-  EXPECT_EQ(codeOf(f), "appeal_exists");
+  EXPECT_EQ(codeOf(f), "already_appealed");
   f = post(*board, "/v1/auth/ban", proof(TestKey::Random(), "ana", nonceFor(*board, "ana"), board->Audience()));
   EXPECT_EQ(codeOf(f), "invalid_credentials") << "the ban proof checks the key too";
 }

@@ -87,13 +87,13 @@ Answer banStatus(Call& c) {
 
 Answer banAppeal(Call& c) {
   State& s = c.state;
+  // The statement is optional; an empty one is an appeal too.
   const std::string statement = c.Str("statement");
   const Proven p = checkProof(c);
   Ban& ban = p.account->ban;
   if (!ban.banned) throw Refusal(409, "not_banned", "this account is not banned");
-  if (ban.noAppeal) throw Refusal(403, "appeal_not_allowed", "this ban cannot be appealed");
-  if (ban.appeal) throw Refusal(409, "appeal_exists", "an appeal was already sent");
-  if (statement.empty()) throw Refusal(400, "statement_required", "say why the ban should be lifted");
+  if (ban.noAppeal) throw Refusal(403, "no_appeal", "this ban cannot be appealed");
+  if (ban.appeal) throw Refusal(409, "already_appealed", "an appeal was already sent");
   if (static_cast<int>(statement.size()) > s.statementMax) {
     throw Refusal(400, "statement_too_long", "the statement is too long", {{"limit", s.statementMax}});
   }

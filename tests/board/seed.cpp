@@ -36,6 +36,7 @@ void loadAccount(State& s, const json& j) {
     a->ban.ruleKey = ban->value("rule_key", "");
     a->ban.ruleTitle = ban->value("rule_title", "");
     a->ban.noAppeal = ban->value("no_appeal", false);
+    if (const int max = ban->value("statement_max", 0); max > 0) s.statementMax = max;
   }
 }
 

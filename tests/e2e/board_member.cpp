@@ -38,7 +38,17 @@ std::unique_ptr<Terminal> RunIn(testboard::Board& board, const fs::path& root, R
   // OpenSSL state of connections still pooled when the process ends is no leak of ours.
   o.env.try_emplace("ASAN_OPTIONS", "detect_leaks=0");
   std::string err;
-  auto t = Terminal::Spawn(NUVREL_PROGRAM, o, &err);
+  std::string program = NUVREL_PROGRAM;
+  if (!opts.stderrFile.empty()) {
+    // A shell parts the two streams and then becomes the program.
+    o.args = WithConfigDir(o.args, o.configDir);
+    o.args.insert(o.args.begin(), {"-c", "exec \"$0\" \"$@\" 2>\"$NUVREL_STDERR\"", program});
+    o.env["HOME"] = o.configDir;
+    o.env["NUVREL_STDERR"] = opts.stderrFile;
+    o.configDir.clear();
+    program = "/bin/sh";
+  }
+  auto t = Terminal::Spawn(program, o, &err);
   if (!t) ADD_FAILURE() << err;
   return t;
 }

@@ -23,6 +23,7 @@ struct RunAsOptions {
   std::string extraConfig{};  // appended to config.toml
   bool trustBoard = true;     // over https: the board's authority trusted
   TerminalOptions terminal{};
+  std::string stderrFile{};   // when set: the program's standard error goes there, not to the terminal
 };
 
 // Makes root/cfg: the device key registered with the board, config.toml. False (and a test failure)

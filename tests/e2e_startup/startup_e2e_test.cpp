@@ -107,14 +107,47 @@ TEST_F(StartUpE2E, TooOldShowsItsScreenThenTheLine) {
   EXPECT_EQ(t->WaitExit(std::chrono::seconds(10)), 1) << t->Text();
 }
 
-TEST_F(StartUpE2E, BannedAccountSeesTheBannedScreen) {
-  ASSERT_TRUE(board->BanAccount("mira", {.ruleId = 1, .ruleKey = "spam", .ruleTitle = "No spam"}));
-  auto t = start();
-  ASSERT_TRUE(t->WaitForText("This account has been banned.", std::chrono::seconds(15)));
-  EXPECT_TRUE(drawnIn(*t, "This account has been banned.", &tui::Theme::Warning)) << t->Text();
+TEST_F(StartUpE2E, BannedAccountAppealsOnceThenQuitsWithTheBannedLine) {
+  ASSERT_TRUE(board->BanAccount("mira", {.ruleId = 1, .ruleKey = "spam", .ruleTitle = "No spam", .statementMax = 500}));
+  const fs::path errFile = home / "stderr.txt";
+  auto t = RunIn(*board, home.path, {.stderrFile = errFile.string()});
+  ASSERT_NE(t, nullptr);
+  ASSERT_TRUE(t->WaitForText("a write an appeal   r check again   q quit", std::chrono::seconds(15))) << t->Text();
+  EXPECT_TRUE(drawnIn(*t, "This account has been banned.", &tui::Theme::Error)) << t->Text();
+  EXPECT_TRUE(t->WaitForText("Cited: rule 1: No spam.")) << t->Text();
+  EXPECT_EQ(board->Count("POST", "/v1/auth/ban"), 1u);
+
+  t->Send("a");
+  ASSERT_TRUE(t->WaitForText("500 left")) << "the board's statement limit\n" << t->Text();
+  t->Send("It was my cat.");
+  ASSERT_TRUE(t->WaitForText("486 left")) << t->Text();
+  t->Key("tab");
+  t->Key("enter");
+  ASSERT_TRUE(t->WaitForText("Send this appeal? It cannot be changed or sent again. y/n")) << t->Text();
+  t->Send("y");
+  ASSERT_TRUE(t->WaitForText("Appeal sent.")) << t->Text();
+  EXPECT_TRUE(t->WaitForText("Your appeal was sent just now. It has not been decided yet.")) << t->Text();
+  EXPECT_EQ(board->Count("POST", "/v1/auth/ban/appeal"), 1u);
+  EXPECT_EQ(t->Text().find("a write an appeal"), std::string::npos) << "one appeal only";
+
   t->Send("q");
-  ASSERT_TRUE(t->WaitForText("nuvrel: This account has been banned. You cannot sign in."));
   EXPECT_EQ(t->WaitExit(std::chrono::seconds(10)), 1) << t->Text();
+  EXPECT_EQ(testutil::ReadFile(errFile), "nuvrel: This account has been banned. You cannot sign in.\n");
+}
+
+TEST_F(StartUpE2E, ALiftedBanSaysSoOnStandardOutput) {
+  ASSERT_TRUE(board->BanAccount("mira", {.ruleId = 1, .ruleKey = "spam", .ruleTitle = "No spam"}));
+  const fs::path errFile = home / "stderr.txt";
+  auto t = RunIn(*board, home.path, {.stderrFile = errFile.string()});
+  ASSERT_NE(t, nullptr);
+  ASSERT_TRUE(t->WaitForText("r check again", std::chrono::seconds(15))) << t->Text();
+  ASSERT_TRUE(board->LiftBan("mira"));
+  t->Send("r");
+  ASSERT_TRUE(t->WaitForText("The ban on this account has been lifted.")) << t->Text();
+  t->Send("q");
+  ASSERT_TRUE(t->WaitForText("The ban on this account has been lifted. Start nuvrel again to sign in.")) << t->Text();
+  EXPECT_EQ(t->WaitExit(std::chrono::seconds(10)), 0) << t->Text();
+  EXPECT_EQ(testutil::ReadFile(errFile), "") << "nothing on standard error";
 }
 
 TEST_F(StartUpE2E, UnknownDeviceOffersTheChoice) {

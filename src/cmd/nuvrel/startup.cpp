@@ -179,7 +179,7 @@ int bannedScreen(pass& p) {
   // The screen's look-up must not outlive it: the process may end right after.
   Context lookup = Context::Background().WithCancel();
   auto screen =
-      tui::NewBannedModel({.API = p.client, .Theme = *p.ui.theme, .Handle = p.cfg.Handle, .Ctx = lookup});
+      tui::NewBannedModel({.API = p.client, .Theme = *p.ui.theme, .Handle = p.cfg.Handle, .Now = nullptr, .Ctx = lookup});
   int result = runUI(screen, p.err, {});
   lookup.Cancel();
   if (screen->Lifted()) {
