@@ -1,6 +1,13 @@
 // The program's start-up end to end: the real binary in a pseudo-terminal against the test board.
 #include <gtest/gtest.h>
+#include <arpa/inet.h>
+#include <fmt/format.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
 
 #include "board/board.hpp"
 #include "e2e/board_member.hpp"
@@ -148,6 +155,32 @@ TEST_F(StartUpE2E, ALiftedBanSaysSoOnStandardOutput) {
   ASSERT_TRUE(t->WaitForText("The ban on this account has been lifted. Start nuvrel again to sign in.")) << t->Text();
   EXPECT_EQ(t->WaitExit(std::chrono::seconds(10)), 0) << t->Text();
   EXPECT_EQ(testutil::ReadFile(errFile), "") << "nothing on standard error";
+}
+
+// A board that takes the connection and never answers: the sign-in names it after a moment, and
+// ctrl+c still ends the wait at once.
+TEST_F(StartUpE2E, ASilentBoardIsNamedWhileTheSignInWaits) {
+  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  ASSERT_GE(fd, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t len = sizeof addr;
+  ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&addr), len), 0);
+  ASSERT_EQ(::listen(fd, 8), 0);  // the kernel takes the connections; nothing ever answers them
+  ASSERT_EQ(::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len), 0);
+  const std::string silent = fmt::format("http://127.0.0.1:{}", ntohs(addr.sin_port));
+  std::string config = testutil::ReadFile(home / "cfg" / "config.toml");
+  config.replace(config.find(board->URL()), board->URL().size(), silent);
+  testutil::WriteFile(home / "cfg" / "config.toml", config);
+
+  auto t = start();
+  ASSERT_TRUE(t->WaitForText("Signing in to " + silent + "…", std::chrono::seconds(5))) << t->Text();
+  const auto asked = std::chrono::steady_clock::now();
+  t->Send("\x03");
+  EXPECT_EQ(t->WaitExit(std::chrono::seconds(3)), 128 + SIGINT) << t->Text();
+  EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::seconds(2));
+  ::close(fd);
 }
 
 TEST_F(StartUpE2E, UnknownDeviceOffersTheChoice) {

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <future>
 #include <optional>
 
 #include "base/build_settings.hpp"
@@ -221,6 +222,22 @@ int unknownDevice(pass& p) {
   return runSetup(p, std::move(o));
 }
 
+// How long the sign-in may keep the terminal blank before the board it waits for is named.
+constexpr auto kWaitLineAfter = 300ms;
+
+// The sign-in runs before anything is drawn; a board that accepts and then says nothing would
+// leave a blank terminal for the whole time limit, so after a moment one line says what is going
+// on. The terminal is still in its own mode here: ctrl+c ends the process at once.
+Status loginSaying(pass& p, std::chrono::milliseconds limit) {
+  auto login = std::async(std::launch::async,
+                          [c = p.client, limit] { return c->Login(Context::Background().WithTimeout(limit)); });
+  if (login.wait_for(kWaitLineAfter) == std::future_status::timeout) {
+    fmt::print(p.err, "Signing in to {}…\n", plainLine(p.server));
+    std::fflush(p.err);
+  }
+  return login.get();
+}
+
 // Signs in; a result when the pass ends here, nothing when it goes on to the interface.
 std::optional<int> signIn(pass& p) {
   const auto limit = timeoutOf(p.cfg);
@@ -228,7 +245,7 @@ std::optional<int> signIn(pass& p) {
                        std::make_shared<clientconfig::AuthPins>(p.dir), p.cfg.UI.AuthMin, std::string(version::Stamp));
   if (!c) return failf(p.err, "{}", c.error());
   p.client = *c;
-  Status st = p.client->Login(Context::Background().WithTimeout(limit));
+  Status st = loginSaying(p, limit);
   if (st) {
     if (std::string w = p.client->PinWarning(); !w.empty()) fmt::print(p.err, "{}\n", plainLine(w));
     return std::nullopt;
