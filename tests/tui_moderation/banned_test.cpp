@@ -242,7 +242,7 @@ TEST(Banned, ExplainWording) {
            {apiErr(405, "http_405"), false, "This server does not offer an appeal from this program."},
            {apiErr(400, "bad"), false, "The board says no."},
        }) {
-    std::string got = explainBan(c.err, c.appeal);
+    std::string got = BannedModel::explain(c.err, c.appeal);
     if (c.want.empty()) {
       EXPECT_THAT(got, Not(HasSubstr("Something went wrong"))) << "a downgrade keeps its own words";
     } else {

@@ -37,7 +37,7 @@ void append(std::vector<std::string>& to, const std::vector<std::string>& more) 
 
 }  // namespace
 
-std::string explainBan(const Error& err, bool appeal) {
+std::string BannedModel::explain(const Error& err, bool appeal) {
   if (client::IsCertError(err)) return "The server's certificate could not be verified. Not connecting.";
   if (client::IsDowngrade(err)) return sentence(errText(err));
   if (client::IsOffline(err)) {
@@ -166,7 +166,7 @@ void BannedModel::onStatus(const banStatusMsg& m) {
     note_.clear();
     return;
   }
-  errTxt_ = explainBan(*m.err, m.sent);
+  errTxt_ = explain(*m.err, m.sent);
   if (!m.sent) return;
   const client::APIError* api = client::AsAPIError(*m.err);
   const std::string code = api ? api->Code : "";

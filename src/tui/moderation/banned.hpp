@@ -56,6 +56,8 @@ class BannedModel final : public term::Model {
   bool Lifted() const { return lifted_; }
   banStage Stage() const { return stage_; }
   const editor& Editor() const { return ed_; }
+  // One sentence for a failed ban look-up (or, with `appeal`, a failed appeal).
+  static std::string explain(const Error& err, bool appeal);
 
  private:
   term::Cmd load() const;
@@ -84,8 +86,5 @@ class BannedModel final : public term::Model {
 
 // The screen with an appeal editor of at most 1000 bytes.
 std::shared_ptr<BannedModel> NewBannedModel(BannedDeps d);
-
-// One sentence for a failed ban look-up (or, with `appeal`, a failed appeal).
-std::string explainBan(const Error& err, bool appeal);
 
 }  // namespace nuvrel::tui
