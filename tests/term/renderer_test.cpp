@@ -1,5 +1,6 @@
 #include "term/renderer.hpp"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include "e2e/vtscreen.hpp"
@@ -22,7 +23,7 @@ TEST(Renderer, WritesOnlyChangedLinesInsideSynchronizedOutput) {
   EXPECT_TRUE(first.ends_with("\x1b[?2026l"));
 
   std::string second = r.Frame(frame("one\nTWO\nthree"));
-  EXPECT_EQ(second, "\x1b[?2026h\x1b[2;1HTWO\x1b[K\x1b[?2026l");
+  EXPECT_EQ(second, "\x1b[?2026h\x1b[2;1HTWO\x1b[?2026l");  // the blank tail did not change
   EXPECT_EQ(r.Frame(frame("one\nTWO\nthree")), "");  // nothing changed: nothing written
 
   // A line that fills the width is not followed by an erase, which would eat its last cell.
@@ -108,7 +109,7 @@ TEST(Renderer, ControlsInsideALineAreWrittenAsBlanks) {
        "abcd\x1b[K"},  // cursor and screen sequences dropped
       {"a\x1b[>4;2mb\x1b]8;;https://x\x18y\ac", "abc\x1b[K"},  // a key mode, a link with a control
       {"\x1b[1;31mred\x1b[m \x1b]8;id=1;https://x\aln\x1b]8;;\a",
-       "\x1b[1;31mred\x1b[m \x1b]8;id=1;https://x\aln\x1b]8;;\a\x1b[m\x1b[K"},
+       "\x1b[1;31mred\x1b[m \x1b]8;id=1;https://x\aln\x1b]8;;\a\x1b[K"},
       {"0123\t56789", "0123 5678"},  // a blank takes its cell like any character
   };
   for (const auto& c : cases) {
@@ -125,6 +126,77 @@ TEST(Renderer, ControlsInsideALineAreWrittenAsBlanks) {
   screen.Write(r.Frame(frame("one\ttwo\r\nnext")));
   EXPECT_EQ(screen.Row(0), "one two");
   EXPECT_EQ(screen.Row(1), "next");
+}
+
+// Every cell as a terminal shows it, a blank never drawn the same as one drawn blank.
+std::string cells(const e2e::VTScreen& s) {
+  std::string out;
+  for (int y = 0; y < s.rows(); ++y) {
+    for (int x = 0; x < s.cols(); ++x) {
+      auto c = s.At(x, y);
+      out += fmt::format("{}|{}|{}|{}|{}{}{}|{}\n", c.text.empty() && c.width == 1 ? " " : c.text, c.width,
+                         c.fg.SGR(false), c.bg.SGR(true), c.bold,
+                         c.underline, c.reverse, c.link);
+    }
+  }
+  return out;
+}
+
+TEST(Renderer, ChangedCellsBringTheScreenToWhatAFullDrawShows) {
+  SetWidthMode(WidthMode::Grapheme);
+  const std::string red = "\x1b[31m", bold = "\x1b[1m", blue = "\x1b[44m", off = "\x1b[m";
+  const std::string link = "\x1b]8;;https://a\a", unlink = "\x1b]8;;\a";
+  struct Case {
+    std::string name, before, after;
+  };
+  std::vector<Case> cases{
+      {"one letter", "8 new replies", "9 new replies"},
+      {"style only", red + "abc" + off + " d", red + "a" + off + "bc d"},
+      {"styles stacked", bold + "ab" + red + "cd" + off, bold + "ab" + red + "cX" + off},
+      {"background tail", blue + "abc  " + off, blue + "abc" + off},
+      {"shorter", "abcdefghij", "abc"},
+      {"longer", "abc", "abcdefghijklmnopqrst"},
+      {"wide over narrow", "abcdef", "a日本f"},
+      {"narrow over wide", "a日本f", "abcdef"},
+      {"wide shifted", "日本語", "x日本語"},
+      {"link moved", "a " + link + "here" + unlink + " b", "a th" + link + "ere" + unlink + " b"},
+      {"joined cluster before a change", "\U0001F468\u200d\U0001F469 abc", "\U0001F468\u200d\U0001F469 abd"},
+      {"combining mark", "cafe\u0301 x", "cafe\u0301 y"},
+      {"far apart", "a" + std::string(18, '.') + "b", "x" + std::string(18, '.') + "y"},
+      {"emptied", "row", ""},
+  };
+  for (const auto& c : cases) {
+    for (bool twoRows : {false, true}) {
+      std::string before = twoRows ? "top\n" + c.before : c.before;
+      std::string after = twoRows ? "top\n" + c.after : c.after;
+      e2e::VTScreen stepped(20, 2), fresh(20, 2);
+      Renderer r, full;
+      r.Resize(20, 2);
+      full.Resize(20, 2);
+      stepped.Write(r.Frame(frame(before)));
+      std::string step = r.Frame(frame(after));
+      stepped.Write(step);
+      fresh.Write(full.Frame(frame(after)));
+      EXPECT_EQ(cells(stepped), cells(fresh)) << c.name;
+      if (twoRows) EXPECT_EQ(step.find("\x1b[1;"), std::string::npos) << c.name << ": the same row was written";
+    }
+  }
+}
+
+TEST(Renderer, AOneCellChangeWritesThatCell) {
+  Renderer r;
+  r.Resize(80, 3);
+  const std::string accent = "\x1b[38;2;200;120;40m";
+  auto rail = [&](char n) {
+    return "thread list" + std::string(50, ' ') + accent + n + " new replies\x1b[m\nbody\nfoot";
+  };
+  r.Frame(frame(rail('8')));
+  EXPECT_EQ(r.Frame(frame(rail('9'))), "\x1b[?2026h\x1b[1;62H" + accent + "9\x1b[m\x1b[?2026l");
+
+  // Two changes close together are one write; far apart, two.
+  r.Frame(frame("abcdefghijklmnopqrstuvwxyz\nbody\nfoot"));
+  EXPECT_EQ(r.Frame(frame("aBcDefghijklmnopqrstuvwxyZ\nbody\nfoot")),
+            "\x1b[?2026h\x1b[1;2HBcD\x1b[1;26HZ\x1b[?2026l");
 }
 
 TEST(Renderer, ChangedWidthModeRepaintsEveryLine) {
