@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
+#include <fstream>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -156,5 +158,29 @@ void BM_ListStepBytes(benchmark::State& state) {
   if (std::getenv("NUVREL_BENCH_SHOW") != nullptr) std::cerr << s.m->View().content << "\n";
 }
 BENCHMARK(BM_ListStepBytes)->Unit(benchmark::kMicrosecond)->Iterations(200);
+
+double rssMB(const char* field) {
+  std::ifstream in("/proc/self/status");
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.starts_with(field)) return std::stod(line.substr(std::strlen(field))) / 1024;
+  }
+  return 0;
+}
+
+// The thread opened and read to its end a post at a time: the memory the process holds then
+// (`rss_MB`) and at most (`peak_MB`); run it alone, as the first figures of a fresh process.
+void BM_ReadToTheEnd(benchmark::State& state) {
+  for (auto _ : state) {
+    screen s;
+    for (int i = 0; i < kPosts; ++i) {
+      s.m->Update(key("j"));
+      s.r.Frame(s.m->View());
+    }
+    state.counters["rss_MB"] = rssMB("VmRSS:");
+  }
+  state.counters["peak_MB"] = rssMB("VmHWM:");
+}
+BENCHMARK(BM_ReadToTheEnd)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
