@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <functional>
 #include <iterator>
 
 #include "term/width.hpp"
@@ -184,7 +185,7 @@ void Renderer::parseRow(std::string_view line, Row& row) {
         if (isASCII(run)) {
           for (size_t i = 0; i < run.size(); ++i) push(run.substr(i, 1), 1);
         } else {
-          ForEachCluster(run, widthMode_, push);
+          ForEachCluster(run, widthMode_, std::ref(push));  // a reference: no allocation per run
         }
         return true;
       });
