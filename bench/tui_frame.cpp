@@ -98,9 +98,14 @@ void report(benchmark::State& state, std::vector<double>& us, const char* name) 
   state.counters[name] = us[us.size() / 2];
 }
 
-// A key in the reader: its `Update`, then the view and render of the frame it changed.
+// A key in the reader: its `Update`, then the view and render of the frame it changed; at the
+// thread's top (0) or at its end (1), where every post has been shown.
 void BM_ReaderKey(benchmark::State& state) {
   screen s;
+  if (state.range(0) == 1) {
+    s.m->Update(key("G"));
+    s.r.Frame(s.m->View());
+  }
   std::vector<double> update, view, render;
   size_t bytes = 0;
   int turn = 0;
@@ -122,7 +127,7 @@ void BM_ReaderKey(benchmark::State& state) {
   report(state, render, "render_us");
   state.counters["bytes"] = static_cast<double>(bytes);
 }
-BENCHMARK(BM_ReaderKey)->Unit(benchmark::kMicrosecond)->Iterations(400);
+BENCHMARK(BM_ReaderKey)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Iterations(400);
 
 // The real frame with one digit of the thread's count changed, as a count in the rail changes.
 void BM_OneCellBytes(benchmark::State& state) {

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <iterator>
 
@@ -122,20 +123,41 @@ uint32_t Renderer::intern(std::vector<std::string>& table, std::unordered_map<st
   return it->second;
 }
 
+uint32_t Renderer::penAfter(uint32_t pen, std::string_view sgr) {
+  auto id = sgrIds_.find(sgr);
+  if (id == sgrIds_.end()) id = sgrIds_.emplace(std::string(sgr), static_cast<uint32_t>(sgrIds_.size())).first;
+  const uint64_t key = (uint64_t{pen} << 32) | id->second;
+  if (auto it = steps_.find(key); it != steps_.end()) return it->second;
+  uint32_t next = intern(pens_, penIds_, pens_[pen] + std::string(sgr));
+  steps_.emplace(key, next);
+  return next;
+}
+
 void Renderer::parseRow(std::string_view line, Row& row) {
   row.line.assign(line);
-  row.text.clear();
+  row.parsed = true;
+  row.extra.clear();
   row.cells.clear();
-  SafeLine safe = MakeSafeLine(line, width_, widthMode_);
+  row.text = MakeSafeLine(line, width_, widthMode_).text;
+  const char* base = row.text.data();
   uint32_t pen = 0, link = 0;
   auto push = [&](std::string_view cluster, int w) {
+    const auto off = static_cast<uint32_t>(cluster.data() - base);
     if (w <= 0) {
       // Zero-width: it rides on the cluster before it, as the terminal draws it.
       for (auto it = row.cells.rbegin(); it != row.cells.rend(); ++it) {
         if (it->width == 0) continue;
-        it->len = static_cast<uint16_t>(it->len + cluster.size());
-        it->joined = true;
-        row.text.append(cluster);
+        if ((it->flags & kExtra) == 0 && it->off + it->len == off) {
+          it->len = static_cast<uint16_t>(it->len + cluster.size());
+        } else {
+          std::string joined(bytesOf(row, *it));
+          joined.append(cluster);
+          it->off = static_cast<uint32_t>(row.extra.size());
+          it->len = static_cast<uint16_t>(joined.size());
+          it->flags |= kExtra;
+          row.extra += joined;
+        }
+        it->flags |= kJoined;
         break;
       }
       return true;
@@ -146,10 +168,9 @@ void Renderer::parseRow(std::string_view line, Row& row) {
     c.width = static_cast<uint8_t>(w);
     // A plain blank is the same as an erased cell.
     if (!(cluster == " " && pen == 0 && link == 0)) {
-      c.off = static_cast<uint32_t>(row.text.size());
+      c.off = off;
       c.len = static_cast<uint16_t>(cluster.size());
-      c.joined = codePoints(cluster) > 1;
-      row.text.append(cluster);
+      if (codePoints(cluster) > 1) c.flags = kJoined;
     }
     row.cells.push_back(c);
     Cell rest;
@@ -160,16 +181,14 @@ void Renderer::parseRow(std::string_view line, Row& row) {
     return true;
   };
   ForEachRun(
-      safe.text,
+      row.text,
       [&](std::string_view seq) {
         if (seq.size() >= 3 && seq[1] == '[') {
           std::string_view params = seq.substr(2, seq.size() - 3);
           if (params.empty() || params == "0") {
             pen = 0;
-          } else if (params.starts_with("0;")) {
-            pen = intern(pens_, penIds_, std::string(seq));
           } else {
-            pen = intern(pens_, penIds_, pens_[pen] + std::string(seq));
+            pen = penAfter(params.starts_with("0;") ? 0 : pen, seq);
           }
           return true;
         }
@@ -195,7 +214,7 @@ void Renderer::parseRow(std::string_view line, Row& row) {
 
 bool Renderer::sameCell(const Row& a, const Cell& ca, const Row& b, const Cell& cb) const {
   return ca.width == cb.width && ca.pen == cb.pen && ca.link == cb.link && ca.len == cb.len &&
-         std::string_view(a.text).substr(ca.off, ca.len) == std::string_view(b.text).substr(cb.off, cb.len);
+         bytesOf(a, ca) == bytesOf(b, cb);
 }
 
 void Renderer::setPen(uint32_t pen, uint32_t link, Pen& at, std::string& out) {
@@ -231,15 +250,44 @@ void Renderer::writeCells(int y, int from, int to, const Row& row, Pen& at, std:
     if (c.len == 0) {
       out += ' ';
     } else {
-      out.append(row.text, c.off, c.len);
+      out += bytesOf(row, c);
     }
-    at.x = c.joined || at.x < 0 ? -1 : at.x + c.width;
+    at.x = (c.flags & kJoined) != 0 || at.x < 0 ? -1 : at.x + c.width;
   }
   if (erase) {
     setPen(0, 0, at, out);
     // Erasing from the last column would erase the character the line just put there.
     out += "\x1b[K";
   }
+}
+
+// Whether much of a line's bytes (a third) differ from what it was: then it is written whole, unmeasured
+// cell by cell, as scrolling rewrites nearly every cell anyway.
+bool Renderer::mostlyChanged(std::string_view was, std::string_view now) {
+  // Compared a block at a time: a byte loop over every changed line of a scrolled frame costs
+  // more than drawing it.
+  constexpr size_t block = 32;
+  const size_t n = std::min(was.size(), now.size());
+  size_t head = 0;
+  while (head + block <= n && std::memcmp(was.data() + head, now.data() + head, block) == 0) head += block;
+  while (head < n && was[head] == now[head]) ++head;
+  size_t tail = 0;
+  const char* a = was.data() + was.size();
+  const char* b = now.data() + now.size();
+  while (tail + block <= n - head && std::memcmp(a - tail - block, b - tail - block, block) == 0) tail += block;
+  while (tail < n - head && a[-1 - static_cast<ptrdiff_t>(tail)] == b[-1 - static_cast<ptrdiff_t>(tail)]) ++tail;
+  return (now.size() - head - tail) * 3 > now.size();
+}
+
+void Renderer::writeLine(int y, std::string_view line, Pen& at, std::string& out) {
+  setPen(0, 0, at, out);
+  SafeLine safe = MakeSafeLine(line, width_, widthMode_);
+  fmt::format_to(std::back_inserter(out), "\x1b[{};1H", y + 1);
+  out += safe.text;
+  if (safe.text.find('\x1b') != std::string::npos) out += "\x1b[m";
+  // Erasing from the last column would erase the character the line just put there.
+  if (safe.width < width_) out += "\x1b[K";
+  at.x = at.y = -1;
 }
 
 void Renderer::writeRow(int y, const Row* old, const Row& row, Pen& at, std::string& out) {
@@ -256,7 +304,7 @@ void Renderer::writeRow(int y, const Row* old, const Row& row, Pen& at, std::str
   for (const Row* r : {old, &row}) {
     if (r == nullptr) continue;
     for (int x = 0; x < std::min(joined, static_cast<int>(r->cells.size())); ++x) {
-      if (r->cells[static_cast<size_t>(x)].joined) {
+      if ((r->cells[static_cast<size_t>(x)].flags & kJoined) != 0) {
         joined = x;
         break;
       }
@@ -299,9 +347,11 @@ std::string Renderer::Frame(const View& view) {
     widthMode_ = m;
     repaint_ = true;
   }
-  if (pens_.size() > kTableCap || links_.size() > kTableCap) {
+  if (pens_.size() > kTableCap || links_.size() > kTableCap || steps_.size() > kTableCap) {
     pens_.assign(1, "");
     penIds_ = {{"", 0}};
+    sgrIds_.clear();
+    steps_.clear();
     links_.assign(1, "");
     linkIds_ = {{"", 0}};
     repaint_ = true;
@@ -326,8 +376,18 @@ std::string Renderer::Frame(const View& view) {
     }
     Row& row = rows_[static_cast<size_t>(y)];
     if (!repaint_ && row.line == line) continue;
+    if (repaint_ || mostlyChanged(row.line, line)) {
+      writeLine(y, line, at, body);
+      row.line.assign(line);
+      row.parsed = false;
+      continue;
+    }
+    if (!row.parsed) {
+      parseRow(row.line, scratch_);
+      std::swap(row, scratch_);
+    }
     parseRow(line, scratch_);
-    writeRow(y, repaint_ ? nullptr : &row, scratch_, at, body);
+    writeRow(y, &row, scratch_, at, body);
     std::swap(row, scratch_);
   }
   setPen(0, 0, at, body);

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -53,14 +54,20 @@ class Renderer {
   struct Cell {
     uint32_t off = 0;
     uint16_t len = 0;
-    uint8_t width = 1;    // 0: the right part of a wider cluster
-    bool joined = false;  // several code points: a terminal may draw it wider than measured
+    uint8_t width = 1;  // 0: the right part of a wider cluster
+    uint8_t flags = 0;  // kJoined, kExtra
     uint32_t pen = 0;
     uint32_t link = 0;
   };
+  // Several code points: a terminal may draw it wider than measured.
+  static constexpr uint8_t kJoined = 1;
+  // Its bytes are in the row's `extra`: a zero-width cluster written apart from its base.
+  static constexpr uint8_t kExtra = 2;
   struct Row {
-    std::string line;  // as the view gave it
-    std::string text;  // the clusters' bytes
+    std::string line;         // as the view gave it
+    bool parsed = false;      // the rest holds its cells; else only `line` is known
+    std::string text;         // the line made safe; cells point into it
+    std::string extra;        // clusters put together from pieces the line has apart
     std::vector<Cell> cells;  // exactly the terminal's width, blanks after the text
     int used = 0;             // cells the text fills
   };
@@ -71,11 +78,17 @@ class Renderer {
     int x = -1, y = -1;  // the cursor, -1 when not known
   };
   void parseRow(std::string_view line, Row& row);
+  static bool mostlyChanged(std::string_view was, std::string_view now);
+  void writeLine(int y, std::string_view line, Pen& at, std::string& out);
   void writeRow(int y, const Row* old, const Row& row, Pen& at, std::string& out);
   void writeCells(int y, int from, int to, const Row& row, Pen& at, std::string& out);
   void setPen(uint32_t pen, uint32_t link, Pen& at, std::string& out);
   bool sameCell(const Row& a, const Cell& ca, const Row& b, const Cell& cb) const;
+  static std::string_view bytesOf(const Row& row, const Cell& c) {
+    return std::string_view((c.flags & kExtra) != 0 ? row.extra : row.text).substr(c.off, c.len);
+  }
   uint32_t intern(std::vector<std::string>& table, std::unordered_map<std::string, uint32_t>& ids, std::string s);
+  uint32_t penAfter(uint32_t pen, std::string_view sgr);
 
   int width_ = 80;
   int height_ = 24;
@@ -91,6 +104,13 @@ class Renderer {
   std::unordered_map<std::string, uint32_t> penIds_{{"", 0}};
   std::vector<std::string> links_{""};  // OSC 8 opening sequences
   std::unordered_map<std::string, uint32_t> linkIds_{{"", 0}};
+  // The pen an SGR sequence gives after a pen, by (pen, the sequence's number in sgrs_).
+  struct textHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+  std::unordered_map<std::string, uint32_t, textHash, std::equal_to<>> sgrIds_;
+  std::unordered_map<uint64_t, uint32_t> steps_;
 };
 
 }  // namespace nuvrel::term

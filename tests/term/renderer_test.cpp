@@ -23,7 +23,7 @@ TEST(Renderer, WritesOnlyChangedLinesInsideSynchronizedOutput) {
   EXPECT_TRUE(first.ends_with("\x1b[?2026l"));
 
   std::string second = r.Frame(frame("one\nTWO\nthree"));
-  EXPECT_EQ(second, "\x1b[?2026h\x1b[2;1HTWO\x1b[?2026l");  // the blank tail did not change
+  EXPECT_EQ(second, "\x1b[?2026h\x1b[2;1HTWO\x1b[K\x1b[?2026l");
   EXPECT_EQ(r.Frame(frame("one\nTWO\nthree")), "");  // nothing changed: nothing written
 
   // A line that fills the width is not followed by an erase, which would eat its last cell.
@@ -109,7 +109,7 @@ TEST(Renderer, ControlsInsideALineAreWrittenAsBlanks) {
        "abcd\x1b[K"},  // cursor and screen sequences dropped
       {"a\x1b[>4;2mb\x1b]8;;https://x\x18y\ac", "abc\x1b[K"},  // a key mode, a link with a control
       {"\x1b[1;31mred\x1b[m \x1b]8;id=1;https://x\aln\x1b]8;;\a",
-       "\x1b[1;31mred\x1b[m \x1b]8;id=1;https://x\aln\x1b]8;;\a\x1b[K"},
+       "\x1b[1;31mred\x1b[m \x1b]8;id=1;https://x\aln\x1b]8;;\a\x1b[m\x1b[K"},
       {"0123\t56789", "0123 5678"},  // a blank takes its cell like any character
   };
   for (const auto& c : cases) {
@@ -165,19 +165,23 @@ TEST(Renderer, ChangedCellsBringTheScreenToWhatAFullDrawShows) {
       {"far apart", "a" + std::string(18, '.') + "b", "x" + std::string(18, '.') + "y"},
       {"emptied", "row", ""},
   };
+  // Alone, most of each line changes and it is written whole; before a long tail that stays, only
+  // its changed cells are written.
+  const std::string tail = " " + link + "and a long tail that stays" + unlink + " " + red + "as it was" + off;
   for (const auto& c : cases) {
-    for (bool twoRows : {false, true}) {
-      std::string before = twoRows ? "top\n" + c.before : c.before;
-      std::string after = twoRows ? "top\n" + c.after : c.after;
-      e2e::VTScreen stepped(20, 2), fresh(20, 2);
+    for (int variant = 0; variant < 4; ++variant) {
+      const bool twoRows = variant % 2 == 1, tailed = variant >= 2;
+      std::string before = (twoRows ? "top\n" : "") + c.before + (tailed ? tail : "");
+      std::string after = (twoRows ? "top\n" : "") + c.after + (tailed ? tail : "");
+      e2e::VTScreen stepped(70, 2), fresh(70, 2);
       Renderer r, full;
-      r.Resize(20, 2);
-      full.Resize(20, 2);
+      r.Resize(70, 2);
+      full.Resize(70, 2);
       stepped.Write(r.Frame(frame(before)));
       std::string step = r.Frame(frame(after));
       stepped.Write(step);
       fresh.Write(full.Frame(frame(after)));
-      EXPECT_EQ(cells(stepped), cells(fresh)) << c.name;
+      EXPECT_EQ(cells(stepped), cells(fresh)) << c.name << " variant " << variant;
       if (twoRows) EXPECT_EQ(step.find("\x1b[1;"), std::string::npos) << c.name << ": the same row was written";
     }
   }
@@ -194,9 +198,13 @@ TEST(Renderer, AOneCellChangeWritesThatCell) {
   EXPECT_EQ(r.Frame(frame(rail('9'))), "\x1b[?2026h\x1b[1;62H" + accent + "9\x1b[m\x1b[?2026l");
 
   // Two changes close together are one write; far apart, two.
-  r.Frame(frame("abcdefghijklmnopqrstuvwxyz\nbody\nfoot"));
-  EXPECT_EQ(r.Frame(frame("aBcDefghijklmnopqrstuvwxyZ\nbody\nfoot")),
+  const std::string dots(60, '.');
+  r.Frame(frame("abcdefghijklmnopqrstuvwxyz" + dots + "\nbody\nfoot"));
+  EXPECT_EQ(r.Frame(frame("aBcDefghijklmnopqrstuvwxyZ" + dots + "\nbody\nfoot")),
             "\x1b[?2026h\x1b[1;2HBcD\x1b[1;26HZ\x1b[?2026l");
+  // A line that changed nearly everywhere is written whole.
+  EXPECT_EQ(r.Frame(frame("something else entirely\nbody\nfoot")),
+            "\x1b[?2026h\x1b[1;1Hsomething else entirely\x1b[K\x1b[?2026l");
 }
 
 TEST(Renderer, ChangedWidthModeRepaintsEveryLine) {
