@@ -1,7 +1,9 @@
-// bench-deps: nuvrel_client nlohmann_json::nlohmann_json
-// Decoding a large thread list answer into records, beside nlohmann/json merely parsing the same
-// bytes into its document tree. The answer is about 8 MiB, the largest the client accepts.
+// bench-deps: nuvrel_client nlohmann_json::nlohmann_json simdjson::simdjson
+// Decoding a large thread list answer into records, beside nlohmann/json and simdjson merely parsing
+// the same bytes into their document trees. The answer is about 8 MiB, the largest the client accepts.
 #include <benchmark/benchmark.h>
+#include <simdjson.h>
+
 #include <nlohmann/json.hpp>
 
 #include <cstdio>
@@ -161,6 +163,19 @@ void BM_NlohmannParse(benchmark::State& state, answerKind kind) {
 }
 BENCHMARK_CAPTURE(BM_NlohmannParse, threadList, threadList)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_NlohmannParse, threadPosts, threadPosts)->Unit(benchmark::kMillisecond);
+
+// The floor for decoding: simdjson's bare DOM parse of the same padded bytes.
+void BM_SimdjsonParse(benchmark::State& state, answerKind kind) {
+  simdjson::padded_string body(sharedAnswer(kind));
+  simdjson::dom::parser parser;
+  measure(state, kind, [&] {
+    simdjson::dom::element doc;
+    if (parser.parse(body).get(doc) != simdjson::SUCCESS) state.SkipWithError("parse");
+    benchmark::DoNotOptimize(doc);
+  });
+}
+BENCHMARK_CAPTURE(BM_SimdjsonParse, threadList, threadList)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SimdjsonParse, threadPosts, threadPosts)->Unit(benchmark::kMillisecond);
 
 void BM_Encode(benchmark::State& state, answerKind kind) {
   auto page = json::Decode<ThreadPage>(sharedAnswer(kind));

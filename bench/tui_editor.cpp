@@ -1,7 +1,10 @@
 // bench-deps: nuvrel_tui
-// The editor's costliest everyday work: one character typed in the middle of a long body (the
-// whole text is cleaned and split again) and a mebibyte pasted into an editor without a limit.
+// The editor's costliest everyday work: one character typed in the middle of a long body, ASCII
+// and accented, and a mebibyte pasted into an editor without a limit (its time and the memory the
+// editor holds after it, `held_MB`, and at most while it works, `peak_MB`).
 #include <benchmark/benchmark.h>
+#include <malloc.h>
+#include <sys/resource.h>
 
 #include <string>
 
@@ -19,25 +22,49 @@ std::string body(size_t bytes) {
   return out;
 }
 
-void TypeInTheMiddle(benchmark::State& state) {
+void typeInTheMiddle(benchmark::State& state, const char* typed) {
   tui::editor e = tui::newEditor(tui::edMulti, 40000);
-  e.setText(body(20000));
-  const term::Key key = *term::ParseKeystroke("x");
+  e.setText(body(static_cast<size_t>(state.range(0))));
+  term::Key key;
+  key.code = U'x';
+  key.text = typed;
+  const term::Key back = *term::ParseKeystroke("backspace");
   for (auto _ : state) {
     e.cur = static_cast<int>(e.cl.size() / 2);
     e.key(key, 79);
-    e.key(*term::ParseKeystroke("backspace"), 79);
+    e.key(back, 79);
   }
+  state.counters["bytes"] = static_cast<double>(e.bytes());
 }
-BENCHMARK(TypeInTheMiddle);
+
+void TypeInTheMiddle(benchmark::State& state) { typeInTheMiddle(state, "x"); }
+BENCHMARK(TypeInTheMiddle)->Arg(20000)->Arg(39000)->Unit(benchmark::kMicrosecond);
+
+void TypeAccentedInTheMiddle(benchmark::State& state) { typeInTheMiddle(state, "\xc3\xa9"); }
+BENCHMARK(TypeAccentedInTheMiddle)->Arg(39000)->Unit(benchmark::kMicrosecond);
+
+size_t heapInUse() { return mallinfo2().uordblks + mallinfo2().hblkhd; }
+
+double maxRSS_MB() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return static_cast<double>(u.ru_maxrss) / 1024;
+}
 
 void PasteAMebibyte(benchmark::State& state) {
   const std::string paste = body(1 << 20);
+  double held = 0;
+  static const double rss = maxRSS_MB();  // before the first run, which the library makes to size the rest
   for (auto _ : state) {
+    size_t before = heapInUse();
     tui::editor e = tui::newEditor(tui::edMulti, 0);
     e.insert(paste);
     benchmark::DoNotOptimize(e.cl.size());
+    held = static_cast<double>(heapInUse() - before) / (1 << 20);
   }
+  state.counters["held_MB"] = held;
+  // The program's peak grew by this much (the paste's own copy counted in): run it alone.
+  state.counters["peak_MB"] = maxRSS_MB() - rss;
 }
 BENCHMARK(PasteAMebibyte)->Unit(benchmark::kMillisecond);
 

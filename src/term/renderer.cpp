@@ -2,6 +2,11 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <cstring>
+#include <functional>
+#include <iterator>
+
 #include "term/width.hpp"
 
 namespace nuvrel::term {
@@ -88,6 +93,252 @@ void Renderer::modeChanges(const View& view, std::string& out) {
   fresh_ = false;
 }
 
+namespace {
+
+// Unchanged cells between two changed runs are written again when that is cheaper than moving.
+constexpr int kGap = 6;
+// Past this many pens or links the tables start afresh with a repaint.
+constexpr size_t kTableCap = 1 << 14;
+constexpr std::string_view kLinkClose = "\x1b]8;;\a";
+
+bool isASCII(std::string_view s) {
+  for (char c : s) {
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  }
+  return true;
+}
+
+int codePoints(std::string_view s) {
+  int n = 0;
+  for (char c : s) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  return n;
+}
+
+}  // namespace
+
+uint32_t Renderer::intern(std::vector<std::string>& table, std::unordered_map<std::string, uint32_t>& ids,
+                          std::string s) {
+  auto [it, added] = ids.try_emplace(std::move(s), static_cast<uint32_t>(table.size()));
+  if (added) table.push_back(it->first);
+  return it->second;
+}
+
+uint32_t Renderer::penAfter(uint32_t pen, std::string_view sgr) {
+  auto id = sgrIds_.find(sgr);
+  if (id == sgrIds_.end()) id = sgrIds_.emplace(std::string(sgr), static_cast<uint32_t>(sgrIds_.size())).first;
+  const uint64_t key = (uint64_t{pen} << 32) | id->second;
+  if (auto it = steps_.find(key); it != steps_.end()) return it->second;
+  uint32_t next = intern(pens_, penIds_, pens_[pen] + std::string(sgr));
+  steps_.emplace(key, next);
+  return next;
+}
+
+void Renderer::parseRow(std::string_view line, Row& row) {
+  row.line.assign(line);
+  row.parsed = true;
+  row.extra.clear();
+  row.cells.clear();
+  row.text = MakeSafeLine(line, width_, widthMode_).text;
+  const char* base = row.text.data();
+  uint32_t pen = 0, link = 0;
+  auto push = [&](std::string_view cluster, int w) {
+    const auto off = static_cast<uint32_t>(cluster.data() - base);
+    if (w <= 0) {
+      // Zero-width: it rides on the cluster before it, as the terminal draws it.
+      for (auto it = row.cells.rbegin(); it != row.cells.rend(); ++it) {
+        if (it->width == 0) continue;
+        if ((it->flags & kExtra) == 0 && it->off + it->len == off) {
+          it->len = static_cast<uint16_t>(it->len + cluster.size());
+        } else {
+          std::string joined(bytesOf(row, *it));
+          joined.append(cluster);
+          it->off = static_cast<uint32_t>(row.extra.size());
+          it->len = static_cast<uint16_t>(joined.size());
+          it->flags |= kExtra;
+          row.extra += joined;
+        }
+        it->flags |= kJoined;
+        break;
+      }
+      return true;
+    }
+    Cell c;
+    c.pen = pen;
+    c.link = link;
+    c.width = static_cast<uint8_t>(w);
+    // A plain blank is the same as an erased cell.
+    if (!(cluster == " " && pen == 0 && link == 0)) {
+      c.off = off;
+      c.len = static_cast<uint16_t>(cluster.size());
+      if (codePoints(cluster) > 1) c.flags = kJoined;
+    }
+    row.cells.push_back(c);
+    Cell rest;
+    rest.width = 0;
+    rest.pen = pen;
+    rest.link = link;
+    for (int i = 1; i < w; ++i) row.cells.push_back(rest);
+    return true;
+  };
+  ForEachRun(
+      row.text,
+      [&](std::string_view seq) {
+        if (seq.size() >= 3 && seq[1] == '[') {
+          std::string_view params = seq.substr(2, seq.size() - 3);
+          if (params.empty() || params == "0") {
+            pen = 0;
+          } else {
+            pen = penAfter(params.starts_with("0;") ? 0 : pen, seq);
+          }
+          return true;
+        }
+        // OSC 8: an empty target closes the link.
+        std::string_view body = seq.substr(4);
+        size_t semi = body.find(';');
+        size_t tail = seq.ends_with('\a') ? 1 : 2;
+        bool closes = semi == std::string_view::npos || semi + 1 + tail >= body.size();
+        link = closes ? 0 : intern(links_, linkIds_, std::string(seq));
+        return true;
+      },
+      [&](std::string_view run) {
+        if (isASCII(run)) {
+          for (size_t i = 0; i < run.size(); ++i) push(run.substr(i, 1), 1);
+        } else {
+          ForEachCluster(run, widthMode_, std::ref(push));  // a reference: no allocation per run
+        }
+        return true;
+      });
+  row.used = static_cast<int>(row.cells.size());
+  row.cells.resize(static_cast<size_t>(std::max(width_, row.used)));
+}
+
+bool Renderer::sameCell(const Row& a, const Cell& ca, const Row& b, const Cell& cb) const {
+  return ca.width == cb.width && ca.pen == cb.pen && ca.link == cb.link && ca.len == cb.len &&
+         bytesOf(a, ca) == bytesOf(b, cb);
+}
+
+void Renderer::setPen(uint32_t pen, uint32_t link, Pen& at, std::string& out) {
+  if (link != at.link) {
+    out += link == 0 ? std::string_view(kLinkClose) : std::string_view(links_[link]);
+    at.link = link;
+  }
+  if (pen == at.pen) return;
+  const std::string& want = pens_[pen];
+  const std::string& have = pens_[at.pen];
+  if (pen == 0) {
+    out += "\x1b[m";
+  } else if (at.pen != 0 && want.starts_with(have)) {
+    out.append(want, have.size());
+  } else {
+    if (at.pen != 0 && !want.starts_with("\x1b[0;")) out += "\x1b[m";
+    out += want;
+  }
+  at.pen = pen;
+}
+
+// Writes cells [from, to) of row y; at `to` == the row's width the blank tail is erased instead.
+void Renderer::writeCells(int y, int from, int to, const Row& row, Pen& at, std::string& out) {
+  bool erase = to >= width_ && row.used < width_;
+  int last = erase ? std::min(to, row.used) : to;
+  if (at.y != y || at.x != from) fmt::format_to(std::back_inserter(out), "\x1b[{};{}H", y + 1, from + 1);
+  at.y = y;
+  at.x = from;
+  for (int x = from; x < last; ++x) {
+    const Cell& c = row.cells[static_cast<size_t>(x)];
+    if (c.width == 0) continue;
+    setPen(c.pen, c.link, at, out);
+    if (c.len == 0) {
+      out += ' ';
+    } else {
+      out += bytesOf(row, c);
+    }
+    at.x = (c.flags & kJoined) != 0 || at.x < 0 ? -1 : at.x + c.width;
+  }
+  if (erase) {
+    setPen(0, 0, at, out);
+    // Erasing from the last column would erase the character the line just put there.
+    out += "\x1b[K";
+  }
+}
+
+// Whether much of a line's bytes (a third) differ from what it was: then it is written whole, unmeasured
+// cell by cell, as scrolling rewrites nearly every cell anyway.
+bool Renderer::mostlyChanged(std::string_view was, std::string_view now) {
+  // Compared a block at a time: a byte loop over every changed line of a scrolled frame costs
+  // more than drawing it.
+  constexpr size_t block = 32;
+  const size_t n = std::min(was.size(), now.size());
+  size_t head = 0;
+  while (head + block <= n && std::memcmp(was.data() + head, now.data() + head, block) == 0) head += block;
+  while (head < n && was[head] == now[head]) ++head;
+  size_t tail = 0;
+  const char* a = was.data() + was.size();
+  const char* b = now.data() + now.size();
+  while (tail + block <= n - head && std::memcmp(a - tail - block, b - tail - block, block) == 0) tail += block;
+  while (tail < n - head && a[-1 - static_cast<ptrdiff_t>(tail)] == b[-1 - static_cast<ptrdiff_t>(tail)]) ++tail;
+  return (now.size() - head - tail) * 3 > now.size();
+}
+
+void Renderer::writeLine(int y, std::string_view line, Pen& at, std::string& out) {
+  setPen(0, 0, at, out);
+  SafeLine safe = MakeSafeLine(line, width_, widthMode_);
+  fmt::format_to(std::back_inserter(out), "\x1b[{};1H", y + 1);
+  out += safe.text;
+  if (safe.text.find('\x1b') != std::string::npos) out += "\x1b[m";
+  // Erasing from the last column would erase the character the line just put there.
+  if (safe.width < width_) out += "\x1b[K";
+  at.x = at.y = -1;
+}
+
+void Renderer::writeRow(int y, const Row* old, const Row& row, Pen& at, std::string& out) {
+  int w = width_;
+  if (old != nullptr && old->cells.size() != row.cells.size()) old = nullptr;
+  auto changed = [&](int x) {
+    const auto& c = row.cells[static_cast<size_t>(x)];
+    return old == nullptr || !sameCell(*old, old->cells[static_cast<size_t>(x)], row, c);
+  };
+  // After a cluster of several code points the terminal may have drawn the rest of the row
+  // elsewhere than measured: from the first such cluster on, a change rewrites the whole rest,
+  // as it was drawn before.
+  int joined = w;
+  for (const Row* r : {old, &row}) {
+    if (r == nullptr) continue;
+    for (int x = 0; x < std::min(joined, static_cast<int>(r->cells.size())); ++x) {
+      if ((r->cells[static_cast<size_t>(x)].flags & kJoined) != 0) {
+        joined = x;
+        break;
+      }
+    }
+  }
+  while (joined > 0 && joined < w && row.cells[static_cast<size_t>(joined)].width == 0) --joined;
+  int x = 0;
+  while (x < w) {
+    if (!changed(x)) {
+      ++x;
+      continue;
+    }
+    if (x >= joined) {
+      writeCells(y, joined, w, row, at, out);
+      return;
+    }
+    int from = x;
+    while (from > 0 && row.cells[static_cast<size_t>(from)].width == 0) --from;
+    int end = x + 1;  // past the run's last changed cell
+    for (int probe = end; probe < w && probe - end <= kGap; ++probe) {
+      if (changed(probe)) end = probe + 1;
+    }
+    while (end < w && row.cells[static_cast<size_t>(end)].width == 0) ++end;
+    if (end > joined) {
+      writeCells(y, from, w, row, at, out);
+      return;
+    }
+    // A run that reaches the blank tail erases it instead of writing blanks.
+    if (end > row.used) end = w;
+    writeCells(y, from, end, row, at, out);
+    x = end;
+  }
+}
+
 std::string Renderer::Frame(const View& view) {
   std::string body;
   modeChanges(view, body);
@@ -96,28 +347,50 @@ std::string Renderer::Frame(const View& view) {
     widthMode_ = m;
     repaint_ = true;
   }
-  std::vector<std::string> next;
-  next.reserve(static_cast<size_t>(height_));
+  if (pens_.size() > kTableCap || links_.size() > kTableCap || steps_.size() > kTableCap) {
+    pens_.assign(1, "");
+    penIds_ = {{"", 0}};
+    sgrIds_.clear();
+    steps_.clear();
+    links_.assign(1, "");
+    linkIds_ = {{"", 0}};
+    repaint_ = true;
+  }
+  if (rows_.size() != static_cast<size_t>(height_)) {
+    rows_.assign(static_cast<size_t>(height_), Row{});
+    repaint_ = true;
+  }
+  Pen at;
   std::string_view content = view.content;
-  while (static_cast<int>(next.size()) < height_) {
-    size_t nl = content.find('\n');
-    next.emplace_back(content.substr(0, nl));
-    if (nl == std::string_view::npos) break;
-    content.remove_prefix(nl + 1);
+  bool more = true;
+  for (int y = 0; y < height_; ++y) {
+    std::string_view line;
+    if (more) {
+      size_t nl = content.find('\n');
+      line = content.substr(0, nl);
+      if (nl == std::string_view::npos) {
+        more = false;
+      } else {
+        content.remove_prefix(nl + 1);
+      }
+    }
+    Row& row = rows_[static_cast<size_t>(y)];
+    if (!repaint_ && row.line == line) continue;
+    if (repaint_ || mostlyChanged(row.line, line)) {
+      writeLine(y, line, at, body);
+      row.line.assign(line);
+      row.parsed = false;
+      continue;
+    }
+    if (!row.parsed) {
+      parseRow(row.line, scratch_);
+      std::swap(row, scratch_);
+    }
+    parseRow(line, scratch_);
+    writeRow(y, &row, scratch_, at, body);
+    std::swap(row, scratch_);
   }
-  next.resize(static_cast<size_t>(height_));
-
-  if (lines_.size() != next.size()) repaint_ = true;
-  for (size_t i = 0; i < next.size(); ++i) {
-    if (!repaint_ && next[i] == lines_[i]) continue;
-    SafeLine line = MakeSafeLine(next[i], width_, widthMode_);
-    body += fmt::format("\x1b[{};1H", i + 1);
-    body += line.text;
-    if (line.text.find('\x1b') != std::string::npos) body += "\x1b[m";
-    // Erasing from the last column would erase the character the line just put there.
-    if (line.width < width_) body += "\x1b[K";
-  }
-  lines_ = std::move(next);
+  setPen(0, 0, at, body);
   repaint_ = false;
   if (body.empty()) return body;
   std::string out;

@@ -1,11 +1,15 @@
-// The line-diff renderer: turns a view into the bytes that bring the terminal from the last
-// frame to this one. Only changed lines are measured and written, each placed by cursor position,
-// the whole frame inside synchronized-output marks (DECSET 2026). Autowrap is off while it draws,
+// The cell-diff renderer: turns a view into the bytes that bring the terminal from the last
+// frame to this one. Only changed lines are measured, and of them only the runs of cells that
+// changed are written, each placed by cursor position, the whole frame inside synchronized-output
+// marks (DECSET 2026). Autowrap is off while it draws,
 // so a cluster the terminal draws wider than measured cannot scroll the screen; controls inside a
 // line are written as blanks. Pure: it does no I/O.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "term/view.hpp"
@@ -45,6 +49,47 @@ class Renderer {
   };
   void modeChanges(const View& view, std::string& out);
 
+  // One cell as drawn: its cluster's bytes in the row's text (none for a blank), the pen (SGR
+  // state) and link it was drawn with, both interned.
+  struct Cell {
+    uint32_t off = 0;
+    uint16_t len = 0;
+    uint8_t width = 1;  // 0: the right part of a wider cluster
+    uint8_t flags = 0;  // kJoined, kExtra
+    uint32_t pen = 0;
+    uint32_t link = 0;
+  };
+  // Several code points: a terminal may draw it wider than measured.
+  static constexpr uint8_t kJoined = 1;
+  // Its bytes are in the row's `extra`: a zero-width cluster written apart from its base.
+  static constexpr uint8_t kExtra = 2;
+  struct Row {
+    std::string line;         // as the view gave it
+    bool parsed = false;      // the rest holds its cells; else only `line` is known
+    std::string text;         // the line made safe; cells point into it
+    std::string extra;        // clusters put together from pieces the line has apart
+    std::vector<Cell> cells;  // exactly the terminal's width, blanks after the text
+    int used = 0;             // cells the text fills
+  };
+  // What the terminal has now while a frame is written.
+  struct Pen {
+    uint32_t pen = 0;
+    uint32_t link = 0;
+    int x = -1, y = -1;  // the cursor, -1 when not known
+  };
+  void parseRow(std::string_view line, Row& row);
+  static bool mostlyChanged(std::string_view was, std::string_view now);
+  void writeLine(int y, std::string_view line, Pen& at, std::string& out);
+  void writeRow(int y, const Row* old, const Row& row, Pen& at, std::string& out);
+  void writeCells(int y, int from, int to, const Row& row, Pen& at, std::string& out);
+  void setPen(uint32_t pen, uint32_t link, Pen& at, std::string& out);
+  bool sameCell(const Row& a, const Cell& ca, const Row& b, const Cell& cb) const;
+  static std::string_view bytesOf(const Row& row, const Cell& c) {
+    return std::string_view((c.flags & kExtra) != 0 ? row.extra : row.text).substr(c.off, c.len);
+  }
+  uint32_t intern(std::vector<std::string>& table, std::unordered_map<std::string, uint32_t>& ids, std::string s);
+  uint32_t penAfter(uint32_t pen, std::string_view sgr);
+
   int width_ = 80;
   int height_ = 24;
   bool repaint_ = true;
@@ -53,7 +98,19 @@ class Renderer {
   bool backgroundSet_ = false;
   bool graphemes_ = false;
   WidthMode widthMode_ = CurrentWidthMode();
-  std::vector<std::string> lines_;  // the view's lines as last drawn, before cutting
+  std::vector<Row> rows_;  // the rows as last drawn
+  Row scratch_;
+  std::vector<std::string> pens_{""};   // SGR sequences since the last reset
+  std::unordered_map<std::string, uint32_t> penIds_{{"", 0}};
+  std::vector<std::string> links_{""};  // OSC 8 opening sequences
+  std::unordered_map<std::string, uint32_t> linkIds_{{"", 0}};
+  // The pen an SGR sequence gives after a pen, by (pen, the sequence's number in sgrs_).
+  struct textHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+  std::unordered_map<std::string, uint32_t, textHash, std::equal_to<>> sgrIds_;
+  std::unordered_map<uint64_t, uint32_t> steps_;
 };
 
 }  // namespace nuvrel::term

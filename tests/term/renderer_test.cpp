@@ -1,5 +1,6 @@
 #include "term/renderer.hpp"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include "e2e/vtscreen.hpp"
@@ -125,6 +126,85 @@ TEST(Renderer, ControlsInsideALineAreWrittenAsBlanks) {
   screen.Write(r.Frame(frame("one\ttwo\r\nnext")));
   EXPECT_EQ(screen.Row(0), "one two");
   EXPECT_EQ(screen.Row(1), "next");
+}
+
+// Every cell as a terminal shows it, a blank never drawn the same as one drawn blank.
+std::string cells(const e2e::VTScreen& s) {
+  std::string out;
+  for (int y = 0; y < s.rows(); ++y) {
+    for (int x = 0; x < s.cols(); ++x) {
+      auto c = s.At(x, y);
+      out += fmt::format("{}|{}|{}|{}|{}{}{}|{}\n", c.text.empty() && c.width == 1 ? " " : c.text, c.width,
+                         c.fg.SGR(false), c.bg.SGR(true), c.bold,
+                         c.underline, c.reverse, c.link);
+    }
+  }
+  return out;
+}
+
+TEST(Renderer, ChangedCellsBringTheScreenToWhatAFullDrawShows) {
+  SetWidthMode(WidthMode::Grapheme);
+  const std::string red = "\x1b[31m", bold = "\x1b[1m", blue = "\x1b[44m", off = "\x1b[m";
+  const std::string link = "\x1b]8;;https://a\a", unlink = "\x1b]8;;\a";
+  struct Case {
+    std::string name, before, after;
+  };
+  std::vector<Case> cases{
+      {"one letter", "8 new replies", "9 new replies"},
+      {"style only", red + "abc" + off + " d", red + "a" + off + "bc d"},
+      {"styles stacked", bold + "ab" + red + "cd" + off, bold + "ab" + red + "cX" + off},
+      {"background tail", blue + "abc  " + off, blue + "abc" + off},
+      {"shorter", "abcdefghij", "abc"},
+      {"longer", "abc", "abcdefghijklmnopqrst"},
+      {"wide over narrow", "abcdef", "a日本f"},
+      {"narrow over wide", "a日本f", "abcdef"},
+      {"wide shifted", "日本語", "x日本語"},
+      {"link moved", "a " + link + "here" + unlink + " b", "a th" + link + "ere" + unlink + " b"},
+      {"joined cluster before a change", "\U0001F468\u200d\U0001F469 abc", "\U0001F468\u200d\U0001F469 abd"},
+      {"combining mark", "cafe\u0301 x", "cafe\u0301 y"},
+      {"far apart", "a" + std::string(18, '.') + "b", "x" + std::string(18, '.') + "y"},
+      {"emptied", "row", ""},
+  };
+  // Alone, most of each line changes and it is written whole; before a long tail that stays, only
+  // its changed cells are written.
+  const std::string tail = " " + link + "and a long tail that stays" + unlink + " " + red + "as it was" + off;
+  for (const auto& c : cases) {
+    for (int variant = 0; variant < 4; ++variant) {
+      const bool twoRows = variant % 2 == 1, tailed = variant >= 2;
+      std::string before = (twoRows ? "top\n" : "") + c.before + (tailed ? tail : "");
+      std::string after = (twoRows ? "top\n" : "") + c.after + (tailed ? tail : "");
+      e2e::VTScreen stepped(70, 2), fresh(70, 2);
+      Renderer r, full;
+      r.Resize(70, 2);
+      full.Resize(70, 2);
+      stepped.Write(r.Frame(frame(before)));
+      std::string step = r.Frame(frame(after));
+      stepped.Write(step);
+      fresh.Write(full.Frame(frame(after)));
+      EXPECT_EQ(cells(stepped), cells(fresh)) << c.name << " variant " << variant;
+      if (twoRows) EXPECT_EQ(step.find("\x1b[1;"), std::string::npos) << c.name << ": the same row was written";
+    }
+  }
+}
+
+TEST(Renderer, AOneCellChangeWritesThatCell) {
+  Renderer r;
+  r.Resize(80, 3);
+  const std::string accent = "\x1b[38;2;200;120;40m";
+  auto rail = [&](char n) {
+    return "thread list" + std::string(50, ' ') + accent + n + " new replies\x1b[m\nbody\nfoot";
+  };
+  r.Frame(frame(rail('8')));
+  EXPECT_EQ(r.Frame(frame(rail('9'))), "\x1b[?2026h\x1b[1;62H" + accent + "9\x1b[m\x1b[?2026l");
+
+  // Two changes close together are one write; far apart, two.
+  const std::string dots(60, '.');
+  r.Frame(frame("abcdefghijklmnopqrstuvwxyz" + dots + "\nbody\nfoot"));
+  EXPECT_EQ(r.Frame(frame("aBcDefghijklmnopqrstuvwxyZ" + dots + "\nbody\nfoot")),
+            "\x1b[?2026h\x1b[1;2HBcD\x1b[1;26HZ\x1b[?2026l");
+  // A line that changed nearly everywhere is written whole.
+  EXPECT_EQ(r.Frame(frame("something else entirely\nbody\nfoot")),
+            "\x1b[?2026h\x1b[1;1Hsomething else entirely\x1b[K\x1b[?2026l");
 }
 
 TEST(Renderer, ChangedWidthModeRepaintsEveryLine) {

@@ -233,6 +233,49 @@ TEST(Keys, TypedBurstIsCleanedLikeAPaste) {
   }
 }
 
+// An edit cleans and splits only around itself where it can; the text, its clusters and the cursor
+// must come out as cleaning and splitting the whole text again gives them.
+TEST(Replace, AnEditGivesWhatTheWholeTextCleanedGives) {
+  const struct {
+    std::string_view name;
+    edKind kind;
+    std::string_view text;
+    int from, to;
+    std::string_view with;
+    int cur;  // where the cursor lands
+  } cases[] = {
+      {"letter between letters", edMulti, "abc def", 3, 3, "x", 4},
+      {"accent between letters", edMulti, "abc def", 3, 3, "\u00e9", 4},
+      {"wide emoji between letters", edMulti, "ab", 1, 1, "\U0001F44D", 2},
+      {"mark joins the letter before", edMulti, "abe", 3, 3, "\u0301", 3},
+      {"letter after an emoji", edMulti, "\u2764\uFE0F", 1, 1, "x", 2},
+      {"selector joins the heart", edMulti, "\u2764 x", 1, 1, "\uFE0F", 1},
+      {"joiner between letters", edMulti, "ab", 1, 1, "\u200d", 1},
+      {"escape in a paste", edMulti, "ab", 1, 1, "\x1b[31mred\x1b[m", 4},
+      {"newline in a line", edLine, "ab", 1, 1, "x\ny", 4},
+      {"newline in a body", edMulti, "ab", 1, 1, "\n", 2},
+      {"letter after a joined emoji", edMulti, "\U0001F468\u200d\U0001F469abc", 2, 3, "", 2},
+      {"letter before a joined emoji", edMulti, "a\U0001F468\u200d\U0001F469", 0, 1, "", 0},
+      {"accent removed", edMulti, "a\u00e9b", 1, 2, "", 1},
+      {"marked letter removed", edMulti, "ae\u0301b", 1, 2, "", 1},
+      {"space before a mark", edMulti, "a\u0301b", 1, 1, " ", 2},
+      {"handle", edHandle, "ann", 1, 1, "B-!", 3},
+  };
+  for (const auto& c : cases) {
+    editor e = filled(c.kind, c.text, 0);
+    ASSERT_EQ(e.text(), c.text) << c.name;
+    const std::string all = std::string(e.cl.span(0, size_t(c.from))) + std::string(c.with) +
+                            std::string(e.cl.span(size_t(c.to), e.cl.size()));
+    editor whole = newEditor(c.kind, 0);
+    whole.setText(all);
+    e.replace(c.from, c.to, c.with);
+    EXPECT_EQ(e.text(), whole.text()) << c.name;
+    EXPECT_TRUE(e.cl == whole.cl) << c.name;
+    EXPECT_EQ(e.cur, c.cur) << c.name;
+    expectSound(e);
+  }
+}
+
 TEST(Insert, PreparesAndCleansForTheKind) {
   const struct {
     edKind kind;

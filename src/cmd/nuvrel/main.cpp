@@ -2,9 +2,18 @@
 #include <string>
 #include <vector>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include "cmd/nuvrel/run.hpp"
 
 int main(int argc, char** argv) {
+#if defined(__GLIBC__)
+  // glibc gives every thread that allocates an arena of its own; the program's many short-lived
+  // workers left megabytes held in arenas nothing used again. Two serve it as well.
+  mallopt(M_ARENA_MAX, 2);
+#endif
   std::vector<std::string> args(argv + 1, argv + argc);
   return nuvrel::cmd::run(args, stdout, stderr);
 }

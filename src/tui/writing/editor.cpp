@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "base/strutil.hpp"
+#include "term/utf8.hpp"
 #include "term/width.hpp"
 #include "tui/draw/theme.hpp"
 
@@ -70,22 +71,125 @@ editor newEditor(edKind kind, int max) {
   return e;
 }
 
-std::string editor::text() const { return join(cl, 0, cl.size()); }
-
-int editor::bytes() const {
-  return std::accumulate(cl.begin(), cl.end(), 0, [](int n, const std::string& c) { return n + int(c.size()); });
+void clusterText::splice(size_t from, size_t to, std::string_view text, const std::vector<uint32_t>& ends) {
+  const size_t a = from == 0 ? 0 : ends_[from - 1], b = to == 0 ? 0 : ends_[to - 1];
+  text_.replace(a, b - a, text);
+  const auto delta = static_cast<uint32_t>(text.size() - (b - a));  // wraps for a shorter text, as meant
+  ends_.erase(ends_.begin() + static_cast<ptrdiff_t>(from), ends_.begin() + static_cast<ptrdiff_t>(to));
+  auto at = ends_.insert(ends_.begin() + static_cast<ptrdiff_t>(from), ends.begin(), ends.end());
+  for (auto it = at; it != at + static_cast<ptrdiff_t>(ends.size()); ++it) *it += static_cast<uint32_t>(a);
+  for (auto it = at + static_cast<ptrdiff_t>(ends.size()); it != ends_.end(); ++it) *it += delta;
 }
+
+std::string editor::text() const { return cl.text(); }
+
+int editor::bytes() const { return static_cast<int>(cl.text().size()); }
 
 bool editor::blank() const { return strutil::TrimSpace(text()).empty(); }
 
 int editor::height(int w) const { return static_cast<int>(vlines(w - 1).size()); }
 
-std::string editor::joined(int from, int to) const { return join(cl, size_t(from), size_t(to)); }
+std::string_view editor::joined(int from, int to) const { return cl.span(size_t(from), size_t(to)); }
 
-void editor::set(std::vector<std::string> clusters) {
-  cl = std::move(clusters);
-  wd.resize(cl.size());
-  for (size_t i = 0; i < cl.size(); ++i) wd[i] = cl[i] == "\n" ? 0 : term::ClusterWidth(cl[i]);
+namespace {
+
+// Where each cluster of a text ends, and its cells (0 for a newline).
+void measure(std::string_view text, std::vector<uint32_t>& ends, std::vector<uint8_t>& widths) {
+  // A cluster takes at least a byte: one allocation, never a doubling of a large vector.
+  ends.reserve(ends.size() + text.size());
+  widths.reserve(widths.size() + text.size());
+  uint32_t at = 0;
+  term::ForEachCluster(text, [&](std::string_view c, int w) {
+    at += static_cast<uint32_t>(c.size());
+    ends.push_back(at);
+    widths.push_back(c == "\n" ? 0 : static_cast<uint8_t>(std::clamp(w, 0, 255)));
+    return true;
+  });
+}
+
+// A cluster that cleaning leaves alone whatever stands beside it: one printable ASCII character or
+// newline, or one code point that takes cells (no mark, joiner, selector or control).
+bool plainCluster(std::string_view c, int width) {
+  if (c.size() == 1) return c[0] == '\n' || (c[0] >= 0x20 && c[0] < 0x7f);
+  return width > 0 && term::DecodeOneUTF8(c).second == c.size();
+}
+
+}  // namespace
+
+void editor::set(std::string text) {
+  std::vector<uint32_t> ends;
+  std::vector<uint8_t> widths;
+  measure(text, ends, widths);
+  cl.assign(std::move(text), std::move(ends));
+  wd = std::move(widths);
+}
+
+// Whether cleaning leaves a text as it is. A large text is asked a stretch of lines at a time,
+// each stretch with the line break before it, so the sanitiser's copies stay small: what it
+// looks at around a character never reaches past a line break.
+bool editor::stable(std::string_view text) const {
+  constexpr size_t stretch = 1 << 16;
+  while (!text.empty()) {
+    size_t end = text.size() <= stretch ? text.size() : text.find('\n', stretch);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view part = text.substr(0, end);
+    if (clean(part) != part) return false;
+    text.remove_prefix(end);
+  }
+  return true;
+}
+
+// An edit between plain neighbours changes nothing that cleaning looks at outside it: the text
+// was clean, so only the inserted piece and its neighbours are cleaned and split again, and the
+// work is in proportion to the edit. False when that does not hold; the caller takes the long way.
+bool editor::spliceLocal(int from, int to, std::string& inserted) {
+  const int n = static_cast<int>(cl.size());
+  auto neighbour = [&](int i, std::string_view& out) {
+    if (i < 0 || i >= n) return true;
+    out = cl[size_t(i)];
+    return out.size() == 1 && plainCluster(out, wd[size_t(i)]);
+  };
+  std::string_view before, after;
+  if (!neighbour(from - 1, before) || !neighbour(to, after)) return false;
+  size_t removed = 0;
+  for (int i = from; i < to; ++i) {
+    if (!plainCluster(cl[size_t(i)], wd[size_t(i)])) return false;
+    removed += cl[size_t(i)].size();
+  }
+  if (max >= 1 && cl.text().size() - removed + inserted.size() > size_t(max)) return false;
+  std::vector<uint32_t> ends;
+  std::vector<uint8_t> widths;
+  if (!inserted.empty()) {
+    std::string window;
+    if (!before.empty() || !after.empty()) {
+      window.reserve(inserted.size() + 2);
+      window.append(before).append(inserted).append(after);
+    }
+    const std::string_view all = window.empty() ? std::string_view(inserted) : window;
+    if (!stable(all)) return false;
+    measure(all, ends, widths);
+    // The neighbours must stay clusters of their own.
+    if (!before.empty() && (ends.empty() || ends.front() != 1)) return false;
+    if (!after.empty() && (ends.size() < 2 || ends[ends.size() - 2] != all.size() - 1)) return false;
+    if (!after.empty()) ends.pop_back(), widths.pop_back();
+    if (!before.empty()) {
+      ends.erase(ends.begin());
+      widths.erase(widths.begin());
+      for (auto& e : ends) --e;
+    }
+  }
+  const int added = static_cast<int>(ends.size());
+  if (n == 0) {
+    cl.assign(std::move(inserted), std::move(ends));
+    wd = std::move(widths);
+  } else {
+    cl.splice(size_t(from), size_t(to), inserted, ends);
+    wd.erase(wd.begin() + from, wd.begin() + to);
+    wd.insert(wd.begin() + from, widths.begin(), widths.end());
+  }
+  cur = from + added;
+  want = -1;
+  return true;
 }
 
 std::string editor::prep(std::string_view s) const {
@@ -114,7 +218,7 @@ std::string editor::clean(std::string_view s) const {
 int editor::insertCap() const { return max >= 1 ? max + 64 : noLimitCap; }
 
 void editor::setText(std::string_view s) {
-  set(clustersOf(clean(prep(capInput(s, insertCap())))));
+  set(clean(prep(capInput(s, insertCap()))));
   cur = static_cast<int>(cl.size());
   want = -1;
   top = 0;
@@ -128,8 +232,9 @@ void editor::replace(int from, int to, std::string_view s) {
   const int n = static_cast<int>(cl.size());
   from = std::clamp(from, 0, n);
   to = std::clamp(to, from, n);
-  const std::string prefix = joined(0, from), suffix = joined(to, n);
   std::string inserted = prep(capInput(s, insertCap()));
+  if (spliceLocal(from, to, inserted)) return;
+  const std::string prefix(joined(0, from)), suffix(joined(to, n));
   std::string result = clean(prefix + inserted + suffix);
   if (max >= 1 && result.size() > size_t(max)) {
     // A deletion goes through whenever it does not lengthen the text, so a text over its limit
@@ -153,7 +258,7 @@ void editor::replace(int from, int to, std::string_view s) {
     }
   }
   const int newCur = clusterCount(clean(prefix + inserted));
-  set(clustersOf(result));
+  set(std::move(result));
   cur = std::min(newCur, static_cast<int>(cl.size()));
   want = -1;
 }
@@ -214,7 +319,9 @@ int editor::lineOf(const std::vector<vline>& lines) const {
 }
 
 int editor::colOf(const vline& line) const {
-  return std::accumulate(wd.begin() + line.start, wd.begin() + std::max(cur, line.start), 0);
+  int col = 0;
+  for (int i = line.start; i < std::max(cur, line.start); ++i) col += wd[size_t(i)];
+  return col;
 }
 
 bool editor::moveVert(int w, int d) {
@@ -286,15 +393,15 @@ std::vector<std::string> editor::view(int w, int h, bool focus, const editorLook
     const vline& l = lines[size_t(i)];
     std::vector<std::pair<const term::Style*, std::string>> segments;
     if (focus && i == li) {
-      segments.emplace_back(&look.Text, joined(l.start, cur));
+      segments.emplace_back(&look.Text, std::string(joined(l.start, cur)));
       if (cur < l.end) {
-        segments.emplace_back(&look.Selected, cl[size_t(cur)]);
-        segments.emplace_back(&look.Text, joined(cur + 1, l.end));
+        segments.emplace_back(&look.Selected, std::string(cl[size_t(cur)]));
+        segments.emplace_back(&look.Text, std::string(joined(cur + 1, l.end)));
       } else {
         segments.emplace_back(&look.Accent, "_");
       }
     } else {
-      segments.emplace_back(&look.Text, joined(l.start, l.end));
+      segments.emplace_back(&look.Text, std::string(joined(l.start, l.end)));
     }
     out.push_back(fitRow(segments, w));
   }

@@ -3,6 +3,7 @@
 // fixed number of lines. Interface thread only.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -50,10 +51,36 @@ editorLook lookOf(const Theme& th);
 // The text split into extended grapheme clusters; "" gives none.
 std::vector<std::string> clustersOf(std::string_view text);
 
+// A text and where its grapheme clusters end: one buffer, so a long text costs its bytes and four
+// more per cluster, and an edit moves memory rather than strings.
+class clusterText {
+ public:
+  size_t size() const { return ends_.size(); }
+  bool empty() const { return ends_.empty(); }
+  std::string_view operator[](size_t i) const { return span(i, i + 1); }
+  // The bytes of clusters [from, to).
+  std::string_view span(size_t from, size_t to) const {
+    const size_t a = from == 0 ? 0 : ends_[from - 1], b = to == 0 ? 0 : ends_[to - 1];
+    return std::string_view(text_).substr(a, b - a);
+  }
+  const std::string& text() const { return text_; }
+  // Clusters [from, to) become `text`, whose clusters end at `ends` (counted from its start).
+  void splice(size_t from, size_t to, std::string_view text, const std::vector<uint32_t>& ends);
+  void assign(std::string text, std::vector<uint32_t> ends) {
+    text_ = std::move(text);
+    ends_ = std::move(ends);
+  }
+  friend bool operator==(const clusterText&, const clusterText&) = default;
+
+ private:
+  std::string text_;
+  std::vector<uint32_t> ends_;
+};
+
 struct editor {
   edKind kind = edMulti;
-  std::vector<std::string> cl;  // grapheme clusters; a newline is always "\n" alone
-  std::vector<int> wd;          // cells per cluster, 0 for "\n"
+  clusterText cl;             // grapheme clusters; a newline is always "\n" alone
+  std::vector<uint8_t> wd;    // cells per cluster, 0 for "\n"
   int cur = 0;                  // cursor, before cluster `cur`
   int want = -1;                // goal column of vertical moves, -1 when none
   int top = 0;                  // first visual line `view` shows
@@ -80,13 +107,15 @@ struct editor {
   std::vector<std::string> view(int w, int h, bool focus, const editorLook& look);
 
  private:
-  void set(std::vector<std::string> clusters);
+  void set(std::string text);
+  bool stable(std::string_view text) const;
+  bool spliceLocal(int from, int to, std::string& inserted);
   std::string prep(std::string_view s) const;
   std::string clean(std::string_view s) const;
   int insertCap() const;
   int lineOf(const std::vector<vline>& lines) const;
   int colOf(const vline& line) const;
-  std::string joined(int from, int to) const;
+  std::string_view joined(int from, int to) const;
   void backspace();
   void deleteFwd();
 };

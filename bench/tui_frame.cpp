@@ -1,0 +1,191 @@
+// bench-deps: nuvrel_tui
+// The real interface at 200x60 (thread list, the reader of a 5,000-post thread, the rail): a key's
+// `Update`, the changed frame's view and render, and the bytes written for a one-cell change and
+// a one-row step in the list.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "client/records.hpp"
+#include "term/messages.hpp"
+#include "term/renderer.hpp"
+#include "tui/core/model.hpp"
+#include "tui/core/msgs.hpp"
+#include "tui/reading/reader.hpp"
+#include "tui/reading/thread_list.hpp"
+
+namespace {
+
+using namespace nuvrel;
+using clk = std::chrono::steady_clock;
+
+constexpr int kPosts = 5000;
+
+client::Post post(int64_t id) {
+  client::Post p;
+  p.ID = id;
+  if (id % 3 == 0) p.ParentPost = id - 1;
+  p.Author = "member" + std::to_string(id % 17);
+  // Mixed scripts, as a busy board has them.
+  static const char* bodies[] = {
+      "A reply with a link to https://example.org/path and a few more words to wrap over the rows.",
+      "Une réponse en français, avec des accents: café, naïve, résumé, déjà vu.",
+      "日本語の返信です。庭の話をしましょう。トマトがよく育ちました。",
+      "Mixed 🎉 emoji 🚲 and text, then a second sentence that runs on long enough to wrap.",
+  };
+  p.Body = std::string(bodies[id % 4]) + " #" + std::to_string(id);
+  return p;
+}
+
+term::KeyPressMsg escape() {
+  term::KeyPressMsg k;
+  k.code = term::KeyEscape;
+  return k;
+}
+
+term::KeyPressMsg key(std::string text) {
+  term::KeyPressMsg k;
+  k.code = static_cast<char32_t>(text[0]);
+  k.text = std::move(text);
+  return k;
+}
+
+struct screen {
+  screen() {
+    tui::Deps d;
+    d.NoSplash = true;
+    d.Config.UI.Home = "classic";
+    m = tui::New(std::move(d));
+    m->Update(term::WindowSizeMsg{200, 60});
+    client::ThreadPage p;
+    for (int64_t i = 1; i <= 50; ++i) {
+      client::ThreadSummary s;
+      s.ID = i;
+      s.Title = i % 2 == 0 ? "Thread " + std::to_string(i) + " about gardens" : "庭のスレッド " + std::to_string(i);
+      s.Author = "ana";
+      s.District = "garden";
+      s.ReplyCount = i;
+      p.Threads.push_back(std::move(s));
+    }
+    m->Update(tui::listMsg{.uid = m->home->uid, .gen = m->home->gen, .page = p, .fresh = true});
+    tui::threadRow row;
+    row.ID = 1;
+    tui::newReader(*m, row);
+    client::Thread t;
+    t.ID = 1;
+    t.Title = "A busy thread";
+    t.District = "garden";
+    for (int64_t i = 1; i <= kPosts; ++i) t.Posts.push_back(post(i));
+    m->Update(tui::threadMsg{.id = 1, .t = std::move(t), .fresh = true});
+    r.Resize(200, 60);
+    r.Frame(m->View());
+    if (std::getenv("NUVREL_BENCH_SHOW") != nullptr) std::cerr << m->View().content << "\n";
+  }
+  std::shared_ptr<tui::Model> m;
+  term::Renderer r;
+};
+
+void report(benchmark::State& state, std::vector<double>& us, const char* name) {
+  if (us.empty()) return;
+  std::ranges::sort(us);
+  state.counters[name] = us[us.size() / 2];
+}
+
+// A key in the reader: its `Update`, then the view and render of the frame it changed; at the
+// thread's top (0) or at its end (1), where every post has been shown.
+void BM_ReaderKey(benchmark::State& state) {
+  screen s;
+  if (state.range(0) == 1) {
+    s.m->Update(key("G"));
+    s.r.Frame(s.m->View());
+  }
+  std::vector<double> update, view, render;
+  size_t bytes = 0;
+  int turn = 0;
+  for (auto _ : state) {
+    std::string k = (turn++ / 20) % 2 == 0 ? "j" : "k";
+    auto t0 = clk::now();
+    s.m->Update(key(k));
+    auto t1 = clk::now();
+    term::View v = s.m->View();
+    auto t2 = clk::now();
+    bytes = s.r.Frame(v).size();
+    auto t3 = clk::now();
+    update.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
+    view.push_back(std::chrono::duration<double, std::micro>(t2 - t1).count());
+    render.push_back(std::chrono::duration<double, std::micro>(t3 - t2).count());
+  }
+  report(state, update, "update_us");
+  report(state, view, "view_us");
+  report(state, render, "render_us");
+  state.counters["bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_ReaderKey)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Iterations(400);
+
+// The real frame with one digit of the thread's count changed, as a count in the rail changes.
+void BM_OneCellBytes(benchmark::State& state) {
+  screen s;
+  term::View v = s.m->View();
+  size_t at = v.content.find("5,000");
+  if (at == std::string::npos) at = v.content.find_first_of("0123456789");
+  term::View w = v;
+  w.content[at] = w.content[at] == '9' ? '8' : '9';
+  size_t bytes = 0;
+  bool flip = false;
+  for (auto _ : state) {
+    bytes = s.r.Frame(flip ? v : w).size();
+    flip = !flip;
+  }
+  state.counters["bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_OneCellBytes)->Unit(benchmark::kMicrosecond);
+
+// A step of the list's selection, back in the list with the reader beside it.
+void BM_ListStepBytes(benchmark::State& state) {
+  screen s;
+  s.m->Update(escape());
+  s.r.Frame(s.m->View());
+  size_t bytes = 0;
+  int turn = 0;
+  for (auto _ : state) {
+    std::string k = (turn++ / 10) % 2 == 0 ? "j" : "k";
+    s.m->Update(key(k));
+    bytes = s.r.Frame(s.m->View()).size();
+  }
+  state.counters["bytes"] = static_cast<double>(bytes);
+  if (std::getenv("NUVREL_BENCH_SHOW") != nullptr) std::cerr << s.m->View().content << "\n";
+}
+BENCHMARK(BM_ListStepBytes)->Unit(benchmark::kMicrosecond)->Iterations(200);
+
+double rssMB(const char* field) {
+  std::ifstream in("/proc/self/status");
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.starts_with(field)) return std::stod(line.substr(std::strlen(field))) / 1024;
+  }
+  return 0;
+}
+
+// The thread opened and read to its end a post at a time: the memory the process holds then
+// (`rss_MB`) and at most (`peak_MB`); run it alone, as the first figures of a fresh process.
+void BM_ReadToTheEnd(benchmark::State& state) {
+  for (auto _ : state) {
+    screen s;
+    for (int i = 0; i < kPosts; ++i) {
+      s.m->Update(key("j"));
+      s.r.Frame(s.m->View());
+    }
+    state.counters["rss_MB"] = rssMB("VmRSS:");
+  }
+  state.counters["peak_MB"] = rssMB("VmHWM:");
+}
+BENCHMARK(BM_ReadToTheEnd)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
