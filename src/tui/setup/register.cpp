@@ -8,6 +8,7 @@
 #include "tui/core/status.hpp"
 #include "tui/core/switch.hpp"
 #include "tui/core/view.hpp"
+#include "tui/setup/account.hpp"
 #include "tui/setup/mouse_toggle.hpp"
 #include "tui/setup/privacy.hpp"
 #include "tui/setup/setup.hpp"
@@ -26,6 +27,7 @@ void registerSetup() {
   // Messages.
   handle<signOutMsg, onSignOut>();
   handle<tempIdleMsg, onTempIdleMsg>();
+  handle<privMsg, onPriv>();
   // The board document.
   registerBoardTaker([](Model& m, const client::BoardInfo& b, bool) -> term::Cmd {
     noteBoardTerms(m, b.Terms);
@@ -41,6 +43,7 @@ void registerSetup() {
     return term::Cmd{};
   });
   registerCommands(paletteSection::account, privacyCommands);
+  registerCommands(paletteSection::account, hideCloseCommands);
   registerCommands(paletteSection::account, signOutCommands);
   // Frame.
   featureFrame().tempHeader = tempHeader;

@@ -24,8 +24,6 @@ void noteAckedTerms(Model& m, const std::string& acked) {
   // keys behind a card nobody sees.
 }
 
-term::Cmd cmdGPC(Model&) { return {}; }
-
 void termsWatch(Model& m) {
   if (!m.terms || m.terms->shown || !m.terms->board || !m.terms->meKnown) return;
   if (m.terms->acked == *m.terms->board) return;
