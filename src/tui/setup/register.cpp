@@ -28,6 +28,7 @@ void registerSetup() {
   handle<signOutMsg, onSignOut>();
   handle<tempIdleMsg, onTempIdleMsg>();
   handle<privMsg, onPriv>();
+  handle<termsAckMsg, onTermsAck>();
   // The board document.
   registerBoardTaker([](Model& m, const client::BoardInfo& b, bool) -> term::Cmd {
     noteBoardTerms(m, b.Terms);
@@ -35,7 +36,7 @@ void registerSetup() {
   });
   // Keys.
   registerGotoAction("i", [](Model& m) -> term::Cmd {
-    notice(m, "Not available yet.");  // the welcome card has no face to show yet
+    openWelcome(m);
     return {};
   });
   registerKeyTaker(keyMouse, [](Model& m, helpCtx) -> std::optional<term::Cmd> {
@@ -46,7 +47,13 @@ void registerSetup() {
   registerCommands(paletteSection::account, hideCloseCommands);
   registerCommands(paletteSection::account, signOutCommands);
   // Frame.
-  featureFrame().tempHeader = tempHeader;
+  featureParts& f = featureFrame();
+  f.tempHeader = tempHeader;
+  f.card = welcomeBody;
+  f.cardHints = welcomeHints;
+  f.cardClick = clickWelcome;
+  f.cardWheel = welcomeWheel;
+  f.cardHover = hoverWelcome;
 }
 
 }  // namespace nuvrel::tui
