@@ -66,9 +66,7 @@ Answer registerAccount(Call& c) {
   if (a == nullptr) throw Refusal(409, "handle_taken", "that handle is taken");
   s.AddKey(*a, pub, "first device", false);
   // Joining attests to the terms in force, so a new member has acknowledged them.
-  if (const json* t = s.board.contains("terms") ? &s.board["terms"] : nullptr; t && t->is_object()) {
-    a->termsAcknowledged = t->value("version", "");
-  }
+  a->termsAcknowledged = s.TermsVersion();
   if (invite != nullptr) {
     invite->redeemed = true;
     invite->redeemedAt = s.NowMs();
