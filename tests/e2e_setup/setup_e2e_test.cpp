@@ -293,6 +293,66 @@ TEST_F(SetupE2E, MouseOffGivesTheMouseBackToTheTerminal) {
   EXPECT_EQ(t->WaitExit(std::chrono::seconds(10)), 0) << t->Text();
 }
 
+// The licensing forms from the palette, acted on at the board.
+TEST_F(SetupE2E, LicensingAndTheAnswersLicenceFromThePalette) {
+  RunAsOptions opts;
+  opts.terminal.cols = 100;
+  opts.terminal.rows = 30;
+  auto t = RunAs(*board, home.path, opts);
+  ASSERT_TRUE(t);
+  pastSplash(*t);
+  ASSERT_TRUE(t->WaitForText("mira", std::chrono::seconds(15))) << t->Text();
+  auto palette = [&](const std::string& name) {
+    t->Send(":");
+    ASSERT_TRUE(t->WaitForText("Commands")) << t->Text();
+    t->Send(name);
+    ASSERT_TRUE(t->WaitForText("> " + name)) << t->Text();
+    t->Key("enter");
+  };
+  palette("licensing opt-out");
+  ASSERT_TRUE(t->WaitForText("[ ] Opt out of licensing my posts")) << t->Text();
+  EXPECT_TRUE(t->WaitForText("space opt out")) << t->Text();
+  t->Send(" ");
+  ASSERT_TRUE(t->WaitForText("[x] You have opted out of licensing your posts.")) << t->Text();
+  EXPECT_EQ(board->Count("PUT", "/v1/me/licensing"), 1u);
+  t->Key("esc");
+  ASSERT_TRUE(t->WaitFor([](const VTScreen& s) { return s.Text().find("[x] You have") == std::string::npos; }))
+      << t->Text();
+
+  palette("confirm answering licence");
+  ASSERT_TRUE(t->WaitForText("Confirm? y/n")) << t->Text();
+  EXPECT_TRUE(t->WaitForText("Answers are licensed CC BY 4.0.")) << t->Text();
+  t->Send("y");
+  ASSERT_TRUE(t->WaitForText("You have confirmed this.")) << t->Text();
+  EXPECT_EQ(board->Count("POST", "/v1/me/answers-licence"), 1u);
+  t->Key("esc");
+  ASSERT_TRUE(t->WaitFor([](const VTScreen& s) { return s.Text().find("You have confirmed") == std::string::npos; }))
+      << t->Text();
+  t->Send("\x03");
+  EXPECT_EQ(t->WaitExit(std::chrono::seconds(10)), 0) << t->Text();
+}
+
+// New terms on the board: the card shows them once, and enter records them as read.
+TEST_F(SetupE2E, ChangedTermsAreShownAndAcknowledged) {
+  RunAsOptions opts;
+  opts.terminal.cols = 100;
+  opts.terminal.rows = 30;
+  auto t = RunAs(*board, home.path, opts);
+  ASSERT_TRUE(t);
+  ASSERT_TRUE(board->PatchBoard(R"({"terms":{"version":"2026-02","summary":"Rule 3 is clearer."}})"));
+  pastSplash(*t);
+  ASSERT_TRUE(t->WaitForText("╭─ Terms updated", std::chrono::seconds(20))) << t->Text();
+  EXPECT_TRUE(t->WaitForText("Rule 3 is clearer.")) << t->Text();
+  EXPECT_TRUE(t->WaitForText("enter I have read this")) << t->Text();
+  t->Key("enter");
+  ASSERT_TRUE(board->WaitForCount("POST", "/v1/me/terms", 1)) << t->Text();
+  auto log = board->Log();
+  auto ack = std::find_if(log.begin(), log.end(), [](const auto& q) { return q.path == "/v1/me/terms"; });
+  ASSERT_NE(ack, log.end());
+  EXPECT_EQ(ack->body, R"({"version":"2026-02"})");
+  quit(*t);
+}
+
 // A join killed while the board holds the create request, then the next start.
 struct killRow {
   std::string name;
