@@ -197,6 +197,7 @@ TEST_P(TemporaryLink, KeepsNothingHereAndSignsOutOnQuit) {
   ASSERT_TRUE(reach(*t, "TEMPORARY · signs out", "Welcome", "\r")) << t->Text();
   EXPECT_EQ(board->Count("POST", "/v1/auth/link"), 1u);
   EXPECT_TRUE(files().empty());
+  closeWelcome(*t);  // a temporary device keeps no mark, so each of its starts is a first one
 
   quit(*t);
   EXPECT_EQ(board->Count("POST", "/v1/auth/signout"), 1u);
