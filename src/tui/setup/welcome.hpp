@@ -52,7 +52,7 @@ struct welcomeKey {
 // The open card (Model::welcome). offer and terms are never both set; neither is the welcome face.
 class welcome : public named {
  public:
-  std::string screenName() const override { return offer ? "AGENT OFFER" : terms ? "TERMS" : "WELCOME"; }
+  std::string screenName() const override { return offer ? "AGENT OFFER" : "WELCOME"; }
 
   bool offer = false;
   bool terms = false;
