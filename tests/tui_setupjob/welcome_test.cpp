@@ -6,6 +6,7 @@
 #include "base/strutil.hpp"
 #include "cache/layer.hpp"
 #include "cache/store.hpp"
+#include "tui/core/mouse.hpp"
 #include "tui/core/view.hpp"
 #include "tui/draw/line.hpp"
 #include "tui/themes/themes.hpp"
@@ -329,6 +330,37 @@ TEST(PrivacyOverlay, ParagraphsAndPaging) {
 
 namespace nuvrel::tui::testing {
 namespace {
+
+// Clicks reach only the card's button; the hover lights it and nothing under the card.
+TEST(WelcomeCard, TheButtonAnswersClicksAndHover) {
+  joinedRig r;
+  r.m().d.Config.UI.Mouse = true;
+  ASSERT_TRUE(r.m().welcome);
+  r.run->text();  // lays the frame out
+  wLayout l = welcomeLayout(r.m()).second;
+  const int y = bodyTop(r.m()) + l.btnRow;
+  auto click = [&](int x, int row) { r.run->send(term::MouseClickMsg{{x, row, term::MouseButton::Left, 0}}); };
+  click(l.spans[0].first - 1, y);
+  click(l.spans[0].first, y - 1);
+  EXPECT_TRUE(r.m().welcome) << "beside the button nothing happens";
+  EXPECT_EQ(hoverWelcome(r.m(), l.spans[0].first + 2, y),
+            (hoverT{.kind = hoverKind::button, .i = 0, .y0 = l.btnRow, .x0 = l.spans[0].first, .x1 = l.spans[0].second}));
+  EXPECT_EQ(hoverWelcome(r.m(), 1, bodyTop(r.m())), hoverT{}) << "nothing under the card lights up";
+  click(l.spans[0].second - 1, y);
+  EXPECT_FALSE(r.m().welcome);
+
+  // The changed-terms button acknowledges them.
+  noteBoardTerms(r.m(), client::BoardTerms{.Version = "2"});
+  noteTermsAck(r.m(), "1");
+  termsWatch(r.m());
+  ASSERT_TRUE(r.m().welcome && r.m().welcome->terms);
+  r.run->text();
+  l = welcomeLayout(r.m()).second;
+  EXPECT_EQ(l.labels, (std::vector<std::string>{"[ I have read this ]"}));
+  click(l.spans[0].first, bodyTop(r.m()) + l.btnRow);
+  EXPECT_FALSE(r.m().welcome);
+  EXPECT_EQ(r.board->Count("POST", "/v1/me/terms"), 1u);
+}
 
 TEST(MouseSwitch, TurningItOnNamesTheTerminalsSelectKey) {
   struct modifierCase {
