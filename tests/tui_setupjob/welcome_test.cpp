@@ -6,6 +6,7 @@
 #include "base/strutil.hpp"
 #include "cache/layer.hpp"
 #include "cache/store.hpp"
+#include "tui/core/help.hpp"
 #include "tui/core/mouse.hpp"
 #include "tui/core/view.hpp"
 #include "tui/draw/line.hpp"
@@ -375,7 +376,11 @@ TEST(MouseSwitch, TurningItOnNamesTheTerminalsSelectKey) {
     r.m().d.Config.UI.Mouse = false;
     setMouse(r.m(), true);
     EXPECT_EQ(r.m().status.text, std::string("Mouse on for this session. Hold ") + c.key + " to select text.");
+    EXPECT_THAT(mouseHelp(r.m()), HasSubstr(std::string("hold ") + c.key + " while you drag"));
   }
+  setupRig r;
+  r.m().d.Config.UI.Mouse = false;
+  EXPECT_EQ(mouseHelp(r.m()), "The mouse is off. M, or the palette's mouse on, turns it on for this session.");
 }
 
 }  // namespace
