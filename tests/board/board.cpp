@@ -122,6 +122,7 @@ Result<std::int64_t> Board::AddAccount(const AccountSpec& spec) {
   a->cls = spec.cls;
   a->role = spec.role;
   a->trust = spec.trust;
+  a->termsAcknowledged = core_->state.TermsVersion();
   for (std::size_t i = 0; i < keys.size(); ++i)
     core_->state.AddKey(*a, keys[i], fmt::format("device {}", i + 1), false);
   return a->id;

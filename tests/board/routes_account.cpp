@@ -65,6 +65,8 @@ Answer registerAccount(Call& c) {
   Account* a = s.AddAccount(handle);
   if (a == nullptr) throw Refusal(409, "handle_taken", "that handle is taken");
   s.AddKey(*a, pub, "first device", false);
+  // Joining attests to the terms in force, so a new member has acknowledged them.
+  a->termsAcknowledged = s.TermsVersion();
   if (invite != nullptr) {
     invite->redeemed = true;
     invite->redeemedAt = s.NowMs();

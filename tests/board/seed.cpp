@@ -23,7 +23,8 @@ void loadAccount(State& s, const json& j) {
   a->role = j.value("role", a->role);
   a->trust = j.value("trust_level", a->trust);
   a->createdAt = j.value("created_at", a->createdAt);
-  a->termsAcknowledged = j.value("terms_acknowledged", "");
+  // A seeded member has read the terms in force unless the fixture says otherwise.
+  a->termsAcknowledged = j.value("terms_acknowledged", s.TermsVersion());
   a->inviteLimit = j.value("invite_limit", a->inviteLimit);
   for (const auto& k : j.value("keys", json::array())) {
     DeviceKey& key = s.AddKey(*a, keyFrom(k), k.value("label", ""), k.value("temporary", false));

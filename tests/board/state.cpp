@@ -16,6 +16,11 @@ std::string Lower(std::string_view s) {
 
 State::State() = default;
 
+std::string State::TermsVersion() const {
+  const auto t = board.find("terms");
+  return t != board.end() && t->is_object() ? t->value("version", "") : "";
+}
+
 std::int64_t State::NowMs() const {
   auto now = std::chrono::system_clock::now() + clockOffset_;
   return std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count();

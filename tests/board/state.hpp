@@ -124,6 +124,8 @@ class State {
 
   // The board's clock: the real time moved by AdvanceClock, in Unix milliseconds.
   std::int64_t NowMs() const;
+  // The version of the terms in force; "" when the board document names none.
+  std::string TermsVersion() const;
   void AdvanceClock(std::chrono::milliseconds d) { clockOffset_ += d; }
   std::int64_t NextId() { return nextId_++; }
   // Seeded records carry their own numbers: new ones must not reuse them.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "board/board.hpp"
+#include "cache/store.hpp"
 #include "keystore/key.hpp"
 #include "testutil/tempdir.hpp"
 
@@ -27,6 +28,13 @@ bool MakeMemberFolder(testboard::Board& board, const fs::path& root, const RunAs
   testutil::WriteFile(cfg / "config.toml",
                       fmt::format("server = \"{}\"\nhandle = \"{}\"\n\n[cache]\ndir = \"{}\"\n{}", board.URL(),
                                   opts.handle, (root / "cache").string(), opts.extraConfig));
+  if (opts.welcomed) {
+    auto store = cache::Cache::Open((root / "cache").string(), board.URL(), opts.handle, 0);
+    if (!store || !(*store)->SetWelcomeSeen()) {
+      ADD_FAILURE() << "could not mark the welcome as seen";
+      return false;
+    }
+  }
   return true;
 }
 

@@ -22,6 +22,7 @@ struct RunAsOptions {
   std::string handle = "mira";
   std::string extraConfig{};  // appended to config.toml
   bool trustBoard = true;     // over https: the board's authority trusted
+  bool welcomed = true;       // the welcome card already seen on this device, so it does not open
   TerminalOptions terminal{};
   std::string stderrFile{};   // when set: the program's standard error goes there, not to the terminal
 };

@@ -70,6 +70,13 @@ class SetupE2E : public ::testing::Test {
     if (t.With([&](const VTScreen& s) { return has(s, passing) && !has(s, want); })) t.Send(key);
     return t.WaitForText(want, std::chrono::seconds(20));
   }
+  // A new member's first start ends on the welcome card; enter closes it.
+  static void closeWelcome(Terminal& t) {
+    ASSERT_TRUE(t.WaitForText("enter/esc close", std::chrono::seconds(20))) << t.Text();
+    t.Key("enter");
+    ASSERT_TRUE(t.WaitFor([](const VTScreen& s) { return s.Text().find("enter/esc close") == std::string::npos; }))
+        << t.Text();
+  }
   static void quit(Terminal& t) {
     t.Send("q");
     ASSERT_TRUE(t.WaitForText("Quit? y/n")) << t.Text();
@@ -115,13 +122,31 @@ class SetupE2E : public ::testing::Test {
   std::unique_ptr<testboard::Board> board;
 };
 
-TEST_F(SetupE2E, AJoinThroughTheFormEndsInTheInterface) {
+TEST_F(SetupE2E, AJoinThroughTheFormEndsInTheInterfaceOnTheWelcomeCard) {
   auto t = start({"-server", board->URL()});
   pastSplash(*t);
   joinThroughForm(*t, "phoenix", board->AddInvite());
   ASSERT_TRUE(inInterface(*t, "phoenix")) << t->Text();
   expectSetUp("phoenix");
   EXPECT_EQ(board->Count("POST", "/v1/auth/register"), 1u);
+
+  ASSERT_TRUE(t->WaitForText("╭─ Welcome to ", std::chrono::seconds(20))) << t->Text();
+  EXPECT_TRUE(t->WaitForText("[ Enter ]")) << t->Text();
+  EXPECT_TRUE(t->WaitForText("enter/esc close")) << t->Text();
+  EXPECT_TRUE(t->WaitForText("WHAT THIS IS")) << t->Text();
+  closeWelcome(*t);
+  t->Send("g");
+  t->Send("i");
+  ASSERT_TRUE(t->WaitForText("╭─ Welcome to ")) << t->Text();
+  t->Key("esc");
+  ASSERT_TRUE(t->WaitFor([](const VTScreen& s) { return s.Text().find("╭─ Welcome") == std::string::npos; }))
+      << t->Text();
+  quit(*t);
+
+  // The next start has seen the card.
+  t = start({});
+  pastSplash(*t);
+  ASSERT_TRUE(inInterface(*t, "phoenix")) << t->Text();
   quit(*t);
 }
 
@@ -135,6 +160,7 @@ TEST_P(JoinedSessionEnd, GivesUpTheToken) {
   pastSplash(*t);
   joinThroughForm(*t, "phoenix", board->AddInvite());
   ASSERT_TRUE(inInterface(*t, "phoenix")) << t->Text();
+  closeWelcome(*t);
   EXPECT_EQ(board->Count("POST", "/v1/auth/logout"), 0u);
   if (byCtrlC) {
     t->Send("\x03");
@@ -171,6 +197,7 @@ TEST_P(TemporaryLink, KeepsNothingHereAndSignsOutOnQuit) {
   ASSERT_TRUE(reach(*t, "TEMPORARY · signs out", "Welcome", "\r")) << t->Text();
   EXPECT_EQ(board->Count("POST", "/v1/auth/link"), 1u);
   EXPECT_TRUE(files().empty());
+  closeWelcome(*t);  // a temporary device keeps no mark, so each of its starts is a first one
 
   quit(*t);
   EXPECT_EQ(board->Count("POST", "/v1/auth/signout"), 1u);
@@ -205,6 +232,126 @@ TEST_F(SetupE2E, SigningOutFromThePaletteWipesTheDeviceAndOpensSetUp) {
   EXPECT_TRUE(!fs::exists(home / "cache") || fs::is_empty(home / "cache"));
   t->Send("\x03");
   EXPECT_EQ(t->WaitExit(std::chrono::seconds(10)), 0) << t->Text();
+}
+
+TEST_F(SetupE2E, ClosingTheAccountEndsTheInterfaceAndOpensSetUp) {
+  RunAsOptions opts;
+  opts.terminal.cols = 100;
+  opts.terminal.rows = 30;
+  auto t = RunAs(*board, home.path, opts);
+  ASSERT_TRUE(t);
+  pastSplash(*t);
+  ASSERT_TRUE(t->WaitForText("mira", std::chrono::seconds(15))) << t->Text();
+  t->Send(":");
+  ASSERT_TRUE(t->WaitForText("Commands")) << t->Text();
+  t->Send("close account");
+  t->Key("enter");
+  ASSERT_TRUE(t->WaitForText("Close your account? y/n")) << t->Text();
+  EXPECT_TRUE(t->WaitForText("y close my account")) << t->Text();
+  t->Send("y");
+  ASSERT_TRUE(reach(*t, "Invite code", "press any key", " ")) << t->Text();
+  auto log = board->Log();
+  auto close = std::find_if(log.begin(), log.end(), [](const auto& q) { return q.path == "/v1/me/close"; });
+  ASSERT_NE(close, log.end());
+  EXPECT_EQ(close->method, "POST");
+  EXPECT_EQ(close->body, R"({"confirm":"close"})");
+  EXPECT_FALSE(fs::exists(cfg / "key"));
+  EXPECT_TRUE(!fs::exists(home / "cache") || fs::is_empty(home / "cache"));
+  t->Send("\x03");
+  EXPECT_EQ(t->WaitExit(std::chrono::seconds(10)), 0) << t->Text();
+}
+
+// "mouse off" stops mouse reporting at the next frame; a click then reaches nothing.
+TEST_F(SetupE2E, MouseOffGivesTheMouseBackToTheTerminal) {
+  RunAsOptions opts;
+  opts.terminal.cols = 100;
+  opts.terminal.rows = 30;
+  auto t = RunAs(*board, home.path, opts);
+  ASSERT_TRUE(t);
+  pastSplash(*t);
+  ASSERT_TRUE(t->WaitForText("mira", std::chrono::seconds(15))) << t->Text();
+  ASSERT_TRUE(t->WaitFor([](const VTScreen& s) { return s.MouseMode() != 0; })) << "the mouse is on by default";
+  t->Send(":");
+  ASSERT_TRUE(t->WaitForText("Commands")) << t->Text();
+  t->Send("mouse off");
+  t->Key("enter");
+  ASSERT_TRUE(t->WaitForText("Mouse off for this session")) << t->Text();
+  EXPECT_TRUE(t->WaitFor([](const VTScreen& s) { return s.MouseMode() == 0; })) << "mouse reporting is off";
+  t->Send(":");
+  ASSERT_TRUE(t->WaitForText("Commands")) << t->Text();
+  t->Send("mouse off");
+  t->Key("enter");
+  EXPECT_TRUE(t->WaitForText("The mouse is already off: select text freely.")) << t->Text();
+  t->Send(":");
+  ASSERT_TRUE(t->WaitForText("Commands")) << t->Text();
+  t->Send("privacy");
+  t->Key("enter");
+  ASSERT_TRUE(t->WaitForText("Direct messages can be read by the server")) << t->Text();
+  t->Key("esc");
+  ASSERT_TRUE(t->WaitFor([](const VTScreen& s) { return s.Text().find("Direct messages can be read") == std::string::npos; }))
+      << t->Text();
+  t->Send("\x03");
+  EXPECT_EQ(t->WaitExit(std::chrono::seconds(10)), 0) << t->Text();
+}
+
+// The licensing forms from the palette, acted on at the board.
+TEST_F(SetupE2E, LicensingAndTheAnswersLicenceFromThePalette) {
+  RunAsOptions opts;
+  opts.terminal.cols = 100;
+  opts.terminal.rows = 30;
+  auto t = RunAs(*board, home.path, opts);
+  ASSERT_TRUE(t);
+  pastSplash(*t);
+  ASSERT_TRUE(t->WaitForText("mira", std::chrono::seconds(15))) << t->Text();
+  auto palette = [&](const std::string& name) {
+    t->Send(":");
+    ASSERT_TRUE(t->WaitForText("Commands")) << t->Text();
+    t->Send(name);
+    ASSERT_TRUE(t->WaitForText("> " + name)) << t->Text();
+    t->Key("enter");
+  };
+  palette("licensing opt-out");
+  ASSERT_TRUE(t->WaitForText("[ ] Opt out of licensing my posts")) << t->Text();
+  EXPECT_TRUE(t->WaitForText("space opt out")) << t->Text();
+  t->Send(" ");
+  ASSERT_TRUE(t->WaitForText("[x] You have opted out of licensing your posts.")) << t->Text();
+  EXPECT_EQ(board->Count("PUT", "/v1/me/licensing"), 1u);
+  t->Key("esc");
+  ASSERT_TRUE(t->WaitFor([](const VTScreen& s) { return s.Text().find("[x] You have") == std::string::npos; }))
+      << t->Text();
+
+  palette("confirm answering licence");
+  ASSERT_TRUE(t->WaitForText("Confirm? y/n")) << t->Text();
+  EXPECT_TRUE(t->WaitForText("Answers are licensed CC BY 4.0.")) << t->Text();
+  t->Send("y");
+  ASSERT_TRUE(t->WaitForText("You have confirmed this.")) << t->Text();
+  EXPECT_EQ(board->Count("POST", "/v1/me/answers-licence"), 1u);
+  t->Key("esc");
+  ASSERT_TRUE(t->WaitFor([](const VTScreen& s) { return s.Text().find("You have confirmed") == std::string::npos; }))
+      << t->Text();
+  t->Send("\x03");
+  EXPECT_EQ(t->WaitExit(std::chrono::seconds(10)), 0) << t->Text();
+}
+
+// New terms on the board: the card shows them once, and enter records them as read.
+TEST_F(SetupE2E, ChangedTermsAreShownAndAcknowledged) {
+  RunAsOptions opts;
+  opts.terminal.cols = 100;
+  opts.terminal.rows = 30;
+  auto t = RunAs(*board, home.path, opts);
+  ASSERT_TRUE(t);
+  ASSERT_TRUE(board->PatchBoard(R"({"terms":{"version":"2026-02","summary":"Rule 3 is clearer."}})"));
+  pastSplash(*t);
+  ASSERT_TRUE(t->WaitForText("╭─ Terms updated", std::chrono::seconds(20))) << t->Text();
+  EXPECT_TRUE(t->WaitForText("Rule 3 is clearer.")) << t->Text();
+  EXPECT_TRUE(t->WaitForText("enter I have read this")) << t->Text();
+  t->Key("enter");
+  ASSERT_TRUE(board->WaitForCount("POST", "/v1/me/terms", 1)) << t->Text();
+  auto log = board->Log();
+  auto ack = std::find_if(log.begin(), log.end(), [](const auto& q) { return q.path == "/v1/me/terms"; });
+  ASSERT_NE(ack, log.end());
+  EXPECT_EQ(ack->body, R"({"version":"2026-02"})");
+  quit(*t);
 }
 
 // A join killed while the board holds the create request, then the next start.

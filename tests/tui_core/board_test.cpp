@@ -198,7 +198,8 @@ TEST(Board, EachSubsystemTakesItsPart) {
   r.run->send(freshBoard(b));
   Model& m = r.m();
   ASSERT_TRUE(m.terms && m.aq && m.op && m.agentInfo && m.spons && m.upd);
-  EXPECT_EQ(m.terms->board, "v3");
+  ASSERT_TRUE(m.terms->board);
+  EXPECT_EQ(m.terms->board->Version, "v3");
   EXPECT_EQ(m.aq->maxAnswers, 3);
   EXPECT_EQ(m.op->zone, "help");
   EXPECT_TRUE(m.agentInfo->known);

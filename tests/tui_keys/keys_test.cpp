@@ -227,8 +227,8 @@ TEST(Keys, EveryGotoLetterIsWired) {
       {"f", [](Model& m) { EXPECT_EQ(top(m).name(), "FOLLOWING"); }},
       {"p", [](Model& m) { EXPECT_EQ(top(m).name(), "REPLIES"); }},
       {"i", [](Model& m) {
-         EXPECT_FALSE(m.welcome) << "no card without a face to show";
-         EXPECT_EQ(m.status.text, "Not available yet.");
+         ASSERT_TRUE(m.welcome);
+         EXPECT_EQ(m.welcome->screenName(), "WELCOME");
        }},
       {"y", status("You are not signed in.")},
       {"s", status("Not available.")},
@@ -294,7 +294,7 @@ TEST(Keys, InputGuardsForKeysAndPastes) {
       {"splash", [](Model& m) { m.splash.emplace(); }, true, true, [](Model& m, bool) { EXPECT_FALSE(m.splash); }},
       {"screensaver", [](Model& m) { m.saver.emplace(); }, true, true, [](Model& m, bool) { EXPECT_FALSE(m.saver); }},
       {"welcome card", [](Model& m) { m.welcome.emplace(); }, true, true,
-       [](Model& m, bool paste) { EXPECT_EQ(static_cast<bool>(m.welcome), paste) << "a paste leaves the card"; }},
+       [](Model& m, bool) { EXPECT_TRUE(m.welcome) << "j scrolls the card and a paste is dropped"; }},
       {"temporary device warning", [](Model& m) { m.temp.emplace().warning = true; }, true, false,
        [](Model& m, bool paste) { EXPECT_EQ(m.temp->warning, paste); }},
       {"too old", [](Model& m) { m.upd.emplace().tooOld = tooOldInfo{}; }, true, false, [](Model&, bool) {}},

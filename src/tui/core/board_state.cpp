@@ -34,14 +34,13 @@ std::vector<boardTaker>& boardTakers() {
   return t;
 }
 
-// Board-supplied long text, sanitised as a body with that limit, trimmed.
+}  // namespace
+
 std::string boardText(std::string_view text, int limit) {
   sanitize::Limits l = sanitize::DefaultLimits();
   l.BodyMax = limit;
   return std::string(strutil::TrimSpace(sanitize::Render(text, sanitize::Field::body, l)));
 }
-
-}  // namespace
 
 term::Cmd onBoard(Model& m, const boardMsg& msg) {
   if (msg.err) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -20,6 +21,9 @@ struct zonesMsg;
 struct districtsMsg;
 struct boostMsg;
 
+// Long text the board supplies (its privacy notice, welcome note, terms summary): sanitised as a body
+// with the byte limit in place of the body cap, trimmed.
+std::string boardText(std::string_view text, int limit);
 term::Cmd onBoard(Model& m, const boardMsg& msg);
 void applyBoardLimits(Model& m, const client::BoardInfo& b);
 void onZones(Model& m, const zonesMsg& msg);

@@ -83,6 +83,15 @@ std::string marker(int scroll, int max) {
 
 }  // namespace
 
+std::string mouseHelp(Model& m) {
+  if (!m.d.Config.UI.Mouse) return "The mouse is off. M, or the palette's mouse on, turns it on for this session.";
+  return "Mouse: wheel scrolls; click selects, again opens; a link in the selected post opens its card (alt or "
+         "option-click: from any post); hover lights up what clicks act on (ui.hover). To select text, hold " +
+         selectModifier(m) +
+         " while you drag. M, or the palette's mouse off, gives the mouse back for this session; ui.mouse=false turns "
+         "it off for good.";
+}
+
 std::vector<helpSection> helpSectionsFor(helpCtx ctx, bool hasBack, bool sysop, bool classic, bool radio, bool answers) {
   helpSection here{"Keys on this screen: " + ctxString(ctx), {}};
   for (const auto& group : helpGroups()) {
@@ -119,17 +128,7 @@ lines helpOverlay::all(Model& m, int w) const {
     addSection(out, sections[i], w, th);
   }
   out.push_back(blank(w));
-  if (m.d.Config.UI.Mouse) {
-    addWrapped(out,
-               "Mouse: wheel scrolls; click selects, again opens; a link in the selected post opens its card (alt or "
-               "option-click: from any post); hover lights up what clicks act on (ui.hover). To select text, hold " +
-                   selectModifier(m) +
-                   " while you drag. M, or the palette's mouse off, gives the mouse back for this session; "
-                   "ui.mouse=false turns it off for good.",
-               w);
-  } else {
-    addWrapped(out, "The mouse is off. M, or the palette's mouse on, turns it on for this session.", w);
-  }
+  addWrapped(out, mouseHelp(m), w);
   out.push_back(blank(w));
   addWrapped(out, "The board's privacy notice: the palette's privacy command.", w);
   if (auto v = versionLine(m, w); !v.empty()) out.push_back(std::move(v));

@@ -42,6 +42,9 @@ class helpOverlay : public overlay, public overlayWheeler {
   int scroll = 0, max = 0, page = 0;
 };
 
+// The help's paragraph about the mouse, as it is switched now.
+std::string mouseHelp(Model& m);
+
 // The scroll keys of a text overlay (j k ↑ ↓, home, G end, pgdown ctrl+d space, pgup ctrl+u by half
 // the page): the new scroll, clamped into 0…max; nullopt for any other key.
 std::optional<int> scrollKeyed(std::string_view key, int scroll, int max, int page);

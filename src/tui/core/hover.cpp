@@ -90,7 +90,10 @@ hoverT chromeHover(Model& m, int x, int y) {
 
 hoverT hoverAt(Model& m, int x, int y) {
   if (x < 0 || y < 0 || x >= m.w || y >= m.h) return {};
-  if (m.welcome && y < m.h - 1) return {};  // the card's buttons hover with the card
+  if (m.welcome && y < m.h - 1) {  // nothing under the card lights up
+    const auto& h = featureFrame().cardHover;
+    return h ? h(m, x, y) : hoverT{};
+  }
   if (promptShown(m)) {
     int w = widthOf(footerLine(m)->text);
     if (y != m.h - 1 || w > m.w) return {};

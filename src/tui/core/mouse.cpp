@@ -159,7 +159,10 @@ term::Cmd afterSelect(Model& m, screen& s) {
 
 term::Cmd click(Model& m, int x, int y) {
   if (!inside(m, x, y)) return {};
-  if (m.welcome) return {};  // the card takes its own clicks
+  if (m.welcome) {  // the card takes every click
+    const auto& c = featureFrame().cardClick;
+    return c ? c(m, x, y) : term::Cmd{};
+  }
   if (auto c = frameClick(m, x, y)) return std::move(*c);
   auto row = bodyRow(m, y);
   if (!row) return {};  // the Home strip comes with the Home screen
@@ -182,7 +185,10 @@ term::Cmd click(Model& m, int x, int y) {
 
 term::Cmd wheel(Model& m, int x, int y, int dir) {
   if (!inside(m, x, y) || !bodyRow(m, y)) return {};
-  if (m.welcome) return {};  // the card scrolls itself
+  if (m.welcome) {  // the card scrolls itself
+    if (const auto& w = featureFrame().cardWheel) w(m, dir);
+    return {};
+  }
   if (promptShown(m) || m.quitAsk) return {};
   if (m.overlay) return wheelOverlay(m, dir);
   if (m.pendingG) return {};

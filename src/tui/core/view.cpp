@@ -40,7 +40,10 @@ bool homeOnTop(Model& m) { return m.hp && &top(m) == homeScr(m).get(); }
 hoverT frameHover(Model& m) { return hoverTarget(m); }
 
 std::vector<std::string> rawHints(Model& m) {
-  if (m.welcome) return {};
+  if (m.welcome) {
+    const auto& hints = featureFrame().cardHints;
+    return hints ? hints(m) : std::vector<std::string>{};
+  }
   if (m.pendingG) {
     std::vector<gotoKey> g = gotoList(m);
     std::vector<std::string> out;
@@ -281,6 +284,7 @@ std::string frameText(Model& m) {
     if (auto* home = ability<homeFramer>(&top(m))) f.strip = home->strip(m);
   }
   f.body = bodyOf(m, th);
+  if (m.welcome && parts.card) f.body = parts.card(m, std::move(f.body), frameHover(m));
   f.footer = footerOf(m, th);
   return Frame(f);
 }

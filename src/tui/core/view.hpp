@@ -12,6 +12,7 @@
 #include "tui/draw/geometry.hpp"
 #include "tui/draw/header.hpp"
 #include "tui/draw/hints.hpp"
+#include "tui/draw/hover.hpp"
 #include "tui/draw/line.hpp"
 #include "tui/draw/theme.hpp"
 
@@ -54,6 +55,13 @@ struct featureParts {
   // The line under the header in the accent role (the update notice; "" for none), and a click on it.
   std::function<std::string(const Model& m)> banner;
   std::function<void(Model& m)> bannerClick;
+  // The welcome card while the model holds one: drawn over the body (hv: the hover to show), its
+  // footer hints, a left click anywhere, a wheel notch on the body, the hover of every row but the last.
+  std::function<std::vector<std::string>(Model& m, std::vector<std::string> body, const hoverT& hv)> card;
+  std::function<std::vector<std::string>(Model& m)> cardHints;
+  std::function<term::Cmd(Model& m, int x, int y)> cardClick;
+  std::function<void(Model& m, int dir)> cardWheel;
+  std::function<hoverT(Model& m, int x, int y)> cardHover;
 };
 featureParts& featureFrame();
 // The action code of the rail line on a body row; infoNone where the rail shows nothing there.

@@ -15,7 +15,7 @@ namespace nuvrel::tui {
 bool isSysop(Model& m) { return m.mod && m.mod->role == "sysop"; }
 
 term::Cmd cmdMe(Model& m) {
-  return apiCmd<meMsg>(m.d, [](client::API& a, const Context& c) { return a.Me(c); });
+  return apiValueCmd<meMsg, &meMsg::me>(m.d, [](client::API& a, const Context& c) { return a.Me(c); });
 }
 
 void forgetSuspension(Model& m) {

@@ -128,7 +128,7 @@ void onMe(Model& m, const meMsg& msg) {
   s.roleLoaded = true;
   if (msg.me.Subnuvrels) (m.areas ? *m.areas : m.areas.emplace()).subElig = *msg.me.Subnuvrels;
   noteMandatesToConfirm(m, msg.me.MandatesToConfirm);
-  noteAckedTerms(m, msg.me.TermsAcknowledged);
+  noteTermsAck(m, msg.me.TermsAcknowledged);
   s.role = msg.me.Role == "sysop" ? msg.me.Role : "";
 }
 

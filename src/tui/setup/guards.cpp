@@ -14,8 +14,8 @@ std::optional<term::Cmd> tempGuard(Model& m, const term::Msg& msg) {
 
 std::optional<term::Cmd> welcomeGuard(Model& m, const term::Msg& msg) {
   if (!m.welcome) return std::nullopt;
-  if (msg.is<term::KeyPressMsg>()) m.welcome.reset();
-  return term::Cmd{};
+  if (const auto* k = msg.as<term::KeyPressMsg>()) return welcomeKeyPress(m, *k);
+  return term::Cmd{};  // a paste is dropped
 }
 
 }  // namespace nuvrel::tui

@@ -12,7 +12,7 @@ class Model;
 
 // A key press dismisses the idle warning and is used up; a paste is no answer to it.
 std::optional<term::Cmd> tempGuard(Model& m, const term::Msg& msg);
-// A key press closes the welcome card; a paste is swallowed and the card stays.
+// The welcome card takes every key press; a paste is dropped while it is open.
 std::optional<term::Cmd> welcomeGuard(Model& m, const term::Msg& msg);
 
 }  // namespace nuvrel::tui

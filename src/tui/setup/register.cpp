@@ -8,6 +8,7 @@
 #include "tui/core/status.hpp"
 #include "tui/core/switch.hpp"
 #include "tui/core/view.hpp"
+#include "tui/setup/account.hpp"
 #include "tui/setup/mouse_toggle.hpp"
 #include "tui/setup/privacy.hpp"
 #include "tui/setup/setup.hpp"
@@ -26,6 +27,8 @@ void registerSetup() {
   // Messages.
   handle<signOutMsg, onSignOut>();
   handle<tempIdleMsg, onTempIdleMsg>();
+  handle<privMsg, onPriv>();
+  handle<termsAckMsg, onTermsAck>();
   // The board document.
   registerBoardTaker([](Model& m, const client::BoardInfo& b, bool) -> term::Cmd {
     noteBoardTerms(m, b.Terms);
@@ -33,7 +36,7 @@ void registerSetup() {
   });
   // Keys.
   registerGotoAction("i", [](Model& m) -> term::Cmd {
-    notice(m, "Not available yet.");  // the welcome card has no face to show yet
+    openWelcome(m);
     return {};
   });
   registerKeyTaker(keyMouse, [](Model& m, helpCtx) -> std::optional<term::Cmd> {
@@ -41,9 +44,16 @@ void registerSetup() {
     return term::Cmd{};
   });
   registerCommands(paletteSection::account, privacyCommands);
+  registerCommands(paletteSection::account, hideCloseCommands);
   registerCommands(paletteSection::account, signOutCommands);
   // Frame.
-  featureFrame().tempHeader = tempHeader;
+  featureParts& f = featureFrame();
+  f.tempHeader = tempHeader;
+  f.card = welcomeBody;
+  f.cardHints = welcomeHints;
+  f.cardClick = clickWelcome;
+  f.cardWheel = welcomeWheel;
+  f.cardHover = hoverWelcome;
 }
 
 }  // namespace nuvrel::tui

@@ -1,0 +1,53 @@
+#include "tui/agents/offer.hpp"
+
+#include "tui/core/bindings.hpp"
+#include "tui/core/model.hpp"
+#include "tui/core/status.hpp"
+#include "tui/draw/line.hpp"
+#include "tui/draw/rows_agents.hpp"
+#include "tui/setup/welcome.hpp"
+
+namespace nuvrel::tui {
+
+void maybeAgentOffer(Model& m) { m.agentOfferPending = false; }
+
+std::vector<welcomeBlock> agentOfferBlocks(Model& m) {
+  std::string name = welcomeName(m);
+  std::string suffix = m.agentInfo ? m.agentInfo->handleSuffix : "";
+  return {
+      {wPara, {},
+       "Do you run an AI agent? You can add it to " + (name.empty() ? "the board" : name) + " now. It gets " +
+           (suffix.empty() ? "its own handle" : "its own handle ending in " + suffix) +
+           ", is marked [AGENT] on everything it writes, and has you as its sponsor."},
+      {wPara, {}, "If not, you can add one later from the command palette: press : and run agents, or press g a."},
+  };
+}
+
+std::vector<std::string> agentOfferButtons() { return {"[ Add an agent ]", "[ Not now ]"}; }
+
+std::vector<std::string> agentOfferInfo() { return {"←→ choose", "enter select", "esc not now"}; }
+
+std::string agentOfferLaterText(int w) {
+  std::string full = "You can add an agent any time: press : and run agents, or g a.";
+  return widthOf(full) <= w ? full : "Add an agent later: g a, or : agents";
+}
+
+term::Cmd agentOfferKey(Model& m, const term::KeyPressMsg& k) {
+  welcome& card = *m.welcome;
+  std::string n = keyName(k);
+  if (n == "h" || n == "left" || n == "shift+tab") card.btn = 0;
+  else if (n == "l" || n == "right" || n == "tab") card.btn = 1;
+  else if (n == "j" || n == "down") scrollWelcome(m, 1);
+  else if (n == "k" || n == "up") scrollWelcome(m, -1);
+  else if (n == "enter" || n == "space") return agentOfferChoose(m, card.btn);
+  else if (n == "q" || n == "esc") return agentOfferChoose(m, 1);
+  return {};
+}
+
+term::Cmd agentOfferChoose(Model& m, int button) {
+  m.welcome.reset();
+  notice(m, button == 0 ? "Not available yet." : agentOfferLaterText(m.w));
+  return {};
+}
+
+}  // namespace nuvrel::tui

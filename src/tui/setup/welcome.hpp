@@ -1,0 +1,103 @@
+// The welcome card: a modal card over the body with three faces (the welcome, the changed terms and
+// the add-an-agent offer) sharing one layout, one drawing and one set of mouse handlers.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "term/cmd.hpp"
+#include "term/key.hpp"
+#include "tui/core/screen.hpp"
+#include "tui/draw/hover.hpp"
+
+namespace nuvrel::tui {
+
+class Model;
+
+enum welcomeKind : int { wHeading = 0, wPara = 1, wKeyRow = 2 };
+
+struct welcomeBlock {
+  welcomeKind kind = wPara;
+  std::string key{};
+  std::string text{};
+  friend bool operator==(const welcomeBlock&, const welcomeBlock&) = default;
+};
+
+// What the welcome face's text depends on.
+struct welcomeInfo {
+  std::string name{};
+  bool mouse = false;
+  bool wide = false;
+  bool radio = false;
+  int64_t invites = 0;
+  std::string privacy{};
+  std::string note{};
+  friend bool operator==(const welcomeInfo&, const welcomeInfo&) = default;
+};
+
+// The inputs the card's content lines were built from.
+struct welcomeKey {
+  bool offer = false;
+  bool terms = false;
+  int innerW = 0;
+  welcomeInfo info{};
+  bool colored = false;
+  friend bool operator==(const welcomeKey&, const welcomeKey&) = default;
+};
+
+// The open card (Model::welcome). offer and terms are never both set; neither is the welcome face.
+class welcome : public named {
+ public:
+  std::string screenName() const override { return offer ? "AGENT OFFER" : "WELCOME"; }
+
+  bool offer = false;
+  bool terms = false;
+  int btn = 0;
+  int scroll = 0;
+  welcomeKey key{};
+  bool built = false;
+  lines lines_{};  // the content lines ("lines"; the name is taken by the type)
+};
+
+// The card's geometry for the current window; rows count from the first body row.
+struct wLayout {
+  int cardX = 0, cardY = 0, boxW = 0, boxH = 0, innerW = 0, viewRows = 0, maxScroll = 0;
+  bool gap = false;
+  int btnRow = 0;
+  std::pair<int, int> firstBtn{};
+  std::vector<std::string> labels{};
+  std::vector<std::pair<int, int>> spans{};
+  // The button under column x on body row y, or -1.
+  int buttonAt(int x, int y) const;
+};
+
+void openWelcome(Model& m);
+void closeWelcome(Model& m);
+welcomeInfo currentWelcomeInfo(Model& m);
+// The board's name for the card: a title, at most 32 cells, trimmed; empty without a name.
+std::string welcomeName(Model& m);
+std::string welcomeTitle(const std::string& name, const welcome& card);
+std::vector<welcomeBlock> welcomeBlocks(const welcomeInfo& info);
+// The content lines of the card's face for an inner width, cached in the card.
+const lines& welcomeContent(Model& m, welcome& card, int innerW);
+// Laid out from the inner width, the content, the window width and the body height.
+wLayout layoutCard(const welcome& card, int lineCount, int w, int bodyH);
+// The content and the geometry for the open card; an all-zero layout when none is open.
+std::pair<lines, wLayout> welcomeLayout(Model& m);
+std::vector<std::string> welcomeButtons(const welcome& card);
+lines welcomeBody(Model& m, lines body, const hoverT& hv);
+std::vector<std::string> welcomeHints(Model& m);
+term::Cmd welcomeKeyPress(Model& m, const term::KeyPressMsg& k);
+void welcomeWheel(Model& m, int step);
+// Moves the card's content by n lines, kept within its scroll range.
+void scrollWelcome(Model& m, int n);
+term::Cmd clickWelcome(Model& m, int x, int y);
+hoverT hoverWelcome(Model& m, int x, int y);
+// Opens the welcome face when it is owed: once per account cache, after the splash.
+void maybeWelcome(Model& m);
+
+}  // namespace nuvrel::tui
