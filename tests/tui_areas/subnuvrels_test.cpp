@@ -4,6 +4,7 @@
 
 #include "tui/core/msgs.hpp"
 #include "tui/home/home_panes.hpp"
+#include "tui/reading/thread_list.hpp"
 #include "tui_areas/areas_fixture.hpp"
 
 namespace nuvrel::tui::testing {
@@ -131,6 +132,29 @@ TEST(SubnuvrelThreads, GeneralAsksTheDistrictAndAPageWithACursorIsAppended) {
   EXPECT_FALSE(pages[0].more);
   EXPECT_TRUE(pages[1].more);
   EXPECT_TRUE(pages[1].fresh);
+}
+
+TEST(SubnuvrelThreads, AListOfOneSubnuvrelLoadsItsThreadsAndDetailAndGeneralLoadsNoDetail) {
+  struct Case {
+    std::string sub;
+    std::vector<std::string> calls;
+  };
+  const std::vector<Case> cases = {
+      {"jam", {"SubnuvrelThreads jam cursor=", "GetSubnuvrel jam"}},
+      {"none",
+       {"DistrictThreads kitchen nuvrel=pantry subnuvrel=none cursor=",
+        "ListSubnuvrels kitchen/pantry sort=active limit=50"}},
+  };
+  for (const Case& c : cases) {
+    areaRig r;
+    Model& m = r.m();
+    auto l = newSubnuvrelThreadList(m, "kitchen", "Kitchen", "pantry", c.sub);
+    m.stack.push_back(l);
+    r.run(l->init(m));
+    auto calls = r.board->calls();
+    std::erase_if(calls, [](const std::string& s) { return s.starts_with("District "); });  // the vocabulary
+    EXPECT_EQ(calls, c.calls) << c.sub;
+  }
 }
 
 TEST(SubnuvrelSubscriptions, WithoutTheStoreTreesDetailAndScreensChangeAndARefusalPutsThemBack) {
