@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include "cache/store.hpp"
 #include "tui/core/msgs.hpp"
 #include "tui/home/home_panes.hpp"
 #include "tui_areas/areas_fixture.hpp"
@@ -109,6 +110,24 @@ TEST(NuvrelStore, LoadingAsksTheDistrictOnceAndFilesTheAnswer) {
   r.run(cmdNuvrelsCached(m, "kitchen", false));
   EXPECT_THAT(r.board->calls(), ElementsAre("District kitchen"));
   EXPECT_THAT(titles(m, "kitchen"), ElementsAre("Pantry", "stove")) << "an empty title shows the slug";
+}
+
+TEST(NuvrelStore, TheSavedCopyShowsFirstAndALayerWithoutDistrictReadsAsksTheServiceItself) {
+  auto board = std::make_shared<areaBoard>();
+  board->districts["kitchen"] = districtRecord("kitchen", {nuv("pantry", "Pantry")});
+  auto store = cache::Cache::NewMemory(10);
+  ASSERT_TRUE(store->PutDistrictDetail("kitchen", districtRecord("kitchen", {nuv("stove", "Stove")})));
+  Deps d;
+  d.Layer = std::make_shared<cache::Layer>(store, std::make_shared<layerOver>(board));
+  rig r(std::move(d), board);
+  r.run->run(cmdNuvrelsCached(r.m(), "kitchen", false));
+  auto answers = r.run->producedOf<nuvrelsMsg>();
+  ASSERT_EQ(answers.size(), 2u);
+  EXPECT_TRUE(answers[0].cached);
+  EXPECT_FALSE(answers[1].err);
+  EXPECT_THAT(titles(r.m(), "kitchen"), ElementsAre("Pantry"));
+  EXPECT_FALSE(zst(r.m(), "kitchen").loading);
+  EXPECT_THAT(board->calls(), ElementsAre("District kitchen"));
 }
 
 TEST(NuvrelRows, CountsBelowOneBecomeZeroAndAMissingActivityIsZero) {
