@@ -101,5 +101,17 @@ TEST_F(AreasE2E, TheGeneralThreadsAndEscapeClosingWithoutAChange) {
   ASSERT_TRUE(noText(*t, "Tabs, spaces and peace")) << t->Text();
 }
 
+TEST_F(AreasE2E, AClickPicksTheNuvrelDrawnUnderIt) {
+  auto t = start();
+  ASSERT_NO_FATAL_FAILURE(openProgramming(*t));
+  t->Send("z");
+  ASSERT_TRUE(t->WaitForText("  Market", kWait)) << t->Text();
+  const auto [x, y] = t->With([](const VTScreen& s) { return s.Find("  C++"); });
+  ASSERT_GE(y, 0) << t->Text();
+  t->Click(x + 3, y);
+  ASSERT_TRUE(askedFor("/v1/districts/programming/threads", "nuvrel=cpp")) << t->Text();
+  ASSERT_TRUE(noText(*t, "Pick a nuvrel of")) << t->Text();
+}
+
 }  // namespace
 }  // namespace nuvrel::e2e
