@@ -113,5 +113,20 @@ TEST_F(AreasE2E, AClickPicksTheNuvrelDrawnUnderIt) {
   ASSERT_TRUE(noText(*t, "Pick a nuvrel of")) << t->Text();
 }
 
+TEST_F(AreasE2E, OpenedBeforeTheNuvrelsLoadTheCursorStaysWhenTheyArrive) {
+  board->AddFault(testboard::Fault::Delay(2s).On("GET", "/v1/districts/programming"));
+  auto t = start();
+  ASSERT_NO_FATAL_FAILURE(openProgramming(*t));
+  t->Send("z");
+  ASSERT_TRUE(t->WaitForText("Loading…", kWait)) << t->Text();
+  EXPECT_TRUE(t->WaitForText("> (all nuvrels)", kWait)) << t->Text();
+  EXPECT_TRUE(t->WaitForText("  general", kWait)) << t->Text();
+  ASSERT_TRUE(t->WaitForText("  Market", kWait)) << t->Text();
+  EXPECT_TRUE(noText(*t, "Loading…")) << t->Text();
+  EXPECT_TRUE(t->WaitForText("> (all nuvrels)", kWait)) << t->Text();
+  t->Send("q");
+  ASSERT_TRUE(noText(*t, "Pick a nuvrel of")) << t->Text();
+}
+
 }  // namespace
 }  // namespace nuvrel::e2e
