@@ -118,6 +118,9 @@ TEST(SubTree, OneRequestPerNuvrelInFlightAndRowsWithoutASlugAreLeftOut) {
   EXPECT_EQ(t->rows[0].Threads, 0);
   EXPECT_EQ(t->rows[1].Title, "s/pickles");
   EXPECT_TRUE(nuvrelHasSubs(m, "kitchen", "pantry"));
+  EXPECT_FALSE(cmdMissingSubTree(m, "kitchen", "pantry")) << "already loaded";
+  EXPECT_TRUE(cmdSubTree(m, "kitchen", "pantry")) << "asked again, a loaded tree reloads";
+  EXPECT_TRUE(cmdMissingSubTree(m, "kitchen", "stove"));
 }
 
 TEST(SubnuvrelThreads, GeneralAsksTheDistrictAndAPageWithACursorIsAppended) {

@@ -193,6 +193,8 @@ const subTreeState* subTreeOf(Model& m, const std::string& district, const std::
 subInfo& subOf(Model& m, const std::string& slug);
 // The first page of a nuvrel's subnuvrels; none while one is in flight for that nuvrel.
 term::Cmd cmdSubTree(Model& m, const std::string& district, const std::string& nuvrel);
+// The tree only when it is neither loaded nor loading: for callers that fill a missing tree.
+term::Cmd cmdMissingSubTree(Model& m, const std::string& district, const std::string& nuvrel);
 // Every call sends; never for "none".
 term::Cmd cmdSubDetail(Model& m, const std::string& slug);
 // The subnuvrel's row without loading anything: its loaded detail, the trees, the member's

@@ -143,6 +143,12 @@ term::Cmd cmdSubTree(Model& m, const std::string& district, const std::string& n
       {.district = district, .nuvrel = nuvrel});
 }
 
+term::Cmd cmdMissingSubTree(Model& m, const std::string& district, const std::string& nuvrel) {
+  const subTreeState* t = subTreeOf(m, district, nuvrel);
+  if (t != nullptr && (t->loaded || t->loading)) return {};
+  return cmdSubTree(m, district, nuvrel);
+}
+
 term::Cmd cmdSubDetail(Model& m, const std::string& slug) {
   if (!m.d.API || slug.empty() || slug == "none") return {};
   subOf(m, slug).loading = true;

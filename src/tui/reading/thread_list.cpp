@@ -107,7 +107,7 @@ term::Cmd threadList::init(Model& m) {
   if (inSubnuvrel(*this)) {
     cmds.push_back(cmdSubDetail(m, subnuvrel));
   } else if (kind == listDistrict && !nuvrel.empty() && nuvrel != "none") {
-    cmds.push_back(cmdSubTree(m, slug, nuvrel));
+    cmds.push_back(cmdMissingSubTree(m, slug, nuvrel));
   }
   return join(std::move(cmds));
 }
