@@ -1,6 +1,11 @@
 // Nuvrels, subnuvrels and the place tree of a district. Starting a subnuvrel is refused while
 // like names exist unless the request confirms them; the rest is canned. Threads started in any
-// of these areas are kept by routes_threads.cpp.
+// of these areas are kept by routes_threads.cpp. Seeded subnuvrels answer their details, threads and
+// the member's subscriptions to them.
+#include <algorithm>
+#include <functional>
+#include <optional>
+
 #include "board/routes.hpp"
 #include "board/routes_content.hpp"
 
@@ -18,11 +23,21 @@ json subnuvrel(const std::string& slug) {
           {"agent_policy", "open"}, {"can_manage", true}, {"state", "live"}};
 }
 
+// The seeded subnuvrel with the member's subscription, or nullptr.
+std::optional<client::Subnuvrel> seeded(Call& c, const std::string& slug) {
+  const auto& all = c.state.content.subnuvrels;
+  const auto s = std::ranges::find(all, slug, &client::Subnuvrel::Slug);
+  if (s == all.end()) return std::nullopt;
+  client::Subnuvrel out = *s;
+  out.Subscribed = c.state.content.subnuvrelSubs[c.me->id].contains(slug);
+  return out;
+}
+
 // The seeded subnuvrels under the nuvrel; the canned one when the seed names none anywhere.
 Answer subnuvrelTree(Call& c) {
   client::SubnuvrelPage page{.District = c.Param("district"), .Nuvrel = c.Param("nuvrel")};
   for (const client::Subnuvrel& s : c.state.content.subnuvrels) {
-    if (s.District == page.District && s.Nuvrel == page.Nuvrel) page.Subnuvrels.push_back(s);
+    if (s.District == page.District && s.Nuvrel == page.Nuvrel) page.Subnuvrels.push_back(*seeded(c, s.Slug));
   }
   if (!c.state.content.subnuvrels.empty()) return RecordAnswer(200, page);
   return JsonAnswer(200, {{"district", page.District}, {"nuvrel", page.Nuvrel}, {"subnuvrels", json::array({subnuvrel("rust")})}});
@@ -39,6 +54,39 @@ Answer createSubnuvrel(Call& c) {
                                              {"thread_count", 4}}})}});
   }
   return JsonAnswer(201, subnuvrel(slug));
+}
+
+// A seeded subnuvrel's detail; with nothing seeded, the canned one.
+Answer subnuvrelDetail(Call& c) {
+  const std::string slug = c.Param("slug");
+  if (c.state.content.subnuvrels.empty()) return JsonAnswer(200, subnuvrel(slug));
+  auto s = seeded(c, slug);
+  if (!s) throw Refusal(404, "not_found", "no such subnuvrel");
+  client::SubnuvrelDetail d;
+  static_cast<client::Subnuvrel&>(d) = *s;
+  d.AgentPolicy = "open";
+  d.State = s->Held ? "held" : "live";
+  d.DebateOn = !s->DebateFor.empty() && !s->DebateClosed;
+  return RecordAnswer(200, d);
+}
+
+Answer subnuvrelThreads(Call& c) {
+  const std::string slug = c.Param("slug");
+  return RecordAnswer(200, ThreadList(c, [&](const client::Thread& t) { return t.Subnuvrel && t.Subnuvrel->Slug == slug; }));
+}
+
+// POST subscribes and DELETE unsubscribes the member; the key names what the path names.
+RouteFn subscribe(std::map<std::int64_t, std::map<std::string, std::int64_t>> Content::*subs, bool on,
+                  std::function<std::string(Call&)> key) {
+  return [subs, on, key = std::move(key)](Call& c) {
+    auto& mine = (c.state.content.*subs)[c.me->id];
+    if (on) {
+      mine.emplace(key(c), c.state.NowMs());
+    } else {
+      mine.erase(key(c));
+    }
+    return NoContent();
+  };
 }
 
 Answer places(Call& c) {
@@ -59,8 +107,9 @@ Answer places(Call& c) {
 
 void AddAreaRoutes(Router& r) {
   const std::string n = "/v1/districts/{district}/nuvrels/{nuvrel}";
-  r.Add("POST", n + "/subscribe", Access::Member, [](Call&) { return NoContent(); });
-  r.Add("DELETE", n + "/subscribe", Access::Member, [](Call&) { return NoContent(); });
+  auto nuvrelKey = [](Call& c) { return c.Param("district") + "/" + c.Param("nuvrel"); };
+  r.Add("POST", n + "/subscribe", Access::Member, subscribe(&Content::nuvrelSubs, true, nuvrelKey));
+  r.Add("DELETE", n + "/subscribe", Access::Member, subscribe(&Content::nuvrelSubs, false, nuvrelKey));
   r.Add("PATCH", n, Access::Member, [](Call& c) { return JsonAnswer(200, nuvrel(c)); });
   r.Add("DELETE", n, Access::Member, [](Call&) { return NoContent(); });
   r.Add("GET", n + "/subnuvrels", Access::Member, subnuvrelTree);
@@ -83,12 +132,13 @@ void AddAreaRoutes(Router& r) {
     return JsonAnswer(200, {{"q", c.Query("q").value_or("")}, {"subnuvrels", json::array({subnuvrel("rust")})}});
   });
   r.Add("POST", "/v1/subnuvrels", Access::Member, createSubnuvrel);
-  r.Add("GET", s, Access::Member, [](Call& c) { return JsonAnswer(200, subnuvrel(c.Param("slug"))); });
+  r.Add("GET", s, Access::Member, subnuvrelDetail);
   r.Add("PATCH", s, Access::Member, [](Call& c) { return JsonAnswer(200, subnuvrel(c.Param("slug"))); });
   r.Add("DELETE", s, Access::Member, [](Call&) { return NoContent(); });
-  r.Add("GET", s + "/threads", Access::Member, [](Call&) { return JsonAnswer(200, {{"threads", json::array()}}); });
-  r.Add("POST", s + "/subscribe", Access::Member, [](Call&) { return NoContent(); });
-  r.Add("DELETE", s + "/subscribe", Access::Member, [](Call&) { return NoContent(); });
+  r.Add("GET", s + "/threads", Access::Member, subnuvrelThreads);
+  auto slugKey = [](Call& c) { return c.Param("slug"); };
+  r.Add("POST", s + "/subscribe", Access::Member, subscribe(&Content::subnuvrelSubs, true, slugKey));
+  r.Add("DELETE", s + "/subscribe", Access::Member, subscribe(&Content::subnuvrelSubs, false, slugKey));
 }
 
 }  // namespace nuvrel::testboard

@@ -134,8 +134,12 @@ client::ThreadPage ThreadList(Call& c, const std::function<bool(const client::Th
   for (const auto& [id, t] : c.state.content.threads) {
     if (!keep(t)) continue;
     if (!tag.empty() && std::ranges::find(t.Tags, tag) == t.Tags.end()) continue;
-    if (!nuvrel.empty() && (!t.Nuvrel || t.Nuvrel->Slug != nuvrel)) continue;
-    if (!subnuvrel.empty() && (!t.Subnuvrel || t.Subnuvrel->Slug != subnuvrel)) continue;
+    // "none" keeps the threads outside every nuvrel, or every subnuvrel.
+    const auto outside = [](const auto& ref, const std::string& want) {
+      return want == "none" ? ref.has_value() : !ref || ref->Slug != want;
+    };
+    if (!nuvrel.empty() && outside(t.Nuvrel, nuvrel)) continue;
+    if (!subnuvrel.empty() && outside(t.Subnuvrel, subnuvrel)) continue;
     all.push_back(SummaryFor(c.state, t, c.me->id));
   }
   std::ranges::stable_sort(all, [&](const client::ThreadSummary& a, const client::ThreadSummary& b) {

@@ -24,6 +24,9 @@ client::District districtView(const State& s, const client::District& d, std::in
   v.Subscribed = subs != s.content.districtSubs.end() && subs->second.contains(d.Slug);
   v.NuvrelCount = static_cast<std::int64_t>(d.Nuvrels.size());
   if (!withNuvrels) v.Nuvrels.clear();
+  const auto& nuvrelSubs = s.content.nuvrelSubs.contains(account) ? s.content.nuvrelSubs.at(account)
+                                                                   : std::map<std::string, std::int64_t>{};
+  for (client::Nuvrel& n : v.Nuvrels) n.Subscribed = nuvrelSubs.contains(d.Slug + "/" + n.Slug);
   return v;
 }
 

@@ -156,6 +156,31 @@ Answer subscriptions(Call& c) {
     const client::District& d = FindDistrict(c.state, slug);
     out.Districts.push_back({.Slug = slug, .Zone = d.Zone, .Title = d.Title, .Since = At(since)});
   }
+  for (const auto& [key, since] : c.state.content.nuvrelSubs[c.me->id]) {
+    const std::string district = key.substr(0, key.find('/')), slug = key.substr(key.find('/') + 1);
+    const client::District& d = FindDistrict(c.state, district);
+    const auto n = std::ranges::find(d.Nuvrels, slug, &client::Nuvrel::Slug);
+    out.Nuvrels.push_back({.District = district,
+                           .DistrictTitle = d.Title,
+                           .Slug = slug,
+                           .Title = n == d.Nuvrels.end() ? slug : n->Title,
+                           .Since = At(since)});
+  }
+  for (const auto& [slug, since] : c.state.content.subnuvrelSubs[c.me->id]) {
+    const auto& all = c.state.content.subnuvrels;
+    const auto s = std::ranges::find(all, slug, &client::Subnuvrel::Slug);
+    if (s == all.end()) {
+      out.Subnuvrels.push_back({.Slug = slug, .Since = At(since)});
+      continue;
+    }
+    out.Subnuvrels.push_back({.Slug = slug,
+                              .Title = s->Title,
+                              .District = s->District,
+                              .Nuvrel = s->Nuvrel,
+                              .NuvrelTitle = s->NuvrelTitle,
+                              .Held = s->Held,
+                              .Since = At(since)});
+  }
   return RecordAnswer(200, out);
 }
 

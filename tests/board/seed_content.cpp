@@ -69,6 +69,8 @@ void LoadContent(State& s, const std::function<const json&(const char*)>& sectio
     if (who == 0) continue;
     for (const auto& z : j.value("zones", json::array())) c.zoneSubs[who][z.get<std::string>()] = 0;
     for (const auto& d : j.value("districts", json::array())) c.districtSubs[who][d.get<std::string>()] = 0;
+    for (const auto& n : j.value("nuvrels", json::array())) c.nuvrelSubs[who][n.get<std::string>()] = 0;
+    for (const auto& n : j.value("subnuvrels", json::array())) c.subnuvrelSubs[who][n.get<std::string>()] = 0;
   }
 }
 

@@ -200,6 +200,13 @@ term::Cmd cmdSubs(Model& m) {
 term::Cmd onSubs(Model& m, const subsMsg& msg) {
   if (msg.err) return {};
   subState& st = m.subs ? *m.subs : m.subs.emplace();
+  st.nuvrels.clear();
+  for (const auto& n : msg.s.Nuvrels) {
+    st.nuvrels.push_back({.District = n.District,
+                          .DistrictTitle = oneLine(cleanTitle(n.DistrictTitle)),
+                          .Slug = n.Slug,
+                          .Title = oneLine(cleanTitle(n.Title))});
+  }
   st.subnuvrels.clear();
   for (const auto& s : msg.s.Subnuvrels) {
     st.subnuvrels.push_back({.Slug = s.Slug,

@@ -171,7 +171,12 @@ struct subSub {
   std::string Slug{}, Title{}, District{}, Nuvrel{}, NuvrelTitle{};
   bool Held = false;
 };
+// The member's nuvrel subscriptions; slugs raw, titles cleaned.
+struct subNuvrel {
+  std::string District{}, DistrictTitle{}, Slug{}, Title{};
+};
 struct subState {
+  std::vector<subNuvrel> nuvrels{};
   std::vector<subSub> subnuvrels{};
   bool loaded = false;
 };

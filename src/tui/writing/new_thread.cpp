@@ -34,7 +34,7 @@ term::Cmd destinationLoads(Model& m, const threadList& l) {
       cmds.push_back(cmdNuvrels(m, l.slug, true));
     }
   }
-  if (!l.nuvrel.empty() && l.nuvrel != "none") cmds.push_back(cmdSubTree(m, l.slug, l.nuvrel));
+  if (!l.nuvrel.empty() && l.nuvrel != "none") cmds.push_back(cmdMissingSubTree(m, l.slug, l.nuvrel));
   if (!l.subnuvrel.empty() && l.subnuvrel != "none") cmds.push_back(cmdSubDetail(m, l.subnuvrel));
   return join(std::move(cmds));
 }

@@ -160,7 +160,7 @@ term::Cmd setNuvrel(composer& c, Model& m, const std::string& slug) {
   c.nuvrel = slug;
   c.subnuvrel.clear();
   c.subFilter.clear();
-  return cmdSubTree(m, c.district, slug);
+  return cmdMissingSubTree(m, c.district, slug);
 }
 
 lines nuvrelLines(composer& c, Model& m, int width, int height) {

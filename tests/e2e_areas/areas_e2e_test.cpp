@@ -1,0 +1,132 @@
+// A district's nuvrels end to end: the real binary in a pseudo-terminal against the test board
+// seeded with the demo board, whose programming district has the nuvrels C++ and Market.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "board/board.hpp"
+#include "e2e/board_member.hpp"
+#include "testutil/tempdir.hpp"
+
+namespace nuvrel::e2e {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr auto kWait = 15s;
+
+std::string fixture() {
+  std::ifstream in(DEMO_SEED);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+bool noText(Terminal& t, std::string_view text) {
+  return t.WaitFor([&](const VTScreen& s) { return s.Text().find(text) == std::string::npos; }, kWait);
+}
+
+class AreasE2E : public ::testing::Test {
+ protected:
+  void SetUp() override { board = testboard::Board::Start({.seed = fixture()}).value(); }
+
+  std::unique_ptr<Terminal> start(int cols = 80, int rows = 24) {
+    return RunAs(*board, home.path / "mira",
+                 {.handle = "mira",
+                  .extraConfig = "\n[ui]\nhome = \"classic\"\nsplash = \"off\"\n",
+                  .terminal = {.cols = cols, .rows = rows}});
+  }
+
+  // Whether the board was asked for the path with the text in its query.
+  bool askedFor(std::string_view path, std::string_view query) {
+    return board->WaitForLog([&](const auto& log) {
+      for (const auto& r : log) {
+        if (r.path == path && r.query.find(query) != std::string::npos) return true;
+      }
+      return false;
+    }, kWait);
+  }
+
+  // The programming district's list, through the palette, which offers districts once they load.
+  void openProgramming(Terminal& t) {
+    ASSERT_TRUE(t.WaitForText("Welcome to programming", kWait)) << t.Text();
+    const auto end = std::chrono::steady_clock::now() + kWait;
+    for (;;) {
+      t.Send(":");
+      t.Send("go to district programming");
+      if (t.WaitForText("> go to district programming", 1s)) break;
+      ASSERT_LT(std::chrono::steady_clock::now(), end) << t.Text();
+      t.Send("\x1b");
+      ASSERT_TRUE(noText(t, "go to district programming")) << t.Text();
+    }
+    t.Send("\r");
+    ASSERT_TRUE(t.WaitForText("[ New thread ]", kWait)) << t.Text();
+  }
+
+  testutil::TempDir home{"e2e-areas"};
+  std::unique_ptr<testboard::Board> board;
+};
+
+TEST_F(AreasE2E, SwitchingNuvrelsReloadsTheListForThePickedOne) {
+  auto t = start();
+  ASSERT_NO_FATAL_FAILURE(openProgramming(*t));
+  t->Send("z");
+  ASSERT_TRUE(t->WaitForText("Pick a nuvrel of Programming", kWait)) << t->Text();
+  ASSERT_TRUE(t->WaitForText("> (all nuvrels)", kWait)) << t->Text();
+  ASSERT_TRUE(t->WaitForText("  Market", kWait)) << t->Text() << "the nuvrels come in below general";
+  t->Send("j");
+  t->Send("j");
+  ASSERT_TRUE(t->WaitForText("> C++", kWait)) << t->Text();
+  t->Send("\r");
+  ASSERT_TRUE(askedFor("/v1/districts/programming/threads", "nuvrel=cpp")) << t->Text();
+  ASSERT_TRUE(noText(*t, "Pick a nuvrel of")) << t->Text();
+  ASSERT_TRUE(noText(*t, "Welcome to programming")) << t->Text() << "a thread outside C++";
+  EXPECT_TRUE(t->WaitForText("Tabs, spaces and peace", kWait)) << t->Text();
+}
+
+TEST_F(AreasE2E, TheGeneralThreadsAndEscapeClosingWithoutAChange) {
+  auto t = start(200, 60);
+  ASSERT_NO_FATAL_FAILURE(openProgramming(*t));
+  t->Send("z");
+  ASSERT_TRUE(t->WaitForText("  Market", kWait)) << t->Text();
+  t->Send("\x1b");
+  ASSERT_TRUE(noText(*t, "Pick a nuvrel of")) << t->Text();
+  t->Send("z");
+  ASSERT_TRUE(t->WaitForText("> (all nuvrels)", kWait)) << t->Text();
+  t->Send("j");
+  t->Send("l");
+  ASSERT_TRUE(askedFor("/v1/districts/programming/threads", "nuvrel=none")) << t->Text();
+  ASSERT_TRUE(t->WaitForText("Welcome to programming", kWait)) << t->Text();
+  ASSERT_TRUE(noText(*t, "Tabs, spaces and peace")) << t->Text();
+}
+
+TEST_F(AreasE2E, AClickPicksTheNuvrelDrawnUnderIt) {
+  auto t = start();
+  ASSERT_NO_FATAL_FAILURE(openProgramming(*t));
+  t->Send("z");
+  ASSERT_TRUE(t->WaitForText("  Market", kWait)) << t->Text();
+  const auto [x, y] = t->With([](const VTScreen& s) { return s.Find("  C++"); });
+  ASSERT_GE(y, 0) << t->Text();
+  t->Click(x + 3, y);
+  ASSERT_TRUE(askedFor("/v1/districts/programming/threads", "nuvrel=cpp")) << t->Text();
+  ASSERT_TRUE(noText(*t, "Pick a nuvrel of")) << t->Text();
+}
+
+TEST_F(AreasE2E, OpenedBeforeTheNuvrelsLoadTheCursorStaysWhenTheyArrive) {
+  board->AddFault(testboard::Fault::Delay(2s).On("GET", "/v1/districts/programming"));
+  auto t = start();
+  ASSERT_NO_FATAL_FAILURE(openProgramming(*t));
+  t->Send("z");
+  ASSERT_TRUE(t->WaitForText("Loading…", kWait)) << t->Text();
+  EXPECT_TRUE(t->WaitForText("> (all nuvrels)", kWait)) << t->Text();
+  EXPECT_TRUE(t->WaitForText("  general", kWait)) << t->Text();
+  ASSERT_TRUE(t->WaitForText("  Market", kWait)) << t->Text();
+  EXPECT_TRUE(noText(*t, "Loading…")) << t->Text();
+  EXPECT_TRUE(t->WaitForText("> (all nuvrels)", kWait)) << t->Text();
+  t->Send("q");
+  ASSERT_TRUE(noText(*t, "Pick a nuvrel of")) << t->Text();
+}
+
+}  // namespace
+}  // namespace nuvrel::e2e

@@ -1,0 +1,93 @@
+// The subscription toggle against the loopback test board, through the real service client.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "board/board.hpp"
+#include "client/client.hpp"
+#include "keystore/key.hpp"
+#include "netdial/transport.hpp"
+#include "tui/core/loaders.hpp"
+#include "tui/home/home_panes.hpp"
+#include "tui/reading/thread_list.hpp"
+#include "tui_areas/areas_fixture.hpp"
+
+namespace nuvrel::tui::testing {
+namespace {
+
+using namespace std::chrono_literals;
+using ::testing::Contains;
+
+std::string demoSeed() {
+  std::ifstream in(DEMO_SEED);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// mira on the demo board: subscribed to the programming district and to s/cpp-async.
+class BoardSubs : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    board = testboard::Board::Start({.seed = demoSeed()}).value();
+    auto key = keystore::GenerateEphemeral().value();
+    ASSERT_TRUE(board->AddDevice("mira", key->PublicBase64()));
+    auto api = client::New(board->URL(), "mira", key, 5s, netdial::SharedTransport(), nullptr, "", "").value();
+    ASSERT_TRUE(api->Login(Context::Background()));
+    Deps d;
+    d.Handle = "mira";
+    r = std::make_unique<rig>(std::move(d), api);
+    r->run->run(cmdTaxonomy(m()));
+    ASSERT_FALSE(m().districts.empty());
+  }
+  Model& m() { return r->m(); }
+  void toggle(const subTarget& t) { r->run->run(toggleSub(m(), t)); }
+  bool posted(const std::string& path) { return board->Count("POST", path) == 1; }
+
+  std::unique_ptr<testboard::Board> board;
+  std::unique_ptr<rig> r;
+};
+
+TEST_F(BoardSubs, EachLevelIsSentAndNamesTheSubscriptionThatCoversIt) {
+  toggle({.zone = true, .slug = "tech", .shown = "Technology"});
+  EXPECT_EQ(m().status.text, "Subscribed to the whole zone Technology.");
+  EXPECT_TRUE(posted("/v1/zones/tech/subscribe"));
+
+  toggle({.slug = "hardware", .shown = "Hardware"});
+  EXPECT_EQ(m().status.text, "Subscribed to Hardware. It is also covered by Technology.");
+  EXPECT_TRUE(posted("/v1/districts/hardware/subscribe"));
+
+  r->run->run(cmdNuvrels(m(), "programming", false));
+  toggle({.slug = "programming", .nuvrel = "cpp", .shown = placeText(m(), "programming", "cpp")});
+  EXPECT_EQ(m().status.text, "Subscribed to Programming / C++. It is also covered by Programming.");
+  EXPECT_TRUE(posted("/v1/districts/programming/nuvrels/cpp/subscribe"));
+
+  r->run->run(cmdSubTree(m(), "programming", "cpp"));
+  auto jobs = subRowKnown(m(), "cpp-jobs");
+  ASSERT_TRUE(jobs);
+  EXPECT_TRUE(jobs->Held);
+  toggle(subnuvrelTarget(*jobs));
+  EXPECT_EQ(m().status.text, "Subscribed to s/cpp-jobs. It is also covered by Programming / C++.");
+  EXPECT_TRUE(posted("/v1/subnuvrels/cpp-jobs/subscribe"));
+  ASSERT_TRUE(m().subs && m().subs->loaded) << "each change reloads the subscriptions";
+  EXPECT_TRUE(subnuvrelSubscribed(m(), "cpp-jobs"));
+  EXPECT_TRUE(subnuvrelSubscribed(m(), "cpp-async")) << "seeded";
+  EXPECT_TRUE(nuvrelSubscribed(m(), "programming", "cpp"));
+}
+
+TEST_F(BoardSubs, ASubnuvrelsThreadsAndDetailComeFromTheBoard) {
+  auto l = newSubnuvrelThreadList(m(), "programming", "Programming", "cpp", "cpp-async");
+  m().stack.push_back(l);
+  r->run->run(l->init(m()));
+  EXPECT_EQ(board->Count("GET", "/v1/subnuvrels/cpp-async/threads"), 1u);
+  ASSERT_TRUE(subOf(m(), "cpp-async").loaded);
+  EXPECT_TRUE(subOf(m(), "cpp-async").d.New);
+  ASSERT_EQ(l->rows.size(), 1u);
+  r->run->run(cmdSubDetail(m(), "no-such"));
+  EXPECT_TRUE(subOf(m(), "no-such").notFound);
+}
+
+}  // namespace
+}  // namespace nuvrel::tui::testing
