@@ -9,6 +9,7 @@
 #include "tui/core/switch.hpp"
 #include "tui/core/view.hpp"
 #include "tui/setup/devices.hpp"
+#include "tui/setup/link_device.hpp"
 #include "tui/setup/mouse_toggle.hpp"
 #include "tui/setup/privacy.hpp"
 #include "tui/setup/setup.hpp"
@@ -54,6 +55,7 @@ void registerSetup() {
   registerCommands(paletteSection::account, privacyCommands);
   registerCommands(paletteSection::account, signOutCommands);
   registerDevices();
+  registerLinkDevice();
   registerCommands(paletteSection::account, deviceCommands);
   // Frame.
   featureFrame().tempHeader = tempHeader;
