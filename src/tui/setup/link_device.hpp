@@ -47,9 +47,11 @@ struct cardText {
   bool qrShown = false;
 };
 
-class linkCard : public overlay, public named, public areaHoverer, public overlayClicker {
+class linkCard : public overlay, public named, public areaHoverer, public overlayClicker, public textFocuser {
  public:
   ~linkCard() override { wipe(); }
+  // In the QR view q closes the card while esc only goes back, so q must reach the card as itself.
+  bool textFocus() const override { return qrFull; }
   std::string title() const override { return "Link code"; }
   std::string screenName() const override { return "LINK CODE"; }
   std::vector<std::string> hints() const override;
