@@ -1,5 +1,6 @@
 // Devices end to end: the real program against the test board makes a link code from the palette,
 // a second program links with its link string, and the first removes the second's key again.
+#include <algorithm>
 #include <regex>
 
 #include <fmt/format.h>
@@ -101,7 +102,10 @@ TEST(DevicesE2E, LinkAnotherDeviceThenRemoveIt) {
   t->Send("y");
   ASSERT_TRUE(t->WaitForText("Removed the key " + label[1].str() + ". It can no longer sign in.", 10s)) << t->Text();
   ASSERT_TRUE(t->WaitForText("1 key, one per device", 10s)) << t->Text();
-  EXPECT_EQ(board->Count("DELETE", "/v1/me/keys/*"), 1u);
+  const auto log = board->Log();
+  EXPECT_EQ(std::count_if(log.begin(), log.end(),
+                          [](const auto& r) { return r.method == "DELETE" && r.path.starts_with("/v1/me/keys/"); }),
+            1);
   t->Send("\x03");
   EXPECT_EQ(t->WaitExit(10s), 0) << t->Text();
 }
