@@ -45,7 +45,7 @@ TEST(DevicesE2E, LinkAnotherDeviceThenRemoveIt) {
   opts.terminal.rows = 30;
   auto t = RunAs(*board, home.path, opts);
   ASSERT_TRUE(t);
-  ASSERT_TRUE(reach(*t, "Loopback Board", "press any key", " ")) << t->Text();
+  ASSERT_TRUE(reach(*t, "Home ›", "press any key", " ")) << t->Text();
 
   palette(*t, "link another device");
   ASSERT_TRUE(t->WaitForText("Create a link code? y/n")) << t->Text();
@@ -80,15 +80,17 @@ TEST(DevicesE2E, LinkAnotherDeviceThenRemoveIt) {
   second->Key("enter");
   ASSERT_TRUE(second->WaitForText("Connect to 127.0.0.1", 10s)) << second->Text();
   second->Send("y");
-  ASSERT_TRUE(second->WaitFor([](const VTScreen& s) { return has(s, "mira") && !has(s, "Connect to"); }, 20s))
+  ASSERT_TRUE(board->WaitForCount("POST", "/v1/auth/link", 1, 20s)) << second->Text();
+  // Signed in: the interface, or the welcome card in front of it.
+  ASSERT_TRUE(second->WaitFor([](const VTScreen& s) { return has(s, "Home ›") || has(s, "Welcome"); }, 20s))
       << second->Text();
-  EXPECT_EQ(board->Count("POST", "/v1/auth/link"), 1u);
   EXPECT_TRUE(fs::exists(cfg2 / "key"));
   second->Send("\x03");
   second->WaitExit(10s);
 
   // The first device removes the second one's key.
   t->Key("esc");
+  ASSERT_TRUE(t->WaitFor([](const VTScreen& s) { return !has(s, "Link code for"); })) << t->Text();
   palette(*t, "devices");
   ASSERT_TRUE(t->WaitForText("2 keys, one per device", 10s)) << t->Text();
   EXPECT_TRUE(t->WaitForText("this computer")) << t->Text();
