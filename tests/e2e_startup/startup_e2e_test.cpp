@@ -150,7 +150,15 @@ TEST_F(StartUpE2E, ForgottenDeviceLinksAfresh) {
                              std::chrono::seconds(15)))
       << t->Text();
   t->Send("l");
-  ASSERT_TRUE(t->WaitForText("This device's old key was kept as key.old-", std::chrono::seconds(15))) << t->Text();
+  const std::string note = "This device's old key was kept as key.old-";
+  auto shows = [](const VTScreen& s, std::string_view x) { return s.Text().find(x) != std::string::npos; };
+  ASSERT_TRUE(t->WaitFor([&](const VTScreen& s) { return shows(s, note) || shows(s, "press any key"); },
+                         std::chrono::seconds(15)))
+      << t->Text();
+  if (!t->With([&](const VTScreen& s) { return shows(s, note); })) t->Send(" ");  // past the splash
+  ASSERT_TRUE(t->WaitForText(note, std::chrono::seconds(15))) << t->Text();
+  EXPECT_TRUE(t->WaitForText("Set-up makes a new key.")) << t->Text();
+  EXPECT_TRUE(t->WaitForText("Add this device to an existing account")) << "the link step";
   EXPECT_TRUE(t->WaitForText("mira")) << t->Text();
   bool retired = false;
   for (const auto& e : fs::directory_iterator(home / "cfg")) {
