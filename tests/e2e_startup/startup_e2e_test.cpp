@@ -1,5 +1,6 @@
 // The program's start-up end to end: the real binary in a pseudo-terminal against the test board.
 #include <gtest/gtest.h>
+#include <fstream>
 #include <sys/stat.h>
 
 #include "board/board.hpp"
@@ -120,15 +121,21 @@ TEST_F(StartUpE2E, BannedAccountSeesTheBannedScreen) {
 TEST_F(StartUpE2E, UnknownDeviceOffersTheChoice) {
   keystore::Remove(keystore::Path(home / "cfg"));
   ASSERT_TRUE(keystore::Generate(keystore::Path(home / "cfg")));
-  auto t = start();
-  ASSERT_TRUE(t->WaitForText("This board doesn't recognise this device.", std::chrono::seconds(15))) << t->Text();
-  EXPECT_TRUE(drawnIn(*t, "This board doesn't recognise this device.", &tui::Theme::Warning)) << t->Text();
-  EXPECT_TRUE(t->WaitForText("[ Link this device to an account ]")) << t->Text();
-  EXPECT_TRUE(t->WaitForText("l link   j join   r try again   q quit   tab move   enter press")) << t->Text();
-  t->Send("q");
-  ASSERT_TRUE(t->WaitForText("nuvrel: This board does not recognise this device. Nothing was changed"));
-  EXPECT_EQ(t->WaitExit(std::chrono::seconds(10)), 1) << t->Text();
-  EXPECT_TRUE(keystore::Exists(keystore::Path(home / "cfg"))) << "nothing was changed";
+  for (bool mouse : {true, false}) {
+    if (!mouse) {
+      std::ofstream(home / "cfg" / "config.toml", std::ios::app) << "\n[ui]\nmouse = false\n";
+    }
+    auto t = start();
+    ASSERT_TRUE(t->WaitForText("This board doesn't recognise this device.", std::chrono::seconds(15))) << t->Text();
+    EXPECT_TRUE(drawnIn(*t, "This board doesn't recognise this device.", &tui::Theme::Warning)) << t->Text();
+    EXPECT_TRUE(t->WaitForText("[ Link this device to an account ]")) << t->Text();
+    EXPECT_TRUE(t->WaitForText("l link   j join   r try again   q quit   tab move   enter press")) << t->Text();
+    EXPECT_EQ(t->With([](const VTScreen& s) { return s.MouseMode() != 0; }), mouse) << "mouse reporting";
+    t->Send("q");
+    ASSERT_TRUE(t->WaitForText("nuvrel: This board does not recognise this device. Nothing was changed"));
+    EXPECT_EQ(t->WaitExit(std::chrono::seconds(10)), 1) << t->Text();
+    EXPECT_TRUE(keystore::Exists(keystore::Path(home / "cfg"))) << "nothing was changed";
+  }
 }
 
 // The board forgets the key this device signs in with; l keeps the old key aside and opens set-up.
