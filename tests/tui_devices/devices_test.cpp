@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "base/strutil.hpp"
 #include "tui/core/stack.hpp"
 #include "tui/core/status.hpp"
 #include "tui_devices/rig.hpp"
@@ -148,6 +149,46 @@ TEST(Devices, OfflineRemovalAndRefresh) {
   EXPECT_THAT(all, HasSubstr("You are offline; this is the list as it was at 22:13 UTC."));
   r.run->send(press("D"));
   EXPECT_TRUE(s.confirm) << "D works again";
+}
+
+std::string joined(const lines& ls) {
+  std::string out;
+  for (const auto& l : ls) {
+    for (size_t i = 0; i < l.size(); ++i) {
+      if (l[i] == '\x1b') {
+        i = l.find('m', i);
+        continue;
+      }
+      out += l[i];
+    }
+    out += '\n';
+  }
+  return out;
+}
+
+TEST(Devices, EmptyListAndNarrowRows) {
+  rig r;
+  auto& s = open(r);
+  EXPECT_THAT(joined(s.view(r.m(), 60, 5)), HasSubstr("0 keys, one per device"));
+  r.run->send(press("D"));
+  EXPECT_EQ(r.m().status.text, "There is no device selected.");
+
+  r.api->keys = {keyOf(1, "laptop", t0, true)};
+  r.run->run(cmdDevices(r.m()));
+  // The left side takes 26 cells: the date needs 11 more, with " added " 6 more again.
+  struct {
+    int w;
+    std::string right;
+  } widths[] = {{60, " added 2023-07-22"}, {40, " 2023-07-22"}, {30, ""}};
+  for (const auto& c : widths) {
+    s.sync(r.m(), c.w, 10);
+    const std::string row = joined(s.view(r.m(), c.w, 10));
+    const size_t at = row.find("> this computer");
+    const std::string line = row.substr(at, row.find('\n', at) - at);
+    const std::string left = "> this computer · \"laptop\"";
+    EXPECT_EQ(line.substr(0, left.size()), left) << c.w;
+    EXPECT_EQ(strutil::TrimSpace(line.substr(left.size())), strutil::TrimSpace(c.right)) << c.w;
+  }
 }
 
 TEST(Devices, FirstLoadFailureShowsOnlyTheLine) {
