@@ -9,6 +9,8 @@
 #include "tui/core/switch.hpp"
 #include "tui/core/view.hpp"
 #include "tui/setup/account.hpp"
+#include "tui/setup/devices.hpp"
+#include "tui/setup/link_device.hpp"
 #include "tui/setup/mouse_toggle.hpp"
 #include "tui/setup/privacy.hpp"
 #include "tui/setup/setup.hpp"
@@ -22,6 +24,16 @@ namespace {
 term::Cmd onTempIdleMsg(Model& m, const tempIdleMsg&) { return onTempIdle(m); }
 
 }  // namespace
+
+std::vector<paletteCmd> deviceCommands(Model&) {
+  return {{
+      "devices",
+      "See the devices signed in to your account, and remove one you no longer use.",
+      0,
+      {},
+      [](Model& m) -> term::Cmd { return goDevices(m); },
+  }};
+}
 
 void registerSetup() {
   // Messages.
@@ -46,6 +58,9 @@ void registerSetup() {
   registerCommands(paletteSection::account, privacyCommands);
   registerCommands(paletteSection::account, hideCloseCommands);
   registerCommands(paletteSection::account, signOutCommands);
+  registerDevices();
+  registerLinkDevice();
+  registerCommands(paletteSection::account, deviceCommands);
   // Frame.
   featureParts& f = featureFrame();
   f.tempHeader = tempHeader;

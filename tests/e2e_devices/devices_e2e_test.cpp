@@ -1,0 +1,174 @@
+// Devices end to end: the real program against the test board makes a link code from the palette,
+// a second program links with its link string, and the first removes the second's key again.
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <optional>
+#include <regex>
+#include <thread>
+
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+
+#include "board/board.hpp"
+#include "e2e/board_member.hpp"
+#include "e2e/terminal.hpp"
+#include "testutil/tempdir.hpp"
+
+namespace nuvrel::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+using namespace std::chrono_literals;
+
+bool has(const VTScreen& s, std::string_view x) { return s.Text().find(x) != std::string::npos; }
+
+// Waits for `want`; a screen with `passing` on the way (the splash, a card) is passed with `key`.
+bool reach(Terminal& t, std::string_view want, std::string_view passing, std::string_view key) {
+  for (int i = 0; i < 3; ++i) {
+    if (!t.WaitFor([&](const VTScreen& s) { return has(s, want) || has(s, passing); }, 20s)) return false;
+    if (t.With([&](const VTScreen& s) { return has(s, want); })) return true;
+    t.Send(key);
+  }
+  return t.WaitForText(want, 20s);
+}
+
+void palette(Terminal& t, std::string_view command) {
+  t.Send(":");
+  ASSERT_TRUE(t.WaitForText("Commands")) << t.Text();
+  t.Send(command);
+  t.Key("enter");
+}
+
+TEST(DevicesE2E, LinkAnotherDeviceThenRemoveIt) {
+  auto board = testboard::Board::Start({}).value();
+  testutil::TempDir home{"e2e-devices"};
+  RunAsOptions opts;
+  opts.terminal.cols = 100;
+  opts.terminal.rows = 30;
+  auto t = RunAs(*board, home.path, opts);
+  ASSERT_TRUE(t);
+  ASSERT_TRUE(reach(*t, "Home ›", "press any key", " ")) << t->Text();
+
+  palette(*t, "link another device");
+  ASSERT_TRUE(t->WaitForText("Create a link code? y/n")) << t->Text();
+  t->Send("y");
+  ASSERT_TRUE(t->WaitForText("Link code for mira", 10s)) << t->Text();
+  EXPECT_EQ(board->Count("POST", "/v1/auth/link-codes"), 1u);
+  const std::string screen = t->Text();
+  std::smatch found;
+  ASSERT_TRUE(std::regex_search(screen, found,
+                                std::regex(R"(nuvrel-link:mira@127\.0\.0\.1:\d+/[A-Z2-7]{4}-[A-Z2-7]{4}-[A-Z2-7]{4}-[A-Z2-7]{4})")))
+      << screen;
+  const std::string link = found.str();
+  EXPECT_NE(screen.find("Expires "), std::string::npos) << screen;
+  t->Send("c");
+  ASSERT_TRUE(t->WaitForText("Copied")) << t->Text();
+
+  // The second device: an empty folder and the link string.
+  const fs::path cfg2 = home / "cfg2";
+  fs::create_directories(cfg2);
+  fs::permissions(cfg2, fs::perms::owner_all);
+  TerminalOptions o;
+  o.cols = 100;
+  o.rows = 30;
+  o.args = {"link", link};
+  o.configDir = cfg2.string();
+  o.env["XDG_CACHE_HOME"] = (home / "xdg-cache2").string();
+  o.env["ASAN_OPTIONS"] = "detect_leaks=0";
+  std::string err;
+  auto second = Terminal::Spawn(NUVREL_PATH, o, &err);
+  ASSERT_TRUE(second) << err;
+  ASSERT_TRUE(reach(*second, "This is a shared or public computer", "press any key", " ")) << second->Text();
+  second->Key("enter");
+  ASSERT_TRUE(second->WaitForText("Connect to 127.0.0.1", 10s)) << second->Text();
+  second->Send("y");
+  ASSERT_TRUE(board->WaitForCount("POST", "/v1/auth/link", 1, 20s)) << second->Text();
+  // Signed in: the interface, or the welcome card in front of it.
+  ASSERT_TRUE(second->WaitFor([](const VTScreen& s) { return has(s, "Home ›") || has(s, "Welcome"); }, 20s))
+      << second->Text();
+  EXPECT_TRUE(fs::exists(cfg2 / "key"));
+  second->Send("\x03");
+  second->WaitExit(10s);
+
+  // The first device removes the second one's key.
+  t->Key("esc");
+  ASSERT_TRUE(t->WaitFor([](const VTScreen& s) { return !has(s, "Link code for"); })) << t->Text();
+  palette(*t, "devices");
+  ASSERT_TRUE(t->WaitForText("2 keys, one per device", 10s)) << t->Text();
+  EXPECT_TRUE(t->WaitForText("this computer")) << t->Text();
+  t->Send("j");
+  ASSERT_TRUE(t->WaitForText("D remove")) << t->Text();
+  t->Send("D");
+  ASSERT_TRUE(t->WaitForText("It stops working at once. y/n")) << t->Text();
+  const std::string asked = t->Text();
+  std::smatch label;
+  ASSERT_TRUE(std::regex_search(asked, label, std::regex(R"(Remove the key ("[^"]*"|unlabelled key #\d+))"))) << asked;
+  t->Send("y");
+  ASSERT_TRUE(t->WaitForText("Removed the key " + label[1].str() + ". It can no longer sign in.", 10s)) << t->Text();
+  ASSERT_TRUE(t->WaitForText("1 key, one per device", 10s)) << t->Text();
+  const auto log = board->Log();
+  EXPECT_EQ(std::count_if(log.begin(), log.end(),
+                          [](const auto& r) { return r.method == "DELETE" && r.path.starts_with("/v1/me/keys/"); }),
+            1);
+  t->Send("\x03");
+  EXPECT_EQ(t->WaitExit(10s), 0) << t->Text();
+}
+
+std::optional<std::string> run(const std::string& cmd) {
+  FILE* p = popen(cmd.c_str(), "r");
+  if (p == nullptr) return std::nullopt;
+  std::string out;
+  char buf[4096];
+  while (size_t n = fread(buf, 1, sizeof buf, p)) out.append(buf, n);
+  return pclose(p) == 0 ? std::optional(out) : std::nullopt;
+}
+
+bool pollFor(const std::string& cmd, const std::function<bool(const std::string&)>& ok) {
+  const auto deadline = std::chrono::steady_clock::now() + 20s;
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (auto out = run(cmd); out && ok(*out)) return true;
+    std::this_thread::sleep_for(50ms);
+  }
+  return false;
+}
+
+// tmux with set-clipboard on takes the card's copy into its paste buffer: the link string itself.
+TEST(DevicesE2E, CopiedLinkStringReachesTheTmuxBuffer) {
+  if (!run("command -v tmux")) GTEST_SKIP() << "no tmux";
+  auto board = testboard::Board::Start({}).value();
+  testutil::TempDir home{"e2e-devices-tmux"};
+  ASSERT_TRUE(MakeMemberFolder(*board, home.path));
+  const std::string sock = (home / "tmux.sock").string();
+  const std::string tmux = "tmux -S " + sock + " ";
+  const std::string program = fmt::format("env XDG_CACHE_HOME={} ASAN_OPTIONS=detect_leaks=0 {} -config-dir {}",
+                                          (home / "xdg-cache").string(), NUVREL_PATH, (home / "cfg").string());
+  ASSERT_TRUE(run(tmux + "-f /dev/null new-session -d -x 100 -y 30 '" + program +
+                  "' \\; set-option -g set-clipboard on 2>&1"));
+  struct killServer {
+    std::string cmd;
+    ~killServer() { run(cmd); }
+  } cleanup{tmux + "kill-server 2>/dev/null"};
+  auto screenHas = [&](const std::string& x) {
+    return pollFor(tmux + "capture-pane -p", [&](const std::string& s) { return s.find(x) != std::string::npos; });
+  };
+  ASSERT_TRUE(screenHas("press any key"));
+  run(tmux + "send-keys ' '");
+  ASSERT_TRUE(screenHas("Home ›"));
+  run(tmux + "send-keys :");
+  ASSERT_TRUE(screenHas("Commands"));
+  run(tmux + "send-keys 'link another device' Enter");
+  ASSERT_TRUE(screenHas("Create a link code? y/n"));
+  run(tmux + "send-keys y");
+  ASSERT_TRUE(screenHas("Link code for mira"));
+  const std::string shown = run(tmux + "capture-pane -p").value_or("");
+  std::smatch found;
+  ASSERT_TRUE(std::regex_search(shown, found, std::regex(R"(nuvrel-link:mira@\S+/[A-Z2-7-]{19})"))) << shown;
+  run(tmux + "send-keys c");
+  EXPECT_TRUE(pollFor(tmux + "show-buffer 2>/dev/null", [&](const std::string& b) { return b == found.str(); }));
+  EXPECT_TRUE(screenHas("Copied"));
+}
+
+}  // namespace
+}  // namespace nuvrel::e2e
