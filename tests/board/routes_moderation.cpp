@@ -106,15 +106,26 @@ Answer createAppeal(Call& c) {
   return JsonAnswer(201, {{"id", a.id}, {"mod_action_id", action}, {"statement", statement}, {"created_at", a.createdAt}});
 }
 
+// Two pages: the first names the cursor of the second, which is the last.
 Answer modLog(Call& c) {
-  json page = {{"entries", json::array({{{"id", 40},
-                                         {"action", "hide"},
-                                         {"actor", "mod"},
-                                         {"actor_is_bot", false},
-                                         {"actor_class", "staff"},
-                                         {"target_post", 5},
-                                         {"created_at", 1765700000000}}})}};
-  if (!c.Query("cursor")) page["next_cursor"] = "p2";
+  auto entry = [](std::int64_t id, std::string action, std::int64_t post, std::string note) {
+    json e = {{"id", id},
+              {"action", std::move(action)},
+              {"actor", "mod"},
+              {"actor_is_bot", false},
+              {"actor_class", "staff"},
+              {"rule_id", 1},
+              {"created_at", 1765700000000 - id * 60000}};
+    if (post != 0) e["target_post"] = post;
+    if (!note.empty()) e["note"] = std::move(note);
+    return e;
+  };
+  const auto cursor = c.Query("cursor");
+  if (cursor && *cursor == "p2") {
+    return JsonAnswer(200, {{"entries", json::array({entry(30, "hide", 3, "older page"), entry(29, "suspend", 0, "")})}});
+  }
+  json page = {{"entries", json::array({entry(40, "hide", 5, "first page"), entry(39, "restore", 0, "")})}};
+  if (!cursor) page["next_cursor"] = "p2";
   return JsonAnswer(200, page);
 }
 
