@@ -185,6 +185,18 @@ TEST_F(ModerationE2E, NoticesListClearsTheMarkAndOpenTheHiddenPost) {
   t->Send("\x03");
 }
 
+TEST_F(ModerationE2E, AClickOnTheNoticeMarkOpensTheNotices) {
+  start(80);
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(t->WaitForText("notice", kWait)) << t->Text();
+  const auto [x, y] = t->With([](const VTScreen& s) { return s.Find("notice"); });
+  ASSERT_GE(x, 0);
+  t->Click(x + 2, y);
+  ASSERT_TRUE(t->WaitForText("Your post #5 was hidden", kWait)) << t->Text();
+  EXPECT_TRUE(t->WaitForText("A appeal", kWait)) << t->Text();
+  t->Send("\x03");
+}
+
 TEST_F(ModerationE2E, RulesAndTheModLogWithAnOlderPage) {
   start();
   if (HasFatalFailure()) return;
