@@ -19,9 +19,15 @@ std::string plainText(const std::vector<std::string>& ls) {
 }
 
 void loadRules(Model& m, int n, std::string status = "approved", std::string text = "Be kind.") {
-  client::RuleSet rs{.Status = std::move(status)};
+  client::RuleSet rs;
+  rs.Status = std::move(status);
   for (int i = 1; i <= n; ++i) {
-    rs.Rules.push_back({.ID = i, .Key = i == 1 ? "disruption" : "r", .Title = "Rule title " + std::to_string(i), .Text = text});
+    client::Rule r;
+    r.ID = i;
+    r.Key = i == 1 ? "disruption" : "r";
+    r.Title = "Rule title " + std::to_string(i);
+    r.Text = text;
+    rs.Rules.push_back(std::move(r));
   }
   onRules(m, rulesMsg{.e = {.Value = rs}, .fresh = true});
 }
@@ -107,7 +113,7 @@ TEST(NoticesScreen, AppealRefusalsAndTheOpenHint) {
   Model& m = r.m();
   auto pending = notice(7, "hide");
   pending.Appealable = true;
-  pending.Appeal = client::AppealStatus{.ID = 1};
+  pending.Appeal.emplace().ID = 1;
   auto suspend = notice(6, "suspend");
   auto bare = notice(5, "warn");
   bare.Appealable = true;
@@ -211,11 +217,18 @@ TEST(RulesScreen, ReusesLinesUntilARuleOrTheWidthChanges) {
 // ---- MOD LOG ----
 
 client::ModLogEntry entry(int64_t id, int64_t post = 0, int64_t thread = 0) {
-  return {.ID = id, .Action = "hide", .Actor = "mod", .TargetPost = post, .ThreadID = thread};
+  client::ModLogEntry e;
+  e.ID = id;
+  e.Action = "hide";
+  e.Actor = "mod";
+  e.TargetPost = post;
+  e.ThreadID = thread;
+  return e;
 }
 
 client::ModLogPage page(std::vector<int64_t> idsIn, std::string next) {
-  client::ModLogPage p{.NextCursor = std::move(next)};
+  client::ModLogPage p;
+  p.NextCursor = std::move(next);
   for (auto id : idsIn) p.Entries.push_back(entry(id, id % 2 == 0 ? id : 0));
   return p;
 }

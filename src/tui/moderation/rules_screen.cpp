@@ -33,7 +33,8 @@ void rulesScreen::sync(Model& m, int width, int height) {
 std::vector<std::string> rulesScreen::ruleLines(Model& m, int j, int width, const ruleItem& r) {
   const auto at = std::pair{j, r.ID};
   if (auto it = rows.find(at); it != rows.end() && it->second.w == width && it->second.r == r) {
-    return keep.insert_or_assign(at, it->second).first->second.rows;
+    // The last build's table is dropped after this one, so its entry moves rather than copies.
+    return keep.insert(rows.extract(it)).position->second.rows;
   }
   const Theme& th = modelTheme(m);
   std::vector<std::string> out = wrapStyled(std::to_string(r.ID) + ". " + r.Title, width, th.Primary);
