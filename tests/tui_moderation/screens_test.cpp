@@ -1,6 +1,8 @@
 // The list cursor, the NOTICES, RULES and MOD LOG screens and the report form, headless.
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "term/messages.hpp"
 #include "tui/core/busy.hpp"
 #include "tui/core/model.hpp"
@@ -297,7 +299,12 @@ TEST(ModLogScreen, OpenWithoutAPostAndTheThirdLine) {
 
 // ---- Report ----
 
-struct reportAPI : tuikit::FakeAPI {
+struct reportAPI : tuikit::FakeAPI, client::NegotiationReportAPI {
+  Status ReportNegotiationMessage(const Context&, int64_t messageID, int64_t ruleID, std::string_view note) override {
+    negSent.push_back({messageID, ruleID, std::string(note)});
+    return {};
+  }
+  std::vector<std::tuple<int64_t, int64_t, std::string>> negSent;
   Result<client::Report> CreateReport(const Context&, const client::ReportInput& in) override {
     sent.push_back(in);
     client::Report out;
@@ -385,6 +392,34 @@ TEST(ReportFlow, AChangedRuleSendsNothingAndAFiledReportLeavesOutEmptyFields) {
   EXPECT_EQ(api->sent[0].EvidenceURL, "");
   EXPECT_EQ(m.status.text, "Report filed.");
   EXPECT_FALSE(m.overlay);
+}
+
+TEST(ReportFlow, EachKindReachesItsOperation) {
+  auto api = std::make_shared<reportAPI>();
+  rig r({}, api);
+  Model& m = r.m();
+  loadRules(m, 1);
+  for (auto [post, dm, neg] : std::vector<std::tuple<int64_t, int64_t, int64_t>>{{12, 0, 0}, {0, 4, 0}, {0, 0, 5}}) {
+    auto f = newReportFlow(post, dm, neg);
+    m.overlay = f;
+    f->update(m, press("enter"));
+    f->update(m, term::PasteMsg{"see"});
+    f->update(m, press("enter"));
+    if (f->step == stepLink) {
+      f->update(m, term::PasteMsg{"https://elsewhere.example/call"});
+      f->update(m, press("enter"));
+    }
+    r.run->run(f->update(m, press("y")));
+    EXPECT_EQ(m.status.text, "Report filed.");
+  }
+  ASSERT_EQ(api->sent.size(), 2u);
+  EXPECT_EQ(api->sent[0].PostID, 12);
+  EXPECT_EQ(api->sent[0].EvidenceURL, "https://elsewhere.example/call");
+  EXPECT_EQ(api->sent[1].PostID, 0);
+  EXPECT_EQ(api->sent[1].DMMessageID, 4);
+  EXPECT_EQ(api->sent[1].EvidenceURL, "") << "a message is never asked for a link";
+  ASSERT_EQ(api->negSent.size(), 1u);
+  EXPECT_EQ(api->negSent[0], std::make_tuple(int64_t{5}, int64_t{1}, std::string("see")));
 }
 
 TEST(ReportFlow, ALateSuccessAfterTheFormWasAbandonedIsSaid) {

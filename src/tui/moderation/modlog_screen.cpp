@@ -137,6 +137,8 @@ term::Cmd modLogScreen::loadMore(Model& m) {
   return cmdModLogMore(m, next);
 }
 
+term::Cmd modLogScreen::liveVisible(Model& m, bool) { return refreshModLog(m); }
+
 void modLogScreen::sync(Model& m, int, int height) { nav.sync(static_cast<int>(rows.size()), 3, threadGap(m), height); }
 
 std::optional<tui::listItems> modLogScreen::listItems(Model&, int, int) {

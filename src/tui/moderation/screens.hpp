@@ -90,7 +90,7 @@ struct modLogMsg {
   bool quiet = false;
 };
 
-class modLogScreen : public screen, public itemLister {
+class modLogScreen : public screen, public itemLister, public liveReloader {
  public:
   std::string name() const override { return "MOD LOG"; }
   std::string location(Model&) override { return "Mod log"; }
@@ -102,6 +102,7 @@ class modLogScreen : public screen, public itemLister {
   lines view(Model& m, int width, int height) override;
   lines detail(Model& m, int width, int height) override;
   std::optional<tui::listItems> listItems(Model& m, int width, int height) override;
+  term::Cmd liveVisible(Model& m, bool replace) override;
 
   void setFirstPage(std::vector<modLogRow> page, std::string cursor);
   const modLogRow* selected() const;
