@@ -157,6 +157,9 @@ TEST_F(ModerationE2E, SlowModeShowsAboveTheDistrictRows) {
     if (t->WaitForText("> go to district programming", 1s)) break;
     ASSERT_LT(std::chrono::steady_clock::now(), end) << t->Text();
     t->Send("\x1b");
+    // The next ":" must not reach the palette still open.
+    ASSERT_TRUE(t->WaitFor([](const VTScreen& s) { return s.Text().find("enter run") == std::string::npos; }, kWait))
+        << t->Text();
   }
   t->Send("\r");
   ASSERT_TRUE(t->WaitForText("[ New thread ]", kWait)) << t->Text();

@@ -152,7 +152,6 @@ class reportFlow : public overlay, public named, public textFocuser, public busy
   editor link{};
   bool busy = false;
   std::string errText{};
-  int width = 80;  // the screen width the editors wrap to
 
  private:
   term::Cmd key(Model& m, const term::Key& k);
