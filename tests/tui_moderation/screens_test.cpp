@@ -143,6 +143,50 @@ TEST(NoticesScreen, AppealRefusalsAndTheOpenHint) {
   EXPECT_NE(plainText(m.overlay->view(m, 80, 12)).find("Appeal"), std::string::npos);
 }
 
+TEST(NoticesScreen, OpenGoesWhereTheNoticeSays) {
+  auto api = std::make_shared<tuikit::FakeAPI>();
+  rig r({}, api);
+  Model& m = r.m();
+  auto follow = notice(4, "follow");
+  auto hide = notice(3, "hide");
+  hide.PostID = 12;
+  onNotices(m, noticesMsg{.list = {follow, hide}, .fresh = true});
+  noticesScreen s;
+  s.sync(m, 80, 20);
+  s.key(m, keyOpen, {});
+  EXPECT_EQ(m.status.text, "This notice does not say who it is about.");
+  s.nav.cursor = 1;
+  auto hints = s.hints(m);
+  EXPECT_NE(std::ranges::find(hints, "enter open"), hints.end());
+  r.run->run(s.key(m, keyOpen, {}));
+  auto calls = api->calls();
+  EXPECT_NE(std::ranges::find(calls, "ExpandHidden"), calls.end()) << "a post without its thread is looked up first";
+}
+
+TEST(ListScreens, DensitySetsTheGap) {
+  struct tc {
+    std::string density;
+    int rows;
+    int gap;
+  };
+  for (const tc& c : std::vector<tc>{{"compact", 40, 0}, {"comfortable", 20, 1}, {"auto", 29, 0}, {"auto", 30, 1}}) {
+    rig r;
+    Model& m = r.m();
+    m.d.Config.UI.Density = c.density;
+    m.h = c.rows;
+    onNotices(m, noticesMsg{.list = {notice(1, "hide"), notice(2, "hide")}, .fresh = true});
+    noticesScreen n;
+    n.sync(m, 60, 12);
+    EXPECT_EQ(n.nav.gap, c.gap) << c.density << " " << c.rows;
+    const auto third = stripEscapes(n.view(m, 60, 12)[2]);
+    EXPECT_EQ(third.starts_with("  Your post"), c.gap == 0) << third;
+    modLogScreen l;
+    l.sync(m, 60, 12);
+    EXPECT_EQ(l.nav.gap, c.gap);
+    EXPECT_EQ(l.nav.rowH, 3);
+  }
+}
+
 // ---- RULES ----
 
 TEST(RulesScreen, WindowsOfFifty) {
