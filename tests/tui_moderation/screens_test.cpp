@@ -386,6 +386,27 @@ TEST(ReportFlow, HeadsStepsAndTheLinkOnlyForAPostUnderDisruption) {
   }
 }
 
+TEST(ReportFlow, ALongRuleListKeepsTheCursorAboveThePreview) {
+  rig r;
+  Model& m = r.m();
+  loadRules(m, 30);
+  auto f = newReportFlow(12, 0, 0);
+  m.overlay = f;
+  for (int i = 0; i < 25; ++i) f->update(m, press("j"));
+  std::vector<std::string> shown;
+  for (const auto& l : f->view(m, 60, 20)) shown.push_back(stripEscapes(l));
+  auto at = [&](std::string_view text) {
+    return std::ranges::find_if(shown, [&](const std::string& l) { return l.starts_with(text); }) - shown.begin();
+  };
+  const auto cur = at("> Rule title 26");
+  const auto sep = at("\u2500\u2500\u2500");
+  ASSERT_LT(cur, static_cast<long>(shown.size()));
+  EXPECT_GT(cur, at("Which rule does it break?"));
+  EXPECT_LT(cur, sep);
+  EXPECT_EQ(at("  Be kind."), sep + 1) << "the preview follows the separator";
+  EXPECT_EQ(f->off + f->fit - 1, 25) << "the cursor's row is the last that fits";
+}
+
 TEST(ReportFlow, CounterCountsBytesAndPreviewCutsWhole) {
   rig r;
   Model& m = r.m();
