@@ -254,5 +254,32 @@ TEST_F(ModerationE2E, ReportAPostFromTheReader) {
   t->Send("\x03");
 }
 
+TEST_F(ModerationE2E, ReportADirectMessage) {
+  start();
+  if (HasFatalFailure()) return;
+  t->Send("gm");
+  ASSERT_TRUE(t->WaitForText("Press enter to read this conversation.", kWait)) << t->Text();
+  t->Key("enter");
+  ASSERT_TRUE(t->WaitForText("Hi Mira, bread tonight?", kWait)) << t->Text();
+  ASSERT_TRUE(t->WaitForText("Yes please.", kWait)) << t->Text();
+  t->Key("!");
+  ASSERT_TRUE(t->WaitForText("You cannot report your own message.", kWait)) << "the newest is selected\n" << t->Text();
+  t->Key("k");
+  t->Key("!");
+  ASSERT_TRUE(t->WaitForText("Report this message", kWait)) << t->Text();
+  t->Key("enter");
+  t->Key("enter");
+  ASSERT_TRUE(t->WaitForText("Report this message under rule 1: No disruption? y/n", kWait))
+      << "no link step for a message\n"
+      << t->Text();
+  t->Send("y");
+  ASSERT_TRUE(t->WaitForText("Report filed.", kWait)) << t->Text();
+  ASSERT_TRUE(board->WaitForCount("POST", "/v1/reports", 1));
+  for (const auto& r : board->Log()) {
+    if (r.path == "/v1/reports") EXPECT_EQ(nlohmann::json::parse(r.body), nlohmann::json({{"dm_message_id", 8}, {"rule_id", 1}}));
+  }
+  t->Send("\x03");
+}
+
 }  // namespace
 }  // namespace nuvrel::e2e
