@@ -82,6 +82,9 @@ Answer notices(Call& c) {
                             {"created_at", 1765700000000}}});
   // Where the board holds that post, the notice names its thread as the service does.
   if (holdsPost(c.state, 5)) list[0]["thread_id"] = FindPost(c.state, 5).first->ID;
+  if (auto a = c.state.appeals.find(40); a != c.state.appeals.end()) {
+    list[0]["appeal"] = {{"id", a->second.id}, {"created_at", a->second.createdAt}};
+  }
   for (const auto& [tid, t] : c.state.content.threads) {
     for (const auto& p : t.Posts) {
       if (!p.Hidden() || Lower(p.Author) != Lower(c.me->handle)) continue;

@@ -200,6 +200,29 @@ TEST_F(ModerationE2E, AClickOnTheNoticeMarkOpensTheNotices) {
   t->Send("\x03");
 }
 
+TEST_F(ModerationE2E, AppealANoticeOnce) {
+  start();
+  if (HasFatalFailure()) return;
+  t->Send("gn");
+  ASSERT_TRUE(t->WaitForText("A appeal", kWait)) << t->Text();
+  t->Send("A");
+  ASSERT_TRUE(t->WaitForText("Appealing: Your post #5 was hidden", kWait)) << t->Text();
+  t->Send("It was on topic.");
+  t->Key("tab");
+  t->Key("enter");
+  ASSERT_TRUE(t->WaitForText("Send this appeal? y/n", kWait)) << t->Text();
+  t->Send("y");
+  ASSERT_TRUE(t->WaitForText("Appeal sent.", kWait)) << t->Text();
+  ASSERT_TRUE(board->WaitForCount("POST", "/v1/appeals", 1));
+  for (const auto& r : board->Log()) {
+    if (r.path == "/v1/appeals") EXPECT_EQ(nlohmann::json::parse(r.body)["mod_action_id"], 40) << r.body;
+  }
+  ASSERT_TRUE(t->WaitForText("appeal pending", kWait)) << t->Text();
+  t->Send("A");
+  EXPECT_TRUE(t->WaitForText("You have already appealed this.", kWait)) << t->Text();
+  t->Send("\x03");
+}
+
 TEST_F(ModerationE2E, RulesAndTheModLogWithAnOlderPage) {
   start();
   if (HasFatalFailure()) return;
