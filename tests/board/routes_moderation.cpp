@@ -80,6 +80,11 @@ Answer notices(Call& c) {
                             {"rule_id", 1},
                             {"appealable", true},
                             {"created_at", 1765700000000}}});
+  // Where the board holds that post, the notice names its thread as the service does.
+  if (holdsPost(c.state, 5)) list[0]["thread_id"] = FindPost(c.state, 5).first->ID;
+  if (auto a = c.state.appeals.find(40); a != c.state.appeals.end()) {
+    list[0]["appeal"] = {{"id", a->second.id}, {"created_at", a->second.createdAt}};
+  }
   for (const auto& [tid, t] : c.state.content.threads) {
     for (const auto& p : t.Posts) {
       if (!p.Hidden() || Lower(p.Author) != Lower(c.me->handle)) continue;
@@ -106,15 +111,27 @@ Answer createAppeal(Call& c) {
   return JsonAnswer(201, {{"id", a.id}, {"mod_action_id", action}, {"statement", statement}, {"created_at", a.createdAt}});
 }
 
+// Two pages: the first names the cursor of the second, which is the last.
 Answer modLog(Call& c) {
-  json page = {{"entries", json::array({{{"id", 40},
-                                         {"action", "hide"},
-                                         {"actor", "mod"},
-                                         {"actor_is_bot", false},
-                                         {"actor_class", "staff"},
-                                         {"target_post", 5},
-                                         {"created_at", 1765700000000}}})}};
-  if (!c.Query("cursor")) page["next_cursor"] = "p2";
+  auto entry = [](std::int64_t id, std::string action, std::int64_t post, std::string note, json more = json::object()) {
+    json e = {{"id", id},
+              {"action", std::move(action)},
+              {"actor", "mod"},
+              {"actor_is_bot", false},
+              {"actor_class", "staff"},
+              {"rule_id", 1},
+              {"created_at", 1765700000000 - id * 60000}};
+    if (post != 0) e["target_post"] = post;
+    if (!note.empty()) e["note"] = std::move(note);
+    e.update(more);
+    return e;
+  };
+  const auto cursor = c.Query("cursor");
+  if (cursor && *cursor == "p2") {
+    return JsonAnswer(200, {{"entries", json::array({entry(30, "hide", 3, "older page"), entry(29, "suspend", 0, "", {{"target_user", "teo"}, {"duration_seconds", 86400}})})}});
+  }
+  json page = {{"entries", json::array({entry(40, "hide", 5, "first page"), entry(39, "unsuspend", 0, "", {{"target_user", "teo"}})})}};
+  if (!cursor) page["next_cursor"] = "p2";
   return JsonAnswer(200, page);
 }
 

@@ -226,6 +226,9 @@ TEST(Keys, EveryGotoLetterIsWired) {
       {"w", [](Model& m) { EXPECT_EQ(top(m).name(), "WHO"); }},
       {"f", [](Model& m) { EXPECT_EQ(top(m).name(), "FOLLOWING"); }},
       {"p", [](Model& m) { EXPECT_EQ(top(m).name(), "REPLIES"); }},
+      {"n", [](Model& m) { EXPECT_EQ(top(m).name(), "NOTICES"); }},
+      {"l", [](Model& m) { EXPECT_EQ(top(m).name(), "MOD LOG"); }},
+      {"r", [](Model& m) { EXPECT_EQ(top(m).name(), "RULES"); }},
       {"i", [](Model& m) {
          ASSERT_TRUE(m.welcome);
          EXPECT_EQ(m.welcome->screenName(), "WELCOME");

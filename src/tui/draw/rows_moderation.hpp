@@ -22,6 +22,7 @@ struct ruleItem {
   std::string Text{};
   bool Expandable = false;
   std::string Key{};
+  friend bool operator==(const ruleItem&, const ruleItem&) = default;
 };
 struct ruleList {
   std::vector<ruleItem> items{};

@@ -12,11 +12,13 @@
 #include "tui/core/loaders.hpp"
 #include "tui/core/model.hpp"
 #include "tui/core/refresh.hpp"
+#include "tui/core/stack.hpp"
 #include "tui/core/status.hpp"
 #include "tui/core/switch.hpp"
 #include "tui/agents/agents.hpp"
 #include "tui/areas/areas.hpp"
 #include "tui/moderation/moderation.hpp"
+#include "tui/moderation/screens.hpp"
 #include "tui/reading/reader.hpp"
 #include "tui/setup/setup.hpp"
 
@@ -30,8 +32,10 @@ void markOffline(Model& m, bool offline) {
   if (offline) m.offline = true;
 }
 
-// No NOTICES screen yet: the marks rise only when asked directly.
-bool noticesOnScreen(Model&) { return false; }
+// The member watches the list: new notices are seen as they come.
+bool noticesOnScreen(Model& m) {
+  return dynamic_cast<noticesScreen*>(&top(m)) != nullptr && !m.overlay && !readerHasKeys(m);
+}
 
 }  // namespace
 

@@ -10,6 +10,7 @@
 #include "tui/core/switch.hpp"
 #include "tui/moderation/commands.hpp"
 #include "tui/moderation/moderation.hpp"
+#include "tui/moderation/screens.hpp"
 
 namespace nuvrel::tui {
 
@@ -21,10 +22,19 @@ void registerModeration() {
   handle<bannerTimerMsg, onBannerTimer>();
   handle<jumpMsg, onJump>();
   handle<noticesSeenDoneMsg, [](Model&, const noticesSeenDoneMsg&) {}>();
+  handle<reportDoneMsg, onReportDone>();
+  // Screens.
+  registerGotoScreen("n", [](Model&) -> std::shared_ptr<screen> { return std::make_shared<noticesScreen>(); });
+  registerGotoScreen("r", [](Model&) -> std::shared_ptr<screen> { return std::make_shared<rulesScreen>(); });
+  registerGotoScreen("l", [](Model&) -> std::shared_ptr<screen> { return std::make_shared<modLogScreen>(); });
+  registerContext(typeid(noticesScreen), ctxNotices);
+  registerContext(typeid(rulesScreen), ctxRules);
+  registerContext(typeid(modLogScreen), ctxModLog);
   registerModEvents(onModEvent);
   registerBeforeQuit(stopBanner);
   // Keyed refreshes.
   registerRefreshKey("notices", [](Model& m, std::string_view) { return refreshNoticesNow(m); });
+  registerRefreshKey("modlog", [](Model& m, std::string_view) { return refreshModLog(m); });
   // Keys.
   registerGotoOffer("s", isSysop);
   registerGotoGate("s", [](Model& m) -> std::optional<term::Cmd> {

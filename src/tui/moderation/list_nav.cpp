@@ -1,0 +1,36 @@
+#include "tui/moderation/list_nav.hpp"
+
+#include <algorithm>
+
+namespace nuvrel::tui {
+
+bool listNav::move(keyID id, int n) {
+  const int hi = std::max(n - 1, 0);
+  const int step = fit > 1 ? fit : 1;
+  int to = cursor;
+  switch (id) {
+    case keyDown: to = cursor + 1; break;
+    case keyUp: to = cursor - 1; break;
+    case keyPageDown: to = cursor + step; break;
+    case keyPageUp: to = cursor - step; break;
+    case keyFirst: cursor = 0; return true;
+    case keyLast: cursor = hi; return true;
+    default: return false;
+  }
+  cursor = std::clamp(to, 0, hi);
+  return true;
+}
+
+void listNav::sync(int n, int rowsPerItem, int gapRows, int height) {
+  rowH = std::max(rowsPerItem, 1);
+  gap = std::max(gapRows, 0);
+  fit = std::max((height + gap) / (rowH + gap), 1);
+  cursor = std::clamp(cursor, 0, std::max(n - 1, 0));
+  if (offset > cursor) offset = cursor;
+  if (cursor >= offset + fit) offset = cursor - fit + 1;
+  offset = std::clamp(offset, 0, std::max(n - fit, 0));
+}
+
+listItems listNav::items(int n) { return cursorItems(n, offset, fit, rowH, gap, cursor); }
+
+}  // namespace nuvrel::tui

@@ -1,0 +1,179 @@
+// The member's own notices as a list, with what each one is about and its appeal.
+#include <algorithm>
+
+#include "base/vecutil.hpp"
+#include "tui/core/bindings.hpp"
+#include "tui/core/density.hpp"
+#include "tui/core/model.hpp"
+#include "tui/core/stack.hpp"
+#include "tui/core/status.hpp"
+#include "tui/core/view.hpp"
+#include "tui/draw/line.hpp"
+#include "tui/draw/sentence.hpp"
+#include "tui/draw/theme.hpp"
+#include "tui/moderation/moderation.hpp"
+#include "tui/moderation/screens.hpp"
+#include "tui/people/profile.hpp"
+#include "tui/writing/composer.hpp"
+
+namespace nuvrel::tui {
+
+namespace {
+
+// Notices about a thread rather than one post: they open the thread itself.
+bool threadGroup(std::string_view k) {
+  return k == "feedback_status" || isQuestionNotice(k) || k == "debate_move" || k == "debate_moved" ||
+         k == "debate_move_back" || k == "debate_moved_back" || k == "debate_suggested" || k == "nuvrel_suspend" ||
+         k == "nuvrel_unsuspend";
+}
+
+size_t loadedCount(const Model& m) { return m.mod ? m.mod->notices.size() : 0; }
+
+}  // namespace
+
+std::string noticePost(int64_t post) { return post > 0 ? "post #" + std::to_string(post) : ""; }
+
+std::string ruleShort(int64_t rule) { return rule > 0 ? "rule " + std::to_string(rule) : ""; }
+
+bool noticeOpens(const noticeRow& n) {
+  return n.Post > 0 || n.Kind == "follow" || (threadGroup(n.Kind) && n.Thread > 0);
+}
+
+std::string noticeSecond(const Model& m, const noticeRow& n) {
+  std::string rule;
+  if (n.RuleID > 0) rule = "rule " + std::to_string(n.RuleID) + (n.RuleTitle.empty() ? "" : ": " + n.RuleTitle);
+  std::string span;
+  if (n.Kind == "nuvrel_suspend" && n.Indefinite) {
+    span = "indefinitely";
+  } else if ((n.Kind == "suspend" || n.Kind == "nuvrel_suspend") && n.Until > 0) {
+    span = "until " + utcText(n.Until);
+  }
+  return joinDot({rule, age(n.Created, now(m.d)), span, appealText(n)});
+}
+
+std::vector<noticeRow> noticesScreen::rows(const Model& m) const {
+  if (!m.mod) return {};
+  std::vector<noticeRow> out = m.mod->notices;
+  std::ranges::stable_sort(out, std::greater{}, &noticeRow::ID);
+  if (std::ranges::any_of(out, [](const noticeRow& n) { return isQuestionNotice(n.Kind); })) {
+    std::ranges::stable_sort(out, std::greater{}, &noticeRow::Created);
+  }
+  return out;
+}
+
+std::optional<noticeRow> noticesScreen::selected(const Model& m) const {
+  auto rs = rows(m);
+  if (nav.cursor < 0 || nav.cursor >= static_cast<int>(rs.size())) return std::nullopt;
+  return rs[static_cast<size_t>(nav.cursor)];
+}
+
+term::Cmd noticesScreen::init(Model& m) { return term::Batch({cmdNotices(m), markNoticesSeen(m)}); }
+
+void noticesScreen::sync(Model& m, int, int height) {
+  nav.sync(static_cast<int>(loadedCount(m)), 2, threadGap(m), height);
+}
+
+std::optional<tui::listItems> noticesScreen::listItems(Model& m, int, int) {
+  const int n = static_cast<int>(loadedCount(m));
+  if (n == 0) return std::nullopt;
+  return nav.items(n);
+}
+
+term::Cmd noticesScreen::key(Model& m, keyID id, const term::Key&) {
+  if (nav.move(id, static_cast<int>(loadedCount(m)))) return {};
+  switch (id) {
+    case keyBack: return pop(m);
+    case keyOpen: {
+      auto n = selected(m);
+      if (!n) return {};
+      if (n->Kind == "follow") {
+        if (n->ActorKey.empty()) {
+          notice(m, "This notice does not say who it is about.");
+          return {};
+        }
+        return openProfileOf(m, n->ActorKey);
+      }
+      if (threadGroup(n->Kind) && n->Thread > 0) return openThreadAt(m, n->Thread, n->Post);
+      if (n->Post != 0) return n->Thread > 0 ? openThreadAt(m, n->Thread, n->Post) : cmdJump(m, n->Post);
+      notice(m, "This notice is not about a post.");
+      return {};
+    }
+    case keyAppeal: {
+      auto n = selected(m);
+      if (!n) {
+        notice(m, "There is no notice selected.");
+      } else if (!n->Appeal.empty()) {
+        notice(m, "You have already appealed this.");
+      } else if (!n->Appealable) {
+        notice(m, "This cannot be appealed.");
+      } else {
+        std::string label = joinNonEmpty({noticePost(n->Post), ruleShort(n->RuleID)}, " ");
+        m.overlay = newAppealComposer(m, n->ModAction, noticeWords(*n), label);
+      }
+      return {};
+    }
+    default: return {};
+  }
+}
+
+std::vector<std::string> noticesScreen::hints(Model& m) {
+  auto out = hsc(ctxNotices, {keyBack, keyQuit, keyDown, keyNew});
+  if (auto n = selected(m)) {
+    if (noticeOpens(*n)) vecutil::Append(out, hsc(ctxNotices, {keyOpen}));
+    if (appealOpen(*n)) vecutil::Append(out, hsc(ctxNotices, {keyAppeal}));
+  }
+  vecutil::Append(out, hs({keyGo, keyHelp}));
+  return out;
+}
+
+lines noticesScreen::view(Model& m, int w, int h) {
+  const Theme& th = modelTheme(m);
+  if (!m.mod || !m.mod->noticesLoaded) {
+    if (m.mod && m.mod->noticesFailed) return fillLines(wrapStyled("Could not load your notices.", w, th.Dim), h);
+    return fillLines({textLine(w, "Loading\u2026", th.Dim)}, h);
+  }
+  auto rs = rows(m);
+  if (rs.empty()) return fillLines(wrapStyled("You have no moderation notices.", w, th.Dim), h);
+  lines out;
+  const int end = std::min(nav.offset + nav.fit, static_cast<int>(rs.size()));
+  for (int i = nav.offset; i < end; ++i) {
+    if (i > nav.offset) out.insert(out.end(), static_cast<size_t>(nav.gap), "");
+    const noticeRow& n = rs[static_cast<size_t>(i)];
+    const bool sel = i == nav.cursor;
+    out.push_back(row(w, sel, {plain(sel ? "> " : "  "), styled(noticeWords(n), th.Text)}, {}, th.Selected));
+    out.push_back(row(w, sel, {plain("  "), styled(noticeSecond(m, n), th.Dim)}, {}, th.Selected));
+  }
+  return fillLines(std::move(out), h);
+}
+
+lines noticesScreen::detail(Model& m, int w, int h) {
+  const Theme& th = modelTheme(m);
+  auto sel = selected(m);
+  if (!sel) return fillLines(wrapStyled("Moderation notices are private to you.", w, th.Dim), h);
+  const noticeRow& n = *sel;
+  lines out = wrapStyled(noticeWords(n) + ".", w, th.Primary);
+  out.emplace_back();
+  if (n.RuleID > 0) vecutil::Append(out, wrapStyled("Rule: " + ruleLabelOr(m, n.RuleID, n.RuleTitle), w, th.Text));
+  out.push_back(textLine(w, "When: " + utcText(n.Created), th.Dim));
+  if (n.Kind == "suspend" && n.Until > 0) {
+    out.push_back(textLine(w, "Suspended until: " + utcText(n.Until), th.Dim));
+    vecutil::Append(out, wrapStyled("You can still read and appeal.", w, th.Dim));
+  }
+  if (n.Post > 0) out.push_back(textLine(w, "Post: #" + std::to_string(n.Post) + " (enter to open)", th.Dim));
+  if (threadGroup(n.Kind) && n.Thread > 0 && n.Post == 0) {
+    out.push_back(textLine(w, "Thread: #" + std::to_string(n.Thread) + " (enter to open)", th.Dim));
+  }
+  vecutil::Append(out, brigadeNoticeDetail(n, th, w));
+  if (n.Kind == "follow" && !n.ActorKey.empty()) {
+    out.emplace_back();
+    out.push_back(textLine(w, "Press enter to open their profile.", th.Dim));
+  }
+  if (std::string a = appealText(n); !a.empty()) {
+    out.emplace_back();
+    vecutil::Append(out, wrapStyled(sentence(a), w, th.Accent));
+    if (appealOpen(n)) out.push_back(textLine(w, "Press A to appeal.", th.Dim));
+  }
+  return fillLines(std::move(out), h);
+}
+
+}  // namespace nuvrel::tui

@@ -1,0 +1,147 @@
+// The board's rules as one scrolling text, laid out fifty rules at a time.
+#include <algorithm>
+
+#include "base/vecutil.hpp"
+#include "tui/core/bindings.hpp"
+#include "tui/core/model.hpp"
+#include "tui/core/stack.hpp"
+#include "tui/core/view.hpp"
+#include "tui/draw/line.hpp"
+#include "tui/draw/theme.hpp"
+#include "tui/moderation/moderation.hpp"
+#include "tui/moderation/screens.hpp"
+
+namespace nuvrel::tui {
+
+namespace {
+
+void addIndented(std::vector<std::string>& out, std::string_view text, int w, const term::Style& st) {
+  for (auto& l : wrapStyled(text, std::max(w - 3, 1), st)) out.push_back("   " + l);
+}
+
+}  // namespace
+
+term::Cmd rulesScreen::init(Model& m) { return cmdRules(m); }
+
+void rulesScreen::sync(Model& m, int width, int height) {
+  h = std::max(height, 1);
+  w = width;
+  lines_ = build(m, w);
+  scroll = std::clamp(scroll, 0, std::max(static_cast<int>(lines_.size()) - h, 0));
+}
+
+std::vector<std::string> rulesScreen::ruleLines(Model& m, int j, int width, const ruleItem& r) {
+  const auto at = std::pair{j, r.ID};
+  if (auto it = rows.find(at); it != rows.end() && it->second.w == width && it->second.r == r) {
+    // The last build's table is dropped after this one, so its entry moves rather than copies.
+    return keep.insert(rows.extract(it)).position->second.rows;
+  }
+  const Theme& th = modelTheme(m);
+  std::vector<std::string> out = wrapStyled(std::to_string(r.ID) + ". " + r.Title, width, th.Primary);
+  addIndented(out, r.Text, width, th.Text);
+  if (!r.Expandable) addIndented(out, "A post hidden under this rule cannot be shown to other people.", width, th.Dim);
+  out.emplace_back();
+  ++built;
+  return keep.insert_or_assign(at, ruleRows{.r = r, .w = width, .rows = std::move(out)}).first->second.rows;
+}
+
+std::vector<std::string> rulesScreen::build(Model& m, int width) {
+  const Theme& th = modelTheme(m);
+  std::vector<std::string> out;
+  const modState* s = m.mod ? &*m.mod : nullptr;
+  if (s && s->rulesLoaded && s->rulesDraft) {
+    out.push_back(textLine(width, "Rules are a draft", th.Warning));
+    out.emplace_back();
+  }
+  if (!s || !s->rulesLoaded) {
+    if (s && s->rulesFailed) return wrapStyled("Could not load the rules.", width, th.Dim);
+    return {textLine(width, "Loading\u2026", th.Dim)};
+  }
+  const int n = static_cast<int>(s->rules.size());
+  if (n == 0) {
+    vecutil::Append(out, wrapStyled("There are no rules.", width, th.Dim));
+    return out;
+  }
+  first = std::max(std::min(first, (n - 1) / rulesWindow * rulesWindow), 0);
+  const int end = std::min(first + rulesWindow, n);
+  if (first > 0) {
+    vecutil::Append(out, wrapStyled(plural(first, "earlier rule not shown.", "earlier rules not shown.") +
+                                        " Keep moving up to show them.",
+                                    width, th.Dim));
+    out.emplace_back();
+  }
+  keep.clear();
+  for (int j = first; j < end; ++j) vecutil::Append(out, ruleLines(m, j, width, s->rules[static_cast<size_t>(j)]));
+  rows = std::move(keep);
+  keep.clear();
+  if (end < n) {
+    vecutil::Append(out, wrapStyled(plural(n - end, "more rule not shown.", "more rules not shown.") +
+                                        " Keep moving down to show more.",
+                                    width, th.Dim));
+  }
+  return out;
+}
+
+term::Cmd rulesScreen::key(Model& m, keyID id, const term::Key&) {
+  const int page = std::max(h - 1, 1);
+  auto bottom = [&] { return std::max(static_cast<int>(lines_.size()) - h, 0); };
+  const int n = m.mod ? static_cast<int>(m.mod->rules.size()) : 0;
+  switch (id) {
+    case keyBack: return pop(m);
+    case keyDown:
+    case keyPageDown:
+    case keyLast:
+      if (scroll >= bottom() && first + rulesWindow < n) {
+        first += rulesWindow;
+        scroll = 0;
+        lines_ = build(m, w);
+        return {};
+      }
+      scroll = id == keyDown ? scroll + 1 : id == keyPageDown ? scroll + page : static_cast<int>(lines_.size());
+      break;
+    case keyUp:
+    case keyPageUp:
+      if (scroll > 0 || first == 0) {
+        scroll -= id == keyUp ? 1 : page;
+      } else {
+        first = std::max(first - rulesWindow, 0);
+        lines_ = build(m, w);
+        scroll = static_cast<int>(lines_.size());
+      }
+      break;
+    case keyFirst:
+      if (first > 0) {
+        first = 0;
+        lines_ = build(m, w);
+      }
+      scroll = 0;
+      break;
+    default: return {};
+  }
+  scroll = std::clamp(scroll, 0, bottom());
+  return {};
+}
+
+std::vector<std::string> rulesScreen::hints(Model&) {
+  auto out = hsc(ctxRules, {keyBack, keyQuit, keyDown, keyNew});
+  vecutil::Append(out, hs({keyGo, keyHelp}));
+  return out;
+}
+
+lines rulesScreen::view(Model&, int, int height) {
+  const int from = std::clamp(scroll, 0, std::max(static_cast<int>(lines_.size()) - height, 0));
+  const int to = std::min(from + height, static_cast<int>(lines_.size()));
+  return fillLines(std::vector<std::string>(lines_.begin() + from, lines_.begin() + to), height);
+}
+
+lines rulesScreen::detail(Model& m, int w, int height) {
+  const Theme& th = modelTheme(m);
+  lines out = wrapStyled("These are the rules of this board. A post that breaks one can be hidden, and it then shows "
+                         "the rule it was hidden under.",
+                         w, th.Dim);
+  out.emplace_back();
+  vecutil::Append(out, wrapStyled("To report a post, select it in a thread and press !.", w, th.Dim));
+  return fillLines(std::move(out), height);
+}
+
+}  // namespace nuvrel::tui
