@@ -169,18 +169,6 @@ term::Cmd homePanes::mixMore(Model& m, bool) {
   return join(std::move(cmds));
 }
 
-bool coversThreadIn(Model& m, const std::string& district, const std::string&, const std::string&) {
-  if (district.empty()) return false;
-  for (const auto& d : m.districts) {
-    if (d.Slug != district) continue;
-    if (d.Subscribed) return true;
-    for (const auto& z : m.zones) {
-      if (z.Slug == d.Zone && z.Subscribed) return true;
-    }
-  }
-  return false;
-}
-
 lines browse::view(Model&, int, int) { return {title.empty() ? "BROWSE" : title}; }
 
 term::Cmd goBrowse(Model& m) {
@@ -188,30 +176,7 @@ term::Cmd goBrowse(Model& m) {
   return cmdTaxonomy(m);
 }
 
-void noteSubscribed(Model&, bool, const std::string&, const std::string&, bool) {}
-
 term::Cmd slideWatch(Model&, bool) { return {}; }
-
-term::Cmd cmdSubs(Model& m) {
-  return apiValueCmd<subsMsg, &subsMsg::s>(
-      m.d, [](client::API& a, const Context& c) { return a.MySubscriptions(c); }, {.fresh = true});
-}
-
-term::Cmd onSubs(Model& m, const subsMsg& msg) {
-  if (msg.err) return {};
-  subState& st = m.subs ? *m.subs : m.subs.emplace();
-  st.subnuvrels.clear();
-  for (const auto& s : msg.s.Subnuvrels) {
-    st.subnuvrels.push_back({.Slug = s.Slug,
-                             .Title = oneLine(cleanTitle(s.Title)),
-                             .District = s.District,
-                             .Nuvrel = s.Nuvrel,
-                             .NuvrelTitle = oneLine(cleanTitle(s.NuvrelTitle)),
-                             .Held = s.Held});
-  }
-  st.loaded = true;
-  return {};
-}
 
 std::optional<treeRow> homeTree::selected() const {
   if (cursor < 0 || cursor >= static_cast<int>(rows.size())) return std::nullopt;

@@ -11,6 +11,7 @@
 #include "client/records_social.hpp"
 #include "tui/core/screen.hpp"
 #include "tui/draw/crumbs.hpp"
+#include "tui/home/subs.hpp"
 
 namespace nuvrel::tui {
 
@@ -123,9 +124,6 @@ class homePanes : public screen,
   term::Cmd mixMore(Model& m, bool flag);
 };
 
-// Whether the member's subscriptions cover a thread in that district (by its keys).
-bool coversThreadIn(Model& m, const std::string& district, const std::string& nuvrel, const std::string& subnuvrel);
-
 // The home screen built around the Subscribed list; Hot takes the next list identifier.
 std::shared_ptr<homePanes> newHomePanes(Model& m, std::shared_ptr<threadList> home);
 // The crumbs of the directory node open in the feed.
@@ -149,33 +147,11 @@ term::Cmd goBrowse(Model& m);
 // zone are known.
 std::optional<crumb> zoneCrumb(Model& m, std::string_view district);
 
-// Applies a subscription change to the loaded subscription store.
-void noteSubscribed(Model& m, bool zone, const std::string& slug, const std::string& nuvrel, bool subscribed);
 // May start the home slide when a reader has just opened beside the wide home screen.
 term::Cmd slideWatch(Model& m, bool homeWideBefore);
-// The member's subscriptions, saved copy first, then fresh.
-term::Cmd cmdSubs(Model& m);
 // Marks a zone or district as subscribed or not, in the store and the directory rows.
 void setSubscribed(Model& m, bool zone, std::string_view slug, bool subscribed);
 // The answer to a subscription change; a refused one is undone.
 term::Cmd onSub(Model& m, const subMsg& msg);
-
-struct subsMsg {
-  bool fresh = false;
-  Error err{};
-  client::Subscriptions s{};
-};
-
-// The member's subnuvrel subscriptions, in the store's order.
-struct subSub {
-  std::string Slug{}, Title{}, District{}, Nuvrel{}, NuvrelTitle{};
-  bool Held = false;
-};
-struct subState {
-  std::vector<subSub> subnuvrels{};
-  bool loaded = false;
-};
-// Keeps the loaded subscriptions in the store.
-term::Cmd onSubs(Model& m, const subsMsg& msg);
 
 }  // namespace nuvrel::tui
