@@ -169,13 +169,6 @@ term::Cmd homePanes::mixMore(Model& m, bool) {
   return join(std::move(cmds));
 }
 
-lines browse::view(Model&, int, int) { return {title.empty() ? "BROWSE" : title}; }
-
-term::Cmd goBrowse(Model& m) {
-  goTo(m, std::make_shared<browse>());
-  return cmdTaxonomy(m);
-}
-
 term::Cmd slideWatch(Model&, bool) { return {}; }
 
 std::optional<treeRow> homeTree::selected() const {

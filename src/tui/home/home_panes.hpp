@@ -11,6 +11,7 @@
 #include "client/records_social.hpp"
 #include "tui/core/screen.hpp"
 #include "tui/draw/crumbs.hpp"
+#include "tui/home/browse.hpp"
 #include "tui/home/subs.hpp"
 
 namespace nuvrel::tui {
@@ -131,17 +132,6 @@ std::vector<std::string> nodeCrumbs(Model& m, const homePanes& hp);
 // Refreshes only the home lists marked stale, clearing the marks.
 term::Cmd refreshStale(Model& m, homePanes& hp);
 
-class browse : public screen, public crumbGiver {
- public:
-  std::string name() const override { return "BROWSE"; }
-  lines view(Model& m, int width, int height) override;
-  std::vector<crumb> crumbs(Model& m) override;
-
-  std::string zone{};  // empty: the top level
-  std::string title{};
-};
-// [home, Browse], the reader and the overlay closed; the zones and districts load.
-term::Cmd goBrowse(Model& m);
 
 // The zone of a district as a crumb leading back to its Browse screen, when the district and its
 // zone are known.

@@ -1,13 +1,22 @@
 #include "tui/home/open_district.hpp"
 
+#include "tui/areas/areas.hpp"
 #include "tui/core/model.hpp"
 #include "tui/core/stack.hpp"
 #include "tui/draw/rows.hpp"
+#include "tui/problems/open_problems.hpp"
 #include "tui/reading/thread_list.hpp"
 
 namespace nuvrel::tui {
 
 term::Cmd openDistrict(Model& m, const districtRow& d) {
+  if (isProblemsArea(m, d.Zone, d.Slug)) return openProblems(m, d.Slug);
+  if (d.NuvrelCount > 0) {
+    auto nl = std::make_shared<nuvrelList>();
+    nl->district = d.Slug;
+    nl->title = d.Title;
+    return push(m, nl);
+  }
   return push(m, newThreadList(m, listDistrict, d.Slug, d.Title));
 }
 
