@@ -147,7 +147,7 @@ term::Cmd openItem(Model& m, const browseItem& it) {
   }
   if (it.mine) {
     if (const districtRow* d = districtOf(m, it.gDistrict)) return openDistrict(m, districtRow(*d));
-    return push(m, newThreadList(m, listDistrict, it.gDistrict, it.title));
+    return push(m, newDistrictList(m, it.gDistrict, it.title));
   }
   if (it.isZone) {
     push(m, newBrowse(it.slug, it.title));

@@ -17,7 +17,7 @@ term::Cmd openDistrict(Model& m, const districtRow& d) {
     nl->title = d.Title;
     return push(m, nl);
   }
-  return push(m, newThreadList(m, listDistrict, d.Slug, d.Title));
+  return push(m, newDistrictList(m, d.Slug, d.Title));
 }
 
 }  // namespace nuvrel::tui
