@@ -10,6 +10,7 @@
 #include "tui/core/bindings.hpp"
 #include "tui/core/model.hpp"
 #include "tui/core/press.hpp"
+#include "tui/draw/rows_people.hpp"
 #include "tui/home/home_panes.hpp"
 #include "tui/home/strip.hpp"
 #include "tui/reading/reader.hpp"
@@ -110,13 +111,16 @@ TEST(HomeStrip, Layout) {
       {"one column, 50 wide", 50, false, "", {2, 16, 21, 29, 40},
        {"[Subscribed]", "Hot", "Social", "Mix", "[ Browse ]"}},
       {"inside the list pane: no Browse", 50, true, "", {2, 16, 21, 29}, {"[Subscribed]", "Hot", "Social", "Mix"}},
-      {"node label fits after double gaps", 60, true, "Cooking", {2, 14, 22, 30, 35},
+      {"node label fits after double gaps", 60, true, "Cooking", {2, 14, 19, 27, 32},
        {"Subscribed", "Hot", "Social", "Mix", "[Cooking]"}},
-      {"single gaps for a longer label", 50, true, "Programming", {2, 13, 17, 24, 28},
+      {"single gaps for a longer label", 44, true, "Programming", {2, 13, 17, 24, 28},
        {"Subscribed", "Hot", "Social", "Mix", "[Programming]"}},
-      {"short labels next", 40, true, "Programming", {2, 7, 11, 18, 22}, {"Subs", "Hot", "Social", "Mix", "[Programming]"}},
-      {"cut with …", 30, true, "Programming", {2, 7, 11, 18, 22}, {"Subs", "Hot", "Social", "Mix", "[Progr…"}},
+      {"short labels next", 38, true, "Programming", {2, 7, 11, 18, 22}, {"Subs", "Hot", "Social", "Mix", "[Programming]"}},
+      {"cut, leaving it at least 10 cells", 33, true, "Programming", {2, 7, 11, 18, 22},
+       {"Subs", "Hot", "Social", "Mix", "[Programmi…"}},
+      {"cut to what is left", 30, true, "Programming", {2, 7, 11, 18, 22}, {"Subs", "Hot", "Social", "Mix", "[Progra…"}},
       {"never under 6 cells", 27, true, "Programming", {2, 7, 11, 18}, {"Subs", "Hot", "Social", "Mix"}},
+      {"clipped at the edge", 20, true, "", {2, 9, 13}, {"[Subs]", "Hot", "Soci…"}},
   };
   for (const auto& c : cases) {
     rig g;

@@ -123,4 +123,14 @@ std::string StripEscapes(std::string_view s) {
   return out;
 }
 
+std::vector<std::string> PlainLines(const std::vector<std::string>& ls) {
+  std::vector<std::string> out;
+  for (const auto& l : ls) {
+    std::string s = StripEscapes(l);
+    while (!s.empty() && s.back() == ' ') s.pop_back();
+    out.push_back(std::move(s));
+  }
+  return out;
+}
+
 }  // namespace nuvrel::tuikit

@@ -98,5 +98,7 @@ class Runner {
 
 // The text without CSI, OSC and other escape sequences.
 std::string StripEscapes(std::string_view s);
+// Each line without escape sequences and trailing blanks.
+std::vector<std::string> PlainLines(const std::vector<std::string>& ls);
 
 }  // namespace nuvrel::tuikit

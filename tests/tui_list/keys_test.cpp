@@ -209,7 +209,7 @@ TEST(ListHints, SixteenInOrder) {
   l->next = "20";
   nuvrelState& st = zst(m, "garden");
   st.loaded = true;
-  st.rows = {nuvrelRow{.Slug = "roses", .Title = "Roses", .SubsOpen = false, .Subs = 2}};
+  st.rows = {nuvrelRow{.Slug = "roses", .Title = "Roses", .SubCount = 2, .SubsOpen = false}};
   std::vector<std::string> want{"esc/← back", "enter/→ open", "n new", "↑↓ move", "L load more", "s sort",
                                 "t tag",      "z nuvrel",     "/ filter", "g go",  "? help",     "m mail",
                                 "x mute",     "p profile",    "f follow", "v subnuvrels"};

@@ -211,8 +211,8 @@ TEST(StartThread, OnTheListItselfOpensTheComposerOnThatListWithItsLoadsInOrder) 
   EXPECT_THAT(api->calls(), ElementsAre("District")) << "the vocabulary alone first";
   l->vocabLoaded = true;
   r.run->run(startThread(m));
-  EXPECT_THAT(api->calls(), ElementsAre("District", "District", "ListSubnuvrels"))
-      << "then the nuvrels and the nuvrel's tree";
+  EXPECT_THAT(api->calls(), ElementsAre("District", "District", "ListSubnuvrels", "GetSubnuvrel"))
+      << "then the nuvrels, the nuvrel's tree and the subnuvrel's detail";
 }
 
 }  // namespace

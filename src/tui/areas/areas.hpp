@@ -15,6 +15,7 @@
 #include "term/cmd.hpp"
 #include "term/msg.hpp"
 #include "tui/core/screen.hpp"
+#include "tui/core/subtarget.hpp"
 
 namespace nuvrel::client {
 class API;
@@ -38,48 +39,80 @@ class nuvrelList : public screen, public liveReloader, public crumbGiver {
   std::string title{};
 };
 
+// One district's nuvrels as loaded; `district` is the slug asked for.
 struct nuvrelsMsg {
   std::string district{};
-  bool quiet = false;
+  client::District nuv{};
   Error err{};
-  client::District d{};
+  bool quiet = false;    // no failure line
+  bool cached = false;   // the saved copy
+  bool offline = false;  // the layer's saved copy, served because the board was out of reach
 };
 struct subTreeMsg {
-  std::string key{};
+  std::string district{}, nuvrel{};
   client::SubnuvrelPage page{};
   Error err{};
 };
 struct subDetailMsg {
   std::string slug{};
+  client::SubnuvrelDetail d{};
   Error err{};
 };
 
 class threadList;
 struct districtRow;
+struct subState;
+struct subSub;
 
 // One nuvrel of a district as lists and pickers use it.
 struct nuvrelRow {
   std::string Slug{};  // raw
   std::string Title{};
+  std::string Blurb{};
+  int64_t Threads = 0;
+  int64_t Last = 0;  // Unix ms; 0 when never active
+  bool Subscribed = false;
   bool Market = false;
+  int64_t SubCount = 0;
   bool SubsOpen = false;
-  int64_t Subs = 0;  // its subnuvrels
+  int64_t SubsMax = 0;  // 0: no cap
 };
-// A district's nuvrels, once loaded.
+std::vector<nuvrelRow> rowNuvrels(const std::vector<client::Nuvrel>& ns);
+// A district's nuvrels; rows and steward only count once loaded.
 struct nuvrelState {
   std::vector<nuvrelRow> rows{};
-  bool loaded = false, loading = false;
+  std::string steward{};
+  bool loaded = false, loading = false, failed = false, offline = false;
 };
 // One subnuvrel as lists and pickers use it; titles cleaned, slugs raw.
 struct subnuvrelRow {
-  std::string Slug{}, Title{}, District{}, DistrictTitle{}, Nuvrel{}, NuvrelTitle{};
+  std::string Slug{}, Title{}, Blurb{};
+  int64_t Created = 0, Threads = 0, Last = 0;
+  bool Subscribed = false, New = false, Held = false;
+  std::string Zone{}, District{}, DistrictTitle{}, Nuvrel{}, NuvrelTitle{}, Steward{};
   bool Market = false;
+  std::string DebateFor{};
+  bool DebateClosed = false;
+  // "s/" and the slug as a tag.
+  std::string shown() const;
 };
 subnuvrelRow rowSubnuvrel(const client::Subnuvrel& s);
-// The subnuvrels under one nuvrel, by subKey.
+// Leaves out the records whose slug cleans to nothing.
+std::vector<subnuvrelRow> rowSubnuvrels(const std::vector<client::Subnuvrel>& ss);
+struct subDetail : subnuvrelRow {
+  bool CanManage = false;
+  std::string State{}, Agents{}, DebatePlace{};
+  bool DebateOn = false;
+};
+subDetail rowSubDetail(const client::SubnuvrelDetail& d);
+struct subInfo {
+  subDetail d{};
+  bool loaded = false, loading = false, notFound = false, failed = false;
+};
+// The first page of the subnuvrels under one nuvrel, by subKey.
 struct subTreeState {
   std::vector<subnuvrelRow> rows{};
-  bool loaded = false, loading = false, failed = false;
+  bool more = false, loaded = false, loading = false, failed = false, offline = false;
 };
 // The subnuvrel search: results by term, newest term first.
 struct subFound {
@@ -97,29 +130,77 @@ struct areaState {
   // The member's eligibility to start a subnuvrel, from the last account answer that carried it.
   std::optional<client::SubnuvrelEligibility> subElig{};
   std::map<std::string, subTreeState> subTrees{};  // by subKey
+  std::map<std::string, subInfo> subDetails{};     // by slug
   subFindState find{};
 };
 
+// The model's area state, made when missing.
+areaState& areasOf(Model& m);
 // The district's nuvrel state, made when missing.
 nuvrelState& zst(Model& m, const std::string& district);
 // The district's nuvrel rows once loaded, else nullptr.
 const std::vector<nuvrelRow>* nuvrelsKnown(Model& m, const std::string& district);
+// The first loaded row of that slug.
+std::optional<nuvrelRow> nuvrelRowOf(Model& m, const std::string& district, const std::string& nuvrel);
 // The nuvrel's title from the loaded rows, else the slug cleaned as a tag.
 std::string nuvrelTitleOf(Model& m, const std::string& district, const std::string& nuvrel);
+// "<district title> / <nuvrel title>", or the district's title alone without a nuvrel.
+std::string placeText(Model& m, const std::string& district, const std::string& nuvrel);
+// The loaded row counts subnuvrels, else a loaded tree has rows.
 bool nuvrelHasSubs(Model& m, const std::string& district, const std::string& nuvrel);
 // The row's SubsOpen when the row is known, else true.
 bool nuvrelSubsOpen(Model& m, const std::string& district, const std::string& nuvrel);
+// One line of a nuvrel picker: "" is all nuvrels, "none" the threads in no nuvrel.
+struct nuvrelChoice {
+  std::string key{}, label{};
+};
+std::vector<nuvrelChoice> nuvrelChoices(Model& m, const std::string& district);
+// Staff, or the district's steward as the district list or its nuvrel state names them.
+bool canManageNuvrels(Model& m, const std::string& district);
 // The district's row in the model's district list, or nullptr.
 const districtRow* districtOf(Model& m, const std::string& slug);
+// The subscribed zone's title that covers the district, else "".
+std::string viaDistrict(Model& m, const std::string& district);
+// The subscribed district's title that covers its nuvrels, else viaDistrict.
+std::string viaNuvrel(Model& m, const std::string& district);
+
+// Loads the district's nuvrels; none without an API.
+term::Cmd cmdNuvrels(Model& m, const std::string& district, bool quiet);
+// The saved copy and the fresh answer side by side, where there is a cache.
+term::Cmd cmdNuvrelsCached(Model& m, const std::string& district, bool quiet);
+term::Cmd onNuvrels(Model& m, const nuvrelsMsg& msg);
+// Files a district's nuvrels and steward under the record's own slug; none without one.
+void noteNuvrels(Model& m, const client::District& d);
+
+// Whether the member holds the target now, by its kind.
+bool subscribed(Model& m, const subTarget& t);
+// The local record of a change, before the request and when undoing it.
+void setSub(Model& m, bool want, const subTarget& t);
+void setNuvrelSubscribed(Model& m, const std::string& district, const std::string& nuvrel, bool subscribed);
+// The status notice of a change, naming a bigger subscription that covers the target.
+std::string subNotice(Model& m, bool want, const subTarget& t);
+// The subscription key of every directory screen: optimistic, undone by onSub on failure.
+term::Cmd toggleSub(Model& m, const subTarget& t);
+term::Cmd cmdSubscribeNuvrel(Model& m, bool want, const std::string& district, const std::string& nuvrel);
+term::Cmd cmdSubscribeSubnuvrel(Model& m, bool want, const std::string& slug);
+
 std::string subKey(const std::string& district, const std::string& nuvrel);
+// The nuvrel's subnuvrel tree, made when missing.
+subTreeState& subTree(Model& m, const std::string& district, const std::string& nuvrel);
 // The nuvrel's subnuvrel tree when the model has an entry for it, else nullptr.
 const subTreeState* subTreeOf(Model& m, const std::string& district, const std::string& nuvrel);
-// The subnuvrel tree of a nuvrel; none when it is loaded or loading.
+// The subnuvrel's detail entry, made when missing.
+subInfo& subOf(Model& m, const std::string& slug);
+// The first page of a nuvrel's subnuvrels; none while one is in flight for that nuvrel.
 term::Cmd cmdSubTree(Model& m, const std::string& district, const std::string& nuvrel);
+// Every call sends; never for "none".
 term::Cmd cmdSubDetail(Model& m, const std::string& slug);
-// The subnuvrel's row without loading anything: a loaded tree, the member's subscriptions, the
-// search results, newest term first.
+// The subnuvrel's row without loading anything: its loaded detail, the trees, the member's
+// subscriptions, then the search results, newest term first.
 std::optional<subnuvrelRow> subRowKnown(Model& m, const std::string& slug);
+// What the home tree shows under a nuvrel: subscribed first, at most six, and the count behind them.
+std::pair<std::vector<subnuvrelRow>, int64_t> subnuvrelsOf(Model& m, const std::string& district,
+                                                          const std::string& nuvrel);
 // The search term of a typed text: words joined by one blank, lower case, a leading "s/" dropped.
 std::string subFindTerm(std::string_view text);
 // Find as you type: after a 300 ms pause, the search for a term of at least 2 characters without
@@ -133,9 +214,23 @@ bool subManage(Model& m, const std::string& slug);
 Result<client::ThreadPage> subnuvrelPage(const Context& c, client::API& api, const std::string& district,
                                          const std::string& nuvrel, const std::string& subnuvrel,
                                          const std::string& sort, const std::string& tag, const std::string& cursor);
+// A page of a subnuvrel's list, never from the cache; with a cursor it is appended.
+term::Cmd cmdSubnuvrelThreads(Model& m, int64_t uid, int64_t gen, const std::string& district,
+                              const std::string& nuvrel, const std::string& subnuvrel, const std::string& sort,
+                              const std::string& tag, const std::string& cursor);
 // "" without a subnuvrel, "general" for "none", else "s/" and the slug.
 std::string subLabel(const threadList& l);
 bool inSubnuvrel(const threadList& l);
+subTarget subnuvrelTarget(const subnuvrelRow& r);
+
+bool nuvrelSubscribed(Model& m, const std::string& district, const std::string& nuvrel);
+bool subnuvrelSubscribed(Model& m, const std::string& slug);
+// The bigger subscription that covers a subnuvrel of the nuvrel, else "".
+std::string viaSubnuvrel(Model& m, const std::string& district, const std::string& nuvrel);
+void setSubnuvrelSubscribed(Model& m, const std::string& slug, bool on);
+bool hasSubnuvrel(const subState& s, const std::string& slug);
+std::vector<subSub> dropSubnuvrel(std::vector<subSub> subs, const std::string& slug);
+
 // The subnuvrel list of a nuvrel.
 class subnuvrelList : public screen {
  public:
@@ -143,35 +238,39 @@ class subnuvrelList : public screen {
   lines view(Model& m, int width, int height) override;
 
   std::string district{}, title{}, nuvrel{}, sort{};
+  std::vector<subnuvrelRow> rows{};
 };
 std::shared_ptr<subnuvrelList> newSubnuvrelList(std::string district, std::string title, std::string nuvrel,
                                                 std::string sort);
 term::Cmd openManageSubnuvrel(Model& m, const std::string& slug);
 term::Cmd openNewSubnuvrel(Model& m, const std::string& district, const std::string& nuvrel);
-// The district's nuvrels, saved copy first where there is one.
-term::Cmd cmdNuvrelsCached(Model& m, const std::string& district, bool quiet);
 
-// Picks the nuvrel of a district list: all, the general area, or one nuvrel.
-class nuvrelPicker : public overlay {
+// Picks the nuvrel of a district list: all, the general threads, or one nuvrel.
+class nuvrelPicker : public overlay, public overlayWheeler, public overlayClicker, public areaHoverer {
  public:
   explicit nuvrelPicker(std::shared_ptr<threadList> list) : tl(std::move(list)) {}
-  std::string title() const override { return "Pick a nuvrel"; }
+  std::string title() const override { return "Switch nuvrel"; }
   std::vector<std::string> hints() const override { return {"enter pick", "↑↓ move", "esc cancel"}; }
   term::Cmd update(Model& m, const term::Msg& msg) override;
   lines view(Model& m, int width, int height) override;
-  // (slug, shown) pairs: "" (all nuvrels), "none" (general), then the district's nuvrels.
-  std::vector<std::pair<std::string, std::string>> entries(Model& m) const;
+  int wheelStep() const override { return 1; }
+  term::Cmd click(Model& m, int x, int y, int width, int height) override;
+  std::optional<tui::hoverArea> hoverArea(Model& m, int x, int y, int width, int height) override;
+  // The choice drawn on body line y, if any.
+  std::optional<int> choiceAt(Model& m, int y, int height) const;
 
   std::shared_ptr<threadList> tl;
   int cursor = 0;
+  int offset = 0;
+  bool opened = false;
+
+ private:
+  void open(Model& m);
+  // Body lines above the first choice: the title, a blank, and the status line until loaded.
+  int top(Model& m) const;
 };
 
-// Loads the district's nuvrels; none without an API.
-term::Cmd cmdNuvrels(Model& m, const std::string& district, bool quiet);
-// Stores a loaded district's nuvrels.
-void noteNuvrels(Model& m, const client::District& d);
-void setNuvrelSubscribed(Model& m, const std::string& district, const std::string& nuvrel, bool subscribed);
-void setSubnuvrelSubscribed(Model& m, const std::string& subnuvrel, bool subscribed);
+// Tree answers are taken here; detail answers are folded and passed on.
 std::pair<term::Cmd, bool> subnuvrelUpdate(Model& m, const term::Msg& msg);
 std::pair<term::Cmd, bool> subFindUpdate(Model& m, const term::Msg& msg);
 // Finishes a pending go-to of a subnuvrel.

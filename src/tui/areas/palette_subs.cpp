@@ -29,6 +29,5 @@ std::optional<paletteCmd> typedSubnuvrel(std::string_view text) {
 
 std::vector<paletteCmd> foundSubnuvrelCmds(Model&, std::string_view) { return {}; }
 
-bool canManageNuvrels(Model& m, const std::string&) { return isSysop(m); }
 
 }  // namespace nuvrel::tui

@@ -1,4 +1,4 @@
-// Subnuvrels by name in the command palette, and who may manage a district's nuvrels.
+// Subnuvrels by name in the command palette.
 #pragma once
 
 #include <optional>
@@ -16,6 +16,5 @@ class Model;
 std::optional<paletteCmd> typedSubnuvrel(std::string_view text);
 // Commands for the subnuvrels the find-as-you-type search found for the text.
 std::vector<paletteCmd> foundSubnuvrelCmds(Model& m, std::string_view text);
-bool canManageNuvrels(Model& m, const std::string& district);
 
 }  // namespace nuvrel::tui

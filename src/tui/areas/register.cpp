@@ -30,6 +30,7 @@ std::pair<term::Cmd, bool> vocabUpdate(Model& m, const term::Msg& msg) {
 
 void registerAreas() {
   // Messages.
+  handle<nuvrelsMsg, onNuvrels>();
   registerClaimer(&subnuvrelUpdate);
   registerClaimer(&subFindUpdate);
   registerClaimer(&pendingSubUpdate);

@@ -8,18 +8,12 @@
 
 #include "term/cmd.hpp"
 #include "tui/core/palette.hpp"
+#include "tui/core/subtarget.hpp"
 
 namespace nuvrel::tui {
 
 class Model;
 
-// What a screen has selected for subscribing: its title and whether the member holds it, or the
-// sentence that says nothing fit is selected. Screens that subscribe offer it.
-struct subTarget {
-  std::string title{};
-  bool subscribed = false;
-  std::string refusal{};
-};
 class subscribeTarget {
  public:
   virtual ~subscribeTarget() = default;

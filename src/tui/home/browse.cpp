@@ -21,15 +21,6 @@
 
 namespace nuvrel::tui {
 
-namespace {
-
-std::string viaDistrict(Model& m, const districtRow& d) {
-  auto z = std::ranges::find(m.zones, d.Zone, &zoneRow::Slug);
-  return z != m.zones.end() && z->Subscribed ? z->Title : std::string();
-}
-
-}  // namespace
-
 std::shared_ptr<browse> newBrowse(std::string zone, std::string title) {
   auto b = std::make_shared<browse>();
   b->zone = std::move(zone);
@@ -61,11 +52,24 @@ std::vector<browseItem> browse::subscribedGroup(Model& m) const {
   for (const auto& x : s.subnuvrels) {
     browseItem it{.title = subnuvrelCrumb(x.Slug), .subscribed = true, .unknown = true, .mine = true,
                   .gDistrict = x.District, .gNuvrel = x.Nuvrel, .gSub = x.Slug};
+    if (auto r = subRowKnown(m, x.Slug)) {
+      it.threads = r->Threads;
+      it.last = r->Last;
+      it.unknown = r->Threads == 0 && r->Last == 0;
+    }
     out.push_back(std::move(it));
   }
   for (const auto& n : s.nuvrels) {
     browseItem it{.title = n.Title.empty() ? n.DistrictTitle : n.DistrictTitle + " / " + n.Title,
                   .subscribed = true, .unknown = true, .mine = true, .gDistrict = n.District, .gNuvrel = n.Slug};
+    if (const auto* rows = nuvrelsKnown(m, n.District)) {
+      auto r = std::ranges::find(*rows, n.Slug, &nuvrelRow::Slug);
+      if (r != rows->end()) {
+        it.threads = r->Threads;
+        it.last = r->Last;
+        it.unknown = false;
+      }
+    }
     out.push_back(std::move(it));
   }
   for (const auto& d : s.districts) {
@@ -86,7 +90,7 @@ std::vector<browseItem> browse::items(Model& m) const {
     for (const auto& d : m.districts) {
       if (d.Zone != zone) continue;
       out.push_back({.slug = d.Slug, .title = d.Title, .subscribed = d.Subscribed, .threads = d.Threads,
-                     .last = d.Last, .district = d, .via = viaDistrict(m, d)});
+                     .last = d.Last, .district = d, .via = viaDistrict(m, d.Slug)});
     }
     return out;
   }
@@ -156,9 +160,17 @@ term::Cmd openItem(Model& m, const browseItem& it) {
   return openDistrict(m, it.district);
 }
 
-term::Cmd subscribeItem(Model& m, const browseItem&) {
-  notice(m, "Not available yet.");
-  return {};
+term::Cmd subscribeItem(Model& m, const browseItem& it) {
+  subTarget t{.shown = it.title};
+  if (it.mine) {
+    t.slug = it.gDistrict;
+    t.nuvrel = it.gNuvrel;
+    t.subnuvrel = it.gSub;
+  } else {
+    t.zone = it.isZone;
+    t.slug = it.slug;
+  }
+  return toggleSub(m, t);
 }
 
 

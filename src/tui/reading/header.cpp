@@ -7,7 +7,6 @@
 
 #include "base/vecutil.hpp"
 #include "tui/areas/areas.hpp"
-#include "tui/areas/labels.hpp"
 #include "tui/core/crumbs.hpp"
 #include "tui/core/model.hpp"
 #include "tui/draw/rows.hpp"

@@ -116,11 +116,10 @@ term::Cmd threadList::init(Model& m) {
 term::Cmd threadList::firstPageCmd(Model& m, const std::string& cursor, bool more) {
   if (!m.d.API) return {};
   std::string s = curSort(m);
-  bool search = subnuvrel.empty();
+  if (!subnuvrel.empty()) return cmdSubnuvrelThreads(m, uid, gen, slug, nuvrel, subnuvrel, s, tag, cursor);
   client::ListingQuery q = ls.query(*this, cursor);
-  return [api = m.d.API, c = ctx(m.d), id = uid, g = gen, search, q, d = slug, n = nuvrel, sub = subnuvrel, s,
-          t = tag, cursor, more]() -> term::Msg {
-    auto r = search ? api->SearchListings(c, q) : subnuvrelPage(c, *api, d, n, sub, s, t, cursor);
+  return [api = m.d.API, c = ctx(m.d), id = uid, g = gen, q, more]() -> term::Msg {
+    auto r = api->SearchListings(c, q);
     listMsg out{.uid = id, .gen = g, .more = more, .fresh = true};
     if (r) {
       out.page = std::move(*r);

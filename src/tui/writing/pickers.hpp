@@ -8,18 +8,13 @@
 #include "term/cmd.hpp"
 #include "term/key.hpp"
 #include "term/style.hpp"
+#include "tui/areas/areas.hpp"  // nuvrelChoice
 #include "tui/core/screen.hpp"
 
 namespace nuvrel::tui {
 
 class Model;
 class composer;
-
-// One choice of a picker list: the slug it stands for ("" for "general" and "none") and its label.
-struct nuvrelChoice {
-  std::string key{};
-  std::string label{};
-};
 
 // `key` is a key name: the typed text, or the stroke's name ("enter", "space", "up").
 void tagKey(composer& c, Model& m, const std::string& key);

@@ -1,0 +1,102 @@
+// The switch-nuvrel overlay of a district thread list.
+#include <algorithm>
+
+#include "term/key.hpp"
+#include "term/messages.hpp"
+#include "tui/areas/areas.hpp"
+#include "tui/core/bindings.hpp"
+#include "tui/core/model.hpp"
+#include "tui/core/mouse.hpp"
+#include "tui/core/press.hpp"
+#include "tui/core/view.hpp"
+#include "tui/draw/line.hpp"
+#include "tui/reading/thread_list.hpp"
+
+namespace nuvrel::tui {
+
+namespace {
+
+// The line that stands in for the nuvrels until they load.
+std::string waitingLine(Model& m, const std::string& district) {
+  const nuvrelState& st = zst(m, district);
+  if (st.offline) return "You are offline; the nuvrel list is not available.";
+  if (st.failed) return "Could not load the nuvrels.";
+  return "Loading…";
+}
+
+}  // namespace
+
+void nuvrelPicker::open(Model& m) {
+  if (opened) return;
+  opened = true;
+  auto c = nuvrelChoices(m, tl->slug);
+  for (int i = 0; i < static_cast<int>(c.size()); ++i) {
+    if (c[static_cast<size_t>(i)].key == tl->nuvrel) cursor = i;
+  }
+}
+
+int nuvrelPicker::top(Model& m) const { return zst(m, tl->slug).loaded ? 2 : 3; }
+
+std::optional<int> nuvrelPicker::choiceAt(Model& m, int y, int height) const {
+  int first = top(m);
+  if (y < first) return std::nullopt;
+  int i = offset + y - first;
+  int n = static_cast<int>(nuvrelChoices(m, tl->slug).size());
+  if (i >= n || i >= offset + std::max(height - first, 1)) return std::nullopt;
+  return i;
+}
+
+term::Cmd nuvrelPicker::update(Model& m, const term::Msg& msg) {
+  const auto* k = msg.as<term::KeyPressMsg>();
+  if (!k) return {};
+  open(m);
+  auto c = nuvrelChoices(m, tl->slug);
+  int last = static_cast<int>(c.size()) - 1;
+  std::string n = keyName(*k);
+  if (n == "k" || n == "up") cursor = std::clamp(cursor - 1, 0, last);
+  else if (n == "j" || n == "down") cursor = std::clamp(cursor + 1, 0, last);
+  else if (n == "home") cursor = 0;
+  else if (n == "end" || n == "G") cursor = last;
+  else if (n == "enter" || n == "right" || n == "l") {
+    auto list = tl;
+    std::string key = c[static_cast<size_t>(std::clamp(cursor, 0, last))].key;
+    if (m.overlay.get() == this) m.overlay.reset();  // this picker may be gone now
+    return list->setNuvrel(m, key);
+  } else if ((n == "esc" || n == "q" || n == "h" || n == "left") && m.overlay.get() == this) {
+    m.overlay.reset();
+  }
+  return {};
+}
+
+lines nuvrelPicker::view(Model& m, int w, int h) {
+  open(m);
+  auto c = nuvrelChoices(m, tl->slug);
+  const Theme& th = modelTheme(m);
+  lines out{textLine(w, "Pick a nuvrel of " + tl->title, th.Primary), blank(w)};
+  if (!zst(m, tl->slug).loaded) out.push_back(textLine(w, waitingLine(m, tl->slug), th.Dim));
+  int rows = std::max(h - static_cast<int>(out.size()), 1);
+  cursor = std::clamp(cursor, 0, static_cast<int>(c.size()) - 1);
+  offset = std::min(offset, cursor);
+  if (cursor >= offset + rows) offset = cursor - rows + 1;
+  for (int i = offset, n = 0; i < static_cast<int>(c.size()) && n < rows; ++i, ++n) {
+    std::string text = (i == cursor ? "> " : "  ") + c[static_cast<size_t>(i)].label;
+    out.push_back(row(w, i == cursor, {plain(std::move(text))}, {}, th.Selected));
+  }
+  out.resize(static_cast<size_t>(std::max(h, 0)), blank(w));
+  return out;
+}
+
+term::Cmd nuvrelPicker::click(Model& m, int, int y, int, int height) {
+  auto i = choiceAt(m, y, height);
+  if (!i) return {};
+  cursor = *i;
+  opened = true;  // so the replayed key does not move the cursor to the current choice
+  return update(m, term::KeyPressMsg{keyFor("enter")});
+}
+
+std::optional<tui::hoverArea> nuvrelPicker::hoverArea(Model& m, int, int y, int, int height) {
+  if (!choiceAt(m, y, height)) return std::nullopt;
+  return rowArea(y);
+}
+
+}  // namespace nuvrel::tui

@@ -1,0 +1,138 @@
+// A board of areas for the interface tests: districts with nuvrels, subnuvrel trees and details,
+// and subscription writes that succeed unless refused; every call is noted with its arguments.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tui/areas/areas.hpp"
+#include "tui/core/model.hpp"
+#include "tui/draw/rows.hpp"
+#include "tui/moderation/moderation.hpp"
+#include "tui_core/fixture.hpp"
+
+namespace nuvrel::tui::testing {
+
+inline client::Nuvrel nuv(std::string slug, std::string title, bool subscribed = false) {
+  client::Nuvrel n;
+  n.Slug = std::move(slug);
+  n.Title = std::move(title);
+  n.Subscribed = subscribed;
+  return n;
+}
+
+inline client::District districtRecord(std::string slug, std::vector<client::Nuvrel> ns, std::string steward = {}) {
+  client::District d;
+  d.Slug = std::move(slug);
+  d.Nuvrels = std::move(ns);
+  d.Steward = std::move(steward);
+  return d;
+}
+
+inline client::Subnuvrel subRecord(std::string slug, bool subscribed = false, std::string district = "kitchen",
+                                   std::string nuvrel = "pantry") {
+  client::Subnuvrel s;
+  s.Slug = std::move(slug);
+  s.Title = s.Slug + " title";
+  s.District = std::move(district);
+  s.Nuvrel = std::move(nuvrel);
+  s.Subscribed = subscribed;
+  return s;
+}
+
+struct areaBoard : client::testkit::FakeAPI {
+  std::map<std::string, client::District> districts;
+  std::map<std::string, client::SubnuvrelPage> trees;  // by "<district>/<nuvrel>"
+  std::map<std::string, client::SubnuvrelDetail> details;
+  bool refuse = false;
+  bool down = false;  // the board cannot be reached
+
+  Result<client::BoardInfo> Board(const Context&) override {
+    note("Board");
+    if (down) return std::unexpected(client::testkit::Unreachable("Board"));
+    return client::BoardInfo{};
+  }
+
+  Result<client::District> District(const Context&, std::string_view d) override {
+    note("District " + std::string(d));
+    auto it = districts.find(std::string(d));
+    if (it == districts.end()) return std::unexpected(client::testkit::NotServed("District"));
+    return it->second;
+  }
+  Status SubscribeZone(const Context&, std::string_view s) override { return write("SubscribeZone", s); }
+  Status UnsubscribeZone(const Context&, std::string_view s) override { return write("UnsubscribeZone", s); }
+  Status SubscribeDistrict(const Context&, std::string_view s) override { return write("SubscribeDistrict", s); }
+  Status UnsubscribeDistrict(const Context&, std::string_view s) override { return write("UnsubscribeDistrict", s); }
+  Status SubscribeNuvrel(const Context&, std::string_view d, std::string_view n) override {
+    return write("SubscribeNuvrel", std::string(d) + " " + std::string(n));
+  }
+  Status UnsubscribeNuvrel(const Context&, std::string_view d, std::string_view n) override {
+    return write("UnsubscribeNuvrel", std::string(d) + " " + std::string(n));
+  }
+  Status SubscribeSubnuvrel(const Context&, std::string_view s) override { return write("SubscribeSubnuvrel", s); }
+  Status UnsubscribeSubnuvrel(const Context&, std::string_view s) override {
+    return write("UnsubscribeSubnuvrel", s);
+  }
+  Result<client::SubnuvrelPage> ListSubnuvrels(const Context&, std::string_view d, std::string_view n,
+                                               const client::SubnuvrelListOpts& o) override {
+    std::string key = std::string(d) + "/" + std::string(n);
+    note("ListSubnuvrels " + key + " sort=" + o.Sort + " limit=" + std::to_string(o.Limit));
+    auto it = trees.find(key);
+    if (it == trees.end()) return std::unexpected(client::testkit::NotServed("ListSubnuvrels"));
+    return it->second;
+  }
+  Result<client::SubnuvrelDetail> GetSubnuvrel(const Context&, std::string_view s) override {
+    note("GetSubnuvrel " + std::string(s));
+    auto it = details.find(std::string(s));
+    if (it == details.end()) return std::unexpected(notFound());
+    return it->second;
+  }
+  Result<client::ThreadPage> DistrictThreads(const Context&, std::string_view d, const client::ListOpts& o) override {
+    note("DistrictThreads " + std::string(d) + " nuvrel=" + o.Nuvrel + " subnuvrel=" + o.Subnuvrel +
+         " cursor=" + o.Cursor);
+    return client::ThreadPage{};
+  }
+  Result<client::ThreadPage> SubnuvrelThreads(const Context&, std::string_view s, const client::ListOpts& o) override {
+    note("SubnuvrelThreads " + std::string(s) + " cursor=" + o.Cursor);
+    return client::ThreadPage{};
+  }
+  Result<client::Subscriptions> MySubscriptions(const Context&) override {
+    note("MySubscriptions");
+    return client::Subscriptions{};
+  }
+
+  Status write(const std::string& op, std::string_view arg) {
+    note(op + " " + std::string(arg));
+    if (refuse) return std::unexpected(client::testkit::NotServed(op));
+    return {};
+  }
+  static Error notFound() {
+    auto e = std::make_shared<client::APIError>();
+    e->Status = 404;
+    e->Code = "not_found";
+    return Error(e);
+  }
+};
+
+// A model on an area board, signed in as mira; indoors holds kitchen, outdoors garden and lake.
+struct areaRig {
+  areaRig() : board(std::make_shared<areaBoard>()) {
+    Deps d;
+    d.Handle = "mira";
+    r = std::make_unique<rig>(std::move(d), board);
+    Model& mm = m();
+    mm.zones = {{.Slug = "outdoors", .Title = "Outdoors"}, {.Slug = "indoors", .Title = "Indoors"}};
+    mm.districts = {{.Slug = "garden", .Zone = "outdoors", .Title = "Garden"},
+                    {.Slug = "kitchen", .Zone = "indoors", .Title = "Kitchen"},
+                    {.Slug = "lake", .Zone = "outdoors", .Title = "Lake"}};
+  }
+  Model& m() { return r->m(); }
+  void run(term::Cmd c) { r->run->run(std::move(c)); }
+  void send(const term::Msg& msg) { r->run->send(msg); }
+  std::shared_ptr<areaBoard> board;
+  std::unique_ptr<rig> r;
+};
+
+}  // namespace nuvrel::tui::testing
