@@ -120,7 +120,7 @@ TEST(HomeStrip, Layout) {
        {"Subs", "Hot", "Social", "Mix", "[Programmi…"}},
       {"cut to what is left", 30, true, "Programming", {2, 7, 11, 18, 22}, {"Subs", "Hot", "Social", "Mix", "[Progra…"}},
       {"never under 6 cells", 27, true, "Programming", {2, 7, 11, 18}, {"Subs", "Hot", "Social", "Mix"}},
-      {"clipped at the edge", 20, true, "", {2, 9, 13}, {"[Subs]", "Hot", "Soci…"}},
+      {"clipped at the edge", 17, true, "", {2, 9, 13}, {"[Subs]", "Hot", "Soc…"}},
   };
   for (const auto& c : cases) {
     rig g;
