@@ -63,6 +63,9 @@ TEST(HomeFeed, DecideOnceFromWhatArrivesFirst) {
     rig g;
     panes(g).sync(g.m(), 60, 20);
     EXPECT_FALSE(panes(g).decided) << "nothing arrived yet";
+    g.m().zones = {{.Slug = "z"}};
+    panes(g).sync(g.m(), 60, 20);
+    EXPECT_FALSE(panes(g).decided) << "zone rows alone cannot show a district subscription";
   }
 }
 

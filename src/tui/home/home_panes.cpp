@@ -73,7 +73,8 @@ void homePanes::decide(Model& m) {
     opt = s.zones.empty() && s.districts.empty() && s.nuvrels.empty() ? 1 : 0;
     return;
   }
-  if (m.districts.empty() && m.zones.empty()) return;
+  // Zone rows alone cannot show a district subscription: wait for the districts.
+  if (m.districts.empty()) return;
   decided = true;
   bool any = std::ranges::any_of(m.zones, &zoneRow::Subscribed) ||
              std::ranges::any_of(m.districts, &districtRow::Subscribed);
