@@ -28,6 +28,9 @@ struct Content {
   std::map<std::int64_t, client::Thread> threads{};
   // Subscriptions of each account: slug -> since (Unix ms).
   std::map<std::int64_t, std::map<std::string, std::int64_t>> zoneSubs{}, districtSubs{};
+  // Nuvrels by (district, nuvrel), subnuvrels by slug; each -> since (Unix ms).
+  std::map<std::int64_t, std::map<std::pair<std::string, std::string>, std::int64_t>> nuvrelSubs{};
+  std::map<std::int64_t, std::map<std::string, std::int64_t>> subnuvrelSubs{};
   std::set<std::pair<std::int64_t, std::int64_t>> boosts{};  // (account, thread)
   std::map<std::int64_t, Conversation> conversations{};
   // (account, kind, target) -> the newest post or message read.

@@ -55,12 +55,30 @@ Answer places(Call& c) {
   return JsonAnswer(200, list);
 }
 
+// POST subscribes and DELETE unsubscribes the member to the nuvrel or subnuvrel of the path.
+RouteFn nuvrelSub(bool on) {
+  return [on](Call& c) {
+    auto& mine = c.state.content.nuvrelSubs[c.me->id];
+    std::pair<std::string, std::string> key{c.Param("district"), c.Param("nuvrel")};
+    on ? (void)mine.emplace(key, c.state.NowMs()) : (void)mine.erase(key);
+    return NoContent();
+  };
+}
+
+RouteFn subnuvrelSub(bool on) {
+  return [on](Call& c) {
+    auto& mine = c.state.content.subnuvrelSubs[c.me->id];
+    on ? (void)mine.emplace(c.Param("slug"), c.state.NowMs()) : (void)mine.erase(c.Param("slug"));
+    return NoContent();
+  };
+}
+
 }  // namespace
 
 void AddAreaRoutes(Router& r) {
   const std::string n = "/v1/districts/{district}/nuvrels/{nuvrel}";
-  r.Add("POST", n + "/subscribe", Access::Member, [](Call&) { return NoContent(); });
-  r.Add("DELETE", n + "/subscribe", Access::Member, [](Call&) { return NoContent(); });
+  r.Add("POST", n + "/subscribe", Access::Member, nuvrelSub(true));
+  r.Add("DELETE", n + "/subscribe", Access::Member, nuvrelSub(false));
   r.Add("PATCH", n, Access::Member, [](Call& c) { return JsonAnswer(200, nuvrel(c)); });
   r.Add("DELETE", n, Access::Member, [](Call&) { return NoContent(); });
   r.Add("GET", n + "/subnuvrels", Access::Member, subnuvrelTree);
@@ -87,8 +105,8 @@ void AddAreaRoutes(Router& r) {
   r.Add("PATCH", s, Access::Member, [](Call& c) { return JsonAnswer(200, subnuvrel(c.Param("slug"))); });
   r.Add("DELETE", s, Access::Member, [](Call&) { return NoContent(); });
   r.Add("GET", s + "/threads", Access::Member, [](Call&) { return JsonAnswer(200, {{"threads", json::array()}}); });
-  r.Add("POST", s + "/subscribe", Access::Member, [](Call&) { return NoContent(); });
-  r.Add("DELETE", s + "/subscribe", Access::Member, [](Call&) { return NoContent(); });
+  r.Add("POST", s + "/subscribe", Access::Member, subnuvrelSub(true));
+  r.Add("DELETE", s + "/subscribe", Access::Member, subnuvrelSub(false));
 }
 
 }  // namespace nuvrel::testboard

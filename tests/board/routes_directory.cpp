@@ -23,6 +23,10 @@ client::District districtView(const State& s, const client::District& d, std::in
   const auto subs = s.content.districtSubs.find(account);
   v.Subscribed = subs != s.content.districtSubs.end() && subs->second.contains(d.Slug);
   v.NuvrelCount = static_cast<std::int64_t>(d.Nuvrels.size());
+  const auto nuvs = s.content.nuvrelSubs.find(account);
+  for (auto& n : v.Nuvrels) {
+    n.Subscribed = nuvs != s.content.nuvrelSubs.end() && nuvs->second.contains({d.Slug, n.Slug});
+  }
   if (!withNuvrels) v.Nuvrels.clear();
   return v;
 }

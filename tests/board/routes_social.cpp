@@ -156,6 +156,27 @@ Answer subscriptions(Call& c) {
     const client::District& d = FindDistrict(c.state, slug);
     out.Districts.push_back({.Slug = slug, .Zone = d.Zone, .Title = d.Title, .Since = At(since)});
   }
+  for (const auto& [key, since] : c.state.content.nuvrelSubs[c.me->id]) {
+    const auto& [district, slug] = key;
+    client::SubscribedNuvrel n{.District = district, .Slug = slug, .Since = At(since)};
+    for (const auto& d : c.state.content.districts) {
+      if (d.Slug != district) continue;
+      n.DistrictTitle = d.Title;
+      for (const auto& x : d.Nuvrels) {
+        if (x.Slug == slug) n.Title = x.Title;
+      }
+    }
+    out.Nuvrels.push_back(std::move(n));
+  }
+  for (const auto& [slug, since] : c.state.content.subnuvrelSubs[c.me->id]) {
+    client::SubscribedSubnuvrel x{.Slug = slug, .Since = At(since)};
+    for (const auto& s : c.state.content.subnuvrels) {
+      if (s.Slug != slug) continue;
+      x = {.Slug = slug, .Title = s.Title, .District = s.District, .Nuvrel = s.Nuvrel, .NuvrelTitle = s.NuvrelTitle,
+           .Held = s.Held, .Since = At(since)};
+    }
+    out.Subnuvrels.push_back(std::move(x));
+  }
   return RecordAnswer(200, out);
 }
 

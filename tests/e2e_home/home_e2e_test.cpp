@@ -120,14 +120,13 @@ TEST_F(HomeE2E, WideBrowseDescribesAndOpensByKind) {
   EXPECT_TRUE(t->WaitForText("Zones", kWait)) << t->Text();
   EXPECT_EQ(t->Text().find("Programming"), std::string::npos) << "no subscription group beside a reader column";
   EXPECT_TRUE(t->WaitForText("S subscribes to every district and nuvrel in it.", kWait)) << t->Text();
-  // Technology, then Programming: it has nuvrels, so enter lists them.
+  // Technology, then Programming and its threads.
   t->Key("enter");
   ASSERT_TRUE(t->WaitForText("Districts", kWait)) << t->Text();
   ASSERT_TRUE(t->WaitForText("(enter shows them)", kWait)) << t->Text();
   t->Key("enter");
-  ASSERT_TRUE(t->WaitForText("Technology › Programming", kWait)) << t->Text();
-  EXPECT_EQ(t->Text().find("[ New thread ]"), std::string::npos) << "the nuvrel list, not the threads";
-  // Back, down to Hardware: no nuvrels, its threads.
+  ASSERT_TRUE(t->WaitForText("Loops in practice", kWait)) << t->Text();
+  // Back, down to Hardware and its threads.
   t->Key("esc");
   ASSERT_TRUE(t->WaitForText("Districts", kWait)) << t->Text();
   t->Send("j");

@@ -148,7 +148,10 @@ TEST_F(ModerationE2E, SlowModeShowsAboveTheDistrictRows) {
     t->Send("go to district programming");
     if (t->WaitForText("> go to district programming", 1s)) break;
     ASSERT_LT(std::chrono::steady_clock::now(), end) << t->Text();
+    // The palette closes before the next try, or esc and ":" arrive as one alt key.
     t->Send("\x1b");
+    ASSERT_TRUE(t->WaitFor([](const VTScreen& s) { return s.Text().find("go to district") == std::string::npos; }))
+        << t->Text();
   }
   t->Send("\r");
   ASSERT_TRUE(t->WaitForText("[ New thread ]", kWait)) << t->Text();

@@ -30,10 +30,9 @@ std::shared_ptr<threadList> homePanes::feedScreen() const {
   }
 }
 
-threadList* homePanes::shown() const {
-  if (nodeOn && node) return node.get();
-  return feedScreen().get();
-}
+std::shared_ptr<threadList> homePanes::cur() const { return nodeOn && node ? node : feedScreen(); }
+
+threadList* homePanes::shown() const { return cur().get(); }
 
 screen* homePanes::wheelTarget() const { return shown(); }
 

@@ -137,6 +137,8 @@ class homePanes : public screen,
 
   // The feed list of the option chosen on the strip.
   std::shared_ptr<threadList> feedScreen() const;
+  // The feed shown: the node's list while it is on, else the option's.
+  std::shared_ptr<threadList> cur() const;
 
   // The one-line feed strip: the feed options, the node label and "[ Browse ]".
   std::string strip(Model& m) const override;

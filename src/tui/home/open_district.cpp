@@ -1,6 +1,5 @@
 #include "tui/home/open_district.hpp"
 
-#include "tui/areas/areas.hpp"
 #include "tui/core/model.hpp"
 #include "tui/core/stack.hpp"
 #include "tui/draw/rows.hpp"
@@ -11,12 +10,7 @@ namespace nuvrel::tui {
 
 term::Cmd openDistrict(Model& m, const districtRow& d) {
   if (isProblemsArea(m, d.Zone, d.Slug)) return openProblems(m, d.Slug);
-  if (d.NuvrelCount > 0) {
-    auto nl = std::make_shared<nuvrelList>();
-    nl->district = d.Slug;
-    nl->title = d.Title;
-    return push(m, nl);
-  }
+  // A district with nuvrels keeps its thread list until the NUVRELS screen has its keys.
   return push(m, newDistrictList(m, d.Slug, d.Title));
 }
 

@@ -126,8 +126,16 @@ term::Cmd cmdSubs(Model& m) {
 
 term::Cmd freshSubs(Model& m) {
   auto layer = m.d.Layer;
-  if (!layer || !m.d.API) return {};
+  if (!m.d.API) return {};
   Context c = ctx(m.d);
+  if (!layer) {
+    // Without a cache the service alone answers.
+    return [api = m.d.API, c]() -> term::Msg {
+      auto r = api->MySubscriptions(c);
+      if (!r) return wrapSubs({}, r.error(), true);
+      return wrapSubs({.Value = std::move(*r)}, Error{}, true);
+    };
+  }
   return [layer, c]() -> term::Msg {
     auto r = layer->RefreshSubscriptions(c);
     if (!r) return wrapSubs({}, r.error(), true);

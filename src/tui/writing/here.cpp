@@ -38,7 +38,7 @@ hereResult fromTreeRow(const treeRow& r) {
 
 hereResult fromHome(const homePanes& hp) {
   if (auto r = treeSelection(hp)) return fromTreeRow(*r);
-  auto l = std::dynamic_pointer_cast<threadList>(hp.feedScreen());
+  std::shared_ptr<threadList> l = hp.cur();
   if (l && l->kind == listDistrict) return {.district = l->slug, .list = l};
   return {};
 }
@@ -81,7 +81,7 @@ std::string hereZone(Model& m) {
   if (readerHasKeys(m) || m.stack.empty()) return {};
   homePanes* hp = homeOnTop(m);
   if (!hp) return {};
-  if (hp->focus(m) == 0) {
+  if (hp->foc == 0) {
     auto r = hp->tree.selected();
     return r && r->kind == treeZone ? r->zone : std::string();
   }
