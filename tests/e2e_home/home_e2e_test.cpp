@@ -2,7 +2,9 @@
 // as a member subscribed to one district.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <thread>
 
 #include "board/board.hpp"
 #include "board/fault.hpp"
@@ -76,7 +78,12 @@ TEST_F(HomeE2E, StripBrowseSubscribeAndTheSavedFeed) {
     EXPECT_TRUE(row(*t, "Technology").starts_with(">[ ]")) << t->Text();
     EXPECT_EQ(t->Text().find("q quit"), std::string::npos) << t->Text();
 
-    // S subscribes the zone at once; the board hears of it.
+    // S subscribes the zone at once; the board hears of it. Browse's own reload of the directory
+    // is in first, so its answer cannot overwrite the change.
+    ASSERT_TRUE(board->WaitForLog([](const auto& log) {
+      return std::ranges::count_if(log, [](const auto& r) { return r.path == "/v1/districts"; }) >= 2;
+    })) << t->Text();
+    std::this_thread::sleep_for(300ms);
     t->Send("S");
     EXPECT_TRUE(t->WaitFor([](const VTScreen& s) { return rowStarts(s, "Technology", ">[+]"); }, kWait))
         << t->Text();
