@@ -242,6 +242,15 @@ TEST(HomeHints, ByFocus) {
   EXPECT_TRUE(has("tab pane"));
 }
 
+TEST(HomeFeed, SocialSaysWhoIsFollowed) {
+  rig g;
+  sendKey(g, "3");
+  std::string all;
+  for (const auto& l : panes(g).view(g.m(), 60, 6)) all += tuikit::StripEscapes(l) + "\n";
+  EXPECT_NE(all.find("You are not following anyone yet."), std::string::npos) << all;
+  EXPECT_EQ(all.find("mix"), std::string::npos) << all;
+}
+
 TEST(HomeFeed, ActThread) {
   actRow a{.Actor = "ana", .ActorKey = "k", .ThreadID = 7, .PostID = 9, .Title = "T", .Created = 123, .District = "d"};
   threadRow r = actThread(a);

@@ -214,6 +214,13 @@ term::Cmd homePanes::typed(Model& m, const term::Msg& msg) {
 
 lines homePanes::view(Model& m, int width, int height) {
   threadList* l = shown();
+  if (l != nullptr && l == fol.get() && l->rows.empty()) {
+    // The people the member follows are not listed here yet.
+    const Theme& th = modelTheme(m);
+    lines out{textLine(width, "  You are not following anyone yet.", th.Dim), "",
+              textLine(width, "  Follow people with f on a post or a profile.", th.Dim)};
+    return fillLines(std::move(out), height);
+  }
   return l ? l->view(m, width, height) : lines{};
 }
 
