@@ -201,5 +201,22 @@ TEST_F(OpsTest, MessagesAndRepliesBetweenTwoMembers) {
   EXPECT_EQ(discover->Threads[0].District, "cooking");
 }
 
+TEST_F(OpsTest, NuvrelAndSubnuvrelSubscriptionsAreKeptPerMember) {
+  ASSERT_TRUE(mira->SubscribeNuvrel(ctx, "garden", "roses"));
+  ASSERT_TRUE(mira->SubscribeSubnuvrel(ctx, "rust"));
+  auto subs = mira->MySubscriptions(ctx);
+  ASSERT_TRUE(subs) << subs.error().text();
+  ASSERT_EQ(subs->Nuvrels.size(), 1u);
+  EXPECT_EQ(subs->Nuvrels[0].District, "garden");
+  EXPECT_EQ(subs->Nuvrels[0].Slug, "roses");
+  ASSERT_EQ(subs->Subnuvrels.size(), 1u);
+  EXPECT_EQ(subs->Subnuvrels[0].Slug, "rust");
+  ASSERT_TRUE(mira->UnsubscribeNuvrel(ctx, "garden", "roses"));
+  subs = mira->MySubscriptions(ctx);
+  ASSERT_TRUE(subs);
+  EXPECT_TRUE(subs->Nuvrels.empty());
+  EXPECT_EQ(subs->Subnuvrels.size(), 1u);
+}
+
 }  // namespace
 }  // namespace nuvrel::client

@@ -156,6 +156,7 @@ TEST_F(ModerationE2E, SlowModeShowsAboveTheDistrictRows) {
     t->Send("go to district programming");
     if (t->WaitForText("> go to district programming", 1s)) break;
     ASSERT_LT(std::chrono::steady_clock::now(), end) << t->Text();
+    // The palette closes before the next try, or esc and ":" arrive as one alt key.
     t->Send("\x1b");
     // The next ":" must not reach the palette still open.
     ASSERT_TRUE(t->WaitFor([](const VTScreen& s) { return s.Text().find("enter run") == std::string::npos; }, kWait))

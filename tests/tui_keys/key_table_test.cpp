@@ -113,7 +113,12 @@ const std::vector<screenCase>& screens() {
          mailOf(g.m())->rows = rowConvs(cs);
          mailOf(g.m())->loaded = true;
        }},
-      {"Browse", false, [](rig& g) { goTo(g.m(), std::make_shared<browse>()); }, true},
+      {"Browse", false,
+       [](rig& g) {
+         g.m().zones = {{.Slug = "a", .Title = "Alpha"}, {.Slug = "b", .Title = "Beta"}};
+         g.m().districts = {{.Slug = "d", .Zone = "a", .Title = "Dee"}};
+         goTo(g.m(), std::make_shared<browse>());
+       }},
       {"a district's nuvrels", false,
        [](rig& g) {
          auto n = std::make_shared<nuvrelList>();

@@ -98,19 +98,22 @@ TEST(HomeMouse, AClickInTheFeedGivesItTheKeysAndTakesTheStripSelectionAway) {
     std::string what;
     int y;  // -1: the row of "Thread 2"
     bool moves;
+    bool bar;  // the strip selected after the click
   };
-  const std::vector<cse> table = {{"a feed row", -1, true}, {"an empty row below", 20, true}, {"the strip", kBody, false}};
+  // A click on the strip gives the feed pane the keys with the strip selected.
+  const std::vector<cse> table = {
+      {"a feed row", -1, true, false}, {"an empty row below", 20, true, false}, {"the strip", kBody, true, true}};
   for (const cse& c : table) {
     rig r({}, std::make_shared<client::testkit::FakeAPI>());
     std::shared_ptr<threadList> home = r.m().hp->sub;
     home->reload(r.m());
     r.run->send(page(*home, pageOf(1, 3), true));
     ASSERT_TRUE(r.m().geo.stripInList);
-    r.m().hp->focus = 0;
+    r.m().hp->foc = 0;
     r.m().hp->onBar = true;
     r.run->send(clickAt(8, c.y < 0 ? rowWith(r, "Thread 2") : c.y));
-    EXPECT_EQ(r.m().hp->focus, c.moves ? 1 : 0) << c.what;
-    EXPECT_EQ(r.m().hp->onBar, !c.moves) << c.what;
+    EXPECT_EQ(r.m().hp->foc, c.moves ? 1 : 0) << c.what;
+    EXPECT_EQ(r.m().hp->onBar, c.bar) << c.what;
   }
 }
 

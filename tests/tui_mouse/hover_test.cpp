@@ -132,8 +132,8 @@ int homeWithFeed(rig& r, const std::string& title) {
 
 TEST(Hover, DroppedWhenTheHomeFocusOrTheStripSelectionChanges) {
   const std::vector<std::pair<std::string, std::function<void(homePanes&)>>> changes = {
-      {"tree focused", [](homePanes& hp) { hp.focus = 0; }},
-      {"rail focused", [](homePanes& hp) { hp.focus = 2; }},
+      {"tree focused", [](homePanes& hp) { hp.foc = 0; }},
+      {"rail focused", [](homePanes& hp) { hp.foc = 2; }},
       {"strip selected", [](homePanes& hp) { hp.onBar = true; }},
       {"feed chosen", [](homePanes& hp) { hp.opt = 1; }},
   };

@@ -115,13 +115,13 @@ TEST(HereDistrict, ByHomeTreeRowKind) {
       {treePlaceholder, {}, ""},
   };
   for (const tc& c : cases) {
-    hp->focus = 0;
+    hp->foc = 0;
     hp->tree.rows = {{.kind = c.kind, .zone = "outdoors", .district = "garden", .nuvrel = "veg", .subnuvrel = "s1"}};
     EXPECT_EQ(here(m), c.want) << "kind " << c.kind;
     EXPECT_EQ(hereZone(m), c.zone) << "kind " << c.kind;
     EXPECT_EQ(hereSubnuvrel(m).subnuvrel, c.kind == treeSubnuvrel ? "s1" : "") << "kind " << c.kind;
   }
-  hp->focus = 1;
+  hp->foc = 1;
   EXPECT_EQ(here(m), (got{"lake", "", "", true})) << "the feed pane's district list";
   hp->nodeOn = false;
   hp->opt = 2;

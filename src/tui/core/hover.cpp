@@ -23,6 +23,7 @@ namespace {
 hoverT hoverList(Model& m, int x, int y, int w) {
   if (docked(m)) return {};
   screen* s = m.stack.back().get();
+  if (auto* h = ability<homeFramer>(s); h && mouseGeo(m).stripInList && y == 0) return h->hoverStrip(m, x);
   if (auto* b = ability<buttonScreen>(s)) {
     if (auto span = b->button(m, w); span && y == span->row && x >= span->x0 && x < span->x1) {
       return hoverT{.kind = hoverKind::button, .y0 = span->row, .x0 = span->x0, .x1 = span->x1};
@@ -104,6 +105,9 @@ hoverT hoverAt(Model& m, int x, int y) {
   int top = bodyTop(m);
   int row = y - top;
   if (row >= 0 && row < mouseGeo(m).bodyH) return hoverBody(m, x, row);
+  if (auto* h = ability<homeFramer>(m.stack.back().get()); h && m.geo.stripRows > 0 && row == -1 && !m.overlay) {
+    return h->hoverStrip(m, x);
+  }
   return chromeHover(m, x, y);
 }
 

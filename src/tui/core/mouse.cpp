@@ -46,6 +46,7 @@ term::Cmd clickList(Model& m, int x, int y, int w) {
   std::shared_ptr<screen> s = m.stack.back();
   // The strip's own row is the strip's to act on.
   bool stripRow = mouseGeo(m).stripInList && y == 0;
+  if (auto* h = ability<homeFramer>(s.get()); h && stripRow) return h->clickStrip(m, x);
   if (auto* f = ability<listFocuser>(s.get()); f && !stripRow) f->focusList();
   auto on = [&](const std::optional<buttonSpan>& b) { return b && y == b->row && x >= b->x0 && x < b->x1; };
   if (auto* b = ability<buttonScreen>(s.get()); b && on(b->button(m, w))) {
@@ -165,7 +166,10 @@ term::Cmd click(Model& m, int x, int y) {
   }
   if (auto c = frameClick(m, x, y)) return std::move(*c);
   auto row = bodyRow(m, y);
-  if (!row) return {};  // the Home strip comes with the Home screen
+  if (auto* h = ability<homeFramer>(m.stack.back().get()); h && m.geo.stripRows > 0 && y == bodyTop(m) - 1) {
+    return h->clickStrip(m, x);
+  }
+  if (!row) return {};
   geometry g = mouseGeo(m);
   if (std::shared_ptr<overlay> o = m.overlay) {
     auto* c = ability<overlayClicker>(o.get());

@@ -252,6 +252,9 @@ class homeFramer {
  public:
   virtual ~homeFramer() = default;
   virtual std::string strip(Model& m) const = 0;
+  // A click or the pointer at a column of the strip, counted from its left edge.
+  virtual term::Cmd clickStrip(Model& m, int column) = 0;
+  virtual hoverT hoverStrip(Model& m, int column) const = 0;
   virtual lines treeBlock(Model& m, int width) const = 0;
 };
 

@@ -3,27 +3,36 @@
 #include <algorithm>
 #include <utility>
 
-#include "tui/core/apicmd.hpp"
 #include "tui/core/bindings.hpp"
-#include "tui/core/loaders.hpp"
 #include "tui/core/model.hpp"
 #include "tui/core/stack.hpp"
 #include "tui/core/status.hpp"
-#include "tui/draw/errtext.hpp"
 #include "tui/core/switch.hpp"
 #include "tui/core/view.hpp"
 #include "tui/draw/line.hpp"
 #include "tui/draw/rows.hpp"
+#include "tui/draw/rows_people.hpp"
 #include "tui/draw/theme.hpp"
+#include "tui/home/home_feed.hpp"
+#include "tui/home/strip.hpp"
+#include "tui/people/follow.hpp"
 #include "tui/reading/thread_list.hpp"
 #include "tui/writing/start_thread.hpp"
 
 namespace nuvrel::tui {
 
-threadList* homePanes::shown() const {
-  if (node) return node.get();
-  return opt == 1 && top ? top.get() : sub.get();
+std::shared_ptr<threadList> homePanes::feedScreen() const {
+  switch (opt) {
+    case 1: return top;
+    case 2: return fol;
+    case 3: return mix;
+    default: return sub;
+  }
 }
+
+std::shared_ptr<threadList> homePanes::cur() const { return nodeOn && node ? node : feedScreen(); }
+
+threadList* homePanes::shown() const { return cur().get(); }
 
 screen* homePanes::wheelTarget() const { return shown(); }
 
@@ -35,25 +44,162 @@ std::vector<std::shared_ptr<threadList>> homePanes::lists() const {
   return out;
 }
 
-term::Cmd homePanes::key(Model& m, keyID id, const term::Key& k) {
-  if (id == keyFeed && !node && (k.text == "1" || k.text == "2")) {
-    int want = k.text == "1" ? 0 : 1;
-    if (opt == want) return {};
-    opt = want;
-    threadList* l = shown();
-    return l && !l->loaded && !l->loading ? l->init(m) : term::Cmd{};
-  }
-  if (id == keyFeed || id == keyTab || id == keySubscribe) {
-    notice(m, "Not available yet.");  // the directory, Social and Mix come with Home and Browse
-    return {};
-  }
-  threadList* l = shown();
-  return l ? l->key(m, id, k) : term::Cmd{};
+std::vector<std::shared_ptr<threadList>> homeLists(Model& m) {
+  if (m.hp) return m.hp->lists();
+  return m.home ? std::vector<std::shared_ptr<threadList>>{m.home} : std::vector<std::shared_ptr<threadList>>{};
 }
 
-std::vector<std::string> homePanes::hints(Model& m) {
+int homePanes::focus(Model& m) const {
+  if (!m.geo.homeWide) return 1;
+  if (foc == 2) return 1;  // the rail has no stations to focus yet
+  return foc;
+}
+
+void homePanes::chooseOpt(Model& m, int option) {
+  option = std::clamp(option, 0, 3);
+  finishFilter(m, *this);
+  opt = option;
+  nodeOn = false;
+  decided = true;
+  saveHomeFeed(m, homeFeedNames[option]);
+}
+
+void homePanes::decide(Model& m) {
+  if (decided) return;
+  if (subsLoaded(m)) {
+    const subState& s = *m.subs;
+    decided = true;
+    opt = s.zones.empty() && s.districts.empty() && s.nuvrels.empty() ? 1 : 0;
+    return;
+  }
+  // Zone rows alone cannot show a district subscription: wait for the districts.
+  if (m.districts.empty()) return;
+  decided = true;
+  bool any = std::ranges::any_of(m.zones, &zoneRow::Subscribed) ||
+             std::ranges::any_of(m.districts, &districtRow::Subscribed);
+  opt = any ? 0 : 1;
+}
+
+namespace {
+
+// The feed's first load when it has none yet.
+term::Cmd loadShown(Model& m, homePanes& hp) {
+  threadList* l = hp.shown();
+  return l != nullptr && !l->loaded && !l->loading ? l->init(m) : term::Cmd{};
+}
+
+bool isKey(const term::Key& k, std::string_view name) { return keyName(k) == name; }
+
+}  // namespace
+
+term::Cmd homePanes::tab(Model& m, bool backward) {
+  if (m.geo.homeWide) {
+    finishFilter(m, *this);
+    // The ring is the tree and the feed while the rail has no stations to focus.
+    foc = focus(m) == 0 ? 1 : 0;
+    return {};
+  }
+  if (m.reader) return {};
+  chooseOpt(m, (opt + (backward ? 3 : 1)) % 4);
+  return loadShown(m, *this);
+}
+
+void homePanes::barMove(Model& m, int step) {
+  auto items = barParts(m, *this, barAvail(m));
+  if (items.empty()) return;
+  if (items.size() > 1 && items.back().opt == stripBrowse) items.pop_back();
+  int sel = barSelected(*this);
+  auto it = std::ranges::find(items, sel, &stripItem::opt);
+  int pos = it == items.end() ? 0 : static_cast<int>(it - items.begin());
+  int to = std::clamp(pos + step, 0, static_cast<int>(items.size()) - 1);
+  int o = items[static_cast<size_t>(to)].opt;
+  if (o != stripNode && o != sel) chooseOpt(m, o);
+}
+
+term::Cmd homePanes::feedKey(Model& m, keyID id, const term::Key& k) {
   threadList* l = shown();
-  return l ? l->hints(m) : std::vector<std::string>{};
+  if (l == nullptr) return {};
+  if (onBar && !l->capturing()) {
+    switch (id) {
+      case keyDown: onBar = false; return {};
+      case keyUp:
+      case keyFirst:
+      case keyLast:
+      case keyPageDown:
+      case keyPageUp: return {};
+      case keyOpen:
+        if (isKey(k, "right") || isKey(k, "l")) {
+          barMove(m, 1);
+          return loadShown(m, *this);
+        }
+        onBar = false;
+        return {};
+      case keyBack:
+        if (isKey(k, "left") || isKey(k, "h")) {
+          barMove(m, -1);
+          return loadShown(m, *this);
+        }
+        return {};
+      default: break;
+    }
+  }
+  if (id == keyUp && !l->capturing() && l->cursor < 1) {
+    onBar = true;
+    return {};
+  }
+  if (id == keyBack && l->filter.empty()) {
+    if (m.reader && m.geo.tier == Tier::Wide) {
+      m.reader.reset();
+      m.focus = paneList;
+      return {};
+    }
+    if (m.geo.homeWide && (isKey(k, "left") || isKey(k, "h"))) {
+      foc = 0;
+      return {};
+    }
+    if (isKey(k, "esc") && nodeOn && node) {
+      nodeOn = false;
+      return loadShown(m, *this);
+    }
+  }
+  if (id == keySort && (opt == 2 || opt == 3) && !(nodeOn && node)) {
+    notice(m, opt == 2 ? "Social is newest first." : "Mix follows the Hot order: press s on Hot to switch it.");
+    return {};
+  }
+  if (id == keyMore && opt == 3 && !(nodeOn && node)) return mixMore(m, true);
+  return l->key(m, id, k);
+}
+
+term::Cmd homePanes::infoKey(Model&, keyID id, const term::Key&) {
+  // The rail lists no stations yet: only leaving it does anything.
+  if (id == keyBack) foc = 1;
+  infoCur = 0;
+  return {};
+}
+
+term::Cmd homePanes::key(Model& m, keyID id, const term::Key& k) {
+  if (id == keySubscribe) {
+    notice(m, "Not available yet.");  // the directory tree's subscribe comes with the wide Home
+    return {};
+  }
+  if (id == keyTab) return tab(m, isKey(k, "shift+tab"));
+  if (id == keyFollow) return followKey(m);
+  if (id == keyFeed) {
+    if (k.text.size() != 1 || k.text[0] < '1' || k.text[0] > '4') return {};
+    chooseOpt(m, k.text[0] - '1');
+    if (focus(m) != 1) {
+      foc = 1;
+      onBar = false;
+    }
+    return loadShown(m, *this);
+  }
+  switch (focus(m)) {
+    case 0:
+      notice(m, "Not available yet.");  // the directory tree's keys come with the wide Home
+      return {};
+    case 2: return infoKey(m, id, k);
+    default: return feedKey(m, id, k);
+  }
 }
 
 bool homePanes::capturing() const {
@@ -68,6 +214,13 @@ term::Cmd homePanes::typed(Model& m, const term::Msg& msg) {
 
 lines homePanes::view(Model& m, int width, int height) {
   threadList* l = shown();
+  if (l != nullptr && l == fol.get() && l->rows.empty()) {
+    // The people the member follows are not listed here yet.
+    const Theme& th = modelTheme(m);
+    lines out{textLine(width, "  You are not following anyone yet.", th.Dim), "",
+              textLine(width, "  Follow people with f on a post or a profile.", th.Dim)};
+    return fillLines(std::move(out), height);
+  }
   return l ? l->view(m, width, height) : lines{};
 }
 
@@ -77,7 +230,16 @@ lines homePanes::detail(Model& m, int width, int height) {
 }
 
 void homePanes::sync(Model& m, int width, int height) {
-  if (threadList* l = shown()) l->sync(m, width, height);
+  decide(m);
+  for (const auto& l : {sub, top, fol, mix, node}) {
+    if (l) l->blur = false;
+  }
+  threadList* l = shown();
+  if (l == nullptr) return;
+  int f = focus(m);
+  l->blur = f == 1 ? onBar : true;
+  l->sync(m, width, height);
+  infoCur = 0;
 }
 
 std::optional<tui::listItems> homePanes::listItems(Model& m, int width, int height) {
@@ -103,17 +265,30 @@ term::Cmd homePanes::maybeMore(Model& m) {
   return l ? l->maybeMore(m) : term::Cmd{};
 }
 
-std::string homePanes::strip(Model& m) const {
-  static constexpr std::string_view kOpts[] = {"Subscribed", "Hot", "Social", "Mix"};
-  const Theme& th = modelTheme(m);
-  int room = m.geo.stripInList ? m.geo.listW : m.w;
-  std::vector<seg> segs{plain(" ")};
-  for (int i = 0; i < 4; ++i) {
-    segs.push_back(styled(std::string(kOpts[i]), i == opt ? th.Accent : th.Dim));
-    segs.push_back(plain("  "));
+std::vector<std::string> homePanes::hints(Model& m) {
+  threadList* l = shown();
+  if (l != nullptr && l->capturing()) return l->hints(m);
+  std::string tabHint = m.geo.homeWide ? hintFor(keyTab, ctxHome) : "tab feed";
+  std::string quit = m.stack.size() == 1 ? hintFor(keyQuit, ctxHome) : "";
+  auto h = [](keyID id) { return hintFor(id, ctxHome); };
+  std::vector<std::string> out;
+  int f = focus(m);
+  if (f == 2) {
+    out = {"enter play/stop", h(keyNew), quit, h(keyDown), "esc/← feed", tabHint, h(keyGo), h(keyHelp)};
+  } else if (f == 1 && onBar) {
+    out = {"←/→ choose", "↓ list", h(keyNew), quit, tabHint, "1-4 feed", h(keyGo), h(keyHelp)};
+  } else if (f == 1) {
+    bool social = opt == 2 && !(nodeOn && node), mixed = opt == 3 && !(nodeOn && node);
+    bool more = mixed || (l != nullptr && !l->filter.empty() && !l->next.empty());
+    out = {h(keyOpen),   h(keyNew),    quit,       h(keyDown),       tabHint,    social || mixed ? "" : h(keySort),
+           h(keyFollow), h(keyFilter), more ? h(keyMore) : "", h(keyGo), h(keyHelp), h(keyMail),
+           h(keyMute),   h(keyProfile)};
+  } else {
+    out = {h(keyOpen), h(keyNew), quit, h(keyDown), "←/→ fold", h(keySubscribe), tabHint, h(keyGo), h(keyHelp),
+           h(keyMail)};
   }
-  if (segsWidth(segs) + widthOf("[ Browse ]") <= room) segs.push_back(styled("[ Browse ]", th.Text));
-  return row(std::max(0, std::min(room, segsWidth(segs))), false, segs, {}, term::Style());
+  std::erase(out, "");
+  return out;
 }
 
 lines homePanes::treeBlock(Model& m, int width) const {
@@ -128,7 +303,13 @@ lines homePanes::treeBlock(Model& m, int width) const {
   return out;
 }
 
-term::Cmd homePanes::init(Model& m) { return sub ? sub->init(m) : term::Cmd{}; }
+term::Cmd homePanes::init(Model& m) {
+  std::vector<term::Cmd> cmds;
+  for (const auto& l : {sub, top, node}) {
+    if (l) cmds.push_back(l->init(m));
+  }
+  return join(std::move(cmds));
+}
 
 term::Cmd homePanes::uncovered(Model& m) { return refreshStale(m, *this); }
 
@@ -138,10 +319,51 @@ term::Cmd homePanes::update(Model& m, const term::Msg& msg) {
   return join(std::move(cmds));
 }
 
+std::optional<threadRow> homePanes::selectedThread(Model& m) const {
+  if (focus(m) != 1) return std::nullopt;
+  threadList* l = shown();
+  const threadRow* r = l != nullptr ? l->selected() : nullptr;
+  if (r == nullptr) return std::nullopt;
+  return *r;
+}
+
+threadRow actThread(const actRow& a) {
+  return threadRow{.ID = a.ThreadID,
+                   .District = a.District,
+                   .Title = a.Title,
+                   .Author = a.Actor,
+                   .Bot = a.Bot,
+                   .Created = a.Created,
+                   .Last = a.Created,
+                   .TitleHidden = a.TitleHidden,
+                   .TitleRule = a.TitleRule,
+                   .Nuvrel = a.Nuvrel,
+                   .NuvrelKey = a.NuvrelKey,
+                   .AuthorKey = a.ActorKey,
+                   .DistrictKey = a.DistrictKey,
+                   .Post = a.PostID,
+                   .Ad = a.Ad,
+                   .ThreadAd = a.ThreadAd};
+}
+
+term::Cmd homePanes::refreshAll(Model& m, bool replace) {
+  std::vector<term::Cmd> cmds;
+  for (const auto& l : lists()) cmds.push_back(refreshList(m, *l, replace));
+  return join(std::move(cmds));
+}
+
 std::shared_ptr<homePanes> newHomePanes(Model& m, std::shared_ptr<threadList> home) {
   auto hp = std::make_shared<homePanes>();
+  home->pane = true;
   hp->sub = std::move(home);
   hp->top = newThreadList(m, listHot, "", "Hot");
+  hp->fol = newThreadList(m, listMix, "", "Social");
+  hp->mix = newThreadList(m, listMix, "", "Mix");
+  for (const auto& l : {hp->top, hp->fol, hp->mix}) l->pane = true;
+  if (auto saved = savedHomeFeed(m)) {
+    hp->opt = *saved;
+    hp->decided = true;
+  }
   return hp;
 }
 
@@ -169,67 +391,11 @@ term::Cmd homePanes::mixMore(Model& m, bool) {
   return join(std::move(cmds));
 }
 
-bool coversThreadIn(Model& m, const std::string& district, const std::string&, const std::string&) {
-  if (district.empty()) return false;
-  for (const auto& d : m.districts) {
-    if (d.Slug != district) continue;
-    if (d.Subscribed) return true;
-    for (const auto& z : m.zones) {
-      if (z.Slug == d.Zone && z.Subscribed) return true;
-    }
-  }
-  return false;
-}
-
-lines browse::view(Model&, int, int) { return {title.empty() ? "BROWSE" : title}; }
-
-term::Cmd goBrowse(Model& m) {
-  goTo(m, std::make_shared<browse>());
-  return cmdTaxonomy(m);
-}
-
-void noteSubscribed(Model&, bool, const std::string&, const std::string&, bool) {}
-
 term::Cmd slideWatch(Model&, bool) { return {}; }
-
-term::Cmd cmdSubs(Model& m) {
-  return apiValueCmd<subsMsg, &subsMsg::s>(
-      m.d, [](client::API& a, const Context& c) { return a.MySubscriptions(c); }, {.fresh = true});
-}
-
-term::Cmd onSubs(Model& m, const subsMsg& msg) {
-  if (msg.err) return {};
-  subState& st = m.subs ? *m.subs : m.subs.emplace();
-  st.nuvrels.clear();
-  for (const auto& n : msg.s.Nuvrels) {
-    st.nuvrels.push_back({.District = n.District,
-                          .DistrictTitle = oneLine(cleanTitle(n.DistrictTitle)),
-                          .Slug = n.Slug,
-                          .Title = oneLine(cleanTitle(n.Title))});
-  }
-  st.subnuvrels.clear();
-  for (const auto& s : msg.s.Subnuvrels) {
-    st.subnuvrels.push_back({.Slug = s.Slug,
-                             .Title = oneLine(cleanTitle(s.Title)),
-                             .District = s.District,
-                             .Nuvrel = s.Nuvrel,
-                             .NuvrelTitle = oneLine(cleanTitle(s.NuvrelTitle)),
-                             .Held = s.Held});
-  }
-  st.loaded = true;
-  return {};
-}
 
 std::optional<treeRow> homeTree::selected() const {
   if (cursor < 0 || cursor >= static_cast<int>(rows.size())) return std::nullopt;
   return rows[static_cast<size_t>(cursor)];
-}
-
-std::shared_ptr<screen> homePanes::feedScreen() const {
-  if (nodeOn && node) return node;
-  if (opt == 0) return sub;
-  if (opt == 1) return top;
-  return nullptr;
 }
 
 }  // namespace nuvrel::tui

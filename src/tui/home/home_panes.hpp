@@ -11,11 +11,17 @@
 #include "client/records_social.hpp"
 #include "tui/core/screen.hpp"
 #include "tui/draw/crumbs.hpp"
+#include "tui/draw/hover.hpp"
+#include "tui/draw/rows.hpp"
+#include "tui/draw/rows_threads.hpp"
+#include "tui/home/browse.hpp"
+#include "tui/home/subs.hpp"
 
 namespace nuvrel::tui {
 
 class threadList;
 struct subMsg;
+struct actRow;
 
 // One row of the directory tree.
 enum treeKind : int {
@@ -57,11 +63,10 @@ class homePanes : public screen,
                   public textFocuser {
  public:
   std::string name() const override { return "HOME"; }
+  std::string location(Model&) override { return "Home"; }
   lines view(Model& m, int width, int height) override;
   lines detail(Model& m, int width, int height) override;
-  // Until the panes take keys of their own, the feed shown takes them (moves, open, filter, sort)
-  // and its hints are the footer's; 1 and 2 choose Subscribed or Hot; tab, 3, 4 and S wait for the
-  // directory and the other feeds.
+  // S, tab, f and the digits whatever the focus; the rest by the pane that has it.
   term::Cmd key(Model& m, keyID id, const term::Key& k) override;
   std::vector<std::string> hints(Model& m) override;
   bool capturing() const override;
@@ -78,22 +83,22 @@ class homePanes : public screen,
   term::Cmd pressButton(Model& m) override;
   // The next page of the feed shown when its cursor nears the end.
   term::Cmd maybeMore(Model& m) override;
-  // threadRows and liveReloader: each of the three lists, on top while the panes are.
+  // threadRows and liveReloader: each of the lists, on top while the panes are.
   void setBoost(int64_t id, bool boosted) override;
   void clearUnread(int64_t id, int64_t last) override;
   term::Cmd liveLists(Model& m, bool onTop, bool replace) override;
-  // The feed's thread list drawn now: the open directory node's, else Hot or Subscribed.
+  // The feed drawn now: the open node's list while it is shown, else the option's.
   threadList* shown() const;
-  // The lists the panes hold: Subscribed, Hot and the open node's, those that exist.
+  // The lists live changes reach: Subscribed, Hot and the open node's, those that exist.
   std::vector<std::shared_ptr<threadList>> lists() const;
   // The wheel goes to the feed shown.
   screen* wheelTarget() const override;
-  // The pane with the keys, the feed chosen, whether a directory node is open and whether the strip
-  // is selected: a change of any drops the highlight.
-  int hoverKey() const override { return focus * 64 + opt * 8 + (node ? 2 : 0) + (onBar ? 1 : 0); }
+  // The pane with the keys, the feed chosen, whether a directory node is shown and whether the
+  // strip is selected: a change of any drops the highlight.
+  int hoverKey() const override { return foc * 64 + opt * 8 + (nodeOn ? 2 : 0) + (onBar ? 1 : 0); }
   // A click in the list column: the feed pane has the keys, the strip is no longer selected.
   void focusList() override {
-    focus = 1;
+    foc = 1;
     onBar = false;
   }
   // "Home" and the feed, or the open node's trail.
@@ -101,86 +106,73 @@ class homePanes : public screen,
   // The sort of the feed's list; none for the Social feed and Mix.
   std::string headerSuffix(Model& m) override;
 
+  // The pane whose keys count: the feed outside the wide layout.
+  int focus(Model& m) const;
+  // The member's choice of feed: ends a typed filter, leaves the node, saves the choice.
+  void chooseOpt(Model& m, int option);
+  // The first feed, once, from the subscriptions or else the directory rows; never saved.
+  void decide(Model& m);
+  term::Cmd tab(Model& m, bool backward);
+  term::Cmd feedKey(Model& m, keyID id, const term::Key& k);
+  void barMove(Model& m, int step);
+  term::Cmd infoKey(Model& m, keyID id, const term::Key& k);
+  // The thread the feed's selection points at, only while the feed has the focus.
+  std::optional<threadRow> selectedThread(Model& m) const;
+  term::Cmd refreshAll(Model& m, bool replace);
+
   std::shared_ptr<threadList> sub{};   // Subscribed, the model's home list
   std::shared_ptr<threadList> top{};   // Hot
-  std::shared_ptr<threadList> node{};  // the open directory node's list, or none
-  int opt = 0;                       // 0 Subscribed, 1 Hot, 2 Social, 3 Mix
-  int focus = 1;                     // 0 the tree, 1 the feed pane, 2 the info rail
-  bool onBar = false;                // the strip is selected rather than a row of the feed
+  std::shared_ptr<threadList> fol{};   // Social: empty until the people the member follows are listed
+  std::shared_ptr<threadList> mix{};   // Mix: never loaded itself
   homeTree tree{};
-  bool nodeOn = false;  // the feed pane shows the node of nodeRow
+  std::shared_ptr<threadList> node{};  // the directory node last opened, kept when left
+  std::string nodeKey{};
   treeRow nodeRow{};
+  bool nodeOn = false;  // the node list is the feed shown
+  int opt = 0;          // 0 Subscribed, 1 Hot, 2 Social, 3 Mix
+  bool decided = false;
+  int foc = 1;           // 0 the tree, 1 the feed pane, 2 the info rail
+  bool onBar = false;    // the strip is selected rather than a row of the feed
+  int infoCur = 0;
 
-  // The screen in the feed pane: the open node's list, else the feed chosen on the strip (none for
-  // the feeds that are not thread lists yet).
-  std::shared_ptr<screen> feedScreen() const;
+  // The feed list of the option chosen on the strip.
+  std::shared_ptr<threadList> feedScreen() const;
+  // The feed shown: the node's list while it is on, else the option's.
+  std::shared_ptr<threadList> cur() const;
 
-  // The one-line feed strip: the feed options and "[ Browse ]", the chosen option marked.
+  // The one-line feed strip: the feed options, the node label and "[ Browse ]".
   std::string strip(Model& m) const override;
+  term::Cmd clickStrip(Model& m, int column) override;
+  hoverT hoverStrip(Model& m, int column) const override;
   // The directory tree column of the wide layout: zones and their districts.
   lines treeBlock(Model& m, int width) const override;
   // The next pages of the Subscribed and Hot lists.
   term::Cmd mixMore(Model& m, bool flag);
 };
 
-// Whether the member's subscriptions cover a thread in that district (by its keys).
-bool coversThreadIn(Model& m, const std::string& district, const std::string& nuvrel, const std::string& subnuvrel);
-
-// The home screen built around the Subscribed list; Hot takes the next list identifier.
+// The home screen built around the Subscribed list; Hot, Social and Mix take the next list
+// identifiers; a saved choice of feed is restored.
 std::shared_ptr<homePanes> newHomePanes(Model& m, std::shared_ptr<threadList> home);
+// The Subscribed, Hot and node lists that other subsystems patch in place; the home list alone
+// without panes.
+std::vector<std::shared_ptr<threadList>> homeLists(Model& m);
+// An activity row as the thread row it points at; Created and Last both the activity's time.
+threadRow actThread(const actRow& a);
 // The crumbs of the directory node open in the feed.
 std::vector<std::string> nodeCrumbs(Model& m, const homePanes& hp);
 // Refreshes only the home lists marked stale, clearing the marks.
 term::Cmd refreshStale(Model& m, homePanes& hp);
 
-class browse : public screen, public crumbGiver {
- public:
-  std::string name() const override { return "BROWSE"; }
-  lines view(Model& m, int width, int height) override;
-  std::vector<crumb> crumbs(Model& m) override;
-
-  std::string zone{};  // empty: the top level
-  std::string title{};
-};
-// [home, Browse], the reader and the overlay closed; the zones and districts load.
-term::Cmd goBrowse(Model& m);
 
 // The zone of a district as a crumb leading back to its Browse screen, when the district and its
 // zone are known.
 std::optional<crumb> zoneCrumb(Model& m, std::string_view district);
 
-// Applies a subscription change to the loaded subscription store.
-void noteSubscribed(Model& m, bool zone, const std::string& slug, const std::string& nuvrel, bool subscribed);
 // May start the home slide when a reader has just opened beside the wide home screen.
 term::Cmd slideWatch(Model& m, bool homeWideBefore);
-// The member's subscriptions, saved copy first, then fresh.
-term::Cmd cmdSubs(Model& m);
 // Marks a zone or district as subscribed or not, in the store and the directory rows.
 void setSubscribed(Model& m, bool zone, std::string_view slug, bool subscribed);
 // The answer to a subscription change; a refused one is undone.
 term::Cmd onSub(Model& m, const subMsg& msg);
-
-struct subsMsg {
-  bool fresh = false;
-  Error err{};
-  client::Subscriptions s{};
-};
-
-// The member's subnuvrel subscriptions, in the store's order.
-struct subSub {
-  std::string Slug{}, Title{}, District{}, Nuvrel{}, NuvrelTitle{};
-  bool Held = false;
-};
-// The member's nuvrel subscriptions; slugs raw, titles cleaned.
-struct subNuvrel {
-  std::string District{}, DistrictTitle{}, Slug{}, Title{};
-};
-struct subState {
-  std::vector<subNuvrel> nuvrels{};
-  std::vector<subSub> subnuvrels{};
-  bool loaded = false;
-};
-// Keeps the loaded subscriptions in the store.
-term::Cmd onSubs(Model& m, const subsMsg& msg);
 
 }  // namespace nuvrel::tui

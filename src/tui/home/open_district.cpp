@@ -3,12 +3,15 @@
 #include "tui/core/model.hpp"
 #include "tui/core/stack.hpp"
 #include "tui/draw/rows.hpp"
+#include "tui/problems/open_problems.hpp"
 #include "tui/reading/thread_list.hpp"
 
 namespace nuvrel::tui {
 
 term::Cmd openDistrict(Model& m, const districtRow& d) {
-  return push(m, newThreadList(m, listDistrict, d.Slug, d.Title));
+  if (isProblemsArea(m, d.Zone, d.Slug)) return openProblems(m, d.Slug);
+  // A district with nuvrels keeps its thread list until the NUVRELS screen has its keys.
+  return push(m, newDistrictList(m, d.Slug, d.Title));
 }
 
 }  // namespace nuvrel::tui

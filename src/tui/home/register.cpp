@@ -17,7 +17,7 @@ void registerHome() {
   handle<subsMsg, onSubs>();
   // Keyed refreshes and message handlers.
   registerRefreshKey(
-      "subs", [](Model& m, std::string_view) { return refresh(m, "subs", false, [&m](bool) { return cmdSubs(m); }); });
+      "subs", [](Model& m, std::string_view) { return refresh(m, "subs", false, [&m](bool) { return freshSubs(m); }); });
   handle<subMsg, onSub>();
   // Keys.
   registerContext(typeid(browse), ctxBrowse);

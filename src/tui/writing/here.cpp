@@ -21,7 +21,7 @@ homePanes* homeOnTop(Model& m) { return dynamic_cast<homePanes*>(&top(m)); }
 
 // The tree row under the cursor while the tree has the focus.
 std::optional<treeRow> treeSelection(const homePanes& hp) {
-  if (hp.focus != 0) return std::nullopt;
+  if (hp.foc != 0) return std::nullopt;
   return hp.tree.selected();
 }
 
@@ -38,7 +38,7 @@ hereResult fromTreeRow(const treeRow& r) {
 
 hereResult fromHome(const homePanes& hp) {
   if (auto r = treeSelection(hp)) return fromTreeRow(*r);
-  auto l = std::dynamic_pointer_cast<threadList>(hp.feedScreen());
+  std::shared_ptr<threadList> l = hp.cur();
   if (l && l->kind == listDistrict) return {.district = l->slug, .list = l};
   return {};
 }
@@ -81,7 +81,7 @@ std::string hereZone(Model& m) {
   if (readerHasKeys(m) || m.stack.empty()) return {};
   homePanes* hp = homeOnTop(m);
   if (!hp) return {};
-  if (hp->focus == 0) {
+  if (hp->foc == 0) {
     auto r = hp->tree.selected();
     return r && r->kind == treeZone ? r->zone : std::string();
   }

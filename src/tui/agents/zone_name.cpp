@@ -1,0 +1,10 @@
+#include "tui/agents/zone_name.hpp"
+
+namespace nuvrel::tui {
+
+std::vector<seg> zoneNameSegs(Model&, const std::string&, const std::string& name, bool, bool, bool, int,
+                              const term::Style& st, int) {
+  return {styled(name, st)};
+}
+
+}  // namespace nuvrel::tui

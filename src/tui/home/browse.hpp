@@ -1,0 +1,68 @@
+// The BROWSE screen: the zones with the member's subscriptions above them, or one zone's districts.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "term/style.hpp"
+#include "tui/core/screen.hpp"
+#include "tui/draw/crumbs.hpp"
+#include "tui/draw/rows.hpp"
+
+namespace nuvrel::tui {
+
+// One row of the list, rebuilt on every use.
+struct browseItem {
+  std::string slug{};
+  std::string title{};
+  bool subscribed = false;
+  int64_t threads = 0;
+  int64_t last = 0;  // Unix ms; 0 for none
+  bool isZone = false;
+  bool sponsored = false;
+  districtRow district{};  // a zone's district rows only
+  int64_t districtsN = 0;
+  std::string via{};  // the bigger subscription that covers it
+  bool head = false;
+  bool unknown = false;  // no count column
+  bool mine = false;     // a row of the subscription group
+  std::string gDistrict{}, gNuvrel{}, gSub{};
+};
+
+class browse : public screen, public crumbGiver {
+ public:
+  std::string name() const override { return "BROWSE"; }
+  std::string location(Model& m) override;
+  lines view(Model& m, int width, int height) override;
+  lines detail(Model& m, int width, int height) override;
+  std::vector<std::string> hints(Model& m) override;
+  term::Cmd key(Model& m, keyID id, const term::Key& k) override;
+  void sync(Model& m, int width, int height) override;
+  std::vector<crumb> crumbs(Model& m) override;
+
+  std::vector<browseItem> items(Model& m) const;
+  // Subnuvrels, nuvrels, districts, then the "Zones" header; only at the top level, without a
+  // reader column, once the store has loaded.
+  std::vector<browseItem> subscribedGroup(Model& m) const;
+  term::Style nameStyle(Model& m, const browseItem& it, bool quiet, const term::Style& base) const;
+  // Moves the cursor off a header, upwards after an upward key.
+  void skipHead(const std::vector<browseItem>& its, bool up);
+
+  std::string zone{};  // empty: the top level
+  std::string title{};
+  int cursor = 0;
+  int offset = 0;
+  int fit = 1;
+  bool placed = false;
+};
+
+std::shared_ptr<browse> newBrowse(std::string zone, std::string title);
+// Dimmed for no recent activity: none at all, or older than ui.quiet_after.
+bool quiet(Model& m, int64_t last);
+// The districts with any activity, latest first; ties keep their order.
+std::vector<districtRow> districtsByActivity(const std::vector<districtRow>& in);
+// [home, Browse], the reader and the overlay closed; the zones and districts load.
+term::Cmd goBrowse(Model& m);
+
+}  // namespace nuvrel::tui

@@ -1,0 +1,35 @@
+// The Home feed strip: the feed options, the open node's label and "[ Browse ]".
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace nuvrel::tui {
+
+class Model;
+class homePanes;
+
+// opt 0..3 a feed option, 4 the open node's label, 5 "[ Browse ]"; x from the strip's left edge.
+struct stripItem {
+  int opt = 0;
+  int x = 0;
+  int w = 0;
+  std::string text{};
+};
+inline constexpr int stripNode = 4;
+inline constexpr int stripBrowse = 5;
+
+// The feed options and the node label for a strip of that width.
+std::vector<stripItem> optionParts(Model& m, const homePanes& hp, int width);
+// The same with "[ Browse ]" when it fits and the strip stands on a row of its own.
+std::vector<stripItem> barParts(Model& m, const homePanes& hp, int width);
+// The item drawn selected: the node label while the node is shown, else the feed option.
+int barSelected(const homePanes& hp);
+// The list pane's width while the strip is inside it, else the screen's.
+int barAvail(Model& m);
+// The open node's crumbs joined with " › ".
+std::string nodeLabel(Model& m, const homePanes& hp);
+// Ends a filter being typed in the feed shown; the filter stays.
+void finishFilter(Model& m, homePanes& hp);
+
+}  // namespace nuvrel::tui

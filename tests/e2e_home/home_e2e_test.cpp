@@ -1,0 +1,146 @@
+// Home and Browse end to end: the real binary in a pseudo-terminal against the test board, signed in
+// as a member subscribed to one district.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <thread>
+
+#include "board/board.hpp"
+#include "board/fault.hpp"
+#include "e2e/board_member.hpp"
+#include "testutil/tempdir.hpp"
+
+namespace nuvrel::e2e {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr auto kWait = 15s;
+
+// The row of the screen that holds the text, or -1.
+int rowOf(const VTScreen& s, std::string_view text) { return s.Find(text).second; }
+// The row holding the text starts with the prefix.
+bool rowStarts(const VTScreen& s, std::string_view text, std::string_view prefix) {
+  int y = rowOf(s, text);
+  return y >= 0 && s.Row(y).starts_with(prefix);
+}
+
+class HomeE2E : public ::testing::Test {
+ protected:
+  void SetUp() override { board = testboard::Board::Start({.seed = testutil::ReadFile(HOME_FIXTURE)}).value(); }
+
+  // again: the member folder of an earlier run, cache and all.
+  std::unique_ptr<Terminal> start(int cols, int rows, bool again = false) {
+    RunAsOptions o{.extraConfig = "\n[ui]\nsplash = \"off\"\n", .terminal = {.cols = cols, .rows = rows}};
+    auto t = again ? RunIn(*board, home.path, o) : RunAs(*board, home.path, o);
+    EXPECT_TRUE(t);
+    return t;
+  }
+
+  size_t asked(std::string_view method, std::string_view path) { return board->Count(method, path); }
+
+  std::string row(Terminal& t, std::string_view text) {
+    return t.With([&](const VTScreen& s) {
+      int y = rowOf(s, text);
+      return y < 0 ? std::string() : s.Row(y);
+    });
+  }
+
+  testutil::TempDir home{"e2e-home"};
+  std::unique_ptr<testboard::Board> board;
+};
+
+TEST_F(HomeE2E, StripBrowseSubscribeAndTheSavedFeed) {
+  {
+    auto t = start(50, 20);
+    ASSERT_TRUE(t);
+    ASSERT_TRUE(t->WaitForText("Loops in practice", kWait)) << t->Text();
+    std::string strip = row(*t, "[ Browse ]");
+    EXPECT_TRUE(strip.starts_with("  [Subscribed]  Hot  Social  Mix")) << strip;
+    EXPECT_EQ(strip.find("[ Browse ]"), 40u) << strip;
+    EXPECT_EQ(t->Text().find("Soup of the week"), std::string::npos) << "Subscribed shows only the district";
+
+    // A click on Hot brackets it and the feed changes.
+    int y = t->With([](const VTScreen& s) { return rowOf(s, "[ Browse ]"); });
+    t->Click(17, y);
+    ASSERT_TRUE(t->WaitForText("Soup of the week", kWait)) << t->Text();
+    EXPECT_TRUE(row(*t, "[ Browse ]").starts_with("  Subscribed  [Hot]  Social  Mix")) << t->Text();
+
+    // "[ Browse ]" opens BROWSE: the subscription, the header, the zones, the cursor on the first zone.
+    t->Click(44, y);
+    ASSERT_TRUE(t->WaitForText("Zones", kWait)) << t->Text();
+    ASSERT_TRUE(t->WaitForText("Subscribed", kWait)) << t->Text();
+    EXPECT_TRUE(t->WaitFor([](const VTScreen& s) {
+      return rowOf(s, "Programming") >= 0 && rowOf(s, "Programming") < rowOf(s, "Zones") &&
+             rowOf(s, "Zones") < rowOf(s, "Technology") && rowOf(s, "Technology") < rowOf(s, "Arts");
+    }, kWait)) << t->Text();
+    EXPECT_TRUE(row(*t, "Technology").starts_with(">[ ]")) << t->Text();
+    EXPECT_EQ(t->Text().find("q quit"), std::string::npos) << t->Text();
+
+    // S subscribes the zone at once; the board hears of it. Browse's own reload of the directory
+    // is in first, so its answer cannot overwrite the change.
+    ASSERT_TRUE(board->WaitForLog([](const auto& log) {
+      return std::ranges::count_if(log, [](const auto& r) { return r.path == "/v1/districts"; }) >= 2;
+    })) << t->Text();
+    std::this_thread::sleep_for(300ms);
+    t->Send("S");
+    EXPECT_TRUE(t->WaitFor([](const VTScreen& s) { return rowStarts(s, "Technology", ">[+]"); }, kWait))
+        << t->Text();
+    EXPECT_TRUE(board->WaitForLog([](const auto& log) {
+      for (const auto& r : log) {
+        if (r.method == "POST" && r.path == "/v1/zones/tech/subscribe") return true;
+      }
+      return false;
+    })) << t->Text();
+
+    // A refused subscription is reverted and said.
+    board->AddFault(testboard::Fault::Reply(500, "{\"error\":\"broken\"}", "application/json")
+                        .On("POST", "/v1/zones/life/subscribe"));
+    t->Send("j");
+    ASSERT_TRUE(t->WaitFor([](const VTScreen& s) { return rowStarts(s, "Everyday life", ">"); }, kWait))
+        << t->Text();
+    t->Send("S");
+    EXPECT_TRUE(t->WaitForText("Could not subscribe:", kWait)) << t->Text();
+    EXPECT_TRUE(t->WaitFor([](const VTScreen& s) { return rowStarts(s, "Everyday life", ">[ ]"); }, kWait))
+        << t->Text();
+    t->Send("q");
+    ASSERT_TRUE(t->WaitForText("[ Browse ]", kWait)) << t->Text();
+    t->Send("q");
+    t->Send("y");
+    ASSERT_TRUE(t->WaitForEnd(kWait)) << t->Text();
+  }
+  // The choice of Hot outlives the run.
+  auto t = start(50, 20, true);
+  ASSERT_TRUE(t);
+  ASSERT_TRUE(t->WaitForText("Soup of the week", kWait)) << t->Text();
+  EXPECT_TRUE(row(*t, "[ Browse ]").starts_with("  Subscribed  [Hot]")) << t->Text();
+}
+
+TEST_F(HomeE2E, WideBrowseDescribesAndOpensByKind) {
+  auto t = start(100, 30);
+  ASSERT_TRUE(t);
+  ASSERT_TRUE(t->WaitForText("Loops in practice", kWait)) << t->Text();
+  t->Send("g");
+  t->Send("b");
+  ASSERT_TRUE(t->WaitForText("2 districts · 2 threads", kWait)) << t->Text();
+  EXPECT_TRUE(t->WaitForText("Zones", kWait)) << t->Text();
+  EXPECT_EQ(t->Text().find("Programming"), std::string::npos) << "no subscription group beside a reader column";
+  EXPECT_TRUE(t->WaitForText("S subscribes to every district and nuvrel in it.", kWait)) << t->Text();
+  // Technology, then Programming and its threads.
+  t->Key("enter");
+  ASSERT_TRUE(t->WaitForText("Districts", kWait)) << t->Text();
+  ASSERT_TRUE(t->WaitForText("(enter shows them)", kWait)) << t->Text();
+  t->Key("enter");
+  ASSERT_TRUE(t->WaitForText("Loops in practice", kWait)) << t->Text();
+  // Back, down to Hardware and its threads.
+  t->Key("esc");
+  ASSERT_TRUE(t->WaitForText("Districts", kWait)) << t->Text();
+  t->Send("j");
+  ASSERT_TRUE(t->WaitForText("Hardware talk.", kWait)) << t->Text();
+  t->Key("enter");
+  EXPECT_TRUE(t->WaitForText("Old keyboards", kWait)) << t->Text();
+}
+
+}  // namespace
+}  // namespace nuvrel::e2e

@@ -1,0 +1,182 @@
+// The Browse list: the subscription group, the cursor that never rests on the header, and the
+// quiet and activity rules other screens borrow.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "tui/core/bindings.hpp"
+#include "tui/core/model.hpp"
+#include "tui/home/browse.hpp"
+#include "tui/home/subs.hpp"
+#include "tui_core/fixture.hpp"
+#include "tui_kit/fake_api.hpp"
+
+namespace nuvrel::tui {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::rig;
+
+std::vector<std::string> titles(const std::vector<browseItem>& its) {
+  std::vector<std::string> out;
+  for (const auto& it : its) out.push_back(it.title);
+  return out;
+}
+
+// Two zones, their districts, and subscriptions at three levels.
+void directory(Model& m, bool withSubs) {
+  m.zones = {{.Slug = "tech", .Title = "Technology"}, {.Slug = "life", .Title = "Life"}};
+  m.districts = {{.Slug = "prog", .Zone = "tech", .Title = "Programming", .Threads = 4, .Last = 9},
+                 {.Slug = "cook", .Zone = "life", .Title = "Cooking", .Threads = 2, .Last = 5},
+                 {.Slug = "hw", .Zone = "tech", .Title = "Hardware", .Threads = 1, .Last = 12}};
+  client::Subscriptions s;
+  if (withSubs) {
+    s.Districts.push_back({.Slug = "prog", .Zone = "tech", .Title = "Programming"});
+    s.Nuvrels.push_back({.District = "prog", .DistrictTitle = "Programming", .Slug = "cpp", .Title = "C++"});
+    s.Subnuvrels.push_back({.Slug = "mods", .District = "prog", .Nuvrel = "cpp"});
+  }
+  onSubs(m, subsMsg{.e = {.Value = s}, .fresh = true});
+}
+
+// Browse on top of a body of that width.
+browse& onTop(rig& g, int width) {
+  g.run->run(goBrowse(g.m()));
+  g.run->send(term::WindowSizeMsg{width, 20});
+  return dynamic_cast<browse&>(*g.m().stack.back());
+}
+
+TEST(Browse, GroupOrderAndPlacement) {
+  rig g;
+  browse& b = onTop(g, 50);
+  ASSERT_LE(g.m().geo.readerW, 0);
+  directory(g.m(), true);
+  b.placed = false;
+  auto its = b.items(g.m());
+  EXPECT_EQ(titles(its), (std::vector<std::string>{"s/mods", "Programming / C++", "Programming", "Zones",
+                                                   "Technology", "Life"}));
+  EXPECT_TRUE(its[0].unknown) << "no subnuvrel row known without loading";
+  EXPECT_TRUE(its[1].unknown) << "the district's nuvrels are not loaded";
+  EXPECT_FALSE(its[2].unknown);
+  EXPECT_EQ(its[2].threads, 4);
+  EXPECT_EQ(its[4].districtsN, 2);
+  EXPECT_EQ(its[4].threads, 5);
+  EXPECT_EQ(its[4].last, 12);
+  b.sync(g.m(), 50, 10);
+  EXPECT_EQ(b.cursor, 4) << "first placement on the first zone";
+  b.cursor = 0;
+  b.sync(g.m(), 50, 10);
+  EXPECT_EQ(b.cursor, 0) << "placed once only";
+  auto lines = b.view(g.m(), 50, 10);
+  EXPECT_NE(tuikit::StripEscapes(lines[0]).find("Subscribed"), std::string::npos);
+}
+
+TEST(Browse, CursorNeverRestsOnHeader) {
+  rig g;
+  browse& b = onTop(g, 50);
+  directory(g.m(), true);
+  b.sync(g.m(), 50, 10);
+  struct step {
+    int from;
+    keyID key;
+    int to;
+  };
+  const std::vector<step> steps = {
+      {2, keyDown, 4},      // last subscription → first zone
+      {4, keyUp, 2},        // first zone → last subscription
+      {5, keyPageUp, 0},    // page up to the top
+      {0, keyLast, 5},
+      {5, keyDown, 5},      // clamped at the end
+  };
+  for (const auto& s : steps) {
+    b.cursor = s.from;
+    b.key(g.m(), s.key, {});
+    EXPECT_EQ(b.cursor, s.to) << "from " << s.from << " key " << s.key;
+  }
+  b.fit = 2;
+  b.cursor = 5;
+  b.key(g.m(), keyPageUp, {});  // lands on the header, moves one above it
+  EXPECT_EQ(b.cursor, 2);
+  b.cursor = 3;
+  b.sync(g.m(), 50, 10);
+  EXPECT_EQ(b.cursor, 4) << "sync moves off the header";
+}
+
+TEST(Browse, GroupOnlyWhereItBelongs) {
+  struct cse {
+    const char* what;
+    int width;
+    bool subs;
+    std::string zone;
+    std::string header;
+  };
+  const std::vector<cse> cases = {
+      {"reader column", 100, true, "", "Zones"},
+      {"no subscriptions", 50, false, "", "Zones"},
+      {"a zone's screen", 50, true, "tech", "Districts"},
+  };
+  for (const auto& c : cases) {
+    rig g;
+    browse& b = onTop(g, c.width);
+    directory(g.m(), c.subs);
+    b.zone = c.zone;
+    auto its = b.items(g.m());
+    EXPECT_TRUE(std::ranges::none_of(its, [](const browseItem& i) { return i.head || i.mine; })) << c.what;
+    EXPECT_TRUE(tuikit::StripEscapes(b.view(g.m(), c.width / 2, 10)[0]).starts_with(c.header)) << c.what;
+  }
+}
+
+TEST(Browse, EmptyListSaysLoadingOrNothing) {
+  rig g;
+  onTop(g, 50);
+  browse top, zone;
+  zone.zone = "tech";
+  auto second = [&](browse& b) { return tuikit::StripEscapes(b.view(g.m(), 40, 5)[1]); };
+  EXPECT_TRUE(second(top).starts_with("Loading…"));
+  EXPECT_TRUE(second(zone).starts_with("Loading…"));
+  g.m().districtsFresh = true;
+  EXPECT_TRUE(second(zone).starts_with("Nothing here yet.")) << "a zone's screen needs only the districts";
+  EXPECT_TRUE(second(top).starts_with("Loading…"));
+  g.m().zonesFresh = true;
+  EXPECT_TRUE(second(top).starts_with("Nothing here yet."));
+}
+
+TEST(Browse, QuietAndActivityOrder) {
+  rig g;
+  auto now = std::chrono::sys_days{std::chrono::year{2026} / 1 / 1} + 0s;
+  g.clock->set(now);
+  auto ms = [&](auto ago) {
+    return std::chrono::duration_cast<std::chrono::milliseconds>((now - ago).time_since_epoch()).count();
+  };
+  EXPECT_FALSE(quiet(g.m(), ms(720h))) << "exactly ui.quiet_after is not quiet";
+  EXPECT_TRUE(quiet(g.m(), ms(720h + 1ms)));
+  EXPECT_TRUE(quiet(g.m(), 0));
+  EXPECT_FALSE(quiet(g.m(), ms(1h)));
+
+  std::vector<districtRow> in = {{.Slug = "a", .Last = 5}, {.Slug = "b", .Last = 0}, {.Slug = "c", .Last = 9},
+                                 {.Slug = "d", .Last = 5}};
+  std::vector<std::string> got;
+  for (const auto& d : districtsByActivity(in)) got.push_back(d.Slug);
+  EXPECT_EQ(got, (std::vector<std::string>{"c", "a", "d"}));
+  EXPECT_EQ(in[0].Slug, "a") << "the input is not changed";
+}
+
+TEST(Browse, LocationAndDetail) {
+  rig g;
+  directory(g.m(), false);
+  g.m().zones[0].Subscribed = true;
+  browse b;
+  b.zone = "tech";
+  b.title = "Technology";
+  EXPECT_EQ(b.location(g.m()), "Browse · Technology");
+  b.cursor = 1;  // Hardware, covered by its zone
+  std::string all;
+  for (const auto& l : b.detail(g.m(), 60, 20)) all += tuikit::StripEscapes(l) + "\n";
+  EXPECT_NE(all.find("Subscribed: through Technology"), std::string::npos) << all;
+  EXPECT_NE(all.find("You still see it through Technology."), std::string::npos) << all;
+  EXPECT_NE(all.find("Posting:  · Agents: "), std::string::npos) << all;
+}
+
+}  // namespace
+}  // namespace nuvrel::tui
