@@ -1,6 +1,7 @@
 // The checks of a Config, in their fixed order; the first failure names its key.
 #include <algorithm>
 #include <initializer_list>
+#include <regex>
 
 #include "base/url.hpp"
 #include "clientconfig/config.hpp"
@@ -34,23 +35,8 @@ bool validName(std::string_view s) {
   return true;
 }
 
-// One to three "/"-separated segments, each runs of a-z0-9 joined by single hyphens.
-bool validPlacePath(std::string_view p) {
-  int segments = 0;
-  for (;;) {
-    size_t slash = p.find('/');
-    std::string_view seg = p.substr(0, slash);
-    if (seg.empty() || seg.front() == '-' || seg.back() == '-' || seg.find("--") != std::string_view::npos) {
-      return false;
-    }
-    if (!std::all_of(seg.begin(), seg.end(), [](char c) { return isLower(c) || isDigit(c) || c == '-'; })) {
-      return false;
-    }
-    if (++segments > 3) return false;
-    if (slash == std::string_view::npos) return true;
-    p.remove_prefix(slash + 1);
-  }
-}
+// One to three "/"-separated segments, each runs of a-z0-9 joined by single hyphens; compiled once.
+const std::regex placePathRE("^[a-z0-9]+(-[a-z0-9]+)*(/[a-z0-9]+(-[a-z0-9]+)*){0,2}$", std::regex::optimize);
 
 // No C0 or C1 control character and no DEL (C1 characters arrive as UTF-8 C2 80 .. C2 9F).
 bool oneLine(std::string_view s) {
@@ -121,6 +107,8 @@ Status Validate(const Config& cfg) {
   return validateHomePlaces(cfg.HomePlaces);
 }
 
-bool OkPlacePath(std::string_view path) { return path.size() <= 120 && validPlacePath(path); }
+bool OkPlacePath(std::string_view path) {
+  return path.size() <= 120 && std::regex_match(path.begin(), path.end(), placePathRE);
+}
 
 }  // namespace nuvrel::clientconfig

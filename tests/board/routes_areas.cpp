@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 
+#include "base/strutil.hpp"
 #include "board/routes.hpp"
 #include "board/routes_content.hpp"
 
@@ -89,17 +90,72 @@ RouteFn subscribe(std::map<std::int64_t, std::map<std::string, std::int64_t>> Co
   };
 }
 
+// One place-scoped tree for every district: countries, states and cities.
+struct treePlace {
+  const char* path;
+  const char* title;
+  int threads;
+};
+constexpr treePlace kPlaces[] = {
+    {"us", "United States", 3},      {"us/al", "Alabama", 2},      {"us/al/birmingham", "Birmingham", 1},
+    {"us/al/mobile", "Mobile", 1},   {"us/ca", "California", 1},   {"us/ca/oakland", "Oakland", 1},
+    {"de", "Germany", 1},            {"de/by", "Bavaria", 1},      {"de/by/munich", "Munich", 1},
+};
+
+std::string parentOf(std::string_view path) {
+  size_t at = path.rfind('/');
+  return at == std::string_view::npos ? std::string() : std::string(path.substr(0, at));
+}
+
+const treePlace* findPlace(std::string_view path) {
+  for (const auto& p : kPlaces) {
+    if (path == p.path) return &p;
+  }
+  return nullptr;
+}
+
+json trailOf(std::string_view path) {
+  json out = json::array();
+  std::string at(path);
+  std::vector<const treePlace*> up;
+  for (; !at.empty(); at = parentOf(at)) {
+    if (const treePlace* p = findPlace(at)) up.insert(up.begin(), p);
+  }
+  for (const treePlace* p : up) out.push_back({{"path", p->path}, {"title", p->title}});
+  return out;
+}
+
+json itemOf(const treePlace& p, bool withTrail) {
+  int children = 0;
+  for (const auto& q : kPlaces) children += parentOf(q.path) == p.path ? 1 : 0;
+  json it = {{"path", p.path}, {"title", p.title}, {"thread_count", p.threads}, {"last_activity", nullptr},
+             {"child_count", children}};
+  if (withTrail) it["trail"] = trailOf(p.path);
+  return it;
+}
+
+// A level's children, or with q the places below the level whose title holds q (any case).
 Answer places(Call& c) {
-  json list = {{"district", c.Param("district")},
-               {"place", nullptr},
-               {"thread_count", 2},
-               {"last_activity", nullptr},
-               {"children", json::array({{{"path", "/eu"},
-                                          {"title", "Europe"},
-                                          {"thread_count", 2},
-                                          {"last_activity", nullptr},
-                                          {"child_count", 1}}})}};
-  if (auto q = c.Query("q")) list["query"] = *q;
+  const std::string parent = c.Query("parent").value_or("");
+  const std::string q = strutil::AsciiLower(c.Query("q").value_or(""));
+  json place = nullptr;
+  int total = 3;
+  if (const treePlace* p = findPlace(parent)) {
+    place = {{"path", p->path}, {"title", p->title}, {"trail", trailOf(p->path)}};
+    total = p->threads;
+  }
+  json children = json::array();
+  for (const auto& p : kPlaces) {
+    std::string_view path = p.path;
+    if (q.empty()) {
+      if (parentOf(path) == parent) children.push_back(itemOf(p, false));
+    } else if ((parent.empty() || path.starts_with(parent + "/")) && strutil::AsciiLower(p.title).find(q) != std::string::npos) {
+      children.push_back(itemOf(p, true));
+    }
+  }
+  json list = {{"district", c.Param("district")}, {"place", place}, {"thread_count", total},
+               {"last_activity", nullptr}, {"children", children}};
+  if (!q.empty()) list["query"] = q;
   return JsonAnswer(200, list);
 }
 

@@ -64,6 +64,7 @@ struct refreshers;   // core: the keyed refreshes
 struct readState;    // core: read marks
 struct areaState;    // areas: nuvrels and subnuvrel trees
 struct subState;     // home: the member's subscriptions
+struct placeState;   // home: the place levels loaded and the place titles seen
 struct presenceState;  // core: who is on
 struct followState;  // people: whom the member follows
 struct animState;    // themes: the animation picked for this run
@@ -129,6 +130,7 @@ class Model final : public term::Model, public platform::Shutdowner, public plat
   std::vector<districtRow> districts;
   Box<areaState> areas;
   Box<subState> subs;  // none until the subscriptions load
+  Box<placeState> places;  // made on first use; kept for the run
   bool zonesFresh = false, districtsFresh = false;
 
   // Screens, the reader pane and the overlay slot.

@@ -1,10 +1,19 @@
-// The places of a district: their screen, their titles and their trails as breadcrumbs.
+// The places of a place-scoped district: the loaded levels, the member's own place, the openers
+// and the PLACES screen.
 #pragma once
 
-#include <string_view>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "base/errors.hpp"
+#include "client/records.hpp"
+#include "clientconfig/config.hpp"
+#include "term/cmd.hpp"
 #include "tui/core/screen.hpp"
 #include "tui/draw/crumbs.hpp"
 #include "tui/draw/rows_places.hpp"
@@ -12,25 +21,155 @@
 namespace nuvrel::tui {
 
 class Model;
+class threadList;
+class nuvrelList;
+struct districtRow;
+
+// One child place of a level, or one search hit (only hits carry a trail).
+struct placeItem {
+  std::string Path{}, Title{};
+  int64_t Threads = 0;
+  int64_t Last = 0;  // Unix ms; 0 for none
+  int64_t Children = 0;
+  std::vector<placeCrumb> Trail{};
+};
+
+// One level of one district's place tree as loaded.
+struct placeLoad {
+  std::vector<placeCrumb> trail{};  // top down to the level; empty at the top
+  int64_t total = 0;
+  int64_t last = 0;
+  std::vector<placeItem> items{};
+  std::map<std::string, client::PlaceNuvrelCount> nuvrels{};
+  bool loaded = false, loading = false, failed = false, offline = false;
+};
+
+// Kept for the whole run.
+struct placeState {
+  std::map<std::string, placeLoad> placeLists{};  // by plKey
+  std::map<std::string, std::string> placeTitles{};  // by path: the last title seen
+};
+
+struct placesMsg {
+  std::string district{}, parent{};
+  client::PlaceList list{};
+  Error err{};
+};
+
+// A child or a hit as the board sent it, cleaned; a level's children keep no trail.
+placeItem placeItemOf(const client::PlaceItem& c, bool withTrail);
+// The filter line of the places screen and the picker: editing, a kept filter, or the idle text.
+std::string placeFilterLine(Model& m, int width, bool editing, const std::string& filter, std::string_view idle);
+
+// district + "\n" + path.
+std::string plKey(std::string_view district, std::string_view path);
+// The level's entry, made empty when missing.
+placeLoad& plist(Model& m, std::string_view district, std::string_view path);
+placeState& placesOf(Model& m);
+void notePlaceTitle(Model& m, const std::string& path, const std::string& title);
+// One crumb per level of the path, titled by the titles seen, else by the segments.
+std::vector<placeCrumb> placeTrailOf(Model& m, std::string_view path);
+
+// Loads one level; none without a service.
+term::Cmd cmdPlaces(Model& m, const std::string& district, const std::string& parent);
+term::Cmd onPlaces(Model& m, const placesMsg& msg);
+
+// The member's place on this server, when its path is valid.
+std::optional<clientconfig::HomePlace> homePlace(Model& m);
+// "" without a home place.
+std::string homePlaceTitle(Model& m);
+// An empty path clears it; an invalid one changes nothing. False when config.toml could not be
+// saved: its notice is then on the status line and the caller keeps its own confirmation back.
+bool setHomePlace(Model& m, const std::string& path, const std::string& title);
+
+// The common road into a district.
+term::Cmd openDistrictByPlace(Model& m, const districtRow& d);
+// Pushes the levels between `from` and `path` (those at from's depth or above are on the stack), then the place.
+term::Cmd openPlaceChain(Model& m, const std::string& district, const std::string& title, const std::string& from,
+                         const std::string& path, bool asList);
+term::Cmd openPlace(Model& m, const std::string& district, const std::string& title, const std::string& path,
+                    bool asList);
+// The place's nuvrels when the district has any, else its threads.
+term::Cmd openPlaceNuvrels(Model& m, const std::string& district, const std::string& title, const std::string& place);
+std::shared_ptr<threadList> newPlaceThreadList(Model& m, std::string district, std::string title, std::string place);
+
+enum placeKind { placeLevel = 0, placeMine = 1, placeChild = 2, placeHit = 3 };
+
+struct placeRow : placeItem {
+  placeKind kind = placeLevel;
+  std::string label{};
+};
+
+// What a search of the places below a level answered; `uid` is the asking list.
+struct placeSearchMsg {
+  const void* uid = nullptr;
+  std::string query{};
+  client::PlaceList list{};
+  Error err{};
+};
 
 // The PLACES screen: the places of a district under one parent place.
-class placeList : public screen {
+class placeList : public screen, public textFocuser, public itemLister, public tapOpener, public crumbGiver {
  public:
   std::string name() const override { return "PLACES"; }
+  std::string location(Model& m) override;
+  term::Cmd init(Model& m) override;
+  term::Cmd update(Model& m, const term::Msg& msg) override;
+  term::Cmd key(Model& m, keyID id, const term::Key& k) override;
+  term::Cmd typed(Model& m, const term::Msg& msg) override;
+  bool capturing() const override { return editing; }
+  bool textFocus() const override { return editing; }
+  void sync(Model& m, int width, int height) override;
   lines view(Model& m, int width, int height) override;
+  lines detail(Model& m, int width, int height) override;
+  std::vector<std::string> hints(Model& m) override;
+  std::optional<tui::listItems> listItems(Model& m, int width, int height) override;
+  std::vector<crumb> crumbs(Model& m) override;
+
+  std::vector<placeCrumb> trail(Model& m);
+  std::string placeTitle(Model& m);
+  std::vector<placeRow> rows(Model& m);
+  std::optional<placeRow> selected(Model& m);
+  bool matches(std::string_view title) const;
+  // Sends the search for the trimmed filter when it changed; none under 2 characters.
+  term::Cmd startSearch(Model& m);
+  // Appends cleaned text up to 60 characters; line feeds and tabs become blanks.
+  void addFilter(std::string_view text);
+  // Clears the filter and the search.
+  void clearFilter();
+  std::string emptyText(Model& m);
+  // Keeps an answer only for the current query.
+  void takeSearch(const placeSearchMsg& msg);
 
   std::string district{};
+  std::string title{};
   std::string parent{};  // empty: the top level
+  int cursor = 0;
+  int offset = 0;
+  int fit = 1;
+  int gap = 0;
+  std::string filter{};
+  bool editing = false;
+  struct {
+    std::string query{};
+    std::vector<placeItem> items{};
+    bool loading = false;
+  } search{};
 };
+
+std::shared_ptr<placeList> newPlaceList(std::string district, std::string title, std::string parent);
+
+struct paletteCmd;
+// "set my place" (presses H) and, with a home place, "clear my place".
+std::vector<paletteCmd> placeCommands(Model& m);
 
 // The place's title for a district list's location; "" for no place.
 std::string placeLabel(Model& m, const std::string& district, const std::string& place);
-
-// One entry per level of a place path, each titled by its last segment.
-std::vector<placeCrumb> placeTrailOf(const Model& m, std::string_view path);
-// A place trail as breadcrumbs (the top entry left out of a longer trail); the targets come with
-// the places screens.
+// A place trail as breadcrumbs, each leading back to its level on the stack; with `toNuvrels` the
+// current place leads to its nuvrel list when that is stacked.
 std::vector<crumb> placeCrumbs(Model& m, std::string_view district, std::string_view place,
-                               const std::vector<placeCrumb>& trail, bool flag);
+                               const std::vector<placeCrumb>& trail, bool toNuvrels);
+placeList* placeListOnStack(Model& m, std::string_view district, std::string_view parent);
+screen* placeNuvrelsOnStack(Model& m, std::string_view district, std::string_view place);
 
 }  // namespace nuvrel::tui

@@ -3,12 +3,14 @@
 #include "tui/core/keys.hpp"
 #include "tui/core/model.hpp"
 #include "tui/core/msgs.hpp"
+#include "tui/core/palette.hpp"
 #include "tui/core/refresh.hpp"
 #include "tui/core/stack.hpp"
 #include "tui/core/switch.hpp"
 #include "tui/core/view.hpp"
 #include "tui/home/home_panes.hpp"
 #include "tui/home/info_rail.hpp"
+#include "tui/home/places.hpp"
 
 namespace nuvrel::tui {
 
@@ -19,8 +21,11 @@ void registerHome() {
   registerRefreshKey(
       "subs", [](Model& m, std::string_view) { return refresh(m, "subs", false, [&m](bool) { return freshSubs(m); }); });
   handle<subMsg, onSub>();
+  handle<placesMsg, onPlaces>();
   // Keys.
   registerContext(typeid(browse), ctxBrowse);
+  registerContext(typeid(placeList), ctxPlaces);
+  registerCommands(paletteSection::areas, placeCommands);
   registerGotoAction("b", goBrowse);
   // tab and the feed keys belong to the home panes; the classic home has neither.
   auto panes = [](Model& m) { return m.hp != nullptr; };

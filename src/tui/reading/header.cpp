@@ -43,6 +43,7 @@ std::vector<crumb> threadCrumbs(Model& m, const threadRow& h) {
   if (!name.empty()) {
     screen* to = !h.Nuvrel.empty() ? nuvrelsOf(m, h.DistrictKey)
                                    : districtList(m, h.DistrictKey, nullptr, [](threadList&) { return true; });
+    if (to == nullptr && !h.PlaceKey.empty()) to = placeListOnStack(m, h.DistrictKey, "");
     out.push_back({.text = crumbText(name), .to = to});
   }
   if (!h.PlaceKey.empty()) vecutil::Append(out, placeCrumbs(m, h.DistrictKey, h.PlaceKey, h.PlaceTrail, true));
@@ -66,7 +67,10 @@ std::vector<crumb> threadList::crumbs(Model& m) {
   std::vector<crumb> out;
   appendZone(m, out, slug);
   std::string n = nuvrelLabel(m);
-  out.push_back({.text = crumbText(title), .to = n.empty() ? nullptr : nuvrelsOf(m, slug)});
+  screen* district = n.empty() ? nullptr : nuvrelsOf(m, slug);
+  // A place-scoped district leads back to its top level of places.
+  if (district == nullptr && !place.empty()) district = placeListOnStack(m, slug, "");
+  out.push_back({.text = crumbText(title), .to = district});
   if (!place.empty()) vecutil::Append(out, placeCrumbs(m, slug, place, placeTrailOf(m, place), true));
   if (!n.empty()) {
     screen* to = nullptr;

@@ -299,6 +299,10 @@ term::Cmd composer::click(Model& m, int x, int y, int w, int) {
       focusField(f);
       agentsMay = !agentsMay;
       return {};
+    case fieldPlace:
+      if (focused) return openPlaceField(*this, m);
+      focusField(f);
+      return {};
     default: focusField(f); return {};
   }
 }

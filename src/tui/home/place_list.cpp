@@ -1,0 +1,390 @@
+// The PLACES screen: one level of a district's place tree, a search further down, and H.
+#include <algorithm>
+#include <set>
+#include <utility>
+
+#include "base/strutil.hpp"
+#include "term/messages.hpp"
+#include "tui/areas/areas.hpp"
+#include "tui/core/apicmd.hpp"
+#include "tui/core/bindings.hpp"
+#include "tui/core/filter_text.hpp"
+#include "tui/core/model.hpp"
+#include "tui/core/stack.hpp"
+#include "tui/core/status.hpp"
+#include "tui/core/switch.hpp"
+#include "tui/core/view.hpp"
+#include "tui/draw/line.hpp"
+#include "tui/draw/rows.hpp"
+#include "tui/home/browse.hpp"
+#include "tui/home/places.hpp"
+#include "tui/reading/thread_list.hpp"
+
+namespace nuvrel::tui {
+
+namespace {
+
+constexpr int kFilterChars = 60;
+constexpr int kFilterBytes = 304;
+
+std::string whenText(int64_t last, Clock::time_point now) {
+  if (last <= 0) return "none yet";
+  std::string a = age(last, now);
+  return a == "now" ? "just now" : a + " ago";
+}
+
+}  // namespace
+
+std::shared_ptr<placeList> newPlaceList(std::string district, std::string title, std::string parent) {
+  auto p = std::make_shared<placeList>();
+  p->district = std::move(district);
+  p->title = std::move(title);
+  p->parent = std::move(parent);
+  return p;
+}
+
+std::string placeList::location(Model& m) {
+  return parent.empty() ? title : title + " · " + placeTitle(m);
+}
+
+term::Cmd placeList::init(Model& m) {
+  term::Cmd load = cmdPlaces(m, district, parent);
+  nuvrelState& z = zst(m, district);
+  if (z.loaded || z.loading) return load;
+  return join({std::move(load), cmdNuvrelsCached(m, district, true)});
+}
+
+std::vector<placeCrumb> placeList::trail(Model& m) {
+  if (parent.empty()) return {};
+  const placeLoad& l = plist(m, district, parent);
+  return l.trail.empty() ? placeTrailOf(m, parent) : l.trail;
+}
+
+std::string placeList::placeTitle(Model& m) {
+  auto t = trail(m);
+  return t.empty() ? std::string() : t.back().Title;
+}
+
+bool placeList::matches(std::string_view t) const {
+  std::string f = strutil::AsciiLower(strutil::TrimSpace(filter));
+  return f.empty() || strutil::AsciiLower(t).find(f) != std::string::npos;
+}
+
+std::vector<placeRow> placeList::rows(Model& m) {
+  const placeLoad& l = plist(m, district, parent);
+  std::vector<placeRow> out;
+  placeRow lv;
+  lv.kind = placeLevel;
+  if (parent.empty()) {
+    lv.label = "Everywhere";
+    if (const districtRow* d = districtOf(m, district)) {
+      lv.Threads = d->Threads;
+      lv.Last = d->Last;
+    }
+  } else {
+    lv.label = "All of " + placeTitle(m);
+    lv.Path = parent;
+    lv.Title = placeTitle(m);
+    lv.Children = 1;
+  }
+  if (l.loaded) {
+    lv.Threads = l.total;
+    lv.Last = l.last;
+  }
+  out.push_back(std::move(lv));
+  if (parent.empty() && filter.empty()) {
+    if (auto h = homePlace(m)) {
+      placeRow mine;
+      mine.kind = placeMine;
+      mine.Path = h->Path;
+      mine.Title = homePlaceTitle(m);
+      mine.label = "Your place: " + mine.Title;
+      mine.Children = placeDepth(h->Path) < 3 ? 1 : 0;
+      auto c = std::ranges::find(l.items, h->Path, &placeItem::Path);
+      if (c != l.items.end()) {
+        mine.Threads = c->Threads;
+        mine.Last = c->Last;
+      }
+      out.push_back(std::move(mine));
+    }
+  }
+  std::set<std::string> listed;
+  for (const placeItem& it : l.items) {
+    if (!matches(it.Title)) continue;
+    placeRow r;
+    static_cast<placeItem&>(r) = it;
+    r.kind = placeChild;
+    r.label = it.Title;
+    listed.insert(it.Path);
+    out.push_back(std::move(r));
+  }
+  if (!filter.empty()) {
+    for (const placeItem& it : search.items) {
+      if (!listed.insert(it.Path).second) continue;
+      placeRow r;
+      static_cast<placeItem&>(r) = it;
+      r.kind = placeHit;
+      r.label = it.Title;
+      out.push_back(std::move(r));
+    }
+  }
+  return out;
+}
+
+std::optional<placeRow> placeList::selected(Model& m) {
+  auto rs = rows(m);
+  if (cursor < 0 || cursor >= static_cast<int>(rs.size())) return std::nullopt;
+  return rs[static_cast<size_t>(cursor)];
+}
+
+void placeList::addFilter(std::string_view text) {
+  std::string clean;
+  addFilterText(clean, text, kFilterBytes, SIZE_MAX);
+  std::ranges::replace(clean, '\n', ' ');
+  std::ranges::replace(clean, '\t', ' ');
+  size_t have = codePoints(filter);
+  for (size_t i = 0; i < clean.size() && have < kFilterChars; ++have) {
+    size_t n = 1;
+    while (i + n < clean.size() && (static_cast<unsigned char>(clean[i + n]) & 0xC0) == 0x80) ++n;
+    filter += clean.substr(i, n);
+    i += n;
+  }
+}
+
+void placeList::clearFilter() {
+  filter.clear();
+  search = {};
+}
+
+term::Cmd placeList::startSearch(Model& m) {
+  std::string q(strutil::TrimSpace(filter));
+  if (codePoints(q) < 2) {
+    search = {};
+    return {};
+  }
+  if (q == search.query) return {};
+  search.query = q;
+  search.items.clear();
+  search.loading = true;
+  return apiValueCmd<placeSearchMsg, &placeSearchMsg::list>(
+      m.d,
+      [d = district, p = parent, q](client::API& api, const Context& c) { return api.SearchPlaces(c, d, p, q); },
+      placeSearchMsg{.uid = this, .query = q});
+}
+
+void placeList::takeSearch(const placeSearchMsg& msg) {
+  if (msg.uid != this || msg.query != search.query) return;
+  search.loading = false;
+  search.items.clear();
+  if (msg.err) return;
+  for (const client::PlaceItem& c : msg.list.Children) {
+    if (okPlacePath(c.Path)) search.items.push_back(placeItemOf(c, true));
+  }
+}
+
+term::Cmd placeList::update(Model& m, const term::Msg& msg) {
+  if (const auto* s = msg.as<placeSearchMsg>()) {
+    takeSearch(*s);
+    if (s->uid == this && s->query == search.query) {
+      for (const placeItem& it : search.items) notePlaceTitle(m, it.Path, it.Title);
+    }
+  }
+  return {};
+}
+
+term::Cmd placeList::typed(Model& m, const term::Msg& msg) {
+  if (const auto* p = msg.as<term::PasteMsg>()) {
+    addFilter(p->text);
+  } else if (const auto* k = msg.as<term::KeyPressMsg>()) {
+    std::string name = keyName(*k);
+    int n = static_cast<int>(rows(m).size());
+    if (name == "up" || name == "down") {
+      cursor = std::clamp(cursor + (name == "up" ? -1 : 1), 0, std::max(n - 1, 0));
+      return {};
+    }
+    if (name == "enter") {
+      editing = false;
+      return {};
+    }
+    if (name == "esc") {
+      filter.clear();
+      editing = false;
+    } else if (name == "backspace") {
+      dropLastChar(filter);
+    } else if (!k->text.empty()) {
+      addFilter(k->text);
+    }
+  }
+  int n = static_cast<int>(rows(m).size());
+  cursor = std::clamp(cursor, 0, std::max(n - 1, 0));
+  return startSearch(m);
+}
+
+namespace {
+
+// H: makes the selected place the member's own, or clears it when it is already.
+void myPlace(Model& m, placeList& p, const placeRow& r) {
+  if (r.kind == placeLevel && p.parent.empty()) {
+    notice(m, "Everywhere is not a place. Pick a country, a state or a city and press H.");
+    return;
+  }
+  auto h = homePlace(m);
+  if (h && h->Path == r.Path) {
+    if (setHomePlace(m, "", "")) notice(m, "Your place is cleared. It was kept only on this computer.");
+    return;
+  }
+  auto t = r.kind == placeHit && !r.Trail.empty() ? r.Trail : placeTrailOf(m, r.Path);
+  std::string title = placeShortOf(t);
+  if (setHomePlace(m, r.Path, title)) {
+    notice(m, "Your place is now " + title + ". It is kept only on this computer; the board is never told.");
+  }
+}
+
+}  // namespace
+
+term::Cmd placeList::key(Model& m, keyID id, const term::Key&) {
+  auto rs = rows(m);
+  int n = static_cast<int>(rs.size());
+  int last = std::max(n - 1, 0);
+  std::optional<placeRow> sel;
+  if (cursor >= 0 && cursor < n) sel = rs[static_cast<size_t>(cursor)];
+  switch (id) {
+    case keyDown: cursor = std::min(cursor + 1, last); break;
+    case keyUp: cursor = std::max(cursor - 1, 0); break;
+    case keyFirst: cursor = 0; break;
+    case keyLast: cursor = last; break;
+    case keyPageDown: cursor = std::min(cursor + std::max(fit, 1), last); break;
+    case keyPageUp: cursor = std::max(cursor - std::max(fit, 1), 0); break;
+    case keyOpen:
+      if (!sel) return {};
+      switch (sel->kind) {
+        case placeLevel: return openPlaceNuvrels(m, district, title, parent);
+        case placeMine:
+        case placeHit: return openPlaceChain(m, district, title, parent, sel->Path, sel->Children > 0);
+        case placeChild: return openPlace(m, district, title, sel->Path, sel->Children > 0);
+      }
+      return {};
+    case keyBack:
+      if (filter.empty()) return pop(m);
+      clearFilter();
+      break;
+    case keyFilter: editing = true; break;
+    case keyMyPlace:
+      if (sel) myPlace(m, *this, *sel);
+      break;
+    default: break;
+  }
+  return {};
+}
+
+void placeList::sync(Model& m, int, int height) {
+  gap = 0;
+  fit = std::max(height - 2, 1);
+  int n = static_cast<int>(rows(m).size());
+  cursor = n == 0 ? 0 : std::clamp(cursor, 0, n - 1);
+  if (cursor < offset) offset = cursor;
+  if (cursor >= offset + fit) offset = cursor - fit + 1;
+  offset = std::clamp(offset, 0, std::max(n - fit, 0));
+}
+
+std::optional<tui::listItems> placeList::listItems(Model& m, int, int) {
+  int n = static_cast<int>(rows(m).size());
+  if (n == 0) return std::nullopt;
+  tui::listItems li = cursorItems(n, offset, fit, 1, gap, cursor);
+  li.top = 2;  // the header and the filter line
+  return li;
+}
+
+std::string placeList::emptyText(Model& m) {
+  auto it = placesOf(m).placeLists.find(plKey(district, parent));
+  if (it == placesOf(m).placeLists.end()) return "Loading…";
+  const placeLoad& l = it->second;
+  if (!l.loaded && l.loading) return "Loading…";
+  if (!l.loaded && l.offline) return offlineText("the place list");
+  if (!l.loaded && l.failed) return "Could not load the places.";
+  if (!filter.empty() && search.loading) return "Looking further down…";
+  return {};
+}
+
+lines placeList::view(Model& m, int width, int height) {
+  const Theme& th = modelTheme(m);
+  auto rs = rows(m);
+  auto home = homePlace(m);
+  std::vector<seg> counts{plain(" "), styled(padLeft("threads", 7), th.Dim), plain("  "), styled(padLeft("last", 4), th.Dim)};
+  std::string head = parent.empty() ? "Places" : "Places in " + placeTitle(m);
+  lines out{row(width, false, {styled(head, th.Dim)}, counts, th.Selected)};
+  out.push_back(placeFilterLine(m, width, editing, filter, "/ to find a place by name"));
+  int n = static_cast<int>(rs.size());
+  for (int i = offset; i < n && i < offset + fit; ++i) {
+    const placeRow& r = rs[static_cast<size_t>(i)];
+    bool sel = i == cursor;
+    bool q = r.Threads == 0 || quiet(m, r.Last);
+    std::vector<seg> left{plain(sel ? "> " : "  "), styled(r.label, q ? th.Dim : th.Text)};
+    if (r.kind == placeHit && r.Trail.size() > 1) {
+      left.push_back(styled("  " + placeShortOf({r.Trail.begin(), r.Trail.end() - 1}), th.Dim));
+    } else if (r.kind == placeChild && r.Children > 0) {
+      left.push_back(styled(" ›", th.Dim));
+    }
+    if ((r.kind == placeChild || r.kind == placeHit) && home && home->Path == r.Path) {
+      left.push_back(styled(" (mine)", th.Accent));
+    }
+    std::vector<seg> right{plain(" "), styled(padLeft(std::to_string(r.Threads), 7), th.Dim), plain("  "),
+                           styled(padLeft(age(r.Last, now(m.d)), 4), th.Dim)};
+    out.push_back(row(width, sel, left, right, th.Selected));
+  }
+  if (std::string e = emptyText(m); !e.empty()) {
+    auto w = wrapStyled(e, width, th.Dim);
+    out.insert(out.end(), w.begin(), w.end());
+  }
+  return fillLines(std::move(out), height);
+}
+
+lines placeList::detail(Model& m, int width, int height) {
+  auto r = selected(m);
+  if (!r) return fillLines({}, height);
+  const Theme& th = modelTheme(m);
+  lines out = wrapStyled(r->label, width, th.Primary);
+  auto add = [&](lines more) { out.insert(out.end(), more.begin(), more.end()); };
+  if (r->kind == placeHit && r->Trail.size() > 1) {
+    add(wrapStyled("in " + placeShortOf({r->Trail.begin(), r->Trail.end() - 1}), width, th.Dim));
+  }
+  out.push_back("");
+  out.push_back(textLine(width, plural(r->Threads, "thread", "threads"), th.Dim));
+  out.push_back(textLine(width, "Last activity: " + whenText(r->Last, now(m.d)), th.Dim));
+  out.push_back("");
+  if (r->kind == placeLevel && parent.empty()) {
+    add(wrapStyled("Every thread of " + title + ", with or without a place.", width, th.Dim));
+  } else {
+    add(wrapStyled(r->Children < 1 ? "enter opens its threads." : "enter opens it and the places in it.", width, th.Dim));
+  }
+  if (std::string h = homePlaceTitle(m); !h.empty()) add(wrapStyled("Your place: " + h + ".", width, th.Dim));
+  out.push_back("");
+  add(wrapStyled("H makes the selected place your own (H again clears it). Your place is kept only on this "
+                 "computer: the board never learns it, only the place you look at or post in.",
+                 width, th.Dim));
+  return fillLines(std::move(out), height);
+}
+
+std::vector<std::string> placeList::hints(Model& m) {
+  std::vector<std::string> out;
+  auto add = [&out](std::string h) {
+    if (!h.empty()) out.push_back(std::move(h));
+  };
+  add(hintText(keyBack));
+  add(hintText(keyOpen));
+  add(hintFor(keyFilter, ctxPlaces));
+  auto r = selected(m);
+  if (r && !(r->kind == placeLevel && parent.empty())) add(hintText(keyMyPlace));
+  for (keyID id : {keyDown, keyNew, keyGo, keyHelp}) add(hintText(id));
+  return out;
+}
+
+std::vector<crumb> placeList::crumbs(Model& m) {
+  std::vector<crumb> out{{.text = crumbText(title), .to = placeListOnStack(m, district, "")}};
+  auto t = trail(m);
+  auto parts = placeCrumbs(m, district, parent, t, false);
+  out.insert(out.end(), parts.begin(), parts.end());
+  return out;
+}
+
+}  // namespace nuvrel::tui

@@ -1,0 +1,193 @@
+#include "tui/home/place_picker.hpp"
+
+#include <algorithm>
+
+#include "term/messages.hpp"
+#include "tui/core/bindings.hpp"
+#include "tui/core/filter_text.hpp"
+#include "tui/core/model.hpp"
+#include "tui/core/view.hpp"
+#include "tui/draw/line.hpp"
+#include "tui/draw/rows.hpp"
+
+namespace nuvrel::tui {
+
+namespace {
+
+constexpr int kPage = 10;
+
+}  // namespace
+
+std::pair<std::shared_ptr<placePicker>, term::Cmd> newPlacePicker(Model& m, std::string district, std::string head,
+                                                                 const std::string& start, bool noPlace) {
+  auto p = std::make_shared<placePicker>();
+  p->district = std::move(district);
+  p->head = std::move(head);
+  p->noPlace = noPlace;
+  term::Cmd load = p->goTo(m, start);
+  return {p, std::move(load)};
+}
+
+term::Cmd placePicker::goTo(Model& m, const std::string& level) {
+  parent = level;
+  cursor = offset = 0;
+  filter.clear();
+  editing = false;
+  list = newPlaceList(district, "", level);
+  if (plist(m, district, level).loaded) return {};
+  return cmdPlaces(m, district, level);
+}
+
+std::vector<placeCrumb> placePicker::trail(Model& m) { return list ? list->trail(m) : std::vector<placeCrumb>{}; }
+
+std::vector<pickRow> placePicker::rows(Model& m) {
+  std::vector<pickRow> out;
+  if (parent.empty() && noPlace && filter.empty()) {
+    out.push_back({.kind = pickNone, .label = "No place (only under Everywhere)"});
+  }
+  if (!parent.empty()) {
+    out.push_back({.kind = pickThis, .path = parent, .label = "This place: " + placeShortOf(trail(m))});
+  }
+  list->filter = filter;
+  for (const placeRow& r : list->rows(m)) {
+    if (r.kind != placeChild && r.kind != placeHit) continue;
+    out.push_back({.kind = r.kind == placeChild ? pickChild : pickHit, .path = r.Path, .label = r.Title,
+                   .under = r.Children, .trail = r.kind == placeHit ? r.Trail : std::vector<placeCrumb>{}});
+  }
+  return out;
+}
+
+std::vector<std::string> placePicker::hints() const {
+  return {"enter choose/open", "type to filter", "↑↓ move", "esc up/back"};
+}
+
+void placePicker::clamp(int n) { cursor = n == 0 ? 0 : std::clamp(cursor, 0, n - 1); }
+
+void placePicker::clearFilter() {
+  filter.clear();
+  cursor = 0;
+  list->clearFilter();
+}
+
+term::Cmd placePicker::search(Model& m) {
+  list->filter = filter;
+  return list->startSearch(m);
+}
+
+term::Cmd placePicker::choose(Model& m) {
+  auto rs = rows(m);
+  if (rs.empty()) return {};
+  clamp(static_cast<int>(rs.size()));
+  const pickRow r = rs[static_cast<size_t>(cursor)];
+  switch (r.kind) {
+    case pickNone: return pick(m, "", {});
+    case pickThis: return pick(m, parent, trail(m));
+    default:
+      if (r.under > 0) return goTo(m, r.path);
+      return pick(m, r.path, r.trail.empty() ? placeTrailOf(m, r.path) : r.trail);
+  }
+}
+
+term::Cmd placePicker::back(Model& m) {
+  if (!filter.empty()) {
+    clearFilter();
+    return {};
+  }
+  if (!parent.empty()) return goTo(m, placeParentOf(parent));
+  if (cancel) return cancel(m);
+  m.overlay.reset();
+  return {};
+}
+
+term::Cmd placePicker::update(Model& m, const term::Msg& msg) {
+  if (msg.is<placeSearchMsg>()) return list->update(m, msg);
+  if (const auto* p = msg.as<term::PasteMsg>()) {
+    list->filter = filter;
+    list->addFilter(p->text);
+    filter = list->filter;
+    return search(m);
+  }
+  const auto* k = msg.as<term::KeyPressMsg>();
+  if (k == nullptr) return {};
+  const std::string name = keyName(*k);
+  const int n = static_cast<int>(rows(m).size());
+  if (editing) {
+    if (name == "up" || name == "down") {
+      cursor += name == "up" ? -1 : 1;
+      clamp(n);
+      return {};
+    }
+    if (name == "esc") {
+      editing = false;
+      clearFilter();
+      return {};
+    }
+    if (name == "enter") {
+      editing = false;
+      return {};
+    }
+    if (name == "backspace") {
+      if (filter.empty()) return {};
+      dropLastChar(filter);
+    } else if (!k->text.empty()) {
+      list->filter = filter;
+      list->addFilter(k->text);
+      filter = list->filter;
+    } else {
+      return {};
+    }
+    cursor = 0;
+    return search(m);
+  }
+  if (name == "/") {
+    editing = true;
+  } else if (name == "j" || name == "down") {
+    ++cursor;
+  } else if (name == "k" || name == "up") {
+    --cursor;
+  } else if (name == "pgdown") {
+    cursor += kPage;
+  } else if (name == "pgup") {
+    cursor -= kPage;
+  } else if (name == "home") {
+    cursor = 0;
+  } else if (name == "G" || name == "end") {
+    cursor = n - 1;
+  } else if (name == "enter" || name == "right" || name == "l") {
+    return choose(m);
+  } else if (name == "esc" || name == "left" || name == "h" || name == "q") {
+    return back(m);
+  }
+  clamp(n);
+  return {};
+}
+
+lines placePicker::view(Model& m, int width, int height) {
+  const Theme& th = modelTheme(m);
+  lines out{textLine(width, parent.empty() ? "Pick a place" : "Places in " + placeShortOf(trail(m)), th.Primary)};
+  out.push_back(
+      placeFilterLine(m, width, editing, filter, "/ finds a place by name. enter on a place with places in it goes in."));
+  list->filter = filter;
+  if (std::string e = list->emptyText(m); !e.empty()) out.push_back(textLine(width, e, th.Dim));
+  auto rs = rows(m);
+  const int n = static_cast<int>(rs.size());
+  const int room = std::max(height - static_cast<int>(out.size()), 1);
+  clamp(n);
+  if (cursor < offset) offset = cursor;
+  if (cursor >= offset + room) offset = cursor - room + 1;
+  offset = std::clamp(offset, 0, std::max(n - room, 0));
+  for (int i = offset; i < n && i < offset + room; ++i) {
+    const pickRow& r = rs[static_cast<size_t>(i)];
+    const bool sel = i == cursor;
+    std::vector<seg> left{plain(sel ? "> " : "  "), plain(r.label)};
+    if (r.kind == pickHit && r.trail.size() > 1) {
+      left.push_back(styled("  " + placeShortOf({r.trail.begin(), r.trail.end() - 1}), th.Dim));
+    } else if (r.under > 0) {
+      left.push_back(styled(" ›", th.Dim));
+    }
+    out.push_back(row(width, sel, left, {}, th.Selected));
+  }
+  return fillLines(std::move(out), height);
+}
+
+}  // namespace nuvrel::tui

@@ -1,0 +1,180 @@
+// Places end to end: a place-scoped district walked from Browse, the member's own place kept across
+// runs, and a new thread posted at a place picked in the composer.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "board/board.hpp"
+#include "e2e/board_member.hpp"
+#include "testutil/tempdir.hpp"
+
+namespace nuvrel::e2e {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr auto kWait = 15s;
+
+class PlacesE2E : public ::testing::Test {
+ protected:
+  void SetUp() override { board = testboard::Board::Start({.seed = testutil::ReadFile(DEMO_SEED)}).value(); }
+
+  std::unique_ptr<Terminal> start(bool again = false) {
+    RunAsOptions o{.extraConfig = "\n[ui]\nsplash = \"off\"\n", .terminal = {.cols = 100, .rows = 30}};
+    auto t = again ? RunIn(*board, home.path, o) : RunAs(*board, home.path, o);
+    EXPECT_TRUE(t);
+    return t;
+  }
+
+  // Browse, Everyday life, Gardening: the district's screen opens.
+  void openGardening(Terminal& t) {
+    t.Send("g");
+    t.Send("b");
+    ASSERT_TRUE(t.WaitForText("Everyday life", kWait)) << t.Text();
+    ASSERT_TRUE(t.WaitFor([](const VTScreen& s) { return s.Find("Technology").second >= 0; }, kWait));
+    t.Send("j");
+    ASSERT_TRUE(t.WaitFor([](const VTScreen& s) {
+      int y = s.Find("] Everyday life").second;
+      return y >= 0 && s.Row(y).starts_with(">");
+    }, kWait)) << t.Text();
+    t.Key("enter");
+    ASSERT_TRUE(t.WaitForText("Gardening", kWait)) << t.Text();
+    t.Send("j");
+    ASSERT_TRUE(t.WaitFor([](const VTScreen& s) {
+      int y = s.Find("] Gardening").second;
+      return y >= 0 && s.Row(y).starts_with(">");
+    }, kWait)) << t.Text();
+    t.Key("enter");
+  }
+
+  bool rowSelected(Terminal& t, std::string text) {
+    return t.WaitFor([&](const VTScreen& s) { return s.Text().find("> " + text) != std::string::npos; }, kWait);
+  }
+
+  testutil::TempDir home{"e2e-places"};
+  std::unique_ptr<testboard::Board> board;
+};
+
+TEST_F(PlacesE2E, FindACitySetItAsMyPlaceAndOpenDownToItNextRun) {
+  {
+    auto t = start();
+    ASSERT_TRUE(t);
+    ASSERT_TRUE(t->WaitForText("[Subscribed]", kWait)) << t->Text();
+    openGardening(*t);
+    ASSERT_TRUE(t->WaitForText("Everywhere", kWait)) << t->Text();
+    ASSERT_TRUE(t->WaitForText("United States ›", kWait)) << t->Text();
+    EXPECT_TRUE(t->WaitForText("/ find", kWait)) << t->Text();
+    // Everywhere is no place.
+    t->Send("H");
+    EXPECT_TRUE(t->WaitForText("Everywhere is not a place.", kWait)) << t->Text();
+
+    t->Key("/");
+    t->Send("birm");
+    ASSERT_TRUE(t->WaitForText("Birmingham  Alabama", kWait)) << t->Text();
+    EXPECT_TRUE(board->WaitForLog([](const auto& log) {
+      for (const auto& r : log) {
+        if (r.path == "/v1/districts/gardening/places" && r.query.find("q=birm") != std::string::npos) return true;
+      }
+      return false;
+    })) << "the search went to the board";
+    t->Key("enter");  // the filter is kept
+    t->Send("j");
+    ASSERT_TRUE(rowSelected(*t, "Birmingham")) << t->Text();
+    t->Key("enter");
+    // The city has no places under it: its threads, with Alabama's level stacked under them.
+    ASSERT_TRUE(t->WaitFor([](const VTScreen& s) { return s.Text().find("Everywhere") == std::string::npos; }, kWait))
+        << t->Text();
+    t->Key("esc");
+    ASSERT_TRUE(t->WaitForText("Places in Alabama", kWait)) << t->Text();
+    ASSERT_TRUE(t->WaitForText("All of Alabama", kWait)) << t->Text();
+    t->Send("j");
+    ASSERT_TRUE(rowSelected(*t, "Birmingham")) << t->Text();
+    t->Send("H");
+    ASSERT_TRUE(t->WaitForText("Your place is now Birmingham, Alabama. It is kept only on this computer; the board "
+                               "is never told.", kWait)) << t->Text();
+    EXPECT_TRUE(t->WaitForText("Birmingham (mine)", kWait)) << t->Text();
+    t->Key("esc");
+    ASSERT_TRUE(t->WaitForText("Places in United States", kWait)) << t->Text();
+    t->Key("esc");
+    ASSERT_TRUE(t->WaitForText("Filter: birm", kWait)) << "the top level keeps its search" << t->Text();
+    t->Key("esc");
+    ASSERT_TRUE(t->WaitFor([](const VTScreen& s) { return s.Text().find("> Your place: Birmingham") != std::string::npos ||
+             s.Text().find("\n  Your place: Birmingham") != std::string::npos; }, kWait))
+        << t->Text();
+    t->Send("g");
+    t->Send("h");
+    ASSERT_TRUE(t->WaitForText("[Subscribed]", kWait)) << t->Text();
+    t->Send("q");
+    ASSERT_TRUE(t->WaitForText("Quit?", kWait)) << t->Text();
+    t->Send("y");
+    ASSERT_TRUE(t->WaitForEnd(kWait)) << t->Text();
+  }
+  auto t = start(true);
+  ASSERT_TRUE(t);
+  ASSERT_TRUE(t->WaitForText("[Subscribed]", kWait)) << t->Text();
+  openGardening(*t);
+  // Down to the city's threads at once; back climbs the tree.
+  ASSERT_TRUE(t->WaitForText("Birmingham", kWait)) << t->Text();
+  EXPECT_EQ(t->Text().find("Everywhere"), std::string::npos) << t->Text();
+  t->Key("esc");
+  ASSERT_TRUE(t->WaitForText("Places in Alabama", kWait)) << t->Text();
+  t->Key("esc");
+  ASSERT_TRUE(t->WaitForText("Places in United States", kWait)) << t->Text();
+  t->Key("esc");
+  ASSERT_TRUE(t->WaitForText("Everywhere", kWait)) << t->Text();
+}
+
+TEST_F(PlacesE2E, ANewThreadPostedAtAPickedCity) {
+  auto t = start();
+  ASSERT_TRUE(t);
+  ASSERT_TRUE(t->WaitForText("[Subscribed]", kWait)) << t->Text();
+  openGardening(*t);
+  ASSERT_TRUE(t->WaitForText("United States ›", kWait)) << t->Text();
+  ASSERT_TRUE(rowSelected(*t, "Everywhere")) << t->Text();
+  t->Key("enter");  // the district's threads, with or without a place
+  ASSERT_TRUE(t->WaitFor([](const VTScreen& s) { return s.Text().find("United States ›") == std::string::npos; }, kWait))
+      << t->Text();
+  t->Send("n");
+  ASSERT_TRUE(t->WaitForText("no place (shows only under Everywhere)", kWait)) << t->Text();
+  t->Send("Seed swap");
+  t->Key("tab");
+  ASSERT_TRUE(t->WaitForText("enter pick a place", kWait)) << t->Text();
+  t->Key("enter");
+  ASSERT_TRUE(t->WaitForText("Pick a place", kWait)) << t->Text();
+  ASSERT_TRUE(t->WaitForText("No place (only under Everywhere)", kWait)) << t->Text();
+  ASSERT_TRUE(t->WaitForText("United States ›", kWait)) << t->Text();
+  t->Send("j");
+  t->Key("enter");
+  ASSERT_TRUE(t->WaitForText("This place: United States", kWait)) << t->Text();
+  ASSERT_TRUE(t->WaitForText("Alabama ›", kWait)) << t->Text();
+  t->Send("j");
+  t->Key("enter");
+  ASSERT_TRUE(t->WaitForText("This place: Alabama, United States", kWait)) << t->Text();
+  ASSERT_TRUE(t->WaitForText("Mobile", kWait)) << t->Text();
+  t->Send("jj");
+  ASSERT_TRUE(rowSelected(*t, "Mobile")) << t->Text();
+  t->Key("enter");
+  ASSERT_TRUE(t->WaitForText("Mobile, Alabama", kWait)) << t->Text();
+  t->Key("tab");
+  t->Key("tab");
+  t->Send("Tomatoes for beans.");
+  t->Key("tab");
+  t->Key("enter");
+  ASSERT_TRUE(board->WaitForLog([](const auto& log) {
+    for (const auto& r : log) {
+      if (r.method == "POST" && r.path == "/v1/districts/gardening/threads") return true;
+    }
+    return false;
+  })) << t->Text();
+  nlohmann::json body;
+  for (const auto& r : board->Log()) {
+    if (r.method == "POST" && r.path == "/v1/districts/gardening/threads") body = nlohmann::json::parse(r.body);
+  }
+  EXPECT_EQ(body.value("place", ""), "us/al/mobile") << body.dump();
+  EXPECT_EQ(body.value("title", ""), "Seed swap") << body.dump();
+}
+
+}  // namespace
+}  // namespace nuvrel::e2e
