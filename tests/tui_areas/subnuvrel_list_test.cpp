@@ -5,6 +5,11 @@
 #include "term/key.hpp"
 #include "term/messages.hpp"
 #include "tui/core/bindings.hpp"
+#include "tui/core/crumbs.hpp"
+#include "tui/core/model.hpp"
+#include "tui/core/view.hpp"
+#include "tui/reading/reader.hpp"
+#include "tui/reading/thread_list.hpp"
 #include "tui_areas/areas_fixture.hpp"
 #include "tui_kit/runner.hpp"
 
@@ -305,6 +310,53 @@ TEST(SubnuvrelDetail, ACoveredSubnuvrelSaysThroughTheNuvrelAndTheButtonExplainsW
   r.list->cursor = 1;
   EXPECT_FALSE(r.list->key(m, keySubscribe, {}));
   EXPECT_EQ(m.status.text, "General has no subscription of its own. Subscribe to the whole nuvrel on the first row.");
+}
+
+}  // namespace
+}  // namespace nuvrel::tui::testing
+
+namespace nuvrel::tui::testing {
+namespace {
+
+std::vector<std::string> texts(const std::vector<crumb>& cs) {
+  std::vector<std::string> out;
+  for (const auto& c : cs) out.push_back(c.text);
+  return out;
+}
+
+TEST(SubnuvrelCrumbs, TheTrailAndTheNuvrelCrumbsLeadBackToTheScreens) {
+  areaRig r;
+  Model& m = r.m();
+  noteNuvrels(m, districtRecord("kitchen", {nuv("pantry", "Pantry")}));
+  auto nuvrels = newNuvrelList("kitchen", "Kitchen");
+  auto subs = newSubnuvrelList("kitchen", "Kitchen", "pantry", "new");
+  m.stack.push_back(nuvrels);
+  m.stack.push_back(subs);
+  std::vector<crumb> trail = crumbs(m);
+  EXPECT_THAT(texts(trail), ElementsAre("Indoors", "Kitchen", "Pantry"));
+  EXPECT_EQ(trail[1].to, nuvrels.get());
+  EXPECT_FALSE(trail[2].clickable());
+  EXPECT_EQ(headerSuffix(m), " · newest");
+  EXPECT_EQ(subs->location(m), "Kitchen / Pantry · newest");
+
+  auto list = newSubnuvrelThreadList(m, "kitchen", "Kitchen", "pantry", "jam");
+  m.stack.push_back(list);
+  trail = crumbs(m);
+  ASSERT_EQ(trail.size(), 4u);
+  EXPECT_EQ(trail[2].to, subs.get()) << "the nuvrel crumb of a subnuvrel's list";
+
+  auto& rd = m.reader.emplace();
+  m.focus = paneReader;
+  rd.head.DistrictKey = "kitchen";
+  rd.head.Nuvrel = "Pantry";
+  rd.head.NuvrelKey = "pantry";
+  rd.head.Subnuvrel = "s/jam";
+  rd.head.SubnuvrelKey = "jam";
+  trail = crumbs(m);
+  ASSERT_EQ(trail.size(), 4u);
+  EXPECT_EQ(trail[1].to, nuvrels.get()) << "a thread in a nuvrel: the district crumb";
+  EXPECT_EQ(trail[2].to, subs.get()) << "a thread in a subnuvrel: the nuvrel crumb";
+  EXPECT_EQ(trail[3].to, list.get());
 }
 
 }  // namespace
