@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "term/key.hpp"
+#include "tui/areas/area_cmds.hpp"
+#include "tui/core/palette.hpp"
+#include "tui/home/home_panes.hpp"
 #include "tui/core/bindings.hpp"
 #include "tui/core/stack.hpp"
 #include "tui/reading/thread_list.hpp"
@@ -227,6 +230,50 @@ TEST(NuvrelListKeys, OpenGoesToSubnuvrelsOnlyUnscopedWhileVDoesInBoth) {
       EXPECT_EQ(t->place, c.place);
     }
   }
+}
+
+TEST(NuvrelListPlaces, AScopedListAsksForItsPlaceLevelAndCountsFromTheAnswer) {
+  nuvrelsRig r;
+  Model& m = r.m();
+  r.nuvrels(6, 4);
+  auto l = r.onTop("north");
+  r.run(l->init(m));
+  EXPECT_THAT(r.board->calls(), Contains("Places"));
+  EXPECT_EQ(l->location(m), "Kitchen · north");
+  client::PlaceList level;
+  level.ThreadCount = 4;
+  level.Nuvrels = {{.Nuvrel = "", .ThreadCount = 1}, {.Nuvrel = "pantry", .ThreadCount = 3}};
+  r.send(placesMsg{.district = "kitchen", .place = "north", .list = level});
+  EXPECT_THAT(itemLines(m, *l), ElementsAre(itemLine{0, "Everything in north", 4}, itemLine{1, "general", 1},
+                                            itemLine{2, "Pantry", 3}, itemLine{2, "Stove", 0}));
+  l->cursor = 2;
+  EXPECT_THAT(joined(l->detail(m, 100, 20)),
+              HasSubstr("The counts are for north. A subscription is for the whole nuvrel, everywhere."));
+  EXPECT_THAT(l->hints(m), Not(Contains("v subnuvrels"))) << "a scoped list opens the nuvrel's threads";
+}
+
+TEST(NuvrelPalette, GoToNuvrelOffersSubscribedNuvrelsFirstEachOnceAndStacksNuvrelsUnderItsList) {
+  nuvrelsRig r;
+  Model& m = r.m();
+  m.subs.emplace();
+  m.subs->nuvrels = {{.District = "kitchen", .DistrictTitle = "Kitchen", .Slug = "stove", .Title = "Stove"}};
+  r.nuvrels(6, 4);
+  std::vector<paletteCmd> goTo;
+  for (const paletteCmd& c : nuvrelCommands(m)) {
+    if (c.name.starts_with("go to nuvrel")) goTo.push_back(c);
+  }
+  ASSERT_EQ(goTo.size(), 2u);
+  EXPECT_EQ(goTo[0].name, "go to nuvrel kitchen/stove");
+  EXPECT_EQ(goTo[0].note, "Open the threads of Kitchen / Stove.");
+  EXPECT_EQ(goTo[1].name, "go to nuvrel kitchen/pantry");
+  r.run(goTo[1].run(m));
+  ASSERT_GE(m.stack.size(), 2u);
+  auto list = std::dynamic_pointer_cast<threadList>(m.stack.back());
+  ASSERT_TRUE(list);
+  EXPECT_EQ(list->nuvrel, "pantry");
+  EXPECT_TRUE(std::dynamic_pointer_cast<nuvrelList>(m.stack[m.stack.size() - 2]));
+  r.run(pop(m));
+  EXPECT_TRUE(std::dynamic_pointer_cast<nuvrelList>(m.stack.back())) << "esc uncovers NUVRELS";
 }
 
 }  // namespace
