@@ -5,6 +5,7 @@
 #include "term/key.hpp"
 #include "tui/areas/area_cmds.hpp"
 #include "tui/core/palette.hpp"
+#include "tui/draw/theme.hpp"
 #include "tui/home/home_panes.hpp"
 #include "tui/core/bindings.hpp"
 #include "tui/core/stack.hpp"
@@ -274,6 +275,51 @@ TEST(NuvrelPalette, GoToNuvrelOffersSubscribedNuvrelsFirstEachOnceAndStacksNuvre
   EXPECT_TRUE(std::dynamic_pointer_cast<nuvrelList>(m.stack[m.stack.size() - 2]));
   r.run(pop(m));
   EXPECT_TRUE(std::dynamic_pointer_cast<nuvrelList>(m.stack.back())) << "esc uncovers NUVRELS";
+}
+
+}  // namespace
+}  // namespace nuvrel::tui::testing
+
+namespace nuvrel::tui::testing {
+namespace {
+
+TEST(RailNames, ZoneTintOnlyWhereTheZoneIsKnownTheThemeColouredAndTheNameNotDimmed) {
+  struct Case {
+    std::string name;
+    bool coloured;
+    std::string district;
+    int depth;
+    bool dimmed;
+    bool tinted;
+  };
+  const std::vector<Case> cases = {
+      {"a nuvrel", true, "kitchen", 2, false, true},
+      {"a dimmed nuvrel", true, "kitchen", 2, true, false},
+      {"a dimmed zone keeps its tint", true, "kitchen", 0, true, true},
+      {"an unlisted district", true, "attic", 2, false, false},
+      {"a colourless theme", false, "kitchen", 2, false, false},
+  };
+  for (const Case& c : cases) {
+    areaRig r;
+    r.m().d.Theme = std::make_shared<Theme>(c.coloured ? houseTheme() : monoTheme());
+    const term::Style base = r.m().d.Theme->Text;
+    EXPECT_EQ(railNameOf(r.m(), c.district, c.depth, c.dimmed, base) != base, c.tinted) << c.name;
+  }
+  areaRig r;
+  r.m().d.Theme = std::make_shared<Theme>(houseTheme());
+  const term::Style base = r.m().d.Theme->Text;
+  EXPECT_NE(railNameOf(r.m(), "kitchen", 1, false, base), railNameOf(r.m(), "kitchen", 2, false, base))
+      << "paler with depth";
+}
+
+TEST(QuietRows, NoActivityOrNoneForLongerThanTheSetting) {
+  areaRig r;
+  Model& m = r.m();
+  m.d.Config.UI.QuietAfter.value = std::chrono::hours(24);
+  int64_t now = std::chrono::duration_cast<std::chrono::milliseconds>(r.r->clock->now().time_since_epoch()).count();
+  EXPECT_TRUE(quiet(m, 0));
+  EXPECT_FALSE(quiet(m, now - 3600'000));
+  EXPECT_TRUE(quiet(m, now - 25 * 3600'000LL));
 }
 
 }  // namespace
