@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "clientconfig/config.hpp"
+#include "tui/core/crumbs.hpp"
 #include "tui/core/model.hpp"
 #include "tui/draw/rows.hpp"
 #include "tui/home/open_district.hpp"
@@ -256,6 +257,31 @@ TEST(PlaceOpeners, StacksDownToTheHomePlace) {
   openPlaceChain(g.m(), "garden", "Gardening", "", "us", true);
   openPlaceChain(g.m(), "garden", "Gardening", "us", "us/al/bhm", false);
   EXPECT_EQ(stackNames(g.m(), base), (std::vector<std::string>{"places(us)", "places(us/al)", "threads(us/al/bhm)"}));
+}
+
+TEST(PlaceCrumbs, LeadBackUpTheTree) {
+  rig g;
+  Model& m = g.m();
+  m.districts = {{.Slug = "garden", .Title = "Gardening", .PlaceScoped = true}};
+  notePlaceTitle(m, "us", "United States");
+  notePlaceTitle(m, "us/al", "Alabama");
+  notePlaceTitle(m, "us/al/bhm", "Birmingham");
+  size_t base = m.stack.size();
+  openDistrict(m, m.districts[0]);
+  openPlaceChain(m, "garden", "Gardening", "", "us/al/bhm", false);
+  auto& top = *m.stack[base];
+  auto& al = *m.stack[base + 2];
+  auto crumbsOf = [&](screen& s) {
+    std::vector<std::pair<std::string, screen*>> out;
+    for (const crumb& c : screenCrumbs(m, s)) out.emplace_back(c.text, c.to);
+    return out;
+  };
+  using trailT = std::vector<std::pair<std::string, screen*>>;
+  EXPECT_EQ(crumbsOf(top), (trailT{{"Gardening", nullptr}}));
+  EXPECT_EQ(crumbsOf(*m.stack[base + 1]), (trailT{{"Gardening", &top}, {"United States", nullptr}}));
+  EXPECT_EQ(crumbsOf(al), (trailT{{"Gardening", &top}, {"Alabama", nullptr}})) << "the country is left out";
+  EXPECT_EQ(crumbsOf(*m.stack.back()), (trailT{{"Gardening", &top}, {"Alabama", &al}, {"Birmingham", nullptr}}))
+      << "the thread list of the city";
 }
 
 struct searchAPI : client::testkit::FakeAPI {

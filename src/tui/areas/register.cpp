@@ -8,6 +8,7 @@
 #include "tui/core/msgs.hpp"
 #include "tui/core/palette.hpp"
 #include "tui/core/switch.hpp"
+#include "tui/home/places.hpp"
 
 namespace nuvrel::tui {
 
@@ -37,9 +38,11 @@ void registerAreas() {
   registerClaimer(&vocabUpdate);
   // Keys.
   registerContext(typeid(nuvrelList), ctxNuvrels);
+  registerContext(typeid(subnuvrelList), ctxSubnuvrels);
   registerKeyGate(keyAct, ctxNuvrels);
   registerCommands(paletteSection::areas, districtCommands);
   registerCommands(paletteSection::areas, nuvrelCommands);
+  registerCommands(paletteSection::areas, placeCommands);
   registerTypedCommands(typedSubnuvrel, foundSubnuvrelCmds);
 }
 

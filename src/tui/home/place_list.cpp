@@ -17,6 +17,7 @@
 #include "tui/draw/line.hpp"
 #include "tui/draw/rows.hpp"
 #include "tui/home/browse.hpp"
+#include "tui/home/home_panes.hpp"
 #include "tui/home/places.hpp"
 #include "tui/reading/thread_list.hpp"
 
@@ -380,9 +381,12 @@ std::vector<std::string> placeList::hints(Model& m) {
 }
 
 std::vector<crumb> placeList::crumbs(Model& m) {
-  std::vector<crumb> out{{.text = crumbText(title), .to = placeListOnStack(m, district, "")}};
-  auto t = trail(m);
-  auto parts = placeCrumbs(m, district, parent, t, false);
+  std::vector<crumb> out;
+  if (auto z = zoneCrumb(m, district)) out.push_back(std::move(*z));
+  out.push_back({.text = crumbText(title), .to = parent.empty() ? nullptr : placeListOnStack(m, district, "")});
+  if (parent.empty()) return out;
+  auto parts = placeCrumbs(m, district, parent, trail(m), false);
+  if (!parts.empty()) parts.back().to = nullptr;  // this screen itself
   out.insert(out.end(), parts.begin(), parts.end());
   return out;
 }

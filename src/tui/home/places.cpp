@@ -55,6 +55,12 @@ placeLoad& plist(Model& m, std::string_view district, std::string_view path) {
   return placesOf(m).placeLists[plKey(district, path)];
 }
 
+const placeLoad* placeLoaded(Model& m, std::string_view district, std::string_view path) {
+  const auto& lists = placesOf(m).placeLists;
+  auto it = lists.find(plKey(district, path));
+  return it != lists.end() && it->second.loaded ? &it->second : nullptr;
+}
+
 void notePlaceTitle(Model& m, const std::string& path, const std::string& title) {
   if (okPlacePath(path) && !title.empty()) placesOf(m).placeTitles[path] = title;
 }
@@ -151,12 +157,7 @@ term::Cmd openPlaceNuvrels(Model& m, const std::string& district, const std::str
   const districtRow* d = districtOf(m, district);
   const std::vector<nuvrelRow>* known = nuvrelsKnown(m, district);
   bool hasNuvrels = (d != nullptr && d->NuvrelCount > 0) || (known != nullptr && !known->empty());
-  if (hasNuvrels) {
-    auto nl = std::make_shared<nuvrelList>();
-    nl->district = district;
-    nl->title = title;
-    return push(m, nl);
-  }
+  if (hasNuvrels) return push(m, newNuvrelList(district, title, place));
   return push(m, newPlaceThreadList(m, district, title, place));
 }
 
@@ -197,9 +198,8 @@ placeList* placeListOnStack(Model& m, std::string_view district, std::string_vie
       stackFindOf<placeList>(m, [&](placeList& p) { return p.district == district && p.parent == parent; }));
 }
 
-screen* placeNuvrelsOnStack(Model& m, std::string_view district, std::string_view) {
-  // A nuvrel list knows no place of its own yet: only the district's is found.
-  return stackFindOf<nuvrelList>(m, [&](nuvrelList& n) { return n.district == district; });
+screen* placeNuvrelsOnStack(Model& m, std::string_view district, std::string_view place) {
+  return stackFindOf<nuvrelList>(m, [&](nuvrelList& n) { return n.district == district && n.place == place; });
 }
 
 std::vector<crumb> placeCrumbs(Model& m, std::string_view district, std::string_view place,

@@ -65,6 +65,8 @@ std::string placeFilterLine(Model& m, int width, bool editing, const std::string
 std::string plKey(std::string_view district, std::string_view path);
 // The level's entry, made empty when missing.
 placeLoad& plist(Model& m, std::string_view district, std::string_view path);
+// The level once an answer was installed, else nullptr.
+const placeLoad* placeLoaded(Model& m, std::string_view district, std::string_view path);
 placeState& placesOf(Model& m);
 void notePlaceTitle(Model& m, const std::string& path, const std::string& title);
 // One crumb per level of the path, titled by the titles seen, else by the segments.

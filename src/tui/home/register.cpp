@@ -3,7 +3,6 @@
 #include "tui/core/keys.hpp"
 #include "tui/core/model.hpp"
 #include "tui/core/msgs.hpp"
-#include "tui/core/palette.hpp"
 #include "tui/core/refresh.hpp"
 #include "tui/core/stack.hpp"
 #include "tui/core/switch.hpp"
@@ -25,7 +24,6 @@ void registerHome() {
   // Keys.
   registerContext(typeid(browse), ctxBrowse);
   registerContext(typeid(placeList), ctxPlaces);
-  registerCommands(paletteSection::areas, placeCommands);
   registerGotoAction("b", goBrowse);
   // tab and the feed keys belong to the home panes; the classic home has neither.
   auto panes = [](Model& m) { return m.hp != nullptr; };
