@@ -19,6 +19,7 @@
 #include "tui/core/view.hpp"
 #include "tui/draw/rows_people.hpp"
 #include "tui/home/home_panes.hpp"
+#include "tui/home/places.hpp"
 #include "tui/moderation/moderation.hpp"
 #include "tui/people/conversation.hpp"
 #include "tui/people/mail.hpp"
@@ -128,6 +129,17 @@ const std::vector<screenCase>& screens() {
          d.Nuvrels[1].Slug = "herbs";
          noteNuvrels(g.m(), d);
          g.m().stack.push_back(newNuvrelList("garden", "Garden"));
+       }},
+      {"a district's places", false,
+       [](rig& g) {
+         g.m().districts = {{.Slug = "garden", .Zone = "a", .Title = "Garden", .PlaceScoped = true}};
+         client::PlaceList top;
+         top.Children = {{.Path = "us", .Title = "United States", .ThreadCount = 1, .LastActivity = {}, .ChildCount = 2,
+                          .Trail = {}},
+                         {.Path = "fr", .Title = "France", .ThreadCount = 1, .LastActivity = {}, .ChildCount = 0,
+                          .Trail = {}}};
+         onPlaces(g.m(), {.district = "garden", .parent = "", .list = top});
+         g.m().stack.push_back(newPlaceList("garden", "Garden", ""));
        }},
       {"a nuvrel's subnuvrels", false,
        [](rig& g) {
