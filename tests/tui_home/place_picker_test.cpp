@@ -2,6 +2,7 @@
 // place commands.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "tui/core/bindings.hpp"
 #include "tui/core/keys.hpp"
 #include "tui/core/model.hpp"
+#include "tui/core/mouse.hpp"
 #include "tui/core/palette.hpp"
 #include "tui/core/stack.hpp"
 #include "tui/home/place_field.hpp"
@@ -241,6 +243,22 @@ TEST(PlaceField, ThePickerOpensAboveThePlaceAndGivesItBack) {
   EXPECT_EQ(placeName(*form, m), "Birmingham, Alabama");
   placeKey(*form, m, "backspace");
   EXPECT_EQ(placeName(*form, m), "no place (shows only under Everywhere)");
+}
+
+TEST(PlaceField, AClickFocusesTheFieldThenOpensThePicker) {
+  rig g;
+  Model& m = g.m();
+  loadTree(m);
+  auto form = newThreadComposer(m, placeScopedList(m, "us"));
+  m.overlay = form;
+  form->view(m, 80, 24);
+  auto at = std::ranges::find(form->hit, static_cast<int>(fieldPlace), &fieldRows::f);
+  ASSERT_NE(at, form->hit.end());
+  form->click(m, 4, at->from, 80, 24);
+  EXPECT_EQ(form->cur(), fieldPlace);
+  EXPECT_EQ(m.overlay, form) << "the first click only focuses";
+  form->click(m, 4, at->from, 80, 24);
+  EXPECT_NE(dynamic_cast<placePicker*>(m.overlay.get()), nullptr) << "a click on the focused field acts as enter";
 }
 
 TEST(PlaceCommands, ClearOnlyWithAPlaceAndSetOnlyOnPlaces) {
