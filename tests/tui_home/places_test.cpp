@@ -12,8 +12,12 @@
 #include <vector>
 
 #include "clientconfig/config.hpp"
+#include "term/key.hpp"
+#include "term/messages.hpp"
+#include "tui/core/bindings.hpp"
 #include "tui/core/crumbs.hpp"
 #include "tui/core/model.hpp"
+#include "tui/core/stack.hpp"
 #include "tui/draw/rows.hpp"
 #include "tui/home/open_district.hpp"
 #include "tui/home/places.hpp"
@@ -294,6 +298,8 @@ struct searchAPI : client::testkit::FakeAPI {
   }
 };
 
+term::KeyPressMsg press(const std::string& name) { return term::KeyPressMsg{*term::ParseKeystroke(name)}; }
+
 term::KeyPressMsg typedKey(std::string text) {
   term::Key k;
   k.text = std::move(text);
@@ -330,6 +336,86 @@ TEST(PlaceSearch, FilterCleaning) {
   EXPECT_EQ(p->filter, "a b c");
   p->addFilter(std::string(100, 'x'));
   EXPECT_EQ(p->filter.size(), 60u);
+}
+
+// A top level with United States (places under it) and France; Alabama loaded under us.
+std::shared_ptr<placeList> placesOn(rig& g, const std::string& level) {
+  Model& m = g.m();
+  m.districts = {{.Slug = "garden", .Title = "Gardening", .PlaceScoped = true}};
+  client::PlaceList top;
+  top.Children = {{.Path = "us", .Title = "United States", .ThreadCount = 3, .LastActivity = {}, .ChildCount = 1, .Trail = {}},
+                  {.Path = "fr", .Title = "France", .ThreadCount = 1, .LastActivity = {}, .ChildCount = 0, .Trail = {}}};
+  onPlaces(m, {.district = "garden", .parent = "", .list = top});
+  client::PlaceList us;
+  us.Place = client::PlaceRef{"us", "United States", {}};
+  us.ThreadCount = 3;
+  us.Children = {{.Path = "us/al", .Title = "Alabama", .ThreadCount = 2, .LastActivity = {}, .ChildCount = 0, .Trail = {}}};
+  onPlaces(m, {.district = "garden", .parent = "us", .list = us});
+  auto p = newPlaceList("garden", "Gardening", level);
+  push(m, p);
+  return p;
+}
+
+std::vector<std::string> rowLabels(placeList& p, Model& m) {
+  std::vector<std::string> out;
+  for (const auto& r : p.rows(m)) out.push_back(r.label);
+  return out;
+}
+
+TEST(PlacesScreen, MyPlaceWithH) {
+  struct Case {
+    std::string name, level, home;
+    int cursor;
+    std::string notice, homeAfter;
+  };
+  const std::vector<Case> cases = {
+      {"Everywhere is no place", "", "", 0, "Everywhere is not a place. Pick a country, a state or a city and press H.", ""},
+      {"a child", "", "", 1, "Your place is now United States. It is kept only on this computer; the board is never told.", "us"},
+      {"the level row below the top", "us", "", 0,
+       "Your place is now United States. It is kept only on this computer; the board is never told.", "us"},
+      {"a state under its country", "us", "", 1,
+       "Your place is now Alabama, United States. It is kept only on this computer; the board is never told.", "us/al"},
+      {"Your place clears it", "", "fr", 1, "Your place is cleared. It was kept only on this computer.", ""},
+  };
+  for (const Case& c : cases) {
+    Deps d;
+    d.Config.Server = "https://board.example";
+    if (!c.home.empty()) d.Config.HomePlaces = {{"https://board.example", c.home, "France"}};
+    rig g(d);
+    auto p = placesOn(g, c.level);
+    p->cursor = c.cursor;
+    p->key(g.m(), keyMyPlace, {});
+    EXPECT_EQ(g.m().status.text, c.notice) << c.name;
+    auto h = homePlace(g.m());
+    EXPECT_EQ(h ? h->Path : "", c.homeAfter) << c.name;
+  }
+}
+
+TEST(PlacesScreen, RowsForTheFilter) {
+  Deps d;
+  d.Config.Server = "https://board.example";
+  d.Config.HomePlaces = {{"https://board.example", "fr", "France"}};
+  rig g(d);
+  Model& m = g.m();
+  auto p = placesOn(g, "");
+  EXPECT_EQ(rowLabels(*p, m), (std::vector<std::string>{"Everywhere", "Your place: France", "United States", "France"}));
+  p->cursor = 3;
+  p->editing = true;
+  p->typed(m, typedKey("u"));
+  EXPECT_EQ(rowLabels(*p, m), (std::vector<std::string>{"Everywhere", "United States"})) << "no Your place with a filter";
+  EXPECT_EQ(p->cursor, 1) << "clamped to the fewer rows at once";
+  p->typed(m, typedKey("n"));
+  client::PlaceList hits;
+  hits.Children = {{.Path = "us", .Title = "United States", .ThreadCount = 3, .LastActivity = {}, .ChildCount = 1, .Trail = {}},
+                   {.Path = "fr", .Title = "France (hit)", .ThreadCount = 1, .LastActivity = {}, .ChildCount = 0, .Trail = {}},
+                   {.Path = "fr", .Title = "France (hit)", .ThreadCount = 1, .LastActivity = {}, .ChildCount = 0, .Trail = {}}};
+  p->update(m, placeSearchMsg{.uid = p.get(), .query = "un", .list = hits});
+  EXPECT_EQ(rowLabels(*p, m), (std::vector<std::string>{"Everywhere", "United States", "France (hit)"}))
+      << "a listed child is not repeated; one the filter missed comes as a hit, once";
+  EXPECT_FALSE(p->typed(m, press("up"))) << "moving while editing sends no search";
+  p->key(m, keyBack, {});
+  EXPECT_TRUE(p->filter.empty());
+  EXPECT_EQ(&top(m), p.get()) << "back with a filter only clears it";
 }
 
 }  // namespace
