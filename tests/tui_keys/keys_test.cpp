@@ -226,6 +226,7 @@ TEST(Keys, EveryGotoLetterIsWired) {
       {"w", [](Model& m) { EXPECT_EQ(top(m).name(), "WHO"); }},
       {"f", [](Model& m) { EXPECT_EQ(top(m).name(), "FOLLOWING"); }},
       {"p", [](Model& m) { EXPECT_EQ(top(m).name(), "REPLIES"); }},
+      {"v", [](Model& m) { EXPECT_EQ(top(m).name(), "INVITES"); }},
       {"i", [](Model& m) {
          EXPECT_FALSE(m.welcome) << "no card without a face to show";
          EXPECT_EQ(m.status.text, "Not available yet.");
