@@ -1,5 +1,6 @@
 #include "board/board.hpp"
 
+#include <algorithm>
 #include <filesystem>
 
 #include <fmt/format.h>
@@ -137,6 +138,22 @@ Result<std::int64_t> Board::AddDevice(std::string_view handle, std::string_view 
   auto a = core_->account(handle);
   if (!a) return errors::Fail(a.error());
   return core_->state.AddKey(**a, pub, std::move(label), temporary).id;
+}
+
+Status Board::ForgetDevice(std::string_view handle, std::string_view publicKeyBase64) {
+  const auto raw = FromBase64(publicKeyBase64);
+  if (!raw || raw->size() != 32) return errors::Fail("test board: a public key is standard base64 of 32 bytes");
+  std::lock_guard lock(core_->state.mu);
+  auto a = core_->account(handle);
+  if (!a) return errors::Fail(a.error());
+  auto& keys = (*a)->keys;
+  const auto k = std::find_if(keys.begin(), keys.end(),
+                              [&](const DeviceKey& d) { return std::equal(d.pub.begin(), d.pub.end(), raw->begin()); });
+  if (k == keys.end()) return errors::Fail("test board: no such device key");
+  const std::int64_t id = k->id;
+  keys.erase(k);
+  core_->state.RevokeKeyTokens(id);
+  return {};
 }
 
 Status Board::BanAccount(std::string_view handle, const BanSpec& ban) {

@@ -75,6 +75,8 @@ class Board {
   Result<std::int64_t> AddAccount(const AccountSpec& spec);
   Result<std::int64_t> AddDevice(std::string_view handle, std::string_view publicKeyBase64, std::string label = {},
                                  bool temporary = false);
+  // The board forgets the device key with this public key (as if removed from another device).
+  Status ForgetDevice(std::string_view handle, std::string_view publicKeyBase64);
   Status BanAccount(std::string_view handle, const BanSpec& ban);
   // A notice (the board's JSON form) added to the account's list.
   Status AddNotice(std::string_view handle, const std::string& noticeJSON);

@@ -1,5 +1,6 @@
 // The program's start-up end to end: the real binary in a pseudo-terminal against the test board.
 #include <gtest/gtest.h>
+#include <fstream>
 #include <sys/stat.h>
 
 #include "board/board.hpp"
@@ -120,12 +121,62 @@ TEST_F(StartUpE2E, BannedAccountSeesTheBannedScreen) {
 TEST_F(StartUpE2E, UnknownDeviceOffersTheChoice) {
   keystore::Remove(keystore::Path(home / "cfg"));
   ASSERT_TRUE(keystore::Generate(keystore::Path(home / "cfg")));
+  for (bool mouse : {true, false}) {
+    if (!mouse) {
+      std::ofstream(home / "cfg" / "config.toml", std::ios::app) << "\n[ui]\nmouse = false\n";
+    }
+    auto t = start();
+    ASSERT_TRUE(t->WaitForText("This board doesn't recognise this device.", std::chrono::seconds(15))) << t->Text();
+    EXPECT_TRUE(drawnIn(*t, "This board doesn't recognise this device.", &tui::Theme::Warning)) << t->Text();
+    EXPECT_TRUE(t->WaitForText("[ Link this device to an account ]")) << t->Text();
+    EXPECT_TRUE(t->WaitForText("l link   j join   r try again   q quit   tab move   enter press")) << t->Text();
+    EXPECT_EQ(t->With([](const VTScreen& s) { return s.MouseMode() != 0; }), mouse) << "mouse reporting";
+    t->Send("q");
+    ASSERT_TRUE(t->WaitForText("nuvrel: This board does not recognise this device. Nothing was changed"));
+    EXPECT_EQ(t->WaitExit(std::chrono::seconds(10)), 1) << t->Text();
+    EXPECT_TRUE(keystore::Exists(keystore::Path(home / "cfg"))) << "nothing was changed";
+  }
+}
+
+// The board forgets the key this device signs in with; l keeps the old key aside and opens set-up.
+TEST_F(StartUpE2E, ForgottenDeviceLinksAfresh) {
+  {
+    auto t = start();  // a first sign-in fills the cache
+    ASSERT_TRUE(t->WaitForText("Loopback Board", std::chrono::seconds(15))) << t->Text();
+    t->Send("\x03");
+    EXPECT_EQ(t->WaitExit(std::chrono::seconds(10)), 0) << t->Text();
+  }
+  std::vector<fs::path> caches;
+  for (const auto& e : fs::directory_iterator(home / "cache")) caches.push_back(e.path());
+  ASSERT_FALSE(caches.empty());
+  auto key = keystore::Load(keystore::Path(home / "cfg"));
+  ASSERT_TRUE(key);
+  ASSERT_TRUE(board->ForgetDevice("mira", (*key)->PublicBase64()));
   auto t = start();
-  ASSERT_TRUE(t->WaitForText("THIS DEVICE IS NOT KNOWN HERE", std::chrono::seconds(15)));
-  EXPECT_TRUE(drawnIn(*t, "THIS DEVICE IS NOT KNOWN HERE", &tui::Theme::Accent)) << t->Text();
-  t->Send("q");
-  ASSERT_TRUE(t->WaitForText("This board does not recognise this device. Nothing was changed"));
-  EXPECT_EQ(t->WaitExit(std::chrono::seconds(10)), 1) << t->Text();
+  ASSERT_TRUE(t->WaitForText("This board doesn't recognise this device. Your account may have been removed or",
+                             std::chrono::seconds(15)))
+      << t->Text();
+  t->Send("l");
+  const std::string note = "This device's old key was kept as key.old-";
+  auto shows = [](const VTScreen& s, std::string_view x) { return s.Text().find(x) != std::string::npos; };
+  ASSERT_TRUE(t->WaitFor([&](const VTScreen& s) { return shows(s, note) || shows(s, "press any key"); },
+                         std::chrono::seconds(15)))
+      << t->Text();
+  if (!t->With([&](const VTScreen& s) { return shows(s, note); })) t->Send(" ");  // past the splash
+  ASSERT_TRUE(t->WaitForText(note, std::chrono::seconds(15))) << t->Text();
+  EXPECT_TRUE(t->WaitForText("Set-up makes a new key.")) << t->Text();
+  EXPECT_TRUE(t->WaitForText("Add this device to an existing account")) << "the link step";
+  EXPECT_TRUE(t->WaitForText("mira")) << t->Text();
+  bool retired = false;
+  for (const auto& e : fs::directory_iterator(home / "cfg")) {
+    const std::string name = e.path().filename().string();
+    retired = retired || (name.starts_with("key.old-") && name.size() == 18);
+  }
+  EXPECT_TRUE(retired) << "key.old-<YYYY-MM-DD> beside the config";
+  EXPECT_FALSE(keystore::Exists(keystore::Path(home / "cfg")));
+  for (const auto& c : caches) EXPECT_FALSE(fs::exists(c)) << c;
+  t->Send("\x03");
+  t->WaitExit(std::chrono::seconds(10));
 }
 
 }  // namespace

@@ -194,10 +194,10 @@ int unknownDevice(pass& p) {
       {.Theme = *p.ui.theme, .Handle = p.cfg.Handle, .Server = p.server, .NoMouse = !p.cfg.UI.Mouse});
   if (int r = runUI(screen, p.err, {}); r != 0) return r;
   switch (screen->Choice()) {
-    case tui::UnknownDeviceModel::tryAgain:
+    case tui::UnknownRetry:
       return passAgain;
-    case tui::UnknownDeviceModel::link:
-    case tui::UnknownDeviceModel::join:
+    case tui::UnknownLink:
+    case tui::UnknownJoin:
       break;
     default:
       return failf(p.err,
@@ -215,7 +215,7 @@ int unknownDevice(pass& p) {
   std::string oldHandle = std::exchange(p.cfg.Handle, "");
   p.ui.config.Handle.clear();
   tui::OnboardDeps o;
-  o.StartLink = screen->Choice() == tui::UnknownDeviceModel::link;
+  o.StartLink = screen->Choice() == tui::UnknownLink;
   o.Handle = oldHandle;
   o.Note = note;
   return runSetup(p, std::move(o));

@@ -72,14 +72,6 @@ std::string slowMode(const client::APIError& e, Time now) {
   return fmt::format("Slow mode is on here{}. You can post again in {}.", every, wait);
 }
 
-// The clock time of a Unix-millisecond instant in UTC, "HH:MM".
-std::string clockUTC(int64_t ms) {
-  auto t = std::chrono::sys_time<std::chrono::milliseconds>(std::chrono::milliseconds(ms));
-  auto day = std::chrono::floor<std::chrono::days>(t);
-  std::chrono::hh_mm_ss hms(std::chrono::duration_cast<seconds>(t - day));
-  return fmt::format("{:02}:{:02}", hms.hours().count(), hms.minutes().count());
-}
-
 std::string resetLine(const client::QuotaView& q, Time now) {
   int64_t at = clampMs(q.ResetAt.time_since_epoch().count());
   auto d = untilMs(at, now);
@@ -104,6 +96,13 @@ lines counterLines(const client::QuotaView& q, int w, const Theme& th) {
 }
 
 }  // namespace
+
+std::string clockUTC(int64_t ms) {
+  auto t = std::chrono::sys_time<std::chrono::milliseconds>(std::chrono::milliseconds(clampMs(ms)));
+  auto day = std::chrono::floor<std::chrono::days>(t);
+  std::chrono::hh_mm_ss hms(std::chrono::duration_cast<seconds>(t - day));
+  return fmt::format("{:02}:{:02}", hms.hours().count(), hms.minutes().count());
+}
 
 std::string waitText(std::chrono::nanoseconds d) {
   if (d.count() <= 0) return "a moment";

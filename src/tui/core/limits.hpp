@@ -21,6 +21,8 @@ namespace nuvrel::tui {
 
 class Model;
 
+// The clock time of a Unix-millisecond instant in UTC, "HH:MM" (clamped at the end of year 9999).
+std::string clockUTC(int64_t ms);
 // A wait in short words: "a moment", "59s", "2m", "1h 2m", "more than a year".
 std::string waitText(std::chrono::nanoseconds d);
 // The limits sentence for a refusal over the daily limits, pacing or slow mode; empty otherwise.

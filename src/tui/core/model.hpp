@@ -48,6 +48,7 @@ struct saverState;   // themes
 class welcome;       // setup: the welcome, agent-offer or changed-terms card
 struct termsState;   // setup
 struct tempState;    // setup
+struct deviceState;  // setup: the account's device keys
 struct radioState;   // radio
 struct modState;     // moderation
 struct aqSettings;   // problems
@@ -187,6 +188,8 @@ class Model final : public term::Model, public platform::Shutdowner, public plat
   Box<radioState> rad;
   Box<modState> mod;
   Box<tempState> temp;  // present on a temporary device
+  Box<deviceState> dev;  // the device list, kept between visits to its screen
+  std::shared_ptr<screen> devicesScr;  // made on first use
 
   bool signedOut = false, signedOutLocal = false, serverSignedOut = false;
   std::string signOutErr;

@@ -5,6 +5,7 @@
 #include "tui/core/model.hpp"
 #include "tui/core/palette_cmds.hpp"
 #include "tui/core/status.hpp"
+#include "tui/setup/link_device.hpp"
 #include "tui/writing/composer.hpp"
 #include "tui/writing/dm_composer.hpp"
 
@@ -36,7 +37,7 @@ std::vector<paletteCmd> phase4Commands(Model&) {
     return load;
   };
   auto link = [](Model& m) -> term::Cmd {
-    notice(m, "Not available yet.");  // the device-link card comes with the devices screens
+    openLinkConfirm(m, nullptr);
     return {};
   };
   return {

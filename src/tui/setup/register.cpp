@@ -8,6 +8,8 @@
 #include "tui/core/status.hpp"
 #include "tui/core/switch.hpp"
 #include "tui/core/view.hpp"
+#include "tui/setup/devices.hpp"
+#include "tui/setup/link_device.hpp"
 #include "tui/setup/mouse_toggle.hpp"
 #include "tui/setup/privacy.hpp"
 #include "tui/setup/setup.hpp"
@@ -21,6 +23,16 @@ namespace {
 term::Cmd onTempIdleMsg(Model& m, const tempIdleMsg&) { return onTempIdle(m); }
 
 }  // namespace
+
+std::vector<paletteCmd> deviceCommands(Model&) {
+  return {{
+      "devices",
+      "See the devices signed in to your account, and remove one you no longer use.",
+      0,
+      {},
+      [](Model& m) -> term::Cmd { return goDevices(m); },
+  }};
+}
 
 void registerSetup() {
   // Messages.
@@ -42,6 +54,9 @@ void registerSetup() {
   });
   registerCommands(paletteSection::account, privacyCommands);
   registerCommands(paletteSection::account, signOutCommands);
+  registerDevices();
+  registerLinkDevice();
+  registerCommands(paletteSection::account, deviceCommands);
   // Frame.
   featureFrame().tempHeader = tempHeader;
 }

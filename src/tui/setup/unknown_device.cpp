@@ -1,79 +1,124 @@
 #include "tui/setup/unknown_device.hpp"
 
-#include <fmt/format.h>
-
+#include <algorithm>
 #include <array>
 
-#include "sanitize/sanitize.hpp"
+#include "base/strutil.hpp"
+#include "base/vecutil.hpp"
 #include "term/key.hpp"
 #include "term/messages.hpp"
-#include "term/width.hpp"
+#include "tui/draw/line.hpp"
+#include "tui/draw/rows.hpp"
+#include "tui/writing/indent.hpp"
 
 namespace nuvrel::tui {
 
 namespace {
 
 struct button {
-  int choice;
-  std::string_view key, label;
+  std::string_view label, key;
+  UnknownChoice choice;
 };
-// In the order they are shown.
 constexpr std::array<button, 4> buttons{{
-    {UnknownDeviceModel::link, "l", "Link this device to my account"},
-    {UnknownDeviceModel::join, "j", "Join with an invite"},
-    {UnknownDeviceModel::tryAgain, "r", "Try again"},
-    {UnknownDeviceModel::quit, "q", "Quit"},
+    {"[ Link this device to an account ]", "l", UnknownLink},
+    {"[ Join with an invite ]", "j", UnknownJoin},
+    {"[ Try again ]", "r", UnknownRetry},
+    {"[ Quit ]", "q", UnknownQuit},
 }};
+constexpr int buttonCount = static_cast<int>(buttons.size());
+constexpr int roomyFrom = 20;  // rows from which blank lines stand between the buttons
 
 }  // namespace
-
-UnknownDeviceModel::UnknownDeviceModel(UnknownDeviceDeps d) : d_(std::move(d)) {}
 
 std::shared_ptr<UnknownDeviceModel> NewUnknownDeviceModel(UnknownDeviceDeps d) {
   return std::make_shared<UnknownDeviceModel>(std::move(d));
 }
 
+term::Cmd UnknownDeviceModel::choose(UnknownChoice c) {
+  choice = c;
+  return term::Quit();
+}
+
 term::Cmd UnknownDeviceModel::Update(const term::Msg& msg) {
   if (const auto* ws = msg.as<term::WindowSizeMsg>()) {
-    w_ = ws->width;
-    h_ = ws->height;
+    w = ws->width;
+    h = ws->height;
     return nullptr;
   }
-  const auto* k = msg.as<term::KeyPressMsg>();
-  if (k == nullptr) return nullptr;
-  const std::string key = k->String();
-  auto choose = [&](int c) {
-    choice_ = c;
-    return term::Quit();
-  };
-  if (key == "ctrl+c" || key == "esc") return choose(quit);
-  if (key == "up" || key == "shift+tab") focus_ = (focus_ + 3) % 4;
-  if (key == "down" || key == "tab") focus_ = (focus_ + 1) % 4;
-  if (key == "enter") return choose(buttons[static_cast<size_t>(focus_)].choice);
-  for (const auto& b : buttons) {
-    if (key == b.key) return choose(b.choice);
+  if (const auto* k = msg.as<term::KeyPressMsg>()) {
+    const std::string key = k->String();
+    if (key == "enter" || key == "space") return choose(buttons[static_cast<size_t>(at)].choice);
+    if (key == "up" || key == "left" || key == "shift+tab") {
+      at = (at + buttonCount - 1) % buttonCount;
+      return nullptr;
+    }
+    if (key == "down" || key == "right" || key == "tab") {
+      at = (at + 1) % buttonCount;
+      return nullptr;
+    }
+    if (key == "ctrl+c") return choose(UnknownQuit);
+    for (const auto& b : buttons) {
+      if (key == b.key) return choose(b.choice);
+    }
+    return nullptr;
+  }
+  if (const auto* c = msg.as<term::MouseClickMsg>()) {
+    if (d.NoMouse || c->button != term::MouseButton::Left) return nullptr;
+    Frame();
+    for (const auto& hit : hits) {
+      if (hit.y == c->y && c->x >= hit.x0 && c->x < hit.x1) return choose(hit.choice);
+    }
   }
   return nullptr;
 }
 
+std::string UnknownDeviceModel::Frame() {
+  hits.clear();
+  if (w < 1 || h < 1) return {};
+  const Theme& th = d.Theme;
+  std::vector<std::string> out;
+  std::string who = cleanHandle(d.Handle);
+  if (!d.Server.empty()) who += " on " + cleanTitle(d.Server);
+  who = std::string(strutil::TrimSpace(who));
+  if (!who.empty()) out.push_back(textLine(w, who, th.Dim));
+  vecutil::Append(out, wrapStyled("This board doesn't recognise this device. Your account may have been removed or "
+                                  "the board reset.",
+                                  w, th.Warning));
+  out.emplace_back();
+  vecutil::Append(out, indentLines(wrapStyled("Linking or joining keeps this device's old key (renamed "
+                                              "key.old-<date> beside it, never deleted), clears the handle, and "
+                                              "starts set-up with a new key.",
+                                              std::max(w - 2, 2), th.Dim),
+                                   w));
+  out.emplace_back();
+  const int labelMax = w < 4 ? 1 : w - 2;
+  for (int i = 0; i < buttonCount; ++i) {
+    if (i > 0 && h >= roomyFrom) out.emplace_back();
+    const auto& b = buttons[static_cast<size_t>(i)];
+    std::string label(b.label);
+    if (widthOf(label) > labelMax) label = clampLine(label, labelMax);
+    const int y = static_cast<int>(out.size());
+    out.push_back(row(w, false, {plain("  "), styled(label, i == at ? th.Selected : th.Accent)}, {}, th.Selected));
+    hits.push_back({y, 2, 2 + widthOf(label), b.choice});
+  }
+  out.resize(static_cast<size_t>(std::max(h - 1, 1)));
+  std::erase_if(hits, [&](const unknownHit& hit) { return hit.y >= static_cast<int>(out.size()); });
+  out.push_back(textLine(w, "l link   j join   r try again   q quit   tab move   enter press", th.Dim));
+  std::string frame;
+  for (size_t i = 0; i < out.size(); ++i) {
+    if (i > 0) frame += '\n';
+    frame += clampLine(out[i], w);
+  }
+  return frame;
+}
+
 term::View UnknownDeviceModel::View() {
   term::View v;
-  if (w_ <= 0 || h_ <= 0) return v;
-  auto plain = [](std::string_view s) { return sanitize::Render(s, sanitize::Field::title, sanitize::DefaultLimits()); };
-  std::string who = d_.Handle.empty() ? "this account" : "@" + plain(d_.Handle);
-  std::vector<std::string> lines{
-      d_.Theme.Accent.Render("THIS DEVICE IS NOT KNOWN HERE"),
-      "",
-      fmt::format("The board at {} does not recognise this device's key for {}.", plain(d_.Server), who),
-      "",
-  };
-  for (size_t i = 0; i < buttons.size(); ++i) {
-    std::string label = fmt::format("[{}] {}", buttons[i].key, buttons[i].label);
-    lines.push_back(static_cast<int>(i) == focus_ ? d_.Theme.Accent.Render("> " + label) : "  " + label);
-  }
-  for (auto& l : lines) l = term::Truncate("  " + l, w_);
-  for (const auto& l : lines) v.content += (v.content.empty() ? "" : "\n") + l;
+  v.content = Frame();
+  v.mouseMode = d.NoMouse ? term::MouseMode::None : term::MouseMode::CellMotion;
   return v;
 }
+
+std::string UnknownDeviceModel::String() const { return "unknown-device(" + cleanHandle(d.Handle) + ")"; }
 
 }  // namespace nuvrel::tui

@@ -1,8 +1,11 @@
-// The screen shown when the board does not know this device's key: the member chooses between
-// linking it, joining with an invite, trying again, or quitting.
+// The screen shown when the board answers but no longer knows this device's key: the member
+// chooses between linking it, joining with an invite, trying again, or quitting. The model only
+// records the choice; the shell acts on it after the model has ended.
 #pragma once
 
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "term/program.hpp"
 #include "tui/draw/theme.hpp"
@@ -10,27 +13,40 @@
 namespace nuvrel::tui {
 
 struct UnknownDeviceDeps {
-  tui::Theme Theme;  // the configured one
+  tui::Theme Theme;  // the one start-up built
   std::string Handle;
   std::string Server;
-  bool NoMouse = false;
+  bool NoMouse = false;  // ui.mouse is false
+};
+
+enum UnknownChoice : int { UnknownQuit = 0, UnknownLink = 1, UnknownJoin = 2, UnknownRetry = 3 };
+
+// A button's line and cells in the last frame.
+struct unknownHit {
+  int y = 0;
+  int x0 = 0, x1 = 0;
+  UnknownChoice choice = UnknownQuit;
 };
 
 class UnknownDeviceModel final : public term::Model {
  public:
-  enum Choice { quit = 0, link = 1, join = 2, tryAgain = 3 };
-  explicit UnknownDeviceModel(UnknownDeviceDeps d);
+  explicit UnknownDeviceModel(UnknownDeviceDeps d) : d(std::move(d)) {}
   term::Cmd Init() override { return nullptr; }
   term::Cmd Update(const term::Msg& msg) override;
   term::View View() override;
-  // What the member chose; quit also when the screen was left any other way.
-  int Choice() const { return choice_; }
+  // The whole screen; rebuilds hits.
+  std::string Frame();
+  std::string String() const;
+  UnknownChoice Choice() const { return choice; }
+
+  UnknownDeviceDeps d;
+  int w = 0, h = 0;
+  int at = 0;
+  UnknownChoice choice = UnknownQuit;
+  std::vector<unknownHit> hits;
 
  private:
-  UnknownDeviceDeps d_;
-  int choice_ = quit;
-  int focus_ = 0;
-  int w_ = 0, h_ = 0;
+  term::Cmd choose(UnknownChoice c);
 };
 
 std::shared_ptr<UnknownDeviceModel> NewUnknownDeviceModel(UnknownDeviceDeps d);

@@ -1,0 +1,362 @@
+#include "tui/setup/link_device.hpp"
+
+#include <algorithm>
+
+#include "base/strutil.hpp"
+#include "base/vecutil.hpp"
+#include "client/api.hpp"
+#include "client/errors.hpp"
+#include "client/secret.hpp"
+#include "linkstr/linkstr.hpp"
+#include "sanitize/sanitize.hpp"
+#include "term/key.hpp"
+#include "term/messages.hpp"
+#include "tui/core/bindings.hpp"
+#include "tui/core/clipboard.hpp"
+#include "tui/core/durations.hpp"
+#include "tui/core/gate.hpp"
+#include "tui/core/limits.hpp"
+#include "tui/core/model.hpp"
+#include "tui/core/status.hpp"
+#include "tui/core/switch.hpp"
+#include "tui/core/view.hpp"
+#include "tui/draw/line.hpp"
+#include "tui/draw/rows.hpp"
+#include "tui/draw/theme.hpp"
+#include "tui/moderation/moderation.hpp"
+#include "tui/setup/qr.hpp"
+
+namespace nuvrel::tui {
+
+namespace {
+
+constexpr const char* linkOfflineText = "You are offline; linking a device is not available.";
+constexpr int labelCells = 8;  // "Server", "Handle" and "Code" padded to one column
+constexpr int besideMin = 44;  // the narrowest text column beside the QR picture
+
+term::Cmd onLinkMsg(Model& m, const linkMsg& msg) {
+  onLinkCode(m, msg.from, msg.code, msg.err);
+  return {};
+}
+
+void add(lines& out, lines more) { vecutil::Append(out, std::move(more)); }
+
+}  // namespace
+
+bool safeLinkCode(std::string_view code) {
+  if (code.empty() || code.size() > 64) return false;
+  return std::all_of(code.begin(), code.end(), [](char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-';
+  });
+}
+
+std::string padRight(std::string_view text, int cells) {
+  std::string out(text);
+  if (int w = widthOf(text); w < cells) out.append(static_cast<size_t>(cells - w), ' ');
+  return out;
+}
+
+std::vector<std::string> chunk(std::string_view text, size_t n) {
+  n = std::max<size_t>(n, 1);
+  std::vector<std::string> out;
+  do {
+    out.emplace_back(text.substr(0, n));
+    text.remove_prefix(std::min(n, text.size()));
+  } while (!text.empty());
+  return out;
+}
+
+// ---- the confirmation ----
+
+void openLinkConfirm(Model& m, std::shared_ptr<overlay> back) {
+  auto f = std::make_shared<linkConfirm>();
+  f->back = std::move(back);
+  m.overlay = std::move(f);
+}
+
+std::vector<std::string> linkConfirm::hints() const {
+  if (busy) return {};
+  if (!errText.empty()) return {"y try again", "esc close"};
+  return {"y yes", "n no"};
+}
+
+term::Cmd linkConfirm::update(Model& m, const term::Msg& msg) {
+  const auto* k = msg.as<term::KeyPressMsg>();
+  if (k == nullptr || busy) return {};
+  const std::string key = keyName(*k);
+  if (key == "n" || key == "q" || key == "esc") {
+    m.overlay = back;
+    return {};
+  }
+  if (key != "y") return {};
+  auto self = std::dynamic_pointer_cast<linkConfirm>(m.overlay);
+  if (self.get() != this) return {};
+  busy = true;
+  errText.clear();
+  return gateWrite(
+      m, "linking a device", "link-code", [&m, self] { return cmdLinkCode(m, self); },
+      {[self](Model&) {
+        self->busy = false;
+        self->errText = linkOfflineText;
+      }});
+}
+
+lines linkConfirm::view(Model& m, int w, int h) {
+  const Theme& th = modelTheme(m);
+  lines out = wrapStyled("Link another device to your account?", w, th.Primary);
+  out.push_back(blank(w));
+  add(out, wrapStyled("This creates a one-time code. Type it on the other device, in set-up under \"link existing "
+                      "account\", within a few minutes. It works once.",
+                      w, th.Text));
+  out.push_back(blank(w));
+  if (busy) {
+    out.push_back(textLine(w, "Working…", th.Dim));
+  } else {
+    out.push_back(textLine(w, "Create a link code? y/n", th.Warning));
+    if (!errText.empty()) {
+      out.push_back(blank(w));
+      add(out, wrapStyled(errText, w, th.Error));
+    }
+  }
+  out.resize(static_cast<size_t>(std::max(h, 0)), blank(w));
+  return out;
+}
+
+term::Cmd cmdLinkCode(Model& m, std::shared_ptr<linkConfirm> f) {
+  if (!m.d.API) return {};
+  return [api = m.d.API, c = ctx(m.d), f = std::move(f)]() -> term::Msg {
+    auto code = api->IssueLinkCode(c);
+    if (!code) return linkMsg{f, {}, code.error()};
+    return linkMsg{f, std::move(*code), {}};
+  };
+}
+
+void onLinkCode(Model& m, const std::shared_ptr<linkConfirm>& f, const client::LinkCode& lc, const Error& err) {
+  const bool showing = f && m.overlay == f;
+  if (err) {
+    std::string text;
+    if (client::IsOffline(err)) {
+      m.offline = true;
+      text = linkOfflineText;
+    } else {
+      text = writeFailText(m, err);
+    }
+    if (showing) {
+      f->busy = false;
+      f->errText = std::move(text);
+    } else {
+      notice(m, std::move(text));
+    }
+    return;
+  }
+  m.offline = false;
+  auto card = std::make_shared<linkCard>();
+  card->back = f ? f->back : nullptr;
+  card->code = lc.Code;
+  card->expires = lc.ExpiresAt.time_since_epoch().count();
+  card->handle = sanitize::Render(m.d.Handle, sanitize::Field::handle, m.limits);
+  const std::string server(strutil::TrimSpace(m.d.Config.Server));
+  card->server = cleanTitle(server);
+  card->shownAt = now(m.d);
+  if (safeLinkCode(card->code)) {
+    card->link = linkstr::Format(m.d.Handle, server, card->code);
+    if (!card->link.empty() && m.boardWeb) {
+      card->webURL = linkstr::WebURL(server, card->link);
+      card->qrOK = !card->webURL.empty() && modelTheme(m).Colored();
+    }
+  }
+  // A code that comes back after the confirmation was left is never shown.
+  if (showing) m.overlay = std::move(card);
+}
+
+// ---- the card ----
+
+std::vector<std::string> linkCard::hints() const {
+  if (qrFull) return {"Q back", "esc close"};
+  std::vector<std::string> out{"c copy"};
+  if (qrOK) out.emplace_back("Q show QR");
+  out.emplace_back("esc close");
+  return out;
+}
+
+term::Cmd linkCard::update(Model& m, const term::Msg& msg) {
+  const auto* k = msg.as<term::KeyPressMsg>();
+  if (k == nullptr) return {};
+  const std::string key = keyName(*k);
+  if (key == "Q" || key == "shift+q") {
+    if (qrOK) qrFull = !qrFull;
+  } else if (key == "c") {
+    return copy(m);
+  } else if (key == "q") {
+    close(m);
+  } else if (key == "esc" || key == "enter") {
+    if (qrFull) {
+      qrFull = false;
+    } else {
+      close(m);
+    }
+  }
+  return {};
+}
+
+term::Cmd linkCard::copy(Model& m) {
+  if (!safeLinkCode(code)) return {};
+  const std::string& what = link.empty() ? code : link;
+  if (what.empty()) return {};
+  copyResult r = copyText(m, what);
+  if (r.copied) {
+    copied = expires <= 0 ? "Copied. It works once."
+                          : "Copied. It works once and expires at " + clockUTC(expires) + " UTC.";
+  } else {
+    copied = "Copied if your terminal allows it; otherwise select it (hold " + selectModifier(m) +
+             " while you drag).";
+  }
+  return std::move(r.cmd);
+}
+
+cardText linkCard::text(Model& m, int w) const {
+  const Theme& th = modelTheme(m);
+  cardText t;
+  lines& out = t.text;
+  auto rowOf = [&](std::vector<seg> segs) { out.push_back(row(w, false, segs, {}, th.Selected)); };
+  out.push_back(textLine(w, "Link code for " + handle, th.Primary));
+  add(out, wrapStyled("This code works once. Keep it to yourself: anyone who has it can add a device to your account.",
+                      w, th.Warning));
+  out.push_back(blank(w));
+  if (!safeLinkCode(code)) {
+    add(out, wrapStyled("This screen cannot show that code safely, so it is not shown. Close this card and ask for a "
+                        "new one.",
+                        w, th.Error));
+    return t;
+  }
+  if (!link.empty()) {
+    add(out, wrapStyled("On the other device, start nuvrel, choose to link an existing account, and paste this link "
+                        "string into it (c copies it):",
+                        w, th.Text));
+    out.push_back(blank(w));
+    const auto pieces = chunk(link, static_cast<size_t>(std::max(w - 2, 1)));
+    const int first = static_cast<int>(out.size());
+    for (const auto& p : pieces) rowOf({plain("  "), styled(p, th.Accent)});
+    if (pieces.size() == 1) {
+      t.areas.push_back({first, first + 1, 2, 2 + widthOf(pieces[0]), true});
+    } else {
+      t.areas.push_back({first, static_cast<int>(out.size()), 0, w, false});
+    }
+    out.push_back(blank(w));
+    add(out, wrapStyled("Or enter these by hand:", w, th.Dim));
+  } else {
+    add(out, wrapStyled("On the other device, start nuvrel, choose to link an existing account, and enter:", w,
+                        th.Text));
+    out.push_back(blank(w));
+  }
+  if (!server.empty()) rowOf({styled(padRight("Server", labelCells), th.Dim), plain(server)});
+  rowOf({styled(padRight("Handle", labelCells), th.Dim), plain(handle)});
+  const int codeRow = static_cast<int>(out.size());
+  rowOf({styled(padRight("Code", labelCells), th.Dim), styled(code, th.Accent)});
+  t.areas.push_back({codeRow, codeRow + 1, labelCells, labelCells + widthOf(code), true});
+  out.push_back(blank(w));
+  const std::string exp =
+      expires <= 0 ? "Expires -."
+                   : "Expires " + utcText(expires) + ", in " + waitText(untilMs(expires, shownAt)) + ".";
+  add(out, wrapStyled(exp, w, th.Dim));
+  if (!copied.empty()) add(out, wrapStyled(copied, w, th.Ok));
+  if (!webURL.empty()) {
+    add(out, wrapStyled(th.Colored() ? "Or scan the QR code with a phone: it opens the web client with all of this "
+                                       "filled in."
+                                     : "A QR code for a phone is not shown with colours off (NO_COLOR): it needs "
+                                       "dark on light to scan.",
+                        w, th.Dim));
+  }
+  out.push_back(blank(w));
+  out.push_back(textLine(w, "c copies; esc, q or enter closes this card.", th.Dim));
+  return t;
+}
+
+const std::vector<std::string>& linkCard::qr(Model& m) {
+  if (!qrMade_) {
+    if (!webURL.empty() && modelTheme(m).Colored()) qrCache_ = qrLines(webURL);
+    qrMade_ = true;
+  }
+  return qrCache_;
+}
+
+cardText linkCard::layout(Model& m, int w, int h) {
+  if (qrFull) return qrAlone(m, w, h);
+  const auto& q = qr(m);
+  const int qw = q.empty() ? 0 : widthOf(q.front());
+  const int qh = static_cast<int>(q.size());
+  cardText t = text(m, w);
+  if (!q.empty() && w >= qw && h >= static_cast<int>(t.text.size()) + qh + 1) {
+    t.text.push_back(blank(w));
+    vecutil::Append(t.text, q);
+    t.qrShown = true;
+  } else if (const int c = w - qw - 2; !q.empty() && c >= std::max(widthOf(link) + 2, besideMin) && h >= qh) {
+    cardText narrow = text(m, c);
+    if (static_cast<int>(narrow.text.size()) <= h) {
+      const int n = std::max(static_cast<int>(narrow.text.size()), qh);
+      narrow.text = joinCols(n, "  ", {block{c, narrow.text}, block{qw, q}});
+      narrow.qrShown = true;
+      t = std::move(narrow);
+    }
+  }
+  t.text.resize(static_cast<size_t>(std::max(h, 0)), blank(w));
+  return t;
+}
+
+cardText linkCard::qrAlone(Model& m, int w, int h) {
+  const Theme& th = modelTheme(m);
+  const auto& q = qr(m);
+  const int qw = q.empty() ? 0 : widthOf(q.front());
+  const int qh = static_cast<int>(q.size());
+  cardText t;
+  if (q.empty() || w < qw || h < qh + 2) {
+    std::string s = "The window is too small for the QR code.";
+    if (!q.empty()) {
+      s += " It needs a window of " + std::to_string(qw + std::max(m.w - w, 0)) + " columns and " +
+           std::to_string(qh + std::max(m.h - h, 0) + 2) + " rows.";
+    }
+    s += " Make the window larger or the text smaller, or Q goes back to the code.";
+    t.text = wrapStyled(s, w, th.Warning);
+  } else {
+    t.text.push_back(textLine(w, "Scan with a phone to open the web client. It works once.", th.Dim));
+    t.text.push_back(blank(w));
+    const std::string pad(static_cast<size_t>((w - qw) / 2), ' ');
+    for (const auto& l : q) t.text.push_back(exactly(pad + l, w));
+    t.qrShown = true;
+  }
+  t.text.resize(static_cast<size_t>(std::max(h, 0)), blank(w));
+  return t;
+}
+
+lines linkCard::view(Model& m, int w, int h) { return layout(m, w, h).text; }
+
+std::optional<tui::hoverArea> linkCard::hoverArea(Model& m, int x, int y, int w, int h) {
+  for (const auto& a : layout(m, w, h).areas) {
+    if (a.button ? (y == a.y0 && x >= a.x0 && x < a.x1) : (y >= a.y0 && y < a.y1)) return a;
+  }
+  return std::nullopt;
+}
+
+term::Cmd linkCard::click(Model& m, int x, int y, int w, int h) {
+  if (!hoverArea(m, x, y, w, h)) return {};
+  return copy(m);
+}
+
+void linkCard::wipe() {
+  client::Wipe(code);
+  client::Wipe(link);
+  client::Wipe(webURL);
+  for (auto& l : qrCache_) client::Wipe(l);
+  qrCache_.clear();
+  qrMade_ = false;
+}
+
+void linkCard::close(Model& m) {
+  wipe();
+  qrFull = false;
+  if (m.overlay.get() == this) m.overlay = std::exchange(back, nullptr);
+}
+
+void registerLinkDevice() { handle<linkMsg, onLinkMsg>(); }
+
+}  // namespace nuvrel::tui

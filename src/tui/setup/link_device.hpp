@@ -1,0 +1,98 @@
+// Linking another device: the confirmation that asks the board for a one-time link code, and the
+// card that shows the code, its link string, a web address and, where colours allow, its QR
+// picture. The card forgets all three when it closes; they are written nowhere.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/errors.hpp"
+#include "client/records.hpp"
+#include "term/cmd.hpp"
+#include "tui/core/deps.hpp"
+#include "tui/core/screen.hpp"
+
+namespace nuvrel::tui {
+
+class Model;
+
+class linkConfirm : public overlay, public named, public busyForm {
+ public:
+  std::string title() const override { return "Link another device"; }
+  std::string screenName() const override { return "LINK"; }
+  bool& busyPtr() override { return busy; }
+  std::vector<std::string> hints() const override;
+  term::Cmd update(Model& m, const term::Msg& msg) override;
+  lines view(Model& m, int width, int height) override;
+
+  std::shared_ptr<overlay> back{};
+  bool busy = false;
+  std::string errText{};
+};
+
+struct linkMsg {
+  std::shared_ptr<linkConfirm> from{};
+  client::LinkCode code{};
+  Error err{};
+};
+
+// The card's lines with their mouse areas (rows count from the card's first line).
+struct cardText {
+  lines text;
+  std::vector<hoverArea> areas;
+  bool qrShown = false;
+};
+
+class linkCard : public overlay, public named, public areaHoverer, public overlayClicker, public textFocuser {
+ public:
+  ~linkCard() override { wipe(); }
+  // In the QR view q closes the card while esc only goes back, so q must reach the card as itself.
+  bool textFocus() const override { return qrFull; }
+  std::string title() const override { return "Link code"; }
+  std::string screenName() const override { return "LINK CODE"; }
+  std::vector<std::string> hints() const override;
+  term::Cmd update(Model& m, const term::Msg& msg) override;
+  lines view(Model& m, int width, int height) override;
+  std::optional<tui::hoverArea> hoverArea(Model& m, int x, int y, int width, int height) override;
+  term::Cmd click(Model& m, int x, int y, int width, int height) override;
+
+  term::Cmd copy(Model& m);
+  cardText text(Model& m, int width) const;
+  cardText layout(Model& m, int width, int height);
+  cardText qrAlone(Model& m, int width, int height);
+  // The QR lines of the web address, made once: the card lays itself out on every view and hover.
+  const std::vector<std::string>& qr(Model& m);
+  void close(Model& m);
+  void wipe();
+
+  std::shared_ptr<overlay> back{};
+  std::string code, link, webURL;
+  int64_t expires = 0;
+  std::string handle, server;
+  Time shownAt{};
+  std::string copied;
+  bool qrFull = false;
+  bool qrOK = false;
+
+ private:
+  std::vector<std::string> qrCache_;
+  bool qrMade_ = false;
+};
+
+// 1 to 64 bytes of A-Z, a-z, 0-9 and "-": the only codes shown, copied or made into a link.
+bool safeLinkCode(std::string_view code);
+std::string padRight(std::string_view text, int cells);
+std::vector<std::string> chunk(std::string_view text, size_t n);
+
+// Opens the confirmation over `back` (none from the palette); the own profile's l key uses it too.
+void openLinkConfirm(Model& m, std::shared_ptr<overlay> back);
+term::Cmd cmdLinkCode(Model& m, std::shared_ptr<linkConfirm> f);
+void onLinkCode(Model& m, const std::shared_ptr<linkConfirm>& f, const client::LinkCode& code, const Error& err);
+// Message handler; registerSetup calls it.
+void registerLinkDevice();
+
+}  // namespace nuvrel::tui

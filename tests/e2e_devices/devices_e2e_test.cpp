@@ -1,0 +1,116 @@
+// Devices end to end: the real program against the test board makes a link code from the palette,
+// a second program links with its link string, and the first removes the second's key again.
+#include <algorithm>
+#include <regex>
+
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+
+#include "board/board.hpp"
+#include "e2e/board_member.hpp"
+#include "e2e/terminal.hpp"
+#include "testutil/tempdir.hpp"
+
+namespace nuvrel::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+using namespace std::chrono_literals;
+
+bool has(const VTScreen& s, std::string_view x) { return s.Text().find(x) != std::string::npos; }
+
+// Waits for `want`; a screen with `passing` on the way (the splash, a card) is passed with `key`.
+bool reach(Terminal& t, std::string_view want, std::string_view passing, std::string_view key) {
+  for (int i = 0; i < 3; ++i) {
+    if (!t.WaitFor([&](const VTScreen& s) { return has(s, want) || has(s, passing); }, 20s)) return false;
+    if (t.With([&](const VTScreen& s) { return has(s, want); })) return true;
+    t.Send(key);
+  }
+  return t.WaitForText(want, 20s);
+}
+
+void palette(Terminal& t, std::string_view command) {
+  t.Send(":");
+  ASSERT_TRUE(t.WaitForText("Commands")) << t.Text();
+  t.Send(command);
+  t.Key("enter");
+}
+
+TEST(DevicesE2E, LinkAnotherDeviceThenRemoveIt) {
+  auto board = testboard::Board::Start({}).value();
+  testutil::TempDir home{"e2e-devices"};
+  RunAsOptions opts;
+  opts.terminal.cols = 100;
+  opts.terminal.rows = 30;
+  auto t = RunAs(*board, home.path, opts);
+  ASSERT_TRUE(t);
+  ASSERT_TRUE(reach(*t, "Home ›", "press any key", " ")) << t->Text();
+
+  palette(*t, "link another device");
+  ASSERT_TRUE(t->WaitForText("Create a link code? y/n")) << t->Text();
+  t->Send("y");
+  ASSERT_TRUE(t->WaitForText("Link code for mira", 10s)) << t->Text();
+  EXPECT_EQ(board->Count("POST", "/v1/auth/link-codes"), 1u);
+  const std::string screen = t->Text();
+  std::smatch found;
+  ASSERT_TRUE(std::regex_search(screen, found,
+                                std::regex(R"(nuvrel-link:mira@127\.0\.0\.1:\d+/[A-Z2-7]{4}-[A-Z2-7]{4}-[A-Z2-7]{4}-[A-Z2-7]{4})")))
+      << screen;
+  const std::string link = found.str();
+  EXPECT_NE(screen.find("Expires "), std::string::npos) << screen;
+  t->Send("c");
+  ASSERT_TRUE(t->WaitForText("Copied")) << t->Text();
+
+  // The second device: an empty folder and the link string.
+  const fs::path cfg2 = home / "cfg2";
+  fs::create_directories(cfg2);
+  fs::permissions(cfg2, fs::perms::owner_all);
+  TerminalOptions o;
+  o.cols = 100;
+  o.rows = 30;
+  o.args = {"link", link};
+  o.configDir = cfg2.string();
+  o.env["XDG_CACHE_HOME"] = (home / "xdg-cache2").string();
+  o.env["ASAN_OPTIONS"] = "detect_leaks=0";
+  std::string err;
+  auto second = Terminal::Spawn(NUVREL_PATH, o, &err);
+  ASSERT_TRUE(second) << err;
+  ASSERT_TRUE(reach(*second, "This is a shared or public computer", "press any key", " ")) << second->Text();
+  second->Key("enter");
+  ASSERT_TRUE(second->WaitForText("Connect to 127.0.0.1", 10s)) << second->Text();
+  second->Send("y");
+  ASSERT_TRUE(board->WaitForCount("POST", "/v1/auth/link", 1, 20s)) << second->Text();
+  // Signed in: the interface, or the welcome card in front of it.
+  ASSERT_TRUE(second->WaitFor([](const VTScreen& s) { return has(s, "Home ›") || has(s, "Welcome"); }, 20s))
+      << second->Text();
+  EXPECT_TRUE(fs::exists(cfg2 / "key"));
+  second->Send("\x03");
+  second->WaitExit(10s);
+
+  // The first device removes the second one's key.
+  t->Key("esc");
+  ASSERT_TRUE(t->WaitFor([](const VTScreen& s) { return !has(s, "Link code for"); })) << t->Text();
+  palette(*t, "devices");
+  ASSERT_TRUE(t->WaitForText("2 keys, one per device", 10s)) << t->Text();
+  EXPECT_TRUE(t->WaitForText("this computer")) << t->Text();
+  t->Send("j");
+  ASSERT_TRUE(t->WaitForText("D remove")) << t->Text();
+  t->Send("D");
+  ASSERT_TRUE(t->WaitForText("It stops working at once. y/n")) << t->Text();
+  const std::string asked = t->Text();
+  std::smatch label;
+  ASSERT_TRUE(std::regex_search(asked, label, std::regex(R"(Remove the key ("[^"]*"|unlabelled key #\d+))"))) << asked;
+  t->Send("y");
+  ASSERT_TRUE(t->WaitForText("Removed the key " + label[1].str() + ". It can no longer sign in.", 10s)) << t->Text();
+  ASSERT_TRUE(t->WaitForText("1 key, one per device", 10s)) << t->Text();
+  const auto log = board->Log();
+  EXPECT_EQ(std::count_if(log.begin(), log.end(),
+                          [](const auto& r) { return r.method == "DELETE" && r.path.starts_with("/v1/me/keys/"); }),
+            1);
+  t->Send("\x03");
+  EXPECT_EQ(t->WaitExit(10s), 0) << t->Text();
+}
+
+}  // namespace
+}  // namespace nuvrel::e2e

@@ -1,0 +1,164 @@
+#include "tui/setup/devices.hpp"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "tui/core/stack.hpp"
+#include "tui/core/status.hpp"
+#include "tui_devices/rig.hpp"
+
+namespace nuvrel::tui::testing {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+using ::testing::Not;
+
+constexpr int64_t day = 86'400'000;
+constexpr int64_t t0 = 1'690'000'000'000;
+
+devicesScreen& scr(rig& r) { return *std::dynamic_pointer_cast<devicesScreen>(r.m().devicesScr); }
+
+// Opens the screen as the palette does and lets the list load.
+devicesScreen& open(rig& r) {
+  r.run->run(goDevices(r.m()));
+  return scr(r);
+}
+
+TEST(Devices, RowsOrderAndNames) {
+  auto rows = rowDevices({keyOf(3, "old", t0), keyOf(5, "twin low", t0 + day), keyOf(9, "twin high", t0 + day),
+                          keyOf(1, "here", t0 - day, true)});
+  std::vector<int64_t> ids;
+  for (const auto& r : rows) ids.push_back(r.ID);
+  EXPECT_THAT(ids, ElementsAre(1, 9, 5, 3)) << "current first, then newer, then the higher ID";
+
+  const std::string forty = "ÄbcdefghijklmnopqrstuvwxyzABCDEFGHIJKLM" + std::string("N");
+  struct {
+    std::string label;
+    std::string shown;
+  } names[] = {
+      {forty, "\"" + forty + "\""},
+      {forty + "O", "\"" + forty.substr(0, forty.size() - 1) + "…\""},
+      {"", "unlabelled key #7"},
+      {"laptop\nkitchen", "\"laptop kitchen\""},
+  };
+  for (const auto& n : names) {
+    auto r = rowDevices({keyOf(7, n.label, t0)});
+    EXPECT_EQ(deviceName(r[0]), n.shown) << n.label;
+  }
+  EXPECT_EQ(tempMark(rowDevices({keyOf(7, "x", t0, false, t0 + 3'600'000 + 5 * 60'000)})[0]),
+            "temporary · until 05:31 UTC");
+  EXPECT_EQ(tempMark(rowDevices({keyOf(7, "x", t0)})[0]), "");
+}
+
+TEST(Devices, Refusals) {
+  const std::string thisOne = "That is this computer's key.";
+  const std::string onlyOne = "That is your only key.";
+  struct {
+    const char* what;
+    std::vector<client::KeyInfo> keys;
+    int64_t id;
+    std::string refusal;  // a prefix; empty: removable
+  } cases[] = {
+      {"the current key", {keyOf(1, "a", t0, true), keyOf(2, "b", t0)}, 1, thisOne},
+      {"the other of two permanent keys", {keyOf(1, "a", t0, true), keyOf(2, "b", t0)}, 2, ""},
+      {"the single permanent key from a temporary device",
+       {keyOf(1, "a", t0, true, t0 + day), keyOf(2, "b", t0)}, 2, onlyOne},
+      {"another temporary key beside the current one",
+       {keyOf(1, "a", t0, true), keyOf(2, "b", t0, false, t0 + day)}, 2, ""},
+      {"either of two permanent keys from a temporary device",
+       {keyOf(1, "a", t0, true, t0 + day), keyOf(2, "b", t0), keyOf(3, "c", t0)}, 3, ""},
+  };
+  for (const auto& c : cases) {
+    rig r;
+    r.api->keys = c.keys;
+    open(r);
+    const deviceRow* row = nullptr;
+    for (const auto& d : r.m().dev->rows) {
+      if (d.ID == c.id) row = &d;
+    }
+    ASSERT_NE(row, nullptr) << c.what;
+    const std::string got = removeRefusal(r.m(), *row);
+    if (c.refusal.empty()) {
+      EXPECT_EQ(got, "") << c.what;
+    } else {
+      EXPECT_TRUE(got.starts_with(c.refusal)) << c.what << ": " << got;
+    }
+  }
+}
+
+TEST(Devices, RemoveAsksThenRemovesAndReloads) {
+  rig r;
+  r.api->keys = {keyOf(1, "here", t0, true), keyOf(2, "phone", t0 + day)};
+  auto& s = open(r);
+  EXPECT_EQ(r.m().stack.back(), r.m().devicesScr);
+  ASSERT_EQ(r.m().dev->rows.size(), 2u);
+  EXPECT_THAT(s.hints(r.m()), Not(::testing::Contains("D remove"))) << "the cursor is on this computer";
+  r.run->send(press("D"));
+  EXPECT_THAT(r.m().status.text, HasSubstr("That is this computer's key."));
+  EXPECT_FALSE(s.confirm);
+  r.run->send(press("j"));
+  EXPECT_THAT(s.hints(r.m()), ::testing::Contains("D remove"));
+  r.run->send(press("D"));
+  ASSERT_TRUE(s.confirm);
+  EXPECT_EQ(s.prompt(r.m()), "Remove the key \"phone\", added 2023-07-23? It stops working at once. y/n");
+  EXPECT_THAT(s.hints(r.m()), ElementsAre("y yes", "n no"));
+  r.run->send(press("n"));
+  EXPECT_FALSE(s.confirm);
+  EXPECT_THAT(r.calls("RemoveKey"), IsEmpty());
+  r.run->send(press("D"));
+  r.run->send(press("y"));
+  EXPECT_THAT(r.calls("RemoveKey"), ElementsAre("RemoveKey 2"));
+  EXPECT_EQ(r.m().status.text, "Removed the key \"phone\". It can no longer sign in.");
+  EXPECT_EQ(r.calls("ListKeys").size(), 2u) << "reloaded";
+  EXPECT_EQ(r.m().dev->rows.size(), 1u);
+  EXPECT_FALSE(s.removing);
+}
+
+TEST(Devices, KeyGoneMeanwhileSendsNothing) {
+  rig r;
+  r.api->keys = {keyOf(1, "here", t0, true), keyOf(2, "phone", t0 + day)};
+  auto& s = open(r);
+  r.run->send(press("j"));
+  r.run->send(press("D"));
+  ASSERT_TRUE(s.confirm);
+  r.m().dev->rows.pop_back();  // a reload while the question was up
+  r.run->send(press("y"));
+  EXPECT_EQ(r.m().status.text, "That key is already gone.");
+  EXPECT_THAT(r.calls("RemoveKey"), IsEmpty());
+}
+
+TEST(Devices, OfflineRemovalAndRefresh) {
+  rig r;
+  r.api->keys = {keyOf(1, "here", t0, true), keyOf(2, "phone", t0 + day)};
+  auto& s = open(r);
+  r.run->send(press("j"));
+  r.api->down = true;
+  r.run->send(press("D"));
+  r.run->send(press("y"));
+  EXPECT_EQ(r.m().status.text, "You are offline; removing a device is not available.");
+  EXPECT_FALSE(s.removing);
+  EXPECT_TRUE(r.m().offline);
+  // The failed removal reloaded the list, which failed too: the rows stay, with their time.
+  EXPECT_EQ(r.m().dev->rows.size(), 2u);
+  auto head = s.head(r.m(), 100);
+  std::string all;
+  for (const auto& l : head) all += l;
+  EXPECT_THAT(all, HasSubstr("You are offline; this is the list as it was at 22:13 UTC."));
+  r.run->send(press("D"));
+  EXPECT_TRUE(s.confirm) << "D works again";
+}
+
+TEST(Devices, FirstLoadFailureShowsOnlyTheLine) {
+  rig r;
+  r.api->down = true;
+  auto& s = open(r);
+  EXPECT_THAT(r.run->text(), HasSubstr("You are offline; your devices are not"));
+  r.run->send(press("D"));
+  EXPECT_EQ(r.m().status.text, "There is no device selected.");
+  EXPECT_FALSE(s.listItems(r.m(), 80, 20));
+}
+
+}  // namespace
+}  // namespace nuvrel::tui::testing
