@@ -102,10 +102,16 @@ TEST_F(PeopleE2E, TheOwnCardAndItsDevicesRow) {
   auto [x, y] = t->With([](const VTScreen& s) { return s.Find("Devices \u00b7 d"); });
   ASSERT_GE(y, 0);
   t->Click(x + 2, y);
-  // DEVICES comes with the devices screens; until then the row says so.
-  EXPECT_TRUE(t->WaitForText("Not available yet.", kWait)) << t->Text();
+  EXPECT_TRUE(t->WaitForText("this computer", kWait)) << t->Text();
   EXPECT_TRUE(gone(*t, "Devices \u00b7 d")) << t->Text();
+  EXPECT_TRUE(board->WaitForCount("GET", "/v1/me/keys", 1, kWait));
+
+  // l asks before making a link code and comes back to the card on no.
   t->Send("gy");
+  ASSERT_TRUE(t->WaitForText("Devices \u00b7 d", kWait)) << t->Text();
+  t->Send("l");
+  ASSERT_TRUE(t->WaitForText("Create a link code? y/n", kWait)) << t->Text();
+  t->Send("n");
   ASSERT_TRUE(t->WaitForText("Devices \u00b7 d", kWait)) << t->Text();
   t->Send("f");
   EXPECT_TRUE(t->WaitForText("Following \u00b7 1", kWait)) << t->Text();

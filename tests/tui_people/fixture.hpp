@@ -17,6 +17,12 @@
 
 namespace nuvrel::tui::testing {
 
+inline client::Followed followedOne(std::string_view handle) {
+  client::Followed f;
+  f.Handle = std::string(handle);
+  return f;
+}
+
 struct peopleAPI : client::testkit::FakeAPI {
   std::map<std::string, client::Profile> profiles;  // by handle as asked
   std::vector<client::Followed> following;
@@ -42,7 +48,7 @@ struct peopleAPI : client::testkit::FakeAPI {
     return following;
   }
   Status Follow(const Context&, std::string_view h) override {
-    following.push_back({.Handle = std::string(h)});
+    following.push_back(followedOne(h));
     return write("Follow " + std::string(h));
   }
   Status Unfollow(const Context&, std::string_view h) override {

@@ -78,7 +78,7 @@ TEST(InviteState, TextsWithAndWithoutALimit) {
   for (const auto& c : cases) {
     peopleRig r;
     EXPECT_EQ(inviteLeftText(r.m()), "Invites") << "before the load";
-    r.api->list = {.Limit = c.limit, .Remaining = c.left};
+    r.api->list = {.Invites = {}, .Limit = c.limit, .Remaining = c.left};
     invitesScreen& s = openInvites(r);
     EXPECT_EQ(inviteLeftText(r.m()), c.leftText);
     EXPECT_EQ(inviteLimitText(r.m()), c.limitText);
@@ -99,7 +99,7 @@ TEST(InviteMake, RefusedBeforeAskingWithoutTheScreenOrWhenUsedUp) {
   EXPECT_FALSE(newInviteCmd(r.m())) << "no screen";
   for (int64_t limit : {4, 0}) {
     peopleRig u;
-    u.api->list = {.Limit = limit, .Used = 4, .Remaining = 0};
+    u.api->list = {.Invites = {}, .Limit = limit, .Used = 4, .Remaining = 0};
     invitesScreen& s = openInvites(u);
     EXPECT_FALSE(newInviteCmd(u.m()));
     EXPECT_EQ(u.status(), limit > 0 ? "You have used all 4 of your invites." : "You have used all of your invites.");
@@ -107,7 +107,7 @@ TEST(InviteMake, RefusedBeforeAskingWithoutTheScreenOrWhenUsedUp) {
     EXPECT_FALSE(s.button(u.m(), 60));
   }
   peopleRig b;
-  b.api->list = {.Limit = 4, .Remaining = 4};
+  b.api->list = {.Invites = {}, .Limit = 4, .Remaining = 4};
   openInvites(b).busy = true;
   EXPECT_FALSE(newInviteCmd(b.m())) << "one at a time";
 }
@@ -115,7 +115,7 @@ TEST(InviteMake, RefusedBeforeAskingWithoutTheScreenOrWhenUsedUp) {
 TEST(InviteMake, TheBoardsInviteLimitRefusal) {
   for (int64_t limit : {3, 0}) {
     peopleRig r;
-    r.api->list = {.Limit = limit, .Used = 1, .Remaining = 2};
+    r.api->list = {.Invites = {}, .Limit = limit, .Used = 1, .Remaining = 2};
     openInvites(r);
     r.api->down = true;  // the reload fails: the counts stay as the refusal set them
     r.api->makeErr = refusal(403, "invite_limit");
@@ -159,7 +159,7 @@ TEST(InviteMake, ANewCodeShowsOnceAndCopies) {
 
 TEST(InviteMake, AnUnknownLimitBecomesUsedPlusLeft) {
   peopleRig r;
-  r.api->list = {.Remaining = 1};
+  r.api->list = {.Invites = {}, .Remaining = 1};
   invitesScreen& s = openInvites(r);
   r.api->down = true;  // the reload fails: the counts stay as the answer set them
   r.api->made = {.ID = 4, .Code = "abc", .CreatedAt = at(day0), .Remaining = 2};
@@ -224,7 +224,9 @@ TEST(InviteRows, EnterAndTheProfileTargetPerRow) {
     EXPECT_EQ(profileTarget(r.m()).first, c.target) << i;
     EXPECT_THAT(plainText(s.detail(r.m(), 200, 6)), HasSubstr(c.detail)) << i;
     const std::string enter = plainText(s.detail(r.m(), 200, 6));
-    if (c.target.empty()) EXPECT_THAT(enter, Not(HasSubstr("Press enter"))) << i;
+    if (c.target.empty()) {
+      EXPECT_THAT(enter, Not(HasSubstr("Press enter"))) << i;
+    }
     r.key("enter");
     if (c.says.empty()) {
       ASSERT_TRUE(std::dynamic_pointer_cast<profileOverlay>(r.m().overlay)) << i;

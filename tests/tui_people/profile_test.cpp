@@ -10,6 +10,7 @@
 #include "tui/people/people_lists.hpp"
 #include "tui/people/profile.hpp"
 #include "tui/reading/reader.hpp"
+#include "tui/setup/link_device.hpp"
 #include "tui_act/fixture.hpp"
 #include "tui_people/fixture.hpp"
 
@@ -63,7 +64,7 @@ TEST(ProfileTarget, TheFocusedReaderAloneDecidesThenTheTopScreen) {
   for (const auto& c : cases) {
     peopleRig r;
     client::PresenceList on;
-    on.Users = {{.Handle = "bo"}};
+    on.Users.emplace_back().Handle = "bo";
     r.run->send(presenceMsg{.list = on});
     r.run->run(runGoto(r.m(), "w"));
     threadRow row;
@@ -136,7 +137,7 @@ TEST(ProfileLoad, FailuresBeforeAnythingLoaded) {
 
 TEST(ProfileLoad, TheFollowStoreWinsOverTheProfilesWord) {
   peopleRig r;
-  r.api->following = {{.Handle = "bob"}};
+  r.api->following = {followedOne("bob")};
   r.run->run(refreshFollowing(r.m()));
   r.api->profiles["bob"] = person("bob", 2, false);
   r.run->run(openProfileOf(r.m(), "bob"));
@@ -178,7 +179,7 @@ TEST(ProfileKeys, FollowOfflineWaitsForTheResult) {
 
 TEST(ProfileKeys, AnUnfollowShownWithNoFollowersStaysAtZero) {
   peopleRig r;
-  r.api->following = {{.Handle = "bob"}};
+  r.api->following = {followedOne("bob")};
   r.run->run(refreshFollowing(r.m()));
   r.api->profiles["bob"] = person("bob", 0);
   r.run->run(openProfileOf(r.m(), "bob"));
@@ -224,6 +225,30 @@ TEST(ProfileKeys, FOnTheOwnCardGoesToFollowing) {
   r.key("f");
   EXPECT_FALSE(r.m().overlay);
   EXPECT_EQ(top(r.m()).name(), "FOLLOWING");
+}
+
+TEST(ProfileKeys, TheOwnCardsDevicesAndLinkActions) {
+  peopleRig r;
+  r.api->profiles["mira"] = person("mira");
+  r.run->run(openProfileOf(r.m(), "mira"));
+  auto own = std::dynamic_pointer_cast<profileOverlay>(r.m().overlay);
+  r.key("l");
+  auto link = std::dynamic_pointer_cast<linkConfirm>(r.m().overlay);
+  ASSERT_TRUE(link);
+  EXPECT_EQ(link->back, own) << "cancelled, it comes back to the card";
+  r.m().overlay = own;
+  r.key("d");
+  EXPECT_FALSE(r.m().overlay);
+  EXPECT_EQ(top(r.m()).name(), "DEVICES");
+
+  r.run->run(openProfileOf(r.m(), "mira"));
+  profileOverlay& again = card(r);
+  again.view(r.m(), 60, 14);
+  EXPECT_FALSE(again.click(r.m(), 11, again.devY, 60, 14)) << "beside \"Devices \u00b7 d\"";
+  ASSERT_TRUE(r.m().overlay);
+  r.run->run(again.click(r.m(), 0, again.devY, 60, 14));
+  EXPECT_FALSE(r.m().overlay);
+  EXPECT_EQ(top(r.m()).name(), "DEVICES");
 }
 
 // ---- drawing ----

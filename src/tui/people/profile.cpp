@@ -23,6 +23,8 @@
 #include "tui/people/follow.hpp"
 #include "tui/people/invites.hpp"
 #include "tui/reading/reader.hpp"
+#include "tui/setup/devices.hpp"
+#include "tui/setup/link_device.hpp"
 #include "tui/setup/signout.hpp"
 #include "tui/writing/composer.hpp"
 #include "tui/writing/dm_composer.hpp"
@@ -42,9 +44,11 @@ term::Cmd signOutFrom(Model& m, const profileOverlay& card) {
   return {};
 }
 
-// The devices screen and the link-device card come with the devices screens.
-term::Cmd notYet(Model& m) {
-  notice(m, "Not available yet.");
+// The link-device confirmation over this card, which it comes back to when cancelled.
+term::Cmd linkFrom(Model& m, const profileOverlay& card) {
+  auto self = std::dynamic_pointer_cast<profileOverlay>(m.overlay);
+  if (self.get() != &card) return {};
+  openLinkConfirm(m, std::move(self));
   return {};
 }
 
@@ -123,7 +127,8 @@ term::Cmd profileOverlay::onKey(Model& m, const std::string& name) {
       m.overlay.reset();
       return openGotoScreen(m, "f");
     }
-    if (name == "l" || name == "d") return notYet(m);
+    if (name == "l") return linkFrom(m, *this);
+    if (name == "d") return goDevices(m);
     if (name == "o") return signOutFrom(m, *this);
   } else if (name == "f") {
     return toggle(m);
@@ -142,7 +147,8 @@ term::Cmd profileOverlay::onKey(Model& m, const std::string& name) {
       return {};
     }
     // The mute chooser, with this person's option picked, comes with the mutes screen.
-    return notYet(m);
+    notice(m, "Not available yet.");
+    return {};
   }
   return {};
 }
@@ -218,10 +224,7 @@ lines profileOverlay::view(Model& m, int w, int h) {
 
 term::Cmd profileOverlay::click(Model& m, int x, int y, int, int) {
   if (!me) return {};
-  if (devY > 0 && y == devY && x < widthOf(devicesAction)) {
-    m.overlay.reset();
-    return notYet(m);
-  }
+  if (devY > 0 && y == devY && x < widthOf(devicesAction)) return goDevices(m);
   if (outY > 0 && y == outY && x < widthOf(signOutAction)) return signOutFrom(m, *this);
   return {};
 }
