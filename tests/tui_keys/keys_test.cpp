@@ -229,6 +229,7 @@ TEST(Keys, EveryGotoLetterIsWired) {
       {"n", [](Model& m) { EXPECT_EQ(top(m).name(), "NOTICES"); }},
       {"l", [](Model& m) { EXPECT_EQ(top(m).name(), "MOD LOG"); }},
       {"r", [](Model& m) { EXPECT_EQ(top(m).name(), "RULES"); }},
+      {"v", [](Model& m) { EXPECT_EQ(top(m).name(), "INVITES"); }},
       {"i", [](Model& m) {
          ASSERT_TRUE(m.welcome);
          EXPECT_EQ(m.welcome->screenName(), "WELCOME");

@@ -66,6 +66,7 @@ struct areaState;    // areas: nuvrels and subnuvrel trees
 struct subState;     // home: the member's subscriptions
 struct presenceState;  // core: who is on
 struct followState;  // people: whom the member follows
+struct inviteState;  // people: the member's invites
 struct animState;    // themes: the animation picked for this run
 struct mastFXCache;  // themes: the painted header rows
 
@@ -181,6 +182,7 @@ class Model final : public term::Model, public platform::Shutdowner, public plat
   Box<client::UnreadCounts> unread;
   Box<presenceState> presence;
   Box<followState> fol;  // none until first asked
+  Box<inviteState> inv;  // none until first asked
   replyAttn rattn;
 
   Box<radioState> rad;

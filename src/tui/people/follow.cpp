@@ -33,6 +33,12 @@ std::string selectedPerson(Model& m) {
     auto [p, has] = m.reader->selPost();
     return has ? p.AuthorKey : std::string();
   }
+  return listPerson(m);
+}
+
+}  // namespace
+
+std::string listPerson(Model& m) {
   if (threadList* l = listOnTop(m)) {
     const threadRow* r = l->selected();
     return r ? r->AuthorKey : std::string();
@@ -52,6 +58,8 @@ std::string selectedPerson(Model& m) {
   }
   return {};
 }
+
+namespace {
 
 // The fresh list through the cache layer, or straight from the service without one.
 term::Cmd followingFetch(Model& m) {
@@ -169,6 +177,7 @@ term::Cmd toggleFollow(Model& m, const std::string& key) {
 term::Cmd onFollowDone(Model& m, const followDoneMsg& msg) {
   auto card = std::dynamic_pointer_cast<profileOverlay>(m.overlay);
   bool cardOpen = card && strutil::EqualFold(card->key, msg.key);
+  if (cardOpen) card->following = card->p.Following = msg.err ? !msg.want : msg.want;
   if (msg.err) {
     follows(m).setFollow(msg.key, msg.shown, false, !msg.want, 0);
     failWrite(m, "following", (msg.want ? "follow " : "unfollow ") + msg.shown, msg.err);
@@ -197,15 +206,6 @@ term::Cmd followKey(Model& m) {
     return {};
   }
   return toggleFollow(m, *who);
-}
-
-term::Cmd profileKey(Model& m) {
-  std::string who = selectedPerson(m);
-  if (who.empty()) {
-    notice(m, "There is nobody selected to show a profile for.");
-    return {};
-  }
-  return openProfileOf(m, who);
 }
 
 }  // namespace nuvrel::tui
