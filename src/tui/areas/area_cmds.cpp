@@ -34,11 +34,12 @@ const districtRow* findDistrict(Model& m, const std::string& slug) {
   return nullptr;
 }
 
-// [home, Browse, the district's zone]: as if the member had walked there; the palette closes.
-void walkToZone(Model& m, const districtRow& d) {
+}  // namespace
+
+void walkToZone(Model& m, const districtRow* d) {
   m.stack = {homeScr(m), std::make_shared<browse>()};
   for (const auto& z : m.zones) {
-    if (z.Slug != d.Zone) continue;
+    if (d == nullptr || z.Slug != d->Zone) continue;
     auto b = std::make_shared<browse>();
     b->zone = z.Slug;
     b->title = z.Title;
@@ -46,6 +47,8 @@ void walkToZone(Model& m, const districtRow& d) {
   }
   m.overlay.reset();
 }
+
+namespace {
 
 // The district "manage nuvrels" works on: the open thread's, else the top screen's.
 std::string manageDistrict(Model& m) {
@@ -120,7 +123,7 @@ term::Cmd goDistrict(Model& m, const std::string& slug) {
     return {};
   }
   districtRow row = *d;
-  walkToZone(m, row);
+  walkToZone(m, &row);
   return openDistrict(m, row);
 }
 
@@ -131,7 +134,7 @@ term::Cmd goNuvrel(Model& m, const std::string& district, const std::string& nuv
     return {};
   }
   districtRow row = *d;
-  walkToZone(m, row);
+  walkToZone(m, &row);
   auto nl = std::make_shared<nuvrelList>();
   nl->district = row.Slug;
   nl->title = row.Title;

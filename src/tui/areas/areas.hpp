@@ -97,6 +97,8 @@ struct subnuvrelRow {
   std::string shown() const;
 };
 subnuvrelRow rowSubnuvrel(const client::Subnuvrel& s);
+// A title cleaned to one line; the slug as a tag when that leaves nothing.
+std::string titleOr(std::string_view title, std::string_view slug);
 // Leaves out the records whose slug cleans to nothing.
 std::vector<subnuvrelRow> rowSubnuvrels(const std::vector<client::Subnuvrel>& ss);
 struct subDetail : subnuvrelRow {
@@ -122,7 +124,7 @@ struct subFound {
 struct subFindState {
   std::vector<subFound> cache{};
   std::string pending{};    // waiting out the typing pause
-  std::string searching{};  // asked of the service
+  std::string inflight{};   // asked of the service
 };
 // The community areas the model keeps.
 struct areaState {
@@ -277,5 +279,10 @@ std::pair<term::Cmd, bool> subnuvrelUpdate(Model& m, const term::Msg& msg);
 std::pair<term::Cmd, bool> subFindUpdate(Model& m, const term::Msg& msg);
 // Finishes a pending go-to of a subnuvrel.
 term::Cmd onPendingSub(Model& m, const subDetailMsg& msg);
+// "s/<slug>" or the slug, any case and blanks: opens its thread list, at once when its district and
+// nuvrel are known, else once its detail arrives.
+term::Cmd goSubnuvrel(Model& m, std::string_view text);
+// The stack becomes home, BROWSE, the zone's BROWSE, NUVRELS, SUBNUVRELS and the subnuvrel's list.
+term::Cmd openSubnuvrelAt(Model& m, const std::string& district, const std::string& nuvrel, const std::string& slug);
 
 }  // namespace nuvrel::tui

@@ -19,16 +19,15 @@
 
 namespace nuvrel::tui {
 
-namespace {
-
-// Rows of the home tree under one nuvrel.
-constexpr size_t kTreeShown = 6;
-
-// A title cleaned to one line; the fallback when that leaves nothing.
 std::string titleOr(std::string_view title, std::string_view slug) {
   std::string t = oneLine(cleanTitle(title));
   return t.empty() ? cleanTag(slug) : t;
 }
+
+namespace {
+
+// Rows of the home tree under one nuvrel.
+constexpr size_t kTreeShown = 6;
 
 bool netError(const Error& err) { return err && errors::as<client::NetError>(err) != nullptr; }
 
