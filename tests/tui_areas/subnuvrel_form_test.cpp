@@ -115,6 +115,21 @@ TEST(SubnuvrelForm, ACreateOpensTheNewListAndReloadsWhatShowsIt) {
   EXPECT_TRUE(subOf(r.m(), "jam").loaded);
 }
 
+TEST(SubnuvrelForm, AHeldSubnuvrelSaysSoAndOneWithoutADistrictOpensUnderTheFormsNuvrel) {
+  formRig r;
+  r.board->districts["kitchen"] = districtRecord("kitchen", {nuv("pantry", "Pantry")});
+  r.board->created.Slug = "jam";
+  r.board->created.Held = true;
+  r.fill("jam");
+  r.key("y");
+  EXPECT_EQ(r.m().status.text, "Started s/jam. It is held for staff review: only you and staff can see it until then.");
+  auto* l = dynamic_cast<threadList*>(&top(r.m()));
+  ASSERT_NE(l, nullptr);
+  EXPECT_EQ(l->slug, "kitchen");
+  EXPECT_EQ(l->nuvrel, "pantry");
+  EXPECT_EQ(l->subnuvrel, "jam");
+}
+
 TEST(SubnuvrelForm, RefusalsBeforeSendingSendNothing) {
   formRig r;
   r.key("tab");
@@ -195,6 +210,17 @@ TEST(ManageSubnuvrel, BlanksAloneCountAsAChangeButSendNeitherFieldAndNoChangeClo
     EXPECT_THAT(r.board->calls(), Contains("PatchSubnuvrel jam title=(none) blurb=(none)"));
     EXPECT_EQ(r.m().status.text, "Saved s/jam.");
   }
+  {
+    manageRig r;
+    r.board->writeErr = client::testkit::Unreachable("PatchSubnuvrel");
+    r.send(term::PasteMsg{"s"});
+    r.form()->focus(subGo);
+    r.key("enter");
+    ASSERT_TRUE(r.form());
+    EXPECT_EQ(r.form()->errText, "You are offline; saving the subnuvrel is not available.");
+    EXPECT_EQ(r.form()->titleEd.text(), "Jams");
+    EXPECT_TRUE(r.m().offline);
+  }
 }
 
 TEST(ManageSubnuvrel, DeleteAsksOnlyWhenEmptyAndLeavesTheDeletedList) {
@@ -244,6 +270,93 @@ TEST(SubnuvrelDone, AnswersForAFormThatNoLongerShows) {
   EXPECT_EQ(r.m().status.text, "Started s/jam. You are its steward.");
   EXPECT_EQ(r.m().stack.size(), depth);
   EXPECT_THAT(r.board->calls(), Contains("ListSubnuvrels kitchen/pantry sort=active limit=50"));
+}
+
+TEST(SubnuvrelForm, KeysMoveThroughTheFieldsAndEscAsksOnlyWhenSomethingIsTyped) {
+  {
+    formRig r;
+    r.key("esc");
+    EXPECT_FALSE(r.m().overlay) << "nothing typed: closes at once";
+  }
+  formRig r;
+  auto f = r.form();
+  r.type("a");
+  r.key("enter");
+  EXPECT_EQ(f->cur(), subTitle) << "enter on the name moves on";
+  r.key("esc");
+  EXPECT_EQ(f->ask, subAskDiscard);
+  EXPECT_EQ(f->hints(), (std::vector<std::string>{"y yes", "n no"}));
+  for (const std::string back : {"n", "esc"}) {
+    r.key(back);
+    EXPECT_EQ(f->ask, subAskNone) << back;
+    EXPECT_EQ(f->slugEd.text(), "a") << back;
+    r.key("esc");
+  }
+  r.key("x");  // any other key leaves the question as it is
+  EXPECT_EQ(f->ask, subAskDiscard);
+  r.key("y");
+  EXPECT_FALSE(r.m().overlay);
+
+  manageRig mr;
+  auto g = mr.form();
+  EXPECT_EQ(g->cur(), subTitle);
+  struct Step {
+    std::string key;
+    int from, to;
+  };
+  for (const Step& s : std::vector<Step>{{"shift+tab", subTitle, subDel},
+                                         {"left", subDel, subGo},
+                                         {"right", subGo, subDel},
+                                         {"up", subDel, subGo},
+                                         {"down", subGo, subDel},
+                                         {"down", subDel, subTitle},
+                                         {"tab", subTitle, subBlurb}}) {
+    g->focus(s.from);
+    mr.key(s.key);
+    EXPECT_EQ(g->cur(), s.to) << s.key << " from " << s.from;
+  }
+  g->focus(subDel);
+  EXPECT_EQ(g->hints(), (std::vector<std::string>{"enter delete", "tab next", "esc cancel"}));
+  g->focus(subGo);
+  EXPECT_EQ(g->hints(), (std::vector<std::string>{"enter save", "tab next", "esc cancel"}));
+  g->busy = true;
+  mr.key("enter");
+  EXPECT_TRUE(g->hints().empty());
+  EXPECT_TRUE(mr.m().overlay) << "a busy form takes no key";
+}
+
+TEST(SubnuvrelForm, TheBoardsLimitsReachAnOpenFormAndShortBodiesDropTheNotes) {
+  manageRig r;
+  auto f = r.form();
+  r.m().limits.TitleMax = 5;
+  f->titleEd.setText("");
+  r.send(term::PasteMsg{"abcdefgh"});
+  EXPECT_EQ(f->titleEd.text(), "abcde");
+
+  auto text = [&](int h) {
+    auto ls = tuikit::PlainLines(f->view(r.m(), 40, h));
+    EXPECT_EQ(static_cast<int>(ls.size()), h);
+    std::string all;
+    for (const auto& l : ls) all += l + "\n";
+    return all;
+  };
+  EXPECT_THAT(text(16), HasSubstr("Pin threads inside it"));
+  EXPECT_THAT(text(15), Not(HasSubstr("Pin threads inside it")));
+  f->errText = std::string(200, 'e');
+  int errs = 0;
+  for (const auto& l : tuikit::PlainLines(f->view(r.m(), 40, 30))) errs += l.find("eeee") != std::string::npos;
+  EXPECT_EQ(errs, 3);
+
+  formRig n;
+  auto nf = n.form();
+  auto hint = [&](int h) {
+    for (const auto& l : tuikit::PlainLines(nf->view(n.m(), 60, h))) {
+      if (l.find("a-z, 0-9 and hyphens") != std::string::npos) return true;
+    }
+    return false;
+  };
+  EXPECT_TRUE(hint(16));
+  EXPECT_FALSE(hint(15));
 }
 
 TEST(SubnuvrelForm, OpenersRefuseWhatTheyCannotOpen) {
