@@ -72,7 +72,7 @@ class AreasE2E : public ::testing::Test {
     t.Send("go to s/" + slug);
     ASSERT_TRUE(t.WaitForText("> go to s/" + slug, kWait)) << t.Text();
     t.Send("\r");
-    ASSERT_TRUE(t.WaitForText("No threads in s/" + slug + " yet.", kWait)) << t.Text();
+    ASSERT_TRUE(t.WaitForText("› s/" + slug, kWait)) << t.Text();
   }
 
   testutil::TempDir home{"e2e-areas"};
@@ -143,7 +143,7 @@ TEST_F(AreasE2E, GoingToASubnuvrelLandsOnItsThreadsAndEscapeWalksBackHome) {
   auto t = start();
   ASSERT_NO_FATAL_FAILURE(goTo(*t, "cpp-jobs"));
   EXPECT_EQ(board->Count("GET", "/v1/subnuvrels/cpp-jobs/threads"), 1u);
-  for (const std::string screen : {"SUBNUVRELS ", "Technology › Programming ", "Browse › Technology ", "Browse  "}) {
+  for (const std::string screen : {"Technology › Programming › C++  ", "Technology › Programming  ", "Browse › Technology  ", "Browse  "}) {
     t->Send("\x1b");
     ASSERT_TRUE(t->WaitForText("Loopback Board · " + screen, kWait)) << screen << "\n" << t->Text();
   }
@@ -154,6 +154,8 @@ TEST_F(AreasE2E, GoingToASubnuvrelLandsOnItsThreadsAndEscapeWalksBackHome) {
 TEST_F(AreasE2E, AStartedSubnuvrelOpensAndItsStewardDeletesIt) {
   auto t = start();
   ASSERT_NO_FATAL_FAILURE(goTo(*t, "cpp-jobs"));
+  t->Send("\x1b");
+  ASSERT_TRUE(t->WaitForText("[ New subnuvrel ]", kWait)) << t->Text();
   t->Send("N");
   ASSERT_TRUE(t->WaitForText("New subnuvrel in Programming / C++", kWait)) << t->Text();
   t->Send("tea-room");
@@ -169,14 +171,34 @@ TEST_F(AreasE2E, AStartedSubnuvrelOpensAndItsStewardDeletesIt) {
   EXPECT_EQ(board->Count("POST", "/v1/subnuvrels"), 1u);
   t->Send("a");
   ASSERT_TRUE(t->WaitForText("Manage s/tea-room · Programming / C++", kWait)) << t->Text();
-  const auto [x, y] = t->With([](const VTScreen& s) { return s.Find("[ Delete ]"); });
-  ASSERT_GE(y, 0) << t->Text();
-  t->Click(x + 2, y);
+  t->Send("\t");
+  t->Send("\t");
+  t->Send("\t");
+  ASSERT_TRUE(t->WaitForText("enter delete", kWait)) << t->Text();
+  t->Send("\r");
   ASSERT_TRUE(t->WaitForText("Delete s/tea-room? y/n", kWait)) << t->Text();
   t->Send("y");
   ASSERT_TRUE(t->WaitForText("Deleted s/tea-room. Its name is free again.", kWait)) << t->Text();
-  EXPECT_TRUE(t->WaitForText("No threads in s/cpp-jobs yet.", kWait)) << t->Text();
+  EXPECT_TRUE(t->WaitForText("Loopback Board · Technology › Programming › C++ ", kWait)) << t->Text();
+  EXPECT_TRUE(t->WaitForText("[ New subnuvrel ]", kWait)) << t->Text();
+  EXPECT_TRUE(noText(*t, "s/tea-room ")) << t->Text();
   EXPECT_EQ(board->Count("DELETE", "/v1/subnuvrels/tea-room"), 1u);
+}
+
+TEST_F(AreasE2E, TheManageFormsButtonsTakeClicks) {
+  auto t = start(200, 60);
+  ASSERT_NO_FATAL_FAILURE(goTo(*t, "cpp-async"));
+  t->Send("a");
+  ASSERT_TRUE(t->WaitForText("Manage s/cpp-async · Programming / C++", kWait)) << t->Text();
+  const auto [x, y] = t->With([](const VTScreen& s) { return s.Find("[ Delete ]"); });
+  ASSERT_GE(y, 0) << t->Text();
+  t->Click(x + 2, y);
+  EXPECT_TRUE(t->WaitForText("s/cpp-async has 1 thread. A steward can delete it only while it is empty.", kWait))
+      << t->Text();
+  const auto [sx, sy] = t->With([](const VTScreen& s) { return s.Find("[ Save ]"); });
+  t->Click(sx + 2, sy);
+  EXPECT_TRUE(t->WaitForText("Nothing changed.", kWait)) << t->Text();
+  EXPECT_EQ(board->Count("DELETE", "/v1/subnuvrels/cpp-async"), 0u);
 }
 
 TEST_F(AreasE2E, APathTypedInThePaletteFindsSubnuvrelsAfterAPause) {

@@ -232,8 +232,13 @@ TEST(ManageSubnuvrel, DeleteAsksOnlyWhenEmptyAndLeavesTheDeletedList) {
     EXPECT_EQ(r.form()->errText, "s/jam has 1 thread. A steward can delete it only while it is empty.");
   }
   manageRig r;
+  auto same = newSubnuvrelList("kitchen", "Kitchen", "pantry", "active");
+  auto other = newSubnuvrelList("kitchen", "Kitchen", "cellar", "active");
+  r.m().stack.push_back(same);
+  r.m().stack.push_back(other);
   r.m().stack.push_back(newSubnuvrelThreadList(r.m(), "kitchen", "Kitchen", "pantry", "jam"));
   const size_t depth = r.m().stack.size();
+  const int64_t gens[] = {same->gen, other->gen};
   r.form()->focus(subDel);
   r.key("enter");
   ASSERT_EQ(r.form()->ask, subAskDelete);
@@ -247,6 +252,8 @@ TEST(ManageSubnuvrel, DeleteAsksOnlyWhenEmptyAndLeavesTheDeletedList) {
   EXPECT_EQ(r.m().status.text, "Deleted s/jam. Its name is free again.");
   EXPECT_EQ(r.m().stack.size(), depth - 1);
   EXPECT_FALSE(areasOf(r.m()).subDetails.contains("jam"));
+  EXPECT_EQ(same->gen, gens[0] + 1) << "the SUBNUVRELS screen of that nuvrel loads again";
+  EXPECT_EQ(other->gen, gens[1]);
 }
 
 TEST(SubnuvrelDone, AnswersForAFormThatNoLongerShows) {

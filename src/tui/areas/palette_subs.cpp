@@ -75,6 +75,11 @@ std::pair<std::string, std::string> hereNuvrel(Model& m) {
   screen& s = top(m);
   if (auto* l = dynamic_cast<threadList*>(&s)) return listPlace(l);
   if (auto* hp = dynamic_cast<homePanes*>(&s)) return homePlace(*hp);
+  if (auto* nl = dynamic_cast<nuvrelList*>(&s)) {
+    auto r = nl->selected(m);
+    if (r && r->kind == nuvrelOne) return {nl->district, r->slug};
+    return {};
+  }
   if (auto* sl = dynamic_cast<subnuvrelList*>(&s)) return {sl->district, sl->nuvrel};
   return {};
 }

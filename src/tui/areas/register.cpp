@@ -39,6 +39,7 @@ void registerAreas() {
   registerClaimer(&vocabUpdate);
   // Keys.
   registerContext(typeid(nuvrelList), ctxNuvrels);
+  registerContext(typeid(subnuvrelList), ctxSubnuvrels);
   registerKeyGate(keyAct, ctxNuvrels);
   registerCommands(paletteSection::areas, districtCommands);
   registerCommands(paletteSection::areas, nuvrelCommands);

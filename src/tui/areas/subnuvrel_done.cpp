@@ -112,7 +112,7 @@ term::Cmd deleted(Model& m, const subnuvrelDoneMsg& msg) {
   out.push_back(refreshKey(m, "subs"));
   for (const auto& s : m.stack) {
     auto* sl = dynamic_cast<subnuvrelList*>(s.get());
-    if (sl != nullptr && sl->district == msg.district && sl->nuvrel == msg.nuvrel) out.push_back(sl->init(m));
+    if (sl != nullptr && sl->district == msg.district && sl->nuvrel == msg.nuvrel) out.push_back(sl->reload(m));
   }
   return join(std::move(out));
 }

@@ -75,11 +75,6 @@ std::string subOpWords(subOp op) {
   }
 }
 
-bool mayStart(Model& m) {
-  const auto& e = areasOf(m).subElig;
-  return !e || e->Eligible || e->Exempt;
-}
-
 std::vector<std::string> similarLines(const std::vector<client::SimilarName>& names) {
   std::vector<std::string> out;
   for (const client::SimilarName& s : names) {
@@ -281,7 +276,7 @@ term::Cmd subnuvrelForm::key(Model& m, const term::Key& k) {
 }
 
 term::Cmd subnuvrelForm::submit(Model& m) {
-  if (mode == subNew && !mayStart(m)) {
+  if (mode == subNew && !mayStartSubnuvrel(m)) {
     errText = "You cannot start a subnuvrel yet: the reasons are above. Nothing was sent.";
     return {};
   }
@@ -399,6 +394,7 @@ lines subnuvrelForm::view(Model& m, int w, int h) {
                            th.Dim));
   } else {
     out.push_back(textLine(w, "New subnuvrel in " + place, th.Primary));
+    if (const auto& e = areasOf(m).subElig; e && !e->Eligible && !e->Exempt) vecutil::Append(out, eligibilityLines(m, w));
   }
   if (!reasons.empty()) {
     out.push_back(textLine(w, "You cannot start a subnuvrel yet:", th.Warning));
@@ -420,7 +416,7 @@ lines subnuvrelForm::view(Model& m, int w, int h) {
     }
     hit.push_back({f, from, static_cast<int>(out.size())});
   }
-  const term::Style& goStyle = cur() == subGo ? th.Selected : (mode == subNew && !mayStart(m)) ? th.Dim : th.Accent;
+  const term::Style& goStyle = cur() == subGo ? th.Selected : (mode == subNew && !mayStartSubnuvrel(m)) ? th.Dim : th.Accent;
   std::vector<seg> buttons{plain("  "), styled(mode == subNew ? "[ Create ]" : "[ Save ]", goStyle)};
   if (mode == subManaging) {
     buttons.push_back(plain("  "));

@@ -80,8 +80,6 @@ struct subnuvrelDoneMsg {
 
 // "starting a subnuvrel", "saving the subnuvrel", "deleting the subnuvrel".
 std::string subOpWords(subOp op);
-// Starting one is not refused by what the interface knows of the member.
-bool mayStart(Model& m);
 std::shared_ptr<subnuvrelForm> newSubnuvrelForm(Model& m, const std::string& district, const std::string& nuvrel);
 // "s/<slug> in <district> / <nuvrel>, <n> threads" and "the <kind> <title> (<path>)".
 std::vector<std::string> similarLines(const std::vector<client::SimilarName>& names);

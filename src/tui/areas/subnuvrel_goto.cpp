@@ -45,10 +45,7 @@ term::Cmd openSubnuvrelAt(Model& m, const std::string& district, const std::stri
   const districtRow* row = districtOf(m, district);
   std::string title = row != nullptr ? row->Title : districtTitle(m, district);
   walkToZone(m, row);
-  auto nl = std::make_shared<nuvrelList>();
-  nl->district = district;
-  nl->title = title;
-  term::Cmd first = push(m, nl);
+  term::Cmd first = push(m, newNuvrelList(district, title));
   term::Cmd second = push(m, newSubnuvrelList(district, title, nuvrel, "active"));
   term::Cmd third = push(m, newSubnuvrelThreadList(m, district, title, nuvrel, slug));
   return join({std::move(first), std::move(second), std::move(third)});
