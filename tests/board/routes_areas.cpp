@@ -92,7 +92,8 @@ bool seededSlug(Call& c, const std::string& slug) {
 Answer checkName(Call& c) {
   const std::string slug = c.Query("slug").value_or("");
   if (slug == "rust" || seededSlug(c, slug)) {
-    return JsonAnswer(200, {{"slug", slug}, {"available", false}, {"problem", "subnuvrel_taken"}, {"similar", nullptr}});
+    return JsonAnswer(200,
+                      {{"slug", slug}, {"available", false}, {"problem", "subnuvrel_taken"}, {"similar", nullptr}});
   }
   if (reserved(slug)) {
     return JsonAnswer(200, {{"slug", slug}, {"available", false}, {"problem", "reserved_name"}, {"similar", nullptr}});

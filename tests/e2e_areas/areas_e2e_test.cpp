@@ -143,7 +143,9 @@ TEST_F(AreasE2E, GoingToASubnuvrelLandsOnItsThreadsAndEscapeWalksBackHome) {
   auto t = start();
   ASSERT_NO_FATAL_FAILURE(goTo(*t, "cpp-jobs"));
   EXPECT_EQ(board->Count("GET", "/v1/subnuvrels/cpp-jobs/threads"), 1u);
-  for (const std::string screen : {"Technology › Programming › C++  ", "Technology › Programming  ", "Browse › Technology  ", "Browse  "}) {
+  // SUBNUVRELS, NUVRELS, the zone's BROWSE and BROWSE, by their headers.
+  for (const std::string screen :
+       {"Technology › Programming › C++  ", "Technology › Programming  ", "Browse › Technology  ", "Browse  "}) {
     t->Send("\x1b");
     ASSERT_TRUE(t->WaitForText("Loopback Board · " + screen, kWait)) << screen << "\n" << t->Text();
   }

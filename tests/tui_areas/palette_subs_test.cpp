@@ -137,6 +137,42 @@ TEST(PaletteSubnuvrels, TheProviderGoesToEachHeldSubnuvrelOnceAndManageNeedsASub
   EXPECT_EQ(here, std::make_pair(std::string("kitchen"), std::string("pantry")));
 }
 
+TEST(PaletteSubnuvrels, WhereTheMemberIsComesFromTheTopScreen) {
+  areaRig r;
+  Model& m = r.m();
+  noteNuvrels(m, districtRecord("kitchen", {nuv("pantry", "Pantry")}));
+  auto nl = newNuvrelList("kitchen", "Kitchen");
+  auto general = newNuvrelThreadList(m, "kitchen", "Kitchen", "none");
+  auto whole = newDistrictList(m, "kitchen", "Kitchen");
+  using place = std::pair<std::string, std::string>;
+  struct Case {
+    std::string name;
+    std::shared_ptr<screen> s;
+    int cursor;
+    place want;
+  };
+  const std::vector<Case> cases = {
+      {"NUVRELS on a nuvrel", nl, 1, {"kitchen", "pantry"}},
+      {"NUVRELS on all of it", nl, 0, {}},
+      {"SUBNUVRELS", newSubnuvrelList("kitchen", "Kitchen", "cellar", "active"), 0, {"kitchen", "cellar"}},
+      {"a subnuvrel's list", newSubnuvrelThreadList(m, "kitchen", "Kitchen", "pantry", "jam"), 0, {"kitchen", "pantry"}},
+      {"the general threads", general, 0, {}},
+      {"the whole district", whole, 0, {"kitchen", ""}},
+  };
+  for (const Case& c : cases) {
+    nl->cursor = c.cursor;
+    m.stack.push_back(c.s);
+    EXPECT_EQ(hereNuvrel(m), c.want) << c.name;
+    m.stack.pop_back();
+  }
+  auto cmds = subnuvrelCommands(m);
+  m.stack.push_back(whole);
+  for (const std::string n : {"subnuvrels", "new subnuvrel"}) {
+    auto c = *std::ranges::find(cmds, n, &paletteCmd::name);
+    EXPECT_EQ(c.applies(m), "Open a nuvrel (its list, or select it on Nuvrels or in the directory) first.") << n;
+  }
+}
+
 // A detail for the board: s/<slug> under kitchen / pantry.
 client::SubnuvrelDetail detailOf(const std::string& slug) {
   client::SubnuvrelDetail d;

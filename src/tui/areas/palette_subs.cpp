@@ -71,7 +71,9 @@ std::string manageRefusal(Model& m) {
 }  // namespace
 
 std::pair<std::string, std::string> hereNuvrel(Model& m) {
-  if (m.reader && m.focus == paneReader && !m.reader->conv) return {m.reader->head.DistrictKey, m.reader->head.NuvrelKey};
+  if (m.reader && m.focus == paneReader && !m.reader->conv) {
+    return {m.reader->head.DistrictKey, m.reader->head.NuvrelKey};
+  }
   screen& s = top(m);
   if (auto* l = dynamic_cast<threadList*>(&s)) return listPlace(l);
   if (auto* hp = dynamic_cast<homePanes*>(&s)) return homePlace(*hp);

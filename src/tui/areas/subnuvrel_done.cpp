@@ -19,7 +19,9 @@ namespace nuvrel::tui {
 namespace {
 
 std::string problemText(std::string_view problem) {
-  if (problem == "bad_slug") return "That name has the wrong shape: lower-case letters, digits and hyphens, 3 to 32 of them.";
+  if (problem == "bad_slug") {
+    return "That name has the wrong shape: lower-case letters, digits and hyphens, 3 to 32 of them.";
+  }
   if (problem == "reserved_name") return "That name is reserved.";
   if (problem == "subnuvrel_taken") return "That name is taken.";
   return "That name cannot be used.";

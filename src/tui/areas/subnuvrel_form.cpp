@@ -119,7 +119,8 @@ term::Cmd openNewSubnuvrel(Model& m, const std::string& district, const std::str
     return {};
   }
   if (!nuvrelSubsOpen(m, district, nuvrel)) {
-    notice(m, "Members cannot start subnuvrels in " + placeText(m, district, nuvrel) + ": staff have closed it to them.");
+    notice(m,
+           "Members cannot start subnuvrels in " + placeText(m, district, nuvrel) + ": staff have closed it to them.");
     return {};
   }
   auto open = [&m, district, nuvrel]() -> term::Cmd {
@@ -375,7 +376,9 @@ lines subnuvrelForm::view(Model& m, int w, int h) {
     addWrapped(out, "You will be the steward of " + s + ". " + stewardRules, w, th.Text);
     if (const auto& e = areasOf(m).subElig; e && !e->Exempt) {
       out.push_back(blank(w));
-      addWrapped(out, "While the board's AI screening is off, a new subnuvrel waits for staff review before others can see it.",
+      addWrapped(out,
+                 "While the board's AI screening is off, a new subnuvrel waits for staff review before others can "
+                 "see it.",
                  w, th.Dim);
     }
     return questionPage(std::move(out), "Start " + s + "? y/n", w, h, th);
@@ -383,18 +386,22 @@ lines subnuvrelForm::view(Model& m, int w, int h) {
   if (ask == subAskDelete) {
     addWrapped(out, "Delete " + dd + "?", w, th.Primary);
     out.push_back(blank(w));
-    addWrapped(out, "It is empty. Its name becomes free for anyone, and subscriptions to it and mutes of it are removed.",
+    addWrapped(out,
+               "It is empty. Its name becomes free for anyone, and subscriptions to it and mutes of it are "
+               "removed.",
                w, th.Text);
     return questionPage(std::move(out), "Delete " + dd + "? y/n", w, h, th);
   }
   if (mode == subManaging) {
     out.push_back(textLine(w, "Manage " + dd + " · " + place, th.Primary));
     std::string policy = d.Agents.empty() ? "as the district says" : d.Agents;
-    out.push_back(textLine(w, plural(d.Threads, "thread", "threads") + " · agents: " + policy + " (follows the district)",
-                           th.Dim));
+    out.push_back(
+        textLine(w, plural(d.Threads, "thread", "threads") + " · agents: " + policy + " (follows the district)", th.Dim));
   } else {
     out.push_back(textLine(w, "New subnuvrel in " + place, th.Primary));
-    if (const auto& e = areasOf(m).subElig; e && !e->Eligible && !e->Exempt) vecutil::Append(out, eligibilityLines(m, w));
+    if (const auto& e = areasOf(m).subElig; e && !e->Eligible && !e->Exempt) {
+      vecutil::Append(out, eligibilityLines(m, w));
+    }
   }
   if (!reasons.empty()) {
     out.push_back(textLine(w, "You cannot start a subnuvrel yet:", th.Warning));
@@ -416,7 +423,8 @@ lines subnuvrelForm::view(Model& m, int w, int h) {
     }
     hit.push_back({f, from, static_cast<int>(out.size())});
   }
-  const term::Style& goStyle = cur() == subGo ? th.Selected : (mode == subNew && !mayStartSubnuvrel(m)) ? th.Dim : th.Accent;
+  const term::Style& goStyle =
+      cur() == subGo ? th.Selected : (mode == subNew && !mayStartSubnuvrel(m)) ? th.Dim : th.Accent;
   std::vector<seg> buttons{plain("  "), styled(mode == subNew ? "[ Create ]" : "[ Save ]", goStyle)};
   if (mode == subManaging) {
     buttons.push_back(plain("  "));
@@ -434,7 +442,9 @@ lines subnuvrelForm::view(Model& m, int w, int h) {
     vecutil::Append(out, indentLines(errs, w));
   } else if (mode == subManaging && h >= 16) {
     out.push_back(blank(w));
-    addWrapped(out, "Pin threads inside it with P on its list. A steward cannot hide or remove posts or change agent access.",
+    addWrapped(out,
+               "Pin threads inside it with P on its list. A steward cannot hide or remove posts or change agent "
+               "access.",
                w, th.Dim);
   }
   return fillLines(std::move(out), h);
