@@ -12,6 +12,7 @@
 #include "tui/draw/rows.hpp"
 #include "tui/moderation/moderation.hpp"
 #include "tui_core/fixture.hpp"
+#include "tui_kit/runner.hpp"
 
 namespace nuvrel::tui::testing {
 
@@ -42,9 +43,18 @@ inline client::Subnuvrel subRecord(std::string slug, bool subscribed = false, st
   return s;
 }
 
+// Drawn lines as plain text, one line each.
+inline std::string joined(const lines& ls) {
+  std::string out;
+  for (const auto& l : tuikit::PlainLines(ls)) out += l + "\n";
+  return out;
+}
+
 struct areaBoard : client::testkit::FakeAPI {
   std::map<std::string, client::District> districts;
   std::map<std::string, client::SubnuvrelPage> trees;  // by "<district>/<nuvrel>"
+  // By the whole request as noted ("<district>/<nuvrel> sort=… limit=… q=… cursor=…"), before trees.
+  std::map<std::string, client::SubnuvrelPage> pages;
   std::map<std::string, client::SubnuvrelDetail> details;
   bool refuse = false;
   bool down = false;  // the board cannot be reached
@@ -78,7 +88,11 @@ struct areaBoard : client::testkit::FakeAPI {
   Result<client::SubnuvrelPage> ListSubnuvrels(const Context&, std::string_view d, std::string_view n,
                                                const client::SubnuvrelListOpts& o) override {
     std::string key = std::string(d) + "/" + std::string(n);
-    note("ListSubnuvrels " + key + " sort=" + o.Sort + " limit=" + std::to_string(o.Limit));
+    std::string asked = key + " sort=" + o.Sort + " limit=" + std::to_string(o.Limit);
+    if (!o.Q.empty()) asked += " q=" + o.Q;
+    if (!o.Cursor.empty()) asked += " cursor=" + o.Cursor;
+    note("ListSubnuvrels " + asked);
+    if (auto p = pages.find(asked); p != pages.end()) return p->second;
     auto it = trees.find(key);
     if (it == trees.end()) return std::unexpected(client::testkit::NotServed("ListSubnuvrels"));
     return it->second;
@@ -103,10 +117,60 @@ struct areaBoard : client::testkit::FakeAPI {
     return client::Subscriptions{};
   }
 
+  // The subnuvrel form's requests: a name is free unless `checks` says otherwise; a create answers
+  // `created` or `createErr`; a search answers `searched`.
+  std::map<std::string, client::NameCheck> checks;
+  client::SubnuvrelDetail created;
+  Error createErr{}, writeErr{};
+  std::vector<client::Subnuvrel> searched;
+  std::vector<client::NewSubnuvrel> creates;
+
+  Result<client::NameCheck> CheckSubnuvrelName(const Context&, std::string_view s) override {
+    note("CheckSubnuvrelName " + std::string(s));
+    auto it = checks.find(std::string(s));
+    if (it != checks.end()) return it->second;
+    client::NameCheck free;
+    free.Slug = std::string(s);
+    free.Available = true;
+    return free;
+  }
+  Result<client::SubnuvrelDetail> CreateSubnuvrel(const Context&, const client::NewSubnuvrel& in) override {
+    note("CreateSubnuvrel " + in.Slug + (in.ConfirmSimilar ? " confirm_similar" : ""));
+    creates.push_back(in);
+    if (createErr) return std::unexpected(createErr);
+    return created;
+  }
+  Result<client::SubnuvrelDetail> PatchSubnuvrel(const Context&, std::string_view s,
+                                                 const std::optional<std::string>& title,
+                                                 const std::optional<std::string>& blurb) override {
+    note("PatchSubnuvrel " + std::string(s) + " title=" + title.value_or("(none)") + " blurb=" + blurb.value_or("(none)"));
+    if (writeErr) return std::unexpected(writeErr);
+    auto it = details.find(std::string(s));
+    return it == details.end() ? client::SubnuvrelDetail{} : it->second;
+  }
+  Status DeleteSubnuvrel(const Context&, std::string_view s, int64_t rule, std::string_view n) override {
+    note("DeleteSubnuvrel " + std::string(s) + " rule=" + std::to_string(rule) + " note=" + std::string(n));
+    if (writeErr) return std::unexpected(writeErr);
+    return {};
+  }
+  Result<client::SubnuvrelSearch> SearchSubnuvrels(const Context&, std::string_view q, int64_t) override {
+    note("SearchSubnuvrels " + std::string(q));
+    client::SubnuvrelSearch out;
+    out.Q = std::string(q);
+    out.Subnuvrels = searched;
+    return out;
+  }
+
   Status write(const std::string& op, std::string_view arg) {
     note(op + " " + std::string(arg));
     if (refuse) return std::unexpected(client::testkit::NotServed(op));
     return {};
+  }
+  static Error refusal(int status, std::string code) {
+    auto e = std::make_shared<client::APIError>();
+    e->Status = status;
+    e->Code = std::move(code);
+    return Error(e);
   }
   static Error notFound() {
     auto e = std::make_shared<client::APIError>();

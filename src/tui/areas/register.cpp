@@ -3,6 +3,7 @@
 #include "tui/areas/area_cmds.hpp"
 #include "tui/areas/areas.hpp"
 #include "tui/areas/palette_subs.hpp"
+#include "tui/areas/subnuvrel_form.hpp"
 #include "tui/core/keys.hpp"
 #include "tui/core/model.hpp"
 #include "tui/core/msgs.hpp"
@@ -31,16 +32,20 @@ std::pair<term::Cmd, bool> vocabUpdate(Model& m, const term::Msg& msg) {
 void registerAreas() {
   // Messages.
   handle<nuvrelsMsg, onNuvrels>();
+  handle<subnuvrelDoneMsg, onSubnuvrelDone>();
   registerClaimer(&subnuvrelUpdate);
   registerClaimer(&subFindUpdate);
   registerClaimer(&pendingSubUpdate);
   registerClaimer(&vocabUpdate);
   // Keys.
   registerContext(typeid(nuvrelList), ctxNuvrels);
+  registerContext(typeid(subnuvrelList), ctxSubnuvrels);
   registerKeyGate(keyAct, ctxNuvrels);
   registerCommands(paletteSection::areas, districtCommands);
   registerCommands(paletteSection::areas, nuvrelCommands);
+  registerCommands(paletteSection::areas, subnuvrelCommands);
   registerTypedCommands(typedSubnuvrel, foundSubnuvrelCmds);
+  registerInputSearch(paletteFind);
 }
 
 }  // namespace nuvrel::tui
