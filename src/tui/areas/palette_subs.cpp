@@ -34,7 +34,7 @@ std::pair<std::string, std::string> listPlace(const screen* s) {
 }
 
 std::pair<std::string, std::string> homePlace(const homePanes& hp) {
-  if (hp.focus == 0) {
+  if (hp.foc == 0) {
     auto r = hp.tree.selected();
     if (r && (r->kind == treeNuvrel || r->kind == treeSubnuvrel || r->kind == treeMore)) {
       return {r->district, r->nuvrel};

@@ -52,24 +52,4 @@ term::Cmd onPlaces(Model& m, const placesMsg& msg) {
   return {};
 }
 
-term::Style railNameOf(Model& m, const std::string& district, int depth, bool dimmed, const term::Style& base) {
-  const Theme& th = modelTheme(m);
-  if (!th.Colored() || (dimmed && depth >= 1)) return base;
-  auto d = std::ranges::find(m.districts, district, &districtRow::Slug);
-  if (d == m.districts.end()) return base;
-  auto z = std::ranges::find(m.zones, d->Zone, &zoneRow::Slug);
-  if (z == m.zones.end()) return base;
-  RGB c = th.Zone(z - m.zones.begin());
-  term::Style out = base;
-  if (depth <= 0) return out.Foreground(th.Fg(c)).Bold();
-  return out.Foreground(th.Fg(art::Mix(c, art::White, depth == 1 ? 0.45 : 0.65)));
-}
-
-bool quiet(Model& m, int64_t last) {
-  if (last <= 0) return true;
-  auto after = std::chrono::duration_cast<std::chrono::milliseconds>(m.d.Config.UI.QuietAfter.value).count();
-  auto at = std::chrono::duration_cast<std::chrono::milliseconds>(now(m.d).time_since_epoch()).count();
-  return at - last > after;
-}
-
 }  // namespace nuvrel::tui

@@ -1,5 +1,5 @@
-// What the directory's lists share: the zone-tinted name styles, the quiet rule and the loaded
-// levels of place-scoped districts with their per-nuvrel counts.
+// The loaded levels of place-scoped districts with their per-nuvrel counts; the directory's name
+// styles and quiet rule come with them.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +10,8 @@
 #include "client/records.hpp"
 #include "term/cmd.hpp"
 #include "term/style.hpp"
+#include "tui/home/browse.hpp"
+#include "tui/home/rail_colours.hpp"
 
 namespace nuvrel::tui {
 
@@ -41,11 +43,5 @@ const placeLoad* placeLoaded(Model& m, const std::string& district, const std::s
 // Loads one level; none without an API.
 term::Cmd cmdPlaces(Model& m, const std::string& district, const std::string& place);
 term::Cmd onPlaces(Model& m, const placesMsg& msg);
-
-// The base style tinted with the district's zone colour: bold at depth 0, paler with depth. Dimmed
-// names below the top, unlisted districts and colourless themes keep the base style.
-term::Style railNameOf(Model& m, const std::string& district, int depth, bool dimmed, const term::Style& base);
-// No activity, or none for longer than ui.quiet_after.
-bool quiet(Model& m, int64_t last);
 
 }  // namespace nuvrel::tui
