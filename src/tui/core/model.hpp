@@ -50,6 +50,7 @@ struct termsState;   // setup
 struct tempState;    // setup
 struct radioState;   // radio
 struct modState;     // moderation
+struct muteState;    // moderation: mutes and blocks
 struct aqSettings;   // problems
 struct opSettings;   // problems
 struct agentRules;   // agents
@@ -184,6 +185,7 @@ class Model final : public term::Model, public platform::Shutdowner, public plat
 
   Box<radioState> rad;
   Box<modState> mod;
+  Box<muteState> mu;  // none until first asked
   Box<tempState> temp;  // present on a temporary device
 
   bool signedOut = false, signedOutLocal = false, serverSignedOut = false;

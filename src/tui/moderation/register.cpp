@@ -10,6 +10,7 @@
 #include "tui/core/switch.hpp"
 #include "tui/moderation/commands.hpp"
 #include "tui/moderation/moderation.hpp"
+#include "tui/moderation/mutes.hpp"
 
 namespace nuvrel::tui {
 
@@ -22,6 +23,7 @@ void registerModeration() {
   handle<jumpMsg, onJump>();
   handle<noticesSeenDoneMsg, [](Model&, const noticesSeenDoneMsg&) {}>();
   registerModEvents(onModEvent);
+  registerMutes();
   registerBeforeQuit(stopBanner);
   // Keyed refreshes.
   registerRefreshKey("notices", [](Model& m, std::string_view) { return refreshNoticesNow(m); });
