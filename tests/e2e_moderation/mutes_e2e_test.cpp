@@ -57,6 +57,17 @@ class MutesE2E : public ::testing::Test {
     ASSERT_TRUE(t->WaitForText("Modules at last", kWait)) << t->Text();
   }
 
+  // The seeded thread in the reader, found through the list's filter.
+  void openThread() {
+    t->Key("/");
+    t->Send("Modules at last");
+    ASSERT_TRUE(t->WaitForText("enter keep")) << t->Text();
+    t->Key("enter");
+    ASSERT_TRUE(t->WaitFor([](const VTScreen& s) { return s.Text().find("enter keep") == std::string::npos; }));
+    t->Key("enter");
+    ASSERT_TRUE(t->WaitForText("Modules finally build.", kWait)) << t->Text();
+  }
+
   // A POST to /v1/mutes whose body holds the field with that value.
   bool muteSent(const std::string& field, const std::string& value) {
     return board->WaitForLog([&](const std::vector<testboard::Request>& log) {
@@ -75,13 +86,8 @@ class MutesE2E : public ::testing::Test {
 };
 
 TEST_F(MutesE2E, MuteADistrictFromAThreadAndRemoveItOnMutes) {
-  t->Key("/");
-  t->Send("Modules at last");
-  ASSERT_TRUE(t->WaitForText("enter keep")) << t->Text();
-  t->Key("enter");
-  ASSERT_TRUE(t->WaitFor([](const VTScreen& s) { return s.Text().find("enter keep") == std::string::npos; }));
-  t->Key("enter");
-  ASSERT_TRUE(t->WaitForText("Modules finally build.", kWait)) << t->Text();
+  openThread();
+  if (HasFatalFailure()) return;
 
   t->Send("x");
   ASSERT_TRUE(t->WaitForText("Mute what?", kWait)) << t->Text();
@@ -120,6 +126,29 @@ TEST_F(MutesE2E, MuteADistrictFromAThreadAndRemoveItOnMutes) {
   EXPECT_TRUE(t->WaitFor([](const VTScreen& s) { return s.Text().find("Districts \u00b7") == std::string::npos; },
                          kWait))
       << t->Text();
+  t->Send("\x03");
+}
+
+TEST_F(MutesE2E, AClickedOptionBlocksThePostsAuthor) {
+  openThread();
+  if (HasFatalFailure()) return;
+  t->Send("x");
+  ASSERT_TRUE(t->WaitForText("b  block the person: teo", kWait)) << t->Text();
+  const auto [x, y] = t->With([](const VTScreen& s) { return s.Find("block the person: teo"); });
+  t->Click(x, y);
+  ASSERT_TRUE(t->WaitForText("Block teo? They will not be able to message or follow you")) << t->Text();
+  t->Send("y");
+  ASSERT_TRUE(t->WaitForText("Blocked teo. They are not told.", kWait)) << t->Text();
+  EXPECT_TRUE(board->WaitForLog([](const std::vector<testboard::Request>& log) {
+    for (const auto& r : log) {
+      if (r.method != "POST" || r.path != "/v1/blocks") continue;
+      if (nlohmann::json::parse(r.body, nullptr, false).value("handle", "") == "teo") return true;
+    }
+    return false;
+  }));
+  t->Send("g");
+  t->Send("u");
+  ASSERT_TRUE(t->WaitForText("Blocked \u00b7 2", kWait)) << t->Text();
   t->Send("\x03");
 }
 
