@@ -37,6 +37,7 @@ void registerAreas() {
   registerClaimer(&vocabUpdate);
   // Keys.
   registerContext(typeid(nuvrelList), ctxNuvrels);
+  registerContext(typeid(subnuvrelList), ctxSubnuvrels);
   registerKeyGate(keyAct, ctxNuvrels);
   registerCommands(paletteSection::areas, districtCommands);
   registerCommands(paletteSection::areas, nuvrelCommands);
