@@ -10,6 +10,7 @@
 #include "tui/home/home_panes.hpp"
 #include "tui/moderation/mutes.hpp"
 #include "tui/reading/reader.hpp"
+#include "tui_areas/areas_fixture.hpp"
 #include "tui_core/fixture.hpp"
 
 namespace nuvrel::tui::testing {
@@ -187,6 +188,41 @@ TEST(MuteOptions, ConversationAndHomeTree) {
   h.key("x");
   EXPECT_FALSE(h.m().overlay);
   EXPECT_EQ(h.m().status.text, "There is nothing here you can mute.");
+}
+
+// NUVRELS offers the district, and the nuvrel of a nuvrel row; SUBNUVRELS the district and nuvrel,
+// and the subnuvrel of a subnuvrel row.
+TEST(MuteOptions, NuvrelAndSubnuvrelLists) {
+  areaRig r;
+  Model& m = r.m();
+  noteNuvrels(m, districtRecord("kitchen", {nuv("pantry", "Pantry")}));
+  auto nl = newNuvrelList("kitchen", "Kitchen");
+  m.stack.push_back(nl);
+  auto items = nl->items(m);
+  ASSERT_TRUE(std::ranges::any_of(items, [](const nuvrelItem& it) { return it.kind == nuvrelOne; }));
+  for (size_t i = 0; i < items.size(); ++i) {
+    nl->cursor = static_cast<int>(i);
+    auto opts = muteOptions(m);
+    bool one = items[i].kind == nuvrelOne;
+    EXPECT_THAT(keysOf(opts), one ? ElementsAreArray({"d", "s"}) : ElementsAreArray({"d"})) << i;
+    EXPECT_EQ(opts.back().value, one ? "kitchen/pantry" : "kitchen") << i;
+  }
+
+  client::SubnuvrelPage page;
+  page.Subnuvrels.push_back(subRecord("jam"));
+  r.board->trees["kitchen/pantry"] = page;
+  auto sl = newSubnuvrelList("kitchen", "Kitchen", "pantry", "active");
+  m.stack.push_back(sl);
+  r.run(sl->init(m));
+  auto subs = sl->items(m);
+  ASSERT_TRUE(std::ranges::any_of(subs, [](const subItem& it) { return it.kind == subOne; }));
+  for (size_t i = 0; i < subs.size(); ++i) {
+    sl->cursor = static_cast<int>(i);
+    auto opts = muteOptions(m);
+    bool one = subs[i].kind == subOne;
+    EXPECT_THAT(keysOf(opts), one ? ElementsAreArray({"d", "s", "c"}) : ElementsAreArray({"d", "s"})) << i;
+    if (one) EXPECT_EQ(opts.back().value, "jam");
+  }
 }
 
 TEST(MuteChooser, KeysQuestionAndWrite) {

@@ -131,6 +131,10 @@ std::vector<muteOpt> muteOptions(Model& m) {
     if (const threadRow* t = list->selected()) addThread(m, out, *t);
   } else if (auto* fol = dynamic_cast<followingScreen*>(s)) {
     if (const followRow* r = fol->selected(m)) addPerson(m, out, r->Handle, r->Key);
+  } else if (auto* nl = dynamic_cast<nuvrelList*>(s)) {
+    if (auto it = nl->selected(m)) addArea(m, out, nl->district, it->kind == nuvrelOne ? it->slug : "", "", {});
+  } else if (auto* sl = dynamic_cast<subnuvrelList*>(s)) {
+    if (auto it = sl->selected(m)) addArea(m, out, sl->district, sl->nuvrel, it->kind == subOne ? it->row.Slug : "", {});
   }
   return out;
 }
