@@ -149,6 +149,10 @@ TEST_F(ModerationE2E, SlowModeShowsAboveTheDistrictRows) {
     if (t->WaitForText("> go to district programming", 1s)) break;
     ASSERT_LT(std::chrono::steady_clock::now(), end) << t->Text();
     t->Send("\x1b");
+    // Sent at once, esc and the next ":" would read as alt+:.
+    ASSERT_TRUE(t->WaitFor([](const VTScreen& s) { return s.Text().find("go to district") == std::string::npos; },
+                           kWait))
+        << t->Text();
   }
   t->Send("\r");
   ASSERT_TRUE(t->WaitForText("[ New thread ]", kWait)) << t->Text();

@@ -95,7 +95,9 @@ term::Cmd subnuvrelList::init(Model& m) {
 }
 
 term::Cmd subnuvrelList::reload(Model& m) {
-  ++gen;
+  // Generations are unique across lists, so two lists of one nuvrel never take each other's pages.
+  static int64_t last = 0;
+  gen = ++last;
   loading = true;
   failed = false;
   return fetch(m, "");
