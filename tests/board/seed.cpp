@@ -80,6 +80,19 @@ Status LoadSeed(State& s, std::string_view text) {
     for (const auto& a : section("accounts")) loadAccount(s, a);
     for (const auto& inv : section("invites")) loadInvite(s, inv);
     LoadContent(s, section);
+    // Optional: the default seed blocks nobody. The blocked handle need not be an account.
+    for (const auto& j : seed.value("blocks", json::array())) {
+      const Account* who = s.FindHandle(j.at("handle").get<std::string>());
+      if (who == nullptr) continue;
+      const std::string them = j.at("blocked").get<std::string>();
+      const Account* other = s.FindHandle(them);
+      const std::int64_t id = j.at("id").get<std::int64_t>();
+      s.ReserveId(id);
+      s.blocks[who->id].push_back({{"id", id},
+                                   {"handle", other != nullptr ? other->handle : them},
+                                   {"is_agent", other != nullptr && other->cls == "agent"},
+                                   {"created_at", j.value("created_at", s.NowMs())}});
+    }
   } catch (const std::exception& e) {
     return errors::Fail(fmt::format("test board seed: {}", e.what()));
   }

@@ -65,11 +65,13 @@ TEST_F(PeopleE2E, ProfileFromWhoFollowsAndCloses) {
   EXPECT_TRUE(board->WaitForCount("POST", "/v1/users/rosa/follow", 1, kWait));
   EXPECT_TRUE(t->WaitForText("1 follower \u00b7 0 following", kWait)) << t->Text();
 
-  // Blocking goes through the mute chooser, which this build does not have yet.
+  // b hands the card over to the mute chooser with the block picked.
   t->Send("b");
-  EXPECT_TRUE(t->WaitForText("Not available yet.", kWait)) << t->Text();
-  t->Send("\x1b");
+  EXPECT_TRUE(t->WaitForText("Block rosa?", kWait)) << t->Text();
   EXPECT_TRUE(gone(*t, "Member since")) << t->Text();
+  t->Send("y");
+  EXPECT_TRUE(t->WaitForText("Blocked rosa. They are not told.", kWait)) << t->Text();
+  EXPECT_TRUE(board->WaitForCount("POST", "/v1/blocks", 1, kWait));
   EXPECT_TRUE(t->WaitForText("Who is on", kWait)) << t->Text();
 }
 

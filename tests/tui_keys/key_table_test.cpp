@@ -19,6 +19,7 @@
 #include "tui/core/view.hpp"
 #include "tui/draw/rows_people.hpp"
 #include "tui/home/home_panes.hpp"
+#include "tui/moderation/mutes.hpp"
 #include "tui/moderation/moderation.hpp"
 #include "tui/people/conversation.hpp"
 #include "tui/people/mail.hpp"
@@ -136,6 +137,14 @@ const std::vector<screenCase>& screens() {
          l->loaded = true;
          l->next = "c2";
          g.m().stack.push_back(l);
+       }},
+      {"Mutes", false,
+       [](rig& g) {
+         g.run->send(term::KeyPressMsg{keyFor("g")});
+         g.run->send(term::KeyPressMsg{keyFor("u")});
+         g.run->send(mutesMsg{.list = {{.ID = 1, .Kind = "keyword", .Value = "a", .CreatedAt = {}},
+                                       {.ID = 2, .Kind = "keyword", .Value = "b", .CreatedAt = {}}},
+                              .fresh = true});
        }},
   };
   return cases;

@@ -51,6 +51,7 @@ struct tempState;    // setup
 struct deviceState;  // setup: the account's device keys
 struct radioState;   // radio
 struct modState;     // moderation
+struct muteState;    // moderation: mutes and blocks
 struct aqSettings;   // problems
 struct opSettings;   // problems
 struct agentRules;   // agents
@@ -187,6 +188,7 @@ class Model final : public term::Model, public platform::Shutdowner, public plat
 
   Box<radioState> rad;
   Box<modState> mod;
+  Box<muteState> mu;  // none until first asked
   Box<tempState> temp;  // present on a temporary device
   Box<deviceState> dev;  // the device list, kept between visits to its screen
   std::shared_ptr<screen> devicesScr;  // made on first use

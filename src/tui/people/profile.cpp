@@ -20,6 +20,7 @@
 #include "tui/draw/line.hpp"
 #include "tui/draw/rows.hpp"
 #include "tui/draw/theme.hpp"
+#include "tui/moderation/mutes.hpp"
 #include "tui/people/follow.hpp"
 #include "tui/people/invites.hpp"
 #include "tui/reading/reader.hpp"
@@ -146,8 +147,10 @@ term::Cmd profileOverlay::onKey(Model& m, const std::string& name) {
       notice(m, name == "x" ? "You cannot mute yourself." : "You cannot block yourself.");
       return {};
     }
-    // The mute chooser, with this person's option picked, comes with the mutes screen.
-    notice(m, "Not available yet.");
+    const std::string shown = p.Handle.empty() ? key : p.Handle;
+    muteOpt o = personOpt(shown, key);
+    if (name == "b") o = loaded && p.Blocked ? unblockOpt(shown, key) : blockOpt(shown, key);
+    m.overlay = std::make_shared<muteChooser>(std::vector{std::move(o)}, 0);
     return {};
   }
   return {};

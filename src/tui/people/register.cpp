@@ -37,10 +37,6 @@ void registerPeople() {
   // Keys.
   registerKeyGate(keyCopy, ctxInvites);
   registerKeyTaker(keyProfile, [](Model& m, helpCtx) -> std::optional<term::Cmd> { return openProfile(m); });
-  registerKeyTaker(keyMute, [](Model& m, helpCtx) -> std::optional<term::Cmd> {
-    notice(m, "Not available yet.");  // the mute chooser comes with the mutes screen
-    return term::Cmd{};
-  });
   registerCommands(paletteSection::people, phase3Commands);
   registerCommands(paletteSection::people, phase4Commands);
 }
