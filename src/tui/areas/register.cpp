@@ -2,6 +2,7 @@
 
 #include "tui/areas/area_cmds.hpp"
 #include "tui/areas/areas.hpp"
+#include "tui/areas/manage.hpp"
 #include "tui/areas/palette_subs.hpp"
 #include "tui/core/keys.hpp"
 #include "tui/core/model.hpp"
@@ -31,12 +32,14 @@ std::pair<term::Cmd, bool> vocabUpdate(Model& m, const term::Msg& msg) {
 void registerAreas() {
   // Messages.
   handle<nuvrelsMsg, onNuvrels>();
+  handle<nuvrelDoneMsg, onNuvrelDone>();
   registerClaimer(&subnuvrelUpdate);
   registerClaimer(&subFindUpdate);
   registerClaimer(&pendingSubUpdate);
   registerClaimer(&vocabUpdate);
   // Keys.
   registerContext(typeid(nuvrelList), ctxNuvrels);
+  registerContext(typeid(nuvrelAdmin), ctxManageNuvrels);
   registerKeyGate(keyAct, ctxNuvrels);
   registerCommands(paletteSection::areas, districtCommands);
   registerCommands(paletteSection::areas, nuvrelCommands);
