@@ -23,6 +23,18 @@ client::Nuvrel& findNuvrel(client::District& d, const std::string& slug) {
   return *it;
 }
 
+// The nuvrels as answered: each with the threads it holds now.
+std::vector<client::Nuvrel> counted(const State& s, const client::District& d) {
+  std::vector<client::Nuvrel> out = d.Nuvrels;
+  for (client::Nuvrel& n : out) {
+    n.ThreadCount = 0;
+    for (const auto& [id, t] : s.content.threads) {
+      if (t.District == d.Slug && t.Nuvrel && t.Nuvrel->Slug == n.Slug) ++n.ThreadCount;
+    }
+  }
+  return out;
+}
+
 void renumber(client::District& d) {
   for (size_t i = 0; i < d.Nuvrels.size(); ++i) d.Nuvrels[i].Position = static_cast<int64_t>(i);
 }
@@ -80,7 +92,7 @@ Answer reorder(Call& c) {
   }
   d.Nuvrels = std::move(out);
   renumber(d);
-  return RawJSON(200, R"({"nuvrels":)" + client::json::Encode(d.Nuvrels) + "}");
+  return RawJSON(200, R"({"nuvrels":)" + client::json::Encode(counted(c.state, d)) + "}");
 }
 
 // A nuvrel with threads goes only when staff move them to the district's general area.
