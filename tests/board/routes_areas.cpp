@@ -3,9 +3,11 @@
 // them; the rest is canned. Threads started in any of these areas are kept by routes_threads.cpp.
 // Seeded subnuvrels answer their details, threads and the member's subscriptions to them.
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <optional>
 
+#include "base/strutil.hpp"
 #include "board/routes.hpp"
 #include "board/routes_content.hpp"
 
@@ -29,12 +31,33 @@ std::optional<client::Subnuvrel> seeded(Call& c, const std::string& slug) {
   return out;
 }
 
-// The seeded subnuvrels under the nuvrel; the canned one when the seed names none anywhere.
+// The order of a sort: "new" newest first, "name" by slug, else the most active first.
+bool sortsBefore(const std::string& sort, const client::Subnuvrel& a, const client::Subnuvrel& b) {
+  if (sort == "new") return a.CreatedAt != b.CreatedAt ? a.CreatedAt > b.CreatedAt : a.Slug < b.Slug;
+  if (sort == "name") return a.Slug < b.Slug;
+  if (a.LastActivity != b.LastActivity) return a.LastActivity > b.LastActivity;
+  return a.ThreadCount != b.ThreadCount ? a.ThreadCount > b.ThreadCount : a.Slug < b.Slug;
+}
+
+// The seeded subnuvrels under the nuvrel, sorted, those whose slug or title hold `q`, a page of
+// `limit` (50 by default) from the offset `cursor`; the canned one when the seed names none anywhere.
 Answer subnuvrelTree(Call& c) {
   client::SubnuvrelPage page{.District = c.Param("district"), .Nuvrel = c.Param("nuvrel")};
+  const std::string q = strutil::AsciiLower(c.Query("q").value_or(""));
+  std::vector<client::Subnuvrel> all;
   for (const client::Subnuvrel& s : c.state.content.subnuvrels) {
-    if (s.District == page.District && s.Nuvrel == page.Nuvrel) page.Subnuvrels.push_back(*seeded(c, s.Slug));
+    if (s.District != page.District || s.Nuvrel != page.Nuvrel) continue;
+    if (!q.empty() && strutil::AsciiLower(s.Slug + " " + s.Title).find(q) == std::string::npos) continue;
+    all.push_back(*seeded(c, s.Slug));
   }
+  const std::string sort = c.Query("sort").value_or("active");
+  std::ranges::stable_sort(all, [&](const auto& a, const auto& b) { return sortsBefore(sort, a, b); });
+  const long at = std::atol(c.Query("cursor").value_or("0").c_str());
+  const long limit = std::atol(c.Query("limit").value_or("50").c_str());
+  const size_t from = std::min(all.size(), static_cast<size_t>(std::max(at, 0L)));
+  const size_t to = std::min(all.size(), from + static_cast<size_t>(limit > 0 ? limit : 50));
+  page.Subnuvrels.assign(all.begin() + static_cast<std::ptrdiff_t>(from), all.begin() + static_cast<std::ptrdiff_t>(to));
+  if (to < all.size()) page.NextCursor = std::to_string(to);
   if (!c.state.content.subnuvrels.empty()) return RecordAnswer(200, page);
   return JsonAnswer(200, {{"district", page.District}, {"nuvrel", page.Nuvrel}, {"subnuvrels", json::array({subnuvrel("rust")})}});
 }

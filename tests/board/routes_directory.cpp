@@ -11,7 +11,7 @@ namespace {
 using SubsMap = std::map<std::int64_t, std::map<std::string, std::int64_t>>;
 
 // The district as listed: its thread count, last activity and the member's subscription; its
-// nuvrels, each with its thread count, only when `withNuvrels` (the one-district read).
+// nuvrels, each counting its own threads, only when `withNuvrels` (the one-district read).
 client::District districtView(const State& s, const client::District& d, std::int64_t account, bool withNuvrels) {
   client::District v = d;
   v.ThreadCount = 0;
@@ -30,7 +30,9 @@ client::District districtView(const State& s, const client::District& d, std::in
     n.Subscribed = nuvrelSubs.contains(d.Slug + "/" + n.Slug);
     n.ThreadCount = 0;
     for (const auto& [id, t] : s.content.threads) {
-      if (t.District == d.Slug && t.Nuvrel && t.Nuvrel->Slug == n.Slug) ++n.ThreadCount;
+      if (t.District != d.Slug || !t.Nuvrel || t.Nuvrel->Slug != n.Slug) continue;
+      ++n.ThreadCount;
+      if (!n.LastActivity || t.LastActivity > *n.LastActivity) n.LastActivity = t.LastActivity;
     }
   }
   return v;

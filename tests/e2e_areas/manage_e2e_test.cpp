@@ -1,5 +1,6 @@
 // MANAGE NUVRELS end to end: the real binary against the demo board, whose programming district
-// (steward teo) has the nuvrels C++ and Market, reached through the palette's manage-nuvrels.
+// (steward teo) has the nuvrels C++ and Market, reached by the NUVRELS screen's a or the
+// palette's manage-nuvrels.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -59,6 +60,26 @@ class ManageE2E : public ::testing::Test {
     ASSERT_TRUE(t.WaitForText("2. Market", kWait)) << t.Text();
   }
 
+  // NUVRELS of programming (uncovered by esc from the C++ list, which the palette opens once the
+  // picker has loaded the nuvrels), then its act key.
+  void openManageFromNuvrels(Terminal& t) {
+    ASSERT_NO_FATAL_FAILURE(palette(t, "go to district programming"));
+    ASSERT_TRUE(t.WaitForText("[ New thread ]", kWait)) << t.Text();
+    t.Send("z");
+    ASSERT_TRUE(t.WaitForText("  Market", kWait)) << t.Text();
+    t.Send("\x1b");
+    ASSERT_TRUE(t.WaitFor([](const VTScreen& s) { return s.Text().find("Pick a nuvrel of") == std::string::npos; },
+                          kWait))
+        << t.Text();
+    ASSERT_NO_FATAL_FAILURE(palette(t, "go to nuvrel programming/cpp"));
+    ASSERT_TRUE(t.WaitForText("Tabs, spaces and peace", kWait)) << t.Text();
+    t.Send("\x1b");
+    ASSERT_TRUE(t.WaitForText("All of Prog", kWait)) << t.Text();
+    t.Send("a");
+    ASSERT_TRUE(t.WaitForText("Nuvrels of Programming", kWait)) << t.Text();
+    ASSERT_TRUE(t.WaitForText("2. Market", kWait)) << t.Text();
+  }
+
   // The request of that method and path, once it has arrived.
   std::optional<testboard::Request> request(std::string_view method, std::string_view path) {
     std::optional<testboard::Request> out;
@@ -77,7 +98,7 @@ class ManageE2E : public ::testing::Test {
 
 TEST_F(ManageE2E, TheStewardAddsANuvrelAndMovesItUp) {
   auto t = start("teo");
-  ASSERT_NO_FATAL_FAILURE(openManage(*t));
+  ASSERT_NO_FATAL_FAILURE(openManageFromNuvrels(*t));
   EXPECT_TRUE(t->WaitForText("K/J reorder", kWait)) << t->Text();
   t->Send("n");
   ASSERT_TRUE(t->WaitForText("Add a nuvrel to Programming", kWait)) << t->Text();

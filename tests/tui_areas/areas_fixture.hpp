@@ -12,6 +12,7 @@
 #include "tui/draw/rows.hpp"
 #include "tui/moderation/moderation.hpp"
 #include "tui_core/fixture.hpp"
+#include "tui_kit/runner.hpp"
 
 namespace nuvrel::tui::testing {
 
@@ -42,9 +43,18 @@ inline client::Subnuvrel subRecord(std::string slug, bool subscribed = false, st
   return s;
 }
 
+// Drawn lines as plain text, one line each.
+inline std::string joined(const lines& ls) {
+  std::string out;
+  for (const auto& l : tuikit::PlainLines(ls)) out += l + "\n";
+  return out;
+}
+
 struct areaBoard : client::testkit::FakeAPI {
   std::map<std::string, client::District> districts;
   std::map<std::string, client::SubnuvrelPage> trees;  // by "<district>/<nuvrel>"
+  // By the whole request as noted ("<district>/<nuvrel> sort=… limit=… q=… cursor=…"), before trees.
+  std::map<std::string, client::SubnuvrelPage> pages;
   std::map<std::string, client::SubnuvrelDetail> details;
   bool refuse = false;
   bool down = false;  // the board cannot be reached
@@ -78,7 +88,11 @@ struct areaBoard : client::testkit::FakeAPI {
   Result<client::SubnuvrelPage> ListSubnuvrels(const Context&, std::string_view d, std::string_view n,
                                                const client::SubnuvrelListOpts& o) override {
     std::string key = std::string(d) + "/" + std::string(n);
-    note("ListSubnuvrels " + key + " sort=" + o.Sort + " limit=" + std::to_string(o.Limit));
+    std::string asked = key + " sort=" + o.Sort + " limit=" + std::to_string(o.Limit);
+    if (!o.Q.empty()) asked += " q=" + o.Q;
+    if (!o.Cursor.empty()) asked += " cursor=" + o.Cursor;
+    note("ListSubnuvrels " + asked);
+    if (auto p = pages.find(asked); p != pages.end()) return p->second;
     auto it = trees.find(key);
     if (it == trees.end()) return std::unexpected(client::testkit::NotServed("ListSubnuvrels"));
     return it->second;

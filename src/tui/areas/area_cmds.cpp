@@ -105,8 +105,25 @@ std::vector<paletteCmd> districtCommands(Model& m) {
 }
 
 std::vector<paletteCmd> nuvrelCommands(Model& m) {
-  // Subscribed and loaded nuvrels come with the area screens' stores; until then only management.
-  std::vector<paletteCmd> out{manageCmd()};
+  std::vector<paletteCmd> out;
+  std::set<std::string> added;
+  auto add = [&](const std::string& district, const std::string& nuvrel, const std::string& dTitle,
+                 const std::string& nTitle) {
+    std::string d = slugName(district), n = slugName(nuvrel);
+    if (d.empty() || n.empty() || !added.insert(d + "/" + n).second) return;
+    std::string note = "Open the threads of " + dTitle + (nTitle.empty() ? "" : " / " + nTitle) + ".";
+    out.push_back({"go to nuvrel " + d + "/" + n, std::move(note), 0, {},
+                   [district, nuvrel](Model& mm) { return goNuvrel(mm, district, nuvrel); }});
+  };
+  if (m.subs) {
+    for (const subNuvrel& s : m.subs->nuvrels) add(s.District, s.Slug, s.DistrictTitle, s.Title);
+  }
+  for (const districtRow& d : m.districts) {
+    if (const auto* rows = nuvrelsKnown(m, d.Slug)) {
+      for (const nuvrelRow& r : *rows) add(d.Slug, r.Slug, d.Title, r.Title);
+    }
+  }
+  out.push_back(manageCmd());
   if (isSysop(m)) {
     auto moves = sysopMoves();
     out.insert(out.end(), moves.begin(), moves.end());
@@ -133,13 +150,8 @@ term::Cmd goNuvrel(Model& m, const std::string& district, const std::string& nuv
   }
   districtRow row = *d;
   walkToZone(m, row);
-  auto nl = std::make_shared<nuvrelList>();
-  nl->district = row.Slug;
-  nl->title = row.Title;
-  term::Cmd first = push(m, nl);
-  auto list = newThreadList(m, listDistrict, row.Slug, row.Title);
-  list->nuvrel = nuvrel;
-  term::Cmd second = push(m, list);
+  term::Cmd first = push(m, newNuvrelList(row.Slug, row.Title));
+  term::Cmd second = push(m, newNuvrelThreadList(m, row.Slug, row.Title, nuvrel));
   if (!first) return second;
   if (!second) return first;
   return term::Batch({std::move(first), std::move(second)});

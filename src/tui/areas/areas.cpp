@@ -25,28 +25,6 @@ areaState& areasOf(Model& m) {
   return *m.areas;
 }
 
-lines nuvrelList::view(Model&, int, int) { return {title}; }
-
-term::Cmd nuvrelList::uncovered(Model& m) { return join({cmdNuvrels(m, district, true), cmdDistricts(m)}); }
-
-std::vector<crumb> nuvrelList::crumbs(Model& m) {
-  std::vector<crumb> out;
-  if (auto z = zoneCrumb(m, district)) out.push_back(std::move(*z));
-  out.push_back({.text = crumbText(title)});
-  return out;
-}
-
-lines subnuvrelList::view(Model&, int, int) { return {title}; }
-
-std::shared_ptr<subnuvrelList> newSubnuvrelList(std::string district, std::string title, std::string nuvrel,
-                                                std::string sort) {
-  auto s = std::make_shared<subnuvrelList>();
-  s->district = std::move(district);
-  s->title = std::move(title);
-  s->nuvrel = std::move(nuvrel);
-  s->sort = std::move(sort);
-  return s;
-}
 
 term::Cmd openManageSubnuvrel(Model& m, const std::string& slug) {
   notice(m, "Loading s/" + cleanTag(slug) + "… try again in a moment.");
@@ -95,10 +73,9 @@ void keepFound(Model& m, const subFoundMsg& msg) {
   if (f.cache.size() > kFoundTerms) f.cache.resize(kFoundTerms);
 }
 
-// The lower-cased text a subnuvrel is found by: its slug as a tag, a blank and its title.
-std::string findText(const subnuvrelRow& r) { return strutil::AsciiLower(cleanTag(r.Slug) + " " + r.Title); }
-
 }  // namespace
+
+std::string subFindText(const subnuvrelRow& r) { return strutil::AsciiLower(cleanTag(r.Slug) + " " + r.Title); }
 
 std::pair<term::Cmd, bool> subFindUpdate(Model& m, const term::Msg& msg) {
   if (const auto* t = msg.as<subFindTickMsg>()) return {searchNow(m, t->term), true};
@@ -133,7 +110,7 @@ std::vector<subnuvrelRow> foundSubnuvrels(Model& m, std::string_view text) {
   for (const subFound& e : areasOf(m).find.cache) {
     for (const subnuvrelRow& r : e.rows) {
       if (std::ranges::find(out, r.Slug, &subnuvrelRow::Slug) != out.end()) continue;
-      if (findText(r).find(term) != std::string::npos) out.push_back(r);
+      if (subFindText(r).find(term) != std::string::npos) out.push_back(r);
     }
   }
   return out;

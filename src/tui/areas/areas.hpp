@@ -16,6 +16,8 @@
 #include "term/msg.hpp"
 #include "tui/core/screen.hpp"
 #include "tui/core/subtarget.hpp"
+#include "tui/draw/line.hpp"
+#include "tui/home/rail_names.hpp"
 
 namespace nuvrel::client {
 class API;
@@ -23,11 +25,31 @@ class API;
 
 namespace nuvrel::tui {
 
-// The NUVRELS screen of one district.
-class nuvrelList : public screen, public liveReloader, public crumbGiver {
+// One row of the NUVRELS screen.
+enum nuvrelKind : int { nuvrelAll = 0, nuvrelGeneral = 1, nuvrelOne = 2 };
+struct nuvrelItem {
+  int kind = nuvrelAll;
+  std::string slug{};  // the nuvrel's; empty for the other kinds
+  std::string title{}, blurb{};
+  int64_t threads = 0;
+  int64_t last = 0;  // Unix ms; 0 none
+  bool own = false;
+  std::string via{};  // the bigger subscription that covers the row
+};
+
+// The NUVRELS screen of one district, or of one place of it. It keeps no rows: every call works
+// them out from the district's nuvrel state, the district list and the place levels.
+class nuvrelList : public screen, public itemLister, public liveReloader, public crumbGiver {
  public:
   std::string name() const override { return "NUVRELS"; }
+  std::string location(Model& m) override;
+  term::Cmd init(Model& m) override;
+  term::Cmd key(Model& m, keyID id, const term::Key& k) override;
+  void sync(Model& m, int width, int height) override;
   lines view(Model& m, int width, int height) override;
+  lines detail(Model& m, int width, int height) override;
+  std::vector<std::string> hints(Model& m) override;
+  std::optional<tui::listItems> listItems(Model& m, int width, int height) override;
   // The district's nuvrels and the districts again, quietly.
   term::Cmd uncovered(Model& m) override;
   // On top: its district ("zones:<district>") and the district list ("nuvrels") reload.
@@ -35,9 +57,19 @@ class nuvrelList : public screen, public liveReloader, public crumbGiver {
   // The district's zone and the district.
   std::vector<crumb> crumbs(Model& m) override;
 
+  std::vector<nuvrelItem> items(Model& m) const;
+  std::optional<nuvrelItem> selected(Model& m) const;
+
   std::string district{};
   std::string title{};
+  std::string place{};  // empty: the whole district
+  int cursor = 0, offset = 0, fit = 1, rowH = 2, gap = 0;
+
+ private:
+  term::Cmd open(Model& m);
+  term::Cmd subscribe(Model& m);
 };
+std::shared_ptr<nuvrelList> newNuvrelList(std::string district, std::string title, std::string place = {});
 
 // One district's nuvrels as loaded; `district` is the slug asked for.
 struct nuvrelsMsg {
@@ -132,6 +164,8 @@ struct areaState {
   std::map<std::string, subTreeState> subTrees{};  // by subKey
   std::map<std::string, subInfo> subDetails{};     // by slug
   subFindState find{};
+  // The place levels the scoped lists count from, by placeKey.
+  std::map<std::string, placeLoad> placeLists{};
 };
 
 // The model's area state, made when missing.
@@ -208,6 +242,8 @@ std::string subFindTerm(std::string_view text);
 // Find as you type: after a 300 ms pause, the search for a term of at least 2 characters without
 // a blank that is neither cached nor being searched; none otherwise.
 term::Cmd findSubnuvrels(Model& m, std::string_view text);
+// The lower-cased text a subnuvrel is found by: its slug as a tag, a blank and its title.
+std::string subFindText(const subnuvrelRow& r);
 // The cached results for the text's term whose slug and title hold it, each slug once.
 std::vector<subnuvrelRow> foundSubnuvrels(Model& m, std::string_view text);
 // Whether the member may manage the subnuvrel.
@@ -233,17 +269,85 @@ void setSubnuvrelSubscribed(Model& m, const std::string& slug, bool on);
 bool hasSubnuvrel(const subState& s, const std::string& slug);
 std::vector<subSub> dropSubnuvrel(std::vector<subSub> subs, const std::string& slug);
 
-// The subnuvrel list of a nuvrel.
-class subnuvrelList : public screen {
+// One answered page of a SUBNUVRELS screen.
+struct subListMsg {
+  std::string district{}, nuvrel{};
+  int64_t gen = 0;
+  client::SubnuvrelPage page{};
+  bool more = false;  // asked with a cursor: appended
+  Error err{};
+};
+
+// One drawn item of a SUBNUVRELS screen.
+enum subItemKind : int { subAll = 0, subGeneral = 1, subOne = 2, subButton = 3 };
+struct subItem {
+  int kind = subAll;
+  subnuvrelRow row{};  // for a subnuvrel
+  std::string title{}, blurb{};
+  int64_t threads = 0;
+  int64_t last = 0;
+};
+
+// Every subnuvrel of one nuvrel, page by page, with a sort, a typed filter and the button row.
+class subnuvrelList : public screen, public itemLister, public textFocuser, public tapOpener, public crumbGiver,
+                      public headerSuffixer {
  public:
   std::string name() const override { return "SUBNUVRELS"; }
+  std::string location(Model& m) override;
+  term::Cmd init(Model& m) override;
+  term::Cmd update(Model& m, const term::Msg& msg) override;
+  bool capturing() const override { return editing; }
+  bool textFocus() const override { return editing; }
+  term::Cmd typed(Model& m, const term::Msg& msg) override;
+  term::Cmd key(Model& m, keyID id, const term::Key& k) override;
+  std::vector<std::string> hints(Model& m) override;
+  void sync(Model& m, int width, int height) override;
   lines view(Model& m, int width, int height) override;
+  lines detail(Model& m, int width, int height) override;
+  std::optional<tui::listItems> listItems(Model& m, int width, int height) override;
+  // The district's zone, the district (back to its NUVRELS screen) and the nuvrel.
+  std::vector<crumb> crumbs(Model& m) override;
+  // " · " and the sort's label.
+  std::string headerSuffix(Model& m) override;
+
+  // A new first page: a new generation, so answers of earlier loads are dropped.
+  term::Cmd reload(Model& m);
+  term::Cmd fetch(Model& m, const std::string& cursor);
+  // The rows the filter keeps.
+  std::vector<subnuvrelRow> visible() const;
+  std::vector<subItem> items(Model& m) const;
+  std::optional<subItem> selected(Model& m) const;
+  std::string emptyText() const;
 
   std::string district{}, title{}, nuvrel{}, sort{};
+  std::string filter{};
+  bool editing = false;
   std::vector<subnuvrelRow> rows{};
+  std::string next{};
+  int64_t gen = 0;
+  bool loaded = false, loading = false, failed = false, offline = false, more = false;
+  int cursor = 0, offset = 0, fit = 1, rowH = 2, gap = 0;
+
+ private:
+  term::Cmd open(Model& m);
+  term::Cmd subscribe(Model& m);
+  void cycleSort(Model& m);
+  // The lines above the items' end that the filter line leaves.
+  bool filterShown() const { return editing || !filter.empty(); }
 };
 std::shared_ptr<subnuvrelList> newSubnuvrelList(std::string district, std::string title, std::string nuvrel,
                                                 std::string sort);
+// The label of a sort: "most active", "newest", "by name"; "" for any other.
+std::string subSortLabel(const std::string& sort);
+// The right-hand segments that fit beside the left ones: all, else " <threads>", else none.
+std::vector<seg> fitCounts(const std::vector<seg>& left, const std::vector<seg>& right, int64_t threads, int width,
+                           const term::Style& st);
+// Whether and how much the member may start subnuvrels, from the last eligibility answer.
+lines eligibilityLines(Model& m, int width);
+// No eligibility answer yet, eligible or exempt.
+bool mayStartSubnuvrel(Model& m);
+// The button row's second line.
+std::string newSubnuvrelLine(Model& m);
 term::Cmd openManageSubnuvrel(Model& m, const std::string& slug);
 term::Cmd openNewSubnuvrel(Model& m, const std::string& district, const std::string& nuvrel);
 

@@ -40,6 +40,7 @@ void registerAreas() {
   // Keys.
   registerContext(typeid(nuvrelList), ctxNuvrels);
   registerContext(typeid(nuvrelAdmin), ctxManageNuvrels);
+  registerContext(typeid(subnuvrelList), ctxSubnuvrels);
   registerKeyGate(keyAct, ctxNuvrels);
   registerCommands(paletteSection::areas, districtCommands);
   registerCommands(paletteSection::areas, nuvrelCommands);

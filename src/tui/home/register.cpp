@@ -9,6 +9,7 @@
 #include "tui/core/view.hpp"
 #include "tui/home/home_panes.hpp"
 #include "tui/home/info_rail.hpp"
+#include "tui/home/rail_names.hpp"
 
 namespace nuvrel::tui {
 
@@ -19,6 +20,7 @@ void registerHome() {
   registerRefreshKey(
       "subs", [](Model& m, std::string_view) { return refresh(m, "subs", false, [&m](bool) { return cmdSubs(m); }); });
   handle<subMsg, onSub>();
+  handle<placesMsg, onPlaces>();
   // Keys.
   registerContext(typeid(browse), ctxBrowse);
   registerGotoAction("b", goBrowse);

@@ -30,6 +30,18 @@ screen* nuvrelsOf(Model& m, std::string_view district) {
   return stackFindOf<nuvrelList>(m, [&](nuvrelList& n) { return n.district == district; });
 }
 
+// Where a nuvrel crumb leads: the first of the nuvrel's SUBNUVRELS screen (when coming from a
+// subnuvrel) and its own thread list outside any subnuvrel.
+screen* nuvrelBack(Model& m, std::string_view district, std::string_view nuvrel, bool fromSub,
+                   const threadList* except) {
+  return stackFind(m, [&](screen& s) {
+    if (auto* sl = dynamic_cast<subnuvrelList*>(&s)) return fromSub && sl->district == district && sl->nuvrel == nuvrel;
+    auto* l = dynamic_cast<threadList*>(&s);
+    return l != nullptr && l != except && l->kind == listDistrict && l->slug == district && l->nuvrel == nuvrel &&
+           l->subnuvrel.empty();
+  });
+}
+
 void appendZone(Model& m, std::vector<crumb>& to, std::string_view district) {
   if (auto z = zoneCrumb(m, district)) to.push_back(std::move(*z));
 }
@@ -47,8 +59,7 @@ std::vector<crumb> threadCrumbs(Model& m, const threadRow& h) {
   }
   if (!h.PlaceKey.empty()) vecutil::Append(out, placeCrumbs(m, h.DistrictKey, h.PlaceKey, h.PlaceTrail, true));
   if (!h.Nuvrel.empty()) {
-    screen* to = districtList(m, h.DistrictKey, nullptr,
-                              [&](threadList& l) { return l.nuvrel == h.NuvrelKey && l.subnuvrel.empty(); });
+    screen* to = nuvrelBack(m, h.DistrictKey, h.NuvrelKey, !h.SubnuvrelKey.empty(), nullptr);
     out.push_back({.text = crumbText(h.Nuvrel), .to = to});
   }
   if (!h.SubnuvrelKey.empty()) {
@@ -69,10 +80,7 @@ std::vector<crumb> threadList::crumbs(Model& m) {
   out.push_back({.text = crumbText(title), .to = n.empty() ? nullptr : nuvrelsOf(m, slug)});
   if (!place.empty()) vecutil::Append(out, placeCrumbs(m, slug, place, placeTrailOf(m, place), true));
   if (!n.empty()) {
-    screen* to = nullptr;
-    if (!subnuvrel.empty()) {
-      to = districtList(m, slug, this, [&](threadList& o) { return o.nuvrel == nuvrel && o.subnuvrel.empty(); });
-    }
+    screen* to = subnuvrel.empty() ? nullptr : nuvrelBack(m, slug, nuvrel, true, this);
     out.push_back({.text = crumbText(n), .to = to});
   }
   if (std::string s = subLabel(*this); !s.empty()) out.push_back({.text = std::move(s)});

@@ -1,0 +1,288 @@
+// The NUVRELS screen: a district's nuvrels, or their counts within one place of it.
+#include <algorithm>
+#include <numeric>
+
+#include "base/vecutil.hpp"
+#include "tui/areas/areas.hpp"
+#include "tui/areas/list_rows.hpp"
+#include "tui/areas/manage.hpp"
+#include "tui/core/bindings.hpp"
+#include "tui/core/crumbs.hpp"
+#include "tui/core/loaders.hpp"
+#include "tui/core/model.hpp"
+#include "tui/core/stack.hpp"
+#include "tui/core/status.hpp"
+#include "tui/core/switch.hpp"
+#include "tui/core/view.hpp"
+#include "tui/draw/crumbs.hpp"
+#include "tui/draw/line.hpp"
+#include "tui/draw/rows.hpp"
+#include "tui/draw/theme.hpp"
+#include "tui/home/home_panes.hpp"
+#include "tui/home/places.hpp"
+#include "tui/people/people_lists.hpp"
+#include "tui/reading/thread_list.hpp"
+
+namespace nuvrel::tui {
+
+namespace {
+
+nuvrelItem generalItem(int64_t threads, int64_t last, std::string via) {
+  return {.kind = nuvrelGeneral,
+          .title = "general",
+          .blurb = "Threads that are in no nuvrel.",
+          .threads = threads,
+          .last = last,
+          .via = std::move(via)};
+}
+
+nuvrelItem nuvrelOf(const nuvrelRow& r, std::string via) {
+  return {.kind = nuvrelOne,
+          .slug = r.Slug,
+          .title = r.Title,
+          .blurb = r.Blurb,
+          .threads = r.Threads,
+          .last = r.Last,
+          .own = r.Subscribed,
+          .via = std::move(via)};
+}
+
+// The text under the rows while the district's nuvrels are not in; a state never asked for (the
+// lookups make one) counts as none.
+std::string stateText(Model& m, const std::string& district) {
+  const nuvrelState& st = zst(m, district);
+  if (st.loaded) return {};
+  if (st.loading) return "Loading…";
+  if (st.offline) return "You are offline; the nuvrel list is not available.";
+  if (st.failed) return "Could not load the nuvrels.";
+  return "Loading…";
+}
+
+}  // namespace
+
+std::shared_ptr<nuvrelList> newNuvrelList(std::string district, std::string title, std::string place) {
+  auto l = std::make_shared<nuvrelList>();
+  l->district = std::move(district);
+  l->title = std::move(title);
+  l->place = std::move(place);
+  return l;
+}
+
+std::vector<nuvrelItem> nuvrelList::items(Model& m) const {
+  const districtRow* d = districtOf(m, district);
+  const std::vector<nuvrelRow>* rows = nuvrelsKnown(m, district);
+  std::string via = viaNuvrel(m, district);
+  nuvrelItem all{.kind = nuvrelAll, .blurb = d ? d->Blurb : "", .own = d && d->Subscribed,
+                 .via = viaDistrict(m, district)};
+  std::vector<nuvrelItem> out;
+  if (place.empty()) {
+    all.title = "All of " + title;
+    all.threads = d ? d->Threads : 0;
+    all.last = d ? d->Last : 0;
+    out.push_back(std::move(all));
+    if (rows == nullptr) return out;
+    int64_t sum = std::accumulate(rows->begin(), rows->end(), int64_t{0},
+                                  [](int64_t s, const nuvrelRow& r) { return s + r.Threads; });
+    if (!rows->empty() && d && d->Threads - sum > 0) out.push_back(generalItem(d->Threads - sum, 0, via));
+    for (const nuvrelRow& r : *rows) out.push_back(nuvrelOf(r, via));
+    return out;
+  }
+  const placeLoad* l = placeLoaded(m, district, place);
+  all.title = "Everything in " + placeLabel(m, district, place);
+  all.threads = l ? l->total : 0;
+  all.last = l ? l->last : 0;
+  out.push_back(std::move(all));
+  if (l) {
+    if (auto g = l->nuvrels.find(""); g != l->nuvrels.end() && g->second.threads > 0) {
+      out.push_back(generalItem(g->second.threads, g->second.last, via));
+    }
+  }
+  if (rows == nullptr) return out;
+  for (const nuvrelRow& r : *rows) {
+    nuvrelItem it = nuvrelOf(r, via);
+    it.threads = it.last = 0;
+    if (l) {
+      if (auto c = l->nuvrels.find(r.Slug); c != l->nuvrels.end()) {
+        it.threads = std::max<int64_t>(c->second.threads, 0);
+        it.last = c->second.last;
+      }
+    }
+    out.push_back(std::move(it));
+  }
+  return out;
+}
+
+std::optional<nuvrelItem> nuvrelList::selected(Model& m) const {
+  auto all = items(m);
+  if (cursor < 0 || cursor >= static_cast<int>(all.size())) return std::nullopt;
+  return all[static_cast<size_t>(cursor)];
+}
+
+std::string nuvrelList::location(Model& m) {
+  if (place.empty()) return title;
+  return title + " · " + placeLabel(m, district, place);
+}
+
+term::Cmd nuvrelList::init(Model& m) {
+  term::Cmd first = cmdNuvrelsCached(m, district, false);
+  if (place.empty()) return first;
+  return join({std::move(first), cmdPlaces(m, district, place)});
+}
+
+term::Cmd nuvrelList::uncovered(Model& m) { return join({cmdNuvrels(m, district, true), cmdDistricts(m)}); }
+
+std::vector<crumb> nuvrelList::crumbs(Model& m) {
+  std::vector<crumb> out;
+  if (auto z = zoneCrumb(m, district)) out.push_back(std::move(*z));
+  screen* places = stackFindOf<placeList>(m, [&](placeList& p) { return p.district == district && p.parent.empty(); });
+  out.push_back({.text = crumbText(title), .to = places});
+  if (!place.empty()) vecutil::Append(out, placeCrumbs(m, district, place, placeTrailOf(m, place), false));
+  return out;
+}
+
+void nuvrelList::sync(Model& m, int, int height) {
+  rowWindow{cursor, offset, fit, rowH, gap}.size(m, height - 1, static_cast<int>(items(m).size()));
+}
+
+std::optional<tui::listItems> nuvrelList::listItems(Model& m, int, int) {
+  return rowWindow{cursor, offset, fit, rowH, gap}.drawn(static_cast<int>(items(m).size()));
+}
+
+lines nuvrelList::view(Model& m, int w, int h) {
+  const Theme& th = modelTheme(m);
+  std::string head = place.empty() ? "Nuvrels" : "Nuvrels in " + placeLabel(m, district, place);
+  lines out{row(w, false, {styled(head, th.Dim)}, countCols("threads", "last", th), th.Selected)};
+  auto all = items(m);
+  auto at = now(m.d);
+  int end = std::min(offset + fit, static_cast<int>(all.size()));
+  for (int i = offset; i < end; ++i) {
+    const nuvrelItem& it = all[static_cast<size_t>(i)];
+    if (i > offset) out.insert(out.end(), static_cast<size_t>(gap), "");
+    bool sel = i == cursor;
+    std::vector<seg> left{plain(sel ? ">" : " ")};
+    if (it.kind == nuvrelGeneral) left.push_back(plain("   "));
+    else vecutil::Append(left, subMark(it.own, it.via, th));
+    left.push_back(plain(" "));
+    const term::Style& base = it.kind == nuvrelOne && quiet(m, it.last) ? th.Dim : th.Text;
+    left.push_back(styled(it.title, railNameOf(m, district, 2, it.kind == nuvrelOne && quiet(m, it.last), base)));
+    std::string last = it.kind == nuvrelGeneral ? "" : age(it.last, at);
+    out.push_back(row(w, sel, left, countCols(std::to_string(it.threads), last, th), th.Selected));
+    if (rowH == 2) out.push_back(row(w, sel, {plain(blank(6)), styled(it.blurb, th.Dim)}, {}, th.Selected));
+  }
+  if (std::string s = stateText(m, district); !s.empty()) vecutil::Append(out, wrapStyled(s, w, th.Dim));
+  return fillLines(std::move(out), h);
+}
+
+lines nuvrelList::detail(Model& m, int w, int h) {
+  auto it = selected(m);
+  if (!it) return fillLines({}, h);
+  const Theme& th = modelTheme(m);
+  lines out = wrapStyled(it->title, w, th.Primary);
+  if (!it->blurb.empty()) {
+    out.emplace_back();
+    vecutil::Append(out, wrapStyled(it->blurb, w, th.Text));
+  }
+  out.emplace_back();
+  out.push_back(textLine(w, plural(it->threads, "thread", "threads"), th.Dim));
+  if (it->kind != nuvrelGeneral) {
+    std::string last = it->last <= 0 ? "none yet" : agoText(age(it->last, now(m.d)));
+    out.push_back(textLine(w, "Last activity: " + last, th.Dim));
+    std::string sub = it->own ? "yes" : !it->via.empty() ? "through " + it->via : "no";
+    out.push_back(textLine(w, "Subscribed: " + sub, th.Dim));
+    if (!it->own && !it->via.empty()) vecutil::Append(out, wrapStyled("You still see it through " + it->via + ".", w, th.Dim));
+    if (it->kind == nuvrelOne && place.empty()) {
+      auto r = nuvrelRowOf(m, district, it->slug);
+      if (r && r->SubCount > 0) {
+        out.push_back(textLine(w, plural(r->SubCount, "subnuvrel", "subnuvrels") + " (v shows them)", th.Dim));
+      } else if (r && r->SubsOpen) {
+        out.push_back(textLine(w, "No subnuvrels yet (N starts one)", th.Dim));
+      }
+    }
+  }
+  out.emplace_back();
+  vecutil::Append(out, wrapStyled("enter opens it, S subscribes or unsubscribes. [+] is your own subscription, [~] means "
+                                  "a bigger one covers it.",
+                                  w, th.Dim));
+  if (!place.empty()) {
+    vecutil::Append(out, wrapStyled("The counts are for " + placeLabel(m, district, place) +
+                                        ". A subscription is for the whole nuvrel, everywhere.",
+                                    w, th.Dim));
+  }
+  if (canManageNuvrels(m, district)) {
+    vecutil::Append(out, wrapStyled("You can manage this district's nuvrels: press a.", w, th.Dim));
+  }
+  return fillLines(std::move(out), h);
+}
+
+std::vector<std::string> nuvrelList::hints(Model& m) {
+  auto it = selected(m);
+  bool one = it && it->kind == nuvrelOne;
+  auto out = hsc(ctxNuvrels, {keyBack, keyOpen, keyDown, keyNew, keySubscribe});
+  if (one) vecutil::Append(out, hsc(ctxNuvrels, {keyMute}));
+  if (canManageNuvrels(m, district)) vecutil::Append(out, hsc(ctxNuvrels, {keyAct}));
+  if (district == "feedback") vecutil::Append(out, hsc(ctxNuvrels, {keyBug}));
+  vecutil::Append(out, hs({keyGo, keyHelp}));
+  if (one && place.empty()) {
+    if (nuvrelHasSubs(m, district, it->slug)) vecutil::Append(out, hsc(ctxNuvrels, {keySubnuvrels}));
+    if (nuvrelSubsOpen(m, district, it->slug)) vecutil::Append(out, hsc(ctxNuvrels, {keyNewSubnuvrel}));
+  }
+  return out;
+}
+
+term::Cmd nuvrelList::open(Model& m) {
+  auto it = selected(m);
+  if (!it) return {};
+  if (it->kind == nuvrelOne && place.empty() && nuvrelHasSubs(m, district, it->slug)) {
+    return push(m, newSubnuvrelList(district, title, it->slug, "active"));
+  }
+  std::shared_ptr<threadList> l = it->kind == nuvrelAll ? newDistrictList(m, district, title)
+                                  : newNuvrelThreadList(m, district, title, it->kind == nuvrelGeneral ? "none" : it->slug);
+  l->place = place;
+  return push(m, l);
+}
+
+term::Cmd nuvrelList::subscribe(Model& m) {
+  auto it = selected(m);
+  if (!it) return {};
+  if (it->kind == nuvrelGeneral) {
+    notice(m, "General has no subscription of its own. Subscribe to the whole district on the first row.");
+    return {};
+  }
+  subTarget t{.slug = district};
+  if (it->kind == nuvrelOne) {
+    t.nuvrel = it->slug;
+    t.shown = placeText(m, district, it->slug);
+  } else {
+    t.shown = title;
+  }
+  term::Cmd cmd = toggleSub(m, t);
+  if (!place.empty() && m.status.kind == statusNotice) {
+    m.status.text += " That is everywhere: a place cannot be subscribed to yet.";
+  }
+  return cmd;
+}
+
+term::Cmd nuvrelList::key(Model& m, keyID id, const term::Key&) {
+  if (moveCursor(cursor, id, static_cast<int>(items(m).size()), fit)) return {};
+  switch (id) {
+    case keyOpen: return open(m);
+    case keyBack: return pop(m);
+    case keySubscribe: return subscribe(m);
+    case keyAct:
+      if (!canManageNuvrels(m, district)) return {};
+      return openNuvrelAdmin(m, district, title);
+    case keyNewSubnuvrel:
+    case keySubnuvrels: {
+      auto it = selected(m);
+      if (!it || it->kind != nuvrelOne) {
+        notice(m, "Select a nuvrel first.");
+        return {};
+      }
+      if (id == keyNewSubnuvrel) return openNewSubnuvrel(m, district, it->slug);
+      return push(m, newSubnuvrelList(district, title, it->slug, "active"));
+    }
+    default: return {};
+  }
+}
+
+}  // namespace nuvrel::tui

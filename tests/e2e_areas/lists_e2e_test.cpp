@@ -1,0 +1,194 @@
+// The NUVRELS and SUBNUVRELS screens end to end, on the demo board with a third nuvrel of
+// programming, Tools, that holds 120 subnuvrels (more than one page of 100).
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "board/board.hpp"
+#include "e2e/board_member.hpp"
+#include "testutil/tempdir.hpp"
+
+namespace nuvrel::e2e {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr auto kWait = 15s;
+
+std::string seed() {
+  std::ifstream in(DEMO_SEED);
+  std::stringstream s;
+  s << in.rdbuf();
+  auto j = nlohmann::json::parse(s.str());
+  for (auto& d : j["districts"]) {
+    if (d["slug"] != "programming") continue;
+    d["nuvrels"].push_back({{"slug", "tools"}, {"title", "Tools"}, {"blurb", "Editors and builds."},
+                            {"position", 3}, {"last_activity", nullptr}, {"subnuvrel_count", 120},
+                            {"subnuvrels_open", true}});
+  }
+  for (int i = 0; i < 120; ++i) {
+    char slug[16];
+    std::snprintf(slug, sizeof slug, "tool-%03d", i);
+    j["subnuvrels"].push_back({{"slug", slug}, {"title", std::string("Tool ") + slug}, {"blurb", ""},
+                               {"created_at", 1765700000000 + i}, {"thread_count", i % 7},
+                               {"last_activity", nullptr}, {"new", false}, {"zone", "tech"},
+                               {"district", "programming"}, {"district_title", "Programming"},
+                               {"nuvrel", "tools"}, {"nuvrel_title", "Tools"}, {"subscribed", false}});
+  }
+  return j.dump();
+}
+
+class NuvrelListsE2E : public ::testing::Test {
+ protected:
+  void SetUp() override { board = testboard::Board::Start({.seed = seed()}).value(); }
+
+  std::unique_ptr<Terminal> start(int cols = 80, int rows = 24) {
+    return RunAs(*board, home.path / "mira",
+                 {.handle = "mira",
+                  .extraConfig = "\n[ui]\nhome = \"classic\"\nsplash = \"off\"\n",
+                  .terminal = {.cols = cols, .rows = rows}});
+  }
+
+  bool noText(Terminal& t, std::string_view text) {
+    return t.WaitFor([&](const VTScreen& s) { return s.Text().find(text) == std::string::npos; }, kWait);
+  }
+
+  // Whether the board was asked for the path (with the method) with the text in its query.
+  bool asked(std::string_view method, std::string_view path, std::string_view query = {}) {
+    return board->WaitForLog([&](const auto& log) {
+      for (const auto& r : log) {
+        if (r.method == method && r.path == path && r.query.find(query) != std::string::npos) return true;
+      }
+      return false;
+    }, kWait);
+  }
+
+  // Runs a palette command once the palette offers it.
+  void palette(Terminal& t, const std::string& command) {
+    const auto end = std::chrono::steady_clock::now() + kWait;
+    for (;;) {
+      t.Send(":");
+      t.Send(command);
+      if (t.WaitForText("> " + command, 1s)) break;
+      ASSERT_LT(std::chrono::steady_clock::now(), end) << t.Text();
+      t.Send("\x1b");
+      ASSERT_TRUE(noText(t, command)) << t.Text();
+    }
+    t.Send("\r");
+  }
+
+  // The nuvrel's thread list over NUVRELS of programming: the picker loads the district's nuvrels,
+  // then the palette offers "go to nuvrel".
+  void openNuvrel(Terminal& t, const std::string& nuvrel) {
+    ASSERT_TRUE(t.WaitForText("Welcome to programming", kWait)) << t.Text();
+    ASSERT_NO_FATAL_FAILURE(palette(t, "go to district programming"));
+    ASSERT_TRUE(t.WaitForText("[ New thread ]", kWait)) << t.Text();
+    t.Send("z");  // the picker loads the district's nuvrels
+    ASSERT_TRUE(t.WaitForText("  Tools", kWait)) << t.Text();
+    t.Send("\x1b");
+    ASSERT_TRUE(noText(t, "Pick a nuvrel of")) << t.Text();
+    ASSERT_NO_FATAL_FAILURE(palette(t, "go to nuvrel programming/" + nuvrel));
+    ASSERT_TRUE(asked("GET", "/v1/districts/programming/threads", "nuvrel=" + nuvrel)) << t.Text();
+  }
+
+  // NUVRELS of programming, uncovered by esc from a nuvrel's list.
+  void openNuvrels(Terminal& t, const std::string& nuvrel) {
+    ASSERT_NO_FATAL_FAILURE(openNuvrel(t, nuvrel));
+    t.Send("\x1b");
+    ASSERT_TRUE(t.WaitForText("All of Prog", kWait)) << t.Text();
+  }
+
+  testutil::TempDir home{"e2e-nuvrel-lists"};
+  std::unique_ptr<testboard::Board> board;
+};
+
+TEST_F(NuvrelListsE2E, NuvrelsWithCountsSubscribeSelectAndIntoSubnuvrelsAndBack) {
+  auto t = start();
+  ASSERT_NO_FATAL_FAILURE(openNuvrels(*t, "cpp"));
+  for (const char* row : {"All of Prog", "general", "C++", "Market", "Tools"}) {
+    EXPECT_TRUE(t->WaitForText(row, kWait)) << row << "\n" << t->Text();
+  }
+  EXPECT_TRUE(t->WaitFor([](const VTScreen& s) { return s.Find("C++").second >= 0; }, kWait));
+  const std::string screen = t->Text();
+  auto lineOf = [&](std::string_view what) {
+    size_t at = screen.find(what);
+    size_t from = screen.rfind('\n', at) + 1;
+    return screen.substr(from, screen.find('\n', at) - from);
+  };
+  EXPECT_NE(lineOf("[+] All of Prog").find(" 7 "), std::string::npos) << screen;
+  EXPECT_NE(lineOf(" general ").find(" 1 "), std::string::npos) << screen;
+  EXPECT_NE(lineOf("[~] C++").find(" 6 "), std::string::npos) << screen;
+
+  t->Send("v");
+  EXPECT_TRUE(t->WaitForText("Select a nuvrel first.", kWait)) << t->Text();
+  t->Send("j");
+  t->Send("j");
+  ASSERT_TRUE(t->WaitForText(">[~] C++", kWait)) << t->Text();
+  t->Send("S");
+  EXPECT_TRUE(t->WaitForText("Subscribed to Programming / C++. It is also covered by Programming.", kWait))
+      << t->Text();
+  EXPECT_TRUE(asked("POST", "/v1/districts/programming/nuvrels/cpp/subscribe")) << t->Text();
+  ASSERT_TRUE(t->WaitForText(">[+] C++", kWait)) << t->Text();
+
+  t->Send("\r");
+  ASSERT_TRUE(t->WaitForText("s/cpp-async", kWait)) << t->Text();
+  t->Send("\x1b");
+  ASSERT_TRUE(t->WaitForText("All of Prog", kWait)) << t->Text();
+  EXPECT_TRUE(noText(*t, "s/cpp-async")) << t->Text();
+}
+
+TEST_F(NuvrelListsE2E, SubnuvrelsSortFilterLoadMoreAndOpen) {
+  auto t = start(200, 60);
+  ASSERT_NO_FATAL_FAILURE(openNuvrels(*t, "tools"));
+  t->Send("G");
+  ASSERT_TRUE(t->WaitForText(">[~] Tools", kWait)) << t->Text();
+  t->Send("\r");
+  ASSERT_TRUE(asked("GET", "/v1/districts/programming/nuvrels/tools/subnuvrels", "limit=100")) << t->Text();
+  ASSERT_TRUE(t->WaitForText("s/tool-006", kWait)) << t->Text() << "the most active first";
+  EXPECT_TRUE(t->WaitForText("Technology › Programming › Tools · most active", kWait)) << t->Text();
+  EXPECT_TRUE(t->WaitForText("L load more", kWait)) << t->Text();
+
+  for (const char* notice : {"Subnuvrels newest.", "Subnuvrels by name.", "Subnuvrels most active."}) {
+    t->Send("s");
+    EXPECT_TRUE(t->WaitForText(notice, kWait)) << notice << "\n" << t->Text();
+  }
+  EXPECT_TRUE(asked("GET", "/v1/districts/programming/nuvrels/tools/subnuvrels", "sort=name")) << t->Text();
+
+  t->Send("L");
+  EXPECT_TRUE(asked("GET", "/v1/districts/programming/nuvrels/tools/subnuvrels", "cursor=100")) << t->Text();
+  EXPECT_TRUE(noText(*t, "L load more")) << t->Text() << "the last page is in";
+
+  t->Send("/");
+  t->Send("ab");
+  EXPECT_TRUE(asked("GET", "/v1/districts/programming/nuvrels/tools/subnuvrels", "q=ab")) << t->Text();
+  EXPECT_TRUE(t->WaitForText("No subnuvrel matches \"ab\".", kWait)) << t->Text();
+  t->Send("\x1b");
+  ASSERT_TRUE(noText(*t, "No subnuvrel matches")) << t->Text();
+
+  t->Send("j");
+  t->Send("j");
+  ASSERT_TRUE(t->WaitForText(">[~] s/tool-", kWait)) << t->Text();
+  const std::string screen = t->Text();
+  size_t at = screen.find(">[~] s/tool-") + 5;
+  const std::string slug = screen.substr(at, 10).substr(2);
+  t->Send("\r");
+  EXPECT_TRUE(asked("GET", "/v1/subnuvrels/" + slug + "/threads")) << t->Text();
+  EXPECT_TRUE(asked("GET", "/v1/subnuvrels/" + slug)) << t->Text();
+}
+
+TEST_F(NuvrelListsE2E, TheNuvrelsThreadListOpensItsSubnuvrelsToo) {
+  auto t = start();
+  ASSERT_NO_FATAL_FAILURE(openNuvrel(*t, "cpp"));
+  ASSERT_TRUE(t->WaitForText("[ Subnuvrels ]", kWait)) << t->Text();
+  t->Send("v");
+  ASSERT_TRUE(t->WaitForText("s/cpp-async", kWait)) << t->Text();
+  t->Send("\x1b");
+  ASSERT_TRUE(t->WaitForText("[ Subnuvrels ]", kWait)) << t->Text();
+}
+
+}  // namespace
+}  // namespace nuvrel::e2e

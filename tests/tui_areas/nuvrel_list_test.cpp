@@ -1,0 +1,233 @@
+// The NUVRELS screen: its rows worked out from the loaded state, its layout, detail and keys.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "term/key.hpp"
+#include "tui/core/bindings.hpp"
+#include "tui/core/stack.hpp"
+#include "tui/reading/thread_list.hpp"
+#include "tui_areas/areas_fixture.hpp"
+#include "tui_kit/runner.hpp"
+
+namespace nuvrel::tui::testing {
+namespace {
+
+using ::testing::Contains;
+using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+client::Nuvrel counted(std::string slug, std::string title, int64_t threads, int64_t subs = 0) {
+  client::Nuvrel n = nuv(std::move(slug), std::move(title));
+  n.ThreadCount = threads;
+  n.SubnuvrelCount = subs;
+  n.SubnuvrelsOpen = true;
+  return n;
+}
+
+struct itemLine {
+  int kind;
+  std::string title;
+  int64_t threads;
+  bool operator==(const itemLine&) const = default;
+};
+void PrintTo(const itemLine& i, std::ostream* os) { *os << i.kind << " " << i.title << " " << i.threads; }
+
+std::vector<itemLine> itemLines(Model& m, const nuvrelList& l) {
+  std::vector<itemLine> out;
+  for (const nuvrelItem& it : l.items(m)) out.push_back({it.kind, it.title, it.threads});
+  return out;
+}
+
+// Kitchen counts 10 threads; its nuvrels pantry and stove.
+struct nuvrelsRig : areaRig {
+  nuvrelsRig() { m().districts[1].Threads = 10; }
+  void nuvrels(int64_t pantry, int64_t stove, int64_t pantrySubs = 0) {
+    noteNuvrels(m(), districtRecord("kitchen", {counted("pantry", "Pantry", pantry, pantrySubs),
+                                                counted("stove", "Stove", stove)}));
+  }
+  std::shared_ptr<nuvrelList> onTop(std::string place = {}) {
+    auto l = newNuvrelList("kitchen", "Kitchen", std::move(place));
+    m().stack.push_back(l);
+    return l;
+  }
+};
+
+TEST(NuvrelListItems, TheGeneralRowOnlyForThreadsOutsideEveryNuvrelAndScopedCountsFromThePlaceLevel) {
+  struct Case {
+    std::string name;
+    bool loaded;
+    int64_t pantry, stove;
+    std::string place;
+    bool placeLoaded;
+    std::vector<itemLine> want;
+  };
+  const std::vector<Case> cases = {
+      {"before any answer", false, 0, 0, "", false, {{0, "All of Kitchen", 10}}},
+      {"nuvrels hold every thread", true, 6, 4, "", false,
+       {{0, "All of Kitchen", 10}, {2, "Pantry", 6}, {2, "Stove", 4}}},
+      {"three threads in no nuvrel", true, 4, 3, "", false,
+       {{0, "All of Kitchen", 10}, {1, "general", 3}, {2, "Pantry", 4}, {2, "Stove", 3}}},
+      {"place level not loaded", true, 4, 3, "north", false,
+       {{0, "Everything in north", 0}, {2, "Pantry", 0}, {2, "Stove", 0}}},
+      {"place level loaded", true, 4, 3, "north", true,
+       {{0, "Everything in north", 5}, {1, "general", 2}, {2, "Pantry", 3}, {2, "Stove", 0}}},
+  };
+  for (const Case& c : cases) {
+    nuvrelsRig r;
+    if (c.loaded) r.nuvrels(c.pantry, c.stove);
+    if (c.placeLoaded) {
+      placeLoad& p = placeLevel(r.m(), "kitchen", c.place);
+      p = {.total = 5, .nuvrels = {{"", {.threads = 2}}, {"pantry", {.threads = 3}}, {"stove", {.threads = -1}}},
+           .loaded = true};
+    }
+    auto l = r.onTop(c.place);
+    EXPECT_THAT(itemLines(r.m(), *l), ElementsAreArray(c.want)) << c.name;
+    l->sync(r.m(), 80, 20);
+    std::string view = joined(l->view(r.m(), 80, 20));
+    EXPECT_EQ(view.find("Loading…") != std::string::npos, !c.loaded) << c.name;
+  }
+}
+
+TEST(NuvrelListItems, TheBodyTextSaysWhyTheNuvrelsAreMissing) {
+  struct Case {
+    std::string name;
+    Error err;
+    std::string text;
+  };
+  const std::vector<Case> cases = {
+      {"unreachable", client::testkit::Unreachable("District"),
+       "You are offline; the nuvrel list is not available."},
+      {"refused", client::testkit::NotServed("District"), "Could not load the nuvrels."},
+  };
+  for (const Case& c : cases) {
+    nuvrelsRig r;
+    auto l = r.onTop();
+    r.send(nuvrelsMsg{.district = "kitchen", .err = c.err, .quiet = true});
+    EXPECT_THAT(joined(l->view(r.m(), 80, 10)), HasSubstr(c.text)) << c.name;
+  }
+}
+
+TEST(NuvrelListDetail, ACoveredNuvrelSaysThroughWhatAndAPlainMemberCannotManage) {
+  nuvrelsRig r;
+  Model& m = r.m();
+  m.districts[1].Subscribed = true;
+  r.nuvrels(6, 4, 3);
+  auto l = r.onTop();
+  l->cursor = 1;
+  l->sync(m, 80, 20);
+  EXPECT_THAT(joined(l->view(m, 80, 20)), HasSubstr(">[~] Pantry"));
+  std::string detail = joined(l->detail(m, 40, 20));
+  EXPECT_THAT(detail, HasSubstr("Subscribed: through Kitchen"));
+  EXPECT_THAT(detail, HasSubstr("You still see it through Kitchen."));
+  EXPECT_THAT(detail, HasSubstr("3 subnuvrels (v shows them)"));
+  EXPECT_THAT(detail, Not(HasSubstr("press a")));
+  EXPECT_THAT(l->hints(m), Not(Contains("a manage")));
+  EXPECT_THAT(l->hints(m), Contains("v subnuvrels"));
+  m.status = {};
+  EXPECT_FALSE(l->key(m, keyAct, {}));
+  EXPECT_EQ(m.stack.back(), l);
+  EXPECT_EQ(m.status.kind, statusNone);
+  // The first row is the district's own: subscribed, not covered.
+  l->cursor = 0;
+  EXPECT_THAT(joined(l->detail(m, 40, 20)), HasSubstr("Subscribed: yes"));
+}
+
+TEST(NuvrelListLayout, OneLineBesideAReaderElseTwoWithTheDensityGap) {
+  struct Case {
+    std::string name;
+    int readerW, height;
+    std::string density;
+    int rowH, gap, fit;
+  };
+  const std::vector<Case> cases = {
+      {"reader column", 40, 40, "", 1, 0, 38},
+      {"no reader, 30 rows", 0, 30, "", 2, 1, 9},
+      {"no reader, 29 rows", 0, 29, "", 2, 0, 13},
+      {"compact at 30 rows", 0, 30, "compact", 2, 0, 14},
+      {"comfortable at 20 rows", 0, 20, "comfortable", 2, 1, 6},
+  };
+  for (const Case& c : cases) {
+    nuvrelsRig r;
+    Model& m = r.m();
+    r.nuvrels(6, 4);
+    m.d.Config.UI.Density = c.density;
+    m.h = c.height;
+    m.geo.readerW = c.readerW;
+    auto l = r.onTop();
+    l->sync(m, 80, c.height - 1);
+    EXPECT_EQ(l->rowH, c.rowH) << c.name;
+    EXPECT_EQ(l->gap, c.gap) << c.name;
+    EXPECT_EQ(l->fit, c.fit) << c.name;
+    auto body = tuikit::PlainLines(l->view(m, 80, 8));
+    if (c.rowH == 1) {
+      EXPECT_THAT(body[2], HasSubstr("Pantry")) << c.name;
+    } else {
+      EXPECT_THAT(body[c.gap == 1 ? 4 : 3], HasSubstr("Pantry")) << c.name;
+      if (c.gap == 1) EXPECT_EQ(body[3], "") << c.name;
+    }
+  }
+}
+
+TEST(NuvrelListKeys, SubscribeExplainsOnGeneralAndInAPlaceAndNuvrelKeysNeedANuvrel) {
+  nuvrelsRig r;
+  Model& m = r.m();
+  r.nuvrels(4, 3);
+  auto l = r.onTop();
+  l->cursor = 1;
+  EXPECT_FALSE(l->key(m, keySubscribe, {}));
+  EXPECT_EQ(m.status.text,
+            "General has no subscription of its own. Subscribe to the whole district on the first row.");
+  for (keyID k : {keySubnuvrels, keyNewSubnuvrel}) {
+    l->cursor = 0;
+    m.status = {};
+    EXPECT_FALSE(l->key(m, k, {}));
+    EXPECT_EQ(m.status.text, "Select a nuvrel first.");
+  }
+  EXPECT_THAT(r.board->calls(), Not(Contains(HasSubstr("Subscribe"))));
+
+  auto scoped = r.onTop("north");
+  scoped->cursor = 1;  // no place level: Pantry follows the first row
+  r.run(scoped->key(m, keySubscribe, {}));
+  EXPECT_EQ(m.status.text,
+            "Subscribed to Kitchen / Pantry. That is everywhere: a place cannot be subscribed to yet.");
+  EXPECT_THAT(r.board->calls(), Contains("SubscribeNuvrel kitchen pantry"));
+}
+
+TEST(NuvrelListKeys, OpenGoesToSubnuvrelsOnlyUnscopedWhileVDoesInBoth) {
+  struct Case {
+    std::string name;
+    std::string place;
+    keyID key;
+    std::string screen;
+  };
+  const std::vector<Case> cases = {
+      {"enter, whole district", "", keyOpen, "SUBNUVRELS"},
+      {"enter, in a place", "north", keyOpen, "LIST"},
+      {"v, in a place", "north", keySubnuvrels, "SUBNUVRELS"},
+  };
+  for (const Case& c : cases) {
+    nuvrelsRig r;
+    Model& m = r.m();
+    r.nuvrels(6, 4, 2);
+    auto l = r.onTop(c.place);
+    l->cursor = 1;
+    r.run(l->key(m, c.key, {}));
+    ASSERT_NE(m.stack.back(), l) << c.name;
+    if (c.screen == "SUBNUVRELS") {
+      auto s = std::dynamic_pointer_cast<subnuvrelList>(m.stack.back());
+      ASSERT_TRUE(s) << c.name;
+      EXPECT_EQ(s->sort, "active");
+      EXPECT_EQ(s->nuvrel, "pantry");
+    } else {
+      auto t = std::dynamic_pointer_cast<threadList>(m.stack.back());
+      ASSERT_TRUE(t) << c.name;
+      EXPECT_EQ(t->nuvrel, "pantry");
+      EXPECT_EQ(t->place, c.place);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace nuvrel::tui::testing

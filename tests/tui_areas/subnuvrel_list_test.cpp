@@ -1,0 +1,363 @@
+// The SUBNUVRELS screen: the filter editor, answers in any order, paging, items, drawing and eligibility.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "term/key.hpp"
+#include "term/messages.hpp"
+#include "tui/core/bindings.hpp"
+#include "tui/core/crumbs.hpp"
+#include "tui/core/model.hpp"
+#include "tui/core/view.hpp"
+#include "tui/reading/reader.hpp"
+#include "tui/reading/thread_list.hpp"
+#include "tui_areas/areas_fixture.hpp"
+#include "tui_kit/runner.hpp"
+
+namespace nuvrel::tui::testing {
+namespace {
+
+using ::testing::Contains;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+using ::testing::Not;
+
+term::KeyPressMsg press(std::string_view name) { return term::KeyPressMsg{*term::ParseKeystroke(name)}; }
+
+client::SubnuvrelPage pageOf(std::vector<std::string> slugs, std::string next = {}, int64_t threads = 1) {
+  client::SubnuvrelPage p;
+  for (auto& s : slugs) {
+    p.Subnuvrels.push_back(subRecord(s));
+    p.Subnuvrels.back().ThreadCount = threads;
+  }
+  p.NextCursor = std::move(next);
+  return p;
+}
+
+int listCalls(areaBoard& b) {
+  int n = 0;
+  for (const auto& c : b.calls()) n += c.starts_with("ListSubnuvrels") ? 1 : 0;
+  return n;
+}
+
+// A SUBNUVRELS screen of kitchen / pantry on top, its first page in.
+struct subsRig : areaRig {
+  explicit subsRig(client::SubnuvrelPage first = pageOf({"jam", "tea"})) {
+    board->trees["kitchen/pantry"] = std::move(first);
+    list = newSubnuvrelList("kitchen", "Kitchen", "pantry", "active");
+    m().stack.push_back(list);
+    run(list->init(m()));
+  }
+  std::shared_ptr<subnuvrelList> list;
+};
+
+TEST(SubnuvrelFilter, TypingKeepsLowerCaseLettersDigitsDashesAndBlanksAndALongPasteIsIgnoredWhole) {
+  subsRig r;
+  Model& m = r.m();
+  r.list->key(m, keyFilter, {});
+  ASSERT_TRUE(r.list->capturing());
+  for (char c : std::string("Foo Bar!")) {
+    term::KeyPressMsg k;
+    k.text = std::string(1, c);
+    k.code = static_cast<char32_t>(c);
+    r.run(r.list->typed(m, k));
+  }
+  EXPECT_EQ(r.list->filter, "foo bar");
+  EXPECT_THAT(r.board->calls(), Contains("ListSubnuvrels kitchen/pantry sort=active limit=100 q=foo bar"));
+
+  int before = listCalls(*r.board);
+  r.run(r.list->typed(m, term::PasteMsg{std::string(54, 'x')}));  // 7 + 54 = 61
+  EXPECT_EQ(r.list->filter, "foo bar");
+  r.run(r.list->typed(m, term::PasteMsg{std::string(53, 'x')}));  // exactly 60
+  EXPECT_EQ(r.list->filter.size(), 60u);
+  EXPECT_EQ(listCalls(*r.board), before + 1);
+}
+
+TEST(SubnuvrelFilter, BackspaceOnEmptyLoadsNothingAndEscClearsThenLeaves) {
+  subsRig r;
+  Model& m = r.m();
+  r.list->key(m, keyFilter, {});
+  int before = listCalls(*r.board);
+  r.run(r.list->typed(m, press("backspace")));
+  EXPECT_EQ(listCalls(*r.board), before);
+  r.run(r.list->typed(m, press("esc")));
+  EXPECT_FALSE(r.list->editing);
+  EXPECT_EQ(listCalls(*r.board), before) << "esc on an empty filter only ends editing";
+
+  r.list->key(m, keyFilter, {});
+  r.run(r.list->typed(m, term::PasteMsg{"ja"}));
+  r.run(r.list->typed(m, press("enter")));
+  EXPECT_FALSE(r.list->editing);
+  EXPECT_EQ(r.list->filter, "ja");
+  EXPECT_THAT(joined(r.list->view(m, 80, 10)), HasSubstr("/ja  esc clears"));
+  before = listCalls(*r.board);
+  r.run(r.list->key(m, keyBack, {}));
+  EXPECT_EQ(r.list->filter, "");
+  EXPECT_EQ(listCalls(*r.board), before + 1);
+  EXPECT_EQ(m.stack.back(), r.list);
+  r.run(r.list->key(m, keyBack, {}));
+  EXPECT_NE(m.stack.back(), r.list);
+}
+
+TEST(SubnuvrelPages, AnAnswerOfAnEarlierLoadIsDroppedWhateverItWas) {
+  struct Case {
+    std::string name;
+    std::function<term::Cmd(subsRig&)> stale;
+  };
+  const std::vector<Case> cases = {
+      {"first page of the earlier sort", [](subsRig& r) { return r.list->reload(r.m()); }},
+      {"first page of the earlier filter",
+       [](subsRig& r) {
+         r.list->editing = true;
+         return r.list->typed(r.m(), term::PasteMsg{"j"});
+       }},
+      {"load more", [](subsRig& r) { return r.list->key(r.m(), keyMore, {}); }},
+  };
+  for (const Case& c : cases) {
+    subsRig r(pageOf({"jam", "tea"}, "c2"));
+    r.board->pages["kitchen/pantry sort=active limit=100 cursor=c2"] = pageOf({"old"});
+    r.board->pages["kitchen/pantry sort=active limit=100 q=j"] = pageOf({"old"});
+    r.board->pages["kitchen/pantry sort=new limit=100"] = pageOf({"fresh"});
+    term::Cmd stale = c.stale(r);
+    r.list->editing = false;
+    r.list->filter.clear();
+    term::Cmd now = r.list->key(r.m(), keySort, {});
+    EXPECT_EQ(r.m().status.text, "Subnuvrels newest.") << c.name;
+    r.run(std::move(now));
+    r.run(std::move(stale));
+    ASSERT_EQ(r.list->rows.size(), 1u) << c.name;
+    EXPECT_EQ(r.list->rows[0].Slug, "fresh") << c.name;
+    EXPECT_FALSE(r.list->loading || r.list->more) << c.name;
+  }
+}
+
+TEST(SubnuvrelPages, SortCyclesThroughTheThreeAndLoadMoreWaitsForIdleAndANextCursor) {
+  subsRig r(pageOf({"jam"}, "c2"));
+  Model& m = r.m();
+  std::vector<std::string> notices;
+  for (int i = 0; i < 3; ++i) {
+    r.run(r.list->key(m, keySort, {}));
+    notices.push_back(m.status.text);
+  }
+  EXPECT_THAT(notices, ElementsAre("Subnuvrels newest.", "Subnuvrels by name.", "Subnuvrels most active."));
+  EXPECT_EQ(r.list->sort, "active");
+
+  r.board->pages["kitchen/pantry sort=active limit=100 cursor=c2"] = pageOf({"tea"});
+  term::Cmd first = r.list->reload(m);
+  EXPECT_FALSE(r.list->key(m, keyMore, {})) << "a first page is under way";
+  r.run(std::move(first));
+  term::Cmd more = r.list->key(m, keyMore, {});
+  ASSERT_TRUE(more);
+  EXPECT_FALSE(r.list->key(m, keyMore, {})) << "a next page is under way";
+  r.run(std::move(more));
+  EXPECT_EQ(r.list->rows.size(), 2u);
+  EXPECT_EQ(r.list->next, "");
+  EXPECT_FALSE(r.list->key(m, keyMore, {})) << "the last page is in";
+  EXPECT_THAT(r.board->calls(), Contains("ListSubnuvrels kitchen/pantry sort=active limit=100 cursor=c2"));
+}
+
+TEST(SubnuvrelItems, GeneralOnlyWithEverythingInAndTheButtonOnlyForAnOpenOrUnknownNuvrel) {
+  struct Case {
+    std::string name;
+    bool nuvrelLoaded, open;
+    int64_t nuvrelThreads;
+    std::string next, filter;
+    std::vector<int> kinds;
+  };
+  const std::vector<Case> cases = {
+      {"nuvrel not loaded", false, false, 0, "", "", {subAll, subOne, subOne, subButton}},
+      {"threads outside the subnuvrels", true, true, 5, "", "", {subAll, subGeneral, subOne, subOne, subButton}},
+      {"no threads outside", true, true, 2, "", "", {subAll, subOne, subOne, subButton}},
+      {"more pages to come", true, true, 5, "c2", "", {subAll, subOne, subOne, subButton}},
+      {"a filter set", true, true, 5, "", "te", {subAll, subOne, subButton}},
+      {"closed nuvrel", true, false, 5, "", "", {subAll, subGeneral, subOne, subOne}},
+  };
+  for (const Case& c : cases) {
+    subsRig r;
+    if (c.nuvrelLoaded) {
+      client::Nuvrel n = nuv("pantry", "Pantry");
+      n.ThreadCount = c.nuvrelThreads;
+      n.SubnuvrelsOpen = c.open;
+      noteNuvrels(r.m(), districtRecord("kitchen", {n}));
+    }
+    r.list->next = c.next;
+    r.list->filter = c.filter;
+    std::vector<int> kinds;
+    for (const subItem& it : r.list->items(r.m())) kinds.push_back(it.kind);
+    EXPECT_EQ(kinds, c.kinds) << c.name;
+  }
+}
+
+TEST(SubnuvrelDrawing, TitlesFromWidth60AndCountsShrinkToThreadsThenNothing) {
+  subsRig r(pageOf({"jam"}, "", 1234));
+  Model& m = r.m();
+  m.geo.readerW = 30;
+  r.list->sync(m, 80, 10);
+  ASSERT_EQ(r.list->rowH, 1);
+  struct Case {
+    int width;
+    std::string want;
+    std::string absent;
+  };
+  const std::vector<Case> cases = {
+      {60, " [ ] s/jam  jam title", ""},
+      {59, " [ ] s/jam", "jam title"},
+  };
+  for (const Case& c : cases) {
+    auto body = tuikit::PlainLines(r.list->view(m, c.width, 10));
+    EXPECT_THAT(body[2], HasSubstr(c.want)) << c.width;
+    if (!c.absent.empty()) EXPECT_THAT(body[2], Not(HasSubstr(c.absent))) << c.width;
+    EXPECT_THAT(body[2], HasSubstr("1234")) << c.width;
+  }
+
+  std::vector<seg> left{plain("0123456789")};
+  std::vector<seg> right{plain(" 1234  5m")};
+  struct Fit {
+    int width;
+    std::string want;
+  };
+  for (const Fit& f : std::vector<Fit>{{19, " 1234  5m"}, {18, " 1234"}, {15, " 1234"}, {14, ""}}) {
+    std::string got;
+    for (const seg& s : fitCounts(left, right, 1234, f.width, {})) got += s.s;
+    EXPECT_EQ(got, f.want) << f.width;
+  }
+}
+
+TEST(SubnuvrelDrawing, EmptyTextsByState) {
+  struct Case {
+    std::string name;
+    std::function<void(subnuvrelList&)> set;
+    std::string want;
+  };
+  const std::vector<Case> cases = {
+      {"loading", [](subnuvrelList& l) { l.loaded = false, l.loading = true; }, "Loading…"},
+      {"offline", [](subnuvrelList& l) { l.loaded = false, l.offline = true; },
+       "You are offline; the subnuvrel list is not available."},
+      {"failed", [](subnuvrelList& l) { l.loaded = false, l.failed = true; }, "Could not load the subnuvrels."},
+      {"filter matches nothing", [](subnuvrelList& l) { l.filter = "zz"; }, "No subnuvrel matches \"zz\"."},
+      {"rows", [](subnuvrelList&) {}, ""},
+      {"none at all", [](subnuvrelList& l) { l.rows.clear(); }, "No subnuvrels here yet."},
+  };
+  for (const Case& c : cases) {
+    subsRig r;
+    c.set(*r.list);
+    EXPECT_EQ(r.list->emptyText(), c.want) << c.name;
+  }
+}
+
+TEST(SubnuvrelEligibility, ReasonsOrTheirCodesTheWaitAndTheWeeksAllowance) {
+  using E = client::SubnuvrelEligibility;
+  E blocked;
+  blocked.Reasons = {{.Code = "trust", .Message = "Your trust is 2; 5 is needed."}, {.Code = "too_new"}};
+  blocked.NextAt = client::Time(std::chrono::milliseconds(1'767'225'600'000));  // 2026-01-01 00:00 UTC
+  E allowed;
+  allowed.Eligible = true;
+  allowed.PerWeek = 3;
+  allowed.CreatedThisWeek = 2;
+  allowed.MaxStewarded = 4;
+  E spent = allowed;
+  spent.CreatedThisWeek = 5;
+  E exempt;
+  exempt.Exempt = true;
+  struct Case {
+    std::string name;
+    std::optional<E> elig;
+    std::vector<std::string> want;
+    bool may;
+  };
+  const std::vector<Case> cases = {
+      {"no answer yet", std::nullopt, {}, true},
+      {"blocked",
+       blocked,
+       {"You cannot start a subnuvrel yet:", "- Your trust is 2; 5 is needed.", "- too_new",
+        "Waiting is enough: you can start one from 2026-01-01 00:00 UTC."},
+       false},
+      {"one more this week", allowed, {"You may start 1 more subnuvrel this week, and steward up to 4."}, true},
+      {"none left", spent, {"You may start 0 more subnuvrels this week, and steward up to 4."}, true},
+      {"exempt", exempt, {}, true},
+  };
+  for (const Case& c : cases) {
+    areaRig r;
+    areasOf(r.m()).subElig = c.elig;
+    EXPECT_EQ(tuikit::PlainLines(eligibilityLines(r.m(), 80)), c.want) << c.name;
+    EXPECT_EQ(mayStartSubnuvrel(r.m()), c.may) << c.name;
+  }
+}
+
+TEST(SubnuvrelDetail, ACoveredSubnuvrelSaysThroughTheNuvrelAndTheButtonExplainsWhyNot) {
+  subsRig r;
+  Model& m = r.m();
+  client::Nuvrel open = nuv("pantry", "Pantry", true);
+  open.SubnuvrelsOpen = true;
+  noteNuvrels(m, districtRecord("kitchen", {open}));
+  m.geo.readerW = 0;
+  auto items = r.list->items(m);
+  r.list->cursor = 1;
+  std::string detail = joined(r.list->detail(m, 60, 30));
+  EXPECT_THAT(detail, HasSubstr("Subscribed: through Kitchen / Pantry"));
+  EXPECT_THAT(detail, HasSubstr("You still see it through Kitchen / Pantry."));
+  r.list->sync(m, 80, 20);
+  EXPECT_THAT(joined(r.list->view(m, 80, 20)), HasSubstr(">[~] s/jam"));
+
+  areasOf(m).subElig = client::SubnuvrelEligibility{};
+  r.list->cursor = static_cast<int>(items.size()) - 1;
+  EXPECT_THAT(joined(r.list->detail(m, 60, 30)), HasSubstr("New subnuvrel in Kitchen / Pantry"));
+  EXPECT_THAT(joined(r.list->view(m, 80, 20)), HasSubstr("You cannot start one yet: enter shows why."));
+  // S on general only explains.
+  client::Nuvrel n = nuv("pantry", "Pantry");
+  n.ThreadCount = 9;
+  noteNuvrels(m, districtRecord("kitchen", {n}));
+  r.list->cursor = 1;
+  EXPECT_FALSE(r.list->key(m, keySubscribe, {}));
+  EXPECT_EQ(m.status.text, "General has no subscription of its own. Subscribe to the whole nuvrel on the first row.");
+}
+
+}  // namespace
+}  // namespace nuvrel::tui::testing
+
+namespace nuvrel::tui::testing {
+namespace {
+
+std::vector<std::string> texts(const std::vector<crumb>& cs) {
+  std::vector<std::string> out;
+  for (const auto& c : cs) out.push_back(c.text);
+  return out;
+}
+
+TEST(SubnuvrelCrumbs, TheTrailAndTheNuvrelCrumbsLeadBackToTheScreens) {
+  areaRig r;
+  Model& m = r.m();
+  noteNuvrels(m, districtRecord("kitchen", {nuv("pantry", "Pantry")}));
+  auto nuvrels = newNuvrelList("kitchen", "Kitchen");
+  auto subs = newSubnuvrelList("kitchen", "Kitchen", "pantry", "new");
+  m.stack.push_back(nuvrels);
+  m.stack.push_back(subs);
+  std::vector<crumb> trail = crumbs(m);
+  EXPECT_THAT(texts(trail), ElementsAre("Indoors", "Kitchen", "Pantry"));
+  EXPECT_EQ(trail[1].to, nuvrels.get());
+  EXPECT_FALSE(trail[2].clickable());
+  EXPECT_EQ(headerSuffix(m), " · newest");
+  EXPECT_EQ(subs->location(m), "Kitchen / Pantry · newest");
+
+  auto list = newSubnuvrelThreadList(m, "kitchen", "Kitchen", "pantry", "jam");
+  m.stack.push_back(list);
+  trail = crumbs(m);
+  ASSERT_EQ(trail.size(), 4u);
+  EXPECT_EQ(trail[2].to, subs.get()) << "the nuvrel crumb of a subnuvrel's list";
+
+  auto& rd = m.reader.emplace();
+  m.focus = paneReader;
+  rd.head.DistrictKey = "kitchen";
+  rd.head.Nuvrel = "Pantry";
+  rd.head.NuvrelKey = "pantry";
+  rd.head.Subnuvrel = "s/jam";
+  rd.head.SubnuvrelKey = "jam";
+  trail = crumbs(m);
+  ASSERT_EQ(trail.size(), 4u);
+  EXPECT_EQ(trail[1].to, nuvrels.get()) << "a thread in a nuvrel: the district crumb";
+  EXPECT_EQ(trail[2].to, subs.get()) << "a thread in a subnuvrel: the nuvrel crumb";
+  EXPECT_EQ(trail[3].to, list.get());
+}
+
+}  // namespace
+}  // namespace nuvrel::tui::testing
