@@ -352,6 +352,37 @@ TEST(NuvrelForm, TheSlugNoteShowsOnlyOnTallScreensAndAFailureStaysInTheForm) {
   EXPECT_THAT(f->errText, HasSubstr("slug is taken"));
 }
 
+TEST(NuvrelForm, ClicksFocusAFieldAndTheSaveLabelSubmits) {
+  manageRig r;
+  r.press("n");
+  auto f = r.over<nuvrelForm>();
+  f->view(r.m(), 60, 20);
+  // Lines: heading, slug label, editor, note, title label, editor, blurb label, editor, Save.
+  r.run(f->click(r.m(), 5, 5, 60, 20));
+  EXPECT_EQ(f->at, 1) << "a click on the title editor";
+  r.run(f->click(r.m(), 12, 8, 60, 20));
+  EXPECT_EQ(f->at, 1) << "beside the Save label";
+  EXPECT_THAT(f->errText, IsEmpty());
+  r.run(f->click(r.m(), 3, 8, 60, 20));
+  EXPECT_EQ(f->errText, "Give the nuvrel a slug first: lower-case letters, digits and hyphens.");
+  EXPECT_EQ(f->at, 0);
+  f->busy = true;
+  r.run(f->click(r.m(), 5, 5, 60, 20));
+  EXPECT_EQ(f->at, 0) << "nothing while busy";
+}
+
+TEST(NuvrelAdmin, AClickOnARowSelectsIt) {
+  manageRig r;
+  auto items = r.admin().listItems(r.m(), 40, 20);
+  ASSERT_TRUE(items);
+  EXPECT_EQ(items->itemAt(0), std::nullopt) << "the column header";
+  ASSERT_EQ(items->itemAt(3), 2);
+  items->set(2);
+  EXPECT_EQ(r.admin().cursor, 2);
+  manageRig empty(0);
+  EXPECT_FALSE(empty.admin().listItems(empty.m(), 40, 20)) << "no rows, nothing to click";
+}
+
 TEST(NuvrelConfirm, OnlyStaffAskToMoveThreadsAndTheWordingSaysWhatHappens) {
   struct Case {
     std::string name;
