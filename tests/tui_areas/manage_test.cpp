@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "tui/areas/area_cmds.hpp"
 #include "tui/areas/manage.hpp"
 #include "tui/core/busy.hpp"
 #include "tui/core/press.hpp"
@@ -93,6 +94,7 @@ struct manageRig : areaRig {
       ns.push_back(n);
     }
     mb->districts["kitchen"] = districtRecord("kitchen", ns, "mira");
+    m().districts = {{.Slug = "kitchen", .Zone = "indoors", .Title = "Kitchen"}};
     m().mod.emplace();
     if (staff) m().mod->role = "sysop";
     run(openNuvrelAdmin(m(), "kitchen", "Kitchen"));
@@ -120,6 +122,30 @@ struct manageRig : areaRig {
   }
   std::shared_ptr<manageBoard> mb;
 };
+
+TEST(NuvrelAdmin, ThePaletteCommandOpensItOnceForAManager) {
+  manageRig r;
+  r.run(pop(r.m()));
+  auto manage = [&]() -> paletteCmd {
+    for (auto& c : nuvrelCommands(r.m())) {
+      if (c.name == "manage nuvrels") return c;
+    }
+    return {};
+  };
+  EXPECT_EQ(manage().applies(r.m()), "Open a district or its nuvrel list first.");
+  r.run(push(r.m(), newNuvrelList("kitchen", "Kitchen")));
+  ASSERT_EQ(manage().applies(r.m()), "");
+  r.run(manage().run(r.m()));
+  ASSERT_TRUE(dynamic_cast<nuvrelAdmin*>(&top(r.m())));
+  EXPECT_EQ(r.admin().location(r.m()), "Manage nuvrels \u00b7 Kitchen");
+  const size_t depth = r.m().stack.size();
+  r.run(manage().run(r.m()));
+  EXPECT_EQ(r.m().stack.size(), depth) << "not again over itself";
+  r.mb->districts["kitchen"].Steward = "teo";
+  zst(r.m(), "kitchen").steward = "teo";
+  r.run(pop(r.m()));
+  EXPECT_EQ(manage().applies(r.m()), "Only staff can manage a district's nuvrels.");
+}
 
 TEST(NuvrelAdmin, ReorderMovesOnlyWhatHasANeighbourAndSendsTheWholeOrder) {
   struct Case {

@@ -54,6 +54,7 @@ std::string manageDistrict(Model& m) {
   screen& s = top(m);
   if (auto* l = dynamic_cast<threadList*>(&s); l && l->kind == listDistrict) return l->slug;
   if (auto* n = dynamic_cast<nuvrelList*>(&s)) return n->district;
+  if (auto* a = dynamic_cast<nuvrelAdmin*>(&s)) return a->district;
   return {};
 }
 
