@@ -8,6 +8,7 @@
 #include "tui/core/busy.hpp"
 #include "tui/core/press.hpp"
 #include "tui/core/stack.hpp"
+#include "tui/staff/nuvrel_subs.hpp"
 #include "tui_areas/areas_fixture.hpp"
 
 namespace nuvrel::tui::testing {
@@ -64,6 +65,16 @@ struct manageBoard : areaBoard {
     note("Districts");
     return std::vector<client::District>{};
   }
+  Result<client::Nuvrel> SetNuvrelSubnuvrels(const Context&, std::string_view d, std::string_view n, bool open,
+                                             int64_t max) override {
+    note("SetNuvrelSubnuvrels " + std::string(d) + " " + std::string(n) + (open ? " open" : " closed") + " max=" +
+         std::to_string(max));
+    if (fail) return std::unexpected(fail);
+    client::Nuvrel out = made(std::string(n));
+    out.SubnuvrelsOpen = open;
+    out.MaxSubnuvrels = max;
+    return out;
+  }
   Status DeleteNuvrel(const Context&, std::string_view d, std::string_view n, bool move) override {
     note("DeleteNuvrel " + std::string(d) + " " + std::string(n) + (move ? " move_threads" : ""));
     if (fail) return std::unexpected(fail);
@@ -107,7 +118,9 @@ struct manageRig : areaRig {
   std::vector<std::string> writes() const {
     std::vector<std::string> out;
     for (const auto& c : mb->calls()) {
-      if (c.find("Nuvrel ") != std::string::npos || c.starts_with("ReorderNuvrels")) out.push_back(c);
+      if (c.find("Nuvrel ") != std::string::npos || c.starts_with("ReorderNuvrels") || c.starts_with("SetNuvrel")) {
+        out.push_back(c);
+      }
     }
     return out;
   }
@@ -407,6 +420,47 @@ TEST(NuvrelAdmin, AClickOnARowSelectsIt) {
   EXPECT_EQ(r.admin().cursor, 2);
   manageRig empty(0);
   EXPECT_FALSE(empty.admin().listItems(empty.m(), 40, 20)) << "no rows, nothing to click";
+}
+
+TEST(NuvrelSubsChooser, StaffOpenCloseOrCapANuvrelAfterAQuestion) {
+  struct Case {
+    std::string name;
+    bool open;
+    std::vector<std::string> keys;
+    std::string write, status;
+  };
+  const std::vector<Case> cases = {
+      {"close an open one", true, {"o", "y"}, "SetNuvrelSubnuvrels kitchen b closed max=7", "Closed to new subnuvrels."},
+      {"open a closed one", false, {"o", "y"}, "SetNuvrelSubnuvrels kitchen b open max=7", "Open to new subnuvrels."},
+      {"cap, letters ignored", true, {"c", "1", "x", "2", "enter", "y"}, "SetNuvrelSubnuvrels kitchen b open max=12",
+       "Open to new subnuvrels."},
+  };
+  for (const Case& c : cases) {
+    manageRig r(3, true);
+    auto& b = r.mb->districts["kitchen"].Nuvrels[1];
+    b.SubnuvrelsOpen = c.open;
+    b.MaxSubnuvrels = 7;
+    r.run(cmdNuvrels(r.m(), "kitchen", true));
+    r.admin().cursor = 1;
+    r.press("O");
+    ASSERT_TRUE(r.over<nuvrelSubsChooser>()) << c.name;
+    for (const auto& k : c.keys) {
+      EXPECT_THAT(r.writes(), IsEmpty()) << c.name << ": nothing before the question is answered";
+      r.press(k);
+    }
+    EXPECT_THAT(r.writes(), ElementsAre(c.write)) << c.name;
+    EXPECT_EQ(r.m().status.text, c.status) << c.name;
+    EXPECT_EQ(r.m().overlay, nullptr) << c.name;
+  }
+  manageRig r(3, true);
+  r.mb->fail = refusal("sysop_only", "staff only");
+  r.press("O");
+  r.press("o");
+  r.press("y");
+  auto f = r.over<nuvrelSubsChooser>();
+  ASSERT_TRUE(f);
+  EXPECT_FALSE(f->busy);
+  EXPECT_THAT(f->errText, Not(IsEmpty())) << "a refusal stays in the chooser";
 }
 
 TEST(NuvrelConfirm, OnlyStaffAskToMoveThreadsAndTheWordingSaysWhatHappens) {
