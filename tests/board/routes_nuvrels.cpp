@@ -40,8 +40,8 @@ void renumber(client::District& d) {
 }
 
 bool slugShape(const std::string& s) {
-  return !s.empty() && s.size() <= 32 &&
-         std::ranges::all_of(s, [](char ch) { return (ch >= 'a' && ch <= 'z') || (ch >= '0' && ch <= '9') || ch == '-'; });
+  auto ok = [](char ch) { return (ch >= 'a' && ch <= 'z') || (ch >= '0' && ch <= '9') || ch == '-'; };
+  return !s.empty() && s.size() <= 32 && std::ranges::all_of(s, ok);
 }
 
 Answer create(Call& c) {

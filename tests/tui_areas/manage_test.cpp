@@ -430,7 +430,8 @@ TEST(NuvrelSubsChooser, StaffOpenCloseOrCapANuvrelAfterAQuestion) {
     std::string write, status;
   };
   const std::vector<Case> cases = {
-      {"close an open one", true, {"o", "y"}, "SetNuvrelSubnuvrels kitchen b closed max=7", "Closed to new subnuvrels."},
+      {"close an open one", true, {"o", "y"}, "SetNuvrelSubnuvrels kitchen b closed max=7",
+       "Closed to new subnuvrels."},
       {"open a closed one", false, {"o", "y"}, "SetNuvrelSubnuvrels kitchen b open max=7", "Open to new subnuvrels."},
       {"cap, letters ignored", true, {"c", "1", "x", "2", "enter", "y"}, "SetNuvrelSubnuvrels kitchen b open max=12",
        "Open to new subnuvrels."},

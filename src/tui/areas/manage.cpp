@@ -221,8 +221,8 @@ std::vector<std::string> nuvrelAdmin::hints(Model& m) {
 
 lines nuvrelAdmin::view(Model& m, int w, int h) {
   const Theme& th = modelTheme(m);
-  lines out{row(w, false, {styled("Nuvrels of " + title, th.Dim)}, {styled(" " + fmt::format("{:>7}", "threads"), th.Dim)},
-                th.Selected)};
+  lines out{row(w, false, {styled("Nuvrels of " + title, th.Dim)},
+                {styled(" " + fmt::format("{:>7}", "threads"), th.Dim)}, th.Selected)};
   const nuvrelState* st = m.areas ? &zst(m, district) : nullptr;
   const auto* rows = nuvrelsKnown(m, district);
   if (rows && !rows->empty()) {

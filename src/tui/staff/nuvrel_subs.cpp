@@ -151,7 +151,8 @@ lines nuvrelSubsChooser::view(Model& m, int w, int h) {
                           th.Selected));
       }
       out.emplace_back();
-      out.push_back(textLine(w, "Press the key of what to do. Every action is confirmed and logged in public.", th.Dim));
+      out.push_back(
+          textLine(w, "Press the key of what to do. Every action is confirmed and logged in public.", th.Dim));
       break;
     case enterCap:
       out.push_back(textLine(w, "The most subnuvrels it may have (0 = no cap):", th.Text));
