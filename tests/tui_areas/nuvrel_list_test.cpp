@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "term/key.hpp"
+#include "tui/areas/area_cmds.hpp"
+#include "tui/core/palette.hpp"
+#include "tui/draw/theme.hpp"
+#include "tui/home/home_panes.hpp"
 #include "tui/core/bindings.hpp"
 #include "tui/core/stack.hpp"
 #include "tui/reading/thread_list.hpp"
@@ -227,6 +231,95 @@ TEST(NuvrelListKeys, OpenGoesToSubnuvrelsOnlyUnscopedWhileVDoesInBoth) {
       EXPECT_EQ(t->place, c.place);
     }
   }
+}
+
+TEST(NuvrelListPlaces, AScopedListAsksForItsPlaceLevelAndCountsFromTheAnswer) {
+  nuvrelsRig r;
+  Model& m = r.m();
+  r.nuvrels(6, 4);
+  auto l = r.onTop("north");
+  r.run(l->init(m));
+  EXPECT_THAT(r.board->calls(), Contains("Places"));
+  EXPECT_EQ(l->location(m), "Kitchen · north");
+  client::PlaceList level;
+  level.ThreadCount = 4;
+  level.Nuvrels = {{.Nuvrel = "", .ThreadCount = 1}, {.Nuvrel = "pantry", .ThreadCount = 3}};
+  r.send(placesMsg{.district = "kitchen", .place = "north", .list = level});
+  EXPECT_THAT(itemLines(m, *l), ElementsAre(itemLine{0, "Everything in north", 4}, itemLine{1, "general", 1},
+                                            itemLine{2, "Pantry", 3}, itemLine{2, "Stove", 0}));
+  l->cursor = 2;
+  EXPECT_THAT(joined(l->detail(m, 100, 20)),
+              HasSubstr("The counts are for north. A subscription is for the whole nuvrel, everywhere."));
+  EXPECT_THAT(l->hints(m), Not(Contains("v subnuvrels"))) << "a scoped list opens the nuvrel's threads";
+}
+
+TEST(NuvrelPalette, GoToNuvrelOffersSubscribedNuvrelsFirstEachOnceAndStacksNuvrelsUnderItsList) {
+  nuvrelsRig r;
+  Model& m = r.m();
+  m.subs.emplace();
+  m.subs->nuvrels = {{.District = "kitchen", .DistrictTitle = "Kitchen", .Slug = "stove", .Title = "Stove"}};
+  r.nuvrels(6, 4);
+  std::vector<paletteCmd> goTo;
+  for (const paletteCmd& c : nuvrelCommands(m)) {
+    if (c.name.starts_with("go to nuvrel")) goTo.push_back(c);
+  }
+  ASSERT_EQ(goTo.size(), 2u);
+  EXPECT_EQ(goTo[0].name, "go to nuvrel kitchen/stove");
+  EXPECT_EQ(goTo[0].note, "Open the threads of Kitchen / Stove.");
+  EXPECT_EQ(goTo[1].name, "go to nuvrel kitchen/pantry");
+  r.run(goTo[1].run(m));
+  ASSERT_GE(m.stack.size(), 2u);
+  auto list = std::dynamic_pointer_cast<threadList>(m.stack.back());
+  ASSERT_TRUE(list);
+  EXPECT_EQ(list->nuvrel, "pantry");
+  EXPECT_TRUE(std::dynamic_pointer_cast<nuvrelList>(m.stack[m.stack.size() - 2]));
+  r.run(pop(m));
+  EXPECT_TRUE(std::dynamic_pointer_cast<nuvrelList>(m.stack.back())) << "esc uncovers NUVRELS";
+}
+
+}  // namespace
+}  // namespace nuvrel::tui::testing
+
+namespace nuvrel::tui::testing {
+namespace {
+
+TEST(RailNames, ZoneTintOnlyWhereTheZoneIsKnownTheThemeColouredAndTheNameNotDimmed) {
+  struct Case {
+    std::string name;
+    bool coloured;
+    std::string district;
+    int depth;
+    bool dimmed;
+    bool tinted;
+  };
+  const std::vector<Case> cases = {
+      {"a nuvrel", true, "kitchen", 2, false, true},
+      {"a dimmed nuvrel", true, "kitchen", 2, true, false},
+      {"a dimmed zone keeps its tint", true, "kitchen", 0, true, true},
+      {"an unlisted district", true, "attic", 2, false, false},
+      {"a colourless theme", false, "kitchen", 2, false, false},
+  };
+  for (const Case& c : cases) {
+    areaRig r;
+    r.m().d.Theme = std::make_shared<Theme>(c.coloured ? houseTheme() : monoTheme());
+    const term::Style base = r.m().d.Theme->Text;
+    EXPECT_EQ(railNameOf(r.m(), c.district, c.depth, c.dimmed, base) != base, c.tinted) << c.name;
+  }
+  areaRig r;
+  r.m().d.Theme = std::make_shared<Theme>(houseTheme());
+  const term::Style base = r.m().d.Theme->Text;
+  EXPECT_NE(railNameOf(r.m(), "kitchen", 1, false, base), railNameOf(r.m(), "kitchen", 2, false, base))
+      << "paler with depth";
+}
+
+TEST(QuietRows, NoActivityOrNoneForLongerThanTheSetting) {
+  areaRig r;
+  Model& m = r.m();
+  m.d.Config.UI.QuietAfter.value = std::chrono::hours(24);
+  int64_t now = std::chrono::duration_cast<std::chrono::milliseconds>(r.r->clock->now().time_since_epoch()).count();
+  EXPECT_TRUE(quiet(m, 0));
+  EXPECT_FALSE(quiet(m, now - 3600'000));
+  EXPECT_TRUE(quiet(m, now - 25 * 3600'000LL));
 }
 
 }  // namespace

@@ -131,6 +131,18 @@ TEST(SubnuvrelPages, AnAnswerOfAnEarlierLoadIsDroppedWhateverItWas) {
   }
 }
 
+TEST(SubnuvrelPages, TwoListsOfOneNuvrelKeepTheirOwnPages) {
+  subsRig r(pageOf({"jam"}));
+  r.board->pages["kitchen/pantry sort=new limit=100"] = pageOf({"fresh"});
+  auto second = newSubnuvrelList("kitchen", "Kitchen", "pantry", "new");
+  r.m().stack.push_back(second);
+  r.run(second->init(r.m()));
+  ASSERT_EQ(second->rows.size(), 1u);
+  EXPECT_EQ(second->rows[0].Slug, "fresh");
+  ASSERT_EQ(r.list->rows.size(), 1u);
+  EXPECT_EQ(r.list->rows[0].Slug, "jam") << "the first list kept its own page";
+}
+
 TEST(SubnuvrelPages, SortCyclesThroughTheThreeAndLoadMoreWaitsForIdleAndANextCursor) {
   subsRig r(pageOf({"jam"}, "c2"));
   Model& m = r.m();

@@ -116,12 +116,22 @@ const std::vector<screenCase>& screens() {
       {"Browse", false, [](rig& g) { goTo(g.m(), std::make_shared<browse>()); }, true},
       {"a district's nuvrels", false,
        [](rig& g) {
-         auto n = std::make_shared<nuvrelList>();
-         n->district = "garden";
-         n->title = "Garden";
-         g.m().stack.push_back(n);
-       },
-       true},
+         client::District d;
+         d.Slug = "garden";
+         d.Nuvrels.resize(2);
+         d.Nuvrels[0].Slug = "roses";
+         d.Nuvrels[1].Slug = "herbs";
+         noteNuvrels(g.m(), d);
+         g.m().stack.push_back(newNuvrelList("garden", "Garden"));
+       }},
+      {"a nuvrel's subnuvrels", false,
+       [](rig& g) {
+         auto l = newSubnuvrelList("garden", "Garden", "roses", "active");
+         l->rows = {{.Slug = "climbers"}, {.Slug = "shrubs"}};
+         l->loaded = true;
+         l->next = "c2";
+         g.m().stack.push_back(l);
+       }},
   };
   return cases;
 }
@@ -174,13 +184,13 @@ TEST(KeyTable, EveryHintedKeyActs) {
 
 // Help lists what acts on the screen; its "Open and back" and "Act" keys each do something or say
 // why not (the moves are the hints' ↑↓ above, and may rightly do nothing at an end). Left quiet on
-// purpose: L with no further page, enter on a post that is not hidden, and a where only staff and a
-// subnuvrel's stewards have something to manage.
+// purpose: L with no further page, enter on a post that is not hidden, and a where only staff and
+// stewards have something to manage.
 TEST(KeyTable, EveryKeyHelpListsActs) {
   const std::vector<std::pair<std::string_view, keyID>> quiet = {
       {"Home, the default panes", keyMore}, {"Home, classic", keyMore}, {"a district's list", keyMore},
       {"a district's list", keyAct},        {"the reader", keyOpen},    {"the reader", keyAct},
-      {"the reader, for a sysop", keyOpen},
+      {"the reader, for a sysop", keyOpen}, {"a district's nuvrels", keyAct},
   };
   for (const auto& c : screens()) {
     auto g = rigged(c);

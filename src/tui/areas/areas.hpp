@@ -334,6 +334,8 @@ class subnuvrelList : public screen, public itemLister, public textFocuser, publ
   void cycleSort(Model& m);
   // The lines above the items' end that the filter line leaves.
   bool filterShown() const { return editing || !filter.empty(); }
+  // subFindText of the rows so far, in order.
+  mutable std::vector<std::string> findTexts_{};
 };
 std::shared_ptr<subnuvrelList> newSubnuvrelList(std::string district, std::string title, std::string nuvrel,
                                                 std::string sort);

@@ -95,7 +95,9 @@ term::Cmd subnuvrelList::init(Model& m) {
 }
 
 term::Cmd subnuvrelList::reload(Model& m) {
-  ++gen;
+  // Generations are unique across lists, so two lists of one nuvrel never take each other's pages.
+  static int64_t last = 0;
+  gen = ++last;
   loading = true;
   failed = false;
   return fetch(m, "");
@@ -126,8 +128,12 @@ term::Cmd subnuvrelList::update(Model& m, const term::Msg& msg) {
   }
   m.offline = false;
   auto got = rowSubnuvrels(r->page.Subnuvrels);
-  if (r->more) vecutil::Append(rows, std::move(got));
-  else rows = std::move(got);
+  if (r->more) {
+    vecutil::Append(rows, std::move(got));
+  } else {
+    rows = std::move(got);
+    findTexts_.clear();
+  }
   next = r->page.NextCursor;
   loaded = true;
   failed = offline = false;
@@ -137,9 +143,12 @@ term::Cmd subnuvrelList::update(Model& m, const term::Msg& msg) {
 std::vector<subnuvrelRow> subnuvrelList::visible() const {
   std::string_view q = strutil::TrimSpace(filter);
   if (q.empty()) return rows;
+  // The texts are cleaned once per row, not once per frame.
+  if (findTexts_.size() > rows.size()) findTexts_.clear();
+  for (size_t i = findTexts_.size(); i < rows.size(); ++i) findTexts_.push_back(subFindText(rows[i]));
   std::vector<subnuvrelRow> out;
-  for (const subnuvrelRow& r : rows) {
-    if (subFindText(r).find(q) != std::string::npos) out.push_back(r);
+  for (size_t i = 0; i < rows.size(); ++i) {
+    if (findTexts_[i].find(q) != std::string::npos) out.push_back(rows[i]);
   }
   return out;
 }
