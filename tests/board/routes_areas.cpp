@@ -2,7 +2,7 @@
 // like names exist unless the request confirms them; with subnuvrels seeded, names are checked,
 // started, edited, deleted and searched among them; the rest is canned. Threads started in any
 // of these areas are kept by routes_threads.cpp. Seeded subnuvrels answer their details, threads and
-// the member's subscriptions to them.
+// the member's subscriptions to them; nuvrel writes are in routes_nuvrels.cpp.
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
@@ -15,10 +15,6 @@
 namespace nuvrel::testboard {
 
 namespace {
-
-json nuvrel(Call& c) {
-  return {{"slug", c.params.count("nuvrel") ? c.Param("nuvrel") : "general"}, {"title", "General"}};
-}
 
 json subnuvrel(const std::string& slug) {
   return {{"slug", slug},           {"title", "Rust"},    {"created_at", 1765700000000},
@@ -241,17 +237,7 @@ void AddAreaRoutes(Router& r) {
   auto nuvrelKey = [](Call& c) { return c.Param("district") + "/" + c.Param("nuvrel"); };
   r.Add("POST", n + "/subscribe", Access::Member, subscribe(&Content::nuvrelSubs, true, nuvrelKey));
   r.Add("DELETE", n + "/subscribe", Access::Member, subscribe(&Content::nuvrelSubs, false, nuvrelKey));
-  r.Add("PATCH", n, Access::Member, [](Call& c) { return JsonAnswer(200, nuvrel(c)); });
-  r.Add("DELETE", n, Access::Member, [](Call&) { return NoContent(); });
   r.Add("GET", n + "/subnuvrels", Access::Member, subnuvrelTree);
-  r.Add("POST", "/v1/districts/{district}/nuvrels", Access::Member, [](Call& c) {
-    return JsonAnswer(201, {{"slug", c.Str("slug")}, {"title", c.Str("title")}});
-  });
-  r.Add("PUT", "/v1/districts/{district}/nuvrels", Access::Member, [](Call& c) {
-    json out = json::array();
-    for (const auto& slug : c.Body().value("nuvrels", json::array())) out.push_back({{"slug", slug}});
-    return JsonAnswer(200, {{"nuvrels", out}});
-  });
   r.Add("GET", "/v1/districts/{district}/places", Access::Member, places);
 
   const std::string s = "/v1/subnuvrels/{slug}";

@@ -3,6 +3,7 @@
 #include <set>
 
 #include "tui/areas/areas.hpp"
+#include "tui/areas/manage.hpp"
 #include "tui/areas/palette_subs.hpp"
 #include "tui/core/keys.hpp"
 #include "tui/core/model.hpp"
@@ -56,6 +57,7 @@ std::string manageDistrict(Model& m) {
   screen& s = top(m);
   if (auto* l = dynamic_cast<threadList*>(&s); l && l->kind == listDistrict) return l->slug;
   if (auto* n = dynamic_cast<nuvrelList*>(&s)) return n->district;
+  if (auto* a = dynamic_cast<nuvrelAdmin*>(&s)) return a->district;
   return {};
 }
 
@@ -67,9 +69,9 @@ paletteCmd manageCmd() {
     return {};
   };
   auto run = [applies](Model& m) -> term::Cmd {
-    if (!applies(m).empty()) return {};
-    notice(m, "Not available yet.");  // the MANAGE NUVRELS screen comes with the area screens
-    return {};
+    if (!applies(m).empty() || dynamic_cast<nuvrelAdmin*>(&top(m))) return {};
+    std::string d = manageDistrict(m);
+    return openNuvrelAdmin(m, d, districtTitle(m, d));
   };
   return {"manage nuvrels", "Add, edit, reorder or delete this district's nuvrels (staff).", 0, applies, run};
 }

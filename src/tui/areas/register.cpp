@@ -2,6 +2,7 @@
 
 #include "tui/areas/area_cmds.hpp"
 #include "tui/areas/areas.hpp"
+#include "tui/areas/manage.hpp"
 #include "tui/areas/palette_subs.hpp"
 #include "tui/areas/subnuvrel_form.hpp"
 #include "tui/core/keys.hpp"
@@ -33,12 +34,14 @@ void registerAreas() {
   // Messages.
   handle<nuvrelsMsg, onNuvrels>();
   handle<subnuvrelDoneMsg, onSubnuvrelDone>();
+  handle<nuvrelDoneMsg, onNuvrelDone>();
   registerClaimer(&subnuvrelUpdate);
   registerClaimer(&subFindUpdate);
   registerClaimer(&pendingSubUpdate);
   registerClaimer(&vocabUpdate);
   // Keys.
   registerContext(typeid(nuvrelList), ctxNuvrels);
+  registerContext(typeid(nuvrelAdmin), ctxManageNuvrels);
   registerContext(typeid(subnuvrelList), ctxSubnuvrels);
   registerKeyGate(keyAct, ctxNuvrels);
   registerCommands(paletteSection::areas, districtCommands);
