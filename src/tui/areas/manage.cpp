@@ -37,8 +37,8 @@ int countOf(Model& m, const std::string& district) { return static_cast<int>(row
 
 const char* opWords(nuvrelOp k) {
   switch (k) {
-    case opReorder: return "reordering the nuvrels";
-    case opSave: return "saving the nuvrel";
+    case nuvrelReorder: return "reordering the nuvrels";
+    case nuvrelSave: return "saving the nuvrel";
     default: return "deleting the nuvrel";
   }
 }
@@ -144,7 +144,7 @@ term::Cmd nuvrelAdmin::reorder(Model& m, bool up) {
   auto write = [&m, d = district, order = std::move(order), done = std::move(done), j]() -> term::Cmd {
     if (!m.d.API) return {};
     return [api = m.d.API, c = ctx(m.d), d, order, done, j]() -> term::Msg {
-      nuvrelDoneMsg out{.kind = opReorder, .district = d, .cursor = j, .done = done};
+      nuvrelDoneMsg out{.kind = nuvrelReorder, .district = d, .cursor = j, .done = done};
       auto r = api->ReorderNuvrels(c, d, order);
       if (r) out.nuvrels = std::move(*r);
       else out.err = r.error();
@@ -157,7 +157,7 @@ term::Cmd nuvrelAdmin::reorder(Model& m, bool up) {
       if (auto* a = dynamic_cast<nuvrelAdmin*>(s.get()); a && a->district == d) a->busy = false;
     }
   };
-  return gateWrite(m, opWords(opReorder), "nuvrels:" + district, std::move(write), {refused});
+  return gateWrite(m, opWords(nuvrelReorder), "nuvrels:" + district, std::move(write), {refused});
 }
 
 std::string nuvrelFail(Model& m, const nuvrelDoneMsg& msg) {
@@ -169,10 +169,10 @@ std::string nuvrelFail(Model& m, const nuvrelDoneMsg& msg) {
 }
 
 term::Cmd onNuvrelDone(Model& m, const nuvrelDoneMsg& msg) {
-  if (msg.kind == opReorder) {
+  if (msg.kind == nuvrelReorder) {
     if (nuvrelAdmin* a = topAdmin(m)) a->busy = false;
   }
-  const bool form = msg.kind != opReorder;
+  const bool form = msg.kind != nuvrelReorder;
   const bool live = form && formLive(m, msg.from);
   if (msg.err) {
     // A failure of a form the member has closed has nowhere to go.

@@ -48,10 +48,10 @@ class nuvrelAdmin : public screen, public itemLister {
 // Pushes the screen for the district, the list with the keys, and loads its nuvrels.
 term::Cmd openNuvrelAdmin(Model& m, const std::string& district, const std::string& title);
 
-enum nuvrelOp : int { opReorder = 0, opSave = 1, opDelete = 2 };
+enum nuvrelOp : int { nuvrelReorder = 0, nuvrelSave = 1, nuvrelDelete = 2 };
 
 struct nuvrelDoneMsg {
-  nuvrelOp kind = opReorder;
+  nuvrelOp kind = nuvrelReorder;
   formID from = 0;  // the form or the confirmation; 0 for a reorder
   std::string district{};
   std::vector<client::Nuvrel> nuvrels{};  // a reorder's answer, in the new order

@@ -176,7 +176,7 @@ term::Cmd nuvrelForm::submit(Model& m) {
 term::Cmd cmdNuvrelSave(Model& m, const nuvrelForm& f) {
   if (!m.d.API) return {};
   const std::string title = trimmed(f.titleEd.text()), blurb = trimmed(f.blurbEd.text());
-  nuvrelDoneMsg proto{.kind = opSave, .from = f.id(), .district = f.district};
+  nuvrelDoneMsg proto{.kind = nuvrelSave, .from = f.id(), .district = f.district};
   if (f.edit) {
     std::optional<std::string> t, b;
     if (title != f.edit->Title) t = title;
@@ -266,7 +266,7 @@ bool movesThreads(Model& m, const nuvrelRow& r) { return isSysop(m) && r.Threads
 term::Cmd cmdNuvrelDelete(Model& m, const nuvrelConfirm& c) {
   if (!m.d.API) return {};
   nuvrelDoneMsg proto{
-      .kind = opDelete, .from = c.id(), .district = c.district, .done = "Deleted the nuvrel " + c.nuvrel.Title + "."};
+      .kind = nuvrelDelete, .from = c.id(), .district = c.district, .done = "Deleted the nuvrel " + c.nuvrel.Title + "."};
   return [api = m.d.API, cx = ctx(m.d), proto, slug = c.nuvrel.Slug, move = movesThreads(m, c.nuvrel)]() -> term::Msg {
     nuvrelDoneMsg out = proto;
     auto r = api->DeleteNuvrel(cx, out.district, slug, move);
