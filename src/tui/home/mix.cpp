@@ -13,18 +13,25 @@
 
 namespace nuvrel::tui {
 
-std::vector<threadRow> mixRows(Model& m) {
+namespace {
+
+// The merged rows written over `out`: assigning into rows already there keeps their buffers, so
+// a rebuild that changes little allocates little.
+void mixInto(Model& m, std::vector<threadRow>& out) {
   homePanes& hp = *m.hp;
-  std::vector<threadRow> base;
+  size_t total = (hp.top ? hp.top->rows.size() : 0) + (hp.sub ? hp.sub->rows.size() : 0) +
+                 (hp.fol ? hp.fol->rows.size() : 0);
+  std::vector<const threadRow*> base;
+  base.reserve(total);
   // A thread's place in the base list; -1 for one met only in Social.
   std::unordered_map<int64_t, int> seen;
+  seen.reserve(total);
   std::unordered_set<int64_t> social;
   for (const auto& l : {hp.top, hp.sub}) {
     if (!l) continue;
     for (const auto& r : l->rows) {
-      if (!r.ThreadAd.empty() || seen.contains(r.ID)) continue;
-      seen.emplace(r.ID, static_cast<int>(base.size()));
-      base.push_back(r);
+      if (!r.ThreadAd.empty() || !seen.try_emplace(r.ID, static_cast<int>(base.size())).second) continue;
+      base.push_back(&r);
     }
   }
   std::vector<threadRow> only;
@@ -37,21 +44,31 @@ std::vector<threadRow> mixRows(Model& m) {
       if (added) only.push_back(actThread(a));
     }
   }
-  std::vector<threadRow> out;
-  out.reserve(base.size() + only.size());
+  std::vector<const threadRow*> order;
+  order.reserve(base.size() + only.size());
   size_t next = 0;
-  for (auto& r : base) {
-    while (next < only.size() && only[next].Last >= r.Last) out.push_back(std::move(only[next++]));
-    out.push_back(std::move(r));
+  for (const threadRow* r : base) {
+    while (next < only.size() && only[next].Last >= r->Last) order.push_back(&only[next++]);
+    order.push_back(r);
   }
-  while (next < only.size()) out.push_back(std::move(only[next++]));
-  for (auto& r : out) {
+  while (next < only.size()) order.push_back(&only[next++]);
+  out.resize(order.size());
+  for (size_t i = 0; i < order.size(); ++i) {
+    threadRow& r = out[i];
+    r = *order[i];
     if (coversThreadIn(m, r.DistrictKey, r.NuvrelKey, r.SubnuvrelKey)) {
       r.Src = "sub";
     } else {
       r.Src = social.contains(r.ID) ? "soc" : "hot";
     }
   }
+}
+
+}  // namespace
+
+std::vector<threadRow> mixRows(Model& m) {
+  std::vector<threadRow> out;
+  mixInto(m, out);
   return out;
 }
 
@@ -60,7 +77,7 @@ void rebuildMix(Model& m) {
   homePanes& hp = *m.hp;
   threadList& mix = *hp.mix;
   int64_t keep = mix.selectedID();
-  mix.rows = mixRows(m);
+  mixInto(m, mix.rows);
   bool loaded = false, loading = false, failed = false, more = false;
   for (const auto& l : {hp.sub, hp.top}) {
     if (!l) continue;

@@ -9,6 +9,7 @@
 #include "client/api.hpp"
 #include "client/errors.hpp"
 #include "term/messages.hpp"
+#include "tui/core/apicmd.hpp"
 #include "tui/core/bindings.hpp"
 #include "tui/core/filter_text.hpp"
 #include "tui/core/loaders.hpp"
@@ -30,6 +31,12 @@ constexpr size_t kFilterChars = 60;
 // The text the filter looks in: the fields joined by blanks so a filter may span two of them.
 std::string searchText(const actRow& r) {
   return strutil::AsciiLower(r.Actor + " " + r.Title + " " + r.Excerpt + " " + r.District);
+}
+
+// One page straight from the service, never through the cache.
+term::Cmd pageCmd(Model& m, const std::string& cursor, activityMsg proto) {
+  auto call = [cursor](client::API& a, const Context& c) { return a.FollowActivity(c, cursor, 0); };
+  return apiValueCmd<activityMsg, &activityMsg::page>(m.d, std::move(call), std::move(proto));
 }
 
 }  // namespace
@@ -54,15 +61,7 @@ term::Cmd followList::reload(Model& m) {
     return activityMsg{
         .uid = id, .gen = g, .page = std::move(e.Value), .offline = e.Offline, .err = std::move(err), .fresh = isFresh};
   };
-  if (!layer) {
-    // Without a cache the service alone answers.
-    if (!m.d.API) return {};
-    return [api = m.d.API, c, wrap]() -> term::Msg {
-      auto r = api->FollowActivity(c, "", 0);
-      if (!r) return wrap({}, r.error(), true);
-      return wrap({.Value = std::move(*r)}, Error{}, true);
-    };
-  }
+  if (!layer) return pageCmd(m, "", activityMsg{.uid = uid, .gen = gen, .fresh = true});
   return cachedThenFresh(
       [layer]() -> std::optional<cache::Entry<client::ActivityPage>> {
         if (!layer->Cache) return std::nullopt;
@@ -80,17 +79,12 @@ term::Cmd followList::refresh(Model& m, bool replace) {
       l->stale = true;
       return {};
     }
-    return [layer = m.d.Layer, c = ctx(m.d), id = l->uid, g = l->gen, rep]() -> term::Msg {
-      auto r = layer->RefreshActivity(c);
-      liveActivityMsg out{.uid = id, .gen = g, .replace = rep};
-      if (r) {
-        out.page = std::move(r->Value);
-        out.offline = r->Offline;
-      } else {
-        out.err = r.error();
-      }
-      return out;
-    };
+    return layerCmd(
+        m.d, [](const cache::Layer& layer, const Context& c) { return layer.RefreshActivity(c); },
+        [id = l->uid, g = l->gen, rep](client::ActivityPage p, bool off, Error err) -> term::Msg {
+          return liveActivityMsg{.uid = id, .gen = g, .page = std::move(p), .offline = off, .err = std::move(err),
+                                 .replace = rep};
+        });
   });
 }
 
@@ -107,17 +101,7 @@ term::Cmd followList::loadMore(Model& m) {
 
 term::Cmd followList::fetchMore(Model& m) {
   loadingMore = true;
-  if (!m.d.API) return {};
-  return [api = m.d.API, c = ctx(m.d), cur = next, id = uid, g = gen]() -> term::Msg {
-    auto r = api->FollowActivity(c, cur, 0);
-    activityMsg out{.uid = id, .gen = g, .fresh = true, .more = true};
-    if (r) {
-      out.page = std::move(*r);
-    } else {
-      out.err = r.error();
-    }
-    return out;
-  };
+  return pageCmd(m, next, activityMsg{.uid = uid, .gen = gen, .fresh = true, .more = true});
 }
 
 term::Cmd followList::update(Model& m, const term::Msg& msg) {

@@ -52,8 +52,8 @@ std::vector<std::string> followList::rowLines(Model& m, int w, bool sel, const a
   bool lit = sel && !blur;
   std::vector<seg> first{plain(sel ? "> " : "  "), plain(r.Actor)};
   vecutil::Append(first, badgeSegs(r.Bot, r.Ad, th));
-  first.push_back(plain(r.Reply ? " replied" : " started a thread"));
-  first.push_back(styled(" \u00b7 " + age(r.Created, now(m.d)), th.Dim));
+  std::string what = r.Reply ? " replied" : " started a thread";
+  first.push_back(styled(what + " \u00b7 " + age(r.Created, now(m.d)), th.Dim));
   std::vector<std::string> out{row(w, lit, first, {}, th.Selected)};
   auto title = [&](int tw) { return titleSegsOf(r.Title, r.TitleHidden, r.TitleRule, false, tw, th); };
   std::vector<seg> second{plain("  ")};
@@ -95,7 +95,9 @@ lines followList::detail(Model& m, int w, int h) {
   const actRow* r = selected();
   if (r == nullptr) return fillLines(wrapStyled("Select an item and press enter to read the thread.", w, th.Dim), h);
   lines out;
-  if (!r->ThreadAd.empty()) out.push_back(row(w, false, {styled(r->ThreadAd, th.BotBadge), plain(" ")}, {}, th.Selected));
+  if (!r->ThreadAd.empty()) {
+    out.push_back(row(w, false, {styled(r->ThreadAd, th.BotBadge), plain(" ")}, {}, th.Selected));
+  }
   vecutil::Append(out, titleLines(r->Title, r->TitleHidden, r->TitleRule, w, th.Primary, th.Dim));
   std::vector<seg> who{plain(r->Actor)};
   vecutil::Append(who, badgeSegs(r->Bot, r->Ad, th));
