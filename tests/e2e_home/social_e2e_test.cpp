@@ -89,6 +89,19 @@ TEST_F(SocialE2E, FollowedActivityOpensAndLiveRefreshes) {
       << t->Text();
   EXPECT_TRUE(t->WaitForText("Bread at dawn", kWait)) << t->Text();
   EXPECT_TRUE(t->WaitForText("Loops in practice", kWait)) << t->Text();
+
+  // f on a Social row unfollows its author; the feed is loaded again without them.
+  t->Send("3");
+  ASSERT_TRUE(t->WaitForText("> tom replied", kWait)) << "the selection stayed on its post\n" << t->Text();
+  t->Send("k");
+  ASSERT_TRUE(t->WaitFor([](const VTScreen& s) { return s.Find("> teo started a thread").second >= 0; }, kWait))
+      << t->Text();
+  t->Send("f");
+  ASSERT_TRUE(t->WaitForText("No longer following teo.", kWait)) << t->Text();
+  EXPECT_TRUE(board->WaitForCount("DELETE", "/v1/users/teo/follow", 1, kWait));
+  EXPECT_TRUE(t->WaitFor([](const VTScreen& s) { return s.Text().find("teo started") == std::string::npos; }, kWait))
+      << t->Text();
+  EXPECT_TRUE(t->WaitForText("> tom replied", kWait)) << t->Text();
 }
 
 }  // namespace

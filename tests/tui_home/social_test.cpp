@@ -273,6 +273,34 @@ TEST(SocialFeed, Filter) {
   EXPECT_EQ(l->vis.size(), 3u);
 }
 
+TEST(SocialFeed, RowsAndDetail) {
+  rig g;
+  Model& m = g.m();
+  auto l = std::make_shared<followList>(5);
+  client::ActivityPage p;
+  p.Items = {item(3, "ana", "Bread at dawn"), item(2, "bob", "Soup")};
+  p.Items[1].Kind = "thread";
+  l->setRows(rowActivity(p.Items), "");
+  std::string all = text(m, *l);
+  EXPECT_NE(all.find("> ana replied \u00b7 "), std::string::npos) << all;
+  EXPECT_NE(all.find("  bob started a thread \u00b7 "), std::string::npos) << all;
+  EXPECT_NE(all.find("  Bread at dawn"), std::string::npos) << all;
+
+  const actRow& r = l->rows[0];
+  std::string focused = l->rowLines(m, 40, true, r)[0];
+  l->blur = true;
+  std::string blurred = l->rowLines(m, 40, true, r)[0];
+  EXPECT_TRUE(tuikit::StripEscapes(blurred).starts_with("> ana")) << "the marker stays while blurred";
+  EXPECT_NE(blurred, focused) << "without the highlight";
+  EXPECT_EQ(blurred, l->rowLines(m, 40, false, r)[0].replace(0, 2, "> "));
+
+  std::string pane;
+  for (const auto& line : l->detail(m, 80, 12)) pane += tuikit::StripEscapes(line) + "\n";
+  EXPECT_NE(pane.find("ana replied"), std::string::npos) << pane;
+  EXPECT_NE(pane.find("cooking \u00b7 "), std::string::npos) << pane;
+  EXPECT_NE(pane.find("f to stop following ana."), std::string::npos) << pane;
+}
+
 TEST(SocialFeed, NearTheEndFetchesTheNextPage) {
   socialRig s;
   followList& l = s.fol();
