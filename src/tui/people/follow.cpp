@@ -30,20 +30,20 @@ namespace {
 
 // The raw handle the selection points at; "" for nobody.
 std::string selectedPerson(Model& m) {
-  screen& on = top(m);
+  if (!(m.focus == paneReader && m.reader) && m.hp && &top(m) == m.hp.get() && m.hp->onSocial()) {
+    const actRow* a = m.hp->fol->selected();
+    return a ? a->ActorKey : std::string();
+  }
   if (m.focus == paneReader && m.reader) {
     if (m.reader->conv) return m.reader->conv->withKey;
     auto [p, has] = m.reader->selPost();
     return has ? p.AuthorKey : std::string();
   }
-  if (m.hp && &on == m.hp.get() && m.hp->onSocial()) {
-    const actRow* a = m.hp->fol->selected();
-    return a ? a->ActorKey : std::string();
-  }
   if (threadList* l = listOnTop(m)) {
     const threadRow* r = l->selected();
     return r ? r->AuthorKey : std::string();
   }
+  screen& on = top(m);
   if (auto* mail = dynamic_cast<mailScreen*>(&on)) {
     const convRow* r = mail->selected();
     return r ? r->WithKey : std::string();
