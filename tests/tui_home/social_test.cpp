@@ -12,6 +12,7 @@
 #include "tui/core/press.hpp"
 #include "tui/home/home_panes.hpp"
 #include "tui/home/social.hpp"
+#include "tui/people/follow.hpp"
 #include "tui_core/fixture.hpp"
 
 namespace nuvrel::tui {
@@ -227,6 +228,18 @@ TEST(SocialFeed, RefreshBeforeTheFirstPageWaits) {
   EXPECT_FALSE(l.stale);
   EXPECT_EQ(calls(), before + 1) << "the fresh page asks exactly one refresh";
   EXPECT_EQ(postsOf(l), (std::vector<int64_t>{3, 2, 1})) << "and its page is applied";
+}
+
+TEST(SocialFeed, AFollowChangeReplacesTheRows) {
+  socialRig s;
+  followList& l = s.fol();
+  l.setRows(rowActivity(page({10, 9, 8, 7}).Items), "old");
+  // A page that would be merged into the loaded rows, were it not for the change of whom to follow.
+  s.board->first = page({12}, "p2");
+  s.g->run->run(onFollowDone(s.m(), followDoneMsg{.key = "bob", .shown = "bob", .want = false}));
+  s.g->run->settle();
+  EXPECT_EQ(postsOf(l), (std::vector<int64_t>{12}));
+  EXPECT_EQ(l.next, "p2");
 }
 
 TEST(SocialFeed, Filter) {
