@@ -242,6 +242,21 @@ TEST(SocialFeed, AFollowChangeReplacesTheRows) {
   EXPECT_EQ(l.next, "p2");
 }
 
+TEST(SocialFeed, CoveredHomeRefreshesWhenUncovered) {
+  socialRig s;
+  homePanes& hp = *s.m().hp;
+  followList& l = s.fol();
+  l.setRows(rowActivity(page({2, 1}).Items), "");
+  s.board->first = page({3, 2, 1});
+  (void)hp.liveLists(s.m(), false, false);
+  EXPECT_TRUE(l.stale) << "covered: only marked";
+  EXPECT_EQ(postsOf(l), (std::vector<int64_t>{2, 1}));
+  s.g->run->run(hp.uncovered(s.m()));
+  s.g->run->settle();
+  EXPECT_FALSE(l.stale);
+  EXPECT_EQ(postsOf(l), (std::vector<int64_t>{3, 2, 1}));
+}
+
 TEST(SocialFeed, Filter) {
   rig g(Deps{}, std::make_shared<activityBoard>());
   Model& m = g.m();
