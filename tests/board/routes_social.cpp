@@ -130,7 +130,7 @@ Answer followActivity(Call& c) {
     for (std::size_t i = 0; i < t.Posts.size(); ++i) {
       const client::Post& p = t.Posts[i];
       if (!followed.contains(p.Author) || p.Deleted) continue;
-      all.push_back({.Kind = i == 0 ? "thread" : "post",
+      all.push_back({.Kind = i == 0 ? "thread" : "reply",
                      .Actor = {.Handle = p.Author, .IsAgent = p.IsBot, .SponsorOrg = {}},
                      .Thread = ThreadRef(t),
                      .PostID = p.ID,

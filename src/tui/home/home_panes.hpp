@@ -20,6 +20,7 @@
 namespace nuvrel::tui {
 
 class threadList;
+class followList;
 struct subMsg;
 struct actRow;
 
@@ -87,8 +88,15 @@ class homePanes : public screen,
   void setBoost(int64_t id, bool boosted) override;
   void clearUnread(int64_t id, int64_t last) override;
   term::Cmd liveLists(Model& m, bool onTop, bool replace) override;
-  // The feed drawn now: the open node's list while it is shown, else the option's.
+  // The thread list drawn now: the open node's list while it is shown, else the option's; none
+  // on the Social feed.
   threadList* shown() const;
+  // The Social feed is drawn now.
+  bool onSocial() const { return opt == 2 && !(nodeOn && node); }
+  // The feed drawn now as a screen, the Social feed too.
+  screen* pane() const;
+  // The first load of the feed drawn, when it has none yet.
+  term::Cmd loadFeed(Model& m);
   // The lists live changes reach: Subscribed, Hot and the open node's, those that exist.
   std::vector<std::shared_ptr<threadList>> lists() const;
   // The wheel goes to the feed shown.
@@ -122,7 +130,7 @@ class homePanes : public screen,
 
   std::shared_ptr<threadList> sub{};   // Subscribed, the model's home list
   std::shared_ptr<threadList> top{};   // Hot
-  std::shared_ptr<threadList> fol{};   // Social: empty until the people the member follows are listed
+  std::shared_ptr<followList> fol{};   // Social
   std::shared_ptr<threadList> mix{};   // Mix: never loaded itself
   homeTree tree{};
   std::shared_ptr<threadList> node{};  // the directory node last opened, kept when left
@@ -135,7 +143,7 @@ class homePanes : public screen,
   bool onBar = false;    // the strip is selected rather than a row of the feed
   int infoCur = 0;
 
-  // The feed list of the option chosen on the strip.
+  // The thread list of the option chosen on the strip; none for Social.
   std::shared_ptr<threadList> feedScreen() const;
   // The feed shown: the node's list while it is on, else the option's.
   std::shared_ptr<threadList> cur() const;
@@ -146,8 +154,8 @@ class homePanes : public screen,
   hoverT hoverStrip(Model& m, int column) const override;
   // The directory tree column of the wide layout: zones and their districts.
   lines treeBlock(Model& m, int width) const override;
-  // The next pages of the Subscribed and Hot lists.
-  term::Cmd mixMore(Model& m, bool flag);
+  // The next pages of Subscribed, Hot and Social, each that has one and is not loading.
+  term::Cmd mixMore(Model& m, bool byKey);
 };
 
 // The home screen built around the Subscribed list; Hot, Social and Mix take the next list

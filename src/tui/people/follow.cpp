@@ -16,6 +16,8 @@
 #include "tui/core/status.hpp"
 #include "tui/core/switch.hpp"
 #include "tui/draw/rows.hpp"
+#include "tui/home/home_panes.hpp"
+#include "tui/home/social.hpp"
 #include "tui/people/mail.hpp"
 #include "tui/people/profile.hpp"
 #include "tui/people/people_lists.hpp"
@@ -28,6 +30,10 @@ namespace {
 
 // The raw handle the selection points at; "" for nobody.
 std::string selectedPerson(Model& m) {
+  if (!(m.focus == paneReader && m.reader) && m.hp && &top(m) == m.hp.get() && m.hp->onSocial()) {
+    const actRow* a = m.hp->fol->selected();
+    return a ? a->ActorKey : std::string();
+  }
   if (m.focus == paneReader && m.reader) {
     if (m.reader->conv) return m.reader->conv->withKey;
     auto [p, has] = m.reader->selPost();
@@ -187,8 +193,8 @@ term::Cmd onFollowDone(Model& m, const followDoneMsg& msg) {
   notice(m, msg.want ? "Following " + msg.shown + "." : "No longer following " + msg.shown + ".");
   std::vector<term::Cmd> asks{refreshFollowing(m), refreshWho(m)};
   if (cardOpen) asks.push_back(cmdProfile(m, card->key));
-  // The Social feed lists what followed people write; it reloads once Home carries it.
-  if (m.homeScreen) asks.push_back(refreshKey(m, "social"));
+  // The Social feed lists what followed people write: the new first page replaces it.
+  if (m.hp && m.hp->fol) asks.push_back(m.hp->fol->refresh(m, true));
   return join(std::move(asks));
 }
 
