@@ -183,8 +183,12 @@ term::Cmd click(Model& m, int x, int y) {
     case paneKind::reader:
       return m.reader ? m.reader.ability()->click(m, hit->x, *row, hit->pane.cw) : term::Cmd{};
     case paneKind::rail: return clickInfo(m, *row);
-    default: return {};  // the directory tree joins with the Home screen
+    case paneKind::tree: {
+      auto* h = ability<homeFramer>(m.stack.back().get());
+      return h ? h->clickTree(m, hit->x, *row) : term::Cmd{};
+    }
   }
+  return {};
 }
 
 term::Cmd wheel(Model& m, int x, int y, int dir) {
@@ -203,6 +207,10 @@ term::Cmd wheel(Model& m, int x, int y, int dir) {
     case paneKind::reader:
       if (m.reader) m.reader.ability()->wheel(m, dir);
       return {};
+    case paneKind::tree: {
+      auto* h = ability<homeFramer>(m.stack.back().get());
+      return h ? h->wheelTree(m, dir) : term::Cmd{};
+    }
     default: return {};
   }
 }

@@ -178,10 +178,7 @@ term::Cmd homePanes::infoKey(Model&, keyID id, const term::Key&) {
 }
 
 term::Cmd homePanes::key(Model& m, keyID id, const term::Key& k) {
-  if (id == keySubscribe) {
-    notice(m, "Not available yet.");  // the directory tree's subscribe comes with the wide Home
-    return {};
-  }
+  if (id == keySubscribe) return subscribeKey(m);
   if (id == keyTab) return tab(m, isKey(k, "shift+tab"));
   if (id == keyFollow) return followKey(m);
   if (id == keyFeed) {
@@ -194,9 +191,7 @@ term::Cmd homePanes::key(Model& m, keyID id, const term::Key& k) {
     return loadShown(m, *this);
   }
   switch (focus(m)) {
-    case 0:
-      notice(m, "Not available yet.");  // the directory tree's keys come with the wide Home
-      return {};
+    case 0: return treeKey(m, id, k);
     case 2: return infoKey(m, id, k);
     default: return feedKey(m, id, k);
   }
@@ -234,6 +229,7 @@ void homePanes::sync(Model& m, int width, int height) {
   for (const auto& l : {sub, top, fol, mix, node}) {
     if (l) l->blur = false;
   }
+  if (m.geo.homeWide) tree.sync(m, m.geo.bodyH - 1);
   threadList* l = shown();
   if (l == nullptr) return;
   int f = focus(m);
@@ -288,18 +284,6 @@ std::vector<std::string> homePanes::hints(Model& m) {
            h(keyMail)};
   }
   std::erase(out, "");
-  return out;
-}
-
-lines homePanes::treeBlock(Model& m, int width) const {
-  const Theme& th = modelTheme(m);
-  lines out;
-  for (const auto& z : m.zones) {
-    out.push_back(textLine(width, z.Title, th.Primary));
-    for (const auto& d : m.districts) {
-      if (d.Zone == z.Slug) out.push_back(textLine(width, "  " + d.Title, th.Text));
-    }
-  }
   return out;
 }
 
@@ -367,11 +351,6 @@ std::shared_ptr<homePanes> newHomePanes(Model& m, std::shared_ptr<threadList> ho
   return hp;
 }
 
-std::vector<std::string> nodeCrumbs(Model&, const homePanes& hp) {
-  if (!hp.node) return {};
-  return {hp.node->title};
-}
-
 term::Cmd refreshStale(Model& m, homePanes& hp) {
   std::vector<term::Cmd> cmds;
   for (const auto& l : hp.lists()) {
@@ -392,10 +371,5 @@ term::Cmd homePanes::mixMore(Model& m, bool) {
 }
 
 term::Cmd slideWatch(Model&, bool) { return {}; }
-
-std::optional<treeRow> homeTree::selected() const {
-  if (cursor < 0 || cursor >= static_cast<int>(rows.size())) return std::nullopt;
-  return rows[static_cast<size_t>(cursor)];
-}
 
 }  // namespace nuvrel::tui
