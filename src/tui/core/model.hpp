@@ -65,6 +65,7 @@ struct readState;    // core: read marks
 struct areaState;    // areas: nuvrels and subnuvrel trees
 struct subState;     // home: the member's subscriptions
 struct presenceState;  // core: who is on
+struct actState;       // core: district activity
 struct followState;  // people: whom the member follows
 struct inviteState;  // people: the member's invites
 struct animState;    // themes: the animation picked for this run
@@ -181,6 +182,7 @@ class Model final : public term::Model, public platform::Shutdowner, public plat
 
   Box<client::UnreadCounts> unread;
   Box<presenceState> presence;
+  Box<actState> acts;
   Box<followState> fol;  // none until first asked
   Box<inviteState> inv;  // none until first asked
   replyAttn rattn;

@@ -81,6 +81,7 @@ term::Cmd clickList(Model& m, int x, int y, int w) {
 
 // A rail line does what its counterpart in the header, or its key, does.
 term::Cmd clickInfo(Model& m, int row) {
+  if (const auto& c = featureFrame().railClick) return c(m, row);
   switch (railCodeAt(m, row)) {
     case infoReplies: return runGoto(m, "p");
     case infoProfile: return runGoto(m, "y");

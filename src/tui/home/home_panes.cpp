@@ -14,8 +14,10 @@
 #include "tui/draw/rows_people.hpp"
 #include "tui/draw/theme.hpp"
 #include "tui/home/home_feed.hpp"
+#include "tui/home/info_rail.hpp"
 #include "tui/home/strip.hpp"
 #include "tui/people/follow.hpp"
+#include "tui/radio/radio.hpp"
 #include "tui/reading/thread_list.hpp"
 #include "tui/writing/start_thread.hpp"
 
@@ -51,7 +53,7 @@ std::vector<std::shared_ptr<threadList>> homeLists(Model& m) {
 
 int homePanes::focus(Model& m) const {
   if (!m.geo.homeWide) return 1;
-  if (foc == 2) return 1;  // the rail has no stations to focus yet
+  if (foc == 2 && !infoFocusable(m)) return 1;
   return foc;
 }
 
@@ -95,8 +97,12 @@ bool isKey(const term::Key& k, std::string_view name) { return keyName(k) == nam
 term::Cmd homePanes::tab(Model& m, bool backward) {
   if (m.geo.homeWide) {
     finishFilter(m, *this);
-    // The ring is the tree and the feed while the rail has no stations to focus.
-    foc = focus(m) == 0 ? 1 : 0;
+    std::vector<int> ring{0, 1};
+    if (infoFocusable(m)) ring.push_back(2);
+    auto at = std::ranges::find(ring, focus(m));
+    int pos = at == ring.end() ? 0 : static_cast<int>(at - ring.begin());
+    int n = static_cast<int>(ring.size());
+    foc = ring[static_cast<size_t>((pos + (backward ? n - 1 : 1)) % n)];
     return {};
   }
   if (m.reader) return {};
@@ -170,11 +176,17 @@ term::Cmd homePanes::feedKey(Model& m, keyID id, const term::Key& k) {
   return l->key(m, id, k);
 }
 
-term::Cmd homePanes::infoKey(Model&, keyID id, const term::Key&) {
-  // The rail lists no stations yet: only leaving it does anything.
-  if (id == keyBack) foc = 1;
-  infoCur = 0;
-  return {};
+term::Cmd homePanes::infoKey(Model& m, keyID id, const term::Key& k) {
+  int n = m.rad ? static_cast<int>(m.rad->list.size()) : 0, last = std::max(n - 1, 0);
+  switch (id) {
+    case keyDown: infoCur = std::clamp(infoCur + 1, 0, last); return {};
+    case keyUp: infoCur = std::clamp(infoCur - 1, 0, last); return {};
+    case keyFirst: infoCur = 0; return {};
+    case keyLast: infoCur = last; return {};
+    case keyBack: foc = 1; return {};
+    case keyOpen: return isKey(k, "enter") && infoCur >= 0 && infoCur < n ? radioToggle(m, infoCur) : term::Cmd{};
+    default: return {};
+  }
 }
 
 term::Cmd homePanes::key(Model& m, keyID id, const term::Key& k) {
@@ -230,12 +242,13 @@ void homePanes::sync(Model& m, int width, int height) {
     if (l) l->blur = false;
   }
   if (m.geo.homeWide) tree.sync(m, m.geo.bodyH - 1);
+  int stations = m.rad ? static_cast<int>(m.rad->list.size()) : 0;
+  infoCur = stations > 0 && infoCur >= 0 ? std::min(infoCur, stations - 1) : 0;
   threadList* l = shown();
   if (l == nullptr) return;
   int f = focus(m);
   l->blur = f == 1 ? onBar : true;
   l->sync(m, width, height);
-  infoCur = 0;
 }
 
 std::optional<tui::listItems> homePanes::listItems(Model& m, int width, int height) {

@@ -29,6 +29,7 @@ void registerHome() {
   // Frame.
   featureFrame().railShown = infoVisible;
   featureFrame().rail = infoPane;
+  featureFrame().railClick = clickInfo;
 }
 
 }  // namespace nuvrel::tui
