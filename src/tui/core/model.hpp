@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
@@ -78,6 +79,12 @@ struct replyAttn {
   Time lastBell{};  // the zero time before the first bell
 };
 
+// The Home slide running: the frame shown (1..3) and its generation.
+struct slideState {
+  int frame = 1;
+  int64_t gen = 0;
+};
+
 class Model final : public term::Model, public platform::Shutdowner, public platform::SignOutReporter {
  public:
   explicit Model(Deps deps);
@@ -136,6 +143,8 @@ class Model final : public term::Model, public platform::Shutdowner, public plat
   // Screens, the reader pane and the overlay slot.
   std::shared_ptr<threadList> home;
   std::shared_ptr<homePanes> hp;  // none in the classic layout
+  std::optional<slideState> slide{};
+  int64_t slideGen = 0;  // the last slide generation handed out
   std::shared_ptr<screen> homeScreen;  // hp when there, else home: the bottom of the stack
   std::vector<std::shared_ptr<screen>> stack;
   Box<readerState, readerPane> reader;

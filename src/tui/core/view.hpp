@@ -56,6 +56,12 @@ struct featureParts {
   // The info rail of the wide layout: whether it shows, and its lines.
   std::function<bool(Model& m)> railShown;
   std::function<infoRail(Model& m, int w, int h)> rail;
+  // The Home slide: the layout of a frame in the width left for tree, list and reader, and the body
+  // columns that replace tree, list and reader while the geometry says it is sliding.
+  std::function<void(Model& m, geometry& g, int avail)> slideGeometry;
+  std::function<std::vector<block>(Model& m, const std::vector<std::string>& list,
+                                   const std::vector<std::string>& reader)>
+      slideBlocks;
   // A click on a rail line (y from the top of the body).
   std::function<term::Cmd(Model& m, int y)> railClick;
   // The header's notice mark: a loaded notice is unseen.

@@ -383,6 +383,5 @@ term::Cmd homePanes::mixMore(Model& m, bool) {
   return join(std::move(cmds));
 }
 
-term::Cmd slideWatch(Model&, bool) { return {}; }
 
 }  // namespace nuvrel::tui

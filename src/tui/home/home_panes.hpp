@@ -156,8 +156,6 @@ term::Cmd refreshStale(Model& m, homePanes& hp);
 // zone are known.
 std::optional<crumb> zoneCrumb(Model& m, std::string_view district);
 
-// May start the home slide when a reader has just opened beside the wide home screen.
-term::Cmd slideWatch(Model& m, bool homeWideBefore);
 // Marks a zone or district as subscribed or not, in the store and the directory rows.
 void setSubscribed(Model& m, bool zone, std::string_view slug, bool subscribed);
 // The answer to a subscription change; a refused one is undone.

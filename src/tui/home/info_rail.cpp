@@ -10,6 +10,7 @@
 #include "tui/core/press.hpp"
 #include "tui/core/rail.hpp"
 #include "tui/core/view.hpp"
+#include "tui/draw/fit.hpp"
 #include "tui/draw/line.hpp"
 #include "tui/draw/rows.hpp"
 #include "tui/home/browse.hpp"
@@ -40,11 +41,6 @@ std::vector<infoRow> cutLines(std::vector<infoRow> rows, int n) {
 
 std::string leftRight(int w, const std::vector<seg>& left, const std::vector<seg>& right, const Theme& th) {
   return row(w, false, left, right, th.Selected);
-}
-
-// The text cut to room cells ("…" when cut), never padded.
-std::string trim(const std::string& text, int room) {
-  return widthOf(text) <= room ? text : layoutSegs({plain(text)}, room).plain;
 }
 
 }  // namespace
@@ -78,7 +74,7 @@ std::vector<infoRow> infoWho(Model& m, int w, int limit) {
   }
   for (size_t i = 0; loaded && i < p->rows.size() && i < 5; ++i) {
     const whoRow& r = p->rows[i];
-    std::vector<seg> left{styled(trim(r.Handle, std::max(1, r.Bot ? w - 9 : w - 1)), th.Text)};
+    std::vector<seg> left{styled(Trim(r.Handle, std::max(1, r.Bot ? w - 9 : w - 1)), th.Text)};
     if (r.Bot) left.insert(left.end(), {plain(" "), styled("[AGENT]", th.BotBadge)});
     lines.push_back(leftRight(w, left, {}, th));
   }

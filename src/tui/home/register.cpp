@@ -9,8 +9,15 @@
 #include "tui/core/view.hpp"
 #include "tui/home/home_panes.hpp"
 #include "tui/home/info_rail.hpp"
+#include "tui/home/slide.hpp"
 
 namespace nuvrel::tui {
+
+namespace {
+
+term::Cmd onSlideTickMsg(Model& m, const slideTickMsg& msg) { return onSlideTick(m, msg.gen); }
+
+}  // namespace
 
 void registerHome() {
   // Messages.
@@ -19,6 +26,7 @@ void registerHome() {
   registerRefreshKey(
       "subs", [](Model& m, std::string_view) { return refresh(m, "subs", false, [&m](bool) { return freshSubs(m); }); });
   handle<subMsg, onSub>();
+  handle<slideTickMsg, onSlideTickMsg>();
   // Keys.
   registerContext(typeid(browse), ctxBrowse);
   registerGotoAction("b", goBrowse);
@@ -30,6 +38,8 @@ void registerHome() {
   featureFrame().railShown = infoVisible;
   featureFrame().rail = infoPane;
   featureFrame().railClick = clickInfo;
+  featureFrame().slideGeometry = slideGeometry;
+  featureFrame().slideBlocks = slideBlocks;
 }
 
 }  // namespace nuvrel::tui
