@@ -225,21 +225,30 @@ int stationCursor(Model& m) {
   return hp != nullptr && m.geo.homeWide && hp->foc == 2 ? hp->infoCur : -1;
 }
 
-build buildRail(Model& m, int w, const limitsT& lim, bool compact, int cursor) {
+// Every section at full size, built once per rail: a shrink step only cuts them again. Building
+// them afresh for each step would read the whole directory a dozen times per call.
+build fullRail(Model& m, int w, int cursor) {
   build b;
   b.head = infoHandleRows(m, w);
-  auto shown = [&](int i, std::vector<infoRow> rows) { return lim[static_cast<size_t>(i)] == 0 ? std::vector<infoRow>{} : rows; };
-  b.sec[0] = infoWho(m, w, lim[0]);
-  b.sec[1] = infoActs(m, w, lim[1]);
-  b.sec[2] = shown(2, infoRepliesRows(m, w));
-  b.sec[3] = shown(3, infoMail(m, w));
-  b.sec[4] = shown(4, infoInviteRow(m, w));
-  b.sec[5] = shown(5, infoNewThreadRow(m, w));
-  b.sec[6] = infoSubs(m, w, lim[6]);
-  b.sec[7] = infoRadio(m, w, compact, cursor);
-  if (lim[8] != 0) {
-    for (auto& [line, code] : infoSponsorCard(m, w)) b.sec[8].push_back({line, code});
+  b.sec[0] = infoWho(m, w, -1);
+  b.sec[1] = infoActs(m, w, -1);
+  b.sec[2] = infoRepliesRows(m, w);
+  b.sec[3] = infoMail(m, w);
+  b.sec[4] = infoInviteRow(m, w);
+  b.sec[5] = infoNewThreadRow(m, w);
+  b.sec[6] = infoSubs(m, w, -1);
+  b.sec[7] = infoRadio(m, w, false, cursor);
+  for (auto& [line, code] : infoSponsorCard(m, w)) b.sec[8].push_back({line, code});
+  return b;
+}
+
+build limited(Model& m, int w, const build& full, const limitsT& lim) {
+  build b = full;
+  for (int i : {0, 1}) b.sec[static_cast<size_t>(i)] = cutLines(full.sec[static_cast<size_t>(i)], lim[static_cast<size_t>(i)]);
+  for (int i : {2, 3, 4, 5, 8}) {
+    if (lim[static_cast<size_t>(i)] == 0) b.sec[static_cast<size_t>(i)].clear();
   }
+  if (lim[6] >= 0) b.sec[6] = infoSubs(m, w, lim[6]);
   return b;
 }
 
@@ -248,9 +257,9 @@ build buildRail(Model& m, int w, const limitsT& lim, bool compact, int cursor) {
 infoRail infoPane(Model& m, int w, int h) {
   limitsT lim;
   lim.fill(-1);
-  bool compact = false;
   int cursor = stationCursor(m);
-  build b = buildRail(m, w, lim, compact, cursor);
+  const build full = fullRail(m, w, cursor);
+  build b = full;
   static constexpr std::pair<int, int> order[] = {{8, 0}, {6, 0}, {1, 2}, {0, 2}, {1, 0},
                                                   {0, 0}, {3, 0}, {2, 0}, {4, 0}, {5, 0}};
   for (auto [s, min] : order) {
@@ -261,9 +270,9 @@ infoRail infoPane(Model& m, int w, int h) {
     if (s == 6 && to == 1) to = 0;
     if (s == 2 || s == 3 || s == 4 || s == 5 || s == 8) to = 0;
     lim[static_cast<size_t>(s)] = to;
-    b = buildRail(m, w, lim, compact, cursor);
+    b = limited(m, w, full, lim);
   }
-  if (b.height() > h) b = buildRail(m, w, lim, true, cursor);
+  if (b.height() > h) b.sec[7] = infoRadio(m, w, true, cursor);
   std::vector<infoRow> rows = b.head;
   for (const auto& s : b.sec) {
     if (s.empty()) continue;
