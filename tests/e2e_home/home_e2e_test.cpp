@@ -201,6 +201,17 @@ TEST_F(WideHomeE2E, TreeOpensNodesAndTheRailActs) {
   t->Send("l");
   EXPECT_TRUE(t->WaitForText("… 3 more", kWait)) << t->Text();
   EXPECT_TRUE(t->WaitForText("s/cpp-s6", kWait)) << t->Text();
+  // A click on a district's name in the tree opens its threads; one on a zone's fold mark opens it.
+  auto hw = t->With([](const VTScreen& s) { return s.Find("Hardware"); });
+  ASSERT_GE(hw.second, 0);
+  t->Click(hw.first + 1, hw.second);
+  EXPECT_TRUE(t->WaitForText("[Technology › Hardware]", kWait)) << t->Text();
+  EXPECT_TRUE(t->WaitForText("Old keyboards", kWait)) << t->Text();
+  auto arts = t->With([](const VTScreen& s) { return s.Find("▸ Arts"); });
+  ASSERT_GE(arts.second, 0);
+  t->Click(arts.first, arts.second);
+  EXPECT_TRUE(t->WaitForText("Painting", kWait)) << t->Text();
+  EXPECT_TRUE(t->Text().find("[Technology › Hardware]") != std::string::npos) << "a fold click opens no node";
 }
 
 TEST_F(WideHomeE2E, NoRailAt100Columns) {
