@@ -8,6 +8,8 @@
 #include "tui/core/bindings.hpp"
 #include "tui/core/model.hpp"
 #include "tui/core/press.hpp"
+#include "tui/core/view.hpp"
+#include "tui/draw/hover.hpp"
 #include "tui/home/home_panes.hpp"
 #include "tui/reading/thread_list.hpp"
 #include "tui_core/fixture.hpp"
@@ -275,6 +277,23 @@ TEST(HomeTree, BlockHeaderAndEmptyStates) {
   EXPECT_TRUE(second().starts_with("  Loading…"));
   g.m().zonesFresh = true;
   EXPECT_TRUE(second().starts_with("  Nothing here yet."));
+}
+
+TEST(HomeTree, BlockDrawsTheWindowWithHoverAndSelection) {
+  treeRig t;
+  t.hp().tree.sync(t.m(), 5);
+  t.select("s:garden");
+  t.m().hv.cur = hoverT{.kind = hoverKind::treeRow, .i = 1};
+  auto block = t.hp().treeBlock(t.m(), 30);
+  auto text = [&](size_t i) { return tuikit::StripEscapes(block[i]); };
+  EXPECT_TRUE(text(2).starts_with("› ▾ Outdoors")) << "the hovered row: " << text(2);
+  EXPECT_TRUE(text(3).starts_with(">   ▾ Tgarden")) << "the selected row: " << text(3);
+  EXPECT_TRUE(text(5).starts_with("      ▾ Veg")) << text(5);
+  EXPECT_EQ(text(6).find_first_not_of(' '), std::string::npos) << "fit rows only: " << text(6);
+  // The node open in the feed has its name in Accent.
+  t.key("enter");
+  auto line = t.hp().treeRowLine(t.m(), 30, false, t.rows()[2]);
+  EXPECT_NE(line.find(sgrOpen(modelTheme(t.m()).Accent) + "Tgarden"), std::string::npos);
 }
 
 }  // namespace
