@@ -7,6 +7,7 @@
 #include "tui/areas/areas.hpp"
 #include "tui/core/bindings.hpp"
 #include "tui/core/model.hpp"
+#include "tui/core/mouse.hpp"
 #include "tui/core/press.hpp"
 #include "tui/core/view.hpp"
 #include "tui/draw/hover.hpp"
@@ -277,6 +278,24 @@ TEST(HomeTree, BlockHeaderAndEmptyStates) {
   EXPECT_TRUE(second().starts_with("  Loading…"));
   g.m().zonesFresh = true;
   EXPECT_TRUE(second().starts_with("  Nothing here yet."));
+}
+
+TEST(HomeTree, MouseThroughTheFrame) {
+  treeRig t;
+  t.hp().foc = 1;
+  t.g.run->send(term::WindowSizeMsg{150, 40});  // lays the tree out
+  ASSERT_TRUE(t.m().geo.homeWide);
+  int top = bodyTop(t.m());
+  t.g.run->send(term::MouseMotionMsg{{10, top + 2, term::MouseButton::None, 0}});
+  EXPECT_EQ(t.m().hv.cur, (hoverT{.kind = hoverKind::treeRow, .i = 1})) << "the second row under the pointer";
+  t.g.run->send(term::MouseMotionMsg{{10, top, term::MouseButton::None, 0}});
+  EXPECT_EQ(t.m().hv.cur, hoverT{}) << "the header";
+  t.g.run->send(term::MouseWheelMsg{{10, top + 2, term::MouseButton::WheelDown, 0}});
+  EXPECT_EQ(t.hp().tree.cursor, 1) << "one notch, one row";
+  int park = t.indexOf("s:park");
+  t.g.run->send(term::MouseClickMsg{{12, top + 1 + park, term::MouseButton::Left, 0}});
+  EXPECT_TRUE(t.hp().nodeOn);
+  EXPECT_EQ(t.hp().nodeKey, "s:park");
 }
 
 TEST(HomeTree, BlockDrawsTheWindowWithHoverAndSelection) {
