@@ -132,6 +132,7 @@ TEST(HomeStrip, Layout) {
     g.m().geo.stripInList = c.inList;
     if (!c.node.empty()) {
       hp.node = newThreadList(g.m(), listDistrict, "d", c.node);
+      hp.nodeRow = {.kind = treeZone, .zone = "d", .title = c.node};  // an unlisted zone: its title alone
       hp.nodeOn = true;
     }
     std::vector<int> xs;

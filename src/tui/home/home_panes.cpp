@@ -16,8 +16,10 @@
 #include "tui/home/home_feed.hpp"
 #include "tui/home/mix.hpp"
 #include "tui/home/social.hpp"
+#include "tui/home/info_rail.hpp"
 #include "tui/home/strip.hpp"
 #include "tui/people/follow.hpp"
+#include "tui/radio/radio.hpp"
 #include "tui/reading/thread_list.hpp"
 #include "tui/writing/start_thread.hpp"
 
@@ -55,7 +57,7 @@ std::vector<std::shared_ptr<threadList>> homeLists(Model& m) {
 
 int homePanes::focus(Model& m) const {
   if (!m.geo.homeWide) return 1;
-  if (foc == 2) return 1;  // the rail has no stations to focus yet
+  if (foc == 2 && !infoFocusable(m)) return 1;
   return foc;
 }
 
@@ -99,8 +101,12 @@ term::Cmd homePanes::loadFeed(Model& m) {
 term::Cmd homePanes::tab(Model& m, bool backward) {
   if (m.geo.homeWide) {
     finishFilter(m, *this);
-    // The ring is the tree and the feed while the rail has no stations to focus.
-    foc = focus(m) == 0 ? 1 : 0;
+    std::vector<int> ring{0, 1};
+    if (infoFocusable(m)) ring.push_back(2);
+    auto at = std::ranges::find(ring, focus(m));
+    int pos = at == ring.end() ? 0 : static_cast<int>(at - ring.begin());
+    int n = static_cast<int>(ring.size());
+    foc = ring[static_cast<size_t>((pos + (backward ? n - 1 : 1)) % n)];
     return {};
   }
   if (m.reader) return {};
@@ -177,18 +183,21 @@ term::Cmd homePanes::feedKey(Model& m, keyID id, const term::Key& k) {
   return p->key(m, id, k);
 }
 
-term::Cmd homePanes::infoKey(Model&, keyID id, const term::Key&) {
-  // The rail lists no stations yet: only leaving it does anything.
-  if (id == keyBack) foc = 1;
-  infoCur = 0;
-  return {};
+term::Cmd homePanes::infoKey(Model& m, keyID id, const term::Key& k) {
+  int n = m.rad ? static_cast<int>(m.rad->list.size()) : 0, last = std::max(n - 1, 0);
+  switch (id) {
+    case keyDown: infoCur = std::clamp(infoCur + 1, 0, last); return {};
+    case keyUp: infoCur = std::clamp(infoCur - 1, 0, last); return {};
+    case keyFirst: infoCur = 0; return {};
+    case keyLast: infoCur = last; return {};
+    case keyBack: foc = 1; return {};
+    case keyOpen: return isKey(k, "enter") && infoCur >= 0 && infoCur < n ? radioToggle(m, infoCur) : term::Cmd{};
+    default: return {};
+  }
 }
 
 term::Cmd homePanes::key(Model& m, keyID id, const term::Key& k) {
-  if (id == keySubscribe) {
-    notice(m, "Not available yet.");  // the directory tree's subscribe comes with the wide Home
-    return {};
-  }
+  if (id == keySubscribe) return subscribeKey(m);
   if (id == keyTab) return tab(m, isKey(k, "shift+tab"));
   if (id == keyFollow) return followKey(m);
   if (id == keyFeed) {
@@ -201,9 +210,7 @@ term::Cmd homePanes::key(Model& m, keyID id, const term::Key& k) {
     return loadFeed(m);
   }
   switch (focus(m)) {
-    case 0:
-      notice(m, "Not available yet.");  // the directory tree's keys come with the wide Home
-      return {};
+    case 0: return treeKey(m, id, k);
     case 2: return infoKey(m, id, k);
     default: return feedKey(m, id, k);
   }
@@ -236,13 +243,15 @@ void homePanes::sync(Model& m, int width, int height) {
     if (l) l->blur = false;
   }
   if (fol) fol->blur = false;
+  if (m.geo.homeWide) tree.sync(m, m.geo.bodyH - 1);
+  int stations = m.rad ? static_cast<int>(m.rad->list.size()) : 0;
+  infoCur = stations > 0 && infoCur >= 0 ? std::min(infoCur, stations - 1) : 0;
   screen* p = pane();
   if (p == nullptr) return;
   bool blur = focus(m) == 1 ? onBar : true;
   if (threadList* l = shown()) l->blur = blur;
   if (onSocial()) fol->blur = blur;
   p->sync(m, width, height);
-  infoCur = 0;
 }
 
 std::optional<tui::listItems> homePanes::listItems(Model& m, int width, int height) {
@@ -294,18 +303,6 @@ std::vector<std::string> homePanes::hints(Model& m) {
            h(keyMail)};
   }
   std::erase(out, "");
-  return out;
-}
-
-lines homePanes::treeBlock(Model& m, int width) const {
-  const Theme& th = modelTheme(m);
-  lines out;
-  for (const auto& z : m.zones) {
-    out.push_back(textLine(width, z.Title, th.Primary));
-    for (const auto& d : m.districts) {
-      if (d.Zone == z.Slug) out.push_back(textLine(width, "  " + d.Title, th.Text));
-    }
-  }
   return out;
 }
 
@@ -381,11 +378,6 @@ std::shared_ptr<homePanes> newHomePanes(Model& m, std::shared_ptr<threadList> ho
   return hp;
 }
 
-std::vector<std::string> nodeCrumbs(Model&, const homePanes& hp) {
-  if (!hp.node) return {};
-  return {hp.node->title};
-}
-
 term::Cmd refreshStale(Model& m, homePanes& hp) {
   std::vector<term::Cmd> cmds;
   for (const auto& l : hp.lists()) {
@@ -401,11 +393,5 @@ term::Cmd refreshStale(Model& m, homePanes& hp) {
   return join(std::move(cmds));
 }
 
-term::Cmd slideWatch(Model&, bool) { return {}; }
-
-std::optional<treeRow> homeTree::selected() const {
-  if (cursor < 0 || cursor >= static_cast<int>(rows.size())) return std::nullopt;
-  return rows[static_cast<size_t>(cursor)];
-}
 
 }  // namespace nuvrel::tui

@@ -16,6 +16,7 @@
 #include "tui/draw/rows_threads.hpp"
 #include "tui/home/browse.hpp"
 #include "tui/home/subs.hpp"
+#include "tui/home/tree.hpp"
 
 namespace nuvrel::tui {
 
@@ -23,30 +24,6 @@ class threadList;
 class followList;
 struct subMsg;
 struct actRow;
-
-// One row of the directory tree.
-enum treeKind : int {
-  treeZone = 0,
-  treeDistrict = 1,
-  treeNuvrel = 2,
-  treeSubnuvrel = 3,
-  treeGeneral = 4,  // a district's threads outside its nuvrels
-  treeMore = 5,     // further subnuvrels of a nuvrel
-  treePlaceholder = 6,
-};
-struct treeRow {
-  int kind = treePlaceholder;
-  std::string zone{}, district{}, nuvrel{}, subnuvrel{};
-};
-// The directory tree of the wide layout.
-class homeTree {
- public:
-  // The row under the cursor.
-  std::optional<treeRow> selected() const;
-
-  std::vector<treeRow> rows{};
-  int cursor = 0;
-};
 
 class homePanes : public screen,
                   public itemLister,
@@ -152,8 +129,19 @@ class homePanes : public screen,
   std::string strip(Model& m) const override;
   term::Cmd clickStrip(Model& m, int column) override;
   hoverT hoverStrip(Model& m, int column) const override;
-  // The directory tree column of the wide layout: zones and their districts.
+  // The directory tree column of the wide layout, exactly the body height tall.
   lines treeBlock(Model& m, int width) const override;
+  std::string treeRowLine(Model& m, int width, bool selected, const treeRow& r) const;
+  // x from the pane's first column after its lead, y the line inside the body.
+  term::Cmd clickTree(Model& m, int x, int y) override;
+  hoverT hoverTreeRow(Model& m, int y) const override;
+  term::Cmd wheelTree(Model& m, int dir) override;
+  // A key while the tree has the focus.
+  term::Cmd treeKey(Model& m, keyID id, const term::Key& k);
+  // S whatever the focus: only the tree's selected row subscribes.
+  term::Cmd subscribeKey(Model& m);
+  // The node's threads in the feed, or the screen a few kinds of row open.
+  term::Cmd openNode(Model& m, const treeRow& r);
   // The next pages of Subscribed, Hot and Social, each that has one and is not loading.
   term::Cmd mixMore(Model& m, bool byKey);
 };
@@ -176,8 +164,6 @@ term::Cmd refreshStale(Model& m, homePanes& hp);
 // zone are known.
 std::optional<crumb> zoneCrumb(Model& m, std::string_view district);
 
-// May start the home slide when a reader has just opened beside the wide home screen.
-term::Cmd slideWatch(Model& m, bool homeWideBefore);
 // Marks a zone or district as subscribed or not, in the store and the directory rows.
 void setSubscribed(Model& m, bool zone, std::string_view slug, bool subscribed);
 // The answer to a subscription change; a refused one is undone.
