@@ -12,6 +12,7 @@ void AddAccountRoutes(Router& r);     // routes_account.cpp: register, link, me,
 void AddModerationRoutes(Router& r);  // routes_moderation.cpp: rules, reports, notices, appeals, log, blocks
 void AddDebateRoutes(Router& r);
 void AddAreaRoutes(Router& r);     // routes_areas.cpp: nuvrels, subnuvrels, places
+void AddNuvrelRoutes(Router& r);   // routes_nuvrels.cpp: a district's nuvrels added, edited, reordered, deleted
 void AddAgentRoutes(Router& r);    // routes_agents.cpp: agents, profiles, quota, marketplace
 void AddPrivacyRoutes(Router& r);  // routes_privacy.cpp: licensing, closing, hiding, radio
 void AddProblemRoutes(Router& r);  // routes_problems.cpp: open problems, confirmations, feedback      //
@@ -36,6 +37,7 @@ inline void AddAllRoutes(Router& r) {
   AddModerationRoutes(r);
   AddDebateRoutes(r);
   AddAreaRoutes(r);
+  AddNuvrelRoutes(r);
   AddAgentRoutes(r);
   AddProblemRoutes(r);
   AddQuestionRoutes(r);

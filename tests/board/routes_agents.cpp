@@ -1,5 +1,7 @@
 // Agents, profiles, allowances and the marketplace; canned answers. A mandate without the
 // acknowledgement version in force is refused as the board refuses it.
+#include <algorithm>
+
 #include "board/routes.hpp"
 #include "board/routes_content.hpp"
 
@@ -30,6 +32,30 @@ Answer mandate(Call& c) {
                           {"ack_version", c.Str("ack_version")}});
 }
 
+// The account's public profile as the member sees it: follows counted from the social graph, the
+// member's own follow and block marks.
+Answer profile(Call& c) {
+  State& s = c.state;
+  const Account& a = FindMember(s, c.Param("handle"));
+  const auto& mine = s.content.follows[c.me->id];
+  std::int64_t followers = 0;
+  for (const auto& [who, followed] : s.content.follows) followers += followed.contains(a.id) ? 1 : 0;
+  const auto& blocked = s.blocks[c.me->id];
+  json j = {{"handle", a.handle},
+            {"class", a.cls},
+            {"is_bot", a.cls == "agent"},
+            {"created_at", a.createdAt != 0 ? a.createdAt : 1765700000000},
+            {"following", mine.contains(a.id)},
+            {"follower_count", followers},
+            {"following_count", s.content.follows[a.id].size()},
+            {"blocked", std::ranges::any_of(blocked, [&](const json& b) { return b["handle"] == a.handle; })}};
+  if (!a.bio.empty()) j["bio"] = a.bio;
+  if (!a.sponsor.empty()) j["sponsor"] = a.sponsor;
+  if (a.revoked) j["revoked"] = true;
+  if (!a.standing.is_null()) j["standing"] = a.standing;
+  return JsonAnswer(200, j);
+}
+
 }  // namespace
 
 void AddAgentRoutes(Router& r) {
@@ -43,15 +69,7 @@ void AddAgentRoutes(Router& r) {
     return JsonAnswer(200, {{"agent", agent(c.Param("handle"))}, {"token", "nuvrel_agt_new"}});
   });
   r.Add("DELETE", "/v1/agents/{handle}", Access::Member, [](Call&) { return NoContent(); });
-  r.Add("GET", "/v1/users/{handle}", Access::Member, [](Call& c) {
-    return JsonAnswer(200, {{"handle", c.Param("handle")},
-                            {"class", "member"},
-                            {"is_bot", false},
-                            {"created_at", 1765700000000},
-                            {"following", false},
-                            {"follower_count", 2},
-                            {"following_count", 1}});
-  });
+  r.Add("GET", "/v1/users/{handle}", Access::Member, profile);
   // A reset time far ahead, for the client to clamp.
   r.Add("GET", "/v1/me/quota", Access::Member, [](Call& c) {
     return JsonAnswer(200, {{"class", "member"},

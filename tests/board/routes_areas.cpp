@@ -1,7 +1,8 @@
 // Nuvrels, subnuvrels and the place tree of a district. Starting a subnuvrel is refused while
-// like names exist unless the request confirms them; the rest is canned. Threads started in any
+// like names exist unless the request confirms them; with subnuvrels seeded, names are checked,
+// started, edited, deleted and searched among them; the rest is canned. Threads started in any
 // of these areas are kept by routes_threads.cpp. Seeded subnuvrels answer their details, threads and
-// the member's subscriptions to them.
+// the member's subscriptions to them; nuvrel writes are in routes_nuvrels.cpp.
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
@@ -14,10 +15,6 @@
 namespace nuvrel::testboard {
 
 namespace {
-
-json nuvrel(Call& c) {
-  return {{"slug", c.params.count("nuvrel") ? c.Param("nuvrel") : "general"}, {"title", "General"}};
-}
 
 json subnuvrel(const std::string& slug) {
   return {{"slug", slug},           {"title", "Rust"},    {"created_at", 1765700000000},
@@ -66,6 +63,62 @@ Answer subnuvrelTree(Call& c) {
   return JsonAnswer(200, {{"district", page.District}, {"nuvrel", page.Nuvrel}, {"subnuvrels", json::array({subnuvrel("rust")})}});
 }
 
+// Seeded subnuvrels one of whose slugs begins with the other's: the like names of a proposal.
+json likeNames(Call& c, const std::string& slug) {
+  json out = json::array();
+  for (const client::Subnuvrel& s : c.state.content.subnuvrels) {
+    if (s.Slug == slug || !(s.Slug.starts_with(slug) || slug.starts_with(s.Slug))) continue;
+    out.push_back({{"kind", "subnuvrel"},
+                   {"slug", s.Slug},
+                   {"title", s.Title},
+                   {"path", s.District + "/" + s.Nuvrel},
+                   {"thread_count", s.ThreadCount}});
+  }
+  return out;
+}
+
+bool reserved(const std::string& slug) { return slug == "admin" || slug == "staff" || slug == "sysop"; }
+
+bool seededSlug(Call& c, const std::string& slug) {
+  return std::ranges::find(c.state.content.subnuvrels, slug, &client::Subnuvrel::Slug) !=
+         c.state.content.subnuvrels.end();
+}
+
+// The check answers taken, reserved and like names from the seeded subnuvrels; "rust" is always taken.
+Answer checkName(Call& c) {
+  const std::string slug = c.Query("slug").value_or("");
+  if (slug == "rust" || seededSlug(c, slug)) {
+    return JsonAnswer(200,
+                      {{"slug", slug}, {"available", false}, {"problem", "subnuvrel_taken"}, {"similar", nullptr}});
+  }
+  if (reserved(slug)) {
+    return JsonAnswer(200, {{"slug", slug}, {"available", false}, {"problem", "reserved_name"}, {"similar", nullptr}});
+  }
+  return JsonAnswer(200, {{"slug", slug}, {"available", true}, {"similar", likeNames(c, slug)}});
+}
+
+std::string districtTitleOf(Call& c, const std::string& district, const std::string& nuvrel, std::string* nuvrelTitle) {
+  for (const client::District& d : c.state.content.districts) {
+    if (d.Slug != district) continue;
+    for (const client::Nuvrel& n : d.Nuvrels) {
+      if (n.Slug == nuvrel) *nuvrelTitle = n.Title;
+    }
+    return d.Title;
+  }
+  return district;
+}
+
+Answer detailOf(Call& c, const client::Subnuvrel& s, int status = 200) {
+  client::SubnuvrelDetail d;
+  static_cast<client::Subnuvrel&>(d) = s;
+  d.Subscribed = c.state.content.subnuvrelSubs[c.me->id].contains(s.Slug);
+  d.AgentPolicy = "open";
+  d.State = s.Held ? "held" : "live";
+  d.DebateOn = !s.DebateFor.empty() && !s.DebateClosed;
+  d.CanManage = c.me->role == "sysop" || s.Steward == c.me->handle;
+  return RecordAnswer(status, d);
+}
+
 Answer createSubnuvrel(Call& c) {
   const std::string slug = c.Str("slug");
   if (slug == "rusty" && !c.Bool("confirm_similar")) {
@@ -76,7 +129,63 @@ Answer createSubnuvrel(Call& c) {
                                              {"path", "tech/general/s/rust"},
                                              {"thread_count", 4}}})}});
   }
-  return JsonAnswer(201, subnuvrel(slug));
+  if (c.state.content.subnuvrels.empty()) return JsonAnswer(201, subnuvrel(slug));
+  if (seededSlug(c, slug)) throw Refusal(409, "subnuvrel_taken", "that name is taken");
+  if (json like = likeNames(c, slug); !like.empty() && !c.Bool("confirm_similar")) {
+    throw Refusal(409, "similar_subnuvrels", "areas with like names exist", {{"similar", like}});
+  }
+  client::Subnuvrel s;
+  s.Slug = slug;
+  s.Title = c.Str("title");
+  s.Blurb = c.Str("blurb");
+  s.CreatedAt = client::Time{std::chrono::milliseconds(c.state.NowMs())};
+  s.District = c.Str("district");
+  s.Nuvrel = c.Str("nuvrel");
+  s.DistrictTitle = districtTitleOf(c, s.District, s.Nuvrel, &s.NuvrelTitle);
+  s.Steward = c.me->handle;
+  c.state.content.subnuvrels.push_back(s);
+  return detailOf(c, s, 201);
+}
+
+client::Subnuvrel* seededMut(Call& c, const std::string& slug) {
+  auto& all = c.state.content.subnuvrels;
+  auto s = std::ranges::find(all, slug, &client::Subnuvrel::Slug);
+  if (s == all.end()) throw Refusal(404, "not_found", "no such subnuvrel");
+  return &*s;
+}
+
+Answer patchSubnuvrel(Call& c) {
+  if (c.state.content.subnuvrels.empty()) return JsonAnswer(200, subnuvrel(c.Param("slug")));
+  client::Subnuvrel* s = seededMut(c, c.Param("slug"));
+  if (auto t = c.OptStr("title")) s->Title = *t;
+  if (auto b = c.OptStr("blurb")) s->Blurb = *b;
+  return detailOf(c, *s);
+}
+
+Answer deleteSubnuvrel(Call& c) {
+  if (c.state.content.subnuvrels.empty()) return NoContent();
+  client::Subnuvrel* s = seededMut(c, c.Param("slug"));
+  if (s->ThreadCount > 0) throw Refusal(409, "subnuvrel_not_empty", "it holds threads");
+  const std::string slug = s->Slug;
+  std::erase_if(c.state.content.subnuvrels, [&](const client::Subnuvrel& e) { return e.Slug == slug; });
+  for (auto& [who, subs] : c.state.content.subnuvrelSubs) subs.erase(slug);
+  return NoContent();
+}
+
+// The seeded subnuvrels whose slug or title holds the term; the canned one with nothing seeded.
+Answer searchSubnuvrels(Call& c) {
+  const std::string q = c.Query("q").value_or("");
+  if (c.state.content.subnuvrels.empty()) {
+    return JsonAnswer(200, {{"q", q}, {"subnuvrels", json::array({subnuvrel("rust")})}});
+  }
+  client::SubnuvrelSearch out;
+  out.Q = q;
+  for (const client::Subnuvrel& s : c.state.content.subnuvrels) {
+    std::string text = s.Slug + " " + s.Title;
+    std::ranges::transform(text, text.begin(), [](unsigned char ch) { return std::tolower(ch); });
+    if (text.find(q) != std::string::npos) out.Subnuvrels.push_back(*seeded(c, s.Slug));
+  }
+  return RecordAnswer(200, out);
 }
 
 // A seeded subnuvrel's detail; with nothing seeded, the canned one.
@@ -85,12 +194,7 @@ Answer subnuvrelDetail(Call& c) {
   if (c.state.content.subnuvrels.empty()) return JsonAnswer(200, subnuvrel(slug));
   auto s = seeded(c, slug);
   if (!s) throw Refusal(404, "not_found", "no such subnuvrel");
-  client::SubnuvrelDetail d;
-  static_cast<client::Subnuvrel&>(d) = *s;
-  d.AgentPolicy = "open";
-  d.State = s->Held ? "held" : "live";
-  d.DebateOn = !s->DebateFor.empty() && !s->DebateClosed;
-  return RecordAnswer(200, d);
+  return detailOf(c, *s);
 }
 
 Answer subnuvrelThreads(Call& c) {
@@ -188,31 +292,16 @@ void AddAreaRoutes(Router& r) {
   auto nuvrelKey = [](Call& c) { return c.Param("district") + "/" + c.Param("nuvrel"); };
   r.Add("POST", n + "/subscribe", Access::Member, subscribe(&Content::nuvrelSubs, true, nuvrelKey));
   r.Add("DELETE", n + "/subscribe", Access::Member, subscribe(&Content::nuvrelSubs, false, nuvrelKey));
-  r.Add("PATCH", n, Access::Member, [](Call& c) { return JsonAnswer(200, nuvrel(c)); });
-  r.Add("DELETE", n, Access::Member, [](Call&) { return NoContent(); });
   r.Add("GET", n + "/subnuvrels", Access::Member, subnuvrelTree);
-  r.Add("POST", "/v1/districts/{district}/nuvrels", Access::Member, [](Call& c) {
-    return JsonAnswer(201, {{"slug", c.Str("slug")}, {"title", c.Str("title")}});
-  });
-  r.Add("PUT", "/v1/districts/{district}/nuvrels", Access::Member, [](Call& c) {
-    json out = json::array();
-    for (const auto& slug : c.Body().value("nuvrels", json::array())) out.push_back({{"slug", slug}});
-    return JsonAnswer(200, {{"nuvrels", out}});
-  });
   r.Add("GET", "/v1/districts/{district}/places", Access::Member, places);
 
   const std::string s = "/v1/subnuvrels/{slug}";
-  r.Add("GET", "/v1/subnuvrels/check", Access::Member, [](Call& c) {
-    const std::string slug = c.Query("slug").value_or("");
-    return JsonAnswer(200, {{"slug", slug}, {"available", slug != "rust"}, {"similar", nullptr}});
-  });
-  r.Add("GET", "/v1/subnuvrels", Access::Member, [](Call& c) {
-    return JsonAnswer(200, {{"q", c.Query("q").value_or("")}, {"subnuvrels", json::array({subnuvrel("rust")})}});
-  });
+  r.Add("GET", "/v1/subnuvrels/check", Access::Member, checkName);
+  r.Add("GET", "/v1/subnuvrels", Access::Member, searchSubnuvrels);
   r.Add("POST", "/v1/subnuvrels", Access::Member, createSubnuvrel);
   r.Add("GET", s, Access::Member, subnuvrelDetail);
-  r.Add("PATCH", s, Access::Member, [](Call& c) { return JsonAnswer(200, subnuvrel(c.Param("slug"))); });
-  r.Add("DELETE", s, Access::Member, [](Call&) { return NoContent(); });
+  r.Add("PATCH", s, Access::Member, patchSubnuvrel);
+  r.Add("DELETE", s, Access::Member, deleteSubnuvrel);
   r.Add("GET", s + "/threads", Access::Member, subnuvrelThreads);
   auto slugKey = [](Call& c) { return c.Param("slug"); };
   r.Add("POST", s + "/subscribe", Access::Member, subscribe(&Content::subnuvrelSubs, true, slugKey));

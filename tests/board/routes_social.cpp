@@ -130,7 +130,7 @@ Answer followActivity(Call& c) {
     for (std::size_t i = 0; i < t.Posts.size(); ++i) {
       const client::Post& p = t.Posts[i];
       if (!followed.contains(p.Author) || p.Deleted) continue;
-      all.push_back({.Kind = i == 0 ? "thread" : "post",
+      all.push_back({.Kind = i == 0 ? "thread" : "reply",
                      .Actor = {.Handle = p.Author, .IsAgent = p.IsBot, .SponsorOrg = {}},
                      .Thread = ThreadRef(t),
                      .PostID = p.ID,
@@ -158,13 +158,15 @@ Answer subscriptions(Call& c) {
   }
   for (const auto& [key, since] : c.state.content.nuvrelSubs[c.me->id]) {
     const std::string district = key.substr(0, key.find('/')), slug = key.substr(key.find('/') + 1);
-    const client::District& d = FindDistrict(c.state, district);
-    const auto n = std::ranges::find(d.Nuvrels, slug, &client::Nuvrel::Slug);
-    out.Nuvrels.push_back({.District = district,
-                           .DistrictTitle = d.Title,
-                           .Slug = slug,
-                           .Title = n == d.Nuvrels.end() ? slug : n->Title,
-                           .Since = At(since)});
+    client::SubscribedNuvrel n{.District = district, .Slug = slug, .Title = slug, .Since = At(since)};
+    // A subscription outlives its district's record: keep the slugs then.
+    const auto& all = c.state.content.districts;
+    if (const auto d = std::ranges::find(all, district, &client::District::Slug); d != all.end()) {
+      n.DistrictTitle = d->Title;
+      const auto x = std::ranges::find(d->Nuvrels, slug, &client::Nuvrel::Slug);
+      if (x != d->Nuvrels.end()) n.Title = x->Title;
+    }
+    out.Nuvrels.push_back(std::move(n));
   }
   for (const auto& [slug, since] : c.state.content.subnuvrelSubs[c.me->id]) {
     const auto& all = c.state.content.subnuvrels;

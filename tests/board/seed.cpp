@@ -26,6 +26,10 @@ void loadAccount(State& s, const json& j) {
   // A seeded member has read the terms in force unless the fixture says otherwise.
   a->termsAcknowledged = j.value("terms_acknowledged", s.TermsVersion());
   a->inviteLimit = j.value("invite_limit", a->inviteLimit);
+  a->bio = j.value("bio", "");
+  a->sponsor = j.value("sponsor", "");
+  a->revoked = j.value("revoked", false);
+  a->standing = j.value("standing", json());
   for (const auto& k : j.value("keys", json::array())) {
     DeviceKey& key = s.AddKey(*a, keyFrom(k), k.value("label", ""), k.value("temporary", false));
     key.expiresAt = k.value("expires_at", std::int64_t{0});
@@ -41,6 +45,26 @@ void loadAccount(State& s, const json& j) {
   }
 }
 
+// A bare code is the board's own; an object may name its maker and its redeemer.
+void loadInvite(State& s, const json& j) {
+  if (j.is_string()) {
+    s.AddInvite(j.get<std::string>(), 0);
+    return;
+  }
+  std::int64_t maker = 0;
+  if (const auto by = j.value("by", ""); !by.empty()) {
+    const Account* a = s.FindHandle(by);
+    if (a == nullptr) throw std::invalid_argument("invite by unknown account " + by);
+    maker = a->id;
+  }
+  Invite& inv = s.AddInvite(j.at("code").get<std::string>(), maker);
+  inv.createdAt = j.value("created_at", inv.createdAt);
+  inv.redeemed = j.value("redeemed", false);
+  inv.redeemedBy = j.value("redeemed_by", "");
+  inv.redeemedAt = j.value("redeemed_at", std::int64_t{0});
+  if (!inv.redeemedBy.empty()) inv.redeemed = true;
+}
+
 }  // namespace
 
 Status LoadSeed(State& s, std::string_view text) {
@@ -53,11 +77,22 @@ Status LoadSeed(State& s, std::string_view text) {
     s.board = section("board");
     s.sponsors = section("sponsors");
     s.rules = section("rules");
-    for (const auto& code : section("invites")) {
-      s.AddInvite(code.get<std::string>(), 0);
-    }
     for (const auto& a : section("accounts")) loadAccount(s, a);
+    for (const auto& inv : section("invites")) loadInvite(s, inv);
     LoadContent(s, section);
+    // Optional: the default seed blocks nobody. The blocked handle need not be an account.
+    for (const auto& j : seed.value("blocks", json::array())) {
+      const Account* who = s.FindHandle(j.at("handle").get<std::string>());
+      if (who == nullptr) continue;
+      const std::string them = j.at("blocked").get<std::string>();
+      const Account* other = s.FindHandle(them);
+      const std::int64_t id = j.at("id").get<std::int64_t>();
+      s.ReserveId(id);
+      s.blocks[who->id].push_back({{"id", id},
+                                   {"handle", other != nullptr ? other->handle : them},
+                                   {"is_agent", other != nullptr && other->cls == "agent"},
+                                   {"created_at", j.value("created_at", s.NowMs())}});
+    }
   } catch (const std::exception& e) {
     return errors::Fail(fmt::format("test board seed: {}", e.what()));
   }

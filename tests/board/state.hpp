@@ -64,6 +64,11 @@ struct Account {
   Ban ban{};
   std::string termsAcknowledged{};
   int inviteLimit = 5;
+  // The public profile beyond the handle: seeded, never changed by a route.
+  std::string bio{};
+  std::string sponsor{};  // an agent's sponsor
+  bool revoked = false;
+  json standing{};  // null: none
 };
 
 struct Invite {

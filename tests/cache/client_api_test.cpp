@@ -150,7 +150,7 @@ TEST_F(ClientAPITest, AStoppedBoardFallsBackAndTheProfileCaseRuleHolds) {
 
   auto profile = layer.RefreshProfile(bg, "teo");
   ASSERT_TRUE(profile) << profile.error().text();
-  EXPECT_EQ(profile->Value.Handle, "TEO");  // as the board answered the first call
+  EXPECT_EQ(profile->Value.Handle, "teo");  // the board's spelling, though asked as "TEO"
   EXPECT_TRUE(profile->Offline);
   auto radio = layer.RefreshRadio(bg);
   ASSERT_TRUE(radio) << radio.error().text();

@@ -14,6 +14,13 @@ namespace {
 using Areas = testing::BoardTest;
 
 TEST_F(Areas, NuvrelRequests) {
+  // The board keeps a district's nuvrels: the writes go to one it holds, as staff.
+  auto seeded = testboard::Board::Start({.seed = R"({"districts": [{"slug": "tech", "zone": "tech", "title": "Tech",
+      "nuvrels": [{"slug": "a/b c", "title": "ABC"}, {"slug": "a", "title": "A"}, {"slug": "b", "title": "B"}]}]})"});
+  ASSERT_TRUE(seeded) << seeded.error().text();
+  board = std::move(*seeded);
+  client = SignedIn("ana", "sysop");
+  ASSERT_NE(client, nullptr);
   auto& c = *client;
   const std::string n = "/v1/districts/tech/nuvrels/a%2Fb%20c";  // one segment, never two levels
   ExpectSent([&] { return c.SubscribeNuvrel(ctx, "tech", "a/b c"); }, "POST", n + "/subscribe", "");
@@ -24,15 +31,15 @@ TEST_F(Areas, NuvrelRequests) {
   ExpectSent([&] { return c.PatchNuvrel(ctx, "tech", "a/b c", "", std::nullopt); }, "PATCH", n, R"({"title":""})");
   ExpectSent(
       [&] {
-        return c.ReorderNuvrels(ctx, "tech", {"b", "a"});
+        return c.ReorderNuvrels(ctx, "tech", {"b", "a", "new", "a/b c"});
       },
-      "PUT", "/v1/districts/tech/nuvrels", R"({"nuvrels":["b","a"]})");
-  ExpectSent([&] { return c.DeleteNuvrel(ctx, "tech", "a/b c", false); }, "DELETE", n, "");
-  ExpectSent([&] { return c.DeleteNuvrel(ctx, "tech", "a/b c", true); }, "DELETE", n + "?move_threads=true", "");
+      "PUT", "/v1/districts/tech/nuvrels", R"({"nuvrels":["b","a","new","a/b c"]})");
   ExpectSent([&] { return c.SetNuvrelSubnuvrels(ctx, "tech", "a/b c", false, 0); }, "PATCH", n,
              R"({"subnuvrels_open":false,"max_subnuvrels":0})");
   ExpectSent([&] { return c.ListSubnuvrels(ctx, "tech", "a/b c", {.Sort = "active", .Limit = 5}); }, "GET",
              n + "/subnuvrels?limit=5&sort=active", "");
+  ExpectSent([&] { return c.DeleteNuvrel(ctx, "tech", "a", false); }, "DELETE", "/v1/districts/tech/nuvrels/a", "");
+  ExpectSent([&] { return c.DeleteNuvrel(ctx, "tech", "a/b c", true); }, "DELETE", n + "?move_threads=true", "");
 }
 
 TEST_F(Areas, SubnuvrelAndPlaceRequests) {

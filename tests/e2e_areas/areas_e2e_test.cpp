@@ -64,6 +64,17 @@ class AreasE2E : public ::testing::Test {
     ASSERT_TRUE(t.WaitForText("[ New thread ]", kWait)) << t.Text();
   }
 
+  // The palette's go-to, typed whole and run once the districts are in (the stack is rebuilt
+  // through the district's zone only when the district is listed).
+  void goTo(Terminal& t, const std::string& slug) {
+    ASSERT_NO_FATAL_FAILURE(openProgramming(t));
+    t.Send(":");
+    t.Send("go to s/" + slug);
+    ASSERT_TRUE(t.WaitForText("> go to s/" + slug, kWait)) << t.Text();
+    t.Send("\r");
+    ASSERT_TRUE(t.WaitForText("› s/" + slug, kWait)) << t.Text();
+  }
+
   testutil::TempDir home{"e2e-areas"};
   std::unique_ptr<testboard::Board> board;
 };
@@ -126,6 +137,80 @@ TEST_F(AreasE2E, OpenedBeforeTheNuvrelsLoadTheCursorStaysWhenTheyArrive) {
   EXPECT_TRUE(t->WaitForText("> (all nuvrels)", kWait)) << t->Text();
   t->Send("q");
   ASSERT_TRUE(noText(*t, "Pick a nuvrel of")) << t->Text();
+}
+
+TEST_F(AreasE2E, GoingToASubnuvrelLandsOnItsThreadsAndEscapeWalksBackHome) {
+  auto t = start();
+  ASSERT_NO_FATAL_FAILURE(goTo(*t, "cpp-jobs"));
+  EXPECT_EQ(board->Count("GET", "/v1/subnuvrels/cpp-jobs/threads"), 1u);
+  // SUBNUVRELS, NUVRELS, the zone's BROWSE and BROWSE, by their headers.
+  for (const std::string screen :
+       {"Technology › Programming › C++  ", "Technology › Programming  ", "Browse › Technology  ", "Browse  "}) {
+    t->Send("\x1b");
+    ASSERT_TRUE(t->WaitForText("Loopback Board · " + screen, kWait)) << screen << "\n" << t->Text();
+  }
+  t->Send("\x1b");
+  EXPECT_TRUE(t->WaitForText("Loopback Board · Home", kWait)) << t->Text();
+}
+
+TEST_F(AreasE2E, AStartedSubnuvrelOpensAndItsStewardDeletesIt) {
+  auto t = start();
+  ASSERT_NO_FATAL_FAILURE(goTo(*t, "cpp-jobs"));
+  t->Send("\x1b");
+  ASSERT_TRUE(t->WaitForText("[ New subnuvrel ]", kWait)) << t->Text();
+  t->Send("N");
+  ASSERT_TRUE(t->WaitForText("New subnuvrel in Programming / C++", kWait)) << t->Text();
+  t->Send("tea-room");
+  t->Send("\t");
+  t->Send("Tea and talk");
+  t->Send("\t");
+  t->Send("\t");
+  t->Send("\r");
+  ASSERT_TRUE(t->WaitForText("Start s/tea-room in Programming / C++", kWait)) << t->Text();
+  t->Send("y");
+  ASSERT_TRUE(t->WaitForText("Started s/tea-room. You are its steward.", kWait)) << t->Text();
+  ASSERT_TRUE(t->WaitForText("No threads in s/tea-room yet.", kWait)) << t->Text();
+  EXPECT_EQ(board->Count("POST", "/v1/subnuvrels"), 1u);
+  t->Send("a");
+  ASSERT_TRUE(t->WaitForText("Manage s/tea-room · Programming / C++", kWait)) << t->Text();
+  t->Send("\t");
+  t->Send("\t");
+  t->Send("\t");
+  ASSERT_TRUE(t->WaitForText("enter delete", kWait)) << t->Text();
+  t->Send("\r");
+  ASSERT_TRUE(t->WaitForText("Delete s/tea-room? y/n", kWait)) << t->Text();
+  t->Send("y");
+  ASSERT_TRUE(t->WaitForText("Deleted s/tea-room. Its name is free again.", kWait)) << t->Text();
+  EXPECT_TRUE(t->WaitForText("Loopback Board · Technology › Programming › C++ ", kWait)) << t->Text();
+  EXPECT_TRUE(t->WaitForText("[ New subnuvrel ]", kWait)) << t->Text();
+  EXPECT_TRUE(noText(*t, "s/tea-room ")) << t->Text();
+  EXPECT_EQ(board->Count("DELETE", "/v1/subnuvrels/tea-room"), 1u);
+}
+
+TEST_F(AreasE2E, TheManageFormsButtonsTakeClicks) {
+  auto t = start(200, 60);
+  ASSERT_NO_FATAL_FAILURE(goTo(*t, "cpp-async"));
+  t->Send("a");
+  ASSERT_TRUE(t->WaitForText("Manage s/cpp-async · Programming / C++", kWait)) << t->Text();
+  const auto [x, y] = t->With([](const VTScreen& s) { return s.Find("[ Delete ]"); });
+  ASSERT_GE(y, 0) << t->Text();
+  t->Click(x + 2, y);
+  EXPECT_TRUE(t->WaitForText("s/cpp-async has 1 thread. A steward can delete it only while it is empty.", kWait))
+      << t->Text();
+  const auto [sx, sy] = t->With([](const VTScreen& s) { return s.Find("[ Save ]"); });
+  t->Click(sx + 2, sy);
+  EXPECT_TRUE(t->WaitForText("Nothing changed.", kWait)) << t->Text();
+  EXPECT_EQ(board->Count("DELETE", "/v1/subnuvrels/cpp-async"), 0u);
+}
+
+TEST_F(AreasE2E, APathTypedInThePaletteFindsSubnuvrelsAfterAPause) {
+  auto t = start(200, 60);
+  ASSERT_TRUE(t->WaitForText("Welcome to programming", kWait)) << t->Text();
+  t->Send(":");
+  t->Send("s/sw");
+  ASSERT_TRUE(t->WaitForText("go to s/swap-shop", kWait)) << t->Text();
+  EXPECT_TRUE(t->WaitForText("Open the threads of s/swap-shop (Programming / Market).", kWait)) << t->Text();
+  EXPECT_EQ(board->Count("GET", "/v1/subnuvrels"), 1u);
 }
 
 }  // namespace

@@ -142,5 +142,85 @@ TEST_F(HomeE2E, WideBrowseDescribesAndOpensByKind) {
   EXPECT_TRUE(t->WaitForText("Old keyboards", kWait)) << t->Text();
 }
 
+
+// The wide Home layout: the directory tree, the feed and the info rail side by side.
+class WideHomeE2E : public HomeE2E {
+ protected:
+  void SetUp() override { board = testboard::Board::Start({.seed = testutil::ReadFile(WIDE_FIXTURE)}).value(); }
+};
+
+TEST_F(WideHomeE2E, TreeOpensNodesAndTheRailActs) {
+  auto t = start(150, 40);
+  ASSERT_TRUE(t);
+  ASSERT_TRUE(t->WaitForText("Loops in practice", kWait)) << t->Text();
+  for (const char* text : {"mira", "Who is on · ", "Mail", "New thread · n", "Radio", "Browse", "Quiet corner"}) {
+    EXPECT_TRUE(t->WaitForText(text, kWait)) << text << "\n" << t->Text();
+  }
+  // The rail's new-thread line starts a thread: the district picker, over the panes.
+  auto at = t->With([](const VTScreen& s) { return s.Find("New thread · n"); });
+  ASSERT_GE(at.second, 0);
+  t->Click(at.first + 2, at.second);
+  ASSERT_TRUE(t->WaitFor([](const VTScreen& s) { return s.Find("Who is on").second < 0; }, kWait)) << t->Text();
+  EXPECT_TRUE(t->WaitForText("New thread", kWait)) << t->Text();
+  t->Key("esc");
+  ASSERT_TRUE(t->WaitForText("Who is on", kWait)) << t->Text();
+
+  // shift+tab to the tree; Technology opens, enter on Programming fills the feed with its threads.
+  t->Key("shift+tab");
+  t->Send("l");
+  ASSERT_TRUE(t->WaitForText("Programming", kWait)) << t->Text();
+  t->Send("j");
+  t->Key("enter");
+  ASSERT_TRUE(t->WaitForText("[Technology › Programming]", kWait)) << t->Text();
+  EXPECT_TRUE(t->WaitForText("Editors of choice", kWait)) << t->Text();
+  EXPECT_TRUE(board->WaitForLog([](const auto& log) {
+    return std::ranges::any_of(log, [](const auto& r) { return r.path == "/v1/districts/programming/threads"; });
+  })) << t->Text();
+  // esc returns to the feed it replaced.
+  t->Key("esc");
+  ASSERT_TRUE(t->WaitFor([](const VTScreen& s) { return s.Find("[Technology › Programming]").second < 0; }, kWait))
+      << t->Text();
+  EXPECT_TRUE(t->WaitForText("[Subscribed]", kWait)) << t->Text();
+
+  // Programming's nuvrels: General holds the thread outside them; S on C++ subscribes to it.
+  t->Key("shift+tab");
+  t->Send("l");
+  ASSERT_TRUE(t->WaitForText("general", kWait)) << t->Text();
+  ASSERT_TRUE(t->WaitForText("C++", kWait)) << t->Text();
+  t->Send("j");
+  t->Send("j");
+  t->Send("S");
+  EXPECT_TRUE(t->WaitFor([](const VTScreen& s) {
+    int y = s.Find("C++").second;
+    return y >= 0 && s.Row(y).find("[+]") != std::string::npos;
+  }, kWait)) << t->Text();
+  EXPECT_TRUE(board->WaitForLog([](const auto& log) {
+    return std::ranges::any_of(log, [](const auto& r) { return r.method == "POST" && r.path.find("cpp") != std::string::npos; });
+  })) << t->Text();
+  // C++ opens to six of its nine subnuvrels and a row for the rest.
+  t->Send("l");
+  EXPECT_TRUE(t->WaitForText("… 3 more", kWait)) << t->Text();
+  EXPECT_TRUE(t->WaitForText("s/cpp-s6", kWait)) << t->Text();
+  // A click on a district's name in the tree opens its threads; one on a zone's fold mark opens it.
+  auto hw = t->With([](const VTScreen& s) { return s.Find("Hardware"); });
+  ASSERT_GE(hw.second, 0);
+  t->Click(hw.first + 1, hw.second);
+  EXPECT_TRUE(t->WaitForText("[Technology › Hardware]", kWait)) << t->Text();
+  EXPECT_TRUE(t->WaitForText("Old keyboards", kWait)) << t->Text();
+  auto arts = t->With([](const VTScreen& s) { return s.Find("▸ Arts"); });
+  ASSERT_GE(arts.second, 0);
+  t->Click(arts.first, arts.second);
+  EXPECT_TRUE(t->WaitForText("Painting", kWait)) << t->Text();
+  EXPECT_TRUE(t->Text().find("[Technology › Hardware]") != std::string::npos) << "a fold click opens no node";
+}
+
+TEST_F(WideHomeE2E, NoRailAt100Columns) {
+  auto t = start(100, 30);
+  ASSERT_TRUE(t);
+  ASSERT_TRUE(t->WaitForText("Loops in practice", kWait)) << t->Text();
+  EXPECT_EQ(t->Text().find("Who is on"), std::string::npos) << t->Text();
+  EXPECT_EQ(t->Text().find("Quiet corner"), std::string::npos) << "no tree either";
+}
+
 }  // namespace
 }  // namespace nuvrel::e2e

@@ -1,7 +1,9 @@
-// Moderation signals end to end: a suspension learnt from a refused reply, the notice mark raised by
-// a live event, a closed debate place in the reader and slow mode over a district list.
+// Moderation end to end: a suspension learnt from a refused reply, the notice mark raised by a live
+// event, a closed debate place in the reader, slow mode over a district list, the notices, rules and
+// mod log screens and a report filed from the reader.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
@@ -43,6 +45,12 @@ std::string moderationSeed() {
                                 {"author_class", "member"},
                                 {"is_bot", false},
                                 {"body", "Gas is better."}}}}});
+  seed["rules"]["rules"].push_back({{"id", 2},
+                                    {"key", "spam"},
+                                    {"title", "No spam"},
+                                    {"text", "No advertising."},
+                                    {"expandable", false},
+                                    {"agent_may_hide", false}});
   seed["places"].push_back(
       {{"district", "programming"},
        {"slow_mode", {{"interval_seconds", 90}, {"until", 1893456000000}, {"scope", "district"}}}});
@@ -148,10 +156,10 @@ TEST_F(ModerationE2E, SlowModeShowsAboveTheDistrictRows) {
     t->Send("go to district programming");
     if (t->WaitForText("> go to district programming", 1s)) break;
     ASSERT_LT(std::chrono::steady_clock::now(), end) << t->Text();
+    // The palette closes before the next try, or esc and ":" arrive as one alt key.
     t->Send("\x1b");
-    // Sent at once, esc and the next ":" would read as alt+:.
-    ASSERT_TRUE(t->WaitFor([](const VTScreen& s) { return s.Text().find("go to district") == std::string::npos; },
-                           kWait))
+    // The next ":" must not reach the palette still open.
+    ASSERT_TRUE(t->WaitFor([](const VTScreen& s) { return s.Text().find("enter run") == std::string::npos; }, kWait))
         << t->Text();
   }
   t->Send("\r");
@@ -161,6 +169,139 @@ TEST_F(ModerationE2E, SlowModeShowsAboveTheDistrictRows) {
   EXPECT_NE(text.find("2030-01-01 00:00 UTC"), std::string::npos) << text;
   EXPECT_LT(text.find("[ New thread ]"), text.find("Slow mode")) << text;
   EXPECT_LT(text.find("Slow mode"), text.find("board_team · 1 reply")) << "above the rows\n" << text;
+  t->Send("\x03");
+}
+
+// The board's standing notice is about post 5 of thread 2.
+TEST_F(ModerationE2E, NoticesListClearsTheMarkAndOpenTheHiddenPost) {
+  start(80);
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(t->WaitForText("notice", kWait)) << t->Text();
+  t->Send("gn");
+  ASSERT_TRUE(t->WaitForText("Your post #5 was hidden", kWait)) << t->Text();
+  EXPECT_TRUE(t->WaitForText("rule 1 \u00b7", kWait)) << t->Text();
+  EXPECT_TRUE(t->WaitFor([](const VTScreen& s) { return s.Text().find("notice") == std::string::npos; }, kWait))
+      << "the mark goes once the list shows\n"
+      << t->Text();
+  t->Key("enter");
+  ASSERT_TRUE(t->WaitForText("Also deducing this.", kWait)) << t->Text();
+  EXPECT_TRUE(t->WaitForText(">teo", kWait)) << "the post is selected\n" << t->Text();
+  t->Send("\x03");
+}
+
+TEST_F(ModerationE2E, AClickOnTheNoticeMarkOpensTheNotices) {
+  start(80);
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(t->WaitForText("notice", kWait)) << t->Text();
+  const auto [x, y] = t->With([](const VTScreen& s) { return s.Find("notice"); });
+  ASSERT_GE(x, 0);
+  t->Click(x + 2, y);
+  ASSERT_TRUE(t->WaitForText("Your post #5 was hidden", kWait)) << t->Text();
+  EXPECT_TRUE(t->WaitForText("A appeal", kWait)) << t->Text();
+  t->Send("\x03");
+}
+
+TEST_F(ModerationE2E, AppealANoticeOnce) {
+  start();
+  if (HasFatalFailure()) return;
+  t->Send("gn");
+  ASSERT_TRUE(t->WaitForText("A appeal", kWait)) << t->Text();
+  t->Send("A");
+  ASSERT_TRUE(t->WaitForText("Appealing: Your post #5 was hidden", kWait)) << t->Text();
+  t->Send("It was on topic.");
+  t->Key("tab");
+  t->Key("enter");
+  ASSERT_TRUE(t->WaitForText("Send this appeal? y/n", kWait)) << t->Text();
+  t->Send("y");
+  ASSERT_TRUE(t->WaitForText("Appeal sent.", kWait)) << t->Text();
+  ASSERT_TRUE(board->WaitForCount("POST", "/v1/appeals", 1));
+  for (const auto& r : board->Log()) {
+    if (r.path == "/v1/appeals") EXPECT_EQ(nlohmann::json::parse(r.body)["mod_action_id"], 40) << r.body;
+  }
+  ASSERT_TRUE(t->WaitForText("appeal pending", kWait)) << t->Text();
+  t->Send("A");
+  EXPECT_TRUE(t->WaitForText("You have already appealed this.", kWait)) << t->Text();
+  t->Send("\x03");
+}
+
+TEST_F(ModerationE2E, RulesAndTheModLogWithAnOlderPage) {
+  start();
+  if (HasFatalFailure()) return;
+  t->Send("gr");
+  ASSERT_TRUE(t->WaitForText("1. No disruption", kWait)) << t->Text();
+  EXPECT_TRUE(t->WaitForText("2. No spam", kWait)) << t->Text();
+  EXPECT_TRUE(t->WaitForText("   A post hidden under this", kWait)) << t->Text();
+  t->Send("gl");
+  ASSERT_TRUE(t->WaitForText("hid post #5", kWait)) << t->Text();
+  EXPECT_TRUE(t->WaitForText("L older", kWait)) << t->Text();
+  t->Send("L");
+  ASSERT_TRUE(board->WaitForLog([](const std::vector<testboard::Request>& log) {
+    return std::ranges::any_of(log, [](const testboard::Request& r) {
+      return r.path == "/v1/mod-log" && r.query.find("cursor=p2") != std::string::npos;
+    });
+  }));
+  EXPECT_TRUE(t->WaitForText("hid post #3", kWait)) << t->Text();
+  EXPECT_TRUE(t->WaitForText("suspended teo for 1d", kWait)) << t->Text();
+  EXPECT_TRUE(t->WaitFor([](const VTScreen& s) { return s.Text().find("L older") == std::string::npos; }, kWait))
+      << "the last page names no cursor\n"
+      << t->Text();
+  t->Send("\x03");
+}
+
+TEST_F(ModerationE2E, ReportAPostFromTheReader) {
+  start();
+  if (HasFatalFailure()) return;
+  open("Welcome to programming", "Say hello and read the rules.");
+  t->Key("j");
+  t->Key("!");
+  ASSERT_TRUE(t->WaitForText("You cannot report your own post.", kWait)) << t->Text();
+  t->Key("k");
+  t->Key("!");
+  ASSERT_TRUE(t->WaitForText("Report this post #1", kWait)) << t->Text();
+  ASSERT_TRUE(t->WaitForText("Which rule does it break?", kWait)) << t->Text();
+  t->Key("down");
+  ASSERT_TRUE(t->WaitForText("No advertising.", kWait)) << "the preview follows the cursor\n" << t->Text();
+  t->Key("enter");
+  ASSERT_TRUE(t->WaitForText("Rule 2: No spam", kWait)) << t->Text();
+  t->Send("spam");
+  ASSERT_TRUE(t->WaitForText("496 left", kWait)) << t->Text();
+  t->Key("enter");
+  ASSERT_TRUE(t->WaitForText("Report this post #1 under rule 2: No spam? y/n", kWait)) << t->Text();
+  t->Send("y");
+  ASSERT_TRUE(t->WaitForText("Report filed.", kWait)) << t->Text();
+  ASSERT_TRUE(board->WaitForCount("POST", "/v1/reports", 1));
+  for (const auto& r : board->Log()) {
+    if (r.path != "/v1/reports") continue;
+    const auto body = nlohmann::json::parse(r.body);
+    EXPECT_EQ(body, nlohmann::json({{"post_id", 1}, {"rule_id", 2}, {"note", "spam"}})) << r.body;
+  }
+  t->Send("\x03");
+}
+
+TEST_F(ModerationE2E, ReportADirectMessage) {
+  start();
+  if (HasFatalFailure()) return;
+  t->Send("gm");
+  ASSERT_TRUE(t->WaitForText("Press enter to read this conversation.", kWait)) << t->Text();
+  t->Key("enter");
+  ASSERT_TRUE(t->WaitForText("Hi Mira, bread tonight?", kWait)) << t->Text();
+  ASSERT_TRUE(t->WaitForText("Yes please.", kWait)) << t->Text();
+  t->Key("!");
+  ASSERT_TRUE(t->WaitForText("You cannot report your own message.", kWait)) << "the newest is selected\n" << t->Text();
+  t->Key("k");
+  t->Key("!");
+  ASSERT_TRUE(t->WaitForText("Report this message", kWait)) << t->Text();
+  t->Key("enter");
+  t->Key("enter");
+  ASSERT_TRUE(t->WaitForText("Report this message under rule 1: No disruption? y/n", kWait))
+      << "no link step for a message\n"
+      << t->Text();
+  t->Send("y");
+  ASSERT_TRUE(t->WaitForText("Report filed.", kWait)) << t->Text();
+  ASSERT_TRUE(board->WaitForCount("POST", "/v1/reports", 1));
+  for (const auto& r : board->Log()) {
+    if (r.path == "/v1/reports") EXPECT_EQ(nlohmann::json::parse(r.body), nlohmann::json({{"dm_message_id", 8}, {"rule_id", 1}}));
+  }
   t->Send("\x03");
 }
 

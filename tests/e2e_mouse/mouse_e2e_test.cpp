@@ -14,6 +14,7 @@
 
 #include "e2e/terminal.hpp"
 #include "term/style.hpp"
+#include "testutil/shell.hpp"
 #include "tui/draw/theme.hpp"
 
 namespace nuvrel::e2e {
@@ -117,15 +118,7 @@ TEST(MouseE2E, HoverStylesTheRowUnderThePointerAndClearsWhenItLeaves) {
 }
 
 // The output of a shell command, or nullopt when it failed.
-std::optional<std::string> run(const std::string& cmd) {
-  FILE* f = popen(cmd.c_str(), "r");
-  if (!f) return std::nullopt;
-  std::string out;
-  char buf[512];
-  while (size_t n = fread(buf, 1, sizeof buf, f)) out.append(buf, n);
-  if (pclose(f) != 0) return std::nullopt;
-  return out;
-}
+std::optional<std::string> run(const std::string& cmd) { return testutil::RunShell(cmd); }
 
 // Polls cmd until its output holds want, up to the deadline.
 bool pollFor(const std::string& cmd, const std::string& want, bool exact) {

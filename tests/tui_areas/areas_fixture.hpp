@@ -117,10 +117,60 @@ struct areaBoard : client::testkit::FakeAPI {
     return client::Subscriptions{};
   }
 
+  // The subnuvrel form's requests: a name is free unless `checks` says otherwise; a create answers
+  // `created` or `createErr`; a search answers `searched`.
+  std::map<std::string, client::NameCheck> checks;
+  client::SubnuvrelDetail created;
+  Error createErr{}, writeErr{};
+  std::vector<client::Subnuvrel> searched;
+  std::vector<client::NewSubnuvrel> creates;
+
+  Result<client::NameCheck> CheckSubnuvrelName(const Context&, std::string_view s) override {
+    note("CheckSubnuvrelName " + std::string(s));
+    auto it = checks.find(std::string(s));
+    if (it != checks.end()) return it->second;
+    client::NameCheck free;
+    free.Slug = std::string(s);
+    free.Available = true;
+    return free;
+  }
+  Result<client::SubnuvrelDetail> CreateSubnuvrel(const Context&, const client::NewSubnuvrel& in) override {
+    note("CreateSubnuvrel " + in.Slug + (in.ConfirmSimilar ? " confirm_similar" : ""));
+    creates.push_back(in);
+    if (createErr) return std::unexpected(createErr);
+    return created;
+  }
+  Result<client::SubnuvrelDetail> PatchSubnuvrel(const Context&, std::string_view s,
+                                                 const std::optional<std::string>& title,
+                                                 const std::optional<std::string>& blurb) override {
+    note("PatchSubnuvrel " + std::string(s) + " title=" + title.value_or("(none)") + " blurb=" + blurb.value_or("(none)"));
+    if (writeErr) return std::unexpected(writeErr);
+    auto it = details.find(std::string(s));
+    return it == details.end() ? client::SubnuvrelDetail{} : it->second;
+  }
+  Status DeleteSubnuvrel(const Context&, std::string_view s, int64_t rule, std::string_view n) override {
+    note("DeleteSubnuvrel " + std::string(s) + " rule=" + std::to_string(rule) + " note=" + std::string(n));
+    if (writeErr) return std::unexpected(writeErr);
+    return {};
+  }
+  Result<client::SubnuvrelSearch> SearchSubnuvrels(const Context&, std::string_view q, int64_t) override {
+    note("SearchSubnuvrels " + std::string(q));
+    client::SubnuvrelSearch out;
+    out.Q = std::string(q);
+    out.Subnuvrels = searched;
+    return out;
+  }
+
   Status write(const std::string& op, std::string_view arg) {
     note(op + " " + std::string(arg));
     if (refuse) return std::unexpected(client::testkit::NotServed(op));
     return {};
+  }
+  static Error refusal(int status, std::string code) {
+    auto e = std::make_shared<client::APIError>();
+    e->Status = status;
+    e->Code = std::move(code);
+    return Error(e);
   }
   static Error notFound() {
     auto e = std::make_shared<client::APIError>();

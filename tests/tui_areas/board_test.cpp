@@ -9,6 +9,7 @@
 #include "client/client.hpp"
 #include "keystore/key.hpp"
 #include "netdial/transport.hpp"
+#include "client/errors.hpp"
 #include "tui/core/loaders.hpp"
 #include "tui/home/home_panes.hpp"
 #include "tui/reading/thread_list.hpp"
@@ -87,6 +88,68 @@ TEST_F(BoardSubs, ASubnuvrelsThreadsAndDetailComeFromTheBoard) {
   ASSERT_EQ(l->rows.size(), 1u);
   r->run->run(cmdSubDetail(m(), "no-such"));
   EXPECT_TRUE(subOf(m(), "no-such").notFound);
+}
+
+TEST_F(BoardSubs, AGoToSlugIsOnePathSegmentAndASearchTermOneParameter) {
+  for (const std::string t : {"s/..", "s/a/b", "s/a?b=c"}) r->run->run(goSubnuvrel(m(), t));
+  r->run->run(findSubnuvrels(m(), "s/a&b#c"));
+  r->run->advance(300ms);
+  int details = 0, found = 0;
+  for (const auto& q : board->Log()) {
+    if (q.path == "/v1/subnuvrels") {
+      ++found;
+      EXPECT_EQ(q.query, "q=a%26b%23c");
+    }
+    if (!q.path.starts_with("/v1/subnuvrels/")) continue;
+    ++details;
+    const std::string rest = q.path.substr(15);
+    EXPECT_EQ(rest.find('/'), std::string::npos) << q.path;
+    EXPECT_NE(rest, "..") << q.path;
+    EXPECT_TRUE(q.query.empty()) << q.target;
+  }
+  EXPECT_EQ(details, 3);
+  EXPECT_EQ(found, 1);
+  EXPECT_EQ(m().status.text, "There is no subnuvrel s/a?b=c.");
+}
+
+TEST_F(BoardSubs, TheBoardChecksNamesAndKeepsWhatIsStartedEditedAndDeleted) {
+  client::API& api = *m().d.API;
+  const Context c = Context::Background();
+  struct Case {
+    std::string slug;
+    bool available;
+    std::string problem;
+    size_t similar;
+  };
+  for (const Case& k : std::vector<Case>{{"cpp-async", false, "subnuvrel_taken", 0},
+                                         {"staff", false, "reserved_name", 0},
+                                         {"cpp", true, "", 3},
+                                         {"tea-room", true, "", 0}}) {
+    auto got = api.CheckSubnuvrelName(c, k.slug);
+    ASSERT_TRUE(got) << k.slug;
+    EXPECT_EQ(got->Available, k.available) << k.slug;
+    EXPECT_EQ(got->Problem, k.problem) << k.slug;
+    EXPECT_EQ(got->Similar.size(), k.similar) << k.slug;
+  }
+  auto made = api.CreateSubnuvrel(c, {.District = "programming", .Nuvrel = "cpp", .Slug = "tea-room", .Title = "Tea"});
+  ASSERT_TRUE(made);
+  EXPECT_TRUE(made->CanManage);
+  EXPECT_EQ(made->NuvrelTitle, "C++");
+  auto like = api.CreateSubnuvrel(c, {.District = "programming", .Nuvrel = "cpp", .Slug = "cpp"});
+  ASSERT_FALSE(like);
+  EXPECT_EQ(client::AsAPIError(like.error())->Code, "similar_subnuvrels");
+  auto saved = api.PatchSubnuvrel(c, "tea-room", std::nullopt, std::string("Leaves"));
+  ASSERT_TRUE(saved);
+  EXPECT_EQ(saved->Title, "Tea");
+  EXPECT_EQ(saved->Blurb, "Leaves");
+  auto search = api.SearchSubnuvrels(c, "tea", 0);
+  ASSERT_TRUE(search);
+  ASSERT_EQ(search->Subnuvrels.size(), 1u);
+  auto full = api.DeleteSubnuvrel(c, "cpp-async", 0, "");
+  ASSERT_FALSE(full);
+  EXPECT_EQ(client::AsAPIError(full.error())->Code, "subnuvrel_not_empty");
+  EXPECT_TRUE(api.DeleteSubnuvrel(c, "tea-room", 0, ""));
+  EXPECT_TRUE(api.CheckSubnuvrelName(c, "tea-room")->Available);
 }
 
 }  // namespace

@@ -256,9 +256,9 @@ TEST(Init, StartUpCommandsInOrder) {
   auto api = std::make_shared<tuikit::FakeAPI>();
   rig r({}, api);
   r.run->init();
-  EXPECT_THAT(api->calls(), ElementsAre("Board", "Zones", "Districts", "Feed", "Discover", "Presence", "DistrictActivity",
-                                        "Unread", "Rules", "Me", "Notices", "Following", "MySubscriptions",
-                                        "Invites"));
+  EXPECT_THAT(api->calls(), ElementsAre("Board", "Zones", "Districts", "Feed", "Discover", "FollowActivity", "Presence",
+                                        "DistrictActivity", "Unread", "Rules", "Me", "Notices", "Following",
+                                        "MySubscriptions", "Invites"));
 }
 
 TEST(Init, SetUpModeIssuesNoBoardLoads) {

@@ -12,6 +12,7 @@
 #include "tui/core/press.hpp"
 #include "tui/draw/rows_people.hpp"
 #include "tui/home/home_panes.hpp"
+#include "tui/home/social.hpp"
 #include "tui/home/strip.hpp"
 #include "tui/reading/reader.hpp"
 #include "tui/reading/thread_list.hpp"
@@ -131,6 +132,7 @@ TEST(HomeStrip, Layout) {
     g.m().geo.stripInList = c.inList;
     if (!c.node.empty()) {
       hp.node = newThreadList(g.m(), listDistrict, "d", c.node);
+      hp.nodeRow = {.kind = treeZone, .zone = "d", .title = c.node};  // an unlisted zone: its title alone
       hp.nodeOn = true;
     }
     std::vector<int> xs;
@@ -175,7 +177,10 @@ TEST(HomeKeys, Routing) {
     rig g;
     g.run->send(term::WindowSizeMsg{c.width, 40});
     homePanes& hp = panes(g);
-    for (const auto& l : {hp.sub, hp.top, hp.fol, hp.mix}) someRows(*l, c.rows);
+    for (const auto& l : {hp.sub, hp.top, hp.mix}) someRows(*l, c.rows);
+    std::vector<actRow> acts;
+    for (int i = 1; i <= c.rows; ++i) acts.push_back({.Actor = "a", .ThreadID = i, .PostID = i});
+    hp.fol->setRows(acts, "");
     hp.opt = c.opt;
     hp.decided = true;
     hp.onBar = c.onBar;
@@ -245,6 +250,8 @@ TEST(HomeHints, ByFocus) {
 TEST(HomeFeed, SocialSaysWhoIsFollowed) {
   rig g;
   sendKey(g, "3");
+  followList& fol = *panes(g).fol;
+  fol.update(g.m(), activityMsg{.uid = fol.uid, .gen = fol.gen, .fresh = true});
   std::string all;
   for (const auto& l : panes(g).view(g.m(), 60, 6)) all += tuikit::StripEscapes(l) + "\n";
   EXPECT_NE(all.find("You are not following anyone yet."), std::string::npos) << all;

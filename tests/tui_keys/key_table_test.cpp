@@ -11,6 +11,7 @@
 #include "client/records.hpp"
 #include "term/messages.hpp"
 #include "tui/areas/areas.hpp"
+#include "tui/areas/manage.hpp"
 #include "tui/core/help.hpp"
 #include "tui/core/msgs.hpp"
 #include "tui/core/palette.hpp"
@@ -20,6 +21,7 @@
 #include "tui/draw/rows_people.hpp"
 #include "tui/home/home_panes.hpp"
 #include "tui/home/places.hpp"
+#include "tui/moderation/mutes.hpp"
 #include "tui/moderation/moderation.hpp"
 #include "tui/people/conversation.hpp"
 #include "tui/people/mail.hpp"
@@ -141,6 +143,23 @@ const std::vector<screenCase>& screens() {
          onPlaces(g.m(), {.district = "garden", .parent = "", .list = top});
          g.m().stack.push_back(newPlaceList("garden", "Garden", ""));
        }},
+      {"MANAGE NUVRELS, for staff", false,
+       [](rig& g) {
+         g.m().mod.emplace();
+         g.m().mod->role = "sysop";
+         client::District d;
+         d.Slug = "garden";
+         d.Nuvrels.resize(3);
+         d.Nuvrels[0].Slug = "roses";
+         d.Nuvrels[1].Slug = "herbs";
+         d.Nuvrels[2].Slug = "ferns";
+         noteNuvrels(g.m(), d);
+         auto a = std::make_shared<nuvrelAdmin>();
+         a->district = "garden";
+         a->title = "Garden";
+         a->cursor = 1;  // K and J both have a neighbour
+         g.m().stack.push_back(a);
+       }},
       {"a nuvrel's subnuvrels", false,
        [](rig& g) {
          auto l = newSubnuvrelList("garden", "Garden", "roses", "active");
@@ -148,6 +167,14 @@ const std::vector<screenCase>& screens() {
          l->loaded = true;
          l->next = "c2";
          g.m().stack.push_back(l);
+       }},
+      {"Mutes", false,
+       [](rig& g) {
+         g.run->send(term::KeyPressMsg{keyFor("g")});
+         g.run->send(term::KeyPressMsg{keyFor("u")});
+         g.run->send(mutesMsg{.list = {{.ID = 1, .Kind = "keyword", .Value = "a", .CreatedAt = {}},
+                                       {.ID = 2, .Kind = "keyword", .Value = "b", .CreatedAt = {}}},
+                              .fresh = true});
        }},
   };
   return cases;
@@ -233,6 +260,7 @@ TEST(KeyTable, EveryListedPaletteCommandActs) {
     auto listed = newPalette(g->m());
     for (const auto& cmd : listed->cmds) {
       if (std::string_view(c.name) == "Mail" && cmd.name == "mail") continue;  // already there
+      if (std::string_view(c.name).starts_with("MANAGE NUVRELS") && cmd.name == "manage nuvrels") continue;
       EXPECT_TRUE(acts(c, [&](rig& r) {
         r.run->send(term::KeyPressMsg{*term::ParseKeystroke(":")});
         r.run->send(term::PasteMsg{cmd.name});

@@ -225,10 +225,12 @@ TEST(Keys, EveryGotoLetterIsWired) {
       {"m", [](Model& m) { EXPECT_EQ(top(m).name(), "MAIL"); }},
       {"w", [](Model& m) { EXPECT_EQ(top(m).name(), "WHO"); }},
       {"f", [](Model& m) { EXPECT_EQ(top(m).name(), "FOLLOWING"); }},
+      {"u", [](Model& m) { EXPECT_EQ(top(m).name(), "MUTES"); }},
       {"p", [](Model& m) { EXPECT_EQ(top(m).name(), "REPLIES"); }},
       {"n", [](Model& m) { EXPECT_EQ(top(m).name(), "NOTICES"); }},
       {"l", [](Model& m) { EXPECT_EQ(top(m).name(), "MOD LOG"); }},
       {"r", [](Model& m) { EXPECT_EQ(top(m).name(), "RULES"); }},
+      {"v", [](Model& m) { EXPECT_EQ(top(m).name(), "INVITES"); }},
       {"i", [](Model& m) {
          ASSERT_TRUE(m.welcome);
          EXPECT_EQ(m.welcome->screenName(), "WELCOME");

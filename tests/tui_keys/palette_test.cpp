@@ -132,7 +132,7 @@ TEST(Palette, EveryOfferedCommandRuns) {
     if (sysop) m.mod.emplace().role = "sysop";
     m.districts = {{.Slug = "tea", .Zone = "drinks", .Title = "Tea"}};
     auto count = newPalette(m)->cmds.size();
-    EXPECT_EQ(count, sysop ? 53u : 50u);
+    EXPECT_EQ(count, sysop ? 56u : 53u);
     for (size_t i = 0; i < count; ++i) {
       r.run->run(goHome(m));
       auto p = newPalette(m);

@@ -148,6 +148,10 @@ TEST(SignOut, TheOwnProfileOpensItWithOOrAClickAndGetsItBack) {
   r.run->send(press("esc"));
   ASSERT_EQ(r.m().overlay, card);
 
+  // The account actions are drawn once the profile has loaded.
+  client::Profile mine;
+  mine.Handle = "Leaver";
+  r.run->send(profileMsg{.key = "leaver", .p = mine, .fresh = true});
   EXPECT_THAT(r.run->text(), HasSubstr("Leaver (you)"));
   ASSERT_GT(card->outY, 0);
   card->click(r.m(), 12, card->outY, 100, 30);  // beside "Sign out · o"

@@ -16,6 +16,7 @@
 #include "tui/setup/terms.hpp"
 #include "board/fault.hpp"
 #include "tui/draw/hover.hpp"
+#include "tui/people/invites.hpp"
 #include "tui_setupjob/rig.hpp"
 
 namespace nuvrel::tui::testing {
@@ -183,6 +184,15 @@ TEST(WelcomeCard, ALongBoardNameIsCut) {
   lines body = welcomeBody(r.m(), lines(20, std::string(80, ' ')), {});
   EXPECT_THAT(stripEscapes(body[static_cast<size_t>(welcomeLayout(r.m()).second.cardY)]),
               HasSubstr("╭─ Welcome to " + name + " ─"));
+}
+
+TEST(WelcomeCard, CountsTheInvitesLeftOnceTheyLoaded) {
+  cardRig r;
+  EXPECT_EQ(currentWelcomeInfo(r.m()).invites, 0);
+  r.m().inv.emplace().left = 3;
+  EXPECT_EQ(currentWelcomeInfo(r.m()).invites, 0) << "not loaded yet";
+  r.m().inv->loaded = true;
+  EXPECT_EQ(currentWelcomeInfo(r.m()).invites, 3);
 }
 
 // A member who joined, with the welcome card allowed.

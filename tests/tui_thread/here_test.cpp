@@ -1,4 +1,6 @@
 // The destination in context: by top screen, by reader, by Home tree row; and lastNuv.
+#include <algorithm>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -114,9 +116,22 @@ TEST(HereDistrict, ByHomeTreeRowKind) {
       {treeMore, {"garden", "", "veg", false}, ""},
       {treePlaceholder, {}, ""},
   };
+  // A directory with a row of every kind: the rows come from the model.
+  m.zones = {{.Slug = "outdoors"}};
+  m.districts = {{.Slug = "garden", .Zone = "outdoors", .Threads = 5, .NuvrelCount = 1},
+                 {.Slug = "broken", .Zone = "outdoors", .NuvrelCount = 1}};
+  zst(m, "garden") = {.rows = {{.Slug = "veg", .Threads = 1, .SubCount = 8}}, .loaded = true};
+  zst(m, "broken") = {.failed = true};
+  subTreeState& st = subTree(m, "garden", "veg");
+  st.rows = {{.Slug = "s1"}, {.Slug = "s2"}, {.Slug = "s3"}, {.Slug = "s4"}, {.Slug = "s5"}, {.Slug = "s6"}, {.Slug = "s7"}};
+  st.loaded = true;
+  for (const char* k : {"d:outdoors", "s:garden", "z:garden/veg", "s:broken"}) hp->tree.open[k] = true;
+  auto rows = hp->tree.rows(m);
   for (const tc& c : cases) {
     hp->foc = 0;
-    hp->tree.rows = {{.kind = c.kind, .zone = "outdoors", .district = "garden", .nuvrel = "veg", .subnuvrel = "s1"}};
+    auto it = std::ranges::find(rows, c.kind, &treeRow::kind);
+    ASSERT_NE(it, rows.end()) << "kind " << c.kind;
+    hp->tree.cursor = static_cast<int>(it - rows.begin());
     EXPECT_EQ(here(m), c.want) << "kind " << c.kind;
     EXPECT_EQ(hereZone(m), c.zone) << "kind " << c.kind;
     EXPECT_EQ(hereSubnuvrel(m).subnuvrel, c.kind == treeSubnuvrel ? "s1" : "") << "kind " << c.kind;

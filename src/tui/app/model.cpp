@@ -14,6 +14,7 @@
 #include "tui/core/switch.hpp"
 #include "tui/core/view.hpp"
 #include "tui/home/home_panes.hpp"
+#include "tui/home/slide.hpp"
 #include "tui/moderation/moderation.hpp"
 #include "tui/people/people.hpp"
 #include "tui/radio/radio.hpp"
@@ -83,6 +84,7 @@ term::Cmd Model::Init() {
 term::Cmd Model::Update(const term::Msg& msg) {
   Model& m = *this;
   bool wide = computeGeometry(m).homeWide;
+  endSlide(m, msg);
   std::vector<term::Cmd> cmds{update(m, msg)};
   cmds.push_back(slideWatch(m, wide));
   termsWatch(m);

@@ -3,6 +3,7 @@
 #include <set>
 
 #include "tui/areas/areas.hpp"
+#include "tui/areas/manage.hpp"
 #include "tui/areas/palette_subs.hpp"
 #include "tui/core/keys.hpp"
 #include "tui/core/model.hpp"
@@ -34,11 +35,12 @@ const districtRow* findDistrict(Model& m, const std::string& slug) {
   return nullptr;
 }
 
-// [home, Browse, the district's zone]: as if the member had walked there; the palette closes.
-void walkToZone(Model& m, const districtRow& d) {
+}  // namespace
+
+void walkToZone(Model& m, const districtRow* d) {
   m.stack = {homeScr(m), std::make_shared<browse>()};
   for (const auto& z : m.zones) {
-    if (z.Slug != d.Zone) continue;
+    if (d == nullptr || z.Slug != d->Zone) continue;
     auto b = std::make_shared<browse>();
     b->zone = z.Slug;
     b->title = z.Title;
@@ -47,12 +49,15 @@ void walkToZone(Model& m, const districtRow& d) {
   m.overlay.reset();
 }
 
+namespace {
+
 // The district "manage nuvrels" works on: the open thread's, else the top screen's.
 std::string manageDistrict(Model& m) {
   if (m.focus == paneReader && m.reader && !m.reader->conv) return m.reader->head.District;
   screen& s = top(m);
   if (auto* l = dynamic_cast<threadList*>(&s); l && l->kind == listDistrict) return l->slug;
   if (auto* n = dynamic_cast<nuvrelList*>(&s)) return n->district;
+  if (auto* a = dynamic_cast<nuvrelAdmin*>(&s)) return a->district;
   return {};
 }
 
@@ -64,9 +69,9 @@ paletteCmd manageCmd() {
     return {};
   };
   auto run = [applies](Model& m) -> term::Cmd {
-    if (!applies(m).empty()) return {};
-    notice(m, "Not available yet.");  // the MANAGE NUVRELS screen comes with the area screens
-    return {};
+    if (!applies(m).empty() || dynamic_cast<nuvrelAdmin*>(&top(m))) return {};
+    std::string d = manageDistrict(m);
+    return openNuvrelAdmin(m, d, districtTitle(m, d));
   };
   return {"manage nuvrels", "Add, edit, reorder or delete this district's nuvrels (staff).", 0, applies, run};
 }
@@ -137,7 +142,7 @@ term::Cmd goDistrict(Model& m, const std::string& slug) {
     return {};
   }
   districtRow row = *d;
-  walkToZone(m, row);
+  walkToZone(m, &row);
   return openDistrict(m, row);
 }
 
@@ -148,7 +153,7 @@ term::Cmd goNuvrel(Model& m, const std::string& district, const std::string& nuv
     return {};
   }
   districtRow row = *d;
-  walkToZone(m, row);
+  walkToZone(m, &row);
   term::Cmd first = push(m, newNuvrelList(row.Slug, row.Title));
   term::Cmd second = push(m, newNuvrelThreadList(m, row.Slug, row.Title, nuvrel));
   if (!first) return second;

@@ -4,9 +4,11 @@
 
 #include "base/strutil.hpp"
 #include "client/api.hpp"
+#include "client/errors.hpp"
 #include "term/messages.hpp"
 #include "tui/core/apicmd.hpp"
 #include "tui/core/bindings.hpp"
+#include "tui/core/filter_text.hpp"
 #include "tui/core/loaders.hpp"
 #include "tui/core/model.hpp"
 #include "tui/core/status.hpp"
@@ -25,17 +27,6 @@ areaState& areasOf(Model& m) {
   return *m.areas;
 }
 
-
-term::Cmd openManageSubnuvrel(Model& m, const std::string& slug) {
-  notice(m, "Loading s/" + cleanTag(slug) + "… try again in a moment.");
-  return cmdSubDetail(m, slug);
-}
-
-term::Cmd openNewSubnuvrel(Model& m, const std::string&, const std::string&) {
-  notice(m, "Not available yet.");
-  return {};
-}
-
 namespace {
 
 struct subFindTickMsg {
@@ -47,7 +38,7 @@ struct subFoundMsg {
   Error err{};
 };
 // Terms kept in the search cache.
-constexpr size_t kFoundTerms = 32;
+constexpr size_t kFoundTerms = 8;
 
 bool cached(const subFindState& f, const std::string& term) {
   return std::ranges::any_of(f.cache, [&](const subFound& e) { return e.term == term; });
@@ -55,21 +46,28 @@ bool cached(const subFindState& f, const std::string& term) {
 
 term::Cmd searchNow(Model& m, const std::string& term) {
   subFindState& f = areasOf(m).find;
-  if (f.pending != term) return {};
+  if (f.pending != term || !m.d.API) return {};
   f.pending.clear();
-  f.searching = term;
+  f.inflight = term;
   return apiValueCmd<subFoundMsg, &subFoundMsg::found>(
       m.d, [term](client::API& a, const Context& c) { return a.SearchSubnuvrels(c, term, 0); }, {.term = term});
 }
 
 void keepFound(Model& m, const subFoundMsg& msg) {
   subFindState& f = areasOf(m).find;
-  if (f.searching == msg.term) f.searching.clear();
-  if (msg.err) return;
-  std::erase_if(f.cache, [&](const subFound& e) { return e.term == msg.term; });
-  subFound e{.term = msg.term};
-  for (const auto& s : msg.found.Subnuvrels) e.rows.push_back(rowSubnuvrel(s));
-  f.cache.insert(f.cache.begin(), std::move(e));
+  if (f.inflight == msg.term) f.inflight.clear();
+  if (msg.err) {
+    if (errors::as<client::NetError>(msg.err)) m.offline = true;
+    return;
+  }
+  m.offline = false;
+  // A term answered again keeps its place; the oldest kept term leaves first.
+  auto kept = std::ranges::find(f.cache, msg.term, &subFound::term);
+  if (kept != f.cache.end()) {
+    kept->rows = rowSubnuvrels(msg.found.Subnuvrels);
+    return;
+  }
+  f.cache.insert(f.cache.begin(), subFound{.term = msg.term, .rows = rowSubnuvrels(msg.found.Subnuvrels)});
   if (f.cache.size() > kFoundTerms) f.cache.resize(kFoundTerms);
 }
 
@@ -89,13 +87,14 @@ std::pair<term::Cmd, bool> subFindUpdate(Model& m, const term::Msg& msg) {
 std::string subFindTerm(std::string_view text) {
   std::string out = strutil::AsciiLower(strutil::JoinWords(text));
   if (out.starts_with("s/")) out.erase(0, 2);
-  return out;
+  return std::string(strutil::TrimSpace(out));
 }
 
 term::Cmd findSubnuvrels(Model& m, std::string_view text) {
   subFindState& f = areasOf(m).find;
   std::string term = subFindTerm(text);
-  if (term.size() < 2 || term.find(' ') != std::string::npos || cached(f, term) || f.searching == term) {
+  if (!m.d.API || codePoints(term) < 2 || term.find(' ') != std::string::npos || cached(f, term) ||
+      f.inflight == term) {
     f.pending.clear();
     return {};
   }
@@ -114,11 +113,6 @@ std::vector<subnuvrelRow> foundSubnuvrels(Model& m, std::string_view text) {
     }
   }
   return out;
-}
-
-term::Cmd onPendingSub(Model& m, const subDetailMsg&) {
-  m.pendingSub.clear();
-  return {};
 }
 
 }  // namespace nuvrel::tui

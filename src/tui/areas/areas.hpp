@@ -153,7 +153,7 @@ struct subFound {
 struct subFindState {
   std::vector<subFound> cache{};
   std::string pending{};    // waiting out the typing pause
-  std::string searching{};  // asked of the service
+  std::string inflight{};   // asked of the service
 };
 // The community areas the model keeps.
 struct areaState {
@@ -380,5 +380,10 @@ std::pair<term::Cmd, bool> subnuvrelUpdate(Model& m, const term::Msg& msg);
 std::pair<term::Cmd, bool> subFindUpdate(Model& m, const term::Msg& msg);
 // Finishes a pending go-to of a subnuvrel.
 term::Cmd onPendingSub(Model& m, const subDetailMsg& msg);
+// "s/<slug>" or the slug, any case and blanks: opens its thread list, at once when its district and
+// nuvrel are known, else once its detail arrives.
+term::Cmd goSubnuvrel(Model& m, std::string_view text);
+// The stack becomes home, BROWSE, the zone's BROWSE, NUVRELS, SUBNUVRELS and the subnuvrel's list.
+term::Cmd openSubnuvrelAt(Model& m, const std::string& district, const std::string& nuvrel, const std::string& slug);
 
 }  // namespace nuvrel::tui

@@ -1,4 +1,4 @@
-// Pieces the NUVRELS and SUBNUVRELS rows share.
+// What the NUVRELS and SUBNUVRELS rows share.
 #pragma once
 
 #include <optional>

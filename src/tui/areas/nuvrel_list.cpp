@@ -5,6 +5,7 @@
 #include "base/vecutil.hpp"
 #include "tui/areas/areas.hpp"
 #include "tui/areas/list_rows.hpp"
+#include "tui/areas/manage.hpp"
 #include "tui/core/bindings.hpp"
 #include "tui/core/crumbs.hpp"
 #include "tui/core/loaders.hpp"
@@ -270,9 +271,8 @@ term::Cmd nuvrelList::key(Model& m, keyID id, const term::Key&) {
     case keyBack: return pop(m);
     case keySubscribe: return subscribe(m);
     case keyAct:
-      // The MANAGE NUVRELS screen is still to come.
-      if (canManageNuvrels(m, district)) notice(m, "Not available yet.");
-      return {};
+      if (!canManageNuvrels(m, district)) return {};
+      return openNuvrelAdmin(m, district, title);
     case keyNewSubnuvrel:
     case keySubnuvrels: {
       auto it = selected(m);

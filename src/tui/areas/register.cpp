@@ -2,7 +2,9 @@
 
 #include "tui/areas/area_cmds.hpp"
 #include "tui/areas/areas.hpp"
+#include "tui/areas/manage.hpp"
 #include "tui/areas/palette_subs.hpp"
+#include "tui/areas/subnuvrel_form.hpp"
 #include "tui/core/keys.hpp"
 #include "tui/core/model.hpp"
 #include "tui/core/msgs.hpp"
@@ -32,18 +34,23 @@ std::pair<term::Cmd, bool> vocabUpdate(Model& m, const term::Msg& msg) {
 void registerAreas() {
   // Messages.
   handle<nuvrelsMsg, onNuvrels>();
+  handle<subnuvrelDoneMsg, onSubnuvrelDone>();
+  handle<nuvrelDoneMsg, onNuvrelDone>();
   registerClaimer(&subnuvrelUpdate);
   registerClaimer(&subFindUpdate);
   registerClaimer(&pendingSubUpdate);
   registerClaimer(&vocabUpdate);
   // Keys.
   registerContext(typeid(nuvrelList), ctxNuvrels);
+  registerContext(typeid(nuvrelAdmin), ctxManageNuvrels);
   registerContext(typeid(subnuvrelList), ctxSubnuvrels);
   registerKeyGate(keyAct, ctxNuvrels);
   registerCommands(paletteSection::areas, districtCommands);
   registerCommands(paletteSection::areas, nuvrelCommands);
   registerCommands(paletteSection::areas, placeCommands);
+  registerCommands(paletteSection::areas, subnuvrelCommands);
   registerTypedCommands(typedSubnuvrel, foundSubnuvrelCmds);
+  registerInputSearch(paletteFind);
 }
 
 }  // namespace nuvrel::tui

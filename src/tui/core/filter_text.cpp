@@ -2,7 +2,10 @@
 
 #include <algorithm>
 
+#include "tui/core/view.hpp"
+#include "tui/draw/line.hpp"
 #include "tui/draw/rows.hpp"
+#include "tui/draw/theme.hpp"
 
 namespace nuvrel::tui {
 
@@ -33,6 +36,17 @@ bool addFilterText(std::string& filter, std::string_view text, int capBytes, siz
   if (codePoints(filter) + codePoints(clean) > maxChars) return false;
   filter += clean;
   return true;
+}
+
+std::string filterLineOf(Model& m, int w, std::string_view filter, bool editing, bool more) {
+  const Theme& th = modelTheme(m);
+  std::vector<seg> segs{styled("/", th.Accent), plain(std::string(filter))};
+  if (editing) {
+    segs.push_back(styled("_", th.Accent));
+  } else {
+    segs.push_back(styled(more ? "  esc clears  L load more" : "  esc clears", th.Dim));
+  }
+  return row(w, false, segs, {}, th.Selected);
 }
 
 }  // namespace nuvrel::tui

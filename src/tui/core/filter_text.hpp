@@ -7,6 +7,8 @@
 
 namespace nuvrel::tui {
 
+class Model;
+
 size_t codePoints(std::string_view s);
 // The text cut to at most `cap` bytes without splitting a character.
 std::string capInput(std::string_view text, int cap);
@@ -15,5 +17,8 @@ void dropLastChar(std::string& s);
 // Adds text to a filter: cut to capBytes, cleaned as a title with blanks at its ends kept, and
 // dropped whole when the filter would pass maxChars characters. False when dropped.
 bool addFilterText(std::string& filter, std::string_view text, int capBytes, size_t maxChars);
+// The filter line under a list: "/", the filter, and "_" while it is typed, else how to clear it
+// and, when more pages exist, how to load them.
+std::string filterLineOf(Model& m, int w, std::string_view filter, bool editing, bool more);
 
 }  // namespace nuvrel::tui

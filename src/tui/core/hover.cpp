@@ -59,8 +59,12 @@ hoverT hoverBody(Model& m, int x, int row) {
     case paneKind::reader:
       return m.reader ? m.reader.ability()->hover(m, hit->x, row, hit->pane.cw) : hoverT{};
     case paneKind::rail: return hoverInfo(m, row);
-    default: return {};  // the directory tree joins with the Home screen
+    case paneKind::tree: {
+      auto* h = ability<homeFramer>(m.stack.back().get());
+      return h ? h->hoverTreeRow(m, row) : hoverT{};
+    }
   }
+  return {};
 }
 
 }  // namespace

@@ -18,7 +18,7 @@ Context ctx(const Deps& d) { return d.Ctx ? *d.Ctx : Context::Background(); }
 
 Model::Model(Deps deps)
     : d(std::move(deps)), unread(Box<client::UnreadCounts>::make()),
-      presence(Box<presenceState>::make()) {}
+      presence(Box<presenceState>::make()), acts(Box<actState>::make()) {}
 
 Model::~Model() = default;
 

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
@@ -51,6 +52,7 @@ struct tempState;    // setup
 struct deviceState;  // setup: the account's device keys
 struct radioState;   // radio
 struct modState;     // moderation
+struct muteState;    // moderation: mutes and blocks
 struct aqSettings;   // problems
 struct opSettings;   // problems
 struct agentRules;   // agents
@@ -66,7 +68,9 @@ struct areaState;    // areas: nuvrels and subnuvrel trees
 struct subState;     // home: the member's subscriptions
 struct placeState;   // home: the place levels loaded and the place titles seen
 struct presenceState;  // core: who is on
+struct actState;       // core: district activity
 struct followState;  // people: whom the member follows
+struct inviteState;  // people: the member's invites
 struct animState;    // themes: the animation picked for this run
 struct mastFXCache;  // themes: the painted header rows
 
@@ -75,6 +79,12 @@ struct replyAttn {
   int64_t start = 0;
   int64_t end = 0;  // exclusive; 0 before the first burst
   Time lastBell{};  // the zero time before the first bell
+};
+
+// The Home slide running: the frame shown (1..3) and its generation.
+struct slideState {
+  int frame = 1;
+  int64_t gen = 0;
 };
 
 class Model final : public term::Model, public platform::Shutdowner, public platform::SignOutReporter {
@@ -136,6 +146,8 @@ class Model final : public term::Model, public platform::Shutdowner, public plat
   // Screens, the reader pane and the overlay slot.
   std::shared_ptr<threadList> home;
   std::shared_ptr<homePanes> hp;  // none in the classic layout
+  std::optional<slideState> slide{};
+  int64_t slideGen = 0;  // the last slide generation handed out
   std::shared_ptr<screen> homeScreen;  // hp when there, else home: the bottom of the stack
   std::vector<std::shared_ptr<screen>> stack;
   Box<readerState, readerPane> reader;
@@ -182,11 +194,14 @@ class Model final : public term::Model, public platform::Shutdowner, public plat
 
   Box<client::UnreadCounts> unread;
   Box<presenceState> presence;
+  Box<actState> acts;
   Box<followState> fol;  // none until first asked
+  Box<inviteState> inv;  // none until first asked
   replyAttn rattn;
 
   Box<radioState> rad;
   Box<modState> mod;
+  Box<muteState> mu;  // none until first asked
   Box<tempState> temp;  // present on a temporary device
   Box<deviceState> dev;  // the device list, kept between visits to its screen
   std::shared_ptr<screen> devicesScr;  // made on first use

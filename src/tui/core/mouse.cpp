@@ -81,6 +81,7 @@ term::Cmd clickList(Model& m, int x, int y, int w) {
 
 // A rail line does what its counterpart in the header, or its key, does.
 term::Cmd clickInfo(Model& m, int row) {
+  if (const auto& c = featureFrame().railClick) return c(m, row);
   switch (railCodeAt(m, row)) {
     case infoReplies: return runGoto(m, "p");
     case infoProfile: return runGoto(m, "y");
@@ -183,8 +184,12 @@ term::Cmd click(Model& m, int x, int y) {
     case paneKind::reader:
       return m.reader ? m.reader.ability()->click(m, hit->x, *row, hit->pane.cw) : term::Cmd{};
     case paneKind::rail: return clickInfo(m, *row);
-    default: return {};  // the directory tree joins with the Home screen
+    case paneKind::tree: {
+      auto* h = ability<homeFramer>(m.stack.back().get());
+      return h ? h->clickTree(m, hit->x, *row) : term::Cmd{};
+    }
   }
+  return {};
 }
 
 term::Cmd wheel(Model& m, int x, int y, int dir) {
@@ -203,6 +208,10 @@ term::Cmd wheel(Model& m, int x, int y, int dir) {
     case paneKind::reader:
       if (m.reader) m.reader.ability()->wheel(m, dir);
       return {};
+    case paneKind::tree: {
+      auto* h = ability<homeFramer>(m.stack.back().get());
+      return h ? h->wheelTree(m, dir) : term::Cmd{};
+    }
     default: return {};
   }
 }

@@ -11,6 +11,7 @@
 #include "tui/core/model.hpp"
 #include "tui/core/palette_cmds.hpp"
 #include "tui/core/status.hpp"
+#include "tui/core/switch.hpp"
 #include "tui/core/view.hpp"
 #include "tui/draw/line.hpp"
 
@@ -39,6 +40,11 @@ std::vector<typedRow>& typedRows() {
   return t;
 }
 
+std::vector<inputSearch>& searches() {
+  static std::vector<inputSearch> t;
+  return t;
+}
+
 struct hit {
   paletteCmd c;
   int rank = 0;
@@ -63,6 +69,15 @@ void registerCommands(paletteSection section, commandProvider p) {
 }
 
 void registerTypedCommands(typedCommand typed, foundCommands found) { typedRows().push_back({typed, found}); }
+
+void registerInputSearch(inputSearch s) { searches().push_back(s); }
+
+term::Cmd palette::searched(Model& m, const std::string& was) const {
+  if (input == was || m.overlay.get() != this) return {};
+  std::vector<term::Cmd> out;
+  for (inputSearch s : searches()) out.push_back(s(m, input));
+  return join(std::move(out));
+}
 
 std::shared_ptr<palette> newPalette(Model& m) {
   auto p = std::make_shared<palette>();
@@ -150,9 +165,10 @@ term::Cmd doCmd(const paletteCmd& c, Model& m) {
 }
 
 term::Cmd palette::update(Model& m, const term::Msg& msg) {
+  const std::string was = input;
   if (const auto* p = msg.as<term::PasteMsg>()) {
     addText(p->text);
-    return {};
+    return searched(m, was);
   }
   const auto* k = msg.as<term::KeyPressMsg>();
   if (!k) return {};
@@ -185,7 +201,7 @@ term::Cmd palette::update(Model& m, const term::Msg& msg) {
   } else if (!k->text.empty()) {
     addText(k->text);
   }
-  return {};
+  return searched(m, was);
 }
 
 lines palette::view(Model& m, int w, int h) {

@@ -40,6 +40,10 @@ void registerCommands(paletteSection section, commandProvider p);
 using typedCommand = std::optional<paletteCmd> (*)(std::string_view text);
 using foundCommands = std::vector<paletteCmd> (*)(Model& m, std::string_view text);
 void registerTypedCommands(typedCommand typed, foundCommands found);
+// Runs whenever the palette's input changes while it is the overlay: a search that fills what
+// foundCommands offers later. At start.
+using inputSearch = term::Cmd (*)(Model& m, std::string_view input);
+void registerInputSearch(inputSearch s);
 
 class palette : public overlay, public textFocuser, public overlayWheeler, public overlayClicker, public areaHoverer {
  public:
@@ -57,6 +61,8 @@ class palette : public overlay, public textFocuser, public overlayWheeler, publi
   std::vector<paletteCmd> matches(Model& m) const;
   // Appends typed or pasted text; a text that would pass 60 characters is refused whole.
   void addText(std::string_view text);
+  // The searches the input asks for, when it changed since `was` and this is the overlay.
+  term::Cmd searched(Model& m, const std::string& was) const;
 
   std::string input{};
   int cursor = 0;

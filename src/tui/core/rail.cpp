@@ -18,7 +18,9 @@ void onPresence(Model& m, const presenceMsg& msg) {
   *m.presence = {.rows = rowWho(msg.list.Users), .count = msg.list.Count, .loaded = true};
 }
 
-// District activity is kept by its screen's subsystem once it lands.
-void onActs(Model&, const actsMsg&) {}
+void onActs(Model& m, const actsMsg& msg) {
+  if (msg.err) return;
+  *m.acts = {.rows = rowDistrictActs(msg.acts), .loaded = true};
+}
 
 }  // namespace nuvrel::tui

@@ -15,6 +15,12 @@ struct presenceState {
   bool loaded = false;
 };
 
+// District activity (posts in the last day), in the service's order.
+struct actState {
+  std::vector<districtAct> rows{};
+  bool loaded = false;
+};
+
 class Model;
 struct unreadMsg;
 struct presenceMsg;

@@ -256,6 +256,10 @@ class homeFramer {
   virtual term::Cmd clickStrip(Model& m, int column) = 0;
   virtual hoverT hoverStrip(Model& m, int column) const = 0;
   virtual lines treeBlock(Model& m, int width) const = 0;
+  // The tree pane: x from its first column after the lead, y the line inside the body.
+  virtual term::Cmd clickTree(Model& m, int x, int y) = 0;
+  virtual hoverT hoverTreeRow(Model& m, int y) const = 0;
+  virtual term::Cmd wheelTree(Model& m, int dir) = 0;
 };
 
 // The reader column as the base sees it: the open thread or conversation, the form docked under it,

@@ -141,6 +141,7 @@ std::vector<std::string> bodyOf(Model& m, const Theme& th) {
   }
   auto* home = ability<homeFramer>(&top(m));
   if (g.homeWide && home) p.tree = home->treeBlock(m, g.treeW);
+  if (const auto& s = featureFrame().slideBlocks; g.sliding && s) p.slide = s(m, p.list, p.reader);
   if (g.railW > 0 && featureFrame().rail) p.rail = railColumn(m, hv, th);
   return bodyLines(m.w, g, p, th);
 }
@@ -242,6 +243,9 @@ geometry computeGeometry(Model& m) {
   in.splashOrSaver = m.splash || m.saver;
   if (const auto& c = featureFrame().chromeRows) {
     in.chromeRows = [&m, &c](const geometry& g) { return c(m, g); };
+  }
+  if (const auto& s = featureFrame().slideGeometry; s && m.slide) {
+    in.slide = [&m, &s](geometry& g, int avail) { s(m, g, avail); };
   }
   return computeGeometry(in);
 }

@@ -21,7 +21,16 @@ namespace nuvrel::tui {
 class Model;
 
 // The info rail's lines, one action code each (action codes below 0 are these).
-enum : int { infoNone = -1, infoReplies = -4, infoProfile = -5, infoNewThread = -6 };
+enum : int {
+  infoNone = -1,
+  infoStopped = -2,  // the now-playing line of a station no longer listed
+  infoInvites = -3,
+  infoReplies = -4,
+  infoProfile = -5,
+  infoNewThread = -6,
+  infoSponsor = -7,
+  infoSponsorLink = -8,
+};
 struct infoRail {
   std::vector<std::string> lines;
   std::vector<int> codes;
@@ -47,6 +56,14 @@ struct featureParts {
   // The info rail of the wide layout: whether it shows, and its lines.
   std::function<bool(Model& m)> railShown;
   std::function<infoRail(Model& m, int w, int h)> rail;
+  // The Home slide: the layout of a frame in the width left for tree, list and reader, and the body
+  // columns that replace tree, list and reader while the geometry says it is sliding.
+  std::function<void(Model& m, geometry& g, int avail)> slideGeometry;
+  std::function<std::vector<block>(Model& m, const std::vector<std::string>& list,
+                                   const std::vector<std::string>& reader)>
+      slideBlocks;
+  // A click on a rail line (y from the top of the body).
+  std::function<term::Cmd(Model& m, int y)> railClick;
   // The header's notice mark: a loaded notice is unseen.
   std::function<bool(const Model& m)> noticeUnseen;
   // The line under the header in the warning role (a ban or suspension; "" for none); it wins over

@@ -33,7 +33,7 @@ threadList* homeFeedList(const homePanes& hp) {
 std::vector<crumb> homePanes::crumbs(Model& m) {
   static constexpr std::string_view kFeeds[] = {"Subscribed", "Hot", "Social", "Mix"};
   std::vector<crumb> out{{.text = "Home", .home = true}};
-  if (node) {
+  if (nodeOn && node) {
     for (const auto& t : nodeCrumbs(m, *this)) out.push_back({.text = crumbText(t)});
   } else {
     out.push_back({.text = std::string(kFeeds[opt >= 0 && opt < 4 ? opt : 0])});

@@ -14,8 +14,12 @@
 #include "tui/draw/rows_people.hpp"
 #include "tui/draw/theme.hpp"
 #include "tui/home/home_feed.hpp"
+#include "tui/home/mix.hpp"
+#include "tui/home/social.hpp"
+#include "tui/home/info_rail.hpp"
 #include "tui/home/strip.hpp"
 #include "tui/people/follow.hpp"
+#include "tui/radio/radio.hpp"
 #include "tui/reading/thread_list.hpp"
 #include "tui/writing/start_thread.hpp"
 
@@ -24,7 +28,7 @@ namespace nuvrel::tui {
 std::shared_ptr<threadList> homePanes::feedScreen() const {
   switch (opt) {
     case 1: return top;
-    case 2: return fol;
+    case 2: return nullptr;
     case 3: return mix;
     default: return sub;
   }
@@ -34,7 +38,9 @@ std::shared_ptr<threadList> homePanes::cur() const { return nodeOn && node ? nod
 
 threadList* homePanes::shown() const { return cur().get(); }
 
-screen* homePanes::wheelTarget() const { return shown(); }
+screen* homePanes::pane() const { return onSocial() ? static_cast<screen*>(fol.get()) : shown(); }
+
+screen* homePanes::wheelTarget() const { return pane(); }
 
 std::vector<std::shared_ptr<threadList>> homePanes::lists() const {
   std::vector<std::shared_ptr<threadList>> out;
@@ -51,7 +57,7 @@ std::vector<std::shared_ptr<threadList>> homeLists(Model& m) {
 
 int homePanes::focus(Model& m) const {
   if (!m.geo.homeWide) return 1;
-  if (foc == 2) return 1;  // the rail has no stations to focus yet
+  if (foc == 2 && !infoFocusable(m)) return 1;
   return foc;
 }
 
@@ -82,26 +88,30 @@ void homePanes::decide(Model& m) {
 
 namespace {
 
-// The feed's first load when it has none yet.
-term::Cmd loadShown(Model& m, homePanes& hp) {
-  threadList* l = hp.shown();
-  return l != nullptr && !l->loaded && !l->loading ? l->init(m) : term::Cmd{};
-}
-
 bool isKey(const term::Key& k, std::string_view name) { return keyName(k) == name; }
 
 }  // namespace
 
+term::Cmd homePanes::loadFeed(Model& m) {
+  if (onSocial()) return fol && !fol->loaded && !fol->loading ? fol->init(m) : term::Cmd{};
+  threadList* l = shown();
+  return l != nullptr && !l->loaded && !l->loading ? l->init(m) : term::Cmd{};
+}
+
 term::Cmd homePanes::tab(Model& m, bool backward) {
   if (m.geo.homeWide) {
     finishFilter(m, *this);
-    // The ring is the tree and the feed while the rail has no stations to focus.
-    foc = focus(m) == 0 ? 1 : 0;
+    std::vector<int> ring{0, 1};
+    if (infoFocusable(m)) ring.push_back(2);
+    auto at = std::ranges::find(ring, focus(m));
+    int pos = at == ring.end() ? 0 : static_cast<int>(at - ring.begin());
+    int n = static_cast<int>(ring.size());
+    foc = ring[static_cast<size_t>((pos + (backward ? n - 1 : 1)) % n)];
     return {};
   }
   if (m.reader) return {};
   chooseOpt(m, (opt + (backward ? 3 : 1)) % 4);
-  return loadShown(m, *this);
+  return loadFeed(m);
 }
 
 void homePanes::barMove(Model& m, int step) {
@@ -117,9 +127,12 @@ void homePanes::barMove(Model& m, int step) {
 }
 
 term::Cmd homePanes::feedKey(Model& m, keyID id, const term::Key& k) {
+  screen* p = pane();
+  if (p == nullptr) return {};
   threadList* l = shown();
-  if (l == nullptr) return {};
-  if (onBar && !l->capturing()) {
+  int at = l != nullptr ? l->cursor : fol->cursor;
+  bool noFilter = l != nullptr ? l->filter.empty() : fol->filter.empty();
+  if (onBar && !p->capturing()) {
     switch (id) {
       case keyDown: onBar = false; return {};
       case keyUp:
@@ -130,24 +143,24 @@ term::Cmd homePanes::feedKey(Model& m, keyID id, const term::Key& k) {
       case keyOpen:
         if (isKey(k, "right") || isKey(k, "l")) {
           barMove(m, 1);
-          return loadShown(m, *this);
+          return loadFeed(m);
         }
         onBar = false;
         return {};
       case keyBack:
         if (isKey(k, "left") || isKey(k, "h")) {
           barMove(m, -1);
-          return loadShown(m, *this);
+          return loadFeed(m);
         }
         return {};
       default: break;
     }
   }
-  if (id == keyUp && !l->capturing() && l->cursor < 1) {
+  if (id == keyUp && !p->capturing() && at < 1) {
     onBar = true;
     return {};
   }
-  if (id == keyBack && l->filter.empty()) {
+  if (id == keyBack && noFilter) {
     if (m.reader && m.geo.tier == Tier::Wide) {
       m.reader.reset();
       m.focus = paneList;
@@ -159,7 +172,7 @@ term::Cmd homePanes::feedKey(Model& m, keyID id, const term::Key& k) {
     }
     if (isKey(k, "esc") && nodeOn && node) {
       nodeOn = false;
-      return loadShown(m, *this);
+      return loadFeed(m);
     }
   }
   if (id == keySort && (opt == 2 || opt == 3) && !(nodeOn && node)) {
@@ -167,21 +180,24 @@ term::Cmd homePanes::feedKey(Model& m, keyID id, const term::Key& k) {
     return {};
   }
   if (id == keyMore && opt == 3 && !(nodeOn && node)) return mixMore(m, true);
-  return l->key(m, id, k);
+  return p->key(m, id, k);
 }
 
-term::Cmd homePanes::infoKey(Model&, keyID id, const term::Key&) {
-  // The rail lists no stations yet: only leaving it does anything.
-  if (id == keyBack) foc = 1;
-  infoCur = 0;
-  return {};
+term::Cmd homePanes::infoKey(Model& m, keyID id, const term::Key& k) {
+  int n = m.rad ? static_cast<int>(m.rad->list.size()) : 0, last = std::max(n - 1, 0);
+  switch (id) {
+    case keyDown: infoCur = std::clamp(infoCur + 1, 0, last); return {};
+    case keyUp: infoCur = std::clamp(infoCur - 1, 0, last); return {};
+    case keyFirst: infoCur = 0; return {};
+    case keyLast: infoCur = last; return {};
+    case keyBack: foc = 1; return {};
+    case keyOpen: return isKey(k, "enter") && infoCur >= 0 && infoCur < n ? radioToggle(m, infoCur) : term::Cmd{};
+    default: return {};
+  }
 }
 
 term::Cmd homePanes::key(Model& m, keyID id, const term::Key& k) {
-  if (id == keySubscribe) {
-    notice(m, "Not available yet.");  // the directory tree's subscribe comes with the wide Home
-    return {};
-  }
+  if (id == keySubscribe) return subscribeKey(m);
   if (id == keyTab) return tab(m, isKey(k, "shift+tab"));
   if (id == keyFollow) return followKey(m);
   if (id == keyFeed) {
@@ -191,59 +207,55 @@ term::Cmd homePanes::key(Model& m, keyID id, const term::Key& k) {
       foc = 1;
       onBar = false;
     }
-    return loadShown(m, *this);
+    return loadFeed(m);
   }
   switch (focus(m)) {
-    case 0:
-      notice(m, "Not available yet.");  // the directory tree's keys come with the wide Home
-      return {};
+    case 0: return treeKey(m, id, k);
     case 2: return infoKey(m, id, k);
     default: return feedKey(m, id, k);
   }
 }
 
 bool homePanes::capturing() const {
-  threadList* l = shown();
-  return l && l->capturing();
+  screen* p = pane();
+  return p && p->capturing();
 }
 
 term::Cmd homePanes::typed(Model& m, const term::Msg& msg) {
-  threadList* l = shown();
-  return l ? l->typed(m, msg) : term::Cmd{};
+  screen* p = pane();
+  return p ? p->typed(m, msg) : term::Cmd{};
 }
 
 lines homePanes::view(Model& m, int width, int height) {
-  threadList* l = shown();
-  if (l != nullptr && l == fol.get() && l->rows.empty()) {
-    // The people the member follows are not listed here yet.
-    const Theme& th = modelTheme(m);
-    lines out{textLine(width, "  You are not following anyone yet.", th.Dim), "",
-              textLine(width, "  Follow people with f on a post or a profile.", th.Dim)};
-    return fillLines(std::move(out), height);
-  }
-  return l ? l->view(m, width, height) : lines{};
+  screen* p = pane();
+  return p ? p->view(m, width, height) : lines{};
 }
 
 lines homePanes::detail(Model& m, int width, int height) {
-  threadList* l = shown();
-  return l ? l->detail(m, width, height) : lines{};
+  screen* p = pane();
+  return p ? p->detail(m, width, height) : lines{};
 }
 
 void homePanes::sync(Model& m, int width, int height) {
   decide(m);
-  for (const auto& l : {sub, top, fol, mix, node}) {
+  rebuildMix(m);
+  for (const auto& l : {sub, top, mix, node}) {
     if (l) l->blur = false;
   }
-  threadList* l = shown();
-  if (l == nullptr) return;
-  int f = focus(m);
-  l->blur = f == 1 ? onBar : true;
-  l->sync(m, width, height);
-  infoCur = 0;
+  if (fol) fol->blur = false;
+  if (m.geo.homeWide) tree.sync(m, m.geo.bodyH - 1);
+  int stations = m.rad ? static_cast<int>(m.rad->list.size()) : 0;
+  infoCur = stations > 0 && infoCur >= 0 ? std::min(infoCur, stations - 1) : 0;
+  screen* p = pane();
+  if (p == nullptr) return;
+  bool blur = focus(m) == 1 ? onBar : true;
+  if (threadList* l = shown()) l->blur = blur;
+  if (onSocial()) fol->blur = blur;
+  p->sync(m, width, height);
 }
 
 std::optional<tui::listItems> homePanes::listItems(Model& m, int width, int height) {
-  threadList* l = shown();
+  auto* l = dynamic_cast<itemLister*>(pane());
   if (!l) return std::nullopt;
   auto rec = l->listItems(m, width, height);
   if (rec && m.geo.stripInList) rec->top += 1;
@@ -261,13 +273,15 @@ std::optional<buttonSpan> homePanes::button(Model& m, int width) {
 term::Cmd homePanes::pressButton(Model& m) { return startThread(m); }
 
 term::Cmd homePanes::maybeMore(Model& m) {
+  if (onSocial()) return fol->maybeMore(m);
   threadList* l = shown();
   return l ? l->maybeMore(m) : term::Cmd{};
 }
 
 std::vector<std::string> homePanes::hints(Model& m) {
+  screen* p = pane();
+  if (p != nullptr && p->capturing()) return p->hints(m);
   threadList* l = shown();
-  if (l != nullptr && l->capturing()) return l->hints(m);
   std::string tabHint = m.geo.homeWide ? hintFor(keyTab, ctxHome) : "tab feed";
   std::string quit = m.stack.size() == 1 ? hintFor(keyQuit, ctxHome) : "";
   auto h = [](keyID id) { return hintFor(id, ctxHome); };
@@ -278,8 +292,9 @@ std::vector<std::string> homePanes::hints(Model& m) {
   } else if (f == 1 && onBar) {
     out = {"←/→ choose", "↓ list", h(keyNew), quit, tabHint, "1-4 feed", h(keyGo), h(keyHelp)};
   } else if (f == 1) {
-    bool social = opt == 2 && !(nodeOn && node), mixed = opt == 3 && !(nodeOn && node);
-    bool more = mixed || (l != nullptr && !l->filter.empty() && !l->next.empty());
+    bool social = onSocial(), mixed = opt == 3 && !(nodeOn && node);
+    bool more = mixed || (l != nullptr && !l->filter.empty() && !l->next.empty()) ||
+                (social && !fol->filter.empty() && !fol->next.empty());
     out = {h(keyOpen),   h(keyNew),    quit,       h(keyDown),       tabHint,    social || mixed ? "" : h(keySort),
            h(keyFollow), h(keyFilter), more ? h(keyMore) : "", h(keyGo), h(keyHelp), h(keyMail),
            h(keyMute),   h(keyProfile)};
@@ -291,23 +306,13 @@ std::vector<std::string> homePanes::hints(Model& m) {
   return out;
 }
 
-lines homePanes::treeBlock(Model& m, int width) const {
-  const Theme& th = modelTheme(m);
-  lines out;
-  for (const auto& z : m.zones) {
-    out.push_back(textLine(width, z.Title, th.Primary));
-    for (const auto& d : m.districts) {
-      if (d.Zone == z.Slug) out.push_back(textLine(width, "  " + d.Title, th.Text));
-    }
-  }
-  return out;
-}
-
 term::Cmd homePanes::init(Model& m) {
   std::vector<term::Cmd> cmds;
-  for (const auto& l : {sub, top, node}) {
+  for (const auto& l : {sub, top}) {
     if (l) cmds.push_back(l->init(m));
   }
+  if (fol) cmds.push_back(fol->init(m));
+  if (node) cmds.push_back(node->init(m));
   return join(std::move(cmds));
 }
 
@@ -316,11 +321,16 @@ term::Cmd homePanes::uncovered(Model& m) { return refreshStale(m, *this); }
 term::Cmd homePanes::update(Model& m, const term::Msg& msg) {
   std::vector<term::Cmd> cmds;
   for (const auto& l : lists()) cmds.push_back(l->update(m, msg));
+  if (fol) cmds.push_back(fol->update(m, msg));
   return join(std::move(cmds));
 }
 
 std::optional<threadRow> homePanes::selectedThread(Model& m) const {
   if (focus(m) != 1) return std::nullopt;
+  if (onSocial()) {
+    const actRow* a = fol->selected();
+    return a != nullptr ? std::optional<threadRow>(actThread(*a)) : std::nullopt;
+  }
   threadList* l = shown();
   const threadRow* r = l != nullptr ? l->selected() : nullptr;
   if (r == nullptr) return std::nullopt;
@@ -349,6 +359,7 @@ threadRow actThread(const actRow& a) {
 term::Cmd homePanes::refreshAll(Model& m, bool replace) {
   std::vector<term::Cmd> cmds;
   for (const auto& l : lists()) cmds.push_back(refreshList(m, *l, replace));
+  if (fol) cmds.push_back(fol->refresh(m, replace));
   return join(std::move(cmds));
 }
 
@@ -357,19 +368,14 @@ std::shared_ptr<homePanes> newHomePanes(Model& m, std::shared_ptr<threadList> ho
   home->pane = true;
   hp->sub = std::move(home);
   hp->top = newThreadList(m, listHot, "", "Hot");
-  hp->fol = newThreadList(m, listMix, "", "Social");
+  hp->fol = std::make_shared<followList>(uid(m));
   hp->mix = newThreadList(m, listMix, "", "Mix");
-  for (const auto& l : {hp->top, hp->fol, hp->mix}) l->pane = true;
+  for (const auto& l : {hp->top, hp->mix}) l->pane = true;
   if (auto saved = savedHomeFeed(m)) {
     hp->opt = *saved;
     hp->decided = true;
   }
   return hp;
-}
-
-std::vector<std::string> nodeCrumbs(Model&, const homePanes& hp) {
-  if (!hp.node) return {};
-  return {hp.node->title};
 }
 
 term::Cmd refreshStale(Model& m, homePanes& hp) {
@@ -380,22 +386,12 @@ term::Cmd refreshStale(Model& m, homePanes& hp) {
       cmds.push_back(reload(m, *l));
     }
   }
-  return join(std::move(cmds));
-}
-
-term::Cmd homePanes::mixMore(Model& m, bool) {
-  std::vector<term::Cmd> cmds;
-  for (const auto& l : {sub, top}) {
-    if (l) cmds.push_back(l->loadMore(m));
+  if (hp.fol && hp.fol->stale) {
+    hp.fol->stale = false;
+    cmds.push_back(hp.fol->refresh(m, false));
   }
   return join(std::move(cmds));
 }
 
-term::Cmd slideWatch(Model&, bool) { return {}; }
-
-std::optional<treeRow> homeTree::selected() const {
-  if (cursor < 0 || cursor >= static_cast<int>(rows.size())) return std::nullopt;
-  return rows[static_cast<size_t>(cursor)];
-}
 
 }  // namespace nuvrel::tui

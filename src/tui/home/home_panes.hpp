@@ -16,36 +16,14 @@
 #include "tui/draw/rows_threads.hpp"
 #include "tui/home/browse.hpp"
 #include "tui/home/subs.hpp"
+#include "tui/home/tree.hpp"
 
 namespace nuvrel::tui {
 
 class threadList;
+class followList;
 struct subMsg;
 struct actRow;
-
-// One row of the directory tree.
-enum treeKind : int {
-  treeZone = 0,
-  treeDistrict = 1,
-  treeNuvrel = 2,
-  treeSubnuvrel = 3,
-  treeGeneral = 4,  // a district's threads outside its nuvrels
-  treeMore = 5,     // further subnuvrels of a nuvrel
-  treePlaceholder = 6,
-};
-struct treeRow {
-  int kind = treePlaceholder;
-  std::string zone{}, district{}, nuvrel{}, subnuvrel{};
-};
-// The directory tree of the wide layout.
-class homeTree {
- public:
-  // The row under the cursor.
-  std::optional<treeRow> selected() const;
-
-  std::vector<treeRow> rows{};
-  int cursor = 0;
-};
 
 class homePanes : public screen,
                   public itemLister,
@@ -87,8 +65,15 @@ class homePanes : public screen,
   void setBoost(int64_t id, bool boosted) override;
   void clearUnread(int64_t id, int64_t last) override;
   term::Cmd liveLists(Model& m, bool onTop, bool replace) override;
-  // The feed drawn now: the open node's list while it is shown, else the option's.
+  // The thread list drawn now: the open node's list while it is shown, else the option's; none
+  // on the Social feed.
   threadList* shown() const;
+  // The Social feed is drawn now.
+  bool onSocial() const { return opt == 2 && !(nodeOn && node); }
+  // The feed drawn now as a screen, the Social feed too.
+  screen* pane() const;
+  // The first load of the feed drawn, when it has none yet.
+  term::Cmd loadFeed(Model& m);
   // The lists live changes reach: Subscribed, Hot and the open node's, those that exist.
   std::vector<std::shared_ptr<threadList>> lists() const;
   // The wheel goes to the feed shown.
@@ -122,7 +107,7 @@ class homePanes : public screen,
 
   std::shared_ptr<threadList> sub{};   // Subscribed, the model's home list
   std::shared_ptr<threadList> top{};   // Hot
-  std::shared_ptr<threadList> fol{};   // Social: empty until the people the member follows are listed
+  std::shared_ptr<followList> fol{};   // Social
   std::shared_ptr<threadList> mix{};   // Mix: never loaded itself
   homeTree tree{};
   std::shared_ptr<threadList> node{};  // the directory node last opened, kept when left
@@ -135,7 +120,7 @@ class homePanes : public screen,
   bool onBar = false;    // the strip is selected rather than a row of the feed
   int infoCur = 0;
 
-  // The feed list of the option chosen on the strip.
+  // The thread list of the option chosen on the strip; none for Social.
   std::shared_ptr<threadList> feedScreen() const;
   // The feed shown: the node's list while it is on, else the option's.
   std::shared_ptr<threadList> cur() const;
@@ -144,10 +129,21 @@ class homePanes : public screen,
   std::string strip(Model& m) const override;
   term::Cmd clickStrip(Model& m, int column) override;
   hoverT hoverStrip(Model& m, int column) const override;
-  // The directory tree column of the wide layout: zones and their districts.
+  // The directory tree column of the wide layout, exactly the body height tall.
   lines treeBlock(Model& m, int width) const override;
-  // The next pages of the Subscribed and Hot lists.
-  term::Cmd mixMore(Model& m, bool flag);
+  std::string treeRowLine(Model& m, int width, bool selected, const treeRow& r) const;
+  // x from the pane's first column after its lead, y the line inside the body.
+  term::Cmd clickTree(Model& m, int x, int y) override;
+  hoverT hoverTreeRow(Model& m, int y) const override;
+  term::Cmd wheelTree(Model& m, int dir) override;
+  // A key while the tree has the focus.
+  term::Cmd treeKey(Model& m, keyID id, const term::Key& k);
+  // S whatever the focus: only the tree's selected row subscribes.
+  term::Cmd subscribeKey(Model& m);
+  // The node's threads in the feed, or the screen a few kinds of row open.
+  term::Cmd openNode(Model& m, const treeRow& r);
+  // The next pages of Subscribed, Hot and Social, each that has one and is not loading.
+  term::Cmd mixMore(Model& m, bool byKey);
 };
 
 // The home screen built around the Subscribed list; Hot, Social and Mix take the next list
@@ -168,8 +164,6 @@ term::Cmd refreshStale(Model& m, homePanes& hp);
 // zone are known.
 std::optional<crumb> zoneCrumb(Model& m, std::string_view district);
 
-// May start the home slide when a reader has just opened beside the wide home screen.
-term::Cmd slideWatch(Model& m, bool homeWideBefore);
 // Marks a zone or district as subscribed or not, in the store and the directory rows.
 void setSubscribed(Model& m, bool zone, std::string_view slug, bool subscribed);
 // The answer to a subscription change; a refused one is undone.

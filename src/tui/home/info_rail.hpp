@@ -1,11 +1,14 @@
-// The info rail at the right of the wide tier: the member's handle with its badges, mail and the
-// new-thread line. Each line carries its action code.
+// The info rail at the right of the wide tier: the member's handle with its badges, who is on, the
+// active districts, replies, mail, invites, the new-thread line, subscriptions, the radio and the
+// sponsor card, shrunk section by section to the body height. Each line carries its action code.
 #pragma once
 
 #include <string>
 #include <vector>
 
+#include "term/cmd.hpp"
 #include "tui/core/view.hpp"  // infoRail and the action codes
+#include "tui/draw/hover.hpp"
 
 namespace nuvrel::tui {
 
@@ -16,9 +19,24 @@ struct infoRow {
   int station = infoNone;
 };
 
+// The sections; a limit below 0 leaves a section whole.
+std::vector<infoRow> infoHandleRows(Model& m, int w);
+std::vector<infoRow> infoWho(Model& m, int w, int limit);
+std::vector<infoRow> infoActs(Model& m, int w, int limit);
+std::vector<infoRow> infoMail(Model& m, int w);
+std::vector<infoRow> infoInviteRow(Model& m, int w);
+std::vector<infoRow> infoNewThreadRow(Model& m, int w);
+std::vector<infoRow> infoSubs(Model& m, int w, int limit);
+// cursor: the station drawn selected, -1 for none.
+std::vector<infoRow> infoRadio(Model& m, int w, bool compact, int cursor);
+
 // Exactly h lines (a height below 1 gives none), one code each.
 infoRail infoPane(Model& m, int w, int h);
 // The rail is on the screen: no overlay, a rail width, the wide tier, no splash or screensaver.
 bool infoVisible(Model& m);
+// The wide Home layout shows a rail line that names a station: the rail can take the focus.
+bool infoFocusable(Model& m);
+// A click on line y of the rail.
+term::Cmd clickInfo(Model& m, int y);
 
 }  // namespace nuvrel::tui

@@ -3,6 +3,7 @@
 
 #include "tui/core/switch.hpp"
 #include "tui/home/home_panes.hpp"
+#include "tui/home/social.hpp"
 #include "tui/reading/thread_list.hpp"
 
 namespace nuvrel::tui {
@@ -18,6 +19,11 @@ void homePanes::clearUnread(int64_t id, int64_t last) {
 term::Cmd homePanes::liveLists(Model& m, bool onTop, bool replace) {
   std::vector<term::Cmd> asks;
   for (const auto& l : lists()) asks.push_back(l->liveLists(m, onTop, replace));
+  if (fol && onTop) {
+    asks.push_back(fol->refresh(m, replace));
+  } else if (fol) {
+    fol->stale = true;
+  }
   return join(std::move(asks));
 }
 

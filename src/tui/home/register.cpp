@@ -10,8 +10,15 @@
 #include "tui/home/home_panes.hpp"
 #include "tui/home/info_rail.hpp"
 #include "tui/home/places.hpp"
+#include "tui/home/slide.hpp"
 
 namespace nuvrel::tui {
+
+namespace {
+
+term::Cmd onSlideTickMsg(Model& m, const slideTickMsg& msg) { return onSlideTick(m, msg.gen); }
+
+}  // namespace
 
 void registerHome() {
   // Messages.
@@ -21,6 +28,7 @@ void registerHome() {
       "subs", [](Model& m, std::string_view) { return refresh(m, "subs", false, [&m](bool) { return freshSubs(m); }); });
   handle<subMsg, onSub>();
   handle<placesMsg, onPlaces>();
+  handle<slideTickMsg, onSlideTickMsg>();
   // Keys.
   registerContext(typeid(browse), ctxBrowse);
   registerContext(typeid(placeList), ctxPlaces);
@@ -32,6 +40,9 @@ void registerHome() {
   // Frame.
   featureFrame().railShown = infoVisible;
   featureFrame().rail = infoPane;
+  featureFrame().railClick = clickInfo;
+  featureFrame().slideGeometry = slideGeometry;
+  featureFrame().slideBlocks = slideBlocks;
 }
 
 }  // namespace nuvrel::tui

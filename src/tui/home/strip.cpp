@@ -121,7 +121,7 @@ std::vector<stripItem> barParts(Model& m, const homePanes& hp, int width) {
 }
 
 void finishFilter(Model& m, homePanes& hp) {
-  threadList* l = hp.shown();
+  screen* l = hp.pane();
   if (l != nullptr && l->capturing()) l->typed(m, term::KeyPressMsg{keyFor("enter")});
 }
 
@@ -153,8 +153,7 @@ term::Cmd homePanes::clickStrip(Model& m, int column) {
     foc = 1;
     onBar = true;
     m.focus = paneList;
-    threadList* l = shown();
-    return l != nullptr && !l->loaded && !l->loading ? l->init(m) : term::Cmd{};
+    return loadFeed(m);
   }
   return {};
 }

@@ -11,6 +11,7 @@
 #include "tui/moderation/commands.hpp"
 #include "tui/moderation/moderation.hpp"
 #include "tui/moderation/screens.hpp"
+#include "tui/moderation/mutes.hpp"
 
 namespace nuvrel::tui {
 
@@ -31,6 +32,7 @@ void registerModeration() {
   registerContext(typeid(rulesScreen), ctxRules);
   registerContext(typeid(modLogScreen), ctxModLog);
   registerModEvents(onModEvent);
+  registerMutes();
   registerBeforeQuit(stopBanner);
   // Keyed refreshes.
   registerRefreshKey("notices", [](Model& m, std::string_view) { return refreshNoticesNow(m); });

@@ -16,6 +16,8 @@
 #include "tui/core/status.hpp"
 #include "tui/core/switch.hpp"
 #include "tui/draw/rows.hpp"
+#include "tui/home/home_panes.hpp"
+#include "tui/home/social.hpp"
 #include "tui/people/mail.hpp"
 #include "tui/people/profile.hpp"
 #include "tui/people/people_lists.hpp"
@@ -28,11 +30,21 @@ namespace {
 
 // The raw handle the selection points at; "" for nobody.
 std::string selectedPerson(Model& m) {
+  if (!(m.focus == paneReader && m.reader) && m.hp && &top(m) == m.hp.get() && m.hp->onSocial()) {
+    const actRow* a = m.hp->fol->selected();
+    return a ? a->ActorKey : std::string();
+  }
   if (m.focus == paneReader && m.reader) {
     if (m.reader->conv) return m.reader->conv->withKey;
     auto [p, has] = m.reader->selPost();
     return has ? p.AuthorKey : std::string();
   }
+  return listPerson(m);
+}
+
+}  // namespace
+
+std::string listPerson(Model& m) {
   if (threadList* l = listOnTop(m)) {
     const threadRow* r = l->selected();
     return r ? r->AuthorKey : std::string();
@@ -52,6 +64,8 @@ std::string selectedPerson(Model& m) {
   }
   return {};
 }
+
+namespace {
 
 // The fresh list through the cache layer, or straight from the service without one.
 term::Cmd followingFetch(Model& m) {
@@ -169,6 +183,7 @@ term::Cmd toggleFollow(Model& m, const std::string& key) {
 term::Cmd onFollowDone(Model& m, const followDoneMsg& msg) {
   auto card = std::dynamic_pointer_cast<profileOverlay>(m.overlay);
   bool cardOpen = card && strutil::EqualFold(card->key, msg.key);
+  if (cardOpen) card->following = card->p.Following = msg.err ? !msg.want : msg.want;
   if (msg.err) {
     follows(m).setFollow(msg.key, msg.shown, false, !msg.want, 0);
     failWrite(m, "following", (msg.want ? "follow " : "unfollow ") + msg.shown, msg.err);
@@ -178,8 +193,8 @@ term::Cmd onFollowDone(Model& m, const followDoneMsg& msg) {
   notice(m, msg.want ? "Following " + msg.shown + "." : "No longer following " + msg.shown + ".");
   std::vector<term::Cmd> asks{refreshFollowing(m), refreshWho(m)};
   if (cardOpen) asks.push_back(cmdProfile(m, card->key));
-  // The Social feed lists what followed people write; it reloads once Home carries it.
-  if (m.homeScreen) asks.push_back(refreshKey(m, "social"));
+  // The Social feed lists what followed people write: the new first page replaces it.
+  if (m.hp && m.hp->fol) asks.push_back(m.hp->fol->refresh(m, true));
   return join(std::move(asks));
 }
 
@@ -197,15 +212,6 @@ term::Cmd followKey(Model& m) {
     return {};
   }
   return toggleFollow(m, *who);
-}
-
-term::Cmd profileKey(Model& m) {
-  std::string who = selectedPerson(m);
-  if (who.empty()) {
-    notice(m, "There is nobody selected to show a profile for.");
-    return {};
-  }
-  return openProfileOf(m, who);
 }
 
 }  // namespace nuvrel::tui

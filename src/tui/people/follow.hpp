@@ -1,5 +1,5 @@
 // Whom the member follows: the one record every screen asks, changed at once by a follow or an
-// unfollow and put back when the service refuses; and the follow and profile keys.
+// unfollow and put back when the service refuses; and the follow key.
 #pragma once
 
 #include <optional>
@@ -60,7 +60,7 @@ term::Cmd onFollowDone(Model& m, const followDoneMsg& msg);
 // The person the follow key acts on; none in a conversation, or with nobody selected.
 std::optional<std::string> followTarget(Model& m);
 term::Cmd followKey(Model& m);
-// The profile card of the selected row's or post's author, or of the conversation's partner.
-term::Cmd profileKey(Model& m);
+// The person under the cursor of the top screen's list (threads, Mail, Who, Following); "" for nobody.
+std::string listPerson(Model& m);
 
 }  // namespace nuvrel::tui

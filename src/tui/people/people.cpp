@@ -13,10 +13,6 @@
 
 namespace nuvrel::tui {
 
-term::Cmd cmdInvites(Model& m) {
-  return apiCmd<invitesMsg>(m.d, [](client::API& a, const Context& c) { return a.Invites(c); });
-}
-
 std::vector<std::string> convHeader(Model& m, const readerState& r, int w) {
   if (!r.conv) return {};
   const Theme& th = modelTheme(m);

@@ -1,4 +1,4 @@
-// Invites as the core loads them at start, and the conversation header.
+// The conversation header.
 #pragma once
 
 #include <string>
@@ -8,17 +8,11 @@
 #include "base/errors.hpp"
 #include "term/cmd.hpp"
 #include "tui/people/follow.hpp"
+#include "tui/people/invites.hpp"
 
 namespace nuvrel::tui {
 
 class Model;
-
-struct invitesMsg {
-  Error err{};
-};
-
-// The member's invites; none without an API.
-term::Cmd cmdInvites(Model& m);
 
 class readerState;
 // Said wherever direct messages are shown.

@@ -1,14 +1,34 @@
 #include "tui/people/profile.hpp"
 
+#include <algorithm>
+
+#include "base/strutil.hpp"
+#include "base/vecutil.hpp"
+#include "cache/layer.hpp"
+#include "cache/store.hpp"
+#include "client/errors.hpp"
+#include "tui/agents/listings.hpp"
 #include "tui/core/apicmd.hpp"
 #include "tui/core/bindings.hpp"
+#include "tui/core/keys.hpp"
 #include "tui/core/model.hpp"
+#include "tui/core/stack.hpp"
+#include "tui/core/status.hpp"
+#include "tui/core/switch.hpp"
 #include "tui/core/view.hpp"
+#include "tui/draw/errtext.hpp"
 #include "tui/draw/line.hpp"
 #include "tui/draw/rows.hpp"
 #include "tui/draw/theme.hpp"
+#include "tui/moderation/mutes.hpp"
 #include "tui/people/follow.hpp"
+#include "tui/people/invites.hpp"
+#include "tui/reading/reader.hpp"
+#include "tui/setup/devices.hpp"
+#include "tui/setup/link_device.hpp"
 #include "tui/setup/signout.hpp"
+#include "tui/writing/composer.hpp"
+#include "tui/writing/dm_composer.hpp"
 
 namespace nuvrel::tui {
 
@@ -25,6 +45,32 @@ term::Cmd signOutFrom(Model& m, const profileOverlay& card) {
   return {};
 }
 
+// The link-device confirmation over this card, which it comes back to when cancelled.
+term::Cmd linkFrom(Model& m, const profileOverlay& card) {
+  auto self = std::dynamic_pointer_cast<profileOverlay>(m.overlay);
+  if (self.get() != &card) return {};
+  openLinkConfirm(m, std::move(self));
+  return {};
+}
+
+term::Cmd savedProfile(Model& m, const std::string& key) {
+  if (!m.d.Layer || !m.d.Layer->Cache) return {};
+  return [store = m.d.Layer->Cache, key]() -> term::Msg {
+    auto e = store->Profile(key);
+    if (!e) return {};
+    return profileMsg{.key = key, .p = std::move(e->Value)};
+  };
+}
+
+term::Cmd freshProfile(Model& m, const std::string& key) {
+  return layerOrAPICmd(
+      m.d, [key](const cache::Layer& l, const Context& c) { return l.RefreshProfile(c, key); },
+      [key](client::API& a, const Context& c) { return a.Profile(c, key); },
+      [key](client::Profile p, bool offline, Error err) -> term::Msg {
+        return profileMsg{.key = key, .p = std::move(p), .offline = offline, .err = std::move(err), .fresh = true};
+      });
+}
+
 }  // namespace
 
 std::shared_ptr<profileOverlay> newProfileOverlay(std::string key, bool me) {
@@ -37,41 +83,143 @@ std::shared_ptr<profileOverlay> newProfileOverlay(std::string key, bool me) {
 
 std::vector<std::string> profileOverlay::hints() const {
   if (me) return {"f following", "l link device", "d devices", "o sign out", "esc close"};
-  return {"esc close"};
+  return {following ? "f unfollow" : "f follow", "m message", "x mute",
+          loaded && p.Blocked ? "b unblock" : "b block", "esc close"};
+}
+
+void profileOverlay::install(Model& m, const profileMsg& msg) {
+  if (msg.err) {
+    if (client::AsAPIError(msg.err) != nullptr && client::AsAPIError(msg.err)->Status == 404) {
+      err = "There is no such person.";
+    } else if (!loaded) {
+      err = "Could not load this profile: " + errText(msg.err) + ".";
+    }
+    return;
+  }
+  if (!msg.fresh && fresh) return;  // the service's answer came first
+  if (msg.fresh) {
+    fresh = true;
+    noteFresh(m, msg.offline);
+  }
+  p = rowProfile(msg.p);
+  loaded = true;
+  err.clear();
+  following = follows(m).loaded ? isFollowing(m, key) : p.Following;
+  p.Following = following;
 }
 
 term::Cmd profileOverlay::update(Model& m, const term::Msg& msg) {
+  if (const auto* pm = msg.as<profileMsg>()) {
+    if (strutil::EqualFold(pm->key, key)) install(m, *pm);
+    return {};
+  }
   const auto* k = msg.as<term::KeyPressMsg>();
   if (k == nullptr) return {};
-  std::string name = keyName(*k);
+  return onKey(m, keyName(*k));
+}
+
+term::Cmd profileOverlay::onKey(Model& m, const std::string& name) {
   if (name == "esc" || name == "enter" || name == "p" || name == "q") {
     m.overlay.reset();
     return {};
   }
-  if (me && name == "o") return signOutFrom(m, *this);
+  if (me) {
+    if (name == "f") {
+      m.overlay.reset();
+      return openGotoScreen(m, "f");
+    }
+    if (name == "l") return linkFrom(m, *this);
+    if (name == "d") return goDevices(m);
+    if (name == "o") return signOutFrom(m, *this);
+  } else if (name == "f") {
+    return toggle(m);
+  }
+  if (name == "m") {
+    if (isMe(m, key)) {
+      notice(m, "You cannot write to yourself.");
+      return {};
+    }
+    m.overlay = newDMComposer(m, key);
+    return {};
+  }
+  if (name == "x" || name == "b") {
+    if (isMe(m, key)) {
+      notice(m, name == "x" ? "You cannot mute yourself." : "You cannot block yourself.");
+      return {};
+    }
+    const std::string shown = p.Handle.empty() ? key : p.Handle;
+    muteOpt o = personOpt(shown, key);
+    if (name == "b") o = loaded && p.Blocked ? unblockOpt(shown, key) : blockOpt(shown, key);
+    m.overlay = std::make_shared<muteChooser>(std::vector{std::move(o)}, 0);
+    return {};
+  }
   return {};
+}
+
+term::Cmd profileOverlay::toggle(Model& m) {
+  followState& store = follows(m);
+  if (!store.loaded) return toggleFollow(m, key);
+  bool before = isFollowing(m, key);
+  term::Cmd cmd = toggleFollow(m, key);
+  bool after = isFollowing(m, key);
+  if (after != before) {
+    following = p.Following = after;
+    p.Followers = std::max<int64_t>(p.Followers + (after ? 1 : -1), 0);
+  }
+  return cmd;
 }
 
 lines profileOverlay::view(Model& m, int w, int h) {
   const Theme& th = modelTheme(m);
   devY = outY = -1;
-  lines out;
-  std::vector<seg> head{styled(shown, th.Primary)};
+  std::vector<seg> head{styled(loaded && !p.Handle.empty() ? p.Handle : shown, th.Primary)};
+  if (loaded) vecutil::Append(head, badgeSegs(p.Bot, p.Ad, th));
   if (isMe(m, key)) head.push_back(styled(" (you)", th.Dim));
-  out.push_back(row(w, false, head, {}, th.Selected));
-  if (me) {
-    out.push_back(blank(w));
-    devY = static_cast<int>(out.size());
-    out.push_back(row(w, false,
-                      {styled(std::string(devicesAction), th.Accent),
-                       styled("  the computers signed in to your account", th.Dim)},
-                      {}, th.Selected));
-    outY = static_cast<int>(out.size());
-    out.push_back(row(w, false,
-                      {styled(std::string(signOutAction), th.Accent),
-                       styled("  of this device, and delete its key here", th.Dim)},
-                      {}, th.Selected));
+  lines out{row(w, false, head, {}, th.Selected)};
+  if (!loaded) {
+    out.emplace_back();
+    if (!err.empty()) {
+      vecutil::Append(out, wrapStyled(err, w, th.Error));
+    } else {
+      out.push_back(textLine(w, "Loading\u2026", th.Dim));
+    }
+    return fillLines(std::move(out), h);
   }
+  out.push_back(textLine(w, "Member since " + dateText(p.Created), th.Dim));
+  out.push_back(textLine(w,
+                         plural(p.Followers, "follower", "followers") + " \u00b7 " + std::to_string(p.FollowingCnt) +
+                             " following",
+                         th.Text));
+  if (p.Blocked) vecutil::Append(out, wrapStyled("You have blocked them. Press b to unblock.", w, th.Warning));
+  if (isMe(m, key)) {
+    out.push_back(textLine(w, "Press f to see who you follow.", th.Dim));
+    if (me) {
+      devY = static_cast<int>(out.size());
+      out.push_back(row(w, false,
+                        {styled(std::string(devicesAction), th.Accent),
+                         styled("  the computers signed in to your account", th.Dim)},
+                        {}, th.Selected));
+      outY = static_cast<int>(out.size());
+      out.push_back(row(w, false,
+                        {styled(std::string(signOutAction), th.Accent),
+                         styled("  of this device, and delete its key here", th.Dim)},
+                        {}, th.Selected));
+    }
+  } else if (following) {
+    out.push_back(textLine(w, "You follow them. Press f to stop.", th.Accent));
+  } else {
+    out.push_back(textLine(w, "You do not follow them. Press f to follow.", th.Dim));
+  }
+  if (p.Bot && !p.Sponsor.empty()) out.push_back(textLine(w, "Sponsored by " + p.Sponsor, th.Text));
+  if (p.Revoked) out.push_back(textLine(w, "revoked", th.Warning));
+  if (!p.Helped.empty()) vecutil::Append(out, wrapStyled(p.Helped, w, th.Text));
+  out.emplace_back();
+  if (p.Bio.empty()) {
+    out.push_back(textLine(w, "No bio.", th.Dim));
+  } else {
+    vecutil::Append(out, wrapStyled(p.Bio, w, th.Text));
+  }
+  // A short card cuts the actions: a click follows the rows actually drawn.
   if (h >= 0 && devY >= h) devY = -1;
   if (h >= 0 && outY >= h) outY = -1;
   return fillLines(std::move(out), h);
@@ -79,6 +227,7 @@ lines profileOverlay::view(Model& m, int w, int h) {
 
 term::Cmd profileOverlay::click(Model& m, int x, int y, int, int) {
   if (!me) return {};
+  if (devY > 0 && y == devY && x < widthOf(devicesAction)) return goDevices(m);
   if (outY > 0 && y == outY && x < widthOf(signOutAction)) return signOutFrom(m, *this);
   return {};
 }
@@ -88,9 +237,32 @@ term::Cmd openProfileOf(Model& m, const std::string& key) {
   return cmdProfile(m, key);
 }
 
-term::Cmd cmdProfile(Model& m, const std::string& key) {
-  return apiValueCmd<profileMsg, &profileMsg::p>(
-      m.d, [key](client::API& a, const Context& c) { return a.Profile(c, key); }, {.key = key});
+term::Cmd cmdProfile(Model& m, const std::string& key) { return join({savedProfile(m, key), freshProfile(m, key)}); }
+
+std::pair<std::string, bool> profileTarget(Model& m) {
+  std::string key;
+  if (m.focus == paneReader && m.reader) {
+    if (m.reader->conv) {
+      key = m.reader->conv->withKey;
+    } else if (auto [p, has] = m.reader->selPost(); has && !p.Hidden && !p.Deleted && p.Muted.empty()) {
+      key = p.AuthorKey;
+    }
+  } else if (auto* inv = dynamic_cast<invitesScreen*>(&top(m))) {
+    const inviteRow* r = inv->selected(m);
+    if (r != nullptr && r->Redeemed) key = r->ByKey;
+  } else {
+    key = listPerson(m);
+  }
+  return {key, !key.empty()};
+}
+
+term::Cmd openProfile(Model& m) {
+  auto [key, found] = profileTarget(m);
+  if (!found) {
+    notice(m, "There is nobody selected to show a profile for.");
+    return {};
+  }
+  return openProfileOf(m, key);
 }
 
 }  // namespace nuvrel::tui

@@ -1,15 +1,17 @@
-// The profile overlay, as far as the member's own card goes for now: its heading and the two account
-// actions (devices, sign out). Another person's card, the load and its keys are still to come.
+// The profile card of one person over the current screen, where the member follows, writes to, mutes
+// or blocks them; on the member's own handle it is the account card (following, devices, sign out).
 #pragma once
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/errors.hpp"
 #include "client/records.hpp"
 #include "term/cmd.hpp"
 #include "tui/core/screen.hpp"
+#include "tui/draw/rows_people.hpp"
 
 namespace nuvrel::tui {
 
@@ -22,25 +24,43 @@ class profileOverlay : public overlay, public named, public overlayClicker {
   lines view(Model& m, int width, int height) override;
   term::Cmd click(Model& m, int x, int y, int width, int height) override;
 
-  std::string key{};    // the handle the card is about, as given
-  std::string shown{};  // the handle cleaned for drawing
-  bool me = false;      // the member's own account card
-  int devY = -1;        // body rows of the account actions as last drawn; -1 when not drawn
+  std::string key{};    // the handle the card is about, as given; compared ignoring case
+  std::string shown{};  // the handle cleaned for drawing until the profile loads
+  profileRow p{};
+  bool loaded = false;
+  bool fresh = false;  // the installed answer came from the service
+  std::string err{};
+  bool me = false;  // the member's own account card
+  int devY = -1;    // body rows of the account actions as last drawn; -1 when not drawn
   int outY = -1;
+  bool following = false;
+
+ private:
+  term::Cmd onKey(Model& m, const std::string& name);
+  term::Cmd toggle(Model& m);
+  void install(Model& m, const struct profileMsg& msg);
 };
 
-// A card for `key` (`me`: the member's own), put in the overlay slot.
+// A card for `key` (`me`: the member's own), not yet put anywhere.
 std::shared_ptr<profileOverlay> newProfileOverlay(std::string key, bool me);
 
-// A profile as loaded for the card; the card takes it in once it draws other people.
+// One profile load's answer. `fresh` marks the service's load (also when the layer fell back to its
+// saved copy, then `offline`); the first read of the saved copy leaves it clear.
 struct profileMsg {
   std::string key{};
   client::Profile p{};
+  bool offline = false;
   Error err{};
+  bool fresh = false;
 };
-// Loads a profile by handle for the profile card.
+// The saved copy (no message when there is none), then the fresh one.
 term::Cmd cmdProfile(Model& m, const std::string& key);
 // The card for the key in the overlay slot, and its load.
 term::Cmd openProfileOf(Model& m, const std::string& key);
+
+// Whose profile the selection points at: the focused reader alone decides, else the top screen.
+std::pair<std::string, bool> profileTarget(Model& m);
+// The profile key: the card of profileTarget, or the notice that nobody is selected.
+term::Cmd openProfile(Model& m);
 
 }  // namespace nuvrel::tui

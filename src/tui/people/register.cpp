@@ -9,8 +9,10 @@
 #include "tui/people/commands.hpp"
 #include "tui/people/conversation.hpp"
 #include "tui/people/follow.hpp"
+#include "tui/people/invites.hpp"
 #include "tui/people/mail.hpp"
 #include "tui/people/people_lists.hpp"
+#include "tui/people/profile.hpp"
 
 namespace nuvrel::tui {
 
@@ -18,6 +20,7 @@ void registerPeople() {
   // Mail's go-to letter and context.
   registerMail();
   registerPeopleLists();
+  registerInvites();
   // Messages.
   handle<convMsg, onConv>();
   handle<convOlderMsg, onConvOlder>();
@@ -33,11 +36,7 @@ void registerPeople() {
   registerReadClearer("dm", [](Model& m, int64_t id, int64_t) { clearConvUnread(m, id); });
   // Keys.
   registerKeyGate(keyCopy, ctxInvites);
-  registerKeyTaker(keyProfile, [](Model& m, helpCtx) -> std::optional<term::Cmd> { return profileKey(m); });
-  registerKeyTaker(keyMute, [](Model& m, helpCtx) -> std::optional<term::Cmd> {
-    notice(m, "Not available yet.");  // the mute chooser comes with the mutes screen
-    return term::Cmd{};
-  });
+  registerKeyTaker(keyProfile, [](Model& m, helpCtx) -> std::optional<term::Cmd> { return openProfile(m); });
   registerCommands(paletteSection::people, phase3Commands);
   registerCommands(paletteSection::people, phase4Commands);
 }

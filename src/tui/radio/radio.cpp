@@ -3,6 +3,7 @@
 #include "tui/core/apicmd.hpp"
 #include "radio/radio.hpp"
 #include "tui/core/model.hpp"
+#include "tui/core/status.hpp"
 
 namespace nuvrel::tui {
 
@@ -22,7 +23,19 @@ void radioStop(Model& m) {
   if (m.rad) {
     ++m.rad->gen;
     m.rad->playing.clear();
+    m.rad->playingURL.clear();
+    m.rad->title.clear();
   }
+}
+
+term::Cmd radioToggle(Model& m, int k) {
+  if (!m.rad || k < 0 || k >= static_cast<int>(m.rad->list.size())) return {};
+  if (!m.rad->playingURL.empty() && m.rad->list[static_cast<size_t>(k)].url == m.rad->playingURL) {
+    radioStop(m);
+    return {};
+  }
+  notice(m, "Not available yet.");  // the player comes with the radio
+  return {};
 }
 
 }  // namespace nuvrel::tui

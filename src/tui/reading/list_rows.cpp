@@ -6,6 +6,7 @@
 #include "base/vecutil.hpp"
 #include "tui/agents/listings.hpp"
 #include "tui/areas/areas.hpp"
+#include "tui/core/filter_text.hpp"
 #include "tui/core/model.hpp"
 #include "tui/core/view.hpp"
 #include "tui/draw/fit.hpp"
@@ -247,14 +248,7 @@ std::vector<std::string> threadList::rowLines(Model& m, int w, bool sel, const t
 }
 
 std::string threadList::filterLine(Model& m, int w) const {
-  const Theme& th = modelTheme(m);
-  std::vector<seg> segs{styled("/", th.Accent), plain(filter)};
-  if (editing) {
-    segs.push_back(styled("_", th.Accent));
-  } else {
-    segs.push_back(styled(next.empty() ? "  esc clears" : "  esc clears  L load more", th.Dim));
-  }
-  return row(w, false, segs, {}, th.Selected);
+  return filterLineOf(m, w, filter, editing, !next.empty());
 }
 
 // ---- the list area ----

@@ -16,6 +16,7 @@
 #include "tui/core/stack.hpp"
 #include "tui/core/status.hpp"
 #include "tui/core/switch.hpp"
+#include "tui/draw/post_rows.hpp"
 #include "tui/home/open_thread.hpp"
 #include "tui/reading/reply_attn.hpp"
 
@@ -249,11 +250,7 @@ void repliesScreen::setRows(std::vector<repRow> rs, std::string nextCursor) {
 
 void repliesScreen::appendRows(std::vector<repRow> rs, std::string nextCursor) {
   int64_t keep = keepPost();
-  std::unordered_set<int64_t> held;
-  for (const auto& r : rows) held.insert(r.PostID);
-  for (auto& r : rs) {
-    if (held.insert(r.PostID).second) rows.push_back(std::move(r));
-  }
+  appendNewPosts(rows, std::move(rs));
   next = std::move(nextCursor);
   relocate(keep);
 }
@@ -262,12 +259,7 @@ void repliesScreen::applyLive(std::vector<repRow> rs, std::string nextCursor) {
   int64_t keep = keepPost();
   int64_t offID = offset > 0 && offset < static_cast<int>(rows.size()) ? rows[static_cast<size_t>(offset)].PostID : 0;
   if (!nextCursor.empty() && rs.size() < rows.size()) {
-    // Older pages stay below the new first page.
-    std::unordered_set<int64_t> inPage;
-    for (const auto& r : rs) inPage.insert(r.PostID);
-    for (auto& r : rows) {
-      if (!inPage.contains(r.PostID)) rs.push_back(std::move(r));
-    }
+    rs = pageAbove(std::move(rs), rows);
   } else {
     next = std::move(nextCursor);
   }

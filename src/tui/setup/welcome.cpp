@@ -10,6 +10,7 @@
 #include "tui/draw/line.hpp"
 #include "tui/draw/rows.hpp"
 #include "tui/draw/theme.hpp"
+#include "tui/people/invites.hpp"
 #include "tui/radio/radio.hpp"
 #include "tui/setup/privacy.hpp"
 #include "tui/setup/terms.hpp"
@@ -95,7 +96,7 @@ welcomeInfo currentWelcomeInfo(Model& m) {
       .mouse = m.d.Config.UI.Mouse,
       .wide = m.geo.tier == Tier::Wide && m.hp,
       .radio = m.rad && m.rad->stations > 0,
-      .invites = 0,  // the invites state is not kept in the model yet
+      .invites = m.inv && m.inv->loaded ? m.inv->left : 0,
       .privacy = m.privacyNotice,
       .note = m.welcomeNote,
   };

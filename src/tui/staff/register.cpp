@@ -1,12 +1,16 @@
 #include "tui/staff/register.hpp"
 
 #include "tui/core/keys.hpp"
+#include "tui/core/switch.hpp"
 #include "tui/core/status.hpp"
 #include "tui/moderation/moderation.hpp"
+#include "tui/staff/nuvrel_subs.hpp"
 
 namespace nuvrel::tui {
 
 void registerStaff() {
+  // Messages.
+  handle<nuvrelSubsDoneMsg, onNuvrelSubsDone>();
   // Keys.
   // a in the reader opens the thread's staff chooser, for sysop only.
   registerKeyGate(keyAct, ctxReader, isSysop);

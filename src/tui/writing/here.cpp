@@ -20,9 +20,9 @@ namespace {
 homePanes* homeOnTop(Model& m) { return dynamic_cast<homePanes*>(&top(m)); }
 
 // The tree row under the cursor while the tree has the focus.
-std::optional<treeRow> treeSelection(const homePanes& hp) {
+std::optional<treeRow> treeSelection(Model& m, const homePanes& hp) {
   if (hp.foc != 0) return std::nullopt;
-  return hp.tree.selected();
+  return hp.tree.selected(m);
 }
 
 hereResult fromTreeRow(const treeRow& r) {
@@ -36,8 +36,8 @@ hereResult fromTreeRow(const treeRow& r) {
   }
 }
 
-hereResult fromHome(const homePanes& hp) {
-  if (auto r = treeSelection(hp)) return fromTreeRow(*r);
+hereResult fromHome(Model& m, const homePanes& hp) {
+  if (auto r = treeSelection(m, hp)) return fromTreeRow(*r);
   std::shared_ptr<threadList> l = hp.cur();
   if (l && l->kind == listDistrict) return {.district = l->slug, .list = l};
   return {};
@@ -52,7 +52,7 @@ hereSub hereSubnuvrel(Model& m) {
     return {.district = h.DistrictKey, .nuvrel = h.NuvrelKey, .subnuvrel = h.SubnuvrelKey};
   }
   if (homePanes* hp = homeOnTop(m)) {
-    if (auto r = treeSelection(*hp); r && r->kind == treeSubnuvrel) {
+    if (auto r = treeSelection(m, *hp); r && r->kind == treeSubnuvrel) {
       return {.district = r->district, .nuvrel = r->nuvrel, .subnuvrel = r->subnuvrel};
     }
   }
@@ -73,7 +73,7 @@ hereResult hereDistrict(Model& m) {
     if (l->kind != listDistrict) return {};
     return {.district = l->slug, .list = l};
   }
-  if (auto* hp = dynamic_cast<homePanes*>(s.get())) return fromHome(*hp);
+  if (auto* hp = dynamic_cast<homePanes*>(s.get())) return fromHome(m, *hp);
   return {};
 }
 
@@ -82,7 +82,7 @@ std::string hereZone(Model& m) {
   homePanes* hp = homeOnTop(m);
   if (!hp) return {};
   if (hp->foc == 0) {
-    auto r = hp->tree.selected();
+    auto r = hp->tree.selected(m);
     return r && r->kind == treeZone ? r->zone : std::string();
   }
   return hp->nodeOn && hp->nodeRow.kind == treeZone ? hp->nodeRow.zone : std::string();

@@ -1,0 +1,112 @@
+#include "tui/home/mix.hpp"
+
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+
+#include "tui/core/model.hpp"
+#include "tui/core/switch.hpp"
+#include "tui/home/home_panes.hpp"
+#include "tui/home/social.hpp"
+#include "tui/home/subs.hpp"
+#include "tui/reading/thread_list.hpp"
+
+namespace nuvrel::tui {
+
+namespace {
+
+// The merged rows written over `out`: assigning into rows already there keeps their buffers, so
+// a rebuild that changes little allocates little.
+void mixInto(Model& m, std::vector<threadRow>& out) {
+  homePanes& hp = *m.hp;
+  size_t total = (hp.top ? hp.top->rows.size() : 0) + (hp.sub ? hp.sub->rows.size() : 0) +
+                 (hp.fol ? hp.fol->rows.size() : 0);
+  std::vector<const threadRow*> base;
+  base.reserve(total);
+  // A thread's place in the base list; -1 for one met only in Social.
+  std::unordered_map<int64_t, int> seen;
+  seen.reserve(total);
+  std::unordered_set<int64_t> social;
+  for (const auto& l : {hp.top, hp.sub}) {
+    if (!l) continue;
+    for (const auto& r : l->rows) {
+      if (!r.ThreadAd.empty() || !seen.try_emplace(r.ID, static_cast<int>(base.size())).second) continue;
+      base.push_back(&r);
+    }
+  }
+  std::vector<threadRow> only;
+  if (hp.fol) {
+    for (const auto& a : hp.fol->rows) {
+      if (!a.ThreadAd.empty()) continue;
+      auto [it, added] = seen.try_emplace(a.ThreadID, -1);
+      if (!added && it->second == -1) continue;
+      social.insert(a.ThreadID);
+      if (added) only.push_back(actThread(a));
+    }
+  }
+  std::vector<const threadRow*> order;
+  order.reserve(base.size() + only.size());
+  size_t next = 0;
+  for (const threadRow* r : base) {
+    while (next < only.size() && only[next].Last >= r->Last) order.push_back(&only[next++]);
+    order.push_back(r);
+  }
+  while (next < only.size()) order.push_back(&only[next++]);
+  out.resize(order.size());
+  for (size_t i = 0; i < order.size(); ++i) {
+    threadRow& r = out[i];
+    r = *order[i];
+    if (coversThreadIn(m, r.DistrictKey, r.NuvrelKey, r.SubnuvrelKey)) {
+      r.Src = "sub";
+    } else {
+      r.Src = social.contains(r.ID) ? "soc" : "hot";
+    }
+  }
+}
+
+}  // namespace
+
+std::vector<threadRow> mixRows(Model& m) {
+  std::vector<threadRow> out;
+  mixInto(m, out);
+  return out;
+}
+
+void rebuildMix(Model& m) {
+  if (!m.hp || !m.hp->mix) return;
+  homePanes& hp = *m.hp;
+  threadList& mix = *hp.mix;
+  int64_t keep = mix.selectedID();
+  mixInto(m, mix.rows);
+  bool loaded = false, loading = false, failed = false, more = false;
+  for (const auto& l : {hp.sub, hp.top}) {
+    if (!l) continue;
+    loaded = loaded || l->loaded;
+    loading = loading || l->loading;
+    failed = failed || l->failed;
+    more = more || !l->next.empty();
+  }
+  if (hp.fol) {
+    loaded = loaded || hp.fol->loaded;
+    loading = loading || hp.fol->loading;
+    failed = failed || hp.fol->failed;
+    more = more || !hp.fol->next.empty();
+  }
+  mix.loaded = loaded;
+  mix.loading = !loaded && loading;
+  mix.failed = !loaded && failed;
+  mix.next = more ? "more" : "";
+  mix.refilter(keep);
+}
+
+term::Cmd homePanes::mixMore(Model& m, bool) {
+  std::vector<term::Cmd> cmds;
+  // The key and the check near the list end ask the same pages.
+  for (const auto& l : {sub, top}) {
+    if (l) cmds.push_back(l->loadMore(m));
+  }
+  if (fol) cmds.push_back(fol->loadMore(m));
+  return join(std::move(cmds));
+}
+
+}  // namespace nuvrel::tui

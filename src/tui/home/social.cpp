@@ -1,0 +1,310 @@
+#include "tui/home/social.hpp"
+
+#include <algorithm>
+#include <utility>
+
+#include "base/strutil.hpp"
+#include "cache/layer.hpp"
+#include "cache/store.hpp"
+#include "client/api.hpp"
+#include "client/errors.hpp"
+#include "term/messages.hpp"
+#include "tui/core/apicmd.hpp"
+#include "tui/core/bindings.hpp"
+#include "tui/core/filter_text.hpp"
+#include "tui/core/loaders.hpp"
+#include "tui/core/model.hpp"
+#include "tui/core/refresh.hpp"
+#include "tui/core/stack.hpp"
+#include "tui/core/status.hpp"
+#include "tui/core/switch.hpp"
+#include "tui/draw/post_rows.hpp"
+#include "tui/home/open_thread.hpp"
+
+namespace nuvrel::tui {
+
+namespace {
+
+constexpr int kFilterBytes = 304;
+constexpr size_t kFilterChars = 60;
+
+// The text the filter looks in: the fields joined by blanks so a filter may span two of them.
+std::string searchText(const actRow& r) {
+  return strutil::AsciiLower(r.Actor + " " + r.Title + " " + r.Excerpt + " " + r.District);
+}
+
+// One page straight from the service, never through the cache.
+term::Cmd pageCmd(Model& m, const std::string& cursor, activityMsg proto) {
+  auto call = [cursor](client::API& a, const Context& c) { return a.FollowActivity(c, cursor, 0); };
+  return apiValueCmd<activityMsg, &activityMsg::page>(m.d, std::move(call), std::move(proto));
+}
+
+}  // namespace
+
+std::string socialKey(int64_t uid) { return "fol:" + std::to_string(uid); }
+
+// ---- loads ----
+
+term::Cmd followList::init(Model& m) {
+  if (loaded) fresh = true;
+  return reload(m);
+}
+
+term::Cmd followList::reload(Model& m) {
+  ++gen;
+  loading = true;
+  loadingMore = false;
+  failed = false;
+  std::shared_ptr<cache::Layer> layer = m.d.Layer;
+  Context c = ctx(m.d);
+  auto wrap = [id = uid, g = gen](cache::Entry<client::ActivityPage> e, Error err, bool isFresh) -> term::Msg {
+    return activityMsg{
+        .uid = id, .gen = g, .page = std::move(e.Value), .offline = e.Offline, .err = std::move(err), .fresh = isFresh};
+  };
+  if (!layer) return pageCmd(m, "", activityMsg{.uid = uid, .gen = gen, .fresh = true});
+  return cachedThenFresh(
+      [layer]() -> std::optional<cache::Entry<client::ActivityPage>> {
+        if (!layer->Cache) return std::nullopt;
+        return layer->Cache->Activity();
+      },
+      [layer, c]() { return layer->RefreshActivity(c); }, wrap);
+}
+
+term::Cmd followList::refresh(Model& m, bool replace) {
+  std::weak_ptr<followList> self = weak_from_this();
+  return tui::refresh(m, socialKey(uid), replace, [&m, self](bool rep) -> term::Cmd {
+    auto l = self.lock();
+    if (!l) return {};
+    if (!l->loaded || l->loading || !m.d.Layer || !m.d.API) {
+      l->stale = true;
+      return {};
+    }
+    return layerCmd(
+        m.d, [](const cache::Layer& layer, const Context& c) { return layer.RefreshActivity(c); },
+        [id = l->uid, g = l->gen, rep](client::ActivityPage p, bool off, Error err) -> term::Msg {
+          return liveActivityMsg{.uid = id, .gen = g, .page = std::move(p), .offline = off, .err = std::move(err),
+                                 .replace = rep};
+        });
+  });
+}
+
+term::Cmd followList::maybeMore(Model& m) {
+  int n = static_cast<int>(vis.size());
+  if (!filter.empty() || next.empty() || loadingMore || loading || n == 0 || n - cursor - 1 > 3) return {};
+  return fetchMore(m);
+}
+
+term::Cmd followList::loadMore(Model& m) {
+  if (next.empty() || loadingMore || loading) return {};
+  return fetchMore(m);
+}
+
+term::Cmd followList::fetchMore(Model& m) {
+  loadingMore = true;
+  return pageCmd(m, next, activityMsg{.uid = uid, .gen = gen, .fresh = true, .more = true});
+}
+
+term::Cmd followList::update(Model& m, const term::Msg& msg) {
+  if (const auto* p = msg.as<activityMsg>()) return onPage(m, *p);
+  if (const auto* l = msg.as<liveActivityMsg>()) return onLive(m, *l);
+  return {};
+}
+
+term::Cmd followList::onPage(Model& m, const activityMsg& msg) {
+  if (msg.uid != uid || msg.gen != gen) return {};
+  if (msg.err) {
+    if (!msg.fresh) return {};
+    if (msg.more) {
+      loadingMore = false;
+      fail(m, "load the activity of the people you follow", msg.err);
+      return {};
+    }
+    loading = false;
+    failed = !loaded;
+    offline = client::IsOffline(msg.err);
+    if (offline) {
+      m.offline = true;
+    } else {
+      fail(m, "load the activity of the people you follow", msg.err);
+    }
+    return {};
+  }
+  std::vector<actRow> rs = rowActivity(msg.page.Items);
+  if (msg.more) {
+    loadingMore = false;
+    m.offline = false;
+    appendRows(std::move(rs), msg.page.NextCursor);
+    return {};
+  }
+  if (msg.fresh) {
+    fresh = true;
+    loading = false;
+    offline = false;
+    noteFresh(m, msg.offline);
+  } else if (fresh) {
+    return {};
+  }
+  setRows(std::move(rs), msg.page.NextCursor);
+  if (msg.fresh && stale) {
+    stale = false;
+    return join({maybeMore(m), refresh(m, false)});
+  }
+  return maybeMore(m);
+}
+
+term::Cmd followList::onLive(Model& m, const liveActivityMsg& msg) {
+  if (msg.uid != uid || msg.gen != gen || msg.err) return {};
+  noteFresh(m, msg.offline);
+  stale = false;
+  applyLive(rowActivity(msg.page.Items), msg.page.NextCursor, msg.replace);
+  return {};
+}
+
+// ---- rows and the selection ----
+
+const actRow* followList::selected() const {
+  if (cursor < 0 || cursor >= static_cast<int>(vis.size())) return nullptr;
+  return &rows[static_cast<size_t>(vis[static_cast<size_t>(cursor)])];
+}
+
+int64_t followList::keepPost() const {
+  const actRow* r = selected();
+  return r != nullptr ? r->PostID : 0;
+}
+
+void followList::setRows(std::vector<actRow> rs, std::string nextCursor) {
+  int64_t keep = keepPost();
+  rows = std::move(rs);
+  next = std::move(nextCursor);
+  loaded = true;
+  refilter(keep);
+}
+
+void followList::appendRows(std::vector<actRow> rs, std::string nextCursor) {
+  int64_t keep = keepPost();
+  appendNewPosts(rows, std::move(rs));
+  next = std::move(nextCursor);
+  refilter(keep);
+}
+
+void followList::applyLive(std::vector<actRow> rs, std::string nextCursor, bool replace) {
+  int64_t keep = keepPost();
+  int n = static_cast<int>(vis.size());
+  int64_t anchor = offset > 0 && offset < n ? rows[static_cast<size_t>(vis[static_cast<size_t>(offset)])].PostID : 0;
+  if (!replace && !nextCursor.empty() && rs.size() < rows.size()) {
+    rs = pageAbove(std::move(rs), rows);
+  } else {
+    next = std::move(nextCursor);
+  }
+  rows = std::move(rs);
+  loaded = true;
+  refilter(keep);
+  if (anchor == 0) return;
+  for (int i = 0; i < static_cast<int>(vis.size()); ++i) {
+    if (rows[static_cast<size_t>(vis[static_cast<size_t>(i)])].PostID == anchor) {
+      offset = i;
+      return;
+    }
+  }
+}
+
+void followList::refilter(int64_t keep) {
+  std::string f = strutil::AsciiLower(filter);
+  vis.clear();
+  for (int i = 0; i < static_cast<int>(rows.size()); ++i) {
+    if (f.empty() || searchText(rows[static_cast<size_t>(i)]).find(f) != std::string::npos) vis.push_back(i);
+  }
+  if (keep != 0) {
+    for (int i = 0; i < static_cast<int>(vis.size()); ++i) {
+      if (rows[static_cast<size_t>(vis[static_cast<size_t>(i)])].PostID == keep) {
+        cursor = i;
+        return;
+      }
+    }
+  }
+  cursor = std::clamp(cursor, 0, std::max(static_cast<int>(vis.size()) - 1, 0));
+}
+
+void followList::addFilter(std::string_view text) { addFilterText(filter, text, kFilterBytes, kFilterChars); }
+
+// ---- keys ----
+
+void followList::moveTo(int to) { cursor = std::clamp(to, 0, std::max(static_cast<int>(vis.size()) - 1, 0)); }
+
+term::Cmd followList::key(Model& m, keyID id, const term::Key& k) {
+  int page = std::max(fit, 1);
+  switch (id) {
+    case keyDown: moveTo(cursor + 1); break;
+    case keyUp: moveTo(cursor - 1); break;
+    case keyFirst: cursor = 0; break;
+    case keyLast: moveTo(static_cast<int>(vis.size()) - 1); break;
+    case keyPageDown: moveTo(cursor + page); break;
+    case keyPageUp: moveTo(cursor - page); break;
+    case keyOpen:
+      if (const actRow* r = selected()) {
+        threadRow t{.ID = r->ThreadID,
+                    .District = r->District,
+                    .Title = r->Title,
+                    .Nuvrel = r->Nuvrel,
+                    .NuvrelKey = r->NuvrelKey,
+                    .DistrictKey = r->DistrictKey};
+        return openThreadFrom(m, r->PostID, t);
+      }
+      return {};
+    case keyBack:
+      if (keyName(k) == "esc" && !filter.empty()) {
+        int64_t keep = keepPost();
+        filter.clear();
+        refilter(keep);
+        return {};
+      }
+      return pop(m);
+    case keyFilter: editing = true; break;
+    case keyMore: return loadMore(m);
+    default: return {};
+  }
+  return maybeMore(m);
+}
+
+term::Cmd followList::typed(Model& m, const term::Msg& msg) {
+  int64_t keep = keepPost();
+  if (const auto* p = msg.as<term::PasteMsg>()) {
+    addFilter(p->text);
+  } else if (const auto* k = msg.as<term::KeyPressMsg>()) {
+    std::string name = keyName(*k);
+    if (name == "up") {
+      moveTo(cursor - 1);
+      return {};
+    }
+    if (name == "down") {
+      moveTo(cursor + 1);
+      return maybeMore(m);
+    }
+    if (name == "esc") {
+      filter.clear();
+      editing = false;
+    } else if (name == "enter") {
+      editing = false;
+    } else if (name == "backspace") {
+      dropLastChar(filter);
+    } else if (!k->text.empty()) {
+      addFilter(k->text);
+    }
+  }
+  refilter(keep);
+  return {};
+}
+
+std::vector<std::string> followList::hints(Model& m) {
+  if (editing) return {"enter keep", "esc clear"};
+  std::vector<std::string> out = hs({keyOpen});
+  if (m.stack.size() == 1) {
+    if (std::string q = hintFor(keyQuit, ctxHome); !q.empty()) out.push_back(std::move(q));
+  }
+  for (auto& h : hs({keyDown, keyNew, keyFollow, keyFilter, keyGo, keyHelp, keyMail, keyMute, keyProfile})) {
+    out.push_back(std::move(h));
+  }
+  return out;
+}
+
+}  // namespace nuvrel::tui

@@ -1,0 +1,111 @@
+// The Social feed of Home: what the people the member follows have written lately, newest first;
+// the saved first page, then the fresh one; older pages as the cursor nears the end; live pages
+// merged in without losing the member's place; a find-as-you-type filter.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/errors.hpp"
+#include "client/records_social.hpp"
+#include "term/cmd.hpp"
+#include "tui/core/screen.hpp"
+#include "tui/draw/rows_people.hpp"
+
+namespace nuvrel::tui {
+
+// A page of the list: a first page (saved or fresh) or a next page (fresh and more).
+struct activityMsg {
+  int64_t uid = 0;
+  int64_t gen = 0;
+  client::ActivityPage page{};
+  bool offline = false;
+  Error err{};
+  bool fresh = false;
+  bool more = false;
+};
+// The first page again, merged into or replacing what is loaded.
+struct liveActivityMsg {
+  int64_t uid = 0;
+  int64_t gen = 0;
+  client::ActivityPage page{};
+  bool offline = false;
+  Error err{};
+  bool replace = false;
+};
+
+class followList : public screen,
+                   public itemLister,
+                   public textFocuser,
+                   public std::enable_shared_from_this<followList> {
+ public:
+  explicit followList(int64_t id) : uid(id) {}
+
+  std::string name() const override { return "FOLLOWING"; }
+  std::string location(Model&) override { return "Following"; }
+  term::Cmd init(Model& m) override;
+  term::Cmd update(Model& m, const term::Msg& msg) override;
+  term::Cmd key(Model& m, keyID id, const term::Key& k) override;
+  term::Cmd typed(Model& m, const term::Msg& msg) override;
+  bool capturing() const override { return editing; }
+  bool textFocus() const override { return editing; }
+  std::vector<std::string> hints(Model& m) override;
+  void sync(Model& m, int width, int height) override;
+  lines view(Model& m, int width, int height) override;
+  lines detail(Model& m, int width, int height) override;
+  std::optional<tui::listItems> listItems(Model& m, int width, int height) override;
+
+  term::Cmd reload(Model& m);
+  // The keyed refresh "fol:<uid>"; only marks the list stale while it cannot take a live page.
+  term::Cmd refresh(Model& m, bool replace);
+  term::Cmd maybeMore(Model& m);
+  term::Cmd loadMore(Model& m);
+  term::Cmd fetchMore(Model& m);
+
+  void setRows(std::vector<actRow> rs, std::string nextCursor);
+  void appendRows(std::vector<actRow> rs, std::string nextCursor);
+  void applyLive(std::vector<actRow> rs, std::string nextCursor, bool replace);
+  void refilter(int64_t keep);
+  void addFilter(std::string_view text);
+  const actRow* selected() const;
+  int64_t keepPost() const;
+
+  std::vector<std::string> emptyText(Model& m) const;
+  std::string filterLine(Model& m, int width) const;
+  std::vector<std::string> rowLines(Model& m, int width, bool sel, const actRow& r) const;
+
+  int64_t uid = 0;
+  std::vector<actRow> rows{};
+  std::vector<int> vis{};
+  int cursor = 0;
+  int offset = 0;
+  std::string next{};
+  bool loaded = false;
+  bool fresh = false;
+  bool loading = false;
+  bool failed = false;
+  bool offline = false;
+  bool loadingMore = false;
+  int64_t gen = 0;
+  std::string filter{};
+  bool editing = false;
+  int rowH = 2;
+  int fit = 1;
+  int gap = 0;
+  bool stale = false;
+  bool blur = false;
+
+ private:
+  term::Cmd onPage(Model& m, const activityMsg& msg);
+  term::Cmd onLive(Model& m, const liveActivityMsg& msg);
+  void moveTo(int to);
+};
+
+// The refresh key of a Social feed.
+std::string socialKey(int64_t uid);
+
+}  // namespace nuvrel::tui

@@ -1,0 +1,205 @@
+// The profile card and INVITES end to end: the real program in a pseudo-terminal (and in tmux for the
+// clipboard) against the test board, whose member mira has made two invites, one used by teo.
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <thread>
+
+#include "board/board.hpp"
+#include "e2e/board_member.hpp"
+#include "testutil/tempdir.hpp"
+#include "testutil/shell.hpp"
+
+namespace nuvrel::e2e {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr auto kWait = 15s;
+constexpr const char* kConfig = "\n[ui]\nhome = \"classic\"\nsplash = \"off\"\n";
+
+std::string peopleSeed() {
+  auto seed = nlohmann::json::parse(testutil::ReadFile(PEOPLE_SEED));
+  auto more = nlohmann::json::parse(testutil::ReadFile(PEOPLE_FIXTURE));
+  for (const char* section : {"accounts", "invites"}) {
+    for (auto& v : more[section]) seed[section].push_back(v);
+  }
+  return seed.dump();
+}
+
+bool gone(Terminal& t, std::string text) {
+  return t.WaitFor([&](const VTScreen& s) { return s.Text().find(text) == std::string::npos; }, kWait);
+}
+
+class PeopleE2E : public ::testing::Test {
+ protected:
+  void SetUp() override { board = testboard::Board::Start({.seed = peopleSeed()}).value(); }
+  std::unique_ptr<Terminal> start(int cols, int rows) {
+    auto t = RunAs(*board, home.path, {.extraConfig = kConfig, .terminal = {.cols = cols, .rows = rows}});
+    if (t) EXPECT_TRUE(t->WaitForText("Welcome to programming", kWait)) << t->Text();
+    return t;
+  }
+  testutil::TempDir home{"e2e-people"};
+  std::unique_ptr<testboard::Board> board;
+};
+
+TEST_F(PeopleE2E, ProfileFromWhoFollowsAndCloses) {
+  ASSERT_TRUE(board->IssueToken("rosa").has_value());
+  auto t = start(100, 30);
+  ASSERT_TRUE(t);
+  t->Send("gw");
+  ASSERT_TRUE(t->WaitForText(">mira (you)", kWait)) << t->Text();
+  ASSERT_TRUE(t->WaitForText(" rosa", kWait)) << t->Text();
+  t->Send("jp");
+  ASSERT_TRUE(t->WaitForText("Member since 2025-12-06", kWait)) << t->Text();
+  EXPECT_TRUE(t->WaitForText("Gardens and bicycles.", kWait)) << t->Text();
+  EXPECT_TRUE(t->WaitForText("You do not follow them. Press f to follow.", kWait)) << t->Text();
+  EXPECT_TRUE(t->WaitForText("f follow", kWait)) << t->Text();
+
+  t->Send("f");
+  EXPECT_TRUE(t->WaitForText("You follow them. Press f to stop.", kWait)) << t->Text();
+  EXPECT_TRUE(board->WaitForCount("POST", "/v1/users/rosa/follow", 1, kWait));
+  EXPECT_TRUE(t->WaitForText("1 follower \u00b7 0 following", kWait)) << t->Text();
+
+  // b hands the card over to the mute chooser with the block picked.
+  t->Send("b");
+  EXPECT_TRUE(t->WaitForText("Block rosa?", kWait)) << t->Text();
+  EXPECT_TRUE(gone(*t, "Member since")) << t->Text();
+  t->Send("y");
+  EXPECT_TRUE(t->WaitForText("Blocked rosa. They are not told.", kWait)) << t->Text();
+  EXPECT_TRUE(board->WaitForCount("POST", "/v1/blocks", 1, kWait));
+  EXPECT_TRUE(t->WaitForText("Who is on", kWait)) << t->Text();
+}
+
+TEST_F(PeopleE2E, AnAgentsCardAndTheFollowingList) {
+  ASSERT_TRUE(board->IssueToken("helper_bot").has_value());
+  auto t = start(100, 30);
+  ASSERT_TRUE(t);
+  t->Send("gw");
+  ASSERT_TRUE(t->WaitForText("helper_bot", kWait)) << t->Text();
+  t->Send("jp");
+  EXPECT_TRUE(t->WaitForText("helper_bot [AGENT]", kWait)) << t->Text();
+  EXPECT_TRUE(t->WaitForText("Sponsored by teo", kWait)) << t->Text();
+  EXPECT_TRUE(t->WaitForText("No bio.", kWait)) << t->Text();
+  t->Send("q");
+  EXPECT_TRUE(gone(*t, "Sponsored by")) << t->Text();
+  t->Send("gf");  // mira follows teo
+  ASSERT_TRUE(t->WaitForText("Following · 1", kWait)) << t->Text();
+  t->Send("p");
+  EXPECT_TRUE(t->WaitForText("You follow them. Press f to stop.", kWait)) << t->Text();
+}
+
+TEST_F(PeopleE2E, TheOwnCardAndItsDevicesRow) {
+  auto t = start(100, 30);
+  ASSERT_TRUE(t);
+  t->Send("gy");
+  ASSERT_TRUE(t->WaitForText("mira (you)", kWait)) << t->Text();
+  ASSERT_TRUE(t->WaitForText("Devices \u00b7 d", kWait)) << t->Text();
+  EXPECT_TRUE(t->WaitForText("Press f to see who you follow.", kWait)) << t->Text();
+  EXPECT_TRUE(t->WaitForText("f following", kWait)) << t->Text();
+  auto [x, y] = t->With([](const VTScreen& s) { return s.Find("Devices \u00b7 d"); });
+  ASSERT_GE(y, 0);
+  t->Click(x + 2, y);
+  EXPECT_TRUE(t->WaitForText("this computer", kWait)) << t->Text();
+  EXPECT_TRUE(gone(*t, "Devices \u00b7 d")) << t->Text();
+  EXPECT_TRUE(board->WaitForCount("GET", "/v1/me/keys", 1, kWait));
+
+  // l asks before making a link code and comes back to the card on no.
+  t->Send("gy");
+  ASSERT_TRUE(t->WaitForText("Devices \u00b7 d", kWait)) << t->Text();
+  t->Send("l");
+  ASSERT_TRUE(t->WaitForText("Create a link code? y/n", kWait)) << t->Text();
+  t->Send("n");
+  ASSERT_TRUE(t->WaitForText("Devices \u00b7 d", kWait)) << t->Text();
+  t->Send("f");
+  EXPECT_TRUE(t->WaitForText("Following \u00b7 1", kWait)) << t->Text();
+}
+
+// ---- INVITES in tmux, whose set-clipboard takes the copy ----
+
+std::optional<std::string> run(const std::string& cmd) { return testutil::RunShell(cmd); }
+
+// The pane's text once it holds want (empty when it never does).
+std::string waitPane(const std::string& tmux, std::string_view want) {
+  auto deadline = std::chrono::steady_clock::now() + kWait;
+  while (std::chrono::steady_clock::now() < deadline) {
+    auto out = run(tmux + "capture-pane -p");
+    if (out && out->find(want) != std::string::npos) return *out;
+    std::this_thread::sleep_for(50ms);
+  }
+  return "";
+}
+
+bool paneLacks(const std::string& tmux, std::string_view text) {
+  auto deadline = std::chrono::steady_clock::now() + kWait;
+  while (std::chrono::steady_clock::now() < deadline) {
+    auto out = run(tmux + "capture-pane -p");
+    if (out && out->find(text) == std::string::npos) return true;
+    std::this_thread::sleep_for(50ms);
+  }
+  return false;
+}
+
+TEST_F(PeopleE2E, ANewCodeShowsOnceAndCopiesIntoTmux) {
+  if (!run("command -v tmux")) GTEST_SKIP() << "no tmux";
+  ASSERT_TRUE(MakeMemberFolder(*board, home.path, {.extraConfig = kConfig}));
+  const std::string sock = (std::filesystem::temp_directory_path() / fmt::format("nuvrel-inv-{}.sock", getpid())).string();
+  const std::string tmux = "tmux -S " + sock + " ";
+  const std::string cfg = (home.path / "cfg").string();
+  const std::string cmd = fmt::format("env HOME={} XDG_CACHE_HOME={} {} -config-dir {}", cfg,
+                                      (home.path / "xdg-cache").string(), NUVREL_PROGRAM, cfg);
+  ASSERT_TRUE(run(tmux + "-f /dev/null new-session -d -x 100 -y 30 '" + cmd + "' \\; set-option -g set-clipboard on"));
+  struct killServer {
+    std::string cmd;
+    ~killServer() { run(cmd); }
+  } cleanup{tmux + "kill-server 2>/dev/null"};
+  ASSERT_NE(waitPane(tmux, "Welcome to programming"), "") << run(tmux + "capture-pane -p").value_or("no pane");
+  ASSERT_TRUE(run(tmux + "send-keys g v"));
+  ASSERT_NE(waitPane(tmux, "3 left of 5"), "") << *run(tmux + "capture-pane -p");
+  EXPECT_NE(waitPane(tmux, "[ New invite ]"), "");
+
+  ASSERT_TRUE(run(tmux + "send-keys n"));
+  const std::string pane = waitPane(tmux, "This code will not be shown again.");
+  ASSERT_NE(pane, "") << *run(tmux + "capture-pane -p");
+  EXPECT_NE(waitPane(tmux, "2 left of 5"), "");
+  EXPECT_NE(pane.find("\n\u256d\u2500"), std::string::npos) << pane;
+  // The code is the box's middle row, between its bars at the start of a line.
+  const size_t bar = pane.find("\n\u2502 ");
+  ASSERT_NE(bar, std::string::npos) << pane;
+  const size_t from = bar + std::string("\n\u2502 ").size();
+  const std::string code = pane.substr(from, pane.find(' ', from) - from);
+  ASSERT_GE(code.size(), 8u) << pane;
+  EXPECT_TRUE(board->WaitForCount("POST", "/v1/invites", 1, kWait));
+
+  EXPECT_NE(waitPane(tmux, "c copy code"), "");
+  ASSERT_TRUE(run(tmux + "send-keys c"));
+  auto deadline = std::chrono::steady_clock::now() + kWait;
+  std::optional<std::string> buffer;
+  while (std::chrono::steady_clock::now() < deadline && (buffer = run(tmux + "show-buffer 2>/dev/null")) != code) {
+    std::this_thread::sleep_for(50ms);
+  }
+  EXPECT_EQ(buffer.value_or(""), code);
+  EXPECT_NE(waitPane(tmux, "Copied"), "");
+
+  // Enter on the new, unused invite; then on teo's.
+  ASSERT_TRUE(run(tmux + "send-keys Enter"));
+  EXPECT_NE(waitPane(tmux, "This invite has not been used yet."), "");
+
+  ASSERT_TRUE(run(tmux + "send-keys h"));
+  ASSERT_TRUE(paneLacks(tmux, "Your invites"));
+  ASSERT_TRUE(run(tmux + "send-keys g v"));
+  ASSERT_NE(waitPane(tmux, "Your invites"), "");
+  EXPECT_TRUE(paneLacks(tmux, code)) << "a code shows once";
+  EXPECT_TRUE(paneLacks(tmux, "c copy code"));
+
+  ASSERT_TRUE(run(tmux + "send-keys j Enter"));
+  EXPECT_NE(waitPane(tmux, "Member since"), "") << *run(tmux + "capture-pane -p");
+  EXPECT_NE(waitPane(tmux, "teo"), "");
+}
+
+}  // namespace
+}  // namespace nuvrel::e2e

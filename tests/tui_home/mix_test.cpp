@@ -1,0 +1,120 @@
+// The Mix feed: one fixture of Hot, Subscribed and Social, and what Mix makes of it.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tui/core/model.hpp"
+#include "tui/draw/rows_people.hpp"
+#include "tui/home/home_panes.hpp"
+#include "tui/home/mix.hpp"
+#include "tui/home/social.hpp"
+#include "tui/home/subs.hpp"
+#include "tui/reading/thread_list.hpp"
+#include "tui_core/fixture.hpp"
+
+namespace nuvrel::tui {
+namespace {
+
+using testing::rig;
+
+threadRow thread(int64_t id, int64_t last, std::string district, std::string ad = "") {
+  return {.ID = id, .Title = "t" + std::to_string(id), .Last = last, .DistrictKey = std::move(district),
+          .ThreadAd = std::move(ad)};
+}
+
+actRow act(int64_t thread, int64_t post, int64_t at, std::string ad = "") {
+  return {.Actor = "ana", .ActorKey = "ana", .ThreadID = thread, .PostID = post, .Title = "s" + std::to_string(thread),
+          .Created = at, .DistrictKey = "other", .ThreadAd = std::move(ad)};
+}
+
+struct mixRig {
+  rig g;
+  homePanes& hp = *g.m().hp;
+  mixRig() {
+    client::Subscriptions s;
+    s.Districts.push_back({.Slug = "mine", .Zone = "z", .Title = "Mine"});
+    onSubs(g.m(), subsMsg{.e = {.Value = s}, .fresh = true});
+    for (const auto& l : {hp.sub, hp.top}) l->loading = false;
+    hp.fol->loading = false;
+  }
+  std::vector<std::string> got() {
+    rebuildMix(g.m());
+    std::vector<std::string> out;
+    for (const auto& r : hp.mix->rows) out.push_back(std::to_string(r.ID) + " " + r.Src);
+    return out;
+  }
+};
+
+TEST(MixFeed, MergesTheSources) {
+  mixRig x;
+  x.hp.top->setRows({thread(1, 100, "other"), thread(2, 90, "mine"), thread(3, 95, "other", "[AD]"),
+                     thread(8, 80, "other")},
+                    "");
+  x.hp.sub->setRows({thread(2, 90, "mine"), thread(4, 50, "mine"), thread(9, 40, "mine", "[AD]")}, "");
+  x.hp.fol->setRows({act(1, 11, 95), act(5, 51, 90), act(5, 50, 85), act(6, 61, 70, "[AD]"), act(7, 71, 10)}, "");
+  // 2: Hot and Subscribed, once, at its Hot place; 1: Hot and Social; 5: Social only, once, before
+  // the base row of its time; 3, 6, 9: sponsored, left out; 7: older than every base row.
+  EXPECT_EQ(x.got(), (std::vector<std::string>{"1 soc", "5 soc", "2 sub", "8 hot", "4 sub", "7 soc"}));
+  EXPECT_EQ(x.hp.mix->rows[1].Post, 51) << "a Social-only thread opens at its newest activity";
+  EXPECT_EQ(x.hp.mix->rows[1].Last, 90);
+  EXPECT_TRUE(x.hp.mix->loaded);
+  EXPECT_EQ(x.hp.mix->next, "");
+
+  x.hp.mix->cursor = 2;  // on thread 2
+  x.hp.fol->setRows({act(12, 120, 200), act(1, 11, 95), act(5, 51, 90), act(7, 71, 10)}, "c");
+  EXPECT_EQ(x.got().front(), "12 soc");
+  EXPECT_EQ(x.hp.mix->selected()->ID, 2) << "the selected thread stays selected";
+  EXPECT_EQ(x.hp.mix->next, "more") << "Social has a next page";
+}
+
+TEST(MixFeed, States) {
+  struct cse {
+    const char* what;
+    bool subLoaded, hotLoaded, folLoaded;
+    bool hotLoading;
+    std::string subNext, folNext;
+    bool wantLoaded, wantLoading;
+    std::string wantNext;
+  };
+  const std::vector<cse> cases = {
+      {"only Social loaded", false, false, true, true, "", "", true, false, ""},
+      {"nothing loaded, Hot loading", false, false, false, true, "", "", false, true, ""},
+      {"Subscribed has more", true, false, false, false, "c", "", true, false, "more"},
+      {"Social has more", false, true, true, false, "", "c", true, false, "more"},
+  };
+  for (const auto& c : cases) {
+    mixRig x;
+    x.hp.fol->setRows({act(5, 52, 300), act(6, 60, 200), act(5, 51, 100)}, c.folNext);
+    x.hp.fol->loaded = c.folLoaded;
+    x.hp.sub->loaded = c.subLoaded;
+    x.hp.sub->next = c.subNext;
+    x.hp.top->loaded = c.hotLoaded;
+    x.hp.top->loading = c.hotLoading;
+    std::vector<std::string> rows = x.got();
+    EXPECT_EQ(x.hp.mix->loaded, c.wantLoaded) << c.what;
+    EXPECT_EQ(x.hp.mix->loading, c.wantLoading) << c.what;
+    EXPECT_EQ(x.hp.mix->next, c.wantNext) << c.what;
+    EXPECT_EQ(rows, (std::vector<std::string>{"5 soc", "6 soc"})) << c.what << ": activity order";
+  }
+}
+
+TEST(MixFeed, MoreAsksEachSourceWithANextPage) {
+  mixRig x;
+  Model& m = x.g.m();
+  x.hp.sub->setRows({thread(1, 10, "mine")}, "s1");
+  x.hp.top->setRows({thread(2, 10, "other")}, "");
+  x.hp.fol->setRows({act(3, 30, 10)}, "f1");
+  x.hp.fol->loadingMore = true;
+  (void)x.hp.mixMore(m, true);
+  EXPECT_TRUE(x.hp.sub->loadingMore) << "a source with a next cursor is asked";
+  EXPECT_FALSE(x.hp.top->loadingMore) << "one without is not";
+  x.hp.fol->loadingMore = false;
+  x.hp.sub->loadingMore = false;
+  x.hp.sub->next.clear();
+  (void)x.hp.mixMore(m, false);
+  EXPECT_TRUE(x.hp.fol->loadingMore) << "Social's next page too";
+}
+
+}  // namespace
+}  // namespace nuvrel::tui
