@@ -187,18 +187,17 @@ bool readerState::takePosts(const std::vector<client::Post>& ps, const std::vect
   if (takeAdded(ps, sums, edits)) return true;
   edits.clear();
   const size_t n = ps.size();
-  std::vector<postRow> rows;
-  rows.reserve(n);
-  for (const auto& p : ps) rows.push_back(rowPost(p));
   std::vector<size_t> idx(n);
   for (size_t i = 0; i < n; ++i) idx[i] = i;
-  auto order = ThreadOrder(idx, [&](size_t i) { return rows[i].ID; }, [&](size_t i) { return rows[i].Parent; });
+  // Ordered by the posts themselves: the rows are made once, in place, with no second set beside them.
+  auto order = ThreadOrder(idx, [&](size_t i) { return ps[i].ID; }, [&](size_t i) { return ps[i].ParentPost; });
   human.clear();
+  human.shrink_to_fit();
   human.reserve(n);
   takenAt.assign(n, 0);
   for (size_t i : order.items) {
     takenAt[i] = human.size();
-    human.push_back(std::move(rows[i]));
+    human.push_back(rowPost(ps[i]));
   }
   hdepth.assign(order.depths.begin(), order.depths.end());
   taken.clear();
