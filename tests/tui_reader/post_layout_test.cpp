@@ -208,7 +208,7 @@ void expectAsFresh(Model& m, readerState& r, const client::Thread& t, int w, int
 }
 
 size_t entriesHeld(const readerState& r) {
-  return static_cast<size_t>(std::ranges::count_if(r.laid, [](const laidEntry& e) { return !e.rows.empty(); }));
+  return static_cast<size_t>(std::ranges::count_if(r.laid, [](const laidEntry& e) { return e.held != nullptr; }));
 }
 
 // Read a key at a time to the end of a long thread, the pane holds the lines of the entries around

@@ -158,23 +158,24 @@ void readerState::layEntry(Model& m, int w, int i, Time at, laidEntry& e) {
   const uint64_t sum = postSum(p);
   const int indent = indentFor(i < static_cast<int>(depth.size()) ? depth[i] : 0, w);
   const Theme* th = &paneTheme(m);
-  const bool bodyHolds = e.fits(p, sum, w, indent, th) && e.bodyFrom > 0 && !e.rows.empty();
+  const bool bodyHolds = e.fits(p, sum, w, indent, th) && e.held && e.held->bodyFrom > 0;
   size_t bodyFrom = 0;
-  auto [ls, hs] = postLinesHits(m, w, i, p, bodyHolds ? &e : nullptr, &bodyFrom);
+  auto [ls, hs] = postLinesHits(m, w, i, p, bodyHolds ? e.held.get() : nullptr, &bodyFrom);
   e.id = p.ID;
   e.sum = sum;
   e.w = w;
   e.indent = indent;
   e.theme = th;
   e.height = ls.size();
-  e.rows = std::move(ls);
-  e.hits = std::move(hs);
-  e.bodyFrom = bodyFrom;
-  e.look = e.keepable ? lookOf(m, w, i, p, at) : entryLook{};
+  if (!e.held) e.held = std::make_unique<heldLines>();
+  e.held->rows = std::move(ls);
+  e.held->hits = std::move(hs);
+  e.held->bodyFrom = bodyFrom;
+  e.held->look = e.keepable ? lookOf(m, w, i, p, at) : entryLook{};
 }
 
 std::pair<lines, std::vector<linkHits>> readerState::postLinesHits(Model& m, int w, int i, const postRow& p,
-                                                                   const laidEntry* was, size_t* bodyFrom) {
+                                                                   const heldLines* was, size_t* bodyFrom) {
   const Theme& th = paneTheme(m);
   const int indentW = indentFor(i < static_cast<int>(depth.size()) ? depth[i] : 0, w);
   const std::string indent = blank(indentW);

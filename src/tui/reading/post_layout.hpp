@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,22 +30,27 @@ struct entryLook {
   bool operator==(const entryLook&) const = default;
 };
 
+// An entry's lines and link zones, and the look they were laid in.
+struct heldLines {
+  std::vector<std::string> rows{};
+  std::vector<linkHits> hits{};
+  size_t bodyFrom = 0;  // where the body's rows start in rows; 0 when they are not an ordinary body
+  entryLook look{};
+};
+
 // One entry as last measured. Its height holds while its post, width, indentation and theme do;
-// its lines are kept only while it is near the view, so a long thread read to its end holds the
+// its lines are held only while it is near the view, so a long thread read to its end holds the
 // lines of a few screens, not of every post.
 struct laidEntry {
   int64_t id = 0;
   uint64_t sum = 0;  // postSum of the post it was laid from
+  const Theme* theme = nullptr;
+  size_t height = 0;  // the entry's own lines
   int w = 0;
   int indent = 0;
-  const Theme* theme = nullptr;
-  bool keepable = false;  // hidden posts and the agents' rows follow state of their own
-  size_t height = 0;      // the entry's own lines
-  std::vector<std::string> branch{};  // the moved-replies lines under it
-  std::vector<std::string> rows{};    // its lines while near the view, else empty
-  std::vector<linkHits> hits{};
-  size_t bodyFrom = 0;  // where the body's rows start in rows; 0 when they are not an ordinary body
-  entryLook look{};     // the look rows were laid in
+  bool keepable = false;                // hidden posts and the agents' rows follow state of their own
+  std::vector<std::string> branch{};    // the moved-replies lines under it
+  std::unique_ptr<heldLines> held{};    // while near the view
   // Whether the height still holds for the post as it is now.
   bool fits(const postRow& p, uint64_t s, int w_, int indent_, const Theme* th) const {
     return keepable && id == p.ID && sum == s && w == w_ && indent == indent_ && theme == th;

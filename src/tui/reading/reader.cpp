@@ -309,7 +309,7 @@ void readerState::measure(Model& m, int w) {
       if (!e.fits(p, postSum(p), w, indent, &th)) {
         layEntry(m, w, static_cast<int>(i), at, e);
         // Laid only to be measured when far from the selection.
-        if (i + 64 < static_cast<size_t>(sel) || i > static_cast<size_t>(sel) + 64) e.rows = {}, e.hits = {};
+        if (i + 64 < static_cast<size_t>(sel) || i > static_cast<size_t>(sel) + 64) e.held.reset();
       }
       e.branch = conv ? lines{} : branchLines(m, *this, p.ID, i < depth.size() ? depth[i] : 0, i == 0, w);
     }
@@ -317,10 +317,11 @@ void readerState::measure(Model& m, int w) {
     keptFrom = 0;
     keptTo = laid.size();
   } else {
+    laid.reserve(n);
     for (size_t i = laid.size(); i < n; ++i) {
       laidEntry& e = laid.emplace_back();
       layEntry(m, w, static_cast<int>(i), at, e);
-      e.rows = {}, e.hits = {};
+      e.held.reset();
       e.branch = branchLines(m, *this, posts[i].ID, i < depth.size() ? depth[i] : 0, i == 0, w);
       moved = true;
     }
@@ -373,7 +374,7 @@ void readerState::place(Model& m, int w, int64_t height) {
   const size_t span = last - first + 1;
   const size_t keepFrom = first > span ? first - span : 0, keepTo = std::min(n, last + 1 + span);
   for (size_t i = keptFrom; i < std::min(keptTo, n); ++i) {
-    if (i < keepFrom || i >= keepTo) laid[i].rows = {}, laid[i].hits = {};
+    if (i < keepFrom || i >= keepTo) laid[i].held.reset();
   }
   keptFrom = keepFrom;
   keptTo = keepTo;
@@ -382,11 +383,11 @@ void readerState::place(Model& m, int w, int64_t height) {
   for (size_t i = first; i <= last; ++i) {
     laidEntry& e = laid[i];
     const postRow& p = posts[i];
-    if (e.keepable && !e.rows.empty() && e.fits(p, postSum(p), w, e.indent, &paneTheme(m)) &&
-        e.look == lookOf(m, w, static_cast<int>(i), p, at)) {
+    if (e.held && e.fits(p, postSum(p), w, e.indent, &paneTheme(m)) &&
+        e.held->look == lookOf(m, w, static_cast<int>(i), p, at)) {
       continue;
     }
-    if (!e.keepable && !e.rows.empty()) continue;  // laid out by this build's measure
+    if (!e.keepable && e.held) continue;  // laid out by this build's measure
     const size_t had = e.height;
     layEntry(m, w, static_cast<int>(i), at, e);
     moved = moved || e.height != had;
@@ -395,9 +396,10 @@ void readerState::place(Model& m, int w, int64_t height) {
   lines_.base = static_cast<size_t>(starts[first]);
   for (size_t i = first; i <= last; ++i) {
     const laidEntry& e = laid[i];
-    for (size_t k = 0; k < e.rows.size(); ++k) {
-      if (k < e.hits.size() && !e.hits[k].empty()) hits[static_cast<int64_t>(lines_.base + lines_.win.size())] = e.hits[k];
-      lines_.win.push_back(e.rows[k]);
+    const heldLines& h = *e.held;
+    for (size_t k = 0; k < h.rows.size(); ++k) {
+      if (k < h.hits.size() && !h.hits[k].empty()) hits[static_cast<int64_t>(lines_.base + lines_.win.size())] = h.hits[k];
+      lines_.win.push_back(h.rows[k]);
     }
     vecutil::Append(lines_.win, e.branch);
     lines_.win.emplace_back();

@@ -146,7 +146,7 @@ class readerState final : public readerPane, public threadRows {
   // One entry's lines, each exactly w cells, and the link zones per line (may be shorter).
   // was, when given, is the entry's last layout: its body rows are taken again when they still fit.
   std::pair<lines, std::vector<linkHits>> postLinesHits(Model& m, int w, int i, const postRow& p,
-                                                        const laidEntry* was = nullptr, size_t* bodyFrom = nullptr);
+                                                        const heldLines* was = nullptr, size_t* bodyFrom = nullptr);
   // A body wrapped into rows of exactly w cells; hits is empty when no row has a link.
   std::pair<lines, std::vector<linkHits>> bodyRows(Model& m, int w, int tw, const std::string& indent,
                                                    std::string_view body);
