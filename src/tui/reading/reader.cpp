@@ -290,8 +290,10 @@ void readerState::measure(Model& m, int w) {
   const auto n = static_cast<size_t>(visible(postPage(m)));
   const measureKey key{w, &th, postsGen, posts.data(), posts.size(), out.size()};
   const Time at = now(m.d);
-  // A conversation's messages are few and its owner changes them in place: measured every time.
-  bool moved = conv || key != measured || laid.size() > n;
+  // A conversation's owner puts new messages in place of the old ones: a set of other messages that
+  // came to lie where the last one did is told apart by its ids.
+  bool moved = key != measured || laid.size() > n ||
+               (conv && !std::ranges::equal(laid, posts | std::views::take(laid.size()), {}, &laidEntry::id, &postRow::ID));
   if (moved) {
     // Entries are found again by post: a post put in or taken out moves those after it.
     std::unordered_map<int64_t, size_t> was;
@@ -322,7 +324,7 @@ void readerState::measure(Model& m, int w) {
       laidEntry& e = laid.emplace_back();
       layEntry(m, w, static_cast<int>(i), at, e);
       e.held.reset();
-      e.branch = branchLines(m, *this, posts[i].ID, i < depth.size() ? depth[i] : 0, i == 0, w);
+      if (!conv) e.branch = branchLines(m, *this, posts[i].ID, i < depth.size() ? depth[i] : 0, i == 0, w);
       moved = true;
     }
     // Hidden posts and the agents' rows are laid out every time; a changed height moves the rest.
