@@ -6,6 +6,7 @@
 #include "term/messages.hpp"
 #include "tui/core/press.hpp"
 #include "tui/core/stack.hpp"
+#include "tui/areas/areas.hpp"
 #include "tui/draw/rows.hpp"
 #include "tui/home/home_panes.hpp"
 #include "tui/moderation/mutes.hpp"
@@ -177,15 +178,23 @@ TEST(MuteOptions, ConversationAndHomeTree) {
   r.m().focus = paneReader;
   EXPECT_TRUE(muteOptions(r.m()).empty()) << "a conversation with oneself";
 
+  // The wide Home's tree: Tech, Programming, C++, s/cpp-async with every fold open.
   muteRig h;
+  h.run->send(term::WindowSizeMsg{150, 40});
   ASSERT_TRUE(h.m().hp);
-  h.m().geo.homeWide = true;  // the tree takes the focus only beside the feed
-  h.m().hp->foc = 0;
-  h.m().hp->tree.rows = {{.kind = treeDistrict, .district = "programming"},
-                         {.kind = treeSubnuvrel, .district = "programming", .nuvrel = "cpp", .subnuvrel = "cpp-async"}};
-  h.m().hp->tree.cursor = 1;
-  EXPECT_THAT(keysOf(muteOptions(h.m())), ElementsAre("d", "s", "c"));
-  h.m().hp->tree.cursor = 0;
+  Model& hm = h.m();
+  hm.zones = {{.Slug = "tech", .Title = "Tech"}};
+  hm.districts = {{.Slug = "programming", .Zone = "tech", .Title = "Programming", .Threads = 2, .NuvrelCount = 1}};
+  zst(hm, "programming") = {.rows = {{.Slug = "cpp", .Title = "C++", .Threads = 2, .SubCount = 1}}, .loaded = true};
+  subTreeState& t = subTree(hm, "programming", "cpp");
+  t.rows.push_back({.Slug = "cpp-async"});
+  t.loaded = true;
+  for (const char* k : {"d:tech", "s:programming", "z:programming/cpp"}) hm.hp->tree.open[k] = true;
+  hm.hp->foc = 0;
+  ASSERT_EQ(hm.hp->tree.rows(hm).size(), 4u);
+  hm.hp->tree.cursor = 3;
+  EXPECT_THAT(keysOf(muteOptions(hm)), ElementsAre("d", "s", "c"));
+  hm.hp->tree.cursor = 1;
   h.key("x");
   EXPECT_FALSE(h.m().overlay);
   EXPECT_EQ(h.m().status.text, "There is nothing here you can mute.");

@@ -2,6 +2,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <mutex>
 
 #include "tui/core/bindings.hpp"
@@ -279,6 +280,50 @@ TEST(ConvHeader, PrivacySentenceOnlyWhenTheListIsNotBeside) {
   std::string all;
   for (size_t i = 1; i < alone.size(); ++i) all += tuikit::StripEscapes(alone[i]) + " ";
   EXPECT_THAT(all, HasSubstr("end-to-end encrypted"));
+}
+
+// Messages of one to several rows.
+std::vector<postRow> tallRows(int64_t from, int64_t to) {
+  std::vector<postRow> out = msgRows(from, to);
+  for (auto& p : out) {
+    if (p.ID % 3 == 0) p.Body += " and enough words after it to wrap over two or three rows of a narrow pane";
+  }
+  return out;
+}
+
+// However its messages were replaced, the pane places them as a pane that took them in at once.
+TEST(ConvMessages, ReplacedMessagesAreMeasuredAgain) {
+  struct tc {
+    const char* name;
+    std::function<void(readerState&)> change;
+  };
+  const std::vector<tc> cases = {
+      {"an older page", [](readerState& r) { r.prependOlder(tallRows(101, 200), "A"); }},
+      {"a newer page", [](readerState& r) { r.setMessages(tallRows(250, 401), ""); }},
+      {"two answers before a layout",
+       [](readerState& r) {
+         r.setMessages(msgRows(1, 200), "");
+         r.setMessages(tallRows(2, 201), "");
+       }},
+  };
+  for (const tc& c : cases) {
+    auto m = readerModel();
+    readerState& r = convReader(*m);
+    r.setMessages(tallRows(201, 400), "B");
+    r.sync(*m, 40, 20);
+    c.change(r);
+    r.sync(*m, 40, 20);
+
+    auto m2 = readerModel();
+    readerState& fresh = convReader(*m2);
+    fresh.setMessages(r.posts, r.conv->older);
+    fresh.sel = r.sel;
+    fresh.scroll = r.scroll;
+    fresh.sync(*m2, 40, 20);
+    EXPECT_EQ(r.starts, fresh.starts) << c.name;
+    EXPECT_EQ(r.lines_.size(), fresh.lines_.size()) << c.name;
+    EXPECT_EQ(r.threadView(20), fresh.threadView(20)) << c.name;
+  }
 }
 
 }  // namespace

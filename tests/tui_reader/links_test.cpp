@@ -100,7 +100,7 @@ TEST(LinkSegs, BothRowsOfAWrappedSafeLinkCarryOneID) {
   r.sync(*m, 24, 10);
   const std::string open = "\x1b]8;" + hyperlinkID(url) + ";" + url + "\a";
   int rows = 0;
-  for (const auto& l : r.lines_) rows += count(l, open) > 0 ? 1 : 0;
+  for (const auto& l : r.lines_.all()) rows += count(l, open) > 0 ? 1 : 0;
   EXPECT_GE(rows, 2);
 }
 

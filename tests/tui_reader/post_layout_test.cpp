@@ -1,8 +1,10 @@
 // One entry of the reader laid out: indentation, quotes, special entries and the body cache.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
+#include "tui/core/bindings.hpp"
 #include "tui/draw/line.hpp"
 #include "tui/writing/composer.hpp"
 #include "tui_reader/fixture.hpp"
@@ -108,7 +110,7 @@ TEST(PostLayout, TheCacheRewrapsOnlyWhenTheWidthChanges) {
   EXPECT_EQ(r.wraps, 30) << "a build at the same width wraps nothing";
   r.sync(*m, 61, 20);
   EXPECT_EQ(r.wraps, 60) << "one cell wider wraps every body";
-  EXPECT_EQ(r.bodies.size(), 30u);
+  EXPECT_EQ(r.laid.size(), 30u);
 }
 
 // A live answer that adds or changes a few posts of a long thread lays out only those entries, and
@@ -172,6 +174,105 @@ TEST(PostLayout, EveryRowIsExactlyThePaneWide) {
     for (size_t i = 0; i < r.lines_.size(); ++i) {
       if (!r.lines_[i].empty()) EXPECT_EQ(widthOf(r.lines_[i]), w) << "line " << i << " at " << w;
     }
+  }
+}
+
+// A long thread of bodies one to several rows long, with links and replies at several depths.
+client::Thread longThread(int n) {
+  client::Thread t = flatThread(n);
+  for (int i = 0; i < n; ++i) {
+    client::Post& p = t.Posts[static_cast<size_t>(i)];
+    if (i % 3 == 1) p.ParentPost = p.ID - 1;
+    if (i % 5 == 2) p.Body += " with https://example.org/" + std::to_string(i) + " and words enough to wrap twice or more";
+    if (i % 7 == 3) p.Body += "\n> a quoted line\nand its answer";
+  }
+  return t;
+}
+
+// The pane as a pane laid out from scratch shows it with the same selection, window and scroll.
+void expectAsFresh(Model& m, readerState& r, const client::Thread& t, int w, int h, const std::string& what) {
+  auto m2 = readerModel(m.d);
+  readerState& fresh = openWith(*m2, t);
+  fresh.sel = r.sel;
+  fresh.shown = r.shown;
+  fresh.scroll = r.scroll;
+  fresh.sync(*m2, w, h);
+  EXPECT_EQ(r.starts, fresh.starts) << what;
+  EXPECT_EQ(r.ends, fresh.ends) << what;
+  EXPECT_EQ(r.lines_.size(), fresh.lines_.size()) << what;
+  EXPECT_EQ(plainLines(r.threadView(h)), plainLines(fresh.threadView(h))) << what;
+  for (int64_t k = r.scroll; k < r.scroll + h; ++k) {
+    EXPECT_EQ(r.hitAt(static_cast<int>(k), 20).has_value(), fresh.hitAt(static_cast<int>(k), 20).has_value())
+        << what << ", line " << k;
+  }
+}
+
+size_t entriesHeld(const readerState& r) {
+  return static_cast<size_t>(std::ranges::count_if(r.laid, [](const laidEntry& e) { return e.held != nullptr; }));
+}
+
+// Read a key at a time to the end of a long thread, the pane holds the lines of the entries around
+// the view only, a key lays out no more than the entries it changed, and every screen on the way
+// reads as a fresh layout of it.
+TEST(ReaderWindow, ReadingToTheEndHoldsAFewScreensAndLaysOutOnlyWhatAKeyChanged) {
+  Deps d;
+  d.MaxPosts = 100;
+  auto m = readerModel(d);
+  const client::Thread t = longThread(260);
+  readerState& r = openWith(*m, t);
+  r.sync(*m, 60, 20);
+  size_t most = 0;
+  int64_t laidByKeys = 0;
+  for (int k = 0; k < 259; ++k) {
+    const int64_t before = r.lays;
+    r.key(*m, keyDown);
+    r.sync(*m, 60, 20);
+    most = std::max(most, entriesHeld(r));
+    // Crossing into a new page measures its entries once; any other key lays out the entries it
+    // changed and those that came into view.
+    if ((k + 1) % 100 != 0) {
+      EXPECT_LE(r.lays - before, 8) << "key " << k;
+      laidByKeys += r.lays - before;
+    }
+    if (k % 37 == 0 || k == 258) expectAsFresh(*m, r, t, 60, 20, "after key " + std::to_string(k));
+  }
+  EXPECT_LE(laidByKeys, 3 * 259);
+  EXPECT_EQ(r.sel, 259);
+  EXPECT_EQ(r.laid.size(), 260u);
+  EXPECT_LE(most, 30u) << "the lines of a few screens, not of every entry shown";
+  EXPECT_NE(stripEscapes(r.threadView(20)[static_cast<size_t>(r.starts[259] - r.scroll)]).find("ana"),
+            std::string::npos);
+}
+
+// Changes away from the view move what follows them: the pane far down reads as a fresh layout of
+// the changed thread, or of the same thread at the new width.
+TEST(ReaderWindow, ChangesAboveTheViewMoveTheEntriesBelowThem) {
+  struct tc {
+    const char* name;
+    std::function<void(client::Thread&)> change;
+    int w = 60;
+  };
+  const std::vector<tc> cases = {
+      {"a body grown to many rows", [](client::Thread& t) { t.Posts[4].Body = std::string(400, 'x'); }},
+      {"a body cut to one row", [](client::Thread& t) { t.Posts[7].Body = "short"; }},
+      {"a post hidden by the moderators", [](client::Thread& t) { t.Posts[9].HiddenRule = "spam"; }},
+      {"a reply near the top", [](client::Thread& t) { t.Posts.push_back(post(900, "new reply", 2)); }},
+      {"a post gone", [](client::Thread& t) { t.Posts.erase(t.Posts.begin() + 3); }},
+      {"a narrower pane", [](client::Thread&) {}, 45},
+  };
+  for (const tc& c : cases) {
+    auto m = readerModel();
+    const client::Thread t = longThread(120);
+    readerState& r = openWith(*m, t);
+    r.sel = 100;
+    r.follow = true;
+    r.sync(*m, 60, 20);
+    client::Thread next = t;
+    c.change(next);
+    r.setThread(next);
+    r.sync(*m, c.w, 20);
+    EXPECT_EQ(r.posts[r.sel].ID, 101) << c.name;
+    expectAsFresh(*m, r, next, c.w, 20, c.name);
   }
 }
 

@@ -169,7 +169,8 @@ TEST(Composer, DockedPageKeysScrollTheThread) {
   Model& m = d.m();
   readerState& rd = *m.reader;
   d.run->text();
-  rd.lines_.assign(200, "line");
+  rd.lines_.head.assign(200, "line");
+  rd.lines_.total = 200;
   rd.lh = 10;
   rd.scroll = 0;
   d.form->errText = "stays";

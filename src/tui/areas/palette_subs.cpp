@@ -33,9 +33,9 @@ std::pair<std::string, std::string> listPlace(const screen* s) {
   return {l->slug, l->nuvrel};
 }
 
-std::pair<std::string, std::string> homePlace(const homePanes& hp) {
-  if (hp.foc == 0) {
-    auto r = hp.tree.selected();
+std::pair<std::string, std::string> treeOrFeedPlace(Model& m, const homePanes& hp) {
+  if (hp.focus(m) == 0) {
+    auto r = hp.tree.selected(m);
     if (r && (r->kind == treeNuvrel || r->kind == treeSubnuvrel || r->kind == treeMore)) {
       return {r->district, r->nuvrel};
     }
@@ -76,7 +76,7 @@ std::pair<std::string, std::string> hereNuvrel(Model& m) {
   }
   screen& s = top(m);
   if (auto* l = dynamic_cast<threadList*>(&s)) return listPlace(l);
-  if (auto* hp = dynamic_cast<homePanes*>(&s)) return homePlace(*hp);
+  if (auto* hp = dynamic_cast<homePanes*>(&s)) return treeOrFeedPlace(m, *hp);
   if (auto* nl = dynamic_cast<nuvrelList*>(&s)) {
     auto r = nl->selected(m);
     if (r && r->kind == nuvrelOne) return {nl->district, r->slug};

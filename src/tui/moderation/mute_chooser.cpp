@@ -87,7 +87,7 @@ std::vector<muteOpt> homeOptions(Model& m, const homePanes& hp) {
     return out;
   }
   if (!tree) return out;
-  auto row = hp.tree.selected();
+  auto row = hp.tree.selected(m);
   if (row && row->kind == treeSubnuvrel) addArea(m, out, row->district, row->nuvrel, row->subnuvrel, {});
   return out;
 }

@@ -46,6 +46,7 @@ void readerState::setQuestion(const client::Thread& t) {
 }
 
 void readerState::compose(const std::vector<rowEdit>* edits) {
+  postsChanged();
   size_t puts = 0;
   if (edits != nullptr) puts = static_cast<size_t>(std::ranges::count_if(*edits, [](const rowEdit& e) { return e.put; }));
   if (edits == nullptr || posts.size() + puts != human.size() || depth.size() != posts.size()) {

@@ -4,6 +4,8 @@
 #include <tuple>
 #include <utility>
 
+#include "base/vecutil.hpp"
+#include "client/digest.hpp"
 #include "tui/agents/agents.hpp"
 #include "tui/agents/listings.hpp"
 #include "tui/core/model.hpp"
@@ -75,8 +77,21 @@ std::string quoteContinuation(std::string_view prefix, int tw) {
   return p;
 }
 
-void readerState::remember(int64_t postID, struct bodyRows rec) {
-  if (keep) (*keep)[postID] = std::move(rec);
+uint64_t postSum(const postRow& p) {
+  // Every field of postRow: one left out would keep an entry's old lines after it changed.
+  uint64_t h = 0xcbf29ce484222325ULL;
+  auto num = [&](uint64_t v) { client::json::digestImpl::mix(h, v); };
+  auto text = [&](const std::string& v) { client::json::digestImpl::add(h, v); };
+  num(static_cast<uint64_t>(p.ID));
+  num(p.Parent ? static_cast<uint64_t>(*p.Parent) + 1 : 0);
+  num(static_cast<uint64_t>(p.Created));
+  num(static_cast<uint64_t>(p.RuleID));
+  num(static_cast<uint64_t>(p.Expandable + 1));
+  num(static_cast<uint64_t>(p.AQ));
+  num(static_cast<uint64_t>(p.Hidden) | static_cast<uint64_t>(p.Bot) << 1 | static_cast<uint64_t>(p.Edited) << 2 |
+      static_cast<uint64_t>(p.Deleted) << 3 | static_cast<uint64_t>(p.Connected) << 4);
+  for (const std::string* t : {&p.Rule, &p.Author, &p.Body, &p.Sent, &p.Muted, &p.AuthorKey, &p.For, &p.Ad}) text(*t);
+  return h;
 }
 
 std::pair<lines, std::vector<linkHits>> readerState::bodyRows(Model& m, int w, int tw, const std::string& indent,
@@ -136,38 +151,31 @@ entryLook readerState::lookOf(Model& m, int w, int i, const postRow& p, Time at)
   return l;
 }
 
-void readerState::entryLines(Model& m, int w, int i, Time at, lines& was, std::map<int64_t, linkHits>& wasHits,
-                             lines& out, std::map<int64_t, linkHits>& zones) {
+void readerState::layEntry(Model& m, int w, int i, Time at, laidEntry& e) {
   const postRow& p = posts[i];
-  const size_t first = out.size();
-  // Hidden texts and the agents' rows follow state of their own: they are laid out every time.
-  const bool keepable = p.AQ == 0 && !p.Hidden;
-  entryLook look = keepable ? lookOf(m, w, i, p, at) : entryLook{};
-  auto it = keepable ? laid.find(p.ID) : laid.end();
-  if (it != laid.end() && it->second.gen == laidGen - 1 && it->second.to <= was.size() && it->second.look == look &&
-      it->second.post == p) {
-    laidEntry& e = it->second;
-    for (size_t k = e.from; k < e.to; ++k) out.push_back(std::move(was[k]));
-    const auto from = static_cast<int64_t>(e.from), to = static_cast<int64_t>(e.to);
-    for (auto h = wasHits.lower_bound(from); h != wasHits.end() && h->first < to; ++h) {
-      zones[static_cast<int64_t>(first) + (h->first - from)] = std::move(h->second);
-    }
-    if (auto body = bodies.extract(p.ID)) keep->insert(std::move(body));
-    e.gen = laidGen;
-    e.from = first;
-    e.to = out.size();
-    return;
-  }
   ++lays;
-  auto [ls, hs] = postLinesHits(m, w, i, p);
-  for (size_t k = 0; k < hs.size() && k < ls.size(); ++k) {
-    if (!hs[k].empty()) zones[static_cast<int64_t>(first + k)] = std::move(hs[k]);
-  }
-  for (auto& l : ls) out.push_back(std::move(l));
-  if (keepable) laid.insert_or_assign(p.ID, laidEntry{p, std::move(look), laidGen, first, out.size()});
+  e.keepable = p.AQ == 0 && !p.Hidden;
+  const uint64_t sum = postSum(p);
+  const int indent = indentFor(i < static_cast<int>(depth.size()) ? depth[i] : 0, w);
+  const Theme* th = &paneTheme(m);
+  const bool bodyHolds = e.fits(p, sum, w, indent, th) && e.held && e.held->bodyFrom > 0;
+  size_t bodyFrom = 0;
+  auto [ls, hs] = postLinesHits(m, w, i, p, bodyHolds ? e.held.get() : nullptr, &bodyFrom);
+  e.id = p.ID;
+  e.sum = sum;
+  e.w = w;
+  e.indent = indent;
+  e.theme = th;
+  e.height = ls.size();
+  if (!e.held) e.held = std::make_unique<heldLines>();
+  e.held->rows = std::move(ls);
+  e.held->hits = std::move(hs);
+  e.held->bodyFrom = bodyFrom;
+  e.held->look = e.keepable ? lookOf(m, w, i, p, at) : entryLook{};
 }
 
-std::pair<lines, std::vector<linkHits>> readerState::postLinesHits(Model& m, int w, int i, const postRow& p) {
+std::pair<lines, std::vector<linkHits>> readerState::postLinesHits(Model& m, int w, int i, const postRow& p,
+                                                                   const heldLines* was, size_t* bodyFrom) {
   const Theme& th = paneTheme(m);
   const int indentW = indentFor(i < static_cast<int>(depth.size()) ? depth[i] : 0, w);
   const std::string indent = blank(indentW);
@@ -193,21 +201,20 @@ std::pair<lines, std::vector<linkHits>> readerState::postLinesHits(Model& m, int
     out.push_back(row(w, false, {plain("  " + indent), styled("[CONNECTED]", th.BotBadge)}, {}, th.Selected));
     hs.emplace_back();
   }
-  const std::string_view body = bodyText(p.Body);
-  const int tw = std::max(w - indentW - 2, 1);
-  auto cached = bodies.find(p.ID);
-  struct bodyRows rec;
-  if (cached != bodies.end() && cached->second.w == w && cached->second.indent == indentW &&
-      cached->second.tw == tw && cached->second.body.size() == body.size() && cached->second.body == body) {
-    rec = std::move(cached->second);
-    bodies.erase(cached);
-  } else {
-    auto [rows, zones] = bodyRows(m, w, tw, indent, body);
-    rec = {std::string(body), w, indentW, tw, std::move(rows), std::move(zones)};
+  if (bodyFrom != nullptr) *bodyFrom = out.size();
+  // The body's rows hang on the post, the width and the indentation only: a head that changed
+  // (the selection, the age) takes them again.
+  if (was != nullptr && was->bodyFrom == out.size()) {
+    out.insert(out.end(), was->rows.begin() + static_cast<std::ptrdiff_t>(was->bodyFrom), was->rows.end());
+    if (was->hits.size() > was->bodyFrom) {
+      hs.insert(hs.end(), was->hits.begin() + static_cast<std::ptrdiff_t>(was->bodyFrom), was->hits.end());
+    }
+    return {std::move(out), std::move(hs)};
   }
-  out.insert(out.end(), rec.rows.begin(), rec.rows.end());
-  hs.insert(hs.end(), rec.hits.begin(), rec.hits.end());
-  remember(p.ID, std::move(rec));
+  // zones is empty when no row has a link.
+  auto [rows, zones] = bodyRows(m, w, std::max(w - indentW - 2, 1), indent, bodyText(p.Body));
+  vecutil::Append(out, std::move(rows));
+  vecutil::Append(hs, std::move(zones));
   return {std::move(out), std::move(hs)};
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,18 +15,8 @@ namespace nuvrel::tui {
 
 struct Theme;
 
-// The cached layout of one post body, reused while width, indentation and text stay the same.
-struct bodyRows {
-  std::string body{};
-  int w = 0;
-  int indent = 0;
-  int tw = 0;
-  std::vector<std::string> rows{};
-  std::vector<linkHits> hits{};  // empty when no row has a link
-};
-
-// What an entry's lines are made of besides its post. An entry whose post and look are those it had
-// in the last build keeps its lines: a build lays out only the entries that changed.
+// What an entry's head line is made of besides its post. An entry whose post and look are those it
+// had in the last build keeps its lines: a build lays out only the entries that changed.
 struct entryLook {
   int w = 0;
   int indent = 0;
@@ -38,12 +29,36 @@ struct entryLook {
   const Theme* theme = nullptr;
   bool operator==(const entryLook&) const = default;
 };
-struct laidEntry {
-  postRow post{};
+
+// An entry's lines and link zones, and the look they were laid in.
+struct heldLines {
+  std::vector<std::string> rows{};
+  std::vector<linkHits> hits{};
+  size_t bodyFrom = 0;  // where the body's rows start in rows; 0 when they are not an ordinary body
   entryLook look{};
-  int64_t gen = 0;                // the build that laid it out
-  size_t from = 0, to = 0;        // its lines in that build
 };
+
+// One entry as last measured. Its height holds while its post, width, indentation and theme do;
+// its lines are held only while it is near the view, so a long thread read to its end holds the
+// lines of a few screens, not of every post.
+struct laidEntry {
+  int64_t id = 0;
+  uint64_t sum = 0;  // postSum of the post it was laid from
+  const Theme* theme = nullptr;
+  size_t height = 0;  // the entry's own lines
+  int w = 0;
+  int indent = 0;
+  bool keepable = false;                // hidden posts and the agents' rows follow state of their own
+  std::vector<std::string> branch{};    // the moved-replies lines under it
+  std::unique_ptr<heldLines> held{};    // while near the view
+  // Whether the height still holds for the post as it is now.
+  bool fits(const postRow& p, uint64_t s, int w_, int indent_, const Theme* th) const {
+    return keepable && id == p.ID && sum == s && w == w_ && indent == indent_ && theme == th;
+  }
+};
+
+// A digest of everything in a post that its lines are made of.
+uint64_t postSum(const postRow& p);
 
 // Whether a body line is quoted: the prefix every first row starts with, and the quoted text.
 struct quoted {

@@ -187,18 +187,17 @@ bool readerState::takePosts(const std::vector<client::Post>& ps, const std::vect
   if (takeAdded(ps, sums, edits)) return true;
   edits.clear();
   const size_t n = ps.size();
-  std::vector<postRow> rows;
-  rows.reserve(n);
-  for (const auto& p : ps) rows.push_back(rowPost(p));
   std::vector<size_t> idx(n);
   for (size_t i = 0; i < n; ++i) idx[i] = i;
-  auto order = ThreadOrder(idx, [&](size_t i) { return rows[i].ID; }, [&](size_t i) { return rows[i].Parent; });
+  // Ordered by the posts themselves: the rows are made once, in place, with no second set beside them.
+  auto order = ThreadOrder(idx, [&](size_t i) { return ps[i].ID; }, [&](size_t i) { return ps[i].ParentPost; });
   human.clear();
+  human.shrink_to_fit();
   human.reserve(n);
   takenAt.assign(n, 0);
   for (size_t i : order.items) {
     takenAt[i] = human.size();
-    human.push_back(std::move(rows[i]));
+    human.push_back(rowPost(ps[i]));
   }
   hdepth.assign(order.depths.begin(), order.depths.end());
   taken.clear();
@@ -234,7 +233,27 @@ int readerState::visible(int page) {
   return static_cast<int>(std::min(shown, n));
 }
 
+const std::string& paneLines::operator[](size_t k) const {
+  static const std::string none;
+  if (k < head.size()) return head[k];
+  if (k >= base && k - base < win.size()) return win[k - base];
+  if (k < total && k + tail.size() >= total) return tail[k + tail.size() - total];
+  return none;
+}
+
+lines paneLines::all() const {
+  lines out;
+  out.reserve(total);
+  for (size_t k = 0; k < total; ++k) out.push_back((*this)[k]);
+  return out;
+}
+
 void readerState::build(Model& m, int w) {
+  measure(m, w);
+  place(m, w, lh > 0 ? lh : pane);
+}
+
+void readerState::measure(Model& m, int w) {
   const Theme& th = paneTheme(m);
   lines out;
   std::map<int64_t, linkHits> zones;
@@ -262,36 +281,131 @@ void readerState::build(Model& m, int w) {
     if (std::string ph = problemHead(m, w); !ph.empty()) out.push_back(std::move(ph));
     out.emplace_back();
   }
-  starts.clear();
-  ends.clear();
-  auto state = [&](std::string_view text) { out.push_back(textLine(w, text, th.Dim)); };
+  auto state = [&](lines& to, std::string_view text) { to.push_back(textLine(w, text, th.Dim)); };
   if (!loaded) {
-    state(failed ? (conv ? "Could not load this conversation." : "Could not load this thread.") : "Loading…");
+    state(out, failed ? (conv ? "Could not load this conversation." : "Could not load this thread.") : "Loading…");
   } else if (posts.empty()) {
-    state(conv ? "No messages yet." : "This thread has no posts.");
+    state(out, conv ? "No messages yet." : "This thread has no posts.");
   }
-  const int n = visible(postPage(m));
-  keep.emplace();
-  lines was = std::move(lines_);
-  std::map<int64_t, linkHits> wasHits = std::move(hits);
-  out.reserve(was.size() + 8);
-  ++laidGen;
+  const auto n = static_cast<size_t>(visible(postPage(m)));
+  const measureKey key{w, &th, postsGen, posts.data(), posts.size(), out.size()};
   const Time at = now(m.d);
-  for (int i = 0; i < n; ++i) {
-    starts.push_back(static_cast<int64_t>(out.size()));
-    entryLines(m, w, i, at, was, wasHits, out, zones);
-    ends.push_back(static_cast<int64_t>(out.size()));
-    if (!conv) vecutil::Append(out, branchLines(m, *this, posts[i].ID, depth[i], i == 0, w));
-    out.emplace_back();
+  // A conversation's owner puts new messages in place of the old ones: a set of other messages that
+  // came to lie where the last one did is told apart by its ids.
+  bool moved = key != measured || laid.size() > n ||
+               (conv && !std::ranges::equal(laid, posts | std::views::take(laid.size()), {}, &laidEntry::id, &postRow::ID));
+  if (moved) {
+    // Entries are found again by post: a post put in or taken out moves those after it.
+    std::unordered_map<int64_t, size_t> was;
+    was.reserve(laid.size());
+    for (size_t k = 0; k < laid.size(); ++k) was.emplace(laid[k].id, k);
+    std::vector<laidEntry> next(n);
+    for (size_t i = 0; i < n; ++i) {
+      const postRow& p = posts[i];
+      if (auto it = was.find(p.ID); it != was.end()) {
+        next[i] = std::move(laid[it->second]);
+        was.erase(it);
+      }
+      laidEntry& e = next[i];
+      const int indent = indentFor(i < depth.size() ? depth[i] : 0, w);
+      if (!e.fits(p, postSum(p), w, indent, &th)) {
+        layEntry(m, w, static_cast<int>(i), at, e);
+        // Laid only to be measured when far from the selection.
+        if (i + 64 < static_cast<size_t>(sel) || i > static_cast<size_t>(sel) + 64) e.held.reset();
+      }
+      e.branch = conv ? lines{} : branchLines(m, *this, p.ID, i < depth.size() ? depth[i] : 0, i == 0, w);
+    }
+    laid = std::move(next);
+    keptFrom = 0;
+    keptTo = laid.size();
+  } else {
+    laid.reserve(n);
+    for (size_t i = laid.size(); i < n; ++i) {
+      laidEntry& e = laid.emplace_back();
+      layEntry(m, w, static_cast<int>(i), at, e);
+      e.held.reset();
+      if (!conv) e.branch = branchLines(m, *this, posts[i].ID, i < depth.size() ? depth[i] : 0, i == 0, w);
+      moved = true;
+    }
+    // Hidden posts and the agents' rows are laid out every time; a changed height moves the rest.
+    for (size_t i = 0; i < n; ++i) {
+      laidEntry& e = laid[i];
+      if (e.keepable) continue;
+      const size_t had = e.height;
+      layEntry(m, w, static_cast<int>(i), at, e);
+      moved = moved || e.height != had;
+    }
   }
-  bodies = std::move(*keep);
-  keep.reset();
-  if (n < static_cast<int>(posts.size())) {
-    const int64_t rest = static_cast<int64_t>(posts.size()) - n;
-    state(plural(rest, "more post not shown.", "more posts not shown.") + " Keep moving down to show more.");
+  measured = key;
+  lines tail;
+  if (n < posts.size()) {
+    const auto rest = static_cast<int64_t>(posts.size() - n);
+    state(tail, plural(rest, "more post not shown.", "more posts not shown.") + " Keep moving down to show more.");
   }
-  lines_ = std::move(out);
-  hits = std::move(zones);
+  lines_.head = std::move(out);
+  lines_.tail = std::move(tail);
+  headHits = std::move(zones);
+  if (moved || starts.size() != n || lines_.total == 0) positions();
+}
+
+void readerState::positions() {
+  starts.resize(laid.size());
+  ends.resize(laid.size());
+  auto at = static_cast<int64_t>(lines_.head.size());
+  for (size_t i = 0; i < laid.size(); ++i) {
+    starts[i] = at;
+    at += static_cast<int64_t>(laid[i].height);
+    ends[i] = at;
+    at += static_cast<int64_t>(laid[i].branch.size()) + 1;
+  }
+  lines_.total = static_cast<size_t>(at) + lines_.tail.size();
+}
+
+void readerState::place(Model& m, int w, int64_t height) {
+  const size_t n = laid.size();
+  lines_.win.clear();
+  lines_.base = lines_.head.size();
+  hits = headHits;
+  if (n == 0) return;
+  // The entries on view, and as many again either side kept for the next keys.
+  const int64_t top = std::max<int64_t>(scroll, 0), bottom = top + std::max<int64_t>(height, 1);
+  auto first = static_cast<size_t>(std::upper_bound(starts.begin(), starts.end(), top) - starts.begin());
+  if (first > 0) --first;
+  size_t last = first;
+  while (last + 1 < n && starts[last + 1] < bottom) ++last;
+  const size_t span = last - first + 1;
+  const size_t keepFrom = first > span ? first - span : 0, keepTo = std::min(n, last + 1 + span);
+  for (size_t i = keptFrom; i < std::min(keptTo, n); ++i) {
+    if (i < keepFrom || i >= keepTo) laid[i].held.reset();
+  }
+  keptFrom = keepFrom;
+  keptTo = keepTo;
+  const Time at = now(m.d);
+  bool moved = false;
+  for (size_t i = first; i <= last; ++i) {
+    laidEntry& e = laid[i];
+    const postRow& p = posts[i];
+    if (e.held && e.fits(p, postSum(p), w, e.indent, &paneTheme(m)) &&
+        e.held->look == lookOf(m, w, static_cast<int>(i), p, at)) {
+      continue;
+    }
+    if (!e.keepable && e.held) continue;  // laid out by this build's measure
+    const size_t had = e.height;
+    layEntry(m, w, static_cast<int>(i), at, e);
+    moved = moved || e.height != had;
+  }
+  if (moved) positions();
+  lines_.base = static_cast<size_t>(starts[first]);
+  for (size_t i = first; i <= last; ++i) {
+    const laidEntry& e = laid[i];
+    const heldLines& h = *e.held;
+    for (size_t k = 0; k < h.rows.size(); ++k) {
+      if (k < h.hits.size() && !h.hits[k].empty()) hits[static_cast<int64_t>(lines_.base + lines_.win.size())] = h.hits[k];
+      lines_.win.push_back(h.rows[k]);
+    }
+    vecutil::Append(lines_.win, e.branch);
+    lines_.win.emplace_back();
+  }
 }
 
 paneSplit readerState::split(int w, int h) const {
@@ -314,7 +428,7 @@ void readerState::sync(Model& m, int w, int h) {
   if (widthChanged || h != pane) userScrolled = false;
   pane = h;
   const int64_t oldAnchor = anchor;
-  build(m, w);
+  measure(m, w);
   const bool selLaid = sel >= 0 && sel < static_cast<int64_t>(starts.size());
   if ((widthChanged || keepAnchor) && selLaid) scroll = starts[sel] - oldAnchor;
   keepAnchor = false;
@@ -330,13 +444,16 @@ void readerState::sync(Model& m, int w, int h) {
   }
   scroll = clampI(scroll, 0, std::max<int64_t>(0, static_cast<int64_t>(lines_.size()) - b));
   if (selLaid) anchor = starts[sel] - scroll;
+  place(m, w, b);
 }
 
 lines readerState::threadView(int t) const {
   if (t <= 0) return {};
   const auto n = static_cast<int64_t>(lines_.size());
   const int64_t first = clampI(scroll, 0, std::max<int64_t>(0, n - t));
-  lines out(lines_.begin() + first, lines_.begin() + std::min(n, first + t));
+  lines out;
+  out.reserve(static_cast<size_t>(t));
+  for (int64_t k = first; k < std::min(n, first + t); ++k) out.push_back(lines_[static_cast<size_t>(k)]);
   return fillLines(std::move(out), t);
 }
 

@@ -51,6 +51,25 @@ struct paneSplit {
   bool full = false;
 };
 
+// The thread area's lines: the header and the closing lines always, the entries' lines only around
+// the view (a line elsewhere reads as empty), numbered as if every line were there.
+struct paneLines {
+  size_t size() const { return total; }
+  bool empty() const { return total == 0; }
+  const std::string& operator[](size_t k) const;
+  const std::string& front() const { return (*this)[0]; }
+  const std::string& back() const { return (*this)[total - 1]; }
+  // Every line, as the pane would show them all.
+  lines all() const;
+  bool operator==(const paneLines& o) const { return all() == o.all(); }
+
+  lines head{};  // from line 0
+  lines win{};   // from line base
+  lines tail{};  // up to the last line
+  size_t base = 0;
+  size_t total = 0;
+};
+
 // One change of the rows in human since they were last composed: the row at `at` replaced, or a row
 // put in at `at` (later puts may move it: `final` is where it ends).
 struct rowEdit {
@@ -79,7 +98,18 @@ class readerState final : public readerPane, public threadRows {
   bool takeAdded(const std::vector<client::Post>& ps, const std::vector<uint64_t>& sums, std::vector<rowEdit>& edits);
   // Lays the pane out for its current size.
   void sync(Model& m, int width, int height) override;
+  // measure then place at the current scroll.
   void build(Model& m, int width);
+  // The header, every shown entry's place and the closing lines; the entries' own lines are laid
+  // out again only where their post, width or theme changed.
+  void measure(Model& m, int width);
+  // The lines of the entries around the view [scroll, scroll + height), laid out where their look
+  // changed; the lines of entries further away are let go.
+  void place(Model& m, int width, int64_t height);
+  // Where every entry starts and ends, from their heights.
+  void positions();
+  // Marks the posts as changed in place: the next build measures every entry again.
+  void postsChanged() { ++postsGen; }
   lines view(Model& m, int width, int height, bool focused) override;
   lines threadView(int height) const;
   paneSplit split(int width, int height) const;
@@ -114,15 +144,14 @@ class readerState final : public readerPane, public threadRows {
   term::Cmd appeal(Model& m);
 
   // One entry's lines, each exactly w cells, and the link zones per line (may be shorter).
-  std::pair<lines, std::vector<linkHits>> postLinesHits(Model& m, int w, int i, const postRow& p);
+  // was, when given, is the entry's last layout: its body rows are taken again when they still fit.
+  std::pair<lines, std::vector<linkHits>> postLinesHits(Model& m, int w, int i, const postRow& p,
+                                                        const heldLines* was = nullptr, size_t* bodyFrom = nullptr);
   // A body wrapped into rows of exactly w cells; hits is empty when no row has a link.
   std::pair<lines, std::vector<linkHits>> bodyRows(Model& m, int w, int tw, const std::string& indent,
                                                    std::string_view body);
-  void remember(int64_t id, struct bodyRows rec);
-  // Entry i's lines and link zones onto out and zones: moved from the last build's (was, wasHits)
-  // when nothing they are made of changed, else laid out anew.
-  void entryLines(Model& m, int w, int i, std::chrono::system_clock::time_point at, lines& was, std::map<int64_t, linkHits>& wasHits, lines& out,
-                  std::map<int64_t, linkHits>& zones);
+  // Lays entry i out into e, taking e's body rows again where only its head changed.
+  void layEntry(Model& m, int w, int i, std::chrono::system_clock::time_point at, laidEntry& e);
   entryLook lookOf(Model& m, int w, int i, const postRow& p, std::chrono::system_clock::time_point at) const;
 
   // The links of the selected entry, and the links key.
@@ -194,7 +223,7 @@ class readerState final : public readerPane, public threadRows {
   int64_t sel = 0;
   int64_t scroll = 0;
   bool follow = false;
-  lines lines_{};  // the thread area's rendered lines ("lines"; the name is taken by the type)
+  paneLines lines_{};  // the thread area's rendered lines ("lines"; the name is taken by the type)
   std::map<int64_t, linkHits> hits{};
   std::vector<int64_t> starts{}, ends{};
   int64_t lw = 0, lh = 0;
@@ -208,15 +237,25 @@ class readerState final : public readerPane, public threadRows {
   std::optional<convView> conv{};  // set when the pane shows a direct-message conversation
   lines hdr{};
   int64_t shown = 0;
-  std::map<int64_t, struct bodyRows> bodies{};
-  std::optional<std::map<int64_t, struct bodyRows>> keep{};
   std::map<int64_t, hiddenView> hid{};
   std::map<int64_t, bool> autoDone{};
   Box<brigadeView> brig;
   Box<client::ProblemRef> op;
   int64_t wraps = 0;  // bodies wrapped since the pane opened: the cache's measure
-  std::unordered_map<int64_t, laidEntry> laid{};  // by post id
-  int64_t laidGen = 0;                            // builds made
+  std::vector<laidEntry> laid{};  // the shown entries, as posts orders them
+  std::map<int64_t, linkHits> headHits{};  // the header's link zones
+  struct measureKey {
+    int w = 0;
+    const Theme* theme = nullptr;
+    int64_t gen = 0;
+    const postRow* data = nullptr;
+    size_t size = 0;
+    size_t head = 0;
+    bool operator==(const measureKey&) const = default;
+  };
+  measureKey measured{};  // what the last measure was made for
+  int64_t postsGen = 0;   // bumped whenever posts change
+  size_t keptFrom = 0, keptTo = 0;  // the entries whose lines are kept
   int64_t lays = 0;   // entries laid out anew since the pane opened: the entry cache's measure
 };
 
