@@ -61,6 +61,9 @@ class AreasE2E : public ::testing::Test {
       ASSERT_TRUE(noText(t, "go to district programming")) << t.Text();
     }
     t.Send("\r");
+    // A district with nuvrels opens on NUVRELS; its first row is the whole district.
+    ASSERT_TRUE(t.WaitForText("All of Programming", kWait)) << t.Text();
+    t.Send("\r");
     ASSERT_TRUE(t.WaitForText("[ New thread ]", kWait)) << t.Text();
   }
 

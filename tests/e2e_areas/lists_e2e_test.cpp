@@ -86,6 +86,8 @@ class NuvrelListsE2E : public ::testing::Test {
   void openNuvrel(Terminal& t, const std::string& nuvrel) {
     ASSERT_TRUE(t.WaitForText("Welcome to programming", kWait)) << t.Text();
     ASSERT_NO_FATAL_FAILURE(palette(t, "go to district programming"));
+    ASSERT_TRUE(t.WaitForText("All of Programming", kWait)) << t.Text();  // NUVRELS first
+    t.Send("\r");
     ASSERT_TRUE(t.WaitForText("[ New thread ]", kWait)) << t.Text();
     t.Send("z");  // the picker loads the district's nuvrels
     ASSERT_TRUE(t.WaitForText("  Tools", kWait)) << t.Text();

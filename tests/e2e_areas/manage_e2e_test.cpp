@@ -54,6 +54,8 @@ class ManageE2E : public ::testing::Test {
   // The programming district's list, then its MANAGE NUVRELS screen.
   void openManage(Terminal& t) {
     ASSERT_NO_FATAL_FAILURE(palette(t, "go to district programming"));
+    ASSERT_TRUE(t.WaitForText("All of Programming", kWait)) << t.Text();  // NUVRELS first
+    t.Send("\r");
     ASSERT_TRUE(t.WaitForText("[ New thread ]", kWait)) << t.Text();
     ASSERT_NO_FATAL_FAILURE(palette(t, "manage nuvrels"));
     ASSERT_TRUE(t.WaitForText("Nuvrels of Programming", kWait)) << t.Text();
@@ -64,6 +66,8 @@ class ManageE2E : public ::testing::Test {
   // picker has loaded the nuvrels), then its act key.
   void openManageFromNuvrels(Terminal& t) {
     ASSERT_NO_FATAL_FAILURE(palette(t, "go to district programming"));
+    ASSERT_TRUE(t.WaitForText("All of Programming", kWait)) << t.Text();  // NUVRELS first
+    t.Send("\r");
     ASSERT_TRUE(t.WaitForText("[ New thread ]", kWait)) << t.Text();
     t.Send("z");
     ASSERT_TRUE(t.WaitForText("  Market", kWait)) << t.Text();
@@ -188,6 +192,8 @@ TEST_F(ManageE2E, AMemberWhoIsNotTheStewardIsRefusedThePaletteCommand) {
   auto t = start("mira");
   ASSERT_TRUE(t->WaitForText("Welcome to programming", kWait)) << t->Text();
   ASSERT_NO_FATAL_FAILURE(palette(*t, "go to district programming"));
+  ASSERT_TRUE(t->WaitForText("All of Programming", kWait)) << t->Text();  // NUVRELS first
+  t->Send("\r");
   ASSERT_TRUE(t->WaitForText("[ New thread ]", kWait)) << t->Text();
   t->Send(":");
   t->Send("manage nuvrels");

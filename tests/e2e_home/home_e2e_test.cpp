@@ -127,13 +127,17 @@ TEST_F(HomeE2E, WideBrowseDescribesAndOpensByKind) {
   EXPECT_TRUE(t->WaitForText("Zones", kWait)) << t->Text();
   EXPECT_EQ(t->Text().find("Programming"), std::string::npos) << "no subscription group beside a reader column";
   EXPECT_TRUE(t->WaitForText("S subscribes to every district and nuvrel in it.", kWait)) << t->Text();
-  // Technology, then Programming and its threads.
+  // Technology, then Programming's nuvrels and, on its first row, its threads.
   t->Key("enter");
   ASSERT_TRUE(t->WaitForText("Districts", kWait)) << t->Text();
   ASSERT_TRUE(t->WaitForText("(enter shows them)", kWait)) << t->Text();
   t->Key("enter");
+  ASSERT_TRUE(t->WaitForText("All of Programming", kWait)) << t->Text();
+  t->Key("enter");
   ASSERT_TRUE(t->WaitForText("Loops in practice", kWait)) << t->Text();
-  // Back, down to Hardware and its threads.
+  // Back past the nuvrels, down to Hardware and its threads.
+  t->Key("esc");
+  ASSERT_TRUE(t->WaitForText("All of Programming", kWait)) << t->Text();
   t->Key("esc");
   ASSERT_TRUE(t->WaitForText("Districts", kWait)) << t->Text();
   t->Send("j");

@@ -163,6 +163,8 @@ TEST_F(ModerationE2E, SlowModeShowsAboveTheDistrictRows) {
         << t->Text();
   }
   t->Send("\r");
+  ASSERT_TRUE(t->WaitForText("All of Programming", kWait)) << t->Text();  // NUVRELS first
+  t->Send("\r");
   ASSERT_TRUE(t->WaitForText("[ New thread ]", kWait)) << t->Text();
   ASSERT_TRUE(t->WaitForText("Slow mode: one post every 1m 30s, until", kWait)) << t->Text();
   const std::string text = t->Text();

@@ -60,6 +60,8 @@ TEST_F(ThreadE2E, ANewThreadFromTheDistrictList) {
   }
   ASSERT_TRUE(offered) << t->Text();
   t->Send("\r");
+  ASSERT_TRUE(t->WaitForText("All of Garden")) << t->Text();  // a district with nuvrels opens on them
+  t->Send("\r");
   ASSERT_TRUE(t->WaitForText("[ New thread ]")) << t->Text();
   t->Send("n");
   ASSERT_TRUE(t->WaitForText("New thread · Garden")) << t->Text();

@@ -263,6 +263,18 @@ TEST(PlaceOpeners, StacksDownToTheHomePlace) {
   EXPECT_EQ(stackNames(g.m(), base), (std::vector<std::string>{"places(us)", "places(us/al)", "threads(us/al/bhm)"}));
 }
 
+// Outside places, a district with nuvrels opens on them and one without on its threads.
+TEST(PlaceOpeners, ADistrictOpensOnItsNuvrelsOrItsThreads) {
+  for (int64_t nuvrels : {0, 2}) {
+    rig g;
+    districtRow row{.Slug = "garden", .Title = "Gardening", .NuvrelCount = nuvrels};
+    g.m().districts = {row};
+    size_t base = g.m().stack.size();
+    openDistrict(g.m(), row);
+    EXPECT_EQ(stackNames(g.m(), base), std::vector<std::string>{nuvrels > 0 ? "NUVRELS" : "threads()"}) << nuvrels;
+  }
+}
+
 TEST(PlaceCrumbs, LeadBackUpTheTree) {
   rig g;
   Model& m = g.m();

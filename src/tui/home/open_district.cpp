@@ -1,9 +1,10 @@
 #include "tui/home/open_district.hpp"
 
+#include "tui/areas/areas.hpp"
 #include "tui/core/model.hpp"
 #include "tui/core/stack.hpp"
-#include "tui/home/places.hpp"
 #include "tui/draw/rows.hpp"
+#include "tui/home/places.hpp"
 #include "tui/problems/open_problems.hpp"
 #include "tui/reading/thread_list.hpp"
 
@@ -12,7 +13,7 @@ namespace nuvrel::tui {
 term::Cmd openDistrict(Model& m, const districtRow& d) {
   if (isProblemsArea(m, d.Zone, d.Slug)) return openProblems(m, d.Slug);
   if (d.PlaceScoped) return openDistrictByPlace(m, d);
-  // A district with nuvrels keeps its thread list until the NUVRELS screen has its keys.
+  if (d.NuvrelCount > 0) return push(m, newNuvrelList(d.Slug, d.Title));
   return push(m, newDistrictList(m, d.Slug, d.Title));
 }
 
