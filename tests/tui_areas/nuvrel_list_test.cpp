@@ -138,7 +138,7 @@ TEST(NuvrelListDetail, ACoveredNuvrelSaysThroughWhatAndAPlainMemberCannotManage)
   m.status = {};
   EXPECT_FALSE(l->key(m, keyAct, {}));
   EXPECT_EQ(m.stack.back(), l);
-  EXPECT_EQ(m.status.kind, statusNone);
+  EXPECT_EQ(m.status.text, "Only staff can manage a district's nuvrels.") << "the key its help lists says why";
   // The first row is the district's own: subscribed, not covered.
   l->cursor = 0;
   EXPECT_THAT(joined(l->detail(m, 40, 20)), HasSubstr("Subscribed: yes"));

@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "tui/core/bindings.hpp"
+#include "tui/core/loaders.hpp"
 #include "tui/core/model.hpp"
+#include "tui/core/stack.hpp"
 #include "tui/home/browse.hpp"
 #include "tui/home/subs.hpp"
 #include "tui_core/fixture.hpp"
@@ -176,6 +178,55 @@ TEST(Browse, LocationAndDetail) {
   EXPECT_NE(all.find("Subscribed: through Technology"), std::string::npos) << all;
   EXPECT_NE(all.find("You still see it through Technology."), std::string::npos) << all;
   EXPECT_NE(all.find("Posting:  · Agents: "), std::string::npos) << all;
+}
+
+// A directory that answers with the flags it holds now and takes subscription changes.
+struct directoryAPI : client::testkit::FakeAPI {
+  bool zoneSubbed = false, districtSubbed = false;
+  Result<std::vector<client::Zone>> Zones(const Context&) override {
+    client::Zone z;
+    z.Slug = "tech";
+    z.Title = "Technology";
+    z.Subscribed = zoneSubbed;
+    return std::vector<client::Zone>{z};
+  }
+  Result<std::vector<client::District>> Districts(const Context&, std::string_view) override {
+    client::District d;
+    d.Slug = "prog";
+    d.Zone = "tech";
+    d.Title = "Programming";
+    d.Subscribed = districtSubbed;
+    return std::vector<client::District>{d};
+  }
+  Status SubscribeZone(const Context&, std::string_view) override { return {}; }
+  Status SubscribeDistrict(const Context&, std::string_view) override { return {}; }
+};
+
+TEST(Browse, SubscribeSurvivesADirectoryAnswerAskedBeforeIt) {
+  for (bool zone : {true, false}) {
+    auto api = std::make_shared<directoryAPI>();
+    rig g({}, api);
+    g.run->run(cmdTaxonomy(g.m()));
+    g.run->run(goBrowse(g.m()));
+    if (!zone) push(g.m(), newBrowse("tech", "Technology"));
+    auto& b = dynamic_cast<browse&>(*g.m().stack.back());
+    b.cursor = 0;
+    auto shown = [&] { return b.items(g.m()).at(0).subscribed; };
+    ASSERT_FALSE(shown()) << zone;
+
+    term::Cmd late = cmdTaxonomy(g.m());  // Browse's reload, still out
+    g.run->run(b.key(g.m(), keySubscribe, term::Key{}));
+    ASSERT_TRUE(shown()) << zone;
+    g.run->run(std::move(late));
+    EXPECT_TRUE(shown()) << zone << ": the late answer keeps the change";
+
+    // A reload asked after the change speaks for the board again.
+    g.run->run(cmdTaxonomy(g.m()));
+    EXPECT_FALSE(shown()) << zone << ": the board says no now";
+    (zone ? api->zoneSubbed : api->districtSubbed) = true;
+    g.run->run(cmdTaxonomy(g.m()));
+    EXPECT_TRUE(shown()) << zone;
+  }
 }
 
 }  // namespace

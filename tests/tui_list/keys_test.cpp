@@ -177,6 +177,7 @@ TEST(ListKeys, NoticesOfKeysThatDoNotApply) {
   for (auto [id, key, want] : std::vector<std::tuple<keyID, std::string, std::string>>{
            {keyNewSubnuvrel, "N", "Open a nuvrel's list to start a subnuvrel under it."},
            {keySubnuvrels, "v", "Open a nuvrel's list to see its subnuvrels."},
+           {keyAct, "a", "Open a subnuvrel's list to manage it."},
        }) {
     l->key(m, id, press(key));
     EXPECT_EQ(m.status.text, want);

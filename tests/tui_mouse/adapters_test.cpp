@@ -64,6 +64,30 @@ TEST(TagPickerMouse, RowTwoIsTheEmptyEntryRowsPastTheWindowTakeNoClick) {
   EXPECT_FALSE(r.m().overlay);
 }
 
+TEST(TagPickerMouse, WhileTheTagsLoadClicksCountFromTheFirstDrawnChoice) {
+  struct cse {
+    std::string what;
+    int y;
+    bool picks;  // the click picks "(all threads)"
+  };
+  // Title, blank, "Loading…", then the one choice.
+  const std::vector<cse> table = {
+      {"the status line", 2, false}, {"the first choice", 3, true}, {"below the choices", 4, false}};
+  for (const cse& c : table) {
+    rig r;
+    auto tl = newThreadList(r.m(), listDistrict, "d", "D");
+    tl->tag = "b";
+    auto p = std::make_shared<tagPicker>(tl);
+    r.m().overlay = p;
+    auto v = tuikit::PlainLines(p->view(r.m(), 40, 6));
+    ASSERT_EQ(v[2], "Loading…");
+    EXPECT_EQ(p->hoverArea(r.m(), 0, c.y, 40, 6).has_value(), c.picks) << c.what;
+    (void)p->click(r.m(), 0, c.y, 40, 6);
+    EXPECT_EQ(tl->tag, c.picks ? "" : "b") << c.what;
+    EXPECT_EQ(r.m().overlay == nullptr, c.picks) << c.what;
+  }
+}
+
 TEST(WheelSteps, OverlaysDeclareTheirs) {
   rig r;
   EXPECT_EQ(newPalette(r.m())->wheelStep(), 1);

@@ -65,7 +65,7 @@ paletteCmd manageCmd() {
   auto applies = [](Model& m) -> std::string {
     std::string d = manageDistrict(m);
     if (d.empty()) return "Open a district or its nuvrel list first.";
-    if (!canManageNuvrels(m, d)) return "Only staff can manage a district's nuvrels.";
+    if (!canManageNuvrels(m, d)) return std::string(kNuvrelsStaffOnly);
     return {};
   };
   auto run = [applies](Model& m) -> term::Cmd {

@@ -188,6 +188,8 @@ struct nuvrelChoice {
 std::vector<nuvrelChoice> nuvrelChoices(Model& m, const std::string& district);
 // Staff, or the district's steward as the district list or its nuvrel state names them.
 bool canManageNuvrels(Model& m, const std::string& district);
+// What the manage key and command say to anyone else.
+inline constexpr std::string_view kNuvrelsStaffOnly = "Only staff can manage a district's nuvrels.";
 // The district's row in the model's district list, or nullptr.
 const districtRow* districtOf(Model& m, const std::string& slug);
 // The subscribed zone's title that covers the district, else "".

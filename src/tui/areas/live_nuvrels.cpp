@@ -18,8 +18,9 @@ term::Cmd nuvrelList::liveNuvrels(Model& m) {
   term::Cmd all = refresh(m, "nuvrels", false, [&m](bool) {
     return layerCmd(
         m.d, [](const cache::Layer& l, const Context& c) { return l.RefreshDistricts(c, ""); },
-        [](std::vector<client::District> v, bool offline, Error err) -> term::Msg {
-          return districtsMsg{.e = {.Value = std::move(v), .Offline = offline}, .err = std::move(err), .fresh = true};
+        [asked = m.subChanges](std::vector<client::District> v, bool offline, Error err) -> term::Msg {
+          return districtsMsg{
+              .e = {.Value = std::move(v), .Offline = offline}, .err = std::move(err), .fresh = true, .asked = asked};
         });
   });
   return join({std::move(zones), std::move(all)});

@@ -271,7 +271,10 @@ term::Cmd nuvrelList::key(Model& m, keyID id, const term::Key&) {
     case keyBack: return pop(m);
     case keySubscribe: return subscribe(m);
     case keyAct:
-      if (!canManageNuvrels(m, district)) return {};
+      if (!canManageNuvrels(m, district)) {
+        notice(m, std::string(kNuvrelsStaffOnly));
+        return {};
+      }
       return openNuvrelAdmin(m, district, title);
     case keyNewSubnuvrel:
     case keySubnuvrels: {

@@ -10,6 +10,7 @@
 #include "tui/core/press.hpp"
 #include "tui/core/view.hpp"
 #include "tui/draw/line.hpp"
+#include "tui/draw/mouse.hpp"
 #include "tui/reading/thread_list.hpp"
 
 namespace nuvrel::tui {
@@ -38,12 +39,7 @@ void nuvrelPicker::open(Model& m) {
 int nuvrelPicker::top(Model& m) const { return zst(m, tl->slug).loaded ? 2 : 3; }
 
 std::optional<int> nuvrelPicker::choiceAt(Model& m, int y, int height) const {
-  int first = top(m);
-  if (y < first) return std::nullopt;
-  int i = offset + y - first;
-  int n = static_cast<int>(nuvrelChoices(m, tl->slug).size());
-  if (i >= n || i >= offset + std::max(height - first, 1)) return std::nullopt;
-  return i;
+  return listEntryAt(y, top(m), offset, static_cast<int>(nuvrelChoices(m, tl->slug).size()), height);
 }
 
 term::Cmd nuvrelPicker::update(Model& m, const term::Msg& msg) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <type_traits>
 #include <utility>
 
 #include "base/strutil.hpp"
@@ -86,6 +87,20 @@ void applyBoardLimits(Model& m, const client::BoardInfo& b) {
 
 namespace {
 
+// The changes made after the answer was asked are laid over it; those it was asked after are in a fresh
+// answer already.
+template <class Rows>
+void foldMarks(Model& m, bool zone, int64_t asked, bool fresh, Rows& rows) {
+  for (const subChange& k : m.subMarks) {
+    if (k.zone != zone || k.at <= asked) continue;
+    for (auto& r : rows) {
+      if (r.Slug == k.slug) r.Subscribed = k.want;
+    }
+  }
+  if (!fresh) return;
+  std::erase_if(m.subMarks, [&](const subChange& k) { return k.zone == zone && k.at <= asked; });
+}
+
 // The zone and district lists: a fresh answer wins over a saved copy.
 template <class MsgT, class Rows, class Build>
 void onDirectory(Model& m, const MsgT& msg, bool& freshMark, Rows& rows, Build build, std::string_view what) {
@@ -99,6 +114,7 @@ void onDirectory(Model& m, const MsgT& msg, bool& freshMark, Rows& rows, Build b
     noteFresh(m, msg.e.Offline);
   }
   rows = build(msg.e.Value);
+  foldMarks(m, std::is_same_v<MsgT, zonesMsg>, msg.asked, msg.fresh, rows);
 }
 
 }  // namespace
@@ -107,6 +123,11 @@ void onZones(Model& m, const zonesMsg& msg) { onDirectory(m, msg, m.zonesFresh, 
 
 void onDistricts(Model& m, const districtsMsg& msg) {
   onDirectory(m, msg, m.districtsFresh, m.districts, rowDistricts, "load the districts");
+}
+
+void markSubscribed(Model& m, bool zone, std::string_view slug, bool want) {
+  std::erase_if(m.subMarks, [&](const subChange& k) { return k.zone == zone && k.slug == slug; });
+  m.subMarks.push_back({.zone = zone, .slug = std::string(slug), .want = want, .at = ++m.subChanges});
 }
 
 std::vector<threadRows*> threadRowHolders(Model& m) {

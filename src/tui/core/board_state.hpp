@@ -28,6 +28,8 @@ term::Cmd onBoard(Model& m, const boardMsg& msg);
 void applyBoardLimits(Model& m, const client::BoardInfo& b);
 void onZones(Model& m, const zonesMsg& msg);
 void onDistricts(Model& m, const districtsMsg& msg);
+// Notes a subscription change so that a directory answer asked before it does not undo it.
+void markSubscribed(Model& m, bool zone, std::string_view slug, bool want);
 void onBoost(Model& m, const boostMsg& msg);
 void applyBoost(Model& m, int64_t id, bool boosted);
 

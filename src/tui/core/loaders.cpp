@@ -70,6 +70,14 @@ auto entryWrap() {
   return [](auto e, Error err, bool fresh) -> term::Msg { return MsgT{.e = std::move(e), .err = std::move(err), .fresh = fresh}; };
 }
 
+// A directory answer, stamped with the subscription changes made before it was asked.
+template <class MsgT>
+auto directoryWrap(const Model& m) {
+  return [asked = m.subChanges](auto e, Error err, bool fresh) -> term::Msg {
+    return MsgT{.e = std::move(e), .err = std::move(err), .fresh = fresh, .asked = asked};
+  };
+}
+
 auto listWrap(int64_t uid, int64_t gen) {
   return [uid, gen](entry<client::ThreadPage> e, Error err, bool fresh) -> term::Msg {
     return listMsg{.uid = uid, .gen = gen, .page = std::move(e.Value), .fresh = fresh, .offline = e.Offline, .err = std::move(err)};
@@ -110,7 +118,7 @@ term::Cmd cmdZones(Model& m) {
   return load(
       m, [](cache::Cache& s) { return s.Zones(); },
       [](const cache::Layer& l, const Context& c) { return l.RefreshZones(c); },
-      [](client::API& a, const Context& c) { return a.Zones(c); }, entryWrap<zonesMsg>());
+      [](client::API& a, const Context& c) { return a.Zones(c); }, directoryWrap<zonesMsg>(m));
 }
 
 term::Cmd cmdTaxonomy(Model& m) { return join({cmdZones(m), cmdDistricts(m)}); }
@@ -119,7 +127,7 @@ term::Cmd cmdDistricts(Model& m) {
   return load(
       m, [](cache::Cache& s) { return s.Districts(""); },
       [](const cache::Layer& l, const Context& c) { return l.RefreshDistricts(c, ""); },
-      [](client::API& a, const Context& c) { return a.Districts(c, ""); }, entryWrap<districtsMsg>());
+      [](client::API& a, const Context& c) { return a.Districts(c, ""); }, directoryWrap<districtsMsg>(m));
 }
 
 threadMsg withSums(threadMsg m) {

@@ -74,6 +74,14 @@ struct inviteState;  // people: the member's invites
 struct animState;    // themes: the animation picked for this run
 struct mastFXCache;  // themes: the painted header rows
 
+// A subscription change to a zone or a district, numbered in the order made.
+struct subChange {
+  bool zone = false;
+  std::string slug{};
+  bool want = false;
+  int64_t at = 0;
+};
+
 // The attention a reply to the member draws: the burst's frames and the last bell.
 struct replyAttn {
   int64_t start = 0;
@@ -142,6 +150,10 @@ class Model final : public term::Model, public platform::Shutdowner, public plat
   Box<subState> subs;  // none until the subscriptions load
   Box<placeState> places;  // made on first use; kept for the run
   bool zonesFresh = false, districtsFresh = false;
+  // Subscription changes to zones and districts made here, numbered from 1; a directory answer asked
+  // before one would undo it, so it is kept until a fresh answer asked after it arrives.
+  std::vector<subChange> subMarks;
+  int64_t subChanges = 0;
 
   // Screens, the reader pane and the overlay slot.
   std::shared_ptr<threadList> home;

@@ -19,15 +19,18 @@ struct boardMsg {
   Error err{};
   bool fresh = false;
 };
+// asked: the subscription changes made here when the directory was asked (Model::subChanges).
 struct zonesMsg {
   cache::Entry<std::vector<client::Zone>> e{};
   Error err{};
   bool fresh = false;
+  int64_t asked = 0;
 };
 struct districtsMsg {
   cache::Entry<std::vector<client::District>> e{};
   Error err{};
   bool fresh = false;
+  int64_t asked = 0;
 };
 struct threadMsg {
   int64_t id = 0;

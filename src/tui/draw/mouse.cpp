@@ -34,4 +34,11 @@ int bodyTop(const geometry& g, bool bannerShown) {
   return g.bandRows + (bannerShown ? 1 : 0) + g.mastRows + g.stripRows + 1;
 }
 
+std::optional<int> listEntryAt(int y, int first, int offset, int count, int height) {
+  if (y < first) return std::nullopt;
+  int i = offset + y - first;
+  if (i >= count || i >= offset + std::max(height - first, 1)) return std::nullopt;
+  return i;
+}
+
 }  // namespace nuvrel::tui

@@ -35,5 +35,8 @@ struct paneHit {
 std::optional<paneHit> paneAt(const geometry& g, int x);
 // The screen row of the body's first row.
 int bodyTop(const geometry& g, bool bannerShown);
+// The entry of a scrolled list drawn on body line y: entries start on line first with entry offset,
+// as many as fit above height (at least one), count in all.
+std::optional<int> listEntryAt(int y, int first, int offset, int count, int height);
 
 }  // namespace nuvrel::tui

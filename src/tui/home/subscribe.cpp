@@ -2,6 +2,7 @@
 #include <string>
 
 #include "tui/areas/areas.hpp"
+#include "tui/core/board_state.hpp"
 #include "tui/core/model.hpp"
 #include "tui/core/msgs.hpp"
 #include "tui/core/refresh.hpp"
@@ -13,6 +14,7 @@ namespace nuvrel::tui {
 
 void setSubscribed(Model& m, bool zone, std::string_view slug, bool subscribed) {
   noteSubscribed(m, zone, std::string(slug), "", subscribed);
+  markSubscribed(m, zone, slug, subscribed);
   auto mark = [&](auto& rows) {
     for (auto& r : rows) {
       if (r.Slug == slug) r.Subscribed = subscribed;

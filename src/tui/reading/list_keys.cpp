@@ -81,7 +81,10 @@ term::Cmd threadList::key(Model& m, keyID id, const term::Key& k) {
     }
     case keyFilter: editing = true; return maybeMore(m);
     case keyMore: return loadMore(m);
-    case keyAct: return inSubnuvrel(*this) ? openManageSubnuvrel(m, subnuvrel) : term::Cmd{};
+    case keyAct:
+      if (inSubnuvrel(*this)) return openManageSubnuvrel(m, subnuvrel);
+      notice(m, "Open a subnuvrel's list to manage it.");
+      return {};
     case keyNuvrel: {
       if (!subnuvrel.empty()) {
         notice(m, "This list is one subnuvrel's. Go back to its nuvrel to switch nuvrels.");

@@ -10,6 +10,7 @@
 #include "tui/core/press.hpp"
 #include "tui/core/view.hpp"
 #include "tui/draw/line.hpp"
+#include "tui/draw/mouse.hpp"
 #include "tui/reading/thread_list.hpp"
 
 namespace nuvrel::tui {
@@ -18,12 +19,11 @@ namespace {
 
 std::string shown(const std::string& entry) { return entry.empty() ? "(all threads)" : "#" + entry; }
 
-// The picker's entry on body row y: rows from 2, within the window its view shows.
+// The picker's entry on body row y: below the title, the blank and the status line while the tags
+// load, within the window its view shows.
 std::optional<int> pickerEntry(const tagPicker& p, int y, int height) {
-  if (y < 2) return std::nullopt;
-  int i = p.offset + y - 2;
-  if (i >= static_cast<int>(p.entries().size()) || i >= p.offset + std::max(height - 2, 1)) return std::nullopt;
-  return i;
+  int first = p.tl->vocabLoaded ? 2 : 3;
+  return listEntryAt(y, first, p.offset, static_cast<int>(p.entries().size()), height);
 }
 
 }  // namespace
