@@ -180,7 +180,8 @@ term::Cmd palette::update(Model& m, const term::Msg& msg) {
     int step = std::max(fit, 1);
     cursor = clampCursor(cursor + (n == "pgup" ? -step : step), found.size());
   } else if (n == "esc") {
-    if (m.overlay.get() == this) m.overlay.reset();
+    if (m.overlay.get() == this) m.overlay.reset();  // this palette may be gone now
+    return {};
   } else if (n == "tab") {
     if (!found.empty()) {
       input = found[static_cast<size_t>(clampCursor(cursor, found.size()))].name;
