@@ -7,7 +7,6 @@
 #include "cache/layer.hpp"
 #include "cache/store.hpp"
 #include "client/api.hpp"
-#include "client/errors.hpp"
 #include "term/messages.hpp"
 #include "tui/core/apicmd.hpp"
 #include "tui/core/bindings.hpp"
@@ -112,36 +111,12 @@ term::Cmd followList::update(Model& m, const term::Msg& msg) {
 
 term::Cmd followList::onPage(Model& m, const activityMsg& msg) {
   if (msg.uid != uid || msg.gen != gen) return {};
-  if (msg.err) {
-    if (!msg.fresh) return {};
-    if (msg.more) {
-      loadingMore = false;
-      fail(m, "load the activity of the people you follow", msg.err);
-      return {};
-    }
-    loading = false;
-    failed = !loaded;
-    offline = client::IsOffline(msg.err);
-    if (offline) {
-      m.offline = true;
-    } else {
-      fail(m, "load the activity of the people you follow", msg.err);
-    }
-    return {};
-  }
+  pageStep step =
+      foldPage(m, *this, msg.fresh, msg.more, msg.offline, msg.err, "load the activity of the people you follow");
+  if (step == pageStep::drop) return {};
   std::vector<actRow> rs = rowActivity(msg.page.Items);
-  if (msg.more) {
-    loadingMore = false;
-    m.offline = false;
+  if (step == pageStep::append) {
     appendRows(std::move(rs), msg.page.NextCursor);
-    return {};
-  }
-  if (msg.fresh) {
-    fresh = true;
-    loading = false;
-    offline = false;
-    noteFresh(m, msg.offline);
-  } else if (fresh) {
     return {};
   }
   setRows(std::move(rs), msg.page.NextCursor);

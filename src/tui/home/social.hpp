@@ -13,6 +13,7 @@
 #include "base/errors.hpp"
 #include "client/records_social.hpp"
 #include "term/cmd.hpp"
+#include "tui/core/page_load.hpp"
 #include "tui/core/screen.hpp"
 #include "tui/draw/rows_people.hpp"
 
@@ -41,6 +42,7 @@ struct liveActivityMsg {
 class followList : public screen,
                    public itemLister,
                    public textFocuser,
+                   public pageLoad,
                    public std::enable_shared_from_this<followList> {
  public:
   explicit followList(int64_t id) : uid(id) {}
@@ -83,20 +85,11 @@ class followList : public screen,
   std::vector<int> vis{};
   int cursor = 0;
   int offset = 0;
-  std::string next{};
-  bool loaded = false;
-  bool fresh = false;
-  bool loading = false;
-  bool failed = false;
-  bool offline = false;
-  bool loadingMore = false;
-  int64_t gen = 0;
   std::string filter{};
   bool editing = false;
   int rowH = 2;
   int fit = 1;
   int gap = 0;
-  bool stale = false;
   bool blur = false;
 
  private:

@@ -7,7 +7,6 @@
 #include "cache/layer.hpp"
 #include "cache/store.hpp"
 #include "client/api.hpp"
-#include "client/errors.hpp"
 #include "tui/core/bindings.hpp"
 #include "tui/core/keys.hpp"
 #include "tui/core/loaders.hpp"
@@ -112,36 +111,11 @@ term::Cmd repliesScreen::update(Model& m, const term::Msg& msg) {
 
 term::Cmd repliesScreen::onReplies(Model& m, const repliesMsg& msg) {
   if (msg.gen != gen) return {};
-  if (msg.err) {
-    if (!msg.fresh) return {};
-    bool net = client::IsOffline(msg.err);
-    if (msg.more) {
-      loadingMore = false;
-    } else {
-      loading = false;
-      failed = !loaded;
-      offline = net;
-    }
-    if (msg.more || !net) {
-      fail(m, "load your replies", msg.err);
-    } else {
-      m.offline = true;
-    }
-    return {};
-  }
+  pageStep step = foldPage(m, *this, msg.fresh, msg.more, msg.offline, msg.err, "load your replies");
+  if (step == pageStep::drop) return {};
   std::vector<repRow> rs = rowReplies(msg.page.Items);
-  if (msg.more) {
-    loadingMore = false;
-    m.offline = false;
+  if (step == pageStep::append) {
     appendRows(std::move(rs), msg.page.NextCursor);
-    return {};
-  }
-  if (msg.fresh) {
-    fresh = true;
-    loading = false;
-    offline = false;
-    m.offline = msg.offline;
-  } else if (fresh) {
     return {};
   }
   if (msg.fresh && !msg.offline) noteNew(rs);

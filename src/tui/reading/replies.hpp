@@ -13,6 +13,7 @@
 #include "base/errors.hpp"
 #include "client/records.hpp"
 #include "term/cmd.hpp"
+#include "tui/core/page_load.hpp"
 #include "tui/core/screen.hpp"
 #include "tui/draw/rows_people.hpp"
 
@@ -40,7 +41,11 @@ struct repliesSeenMsg {
   Error err{};
 };
 
-class repliesScreen : public screen, public itemLister, public tapOpener, public pager {
+class repliesScreen : public screen,
+                      public itemLister,
+                      public tapOpener,
+                      public pager,
+                      public pageLoad {
  public:
   std::string name() const override { return "REPLIES"; }
   std::string location(Model&) override { return "Replies"; }
@@ -74,15 +79,6 @@ class repliesScreen : public screen, public itemLister, public tapOpener, public
   std::vector<repRow> rows{};
   int cursor = 0;
   int offset = 0;
-  std::string next{};
-  bool loaded = false;
-  bool fresh = false;
-  bool loading = false;
-  bool failed = false;
-  bool offline = false;
-  bool loadingMore = false;
-  int64_t gen = 0;
-  bool stale = false;
   std::unordered_set<int64_t> newIDs{};
   int rowH = 3;
   int fit = 1;

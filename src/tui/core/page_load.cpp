@@ -1,0 +1,44 @@
+#include "tui/core/page_load.hpp"
+
+#include "client/errors.hpp"
+#include "tui/core/model.hpp"
+#include "tui/core/status.hpp"
+
+namespace nuvrel::tui {
+
+pageStep foldPage(Model& m, pageLoad& p, bool fresh, bool more, bool offlineMark, const Error& err,
+                  std::string_view what) {
+  if (err) {
+    if (!fresh) return pageStep::drop;
+    const bool net = client::IsOffline(err);
+    if (more) {
+      p.loadingMore = false;
+    } else {
+      p.loading = false;
+      p.failed = !p.loaded;
+      p.offline = net;
+    }
+    if (more || !net) {
+      fail(m, what, err);
+    } else {
+      m.offline = true;
+    }
+    return pageStep::drop;
+  }
+  if (more) {
+    p.loadingMore = false;
+    m.offline = false;
+    return pageStep::append;
+  }
+  if (fresh) {
+    p.fresh = true;
+    p.loading = false;
+    p.offline = false;
+    noteFresh(m, offlineMark);
+  } else if (p.fresh) {
+    return pageStep::drop;
+  }
+  return pageStep::install;
+}
+
+}  // namespace nuvrel::tui
