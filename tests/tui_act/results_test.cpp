@@ -10,18 +10,24 @@
 namespace nuvrel::tui::testing {
 namespace {
 
+// The thread's rows are held once: the mark stays through an answer that does not change the post.
 TEST(OnDelete, MarksThePostDeletedInBothOrders) {
   actRig r;
   client::Post reply = postBy(3, "mira", "gone soon");
   reply.ParentPost = 1;
-  r.open(threadOf({postBy(1, "teo"), postBy(2, "teo"), reply}));
+  const client::Thread t = threadOf({postBy(1, "teo"), postBy(2, "teo"), reply});
+  r.open(t);
   r.m().offline = true;
   onDelete(r.m(), deleteMsg{.id = 3, .thread = 7});
   EXPECT_FALSE(r.m().offline);
   EXPECT_EQ(r.status(), "Your post is hidden. Hidden content is kept by NUVREL and may be licensed (terms 14–15).");
-  for (const auto* rows : {&r.reader().posts, &r.reader().human}) {
-    auto it = std::ranges::find(*rows, 3, &postRow::ID);
-    ASSERT_NE(it, rows->end());
+  for (bool again : {false, true}) {
+    if (again) r.run->send(threadMsg{.id = t.ID, .t = t, .fresh = true});
+    const auto& rows = r.reader().posts;
+    EXPECT_TRUE(r.reader().human.empty());
+    auto it = std::ranges::find(rows, 3, &postRow::ID);
+    ASSERT_NE(it, rows.end());
+    EXPECT_EQ(it - rows.begin(), 1);  // right below the post it answers
     EXPECT_TRUE(it->Deleted);
     EXPECT_EQ(it->Body, "");
   }

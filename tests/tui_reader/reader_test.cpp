@@ -1,6 +1,11 @@
 // The reader pane: taking a thread in, the paging window, and keeping the selected post in view.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <tuple>
+#include <vector>
+
 #include "tui/draw/line.hpp"
 #include "tui/core/bindings.hpp"
 #include "tui/core/press.hpp"
@@ -46,6 +51,50 @@ TEST(ReaderTakeIn, RepliesFollowTheirParentsInTreeOrder) {
   for (const auto& p : r.posts) ids.push_back(p.ID);
   EXPECT_EQ(ids, (std::vector<int64_t>{1, 3, 4, 2}));
   EXPECT_EQ(depths, (std::vector<int64_t>{0, 1, 2, 0}));
+}
+
+// Each answer after the first is taken in against the rows already held, in place where it can be:
+// the result must be what a reader given that answer alone shows, with the rows held once.
+TEST(ReaderTakeIn, EachLaterAnswerGivesWhatAFreshReaderShows) {
+  struct step {
+    const char* what;
+    std::function<void(client::Thread&)> change;
+  };
+  const std::vector<step> steps{
+      {"a reply to an early post", [](client::Thread& t) { t.Posts.push_back(post(10, "to 1", 1)); }},
+      {"a body edited", [](client::Thread& t) { t.Posts[2].Body = "edited"; }},
+      {"a new root and a reply to the reply", [](client::Thread& t) {
+         t.Posts.push_back(post(11, "root"));
+         t.Posts.push_back(post(12, "to 10", 10));
+       }},
+      {"a post that an earlier one answers", [](client::Thread& t) {
+         t.Posts[1].ParentPost = 13;
+         t.Posts.push_back(post(13, "now a parent"));
+       }},
+      {"a post gone", [](client::Thread& t) { t.Posts.erase(t.Posts.begin() + 3); }},
+  };
+  auto shown = [](const readerState& r) {
+    std::vector<std::tuple<int64_t, int64_t, std::string>> out;
+    for (size_t i = 0; i < r.posts.size(); ++i) out.emplace_back(r.posts[i].ID, r.depth.at(i), r.posts[i].Body);
+    return out;
+  };
+  auto m = readerModel();
+  client::Thread t = flatThread(5);
+  t.Posts[3].ParentPost = 2;
+  readerState& r = openWith(*m, t);
+  for (const step& s : steps) {
+    s.change(t);
+    r.setThread(t);
+    auto fresh = readerModel();
+    EXPECT_EQ(shown(r), shown(openWith(*fresh, t))) << s.what;
+    EXPECT_TRUE(r.human.empty() && r.hdepth.empty()) << s.what;
+  }
+  // An agents' row put in by the hook is not one of the thread's posts when the next answer comes.
+  r.posts.insert(r.posts.begin() + 1, postRow{.ID = 500, .Body = "an agent's answer", .AQ = 1});
+  r.depth.insert(r.depth.begin() + 1, 1);
+  r.setThread(t);
+  auto fresh = readerModel();
+  EXPECT_EQ(shown(r), shown(openWith(*fresh, t)));
 }
 
 TEST(ReaderTakeIn, SelectIDBeyondTheWindowGrowsItInWholePages) {

@@ -45,23 +45,36 @@ void readerState::setQuestion(const client::Thread& t) {
   aq->asker = t.Question->Asker;
 }
 
-void readerState::compose(const std::vector<rowEdit>* edits) {
+void readerState::compose() {
   postsChanged();
-  size_t puts = 0;
-  if (edits != nullptr) puts = static_cast<size_t>(std::ranges::count_if(*edits, [](const rowEdit& e) { return e.put; }));
-  if (edits == nullptr || posts.size() + puts != human.size() || depth.size() != posts.size()) {
-    posts = human;
-    depth = hdepth;
-    return;
+  posts = std::move(human);
+  depth = std::move(hdepth);
+  human.clear();
+  hdepth.clear();
+}
+
+void readerState::takeBack() {
+  if (posts.empty()) return;
+  human = std::move(posts);
+  hdepth = std::move(depth);
+  posts.clear();
+  depth.clear();
+  if (hdepth.size() != human.size()) {
+    // Not rows this reader composed: the next answer orders them anew.
+    hdepth.assign(human.size(), 0);
+    ordered = false;
   }
-  for (const rowEdit& e : *edits) {
-    if (!e.put) continue;
-    posts.insert(posts.begin() + static_cast<std::ptrdiff_t>(e.at), human[e.final]);
-    depth.insert(depth.begin() + static_cast<std::ptrdiff_t>(e.at), hdepth[e.final]);
+  size_t k = 0;
+  for (size_t i = 0; i < human.size(); ++i) {
+    if (human[i].AQ != 0) continue;
+    if (k != i) {
+      human[k] = std::move(human[i]);
+      hdepth[k] = hdepth[i];
+    }
+    ++k;
   }
-  for (const rowEdit& e : *edits) {
-    if (!e.put) posts[e.final] = human[e.final];
-  }
+  human.resize(k);
+  hdepth.resize(k);
 }
 
 aqView rowQuestion(const client::Question& q) {

@@ -87,8 +87,8 @@ void readerState::setThread(const client::Thread& t, const std::vector<uint64_t>
     for (const auto& p : t.Posts) made.push_back(client::json::Digest(p));
     sums = &made;
   }
-  std::vector<rowEdit> edits;
-  const bool inPlace = takePosts(t.Posts, *sums, edits);
+  takeBack();
+  takePosts(t.Posts, *sums);
   setQuestion(t);
   setBrigade(*this, t);
   if (t.OpenProblem) {
@@ -96,9 +96,7 @@ void readerState::setThread(const client::Thread& t, const std::vector<uint64_t>
   } else {
     op.reset();
   }
-  // Room ahead: composing the rows into posts then reuses their strings instead of making all anew.
-  if (posts.capacity() < human.size()) posts.reserve(human.size() + human.size() / 4);
-  compose(inPlace ? &edits : nullptr);
+  compose();
   loaded = true;
   loading = false;
   failed = false;
@@ -130,10 +128,10 @@ constexpr size_t maxAdded = 64;
 
 }  // namespace
 
-bool readerState::takeAdded(const std::vector<client::Post>& ps, const std::vector<uint64_t>& sums,
-                            std::vector<rowEdit>& edits) {
+bool readerState::takeAdded(const std::vector<client::Post>& ps, const std::vector<uint64_t>& sums) {
   const size_t had = taken.size();
   if (!ordered || ps.size() < had || ps.size() - had > maxAdded) return false;
+  if (human.size() != had || hdepth.size() != had) return false;
   std::vector<size_t> changed;
   for (size_t i = 0; i < had; ++i) {
     // A post keeps its place in the reply tree while it has the same id and answers the same post.
@@ -150,7 +148,6 @@ bool readerState::takeAdded(const std::vector<client::Post>& ps, const std::vect
   for (size_t i : changed) {
     human[takenAt[i]] = rowPost(ps[i]);
     taken[i].sum = sums[i];
-    edits.push_back({takenAt[i], takenAt[i], false});
   }
   // Each new post is the last answer to its parent: it goes right below the parent's replies, or at
   // the end when it answers the thread.
@@ -170,10 +167,6 @@ bool readerState::takeAdded(const std::vector<client::Post>& ps, const std::vect
     for (size_t& k : takenAt) {
       if (k >= at) ++k;
     }
-    for (rowEdit& e : edits) {
-      if (e.final >= at) ++e.final;
-    }
-    edits.push_back({at, at, true});
     human.insert(human.begin() + static_cast<std::ptrdiff_t>(at), rowPost(p));
     hdepth.insert(hdepth.begin() + static_cast<std::ptrdiff_t>(at), d);
     taken.push_back({p.ID, p.ParentPost, sums[i]});
@@ -182,10 +175,8 @@ bool readerState::takeAdded(const std::vector<client::Post>& ps, const std::vect
   return true;
 }
 
-bool readerState::takePosts(const std::vector<client::Post>& ps, const std::vector<uint64_t>& sums,
-                            std::vector<rowEdit>& edits) {
-  if (takeAdded(ps, sums, edits)) return true;
-  edits.clear();
+bool readerState::takePosts(const std::vector<client::Post>& ps, const std::vector<uint64_t>& sums) {
+  if (takeAdded(ps, sums)) return true;
   const size_t n = ps.size();
   std::vector<size_t> idx(n);
   for (size_t i = 0; i < n; ++i) idx[i] = i;

@@ -70,14 +70,6 @@ struct paneLines {
   size_t total = 0;
 };
 
-// One change of the rows in human since they were last composed: the row at `at` replaced, or a row
-// put in at `at` (later puts may move it: `final` is where it ends).
-struct rowEdit {
-  size_t at = 0;
-  size_t final = 0;
-  bool put = false;
-};
-
 class readerState final : public readerPane, public threadRows {
  public:
   readerState();
@@ -88,14 +80,14 @@ class readerState final : public readerPane, public threadRows {
   // Takes in a loaded thread, keeping the selection on the same post; sums are its posts' digests
   // when the answer came with them.
   void setThread(const client::Thread& t, const std::vector<uint64_t>* sums = nullptr);
-  // The rows of the posts in reply-tree order (human, hdepth). A post whose digest is that of the
-  // one taken in at its place last time keeps its row, and added posts are put in place: a live answer that adds a
-  // post to a long thread cleans and places that one post. True when the rows were changed in
-  // place, with the edits noted.
-  bool takePosts(const std::vector<client::Post>& ps, const std::vector<uint64_t>& sums, std::vector<rowEdit>& edits);
-  // The same for an answer that only adds posts to, or changes posts of, the last one, noting its
-  // edits; false (and nothing changed) for any other.
-  bool takeAdded(const std::vector<client::Post>& ps, const std::vector<uint64_t>& sums, std::vector<rowEdit>& edits);
+  // The rows of the posts in reply-tree order (human, hdepth), from those takeBack returned. A post
+  // whose digest is that of the one taken in at its place last time keeps its row, and added posts
+  // are put in place: a live answer that adds a post to a long thread cleans and places that one
+  // post. True when the rows were changed in place.
+  bool takePosts(const std::vector<client::Post>& ps, const std::vector<uint64_t>& sums);
+  // The same for an answer that only adds posts to, or changes posts of, the last one; false (and
+  // nothing changed) for any other.
+  bool takeAdded(const std::vector<client::Post>& ps, const std::vector<uint64_t>& sums);
   // Lays the pane out for its current size.
   void sync(Model& m, int width, int height) override;
   // measure then place at the current scroll.
@@ -186,9 +178,11 @@ class readerState final : public readerPane, public threadRows {
 
   // Least forms of the neighbours' parts (their owners complete them).
   void setQuestion(const client::Thread& t);
-  // posts and depth from human and hdepth. Edits, when given, are every change made to human since
-  // the last compose, so that a long thread is not copied whole for one added post.
-  void compose(const std::vector<rowEdit>* edits = nullptr);
+  // posts and depth from human and hdepth, which are moved, not copied: a long thread's rows are
+  // held once, and human is empty until takeBack.
+  void compose();
+  // The inverse: human and hdepth are posts and depth again without the agents' rows.
+  void takeBack();
   lines questionLines(Model& m, int w);
   std::string problemHead(Model& m, int w);
   std::tuple<lines, std::vector<linkHits>, bool> aqLines(Model& m, int w, int i, const std::vector<seg>& lead,
@@ -204,7 +198,7 @@ class readerState final : public readerPane, public threadRows {
   threadRow head{};
   std::vector<postRow> posts{};
   std::vector<int64_t> depth{};
-  std::vector<postRow> human{};
+  std::vector<postRow> human{};  // only while an answer is taken in: see compose
   std::vector<int64_t> hdepth{};
   struct takenPost {
     int64_t id = 0;

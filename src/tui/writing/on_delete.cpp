@@ -32,7 +32,6 @@ term::Cmd onDelete(Model& m, const deleteMsg& msg) {
   if (!m.reader || m.reader->conv || m.reader->id != msg.thread) return {};
   readerState& r = *m.reader;
   markDeleted(r.posts, msg.id);
-  markDeleted(r.human, msg.id);
   r.postsChanged();
   notice(m, "Your post is hidden. Hidden content is kept by NUVREL and may be licensed (terms 14–15).");
   // Keyed, as the live event of the same post asks: whichever comes second costs nothing.
