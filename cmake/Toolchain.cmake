@@ -22,6 +22,15 @@ if(NUVREL_LLD AND NUVREL_LLD_PROGRAM)
   add_link_options(-fuse-ld=lld)
 endif()
 
+# The shipped build puts every function and datum in a section of its own, so that the linker leaves
+# out what nothing reaches. The pages of code a session touches are what it costs in memory: the
+# program's own link also lays the functions a session runs side by side (src/cmd/nuvrel).
+if(CMAKE_BUILD_TYPE STREQUAL "Release")
+  string(APPEND CMAKE_C_FLAGS_RELEASE " -ffunction-sections -fdata-sections")
+  string(APPEND CMAKE_CXX_FLAGS_RELEASE " -ffunction-sections -fdata-sections")
+  add_link_options(-Wl,--gc-sections)
+endif()
+
 if(NUVREL_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
