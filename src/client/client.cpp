@@ -131,7 +131,7 @@ Result<int> Client::callS(const Context& ctx, std::string_view method, std::stri
                                       timeutil::NowMs()));
   }
   if (result && !blank(answer->body)) {
-    if (auto decoded = result(answer->body); !decoded) {
+    if (auto decoded = result(x.answer->body); !decoded) {
       return errors::Fail(
           errors::Wrap(decoded.error(), fmt::format("unexpected server response: {}", decoded.error())));
     }

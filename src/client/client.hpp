@@ -26,8 +26,10 @@
 
 namespace nuvrel::client {
 
-// Decodes a successful answer body into the caller's result; absent when no result is wanted.
-using Decoder = std::function<Status(std::string_view body)>;
+// Decodes a successful answer body into the caller's result; absent when no result is wanted. It
+// may read the body where it lies, past its end into the room the transport leaves (its content
+// stays as it is).
+using Decoder = std::function<Status(std::string& body)>;
 
 // The largest answer body read: 8 MiB.
 inline constexpr std::size_t MaxAnswerBytes = std::size_t(8) << 20;

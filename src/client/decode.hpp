@@ -15,8 +15,10 @@ namespace nuvrel::client {
 // Decodes a successful answer into `out` (left as it was for a blank answer).
 template <class T>
 Decoder Into(T& out) {
-  return [&out](std::string_view body) -> Status {
-    auto decoded = json::Decode<T>(body);
+  return [&out](std::string& body) -> Status {
+    // A long answer is read where it lies rather than copied; without the room, growing the body
+    // would leave a copy of it unwiped.
+    auto decoded = body.capacity() - body.size() >= netdial::kBodyRoom ? json::DecodePadded<T>(body) : json::Decode<T>(body);
     if (!decoded) return errors::Fail(decoded.error());
     out = std::move(*decoded);
     return {};

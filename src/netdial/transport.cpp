@@ -203,6 +203,7 @@ size_t onBody(char* data, size_t, size_t n, void* p) {
     x->tooLarge = true;
     return 0;  // aborts the transfer (CURLE_WRITE_ERROR)
   }
+  x->resp.body.reserve(x->resp.body.size() + n + kBodyRoom);  // grows by doubling, as append does
   x->resp.body.append(data, n);
   return n;
 }

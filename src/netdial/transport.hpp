@@ -47,6 +47,10 @@ struct HTTPRequest {
   BodySink sink;
 };
 
+// The room an answer's body keeps past its end: a JSON reader that reads ahead of its input
+// (simdjson reads up to 64 bytes past the end) then takes the body where it lies.
+inline constexpr size_t kBodyRoom = 64;
+
 struct HTTPResponse {
   int status = 0;
   std::string reason;               // the status line's reason phrase; "" over HTTP/2

@@ -233,11 +233,22 @@ TEST(UnwrapList, BareOrUnderAKey) {
     EXPECT_TRUE(got.error().text().starts_with("unexpected server response: ")) << got.error().text();
   }
 
+  // A body with room past its end is read where it lies, one without is copied: the same record
+  // either way, and the body as it was.
   KeyInfo one;
   auto into = Into(one);
-  ASSERT_TRUE(into(R"({"id":7,"label":"laptop"})"));
-  EXPECT_EQ(one.Label, "laptop");
-  EXPECT_FALSE(into(R"({"id":"seven"})"));
+  const std::string sent = R"({"id":7,"label":"laptop"})";
+  for (bool room : {false, true}) {
+    std::string body = sent;
+    body.shrink_to_fit();
+    if (room) body.reserve(body.size() + netdial::kBodyRoom);
+    one = {};
+    ASSERT_TRUE(into(body)) << room;
+    EXPECT_EQ(one.Label, "laptop") << room;
+    EXPECT_EQ(body, sent) << room;
+  }
+  std::string bad = R"({"id":"seven"})";
+  EXPECT_FALSE(into(bad));
 }
 
 }  // namespace

@@ -287,6 +287,7 @@ TEST_F(HTTPTransport, AnswerSizeLimit) {
       if (size == limit) {
         ASSERT_TRUE(got) << got.error().text();
         EXPECT_EQ(got->body.size(), limit);
+        EXPECT_GE(got->body.capacity() - got->body.size(), kBodyRoom) << "room for a reader to read ahead";
       } else {
         ASSERT_FALSE(got);
         EXPECT_TRUE(errors::is(got.error(), ErrResponseTooLarge));
