@@ -15,14 +15,12 @@ std::string paddedBuffer(size_t size) {
   return buf;
 }
 
-std::string encodeEnvelope(int64_t savedAtMs, std::string_view data) {
+std::string encodeEnvelope(int64_t savedAtMs, std::string data) {
   auto head = fmt::format(R"({{"v":{},"saved_at":{},"data":)", envelopeVersion, savedAtMs);
-  std::string out = paddedBuffer(head.size() + data.size() + 1);
-  out.clear();
-  out += head;
-  out += data.empty() ? std::string_view("null") : data;
-  out += '}';
-  return out;
+  if (data.empty()) data = "null";
+  data.insert(0, head);
+  data += '}';
+  return data;
 }
 
 namespace {

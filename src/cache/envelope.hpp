@@ -11,8 +11,9 @@ namespace nuvrel::cache {
 
 inline constexpr int64_t envelopeVersion = 2;
 
-// Envelope bytes around already-encoded JSON data. The buffer has spare capacity for the parser.
-std::string encodeEnvelope(int64_t savedAtMs, std::string_view data);
+// Envelope bytes around already-encoded JSON data, made in the data's own buffer: a long thread's
+// text is not copied beside itself.
+std::string encodeEnvelope(int64_t savedAtMs, std::string data);
 
 struct Envelope {
   int64_t savedAtMs = 0;

@@ -2,6 +2,7 @@
 // kept keys most recently used first and caps how many stay.
 #include <algorithm>
 #include <charconv>
+#include <utility>
 
 #include "cache/folder.hpp"
 #include "cache/store.hpp"
@@ -104,11 +105,11 @@ std::optional<SavedTime> Cache::readIndexed(Indexed k, std::string_view key, con
   return at;
 }
 
-Status Cache::putIndexed(Indexed k, std::string_view key, std::string_view json) {
+Status Cache::putIndexed(Indexed k, std::string_view key, std::string json) {
   auto held = lock();
   const Kind& kind = kindOf(k);
   auto old = loadIndex(*this, kind);
-  if (auto st = write(itemName(kind, key), json); !st) return st;
+  if (auto st = write(itemName(kind, key), std::move(json)); !st) return st;
 
   std::vector<std::string> keys{std::string(key)};
   for (auto& o : old) {

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 #include <fmt/format.h>
 
@@ -151,9 +152,9 @@ Status Cache::Destroy() {
   return removeFolder(dir_);
 }
 
-Status Cache::PutJSON(std::string_view name, std::string_view json) {
+Status Cache::PutJSON(std::string_view name, std::string json) {
   auto held = lock();
-  return write(name, json);
+  return write(name, std::move(json));
 }
 
 std::optional<SavedTime> Cache::GetJSON(std::string_view name, const DecodeFn& decode) {
@@ -161,9 +162,9 @@ std::optional<SavedTime> Cache::GetJSON(std::string_view name, const DecodeFn& d
   return read(name, decode);
 }
 
-Status Cache::write(std::string_view name, std::string_view json) {
+Status Cache::write(std::string_view name, std::string json) {
   if (!plainName(name)) return errors::Fail(fmt::format("cache: bad item name \"{}\"", name));
-  std::string env = encodeEnvelope(now_().time_since_epoch().count(), json);
+  std::string env = encodeEnvelope(now_().time_since_epoch().count(), std::move(json));
   if (memory_) {
     std::lock_guard mem(memMu_);
     mem_.insert_or_assign(std::string(name), std::move(env));

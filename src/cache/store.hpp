@@ -70,7 +70,7 @@ class Cache {
   SavedTime Now();
 
   // One item's data as JSON text, under the lock (put of the store).
-  Status PutJSON(std::string_view name, std::string_view json);
+  Status PutJSON(std::string_view name, std::string json);
   // Reads one item under the lock: on a hit calls decode with the data (not when it is null) and
   // returns the saved time; a damaged item, or one decode refuses, is deleted and is a miss.
   std::optional<SavedTime> GetJSON(std::string_view name, const DecodeFn& decode);
@@ -139,7 +139,7 @@ class Cache {
                                        const std::function<bool()>& matches = {});
   // Stores key's item first in the index, evicts beyond the cap and deletes items of that kind the
   // index does not name.
-  Status putIndexed(Indexed kind, std::string_view key, std::string_view json);
+  Status putIndexed(Indexed kind, std::string_view key, std::string json);
 
   // Markers: this device's progress for this server and account. Reads never fail: a missing or
   // damaged marker is "not set". Stores return the failure, which callers may ignore.
@@ -161,7 +161,7 @@ class Cache {
   Status SetUpdateNoticeShown(std::string_view version, std::string_view day);
 
   // The store's own item operations, for the files of this folder; the caller holds the lock.
-  Status write(std::string_view name, std::string_view json);
+  Status write(std::string_view name, std::string json);
   std::optional<SavedTime> read(std::string_view name, const DecodeFn& decode);
   void rm(std::string_view name);
   Result<std::vector<std::string>> names();

@@ -59,6 +59,34 @@ TEST(Store, WritesTheExactEnvelopeOwnerOnlyAndReadsItBack) {
   EXPECT_EQ(data, R"({"name":"Board","n":[1,2]})");
 }
 
+// The envelope is made in the data's own buffer, grown or not: the same bytes either way.
+TEST(Store, TheEnvelopeIsTheSameWhereverTheDataLies) {
+  const std::string big = "\"" + std::string(200'000, 'x') + "\"";
+  struct Case {
+    const char* what;
+    std::string data;
+    size_t room;
+    std::string want;
+  };
+  const Case cases[] = {
+      {"no data", "", 0, "null"},
+      {"small", "[1]", 0, "[1]"},
+      {"large, no room", big, 0, big},
+      {"large, room to spare", big, 4096, big},
+  };
+  ScratchHome home;
+  auto c = openAt(home.path / "root");
+  c->SetClock([] { return fixedTime; });
+  for (const auto& tc : cases) {
+    std::string data = tc.data;
+    data.shrink_to_fit();
+    data.reserve(data.size() + tc.room);
+    ASSERT_TRUE(c->PutJSON("board.json", std::move(data))) << tc.what;
+    EXPECT_EQ(ReadFile(c->Dir() / "board.json"), R"({"v":2,"saved_at":1700000000123,"data":)" + tc.want + "}")
+        << tc.what;
+  }
+}
+
 TEST(Store, DamagedItemsAreMissesAndDeleted) {
   struct Case {
     const char* what;
