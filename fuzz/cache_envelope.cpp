@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (env->data.empty()) std::abort();
     if (env->data.data() < buf.data() || env->data.data() + env->data.size() > buf.data() + buf.size()) std::abort();
     // What is accepted comes back the same when written again.
-    std::string again = nuvrel::cache::encodeEnvelope(env->savedAtMs, env->data);
+    std::string again = nuvrel::cache::encodeEnvelope(env->savedAtMs, std::string(env->data));
     auto round = nuvrel::cache::decodeEnvelope(again);
     if (!round || round->savedAtMs != env->savedAtMs || round->data != env->data) std::abort();
     std::string data(env->data);
