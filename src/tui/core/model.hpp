@@ -31,6 +31,7 @@
 #include "tui/core/status.hpp"
 #include "tui/draw/geometry.hpp"
 #include "tui/draw/hover.hpp"
+#include "tui/draw/line.hpp"
 
 namespace nuvrel::client {
 class Live;
@@ -114,6 +115,7 @@ class Model final : public term::Model, public platform::Shutdowner, public plat
 
   int w = 0, h = 0;
   geometry geo;  // the frame's layout, worked out by sync
+  joinMemo bodyJoin;  // the body's columns as the last frame joined them
   std::string lastNuv;
 
   // The board's settings.

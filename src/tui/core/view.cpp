@@ -143,7 +143,7 @@ std::vector<std::string> bodyOf(Model& m, const Theme& th) {
   if (g.homeWide && home) p.tree = home->treeBlock(m, g.treeW);
   if (const auto& s = featureFrame().slideBlocks; g.sliding && s) p.slide = s(m, p.list, p.reader);
   if (g.railW > 0 && featureFrame().rail) p.rail = railColumn(m, hv, th);
-  return bodyLines(m.w, g, p, th);
+  return bodyLines(m.w, g, p, th, &m.bodyJoin);
 }
 
 // Frame rows, from the top.
@@ -288,7 +288,11 @@ std::string frameText(Model& m) {
     if (auto* home = ability<homeFramer>(&top(m))) f.strip = home->strip(m);
   }
   f.body = bodyOf(m, th);
-  if (m.welcome && parts.card) f.body = parts.card(m, std::move(f.body), frameHover(m));
+  if (m.welcome && parts.card) {
+    f.body = parts.card(m, std::move(f.body), frameHover(m));
+  } else {
+    f.bodyExact = m.bodyJoin.exact;
+  }
   f.footer = footerOf(m, th);
   return Frame(f);
 }

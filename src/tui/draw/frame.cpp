@@ -9,13 +9,22 @@ namespace nuvrel::tui {
 
 namespace {
 
-// Exactly h lines of exactly w cells, joined.
-std::string screenText(std::vector<std::string> lines, int w, int h) {
+// Exactly h lines of exactly w cells, joined; the lines from `from` on that `exact` marks are
+// known to be w cells already.
+std::string screenText(std::vector<std::string> lines, int w, int h, size_t from = 0,
+                       const std::vector<uint8_t>& exact = {}) {
   lines = fillLines(std::move(lines), h);
+  size_t bytes = 0;
+  for (const auto& l : lines) bytes += l.size() + 1;
   std::string out;
+  out.reserve(bytes + 16);
   for (size_t i = 0; i < lines.size(); ++i) {
     if (i > 0) out += '\n';
-    out += exactly(lines[i], w);
+    if (i >= from && i - from < exact.size() && exact[i - from] != 0) {
+      out += lines[i];
+    } else {
+      out += exactly(lines[i], w);
+    }
   }
   return out;
 }
@@ -51,9 +60,13 @@ std::string Frame(const frameParts& f) {
   rows.push_back(f.header);
   if (!f.banner.empty()) rows.push_back(textLine(f.w, f.banner, f.bannerAccent ? th.Accent : th.Warning));
   if (f.geo.stripRows > 0) rows.push_back(f.strip);
+  size_t bodyFrom = rows.size();
   append(rows, f.body, std::max(0, f.geo.bodyH));
   rows.insert(rows.end(), f.footer.begin(), f.footer.end());
-  return screenText(std::move(rows), f.w, f.h);
+  // Body lines past the body's own count are blanks added here: never marked exact.
+  std::vector<uint8_t> exact = f.bodyExact;
+  exact.resize(std::min(exact.size(), std::min(f.body.size(), static_cast<size_t>(std::max(0, f.geo.bodyH)))));
+  return screenText(std::move(rows), f.w, f.h, bodyFrom, exact);
 }
 
 term::MouseMode mouseModeFor(bool mouse, bool hover) {
