@@ -108,10 +108,18 @@ bool isASCII(std::string_view s) {
   return true;
 }
 
-int codePoints(std::string_view s) {
-  int n = 0;
-  for (char c : s) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-  return n;
+// Whether an OSC 8 sequence closes the link: its target is empty.
+bool closesLink(std::string_view seq) {
+  std::string_view body = seq.substr(4);
+  size_t semi = body.find(';');
+  size_t tail = seq.ends_with('\a') ? 1 : 2;
+  return semi == std::string_view::npos || semi + 1 + tail >= body.size();
+}
+
+// Follows the sequences a line keeps: whether the line stands at a mark after this one.
+bool marksAfter(const SafeStop& st, bool& link) {
+  if (st.seq.size() > 1 && st.seq[1] == ']') link = !closesLink(st.seq);
+  return st.whole && !link && (st.seq == "\x1b[m" || st.seq == "\x1b[0m");
 }
 
 }  // namespace
@@ -138,7 +146,12 @@ void Renderer::parseRow(std::string_view line, Row& row) {
   row.parsed = true;
   row.extra.clear();
   row.cells.clear();
-  row.text = MakeSafeLine(line, width_, widthMode_).text;
+  row.marks.clear();
+  bool linked = false;
+  row.text = MakeSafeLine(line, width_, widthMode_, [&](const SafeStop& st) {
+               if (marksAfter(st, linked)) row.marks.push_back({static_cast<uint32_t>(st.read), st.width});
+               return true;
+             }).text;
   const char* base = row.text.data();
   uint32_t pen = 0, link = 0;
   auto push = [&](std::string_view cluster, int w) {
@@ -170,7 +183,7 @@ void Renderer::parseRow(std::string_view line, Row& row) {
     if (!(cluster == " " && pen == 0 && link == 0)) {
       c.off = off;
       c.len = static_cast<uint16_t>(cluster.size());
-      if (codePoints(cluster) > 1) c.flags = kJoined;
+      if (CodePoints(cluster) > 1) c.flags = kJoined;
     }
     row.cells.push_back(c);
     Cell rest;
@@ -193,11 +206,7 @@ void Renderer::parseRow(std::string_view line, Row& row) {
           return true;
         }
         // OSC 8: an empty target closes the link.
-        std::string_view body = seq.substr(4);
-        size_t semi = body.find(';');
-        size_t tail = seq.ends_with('\a') ? 1 : 2;
-        bool closes = semi == std::string_view::npos || semi + 1 + tail >= body.size();
-        link = closes ? 0 : intern(links_, linkIds_, std::string(seq));
+        link = closesLink(seq) ? 0 : intern(links_, linkIds_, std::string(seq));
         return true;
       },
       [&](std::string_view run) {
@@ -261,9 +270,7 @@ void Renderer::writeCells(int y, int from, int to, const Row& row, Pen& at, std:
   }
 }
 
-// Whether much of a line's bytes (a third) differ from what it was: then it is written whole, unmeasured
-// cell by cell, as scrolling rewrites nearly every cell anyway.
-bool Renderer::mostlyChanged(std::string_view was, std::string_view now) {
+std::pair<size_t, size_t> Renderer::commonEnds(std::string_view was, std::string_view now) {
   // Compared a block at a time: a byte loop over every changed line of a scrolled frame costs
   // more than drawing it.
   constexpr size_t block = 32;
@@ -276,18 +283,54 @@ bool Renderer::mostlyChanged(std::string_view was, std::string_view now) {
   const char* b = now.data() + now.size();
   while (tail + block <= n - head && std::memcmp(a - tail - block, b - tail - block, block) == 0) tail += block;
   while (tail < n - head && a[-1 - static_cast<ptrdiff_t>(tail)] == b[-1 - static_cast<ptrdiff_t>(tail)]) ++tail;
-  return (now.size() - head - tail) * 3 > now.size();
+  return {head, tail};
 }
 
-void Renderer::writeLine(int y, std::string_view line, Pen& at, std::string& out) {
+// Writes the line from the last mark at or before `head` (the bytes it has as the row had them),
+// and stops at a mark in its last `tail` bytes where the row, as drawn, had the same mark in the
+// same column: what follows is on the screen already.
+void Renderer::writeFrom(int y, std::string_view line, Row& row, size_t head, size_t tail, Pen& at,
+                         std::string& out) {
+  Mark from;
+  size_t kept = 0;
+  while (kept < row.marks.size() && row.marks[kept].off <= head) from = row.marks[kept++];
+  std::vector<Mark> marks(row.marks.begin(), row.marks.begin() + static_cast<ptrdiff_t>(kept));
+  const size_t same = line.size() - tail;  // from here on the line has the row's bytes
+  const ptrdiff_t shift = static_cast<ptrdiff_t>(line.size()) - static_cast<ptrdiff_t>(row.line.size());
+  size_t stop = kept;  // in row.marks: the mark the write stopped at, when it did
+  bool stopped = false, linked = false;
+  SafeLine safe = MakeSafeLine(line.substr(from.off), width_ - from.col, widthMode_, [&](const SafeStop& st) {
+    if (!marksAfter(st, linked)) return true;
+    const Mark here{static_cast<uint32_t>(from.off + st.read), from.col + st.width};
+    if (tail > 0 && here.off >= same) {
+      const auto was = static_cast<uint32_t>(static_cast<ptrdiff_t>(here.off) - shift);
+      auto it = std::ranges::lower_bound(row.marks, was, {}, &Mark::off);
+      if (it != row.marks.end() && it->off == was && it->col == here.col) {
+        stop = static_cast<size_t>(it - row.marks.begin());
+        stopped = true;
+        return false;
+      }
+    }
+    marks.push_back(here);
+    return true;
+  });
   setPen(0, 0, at, out);
-  SafeLine safe = MakeSafeLine(line, width_, widthMode_);
-  fmt::format_to(std::back_inserter(out), "\x1b[{};1H", y + 1);
+  fmt::format_to(std::back_inserter(out), "\x1b[{};{}H", y + 1, from.col + 1);
   out += safe.text;
-  if (safe.text.find('\x1b') != std::string::npos) out += "\x1b[m";
-  // Erasing from the last column would erase the character the line just put there.
-  if (safe.width < width_) out += "\x1b[K";
+  if (!stopped) {
+    if (safe.text.find('\x1b') != std::string::npos) out += "\x1b[m";
+    // Erasing from the last column would erase the character the line just put there.
+    if (from.col + safe.width < width_) out += "\x1b[K";
+  }
   at.x = at.y = -1;
+  if (stopped) {
+    for (size_t k = stop; k < row.marks.size(); ++k) {
+      marks.push_back({static_cast<uint32_t>(static_cast<ptrdiff_t>(row.marks[k].off) + shift), row.marks[k].col});
+    }
+  }
+  row.line.assign(line);
+  row.marks = std::move(marks);
+  row.parsed = false;
 }
 
 void Renderer::writeRow(int y, const Row* old, const Row& row, Pen& at, std::string& out) {
@@ -376,10 +419,15 @@ std::string Renderer::Frame(const View& view) {
     }
     Row& row = rows_[static_cast<size_t>(y)];
     if (!repaint_ && row.line == line) continue;
-    if (repaint_ || mostlyChanged(row.line, line)) {
-      writeLine(y, line, at, body);
-      row.line.assign(line);
-      row.parsed = false;
+    if (repaint_) {
+      writeFrom(y, line, row, 0, 0, at, body);
+      continue;
+    }
+    // Much of it (a third of its bytes) changed: written from the first change to the last,
+    // unmeasured cell by cell, as scrolling rewrites nearly every cell there anyway.
+    auto [head, tail] = commonEnds(row.line, line);
+    if ((line.size() - head - tail) * 3 > line.size()) {
+      writeFrom(y, line, row, head, tail, at, body);
       continue;
     }
     if (!row.parsed) {

@@ -63,8 +63,15 @@ class Renderer {
   static constexpr uint8_t kJoined = 1;
   // Its bytes are in the row's `extra`: a zero-width cluster written apart from its base.
   static constexpr uint8_t kExtra = 2;
+  // A place a line may be taken up again: after a sequence that leaves no pen and no link, with
+  // every cell before it drawn as measured (nothing cleaned, cut or of several code points).
+  struct Mark {
+    uint32_t off = 0;  // bytes of the line
+    int col = 0;
+  };
   struct Row {
     std::string line;         // as the view gave it
+    std::vector<Mark> marks;  // of line, in order
     bool parsed = false;      // the rest holds its cells; else only `line` is known
     std::string text;         // the line made safe; cells point into it
     std::string extra;        // clusters put together from pieces the line has apart
@@ -78,8 +85,9 @@ class Renderer {
     int x = -1, y = -1;  // the cursor, -1 when not known
   };
   void parseRow(std::string_view line, Row& row);
-  static bool mostlyChanged(std::string_view was, std::string_view now);
-  void writeLine(int y, std::string_view line, Pen& at, std::string& out);
+  // The bytes two lines have the same at their start and at their end.
+  static std::pair<size_t, size_t> commonEnds(std::string_view was, std::string_view now);
+  void writeFrom(int y, std::string_view line, Row& row, size_t head, size_t tail, Pen& at, std::string& out);
   void writeRow(int y, const Row* old, const Row& row, Pen& at, std::string& out);
   void writeCells(int y, int from, int to, const Row& row, Pen& at, std::string& out);
   void setPen(uint32_t pen, uint32_t link, Pen& at, std::string& out);

@@ -187,6 +187,70 @@ TEST(Renderer, ChangedCellsBringTheScreenToWhatAFullDrawShows) {
   }
 }
 
+// Panes side by side, the middle one scrolled: each step is written from the middle's first change
+// to its last, and the screen is what a full draw shows, step after step.
+TEST(Renderer, AScrolledPaneBesideOthersIsWrittenAlone) {
+  SetWidthMode(WidthMode::Grapheme);
+  const std::string dim = "\x1b[2m", red = "\x1b[31m", sel = "\x1b[7m", off = "\x1b[m";
+  const std::string link = "\x1b]8;;https://a\a", unlink = "\x1b]8;;\a";
+  const std::string bar = dim + "|" + off;
+  const std::string left = sel + "> a row " + off + dim + "3h" + off + "  ";  // 12 cells
+  const std::string right = " " + red + "8 new" + off + " replies";             // 14 cells
+  // The middle pane's text filled to 48 cells with a letter of its own.
+  auto mid = [](std::string text, char fill) {
+    while (Width(text) < 48) text += fill;
+    return text;
+  };
+  struct Case {
+    std::string name, leftPane;
+    std::vector<std::string> middles;  // drawn one after another
+    bool alone;                        // only the middle is written
+  };
+  std::vector<Case> cases{
+      {"plain text", left, {mid("first post", 'a'), mid("second post", 'b'), mid("first post", 'c')}, true},
+      {"styled and linked",
+       left,
+       {mid(red + "ann" + off + " wrote", 'a'), mid("see " + link + "this" + unlink + " and", 'b'),
+        mid(dim + "2h" + off + " bob said", 'c')},
+       true},
+      {"a link across a reset",
+       left,
+       {mid(link + red + "ab" + off + " first" + unlink, 'a'), mid(link + red + "ab" + off + " second" + unlink, 'b')},
+       false},
+      {"wide and narrow", left, {mid("日本語のテキスト", 'a'), mid("ascii text", 'b'), mid("日本語のテキスト", 'c')}, true},
+      {"joined cluster in the pane",
+       left,
+       {mid("plain words", 'a'), mid("\U0001F468\u200d\U0001F469 family", 'b'), mid("plain words", 'c')},
+       false},
+      {"joined cluster before the pane", "\U0001F468\u200d\U0001F469" + left.substr(sel.size() + 2),
+       {mid("first post", 'a'), mid("second post", 'b'), mid("third post", 'c')}, false},
+      {"controls in the pane", left, {mid("tab\there", 'a'), mid("no controls", 'b'), mid("bell\a in it", 'c')}, false},
+      {"narrower and wider pane", left, {mid("first post", 'a'), "short", mid("first post", 'c')}, false},
+      {"line cut at the edge", left, {mid("first post", 'a'), mid("a longer text", 'b') + "that pushes the rest out"},
+       false},
+  };
+  for (const auto& c : cases) {
+    e2e::VTScreen stepped(76, 2);
+    Renderer r;
+    r.Resize(76, 2);
+    for (size_t i = 0; i < c.middles.size(); ++i) {
+      std::string line = c.leftPane + bar + c.middles[i] + bar + right;
+      std::string out = r.Frame(frame("top\n" + line));
+      stepped.Write(out);
+      e2e::VTScreen fresh(76, 2);
+      Renderer full;
+      full.Resize(76, 2);
+      fresh.Write(full.Frame(frame("top\n" + line)));
+      EXPECT_EQ(cells(stepped), cells(fresh)) << c.name << " step " << i;
+      if (i > 0 && c.alone) {
+        EXPECT_EQ(out.find("a row"), std::string::npos) << c.name << " step " << i << ": the left pane was written";
+        EXPECT_EQ(out.find("replies"), std::string::npos) << c.name << " step " << i << ": the right pane was written";
+        EXPECT_NE(out.find("\x1b[2;14H"), std::string::npos) << c.name << " step " << i;
+      }
+    }
+  }
+}
+
 TEST(Renderer, AOneCellChangeWritesThatCell) {
   Renderer r;
   r.Resize(80, 3);
