@@ -111,6 +111,7 @@ TEST_F(DrawLine, JoiningAgainGivesWhatAFreshJoinGives) {
     std::string sep;
     std::vector<block> blocks;
     std::vector<uint8_t> exact;  // what the join says of each line
+    term::WidthMode mode = term::WidthMode::Grapheme;
   };
   auto three = [](std::vector<std::string> a, std::vector<std::string> b, std::vector<std::string> c, int wa = 6) {
     return std::vector<block>{{wa, std::move(a)}, {8, std::move(b), 2}, {5, std::move(c)}};
@@ -126,11 +127,18 @@ TEST_F(DrawLine, JoiningAgainGivesWhatAFreshJoinGives) {
       {"back again", styledSep, three(left, {"one", "TWO", "three"}, right), {1, 1, 1}},
       {"a cut wide text", styledSep, three({"日本語日本語", "ab", "cd"}, {"one", "two", "three"}, right), {0, 1, 1}},
       {"other widths", styledSep, three(left, {"one", "TWO", "three"}, right, 4), {1, 1, 1}},
+      {"an emoji in clusters", styledSep, three({"\u2764\ufe0fab", "ab", "cd"}, {"one", "TWO", "three"}, right), {0, 1, 1}},
+      {"the emoji code point by code point",
+       styledSep,
+       three({"\u2764\ufe0fab", "ab", "cd"}, {"one", "TWO", "three"}, right),
+       {0, 1, 1},
+       term::WidthMode::CodePoint},
       {"a separator that may join", "\u2502", three(left, {"one", "TWO", "three"}, right, 4), {0, 0, 0}},
       {"fewer lines than rows", "|", three({"ab"}, {}, right), {1, 1, 1}},
   };
   joinMemo memo;
   for (const auto& st : steps) {
+    term::SetWidthMode(st.mode);
     auto kept = joinCols(3, st.sep, st.blocks, &memo);
     EXPECT_EQ(kept, joinCols(3, st.sep, st.blocks)) << st.name;
     EXPECT_EQ(memo.exact, st.exact) << st.name;
@@ -140,6 +148,7 @@ TEST_F(DrawLine, JoiningAgainGivesWhatAFreshJoinGives) {
       if (memo.exact[i] != 0) EXPECT_EQ(widthOf(kept[i]), total) << st.name << " line " << i;
     }
   }
+  term::SetWidthMode(term::WidthMode::Grapheme);
 }
 
 TEST_F(DrawLine, TextLinesAndWrappedBlocksAreExactlyTheWidth) {

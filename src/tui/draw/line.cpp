@@ -194,8 +194,10 @@ std::vector<std::string> joinCols(int n, std::string_view sep, const std::vector
       ws.push_back(b.w);
       indents.push_back(b.indent);
     }
-    if (memo->sep != sep || memo->ws != ws || memo->indents != indents) {
+    const term::WidthMode mode = term::CurrentWidthMode();
+    if (memo->sep != sep || memo->mode != mode || memo->ws != ws || memo->indents != indents) {
       memo->sep.assign(sep);
+      memo->mode = mode;
       memo->sepClosed = closedEdges(sep) && widthOf(sep) == 1;
       memo->ws = std::move(ws);
       memo->indents = std::move(indents);

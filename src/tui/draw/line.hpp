@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "term/style.hpp"
+#include "term/width.hpp"
 
 namespace nuvrel::tui {
 
@@ -57,6 +58,7 @@ struct joinMemo {
   };
   std::string sep;
   bool sepClosed = false;
+  term::WidthMode mode{};
   std::vector<int> ws, indents;
   std::vector<std::vector<piece>> rows;
   // Per joined line: exactly the blocks' widths and separators wide.
