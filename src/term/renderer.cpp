@@ -141,14 +141,12 @@ uint32_t Renderer::penAfter(uint32_t pen, std::string_view sgr) {
   return next;
 }
 
-void Renderer::parseRow(std::string_view line, Row& row) {
-  row.line.assign(line);
-  row.parsed = true;
+void Renderer::parseRow(std::string_view line, Row& row, int w) {
   row.extra.clear();
   row.cells.clear();
   row.marks.clear();
   bool linked = false;
-  row.text = MakeSafeLine(line, width_, widthMode_, [&](const SafeStop& st) {
+  row.text = MakeSafeLine(line, w, widthMode_, [&](const SafeStop& st) {
                if (marksAfter(st, linked)) row.marks.push_back({static_cast<uint32_t>(st.read), st.width});
                return true;
              }).text;
@@ -218,7 +216,7 @@ void Renderer::parseRow(std::string_view line, Row& row) {
         return true;
       });
   row.used = static_cast<int>(row.cells.size());
-  row.cells.resize(static_cast<size_t>(std::max(width_, row.used)));
+  row.cells.resize(static_cast<size_t>(std::max(w, row.used)));
 }
 
 bool Renderer::sameCell(const Row& a, const Cell& ca, const Row& b, const Cell& cb) const {
@@ -245,13 +243,14 @@ void Renderer::setPen(uint32_t pen, uint32_t link, Pen& at, std::string& out) {
   at.pen = pen;
 }
 
-// Writes cells [from, to) of row y; at `to` == the row's width the blank tail is erased instead.
-void Renderer::writeCells(int y, int from, int to, const Row& row, Pen& at, std::string& out) {
-  bool erase = to >= width_ && row.used < width_;
+// Writes cells [from, to) of the row's w cells from column x0 of line y; at `to` == w the blank
+// tail is erased instead (the row then reaches the line's end).
+void Renderer::writeCells(int y, int from, int to, const Row& row, Pen& at, std::string& out, int x0, int w) {
+  bool erase = to >= w && row.used < w;
   int last = erase ? std::min(to, row.used) : to;
-  if (at.y != y || at.x != from) fmt::format_to(std::back_inserter(out), "\x1b[{};{}H", y + 1, from + 1);
+  if (at.y != y || at.x != x0 + from) fmt::format_to(std::back_inserter(out), "\x1b[{};{}H", y + 1, x0 + from + 1);
   at.y = y;
-  at.x = from;
+  at.x = x0 + from;
   for (int x = from; x < last; ++x) {
     const Cell& c = row.cells[static_cast<size_t>(x)];
     if (c.width == 0) continue;
@@ -289,7 +288,7 @@ std::pair<size_t, size_t> Renderer::commonEnds(std::string_view was, std::string
 // Writes the line from the last mark at or before `head` (the bytes it has as the row had them),
 // and stops at a mark in its last `tail` bytes where the row, as drawn, had the same mark in the
 // same column: what follows is on the screen already.
-void Renderer::writeFrom(int y, std::string_view line, Row& row, size_t head, size_t tail, Pen& at,
+void Renderer::writeFrom(int y, std::string_view line, Drawn& row, size_t head, size_t tail, Pen& at,
                          std::string& out) {
   Mark from;
   size_t kept = 0;
@@ -330,11 +329,56 @@ void Renderer::writeFrom(int y, std::string_view line, Row& row, size_t head, si
   }
   row.line.assign(line);
   row.marks = std::move(marks);
-  row.parsed = false;
 }
 
-void Renderer::writeRow(int y, const Row* old, const Row& row, Pen& at, std::string& out) {
-  int w = width_;
+// Measures cell by cell only the part of the line from the last mark before its change to the
+// first mark in its unchanged end where the row had the same mark in the same column (or to the
+// line's end), and writes the cells that differ there.
+void Renderer::diffFrom(int y, std::string_view line, Drawn& row, size_t head, size_t tail, Pen& at,
+                        std::string& out) {
+  Mark from;
+  size_t kept = 0;
+  while (kept < row.marks.size() && row.marks[kept].off <= head) from = row.marks[kept++];
+  const ptrdiff_t shift = static_cast<ptrdiff_t>(line.size()) - static_cast<ptrdiff_t>(row.line.size());
+  const size_t same = line.size() - tail;  // from here on the line has the row's bytes
+  parseRow(line.substr(from.off), scratch_, width_ - from.col);
+  size_t stop = scratch_.marks.size();  // in scratch_.marks
+  auto was = row.marks.end();
+  for (size_t k = 0; tail > 0 && k < scratch_.marks.size(); ++k) {
+    const Mark& here = scratch_.marks[k];
+    if (from.off + here.off < same) continue;
+    const auto off = static_cast<uint32_t>(static_cast<ptrdiff_t>(from.off + here.off) - shift);
+    auto it = std::lower_bound(row.marks.begin() + static_cast<ptrdiff_t>(kept), row.marks.end(), off,
+                               [](const Mark& m, uint32_t o) { return m.off < o; });
+    if (it != row.marks.end() && it->off == off && it->col == from.col + here.col) {
+      stop = k;
+      was = it;
+      break;
+    }
+  }
+  const bool bounded = was != row.marks.end();
+  const int w = bounded ? scratch_.marks[stop].col : width_ - from.col;
+  if (bounded) {
+    scratch_.cells.resize(static_cast<size_t>(w));
+    scratch_.used = w;
+  }
+  const size_t wasTo = bounded ? was->off : row.line.size();
+  parseRow(std::string_view(row.line).substr(from.off, wasTo - from.off), was_, w);
+  writeRow(y, &was_, scratch_, at, out, from.col, w);
+  std::vector<Mark> marks(row.marks.begin(), row.marks.begin() + static_cast<ptrdiff_t>(kept));
+  for (size_t k = 0; k < scratch_.marks.size() && k <= stop; ++k) {
+    marks.push_back({static_cast<uint32_t>(from.off + scratch_.marks[k].off), from.col + scratch_.marks[k].col});
+  }
+  if (bounded) {
+    for (auto it = was + 1; it != row.marks.end(); ++it) {
+      marks.push_back({static_cast<uint32_t>(static_cast<ptrdiff_t>(it->off) + shift), it->col});
+    }
+  }
+  row.line.assign(line);
+  row.marks = std::move(marks);
+}
+
+void Renderer::writeRow(int y, const Row* old, const Row& row, Pen& at, std::string& out, int x0, int w) {
   if (old != nullptr && old->cells.size() != row.cells.size()) old = nullptr;
   auto changed = [&](int x) {
     const auto& c = row.cells[static_cast<size_t>(x)];
@@ -361,7 +405,7 @@ void Renderer::writeRow(int y, const Row* old, const Row& row, Pen& at, std::str
       continue;
     }
     if (x >= joined) {
-      writeCells(y, joined, w, row, at, out);
+      writeCells(y, joined, w, row, at, out, x0, w);
       return;
     }
     int from = x;
@@ -372,12 +416,12 @@ void Renderer::writeRow(int y, const Row* old, const Row& row, Pen& at, std::str
     }
     while (end < w && row.cells[static_cast<size_t>(end)].width == 0) ++end;
     if (end > joined) {
-      writeCells(y, from, w, row, at, out);
+      writeCells(y, from, w, row, at, out, x0, w);
       return;
     }
     // A run that reaches the blank tail erases it instead of writing blanks.
     if (end > row.used) end = w;
-    writeCells(y, from, end, row, at, out);
+    writeCells(y, from, end, row, at, out, x0, w);
     x = end;
   }
 }
@@ -400,7 +444,7 @@ std::string Renderer::Frame(const View& view) {
     repaint_ = true;
   }
   if (rows_.size() != static_cast<size_t>(height_)) {
-    rows_.assign(static_cast<size_t>(height_), Row{});
+    rows_.assign(static_cast<size_t>(height_), Drawn{});
     repaint_ = true;
   }
   Pen at;
@@ -417,7 +461,7 @@ std::string Renderer::Frame(const View& view) {
         content.remove_prefix(nl + 1);
       }
     }
-    Row& row = rows_[static_cast<size_t>(y)];
+    Drawn& row = rows_[static_cast<size_t>(y)];
     if (!repaint_ && row.line == line) continue;
     if (repaint_) {
       writeFrom(y, line, row, 0, 0, at, body);
@@ -430,13 +474,7 @@ std::string Renderer::Frame(const View& view) {
       writeFrom(y, line, row, head, tail, at, body);
       continue;
     }
-    if (!row.parsed) {
-      parseRow(row.line, scratch_);
-      std::swap(row, scratch_);
-    }
-    parseRow(line, scratch_);
-    writeRow(y, &row, scratch_, at, body);
-    std::swap(row, scratch_);
+    diffFrom(y, line, row, head, tail, at, body);
   }
   setPen(0, 0, at, body);
   repaint_ = false;

@@ -3,6 +3,9 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <array>
+#include <random>
+
 #include "e2e/vtscreen.hpp"
 #include "term/width.hpp"
 
@@ -128,12 +131,17 @@ TEST(Renderer, ControlsInsideALineAreWrittenAsBlanks) {
   EXPECT_EQ(screen.Row(1), "next");
 }
 
-// Every cell as a terminal shows it, a blank never drawn the same as one drawn blank.
+// Every cell as a terminal shows it, a blank never drawn the same as one drawn blank; the right
+// part of a wide character shows nothing of its own.
 std::string cells(const e2e::VTScreen& s) {
   std::string out;
   for (int y = 0; y < s.rows(); ++y) {
     for (int x = 0; x < s.cols(); ++x) {
       auto c = s.At(x, y);
+      if (c.width == 0) {
+        out += "(right part)\n";
+        continue;
+      }
       out += fmt::format("{}|{}|{}|{}|{}{}{}|{}\n", c.text.empty() && c.width == 1 ? " " : c.text, c.width,
                          c.fg.SGR(false), c.bg.SGR(true), c.bold,
                          c.underline, c.reverse, c.link);
@@ -248,6 +256,52 @@ TEST(Renderer, AScrolledPaneBesideOthersIsWrittenAlone) {
         EXPECT_NE(out.find("\x1b[2;14H"), std::string::npos) << c.name << " step " << i;
       }
     }
+  }
+}
+
+// Panes of styled words, links, wide clusters, combining marks and controls, changed at random a
+// step at a time: after each step the screen is what a full draw shows. (A joined emoji the test
+// terminal draws wider than measured is left to the cases above.)
+TEST(Renderer, RandomPaneChangesBringTheScreenToWhatAFullDrawShows) {
+  SetWidthMode(WidthMode::Grapheme);
+  const std::vector<std::string> words{"a",
+                                       "word",
+                                       "日本語",
+                                       "café",
+                                       "\x1b[31mred\x1b[m",
+                                       "\x1b[1;4mbold\x1b[m",
+                                       "\x1b]8;;https://a\alink\x1b]8;;\a",
+                                       "🎉",
+                                       "e\u0301",
+                                       "tab\there",
+                                       "\x1b[7m> sel \x1b[m",
+                                       "  ",
+                                       "\x1b[2m|\x1b[m"};
+  std::mt19937 rnd(7);
+  auto pane = [&](int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i) out += words[rnd() % words.size()] + (rnd() % 3 == 0 ? "" : " ");
+    return out;
+  };
+  constexpr int kRows = 4;
+  std::vector<std::array<std::string, 3>> panes(kRows);
+  for (auto& p : panes) p = {pane(3), pane(4), pane(2)};
+  e2e::VTScreen stepped(48, kRows);
+  Renderer r;
+  r.Resize(48, kRows);
+  for (int step = 0; step < 300; ++step) {
+    for (int k = 0; k < 2; ++k) panes[rnd() % kRows][rnd() % 3] = pane(1 + static_cast<int>(rnd() % 5));
+    std::string content;
+    for (const auto& p : panes) {
+      if (!content.empty()) content += '\n';
+      content += p[0] + "\x1b[2m|\x1b[m" + p[1] + "\x1b[2m|\x1b[m" + p[2];
+    }
+    stepped.Write(r.Frame(frame(content)));
+    e2e::VTScreen fresh(48, kRows);
+    Renderer full;
+    full.Resize(48, kRows);
+    fresh.Write(full.Frame(frame(content)));
+    ASSERT_EQ(cells(stepped), cells(fresh)) << "step " << step << ": " << content;
   }
 }
 
