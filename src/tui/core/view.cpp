@@ -61,7 +61,13 @@ std::vector<std::string> rawHints(Model& m) {
 }
 
 std::vector<std::string> footerOf(Model& m, const Theme& th) {
-  return footerLines(m.w, footerRows(m), footerLine(m), footerHints(m), frameHover(m), th);
+  Model::footerDrawn from{m.w, footerRows(m), footerLine(m), footerHints(m), frameHover(m), m.d.Theme,
+                          term::DefaultProfile(), term::CurrentWidthMode()};
+  if (from != m.footerFrom) {
+    m.footerKept = footerLines(from.w, from.rows, from.line, from.spans, from.hover, th);
+    m.footerFrom = std::move(from);
+  }
+  return m.footerKept;
 }
 
 headerInput headerInputOf(Model& m, const Theme& th) {
