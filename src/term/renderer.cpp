@@ -146,10 +146,11 @@ void Renderer::parseRow(std::string_view line, Row& row, int w) {
   row.cells.clear();
   row.marks.clear();
   bool linked = false;
-  row.text = MakeSafeLine(line, w, widthMode_, [&](const SafeStop& st) {
-               if (marksAfter(st, linked)) row.marks.push_back({static_cast<uint32_t>(st.read), st.width});
-               return true;
-             }).text;
+  MakeSafeLine(line, w, widthMode_, safe_, [&](const SafeStop& st) {
+    if (marksAfter(st, linked)) row.marks.push_back({static_cast<uint32_t>(st.read), st.width});
+    return true;
+  });
+  std::swap(row.text, safe_.text);
   const char* base = row.text.data();
   uint32_t pen = 0, link = 0;
   auto push = [&](std::string_view cluster, int w) {
@@ -293,12 +294,14 @@ void Renderer::writeFrom(int y, std::string_view line, Drawn& row, size_t head, 
   Mark from;
   size_t kept = 0;
   while (kept < row.marks.size() && row.marks[kept].off <= head) from = row.marks[kept++];
-  std::vector<Mark> marks(row.marks.begin(), row.marks.begin() + static_cast<ptrdiff_t>(kept));
+  std::vector<Mark>& marks = marks_;
+  marks.assign(row.marks.begin(), row.marks.begin() + static_cast<ptrdiff_t>(kept));
   const size_t same = line.size() - tail;  // from here on the line has the row's bytes
   const ptrdiff_t shift = static_cast<ptrdiff_t>(line.size()) - static_cast<ptrdiff_t>(row.line.size());
   size_t stop = kept;  // in row.marks: the mark the write stopped at, when it did
   bool stopped = false, linked = false;
-  SafeLine safe = MakeSafeLine(line.substr(from.off), width_ - from.col, widthMode_, [&](const SafeStop& st) {
+  SafeLine& safe = safe_;
+  MakeSafeLine(line.substr(from.off), width_ - from.col, widthMode_, safe, [&](const SafeStop& st) {
     if (!marksAfter(st, linked)) return true;
     const Mark here{static_cast<uint32_t>(from.off + st.read), from.col + st.width};
     if (tail > 0 && here.off >= same) {
@@ -328,7 +331,7 @@ void Renderer::writeFrom(int y, std::string_view line, Drawn& row, size_t head, 
     }
   }
   row.line.assign(line);
-  row.marks = std::move(marks);
+  std::swap(row.marks, marks);
 }
 
 // Measures cell by cell only the part of the line from the last mark before its change to the
@@ -365,7 +368,8 @@ void Renderer::diffFrom(int y, std::string_view line, Drawn& row, size_t head, s
   const size_t wasTo = bounded ? was->off : row.line.size();
   parseRow(std::string_view(row.line).substr(from.off, wasTo - from.off), was_, w);
   writeRow(y, &was_, scratch_, at, out, from.col, w);
-  std::vector<Mark> marks(row.marks.begin(), row.marks.begin() + static_cast<ptrdiff_t>(kept));
+  std::vector<Mark>& marks = marks_;
+  marks.assign(row.marks.begin(), row.marks.begin() + static_cast<ptrdiff_t>(kept));
   for (size_t k = 0; k < scratch_.marks.size() && k <= stop; ++k) {
     marks.push_back({static_cast<uint32_t>(from.off + scratch_.marks[k].off), from.col + scratch_.marks[k].col});
   }
@@ -375,7 +379,7 @@ void Renderer::diffFrom(int y, std::string_view line, Drawn& row, size_t head, s
     }
   }
   row.line.assign(line);
-  row.marks = std::move(marks);
+  std::swap(row.marks, marks);
 }
 
 void Renderer::writeRow(int y, const Row* old, const Row& row, Pen& at, std::string& out, int x0, int w) {
@@ -427,7 +431,8 @@ void Renderer::writeRow(int y, const Row* old, const Row& row, Pen& at, std::str
 }
 
 std::string Renderer::Frame(const View& view) {
-  std::string body;
+  // Written after the opening mark; nothing written but the mark is no frame.
+  std::string body(kSyncOn);
   modeChanges(view, body);
 
   if (WidthMode m = CurrentWidthMode(); m != widthMode_) {
@@ -478,13 +483,9 @@ std::string Renderer::Frame(const View& view) {
   }
   setPen(0, 0, at, body);
   repaint_ = false;
-  if (body.empty()) return body;
-  std::string out;
-  out.reserve(body.size() + kSyncOn.size() + kSyncOff.size());
-  out += kSyncOn;
-  out += body;
-  out += kSyncOff;
-  return out;
+  if (body.size() == kSyncOn.size()) return {};
+  body += kSyncOff;
+  return body;
 }
 
 std::string Renderer::Restore() const {

@@ -115,6 +115,9 @@ class Renderer {
   WidthMode widthMode_ = CurrentWidthMode();
   std::vector<Drawn> rows_;  // the lines as last drawn
   Row scratch_, was_;
+  // Buffers reused from line to line.
+  SafeLine safe_;
+  std::vector<Mark> marks_;
   std::vector<std::string> pens_{""};   // SGR sequences since the last reset
   std::unordered_map<std::string, uint32_t> penIds_{{"", 0}};
   std::vector<std::string> links_{""};  // OSC 8 opening sequences

@@ -328,8 +328,9 @@ int CodePoints(std::string_view s) {
 namespace {
 
 template <class After>
-SafeLine safeLine(std::string_view line, int w, WidthMode mode, After&& after) {
-  SafeLine out;
+void safeLine(std::string_view line, int w, WidthMode mode, SafeLine& out, After&& after) {
+  out.text.clear();
+  out.width = 0;
   out.text.reserve(line.size() + 8);
   w = std::max(w, 0);
   bool full = false;
@@ -398,17 +399,19 @@ SafeLine safeLine(std::string_view line, int w, WidthMode mode, After&& after) {
     i = j + kept;
     if (kept > 0 && !after(SafeStop{line.substr(j, kept), i, out.width, whole})) break;
   }
-  return out;
 }
 
 }  // namespace
 
 SafeLine MakeSafeLine(std::string_view line, int w, WidthMode mode) {
-  return safeLine(line, w, mode, [](const SafeStop&) { return true; });
+  SafeLine out;
+  safeLine(line, w, mode, out, [](const SafeStop&) { return true; });
+  return out;
 }
 
-SafeLine MakeSafeLine(std::string_view line, int w, WidthMode mode, const std::function<bool(const SafeStop&)>& after) {
-  return safeLine(line, w, mode, after);
+void MakeSafeLine(std::string_view line, int w, WidthMode mode, SafeLine& out,
+                  const std::function<bool(const SafeStop&)>& after) {
+  safeLine(line, w, mode, out, after);
 }
 
 }  // namespace nuvrel::term

@@ -75,7 +75,9 @@ struct SafeStop {
   int width = 0;
   bool whole = true;
 };
-// MakeSafeLine telling `after` of each kept sequence; the line ends there when it returns false.
-SafeLine MakeSafeLine(std::string_view line, int w, WidthMode mode, const std::function<bool(const SafeStop&)>& after);
+// MakeSafeLine into out (its text replaced, its storage kept), telling `after` of each kept
+// sequence; the line ends there when it returns false.
+void MakeSafeLine(std::string_view line, int w, WidthMode mode, SafeLine& out,
+                  const std::function<bool(const SafeStop&)>& after);
 
 }  // namespace nuvrel::term
