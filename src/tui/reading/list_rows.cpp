@@ -300,7 +300,7 @@ lines threadList::view(Model& m, int w, int h) {
       if (i != offset) out.insert(out.end(), static_cast<size_t>(gap), blank(w));
       const threadRow& r = rows[static_cast<size_t>(vis[static_cast<size_t>(i)])];
       rowLook look = lookOf(m, w, i == cursor, r, c);
-      // The rows shift together when the list scrolls: look first where this one would be now.
+      // Where the row stood in the last drawing when the list has not scrolled, else anywhere in it.
       size_t guess = drawn.size();
       auto same = [&](const drawnRow& d) { return !d.taken && d.from.ID == r.ID && d.look == look && d.from == r; };
       auto kept = guess < drawn_.size() && same(drawn_[guess]) ? drawn_.begin() + static_cast<ptrdiff_t>(guess)
