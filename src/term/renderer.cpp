@@ -6,6 +6,7 @@
 #include <cstring>
 #include <functional>
 #include <iterator>
+#include <utility>
 
 #include "term/width.hpp"
 
@@ -332,6 +333,7 @@ void Renderer::writeFrom(int y, std::string_view line, Drawn& row, size_t head, 
   }
   row.line.assign(line);
   std::swap(row.marks, marks);
+  row.cutKept = false;
 }
 
 // Measures cell by cell only the part of the line from the last mark before its change to the
@@ -361,13 +363,14 @@ void Renderer::diffFrom(int y, std::string_view line, Drawn& row, size_t head, s
   }
   const bool bounded = was != row.marks.end();
   const int w = bounded ? scratch_.marks[stop].col : width_ - from.col;
-  if (bounded) {
-    scratch_.cells.resize(static_cast<size_t>(w));
-    scratch_.used = w;
+  // The row as measured from the same mark last time holds the cells of its part here.
+  const Row* before = &row.cut;
+  if (!row.cutKept || row.cutFrom.off != from.off || row.cutFrom.col != from.col) {
+    const size_t wasTo = bounded ? was->off : row.line.size();
+    parseRow(std::string_view(row.line).substr(from.off, wasTo - from.off), was_, w);
+    before = &was_;
   }
-  const size_t wasTo = bounded ? was->off : row.line.size();
-  parseRow(std::string_view(row.line).substr(from.off, wasTo - from.off), was_, w);
-  writeRow(y, &was_, scratch_, at, out, from.col, w);
+  writeRow(y, before, scratch_, at, out, from.col, w);
   std::vector<Mark>& marks = marks_;
   marks.assign(row.marks.begin(), row.marks.begin() + static_cast<ptrdiff_t>(kept));
   for (size_t k = 0; k < scratch_.marks.size() && k <= stop; ++k) {
@@ -380,10 +383,14 @@ void Renderer::diffFrom(int y, std::string_view line, Drawn& row, size_t head, s
   }
   row.line.assign(line);
   std::swap(row.marks, marks);
+  std::swap(row.cut, scratch_);
+  row.cutFrom = from;
+  row.cutKept = true;
 }
 
 void Renderer::writeRow(int y, const Row* old, const Row& row, Pen& at, std::string& out, int x0, int w) {
-  if (old != nullptr && old->cells.size() != row.cells.size()) old = nullptr;
+  // Either may hold cells past w (a line measured to its end); only the first w count.
+  if (old != nullptr && (std::cmp_less(old->cells.size(), w) || std::cmp_less(row.cells.size(), w))) old = nullptr;
   auto changed = [&](int x) {
     const auto& c = row.cells[static_cast<size_t>(x)];
     return old == nullptr || !sameCell(*old, old->cells[static_cast<size_t>(x)], row, c);

@@ -69,11 +69,6 @@ class Renderer {
     uint32_t off = 0;  // bytes of the line
     int col = 0;
   };
-  // A line as the terminal shows it.
-  struct Drawn {
-    std::string line;         // as the view gave it
-    std::vector<Mark> marks;  // of line, in order
-  };
   // A piece of a line measured cell by cell.
   struct Row {
     std::vector<Mark> marks;  // in the piece, in order
@@ -81,6 +76,15 @@ class Renderer {
     std::string extra;        // clusters put together from pieces the line has apart
     std::vector<Cell> cells;  // exactly the piece's width, blanks after the text
     int used = 0;             // cells the text fills
+  };
+  // A line as the terminal shows it.
+  struct Drawn {
+    std::string line;         // as the view gave it
+    std::vector<Mark> marks;  // of line, in order
+    // The line from the mark `cutFrom` to its end measured cell by cell, when it was.
+    Row cut;
+    Mark cutFrom;
+    bool cutKept = false;
   };
   // What the terminal has now while a frame is written.
   struct Pen {
