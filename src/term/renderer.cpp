@@ -6,6 +6,7 @@
 #include <cstring>
 #include <functional>
 #include <iterator>
+#include <utility>
 
 #include "term/width.hpp"
 
@@ -108,10 +109,18 @@ bool isASCII(std::string_view s) {
   return true;
 }
 
-int codePoints(std::string_view s) {
-  int n = 0;
-  for (char c : s) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-  return n;
+// Whether an OSC 8 sequence closes the link: its target is empty.
+bool closesLink(std::string_view seq) {
+  std::string_view body = seq.substr(4);
+  size_t semi = body.find(';');
+  size_t tail = seq.ends_with('\a') ? 1 : 2;
+  return semi == std::string_view::npos || semi + 1 + tail >= body.size();
+}
+
+// Follows the sequences a line keeps: whether the line stands at a mark after this one.
+bool marksAfter(const SafeStop& st, bool& link) {
+  if (st.seq.size() > 1 && st.seq[1] == ']') link = !closesLink(st.seq);
+  return st.whole && !link && (st.seq == "\x1b[m" || st.seq == "\x1b[0m");
 }
 
 }  // namespace
@@ -133,12 +142,16 @@ uint32_t Renderer::penAfter(uint32_t pen, std::string_view sgr) {
   return next;
 }
 
-void Renderer::parseRow(std::string_view line, Row& row) {
-  row.line.assign(line);
-  row.parsed = true;
+void Renderer::parseRow(std::string_view line, Row& row, int w) {
   row.extra.clear();
   row.cells.clear();
-  row.text = MakeSafeLine(line, width_, widthMode_).text;
+  row.marks.clear();
+  bool linked = false;
+  MakeSafeLine(line, w, widthMode_, safe_, [&](const SafeStop& st) {
+    if (marksAfter(st, linked)) row.marks.push_back({static_cast<uint32_t>(st.read), st.width});
+    return true;
+  });
+  std::swap(row.text, safe_.text);
   const char* base = row.text.data();
   uint32_t pen = 0, link = 0;
   auto push = [&](std::string_view cluster, int w) {
@@ -170,7 +183,7 @@ void Renderer::parseRow(std::string_view line, Row& row) {
     if (!(cluster == " " && pen == 0 && link == 0)) {
       c.off = off;
       c.len = static_cast<uint16_t>(cluster.size());
-      if (codePoints(cluster) > 1) c.flags = kJoined;
+      if (CodePoints(cluster) > 1) c.flags = kJoined;
     }
     row.cells.push_back(c);
     Cell rest;
@@ -193,11 +206,7 @@ void Renderer::parseRow(std::string_view line, Row& row) {
           return true;
         }
         // OSC 8: an empty target closes the link.
-        std::string_view body = seq.substr(4);
-        size_t semi = body.find(';');
-        size_t tail = seq.ends_with('\a') ? 1 : 2;
-        bool closes = semi == std::string_view::npos || semi + 1 + tail >= body.size();
-        link = closes ? 0 : intern(links_, linkIds_, std::string(seq));
+        link = closesLink(seq) ? 0 : intern(links_, linkIds_, std::string(seq));
         return true;
       },
       [&](std::string_view run) {
@@ -209,7 +218,7 @@ void Renderer::parseRow(std::string_view line, Row& row) {
         return true;
       });
   row.used = static_cast<int>(row.cells.size());
-  row.cells.resize(static_cast<size_t>(std::max(width_, row.used)));
+  row.cells.resize(static_cast<size_t>(std::max(w, row.used)));
 }
 
 bool Renderer::sameCell(const Row& a, const Cell& ca, const Row& b, const Cell& cb) const {
@@ -236,13 +245,14 @@ void Renderer::setPen(uint32_t pen, uint32_t link, Pen& at, std::string& out) {
   at.pen = pen;
 }
 
-// Writes cells [from, to) of row y; at `to` == the row's width the blank tail is erased instead.
-void Renderer::writeCells(int y, int from, int to, const Row& row, Pen& at, std::string& out) {
-  bool erase = to >= width_ && row.used < width_;
+// Writes cells [from, to) of the row's w cells from column x0 of line y; at `to` == w the blank
+// tail is erased instead (the row then reaches the line's end).
+void Renderer::writeCells(int y, int from, int to, const Row& row, Pen& at, std::string& out, int x0, int w) {
+  bool erase = to >= w && row.used < w;
   int last = erase ? std::min(to, row.used) : to;
-  if (at.y != y || at.x != from) fmt::format_to(std::back_inserter(out), "\x1b[{};{}H", y + 1, from + 1);
+  if (at.y != y || at.x != x0 + from) fmt::format_to(std::back_inserter(out), "\x1b[{};{}H", y + 1, x0 + from + 1);
   at.y = y;
-  at.x = from;
+  at.x = x0 + from;
   for (int x = from; x < last; ++x) {
     const Cell& c = row.cells[static_cast<size_t>(x)];
     if (c.width == 0) continue;
@@ -261,9 +271,7 @@ void Renderer::writeCells(int y, int from, int to, const Row& row, Pen& at, std:
   }
 }
 
-// Whether much of a line's bytes (a third) differ from what it was: then it is written whole, unmeasured
-// cell by cell, as scrolling rewrites nearly every cell anyway.
-bool Renderer::mostlyChanged(std::string_view was, std::string_view now) {
+std::pair<size_t, size_t> Renderer::commonEnds(std::string_view was, std::string_view now) {
   // Compared a block at a time: a byte loop over every changed line of a scrolled frame costs
   // more than drawing it.
   constexpr size_t block = 32;
@@ -276,23 +284,113 @@ bool Renderer::mostlyChanged(std::string_view was, std::string_view now) {
   const char* b = now.data() + now.size();
   while (tail + block <= n - head && std::memcmp(a - tail - block, b - tail - block, block) == 0) tail += block;
   while (tail < n - head && a[-1 - static_cast<ptrdiff_t>(tail)] == b[-1 - static_cast<ptrdiff_t>(tail)]) ++tail;
-  return (now.size() - head - tail) * 3 > now.size();
+  return {head, tail};
 }
 
-void Renderer::writeLine(int y, std::string_view line, Pen& at, std::string& out) {
+// Writes the line from the last mark at or before `head` (the bytes it has as the row had them),
+// and stops at a mark in its last `tail` bytes where the row, as drawn, had the same mark in the
+// same column: what follows is on the screen already.
+void Renderer::writeFrom(int y, std::string_view line, Drawn& row, size_t head, size_t tail, Pen& at,
+                         std::string& out) {
+  Mark from;
+  size_t kept = 0;
+  while (kept < row.marks.size() && row.marks[kept].off <= head) from = row.marks[kept++];
+  std::vector<Mark>& marks = marks_;
+  marks.assign(row.marks.begin(), row.marks.begin() + static_cast<ptrdiff_t>(kept));
+  const size_t same = line.size() - tail;  // from here on the line has the row's bytes
+  const ptrdiff_t shift = static_cast<ptrdiff_t>(line.size()) - static_cast<ptrdiff_t>(row.line.size());
+  size_t stop = kept;  // in row.marks: the mark the write stopped at, when it did
+  bool stopped = false, linked = false;
+  SafeLine& safe = safe_;
+  MakeSafeLine(line.substr(from.off), width_ - from.col, widthMode_, safe, [&](const SafeStop& st) {
+    if (!marksAfter(st, linked)) return true;
+    const Mark here{static_cast<uint32_t>(from.off + st.read), from.col + st.width};
+    if (tail > 0 && here.off >= same) {
+      const auto was = static_cast<uint32_t>(static_cast<ptrdiff_t>(here.off) - shift);
+      auto it = std::ranges::lower_bound(row.marks, was, {}, &Mark::off);
+      if (it != row.marks.end() && it->off == was && it->col == here.col) {
+        stop = static_cast<size_t>(it - row.marks.begin());
+        stopped = true;
+        return false;
+      }
+    }
+    marks.push_back(here);
+    return true;
+  });
   setPen(0, 0, at, out);
-  SafeLine safe = MakeSafeLine(line, width_, widthMode_);
-  fmt::format_to(std::back_inserter(out), "\x1b[{};1H", y + 1);
+  fmt::format_to(std::back_inserter(out), "\x1b[{};{}H", y + 1, from.col + 1);
   out += safe.text;
-  if (safe.text.find('\x1b') != std::string::npos) out += "\x1b[m";
-  // Erasing from the last column would erase the character the line just put there.
-  if (safe.width < width_) out += "\x1b[K";
+  if (!stopped) {
+    if (safe.text.find('\x1b') != std::string::npos) out += "\x1b[m";
+    // Erasing from the last column would erase the character the line just put there.
+    if (from.col + safe.width < width_) out += "\x1b[K";
+  }
   at.x = at.y = -1;
+  if (stopped) {
+    for (size_t k = stop; k < row.marks.size(); ++k) {
+      marks.push_back({static_cast<uint32_t>(static_cast<ptrdiff_t>(row.marks[k].off) + shift), row.marks[k].col});
+    }
+  }
+  row.line.assign(line);
+  std::swap(row.marks, marks);
+  row.cutKept = false;
 }
 
-void Renderer::writeRow(int y, const Row* old, const Row& row, Pen& at, std::string& out) {
-  int w = width_;
-  if (old != nullptr && old->cells.size() != row.cells.size()) old = nullptr;
+// Measures cell by cell only the part of the line from the last mark before its change to the
+// first mark in its unchanged end where the row had the same mark in the same column (or to the
+// line's end), and writes the cells that differ there.
+void Renderer::diffFrom(int y, std::string_view line, Drawn& row, size_t head, size_t tail, Pen& at,
+                        std::string& out) {
+  Mark from;
+  size_t kept = 0;
+  while (kept < row.marks.size() && row.marks[kept].off <= head) from = row.marks[kept++];
+  const ptrdiff_t shift = static_cast<ptrdiff_t>(line.size()) - static_cast<ptrdiff_t>(row.line.size());
+  const size_t same = line.size() - tail;  // from here on the line has the row's bytes
+  parseRow(line.substr(from.off), scratch_, width_ - from.col);
+  size_t stop = scratch_.marks.size();  // in scratch_.marks
+  auto was = row.marks.end();
+  for (size_t k = 0; tail > 0 && k < scratch_.marks.size(); ++k) {
+    const Mark& here = scratch_.marks[k];
+    if (from.off + here.off < same) continue;
+    const auto off = static_cast<uint32_t>(static_cast<ptrdiff_t>(from.off + here.off) - shift);
+    auto it = std::lower_bound(row.marks.begin() + static_cast<ptrdiff_t>(kept), row.marks.end(), off,
+                               [](const Mark& m, uint32_t o) { return m.off < o; });
+    if (it != row.marks.end() && it->off == off && it->col == from.col + here.col) {
+      stop = k;
+      was = it;
+      break;
+    }
+  }
+  const bool bounded = was != row.marks.end();
+  const int w = bounded ? scratch_.marks[stop].col : width_ - from.col;
+  // The row as measured from the same mark last time holds the cells of its part here.
+  const Row* before = &row.cut;
+  if (!row.cutKept || row.cutFrom.off != from.off || row.cutFrom.col != from.col) {
+    const size_t wasTo = bounded ? was->off : row.line.size();
+    parseRow(std::string_view(row.line).substr(from.off, wasTo - from.off), was_, w);
+    before = &was_;
+  }
+  writeRow(y, before, scratch_, at, out, from.col, w);
+  std::vector<Mark>& marks = marks_;
+  marks.assign(row.marks.begin(), row.marks.begin() + static_cast<ptrdiff_t>(kept));
+  for (size_t k = 0; k < scratch_.marks.size() && k <= stop; ++k) {
+    marks.push_back({static_cast<uint32_t>(from.off + scratch_.marks[k].off), from.col + scratch_.marks[k].col});
+  }
+  if (bounded) {
+    for (auto it = was + 1; it != row.marks.end(); ++it) {
+      marks.push_back({static_cast<uint32_t>(static_cast<ptrdiff_t>(it->off) + shift), it->col});
+    }
+  }
+  row.line.assign(line);
+  std::swap(row.marks, marks);
+  std::swap(row.cut, scratch_);
+  row.cutFrom = from;
+  row.cutKept = true;
+}
+
+void Renderer::writeRow(int y, const Row* old, const Row& row, Pen& at, std::string& out, int x0, int w) {
+  // Either may hold cells past w (a line measured to its end); only the first w count.
+  if (old != nullptr && (std::cmp_less(old->cells.size(), w) || std::cmp_less(row.cells.size(), w))) old = nullptr;
   auto changed = [&](int x) {
     const auto& c = row.cells[static_cast<size_t>(x)];
     return old == nullptr || !sameCell(*old, old->cells[static_cast<size_t>(x)], row, c);
@@ -318,7 +416,7 @@ void Renderer::writeRow(int y, const Row* old, const Row& row, Pen& at, std::str
       continue;
     }
     if (x >= joined) {
-      writeCells(y, joined, w, row, at, out);
+      writeCells(y, joined, w, row, at, out, x0, w);
       return;
     }
     int from = x;
@@ -329,18 +427,19 @@ void Renderer::writeRow(int y, const Row* old, const Row& row, Pen& at, std::str
     }
     while (end < w && row.cells[static_cast<size_t>(end)].width == 0) ++end;
     if (end > joined) {
-      writeCells(y, from, w, row, at, out);
+      writeCells(y, from, w, row, at, out, x0, w);
       return;
     }
     // A run that reaches the blank tail erases it instead of writing blanks.
     if (end > row.used) end = w;
-    writeCells(y, from, end, row, at, out);
+    writeCells(y, from, end, row, at, out, x0, w);
     x = end;
   }
 }
 
 std::string Renderer::Frame(const View& view) {
-  std::string body;
+  // Written after the opening mark; nothing written but the mark is no frame.
+  std::string body(kSyncOn);
   modeChanges(view, body);
 
   if (WidthMode m = CurrentWidthMode(); m != widthMode_) {
@@ -357,7 +456,7 @@ std::string Renderer::Frame(const View& view) {
     repaint_ = true;
   }
   if (rows_.size() != static_cast<size_t>(height_)) {
-    rows_.assign(static_cast<size_t>(height_), Row{});
+    rows_.assign(static_cast<size_t>(height_), Drawn{});
     repaint_ = true;
   }
   Pen at;
@@ -374,31 +473,26 @@ std::string Renderer::Frame(const View& view) {
         content.remove_prefix(nl + 1);
       }
     }
-    Row& row = rows_[static_cast<size_t>(y)];
+    Drawn& row = rows_[static_cast<size_t>(y)];
     if (!repaint_ && row.line == line) continue;
-    if (repaint_ || mostlyChanged(row.line, line)) {
-      writeLine(y, line, at, body);
-      row.line.assign(line);
-      row.parsed = false;
+    if (repaint_) {
+      writeFrom(y, line, row, 0, 0, at, body);
       continue;
     }
-    if (!row.parsed) {
-      parseRow(row.line, scratch_);
-      std::swap(row, scratch_);
+    // Much of it (a third of its bytes) changed: written from the first change to the last,
+    // unmeasured cell by cell, as scrolling rewrites nearly every cell there anyway.
+    auto [head, tail] = commonEnds(row.line, line);
+    if ((line.size() - head - tail) * 3 > line.size()) {
+      writeFrom(y, line, row, head, tail, at, body);
+      continue;
     }
-    parseRow(line, scratch_);
-    writeRow(y, &row, scratch_, at, body);
-    std::swap(row, scratch_);
+    diffFrom(y, line, row, head, tail, at, body);
   }
   setPen(0, 0, at, body);
   repaint_ = false;
-  if (body.empty()) return body;
-  std::string out;
-  out.reserve(body.size() + kSyncOn.size() + kSyncOff.size());
-  out += kSyncOn;
-  out += body;
-  out += kSyncOff;
-  return out;
+  if (body.size() == kSyncOn.size()) return {};
+  body += kSyncOff;
+  return body;
 }
 
 std::string Renderer::Restore() const {

@@ -63,13 +63,28 @@ class Renderer {
   static constexpr uint8_t kJoined = 1;
   // Its bytes are in the row's `extra`: a zero-width cluster written apart from its base.
   static constexpr uint8_t kExtra = 2;
+  // A place a line may be taken up again: after a sequence that leaves no pen and no link, with
+  // every cell before it drawn as measured (nothing cleaned, cut or of several code points).
+  struct Mark {
+    uint32_t off = 0;  // bytes of the line
+    int col = 0;
+  };
+  // A piece of a line measured cell by cell.
   struct Row {
-    std::string line;         // as the view gave it
-    bool parsed = false;      // the rest holds its cells; else only `line` is known
-    std::string text;         // the line made safe; cells point into it
+    std::vector<Mark> marks;  // in the piece, in order
+    std::string text;         // the piece made safe; cells point into it
     std::string extra;        // clusters put together from pieces the line has apart
-    std::vector<Cell> cells;  // exactly the terminal's width, blanks after the text
+    std::vector<Cell> cells;  // exactly the piece's width, blanks after the text
     int used = 0;             // cells the text fills
+  };
+  // A line as the terminal shows it.
+  struct Drawn {
+    std::string line;         // as the view gave it
+    std::vector<Mark> marks;  // of line, in order
+    // The line from the mark `cutFrom` to its end measured cell by cell, when it was.
+    Row cut;
+    Mark cutFrom;
+    bool cutKept = false;
   };
   // What the terminal has now while a frame is written.
   struct Pen {
@@ -77,11 +92,15 @@ class Renderer {
     uint32_t link = 0;
     int x = -1, y = -1;  // the cursor, -1 when not known
   };
-  void parseRow(std::string_view line, Row& row);
-  static bool mostlyChanged(std::string_view was, std::string_view now);
-  void writeLine(int y, std::string_view line, Pen& at, std::string& out);
-  void writeRow(int y, const Row* old, const Row& row, Pen& at, std::string& out);
-  void writeCells(int y, int from, int to, const Row& row, Pen& at, std::string& out);
+  // A piece of a line, starting where nothing is open, in w cells.
+  void parseRow(std::string_view piece, Row& row, int w);
+  // The bytes two lines have the same at their start and at their end.
+  static std::pair<size_t, size_t> commonEnds(std::string_view was, std::string_view now);
+  void writeFrom(int y, std::string_view line, Drawn& row, size_t head, size_t tail, Pen& at, std::string& out);
+  void diffFrom(int y, std::string_view line, Drawn& row, size_t head, size_t tail, Pen& at, std::string& out);
+  // Pieces of w cells from column x0 of line y.
+  void writeRow(int y, const Row* old, const Row& row, Pen& at, std::string& out, int x0, int w);
+  void writeCells(int y, int from, int to, const Row& row, Pen& at, std::string& out, int x0, int w);
   void setPen(uint32_t pen, uint32_t link, Pen& at, std::string& out);
   bool sameCell(const Row& a, const Cell& ca, const Row& b, const Cell& cb) const;
   static std::string_view bytesOf(const Row& row, const Cell& c) {
@@ -98,8 +117,11 @@ class Renderer {
   bool backgroundSet_ = false;
   bool graphemes_ = false;
   WidthMode widthMode_ = CurrentWidthMode();
-  std::vector<Row> rows_;  // the rows as last drawn
-  Row scratch_;
+  std::vector<Drawn> rows_;  // the lines as last drawn
+  Row scratch_, was_;
+  // Buffers reused from line to line.
+  SafeLine safe_;
+  std::vector<Mark> marks_;
   std::vector<std::string> pens_{""};   // SGR sequences since the last reset
   std::unordered_map<std::string, uint32_t> penIds_{{"", 0}};
   std::vector<std::string> links_{""};  // OSC 8 opening sequences

@@ -319,11 +319,22 @@ void ForEachStyledCluster(std::string_view line, const std::function<bool(std::s
   runs(line, escape, [&](std::string_view run) { return clusters(run, CurrentWidthMode(), cluster); });
 }
 
-SafeLine MakeSafeLine(std::string_view line, int w, WidthMode mode) {
-  SafeLine out;
+int CodePoints(std::string_view s) {
+  int n = 0;
+  for (char c : s) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  return n;
+}
+
+namespace {
+
+template <class After>
+void safeLine(std::string_view line, int w, WidthMode mode, SafeLine& out, After&& after) {
+  out.text.clear();
+  out.width = 0;
   out.text.reserve(line.size() + 8);
   w = std::max(w, 0);
   bool full = false;
+  bool whole = true;
   // Appends a run of text (no controls, no escapes) while it fits.
   auto text = [&](std::string_view run, bool ascii) {
     if (full || run.empty()) return;
@@ -335,10 +346,12 @@ SafeLine MakeSafeLine(std::string_view line, int w, WidthMode mode) {
     size_t taken = 0;
     full = !clusters<true>(run, mode, [&](std::string_view c, int cw) {
       if (out.width + cw > w) return false;
+      if (c.size() > 1 && whole && CodePoints(c) > 1) whole = false;
       taken += c.size();
       out.width += cw;
       return true;
     });
+    if (full) whole = false;
     out.text.append(run.substr(0, taken));
   };
   // Runs between kept sequences are measured as written: with their controls already blanks and
@@ -351,6 +364,7 @@ SafeLine MakeSafeLine(std::string_view line, int w, WidthMode mode) {
     auto clean = [&] {
       if (!cleaned) scratch.assign(line.substr(i, j - i));
       cleaned = true;
+      whole = false;
     };
     size_t kept = 0;
     while (j < n) {
@@ -383,8 +397,21 @@ SafeLine MakeSafeLine(std::string_view line, int w, WidthMode mode) {
     text(cleaned ? std::string_view(scratch) : line.substr(i, j - i), ascii);
     out.text.append(line.substr(j, kept));
     i = j + kept;
+    if (kept > 0 && !after(SafeStop{line.substr(j, kept), i, out.width, whole})) break;
   }
+}
+
+}  // namespace
+
+SafeLine MakeSafeLine(std::string_view line, int w, WidthMode mode) {
+  SafeLine out;
+  safeLine(line, w, mode, out, [](const SafeStop&) { return true; });
   return out;
+}
+
+void MakeSafeLine(std::string_view line, int w, WidthMode mode, SafeLine& out,
+                  const std::function<bool(const SafeStop&)>& after) {
+  safeLine(line, w, mode, out, after);
 }
 
 }  // namespace nuvrel::term

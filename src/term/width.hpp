@@ -41,6 +41,9 @@ void ForEachRun(std::string_view line, const std::function<bool(std::string_view
 void ForEachStyledCluster(std::string_view line, const std::function<bool(std::string_view seq)>& escape,
                           const std::function<bool(std::string_view cluster, int width)>& cluster);
 
+// The code points of a UTF-8 text (its lead bytes).
+int CodePoints(std::string_view s);
+
 // The display width of a text: escape sequences count zero; for several lines, the widest.
 int Width(std::string_view text);
 int Width(std::string_view text, WidthMode mode);
@@ -63,5 +66,18 @@ struct SafeLine {
   int width = 0;
 };
 SafeLine MakeSafeLine(std::string_view line, int w, WidthMode mode);
+// Where MakeSafeLine stands after a sequence it kept: the bytes of the line read, the cells
+// filled, and whether the text so far came through whole: nothing cleaned or cut, and no
+// cluster of several code points (a terminal may draw one wider than measured).
+struct SafeStop {
+  std::string_view seq;
+  size_t read = 0;
+  int width = 0;
+  bool whole = true;
+};
+// MakeSafeLine into out (its text replaced, its storage kept), telling `after` of each kept
+// sequence; the line ends there when it returns false.
+void MakeSafeLine(std::string_view line, int w, WidthMode mode, SafeLine& out,
+                  const std::function<bool(const SafeStop&)>& after);
 
 }  // namespace nuvrel::term

@@ -3,6 +3,9 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <array>
+#include <random>
+
 #include "e2e/vtscreen.hpp"
 #include "term/width.hpp"
 
@@ -128,12 +131,17 @@ TEST(Renderer, ControlsInsideALineAreWrittenAsBlanks) {
   EXPECT_EQ(screen.Row(1), "next");
 }
 
-// Every cell as a terminal shows it, a blank never drawn the same as one drawn blank.
+// Every cell as a terminal shows it, a blank never drawn the same as one drawn blank; the right
+// part of a wide character shows nothing of its own.
 std::string cells(const e2e::VTScreen& s) {
   std::string out;
   for (int y = 0; y < s.rows(); ++y) {
     for (int x = 0; x < s.cols(); ++x) {
       auto c = s.At(x, y);
+      if (c.width == 0) {
+        out += "(right part)\n";
+        continue;
+      }
       out += fmt::format("{}|{}|{}|{}|{}{}{}|{}\n", c.text.empty() && c.width == 1 ? " " : c.text, c.width,
                          c.fg.SGR(false), c.bg.SGR(true), c.bold,
                          c.underline, c.reverse, c.link);
@@ -184,6 +192,119 @@ TEST(Renderer, ChangedCellsBringTheScreenToWhatAFullDrawShows) {
       EXPECT_EQ(cells(stepped), cells(fresh)) << c.name << " variant " << variant;
       if (twoRows) EXPECT_EQ(step.find("\x1b[1;"), std::string::npos) << c.name << ": the same row was written";
     }
+  }
+}
+
+// Panes side by side, the middle one scrolled: each step is written from the middle's first change
+// to its last, and the screen is what a full draw shows, step after step.
+TEST(Renderer, AScrolledPaneBesideOthersIsWrittenAlone) {
+  SetWidthMode(WidthMode::Grapheme);
+  const std::string dim = "\x1b[2m", red = "\x1b[31m", sel = "\x1b[7m", off = "\x1b[m";
+  const std::string link = "\x1b]8;;https://a\a", unlink = "\x1b]8;;\a";
+  const std::string bar = dim + "|" + off;
+  const std::string left = sel + "> a row " + off + dim + "3h" + off + "  ";  // 12 cells
+  const std::string right = " " + red + "8 new" + off + " replies";             // 14 cells
+  // The middle pane's text filled to 48 cells with a letter of its own.
+  auto mid = [](std::string text, char fill) {
+    while (Width(text) < 48) text += fill;
+    return text;
+  };
+  struct Case {
+    std::string name, leftPane;
+    std::vector<std::string> middles;  // drawn one after another
+    bool alone;                        // only the middle is written
+  };
+  std::vector<Case> cases{
+      {"plain text", left, {mid("first post", 'a'), mid("second post", 'b'), mid("first post", 'c')}, true},
+      {"styled and linked",
+       left,
+       {mid(red + "ann" + off + " wrote", 'a'), mid("see " + link + "this" + unlink + " and", 'b'),
+        mid(dim + "2h" + off + " bob said", 'c')},
+       true},
+      {"a link across a reset",
+       left,
+       {mid(link + red + "ab" + off + " first" + unlink, 'a'), mid(link + red + "ab" + off + " second" + unlink, 'b')},
+       false},
+      {"wide and narrow",
+       left,
+       {mid("日本語のテキスト", 'a'), mid("ascii text", 'b'), mid("日本語のテキスト", 'c')},
+       true},
+      {"joined cluster in the pane",
+       left,
+       {mid("plain words", 'a'), mid("\U0001F468\u200d\U0001F469 family", 'b'), mid("plain words", 'c')},
+       false},
+      {"joined cluster before the pane", "\U0001F468\u200d\U0001F469" + left.substr(sel.size() + 2),
+       {mid("first post", 'a'), mid("second post", 'b'), mid("third post", 'c')}, false},
+      {"controls in the pane", left, {mid("tab\there", 'a'), mid("no controls", 'b'), mid("bell\a in it", 'c')}, false},
+      {"narrower and wider pane", left, {mid("first post", 'a'), "short", mid("first post", 'c')}, false},
+      {"line cut at the edge", left, {mid("first post", 'a'), mid("a longer text", 'b') + "that pushes the rest out"},
+       false},
+  };
+  for (const auto& c : cases) {
+    e2e::VTScreen stepped(76, 2);
+    Renderer r;
+    r.Resize(76, 2);
+    for (size_t i = 0; i < c.middles.size(); ++i) {
+      std::string line = c.leftPane + bar + c.middles[i] + bar + right;
+      std::string out = r.Frame(frame("top\n" + line));
+      stepped.Write(out);
+      e2e::VTScreen fresh(76, 2);
+      Renderer full;
+      full.Resize(76, 2);
+      fresh.Write(full.Frame(frame("top\n" + line)));
+      EXPECT_EQ(cells(stepped), cells(fresh)) << c.name << " step " << i;
+      if (i > 0 && c.alone) {
+        EXPECT_EQ(out.find("a row"), std::string::npos) << c.name << " step " << i << ": the left pane was written";
+        EXPECT_EQ(out.find("replies"), std::string::npos) << c.name << " step " << i << ": the right pane was written";
+        EXPECT_NE(out.find("\x1b[2;14H"), std::string::npos) << c.name << " step " << i;
+      }
+    }
+  }
+}
+
+// Panes of styled words, links, wide clusters, combining marks and controls, changed at random a
+// step at a time: after each step the screen is what a full draw shows. (A joined emoji the test
+// terminal draws wider than measured is left to the cases above.)
+TEST(Renderer, RandomPaneChangesBringTheScreenToWhatAFullDrawShows) {
+  SetWidthMode(WidthMode::Grapheme);
+  const std::vector<std::string> words{"a",
+                                       "word",
+                                       "日本語",
+                                       "café",
+                                       "\x1b[31mred\x1b[m",
+                                       "\x1b[1;4mbold\x1b[m",
+                                       "\x1b]8;;https://a\alink\x1b]8;;\a",
+                                       "🎉",
+                                       "e\u0301",
+                                       "tab\there",
+                                       "\x1b[7m> sel \x1b[m",
+                                       "  ",
+                                       "\x1b[2m|\x1b[m"};
+  std::mt19937 rnd(7);
+  auto pane = [&](int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i) out += words[rnd() % words.size()] + (rnd() % 3 == 0 ? "" : " ");
+    return out;
+  };
+  constexpr int kRows = 4;
+  std::vector<std::array<std::string, 3>> panes(kRows);
+  for (auto& p : panes) p = {pane(3), pane(4), pane(2)};
+  e2e::VTScreen stepped(48, kRows);
+  Renderer r;
+  r.Resize(48, kRows);
+  for (int step = 0; step < 300; ++step) {
+    for (int k = 0; k < 2; ++k) panes[rnd() % kRows][rnd() % 3] = pane(1 + static_cast<int>(rnd() % 5));
+    std::string content;
+    for (const auto& p : panes) {
+      if (!content.empty()) content += '\n';
+      content += p[0] + "\x1b[2m|\x1b[m" + p[1] + "\x1b[2m|\x1b[m" + p[2];
+    }
+    stepped.Write(r.Frame(frame(content)));
+    e2e::VTScreen fresh(48, kRows);
+    Renderer full;
+    full.Resize(48, kRows);
+    fresh.Write(full.Frame(frame(content)));
+    ASSERT_EQ(cells(stepped), cells(fresh)) << "step " << step << ": " << content;
   }
 }
 

@@ -102,6 +102,58 @@ TEST_F(DrawLine, ColumnsClampPadAndFill) {
   EXPECT_EQ(blank(-1), "");
 }
 
+// A join that keeps what it made gives, frame after frame, what a join from nothing gives; a line
+// it calls exact measures the blocks' widths, and only lines whose edges cannot join are so called.
+TEST_F(DrawLine, JoiningAgainGivesWhatAFreshJoinGives) {
+  const std::string styledSep = "\x1b[2m|\x1b[m";
+  struct Step {
+    std::string name;
+    std::string sep;
+    std::vector<block> blocks;
+    std::vector<uint8_t> exact;  // what the join says of each line
+    term::WidthMode mode = term::WidthMode::Grapheme;
+  };
+  auto three = [](std::vector<std::string> a, std::vector<std::string> b, std::vector<std::string> c, int wa = 6) {
+    return std::vector<block>{{wa, std::move(a)}, {8, std::move(b), 2}, {5, std::move(c)}};
+  };
+  const std::vector<std::string> left{"ab", red.Render("red") + " x", "cd"}, right{"1", "2", "3"};
+  std::vector<Step> steps{
+      {"first", styledSep, three(left, {"one", "two", "three"}, right), {1, 1, 1}},
+      {"one line changed", styledSep, three(left, {"one", "TWO", "three"}, right), {1, 1, 1}},
+      {"edges that join",
+       styledSep,
+       three({"ab", "ab\x1b[3", "x\ny"}, {"one", "two", "three"}, {"\u0301z", "2", "3"}),
+       {0, 0, 0}},
+      {"back again", styledSep, three(left, {"one", "TWO", "three"}, right), {1, 1, 1}},
+      {"a cut wide text", styledSep, three({"日本語日本語", "ab", "cd"}, {"one", "two", "three"}, right), {0, 1, 1}},
+      {"other widths", styledSep, three(left, {"one", "TWO", "three"}, right, 4), {1, 1, 1}},
+      {"an emoji in clusters",
+       styledSep,
+       three({"\u2764\ufe0fab", "ab", "cd"}, {"one", "TWO", "three"}, right),
+       {0, 1, 1}},
+      {"the emoji code point by code point",
+       styledSep,
+       three({"\u2764\ufe0fab", "ab", "cd"}, {"one", "TWO", "three"}, right),
+       {0, 1, 1},
+       term::WidthMode::CodePoint},
+      {"a separator that may join", "\u2502", three(left, {"one", "TWO", "three"}, right, 4), {0, 0, 0}},
+      {"fewer lines than rows", "|", three({"ab"}, {}, right), {1, 1, 1}},
+  };
+  joinMemo memo;
+  for (const auto& st : steps) {
+    term::SetWidthMode(st.mode);
+    auto kept = joinCols(3, st.sep, st.blocks, &memo);
+    EXPECT_EQ(kept, joinCols(3, st.sep, st.blocks)) << st.name;
+    EXPECT_EQ(memo.exact, st.exact) << st.name;
+    int total = static_cast<int>(st.blocks.size()) - 1;
+    for (const auto& b : st.blocks) total += b.w;
+    for (size_t i = 0; i < kept.size(); ++i) {
+      if (memo.exact[i] != 0) EXPECT_EQ(widthOf(kept[i]), total) << st.name << " line " << i;
+    }
+  }
+  term::SetWidthMode(term::WidthMode::Grapheme);
+}
+
 TEST_F(DrawLine, TextLinesAndWrappedBlocksAreExactlyTheWidth) {
   EXPECT_EQ(textLine(0, "abc", red), "");
   EXPECT_EQ(textLine(5, "abc", red), red.Render("abc  "));

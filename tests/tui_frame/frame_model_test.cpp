@@ -1,6 +1,8 @@
 // The frame from the model: breadcrumb trails and the walk back, the header suffix, the footer's
 // line and hints, the palette pointer, clicks around the body, the too-old screen inside the
 // interface and the update commands.
+#include <functional>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -175,6 +177,44 @@ TEST(FrameFooter, LineByPriorityAndPromptOnlyWithTheList) {
   std::vector<hintSpan> g = footerHints(m);
   ASSERT_GE(g.size(), 3u);
   EXPECT_EQ(g[2].text, "esc cancel");
+}
+
+// The model keeps the footer it drew: after each change the footer is what one drawn afresh is,
+// and each change shows.
+TEST(FrameFooter, KeptFooterFollowsEveryChange) {
+  Deps d;
+  d.Config.UI.Mouse = true;
+  d.Config.UI.Hover = true;
+  rig r(d);
+  Model& m = r.m();
+  m.stack.push_back(std::make_shared<hinted>("S", std::vector<std::string>{"? help", "n new", "r reply"}));
+  struct Step {
+    std::string name;
+    std::function<void()> change;
+  };
+  std::vector<Step> steps{
+      {"the hints", [] {}},
+      {"a notice", [&] { m.status = {statusNotice, "Saved."}; }},
+      {"an error", [&] { m.status = {statusError, "Could not save."}; }},
+      {"the quit question", [&] { m.quitAsk = true; }},
+      {"the hints again",
+       [&] {
+         m.quitAsk = false;
+         m.status = {};
+       }},
+      {"a hint under the pointer", [&] { m.hv.cur = hoverT{.kind = hoverKind::hint, .i = 1}; }},
+      {"a narrower terminal", [&] { r.run->send(term::WindowSizeMsg{60, 30}); }},
+      {"another theme", [&] { m.d.Theme = std::make_shared<const Theme>(monoTheme()); }},
+  };
+  std::string before;
+  for (const auto& step : steps) {
+    step.change();
+    std::string kept = rows(m).back();
+    m.footerFrom = {};
+    EXPECT_EQ(kept, rows(m).back()) << step.name;
+    EXPECT_NE(kept, before) << step.name << " changed nothing drawn";
+    before = kept;
+  }
 }
 
 TEST(FrameFooter, PalettePointerOnlyInOnePane) {

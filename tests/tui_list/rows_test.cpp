@@ -1,4 +1,7 @@
 // Fitting the pane, the widths of the columns, and every drawn line at its exact width.
+#include <chrono>
+#include <functional>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -6,7 +9,13 @@
 #include "tui/draw/line.hpp"
 #include "tui_list/list_fixture.hpp"
 
-namespace nuvrel::tui::testing {
+namespace nuvrel::tui {
+
+struct threadListTest {
+  static void forget(threadList& l) { l.drawn_.clear(); }
+};
+
+namespace testing {
 namespace {
 
 using ::testing::ElementsAre;
@@ -134,6 +143,50 @@ TEST(ListRows, EveryLineIsExactlyTheWidth) {
   }
 }
 
+// A list keeps its drawn rows: after each change it draws what a list that kept nothing draws,
+// and each change shows.
+TEST(ListRows, KeptRowsFollowEveryChange) {
+  rig r;
+  Model& m = r.m();
+  m.districts.push_back(districtRow{.Slug = "garden", .Title = "Garden", .NuvrelCount = 2, .PlaceScoped = true});
+  auto l = newDistrictList(m, "garden", "Garden");
+  std::vector<threadRow> rows = mixedRows();
+  rows[0].Last = std::chrono::duration_cast<std::chrono::milliseconds>(
+                     (r.clock->now() - std::chrono::minutes(30)).time_since_epoch())
+                     .count();
+  rows[2].Title = "\u2764\ufe0f " + rows[2].Title;  // one cell a code point at a time, two as a cluster
+  l->setRows(rows, "");
+  l->loading = false;
+  int w = 160;
+  struct Step {
+    std::string name;
+    std::function<void()> change;
+  };
+  std::vector<Step> steps{
+      {"the first drawing", [] {}},
+      {"the cursor moved", [&] { l->cursor = 2; }},
+      {"a title changed in place", [&] { l->rows[1].Title = "Renamed"; }},
+      {"new replies", [&] { l->rows[3].Unread = 3; }},
+      {"an hour passed", [&] { r.clock->set(r.clock->now() + std::chrono::hours(1)); }},
+      {"the pane lost the keys", [&] { l->blur = true; }},
+      {"another theme", [&] { m.d.Theme = std::make_shared<const Theme>(monoTheme()); }},
+      {"code point widths", [&] { term::SetWidthMode(term::WidthMode::CodePoint); }},
+      {"a narrower pane", [&] { w = 50; }},
+      {"the list narrowed to a nuvrel", [&] { l->nuvrel = "Roses"; }},
+  };
+  std::vector<std::string> before;
+  for (const auto& step : steps) {
+    step.change();
+    l->sync(m, w, 20);
+    std::vector<std::string> kept = l->view(m, w, 20);
+    threadListTest::forget(*l);
+    EXPECT_EQ(kept, l->view(m, w, 20)) << step.name;
+    EXPECT_NE(kept, before) << step.name << " changed nothing drawn";
+    before = kept;
+  }
+  term::SetWidthMode(term::WidthMode::Grapheme);
+}
+
 TEST(ListRows, OneLineRowReadsLeftToRight) {
   rig r;
   Model& m = r.m();
@@ -197,4 +250,5 @@ TEST(ListDetail, TheSelectedThreadInFull) {
 }
 
 }  // namespace
-}  // namespace nuvrel::tui::testing
+}  // namespace testing
+}  // namespace nuvrel::tui

@@ -25,12 +25,16 @@
 #include "platform/model.hpp"
 #include "sanitize/sanitize.hpp"
 #include "term/program.hpp"
+#include "term/style.hpp"
+#include "term/width.hpp"
 #include "tui/core/box.hpp"
 #include "tui/core/deps.hpp"
 #include "tui/core/screen.hpp"
 #include "tui/core/status.hpp"
 #include "tui/draw/geometry.hpp"
+#include "tui/draw/hints.hpp"
 #include "tui/draw/hover.hpp"
+#include "tui/draw/line.hpp"
 
 namespace nuvrel::client {
 class Live;
@@ -114,6 +118,20 @@ class Model final : public term::Model, public platform::Shutdowner, public plat
 
   int w = 0, h = 0;
   geometry geo;  // the frame's layout, worked out by sync
+  joinMemo bodyJoin;  // the body's columns as the last frame joined them
+  // The footer as the last frame drew it, and all it was drawn from.
+  struct footerDrawn {
+    int w = -1, rows = 0;
+    std::optional<footerLineT> line{};
+    std::vector<hintSpan> spans{};
+    hoverT hover{};
+    std::shared_ptr<const Theme> theme{};
+    term::Profile profile{};
+    term::WidthMode mode{};
+    bool operator==(const footerDrawn&) const = default;
+  };
+  footerDrawn footerFrom;
+  std::vector<std::string> footerKept;
   std::string lastNuv;
 
   // The board's settings.

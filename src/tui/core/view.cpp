@@ -61,7 +61,13 @@ std::vector<std::string> rawHints(Model& m) {
 }
 
 std::vector<std::string> footerOf(Model& m, const Theme& th) {
-  return footerLines(m.w, footerRows(m), footerLine(m), footerHints(m), frameHover(m), th);
+  Model::footerDrawn from{m.w, footerRows(m), footerLine(m), footerHints(m), frameHover(m), m.d.Theme,
+                          term::DefaultProfile(), term::CurrentWidthMode()};
+  if (from != m.footerFrom) {
+    m.footerKept = footerLines(from.w, from.rows, from.line, from.spans, from.hover, th);
+    m.footerFrom = std::move(from);
+  }
+  return m.footerKept;
 }
 
 headerInput headerInputOf(Model& m, const Theme& th) {
@@ -143,7 +149,7 @@ std::vector<std::string> bodyOf(Model& m, const Theme& th) {
   if (g.homeWide && home) p.tree = home->treeBlock(m, g.treeW);
   if (const auto& s = featureFrame().slideBlocks; g.sliding && s) p.slide = s(m, p.list, p.reader);
   if (g.railW > 0 && featureFrame().rail) p.rail = railColumn(m, hv, th);
-  return bodyLines(m.w, g, p, th);
+  return bodyLines(m.w, g, p, th, &m.bodyJoin);
 }
 
 // Frame rows, from the top.
@@ -288,7 +294,11 @@ std::string frameText(Model& m) {
     if (auto* home = ability<homeFramer>(&top(m))) f.strip = home->strip(m);
   }
   f.body = bodyOf(m, th);
-  if (m.welcome && parts.card) f.body = parts.card(m, std::move(f.body), frameHover(m));
+  if (m.welcome && parts.card) {
+    f.body = parts.card(m, std::move(f.body), frameHover(m));
+  } else {
+    f.bodyExact = m.bodyJoin.exact;
+  }
   f.footer = footerOf(m, th);
   return Frame(f);
 }

@@ -6,19 +6,13 @@ namespace nuvrel::tui {
 
 namespace {
 
-constexpr std::string_view kIndent = "  ";
-
-std::vector<std::string> indented(const std::vector<std::string>& lines) {
-  std::vector<std::string> out;
-  out.reserve(lines.size());
-  for (const auto& l : lines) out.push_back(std::string(kIndent) + l);
-  return out;
-}
+constexpr int kIndent = 2;
 
 }  // namespace
 
-std::vector<std::string> bodyLines(int w, const geometry& g, const bodyParts& parts, const Theme& th) {
+std::vector<std::string> bodyLines(int w, const geometry& g, const bodyParts& parts, const Theme& th, joinMemo* memo) {
   int h = std::max(0, g.bodyH);
+  if (memo != nullptr) memo->exact.clear();
   if (parts.overlay) {
     std::vector<std::string> out = fillLines(*parts.overlay, h);
     for (auto& l : out) l = exactly(l, w);
@@ -35,15 +29,16 @@ std::vector<std::string> bodyLines(int w, const geometry& g, const bodyParts& pa
       list.insert(list.end(), parts.list.begin(), parts.list.end());
       blocks.push_back({g.listCell, std::move(list)});
     }
-    if (g.readerW > 0) blocks.push_back({g.readerCell, g.multi ? indented(parts.reader) : parts.reader});
+    if (g.readerW > 0) blocks.push_back({g.readerCell, parts.reader, g.multi ? kIndent : 0});
   }
-  if (g.railW > 0) blocks.push_back({g.railCell, indented(parts.rail)});
+  if (g.railW > 0) blocks.push_back({g.railCell, parts.rail, kIndent});
   std::string sep = th.Chrome.Render("│");
-  std::vector<std::string> out = joinCols(h, sep, blocks);
+  std::vector<std::string> out = joinCols(h, sep, blocks, memo);
   int total = blocks.empty() ? 0 : static_cast<int>(blocks.size()) - 1;
   for (const auto& b : blocks) total += b.w;
   if (total != w) {  // the Home slide's blocks, or a layout narrower than the terminal
     for (auto& l : out) l = exactly(l, w);
+    if (memo != nullptr) memo->exact.clear();
   }
   return out;
 }

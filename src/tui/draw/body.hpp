@@ -26,8 +26,10 @@ struct bodyParts {
   std::optional<std::vector<block>> slide;  // the Home slide's blocks, replacing tree, list, reader
 };
 
-// Exactly bodyH lines of exactly w cells.
-std::vector<std::string> bodyLines(int w, const geometry& g, const bodyParts& parts, const Theme& th);
+// Exactly bodyH lines of exactly w cells. With a memo kept from the last frame, only the columns'
+// lines that changed are cut and padded again; memo->exact then tells which lines need no measuring.
+std::vector<std::string> bodyLines(int w, const geometry& g, const bodyParts& parts, const Theme& th,
+                                   joinMemo* memo = nullptr);
 
 // One list item's rows in the hover look (not the selected item).
 std::vector<std::string> hoverListLines(std::vector<std::string> lines, const listItems& li, int index,

@@ -10,18 +10,43 @@ namespace nuvrel::tui {
 namespace {
 
 // Exactly h lines of exactly w cells, joined.
-std::string screenText(std::vector<std::string> lines, int w, int h) {
-  lines = fillLines(std::move(lines), h);
-  std::string out;
-  for (size_t i = 0; i < lines.size(); ++i) {
-    if (i > 0) out += '\n';
-    out += exactly(lines[i], w);
+class screenText {
+ public:
+  screenText(int w, int h) : w_(w), h_(h) { out_.reserve(static_cast<size_t>(w) * static_cast<size_t>(h) * 2); }
+  // A line; exact: known to be w cells already.
+  void put(std::string_view line, bool exact = false) {
+    if (n_ >= h_) return;
+    if (n_++ > 0) out_ += '\n';
+    if (exact) {
+      out_ += line;
+    } else {
+      out_ += exactly(line, w_);
+    }
   }
-  return out;
-}
+  void put(const std::vector<std::string>& lines) {
+    for (const auto& l : lines) put(l);
+  }
+  // The first n of the lines, blanks where they run short.
+  void put(const std::vector<std::string>& lines, int n) {
+    for (int i = 0; i < n; ++i) {
+      auto k = static_cast<size_t>(i);
+      put(k < lines.size() ? std::string_view(lines[k]) : "");
+    }
+  }
+  std::string done() && {
+    while (n_ < h_) put("");
+    return std::move(out_);
+  }
 
-void append(std::vector<std::string>& to, const std::vector<std::string>& lines, int n) {
-  for (int i = 0; i < n; ++i) to.push_back(static_cast<size_t>(i) < lines.size() ? lines[static_cast<size_t>(i)] : "");
+ private:
+  int w_, h_, n_ = 0;
+  std::string out_;
+};
+
+std::string screenOf(const std::vector<std::string>& lines, int w, int h) {
+  screenText s(w, h);
+  s.put(lines);
+  return std::move(s).done();
 }
 
 }  // namespace
@@ -40,20 +65,26 @@ std::string Frame(const frameParts& f) {
   if (f.w <= 0 || f.h <= 0) return "";
   static const Theme fallback = monoTheme();
   const Theme& th = f.theme != nullptr ? *f.theme : fallback;
-  if (f.tooOld) return screenText(*f.tooOld, f.w, f.h);
-  if (f.geo.tier == Tier::TooSmall) return screenText(tooSmall(f.w, f.h, f.ui, th), f.w, f.h);
-  if (f.saver) return screenText(*f.saver, f.w, f.h);
-  if (f.splash) return screenText(*f.splash, f.w, f.h);
-  std::vector<std::string> rows;
-  rows.reserve(static_cast<size_t>(f.h));
-  append(rows, f.band, f.geo.bandRows);
-  append(rows, f.masthead, f.geo.mastRows);
-  rows.push_back(f.header);
-  if (!f.banner.empty()) rows.push_back(textLine(f.w, f.banner, f.bannerAccent ? th.Accent : th.Warning));
-  if (f.geo.stripRows > 0) rows.push_back(f.strip);
-  append(rows, f.body, std::max(0, f.geo.bodyH));
-  rows.insert(rows.end(), f.footer.begin(), f.footer.end());
-  return screenText(std::move(rows), f.w, f.h);
+  if (f.tooOld) return screenOf(*f.tooOld, f.w, f.h);
+  if (f.geo.tier == Tier::TooSmall) return screenOf(tooSmall(f.w, f.h, f.ui, th), f.w, f.h);
+  if (f.saver) return screenOf(*f.saver, f.w, f.h);
+  if (f.splash) return screenOf(*f.splash, f.w, f.h);
+  screenText s(f.w, f.h);
+  s.put(f.band, f.geo.bandRows);
+  s.put(f.masthead, f.geo.mastRows);
+  s.put(f.header);
+  if (!f.banner.empty()) s.put(textLine(f.w, f.banner, f.bannerAccent ? th.Accent : th.Warning));
+  if (f.geo.stripRows > 0) s.put(f.strip);
+  for (int i = 0; i < std::max(0, f.geo.bodyH); ++i) {
+    auto k = static_cast<size_t>(i);
+    if (k >= f.body.size()) {
+      s.put("");
+    } else {
+      s.put(f.body[k], k < f.bodyExact.size() && f.bodyExact[k] != 0);
+    }
+  }
+  s.put(f.footer);
+  return std::move(s).done();
 }
 
 term::MouseMode mouseModeFor(bool mouse, bool hover) {

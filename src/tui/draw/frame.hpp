@@ -29,6 +29,7 @@ struct frameParts {
   bool bannerAccent = false;  // the update and review banners; else the warning role
   std::string strip;          // when geo.stripRows > 0
   std::vector<std::string> body;
+  std::vector<uint8_t> bodyExact;  // per body line: known to be exactly w cells, not measured again
   std::vector<std::string> footer;
 };
 

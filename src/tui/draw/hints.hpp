@@ -27,6 +27,7 @@ struct hintSpan {
 struct footerLineT {
   std::string text;
   term::Style style;
+  friend bool operator==(const footerLineT&, const footerLineT&) = default;
 };
 
 inline constexpr std::string_view kMenuHint = ": menu";

@@ -146,20 +146,87 @@ std::string exactly(std::string_view line, int w) {
   return out;
 }
 
-std::vector<std::string> joinCols(int n, std::string_view sep, const std::vector<block>& blocks) {
+namespace {
+
+bool printableASCII(char c) { return c >= 0x20 && c < 0x7f; }
+
+// Whether a line's width adds to its neighbours' when set beside them: it starts with printable
+// ASCII or an escape sequence, ends with printable ASCII or a whole sequence, and is one line. A
+// cluster or an unfinished sequence at an edge would reach across it.
+bool closedEdges(std::string_view s) {
+  if (s.empty() || !(printableASCII(s.front()) || s.front() == '\x1b')) return false;
+  if (s.find('\n') != std::string_view::npos) return false;
+  size_t i = 0;
+  for (;;) {
+    size_t esc = s.find('\x1b', i);
+    if (esc == std::string_view::npos) return printableASCII(s.back());
+    std::string_view seq = s.substr(esc);
+    size_t n = term::EscapeLength(seq);
+    if (esc + n < s.size()) {
+      i = esc + n;
+      continue;
+    }
+    // The line ends with this sequence: closed when its last byte ends it.
+    if (seq.size() < 2) return false;
+    char c = seq[1];
+    if (c == '[') return seq.size() > 2 && !(seq.back() >= 0x20 && seq.back() <= 0x3f);
+    if (c == ']' || c == 'P' || c == '_' || c == '^' || c == 'X') {
+      return seq.size() > 2 && (seq.ends_with('\a') || (seq.size() > 3 && seq.ends_with("\x1b\\")));
+    }
+    return true;
+  }
+}
+
+std::string indentedExactly(const std::string& line, int indent, int w) {
+  if (indent <= 0) return exactly(line, w);
+  return exactly(blank(indent) + line, w);
+}
+
+}  // namespace
+
+std::vector<std::string> joinCols(int n, std::string_view sep, const std::vector<block>& blocks, joinMemo* memo) {
   std::vector<std::string> out;
   out.reserve(static_cast<size_t>(std::max(0, n)));
+  static const std::string none;
+  if (memo != nullptr) {
+    std::vector<int> ws, indents;
+    for (const auto& b : blocks) {
+      ws.push_back(b.w);
+      indents.push_back(b.indent);
+    }
+    const term::WidthMode mode = term::CurrentWidthMode();
+    if (memo->sep != sep || memo->mode != mode || memo->ws != ws || memo->indents != indents) {
+      memo->sep.assign(sep);
+      memo->mode = mode;
+      memo->sepClosed = closedEdges(sep) && widthOf(sep) == 1;
+      memo->ws = std::move(ws);
+      memo->indents = std::move(indents);
+      memo->rows.clear();
+    }
+    memo->rows.resize(static_cast<size_t>(std::max(0, n)), std::vector<joinMemo::piece>(blocks.size()));
+    memo->exact.assign(static_cast<size_t>(std::max(0, n)), 0);
+  }
   for (int i = 0; i < n; ++i) {
     std::string line;
+    bool closed = memo != nullptr && memo->sepClosed;
     for (size_t b = 0; b < blocks.size(); ++b) {
       if (b > 0) line += sep;
       const auto& blk = blocks[b];
-      if (static_cast<size_t>(i) < blk.lines.size()) {
-        line += exactly(blk.lines[static_cast<size_t>(i)], blk.w);
-      } else {
-        line += blank(blk.w);
+      const std::string& given = static_cast<size_t>(i) < blk.lines.size() ? blk.lines[static_cast<size_t>(i)] : none;
+      if (memo == nullptr) {
+        line += static_cast<size_t>(i) < blk.lines.size() ? indentedExactly(given, blk.indent, blk.w) : blank(blk.w);
+        continue;
       }
+      auto& p = memo->rows[static_cast<size_t>(i)][b];
+      if (p.out.empty() || p.in != given) {
+        p.in = given;
+        p.out = static_cast<size_t>(i) < blk.lines.size() ? indentedExactly(given, blk.indent, blk.w) : blank(blk.w);
+        p.closed = closedEdges(p.out);
+      }
+      closed = closed && p.closed;
+      line += p.out;
     }
+    if (memo != nullptr) memo->exact[static_cast<size_t>(i)] = closed ? 1 : 0;
     out.push_back(std::move(line));
   }
   return out;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "term/style.hpp"
+#include "term/width.hpp"
 
 namespace nuvrel::tui {
 
@@ -44,6 +45,24 @@ int clickAt(const spans& ss, int x);
 struct block {
   int w = 0;
   std::vector<std::string> lines;
+  int indent = 0;  // blanks before each line
+};
+
+// What the last join made, kept by its caller: the next join cuts and pads again only the lines
+// that changed, and knows which joined lines are the blocks' widths without measuring them.
+struct joinMemo {
+  struct piece {
+    std::string in;   // the block's line as given
+    std::string out;  // exactly the block's width
+    bool closed = false;  // nothing at its edges joins a neighbour: its width adds to theirs
+  };
+  std::string sep;
+  bool sepClosed = false;
+  term::WidthMode mode{};
+  std::vector<int> ws, indents;
+  std::vector<std::vector<piece>> rows;
+  // Per joined line: exactly the blocks' widths and separators wide.
+  std::vector<uint8_t> exact;
 };
 
 // A line laid out twice: with styles and links, and as plain text; each exactly w cells.
@@ -79,7 +98,8 @@ std::string padTo(std::string_view line, int w);
 std::string exactly(std::string_view line, int w);
 // n lines, each the blocks' lines side by side (clamped and padded to each block's width) with sep
 // between blocks; a block short of lines gives blanks.
-std::vector<std::string> joinCols(int n, std::string_view sep, const std::vector<block>& blocks);
+std::vector<std::string> joinCols(int n, std::string_view sep, const std::vector<block>& blocks,
+                                  joinMemo* memo = nullptr);
 // The text word-wrapped to w cells, each line exactly w cells in the style.
 std::vector<std::string> wrapStyled(std::string_view text, int w, const term::Style& st);
 

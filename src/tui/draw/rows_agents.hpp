@@ -53,6 +53,7 @@ struct listingRow {
   std::string Status{};
   bool Expired = false;
   std::vector<std::string> Photos{};  // at most five links that pass the photo check
+  bool operator==(const listingRow&) const = default;
 };
 std::optional<listingRow> rowListing(const std::optional<client::Listing>& l);
 

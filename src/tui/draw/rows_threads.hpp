@@ -56,6 +56,7 @@ struct threadRow {
   std::string Ad{};        // label of the author's sponsor
   std::string ThreadAd{};  // label of a sponsored thread
   std::string Question{};  // question phase
+  bool operator==(const threadRow&) const = default;
 };
 
 // A post is exactly one of: muted, hidden under a rule, visible. Muted and hidden rows carry no author

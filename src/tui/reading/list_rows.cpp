@@ -177,20 +177,39 @@ listCols threadList::colsFor(Model& m, int w) const {
 // ---- rows ----
 
 std::vector<std::string> threadList::rowLines(Model& m, int w, bool sel, const threadRow& r) const {
-  return rowLines(m, w, sel, r, colsFor(m, w));
+  return rowLines(m, r, lookOf(m, w, sel, r, colsFor(m, w)));
 }
 
-std::vector<std::string> threadList::rowLines(Model& m, int w, bool sel, const threadRow& r, const listCols& c) const {
+rowLook threadList::lookOf(Model& m, int w, bool sel, const threadRow& r, const listCols& c) const {
+  rowLook look;
+  look.w = w;
+  look.c = c;
+  look.sel = sel;
+  look.blur = blur;
+  look.covered = kind == listHot && coversThreadIn(m, r.DistrictKey, r.NuvrelKey, r.SubnuvrelKey);
+  look.placeRows = placeRows(m);
+  look.age = age(r.Last, tui::now(m.d));
+  look.nuvrel = nuvrel;
+  look.subnuvrel = subnuvrel;
+  look.theme = &modelTheme(m);
+  look.profile = term::DefaultProfile();
+  look.mode = term::CurrentWidthMode();
+  return look;
+}
+
+std::vector<std::string> threadList::rowLines(Model& m, const threadRow& r, const rowLook& look) const {
   const Theme& th = modelTheme(m);
-  auto now = tui::now(m.d);
+  const int w = look.w;
+  const listCols& c = look.c;
+  const bool sel = look.sel;
   std::vector<seg> left{plain(sel ? ">" : " "), r.Pinned ? styled("*", th.Pinned) : plain(" ")};
   if (std::string tag = feedbackTag(r.Feedback); !tag.empty()) left.push_back(styled(tag + " ", th.Dim));
   if (auto q = questionMark(r.Question, th)) {
     q->s += " ";
     left.push_back(std::move(*q));
   }
-  bool drawSel = sel && !blur;
-  bool covered = kind == listHot && coversThreadIn(m, r.DistrictKey, r.NuvrelKey, r.SubnuvrelKey);
+  bool drawSel = sel && !look.blur;
+  bool covered = look.covered;
   std::string listing = listingColumn(r.Listing);
 
   if (w >= oneLineFrom()) {
@@ -206,7 +225,7 @@ std::vector<std::string> threadList::rowLines(Model& m, int w, bool sel, const t
     if (c.pw > 0) prepend(right, {plain(" "), styled(cell(placeShort(r), c.pw), th.Dim)});
     vecutil::Append(right, authorCellFor(Trim(r.Author, nameW), r.Bot, r.Ad, r.For, c.authorW, th));
     vecutil::Append(right, {plain(" "), plain(padLeft(std::to_string(r.Replies), 3)), plain(" "),
-                   styled(padLeft(age(r.Last, now), 4), th.Dim)});
+                   styled(padLeft(look.age, 4), th.Dim)});
     if (c.lw > 0) prepend(right, {plain(" "), styled(padLeft(Trim(listing, c.lw), c.lw), th.Accent)});
     if (kind == listHot) prepend(right, {covered ? styled(" [+]", th.Dim) : plain("    ")});
     if (kind == listMix) prepend(right, {styled(" " + Fit(r.Src, std::max(3, widthOf(r.Src))), th.Dim)});
@@ -225,7 +244,7 @@ std::vector<std::string> threadList::rowLines(Model& m, int w, bool sel, const t
   std::vector<seg> head{plain("  "), plain(r.Author)};
   vecutil::Append(head, badgeSegs(r.Bot, r.Ad, th));
   if (r.Bot && !r.For.empty()) head.push_back(plain(forText(r.For)));
-  std::string meta = std::string(kDot) + plural(r.Replies, "reply", "replies") + std::string(kDot) + age(r.Last, now);
+  std::string meta = std::string(kDot) + plural(r.Replies, "reply", "replies") + std::string(kDot) + look.age;
   if (!listing.empty()) meta = std::string(kDot) + listing + meta;
   int room = w - widthOf(metaHead(head));
   if (spans()) {
@@ -234,12 +253,12 @@ std::vector<std::string> threadList::rowLines(Model& m, int w, bool sel, const t
     } else if (!r.District.empty()) {
       meta = fitPlace(meta, r.District, r.Nuvrel, room);
     }
-  } else if (subnuvrel.empty() && !r.Subnuvrel.empty()) {
+  } else if (look.subnuvrel.empty() && !r.Subnuvrel.empty()) {
     meta = fitPlace(meta, "", r.Subnuvrel, room);
-  } else if (nuvrel.empty() && !r.Nuvrel.empty()) {
+  } else if (look.nuvrel.empty() && !r.Nuvrel.empty()) {
     meta = fitPlace(meta, "", r.Nuvrel, room);
   }
-  if (std::string ps = placeShort(r); placeRows(m) && !ps.empty()) {
+  if (std::string ps = placeShort(r); look.placeRows && !ps.empty()) {
     int left2 = w - widthOf(metaHead(head)) - widthOf(meta) - 3;
     if (left2 >= 6) meta += std::string(kDot) + Trim(ps, left2);
   }
@@ -274,11 +293,28 @@ lines threadList::view(Model& m, int w, int h) {
     }
   } else {
     listCols c = colsFor(m, w);
+    if (drawnTheme_ != m.d.Theme) drawnTheme_ = m.d.Theme;
+    std::vector<drawnRow> drawn;
     int end = std::min(offset + fit, static_cast<int>(vis.size()));
     for (int i = std::max(offset, 0); i < end; ++i) {
       if (i != offset) out.insert(out.end(), static_cast<size_t>(gap), blank(w));
-      vecutil::Append(out, rowLines(m, w, i == cursor, rows[static_cast<size_t>(vis[static_cast<size_t>(i)])], c));
+      const threadRow& r = rows[static_cast<size_t>(vis[static_cast<size_t>(i)])];
+      rowLook look = lookOf(m, w, i == cursor, r, c);
+      // Where the row stood in the last drawing when the list has not scrolled, else anywhere in it.
+      size_t guess = drawn.size();
+      auto same = [&](const drawnRow& d) { return !d.taken && d.from.ID == r.ID && d.look == look && d.from == r; };
+      auto kept = guess < drawn_.size() && same(drawn_[guess]) ? drawn_.begin() + static_cast<ptrdiff_t>(guess)
+                                                               : std::ranges::find_if(drawn_, same);
+      if (kept != drawn_.end()) {
+        drawn.push_back(std::move(*kept));
+        kept->taken = true;
+        drawn.back().taken = false;
+      } else {
+        drawn.push_back({r, look, rowLines(m, r, look)});
+      }
+      vecutil::Append(out, drawn.back().lines);
     }
+    drawn_ = std::move(drawn);
   }
   if (int n = footLines(); n > 0) {
     out = fillTo(std::move(out), h - n, w);

@@ -12,6 +12,8 @@
 
 #include "base/errors.hpp"
 #include "client/records.hpp"
+#include "term/style.hpp"
+#include "term/width.hpp"
 #include "tui/agents/listings.hpp"
 #include "tui/core/keys.hpp"
 #include "tui/core/screen.hpp"
@@ -40,6 +42,21 @@ enum listKind : int { listHome = 0, listDistrict = 1, listHot = 2, listZone = 3,
 struct listCols {
   int pw = 0, nw = 0, fw = 0, lw = 0;
   int authorW = 0, distW = 0;
+  bool operator==(const listCols&) const = default;
+};
+
+// Everything a row's lines are made of besides the row itself: a row drawn in the same look is
+// not laid out again.
+struct rowLook {
+  int w = 0;
+  listCols c{};
+  bool sel = false, blur = false, covered = false, placeRows = false;
+  std::string age{};
+  std::string nuvrel{}, subnuvrel{};  // the list's own, left out of its rows' second line
+  const Theme* theme = nullptr;
+  term::Profile profile{};
+  term::WidthMode mode{};
+  bool operator==(const rowLook&) const = default;
 };
 
 class threadList : public screen,
@@ -129,8 +146,9 @@ class threadList : public screen,
   int forColW(int w) const;
   int listingColW(int w) const;
   listCols colsFor(Model& m, int w) const;
+  rowLook lookOf(Model& m, int w, bool sel, const threadRow& r, const listCols& c) const;
   std::vector<std::string> rowLines(Model& m, int w, bool sel, const threadRow& r) const;
-  std::vector<std::string> rowLines(Model& m, int w, bool sel, const threadRow& r, const listCols& c) const;
+  std::vector<std::string> rowLines(Model& m, const threadRow& r, const rowLook& look) const;
   std::string filterLine(Model& m, int w) const;
 
   // The filter line (list_keys.cpp).
@@ -176,6 +194,16 @@ class threadList : public screen,
     std::string next;
   };
   std::optional<goodRows> good_{};
+  // The rows of the last drawing with the row and look each was laid out from.
+  struct drawnRow {
+    threadRow from;
+    rowLook look;
+    std::vector<std::string> lines;
+    bool taken = false;
+  };
+  std::vector<drawnRow> drawn_{};
+  // Holds the theme the kept rows were drawn in, so that its address is not another theme's.
+  std::shared_ptr<const Theme> drawnTheme_{};
   friend struct threadListTest;
 };
 
