@@ -196,6 +196,7 @@ Status decodeRoot(const char* data, size_t size, size_t capacity, const RootRequ
   if (!simdjson::validate_utf8(data, size)) return decodeRoot(sanitize::utf8::Repair({data, size}), req);
   parserLease parser(size);
   DecodeState st;
+  st.end = data + size;
   od::document doc;
   if (auto e = parser.get().iterate(data, size, capacity).get(doc)) {
     st.broken(e);

@@ -5,10 +5,12 @@
 
 #include <simdjson.h>
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <concepts>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <string_view>
@@ -27,6 +29,8 @@ namespace od = simdjson::ondemand;
 struct DecodeState {
   std::string reason;
   std::vector<std::string> path;
+  const char* end = nullptr;  // the end of the document's text
+  int lists = 0;              // lists being read around the current value
 
   // A failed typed read of `v` (wrong type, bad number, bad string, broken document); `numeric`
   // when the reader wants a number.
@@ -88,8 +92,29 @@ struct KeyIndex {
 
 // ---- scalars
 
+// The text between the quotes of a string token that holds no escape: it is the string itself
+// (the whole answer was checked as UTF-8 before), so it is copied once, straight from the answer.
+// Empty and false for any other token.
+inline bool plainString(od::value& v, std::string_view& out) {
+  std::string_view raw = v.raw_json_token();
+  if (raw.size() < 2 || raw.front() != '"') return false;
+  // The token runs to the next structural character: the white space before it is dropped.
+  size_t last = raw.find_last_not_of(" \t\n\r");
+  if (last == 0 || last == std::string_view::npos || raw[last] != '"') return false;
+  raw = raw.substr(1, last - 1);
+  if (std::memchr(raw.data(), '\\', raw.size()) != nullptr) return false;
+  od::raw_json_string consumed;
+  if (v.get_raw_json_string().get(consumed) != simdjson::SUCCESS) return false;
+  out = raw;
+  return true;
+}
+
 inline bool readValue(od::value& v, std::string& out, DecodeState& st) {
   std::string_view s;
+  if (plainString(v, s)) {
+    out.assign(s.data(), s.size());
+    return true;
+  }
   if (auto e = v.get_string().get(s)) return nullOr(e, v, st, "a string", [&] { out.clear(); });
   out.assign(s.data(), s.size());
   return true;
@@ -158,26 +183,55 @@ bool readValue(od::value& v, std::optional<V>& out, DecodeState& st) {
   return readValue(v, out.emplace(), st);
 }
 
-// Lists of large elements are counted first so that they are moved no more than once.
+// Lists of large elements are sized before they fill, so that their elements are moved no more
+// than once.
 template <class V>
-constexpr bool kCountFirst = sizeof(V) > 2 * sizeof(std::string);
+constexpr bool kSizeFirst = sizeof(V) > 2 * sizeof(std::string);
+
+// An outermost list (an answer's page of records) is sized from its first elements: at their mean
+// size, with an eighth to spare for smaller ones later, the rest of the document holds about this
+// many. Counting the elements first would walk the whole list twice.
+constexpr size_t kSizingSample = 32;
+inline size_t listSizeGuess(size_t read, const char* first, const char* at, const char* end) {
+  size_t mean = std::max<size_t>(1, static_cast<size_t>(at - first) / read);
+  size_t rest = static_cast<size_t>(end - at) / mean;
+  return read + rest + rest / 8 + 1;
+}
 
 template <class V>
 bool readValue(od::value& v, std::vector<V>& out, DecodeState& st) {
   od::array arr;
   if (auto e = v.get_array().get(arr)) return nullOr(e, v, st, "an array", [&] { out.clear(); });
   out.clear();
-  if constexpr (kCountFirst<V>) {
-    size_t n = 0;
-    if (auto e = arr.count_elements().get(n)) return st.broken(e);
-    out.reserve(n);
+  const bool outermost = st.lists == 0 && st.end != nullptr;
+  if constexpr (kSizeFirst<V>) {
+    // Lists inside lists are short: counting them costs less than a guess that is too large.
+    if (!outermost) {
+      size_t n = 0;
+      if (auto e = arr.count_elements().get(n)) return st.broken(e);
+      out.reserve(n);
+    }
   }
+  ++st.lists;
+  const char* first = nullptr;
   size_t i = 0;
   for (auto item : arr) {
-    od::value elem;
-    if (auto e = std::move(item).get(elem)) return st.broken(e);
+    if (auto e = item.error()) return st.broken(e);
+    od::value& elem = item.value_unsafe();
+    if constexpr (kSizeFirst<V>) {
+      if (outermost && (i == 0 || i == kSizingSample)) {
+        const char* at = elem.raw_json_token().data();
+        if (i == 0) first = at;
+        if (i == kSizingSample) out.reserve(listSizeGuess(i, first, at, st.end));
+      }
+    }
     if (!readValue(elem, out.emplace_back(), st)) return st.atIndex(i);
     ++i;
+  }
+  --st.lists;
+  // A guess far above the count (much of the document followed the list) gives its room back.
+  if constexpr (kSizeFirst<V>) {
+    if (outermost && out.capacity() - out.size() > out.size() / 2 + kSizingSample) out.shrink_to_fit();
   }
   return true;
 }
@@ -188,13 +242,25 @@ bool readValue(od::value& v, std::map<std::string, V>& out, DecodeState& st) {
   if (auto e = v.get_object().get(obj)) return nullOr(e, v, st, "an object", [&] { out.clear(); });
   out.clear();
   for (auto member : obj) {
-    od::field f;
-    if (auto e = std::move(member).get(f)) return st.broken(e);
+    if (auto e = member.error()) return st.broken(e);
+    od::field& f = member.value_unsafe();
     std::string_view key;
     if (auto e = f.unescaped_key().get(key)) return st.broken(e);
     auto& slot = out.insert_or_assign(std::string(key), V{}).first->second;
     if (!readValue(f.value(), slot, st)) return st.atMapKey(key);
   }
+  return true;
+}
+
+// The key of `f` as written, when it holds no escape (the keys of the tables never need one): read
+// in place, without unescaping it into the parser's buffer.
+inline bool plainKey(od::field& f, std::string_view& out) {
+  const char* start = f.key().raw();
+  // The document passed the parser's first stage, so the key's closing quote is there.
+  const char* end = start;
+  while (*end != '"' && *end != '\\') ++end;
+  if (*end == '\\') return false;
+  out = {start, static_cast<size_t>(end - start)};
   return true;
 }
 
@@ -229,17 +295,20 @@ bool readValue(od::value& v, T& out, DecodeState& st) {
   // the hash lookup serves the rest.
   size_t next = 0;
   for (auto member : obj) {
-    od::field f;
-    if (auto e = std::move(member).get(f)) return st.broken(e);
+    // Used in place: copying the field out of the result stalls on the copy of its iterator.
+    if (auto e = member.error()) return st.broken(e);
+    od::field& f = member.value_unsafe();
+    std::string_view key;
     size_t i = Table::N;
     if (next < Table::N && f.key().unsafe_is_equal(Table::keys[next])) {
       i = next;
+    } else if (plainKey(f, key)) {
+      i = Table::index.find(key);
     } else {
-      std::string_view key;
       if (auto e = f.unescaped_key().get(key)) return st.broken(e);
       i = Table::index.find(key);
-      if (i == Table::N) continue;
     }
+    if (i == Table::N) continue;
     next = i + 1;
     if (!Table::readers[i](f.value(), out, st)) return st.atKey(Table::keys[i]);
   }
