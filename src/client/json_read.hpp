@@ -125,12 +125,54 @@ inline bool readValue(od::value& v, bool& out, DecodeState& st) {
   return true;
 }
 
+// Eight decimal digits at `p`, read at once (little-endian).
+inline bool eightDigits(const char* p, uint64_t& out) {
+  uint64_t chunk = 0;
+  std::memcpy(&chunk, p, 8);
+  constexpr uint64_t high = 0xF0F0F0F0F0F0F0F0u;
+  if (((chunk & high) | (((chunk + 0x0606060606060606u) & high) >> 4)) != 0x3333333333333333u) return false;
+  chunk -= 0x3030303030303030u;
+  chunk = chunk * 10 + (chunk >> 8);
+  chunk = ((chunk & 0x000000FF000000FFu) * (100 + (1000000ull << 32)) +
+           ((chunk >> 16) & 0x000000FF000000FFu) * (1 + (10000ull << 32))) >>
+          32;
+  out = chunk;
+  return true;
+}
+
+// The integer of a plain token: a minus sign or none, then 1 to 18 digits without a leading zero,
+// then white space alone up to the next structural character. Anything else (longer, a fraction,
+// an exponent, not a number) is left to simdjson's reader and its errors. The token is not
+// consumed: the enclosing object or array steps over it.
+inline bool plainInteger(od::value& v, int64_t& out) {
+  std::string_view raw = v.raw_json_token();
+  const char* p = raw.data();
+  const char* end = p + raw.size();
+  const bool negative = p < end && *p == '-';
+  p += negative;
+  const char* digits = p;
+  uint64_t n = 0;
+  for (uint64_t eight = 0; end - p >= 8 && eightDigits(p, eight); p += 8) n = n * 100000000 + eight;
+  for (; p < end && static_cast<unsigned char>(*p - '0') <= 9; ++p) n = n * 10 + static_cast<unsigned>(*p - '0');
+  const size_t count = static_cast<size_t>(p - digits);
+  if (count == 0 || count > 18 || (*digits == '0' && count > 1)) return false;
+  for (; p < end; ++p) {
+    if (*p != ' ' && *p != '\t' && *p != '\n' && *p != '\r') return false;
+  }
+  out = negative ? -static_cast<int64_t>(n) : static_cast<int64_t>(n);
+  return true;
+}
+
 template <std::integral I>
 requires(!std::same_as<I, bool>) bool readValue(od::value& v, I& out, DecodeState& st) {
   using Wide = std::conditional_t<std::is_signed_v<I>, int64_t, uint64_t>;
   Wide n{};
   simdjson::error_code e;
   if constexpr (std::is_signed_v<I>) {
+    if (plainInteger(v, n) && std::in_range<I>(n)) {
+      out = static_cast<I>(n);
+      return true;
+    }
     e = v.get_int64().get(n);
   } else {
     e = v.get_uint64().get(n);
@@ -153,6 +195,10 @@ inline bool readValue(od::value& v, double& out, DecodeState& st) {
 
 inline bool readValue(od::value& v, Time& out, DecodeState& st) {
   int64_t ms = 0;
+  if (plainInteger(v, ms)) {
+    out = Time{std::chrono::milliseconds{ms}};
+    return true;
+  }
   if (auto e = v.get_int64().get(ms)) {
     return nullOr(
         e, v, st, "a time in Unix milliseconds", [&] { out = Time{}; }, true);
@@ -252,6 +298,33 @@ bool readValue(od::value& v, std::map<std::string, V>& out, DecodeState& st) {
   return true;
 }
 
+// A table key's first sixteen bytes as two little-endian words, with the masks of the bytes it
+// uses, so that a key of the answer is matched with two loads instead of a call to memcmp.
+struct KeyHead {
+  std::array<uint64_t, 2> word{};
+  std::array<uint64_t, 2> mask{};
+
+  constexpr explicit KeyHead(std::string_view key) {
+    for (size_t i = 0; i < key.size() && i < 16; ++i) {
+      word[i / 8] |= uint64_t{static_cast<unsigned char>(key[i])} << (8 * (i % 8));
+      mask[i / 8] |= uint64_t{0xFF} << (8 * (i % 8));
+    }
+  }
+};
+
+// Whether the raw key at `raw` is `key`. The text after a key holds at least its value and the
+// document's padding, so reading sixteen bytes from it stays inside the buffer.
+inline bool isKey(const char* raw, std::string_view key, const KeyHead& head) {
+  static_assert(std::endian::native == std::endian::little);
+  uint64_t first = 0;
+  uint64_t second = 0;
+  std::memcpy(&first, raw, 8);
+  std::memcpy(&second, raw + 8, 8);
+  if (((first & head.mask[0]) ^ head.word[0]) | ((second & head.mask[1]) ^ head.word[1])) return false;
+  if (key.size() > 16 && std::memcmp(raw + 16, key.data() + 16, key.size() - 16) != 0) return false;
+  return raw[key.size()] == '"';
+}
+
 // The key of `f` as written, when it holds no escape (the keys of the tables never need one): read
 // in place, without unescaping it into the parser's buffer.
 inline bool plainKey(od::field& f, std::string_view& out) {
@@ -274,6 +347,10 @@ struct RecordTable {
   }
   (std::make_index_sequence<N>{});
   static constexpr KeyIndex<N> index{keys};
+  static constexpr std::array<KeyHead, N> heads = []<size_t... I>(std::index_sequence<I...>) {
+    return std::array<KeyHead, N>{KeyHead(std::get<I>(fields).key)...};
+  }
+  (std::make_index_sequence<N>{});
 
   template <size_t I>
   static bool readField(od::value& v, T& out, DecodeState& st) {
@@ -291,24 +368,26 @@ bool readValue(od::value& v, T& out, DecodeState& st) {
   using Table = RecordTable<T>;
   od::object obj;
   if (auto e = v.get_object().get(obj)) return nullOr(e, v, st, "an object", [&] { out = T{}; });
-  // Answers list their keys in table order, so the key after the last one matched is tried first;
-  // the hash lookup serves the rest.
+  // Answers list their keys in table order, leaving out empty ones, so the few keys after the last
+  // one matched are tried first; the hash lookup serves the rest.
+  constexpr size_t kTried = 8;
   size_t next = 0;
   for (auto member : obj) {
     // Used in place: copying the field out of the result stalls on the copy of its iterator.
     if (auto e = member.error()) return st.broken(e);
     od::field& f = member.value_unsafe();
-    std::string_view key;
-    size_t i = Table::N;
-    if (next < Table::N && f.key().unsafe_is_equal(Table::keys[next])) {
-      i = next;
-    } else if (plainKey(f, key)) {
+    const char* raw = f.key().raw();
+    const size_t tried = std::min(Table::N, next + kTried);
+    size_t i = next;
+    while (i < tried && !isKey(raw, Table::keys[i], Table::heads[i])) ++i;
+    if (i == tried) {
+      std::string_view key;
+      if (!plainKey(f, key)) {
+        if (auto e = f.unescaped_key().get(key)) return st.broken(e);
+      }
       i = Table::index.find(key);
-    } else {
-      if (auto e = f.unescaped_key().get(key)) return st.broken(e);
-      i = Table::index.find(key);
+      if (i == Table::N) continue;
     }
-    if (i == Table::N) continue;
     next = i + 1;
     if (!Table::readers[i](f.value(), out, st)) return st.atKey(Table::keys[i]);
   }

@@ -85,11 +85,20 @@ TEST(Decode, IdentifiersKeepEveryBit) {
       {R"({"id": 9223372036854775807})", 9223372036854775807},
       {R"({"id": -9223372036854775808})", std::numeric_limits<int64_t>::min()},
       {R"({"id": -0})", 0},
+      {R"({"id":0})", 0},
+      {R"({"id": 12345678 })", 12345678},
+      {R"({"id": 123456789})", 123456789},
+      {R"({"id": 999999999999999999})", 999999999999999999},
+      {R"({"id": -999999999999999999})", -999999999999999999},
+      {R"({"id": 1234567890123456789})", 1234567890123456789},
   };
   for (const auto& c : cases) {
     auto p = decode<Post>(c.text);
     EXPECT_EQ(p.ID, c.id) << c.text;
     EXPECT_TRUE(json::Encode(p).starts_with(R"({"id":)" + std::to_string(c.id) + ",")) << json::Encode(p);
+  }
+  for (std::string_view text : {R"({"id": 012})", R"({"id": -})", R"({"id": 12345678x})", R"({"id": 1234567.8})"}) {
+    EXPECT_FALSE(json::Decode<Post>(text)) << text;
   }
 }
 
