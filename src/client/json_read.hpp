@@ -99,8 +99,9 @@ inline bool plainString(od::value& v, std::string_view& out) {
   std::string_view raw = v.raw_json_token();
   if (raw.size() < 2 || raw.front() != '"') return false;
   // The token runs to the next structural character: the white space before it is dropped.
-  size_t last = raw.find_last_not_of(" \t\n\r");
-  if (last == 0 || last == std::string_view::npos || raw[last] != '"') return false;
+  size_t last = raw.size() - 1;
+  while (last > 0 && (raw[last] == ' ' || raw[last] == '\n' || raw[last] == '\r' || raw[last] == '\t')) --last;
+  if (last == 0 || raw[last] != '"') return false;
   raw = raw.substr(1, last - 1);
   if (std::memchr(raw.data(), '\\', raw.size()) != nullptr) return false;
   od::raw_json_string consumed;
@@ -221,7 +222,10 @@ bool readValue(od::value& v, T& out, DecodeState& st);
 template <class V>
 bool readValue(od::value& v, std::optional<V>& out, DecodeState& st) {
   bool isNull = false;
-  if (auto e = v.is_null().get(isNull)) return st.wrong(e, v, "a value or null");
+  // Only a token that starts with n can be null.
+  if (v.raw_json_token().starts_with('n')) {
+    if (auto e = v.is_null().get(isNull)) return st.wrong(e, v, "a value or null");
+  }
   if (isNull) {
     out.reset();
     return true;
