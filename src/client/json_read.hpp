@@ -92,20 +92,25 @@ struct KeyIndex {
 
 // ---- scalars
 
-// The text between the quotes of a string token that holds no escape: it is the string itself
-// (the whole answer was checked as UTF-8 before), so it is copied once, straight from the answer.
-// Empty and false for any other token.
-inline bool plainString(od::value& v, std::string_view& out) {
+// The value's token as written: it runs to the next structural character, so the white space
+// before that is dropped. The scalar readers below read plain tokens straight from it and leave
+// them unconsumed (the enclosing object or array steps over them); anything else goes to simdjson's
+// readers, with their errors.
+inline std::string_view tokenOf(od::value& v) {
   std::string_view raw = v.raw_json_token();
-  if (raw.size() < 2 || raw.front() != '"') return false;
-  // The token runs to the next structural character: the white space before it is dropped.
-  size_t last = raw.size() - 1;
-  while (last > 0 && (raw[last] == ' ' || raw[last] == '\n' || raw[last] == '\r' || raw[last] == '\t')) --last;
-  if (last == 0 || raw[last] != '"') return false;
-  raw = raw.substr(1, last - 1);
+  size_t n = raw.size();
+  while (n > 0 && (raw[n - 1] == ' ' || raw[n - 1] == '\n' || raw[n - 1] == '\r' || raw[n - 1] == '\t')) --n;
+  return raw.substr(0, n);
+}
+
+// The text between the quotes of a string token that holds no escape: it is the string itself (the
+// parser's first stage checked the whole answer as UTF-8), so it is copied once, straight from the
+// answer.
+inline bool plainString(od::value& v, std::string_view& out) {
+  std::string_view raw = tokenOf(v);
+  if (raw.size() < 2 || raw.front() != '"' || raw.back() != '"') return false;
+  raw = raw.substr(1, raw.size() - 2);
   if (std::memchr(raw.data(), '\\', raw.size()) != nullptr) return false;
-  od::raw_json_string consumed;
-  if (v.get_raw_json_string().get(consumed) != simdjson::SUCCESS) return false;
   out = raw;
   return true;
 }
@@ -122,6 +127,10 @@ inline bool readValue(od::value& v, std::string& out, DecodeState& st) {
 }
 
 inline bool readValue(od::value& v, bool& out, DecodeState& st) {
+  if (std::string_view raw = tokenOf(v); raw == "true" || raw == "false") {
+    out = raw.size() == 4;
+    return true;
+  }
   if (auto e = v.get_bool().get(out)) return nullOr(e, v, st, "a boolean", [&] { out = false; });
   return true;
 }
@@ -141,12 +150,10 @@ inline bool eightDigits(const char* p, uint64_t& out) {
   return true;
 }
 
-// The integer of a plain token: a minus sign or none, then 1 to 18 digits without a leading zero,
-// then white space alone up to the next structural character. Anything else (longer, a fraction,
-// an exponent, not a number) is left to simdjson's reader and its errors. The token is not
-// consumed: the enclosing object or array steps over it.
+// The integer of a plain token: a minus sign or none, then 1 to 18 digits without a leading zero.
+// Longer ones, fractions and exponents are simdjson's.
 inline bool plainInteger(od::value& v, int64_t& out) {
-  std::string_view raw = v.raw_json_token();
+  std::string_view raw = tokenOf(v);
   const char* p = raw.data();
   const char* end = p + raw.size();
   const bool negative = p < end && *p == '-';
@@ -156,10 +163,7 @@ inline bool plainInteger(od::value& v, int64_t& out) {
   for (uint64_t eight = 0; end - p >= 8 && eightDigits(p, eight); p += 8) n = n * 100000000 + eight;
   for (; p < end && static_cast<unsigned char>(*p - '0') <= 9; ++p) n = n * 10 + static_cast<unsigned>(*p - '0');
   const size_t count = static_cast<size_t>(p - digits);
-  if (count == 0 || count > 18 || (*digits == '0' && count > 1)) return false;
-  for (; p < end; ++p) {
-    if (*p != ' ' && *p != '\t' && *p != '\n' && *p != '\r') return false;
-  }
+  if (p != end || count == 0 || count > 18 || (*digits == '0' && count > 1)) return false;
   out = negative ? -static_cast<int64_t>(n) : static_cast<int64_t>(n);
   return true;
 }

@@ -132,6 +132,17 @@ TEST(Decode, PlainStringsAndKeysBesideTheirNeighbours) {
   }
 }
 
+TEST(Decode, BooleansOnlyAsTheirWords) {
+  auto t = decode<ThreadSummary>(R"({"pinned": true , "boosted":false, "is_bot":true
+                                     })");
+  EXPECT_TRUE(t.Pinned);
+  EXPECT_FALSE(t.Boosted);
+  EXPECT_TRUE(t.IsBot);
+  for (std::string_view text : {R"({"pinned": truex})", R"({"pinned": tru})", R"({"pinned": 1})"}) {
+    EXPECT_FALSE(json::Decode<ThreadSummary>(text)) << text;
+  }
+}
+
 TEST(Decode, PostHiddenOnlyWithHiddenRule) {
   EXPECT_FALSE(decode<Post>(R"({"hidden_rule_id": 4})").Hidden());
   EXPECT_TRUE(decode<Post>(R"({"hidden_rule": ""})").Hidden());
