@@ -244,12 +244,15 @@ constexpr bool kSizeFirst = sizeof(V) > 2 * sizeof(std::string);
 
 // An outermost list (an answer's page of records) is sized from its first elements: at their mean
 // size, with an eighth to spare for smaller ones later, the rest of the document holds about this
-// many. Counting the elements first would walk the whole list twice.
+// many. Counting the elements first would walk the whole list twice. A hostile answer (tiny
+// elements first, one huge one after) cannot make it reserve more than four times the rest of the
+// text in records; a list longer than that grows as usual.
 constexpr size_t kSizingSample = 32;
-inline size_t listSizeGuess(size_t read, const char* first, const char* at, const char* end) {
+inline size_t listSizeGuess(size_t read, const char* first, const char* at, const char* end, size_t elementSize) {
+  const auto restBytes = static_cast<size_t>(end - at);
   size_t mean = std::max<size_t>(1, static_cast<size_t>(at - first) / read);
-  size_t rest = static_cast<size_t>(end - at) / mean;
-  return read + rest + rest / 8 + 1;
+  size_t rest = std::min(restBytes / mean + restBytes / mean / 8, 4 * restBytes / elementSize);
+  return read + rest + 1;
 }
 
 template <class V>
@@ -276,7 +279,7 @@ bool readValue(od::value& v, std::vector<V>& out, DecodeState& st) {
       if (outermost && (i == 0 || i == kSizingSample)) {
         const char* at = elem.raw_json_token().data();
         if (i == 0) first = at;
-        if (i == kSizingSample) out.reserve(listSizeGuess(i, first, at, st.end));
+        if (i == kSizingSample) out.reserve(listSizeGuess(i, first, at, st.end, sizeof(V)));
       }
     }
     if (!readValue(elem, out.emplace_back(), st)) return st.atIndex(i);
