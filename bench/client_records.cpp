@@ -141,6 +141,25 @@ BENCHMARK(BM_DecodeThreadPage)->Unit(benchmark::kMillisecond);
 void BM_DecodeThread(benchmark::State& state) { decodeOwned<Thread>(state, threadPosts); }
 BENCHMARK(BM_DecodeThread)->Unit(benchmark::kMillisecond);
 
+// The same, with each result freed outside the timed part: the difference is what freeing the
+// records costs.
+template <class T>
+void decodeKept(benchmark::State& state, answerKind kind) {
+  std::string body = sharedAnswer(kind);
+  for (auto _ : state) {
+    auto decoded = json::DecodePadded<T>(body);
+    keep(state, decoded);
+    state.PauseTiming();
+    decoded = Result<T>{};
+    state.ResumeTiming();
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * body.size()));
+}
+void BM_DecodeThreadPageNotFreed(benchmark::State& state) { decodeKept<ThreadPage>(state, threadList); }
+BENCHMARK(BM_DecodeThreadPageNotFreed)->Unit(benchmark::kMillisecond);
+void BM_DecodeThreadNotFreed(benchmark::State& state) { decodeKept<Thread>(state, threadPosts); }
+BENCHMARK(BM_DecodeThreadNotFreed)->Unit(benchmark::kMillisecond);
+
 // One invalid UTF-8 byte in one post: the answer is repaired (U+FFFD) before it is decoded.
 void BM_DecodeThreadWithABadByte(benchmark::State& state) {
   std::string body = sharedAnswer(threadPosts);

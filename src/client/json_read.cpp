@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <mutex>
+#include <optional>
 
 #include "client/json.hpp"
 #include "sanitize/utf8.hpp"
@@ -186,25 +187,42 @@ std::string DecodeState::pathText() const {
   return out;
 }
 
-Status decodeRoot(const char* data, size_t size, size_t capacity, const RootRequest& req) {
-  // The target keeps its zero value. Checked here because simdjson 3.0 misreads a root null that
-  // white space follows.
-  if (isNullDocument({data, size})) return {};
-  // One bad byte in one post must not make a whole answer unreadable: invalid UTF-8 becomes U+FFFD
-  // (the sanitiser shows it as such) and only a broken structure fails. Valid answers, nearly all,
-  // pay for the check alone.
-  if (!simdjson::validate_utf8(data, size)) return decodeRoot(sanitize::utf8::Repair({data, size}), req);
+namespace {
+
+// Parses and reads the text; nullopt when the parser's first stage found invalid UTF-8.
+std::optional<Status> decodeValid(const char* data, size_t size, size_t capacity, const RootRequest& req) {
   parserLease parser(size);
   DecodeState st;
+  st.end = data + size;
   od::document doc;
   if (auto e = parser.get().iterate(data, size, capacity).get(doc)) {
+    if (e == simdjson::UTF8_ERROR) return std::nullopt;
     st.broken(e);
   } else if (readRoot(doc, req, st)) {
     const char* rest = nullptr;
     // The on-demand parser stops after the root value; anything but white space after it is an error.
-    if (doc.current_location().get(rest) != simdjson::SUCCESS) return {};
+    if (doc.current_location().get(rest) != simdjson::SUCCESS) return Status{};
     st.reason = "unexpected content after the top-level value";
   }
+  return errors::Fail(decodeError(st));
+}
+
+}  // namespace
+
+Status decodeRoot(const char* data, size_t size, size_t capacity, const RootRequest& req) {
+  // The target keeps its zero value. Checked here because simdjson 3.0 misreads a root null that
+  // white space follows.
+  if (isNullDocument({data, size})) return {};
+  if (auto done = decodeValid(data, size, capacity, req)) return *std::move(done);
+  // One bad byte in one post must not make a whole answer unreadable: invalid UTF-8 becomes U+FFFD
+  // (the sanitiser shows it as such) and only a broken structure fails. The parser's first stage
+  // checks the text anyway, so valid answers, nearly all, pay nothing more.
+  simdjson::padded_string repaired(sanitize::utf8::Repair({data, size}));
+  if (auto done = decodeValid(repaired.data(), repaired.size(), repaired.size() + simdjson::SIMDJSON_PADDING, req)) {
+    return *std::move(done);
+  }
+  DecodeState st;
+  st.broken(simdjson::UTF8_ERROR);
   return errors::Fail(decodeError(st));
 }
 

@@ -85,17 +85,62 @@ TEST(Decode, IdentifiersKeepEveryBit) {
       {R"({"id": 9223372036854775807})", 9223372036854775807},
       {R"({"id": -9223372036854775808})", std::numeric_limits<int64_t>::min()},
       {R"({"id": -0})", 0},
+      {R"({"id":0})", 0},
+      {R"({"id": 12345678 })", 12345678},
+      {R"({"id": 123456789})", 123456789},
+      {R"({"id": 999999999999999999})", 999999999999999999},
+      {R"({"id": -999999999999999999})", -999999999999999999},
+      {R"({"id": 1234567890123456789})", 1234567890123456789},
   };
   for (const auto& c : cases) {
     auto p = decode<Post>(c.text);
     EXPECT_EQ(p.ID, c.id) << c.text;
     EXPECT_TRUE(json::Encode(p).starts_with(R"({"id":)" + std::to_string(c.id) + ",")) << json::Encode(p);
   }
+  for (std::string_view text : {R"({"id": 012})", R"({"id": -})", R"({"id": 12345678x})", R"({"id": 1234567.8})"}) {
+    EXPECT_FALSE(json::Decode<Post>(text)) << text;
+  }
 }
 
 TEST(Decode, StringsAreUnescaped) {
   auto p = decode<Post>(R"({"body": "a\"b\\c\/d\n\u00e9\ud83d\ude00\u0000z"})");
   EXPECT_EQ(p.Body, std::string("a\"b\\c/d\n\xC3\xA9\xF0\x9F\x98\x80\0z", 16));
+}
+
+// Strings and keys without escapes are read in place: white space, neighbours and look-alike keys
+// must not change what they hold.
+TEST(Decode, PlainStringsAndKeysBesideTheirNeighbours) {
+  struct Case {
+    std::string_view text;
+    std::string_view title;
+    std::vector<std::string> tags;
+  };
+  const Case cases[] = {
+      {R"({"title": "x" , "tags": [ "a" ,"b"
+          ] })",
+       "x", {"a", "b"}},
+      {R"({"title":"","tags":[""]})", "", {""}},
+      {R"({"title": "ends in \\", "tags": ["\\"]})", "ends in \\", {"\\"}},
+      {R"({"title": "\"q\" \u00e9", "tags": ["caf\u00e9", "caf)" "\xC3\xA9" R"("]})", "\"q\" \xC3\xA9",
+       {"caf\xC3\xA9", "caf\xC3\xA9"}},
+      {R"({"titles": "no", "title" : "yes", "tag": ["no"], "t\u0061gs": ["yes"]})", "yes", {"yes"}},
+  };
+  for (const auto& c : cases) {
+    auto t = decode<ThreadSummary>(c.text);
+    EXPECT_EQ(t.Title, c.title) << c.text;
+    EXPECT_EQ(t.Tags, c.tags) << c.text;
+  }
+}
+
+TEST(Decode, BooleansOnlyAsTheirWords) {
+  auto t = decode<ThreadSummary>(R"({"pinned": true , "boosted":false, "is_bot":true
+                                     })");
+  EXPECT_TRUE(t.Pinned);
+  EXPECT_FALSE(t.Boosted);
+  EXPECT_TRUE(t.IsBot);
+  for (std::string_view text : {R"({"pinned": truex})", R"({"pinned": tru})", R"({"pinned": 1})"}) {
+    EXPECT_FALSE(json::Decode<ThreadSummary>(text)) << text;
+  }
 }
 
 TEST(Decode, PostHiddenOnlyWithHiddenRule) {
@@ -207,6 +252,35 @@ TEST(Decode, PaddedTextIsLeftAsItWas) {
   ASSERT_TRUE(p);
   EXPECT_EQ(p->ID, 5);
   EXPECT_EQ(text, before);
+}
+
+// Long lists are sized from their first elements: posts that grow or shrink along the list, and a
+// long list after them, all come back whole, and the list keeps no more than half again its room.
+TEST(Decode, LongListsComeBackWholeWhateverTheirShape) {
+  struct Case {
+    std::string_view name;
+    int posts;
+    size_t (*bodySize)(int i, int n);
+    int moved;
+  };
+  const Case cases[] = {
+      {"even", 500, [](int, int) -> size_t { return 40; }, 0},
+      {"larger later", 500, [](int i, int) -> size_t { return 5 + size_t(i); }, 0},
+      {"smaller later", 500, [](int i, int n) -> size_t { return 5 + size_t(n - i); }, 0},
+      {"a long list after", 300, [](int, int) -> size_t { return 10; }, 2000},
+      {"fewer than the sample", 5, [](int, int) -> size_t { return 10; }, 0},
+  };
+  for (const auto& c : cases) {
+    Thread thread;
+    thread.ID = 1;
+    for (int i = 0; i < c.posts; ++i) {
+      thread.Posts.push_back(Post{.ID = i + 1, .Author = "a", .Body = std::string(c.bodySize(i, c.posts), 'b')});
+    }
+    for (int i = 0; i < c.moved; ++i) thread.MovedBranches.push_back(MovePointer{.ID = i, .Title = "moved"});
+    auto back = decode<Thread>(json::Encode(thread));
+    EXPECT_TRUE(back == thread) << c.name;
+    EXPECT_LE(back.Posts.capacity(), back.Posts.size() + back.Posts.size() / 2 + 32) << c.name;
+  }
 }
 
 // Answers above a megabyte take the parser kept for large documents; threads that need it at the same
