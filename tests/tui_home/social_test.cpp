@@ -299,6 +299,11 @@ TEST(SocialFeed, Filter) {
   press("esc");
   EXPECT_EQ(l->filter, "");
   EXPECT_EQ(l->vis.size(), 3u);
+
+  l->next.clear();
+  m.status = {};
+  EXPECT_FALSE(press("L")) << "the last page is in";
+  EXPECT_EQ(m.status.text, "Nothing more to load.");
 }
 
 TEST(SocialFeed, RowsAndDetail) {

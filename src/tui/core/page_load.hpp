@@ -21,7 +21,12 @@ struct pageLoad {
   bool loadingMore = false;
   int64_t gen = 0;
   bool stale = false;  // a refresh was asked while none could start
+
+  bool allLoaded() const { return loaded && !loading && !loadingMore && next.empty(); }
 };
+
+// L on a list whose every page is in.
+inline constexpr const char* kNothingMore = "Nothing more to load.";
 
 enum class pageStep { drop, append, install };
 

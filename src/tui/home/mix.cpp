@@ -5,6 +5,8 @@
 #include <utility>
 
 #include "tui/core/model.hpp"
+#include "tui/core/page_load.hpp"
+#include "tui/core/status.hpp"
 #include "tui/core/switch.hpp"
 #include "tui/home/home_panes.hpp"
 #include "tui/home/social.hpp"
@@ -99,7 +101,9 @@ void rebuildMix(Model& m) {
   mix.refilter(keep);
 }
 
-term::Cmd homePanes::mixMore(Model& m, bool) {
+term::Cmd homePanes::mixMore(Model& m, bool byKey) {
+  bool all = (!sub || sub->allLoaded()) && (!top || top->allLoaded()) && (!fol || fol->allLoaded());
+  if (byKey && all) notice(m, kNothingMore);
   std::vector<term::Cmd> cmds;
   // The key and the check near the list end ask the same pages.
   for (const auto& l : {sub, top}) {

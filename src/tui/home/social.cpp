@@ -235,7 +235,9 @@ term::Cmd followList::key(Model& m, keyID id, const term::Key& k) {
       }
       return pop(m);
     case keyFilter: editing = true; break;
-    case keyMore: return loadMore(m);
+    case keyMore:
+      if (allLoaded()) notice(m, kNothingMore);
+      return loadMore(m);
     default: return {};
   }
   return maybeMore(m);

@@ -7,6 +7,7 @@
 #include "tui/core/bindings.hpp"
 #include "tui/core/loaders.hpp"
 #include "tui/core/model.hpp"
+#include "tui/core/page_load.hpp"
 #include "tui/reading/tag_picker.hpp"
 #include "tui/core/stack.hpp"
 #include "tui/core/status.hpp"
@@ -80,7 +81,9 @@ term::Cmd threadList::key(Model& m, keyID id, const term::Key& k) {
       return vocabLoaded ? maybeMore(m) : cmdVocab(m, uid, slug);
     }
     case keyFilter: editing = true; return maybeMore(m);
-    case keyMore: return loadMore(m);
+    case keyMore:
+      if (allLoaded()) notice(m, kNothingMore);
+      return loadMore(m);
     case keyAct:
       if (inSubnuvrel(*this)) return openManageSubnuvrel(m, subnuvrel);
       notice(m, "Open a subnuvrel's list to manage it.");

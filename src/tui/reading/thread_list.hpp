@@ -165,6 +165,7 @@ class threadList : public screen,
   int cursor = 0, offset = 0;
   std::string next{};
   bool loaded = false, fresh = false, loading = false, failed = false, loadingMore = false;
+  bool allLoaded() const { return loaded && !loading && !loadingMore && next.empty(); }
   int64_t gen = 0;
   std::vector<std::string> vocab{};
   bool vocabLoaded = false;
