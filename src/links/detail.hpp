@@ -1,6 +1,7 @@
 // Pieces of the link inspector shared between its files (not for other components).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -37,6 +38,11 @@ HostForms MakeHostForms(std::string_view host);
 
 // Unicode simple lower-case mapping, character by character, of valid UTF-8.
 std::string LowerCase(std::string_view s);
+
+// The script group of a letter in the mixed-script test: Latin, Cyrillic, Greek, Armenian, Cherokee,
+// Georgian, Hebrew, Arabic, Han, Hiragana, Katakana, Hangul, Thai, Devanagari are 0 to 13, any other
+// script 14.
+std::size_t ScriptGroup(char32_t cp);
 
 // Some label of the host mixes letters of different script groups.
 bool MixedScript(std::string_view host);

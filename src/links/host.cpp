@@ -4,8 +4,7 @@
 #include <array>
 #include <limits>
 
-#include <unicode/uchar.h>
-#include <unicode/uscript.h>
+#include <utf8proc.h>
 
 #include "base/strutil.hpp"
 #include "links/detail.hpp"
@@ -25,20 +24,6 @@ constexpr std::array<std::string_view, 20> shortenerHosts = {
     "cutt.ly", "t.ly",   "shorturl.at", "rb.gy", "tiny.cc", "bl.ink", "s.id",  "lnkd.in", "dlvr.it", "trib.al",
 };
 
-// The script groups of the mixed-script test, in order; any other script is one more group.
-constexpr std::array<UScriptCode, 14> hostScripts = {
-    USCRIPT_LATIN,    USCRIPT_CYRILLIC, USCRIPT_GREEK,  USCRIPT_ARMENIAN,   USCRIPT_CHEROKEE,
-    USCRIPT_GEORGIAN, USCRIPT_HEBREW,   USCRIPT_ARABIC, USCRIPT_HAN,        USCRIPT_HIRAGANA,
-    USCRIPT_KATAKANA, USCRIPT_HANGUL,   USCRIPT_THAI,   USCRIPT_DEVANAGARI,
-};
-
-std::size_t scriptGroup(char32_t cp) {
-  UErrorCode err = U_ZERO_ERROR;
-  const UScriptCode script = uscript_getScript(static_cast<UChar32>(cp), &err);
-  const auto* hit = std::find(hostScripts.begin(), hostScripts.end(), script);
-  return static_cast<std::size_t>(hit - hostScripts.begin());  // hostScripts.size() for other
-}
-
 bool isLetter(char32_t cp) { return (sanitize::unicode::Lookup(cp) & sanitize::unicode::kLetter) != 0; }
 
 bool labelMixesScripts(std::string_view label) {
@@ -47,7 +32,7 @@ bool labelMixesScripts(std::string_view label) {
     const utf8::Decoded d = utf8::DecodeAt(label, i);
     i += d.len;
     if (!isLetter(d.cp)) continue;
-    const std::size_t group = scriptGroup(d.cp);
+    const std::size_t group = ScriptGroup(d.cp);
     if (first == std::numeric_limits<std::size_t>::max()) {
       first = group;
     } else if (group != first) {
@@ -132,6 +117,17 @@ bool isLooseIPv4(std::string_view s) {
 
 }  // namespace
 
+std::size_t ScriptGroup(char32_t cp) {
+  using Script = sanitize::unicode::Script;
+  static constexpr std::array<Script, 14> hostScripts = {
+      Script::latin,    Script::cyrillic, Script::greek,  Script::armenian, Script::cherokee,
+      Script::georgian, Script::hebrew,   Script::arabic, Script::han,      Script::hiragana,
+      Script::katakana, Script::hangul,   Script::thai,   Script::devanagari,
+  };
+  const auto* hit = std::find(hostScripts.begin(), hostScripts.end(), sanitize::unicode::ScriptOf(cp));
+  return static_cast<std::size_t>(hit - hostScripts.begin());  // hostScripts.size() for other
+}
+
 std::string LowerCase(std::string_view s) {
   std::string out;
   out.reserve(s.size());
@@ -141,7 +137,7 @@ std::string LowerCase(std::string_view s) {
     if (d.cp < 0x80) {
       out.push_back(static_cast<char>(d.cp >= 'A' && d.cp <= 'Z' ? d.cp - 'A' + 'a' : d.cp));
     } else {
-      utf8::Append(out, static_cast<char32_t>(u_tolower(static_cast<UChar32>(d.cp))));
+      utf8::Append(out, static_cast<char32_t>(utf8proc_tolower(static_cast<utf8proc_int32_t>(d.cp))));
     }
   }
   return out;

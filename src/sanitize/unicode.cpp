@@ -5,13 +5,22 @@
 #include <memory>
 #include <string>
 
-#include <unicode/uchar.h>
-#include <unicode/uscript.h>
-
 namespace nuvrel::sanitize::unicode {
 namespace {
 
-bool dropAlways(char32_t cp, int8_t category) {
+#include "sanitize/unicode_tables.inc"
+
+constexpr std::uint16_t kCategoryBits = 0x1F;
+constexpr std::uint16_t kPictFact = 1 << 5;
+constexpr std::uint16_t kWhiteFact = 1 << 6;
+constexpr unsigned kScriptFactShift = 7;
+
+std::uint16_t facts(char32_t cp) {
+  if (cp > 0x10FFFF) return 0;
+  return kFactBlocks[kFactBlockOf[cp >> kFactBlockBits]][cp & ((1u << kFactBlockBits) - 1)];
+}
+
+bool dropAlways(char32_t cp, Category category) {
   if (cp <= 0x1F || (cp >= 0x7F && cp <= 0x9F)) return true;
   switch (cp) {
     case 0x034F:
@@ -47,35 +56,34 @@ bool dropAlways(char32_t cp, int8_t category) {
     default:
       break;
   }
-  return category == U_FORMAT_CHAR || category == U_UNASSIGNED;
+  return category == Category::Cf || category == Category::Cn;
 }
 
-ScriptTag scriptTag(char32_t cp) {
-  UErrorCode err = U_ZERO_ERROR;
-  switch (uscript_getScript(static_cast<UChar32>(cp), &err)) {
-    case USCRIPT_ARABIC:
+ScriptTag scriptTag(Script script) {
+  switch (script) {
+    case Script::arabic:
       return kArabic;
-    case USCRIPT_DEVANAGARI:
+    case Script::devanagari:
       return kDevanagari;
-    case USCRIPT_BENGALI:
+    case Script::bengali:
       return kBengali;
-    case USCRIPT_GURMUKHI:
+    case Script::gurmukhi:
       return kGurmukhi;
-    case USCRIPT_GUJARATI:
+    case Script::gujarati:
       return kGujarati;
-    case USCRIPT_ORIYA:
+    case Script::oriya:
       return kOriya;
-    case USCRIPT_TAMIL:
+    case Script::tamil:
       return kTamil;
-    case USCRIPT_TELUGU:
+    case Script::telugu:
       return kTelugu;
-    case USCRIPT_KANNADA:
+    case Script::kannada:
       return kKannada;
-    case USCRIPT_MALAYALAM:
+    case Script::malayalam:
       return kMalayalam;
-    case USCRIPT_SINHALA:
+    case Script::sinhala:
       return kSinhala;
-    case USCRIPT_MONGOLIAN:
+    case Script::mongolian:
       return kMongolian;
     default:
       return kNoScript;
@@ -83,26 +91,14 @@ ScriptTag scriptTag(char32_t cp) {
 }
 
 Props compute(char32_t cp) {
-  const auto c = static_cast<UChar32>(cp);
-  const int8_t category = u_charType(c);
-  Props p = 0;
-  if (dropAlways(cp, category)) p |= kDrop;
-  if (category == U_NON_SPACING_MARK || category == U_COMBINING_SPACING_MARK || category == U_ENCLOSING_MARK) {
-    p |= kMark;
-  }
-  if (cp >= 0xA9 && u_hasBinaryProperty(c, UCHAR_EXTENDED_PICTOGRAPHIC)) p |= kPict;
-  if (u_hasBinaryProperty(c, UCHAR_WHITE_SPACE)) p |= kWhite;
-  if (category == U_FORMAT_CHAR) p |= kFormat;
-  if (U_GET_GC_MASK(c) & U_GC_L_MASK) {
-    p |= kLetter;
-    p |= static_cast<Props>(scriptTag(cp) << kScriptShift);
-  }
-  return p;
+  const std::uint16_t f = facts(cp);
+  return Pack(cp, static_cast<Category>(f & kCategoryBits), (f & kPictFact) != 0, (f & kWhiteFact) != 0,
+              static_cast<Script>(f >> kScriptFactShift));
 }
 
-// Planes 0 and 1 hold nearly all text and every emoji: their properties are kept in blocks of 256
-// characters, each filled from ICU the first time a character of it is looked up; the planes above
-// are asked of ICU each time.
+// Planes 0 and 1 hold nearly all text and every emoji: their packed properties are kept in blocks of
+// 256 characters, each filled the first time a character of it is looked up; the planes above are
+// packed each time.
 constexpr char32_t kTabled = 0x20000;
 constexpr unsigned kBlockBits = 8;
 using Block = std::array<Props, 1u << kBlockBits>;
@@ -121,16 +117,30 @@ const Block& block(unsigned index) {
 
 }  // namespace
 
+Props Pack(char32_t cp, Category category, bool pictographic, bool whiteSpace, Script script) {
+  Props p = 0;
+  if (dropAlways(cp, category)) p |= kDrop;
+  if (category == Category::Mn || category == Category::Mc || category == Category::Me) p |= kMark;
+  if (cp >= 0xA9 && pictographic) p |= kPict;
+  if (whiteSpace) p |= kWhite;
+  if (category == Category::Cf) p |= kFormat;
+  if (category >= Category::Lu && category <= Category::Lo) {
+    p |= kLetter;
+    p |= static_cast<Props>(scriptTag(script) << kScriptShift);
+  }
+  return p;
+}
+
+Category CategoryOf(char32_t cp) { return static_cast<Category>(facts(cp) & kCategoryBits); }
+Script ScriptOf(char32_t cp) { return static_cast<Script>(facts(cp) >> kScriptFactShift); }
+bool IsExtendedPictographic(char32_t cp) { return (facts(cp) & kPictFact) != 0; }
+
 Props Lookup(char32_t cp) {
   if (cp < kTabled) return block(cp >> kBlockBits)[cp & ((1u << kBlockBits) - 1)];
   if (cp > 0x10FFFF) return kDrop;
   return compute(cp);
 }
 
-std::string DataVersion() {
-  UVersionInfo v;
-  u_getUnicodeVersion(v);
-  return std::to_string(v[0]) + "." + std::to_string(v[1]);
-}
+std::string DataVersion() { return kTablesVersion; }
 
 }  // namespace nuvrel::sanitize::unicode

@@ -1,6 +1,7 @@
-// Unicode character properties (Unicode 15.0, from ICU) packed into one lookup per character, for the
-// sanitiser's hot path and the link inspector. Each part of the tables is built once, on first use,
-// and is read-only afterwards; lookups are safe from any thread.
+// Unicode character properties (Unicode 15.0, from our own tables made by scripts/gen-unicode-tables)
+// packed into one lookup per character, for the sanitiser's hot path and the link inspector. Each part
+// of the packed tables is built once, on first use, and is read-only afterwards; lookups are safe from
+// any thread.
 #pragma once
 
 #include <cstdint>
@@ -37,6 +38,28 @@ enum ScriptTag : Props {
 
 Props Lookup(char32_t cp);
 
+// General categories, numbered as ICU numbers them.
+enum class Category : std::uint8_t {
+  Cn, Lu, Ll, Lt, Lm, Lo, Mn, Me, Mc, Nd, Nl, No, Zs, Zl, Zp, Cc,
+  Cf, Co, Cs, Pd, Ps, Pe, Pc, Po, Sm, Sc, Sk, So, Pi, Pf,
+};
+
+// The scripts something here tells apart (the Script property, not Script_Extensions); every other
+// script, Common, Inherited and Unknown among them, is `other`.
+enum class Script : std::uint8_t {
+  other, latin, cyrillic, greek, armenian, cherokee, georgian, hebrew, arabic, han, hiragana, katakana,
+  hangul, thai, devanagari, bengali, gurmukhi, gujarati, oriya, tamil, telugu, kannada, malayalam,
+  sinhala, mongolian,
+};
+
+// The facts the packed properties are made from (code points above U+10FFFF are unassigned).
+Category CategoryOf(char32_t cp);
+Script ScriptOf(char32_t cp);
+bool IsExtendedPictographic(char32_t cp);
+
+// How Lookup packs a character's facts (shown apart for the tests that check the facts).
+Props Pack(char32_t cp, Category category, bool pictographic, bool whiteSpace, Script script);
+
 inline ScriptTag LetterScript(Props p) { return static_cast<ScriptTag>(p >> kScriptShift); }
 // The joining script of a character: one of kArabic..kSinhala for a letter of those scripts, else kNoScript.
 inline ScriptTag JoiningScript(Props p) {
@@ -49,7 +72,7 @@ inline bool IsWhiteSpace(char32_t cp) {
   return (Lookup(cp) & kWhite) != 0;
 }
 
-// The Unicode version of the character data (ICU's), as "major.minor".
+// The Unicode version the tables were made from, as "major.minor".
 std::string DataVersion();
 
 }  // namespace nuvrel::sanitize::unicode
