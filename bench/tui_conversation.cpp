@@ -22,7 +22,7 @@ std::vector<tui::postRow> messages(int64_t from, int64_t to) {
     tui::postRow p;
     p.ID = id;
     p.Author = id % 2 == 0 ? "mira" : "teo";
-    p.AuthorKey = p.Author;
+    p.setAuthorKey(p.Author);
     p.Body = "Message " + std::to_string(id) + ": a few words about bread, the oven and when to meet, long enough "
              "to wrap over two rows of the pane.";
     out.push_back(std::move(p));

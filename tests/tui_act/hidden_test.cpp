@@ -227,7 +227,7 @@ TEST(ReportRefusal, Table) {
   actRig r;
   auto p = [](int64_t id, std::string author) { return postRow{.ID = id, .Author = std::move(author)}; };
   postRow muted = p(3, "teo");
-  muted.Muted = "keyword";
+  muted.Muted = postMute::keyword;
   postRow hidden = p(4, "");
   hidden.Hidden = true;
   postRow deleted = p(5, "teo");

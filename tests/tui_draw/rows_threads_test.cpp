@@ -71,27 +71,41 @@ TEST(PostRow, Kinds) {
   };
   const std::vector<tc> cases = {
       {"odd muted value", [](auto& p) { p.Muted = "thread"; },
-       [](const postRow& r) { return r.Muted == "muted" && r.Author.empty() && r.Body.empty(); }},
+       [](const postRow& r) { return r.Muted == postMute::muted && r.Author.empty() && r.Body.empty(); }},
       {"muted and hidden is muted", [](auto& p) { p.Muted = "user", p.HiddenRule = "rule-7"; },
-       [](const postRow& r) { return r.Muted == "user" && !r.Hidden; }},
+       [](const postRow& r) { return r.Muted == postMute::user && !r.Hidden; }},
       {"rule number from the key", [](auto& p) { p.HiddenRule = "rule-7"; },
-       [](const postRow& r) { return r.Hidden && r.Rule == "7" && r.RuleID == 7 && r.Author.empty(); }},
+       [](const postRow& r) { return r.Hidden && r.Rule() == "7" && r.RuleID() == 7 && r.Author.empty(); }},
       {"bare rule prefix", [](auto& p) { p.HiddenRule = "rule-"; },
-       [](const postRow& r) { return r.Rule == "?" && r.RuleID == 0; }},
+       [](const postRow& r) { return r.Rule() == "?" && r.RuleID() == 0; }},
       {"rule key of letters", [](auto& p) { p.HiddenRule = "spam"; },
-       [](const postRow& r) { return r.Rule == "spam" && r.RuleID == 0; }},
+       [](const postRow& r) { return r.Rule() == "spam" && r.RuleID() == 0; }},
       {"rule id given wins", [](auto& p) { p.HiddenRule = "rule-7", p.HiddenRuleID = 9; },
-       [](const postRow& r) { return r.RuleID == 9; }},
+       [](const postRow& r) { return r.RuleID() == 9; }},
       {"expandable absent", [](auto& p) { p.HiddenRule = "x"; }, [](const postRow& r) { return r.Expandable == -1; }},
       {"expandable false", [](auto& p) { p.HiddenRule = "x", p.Expandable = false; },
        [](const postRow& r) { return r.Expandable == 0; }},
       {"deleted keeps author", [](auto& p) { p.Deleted = true; },
        [](const postRow& r) { return r.Author == "ann" && r.Body.empty() && r.Deleted; }},
       {"sponsored without reference has no label", [](auto& p) { p.Sponsored = true; },
-       [](const postRow& r) { return r.Ad.empty(); }},
+       [](const postRow& r) { return r.Ad().empty(); }},
       {"sponsored with reference", [](auto& p) { p.Sponsored = true, p.Sponsor = client::SponsorRef{}; },
-       [](const postRow& r) { return r.Ad == "[AD]"; }},
+       [](const postRow& r) { return r.Ad() == "[AD]"; }},
       {"body keeps line breaks", [](auto& p) { p.Body = "a\nb"; }, [](const postRow& r) { return r.Body == "a\nb"; }},
+      {"plain post holds nothing apart", [](auto&) {},
+       [](const postRow& r) { return r.AuthorKey() == "ann" && r.Sent().empty() && !r.more.has(); }},
+      {"cleaned body keeps the text sent", [](auto& p) { p.Body = "a\x1b[31mb"; },
+       [](const postRow& r) { return r.Body != r.Sent() && r.Sent() == "a\x1b[31mb"; }},
+      {"raw handle differs from the shown one", [](auto& p) { p.Author = "bad name"; },
+       [](const postRow& r) { return r.AuthorKey() == "bad name" && r.Author != r.AuthorKey(); }},
+      {"on behalf of", [](auto& p) { p.IsBot = true, p.OnBehalfOf = client::OnBehalf{.Handle = "bea"}; },
+       [](const postRow& r) { return r.Bot && r.For() == "bea"; }},
+      {"every rare field at once",
+       [](auto& p) {
+         p.Author = "bad name", p.Body = "x\x07", p.OnBehalfOf = client::OnBehalf{.Handle = "bea"};
+         p.Sponsored = true, p.Sponsor = client::SponsorRef{};
+       },
+       [](const postRow& r) { return !r.Sent().empty() && r.For() == "bea" && r.Ad() == "[AD]"; }},
   };
   for (const auto& c : cases) {
     client::Post p{.ID = 3, .ParentPost = 1, .Author = "ann", .Body = "hi"};
@@ -99,7 +113,39 @@ TEST(PostRow, Kinds) {
     postRow r = rowPost(p);
     EXPECT_TRUE(c.holds(r)) << c.name;
     EXPECT_EQ(r.Parent, std::optional<int64_t>(1)) << c.name;
+    // Made from a post given up, the row is the same and the post keeps its place in the tree.
+    client::Post given = p;
+    EXPECT_EQ(rowPost(std::move(given)), r) << c.name;
+    EXPECT_TRUE(given.ID == p.ID && given.ParentPost == p.ParentPost) << c.name;
+    postRow copied = r;
+    EXPECT_EQ(copied, r) << c.name;
   }
+}
+
+// Equality reads the fields held apart: a row differing in one of them only is not the same row.
+TEST(PostRow, EqualityReadsEveryRareField) {
+  postRow base{.ID = 1, .Author = "ann", .Body = "hi"};
+  base.setAuthorKey("ann");
+  const std::vector<std::pair<const char*, std::function<void(postRow&)>>> changes = {
+      {"rule", [](postRow& r) { r.setRule("7"); }},
+      {"rule id", [](postRow& r) { r.setRuleID(7); }},
+      {"sent", [](postRow& r) { r.setSent("hi!"); }},
+      {"author key", [](postRow& r) { r.setAuthorKey("ann2"); }},
+      {"for", [](postRow& r) { r.setFor("bea"); }},
+      {"ad", [](postRow& r) { r.setAd("[AD]"); }},
+      {"muted", [](postRow& r) { r.Muted = postMute::keyword; }},
+  };
+  for (const auto& [name, change] : changes) {
+    postRow r = base;
+    change(r);
+    EXPECT_NE(r, base) << name;
+    EXPECT_EQ(postRow(r), r) << name;
+  }
+  // A field set and cleared again leaves the row equal to the one never given it.
+  postRow apart = base;
+  apart.setFor("bea");
+  apart.setFor("");
+  EXPECT_EQ(apart, base);
 }
 
 TEST(Titles, HiddenMarker) {

@@ -107,7 +107,7 @@ postRow postOf(std::string author) {
   postRow p;
   p.ID = 1;
   p.Author = author;
-  p.AuthorKey = author;
+  p.setAuthorKey(author);
   return p;
 }
 
@@ -121,7 +121,7 @@ TEST(MuteOptions, ReaderContexts) {
   postRow hidden = postOf(""), deleted = postOf("teo"), muted = postOf("");
   hidden.Hidden = true;
   deleted.Deleted = true;
-  muted.Muted = "user";
+  muted.Muted = postMute::user;
   std::vector<std::string> nineTags{"u", "b", "d", "s", "1", "2", "3", "4", "5", "6", "7", "8", "9"};
   for (const tc& c : std::vector<tc>{
            {"another's post", threadIn("programming", "cpp", "cpp-async", 1), postOf("teo"),

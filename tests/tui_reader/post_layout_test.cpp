@@ -74,13 +74,13 @@ TEST(PostLayout, MutedWinsOverHiddenAndDeleted) {
   auto m = readerModel();
   readerState& r = openWith(*m, flatThread(1));
   postRow p = r.posts[0];
-  p.Muted = "keyword";
+  p.Muted = postMute::keyword;
   p.Hidden = true;
   p.Deleted = true;
   auto [ls, hs] = r.postLinesHits(*m, 30, 0, p);
   ASSERT_EQ(ls.size(), 1u);
   EXPECT_EQ(stripEscapes(ls[0]), padTo(">muted (keyword)", 30));
-  p.Muted.clear();
+  p.Muted = postMute::none;
   p.Hidden = false;
   auto del = r.postLinesHits(*m, 30, 0, p).first;
   EXPECT_EQ(stripEscapes(del[0]), padTo(">Hidden by its author", 30));

@@ -34,7 +34,9 @@ struct districtsMsg {
 };
 struct threadMsg {
   int64_t id = 0;
-  client::Thread t{};
+  // Its one handler, the reader's, moves the posts' text into its rows (a long thread's records are
+  // not held twice): nothing reads the posts after it.
+  mutable client::Thread t{};
   bool offline = false;
   Error err{};
   bool fresh = false;

@@ -136,13 +136,14 @@ auto withHandles(const std::vector<In>& in, Build build) {
 }  // namespace
 
 postRow rowMessage(const client::Message& m) {
-  return {.ID = m.ID,
-          .Created = unixMs(m.CreatedAt),
-          .Author = cleanHandle(m.Author),
-          .Bot = botFlag(m.IsBot, m.AuthorClass),
-          .Body = cleanBody(m.Body),
-          .AuthorKey = m.Author,
-          .Ad = adLabel(m.SponsorOrg)};
+  postRow r{.ID = m.ID,
+            .Created = unixMs(m.CreatedAt),
+            .Author = cleanHandle(m.Author),
+            .Bot = botFlag(m.IsBot, m.AuthorClass),
+            .Body = cleanBody(m.Body)};
+  r.setAuthorKey(m.Author);
+  r.setAd(adLabel(m.SponsorOrg));
+  return r;
 }
 
 std::vector<postRow> rowMessages(const std::vector<client::Message>& ms) {

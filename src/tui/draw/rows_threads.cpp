@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <type_traits>
 
 #include "client/records.hpp"
 #include "tui/draw/crumbs.hpp"
@@ -77,31 +78,63 @@ std::vector<threadRow> rowThreads(const std::vector<client::ThreadSummary>& ts) 
   return mapRows(ts, rowThread);
 }
 
-postRow rowPost(const client::Post& p) {
+std::string_view muteWord(postMute k) {
+  switch (k) {
+    case postMute::keyword: return "keyword";
+    case postMute::user: return "user";
+    case postMute::muted: return "muted";
+    case postMute::none: break;
+  }
+  return {};
+}
+
+namespace {
+
+// Copies from a post the caller keeps; moves from, and frees the text of, one it gives up.
+template <class P>
+postRow madeRow(P& p) {
+  constexpr bool own = !std::is_const_v<P>;
+  auto take = [](auto& s) -> std::string {
+    if constexpr (own) {
+      return std::move(s);
+    } else {
+      return s;
+    }
+  };
   postRow r{.ID = p.ID, .Parent = p.ParentPost, .Created = unixMs(p.CreatedAt)};
   if (p.IsMuted()) {
-    r.Muted = (p.Muted == "keyword" || p.Muted == "user") ? p.Muted : "muted";
+    r.Muted = p.Muted == "keyword" ? postMute::keyword : p.Muted == "user" ? postMute::user : postMute::muted;
     return r;
   }
   if (p.Hidden()) {
     r.Hidden = true;
-    r.Rule = ruleKey(*p.HiddenRule);
-    if (r.Rule.empty()) r.Rule = "?";
-    r.RuleID = p.HiddenRuleID != 0 ? p.HiddenRuleID : decimal(r.Rule);
+    std::string rule = ruleKey(*p.HiddenRule);
+    if (rule.empty()) rule.push_back('?');
+    r.setRuleID(p.HiddenRuleID != 0 ? p.HiddenRuleID : decimal(rule));
+    r.setRule(std::move(rule));
     r.Expandable = p.Expandable ? (*p.Expandable ? 1 : 0) : -1;
     return r;
   }
   r.Author = cleanHandle(p.Author);
+  r.setAuthorKey(take(p.Author));
   r.Bot = botFlag(p.IsBot, p.AuthorClass);
-  r.Body = p.Deleted ? std::string() : cleanBody(p.Body);
-  if (!p.Deleted && r.Body != p.Body) r.Sent = p.Body;  // kept only when the shown copy differs
+  if (!p.Deleted) {
+    r.Body = cleanBody(p.Body);
+    if (r.Body != p.Body) r.setSent(take(p.Body));  // kept only when the shown copy differs
+  }
+  if constexpr (own) std::string().swap(p.Body);
   r.Edited = p.EditedAt.has_value();
   r.Deleted = p.Deleted;
-  r.AuthorKey = p.Author;
-  r.For = onBehalfOf(p.OnBehalfOf).show;
-  r.Ad = p.Sponsored ? adLabel(p.Sponsor) : std::string();
+  r.setFor(onBehalfOf(p.OnBehalfOf).show);
+  if (p.Sponsored) r.setAd(adLabel(p.Sponsor));
   r.Connected = p.Connected;
   return r;
 }
+
+}  // namespace
+
+postRow rowPost(const client::Post& p) { return madeRow(p); }
+
+postRow rowPost(client::Post&& p) { return madeRow(p); }
 
 }  // namespace nuvrel::tui

@@ -2,8 +2,10 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tui/draw/rows.hpp"
@@ -59,29 +61,102 @@ struct threadRow {
   bool operator==(const threadRow&) const = default;
 };
 
+// Why a post is muted; none for a post shown.
+enum class postMute : uint8_t { none, keyword, user, muted };
+// "keyword", "user" or "muted"; empty for none.
+std::string_view muteWord(postMute k);
+
+// The fields most posts leave empty, held apart so that a long thread's rows stay small.
+struct postExtra {
+  std::string Rule{};
+  int64_t RuleID = 0;
+  std::string Sent{};
+  std::string AuthorKey{};  // only when it differs from Author
+  std::string For{};
+  std::string Ad{};
+  bool operator==(const postExtra&) const = default;
+};
+
+// A value on the heap, or none, copied with its owner.
+template <class T>
+class heldApart {
+ public:
+  heldApart() = default;
+  heldApart(const heldApart& o) : p_(o.p_ ? std::make_unique<T>(*o.p_) : nullptr) {}
+  heldApart(heldApart&&) noexcept = default;
+  heldApart& operator=(const heldApart& o) {
+    if (this != &o) p_ = o.p_ ? std::make_unique<T>(*o.p_) : nullptr;
+    return *this;
+  }
+  heldApart& operator=(heldApart&&) noexcept = default;
+  ~heldApart() = default;
+
+  // The value, or a shared empty one.
+  const T& get() const {
+    static const T none{};
+    return p_ ? *p_ : none;
+  }
+  bool has() const { return p_ != nullptr; }
+  T& make() {
+    if (!p_) p_ = std::make_unique<T>();
+    return *p_;
+  }
+
+ private:
+  std::unique_ptr<T> p_;
+};
+
 // A post is exactly one of: muted, hidden under a rule, visible. Muted and hidden rows carry no author
-// and no body.
+// and no body. The rare fields (see postExtra) are read and set through the functions of their names.
 struct postRow {
   int64_t ID = 0;
   std::optional<int64_t> Parent{};
   int64_t Created = 0;
   bool Hidden = false;
-  std::string Rule{};
-  int64_t RuleID = 0;
-  int Expandable = -1;  // -1 not said, 0 no, 1 yes
+  int8_t Expandable = -1;  // -1 not said, 0 no, 1 yes
   std::string Author{};
   bool Bot = false;
   std::string Body{};
-  std::string Sent{};  // the text as the board sent it when Body differs (cut or cleaned); else empty
   bool Edited = false;
   bool Deleted = false;
-  std::string Muted{};  // "keyword", "user" or "muted"
-  std::string AuthorKey{};
-  std::string For{};
-  std::string Ad{};
+  postMute Muted = postMute::none;
   bool Connected = false;
-  int AQ = 0;  // 0 an ordinary post; the reader marks agent answers
-  bool operator==(const postRow&) const = default;
+  int8_t AQ = 0;             // 0 an ordinary post; the reader marks agent answers
+  bool keyIsAuthor = false;  // the raw handle is Author itself
+  heldApart<postExtra> more{};
+
+  const std::string& Rule() const { return more.get().Rule; }
+  int64_t RuleID() const { return more.get().RuleID; }
+  // The text as the board sent it when Body differs (cut or cleaned); else empty.
+  const std::string& Sent() const { return more.get().Sent; }
+  const std::string& AuthorKey() const { return keyIsAuthor ? Author : more.get().AuthorKey; }
+  const std::string& For() const { return more.get().For; }
+  const std::string& Ad() const { return more.get().Ad; }
+  void setRule(std::string v) { set(&postExtra::Rule, std::move(v)); }
+  void setRuleID(int64_t v) {
+    if (v != 0 || more.has()) more.make().RuleID = v;
+  }
+  void setSent(std::string v) { set(&postExtra::Sent, std::move(v)); }
+  // After Author: a key equal to it is not held twice.
+  void setAuthorKey(std::string v) {
+    keyIsAuthor = !v.empty() && v == Author;
+    set(&postExtra::AuthorKey, keyIsAuthor ? std::string() : std::move(v));
+  }
+  void setFor(std::string v) { set(&postExtra::For, std::move(v)); }
+  void setAd(std::string v) { set(&postExtra::Ad, std::move(v)); }
+
+  bool operator==(const postRow& o) const {
+    return ID == o.ID && Parent == o.Parent && Created == o.Created && Hidden == o.Hidden &&
+           Expandable == o.Expandable && Author == o.Author && Bot == o.Bot && Body == o.Body &&
+           Edited == o.Edited && Deleted == o.Deleted && Muted == o.Muted && Connected == o.Connected &&
+           AQ == o.AQ && Rule() == o.Rule() && RuleID() == o.RuleID() && Sent() == o.Sent() &&
+           AuthorKey() == o.AuthorKey() && For() == o.For() && Ad() == o.Ad();
+  }
+
+ private:
+  void set(std::string postExtra::*f, std::string v) {
+    if (!v.empty() || more.has()) more.make().*f = std::move(v);
+  }
 };
 
 // A nuvrel reference as shown (its title on one line, else its cleaned slug) and its raw slug; both
@@ -95,5 +170,7 @@ struct nuvrelName nuvrelNameOf(const std::optional<client::NuvrelRef>& n);
 threadRow rowThread(const client::ThreadSummary& t);
 std::vector<threadRow> rowThreads(const std::vector<client::ThreadSummary>& ts);
 postRow rowPost(const client::Post& p);
+// The same, moving the post's text into the row: p keeps its id and parent, not its text.
+postRow rowPost(client::Post&& p);
 
 }  // namespace nuvrel::tui

@@ -73,7 +73,7 @@ std::vector<muteOpt> readerOptions(Model& m, const readerState& r) {
     return out;
   }
   auto [p, has] = r.selPost();
-  if (has && !p.Hidden && !p.Deleted && p.Muted.empty()) addPerson(m, out, p.Author, p.AuthorKey);
+  if (has && !p.Hidden && !p.Deleted && p.Muted == postMute::none) addPerson(m, out, p.Author, p.AuthorKey());
   addArea(m, out, r.head.DistrictKey, r.head.NuvrelKey, r.head.SubnuvrelKey, r.head.TagPairs);
   return out;
 }

@@ -37,7 +37,7 @@ std::string selectedPerson(Model& m) {
   if (m.focus == paneReader && m.reader) {
     if (m.reader->conv) return m.reader->conv->withKey;
     auto [p, has] = m.reader->selPost();
-    return has ? p.AuthorKey : std::string();
+    return has ? p.AuthorKey() : std::string();
   }
   return listPerson(m);
 }

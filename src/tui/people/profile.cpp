@@ -244,8 +244,8 @@ std::pair<std::string, bool> profileTarget(Model& m) {
   if (m.focus == paneReader && m.reader) {
     if (m.reader->conv) {
       key = m.reader->conv->withKey;
-    } else if (auto [p, has] = m.reader->selPost(); has && !p.Hidden && !p.Deleted && p.Muted.empty()) {
-      key = p.AuthorKey;
+    } else if (auto [p, has] = m.reader->selPost(); has && !p.Hidden && !p.Deleted && p.Muted == postMute::none) {
+      key = p.AuthorKey();
     }
   } else if (auto* inv = dynamic_cast<invitesScreen*>(&top(m))) {
     const inviteRow* r = inv->selected(m);

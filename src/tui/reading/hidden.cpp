@@ -27,8 +27,8 @@ term::Cmd cmdHidden(Model& m, int64_t postID, int64_t threadID, int64_t rule, bo
 }
 
 term::Cmd readerState::fetchHidden(Model& m, const postRow& p, bool automatic) {
-  hid[p.ID] = hiddenView{.rule = p.RuleID, .loading = true};
-  return cmdHidden(m, p.ID, id, p.RuleID, automatic);
+  hid[p.ID] = hiddenView{.rule = p.RuleID(), .loading = true};
+  return cmdHidden(m, p.ID, id, p.RuleID(), automatic);
 }
 
 term::Cmd readerState::toggleHidden(Model& m) {
@@ -82,7 +82,7 @@ term::Cmd expandOwnHidden(Model& m) {
 void readerState::pruneHidden() {
   std::map<int64_t, int64_t> rules;
   for (const auto& p : posts) {
-    if (p.Hidden) rules[p.ID] = p.RuleID;
+    if (p.Hidden) rules[p.ID] = p.RuleID();
   }
   std::erase_if(hid, [&](const auto& e) {
     auto it = rules.find(e.first);
@@ -98,8 +98,8 @@ lines readerState::hiddenLines(Model& m, int w, int, const std::vector<seg>& lea
   const noticeRow* n = noticeForPost(m, p.ID);
   auto line = [&](std::vector<seg> s) { return row(w, false, s, {}, th.Selected); };
 
-  std::string head = "hidden under rule " + p.Rule;
-  if (std::string t = ruleTitle(m, p.RuleID); !t.empty()) head += ": " + t;
+  std::string head = "hidden under rule " + p.Rule();
+  if (std::string t = ruleTitle(m, p.RuleID()); !t.empty()) head += ": " + t;
   std::vector<seg> first = lead;
   first.push_back(styled(head, th.Dim));
   if (n != nullptr) first.push_back(styled(" (yours)", th.Dim));
@@ -149,8 +149,8 @@ term::Cmd readerState::appeal(Model& m) {
   } else if (!n->Appealable) {
     notice(m, "This cannot be appealed.");
   } else {
-    std::string what(strutil::TrimSpace("hidden under " + ruleLabel(m, p.RuleID)));
-    std::string rule(strutil::TrimSpace("rule " + p.Rule));
+    std::string what(strutil::TrimSpace("hidden under " + ruleLabel(m, p.RuleID())));
+    std::string rule(strutil::TrimSpace("rule " + p.Rule()));
     openDock(newAppealComposer(m, n->ModAction, what, rule), p.ID, "appealing");
   }
   return {};
@@ -159,7 +159,7 @@ term::Cmd readerState::appeal(Model& m) {
 std::string reportRefusal(const Model& m, bool isMessage, const postRow& p) {
   const std::string noun = isMessage ? "message" : "post";
   if (p.ID <= 0) return "Select a post to report it.";
-  if (!p.Muted.empty()) return "You cannot report a " + noun + " you muted.";
+  if (p.Muted != postMute::none) return "You cannot report a " + noun + " you muted.";
   if (p.Hidden) return "This post is already hidden.";
   if (p.Deleted) return "This " + noun + " is already gone.";
   if (mineHandle(m, p.Author)) return "You cannot report your own " + noun + ".";

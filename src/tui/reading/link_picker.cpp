@@ -26,7 +26,7 @@ std::vector<linkChoice> readerState::linkChoices() const {
   std::vector<linkChoice> out;
   auto [p, has] = selPost();
   if (!has) return out;
-  if (!p.Hidden && !p.Deleted && p.Muted.empty()) {
+  if (!p.Hidden && !p.Deleted && p.Muted == postMute::none) {
     for (auto& u : links::URLs(p.Body)) out.push_back({std::move(u), ""});
   }
   if (!conv && sel == 0 && head.Listing) {

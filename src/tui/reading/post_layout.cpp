@@ -29,13 +29,13 @@ std::vector<seg> headSegs(Model& m, const readerState& r, int i, const postRow& 
   const Theme& th = paneTheme(m);
   std::vector<seg> s = std::move(lead);
   s.push_back(styled(p.Author, i == r.sel || marked ? th.Accent : th.Primary));
-  for (auto& b : badgeSegs(p.Bot, p.Ad, th)) s.push_back(std::move(b));
-  if (p.Bot && !p.For.empty()) s.push_back(plain(" for @" + p.For));
+  for (auto& b : badgeSegs(p.Bot, p.Ad(), th)) s.push_back(std::move(b));
+  if (p.Bot && !p.For().empty()) s.push_back(plain(" for @" + p.For()));
   if (helpedPost(r, p.ID)) {
     s.push_back(plain(" "));
     s.push_back(styled("[HELPED]", th.Ok));
   }
-  if (!p.AuthorKey.empty() && isFollowing(m, p.AuthorKey)) s.push_back(styled(" following", th.Dim));
+  if (!p.AuthorKey().empty() && isFollowing(m, p.AuthorKey())) s.push_back(styled(" following", th.Dim));
   s.push_back(styled(" · " + age(p.Created, now(m.d)), th.Dim));
   if (p.Edited) s.push_back(styled(" (edited)", th.Dim));
   if (marked) s.push_back(styled(" (" + r.markWord + ")", th.Warning));
@@ -85,12 +85,13 @@ uint64_t postSum(const postRow& p) {
   num(static_cast<uint64_t>(p.ID));
   num(p.Parent ? static_cast<uint64_t>(*p.Parent) + 1 : 0);
   num(static_cast<uint64_t>(p.Created));
-  num(static_cast<uint64_t>(p.RuleID));
+  num(static_cast<uint64_t>(p.RuleID()));
   num(static_cast<uint64_t>(p.Expandable + 1));
   num(static_cast<uint64_t>(p.AQ));
   num(static_cast<uint64_t>(p.Hidden) | static_cast<uint64_t>(p.Bot) << 1 | static_cast<uint64_t>(p.Edited) << 2 |
-      static_cast<uint64_t>(p.Deleted) << 3 | static_cast<uint64_t>(p.Connected) << 4);
-  for (const std::string* t : {&p.Rule, &p.Author, &p.Body, &p.Sent, &p.Muted, &p.AuthorKey, &p.For, &p.Ad}) text(*t);
+      static_cast<uint64_t>(p.Deleted) << 3 | static_cast<uint64_t>(p.Connected) << 4 |
+      static_cast<uint64_t>(p.Muted) << 5);
+  for (const std::string* t : {&p.Rule(), &p.Author, &p.Body, &p.Sent(), &p.AuthorKey(), &p.For(), &p.Ad()}) text(*t);
   return h;
 }
 
@@ -145,7 +146,7 @@ entryLook readerState::lookOf(Model& m, int w, int i, const postRow& p, Time at)
   l.marked = dock && mark != 0 && mark == p.ID;
   if (l.marked) l.word = markWord;
   l.helped = helpedPost(*this, p.ID);
-  l.following = !p.AuthorKey.empty() && isFollowing(m, p.AuthorKey);
+  l.following = !p.AuthorKey().empty() && isFollowing(m, p.AuthorKey());
   l.age = age(p.Created, at);
   l.theme = &paneTheme(m);
   return l;
@@ -191,7 +192,7 @@ std::pair<lines, std::vector<linkHits>> readerState::postLinesHits(Model& m, int
     s.push_back(styled(std::move(text), th.Dim));
     return {{row(w, false, s, {}, th.Selected)}, {}};
   };
-  if (!p.Muted.empty()) return one("muted (" + p.Muted + ")");
+  if (p.Muted != postMute::none) return one("muted (" + std::string(muteWord(p.Muted)) + ")");
   if (p.Hidden) return {hiddenLines(m, w, i, lead, indent, p), {}};
   if (p.Deleted) return one("Hidden by its author");
 

@@ -78,6 +78,11 @@ readerState& newConvReader(Model& m, int64_t id, std::string with, std::string w
 }
 
 void readerState::setThread(const client::Thread& t, const std::vector<uint64_t>* sums) {
+  client::Thread own = t;
+  setThread(std::move(own), sums);
+}
+
+void readerState::setThread(client::Thread&& t, const std::vector<uint64_t>* sums) {
   auto [cur, had] = selPost();
   const int64_t was = had ? cur.ID : 0;
   head = rowThread(t);
@@ -88,7 +93,9 @@ void readerState::setThread(const client::Thread& t, const std::vector<uint64_t>
     sums = &made;
   }
   takeBack();
-  takePosts(t.Posts, *sums);
+  takePosts(std::move(t.Posts), *sums);
+  // The records' text is in the rows now: what is left of them goes before the rest is laid out.
+  std::vector<client::Post>().swap(t.Posts);
   setQuestion(t);
   setBrigade(*this, t);
   if (t.OpenProblem) {
@@ -126,9 +133,30 @@ namespace {
 // More added posts than this are ordered with the rest, which then costs less.
 constexpr size_t maxAdded = 64;
 
+// A post the caller keeps is copied; one it gives up has its text moved into the row.
+postRow madeRow(const client::Post& p) { return rowPost(p); }
+postRow madeRow(client::Post& p) { return rowPost(std::move(p)); }
+
 }  // namespace
 
 bool readerState::takeAdded(const std::vector<client::Post>& ps, const std::vector<uint64_t>& sums) {
+  return takeAddedIn(ps, sums);
+}
+
+bool readerState::takeAdded(std::vector<client::Post>&& ps, const std::vector<uint64_t>& sums) {
+  return takeAddedIn(ps, sums);
+}
+
+bool readerState::takePosts(const std::vector<client::Post>& ps, const std::vector<uint64_t>& sums) {
+  return takePostsIn(ps, sums);
+}
+
+bool readerState::takePosts(std::vector<client::Post>&& ps, const std::vector<uint64_t>& sums) {
+  return takePostsIn(ps, sums);
+}
+
+template <class Posts>
+bool readerState::takeAddedIn(Posts& ps, const std::vector<uint64_t>& sums) {
   const size_t had = taken.size();
   if (!ordered || ps.size() < had || ps.size() - had > maxAdded) return false;
   if (human.size() != had || hdepth.size() != had) return false;
@@ -146,13 +174,13 @@ bool readerState::takeAdded(const std::vector<client::Post>& ps, const std::vect
     }
   }
   for (size_t i : changed) {
-    human[takenAt[i]] = rowPost(ps[i]);
+    human[takenAt[i]] = madeRow(ps[i]);
     taken[i].sum = sums[i];
   }
   // Each new post is the last answer to its parent: it goes right below the parent's replies, or at
   // the end when it answers the thread.
   for (size_t i = had; i < ps.size(); ++i) {
-    const client::Post& p = ps[i];
+    auto& p = ps[i];
     size_t at = human.size();
     int64_t d = 0;
     if (p.ParentPost && *p.ParentPost != p.ID) {
@@ -167,16 +195,17 @@ bool readerState::takeAdded(const std::vector<client::Post>& ps, const std::vect
     for (size_t& k : takenAt) {
       if (k >= at) ++k;
     }
-    human.insert(human.begin() + static_cast<std::ptrdiff_t>(at), rowPost(p));
-    hdepth.insert(hdepth.begin() + static_cast<std::ptrdiff_t>(at), d);
     taken.push_back({p.ID, p.ParentPost, sums[i]});
+    human.insert(human.begin() + static_cast<std::ptrdiff_t>(at), madeRow(p));
+    hdepth.insert(hdepth.begin() + static_cast<std::ptrdiff_t>(at), d);
     takenAt.push_back(at);
   }
   return true;
 }
 
-bool readerState::takePosts(const std::vector<client::Post>& ps, const std::vector<uint64_t>& sums) {
-  if (takeAdded(ps, sums)) return true;
+template <class Posts>
+bool readerState::takePostsIn(Posts& ps, const std::vector<uint64_t>& sums) {
+  if (takeAddedIn(ps, sums)) return true;
   const size_t n = ps.size();
   std::vector<size_t> idx(n);
   for (size_t i = 0; i < n; ++i) idx[i] = i;
@@ -188,7 +217,7 @@ bool readerState::takePosts(const std::vector<client::Post>& ps, const std::vect
   takenAt.assign(n, 0);
   for (size_t i : order.items) {
     takenAt[i] = human.size();
-    human.push_back(rowPost(ps[i]));
+    human.push_back(madeRow(ps[i]));
   }
   hdepth.assign(order.depths.begin(), order.depths.end());
   taken.clear();

@@ -1,6 +1,7 @@
 // What the board's answers and the member's marks do to the reader: the thread loaded, boosts,
 // read marks, and a failed load tried again.
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "tui/core/loaders.hpp"
@@ -33,7 +34,7 @@ term::Cmd onThread(Model& m, const threadMsg& msg) {
     noteFresh(m, msg.offline);
   }
   if (msg.live && r.loaded) r.keepAnchor = true;
-  r.setThread(msg.t, msg.sums.get());
+  r.setThread(std::move(msg.t), msg.sums.get());
   return join({expandOwnHidden(m), afterThread(m, r, msg.fresh)});
 }
 

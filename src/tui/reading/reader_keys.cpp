@@ -45,7 +45,7 @@ term::Cmd boost(Model& m, readerState& r) {
 
 }  // namespace
 
-bool gone(const postRow& p) { return p.Hidden || p.Deleted || !p.Muted.empty(); }
+bool gone(const postRow& p) { return p.Hidden || p.Deleted || p.Muted != postMute::none; }
 
 bool mineHandle(const Model& m, std::string_view handle) {
   const std::string me = cleanHandle(m.d.Handle);

@@ -202,7 +202,7 @@ std::shared_ptr<composer> newEditComposer(Model& m, int64_t threadID, const post
   c->postID = post.ID;
   c->applyLimits(m);
   // The text as sent, not the display copy: that one is cut for drawing.
-  c->bodyEd.setText(post.Sent.empty() ? post.Body : post.Sent);
+  c->bodyEd.setText(post.Sent().empty() ? post.Body : post.Sent());
   c->orig = c->bodyEd.text();
   return c;
 }
