@@ -287,36 +287,49 @@ std::pair<size_t, size_t> Renderer::commonEnds(std::string_view was, std::string
   return {head, tail};
 }
 
+std::pair<Renderer::Mark, size_t> Renderer::takeUpAt(const std::vector<Mark>& marks, size_t head) {
+  Mark from;
+  size_t kept = 0;
+  while (kept < marks.size() && marks[kept].off <= head) from = marks[kept++];
+  return {from, kept};
+}
+
+std::vector<Renderer::Mark>::const_iterator Renderer::sameMark(const std::vector<Mark>& marks, size_t first,
+                                                               uint32_t off, int col) {
+  auto it = std::lower_bound(marks.begin() + static_cast<ptrdiff_t>(first), marks.end(), off,
+                             [](const Mark& m, uint32_t o) { return m.off < o; });
+  return it != marks.end() && it->off == off && it->col == col ? it : marks.end();
+}
+
+void Renderer::appendShifted(std::vector<Mark>& to, std::vector<Mark>::const_iterator first,
+                             std::vector<Mark>::const_iterator last, ptrdiff_t shift) {
+  for (; first != last; ++first) to.push_back({static_cast<uint32_t>(static_cast<ptrdiff_t>(first->off) + shift), first->col});
+}
+
 // Writes the line from the last mark at or before `head` (the bytes it has as the row had them),
 // and stops at a mark in its last `tail` bytes where the row, as drawn, had the same mark in the
 // same column: what follows is on the screen already.
 void Renderer::writeFrom(int y, std::string_view line, Drawn& row, size_t head, size_t tail, Pen& at,
                          std::string& out) {
-  Mark from;
-  size_t kept = 0;
-  while (kept < row.marks.size() && row.marks[kept].off <= head) from = row.marks[kept++];
+  const auto [from, kept] = takeUpAt(row.marks, head);
   std::vector<Mark>& marks = marks_;
   marks.assign(row.marks.begin(), row.marks.begin() + static_cast<ptrdiff_t>(kept));
   const size_t same = line.size() - tail;  // from here on the line has the row's bytes
   const ptrdiff_t shift = static_cast<ptrdiff_t>(line.size()) - static_cast<ptrdiff_t>(row.line.size());
-  size_t stop = kept;  // in row.marks: the mark the write stopped at, when it did
-  bool stopped = false, linked = false;
+  auto stop = row.marks.cend();  // the mark the write stopped at, when it did
+  bool linked = false;
   SafeLine& safe = safe_;
   MakeSafeLine(line.substr(from.off), width_ - from.col, widthMode_, safe, [&](const SafeStop& st) {
     if (!marksAfter(st, linked)) return true;
     const Mark here{static_cast<uint32_t>(from.off + st.read), from.col + st.width};
     if (tail > 0 && here.off >= same) {
-      const auto was = static_cast<uint32_t>(static_cast<ptrdiff_t>(here.off) - shift);
-      auto it = std::ranges::lower_bound(row.marks, was, {}, &Mark::off);
-      if (it != row.marks.end() && it->off == was && it->col == here.col) {
-        stop = static_cast<size_t>(it - row.marks.begin());
-        stopped = true;
-        return false;
-      }
+      stop = sameMark(row.marks, 0, static_cast<uint32_t>(static_cast<ptrdiff_t>(here.off) - shift), here.col);
+      if (stop != row.marks.end()) return false;
     }
     marks.push_back(here);
     return true;
   });
+  const bool stopped = stop != row.marks.end();
   setPen(0, 0, at, out);
   fmt::format_to(std::back_inserter(out), "\x1b[{};{}H", y + 1, from.col + 1);
   out += safe.text;
@@ -326,11 +339,7 @@ void Renderer::writeFrom(int y, std::string_view line, Drawn& row, size_t head, 
     if (from.col + safe.width < width_) out += "\x1b[K";
   }
   at.x = at.y = -1;
-  if (stopped) {
-    for (size_t k = stop; k < row.marks.size(); ++k) {
-      marks.push_back({static_cast<uint32_t>(static_cast<ptrdiff_t>(row.marks[k].off) + shift), row.marks[k].col});
-    }
-  }
+  appendShifted(marks, stop, row.marks.end(), shift);
   row.line.assign(line);
   std::swap(row.marks, marks);
   row.cutKept = false;
@@ -341,23 +350,19 @@ void Renderer::writeFrom(int y, std::string_view line, Drawn& row, size_t head, 
 // line's end), and writes the cells that differ there.
 void Renderer::diffFrom(int y, std::string_view line, Drawn& row, size_t head, size_t tail, Pen& at,
                         std::string& out) {
-  Mark from;
-  size_t kept = 0;
-  while (kept < row.marks.size() && row.marks[kept].off <= head) from = row.marks[kept++];
+  const auto [from, kept] = takeUpAt(row.marks, head);
   const ptrdiff_t shift = static_cast<ptrdiff_t>(line.size()) - static_cast<ptrdiff_t>(row.line.size());
   const size_t same = line.size() - tail;  // from here on the line has the row's bytes
   parseRow(line.substr(from.off), scratch_, width_ - from.col);
   size_t stop = scratch_.marks.size();  // in scratch_.marks
-  auto was = row.marks.end();
+  auto was = row.marks.cend();
   for (size_t k = 0; tail > 0 && k < scratch_.marks.size(); ++k) {
     const Mark& here = scratch_.marks[k];
     if (from.off + here.off < same) continue;
     const auto off = static_cast<uint32_t>(static_cast<ptrdiff_t>(from.off + here.off) - shift);
-    auto it = std::lower_bound(row.marks.begin() + static_cast<ptrdiff_t>(kept), row.marks.end(), off,
-                               [](const Mark& m, uint32_t o) { return m.off < o; });
-    if (it != row.marks.end() && it->off == off && it->col == from.col + here.col) {
+    was = sameMark(row.marks, kept, off, from.col + here.col);
+    if (was != row.marks.end()) {
       stop = k;
-      was = it;
       break;
     }
   }
@@ -376,11 +381,7 @@ void Renderer::diffFrom(int y, std::string_view line, Drawn& row, size_t head, s
   for (size_t k = 0; k < scratch_.marks.size() && k <= stop; ++k) {
     marks.push_back({static_cast<uint32_t>(from.off + scratch_.marks[k].off), from.col + scratch_.marks[k].col});
   }
-  if (bounded) {
-    for (auto it = was + 1; it != row.marks.end(); ++it) {
-      marks.push_back({static_cast<uint32_t>(static_cast<ptrdiff_t>(it->off) + shift), it->col});
-    }
-  }
+  if (bounded) appendShifted(marks, was + 1, row.marks.cend(), shift);
   row.line.assign(line);
   std::swap(row.marks, marks);
   std::swap(row.cut, scratch_);

@@ -96,6 +96,14 @@ class Renderer {
   void parseRow(std::string_view piece, Row& row, int w);
   // The bytes two lines have the same at their start and at their end.
   static std::pair<size_t, size_t> commonEnds(std::string_view was, std::string_view now);
+  // The last of `marks` at or before byte `head` (the line's start when none) and how many are.
+  static std::pair<Mark, size_t> takeUpAt(const std::vector<Mark>& marks, size_t head);
+  // From `first` on: the mark at byte `off` in column `col`, or the end.
+  static std::vector<Mark>::const_iterator sameMark(const std::vector<Mark>& marks, size_t first, uint32_t off,
+                                                    int col);
+  // Appends [first, last) with their bytes moved by `shift`.
+  static void appendShifted(std::vector<Mark>& to, std::vector<Mark>::const_iterator first,
+                            std::vector<Mark>::const_iterator last, ptrdiff_t shift);
   void writeFrom(int y, std::string_view line, Drawn& row, size_t head, size_t tail, Pen& at, std::string& out);
   void diffFrom(int y, std::string_view line, Drawn& row, size_t head, size_t tail, Pen& at, std::string& out);
   // Pieces of w cells from column x0 of line y.

@@ -212,15 +212,17 @@ std::vector<std::string> joinCols(int n, std::string_view sep, const std::vector
     for (size_t b = 0; b < blocks.size(); ++b) {
       if (b > 0) line += sep;
       const auto& blk = blocks[b];
-      const std::string& given = static_cast<size_t>(i) < blk.lines.size() ? blk.lines[static_cast<size_t>(i)] : none;
+      const bool has = static_cast<size_t>(i) < blk.lines.size();
+      const std::string& given = has ? blk.lines[static_cast<size_t>(i)] : none;
+      auto fitted = [&] { return has ? indentedExactly(given, blk.indent, blk.w) : blank(blk.w); };
       if (memo == nullptr) {
-        line += static_cast<size_t>(i) < blk.lines.size() ? indentedExactly(given, blk.indent, blk.w) : blank(blk.w);
+        line += fitted();
         continue;
       }
       auto& p = memo->rows[static_cast<size_t>(i)][b];
       if (p.out.empty() || p.in != given) {
         p.in = given;
-        p.out = static_cast<size_t>(i) < blk.lines.size() ? indentedExactly(given, blk.indent, blk.w) : blank(blk.w);
+        p.out = fitted();
         p.closed = closedEdges(p.out);
       }
       closed = closed && p.closed;

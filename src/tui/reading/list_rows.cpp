@@ -293,7 +293,7 @@ lines threadList::view(Model& m, int w, int h) {
     }
   } else {
     listCols c = colsFor(m, w);
-    if (drawnTheme_ != m.d.Theme) drawnTheme_ = m.d.Theme;
+    drawnTheme_ = m.d.Theme;
     std::vector<drawnRow> drawn;
     int end = std::min(offset + fit, static_cast<int>(vis.size()));
     for (int i = std::max(offset, 0); i < end; ++i) {

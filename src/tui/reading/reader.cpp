@@ -133,30 +133,12 @@ namespace {
 // More added posts than this are ordered with the rest, which then costs less.
 constexpr size_t maxAdded = 64;
 
-// A post the caller keeps is copied; one it gives up has its text moved into the row.
-postRow madeRow(const client::Post& p) { return rowPost(p); }
+// The post's text moves into the row.
 postRow madeRow(client::Post& p) { return rowPost(std::move(p)); }
 
 }  // namespace
 
-bool readerState::takeAdded(const std::vector<client::Post>& ps, const std::vector<uint64_t>& sums) {
-  return takeAddedIn(ps, sums);
-}
-
-bool readerState::takeAdded(std::vector<client::Post>&& ps, const std::vector<uint64_t>& sums) {
-  return takeAddedIn(ps, sums);
-}
-
-bool readerState::takePosts(const std::vector<client::Post>& ps, const std::vector<uint64_t>& sums) {
-  return takePostsIn(ps, sums);
-}
-
-bool readerState::takePosts(std::vector<client::Post>&& ps, const std::vector<uint64_t>& sums) {
-  return takePostsIn(ps, sums);
-}
-
-template <class Posts>
-bool readerState::takeAddedIn(Posts& ps, const std::vector<uint64_t>& sums) {
+bool readerState::takeAdded(std::vector<client::Post>& ps, const std::vector<uint64_t>& sums) {
   const size_t had = taken.size();
   if (!ordered || ps.size() < had || ps.size() - had > maxAdded) return false;
   if (human.size() != had || hdepth.size() != had) return false;
@@ -203,9 +185,8 @@ bool readerState::takeAddedIn(Posts& ps, const std::vector<uint64_t>& sums) {
   return true;
 }
 
-template <class Posts>
-bool readerState::takePostsIn(Posts& ps, const std::vector<uint64_t>& sums) {
-  if (takeAddedIn(ps, sums)) return true;
+bool readerState::takePosts(std::vector<client::Post>&& ps, const std::vector<uint64_t>& sums) {
+  if (takeAdded(ps, sums)) return true;
   const size_t n = ps.size();
   std::vector<size_t> idx(n);
   for (size_t i = 0; i < n; ++i) idx[i] = i;

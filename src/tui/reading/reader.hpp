@@ -86,15 +86,9 @@ class readerState final : public readerPane, public threadRows {
   // The rows of the posts in reply-tree order (human, hdepth), from those takeBack returned. A post
   // whose digest is that of the one taken in at its place last time keeps its row, and added posts
   // are put in place: a live answer that adds a post to a long thread cleans and places that one
-  // post. True when the rows were changed in place.
-  // The overloads for an rvalue move the text of the posts they make rows of: ps keeps the ids and
-  // parents.
-  bool takePosts(const std::vector<client::Post>& ps, const std::vector<uint64_t>& sums);
+  // post. True when the rows were changed in place. The text of the posts made rows of is moved
+  // out: ps keeps the ids and parents.
   bool takePosts(std::vector<client::Post>&& ps, const std::vector<uint64_t>& sums);
-  // The same for an answer that only adds posts to, or changes posts of, the last one; false (and
-  // nothing changed) for any other.
-  bool takeAdded(const std::vector<client::Post>& ps, const std::vector<uint64_t>& sums);
-  bool takeAdded(std::vector<client::Post>&& ps, const std::vector<uint64_t>& sums);
   // Lays the pane out for its current size.
   void sync(Model& m, int width, int height) override;
   // measure then place at the current scroll.
@@ -196,10 +190,9 @@ class readerState final : public readerPane, public threadRows {
                                                          const std::string& indent, const postRow& p);
   lines hiddenLines(Model& m, int w, int i, const std::vector<seg>& lead, const std::string& indent,
                     const postRow& p);
-  template <class Posts>
-  bool takePostsIn(Posts& ps, const std::vector<uint64_t>& sums);
-  template <class Posts>
-  bool takeAddedIn(Posts& ps, const std::vector<uint64_t>& sums);
+  // takePosts for an answer that only adds posts to, or changes posts of, the last one; false (and
+  // nothing changed) for any other.
+  bool takeAdded(std::vector<client::Post>& ps, const std::vector<uint64_t>& sums);
   // Drops the shown texts of posts no longer hidden, or hidden under another rule now.
   void pruneHidden();
   // The agents' restatement at the end of the question header.
