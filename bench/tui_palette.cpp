@@ -17,7 +17,7 @@ using namespace nuvrel;
 // Stand-ins for the feature files' providers: as many as the interface registers, five commands each.
 void registerFeatureProviders() {
   for (int p = 0; p < 21; ++p) {
-    tui::registerCommands("feature" + std::to_string(p), [p](tui::Model&) {
+    tui::registerCommands(static_cast<tui::paletteSection>(p % 5), [p](tui::Model&) {
       std::vector<tui::paletteCmd> out;
       for (int i = 0; i < 5; ++i) out.push_back({"feature " + std::to_string(p) + " command " + std::to_string(i), "A note."});
       return out;

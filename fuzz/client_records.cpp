@@ -43,7 +43,7 @@ void writeAnyText(std::string_view text) {
   Post p;
   p.Body = text;
   p.Author = text.substr(text.size() / 2);
-  p.HiddenRule = text.substr(0, text.size() / 3);
+  p.HiddenRule = std::string(text.substr(0, text.size() / 3));
   BoardInfo b;
   b.Limits[std::string(text)] = 1;
   b.Sorts = {std::string(text), ""};

@@ -13,6 +13,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "base/boxed.hpp"
 #include "client/fields.hpp"
 
 namespace nuvrel::client::json {
@@ -23,6 +24,8 @@ template <class T>
 inline constexpr bool isOptional = false;
 template <class T>
 inline constexpr bool isOptional<std::optional<T>> = true;
+template <class T>
+inline constexpr bool isOptional<boxed<T>> = true;
 template <class T>
 inline constexpr bool isVector = false;
 template <class T, class A>

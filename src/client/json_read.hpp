@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/boxed.hpp"
 #include "base/errors.hpp"
 #include "client/fields.hpp"
 
@@ -217,14 +218,17 @@ inline bool readValue(od::value& v, Time& out, DecodeState& st) {
 template <class V>
 bool readValue(od::value& v, std::optional<V>& out, DecodeState& st);
 template <class V>
+bool readValue(od::value& v, boxed<V>& out, DecodeState& st);
+template <class V>
 bool readValue(od::value& v, std::vector<V>& out, DecodeState& st);
 template <class V>
 bool readValue(od::value& v, std::map<std::string, V>& out, DecodeState& st);
 template <Record T>
 bool readValue(od::value& v, T& out, DecodeState& st);
 
-template <class V>
-bool readValue(od::value& v, std::optional<V>& out, DecodeState& st) {
+// An optional or a boxed value: null leaves it empty.
+template <class O>
+bool readPresent(od::value& v, O& out, DecodeState& st) {
   bool isNull = false;
   // Only a token that starts with n can be null.
   if (v.raw_json_token().starts_with('n')) {
@@ -235,6 +239,14 @@ bool readValue(od::value& v, std::optional<V>& out, DecodeState& st) {
     return true;
   }
   return readValue(v, out.emplace(), st);
+}
+template <class V>
+bool readValue(od::value& v, std::optional<V>& out, DecodeState& st) {
+  return readPresent(v, out, st);
+}
+template <class V>
+bool readValue(od::value& v, boxed<V>& out, DecodeState& st) {
+  return readPresent(v, out, st);
 }
 
 // Lists of large elements are sized before they fill, so that their elements are moved no more

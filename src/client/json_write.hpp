@@ -5,6 +5,7 @@
 #include <concepts>
 #include <string>
 
+#include "base/boxed.hpp"
 #include "client/fields.hpp"
 #include "client/json_writer.hpp"
 
@@ -20,6 +21,10 @@ bool isEmpty(N n) { return n == 0; }
 inline bool isEmpty(Time t) { return t.time_since_epoch().count() == 0; }
 template <class V>
 bool isEmpty(const std::optional<V>& o) {
+  return !o.has_value();
+}
+template <class V>
+bool isEmpty(const boxed<V>& o) {
   return !o.has_value();
 }
 template <class V>
@@ -53,6 +58,8 @@ inline void writeValue(Writer& w, Time t) { w.Int(t.time_since_epoch().count());
 template <class V>
 void writeValue(Writer& w, const std::optional<V>& o);
 template <class V>
+void writeValue(Writer& w, const boxed<V>& o);
+template <class V>
 void writeValue(Writer& w, const std::vector<V>& l);
 template <class V>
 void writeValue(Writer& w, const std::map<std::string, V>& m);
@@ -61,6 +68,14 @@ void writeValue(Writer& w, const T& r);
 
 template <class V>
 void writeValue(Writer& w, const std::optional<V>& o) {
+  if (o) {
+    writeValue(w, *o);
+  } else {
+    w.Null();
+  }
+}
+template <class V>
+void writeValue(Writer& w, const boxed<V>& o) {
   if (o) {
     writeValue(w, *o);
   } else {

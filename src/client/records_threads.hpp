@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "base/boxed.hpp"
 #include "client/fields.hpp"
 #include "client/records_board.hpp"
 
@@ -296,15 +297,15 @@ struct ThreadSummary {
   int64_t UnreadCount = 0;
   int64_t LastPostID = 0;
   std::optional<NuvrelRef> Nuvrel;
-  std::optional<SubnuvrelRef> Subnuvrel;
+  boxed<SubnuvrelRef> Subnuvrel;
   std::string PinLevel;
-  std::optional<PlaceRef> Place;
-  std::optional<client::Listing> Listing;  // set for a marketplace listing
-  std::optional<client::OnBehalf> OnBehalfOf;
-  std::optional<FeedbackTag> Feedback;  // set for a feedback report
+  boxed<PlaceRef> Place;
+  boxed<client::Listing> Listing;  // set for a marketplace listing
+  boxed<client::OnBehalf> OnBehalfOf;
+  boxed<FeedbackTag> Feedback;  // set for a feedback report
   bool Sponsored = false;
-  std::optional<SponsorRef> Sponsor;
-  std::optional<SponsorRef> AuthorSponsor;  // the sponsor of the author's account
+  boxed<SponsorRef> Sponsor;
+  boxed<SponsorRef> AuthorSponsor;  // the sponsor of the author's account
   std::string QuestionPhase;                // "answering", "workroom", "closed", ...
   bool operator==(const ThreadSummary&) const = default;
 };
@@ -347,7 +348,7 @@ struct Post {
   int64_t ID = 0;
   std::optional<int64_t> ParentPost;  // absent for a post that answers the thread
   Time CreatedAt;
-  std::optional<std::string> HiddenRule;  // the rule's wording, present when hidden under a rule
+  boxed<std::string> HiddenRule;  // the rule's wording, present when hidden under a rule
   int64_t HiddenRuleID = 0;
   std::optional<bool> Expandable;  // whether the hidden text may be opened
   std::string Muted;               // "user", "keyword" or another reason the member's mutes cover it
@@ -357,9 +358,9 @@ struct Post {
   std::string Body;
   std::optional<Time> EditedAt;
   bool Deleted = false;
-  std::optional<client::OnBehalf> OnBehalfOf;
+  boxed<client::OnBehalf> OnBehalfOf;
   bool Sponsored = false;
-  std::optional<SponsorRef> Sponsor;
+  boxed<SponsorRef> Sponsor;
   bool Connected = false;  // the author declared a connection to the subject
 
   // Hidden by moderation.

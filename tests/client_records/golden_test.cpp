@@ -97,7 +97,7 @@ TEST(Golden, EmptyValuesFollowTheirRules) {
   struct Case {
     std::string name, got, want;
   };
-  Post hiddenEmpty{.ID = 3, .HiddenRule = "", .Expandable = false};
+  Post hiddenEmpty{.ID = 3, .HiddenRule = std::string(), .Expandable = false};
   const Case cases[] = {
       {"summary", json::Encode(ThreadSummary{}),
        R"({"id":0,"district":"","title":"","author":"","author_class":"","is_bot":false,"created_at":0,)"

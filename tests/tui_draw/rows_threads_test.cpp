@@ -93,7 +93,7 @@ TEST(PostRow, Kinds) {
        [](const postRow& r) { return r.Ad() == "[AD]"; }},
       {"body keeps line breaks", [](auto& p) { p.Body = "a\nb"; }, [](const postRow& r) { return r.Body == "a\nb"; }},
       {"plain post holds nothing apart", [](auto&) {},
-       [](const postRow& r) { return r.AuthorKey() == "ann" && r.Sent().empty() && !r.more.has(); }},
+       [](const postRow& r) { return r.AuthorKey() == "ann" && r.Sent().empty() && !r.more.has_value(); }},
       {"cleaned body keeps the text sent", [](auto& p) { p.Body = "a\x1b[31mb"; },
        [](const postRow& r) { return r.Body != r.Sent() && r.Sent() == "a\x1b[31mb"; }},
       {"raw handle differs from the shown one", [](auto& p) { p.Author = "bad name"; },

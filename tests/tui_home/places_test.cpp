@@ -59,11 +59,11 @@ TEST(PlacePath, Trails) {
   EXPECT_EQ(placeCrumbParts({three[0]}).size(), 1u);
 
   client::PlaceRef endsWithItself{"us/al", "Alabama", {{"us", "United States"}, {"us/al", "Alabama"}}};
-  EXPECT_EQ(cleanPlaceTrail(endsWithItself).size(), 2u) << "the place is not repeated";
+  EXPECT_EQ(cleanPlaceTrail(&endsWithItself).size(), 2u) << "the place is not repeated";
   client::PlaceRef bare{"us/al", "  ", {}};
-  EXPECT_EQ(cleanPlaceTrail(bare), (std::vector<placeCrumb>{{"us/al", "al"}})) << "a blank title gives the segment";
+  EXPECT_EQ(cleanPlaceTrail(&bare), (std::vector<placeCrumb>{{"us/al", "al"}})) << "a blank title gives the segment";
   client::PlaceRef invalid{"/eu", "Europe", {{"us", "United States"}}};
-  EXPECT_TRUE(cleanPlaceTrail(invalid).empty()) << "an invalid reference path gives no trail";
+  EXPECT_TRUE(cleanPlaceTrail(&invalid).empty()) << "an invalid reference path gives no trail";
   EXPECT_EQ(cleanPlaceTitle("Two\nlines", "x"), "Two lines");
 
   rig g;

@@ -12,17 +12,17 @@
 
 namespace nuvrel::tui {
 
-std::string adLabel(const std::optional<client::SponsorRef>& sponsor) {
+std::string adLabel(const client::SponsorRef* sponsor) {
   if (!sponsor) return {};
   return std::string(sponsor->OwnerConnection ? kAdOwnerLabel : kAdLabel);
 }
 
-std::string threadAdLabel(bool sponsored, const std::optional<client::SponsorRef>& sponsor) {
+std::string threadAdLabel(bool sponsored, const client::SponsorRef* sponsor) {
   if (!sponsored) return {};
   return sponsor ? adLabel(sponsor) : std::string(kAdLabel);
 }
 
-forHandle onBehalfOf(const std::optional<client::OnBehalf>& ref) {
+forHandle onBehalfOf(const client::OnBehalf* ref) {
   if (!ref || ref->Handle.empty()) return {};
   std::string show = cleanHandle(ref->Handle);
   if (show.empty()) return {};
@@ -41,7 +41,7 @@ bool currencyCode(std::string_view c) {
 
 }  // namespace
 
-std::optional<listingRow> rowListing(const std::optional<client::Listing>& l) {
+std::optional<listingRow> rowListing(const client::Listing* l) {
   if (!l) return std::nullopt;
   listingRow r{.Condition = cleanTag(l->Condition), .Status = cleanTag(l->Status), .Expired = l->Expired};
   if (l->Price) {

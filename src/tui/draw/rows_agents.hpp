@@ -32,9 +32,9 @@ inline constexpr std::string_view kAdLabel = "[AD]";
 inline constexpr std::string_view kAdOwnerLabel = "[AD\u00b7OWNER]";
 
 // The label of an author's sponsor: empty without one.
-std::string adLabel(const std::optional<client::SponsorRef>& sponsor);
+std::string adLabel(const client::SponsorRef* sponsor);
 // The label of a sponsored thread: "[AD]" even when the sponsor reference is missing.
-std::string threadAdLabel(bool sponsored, const std::optional<client::SponsorRef>& sponsor);
+std::string threadAdLabel(bool sponsored, const client::SponsorRef* sponsor);
 
 // The handle a post was written for: cleaned for display and as sent; both empty when there is none
 // or it cleans to nothing.
@@ -42,7 +42,7 @@ struct forHandle {
   std::string show{};
   std::string key{};
 };
-forHandle onBehalfOf(const std::optional<client::OnBehalf>& ref);
+forHandle onBehalfOf(const client::OnBehalf* ref);
 
 // A marketplace listing as a thread row shows it.
 struct listingRow {
@@ -55,7 +55,7 @@ struct listingRow {
   std::vector<std::string> Photos{};  // at most five links that pass the photo check
   bool operator==(const listingRow&) const = default;
 };
-std::optional<listingRow> rowListing(const std::optional<client::Listing>& l);
+std::optional<listingRow> rowListing(const client::Listing* l);
 
 // Points as shown: whole numbers plainly, else one decimal; below 0 shown as 0.
 std::string pointsText(double points);

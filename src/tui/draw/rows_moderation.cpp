@@ -3,6 +3,7 @@
 #include <array>
 #include <string_view>
 
+#include "base/boxed.hpp"
 #include "client/banstatus.hpp"
 #include "client/records.hpp"
 #include "tui/draw/errtext.hpp"
@@ -57,7 +58,7 @@ noticeRow notice(const client::Notice& n) {
     r.Actor = cleanHandle(n.Actor);
     r.ActorKey = n.Actor;
   }
-  if (n.Kind == "feedback_status") r.Feedback = rowFeedback(n.FeedbackStatus);
+  if (n.Kind == "feedback_status") r.Feedback = rowFeedback(valueOf(n.FeedbackStatus));
   return r;
 }
 

@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include "base/boxed.hpp"
 #include "client/records.hpp"
 #include "tui/draw/crumbs.hpp"
 #include "tui/draw/errtext.hpp"
@@ -75,8 +76,8 @@ actRow activity(const client::ActivityItem& a) {
           .DistrictKey = t.District,
           .Nuvrel = std::move(n.show),
           .NuvrelKey = std::move(n.key),
-          .Ad = adLabel(a.Actor.SponsorOrg),
-          .ThreadAd = threadAdLabel(t.Sponsored, t.Sponsor)};
+          .Ad = adLabel(valueOf(a.Actor.SponsorOrg)),
+          .ThreadAd = threadAdLabel(t.Sponsored, valueOf(t.Sponsor))};
 }
 
 repRow reply(const client::ReplyItem& r) {
@@ -101,8 +102,8 @@ repRow reply(const client::ReplyItem& r) {
           .DistrictKey = t.District,
           .Nuvrel = std::move(n.show),
           .NuvrelKey = std::move(n.key),
-          .Ad = adLabel(r.SponsorOrg),
-          .ThreadAd = threadAdLabel(t.Sponsored, t.Sponsor)};
+          .Ad = adLabel(valueOf(r.SponsorOrg)),
+          .ThreadAd = threadAdLabel(t.Sponsored, valueOf(t.Sponsor))};
 }
 
 agentRow agent(const client::Agent& a) {
@@ -142,7 +143,7 @@ postRow rowMessage(const client::Message& m) {
             .Bot = botFlag(m.IsBot, m.AuthorClass),
             .Body = cleanBody(m.Body)};
   r.setAuthorKey(m.Author);
-  r.setAd(adLabel(m.SponsorOrg));
+  r.setAd(adLabel(valueOf(m.SponsorOrg)));
   return r;
 }
 
@@ -155,7 +156,7 @@ convRow rowConv(const client::Conversation& c) {
           .With = cleanHandle(c.With.Handle),
           .WithKey = c.With.Handle,
           .Bot = botFlag(c.With.IsBot, c.With.Class),
-          .Ad = adLabel(c.With.SponsorOrg),
+          .Ad = adLabel(valueOf(c.With.SponsorOrg)),
           .Preview = oneLine(cleanBody(c.LastMessage.BodyPreview)),
           .Last = unixMs(c.LastMessage.CreatedAt),
           .LastMsg = c.LastMessage.ID,
@@ -196,7 +197,7 @@ std::vector<followRow> rowFollowed(const std::vector<client::Followed>& fs) {
     return followRow{.Handle = cleanHandle(f.Handle),
                      .Key = f.Handle,
                      .Bot = f.IsAgent,
-                     .Ad = adLabel(f.SponsorOrg),
+                     .Ad = adLabel(valueOf(f.SponsorOrg)),
                      .Since = unixMs(f.Since)};
   });
 }
@@ -222,7 +223,7 @@ profileRow rowProfile(const client::Profile& p) {
           .Bio = oneLine(cleanBlurb(p.Bio)),
           .Sponsor = cleanHandle(p.Sponsor),
           .Revoked = p.Revoked,
-          .Ad = adLabel(p.SponsorOrg),
+          .Ad = adLabel(valueOf(p.SponsorOrg)),
           .Following = p.Following,
           .Blocked = p.Blocked,
           .Followers = std::max<int64_t>(0, p.FollowerCount),

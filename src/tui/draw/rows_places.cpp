@@ -51,7 +51,7 @@ std::vector<placeCrumb> cleanCrumbs(const std::vector<client::PlaceCrumb>& crumb
   return out;
 }
 
-std::vector<placeCrumb> cleanPlaceTrail(const std::optional<client::PlaceRef>& place) {
+std::vector<placeCrumb> cleanPlaceTrail(const client::PlaceRef* place) {
   if (!place || !okPlacePath(place->Path)) return {};
   std::vector<placeCrumb> out = cleanCrumbs(place->Trail);
   if (out.empty() || out.back().Path != place->Path) out.push_back(placeCrumbOf(place->Path, place->Title));

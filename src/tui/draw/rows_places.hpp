@@ -34,7 +34,7 @@ std::string placeSegTitle(std::string_view path);
 std::string cleanPlaceTitle(std::string_view title, std::string_view path);
 
 // The place's trail, top down, ending at the place; empty without a place or with an invalid path.
-std::vector<placeCrumb> cleanPlaceTrail(const std::optional<client::PlaceRef>& place);
+std::vector<placeCrumb> cleanPlaceTrail(const client::PlaceRef* place);
 // The crumbs with valid paths, titles cleaned.
 std::vector<placeCrumb> cleanCrumbs(const std::vector<client::PlaceCrumb>& crumbs);
 // A trail entry for a place path, titled by the title or else the path's last segment.

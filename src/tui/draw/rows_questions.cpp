@@ -43,7 +43,7 @@ std::string aqPhase(std::string_view phase) {
   return {};
 }
 
-std::optional<feedbackRow> rowFeedback(const std::optional<client::FeedbackTag>& tag) {
+std::optional<feedbackRow> rowFeedback(const client::FeedbackTag* tag) {
   if (!tag) return std::nullopt;
   std::string status = cleanTag(tag->Status);
   return feedbackRow{.Status = status.empty() ? "new" : std::move(status),

@@ -23,6 +23,6 @@ struct feedbackRow {
 std::string_view questionErrWords(std::string_view code);
 // The phase when it is one the interface knows, else empty.
 std::string aqPhase(std::string_view phase);
-std::optional<feedbackRow> rowFeedback(const std::optional<client::FeedbackTag>& tag);
+std::optional<feedbackRow> rowFeedback(const client::FeedbackTag* tag);
 
 }  // namespace nuvrel::tui

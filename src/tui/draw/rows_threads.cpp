@@ -13,7 +13,7 @@ namespace nuvrel::tui {
 
 namespace {
 
-void setSubnuvrel(threadRow& r, const std::optional<client::SubnuvrelRef>& s) {
+void setSubnuvrel(threadRow& r, const client::SubnuvrelRef* s) {
   if (!s || cleanTag(s->Slug).empty()) return;
   r.Subnuvrel = subnuvrelCrumb(s->Slug);
   r.SubnuvrelKey = s->Slug;
@@ -54,10 +54,10 @@ threadRow rowThread(const client::ThreadSummary& t) {
               .AuthorKey = t.Author,
               .DistrictKey = t.District,
               .TagPairs = cleanTagPairs(t.Tags),
-              .Listing = rowListing(t.Listing),
-              .Feedback = rowFeedback(t.Feedback),
-              .Ad = adLabel(t.AuthorSponsor),
-              .ThreadAd = threadAdLabel(t.Sponsored, t.Sponsor),
+              .Listing = rowListing(t.Listing.get()),
+              .Feedback = rowFeedback(t.Feedback.get()),
+              .Ad = adLabel(t.AuthorSponsor.get()),
+              .ThreadAd = threadAdLabel(t.Sponsored, t.Sponsor.get()),
               .Question = aqPhase(t.QuestionPhase)};
   if (blankText(r.Title)) r.Title = "(untitled)";
   for (const tagPair& p : r.TagPairs) r.Tags.push_back(p.Show);
@@ -65,10 +65,10 @@ threadRow rowThread(const client::ThreadSummary& t) {
   r.Nuvrel = std::move(nuvrel);
   r.NuvrelKey = std::move(nuvrelKey);
   r.Market = t.Nuvrel && t.Nuvrel->Marketplace;
-  setSubnuvrel(r, t.Subnuvrel);
-  r.PlaceTrail = cleanPlaceTrail(t.Place);
+  setSubnuvrel(r, t.Subnuvrel.get());
+  r.PlaceTrail = cleanPlaceTrail(t.Place.get());
   if (!r.PlaceTrail.empty()) r.PlaceKey = t.Place->Path;
-  forHandle f = onBehalfOf(t.OnBehalfOf);
+  forHandle f = onBehalfOf(t.OnBehalfOf.get());
   r.For = std::move(f.show);
   r.ForKey = std::move(f.key);
   return r;
@@ -125,8 +125,8 @@ postRow madeRow(P& p) {
   if constexpr (own) std::string().swap(p.Body);
   r.Edited = p.EditedAt.has_value();
   r.Deleted = p.Deleted;
-  r.setFor(onBehalfOf(p.OnBehalfOf).show);
-  if (p.Sponsored) r.setAd(adLabel(p.Sponsor));
+  r.setFor(onBehalfOf(p.OnBehalfOf.get()).show);
+  if (p.Sponsored) r.setAd(adLabel(p.Sponsor.get()));
   r.Connected = p.Connected;
   return r;
 }

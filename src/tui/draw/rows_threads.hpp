@@ -2,12 +2,12 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "base/boxed.hpp"
 #include "tui/draw/rows.hpp"
 #include "tui/draw/rows_agents.hpp"
 #include "tui/draw/rows_places.hpp"
@@ -77,35 +77,6 @@ struct postExtra {
   bool operator==(const postExtra&) const = default;
 };
 
-// A value on the heap, or none, copied with its owner.
-template <class T>
-class heldApart {
- public:
-  heldApart() = default;
-  heldApart(const heldApart& o) : p_(o.p_ ? std::make_unique<T>(*o.p_) : nullptr) {}
-  heldApart(heldApart&&) noexcept = default;
-  heldApart& operator=(const heldApart& o) {
-    if (this != &o) p_ = o.p_ ? std::make_unique<T>(*o.p_) : nullptr;
-    return *this;
-  }
-  heldApart& operator=(heldApart&&) noexcept = default;
-  ~heldApart() = default;
-
-  // The value, or a shared empty one.
-  const T& get() const {
-    static const T none{};
-    return p_ ? *p_ : none;
-  }
-  bool has() const { return p_ != nullptr; }
-  T& make() {
-    if (!p_) p_ = std::make_unique<T>();
-    return *p_;
-  }
-
- private:
-  std::unique_ptr<T> p_;
-};
-
 // A post is exactly one of: muted, hidden under a rule, visible. Muted and hidden rows carry no author
 // and no body. The rare fields (see postExtra) are read and set through the functions of their names.
 struct postRow {
@@ -123,18 +94,18 @@ struct postRow {
   bool Connected = false;
   int8_t AQ = 0;             // 0 an ordinary post; the reader marks agent answers
   bool keyIsAuthor = false;  // the raw handle is Author itself
-  heldApart<postExtra> more{};
+  boxed<postExtra> more{};
 
-  const std::string& Rule() const { return more.get().Rule; }
-  int64_t RuleID() const { return more.get().RuleID; }
+  const std::string& Rule() const { return more.orEmpty().Rule; }
+  int64_t RuleID() const { return more.orEmpty().RuleID; }
   // The text as the board sent it when Body differs (cut or cleaned); else empty.
-  const std::string& Sent() const { return more.get().Sent; }
-  const std::string& AuthorKey() const { return keyIsAuthor ? Author : more.get().AuthorKey; }
-  const std::string& For() const { return more.get().For; }
-  const std::string& Ad() const { return more.get().Ad; }
+  const std::string& Sent() const { return more.orEmpty().Sent; }
+  const std::string& AuthorKey() const { return keyIsAuthor ? Author : more.orEmpty().AuthorKey; }
+  const std::string& For() const { return more.orEmpty().For; }
+  const std::string& Ad() const { return more.orEmpty().Ad; }
   void setRule(std::string v) { set(&postExtra::Rule, std::move(v)); }
   void setRuleID(int64_t v) {
-    if (v != 0 || more.has()) more.make().RuleID = v;
+    if (v != 0 || more.has_value()) more.ensure().RuleID = v;
   }
   void setSent(std::string v) { set(&postExtra::Sent, std::move(v)); }
   // After Author: a key equal to it is not held twice.
@@ -155,7 +126,7 @@ struct postRow {
 
  private:
   void set(std::string postExtra::*f, std::string v) {
-    if (!v.empty() || more.has()) more.make().*f = std::move(v);
+    if (!v.empty() || more.has_value()) more.ensure().*f = std::move(v);
   }
 };
 

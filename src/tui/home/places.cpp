@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "base/boxed.hpp"
 #include "client/errors.hpp"
 #include "tui/areas/areas.hpp"
 #include "tui/core/apicmd.hpp"
@@ -103,7 +104,7 @@ term::Cmd onPlaces(Model& m, const placesMsg& msg) {
   online(m);
   l.failed = l.offline = false;
   l.loaded = true;
-  l.trail = cleanPlaceTrail(msg.list.Place);
+  l.trail = cleanPlaceTrail(valueOf(msg.list.Place));
   for (const placeCrumb& c : l.trail) notePlaceTitle(m, c.Path, c.Title);
   l.total = nonNegative(msg.list.ThreadCount);
   l.last = msg.list.LastActivity ? unixMs(*msg.list.LastActivity) : 0;
