@@ -11,9 +11,28 @@
 #include <string>
 
 #include "client/json.hpp"
+#include "client/json_codec.hpp"
 #include "client/records_threads.hpp"
 
 namespace nuvrel::client {
+
+// A list page read for its threads' ids alone: the decoder walks every key and value as it does
+// for the records, and makes next to nothing.
+struct idOnly {
+  int64_t ID = 0;
+  bool operator==(const idOnly&) const = default;
+};
+template <>
+inline constexpr auto json::Fields<idOnly> = std::tuple{json::Field{&idOnly::ID, "id"}};
+struct idsPage {
+  std::vector<idOnly> Threads;
+  bool operator==(const idsPage&) const = default;
+};
+template <>
+inline constexpr auto json::Fields<idsPage> = std::tuple{json::Field{&idsPage::Threads, "threads"}};
+NUVREL_JSON_CODEC(idOnly)
+NUVREL_JSON_CODEC(idsPage)
+
 namespace {
 
 constexpr size_t kAnswerBytes = 8 << 20;
@@ -140,6 +159,10 @@ void BM_DecodeThreadPage(benchmark::State& state) { decodeOwned<ThreadPage>(stat
 BENCHMARK(BM_DecodeThreadPage)->Unit(benchmark::kMillisecond);
 void BM_DecodeThread(benchmark::State& state) { decodeOwned<Thread>(state, threadPosts); }
 BENCHMARK(BM_DecodeThread)->Unit(benchmark::kMillisecond);
+
+// The walk alone: what decoding the list costs beyond it is making and freeing the records.
+void BM_WalkThreadPage(benchmark::State& state) { decodeOwned<idsPage>(state, threadList); }
+BENCHMARK(BM_WalkThreadPage)->Unit(benchmark::kMillisecond);
 
 // The same, with each result freed outside the timed part: the difference is what freeing the
 // records costs.
