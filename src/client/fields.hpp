@@ -24,9 +24,9 @@
 // read and written as integers, never through a double.
 //
 // Member types the mapping knows: std::string, bool, double, integers, Time, std::optional, boxed
-// (an optional held on the heap, for records rarely set in long lists), std::vector, std::map with string keys, and records. The decoder and writer that use these
-// tables are instantiated in the .cpp files of the records (json_codec.hpp), so this header stays
-// light.
+// (an optional held on the heap, for records rarely set in long lists), std::vector, std::map with
+// string keys, and records. The decoder and writer that use these tables are instantiated in the
+// .cpp files of the records (json_codec.hpp), so this header stays light.
 #pragma once
 
 #include <chrono>

@@ -66,8 +66,9 @@ void writeValue(Writer& w, const std::map<std::string, V>& m);
 template <Record T>
 void writeValue(Writer& w, const T& r);
 
-template <class V>
-void writeValue(Writer& w, const std::optional<V>& o) {
+// An optional or a boxed value: null when empty.
+template <class O>
+void writePresent(Writer& w, const O& o) {
   if (o) {
     writeValue(w, *o);
   } else {
@@ -75,12 +76,12 @@ void writeValue(Writer& w, const std::optional<V>& o) {
   }
 }
 template <class V>
+void writeValue(Writer& w, const std::optional<V>& o) {
+  writePresent(w, o);
+}
+template <class V>
 void writeValue(Writer& w, const boxed<V>& o) {
-  if (o) {
-    writeValue(w, *o);
-  } else {
-    w.Null();
-  }
+  writePresent(w, o);
 }
 
 template <class V>

@@ -50,7 +50,6 @@ void Append(std::string& out, char32_t cp) {
   }
 }
 
-
 std::string Repair(std::string_view s) {
   std::string out;
   out.reserve(s.size() + 16);
