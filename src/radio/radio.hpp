@@ -77,6 +77,10 @@ std::shared_ptr<Manager> New(Options opts);
 // player already dies with this process, so nothing more is needed here.
 std::function<void()> StopOnHangup(const std::shared_ptr<Controller>& c);
 
+// Whether the text may be handed to a player or fetched as a status document: a plain http or https
+// URL of printable ASCII, with a host and no user information, at most 512 bytes, not an option.
+bool ValidURL(std::string_view text);
+
 // The client for station status documents; allowPrivate lets it reach loopback and private
 // addresses (a board on this machine or network).
 struct NowPlayingClient {

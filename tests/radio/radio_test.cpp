@@ -100,5 +100,26 @@ TEST(Manager, StopWithNothingPlayingDoesNothing) {
   EXPECT_EQ(m->options().Player, "mpv");
 }
 
+TEST(ValidURL, PlainWebAddressesOnly) {
+  struct tc {
+    std::string url;
+    bool ok;
+  };
+  const std::string longPath(500, 'a');
+  for (const tc& c : std::vector<tc>{{"https://radio.example/fm", true},
+                                     {"HTTP://radio.example:8000/live.mp3", true},
+                                     {"", false},
+                                     {"-https://radio.example/", false},
+                                     {"https://radio.example/a b", false},
+                                     {"https://radio.example/caf\xc3\xa9", false},
+                                     {"https://u:p@radio.example/", false},
+                                     {"mailto:dj@radio.example", false},
+                                     {"ftp://radio.example/x", false},
+                                     {"file:///etc/passwd", false},
+                                     {"https://radio.example/" + longPath, false}}) {
+    EXPECT_EQ(ValidURL(c.url), c.ok) << c.url;
+  }
+}
+
 }  // namespace
 }  // namespace nuvrel::radio

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "cache/layer.hpp"
 #include "client/records_messages.hpp"
 #include "tui/core/model.hpp"
 #include "tui/core/rail.hpp"
@@ -93,7 +94,7 @@ TEST(InfoRail, UnlistedStationEndsTheRailAndStops) {
   Model& m = g.m();
   g.run->send(term::WindowSizeMsg{150, 40});
   m.rad.emplace();
-  m.rad->list = {{.name = "Alpha", .url = "a"}, {.name = "Beta", .url = "b"}};
+  m.rad->list = {{.Name = "Alpha", .URL = "a"}, {.Name = "Beta", .URL = "b"}};
   m.rad->listLoaded = true;
   m.rad->playing = "Zed";
   m.rad->playingURL = "z";
@@ -148,7 +149,7 @@ TEST(InfoRail, ShrinksInOrder) {
   for (int i = 0; i < 10; ++i) m.acts->rows.push_back({.Slug = "d" + std::to_string(i), .Posts = 3});
   subscriptions(m, 5);
   m.rad.emplace();
-  m.rad->list = {{.name = "A", .url = "a"}, {.name = "B", .url = "b"}, {.name = "C", .url = "c"}};
+  m.rad->list = {{.Name = "A", .URL = "a"}, {.Name = "B", .URL = "b"}, {.Name = "C", .URL = "c"}};
   m.rad->listLoaded = true;
   using S = std::map<std::string, int>;
   struct tc {
@@ -193,7 +194,7 @@ TEST(InfoRail, FocusAndStationClicks) {
   hp.foc = 2;
   EXPECT_EQ(hp.focus(m), 1);
   m.rad.emplace();
-  m.rad->list = {{.name = "A", .url = "a"}, {.name = "B", .url = "b"}};
+  m.rad->list = {{.Name = "A", .URL = "a"}, {.Name = "B", .URL = "b"}};
   m.rad->listLoaded = true;
   EXPECT_TRUE(infoFocusable(m));
   EXPECT_EQ(hp.focus(m), 2);
@@ -217,6 +218,41 @@ TEST(InfoRail, FocusAndStationClicks) {
   EXPECT_EQ(hp.infoCur, 1);
   EXPECT_TRUE(m.rad->playing.empty());
   EXPECT_EQ(clickInfo(m, 999), nullptr);
+}
+
+// The station list: saved then fresh, a board without radio, and failures quiet or said.
+TEST(InfoRail, StationListLoads) {
+  rig g;
+  Model& m = g.m();
+  std::vector<client::RadioStation> many(70, {.Name = "Station", .URL = "https://radio.example/s"});
+  many[0] = {.Name = " \x1b[2J ", .URL = "https://radio.example/blank"};
+  many[1] = {.Name = "Two\nlines", .URL = "ftp://radio.example/x", .StatusURL = "https://u:p@radio.example/st"};
+  many[2] = {.Name = "Fine", .URL = "https://radio.example/fine", .StatusURL = "http://radio.example/status"};
+  std::vector<radioRow> rows = rowRadio(many);
+  ASSERT_EQ(rows.size(), 64u) << "a blank name is dropped; 64 at most";
+  EXPECT_EQ(rows[0].Name, "Two lines");
+  EXPECT_FALSE(rows[0].OK) << "not an http(s) stream";
+  EXPECT_EQ(rows[0].StatusURL, "") << "a status address with user information is dropped";
+  EXPECT_TRUE(rows[1].OK);
+  EXPECT_EQ(rows[1].StatusURL, "http://radio.example/status");
+
+  EXPECT_EQ(texts(infoRadio(m, 30, false, -1)), (std::vector<std::string>{"Radio", "Loading…"}));
+  onRadio(m, radioMsg{.list = {many[2]}, .fresh = true});
+  onRadio(m, radioMsg{.list = {many[3], many[4]}});
+  EXPECT_EQ(texts(infoRadio(m, 30, false, -1)), (std::vector<std::string>{"Radio", "No channel selected", "   Fine"}))
+      << "a saved list does not replace a fresh one";
+  EXPECT_TRUE(radioHasStations(m));
+
+  onRadio(m, radioMsg{.err = errors::New("boom"), .fresh = true, .quiet = true});
+  EXPECT_EQ(m.rad->list.size(), 1u) << "a failed reload keeps the list";
+  EXPECT_FALSE(m.rad->listFailed);
+  EXPECT_EQ(m.status.text, "");
+  onRadio(m, radioMsg{.err = errors::New("boom"), .fresh = true});
+  EXPECT_EQ(m.status.text, "Could not load the radio stations: something went wrong.");
+
+  m.rad.reset();
+  onRadio(m, radioMsg{.err = cache::ErrNoRadio, .fresh = true});
+  EXPECT_EQ(texts(infoRadio(m, 30, false, -1)), (std::vector<std::string>{"Radio", "No stations on this board"}));
 }
 
 }  // namespace

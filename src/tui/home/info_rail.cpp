@@ -166,7 +166,7 @@ std::vector<infoRow> infoRadio(Model& m, int w, bool compact, int cursor) {
   bool playing = !r.playing.empty();
   int at = -1;  // the listed station that plays
   for (size_t i = 0; playing && i < r.list.size(); ++i) {
-    if (r.list[i].url == r.playingURL) {
+    if (r.list[i].URL == r.playingURL) {
       at = static_cast<int>(i);
       break;
     }
@@ -190,9 +190,9 @@ std::vector<infoRow> infoRadio(Model& m, int w, bool compact, int cursor) {
     const auto& st = r.list[i];
     int k = static_cast<int>(i);
     bool on = k == at;
-    term::Style name = on ? th.Primary : !st.playable ? th.Dim : th.Text;
+    term::Style name = on ? th.Primary : !st.OK ? th.Dim : th.Text;
     std::vector<seg> left{plain(k == cursor ? ">" : " "), on ? styled("♪", th.Accent) : plain(" "), plain(" "),
-                          styled(st.name, name)};
+                          styled(st.Name, name)};
     out.push_back({row(w, k == cursor, left, {}, th.Selected), k});
     if (on && !r.title.empty()) out.push_back(titleLine);
   }

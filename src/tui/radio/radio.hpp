@@ -7,13 +7,22 @@
 #include <vector>
 
 #include "base/errors.hpp"
-
+#include "client/records.hpp"
 #include "term/cmd.hpp"
 #include "term/msg.hpp"
 
 namespace nuvrel::tui {
 
 class Model;
+
+// One station as listed.
+struct radioRow {
+  std::string Name{};  // cleaned, one line
+  std::string Desc{};  // cleaned, one line
+  std::string URL{};   // the stream, as sent
+  std::string StatusURL{};  // when it is a valid address, else empty
+  bool OK = false;          // the stream address may be played
+};
 
 struct radioState {
   int volume = 70;  // 0..100
@@ -22,21 +31,25 @@ struct radioState {
   std::string playing{};  // the station playing, empty when none
   std::string playingURL{};
   std::string title{};  // what the playing station says it plays; empty while unknown
-  struct station {
-    std::string name{}, url{};
-    bool playable = true;
-  };
-  std::vector<station> list{};
+  std::vector<radioRow> list{};
   bool listLoaded = false, listFailed = false;
+  bool fresh = false;  // a fresh list came; saved ones no longer replace it
 };
 
+// A station list, saved (fresh false) or from the board.
 struct radioMsg {
-  bool quiet = false;
+  std::vector<client::RadioStation> list{};
+  bool offline = false;
   Error err{};
+  bool fresh = false;
+  bool quiet = false;
 };
 
-// The cached station list at once, then the fresh one.
+// The cached station list at once, then the fresh one; quiet keeps a failure off the status line.
 term::Cmd cmdRadio(Model& m, bool quiet);
+void onRadio(Model& m, const radioMsg& msg);
+// At most 64 rows, in the order received; a station whose name cleans to nothing is dropped.
+std::vector<radioRow> rowRadio(const std::vector<client::RadioStation>& list);
 std::pair<term::Cmd, bool> radioUpdate(Model& m, const term::Msg& msg);
 // Stops the player and forgets what played.
 void radioStop(Model& m);
