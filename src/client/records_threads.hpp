@@ -274,25 +274,20 @@ inline constexpr auto json::Fields<SlowMode> = std::tuple{
     json::Field{&SlowMode::Scope, "scope"},
 };
 
-// One thread as a list shows it; also the head of a Thread.
+// One thread as a list shows it; also the head of a Thread. The flags sit together at the end,
+// where they pack.
 struct ThreadSummary {
   int64_t ID = 0;
   std::string District;  // slug of its district
   std::string Title;
   std::string Author;  // handle
   std::string AuthorClass;
-  bool IsBot = false;
   Time CreatedAt;
   Time LastActivity;
-  bool Pinned = false;
   int64_t ReplyCount = 0;
   int64_t BoostCount = 0;
-  // The member has boosted it; the interface counts it boosted when either of the two is set.
-  bool Boosted = false;
-  bool BoostedByMe = false;
   std::vector<std::string> Tags;
   std::optional<double> Score;  // the list's ranking score
-  bool TitleHidden = false;     // the title is hidden under a rule
   int64_t TitleHiddenRule = 0;
   int64_t UnreadCount = 0;
   int64_t LastPostID = 0;
@@ -303,10 +298,16 @@ struct ThreadSummary {
   boxed<client::Listing> Listing;  // set for a marketplace listing
   boxed<client::OnBehalf> OnBehalfOf;
   boxed<FeedbackTag> Feedback;  // set for a feedback report
-  bool Sponsored = false;
   boxed<SponsorRef> Sponsor;
   boxed<SponsorRef> AuthorSponsor;  // the sponsor of the author's account
-  std::string QuestionPhase;                // "answering", "workroom", "closed", ...
+  std::string QuestionPhase;        // "answering", "workroom", "closed", ...
+  bool IsBot = false;
+  bool Pinned = false;
+  // The member has boosted it; the interface counts it boosted when either of the two is set.
+  bool Boosted = false;
+  bool BoostedByMe = false;
+  bool TitleHidden = false;  // the title is hidden under a rule
+  bool Sponsored = false;
   bool operator==(const ThreadSummary&) const = default;
 };
 template <>
@@ -343,24 +344,24 @@ inline constexpr auto json::Fields<ThreadSummary> = std::tuple{
     json::Field{&ThreadSummary::QuestionPhase, "question_phase", json::OmitEmpty},
 };
 
-// One post of a thread.
+// One post of a thread. The flags sit together at the end, where they pack.
 struct Post {
   int64_t ID = 0;
   std::optional<int64_t> ParentPost;  // absent for a post that answers the thread
   Time CreatedAt;
   boxed<std::string> HiddenRule;  // the rule's wording, present when hidden under a rule
   int64_t HiddenRuleID = 0;
-  std::optional<bool> Expandable;  // whether the hidden text may be opened
-  std::string Muted;               // "user", "keyword" or another reason the member's mutes cover it
+  std::string Muted;  // "user", "keyword" or another reason the member's mutes cover it
   std::string Author;
   std::string AuthorClass;
-  bool IsBot = false;
   std::string Body;
   std::optional<Time> EditedAt;
-  bool Deleted = false;
   boxed<client::OnBehalf> OnBehalfOf;
-  bool Sponsored = false;
   boxed<SponsorRef> Sponsor;
+  std::optional<bool> Expandable;  // whether the hidden text may be opened
+  bool IsBot = false;
+  bool Deleted = false;
+  bool Sponsored = false;
   bool Connected = false;  // the author declared a connection to the subject
 
   // Hidden by moderation.
