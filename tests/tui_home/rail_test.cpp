@@ -249,6 +249,9 @@ TEST(InfoRail, StationListLoads) {
   EXPECT_EQ(m.status.text, "");
   onRadio(m, radioMsg{.err = errors::New("boom"), .fresh = true});
   EXPECT_EQ(m.status.text, "Could not load the radio stations: something went wrong.");
+  m.rad->list.push_back(rows[0]);
+  radioToggle(m, 1);
+  EXPECT_EQ(m.status.text, "This station's address cannot be played.");
 
   m.rad.reset();
   onRadio(m, radioMsg{.err = cache::ErrNoRadio, .fresh = true});

@@ -96,6 +96,10 @@ term::Cmd radioToggle(Model& m, int k) {
     radioStop(m);
     return {};
   }
+  if (!m.rad->list[static_cast<size_t>(k)].OK) {
+    notice(m, "This station's address cannot be played.");
+    return {};
+  }
   notice(m, "Not available yet.");  // the player comes with the radio
   return {};
 }
