@@ -208,7 +208,7 @@ TEST(Keys, GotoListFollowsRoleAndRadio) {
     return out;
   };
   EXPECT_EQ(keys(), "hbmpvwfuanlriy");
-  m.rad.emplace().stations = 2;
+  m.rad.emplace().list.resize(2);
   EXPECT_EQ(keys(), "hbompvwfuanlriy");
   m.rad->playing = "Lofi";
   EXPECT_EQ(keys(), "hboxmpvwfuanlriy");
@@ -340,7 +340,7 @@ TEST(Help, ListsWhatActsHere) {
   EXPECT_THAT(classic, Not(HasSubstr("g o ")));
   EXPECT_THAT(classic, HasSubstr("g h"));
 
-  m.rad.emplace().stations = 1;
+  m.rad.emplace().list.resize(1);
   m.mod.emplace().role = "sysop";
   openReader(m, true);
   h = newHelp(m);

@@ -4,7 +4,7 @@
 
 namespace nuvrel::tui {
 
-bool radioHasStations(Model& m) { return m.rad && m.rad->stations > 0; }
+bool radioHasStations(Model& m) { return m.rad && !m.rad->list.empty(); }
 bool radioPlaying(Model& m) { return m.rad && !m.rad->playing.empty(); }
 
 term::Cmd stopRadio(Model& m) {

@@ -67,7 +67,6 @@ void onRadio(Model& m, const radioMsg& msg) {
     noteFresh(m, msg.offline);
   }
   r.list = rowRadio(msg.list);
-  r.stations = static_cast<int64_t>(r.list.size());
   r.listLoaded = true;
   r.listFailed = false;
 }

@@ -27,7 +27,6 @@ struct radioRow {
 struct radioState {
   int volume = 70;  // 0..100
   int64_t gen = 0;
-  int64_t stations = 0;   // stations listed
   std::string playing{};  // the station playing, empty when none
   std::string playingURL{};
   std::string title{};  // what the playing station says it plays; empty while unknown

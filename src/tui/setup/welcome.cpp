@@ -95,7 +95,7 @@ welcomeInfo currentWelcomeInfo(Model& m) {
       .name = welcomeName(m),
       .mouse = m.d.Config.UI.Mouse,
       .wide = m.geo.tier == Tier::Wide && m.hp,
-      .radio = m.rad && m.rad->stations > 0,
+      .radio = radioHasStations(m),
       .invites = m.inv && m.inv->loaded ? m.inv->left : 0,
       .privacy = m.privacyNotice,
       .note = m.welcomeNote,
