@@ -6,8 +6,8 @@
 #include <string>
 
 #include "tui/core/model.hpp"
-#include "tui/moderation/moderation.hpp"
 #include "tui/moderation/screens.hpp"
+#include "tui/moderation/state.hpp"
 
 namespace {
 

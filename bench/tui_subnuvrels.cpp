@@ -6,6 +6,7 @@
 #include <string>
 
 #include "tui/areas/areas.hpp"
+#include "tui/areas/screens.hpp"
 #include "tui/core/model.hpp"
 
 namespace {

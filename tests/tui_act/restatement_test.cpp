@@ -5,8 +5,8 @@
 #include "client/records.hpp"
 #include "tui/draw/line.hpp"
 #include "tui/draw/theme.hpp"
-#include "tui/problems/evidence.hpp"
-#include "tui/reading/restatement.hpp"
+#include "tui/problems/problems.hpp"
+#include "tui/reading/reading.hpp"
 
 namespace nuvrel::tui::testing {
 namespace {

@@ -15,6 +15,7 @@
 #include "tui/draw/line.hpp"
 #include "tui/themes/anim.hpp"
 #include "tui/themes/headeranim.hpp"
+#include "tui/themes/state.hpp"
 #include "tui/themes/themes.hpp"
 
 namespace nuvrel::tui {

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "tui/areas/areas.hpp"
+#include "tui/areas/screens.hpp"
+#include "tui/areas/state.hpp"
 #include "tui/core/model.hpp"
 #include "tui/draw/rows.hpp"
 #include "tui/moderation/moderation.hpp"

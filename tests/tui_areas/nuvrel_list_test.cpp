@@ -328,5 +328,36 @@ TEST(QuietRows, NoActivityOrNoneForLongerThanTheSetting) {
   EXPECT_TRUE(quiet(m, now - 25 * 3600'000LL));
 }
 
+std::string scopeText(const std::optional<areaScope>& a) {
+  if (!a) return "none";
+  return std::string(a->subnuvrels ? "SUBNUVRELS " : "NUVRELS ") + a->district + "/" + a->nuvrel + "/" + a->subnuvrel +
+         " place=" + a->place;
+}
+
+// Other features see an area list only as its scope, and its selected row as that scope narrowed.
+TEST(AreaListScope, EachListNamesItsScopeAndAPickNarrowsItToTheSelectedRow) {
+  nuvrelsRig r;
+  r.nuvrels(4, 3);
+  Model& m = r.m();
+  auto place = r.onTop("north");  // rows: everything in north, Pantry, Stove
+  auto subs = newSubnuvrelList("kitchen", "Kitchen", "pantry", "active");
+  auto list = newThreadList(m, listDistrict, "kitchen", "Kitchen");
+  EXPECT_EQ(scopeText(areaListOf(*place)), "NUVRELS kitchen// place=north");
+  EXPECT_EQ(scopeText(areaListOf(*subs)), "SUBNUVRELS kitchen/pantry/ place=");
+  EXPECT_EQ(scopeText(areaListOf(*list)), "none");
+  EXPECT_EQ(scopeText(areaListPick(m, *list)), "none");
+
+  struct Case {
+    int cursor;
+    std::string want;
+  };
+  for (const Case& c : std::vector<Case>{{0, "NUVRELS kitchen// place=north"},
+                                         {1, "NUVRELS kitchen/pantry/ place=north"},
+                                         {2, "NUVRELS kitchen/stove/ place=north"}}) {
+    place->cursor = c.cursor;
+    EXPECT_EQ(scopeText(areaListPick(m, *place)), c.want) << c.cursor;
+  }
+}
+
 }  // namespace
 }  // namespace nuvrel::tui::testing

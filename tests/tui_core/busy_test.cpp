@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "fixture.hpp"
-#include "tui/agents/agents.hpp"
+#include "tui/agents/state.hpp"
 #include "tui/core/busy.hpp"
 
 namespace nuvrel::tui::testing {

@@ -16,7 +16,9 @@
 #include "tui/home/home_panes.hpp"
 #include "tui/reading/reader.hpp"
 #include "tui/reading/thread_list.hpp"
-#include "tui/setup/setup.hpp"
+#include "tui/setup/onboard.hpp"
+#include "tui/setup/welcome.hpp"
+#include "tui/themes/state.hpp"
 #include "tui/themes/themes.hpp"
 #include "tui/writing/composer.hpp"
 

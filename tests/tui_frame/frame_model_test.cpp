@@ -19,7 +19,7 @@
 #include "tui/reading/reader.hpp"
 #include "tui/reading/thread_list.hpp"
 #include "tui/versions/self_update.hpp"
-#include "tui/versions/versions.hpp"
+#include "tui/versions/update.hpp"
 #include "tui_core/fixture.hpp"
 
 namespace nuvrel::tui::testing {

@@ -15,7 +15,7 @@
 #include "tui/core/mouse.hpp"
 #include "tui/core/palette.hpp"
 #include "tui/core/stack.hpp"
-#include "tui/home/place_field.hpp"
+#include "tui/home/home.hpp"
 #include "tui/home/place_picker.hpp"
 #include "tui/home/places.hpp"
 #include "tui/reading/thread_list.hpp"

@@ -19,7 +19,7 @@
 #include "tui/core/model.hpp"
 #include "tui/core/stack.hpp"
 #include "tui/draw/rows.hpp"
-#include "tui/home/open_district.hpp"
+#include "tui/home/home.hpp"
 #include "tui/home/places.hpp"
 #include "tui/reading/thread_list.hpp"
 #include "tui_core/fixture.hpp"

@@ -16,6 +16,7 @@
 #include "tui/people/invites.hpp"
 #include "tui/people/mail.hpp"
 #include "tui/radio/radio.hpp"
+#include "tui/radio/state.hpp"
 #include "tui/reading/thread_list.hpp"
 #include "tui_core/fixture.hpp"
 

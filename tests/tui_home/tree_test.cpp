@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "tui/areas/areas.hpp"
+#include "tui/areas/screens.hpp"
+#include "tui/areas/state.hpp"
 #include "tui/core/bindings.hpp"
 #include "tui/core/model.hpp"
 #include "tui/core/mouse.hpp"

@@ -12,6 +12,8 @@
 #include "term/messages.hpp"
 #include "tui/areas/areas.hpp"
 #include "tui/areas/manage.hpp"
+#include "tui/areas/screens.hpp"
+#include "tui/areas/state.hpp"
 #include "tui/core/help.hpp"
 #include "tui/core/msgs.hpp"
 #include "tui/core/palette.hpp"

@@ -10,7 +10,7 @@
 #include "tui/core/stack.hpp"
 #include "tui/draw/rows.hpp"
 #include "tui/home/home_panes.hpp"
-#include "tui/moderation/moderation.hpp"
+#include "tui/moderation/state.hpp"
 #include "tui/reading/tag_picker.hpp"
 #include "tui/reading/thread_list.hpp"
 #include "tui/setup/privacy.hpp"

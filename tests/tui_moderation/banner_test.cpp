@@ -9,7 +9,7 @@
 #include "term/messages.hpp"
 #include "tui/core/stack.hpp"
 #include "tui/core/view.hpp"
-#include "tui/moderation/moderation.hpp"
+#include "tui/moderation/state.hpp"
 #include "tui/reading/reader.hpp"
 #include "tui_core/fixture.hpp"
 

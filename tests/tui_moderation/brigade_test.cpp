@@ -6,8 +6,7 @@
 #include "tui/core/view.hpp"
 #include "tui/draw/rows_modlog.hpp"
 #include "tui/draw/rows_people.hpp"
-#include "tui/moderation/brigade_list.hpp"
-#include "tui/moderation/moderation.hpp"
+#include "tui/moderation/state.hpp"
 #include "tui/reading/reader.hpp"
 #include "tui/reading/thread_list.hpp"
 #include "tui_core/fixture.hpp"
@@ -48,7 +47,7 @@ client::MovePointer pointer(int64_t count, std::string by, std::string note = {}
 
 readerState& readerWith(Model& m, const client::Thread& t) {
   readerState& r = newReader(m, threadRow{});
-  setBrigade(r, t);
+  setBrigade(r.brig, t);
   return r;
 }
 
@@ -89,7 +88,7 @@ TEST(Brigade, ReaderHead) {
     client::Thread t;
     t.SlowMode = c.slow;
     t.Debate = c.debate;
-    EXPECT_EQ(plain(brigadeHead(r.m(), readerWith(r.m(), t), 200)), c.want) << c.name;
+    EXPECT_EQ(plain(brigadeHead(r.m(), readerWith(r.m(), t).brig, 200)), c.want) << c.name;
   }
 }
 
@@ -100,11 +99,11 @@ TEST(Brigade, BranchPointers) {
   t.MovedBranches = {pointer(1, "staff", "", 0), pointer(0, "ana", "", 7, 0), pointer(3, "ana", "", 99)};
   readerState& rd = readerWith(m, t);
   const std::vector<std::string> first{"   \u21b3 1 reply moved to", "   garden-debate by staff \u00b7", "   thread #31"};
-  EXPECT_EQ(plain(branchLines(m, rd, 5, 0, true, 30)), first) << "parent 0 hangs under the first post; indent 2 at width 30";
-  EXPECT_TRUE(branchLines(m, rd, 5, 0, false, 200).empty());
+  EXPECT_EQ(plain(branchLines(m, rd.brig, 5, 0, true, 30)), first) << "parent 0 hangs under the first post; indent 2 at width 30";
+  EXPECT_TRUE(branchLines(m, rd.brig, 5, 0, false, 200).empty());
   const std::vector<std::string> deep{"         \u21b3 0 replies moved to garden-debate by its author \u00b7 thread"};
-  EXPECT_EQ(plain(branchLines(m, rd, 7, 3, false, 200)), deep);
-  auto at22 = plain(branchLines(m, rd, 7, 0, false, 22));
+  EXPECT_EQ(plain(branchLines(m, rd.brig, 7, 3, false, 200)), deep);
+  auto at22 = plain(branchLines(m, rd.brig, 7, 0, false, 22));
   ASSERT_FALSE(at22.empty());
   EXPECT_EQ(at22[0], " \u21b3 0 replies moved to") << "no indent at width 22; wrapped at 20";
 }
@@ -121,13 +120,12 @@ TEST(Brigade, DistrictListCutsPointersAndKeepsClicks) {
     p.Moved.push_back(ptr);
   }
   l->update(m, page(*l, p, true));
-  EXPECT_EQ(brigadeRows(m, *l), 0) << "nothing recorded before the first sync";
+  EXPECT_EQ(l->brigN, 0) << "nothing counted before the first sync";
   l->sync(m, 40, 30);
-  auto lines = plain(brigadeListLines(*l, 40, modelTheme(m)));
+  auto lines = plain(brigadeListLines(l->slow, l->moved, 40, modelTheme(m)));
   ASSERT_EQ(lines.size(), 2u + 3 * 3) << "the slow line wraps to two; three pointers of three lines";
   EXPECT_EQ(lines[2], "\u2192 \"Moved 0\" moved to garden-debate by");
-  EXPECT_EQ(brigadeRows(m, *l), static_cast<int>(lines.size()));
-  EXPECT_EQ(l->brigN, brigadeRows(m, *l));
+  EXPECT_EQ(l->brigN, static_cast<int>(lines.size()));
 
   auto view = plain(l->view(m, 40, 30));
   auto items = l->listItems(m, 40, 30);
@@ -140,7 +138,7 @@ TEST(Brigade, DistrictListCutsPointersAndKeepsClicks) {
   auto hot = newThreadList(m, listHot, "", "Hot");
   hot->slow = slow(90);
   hot->sync(m, 40, 30);
-  EXPECT_EQ(brigadeRows(m, *hot), 0);
+  EXPECT_EQ(hot->brigN, 0);
 }
 
 TEST(Brigade, NoticeDetailAndLog) {

@@ -7,6 +7,8 @@
 #include "tui/core/press.hpp"
 #include "tui/core/stack.hpp"
 #include "tui/areas/areas.hpp"
+#include "tui/areas/screens.hpp"
+#include "tui/areas/state.hpp"
 #include "tui/draw/rows.hpp"
 #include "tui/home/home_panes.hpp"
 #include "tui/moderation/mutes.hpp"

@@ -7,8 +7,8 @@
 #include "tui/core/busy.hpp"
 #include "tui/core/model.hpp"
 #include "tui/draw/line.hpp"
-#include "tui/moderation/moderation.hpp"
 #include "tui/moderation/screens.hpp"
+#include "tui/moderation/state.hpp"
 #include "tui_core/fixture.hpp"
 
 namespace nuvrel::tui::testing {

@@ -10,10 +10,11 @@
 #include "cache/layer.hpp"
 #include "cache/store.hpp"
 #include "client/errors.hpp"
-#include "tui/agents/agents.hpp"
+#include "tui/agents/state.hpp"
 #include "tui/areas/areas.hpp"
-#include "tui/moderation/moderation.hpp"
-#include "tui/setup/setup.hpp"
+#include "tui/areas/state.hpp"
+#include "tui/moderation/state.hpp"
+#include "tui/setup/terms.hpp"
 #include "tui_core/fixture.hpp"
 
 namespace nuvrel::tui::testing {

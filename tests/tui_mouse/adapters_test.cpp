@@ -8,6 +8,7 @@
 #include "tui/core/palette.hpp"
 #include "tui/reading/tag_picker.hpp"
 #include "tui/areas/areas.hpp"
+#include "tui/areas/screens.hpp"
 #include "tui/home/home_panes.hpp"
 #include "tui/reading/thread_list.hpp"
 #include "tui_kit/fake_api.hpp"

@@ -7,6 +7,7 @@
 #include "tui/core/view.hpp"
 #include "tui/draw/mouse.hpp"
 #include "tui/home/home_panes.hpp"
+#include "tui/themes/state.hpp"
 #include "tui/themes/themes.hpp"
 #include "tui_core/fixture.hpp"
 #include "tui_list/list_fixture.hpp"

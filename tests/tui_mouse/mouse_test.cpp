@@ -13,6 +13,7 @@
 #include "tui/reading/link_card.hpp"
 #include "tui/reading/reader.hpp"
 #include "tui/reading/thread_list.hpp"
+#include "tui/themes/state.hpp"
 #include "tui/themes/themes.hpp"
 #include "tui/writing/composer.hpp"
 #include "tui_core/fixture.hpp"

@@ -9,7 +9,7 @@
 #include "tui/draw/line.hpp"
 #include "tui/core/bindings.hpp"
 #include "tui/core/press.hpp"
-#include "tui/problems/problems.hpp"
+#include "tui/problems/state.hpp"
 #include "tui/writing/composer.hpp"
 #include "tui_core/fixture.hpp"
 #include "tui_reader/fixture.hpp"

@@ -20,6 +20,7 @@
 #include "tui/core/palette.hpp"
 #include "tui/core/stack.hpp"
 #include "tui/draw/theme.hpp"
+#include "tui/home/home.hpp"
 #include "tui/reading/reader.hpp"
 #include "tui/reading/replies.hpp"
 #include "tui/reading/reply_attn.hpp"

@@ -10,6 +10,7 @@
 #include "tui/core/mouse.hpp"
 #include "tui/core/view.hpp"
 #include "tui/draw/line.hpp"
+#include "tui/themes/state.hpp"
 #include "tui/themes/themes.hpp"
 #include "tui/setup/mouse_toggle.hpp"
 #include "tui/setup/privacy.hpp"

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "tui/areas/areas.hpp"
+#include "tui/areas/screens.hpp"
+#include "tui/areas/state.hpp"
 #include "tui/home/places.hpp"
 #include "tui/reading/reader.hpp"
 #include "tui/reading/thread_list.hpp"

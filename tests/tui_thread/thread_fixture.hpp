@@ -9,11 +9,12 @@
 
 #include "term/key.hpp"
 #include "tui/areas/areas.hpp"
+#include "tui/areas/state.hpp"
 #include "tui/core/model.hpp"
 #include "tui/draw/rows.hpp"
 #include "tui/home/home_panes.hpp"
 #include "tui/writing/here.hpp"
-#include "tui/moderation/moderation.hpp"
+#include "tui/moderation/state.hpp"
 #include "tui_core/fixture.hpp"
 
 namespace nuvrel::tui::testing {

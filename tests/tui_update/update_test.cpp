@@ -1,4 +1,4 @@
-#include "tui/versions/versions.hpp"
+#include "tui/versions/update.hpp"
 
 #include <gtest/gtest.h>
 

@@ -12,7 +12,7 @@
 #include "tui/core/writes.hpp"
 #include "tui/core/stack.hpp"
 #include "tui/draw/line.hpp"
-#include "tui/moderation/moderation.hpp"
+#include "tui/moderation/state.hpp"
 #include "tui/reading/reader.hpp"
 #include "tui/writing/compose_results.hpp"
 #include "tui/writing/dm_composer.hpp"

@@ -10,7 +10,7 @@
 #include "clientconfig/config.hpp"
 #include "cmd/nuvrel/startup.hpp"
 #include "tui/setup/setup.hpp"
-#include "tui/versions/versions.hpp"
+#include "tui/versions/update.hpp"
 
 namespace nuvrel::cache {
 class Cache;

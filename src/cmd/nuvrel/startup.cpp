@@ -28,7 +28,7 @@
 #include "tui/moderation/banned.hpp"
 #include "tui/setup/unknown_device.hpp"
 #include "tui/themes/saver.hpp"
-#include "tui/versions/versions.hpp"
+#include "tui/versions/update.hpp"
 #include "version/version.hpp"
 
 namespace nuvrel::cmd {

@@ -1,10 +1,9 @@
-#include "tui/agents/ack.hpp"
+#include "tui/agents/agents.hpp"
 
 #include "client/errors.hpp"
 #include "tui/draw/rows.hpp"
 #include "tui/draw/sentence.hpp"
-#include "tui/writing/composer.hpp"
-#include "tui/writing/listing.hpp"
+#include "tui/writing/writing.hpp"
 
 namespace nuvrel::tui {
 
@@ -15,20 +14,19 @@ constexpr const char* kAckFirst = "The marketplace terms must be accepted first.
 }  // namespace
 
 std::string ackKindFor(const composer& c, Model& m) {
-  if (c.mode == modeThread) return listingNuvrel(c, m) ? "listing" : "";
-  const bool aboutThread = c.mode == modeReply || (c.mode == modeDM && c.reThread != 0);
-  return aboutThread && c.market ? "reply" : "";
+  if (listingNuvrel(c, m)) return "listing";
+  return writesInMarket(c) ? "reply" : "";
 }
 
 term::Cmd askAck(Model&, composer& c, const std::string&) {
-  c.errText = kAckFirst;
+  setComposerError(c, kAckFirst);
   return {};
 }
 
 term::Cmd askAckChanged(Model&, composer& c, const Error& err) {
   const auto* e = errors::as<client::APIError>(err);
   const std::string text = e != nullptr ? cleanBlurb(e->AckText) : std::string();
-  c.errText = text.empty() ? std::string(kAckFirst) : sentence(text);
+  setComposerError(c, text.empty() ? std::string(kAckFirst) : sentence(text));
   return {};
 }
 

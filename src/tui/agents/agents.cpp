@@ -1,4 +1,4 @@
-#include "tui/agents/agents.hpp"
+#include "tui/agents/state.hpp"
 
 #include "client/records.hpp"
 #include "tui/core/model.hpp"

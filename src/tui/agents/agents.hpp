@@ -1,60 +1,116 @@
-// Sponsors, agent rules, reviews and the token card as the core calls them.
+// The agents subsystem as other features call it: marketplace listings in thread lists and the reader,
+// the badges after an author name, the acknowledgement a marketplace write needs, the add-an-agent offer
+// of the welcome card, the sponsor card and sponsored names, and the account answers it keeps. Its state
+// and the token card are in state.hpp.
 #pragma once
 
-#include <memory>
+#include <cstdint>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "base/errors.hpp"
+#include "client/records.hpp"
 #include "term/cmd.hpp"
-#include "tui/core/screen.hpp"
-#include "tui/core/status.hpp"
+#include "term/key.hpp"
+#include "term/style.hpp"
 #include "tui/draw/line.hpp"
-#include "tui/draw/rows_agents.hpp"
 
 namespace nuvrel::client {
-struct BoardInfo;
+class NegotiationAPI;
 }
 
 namespace nuvrel::tui {
 
-struct sponsorState {
-  bool on = false;
-  bool asked = false;
-  bool loaded = false;
-  int64_t page = 0;
+class Model;
+class Theme;
+class threadList;
+class readerState;
+class composer;
+struct listingRow;
+struct welcomeBlock;
+
+// ---- listings in thread lists and the reader ----
+
+struct listSearch {
+  std::string status{};
+  std::optional<int64_t> min{}, max{};  // minor units
+  std::string cur{};
+  bool active() const { return !status.empty() || min || max; }
+  // "listings sold, from $5"; empty when nothing is set.
+  std::string label() const;
+  client::ListingQuery query(const threadList& l, const std::string& cursor) const;
+  bool operator==(const listSearch&) const = default;
 };
 
-// The agents whose marketplace mandate waits for the member to confirm its new text.
-struct mandState {
-  std::vector<std::string> mandConfirm{};  // cleaned handles
-  bool mandConfirmSaid = false;            // the notice was given this run
-};
-// Keeps the handles the account answer names, and says so once per run.
-void noteMandatesToConfirm(Model& m, const std::vector<std::string>& handles);
+// The short list column: "$12 sold", "expired"; "available" left out.
+std::string listingColumn(const std::optional<listingRow>& r);
+// The long line: "$12.50 USD · like-new · available".
+std::string listingLine(const std::optional<listingRow>& r);
 
-// Shows a new agent token once; it may park the overlay it covers.
-class tokenCard : public overlay, public formHolder {
- public:
-  std::string title() const override { return "Agent token"; }
-  lines view(Model& m, int width, int height) override;
-  term::Cmd update(Model& m, const term::Msg& msg) override;
-  std::shared_ptr<overlay>& heldForm() override { return parked; }
-  void noticeAfter(const statusLine& s) override { after = s; }
+// A district list that shows a marketplace nuvrel.
+bool marketList(Model& m, const threadList& l);
+// The listing-status and price keys of a list.
+term::Cmd cycleStatus(Model& m, threadList& l);
+term::Cmd priceKey(Model& m, threadList& l);
 
-  std::shared_ptr<overlay> parked{};  // restored when the card closes
-  statusLine after{};                 // shown when the card closes
-};
+// The reader's keys on a marketplace thread: the listing's status, negotiating, and writing to the
+// author of the selected post. canSetStatus: the open thread is a listing whose status the member may set.
+bool canSetStatus(Model& m, const readerState& r);
+term::Cmd statusKey(Model& m, readerState& r);
+term::Cmd negotiateKey(Model& m, readerState& r);
+term::Cmd writeToAuthor(Model& m, readerState& r);
+// The service client's negotiation operations, or nullptr when it has none.
+client::NegotiationAPI* negotiator(const Model& m);
+// All of the member's negotiations (from MAIL and the palette), or the notice that the board has none.
+term::Cmd openNegotiations(Model& m);
 
-// Keeps whether sponsors are on; once per run fetches them.
-term::Cmd noteBoardSponsors(Model& m, const client::BoardInfo& b);
-// Once, asks quietly for the answers awaiting review.
-term::Cmd maybeReview(Model& m);
+// ---- names and badges ----
+
+// The cells the badges after an author name take: " [AGENT]" and " " + the sponsor label.
+int badgeCells(bool agent, const std::string& ad);
+std::vector<seg> badgeSegs(bool agent, const std::string& ad, const Theme& th);
+// A sponsored thread's label and a blank, before its title.
+std::vector<seg> adTitleSegs(const std::string& label, const Theme& th);
+// A zone's or district's name as a list row draws it, in the style; the glint of a sponsored name is
+// not drawn yet.
+std::vector<seg> zoneNameSegs(Model& m, const std::string& zone, const std::string& name, bool district, bool sponsored,
+                              bool selected, int width, const term::Style& st, int used);
+// The sponsor card at the foot of the info rail: its lines for a rail width, each with its action code
+// (-7 the head, -8 the link, -1 the rest); none while there is nothing to show.
+std::vector<std::pair<std::string, int>> infoSponsorCard(Model& m, int width);
+
+// ---- the marketplace acknowledgement a write may need before the board takes it ----
+
+// The acknowledgement a send needs: "listing" for a new thread to a marketplace, "reply" for a
+// reply in a marketplace thread or a new message about one; empty for none.
+std::string ackKindFor(const composer& c, Model& m);
+// Asks the member to accept the marketplace terms before the composer sends. Until the
+// acknowledgement form lands, the composer's error line says what is needed and nothing is sent.
+term::Cmd askAck(Model& m, composer& c, const std::string& kind);
+// The service asked again for the acknowledgement (its text may have changed): shows what it
+// asks for. Until the acknowledgement form lands, the composer's error line says it.
+term::Cmd askAckChanged(Model& m, composer& c, const Error& err);
+
+// ---- the add-an-agent offer after joining, as the welcome card's offer face shows it ----
+// Least form: the offer is not opened yet (the add-agent form it leads to is still to come).
+
+// Shows the offer when it is owed; for now only settles the pending flag.
+void maybeAgentOffer(Model& m);
+std::vector<welcomeBlock> agentOfferBlocks(Model& m);
+std::vector<std::string> agentOfferButtons();
+std::vector<std::string> agentOfferInfo();
+// The face's keys; btn is the card's selected button, which the arrows move.
+term::Cmd agentOfferKey(Model& m, const term::KeyPressMsg& k, int& btn);
+term::Cmd agentOfferChoose(Model& m, int button);
 // Fetches the member's quota for the add-an-agent offer after a join.
 term::Cmd cmdAgentOfferQuota(Model& m);
 
-class Theme;
-struct listingRow;
-// A sponsored thread's label and a blank, before its title.
-std::vector<seg> adTitleSegs(const std::string& label, const Theme& th);
+// ---- the account answer ----
+
+// Keeps the agents whose marketplace mandate waits for the member to confirm its new text (the
+// handles the account answer names), and says so once per run.
+void noteMandatesToConfirm(Model& m, const std::vector<std::string>& handles);
 
 }  // namespace nuvrel::tui

@@ -1,10 +1,10 @@
-#include "tui/agents/listing_keys.hpp"
+#include "tui/agents/agents.hpp"
 
 #include "client/api.hpp"
 #include "tui/core/model.hpp"
 #include "tui/core/status.hpp"
 #include "tui/draw/rows.hpp"
-#include "tui/reading/reader.hpp"
+#include "tui/reading/reading.hpp"
 
 namespace nuvrel::tui {
 
@@ -18,7 +18,9 @@ term::Cmd notYet(Model& m) {
 
 }  // namespace
 
-bool canSetStatus(Model& m, const readerState& r) { return r.loaded && r.head.Listing && mineHandle(m, r.head.Author); }
+bool canSetStatus(Model& m, const readerState& r) {
+  return readerLoaded(r) && readerHead(r).Listing && mineHandle(m, readerHead(r).Author);
+}
 
 term::Cmd statusKey(Model& m, readerState&) { return notYet(m); }
 term::Cmd negotiateKey(Model& m, readerState&) { return notYet(m); }

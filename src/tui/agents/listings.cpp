@@ -1,4 +1,4 @@
-#include "tui/agents/listings.hpp"
+#include "tui/agents/agents.hpp"
 
 #include <array>
 
@@ -8,7 +8,7 @@
 #include "tui/core/status.hpp"
 #include "tui/draw/rows_agents.hpp"
 #include "tui/draw/theme.hpp"
-#include "tui/reading/thread_list.hpp"
+#include "tui/reading/reading.hpp"
 
 namespace nuvrel::tui {
 
@@ -32,18 +32,20 @@ std::string shortAmount(int64_t minor, const std::string& cur) {
 
 std::string statusText(const listingRow& r) { return r.Expired ? "expired" : r.Status; }
 
-}  // namespace
-
+// "$12.50 USD", "12.50 EUR", "free"; empty without a price.
 std::string priceText(const listingRow& r) {
   if (r.Kind == "amount" && r.Minor) return withCurrency(minorText(*r.Minor), r.Currency, true);
   if (r.Kind == "amount") return {};
   return r.Kind;
 }
 
+// "$12", "12 EUR", "trade".
 std::string shortPrice(const listingRow& r) {
   if (r.Kind == "amount" && r.Minor) return shortAmount(*r.Minor, r.Currency);
   return priceText(r);
 }
+
+}  // namespace
 
 std::string listingColumn(const std::optional<listingRow>& r) {
   if (!r) return {};
@@ -69,14 +71,16 @@ std::string listSearch::label() const {
   return "listings " + joinNonEmpty({status, range}, ", ");
 }
 
-client::ListingQuery listSearch::query(const threadList& l, const std::string& cursor) const {
+client::ListingQuery listSearch::query(const threadList& list, const std::string& cursor) const {
+  const listScope& l = scopeOf(list);
+  const std::string& filter = listFilter(list);
   client::ListingQuery q;
   q.District = l.slug;
   q.Nuvrel = l.nuvrel == "none" ? std::string() : l.nuvrel;
   q.Place = l.place;
-  size_t b = l.filter.find_first_not_of(" \t");
-  size_t e = l.filter.find_last_not_of(" \t");
-  q.Q = b == std::string::npos ? std::string() : l.filter.substr(b, e - b + 1);
+  size_t b = filter.find_first_not_of(" \t");
+  size_t e = filter.find_last_not_of(" \t");
+  q.Q = b == std::string::npos ? std::string() : filter.substr(b, e - b + 1);
   q.MinPrice = min;
   q.MaxPrice = max;
   if (min || max) q.Currency = cur;
@@ -85,7 +89,8 @@ client::ListingQuery listSearch::query(const threadList& l, const std::string& c
   return q;
 }
 
-bool marketList(Model& m, const threadList& l) {
+bool marketList(Model& m, const threadList& list) {
+  const listScope& l = scopeOf(list);
   if (l.kind != listDistrict || l.nuvrel == "none") return false;
   const nuvrelState& st = zst(m, l.slug);
   for (const nuvrelRow& r : st.rows) {
@@ -101,11 +106,11 @@ term::Cmd cycleStatus(Model& m, threadList& l) {
     return {};
   }
   static constexpr std::array<std::string_view, 6> order{"", "available", "pending", "sold", "withdrawn", "any"};
+  listSearch ls = listingOf(l);
   size_t i = 0;
-  while (i < order.size() && order[i] != l.ls.status) ++i;
-  l.ls.status = std::string(order[(i + 1) % order.size()]);
-  l.fresh = false;
-  return l.reload(m);
+  while (i < order.size() && order[i] != ls.status) ++i;
+  ls.status = std::string(order[(i + 1) % order.size()]);
+  return setListing(m, l, ls);
 }
 
 term::Cmd priceKey(Model& m, threadList& l) {

@@ -1,11 +1,11 @@
-#include "tui/agents/offer.hpp"
+#include "tui/agents/agents.hpp"
 
 #include "tui/core/bindings.hpp"
 #include "tui/core/model.hpp"
 #include "tui/core/status.hpp"
 #include "tui/draw/line.hpp"
 #include "tui/draw/rows_agents.hpp"
-#include "tui/setup/welcome.hpp"
+#include "tui/setup/setup.hpp"
 
 namespace nuvrel::tui {
 
@@ -27,19 +27,23 @@ std::vector<std::string> agentOfferButtons() { return {"[ Add an agent ]", "[ No
 
 std::vector<std::string> agentOfferInfo() { return {"←→ choose", "enter select", "esc not now"}; }
 
+namespace {
+
+// The notice after "[ Not now ]" for a window w columns wide.
 std::string agentOfferLaterText(int w) {
   std::string full = "You can add an agent any time: press : and run agents, or g a.";
   return widthOf(full) <= w ? full : "Add an agent later: g a, or : agents";
 }
 
-term::Cmd agentOfferKey(Model& m, const term::KeyPressMsg& k) {
-  welcome& card = *m.welcome;
+}  // namespace
+
+term::Cmd agentOfferKey(Model& m, const term::KeyPressMsg& k, int& btn) {
   std::string n = keyName(k);
-  if (n == "h" || n == "left" || n == "shift+tab") card.btn = 0;
-  else if (n == "l" || n == "right" || n == "tab") card.btn = 1;
+  if (n == "h" || n == "left" || n == "shift+tab") btn = 0;
+  else if (n == "l" || n == "right" || n == "tab") btn = 1;
   else if (n == "j" || n == "down") scrollWelcome(m, 1);
   else if (n == "k" || n == "up") scrollWelcome(m, -1);
-  else if (n == "enter" || n == "space") return agentOfferChoose(m, card.btn);
+  else if (n == "enter" || n == "space") return agentOfferChoose(m, btn);
   else if (n == "q" || n == "esc") return agentOfferChoose(m, 1);
   return {};
 }

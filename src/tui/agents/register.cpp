@@ -1,11 +1,12 @@
 #include "tui/agents/register.hpp"
 
-#include "tui/agents/agents.hpp"
+#include "tui/agents/state.hpp"
 #include "tui/core/board_state.hpp"
 #include "tui/core/keys.hpp"
 #include "tui/core/model.hpp"
 #include "tui/core/switch.hpp"
 #include "tui/draw/rows.hpp"
+#include "tui/draw/rows_agents.hpp"
 #include <utility>
 
 namespace nuvrel::tui {

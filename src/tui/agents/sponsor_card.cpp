@@ -1,4 +1,4 @@
-#include "tui/agents/sponsor_card.hpp"
+#include "tui/agents/agents.hpp"
 
 namespace nuvrel::tui {
 

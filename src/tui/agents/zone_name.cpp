@@ -1,4 +1,4 @@
-#include "tui/agents/zone_name.hpp"
+#include "tui/agents/agents.hpp"
 
 namespace nuvrel::tui {
 

@@ -5,16 +5,16 @@
 #include "tui/areas/areas.hpp"
 #include "tui/areas/manage.hpp"
 #include "tui/areas/palette_subs.hpp"
+#include "tui/areas/screens.hpp"
+#include "tui/areas/state.hpp"
 #include "tui/core/keys.hpp"
 #include "tui/core/model.hpp"
 #include "tui/core/stack.hpp"
 #include "tui/core/status.hpp"
 #include "tui/draw/rows.hpp"
-#include "tui/home/home_panes.hpp"
-#include "tui/home/open_district.hpp"
+#include "tui/home/home.hpp"
 #include "tui/moderation/moderation.hpp"
-#include "tui/reading/reader.hpp"
-#include "tui/reading/thread_list.hpp"
+#include "tui/reading/reading.hpp"
 
 namespace nuvrel::tui {
 
@@ -38,13 +38,10 @@ const districtRow* findDistrict(Model& m, const std::string& slug) {
 }  // namespace
 
 void walkToZone(Model& m, const districtRow* d) {
-  m.stack = {homeScr(m), std::make_shared<browse>()};
+  m.stack = {homeScr(m), newBrowse("", "")};
   for (const auto& z : m.zones) {
     if (d == nullptr || z.Slug != d->Zone) continue;
-    auto b = std::make_shared<browse>();
-    b->zone = z.Slug;
-    b->title = z.Title;
-    m.stack.push_back(std::move(b));
+    m.stack.push_back(newBrowse(z.Slug, z.Title));
   }
   m.overlay.reset();
 }
@@ -53,9 +50,9 @@ namespace {
 
 // The district "manage nuvrels" works on: the open thread's, else the top screen's.
 std::string manageDistrict(Model& m) {
-  if (m.focus == paneReader && m.reader && !m.reader->conv) return m.reader->head.District;
+  if (m.focus == paneReader && m.reader && !readerConv(*m.reader)) return readerHead(*m.reader).District;
   screen& s = top(m);
-  if (auto* l = dynamic_cast<threadList*>(&s); l && l->kind == listDistrict) return l->slug;
+  if (const threadList* l = asList(&s); l && scopeOf(*l).kind == listDistrict) return scopeOf(*l).slug;
   if (auto* n = dynamic_cast<nuvrelList*>(&s)) return n->district;
   if (auto* a = dynamic_cast<nuvrelAdmin*>(&s)) return a->district;
   return {};
@@ -155,7 +152,7 @@ term::Cmd goNuvrel(Model& m, const std::string& district, const std::string& nuv
   districtRow row = *d;
   walkToZone(m, &row);
   term::Cmd first = push(m, newNuvrelList(row.Slug, row.Title));
-  term::Cmd second = push(m, newNuvrelThreadList(m, row.Slug, row.Title, nuvrel));
+  term::Cmd second = push(m, asScreen(newNuvrelThreadList(m, row.Slug, row.Title, nuvrel)));
   if (!first) return second;
   if (!second) return first;
   return term::Batch({std::move(first), std::move(second)});

@@ -6,6 +6,7 @@
 #include "client/api.hpp"
 #include "client/errors.hpp"
 #include "term/messages.hpp"
+#include "tui/areas/state.hpp"
 #include "tui/core/apicmd.hpp"
 #include "tui/core/bindings.hpp"
 #include "tui/core/filter_text.hpp"
@@ -16,9 +17,9 @@
 #include "tui/core/textfit.hpp"
 #include "tui/draw/errtext.hpp"
 #include "tui/draw/rows.hpp"
-#include "tui/home/home_panes.hpp"
+#include "tui/home/home.hpp"
 #include "tui/moderation/moderation.hpp"
-#include "tui/reading/thread_list.hpp"
+#include "tui/reading/reading.hpp"
 
 namespace nuvrel::tui {
 
@@ -26,6 +27,8 @@ areaState& areasOf(Model& m) {
   if (!m.areas) m.areas.emplace();
   return *m.areas;
 }
+
+void noteSubnuvrelEligibility(Model& m, const client::SubnuvrelEligibility& e) { areasOf(m).subElig = e; }
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "tui/core/density.hpp"
 #include "tui/core/model.hpp"
 #include "tui/draw/theme.hpp"
-#include "tui/reading/thread_list.hpp"
+#include "tui/draw/line.hpp"
 
 namespace nuvrel::tui {
 

@@ -2,7 +2,7 @@
 #include <vector>
 
 #include "cache/layer.hpp"
-#include "tui/areas/areas.hpp"
+#include "tui/areas/screens.hpp"
 #include "tui/core/apicmd.hpp"
 #include "tui/core/model.hpp"
 #include "tui/core/msgs.hpp"

@@ -8,6 +8,7 @@
 #include "client/api.hpp"
 #include "client/errors.hpp"
 #include "tui/areas/manage.hpp"
+#include "tui/areas/state.hpp"
 #include "tui/core/bindings.hpp"
 #include "tui/core/busy.hpp"
 #include "tui/core/gate.hpp"
@@ -21,7 +22,7 @@
 #include "tui/draw/rows.hpp"
 #include "tui/draw/theme.hpp"
 #include "tui/moderation/moderation.hpp"
-#include "tui/staff/nuvrel_subs.hpp"
+#include "tui/staff/staff.hpp"
 
 namespace nuvrel::tui {
 

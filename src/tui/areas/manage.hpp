@@ -14,7 +14,7 @@
 #include "tui/areas/areas.hpp"
 #include "tui/core/mouse.hpp"
 #include "tui/core/screen.hpp"
-#include "tui/writing/editor.hpp"
+#include "tui/writing/writing.hpp"
 
 namespace nuvrel::tui {
 

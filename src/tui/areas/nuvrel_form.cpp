@@ -18,8 +18,7 @@
 #include "tui/draw/rows.hpp"
 #include "tui/draw/theme.hpp"
 #include "tui/moderation/moderation.hpp"
-#include "tui/writing/composer.hpp"
-#include "tui/writing/indent.hpp"
+#include "tui/writing/writing.hpp"
 
 namespace nuvrel::tui {
 

@@ -6,6 +6,8 @@
 #include "tui/areas/areas.hpp"
 #include "tui/areas/list_rows.hpp"
 #include "tui/areas/manage.hpp"
+#include "tui/areas/screens.hpp"
+#include "tui/areas/state.hpp"
 #include "tui/core/bindings.hpp"
 #include "tui/core/crumbs.hpp"
 #include "tui/core/loaders.hpp"
@@ -18,12 +20,9 @@
 #include "tui/draw/line.hpp"
 #include "tui/draw/rows.hpp"
 #include "tui/draw/theme.hpp"
-#include "tui/home/home_panes.hpp"
-#include "tui/home/browse.hpp"
-#include "tui/home/places.hpp"
-#include "tui/home/rail_colours.hpp"
-#include "tui/people/people_lists.hpp"
-#include "tui/reading/thread_list.hpp"
+#include "tui/home/home.hpp"
+#include "tui/people/people.hpp"
+#include "tui/reading/reading.hpp"
 
 namespace nuvrel::tui {
 
@@ -68,6 +67,10 @@ std::shared_ptr<nuvrelList> newNuvrelList(std::string district, std::string titl
   l->title = std::move(title);
   l->place = std::move(place);
   return l;
+}
+
+term::Cmd openNuvrels(Model& m, std::string district, std::string title, std::string place) {
+  return push(m, newNuvrelList(std::move(district), std::move(title), std::move(place)));
 }
 
 std::vector<nuvrelItem> nuvrelList::items(Model& m) const {
@@ -136,7 +139,7 @@ term::Cmd nuvrelList::uncovered(Model& m) { return join({cmdNuvrels(m, district,
 std::vector<crumb> nuvrelList::crumbs(Model& m) {
   std::vector<crumb> out;
   if (auto z = zoneCrumb(m, district)) out.push_back(std::move(*z));
-  screen* places = stackFindOf<placeList>(m, [&](placeList& p) { return p.district == district && p.parent.empty(); });
+  screen* places = placeListOnStack(m, district, "");
   out.push_back({.text = crumbText(title), .to = places});
   if (!place.empty()) vecutil::Append(out, placeCrumbs(m, district, place, placeTrailOf(m, place), false));
   return out;
@@ -239,8 +242,8 @@ term::Cmd nuvrelList::open(Model& m) {
   }
   std::shared_ptr<threadList> l = it->kind == nuvrelAll ? newDistrictList(m, district, title)
                                   : newNuvrelThreadList(m, district, title, it->kind == nuvrelGeneral ? "none" : it->slug);
-  l->place = place;
-  return push(m, l);
+  scopeOf(*l).place = place;
+  return push(m, asScreen(l));
 }
 
 term::Cmd nuvrelList::subscribe(Model& m) {

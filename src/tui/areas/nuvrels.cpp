@@ -7,6 +7,7 @@
 #include "client/api.hpp"
 #include "client/errors.hpp"
 #include "tui/areas/areas.hpp"
+#include "tui/areas/state.hpp"
 #include "tui/core/apicmd.hpp"
 #include "tui/core/gate.hpp"
 #include "tui/core/model.hpp"
@@ -15,9 +16,9 @@
 #include "tui/core/writes.hpp"
 #include "tui/draw/errtext.hpp"
 #include "tui/draw/rows.hpp"
-#include "tui/home/home_panes.hpp"
+#include "tui/home/home.hpp"
 #include "tui/moderation/moderation.hpp"
-#include "tui/people/follow.hpp"
+#include "tui/people/people.hpp"
 
 namespace nuvrel::tui {
 

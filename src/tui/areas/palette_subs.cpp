@@ -5,13 +5,14 @@
 
 #include "base/strutil.hpp"
 #include "tui/areas/areas.hpp"
+#include "tui/areas/screens.hpp"
+#include "tui/areas/state.hpp"
 #include "tui/core/model.hpp"
 #include "tui/core/stack.hpp"
 #include "tui/draw/rows.hpp"
-#include "tui/home/home_panes.hpp"
+#include "tui/home/home.hpp"
 #include "tui/moderation/moderation.hpp"
-#include "tui/reading/reader.hpp"
-#include "tui/reading/thread_list.hpp"
+#include "tui/reading/reading.hpp"
 
 namespace nuvrel::tui {
 
@@ -27,21 +28,22 @@ paletteCmd goCmd(const std::string& shown, std::string note, std::string raw) {
 }
 
 // A district thread list outside the general area: its district and nuvrel.
-std::pair<std::string, std::string> listPlace(const screen* s) {
-  const auto* l = dynamic_cast<const threadList*>(s);
-  if (l == nullptr || l->kind != listDistrict || l->nuvrel == "none") return {};
-  return {l->slug, l->nuvrel};
+std::pair<std::string, std::string> listPlace(const threadList* list) {
+  if (list == nullptr) return {};
+  const listScope& l = scopeOf(*list);
+  if (l.kind != listDistrict || l.nuvrel == "none") return {};
+  return {l.slug, l.nuvrel};
 }
 
 std::pair<std::string, std::string> treeOrFeedPlace(Model& m, const homePanes& hp) {
-  if (hp.focus(m) == 0) {
-    auto r = hp.tree.selected(m);
+  if (homeFocus(m, hp) == 0) {
+    auto r = homeTreeSelected(m, hp);
     if (r && (r->kind == treeNuvrel || r->kind == treeSubnuvrel || r->kind == treeMore)) {
       return {r->district, r->nuvrel};
     }
     return {};
   }
-  return listPlace(hp.feedScreen().get());
+  return listPlace(homeFeedChosen(hp).get());
 }
 
 const std::string placeRefusal = "Open a nuvrel (its list, or select it on Nuvrels or in the directory) first.";
@@ -53,8 +55,8 @@ std::string hereRefusal(Model& m) {
 
 // The subnuvrel of the thread list on top, or "".
 std::string topSubnuvrel(Model& m) {
-  const auto* l = dynamic_cast<const threadList*>(&top(m));
-  return l != nullptr && inSubnuvrel(*l) ? l->subnuvrel : "";
+  const threadList* l = asList(&top(m));
+  return l != nullptr && inSubnuvrel(*l) ? scopeOf(*l).subnuvrel : "";
 }
 
 std::string manageRefusal(Model& m) {
@@ -71,12 +73,13 @@ std::string manageRefusal(Model& m) {
 }  // namespace
 
 std::pair<std::string, std::string> hereNuvrel(Model& m) {
-  if (m.reader && m.focus == paneReader && !m.reader->conv) {
-    return {m.reader->head.DistrictKey, m.reader->head.NuvrelKey};
+  if (m.reader && m.focus == paneReader && !readerConv(*m.reader)) {
+    const threadRow& h = readerHead(*m.reader);
+    return {h.DistrictKey, h.NuvrelKey};
   }
   screen& s = top(m);
-  if (auto* l = dynamic_cast<threadList*>(&s)) return listPlace(l);
-  if (auto* hp = dynamic_cast<homePanes*>(&s)) return treeOrFeedPlace(m, *hp);
+  if (const threadList* l = asList(&s)) return listPlace(l);
+  if (homePanes* hp = homePanesOnTop(m)) return treeOrFeedPlace(m, *hp);
   if (auto* nl = dynamic_cast<nuvrelList*>(&s)) {
     auto r = nl->selected(m);
     if (r && r->kind == nuvrelOne) return {nl->district, r->slug};

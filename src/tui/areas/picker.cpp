@@ -4,6 +4,8 @@
 #include "term/key.hpp"
 #include "term/messages.hpp"
 #include "tui/areas/areas.hpp"
+#include "tui/areas/screens.hpp"
+#include "tui/areas/state.hpp"
 #include "tui/core/bindings.hpp"
 #include "tui/core/model.hpp"
 #include "tui/core/mouse.hpp"
@@ -11,7 +13,7 @@
 #include "tui/core/view.hpp"
 #include "tui/draw/line.hpp"
 #include "tui/draw/mouse.hpp"
-#include "tui/reading/thread_list.hpp"
+#include "tui/reading/reading.hpp"
 
 namespace nuvrel::tui {
 
@@ -27,26 +29,30 @@ std::string waitingLine(Model& m, const std::string& district) {
 
 }  // namespace
 
+std::shared_ptr<overlay> newNuvrelPicker(std::shared_ptr<threadList> list) {
+  return std::make_shared<nuvrelPicker>(std::move(list));
+}
+
 void nuvrelPicker::open(Model& m) {
   if (opened) return;
   opened = true;
-  auto c = nuvrelChoices(m, tl->slug);
+  auto c = nuvrelChoices(m, scopeOf(*tl).slug);
   for (int i = 0; i < static_cast<int>(c.size()); ++i) {
-    if (c[static_cast<size_t>(i)].key == tl->nuvrel) cursor = i;
+    if (c[static_cast<size_t>(i)].key == scopeOf(*tl).nuvrel) cursor = i;
   }
 }
 
-int nuvrelPicker::top(Model& m) const { return zst(m, tl->slug).loaded ? 2 : 3; }
+int nuvrelPicker::top(Model& m) const { return zst(m, scopeOf(*tl).slug).loaded ? 2 : 3; }
 
 std::optional<int> nuvrelPicker::choiceAt(Model& m, int y, int height) const {
-  return listEntryAt(y, top(m), offset, static_cast<int>(nuvrelChoices(m, tl->slug).size()), height);
+  return listEntryAt(y, top(m), offset, static_cast<int>(nuvrelChoices(m, scopeOf(*tl).slug).size()), height);
 }
 
 term::Cmd nuvrelPicker::update(Model& m, const term::Msg& msg) {
   const auto* k = msg.as<term::KeyPressMsg>();
   if (!k) return {};
   open(m);
-  auto c = nuvrelChoices(m, tl->slug);
+  auto c = nuvrelChoices(m, scopeOf(*tl).slug);
   int last = static_cast<int>(c.size()) - 1;
   std::string n = keyName(*k);
   if (n == "k" || n == "up") cursor = std::clamp(cursor - 1, 0, last);
@@ -57,7 +63,7 @@ term::Cmd nuvrelPicker::update(Model& m, const term::Msg& msg) {
     auto list = tl;
     std::string key = c[static_cast<size_t>(std::clamp(cursor, 0, last))].key;
     if (m.overlay.get() == this) m.overlay.reset();  // this picker may be gone now
-    return list->setNuvrel(m, key);
+    return setNuvrel(m, *list, key);
   } else if ((n == "esc" || n == "q" || n == "h" || n == "left") && m.overlay.get() == this) {
     m.overlay.reset();
   }
@@ -66,10 +72,10 @@ term::Cmd nuvrelPicker::update(Model& m, const term::Msg& msg) {
 
 lines nuvrelPicker::view(Model& m, int w, int h) {
   open(m);
-  auto c = nuvrelChoices(m, tl->slug);
+  auto c = nuvrelChoices(m, scopeOf(*tl).slug);
   const Theme& th = modelTheme(m);
-  lines out{textLine(w, "Pick a nuvrel of " + tl->title, th.Primary), blank(w)};
-  if (!zst(m, tl->slug).loaded) out.push_back(textLine(w, waitingLine(m, tl->slug), th.Dim));
+  lines out{textLine(w, "Pick a nuvrel of " + scopeOf(*tl).title, th.Primary), blank(w)};
+  if (!zst(m, scopeOf(*tl).slug).loaded) out.push_back(textLine(w, waitingLine(m, scopeOf(*tl).slug), th.Dim));
   int rows = std::max(h - static_cast<int>(out.size()), 1);
   cursor = std::clamp(cursor, 0, static_cast<int>(c.size()) - 1);
   offset = std::min(offset, cursor);

@@ -4,13 +4,15 @@
 #include "tui/areas/areas.hpp"
 #include "tui/areas/manage.hpp"
 #include "tui/areas/palette_subs.hpp"
+#include "tui/areas/screens.hpp"
+#include "tui/areas/state.hpp"
 #include "tui/areas/subnuvrel_form.hpp"
 #include "tui/core/keys.hpp"
 #include "tui/core/model.hpp"
 #include "tui/core/msgs.hpp"
 #include "tui/core/palette.hpp"
 #include "tui/core/switch.hpp"
-#include "tui/home/places.hpp"
+#include "tui/home/home.hpp"
 
 namespace nuvrel::tui {
 

@@ -1,6 +1,8 @@
 // The answers of the subnuvrel form: its questions and errors, and what a made, saved or deleted
 // subnuvrel changes everywhere else.
 #include "client/errors.hpp"
+#include "tui/areas/screens.hpp"
+#include "tui/areas/state.hpp"
 #include "tui/areas/subnuvrel_form.hpp"
 #include "tui/core/busy.hpp"
 #include "tui/core/limits.hpp"
@@ -12,7 +14,7 @@
 #include "tui/draw/errtext.hpp"
 #include "tui/draw/rows.hpp"
 #include "tui/moderation/moderation.hpp"
-#include "tui/reading/thread_list.hpp"
+#include "tui/reading/reading.hpp"
 
 namespace nuvrel::tui {
 
@@ -90,7 +92,9 @@ term::Cmd created(Model& m, const subnuvrelDoneMsg& msg, bool live) {
   const std::string nuvrel = msg.d.District.empty() ? msg.nuvrel : msg.d.Nuvrel;
   std::vector<term::Cmd> out{reloadTree(m, district, nuvrel), refreshKey(m, "subs"), cmdMe(m),
                              cmdNuvrels(m, district, true)};
-  if (live) out.push_back(push(m, newSubnuvrelThreadList(m, district, districtTitle(m, district), nuvrel, row.Slug)));
+  if (live) {
+    out.push_back(push(m, asScreen(newSubnuvrelThreadList(m, district, districtTitle(m, district), nuvrel, row.Slug))));
+  }
   return join(std::move(out));
 }
 
@@ -109,7 +113,7 @@ term::Cmd deleted(Model& m, const subnuvrelDoneMsg& msg) {
   areasOf(m).subDetails.erase(msg.slug);
   notice(m, "Deleted s/" + cleanTag(msg.slug) + ". Its name is free again.");
   std::vector<term::Cmd> out;
-  if (const auto* l = dynamic_cast<const threadList*>(&top(m)); l && l->subnuvrel == msg.slug) out.push_back(pop(m));
+  if (const threadList* l = asList(&top(m)); l && scopeOf(*l).subnuvrel == msg.slug) out.push_back(pop(m));
   out.push_back(reloadTree(m, msg.district, msg.nuvrel));
   out.push_back(refreshKey(m, "subs"));
   for (const auto& s : m.stack) {

@@ -7,6 +7,7 @@
 #include "base/vecutil.hpp"
 #include "client/api.hpp"
 #include "term/messages.hpp"
+#include "tui/areas/screens.hpp"
 #include "tui/core/apicmd.hpp"
 #include "tui/core/bindings.hpp"
 #include "tui/core/busy.hpp"
@@ -18,10 +19,9 @@
 #include "tui/draw/errtext.hpp"
 #include "tui/draw/line.hpp"
 #include "tui/draw/rows.hpp"
-#include "tui/home/subs.hpp"
+#include "tui/home/home.hpp"
 #include "tui/moderation/moderation.hpp"
-#include "tui/writing/composer.hpp"
-#include "tui/writing/indent.hpp"
+#include "tui/writing/writing.hpp"
 
 namespace nuvrel::tui {
 

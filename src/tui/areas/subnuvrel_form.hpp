@@ -8,10 +8,10 @@
 
 #include "base/errors.hpp"
 #include "client/records.hpp"
-#include "tui/areas/areas.hpp"
+#include "tui/areas/state.hpp"
 #include "tui/core/mouse.hpp"
 #include "tui/core/screen.hpp"
-#include "tui/writing/editor.hpp"
+#include "tui/writing/writing.hpp"
 
 namespace nuvrel::tui {
 

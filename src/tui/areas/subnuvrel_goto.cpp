@@ -3,14 +3,16 @@
 #include "client/errors.hpp"
 #include "tui/areas/area_cmds.hpp"
 #include "tui/areas/areas.hpp"
+#include "tui/areas/screens.hpp"
+#include "tui/areas/state.hpp"
 #include "tui/core/model.hpp"
 #include "tui/core/stack.hpp"
 #include "tui/core/status.hpp"
 #include "tui/core/switch.hpp"
 #include "tui/draw/rows.hpp"
-#include "tui/home/home_panes.hpp"
+#include "tui/home/home.hpp"
 #include "tui/moderation/moderation.hpp"
-#include "tui/reading/thread_list.hpp"
+#include "tui/reading/reading.hpp"
 
 namespace nuvrel::tui {
 
@@ -47,7 +49,7 @@ term::Cmd openSubnuvrelAt(Model& m, const std::string& district, const std::stri
   walkToZone(m, row);
   term::Cmd first = push(m, newNuvrelList(district, title));
   term::Cmd second = push(m, newSubnuvrelList(district, title, nuvrel, "active"));
-  term::Cmd third = push(m, newSubnuvrelThreadList(m, district, title, nuvrel, slug));
+  term::Cmd third = push(m, asScreen(newSubnuvrelThreadList(m, district, title, nuvrel, slug)));
   return join({std::move(first), std::move(second), std::move(third)});
 }
 

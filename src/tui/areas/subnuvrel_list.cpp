@@ -11,6 +11,8 @@
 #include "term/messages.hpp"
 #include "tui/areas/areas.hpp"
 #include "tui/areas/list_rows.hpp"
+#include "tui/areas/screens.hpp"
+#include "tui/areas/state.hpp"
 #include "tui/core/apicmd.hpp"
 #include "tui/core/bindings.hpp"
 #include "tui/core/crumbs.hpp"
@@ -23,12 +25,10 @@
 #include "tui/draw/errtext.hpp"
 #include "tui/draw/rows.hpp"
 #include "tui/draw/theme.hpp"
-#include "tui/home/browse.hpp"
-#include "tui/home/home_panes.hpp"
-#include "tui/home/rail_colours.hpp"
+#include "tui/home/home.hpp"
 #include "tui/moderation/moderation.hpp"
-#include "tui/people/people_lists.hpp"
-#include "tui/reading/thread_list.hpp"
+#include "tui/people/people.hpp"
+#include "tui/reading/reading.hpp"
 
 namespace nuvrel::tui {
 
@@ -72,6 +72,10 @@ std::shared_ptr<subnuvrelList> newSubnuvrelList(std::string district, std::strin
   s->nuvrel = std::move(nuvrel);
   s->sort = std::move(sort);
   return s;
+}
+
+term::Cmd openSubnuvrels(Model& m, std::string district, std::string title, std::string nuvrel) {
+  return push(m, newSubnuvrelList(std::move(district), std::move(title), std::move(nuvrel), "active"));
 }
 
 std::string subnuvrelList::location(Model& m) {
@@ -239,9 +243,9 @@ term::Cmd subnuvrelList::open(Model& m) {
   auto it = selected(m);
   if (!it) return {};
   switch (it->kind) {
-    case subAll: return push(m, newNuvrelThreadList(m, district, title, nuvrel));
-    case subGeneral: return push(m, newSubnuvrelThreadList(m, district, title, nuvrel, "none"));
-    case subOne: return push(m, newSubnuvrelThreadList(m, district, title, nuvrel, it->row.Slug));
+    case subAll: return push(m, asScreen(newNuvrelThreadList(m, district, title, nuvrel)));
+    case subGeneral: return push(m, asScreen(newSubnuvrelThreadList(m, district, title, nuvrel, "none")));
+    case subOne: return push(m, asScreen(newSubnuvrelThreadList(m, district, title, nuvrel, it->row.Slug)));
     default: return openNewSubnuvrel(m, district, nuvrel);
   }
 }

@@ -6,6 +6,8 @@
 #include "client/api.hpp"
 #include "client/errors.hpp"
 #include "tui/areas/areas.hpp"
+#include "tui/areas/screens.hpp"
+#include "tui/areas/state.hpp"
 #include "tui/core/apicmd.hpp"
 #include "tui/core/model.hpp"
 #include "tui/core/msgs.hpp"
@@ -13,9 +15,9 @@
 #include "tui/draw/crumbs.hpp"
 #include "tui/draw/errtext.hpp"
 #include "tui/draw/rows.hpp"
-#include "tui/home/home_panes.hpp"
+#include "tui/home/home.hpp"
 #include "tui/moderation/moderation.hpp"
-#include "tui/reading/thread_list.hpp"
+#include "tui/reading/reading.hpp"
 
 namespace nuvrel::tui {
 
@@ -120,6 +122,13 @@ const subTreeState* subTreeOf(Model& m, const std::string& district, const std::
   if (!m.areas) return nullptr;
   auto it = m.areas->subTrees.find(subKey(district, nuvrel));
   return it == m.areas->subTrees.end() ? nullptr : &it->second;
+}
+
+std::vector<subnuvrelRow> treeSubnuvrels(Model& m) {
+  std::vector<subnuvrelRow> out;
+  if (!m.areas) return out;
+  for (const auto& [key, t] : m.areas->subTrees) out.insert(out.end(), t.rows.begin(), t.rows.end());
+  return out;
 }
 
 subInfo& subOf(Model& m, const std::string& slug) { return areasOf(m).subDetails[slug]; }
@@ -236,13 +245,17 @@ term::Cmd cmdSubnuvrelThreads(Model& m, int64_t uid, int64_t gen, const std::str
   };
 }
 
-std::string subLabel(const threadList& l) {
+std::string subLabel(const threadList& list) {
+  const listScope& l = scopeOf(list);
   if (l.subnuvrel.empty()) return {};
   if (l.subnuvrel == "none") return "general";
   return subnuvrelCrumb(l.subnuvrel);
 }
 
-bool inSubnuvrel(const threadList& l) { return !l.subnuvrel.empty() && l.subnuvrel != "none"; }
+bool inSubnuvrel(const threadList& l) {
+  const std::string& sub = scopeOf(l).subnuvrel;
+  return !sub.empty() && sub != "none";
+}
 
 subTarget subnuvrelTarget(const subnuvrelRow& r) {
   return {.slug = r.District, .nuvrel = r.Nuvrel, .subnuvrel = r.Slug, .shown = r.shown()};

@@ -137,6 +137,11 @@ std::string padTo(std::string_view line, int w) {
   return out;
 }
 
+std::string padLeft(const std::string& s, int w) {
+  int have = widthOf(s);
+  return have >= w ? s : blank(w - have) + s;
+}
+
 std::string exactly(std::string_view line, int w) {
   if (w <= 0) return "";
   int have = widthOf(line);

@@ -94,6 +94,8 @@ std::string textLine(int w, std::string_view text, const term::Style& st);
 std::string clampLine(std::string_view line, int w);
 // A styled line padded with blanks to at least w cells; never cut.
 std::string padTo(std::string_view line, int w);
+// Text right-aligned in w cells: blanks before it; never cut.
+std::string padLeft(const std::string& s, int w);
 // A styled line made exactly w cells: cut like clampLine, then padded; measured once when it fits.
 std::string exactly(std::string_view line, int w);
 // n lines, each the blocks' lines side by side (clamped and padded to each block's width) with sep

@@ -4,7 +4,7 @@
 #include <chrono>
 #include <utility>
 
-#include "tui/agents/zone_name.hpp"
+#include "tui/agents/agents.hpp"
 #include "tui/areas/areas.hpp"
 #include "tui/core/bindings.hpp"
 #include "tui/core/loaders.hpp"
@@ -13,15 +13,15 @@
 #include "tui/core/status.hpp"
 #include "tui/core/view.hpp"
 #include "tui/draw/line.hpp"
-#include "tui/home/open_district.hpp"
+#include "tui/home/home.hpp"
 #include "tui/home/rail_colours.hpp"
 #include "tui/home/subs.hpp"
 #include "tui/moderation/moderation.hpp"
-#include "tui/reading/thread_list.hpp"
+#include "tui/reading/reading.hpp"
 
 namespace nuvrel::tui {
 
-std::shared_ptr<browse> newBrowse(std::string zone, std::string title) {
+std::shared_ptr<screen> newBrowse(std::string zone, std::string title) {
   auto b = std::make_shared<browse>();
   b->zone = std::move(zone);
   b->title = std::move(title);
@@ -144,14 +144,15 @@ namespace {
 
 term::Cmd openItem(Model& m, const browseItem& it) {
   if (it.mine && !it.gSub.empty()) {
-    return push(m, newSubnuvrelThreadList(m, it.gDistrict, districtTitle(m, it.gDistrict), it.gNuvrel, it.gSub));
+    const std::string title = districtTitle(m, it.gDistrict);
+    return push(m, asScreen(newSubnuvrelThreadList(m, it.gDistrict, title, it.gNuvrel, it.gSub)));
   }
   if (it.mine && !it.gNuvrel.empty()) {
-    return push(m, newNuvrelThreadList(m, it.gDistrict, districtTitle(m, it.gDistrict), it.gNuvrel));
+    return push(m, asScreen(newNuvrelThreadList(m, it.gDistrict, districtTitle(m, it.gDistrict), it.gNuvrel)));
   }
   if (it.mine) {
     if (const districtRow* d = districtOf(m, it.gDistrict)) return openDistrict(m, districtRow(*d));
-    return push(m, newDistrictList(m, it.gDistrict, it.title));
+    return push(m, asScreen(newDistrictList(m, it.gDistrict, it.title)));
   }
   if (it.isZone) {
     push(m, newBrowse(it.slug, it.title));

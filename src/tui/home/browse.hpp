@@ -9,6 +9,7 @@
 #include "tui/core/screen.hpp"
 #include "tui/draw/crumbs.hpp"
 #include "tui/draw/rows.hpp"
+#include "tui/home/home.hpp"
 
 namespace nuvrel::tui {
 
@@ -57,9 +58,6 @@ class browse : public screen, public crumbGiver {
   bool placed = false;
 };
 
-std::shared_ptr<browse> newBrowse(std::string zone, std::string title);
-// Dimmed for no recent activity: none at all, or older than ui.quiet_after.
-bool quiet(Model& m, int64_t last);
 // The districts with any activity, latest first; ties keep their order.
 std::vector<districtRow> districtsByActivity(const std::vector<districtRow>& in);
 // [home, Browse], the reader and the overlay closed; the zones and districts load.

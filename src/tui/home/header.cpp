@@ -8,7 +8,7 @@
 #include "tui/core/model.hpp"
 #include "tui/draw/rows.hpp"
 #include "tui/home/home_panes.hpp"
-#include "tui/reading/thread_list.hpp"
+#include "tui/reading/reading.hpp"
 
 namespace nuvrel::tui {
 
@@ -43,7 +43,7 @@ std::vector<crumb> homePanes::crumbs(Model& m) {
 
 std::string homePanes::headerSuffix(Model& m) {
   threadList* l = homeFeedList(*this);
-  return l != nullptr && l->kind != listMix ? " · " + l->curSort(m) : std::string();
+  return l != nullptr && scopeOf(*l).kind != listMix ? " · " + listSort(m, *l) : std::string();
 }
 
 std::vector<crumb> browse::crumbs(Model& m) {

@@ -18,10 +18,10 @@
 #include "tui/home/social.hpp"
 #include "tui/home/info_rail.hpp"
 #include "tui/home/strip.hpp"
-#include "tui/people/follow.hpp"
+#include "tui/people/people.hpp"
 #include "tui/radio/radio.hpp"
-#include "tui/reading/thread_list.hpp"
-#include "tui/writing/start_thread.hpp"
+#include "tui/reading/reading.hpp"
+#include "tui/writing/writing.hpp"
 
 namespace nuvrel::tui {
 
@@ -38,7 +38,7 @@ std::shared_ptr<threadList> homePanes::cur() const { return nodeOn && node ? nod
 
 threadList* homePanes::shown() const { return cur().get(); }
 
-screen* homePanes::pane() const { return onSocial() ? static_cast<screen*>(fol.get()) : shown(); }
+screen* homePanes::pane() const { return onSocial() ? static_cast<screen*>(fol.get()) : asScreen(shown()); }
 
 screen* homePanes::wheelTarget() const { return pane(); }
 
@@ -95,7 +95,9 @@ bool isKey(const term::Key& k, std::string_view name) { return keyName(k) == nam
 term::Cmd homePanes::loadFeed(Model& m) {
   if (onSocial()) return fol && !fol->loaded && !fol->loading ? fol->init(m) : term::Cmd{};
   threadList* l = shown();
-  return l != nullptr && !l->loaded && !l->loading ? l->init(m) : term::Cmd{};
+  if (l == nullptr) return {};
+  listLoad ld = loadOf(*l);
+  return !ld.loaded && !ld.loading ? asScreen(l)->init(m) : term::Cmd{};
 }
 
 term::Cmd homePanes::tab(Model& m, bool backward) {
@@ -130,8 +132,8 @@ term::Cmd homePanes::feedKey(Model& m, keyID id, const term::Key& k) {
   screen* p = pane();
   if (p == nullptr) return {};
   threadList* l = shown();
-  int at = l != nullptr ? l->cursor : fol->cursor;
-  bool noFilter = l != nullptr ? l->filter.empty() : fol->filter.empty();
+  int at = l != nullptr ? listCursor(*l) : fol->cursor;
+  bool noFilter = l != nullptr ? listFilter(*l).empty() : fol->filter.empty();
   if (onBar && !p->capturing()) {
     switch (id) {
       case keyDown: onBar = false; return {};
@@ -184,7 +186,7 @@ term::Cmd homePanes::feedKey(Model& m, keyID id, const term::Key& k) {
 }
 
 term::Cmd homePanes::infoKey(Model& m, keyID id, const term::Key& k) {
-  int n = m.rad ? static_cast<int>(m.rad->list.size()) : 0, last = std::max(n - 1, 0);
+  int n = static_cast<int>(radioStations(m).size()), last = std::max(n - 1, 0);
   switch (id) {
     case keyDown: infoCur = std::clamp(infoCur + 1, 0, last); return {};
     case keyUp: infoCur = std::clamp(infoCur - 1, 0, last); return {};
@@ -240,16 +242,16 @@ void homePanes::sync(Model& m, int width, int height) {
   decide(m);
   rebuildMix(m);
   for (const auto& l : {sub, top, mix, node}) {
-    if (l) l->blur = false;
+    if (l) setBlur(*l, false);
   }
   if (fol) fol->blur = false;
   if (m.geo.homeWide) tree.sync(m, m.geo.bodyH - 1);
-  int stations = m.rad ? static_cast<int>(m.rad->list.size()) : 0;
+  int stations = static_cast<int>(radioStations(m).size());
   infoCur = stations > 0 && infoCur >= 0 ? std::min(infoCur, stations - 1) : 0;
   screen* p = pane();
   if (p == nullptr) return;
   bool blur = focus(m) == 1 ? onBar : true;
-  if (threadList* l = shown()) l->blur = blur;
+  if (threadList* l = shown()) setBlur(*l, blur);
   if (onSocial()) fol->blur = blur;
   p->sync(m, width, height);
 }
@@ -263,7 +265,7 @@ std::optional<tui::listItems> homePanes::listItems(Model& m, int width, int heig
 }
 
 std::optional<buttonSpan> homePanes::button(Model& m, int width) {
-  threadList* l = shown();
+  auto* l = ability<buttonScreen>(asScreen(shown()));
   if (!l) return std::nullopt;
   auto b = l->button(m, width);
   if (b && m.geo.stripInList) b->row += 1;
@@ -274,7 +276,7 @@ term::Cmd homePanes::pressButton(Model& m) { return startThread(m); }
 
 term::Cmd homePanes::maybeMore(Model& m) {
   if (onSocial()) return fol->maybeMore(m);
-  threadList* l = shown();
+  auto* l = ability<pager>(asScreen(shown()));
   return l ? l->maybeMore(m) : term::Cmd{};
 }
 
@@ -293,7 +295,7 @@ std::vector<std::string> homePanes::hints(Model& m) {
     out = {"←/→ choose", "↓ list", h(keyNew), quit, tabHint, "1-4 feed", h(keyGo), h(keyHelp)};
   } else if (f == 1) {
     bool social = onSocial(), mixed = opt == 3 && !(nodeOn && node);
-    bool more = mixed || (l != nullptr && !l->filter.empty() && !l->next.empty()) ||
+    bool more = mixed || (l != nullptr && !listFilter(*l).empty() && loadOf(*l).more) ||
                 (social && !fol->filter.empty() && !fol->next.empty());
     out = {h(keyOpen),   h(keyNew),    quit,       h(keyDown),       tabHint,    social || mixed ? "" : h(keySort),
            h(keyFollow), h(keyFilter), more ? h(keyMore) : "", h(keyGo), h(keyHelp), h(keyMail),
@@ -309,10 +311,10 @@ std::vector<std::string> homePanes::hints(Model& m) {
 term::Cmd homePanes::init(Model& m) {
   std::vector<term::Cmd> cmds;
   for (const auto& l : {sub, top}) {
-    if (l) cmds.push_back(l->init(m));
+    if (l) cmds.push_back(asScreen(l.get())->init(m));
   }
   if (fol) cmds.push_back(fol->init(m));
-  if (node) cmds.push_back(node->init(m));
+  if (node) cmds.push_back(asScreen(node.get())->init(m));
   return join(std::move(cmds));
 }
 
@@ -320,7 +322,7 @@ term::Cmd homePanes::uncovered(Model& m) { return refreshStale(m, *this); }
 
 term::Cmd homePanes::update(Model& m, const term::Msg& msg) {
   std::vector<term::Cmd> cmds;
-  for (const auto& l : lists()) cmds.push_back(l->update(m, msg));
+  for (const auto& l : lists()) cmds.push_back(asScreen(l.get())->update(m, msg));
   if (fol) cmds.push_back(fol->update(m, msg));
   return join(std::move(cmds));
 }
@@ -332,7 +334,7 @@ std::optional<threadRow> homePanes::selectedThread(Model& m) const {
     return a != nullptr ? std::optional<threadRow>(actThread(*a)) : std::nullopt;
   }
   threadList* l = shown();
-  const threadRow* r = l != nullptr ? l->selected() : nullptr;
+  const threadRow* r = l != nullptr ? selectedRow(*l) : nullptr;
   if (r == nullptr) return std::nullopt;
   return *r;
 }
@@ -365,12 +367,12 @@ term::Cmd homePanes::refreshAll(Model& m, bool replace) {
 
 std::shared_ptr<homePanes> newHomePanes(Model& m, std::shared_ptr<threadList> home) {
   auto hp = std::make_shared<homePanes>();
-  home->pane = true;
+  showInPanes(*home);
   hp->sub = std::move(home);
   hp->top = newThreadList(m, listHot, "", "Hot");
   hp->fol = std::make_shared<followList>(uid(m));
   hp->mix = newThreadList(m, listMix, "", "Mix");
-  for (const auto& l : {hp->top, hp->mix}) l->pane = true;
+  for (const auto& l : {hp->top, hp->mix}) showInPanes(*l);
   if (auto saved = savedHomeFeed(m)) {
     hp->opt = *saved;
     hp->decided = true;
@@ -380,12 +382,7 @@ std::shared_ptr<homePanes> newHomePanes(Model& m, std::shared_ptr<threadList> ho
 
 term::Cmd refreshStale(Model& m, homePanes& hp) {
   std::vector<term::Cmd> cmds;
-  for (const auto& l : hp.lists()) {
-    if (l->stale) {
-      l->stale = false;
-      cmds.push_back(reload(m, *l));
-    }
-  }
+  for (const auto& l : hp.lists()) cmds.push_back(reloadStale(m, *l));
   if (hp.fol && hp.fol->stale) {
     hp.fol->stale = false;
     cmds.push_back(hp.fol->refresh(m, false));

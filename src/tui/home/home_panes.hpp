@@ -15,6 +15,7 @@
 #include "tui/draw/rows.hpp"
 #include "tui/draw/rows_threads.hpp"
 #include "tui/home/browse.hpp"
+#include "tui/home/home.hpp"
 #include "tui/home/subs.hpp"
 #include "tui/home/tree.hpp"
 
@@ -149,9 +150,6 @@ class homePanes : public screen,
 // The home screen built around the Subscribed list; Hot, Social and Mix take the next list
 // identifiers; a saved choice of feed is restored.
 std::shared_ptr<homePanes> newHomePanes(Model& m, std::shared_ptr<threadList> home);
-// The Subscribed, Hot and node lists that other subsystems patch in place; the home list alone
-// without panes.
-std::vector<std::shared_ptr<threadList>> homeLists(Model& m);
 // An activity row as the thread row it points at; Created and Last both the activity's time.
 threadRow actThread(const actRow& a);
 // The crumbs of the directory node open in the feed.
@@ -159,13 +157,6 @@ std::vector<std::string> nodeCrumbs(Model& m, const homePanes& hp);
 // Refreshes only the home lists marked stale, clearing the marks.
 term::Cmd refreshStale(Model& m, homePanes& hp);
 
-
-// The zone of a district as a crumb leading back to its Browse screen, when the district and its
-// zone are known.
-std::optional<crumb> zoneCrumb(Model& m, std::string_view district);
-
-// Marks a zone or district as subscribed or not, in the store and the directory rows.
-void setSubscribed(Model& m, bool zone, std::string_view slug, bool subscribed);
 // The answer to a subscription change; a refused one is undone.
 term::Cmd onSub(Model& m, const subMsg& msg);
 

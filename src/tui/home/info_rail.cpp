@@ -4,7 +4,7 @@
 #include <array>
 
 #include "client/records_messages.hpp"
-#include "tui/agents/sponsor_card.hpp"
+#include "tui/agents/agents.hpp"
 #include "tui/core/keys.hpp"
 #include "tui/core/model.hpp"
 #include "tui/core/press.hpp"
@@ -17,9 +17,9 @@
 #include "tui/home/home_panes.hpp"
 #include "tui/home/subs.hpp"
 #include "tui/moderation/moderation.hpp"
-#include "tui/people/invites.hpp"
+#include "tui/people/people.hpp"
 #include "tui/radio/radio.hpp"
-#include "tui/reading/reply_attn.hpp"
+#include "tui/reading/reading.hpp"
 
 namespace nuvrel::tui {
 
@@ -161,42 +161,34 @@ std::vector<infoRow> infoSubs(Model& m, int w, int limit) {
 std::vector<infoRow> infoRadio(Model& m, int w, bool compact, int cursor) {
   const Theme& th = modelTheme(m);
   std::vector<infoRow> out{{textLine(w, "Radio", th.Primary)}};
-  static const radioState none{};
-  const radioState& r = m.rad ? *m.rad : none;
+  const radioNow r = radioShown(m);
+  const std::vector<radioRow>& list = radioStations(m);
   bool playing = !r.playing.empty();
-  int at = -1;  // the listed station that plays
-  for (size_t i = 0; playing && i < r.list.size(); ++i) {
-    if (r.list[i].URL == r.playingURL) {
-      at = static_cast<int>(i);
-      break;
-    }
-  }
   infoRow now;
   if (playing) {
-    now = {leftRight(w, {styled("♪ ", th.Accent), styled(r.playing, th.Primary)}, {}, th), at >= 0 ? at : infoStopped};
+    now = {leftRight(w, {styled("♪ ", th.Accent), styled(r.playing, th.Primary)}, {}, th), r.at >= 0 ? r.at : infoStopped};
   } else {
-    bool known = r.listLoaded || r.listFailed;
-    std::string t = !known ? "Loading…" : r.list.empty() ? "No stations on this board" : "No channel selected";
+    std::string t = !r.known ? "Loading…" : list.empty() ? "No stations on this board" : "No channel selected";
     now = {textLine(w, t, th.Dim)};
   }
   infoRow titleLine{textLine(w, "   " + r.title, th.Dim)};
-  if (compact || r.list.empty()) {
+  if (compact || list.empty()) {
     out.push_back(now);
     if (!compact && playing && !r.title.empty()) out.push_back({textLine(w, "  " + r.title, th.Dim)});
     return out;
   }
   if (!playing) out.push_back(now);
-  for (size_t i = 0; i < r.list.size(); ++i) {
-    const auto& st = r.list[i];
+  for (size_t i = 0; i < list.size(); ++i) {
+    const auto& st = list[i];
     int k = static_cast<int>(i);
-    bool on = k == at;
+    bool on = k == r.at;
     term::Style name = on ? th.Primary : !st.OK ? th.Dim : th.Text;
     std::vector<seg> left{plain(k == cursor ? ">" : " "), on ? styled("♪", th.Accent) : plain(" "), plain(" "),
                           styled(st.Name, name)};
     out.push_back({row(w, k == cursor, left, {}, th.Selected), k});
     if (on && !r.title.empty()) out.push_back(titleLine);
   }
-  if (playing && at < 0) out.push_back(now);
+  if (playing && r.at < 0) out.push_back(now);
   return out;
 }
 

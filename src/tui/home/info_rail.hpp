@@ -9,15 +9,11 @@
 #include "term/cmd.hpp"
 #include "tui/core/view.hpp"  // infoRail and the action codes
 #include "tui/draw/hover.hpp"
+#include "tui/home/home.hpp"
 
 namespace nuvrel::tui {
 
 class Model;
-
-struct infoRow {
-  std::string line;
-  int station = infoNone;
-};
 
 // The sections; a limit below 0 leaves a section whole.
 std::vector<infoRow> infoHandleRows(Model& m, int w);

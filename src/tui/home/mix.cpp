@@ -11,7 +11,7 @@
 #include "tui/home/home_panes.hpp"
 #include "tui/home/social.hpp"
 #include "tui/home/subs.hpp"
-#include "tui/reading/thread_list.hpp"
+#include "tui/reading/reading.hpp"
 
 namespace nuvrel::tui {
 
@@ -21,7 +21,7 @@ namespace {
 // a rebuild that changes little allocates little.
 void mixInto(Model& m, std::vector<threadRow>& out) {
   homePanes& hp = *m.hp;
-  size_t total = (hp.top ? hp.top->rows.size() : 0) + (hp.sub ? hp.sub->rows.size() : 0) +
+  size_t total = (hp.top ? listRows(*hp.top).size() : 0) + (hp.sub ? listRows(*hp.sub).size() : 0) +
                  (hp.fol ? hp.fol->rows.size() : 0);
   std::vector<const threadRow*> base;
   base.reserve(total);
@@ -31,7 +31,7 @@ void mixInto(Model& m, std::vector<threadRow>& out) {
   std::unordered_set<int64_t> social;
   for (const auto& l : {hp.top, hp.sub}) {
     if (!l) continue;
-    for (const auto& r : l->rows) {
+    for (const auto& r : listRows(*l)) {
       if (!r.ThreadAd.empty() || !seen.try_emplace(r.ID, static_cast<int>(base.size())).second) continue;
       base.push_back(&r);
     }
@@ -78,15 +78,17 @@ void rebuildMix(Model& m) {
   if (!m.hp || !m.hp->mix) return;
   homePanes& hp = *m.hp;
   threadList& mix = *hp.mix;
-  int64_t keep = mix.selectedID();
-  mixInto(m, mix.rows);
+  const threadRow* sel = selectedRow(mix);
+  int64_t keep = sel ? sel->ID : 0;
+  mixInto(m, listRows(mix));
   bool loaded = false, loading = false, failed = false, more = false;
   for (const auto& l : {hp.sub, hp.top}) {
     if (!l) continue;
-    loaded = loaded || l->loaded;
-    loading = loading || l->loading;
-    failed = failed || l->failed;
-    more = more || !l->next.empty();
+    listLoad ld = loadOf(*l);
+    loaded = loaded || ld.loaded;
+    loading = loading || ld.loading;
+    failed = failed || ld.failed;
+    more = more || ld.more;
   }
   if (hp.fol) {
     loaded = loaded || hp.fol->loaded;
@@ -94,20 +96,16 @@ void rebuildMix(Model& m) {
     failed = failed || hp.fol->failed;
     more = more || !hp.fol->next.empty();
   }
-  mix.loaded = loaded;
-  mix.loading = !loaded && loading;
-  mix.failed = !loaded && failed;
-  mix.next = more ? "more" : "";
-  mix.refilter(keep);
+  takeMerged(mix, {.loaded = loaded, .loading = !loaded && loading, .failed = !loaded && failed, .more = more}, keep);
 }
 
 term::Cmd homePanes::mixMore(Model& m, bool byKey) {
-  bool all = (!sub || sub->allLoaded()) && (!top || top->allLoaded()) && (!fol || fol->allLoaded());
+  bool all = (!sub || loadOf(*sub).all) && (!top || loadOf(*top).all) && (!fol || fol->allLoaded());
   if (byKey && all) notice(m, kNothingMore);
   std::vector<term::Cmd> cmds;
   // The key and the check near the list end ask the same pages.
   for (const auto& l : {sub, top}) {
-    if (l) cmds.push_back(l->loadMore(m));
+    if (l) cmds.push_back(loadMore(m, *l));
   }
   if (fol) cmds.push_back(fol->loadMore(m));
   return join(std::move(cmds));

@@ -1,46 +1,48 @@
-#include "tui/home/place_field.hpp"
+#include "tui/home/home.hpp"
 
 #include "tui/areas/areas.hpp"
 #include "tui/core/model.hpp"
 #include "tui/core/status.hpp"
 #include "tui/core/view.hpp"
+#include "tui/draw/rows.hpp"
 #include "tui/draw/theme.hpp"
 #include "tui/home/place_picker.hpp"
 #include "tui/home/places.hpp"
-#include "tui/writing/composer.hpp"
-#include "tui/writing/pickers.hpp"
+#include "tui/writing/writing.hpp"
 
 namespace nuvrel::tui {
 
 bool placeScoped(const composer& c, Model& m) {
-  if (c.mode != modeThread || c.tl.expired()) return false;
-  const districtRow* d = districtOf(m, c.district);
+  if (modeOf(c) != modeThread || !fromList(c)) return false;
+  const districtRow* d = districtOf(m, composerDistrict(c));
   return d != nullptr && d->PlaceScoped;
 }
 
 std::string placePath(const composer& c) {
-  if (c.mode != modeThread || !c.hasField(fieldPlace) || !okPlacePath(c.place)) return {};
-  return c.place;
+  if (modeOf(c) != modeThread || !formHas(c, fieldPlace) || !okPlacePath(composerPlace(c))) return {};
+  return composerPlace(c);
 }
 
 std::string placeName(composer& c, Model& m) {
-  if (c.place.empty()) return "no place (shows only under Everywhere)";
-  if (c.placeTrail.empty()) c.placeTrail = placeTrailOf(m, c.place);
-  return placeShortOf(c.placeTrail);
+  const std::string& place = composerPlace(c);
+  if (place.empty()) return "no place (shows only under Everywhere)";
+  if (composerPlaceTrail(c).empty()) setComposerPlace(c, place, placeTrailOf(m, place));
+  return placeShortOf(composerPlaceTrail(c));
 }
 
 std::string placeLine(composer& c, Model& m, int width) {
   const Theme& th = modelTheme(m);
-  return fieldRow(m, width, c.cur() == fieldPlace, false, "Place", placeName(c, m), c.place.empty() ? th.Dim : th.Accent);
+  return fieldRow(m, width, focusedField(c) == fieldPlace, false, "Place", placeName(c, m),
+                  composerPlace(c).empty() ? th.Dim : th.Accent);
 }
 
 term::Cmd openPlaceField(composer& c, Model& m) {
-  std::shared_ptr<overlay> self = m.overlay.get() == &c ? m.overlay : nullptr;
-  auto [p, load] = newPlacePicker(m, c.district, "Place of the new thread", placeParentOf(c.place), true);
+  std::shared_ptr<overlay> self = m.overlay.get() == &composerOverlay(c) ? m.overlay : nullptr;
+  auto [p, load] =
+      newPlacePicker(m, composerDistrict(c), "Place of the new thread", placeParentOf(composerPlace(c)), true);
   composer* form = &c;
   p->pick = [self, form](Model& mm, const std::string& path, const std::vector<placeCrumb>& trail) -> term::Cmd {
-    form->place = path;
-    form->placeTrail = trail;
+    setComposerPlace(*form, path, trail);
     mm.overlay = self;
     return {};
   };
@@ -54,12 +56,11 @@ term::Cmd openPlaceField(composer& c, Model& m) {
 
 term::Cmd placeKey(composer& c, Model& m, const std::string& key) {
   if (key == "j" || key == "down") {
-    c.move(+1);
+    moveField(c, +1);
   } else if (key == "k" || key == "up") {
-    c.move(-1);
+    moveField(c, -1);
   } else if (key == "delete" || key == "backspace") {
-    c.place.clear();
-    c.placeTrail.clear();
+    setComposerPlace(c, {}, {});
   } else if (key == "enter" || key == "space" || key == " ") {
     return openPlaceField(c, m);
   }

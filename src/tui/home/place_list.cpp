@@ -19,7 +19,6 @@
 #include "tui/home/browse.hpp"
 #include "tui/home/home_panes.hpp"
 #include "tui/home/places.hpp"
-#include "tui/reading/thread_list.hpp"
 
 namespace nuvrel::tui {
 

@@ -17,7 +17,7 @@
 #include "tui/core/crumbs.hpp"
 #include "tui/core/filter_text.hpp"
 #include "tui/draw/rows.hpp"
-#include "tui/reading/thread_list.hpp"
+#include "tui/reading/reading.hpp"
 
 namespace nuvrel::tui {
 
@@ -150,7 +150,7 @@ bool setHomePlace(Model& m, const std::string& path, const std::string& title) {
 
 std::shared_ptr<threadList> newPlaceThreadList(Model& m, std::string district, std::string title, std::string place) {
   auto l = newDistrictList(m, std::move(district), std::move(title));
-  l->place = std::move(place);
+  scopeOf(*l).place = std::move(place);
   return l;
 }
 
@@ -158,8 +158,8 @@ term::Cmd openPlaceNuvrels(Model& m, const std::string& district, const std::str
   const districtRow* d = districtOf(m, district);
   const std::vector<nuvrelRow>* known = nuvrelsKnown(m, district);
   bool hasNuvrels = (d != nullptr && d->NuvrelCount > 0) || (known != nullptr && !known->empty());
-  if (hasNuvrels) return push(m, newNuvrelList(district, title, place));
-  return push(m, newPlaceThreadList(m, district, title, place));
+  if (hasNuvrels) return openNuvrels(m, district, title, place);
+  return push(m, asScreen(newPlaceThreadList(m, district, title, place)));
 }
 
 term::Cmd openPlace(Model& m, const std::string& district, const std::string& title, const std::string& path,
@@ -194,13 +194,21 @@ std::string placeLabel(Model& m, const std::string& district, const std::string&
   return t.empty() ? std::string() : t.back().Title;
 }
 
-placeList* placeListOnStack(Model& m, std::string_view district, std::string_view parent) {
-  return static_cast<placeList*>(
-      stackFindOf<placeList>(m, [&](placeList& p) { return p.district == district && p.parent == parent; }));
+screen* placeListOnStack(Model& m, std::string_view district, std::string_view parent) {
+  return stackFindOf<placeList>(m, [&](placeList& p) { return p.district == district && p.parent == parent; });
+}
+
+std::optional<placesAt> placesShown(const screen& s) {
+  const auto* p = dynamic_cast<const placeList*>(&s);
+  if (p == nullptr) return std::nullopt;
+  return placesAt{.district = p->district, .parent = p->parent};
 }
 
 screen* placeNuvrelsOnStack(Model& m, std::string_view district, std::string_view place) {
-  return stackFindOf<nuvrelList>(m, [&](nuvrelList& n) { return n.district == district && n.place == place; });
+  return stackFind(m, [&](screen& s) {
+    auto a = areaListOf(s);
+    return a && !a->subnuvrels && a->district == district && a->place == place;
+  });
 }
 
 std::vector<crumb> placeCrumbs(Model& m, std::string_view district, std::string_view place,

@@ -17,32 +17,13 @@
 #include "tui/core/screen.hpp"
 #include "tui/draw/crumbs.hpp"
 #include "tui/draw/rows_places.hpp"
+#include "tui/home/home.hpp"
 
 namespace nuvrel::tui {
 
 class Model;
 class threadList;
-class nuvrelList;
 struct districtRow;
-
-// One child place of a level, or one search hit (only hits carry a trail).
-struct placeItem {
-  std::string Path{}, Title{};
-  int64_t Threads = 0;
-  int64_t Last = 0;  // Unix ms; 0 for none
-  int64_t Children = 0;
-  std::vector<placeCrumb> Trail{};
-};
-
-// One level of one district's place tree as loaded.
-struct placeLoad {
-  std::vector<placeCrumb> trail{};  // top down to the level; empty at the top
-  int64_t total = 0;
-  int64_t last = 0;
-  std::vector<placeItem> items{};
-  std::map<std::string, client::PlaceNuvrelCount> nuvrels{};
-  bool loaded = false, loading = false, failed = false, offline = false;
-};
 
 // Kept for the whole run.
 struct placeState {
@@ -65,19 +46,11 @@ std::string placeFilterLine(Model& m, int width, bool editing, const std::string
 std::string plKey(std::string_view district, std::string_view path);
 // The level's entry, made empty when missing.
 placeLoad& plist(Model& m, std::string_view district, std::string_view path);
-// The level once an answer was installed, else nullptr.
-const placeLoad* placeLoaded(Model& m, std::string_view district, std::string_view path);
 placeState& placesOf(Model& m);
 void notePlaceTitle(Model& m, const std::string& path, const std::string& title);
-// One crumb per level of the path, titled by the titles seen, else by the segments.
-std::vector<placeCrumb> placeTrailOf(Model& m, std::string_view path);
 
-// Loads one level; none without a service.
-term::Cmd cmdPlaces(Model& m, const std::string& district, const std::string& parent);
 term::Cmd onPlaces(Model& m, const placesMsg& msg);
 
-// The member's place on this server, when its path is valid.
-std::optional<clientconfig::HomePlace> homePlace(Model& m);
 // "" without a home place.
 std::string homePlaceTitle(Model& m);
 // An empty path clears it; an invalid one changes nothing. False when config.toml could not be
@@ -161,17 +134,6 @@ class placeList : public screen, public textFocuser, public itemLister, public t
 
 std::shared_ptr<placeList> newPlaceList(std::string district, std::string title, std::string parent);
 
-struct paletteCmd;
-// "set my place" (presses H) and, with a home place, "clear my place".
-std::vector<paletteCmd> placeCommands(Model& m);
-
-// The place's title for a district list's location; "" for no place.
-std::string placeLabel(Model& m, const std::string& district, const std::string& place);
-// A place trail as breadcrumbs, each leading back to its level on the stack; with `toNuvrels` the
-// current place leads to its nuvrel list when that is stacked.
-std::vector<crumb> placeCrumbs(Model& m, std::string_view district, std::string_view place,
-                               const std::vector<placeCrumb>& trail, bool toNuvrels);
-placeList* placeListOnStack(Model& m, std::string_view district, std::string_view parent);
 screen* placeNuvrelsOnStack(Model& m, std::string_view district, std::string_view place);
 
 }  // namespace nuvrel::tui

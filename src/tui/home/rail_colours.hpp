@@ -6,6 +6,7 @@
 
 #include "term/style.hpp"
 #include "tui/draw/theme.hpp"
+#include "tui/home/home.hpp"
 
 namespace nuvrel::tui {
 
@@ -18,6 +19,5 @@ term::Style railName(RGB c, int depth, bool quiet, const Theme& th, const term::
 // The colour of the zone by its position in the zone list; found false when it is not listed.
 std::pair<RGB, bool> zoneHue(Model& m, const std::string& zone);
 term::Style railNameIn(Model& m, const std::string& zone, int depth, bool quiet, const term::Style& base);
-term::Style railNameOf(Model& m, const std::string& district, int depth, bool quiet, const term::Style& base);
 
 }  // namespace nuvrel::tui

@@ -18,7 +18,7 @@
 #include "tui/core/status.hpp"
 #include "tui/core/switch.hpp"
 #include "tui/draw/post_rows.hpp"
-#include "tui/home/open_thread.hpp"
+#include "tui/home/home.hpp"
 
 namespace nuvrel::tui {
 

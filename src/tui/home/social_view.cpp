@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "base/vecutil.hpp"
-#include "tui/agents/listings.hpp"
+#include "tui/agents/agents.hpp"
 #include "tui/core/density.hpp"
 #include "tui/core/filter_text.hpp"
 #include "tui/core/model.hpp"
@@ -13,7 +13,7 @@
 #include "tui/draw/theme.hpp"
 #include "tui/draw/titles.hpp"
 #include "tui/home/social.hpp"
-#include "tui/people/follow.hpp"
+#include "tui/people/people.hpp"
 
 namespace nuvrel::tui {
 
@@ -24,7 +24,7 @@ std::vector<std::string> followList::emptyText(Model& m) const {
     if (failed) return {"Could not load this list."};
   }
   if (rows.empty()) {
-    if (m.fol && m.fol->loaded && !m.fol->set.empty()) return {"The people you follow have not posted yet."};
+    if (followsSomeone(m)) return {"The people you follow have not posted yet."};
     return {"You are not following anyone yet.", "", "Follow people with f on a post or a profile."};
   }
   if (vis.empty() && !next.empty()) return {"Nothing matches the filter.", "", "Press L to load more."};

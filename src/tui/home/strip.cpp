@@ -15,7 +15,6 @@
 #include "tui/draw/hover.hpp"
 #include "tui/draw/line.hpp"
 #include "tui/home/home_panes.hpp"
-#include "tui/reading/thread_list.hpp"
 
 namespace nuvrel::tui {
 

@@ -5,7 +5,7 @@
 #include <unordered_map>
 
 #include "tui/areas/areas.hpp"
-#include "tui/agents/zone_name.hpp"
+#include "tui/agents/agents.hpp"
 #include "tui/core/model.hpp"
 #include "tui/core/mouse.hpp"
 #include "tui/core/stack.hpp"
@@ -15,12 +15,12 @@
 #include "tui/draw/line.hpp"
 #include "tui/draw/rows.hpp"
 #include "tui/home/browse.hpp"
+#include "tui/home/home.hpp"
 #include "tui/home/home_panes.hpp"
-#include "tui/home/open_district.hpp"
 #include "tui/home/rail_colours.hpp"
 #include "tui/home/strip.hpp"
 #include "tui/moderation/moderation.hpp"
-#include "tui/reading/thread_list.hpp"
+#include "tui/reading/reading.hpp"
 
 namespace nuvrel::tui {
 
@@ -268,7 +268,7 @@ term::Cmd homePanes::openNode(Model& m, const treeRow& r) {
   if (r.kind == treeMore) {
     foc = 0;
     onBar = false;
-    return push(m, newSubnuvrelList(r.district, districtTitle(m, r.district), r.nuvrel, "active"));
+    return openSubnuvrels(m, r.district, districtTitle(m, r.district), r.nuvrel);
   }
   if (r.kind == treePlaceholder) return {};
   finishFilter(m, *this);
@@ -289,14 +289,14 @@ term::Cmd homePanes::openNode(Model& m, const treeRow& r) {
       case treeSubnuvrel: node = newSubnuvrelThreadList(m, r.district, dt, r.nuvrel, r.subnuvrel); break;
       default: node = newNuvrelThreadList(m, r.district, dt, "none"); break;
     }
-    node->pane = true;
+    showInPanes(*node);
     nodeKey = key;
   }
   nodeRow = r;
   nodeOn = true;
   foc = 1;
   onBar = false;
-  return node->init(m);
+  return asScreen(node.get())->init(m);
 }
 
 std::vector<std::string> nodeCrumbs(Model& m, const homePanes& hp) {

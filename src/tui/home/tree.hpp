@@ -10,39 +10,12 @@
 
 #include "term/cmd.hpp"
 #include "tui/core/bindings.hpp"
+#include "tui/home/home.hpp"
 
 namespace nuvrel::tui {
 
 class Model;
 struct subnuvrelRow;
-
-enum treeKind : int {
-  treeZone = 0,
-  treeDistrict = 1,
-  treeNuvrel = 2,
-  treeSubnuvrel = 3,
-  treeGeneral = 4,  // a district's threads outside its nuvrels
-  treeMore = 5,     // further subnuvrels of a nuvrel
-  treePlaceholder = 6,
-};
-
-struct treeRow {
-  int kind = treePlaceholder;
-  std::string zone{}, district{}, nuvrel{}, subnuvrel{};
-  std::string title{};
-  bool fresh = false;
-  int64_t more = 0;
-  int depth = 0;
-  bool kids = false;
-  bool open = false;
-  bool sub = false;
-  std::string via{};  // the bigger subscription that covers the node
-  int64_t threads = 0;
-  int64_t last = 0;  // Unix ms
-  int hue = 0;       // the zone's index in the zone list
-  // The node's key in the open map and as the feed's node; empty for placeholders.
-  std::string key() const;
-};
 
 class homeTree {
  public:

@@ -14,7 +14,7 @@
 #include "tui/draw/fit.hpp"
 #include "tui/draw/line.hpp"
 #include "tui/draw/sentence.hpp"
-#include "tui/writing/indent.hpp"
+#include "tui/writing/writing.hpp"
 
 namespace nuvrel::tui {
 

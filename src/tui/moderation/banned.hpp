@@ -13,7 +13,7 @@
 #include "client/banstatus.hpp"
 #include "term/program.hpp"
 #include "tui/draw/theme.hpp"
-#include "tui/writing/editor.hpp"
+#include "tui/writing/writing.hpp"
 
 namespace nuvrel::client {
 class BanAPI;

@@ -6,7 +6,7 @@
 #include "tui/core/durations.hpp"
 #include "tui/core/model.hpp"
 #include "tui/core/refresh.hpp"
-#include "tui/moderation/moderation.hpp"
+#include "tui/moderation/state.hpp"
 
 namespace nuvrel::tui {
 

@@ -8,10 +8,7 @@
 #include "tui/draw/rows.hpp"
 #include "tui/draw/span.hpp"
 #include "tui/draw/theme.hpp"
-#include "tui/moderation/brigade_list.hpp"
-#include "tui/moderation/moderation.hpp"
-#include "tui/reading/reader.hpp"
-#include "tui/reading/thread_list.hpp"
+#include "tui/moderation/state.hpp"
 
 namespace nuvrel::tui {
 
@@ -45,16 +42,16 @@ std::string slowLine(const std::optional<client::SlowMode>& s) {
   return "Slow mode: one post every " + spanText(s->IntervalSeconds) + ", until " + utcText(ms(s->Until));
 }
 
-void setBrigade(readerState& r, const client::Thread& t) {
-  brigadeView& b = r.brig ? *r.brig : r.brig.emplace();
+void setBrigade(Box<brigadeView>& box, const client::Thread& t) {
+  brigadeView& b = box ? *box : box.emplace();
   b = brigadeView{.debate = t.Debate, .branches = t.MovedBranches, .slow = t.SlowMode};
 }
 
-std::vector<std::string> brigadeHead(Model& m, const readerState& r, int w) {
+std::vector<std::string> brigadeHead(Model& m, const Box<brigadeView>& box, int w) {
   std::vector<std::string> out;
-  if (!r.brig) return out;
+  if (!box) return out;
   const Theme& th = modelTheme(m);
-  const brigadeView& b = *r.brig;
+  const brigadeView& b = *box;
   add(out, slowLine(b.slow), w, th.Warning);
   if (!b.debate || !b.debate->InDebatePlace) return out;
   const client::ThreadDebate& d = *b.debate;
@@ -70,11 +67,12 @@ std::vector<std::string> brigadeHead(Model& m, const readerState& r, int w) {
   return out;
 }
 
-std::vector<std::string> branchLines(Model& m, const readerState& r, int64_t postID, int64_t depth, bool first, int w) {
+std::vector<std::string> branchLines(Model& m, const Box<brigadeView>& b, int64_t postID, int64_t depth, bool first,
+                                     int w) {
   std::vector<std::string> out;
-  if (!r.brig) return out;
+  if (!b) return out;
   const Theme& th = modelTheme(m);
-  for (const auto& p : r.brig->branches) {
+  for (const auto& p : b->branches) {
     if (p.ParentPost != postID && !(p.ParentPost == 0 && first)) continue;
     const int64_t want = depth * 2 + 2;
     const int indent = want < 0 ? 0 : static_cast<int>(std::min<int64_t>(std::max(w - 22, 0), want));
@@ -86,22 +84,17 @@ std::vector<std::string> branchLines(Model& m, const readerState& r, int64_t pos
   return out;
 }
 
-std::vector<std::string> brigadeListLines(const threadList& l, int width, const Theme& th) {
+std::vector<std::string> brigadeListLines(const std::optional<client::SlowMode>& slow,
+                                          const std::vector<client::MovePointer>& moved, int width, const Theme& th) {
   std::vector<std::string> out;
-  if (l.kind != listDistrict) return out;
   int w = std::max(width, 1);
-  add(out, slowLine(l.slow), w, th.Warning);
-  for (size_t i = 0; i < l.moved.size() && i < kPointers; ++i) {
-    auto wrapped = wrapStyled(pointerText(l.moved[i]), w, th.Dim);
+  add(out, slowLine(slow), w, th.Warning);
+  for (size_t i = 0; i < moved.size() && i < kPointers; ++i) {
+    auto wrapped = wrapStyled(pointerText(moved[i]), w, th.Dim);
     if (wrapped.size() > kPointerLines) wrapped.resize(kPointerLines);
     out.insert(out.end(), wrapped.begin(), wrapped.end());
   }
   return out;
-}
-
-int brigadeRows(Model& m, const threadList& l) {
-  if (l.kind != listDistrict || (l.moved.empty() && !l.slow) || !l.brigSynced) return 0;
-  return static_cast<int>(brigadeListLines(l, std::max(l.brigW, 1), modelTheme(m)).size());
 }
 
 std::string brigadeNoticeWords(const noticeRow& n) {

@@ -1,7 +1,7 @@
 #include "tui/moderation/commands.hpp"
 
 #include "tui/core/palette_cmds.hpp"
-#include "tui/moderation/moderation.hpp"
+#include "tui/moderation/state.hpp"
 
 namespace nuvrel::tui {
 

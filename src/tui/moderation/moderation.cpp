@@ -1,4 +1,4 @@
-#include "tui/moderation/moderation.hpp"
+#include "tui/moderation/state.hpp"
 
 #include "tui/core/apicmd.hpp"
 #include "client/records.hpp"
@@ -8,7 +8,7 @@
 #include "tui/core/model.hpp"
 #include "tui/core/status.hpp"
 #include "tui/draw/rows.hpp"
-#include "tui/reading/reader.hpp"
+#include "tui/reading/reading.hpp"
 
 namespace nuvrel::tui {
 
@@ -25,10 +25,11 @@ void forgetSuspension(Model& m) {
 std::vector<std::string> debateOpts(Model&, const readerState&) { return {}; }
 
 std::string debateRefusal(Model& m, const readerState& r) {
-  if (r.conv) return "Open a thread first.";
-  if (!r.loaded) return "The thread is still loading.";
+  if (readerConv(r)) return "Open a thread first.";
+  if (!readerLoaded(r)) return "The thread is still loading.";
   if (!debateOpts(m, r).empty()) return {};
-  if (r.head.NuvrelKey.empty() || r.head.NuvrelKey == "none") return "A district's general area has no debate place.";
+  const std::string& nuvrel = readerHead(r).NuvrelKey;
+  if (nuvrel.empty() || nuvrel == "none") return "A district's general area has no debate place.";
   return "This place has no debate place turned on.";
 }
 

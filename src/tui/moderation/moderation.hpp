@@ -1,4 +1,6 @@
-// The moderation state and loads as the core calls them.
+// The moderation subsystem as other features use it: the member's role and the notices about their
+// hidden posts, reporting and the debate places from the reader, the tools against pile-ons above a
+// thread and a district's list, the mute chooser on one person, and the words of refused writes.
 #pragma once
 
 #include <cstdint>
@@ -8,15 +10,15 @@
 #include <vector>
 
 #include "base/errors.hpp"
-#include "cache/entry.hpp"
-#include "client/events.hpp"
-#include "client/records.hpp"
 #include "term/cmd.hpp"
+#include "tui/core/box.hpp"
 #include "tui/draw/rows_moderation.hpp"
 
 namespace nuvrel::client {
 struct Thread;
-}
+struct SlowMode;
+struct MovePointer;
+}  // namespace nuvrel::client
 
 namespace nuvrel::tui {
 
@@ -24,108 +26,19 @@ class Model;
 class Theme;
 class readerState;
 struct postRow;
+// A thread's debate place, its branches moved away and its slow mode; the reader holds it, this
+// subsystem fills and draws it.
+struct brigadeView;
 
-// A suspension learnt from a refused write; a later successful send (not an appeal) forgets it.
-struct suspState {
-  int64_t until = 0;  // Unix ms
-  int64_t ruleID = 0;
-  int64_t top = 0;  // the highest notice identifier when learnt
-};
-
-// The one-shot tick that takes the suspension banner down when the suspension ends.
-struct bannerTimer {
-  int64_t id = 0;     // generation: a tick of another one is stale
-  int64_t until = 0;  // the end the armed tick waits for; 0 when none is armed
-  bool quit = false;
-};
-struct bannerTimerMsg {
-  int64_t id = 0;
-};
-
-// The jump asked for last, and what was on view then.
-struct jumpState {
-  int64_t seq = 0;
-  const void* top = nullptr;
-  const void* reader = nullptr;
-  int focus = 0;
-};
-struct jumpMsg {
-  int64_t seq = 0;
-  int64_t post = 0;
-  int64_t thread = 0;  // 0 when the look-up gave none
-  Error err{};
-};
-
-struct modState {
-  std::vector<ruleItem> rules{};
-  std::vector<ruleItem> offer{};  // the rules a report may name (ID above 0)
-  bool rulesDraft = false;
-  bool rulesLoaded = false;
-  bool rulesFresh = false;  // from then on saved copies are ignored
-  bool rulesFailed = false;
-  std::string role{};  // "sysop" or empty
-  bool roleLoaded = false;
-  std::vector<noticeRow> notices{};  // in the board's order
-  bool noticesLoaded = false;
-  bool noticesFresh = false;
-  bool noticesFailed = false;
-  int64_t seen = 0;   // highest seen notice ID, question notices aside
-  int64_t seenQ = 0;  // the same for question notices
-  suspState susp{};
-  bool banned = false;
-  int64_t bannedTop = 0;  // topNotice when the ban was learnt
-  bannerTimer bannerT{};
-  jumpState jump{};
-};
-
-struct rulesMsg {
-  cache::Entry<client::RuleSet> e{};
-  Error err{};
-  bool fresh = false;
-};
-struct meMsg {
-  client::Me me{};
-  Error err{};
-};
-struct noticesMsg {
-  std::vector<client::Notice> list{};
-  bool offline = false;
-  Error err{};
-  bool fresh = false;
-  bool quiet = false;
-  int64_t seen = 0, seenQ = 0;
-  bool hasSeen = false;  // seen and seenQ carry the marks kept on disk
-  bool nothing = false;  // nothing was kept
-};
-struct noticesSeenDoneMsg {};
-
-void onMe(Model& m, const meMsg& msg);
-// The marks kept on disk of the notices the member has seen; a fresh answer also drops the
-// suspension or ban the notices now cover.
-void reconcileRefusals(Model& m);
-term::Cmd markNoticesSeen(Model& m);
-// The keyed refresh "notices" (quiet answers through the cache layer).
-term::Cmd refreshNoticesNow(Model& m);
-bool isQuestionNotice(std::string_view kind);
-// The highest notice ID among the loaded notices, question notices aside; 0 for none.
-int64_t topNotice(const Model& m);
-void setBanned(Model& m);
-// A loaded "unsuspend" notice is newer than the ID.
-bool liftedAfter(const Model& m, int64_t id);
+// The member.
+// The member's role is "sysop".
+bool isSysop(Model& m);
+// Asks the board who the member is (their role among it).
+term::Cmd cmdMe(Model& m);
 // A loaded notice is above the mark of its class.
 bool noticeUnseen(const Model& m);
-// "rule 7: <title>" with the loaded title, else the fallback; "rule 7" when neither has one.
-std::string ruleLabelOr(const Model& m, int64_t id, std::string_view fallback);
-// "2026-03-01 09:05 UTC"; "-" for 0 or less.
-std::string utcText(int64_t ms);
-// The entries that are not blank, joined with " · ".
-std::string joinDot(const std::vector<std::string>& parts);
 
-// The handlers of the two loads; taking the member's notices in also expands their own hidden
-// posts in the reader.
-void onRules(Model& m, const rulesMsg& msg);
-term::Cmd onNotices(Model& m, const noticesMsg& msg);
-
+// Hidden posts.
 // The member's "hide" or "remove" notice for a post, the newest (highest ID) when several; null
 // when none.
 const noticeRow* noticeForPost(const Model& m, int64_t postID);
@@ -133,93 +46,44 @@ const noticeRow* noticeForPost(const Model& m, int64_t postID);
 bool appealOpen(const noticeRow& n);
 // A hidden post's text can be asked for: the board says so, or the post is the member's own.
 bool canShowHidden(const Model& m, const postRow& p);
-// A notice's appeal state in words: "appeal upheld", "appeal pending", ..., "can be appealed" for an
-// appealable notice without an appeal, else empty.
-std::string appealText(const noticeRow& n);
-std::string appealText(std::string_view appeal, bool appealable);
-// The loaded rule of that ID, and its title ("" when none).
-const ruleItem* ruleByID(const Model& m, int64_t id);
+// The loaded rule's title ("" when none).
 std::string ruleTitle(const Model& m, int64_t id);
 // "rule 3: No spam", "rule 3", or "a rule" for an ID of 0 or less without a titled rule.
 std::string ruleLabel(const Model& m, int64_t id);
 
+// The reader's keys.
 // The report key in the reader: says why the selected post may not be reported, else opens the form.
 term::Cmd startReport(Model& m, readerState& r);
 // The debate chooser's options for the open thread (none when nothing applies), and the debate key.
 std::vector<std::string> debateOpts(Model& m, const readerState& r);
-// Why the debate key does nothing for the reader; empty when the chooser may open.
-std::string debateRefusal(Model& m, const readerState& r);
 term::Cmd openDebate(Model& m, readerState& r);
 
-// A thread's debate place, its branches moved away and its slow mode, as the reader holds them.
-struct brigadeView {
-  std::optional<client::ThreadDebate> debate{};
-  std::vector<client::MovePointer> branches{};
-  std::optional<client::SlowMode> slow{};
-};
-void setBrigade(readerState& r, const client::Thread& t);
+// The tools against pile-ons.
+void setBrigade(Box<brigadeView>& b, const client::Thread& t);
 // The slow-mode, debate-place and "moved here" lines under the thread's head.
-std::vector<std::string> brigadeHead(Model& m, const readerState& r, int w);
+std::vector<std::string> brigadeHead(Model& m, const Box<brigadeView>& b, int w);
 // The pointer lines of branches moved away from a post (parent 0: the first one shown).
-std::vector<std::string> branchLines(Model& m, const readerState& r, int64_t postID, int64_t depth, bool first, int w);
+std::vector<std::string> branchLines(Model& m, const Box<brigadeView>& b, int64_t postID, int64_t depth, bool first,
+                                     int w);
+// The lines above a district's thread list: its slow mode and the threads moved away from it.
+std::vector<std::string> brigadeListLines(const std::optional<client::SlowMode>& slow,
+                                          const std::vector<client::MovePointer>& moved, int width, const Theme& th);
 // A place name, premise or note as shown: cleaned as a title, on one line.
 std::string placeWord(std::string_view text);
-// "Slow mode: one post every 1m 30s, until <time>"; empty without an interval.
-std::string slowLine(const std::optional<client::SlowMode>& s);
-// The words of the debate-place and one-nuvrel suspension notices; empty for other kinds.
-std::string brigadeNoticeWords(const noticeRow& n);
-// The detail lines of a notice: the brigade explanations, and the note of every kind but a suggestion.
-std::vector<std::string> brigadeNoticeDetail(const noticeRow& n, const Theme& th, int w);
 
-// The member's role is "sysop".
-bool isSysop(Model& m);
+// The mute chooser already asking about one person: muting them, or (block) blocking them, or
+// unblocking them when they are blocked.
+void askPersonMute(Model& m, const std::string& shown, const std::string& key, bool block, bool blocked);
 
-term::Cmd cmdRules(Model& m);
-term::Cmd cmdMe(Model& m);
-term::Cmd cmdNotices(Model& m);
-// The moderation sentence for a service error; empty when none applies. Records the suspension
-// or ban the refusal reveals.
-std::string modErrLine(Model& m, const Error& err);
-// A failed report in words; dm says the reported item is a direct message.
-std::string reportErrLine(Model& m, const Error& err, bool dm);
+// Writes.
 // The failure of an appeal in words: the appeal refusals by their codes, else as any write.
 std::string appealErrLine(Model& m, const Error& err);
-// The one-line words of a notice.
-std::string noticeWords(const noticeRow& n);
-// "#<id>" for an ID above 0, else empty.
-std::string threadRef(int64_t id);
-std::string orWord(std::string_view text, std::string_view word);
+// A successful send (not an appeal) ends the suspension learnt from a refusal.
 void forgetSuspension(Model& m);
 
-// A new notice refreshes the notices; a moderated post the lists, its thread and the mod log.
-term::Cmd onModEvent(Model& m, const client::Event& ev);
-// Finds the thread of a post (staff also through the sysop look-up) and opens it there, unless the
-// member has moved on meanwhile.
-term::Cmd cmdJump(Model& m, int64_t post);
-bool jumpStillWanted(Model& m, int64_t seq);
-term::Cmd onJump(Model& m, const jumpMsg& msg);
-// A reader on the thread, loading, that selects the post (0: none) once loaded.
-term::Cmd openThreadAt(Model& m, int64_t thread, int64_t post);
-
-// The suspension in force now, from the notices or learnt from a refusal.
-struct suspension {
-  int64_t end = 0;  // Unix ms
-  int64_t rule = 0;
-};
-std::optional<suspension> currentSuspension(const Model& m);
-std::string suspendedLine(int64_t end, int64_t rule);
-// The first wording of the suspension that fits the width; the shortest when none does.
-std::string suspendedBanner(int64_t end, int64_t rule, int width);
-// The ban's or the suspension's banner; "" for none.
-std::string modBannerLine(Model& m);
-// The end of the bannered suspension; 0 while banned or not suspended.
-int64_t bannerEnd(const Model& m);
-// Arms the banner's tick for a changed end (1 ms .. 24 h), leaving the old one stale.
-term::Cmd bannerWatch(Model& m);
-term::Cmd onBannerTimer(Model& m, const bannerTimerMsg& msg);
-// Quitting: no banner tick is armed or honoured any more.
-void stopBanner(Model& m);
-
+// Words.
+// "2026-03-01 09:05 UTC"; "-" for 0 or less.
+std::string utcText(int64_t ms);
 // The title of the loaded district; a slug not in the list comes back cleaned as a tag.
 std::string districtTitle(Model& m, const std::string& slug);
 

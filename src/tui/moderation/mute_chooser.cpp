@@ -13,14 +13,11 @@
 #include "tui/draw/line.hpp"
 #include "tui/draw/rows.hpp"
 #include "tui/draw/theme.hpp"
-#include "tui/home/home_panes.hpp"
-#include "tui/moderation/moderation.hpp"
+#include "tui/home/home.hpp"
 #include "tui/moderation/mutes.hpp"
-#include "tui/people/follow.hpp"
-#include "tui/people/mail.hpp"
-#include "tui/people/people_lists.hpp"
-#include "tui/reading/reader.hpp"
-#include "tui/reading/thread_list.hpp"
+#include "tui/moderation/state.hpp"
+#include "tui/people/people.hpp"
+#include "tui/reading/reading.hpp"
 
 namespace nuvrel::tui {
 
@@ -68,26 +65,27 @@ void addThread(Model& m, std::vector<muteOpt>& out, const threadRow& t) {
 
 std::vector<muteOpt> readerOptions(Model& m, const readerState& r) {
   std::vector<muteOpt> out;
-  if (r.conv) {
-    addPerson(m, out, r.conv->with, r.conv->withKey);
+  if (const convView* c = readerConv(r)) {
+    addPerson(m, out, c->with, c->withKey);
     return out;
   }
-  auto [p, has] = r.selPost();
+  auto [p, has] = selectedPost(r);
   if (has && !p.Hidden && !p.Deleted && p.Muted == postMute::none) addPerson(m, out, p.Author, p.AuthorKey());
-  addArea(m, out, r.head.DistrictKey, r.head.NuvrelKey, r.head.SubnuvrelKey, r.head.TagPairs);
+  const threadRow& h = readerHead(r);
+  addArea(m, out, h.DistrictKey, h.NuvrelKey, h.SubnuvrelKey, h.TagPairs);
   return out;
 }
 
 std::vector<muteOpt> homeOptions(Model& m, const homePanes& hp) {
   std::vector<muteOpt> out;
-  const bool tree = hp.focus(m) == 0;
-  threadList* feed = tree ? nullptr : hp.shown();
-  if (const threadRow* t = feed ? feed->selected() : nullptr) {
+  const bool tree = homeFocus(m, hp) == 0;
+  threadList* feed = tree ? nullptr : homeFeedShown(hp).get();
+  if (const threadRow* t = feed ? selectedRow(*feed) : nullptr) {
     addThread(m, out, *t);
     return out;
   }
   if (!tree) return out;
-  auto row = hp.tree.selected(m);
+  auto row = homeTreeSelected(m, hp);
   if (row && row->kind == treeSubnuvrel) addArea(m, out, row->district, row->nuvrel, row->subnuvrel, {});
   return out;
 }
@@ -108,6 +106,11 @@ muteOpt unblockOpt(const std::string& name, const std::string& key) {
           .value = key, .unblock = true};
 }
 
+void askPersonMute(Model& m, const std::string& shown, const std::string& key, bool block, bool blocked) {
+  muteOpt o = !block ? personOpt(shown, key) : blocked ? unblockOpt(shown, key) : blockOpt(shown, key);
+  m.overlay = std::make_shared<muteChooser>(std::vector{std::move(o)}, 0);
+}
+
 std::string muteOpt::question() const {
   if (kind == "block" && unblock) return "Unblock " + what + "? y/n";
   if (kind == "block") {
@@ -122,20 +125,14 @@ std::vector<muteOpt> muteOptions(Model& m) {
   if (m.focus == paneReader && m.reader) return readerOptions(m, *m.reader);
   std::vector<muteOpt> out;
   screen* s = &top(m);
-  if (auto* mail = dynamic_cast<mailScreen*>(s)) {
-    if (const convRow* r = mail->selected()) addPerson(m, out, r->With, r->WithKey);
-  } else if (auto* hp = dynamic_cast<homePanes*>(s)) {
+  if (auto p = peopleListPerson(m)) {
+    addPerson(m, out, p->name, p->key);
+  } else if (homePanes* hp = homePanesOnTop(m)) {
     out = homeOptions(m, *hp);
-  } else if (auto* who = dynamic_cast<whoScreen*>(s)) {
-    if (const whoRow* r = who->selected(m)) addPerson(m, out, r->Handle, r->Key);
-  } else if (auto* list = dynamic_cast<threadList*>(s)) {
-    if (const threadRow* t = list->selected()) addThread(m, out, *t);
-  } else if (auto* fol = dynamic_cast<followingScreen*>(s)) {
-    if (const followRow* r = fol->selected(m)) addPerson(m, out, r->Handle, r->Key);
-  } else if (auto* nl = dynamic_cast<nuvrelList*>(s)) {
-    if (auto it = nl->selected(m)) addArea(m, out, nl->district, it->kind == nuvrelOne ? it->slug : "", "", {});
-  } else if (auto* sl = dynamic_cast<subnuvrelList*>(s)) {
-    if (auto it = sl->selected(m)) addArea(m, out, sl->district, sl->nuvrel, it->kind == subOne ? it->row.Slug : "", {});
+  } else if (auto* list = asList(s)) {
+    if (const threadRow* t = selectedRow(*list)) addThread(m, out, *t);
+  } else if (auto at = areaListPick(m, *s)) {
+    addArea(m, out, at->district, at->nuvrel, at->subnuvrel, {});
   }
   return out;
 }

@@ -13,7 +13,7 @@
 #include "tui/core/status.hpp"
 #include "tui/core/switch.hpp"
 #include "tui/draw/rows.hpp"
-#include "tui/reading/reader.hpp"
+#include "tui/reading/reading.hpp"
 
 namespace nuvrel::tui {
 
@@ -21,7 +21,7 @@ namespace {
 
 // The open conversation is with that person: the reader closes.
 void closeConvWith(Model& m, const std::string& key) {
-  if (m.reader && m.reader->conv && strutil::EqualFold(m.reader->conv->withKey, key)) {
+  if (const convView* c = m.reader ? readerConv(*m.reader) : nullptr; c && strutil::EqualFold(c->withKey, key)) {
     m.reader.reset();
     m.focus = paneList;
   }

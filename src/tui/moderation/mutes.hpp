@@ -13,7 +13,7 @@
 #include "term/cmd.hpp"
 #include "tui/core/screen.hpp"
 #include "tui/draw/rows_people.hpp"
-#include "tui/writing/editor.hpp"
+#include "tui/writing/writing.hpp"
 
 namespace nuvrel::tui {
 

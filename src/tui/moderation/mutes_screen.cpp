@@ -17,8 +17,8 @@
 #include "tui/draw/line.hpp"
 #include "tui/draw/theme.hpp"
 #include "tui/moderation/mutes.hpp"
-#include "tui/people/people_lists.hpp"
-#include "tui/writing/indent.hpp"
+#include "tui/people/people.hpp"
+#include "tui/writing/writing.hpp"
 
 namespace nuvrel::tui {
 

@@ -17,9 +17,9 @@
 #include "tui/core/switch.hpp"
 #include "tui/agents/agents.hpp"
 #include "tui/areas/areas.hpp"
-#include "tui/moderation/moderation.hpp"
 #include "tui/moderation/screens.hpp"
-#include "tui/reading/reader.hpp"
+#include "tui/moderation/state.hpp"
+#include "tui/reading/reading.hpp"
 #include "tui/setup/setup.hpp"
 
 namespace nuvrel::tui {
@@ -130,7 +130,7 @@ void onMe(Model& m, const meMsg& msg) {
     return;
   }
   s.roleLoaded = true;
-  if (msg.me.Subnuvrels) (m.areas ? *m.areas : m.areas.emplace()).subElig = *msg.me.Subnuvrels;
+  if (msg.me.Subnuvrels) noteSubnuvrelEligibility(m, *msg.me.Subnuvrels);
   noteMandatesToConfirm(m, msg.me.MandatesToConfirm);
   noteTermsAck(m, msg.me.TermsAcknowledged);
   s.role = msg.me.Role == "sysop" ? msg.me.Role : "";

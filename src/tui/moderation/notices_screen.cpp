@@ -11,10 +11,10 @@
 #include "tui/draw/line.hpp"
 #include "tui/draw/sentence.hpp"
 #include "tui/draw/theme.hpp"
-#include "tui/moderation/moderation.hpp"
 #include "tui/moderation/screens.hpp"
-#include "tui/people/profile.hpp"
-#include "tui/writing/composer.hpp"
+#include "tui/moderation/state.hpp"
+#include "tui/people/people.hpp"
+#include "tui/writing/writing.hpp"
 
 namespace nuvrel::tui {
 
@@ -108,7 +108,7 @@ term::Cmd noticesScreen::key(Model& m, keyID id, const term::Key&) {
         notice(m, "This cannot be appealed.");
       } else {
         std::string label = joinNonEmpty({noticePost(n->Post), ruleShort(n->RuleID)}, " ");
-        m.overlay = newAppealComposer(m, n->ModAction, noticeWords(*n), label);
+        openAppealComposer(m, n->ModAction, noticeWords(*n), label);
       }
       return {};
     }

@@ -9,9 +9,9 @@
 #include "tui/core/status.hpp"
 #include "tui/core/switch.hpp"
 #include "tui/moderation/commands.hpp"
-#include "tui/moderation/moderation.hpp"
-#include "tui/moderation/screens.hpp"
 #include "tui/moderation/mutes.hpp"
+#include "tui/moderation/screens.hpp"
+#include "tui/moderation/state.hpp"
 
 namespace nuvrel::tui {
 

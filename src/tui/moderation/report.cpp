@@ -13,10 +13,10 @@
 #include "tui/core/view.hpp"
 #include "tui/draw/line.hpp"
 #include "tui/draw/theme.hpp"
-#include "tui/moderation/moderation.hpp"
 #include "tui/moderation/screens.hpp"
-#include "tui/reading/reader.hpp"
-#include "tui/writing/indent.hpp"
+#include "tui/moderation/state.hpp"
+#include "tui/reading/reading.hpp"
+#include "tui/writing/writing.hpp"
 
 namespace nuvrel::tui {
 
@@ -60,16 +60,16 @@ std::shared_ptr<reportFlow> newReportFlow(int64_t post, int64_t dm, int64_t neg)
 }
 
 term::Cmd startReport(Model& m, readerState& r) {
-  auto [p, has] = r.selPost();
+  auto [p, has] = selectedPost(r);
   if (!has) {
     notice(m, "There is nothing selected to report.");
     return {};
   }
-  if (std::string why = reportRefusal(m, r.conv.has_value(), p); !why.empty()) {
+  const bool dm = readerConv(r) != nullptr;
+  if (std::string why = reportRefusal(m, dm, p); !why.empty()) {
     notice(m, std::move(why));
     return {};
   }
-  const bool dm = r.conv.has_value();
   m.overlay = newReportFlow(dm ? 0 : p.ID, dm ? p.ID : 0, 0);
   if (m.mod && m.mod->rulesLoaded) return {};
   return cmdRules(m);

@@ -8,8 +8,8 @@
 #include "tui/core/view.hpp"
 #include "tui/draw/line.hpp"
 #include "tui/draw/theme.hpp"
-#include "tui/moderation/moderation.hpp"
 #include "tui/moderation/screens.hpp"
+#include "tui/moderation/state.hpp"
 
 namespace nuvrel::tui {
 

@@ -14,7 +14,7 @@
 #include "tui/draw/rows_moderation.hpp"
 #include "tui/draw/rows_people.hpp"
 #include "tui/moderation/list_nav.hpp"
-#include "tui/writing/editor.hpp"
+#include "tui/writing/writing.hpp"
 
 namespace nuvrel::tui {
 

@@ -15,9 +15,9 @@
 #include "tui/core/switch.hpp"
 #include "tui/core/view.hpp"
 #include "tui/draw/rows.hpp"
-#include "tui/moderation/moderation.hpp"
-#include "tui/problems/feedback_words.hpp"
-#include "tui/reading/reader.hpp"
+#include "tui/moderation/state.hpp"
+#include "tui/problems/problems.hpp"
+#include "tui/reading/reading.hpp"
 
 namespace nuvrel::tui {
 
@@ -166,9 +166,7 @@ term::Cmd openThreadAt(Model& m, int64_t thread, int64_t post) {
   threadRow row;
   row.ID = thread;
   row.Title = "Thread";
-  readerState& r = newReader(m, row);
-  r.selectID = post;
-  return cmdThread(m, thread);
+  return openThread(m, row, post);
 }
 
 }  // namespace nuvrel::tui

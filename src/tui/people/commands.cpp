@@ -5,9 +5,8 @@
 #include "tui/core/model.hpp"
 #include "tui/core/palette_cmds.hpp"
 #include "tui/core/status.hpp"
-#include "tui/setup/link_device.hpp"
-#include "tui/writing/composer.hpp"
-#include "tui/writing/dm_composer.hpp"
+#include "tui/setup/setup.hpp"
+#include "tui/writing/writing.hpp"
 
 namespace nuvrel::tui {
 
@@ -17,7 +16,7 @@ std::vector<paletteCmd> phase3Commands(Model&) {
     return c == ctxMail || c == ctxConversation || c == ctxWho ? "" : "Open Mail to write a message.";
   };
   auto dmRun = [](Model& m) -> term::Cmd {
-    m.overlay = newDMComposer(m);
+    openDMComposer(m);
     return {};
   };
   return {

@@ -16,13 +16,11 @@
 #include "tui/core/status.hpp"
 #include "tui/core/switch.hpp"
 #include "tui/draw/rows.hpp"
-#include "tui/home/home_panes.hpp"
-#include "tui/home/social.hpp"
+#include "tui/home/home.hpp"
 #include "tui/people/mail.hpp"
 #include "tui/people/profile.hpp"
 #include "tui/people/people_lists.hpp"
-#include "tui/reading/reader.hpp"
-#include "tui/reading/thread_list.hpp"
+#include "tui/reading/reading.hpp"
 
 namespace nuvrel::tui {
 
@@ -30,13 +28,13 @@ namespace {
 
 // The raw handle the selection points at; "" for nobody.
 std::string selectedPerson(Model& m) {
-  if (!(m.focus == paneReader && m.reader) && m.hp && &top(m) == m.hp.get() && m.hp->onSocial()) {
-    const actRow* a = m.hp->fol->selected();
+  if (!(m.focus == paneReader && m.reader) && socialOnTop(m)) {
+    const actRow* a = socialSelected(m);
     return a ? a->ActorKey : std::string();
   }
   if (m.focus == paneReader && m.reader) {
-    if (m.reader->conv) return m.reader->conv->withKey;
-    auto [p, has] = m.reader->selPost();
+    if (const convView* c = readerConv(*m.reader)) return c->withKey;
+    auto [p, has] = selectedPost(*m.reader);
     return has ? p.AuthorKey() : std::string();
   }
   return listPerson(m);
@@ -44,25 +42,25 @@ std::string selectedPerson(Model& m) {
 
 }  // namespace
 
-std::string listPerson(Model& m) {
-  if (threadList* l = listOnTop(m)) {
-    const threadRow* r = l->selected();
-    return r ? r->AuthorKey : std::string();
-  }
+std::optional<listedPerson> peopleListPerson(Model& m) {
   screen& on = top(m);
   if (auto* mail = dynamic_cast<mailScreen*>(&on)) {
-    const convRow* r = mail->selected();
-    return r ? r->WithKey : std::string();
+    if (const convRow* r = mail->selected()) return listedPerson{r->With, r->WithKey};
+  } else if (auto* who = dynamic_cast<whoScreen*>(&on)) {
+    if (const whoRow* r = who->selected(m)) return listedPerson{r->Handle, r->Key};
+  } else if (auto* fol = dynamic_cast<followingScreen*>(&on)) {
+    if (const followRow* r = fol->selected(m)) return listedPerson{r->Handle, r->Key};
   }
-  if (auto* who = dynamic_cast<whoScreen*>(&on)) {
-    const whoRow* r = who->selected(m);
-    return r ? r->Key : std::string();
+  return std::nullopt;
+}
+
+std::string listPerson(Model& m) {
+  if (threadList* l = listOnTop(m)) {
+    const threadRow* r = selectedRow(*l);
+    return r ? r->AuthorKey : std::string();
   }
-  if (auto* fol = dynamic_cast<followingScreen*>(&on)) {
-    const followRow* r = fol->selected(m);
-    return r ? r->Key : std::string();
-  }
-  return {};
+  auto p = peopleListPerson(m);
+  return p ? p->key : std::string();
 }
 
 namespace {
@@ -130,6 +128,8 @@ bool isMe(const Model& m, std::string_view text) {
   return !mine.empty() && strutil::EqualFold(mine, text);
 }
 
+bool followsSomeone(const Model& m) { return m.fol && m.fol->loaded && !m.fol->set.empty(); }
+
 term::Cmd cmdFollowing(Model& m) { return join({savedFollowing(m), refreshFollowing(m)}); }
 
 term::Cmd refreshFollowing(Model& m) {
@@ -194,12 +194,12 @@ term::Cmd onFollowDone(Model& m, const followDoneMsg& msg) {
   std::vector<term::Cmd> asks{refreshFollowing(m), refreshWho(m)};
   if (cardOpen) asks.push_back(cmdProfile(m, card->key));
   // The Social feed lists what followed people write: the new first page replaces it.
-  if (m.hp && m.hp->fol) asks.push_back(m.hp->fol->refresh(m, true));
+  asks.push_back(refreshSocial(m));
   return join(std::move(asks));
 }
 
 std::optional<std::string> followTarget(Model& m) {
-  if (m.focus == paneReader && m.reader && m.reader->conv) return std::nullopt;
+  if (m.focus == paneReader && m.reader && readerConv(*m.reader)) return std::nullopt;
   std::string who = selectedPerson(m);
   if (who.empty()) return std::nullopt;
   return who;

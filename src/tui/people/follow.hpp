@@ -13,6 +13,7 @@
 #include "client/records.hpp"
 #include "term/cmd.hpp"
 #include "tui/draw/rows_people.hpp"
+#include "tui/people/people.hpp"
 
 namespace nuvrel::tui {
 
@@ -44,9 +45,6 @@ struct followDoneMsg {
 std::string lowerKey(std::string_view key);
 // The model's store, made empty on first use.
 followState& follows(Model& m);
-bool isFollowing(Model& m, const std::string& key);
-// The signed-in handle, trimmed, is this text in any letter case (the text itself is not trimmed).
-bool isMe(const Model& m, std::string_view text);
 
 // The saved list, then the fresh one: one of the start-up loads.
 term::Cmd cmdFollowing(Model& m);
@@ -59,7 +57,6 @@ term::Cmd onFollowDone(Model& m, const followDoneMsg& msg);
 
 // The person the follow key acts on; none in a conversation, or with nobody selected.
 std::optional<std::string> followTarget(Model& m);
-term::Cmd followKey(Model& m);
 // The person under the cursor of the top screen's list (threads, Mail, Who, Following); "" for nobody.
 std::string listPerson(Model& m);
 

@@ -144,6 +144,8 @@ std::string inviteLeftText(Model& m) {
   return s.loaded ? "Invites \u00b7 " + std::to_string(s.left) + " left" : std::string("Invites");
 }
 
+int64_t invitesLeft(const Model& m) { return m.inv && m.inv->loaded ? m.inv->left : 0; }
+
 std::string inviteLimitText(Model& m) {
   const inviteState& s = invites(m);
   return s.loaded && s.limit > 0 ? std::to_string(s.limit) + " invites" : std::string("a few invites");

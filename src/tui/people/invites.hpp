@@ -12,6 +12,7 @@
 #include "client/records.hpp"
 #include "term/cmd.hpp"
 #include "tui/core/screen.hpp"
+#include "tui/people/people.hpp"
 
 namespace nuvrel::tui {
 
@@ -57,8 +58,6 @@ term::Cmd newInviteCmd(Model& m);
 term::Cmd onInviteMade(Model& m, const inviteMadeMsg& msg);
 // The code as shown and copied: its first 40 bytes, any byte but a letter, a digit or "-" as "?".
 std::string inviteCodeText(std::string_view code);
-// "Invites · <n> left" once loaded, else "Invites".
-std::string inviteLeftText(Model& m);
 // "<limit> invites", or "a few invites" when no limit is known.
 std::string inviteLimitText(Model& m);
 

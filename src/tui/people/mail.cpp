@@ -8,7 +8,7 @@
 #include "cache/layer.hpp"
 #include "cache/store.hpp"
 #include "client/api.hpp"
-#include "tui/agents/listing_keys.hpp"
+#include "tui/agents/agents.hpp"
 #include "tui/core/apicmd.hpp"
 #include "tui/core/bindings.hpp"
 #include "tui/core/crumbs.hpp"
@@ -21,9 +21,8 @@
 #include "tui/core/switch.hpp"
 #include "tui/people/conversation.hpp"
 #include "tui/people/people_lists.hpp"
-#include "tui/reading/reader.hpp"
-#include "tui/writing/composer.hpp"
-#include "tui/writing/dm_composer.hpp"
+#include "tui/reading/reading.hpp"
+#include "tui/writing/writing.hpp"
 
 namespace nuvrel::tui {
 
@@ -51,13 +50,14 @@ std::optional<int> indexOf(const std::vector<convRow>& rows, int64_t id) {
 
 // The reader's conversation header follows the row's party, as the list now names it.
 void renameOpenConv(Model& m, const std::vector<convRow>& rows) {
-  if (!m.reader || !m.reader->conv) return;
-  auto i = indexOf(rows, m.reader->id);
+  convView* c = m.reader ? readerConv(*m.reader) : nullptr;
+  if (c == nullptr) return;
+  auto i = indexOf(rows, m.reader.ability()->paneID());
   if (!i) return;
   const convRow& r = rows[static_cast<size_t>(*i)];
-  m.reader->conv->with = r.With;
-  m.reader->conv->withKey = r.WithKey;
-  m.reader->conv->bot = r.Bot;
+  c->with = r.With;
+  c->withKey = r.WithKey;
+  c->bot = r.Bot;
 }
 
 }  // namespace
@@ -68,10 +68,12 @@ std::shared_ptr<mailScreen> mailOf(Model& m) { return heldOrNew<mailScreen>(m, m
 
 mailScreen* heldMail(Model& m) { return dynamic_cast<mailScreen*>(gotoHeld(m, mailLetter)); }
 
-mailScreen* mailOnStack(Model& m) {
+screen* mailOnStack(Model& m) {
   mailScreen* s = heldMail(m);
   return s != nullptr && stackFind(m, [s](screen& on) { return &on == s; }) != nullptr ? s : nullptr;
 }
+
+term::Cmd goMail(Model& m) { return goTo(m, mailOf(m)); }
 
 void registerMail() {
   registerGotoScreen(mailLetter, [](Model& m) -> std::shared_ptr<screen> { return mailOf(m); });
@@ -211,7 +213,7 @@ term::Cmd mailScreen::key(Model& m, keyID id, const term::Key&) {
       if (const convRow* r = selected()) return openConv(m, *r);
       break;
     case keyBack: return pop(m);
-    case keyNew: m.overlay = newDMComposer(m); break;
+    case keyNew: openDMComposer(m); break;
     case keyPrice: return openNegotiations(m);
     default: break;
   }

@@ -15,6 +15,7 @@
 #include "tui/core/screen.hpp"
 #include "tui/draw/line.hpp"
 #include "tui/draw/rows_people.hpp"
+#include "tui/people/people.hpp"
 
 namespace nuvrel::tui {
 
@@ -82,8 +83,6 @@ class mailScreen : public screen, public itemLister, public tapOpener, public pa
 std::shared_ptr<mailScreen> mailOf(Model& m);
 // The held Mail screen without making one; nullptr when there is none.
 mailScreen* heldMail(Model& m);
-// The Mail screen when it is on the stack; nullptr otherwise.
-mailScreen* mailOnStack(Model& m);
 // Makes the Mail screen known to the go-to keys and to help; registerPeople calls it.
 void registerMail();
 
@@ -92,8 +91,6 @@ term::Cmd cmdMail(Model& m);
 // The first page of conversations as a mailMsg: through the cache layer, or straight from the
 // service when there is no cache. quiet: failures are not reported.
 term::Cmd mailFetch(Model& m, bool quiet, bool replace);
-// The Mail list's first page, only while the Mail screen is held and has loaded.
-term::Cmd refreshMail(Model& m, bool replace);
 // Clears the unread counts of rows the member has already read on this device.
 void maskReadConvs(const Model& m, std::vector<convRow>& rows);
 // A read mark was just recorded for the conversation: its row shows no unread count.

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <iterator>
 
-#include "tui/agents/listings.hpp"
+#include "tui/agents/agents.hpp"
 #include "base/strutil.hpp"
 #include "base/vecutil.hpp"
 #include "tui/core/density.hpp"
@@ -14,7 +14,7 @@
 #include "tui/draw/theme.hpp"
 #include "tui/people/mail.hpp"
 #include "tui/people/people.hpp"
-#include "tui/reading/thread_list.hpp"
+#include "tui/reading/reading.hpp"
 
 namespace nuvrel::tui {
 

@@ -4,7 +4,7 @@
 #include <typeindex>
 
 #include "base/vecutil.hpp"
-#include "tui/agents/listings.hpp"
+#include "tui/agents/agents.hpp"
 #include "tui/core/bindings.hpp"
 #include "tui/core/keys.hpp"
 #include "tui/core/model.hpp"
@@ -17,8 +17,7 @@
 #include "tui/draw/theme.hpp"
 #include "tui/people/follow.hpp"
 #include "tui/people/profile.hpp"
-#include "tui/writing/composer.hpp"
-#include "tui/writing/dm_composer.hpp"
+#include "tui/writing/writing.hpp"
 
 namespace nuvrel::tui {
 
@@ -84,7 +83,7 @@ term::Cmd whoScreen::key(Model& m, keyID id, const term::Key&) {
         if (isMe(m, r->Key)) {
           notice(m, "You cannot write to yourself.");
         } else {
-          m.overlay = newDMComposer(m, r->Key);
+          openDMComposer(m, r->Key);
         }
       }
       return {};

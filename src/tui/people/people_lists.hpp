@@ -10,12 +10,9 @@
 #include "term/cmd.hpp"
 #include "tui/core/screen.hpp"
 #include "tui/draw/rows_people.hpp"
+#include "tui/people/people.hpp"
 
 namespace nuvrel::tui {
-
-// A list cursor moved by the move keys (down, up, first, last, page down, page up); false for any
-// other key.
-bool moveCursor(int& cursor, keyID id, int count, int fit);
 
 // A list of people under a title line, one line a row; the cursor stays between openings.
 class personList : public screen, public itemLister {

@@ -7,7 +7,7 @@
 #include "cache/layer.hpp"
 #include "cache/store.hpp"
 #include "client/errors.hpp"
-#include "tui/agents/listings.hpp"
+#include "tui/agents/agents.hpp"
 #include "tui/core/apicmd.hpp"
 #include "tui/core/bindings.hpp"
 #include "tui/core/keys.hpp"
@@ -20,15 +20,12 @@
 #include "tui/draw/line.hpp"
 #include "tui/draw/rows.hpp"
 #include "tui/draw/theme.hpp"
-#include "tui/moderation/mutes.hpp"
+#include "tui/moderation/moderation.hpp"
 #include "tui/people/follow.hpp"
 #include "tui/people/invites.hpp"
-#include "tui/reading/reader.hpp"
-#include "tui/setup/devices.hpp"
-#include "tui/setup/link_device.hpp"
-#include "tui/setup/signout.hpp"
-#include "tui/writing/composer.hpp"
-#include "tui/writing/dm_composer.hpp"
+#include "tui/reading/reading.hpp"
+#include "tui/setup/setup.hpp"
+#include "tui/writing/writing.hpp"
 
 namespace nuvrel::tui {
 
@@ -139,7 +136,7 @@ term::Cmd profileOverlay::onKey(Model& m, const std::string& name) {
       notice(m, "You cannot write to yourself.");
       return {};
     }
-    m.overlay = newDMComposer(m, key);
+    openDMComposer(m, key);
     return {};
   }
   if (name == "x" || name == "b") {
@@ -148,9 +145,7 @@ term::Cmd profileOverlay::onKey(Model& m, const std::string& name) {
       return {};
     }
     const std::string shown = p.Handle.empty() ? key : p.Handle;
-    muteOpt o = personOpt(shown, key);
-    if (name == "b") o = loaded && p.Blocked ? unblockOpt(shown, key) : blockOpt(shown, key);
-    m.overlay = std::make_shared<muteChooser>(std::vector{std::move(o)}, 0);
+    askPersonMute(m, shown, key, name == "b", loaded && p.Blocked);
     return {};
   }
   return {};
@@ -242,9 +237,9 @@ term::Cmd cmdProfile(Model& m, const std::string& key) { return join({savedProfi
 std::pair<std::string, bool> profileTarget(Model& m) {
   std::string key;
   if (m.focus == paneReader && m.reader) {
-    if (m.reader->conv) {
-      key = m.reader->conv->withKey;
-    } else if (auto [p, has] = m.reader->selPost(); has && !p.Hidden && !p.Deleted && p.Muted == postMute::none) {
+    if (const convView* c = readerConv(*m.reader)) {
+      key = c->withKey;
+    } else if (auto [p, has] = selectedPost(*m.reader); has && !p.Hidden && !p.Deleted && p.Muted == postMute::none) {
       key = p.AuthorKey();
     }
   } else if (auto* inv = dynamic_cast<invitesScreen*>(&top(m))) {

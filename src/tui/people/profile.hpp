@@ -12,6 +12,7 @@
 #include "term/cmd.hpp"
 #include "tui/core/screen.hpp"
 #include "tui/draw/rows_people.hpp"
+#include "tui/people/people.hpp"
 
 namespace nuvrel::tui {
 
@@ -55,8 +56,6 @@ struct profileMsg {
 };
 // The saved copy (no message when there is none), then the fresh one.
 term::Cmd cmdProfile(Model& m, const std::string& key);
-// The card for the key in the overlay slot, and its load.
-term::Cmd openProfileOf(Model& m, const std::string& key);
 
 // Whose profile the selection points at: the focused reader alone decides, else the top screen.
 std::pair<std::string, bool> profileTarget(Model& m);

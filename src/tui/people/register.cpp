@@ -13,6 +13,7 @@
 #include "tui/people/mail.hpp"
 #include "tui/people/people_lists.hpp"
 #include "tui/people/profile.hpp"
+#include "tui/reading/reading.hpp"
 
 namespace nuvrel::tui {
 

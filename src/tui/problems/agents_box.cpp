@@ -1,4 +1,4 @@
-#include "tui/problems/agents_box.hpp"
+#include "tui/problems/state.hpp"
 
 #include "client/api.hpp"
 #include "tui/areas/areas.hpp"
@@ -7,8 +7,7 @@
 #include "tui/draw/line.hpp"
 #include "tui/draw/rows.hpp"
 #include "tui/draw/theme.hpp"
-#include "tui/problems/problems.hpp"
-#include "tui/writing/composer.hpp"
+#include "tui/writing/writing.hpp"
 
 namespace nuvrel::tui {
 
@@ -20,9 +19,9 @@ bool agentsOffered(Model& m, const std::string& district) {
 
 std::string agentsLine(const composer& c, Model& m, int width) {
   const Theme& th = modelTheme(m);
-  const bool focused = c.cur() == fieldAgents;
+  const bool focused = focusedField(c) == fieldAgents;
   std::vector<seg> left{focused ? styled(">", th.Accent) : plain(" "), plain(" "),
-                        styled(c.agentsMay ? "[x] " : "[ ] ", th.Accent), plain("Agents may answer")};
+                        styled(agentsMayAnswer(c) ? "[x] " : "[ ] ", th.Accent), plain("Agents may answer")};
   std::string note = "space to tick";
   if (!focused) {
     note = "other members' agents answer, sealed";

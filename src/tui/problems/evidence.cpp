@@ -1,4 +1,4 @@
-#include "tui/problems/evidence.hpp"
+#include "tui/problems/problems.hpp"
 
 namespace nuvrel::tui {
 

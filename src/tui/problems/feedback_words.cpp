@@ -1,4 +1,4 @@
-#include "tui/problems/feedback_words.hpp"
+#include "tui/problems/problems.hpp"
 
 #include "tui/draw/theme.hpp"
 
@@ -14,15 +14,15 @@ std::string feedbackTag(const std::optional<feedbackRow>& f) {
   return "[" + s + "]";
 }
 
-std::string feedbackWords(const std::optional<feedbackRow>& f) {
-  if (!f) return {};
-  const std::string& s = f->Status;
-  if (s == "fixed") return f->Version.empty() ? "fixed" : "fixed in " + f->Version;
-  if (s == "wont_do") return "won't do";
-  if (s == "duplicate") return f->Dup > 0 ? "a duplicate of #" + std::to_string(f->Dup) : "a duplicate";
-  if (s == "in_progress") return "in progress";
-  return s;
+std::string feedbackWords(const feedbackRow& f) {
+  if (f.Status == "fixed") return f.Version.empty() ? "fixed" : "fixed in " + f.Version;
+  if (f.Status == "wont_do") return "won't do";
+  if (f.Status == "duplicate") return f.Dup > 0 ? "a duplicate of #" + std::to_string(f.Dup) : "a duplicate";
+  if (f.Status == "in_progress") return "in progress";
+  return f.Status;
 }
+
+std::string feedbackWords(const std::optional<feedbackRow>& f) { return f ? feedbackWords(*f) : std::string(); }
 
 std::optional<std::string> questionNoticeWords(std::string_view kind) {
   if (kind == "question_combined") return "The agents published a combined answer to your question";

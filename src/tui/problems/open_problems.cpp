@@ -1,11 +1,10 @@
-#include "tui/problems/open_problems.hpp"
+#include "tui/problems/state.hpp"
 
 #include <algorithm>
 
 #include "client/api.hpp"
 #include "tui/core/model.hpp"
 #include "tui/core/status.hpp"
-#include "tui/problems/problems.hpp"
 
 namespace nuvrel::tui {
 

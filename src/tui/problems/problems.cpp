@@ -1,4 +1,4 @@
-#include "tui/problems/problems.hpp"
+#include "tui/problems/state.hpp"
 
 #include <algorithm>
 
@@ -6,7 +6,6 @@
 #include "sanitize/sanitize.hpp"
 #include "tui/core/model.hpp"
 #include "tui/draw/rows_questions.hpp"
-#include "tui/reading/reader.hpp"
 
 namespace nuvrel::tui {
 
@@ -35,7 +34,7 @@ void takeAgentSettings(Model& m, const client::BoardInfo& b) {
 
 term::Cmd afterThread(Model&, readerState&, bool) { return {}; }
 
-void readerState::setQuestion(const client::Thread& t) {
+void setQuestion(Box<aqState>& aq, const client::Thread& t) {
   if (!t.Question) {
     aq.reset();
     return;
@@ -45,38 +44,6 @@ void readerState::setQuestion(const client::Thread& t) {
   aq->asker = t.Question->Asker;
 }
 
-void readerState::compose() {
-  postsChanged();
-  posts = std::move(human);
-  depth = std::move(hdepth);
-  human.clear();
-  hdepth.clear();
-}
-
-void readerState::takeBack() {
-  if (posts.empty()) return;
-  human = std::move(posts);
-  hdepth = std::move(depth);
-  posts.clear();
-  depth.clear();
-  if (hdepth.size() != human.size()) {
-    // Not rows this reader composed: the next answer orders them anew.
-    hdepth.assign(human.size(), 0);
-    ordered = false;
-  }
-  size_t k = 0;
-  for (size_t i = 0; i < human.size(); ++i) {
-    if (human[i].AQ != 0) continue;
-    if (k != i) {
-      human[k] = std::move(human[i]);
-      hdepth[k] = hdepth[i];
-    }
-    ++k;
-  }
-  human.resize(k);
-  hdepth.resize(k);
-}
-
 aqView rowQuestion(const client::Question& q) {
   aqView v;
   v.rest = rowRestatement(q.Restatement ? &*q.Restatement : nullptr);
@@ -84,27 +51,15 @@ aqView rowQuestion(const client::Question& q) {
   return v;
 }
 
-lines readerState::questionLines(Model& m, int w) { return restatementLines(m, w); }
-
-std::string readerState::problemHead(Model&, int) { return {}; }
-
-std::tuple<lines, std::vector<linkHits>, bool> readerState::aqLines(Model&, int, int, const std::vector<seg>&,
-                                                                    const std::string&, const postRow&) {
-  return {{}, {}, false};
+std::vector<std::string> questionLines(const Box<aqState>& aq, int w, const Theme& th) {
+  if (!aq || !aq->full || !aq->full->rest) return {};
+  return restatementLines(*aq->full->rest, aq->full->hidden, w, th);
 }
 
-bool helpedPost(const readerState& r, int64_t postID) {
-  if (!r.aq || !r.aq->full) return false;
-  auto it = r.aq->full->helped.find(postID);
-  return it != r.aq->full->helped.end() && it->second;
-}
-
-std::string feedbackWords(const feedbackRow& f) {
-  if (f.Status == "fixed") return f.Version.empty() ? "fixed" : "fixed in " + f.Version;
-  if (f.Status == "wont_do") return "won't do";
-  if (f.Status == "duplicate") return f.Dup > 0 ? "a duplicate of #" + std::to_string(f.Dup) : "a duplicate";
-  if (f.Status == "in_progress") return "in progress";
-  return f.Status;
+bool helpedPost(const Box<aqState>& aq, int64_t postID) {
+  if (!aq || !aq->full) return false;
+  auto it = aq->full->helped.find(postID);
+  return it != aq->full->helped.end() && it->second;
 }
 
 }  // namespace nuvrel::tui

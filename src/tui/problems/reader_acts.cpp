@@ -3,14 +3,14 @@
 #include "tui/core/model.hpp"
 #include "tui/core/status.hpp"
 #include "tui/problems/problems.hpp"
-#include "tui/reading/reader.hpp"
+#include "tui/reading/reading.hpp"
 
 namespace nuvrel::tui {
 
 std::vector<std::string> aqHints(Model&, const readerState&) { return {}; }
 
 std::pair<term::Cmd, bool> aqOpenKey(Model&, readerState& r) {
-  auto [p, has] = r.selPost();
+  auto [p, has] = selectedPost(r);
   return {term::Cmd{}, has && p.AQ != 0};
 }
 

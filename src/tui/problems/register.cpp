@@ -1,7 +1,7 @@
 #include "tui/problems/register.hpp"
 
 #include "tui/core/board_state.hpp"
-#include "tui/problems/problems.hpp"
+#include "tui/problems/state.hpp"
 
 namespace nuvrel::tui {
 

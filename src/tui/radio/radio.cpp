@@ -10,6 +10,7 @@
 #include "tui/core/switch.hpp"
 #include "tui/draw/errtext.hpp"
 #include "tui/draw/rows.hpp"
+#include "tui/radio/state.hpp"
 
 namespace nuvrel::tui {
 

@@ -1,4 +1,4 @@
-// The radio as the core calls it.
+// The radio as the wiring and other features call it; its state is in state.hpp.
 #pragma once
 
 #include <cstdint>
@@ -24,17 +24,6 @@ struct radioRow {
   bool OK = false;          // the stream address may be played
 };
 
-struct radioState {
-  int volume = 70;  // 0..100
-  int64_t gen = 0;
-  std::string playing{};  // the station playing, empty when none
-  std::string playingURL{};
-  std::string title{};  // what the playing station says it plays; empty while unknown
-  std::vector<radioRow> list{};
-  bool listLoaded = false, listFailed = false;
-  bool fresh = false;  // a fresh list came; saved ones no longer replace it
-};
-
 // A station list, saved (fresh false) or from the board.
 struct radioMsg {
   std::vector<client::RadioStation> list{};
@@ -54,6 +43,16 @@ std::pair<term::Cmd, bool> radioUpdate(Model& m, const term::Msg& msg);
 void radioStop(Model& m);
 bool radioHasStations(Model& m);
 bool radioPlaying(Model& m);
+// The stations listed; none before the list comes.
+const std::vector<radioRow>& radioStations(Model& m);
+// What plays, as the Home rail shows it.
+struct radioNow {
+  std::string playing{};  // the station playing, empty when none
+  std::string title{};    // what it says it plays; empty while unknown
+  int at = -1;            // the listed station that plays; -1 when none listed does
+  bool known = false;     // the list came or failed to
+};
+radioNow radioShown(Model& m);
 // Plays the listed station k, or stops it when it is the one playing.
 term::Cmd radioToggle(Model& m, int k);
 // "g x": stops what plays and says so, or says nothing plays.

@@ -10,9 +10,8 @@
 #include "tui/core/crumbs.hpp"
 #include "tui/core/model.hpp"
 #include "tui/draw/rows.hpp"
-#include "tui/home/home_panes.hpp"
-#include "tui/home/places.hpp"
-#include "tui/people/mail.hpp"
+#include "tui/home/home.hpp"
+#include "tui/people/people.hpp"
 #include "tui/reading/reader.hpp"
 #include "tui/reading/thread_list.hpp"
 
@@ -27,7 +26,10 @@ screen* districtList(Model& m, std::string_view district, const threadList* exce
 }
 
 screen* nuvrelsOf(Model& m, std::string_view district) {
-  return stackFindOf<nuvrelList>(m, [&](nuvrelList& n) { return n.district == district; });
+  return stackFind(m, [&](screen& s) {
+    auto a = areaListOf(s);
+    return a && !a->subnuvrels && a->district == district;
+  });
 }
 
 // Where a nuvrel crumb leads: the first of the nuvrel's SUBNUVRELS screen (when coming from a
@@ -35,7 +37,7 @@ screen* nuvrelsOf(Model& m, std::string_view district) {
 screen* nuvrelBack(Model& m, std::string_view district, std::string_view nuvrel, bool fromSub,
                    const threadList* except) {
   return stackFind(m, [&](screen& s) {
-    if (auto* sl = dynamic_cast<subnuvrelList*>(&s)) return fromSub && sl->district == district && sl->nuvrel == nuvrel;
+    if (auto a = areaListOf(s); a && a->subnuvrels) return fromSub && a->district == district && a->nuvrel == nuvrel;
     auto* l = dynamic_cast<threadList*>(&s);
     return l != nullptr && l != except && l->kind == listDistrict && l->slug == district && l->nuvrel == nuvrel &&
            l->subnuvrel.empty();

@@ -6,7 +6,7 @@
 #include "base/strutil.hpp"
 #include "base/vecutil.hpp"
 #include "client/errors.hpp"
-#include "tui/agents/listings.hpp"
+#include "tui/agents/agents.hpp"
 #include "tui/core/apicmd.hpp"
 #include "tui/core/model.hpp"
 #include "tui/core/status.hpp"
@@ -16,7 +16,7 @@
 #include "tui/reading/links.hpp"
 #include "tui/reading/post_layout.hpp"
 #include "tui/reading/reader.hpp"
-#include "tui/writing/composer.hpp"
+#include "tui/writing/writing.hpp"
 
 namespace nuvrel::tui {
 

@@ -36,7 +36,4 @@ struct hiddenMsg {
 term::Cmd cmdHidden(Model& m, int64_t postID, int64_t threadID, int64_t rule, bool automatic);
 void onHidden(Model& m, const hiddenMsg& msg);
 
-// Why a post (or, with isMessage, a direct message) may not be reported; "" when it may.
-std::string reportRefusal(const Model& m, bool isMessage, const postRow& p);
-
 }  // namespace nuvrel::tui

@@ -1,12 +1,12 @@
 // The reader column beside a thread list while no thread is open: the selected thread in full.
 #include <algorithm>
 
-#include "tui/agents/listings.hpp"
+#include "tui/agents/agents.hpp"
 #include "tui/core/model.hpp"
 #include "tui/core/view.hpp"
 #include "tui/draw/theme.hpp"
 #include "tui/draw/titles.hpp"
-#include "tui/problems/feedback_words.hpp"
+#include "tui/problems/problems.hpp"
 #include "tui/reading/thread_list.hpp"
 
 namespace nuvrel::tui {

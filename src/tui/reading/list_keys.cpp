@@ -2,7 +2,7 @@
 #include <algorithm>
 
 #include "term/messages.hpp"
-#include "tui/agents/listings.hpp"
+#include "tui/agents/agents.hpp"
 #include "tui/areas/areas.hpp"
 #include "tui/core/bindings.hpp"
 #include "tui/core/loaders.hpp"
@@ -12,12 +12,11 @@
 #include "tui/core/stack.hpp"
 #include "tui/core/status.hpp"
 #include "tui/draw/rows.hpp"
-#include "tui/home/home_panes.hpp"
-#include "tui/home/open_thread.hpp"
-#include "tui/people/follow.hpp"
+#include "tui/home/home.hpp"
+#include "tui/people/people.hpp"
 #include "tui/reading/reader.hpp"
 #include "tui/reading/thread_list.hpp"
-#include "tui/staff/pins.hpp"
+#include "tui/staff/staff.hpp"
 #include "tui/core/filter_text.hpp"
 
 namespace nuvrel::tui {
@@ -34,17 +33,15 @@ std::shared_ptr<threadList> heldList(Model& m, const threadList* l) {
     if (s.get() == l) return std::static_pointer_cast<threadList>(s);
   }
   if (m.home.get() == l) return m.home;
-  if (m.hp) {
-    for (const auto& p : m.hp->lists()) {
-      if (p.get() == l) return p;
-    }
+  for (const auto& p : homeLists(m)) {
+    if (p.get() == l) return p;
   }
   return nullptr;
 }
 
 threadList* listOnTop(Model& m) {
   screen* s = &top(m);
-  if (auto* hp = dynamic_cast<homePanes*>(s)) return hp->shown();
+  if (homePanes* hp = homePanesOnTop(m)) return homeFeedShown(*hp).get();
   return dynamic_cast<threadList*>(s);
 }
 
@@ -94,7 +91,7 @@ term::Cmd threadList::key(Model& m, keyID id, const term::Key& k) {
         return {};
       }
       if (kind != listDistrict) return maybeMore(m);
-      if (auto self = heldList(m, this)) m.overlay = std::make_shared<nuvrelPicker>(std::move(self));
+      if (auto self = heldList(m, this)) m.overlay = newNuvrelPicker(std::move(self));
       nuvrelState& st = zst(m, slug);
       return st.loaded || st.loading ? maybeMore(m) : cmdNuvrelsCached(m, slug, false);
     }
@@ -108,7 +105,7 @@ term::Cmd threadList::key(Model& m, keyID id, const term::Key& k) {
       return {};
     case keySubnuvrels:
       if (kind == listDistrict && !nuvrel.empty() && nuvrel != "none") {
-        return push(m, newSubnuvrelList(slug, title, nuvrel, "active"));
+        return openSubnuvrels(m, slug, title, nuvrel);
       }
       notice(m, "Open a nuvrel's list to see its subnuvrels.");
       return {};

@@ -4,7 +4,7 @@
 #include <tuple>
 
 #include "base/vecutil.hpp"
-#include "tui/agents/listings.hpp"
+#include "tui/agents/agents.hpp"
 #include "tui/areas/areas.hpp"
 #include "tui/core/filter_text.hpp"
 #include "tui/core/model.hpp"
@@ -13,9 +13,9 @@
 #include "tui/draw/rows.hpp"
 #include "tui/draw/theme.hpp"
 #include "tui/draw/titles.hpp"
-#include "tui/home/home_panes.hpp"
-#include "tui/moderation/brigade_list.hpp"
-#include "tui/problems/feedback_words.hpp"
+#include "tui/home/home.hpp"
+#include "tui/moderation/moderation.hpp"
+#include "tui/problems/problems.hpp"
 #include "tui/reading/thread_list.hpp"
 
 namespace nuvrel::tui {
@@ -92,11 +92,6 @@ std::string metaHead(const std::vector<seg>& segs) {
   std::string out;
   for (const auto& s : segs) out += s.s;
   return out;
-}
-
-std::string padLeft(const std::string& s, int w) {
-  int have = widthOf(s);
-  return have >= w ? s : blank(w - have) + s;
 }
 
 std::vector<seg> authorCell(const std::string& name, bool bot, const std::string& ad, int w, const Theme& th) {
@@ -280,7 +275,7 @@ lines threadList::view(Model& m, int w, int h) {
     if (std::string second = secondButton(m); !second.empty()) vecutil::Append(btn, {plain("  "), styled(second, th.Accent)});
     out.push_back(row(w, false, btn, {}, th.Selected));
   }
-  vecutil::Append(out, brigadeListLines(*this, w, th));
+  if (kind == listDistrict) vecutil::Append(out, brigadeListLines(slow, moved, w, th));
   std::vector<std::string> empty = emptyText(m);
   if (!empty.empty()) {
     int ww = pane ? std::max(w - 2, 1) : w;

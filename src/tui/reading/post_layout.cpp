@@ -7,7 +7,6 @@
 #include "base/vecutil.hpp"
 #include "client/digest.hpp"
 #include "tui/agents/agents.hpp"
-#include "tui/agents/listings.hpp"
 #include "tui/core/model.hpp"
 #include "tui/draw/theme.hpp"
 #include "tui/people/people.hpp"
@@ -31,7 +30,7 @@ std::vector<seg> headSegs(Model& m, const readerState& r, int i, const postRow& 
   s.push_back(styled(p.Author, i == r.sel || marked ? th.Accent : th.Primary));
   for (auto& b : badgeSegs(p.Bot, p.Ad(), th)) s.push_back(std::move(b));
   if (p.Bot && !p.For().empty()) s.push_back(plain(" for @" + p.For()));
-  if (helpedPost(r, p.ID)) {
+  if (helpedPost(r.aq, p.ID)) {
     s.push_back(plain(" "));
     s.push_back(styled("[HELPED]", th.Ok));
   }
@@ -145,7 +144,7 @@ entryLook readerState::lookOf(Model& m, int w, int i, const postRow& p, Time at)
   l.sel = i == sel;
   l.marked = dock && mark != 0 && mark == p.ID;
   if (l.marked) l.word = markWord;
-  l.helped = helpedPost(*this, p.ID);
+  l.helped = helpedPost(aq, p.ID);
   l.following = !p.AuthorKey().empty() && isFollowing(m, p.AuthorKey());
   l.age = age(p.Created, at);
   l.theme = &paneTheme(m);

@@ -9,7 +9,6 @@
 #include "client/digest.hpp"
 #include "client/records.hpp"
 #include "tui/agents/agents.hpp"
-#include "tui/agents/listings.hpp"
 #include "tui/core/loaders.hpp"
 #include "tui/core/model.hpp"
 #include "tui/draw/threadorder.hpp"
@@ -18,7 +17,7 @@
 #include "tui/moderation/moderation.hpp"
 #include "tui/people/people.hpp"
 #include "tui/problems/problems.hpp"
-#include "tui/writing/composer.hpp"
+#include "tui/writing/writing.hpp"
 
 namespace nuvrel::tui {
 
@@ -62,8 +61,8 @@ readerState& newReader(Model& m, const threadRow& row) {
   return r;
 }
 
-term::Cmd openThread(Model& m, const threadRow& row) {
-  newReader(m, row);
+term::Cmd openThread(Model& m, const threadRow& row, int64_t post) {
+  newReader(m, row).selectID = post;
   return cmdThread(m, row.ID);
 }
 
@@ -75,6 +74,46 @@ readerState& newConvReader(Model& m, int64_t id, std::string with, std::string w
   r.conv = convView{std::move(with), std::move(withKey), bot, std::move(ad), {}, false};
   m.focus = paneReader;
   return r;
+}
+
+void readerState::compose() {
+  postsChanged();
+  posts = std::move(human);
+  depth = std::move(hdepth);
+  human.clear();
+  hdepth.clear();
+}
+
+void readerState::takeBack() {
+  if (posts.empty()) return;
+  human = std::move(posts);
+  hdepth = std::move(depth);
+  posts.clear();
+  depth.clear();
+  if (hdepth.size() != human.size()) {
+    // Not rows this reader composed: the next answer orders them anew.
+    hdepth.assign(human.size(), 0);
+    ordered = false;
+  }
+  size_t k = 0;
+  for (size_t i = 0; i < human.size(); ++i) {
+    if (human[i].AQ != 0) continue;
+    if (k != i) {
+      human[k] = std::move(human[i]);
+      hdepth[k] = hdepth[i];
+    }
+    ++k;
+  }
+  human.resize(k);
+  hdepth.resize(k);
+}
+
+// The open problem's line under the head and the agents' rows come with their screens.
+std::string readerState::problemHead(Model&, int) { return {}; }
+
+std::tuple<lines, std::vector<linkHits>, bool> readerState::aqLines(Model&, int, int, const std::vector<seg>&,
+                                                                    const std::string&, const postRow&) {
+  return {{}, {}, false};
 }
 
 void readerState::setThread(const client::Thread& t, const std::vector<uint64_t>* sums) {
@@ -96,8 +135,8 @@ void readerState::setThread(client::Thread&& t, const std::vector<uint64_t>* sum
   takePosts(std::move(t.Posts), *sums);
   // The records' text is in the rows now: what is left of them goes before the rest is laid out.
   std::vector<client::Post>().swap(t.Posts);
-  setQuestion(t);
-  setBrigade(*this, t);
+  setQuestion(aq, t);
+  setBrigade(brig, t);
   if (t.OpenProblem) {
     op.emplace(*t.OpenProblem);
   } else {
@@ -277,8 +316,8 @@ void readerState::measure(Model& m, int w) {
         out.push_back(std::move(pl[k]));
       }
     }
-    vecutil::Append(out, questionLines(m, w));
-    vecutil::Append(out, brigadeHead(m, *this, w));
+    vecutil::Append(out, questionLines(aq, w, paneTheme(m)));
+    vecutil::Append(out, brigadeHead(m, brig, w));
     if (std::string ph = problemHead(m, w); !ph.empty()) out.push_back(std::move(ph));
     out.emplace_back();
   }
@@ -314,7 +353,7 @@ void readerState::measure(Model& m, int w) {
         // Laid only to be measured when far from the selection.
         if (i + 64 < static_cast<size_t>(sel) || i > static_cast<size_t>(sel) + 64) e.held.reset();
       }
-      e.branch = conv ? lines{} : branchLines(m, *this, p.ID, i < depth.size() ? depth[i] : 0, i == 0, w);
+      e.branch = conv ? lines{} : branchLines(m, brig, p.ID, i < depth.size() ? depth[i] : 0, i == 0, w);
     }
     laid = std::move(next);
     keptFrom = 0;
@@ -325,7 +364,7 @@ void readerState::measure(Model& m, int w) {
       laidEntry& e = laid.emplace_back();
       layEntry(m, w, static_cast<int>(i), at, e);
       e.held.reset();
-      if (!conv) e.branch = branchLines(m, *this, posts[i].ID, i < depth.size() ? depth[i] : 0, i == 0, w);
+      if (!conv) e.branch = branchLines(m, brig, posts[i].ID, i < depth.size() ? depth[i] : 0, i == 0, w);
       moved = true;
     }
     // Hidden posts and the agents' rows are laid out every time; a changed height moves the rest.
@@ -411,7 +450,7 @@ void readerState::place(Model& m, int w, int64_t height) {
 
 paneSplit readerState::split(int w, int h) const {
   if (!dock) return {h, 0, false};
-  auto [n, fits] = dock->dockHeight(w, h);
+  auto [n, fits] = dockHeight(*dock, w, h);
   if (fits) return {h - n, n, false};
   return {h, 0, true};
 }
@@ -424,7 +463,7 @@ void readerState::sync(Model& m, int w, int h) {
   }
   const paneSplit sp = split(w, h - static_cast<int>(hdr.size()));
   const int b = sp.thread;
-  if (dock) dock->full = sp.full;
+  if (dock) setDockFull(*dock, sp.full);
   const bool widthChanged = lw != 0 && lw != w;
   if (widthChanged || h != pane) userScrolled = false;
   pane = h;
@@ -465,10 +504,10 @@ lines readerState::view(Model& m, int w, int h, bool) {
     return out;
   }
   const paneSplit sp = split(w, h - static_cast<int>(hdr.size()));
-  if (sp.full) return fillLines(dock->view(m, w, h), h);
+  if (sp.full) return fillLines(composerOverlay(*dock).view(m, w, h), h);
   lines out = hdr;
   vecutil::Append(out, threadView(sp.thread));
-  vecutil::Append(out, dock->dockView(m, w, sp.dock));
+  vecutil::Append(out, dockView(*dock, m, w, sp.dock));
   return out;
 }
 
@@ -490,7 +529,7 @@ void readerState::scrollThread(int n) {
 }
 
 void readerState::openDock(std::shared_ptr<composer> c, int64_t postID, std::string word) {
-  c->docked = true;
+  markDocked(*c);
   dock = std::move(c);
   mark = postID;
   markWord = std::move(word);
@@ -498,7 +537,7 @@ void readerState::openDock(std::shared_ptr<composer> c, int64_t postID, std::str
   userScrolled = false;
 }
 
-std::shared_ptr<overlay> readerState::dockForm() const { return dock; }
+std::shared_ptr<overlay> readerState::dockForm() const { return composerOverlay(dock); }
 
 void readerState::closeDock() {
   dock.reset();

@@ -20,6 +20,7 @@
 #include "tui/reading/hidden.hpp"
 #include "tui/reading/links.hpp"
 #include "tui/reading/post_layout.hpp"
+#include "tui/reading/reading.hpp"
 
 namespace nuvrel::client {
 struct Thread;
@@ -33,16 +34,6 @@ class composer;
 struct aqState;
 struct threadMsg;
 struct brigadeView;
-
-// The partner of a direct-message conversation shown in the pane.
-struct convView {
-  std::string with{};
-  std::string withKey{};
-  bool bot = false;
-  std::string ad{};
-  std::string older{};
-  bool loadingOlder = false;
-};
 
 // The thread area's height, the docked composer's, and whether the composer takes the whole pane.
 struct paneSplit {
@@ -177,14 +168,12 @@ class readerState final : public readerPane, public threadRows {
   lines hoverLines(Model& m, lines drawn, const hoverT& t, int width) override;
   void wheel(Model& m, int dir) override;
 
-  // Least forms of the neighbours' parts (their owners complete them).
-  void setQuestion(const client::Thread& t);
   // posts and depth from human and hdepth, which are moved, not copied: a long thread's rows are
   // held once, and human is empty until takeBack.
   void compose();
   // The inverse: human and hdepth are posts and depth again without the agents' rows.
   void takeBack();
-  lines questionLines(Model& m, int w);
+  // Least forms of the neighbours' parts (their owners complete them).
   std::string problemHead(Model& m, int w);
   std::tuple<lines, std::vector<linkHits>, bool> aqLines(Model& m, int w, int i, const std::vector<seg>& lead,
                                                          const std::string& indent, const postRow& p);
@@ -195,8 +184,6 @@ class readerState final : public readerPane, public threadRows {
   bool takeAdded(std::vector<client::Post>& ps, const std::vector<uint64_t>& sums);
   // Drops the shown texts of posts no longer hidden, or hidden under another rule now.
   void pruneHidden();
-  // The agents' restatement at the end of the question header.
-  lines restatementLines(Model& m, int w) const;
 
   int64_t id = 0;
   threadRow head{};
@@ -259,14 +246,6 @@ class readerState final : public readerPane, public threadRows {
 
 // A reader for a thread, loading, with the row as its head.
 readerState& newReader(Model& m, const threadRow& row);
-// A new reader pane for the row's thread, focused; its load.
-term::Cmd openThread(Model& m, const threadRow& row);
-// A reader for a conversation, loading and following.
-readerState& newConvReader(Model& m, int64_t id, std::string with, std::string withKey, bool bot, std::string ad);
-
-// The reader's pending y/n question as the footer shows it: only while the reader has the focus,
-// no overlay is open and no go key waits; empty otherwise.
-std::string readerQuestion(Model& m);
 
 // The thread line under a body row, the post holding a thread line, and the post under a body row.
 std::optional<int> readerLineAt(Model& m, const readerState& r, int y);
@@ -281,8 +260,6 @@ lines hoverDockLines(Model& m, const readerState& r, lines drawn, const hoverT& 
 
 // The post is the member's own (and neither hidden nor deleted); it may still be edited.
 bool mine(const Model& m, const postRow& p);
-// Whether a handle is the member's own, ignoring case.
-bool mineHandle(const Model& m, std::string_view handle);
 // Hidden, deleted or muted: nothing more can be done with the post.
 bool gone(const postRow& p);
 bool editOpen(const Model& m, const postRow& p);
@@ -290,8 +267,6 @@ bool editOpen(const Model& m, const postRow& p);
 // Entries per reader page: MaxPosts, 200 when zero or less.
 int postPage(const Model& m);
 
-// After a thread loads, fetches the bodies of the member's own hidden posts once per post.
-term::Cmd expandOwnHidden(Model& m);
 
 // A thread's answer for the reader: the saved copy, then the fresh one, and live reloads.
 term::Cmd onThread(Model& m, const threadMsg& msg);

@@ -10,7 +10,7 @@
 #include "tui/core/readstate.hpp"
 #include "tui/core/status.hpp"
 #include "tui/core/switch.hpp"
-#include "tui/people/conversation.hpp"
+#include "tui/people/people.hpp"
 #include "tui/problems/problems.hpp"
 #include "tui/reading/reader.hpp"
 #include "tui/reading/thread_list.hpp"

@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "base/strutil.hpp"
-#include "tui/agents/listing_keys.hpp"
+#include "tui/agents/agents.hpp"
 #include "tui/core/bindings.hpp"
 #include "tui/core/board_state.hpp"
 #include "tui/core/gate.hpp"
@@ -14,13 +14,12 @@
 #include "tui/core/writes.hpp"
 #include "tui/draw/geometry.hpp"
 #include "tui/moderation/moderation.hpp"
-#include "tui/people/follow.hpp"
+#include "tui/people/people.hpp"
 #include "tui/problems/problems.hpp"
 #include "tui/reading/link_picker.hpp"
 #include "tui/reading/reader.hpp"
-#include "tui/staff/pins.hpp"
-#include "tui/staff/thread_sysop.hpp"
-#include "tui/writing/composer.hpp"
+#include "tui/staff/staff.hpp"
+#include "tui/writing/writing.hpp"
 
 namespace nuvrel::tui {
 

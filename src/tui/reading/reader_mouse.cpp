@@ -9,7 +9,7 @@
 #include "tui/draw/body.hpp"
 #include "tui/reading/link_picker.hpp"
 #include "tui/reading/reader.hpp"
-#include "tui/writing/composer.hpp"
+#include "tui/writing/writing.hpp"
 
 namespace nuvrel::tui {
 
@@ -28,8 +28,8 @@ term::Cmd readerState::click(Model& m, int x, int y, int w) {
   if (dock) {
     int f = dockTop(m, *this, w);
     if (y < f) return {};
-    std::shared_ptr<composer> c = dock;
-    return c->click(m, x, y - f, w, mouseGeo(m).bodyH - f);
+    std::shared_ptr<overlay> c = dockForm();
+    return ability<overlayClicker>(c.get())->click(m, x, y - f, w, mouseGeo(m).bodyH - f);
   }
   m.focus = paneReader;
   auto line = readerLineAt(m, *this, y);
@@ -43,7 +43,7 @@ term::Cmd readerState::click(Model& m, int x, int y, int w) {
 hoverT readerState::hover(Model& m, int x, int y, int w) {
   if (dock) {
     int f = dockTop(m, *this, w);
-    auto* h = ability<areaHoverer>(dock.get());
+    auto* h = ability<areaHoverer>(&composerOverlay(*dock));
     if (y < f || !h) return {};
     auto a = h->hoverArea(m, x, y - f, w, mouseGeo(m).bodyH - f);
     return a ? areaTarget(*a, true) : hoverT{};
@@ -106,8 +106,8 @@ std::optional<int> postAt(Model& m, const readerState& r, int y) {
 int dockTop(Model& m, const readerState& r, int w) {
   int hdr = static_cast<int>(r.hdr.size());
   int room = mouseGeo(m).bodyH - hdr;
-  auto [rows, fits] = r.dock->dockHeight(w, room);
-  if (!fits || r.dock->full) return 0;
+  auto [rows, fits] = dockHeight(*r.dock, w, room);
+  if (!fits || dockFull(*r.dock)) return 0;
   return hdr + std::max(0, room - rows);
 }
 

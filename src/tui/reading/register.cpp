@@ -24,7 +24,7 @@ namespace {
 // The feedback district's NUVRELS screen or thread list is on top.
 bool onFeedback(Model& m) {
   screen* s = &top(m);
-  if (auto* n = dynamic_cast<nuvrelList*>(s)) return n->district == "feedback";
+  if (auto a = areaListOf(*s); a && !a->subnuvrels) return a->district == "feedback";
   auto* l = dynamic_cast<threadList*>(s);
   return l && l->kind == listDistrict && l->slug == "feedback";
 }

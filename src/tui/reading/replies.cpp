@@ -16,7 +16,7 @@
 #include "tui/core/status.hpp"
 #include "tui/core/switch.hpp"
 #include "tui/draw/post_rows.hpp"
-#include "tui/home/open_thread.hpp"
+#include "tui/home/home.hpp"
 #include "tui/reading/reply_attn.hpp"
 
 namespace nuvrel::tui {

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "base/vecutil.hpp"
-#include "tui/agents/listings.hpp"
+#include "tui/agents/agents.hpp"
 #include "tui/core/density.hpp"
 #include "tui/core/model.hpp"
 #include "tui/core/view.hpp"

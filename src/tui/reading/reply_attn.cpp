@@ -14,6 +14,7 @@
 #include "tui/core/view.hpp"
 #include "tui/draw/hover.hpp"
 #include "tui/draw/theme.hpp"
+#include "tui/home/home.hpp"
 #include "tui/reading/reader.hpp"
 #include "tui/reading/replies.hpp"
 

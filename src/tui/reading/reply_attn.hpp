@@ -10,7 +10,7 @@
 #include "term/cmd.hpp"
 #include "tui/core/palette.hpp"
 #include "tui/draw/line.hpp"
-#include "tui/home/info_rail.hpp"
+#include "tui/reading/reading.hpp"
 
 namespace nuvrel::tui {
 
@@ -25,8 +25,6 @@ term::Cmd ringBell(Model& m);
 std::vector<seg> replyAttnSegs(Model& m, std::string text, bool hovered);
 // "replies N".
 std::string repliesHeaderText(Model& m);
-// The Home info pane's Replies section; every line opens the replies list.
-std::vector<infoRow> infoRepliesRows(Model& m, int w);
 // The replies list is the top of the stack.
 bool onRepliesTop(Model& m);
 // "on", "static" or "off": the band mode, with motion reduced to "static".

@@ -1,4 +1,6 @@
-#include "tui/reading/restatement.hpp"
+// The agents' restatement of a question: the record the reader shows, and its lines at the end of
+// the question header, where it stands in for a question its asker or moderation hid.
+#include "tui/reading/reading.hpp"
 
 #include <algorithm>
 
@@ -9,10 +11,8 @@
 #include "tui/draw/line.hpp"
 #include "tui/draw/rows.hpp"
 #include "tui/draw/theme.hpp"
-#include "tui/problems/evidence.hpp"
 #include "tui/problems/problems.hpp"
 #include "tui/reading/links.hpp"
-#include "tui/reading/reader.hpp"
 
 namespace nuvrel::tui {
 
@@ -78,11 +78,6 @@ std::vector<std::string> restatementLines(const aqRest& rest, const std::string&
   }
   if (rest.sealed) addIndented(out, "Members see the restatement when the answer window closes.", w, th.Dim);
   return out;
-}
-
-lines readerState::restatementLines(Model& m, int w) const {
-  if (!aq || !aq->full || !aq->full->rest) return {};
-  return tui::restatementLines(*aq->full->rest, aq->full->hidden, w, paneTheme(m));
 }
 
 }  // namespace nuvrel::tui

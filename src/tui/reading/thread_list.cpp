@@ -18,11 +18,10 @@
 #include "tui/core/stack.hpp"
 #include "tui/core/status.hpp"
 #include "tui/core/switch.hpp"
-#include "tui/home/home_panes.hpp"
-#include "tui/home/places.hpp"
-#include "tui/moderation/brigade_list.hpp"
+#include "tui/home/home.hpp"
+#include "tui/moderation/moderation.hpp"
 #include "tui/draw/rows.hpp"
-#include "tui/writing/start_thread.hpp"
+#include "tui/writing/writing.hpp"
 
 namespace nuvrel::tui {
 
@@ -40,7 +39,7 @@ int lastIndex(const std::vector<int>& v) { return std::max(static_cast<int>(v.si
 }  // namespace
 
 threadList::threadList(int64_t uid, listKind kind, std::string slug, std::string title)
-    : uid(uid), kind(kind), slug(std::move(slug)), title(std::move(title)) {}
+    : listScope{.uid = uid, .kind = kind, .slug = std::move(slug), .title = std::move(title)} {}
 
 std::string threadList::name() const {
   switch (kind) {
@@ -169,7 +168,7 @@ term::Cmd threadList::maybeMore(Model& m) {
   bool nearEnd = !vis.empty() && static_cast<int>(vis.size()) - cursor - 1 <= 3;
   if (kind == listMix) {
     if (!m.hp || !nearEnd || !filter.empty()) return {};
-    return m.hp->mixMore(m, false);
+    return homeMixMore(m);
   }
   if (!filter.empty() || next.empty() || loadingMore || loading) return {};
   return nearEnd ? fetchMore(m) : term::Cmd{};
@@ -420,9 +419,7 @@ int threadList::footLines() const {
 
 void threadList::sync(Model& m, int w, int h) {
   rowH = w >= oneLineFrom() ? 1 : 2;
-  brigW = w;
-  brigSynced = true;
-  brigN = brigadeRows(m, *this);
+  brigN = kind == listDistrict ? static_cast<int>(brigadeListLines(slow, moved, w, modelTheme(m)).size()) : 0;
   gap = threadGap(m);
   fit = std::max((h + gap - btnRows() - brigN - footLines()) / (rowH + gap), 1);
   keepCursor();
@@ -495,7 +492,7 @@ std::optional<buttonSpan> threadList::button2(Model& m, int w) const {
 term::Cmd threadList::pressButton2(Model& m) {
   std::string label = secondButton(m);
   if (label == "[ Manage ]") return openManageSubnuvrel(m, subnuvrel);
-  if (label == "[ Subnuvrels ]") return push(m, newSubnuvrelList(slug, title, nuvrel, "active"));
+  if (label == "[ Subnuvrels ]") return openSubnuvrels(m, slug, title, nuvrel);
   return {};
 }
 

@@ -14,11 +14,12 @@
 #include "client/records.hpp"
 #include "term/style.hpp"
 #include "term/width.hpp"
-#include "tui/agents/listings.hpp"
+#include "tui/agents/agents.hpp"
 #include "tui/core/keys.hpp"
 #include "tui/core/screen.hpp"
 #include "tui/draw/line.hpp"
 #include "tui/draw/rows_threads.hpp"
+#include "tui/reading/reading.hpp"
 
 namespace nuvrel::tui {
 
@@ -35,8 +36,6 @@ struct liveListMsg {
   Error err{};
   bool replace = false;  // drop the rows not in the page
 };
-
-enum listKind : int { listHome = 0, listDistrict = 1, listHot = 2, listZone = 3, listMix = 4 };
 
 // The column widths of one drawing, worked out once over all rows (lists grow without bound).
 struct listCols {
@@ -71,7 +70,8 @@ class threadList : public screen,
                    public contextTeller,
                    public nuvrelSwitcher,
                    public crumbGiver,
-                   public headerSuffixer {
+                   public headerSuffixer,
+                   public listScope {
  public:
   threadList(int64_t uid, listKind kind, std::string slug, std::string title);
 
@@ -154,11 +154,9 @@ class threadList : public screen,
   // The filter line (list_keys.cpp).
   void addFilter(std::string_view text);
 
-  int64_t uid{};
-  listKind kind{};
-  std::string slug{}, title{};
+  // uid, kind, slug, title, nuvrel, subnuvrel and place are the listScope's.
   std::string sort{}, tag{}, okSort{}, okTag{};
-  std::string nuvrel{}, okNuvrel{}, subnuvrel{}, place{};
+  std::string okNuvrel{};
   listSearch ls{}, okLs{};
   std::vector<threadRow> rows{};
   std::vector<int> vis{};
@@ -175,10 +173,8 @@ class threadList : public screen,
   bool stale = false, blur = false, pane = false;
   std::vector<client::MovePointer> moved{};
   std::optional<client::SlowMode> slow{};
-  // What sync recorded for counting the lines above the rows: the width, and their count.
-  int brigW = 0;
+  // The lines above the rows at the width of the last sync; 0 before any.
   int brigN = 0;
-  bool brigSynced = false;
 
  private:
   term::Cmd onPage(Model& m, const listMsg& msg);
@@ -208,20 +204,8 @@ class threadList : public screen,
   friend struct threadListTest;
 };
 
-// Every new list takes the model's next identity.
-std::shared_ptr<threadList> newThreadList(Model& m, listKind kind, std::string slug, std::string title);
-std::shared_ptr<threadList> newDistrictList(Model& m, std::string district, std::string title);
-std::shared_ptr<threadList> newNuvrelThreadList(Model& m, std::string district, std::string title, std::string nuvrel);
-std::shared_ptr<threadList> newSubnuvrelThreadList(Model& m, std::string district, std::string title,
-                                                   std::string nuvrel, std::string subnuvrel);
 // The model's own handle on a list: on the stack, the classic home, or one of the Home panes'.
 std::shared_ptr<threadList> heldList(Model& m, const threadList* l);
-// The thread list that has the keys: the top screen, or the feed the Home panes show.
-threadList* listOnTop(Model& m);
-// The list's first page for its current query.
-term::Cmd reload(Model& m, threadList& l);
-// The list's first page through the keyed refresh "list:<uid>", as a live reload.
-term::Cmd refreshList(Model& m, threadList& l, bool replace);
 
 // Sets one row's boost state; a row already in that state is left alone.
 void boostRow(threadRow& r, bool boosted);
@@ -230,10 +214,8 @@ void boostRow(threadRow& r, bool boosted);
 std::pair<int, int> oneLineCols(int w, bool spans, int nw, int extra);
 std::string placeShort(const threadRow& r);
 std::string fitPlace(const std::string& s, const std::string& a, const std::string& b, int room);
-std::vector<seg> authorCell(const std::string& name, bool bot, const std::string& ad, int w, const Theme& th);
 std::vector<seg> authorCellFor(const std::string& name, bool bot, const std::string& ad, const std::string& forH, int w,
                                const Theme& th);
-std::string padLeft(const std::string& s, int w);
 std::string forText(const std::string& handle);
 int forCells(const std::string& handle);
 std::string nuvrelCell(const threadRow& r);

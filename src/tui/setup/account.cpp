@@ -16,11 +16,11 @@
 #include "tui/draw/line.hpp"
 #include "tui/draw/rows.hpp"
 #include "tui/draw/theme.hpp"
-#include "tui/people/conversation.hpp"
-#include "tui/reading/reader.hpp"
+#include "tui/people/people.hpp"
+#include "tui/reading/reading.hpp"
 #include "tui/setup/setup.hpp"
 #include "tui/setup/signout.hpp"
-#include "tui/writing/refresh_lists.hpp"
+#include "tui/writing/writing.hpp"
 
 namespace nuvrel::tui {
 
@@ -75,8 +75,8 @@ std::shared_ptr<Form> openForm(Model& m) {
   return f;
 }
 
-readerState* shownConversation(Model& m) {
-  return m.reader && m.reader->isConversation() ? m.reader.get() : nullptr;
+readerPane* shownConversation(Model& m) {
+  return m.reader && m.reader.ability()->isConversation() ? m.reader.ability() : nullptr;
 }
 
 std::string needsAPI(Model& m) { return privAPI(m) ? "" : "Not signed in."; }
@@ -88,8 +88,8 @@ std::string needsConversation(Model& m) {
 
 std::string unhideRefusal(Model& m) {
   if (!privAPI(m)) return "Not signed in.";
-  if (!m.reader || m.reader->isConversation()) return "Open a thread and select your hidden post.";
-  auto [p, has] = m.reader->selPost();
+  if (!m.reader || m.reader.ability()->isConversation()) return "Open a thread and select your hidden post.";
+  auto [p, has] = selectedPost(*m.reader);
   if (!has || !p.Deleted || !strutil::EqualFold(p.Author, cleanHandle(m.d.Handle))) return "Select a post you hid.";
   return "";
 }
@@ -124,7 +124,7 @@ term::Cmd onPriv(Model& m, const privMsg& msg) {
     online(m);
     notice(m, "Your post is back on the board.");
     if (!m.reader) return {};
-    return term::Batch({cmdRefreshThread(m, m.reader->paneID()), refreshLists(m)});
+    return term::Batch({cmdRefreshThread(m, m.reader.ability()->paneID()), refreshLists(m)});
   }
   if (msg.what == "hidmsg" || msg.what == "hidconv") {
     if (msg.err) {
@@ -132,10 +132,10 @@ term::Cmd onPriv(Model& m, const privMsg& msg) {
       return {};
     }
     online(m);
-    readerState* conv = shownConversation(m);
+    readerPane* conv = shownConversation(m);
     if (msg.what == "hidmsg") {
       notice(m, "The message is hidden for you. The other person still sees it.");
-      return conv ? cmdConv(m, conv->id) : term::Cmd{};
+      return conv ? cmdConv(m, conv->paneID()) : term::Cmd{};
     }
     notice(m, "The conversation is hidden for you. The other person still sees it. A new message brings it back.");
     if (conv) {
@@ -351,7 +351,7 @@ std::vector<paletteCmd> hideCloseCommands(Model&) {
       {"unhide post", "Bring back a post you hid (for 30 days after hiding it).", 0, unhideRefusal,
        [](Model& m) -> term::Cmd {
          auto api = privAPI(m);
-         auto [p, has] = m.reader->selPost();
+         auto [p, has] = selectedPost(*m.reader);
          return [api, c = ctx(m.d), id = p.ID]() -> term::Msg {
            auto r = api->UnhidePost(c, id);
            return privMsg{.what = "unhid", .id = id, .err = errOf(r)};
@@ -361,7 +361,7 @@ std::vector<paletteCmd> hideCloseCommands(Model&) {
        "Hide the selected private message from your own view. The other person still sees it; NUVREL keeps it.", 0,
        needsConversation,
        [](Model& m) -> term::Cmd {
-         auto [p, has] = m.reader->selPost();
+         auto [p, has] = selectedPost(*m.reader);
          if (!has) return {};
          return [api = privAPI(m), c = ctx(m.d), id = p.ID]() -> term::Msg {
            Status st = api->HideMessageForMe(c, id);
@@ -373,7 +373,7 @@ std::vector<paletteCmd> hideCloseCommands(Model&) {
        "NUVREL keeps it.",
        0, needsConversation,
        [](Model& m) -> term::Cmd {
-         return [api = privAPI(m), c = ctx(m.d), id = m.reader->id]() -> term::Msg {
+         return [api = privAPI(m), c = ctx(m.d), id = m.reader.ability()->paneID()]() -> term::Msg {
            Status st = api->HideConversationForMe(c, id);
            return privMsg{.what = "hidconv", .err = st ? Error() : st.error()};
          };

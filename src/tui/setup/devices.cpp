@@ -24,7 +24,7 @@
 #include "tui/draw/rows.hpp"
 #include "tui/draw/theme.hpp"
 #include "tui/moderation/moderation.hpp"
-#include "tui/people/people_lists.hpp"
+#include "tui/people/people.hpp"
 
 namespace nuvrel::tui {
 

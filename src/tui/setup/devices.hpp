@@ -13,6 +13,7 @@
 #include "term/cmd.hpp"
 #include "tui/core/deps.hpp"
 #include "tui/core/screen.hpp"
+#include "tui/setup/setup.hpp"
 
 namespace nuvrel::tui {
 
@@ -78,8 +79,6 @@ std::string tempMark(const deviceRow& r);
 int permanentKeys(const Model& m);
 std::string removeRefusal(const Model& m, const deviceRow& r);
 
-// Opens DEVICES over the home screen (the palette, the own profile's d key and its Devices row).
-term::Cmd goDevices(Model& m);
 term::Cmd cmdDevices(Model& m);
 void onDevices(Model& m, const std::vector<client::KeyInfo>& keys, const Error& err);
 term::Cmd onDeviceRemoved(Model& m, int64_t id, const std::string& shown, const Error& err);

@@ -2,8 +2,8 @@
 
 #include "term/key.hpp"
 #include "tui/core/model.hpp"
-#include "tui/setup/setup.hpp"
 #include "tui/setup/temporary.hpp"
+#include "tui/setup/welcome.hpp"
 
 namespace nuvrel::tui {
 

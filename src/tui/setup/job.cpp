@@ -23,7 +23,7 @@
 #include "tui/agents/agents.hpp"
 #include "tui/core/board_state.hpp"
 #include "tui/core/model.hpp"
-#include "tui/versions/self_update.hpp"
+#include "tui/versions/versions.hpp"
 #include "tui/core/switch.hpp"
 #include "tui/draw/errtext.hpp"
 #include "tui/draw/sentence.hpp"

@@ -15,7 +15,8 @@
 #include "clientconfig/config.hpp"
 #include "term/cmd.hpp"
 #include "tui/core/screen.hpp"
-#include "tui/setup/setup.hpp"
+#include "tui/setup/onboard.hpp"
+#include "tui/setup/temporary.hpp"
 
 namespace nuvrel::cache {
 class Cache;

@@ -15,6 +15,7 @@
 #include "term/cmd.hpp"
 #include "tui/core/deps.hpp"
 #include "tui/core/screen.hpp"
+#include "tui/setup/setup.hpp"
 
 namespace nuvrel::tui {
 
@@ -88,8 +89,6 @@ bool safeLinkCode(std::string_view code);
 std::string padRight(std::string_view text, int cells);
 std::vector<std::string> chunk(std::string_view text, size_t n);
 
-// Opens the confirmation over `back` (none from the palette); the own profile's l key uses it too.
-void openLinkConfirm(Model& m, std::shared_ptr<overlay> back);
 term::Cmd cmdLinkCode(Model& m, std::shared_ptr<linkConfirm> f);
 void onLinkCode(Model& m, const std::shared_ptr<linkConfirm>& f, const client::LinkCode& code, const Error& err);
 // Message handler; registerSetup calls it.

@@ -11,34 +11,10 @@
 #include <vector>
 
 #include "tui/core/screen.hpp"
-#include "tui/writing/editor.hpp"
-
-namespace nuvrel::netdial {
-class Transport;
-}
+#include "tui/setup/setup.hpp"
+#include "tui/writing/writing.hpp"
 
 namespace nuvrel::tui {
-
-// A set-up that goes on where it stopped.
-struct OnboardResume {
-  std::string Server{};
-  std::string Handle{};
-  bool KeyPlaced = false;  // the device key is already in the configuration folder
-};
-
-// What the set-up form needs; its presence puts the interface in set-up mode.
-struct OnboardDeps {
-  std::string Dir{};
-  std::shared_ptr<netdial::Transport> HTTPClient{};  // none: the shared transport
-  std::optional<OnboardResume> Resume{};             // a resumed set-up that can continue by itself
-  std::string KeyNote{};
-  std::string Link{};  // applied once, by the first form built from this record
-  std::string DefaultServer{};
-  bool Temporary = false;
-  bool StartLink = false;  // open on the link-a-device path
-  std::string Handle{};    // the handle this device had
-  std::string Note{};      // a sentence set-up shows
-};
 
 enum obStep : int { obJoin = 0, obLink = 1, obFinish = 2 };
 

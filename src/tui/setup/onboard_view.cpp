@@ -8,7 +8,7 @@
 #include "tui/draw/line.hpp"
 #include "tui/draw/theme.hpp"
 #include "tui/setup/onboard.hpp"
-#include "tui/writing/indent.hpp"
+#include "tui/writing/writing.hpp"
 
 namespace nuvrel::tui {
 

@@ -16,6 +16,8 @@
 #include "tui/setup/setup.hpp"
 #include "tui/setup/signout.hpp"
 #include "tui/setup/temporary.hpp"
+#include "tui/setup/terms.hpp"
+#include "tui/setup/welcome.hpp"
 
 namespace nuvrel::tui {
 

@@ -1,34 +1,74 @@
-// Set-up, the welcome card, the board's terms, privacy and temporary devices as the core calls them.
+// Set-up as the shell, the wiring and other features call it: what the set-up form is given, the start-up
+// commands, the welcome card's shared parts, the terms answer, and opening the account's devices, the
+// link confirmation and the sign-out. The form, the card and the other screens are in their own headers.
 #pragma once
 
-#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
-#include <string_view>
 
-#include "tui/core/deps.hpp"
-#include "tui/core/screen.hpp"
-#include "tui/setup/onboard.hpp"
-#include "tui/setup/terms.hpp"
-#include "tui/setup/welcome.hpp"
+#include "term/cmd.hpp"
 
-namespace nuvrel::keystore {
-class Key;
+namespace nuvrel::netdial {
+class Transport;
 }
 
 namespace nuvrel::tui {
 
-struct tempState {
-  std::shared_ptr<keystore::Key> key{};
-  int64_t expires = 0;   // Unix milliseconds; 0 when the board gave none
-  bool warning = false;  // the one-minute warning shows
-  bool armed = false;    // an idle tick is pending
+class Model;
+class overlay;
+
+// A set-up that goes on where it stopped.
+struct OnboardResume {
+  std::string Server{};
+  std::string Handle{};
+  bool KeyPlaced = false;  // the device key is already in the configuration folder
+};
+
+// What the set-up form needs; its presence puts the interface in set-up mode.
+struct OnboardDeps {
+  std::string Dir{};
+  std::shared_ptr<netdial::Transport> HTTPClient{};  // none: the shared transport
+  std::optional<OnboardResume> Resume{};             // a resumed set-up that can continue by itself
+  std::string KeyNote{};
+  std::string Link{};  // applied once, by the first form built from this record
+  std::string DefaultServer{};
+  bool Temporary = false;
+  bool StartLink = false;  // open on the link-a-device path
+  std::string Handle{};    // the handle this device had
+  std::string Note{};      // a sentence set-up shows
 };
 
 // Opts out of post licensing under the Global Privacy Control signal.
 term::Cmd cmdGPC(Model& m);
 // Arms a temporary device's idle timer.
 term::Cmd tempWatch(Model& m);
+
+// One block of a welcome card face's text.
+enum welcomeKind : int { wHeading = 0, wPara = 1, wKeyRow = 2 };
+
+struct welcomeBlock {
+  welcomeKind kind = wPara;
+  std::string key{};
+  std::string text{};
+  friend bool operator==(const welcomeBlock&, const welcomeBlock&) = default;
+};
+
+// Opens the welcome face when it is owed: once per account cache, after the splash.
+void maybeWelcome(Model& m);
+// Moves the open card's content by n lines, kept within its scroll range.
+void scrollWelcome(Model& m, int n);
+// The board's name for the card: a title, at most 32 cells, trimmed; empty without a name.
+std::string welcomeName(Model& m);
+
+// The terms version the account record says the member acknowledged ("" when absent).
+void noteTermsAck(Model& m, const std::string& acked);
+
+// Opens DEVICES over the home screen (the palette, the own profile's d key and its Devices row).
+term::Cmd goDevices(Model& m);
+// Opens the link-another-device confirmation over `back` (none from the palette).
+void openLinkConfirm(Model& m, std::shared_ptr<overlay> back);
+// Opens the sign-out confirmation over `back` (none: no overlay to return to).
+void openSignOut(Model& m, std::shared_ptr<overlay> back);
 
 }  // namespace nuvrel::tui

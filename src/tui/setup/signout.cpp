@@ -12,7 +12,7 @@
 #include "tui/core/stack.hpp"
 #include "tui/draw/line.hpp"
 #include "tui/draw/theme.hpp"
-#include "tui/setup/setup.hpp"
+#include "tui/setup/temporary.hpp"
 #include "tui/setup/wipe.hpp"
 
 namespace nuvrel::tui {

@@ -10,6 +10,7 @@
 #include "base/errors.hpp"
 #include "term/cmd.hpp"
 #include "tui/core/screen.hpp"
+#include "tui/setup/setup.hpp"
 
 namespace nuvrel::tui {
 
@@ -39,8 +40,6 @@ struct signOutMsg {
 
 // The palette's "sign out".
 std::vector<paletteCmd> signOutCommands(Model& m);
-// Opens the confirmation over `back` (none: no overlay to return to).
-void openSignOut(Model& m, std::shared_ptr<overlay> back);
 term::Cmd onSignOut(Model& m, const signOutMsg& msg);
 // Whether the error is, or wraps, a service refusal with exactly this machine code.
 bool isAPICode(const Error& err, std::string_view code);

@@ -1,17 +1,31 @@
 // Temporary devices: the link job that keeps its key in memory only, the idle sign-out with its
-// one-minute warning, and the header text. The record itself (tempState) and tempWatch are in
-// setup.hpp, where the core reaches them.
+// one-minute warning, the header text, and the record the model keeps (tempState); tempWatch is on the
+// face, setup.hpp, where the wiring reaches it.
 #pragma once
 
 #include <chrono>
+#include <cstdint>
+#include <memory>
 #include <string>
 
 #include "term/cmd.hpp"
+#include "tui/setup/setup.hpp"
+
+namespace nuvrel::keystore {
+class Key;
+}
 
 namespace nuvrel::tui {
 
 class Model;
 class onboard;
+
+struct tempState {
+  std::shared_ptr<keystore::Key> key{};
+  int64_t expires = 0;   // Unix milliseconds; 0 when the board gave none
+  bool warning = false;  // the one-minute warning shows
+  bool armed = false;    // an idle tick is pending
+};
 
 // The idle tick.
 struct tempIdleMsg {};

@@ -49,7 +49,7 @@ void noteTermsAck(Model& m, const std::string& acked) {
 void termsWatch(Model& m) {
   if (!m.terms || m.terms->shown || !m.terms->board || !m.terms->meKnown) return;
   if (m.terms->acked == m.terms->board->Version) return;
-  bool covered = m.welcome || m.splash || m.overlay || m.saver || (m.upd && m.upd->tooOld) || m.welcomeWait;
+  bool covered = m.welcome || m.splash || m.overlay || m.saver || refusedTooOld(m) || m.welcomeWait;
   if (covered || (m.agentOfferPending && !m.d.NoWelcome)) return;
   m.terms->shown = true;
   m.welcome.emplace().terms = true;

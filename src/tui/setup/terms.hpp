@@ -10,6 +10,7 @@
 #include "client/records_board.hpp"
 #include "term/cmd.hpp"
 #include "term/key.hpp"
+#include "tui/setup/setup.hpp"
 
 namespace nuvrel::tui {
 
@@ -30,8 +31,6 @@ struct termsAckMsg {
 
 // Keeps the board's terms notice; none without a version that shows as text.
 void noteBoardTerms(Model& m, const std::optional<client::BoardTerms>& terms);
-// The terms version the account record says the member acknowledged ("" when absent).
-void noteTermsAck(Model& m, const std::string& acked);
 // Opens the changed-terms face once, when it is owed and nothing else covers the screen.
 void termsWatch(Model& m);
 std::vector<welcomeBlock> termsBlocks(Model& m);

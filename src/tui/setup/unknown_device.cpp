@@ -9,7 +9,7 @@
 #include "term/messages.hpp"
 #include "tui/draw/line.hpp"
 #include "tui/draw/rows.hpp"
-#include "tui/writing/indent.hpp"
+#include "tui/writing/writing.hpp"
 
 namespace nuvrel::tui {
 

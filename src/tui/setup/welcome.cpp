@@ -3,18 +3,18 @@
 #include <algorithm>
 
 #include "base/strutil.hpp"
-#include "tui/agents/offer.hpp"
+#include "tui/agents/agents.hpp"
 #include "tui/core/model.hpp"
 #include "tui/core/view.hpp"
 #include "tui/draw/fit.hpp"
 #include "tui/draw/line.hpp"
 #include "tui/draw/rows.hpp"
 #include "tui/draw/theme.hpp"
-#include "tui/people/invites.hpp"
+#include "tui/people/people.hpp"
 #include "tui/radio/radio.hpp"
 #include "tui/setup/privacy.hpp"
 #include "tui/setup/terms.hpp"
-#include "tui/themes/splash.hpp"
+#include "tui/themes/themes.hpp"
 
 namespace nuvrel::tui {
 
@@ -96,7 +96,7 @@ welcomeInfo currentWelcomeInfo(Model& m) {
       .mouse = m.d.Config.UI.Mouse,
       .wide = m.geo.tier == Tier::Wide && m.hp,
       .radio = radioHasStations(m),
-      .invites = m.inv && m.inv->loaded ? m.inv->left : 0,
+      .invites = invitesLeft(m),
       .privacy = m.privacyNotice,
       .note = m.welcomeNote,
   };

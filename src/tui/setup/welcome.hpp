@@ -13,19 +13,11 @@
 #include "term/key.hpp"
 #include "tui/core/screen.hpp"
 #include "tui/draw/hover.hpp"
+#include "tui/setup/setup.hpp"
 
 namespace nuvrel::tui {
 
 class Model;
-
-enum welcomeKind : int { wHeading = 0, wPara = 1, wKeyRow = 2 };
-
-struct welcomeBlock {
-  welcomeKind kind = wPara;
-  std::string key{};
-  std::string text{};
-  friend bool operator==(const welcomeBlock&, const welcomeBlock&) = default;
-};
 
 // What the welcome face's text depends on.
 struct welcomeInfo {
@@ -78,8 +70,6 @@ struct wLayout {
 void openWelcome(Model& m);
 void closeWelcome(Model& m);
 welcomeInfo currentWelcomeInfo(Model& m);
-// The board's name for the card: a title, at most 32 cells, trimmed; empty without a name.
-std::string welcomeName(Model& m);
 std::string welcomeTitle(const std::string& name, const welcome& card);
 std::vector<welcomeBlock> welcomeBlocks(const welcomeInfo& info);
 // The content lines of the card's face for an inner width, cached in the card.
@@ -93,11 +83,7 @@ lines welcomeBody(Model& m, lines body, const hoverT& hv);
 std::vector<std::string> welcomeHints(Model& m);
 term::Cmd welcomeKeyPress(Model& m, const term::KeyPressMsg& k);
 void welcomeWheel(Model& m, int step);
-// Moves the card's content by n lines, kept within its scroll range.
-void scrollWelcome(Model& m, int n);
 term::Cmd clickWelcome(Model& m, int x, int y);
 hoverT hoverWelcome(Model& m, int x, int y);
-// Opens the welcome face when it is owed: once per account cache, after the splash.
-void maybeWelcome(Model& m);
 
 }  // namespace nuvrel::tui

@@ -3,7 +3,7 @@
 
 #include "cache/layer.hpp"
 #include "cache/store.hpp"
-#include "tui/agents/offer.hpp"
+#include "tui/agents/agents.hpp"
 #include "tui/core/bindings.hpp"
 #include "tui/core/help.hpp"
 #include "tui/core/model.hpp"
@@ -64,7 +64,7 @@ void scrollWelcome(Model& m, int n) {
 
 term::Cmd welcomeKeyPress(Model& m, const term::KeyPressMsg& k) {
   if (!m.welcome) return {};
-  if (m.welcome->offer) return agentOfferKey(m, k);
+  if (m.welcome->offer) return agentOfferKey(m, k, m.welcome->btn);
   if (m.welcome->terms) return termsKey(m, k);
   std::string n = keyName(k);
   if (n == "enter" || n == "esc" || n == "q") {

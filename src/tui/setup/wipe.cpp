@@ -12,7 +12,7 @@
 #include "clientconfig/config.hpp"
 #include "keystore/key.hpp"
 #include "tui/core/model.hpp"
-#include "tui/setup/setup.hpp"
+#include "tui/setup/temporary.hpp"
 
 namespace nuvrel::tui {
 

@@ -17,7 +17,7 @@
 #include "tui/core/view.hpp"
 #include "tui/draw/line.hpp"
 #include "tui/draw/theme.hpp"
-#include "tui/writing/indent.hpp"
+#include "tui/writing/writing.hpp"
 
 namespace nuvrel::tui {
 
@@ -35,7 +35,7 @@ std::string firstWord(std::string_view s) { return std::string(s.substr(0, s.fin
 
 }  // namespace
 
-std::shared_ptr<nuvrelSubsChooser> newNuvrelSubsChooser(Model& m, const std::string& district, const nuvrelRow& row) {
+std::shared_ptr<overlay> newNuvrelSubsChooser(Model& m, const std::string& district, const nuvrelRow& row) {
   auto c = std::make_shared<nuvrelSubsChooser>();
   c->district = district;
   c->row = row;

@@ -9,7 +9,8 @@
 #include "term/cmd.hpp"
 #include "tui/areas/areas.hpp"
 #include "tui/core/screen.hpp"
-#include "tui/writing/editor.hpp"
+#include "tui/staff/staff.hpp"
+#include "tui/writing/writing.hpp"
 
 namespace nuvrel::tui {
 
@@ -37,8 +38,6 @@ class nuvrelSubsChooser : public overlay, public named, public textFocuser, publ
  private:
   term::Cmd send(Model& m, bool open, int64_t max);
 };
-
-std::shared_ptr<nuvrelSubsChooser> newNuvrelSubsChooser(Model& m, const std::string& district, const nuvrelRow& row);
 
 struct nuvrelSubsDoneMsg {
   formID from = 0;

@@ -1,4 +1,4 @@
-#include "tui/staff/pins.hpp"
+#include "tui/staff/staff.hpp"
 
 #include "tui/core/bindings.hpp"
 #include "tui/moderation/moderation.hpp"

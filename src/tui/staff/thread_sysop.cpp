@@ -1,4 +1,4 @@
-#include "tui/staff/thread_sysop.hpp"
+#include "tui/staff/staff.hpp"
 
 #include "tui/core/status.hpp"
 

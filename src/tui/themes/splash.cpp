@@ -6,6 +6,7 @@
 #include "tui/draw/line.hpp"
 #include "tui/draw/rows.hpp"
 #include "tui/draw/theme.hpp"
+#include "tui/themes/themes.hpp"
 
 namespace nuvrel::tui {
 

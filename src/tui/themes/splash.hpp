@@ -9,8 +9,6 @@ namespace nuvrel::tui {
 
 class Model;
 
-// The board's name, else the home name, else the configured server's host.
-std::string splashName(Model& m);
 // Exactly h rows.
 std::vector<std::string> splashLines(Model& m, int w, int h);
 std::vector<std::string> saverLines(Model& m, int w, int h);

@@ -2,6 +2,7 @@
 
 #include "tui/core/model.hpp"
 #include "tui/setup/setup.hpp"
+#include "tui/themes/state.hpp"
 
 namespace nuvrel::tui {
 

@@ -1,7 +1,9 @@
-// The theme state, the timer tick, the splash, animation and screensaver as the core calls them.
+// The theme timers, the splash, animation and screensaver as the wiring and other features call
+// them; their state is in state.hpp.
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -13,19 +15,13 @@ namespace nuvrel::tui {
 
 class Model;
 
-struct splashState {
-  int64_t id = 0;
-  bool reduce = false;
-};
-struct saverState {
-  int64_t frame = 0;
-};
-
 struct splashTickMsg {
   int64_t id = 0;
 };
 struct idleMsg {};
 
+// The board's name, else the home name, else the configured server's host, as the splash shows it.
+std::string splashName(Model& m);
 // The splash's first tick; none with reduced motion.
 std::vector<term::Cmd> splashCmds(Model& m);
 term::Cmd onSplash(Model& m, const splashTickMsg& t);

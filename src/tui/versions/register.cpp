@@ -7,7 +7,7 @@
 #include "tui/core/switch.hpp"
 #include "tui/core/view.hpp"
 #include "tui/versions/self_update.hpp"
-#include "tui/versions/versions.hpp"
+#include "tui/versions/update.hpp"
 
 namespace nuvrel::tui {
 

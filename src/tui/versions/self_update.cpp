@@ -30,6 +30,8 @@ void setTooOld(Model& m, std::string needed) {
 
 bool tooOldFromErr(Model& m, const Error& err) { return tui::tooOldFromErr(state(m), m.d.ClientVersion, err); }
 
+bool refusedTooOld(const Model& m) { return m.upd && m.upd->tooOld; }
+
 std::string TooOld(const Model& m) { return m.upd ? tooOldText(*m.upd) : std::string(); }
 
 std::string updateBannerLine(const Model& m) {

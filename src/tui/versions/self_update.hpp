@@ -1,5 +1,5 @@
-// The update notices as the core calls them: the board's client versions, the too-old refusal, the
-// self-update and its result, the banner line.
+// The update notices as the wiring calls them: the too-old refusal, the self-update and its result,
+// the banner line; the board's check of this build is on the face (versions.hpp).
 #pragma once
 
 #include <string>
@@ -10,23 +10,16 @@
 #include "term/cmd.hpp"
 #include "term/key.hpp"
 #include "term/msg.hpp"
+#include "tui/versions/update.hpp"
 #include "tui/versions/versions.hpp"
-
-namespace nuvrel::client {
-struct BoardInfo;
-}
 
 namespace nuvrel::tui {
 
 class Model;
 struct paletteCmd;
 
-// Compares the board's client versions with this build.
-void checkClientVersion(Model& m, const client::BoardInfo& b, bool freshOnline);
 // Records a refusal of this build with the given minimum (cleaned here).
 void setTooOld(Model& m, std::string needed);
-// The service refused this client version: recorded so the too-old screen shows.
-bool tooOldFromErr(Model& m, const Error& err);
 // The too-old line to print after the interface; "" while the board accepts this build.
 std::string TooOld(const Model& m);
 // The update banner for the interface's width; "" when there is nothing to announce.

@@ -2,7 +2,7 @@
 #include <algorithm>
 
 #include "term/messages.hpp"
-#include "tui/agents/ack.hpp"
+#include "tui/agents/agents.hpp"
 #include "tui/core/bindings.hpp"
 #include "tui/core/busy.hpp"
 #include "tui/core/gate.hpp"
@@ -11,12 +11,11 @@
 #include "tui/core/status.hpp"
 #include "tui/writing/send.hpp"
 #include "tui/draw/rows.hpp"
-#include "tui/reading/reader.hpp"
-#include "tui/reading/thread_list.hpp"
+#include "tui/reading/reading.hpp"
 #include "tui/writing/composer.hpp"
 #include "tui/writing/listing.hpp"
 #include "tui/writing/pickers.hpp"
-#include "tui/home/place_field.hpp"
+#include "tui/home/home.hpp"
 
 namespace nuvrel::tui {
 
@@ -37,8 +36,7 @@ bool scrollsThread(composer& c, Model& m, const term::Key& k) {
   if (!c.docked || c.full || !m.reader) return false;
   const binding* b = lookup(k);
   if (b == nullptr || (b->ID != keyPageDown && b->ID != keyPageUp)) return false;
-  const int step = std::max(1, static_cast<int>(m.reader->lh / 2));
-  m.reader->scrollThread(b->ID == keyPageDown ? step : -step);
+  scrollHalfPage(*m.reader, b->ID == keyPageDown ? 1 : -1);
   return true;
 }
 
@@ -119,7 +117,7 @@ term::Cmd composer::update(Model& m, const term::Msg& msg) {
   }
   if (const auto* v = msg.as<vocabMsg>()) {
     auto list = tl.lock();
-    if (list && v->uid == list->uid && !v->err) {
+    if (list && v->uid == scopeOf(*list).uid && !v->err) {
       vocab = cleanTags(v->d.Tags);
       vocabLoaded = true;
     }

@@ -1,11 +1,9 @@
 #include "tui/writing/compose_results.hpp"
 
-#include <algorithm>
-
 #include "client/errors.hpp"
 #include "client/ops_agents.hpp"
 #include "sanitize/sanitize.hpp"
-#include "tui/agents/ack.hpp"
+#include "tui/agents/agents.hpp"
 #include "tui/core/board_state.hpp"
 #include "tui/core/busy.hpp"
 #include "tui/core/limits.hpp"
@@ -15,28 +13,15 @@
 #include "tui/core/status.hpp"
 #include "tui/core/switch.hpp"
 #include "tui/core/writes.hpp"
-#include "tui/draw/rows_threads.hpp"
 #include "tui/moderation/moderation.hpp"
-#include "tui/people/conversation.hpp"
-#include "tui/people/mail.hpp"
-#include "tui/reading/reader.hpp"
+#include "tui/people/people.hpp"
+#include "tui/reading/reading.hpp"
 #include "tui/writing/composer.hpp"
-#include "tui/writing/refresh_lists.hpp"
+#include "tui/writing/writing.hpp"
 
 namespace nuvrel::tui {
 
 namespace {
-
-// Moves the reader's selection to the entry, now when it is laid out, else when it arrives.
-void selectEntry(readerState& r, int64_t id) {
-  auto it = std::ranges::find_if(r.posts, [&](const postRow& p) { return p.ID == id; });
-  if (it != r.posts.end()) {
-    r.sel = it - r.posts.begin();
-  } else {
-    r.selectID = id;
-  }
-  r.follow = true;
-}
 
 void failed(Model& m, composer& c, const Error& err) {
   if (client::IsOffline(err)) {
@@ -50,11 +35,7 @@ void failed(Model& m, composer& c, const Error& err) {
 }
 
 term::Cmd threadPosted(Model& m, const client::Thread& t) {
-  readerState& r = newReader(m, rowThread(t));
-  r.id = t.ID;
-  r.fresh = true;
-  if (!t.Posts.empty()) r.selectID = t.Posts.front().ID;
-  r.setThread(t);
+  showWritten(m, t);
   notice(m, "Your thread was posted.");
   // The list's reload names the first post, as the thread's live event does.
   asksFor change(m, t.Posts.empty() ? std::string() : postFact(postChange::written, t.Posts.front().ID), false);
@@ -62,8 +43,9 @@ term::Cmd threadPosted(Model& m, const client::Thread& t) {
 }
 
 term::Cmd postSaved(Model& m, const composer& c, const client::Post& p) {
-  if (!m.reader || m.reader->conv || m.reader->id != c.threadID) return {};
-  selectEntry(*m.reader, p.ID);
+  readerState* r = threadReader(m, c.threadID);
+  if (r == nullptr) return {};
+  selectEntry(*r, p.ID);
   notice(m, c.mode == modeEdit ? "Your edit was saved." : "Your reply was posted.");
   // Keyed, as the live event of the same post asks: whichever comes second costs nothing.
   asksFor change(m, postFact(c.mode == modeEdit ? postChange::edited : postChange::written, p.ID), false);
@@ -108,15 +90,15 @@ term::Cmd onComposeDone(Model& m, const composeDoneMsg& msg) {
 term::Cmd onDMSent(Model& m, composer& c, const composeDoneMsg& msg) {
   notice(m, "Your message was sent.");
   if (c.mode == modeDMReply) {
-    if (m.reader && m.reader->conv && m.reader->id == c.convID) {
-      selectEntry(*m.reader, msg.dm->ID);
+    if (readerState* r = convReader(m, c.convID)) {
+      selectEntry(*r, msg.dm->ID);
       return join({refreshConv(m, c.convID), refreshMail(m, false), refreshUnread(m)});
     }
     return refreshMail(m, false);
   }
   if (msg.dm->ConversationID == 0) return refreshMail(m, false);
   // Mail first: opening it closes any reader, and the conversation opens beside its list.
-  term::Cmd mail = goTo(m, mailOf(m));
+  term::Cmd mail = goMail(m);
   const std::string shown = sanitize::Render(msg.to, sanitize::Field::handle, sanitize::DefaultLimits());
   readerState& r = newConvReader(m, msg.dm->ConversationID, shown, msg.to, false, "");
   selectEntry(r, msg.dm->ID);

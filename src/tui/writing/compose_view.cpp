@@ -9,12 +9,11 @@
 #include "tui/draw/line.hpp"
 #include "tui/draw/theme.hpp"
 #include "tui/writing/composer.hpp"
-#include "tui/writing/indent.hpp"
 #include "tui/writing/listing.hpp"
 #include "tui/writing/pickers.hpp"
-#include "tui/home/place_field.hpp"
+#include "tui/home/home.hpp"
 #include "tui/people/people.hpp"
-#include "tui/problems/agents_box.hpp"
+#include "tui/problems/problems.hpp"
 
 namespace nuvrel::tui {
 

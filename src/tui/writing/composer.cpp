@@ -5,13 +5,12 @@
 #include "base/strutil.hpp"
 #include "tui/areas/areas.hpp"
 #include "tui/core/busy.hpp"
+#include "tui/core/keys.hpp"
 #include "tui/core/model.hpp"
 #include "tui/core/stack.hpp"
-#include "tui/home/place_field.hpp"
-#include "tui/problems/agents_box.hpp"
-#include "tui/reading/reader.hpp"
-#include "tui/reading/thread_list.hpp"
-#include "tui/writing/listing.hpp"
+#include "tui/home/home.hpp"
+#include "tui/problems/problems.hpp"
+#include "tui/reading/reading.hpp"
 
 namespace nuvrel::tui {
 
@@ -82,7 +81,9 @@ void composer::syncOrder(Model& m) {
   auto list = tl.lock();
   std::vector<fieldID> next = {fieldTitle};
   if (placeScoped(*this, m)) next.push_back(fieldPlace);
-  if (list && list->kind == listDistrict && list->hasNuvrels(m)) next.push_back(fieldNuvrel);
+  if (list && scopeOf(*list).kind == listDistrict && ability<nuvrelSwitcher>(asScreen(list.get()))->hasNuvrels(m)) {
+    next.push_back(fieldNuvrel);
+  }
   if (const subTreeState* t = subTreeOf(m, district, nuvrel);
       !nuvrel.empty() && (!subnuvrel.empty() || (t != nullptr && !t->rows.empty()))) {
     next.push_back(fieldSubnuvrel);
@@ -139,7 +140,7 @@ std::vector<std::string> composer::chosenTags() const {
 }
 
 int composer::wrapW(Model& m) const {
-  const int w = docked && m.reader && m.reader->lw > 0 ? static_cast<int>(m.reader->lw) : m.w;
+  const int w = docked && m.reader && laidWidth(*m.reader) > 0 ? laidWidth(*m.reader) : m.w;
   return std::max(w - 3, 2);
 }
 
@@ -172,8 +173,8 @@ bool composer::dirty() const {
 }
 
 void composer::close(Model& m) {
-  if (docked && m.reader && m.reader->dock.get() == this) {
-    m.reader->closeDock();
+  if (docked && m.reader && m.reader.ability()->dockForm().get() == this) {
+    m.reader.ability()->closeDock();
     return;
   }
   dropForm(m, id());
@@ -182,7 +183,7 @@ void composer::close(Model& m) {
 std::shared_ptr<composer> newReplyComposer(Model& m, int64_t threadID, const postRow* parent) {
   auto c = dockedForm(modeReply, "Reply to the thread");
   c->threadID = threadID;
-  if (m.reader && m.reader->id == threadID && !m.reader->conv) c->market = m.reader->head.Market;
+  if (const readerState* r = threadReader(m, threadID)) c->market = readerHead(*r).Market;
   if (parent == nullptr) {
     c->context = {"Replying to the thread"};
   } else {
@@ -222,6 +223,10 @@ std::shared_ptr<composer> newAppealComposer(Model& m, int64_t actionID, const st
   c->context = {"Appealing: " + what, "A statement is optional."};
   c->applyLimits(m);
   return c;
+}
+
+void openAppealComposer(Model& m, int64_t actionID, const std::string& what, const std::string& rule) {
+  m.overlay = newAppealComposer(m, actionID, what, rule);
 }
 
 }  // namespace nuvrel::tui

@@ -14,36 +14,12 @@
 #include "tui/core/mouse.hpp"
 #include "tui/core/screen.hpp"
 #include "tui/draw/rows_threads.hpp"
-#include "tui/home/places.hpp"
 #include "tui/writing/editor.hpp"
+#include "tui/writing/writing.hpp"
 
 namespace nuvrel::tui {
 
 class threadList;
-
-enum composeMode : int {
-  modeThread = 0,  // a new thread (a listing when the destination is a marketplace); overlay
-  modeReply = 1,   // docked
-  modeEdit = 2,    // docked
-  modeDMReply = 3, // docked
-  modeDM = 4,      // overlay
-  modeAppeal = 5,  // docked or overlay
-};
-
-// The form's fields; other forms number their mouse rows with these too.
-enum fieldID : int {
-  fieldTitle = 0,  // in modeDM the recipient
-  fieldTags = 1,
-  fieldBody = 2,
-  fieldPost = 3,
-  fieldNuvrel = 4,
-  fieldPlace = 5,
-  fieldPrice = 6,
-  fieldCond = 7,
-  fieldPhotos = 8,
-  fieldSubnuvrel = 9,
-  fieldAgents = 10,
-};
 
 enum askKind : int { askNone = 0, askDiscard = 1, askAppeal = 2 };
 
@@ -156,19 +132,10 @@ class composer : public overlay,
   std::shared_ptr<threadList> carrier{};
 };
 
-// The docked forms; parent none replies to the thread.
-std::shared_ptr<composer> newReplyComposer(Model& m, int64_t threadID, const postRow* parent);
-std::shared_ptr<composer> newEditComposer(Model& m, int64_t threadID, const postRow& post);
-std::shared_ptr<composer> newDMReplyComposer(Model& m, int64_t convID, const std::string& handle);
-std::shared_ptr<composer> newAppealComposer(Model& m, int64_t actionID, const std::string& what,
-                                            const std::string& rule);
-
 // Sends the composer through the write gate ("posting", or "sending the appeal"); offline, a
 // refusal clears busy and says so on the form's error line.
 term::Cmd sendComposer(Model& m, composer& c);
 
-// "%d left": the bytes still free under the editor's limit.
-std::string leftNote(const editor& e);
 // A rule row: lead and text on the left, then "─" to the note (when given) at the right.
 std::string ruleRow(Model& m, int width, const std::string& lead, const std::string& text, const std::string& note,
                     const term::Style& style);

@@ -18,8 +18,8 @@
 #include "tui/draw/errtext.hpp"
 #include "tui/draw/line.hpp"
 #include "tui/draw/theme.hpp"
-#include "tui/home/home_panes.hpp"
-#include "tui/reading/thread_list.hpp"
+#include "tui/home/home.hpp"
+#include "tui/reading/reading.hpp"
 #include "tui/core/filter_text.hpp"
 #include "tui/writing/here.hpp"
 #include "tui/writing/new_thread.hpp"
@@ -73,11 +73,7 @@ void subnuvrelRows(Model& m, const std::string& filter, std::vector<ntPickRow>& 
       if (auto r = subRowKnown(m, s.Slug)) add(*r, "subscribed");
     }
   }
-  if (m.areas) {
-    for (const std::string& key : sortedKeys(m.areas->subTrees)) {
-      for (const subnuvrelRow& s : m.areas->subTrees.at(key).rows) add(s, "");
-    }
-  }
+  for (const subnuvrelRow& s : treeSubnuvrels(m)) add(s, "");
   for (const subnuvrelRow& s : foundSubnuvrels(m, filter)) add(s, "");
 }
 

@@ -1,5 +1,6 @@
 #include "tui/writing/dm_composer.hpp"
 
+#include "tui/core/model.hpp"
 #include "tui/writing/composer.hpp"
 
 namespace nuvrel::tui {
@@ -17,5 +18,7 @@ std::shared_ptr<composer> newDMComposer(Model& m, const std::string& recipient) 
   c->applyLimits(m);
   return c;
 }
+
+void openDMComposer(Model& m, const std::string& recipient) { m.overlay = newDMComposer(m, recipient); }
 
 }  // namespace nuvrel::tui

@@ -5,24 +5,19 @@
 #include "tui/core/model.hpp"
 #include "tui/core/stack.hpp"
 #include "tui/draw/rows.hpp"
-#include "tui/home/home_panes.hpp"
-#include "tui/home/places.hpp"
+#include "tui/home/home.hpp"
 #include "tui/moderation/moderation.hpp"
 #include "tui/core/bindings.hpp"
-#include "tui/reading/reader.hpp"
-#include "tui/reading/thread_list.hpp"
+#include "tui/reading/reading.hpp"
 
 namespace nuvrel::tui {
 
 namespace {
 
-// The Home screen when it is the top screen.
-homePanes* homeOnTop(Model& m) { return dynamic_cast<homePanes*>(&top(m)); }
-
 // The tree row under the cursor while the tree has the focus.
 std::optional<treeRow> treeSelection(Model& m, const homePanes& hp) {
-  if (hp.foc != 0) return std::nullopt;
-  return hp.tree.selected(m);
+  if (homeFocusChosen(hp) != 0) return std::nullopt;
+  return homeTreeSelected(m, hp);
 }
 
 hereResult fromTreeRow(const treeRow& r) {
@@ -38,8 +33,8 @@ hereResult fromTreeRow(const treeRow& r) {
 
 hereResult fromHome(Model& m, const homePanes& hp) {
   if (auto r = treeSelection(m, hp)) return fromTreeRow(*r);
-  std::shared_ptr<threadList> l = hp.cur();
-  if (l && l->kind == listDistrict) return {.district = l->slug, .list = l};
+  std::shared_ptr<threadList> l = homeFeedShown(hp);
+  if (l && scopeOf(*l).kind == listDistrict) return {.district = scopeOf(*l).slug, .list = l};
   return {};
 }
 
@@ -47,11 +42,11 @@ hereResult fromHome(Model& m, const homePanes& hp) {
 
 hereSub hereSubnuvrel(Model& m) {
   if (readerHasKeys(m)) {
-    const threadRow& h = m.reader->head;
-    if (m.reader->conv || h.SubnuvrelKey.empty() || h.NuvrelKey.empty()) return {};
+    const threadRow& h = readerHead(*m.reader);
+    if (readerConv(*m.reader) || h.SubnuvrelKey.empty() || h.NuvrelKey.empty()) return {};
     return {.district = h.DistrictKey, .nuvrel = h.NuvrelKey, .subnuvrel = h.SubnuvrelKey};
   }
-  if (homePanes* hp = homeOnTop(m)) {
+  if (homePanes* hp = homePanesOnTop(m)) {
     if (auto r = treeSelection(m, *hp); r && r->kind == treeSubnuvrel) {
       return {.district = r->district, .nuvrel = r->nuvrel, .subnuvrel = r->subnuvrel};
     }
@@ -61,31 +56,31 @@ hereSub hereSubnuvrel(Model& m) {
 
 hereResult hereDistrict(Model& m) {
   if (readerHasKeys(m)) {
-    if (m.reader->conv) return {};
-    return {.district = m.reader->head.DistrictKey};
+    if (readerConv(*m.reader)) return {};
+    return {.district = readerHead(*m.reader).DistrictKey};
   }
   if (m.stack.empty()) return {};
   const std::shared_ptr<screen>& s = m.stack.back();
-  if (auto* p = dynamic_cast<placeList*>(s.get())) return {.district = p->district, .place = p->parent};
-  if (auto* n = dynamic_cast<nuvrelList*>(s.get())) return {.district = n->district};
-  if (auto* sl = dynamic_cast<subnuvrelList*>(s.get())) return {.district = sl->district, .nuvrel = sl->nuvrel};
-  if (auto l = std::dynamic_pointer_cast<threadList>(s)) {
-    if (l->kind != listDistrict) return {};
-    return {.district = l->slug, .list = l};
+  if (auto p = placesShown(*s)) return {.district = p->district, .place = p->parent};
+  if (auto a = areaListOf(*s)) return {.district = a->district, .nuvrel = a->nuvrel};
+  if (auto l = asList(s)) {
+    if (scopeOf(*l).kind != listDistrict) return {};
+    return {.district = scopeOf(*l).slug, .list = l};
   }
-  if (auto* hp = dynamic_cast<homePanes*>(s.get())) return fromHome(m, *hp);
+  if (homePanes* hp = homePanesOnTop(m)) return fromHome(m, *hp);
   return {};
 }
 
 std::string hereZone(Model& m) {
   if (readerHasKeys(m) || m.stack.empty()) return {};
-  homePanes* hp = homeOnTop(m);
+  homePanes* hp = homePanesOnTop(m);
   if (!hp) return {};
-  if (hp->foc == 0) {
-    auto r = hp->tree.selected(m);
+  if (homeFocusChosen(*hp) == 0) {
+    auto r = homeTreeSelected(m, *hp);
     return r && r->kind == treeZone ? r->zone : std::string();
   }
-  return hp->nodeOn && hp->nodeRow.kind == treeZone ? hp->nodeRow.zone : std::string();
+  const treeRow* node = homeNodeShown(*hp);
+  return node && node->kind == treeZone ? node->zone : std::string();
 }
 
 void noteLastDistrict(Model& m) {

@@ -1,4 +1,4 @@
-#include "tui/writing/indent.hpp"
+#include "tui/writing/writing.hpp"
 
 #include "tui/draw/line.hpp"
 

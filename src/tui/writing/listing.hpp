@@ -1,5 +1,5 @@
-// The listing part of a new thread in a marketplace: when a thread is a listing, and its price,
-// condition and photo fields.
+// The listing part of a new thread in a marketplace: its price, condition and photo fields (when
+// a thread is a listing, listingNuvrel, is in writing.hpp).
 #pragma once
 
 #include <string>
@@ -9,10 +9,6 @@ namespace nuvrel::tui {
 
 class Model;
 class composer;
-
-// The thread being written is a listing: the chosen nuvrel is a marketplace, else the chosen
-// subnuvrel is, as far as the model knows without loading anything.
-bool listingNuvrel(const composer& c, Model& m);
 
 // The fields' rows: label and editor for price and photos, one row for the condition.
 std::vector<std::string> priceLines(composer& c, Model& m, int width, int fieldWidth, bool compact);

@@ -8,9 +8,8 @@
 #include "tui/core/model.hpp"
 #include "tui/core/switch.hpp"
 #include "tui/draw/rows.hpp"
-#include "tui/home/place_field.hpp"
-#include "tui/home/places.hpp"
-#include "tui/reading/thread_list.hpp"
+#include "tui/home/home.hpp"
+#include "tui/reading/reading.hpp"
 #include "tui/writing/composer.hpp"
 
 namespace nuvrel::tui {
@@ -21,11 +20,13 @@ namespace {
 std::string chosenOf(const std::string& v) { return v == "none" ? std::string() : v; }
 
 bool onStack(Model& m, const std::shared_ptr<threadList>& l) {
-  return std::ranges::any_of(m.stack, [&](const std::shared_ptr<screen>& s) { return s == l; });
+  const screen* ls = asScreen(l.get());
+  return std::ranges::any_of(m.stack, [&](const std::shared_ptr<screen>& s) { return s.get() == ls; });
 }
 
 // The loads the form still needs once the vocabulary is there, in their order.
-term::Cmd destinationLoads(Model& m, const threadList& l) {
+term::Cmd destinationLoads(Model& m, const threadList& list) {
+  const listScope& l = scopeOf(list);
   std::vector<term::Cmd> cmds;
   if (l.kind == listDistrict) {
     const nuvrelState& st = zst(m, l.slug);
@@ -46,14 +47,17 @@ std::shared_ptr<composer> newThreadComposer(Model& m, const std::shared_ptr<thre
   c->mode = modeThread;
   c->tl = l;
   if (!onStack(m, l)) c->carrier = l;
-  c->vocab = l->vocab;
-  c->vocabLoaded = l->vocabLoaded;
-  c->district = l->slug;
-  c->districtTitle = l->title;
-  c->nuvrel = chosenOf(l->nuvrel);
-  c->subnuvrel = chosenOf(l->subnuvrel);
-  if (const districtRow* d = districtOf(m, l->slug); d && d->PlaceScoped) {
-    c->place = l->place;
+  if (const std::vector<std::string>* vocab = listVocab(*l)) {
+    c->vocab = *vocab;
+    c->vocabLoaded = true;
+  }
+  const listScope& at = scopeOf(*l);
+  c->district = at.slug;
+  c->districtTitle = at.title;
+  c->nuvrel = chosenOf(at.nuvrel);
+  c->subnuvrel = chosenOf(at.subnuvrel);
+  if (const districtRow* d = districtOf(m, at.slug); d && d->PlaceScoped) {
+    c->place = at.place;
     if (c->place.empty()) {
       if (auto home = homePlace(m)) c->place = home->Path;
     }
@@ -68,7 +72,7 @@ std::shared_ptr<composer> newThreadComposer(Model& m, const std::shared_ptr<thre
 
 term::Cmd compose(Model& m, std::shared_ptr<threadList> l) {
   m.overlay = newThreadComposer(m, l);
-  if (!l->vocabLoaded) return cmdVocab(m, l->uid, l->slug);
+  if (!listVocab(*l)) return cmdVocab(m, scopeOf(*l).uid, scopeOf(*l).slug);
   return destinationLoads(m, *l);
 }
 

@@ -35,10 +35,6 @@ std::string subnuvrelName(const composer& c);
 void subKey(composer& c, Model& m, const term::Key& k);
 lines subnuvrelLines(composer& c, Model& m, int width, int height);
 
-// The field row of a picker: marker, label, value; the change hint while focused and closed.
-std::string fieldRow(Model& m, int width, bool focused, bool open, const std::string& label, const std::string& value,
-                     const term::Style& valueStyle);
-
 // The nuvrel the send takes: the chosen one for a new thread, else none.
 std::string nuvrelSlug(const composer& c);
 

@@ -8,6 +8,7 @@
 #include "tui/writing/district_picker.hpp"
 #include "tui/writing/on_delete.hpp"
 #include "tui/writing/start_thread.hpp"
+#include "tui/writing/writing.hpp"
 
 namespace nuvrel::tui {
 

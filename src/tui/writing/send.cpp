@@ -6,7 +6,7 @@
 #include "client/api.hpp"
 #include "client/client.hpp"
 #include "tui/core/model.hpp"
-#include "tui/home/place_field.hpp"
+#include "tui/home/home.hpp"
 #include "tui/writing/pickers.hpp"
 
 namespace nuvrel::tui {

@@ -8,11 +8,12 @@
 #include "tui/core/status.hpp"
 #include "tui/draw/rows.hpp"
 #include "tui/moderation/moderation.hpp"
-#include "tui/people/profile.hpp"
-#include "tui/reading/thread_list.hpp"
+#include "tui/people/people.hpp"
+#include "tui/reading/reading.hpp"
 #include "tui/writing/district_picker.hpp"
 #include "tui/writing/here.hpp"
 #include "tui/writing/new_thread.hpp"
+#include "tui/writing/writing.hpp"
 
 namespace nuvrel::tui {
 
@@ -28,7 +29,7 @@ term::Cmd startThread(Model& m) {
     std::string title = districtTitle(m, h.district);
     l = h.nuvrel.empty() ? newDistrictList(m, h.district, title)
                          : newNuvrelThreadList(m, h.district, title, h.nuvrel);
-    l->place = h.place;
+    scopeOf(*l).place = h.place;
   }
   m.lastNuv = h.district;
   return compose(m, std::move(l));

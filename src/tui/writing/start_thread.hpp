@@ -1,5 +1,4 @@
-// Starting a thread: in the subnuvrel or district in context, else after picking a district; and
-// the member's own profile.
+// Opening the member's own profile, a go-to action; starting a thread is in writing.hpp.
 #pragma once
 
 #include "term/cmd.hpp"
@@ -8,7 +7,6 @@ namespace nuvrel::tui {
 
 class Model;
 
-term::Cmd startThread(Model& m);
 term::Cmd openMyProfile(Model& m);
 
 }  // namespace nuvrel::tui

@@ -1,0 +1,173 @@
+// The NUVRELS and SUBNUVRELS screens and the nuvrel picker of a district list.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "base/errors.hpp"
+#include "client/records.hpp"
+#include "term/cmd.hpp"
+#include "term/msg.hpp"
+#include "tui/areas/areas.hpp"
+#include "tui/core/screen.hpp"
+#include "tui/draw/line.hpp"
+
+namespace nuvrel::tui {
+
+// One row of the NUVRELS screen.
+enum nuvrelKind : int { nuvrelAll = 0, nuvrelGeneral = 1, nuvrelOne = 2 };
+struct nuvrelItem {
+  int kind = nuvrelAll;
+  std::string slug{};  // the nuvrel's; empty for the other kinds
+  std::string title{}, blurb{};
+  int64_t threads = 0;
+  int64_t last = 0;  // Unix ms; 0 none
+  bool own = false;
+  std::string via{};  // the bigger subscription that covers the row
+};
+
+// The NUVRELS screen of one district, or of one place of it. It keeps no rows: every call works
+// them out from the district's nuvrel state, the district list and the place levels.
+class nuvrelList : public screen, public itemLister, public liveReloader, public crumbGiver {
+ public:
+  std::string name() const override { return "NUVRELS"; }
+  std::string location(Model& m) override;
+  term::Cmd init(Model& m) override;
+  term::Cmd key(Model& m, keyID id, const term::Key& k) override;
+  void sync(Model& m, int width, int height) override;
+  lines view(Model& m, int width, int height) override;
+  lines detail(Model& m, int width, int height) override;
+  std::vector<std::string> hints(Model& m) override;
+  std::optional<tui::listItems> listItems(Model& m, int width, int height) override;
+  // The district's nuvrels and the districts again, quietly.
+  term::Cmd uncovered(Model& m) override;
+  // On top: its district ("zones:<district>") and the district list ("nuvrels") reload.
+  term::Cmd liveNuvrels(Model& m) override;
+  // The district's zone and the district.
+  std::vector<crumb> crumbs(Model& m) override;
+
+  std::vector<nuvrelItem> items(Model& m) const;
+  std::optional<nuvrelItem> selected(Model& m) const;
+
+  std::string district{};
+  std::string title{};
+  std::string place{};  // empty: the whole district
+  int cursor = 0, offset = 0, fit = 1, rowH = 2, gap = 0;
+
+ private:
+  term::Cmd open(Model& m);
+  term::Cmd subscribe(Model& m);
+};
+std::shared_ptr<nuvrelList> newNuvrelList(std::string district, std::string title, std::string place = {});
+
+// One answered page of a SUBNUVRELS screen.
+struct subListMsg {
+  std::string district{}, nuvrel{};
+  int64_t gen = 0;
+  client::SubnuvrelPage page{};
+  bool more = false;  // asked with a cursor: appended
+  Error err{};
+};
+
+// One drawn item of a SUBNUVRELS screen.
+enum subItemKind : int { subAll = 0, subGeneral = 1, subOne = 2, subButton = 3 };
+struct subItem {
+  int kind = subAll;
+  subnuvrelRow row{};  // for a subnuvrel
+  std::string title{}, blurb{};
+  int64_t threads = 0;
+  int64_t last = 0;
+};
+
+// Every subnuvrel of one nuvrel, page by page, with a sort, a typed filter and the button row.
+class subnuvrelList : public screen, public itemLister, public textFocuser, public tapOpener, public crumbGiver,
+                      public headerSuffixer {
+ public:
+  std::string name() const override { return "SUBNUVRELS"; }
+  std::string location(Model& m) override;
+  term::Cmd init(Model& m) override;
+  term::Cmd update(Model& m, const term::Msg& msg) override;
+  bool capturing() const override { return editing; }
+  bool textFocus() const override { return editing; }
+  term::Cmd typed(Model& m, const term::Msg& msg) override;
+  term::Cmd key(Model& m, keyID id, const term::Key& k) override;
+  std::vector<std::string> hints(Model& m) override;
+  void sync(Model& m, int width, int height) override;
+  lines view(Model& m, int width, int height) override;
+  lines detail(Model& m, int width, int height) override;
+  std::optional<tui::listItems> listItems(Model& m, int width, int height) override;
+  // The district's zone, the district (back to its NUVRELS screen) and the nuvrel.
+  std::vector<crumb> crumbs(Model& m) override;
+  // " · " and the sort's label.
+  std::string headerSuffix(Model& m) override;
+
+  // A new first page: a new generation, so answers of earlier loads are dropped.
+  term::Cmd reload(Model& m);
+  term::Cmd fetch(Model& m, const std::string& cursor);
+  // The rows the filter keeps.
+  std::vector<subnuvrelRow> visible() const;
+  std::vector<subItem> items(Model& m) const;
+  std::optional<subItem> selected(Model& m) const;
+  std::string emptyText() const;
+
+  std::string district{}, title{}, nuvrel{}, sort{};
+  std::string filter{};
+  bool editing = false;
+  std::vector<subnuvrelRow> rows{};
+  std::string next{};
+  int64_t gen = 0;
+  bool loaded = false, loading = false, failed = false, offline = false, more = false;
+  int cursor = 0, offset = 0, fit = 1, rowH = 2, gap = 0;
+
+ private:
+  term::Cmd open(Model& m);
+  term::Cmd subscribe(Model& m);
+  void cycleSort(Model& m);
+  // The lines above the items' end that the filter line leaves.
+  bool filterShown() const { return editing || !filter.empty(); }
+  // subFindText of the rows so far, in order.
+  mutable std::vector<std::string> findTexts_{};
+};
+std::shared_ptr<subnuvrelList> newSubnuvrelList(std::string district, std::string title, std::string nuvrel,
+                                                std::string sort);
+// The label of a sort: "most active", "newest", "by name"; "" for any other.
+std::string subSortLabel(const std::string& sort);
+// The right-hand segments that fit beside the left ones: all, else " <threads>", else none.
+std::vector<seg> fitCounts(const std::vector<seg>& left, const std::vector<seg>& right, int64_t threads, int width,
+                           const term::Style& st);
+// Whether and how much the member may start subnuvrels, from the last eligibility answer.
+lines eligibilityLines(Model& m, int width);
+// No eligibility answer yet, eligible or exempt.
+bool mayStartSubnuvrel(Model& m);
+// The button row's second line.
+std::string newSubnuvrelLine(Model& m);
+
+// Picks the nuvrel of a district list: all, the general threads, or one nuvrel.
+class nuvrelPicker : public overlay, public overlayWheeler, public overlayClicker, public areaHoverer {
+ public:
+  explicit nuvrelPicker(std::shared_ptr<threadList> list) : tl(std::move(list)) {}
+  std::string title() const override { return "Switch nuvrel"; }
+  std::vector<std::string> hints() const override { return {"enter pick", "↑↓ move", "esc cancel"}; }
+  term::Cmd update(Model& m, const term::Msg& msg) override;
+  lines view(Model& m, int width, int height) override;
+  int wheelStep() const override { return 1; }
+  term::Cmd click(Model& m, int x, int y, int width, int height) override;
+  std::optional<tui::hoverArea> hoverArea(Model& m, int x, int y, int width, int height) override;
+  // The choice drawn on body line y, if any.
+  std::optional<int> choiceAt(Model& m, int y, int height) const;
+
+  std::shared_ptr<threadList> tl;
+  int cursor = 0;
+  int offset = 0;
+  bool opened = false;
+
+ private:
+  void open(Model& m);
+  // Body lines above the first choice: the title, a blank, and the status line until loaded.
+  int top(Model& m) const;
+};
+
+}  // namespace nuvrel::tui

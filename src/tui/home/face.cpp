@@ -1,0 +1,33 @@
+// What other features read of the Home panes, kept here so that they never need the panes' class.
+#include "tui/core/model.hpp"
+#include "tui/core/stack.hpp"
+#include "tui/home/home.hpp"
+#include "tui/home/home_panes.hpp"
+#include "tui/home/social.hpp"
+
+namespace nuvrel::tui {
+
+homePanes* homePanesOnTop(Model& m) { return dynamic_cast<homePanes*>(&top(m)); }
+
+int homeFocus(Model& m, const homePanes& hp) { return hp.focus(m); }
+
+int homeFocusChosen(const homePanes& hp) { return hp.foc; }
+
+std::optional<treeRow> homeTreeSelected(Model& m, const homePanes& hp) { return hp.tree.selected(m); }
+
+std::shared_ptr<threadList> homeFeedShown(const homePanes& hp) { return hp.cur(); }
+
+std::shared_ptr<threadList> homeFeedChosen(const homePanes& hp) { return hp.feedScreen(); }
+
+const treeRow* homeNodeShown(const homePanes& hp) { return hp.nodeOn ? &hp.nodeRow : nullptr; }
+
+term::Cmd homeMixMore(Model& m) { return m.hp ? m.hp->mixMore(m, false) : term::Cmd{}; }
+
+// The panes of the model only: a screen of the same class pushed over them does not count.
+bool socialOnTop(Model& m) { return m.hp && &top(m) == m.hp.get() && m.hp->onSocial(); }
+
+const actRow* socialSelected(Model& m) { return socialOnTop(m) ? m.hp->fol->selected() : nullptr; }
+
+term::Cmd refreshSocial(Model& m) { return m.hp && m.hp->fol ? m.hp->fol->refresh(m, true) : term::Cmd{}; }
+
+}  // namespace nuvrel::tui

@@ -1,0 +1,124 @@
+// What reading.hpp offers other features of the reader and the thread lists, over their state.
+#include "tui/reading/reading.hpp"
+
+#include <algorithm>
+
+#include "client/records.hpp"
+#include "tui/core/model.hpp"
+#include "tui/reading/reader.hpp"
+#include "tui/reading/thread_list.hpp"
+
+namespace nuvrel::tui {
+
+// ---- the reader ----
+
+void showWritten(Model& m, const client::Thread& t) {
+  readerState& r = newReader(m, rowThread(t));
+  r.id = t.ID;
+  r.fresh = true;
+  if (!t.Posts.empty()) r.selectID = t.Posts.front().ID;
+  r.setThread(t);
+}
+
+readerState* threadReader(Model& m, int64_t thread) {
+  return m.reader && !m.reader->conv && m.reader->id == thread ? m.reader.get() : nullptr;
+}
+
+readerState* convReader(Model& m, int64_t conv) {
+  return m.reader && m.reader->conv && m.reader->id == conv ? m.reader.get() : nullptr;
+}
+
+const threadRow& readerHead(const readerState& r) { return r.head; }
+
+convView* readerConv(readerState& r) { return r.conv ? &*r.conv : nullptr; }
+const convView* readerConv(const readerState& r) { return r.conv ? &*r.conv : nullptr; }
+
+bool readerLoaded(const readerState& r) { return r.loaded; }
+
+std::pair<postRow, bool> selectedPost(const readerState& r) { return r.selPost(); }
+
+void selectEntry(readerState& r, int64_t id) {
+  auto it = std::ranges::find_if(r.posts, [&](const postRow& p) { return p.ID == id; });
+  if (it != r.posts.end()) {
+    r.sel = it - r.posts.begin();
+  } else {
+    r.selectID = id;
+  }
+  r.follow = true;
+}
+
+void markDeleted(readerState& r, int64_t post) {
+  for (auto& p : r.posts) {
+    if (p.ID != post) continue;
+    p.Deleted = true;
+    p.Body.clear();
+  }
+  r.postsChanged();
+}
+
+int laidWidth(const readerState& r) { return static_cast<int>(r.lw); }
+
+void scrollHalfPage(readerState& r, int dir) { r.scrollThread(dir * std::max(1, static_cast<int>(r.lh / 2))); }
+
+// ---- thread lists ----
+
+screen* asScreen(threadList* l) { return l; }
+std::shared_ptr<screen> asScreen(std::shared_ptr<threadList> l) { return l; }
+threadList* asList(screen* s) { return dynamic_cast<threadList*>(s); }
+const threadList* asList(const screen* s) { return dynamic_cast<const threadList*>(s); }
+std::shared_ptr<threadList> asList(const std::shared_ptr<screen>& s) {
+  return std::dynamic_pointer_cast<threadList>(s);
+}
+
+const listScope& scopeOf(const threadList& l) { return l; }
+listScope& scopeOf(threadList& l) { return l; }
+
+const threadRow* selectedRow(const threadList& l) { return l.selected(); }
+int listCursor(const threadList& l) { return l.cursor; }
+const std::string& listFilter(const threadList& l) { return l.filter; }
+std::string listSort(const Model& m, const threadList& l) { return l.curSort(m); }
+const std::vector<std::string>* listVocab(const threadList& l) { return l.vocabLoaded ? &l.vocab : nullptr; }
+
+term::Cmd setNuvrel(Model& m, threadList& l, const std::string& to) { return l.setNuvrel(m, to); }
+
+const listSearch& listingOf(const threadList& l) { return l.ls; }
+
+term::Cmd setListing(Model& m, threadList& l, const listSearch& ls) {
+  l.ls = ls;
+  l.fresh = false;
+  return l.reload(m);
+}
+
+listLoad loadOf(const threadList& l) {
+  return {.loaded = l.loaded, .loading = l.loading, .failed = l.failed, .more = !l.next.empty(), .all = l.allLoaded()};
+}
+
+const std::vector<threadRow>& listRows(const threadList& l) { return l.rows; }
+std::vector<threadRow>& listRows(threadList& l) { return l.rows; }
+
+void takeMerged(threadList& l, const listLoad& load, int64_t keep) {
+  l.loaded = load.loaded;
+  l.loading = load.loading;
+  l.failed = load.failed;
+  l.next = load.more ? "more" : "";
+  l.refilter(keep);
+}
+
+void showInPanes(threadList& l) { l.pane = true; }
+void setBlur(threadList& l, bool blur) { l.blur = blur; }
+
+term::Cmd reloadStale(Model& m, threadList& l) {
+  if (!l.stale) return {};
+  l.stale = false;
+  return l.reload(m);
+}
+
+term::Cmd reloadAfterWrite(Model& m, threadList& l) {
+  if (l.loaded && !l.loading && !l.ls.active()) return refreshList(m, l, false);
+  l.fresh = l.loaded;
+  return l.reload(m);
+}
+
+term::Cmd loadMore(Model& m, threadList& l) { return l.loadMore(m); }
+
+}  // namespace nuvrel::tui

@@ -1,0 +1,27 @@
+// The staff subsystem's face: who may pin a thread and how the pin key reads, and the staff choosers
+// other features open.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "term/cmd.hpp"
+
+namespace nuvrel::tui {
+
+class Model;
+class overlay;
+class readerState;
+struct threadRow;
+struct nuvrelRow;
+
+// Whether the member may pin or unpin the thread.
+bool canPinRow(Model& m, const threadRow& r);
+// "P unpin" for a pinned thread, else the pin binding's own hint.
+std::string pinHint(bool pinned);
+// The staff chooser for the thread open in the reader.
+term::Cmd openThreadSysop(Model& m, readerState& r);
+// The staff chooser that opens or closes a nuvrel to new subnuvrels, or caps how many it may have.
+std::shared_ptr<overlay> newNuvrelSubsChooser(Model& m, const std::string& district, const nuvrelRow& row);
+
+}  // namespace nuvrel::tui
