@@ -3,6 +3,7 @@
 // Terminal colour answers from any bytes: never a crash, every reply names a kind and an index the
 // grammar allows, and a payload reads alike bare and inside ESC ] ... BEL.
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <string_view>

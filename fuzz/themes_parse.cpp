@@ -4,6 +4,7 @@
 // format's bounds, and the description it gives builds.
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 #include <string_view>
 
 #include "themes/themes.hpp"
