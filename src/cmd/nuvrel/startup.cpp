@@ -25,6 +25,7 @@
 #include "netdial/dialer.hpp"
 #include "platform/platform.hpp"
 #include "radio/radio.hpp"
+#include "themes/themes.hpp"
 #include "tui/moderation/banned.hpp"
 #include "tui/setup/unknown_device.hpp"
 #include "tui/themes/saver.hpp"
@@ -117,7 +118,7 @@ void fillShared(pass& p) {
   u.term = env("TERM");
   u.platform = fmt::format("{}/{}", version::SystemName(), version::ProcessorName());
   u.homeName = homeName(p.server);
-  u.themeDir = p.dir.empty() ? "" : (p.dir / "themes").string();
+  u.themeDir = themes::Dir(p.dir.string());
   u.omarchyDir = omarchyDir();
   u.clientVersion = std::string(version::Stamp);
 }
