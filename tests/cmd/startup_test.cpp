@@ -62,7 +62,10 @@ class StartUp : public ::testing::Test {
   Pass pass() {
     Capture out, err;
     int code = runOnce({"-config-dir", (dir / "config").string()}, out.f, err.f);
-    return {code, out.text(), err.text()};
+    // A sign-in slower than a moment (a sanitized TLS handshake on a busy machine) is named first.
+    std::string e = err.text();
+    if (e.starts_with("Signing in to ")) e.erase(0, e.find('\n') + 1);
+    return {code, out.text(), e};
   }
 
   testutil::TempDir dir{"startup"};

@@ -145,6 +145,7 @@ TEST_F(AreasE2E, OpenedBeforeTheNuvrelsLoadTheCursorStaysWhenTheyArrive) {
 TEST_F(AreasE2E, GoingToASubnuvrelLandsOnItsThreadsAndEscapeWalksBackHome) {
   auto t = start();
   ASSERT_NO_FATAL_FAILURE(goTo(*t, "cpp-jobs"));
+  ASSERT_TRUE(askedFor("/v1/subnuvrels/cpp-jobs/threads", "")) << t->Text();  // the text can come from the cache first
   EXPECT_EQ(board->Count("GET", "/v1/subnuvrels/cpp-jobs/threads"), 1u);
   // SUBNUVRELS, NUVRELS, the zone's BROWSE and BROWSE, by their headers.
   for (const std::string screen :

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "tui/core/view.hpp"
-#include "tui/moderation/moderation.hpp"
+#include "tui/moderation/state.hpp"
 #include "tui_act/fixture.hpp"
 
 namespace nuvrel::tui::testing {

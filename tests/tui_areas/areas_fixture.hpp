@@ -12,7 +12,7 @@
 #include "tui/areas/state.hpp"
 #include "tui/core/model.hpp"
 #include "tui/draw/rows.hpp"
-#include "tui/moderation/moderation.hpp"
+#include "tui/moderation/state.hpp"
 #include "tui_core/fixture.hpp"
 #include "tui_kit/runner.hpp"
 

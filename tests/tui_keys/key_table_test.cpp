@@ -24,7 +24,7 @@
 #include "tui/home/home_panes.hpp"
 #include "tui/home/places.hpp"
 #include "tui/moderation/mutes.hpp"
-#include "tui/moderation/moderation.hpp"
+#include "tui/moderation/state.hpp"
 #include "tui/people/conversation.hpp"
 #include "tui/people/mail.hpp"
 #include "tui/reading/reader.hpp"

@@ -19,7 +19,6 @@
 #include "tui/draw/rows.hpp"
 #include "tui/home/home.hpp"
 #include "tui/moderation/moderation.hpp"
-#include "tui/reading/reading.hpp"
 
 namespace nuvrel::tui {
 
