@@ -26,22 +26,25 @@ bool IsNotExist(const Error& err) {
   return os != nullptr && os->code() == ENOENT;
 }
 
-Result<std::string> ReadFile(const std::filesystem::path& path, size_t limit) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return errors::Fail(PathError("open", path, errno));
+Result<std::string> ReadAll(int fd, const std::filesystem::path& path, size_t limit) {
   std::string out;
   char buf[8192];
   while (out.size() < limit) {
     ssize_t n = ::read(fd, buf, std::min(sizeof buf, limit - out.size()));
     if (n < 0) {
       if (errno == EINTR) continue;
-      int err = errno;
-      ::close(fd);
-      return errors::Fail(PathError("read", path, err));
+      return errors::Fail(PathError("read", path, errno));
     }
     if (n == 0) break;
     out.append(buf, static_cast<size_t>(n));
   }
+  return out;
+}
+
+Result<std::string> ReadFile(const std::filesystem::path& path, size_t limit) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return errors::Fail(PathError("open", path, errno));
+  auto out = ReadAll(fd, path, limit);
   ::close(fd);
   return out;
 }

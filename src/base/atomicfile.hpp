@@ -42,6 +42,8 @@ bool IsNotExist(const Error& err);
 
 // The file's bytes, at most limit of them.
 Result<std::string> ReadFile(const std::filesystem::path& path, size_t limit = SIZE_MAX);
+// The bytes of an open file, at most limit of them; path only names it in an error. fd stays open.
+Result<std::string> ReadAll(int fd, const std::filesystem::path& path, size_t limit);
 
 // Writes all of data to fd, retrying short writes and interruptions; false with errno set on failure.
 bool WriteAll(int fd, std::string_view data);

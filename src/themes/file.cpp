@@ -197,21 +197,10 @@ Result<std::string> readSmall(const std::string& path) {
     ::close(fd);
     return errors::Fail(fmt::format("{} is not a regular file", path));
   }
-  std::string out;
-  char buf[16384];
-  while (out.size() <= kMaxFile) {
-    ssize_t n = ::read(fd, buf, std::min(sizeof buf, kMaxFile + 1 - out.size()));
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      int err = errno;
-      ::close(fd);
-      return errors::Fail(fsutil::PathError("read", path, err));
-    }
-    if (n == 0) break;
-    out.append(buf, static_cast<size_t>(n));
-  }
+  auto out = fsutil::ReadAll(fd, path, kMaxFile + 1);
   ::close(fd);
-  if (out.size() > kMaxFile) return tooLarge();
+  if (!out) return errors::Fail(out.error());
+  if (out->size() > kMaxFile) return tooLarge();
   return out;
 }
 

@@ -17,7 +17,6 @@
 #include "tui/core/textfit.hpp"
 #include "tui/draw/errtext.hpp"
 #include "tui/draw/rows.hpp"
-#include "tui/home/home.hpp"
 #include "tui/moderation/moderation.hpp"
 
 namespace nuvrel::tui {

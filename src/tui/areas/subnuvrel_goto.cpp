@@ -10,7 +10,6 @@
 #include "tui/core/status.hpp"
 #include "tui/core/switch.hpp"
 #include "tui/draw/rows.hpp"
-#include "tui/home/home.hpp"
 #include "tui/moderation/moderation.hpp"
 #include "tui/reading/reading.hpp"
 

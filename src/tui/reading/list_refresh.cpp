@@ -7,7 +7,6 @@
 #include "tui/core/loaders.hpp"
 #include "tui/core/model.hpp"
 #include "tui/core/refresh.hpp"
-#include "tui/home/home.hpp"
 #include "tui/reading/thread_list.hpp"
 
 namespace nuvrel::tui {
