@@ -31,7 +31,7 @@ namespace {
 using namespace std::chrono;
 using Clock = steady_clock;
 
-constexpr Duration tlsHandshakeLimit = seconds(10);
+constexpr Duration defaultTLSHandshakeLimit = seconds(10);
 constexpr long idleConnectionSeconds = 90;
 constexpr long maxIdleConnections = 100;
 // Never connected to: curl is told a pinned name lives here, and our open-socket callback dials the
@@ -297,14 +297,17 @@ struct waker {
 
 class curlTransport final : public Transport {
  public:
-  explicit curlTransport(std::shared_ptr<const Dialer> dialer) : dialer_(std::move(dialer)) {}
+  curlTransport(std::shared_ptr<const Dialer> dialer, TransportOptions opts)
+      : dialer_(std::move(dialer)),
+        opts_(opts),
+        tlsLimit_(opts.TLSHandshakeTimeout > Duration::zero() ? opts.TLSHandshakeTimeout : defaultTLSHandshakeLimit) {}
 
   Result<HTTPResponse> Do(const Context& ctx, const HTTPRequest& req) override {
     HTTPRequest hop = req;
     for (int redirects = 0;; ++redirects) {
-      std::string location;
-      auto got = once(ctx, hop, &location);
-      if (!got || req.maxRedirects <= 0 || location.empty() || got->status < 300 || got->status > 399) return got;
+      auto got = once(ctx, hop);
+      if (!got || req.maxRedirects <= 0 || got->RedirectURL.empty()) return got;
+      const std::string location = got->RedirectURL;
       if (redirects >= req.maxRedirects) return errors::Fail(fmt::format("stopped after {} redirects", redirects));
       if (!location.starts_with("https://")) return errors::Fail("redirect to a non-https address refused");
       if (got->status != 307 && got->status != 308) {
@@ -316,7 +319,7 @@ class curlTransport final : public Transport {
   }
 
  private:
-  Result<HTTPResponse> once(const Context& parent, const HTTPRequest& req, std::string* location) {
+  Result<HTTPResponse> once(const Context& parent, const HTTPRequest& req) {
     auto target = parseURL(req.url, 0);
     if (!target || (target->scheme != "http" && target->scheme != "https")) {
       return errors::Fail(fmt::format("unsupported or malformed URL {:?}", req.url));
@@ -330,7 +333,7 @@ class curlTransport final : public Transport {
     x.progress = tracked.get();
     x.dialer = dialer_.get();
     x.target = *target;
-    x.proxy = proxyFromEnv(target->scheme);
+    if (opts_.EnvProxy) x.proxy = proxyFromEnv(target->scheme);
     x.maxBody = req.maxBodyBytes;
     if (req.sink) x.sink = &req.sink;
     x.write = req.method != "GET" && req.method != "HEAD";
@@ -362,7 +365,10 @@ class curlTransport final : public Transport {
     long status = 0;
     curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
     x.resp.status = static_cast<int>(status);
-    if (char* loc = nullptr; curl_easy_getinfo(easy, CURLINFO_REDIRECT_URL, &loc) == CURLE_OK && loc) *location = loc;
+    if (char* loc = nullptr; x.resp.status >= 300 && x.resp.status <= 399 &&
+                             curl_easy_getinfo(easy, CURLINFO_REDIRECT_URL, &loc) == CURLE_OK && loc) {
+      x.resp.RedirectURL = loc;
+    }
     return std::move(x.resp);
   }
 
@@ -375,10 +381,14 @@ class curlTransport final : public Transport {
     curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errbuf);
     curl_easy_setopt(easy, CURLOPT_SHARE, pool_.handle());
     curl_easy_setopt(easy, CURLOPT_MAXAGE_CONN, idleConnectionSeconds);
+    if (!opts_.KeepAlive) {
+      curl_easy_setopt(easy, CURLOPT_FRESH_CONNECT, 1L);
+      curl_easy_setopt(easy, CURLOPT_FORBID_REUSE, 1L);
+    }
     // No CURLOPT_PIPEWAIT: the exchange would wait for a connection another exchange's multi handle is
     // still setting up, and nothing in its own multi handle would wake it.
     curl_easy_setopt(easy, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_2TLS));
-    curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
+    if (opts_.Compression) curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
     // TLS: 1.2 at least, peer and host verified.
     curl_easy_setopt(easy, CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2));
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
@@ -464,7 +474,7 @@ class curlTransport final : public Transport {
       }
       Duration wait = ctx.Remaining(seconds(1));
       if (x.tlsStartedAt && !x.connected) {
-        Duration tlsLeft = *x.tlsStartedAt + tlsHandshakeLimit - Clock::now();
+        Duration tlsLeft = *x.tlsStartedAt + tlsLimit_ - Clock::now();
         if (tlsLeft <= Duration::zero()) {
           stopped = errors::Make<OpError>("tls", "", "TLS handshake timeout", true);
           break;
@@ -486,6 +496,8 @@ class curlTransport final : public Transport {
   }
 
   std::shared_ptr<const Dialer> dialer_;
+  TransportOptions opts_;
+  Duration tlsLimit_;
   sharedPool pool_;
 };
 
@@ -498,13 +510,13 @@ void globalInit() {
 
 std::string HTTPResponse::Header(std::string_view name) const { return strutil::HeaderValue(headers, name); }
 
-std::shared_ptr<Transport> NewTransport(std::shared_ptr<const Dialer> dialer) {
+std::shared_ptr<Transport> NewTransport(std::shared_ptr<const Dialer> dialer, TransportOptions opts) {
   globalInit();
-  return std::make_shared<curlTransport>(std::move(dialer));
+  return std::make_shared<curlTransport>(std::move(dialer), opts);
 }
 
 std::shared_ptr<Transport> SharedTransport() {
-  static const std::shared_ptr<Transport> t = NewTransport(DefaultDialer());
+  static const std::shared_ptr<Transport> t = NewTransport(DefaultDialer(), {});
   return t;
 }
 

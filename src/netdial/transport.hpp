@@ -8,6 +8,7 @@
 // fallback), so a failed request comes back as a worded netdial::Error.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -56,6 +57,8 @@ struct HTTPResponse {
   std::string reason;               // the status line's reason phrase; "" over HTTP/2
   std::vector<HTTPHeader> headers;  // of the final answer, in order
   std::string body;
+  // A redirect's target, resolved against the request's address; "" for any other answer.
+  std::string RedirectURL;
   // The first value of a header, by case-insensitive name; "" when absent.
   std::string Header(std::string_view name) const;
 };
@@ -80,7 +83,15 @@ class Transport {
 
 // The process's shared transport over the default dialer, made on first use.
 std::shared_ptr<Transport> SharedTransport();
+// Where a transport of its own differs from the shared one.
+struct TransportOptions {
+  std::chrono::steady_clock::duration TLSHandshakeTimeout{};  // 10 s when zero or less
+  bool KeepAlive = true;    // false: each exchange on a fresh connection, closed after it
+  bool EnvProxy = true;     // false: no proxy, whatever the environment names
+  bool Compression = true;  // false: no Accept-Encoding; the body comes as the server sends it
+};
+
 // A transport of its own (its own pool) over the given dialer, e.g. for a fetch with other settings.
-std::shared_ptr<Transport> NewTransport(std::shared_ptr<const Dialer> dialer);
+std::shared_ptr<Transport> NewTransport(std::shared_ptr<const Dialer> dialer, TransportOptions opts = {});
 
 }  // namespace nuvrel::netdial

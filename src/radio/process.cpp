@@ -109,11 +109,12 @@ Result<pid_t> spawn(const std::string& path, const std::vector<std::string>& arg
   if (::pipe2(pipeFds, O_CLOEXEC) != 0) return errors::Fail(fmt::format("radio: pipe: {}", std::strerror(errno)));
   pid_t parent = ::getpid();
   pid_t pid = ::fork();
+  const int forkErr = errno;
   if (pid == 0) child(parent, pipeFds[1], path.c_str(), argv.data());
   ::close(pipeFds[1]);
   if (pid < 0) {
     ::close(pipeFds[0]);
-    return errors::Fail(fmt::format("radio: start {}: {}", path, std::strerror(errno)));
+    return errors::Fail(errors::Make<StartError>(path, forkErr));
   }
   int childErr = 0;
   ssize_t n;
@@ -123,7 +124,7 @@ Result<pid_t> spawn(const std::string& path, const std::vector<std::string>& arg
   if (n > 0) {
     while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
     }
-    return errors::Fail(fmt::format("radio: start {}: {}", path, std::strerror(childErr)));
+    return errors::Fail(errors::Make<StartError>(path, childErr));
   }
   return pid;
 }
@@ -168,6 +169,12 @@ class Spawner {
 };
 
 }  // namespace
+
+std::string StartError::text() const { return fmt::format("radio: start {}: {}", Path, std::strerror(Errno)); }
+
+std::function<void()> StopOnHangup(const std::shared_ptr<Controller>&) {
+  return [] {};
+}
 
 Result<std::shared_ptr<Process>> startProcess(const std::string& path, const std::vector<std::string>& args) {
   auto pid = Spawner::get().run(path, args);

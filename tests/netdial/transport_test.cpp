@@ -24,7 +24,7 @@ using namespace testing;
 using std::chrono::milliseconds;
 
 // A transport whose dialer resolves every name to 127.0.0.1: traffic stays on loopback.
-std::shared_ptr<Transport> loopbackTransport() {
+std::shared_ptr<Transport> loopbackTransport(TransportOptions opts = {}) {
   auto d = std::make_shared<Dialer>();
   d->resolver = std::make_shared<ScriptedResolver>(
       [](const Context&, Family f, const std::string&) -> Result<std::vector<IPAddr>> {
@@ -32,7 +32,7 @@ std::shared_ptr<Transport> loopbackTransport() {
         return std::vector<IPAddr>{};
       });
   d->HasIPv6Route = [] { return false; };
-  return NewTransport(d);
+  return NewTransport(d, opts);
 }
 
 HTTPRequest get(std::string url) {
@@ -264,6 +264,38 @@ TEST_F(HTTPTransport, RedirectsAreFollowedOnlyWhenAskedAndOnlyToHTTPS) {
   auto plain = t->Do(Context::Background(), req);
   ASSERT_FALSE(plain);
   EXPECT_EQ(plain.error().text(), "redirect to a non-https address refused");
+}
+
+TEST_F(HTTPTransport, TransportOfItsOwnWithoutKeepAliveProxyOrCompression) {
+  auto own = loopbackTransport(
+      {.TLSHandshakeTimeout = milliseconds(300), .KeepAlive = false, .EnvProxy = false, .Compression = false});
+  EchoServer s;
+  setenv("http_proxy", fmt::format("http://127.0.0.1:{}", closedPort()).c_str(), 1);
+  for (int i = 0; i < 2; ++i) {
+    auto got = own->Do(Context::Background(), get(s.server.URL() + "/x"));
+    ASSERT_TRUE(got) << got.error().text();
+    EXPECT_EQ(got->body, "hello");
+    EXPECT_EQ(got->RedirectURL, "");
+  }
+  unsetenv("http_proxy");
+  EXPECT_EQ(s.server.Connections(), 2) << "a fresh connection each time";
+  ASSERT_TRUE(t->Do(Context::Background(), get(s.server.URL() + "/x")));
+  {
+    std::lock_guard lock(s.mu);
+    ASSERT_EQ(s.requests.size(), 3u);
+    EXPECT_EQ(s.requests[0].find("Accept-Encoding"), std::string::npos) << s.requests[0];
+    EXPECT_NE(s.requests[2].find("Accept-Encoding"), std::string::npos) << s.requests[2];
+    s.answer = Answer(302, "", "Location: next?a=1\r\n");
+  }
+  auto moved = own->Do(Context::Background(), get(s.server.URL() + "/dir/x"));
+  ASSERT_TRUE(moved) << moved.error().text();
+  EXPECT_EQ(moved->status, 302);
+  EXPECT_EQ(moved->RedirectURL, s.server.URL() + "/dir/next?a=1");
+
+  LoopbackServer silent([](ServerConn& c) { c.WaitClosed(); });
+  auto got = own->Do(Context::Background(), get(fmt::format("https://board.test:{}/", silent.Port())));
+  ASSERT_FALSE(got);
+  EXPECT_EQ(got.error().text(), "could not make a secure connection to board.test (no answer in time)");
 }
 
 TEST_F(HTTPTransport, AnswerSizeLimit) {

@@ -277,6 +277,9 @@ TEST(Init, SetUpModeIssuesNoBoardLoads) {
 // Every key that ends the interface stops the radio and the stream on the way out, before Shutdown.
 TEST(Quit, EveryQuittingKeyStopsTheRadioAndTheStream) {
   struct radio : nuvrel::radio::Controller {
+    Status Play(const std::string&, int) override { return {}; }
+    Result<std::string> Player() override { return "mpv"; }
+    nuvrel::radio::State State() override { return {}; }
     void Stop() override { ++stops; }
     int stops = 0;
   };
@@ -298,6 +301,9 @@ TEST(Quit, EveryQuittingKeyStopsTheRadioAndTheStream) {
 
 TEST(Shutdown, StopsTheRadioAndWaitsForTheStreamOnce) {
   struct radio : nuvrel::radio::Controller {
+    Status Play(const std::string&, int) override { return {}; }
+    Result<std::string> Player() override { return "mpv"; }
+    nuvrel::radio::State State() override { return {}; }
     void Stop() override { ++stops; }
     int stops = 0;
   };

@@ -322,7 +322,7 @@ std::string omarchyDir() {
 }
 
 NowPlayingFunc newNowPlaying(const std::string& server) {
-  bool allowPrivate = false;
+  bool allowLocal = false;
   std::unique_ptr<CURLU, decltype(&curl_url_cleanup)> u(curl_url(), curl_url_cleanup);
   char* host = nullptr;
   if (curl_url_set(u.get(), CURLUPART_URL, server.c_str(), 0) == CURLUE_OK &&
@@ -331,9 +331,9 @@ NowPlayingFunc newNowPlaying(const std::string& server) {
     curl_free(host);
     if (h.size() >= 2 && h.front() == '[') h = h.substr(1, h.size() - 2);
     auto ip = netdial::ParseIP(h);
-    allowPrivate = strutil::EqualFold(h, "localhost") || (ip && isPrivateOrLoopback(*ip));
+    allowLocal = strutil::EqualFold(h, "localhost") || (ip && isPrivateOrLoopback(*ip));
   }
-  auto client = radio::NowPlayingClient(allowPrivate);
+  auto client = radio::NowPlayingClient(allowLocal);
   return [client](const Context& ctx, const std::string& status, const std::string& stream) {
     return radio::FetchNowPlaying(ctx, client, status, stream);
   };

@@ -56,7 +56,7 @@ struct Deps {
   std::chrono::milliseconds ReadDebounce{0};  // 1 s when zero or less
   int MaxPosts = 0;                           // 200 when zero or less
   std::shared_ptr<radio::Controller> Radio{};
-  std::function<Result<std::string>(const Context&, std::string_view stream, std::string_view name)> NowPlaying;
+  std::function<Result<std::string>(const Context&, std::string_view statusURL, std::string_view streamURL)> NowPlaying;
   bool NoWelcome = false;
   bool NoSplash = false;
   std::string TermProgram{};
