@@ -19,6 +19,8 @@ struct Conversation {
   std::int64_t id = 0;
   std::pair<std::int64_t, std::int64_t> members{};  // account ids
   std::vector<client::Message> messages{};          // oldest first
+  // account -> the newest message when that member hid the conversation: it leaves their list until a newer one.
+  std::map<std::int64_t, std::int64_t> hiddenThrough{};
 };
 
 struct Content {
@@ -36,7 +38,7 @@ struct Content {
   std::map<std::tuple<std::int64_t, std::string, std::int64_t>, client::ReadState> readStates{};
   std::map<std::int64_t, std::vector<client::Mute>> mutes{};
   std::map<std::int64_t, std::map<std::int64_t, std::int64_t>> follows{};  // follower -> followed -> since
-  std::map<std::int64_t, std::int64_t> repliesSeen{};                      // account -> seen through, Unix ms
+  std::map<std::int64_t, std::int64_t> repliesSeen{};                      // account -> seen through this post id
   std::map<std::int64_t, client::Question> questions{};                    // by thread id (routes_questions.cpp)
   // Per district: its slow mode and the threads moved away from it, on its thread pages.
   std::map<std::string, client::SlowMode> slowModes{};

@@ -35,7 +35,7 @@ std::vector<client::ReplyItem> repliesTo(const State& s, const Account& me) {
       r.CreatedAt = p.CreatedAt;
       r.Excerpt = Excerpt(p.Body);
       r.ToPost = p.ParentPost;
-      r.Unread = p.CreatedAt.time_since_epoch().count() > through;
+      r.Unread = p.ID > through;
       out.push_back(std::move(r));
     }
   }
@@ -86,14 +86,14 @@ Answer replies(Call& c) {
   return RecordAnswer(200, page);
 }
 
-// "through" is a time in Unix milliseconds; without a body every reply is seen.
+// "through" is a post id: replies above it stay new; without a body every reply is seen.
 Answer repliesSeen(Call& c) {
   std::int64_t& seen = c.state.content.repliesSeen[c.me->id];
   std::int64_t through = 0;
   if (!c.req.body.empty()) {
     through = IntField(c, "through");
   } else {
-    for (const auto& r : repliesTo(c.state, *c.me)) through = std::max(through, r.CreatedAt.time_since_epoch().count());
+    for (const auto& r : repliesTo(c.state, *c.me)) through = std::max(through, r.PostID);
   }
   seen = std::max(seen, through);
   return JsonAnswer(200, {{"unread_count", UnreadReplies(c.state, *c.me)}});

@@ -172,7 +172,7 @@ TEST_F(OpsTest, MessagesAndRepliesBetweenTwoMembers) {
   EXPECT_EQ(replies->UnreadCount, 2);
   EXPECT_EQ(replies->Items[0].ToPost, std::nullopt);
   EXPECT_EQ(replies->Items[1].ToPost, 3);
-  auto seen = mira->RepliesSeen(ctx, replies->Items[1].CreatedAt.time_since_epoch().count());
+  auto seen = mira->RepliesSeen(ctx, replies->Items[1].PostID);
   ASSERT_TRUE(seen);
   EXPECT_EQ(*seen, 1);
   ASSERT_TRUE(teo->Reply(ctx, 2, "One more thing.", std::nullopt));

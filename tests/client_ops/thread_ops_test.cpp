@@ -207,7 +207,7 @@ TEST_F(OpsTest, TheZoneListIsAnOptionalOperation) {
 namespace nuvrel::client {
 namespace {
 
-// A reply tells the member whose post it answers, and only that member; her seen mark is a time.
+// A reply tells the member whose post it answers, and only that member; her seen mark is a post id.
 TEST_F(OpsTest, AReplyReachesTheAnsweredMemberAsReplyToMe) {
   auto teoKey = *keystore::GenerateEphemeral();
   ASSERT_TRUE(board->AddDevice("teo", teoKey->PublicBase64(), "phone"));
@@ -239,10 +239,10 @@ TEST_F(OpsTest, AReplyReachesTheAnsweredMemberAsReplyToMe) {
     return it != page->Items.end() && it->Unread;
   };
   ASSERT_TRUE(unreadOf(answer->ID));
-  auto left = mira->RepliesSeen(ctx, answer->CreatedAt.time_since_epoch().count() - 1);
+  auto left = mira->RepliesSeen(ctx, answer->ID - 1);
   ASSERT_TRUE(left);
-  EXPECT_TRUE(unreadOf(answer->ID)) << "seen up to a moment before it";
-  ASSERT_TRUE(mira->RepliesSeen(ctx, answer->CreatedAt.time_since_epoch().count()));
+  EXPECT_TRUE(unreadOf(answer->ID)) << "seen up to the post before it";
+  ASSERT_TRUE(mira->RepliesSeen(ctx, answer->ID));
   EXPECT_FALSE(unreadOf(answer->ID));
 }
 

@@ -66,6 +66,14 @@ class RepliesE2E : public ::testing::Test {
     return got;
   }
 
+  bool seenThrough(std::string_view body) {
+    return board->WaitForLog([body](const auto& log) {
+      return std::ranges::any_of(log, [body](const testboard::Request& r) {
+        return r.method == "POST" && r.path == "/v1/me/replies/seen" && r.body.find(body) != std::string::npos;
+      });
+    });
+  }
+
   std::string header() {
     return t->With([](const VTScreen& s) { return s.Row(kHeader); });
   }
@@ -85,12 +93,8 @@ TEST_F(RepliesE2E, GoToRepliesListsThemMarksThemSeenAndOpensTheThreadAtTheReply)
   EXPECT_NE(text.find("new"), std::string::npos) << "both came in unread\n" << text;
   EXPECT_NE(text.find("enter open"), std::string::npos) << text;
   EXPECT_EQ(text.find("L older"), std::string::npos) << "no older page\n" << text;
-  // The seen mark carries the newest reply's time (post 5's).
-  EXPECT_TRUE(board->WaitForLog([](const auto& log) {
-    return std::ranges::any_of(log, [](const testboard::Request& r) {
-      return r.method == "POST" && r.path == "/v1/me/replies/seen" && r.body.find("\"through\":1767225900000") != std::string::npos;
-    });
-  }));
+  // The seen mark carries the largest post id of the page (post 5), as the service reads it.
+  EXPECT_TRUE(seenThrough("\"through\":5"));
 
   // L with no older page asks for nothing.
   const size_t pages = board->Count("GET", "/v1/me/replies");
@@ -148,6 +152,38 @@ TEST_F(RepliesE2E, ALiveReplyCountsAndRingsOnceAndTheListTakesItInWhileOnTop) {
   ASSERT_NO_FATAL_FAILURE(teoReplies("Third live answer."));
   ASSERT_TRUE(t->WaitForText("Third live answer.", kWait)) << t->Text();
   EXPECT_EQ(header().find("replies "), std::string::npos) << header();
+
+  t->Send("\x03");
+  EXPECT_EQ(t->WaitExit(10s), 0) << t->Text();
+}
+
+// The seen mark is a post id: a reply that comes after a visit to REPLIES is new again, on the
+// board's count and on the list.
+TEST_F(RepliesE2E, AReplyAfterAVisitToRepliesCountsAsNewAgain) {
+  ASSERT_TRUE(board->Live().WaitOpen(1, kWait));
+  t->Send("gp");
+  ASSERT_TRUE(t->WaitForText("Also deducing this.", kWait)) << t->Text();
+  ASSERT_TRUE(seenThrough("\"through\":5"));
+  t->Key("esc");
+  ASSERT_TRUE(t->WaitForText("Welcome to programming", kWait)) << t->Text();
+
+  ASSERT_NO_FATAL_FAILURE(teoReplies("After the visit."));
+  ASSERT_TRUE(t->WaitFor([&](const VTScreen& s) { return s.Row(kHeader).find("replies 1") != std::string::npos; }, kWait))
+      << t->Text();
+  auto unread = testboard::Fetch(board->URL() + "/v1/me/unread", {.method = "GET", .body = "", .headers = {}, .bearer = board->IssueToken("mira").value()});
+  ASSERT_EQ(unread.status, 200) << unread.body;
+  EXPECT_NE(unread.body.find("\"replies_unread\":1"), std::string::npos) << unread.body;
+
+  // Back on REPLIES the new one is marked new, the two seen before are not.
+  t->Send("gp");
+  auto newRow = [](const VTScreen& s, std::string_view excerpt) {
+    for (int y = 0; y + 1 < s.rows(); ++y) {
+      if (s.Row(y + 1).find(excerpt) != std::string::npos) return s.Row(y).find(" new") != std::string::npos;
+    }
+    return false;
+  };
+  ASSERT_TRUE(t->WaitFor([&](const VTScreen& s) { return newRow(s, "After the visit."); }, kWait)) << t->Text();
+  EXPECT_FALSE(t->With([&](const VTScreen& s) { return newRow(s, "Also deducing this."); })) << t->Text();
 
   t->Send("\x03");
   EXPECT_EQ(t->WaitExit(10s), 0) << t->Text();

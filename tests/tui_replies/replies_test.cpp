@@ -182,14 +182,14 @@ TEST(RepliesAnswers, AnEmptyFreshPageOnTopStillSendsTheSeenMarkWithoutATime) {
 
 // ---- the seen mark ----
 
-TEST(RepliesSeen, TheNewestTimeIsSentAndTheSavedPageLosesOnlyItsUnreadMarks) {
+TEST(RepliesSeen, TheLargestPostIdIsSentAndTheSavedPageLosesOnlyItsUnreadMarks) {
   repRig r;
   r.board->first = pageOf({7, 9, 8}, "8", {9, 8});
   r.board->first.UnreadCount = 2;
   r.board->left = 0;
   r.m().unread->RepliesUnread = 2;
   r.open();
-  EXPECT_THAT(r.board->seen, ElementsAre(t0 + 9000));
+  EXPECT_THAT(r.board->seen, ElementsAre(9)) << "the largest post id, never a time";
   EXPECT_EQ(r.m().unread->RepliesUnread, 0);
   // The saved page is the fresh one with every mark read: next cursor and unread count as sent.
   client::RepliesPage want = r.board->first;

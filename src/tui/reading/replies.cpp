@@ -32,9 +32,10 @@ std::optional<int> indexOf(const std::vector<repRow>& rows, int64_t post) {
   return static_cast<int>(it - rows.begin());
 }
 
+// The service counts replies above this post id as new: the seen mark is an id, never a time.
 int64_t newest(const client::RepliesPage& page) {
   int64_t through = 0;
-  for (const auto& r : page.Items) through = std::max(through, unixMs(r.CreatedAt));
+  for (const auto& r : page.Items) through = std::max(through, r.PostID);
   return through;
 }
 
