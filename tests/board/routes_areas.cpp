@@ -240,9 +240,10 @@ const treePlace* findPlace(std::string_view path) {
   return nullptr;
 }
 
+// The places above the path, top down; the place itself is not one of them.
 json trailOf(std::string_view path) {
   json out = json::array();
-  std::string at(path);
+  std::string at = parentOf(path);
   std::vector<const treePlace*> up;
   for (; !at.empty(); at = parentOf(at)) {
     if (const treePlace* p = findPlace(at)) up.insert(up.begin(), p);

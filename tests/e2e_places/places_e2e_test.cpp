@@ -126,6 +126,26 @@ TEST_F(PlacesE2E, FindACitySetItAsMyPlaceAndOpenDownToItNextRun) {
   ASSERT_TRUE(t->WaitForText("Everywhere", kWait)) << t->Text();
 }
 
+// The board sends a hit's trail as the places above it: H on the hit keeps the hit's own title.
+TEST_F(PlacesE2E, HOnASearchHitTwoLevelsDownSavesItsOwnTitle) {
+  auto t = start();
+  ASSERT_TRUE(t);
+  ASSERT_TRUE(t->WaitForText("[Subscribed]", kWait)) << t->Text();
+  openGardening(*t);
+  ASSERT_TRUE(t->WaitForText("/ find", kWait)) << t->Text();
+  t->Key("/");
+  t->Send("birm");
+  ASSERT_TRUE(t->WaitForText("Birmingham  Alabama, United States", kWait)) << t->Text();
+  t->Key("enter");
+  t->Send("j");
+  ASSERT_TRUE(rowSelected(*t, "Birmingham")) << t->Text();
+  t->Send("H");
+  ASSERT_TRUE(t->WaitForText("Your place is now Birmingham, Alabama.", kWait)) << t->Text();
+  const std::string saved = testutil::ReadFile(home.path / "cfg" / "config.toml");
+  EXPECT_NE(saved.find("us/al/birmingham"), std::string::npos) << saved;
+  EXPECT_NE(saved.find("Birmingham, Alabama"), std::string::npos) << saved;
+}
+
 TEST_F(PlacesE2E, ANewThreadPostedAtAPickedCity) {
   auto t = start();
   ASSERT_TRUE(t);

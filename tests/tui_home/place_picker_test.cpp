@@ -21,7 +21,9 @@
 #include "tui/reading/thread_list.hpp"
 #include "tui/writing/composer.hpp"
 #include "tui/writing/new_thread.hpp"
+#include "tui/writing/writing.hpp"
 #include "tui_core/fixture.hpp"
+#include "tui_kit/runner.hpp"
 
 namespace nuvrel::tui {
 namespace {
@@ -157,6 +159,34 @@ TEST(PlacePicker, AHitWithPlacesUnderItIsEnteredAndBackGoesToItsParent) {
   EXPECT_EQ(p->parent, "us") << "the levels above the hit were never shown, back goes to its parent";
 }
 
+// The service sends a hit's trail as the places above it; an answer that also ends at the hit reads the same.
+TEST(PlacePicker, AHitTwoLevelsDownIsPickedWithItsOwnTitle) {
+  const std::vector<std::pair<std::string, std::vector<client::PlaceCrumb>>> shapes = {
+      {"the places above", {{"us", "United States"}, {"us/al", "Alabama"}}},
+      {"ending at the hit", {{"us", "United States"}, {"us/al", "Alabama"}, {"us/al/bhm", "Birmingham"}}},
+  };
+  for (const auto& [name, trail] : shapes) {
+    rig g;
+    Model& m = g.m();
+    loadTree(m);
+    std::vector<placeCrumb> gotTrail;
+    auto [p, load] = newPlacePicker(m, "garden", "Place of the new thread", "", true);
+    p->pick = [&gotTrail](Model&, const std::string&, const std::vector<placeCrumb>& t) -> term::Cmd {
+      gotTrail = t;
+      return {};
+    };
+    m.overlay = p;
+    p->update(m, term::PasteMsg{"birm"});
+    client::PlaceList hits;
+    hits.Children = {{.Path = "us/al/bhm", .Title = "Birmingham", .ThreadCount = 1, .LastActivity = {}, .ChildCount = 0,
+                      .Trail = trail}};
+    p->update(m, placeSearchMsg{.uid = p->list.get(), .query = "birm", .list = hits});
+    ASSERT_EQ(labels(*p, m), std::vector<std::string>{"Birmingham"}) << name;
+    p->update(m, press("enter"));
+    EXPECT_EQ(placeShortOf(gotTrail), "Birmingham, Alabama") << name;
+  }
+}
+
 TEST(PlacePicker, PagingAndEditing) {
   rig g;
   Model& m = g.m();
@@ -243,6 +273,22 @@ TEST(PlaceField, ThePickerOpensAboveThePlaceAndGivesItBack) {
   EXPECT_EQ(placeName(*form, m), "Birmingham, Alabama");
   placeKey(*form, m, "backspace");
   EXPECT_EQ(placeName(*form, m), "no place (shows only under Everywhere)");
+}
+
+// One blank after "Place"; the nuvrel picker's row keeps its two.
+TEST(PlaceField, TheLineHasOneBlankAfterItsLabel) {
+  rig g;
+  Model& m = g.m();
+  loadTree(m);
+  auto form = newThreadComposer(m, placeScopedList(m, ""));
+  auto text = [&] { return tuikit::StripEscapes(placeLine(*form, m, 70)); };
+  EXPECT_TRUE(text().starts_with("  Place no place (shows only under Everywhere)")) << text();
+  form->place = "us/al/bhm";
+  form->placeTrail = {{"us", "United States"}, {"us/al", "Alabama"}, {"us/al/bhm", "Birmingham"}};
+  form->focusField(fieldPlace);
+  EXPECT_TRUE(text().starts_with("> Place Birmingham, Alabama")) << text();
+  EXPECT_TRUE(text().ends_with(" enter to change")) << text();
+  EXPECT_TRUE(tuikit::StripEscapes(fieldRow(m, 40, false, false, "Nuvrel", "general", {}, 2)).starts_with("  Nuvrel  general"));
 }
 
 TEST(PlaceField, AClickFocusesTheFieldThenOpensThePicker) {

@@ -300,12 +300,14 @@ TEST(PlaceCrumbs, LeadBackUpTheTree) {
       << "the thread list of the city";
 }
 
+// Hits as the service sends them: the trail holds the places above the hit.
 struct searchAPI : client::testkit::FakeAPI {
+  std::vector<client::PlaceCrumb> trail = {{"us", "US"}, {"us/al", "Alabama"}};
   Result<client::PlaceList> SearchPlaces(const Context&, std::string_view, std::string_view,
                                          std::string_view q) override {
     note("SearchPlaces " + std::string(q));
     client::PlaceList l;
-    l.Children = {{.Path = "us/al/bhm", .Title = "Hit for " + std::string(q), .ThreadCount = 0, .LastActivity = {}, .ChildCount = 0, .Trail = {{"us", "US"}, {"us/al", "Alabama"}}}};
+    l.Children = {{.Path = "us/al/bhm", .Title = "Hit for " + std::string(q), .ThreadCount = 0, .LastActivity = {}, .ChildCount = 0, .Trail = trail}};
     return l;
   }
 };
@@ -340,6 +342,40 @@ TEST(PlaceSearch, OnlyTheCurrentQueryCounts) {
   EXPECT_EQ(rows[1].kind, placeHit);
   EXPECT_EQ(rows[1].label, "Hit for bir");
   EXPECT_EQ(api->calls(), (std::vector<std::string>{"SearchPlaces bi", "SearchPlaces bir"}));
+}
+
+TEST(PlaceSearch, HOnAHitTwoLevelsDownSavesItsOwnTitle) {
+  const std::vector<std::pair<std::string, std::vector<client::PlaceCrumb>>> shapes = {
+      {"the places above", {{"us", "US"}, {"us/al", "Alabama"}}},
+      {"ending at the hit", {{"us", "US"}, {"us/al", "Alabama"}, {"us/al/bhm", "Hit for bi"}}},
+  };
+  for (const auto& [name, trail] : shapes) {
+    auto api = std::make_shared<searchAPI>();
+    api->trail = trail;
+    Deps d;
+    d.Config.Server = "https://board.example";
+    rig g(d, api);
+    Model& m = g.m();
+    auto p = newPlaceList("garden", "Gardening", "");
+    p->editing = true;
+    p->typed(m, typedKey("b"));
+    term::Cmd search = p->typed(m, typedKey("i"));
+    ASSERT_TRUE(search) << name;
+    p->update(m, search());
+    auto rows = p->rows(m);
+    ASSERT_EQ(rows.size(), 2u) << name;
+    EXPECT_EQ(rows[1].kind, placeHit) << name;
+    p->editing = false;
+    p->cursor = 1;
+    p->key(m, keyMyPlace, {});
+    const std::string want = "Hit for bi, Alabama";
+    EXPECT_EQ(m.status.text, "Your place is now " + want + ". It is kept only on this computer; the board is never told.")
+        << name;
+    auto h = homePlace(m);
+    ASSERT_TRUE(h) << name;
+    EXPECT_EQ(h->Path, "us/al/bhm") << name;
+    EXPECT_EQ(h->Title, want) << name;
+  }
 }
 
 TEST(PlaceSearch, FilterCleaning) {

@@ -33,7 +33,7 @@ std::string placeName(composer& c, Model& m) {
 std::string placeLine(composer& c, Model& m, int width) {
   const Theme& th = modelTheme(m);
   return fieldRow(m, width, focusedField(c) == fieldPlace, false, "Place", placeName(c, m),
-                  composerPlace(c).empty() ? th.Dim : th.Accent);
+                  composerPlace(c).empty() ? th.Dim : th.Accent, 1);
 }
 
 term::Cmd openPlaceField(composer& c, Model& m) {

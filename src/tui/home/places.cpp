@@ -28,12 +28,18 @@ int64_t nonNegative(int64_t n) { return n < 0 ? 0 : n; }
 // config.toml keeps at most this much of a title; a joined "City, State" may be longer.
 constexpr int kSavedTitleMax = 200;
 
+// A hit's trail is sent as the places above it; read as a place's, it ends at the hit itself.
+std::vector<placeCrumb> hitTrail(const client::PlaceItem& c) {
+  const client::PlaceRef self{.Path = c.Path, .Title = c.Title, .Trail = c.Trail};
+  return cleanPlaceTrail(&self);
+}
+
 }  // namespace
 
 placeItem placeItemOf(const client::PlaceItem& c, bool withTrail) {
   return {.Path = c.Path, .Title = cleanPlaceTitle(c.Title, c.Path), .Threads = nonNegative(c.ThreadCount),
           .Last = c.LastActivity ? unixMs(*c.LastActivity) : 0, .Children = nonNegative(c.ChildCount),
-          .Trail = withTrail ? cleanCrumbs(c.Trail) : std::vector<placeCrumb>{}};
+          .Trail = withTrail ? hitTrail(c) : std::vector<placeCrumb>{}};
 }
 
 std::string placeFilterLine(Model& m, int width, bool editing, const std::string& filter, std::string_view idle) {

@@ -165,7 +165,7 @@ term::Cmd setNuvrel(composer& c, Model& m, const std::string& slug) {
 
 lines nuvrelLines(composer& c, Model& m, int width, int height) {
   const bool focused = c.cur() == fieldNuvrel;
-  lines out{fieldRow(m, width, focused, c.picking, "Nuvrel", nuvrelName(c, m), modelTheme(m).Accent)};
+  lines out{fieldRow(m, width, focused, c.picking, "Nuvrel", nuvrelName(c, m), modelTheme(m).Accent, 2)};
   if (!c.picking) return out;
   const int shown = std::clamp(height - 14, 2, 6);
   lines rows = choiceRows(m, width, nuvrelOpts(c, m), c.nuvrelCur, c.nuvrelOff, shown, c.nuvrel);
@@ -227,10 +227,11 @@ void subKey(composer& c, Model& m, const term::Key& k) {
 }
 
 std::string fieldRow(Model& m, int w, bool focused, bool open, const std::string& label, const std::string& value,
-                     const term::Style& valueStyle) {
+                     const term::Style& valueStyle, int blanks) {
   const Theme& th = modelTheme(m);
   std::vector<seg> left{focused ? styled(">", th.Accent) : plain(" "), plain(" "),
-                        styled(label, focused ? th.Primary : th.Dim), plain("  "), styled(value, valueStyle)};
+                        styled(label, focused ? th.Primary : th.Dim),
+                        plain(std::string(static_cast<size_t>(std::max(blanks, 0)), ' ')), styled(value, valueStyle)};
   std::vector<seg> right;
   if (focused && !open) right.push_back(styled(" enter to change", th.Dim));
   return row(w, false, left, right, th.Selected);
@@ -239,7 +240,7 @@ std::string fieldRow(Model& m, int w, bool focused, bool open, const std::string
 lines subnuvrelLines(composer& c, Model& m, int width, int height) {
   const Theme& th = modelTheme(m);
   const bool focused = c.cur() == fieldSubnuvrel;
-  lines out{fieldRow(m, width, focused, c.subPicking, "Subnuvrel", subnuvrelName(c), th.Accent)};
+  lines out{fieldRow(m, width, focused, c.subPicking, "Subnuvrel", subnuvrelName(c), th.Accent, 2)};
   if (!c.subPicking) return out;
   out.push_back(row(width, false, {plain("    "), styled("filter: ", th.Dim), plain(c.subFilter), styled("_", th.Accent)},
                     {}, th.Selected));

@@ -97,9 +97,10 @@ bool listingNuvrel(const composer& c, Model& m);
 bool writesInMarket(const composer& c);
 // The form's error line.
 void setComposerError(composer& c, std::string text);
-// The field row of a picker: marker, label, value; the change hint while focused and closed.
+// The field row of a picker: marker, label, `blanks` blanks, value; the change hint while focused and closed.
+// The nuvrel and subnuvrel pickers put two blanks after the label, the Place field one.
 std::string fieldRow(Model& m, int width, bool focused, bool open, const std::string& label, const std::string& value,
-                     const term::Style& valueStyle);
+                     const term::Style& valueStyle, int blanks);
 
 // For every form with editors.
 // "%d left": the bytes still free under the editor's limit.
