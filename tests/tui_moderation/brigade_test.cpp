@@ -2,6 +2,8 @@
 // notice details and the mod log.
 #include <gtest/gtest.h>
 
+#include "client/json.hpp"
+#include "client/records_moderation.hpp"
 #include "tui/core/screen.hpp"
 #include "tui/core/view.hpp"
 #include "tui/draw/rows_modlog.hpp"
@@ -168,6 +170,27 @@ TEST(Brigade, NoticeDetailAndLog) {
   EXPECT_EQ(brigadeLogWords("ana", row), "suspended ana from posting in garden only, for 7d");
   row.Seconds = 0;
   EXPECT_EQ(brigadeLogWords("ana", row), "suspended ana from posting in garden only, indefinitely");
+}
+
+// Entries as the service sends them: the brigade action in "action", no "kind".
+TEST(Brigade, LogWordsFromTheWiresAction) {
+  struct Case {
+    std::string json, words;
+  };
+  const std::vector<Case> cases = {
+      {R"({"created_at":1767225600000,"id":1,"action":"slow_mode","place":"garden/tomatoes","duration_seconds":3600})", "set slow mode in garden/tomatoes"},
+      {R"({"created_at":1767225600000,"id":2,"action":"slow_mode_off","place":"s/cpp-jobs"})", "ended slow mode in s/cpp-jobs"},
+      {R"({"created_at":1767225600000,"id":3,"action":"debate_on","place":"garden"})", "turned on a debate place (garden)"},
+      {R"({"created_at":1767225600000,"id":4,"action":"nuvrel_suspend","target_user":"ana","place":"garden","duration_seconds":604800})",
+       "suspended ana from posting in garden only, for 7d"},
+      {R"({"created_at":1767225600000,"id":5,"action":"hide","target_post":9,"kind":"slow_mode","place":"garden"})", "set slow mode in garden"},
+      {R"({"created_at":1767225600000,"id":6,"action":"hide","target_post":9})", "hid post #9"},
+  };
+  for (const Case& c : cases) {
+    auto e = client::json::Decode<client::ModLogEntry>(c.json);
+    ASSERT_TRUE(e) << c.json;
+    EXPECT_EQ(modLogWords(rowModLogEntry(*e)), c.words) << c.json;
+  }
 }
 
 }  // namespace

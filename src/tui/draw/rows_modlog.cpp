@@ -7,7 +7,8 @@
 namespace nuvrel::tui {
 
 std::string brigadeLogWords(std::string_view target, const modLogRow& r) {
-  const std::string_view k = r.Kind;
+  // The service names a brigade action in "action"; "kind" wins only when it is sent.
+  const std::string_view k = r.Kind.empty() ? std::string_view(r.Action) : std::string_view(r.Kind);
   const std::string& place = r.Place;
   if (k == "debate_on") return fmt::format("turned on a debate place ({})", place);
   if (k == "debate_off") return fmt::format("turned off a debate place ({})", place);
