@@ -66,4 +66,16 @@ std::unique_ptr<Terminal> RunAs(testboard::Board& board, const fs::path& root, R
   return RunIn(board, root, std::move(opts));
 }
 
+std::optional<testboard::Request> WaitForRequest(const testboard::Board& board, std::string_view method,
+                                                 std::string_view path, std::chrono::milliseconds timeout) {
+  std::optional<testboard::Request> out;
+  board.WaitForLog([&](const std::vector<testboard::Request>& log) {
+    for (const auto& r : log) {
+      if ((method.empty() || r.method == method) && r.path == path) out = r;
+    }
+    return out.has_value();
+  }, timeout);
+  return out;
+}
+
 }  // namespace nuvrel::e2e

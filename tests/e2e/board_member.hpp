@@ -6,14 +6,18 @@
 //   auto t = e2e::RunAs(*board, home.path, {.extraConfig = "[ui]\nhome = \"classic\"\n"});
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "e2e/terminal.hpp"
 
 namespace nuvrel::testboard {
 class Board;
+struct Request;
 }
 
 namespace nuvrel::e2e {
@@ -34,5 +38,11 @@ bool MakeMemberFolder(testboard::Board& board, const std::filesystem::path& root
 std::unique_ptr<Terminal> RunIn(testboard::Board& board, const std::filesystem::path& root, RunAsOptions opts = {});
 // Both.
 std::unique_ptr<Terminal> RunAs(testboard::Board& board, const std::filesystem::path& root, RunAsOptions opts = {});
+
+// A request arrives after the key that sends it, so a test waits for it as for a text: the last
+// request to the path (any method when empty), once there is one; nullopt when none came in time.
+std::optional<testboard::Request> WaitForRequest(const testboard::Board& board, std::string_view method,
+                                                 std::string_view path,
+                                                 std::chrono::milliseconds timeout = std::chrono::seconds(15));
 
 }  // namespace nuvrel::e2e

@@ -146,6 +146,7 @@ TEST_F(AreasE2E, GoingToASubnuvrelLandsOnItsThreadsAndEscapeWalksBackHome) {
   auto t = start();
   ASSERT_NO_FATAL_FAILURE(goTo(*t, "cpp-jobs"));
   ASSERT_TRUE(askedFor("/v1/subnuvrels/cpp-jobs/threads", "")) << t->Text();  // the text can come from the cache first
+  EXPECT_TRUE(board->WaitForCount("GET", "/v1/subnuvrels/cpp-jobs/threads", 1));
   EXPECT_EQ(board->Count("GET", "/v1/subnuvrels/cpp-jobs/threads"), 1u);
   // SUBNUVRELS, NUVRELS, the zone's BROWSE and BROWSE, by their headers.
   for (const std::string screen :
@@ -174,6 +175,7 @@ TEST_F(AreasE2E, AStartedSubnuvrelOpensAndItsStewardDeletesIt) {
   t->Send("y");
   ASSERT_TRUE(t->WaitForText("Started s/tea-room. You are its steward.", kWait)) << t->Text();
   ASSERT_TRUE(t->WaitForText("No threads in s/tea-room yet.", kWait)) << t->Text();
+  EXPECT_TRUE(board->WaitForCount("POST", "/v1/subnuvrels", 1));
   EXPECT_EQ(board->Count("POST", "/v1/subnuvrels"), 1u);
   t->Send("a");
   ASSERT_TRUE(t->WaitForText("Manage s/tea-room · Programming / C++", kWait)) << t->Text();
@@ -188,6 +190,7 @@ TEST_F(AreasE2E, AStartedSubnuvrelOpensAndItsStewardDeletesIt) {
   EXPECT_TRUE(t->WaitForText("Loopback Board · Technology › Programming › C++ ", kWait)) << t->Text();
   EXPECT_TRUE(t->WaitForText("[ New subnuvrel ]", kWait)) << t->Text();
   EXPECT_TRUE(noText(*t, "s/tea-room ")) << t->Text();
+  EXPECT_TRUE(board->WaitForCount("DELETE", "/v1/subnuvrels/tea-room", 1));
   EXPECT_EQ(board->Count("DELETE", "/v1/subnuvrels/tea-room"), 1u);
 }
 
@@ -214,6 +217,7 @@ TEST_F(AreasE2E, APathTypedInThePaletteFindsSubnuvrelsAfterAPause) {
   t->Send("s/sw");
   ASSERT_TRUE(t->WaitForText("go to s/swap-shop", kWait)) << t->Text();
   EXPECT_TRUE(t->WaitForText("Open the threads of s/swap-shop (Programming / Market).", kWait)) << t->Text();
+  EXPECT_TRUE(board->WaitForCount("GET", "/v1/subnuvrels", 1));
   EXPECT_EQ(board->Count("GET", "/v1/subnuvrels"), 1u);
 }
 

@@ -86,14 +86,7 @@ class ManageE2E : public ::testing::Test {
 
   // The request of that method and path, once it has arrived.
   std::optional<testboard::Request> request(std::string_view method, std::string_view path) {
-    std::optional<testboard::Request> out;
-    board->WaitForLog([&](const auto& log) {
-      for (const auto& r : log) {
-        if (r.method == method && r.path == path) out = r;
-      }
-      return out.has_value();
-    }, kWait);
-    return out;
+    return WaitForRequest(*board, method, path, kWait);
   }
 
   testutil::TempDir home{"e2e-manage"};
@@ -123,7 +116,7 @@ TEST_F(ManageE2E, TheStewardAddsANuvrelAndMovesItUp) {
   auto post = request("POST", "/v1/districts/programming/nuvrels");
   ASSERT_TRUE(post) << t->Text();
   EXPECT_NE(post->body.find(R"("slug":"rustlang")"), std::string::npos) << post->body;
-  EXPECT_GE(board->Count("GET", "/v1/districts"), 2u) << "the district list reloads";
+  EXPECT_TRUE(board->WaitForCount("GET", "/v1/districts", 2)) << "the district list reloads";
 
   t->Send("G");
   t->Send("K");

@@ -55,6 +55,7 @@ TEST(DevicesE2E, LinkAnotherDeviceThenRemoveIt) {
   ASSERT_TRUE(t->WaitForText("Create a link code? y/n")) << t->Text();
   t->Send("y");
   ASSERT_TRUE(t->WaitForText("Link code for mira", 10s)) << t->Text();
+  EXPECT_TRUE(board->WaitForCount("POST", "/v1/auth/link-codes", 1));
   EXPECT_EQ(board->Count("POST", "/v1/auth/link-codes"), 1u);
   const std::string screen = t->Text();
   std::smatch found;
@@ -108,10 +109,12 @@ TEST(DevicesE2E, LinkAnotherDeviceThenRemoveIt) {
   t->Send("y");
   ASSERT_TRUE(t->WaitForText("Removed the key " + label[1].str() + ". It can no longer sign in.", 10s)) << t->Text();
   ASSERT_TRUE(t->WaitForText("1 key, one per device", 10s)) << t->Text();
-  const auto log = board->Log();
-  EXPECT_EQ(std::count_if(log.begin(), log.end(),
-                          [](const auto& r) { return r.method == "DELETE" && r.path.starts_with("/v1/me/keys/"); }),
-            1);
+  auto removals = [](const std::vector<testboard::Request>& log) {
+    return std::count_if(log.begin(), log.end(),
+                         [](const auto& r) { return r.method == "DELETE" && r.path.starts_with("/v1/me/keys/"); });
+  };
+  EXPECT_TRUE(board->WaitForLog([&](const auto& log) { return removals(log) >= 1; }));
+  EXPECT_EQ(removals(board->Log()), 1);
   t->Send("\x03");
   EXPECT_EQ(t->WaitExit(10s), 0) << t->Text();
 }

@@ -38,8 +38,6 @@ class HomeE2E : public ::testing::Test {
     return t;
   }
 
-  size_t asked(std::string_view method, std::string_view path) { return board->Count(method, path); }
-
   std::string row(Terminal& t, std::string_view text) {
     return t.With([&](const VTScreen& s) {
       int y = rowOf(s, text);

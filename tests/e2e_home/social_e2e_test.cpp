@@ -64,7 +64,7 @@ TEST_F(SocialE2E, FollowedActivityOpensAndLiveRefreshes) {
   t->Send("3");
   ASSERT_TRUE(t->WaitForText("tom replied \u00b7 ", kWait)) << t->Text();
   EXPECT_TRUE(t->WaitForText("teo started a thread \u00b7 ", kWait)) << t->Text();
-  EXPECT_GE(board->Count("GET", "/v1/me/following/activity"), 1u);
+  EXPECT_TRUE(board->WaitForCount("GET", "/v1/me/following/activity", 1));
   EXPECT_TRUE(t->With([](const VTScreen& s) { return s.Row(s.Find("tom replied").second).starts_with("> tom"); }))
       << "the newest row is selected\n" << t->Text();
 
@@ -81,7 +81,7 @@ TEST_F(SocialE2E, FollowedActivityOpensAndLiveRefreshes) {
   size_t asked = board->Count("GET", "/v1/me/following/activity");
   post("teo", "/v1/districts/cooking/threads", R"({"title":"Bread at dawn","body":"From teo.","tags":[]})");
   ASSERT_TRUE(t->WaitForText("Bread at dawn", kWait)) << t->Text();
-  EXPECT_GT(board->Count("GET", "/v1/me/following/activity"), asked);
+  EXPECT_TRUE(board->WaitForCount("GET", "/v1/me/following/activity", asked + 1));
 
   // 4: Mix carries the Social threads tagged "soc".
   t->Send("4");

@@ -165,6 +165,7 @@ TEST_F(MutesE2E, AClickedBlockIsUnblockedAndAKeywordMuted) {
   ASSERT_TRUE(t->WaitForText("Unblock person spammer? y/n")) << t->Text();
   t->Send("y");
   ASSERT_TRUE(t->WaitForText("Unblocked spammer. Nothing the block removed comes back.", kWait)) << t->Text();
+  EXPECT_TRUE(board->WaitForCount("DELETE", "/v1/blocks/20", 1));
   EXPECT_EQ(board->Count("DELETE", "/v1/blocks/20"), 1u);
   EXPECT_TRUE(t->WaitFor([](const VTScreen& s) { return s.Text().find("Blocked \u00b7") == std::string::npos; },
                          kWait))

@@ -128,6 +128,7 @@ TEST_F(SetupE2E, AJoinThroughTheFormEndsInTheInterfaceOnTheWelcomeCard) {
   joinThroughForm(*t, "phoenix", board->AddInvite());
   ASSERT_TRUE(inInterface(*t, "phoenix")) << t->Text();
   expectSetUp("phoenix");
+  EXPECT_TRUE(board->WaitForCount("POST", "/v1/auth/register", 1));
   EXPECT_EQ(board->Count("POST", "/v1/auth/register"), 1u);
 
   ASSERT_TRUE(t->WaitForText("╭─ Welcome to ", std::chrono::seconds(20))) << t->Text();
@@ -168,6 +169,7 @@ TEST_P(JoinedSessionEnd, GivesUpTheToken) {
   } else {
     quit(*t);
   }
+  EXPECT_TRUE(board->WaitForCount("POST", "/v1/auth/logout", 1));
   EXPECT_EQ(board->Count("POST", "/v1/auth/logout"), 1u);
   EXPECT_TRUE(fs::exists(cfg / "key")) << "giving up the token is no sign-out";
 }
@@ -195,11 +197,13 @@ TEST_P(TemporaryLink, KeepsNothingHereAndSignsOutOnQuit) {
   ASSERT_TRUE(t->WaitForText("Connect to 127.0.0.1")) << t->Text();
   t->Send("y");
   ASSERT_TRUE(reach(*t, "TEMPORARY · signs out", "Welcome", "\r")) << t->Text();
+  EXPECT_TRUE(board->WaitForCount("POST", "/v1/auth/link", 1));
   EXPECT_EQ(board->Count("POST", "/v1/auth/link"), 1u);
   EXPECT_TRUE(files().empty());
   closeWelcome(*t);  // a temporary device keeps no mark, so each of its starts is a first one
 
   quit(*t);
+  EXPECT_TRUE(board->WaitForCount("POST", "/v1/auth/signout", 1));
   EXPECT_EQ(board->Count("POST", "/v1/auth/signout"), 1u);
   EXPECT_TRUE(files().empty()) << fmt::format("{}", fmt::join(files(), "\n"));
 }
@@ -223,6 +227,7 @@ TEST_F(SetupE2E, SigningOutFromThePaletteWipesTheDeviceAndOpensSetUp) {
   t->Send("y");
   // The pass starts again, and with the key gone set-up opens.
   ASSERT_TRUE(reach(*t, "Invite code", "press any key", " ")) << t->Text();
+  EXPECT_TRUE(board->WaitForCount("POST", "/v1/auth/signout", 1));
   EXPECT_EQ(board->Count("POST", "/v1/auth/signout"), 1u);
   EXPECT_FALSE(fs::exists(cfg / "key"));
   auto loaded = clientconfig::Load(cfg);
@@ -250,9 +255,8 @@ TEST_F(SetupE2E, ClosingTheAccountEndsTheInterfaceAndOpensSetUp) {
   EXPECT_TRUE(t->WaitForText("y close my account")) << t->Text();
   t->Send("y");
   ASSERT_TRUE(reach(*t, "Invite code", "press any key", " ")) << t->Text();
-  auto log = board->Log();
-  auto close = std::find_if(log.begin(), log.end(), [](const auto& q) { return q.path == "/v1/me/close"; });
-  ASSERT_NE(close, log.end());
+  auto close = WaitForRequest(*board, "", "/v1/me/close");
+  ASSERT_TRUE(close);
   EXPECT_EQ(close->method, "POST");
   EXPECT_EQ(close->body, R"({"confirm":"close"})");
   EXPECT_FALSE(fs::exists(cfg / "key"));
@@ -315,6 +319,7 @@ TEST_F(SetupE2E, LicensingAndTheAnswersLicenceFromThePalette) {
   EXPECT_TRUE(t->WaitForText("space opt out")) << t->Text();
   t->Send(" ");
   ASSERT_TRUE(t->WaitForText("[x] You have opted out of licensing your posts.")) << t->Text();
+  EXPECT_TRUE(board->WaitForCount("PUT", "/v1/me/licensing", 1));
   EXPECT_EQ(board->Count("PUT", "/v1/me/licensing"), 1u);
   t->Key("esc");
   ASSERT_TRUE(t->WaitFor([](const VTScreen& s) { return s.Text().find("[x] You have") == std::string::npos; }))
@@ -325,6 +330,7 @@ TEST_F(SetupE2E, LicensingAndTheAnswersLicenceFromThePalette) {
   EXPECT_TRUE(t->WaitForText("Answers are licensed CC BY 4.0.")) << t->Text();
   t->Send("y");
   ASSERT_TRUE(t->WaitForText("You have confirmed this.")) << t->Text();
+  EXPECT_TRUE(board->WaitForCount("POST", "/v1/me/answers-licence", 1));
   EXPECT_EQ(board->Count("POST", "/v1/me/answers-licence"), 1u);
   t->Key("esc");
   ASSERT_TRUE(t->WaitFor([](const VTScreen& s) { return s.Text().find("You have confirmed") == std::string::npos; }))
@@ -389,8 +395,9 @@ TEST_P(KilledJoin, TheNextStartFinishesOrFallsBackByItself) {
     EXPECT_TRUE(t->WaitForText("Invite code")) << t->Text();
     EXPECT_FALSE(fs::exists(cfg / "key"));
   }
+  EXPECT_TRUE(board->WaitForCount("POST", "/v1/auth/register", 1));
   EXPECT_EQ(board->Count("POST", "/v1/auth/register"), 1u) << "no second create";
-  EXPECT_GE(board->Count("POST", "/v1/auth/verify"), 1u) << "the finish step signed in";
+  EXPECT_TRUE(board->WaitForCount("POST", "/v1/auth/verify", 1)) << "the finish step signed in";
   t->Send("\x03");
   t->WaitExit(std::chrono::seconds(10));
 }

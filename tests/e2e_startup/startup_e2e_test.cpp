@@ -44,6 +44,7 @@ class StartUpE2E : public ::testing::Test {
 TEST_F(StartUpE2E, SignsInShowsTheInterfaceAndGivesTheTokenUpOnCtrlC) {
   auto t = start();
   ASSERT_TRUE(t->WaitForText("Loopback Board", std::chrono::seconds(15))) << t->Text();
+  EXPECT_TRUE(board->WaitForCount("POST", "/v1/auth/verify", 1));
   EXPECT_EQ(board->Count("POST", "/v1/auth/verify"), 1u);
   t->Send("\x03");
   t->WaitExit(std::chrono::seconds(10));
@@ -123,6 +124,7 @@ TEST_F(StartUpE2E, BannedAccountAppealsOnceThenQuitsWithTheBannedLine) {
   ASSERT_TRUE(t->WaitForText("a write an appeal   r check again   q quit", std::chrono::seconds(15))) << t->Text();
   EXPECT_TRUE(drawnIn(*t, "This account has been banned.", &tui::Theme::Error)) << t->Text();
   EXPECT_TRUE(t->WaitForText("Cited: rule 1: No spam.")) << t->Text();
+  EXPECT_TRUE(board->WaitForCount("POST", "/v1/auth/ban", 1));
   EXPECT_EQ(board->Count("POST", "/v1/auth/ban"), 1u);
 
   t->Send("a");
@@ -135,6 +137,7 @@ TEST_F(StartUpE2E, BannedAccountAppealsOnceThenQuitsWithTheBannedLine) {
   t->Send("y");
   ASSERT_TRUE(t->WaitForText("Appeal sent.")) << t->Text();
   EXPECT_TRUE(t->WaitForText("Your appeal was sent just now. It has not been decided yet.")) << t->Text();
+  EXPECT_TRUE(board->WaitForCount("POST", "/v1/auth/ban/appeal", 1));
   EXPECT_EQ(board->Count("POST", "/v1/auth/ban/appeal"), 1u);
   EXPECT_EQ(t->Text().find("a write an appeal"), std::string::npos) << "one appeal only";
 
