@@ -58,12 +58,19 @@ client::Message addMessage(Call& c, Conversation& cv) {
   return m;
 }
 
+std::int64_t lastMessageOf(const Conversation& cv) { return cv.messages.empty() ? 0 : cv.messages.back().ID; }
+
+bool hiddenFor(const Conversation& cv, std::int64_t account) {
+  const auto it = cv.hiddenThrough.find(account);
+  return it != cv.hiddenThrough.end() && lastMessageOf(cv) <= it->second;
+}
+
 Answer conversations(Call& c) {
   std::vector<const Conversation*> mine;
   for (const auto& [id, cv] : c.state.content.conversations) {
-    if (memberOf(cv, c.me->id)) mine.push_back(&cv);
+    if (memberOf(cv, c.me->id) && !hiddenFor(cv, c.me->id)) mine.push_back(&cv);
   }
-  auto lastAt = [](const Conversation* cv) { return cv->messages.empty() ? 0 : cv->messages.back().ID; };
+  auto lastAt = [](const Conversation* cv) { return lastMessageOf(*cv); };
   std::ranges::sort(mine, [&](auto* a, auto* b) { return lastAt(a) > lastAt(b); });
   const Page p = PageOf(c, mine.size());
   client::ConversationPage page;
@@ -176,6 +183,16 @@ Answer districtActivity(Call& c) {
   return RawJSON(200, R"({"districts":)" + client::json::Encode(out) + "}");
 }
 
+// Hidden for the member only, until a newer message arrives. One the member is not in hides nothing.
+Answer hideConversation(Call& c) {
+  if (!c.req.body.empty()) throw Refusal(400, "bad_request", "no body expected");
+  const auto it = c.state.content.conversations.find(c.ParamID("id"));
+  if (it != c.state.content.conversations.end() && memberOf(it->second, c.me->id)) {
+    it->second.hiddenThrough[c.me->id] = lastMessageOf(it->second);
+  }
+  return NoContent();
+}
+
 }  // namespace
 
 void AddMessageRoutes(Router& r) {
@@ -183,6 +200,7 @@ void AddMessageRoutes(Router& r) {
   r.Add("POST", "/v1/dms", Access::Member, sendDM);
   r.Add("GET", "/v1/dms/{id}/messages", Access::Member, messages);
   r.Add("POST", "/v1/dms/{id}/messages", Access::Member, replyDM);
+  r.Add("POST", "/v1/dms/{id}/hide", Access::Member, hideConversation);
   r.Add("PUT", "/v1/read-state", Access::Member, putReadState);
   r.Add("GET", "/v1/me/unread", Access::Member, unread);
   r.Add("GET", "/v1/presence", Access::Member, presence);

@@ -119,11 +119,6 @@ void AddPrivacyRoutes(Router& r) {
     (void)c.ParamID("id");
     return NoContent();
   });
-  r.Add("POST", "/v1/dms/{id}/hide", Access::Member, [](Call& c) {
-    requireNoBody(c);
-    (void)c.ParamID("id");
-    return NoContent();
-  });
   r.Add("POST", "/v1/negotiations/messages/{id}/report", Access::Member, reportNegotiationMessage);
   r.Add("GET", "/v1/me/answers-licence", Access::Member,
         [s](Call& c) { return JsonAnswer(200, answersLicence(s, c)); });

@@ -131,6 +131,22 @@ TEST_F(ListE2E, FilteringADistrictList) {
   ASSERT_TRUE(t->WaitForText("Garden note 25", kWait)) << t->Text();
 }
 
+// S belongs to Home, Browse, Nuvrels and Subnuvrels: on a district's list it says nothing and sends nothing.
+TEST_F(ListE2E, SOnADistrictListDoesNothing) {
+  auto t = start("mira");
+  ASSERT_NO_FATAL_FAILURE(openGarden(*t));
+  const size_t before = board->Log().size();
+  t->Send("S");
+  t->Send("v");  // a key whose notice shows once S has been handled
+  ASSERT_TRUE(t->WaitForText("Open a nuvrel's list to see its subnuvrels.", kWait)) << t->Text();
+  EXPECT_EQ(t->Raw().find("Not available yet."), std::string::npos) << t->Text();
+  const auto log = board->Log();
+  for (size_t i = before; i < log.size(); ++i) {
+    EXPECT_EQ(log[i].method, "GET") << log[i].path;
+    EXPECT_EQ(log[i].path.find("subscribe"), std::string::npos) << log[i].path;
+  }
+}
+
 TEST_F(ListE2E, SubnuvrelNoticeAndTheTagPicker) {
   auto t = start("mira");
   ASSERT_NO_FATAL_FAILURE(openGarden(*t));

@@ -135,6 +135,25 @@ TEST_F(MailE2E, ANewMessageOpensItsConversationBesideMail) {
   EXPECT_TRUE(t->WaitForText(">mira · now", kWait)) << "the sent message is selected\n" << t->Text();
 }
 
+// Hidden from the palette, the conversation leaves MAIL at once, without going back into MAIL.
+TEST_F(MailE2E, AHiddenConversationLeavesTheListAtOnce) {
+  auto t = start(120, 30);
+  ASSERT_NO_FATAL_FAILURE(openTeo(*t));
+  t->Send(":");
+  ASSERT_TRUE(t->WaitForText("Commands", kWait)) << t->Text();
+  t->Send("hide conversation for me");
+  ASSERT_TRUE(t->WaitForText("until a new message arrives", kWait)) << t->Text();
+  t->Key("enter");
+  ASSERT_TRUE(t->WaitForText("The conversation is hidden for you.", kWait)) << t->Text();
+  EXPECT_TRUE(board->WaitForCount("POST", "/v1/dms/7/hide", 1, kWait));
+  EXPECT_TRUE(t->WaitFor([](const VTScreen& s) {
+    const std::string words = listWords(s);
+    return words.find("helper_bot") != std::string::npos && words.find("teo") == std::string::npos;
+  }, kWait)) << t->Text();
+  EXPECT_TRUE(t->WaitFor([](const VTScreen& s) { return s.Text().find("Yes please.") == std::string::npos; }, kWait))
+      << "the conversation closed\n" << t->Text();
+}
+
 TEST_F(MailE2E, NOpensTheNewMessageComposer) {
   auto t = start(80, 24);
   ASSERT_NO_FATAL_FAILURE(openMail(*t));
@@ -151,6 +170,7 @@ TEST_F(MailE2E, AReplyInTheConversationIsSentAndSelected) {
   ASSERT_TRUE(t->WaitForText("On my way.", kWait)) << t->Text();
   t->Send("\t\r");
   ASSERT_TRUE(t->WaitForText("Your message was sent.", kWait)) << t->Text();
+  EXPECT_TRUE(board->WaitForCount("POST", "/v1/dms/7/messages", 1));
   EXPECT_EQ(requests(board->Log(), "POST", "/v1/dms/7/messages"), 1u);
   EXPECT_TRUE(t->WaitForText(">mira · now", kWait)) << "the sent message is selected\n" << t->Text();
 }

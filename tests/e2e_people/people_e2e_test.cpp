@@ -75,6 +75,25 @@ TEST_F(PeopleE2E, ProfileFromWhoFollowsAndCloses) {
   EXPECT_TRUE(t->WaitForText("Who is on", kWait)) << t->Text();
 }
 
+// p on INVITES opens the redeemer's card, as enter does; on an unused invite it says there is nobody.
+TEST_F(PeopleE2E, POnARedeemedInviteOpensTheProfile) {
+  auto t = start(100, 30);
+  ASSERT_TRUE(t);
+  t->Send("gv");
+  ASSERT_TRUE(t->WaitForText("Your invites", kWait)) << t->Text();
+  ASSERT_TRUE(t->WaitForText("enter profile", kWait)) << "teo's invite, the newest, is selected\n" << t->Text();
+  t->Send("p");
+  ASSERT_TRUE(t->WaitForText("Member since", kWait)) << t->Text();
+  EXPECT_TRUE(board->WaitForCount("GET", "/v1/users/teo", 1, kWait));
+  EXPECT_EQ(t->Text().find("There is nobody to show a profile for here"), std::string::npos) << t->Text();
+  t->Key("esc");
+  ASSERT_TRUE(gone(*t, "Member since")) << t->Text();
+  t->Send("j");
+  ASSERT_TRUE(gone(*t, "enter profile")) << t->Text();
+  t->Send("p");
+  EXPECT_TRUE(t->WaitForText("There is nobody selected to show a profile for.", kWait)) << t->Text();
+}
+
 TEST_F(PeopleE2E, AnAgentsCardAndTheFollowingList) {
   ASSERT_TRUE(board->IssueToken("helper_bot").has_value());
   auto t = start(100, 30);

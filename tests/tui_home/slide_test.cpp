@@ -1,6 +1,7 @@
 // The Home slide: when it starts, its frames' layout, its end, and what forbids it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -10,6 +11,7 @@
 #include "tui/core/model.hpp"
 #include "tui/core/press.hpp"
 #include "tui/core/view.hpp"
+#include "tui/draw/line.hpp"
 #include "tui/home/home_panes.hpp"
 #include "tui/home/slide.hpp"
 #include "tui/reading/reader.hpp"
@@ -60,6 +62,16 @@ TEST(HomeSlide, FramesAt150Columns) {
     EXPECT_EQ(blocks[0].w + blocks[1].w + blocks[2].w + g.railCell + 3, 150);
     EXPECT_EQ(widthOf(blocks[2].lines[0]), f.reader) << "the reader's left part";
     EXPECT_EQ(static_cast<int>(blocks[0].lines.size()), g.bodyH);
+    // The tree block is the tree's right-hand part, exactly as wide as its block.
+    auto tree = r.m().hp->treeBlock(r.m(), g.slideTreeW - 1);
+    ASSERT_FALSE(tree.empty());
+    for (size_t y = 0; y < std::min(tree.size(), blocks[0].lines.size()); ++y) {
+      const std::string shown = stripEscapes(blocks[0].lines[y]);
+      EXPECT_EQ(widthOf(shown), f.x - 1) << "frame " << f.x << " line " << y;
+      std::string whole = stripEscapes(tree[y]);
+      whole += std::string(static_cast<size_t>(std::max(g.slideTreeW - widthOf(whole), 0)), ' ');
+      EXPECT_TRUE(whole.ends_with(shown)) << "frame " << f.x << " line " << y << ": [" << shown << "] of [" << whole << "]";
+    }
     r.g.run->run(onSlideTick(r.m(), gen));
   }
   EXPECT_FALSE(r.m().slide) << "no fourth frame";

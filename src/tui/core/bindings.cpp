@@ -55,7 +55,7 @@ std::vector<binding> baseRows() {
       {keyEdit, {"e"}, "e edit", false, "Edit your selected post", act, ctxReader | ctxManageNuvrels},
       {keyHide, {"D"}, "D hide", false, "Hide your selected post (kept by NUVREL; you can unhide it for 30 days)", act, ctxReader | ctxMutes | ctxAgents | ctxManageNuvrels | ctxDevices},
       {keyRotate, {"R"}, "R rotate", false, "Replace the selected agent's token", act, ctxAgents},
-      {keyProfile, {"p"}, "p profile", false, "Show the profile of the author or person selected", act, ctxHome | ctxThreadList | ctxReader | ctxMail | ctxConversation | ctxWho | ctxAgents | ctxFollowing},
+      {keyProfile, {"p"}, "p profile", false, "Show the profile of the author or person selected", act, ctxHome | ctxThreadList | ctxReader | ctxMail | ctxConversation | ctxWho | ctxAgents | ctxFollowing | ctxInvites},
       {keyAppeal, {"A"}, "A appeal", false, "Appeal a moderation action on your post", act, ctxReader | ctxNotices},
       {keyAct, {"a"}, "a act", false, "Act on the selected item", act, ctxThreadList | ctxReader | ctxAgents | ctxSysop | ctxNuvrels},
       {keyReorderUp, {"K"}, "K/J reorder", false, "Move the selected nuvrel up", act, ctxManageNuvrels},

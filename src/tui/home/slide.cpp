@@ -84,7 +84,7 @@ std::vector<block> slideBlocks(Model& m, const std::vector<std::string>& listLin
   if (g.slideX > 0 && m.hp) {
     block tree{.w = g.slideX - 1};
     for (const auto& l : m.hp->treeBlock(m, g.slideTreeW - 1)) {
-      tree.lines.push_back(Slice(padTo(l, g.slideTreeW), g.slideTreeW - g.slideX, g.slideTreeW));
+      tree.lines.push_back(Slice(padTo(l, g.slideTreeW), g.slideTreeW - g.slideX + 1, g.slideTreeW));
     }
     out.push_back(std::move(tree));
   }

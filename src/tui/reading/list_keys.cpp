@@ -96,7 +96,6 @@ term::Cmd threadList::key(Model& m, keyID id, const term::Key& k) {
       return st.loaded || st.loading ? maybeMore(m) : cmdNuvrelsCached(m, slug, false);
     }
     case keyFollow: return followKey(m);
-    case keySubscribe: notice(m, "Not available yet."); return {};  // the directory comes with Home and Browse
     case keyStatus: return cycleStatus(m, *this);
     case keyPrice: return priceKey(m, *this);
     case keyNewSubnuvrel:

@@ -37,6 +37,10 @@ struct privMsg {
 class accountForm : public overlay, public named, public busyForm {
  public:
   bool& busyPtr() override { return busy; }
+  // The call has ended: false, with the failure worded on the form, when it failed.
+  bool settle(Model& m, const Error& err);
+  // The form's own use of a good answer.
+  virtual term::Cmd answered(Model& m, const privMsg& msg) = 0;
 
   std::shared_ptr<overlay> back{};
   bool busy = false;
@@ -45,6 +49,7 @@ class accountForm : public overlay, public named, public busyForm {
 
 class closeConfirm : public accountForm {
  public:
+  term::Cmd answered(Model& m, const privMsg& msg) override;
   std::string title() const override { return "Close your account"; }
   std::string screenName() const override { return "CLOSE ACCOUNT"; }
   std::vector<std::string> hints() const override;
@@ -54,6 +59,7 @@ class closeConfirm : public accountForm {
 
 class licensingScreen : public accountForm {
  public:
+  term::Cmd answered(Model& m, const privMsg& msg) override;
   std::string title() const override { return "Licensing opt-out"; }
   std::string screenName() const override { return "LICENSING"; }
   std::vector<std::string> hints() const override;
@@ -66,6 +72,7 @@ class licensingScreen : public accountForm {
 
 class answersLicenceScreen : public accountForm {
  public:
+  term::Cmd answered(Model& m, const privMsg& msg) override;
   std::string title() const override { return "Agents answering: licensing"; }
   std::string screenName() const override { return "ANSWERS LICENCE"; }
   std::vector<std::string> hints() const override;
@@ -84,5 +91,13 @@ term::Cmd openAnswersLicence(Model& m);
 // "unhide post", "hide message for me", "hide conversation for me", "licensing opt-out", "confirm
 // answering licence" and "close account".
 std::vector<paletteCmd> hideCloseCommands(Model& m);
+
+// Each action's part (account_*.cpp): the Global Privacy Control opt-out's answer, the hide and
+// unhide commands and their answers, and the close confirmation.
+term::Cmd onGPC(Model& m, const privMsg& msg);
+std::vector<paletteCmd> hideCommands();
+term::Cmd onUnhid(Model& m, const privMsg& msg);
+term::Cmd onHiddenForMe(Model& m, const privMsg& msg);
+term::Cmd openCloseAccount(Model& m);
 
 }  // namespace nuvrel::tui
