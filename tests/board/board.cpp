@@ -61,7 +61,8 @@ Result<std::unique_ptr<Board>> Board::Start(Options opts) {
   core->scheme = opts.tls ? "https" : "http";
   AddAllRoutes(core->router);
   core->state.live = NewLiveHub();
-  if (auto st = LoadSeed(core->state, opts.seed.empty() ? DefaultSeed() : std::string_view(opts.seed)); !st) {
+  if (auto st = LoadSeed(core->state, opts.seed.empty() ? DefaultSeed() : std::string_view(opts.seed), opts.seedTimesToNow);
+      !st) {
     return errors::Fail(st.error());
   }
   core->state.nonceLifetime = opts.nonceLifetime;

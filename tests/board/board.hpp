@@ -29,6 +29,7 @@ struct Options {
   std::string host = "127.0.0.1";  // a loopback address: 127.0.0.0/8 or ::1
   std::uint16_t port = 0;          // 0: any free port; Port() tells which
   std::string seed{};              // fixture text (fixtures/seed.json's form); empty: the built-in fixture
+  bool seedTimesToNow = false;     // the fixture's times moved so that its newest post is now (a live-looking demo)
   // With tls: the names the certificate is made for, and whether it has expired.
   std::vector<std::string> certNames = {"localhost", "127.0.0.1", "::1"};
   bool certExpired = false;

@@ -7,6 +7,7 @@
 
 #include "board/board.hpp"
 #include "board/fetch.hpp"
+#include "board/seed.hpp"
 
 namespace nuvrel::testboard {
 namespace {
@@ -245,6 +246,34 @@ TEST(BoardServer, PatternMatching) {
       {"a*b*c", "aXbYbZc", true},
   };
   for (const auto& c : cases) EXPECT_EQ(MatchPattern(c.pattern, c.text), c.match) << c.pattern << " " << c.text;
+}
+
+// A demo seed moved to now: every time by one span, the newest post landing on now.
+TEST(BoardSeed, TimesMoveToNowKeepingOrderAndGaps) {
+  json doc = json::parse(R"({"threads":[{"id":2,"created_at":1000,"last_activity":5000,
+      "posts":[{"id":3,"created_at":1000},{"id":4,"created_at":5000,"edited_at":5500}]}],
+      "slow_mode":{"interval_seconds":90,"until":9000},"invites":[{"redeemed_at":2000,"invite_limit":3}]})");
+  ShiftTimesTo(doc, 10000);
+  EXPECT_EQ(doc["threads"][0]["created_at"], 6000);
+  EXPECT_EQ(doc["threads"][0]["last_activity"], 10000);
+  EXPECT_EQ(doc["threads"][0]["posts"][1]["created_at"], 10000);
+  EXPECT_EQ(doc["threads"][0]["posts"][1]["edited_at"], 10500);
+  EXPECT_EQ(doc["slow_mode"]["until"], 14000);
+  EXPECT_EQ(doc["invites"][0]["redeemed_at"], 7000);
+  EXPECT_EQ(doc["threads"][0]["id"], 2) << "ids and counts stay";
+  EXPECT_EQ(doc["slow_mode"]["interval_seconds"], 90);
+  EXPECT_EQ(doc["invites"][0]["invite_limit"], 3);
+
+  json later = doc;
+  ShiftTimesTo(later, 9000);
+  EXPECT_EQ(later, doc) << "a seed newer than now is left alone";
+
+  State state;
+  ASSERT_TRUE(LoadSeed(state, DefaultSeed(), true));
+  std::int64_t newest = 0;
+  for (const auto& [id, t] : state.content.threads) newest = std::max(newest, t.LastActivity.time_since_epoch().count());
+  EXPECT_LE(newest, state.NowMs()) << "nothing lies in the future";
+  EXPECT_LE(state.NowMs() - newest, 600'000) << "the built-in seed's threads are minutes old, not months";
 }
 
 }  // namespace

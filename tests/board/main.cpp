@@ -26,6 +26,7 @@ constexpr std::string_view kUsage = R"(usage: nuvrel-testboard [flags]
   --tls               serve https with a certificate made at start
   --ca-out FILE       with --tls: write the certificate authority (PEM) to FILE for the client to trust
   --seed FILE         seed fixture (default: the built-in tests/board/fixtures/seed.json)
+  --times-now         move the seed's times so that its newest post is now, keeping their order and gaps
   --account H=KEY     give account H (a seeded one, or a new one) the device public key KEY
                       (standard base64); repeatable
   --auth v1,v2        login methods the board offers
@@ -73,6 +74,8 @@ int main(int argc, char** argv) {
     auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
     if (arg == "--tls") {
       opts.tls = true;
+    } else if (arg == "--times-now") {
+      opts.seedTimesToNow = true;
     } else if (arg == "-h" || arg == "--help") {
       std::cout << kUsage;
       return 0;

@@ -65,15 +65,46 @@ void loadInvite(State& s, const json& j) {
   if (!inv.redeemedBy.empty()) inv.redeemed = true;
 }
 
+bool timeKey(std::string_view key) {
+  return key.ends_with("_at") || key.ends_with("until") || key == "since" || key == "last_activity";
+}
+
+// Calls f on every time of the document, with whether it marks activity (a post or a last activity).
+void eachTime(json& j, const std::function<void(json&, bool)>& f) {
+  if (j.is_array()) {
+    for (auto& v : j) eachTime(v, f);
+    return;
+  }
+  if (!j.is_object()) return;
+  for (auto& [key, v] : j.items()) {
+    if (v.is_number_integer() && v.get<std::int64_t>() > 0 && timeKey(key)) {
+      f(v, key == "created_at" || key == "last_activity");
+    } else {
+      eachTime(v, f);
+    }
+  }
+}
+
 }  // namespace
 
-Status LoadSeed(State& s, std::string_view text) {
+void ShiftTimesTo(json& seed, std::int64_t nowMs) {
+  std::int64_t newest = 0;
+  eachTime(seed, [&](json& v, bool activity) {
+    if (activity) newest = std::max(newest, v.get<std::int64_t>());
+  });
+  if (newest <= 0 || newest >= nowMs) return;
+  const std::int64_t by = nowMs - newest;
+  eachTime(seed, [by](json& v, bool) { v = v.get<std::int64_t>() + by; });
+}
+
+Status LoadSeed(State& s, std::string_view text, bool timesToNow) {
   try {
-    const json seed = json::parse(text);
-    const json fallback = json::parse(DefaultSeed());
-    auto section = [&](const char* name) -> const json& {
-      return seed.contains(name) ? seed.at(name) : fallback.at(name);
-    };
+    // The fixture over the built-in one, section by section.
+    json seed = json::parse(DefaultSeed());
+    json given = json::parse(text);
+    for (auto& [name, value] : given.items()) seed[name] = std::move(value);
+    if (timesToNow) ShiftTimesTo(seed, s.NowMs());
+    auto section = [&](const char* name) -> const json& { return seed.at(name); };
     s.board = section("board");
     s.sponsors = section("sponsors");
     s.rules = section("rules");

@@ -13,7 +13,13 @@ namespace nuvrel::testboard {
 std::string_view DefaultSeed();
 
 // Fills the state from the fixture text; a section the fixture leaves out is taken from DefaultSeed.
-Status LoadSeed(State& s, std::string_view text);
+// With timesToNow every time of the fixture moves by one span, so that its newest post or activity is
+// the board's now: order and gaps are kept.
+Status LoadSeed(State& s, std::string_view text, bool timesToNow = false);
+
+// The shift itself, on a whole fixture document: times are the whole numbers under a key ending in
+// "_at" or "until", "since" and "last_activity".
+void ShiftTimesTo(json& seed, std::int64_t nowMs);
 
 // The content sections (seed_content.cpp), each read through `section`; throws on a bad one.
 void LoadContent(State& s, const std::function<const json&(const char*)>& section);
