@@ -358,43 +358,67 @@ term::Cmd subnuvrelForm::send(Model& m, subOp op) {
 lines subnuvrelForm::view(Model& m, int w, int h) {
   applyLimits(m);
   hit.clear();
-  const Theme& th = modelTheme(m);
-  const int mw = std::max(w - 2, 2);
   h = std::max(h, 0);
-  const std::string s = "s/" + cleanTag(slug());
-  const std::string dd = "s/" + cleanTag(d.Slug);
+  switch (ask) {
+    case subAskSimilar: return similarPage(m, w, h);
+    case subAskStart: return startPage(m, w, h);
+    case subAskDelete: return deletePage(m, w, h);
+    default: return formPage(m, w, h);
+  }
+}
+
+lines subnuvrelForm::similarPage(Model& m, int w, int h) const {
+  const Theme& th = modelTheme(m);
   lines out;
-  if (ask == subAskSimilar) {
-    addWrapped(out, "These already exist:", w, th.Primary);
-    for (const auto& l : similar) addIndented(out, l, mw, w, th.Text);
-    out.push_back(blank(w));
-    addWrapped(out, "Join one, or create yours anyway.", w, th.Text);
-    return questionPage(std::move(out), "Create " + s + " anyway? y/n", w, h, th);
-  }
-  if (ask == subAskStart) {
-    addWrapped(out, "Start " + s + " in " + place, w, th.Primary);
-    out.push_back(blank(w));
-    addWrapped(out, "You will be the steward of " + s + ". " + stewardRules, w, th.Text);
-    if (const auto& e = areasOf(m).subElig; e && !e->Exempt) {
-      out.push_back(blank(w));
-      addWrapped(out,
-                 "While the board's AI screening is off, a new subnuvrel waits for staff review before others can "
-                 "see it.",
-                 w, th.Dim);
-    }
-    return questionPage(std::move(out), "Start " + s + "? y/n", w, h, th);
-  }
-  if (ask == subAskDelete) {
-    addWrapped(out, "Delete " + dd + "?", w, th.Primary);
+  addWrapped(out, "These already exist:", w, th.Primary);
+  for (const auto& l : similar) addIndented(out, l, std::max(w - 2, 2), w, th.Text);
+  out.push_back(blank(w));
+  addWrapped(out, "Join one, or create yours anyway.", w, th.Text);
+  return questionPage(std::move(out), "Create s/" + cleanTag(slug()) + " anyway? y/n", w, h, th);
+}
+
+lines subnuvrelForm::startPage(Model& m, int w, int h) const {
+  const Theme& th = modelTheme(m);
+  const std::string s = "s/" + cleanTag(slug());
+  lines out;
+  addWrapped(out, "Start " + s + " in " + place, w, th.Primary);
+  out.push_back(blank(w));
+  addWrapped(out, "You will be the steward of " + s + ". " + stewardRules, w, th.Text);
+  if (const auto& e = areasOf(m).subElig; e && !e->Exempt) {
     out.push_back(blank(w));
     addWrapped(out,
-               "It is empty. Its name becomes free for anyone, and subscriptions to it and mutes of it are "
-               "removed.",
-               w, th.Text);
-    return questionPage(std::move(out), "Delete " + dd + "? y/n", w, h, th);
+               "While the board's AI screening is off, a new subnuvrel waits for staff review before others can "
+               "see it.",
+               w, th.Dim);
   }
+  return questionPage(std::move(out), "Start " + s + "? y/n", w, h, th);
+}
+
+lines subnuvrelForm::deletePage(Model& m, int w, int h) const {
+  const Theme& th = modelTheme(m);
+  const std::string dd = "s/" + cleanTag(d.Slug);
+  lines out;
+  addWrapped(out, "Delete " + dd + "?", w, th.Primary);
+  out.push_back(blank(w));
+  addWrapped(out,
+             "It is empty. Its name becomes free for anyone, and subscriptions to it and mutes of it are "
+             "removed.",
+             w, th.Text);
+  return questionPage(std::move(out), "Delete " + dd + "? y/n", w, h, th);
+}
+
+lines subnuvrelForm::formPage(Model& m, int w, int h) {
+  lines out;
+  formHead(m, out, w);
+  formFields(m, out, w, h);
+  formFoot(m, out, w, h);
+  return fillLines(std::move(out), h);
+}
+
+void subnuvrelForm::formHead(Model& m, lines& out, int w) const {
+  const Theme& th = modelTheme(m);
   if (mode == subManaging) {
-    out.push_back(textLine(w, "Manage " + dd + " · " + place, th.Primary));
+    out.push_back(textLine(w, "Manage s/" + cleanTag(d.Slug) + " · " + place, th.Primary));
     std::string policy = d.Agents.empty() ? "as the district says" : d.Agents;
     out.push_back(
         textLine(w, plural(d.Threads, "thread", "threads") + " · agents: " + policy + " (follows the district)", th.Dim));
@@ -406,8 +430,13 @@ lines subnuvrelForm::view(Model& m, int w, int h) {
   }
   if (!reasons.empty()) {
     out.push_back(textLine(w, "You cannot start a subnuvrel yet:", th.Warning));
-    for (const auto& r : reasons) addIndented(out, r, mw, w, th.Text);
+    for (const auto& r : reasons) addIndented(out, r, std::max(w - 2, 2), w, th.Text);
   }
+}
+
+void subnuvrelForm::formFields(Model& m, lines& out, int w, int h) {
+  const Theme& th = modelTheme(m);
+  const int mw = std::max(w - 2, 2);
   for (int f : order) {
     editor* e = field(f);
     if (e == nullptr) continue;
@@ -424,6 +453,10 @@ lines subnuvrelForm::view(Model& m, int w, int h) {
     }
     hit.push_back({f, from, static_cast<int>(out.size())});
   }
+}
+
+void subnuvrelForm::formFoot(Model& m, lines& out, int w, int h) {
+  const Theme& th = modelTheme(m);
   const term::Style& goStyle =
       cur() == subGo ? th.Selected : (mode == subNew && !mayStartSubnuvrel(m)) ? th.Dim : th.Accent;
   std::vector<seg> buttons{plain("  "), styled(mode == subNew ? "[ Create ]" : "[ Save ]", goStyle)};
@@ -438,7 +471,7 @@ lines subnuvrelForm::view(Model& m, int w, int h) {
   } else if (busy) {
     out.push_back(textLine(w, "  Working…", th.Dim));
   } else if (!errText.empty()) {
-    auto errs = wrapStyled(errText, mw, th.Error);
+    auto errs = wrapStyled(errText, std::max(w - 2, 2), th.Error);
     if (errs.size() > 3) errs.resize(3);
     vecutil::Append(out, indentLines(errs, w));
   } else if (mode == subManaging && h >= 16) {
@@ -448,7 +481,6 @@ lines subnuvrelForm::view(Model& m, int w, int h) {
                "access.",
                w, th.Dim);
   }
-  return fillLines(std::move(out), h);
 }
 
 term::Cmd subnuvrelForm::click(Model& m, int x, int y, int, int) {

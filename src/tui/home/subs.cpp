@@ -102,20 +102,22 @@ term::Msg wrapSubs(cache::Entry<client::Subscriptions> e, Error err, bool fresh)
   return subsMsg{.e = std::move(e), .err = std::move(err), .fresh = fresh};
 }
 
+// Without a cache the service alone answers.
+term::Cmd serviceSubs(Model& m) {
+  if (!m.d.API) return {};
+  return [api = m.d.API, c = ctx(m.d)]() -> term::Msg {
+    auto r = api->MySubscriptions(c);
+    if (!r) return wrapSubs({}, r.error(), true);
+    return wrapSubs({.Value = std::move(*r)}, Error{}, true);
+  };
+}
+
 }  // namespace
 
 term::Cmd cmdSubs(Model& m) {
   auto layer = m.d.Layer;
   Context c = ctx(m.d);
-  if (!layer) {
-    // Without a cache the service alone answers.
-    if (!m.d.API) return {};
-    return [api = m.d.API, c]() -> term::Msg {
-      auto r = api->MySubscriptions(c);
-      if (!r) return wrapSubs({}, r.error(), true);
-      return wrapSubs({.Value = std::move(*r)}, Error{}, true);
-    };
-  }
+  if (!layer) return serviceSubs(m);
   return cachedThenFresh(
       [layer]() -> std::optional<cache::Entry<client::Subscriptions>> {
         if (!layer->Cache) return std::nullopt;
@@ -127,16 +129,8 @@ term::Cmd cmdSubs(Model& m) {
 term::Cmd freshSubs(Model& m) {
   auto layer = m.d.Layer;
   if (!m.d.API) return {};
-  Context c = ctx(m.d);
-  if (!layer) {
-    // Without a cache the service alone answers.
-    return [api = m.d.API, c]() -> term::Msg {
-      auto r = api->MySubscriptions(c);
-      if (!r) return wrapSubs({}, r.error(), true);
-      return wrapSubs({.Value = std::move(*r)}, Error{}, true);
-    };
-  }
-  return [layer, c]() -> term::Msg {
+  if (!layer) return serviceSubs(m);
+  return [layer, c = ctx(m.d)]() -> term::Msg {
     auto r = layer->RefreshSubscriptions(c);
     if (!r) return wrapSubs({}, r.error(), true);
     return wrapSubs(std::move(*r), Error{}, true);
