@@ -6,6 +6,7 @@
 #include "client/api.hpp"
 #include "tui/core/palette.hpp"
 #include "tui/core/status.hpp"
+#include "tui/core/writes.hpp"
 #include "tui/people/people.hpp"
 #include "tui/reading/reading.hpp"
 #include "tui/setup/account.hpp"
