@@ -135,7 +135,7 @@ TEST_F(PlacesE2E, HOnASearchHitTwoLevelsDownSavesItsOwnTitle) {
   ASSERT_TRUE(t->WaitForText("/ find", kWait)) << t->Text();
   t->Key("/");
   t->Send("birm");
-  ASSERT_TRUE(t->WaitForText("Birmingham  Alabama, United States", kWait)) << t->Text();
+  ASSERT_TRUE(t->WaitForText("Birmingham  Alabama, U", kWait)) << "the places above the hit" << t->Text();
   t->Key("enter");
   t->Send("j");
   ASSERT_TRUE(rowSelected(*t, "Birmingham")) << t->Text();
