@@ -78,7 +78,7 @@ TEST_F(ThemesE2E, ThemesTriesKeepsAndPutsBack) {
   auto t = start();
   ASSERT_NO_FATAL_FAILURE(palette(*t, "theme"));
   ASSERT_TRUE(t->WaitForText("Move to try a theme", kWait)) << t->Text();
-  EXPECT_TRUE(t->WaitForText("the default: vivid colours on a dark terminal (in use)", kWait)) << t->Text();
+  EXPECT_TRUE(t->WaitForText("> house     the default", kWait)) << t->Text();  // its " (in use)" is cut at 60
   EXPECT_TRUE(t->WaitForText("enter keep", kWait)) << t->Text();
   for (int i = 0; i < 4; ++i) t->Key("down");
   ASSERT_TRUE(t->WaitForText("Trying: ice", kWait)) << t->Text();

@@ -307,11 +307,7 @@ TEST(ThemeSet, NewColoursReachBandAndTheme) {
   setTheme(g.m(), "neon");
   EXPECT_EQ(modelTheme(g.m()).Name(), "neon");
   EXPECT_NE(bandFrame(g.m()), band);
-  EXPECT_EQ(modelTheme(g.m()).Primary.Render("x"), [] {
-    term::Style s;
-    s.Foreground(Build(1, {}, "", nullptr, nullptr).first.Fg(RGB{0x40, 0xe0, 0xff}));
-    return s.Render("x");
-  }());
+  EXPECT_EQ(modelTheme(g.m()).Primary.fg(), Build(1, {}, "house", nullptr, nullptr).first.Fg(RGB{0x40, 0xe0, 0xff}));
 }
 
 TEST(ThemeLine, Parts) {
