@@ -8,7 +8,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -69,6 +71,7 @@ std::unique_ptr<Terminal> Terminal::Open(int cols, int rows) {
 
 std::unique_ptr<Terminal> Terminal::Spawn(const std::string& path, const TerminalOptions& opts, std::string* err) {
   std::unique_ptr<Terminal> t(new Terminal(opts.cols, opts.rows));
+  t->colours_ = opts.colours;
   std::vector<std::string> args{path};
   std::vector<std::string> rest = opts.configDir.empty() ? opts.args : WithConfigDir(opts.args, opts.configDir);
   args.insert(args.end(), rest.begin(), rest.end());
@@ -135,6 +138,7 @@ void Terminal::readLoop() {
     std::lock_guard lk(mu_);
     screen_->Write(std::string_view(buf.data(), static_cast<size_t>(n)));
     flushOutput();  // libvterm's replies to queries go back, as a terminal's would
+    if (colours_) answerColours(std::string_view(buf.data(), static_cast<size_t>(n)));
     cv_.notify_all();
   }
   std::lock_guard lk(mu_);
@@ -144,6 +148,40 @@ void Terminal::readLoop() {
 
 void Terminal::flushOutput() {
   std::string out = screen_->TakeOutput();
+  if (!out.empty()) term::WriteAll(master_, out);
+}
+
+void Terminal::answerColours(std::string_view written) {
+  oscPending_ += written;
+  std::string out;
+  for (;;) {
+    size_t at = oscPending_.find("\x1b]");
+    if (at == std::string::npos) {
+      // A lone ESC at the end may open the next sequence.
+      oscPending_ = !oscPending_.empty() && oscPending_.back() == '\x1b' ? "\x1b" : "";
+      break;
+    }
+    size_t end = oscPending_.find_first_of("\a\x1b", at + 2);
+    if (end == std::string::npos) {
+      oscPending_.erase(0, at);
+      if (oscPending_.size() > 4096) oscPending_.clear();
+      break;
+    }
+    std::string payload = oscPending_.substr(at + 2, end - at - 2);
+    oscPending_.erase(0, end);
+    auto reply = [&out](const std::string& body) { out += "\x1b]" + body + "\x1b\\"; };
+    if (payload == "10;?" && !colours_->fg.empty()) reply("10;" + colours_->fg);
+    if (payload == "11;?" && !colours_->bg.empty()) reply("11;" + colours_->bg);
+    if (payload.starts_with("4;") && payload.ends_with(";?")) {
+      std::string index = payload.substr(2, payload.size() - 4);
+      if (!index.empty() && index.size() <= 2 && std::ranges::all_of(index, ::isdigit)) {
+        int i = std::stoi(index);
+        if (i < 16 && !colours_->palette[static_cast<size_t>(i)].empty()) {
+          reply("4;" + index + ";" + colours_->palette[static_cast<size_t>(i)]);
+        }
+      }
+    }
+  }
   if (!out.empty()) term::WriteAll(master_, out);
 }
 

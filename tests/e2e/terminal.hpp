@@ -5,6 +5,7 @@
 
 #include <sys/types.h>
 
+#include <array>
 #include <chrono>
 #include <condition_variable>
 #include <functional>
@@ -22,12 +23,20 @@ namespace nuvrel::e2e {
 
 using namespace std::chrono_literals;
 
+// The colours a terminal reports when asked (OSC 10, 11 and 4), as X colour specs ("rgb:ff/00/00");
+// an empty one is not answered. libvterm answers none of these itself.
+struct ColourAnswers {
+  std::string fg, bg;
+  std::array<std::string, 16> palette{};
+};
+
 struct TerminalOptions {
   int cols = 80;
   int rows = 24;
   std::vector<std::string> args;           // after the program's path
   std::map<std::string, std::string> env;  // over TERM=xterm-256color, PATH, HOME and the sanitizer settings
   std::string configDir;                   // when set: passed as -config-dir and made HOME
+  std::optional<ColourAnswers> colours;    // when set: the program's colour queries are answered
 };
 
 // The program's arguments with -config-dir placed where its command line reads flags: after a
@@ -87,6 +96,8 @@ class Terminal {
   void startReader();
   void readLoop();
   void flushOutput();  // the screen's encoded input to the program (call with mu_ held)
+  // Answers the colour queries in what the program wrote (call with mu_ held).
+  void answerColours(std::string_view written);
 
   int master_ = -1;
   int slave_ = -1;
@@ -95,6 +106,8 @@ class Terminal {
   std::mutex mu_;
   std::condition_variable cv_;
   std::unique_ptr<VTScreen> screen_;
+  std::optional<ColourAnswers> colours_;
+  std::string oscPending_;  // the written bytes from an unfinished OSC sequence on
   bool eof_ = false;
   std::thread reader_;
 };

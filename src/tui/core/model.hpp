@@ -50,6 +50,7 @@ class readerState;   // reading
 class homePanes;     // home
 struct splashState;  // themes
 struct saverState;   // themes
+struct themeState;   // themes: the theme in use and the terminal's colours
 class welcome;       // setup: the welcome, agent-offer or changed-terms card
 struct termsState;   // setup
 struct tempState;    // setup
@@ -197,6 +198,7 @@ class Model final : public term::Model, public platform::Shutdowner, public plat
   int64_t animFrame = 0;
   Box<animState> anim;
   Box<mastFXCache> mfx;
+  Box<themeState> thm;
 
   int64_t nextUID = 0;
   bool blurred = false;

@@ -18,6 +18,7 @@
 #include "tui/core/view.hpp"  // infoNone
 #include "tui/draw/crumbs.hpp"
 #include "tui/draw/rows_places.hpp"
+#include "tui/draw/theme.hpp"
 
 namespace nuvrel::client {
 struct Subscriptions;
@@ -34,6 +35,9 @@ struct districtRow;
 struct threadRow;
 struct actRow;
 struct paletteCmd;
+
+// The colour mixed towards white by f (held to 0..1), or base when the theme has no colour.
+term::Style railTint(RGB c, bool bold, double f, const Theme& th, const term::Style& base);
 
 // ---- the Home panes
 

@@ -12,8 +12,6 @@ namespace nuvrel::tui {
 
 class Model;
 
-// The colour mixed towards white by f (held to 0..1), or base when the theme has no colour.
-term::Style railTint(RGB c, bool bold, double f, const Theme& th, const term::Style& base);
 // depth: 0 zone (bold, even when quiet), 1 district, 2 anything deeper; quiet deeper names keep base.
 term::Style railName(RGB c, int depth, bool quiet, const Theme& th, const term::Style& base);
 // The colour of the zone by its position in the zone list; found false when it is not listed.

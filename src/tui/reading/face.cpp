@@ -60,6 +60,15 @@ int laidWidth(const readerState& r) { return static_cast<int>(r.lw); }
 
 void scrollHalfPage(readerState& r, int dir) { r.scrollThread(dir * std::max(1, static_cast<int>(r.lh / 2))); }
 
+// Entries are keyed by the theme's address, which a later theme may take over.
+void dropLaidEntries(Model& m) {
+  if (!m.reader) return;
+  readerState& r = *m.reader;
+  r.laid.clear();
+  r.measured = {};
+  r.keptFrom = r.keptTo = 0;
+}
+
 // ---- thread lists ----
 
 screen* asScreen(threadList* l) { return l; }

@@ -72,6 +72,8 @@ void selectEntry(readerState& r, int64_t id);
 void markDeleted(readerState& r, int64_t post);
 // The width the thread was last laid out at; 0 before.
 int laidWidth(const readerState& r);
+// Forgets the reader's laid-out entries, so that a new theme lays them out again.
+void dropLaidEntries(Model& m);
 // Scrolls the thread above a docked form by half its visible lines: dir -1 up, +1 down.
 void scrollHalfPage(readerState& r, int dir);
 

@@ -17,6 +17,7 @@
 #include "tui/draw/line.hpp"
 #include "tui/draw/rows.hpp"
 #include "tui/themes/headeranim.hpp"
+#include "tui/themes/state.hpp"
 
 namespace nuvrel::tui {
 
@@ -40,7 +41,7 @@ int runeCount(std::string_view s) {
 
 }  // namespace
 
-int64_t themeGeneration(const Model&) { return 0; }
+int64_t themeGeneration(const Model& m) { return m.thm ? m.thm->gen : 0; }
 
 chromeRowsT chromeRows(Model& m, const geometry& g) {
   if (g.tier == Tier::TooSmall || m.splash || m.saver || onboarding(m) || m.h <= 17) return {};

@@ -28,7 +28,7 @@ int mastheadLead(const Model& m, const std::vector<std::string>& rows);
 std::vector<std::string> mastheadView(Model& m);
 // One row of exactly w cells: the plasma field through ramp.
 std::string plasmaBand(const Model& m, const std::vector<std::string_view>& ramp, double lift);
-// Grows each time a theme is applied; no theme is applied while the client runs yet.
+// Grows each time a theme is put in place.
 int64_t themeGeneration(const Model& m);
 
 }  // namespace nuvrel::tui

@@ -3,11 +3,13 @@
 #include "term/messages.hpp"
 #include "tui/core/model.hpp"
 #include "tui/core/mouse.hpp"
+#include "tui/core/palette.hpp"
 #include "tui/core/switch.hpp"
 #include "tui/core/view.hpp"
 #include "tui/themes/anim.hpp"
 #include "tui/themes/headeranim.hpp"
 #include "tui/themes/splash.hpp"
+#include "tui/themes/theme_state.hpp"
 #include "tui/themes/themes.hpp"
 
 namespace nuvrel::tui {
@@ -26,6 +28,7 @@ void registerThemes() {
   handle<idleMsg, onIdleTick>();
   handle<term::FocusMsg, onFocus>();
   registerClaimer(&onThemeMsg, claimStage::first);
+  registerCommands(paletteSection::account, themeCommands);
   // Frame and mouse: a click ends the splash, then the screensaver; either takes every event.
   featureFrame().saver = saverLines;
   featureFrame().splash = splashLines;

@@ -10,14 +10,6 @@ std::vector<term::Cmd> splashCmds(Model&) { return {}; }
 
 term::Cmd onSplash(Model&, const splashTickMsg&) { return {}; }
 
-void themeInit(Model&) {}
-
-std::vector<term::Cmd> themeStartCmds(Model&) { return {}; }
-
-std::pair<term::Cmd, bool> onThemeMsg(Model&, const term::Msg&) { return {{}, false}; }
-
-term::Cmd themeOnFocus(Model&) { return {}; }
-
 term::Cmd idleWatch(Model&) { return {}; }
 
 void onIdle(Model&) {}

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -34,6 +35,13 @@ std::vector<term::Cmd> themeStartCmds(Model& m);
 // Claims the terminal's colour answers and the theme timers.
 std::pair<term::Cmd, bool> onThemeMsg(Model& m, const term::Msg& msg);
 term::Cmd themeOnFocus(Model& m);
+// The chosen theme: the session's, else ui.theme, else "terminal" by ui.palette, else "house".
+std::string themeName(const Model& m);
+// Chooses a theme for this run and says so; the terminal query and the Omarchy watch it needs.
+term::Cmd setTheme(Model& m, std::string_view name);
+// Opens the THEMES overlay, and the THEME PREVIEW overlay of one theme.
+void openThemes(Model& m);
+void openThemePreview(Model& m, std::string_view name);
 term::Cmd idleWatch(Model& m);
 void onIdle(Model& m);
 // Drops the splash; a welcome card waiting for it opens.

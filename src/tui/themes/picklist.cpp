@@ -1,0 +1,55 @@
+#include "tui/themes/picklist.hpp"
+
+#include <algorithm>
+
+#include "tui/core/view.hpp"
+#include "tui/draw/errtext.hpp"  // oneLine
+#include "tui/draw/line.hpp"
+#include "tui/draw/theme.hpp"
+
+namespace nuvrel::tui {
+
+std::vector<std::string> pickList::lines(int n, int rows, const rowFunc& row) {
+  if (cursor < offset) offset = cursor;
+  rows = std::max(std::min(rows, n), 1);
+  if (cursor >= offset + rows) offset = cursor - rows + 1;
+  offset = std::clamp(offset, 0, std::max(n - rows, 0));
+  std::vector<std::string> out;
+  for (int i = offset; i < offset + rows && i < n; ++i) out.push_back(row(i));
+  listRows = static_cast<int>(out.size());
+  return out;
+}
+
+std::vector<std::string> pickList::layout(Model& m, int w, int h, std::string_view intro, const listFunc& list,
+                                          const detailFunc& detail) {
+  w = std::max(w, 1);
+  std::vector<std::string> out = wrapStyled(oneLine(intro), w, modelTheme(m).Dim);
+  out.emplace_back();
+  listTop = static_cast<int>(out.size());
+  int avail = h - listTop;
+  auto add = [&out](std::vector<std::string> more) { out.insert(out.end(), more.begin(), more.end()); };
+  if (!detail) {
+    listW = w;
+    add(list(w, avail));
+  } else if (w < 100) {
+    listW = w;
+    add(list(w, std::max(avail / 2, 4)));
+    out.emplace_back();
+    add(detail(w, true));
+  } else {
+    listW = std::min(w / 2, 70);
+    int dw = w - listW - 2;
+    std::vector<std::string> left = list(listW, avail);
+    std::vector<std::string> right = detail(dw, false);
+    add(joinCols(std::max(avail, 0), "  ", {block{.w = listW, .lines = std::move(left)}, block{.w = dw, .lines = std::move(right)}}));
+  }
+  if (static_cast<int>(out.size()) < h) out.resize(static_cast<size_t>(h));
+  return out;
+}
+
+std::optional<int> pickList::rowAt(int x, int y) const {
+  if (x < 0 || x >= listW || y < listTop || y >= listTop + listRows) return std::nullopt;
+  return y - listTop + offset;
+}
+
+}  // namespace nuvrel::tui

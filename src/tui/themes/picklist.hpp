@@ -1,0 +1,35 @@
+// The list of the choosing overlays: an intro, a scrolled list with a cursor, and a detail beside
+// the list on wide overlays or under it on narrow ones; and which entry a mouse position names.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace nuvrel::tui {
+
+class Model;
+
+struct pickList {
+  int cursor = 0;    // set by the overlay
+  int offset = 0;    // the first entry shown
+  int listTop = 0;   // the body line the list starts on
+  int listRows = 0;  // list rows of the last drawing
+  int listW = 0;     // the list column's width in the last drawing
+
+  using rowFunc = std::function<std::string(int index)>;
+  using listFunc = std::function<std::vector<std::string>(int width, int rows)>;
+  using detailFunc = std::function<std::vector<std::string>(int width, bool stacked)>;
+
+  // The visible rows of n entries, the window kept around the cursor.
+  std::vector<std::string> lines(int n, int rows, const rowFunc& row);
+  // The whole body, at least h lines; no detail function: the list alone.
+  std::vector<std::string> layout(Model& m, int w, int h, std::string_view intro, const listFunc& list,
+                                  const detailFunc& detail);
+  // The entry drawn at a position of the body, by the last drawing.
+  std::optional<int> rowAt(int x, int y) const;
+};
+
+}  // namespace nuvrel::tui

@@ -1,0 +1,178 @@
+#include <algorithm>
+#include <memory>
+
+#include "term/key.hpp"
+#include "term/messages.hpp"
+#include "tui/core/model.hpp"
+#include "tui/core/view.hpp"
+#include "tui/draw/artpaint.hpp"
+#include "tui/draw/errtext.hpp"  // oneLine
+#include "tui/draw/line.hpp"
+#include "tui/draw/rows.hpp"
+#include "tui/home/home.hpp"
+#include "tui/themes/anim.hpp"
+#include "tui/themes/headeranim.hpp"
+#include "tui/themes/state.hpp"
+#include "tui/themes/theme_state.hpp"
+#include "tui/themes/themes.hpp"
+#include "tui/themes/themescreen.hpp"
+
+namespace nuvrel::tui {
+
+namespace {
+
+// The model draws in another theme, with a fresh header cache and nothing hovered, until this ends.
+class themeSwap {
+ public:
+  themeSwap(Model& m, const Theme& th) : m_(m), theme_(m.d.Theme), mfx_(std::move(m.mfx)), hover_(m.hv.cur) {
+    m.d.Theme = std::make_shared<const Theme>(th);
+    m.mfx = Box<mastFXCache>::make();
+    m.hv.cur = {};
+  }
+  ~themeSwap() {
+    m_.d.Theme = std::move(theme_);
+    m_.mfx = std::move(mfx_);
+    m_.hv.cur = hover_;
+  }
+  themeSwap(const themeSwap&) = delete;
+  themeSwap& operator=(const themeSwap&) = delete;
+
+ private:
+  Model& m_;
+  std::shared_ptr<const Theme> theme_;
+  Box<mastFXCache> mfx_;
+  hoverT hover_;
+};
+
+void append(std::vector<std::string>& out, std::vector<std::string> more) {
+  out.insert(out.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
+}
+
+// Rows a to m of the sample, in th.
+std::vector<std::string> sampleRows(const Theme& th, int w) {
+  std::vector<std::string> out;
+  auto line = [&](std::vector<seg> left, bool sel = false) { out.push_back(row(w, sel, left, {}, th.Selected)); };
+  line({styled("NUVREL", th.Primary), styled(" › ", th.Dim), styled("Technology", th.Text), plain("  "),
+        styled("live", th.Ok)});
+  out.emplace_back();
+  const char* zones[] = {"Main", "Technology", "Local", "Arts"};
+  for (int i = 0; i < 4; ++i) {
+    RGB hue = th.Zone(i);
+    std::vector<seg> left{plain("  "), styled("▸ ", railTint(hue, false, 0.1, th, th.Dim)),
+                          styled(zones[i], railTint(hue, true, 0, th, th.Text))};
+    if (i == 1) left.push_back(styled("  3 new", th.Unread));
+    line(std::move(left));
+  }
+  out.emplace_back();
+  line({styled("Pinned", th.Pinned), plain(" "), plain("How the radio works")}, true);
+  line({styled("helper", th.Primary), plain(" "), styled("[AGENT]", th.BotBadge), styled(" · 2h", th.Dim)});
+  append(out, wrapStyled("Welcome. The radio plays the board's stations; press o to open it.", w, th.Text));
+  append(out, wrapStyled("> the stations are listed on the RADIO screen", w, th.Quote));
+  line({styled("hidden under rule 2: Spam", th.Dim), styled(" · ", th.Dim), styled("hidden", th.Warning)});
+  line({styled("deleted by author", th.Dim)});
+  line({styled("Could not post: the server is offline.", th.Error)});
+  line({styled("Accent", th.Accent), plain("  "), styled("Chrome", th.Chrome), plain("  "),
+        styled("Primary dark", th.PrimaryDark), plain("  "), styled("Accent dark", th.AccentDark), plain("  "),
+        styled("Ok dark", th.OkDark)});
+  return out;
+}
+
+}  // namespace
+
+std::vector<std::string> contrastLines(const std::vector<std::string>& failed, std::string_view bg,
+                                       const std::vector<std::string>& warnings, int w, const Theme& th) {
+  std::vector<std::string> out;
+  if (!failed.empty()) {
+    std::string against = bg.empty() ? "" : " against " + std::string(bg);
+    std::string text = "Too faint" + against + ", drawn in the house colours: " + joinNonEmpty(failed, ", ") + ".";
+    out = wrapStyled(oneLine(cleanTitle(text)), w, th.Warning);
+  } else if (!bg.empty()) {
+    out = wrapStyled("Every colour reads against " + std::string(bg) + ".", w, th.Ok);
+  } else {
+    out = wrapStyled("The terminal decides these colours; nothing to check them against.", w, th.Dim);
+  }
+  for (const std::string& warning : warnings) append(out, wrapStyled(oneLine(cleanTitle(warning)), w, th.Dim));
+  return out;
+}
+
+std::shared_ptr<themePreview> newThemePreview(Model& m, std::string_view name) {
+  auto p = std::make_shared<themePreview>();
+  p->name = std::string(name);
+  if (!colourOn(m)) {
+    p->th = modelTheme(m);
+    p->why = std::string(kColourOff);
+    return p;
+  }
+  resolvedTheme r = resolveTheme(m, name);
+  p->th = std::move(r.th);
+  p->rep = std::move(r.rep);
+  p->warn = std::move(r.warn);
+  p->why = std::move(r.note);
+  return p;
+}
+
+void openThemePreview(Model& m, std::string_view name) { m.overlay = newThemePreview(m, name); }
+
+term::Cmd themePreview::update(Model& m, const term::Msg& msg) {
+  const auto* k = msg.as<term::KeyPressMsg>();
+  if (!k) return {};
+  const std::string key = k->String();
+  if (key == "enter") {
+    std::shared_ptr<overlay> self = m.overlay;  // this lives on until the end of the call
+    if (m.overlay.get() == this) m.overlay.reset();
+    return setTheme(m, name);
+  }
+  if (key == "j" || key == "down") {
+    ++scroll;
+  } else if (key == "k" || key == "up") {
+    --scroll;
+  } else if (key == "q" || key == "esc") {
+    if (m.overlay.get() == this) m.overlay.reset();
+    return {};
+  }
+  scroll = pageRows > 0 ? std::clamp(scroll, 0, std::max(maxS, 0)) : std::max(scroll, 0);
+  return {};
+}
+
+std::vector<std::string> themePreview::view(Model& m, int width, int height) {
+  if (height <= 0) return {};
+  std::vector<std::string> all = lines(m, std::max(width, 1));
+  pageRows = std::max(height, 1);
+  maxS = std::max(static_cast<int>(all.size()) - pageRows, 0);
+  scroll = std::clamp(scroll, 0, maxS);
+  auto from = all.begin() + scroll;
+  auto to = all.begin() + std::min(scroll + pageRows, static_cast<int>(all.size()));
+  std::vector<std::string> out(from, to);
+  out.resize(static_cast<size_t>(height));
+  return out;
+}
+
+std::vector<std::string> themePreview::lines(Model& m, int w) {
+  const Theme cur = modelTheme(m);
+  std::vector<std::string> out{textLine(w, oneLine(cleanTitle("Theme preview: " + th.Name())), cur.Primary)};
+  if (!why.empty()) append(out, wrapStyled(oneLine(cleanTitle(why)), w, cur.Warning));
+  out.emplace_back();
+  append(out, sample(m, w));
+  out.emplace_back();
+  append(out, contrastLines(rep.Failed, rep.Background, warn, w, cur));
+  append(out, wrapStyled("enter uses it for this session; esc closes.", w, cur.Dim));
+  return out;
+}
+
+std::vector<std::string> themePreview::sample(Model& m, int w) const {
+  themeSwap swap(m, th);
+  std::vector<std::string> out;
+  if (!noArt) {
+    out.push_back(clampLine(bandFrame(m), w));
+    if (auto art = mastheadArt(m)) {
+      std::string lead = blank(mastheadLead(m, *art));
+      for (const std::string& r : paintArt(*art, th.Gradient(), false, 0.1, 0, 0, th)) {
+        out.push_back(clampLine(padTo(lead + r, m.w), w));
+      }
+    }
+  }
+  append(out, sampleRows(th, w));
+  return out;
+}
+
+}  // namespace nuvrel::tui
