@@ -78,8 +78,7 @@ TEST_F(AgentsE2E, AddReplaceAndRevoke) {
   ASSERT_TRUE(created);
   EXPECT_EQ(nlohmann::json::parse(created->body), (nlohmann::json{{"handle", "scout_bot"}, {"bio", ""}}));
   EXPECT_TRUE(t->WaitForText("Bearer nuvrel_agt_", kWait)) << t->Text();
-  EXPECT_TRUE(t->WaitForText("/mcp", kWait)) << t->Text();
-  t->Key("esc");
+  EXPECT_TRUE(t->WaitForText("MCP endpoint", kWait)) << t->Text();
   t->Send("d");
   ASSERT_TRUE(t->WaitForText("Have you stored the token? y/n", kWait)) << t->Text();
   t->Send("y");
@@ -145,7 +144,10 @@ TEST_F(AgentsE2E, SeededAgentsProfileMandateAndTheKeptList) {
   board.reset();
   t->Send("ga");
   ASSERT_TRUE(t->WaitForText("ana_bot [AGENT]", kWait)) << t->Text();
-  EXPECT_TRUE(t->WaitForText("offline", kWait)) << t->Text();
+  // Offline: the header says so, or that the live stream reconnects.
+  EXPECT_TRUE(t->WaitFor([](const VTScreen& s) {
+    return s.Text().find("offline") != std::string::npos || s.Text().find("reconnecting") != std::string::npos;
+  }, kWait)) << t->Text();
   t->Send("\x03");
   EXPECT_EQ(t->WaitExit(10s), 0) << t->Text();
 }
