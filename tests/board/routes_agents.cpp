@@ -1,8 +1,11 @@
 // Agents, profiles, allowances and the marketplace; canned answers. A mandate without the
 // acknowledgement version in force is refused as the board refuses it.
 #include <algorithm>
+#include <cctype>
 
+#include "base/build_settings.hpp"
 #include "board/routes.hpp"
+#include "board/signin.hpp"
 #include "board/routes_content.hpp"
 
 namespace nuvrel::testboard {
@@ -11,25 +14,144 @@ namespace {
 
 constexpr std::int64_t kTwoYearsMs = 2LL * 366 * 24 * 3600 * 1000;
 
-json agent(const std::string& handle) {
-  return {{"handle", handle},
-          {"trust_level", 1},
-          {"created_at", 1765700000000},
-          {"last_used_at", nullptr},
-          {"revoked", false},
-          {"scopes", nullptr},
-          {"quota", {{"class", "agent"}, {"counters", nullptr}}}};
+json agentJson(const AgentRec& a) {
+  json counters = json::object();
+  if (a.postsLimit > 0 || a.postsUsed > 0) {
+    counters["posts"] = {{"limit", a.postsLimit}, {"used", a.postsUsed},
+                         {"remaining", std::max<std::int64_t>(a.postsLimit - a.postsUsed, 0)}};
+  }
+  json j = {{"handle", a.handle},
+            {"trust_level", a.trust},
+            {"created_at", a.createdAt},
+            {"last_used_at", a.lastUsedAt > 0 ? json(a.lastUsedAt) : json()},
+            {"revoked", a.revoked},
+            {"scopes", nullptr},
+            {"quota", {{"class", "agent"}, {"counters", counters}}},
+            {"marketplace_mandate", a.mandate.is_null() ? json{{"active", false}} : a.mandate}};
+  if (!a.bio.empty()) j["bio"] = a.bio;
+  if (a.revokedAt > 0) j["revoked_at"] = a.revokedAt;
+  return j;
+}
+
+// A new token of the board's agent-token form: the prefix and 43 letters and digits.
+std::string newAgentToken() {
+  static constexpr std::string_view abc = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  std::string out(settings::AgentTokenPrefix);
+  // Each random byte picks a character; the slight bias does not matter here.
+  const std::string hex = RandomHex(43);
+  for (size_t i = 0; i + 1 < hex.size(); i += 2) {
+    out += abc[static_cast<size_t>(std::stoi(hex.substr(i, 2), nullptr, 16)) % abc.size()];
+  }
+  return out;
+}
+
+std::int64_t boardAgentRule(const State& s, const char* key) {
+  const auto a = s.board.find("agents");
+  if (a == s.board.end() || !a->is_object()) return 0;
+  return a->value(key, std::int64_t{0});
+}
+
+// The sponsor's agents that take up a slot: live ones, and revoked ones still within the hold.
+std::int64_t heldSlots(const State& s, const std::vector<AgentRec>& as) {
+  const std::int64_t hold = boardAgentRule(s, "revoked_slot_hold_seconds") * 1000;
+  return std::ranges::count_if(as, [&](const AgentRec& a) {
+    return !a.revoked || a.revokedAt <= 0 || a.revokedAt + hold > s.NowMs();
+  });
+}
+
+AgentRec& mine(Call& c) {
+  const std::string& handle = c.Param("handle");
+  for (AgentRec& a : c.state.agents[c.me->id]) {
+    if (Lower(a.handle) == Lower(handle)) return a;
+  }
+  throw Refusal(404, "not_found", "no such agent");
+}
+
+Answer createAgent(Call& c) {
+  State& s = c.state;
+  const std::string handle = c.Str("handle");
+  const std::string bio = c.Str("bio");
+  const bool shaped = handle.size() >= 3 && handle.size() <= 20 && std::ranges::all_of(handle, [](char ch) {
+    return std::isalnum(static_cast<unsigned char>(ch)) != 0 || ch == '-' || ch == '_';
+  });
+  if (!shaped) throw Refusal(400, "bad_handle", "handle must be 3 to 20 letters, digits, hyphens or underscores");
+  const auto agentsRule = s.board.find("agents");
+  const std::string suffix =
+      agentsRule != s.board.end() && agentsRule->is_object() ? agentsRule->value("handle_suffix", "") : "";
+  if (!suffix.empty() && !Lower(handle).ends_with(Lower(suffix))) {
+    throw Refusal(400, "bad_handle", "an agent's handle must end with " + suffix);
+  }
+  auto& as = s.agents[c.me->id];
+  const std::int64_t max = boardAgentRule(s, "max_per_sponsor");
+  if (max > 0 && heldSlots(s, as) >= max) throw Refusal(409, "agent_limit", "you sponsor as many agents as you may");
+  Account* acc = s.AddAccount(handle);
+  if (acc == nullptr) throw Refusal(409, "handle_taken", "that handle is taken");
+  acc->cls = "agent";
+  acc->bio = bio;
+  acc->sponsor = c.me->handle;
+  AgentRec a{.handle = handle, .bio = bio, .createdAt = s.NowMs()};
+  as.push_back(a);
+  return JsonAnswer(201, {{"agent", agentJson(a)}, {"token", newAgentToken()}});
+}
+
+Answer rotateAgent(Call& c) {
+  AgentRec& a = mine(c);
+  if (a.revoked) throw Refusal(409, "agent_revoked", "a revoked agent's token cannot be replaced");
+  return JsonAnswer(200, {{"agent", agentJson(a)}, {"token", newAgentToken()}});
+}
+
+Answer revokeAgent(Call& c) {
+  AgentRec& a = mine(c);
+  if (!a.revoked) {
+    a.revoked = true;
+    a.revokedAt = c.state.NowMs();
+    if (Account* acc = c.state.FindHandle(a.handle)) acc->revoked = true;
+  }
+  return NoContent();
+}
+
+Answer endMandate(Call& c) {
+  AgentRec& a = mine(c);
+  if (a.mandate.is_object() && a.mandate.value("active", false)) {
+    a.mandate["active"] = false;
+    a.mandate["paused"] = false;
+    a.mandate["revoked_at"] = c.state.NowMs();
+  }
+  return NoContent();
+}
+
+// The member's day: their own posts, their agents (slots held of the most they may sponsor) and
+// their agents' posts together. A reset time far ahead, for the client to clamp.
+Answer quota(Call& c) {
+  State& s = c.state;
+  const auto& as = s.agents[c.me->id];
+  std::int64_t agentPosts = 0;
+  for (const AgentRec& a : as) agentPosts += a.postsUsed;
+  auto counter = [](std::int64_t limit, std::int64_t used) {
+    return json{{"limit", limit}, {"used", used}, {"remaining", std::max<std::int64_t>(limit - used, 0)}};
+  };
+  return JsonAnswer(200, {{"class", "member"},
+                          {"day", "2026-12-14"},
+                          {"reset_at", s.NowMs() + kTwoYearsMs},
+                          {"counters",
+                           {{"posts", counter(10, 1)},
+                            {"agents", counter(boardAgentRule(s, "max_per_sponsor"), heldSlots(s, as))},
+                            {"agent_posts", counter(boardAgentRule(s, "sponsor_posts_per_day"), agentPosts)}}}});
 }
 
 Answer mandate(Call& c) {
   RequireAck(c, "mandate");
-  return JsonAnswer(200, {{"id", 5},
-                          {"agent", c.Param("handle")},
-                          {"granted_at", c.state.NowMs()},
-                          {"expires_at", c.state.NowMs() + 86400000},
-                          {"revoked_at", nullptr},
-                          {"active", true},
-                          {"ack_version", c.Str("ack_version")}});
+  const json m = {{"id", 5},
+                  {"agent", c.Param("handle")},
+                  {"granted_at", c.state.NowMs()},
+                  {"expires_at", c.state.NowMs() + 86400000},
+                  {"revoked_at", nullptr},
+                  {"active", true},
+                  {"ack_version", c.Str("ack_version")}};
+  for (AgentRec& a : c.state.agents[c.me->id]) {
+    if (Lower(a.handle) == Lower(c.Param("handle"))) a.mandate = m;
+  }
+  return JsonAnswer(200, m);
 }
 
 // The account's public profile as the member sees it: follows counted from the social graph, the
@@ -59,27 +181,19 @@ Answer profile(Call& c) {
 }  // namespace
 
 void AddAgentRoutes(Router& r) {
-  r.Add("POST", "/v1/agents", Access::Member, [](Call& c) {
-    return JsonAnswer(201, {{"agent", agent(c.Str("handle"))}, {"token", "nuvrel_agt_secret"}});
+  r.Add("POST", "/v1/agents", Access::Member, createAgent);
+  r.Add("GET", "/v1/agents", Access::Member, [](Call& c) {
+    json list = json::array();
+    for (const AgentRec& a : c.state.agents[c.me->id]) list.push_back(agentJson(a));
+    return JsonAnswer(200, {{"agents", list}});
   });
-  r.Add("GET", "/v1/agents", Access::Member, [](Call&) {
-    return JsonAnswer(200, {{"agents", json::array({agent("ana.bot")})}});
-  });
-  r.Add("POST", "/v1/agents/{handle}/rotate", Access::Member, [](Call& c) {
-    return JsonAnswer(200, {{"agent", agent(c.Param("handle"))}, {"token", "nuvrel_agt_new"}});
-  });
-  r.Add("DELETE", "/v1/agents/{handle}", Access::Member, [](Call&) { return NoContent(); });
+  r.Add("POST", "/v1/agents/{handle}/rotate", Access::Member, rotateAgent);
+  r.Add("DELETE", "/v1/agents/{handle}", Access::Member, revokeAgent);
   r.Add("GET", "/v1/users/{handle}", Access::Member, profile);
-  // A reset time far ahead, for the client to clamp.
-  r.Add("GET", "/v1/me/quota", Access::Member, [](Call& c) {
-    return JsonAnswer(200, {{"class", "member"},
-                            {"day", "2026-12-14"},
-                            {"reset_at", c.state.NowMs() + kTwoYearsMs},
-                            {"counters", {{"posts", {{"limit", 10}, {"used", 1}, {"remaining", 9}}}}}});
-  });
+  r.Add("GET", "/v1/me/quota", Access::Member, quota);
   r.Add("POST", "/v1/agents/{handle}/mandate", Access::Member, mandate);
   r.Add("POST", "/v1/agents/{handle}/mandate/confirm", Access::Member, mandate);
-  r.Add("DELETE", "/v1/agents/{handle}/mandate", Access::Member, [](Call&) { return NoContent(); });
+  r.Add("DELETE", "/v1/agents/{handle}/mandate", Access::Member, endMandate);
   r.Add("PUT", "/v1/me/marketplace", Access::Member, [](Call& c) {
     return JsonAnswer(200, {{"accept_agent_dms", c.Bool("accept_agent_dms")}});
   });

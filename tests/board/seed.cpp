@@ -85,6 +85,34 @@ void eachTime(json& j, const std::function<void(json&, bool)>& f) {
   }
 }
 
+// An agent of a seeded sponsor, and its public account (an existing account of that handle is kept).
+void loadAgent(State& s, const json& j) {
+  const std::string by = j.at("sponsor").get<std::string>();
+  Account* sponsor = s.FindHandle(by);
+  if (sponsor == nullptr) throw std::invalid_argument("agent of unknown sponsor " + by);
+  AgentRec a;
+  a.handle = j.at("handle").get<std::string>();
+  a.bio = j.value("bio", "");
+  a.trust = j.value("trust_level", a.trust);
+  a.createdAt = j.value("created_at", s.NowMs());
+  a.lastUsedAt = j.value("last_used_at", std::int64_t{0});
+  a.revoked = j.value("revoked", false);
+  a.revokedAt = j.value("revoked_at", std::int64_t{0});
+  a.mandate = j.value("marketplace_mandate", json());
+  a.postsUsed = j.value("posts_used", std::int64_t{0});
+  a.postsLimit = j.value("posts_limit", std::int64_t{0});
+  const std::string sponsorHandle = sponsor->handle;
+  const std::int64_t sponsorId = sponsor->id;
+  if (Account* acc = s.AddAccount(a.handle)) {
+    acc->cls = "agent";
+    acc->bio = a.bio;
+    acc->sponsor = sponsorHandle;
+    acc->revoked = a.revoked;
+    acc->createdAt = a.createdAt;
+  }
+  s.agents[sponsorId].push_back(std::move(a));
+}
+
 }  // namespace
 
 void ShiftTimesTo(json& seed, std::int64_t nowMs) {
@@ -110,6 +138,8 @@ Status LoadSeed(State& s, std::string_view text, bool timesToNow) {
     s.rules = section("rules");
     for (const auto& a : section("accounts")) loadAccount(s, a);
     for (const auto& inv : section("invites")) loadInvite(s, inv);
+    // Optional: the default seed has no agents.
+    for (const auto& a : seed.value("agents", json::array())) loadAgent(s, a);
     LoadContent(s, section);
     // Optional: the default seed blocks nobody. The blocked handle need not be an account.
     for (const auto& j : seed.value("blocks", json::array())) {

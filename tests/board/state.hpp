@@ -71,6 +71,19 @@ struct Account {
   json standing{};  // null: none
 };
 
+// One of a member's agents; its token is never kept.
+struct AgentRec {
+  std::string handle{};
+  std::string bio{};
+  int trust = 1;
+  std::int64_t createdAt = 0;
+  std::int64_t lastUsedAt = 0;  // 0: never used
+  bool revoked = false;
+  std::int64_t revokedAt = 0;
+  json mandate{};  // null: never granted
+  std::int64_t postsUsed = 0, postsLimit = 0;
+};
+
 struct Invite {
   std::int64_t id = 0;
   std::string code{};
@@ -124,6 +137,7 @@ class State {
   std::map<std::int64_t, std::vector<json>> blocks;  // the blocks each account made, by account id
   std::map<std::int64_t, Appeal> appeals;            // appeals against hidden posts, by the hide's action id
   std::map<std::int64_t, std::vector<json>> notices;  // seeded and added notices, by account id
+  std::map<std::int64_t, std::vector<AgentRec>> agents;  // each sponsor's agents, by account id
   Content content;                                   // areas, threads, messages and the social graph
   Staff staff;                                       // the staff's queues and switches (routes_staff.cpp)
 

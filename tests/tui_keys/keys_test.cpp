@@ -234,6 +234,7 @@ TEST(Keys, EveryGotoLetterIsWired) {
       {"l", [](Model& m) { EXPECT_EQ(top(m).name(), "MOD LOG"); }},
       {"r", [](Model& m) { EXPECT_EQ(top(m).name(), "RULES"); }},
       {"v", [](Model& m) { EXPECT_EQ(top(m).name(), "INVITES"); }},
+      {"a", [](Model& m) { EXPECT_EQ(top(m).name(), "AGENTS"); }},
       {"i", [](Model& m) {
          ASSERT_TRUE(m.welcome);
          EXPECT_EQ(m.welcome->screenName(), "WELCOME");

@@ -21,10 +21,6 @@ void noteMandatesToConfirm(Model& m, const std::vector<std::string>& handles) {
                 " paused until you confirm it. Press g a, then a on the agent.");
 }
 
-lines tokenCard::view(Model&, int, int) { return {title()}; }
-
-term::Cmd tokenCard::update(Model&, const term::Msg&) { return {}; }
-
 term::Cmd noteBoardSponsors(Model& m, const client::BoardInfo& b) {
   if (!m.spons) m.spons.emplace();
   m.spons->on = b.Sponsors && b.Sponsors->Enabled;

@@ -107,6 +107,12 @@ term::Cmd agentOfferChoose(Model& m, int button);
 // Fetches the member's quota for the add-an-agent offer after a join.
 term::Cmd cmdAgentOfferQuota(Model& m);
 
+// ---- the AGENTS screen ----
+
+// With AGENTS on top: the selected agent's handle as the service sent it ("" when none is selected).
+// Without AGENTS on top: nothing.
+std::optional<std::string> agentsPerson(Model& m);
+
 // ---- the account answer ----
 
 // Keeps the agents whose marketplace mandate waits for the member to confirm its new text (the

@@ -1,4 +1,5 @@
 #include "tui/agents/agents.hpp"
+#include "tui/agents/agents_screen.hpp"
 
 #include "tui/core/bindings.hpp"
 #include "tui/core/model.hpp"
@@ -50,7 +51,11 @@ term::Cmd agentOfferKey(Model& m, const term::KeyPressMsg& k, int& btn) {
 
 term::Cmd agentOfferChoose(Model& m, int button) {
   m.welcome.reset();
-  notice(m, button == 0 ? "Not available yet." : agentOfferLaterText(m.w));
+  if (button == 0) {
+    m.overlay = newSponsorForm(m);
+    return {};
+  }
+  notice(m, agentOfferLaterText(m.w));
   return {};
 }
 

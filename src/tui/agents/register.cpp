@@ -1,5 +1,6 @@
 #include "tui/agents/register.hpp"
 
+#include "tui/agents/agents_screen.hpp"
 #include "tui/agents/state.hpp"
 #include "tui/core/board_state.hpp"
 #include "tui/core/keys.hpp"
@@ -19,6 +20,12 @@ void registerAgents() {
     if (!freshOnline) return sponsors;
     return join({std::move(sponsors), maybeReview(m)});
   });
+  // AGENTS and the answers of its forms.
+  registerContext(typeid(agentsScreen), ctxAgents);
+  registerGotoAction("a", goAgents);
+  handle<agentTokenMsg, onAgentToken>();
+  handle<agentRevokedMsg, onAgentRevoked>();
+  handle<mandateEndedMsg, onMandateEnded>();
   // Keys.
   registerKeyGate(keyAct, ctxAgents);
 }

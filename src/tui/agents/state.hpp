@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "client/secret.hpp"
 #include "term/cmd.hpp"
 #include "tui/agents/agents.hpp"
 #include "tui/core/screen.hpp"
@@ -17,6 +18,8 @@ struct BoardInfo;
 }
 
 namespace nuvrel::tui {
+
+class Theme;
 
 struct sponsorState {
   bool on = false;
@@ -31,18 +34,39 @@ struct mandState {
   bool mandConfirmSaid = false;            // the notice was given this run
 };
 
-// Shows a new agent token once; it may park the overlay it covers.
-class tokenCard : public overlay, public formHolder {
+// Shows a new agent token once, with the agent endpoint and a client configuration, until the member
+// says they stored it; then the token is wiped. It parks the overlay it covers and gives it back.
+class tokenCard : public overlay, public named, public formHolder, public overlayWheeler {
  public:
   std::string title() const override { return "Agent token"; }
+  std::string screenName() const override { return "TOKEN"; }
+  std::vector<std::string> hints() const override;
   lines view(Model& m, int width, int height) override;
   term::Cmd update(Model& m, const term::Msg& msg) override;
+  int wheelStep() const override { return 3; }
   std::shared_ptr<overlay>& heldForm() override { return parked; }
   void noticeAfter(const statusLine& s) override { after = s; }
 
+  // The token can be drawn now; mustSee: it could, but the terminal is too small.
+  bool onScreen(const Model& m) const;
+  bool mustSee(const Model& m) const;
+  void wipe() { token.wipe(); }
+  // The fixed part and the scrolling part laid out in the height; keeps page, max and scroll.
+  lines finish(int width, int height, lines fixed, lines scrolling, const Theme& th);
+
+  std::string handle{};
+  client::Secret token{};
+  std::string url{};
+  bool rotated = false;
+  bool asking = false;
+  int scroll = 0;
+  int max = 0;
+  int page = 0;
   std::shared_ptr<overlay> parked{};  // restored when the card closes
   statusLine after{};                 // shown when the card closes
 };
+
+std::shared_ptr<tokenCard> newTokenCard(std::string handle, client::Secret token, std::string url, bool rotated);
 
 // Keeps whether sponsors are on; once per run fetches them.
 term::Cmd noteBoardSponsors(Model& m, const client::BoardInfo& b);

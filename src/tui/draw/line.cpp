@@ -271,7 +271,9 @@ std::string age(int64_t unixMs, std::chrono::system_clock::time_point now) {
 
 std::string dateText(int64_t unixMs) {
   using namespace std::chrono;
-  year_month_day d{floor<days>(sys_time<milliseconds>(milliseconds(unixMs)))};
+  if (unixMs <= 0) return "-";
+  constexpr int64_t lastOf9999 = 253'402'300'799'999;
+  year_month_day d{floor<days>(sys_time<milliseconds>(milliseconds(std::min(unixMs, lastOf9999))))};
   return fmt::format("{:04}-{:02}-{:02}", static_cast<int>(d.year()), static_cast<unsigned>(d.month()),
                      static_cast<unsigned>(d.day()));
 }

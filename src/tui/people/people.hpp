@@ -3,6 +3,7 @@
 // screens and the states are in their own headers.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -59,6 +60,9 @@ std::string inviteLeftText(Model& m);
 int64_t invitesLeft(const Model& m);
 
 // ---- lists ----
+
+// The age of an instant as a detail says it: "<age> ago" ("3h ago"), "now" and "-" alone.
+std::string agoText(int64_t unixMs, std::chrono::system_clock::time_point now);
 
 // A list cursor moved by the move keys (down, up, first, last, page down, page up); false for any
 // other key.

@@ -242,6 +242,8 @@ std::pair<std::string, bool> profileTarget(Model& m) {
     } else if (auto [p, has] = selectedPost(*m.reader); has && !p.Hidden && !p.Deleted && p.Muted == postMute::none) {
       key = p.AuthorKey();
     }
+  } else if (auto agent = agentsPerson(m)) {
+    key = *agent;
   } else if (auto* inv = dynamic_cast<invitesScreen*>(&top(m))) {
     const inviteRow* r = inv->selected(m);
     if (r != nullptr && r->Redeemed) key = r->ByKey;

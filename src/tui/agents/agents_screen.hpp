@@ -1,0 +1,179 @@
+// AGENTS: the member's agents, their slots and today's posting budget; the forms that add an agent
+// and change one, and the messages their requests answer with.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "base/errors.hpp"
+#include "client/records.hpp"
+#include "client/secret.hpp"
+#include "term/cmd.hpp"
+#include "tui/core/deps.hpp"
+#include "tui/core/mouse.hpp"
+#include "tui/core/screen.hpp"
+#include "tui/draw/rows.hpp"
+#include "tui/draw/rows_people.hpp"
+#include "tui/writing/writing.hpp"
+
+namespace nuvrel::tui {
+
+struct agentRules;
+
+class agentsScreen : public screen {
+ public:
+  std::string name() const override { return "AGENTS"; }
+  std::string location(Model&) override { return "Agents"; }
+  term::Cmd init(Model& m) override;
+  term::Cmd update(Model& m, const term::Msg& msg) override;
+  std::vector<std::string> hints(Model& m) override;
+  term::Cmd key(Model& m, keyID id, const term::Key& k) override;
+  void sync(Model& m, int width, int height) override;
+  lines view(Model& m, int width, int height) override;
+  lines detail(Model& m, int width, int height) override;
+
+  const agentRow* selected() const;
+  lines head(Model& m, int width) const;
+  // The refusal of an action on the selected agent; empty when it may go ahead.
+  std::string actRefusal() const;
+
+  std::vector<agentRow> rows{};
+  bool loaded = false;
+  bool fresh = false;
+  bool failed = false;
+  client::QuotaView quota{};
+  bool quotaOK = false;
+  int cursor = 0;
+  int off = 0;
+  int fit = 1;
+  int gap = 0;
+};
+
+struct agentsMsg {
+  std::vector<client::Agent> list{};
+  bool offline = false;
+  Error err{};
+  bool fresh = false;
+};
+
+struct agentQuotaMsg {
+  client::QuotaView q{};
+  Error err{};
+};
+
+// A new agent's token, or a replaced one; `from` is the form that asked.
+struct agentTokenMsg {
+  formID from = 0;
+  std::string handle{};  // shown form
+  client::Secret token{};
+  bool rotated = false;
+  std::string what{};  // words for the offline notice
+  Error err{};
+};
+
+struct agentRevokedMsg {
+  formID from = 0;
+  std::string handle{};
+  Error err{};
+};
+
+struct mandateEndedMsg {
+  formID from = 0;
+  std::string handle{};
+  Error err{};
+};
+
+// Slots in use: agents not revoked, revoked ones without a time, and revoked ones still within the hold.
+int held(const std::vector<agentRow>& rows, int64_t holdSeconds, Time now);
+// "for <time left>" while a revoked agent's slot is held; else empty.
+std::string holdLeft(const agentRow& r, int64_t holdSeconds, Time now);
+// The row's two lines.
+std::pair<std::string, std::string> rowLines(Model& m, int width, bool selected, const agentRow& r);
+// "mandate paused: …", "mandate until <date>" or "no mandate".
+std::string mandateText(const agentRow& r);
+// The address an agent's client connects to: the server and the board's agent path, when both are
+// safe to paste.
+std::pair<std::string, bool> agentEndpoint(Model& m);
+// "a while" or "the hold period of <time>".
+std::string holdText(Model& m);
+// The handle rules as one text.
+std::string handleRule(Model& m);
+
+term::Cmd cmdAgents(Model& m);
+term::Cmd goAgents(Model& m);
+// The AGENTS screen once made, else nullptr.
+agentsScreen* agentsOf(Model& m);
+term::Cmd onAgentToken(Model& m, const agentTokenMsg& msg);
+term::Cmd onAgentRevoked(Model& m, const agentRevokedMsg& msg);
+term::Cmd onMandateEnded(Model& m, const mandateEndedMsg& msg);
+
+// ---- the forms ----
+
+// ADD AGENT: a handle, a one-line bio and the "[ Sponsor ]" button.
+class sponsorForm : public overlay,
+                    public named,
+                    public textFocuser,
+                    public overlayClicker,
+                    public busyForm {
+ public:
+  std::string title() const override { return "Add an agent"; }
+  std::string screenName() const override { return "ADD AGENT"; }
+  std::vector<std::string> hints() const override;
+  bool textFocus() const override { return !busy && !ask && at != 2; }
+  term::Cmd update(Model& m, const term::Msg& msg) override;
+  lines view(Model& m, int width, int height) override;
+  term::Cmd click(Model& m, int x, int y, int width, int height) override;
+  bool& busyPtr() override { return busy; }
+
+  void applyLimits(Model& m);
+  bool dirty() const { return !handleEd.empty() || !bioEd.empty(); }
+  void move(int step) { at = (at + step + 3) % 3; }
+  term::Cmd key(Model& m, const term::Key& k);
+  term::Cmd submit(Model& m);
+
+  editor handleEd = newEditor(edHandle, 0);
+  editor bioEd = newEditor(edLine, 0);
+  int at = 0;
+  std::string errText{};
+  bool busy = false;
+  bool ask = false;
+  std::vector<fieldRows> hit{};
+};
+
+std::shared_ptr<sponsorForm> newSponsorForm(Model& m);
+
+// The yes/no question before replacing a token, revoking an agent or ending its mandate.
+class agentConfirm : public overlay, public named, public busyForm {
+ public:
+  std::string title() const override;
+  std::string screenName() const override { return "CONFIRM"; }
+  std::vector<std::string> hints() const override;
+  term::Cmd update(Model& m, const term::Msg& msg) override;
+  lines view(Model& m, int width, int height) override;
+  bool& busyPtr() override { return busy; }
+
+  // The words of the write: "ending the mandate", "replacing the token" or "revoking".
+  std::string words() const;
+
+  bool rotate = false;
+  bool mandate = false;  // takes precedence over rotate
+  std::string handle{};
+  std::string key{};
+  bool busy = false;
+  std::string errText{};
+};
+
+std::shared_ptr<agentConfirm> newAgentConfirm(const agentRow& r, bool rotate, bool mandate);
+term::Cmd cmdSponsor(Model& m, const sponsorForm& f);
+term::Cmd cmdAgentChange(Model& m, const agentConfirm& c);
+
+// The token's safe form: 12 to 256 bytes, the agent-token prefix, then only A-Z a-z 0-9 - _.
+bool safeToken(std::string_view token);
+// The client configuration that reaches the agent endpoint with the token.
+std::vector<std::string> configSnippet(std::string_view address, std::string_view token);
+
+}  // namespace nuvrel::tui
