@@ -1,5 +1,6 @@
 #include "tui/agents/register.hpp"
 
+#include "tui/agents/market.hpp"
 #include "tui/agents/state.hpp"
 #include "tui/core/board_state.hpp"
 #include "tui/core/keys.hpp"
@@ -21,6 +22,9 @@ void registerAgents() {
   });
   // Keys.
   registerKeyGate(keyAct, ctxAgents);
+  // The marketplace's answers.
+  handle<ackTextsMsg, onAckTexts>();
+  handle<listingStatusMsg, onListingStatus>();
 }
 
 }  // namespace nuvrel::tui
