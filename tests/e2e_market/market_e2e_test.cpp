@@ -53,8 +53,11 @@ class MarketE2E : public ::testing::Test {
       t.Send(":");
       t.Send("go to district bazaar");
       offered = t.WaitForText("Open the thread list of Bazaar.", 1s);
+      // The palette gathers its commands when it opens: one opened before the districts came
+      // offers only "go to district", which closes it saying so; then try again.
       if (!offered) {
-        t.Send("\x1b");
+        for (int k = 0; k < 7; ++k) t.Send("\x7f");
+        t.Send("\r");
         ASSERT_TRUE(gone(t, "go to district")) << t.Text();
       }
     }
@@ -120,8 +123,13 @@ TEST_F(MarketE2E, FiltersNarrowTheListByStatusAndPrice) {
 TEST_F(MarketE2E, ANewListingAsksForTheTermsFirst) {
   auto t = start();
   ASSERT_NO_FATAL_FAILURE(openBazaar(*t));
-  t->Send("j");
-  t->Send("\r");  // the Market nuvrel
+  bool onMarket = false;
+  for (int i = 0; i < 5 && !onMarket; ++i) {
+    onMarket = t->WaitForText("8 threads", 500ms);  // the detail of the Market nuvrel
+    if (!onMarket) t->Send("j");
+  }
+  ASSERT_TRUE(onMarket) << t->Text();
+  t->Send("\r");
   ASSERT_TRUE(t->WaitForText("[ New thread ]", kWait)) << t->Text();
   t->Send("n");
   ASSERT_TRUE(t->WaitForText("[ Post ]", kWait)) << t->Text();
@@ -170,6 +178,7 @@ TEST_F(MarketE2E, WritingToAListingsAuthor) {
   t->Send("Is it still there?");
   t->Send("\t\r");
   ASSERT_TRUE(t->WaitForText("Before you reply to this listing", kWait)) << t->Text();
+  ASSERT_TRUE(t->WaitForText("[ I agree ]", kWait)) << t->Text();  // the text has come
   t->Send("\r");
   auto dm = waitFor([](const auto& r) { return r.method == "POST" && r.path == "/v1/dms"; });
   ASSERT_TRUE(dm) << t->Text();
@@ -186,8 +195,10 @@ TEST_F(MarketE2E, AChangedTextIsShownAgainMarkedAsChanged) {
   t->Send("Still there?");
   t->Send("\t\r");
   ASSERT_TRUE(t->WaitForText("Before you reply to this listing", kWait)) << t->Text();
+  ASSERT_TRUE(t->WaitForText("[ I agree ]", kWait)) << t->Text();  // the text has come
   board->SetAck("reply", "Trade fairly, and say so.", "4");
   t->Send("y");
+  ASSERT_TRUE(waitFor([](const auto& r) { return r.method == "POST" && r.path == "/v1/dms"; })) << t->Text();
   ASSERT_TRUE(t->WaitForText("The acknowledgement has changed since you confirmed it.", kWait)) << t->Text();
   EXPECT_TRUE(t->WaitForText("Trade fairly, and say so.", kWait)) << t->Text();
   t->Send("y");

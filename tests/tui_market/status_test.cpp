@@ -21,7 +21,6 @@ struct board : client::testkit::FakeAPI {
     note("SetListingStatus " + std::to_string(id) + " " + std::string(status));
     return client::Listing{};
   }
-
 };
 
 listingRow available() { return {.Kind = "amount", .Minor = 1200, .Currency = "USD", .Status = "available"}; }
