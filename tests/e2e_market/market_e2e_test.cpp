@@ -48,21 +48,21 @@ class MarketE2E : public ::testing::Test {
   // The district's nuvrels, through the palette (it offers the district once the districts are in).
   void openBazaar(Terminal& t) {
     ASSERT_TRUE(t.WaitForText("Market rules chat", kWait)) << t.Text();
-    bool offered = false;
-    for (int i = 0; i < 10 && !offered; ++i) {
+    for (int i = 0; i < 10; ++i) {
       t.Send(":");
       t.Send("go to district bazaar");
-      offered = t.WaitForText("Open the thread list of Bazaar.", 1s);
-      // The palette gathers its commands when it opens: one opened before the districts came
-      // offers only "go to district", which closes it saying so; then try again.
-      if (!offered) {
-        for (int k = 0; k < 7; ++k) t.Send("\x7f");
+      if (t.WaitForText("Open the thread list of Bazaar.", 3s)) {
         t.Send("\r");
-        ASSERT_TRUE(gone(t, "go to district")) << t.Text();
+        break;
       }
+      // The palette gathers its commands when it opens: one opened before the districts came
+      // offers only "go to district", which closes it saying so; then try again. (Had they come
+      // meanwhile, the shortened command opens the district.)
+      for (int k = 0; k < 7; ++k) t.Send("\x7f");
+      t.Send("\r");
+      if (t.WaitForText("All of Bazaar", 2s)) break;
+      ASSERT_TRUE(gone(t, "go to district")) << t.Text();
     }
-    ASSERT_TRUE(offered) << t.Text();
-    t.Send("\r");
     ASSERT_TRUE(t.WaitForText("All of Bazaar", kWait)) << t.Text();
   }
 
