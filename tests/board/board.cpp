@@ -7,6 +7,7 @@
 
 #include "base/atomicfile.hpp"
 
+#include "board/acks.hpp"
 #include "board/certs.hpp"
 #include "board/request_log.hpp"
 #include "board/routes.hpp"
@@ -49,6 +50,7 @@ Board::Board(std::unique_ptr<Core> core) : core_(std::move(core)) {}
 
 Board::~Board() {
   core_->server.reset();
+  ForgetAcks(core_->state);
   if (!core_->caDir.empty()) {
     std::error_code ignored;
     std::filesystem::remove_all(core_->caDir, ignored);
@@ -232,6 +234,11 @@ Status Board::PatchBoard(std::string_view mergePatch) {
   std::lock_guard lock(core_->state.mu);
   core_->state.board.merge_patch(patch);
   return {};
+}
+
+void Board::SetAck(std::string_view kind, std::string text, std::string version, std::string agree) {
+  std::lock_guard lock(core_->state.mu);
+  SetAckOf(core_->state, kind, {std::move(text), std::move(agree), std::move(version)});
 }
 
 std::string Board::BoardDocument() const {

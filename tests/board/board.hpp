@@ -97,6 +97,9 @@ class Board {
   void SetAuthVersions(std::vector<std::string> versions);
   Status PatchBoard(std::string_view mergePatch);
   std::string BoardDocument() const;
+  // The marketplace acknowledgement of a kind ("listing", "reply", "mandate") changes: writes that
+  // carry another version are refused with this text from now on.
+  void SetAck(std::string_view kind, std::string text, std::string version, std::string agree = "I agree");
   void SetAudiences(std::vector<std::string> audiences);
   // Moves the board's clock (nonce, link-code and temporary-key expiry) forward.
   void AdvanceClock(std::chrono::milliseconds d);

@@ -2,8 +2,10 @@
 // acknowledgement version in force is refused as the board refuses it.
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 
 #include "base/build_settings.hpp"
+#include "board/acks.hpp"
 #include "board/routes.hpp"
 #include "board/signin.hpp"
 #include "board/routes_content.hpp"
@@ -178,6 +180,52 @@ Answer profile(Call& c) {
   return JsonAnswer(200, j);
 }
 
+std::optional<std::int64_t> price(Call& c, const char* key) {
+  const auto v = c.Query(key);
+  if (!v) return std::nullopt;
+  std::int64_t n = 0;
+  auto [end, ec] = std::from_chars(v->data(), v->data() + v->size(), n);
+  if (ec != std::errc() || end != v->data() + v->size() || n < 0) {
+    throw Refusal(400, "bad_request", std::string(key) + " must be a whole number");
+  }
+  return n;
+}
+
+// Listings in the district (and nuvrel) with the status asked for ("any" or none: every one),
+// narrowed by a price range in one currency (USD unless named) and by words of the title.
+Answer searchListings(Call& c) {
+  const std::string district = c.Query("district").value_or(""), status = c.Query("status").value_or("");
+  const std::string q = Lower(c.Query("q").value_or(""));
+  const auto lo = price(c, "min_price"), hi = price(c, "max_price");
+  const std::string cur = c.Query("currency").value_or("USD");
+  return RecordAnswer(200, ThreadList(c, [&](const client::Thread& t) {
+    if (!t.Listing || (!district.empty() && t.District != district)) return false;
+    if (!status.empty() && status != "any" && t.Listing->Status != status) return false;
+    if (!q.empty() && Lower(t.Title).find(q) == std::string::npos) return false;
+    if (!lo && !hi) return true;
+    const auto& p = t.Listing->Price;
+    if (!p || p->Kind != "amount" || !p->Amount || p->Currency != cur) return false;
+    return (!lo || *p->Amount >= *lo) && (!hi || *p->Amount <= *hi);
+  }));
+}
+
+// The author, or the member an agent posted the listing for, sets its status.
+Answer setListingStatus(Call& c) {
+  client::Thread& t = FindThread(c.state, c.ParamID("id"));
+  if (!t.Listing) throw Refusal(404, "not_found", "this thread is not a listing");
+  const bool sponsor = t.OnBehalfOf && Lower(t.OnBehalfOf->Handle) == Lower(c.me->handle);
+  if (Lower(t.Author) != Lower(c.me->handle) && !sponsor) {
+    throw Refusal(403, "forbidden", "only the lister can change the status");
+  }
+  const std::string status = c.Str("status");
+  if (status != "available" && status != "pending" && status != "sold" && status != "withdrawn") {
+    throw Refusal(400, "bad_request", "unknown listing status");
+  }
+  t.Listing->Status = status;
+  t.Listing->StatusChangedAt = At(c.state.NowMs());
+  return RecordAnswer(200, *t.Listing);
+}
+
 }  // namespace
 
 void AddAgentRoutes(Router& r) {
@@ -197,15 +245,15 @@ void AddAgentRoutes(Router& r) {
   r.Add("PUT", "/v1/me/marketplace", Access::Member, [](Call& c) {
     return JsonAnswer(200, {{"accept_agent_dms", c.Bool("accept_agent_dms")}});
   });
-  r.Add("GET", "/v1/marketplace/listings", Access::Member, [](Call&) {
-    return JsonAnswer(200, {{"threads", json::array()}});
-  });
-  r.Add("PUT", "/v1/threads/{id}/listing/status", Access::Member, [](Call& c) {
-    return JsonAnswer(200, {{"status", c.Str("status")}, {"expires_at", 0}});
-  });
-  r.Add("GET", "/v1/marketplace/ack", Access::Member, [](Call&) {
-    const json text = {{"kind", "listing"}, {"text", kAckText}, {"agree", kAckAgree}, {"version", kAckVersion}};
-    return JsonAnswer(200, {{"status", "live"}, {"listing", text}, {"reply", text}, {"mandate", text}});
+  r.Add("GET", "/v1/marketplace/listings", Access::Member, searchListings);
+  r.Add("PUT", "/v1/threads/{id}/listing/status", Access::Member, setListingStatus);
+  r.Add("GET", "/v1/marketplace/ack", Access::Member, [](Call& c) {
+    json out = {{"status", "live"}};
+    for (const char* kind : {"listing", "reply", "mandate"}) {
+      const AckInForce a = AckOf(c.state, kind);
+      out[kind] = {{"kind", kind}, {"text", a.text}, {"agree", a.agree}, {"version", a.version}};
+    }
+    return JsonAnswer(200, out);
   });
 }
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <charconv>
 
+#include "board/acks.hpp"
+
 namespace nuvrel::testboard {
 
 client::Time At(std::int64_t ms) { return client::Time{std::chrono::milliseconds{ms}}; }
@@ -100,9 +102,10 @@ std::string Excerpt(const std::string& text) {
 }
 
 void RequireAck(Call& c, const char* kind) {
-  if (c.OptStr("ack_version") == kAckVersion) return;
+  const AckInForce a = AckOf(c.state, kind);
+  if (c.OptStr("ack_version") == a.version) return;
   throw Refusal(400, "marketplace_ack_required", "agree to the marketplace terms first",
-                {{"ack_kind", kind}, {"ack_version", kAckVersion}, {"ack_text", kAckText}, {"ack_agree", kAckAgree}});
+                {{"ack_kind", kind}, {"ack_version", a.version}, {"ack_text", a.text}, {"ack_agree", a.agree}});
 }
 
 bool IsMarketplace(const client::ThreadSummary& t) { return t.Listing || (t.Nuvrel && t.Nuvrel->Marketplace); }

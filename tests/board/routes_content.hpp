@@ -43,7 +43,7 @@ std::int64_t UnreadReplies(const State& s, const Account& me);
 // At most 140 bytes of the text, cut on a character boundary.
 std::string Excerpt(const std::string& text);
 
-// The marketplace acknowledgement in force: its version, its text and the words of agreement.
+// The marketplace acknowledgement every board starts with (acks.hpp): version, text, agree words.
 inline constexpr std::string_view kAckVersion = "3", kAckText = "Trade fairly.", kAckAgree = "I agree";
 // Refuses a marketplace write whose "ack_version" is not the one in force, with the `kind` of
 // acknowledgement ("listing", "reply" or "mandate") for the member to agree to.

@@ -33,8 +33,17 @@ TEST_F(Agents, Requests) {
   ExpectSent([&] { return c.SearchListings(ctx, {.Q = "bike"}); }, "GET", "/v1/marketplace/listings?q=bike", "");
   ExpectSent([&] { return c.SearchListings(ctx, {.MinPrice = 0, .Currency = "EUR", .Limit = 0}); }, "GET",
              "/v1/marketplace/listings?currency=EUR&min_price=0", "");
-  ExpectSent([&] { return c.SetListingStatus(ctx, 7, "sold"); }, "PUT", "/v1/threads/7/listing/status",
-             R"({"status":"sold"})");
+  // The board sets the status of a listing its author posted.
+  client::NewThread listing;
+  listing.District = "programming";
+  listing.Nuvrel = "market";
+  listing.Title = "Lamp";
+  listing.Body = "For sale.";
+  listing.AckVersion = "3";
+  auto listed = c.CreateListingWith(ctx, listing);
+  ASSERT_TRUE(listed) << listed.error().text();
+  const std::string path = "/v1/threads/" + std::to_string(listed->ID) + "/listing/status";
+  ExpectSent([&] { return c.SetListingStatus(ctx, listed->ID, "sold"); }, "PUT", path, R"({"status":"sold"})");
   ExpectSent([&] { return c.CreateListingWith(ctx, {.District = "programming", .Title = "T", .Body = "B"}); }, "POST",
              "/v1/districts/programming/threads", R"({"title":"T","body":"B","tags":[],"nuvrel":"","ack_version":""})");
   ExpectSent([&] { return c.MarketplaceAck(ctx); }, "GET", "/v1/marketplace/ack", "");

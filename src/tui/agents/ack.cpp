@@ -1,15 +1,37 @@
-#include "tui/agents/agents.hpp"
+// Which acknowledgement a send needs, and the two ways the MARKETPLACE modal opens for a composer:
+// before the send, and after the board refused it for a text it has changed.
+#include <algorithm>
 
 #include "client/errors.hpp"
-#include "tui/draw/rows.hpp"
-#include "tui/draw/sentence.hpp"
-#include "tui/writing/writing.hpp"
+#include "tui/agents/market.hpp"
+#include "tui/agents/state.hpp"
+#include "tui/areas/areas.hpp"
+#include "tui/core/apicmd.hpp"
+#include "tui/core/limits.hpp"
+#include "tui/core/model.hpp"
+#include "tui/core/status.hpp"
 
 namespace nuvrel::tui {
 
 namespace {
 
-constexpr const char* kAckFirst = "The marketplace terms must be accepted first.";
+constexpr std::string_view kOfflinePosting = "posting";
+
+std::optional<client::AckSet>& remembered(Model& m) { return (m.mand ? *m.mand : m.mand.emplace()).acks; }
+
+client::AckSet& acksOf(Model& m) {
+  auto& a = remembered(m);
+  return a ? *a : a.emplace();
+}
+
+std::shared_ptr<ackModal> newModal(Model& m, composer& c, std::string kind) {
+  auto modal = std::make_shared<ackModal>();
+  modal->back = m.overlay;
+  modal->c = composerOverlay(c).id();
+  modal->kind = std::move(kind);
+  m.overlay = modal;
+  return modal;
+}
 
 }  // namespace
 
@@ -18,15 +40,69 @@ std::string ackKindFor(const composer& c, Model& m) {
   return writesInMarket(c) ? "reply" : "";
 }
 
-term::Cmd askAck(Model&, composer& c, const std::string&) {
-  setComposerError(c, kAckFirst);
+const client::AckText& ackTextOf(const client::AckSet& set, std::string_view kind) {
+  if (kind == "listing") return set.Listing;
+  if (kind == "mandate") return set.Mandate;
+  return set.Reply;
+}
+
+std::string safeAckVersion(std::string_view v) {
+  const bool ok = !v.empty() && v.size() <= 64 &&
+                  std::ranges::all_of(v, [](char ch) { return (ch >= '0' && ch <= '9') || (ch >= 'a' && ch <= 'f'); });
+  return ok ? std::string(v) : std::string();
+}
+
+bool nuvrelMarket(Model& m, const std::string& district, const std::string& nuvrel) {
+  for (const nuvrelRow& r : zst(m, district).rows) {
+    if (r.Slug == nuvrel) return r.Market;
+  }
+  return false;
+}
+
+term::Cmd askAck(Model& m, composer& c, const std::string& kind) {
+  auto modal = newModal(m, c, kind);
+  if (const auto& known = remembered(m)) {
+    const client::AckText& t = ackTextOf(*known, kind);
+    if (!t.Version.empty()) {
+      modal->fill(t.Text, t.Agree, t.Version);
+      return {};
+    }
+  }
+  modal->loading = true;
+  return apiValueCmd<ackTextsMsg, &ackTextsMsg::set>(
+      m.d, [](client::API& a, const Context& cx) { return a.MarketplaceAck(cx); }, ackTextsMsg{.modal = modal->id()});
+}
+
+term::Cmd onAckTexts(Model& m, const ackTextsMsg& msg) {
+  auto* modal = dynamic_cast<ackModal*>(m.overlay.get());
+  if (modal == nullptr || modal->id() != msg.modal) return {};
+  if (msg.err) {
+    modal->loading = false;
+    if (client::IsOffline(msg.err)) {
+      m.offline = true;
+      modal->errText = offlineText(kOfflinePosting);
+    } else {
+      modal->errText = writeFailText(m, msg.err);
+    }
+    return {};
+  }
+  online(m);
+  acksOf(m) = msg.set;
+  const client::AckText& t = ackTextOf(msg.set, modal->kind);
+  modal->fill(t.Text, t.Agree, t.Version);
   return {};
 }
 
-term::Cmd askAckChanged(Model&, composer& c, const Error& err) {
+term::Cmd askAckChanged(Model& m, composer& c, const Error& err) {
   const auto* e = errors::as<client::APIError>(err);
-  const std::string text = e != nullptr ? cleanBlurb(e->AckText) : std::string();
-  setComposerError(c, text.empty() ? std::string(kAckFirst) : sentence(text));
+  const std::string kind = e != nullptr && e->AckKind == "listing" ? "listing" : "reply";
+  client::AckText t;
+  if (e != nullptr) t = client::AckText{.Kind = kind, .Text = e->AckText, .Agree = e->AckAgree, .Version = e->AckVersion};
+  (kind == "listing" ? acksOf(m).Listing : acksOf(m).Reply) = t;
+  const bool had = !composerAckVersion(c).empty();
+  auto modal = newModal(m, c, kind);
+  modal->changed = had;
+  modal->fill(t.Text, t.Agree, t.Version);
   return {};
 }
 

@@ -86,11 +86,11 @@ std::vector<std::pair<std::string, int>> infoSponsorCard(Model& m, int width);
 // The acknowledgement a send needs: "listing" for a new thread to a marketplace, "reply" for a
 // reply in a marketplace thread or a new message about one; empty for none.
 std::string ackKindFor(const composer& c, Model& m);
-// Asks the member to accept the marketplace terms before the composer sends. Until the
-// acknowledgement form lands, the composer's error line says what is needed and nothing is sent.
+// Asks the member to accept the marketplace terms before the composer sends: the text seen this
+// run, else the board's; the send goes once the member agrees.
 term::Cmd askAck(Model& m, composer& c, const std::string& kind);
-// The service asked again for the acknowledgement (its text may have changed): shows what it
-// asks for. Until the acknowledgement form lands, the composer's error line says it.
+// The board refused the send for an acknowledgement it has changed: shows the new text that came
+// with the refusal, to agree to and send again.
 term::Cmd askAckChanged(Model& m, composer& c, const Error& err);
 
 // ---- the add-an-agent offer after joining, as the welcome card's offer face shows it ----

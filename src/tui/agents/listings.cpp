@@ -1,12 +1,9 @@
-#include "tui/agents/agents.hpp"
+// A listing's texts in lists and the reader, a price typed in major units, and the listing search
+// of a thread list.
+#include <algorithm>
 
-#include <array>
-
-#include <fmt/format.h>
-
-#include "tui/areas/areas.hpp"
-#include "tui/core/status.hpp"
-#include "tui/draw/rows_agents.hpp"
+#include "tui/agents/market.hpp"
+#include "tui/draw/line.hpp"
 #include "tui/draw/theme.hpp"
 #include "tui/reading/reading.hpp"
 
@@ -15,37 +12,43 @@ namespace nuvrel::tui {
 namespace {
 
 constexpr std::string_view kDot = " \u00b7 ";
-constexpr std::string_view kNotMarket = "Listing filters work in a marketplace nuvrel.";
+constexpr size_t kMajorMax = 12;  // bytes: keeps minor units far inside 64 bits
 
-std::string minorText(int64_t minor) { return fmt::format("{}.{:02}", minor / 100, minor % 100); }
-
-// The amount with its currency: "$" before and " USD" after for dollars, else " EUR" after.
+// The amount with its currency: "$" before (and " USD" after in the long form) for dollars, else
+// " EUR" after.
 std::string withCurrency(const std::string& amount, const std::string& cur, bool longForm) {
   if (cur.empty()) return amount;
   if (cur == "USD") return "$" + amount + (longForm ? " USD" : "");
   return amount + " " + cur;
 }
 
+bool digits(std::string_view s) {
+  return std::ranges::all_of(s, [](char c) { return c >= '0' && c <= '9'; });
+}
+
+std::string_view trimmed(std::string_view s) {
+  const size_t b = s.find_first_not_of(" \t\r\n");
+  if (b == std::string_view::npos) return {};
+  return s.substr(b, s.find_last_not_of(" \t\r\n") - b + 1);
+}
+
+}  // namespace
+
+std::string statusText(const listingRow& r) { return r.Expired ? "expired" : r.Status; }
+
 std::string shortAmount(int64_t minor, const std::string& cur) {
   return withCurrency(minor % 100 == 0 ? std::to_string(minor / 100) : minorText(minor), cur, false);
 }
 
-std::string statusText(const listingRow& r) { return r.Expired ? "expired" : r.Status; }
-
-// "$12.50 USD", "12.50 EUR", "free"; empty without a price.
 std::string priceText(const listingRow& r) {
-  if (r.Kind == "amount" && r.Minor) return withCurrency(minorText(*r.Minor), r.Currency, true);
-  if (r.Kind == "amount") return {};
-  return r.Kind;
+  if (r.Kind != "amount") return r.Kind;
+  return r.Minor ? withCurrency(minorText(*r.Minor), r.Currency, true) : std::string();
 }
 
-// "$12", "12 EUR", "trade".
 std::string shortPrice(const listingRow& r) {
   if (r.Kind == "amount" && r.Minor) return shortAmount(*r.Minor, r.Currency);
   return priceText(r);
 }
-
-}  // namespace
 
 std::string listingColumn(const std::optional<listingRow>& r) {
   if (!r) return {};
@@ -56,6 +59,23 @@ std::string listingColumn(const std::optional<listingRow>& r) {
 std::string listingLine(const std::optional<listingRow>& r) {
   if (!r) return {};
   return joinNonEmpty({priceText(*r), r->Condition, statusText(*r)}, kDot);
+}
+
+std::optional<int64_t> parseMajor(std::string_view text) {
+  const std::string_view t = trimmed(text);
+  if (t.empty() || t.size() > kMajorMax) return std::nullopt;
+  const size_t dot = t.find('.');
+  const std::string_view whole = t.substr(0, dot);
+  const std::string_view frac = dot == std::string_view::npos ? std::string_view() : t.substr(dot + 1);
+  if ((whole.empty() && frac.empty()) || frac.size() > 2 || !digits(whole) || !digits(frac)) return std::nullopt;
+  int64_t minor = 0;
+  for (char c : whole) minor = minor * 10 + (c - '0');
+  minor *= 100;
+  if (!frac.empty()) {
+    const std::string two = std::string(frac) + "0";
+    minor += (two[0] - '0') * 10 + (two[1] - '0');
+  }
+  return minor;
 }
 
 std::string listSearch::label() const {
@@ -73,50 +93,17 @@ std::string listSearch::label() const {
 
 client::ListingQuery listSearch::query(const threadList& list, const std::string& cursor) const {
   const listScope& l = scopeOf(list);
-  const std::string& filter = listFilter(list);
   client::ListingQuery q;
   q.District = l.slug;
   q.Nuvrel = l.nuvrel == "none" ? std::string() : l.nuvrel;
   q.Place = l.place;
-  size_t b = filter.find_first_not_of(" \t");
-  size_t e = filter.find_last_not_of(" \t");
-  q.Q = b == std::string::npos ? std::string() : filter.substr(b, e - b + 1);
+  q.Q = std::string(trimmed(listFilter(list)));
   q.MinPrice = min;
   q.MaxPrice = max;
   if (min || max) q.Currency = cur;
   q.Status = status;
   q.Cursor = cursor;
   return q;
-}
-
-bool marketList(Model& m, const threadList& list) {
-  const listScope& l = scopeOf(list);
-  if (l.kind != listDistrict || l.nuvrel == "none") return false;
-  const nuvrelState& st = zst(m, l.slug);
-  for (const nuvrelRow& r : st.rows) {
-    if (l.nuvrel.empty() && r.Market) return true;
-    if (!l.nuvrel.empty() && r.Slug == l.nuvrel) return r.Market;
-  }
-  return false;
-}
-
-term::Cmd cycleStatus(Model& m, threadList& l) {
-  if (!marketList(m, l)) {
-    notice(m, std::string(kNotMarket));
-    return {};
-  }
-  static constexpr std::array<std::string_view, 6> order{"", "available", "pending", "sold", "withdrawn", "any"};
-  listSearch ls = listingOf(l);
-  size_t i = 0;
-  while (i < order.size() && order[i] != ls.status) ++i;
-  ls.status = std::string(order[(i + 1) % order.size()]);
-  return setListing(m, l, ls);
-}
-
-term::Cmd priceKey(Model& m, threadList& l) {
-  // The price range form is the marketplace subsystem's; until it lands the key says so.
-  notice(m, marketList(m, l) ? "Not available yet." : std::string(kNotMarket));
-  return {};
 }
 
 int badgeCells(bool agent, const std::string& ad) {

@@ -1,6 +1,7 @@
 #include "tui/agents/register.hpp"
 
 #include "tui/agents/agents_screen.hpp"
+#include "tui/agents/market.hpp"
 #include "tui/agents/state.hpp"
 #include "tui/core/board_state.hpp"
 #include "tui/core/keys.hpp"
@@ -28,6 +29,9 @@ void registerAgents() {
   handle<mandateEndedMsg, onMandateEnded>();
   // Keys.
   registerKeyGate(keyAct, ctxAgents);
+  // The marketplace's answers.
+  handle<ackTextsMsg, onAckTexts>();
+  handle<listingStatusMsg, onListingStatus>();
 }
 
 }  // namespace nuvrel::tui

@@ -4,10 +4,12 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "client/secret.hpp"
+#include "client/records_agents.hpp"
 #include "term/cmd.hpp"
 #include "tui/agents/agents.hpp"
 #include "tui/core/screen.hpp"
@@ -28,10 +30,12 @@ struct sponsorState {
   int64_t page = 0;
 };
 
-// The agents whose marketplace mandate waits for the member to confirm its new text.
+// The member's marketplace state: the agents whose mandate waits for the member to confirm its new
+// text, and the acknowledgement texts seen this run (memory only).
 struct mandState {
   std::vector<std::string> mandConfirm{};  // cleaned handles
   bool mandConfirmSaid = false;            // the notice was given this run
+  std::optional<client::AckSet> acks{};    // none until first filled
 };
 
 // Shows a new agent token once, with the agent endpoint and a client configuration, until the member

@@ -7,7 +7,9 @@
 
 #include "client/records.hpp"
 #include "links/links.hpp"
+#include "tui/draw/errtext.hpp"
 #include "tui/draw/line.hpp"
+#include "tui/draw/listing_text.hpp"
 #include "tui/draw/rows.hpp"
 
 namespace nuvrel::tui {
@@ -33,25 +35,57 @@ namespace {
 
 constexpr size_t kMaxPhotos = 5;
 
-bool knownPriceKind(std::string_view k) { return k == "amount" || k == "offer" || k == "trade" || k == "free"; }
-
-bool currencyCode(std::string_view c) {
-  return c.size() == 3 && std::ranges::all_of(c, [](char ch) { return ch >= 'A' && ch <= 'Z'; });
+// A known value as sent; another text cleaned to one line; empty stays empty.
+std::string knownOrCleaned(const std::string& v, const std::vector<std::string>& known) {
+  if (inList(v, known)) return v;
+  return v.empty() ? std::string() : oneLine(cleanTag(v));
 }
 
 }  // namespace
 
+const std::vector<std::string>& listingStatuses() {
+  static const std::vector<std::string> v{"available", "pending", "sold", "withdrawn"};
+  return v;
+}
+
+const std::vector<std::string>& listingConditions() {
+  static const std::vector<std::string> v{"new", "like-new", "good", "fair", "for-parts"};
+  return v;
+}
+
+const std::vector<std::string>& priceKinds() {
+  static const std::vector<std::string> v{"amount", "offer", "trade", "free"};
+  return v;
+}
+
+std::string pad2(int64_t n) { return n <= 9 ? "0" + std::to_string(n) : std::to_string(n); }
+
+std::string minorText(int64_t minor) { return std::to_string(minor / 100) + "." + pad2(minor % 100); }
+
+std::string safeCurrency(std::string_view code) {
+  const bool ok = code.size() == 3 && std::ranges::all_of(code, [](char ch) { return ch >= 'A' && ch <= 'Z'; });
+  return ok ? std::string(code) : std::string();
+}
+
+bool inList(std::string_view text, const std::vector<std::string>& list) {
+  return std::ranges::find(list, text) != list.end();
+}
+
 std::optional<listingRow> rowListing(const client::Listing* l) {
   if (!l) return std::nullopt;
-  listingRow r{.Condition = cleanTag(l->Condition), .Status = cleanTag(l->Status), .Expired = l->Expired};
-  if (l->Price) {
-    if (knownPriceKind(l->Price->Kind)) r.Kind = l->Price->Kind;
-    if (l->Price->Amount && *l->Price->Amount >= 0) r.Minor = l->Price->Amount;
-    if (currencyCode(l->Price->Currency)) r.Currency = l->Price->Currency;
+  listingRow r{.Condition = knownOrCleaned(l->Condition, listingConditions()),
+               .Status = knownOrCleaned(l->Status, listingStatuses()),
+               .Expired = l->Expired};
+  if (const auto& p = l->Price; p && p->Kind != "amount" && inList(p->Kind, priceKinds())) {
+    r.Kind = p->Kind;
+  } else if (p && p->Kind == "amount" && p->Amount && *p->Amount >= 0) {
+    r.Kind = "amount";
+    r.Minor = p->Amount;
+    r.Currency = safeCurrency(p->Currency);
   }
-  for (const std::string& p : l->Photos) {
+  for (const std::string& photo : l->Photos) {
     if (r.Photos.size() == kMaxPhotos) break;
-    if (links::ValidPhoto(p)) r.Photos.push_back(p);
+    if (links::ValidPhoto(photo)) r.Photos.push_back(photo);
   }
   return r;
 }

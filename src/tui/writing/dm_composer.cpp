@@ -21,4 +21,12 @@ std::shared_ptr<composer> newDMComposer(Model& m, const std::string& recipient) 
 
 void openDMComposer(Model& m, const std::string& recipient) { m.overlay = newDMComposer(m, recipient); }
 
+void openMessageAbout(Model& m, const std::string& recipient, int64_t thread, bool market, std::string context) {
+  auto c = newDMComposer(m, recipient);
+  c->reThread = thread;
+  c->market = market;
+  if (!context.empty()) c->context = {std::move(context)};
+  m.overlay = c;
+}
+
 }  // namespace nuvrel::tui

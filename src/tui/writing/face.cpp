@@ -6,6 +6,7 @@ namespace nuvrel::tui {
 
 std::shared_ptr<overlay> composerOverlay(std::shared_ptr<composer> c) { return c; }
 overlay& composerOverlay(composer& c) { return c; }
+composer* asComposer(overlay* o) { return dynamic_cast<composer*>(o); }
 void markDocked(composer& c) { c.docked = true; }
 std::pair<int, bool> dockHeight(const composer& c, int width, int height) { return c.dockHeight(width, height); }
 bool dockFull(const composer& c) { return c.full; }
@@ -34,5 +35,12 @@ bool writesInMarket(const composer& c) {
 }
 
 void setComposerError(composer& c, std::string text) { c.errText = std::move(text); }
+
+const std::string& composerAckVersion(const composer& c) { return c.ackVersion; }
+
+term::Cmd sendAgreed(Model& m, composer& c, std::string version) {
+  c.ackVersion = std::move(version);
+  return c.send(m);
+}
 
 }  // namespace nuvrel::tui

@@ -1,11 +1,11 @@
 #include "tui/writing/listing.hpp"
 
 #include <algorithm>
-#include <array>
 
 #include "tui/areas/areas.hpp"
 #include "tui/core/view.hpp"
 #include "tui/draw/line.hpp"
+#include "tui/draw/listing_text.hpp"
 #include "tui/draw/theme.hpp"
 #include "tui/writing/composer.hpp"
 
@@ -14,7 +14,14 @@ namespace nuvrel::tui {
 namespace {
 
 // None first, then the listing conditions.
-constexpr std::array<const char*, 6> kConds = {"", "new", "like-new", "good", "fair", "for-parts"};
+const std::vector<std::string>& conds() {
+  static const std::vector<std::string> v = [] {
+    std::vector<std::string> out{""};
+    for (const auto& c : listingConditions()) out.push_back(c);
+    return out;
+  }();
+  return v;
+}
 
 std::vector<std::string> editorField(composer& c, Model& m, int w, int ew, bool compact, fieldID f,
                                      editor& e, const std::string& label, const std::string& hint, int h) {
@@ -55,6 +62,7 @@ std::string condLine(const composer& c, Model& m, int width) {
 }
 
 void condKey(composer& c, const std::string& key) {
+  const auto& kConds = conds();
   const int n = static_cast<int>(kConds.size());
   auto it = std::ranges::find(kConds, c.cond);
   const int at = it == kConds.end() ? 0 : static_cast<int>(it - kConds.begin());

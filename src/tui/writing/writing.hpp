@@ -68,6 +68,8 @@ term::Cmd refreshLists(Model& m);
 // it; keys, hints and clicks reach it as the overlay it is.
 std::shared_ptr<overlay> composerOverlay(std::shared_ptr<composer> c);
 overlay& composerOverlay(composer& c);
+// The overlay as the composer it may be; nullptr for another.
+composer* asComposer(overlay* o);
 void markDocked(composer& c);
 // The strip's rows for a pane of w by h, or (h, false) when the form must take the whole pane.
 std::pair<int, bool> dockHeight(const composer& c, int width, int height);
@@ -97,6 +99,13 @@ bool listingNuvrel(const composer& c, Model& m);
 bool writesInMarket(const composer& c);
 // The form's error line.
 void setComposerError(composer& c, std::string text);
+// The marketplace acknowledgement version the last send carried; empty for none.
+const std::string& composerAckVersion(const composer& c);
+// The member agreed to the acknowledgement of that version: the form is sent with it.
+term::Cmd sendAgreed(Model& m, composer& c, std::string version);
+// A new message over the screen to a post's author about the thread; in a marketplace thread the
+// context line names the listing.
+void openMessageAbout(Model& m, const std::string& recipient, int64_t thread, bool market, std::string context);
 // The field row of a picker: marker, label, `blanks` blanks, value; the change hint while focused and closed.
 // The nuvrel and subnuvrel pickers put two blanks after the label, the Place field one.
 std::string fieldRow(Model& m, int width, bool focused, bool open, const std::string& label, const std::string& value,

@@ -1,0 +1,154 @@
+// The MARKETPLACE modal: the acknowledgement text, its agree and cancel buttons, and what agreeing
+// or cancelling does to the composer it guards.
+#include <algorithm>
+#include <cctype>
+
+#include "tui/agents/market.hpp"
+#include "tui/core/bindings.hpp"
+#include "tui/core/busy.hpp"
+#include "tui/core/model.hpp"
+#include "tui/core/view.hpp"
+#include "tui/draw/errtext.hpp"
+#include "tui/draw/line.hpp"
+#include "tui/draw/rows.hpp"
+#include "tui/draw/theme.hpp"
+
+namespace nuvrel::tui {
+
+namespace {
+
+constexpr std::string_view kCannotShow =
+    "The board sent an acknowledgement this client cannot show, so nothing was posted. Your draft is kept.";
+constexpr std::string_view kCannotShowMandate =
+    "The board sent an acknowledgement this client cannot show, so no mandate was granted.";
+constexpr std::string_view kChanged =
+    "The acknowledgement has changed since you confirmed it. Please read it again.";
+constexpr std::string_view kCancelButton = "[ Cancel ]";
+
+std::string trim(std::string_view s) {
+  const size_t b = s.find_first_not_of(" \t\r\n");
+  if (b == std::string_view::npos) return {};
+  return std::string(s.substr(b, s.find_last_not_of(" \t\r\n") - b + 1));
+}
+
+std::string lower(std::string s) {
+  std::ranges::transform(s, s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return s;
+}
+
+void addWrapped(lines& out, std::string_view text, int w, const term::Style& st) {
+  auto ws = wrapStyled(text, w, st);
+  out.insert(out.end(), ws.begin(), ws.end());
+}
+
+}  // namespace
+
+std::string ackModal::title() const {
+  if (kind == "listing") return "Before you post this listing";
+  return "Before you reply to this listing";
+}
+
+std::string ackModal::agreeLabel() const {
+  if (!agree.empty()) return agree;
+  if (kind == "mandate") return "I agree, grant the mandate";
+  if (kind == "listing") return "Agree and post";
+  return "I understand, post";
+}
+
+std::vector<std::string> ackModal::hints() const {
+  if (loading) return {"esc cancel"};
+  if (!version.empty()) return {"y/enter " + lower(agreeLabel()), "n/esc cancel"};
+  return {kind == "mandate" ? "esc close" : "esc back to the draft"};
+}
+
+void ackModal::fill(const std::string& body, const std::string& agreeText, const std::string& v) {
+  loading = false;
+  errText.clear();
+  text = trim(cleanBody(body));
+  agree = oneLine(cleanTitle(agreeText));
+  version = text.empty() ? std::string() : safeAckVersion(v);
+  if (version.empty()) errText = std::string(kind == "mandate" ? kCannotShowMandate : kCannotShow);
+}
+
+term::Cmd ackModal::close(Model& m, bool agreed) {
+  // Putting the composer back may drop the last hold on this modal.
+  const formID form = c;
+  std::string v = version;
+  if (m.overlay.get() == this) m.overlay = back;
+  composer* cc = asComposer(findForm(m, form).get());
+  if (cc == nullptr) return {};
+  if (!agreed) {
+    setComposerError(*cc, "Not posted. Your draft is kept.");
+    return {};
+  }
+  return sendAgreed(m, *cc, std::move(v));
+}
+
+term::Cmd ackModal::update(Model& m, const term::Msg& msg) {
+  const auto* k = msg.as<term::KeyPressMsg>();
+  if (!k) return {};
+  const std::string n = keyName(*k);
+  if (n == "n" || n == "q" || n == "esc") return close(m, false);
+  if (n != "y" && n != "enter") return {};
+  if (busy) return {};
+  if (!loading && !version.empty()) return close(m, true);
+  if (n == "enter" && !loading) return close(m, false);
+  return {};
+}
+
+lines ackModal::view(Model& m, int w, int h) {
+  const Theme& th = modelTheme(m);
+  lines out;
+  btnRow = -1;
+  if (changed) {
+    addWrapped(out, kChanged, w, th.Warning);
+    out.push_back(blank(w));
+  }
+  if (loading) {
+    out.push_back(textLine(w, "Loading the acknowledgement\u2026", th.Dim));
+  } else if (!version.empty()) {
+    size_t from = 0;
+    while (from <= text.size()) {
+      const size_t nl = text.find('\n', from);
+      const std::string para = text.substr(from, nl == std::string::npos ? std::string::npos : nl - from);
+      if (para.empty()) {
+        out.push_back(blank(w));
+      } else {
+        addWrapped(out, para, w, th.Text);
+      }
+      if (nl == std::string::npos) break;
+      from = nl + 1;
+    }
+    out.push_back(blank(w));
+    if (busy) {
+      out.push_back(textLine(w, "Granting\u2026", th.Dim));
+      out.push_back(blank(w));
+    }
+    const std::string agreeBtn = "[ " + agreeLabel() + " ]";
+    btnRow = static_cast<int>(out.size());
+    agreeFrom = 0;
+    agreeTo = widthOf(agreeBtn);
+    cancelFrom = agreeTo + 2;
+    cancelTo = cancelFrom + widthOf(kCancelButton);
+    out.push_back(row(w, false, {styled(agreeBtn, th.Selected), plain("  "), styled(std::string(kCancelButton), th.Accent)},
+                      {}, th.Selected));
+    if (!errText.empty()) {
+      out.push_back(blank(w));
+      addWrapped(out, errText, w, th.Error);
+    }
+  } else {
+    addWrapped(out, errText, w, th.Error);
+    out.push_back(blank(w));
+    out.push_back(textLine(w, "esc goes back to your draft.", th.Dim));
+  }
+  return fillLines(std::move(out), h);
+}
+
+term::Cmd ackModal::click(Model& m, int x, int y, int, int) {
+  if (loading || busy || version.empty() || y != btnRow) return {};
+  if (x >= agreeFrom && x < agreeTo) return close(m, true);
+  if (x >= cancelFrom && x < cancelTo) return close(m, false);
+  return {};
+}
+
+}  // namespace nuvrel::tui

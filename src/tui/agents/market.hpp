@@ -1,0 +1,142 @@
+// The marketplace's overlays inside the agents subsystem: the acknowledgement a marketplace write
+// needs, the status picker of one's own listing, and the price range form of a marketplace list;
+// with the listing texts they show. Other features use agents.hpp.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/errors.hpp"
+#include "client/records.hpp"
+#include "term/cmd.hpp"
+#include "tui/agents/agents.hpp"
+#include "tui/core/screen.hpp"
+#include "tui/draw/listing_text.hpp"
+#include "tui/draw/rows_agents.hpp"
+#include "tui/writing/writing.hpp"
+
+namespace nuvrel::tui {
+
+// ---- listing texts ----
+
+// "expired" when the listing's time ran out, else its status.
+std::string statusText(const listingRow& r);
+// "$12.50 USD", "12.50 EUR", "12.50", "free"; empty without a price.
+std::string priceText(const listingRow& r);
+// "$12", "$12.50", "12 EUR"; other kinds as priceText.
+std::string shortPrice(const listingRow& r);
+// An amount in the currency of a filter, as shortPrice shows it.
+std::string shortAmount(int64_t minor, const std::string& cur);
+// A price typed in major units ("12", ".5", "1.05") as minor units; none when it is not one (at most
+// 12 bytes and 2 fraction digits, only digits and one point, never negative).
+std::optional<int64_t> parseMajor(std::string_view text);
+// The nuvrel of that district is a marketplace, as far as its loaded nuvrel list tells.
+bool nuvrelMarket(Model& m, const std::string& district, const std::string& nuvrel);
+
+// ---- the acknowledgement ----
+
+// The set's entry of a kind: "listing", "mandate", else the reply entry.
+const client::AckText& ackTextOf(const client::AckSet& set, std::string_view kind);
+// 1 to 64 characters of 0-9 and a-f, else empty.
+std::string safeAckVersion(std::string_view v);
+
+class ackModal : public overlay, public named, public overlayClicker, public busyForm, public formHolder {
+ public:
+  std::string title() const override;
+  std::string screenName() const override { return "MARKETPLACE"; }
+  std::vector<std::string> hints() const override;
+  term::Cmd update(Model& m, const term::Msg& msg) override;
+  lines view(Model& m, int width, int height) override;
+  term::Cmd click(Model& m, int x, int y, int width, int height) override;
+  bool& busyPtr() override { return busy; }
+  // The composer it covers is still found by its id while the modal shows.
+  std::shared_ptr<overlay>& heldForm() override { return back; }
+  void noticeAfter(const statusLine&) override {}
+
+  void fill(const std::string& text, const std::string& agreeLabel, const std::string& version);
+  std::string agreeLabel() const;
+  term::Cmd close(Model& m, bool agreed);
+
+  std::shared_ptr<overlay> back{};  // the overlay under it; none over a docked composer
+  formID c = 0;                     // the composer it guards
+  std::string kind{};
+  std::string text{};
+  std::string agree{};
+  std::string version{};
+  bool changed = false;
+  bool loading = false;
+  std::string errText{};
+  bool busy = false;
+  int btnRow = -1, agreeFrom = 0, agreeTo = 0, cancelFrom = 0, cancelTo = 0;
+};
+
+struct ackTextsMsg {
+  formID modal = 0;
+  client::AckSet set{};
+  Error err{};
+};
+term::Cmd onAckTexts(Model& m, const ackTextsMsg& msg);
+
+// ---- the status picker ----
+
+class statusPicker : public overlay, public named, public overlayClicker, public busyForm {
+ public:
+  std::string title() const override { return "Listing status"; }
+  std::string screenName() const override { return "LISTING"; }
+  std::vector<std::string> hints() const override;
+  term::Cmd update(Model& m, const term::Msg& msg) override;
+  lines view(Model& m, int width, int height) override;
+  term::Cmd click(Model& m, int x, int y, int width, int height) override;
+  bool& busyPtr() override { return busy; }
+  term::Cmd choose(Model& m);
+
+  int64_t id = 0;
+  std::string title_{};
+  int cursor = 0;
+  bool busy = false;
+  std::string errText{};
+};
+
+struct listingStatusMsg {
+  formID from = 0;
+  int64_t id = 0;
+  std::string status{};
+  client::Listing l{};
+  Error err{};
+};
+term::Cmd onListingStatus(Model& m, const listingStatusMsg& msg);
+
+// ---- the price range form ----
+
+struct rangeParse {
+  std::optional<int64_t> min{}, max{};
+  std::string cur{};
+  std::string err{};
+};
+rangeParse parseRange(std::string_view text);
+
+class priceRange : public overlay, public named, public textFocuser, public overlayClicker {
+ public:
+  explicit priceRange(int64_t list) : tl(list) {}
+  std::string title() const override { return "Price range"; }
+  std::string screenName() const override { return "PRICE"; }
+  bool textFocus() const override { return true; }
+  std::vector<std::string> hints() const override { return {"enter apply", "esc cancel"}; }
+  term::Cmd update(Model& m, const term::Msg& msg) override;
+  lines view(Model& m, int width, int height) override;
+  term::Cmd click(Model& m, int x, int y, int width, int height) override;
+  term::Cmd apply(Model& m);
+
+  int64_t tl = 0;  // the list's identity: the list with the keys while the form shows
+  editor ed = newEditor(edLine, 30);
+  std::string errText{};
+  int btnRow = -1, applyFrom = 0, applyTo = 0, clearFrom = 0, clearTo = 0;
+};
+
+std::shared_ptr<priceRange> newPriceRange(const threadList& l);
+
+}  // namespace nuvrel::tui

@@ -1,0 +1,186 @@
+// Narrowing a marketplace list to listings: the status cycle, the PRICE form with its range, and
+// the listing search that then loads the list's pages.
+#include <array>
+#include <cctype>
+
+#include "term/messages.hpp"
+#include "tui/agents/market.hpp"
+#include "tui/areas/areas.hpp"
+#include "tui/core/bindings.hpp"
+#include "tui/core/model.hpp"
+#include "tui/core/status.hpp"
+#include "tui/core/view.hpp"
+#include "tui/draw/line.hpp"
+#include "tui/draw/theme.hpp"
+#include "tui/reading/reading.hpp"
+
+namespace nuvrel::tui {
+
+namespace {
+
+constexpr std::string_view kNotMarket = "Listing filters work in a marketplace nuvrel.";
+constexpr std::string_view kGeneral =
+    "Type a range like 10-50, -50 or 10-, then a currency if it is not USD (10-50 EUR).";
+constexpr std::string_view kApply = "[ Apply ]";
+constexpr std::string_view kClear = "[ Clear ]";
+
+std::vector<std::string_view> words(std::string_view s) {
+  std::vector<std::string_view> out;
+  size_t i = 0;
+  while (i < s.size()) {
+    while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) ++i;
+    const size_t b = i;
+    while (i < s.size() && s[i] != ' ' && s[i] != '\t') ++i;
+    if (i > b) out.push_back(s.substr(b, i - b));
+  }
+  return out;
+}
+
+std::string_view dropDollar(std::string_view s) { return s.starts_with('$') ? s.substr(1) : s; }
+
+rangeParse failed(std::string_view why) { return {.err = std::string(why)}; }
+
+}  // namespace
+
+bool marketList(Model& m, const threadList& list) {
+  const listScope& l = scopeOf(list);
+  if (l.kind != listDistrict || l.nuvrel == "none") return false;
+  if (!l.nuvrel.empty()) return nuvrelMarket(m, l.slug, l.nuvrel);
+  const auto* rows = nuvrelsKnown(m, l.slug);
+  if (rows == nullptr) return false;
+  for (const nuvrelRow& r : *rows) {
+    if (r.Market) return true;
+  }
+  return false;
+}
+
+term::Cmd cycleStatus(Model& m, threadList& l) {
+  if (scopeOf(l).kind != listDistrict) return {};
+  if (!marketList(m, l)) {
+    notice(m, std::string(kNotMarket));
+    return {};
+  }
+  static constexpr std::array<std::string_view, 6> order{"", "available", "pending", "sold", "withdrawn", "any"};
+  listSearch ls = listingOf(l);
+  size_t i = 0;
+  while (i < order.size() && order[i] != ls.status) ++i;
+  ls.status = i == order.size() ? std::string() : std::string(order[(i + 1) % order.size()]);
+  return setListing(m, l, ls);
+}
+
+term::Cmd priceKey(Model& m, threadList& l) {
+  if (scopeOf(l).kind != listDistrict) return {};
+  if (!marketList(m, l)) {
+    notice(m, std::string(kNotMarket));
+    return {};
+  }
+  m.overlay = newPriceRange(l);
+  return {};
+}
+
+rangeParse parseRange(std::string_view text) {
+  const auto ws = words(text);
+  if (ws.empty()) return {};
+  if (ws.size() > 2) return failed(kGeneral);
+  rangeParse out{.cur = "USD"};
+  if (ws.size() == 2) {
+    std::string up(ws[1]);
+    for (char& c : up) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    out.cur = safeCurrency(up);
+    if (out.cur.empty()) return failed("A currency is three letters, such as USD or EUR.");
+  }
+  const std::string_view first = dropDollar(ws[0]);
+  const size_t dash = first.find('-');
+  if (dash == std::string_view::npos) return failed(kGeneral);
+  const std::string_view low = first.substr(0, dash), high = dropDollar(first.substr(dash + 1));
+  if (!low.empty() && !(out.min = parseMajor(low))) return failed(kGeneral);
+  if (!high.empty() && !(out.max = parseMajor(high))) return failed(kGeneral);
+  if (!out.min && !out.max) return failed(kGeneral);
+  if (out.min && out.max && *out.max < *out.min) return failed("The first number must not be bigger than the second.");
+  return out;
+}
+
+std::shared_ptr<priceRange> newPriceRange(const threadList& l) {
+  auto f = std::make_shared<priceRange>(scopeOf(l).uid);
+  const listSearch& ls = listingOf(l);
+  if (ls.min || ls.max) {
+    f->ed.setText((ls.min ? minorText(*ls.min) : std::string()) + "-" + (ls.max ? minorText(*ls.max) : std::string()) +
+                  " " + ls.cur);
+  }
+  return f;
+}
+
+term::Cmd priceRange::apply(Model& m) {
+  rangeParse r = parseRange(ed.text());
+  if (!r.err.empty()) {
+    errText = std::move(r.err);
+    return {};
+  }
+  const int64_t list = tl;  // closing may drop the last hold on this form
+  if (m.overlay.get() == this) m.overlay.reset();
+  threadList* l = listOnTop(m);
+  if (l == nullptr || scopeOf(*l).uid != list) return {};
+  listSearch ls = listingOf(*l);
+  ls.min = r.min;
+  ls.max = r.max;
+  ls.cur = r.min || r.max ? r.cur : std::string();
+  return setListing(m, *l, ls);
+}
+
+term::Cmd priceRange::update(Model& m, const term::Msg& msg) {
+  if (const auto* p = msg.as<term::PasteMsg>()) {
+    ed.insert(p->text);
+    errText.clear();
+    return {};
+  }
+  const auto* k = msg.as<term::KeyPressMsg>();
+  if (!k) return {};
+  const std::string n = keyName(*k);
+  if (n == "esc") {
+    if (m.overlay.get() == this) m.overlay.reset();
+    return {};
+  }
+  if (n == "enter") return apply(m);
+  if (ed.key(*k, std::max(m.w - 3, 2))) errText.clear();
+  return {};
+}
+
+lines priceRange::view(Model& m, int w, int h) {
+  const Theme& th = modelTheme(m);
+  lines out = wrapStyled(
+      "Show listings in a price range. Type min-max in whole or decimal units, then a currency "
+      "(USD if you leave it out): 10-50, -50, 10-, 20-80 EUR. Leave it empty to clear.",
+      w, th.Dim);
+  out.push_back(blank(w));
+  out.push_back(textLine(w, "Range", th.Primary));
+  auto field = indentLines(ed.view(std::max(w - 2, 2), 1, true, lookOf(th)), w);
+  out.insert(out.end(), field.begin(), field.end());
+  out.push_back(blank(w));
+  btnRow = static_cast<int>(out.size());
+  applyFrom = 2;
+  applyTo = applyFrom + widthOf(kApply);
+  clearFrom = applyTo + 2;
+  clearTo = clearFrom + widthOf(kClear);
+  out.push_back(
+      row(w, false,
+          {plain("  "), styled(std::string(kApply), th.Selected), plain("  "), styled(std::string(kClear), th.Accent)},
+          {}, th.Selected));
+  if (!errText.empty()) {
+    out.push_back(blank(w));
+    auto e = wrapStyled(errText, w, th.Error);
+    out.insert(out.end(), e.begin(), e.end());
+  }
+  return fillLines(std::move(out), h);
+}
+
+term::Cmd priceRange::click(Model& m, int x, int y, int, int) {
+  if (y != btnRow) return {};
+  if (x >= applyFrom && x < applyTo) return apply(m);
+  if (x >= clearFrom && x < clearTo) {
+    ed.setText("");
+    return apply(m);
+  }
+  return {};
+}
+
+}  // namespace nuvrel::tui

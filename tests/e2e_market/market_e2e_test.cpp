@@ -1,0 +1,213 @@
+// The marketplace end to end: the real binary against the test board seeded with a district whose
+// "market" nuvrel holds listings of every status and price kind.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "board/board.hpp"
+#include "e2e/board_member.hpp"
+#include "testutil/tempdir.hpp"
+
+namespace nuvrel::e2e {
+namespace {
+
+using namespace std::chrono_literals;
+
+// Generous: the program runs under the sanitizers on a busy machine.
+constexpr auto kWait = 15s;
+
+bool gone(Terminal& t, std::string_view text) {
+  return t.WaitFor([&](const VTScreen& s) { return s.Text().find(text) == std::string::npos; }, kWait);
+}
+
+class MarketE2E : public ::testing::Test {
+ protected:
+  void SetUp() override { board = testboard::Board::Start({.seed = testutil::ReadFile(MARKET_FIXTURE)}).value(); }
+
+  std::unique_ptr<Terminal> start(int cols = 100, int rows = 30) {
+    return RunAs(*board, home.path / "mira",
+                 {.handle = "mira",
+                  .extraConfig = "\n[ui]\nhome = \"classic\"\nsplash = \"off\"\n",
+                  .terminal = {.cols = cols, .rows = rows}});
+  }
+
+  // The request that matches, once it has come.
+  std::optional<testboard::Request> waitFor(const std::function<bool(const testboard::Request&)>& match) {
+    std::optional<testboard::Request> found;
+    board->WaitForLog(
+        [&](const auto& log) {
+          for (const auto& r : log) {
+            if (match(r)) found = r;
+          }
+          return found.has_value();
+        },
+        kWait);
+    return found;
+  }
+
+  // The district's nuvrels, through the palette (it offers the district once the districts are in).
+  void openBazaar(Terminal& t) {
+    ASSERT_TRUE(t.WaitForText("Market rules chat", kWait)) << t.Text();
+    for (int i = 0; i < 10; ++i) {
+      t.Send(":");
+      t.Send("go to district bazaar");
+      if (t.WaitForText("Open the thread list of Bazaar.", 3s)) {
+        t.Send("\r");
+        break;
+      }
+      // The palette gathers its commands when it opens: one opened before the districts came
+      // offers only "go to district", which closes it saying so; then try again. (Had they come
+      // meanwhile, the shortened command opens the district.)
+      for (int k = 0; k < 7; ++k) t.Send("\x7f");
+      t.Send("\r");
+      if (t.WaitForText("All of Bazaar", 2s)) break;
+      ASSERT_TRUE(gone(t, "go to district")) << t.Text();
+    }
+    ASSERT_TRUE(t.WaitForText("All of Bazaar", kWait)) << t.Text();
+  }
+
+  // The whole district's list.
+  void openAll(Terminal& t) {
+    ASSERT_NO_FATAL_FAILURE(openBazaar(t));
+    t.Send("\r");
+    ASSERT_TRUE(t.WaitForText("[ New thread ]", kWait)) << t.Text();
+    ASSERT_TRUE(t.WaitForText("Market rules chat", kWait)) << t.Text();
+  }
+
+  // A thread of the list in the reader, found through the list's filter.
+  void openThread(Terminal& t, std::string_view title) {
+    t.Send("/");
+    t.Send(title);
+    t.Send("\r");
+    ASSERT_TRUE(t.WaitForText(std::string("/") + std::string(title) + "  esc clears", kWait)) << t.Text();
+    t.Send("\r");
+    ASSERT_TRUE(t.WaitForText(std::string(title) + " for sale.", kWait)) << t.Text();
+  }
+
+  testutil::TempDir home{"e2e-market"};
+  std::unique_ptr<testboard::Board> board;
+};
+
+TEST_F(MarketE2E, FiltersNarrowTheListByStatusAndPrice) {
+  auto t = start();
+  ASSERT_NO_FATAL_FAILURE(openAll(*t));
+  EXPECT_TRUE(t->WaitForText("trade pending", kWait)) << t->Text();  // the rows' listing column
+  t->Send("u");
+  ASSERT_TRUE(t->WaitForText("listings available  (u status, $ price)", kWait)) << t->Text();
+  ASSERT_TRUE(waitFor([](const auto& r) {
+    return r.path == "/v1/marketplace/listings" && r.query.find("status=available") != std::string::npos;
+  })) << t->Text();
+  ASSERT_TRUE(gone(*t, "Old radio")) << t->Text();
+  EXPECT_TRUE(t->WaitForText("Road bike", kWait)) << t->Text();
+
+  t->Send("$");
+  ASSERT_TRUE(t->WaitForText("Show listings in a price range.", kWait)) << t->Text();
+  t->Send("50-10");
+  t->Send("\r");
+  ASSERT_TRUE(t->WaitForText("The first number must not be bigger than the second.", kWait)) << t->Text();
+  for (int i = 0; i < 5; ++i) t->Send("\x7f");
+  t->Send("10-50 EUR");
+  t->Send("\r");
+  auto q = waitFor([](const auto& r) {
+    return r.path == "/v1/marketplace/listings" && r.query.find("min_price=1000") != std::string::npos;
+  });
+  ASSERT_TRUE(q) << t->Text();
+  EXPECT_NE(q->query.find("max_price=5000"), std::string::npos) << q->query;
+  EXPECT_NE(q->query.find("currency=EUR"), std::string::npos) << q->query;
+  EXPECT_NE(q->query.find("status=available"), std::string::npos) << q->query;
+  ASSERT_TRUE(t->WaitForText("listings available, 10 EUR to 50 EUR", kWait)) << t->Text();
+  ASSERT_TRUE(gone(*t, "Road bike")) << t->Text();
+  EXPECT_TRUE(t->WaitForText("Desk lamp", kWait)) << t->Text();
+}
+
+TEST_F(MarketE2E, ANewListingAsksForTheTermsFirst) {
+  auto t = start();
+  ASSERT_NO_FATAL_FAILURE(openBazaar(*t));
+  bool onMarket = false;
+  for (int i = 0; i < 5 && !onMarket; ++i) {
+    onMarket = t->WaitForText("8 threads", 500ms);  // the detail of the Market nuvrel
+    if (!onMarket) t->Send("j");
+  }
+  ASSERT_TRUE(onMarket) << t->Text();
+  t->Send("\r");
+  ASSERT_TRUE(t->WaitForText("[ New thread ]", kWait)) << t->Text();
+  t->Send("n");
+  ASSERT_TRUE(t->WaitForText("[ Post ]", kWait)) << t->Text();
+  t->Send("Spare wheel");
+  bool onBody = false;
+  for (int i = 0; i < 12 && !onBody; ++i) {
+    onBody = t->WaitForText("> Body", 300ms);
+    if (!onBody) t->Send("\t");
+  }
+  ASSERT_TRUE(onBody) << t->Text();
+  t->Send("Fits most bikes.");
+  t->Send("\t\r");
+  ASSERT_TRUE(t->WaitForText("Before you post this listing", kWait)) << t->Text();
+  EXPECT_TRUE(t->WaitForText("Trade fairly.", kWait)) << t->Text();
+  EXPECT_TRUE(t->WaitForText("[ I agree ]", kWait)) << t->Text();
+  t->Send("y");
+  auto post = waitFor([](const auto& r) { return r.method == "POST" && r.path == "/v1/districts/bazaar/threads"; });
+  ASSERT_TRUE(post) << t->Text();
+  EXPECT_NE(post->body.find(R"("ack_version":"3")"), std::string::npos) << post->body;
+  EXPECT_TRUE(t->WaitForText("Your thread was posted.", kWait)) << t->Text();
+}
+
+TEST_F(MarketE2E, TheOwnListingsStatusPicker) {
+  auto t = start();
+  ASSERT_NO_FATAL_FAILURE(openAll(*t));
+  ASSERT_NO_FATAL_FAILURE(openThread(*t, "Desk lamp"));
+  ASSERT_TRUE(t->WaitForText("25.00 EUR \u00b7 like-new \u00b7 available", kWait)) << t->Text();
+  t->Send("u");
+  ASSERT_TRUE(t->WaitForText("Set the status of Desk lamp", kWait)) << t->Text();
+  t->Send("3");
+  auto put = waitFor([](const auto& r) { return r.method == "PUT" && r.path == "/v1/threads/202/listing/status"; });
+  ASSERT_TRUE(put) << t->Text();
+  EXPECT_EQ(put->body, R"({"status":"sold"})");
+  ASSERT_TRUE(t->WaitForText("The listing is now sold.", kWait)) << t->Text();
+  EXPECT_TRUE(t->WaitForText("25.00 EUR \u00b7 like-new \u00b7 sold", kWait)) << t->Text();
+}
+
+TEST_F(MarketE2E, WritingToAListingsAuthor) {
+  auto t = start();
+  ASSERT_NO_FATAL_FAILURE(openAll(*t));
+  ASSERT_NO_FATAL_FAILURE(openThread(*t, "Road bike"));
+  t->Send("u");
+  ASSERT_TRUE(t->WaitForText("Only the person who posted this listing", kWait)) << t->Text();
+  t->Send("w");
+  ASSERT_TRUE(t->WaitForText("About the listing: Road bike", kWait)) << t->Text();
+  t->Send("Is it still there?");
+  t->Send("\t\r");
+  ASSERT_TRUE(t->WaitForText("Before you reply to this listing", kWait)) << t->Text();
+  ASSERT_TRUE(t->WaitForText("[ I agree ]", kWait)) << t->Text();  // the text has come
+  t->Send("\r");
+  auto dm = waitFor([](const auto& r) { return r.method == "POST" && r.path == "/v1/dms"; });
+  ASSERT_TRUE(dm) << t->Text();
+  EXPECT_NE(dm->body.find(R"("ack_version":"3")"), std::string::npos) << dm->body;
+  EXPECT_NE(dm->body.find(R"("re_thread":201)"), std::string::npos) << dm->body;
+}
+
+TEST_F(MarketE2E, AChangedTextIsShownAgainMarkedAsChanged) {
+  auto t = start();
+  ASSERT_NO_FATAL_FAILURE(openAll(*t));
+  ASSERT_NO_FATAL_FAILURE(openThread(*t, "Road bike"));
+  t->Send("w");
+  ASSERT_TRUE(t->WaitForText("About the listing: Road bike", kWait)) << t->Text();
+  t->Send("Still there?");
+  t->Send("\t\r");
+  ASSERT_TRUE(t->WaitForText("Before you reply to this listing", kWait)) << t->Text();
+  ASSERT_TRUE(t->WaitForText("[ I agree ]", kWait)) << t->Text();  // the text has come
+  board->SetAck("reply", "Trade fairly, and say so.", "4");
+  t->Send("y");
+  ASSERT_TRUE(waitFor([](const auto& r) { return r.method == "POST" && r.path == "/v1/dms"; })) << t->Text();
+  ASSERT_TRUE(t->WaitForText("The acknowledgement has changed since you confirmed it.", kWait)) << t->Text();
+  EXPECT_TRUE(t->WaitForText("Trade fairly, and say so.", kWait)) << t->Text();
+  t->Send("y");
+  auto dm = waitFor([](const auto& r) {
+    return r.method == "POST" && r.path == "/v1/dms" && r.body.find(R"("ack_version":"4")") != std::string::npos;
+  });
+  ASSERT_TRUE(dm) << t->Text();
+  EXPECT_TRUE(t->WaitForText("Your message was sent.", kWait)) << t->Text();
+}
+
+}  // namespace
+}  // namespace nuvrel::e2e
