@@ -27,7 +27,7 @@ const std::vector<listed> table = {
     {keyNewSubnuvrel, {"N"}, 0x202004}, {keySubnuvrels, {"v"}, 0x2004}, {keyBoost, {"b"}, 0x8},
     {keyGo, {"g"}, 0}, {keyQuit, {"q", "ctrl+c"}, 0}, {keyMore, {"L"}, 0x240405}, {keyNew, {"n"}, 0x3fefff},
     {keyReply, {"r"}, 0x28}, {keyEdit, {"e"}, 0x4008}, {keyHide, {"D"}, 0x104188}, {keyRotate, {"R"}, 0x100},
-    {keyProfile, {"p"}, 0x817d}, {keyAppeal, {"A"}, 0x208}, {keyAct, {"a"}, 0x310c},
+    {keyProfile, {"p"}, 0x2817d}, {keyAppeal, {"A"}, 0x208}, {keyAct, {"a"}, 0x310c},
     {keyReorderUp, {"K"}, 0x4000}, {keyReorderDown, {"J"}, 0x4000}, {keySubnuvrelCap, {"O"}, 0x4000},
     {keyTab, {"tab", "shift+tab"}, 0x1001}, {keyFeed, {"1", "2", "3", "4"}, 0x1}, {keyStatus, {"u"}, 0x10c},
     {keyPrice, {"$"}, 0x1c}, {keyFollow, {"f"}, 0x804d}, {keyVolumeUp, {"+", "="}, 0x10000},

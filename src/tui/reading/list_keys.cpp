@@ -96,6 +96,12 @@ term::Cmd threadList::key(Model& m, keyID id, const term::Key& k) {
       return st.loaded || st.loading ? maybeMore(m) : cmdNuvrelsCached(m, slug, false);
     }
     case keyFollow: return followKey(m);
+    case keySubscribe:
+      // Home's own lists list S in help; a district's list does not bind it.
+      if (helpContext() == ctxHome) {
+        notice(m, "Subscribing is done in Browse (g b): select a zone, district, nuvrel or subnuvrel there, then S.");
+      }
+      return {};
     case keyStatus: return cycleStatus(m, *this);
     case keyPrice: return priceKey(m, *this);
     case keyNewSubnuvrel:
