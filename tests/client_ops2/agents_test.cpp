@@ -16,18 +16,23 @@ using Agents = testing::BoardTest;
 
 TEST_F(Agents, Requests) {
   auto& c = *client;
-  ExpectSent([&] { return c.CreateAgent(ctx, "ana.bot", ""); }, "POST", "/v1/agents",
-             R"({"handle":"ana.bot","bio":""})");
+  ExpectSent([&] { return c.CreateAgent(ctx, "ana_bot", ""); }, "POST", "/v1/agents",
+             R"({"handle":"ana_bot","bio":""})");
   ExpectSent([&] { return c.Agents(ctx); }, "GET", "/v1/agents", "");
-  ExpectSent([&] { return c.RotateAgent(ctx, "a b"); }, "POST", "/v1/agents/a%20b/rotate", "");
-  ExpectSent([&] { return c.RevokeAgent(ctx, "a/b"); }, "DELETE", "/v1/agents/a%2Fb", "");
+  ExpectSent([&] { return c.RotateAgent(ctx, "ana_bot"); }, "POST", "/v1/agents/ana_bot/rotate", "");
+  // A handle goes into the path escaped; the board knows no such agent.
+  const Row escaped[] = {
+      {[&] { return testing::asStatus(c.RotateAgent(ctx, "a b")); }, "POST", "/v1/agents/a%20b/rotate", "", 404, "not_found"},
+      {[&] { return testing::asStatus(c.RevokeAgent(ctx, "a/b")); }, "DELETE", "/v1/agents/a%2Fb", "", 404, "not_found"},
+  };
+  ExpectRows(escaped);
   ExpectSent([&] { return c.Profile(ctx, "bob"); }, "GET", "/v1/users/bob", "");
   ExpectSent([&] { return c.Quota(ctx); }, "GET", "/v1/me/quota", "");
-  ExpectSent([&] { return c.GrantMandate(ctx, "ana.bot", "3"); }, "POST", "/v1/agents/ana.bot/mandate",
+  ExpectSent([&] { return c.GrantMandate(ctx, "ana_bot", "3"); }, "POST", "/v1/agents/ana_bot/mandate",
              R"({"ack_version":"3"})");
-  ExpectSent([&] { return c.ConfirmMandate(ctx, "ana.bot", "3"); }, "POST", "/v1/agents/ana.bot/mandate/confirm",
+  ExpectSent([&] { return c.ConfirmMandate(ctx, "ana_bot", "3"); }, "POST", "/v1/agents/ana_bot/mandate/confirm",
              R"({"ack_version":"3"})");
-  ExpectSent([&] { return c.RevokeMandate(ctx, "ana.bot"); }, "DELETE", "/v1/agents/ana.bot/mandate", "");
+  ExpectSent([&] { return c.RevokeMandate(ctx, "ana_bot"); }, "DELETE", "/v1/agents/ana_bot/mandate", "");
   ExpectSent([&] { return c.SetMarketplaceSettings(ctx, false); }, "PUT", "/v1/me/marketplace",
              R"({"accept_agent_dms":false})");
   ExpectSent([&] { return c.SearchListings(ctx, {.Q = "bike"}); }, "GET", "/v1/marketplace/listings?q=bike", "");
@@ -57,9 +62,9 @@ TEST_F(Agents, Requests) {
 }
 
 TEST_F(Agents, Answers) {
-  auto made = client->CreateAgent(ctx, "ana.bot", "");
+  auto made = client->CreateAgent(ctx, "ana_bot", "");
   ASSERT_TRUE(made) << made.error().text();
-  EXPECT_EQ(made->Token, "nuvrel_agt_secret");
+  EXPECT_TRUE(made->Token.starts_with("nuvrel_agt_")) << "a fresh token of the board's form";
   EXPECT_TRUE(made->Agent.Scopes.empty());
   EXPECT_TRUE(made->Agent.Quota.Counters.empty());
   EXPECT_FALSE(made->Agent.LastUsedAt);
