@@ -78,6 +78,13 @@ class AreasE2E : public ::testing::Test {
     ASSERT_TRUE(t.WaitForText("› s/" + slug, kWait)) << t.Text();
   }
 
+  // a opens the manage form once the subnuvrel has loaded, which the list's [ Manage ] button shows.
+  void openManage(Terminal& t, const std::string& slug) {
+    ASSERT_TRUE(t.WaitForText("[ Manage ]", kWait)) << t.Text();
+    t.Send("a");
+    ASSERT_TRUE(t.WaitForText("Manage s/" + slug + " · Programming / C++", kWait)) << t.Text();
+  }
+
   testutil::TempDir home{"e2e-areas"};
   std::unique_ptr<testboard::Board> board;
 };
@@ -177,8 +184,7 @@ TEST_F(AreasE2E, AStartedSubnuvrelOpensAndItsStewardDeletesIt) {
   ASSERT_TRUE(t->WaitForText("No threads in s/tea-room yet.", kWait)) << t->Text();
   EXPECT_TRUE(board->WaitForCount("POST", "/v1/subnuvrels", 1));
   EXPECT_EQ(board->Count("POST", "/v1/subnuvrels"), 1u);
-  t->Send("a");
-  ASSERT_TRUE(t->WaitForText("Manage s/tea-room · Programming / C++", kWait)) << t->Text();
+  ASSERT_NO_FATAL_FAILURE(openManage(*t, "tea-room"));
   t->Send("\t");
   t->Send("\t");
   t->Send("\t");
@@ -197,8 +203,9 @@ TEST_F(AreasE2E, AStartedSubnuvrelOpensAndItsStewardDeletesIt) {
 TEST_F(AreasE2E, TheManageFormsButtonsTakeClicks) {
   auto t = start(200, 60);
   ASSERT_NO_FATAL_FAILURE(goTo(*t, "cpp-async"));
-  t->Send("a");
-  ASSERT_TRUE(t->WaitForText("Manage s/cpp-async · Programming / C++", kWait)) << t->Text();
+  ASSERT_NO_FATAL_FAILURE(openManage(*t, "cpp-async"));
+  // The head can show a frame before the form's buttons do.
+  ASSERT_TRUE(t->WaitForText("[ Delete ]", kWait)) << t->Text();
   const auto [x, y] = t->With([](const VTScreen& s) { return s.Find("[ Delete ]"); });
   ASSERT_GE(y, 0) << t->Text();
   t->Click(x + 2, y);

@@ -58,13 +58,24 @@ class NuvrelListsE2E : public ::testing::Test {
   }
 
   // Whether the board was asked for the path (with the method) with the text in its query.
-  bool asked(std::string_view method, std::string_view path, std::string_view query = {}) {
+  bool asked(std::string_view method, std::string_view path, std::string_view query = {},
+             std::chrono::milliseconds wait = kWait) {
     return board->WaitForLog([&](const auto& log) {
       for (const auto& r : log) {
         if (r.method == method && r.path == path && r.query.find(query) != std::string::npos) return true;
       }
       return false;
-    }, kWait);
+    }, wait);
+  }
+
+  // Presses the key until the board is asked for the query: a list still reloading rightly ignores it.
+  bool pressUntilAsked(Terminal& t, std::string_view key, std::string_view path, std::string_view query) {
+    const auto end = std::chrono::steady_clock::now() + kWait;
+    do {
+      t.Send(key);
+      if (asked("GET", path, query, 1s)) return true;
+    } while (std::chrono::steady_clock::now() < end);
+    return false;
   }
 
   // Runs a palette command once the palette offers it.
@@ -160,9 +171,10 @@ TEST_F(NuvrelListsE2E, SubnuvrelsSortFilterLoadMoreAndOpen) {
   }
   EXPECT_TRUE(asked("GET", "/v1/districts/programming/nuvrels/tools/subnuvrels", "sort=name")) << t->Text();
 
-  t->Send("L");
-  EXPECT_TRUE(asked("GET", "/v1/districts/programming/nuvrels/tools/subnuvrels", "cursor=100")) << t->Text();
-  EXPECT_TRUE(noText(*t, "L load more")) << t->Text() << "the last page is in";
+  EXPECT_TRUE(pressUntilAsked(*t, "L", "/v1/districts/programming/nuvrels/tools/subnuvrels", "cursor=100"))
+      << t->Text();
+  EXPECT_TRUE(t->WaitFor([](const VTScreen& s) { return s.Find("L load more").second < 0; }, kWait))
+      << t->Text() << "the last page is in";
 
   t->Send("/");
   t->Send("ab");
