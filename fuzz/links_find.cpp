@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "check.hpp"
 #include "links/links.hpp"
 #include "links/punycode.hpp"
 #include "sanitize/sanitize.hpp"
@@ -18,13 +19,6 @@
 namespace {
 
 namespace utf8 = nuvrel::sanitize::utf8;
-
-void check(bool ok, const char* what) {
-  if (!ok) {
-    std::fprintf(stderr, "invariant broken: %s\n", what);
-    std::abort();
-  }
-}
 
 void checkInfo(const nuvrel::links::Info& info) {
   check(info.Scheme == "http" || info.Scheme == "https", "scheme");

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "check.hpp"
 #include "radio/radio.hpp"
 #include "sanitize/unicode.hpp"
 #include "sanitize/utf8.hpp"
@@ -15,13 +16,6 @@
 namespace {
 
 namespace utf8 = nuvrel::sanitize::utf8;
-
-void check(bool ok, const char* what) {
-  if (!ok) {
-    std::fprintf(stderr, "invariant broken: %s\n", what);
-    std::abort();
-  }
-}
 
 // At most 100 characters, no control character, single blanks between words and none at the ends.
 void checkTitle(const std::string& t) {

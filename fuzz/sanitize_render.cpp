@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "check.hpp"
 #include "sanitize/sanitize.hpp"
 #include "sanitize/utf8.hpp"
 
@@ -15,13 +16,6 @@ namespace {
 
 using nuvrel::sanitize::Field;
 namespace utf8 = nuvrel::sanitize::utf8;
-
-void check(bool ok, const char* what) {
-  if (!ok) {
-    std::fprintf(stderr, "invariant broken: %s\n", what);
-    std::abort();
-  }
-}
 
 bool forbidden(char32_t cp, bool body) {
   if (cp == '\t' || cp == '\n') return !body;

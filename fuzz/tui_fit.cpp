@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "check.hpp"
 #include "term/width.hpp"
 #include "tui/draw/fit.hpp"
 #include "tui/draw/line.hpp"
@@ -16,13 +17,6 @@
 namespace {
 
 using namespace nuvrel::tui;
-
-void check(bool ok, const char* what) {
-  if (!ok) {
-    std::fprintf(stderr, "invariant broken: %s\n", what);
-    std::abort();
-  }
-}
 
 size_t count(std::string_view s, std::string_view what) {
   size_t n = 0;

@@ -1,7 +1,6 @@
 // The marketplace acknowledgements in force on one board, by kind ("listing", "reply",
 // "mandate"): every board starts with the same text and version; a test may change a kind's, and
-// writes carrying the old version are refused with the new text. Kept beside the board's State,
-// by its address, until the board forgets them.
+// writes carrying the old version are refused with the new text. Call with the State's lock held.
 #pragma once
 
 #include <string>
@@ -16,7 +15,6 @@ struct AckInForce {
 };
 
 AckInForce AckOf(const State& s, std::string_view kind);
-void SetAckOf(const State& s, std::string_view kind, AckInForce a);
-void ForgetAcks(const State& s);
+void SetAckOf(State& s, std::string_view kind, AckInForce a);
 
 }  // namespace nuvrel::testboard

@@ -50,7 +50,6 @@ Board::Board(std::unique_ptr<Core> core) : core_(std::move(core)) {}
 
 Board::~Board() {
   core_->server.reset();
-  ForgetAcks(core_->state);
   if (!core_->caDir.empty()) {
     std::error_code ignored;
     std::filesystem::remove_all(core_->caDir, ignored);

@@ -16,6 +16,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "board/acks.hpp"
 #include "board/content.hpp"
 #include "board/staff.hpp"
 
@@ -133,6 +134,7 @@ class State {
   std::map<std::string, Nonce> nonces;        // by the nonce text as issued
   std::map<std::string, SignedIn> tokens;     // by token
   std::map<std::string, LinkCode> linkCodes;  // by code
+  std::map<std::string, AckInForce, std::less<>> acks;  // changed marketplace acknowledgements, by kind
   std::vector<Invite> invites{};
   std::map<std::int64_t, std::vector<json>> blocks;  // the blocks each account made, by account id
   std::map<std::int64_t, Appeal> appeals;            // appeals against hidden posts, by the hide's action id
