@@ -57,7 +57,17 @@ client::Thread threadView(const Call& c, const client::Thread& t) {
   return view;
 }
 
-Answer thread(Call& c) { return RecordAnswer(200, threadView(c, FindThread(c.state, c.ParamID("id")))); }
+// The thread as a member sees it; a listing names the acknowledgement version it was posted with.
+Answer threadAnswer(const Call& c, int status, const client::Thread& t) {
+  json j = json::parse(client::json::Encode(threadView(c, t)));
+  const auto& acks = c.state.content.listingAcks;
+  if (auto a = acks.find(t.ID); a != acks.end() && j.contains("listing") && j["listing"].is_object()) {
+    j["listing"]["ack_version"] = a->second;
+  }
+  return JsonAnswer(status, j);
+}
+
+Answer thread(Call& c) { return threadAnswer(c, 200, FindThread(c.state, c.ParamID("id"))); }
 
 std::vector<std::string> tagsOf(Call& c) {
   const json& tags = c.Body().contains("tags") ? c.Body()["tags"] : json();
@@ -115,9 +125,10 @@ Answer createThread(Call& c) {
   t.AuthorClass = c.me->cls;
   t.CreatedAt = t.LastActivity = first.CreatedAt;
   t.Posts.push_back(std::move(first));
+  if (t.Listing) c.state.content.listingAcks[t.ID] = c.OptStr("ack_version").value_or("");
   const auto [it, added] = c.state.content.threads.emplace(t.ID, std::move(t));
   announce(c, "thread_created", it->second, it->second.Posts.front());
-  return RecordAnswer(201, threadView(c, it->second));
+  return threadAnswer(c, 201, it->second);
 }
 
 // A missing, null or 0 parent answers the thread itself. Answering a listing needs the

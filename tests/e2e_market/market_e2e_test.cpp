@@ -84,6 +84,31 @@ class MarketE2E : public ::testing::Test {
     ASSERT_TRUE(t.WaitForText(std::string(title) + " for sale.", kWait)) << t.Text();
   }
 
+  // A new thread on the Market nuvrel's own list.
+  void newListing(Terminal& t) {
+    ASSERT_NO_FATAL_FAILURE(openBazaar(t));
+    bool onMarket = false;
+    for (int i = 0; i < 5 && !onMarket; ++i) {
+      onMarket = t.WaitForText("8 threads", 500ms);  // the detail of the Market nuvrel
+      if (!onMarket) t.Send("j");
+    }
+    ASSERT_TRUE(onMarket) << t.Text();
+    t.Send("\r");
+    ASSERT_TRUE(t.WaitForText("[ New thread ]", kWait)) << t.Text();
+    t.Send("n");
+    ASSERT_TRUE(t.WaitForText("[ Post ]", kWait)) << t.Text();
+  }
+
+  // Tab through the form until the field's focused label shows.
+  void focus(Terminal& t, std::string_view label) {
+    bool on = false;
+    for (int i = 0; i < 12 && !on; ++i) {
+      on = t.WaitForText(label, 300ms);
+      if (!on) t.Send("\t");
+    }
+    ASSERT_TRUE(on) << label << "\n" << t.Text();
+  }
+
   testutil::TempDir home{"e2e-market"};
   std::unique_ptr<testboard::Board> board;
 };
@@ -122,24 +147,9 @@ TEST_F(MarketE2E, FiltersNarrowTheListByStatusAndPrice) {
 
 TEST_F(MarketE2E, ANewListingAsksForTheTermsFirst) {
   auto t = start();
-  ASSERT_NO_FATAL_FAILURE(openBazaar(*t));
-  bool onMarket = false;
-  for (int i = 0; i < 5 && !onMarket; ++i) {
-    onMarket = t->WaitForText("8 threads", 500ms);  // the detail of the Market nuvrel
-    if (!onMarket) t->Send("j");
-  }
-  ASSERT_TRUE(onMarket) << t->Text();
-  t->Send("\r");
-  ASSERT_TRUE(t->WaitForText("[ New thread ]", kWait)) << t->Text();
-  t->Send("n");
-  ASSERT_TRUE(t->WaitForText("[ Post ]", kWait)) << t->Text();
+  ASSERT_NO_FATAL_FAILURE(newListing(*t));
   t->Send("Spare wheel");
-  bool onBody = false;
-  for (int i = 0; i < 12 && !onBody; ++i) {
-    onBody = t->WaitForText("> Body", 300ms);
-    if (!onBody) t->Send("\t");
-  }
-  ASSERT_TRUE(onBody) << t->Text();
+  ASSERT_NO_FATAL_FAILURE(focus(*t, "> Body"));
   t->Send("Fits most bikes.");
   t->Send("\t\r");
   ASSERT_TRUE(t->WaitForText("Before you post this listing", kWait)) << t->Text();
@@ -149,6 +159,47 @@ TEST_F(MarketE2E, ANewListingAsksForTheTermsFirst) {
   auto post = waitFor([](const auto& r) { return r.method == "POST" && r.path == "/v1/districts/bazaar/threads"; });
   ASSERT_TRUE(post) << t->Text();
   EXPECT_NE(post->body.find(R"("ack_version":"3")"), std::string::npos) << post->body;
+  EXPECT_EQ(post->body.find(R"("listing")"), std::string::npos) << "nothing set, no listing part: " << post->body;
+  EXPECT_TRUE(t->WaitForText("Your thread was posted.", kWait)) << t->Text();
+}
+
+TEST_F(MarketE2E, AListingCarriesItsPriceConditionAndPhotos) {
+  auto t = start();
+  ASSERT_NO_FATAL_FAILURE(newListing(*t));
+  EXPECT_TRUE(t->WaitForText("Price (optional)", kWait)) << t->Text();
+  EXPECT_TRUE(t->WaitForText("Condition none", kWait)) << t->Text();
+  EXPECT_TRUE(t->WaitForText("Photos (optional)", kWait)) << t->Text();
+  t->Send("Spare wheel");
+  ASSERT_NO_FATAL_FAILURE(focus(*t, "> Price (optional)"));
+  t->Send("1,250");
+  ASSERT_NO_FATAL_FAILURE(focus(*t, "> Body"));
+  t->Send("Fits most bikes.");
+  t->Send("\t\r");
+  ASSERT_TRUE(t->WaitForText("Price: type an amount like 125 or 125.50", kWait)) << t->Text();
+  EXPECT_TRUE(t->WaitForText("> Price (optional)", kWait)) << "the focus is on the price: " << t->Text();
+  EXPECT_EQ(board->Count("POST", "/v1/districts/bazaar/threads"), 0u);
+
+  for (int i = 0; i < 5; ++i) t->Send("\x7f");
+  t->Send("125 eur");
+  t->Send("\t");
+  ASSERT_TRUE(t->WaitForText("> Condition none", kWait)) << t->Text();
+  t->Send("lll");
+  ASSERT_TRUE(t->WaitForText("> Condition good", kWait)) << t->Text();
+  t->Send("\t");
+  ASSERT_TRUE(t->WaitForText("> Photos (optional)", kWait)) << t->Text();
+  t->Send("https://img.example/wheel.jpg");
+  ASSERT_NO_FATAL_FAILURE(focus(*t, "> Body"));
+  t->Send("\t\r");
+  ASSERT_TRUE(t->WaitForText("Before you post this listing", kWait)) << t->Text();
+  ASSERT_TRUE(t->WaitForText("[ I agree ]", kWait)) << t->Text();  // the text has come
+  t->Send("y");
+  auto post = waitFor([](const auto& r) { return r.method == "POST" && r.path == "/v1/districts/bazaar/threads"; });
+  ASSERT_TRUE(post) << t->Text();
+  EXPECT_NE(post->body.find(R"("ack_version":"3")"), std::string::npos) << post->body;
+  EXPECT_NE(post->body.find(R"("listing":{"price":{"kind":"amount","amount":12500,"currency":"EUR"},)"
+                            R"("condition":"good","photos":["https://img.example/wheel.jpg"]})"),
+            std::string::npos)
+      << post->body;
   EXPECT_TRUE(t->WaitForText("Your thread was posted.", kWait)) << t->Text();
 }
 

@@ -1,7 +1,7 @@
-// A listing's texts in lists and the reader, a price typed in major units, and the listing search
-// of a thread list.
+// A listing's texts in lists and the reader, and the listing search of a thread list.
 #include <algorithm>
 
+#include "base/strutil.hpp"
 #include "tui/agents/market.hpp"
 #include "tui/draw/line.hpp"
 #include "tui/draw/theme.hpp"
@@ -12,7 +12,6 @@ namespace nuvrel::tui {
 namespace {
 
 constexpr std::string_view kDot = " \u00b7 ";
-constexpr size_t kMajorMax = 12;  // bytes: keeps minor units far inside 64 bits
 
 // The amount with its currency: "$" before (and " USD" after in the long form) for dollars, else
 // " EUR" after.
@@ -20,16 +19,6 @@ std::string withCurrency(const std::string& amount, const std::string& cur, bool
   if (cur.empty()) return amount;
   if (cur == "USD") return "$" + amount + (longForm ? " USD" : "");
   return amount + " " + cur;
-}
-
-bool digits(std::string_view s) {
-  return std::ranges::all_of(s, [](char c) { return c >= '0' && c <= '9'; });
-}
-
-std::string_view trimmed(std::string_view s) {
-  const size_t b = s.find_first_not_of(" \t\r\n");
-  if (b == std::string_view::npos) return {};
-  return s.substr(b, s.find_last_not_of(" \t\r\n") - b + 1);
 }
 
 }  // namespace
@@ -61,23 +50,6 @@ std::string listingLine(const std::optional<listingRow>& r) {
   return joinNonEmpty({priceText(*r), r->Condition, statusText(*r)}, kDot);
 }
 
-std::optional<int64_t> parseMajor(std::string_view text) {
-  const std::string_view t = trimmed(text);
-  if (t.empty() || t.size() > kMajorMax) return std::nullopt;
-  const size_t dot = t.find('.');
-  const std::string_view whole = t.substr(0, dot);
-  const std::string_view frac = dot == std::string_view::npos ? std::string_view() : t.substr(dot + 1);
-  if ((whole.empty() && frac.empty()) || frac.size() > 2 || !digits(whole) || !digits(frac)) return std::nullopt;
-  int64_t minor = 0;
-  for (char c : whole) minor = minor * 10 + (c - '0');
-  minor *= 100;
-  if (!frac.empty()) {
-    const std::string two = std::string(frac) + "0";
-    minor += (two[0] - '0') * 10 + (two[1] - '0');
-  }
-  return minor;
-}
-
 std::string listSearch::label() const {
   if (!active()) return {};
   std::string range;
@@ -97,7 +69,7 @@ client::ListingQuery listSearch::query(const threadList& list, const std::string
   q.District = l.slug;
   q.Nuvrel = l.nuvrel == "none" ? std::string() : l.nuvrel;
   q.Place = l.place;
-  q.Q = std::string(trimmed(listFilter(list)));
+  q.Q = std::string(strutil::TrimSpace(listFilter(list)));
   q.MinPrice = min;
   q.MaxPrice = max;
   if (min || max) q.Currency = cur;

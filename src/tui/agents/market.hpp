@@ -31,9 +31,6 @@ std::string priceText(const listingRow& r);
 std::string shortPrice(const listingRow& r);
 // An amount in the currency of a filter, as shortPrice shows it.
 std::string shortAmount(int64_t minor, const std::string& cur);
-// A price typed in major units ("12", ".5", "1.05") as minor units; none when it is not one (at most
-// 12 bytes and 2 fraction digits, only digits and one point, never negative).
-std::optional<int64_t> parseMajor(std::string_view text);
 // The nuvrel of that district is a marketplace, as far as its loaded nuvrel list tells.
 bool nuvrelMarket(Model& m, const std::string& district, const std::string& nuvrel);
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,5 +21,8 @@ std::string pad2(int64_t n);
 // The code when it is exactly three capitals A-Z, else empty; the case is left as it is.
 std::string safeCurrency(std::string_view code);
 bool inList(std::string_view text, const std::vector<std::string>& list);
+// A price typed in major units ("12", ".5", "1.05") as minor units; none when it is not one (at most
+// 12 bytes and 2 fraction digits, only digits and one point, never negative).
+std::optional<int64_t> parseMajor(std::string_view text);
 
 }  // namespace nuvrel::tui

@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include "base/strutil.hpp"
 #include "client/records.hpp"
 #include "links/links.hpp"
 #include "tui/draw/errtext.hpp"
@@ -34,6 +35,11 @@ forHandle onBehalfOf(const client::OnBehalf* ref) {
 namespace {
 
 constexpr size_t kMaxPhotos = 5;
+constexpr size_t kMajorMax = 12;  // bytes: keeps minor units far inside 64 bits
+
+bool digits(std::string_view s) {
+  return std::ranges::all_of(s, [](char c) { return c >= '0' && c <= '9'; });
+}
 
 // A known value as sent; another text cleaned to one line; empty stays empty.
 std::string knownOrCleaned(const std::string& v, const std::vector<std::string>& known) {
@@ -69,6 +75,23 @@ std::string safeCurrency(std::string_view code) {
 
 bool inList(std::string_view text, const std::vector<std::string>& list) {
   return std::ranges::find(list, text) != list.end();
+}
+
+std::optional<int64_t> parseMajor(std::string_view text) {
+  const std::string_view t = strutil::TrimSpace(text);
+  if (t.empty() || t.size() > kMajorMax) return std::nullopt;
+  const size_t dot = t.find('.');
+  const std::string_view whole = t.substr(0, dot);
+  const std::string_view frac = dot == std::string_view::npos ? std::string_view() : t.substr(dot + 1);
+  if ((whole.empty() && frac.empty()) || frac.size() > 2 || !digits(whole) || !digits(frac)) return std::nullopt;
+  int64_t minor = 0;
+  for (char c : whole) minor = minor * 10 + (c - '0');
+  minor *= 100;
+  if (!frac.empty()) {
+    const std::string two = std::string(frac) + "0";
+    minor += (two[0] - '0') * 10 + (two[1] - '0');
+  }
+  return minor;
 }
 
 std::optional<listingRow> rowListing(const client::Listing* l) {

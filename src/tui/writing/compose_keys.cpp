@@ -184,6 +184,13 @@ term::Cmd composer::submit(Model& m) {
     focusField(fieldBody);
     return {};
   }
+  if (mode == modeThread && listingNuvrel(*this, m)) {
+    if (auto l = listingInput(*this); !l.err.empty()) {
+      focusField(l.err.starts_with("Photos") ? fieldPhotos : fieldPrice);
+      errText = std::move(l.err);
+      return {};
+    }
+  }
   ackRetried = false;
   ackVersion.clear();
   if (std::string kind = ackKindFor(*this, m); !kind.empty()) return askAck(m, *this, kind);

@@ -302,6 +302,13 @@ term::Cmd composer::click(Model& m, int x, int y, int w, int) {
       if (focused) return openPlaceField(*this, m);
       focusField(f);
       return {};
+    case fieldCond:
+      if (focused) {
+        condKey(*this, "right");
+      } else {
+        focusField(f);
+      }
+      return {};
     default: focusField(f); return {};
   }
 }

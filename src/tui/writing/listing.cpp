@@ -1,7 +1,11 @@
 #include "tui/writing/listing.hpp"
 
 #include <algorithm>
+#include <cctype>
+#include <span>
 
+#include "base/strutil.hpp"
+#include "links/links.hpp"
 #include "tui/areas/areas.hpp"
 #include "tui/core/view.hpp"
 #include "tui/draw/line.hpp"
@@ -28,7 +32,64 @@ std::vector<std::string> editorField(composer& c, Model& m, int w, int ew, bool 
   return c.editorField(m, w, ew, f, e, label, compact && c.cur() != f ? std::string() : hint, h);
 }
 
+constexpr size_t kMaxPhotos = 5;
+constexpr std::string_view kAmountErr =
+    "Price: type an amount like 125 or 125.50 (add a currency such as EUR), or free, offer or trade.";
+
 }  // namespace
+
+fieldRead<std::optional<client::Price>> parsePriceText(std::string_view text) {
+  const std::string_view t = strutil::TrimSpace(text);
+  if (t.empty()) return {};
+  if (const std::string kind = strutil::AsciiLower(t); kind == "free" || kind == "offer" || kind == "trade") {
+    client::Price p;
+    p.Kind = kind;
+    return {.value = p};
+  }
+  // Words split where photo links are: at any white space.
+  const auto words = links::SplitPhotos(t.starts_with('$') ? t.substr(1) : t);
+  const auto minor = words.empty() || words.size() > 2 ? std::nullopt : parseMajor(words[0]);
+  if (!minor) return {.err = std::string(kAmountErr)};
+  std::string cur = "USD";
+  if (words.size() == 2) {
+    std::string up = words[1];
+    for (char& ch : up) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    cur = safeCurrency(up);
+    if (cur.empty()) return {.err = "Price: a currency is three letters, such as USD or EUR."};
+  }
+  client::Price p;
+  p.Kind = "amount";
+  p.Amount = *minor;
+  p.Currency = cur;
+  return {.value = p};
+}
+
+fieldRead<std::vector<std::string>> photoList(const composer& c) {
+  if (c.mode != modeThread) return {};
+  std::vector<std::string> out = links::SplitPhotos(c.photoEd.text());
+  if (out.size() > kMaxPhotos) return {.err = "Photos: at most 5 links."};
+  for (size_t i = 0; i < out.size(); ++i) {
+    const std::string n = std::to_string(i + 1);
+    if (auto ok = links::ValidPhoto(out[i]); !ok) return {.err = "Photos: link " + n + ": " + ok.error().text() + "."};
+    const auto before = std::span(out).first(i);
+    if (std::ranges::find(before, out[i]) != before.end()) return {.err = "Photos: link " + n + " is there twice."};
+  }
+  return {.value = std::move(out)};
+}
+
+fieldRead<std::optional<client::ListingInput>> listingInput(const composer& c) {
+  if (c.mode != modeThread) return {};
+  auto price = parsePriceText(c.priceEd.text());
+  if (!price.err.empty()) return {.err = std::move(price.err)};
+  auto photos = photoList(c);
+  if (!photos.err.empty()) return {.err = std::move(photos.err)};
+  if (!price.value && c.cond.empty() && photos.value.empty()) return {};
+  client::ListingInput in;
+  in.Price = price.value;
+  in.Condition = c.cond;
+  in.Photos = std::move(photos.value);
+  return {.value = std::move(in)};
+}
 
 bool listingNuvrel(const composer& c, Model& m) {
   if (c.mode != modeThread || c.nuvrel.empty()) return false;

@@ -2,13 +2,31 @@
 // a thread is a listing, listingNuvrel, is in writing.hpp).
 #pragma once
 
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "client/records.hpp"
 
 namespace nuvrel::tui {
 
 class Model;
 class composer;
+
+// What a field's text reads as, or the first problem worded for the member (err not empty).
+template <class T>
+struct fieldRead {
+  T value{};
+  std::string err{};
+};
+
+// "125.50 USD", "$125", "free": none for an empty text.
+fieldRead<std::optional<client::Price>> parsePriceText(std::string_view text);
+// The photo links, at most five, each a valid photo link once.
+fieldRead<std::vector<std::string>> photoList(const composer& c);
+// The listing part of the thread; none when nothing is set. A price problem comes first.
+fieldRead<std::optional<client::ListingInput>> listingInput(const composer& c);
 
 // The fields' rows: label and editor for price and photos, one row for the condition.
 std::vector<std::string> priceLines(composer& c, Model& m, int width, int fieldWidth, bool compact);

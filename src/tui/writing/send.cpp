@@ -7,6 +7,7 @@
 #include "client/client.hpp"
 #include "tui/core/model.hpp"
 #include "tui/home/home.hpp"
+#include "tui/writing/listing.hpp"
 #include "tui/writing/pickers.hpp"
 
 namespace nuvrel::tui {
@@ -92,7 +93,7 @@ std::string recipientOf(std::string_view title) {
   return std::string(t);
 }
 
-composeSend sendOf(Model&, const composer& c) {
+composeSend sendOf(Model& m, const composer& c) {
   composeSend s{.mode = c.mode, .title = c.titleEd.text(), .body = c.bodyEd.text()};
   s.threadID = c.threadID;
   s.parentID = c.parentID;
@@ -109,6 +110,8 @@ composeSend sendOf(Model&, const composer& c) {
     s.place = placePath(c);
     s.tags = c.chosenTags();
     s.agentsMay = c.agentsMay && c.hasField(fieldAgents);
+    // Only a listing's fields are shown, so only a listing sends what they hold.
+    if (listingNuvrel(c, m)) s.listing = listingInput(c).value;
   }
   return s;
 }
