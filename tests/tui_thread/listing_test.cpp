@@ -245,6 +245,17 @@ TEST(ListingSend, OnlyAListingCarriesWhatItsFieldsHold) {
   auto plain = form(m, "veg");
   plain->priceEd.setText("125 eur");
   EXPECT_FALSE(sendOf(m, *plain).listing) << "fields not shown send nothing";
+
+  // A marketplace subnuvrel under a plain nuvrel: the listing goes with the subnuvrel.
+  loadTree(m, "garden", "veg", {sub("stalls", "Stalls", "garden", "veg", true)});
+  auto stall = newThreadComposer(m, newSubnuvrelThreadList(m, "garden", "Garden", "veg", "stalls"));
+  stall->syncOrder(m);
+  EXPECT_TRUE(stall->hasField(fieldPrice));
+  stall->priceEd.setText("offer");
+  const composeSend sub = sendOf(m, *stall);
+  EXPECT_EQ(sub.subnuvrel, "stalls");
+  ASSERT_TRUE(sub.listing);
+  EXPECT_EQ(sub.listing->Price->Kind, "offer");
 }
 
 }  // namespace
