@@ -78,4 +78,20 @@ std::optional<testboard::Request> WaitForRequest(const testboard::Board& board, 
   return out;
 }
 
+bool RunPaletteCommand(Terminal& t, const std::string& command, std::chrono::milliseconds timeout) {
+  const auto end = std::chrono::steady_clock::now() + timeout;
+  for (;;) {
+    t.Send(":");
+    t.Send(command);
+    if (t.WaitForText("> " + command, std::chrono::seconds(1))) break;
+    t.Send("\x1b");
+    if (!t.WaitFor([](const VTScreen& s) { return s.Text().find("enter run") == std::string::npos; }, timeout)) {
+      return false;
+    }
+    if (std::chrono::steady_clock::now() >= end) return false;
+  }
+  t.Send("\r");
+  return true;
+}
+
 }  // namespace nuvrel::e2e

@@ -45,4 +45,11 @@ std::optional<testboard::Request> WaitForRequest(const testboard::Board& board, 
                                                  std::string_view path,
                                                  std::chrono::milliseconds timeout = std::chrono::seconds(15));
 
+// Runs a palette command typed whole. The palette gathers its commands when it opens, so one opened
+// before the districts have loaded offers none of theirs: it is closed (and seen closed, or esc and
+// the next ":" would arrive as one alt key) and opened again until it offers the command. False when
+// it never did within the timeout.
+bool RunPaletteCommand(Terminal& t, const std::string& command,
+                       std::chrono::milliseconds timeout = std::chrono::seconds(15));
+
 }  // namespace nuvrel::e2e

@@ -51,16 +51,7 @@ class AreasE2E : public ::testing::Test {
   // The programming district's list, through the palette, which offers districts once they load.
   void openProgramming(Terminal& t) {
     ASSERT_TRUE(t.WaitForText("Welcome to programming", kWait)) << t.Text();
-    const auto end = std::chrono::steady_clock::now() + kWait;
-    for (;;) {
-      t.Send(":");
-      t.Send("go to district programming");
-      if (t.WaitForText("> go to district programming", 1s)) break;
-      ASSERT_LT(std::chrono::steady_clock::now(), end) << t.Text();
-      t.Send("\x1b");
-      ASSERT_TRUE(noText(t, "go to district programming")) << t.Text();
-    }
-    t.Send("\r");
+    ASSERT_TRUE(RunPaletteCommand(t, "go to district programming", kWait)) << t.Text();
     // A district with nuvrels opens on NUVRELS; its first row is the whole district.
     ASSERT_TRUE(t.WaitForText("All of Programming", kWait)) << t.Text();
     t.Send("\r");

@@ -78,18 +78,8 @@ class NuvrelListsE2E : public ::testing::Test {
     return false;
   }
 
-  // Runs a palette command once the palette offers it.
   void palette(Terminal& t, const std::string& command) {
-    const auto end = std::chrono::steady_clock::now() + kWait;
-    for (;;) {
-      t.Send(":");
-      t.Send(command);
-      if (t.WaitForText("> " + command, 1s)) break;
-      ASSERT_LT(std::chrono::steady_clock::now(), end) << t.Text();
-      t.Send("\x1b");
-      ASSERT_TRUE(noText(t, command)) << t.Text();
-    }
-    t.Send("\r");
+    ASSERT_TRUE(RunPaletteCommand(t, command, kWait)) << t.Text();
   }
 
   // The nuvrel's thread list over NUVRELS of programming: the picker loads the district's nuvrels,

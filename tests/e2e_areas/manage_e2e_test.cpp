@@ -35,24 +35,13 @@ class ManageE2E : public ::testing::Test {
                   .terminal = {.cols = cols, .rows = rows}});
   }
 
-  // Runs a palette command once the palette offers it (districts come with the first loads).
   void palette(Terminal& t, const std::string& command) {
-    const auto end = std::chrono::steady_clock::now() + kWait;
-    for (;;) {
-      t.Send(":");
-      t.Send(command);
-      if (t.WaitForText("> " + command, 1s)) break;
-      ASSERT_LT(std::chrono::steady_clock::now(), end) << t.Text();
-      t.Send("\x1b");
-      ASSERT_TRUE(t.WaitFor([&](const VTScreen& s) { return s.Text().find(":" + command) == std::string::npos; },
-                            kWait))
-          << t.Text();
-    }
-    t.Send("\r");
+    ASSERT_TRUE(RunPaletteCommand(t, command, kWait)) << t.Text();
   }
 
   // The programming district's list, then its MANAGE NUVRELS screen.
   void openManage(Terminal& t) {
+    ASSERT_TRUE(t.WaitForText("? help", kWait)) << t.Text();  // Home is up: keys reach it
     ASSERT_NO_FATAL_FAILURE(palette(t, "go to district programming"));
     ASSERT_TRUE(t.WaitForText("All of Programming", kWait)) << t.Text();  // NUVRELS first
     t.Send("\r");
@@ -65,6 +54,7 @@ class ManageE2E : public ::testing::Test {
   // NUVRELS of programming (uncovered by esc from the C++ list, which the palette opens once the
   // picker has loaded the nuvrels), then its act key.
   void openManageFromNuvrels(Terminal& t) {
+    ASSERT_TRUE(t.WaitForText("? help", kWait)) << t.Text();  // Home is up: keys reach it
     ASSERT_NO_FATAL_FAILURE(palette(t, "go to district programming"));
     ASSERT_TRUE(t.WaitForText("All of Programming", kWait)) << t.Text();  // NUVRELS first
     t.Send("\r");

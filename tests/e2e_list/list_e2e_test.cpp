@@ -61,16 +61,7 @@ class ListE2E : public ::testing::Test {
   // opens, so one opened before the district list has come offers no district: close it, try again.
   void openGarden(Terminal& t) {
     ASSERT_TRUE(t.WaitForText("Garden note", kWait)) << t.Text();
-    const auto end = std::chrono::steady_clock::now() + kWait;
-    for (;;) {
-      t.Send(":");
-      t.Send("go to district garden");
-      if (t.WaitForText("> go to district garden", 1s)) break;
-      ASSERT_LT(std::chrono::steady_clock::now(), end) << t.Text();
-      t.Send("\x1b");
-      ASSERT_TRUE(noText(t, "go to district garden")) << t.Text();
-    }
-    t.Send("\r");
+    ASSERT_TRUE(RunPaletteCommand(t, "go to district garden", kWait)) << t.Text();
     ASSERT_TRUE(t.WaitForText("[ New thread ]", kWait)) << t.Text();
     ASSERT_TRUE(t.WaitForText("Garden note 25", kWait)) << t.Text();
   }

@@ -150,19 +150,7 @@ TEST_F(ModerationE2E, AClosedDebatePlaceIsWordedInTheReader) {
 TEST_F(ModerationE2E, SlowModeShowsAboveTheDistrictRows) {
   start();
   if (HasFatalFailure()) return;
-  const auto end = std::chrono::steady_clock::now() + kWait;
-  for (;;) {
-    t->Send(":");
-    t->Send("go to district programming");
-    if (t->WaitForText("> go to district programming", 1s)) break;
-    ASSERT_LT(std::chrono::steady_clock::now(), end) << t->Text();
-    // The palette closes before the next try, or esc and ":" arrive as one alt key.
-    t->Send("\x1b");
-    // The next ":" must not reach the palette still open.
-    ASSERT_TRUE(t->WaitFor([](const VTScreen& s) { return s.Text().find("enter run") == std::string::npos; }, kWait))
-        << t->Text();
-  }
-  t->Send("\r");
+  ASSERT_TRUE(RunPaletteCommand(*t, "go to district programming", kWait)) << t->Text();
   ASSERT_TRUE(t->WaitForText("All of Programming", kWait)) << t->Text();  // NUVRELS first
   t->Send("\r");
   ASSERT_TRUE(t->WaitForText("[ New thread ]", kWait)) << t->Text();
@@ -194,7 +182,8 @@ TEST_F(ModerationE2E, NoticesListClearsTheMarkAndOpenTheHiddenPost) {
 TEST_F(ModerationE2E, AClickOnTheNoticeMarkOpensTheNotices) {
   start(80);
   if (HasFatalFailure()) return;
-  ASSERT_TRUE(t->WaitForText("notice", kWait)) << t->Text();
+  // The header's marks are right-aligned: the mark stays put once the later ones have come.
+  ASSERT_TRUE(t->WaitForText("notice mail 1  replies 2  mira", kWait)) << t->Text();
   const auto [x, y] = t->With([](const VTScreen& s) { return s.Find("notice"); });
   ASSERT_GE(x, 0);
   t->Click(x + 2, y);
