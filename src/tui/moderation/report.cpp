@@ -12,6 +12,7 @@
 #include "tui/core/status.hpp"
 #include "tui/core/view.hpp"
 #include "tui/draw/line.hpp"
+#include "tui/draw/cut.hpp"
 #include "tui/draw/theme.hpp"
 #include "tui/moderation/screens.hpp"
 #include "tui/moderation/state.hpp"
@@ -35,19 +36,7 @@ int lastOffered(const Model& m) { return std::max(static_cast<int>(offered(m).si
 
 }  // namespace
 
-std::string previewText(std::string_view text) {
-  if (text.size() <= previewMax) return std::string(text);
-  size_t cut = previewMax;
-  // Back off continuation bytes, then drop a lead byte whose character does not fit whole.
-  size_t lead = cut;
-  while (lead > 0 && (static_cast<unsigned char>(text[lead - 1]) & 0xC0) == 0x80) --lead;
-  if (lead > 0) {
-    const auto c = static_cast<unsigned char>(text[lead - 1]);
-    const size_t need = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
-    if (lead - 1 + need > cut) cut = lead - 1;
-  }
-  return std::string(text.substr(0, cut)) + "\u2026";
-}
+std::string previewText(std::string_view text) { return cutBytes(text, previewMax); }
 
 std::shared_ptr<reportFlow> newReportFlow(int64_t post, int64_t dm, int64_t neg) {
   auto f = std::make_shared<reportFlow>();
