@@ -102,7 +102,8 @@ int sysopForm::stepIndex(sysopStep s) const {
 ruleItem sysopForm::chosen() const { return ruleSet ? rule : ruleItem{}; }
 
 std::optional<int> sysopForm::levelValue() const {
-  std::string_view t = strutil::TrimSpace(level.text());
+  const std::string text = level.text();
+  std::string_view t = strutil::TrimSpace(text);
   if (t.size() > 1 && t.front() == '+' && t[1] != '-') t.remove_prefix(1);
   int v = 0;
   auto [p, ec] = std::from_chars(t.data(), t.data() + t.size(), v);

@@ -129,7 +129,7 @@ lines sysopForm::view(Model& m, int w, int h) {
       break;
     }
     case stepConfirm: {
-      if (std::string_view n = strutil::TrimSpace(note.text()); !n.empty()) {
+      if (std::string n(strutil::TrimSpace(note.text())); !n.empty()) {
         vecutil::Append(out, wrapStyled("Note: " + cleanTitle(n), w, th.Dim));
       }
       if (ask) vecutil::Append(out, wrapStyled(ask(chosen(), span().label, levelValue().value_or(0)), w, th.Warning));
