@@ -27,12 +27,7 @@ constexpr int noteMax = 500;
 constexpr size_t previewMax = 2000;
 constexpr const char* offlineLine = "You are offline; reporting is not available.";
 
-const std::vector<ruleItem>& offered(const Model& m) {
-  static const std::vector<ruleItem> none;
-  return m.mod ? m.mod->offer : none;
-}
-
-int lastOffered(const Model& m) { return std::max(static_cast<int>(offered(m).size()) - 1, 0); }
+int lastOffered(const Model& m) { return std::max(static_cast<int>(ruleOffer(m).size()) - 1, 0); }
 
 }  // namespace
 
@@ -111,8 +106,8 @@ term::Cmd reportFlow::key(Model& m, const term::Key& k) {
       else if (s == "pgdown") cur = std::min(cur + page, last);
       else if (s == "pgup") cur = std::max(cur - page, 0);
       else if (s == "esc" || s == "q") return close();
-      else if (s == "enter" && !offered(m).empty()) {
-        rule = offered(m)[static_cast<size_t>(std::clamp(cur, 0, last))];
+      else if (s == "enter" && !ruleOffer(m).empty()) {
+        rule = ruleOffer(m)[static_cast<size_t>(std::clamp(cur, 0, last))];
         step = stepNote;
         errText.clear();
       }
@@ -212,8 +207,7 @@ term::Cmd onReportDone(Model& m, const reportDoneMsg& msg) {
     said(m);
     return {};
   }
-  m.offline = false;
-  forgetSuspension(m);
+  writeSucceeded(m);
   dropForm(m, msg.from);
   if (f->back) m.overlay = f->back;
   notice(m, "Report filed.");
@@ -231,7 +225,7 @@ lines reportFlow::view(Model& m, int w, int h) {
     out.push_back(textLine(w, s && s->rulesFailed ? "Could not load the rules." : "Loading the rules\u2026", th.Dim));
     return fillLines(std::move(out), h);
   }
-  const auto& rs = offered(m);
+  const auto& rs = ruleOffer(m);
   if (rs.empty()) {
     out.emplace_back();
     out.push_back(textLine(w, "There are no rules to report under.", th.Dim));

@@ -11,7 +11,6 @@
 #include "tui/core/refresh.hpp"
 #include "tui/core/status.hpp"
 #include "tui/moderation/moderation.hpp"
-#include "tui/moderation/state.hpp"
 #include "tui/staff/nuvrel_subs.hpp"
 #include "tui/staff/sysop_form.hpp"
 
@@ -27,12 +26,6 @@ std::string_view codeOf(const Error& err) {
 }
 
 bool netFailure(const Error& err) { return errors::as<client::NetError>(err) != nullptr; }
-
-// A successful write: the board is reachable, and a suspension learnt from a refusal is over.
-void writeSucceeded(Model& m) {
-  m.offline = false;
-  forgetSuspension(m);
-}
 
 bool staffOverlay(const std::shared_ptr<overlay>& o) {
   return dynamic_cast<sysopForm*>(o.get()) != nullptr || dynamic_cast<sysopChooser*>(o.get()) != nullptr ||
@@ -67,7 +60,7 @@ std::string sysopErrLine(Model& m, const Error& err) {
 
 term::Cmd sysopRefused(Model& m, const Error& err) {
   if (codeOf(err) != "sysop_only") return {};
-  if (m.mod) m.mod->role.clear();
+  dropRole(m);
   if (staffOverlay(m.overlay)) m.overlay.reset();
   // The console's own steps (its removal from the stack, the reader it opened) come with the console.
   notice(m, "You no longer have sysop access. The sysop screen has closed.");

@@ -13,7 +13,7 @@
 #include "tui/core/model.hpp"
 #include "tui/core/status.hpp"
 #include "tui/draw/rows.hpp"
-#include "tui/moderation/state.hpp"
+#include "tui/moderation/moderation.hpp"
 
 namespace nuvrel::tui {
 
@@ -23,11 +23,6 @@ namespace {
 
 constexpr const char* doingThat = "doing that";
 constexpr int levelBytes = 4, noteBytes = 500, textBytes = 64, typedBytes = 64;
-
-const std::vector<ruleItem>& offered(const Model& m) {
-  static const std::vector<ruleItem> none;
-  return m.mod ? m.mod->offer : none;
-}
 
 // A list move: true when the key is one of the list's keys.
 bool moveIn(const std::string& k, int& at, int n, bool ends) {
@@ -62,7 +57,7 @@ std::shared_ptr<sysopForm> newSysopForm(std::string head, std::vector<sysopStep>
 }
 
 int ruleStart(Model& m, int64_t ruleID) {
-  const auto& rs = offered(m);
+  const auto& rs = ruleOffer(m);
   auto it = std::ranges::find(rs, ruleID, &ruleItem::ID);
   return it == rs.end() ? 0 : static_cast<int>(it - rs.begin());
 }
@@ -176,7 +171,7 @@ term::Cmd sysopForm::key(Model& m, const term::Key& k) {
   };
   switch (cur()) {
     case stepRule: {
-      const auto& rs = offered(m);
+      const auto& rs = ruleOffer(m);
       const int n = static_cast<int>(rs.size());
       if (s == "esc") {
         back(m);
@@ -252,8 +247,7 @@ term::Cmd sysopForm::key(Model& m, const term::Key& k) {
 
 term::Cmd sysopForm::send(Model& m) {
   if (hasStep(stepRule)) {
-    const std::vector<ruleItem> none;
-    const auto& all = m.mod ? m.mod->rules : none;
+    const auto& all = loadedRules(m);
     auto it = std::ranges::find(all, rule.ID, &ruleItem::ID);
     if (!ruleSet || rule.ID <= 0 || it == all.end() || !(*it == rule)) {
       ruleSet = false;

@@ -9,7 +9,7 @@
 #include "tui/draw/line.hpp"
 #include "tui/draw/rows.hpp"
 #include "tui/draw/theme.hpp"
-#include "tui/moderation/state.hpp"
+#include "tui/moderation/moderation.hpp"
 #include "tui/staff/sysop_form.hpp"
 
 namespace nuvrel::tui {
@@ -56,11 +56,9 @@ lines sysopForm::view(Model& m, int w, int h) {
   const bool focus = !busy;
   switch (now) {
     case stepRule: {
-      const modState* ms = m.mod ? &*m.mod : nullptr;
-      if (ms && ms->rulesDraft) out.push_back(textLine(w, "Rules are a draft", th.Warning));
+      if (rulesAreDraft(m)) out.push_back(textLine(w, "Rules are a draft", th.Warning));
       out.push_back(textLine(w, "Which rule? The server requires one.", th.Dim));
-      const std::vector<ruleItem> none;
-      const auto& rs = ms ? ms->offer : none;
+      const auto& rs = ruleOffer(m);
       const int n = static_cast<int>(rs.size());
       if (n == 0) {
         out.push_back(textLine(w, "The rules have not loaded.", th.Dim));
