@@ -28,11 +28,22 @@ class ManageE2E : public ::testing::Test {
  protected:
   void SetUp() override { board = testboard::Board::Start({.seed = fixture()}).value(); }
 
+  // Once the home list has loaded: a palette opened before then can be left under the welcome card,
+  // which takes the esc meant for it.
   std::unique_ptr<Terminal> start(const std::string& handle, int cols = 80, int rows = 24) {
-    return RunAs(*board, home.path / handle,
-                 {.handle = handle,
-                  .extraConfig = "\n[ui]\nhome = \"classic\"\nsplash = \"off\"\n",
-                  .terminal = {.cols = cols, .rows = rows}});
+    auto t = RunAs(*board, home.path / handle,
+                   {.handle = handle,
+                    .extraConfig = "\n[ui]\nhome = \"classic\"\nsplash = \"off\"\n",
+                    .terminal = {.cols = cols, .rows = rows}});
+    EXPECT_TRUE(t->WaitFor(
+        [](const VTScreen& s) {
+          const std::string text = s.Text();
+          return text.find("Your feed is empty.") != std::string::npos ||
+                 text.find("Welcome to programming") != std::string::npos;
+        },
+        kWait))
+        << t->Text();
+    return t;
   }
 
   void palette(Terminal& t, const std::string& command) {

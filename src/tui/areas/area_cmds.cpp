@@ -15,6 +15,7 @@
 #include "tui/home/home.hpp"
 #include "tui/moderation/moderation.hpp"
 #include "tui/reading/reading.hpp"
+#include "tui/staff/staff.hpp"
 
 namespace nuvrel::tui {
 
@@ -75,14 +76,11 @@ paletteCmd manageCmd() {
 
 std::vector<paletteCmd> sysopMoves() {
   auto inReader = [](Model& m) -> std::string { return context(m) == ctxReader ? "" : "Open a thread first."; };
-  auto later = [](Model& m) -> term::Cmd {
-    notice(m, "Not available yet.");  // the staff console brings the subnuvrel move
-    return {};
-  };
   return {
       {"move thread", "Sysop: move the open thread to another nuvrel of its district.", keyAct, inReader, {}},
       {"move thread to subnuvrel",
-       "Staff: move the open thread into, out of, or to another subnuvrel of its district.", 0, inReader, later},
+       "Staff: move the open thread into, out of, or to another subnuvrel of its district.", 0,
+       moveToSubnuvrelRefusal, openSubnuvrelMove},
   };
 }
 

@@ -19,6 +19,7 @@
 #include "tui/home/home.hpp"
 #include "tui/moderation/moderation.hpp"
 #include "tui/people/people.hpp"
+#include "tui/staff/staff.hpp"
 
 namespace nuvrel::tui {
 
@@ -182,7 +183,7 @@ term::Cmd onNuvrels(Model& m, const nuvrelsMsg& msg) {
   }
   if (!msg.offline) m.offline = false;
   fileAs(m, msg.district, msg.nuv);
-  return {};
+  return subMoveNuvrelsLoaded(m, msg.district);
 }
 
 void noteNuvrels(Model& m, const client::District& d) {

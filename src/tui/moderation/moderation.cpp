@@ -22,6 +22,27 @@ void forgetSuspension(Model& m) {
   if (m.mod) m.mod->susp = suspState{};
 }
 
+void writeSucceeded(Model& m) {
+  m.offline = false;
+  forgetSuspension(m);
+}
+
+void dropRole(Model& m) {
+  if (m.mod) m.mod->role.clear();
+}
+
+const std::vector<ruleItem>& loadedRules(const Model& m) {
+  static const std::vector<ruleItem> none;
+  return m.mod ? m.mod->rules : none;
+}
+
+const std::vector<ruleItem>& ruleOffer(const Model& m) {
+  static const std::vector<ruleItem> none;
+  return m.mod ? m.mod->offer : none;
+}
+
+bool rulesAreDraft(const Model& m) { return m.mod && m.mod->rulesDraft; }
+
 std::vector<std::string> debateOpts(Model&, const readerState&) { return {}; }
 
 std::string debateRefusal(Model& m, const readerState& r) {

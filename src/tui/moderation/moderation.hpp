@@ -35,6 +35,8 @@ struct brigadeView;
 bool isSysop(Model& m);
 // Asks the board who the member is (their role among it).
 term::Cmd cmdMe(Model& m);
+// The member is no longer staff, until the account says so again.
+void dropRole(Model& m);
 // A loaded notice is above the mark of its class.
 bool noticeUnseen(const Model& m);
 
@@ -46,6 +48,10 @@ const noticeRow* noticeForPost(const Model& m, int64_t postID);
 bool appealOpen(const noticeRow& n);
 // A hidden post's text can be asked for: the board says so, or the post is the member's own.
 bool canShowHidden(const Model& m, const postRow& p);
+// The board's rules as loaded, the ones an action may name (ID above 0), and whether they are a draft.
+const std::vector<ruleItem>& loadedRules(const Model& m);
+const std::vector<ruleItem>& ruleOffer(const Model& m);
+bool rulesAreDraft(const Model& m);
 // The loaded rule's title ("" when none).
 std::string ruleTitle(const Model& m, int64_t id);
 // "rule 3: No spam", "rule 3", or "a rule" for an ID of 0 or less without a titled rule.
@@ -80,6 +86,8 @@ void askPersonMute(Model& m, const std::string& shown, const std::string& key, b
 std::string appealErrLine(Model& m, const Error& err);
 // A successful send (not an appeal) ends the suspension learnt from a refusal.
 void forgetSuspension(Model& m);
+// A successful write: the board is reachable, and the suspension learnt from a refusal is over.
+void writeSucceeded(Model& m);
 
 // Words.
 // "2026-03-01 09:05 UTC"; "-" for 0 or less.

@@ -12,6 +12,7 @@
 #include "tui/core/status.hpp"
 #include "tui/core/view.hpp"
 #include "tui/draw/line.hpp"
+#include "tui/draw/cut.hpp"
 #include "tui/draw/theme.hpp"
 #include "tui/moderation/screens.hpp"
 #include "tui/moderation/state.hpp"
@@ -26,28 +27,11 @@ constexpr int noteMax = 500;
 constexpr size_t previewMax = 2000;
 constexpr const char* offlineLine = "You are offline; reporting is not available.";
 
-const std::vector<ruleItem>& offered(const Model& m) {
-  static const std::vector<ruleItem> none;
-  return m.mod ? m.mod->offer : none;
-}
-
-int lastOffered(const Model& m) { return std::max(static_cast<int>(offered(m).size()) - 1, 0); }
+int lastOffered(const Model& m) { return std::max(static_cast<int>(ruleOffer(m).size()) - 1, 0); }
 
 }  // namespace
 
-std::string previewText(std::string_view text) {
-  if (text.size() <= previewMax) return std::string(text);
-  size_t cut = previewMax;
-  // Back off continuation bytes, then drop a lead byte whose character does not fit whole.
-  size_t lead = cut;
-  while (lead > 0 && (static_cast<unsigned char>(text[lead - 1]) & 0xC0) == 0x80) --lead;
-  if (lead > 0) {
-    const auto c = static_cast<unsigned char>(text[lead - 1]);
-    const size_t need = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
-    if (lead - 1 + need > cut) cut = lead - 1;
-  }
-  return std::string(text.substr(0, cut)) + "\u2026";
-}
+std::string previewText(std::string_view text) { return cutBytes(text, previewMax); }
 
 std::shared_ptr<reportFlow> newReportFlow(int64_t post, int64_t dm, int64_t neg) {
   auto f = std::make_shared<reportFlow>();
@@ -122,8 +106,8 @@ term::Cmd reportFlow::key(Model& m, const term::Key& k) {
       else if (s == "pgdown") cur = std::min(cur + page, last);
       else if (s == "pgup") cur = std::max(cur - page, 0);
       else if (s == "esc" || s == "q") return close();
-      else if (s == "enter" && !offered(m).empty()) {
-        rule = offered(m)[static_cast<size_t>(std::clamp(cur, 0, last))];
+      else if (s == "enter" && !ruleOffer(m).empty()) {
+        rule = ruleOffer(m)[static_cast<size_t>(std::clamp(cur, 0, last))];
         step = stepNote;
         errText.clear();
       }
@@ -223,8 +207,7 @@ term::Cmd onReportDone(Model& m, const reportDoneMsg& msg) {
     said(m);
     return {};
   }
-  m.offline = false;
-  forgetSuspension(m);
+  writeSucceeded(m);
   dropForm(m, msg.from);
   if (f->back) m.overlay = f->back;
   notice(m, "Report filed.");
@@ -242,7 +225,7 @@ lines reportFlow::view(Model& m, int w, int h) {
     out.push_back(textLine(w, s && s->rulesFailed ? "Could not load the rules." : "Loading the rules\u2026", th.Dim));
     return fillLines(std::move(out), h);
   }
-  const auto& rs = offered(m);
+  const auto& rs = ruleOffer(m);
   if (rs.empty()) {
     out.emplace_back();
     out.push_back(textLine(w, "There are no rules to report under.", th.Dim));

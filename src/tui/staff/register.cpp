@@ -5,12 +5,14 @@
 #include "tui/core/status.hpp"
 #include "tui/moderation/moderation.hpp"
 #include "tui/staff/nuvrel_subs.hpp"
+#include "tui/staff/sysop_form.hpp"
 
 namespace nuvrel::tui {
 
 void registerStaff() {
   // Messages.
   handle<nuvrelSubsDoneMsg, onNuvrelSubsDone>();
+  handle<sysopDoneMsg, onSysopDone>();
   // Keys.
   // a in the reader opens the thread's staff chooser, for sysop only.
   registerKeyGate(keyAct, ctxReader, isSysop);

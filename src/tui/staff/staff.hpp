@@ -24,4 +24,13 @@ term::Cmd openThreadSysop(Model& m, readerState& r);
 // The staff chooser that opens or closes a nuvrel to new subnuvrels, or caps how many it may have.
 std::shared_ptr<overlay> newNuvrelSubsChooser(Model& m, const std::string& district, const nuvrelRow& row);
 
+// The staff move of the reader's thread into, out of or between subnuvrels: why it is not available
+// ("" when it is), and the form it opens with the loads the form needs.
+std::string moveToSubnuvrelRefusal(Model& m);
+term::Cmd openSubnuvrelMove(Model& m);
+// The district's nuvrels arrived fresh: while a move form on that district shows, its trees load.
+term::Cmd subMoveNuvrelsLoaded(Model& m, const std::string& district);
+// The public moderation log reloads when its screen is on the stack.
+term::Cmd refreshModLogIfOpen(Model& m);
+
 }  // namespace nuvrel::tui

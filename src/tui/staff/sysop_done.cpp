@@ -1,0 +1,126 @@
+// What a staff request's answer does: the staff error lines, the loss of staff access, and the fold
+// of a staff form's result.
+#include <algorithm>
+#include <string_view>
+#include <utility>
+
+#include "client/errors.hpp"
+#include "tui/core/busy.hpp"
+#include "tui/core/limits.hpp"
+#include "tui/core/model.hpp"
+#include "tui/core/refresh.hpp"
+#include "tui/core/status.hpp"
+#include "tui/moderation/moderation.hpp"
+#include "tui/staff/nuvrel_subs.hpp"
+#include "tui/staff/sysop_form.hpp"
+
+namespace nuvrel::tui {
+
+namespace {
+
+constexpr const char* doingThat = "doing that";
+
+std::string_view codeOf(const Error& err) {
+  const client::APIError* e = client::AsAPIError(err);
+  return e != nullptr ? std::string_view(e->Code) : std::string_view{};
+}
+
+bool netFailure(const Error& err) { return errors::as<client::NetError>(err) != nullptr; }
+
+bool staffOverlay(const std::shared_ptr<overlay>& o) {
+  return dynamic_cast<sysopForm*>(o.get()) != nullptr || dynamic_cast<sysopChooser*>(o.get()) != nullptr ||
+         dynamic_cast<nuvrelSubsChooser*>(o.get()) != nullptr;
+}
+
+}  // namespace
+
+std::string sysopErrLine(Model& m, const Error& err) {
+  static const std::pair<std::string_view, std::string_view> lines[] = {
+      {"review_closed", "This review is already decided."},
+      {"already_hidden", "This post is already hidden."},
+      {"user_not_found", "There is no such person."},
+      {"already_decided", "This appeal is already decided."},
+      {"content_changed",
+       "The post changed after you opened this review. It has been loaded again; look at it and decide again."},
+      {"already_suspended", "This account is already suspended."},
+      {"cannot_act_on_self", "You cannot act on yourself."},
+      {"after_review_closed", "This item is already closed."},
+      {"cannot_act_on_sysop", "You cannot act on a sysop."},
+      {"after_review_not_found", "There is no such item."},
+      {"post_deleted_by_author", "The author deleted this post. Dismiss the review, or act on the account."},
+  };
+  const std::string_view code = codeOf(err);
+  if (!code.empty()) {
+    for (const auto& [c, line] : lines) {
+      if (c == code) return std::string(line);
+    }
+  }
+  return writeFailText(m, err);
+}
+
+term::Cmd sysopRefused(Model& m, const Error& err) {
+  if (codeOf(err) != "sysop_only") return {};
+  dropRole(m);
+  if (staffOverlay(m.overlay)) m.overlay.reset();
+  // The console's own steps (its removal from the stack, the reader it opened) come with the console.
+  notice(m, "You no longer have sysop access. The sysop screen has closed.");
+  return cmdMe(m);
+}
+
+term::Cmd refreshModLogIfOpen(Model& m) {
+  const bool open = std::ranges::any_of(m.stack, [](const auto& s) { return s && s->name() == "MOD LOG"; });
+  return open ? refreshKey(m, "modlog") : term::Cmd{};
+}
+
+namespace {
+
+// A result whose form the member walked away from (the busy watchdog) still happened: a success is
+// reported and followed up as if the form had shown, a failure goes to the status line.
+term::Cmd lateResult(Model& m, const sysopForm& f, const Error& err) {
+  if (!err) {
+    writeSucceeded(m);
+    notice(m, f.done);
+    return f.after ? f.after(m) : term::Cmd{};
+  }
+  if (codeOf(err) == "sysop_only") return sysopRefused(m, err);
+  if (netFailure(err)) {
+    m.offline = true;
+    notice(m, offlineText(doingThat));
+    return {};
+  }
+  notice(m, sysopErrLine(m, err));
+  return {};
+}
+
+}  // namespace
+
+term::Cmd onSysopDone(Model& m, const sysopDoneMsg& msg) {
+  if (!msg.from) return {};
+  sysopForm& f = *msg.from;
+  const formID id = f.id();
+  if (!formLive(m, id)) {
+    f.busy = false;
+    return lateResult(m, f, msg.err);
+  }
+  auto after = holdNotice(m, id);
+  f.busy = false;
+  term::Cmd out;
+  if (!msg.err) {
+    writeSucceeded(m);
+    dropForm(m, id);
+    notice(m, f.done);
+    // Without a console there is nothing of its own to reload: the hook, or nothing.
+    if (f.after) out = f.after(m);
+  } else if (netFailure(msg.err)) {
+    m.offline = true;
+    f.errText = offlineText(doingThat);
+  } else if (codeOf(msg.err) == "sysop_only") {
+    out = sysopRefused(m, msg.err);
+  } else {
+    f.errText = sysopErrLine(m, msg.err);
+  }
+  after(m);
+  return out;
+}
+
+}  // namespace nuvrel::tui

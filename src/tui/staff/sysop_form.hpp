@@ -1,0 +1,154 @@
+// The staff action engine: a key chooser of actions on one item, and the step form an action opens,
+// which ends in an explicit confirmation, checks its choices again and writes through the write gate.
+// Every write ends in one sysopDoneMsg.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "base/context.hpp"
+#include "base/errors.hpp"
+#include "term/cmd.hpp"
+#include "tui/areas/areas.hpp"
+#include "tui/core/screen.hpp"
+#include "tui/draw/rows_moderation.hpp"
+#include "tui/staff/staff.hpp"
+#include "tui/writing/writing.hpp"
+
+namespace nuvrel::client {
+class API;
+}
+
+namespace nuvrel::tui {
+
+// A scoped enumeration: the report flow names its own steps alike.
+enum class sysopStep : int {
+  stepRule = 0,
+  stepSpan = 1,
+  stepLevel = 2,
+  stepNote = 3,
+  stepConfirm = 4,
+  stepNuvrel = 5,
+  stepText = 6,
+};
+
+struct spanPreset {
+  std::string label{};
+  int64_t sec = 0;
+  int64_t dur = 0;  // a second length that only a write reading the preset itself uses
+};
+
+const std::vector<spanPreset>& defaultSpans();
+
+struct sysopForm : overlay, named, textFocuser, busyForm, std::enable_shared_from_this<sysopForm> {
+  std::string head{};
+  std::vector<sysopStep> steps{};
+  int at = 0;
+  int ruleAt = 0;
+  ruleItem rule{};
+  bool ruleSet = false;
+  int spanAt = 0;
+  editor level{};
+  editor note{};
+  std::string levelLabel{};
+  std::string textLabel{};
+  editor textEd{};
+  std::string typed{};
+  editor typedEd{};
+  std::function<std::vector<nuvrelChoice>(Model&)> nuvrelOffer{};
+  int nuvrelAt = 0;
+  nuvrelChoice nuvrel{};
+  bool nuvrelSet = false;
+  std::function<std::string(Model&)> nuvrelLoad{};
+  std::string subMoveDistrict{};
+  std::string nuvrelLabel{};
+  std::string screen{};
+  std::vector<spanPreset> spans{};
+  std::function<void(sysopForm&, const ruleItem&)> onRule{};
+  std::string spanAsk{};
+  std::function<term::Cmd(Model&)> after{};
+  std::function<std::string(const ruleItem&, const std::string& span, int level)> ask{};
+  // The write, off the interface thread: it reads only the service client, the context and the
+  // values it is given.
+  std::function<Error(client::API&, const Context&, int64_t rule, int64_t sec, int level, const std::string& note)>
+      run{};
+  std::string done{};
+  bool busy = false;
+  std::string errText{};
+
+  std::string title() const override { return head; }
+  std::string screenName() const override { return screen.empty() ? "SYSOP" : screen; }
+  std::vector<std::string> hints() const override;
+  term::Cmd update(Model& m, const term::Msg& msg) override;
+  lines view(Model& m, int w, int h) override;
+  bool textFocus() const override;
+  bool& busyPtr() override { return busy; }
+
+  sysopStep cur() const;
+  void next();
+  void back(Model& m);
+  const std::vector<spanPreset>& spanList() const;
+  const spanPreset& span() const;
+  bool hasStep(sysopStep s) const;
+  int stepIndex(sysopStep s) const;
+  ruleItem chosen() const;
+  term::Cmd key(Model& m, const term::Key& k);
+  term::Cmd send(Model& m);
+  // The level as typed, when it is a whole number.
+  std::optional<int> levelValue() const;
+};
+
+struct sysopOpt {
+  std::string key{};
+  std::string label{};
+  std::function<std::shared_ptr<sysopForm>(Model&)> form{};
+  std::function<term::Cmd(Model&)> pick{};
+};
+
+struct sysopChooser : overlay, named {
+  std::string head{};
+  std::vector<sysopOpt> opts{};
+  std::string screen{};
+  std::string name{};
+  std::string foot{};
+
+  std::string title() const override { return name.empty() ? "Sysop" : name; }
+  std::string screenName() const override { return screen.empty() ? "SYSOP" : screen; }
+  std::vector<std::string> hints() const override;
+  term::Cmd update(Model& m, const term::Msg& msg) override;
+  lines view(Model& m, int w, int h) override;
+};
+
+struct sysopDoneMsg {
+  std::shared_ptr<sysopForm> from{};
+  Error err{};
+};
+
+// A form with its four editors; the builder sets ask, run, done and what its steps need.
+std::shared_ptr<sysopForm> newSysopForm(std::string head, std::vector<sysopStep> steps);
+// The index of the rule in the rule offer, 0 when it is not offered.
+int ruleStart(Model& m, int64_t ruleID);
+
+// The staff line of a failed staff request, else the write-failure text.
+std::string sysopErrLine(Model& m, const Error& err);
+// The service said the member is no longer staff: staff overlays close, the role goes, the account
+// reloads. None for any other error.
+term::Cmd sysopRefused(Model& m, const Error& err);
+term::Cmd onSysopDone(Model& m, const sysopDoneMsg& msg);
+
+// The staff move of the reader's thread into, out of or between subnuvrels of its district.
+std::vector<nuvrelChoice> subMoveChoices(Model& m, const std::string& district, const std::string& nuvrel,
+                                         const std::string& subnuvrel);
+std::string subMoveLoading(Model& m, const std::string& district, const std::string& nuvrel,
+                           const std::string& subnuvrel);
+term::Cmd cmdDistrictSubTrees(Model& m, const std::string& district);
+term::Cmd subMoveLoads(Model& m, const std::string& district);
+std::shared_ptr<sysopForm> newSubnuvrelMoveForm(Model& m, const std::string& district, int64_t id,
+                                                const std::string& label, const std::string& nuvrel,
+                                                const std::string& subnuvrel);
+
+}  // namespace nuvrel::tui

@@ -1,0 +1,151 @@
+// What the staff step form draws: its answers so far, then the current step.
+#include <algorithm>
+
+#include "base/strutil.hpp"
+#include "base/vecutil.hpp"
+#include "tui/core/model.hpp"
+#include "tui/core/view.hpp"
+#include "tui/draw/cut.hpp"
+#include "tui/draw/line.hpp"
+#include "tui/draw/rows.hpp"
+#include "tui/draw/theme.hpp"
+#include "tui/moderation/moderation.hpp"
+#include "tui/staff/sysop_form.hpp"
+
+namespace nuvrel::tui {
+
+using enum sysopStep;
+
+namespace {
+
+constexpr size_t ruleTextMax = 2000;
+constexpr int noteBytes = 500;
+
+std::string listRow(int w, bool selected, const std::string& text, const Theme& th) {
+  return row(w, selected, {plain((selected ? "> " : "  ") + text)}, {}, th.Selected);
+}
+
+// The first of `shown` rows of n so that `at` is the last row shown, or as near as the list allows.
+int firstShown(int at, int shown, int n) { return std::clamp(at - shown + 1, 0, std::max(n - shown, 0)); }
+
+void editorLines(lines& out, editor& ed, int w, bool focus, const Theme& th) {
+  vecutil::Append(out, indentLines(ed.view(std::max(w - 2, 2), 1, focus, lookOf(th)), w));
+}
+
+void errorLines(lines& out, const std::string& err, int w, const Theme& th) {
+  if (!err.empty()) vecutil::Append(out, wrapStyled(err, w, th.Error));
+}
+
+}  // namespace
+
+lines sysopForm::view(Model& m, int w, int h) {
+  const Theme& th = modelTheme(m);
+  const sysopStep now = cur();
+  lines out{textLine(w, head, th.Primary)};
+  auto before = [&](sysopStep s) { return hasStep(s) && stepIndex(s) < at; };
+  if (before(stepRule)) {
+    const ruleItem r = chosen();
+    vecutil::Append(out, wrapStyled("Rule " + std::to_string(r.ID) + ": " + r.Title, w, th.Text));
+  }
+  if (before(stepSpan)) out.push_back(textLine(w, spanAsk.empty() ? "For " + span().label : span().label, th.Text));
+  if (before(stepNuvrel) && nuvrelSet) vecutil::Append(out, wrapStyled("Move to " + nuvrel.label, w, th.Text));
+  if (before(stepLevel) && levelLabel.empty()) {
+    out.push_back(textLine(w, "Trust level " + std::to_string(levelValue().value_or(0)), th.Text));
+  }
+  out.emplace_back();
+  const bool focus = !busy;
+  switch (now) {
+    case stepRule: {
+      if (rulesAreDraft(m)) out.push_back(textLine(w, "Rules are a draft", th.Warning));
+      out.push_back(textLine(w, "Which rule? The server requires one.", th.Dim));
+      const auto& rs = ruleOffer(m);
+      const int n = static_cast<int>(rs.size());
+      if (n == 0) {
+        out.push_back(textLine(w, "The rules have not loaded.", th.Dim));
+        break;
+      }
+      ruleAt = std::clamp(ruleAt, 0, n - 1);
+      errorLines(out, errText, w, th);
+      const lines text =
+          wrapStyled(cutBytes(rs[static_cast<size_t>(ruleAt)].Text, ruleTextMax), std::max(w - 2, 1), th.Text);
+      const int drawn = static_cast<int>(out.size());
+      const int shownText = std::min(std::max((h - drawn) / 2, 2), static_cast<int>(text.size()));
+      const int shownRows = std::max(h - drawn - shownText - 1, 1);
+      const int first = firstShown(ruleAt, shownRows, n);
+      for (int i = first; i < std::min(first + shownRows, n); ++i) {
+        const ruleItem& r = rs[static_cast<size_t>(i)];
+        out.push_back(listRow(w, i == ruleAt, std::to_string(r.ID) + ". " + r.Title, th));
+      }
+      out = fillLines(std::move(out), std::max(h - shownText - 1, 0));
+      out.push_back(textLine(w, strutil::Repeat("\u2500", 41), th.Chrome));
+      vecutil::Append(out, indentLines({text.begin(), text.begin() + shownText}, w));
+      break;
+    }
+    case stepSpan: {
+      const auto& l = spanList();
+      // The count follows the list, so a short list never invites a number that does nothing.
+      out.push_back(textLine(w,
+                             spanAsk.empty() ? "For how long? (1 to " + std::to_string(l.size()) +
+                                                   ", or move and press enter)"
+                                             : spanAsk,
+                             th.Dim));
+      for (size_t i = 0; i < l.size(); ++i) {
+        const bool sel = static_cast<int>(i) == std::clamp(spanAt, 0, static_cast<int>(l.size()) - 1);
+        out.push_back(listRow(w, sel, std::to_string(i + 1) + ". " + l[i].label, th));
+      }
+      break;
+    }
+    case stepLevel:
+      out.push_back(textLine(w, levelLabel.empty() ? "New trust level (a whole number)" : levelLabel, th.Dim));
+      editorLines(out, level, w, focus, th);
+      errorLines(out, errText, w, th);
+      break;
+    case stepNote:
+      out.push_back(textLine(w, "Note for the public log (optional, one line)", th.Dim));
+      editorLines(out, note, w, focus, th);
+      out.push_back(textLine(w, "  " + std::to_string(std::max(noteBytes - note.bytes(), 0)) + " left", th.Dim));
+      break;
+    case stepText:
+      out.push_back(textLine(w, textLabel, th.Dim));
+      editorLines(out, textEd, w, focus, th);
+      errorLines(out, errText, w, th);
+      break;
+    case stepNuvrel: {
+      out.push_back(textLine(w, nuvrelLabel.empty() ? "Move it to which nuvrel?" : nuvrelLabel, th.Dim));
+      if (std::string load = nuvrelLoad ? nuvrelLoad(m) : std::string{}; !load.empty()) {
+        out.push_back(textLine(w, load, th.Dim));
+      }
+      const auto list = nuvrelOffer ? nuvrelOffer(m) : std::vector<nuvrelChoice>{};
+      const int n = static_cast<int>(list.size());
+      nuvrelAt = std::clamp(nuvrelAt, 0, std::max(n - 1, 0));
+      errorLines(out, errText, w, th);
+      const int shownRows = std::max(h - static_cast<int>(out.size()), 1);
+      const int first = firstShown(nuvrelAt, shownRows, n);
+      for (int i = first; i < std::min(first + shownRows, n); ++i) {
+        out.push_back(listRow(w, i == nuvrelAt, list[static_cast<size_t>(i)].label, th));
+      }
+      break;
+    }
+    case stepConfirm: {
+      if (std::string n(strutil::TrimSpace(note.text())); !n.empty()) {
+        vecutil::Append(out, wrapStyled("Note: " + cleanTitle(n), w, th.Dim));
+      }
+      if (ask) vecutil::Append(out, wrapStyled(ask(chosen(), span().label, levelValue().value_or(0)), w, th.Warning));
+      if (!typed.empty()) {
+        out.push_back(textLine(w, "Type " + cleanHandle(typed) + " and press enter.", th.Dim));
+        editorLines(out, typedEd, w, focus, th);
+      }
+      if (busy) {
+        out.emplace_back();
+        out.push_back(textLine(w, "Working\u2026", th.Dim));
+      } else if (!errText.empty()) {
+        out.emplace_back();
+        errorLines(out, errText, w, th);
+      }
+      break;
+    }
+  }
+  return fillLines(std::move(out), std::max(h, 0));
+}
+
+}  // namespace nuvrel::tui

@@ -1,0 +1,136 @@
+// The staff move of a thread between subnuvrels end to end: the real binary as board_team (role
+// "sysop") against the demo board, whose thread #104 "Reading other people's code" sits in
+// s/cpp-async of Programming / C++.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+#include "board/board.hpp"
+#include "board/fault.hpp"
+#include "e2e/board_member.hpp"
+#include "testutil/tempdir.hpp"
+
+namespace nuvrel::e2e {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr auto kWait = 15s;
+constexpr std::string_view kLocation = "/v1/sysop/threads/104/location";
+
+std::string fixture() {
+  std::ifstream in(DEMO_SEED);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+class StaffMoveE2E : public ::testing::Test {
+ protected:
+  void SetUp() override { board = testboard::Board::Start({.seed = fixture()}).value(); }
+
+  // The program once its home list has loaded (board_team subscribes to nothing).
+  std::unique_ptr<Terminal> start(int cols = 80, int rows = 24) {
+    auto t = RunAs(*board, home.path / "board_team",
+                   {.handle = "board_team",
+                    .extraConfig = "\n[ui]\nhome = \"classic\"\nsplash = \"off\"\n",
+                    .terminal = {.cols = cols, .rows = rows}});
+    EXPECT_TRUE(t->WaitForText("Your feed is empty.", kWait)) << t->Text();
+    return t;
+  }
+
+  // Runs a palette command once the palette offers it (districts come with the first loads).
+  void palette(Terminal& t, const std::string& command) {
+    const auto end = std::chrono::steady_clock::now() + kWait;
+    for (;;) {
+      t.Send(":");
+      t.Send(command);
+      if (t.WaitForText("> " + command, 1s)) break;
+      ASSERT_LT(std::chrono::steady_clock::now(), end) << t.Text();
+      t.Send("\x1b");
+      ASSERT_TRUE(t.WaitFor([&](const VTScreen& s) { return s.Text().find(":" + command) == std::string::npos; },
+                            kWait))
+          << t.Text();
+    }
+    t.Send("\r");
+  }
+
+  // Thread #104 open in the reader, from the programming district's list.
+  void openThread(Terminal& t) {
+    ASSERT_NO_FATAL_FAILURE(palette(t, "go to district programming"));
+    ASSERT_TRUE(t.WaitForText("All of Programming", kWait)) << t.Text();
+    t.Send("\r");
+    ASSERT_TRUE(t.WaitForText("Reading other people", kWait)) << t.Text();
+    t.Send("j");
+    t.Send("j");
+    ASSERT_TRUE(t.WaitForText("> Reading other people", kWait)) << t.Text();
+    t.Send("\r");
+    ASSERT_TRUE(t.WaitForText("Reading other people's code. What do you", kWait)) << t.Text();
+  }
+
+  testutil::TempDir home{"e2e-staff-move"};
+  std::unique_ptr<testboard::Board> board;
+};
+
+TEST_F(StaffMoveE2E, MovesAThreadOutOfItsSubnuvrelAndBackIn) {
+  auto t = start();
+  ASSERT_NO_FATAL_FAILURE(openThread(*t));
+  ASSERT_NO_FATAL_FAILURE(palette(*t, "move thread to subnuvrel"));
+  ASSERT_TRUE(t->WaitForText("Move thread #104", kWait)) << t->Text();
+  ASSERT_TRUE(t->WaitForText("> out of s/cpp-async (into Programming / C++)", kWait)) << t->Text();
+  ASSERT_TRUE(t->WaitForText("s/cpp-debate  Programming / C++", kWait)) << t->Text() << "the trees load";
+  t->Send("\r");
+  ASSERT_TRUE(t->WaitForText("Note for the public log", kWait)) << t->Text();
+  t->Send("\r");
+  ASSERT_TRUE(t->WaitForText("Move thread #104 out of s/cpp-async into its nuvrel? y/n", kWait)) << t->Text();
+  t->Send("y");
+  ASSERT_TRUE(t->WaitForText("Thread moved.", kWait)) << t->Text();
+  auto out = WaitForRequest(*board, "PUT", kLocation, kWait);
+  ASSERT_TRUE(out) << t->Text();
+  EXPECT_EQ(out->body, R"({"nuvrel":"cpp","subnuvrel":"","note":""})");
+
+  ASSERT_TRUE(t->WaitForText("programming / C++ · 3 replies", kWait)) << t->Text() << "the reader loads it again";
+
+  // Back in: its own subnuvrel is offered again now that it is in none.
+  ASSERT_NO_FATAL_FAILURE(palette(*t, "move thread to subnuvrel"));
+  ASSERT_TRUE(t->WaitForText("> s/cpp-async  Programming / C++", kWait)) << t->Text();
+  EXPECT_EQ(t->Text().find("out of s/"), std::string::npos) << t->Text();
+  t->Send("\r");
+  ASSERT_TRUE(t->WaitForText("Note for the public log", kWait)) << t->Text();
+  t->Send("back home");
+  t->Send("\r");
+  ASSERT_TRUE(t->WaitForText("Move thread #104 into s/cpp-async? y/n", kWait)) << t->Text();
+  ASSERT_TRUE(t->WaitForText("Note: back home", kWait)) << t->Text();
+  t->Send("y");
+  ASSERT_TRUE(board->WaitForCount("PUT", kLocation, 2, kWait)) << t->Text();
+  ASSERT_TRUE(t->WaitForText("Thread moved.", kWait)) << t->Text();
+  auto back = WaitForRequest(*board, "PUT", kLocation, kWait);
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->body, R"({"nuvrel":"cpp","subnuvrel":"cpp-async","note":"back home"})");
+}
+
+TEST_F(StaffMoveE2E, SysopOnlyEndsStaffAccess) {
+  board->AddFault(testboard::Fault::Refuse(403, "sysop_only", "only staff may do this").On("PUT", "/v1/sysop/*").Times(1));
+  auto t = start(200, 60);
+  ASSERT_NO_FATAL_FAILURE(openThread(*t));
+  ASSERT_NO_FATAL_FAILURE(palette(*t, "move thread to subnuvrel"));
+  ASSERT_TRUE(t->WaitForText("> out of s/cpp-async (into Programming / C++)", kWait)) << t->Text();
+  t->Send("\r");
+  ASSERT_TRUE(t->WaitForText("Note for the public log", kWait)) << t->Text();
+  t->Send("\r");
+  ASSERT_TRUE(t->WaitForText("into its nuvrel? y/n", kWait)) << t->Text();
+  const auto log = board->Log();
+  const auto mes = std::ranges::count_if(log, [](const auto& r) { return r.method == "GET" && r.path == "/v1/me"; });
+  t->Send("y");
+  ASSERT_TRUE(t->WaitForText("You no longer have sysop access. The sysop screen has closed.", kWait)) << t->Text();
+  EXPECT_TRUE(t->WaitFor([](const VTScreen& s) { return s.Text().find("Move thread #104") == std::string::npos; },
+                         kWait))
+      << t->Text() << "the form has closed";
+  EXPECT_TRUE(board->WaitForCount("GET", "/v1/me", static_cast<std::size_t>(mes) + 1, kWait)) << "the account reloads";
+  ASSERT_TRUE(WaitForRequest(*board, "PUT", kLocation, kWait));
+}
+
+}  // namespace
+}  // namespace nuvrel::e2e
