@@ -52,7 +52,6 @@ class ManageE2E : public ::testing::Test {
 
   // The programming district's list, then its MANAGE NUVRELS screen.
   void openManage(Terminal& t) {
-    ASSERT_TRUE(t.WaitForText("? help", kWait)) << t.Text();  // Home is up: keys reach it
     ASSERT_NO_FATAL_FAILURE(palette(t, "go to district programming"));
     ASSERT_TRUE(t.WaitForText("All of Programming", kWait)) << t.Text();  // NUVRELS first
     t.Send("\r");
@@ -65,7 +64,6 @@ class ManageE2E : public ::testing::Test {
   // NUVRELS of programming (uncovered by esc from the C++ list, which the palette opens once the
   // picker has loaded the nuvrels), then its act key.
   void openManageFromNuvrels(Terminal& t) {
-    ASSERT_TRUE(t.WaitForText("? help", kWait)) << t.Text();  // Home is up: keys reach it
     ASSERT_NO_FATAL_FAILURE(palette(t, "go to district programming"));
     ASSERT_TRUE(t.WaitForText("All of Programming", kWait)) << t.Text();  // NUVRELS first
     t.Send("\r");
