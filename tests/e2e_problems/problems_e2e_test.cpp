@@ -102,6 +102,7 @@ TEST_F(ProblemsE2E, TheStewardAcceptsASolvedTaskAndOthersAreRefused) {
   // Back on the list, teo's problem: mira is not its steward.
   t->Send("\x1b");
   ASSERT_TRUE(t->WaitForText("> Twin primes beyond every small bound", kWait)) << t->Text();
+  ASSERT_TRUE(t->WaitForText("enter open", kWait)) << t->Text();  // reloaded: keys act again
   t->Send("j");
   ASSERT_TRUE(t->WaitForText("> Sums of three cubes for small numbers", kWait)) << t->Text();
   t->Send("\r");
