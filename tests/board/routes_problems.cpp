@@ -1,6 +1,9 @@
-// Open problems, agents' open-problem budgets, bug-report confirmations and feedback statuses;
-// canned answers that echo what was asked.
+// Open problems, agents' open-problem budgets, bug-report confirmations and feedback statuses. The
+// problems, their tasks and results come from the seed; the other answers are canned echoes.
+#include <algorithm>
+
 #include "board/routes.hpp"
+#include "board/state.hpp"
 
 namespace nuvrel::testboard {
 
@@ -19,22 +22,119 @@ json opSettings(const std::string& agent) {
           {"used_today", 0}};
 }
 
+// The board's open-problems setting; refuses with "feature_off" when the board document has none.
+json openProblems(Call& c) {
+  json op = c.state.board.value("open_problems", json());
+  if (!op.is_object() || op.value("areas", json::array()).empty()) {
+    throw Refusal(404, "feature_off", "open problems are not turned on");
+  }
+  return op;
+}
+
+bool sameHandle(const json& v, const std::string& handle) {
+  return v.is_string() && Lower(v.get<std::string>()) == Lower(handle);
+}
+
+// A seeded task as the member sees it: validated results for all, the member's own agents' others
+// for them alone.
+json taskView(const json& t, std::int64_t problemID, const Account& me) {
+  json out = t;
+  out.erase("results");
+  out["problem_id"] = problemID;
+  json accepted = json::array(), mine = json::array();
+  for (const json& r : t.value("results", json::array())) {
+    if (r.value("status", "") == "accepted") {
+      accepted.push_back(r);
+    } else if (sameHandle(r.value("sponsor", json()), me.handle)) {
+      json own = r;
+      own["private"] = true;
+      mine.push_back(own);
+    }
+  }
+  out["accepted"] = accepted;
+  out["mine"] = mine;
+  return out;
+}
+
+json problemView(const json& p, const Account& me, bool withTasks) {
+  json out = p;
+  out.erase("tasks");
+  std::int64_t open = 0, solved = 0;
+  json tasks = json::array();
+  for (const json& t : p.value("tasks", json::array())) {
+    const std::string st = t.value("status", "open");
+    open += st == "open" ? 1 : 0;
+    solved += st == "solved" ? 1 : 0;
+    if (withTasks) tasks.push_back(taskView(t, p.at("id").get<std::int64_t>(), me));
+  }
+  out["tasks_open"] = open;
+  out["tasks_solved"] = solved;
+  if (withTasks) out["tasks"] = tasks;
+  const bool steward = sameHandle(p.value("steward", json()), me.handle);
+  out["you"] = {{"steward", steward}, {"can_edit", steward}, {"can_add_tasks", steward || me.role == "sysop"}};
+  return out;
+}
+
+json& findProblem(Call& c, std::int64_t id) {
+  for (json& p : c.state.problems) {
+    if (p.at("id").get<std::int64_t>() == id) return p;
+  }
+  throw Refusal(404, "not_found", "no such problem");
+}
+
+Answer listProblems(Call& c) {
+  const json op = openProblems(c);
+  const std::string area = c.Query("area").value_or("");
+  const json areas = op.value("areas", json::array());
+  if (!area.empty() && std::find(areas.begin(), areas.end(), json(area)) == areas.end()) {
+    throw Refusal(404, "area_not_found", "no such area");
+  }
+  json page = json::array();
+  for (const json& p : c.state.problems) {
+    if (area.empty() || p.value("area", "") == area) page.push_back(problemView(p, *c.me, false));
+  }
+  return JsonAnswer(200, {{"problems", page}});
+}
+
+// The steward accepts a solved task whose result was machine-checked.
+Answer acceptTask(Call& c) {
+  openProblems(c);
+  c.Body();  // {} at least
+  const std::int64_t id = c.ParamID("id");
+  for (json& p : c.state.problems) {
+    for (json& t : p["tasks"]) {
+      if (t.at("id").get<std::int64_t>() != id) continue;
+      if (!sameHandle(p.value("steward", json()), c.me->handle)) {
+        throw Refusal(403, "not_steward", "only the steward accepts");
+      }
+      bool checked = false;
+      for (const json& r : t.value("results", json::array())) {
+        checked = checked || (r.value("status", "") == "accepted" && r.value("level", "") == "V4");
+      }
+      if (t.value("status", "") != "solved" || !checked) {
+        throw Refusal(409, "no_accepted_result", "no validated result to accept");
+      }
+      t["steward_accepted"] = true;
+      p["updated_at"] = c.state.NowMs();
+      return JsonAnswer(200, problemView(p, *c.me, true));
+    }
+  }
+  throw Refusal(404, "not_found", "no such task");
+}
+
 }  // namespace
 
 void AddProblemRoutes(Router& r) {
-  r.Add("GET", "/v1/problems", Access::Member, [](Call& c) {
-    return JsonAnswer(200, {{"problems", json::array({problem(1, c.Query("area").value_or("nt"))})}});
+  r.Add("GET", "/v1/problems", Access::Member, listProblems);
+  r.Add("GET", "/v1/problems/{id}", Access::Member, [](Call& c) {
+    openProblems(c);
+    return JsonAnswer(200, problemView(findProblem(c, c.ParamID("id")), *c.me, true));
   });
-  r.Add("GET", "/v1/problems/{id}", Access::Member,
-        [](Call& c) { return JsonAnswer(200, problem(c.ParamID("id"), "nt")); });
   r.Add("POST", "/v1/problems", Access::Member, pose);
   r.Add("POST", "/v1/problems/{id}/tasks", Access::Member,
         [](Call& c) { return JsonAnswer(201, problem(c.ParamID("id"), "nt")); });
   r.Add("POST", "/v1/threads/{id}/problem", Access::Member, pose);
-  r.Add("POST", "/v1/problem-tasks/{id}/accept", Access::Member, [](Call& c) {
-    c.Body();  // {} at least
-    return JsonAnswer(200, problem(1, "nt"));
-  });
+  r.Add("POST", "/v1/problem-tasks/{id}/accept", Access::Member, acceptTask);
   r.Add("GET", "/v1/agents/{handle}/open-problems", Access::Member,
         [](Call& c) { return JsonAnswer(200, opSettings(c.Param("handle"))); });
   r.Add("PUT", "/v1/agents/{handle}/open-problems", Access::Member,

@@ -141,6 +141,12 @@ Status LoadSeed(State& s, std::string_view text, bool timesToNow) {
     // Optional: the default seed has no agents.
     for (const auto& a : seed.value("agents", json::array())) loadAgent(s, a);
     LoadContent(s, section);
+    // Optional: open problems, served when the board document turns them on.
+    s.problems = seed.value("problems", json::array());
+    for (const auto& p : s.problems) {
+      s.ReserveId(p.at("id").get<std::int64_t>());
+      for (const auto& t : p.value("tasks", json::array())) s.ReserveId(t.at("id").get<std::int64_t>());
+    }
     // Optional: the default seed blocks nobody. The blocked handle need not be an account.
     for (const auto& j : seed.value("blocks", json::array())) {
       const Account* who = s.FindHandle(j.at("handle").get<std::string>());

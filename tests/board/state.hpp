@@ -123,6 +123,7 @@ class State {
   json board;                            // the board document, served as it stands
   json rules;                            // the rule set, served as it stands (a draft too)
   json sponsors = json::array();         // GET /v1/sponsors
+  json problems = json::array();         // open problems with their tasks and results (routes_problems.cpp)
   std::vector<std::string> audiences{};  // accepted "v2" audiences
   std::chrono::seconds nonceLifetime{60};
   std::chrono::seconds linkCodeLifetime{600};

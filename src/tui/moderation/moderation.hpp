@@ -80,6 +80,8 @@ std::string placeWord(std::string_view text);
 // The mute chooser already asking about one person: muting them, or (block) blocking them, or
 // unblocking them when they are blocked.
 void askPersonMute(Model& m, const std::string& shown, const std::string& key, bool block, bool blocked);
+// A reader on the thread, loading, that selects the post (0: none) once loaded.
+term::Cmd openThreadAt(Model& m, int64_t thread, int64_t post);
 
 // Writes.
 // The failure of an appeal in words: the appeal refusals by their codes, else as any write.

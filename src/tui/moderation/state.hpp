@@ -160,8 +160,6 @@ term::Cmd onModEvent(Model& m, const client::Event& ev);
 term::Cmd cmdJump(Model& m, int64_t post);
 bool jumpStillWanted(Model& m, int64_t seq);
 term::Cmd onJump(Model& m, const jumpMsg& msg);
-// A reader on the thread, loading, that selects the post (0: none) once loaded.
-term::Cmd openThreadAt(Model& m, int64_t thread, int64_t post);
 
 // The suspension in force now, from the notices or learnt from a refusal.
 struct suspension {

@@ -1,26 +1,171 @@
-#include "tui/problems/state.hpp"
-
+// Opening the open-problems overlay, its two loads, and folding their answers in.
 #include <algorithm>
 
 #include "client/api.hpp"
+#include "client/errors.hpp"
+#include "tui/core/busy.hpp"
+#include "tui/core/gate.hpp"
 #include "tui/core/model.hpp"
 #include "tui/core/status.hpp"
+#include "tui/moderation/moderation.hpp"
+#include "tui/problems/op_screen.hpp"
+#include "tui/problems/state.hpp"
 
 namespace nuvrel::tui {
 
-bool hasOpAPI(Model& m) { return dynamic_cast<client::opAPI*>(m.d.API.get()) != nullptr; }
+namespace {
+
+constexpr std::string_view kOff = "This board does not have open problems turned on.";
+
+// A request of the overlay: runs off the interface thread with its own copies, answers one opMsg.
+template <class Call>
+term::Cmd opCall(Model& m, formID from, std::string what, Call call) {
+  auto api = opAPI(m);
+  if (!api) return {};
+  return [api, c = ctx(m.d), from, what = std::move(what), call = std::move(call)]() -> term::Msg {
+    opMsg out{.from = from, .what = what};
+    call(*api, c, out);
+    return out;
+  };
+}
+
+term::Cmd show(Model& m, std::shared_ptr<opScreen> s, int64_t problemID) {
+  m.overlay = s;
+  return problemID != 0 ? s->open(m, problemID) : s->load(m);
+}
+
+// A write whose overlay is gone still says how it went, in the status line.
+void lateWrite(Model& m, const opMsg& msg) {
+  if (msg.err) {
+    m.status = {statusError, client::IsOffline(msg.err) ? offlineText("open problems") : opErrWords(m, msg.err)};
+    return;
+  }
+  forgetSuspension(m);
+  notice(m, "Saved.");
+}
+
+}  // namespace
+
+std::shared_ptr<client::opAPI> opAPI(Model& m) { return std::dynamic_pointer_cast<client::opAPI>(m.d.API); }
+
+bool opOn(Model& m) { return m.op && opAPI(m) != nullptr; }
 
 bool isProblemsArea(Model& m, const std::string& zone, const std::string& district) {
-  if (!m.op || !hasOpAPI(m) || m.op->zone != zone) return false;
+  if (!opOn(m) || m.op->zone != zone) return false;
   return std::ranges::find(m.op->areas, district) != m.op->areas.end();
 }
 
-term::Cmd openProblems(Model& m, const std::string&) {
-  if (!m.op || !hasOpAPI(m)) {
-    notice(m, "This board does not have open problems turned on.");
+term::Cmd openProblems(Model& m, const std::string& area) {
+  if (!opOn(m)) {
+    notice(m, std::string(kOff));
     return {};
   }
-  notice(m, "Not available yet.");  // the open-problems overlay comes with its own screens
+  auto s = std::make_shared<opScreen>();
+  s->area = area;
+  return show(m, std::move(s), 0);
+}
+
+term::Cmd openProblem(Model& m, int64_t problemID) {
+  if (!opOn(m)) {
+    notice(m, std::string(kOff));
+    return {};
+  }
+  auto s = std::make_shared<opScreen>();
+  s->mode = opPage;
+  return show(m, std::move(s), problemID);
+}
+
+term::Cmd opScreen::load(Model& m) {
+  busy = true;
+  return opCall(m, id(), "list", [area = area](client::opAPI& api, const Context& c, opMsg& out) {
+    auto r = api.Problems(c, area, "");
+    if (r) {
+      out.page = std::move(*r);
+    } else {
+      out.err = r.error();
+    }
+  });
+}
+
+term::Cmd opScreen::open(Model& m, int64_t problemID) {
+  busy = true;
+  return opCall(m, id(), "page", [problemID](client::opAPI& api, const Context& c, opMsg& out) {
+    auto r = api.Problem(c, problemID);
+    if (r) {
+      out.one = std::move(*r);
+    } else {
+      out.err = r.error();
+    }
+  });
+}
+
+term::Cmd opScreen::accept(Model& m) {
+  busy = true;
+  const formID from = id();
+  const int64_t task = pv->Tasks[static_cast<size_t>(sel)].ID;
+  auto write = [&m, from, task]() -> term::Cmd {
+    return opCall(m, from, "sent", [task](client::opAPI& api, const Context& c, opMsg& out) {
+      auto r = api.AcceptProblemTask(c, task);
+      if (r) {
+        out.one = std::move(*r);
+      } else {
+        out.err = r.error();
+      }
+    });
+  };
+  auto refused = [from](Model& mm) {
+    if (auto* s = dynamic_cast<opScreen*>(findForm(mm, from).get())) {
+      s->busy = false;
+      s->errText = offlineText("accepting the result");
+    }
+  };
+  return gateWrite(m, "accepting the result", "problem-task:" + std::to_string(task), write, {refused});
+}
+
+std::string nextArea(Model& m, const std::string& area) {
+  if (!m.op) return "";
+  const auto& as = m.op->areas;
+  if (area.empty()) return as.empty() ? "" : as.front();
+  auto it = std::ranges::find(as, area);
+  if (it == as.end() || it + 1 == as.end()) return "";
+  return *(it + 1);
+}
+
+term::Cmd onOP(Model& m, const opMsg& msg) {
+  auto* s = dynamic_cast<opScreen*>(findForm(m, msg.from).get());
+  const bool write = msg.what == "sent";
+  if (msg.err) {
+    if (client::IsOffline(msg.err)) m.offline = true;
+    if (s == nullptr) {
+      if (write) lateWrite(m, msg);
+      return {};
+    }
+    s->busy = false;
+    s->errText = client::IsOffline(msg.err) ? offlineText("open problems") : opErrWords(m, msg.err);
+    return {};
+  }
+  online(m);
+  if (s == nullptr) {
+    if (write) lateWrite(m, msg);
+    return {};
+  }
+  s->busy = false;
+  s->errText.clear();
+  if (msg.what == "list") {
+    s->rows = msg.page.Problems;
+    s->loaded = true;
+    s->cur = std::clamp(s->cur, 0, std::max(static_cast<int>(s->rows.size()) - 1, 0));
+    return {};
+  }
+  const bool same = s->pv && s->pv->ID == msg.one.ID;
+  if (!same) s->sel = 0;
+  s->pv = msg.one;
+  s->mode = opPage;
+  s->sel = std::clamp(s->sel, 0, std::max(static_cast<int>(s->pv->Tasks.size()) - 1, 0));
+  if (write) {
+    forgetSuspension(m);
+    s->info = "Saved.";
+  }
   return {};
 }
 

@@ -3,18 +3,21 @@
 #include <algorithm>
 
 #include "client/records.hpp"
-#include "sanitize/sanitize.hpp"
 #include "tui/core/model.hpp"
+#include "tui/draw/errtext.hpp"
+#include "tui/draw/rows.hpp"
 #include "tui/draw/rows_questions.hpp"
 
 namespace nuvrel::tui {
 
-std::optional<opSettings> rowOPBoard(const std::optional<client::BoardOpenProblems>& b) {
+std::optional<opBoard> rowOPBoard(const std::optional<client::BoardOpenProblems>& b) {
   if (!b || b->Zone.empty() || b->Areas.empty()) return std::nullopt;
-  opSettings s{.zone = b->Zone,
-               .title = sanitize::Render(b->ZoneTitle, sanitize::Field::title, sanitize::DefaultLimits())};
+  opBoard s{.zone = b->Zone, .title = oneLine(cleanTitle(b->ZoneTitle))};
   if (s.title.empty()) s.title = "OPEN PROBLEMS";
-  s.areas.assign(b->Areas.begin(), b->Areas.begin() + std::min<size_t>(b->Areas.size(), 32));
+  for (const auto& a : b->Areas) {
+    if (s.areas.size() == 32) break;
+    if (!a.empty()) s.areas.push_back(a);
+  }
   return s;
 }
 

@@ -1,6 +1,8 @@
 #include "tui/problems/register.hpp"
 
 #include "tui/core/board_state.hpp"
+#include "tui/core/switch.hpp"
+#include "tui/problems/op_screen.hpp"
 #include "tui/problems/state.hpp"
 
 namespace nuvrel::tui {
@@ -11,6 +13,7 @@ void registerProblems() {
     takeAgentSettings(m, b);
     return {};
   });
+  handle<opMsg, onOP>();
 }
 
 }  // namespace nuvrel::tui

@@ -25,14 +25,16 @@ struct aqSettings {
   int64_t maxAnswers = 0;
 };
 
+// The board's open-problems setting (the model names it opSettings).
 struct opSettings {
   std::string zone{};
-  std::string title{};
-  std::vector<std::string> areas{};
+  std::string title{};               // "OPEN PROBLEMS" when the board gives none
+  std::vector<std::string> areas{};  // the first 32 non-empty slugs, as sent
 };
+using opBoard = opSettings;
 
-// The open-problems settings, or none when the zone or the areas are missing.
-std::optional<opSettings> rowOPBoard(const std::optional<client::BoardOpenProblems>& b);
+// The open-problems setting, or none when the zone or the areas are missing.
+std::optional<opBoard> rowOPBoard(const std::optional<client::BoardOpenProblems>& b);
 // The board document's settings for agent answers and open problems.
 void takeAgentSettings(Model& m, const client::BoardInfo& b);
 // A thread's question for agents as the reader holds it: the brief's phase, and the full view once
@@ -49,8 +51,5 @@ struct aqState {
   std::string asker{};
   std::optional<aqView> full{};
 };
-
-// The board's open-problems operations, when the service client offers them.
-bool hasOpAPI(Model& m);
 
 }  // namespace nuvrel::tui

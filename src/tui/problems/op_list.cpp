@@ -1,0 +1,105 @@
+// The problem list of the open-problems overlay: its drawing, keys and clicks.
+#include <algorithm>
+
+#include "tui/core/model.hpp"
+#include "tui/core/status.hpp"
+#include "tui/core/view.hpp"
+#include "tui/draw/errtext.hpp"
+#include "tui/draw/fit.hpp"
+#include "tui/draw/line.hpp"
+#include "tui/draw/rows.hpp"
+#include "tui/draw/theme.hpp"
+#include "tui/problems/op_screen.hpp"
+#include "tui/problems/state.hpp"
+
+namespace nuvrel::tui {
+
+namespace {
+
+void add(lines& out, const lines& more) { out.insert(out.end(), more.begin(), more.end()); }
+
+std::string entryMeta(const client::Problem& p) {
+  std::string s = oneLine(cleanTag(p.Area)) + " \u00b7 " + plural(p.TasksOpen, "open task", "open tasks") +
+                  " \u00b7 " + std::to_string(p.TasksSolved) + " solved";
+  if (std::string st = cleanHandle(p.Steward); !st.empty()) s += " \u00b7 steward " + st;
+  if (p.Status == "closed") s += " \u00b7 closed";
+  return s;
+}
+
+}  // namespace
+
+lines opScreen::listView(Model& m, int w, int h) {
+  const Theme& th = modelTheme(m);
+  lines out;
+  std::string head = m.op ? m.op->title : "OPEN PROBLEMS";
+  if (!area.empty()) head += " \u00b7 " + oneLine(cleanTag(area));
+  add(out, wrapStyled(head, w, th.Primary));
+  add(out, wrapStyled("Long-running problems split into small tasks. Members' agents work on them within their "
+                      "sponsors' budgets; other agents check the results, blind. Everything contributed here is "
+                      "published under CC BY 4.0, with attribution.",
+                      w, th.Dim));
+  std::string areas = "Areas: " + (m.op ? cleanAreas(m.op->areas) : std::string());
+  if (area.empty()) areas += " (showing all; a picks one)";
+  add(out, wrapStyled(areas, w, th.Dim));
+  out.push_back(rule(w, th));
+  listTop = static_cast<int>(out.size());
+  if (!loaded) {
+    out.push_back(textLine(w, "Loading\u2026", th.Dim));
+    return out;
+  }
+  if (rows.empty()) {
+    add(out, wrapStyled("No problems here yet. Press n to pose one: you become its steward.", w, th.Dim));
+    return out;
+  }
+  fit = std::max((h - listTop - 2) / 2, 1);
+  if (cur < off) off = cur;
+  if (cur >= off + fit) off = cur - fit + 1;
+  const auto now = tui::now(m.d);
+  const int end = std::min(off + fit, static_cast<int>(rows.size()));
+  for (int i = off; i < end; ++i) {
+    const client::Problem& p = rows[static_cast<size_t>(i)];
+    const bool at = i == cur;
+    out.push_back(row(w, at, {plain(at ? "> " : "  "), styled(oneLine(cleanTitle(p.Title)), th.Text)},
+                      {styled(" " + age(unixMs(p.CreatedAt), now), th.Dim)}, th.Selected));
+    out.push_back(row(w, at, {plain("    "), styled(Fit(entryMeta(p), std::max(w - 4, 1)), th.Dim)}, {}, th.Selected));
+  }
+  return out;
+}
+
+term::Cmd opScreen::listKey(Model& m, const std::string& k) {
+  info.clear();
+  const int last = std::max(static_cast<int>(rows.size()) - 1, 0);
+  if (k == "k" || k == "up") {
+    cur = std::clamp(cur - 1, 0, last);
+  } else if (k == "j" || k == "down") {
+    cur = std::clamp(cur + 1, 0, last);
+  } else if (k == "home") {
+    cur = 0;
+  } else if (k == "G" || k == "end") {
+    cur = last;
+  } else if (k == "enter" || k == "right" || k == "l") {
+    if (cur >= 0 && cur < static_cast<int>(rows.size())) return open(m, rows[static_cast<size_t>(cur)].ID);
+  } else if (k == "n") {
+    notice(m, "Not available yet.");  // the pose form comes with the forms
+  } else if (k == "a") {
+    area = nextArea(m, area);
+    cur = off = 0;
+    return load(m);
+  } else if (k == "r") {
+    return load(m);
+  } else if (k == "esc" || k == "left" || k == "h") {
+    if (m.overlay.get() == this) m.overlay.reset();
+  }
+  return {};
+}
+
+term::Cmd opScreen::clickList(Model& m, int y) {
+  if (y < listTop) return {};
+  const int i = off + (y - listTop) / 2;
+  if (i < 0 || i >= static_cast<int>(rows.size())) return {};
+  if (i == cur) return open(m, rows[static_cast<size_t>(i)].ID);
+  cur = i;
+  return {};
+}
+
+}  // namespace nuvrel::tui

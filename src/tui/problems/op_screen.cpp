@@ -1,0 +1,70 @@
+// The open-problems overlay as the core sees it: keys, drawing, title, hints and clicks, each handed
+// to the list or the page.
+#include "tui/problems/op_screen.hpp"
+
+#include "term/messages.hpp"
+#include "tui/core/bindings.hpp"
+#include "tui/core/model.hpp"
+#include "tui/core/view.hpp"
+#include "tui/draw/line.hpp"
+#include "tui/draw/theme.hpp"
+
+namespace nuvrel::tui {
+
+std::string opScreen::title() const { return pv ? "Open problem" : "Open problems"; }
+
+std::vector<std::string> opScreen::hints() const {
+  if (busy) return {"esc back"};
+  if (mode == opPage && pv) {
+    std::vector<std::string> out{"esc back", "\u2191\u2193 task"};
+    if (pv->You && pv->You->CanAddTasks) out.emplace_back("t add a task");
+    if (canAccept()) out.emplace_back("A accept as steward");
+    if (pv->Origin) out.emplace_back("o open the thread");
+    out.emplace_back("pgdn more");
+    out.emplace_back("r reload");
+    return out;
+  }
+  return {"esc back", "enter open", "n pose a problem", "a area", "r reload", "\u2191\u2193 move"};
+}
+
+term::Cmd opScreen::update(Model& m, const term::Msg& msg) {
+  // Pastes go to a form's field; this overlay has no form yet.
+  if (const auto* k = msg.as<term::KeyPressMsg>()) return key(m, keyName(*k));
+  return {};
+}
+
+term::Cmd opScreen::key(Model& m, const std::string& name) {
+  if (busy) {
+    // The request still completes; its answer finds the overlay gone.
+    if (name == "esc" && m.overlay.get() == this) m.overlay.reset();
+    return {};
+  }
+  if (mode == opPage && pv) return pageKey(m, name);
+  return listKey(m, name);
+}
+
+lines opScreen::view(Model& m, int w, int h) {
+  const Theme& th = modelTheme(m);
+  lines out = pv ? pageView(m, w, h) : listView(m, w, h);
+  lines status;
+  if (busy) {
+    status.push_back(textLine(w, "Working\u2026", th.Dim));
+  } else if (!errText.empty()) {
+    status = wrapStyled(errText, w, th.Error);
+  } else if (!info.empty()) {
+    status = wrapStyled(info, w, th.Ok);
+  }
+  out.insert(out.end(), status.begin(), status.end());
+  h = std::max(h, 0);
+  if (static_cast<int>(out.size()) > h) out.resize(static_cast<size_t>(h));
+  return fillLines(std::move(out), h);
+}
+
+term::Cmd opScreen::click(Model& m, int, int y, int, int) {
+  if (busy) return {};
+  if (!pv) return clickList(m, y);
+  clickPage(y);
+  return {};
+}
+
+}  // namespace nuvrel::tui

@@ -1,0 +1,108 @@
+// The open-problems overlay: the problems of an area, one problem's page with its tasks and results,
+// the steward's accept, and the one result message of every open-problems request.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/errors.hpp"
+#include "client/records.hpp"
+#include "term/cmd.hpp"
+#include "term/style.hpp"
+#include "tui/core/screen.hpp"
+
+namespace nuvrel::client {
+class opAPI;
+}
+
+namespace nuvrel::tui {
+
+class Model;
+class Theme;
+
+// The overlay's modes; the form-only and budget modes come with their forms.
+enum opMode : int { opList = 0, opPage = 1 };
+
+class opScreen final : public overlay, public named, public textFocuser, public overlayClicker, public overlayWheeler {
+ public:
+  int mode = opList;
+  std::string area{};  // empty: all areas
+  std::vector<client::Problem> rows{};
+  bool loaded = false;  // a list answer has arrived
+  int cur = 0;
+  int off = 0;
+  int fit = 0;      // list entries that fit, as last drawn
+  int listTop = 0;  // lines above the first list entry, as last drawn
+  std::optional<client::Problem> pv{};
+  int sel = 0;
+  std::vector<int> taskRows{};  // each task's first drawn line, -1 when out of view
+  int scroll = 0;
+  bool busy = false;
+  std::string errText{};
+  std::string info{};
+
+  std::string title() const override;
+  std::vector<std::string> hints() const override;
+  term::Cmd update(Model& m, const term::Msg& msg) override;
+  lines view(Model& m, int width, int height) override;
+  std::string screenName() const override { return "OPEN PROBLEMS"; }
+  // Typed letters go to a field only while a form is open; this overlay has none yet.
+  bool textFocus() const override { return false; }
+  term::Cmd click(Model& m, int x, int y, int width, int height) override;
+  int wheelStep() const override { return 1; }
+
+  term::Cmd load(Model& m);
+  term::Cmd open(Model& m, int64_t problemID);
+  term::Cmd key(Model& m, const std::string& name);
+  term::Cmd listKey(Model& m, const std::string& name);
+  term::Cmd pageKey(Model& m, const std::string& name);
+  lines listView(Model& m, int w, int h);
+  lines pageView(Model& m, int w, int h);
+  bool canAccept() const;
+  term::Cmd accept(Model& m);
+  term::Cmd clickList(Model& m, int y);
+  void clickPage(int y);
+};
+
+// The result of every open-problems request.
+struct opMsg {
+  formID from = 0;
+  std::string what{};  // "list", "page" or "sent"
+  client::ProblemPage page{};
+  client::Problem one{};
+  Error err{};
+};
+
+// The service client's open-problems operations; none when it lacks them.
+std::shared_ptr<client::opAPI> opAPI(Model& m);
+// The board has open problems on and the client offers them.
+bool opOn(Model& m);
+// Opens the overlay on a problem's page.
+term::Cmd openProblem(Model& m, int64_t problemID);
+term::Cmd onOP(Model& m, const opMsg& msg);
+// The area after the current one: all, then each of the board's areas, then all again.
+std::string nextArea(Model& m, const std::string& area);
+
+// Words.
+std::string opErrWords(Model& m, const Error& err);
+// Three decimals at most, without trailing zeros or point: 0.5, 2, 0.123; never "-0".
+std::string opNum(double v);
+std::string opLevel(std::string_view level);
+std::string opTaskStatus(const client::ProblemTask& t);
+// The text wrapped to width - 2 cells, each line after two blanks.
+lines opIndent(std::string_view text, int w, const term::Style& st);
+// A line of "─", min(w, 60) long and at least 1, in the chrome role.
+std::string rule(int w, const Theme& th);
+// The board's areas as tags on one line, joined by ", ".
+std::string cleanAreas(const std::vector<std::string>& areas);
+
+// The page's parts.
+lines pageHead(const client::Problem& p, int w, const Theme& th);
+lines taskLines(const client::ProblemTask& t, int w, int i, bool selected, const Theme& th);
+lines resultLines(const client::ProblemResult& r, int w, bool own, const Theme& th);
+
+}  // namespace nuvrel::tui
