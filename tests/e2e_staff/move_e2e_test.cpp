@@ -43,18 +43,7 @@ class StaffMoveE2E : public ::testing::Test {
 
   // Runs a palette command once the palette offers it (districts come with the first loads).
   void palette(Terminal& t, const std::string& command) {
-    const auto end = std::chrono::steady_clock::now() + kWait;
-    for (;;) {
-      t.Send(":");
-      t.Send(command);
-      if (t.WaitForText("> " + command, 1s)) break;
-      ASSERT_LT(std::chrono::steady_clock::now(), end) << t.Text();
-      t.Send("\x1b");
-      ASSERT_TRUE(t.WaitFor([&](const VTScreen& s) { return s.Text().find(":" + command) == std::string::npos; },
-                            kWait))
-          << t.Text();
-    }
-    t.Send("\r");
+    ASSERT_TRUE(RunPaletteCommand(t, command, kWait)) << t.Text();
   }
 
   // Thread #104 open in the reader, from the programming district's list.
