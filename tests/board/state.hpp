@@ -123,6 +123,12 @@ class State {
   json board;                            // the board document, served as it stands
   json rules;                            // the rule set, served as it stands (a draft too)
   json sponsors = json::array();         // GET /v1/sponsors
+  // GET /v1/radio: two stations on hosts that do not resolve, the second without a status address.
+  json radio = json::array({{{"name", "Nuvrel FM"},
+                             {"url", "https://radio.example/fm"},
+                             {"description", "Talk and music"},
+                             {"status_url", "https://radio.example/status"}},
+                            {{"name", "Quiet"}, {"url", "https://radio.example/quiet"}}});
   std::vector<std::string> audiences{};  // accepted "v2" audiences
   std::chrono::seconds nonceLifetime{60};
   std::chrono::seconds linkCodeLifetime{600};

@@ -242,6 +242,7 @@ TEST(Keys, EveryGotoLetterIsWired) {
       {"y", status("You are not signed in.")},
       {"s", status("Not available.")},
       {"x", status("The radio is not playing.")},
+      {"o", [](Model& m) { EXPECT_EQ(top(m).name(), "RADIO"); }},
   };
   for (const auto& g : gotoKeys()) {
     SCOPED_TRACE("g " + g.Key);
