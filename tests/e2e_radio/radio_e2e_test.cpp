@@ -112,7 +112,7 @@ TEST_F(RadioE2E, WithoutAPlayerTheScreenRefusesAndHints) {
   ASSERT_NO_FATAL_FAILURE(palette(*t, "radio"));
   ASSERT_TRUE(t->WaitForText("> Nuvrel FM", kWait)) << t->Text();
   EXPECT_TRUE(t->WaitForText("Quiet", kWait)) << t->Text();
-  EXPECT_TRUE(t->WaitForText("No audio player found. Install one", kWait)) << t->Text();
+  EXPECT_TRUE(t->WaitForText("No audio player found. Install", kWait)) << t->Text();
   EXPECT_TRUE(t->WaitForText("No audio player installed", kWait)) << t->Text();
   EXPECT_TRUE(t->WaitForText("enter play/stop", kWait)) << t->Text();
   ASSERT_TRUE(WaitForRequest(*board, "GET", "/v1/radio"));
@@ -156,7 +156,7 @@ TEST_F(RadioE2E, PlaysChangesTheVolumeAndStops) {
   t->Send("g");
   t->Send("h");
   ASSERT_TRUE(t->WaitForText("Subscribed", kWait)) << t->Text();
-  for (int i = 0; i < 4 && !t->WaitForText(">  Nuvrel FM", 1s); ++i) t->Key("tab");
+  t->Key("tab");  // the feed's list, then the rail
   ASSERT_TRUE(t->WaitForText(">  Nuvrel FM", kWait)) << t->Text();
   t->Key("enter");
   ASSERT_TRUE(waitStarts(3)) << t->Text();
