@@ -250,6 +250,12 @@ void Board::SetAudiences(std::vector<std::string> audiences) {
   core_->state.audiences = std::move(audiences);
 }
 
+void Board::SetRadio(std::string_view stationsJSON) {
+  json stations = json::parse(stationsJSON);
+  std::lock_guard lock(core_->state.mu);
+  core_->state.radio = std::move(stations);
+}
+
 void Board::AdvanceClock(std::chrono::milliseconds d) {
   std::lock_guard lock(core_->state.mu);
   core_->state.AdvanceClock(d);

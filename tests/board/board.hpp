@@ -101,6 +101,9 @@ class Board {
   // carry another version are refused with this text from now on.
   void SetAck(std::string_view kind, std::string text, std::string version, std::string agree = "I agree");
   void SetAudiences(std::vector<std::string> audiences);
+  // The stations GET /v1/radio lists from now on (the wire's objects: name, url, description,
+  // status_url).
+  void SetRadio(std::string_view stationsJSON);
   // Moves the board's clock (nonce, link-code and temporary-key expiry) forward.
   void AdvanceClock(std::chrono::milliseconds d);
 

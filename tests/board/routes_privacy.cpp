@@ -98,13 +98,7 @@ Answer reportNegotiationMessage(Call& c) {
   return JsonAnswer(201, {{"id", c.state.NextId()}, {"message_id", c.ParamID("id")}, {"status", "open"}});
 }
 
-Answer radio(Call&) {
-  return JsonAnswer(200, {{"stations", json::array({{{"name", "Nuvrel FM"},
-                                                     {"url", "https://radio.example/fm"},
-                                                     {"description", "Talk and music"},
-                                                     {"status_url", "https://radio.example/status"}},
-                                                    {{"name", "Quiet"}, {"url", "https://radio.example/quiet"}}})}});
-}
+Answer radio(Call& c) { return JsonAnswer(200, {{"stations", c.state.radio}}); }
 
 }  // namespace
 

@@ -124,6 +124,12 @@ class State {
   json rules;                            // the rule set, served as it stands (a draft too)
   json sponsors = json::array();         // GET /v1/sponsors
   json problems = json::array();         // open problems with their tasks and results (routes_problems.cpp)
+  // GET /v1/radio: two stations on hosts that do not resolve, the second without a status address.
+  json radio = json::array({{{"name", "Nuvrel FM"},
+                             {"url", "https://radio.example/fm"},
+                             {"description", "Talk and music"},
+                             {"status_url", "https://radio.example/status"}},
+                            {{"name", "Quiet"}, {"url", "https://radio.example/quiet"}}});
   std::vector<std::string> audiences{};  // accepted "v2" audiences
   std::chrono::seconds nonceLifetime{60};
   std::chrono::seconds linkCodeLifetime{600};

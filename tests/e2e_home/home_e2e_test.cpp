@@ -158,11 +158,11 @@ TEST_F(WideHomeE2E, TreeOpensNodesAndTheRailActs) {
   for (const char* text : {"mira", "Who is on · ", "Mail", "New thread · n", "Radio", "Nuvrel FM", "Browse", "Quiet corner"}) {
     EXPECT_TRUE(t->WaitForText(text, kWait)) << text << "\n" << t->Text();
   }
-  // The board's stations are listed; playing one comes with the player.
+  // The board's stations are listed; a click plays one, which needs a player this machine lacks.
   auto station = t->With([](const VTScreen& s) { return s.Find("Nuvrel FM"); });
   ASSERT_GE(station.second, 0);
   t->Click(station.first, station.second);
-  EXPECT_TRUE(t->WaitForText("Not available yet.", kWait)) << t->Text();
+  EXPECT_TRUE(t->WaitForText("No audio player found.", kWait)) << t->Text();
   // The rail's new-thread line starts a thread: the district picker, over the panes.
   auto at = t->With([](const VTScreen& s) { return s.Find("New thread · n"); });
   ASSERT_GE(at.second, 0);

@@ -95,10 +95,10 @@ TEST(InfoRail, UnlistedStationEndsTheRailAndStops) {
   Model& m = g.m();
   g.run->send(term::WindowSizeMsg{150, 40});
   m.rad.emplace();
-  m.rad->list = {{.Name = "Alpha", .URL = "a"}, {.Name = "Beta", .URL = "b"}};
-  m.rad->listLoaded = true;
-  m.rad->playing = "Zed";
-  m.rad->playingURL = "z";
+  m.rad->rows = {{.Name = "Alpha", .URL = "a"}, {.Name = "Beta", .URL = "b"}};
+  m.rad->loaded = true;
+  m.rad->name = "Zed";
+  m.rad->playURL = "z";
   auto radio = infoRadio(m, 30, false, -1);
   EXPECT_EQ(texts(radio), (std::vector<std::string>{"Radio", "   Alpha", "   Beta", "♪ Zed"}));
   EXPECT_EQ(radio.back().station, infoStopped);
@@ -111,7 +111,7 @@ TEST(InfoRail, UnlistedStationEndsTheRailAndStops) {
   ASSERT_GE(y, 0);
   g.run->run(clickInfo(m, y));
   EXPECT_EQ(m.status.text, "Stopped Zed.");
-  EXPECT_TRUE(m.rad->playing.empty());
+  EXPECT_TRUE(m.rad->name.empty());
   // With nothing playing and the stations listed the now-playing line comes second.
   EXPECT_EQ(texts(infoRadio(m, 30, false, 1))[1], "No channel selected");
   EXPECT_EQ(texts(infoRadio(m, 30, false, 1))[3], ">  Beta");
@@ -150,8 +150,8 @@ TEST(InfoRail, ShrinksInOrder) {
   for (int i = 0; i < 10; ++i) m.acts->rows.push_back({.Slug = "d" + std::to_string(i), .Posts = 3});
   subscriptions(m, 5);
   m.rad.emplace();
-  m.rad->list = {{.Name = "A", .URL = "a"}, {.Name = "B", .URL = "b"}, {.Name = "C", .URL = "c"}};
-  m.rad->listLoaded = true;
+  m.rad->rows = {{.Name = "A", .URL = "a"}, {.Name = "B", .URL = "b"}, {.Name = "C", .URL = "c"}};
+  m.rad->loaded = true;
   using S = std::map<std::string, int>;
   struct tc {
     int h;
@@ -195,8 +195,8 @@ TEST(InfoRail, FocusAndStationClicks) {
   hp.foc = 2;
   EXPECT_EQ(hp.focus(m), 1);
   m.rad.emplace();
-  m.rad->list = {{.Name = "A", .URL = "a"}, {.Name = "B", .URL = "b"}};
-  m.rad->listLoaded = true;
+  m.rad->rows = {{.Name = "A", .URL = "a"}, {.Name = "B", .URL = "b"}};
+  m.rad->loaded = true;
   EXPECT_TRUE(infoFocusable(m));
   EXPECT_EQ(hp.focus(m), 2);
   hp.foc = 1;
@@ -207,8 +207,8 @@ TEST(InfoRail, FocusAndStationClicks) {
   g.run->run(hp.tab(m, true));
   EXPECT_EQ(hp.foc, 2);
   // A click on a station line selects it; on the playing one it stops it.
-  m.rad->playing = "B";
-  m.rad->playingURL = "b";
+  m.rad->name = "B";
+  m.rad->playURL = "b";
   infoRail rail = infoPane(m, m.geo.railW, m.geo.bodyH);
   int y = -1;
   for (size_t i = 0; i < rail.codes.size(); ++i) {
@@ -217,7 +217,7 @@ TEST(InfoRail, FocusAndStationClicks) {
   ASSERT_GE(y, 0);
   g.run->run(clickInfo(m, y));
   EXPECT_EQ(hp.infoCur, 1);
-  EXPECT_TRUE(m.rad->playing.empty());
+  EXPECT_TRUE(m.rad->name.empty());
   EXPECT_EQ(clickInfo(m, 999), nullptr);
 }
 
@@ -245,12 +245,12 @@ TEST(InfoRail, StationListLoads) {
   EXPECT_TRUE(radioHasStations(m));
 
   onRadio(m, radioMsg{.err = errors::New("boom"), .fresh = true, .quiet = true});
-  EXPECT_EQ(m.rad->list.size(), 1u) << "a failed reload keeps the list";
-  EXPECT_FALSE(m.rad->listFailed);
+  EXPECT_EQ(m.rad->rows.size(), 1u) << "a failed reload keeps the list";
+  EXPECT_FALSE(m.rad->failed);
   EXPECT_EQ(m.status.text, "");
   onRadio(m, radioMsg{.err = errors::New("boom"), .fresh = true});
   EXPECT_EQ(m.status.text, "Could not load the radio stations: something went wrong.");
-  m.rad->list.push_back(rows[0]);
+  m.rad->rows.push_back(rows[0]);
   radioToggle(m, 1);
   EXPECT_EQ(m.status.text, "This station's address cannot be played.");
 

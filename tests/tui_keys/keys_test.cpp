@@ -121,7 +121,10 @@ TEST(Keys, StateKeyEffects) {
       {"g x with nothing playing", [](Model&) {}, {"g", "x"},
        [](Model& m, tuikit::Runner&) { EXPECT_EQ(m.status.text, "The radio is not playing."); }},
       {"g x stops what plays",
-       [](Model& m) { m.rad.emplace().playing = "Lofi"; }, {"g", "x"},
+       [](Model& m) {
+         m.rad.emplace().name = "Lofi";
+         m.rad->playURL = "https://radio.example/lofi";
+       }, {"g", "x"},
        [](Model& m, tuikit::Runner&) {
          EXPECT_EQ(m.status.text, "Stopped Lofi.");
          EXPECT_FALSE(radioPlaying(m));
@@ -211,9 +214,10 @@ TEST(Keys, GotoListFollowsRoleAndRadio) {
     return out;
   };
   EXPECT_EQ(keys(), "hbmpvwfuanlriy");
-  m.rad.emplace().list.resize(2);
+  m.rad.emplace().rows.resize(2);
   EXPECT_EQ(keys(), "hbompvwfuanlriy");
-  m.rad->playing = "Lofi";
+  m.rad->name = "Lofi";
+  m.rad->playURL = "https://radio.example/lofi";
   EXPECT_EQ(keys(), "hboxmpvwfuanlriy");
   m.mod.emplace().role = "sysop";
   EXPECT_EQ(keys(), "hboxmpvwfuanlriys");
@@ -242,6 +246,7 @@ TEST(Keys, EveryGotoLetterIsWired) {
       {"y", status("You are not signed in.")},
       {"s", status("Not available.")},
       {"x", status("The radio is not playing.")},
+      {"o", [](Model& m) { EXPECT_EQ(top(m).name(), "RADIO"); }},
   };
   for (const auto& g : gotoKeys()) {
     SCOPED_TRACE("g " + g.Key);
@@ -344,7 +349,7 @@ TEST(Help, ListsWhatActsHere) {
   EXPECT_THAT(classic, Not(HasSubstr("g o ")));
   EXPECT_THAT(classic, HasSubstr("g h"));
 
-  m.rad.emplace().list.resize(1);
+  m.rad.emplace().rows.resize(1);
   m.mod.emplace().role = "sysop";
   openReader(m, true);
   h = newHelp(m);

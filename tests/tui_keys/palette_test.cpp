@@ -132,8 +132,9 @@ TEST(Palette, EveryOfferedCommandRuns) {
     if (sysop) m.mod.emplace().role = "sysop";
     m.districts = {{.Slug = "tea", .Zone = "drinks", .Title = "Tea"}};
     auto count = newPalette(m)->cmds.size();
-    // 33 of them choose a theme: "theme", then "theme" and "theme preview" of each of the sixteen built-in ones.
-    EXPECT_EQ(count, sysop ? 89u : 86u);
+    // 33 of them choose a theme: "theme", then "theme" and "theme preview" of each of the sixteen built-in ones;
+    // two are the radio's.
+    EXPECT_EQ(count, sysop ? 91u : 88u);
     for (size_t i = 0; i < count; ++i) {
       r.run->run(goHome(m));
       auto p = newPalette(m);

@@ -5,6 +5,7 @@
 
 #include "term/messages.hpp"
 #include "tui/core/bindings.hpp"
+#include "tui/core/click_follow.hpp"
 #include "tui/core/keys.hpp"
 #include "tui/core/model.hpp"
 #include "tui/core/press.hpp"
@@ -154,6 +155,7 @@ bool promptShown(Model& m) {
 }
 
 term::Cmd afterSelect(Model& m, screen& s) {
+  if (auto* f = ability<clickFollower>(&s)) return f->afterClick(m);
   // A click that moved a list's selection asks for the next page as the move keys do.
   if (auto* p = ability<pager>(&s)) return p->maybeMore(m);
   return {};

@@ -11,6 +11,7 @@
 #include "client/records_messages.hpp"
 #include "tui/core/crumbs.hpp"
 #include "tui/core/keys.hpp"
+#include "tui/core/header_radio.hpp"
 #include "tui/core/live.hpp"
 #include "tui/core/model.hpp"
 #include "tui/core/mouse.hpp"
@@ -91,6 +92,9 @@ headerInput headerInputOf(Model& m, const Theme& th) {
     }
   }
   in.handle = cleanHandle(m.d.Handle);
+  const headerRadioParts& radio = headerRadio();
+  in.radioPlaying = radio.playing && radio.playing(m);
+  if (in.radioPlaying && radio.segs) in.radioSegs = [&m, &radio](int room, bool hovered) { return radio.segs(m, room, hovered); };
   return in;
 }
 
@@ -189,13 +193,18 @@ term::Cmd clickHeader(Model& m, int x) {
       case hdrKind::mail: return runGoto(m, "m");
       case hdrKind::notice: return runGoto(m, "n");
       case hdrKind::handle: return runGoto(m, "y");
-      case hdrKind::radio: return {};  // the radio note comes with the radio
+      case hdrKind::radio: return headerRadio().click ? headerRadio().click(m) : term::Cmd{};
     }
   }
   return {};
 }
 
 }  // namespace
+
+headerRadioParts& headerRadio() {
+  static headerRadioParts parts;
+  return parts;
+}
 
 featureParts& featureFrame() {
   static featureParts parts;

@@ -1,6 +1,7 @@
 // The moderation subsystem as other features use it: the member's role and the notices about their
 // hidden posts, reporting and the debate places from the reader, the tools against pile-ons above a
-// thread and a district's list, the mute chooser on one person, and the words of refused writes.
+// thread and a district's list, the mute chooser on one person, the words of refused writes, and the
+// list cursor other lists share.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +14,7 @@
 #include "term/cmd.hpp"
 #include "tui/core/box.hpp"
 #include "tui/draw/rows_moderation.hpp"
+#include "tui/moderation/list_nav.hpp"  // the shared list cursor
 
 namespace nuvrel::client {
 struct Thread;

@@ -55,9 +55,9 @@ void onRadio(Model& m, const radioMsg& msg) {
   radioState& r = *m.rad;
   if (msg.err) {
     if (errors::is(msg.err, cache::ErrNoRadio)) {
-      r.listLoaded = true;
+      r.loaded = true;
     } else if (msg.fresh) {
-      r.listFailed = !r.listLoaded;
+      r.failed = !r.loaded;
       if (!msg.quiet) fail(m, "load the radio stations", msg.err);
     }
     return;
@@ -67,41 +67,9 @@ void onRadio(Model& m, const radioMsg& msg) {
     r.fresh = true;
     noteFresh(m, msg.offline);
   }
-  r.list = rowRadio(msg.list);
-  r.listLoaded = true;
-  r.listFailed = false;
-}
-
-std::pair<term::Cmd, bool> radioUpdate(Model& m, const term::Msg& msg) {
-  if (const auto* r = msg.as<radioMsg>()) {
-    onRadio(m, *r);
-    return {{}, true};
-  }
-  return {{}, false};
-}
-
-void radioStop(Model& m) {
-  if (m.d.Radio) m.d.Radio->Stop();
-  if (m.rad) {
-    ++m.rad->gen;
-    m.rad->playing.clear();
-    m.rad->playingURL.clear();
-    m.rad->title.clear();
-  }
-}
-
-term::Cmd radioToggle(Model& m, int k) {
-  if (!m.rad || k < 0 || k >= static_cast<int>(m.rad->list.size())) return {};
-  if (!m.rad->playingURL.empty() && m.rad->list[static_cast<size_t>(k)].URL == m.rad->playingURL) {
-    radioStop(m);
-    return {};
-  }
-  if (!m.rad->list[static_cast<size_t>(k)].OK) {
-    notice(m, "This station's address cannot be played.");
-    return {};
-  }
-  notice(m, "Not available yet.");  // the player comes with the radio
-  return {};
+  r.rows = rowRadio(msg.list);
+  r.loaded = true;
+  r.failed = false;
 }
 
 }  // namespace nuvrel::tui

@@ -53,7 +53,7 @@ struct radioNow {
   bool known = false;     // the list came or failed to
 };
 radioNow radioShown(Model& m);
-// Plays the listed station k, or stops it when it is the one playing.
+// Plays the listed station k, or stops it ("Stopped <name>.") when it is the one playing.
 term::Cmd radioToggle(Model& m, int k);
 // "g x": stops what plays and says so, or says nothing plays.
 term::Cmd stopRadio(Model& m);

@@ -1,0 +1,47 @@
+// The RADIO screen: the board's stations, two lines each, played or stopped with enter or a click.
+#pragma once
+
+#include <chrono>
+#include <optional>
+#include <string>
+
+#include "base/errors.hpp"
+#include "tui/core/click_follow.hpp"
+#include "tui/core/screen.hpp"
+#include "tui/moderation/moderation.hpp"
+#include "tui/radio/radio.hpp"
+
+namespace nuvrel::tui {
+
+class radioScreen final : public screen, public itemLister, public wheelStepper, public clickFollower {
+ public:
+  std::string name() const override { return "RADIO"; }
+  std::string location(Model&) override { return "Radio"; }
+  term::Cmd init(Model& m) override;
+  void sync(Model& m, int width, int height) override;
+  lines view(Model& m, int width, int height) override;
+  lines detail(Model& m, int width, int height) override;
+  std::vector<std::string> hints(Model& m) override;
+  term::Cmd key(Model& m, keyID id, const term::Key& k) override;
+  std::optional<tui::listItems> listItems(Model& m, int width, int height) override;
+  int wheelStep(Model&) override { return 1; }
+  term::Cmd afterClick(Model& m) override;
+
+  // The station at the cursor; nullptr when the cursor lies outside the list.
+  const radioRow* selected(Model& m) const;
+  // The head over the list while no player can be used; empty otherwise.
+  lines head(Model& m, int width);
+  // What replaces head and list before a list comes or when it is empty; empty otherwise.
+  lines emptyLines(Model& m, int width);
+  // The controller's player, asked again only every few seconds: it searches the program path.
+  Result<std::string> player(Model& m);
+
+  listNav nav{};
+  int headH = 0;
+
+ private:
+  std::optional<Result<std::string>> player_;
+  std::chrono::steady_clock::time_point asked_{};
+};
+
+}  // namespace nuvrel::tui
