@@ -1,8 +1,8 @@
-# nuvrel_component(NAME SOURCES ... [DEPS ...]): the static library of one component under src/<NAME>,
-# named nuvrel_<NAME>, with src/ as its include root (#include "<component>/<file>.hpp").
+# nuvrel_component(NAME SOURCES ... [DEPS ...]): the library of one component under src/<NAME> (static,
+# shared in the test build: NUVREL_SHARED_LIBS), named nuvrel_<NAME>, with src/ as its include root (#include "<component>/<file>.hpp").
 function(nuvrel_component name)
   cmake_parse_arguments(arg "" "" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
-  add_library(nuvrel_${name} STATIC ${arg_SOURCES})
+  add_library(nuvrel_${name} ${NUVREL_LIBRARY_TYPE} ${arg_SOURCES})
   target_include_directories(nuvrel_${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(nuvrel_${name} PUBLIC ${arg_DEPS} PRIVATE ${arg_PRIVATE_DEPS})
 endfunction()

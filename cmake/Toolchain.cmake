@@ -10,8 +10,28 @@ endif()
 
 add_compile_options(-Wall -Wextra)
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-  # GCC 12 warns on std::expected/std::variant internals it inlines; these are false positives.
-  add_compile_options(-Wno-maybe-uninitialized)
+  # GCC 12 warns on std::expected/std::variant internals it inlines; these are false positives. It also
+  # warns on every designated initializer that leaves a field to its default member initializer, which
+  # is how this code builds its option structs (GCC 13 no longer does).
+  add_compile_options(-Wno-maybe-uninitialized -Wno-missing-field-initializers)
+endif()
+# The project's own code builds without a warning; third-party headers come in as system headers.
+option(NUVREL_WERROR "Treat the project's compiler warnings as errors" OFF)
+if(NUVREL_WERROR)
+  add_compile_options(-Werror)
+endif()
+
+# The test build links the project's libraries as shared libraries, once, instead of copying them into
+# every test program (each copy was 400-500 MB under the sanitizers), and keeps the debug information
+# out of the links: it stays beside the objects (.dwo). The line tables stay in the programs, so a
+# sanitizer's stack trace still names file and line.
+option(NUVREL_SHARED_LIBS "Build the project's libraries as shared libraries" OFF)
+if(NUVREL_SHARED_LIBS)
+  set(NUVREL_LIBRARY_TYPE SHARED)
+  # Every unit, programs' too, in one code model: a precompiled header serves only units built like it.
+  add_compile_options(-fPIC)
+else()
+  set(NUVREL_LIBRARY_TYPE STATIC)
 endif()
 
 # lld (Debian's lld) links the sanitized programs of the test build with a third of the processor time
@@ -20,6 +40,15 @@ option(NUVREL_LLD "Link with lld where it is installed" ON)
 find_program(NUVREL_LLD_PROGRAM ld.lld)
 if(NUVREL_LLD AND NUVREL_LLD_PROGRAM)
   add_link_options(-fuse-ld=lld)
+endif()
+
+# The debuggers find split debug information through an index lld writes into the program.
+option(NUVREL_SPLIT_DWARF "Keep debug information in .dwo files beside the objects" OFF)
+if(NUVREL_SPLIT_DWARF)
+  add_compile_options(-gsplit-dwarf)
+  if(NUVREL_LLD AND NUVREL_LLD_PROGRAM)
+    add_link_options(-Wl,--gdb-index)
+  endif()
 endif()
 
 # The shipped build puts every function and datum in a section of its own, so that the linker leaves

@@ -207,7 +207,7 @@ TEST_F(ModerationE2E, AppealANoticeOnce) {
   ASSERT_TRUE(t->WaitForText("Appeal sent.", kWait)) << t->Text();
   ASSERT_TRUE(board->WaitForCount("POST", "/v1/appeals", 1));
   for (const auto& r : board->Log()) {
-    if (r.path == "/v1/appeals") EXPECT_EQ(nlohmann::json::parse(r.body)["mod_action_id"], 40) << r.body;
+    if (r.path == "/v1/appeals") { EXPECT_EQ(nlohmann::json::parse(r.body)["mod_action_id"], 40) << r.body; }
   }
   ASSERT_TRUE(t->WaitForText("appeal pending", kWait)) << t->Text();
   t->Send("A");
@@ -291,7 +291,7 @@ TEST_F(ModerationE2E, ReportADirectMessage) {
   ASSERT_TRUE(t->WaitForText("Report filed.", kWait)) << t->Text();
   ASSERT_TRUE(board->WaitForCount("POST", "/v1/reports", 1));
   for (const auto& r : board->Log()) {
-    if (r.path == "/v1/reports") EXPECT_EQ(nlohmann::json::parse(r.body), nlohmann::json({{"dm_message_id", 8}, {"rule_id", 1}}));
+    if (r.path == "/v1/reports") { EXPECT_EQ(nlohmann::json::parse(r.body), nlohmann::json({{"dm_message_id", 8}, {"rule_id", 1}})); }
   }
   t->Send("\x03");
 }

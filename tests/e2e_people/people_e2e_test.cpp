@@ -40,7 +40,7 @@ class PeopleE2E : public ::testing::Test {
   void SetUp() override { board = testboard::Board::Start({.seed = peopleSeed()}).value(); }
   std::unique_ptr<Terminal> start(int cols, int rows) {
     auto t = RunAs(*board, home.path, {.extraConfig = kConfig, .terminal = {.cols = cols, .rows = rows}});
-    if (t) EXPECT_TRUE(t->WaitForText("Welcome to programming", kWait)) << t->Text();
+    if (t) { EXPECT_TRUE(t->WaitForText("Welcome to programming", kWait)) << t->Text(); }
     return t;
   }
   testutil::TempDir home{"e2e-people"};

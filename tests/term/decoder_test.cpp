@@ -200,7 +200,7 @@ TEST(Decoder, TypedClustersArriveWhole) {
       for (size_t i = 0; i < out.size(); ++i) {
         const std::string& t = out[i].as<KeyPressMsg>()->text;
         bool typedNext = i + 1 < out.size() && !out[i + 1].as<KeyPressMsg>()->text.empty();
-        if (typedNext) EXPECT_FALSE(t.ends_with("\u200D")) << c.in << " cut at " << cut;
+        if (typedNext) { EXPECT_FALSE(t.ends_with("\u200D")) << c.in << " cut at " << cut; }
         text += t;
       }
       EXPECT_EQ(text, c.in.substr(0, c.in.find('\r'))) << c.in << " cut at " << cut;

@@ -190,7 +190,7 @@ TEST(Renderer, ChangedCellsBringTheScreenToWhatAFullDrawShows) {
       stepped.Write(step);
       fresh.Write(full.Frame(frame(after)));
       EXPECT_EQ(cells(stepped), cells(fresh)) << c.name << " variant " << variant;
-      if (twoRows) EXPECT_EQ(step.find("\x1b[1;"), std::string::npos) << c.name << ": the same row was written";
+      if (twoRows) { EXPECT_EQ(step.find("\x1b[1;"), std::string::npos) << c.name << ": the same row was written"; }
     }
   }
 }

@@ -92,7 +92,7 @@ TEST(EditKey, TheBoardsEditWindow) {
     r.open(threadOf({p}));
     r.key("e");
     EXPECT_EQ(r.reader().dock != nullptr, c.opens) << c.window.count() << " " << c.age.count();
-    if (!c.opens) EXPECT_EQ(r.status(), "The edit window for this post has closed.");
+    if (!c.opens) { EXPECT_EQ(r.status(), "The edit window for this post has closed."); }
   }
 }
 

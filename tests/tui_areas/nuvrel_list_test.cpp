@@ -175,7 +175,7 @@ TEST(NuvrelListLayout, OneLineBesideAReaderElseTwoWithTheDensityGap) {
       EXPECT_THAT(body[2], HasSubstr("Pantry")) << c.name;
     } else {
       EXPECT_THAT(body[c.gap == 1 ? 4 : 3], HasSubstr("Pantry")) << c.name;
-      if (c.gap == 1) EXPECT_EQ(body[3], "") << c.name;
+      if (c.gap == 1) { EXPECT_EQ(body[3], "") << c.name; }
     }
   }
 }

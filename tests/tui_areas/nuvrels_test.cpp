@@ -71,8 +71,8 @@ TEST(NuvrelStore, AnswersFoldWhateverOrderTheyArriveIn) {
     EXPECT_EQ(st.loading, c.loading) << c.name;
     EXPECT_EQ(st.failed, c.failed) << c.name;
     EXPECT_EQ(m.offline, c.modelOffline) << c.name;
-    if (c.status.empty()) EXPECT_EQ(m.status.kind, statusNone) << c.name << ": " << m.status.text;
-    else EXPECT_THAT(m.status.text, HasSubstr(c.status)) << c.name;
+    if (c.status.empty()) { EXPECT_EQ(m.status.kind, statusNone) << c.name << ": " << m.status.text; }
+    else { EXPECT_THAT(m.status.text, HasSubstr(c.status)) << c.name; }
     EXPECT_FALSE(m.areas->nuvrels.contains("elsewhere")) << c.name;
   }
 }

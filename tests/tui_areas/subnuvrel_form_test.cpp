@@ -63,7 +63,7 @@ TEST(SubnuvrelForm, TheNameCheckLeadsToTheRightQuestion) {
     EXPECT_FALSE(f->busy) << c.name;
     EXPECT_EQ(f->ask, c.ask) << c.name;
     EXPECT_EQ(f->errText, c.err) << c.name;
-    if (!c.err.empty()) EXPECT_EQ(f->cur(), subName) << c.name;
+    if (!c.err.empty()) { EXPECT_EQ(f->cur(), subName) << c.name; }
   }
 }
 

@@ -218,7 +218,7 @@ TEST(SubnuvrelDrawing, TitlesFromWidth60AndCountsShrinkToThreadsThenNothing) {
   for (const Case& c : cases) {
     auto body = tuikit::PlainLines(r.list->view(m, c.width, 10));
     EXPECT_THAT(body[2], HasSubstr(c.want)) << c.width;
-    if (!c.absent.empty()) EXPECT_THAT(body[2], Not(HasSubstr(c.absent))) << c.width;
+    if (!c.absent.empty()) { EXPECT_THAT(body[2], Not(HasSubstr(c.absent))) << c.width; }
     EXPECT_THAT(body[2], HasSubstr("1234")) << c.width;
   }
 

@@ -72,7 +72,7 @@ TEST(SubRowKnown, DetailThenTreesThenSubscriptionsThenSearch) {
     if (c.found) areasOf(m).find.cache = {{.term = "ja", .rows = {{.Slug = "jam", .Title = "from the search"}}}};
     auto row = subRowKnown(m, "jam");
     EXPECT_EQ(row.has_value(), !c.title.empty()) << c.name;
-    if (row) EXPECT_EQ(row->Title, c.title) << c.name;
+    if (row) { EXPECT_EQ(row->Title, c.title) << c.name; }
   }
 }
 

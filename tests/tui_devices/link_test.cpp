@@ -192,7 +192,7 @@ TEST(LinkDevice, QRBelowBesideOrNone) {
     auto l = c->layout(r.m(), cs.w, cs.h);
     EXPECT_EQ(l.qrShown, cs.shown) << cs.what;
     EXPECT_EQ(static_cast<int>(l.text.size()), cs.h) << cs.what;
-    if (cs.beside) EXPECT_EQ(widthOf(l.text[0]), cs.w) << cs.what;
+    if (cs.beside) { EXPECT_EQ(widthOf(l.text[0]), cs.w) << cs.what; }
   }
   // The QR alone: too small names the size needed; esc goes back, q closes.
   r.m().overlay = c;

@@ -64,7 +64,7 @@ TEST(QR, QuietZoneIsLight) {
   const size_t n = m.size();
   for (size_t y = 0; y < n; ++y) {
     for (size_t x = 0; x < n; ++x) {
-      if (y < 4 || y >= n - 4 || x < 4 || x >= n - 4) ASSERT_FALSE(m[y][x]) << y << "," << x;
+      if (y < 4 || y >= n - 4 || x < 4 || x >= n - 4) { ASSERT_FALSE(m[y][x]) << y << "," << x; }
     }
   }
   EXPECT_TRUE(m[4][4]) << "the finder's corner";

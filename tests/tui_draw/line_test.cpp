@@ -148,7 +148,7 @@ TEST_F(DrawLine, JoiningAgainGivesWhatAFreshJoinGives) {
     int total = static_cast<int>(st.blocks.size()) - 1;
     for (const auto& b : st.blocks) total += b.w;
     for (size_t i = 0; i < kept.size(); ++i) {
-      if (memo.exact[i] != 0) EXPECT_EQ(widthOf(kept[i]), total) << st.name << " line " << i;
+      if (memo.exact[i] != 0) { EXPECT_EQ(widthOf(kept[i]), total) << st.name << " line " << i; }
     }
   }
   term::SetWidthMode(term::WidthMode::Grapheme);

@@ -111,8 +111,8 @@ TEST(PlaceLevels, AnswersAndFailures) {
     EXPECT_EQ(l.failed, c.failed) << c.name;
     EXPECT_FALSE(l.loading) << c.name;
     EXPECT_EQ(g.m().offline, c.modelOffline) << c.name;
-    if (c.status.empty()) EXPECT_EQ(g.m().status.kind, statusNone) << c.name << ": " << g.m().status.text;
-    else EXPECT_THAT(g.m().status.text, HasSubstr(c.status)) << c.name;
+    if (c.status.empty()) { EXPECT_EQ(g.m().status.kind, statusNone) << c.name << ": " << g.m().status.text; }
+    else { EXPECT_THAT(g.m().status.text, HasSubstr(c.status)) << c.name; }
     if (c.items == 1) {
       EXPECT_EQ(l.total, 0) << c.name;
       EXPECT_EQ(l.items[0].Threads, 0) << c.name;

@@ -60,7 +60,7 @@ void expectDistinct(const Theme& th) {
   const term::Style* roles[] = {&th.Primary, &th.Accent, &th.Text, &th.Dim, &th.Selected, &th.Warning, &th.Error};
   for (const auto* a : roles) {
     for (const auto* b : roles) {
-      if (a != b) ASSERT_NE(a->Render("x"), b->Render("x"));
+      if (a != b) { ASSERT_NE(a->Render("x"), b->Render("x")); }
     }
   }
 }

@@ -184,7 +184,7 @@ TEST(FollowStore, WhatIsRefusedSendsNothingAndChangesNothing) {
     EXPECT_EQ(r.m().status.text, c.status) << c.name;
     EXPECT_TRUE(r.board->writes().empty()) << c.name;
     EXPECT_TRUE(follows(r.m()).rows.empty()) << c.name;
-    if (!c.loaded) EXPECT_THAT(r.board->calls(), ::testing::Contains("Following")) << "reloads: " << c.name;
+    if (!c.loaded) { EXPECT_THAT(r.board->calls(), ::testing::Contains("Following")) << "reloads: " << c.name; }
   }
 }
 

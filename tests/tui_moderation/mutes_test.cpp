@@ -233,7 +233,7 @@ TEST(MuteOptions, NuvrelAndSubnuvrelLists) {
     auto opts = muteOptions(m);
     bool one = subs[i].kind == subOne;
     EXPECT_THAT(keysOf(opts), one ? ElementsAreArray({"d", "s", "c"}) : ElementsAreArray({"d", "s"})) << i;
-    if (one) EXPECT_EQ(opts.back().value, "jam");
+    if (one) { EXPECT_EQ(opts.back().value, "jam"); }
   }
 }
 

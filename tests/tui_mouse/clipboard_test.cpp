@@ -126,7 +126,7 @@ TEST(Clipboard, MaybeSentenceFitsTheScreenWithItsAdvice) {
     r.m().w = c.w;
     std::string text = copyMaybeText(r.m(), "the link (a.example)");
     EXPECT_EQ(text, c.want) << c.w << " " << c.termProgram;
-    if (c.w > 0) EXPECT_LE(term::Width(text), c.w);
+    if (c.w > 0) { EXPECT_LE(term::Width(text), c.w); }
   }
 }
 

@@ -408,7 +408,7 @@ TEST(Reader, WheelMovesThreeLinesNeverPastTheLastPageSelectionFollows) {
   // The selection is the last entry starting at or above the first shown line.
   auto followed = [&] {
     EXPECT_LE(rd.starts[static_cast<size_t>(rd.sel)], std::max(rd.scroll, rd.starts[0]));
-    if (rd.sel + 1 < static_cast<int64_t>(rd.starts.size())) EXPECT_GT(rd.starts[static_cast<size_t>(rd.sel + 1)], rd.scroll);
+    if (rd.sel + 1 < static_cast<int64_t>(rd.starts.size())) { EXPECT_GT(rd.starts[static_cast<size_t>(rd.sel + 1)], rd.scroll); }
   };
   r.run->send(wheelAt(rx, kBody + 3, false));
   EXPECT_EQ(rd.scroll, 3);
@@ -451,7 +451,7 @@ TEST(Reader, LinkClickSelectsAndExplainsThenOpensTheCard) {
     r.run->send(clickAt(rx + x, rowOf(rd, line), s.mod));
     EXPECT_EQ(rd.sel, s.sel) << k;
     EXPECT_EQ(static_cast<bool>(std::dynamic_pointer_cast<urlCard>(r.m().overlay)), s.card) << k;
-    if (auto card = std::dynamic_pointer_cast<urlCard>(r.m().overlay); card && s.card) EXPECT_EQ(card->info.URL, hit.url) << k;
+    if (auto card = std::dynamic_pointer_cast<urlCard>(r.m().overlay); card && s.card) { EXPECT_EQ(card->info.URL, hit.url) << k; }
     EXPECT_EQ(r.m().status.text == "Click the link again to see where it goes (alt-click opens it at once).",
               s.explained)
         << k;

@@ -172,7 +172,7 @@ TEST(PostLayout, EveryRowIsExactlyThePaneWide) {
   for (int w : {1, 5, 23, 40, 97}) {
     r.sync(*m, w, 20);
     for (size_t i = 0; i < r.lines_.size(); ++i) {
-      if (!r.lines_[i].empty()) EXPECT_EQ(widthOf(r.lines_[i]), w) << "line " << i << " at " << w;
+      if (!r.lines_[i].empty()) { EXPECT_EQ(widthOf(r.lines_[i]), w) << "line " << i << " at " << w; }
     }
   }
 }

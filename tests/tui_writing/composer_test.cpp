@@ -378,7 +378,7 @@ TEST(Results, SuccessClosesAndOnlyAnAppealKeepsTheSuspension) {
     EXPECT_FALSE(m.offline);
     EXPECT_EQ(m.mod->susp.until, c->mode == modeAppeal ? 9 : 0);
     EXPECT_THAT(d.run->text(), HasSubstr(c->mode == modeAppeal ? "Appeal sent." : "Your reply was posted."));
-    if (c->mode == modeReply) EXPECT_EQ(m.reader->selectID, 40) << "the new post is selected once it loads";
+    if (c->mode == modeReply) { EXPECT_EQ(m.reader->selectID, 40) << "the new post is selected once it loads"; }
   }
 }
 
