@@ -22,9 +22,7 @@ if(NUVREL_WERROR)
 endif()
 
 # The test build links the project's libraries as shared libraries, once, instead of copying them into
-# every test program (each copy was 400-500 MB under the sanitizers), and keeps the debug information
-# out of the links: it stays beside the objects (.dwo). The line tables stay in the programs, so a
-# sanitizer's stack trace still names file and line.
+# every test program (each copy was 400-500 MB under the sanitizers).
 option(NUVREL_SHARED_LIBS "Build the project's libraries as shared libraries" OFF)
 if(NUVREL_SHARED_LIBS)
   set(NUVREL_LIBRARY_TYPE SHARED)
@@ -42,13 +40,11 @@ if(NUVREL_LLD AND NUVREL_LLD_PROGRAM)
   add_link_options(-fuse-ld=lld)
 endif()
 
-# The debuggers find split debug information through an index lld writes into the program.
-option(NUVREL_SPLIT_DWARF "Keep debug information in .dwo files beside the objects" OFF)
-if(NUVREL_SPLIT_DWARF)
-  add_compile_options(-gsplit-dwarf)
-  if(NUVREL_LLD AND NUVREL_LLD_PROGRAM)
-    add_link_options(-Wl,--gdb-index)
-  endif()
+# Stack traces name function, file and line from the line tables alone (-g1): the test build keeps no
+# more, which makes its objects and programs a fraction of the size of full debug information.
+option(NUVREL_LINE_TABLES "Debug information for stack traces only (-g1)" OFF)
+if(NUVREL_LINE_TABLES)
+  add_compile_options(-g1)
 endif()
 
 # The shipped build puts every function and datum in a section of its own, so that the linker leaves

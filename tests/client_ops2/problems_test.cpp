@@ -12,16 +12,21 @@ using Problems = testing::BoardTest;
 
 TEST_F(Problems, Requests) {
   auto& c = *client;
+  ASSERT_TRUE(board->PatchBoard(R"({"open_problems":{"zone":"problems","areas":["nt"]}})"));
   ExpectSent([&] { return c.Problems(ctx, "", ""); }, "GET", "/v1/problems", "");
   ExpectSent([&] { return c.Problems(ctx, "nt", "c2"); }, "GET", "/v1/problems?area=nt&cursor=c2", "");
-  ExpectSent([&] { return c.Problem(ctx, 4); }, "GET", "/v1/problems/4", "");
+  // The board holds no problem 4 and no task 9: the requests are what counts here.
+  const Row missing[] = {
+      {[&] { return testing::asStatus(c.Problem(ctx, 4)); }, "GET", "/v1/problems/4", "", 404, "not_found"},
+      {[&] { return testing::asStatus(c.AcceptProblemTask(ctx, 9)); }, "POST", "/v1/problem-tasks/9/accept", "{}", 404, "not_found"},
+  };
+  ExpectRows(missing);
   ExpectSent([&] { return c.PoseProblem(ctx, {.Area = "nt", .Title = "T"}); }, "POST", "/v1/problems",
              R"({"area":"nt","title":"T","progress":""})");
   ExpectSent([&] { return c.AddProblemTask(ctx, 4, {.Title = "t"}); }, "POST", "/v1/problems/4/tasks",
              R"({"title":"t","expected_output":"","lean_statement":"","lean_version":""})");
   ExpectSent([&] { return c.ProblemFromThread(ctx, 7, {.Area = "nt"}); }, "POST", "/v1/threads/7/problem",
              R"({"area":"nt","progress":""})");
-  ExpectSent([&] { return c.AcceptProblemTask(ctx, 9); }, "POST", "/v1/problem-tasks/9/accept", "{}");
   ExpectSent([&] { return c.OPSettingsOf(ctx, "ana.bot"); }, "GET", "/v1/agents/ana.bot/open-problems", "");
   ExpectSent([&] { return c.SetOPSettings(ctx, "ana.bot", {.TasksPerDay = 0, .Window = ""}); }, "PUT",
              "/v1/agents/ana.bot/open-problems", R"({"tasks_per_day":0,"window":""})");

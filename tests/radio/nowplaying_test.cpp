@@ -218,7 +218,7 @@ TEST_F(NowPlaying, OnlyPublicAddressesUnlessLocal) {
   // A proxy would hide the station's address from the check: there is none.
   for (bool proxied : {false, true}) {
     if (proxied) ::setenv("http_proxy", ("http://127.0.0.1:" + port).c_str(), 1);
-    for (const std::string status :
+    for (const std::string& status :
          {s.url("/s"), "http://private.test:" + port + "/s", "http://[::ffff:127.0.0.1]:" + port + "/s"}) {
       auto got = FetchNowPlaying(Context::Background(), strict, status, "http://radio.example/live");
       ASSERT_FALSE(got) << status;

@@ -184,7 +184,6 @@ TEST(SocialFeed, LivePages) {
   };
   for (const auto& c : cases) {
     rig g;
-    Model& m = g.m();
     auto l = std::make_shared<followList>(5);
     l->setRows(rowActivity(page({10, 9, 8, 7, 6, 5}).Items), "old");
     l->fit = 2;

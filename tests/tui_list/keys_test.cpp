@@ -271,7 +271,6 @@ struct searching : FakeAPI {
 TEST(ListFilter, WithAListingSearchTypingHidesNothingAndEnterSearches) {
   auto api = std::make_shared<searching>();
   rig r({}, api);
-  Model& m = r.m();
   auto l = onStack(r);
   l->ls.status = "sold";
   l->okLs = l->ls;
