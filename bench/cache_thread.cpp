@@ -15,6 +15,12 @@
 #include "client/json.hpp"
 #include "client/records_threads.hpp"
 
+// The counting operator new below hands out malloc's memory and its delete frees it; GCC 12 inlines the delete
+// at callers and then takes that free for a mismatch with new.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
+
 namespace {
 
 std::atomic<int64_t> allocations{0};

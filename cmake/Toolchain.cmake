@@ -14,6 +14,13 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   # warns on every designated initializer that leaves a field to its default member initializer, which
   # is how this code builds its option structs (GCC 13 no longer does).
   add_compile_options(-Wno-maybe-uninitialized -Wno-missing-field-initializers)
+  # Optimised, it also warns inside the standard library's inlined string copies ("literal" + string reaches a
+  # memcpy whose bounds it cannot prove): false positives of that release, which the sanitized build checks.
+  if(CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    foreach(flag -Wno-stringop-overflow -Wno-stringop-overread -Wno-array-bounds -Wno-restrict)
+      add_compile_options($<$<CONFIG:Release>:${flag}>)
+    endforeach()
+  endif()
 endif()
 # The project's own code builds without a warning; third-party headers come in as system headers.
 option(NUVREL_WERROR "Treat the project's compiler warnings as errors" OFF)
