@@ -58,6 +58,25 @@ void BM_Decode1MiB(benchmark::State& state) {
 }
 BENCHMARK(BM_Decode1MiB)->Unit(benchmark::kMillisecond);
 
+// 64 KiB of typed text in one read, as a paste arrives from a terminal without bracketed paste:
+// its cost grows with its length, not with its length times the longest key.
+void BM_DecodeTyped64KiB(benchmark::State& state) {
+  std::string input;
+  while (input.size() < (64u << 10)) input += "typed héllo 日本語 👍🏽 ";
+  while (input.size() > (64u << 10)) input.pop_back();
+  std::vector<Msg> out;
+  for (auto _ : state) {
+    Decoder d;
+    out.clear();
+    d.Feed(input, out);
+    d.Flush(out);
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * input.size()));
+  state.counters["keys"] = static_cast<double>(out.size());
+}
+BENCHMARK(BM_DecodeTyped64KiB)->Unit(benchmark::kMicrosecond);
+
 // A styled 200x60 frame where every line differs from the last frame: the worst case of the
 // line-diff renderer.
 std::string frameText(int gen) {

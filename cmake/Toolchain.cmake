@@ -72,6 +72,7 @@ if(NUVREL_SANITIZE)
 endif()
 
 if(NUVREL_FUZZ)
-  # Coverage for the libraries a fuzz target links, not only for the target's own file.
-  add_compile_options(-fsanitize=fuzzer-no-link)
+  # Coverage for the libraries a fuzz target links, not only for the target's own file. Optimised: at
+  # -O0 the coverage callbacks in uninlined standard-library calls took a quarter of every run.
+  add_compile_options(-fsanitize=fuzzer-no-link -O2)
 endif()

@@ -1,11 +1,13 @@
 // fuzz-deps: nuvrel_client
 // fuzz-max-len: 4096
-// Refused answers, ban answers, nonces and server addresses all come from outside: reading them must
-// never crash, and what is accepted must hold together.
+// Refused answers, ban answers, the sign-in exchange's nonces and tokens, the board document's sign-in
+// versions and server addresses all come from outside: reading them must never crash, and what is
+// accepted must hold together.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 
+#include "check.hpp"
 #include "client/apierror.hpp"
 #include "client/baseurl.hpp"
 #include "client/errors.hpp"
@@ -27,6 +29,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   (void)wire::DecodeBanStatus(body);
   (void)decodeNonce(body);
+  // The sign-in exchange: a nonce or a token is never empty, and the board document's versions read or refuse.
+  if (auto n = wire::NonceOf(body)) check(!n->empty(), "an empty nonce");
+  if (auto t = wire::TokenOf(body)) check(!t->empty(), "an empty token");
+  (void)wire::AuthVersions(body);
 
   if (auto base = ValidateBaseURL(body)) {
     // An accepted address reads back as itself.

@@ -1,5 +1,5 @@
 // fuzz-deps: nuvrel_clientconfig nuvrel_keystore
-// fuzz-max-len: 2048
+// fuzz-max-len: 8192
 // The small records of the configuration folder from any bytes: the key file, the pending set-up
 // and the login-method pins load or refuse, and never crash.
 #include <sys/stat.h>

@@ -1,13 +1,16 @@
 // fuzz-deps: nuvrel_term
 // fuzz-max-len: 70000
 // The terminal input decoder: any bytes decode without a crash, and the same bytes split across
-// two reads at any point decode to the same messages. Typed text is the one exception: a read
+// three reads at any two points decode to the same messages (the first six bytes give the points, so
+// a boundary can fall anywhere in a long paste or escape string). Typed text is the one exception: a read
 // boundary inside a grapheme cluster may cut it into two keys, so a run of typed keys is compared
 // as the text it types.
 #include <cstdint>
 #include <cstdlib>
+#include <initializer_list>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "term/decoder.hpp"
@@ -40,11 +43,10 @@ std::string describe(const Msg& m) {
   return "?";
 }
 
-std::vector<std::string> decode(std::string_view a, std::string_view b) {
+std::vector<std::string> decode(std::initializer_list<std::string_view> reads) {
   Decoder d;
   std::vector<Msg> out;
-  d.Feed(a, out);
-  d.Feed(b, out);
+  for (auto r : reads) d.Feed(r, out);
   d.Flush(out);
   std::vector<std::string> text;
   bool typing = false;
@@ -64,10 +66,11 @@ std::vector<std::string> decode(std::string_view a, std::string_view b) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (size == 0) return 0;
-  size_t cut = data[0] % size;
-  std::string_view in(reinterpret_cast<const char*>(data) + 1, size - 1);
-  cut = std::min(cut, in.size());
-  if (decode(in, {}) != decode(in.substr(0, cut), in.substr(cut))) std::abort();
+  if (size < 6) return 0;
+  auto point = [&](const uint8_t* p) { return size_t{p[0]} | size_t{p[1]} << 8 | size_t{p[2]} << 16; };
+  std::string_view in(reinterpret_cast<const char*>(data) + 6, size - 6);
+  size_t a = point(data) % (in.size() + 1), b = point(data + 3) % (in.size() + 1);
+  if (a > b) std::swap(a, b);
+  if (decode({in}) != decode({in.substr(0, a), in.substr(a, b - a), in.substr(b)})) std::abort();
   return 0;
 }

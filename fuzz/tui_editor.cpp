@@ -26,10 +26,19 @@ void check(bool ok) {
   if (!ok) std::abort();
 }
 
-void checkSound(const tui::editor& e) {
+// Cheap enough for every operation: the clusters and their widths line up, the cursor is in the text, and
+// the clusters around it are measured right.
+void checkCursor(const tui::editor& e) {
   check(e.cl.size() == e.wd.size());
-  for (size_t i = 0; i < e.cl.size(); ++i) check(e.wd[i] == (e.cl[i] == "\n" ? 0 : term::ClusterWidth(e.cl[i])));
   check(e.cur >= 0 && e.cur <= static_cast<int>(e.cl.size()));
+  for (int i = std::max(0, e.cur - 1); i < std::min(e.cur + 1, static_cast<int>(e.cl.size())); ++i) {
+    check(e.wd[i] == (e.cl[i] == "\n" ? 0 : term::ClusterWidth(e.cl[i])));
+  }
+}
+
+// Once per input: every width, and the text set again reads back as itself.
+void checkSound(const tui::editor& e) {
+  for (size_t i = 0; i < e.cl.size(); ++i) check(e.wd[i] == (e.cl[i] == "\n" ? 0 : term::ClusterWidth(e.cl[i])));
   tui::editor again = tui::newEditor(e.kind, 0);
   again.setText(e.text());
   check(again.text() == e.text());
@@ -60,7 +69,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       continue;
     }
     if (e.max >= 1) check(e.bytes() <= std::max(before, e.max));
-    checkSound(e);
+    checkCursor(e);
   }
+  checkSound(e);
   return 0;
 }

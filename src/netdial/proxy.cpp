@@ -38,33 +38,7 @@ std::string_view trimDots(std::string_view s) {
   return s;
 }
 
-struct proxyAddress {
-  std::string scheme, host, port, user, password;
-};
-
-std::optional<proxyAddress> parseProxy(const std::string& url) {
-  CURLU* u = curl_url();
-  struct guard {
-    CURLU* u;
-    ~guard() { curl_url_cleanup(u); }
-  } g{u};
-  if (curl_url_set(u, CURLUPART_URL, url.c_str(), CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK) return std::nullopt;
-  auto get = [&](CURLUPart part, unsigned flags = 0) -> std::string {
-    char* out = nullptr;
-    if (curl_url_get(u, part, &out, flags) != CURLUE_OK || out == nullptr) return {};
-    std::string s = out;
-    curl_free(out);
-    return s;
-  };
-  proxyAddress p{get(CURLUPART_SCHEME), get(CURLUPART_HOST), get(CURLUPART_PORT), get(CURLUPART_USER, CURLU_URLDECODE),
-                 get(CURLUPART_PASSWORD, CURLU_URLDECODE)};
-  if (p.port.empty()) p.port = "1080";  // curl's default for a proxy without a port
-  if (p.host.size() >= 2 && p.host.front() == '[') p.host = p.host.substr(1, p.host.size() - 2);
-  if (p.host.empty()) return std::nullopt;
-  return p;
-}
-
-std::string basicAuth(const proxyAddress& p) {
+std::string basicAuth(const ProxyAddress& p) {
   const std::string plain = p.user + ":" + p.password;
   std::string out(4 * ((plain.size() + 2) / 3) + 1, '\0');
   int n = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()),
@@ -112,18 +86,7 @@ Result<std::string> readHead(const Context& ctx, int fd) {
   return head;
 }
 
-// "HTTP/1.x 200 ..." gives 200; 0 when the line is not a status line.
-int statusOf(std::string_view head) {
-  if (!head.starts_with("HTTP/")) return 0;
-  auto sp = head.find(' ');
-  if (sp == std::string_view::npos || head.size() < sp + 4) return 0;
-  int status = 0;
-  auto digits = head.substr(sp + 1, 3);
-  if (std::from_chars(digits.data(), digits.data() + 3, status).ec != std::errc()) return 0;
-  return status;
-}
-
-Result<Socket> tunnel(const Context& ctx, const proxyAddress& proxy, std::string_view address) {
+Result<Socket> tunnel(const Context& ctx, const ProxyAddress& proxy, std::string_view address) {
   auto sock = DialContext(ctx, "tcp", JoinHostPort(proxy.host, proxy.port));
   if (!sock) return sock;
   std::string request = fmt::format("CONNECT {0} HTTP/1.1\r\nHost: {0}\r\n", address);
@@ -132,7 +95,7 @@ Result<Socket> tunnel(const Context& ctx, const proxyAddress& proxy, std::string
   if (auto st = sendAll(ctx, sock->Fd(), request); !st) return errors::Fail(st.error());
   auto head = readHead(ctx, sock->Fd());
   if (!head) return errors::Fail(head.error());
-  if (int status = statusOf(*head); status < 200 || status > 299) {
+  if (int status = ProxyReplyStatus(*head); status < 200 || status > 299) {
     return errors::Fail(fmt::format("the proxy refused the tunnel to {} (HTTP {})", address, status));
   }
   return sock;
@@ -141,13 +104,48 @@ Result<Socket> tunnel(const Context& ctx, const proxyAddress& proxy, std::string
 }  // namespace
 
 std::string ProxyURLFromEnv(std::string_view scheme) {
-  std::string url = scheme == "https" ? envFirst({"https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"})
-                                      : envFirst({"http_proxy", "all_proxy", "ALL_PROXY"});
+  return ProxyURLOf(scheme == "https" ? envFirst({"https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"})
+                                      : envFirst({"http_proxy", "all_proxy", "ALL_PROXY"}));
+}
+
+std::string ProxyURLOf(std::string url) {
   if (url.empty()) return url;
   if (url.find("://") == std::string::npos) url = "http://" + url;
   if (url.starts_with("socks5://")) url = "socks5h://" + url.substr(9);
   if (url.starts_with("socks4://")) url = "socks4a://" + url.substr(9);
   return url;
+}
+
+std::optional<ProxyAddress> ParseProxy(const std::string& url) {
+  CURLU* u = curl_url();
+  struct guard {
+    CURLU* u;
+    ~guard() { curl_url_cleanup(u); }
+  } g{u};
+  if (curl_url_set(u, CURLUPART_URL, url.c_str(), CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK) return std::nullopt;
+  auto get = [&](CURLUPart part, unsigned flags = 0) -> std::string {
+    char* out = nullptr;
+    if (curl_url_get(u, part, &out, flags) != CURLUE_OK || out == nullptr) return {};
+    std::string s = out;
+    curl_free(out);
+    return s;
+  };
+  ProxyAddress p{get(CURLUPART_SCHEME), get(CURLUPART_HOST), get(CURLUPART_PORT), get(CURLUPART_USER, CURLU_URLDECODE),
+                 get(CURLUPART_PASSWORD, CURLU_URLDECODE)};
+  if (p.port.empty()) p.port = "1080";  // curl's default for a proxy without a port
+  if (p.host.size() >= 2 && p.host.front() == '[') p.host = p.host.substr(1, p.host.size() - 2);
+  if (p.host.empty()) return std::nullopt;
+  return p;
+}
+
+int ProxyReplyStatus(std::string_view head) {
+  if (!head.starts_with("HTTP/")) return 0;
+  auto sp = head.find(' ');
+  if (sp == std::string_view::npos || head.size() < sp + 4) return 0;
+  int status = 0;
+  auto digits = head.substr(sp + 1, 3);
+  if (std::from_chars(digits.data(), digits.data() + 3, status).ec != std::errc()) return 0;
+  return status;
 }
 
 std::string NoProxyFromEnv() { return envFirst({"no_proxy", "NO_PROXY"}); }
@@ -178,7 +176,7 @@ Result<Socket> DialThroughProxy(const Context& ctx, std::string_view scheme, std
   if (url.empty() || !target || ProxyExempts(NoProxyFromEnv(), target->host)) {
     return DialContext(ctx, "tcp", address);
   }
-  auto proxy = parseProxy(url);
+  auto proxy = ParseProxy(url);
   if (!proxy) return errors::Fail(fmt::format("the proxy address {:?} is not valid", url));
   if (proxy->scheme != "http") {
     return errors::Fail(fmt::format("a {} proxy cannot carry this connection; only an http proxy can", proxy->scheme));

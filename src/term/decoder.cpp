@@ -337,45 +337,63 @@ size_t Decoder::parseOne(std::string_view s, bool final, std::vector<Msg>& out, 
   return len;
 }
 
-// One typed character as one key: a whole grapheme cluster, so that an emoji sequence or a
-// flag arrives as one text and is cleaned as one. A cluster that ends in a joiner takes the next
-// one with it (a joiner is kept only when the editor sees what follows it), and one cut off by
-// the end of a read waits for the rest.
-size_t Decoder::typed(std::string_view s, bool final, std::vector<Msg>& out) {
-  s = s.substr(0, kMaxTyped);
-  size_t run = 0;
-  bool cutOff = s.size() < kMaxTyped;  // the run reaches the end of what was read
-  while (run < s.size()) {
-    auto b = static_cast<unsigned char>(s[run]);
-    if (b < 0x20 || b == 0x7f) {
-      cutOff = false;
-      break;
-    }
-    auto [cp, len] = DecodeOneUTF8(s.substr(run));
-    if (cp == 0xFFFD && len == 1 && b >= 0x80) {
-      cutOff = cutOff && IncompleteUTF8(s.substr(run));
-      break;
-    }
-    if (cp >= 0x80 && cp < 0xa0) {
-      cutOff = false;
-      break;
-    }
-    run += len;
+namespace {
+
+// The printable text at the start of a read, and whether it reaches the read's end (it may go on in
+// the next read).
+struct printableRun {
+  size_t len = 0;
+  bool open = true;
+};
+
+printableRun printablePrefix(std::string_view s) {
+  printableRun r;
+  while (r.len < s.size()) {
+    auto b = static_cast<unsigned char>(s[r.len]);
+    if (b < 0x20 || b == 0x7f) return {r.len, false};
+    auto [cp, len] = DecodeOneUTF8(s.substr(r.len));
+    if (cp == 0xFFFD && len == 1 && b >= 0x80) return {r.len, IncompleteUTF8(s.substr(r.len))};
+    if (cp >= 0x80 && cp < 0xa0) return {r.len, false};
+    r.len += len;
   }
-  std::string_view text = s.substr(0, run);
-  size_t taken = 0;
-  bool glued = false;
-  ForEachCluster(text, WidthMode::Grapheme, [&](std::string_view cluster, int) {
-    if (taken > 0 && !glued) return false;
-    taken += cluster.size();
-    glued = endsWithJoiner(cluster);
-    return true;
-  });
-  if (glued && cutOff && !final) return 0;
-  KeyPressMsg k = keyOf(DecodeOneUTF8(text).first, 0);
-  k.text.assign(text.substr(0, taken));
-  out.emplace_back(std::move(k));
-  return taken;
+  return r;
+}
+
+bool continuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
+}  // namespace
+
+// Typed text as keys, one whole grapheme cluster each, so that an emoji sequence or a flag arrives as
+// one text and is cleaned as one. A cluster that ends in a joiner takes the next one with it (a joiner
+// is kept only when the editor sees what follows it), and one cut off by the end of a read waits for
+// the rest. The run is scanned once for all its keys: a long typed burst costs what it holds.
+size_t Decoder::typed(std::string_view s, bool final, std::vector<Msg>& out) {
+  const printableRun run = printablePrefix(s);
+  size_t pos = 0;
+  while (pos < run.len) {
+    size_t window = run.len - pos;
+    if (window > kMaxTyped) {
+      window = kMaxTyped;
+      while (continuationByte(s[pos + window])) --window;
+    }
+    // Only a key near the end of the read can be continued by the next one.
+    const bool cutOff = run.open && s.size() - pos < kMaxTyped;
+    std::string_view text = s.substr(pos, window);
+    size_t taken = 0;
+    bool glued = false;
+    ForEachCluster(text, WidthMode::Grapheme, [&](std::string_view cluster, int) {
+      if (taken > 0 && !glued) return false;
+      taken += cluster.size();
+      glued = endsWithJoiner(cluster);
+      return true;
+    });
+    if (glued && cutOff && !final) break;
+    KeyPressMsg k = keyOf(DecodeOneUTF8(text).first, 0);
+    k.text.assign(text.substr(0, taken));
+    out.emplace_back(std::move(k));
+    pos += taken;
+  }
+  return pos;
 }
 
 size_t Decoder::parseEscape(std::string_view s, bool final, std::vector<Msg>& out) {
