@@ -12,16 +12,13 @@ namespace nuvrel::tui {
 
 namespace {
 
-// The wordmark's sides show an animation only this wide each.
-constexpr int kSideMin = 12;
-
 std::string sideNote(Model& m) {
   auto art = mastheadArt(m);
   if (!art) return {};
   const int lead = mastheadLead(m, *art);
   const int aw = widthOf(artRowWidth(*art));
-  if (lead >= kSideMin && m.w - lead - aw >= kSideMin) return {};
-  return "Only the band row shows it: the sides of the name need " + std::to_string(aw + 2 * kSideMin) + " columns.";
+  if (lead >= mastSideMin && m.w - lead - aw >= mastSideMin) return {};
+  return "Only the band row shows it: the sides of the name need " + std::to_string(aw + 2 * mastSideMin) + " columns.";
 }
 
 }  // namespace

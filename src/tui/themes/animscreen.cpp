@@ -29,11 +29,6 @@ std::string rowDesc(const std::string& name) {
   return animByName(name).desc;
 }
 
-std::string padName(const std::string& name) {
-  int w = widthOf(name);
-  return w >= 8 ? name : name + blank(8 - w);
-}
-
 std::string themeTitle(const Model& m) { return oneLine(cleanTitle(modelTheme(m).Name())); }
 
 std::string configured(const Model& m) { return oneLine(cleanTitle(m.d.Config.UI.Animation)); }
@@ -126,7 +121,7 @@ std::string animScreen::entryLine(Model& m, int i, int w) const {
   const Theme& th = modelTheme(m);
   const std::string name = animRow(i);
   const std::string own = themeAnimation(m);
-  std::vector<seg> left{plain(i == pick.cursor ? "> " : "  "), styled(padName(name), th.Text)};
+  std::vector<seg> left{plain(i == pick.cursor ? "> " : "  "), styled(padTo(name, 8), th.Text)};
   if (name == "theme" && origSession == "theme") left.push_back(styled(" (chosen)", th.Ok));
   if (name == own) left.push_back(styled(" (theme default)", th.Accent));
   if (name == origName) left.push_back(styled(" (in use)", th.Ok));

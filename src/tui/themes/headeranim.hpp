@@ -85,6 +85,8 @@ std::string animationChoice(const Model& m);
 std::string animationName(const Model& m);
 // The band row, exactly as wide as the screen.
 std::string bandFrame(Model& m);
+// Each side of the wordmark shows an animation only this wide.
+inline constexpr int mastSideMin = 12;
 // The three rows of the wordmark's sides, lead and w − lead − aw wide; none when the masthead shows
 // no side effects.
 std::vector<mastFXRow> mastheadFX(Model& m, int lead, int aw);

@@ -11,9 +11,6 @@ namespace nuvrel::tui {
 
 namespace {
 
-// Sides narrower than this show no effect.
-constexpr int kMinSide = 12;
-
 bool mastheadFXOn(const Model& m) { return m.d.Config.UI.MastheadFX != "off"; }
 
 // One row's two sides from a field row whose column 0 touches the wordmark: the left side mirrored,
@@ -62,7 +59,7 @@ std::vector<mastFXRow> cellSides(const Model& m, const animDef& row, int lead, i
 
 std::vector<mastFXRow> mastheadFX(Model& m, int lead, int aw) {
   const int right = m.w - lead - aw;
-  if (!mastheadFXOn(m) || bandMode(m) == "off" || lead < kMinSide || right < kMinSide) return {};
+  if (!mastheadFXOn(m) || bandMode(m) == "off" || lead < mastSideMin || right < mastSideMin) return {};
   if (!m.mfx) m.mfx = Box<mastFXCache>::make();
   auto [frame, t] = animFrameT(m);
   mastFXKey key{frame, m.w, lead, aw, themeGeneration(m), 0, modelTheme(m).Colored(), animationName(m)};
