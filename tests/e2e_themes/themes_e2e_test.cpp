@@ -1,11 +1,15 @@
 // Themes in the real program against the test board: a theme set from the palette, the THEMES
-// overlay trying themes live, keeping one and putting the old one back, THEME PREVIEW, and the
-// terminal's colour answers reaching the theme.
+// overlay trying themes live, keeping one and putting the old one back, THEME PREVIEW, the
+// terminal's colour answers reaching the theme, and the header animations with their overlay.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <string>
+#include <vector>
 
+#include "art/font.hpp"
 #include "board/board.hpp"
 #include "e2e/board_member.hpp"
 #include "testutil/tempdir.hpp"
@@ -39,7 +43,8 @@ class ThemesE2E : public ::testing::Test {
     o.terminal.rows = 40;
     o.terminal.env = {{"COLORTERM", "truecolor"}};
     o.terminal.colours = std::move(colours);
-    auto t = RunAs(*board, home.path, o);
+    // A second start runs in the folder the first made.
+    auto t = std::filesystem::exists(home.path / "cfg") ? RunIn(*board, home.path, o) : RunAs(*board, home.path, o);
     EXPECT_TRUE(t->WaitForText("Subscribed", kWait)) << t->Text();
     return t;
   }
@@ -120,6 +125,98 @@ TEST_F(ThemesE2E, TerminalAnswersReachTheTerminalTheme) {
   ASSERT_NO_FATAL_FAILURE(palette(*t, "theme"));
   ASSERT_TRUE(t->WaitForText("Trying: terminal", kWait)) << t->Text();
   EXPECT_TRUE(t->WaitForText("#101010", kWait)) << t->Text();
+  quit(*t);
+}
+
+// The band is the top row at 120 x 40; the wordmark's three rows follow a blank one.
+constexpr int kBandRow = 0;
+
+bool rowHolds(const VTScreen& s, int y, std::string_view text) { return s.Row(y).find(text) != std::string::npos; }
+
+// Columns of the widest wordmark row once trailing blanks are dropped.
+int artWidth(const std::vector<std::string>& rows) {
+  int n = 0;
+  for (std::string r : rows) {
+    while (!r.empty() && r.back() == ' ') r.pop_back();
+    n = std::max(n, static_cast<int>(std::ranges::count_if(r, [](char c) { return (c & 0xc0) != 0x80; })));
+  }
+  return n;
+}
+
+TEST_F(ThemesE2E, RainFillsTheBand) {
+  auto t = start("animation = \"rain\"\n");
+  EXPECT_TRUE(t->WaitFor([](const VTScreen& s) { return rowHolds(s, kBandRow, "@"); }, kWait)) << t->Text();
+  quit(*t);
+}
+
+TEST_F(ThemesE2E, StaticMeterBesideTheWordmark) {
+  art::Rendered art = art::RenderSize("Loopback Board", true, 118);
+  ASSERT_TRUE(art.ok);
+  std::string first = art.rows[0];
+  while (!first.empty() && first.back() == ' ') first.pop_back();
+  const int aw = artWidth(art.rows), lead = (120 - aw) / 2;
+  std::vector<std::string> runs;
+  for (int run = 0; run < 2; ++run) {
+    auto t = start("band = \"static\"\nanimation = \"meter\"\n");
+    ASSERT_TRUE(t->WaitForText(first, kWait)) << t->Text();
+    auto [x, top] = t->With([&](const VTScreen& s) { return s.Find(first); });
+    EXPECT_EQ(x, lead);
+    std::string rows;
+    int drawn = 0;
+    t->With([&](const VTScreen& s) {
+      for (int y = top; y < top + 3; ++y) {
+        for (int c = 0; c < lead - 3; ++c) drawn += s.At(c, y).text == " " ? 0 : 1;
+        for (int c : {lead - 3, lead - 2, lead - 1, lead + aw, lead + aw + 1, lead + aw + 2}) {
+          EXPECT_EQ(s.At(c, y).text, " ") << "row " << y << " column " << c;
+        }
+        rows += s.Row(y) + "\n";
+      }
+    });
+    EXPECT_GT(drawn, 0) << rows;  // the bars stand beside the name
+    runs.push_back(rows);
+    quit(*t);
+  }
+  EXPECT_EQ(runs[0], runs[1]);
+}
+
+TEST_F(ThemesE2E, AnimationsTriesKeepsAndPutsBack) {
+  auto t = start();
+  ASSERT_NO_FATAL_FAILURE(palette(*t, "animation rain"));
+  EXPECT_TRUE(t->WaitForText("Animation rain for this session; ui.animation = \"rain\" keeps it.", kWait)) << t->Text();
+  EXPECT_TRUE(t->WaitFor([](const VTScreen& s) { return rowHolds(s, kBandRow, "@"); }, kWait)) << t->Text();
+
+  ASSERT_NO_FATAL_FAILURE(palette(*t, "animation"));
+  ASSERT_TRUE(t->WaitForText("Move to try an animation in the header above.", kWait)) << t->Text();
+  EXPECT_TRUE(t->WaitForText("> rain     (in use) code rain", kWait)) << t->Text();
+  EXPECT_TRUE(t->WaitForText("t themes", kWait)) << t->Text();
+  t->Key("down");  // drift, tried at once in the band
+  ASSERT_TRUE(t->WaitForText("Trying: drift", kWait)) << t->Text();
+  EXPECT_TRUE(t->WaitFor([](const VTScreen& s) { return rowHolds(s, kBandRow, "▚"); }, kWait)) << t->Text();
+  t->Key("esc");
+  EXPECT_TRUE(t->WaitFor(
+      [](const VTScreen& s) {
+        return s.Text().find("Move to try an animation") == std::string::npos && rowHolds(s, kBandRow, "@") &&
+               !rowHolds(s, kBandRow, "▚");
+      },
+      kWait))
+      << t->Text();
+  EXPECT_EQ(t->Text().find("Animation drift"), std::string::npos) << t->Text();
+
+  // THEMES' a opens ANIMATIONS, whose t goes back to THEMES.
+  ASSERT_NO_FATAL_FAILURE(palette(*t, "theme"));
+  ASSERT_TRUE(t->WaitForText("a animations", kWait)) << t->Text();
+  t->Send("a");
+  ASSERT_TRUE(t->WaitForText("Move to try an animation", kWait)) << t->Text();
+  t->Key("up");
+  ASSERT_TRUE(t->WaitForText("Trying: lines", kWait)) << t->Text();
+  t->Send("t");
+  EXPECT_TRUE(t->WaitForText("Animation lines for this session; ui.animation = \"lines\" keeps it.", kWait))
+      << t->Text();
+  EXPECT_TRUE(t->WaitForText("Move to try a theme", kWait)) << t->Text();
+  t->Key("esc");
+  EXPECT_TRUE(t->WaitFor([](const VTScreen& s) { return s.Text().find("Move to try a theme") == std::string::npos; },
+                         kWait))
+      << t->Text();
   quit(*t);
 }
 

@@ -7,15 +7,20 @@
 #include <vector>
 
 #include "client/records_messages.hpp"
+#include "fx/fx.hpp"
+#include "term/utf8.hpp"
 #include "term/messages.hpp"
 #include "tui/app/wiring.hpp"
 #include "tui/core/anim.hpp"
 #include "tui/core/model.hpp"
 #include "tui/core/palette.hpp"
+#include "tui/core/view.hpp"
 #include "tui/draw/line.hpp"
 #include "tui/themes/anim.hpp"
 #include "tui/themes/headeranim.hpp"
+#include "tui/themes/cellanims.hpp"
 #include "tui/themes/state.hpp"
+#include "tui/themes/theme_state.hpp"
 #include "tui/themes/themes.hpp"
 
 namespace nuvrel::tui {
@@ -226,9 +231,11 @@ TEST(Band, HalvesMirrorOutFromTheCentre) {
   EXPECT_EQ(stripEscapes(cellBand(r.m(), def, 0)), "0");
   r.m().w = 0;
   EXPECT_EQ(cellBand(r.m(), def, 0), "");
-  // Until its cell function lands a cell animation draws a blank row.
+  // Rain on an even width: the same streams on both halves, running out from the centre.
   r.m().w = 6;
-  EXPECT_EQ(cellBand(r.m(), animByName("rain"), 0), "      ");
+  std::string rain = stripEscapes(cellBand(r.m(), animByName("rain"), 0));
+  EXPECT_EQ(rain, std::string(rain.rbegin(), rain.rend()));
+  EXPECT_NE(rain, "      ");
 }
 
 TEST(Band, MonochromeRunsAreDim) {
@@ -272,6 +279,139 @@ TEST(Masthead, RowsLeadAndPads) {
   m.d.HomeName = "";
   m.d.Config.Server = "https://talk.example:8443";
   EXPECT_EQ(wordmarkName(m), "talk.example");
+}
+
+// A model 80 wide with the house colours, following the animation picked.
+struct fxRig : clockRig {
+  explicit fxRig(const std::string& anim, const std::function<void(Deps&)>& tune = {})
+      : clockRig([&](Deps& d) {
+          d.Theme = std::make_shared<const Theme>(houseTheme());
+          if (tune) tune(d);
+        }) {
+    m().w = 80;
+    m().anim->session = anim;
+  }
+};
+
+std::string mirrored(const std::vector<animCell>& row, int from) {
+  std::string out;
+  for (int c = from; c >= 0; --c) {
+    char32_t g = row[static_cast<size_t>(c)].g;
+    term::AppendUTF8(out, g == 0 ? U' ' : mirrorGlyph(g));
+  }
+  return out;
+}
+
+std::string forward(const std::vector<animCell>& row, int n) {
+  std::string out;
+  for (int c = 0; c < n; ++c) {
+    char32_t g = row[static_cast<size_t>(c)].g;
+    term::AppendUTF8(out, g == 0 ? U' ' : g);
+  }
+  return out;
+}
+
+TEST(MastheadFX, WhenSidesShow) {
+  struct row {
+    const char* name;
+    std::function<void(Deps&)> tune;
+    int lead, aw;
+    bool shown;
+  };
+  const std::vector<row> rows = {
+      {"masthead_fx off", [](Deps& d) { d.Config.UI.MastheadFX = "off"; }, 20, 20, false},
+      {"band off", [](Deps& d) { d.Config.UI.Band = "off"; }, 20, 20, false},
+      {"lead 11", {}, 11, 40, false},
+      {"right 11", {}, 20, 49, false},
+      {"lead 12, right 12", {}, 12, 56, true},
+      {"static band", [](Deps& d) { d.Config.UI.Band = "static"; }, 20, 20, true},
+  };
+  for (const auto& c : rows) {
+    SCOPED_TRACE(c.name);
+    fxRig r("rain", c.tune);
+    auto sides = mastheadFX(r.m(), c.lead, c.aw);
+    if (!c.shown) {
+      EXPECT_TRUE(sides.empty());
+      continue;
+    }
+    ASSERT_EQ(sides.size(), 3u);
+    for (const auto& s : sides) {
+      EXPECT_EQ(widthOf(s.left), c.lead);
+      EXPECT_EQ(widthOf(s.right), 80 - c.lead - c.aw);
+    }
+  }
+}
+
+TEST(MastheadFX, OneFieldMirroredOutward) {
+  for (std::string anim : {"rain", "drift", "skyline"}) {
+    SCOPED_TRACE(anim);
+    fxRig r(anim, [](Deps& d) { d.Theme = std::make_shared<const Theme>(monoTheme()); });
+    r.m().animFrame = 13;
+    auto sides = mastheadFX(r.m(), 20, 30);  // right side 30
+    cellRows field = animByName(anim).cell(30, 3, true, animT(r.m()));
+    ASSERT_EQ(sides.size(), 3u);
+    for (size_t y = 0; y < 3; ++y) {
+      EXPECT_EQ(stripEscapes(sides[y].left), mirrored(field[y], 19));
+      EXPECT_EQ(stripEscapes(sides[y].right), forward(field[y], 30));
+      EXPECT_TRUE(stripEscapes(sides[y].left).ends_with("   "));
+      EXPECT_TRUE(stripEscapes(sides[y].right).starts_with("   "));
+    }
+  }
+}
+
+TEST(MastheadFX, WarmOnlyForEmbers) {
+  fxRig r("embers");
+  const Theme& th = modelTheme(r.m());
+  ASSERT_FALSE(th.WarmGradient() == th.Gradient());
+  const double t = animT(r.m());
+  auto sides = mastheadFX(r.m(), 20, 30);
+  cellRows fire = embersField(30, 3, true, t);
+  ASSERT_EQ(sides.size(), 3u);
+  EXPECT_EQ(sides[2].right, paintCells(r.m(), fire[2], 50, true, t, 0));
+  EXPECT_NE(sides[2].right, paintCells(r.m(), fire[2], 50, false, t, 0));
+
+  // The plasma sides: the side plasma through the ramp, in the main gradient.
+  r.m().anim->session = "ascii";
+  sides = mastheadFX(r.m(), 20, 30);
+  fx::Field f = fx::SideField(30, 3, t, fx::NewSideParams(fx::PlasmaSeed));
+  std::vector<animCell> cells;
+  for (double v : f[1]) cells.push_back({v, rampGlyph(animByName("ascii").ramp, v)});
+  ASSERT_EQ(sides.size(), 3u);
+  EXPECT_EQ(sides[1].right, paintCells(r.m(), cells, 50, false, t, 0));
+  EXPECT_TRUE(stripEscapes(sides[1].right).starts_with("   "));  // dark beside the wordmark
+}
+
+TEST(MastheadFX, CachedPerFrameAndTheme) {
+  fxRig r("meter");
+  ASSERT_EQ(mastheadFX(r.m(), 20, 30).size(), 3u);
+  r.m().mfx->rows[0].left = "cached";
+  EXPECT_EQ(mastheadFX(r.m(), 20, 30)[0].left, "cached");
+  ++thm(r.m()).gen;  // a theme put in place
+  EXPECT_NE(mastheadFX(r.m(), 20, 30)[0].left, "cached");
+  r.m().mfx->rows[0].left = "cached";
+  r.m().animFrame = 1;
+  EXPECT_NE(mastheadFX(r.m(), 20, 30)[0].left, "cached");
+  r.m().mfx->rows[0].left = "cached";
+  EXPECT_NE(mastheadFX(r.m(), 21, 30)[0].left, "cached");
+}
+
+TEST(Masthead, SidesBesideTheWordmark) {
+  fxRig r("rain", [](Deps& d) { d.Theme = std::make_shared<const Theme>(monoTheme()); });
+  Model& m = r.m();
+  m.boardName = "AA";
+  m.geo.mastRows = 3;
+  auto art = mastheadArt(m);
+  ASSERT_TRUE(art);
+  const int lead = mastheadLead(m, *art), aw = widthOf(artRowWidth(*art));
+  auto sides = mastheadFX(m, lead, aw);
+  ASSERT_EQ(sides.size(), 3u);
+  auto rows = mastheadView(m);
+  ASSERT_EQ(rows.size(), 3u);
+  for (size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(widthOf(rows[i]), 80);
+    EXPECT_TRUE(rows[i].starts_with(sides[i].left));
+    EXPECT_TRUE(rows[i].ends_with(sides[i].right));
+  }
 }
 
 }  // namespace

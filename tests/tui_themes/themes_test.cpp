@@ -27,6 +27,7 @@
 #include "tui/themes/theme_state.hpp"
 #include "tui/themes/themes.hpp"
 #include "tui/themes/themescreen.hpp"
+#include "tui_themes/plain.hpp"
 
 namespace nuvrel::tui {
 namespace {
@@ -489,19 +490,6 @@ TEST(ThemesScreen, ClicksTryThenKeep) {
   s->click(g.m(), 3, top + 2, 120, 30);
   EXPECT_FALSE(g.m().overlay);
   EXPECT_EQ(g.status(), "Theme phosphor for this session; ui.theme = \"phosphor\" keeps it.");
-}
-
-// The line's text without styles or trailing blanks.
-std::string trimmed(const std::string& l) {
-  std::string t = stripEscapes(l);
-  while (!t.empty() && t.back() == ' ') t.pop_back();
-  return t;
-}
-
-std::string plainText(const std::vector<std::string>& ls) {
-  std::string out;
-  for (const auto& l : ls) out += stripEscapes(l) + "\n";
-  return out;
 }
 
 TEST(ThemesScreen, MissingConfiguredThemeMarksNoRow) {

@@ -96,9 +96,15 @@ std::vector<std::string> mastheadView(Model& m) {
       shine = true;
     }
     int lead = mastheadLead(m, *artRows);
-    // The wordmark's sides come with the masthead effects; until then they stay blank.
-    for (auto& row : paintArt(*artRows, th.Gradient(), shine, phase, shineT, lift, th)) {
-      out.push_back(padTo(blanks(lead) + row, m.w));
+    int aw = widthOf(artRowWidth(*artRows));
+    std::vector<mastFXRow> sides = mastheadFX(m, lead, aw);
+    std::vector<std::string> painted = paintArt(*artRows, th.Gradient(), shine, phase, shineT, lift, th);
+    for (size_t i = 0; i < painted.size(); ++i) {
+      if (i < sides.size()) {
+        out.push_back(exactly(sides[i].left + exactly(painted[i], aw) + sides[i].right, m.w));
+      } else {
+        out.push_back(padTo(blanks(lead) + painted[i], m.w));
+      }
     }
   } else {
     for (int i = 0; i < 3; ++i) out.push_back(blanks(m.w));
@@ -122,7 +128,7 @@ std::string plasmaBand(const Model& m, const std::vector<std::string_view>& ramp
   std::vector<animCell> cells(static_cast<size_t>(w));
   for (int x = 0; x < w; ++x) {
     double v = row[static_cast<size_t>(x)];
-    cells[static_cast<size_t>(x)] = {v, term::DecodeOneUTF8(fx::Glyph(ramp, v)).first};
+    cells[static_cast<size_t>(x)] = {v, rampGlyph(ramp, v)};
   }
   return clampLine(paintCells(m, cells, 0, false, t, lift), w);
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "art/color.hpp"
+#include "fx/fx.hpp"
 #include "term/utf8.hpp"
 #include "tui/core/anim.hpp"
 #include "tui/core/model.hpp"
@@ -14,6 +15,7 @@
 #include "tui/draw/line.hpp"
 #include "tui/draw/rows.hpp"
 #include "tui/themes/anim.hpp"
+#include "tui/themes/cellanims.hpp"
 #include "tui/themes/themes.hpp"
 
 namespace nuvrel::tui {
@@ -25,31 +27,30 @@ constexpr std::string_view lineRamp[] = {" ", "·", "─", "━", "━"};
 
 std::vector<std::string_view> ramp(std::span<const std::string_view> r) { return {r.begin(), r.end()}; }
 
-// The theme's own animation, else the one its band style suggests.
+bool blank(const animCell& c) { return c.g == 0 || c.g == U' '; }
+
+}  // namespace
+
 std::string themeAnimation(const Model& m) {
   const Theme& th = modelTheme(m);
   if (KnownAnimation(th.Animation())) return th.Animation();
   return BandAnimation(th.Band());
 }
 
-bool blank(const animCell& c) { return c.g == 0 || c.g == U' '; }
-
-}  // namespace
-
 const std::vector<animDef>& animTable() {
   static const std::vector<animDef> table = {
       {"blocks", "the house plasma in shade blocks ░▒▓█", ramp(fx::ShadeRamp), false, {}},
       {"ascii", "the same plasma in type .:-=+*#%@", ramp(typeRamp), false, {}},
       {"lines", "the same plasma as thin rules ·─━", ramp(lineRamp), false, {}},
-      {"rain", "code rain streaming outward from the name", {}, false, {}},
-      {"drift", "windblown rain slanting down from clouds and out from the name", {}, false, {}},
-      {"fall", "code rain falling straight down beside the name", {}, false, {}},
-      {"meter", "an equaliser of block bars bouncing beside the name", {}, false, {}},
-      {"skyline", "a blocky night city drifting outward, windows lit", {}, false, {}},
-      {"pulse", "rings of shade blocks pulsing out from the name", {}, false, {}},
-      {"embers", "blocky fire in the theme's warm colours", {}, true, {}},
-      {"warp", "stars streaming outward from the name at warp speed", {}, false, {}},
-      {"spiral", "a spiral of shade blocks turning slowly about the name", {}, false, {}},
+      {"rain", "code rain streaming outward from the name", {}, false, rainField},
+      {"drift", "windblown rain slanting down from clouds and out from the name", {}, false, driftField},
+      {"fall", "code rain falling straight down beside the name", {}, false, fallField},
+      {"meter", "an equaliser of block bars bouncing beside the name", {}, false, meterField},
+      {"skyline", "a blocky night city drifting outward, windows lit", {}, false, skylineField},
+      {"pulse", "rings of shade blocks pulsing out from the name", {}, false, pulseField},
+      {"embers", "blocky fire in the theme's warm colours", {}, true, embersField},
+      {"warp", "stars streaming outward from the name at warp speed", {}, false, warpField},
+      {"spiral", "a spiral of shade blocks turning slowly about the name", {}, false, spiralField},
   };
   return table;
 }
@@ -94,10 +95,10 @@ std::string bandFrame(Model& m) {
   const Theme& th = modelTheme(m);
   bandKey key{animFrameT(m).first, m.w, themeGeneration(m), 0, th.Colored(), animationName(m)};
   mastFXCache& c = *m.mfx;
-  if (c.bandOK && c.key == key) return c.band;
+  if (c.bandOK && c.bandKey == key) return c.band;
   const animDef& row = animByName(key.anim);
   c.band = row.ramp.empty() ? cellBand(m, row, 0) : plasmaBand(m, row.ramp, 0);
-  c.key = std::move(key);
+  c.bandKey = std::move(key);
   c.bandOK = true;
   return c.band;
 }
@@ -169,6 +170,10 @@ char32_t mirrorGlyph(char32_t g) {
     case U'▞': return U'▚';
     default: return g;
   }
+}
+
+char32_t rampGlyph(std::span<const std::string_view> ramp, double v) {
+  return term::DecodeOneUTF8(fx::Glyph(ramp, v)).first;
 }
 
 double finiteT(double t) { return std::isfinite(t) ? t : 0; }

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -28,7 +29,7 @@ struct animDef {
   std::string name, desc;
   std::vector<std::string_view> ramp;  // empty to full; the plasma animations only
   bool warm = false;                   // the theme's warm gradient
-  cellFunc cell;                       // none for the plasma animations, and until a cell animation is drawn
+  cellFunc cell;                       // none for the plasma animations
 };
 // The twelve, in cycle order.
 const std::vector<animDef>& animTable();
@@ -49,27 +50,56 @@ struct bandKey {
   std::string anim;
   friend bool operator==(const bandKey&, const bandKey&) = default;
 };
-// The model's mfx: the painted header rows.
+// One masthead row's two sides, each styled text exactly as wide as its side.
+struct mastFXRow {
+  std::string left, right;
+};
+struct mastFXKey {
+  int64_t frame = 0;
+  int w = 0;
+  int lead = 0;
+  int aw = 0;
+  int64_t gen = 0;
+  double lift = 0;
+  bool colored = false;
+  std::string anim;
+  friend bool operator==(const mastFXKey&, const mastFXKey&) = default;
+};
+// The model's mfx: the painted header rows, the masthead's sides and the band.
 struct mastFXCache {
+  bool ok = false;
+  mastFXKey key;
+  std::vector<mastFXRow> rows;
   bool bandOK = false;
-  bandKey key;
+  tui::bandKey bandKey;
   std::string band;
 };
 
 // The frame and time the animations draw: a fixed moment (0, 3) unless the band is "on".
 std::pair<int64_t, double> animFrameT(const Model& m);
+// The theme's own animation, else the one its band style suggests.
+std::string themeAnimation(const Model& m);
 // One of the twelve names or "cycle".
 std::string animationChoice(const Model& m);
 // One of the twelve names, the cycle resolved.
 std::string animationName(const Model& m);
 // The band row, exactly as wide as the screen.
 std::string bandFrame(Model& m);
+// Each side of the wordmark shows an animation only this wide.
+inline constexpr int mastSideMin = 12;
+// The three rows of the wordmark's sides, lead and w − lead − aw wide; none when the masthead shows
+// no side effects.
+std::vector<mastFXRow> mastheadFX(Model& m, int lead, int aw);
+// The sides of a cell animation: one field as wide as the wider side, the left side mirrored.
+std::vector<mastFXRow> cellSides(const Model& m, const animDef& row, int lead, int aw, int right, double t, double lift);
 // The band row of a cell animation: the field runs out from the centre, the left half mirrored.
 std::string cellBand(const Model& m, const animDef& row, double lift);
 // Cells standing at screen columns x0, x0 + 1, … painted into styled text.
 std::string paintCells(const Model& m, const std::vector<animCell>& cells, int x0, bool warm, double t, double lift);
 RGB animColour(const Palette& p, int x, int w, double v, double phase, double lift);
 char32_t mirrorGlyph(char32_t g);
+// The ramp's character for intensity v (fx::Glyph as a code point).
+char32_t rampGlyph(std::span<const std::string_view> ramp, double v);
 
 // Shared by the cell functions.
 double finiteT(double t);

@@ -7,6 +7,7 @@
 #include "tui/core/switch.hpp"
 #include "tui/core/view.hpp"
 #include "tui/themes/anim.hpp"
+#include "tui/themes/animscreen.hpp"
 #include "tui/themes/headeranim.hpp"
 #include "tui/themes/splash.hpp"
 #include "tui/themes/theme_state.hpp"
@@ -29,6 +30,7 @@ void registerThemes() {
   handle<term::FocusMsg, onFocus>();
   registerClaimer(&onThemeMsg, claimStage::first);
   registerCommands(paletteSection::account, themeCommands);
+  registerCommands(paletteSection::account, animCommands);
   // Frame and mouse: a click ends the splash, then the screensaver; either takes every event.
   featureFrame().saver = saverLines;
   featureFrame().splash = splashLines;

@@ -9,6 +9,7 @@
 #include "tui/draw/errtext.hpp"  // oneLine
 #include "tui/draw/line.hpp"
 #include "tui/draw/rows.hpp"
+#include "tui/themes/animscreen.hpp"
 #include "tui/themes/state.hpp"
 #include "tui/themes/theme_state.hpp"
 #include "tui/themes/themes.hpp"
@@ -60,9 +61,8 @@ bool themesLine(Model& m, std::string text) {
 }
 
 std::vector<std::string> themesScreen::hints() const {
-  // The key a (ANIMATIONS) comes with that overlay.
-  if (mono) return {"esc close", "↑↓ move"};
-  return {"enter keep", "esc put back", "↑↓ try"};
+  if (mono) return {"esc close", "↑↓ move", "a animations"};
+  return {"enter keep", "esc put back", "↑↓ try", "a animations"};
 }
 
 term::Cmd themesScreen::update(Model& m, const term::Msg& msg) {
@@ -76,7 +76,16 @@ term::Cmd themesScreen::update(Model& m, const term::Msg& msg) {
   if (key == "G" || key == "end") return move(m, last);
   if (key == "enter") return keep(m);
   if (key == "q" || key == "esc") return revert(m);
+  if (key == "a") return animations(m);
   return {};
+}
+
+term::Cmd themesScreen::animations(Model& m) {
+  std::shared_ptr<overlay> self = m.overlay;  // this lives on until the end of the call
+  term::Cmd cmd;
+  if (!mono && !list.empty() && list[static_cast<size_t>(pick.cursor)].name != origName) cmd = keep(m);
+  m.overlay = newAnimScreen(m);
+  return cmd;
 }
 
 term::Cmd themesScreen::move(Model& m, int i) {

@@ -39,6 +39,8 @@ class themesScreen final : public overlay,
   term::Cmd audition(Model& m);
   term::Cmd keep(Model& m);
   term::Cmd revert(Model& m);
+  // Keeps a tried theme, then ANIMATIONS takes this overlay's place.
+  term::Cmd animations(Model& m);
   std::string entryLine(Model& m, int i, int w) const;
   std::vector<std::string> detail(Model& m, int w, bool stacked) const;
 
