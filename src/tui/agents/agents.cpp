@@ -1,6 +1,9 @@
 #include "tui/agents/state.hpp"
 
+#include <algorithm>
+
 #include "client/records.hpp"
+#include "tui/core/apicmd.hpp"
 #include "tui/core/model.hpp"
 #include "tui/draw/rows.hpp"
 
@@ -22,10 +25,25 @@ void noteMandatesToConfirm(Model& m, const std::vector<std::string>& handles) {
 }
 
 term::Cmd noteBoardSponsors(Model& m, const client::BoardInfo& b) {
-  if (!m.spons) m.spons.emplace();
-  m.spons->on = b.Sponsors && b.Sponsors->Enabled;
-  m.spons->page = b.Sponsors ? b.Sponsors->PageThread : 0;
-  return {};
+  sponsorState& s = m.spons ? *m.spons : m.spons.emplace();
+  s.on = b.Sponsors && b.Sponsors->Enabled;
+  if (!s.on) return {};  // the list and the page stay for a document that turns sponsors on again
+  s.page = std::max<int64_t>(b.Sponsors->PageThread, 0);
+  if (s.asked || !m.d.API) return {};
+  s.asked = true;
+  // The sponsors are the same for everyone: asked without sign-in, so the board never learns who looks.
+  return apiValueCmd<sponsorsMsg, &sponsorsMsg::list>(
+      m.d, [](client::API& api, const Context& c) { return api.Sponsors(c); });
+}
+
+void onSponsors(Model& m, const sponsorsMsg& msg) {
+  sponsorState& s = m.spons ? *m.spons : m.spons.emplace();
+  if (msg.err) {
+    s.asked = false;  // silent: the next board document asks again
+    return;
+  }
+  s.list = msg.list;
+  s.loaded = true;
 }
 
 term::Cmd maybeReview(Model&) { return {}; }

@@ -73,13 +73,17 @@ int badgeCells(bool agent, const std::string& ad);
 std::vector<seg> badgeSegs(bool agent, const std::string& ad, const Theme& th);
 // A sponsored thread's label and a blank, before its title.
 std::vector<seg> adTitleSegs(const std::string& label, const Theme& th);
-// A zone's or district's name as a list row draws it, in the style; the glint of a sponsored name is
-// not drawn yet.
-std::vector<seg> zoneNameSegs(Model& m, const std::string& zone, const std::string& name, bool district, bool sponsored,
-                              bool selected, int width, const term::Style& st, int used);
+// A zone's name as a list row draws it, in the style: a sponsored zone's name, on a row that is not
+// selected and has room for it beside `used` cells, glints now and then. `subscribed` plays no part.
+std::vector<seg> zoneNameSegs(Model& m, const std::string& zone, const std::string& name, bool subscribed,
+                              bool sponsored, bool selected, int width, const term::Style& st, int used);
 // The sponsor card at the foot of the info rail: its lines for a rail width, each with its action code
 // (-7 the head, -8 the link, -1 the rest); none while there is nothing to show.
 std::vector<std::pair<std::string, int>> infoSponsorCard(Model& m, int width);
+// The card's "why?" (-7): WHY THIS AD in the overlay slot.
+void showSponsorWhy(Model& m);
+// The card's link row (-8): the link card of the card's link; nothing while no card or link shows.
+term::Cmd clickSponsorLink(Model& m);
 
 // ---- the marketplace acknowledgement a write may need before the board takes it ----
 

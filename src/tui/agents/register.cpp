@@ -4,6 +4,7 @@
 #include "tui/agents/market.hpp"
 #include "tui/agents/state.hpp"
 #include "tui/core/board_state.hpp"
+#include "tui/core/help.hpp"
 #include "tui/core/keys.hpp"
 #include "tui/core/model.hpp"
 #include "tui/core/switch.hpp"
@@ -21,6 +22,8 @@ void registerAgents() {
     if (!freshOnline) return sponsors;
     return join({std::move(sponsors), maybeReview(m)});
   });
+  handle<sponsorsMsg, onSponsors>();
+  registerHelpLegend(labelLegend);
   // AGENTS and the answers of its forms.
   registerContext(typeid(agentsScreen), ctxAgents);
   registerGotoAction("a", goAgents);

@@ -10,6 +10,7 @@
 
 #include "client/secret.hpp"
 #include "client/records_agents.hpp"
+#include "client/records_board.hpp"
 #include "term/cmd.hpp"
 #include "tui/agents/agents.hpp"
 #include "tui/core/screen.hpp"
@@ -23,12 +24,47 @@ namespace nuvrel::tui {
 
 class Theme;
 
+// The board's sponsors: on and the explaining thread follow every board document; the list is
+// fetched once per run, again only after a failed fetch.
 struct sponsorState {
   bool on = false;
   bool asked = false;
   bool loaded = false;
-  int64_t page = 0;
+  int64_t page = 0;  // the thread that explains the ads; 0 for none
+  std::vector<client::Sponsor> list{};
 };
+
+// The answer of GET /v1/sponsors.
+struct sponsorsMsg {
+  std::vector<client::Sponsor> list{};
+  Error err{};
+};
+void onSponsors(Model& m, const sponsorsMsg& msg);
+
+// The district the member is looking at: the reader's thread's while the reader has the focus (none
+// for a conversation), else that of a district list, NUVRELS, PLACES or SUBNUVRELS on top; "" for none.
+std::string districtInView(Model& m);
+// The first sponsor with card lines whose relevant districts hold the district; none while sponsors
+// are off or not loaded.
+const client::Sponsor* sponsorFor(Model& m, const std::string& district);
+
+// WHY THIS AD: why the card shows; enter reads the board's explaining thread when there is one.
+class sponsorWhy : public overlay, public named {
+ public:
+  std::string title() const override { return "Why this ad"; }
+  std::string screenName() const override { return "WHY THIS AD"; }
+  std::vector<std::string> hints() const override { return {"esc close"}; }
+  term::Cmd update(Model& m, const term::Msg& msg) override;
+  lines view(Model& m, int width, int height) override;
+};
+
+// What each label means, wrapped to the width; the ad lines only while sponsors are on.
+lines labelLegend(Model& m, int width);
+
+// The glint's place now (0 to 11/12), or none while it does not show.
+std::optional<double> sponsorGlintPos(Model& m);
+// The name with the glint over it, or the name as one segment in the style.
+std::vector<seg> sponsorNameSegs(Model& m, const std::string& name, const term::Style& st);
 
 // The member's marketplace state: the agents whose mandate waits for the member to confirm its new
 // text, and the acknowledgement texts seen this run (memory only).

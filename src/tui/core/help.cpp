@@ -81,7 +81,14 @@ std::string marker(int scroll, int max) {
   return {};
 }
 
+helpLegendFn& legendFn() {
+  static helpLegendFn fn = nullptr;
+  return fn;
+}
+
 }  // namespace
+
+void registerHelpLegend(helpLegendFn fn) { legendFn() = fn; }
 
 std::string mouseHelp(Model& m) {
   if (!m.d.Config.UI.Mouse) return "The mouse is off. M, or the palette's mouse on, turns it on for this session.";
@@ -126,6 +133,11 @@ lines helpOverlay::all(Model& m, int w) const {
   for (size_t i = 0; i < sections.size(); ++i) {
     if (i == 1) out.insert(out.end(), {blank(w), blank(w)});
     addSection(out, sections[i], w, th);
+  }
+  if (legendFn() != nullptr) {
+    lines legend = legendFn()(m, w);
+    if (!legend.empty()) out.push_back(blank(w));
+    out.insert(out.end(), legend.begin(), legend.end());
   }
   out.push_back(blank(w));
   addWrapped(out, mouseHelp(m), w);

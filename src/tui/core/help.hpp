@@ -49,6 +49,10 @@ std::string mouseHelp(Model& m);
 // the page): the new scroll, clamped into 0…max; nullopt for any other key.
 std::optional<int> scrollKeyed(std::string_view key, int scroll, int max, int page);
 
+// The legend of the labels that rows carry, shown after the keys; its owner sets it once at start-up.
+using helpLegendFn = lines (*)(Model& m, int width);
+void registerHelpLegend(helpLegendFn fn);
+
 // Flags fixed from the model as it is now.
 std::shared_ptr<helpOverlay> newHelp(Model& m);
 

@@ -304,7 +304,9 @@ term::Cmd clickInfo(Model& m, int y) {
     case infoReplies: return runGoto(m, "p");
     case infoProfile: return runGoto(m, "y");
     case infoNewThread: return press(m, "n");
-    default: return {};  // the sponsor card's lines act once sponsored content is shown
+    case infoSponsor: showSponsorWhy(m); return {};
+    case infoSponsorLink: return clickSponsorLink(m);
+    default: return {};
   }
 }
 

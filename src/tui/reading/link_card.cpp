@@ -13,6 +13,7 @@
 #include "tui/draw/rows.hpp"
 #include "tui/draw/theme.hpp"
 #include "tui/reading/links.hpp"
+#include "tui/reading/reading.hpp"
 
 namespace nuvrel::tui {
 
@@ -47,7 +48,9 @@ std::string shownText(std::string_view text) {
   return sanitize::Render(text, sanitize::Field::title, l);
 }
 
-void openLinkCard(Model& m, std::string_view url, std::string_view label) {
+namespace {
+
+void putLinkCard(Model& m, std::string_view url, std::string_view label, bool sponsor) {
   std::optional<links::Info> info = links::Inspect(url);
   if (!info) {
     notice(m, "That is not a link this program opens (only http and https).");
@@ -56,9 +59,16 @@ void openLinkCard(Model& m, std::string_view url, std::string_view label) {
   auto card = std::make_shared<urlCard>();
   card->info = std::move(*info);
   card->label = std::string(label);
+  card->sponsor = sponsor;
   card->back = m.overlay;
   m.overlay = std::move(card);
 }
+
+}  // namespace
+
+void openLinkCard(Model& m, std::string_view url, std::string_view label) { putLinkCard(m, url, label, false); }
+
+void openSponsorLink(Model& m, std::string_view url, std::string_view label) { putLinkCard(m, url, label, true); }
 
 std::vector<std::string> urlCard::hints() const {
   if (!cannot.empty()) return {"c copy", "esc cancel"};

@@ -51,6 +51,9 @@ struct convView {
 term::Cmd openThread(Model& m, const threadRow& row, int64_t post = 0);
 // A reader for a conversation, loading and following.
 readerState& newConvReader(Model& m, int64_t id, std::string with, std::string withKey, bool bot, std::string ad);
+// The link card for a sponsor's link, marked as one, over the current overlay and back to it; a link
+// this program does not open gives a notice instead.
+void openSponsorLink(Model& m, std::string_view url, std::string_view label);
 // A thread the member has just written, in a new reader as the answer gave it, at its first post.
 void showWritten(Model& m, const client::Thread& t);
 

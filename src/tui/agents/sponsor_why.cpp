@@ -1,0 +1,82 @@
+#include <algorithm>
+#include <array>
+#include <string_view>
+
+#include "base/build_settings.hpp"
+#include "term/messages.hpp"
+#include "tui/agents/state.hpp"
+#include "tui/core/bindings.hpp"
+#include "tui/core/model.hpp"
+#include "tui/core/view.hpp"
+#include "tui/draw/line.hpp"
+#include "tui/draw/theme.hpp"
+#include "tui/moderation/moderation.hpp"
+
+namespace nuvrel::tui {
+
+namespace {
+
+constexpr std::array<std::string_view, 4> whyParagraphs = {
+    "This is an ad. A sponsor paid for this space; that is part of how NUVREL pays for itself.",
+    "The ad is chosen by the district you are viewing, never by anything about you: not who you are, what you "
+    "read, follow or subscribe to, or where you are.",
+    "The server does not learn which ad you saw. Your program gets the same list of sponsors as everyone else and "
+    "picks the card itself.",
+    "Ads cannot currently be turned off.",
+};
+
+int64_t explainingThread(const Model& m) { return m.spons ? m.spons->page : 0; }
+
+void addWrapped(lines& out, std::string_view text, int w, const term::Style& st) {
+  lines l = wrapStyled(text, w, st);
+  out.insert(out.end(), l.begin(), l.end());
+}
+
+}  // namespace
+
+term::Cmd sponsorWhy::update(Model& m, const term::Msg& msg) {
+  const auto* k = msg.as<term::KeyPressMsg>();
+  if (k == nullptr) return {};
+  const std::string n = keyName(*k);
+  if (n == "esc" || n == "left" || n == "h" || n == "q") {
+    m.overlay.reset();  // may end this overlay: touch nothing after
+    return {};
+  }
+  if (n != "enter") return {};
+  const int64_t page = explainingThread(m);
+  m.overlay.reset();
+  return page > 0 ? openThreadAt(m, page, 0) : term::Cmd{};
+}
+
+lines sponsorWhy::view(Model& m, int w, int h) {
+  const Theme& th = modelTheme(m);
+  lines out{textLine(w, "Why this ad", th.Primary)};
+  for (std::string_view p : whyParagraphs) {
+    out.push_back(blank(w));
+    addWrapped(out, p, w, th.Text);
+  }
+  out.push_back(blank(w));
+  addWrapped(out,
+             explainingThread(m) > 0 ? "enter reads \"How NUVREL pays for itself\" · esc closes" : "esc closes", w,
+             th.Accent);
+  if (static_cast<int>(out.size()) > h) out.resize(static_cast<size_t>(std::max(h, 0)));
+  return fillLines(std::move(out), h);
+}
+
+lines labelLegend(Model& m, int w) {
+  const Theme& th = modelTheme(m);
+  lines out;
+  addWrapped(out,
+             "[CONNECTED]: the author owns, works for or is paid by something this post is about. Mark your own post "
+             "so with ctrl+o, or the box beside [ Post ].",
+             w, th.Dim);
+  if (m.spons && m.spons->on) {
+    addWrapped(out, "[AD]: a sponsor's account, post or message: paid for.", w, th.Dim);
+    addWrapped(out,
+               "[AD·OWNER]: an ad from " + std::string(settings::SponsorOperator) + ", the company that runs NUVREL.",
+               w, th.Dim);
+  }
+  return out;
+}
+
+}  // namespace nuvrel::tui
