@@ -2,6 +2,7 @@
 
 #include "tui/agents/agents_screen.hpp"
 #include "tui/agents/market.hpp"
+#include "tui/agents/negotiation.hpp"
 #include "tui/agents/state.hpp"
 #include "tui/core/board_state.hpp"
 #include "tui/core/keys.hpp"
@@ -32,6 +33,7 @@ void registerAgents() {
   // The marketplace's answers.
   handle<ackTextsMsg, onAckTexts>();
   handle<listingStatusMsg, onListingStatus>();
+  registerNegotiations();
 }
 
 }  // namespace nuvrel::tui
