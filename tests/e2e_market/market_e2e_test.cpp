@@ -260,11 +260,6 @@ TEST_F(MarketE2E, AChangedTextIsShownAgainMarkedAsChanged) {
   EXPECT_TRUE(t->WaitForText("Your message was sent.", kWait)) << t->Text();
 }
 
-}  // namespace
-}  // namespace nuvrel::e2e
-
-namespace {
-
 constexpr const char* kBothReady =
     "Both of you marked these terms ready to proceed; the listing is now pending. This is not acceptance.";
 
@@ -275,8 +270,6 @@ void mailNegotiations(Terminal& t) {
   t.Send("$");
   ASSERT_TRUE(t.WaitForText("Your negotiations", kWait)) << t.Text();
 }
-
-}  // namespace
 
 TEST_F(MarketE2E, MailListsNoNegotiationsYet) {
   auto t = start();
@@ -312,9 +305,9 @@ TEST_F(MarketE2E, BuyerAndSellerMarkAnOfferReadyToProceed) {
   buyer->Send("\t");
   buyer->Send("pickup Sunday");
   buyer->Send("\r");
-  auto start = waitFor([](const auto& r) { return r.method == "POST" && r.path == "/v1/threads/201/negotiations"; });
-  ASSERT_TRUE(start) << buyer->Text();
-  EXPECT_EQ(start->body, R"({"message":{"kind":"offer","price":{"kind":"amount","amount":12550,"currency":"EUR"},)"
+  auto begun = waitFor([](const auto& r) { return r.method == "POST" && r.path == "/v1/threads/201/negotiations"; });
+  ASSERT_TRUE(begun) << buyer->Text();
+  EXPECT_EQ(begun->body, R"({"message":{"kind":"offer","price":{"kind":"amount","amount":12550,"currency":"EUR"},)"
                          R"("terms":"pickup Sunday"},"ack_version":"3"})");
   ASSERT_TRUE(buyer->WaitForText("Sent.", kWait)) << buyer->Text();
   EXPECT_TRUE(buyer->WaitForText("OFFER 125.50 EUR: pickup Sunday", kWait)) << buyer->Text();
@@ -347,3 +340,6 @@ TEST_F(MarketE2E, BuyerAndSellerMarkAnOfferReadyToProceed) {
   EXPECT_TRUE(buyer->WaitForText("Status: ready to proceed (not accepted) \u00b7 listing pending", kWait))
       << buyer->Text();
 }
+
+}  // namespace
+}  // namespace nuvrel::e2e
