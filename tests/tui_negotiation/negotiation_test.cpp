@@ -10,6 +10,7 @@
 #include "tui/agents/state.hpp"
 #include "tui/core/limits.hpp"
 #include "tui/core/model.hpp"
+#include "tui/core/palette.hpp"
 #include "tui/draw/rows.hpp"
 #include "tui_core/fixture.hpp"
 
@@ -495,13 +496,19 @@ TEST(NegLate, AnOfferAnsweredAfterEscIsConfirmedInTheStatusLine) {
 }
 
 TEST(NegOpen, MailAndThePaletteNeedTheOperations) {
+  auto offered = [](Model& m) {
+    const auto cmds = newPalette(m)->cmds;
+    return std::ranges::any_of(cmds, [](const paletteCmd& c) { return c.name == "negotiations"; });
+  };
   rig plain(Deps{.Handle = "mira"}, std::make_shared<client::testkit::FakeAPI>());
+  EXPECT_FALSE(offered(plain.m()));
   plain.run->run(openNegotiations(plain.m()));
   EXPECT_EQ(plain.m().status.text, "This board does not offer negotiations.");
   EXPECT_EQ(plain.m().overlay, nullptr);
 
   screenRig r;
   r.m().overlay.reset();
+  EXPECT_TRUE(offered(r.m()));
   r.run->run(openNegotiations(r.m()));
   EXPECT_THAT(r.run->text(), HasSubstr("Your negotiations"));
   EXPECT_THAT(r.run->text(), HasSubstr("You have no open negotiations."));
