@@ -243,6 +243,29 @@ TEST(NegThread, TheWindowKeepsTheSelectedMessagesEndInView) {
   EXPECT_EQ(r.s->sel, 1);
 }
 
+TEST(NegThread, OnlyTheMessagesInTheWindowGetRows) {
+  auto n = neg();
+  n.Messages.clear();
+  for (int i = 0; i < 20; ++i) n.Messages.push_back(msgOf(i + 1, "seller", "ask"));  // two lines each
+  screenRig r(n);
+  const int w = 60;
+  const int top = static_cast<int>(r.s->negHeader(r.m(), w).size());
+  const int h = top + 12;
+  const std::vector<std::pair<int, int>> cases = {{0, 0}, {10, 6}, {19, 15}};  // selected, first message shown
+  for (const auto& [sel, first] : cases) {
+    r.s->sel = sel;
+    const auto shown = tuikit::PlainLines(r.s->threadView(r.m(), w, h));
+    ASSERT_EQ(static_cast<int>(shown.size()), top + 10) << sel;
+    for (int j = 0; j < 20; ++j) {
+      const int want = j >= first && j < first + 5 ? top + 2 * (j - first) : -1;
+      EXPECT_EQ(r.s->msgRows[static_cast<size_t>(j)], want) << sel << " " << j;
+    }
+    EXPECT_THAT(shown[static_cast<size_t>(top + 2 * (sel - first))], ::testing::StartsWith("> teo")) << sel;
+    r.s->clickThread(top + 2 * (sel - first) - 1);  // the body line of the message above
+    EXPECT_EQ(r.s->sel, std::max(sel - 1, 0)) << sel;
+  }
+}
+
 TEST(NegList, AReloadWithFewerRowsClampsTheCursor) {
   screenRig r;
   r.s->nv.reset();

@@ -154,28 +154,38 @@ lines negScreen::threadView(Model& m, int w, int h) {
   const int top = static_cast<int>(out.size());
   const int d = std::max(h - top - 2, 1);
   const auto& msgs = nv->Messages;
-  lines all;
-  std::vector<int> start;
-  start.reserve(msgs.size());
-  for (size_t j = 0; j < msgs.size(); ++j) {
-    start.push_back(static_cast<int>(all.size()));
-    const lines ls = negMsgLines(m, w - 2, msgs[j]);
-    for (size_t i = 0; i < ls.size(); ++i) {
-      all.push_back((i == 0 && static_cast<int>(j) == sel ? "> " : "  ") + ls[i]);
+  const int n = static_cast<int>(msgs.size());
+  msgRows.assign(msgs.size(), -1);
+  if (n == 0) return out;
+  // Only the messages near the selected one are laid out: the window starts at most d lines above
+  // it. Line numbers count from the selected message's first line.
+  const int s = std::clamp(sel, 0, n - 1);
+  auto laid = [&](int j) {
+    lines ls = negMsgLines(m, w - 2, msgs[static_cast<size_t>(j)]);
+    for (size_t i = 0; i < ls.size(); ++i) ls[i] = (i == 0 && j == s ? "> " : "  ") + ls[i];
+    return ls;
+  };
+  std::vector<std::pair<int, lines>> near;  // message, its lines; in order
+  int above = 0;
+  for (int j = s - 1; j >= 0 && above < d; --j) {
+    near.emplace(near.begin(), j, laid(j));
+    above += static_cast<int>(near.front().second.size());
+  }
+  near.emplace_back(s, laid(s));
+  const int e = std::min(0, std::max(static_cast<int>(near.back().second.size()) - d, -above));
+  for (int j = s + 1, next = 0; j < n; ++j) {
+    next += static_cast<int>(near.back().second.size());  // message j's first line
+    if (next >= e + d) break;
+    near.emplace_back(j, laid(j));
+  }
+  int at = -above;
+  for (const auto& [j, ls] : near) {
+    if (at >= e && at < e + d) msgRows[static_cast<size_t>(j)] = top + at - e;
+    for (const auto& l : ls) {
+      if (at >= e && at < e + d) out.push_back(clampLine(l, w));
+      ++at;
     }
   }
-  const int total = static_cast<int>(all.size());
-  int e = 0;
-  if (!msgs.empty()) {
-    const int s = std::clamp(sel, 0, static_cast<int>(msgs.size()) - 1);
-    const int end = static_cast<size_t>(s + 1) < msgs.size() ? start[static_cast<size_t>(s + 1)] : total;
-    e = std::min(start[static_cast<size_t>(s)], std::max(end - d, 0));
-  }
-  msgRows.assign(msgs.size(), -1);
-  for (size_t j = 0; j < msgs.size(); ++j) {
-    if (start[j] >= e && start[j] < e + d) msgRows[j] = top + start[j] - e;
-  }
-  for (int i = e; i < std::min(e + d, total); ++i) out.push_back(clampLine(all[static_cast<size_t>(i)], w));
   return out;
 }
 
