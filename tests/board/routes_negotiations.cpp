@@ -279,6 +279,12 @@ Answer markReady(const Shared& s, Call& c) {
   n.rec.ReadyToProceed = n.rec.Proposed->BuyerReady && n.rec.Proposed->SellerReady;
   n.rec.Status = n.rec.ReadyToProceed ? "ready" : "open";
   n.rec.Notice = n.rec.ReadyToProceed ? readyNotice : "";
+  if (n.rec.ReadyToProceed) {
+    // Both marks put the listing to pending, as the board shows it to everyone.
+    client::Thread& t = FindThread(c.state, n.rec.Listing.ThreadID);
+    if (t.Listing) t.Listing->Status = "pending";
+    n.rec.Listing.Status = "pending";
+  }
   return answerOf(n, c, 200);
 }
 

@@ -168,6 +168,11 @@ TEST_F(Negotiations, BothSidesReachReady) {
   EXPECT_EQ(both->Status, "ready");
   EXPECT_TRUE(both->ReadyToProceed);
   EXPECT_FALSE(both->Notice.empty());
+  EXPECT_EQ(both->Listing.Status, "pending") << "both marks put the listing to pending";
+  auto thread = client->Thread(ctx, listing);
+  ASSERT_TRUE(thread) << thread.error().text();
+  ASSERT_TRUE(thread->Listing);
+  EXPECT_EQ(thread->Listing->Status, "pending");
 
   auto read = client->Negotiation(ctx, id);
   ASSERT_TRUE(read);

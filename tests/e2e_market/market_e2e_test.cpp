@@ -24,9 +24,9 @@ class MarketE2E : public ::testing::Test {
  protected:
   void SetUp() override { board = testboard::Board::Start({.seed = testutil::ReadFile(MARKET_FIXTURE)}).value(); }
 
-  std::unique_ptr<Terminal> start(int cols = 100, int rows = 30) {
-    return RunAs(*board, home.path / "mira",
-                 {.handle = "mira",
+  std::unique_ptr<Terminal> start(int cols = 100, int rows = 30, const std::string& handle = "mira") {
+    return RunAs(*board, home.path / handle,
+                 {.handle = handle,
                   .extraConfig = "\n[ui]\nhome = \"classic\"\nsplash = \"off\"\n",
                   .terminal = {.cols = cols, .rows = rows}});
   }
@@ -258,6 +258,87 @@ TEST_F(MarketE2E, AChangedTextIsShownAgainMarkedAsChanged) {
   });
   ASSERT_TRUE(dm) << t->Text();
   EXPECT_TRUE(t->WaitForText("Your message was sent.", kWait)) << t->Text();
+}
+
+constexpr const char* kBothReady =
+    "Both of you marked these terms ready to proceed; the listing is now pending. This is not acceptance.";
+
+// MAIL's "$", once the footer offers it.
+void mailNegotiations(Terminal& t) {
+  t.Send("gm");
+  ASSERT_TRUE(t.WaitForText("$ negotiations", kWait)) << t.Text();
+  t.Send("$");
+  ASSERT_TRUE(t.WaitForText("Your negotiations", kWait)) << t.Text();
+}
+
+TEST_F(MarketE2E, MailListsNoNegotiationsYet) {
+  auto t = start();
+  ASSERT_TRUE(t->WaitForText("Market rules chat", kWait)) << t->Text();
+  ASSERT_NO_FATAL_FAILURE(mailNegotiations(*t));
+  ASSERT_TRUE(t->WaitForText("You have no open negotiations.", kWait)) << t->Text();
+  EXPECT_TRUE(t->WaitForText("v show closed too", kWait)) << t->Text();
+  t->Send("v");
+  ASSERT_TRUE(t->WaitForText("You have no negotiations.", kWait)) << t->Text();
+  EXPECT_TRUE(t->WaitForText("v open only", kWait)) << t->Text();
+  ASSERT_TRUE(waitFor([](const auto& r) {
+    return r.path == "/v1/negotiations" && r.query.find("status=all") != std::string::npos;
+  })) << t->Text();
+  t->Send("\x1b");
+  EXPECT_TRUE(gone(*t, "Your negotiations")) << t->Text();
+}
+
+TEST_F(MarketE2E, BuyerAndSellerMarkAnOfferReadyToProceed) {
+  auto buyer = start();
+  ASSERT_NO_FATAL_FAILURE(openAll(*buyer));
+  ASSERT_NO_FATAL_FAILURE(openThread(*buyer, "Road bike"));
+  buyer->Send("$");
+  ASSERT_TRUE(buyer->WaitForText("Negotiations on Road bike", kWait)) << buyer->Text();
+  ASSERT_TRUE(buyer->WaitForText("Press n to make an offer", kWait)) << buyer->Text();
+  buyer->Send("n");
+  ASSERT_TRUE(buyer->WaitForText("Make an offer on Road bike", kWait)) << buyer->Text();
+  ASSERT_TRUE(buyer->WaitForText("[ enter I agree ]", kWait)) << buyer->Text();  // the acknowledgement came
+  buyer->Send("offer");
+  buyer->Send("\r");
+  ASSERT_TRUE(buyer->WaitForText("Price: an offer needs an amount, or free or trade.", kWait)) << buyer->Text();
+  for (int i = 0; i < 5; ++i) buyer->Send("\x7f");
+  buyer->Send("125.50 EUR");
+  buyer->Send("\t");
+  buyer->Send("pickup Sunday");
+  buyer->Send("\r");
+  auto begun = waitFor([](const auto& r) { return r.method == "POST" && r.path == "/v1/threads/201/negotiations"; });
+  ASSERT_TRUE(begun) << buyer->Text();
+  EXPECT_EQ(begun->body, R"({"message":{"kind":"offer","price":{"kind":"amount","amount":12550,"currency":"EUR"},)"
+                         R"("terms":"pickup Sunday"},"ack_version":"3"})");
+  ASSERT_TRUE(buyer->WaitForText("Sent.", kWait)) << buyer->Text();
+  EXPECT_TRUE(buyer->WaitForText("OFFER 125.50 EUR: pickup Sunday", kWait)) << buyer->Text();
+  buyer->Send("\x1b");  // back to the list
+  ASSERT_TRUE(buyer->WaitForText("Road bike \u00b7 buyer \u00b7 with teo", kWait)) << buyer->Text();
+  buyer->Send("\x1b");
+  ASSERT_TRUE(gone(*buyer, "Negotiations on Road bike")) << buyer->Text();
+
+  auto seller = start(100, 30, "teo");
+  ASSERT_NO_FATAL_FAILURE(mailNegotiations(*seller));
+  ASSERT_TRUE(seller->WaitForText("Road bike \u00b7 seller \u00b7 with mira", kWait)) << seller->Text();
+  seller->Send("\r");
+  ASSERT_TRUE(seller->WaitForText("Negotiation \u00b7 Road bike", kWait)) << seller->Text();
+  ASSERT_TRUE(seller->WaitForText("y ready to proceed", kWait)) << seller->Text();
+  seller->Send("y");
+  ASSERT_TRUE(seller->WaitForText("THIS IS NOT ACCEPTANCE.", kWait)) << seller->Text();
+  seller->Send("y");
+  auto mark = waitFor([](const auto& r) { return r.method == "POST" && r.path.ends_with("/ready"); });
+  ASSERT_TRUE(mark) << seller->Text();
+  EXPECT_NE(mark->body.find(R"("ready":true)"), std::string::npos) << mark->body;
+  ASSERT_TRUE(seller->WaitForText("Sent.", kWait)) << seller->Text();
+  EXPECT_TRUE(seller->WaitForText("seller [x] ready", kWait)) << seller->Text();
+
+  buyer->Send("$");  // lands in the live negotiation
+  ASSERT_TRUE(buyer->WaitForText("seller [x] ready", kWait)) << buyer->Text();
+  buyer->Send("y");
+  ASSERT_TRUE(buyer->WaitForText("[ y mark ready to proceed ]", kWait)) << buyer->Text();
+  buyer->Send("y");
+  ASSERT_TRUE(buyer->WaitForText(kBothReady, kWait)) << buyer->Text();
+  EXPECT_TRUE(buyer->WaitForText("Status: ready to proceed (not accepted) \u00b7 listing pending", kWait))
+      << buyer->Text();
 }
 
 }  // namespace

@@ -1,22 +1,11 @@
-// The reader's keys on a marketplace thread: the listing's status, negotiating, and writing to the
-// author of the selected post.
-#include "client/api.hpp"
+// The reader's keys on a marketplace thread: the listing's status and writing to the author of the
+// selected post (negotiating is in neg_screen.cpp).
 #include "tui/agents/market.hpp"
 #include "tui/core/model.hpp"
 #include "tui/core/status.hpp"
 #include "tui/reading/reading.hpp"
 
 namespace nuvrel::tui {
-
-namespace {
-
-// The negotiation screens come later.
-term::Cmd notYet(Model& m) {
-  notice(m, "Not available yet.");
-  return {};
-}
-
-}  // namespace
 
 bool canSetStatus(Model& m, const readerState& r) {
   if (!readerLoaded(r) || readerConv(r) != nullptr) return false;
@@ -60,18 +49,6 @@ term::Cmd writeToAuthor(Model& m, readerState& r) {
   const threadRow& h = readerHead(r);
   openMessageAbout(m, p.AuthorKey(), h.ID, h.Market, h.Market ? "About the listing: " + h.Title : std::string());
   return {};
-}
-
-term::Cmd negotiateKey(Model& m, readerState&) { return notYet(m); }
-
-client::NegotiationAPI* negotiator(const Model& m) { return dynamic_cast<client::NegotiationAPI*>(m.d.API.get()); }
-
-term::Cmd openNegotiations(Model& m) {
-  if (negotiator(m) == nullptr) {
-    notice(m, "This board does not offer negotiations.");
-    return {};
-  }
-  return notYet(m);
 }
 
 }  // namespace nuvrel::tui

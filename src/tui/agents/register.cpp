@@ -2,6 +2,7 @@
 
 #include "tui/agents/agents_screen.hpp"
 #include "tui/agents/market.hpp"
+#include "tui/agents/negotiation.hpp"
 #include "tui/agents/state.hpp"
 #include "tui/core/board_state.hpp"
 #include "tui/core/help.hpp"
@@ -35,6 +36,7 @@ void registerAgents() {
   // The marketplace's answers.
   handle<ackTextsMsg, onAckTexts>();
   handle<listingStatusMsg, onListingStatus>();
+  registerNegotiations();
 }
 
 }  // namespace nuvrel::tui

@@ -62,6 +62,9 @@ std::string ruleLabel(const Model& m, int64_t id);
 // The reader's keys.
 // The report key in the reader: says why the selected post may not be reported, else opens the form.
 term::Cmd startReport(Model& m, readerState& r);
+// The report form for a message of the other side of a negotiation, over the overlay it returns to;
+// the rules are asked for when none are loaded.
+term::Cmd reportNegMessage(Model& m, int64_t messageID);
 // The debate chooser's options for the open thread (none when nothing applies), and the debate key.
 std::vector<std::string> debateOpts(Model& m, const readerState& r);
 term::Cmd openDebate(Model& m, readerState& r);

@@ -59,6 +59,14 @@ term::Cmd startReport(Model& m, readerState& r) {
   return cmdRules(m);
 }
 
+term::Cmd reportNegMessage(Model& m, int64_t messageID) {
+  auto f = newReportFlow(0, 0, messageID);
+  f->back = m.overlay;
+  m.overlay = f;
+  if (m.mod && m.mod->rulesLoaded) return {};
+  return cmdRules(m);
+}
+
 std::string reportFlow::what() const {
   if (post > 0) return "post #" + std::to_string(post);
   return dm > 0 ? "message" : "negotiation message";

@@ -9,6 +9,7 @@
 
 #include "links/links.hpp"
 #include "tui/core/screen.hpp"
+#include "tui/reading/reading.hpp"
 
 namespace nuvrel::tui {
 
@@ -37,8 +38,6 @@ class urlCard : public overlay, public named {
   lines body(Model& m, int width) const;
 };
 
-// Opens the card for a link over the current overlay, or says the link is not one this program opens.
-void openLinkCard(Model& m, std::string_view url, std::string_view label);
 
 // Text that comes from a link, made safe to show the way titles are.
 std::string shownText(std::string_view text);

@@ -111,6 +111,10 @@ struct convOlderMsg {
 term::Cmd onConv(Model& m, const convMsg& msg);
 term::Cmd onConvOlder(Model& m, const convOlderMsg& msg);
 
+// Opens the card for a link over the current overlay (which it returns to), or says the link is not
+// one this program opens.
+void openLinkCard(Model& m, std::string_view url, std::string_view label);
+
 // ---- thread lists ----
 
 enum listKind : int { listHome = 0, listDistrict = 1, listHot = 2, listZone = 3, listMix = 4 };

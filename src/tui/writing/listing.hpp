@@ -8,21 +8,13 @@
 #include <vector>
 
 #include "client/records.hpp"
+#include "tui/writing/writing.hpp"
 
 namespace nuvrel::tui {
 
 class Model;
 class composer;
 
-// What a field's text reads as, or the first problem worded for the member (err not empty).
-template <class T>
-struct fieldRead {
-  T value{};
-  std::string err{};
-};
-
-// "125.50 USD", "$125", "free": none for an empty text.
-fieldRead<std::optional<client::Price>> parsePriceText(std::string_view text);
 // The photo links, at most five, each a valid photo link once.
 fieldRead<std::vector<std::string>> photoList(const composer& c);
 // The listing part of the thread; none when nothing is set. A price problem comes first.

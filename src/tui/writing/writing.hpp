@@ -5,7 +5,9 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -15,6 +17,10 @@
 #include "tui/draw/rows_places.hpp"
 // Other features' forms hold editors by value, so the editor widget is part of this face.
 #include "tui/writing/editor.hpp"
+
+namespace nuvrel::client {
+struct Price;
+}
 
 namespace nuvrel::tui {
 
@@ -110,6 +116,15 @@ void openMessageAbout(Model& m, const std::string& recipient, int64_t thread, bo
 // The nuvrel and subnuvrel pickers put two blanks after the label, the Place field one.
 std::string fieldRow(Model& m, int width, bool focused, bool open, const std::string& label, const std::string& value,
                      const term::Style& valueStyle, int blanks);
+
+// What a field's text reads as, or the first problem worded for the member (err not empty).
+template <class T>
+struct fieldRead {
+  T value{};
+  std::string err{};
+};
+// A listing price as typed: "125.50 USD", "$125", "free"; none for an empty text.
+fieldRead<std::optional<client::Price>> parsePriceText(std::string_view text);
 
 // For every form with editors.
 // "%d left": the bytes still free under the editor's limit.
