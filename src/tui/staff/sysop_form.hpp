@@ -16,6 +16,7 @@
 #include "tui/areas/areas.hpp"
 #include "tui/core/screen.hpp"
 #include "tui/draw/rows_moderation.hpp"
+#include "tui/draw/rows_staff.hpp"
 #include "tui/staff/staff.hpp"
 #include "tui/writing/writing.hpp"
 
@@ -132,6 +133,11 @@ struct sysopDoneMsg {
 std::shared_ptr<sysopForm> newSysopForm(std::string head, std::vector<sysopStep> steps);
 // The index of the rule in the rule offer, 0 when it is not offered.
 int ruleStart(Model& m, int64_t ruleID);
+
+// The choosers of decisions on an opened review, appeal or after-review.
+std::shared_ptr<sysopChooser> newReviewChooser(Model& m, const reviewView& r);
+std::shared_ptr<sysopChooser> newAppealChooser(Model& m, const sysopAppealRow& a);
+std::shared_ptr<sysopChooser> newAfterChooser(Model& m, const afterRow& a);
 
 // The staff line of a failed staff request, else the write-failure text.
 std::string sysopErrLine(Model& m, const Error& err);
