@@ -105,6 +105,17 @@ TEST_F(StaffConsoleE2E, LooksUpAnAccount) {
   t->Send("\r");
   ASSERT_TRUE(WaitForRequest(*board, "GET", "/v1/users/Teo", kWait)) << t->Text();
   ASSERT_TRUE(t->WaitForText("Member since", kWait)) << t->Text();
+  t->Send("a");
+  ASSERT_TRUE(t->WaitForText("Act on Teo", kWait)) << t->Text();
+  t->Send("t");
+  ASSERT_TRUE(t->WaitForText("New trust level", kWait)) << t->Text();
+  t->Send("2\r\r");
+  ASSERT_TRUE(t->WaitForText("Set the trust level of Teo to 2? y/n", kWait)) << t->Text();
+  t->Send("y");
+  ASSERT_TRUE(t->WaitForText("Trust level set.", kWait)) << t->Text();
+  auto trust = WaitForRequest(*board, "POST", "/v1/sysop/users/Teo/trust", kWait);
+  ASSERT_TRUE(trust);
+  EXPECT_EQ(nlohmann::json::parse(trust->body), nlohmann::json::parse(R"({"level":2,"note":""})"));
   t->Send("\r");
   t->Send("nobody");
   t->Send("\r");

@@ -88,6 +88,23 @@ struct consoleBoard : staffBoard {
     note("SysopDecideAppeal " + std::to_string(id) + " " + std::string(d) + " note=" + std::string(n));
     return 1;
   }
+  Result<int64_t> SysopUserAction(const Context&, std::string_view action, std::string_view h, int64_t rule,
+                                  int64_t sec, std::string_view n) override {
+    note("SysopUserAction " + std::string(action) + " " + std::string(h) + " rule=" + std::to_string(rule) +
+         " sec=" + std::to_string(sec) + " note=" + std::string(n));
+    return 1;
+  }
+  Result<int64_t> SysopSuspendScoped(const Context&, std::string_view action, std::string_view h, std::string_view,
+                                     std::string_view, int64_t rule, int64_t sec, std::string_view,
+                                     bool organiser) override {
+    note("SysopSuspendScoped " + std::string(action) + " " + std::string(h) + " rule=" + std::to_string(rule) +
+         " sec=" + std::to_string(sec) + (organiser ? " organiser" : ""));
+    return 1;
+  }
+  Result<bool> SetSysopAgentsPosting(const Context&, bool on, std::string_view) override {
+    note(on ? "SetSysopAgentsPosting on" : "SetSysopAgentsPosting off");
+    return on;
+  }
   Result<client::AfterReviewResult> SysopAfterReviewDecide(const Context&, int64_t id, std::string_view d,
                                                            std::string_view n) override {
     note("SysopAfterReviewDecide " + std::to_string(id) + " " + std::string(d) + " note=" + std::string(n));
@@ -467,6 +484,65 @@ TEST(SysopConsole, AppealsAndAfterReviewsDecide) {
   r.mark();
   r.key("y");
   EXPECT_THAT(r.calls(), Contains("SysopAfterReviewDecide 701 confirm note="));
+}
+
+TEST(SysopConsole, AccountActions) {
+  consoleRig r;
+  r.m().mod->rules = r.m().mod->offer = {ruleOf(1, "No spam"), {.ID = 10, .Title = "No disruption", .Key = "disruption"}};
+  r.open();
+  sysopScreen& c = *r.console();
+  r.key("tab");
+  r.key("tab");
+  r.key("a");
+  EXPECT_EQ(r.m().overlay, nullptr) << "a types while the field has the keys";
+  r.key("esc");
+  r.key("a");
+  EXPECT_EQ(r.m().status.text, "Enter a handle first.");
+  c.user = sysopUser{.key = "Teo", .shown = "Teo"};
+  r.key("a");
+  auto* ch = dynamic_cast<sysopChooser*>(r.m().overlay.get());
+  ASSERT_NE(ch, nullptr);
+  EXPECT_EQ(ch->head, "Act on Teo");
+  EXPECT_THAT(ch->hints(), ElementsAre("s suspend:", "u unsuspend", "b ban:", "n unban", "t trust:", "esc cancel"));
+
+  // The disruption rule makes the suspension site-wide, confirmed by typing organiser.
+  r.key("s");
+  r.key("j");
+  r.key("enter");
+  r.key("2");
+  r.key("enter");
+  auto* f = dynamic_cast<sysopForm*>(r.m().overlay.get());
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(f->typed, "organiser");
+  EXPECT_THAT(joined(f->view(r.m(), 200, 20)), HasSubstr("Rule 10: suspend Teo everywhere for 24 hours?"));
+  for (char x : std::string("Organiser")) r.key(std::string(1, x));
+  r.mark();
+  r.key("enter");
+  EXPECT_THAT(r.calls(), Contains("SysopSuspendScoped suspend Teo rule=10 sec=86400 organiser"));
+  EXPECT_EQ(r.m().status.text, "Account suspended.");
+
+  // A ban is confirmed by typing the handle.
+  r.key("a");
+  r.key("b");
+  r.key("enter");
+  r.key("enter");
+  for (char x : std::string("teo")) r.key(std::string(1, x));
+  r.mark();
+  r.key("enter");
+  EXPECT_THAT(r.calls(), Contains("SysopUserAction ban Teo rule=1 sec=0 note="));
+
+  // Agents posting: pause is typed.
+  r.key("tab");
+  r.key("a");
+  f = dynamic_cast<sysopForm*>(r.m().overlay.get());
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(f->head, "Pause agent posting");
+  r.key("enter");
+  for (char x : std::string("pause")) r.key(std::string(1, x));
+  r.mark();
+  r.key("enter");
+  EXPECT_THAT(r.calls(), Contains("SetSysopAgentsPosting off"));
+  EXPECT_EQ(r.m().status.text, "Agent posting paused.");
 }
 
 TEST(SysopConsole, EarlierTextMarkedReported) {

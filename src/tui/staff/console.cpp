@@ -304,14 +304,19 @@ term::Cmd sysopScreen::key(Model& m, keyID id, const term::Key& k) {
         if (handleEd) handleEd->setText("");
       } else if (id == keyAct) {
         if (user) {
-          notice(m, "Not available yet.");
+          m.overlay = newUserChooser(m, *user);
         } else {
           notice(m, "Enter a handle first.");
         }
       }
       return {};
     case tabPosting:
-      if (id == keyOpen || id == keyAct) notice(m, postingLoaded ? "Not available yet." : "Loading\u2026 try again in a moment.");
+      if (id != keyOpen && id != keyAct) return {};
+      if (postingLoaded) {
+        m.overlay = newPostingForm(m, posting);
+      } else {
+        notice(m, "Loading\u2026 try again in a moment.");
+      }
       return {};
     case tabSubs:
       if ((id == keyOpen || id == keyAct) && onRow) notice(m, "Not available yet.");

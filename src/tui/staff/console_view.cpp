@@ -38,6 +38,13 @@ lines twoLineRows(const std::vector<Row>& list, const listNav& nv, int w, const 
 
 using segPair = std::pair<std::vector<seg>, std::vector<seg>>;
 
+// "<district title> / <nuvrel title>"; the loaded district's title when the row carries none.
+std::string placeOf(Model& m, const subnuvrelRow& r) {
+  std::string place = r.DistrictTitle.empty() ? districtTitle(m, r.District) : r.DistrictTitle;
+  if (!r.NuvrelTitle.empty()) place += " / " + r.NuvrelTitle;
+  return place;
+}
+
 }  // namespace
 
 std::string sysopScreen::tabBar(Model& m, int w) const {
@@ -284,8 +291,7 @@ lines sysopScreen::subsView(Model& m, int w, int) const {
   if (subs.empty()) return wrapStyled("No subnuvrel is waiting for review.", w, th.Dim);
   const auto at = now(m.d);
   return twoLineRows(subs, snav, w, th, [&](const subQueueRow& r) -> segPair {
-    std::string place = r.Row.DistrictTitle;
-    if (!r.Row.NuvrelTitle.empty()) place += " / " + r.Row.NuvrelTitle;
+    std::string place = placeOf(m, r.Row);
     std::string state = r.State;
     if (!r.Screen.empty() && r.Screen != "ok") state += " \u00b7 screening: " + r.Screen;
     return {{styled(r.Row.shown(), th.Text), styled(dot + r.Row.Title, th.Dim)},
@@ -298,9 +304,7 @@ lines sysopScreen::subsDetail(Model& m, int w) const {
   if (snav.cursor >= static_cast<int>(subs.size())) return {};
   const subQueueRow& r = subs[static_cast<size_t>(snav.cursor)];
   lines out = wrapStyled(r.Row.shown() + dot + r.Row.Title, w, th.Primary);
-  std::string in = "in " + r.Row.DistrictTitle;
-  if (!r.Row.NuvrelTitle.empty()) in += " / " + r.Row.NuvrelTitle;
-  out.push_back(textLine(w, in, th.Dim));
+  out.push_back(textLine(w, "in " + placeOf(m, r.Row), th.Dim));
   out.push_back(textLine(w, "started by " + r.Creator + dot + utcText(r.Row.Created), th.Dim));
   if (!r.Row.Steward.empty()) out.push_back(textLine(w, "steward: " + r.Row.Steward, th.Dim));
   out.push_back(textLine(w, "state: " + r.State + dot + "review: " + r.Review, th.Dim));

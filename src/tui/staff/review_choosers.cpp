@@ -11,11 +11,6 @@ namespace {
 
 using enum sysopStep;
 
-template <class R>
-Error errorOf(const R& r) {
-  return r ? Error{} : r.error();
-}
-
 std::string subject(const reviewView& r) {
   std::string s = reviewTarget(r.Sum);
   if (r.Post) return s + " by " + r.Post->Author;
@@ -48,7 +43,7 @@ sysopOpt reviewOpt(const reviewView& r, std::string key, std::string label, std:
       f->done = hide ? "Post hidden." : "Post removed.";
     }
     f->run = [id, outcome](client::API& api, const Context& c, int64_t rule, int64_t, int, const std::string& note) {
-      return errorOf(api.SysopDecideReview(c, id, outcome, rule, note));
+      return writeErr(api.SysopDecideReview(c, id, outcome, rule, note));
     };
     return f;
   };
@@ -94,7 +89,7 @@ std::shared_ptr<sysopChooser> newAppealChooser(Model&, const sysopAppealRow& a) 
   const std::string words = modLogWords(a.Action) + " (appeal #" + n + " by " + a.Appellant + ")";
   auto decide = [id](std::string decision) {
     return [id, decision](client::API& api, const Context& c, const std::string& note) {
-      return errorOf(api.SysopDecideAppeal(c, id, decision, note));
+      return writeErr(api.SysopDecideAppeal(c, id, decision, note));
     };
   };
   return chooser("Appeal #" + n + " by " + a.Appellant,
@@ -110,7 +105,7 @@ std::shared_ptr<sysopChooser> newAfterChooser(Model&, const afterRow& a) {
   const std::string words = modLogWords(a.Action);
   auto decide = [id](std::string decision) {
     return [id, decision](client::API& api, const Context& c, const std::string& note) {
-      return errorOf(api.SysopAfterReviewDecide(c, id, decision, note));
+      return writeErr(api.SysopAfterReviewDecide(c, id, decision, note));
     };
   };
   return chooser("After-review #" + n + ": " + a.Action.Actor + " " + words,

@@ -134,6 +134,17 @@ std::shared_ptr<sysopForm> newSysopForm(std::string head, std::vector<sysopStep>
 // The index of the rule in the rule offer, 0 when it is not offered.
 int ruleStart(Model& m, int64_t ruleID);
 
+// A write's outcome as a form's run gives it: none on success.
+template <class R>
+Error writeErr(const R& r) {
+  return r ? Error{} : r.error();
+}
+
+struct sysopUser;
+// The staff actions on a looked-up account, and the agents-posting switch for its current state.
+std::shared_ptr<sysopChooser> newUserChooser(Model& m, const sysopUser& u);
+std::shared_ptr<sysopForm> newPostingForm(Model& m, bool posting);
+
 // The choosers of decisions on an opened review, appeal or after-review.
 std::shared_ptr<sysopChooser> newReviewChooser(Model& m, const reviewView& r);
 std::shared_ptr<sysopChooser> newAppealChooser(Model& m, const sysopAppealRow& a);
