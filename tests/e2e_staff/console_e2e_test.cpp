@@ -93,6 +93,44 @@ TEST_F(StaffConsoleE2E, HidesAReportedPost) {
   EXPECT_TRUE(t->WaitForText("#502 message #77", kWait)) << t->Text();
 }
 
+TEST_F(StaffConsoleE2E, DecidesAnAppealAndConfirmsASubnuvrel) {
+  auto t = start("board_team", 200, 60);
+  t->Send("g");
+  t->Send("s");
+  ASSERT_TRUE(t->WaitForText("#501 post #4", kWait)) << t->Text();
+  t->Send("\t");
+  ASSERT_TRUE(t->WaitForText("#601 teo", kWait)) << t->Text();
+  t->Send("\r");
+  ASSERT_TRUE(t->WaitForText("Appeal #601 by teo", kWait)) << t->Text();
+  ASSERT_TRUE(t->WaitForText("It was on topic.", kWait)) << t->Text();
+  t->Send("a");
+  t->Send("u");
+  ASSERT_TRUE(t->WaitForText("Note for the public log", kWait)) << t->Text();
+  t->Send("\r");
+  ASSERT_TRUE(t->WaitForText("Uphold: the action stands. hid post #4 (appeal #601 by teo)? y/n", kWait)) << t->Text();
+  t->Send("y");
+  ASSERT_TRUE(t->WaitForText("Appeal upheld.", kWait)) << t->Text();
+  auto appeal = WaitForRequest(*board, "POST", "/v1/sysop/appeals/601/decide", kWait);
+  ASSERT_TRUE(appeal);
+  EXPECT_EQ(nlohmann::json::parse(appeal->body)["decision"], "upheld");
+  EXPECT_TRUE(t->WaitForText("There are no pending appeals.", kWait)) << t->Text();
+
+  t->Send("\x1b[Z");
+  t->Send("\x1b[Z");
+  ASSERT_TRUE(t->WaitForText("s/cpp-async \u00b7 Async C++", kWait)) << t->Text();
+  ASSERT_TRUE(t->WaitForText("a or enter acts on it.", kWait)) << t->Text();
+  t->Send("a");
+  ASSERT_TRUE(t->WaitForText("Subnuvrel s/cpp-async: Async C++", kWait)) << t->Text();
+  t->Send("c");
+  t->Send("\r");
+  ASSERT_TRUE(t->WaitForText("Confirm s/cpp-async: it goes live for everyone? y/n", kWait)) << t->Text();
+  t->Send("y");
+  ASSERT_TRUE(t->WaitForText("Subnuvrel confirmed.", kWait)) << t->Text();
+  auto review = WaitForRequest(*board, "POST", "/v1/sysop/subnuvrels/cpp-async/review", kWait);
+  ASSERT_TRUE(review);
+  EXPECT_EQ(nlohmann::json::parse(review->body)["decision"], "confirm");
+}
+
 TEST_F(StaffConsoleE2E, LooksUpAnAccount) {
   auto t = start("board_team", 200, 60);
   t->Send("g");

@@ -105,6 +105,17 @@ struct consoleBoard : staffBoard {
     note(on ? "SetSysopAgentsPosting on" : "SetSysopAgentsPosting off");
     return on;
   }
+  Result<int64_t> SysopReviewSubnuvrel(const Context&, std::string_view slug, std::string_view d, int64_t rule,
+                                       std::string_view) override {
+    note("SysopReviewSubnuvrel " + std::string(slug) + " " + std::string(d) + " rule=" + std::to_string(rule));
+    return 1;
+  }
+  Result<client::SubnuvrelDetail> SysopUpdateSubnuvrel(const Context&, std::string_view slug,
+                                                       const client::SysopSubnuvrelChange& c) override {
+    note("SysopUpdateSubnuvrel " + std::string(slug) + " slug=" + c.Slug.value_or("-") +
+         " steward=" + c.Steward.value_or("-") + " nuvrel=" + c.Nuvrel.value_or("-"));
+    return client::SubnuvrelDetail{};
+  }
   Result<client::AfterReviewResult> SysopAfterReviewDecide(const Context&, int64_t id, std::string_view d,
                                                            std::string_view n) override {
     note("SysopAfterReviewDecide " + std::to_string(id) + " " + std::string(d) + " note=" + std::string(n));
@@ -139,6 +150,10 @@ struct consoleRig {
     return {all.begin() + static_cast<std::ptrdiff_t>(std::min(from, all.size())), all.end()};
   }
   std::string screenText() { return r->run->text(); }
+  std::string view(int w, int h) {
+    auto* o = m().overlay.get();
+    return o ? joined(o->view(m(), w, h)) : std::string{};
+  }
   size_t from = 0;
 
   std::shared_ptr<consoleBoard> board = std::make_shared<consoleBoard>();
@@ -543,6 +558,55 @@ TEST(SysopConsole, AccountActions) {
   r.key("enter");
   EXPECT_THAT(r.calls(), Contains("SetSysopAgentsPosting off"));
   EXPECT_EQ(r.m().status.text, "Agent posting paused.");
+}
+
+TEST(SysopConsole, QueuedSubnuvrelDecisions) {
+  consoleRig r;
+  r.board->districts["programming"] = districtRecord("programming", {nuv("cpp", "C++")});
+  r.board->subs.Items = {{.Subnuvrel = {.Slug = "cpp-async", .Title = "Async C++", .District = "programming",
+                                        .Nuvrel = "cpp"},
+                          .State = "pending"}};
+  r.open();
+  sysopScreen& c = *r.console();
+  r.key("shift+tab");
+  ASSERT_EQ(c.tab, tabSubs);
+  r.mark();
+  r.key("a");
+  EXPECT_THAT(r.calls(), Contains("District programming")) << "the district's nuvrels load for the move";
+  auto* ch = dynamic_cast<sysopChooser*>(r.m().overlay.get());
+  ASSERT_NE(ch, nullptr);
+  EXPECT_EQ(ch->head, "Subnuvrel s/cpp-async: Async C++");
+
+  // The move has nowhere to go: its district has only its own nuvrel.
+  r.key("m");
+  EXPECT_THAT(r.view(80, 12), HasSubstr("Its district has no other nuvrel."));
+  r.key("esc");
+
+  r.key("a");
+  r.key("n");
+  for (char x : std::string("Async-CPP")) r.key(std::string(1, x));
+  r.key("enter");
+  r.key("enter");
+  EXPECT_THAT(r.view(80, 12), HasSubstr("Rename s/cpp-async to s/async-cpp? Mutes of it follow. y/n"));
+  r.mark();
+  r.key("y");
+  EXPECT_THAT(r.calls(), ElementsAre("SysopUpdateSubnuvrel cpp-async slug=async-cpp steward=- nuvrel=-",
+                                     "SysopSubnuvrelQueue ",
+                                     ::testing::StartsWith("ListSubnuvrels programming/cpp")));
+  EXPECT_EQ(r.m().status.text, "Subnuvrel renamed.");
+
+  r.key("a");
+  r.key("c");
+  r.key("enter");
+  r.mark();
+  r.key("y");
+  EXPECT_THAT(r.calls(), Contains("SysopReviewSubnuvrel cpp-async confirm rule=0"));
+
+  r.key("a");
+  r.key("s");
+  r.key("enter");
+  r.key("enter");
+  EXPECT_THAT(r.view(80, 12), HasSubstr("Clear the steward of s/cpp-async? y/n"));
 }
 
 TEST(SysopConsole, EarlierTextMarkedReported) {

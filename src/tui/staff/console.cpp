@@ -319,7 +319,7 @@ term::Cmd sysopScreen::key(Model& m, keyID id, const term::Key& k) {
       }
       return {};
     case tabSubs:
-      if ((id == keyOpen || id == keyAct) && onRow) notice(m, "Not available yet.");
+      if ((id == keyOpen || id == keyAct) && onRow) return openSubnuvrelSysop(m, at(subs, snav).Row);
       return {};
   }
   return {};

@@ -145,6 +145,11 @@ struct sysopUser;
 std::shared_ptr<sysopChooser> newUserChooser(Model& m, const sysopUser& u);
 std::shared_ptr<sysopForm> newPostingForm(Model& m, bool posting);
 
+// The staff chooser on a queued subnuvrel, opened with a quiet load of its district's nuvrels when
+// they are not there yet (its move offers them).
+std::shared_ptr<sysopChooser> newSubnuvrelChooser(const subnuvrelRow& row);
+term::Cmd openSubnuvrelSysop(Model& m, const subnuvrelRow& row);
+
 // The choosers of decisions on an opened review, appeal or after-review.
 std::shared_ptr<sysopChooser> newReviewChooser(Model& m, const reviewView& r);
 std::shared_ptr<sysopChooser> newAppealChooser(Model& m, const sysopAppealRow& a);
