@@ -379,6 +379,20 @@ TEST(SysopConsole, OpeningAReviewLoadsItAndItsThread) {
   EXPECT_THAT(ch->hints(), ElementsAre("n no", "esc cancel"));
 }
 
+TEST(SysopConsole, ClickAndWheel) {
+  reviewRig r;
+  r.open();
+  sysopScreen& c = *r.console();
+  auto items = c.listItems(r.m(), 40, 20);
+  ASSERT_TRUE(items);
+  EXPECT_EQ(items->top, 1) << "rows start below the tab bar";
+  EXPECT_EQ(items->itemAt(1 + items->rowH + items->gap), 1);
+  EXPECT_EQ(items->itemAt(0), std::nullopt);
+  EXPECT_EQ(c.wheelStep(r.m()), 1);
+  r.key("enter");
+  EXPECT_EQ(c.wheelStep(r.m()), 3) << "an open item scrolls by three";
+}
+
 TEST(SysopConsole, ThreadContextAtTheEnds) {
   client::Thread t;
   for (int i = 1; i <= 6; ++i) t.Posts.push_back(post(i, "a", "p" + std::to_string(i)));

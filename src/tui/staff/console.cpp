@@ -109,6 +109,15 @@ std::string sysopScreen::location(Model&) {
 
 int sysopScreen::wheelStep(Model&) { return item || tab >= tabUsers ? 3 : 1; }
 
+std::optional<tui::listItems> sysopScreen::listItems(Model& m, int, int) {
+  listNav* nv = nav();
+  const int n = rows();
+  if (nv == nullptr || n == 0 || (item && !itemBeside(m))) return std::nullopt;
+  tui::listItems it = nv->items(n);
+  it.top = 1;  // below the tab bar
+  return it;
+}
+
 term::Cmd sysopScreen::init(Model& m) {
   if (!handleEd) {
     handleEd = newEditor(edHandle, 0);

@@ -115,7 +115,7 @@ term::Cmd cmdSysopUser(Model& m, std::string handle);
 term::Cmd cmdSysopReview(Model& m, int64_t id);
 term::Cmd cmdSysopThread(Model& m, int64_t thread, int64_t review);
 
-class sysopScreen : public screen, public textFocuser, public wheelStepper {
+class sysopScreen : public screen, public textFocuser, public wheelStepper, public itemLister {
  public:
   sysopTab tab = tabQueue;
   std::vector<reviewRow> queue{};
@@ -145,6 +145,7 @@ class sysopScreen : public screen, public textFocuser, public wheelStepper {
   bool capturing() const override { return textFocus(); }
   bool textFocus() const override { return tab == tabUsers && editing && !item; }
   int wheelStep(Model& m) override;
+  std::optional<tui::listItems> listItems(Model& m, int width, int height) override;
   term::Cmd init(Model& m) override;
   term::Cmd update(Model& m, const term::Msg& msg) override;
   term::Cmd key(Model& m, keyID id, const term::Key& k) override;
