@@ -38,9 +38,9 @@ lines twoLineRows(const std::vector<Row>& list, const listNav& nv, int w, const 
 
 using segPair = std::pair<std::vector<seg>, std::vector<seg>>;
 
-// "<district title> / <nuvrel title>"; the loaded district's title when the row carries none.
+// "<district title> / <nuvrel title>", the district's title as the model knows it.
 std::string placeOf(Model& m, const subnuvrelRow& r) {
-  std::string place = r.DistrictTitle.empty() ? districtTitle(m, r.District) : r.DistrictTitle;
+  std::string place = placeText(m, r.District, "");
   if (!r.NuvrelTitle.empty()) place += " / " + r.NuvrelTitle;
   return place;
 }
