@@ -56,6 +56,7 @@ struct subnuvrelRow {
   // "s/" and the slug as a tag.
   std::string shown() const;
 };
+subnuvrelRow rowSubnuvrel(const client::Subnuvrel& s);
 // The first page of the subnuvrels under one nuvrel.
 struct subTreeState {
   std::vector<subnuvrelRow> rows{};

@@ -41,7 +41,6 @@ struct subDetailMsg {
 };
 
 std::vector<nuvrelRow> rowNuvrels(const std::vector<client::Nuvrel>& ns);
-subnuvrelRow rowSubnuvrel(const client::Subnuvrel& s);
 // Leaves out the records whose slug cleans to nothing.
 std::vector<subnuvrelRow> rowSubnuvrels(const std::vector<client::Subnuvrel>& ss);
 struct subDetail : subnuvrelRow {

@@ -108,10 +108,6 @@ int64_t topNotice(const Model& m);
 void setBanned(Model& m);
 // A loaded "unsuspend" notice is newer than the ID.
 bool liftedAfter(const Model& m, int64_t id);
-// "rule 7: <title>" with the loaded title, else the fallback; "rule 7" when neither has one.
-std::string ruleLabelOr(const Model& m, int64_t id, std::string_view fallback);
-// The entries that are not blank, joined with " · ".
-std::string joinDot(const std::vector<std::string>& parts);
 
 // The handlers of the two loads; taking the member's notices in also expands their own hidden
 // posts in the reader.

@@ -4,6 +4,7 @@
 #include "tui/core/switch.hpp"
 #include "tui/core/status.hpp"
 #include "tui/moderation/moderation.hpp"
+#include "tui/staff/console.hpp"
 #include "tui/staff/nuvrel_subs.hpp"
 #include "tui/staff/sysop_form.hpp"
 
@@ -13,6 +14,9 @@ void registerStaff() {
   // Messages.
   handle<nuvrelSubsDoneMsg, onNuvrelSubsDone>();
   handle<sysopDoneMsg, onSysopDone>();
+  // Screens: the console is made once by "g" "s" (its gate lets only staff through).
+  registerGotoScreen("s", [](Model&) -> std::shared_ptr<screen> { return std::make_shared<sysopScreen>(); });
+  registerContext(typeid(sysopScreen), ctxSysop);
   // Keys.
   // a in the reader opens the thread's staff chooser, for sysop only.
   registerKeyGate(keyAct, ctxReader, isSysop);

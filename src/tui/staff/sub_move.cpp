@@ -124,8 +124,7 @@ std::shared_ptr<sysopForm> newSubnuvrelMoveForm(Model&, const std::string& distr
     auto form = self.lock();
     const std::string key = form ? form->nuvrel.key : std::string{};
     auto [n, s] = key.empty() ? std::pair{nuvrel, std::string{}} : splitKey(key);
-    auto r = api.SysopMoveThreadInto(c, id, n, s, note);
-    return r ? Error{} : r.error();
+    return writeErr(api.SysopMoveThreadInto(c, id, n, s, note));
   };
   f->done = "Thread moved.";
   f->after = [district, id, nuvrel](Model& m) { return moveReload(m, district, id, nuvrel); };

@@ -9,8 +9,11 @@
 #include "tui/core/limits.hpp"
 #include "tui/core/model.hpp"
 #include "tui/core/refresh.hpp"
+#include "tui/core/keys.hpp"
+#include "tui/core/stack.hpp"
 #include "tui/core/status.hpp"
 #include "tui/moderation/moderation.hpp"
+#include "tui/staff/console.hpp"
 #include "tui/staff/nuvrel_subs.hpp"
 #include "tui/staff/sysop_form.hpp"
 
@@ -62,7 +65,16 @@ term::Cmd sysopRefused(Model& m, const Error& err) {
   if (codeOf(err) != "sysop_only") return {};
   dropRole(m);
   if (staffOverlay(m.overlay)) m.overlay.reset();
-  // The console's own steps (its removal from the stack, the reader it opened) come with the console.
+  if (screen* console = gotoHeld(m, "s")) {
+    const bool onTop = &top(m) == console;
+    std::erase_if(m.stack, [console](const auto& s) { return s.get() == console; });
+    if (m.stack.empty()) m.stack.push_back(homeScr(m));
+    if (onTop) {
+      m.reader.reset();
+      m.focus = paneList;
+    }
+    m.gotoScr.erase("s");
+  }
   notice(m, "You no longer have sysop access. The sysop screen has closed.");
   return cmdMe(m);
 }
@@ -109,8 +121,11 @@ term::Cmd onSysopDone(Model& m, const sysopDoneMsg& msg) {
     writeSucceeded(m);
     dropForm(m, id);
     notice(m, f.done);
-    // Without a console there is nothing of its own to reload: the hook, or nothing.
-    if (f.after) out = f.after(m);
+    if (f.after) {
+      out = f.after(m);
+    } else if (sysopScreen* console = heldConsole(m)) {
+      out = console->reloadAfterDecision(m);
+    }
   } else if (netFailure(msg.err)) {
     m.offline = true;
     f.errText = offlineText(doingThat);
@@ -118,6 +133,10 @@ term::Cmd onSysopDone(Model& m, const sysopDoneMsg& msg) {
     out = sysopRefused(m, msg.err);
   } else {
     f.errText = sysopErrLine(m, msg.err);
+    // The page beneath the form shows the post as it now stands.
+    if (sysopScreen* console = heldConsole(m); console && codeOf(msg.err) == "content_changed") {
+      out = console->reloadReview(m);
+    }
   }
   after(m);
   return out;

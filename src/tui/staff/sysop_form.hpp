@@ -16,6 +16,7 @@
 #include "tui/areas/areas.hpp"
 #include "tui/core/screen.hpp"
 #include "tui/draw/rows_moderation.hpp"
+#include "tui/draw/rows_staff.hpp"
 #include "tui/staff/staff.hpp"
 #include "tui/writing/writing.hpp"
 
@@ -132,6 +133,27 @@ struct sysopDoneMsg {
 std::shared_ptr<sysopForm> newSysopForm(std::string head, std::vector<sysopStep> steps);
 // The index of the rule in the rule offer, 0 when it is not offered.
 int ruleStart(Model& m, int64_t ruleID);
+
+// A write's outcome as a form's run gives it: none on success.
+template <class R>
+Error writeErr(const R& r) {
+  return r ? Error{} : r.error();
+}
+
+struct sysopUser;
+// The staff actions on a looked-up account, and the agents-posting switch for its current state.
+std::shared_ptr<sysopChooser> newUserChooser(Model& m, const sysopUser& u);
+std::shared_ptr<sysopForm> newPostingForm(Model& m, bool posting);
+
+// The staff chooser on a queued subnuvrel, opened with a quiet load of its district's nuvrels when
+// they are not there yet (its move offers them).
+std::shared_ptr<sysopChooser> newSubnuvrelChooser(const subnuvrelRow& row);
+term::Cmd openSubnuvrelSysop(Model& m, const subnuvrelRow& row);
+
+// The choosers of decisions on an opened review, appeal or after-review.
+std::shared_ptr<sysopChooser> newReviewChooser(Model& m, const reviewView& r);
+std::shared_ptr<sysopChooser> newAppealChooser(Model& m, const sysopAppealRow& a);
+std::shared_ptr<sysopChooser> newAfterChooser(Model& m, const afterRow& a);
 
 // The staff line of a failed staff request, else the write-failure text.
 std::string sysopErrLine(Model& m, const Error& err);

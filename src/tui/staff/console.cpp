@@ -1,0 +1,396 @@
+// The staff console's state: its loads and their folds, the tabs, the handle field and the keys.
+#include "tui/staff/console.hpp"
+
+#include <algorithm>
+
+#include "base/strutil.hpp"
+#include "base/vecutil.hpp"
+#include "client/api.hpp"
+#include "client/errors.hpp"
+#include "term/messages.hpp"
+#include "tui/core/apicmd.hpp"
+#include "tui/core/bindings.hpp"
+#include "tui/core/keys.hpp"
+#include "tui/core/model.hpp"
+#include "tui/core/stack.hpp"
+#include "tui/core/status.hpp"
+#include "tui/draw/errtext.hpp"
+#include "tui/draw/rows.hpp"
+#include "tui/staff/sysop_form.hpp"
+
+namespace nuvrel::tui {
+
+namespace {
+
+bool notFound(const Error& err) {
+  const client::APIError* e = client::AsAPIError(err);
+  return e != nullptr && e->Status == 404;
+}
+
+// A service without that queue answers 404: an empty tab, not a failure.
+bool noSuchQueue(const Error& err) {
+  const client::APIError* e = client::AsAPIError(err);
+  return e != nullptr && e->Status == 404 && e->Code != "sysop_only";
+}
+
+}  // namespace
+
+const std::array<std::string, sysopTabCount>& sysopTabNames() {
+  static const std::array<std::string, sysopTabCount> names = {"QUEUE",          "APPEALS",      "USERS",
+                                                               "AGENTS POSTING", "AFTER-REVIEW", "SUBNUVRELS"};
+  return names;
+}
+
+sysopScreen* heldConsole(Model& m) { return dynamic_cast<sysopScreen*>(gotoHeld(m, "s")); }
+
+term::Cmd cmdSysopQueue(Model& m) {
+  return apiValueCmd<sysopQueueMsg, &sysopQueueMsg::list>(
+      m.d, [](client::API& a, const Context& c) { return a.SysopQueue(c); });
+}
+term::Cmd cmdSysopAppeals(Model& m) {
+  return apiValueCmd<sysopAppealsMsg, &sysopAppealsMsg::list>(
+      m.d, [](client::API& a, const Context& c) { return a.SysopAppeals(c, false); });
+}
+term::Cmd cmdSysopPosting(Model& m) {
+  return apiValueCmd<sysopPostingMsg, &sysopPostingMsg::on>(
+      m.d, [](client::API& a, const Context& c) { return a.SysopAgentsPosting(c); });
+}
+term::Cmd cmdSysopAfter(Model& m) {
+  return apiValueCmd<sysopAfterMsg, &sysopAfterMsg::list>(
+      m.d, [](client::API& a, const Context& c) { return a.SysopAfterReviews(c, false); });
+}
+term::Cmd cmdSysopSubs(Model& m) {
+  return apiValueCmd<sysopSubsMsg, &sysopSubsMsg::q>(
+      m.d, [](client::API& a, const Context& c) { return a.SysopSubnuvrelQueue(c, ""); });
+}
+term::Cmd cmdSysopUser(Model& m, std::string handle) {
+  return apiValueCmd<sysopUserMsg, &sysopUserMsg::p>(
+      m.d, [handle](client::API& a, const Context& c) { return a.Profile(c, handle); }, sysopUserMsg{.key = handle});
+}
+term::Cmd cmdSysopReview(Model& m, int64_t id) {
+  return apiValueCmd<sysopReviewMsg, &sysopReviewMsg::d>(
+      m.d, [id](client::API& a, const Context& c) { return a.SysopReview(c, id); }, sysopReviewMsg{.id = id});
+}
+term::Cmd cmdSysopThread(Model& m, int64_t thread, int64_t review) {
+  return apiValueCmd<sysopThreadMsg, &sysopThreadMsg::t>(
+      m.d, [thread](client::API& a, const Context& c) { return a.Thread(c, thread); },
+      sysopThreadMsg{.review = review});
+}
+
+std::vector<subQueueRow> rowSubQueue(const std::vector<client::SubnuvrelQueueItem>& items) {
+  std::vector<subQueueRow> out;
+  for (const auto& it : items) {
+    if (cleanTag(it.Subnuvrel.Slug).empty()) continue;
+    out.push_back({.Row = rowSubnuvrel(it.Subnuvrel),
+                   .State = cleanTag(it.State),
+                   .Creator = cleanHandle(it.Creator),
+                   .Review = cleanTag(it.Review),
+                   .Queued = unixMs(it.QueuedAt),
+                   .Screen = cleanTag(it.Screen),
+                   .Reason = oneLine(cleanTitle(it.ScreenReason))});
+  }
+  return out;
+}
+
+std::string reviewTarget(const reviewRow& r) {
+  return r.DM ? "message #" + std::to_string(r.MS) : "post #" + std::to_string(r.Post);
+}
+
+std::string reviewRule(Model& m, const reviewRow& r) {
+  const std::string id = "rule " + std::to_string(r.RuleID);
+  if (const std::string t = ruleTitle(m, r.RuleID); !t.empty()) return id + ": " + t;
+  if (!r.RuleKey.empty()) return id + ": " + r.RuleKey;
+  return id;
+}
+
+std::string sysopScreen::location(Model&) {
+  return "Sysop \u00b7 " + strutil::AsciiLower(sysopTabNames()[static_cast<size_t>(tab)]);
+}
+
+int sysopScreen::wheelStep(Model&) { return item || tab >= tabUsers ? 3 : 1; }
+
+std::optional<tui::listItems> sysopScreen::listItems(Model& m, int, int) {
+  listNav* nv = nav();
+  const int n = rows();
+  if (nv == nullptr || n == 0 || (item && !itemBeside(m))) return std::nullopt;
+  tui::listItems it = nv->items(n);
+  it.top = 1;  // below the tab bar
+  return it;
+}
+
+term::Cmd sysopScreen::init(Model& m) {
+  if (!handleEd) {
+    handleEd = newEditor(edHandle, 0);
+    editing = true;
+  }
+  return term::Batch({cmdSysopQueue(m), cmdSysopAppeals(m), cmdSysopPosting(m), cmdSysopAfter(m), cmdSysopSubs(m)});
+}
+
+term::Cmd sysopScreen::setTab(Model& m, int delta) {
+  tab = static_cast<sysopTab>(((tab + delta) % sysopTabCount + sysopTabCount) % sysopTabCount);
+  editing = tab == tabUsers && !user;
+  switch (tab) {
+    case tabQueue: return cmdSysopQueue(m);
+    case tabAppeals: return cmdSysopAppeals(m);
+    case tabPosting: return cmdSysopPosting(m);
+    case tabAfter: return cmdSysopAfter(m);
+    case tabSubs: return cmdSysopSubs(m);
+    case tabUsers: return {};
+  }
+  return {};
+}
+
+std::string sysopScreen::afterWaiting() const {
+  if (afterPending <= 0) return {};
+  if (afterPending == 1) return "1 moderation-agent action waits for after-review (tab to AFTER-REVIEW).";
+  return std::to_string(afterPending) + " moderation-agent actions wait for after-review (tab to AFTER-REVIEW).";
+}
+
+term::Cmd failSysop(Model& m, std::string_view what, const Error& err) {
+  const client::APIError* e = client::AsAPIError(err);
+  if (e != nullptr && e->Code == "sysop_only") return sysopRefused(m, err);
+  fail(m, what, err);
+  return {};
+}
+
+term::Cmd sysopScreen::update(Model& m, const term::Msg& msg) {
+  if (const auto* a = msg.as<sysopQueueMsg>()) {
+    if (a->err) return failSysop(m, "load the queue", a->err);
+    online(m);
+    queue = rowReviews(a->list);
+    queueLoaded = true;
+    return {};
+  }
+  if (const auto* a = msg.as<sysopAppealsMsg>()) {
+    if (a->err) return failSysop(m, "load the appeals", a->err);
+    appeals = rowSysopAppeals(a->list);
+    appealsLoaded = true;
+    return {};
+  }
+  if (const auto* a = msg.as<sysopPostingMsg>()) {
+    if (a->err) return failSysop(m, "load the agent posting switch", a->err);
+    posting = a->on;
+    postingLoaded = true;
+    return {};
+  }
+  if (const auto* a = msg.as<sysopAfterMsg>()) {
+    if (a->err && !noSuchQueue(a->err)) return failSysop(m, "load the after-review list", a->err);
+    after = a->err ? std::vector<afterRow>{} : rowAfterReviews(a->list.Items);
+    afterPending = a->err ? 0 : a->list.Pending;
+    afterLoaded = true;
+    return {};
+  }
+  if (const auto* a = msg.as<sysopSubsMsg>()) {
+    if (a->err && !noSuchQueue(a->err)) return failSysop(m, "load the subnuvrel queue", a->err);
+    subs = a->err ? std::vector<subQueueRow>{} : rowSubQueue(a->q.Items);
+    subsLoaded = true;
+    return {};
+  }
+  if (const auto* a = msg.as<sysopUserMsg>()) return foldUser(m, *a);
+  if (const auto* a = msg.as<sysopReviewMsg>()) return foldReview(m, *a);
+  if (const auto* a = msg.as<sysopThreadMsg>()) return foldThread(*a);
+  return {};
+}
+
+term::Cmd sysopScreen::foldUser(Model& m, const sysopUserMsg& msg) {
+  if (!user && !userLoading) return {};
+  userLoading = false;
+  const std::string field = handleEd ? std::string(strutil::TrimSpace(handleEd->text())) : std::string{};
+  if (!strutil::EqualFold(msg.key, field) && !(user && strutil::EqualFold(msg.key, user->key))) return {};
+  if (msg.err) {
+    user.reset();
+    if (notFound(msg.err)) {
+      userErr = "There is no such person.";
+      return {};
+    }
+    const client::APIError* e = client::AsAPIError(msg.err);
+    if (e != nullptr && e->Code == "sysop_only") return sysopRefused(m, msg.err);
+    userErr = sysopErrLine(m, msg.err);
+    return {};
+  }
+  user = sysopUser{.key = msg.key, .shown = cleanHandle(msg.key), .p = rowProfile(msg.p)};
+  userErr.clear();
+  return {};
+}
+
+term::Cmd sysopScreen::foldReview(Model& m, const sysopReviewMsg& msg) {
+  if (!item || !item->isReview() || item->id != msg.id) return {};
+  item->loading = false;
+  item->lw = 0;
+  if (msg.err) {
+    const client::APIError* e = client::AsAPIError(msg.err);
+    if (e != nullptr && e->Code == "sysop_only") return sysopRefused(m, msg.err);
+    item->err = sysopErrLine(m, msg.err);
+    return {};
+  }
+  item->review = rowReviewDetail(msg.d);
+  item->err.clear();
+  item->ctx.clear();
+  item->ctxDone = false;
+  const reviewView& r = *item->review;
+  if (r.ThreadID > 0 && r.Post) return cmdSysopThread(m, r.ThreadID, item->id);
+  item->ctxDone = true;
+  return {};
+}
+
+term::Cmd sysopScreen::foldThread(const sysopThreadMsg& msg) {
+  if (!item || !item->isReview() || item->id != msg.review || !item->review) return {};
+  item->ctxDone = true;
+  item->lw = 0;
+  if (msg.err) return {};
+  if (item->review->Post) item->ctx = threadContext(item->review->Post->ID, msg.t);
+  return {};
+}
+
+term::Cmd sysopScreen::reloadAfterDecision(Model& m) {
+  item.reset();
+  return term::Batch({cmdSysopQueue(m), cmdSysopAppeals(m), cmdSysopPosting(m), cmdSysopAfter(m),
+                      refreshModLogIfOpen(m)});
+}
+
+term::Cmd sysopScreen::reloadReview(Model& m) {
+  if (!item || !item->isReview()) return {};
+  item->loading = true;
+  return cmdSysopReview(m, item->id);
+}
+
+listNav* sysopScreen::nav() {
+  switch (tab) {
+    case tabQueue: return &qnav;
+    case tabAppeals: return &anav;
+    case tabAfter: return &fnav;
+    case tabSubs: return &snav;
+    default: return nullptr;
+  }
+}
+
+int sysopScreen::rows() const {
+  switch (tab) {
+    case tabQueue: return static_cast<int>(queue.size());
+    case tabAppeals: return static_cast<int>(appeals.size());
+    case tabAfter: return static_cast<int>(after.size());
+    case tabSubs: return static_cast<int>(subs.size());
+    default: return 0;
+  }
+}
+
+term::Cmd sysopScreen::key(Model& m, keyID id, const term::Key& k) {
+  if (id == keyTab) {
+    item.reset();
+    return setTab(m, keyName(k) == "shift+tab" ? -1 : 1);
+  }
+  if (item) return itemKey(m, id);
+  if (id == keyBack) return pop(m);
+  const int n = rows();
+  if (listNav* nv = nav(); nv && nv->move(id, n)) return {};
+  const bool onRow = nav() != nullptr && nav()->cursor < n;
+  const auto at = [](const auto& list, const listNav& nv) { return list[static_cast<size_t>(nv.cursor)]; };
+  switch (tab) {
+    case tabQueue:
+      if (id == keyOpen && onRow) {
+        item = sysopItem{.id = at(queue, qnav).ID, .loading = true};
+        return cmdSysopReview(m, item->id);
+      }
+      if (id == keyAct) notice(m, "Open the review first (enter), then act on it.");
+      return {};
+    case tabAppeals:
+      if (id == keyOpen && onRow) {
+        const sysopAppealRow r = at(appeals, anav);
+        item = sysopItem{.appeal = true, .id = r.ID, .ap = r};
+      }
+      if (id == keyAct) notice(m, "Open the appeal first (enter), then act on it.");
+      return {};
+    case tabAfter:
+      if (id == keyOpen && onRow) {
+        const afterRow r = at(after, fnav);
+        item = sysopItem{.id = r.ID, .aft = r};
+      }
+      if (id == keyAct) notice(m, "Open the item first (enter), then act on it.");
+      return {};
+    case tabUsers:
+      if (id == keyOpen) {
+        editing = true;
+        if (handleEd) handleEd->setText("");
+      } else if (id == keyAct) {
+        if (user) {
+          m.overlay = newUserChooser(m, *user);
+        } else {
+          notice(m, "Enter a handle first.");
+        }
+      }
+      return {};
+    case tabPosting:
+      if (id != keyOpen && id != keyAct) return {};
+      if (postingLoaded) {
+        m.overlay = newPostingForm(m, posting);
+      } else {
+        notice(m, "Loading\u2026 try again in a moment.");
+      }
+      return {};
+    case tabSubs:
+      if ((id == keyOpen || id == keyAct) && onRow) return openSubnuvrelSysop(m, at(subs, snav).Row);
+      return {};
+  }
+  return {};
+}
+
+term::Cmd sysopScreen::typed(Model& m, const term::Msg& msg) {
+  if (!handleEd) return {};
+  if (const auto* p = msg.as<term::PasteMsg>()) {
+    handleEd->max = m.limits.HandleMax;
+    if (!p->text.empty()) handleEd->insert(p->text);
+    return {};
+  }
+  const auto* k = msg.as<term::KeyPressMsg>();
+  if (k == nullptr) return {};
+  const std::string s = keyName(*k);
+  if (s == "esc") {
+    editing = false;
+    return {};
+  }
+  if (s == "tab") return setTab(m, 1);
+  if (s == "shift+tab") return setTab(m, -1);
+  if (s == "enter") {
+    const std::string handle(strutil::TrimSpace(handleEd->text()));
+    if (handle.empty()) return {};
+    editing = false;
+    userLoading = true;
+    user.reset();
+    userErr.clear();
+    return cmdSysopUser(m, handle);
+  }
+  handleEd->max = m.limits.HandleMax;
+  handleEd->key(*k, std::max(m.w - 3, 2));
+  return {};
+}
+
+std::vector<std::string> sysopScreen::hints(Model&) {
+  std::vector<std::string> out = hsc(ctxSysop, {keyBack});
+  if (item) {
+    out.emplace_back("\u2191\u2193 scroll");
+    if (item->review || item->ap || item->aft) vecutil::Append(out, hsc(ctxSysop, {keyAct}));
+    vecutil::Append(out, hs({keyGo, keyHelp}));
+    return out;
+  }
+  vecutil::Append(out, hsc(ctxSysop, {keyQuit, keyDown, keyTab}));
+  switch (tab) {
+    case tabQueue:
+    case tabAppeals:
+    case tabAfter:
+      if (rows() > 0) vecutil::Append(out, hsc(ctxSysop, {keyOpen}));
+      break;
+    case tabUsers:
+      out.emplace_back("enter handle");
+      if (user) vecutil::Append(out, hsc(ctxSysop, {keyAct}));
+      break;
+    case tabPosting: vecutil::Append(out, hsc(ctxSysop, {keyAct})); break;
+    case tabSubs:
+      if (rows() > 0) vecutil::Append(out, hsc(ctxSysop, {keyAct}));
+      break;
+  }
+  vecutil::Append(out, hs({keyGo, keyHelp}));
+  std::erase(out, std::string{});
+  return out;
+}
+
+}  // namespace nuvrel::tui

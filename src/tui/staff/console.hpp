@@ -1,0 +1,190 @@
+// The staff console: six tabs of the board's staff queues, an account looked up by handle, and the
+// opened item a decision is taken on.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "base/errors.hpp"
+#include "client/records.hpp"
+#include "client/records_staff.hpp"
+#include "term/cmd.hpp"
+#include "tui/areas/areas.hpp"
+#include "tui/core/screen.hpp"
+#include "tui/draw/rows_people.hpp"
+#include "tui/draw/rows_staff.hpp"
+#include "tui/moderation/moderation.hpp"
+#include "tui/writing/writing.hpp"
+
+namespace nuvrel::tui {
+
+enum sysopTab : int { tabQueue = 0, tabAppeals = 1, tabUsers = 2, tabPosting = 3, tabAfter = 4, tabSubs = 5 };
+inline constexpr int sysopTabCount = 6;
+const std::array<std::string, sysopTabCount>& sysopTabNames();
+
+struct sysopUser {
+  std::string key{};    // as typed, trimmed: what is sent
+  std::string shown{};  // cleaned as a handle
+  profileRow p{};
+};
+
+struct subQueueRow {
+  subnuvrelRow Row{};
+  std::string State{};
+  std::string Creator{};
+  std::string Review{};
+  int64_t Queued = 0;
+  std::string Screen{};
+  std::string Reason{};
+};
+// Items whose slug cleans to nothing are left out.
+std::vector<subQueueRow> rowSubQueue(const std::vector<client::SubnuvrelQueueItem>& items);
+
+struct sysopItem {
+  bool appeal = false;
+  int64_t id = 0;
+  bool loading = false;
+  std::string err{};
+  std::optional<reviewView> review{};
+  std::optional<sysopAppealRow> ap{};
+  std::optional<afterRow> aft{};
+  std::vector<std::string> ctx{};
+  bool ctxDone = false;
+  int scroll = 0;
+  lines built{};
+  int lw = 0;  // the width built for; 0: build again
+  int fit = 1;
+
+  bool isReview() const { return !aft && !appeal; }
+  lines build(Model& m, int w) const;
+};
+
+// "message #<n>" or "post #<n>".
+std::string reviewTarget(const reviewRow& r);
+// "rule <id>: <title>", else "rule <id>: <key>", else "rule <id>".
+std::string reviewRule(Model& m, const reviewRow& r);
+// Two posts either side of the reported one, "> " on it.
+std::vector<std::string> threadContext(int64_t postID, const client::Thread& t);
+lines agentNoteLines(const std::string& note, int w, const Theme& th);
+
+struct sysopQueueMsg {
+  std::vector<client::ReviewSummary> list{};
+  Error err{};
+};
+struct sysopAppealsMsg {
+  std::vector<client::SysopAppeal> list{};
+  Error err{};
+};
+struct sysopPostingMsg {
+  bool on = false;
+  Error err{};
+};
+struct sysopAfterMsg {
+  client::AfterReviewList list{};
+  Error err{};
+};
+struct sysopSubsMsg {
+  client::SubnuvrelQueue q{};
+  Error err{};
+};
+struct sysopUserMsg {
+  std::string key{};
+  client::Profile p{};
+  Error err{};
+};
+struct sysopReviewMsg {
+  int64_t id = 0;
+  client::ReviewDetail d{};
+  Error err{};
+};
+struct sysopThreadMsg {
+  int64_t review = 0;
+  client::Thread t{};
+  Error err{};
+};
+
+term::Cmd cmdSysopQueue(Model& m);
+term::Cmd cmdSysopAppeals(Model& m);
+term::Cmd cmdSysopPosting(Model& m);
+term::Cmd cmdSysopAfter(Model& m);
+term::Cmd cmdSysopSubs(Model& m);
+term::Cmd cmdSysopUser(Model& m, std::string handle);
+term::Cmd cmdSysopReview(Model& m, int64_t id);
+term::Cmd cmdSysopThread(Model& m, int64_t thread, int64_t review);
+
+class sysopScreen : public screen, public textFocuser, public wheelStepper, public itemLister {
+ public:
+  sysopTab tab = tabQueue;
+  std::vector<reviewRow> queue{};
+  bool queueLoaded = false;
+  listNav qnav{};
+  std::vector<sysopAppealRow> appeals{};
+  bool appealsLoaded = false;
+  listNav anav{};
+  std::optional<editor> handleEd{};
+  bool editing = false;
+  std::optional<sysopUser> user{};
+  std::string userErr{};
+  bool userLoading = false;
+  bool posting = false;
+  bool postingLoaded = false;
+  std::vector<afterRow> after{};
+  bool afterLoaded = false;
+  int64_t afterPending = 0;
+  listNav fnav{};
+  std::vector<subQueueRow> subs{};
+  bool subsLoaded = false;
+  listNav snav{};
+  std::optional<sysopItem> item{};
+
+  std::string name() const override { return "SYSOP"; }
+  std::string location(Model& m) override;
+  bool capturing() const override { return textFocus(); }
+  bool textFocus() const override { return tab == tabUsers && editing && !item; }
+  int wheelStep(Model& m) override;
+  std::optional<tui::listItems> listItems(Model& m, int width, int height) override;
+  term::Cmd init(Model& m) override;
+  term::Cmd update(Model& m, const term::Msg& msg) override;
+  term::Cmd key(Model& m, keyID id, const term::Key& k) override;
+  term::Cmd typed(Model& m, const term::Msg& msg) override;
+  std::vector<std::string> hints(Model& m) override;
+  void sync(Model& m, int width, int height) override;
+  lines view(Model& m, int width, int height) override;
+  lines detail(Model& m, int width, int height) override;
+
+  term::Cmd setTab(Model& m, int delta);
+  std::string afterWaiting() const;
+  // The first line of the list pane for the width.
+  std::string tabBar(Model& m, int w) const;
+  // The four lists a decision may change, and the mod log when it shows.
+  term::Cmd reloadAfterDecision(Model& m);
+  // The open review loads again beneath a form (its post changed).
+  term::Cmd reloadReview(Model& m);
+
+  lines subsView(Model& m, int w, int h) const;
+  lines subsDetail(Model& m, int w) const;
+
+ private:
+  term::Cmd itemKey(Model& m, keyID id);
+  term::Cmd foldReview(Model& m, const sysopReviewMsg& msg);
+  term::Cmd foldThread(const sysopThreadMsg& msg);
+  term::Cmd foldUser(Model& m, const sysopUserMsg& msg);
+  // The item sits in the reader pane beside the list.
+  bool itemBeside(Model& m) const;
+  lines tabBody(Model& m, int w, int h) const;
+  lines usersBody(Model& m, int w) const;
+  lines preview(Model& m, int w) const;
+  listNav* nav();
+  int rows() const;
+  int listW_ = 0, bodyH_ = 0;
+};
+
+// The console when it was made and staff access has not been lost since; nullptr otherwise.
+sysopScreen* heldConsole(Model& m);
+// Reports a failed console load: the loss of staff access for "sysop_only", else the status line.
+term::Cmd failSysop(Model& m, std::string_view what, const Error& err);
+
+}  // namespace nuvrel::tui

@@ -1,0 +1,111 @@
+// The staff actions on one looked-up account, and the board-wide switch that lets agents post.
+#include <memory>
+
+#include "client/api.hpp"
+#include "tui/staff/console.hpp"
+#include "tui/staff/sysop_form.hpp"
+
+namespace nuvrel::tui {
+
+namespace {
+
+using enum sysopStep;
+
+std::string ruleText(const ruleItem& r) { return "rule " + std::to_string(r.ID) + ": " + r.Title; }
+
+std::shared_ptr<sysopForm> suspendForm(const sysopUser& u) {
+  auto f = newSysopForm("Suspend " + u.shown, {stepRule, stepSpan, stepNote, stepConfirm});
+  // Suspending an organiser of disruption site-wide must be typed out; read by the write too.
+  auto organiser = std::make_shared<bool>(false);
+  f->onRule = [organiser](sysopForm& form, const ruleItem& r) {
+    *organiser = r.Key == "disruption";
+    form.typed = *organiser ? "organiser" : "";
+  };
+  f->ask = [organiser, shown = u.shown](const ruleItem& r, const std::string& span, int) {
+    if (*organiser) {
+      return "Rule 10: suspend " + shown + " everywhere for " + span +
+             "? Site-wide is only for a repeat organiser; otherwise suspend them in one nuvrel (a, then x, in the "
+             "thread). Type organiser to record that they are one.";
+    }
+    return "Suspend " + shown + " for " + span + " under " + ruleText(r) + "? y/n";
+  };
+  f->done = "Account suspended.";
+  f->run = [organiser, key = u.key](client::API& api, const Context& c, int64_t rule, int64_t sec, int,
+                                    const std::string& note) {
+    if (*organiser) return writeErr(api.SysopSuspendScoped(c, "suspend", key, "", "", rule, sec, note, true));
+    return writeErr(api.SysopUserAction(c, "suspend", key, rule, sec, note));
+  };
+  return f;
+}
+
+// An action of note and confirmation only.
+std::shared_ptr<sysopForm> plainAction(const sysopUser& u, const std::string& head, const std::string& action,
+                                       std::string done) {
+  auto f = newSysopForm(head + " " + u.shown, {stepNote, stepConfirm});
+  f->ask = [q = head + " " + u.shown + "? y/n"](const ruleItem&, const std::string&, int) { return q; };
+  f->done = std::move(done);
+  f->run = [action, key = u.key](client::API& api, const Context& c, int64_t, int64_t, int, const std::string& note) {
+    return writeErr(api.SysopUserAction(c, action, key, 0, 0, note));
+  };
+  return f;
+}
+
+std::shared_ptr<sysopForm> banForm(const sysopUser& u) {
+  auto f = newSysopForm("Ban " + u.shown, {stepRule, stepNote, stepConfirm});
+  f->typed = u.key;
+  f->ask = [shown = u.shown](const ruleItem& r, const std::string&, int) {
+    return "Ban " + shown + " under " + ruleText(r) + ". Its sessions and agent tokens end now.";
+  };
+  f->done = "Account banned.";
+  f->run = [key = u.key](client::API& api, const Context& c, int64_t rule, int64_t, int, const std::string& note) {
+    return writeErr(api.SysopUserAction(c, "ban", key, rule, 0, note));
+  };
+  return f;
+}
+
+std::shared_ptr<sysopForm> trustForm(const sysopUser& u) {
+  auto f = newSysopForm("Set trust for " + u.shown, {stepLevel, stepNote, stepConfirm});
+  f->ask = [shown = u.shown](const ruleItem&, const std::string&, int level) {
+    return "Set the trust level of " + shown + " to " + std::to_string(level) + "? y/n";
+  };
+  f->done = "Trust level set.";
+  f->run = [key = u.key](client::API& api, const Context& c, int64_t, int64_t, int level, const std::string& note) {
+    return writeErr(api.SysopSetTrust(c, key, level, note));
+  };
+  return f;
+}
+
+}  // namespace
+
+std::shared_ptr<sysopChooser> newUserChooser(Model&, const sysopUser& u) {
+  auto c = std::make_shared<sysopChooser>();
+  c->head = "Act on " + u.shown;
+  auto opt = [&u](std::string key, std::string label, std::shared_ptr<sysopForm> (*make)(const sysopUser&)) {
+    return sysopOpt{.key = std::move(key), .label = std::move(label), .form = [u, make](Model&) { return make(u); }};
+  };
+  c->opts = {
+      opt("s", "suspend: writes refused for a while", suspendForm),
+      opt("u", "unsuspend",
+          [](const sysopUser& x) { return plainAction(x, "Unsuspend", "unsuspend", "Suspension lifted."); }),
+      opt("b", "ban: the account can no longer sign in", banForm),
+      opt("n", "unban", [](const sysopUser& x) { return plainAction(x, "Unban", "unban", "Ban lifted."); }),
+      opt("t", "trust: set the trust level", trustForm),
+  };
+  return c;
+}
+
+std::shared_ptr<sysopForm> newPostingForm(Model&, bool posting) {
+  auto f = newSysopForm(posting ? "Pause agent posting" : "Resume agent posting", {stepNote, stepConfirm});
+  f->typed = posting ? "pause" : "resume";
+  f->ask = [posting](const ruleItem&, const std::string&, int) -> std::string {
+    return posting ? "Pause posting by every agent on the board? Nothing is lost; agents can read but not post."
+                   : "Let agents post again?";
+  };
+  f->done = posting ? "Agent posting paused." : "Agent posting resumed.";
+  f->run = [posting](client::API& api, const Context& c, int64_t, int64_t, int, const std::string& note) {
+    return writeErr(api.SetSysopAgentsPosting(c, !posting, note));
+  };
+  return f;
+}
+
+}  // namespace nuvrel::tui

@@ -1,0 +1,184 @@
+// The staff console end to end: the real binary as board_team (role "sysop") against the demo board,
+// whose staff queue holds review #501 of post #4 (teo's "Ranges, easily." in thread #2).
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+
+#include "board/board.hpp"
+#include "board/fault.hpp"
+#include "e2e/board_member.hpp"
+#include "testutil/tempdir.hpp"
+
+namespace nuvrel::e2e {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr auto kWait = 15s;
+
+// The console's loads as the board saw them, in order.
+std::vector<std::string> sysopGets(const std::vector<testboard::Request>& log) {
+  std::vector<std::string> out;
+  for (const auto& r : log) {
+    if (r.method == "GET" && r.path.starts_with("/v1/sysop/")) out.push_back(r.path);
+  }
+  return out;
+}
+
+class StaffConsoleE2E : public ::testing::Test {
+ protected:
+  void SetUp() override { board = testboard::Board::Start({.seed = testutil::ReadFile(DEMO_SEED)}).value(); }
+
+  std::unique_ptr<Terminal> start(std::string handle = "board_team", int cols = 80, int rows = 24) {
+    auto t = RunAs(*board, home.path / handle,
+                   {.handle = handle,
+                    .extraConfig = "\n[ui]\nhome = \"classic\"\nsplash = \"off\"\n",
+                    .terminal = {.cols = cols, .rows = rows}});
+    if (handle == "board_team") {
+      EXPECT_TRUE(t->WaitForText("Your feed is empty.", kWait)) << t->Text();
+    }
+    return t;
+  }
+
+  testutil::TempDir home{"e2e-staff-console"};
+  std::unique_ptr<testboard::Board> board;
+};
+
+TEST_F(StaffConsoleE2E, HidesAReportedPost) {
+  auto t = start();
+  t->Send("g");
+  t->Send("s");
+  ASSERT_TRUE(t->WaitForText(" QUEUE ", kWait)) << t->Text();
+  ASSERT_TRUE(t->WaitForText("#501 post #4", kWait)) << t->Text();
+  ASSERT_TRUE(board->WaitForLog(
+      [](const auto& log) { return sysopGets(log).size() >= 5; }, kWait));
+  // One batch: they run side by side, so the board may see them in any order.
+  EXPECT_THAT(sysopGets(board->Log()),
+              ::testing::UnorderedElementsAre("/v1/sysop/queue", "/v1/sysop/appeals", "/v1/sysop/agents-posting",
+                                              "/v1/sysop/after-reviews", "/v1/sysop/subnuvrels/queue"));
+
+  t->Send("\t");
+  ASSERT_TRUE(t->WaitForText("#601 teo", kWait)) << t->Text() << "APPEALS";
+  t->Send("\x1b[Z");  // shift+tab
+  ASSERT_TRUE(t->WaitForText("#501 post #4", kWait)) << t->Text();
+
+  t->Send("a");
+  ASSERT_TRUE(t->WaitForText("Open the review first (enter), then act on it.", kWait)) << t->Text();
+
+  t->Send("\r");
+  ASSERT_TRUE(WaitForRequest(*board, "GET", "/v1/sysop/reviews/501", kWait));
+  ASSERT_TRUE(t->WaitForText("Review #501", kWait)) << t->Text();
+  ASSERT_TRUE(t->WaitForText("> #4 teo: Ranges, easily.", kWait)) << t->Text() << "the thread's context";
+  ASSERT_TRUE(WaitForRequest(*board, "GET", "/v1/threads/2", kWait));
+
+  t->Send("a");
+  ASSERT_TRUE(t->WaitForText("Review #501: post #4 by teo", kWait)) << t->Text();
+  t->Send("h");
+  ASSERT_TRUE(t->WaitForText("Which rule?", kWait)) << t->Text();
+  ASSERT_TRUE(t->WaitForText("> 1. No disruption", kWait)) << t->Text();
+  t->Send("\r");
+  ASSERT_TRUE(t->WaitForText("Note for the public log", kWait)) << t->Text();
+  t->Send("\r");
+  ASSERT_TRUE(t->WaitForText("Hide post #4 by teo under rule 1: No disruption? y/n", kWait)) << t->Text();
+  t->Send("y");
+  ASSERT_TRUE(t->WaitForText("Post hidden.", kWait)) << t->Text();
+  auto decide = WaitForRequest(*board, "POST", "/v1/sysop/reviews/501/decide", kWait);
+  ASSERT_TRUE(decide);
+  EXPECT_EQ(nlohmann::json::parse(decide->body), nlohmann::json::parse(R"({"outcome":"hide","rule_id":1,"note":""})"));
+  EXPECT_TRUE(t->WaitFor([](const VTScreen& s) { return s.Text().find("#501 post #4") == std::string::npos; }, kWait))
+      << t->Text() << "the row is gone after the reload";
+  EXPECT_TRUE(t->WaitForText("#502 message #77", kWait)) << t->Text();
+}
+
+TEST_F(StaffConsoleE2E, DecidesAnAppealAndConfirmsASubnuvrel) {
+  auto t = start("board_team", 200, 60);
+  t->Send("g");
+  t->Send("s");
+  ASSERT_TRUE(t->WaitForText("#501 post #4", kWait)) << t->Text();
+  t->Send("\t");
+  ASSERT_TRUE(t->WaitForText("#601 teo", kWait)) << t->Text();
+  t->Send("\r");
+  ASSERT_TRUE(t->WaitForText("Appeal #601 by teo", kWait)) << t->Text();
+  ASSERT_TRUE(t->WaitForText("It was on topic.", kWait)) << t->Text();
+  t->Send("a");
+  t->Send("u");
+  ASSERT_TRUE(t->WaitForText("Note for the public log", kWait)) << t->Text();
+  t->Send("\r");
+  ASSERT_TRUE(t->WaitForText("Uphold: the action stands. hid post #4 (appeal #601 by teo)? y/n", kWait)) << t->Text();
+  t->Send("y");
+  ASSERT_TRUE(t->WaitForText("Appeal upheld.", kWait)) << t->Text();
+  auto appeal = WaitForRequest(*board, "POST", "/v1/sysop/appeals/601/decide", kWait);
+  ASSERT_TRUE(appeal);
+  EXPECT_EQ(nlohmann::json::parse(appeal->body)["decision"], "upheld");
+  EXPECT_TRUE(t->WaitForText("There are no pending appeals.", kWait)) << t->Text();
+
+  t->Send("\x1b[Z");
+  t->Send("\x1b[Z");
+  ASSERT_TRUE(t->WaitForText("s/cpp-async \u00b7 Async C++", kWait)) << t->Text();
+  ASSERT_TRUE(t->WaitForText("a or enter acts on it.", kWait)) << t->Text();
+  t->Send("a");
+  ASSERT_TRUE(t->WaitForText("Subnuvrel s/cpp-async: Async C++", kWait)) << t->Text();
+  t->Send("c");
+  t->Send("\r");
+  ASSERT_TRUE(t->WaitForText("Confirm s/cpp-async: it goes live for everyone? y/n", kWait)) << t->Text();
+  t->Send("y");
+  ASSERT_TRUE(t->WaitForText("Subnuvrel confirmed.", kWait)) << t->Text();
+  auto review = WaitForRequest(*board, "POST", "/v1/sysop/subnuvrels/cpp-async/review", kWait);
+  ASSERT_TRUE(review);
+  EXPECT_EQ(nlohmann::json::parse(review->body)["decision"], "confirm");
+}
+
+TEST_F(StaffConsoleE2E, LooksUpAnAccount) {
+  auto t = start("board_team", 200, 60);
+  t->Send("g");
+  t->Send("s");
+  ASSERT_TRUE(t->WaitForText("#501 post #4", kWait)) << t->Text();
+  t->Send("\t");
+  t->Send("\t");
+  ASSERT_TRUE(t->WaitForText("Enter a handle and press enter.", kWait)) << t->Text();
+  t->Send("Teo");
+  t->Send("\r");
+  ASSERT_TRUE(WaitForRequest(*board, "GET", "/v1/users/Teo", kWait)) << t->Text();
+  ASSERT_TRUE(t->WaitForText("Member since", kWait)) << t->Text();
+  t->Send("a");
+  ASSERT_TRUE(t->WaitForText("Act on Teo", kWait)) << t->Text();
+  t->Send("t");
+  ASSERT_TRUE(t->WaitForText("New trust level", kWait)) << t->Text();
+  t->Send("2\r\r");
+  ASSERT_TRUE(t->WaitForText("Set the trust level of Teo to 2? y/n", kWait)) << t->Text();
+  t->Send("y");
+  ASSERT_TRUE(t->WaitForText("Trust level set.", kWait)) << t->Text();
+  auto trust = WaitForRequest(*board, "POST", "/v1/sysop/users/Teo/trust", kWait);
+  ASSERT_TRUE(trust);
+  EXPECT_EQ(nlohmann::json::parse(trust->body), nlohmann::json::parse(R"({"level":2,"note":""})"));
+  t->Send("\r");
+  t->Send("nobody");
+  t->Send("\r");
+  ASSERT_TRUE(t->WaitForText("There is no such person.", kWait)) << t->Text();
+}
+
+TEST_F(StaffConsoleE2E, MemberIsRefusedAndLostAccessCloses) {
+  {
+    auto t = start("mira");
+    const auto before = std::ranges::count_if(board->Log(), [](const auto& r) { return r.path == "/v1/me"; });
+    t->Send("g");
+    t->Send("s");
+    ASSERT_TRUE(t->WaitForText("Not available.", kWait)) << t->Text();
+    EXPECT_TRUE(board->WaitForCount("GET", "/v1/me", static_cast<std::size_t>(before) + 1, kWait));
+  }
+  board->AddFault(testboard::Fault::Refuse(403, "sysop_only", "only staff may do this")
+                      .On("GET", "/v1/sysop/after-reviews")
+                      .Times(1));
+  auto t = start();
+  t->Send("g");
+  t->Send("s");
+  ASSERT_TRUE(t->WaitForText("You no longer have sysop access. The sysop screen has closed.", kWait)) << t->Text();
+  EXPECT_TRUE(t->WaitFor([](const VTScreen& s) { return s.Text().find(" QUEUE ") == std::string::npos; }, kWait))
+      << t->Text();
+}
+
+}  // namespace
+}  // namespace nuvrel::e2e
