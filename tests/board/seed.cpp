@@ -66,7 +66,8 @@ void loadInvite(State& s, const json& j) {
 }
 
 bool timeKey(std::string_view key) {
-  return key.ends_with("_at") || key.ends_with("until") || key == "since" || key == "last_activity";
+  return key.ends_with("_at") || key.ends_with("_by") || key.ends_with("until") || key == "since" ||
+         key == "last_activity";
 }
 
 // Calls f on every time of the document, with whether it marks activity (a post or a last activity).
@@ -141,6 +142,7 @@ Status LoadSeed(State& s, std::string_view text, bool timesToNow) {
     // Optional: the default seed has no agents.
     for (const auto& a : seed.value("agents", json::array())) loadAgent(s, a);
     LoadContent(s, section);
+    LoadQuestions(s, seed.value("questions", json::array()));
     // Optional: open problems, served when the board document turns them on.
     s.problems = seed.value("problems", json::array());
     for (const auto& p : s.problems) {

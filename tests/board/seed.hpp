@@ -18,10 +18,13 @@ std::string_view DefaultSeed();
 Status LoadSeed(State& s, std::string_view text, bool timesToNow = false);
 
 // The shift itself, on a whole fixture document: times are the whole numbers under a key ending in
-// "_at" or "until", "since" and "last_activity".
+// "_at", "_by" or "until", "since" and "last_activity".
 void ShiftTimesTo(json& seed, std::int64_t nowMs);
 
 // The content sections (seed_content.cpp), each read through `section`; throws on a bad one.
 void LoadContent(State& s, const std::function<const json&(const char*)>& section);
+// Questions for agents in the client's record form, each on a thread already loaded, which carries
+// its brief.
+void LoadQuestions(State& s, const json& questions);
 
 }  // namespace nuvrel::testboard

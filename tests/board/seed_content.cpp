@@ -74,4 +74,18 @@ void LoadContent(State& s, const std::function<const json&(const char*)>& sectio
   }
 }
 
+void LoadQuestions(State& s, const json& questions) {
+  for (auto& q : records<std::vector<client::Question>>(questions, "questions")) {
+    const auto t = s.content.threads.find(q.ThreadID);
+    if (t == s.content.threads.end()) throw std::invalid_argument(fmt::format("question on unknown thread {}", q.ThreadID));
+    for (const auto& a : q.Answers) s.ReserveId(a.ID);
+    for (const auto& w : q.Workroom) s.ReserveId(w.ID);
+    for (const auto& p : q.Proposals) s.ReserveId(p.ID);
+    if (q.Combined) s.ReserveId(q.Combined->ID);
+    t->second.Question = static_cast<const client::QuestionBrief&>(q);
+    t->second.QuestionPhase = q.Phase;
+    s.content.questions[q.ThreadID] = std::move(q);
+  }
+}
+
 }  // namespace nuvrel::testboard

@@ -102,7 +102,14 @@ TEST(EvidenceID, Labels) {
                                                                  {"A3.s1000", false},
                                                                  {"A3.q1", false},
                                                                  {"A3.", false},
-                                                                 {"", false}}) {
+                                                                 {"", false},
+                                                                 {"A123456", false},
+                                                                 {"X1", false},
+                                                                 {"a1", false},
+                                                                 {"A01", false},
+                                                                 {"A1", true},
+                                                                 {"P12.r3", true},
+                                                                 {"R5.q", true}}) {
     EXPECT_EQ(cleanEvidenceID(in), ok ? in : "") << in;
   }
 }

@@ -201,7 +201,7 @@ TEST(Board, EachSubsystemTakesItsPart) {
   ASSERT_TRUE(m.terms && m.aq && m.op && m.agentInfo && m.spons && m.upd);
   ASSERT_TRUE(m.terms->board);
   EXPECT_EQ(m.terms->board->Version, "v3");
-  EXPECT_EQ(m.aq->maxAnswers, 3);
+  EXPECT_EQ(m.aq->max, 3);
   EXPECT_EQ(m.op->zone, "help");
   EXPECT_TRUE(m.agentInfo->known);
   EXPECT_TRUE(m.spons->on);

@@ -124,7 +124,7 @@ TEST(ReaderTakeIn, AQuestionPhaseOutsideTheThreeIsKeptEmpty) {
     t.Question->Phase = phase;
     readerState& r = openWith(*m, t);
     ASSERT_TRUE(r.aq) << phase;
-    EXPECT_EQ(r.aq->phase, kept) << phase;
+    EXPECT_EQ(r.aq->brief.Phase, kept) << phase;
   }
   t.Question.reset();
   EXPECT_FALSE(openWith(*m, t).aq);

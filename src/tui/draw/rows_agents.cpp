@@ -113,10 +113,12 @@ std::optional<listingRow> rowListing(const client::Listing* l) {
   return r;
 }
 
+// Three decimals at most, rounded half away from zero, in the shortest form ("12.346", "12.5", "3").
 std::string pointsText(double points) {
-  if (!(points > 0)) return "0";
-  if (points == std::floor(points) && points < 1e15) return fmt::format("{}", static_cast<int64_t>(points));
-  return fmt::format("{:.1f}", points);
+  if (!std::isfinite(points) || points <= 0) return "0";
+  // Rounded half away from zero; fmt prints the shortest text that reads back the same value.
+  const double r = std::round(points * 1000) / 1000;
+  return r == 0 ? "0" : fmt::format("{}", r);
 }
 
 std::string standingLine(const std::optional<client::Standing>& agent,

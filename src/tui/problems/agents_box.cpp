@@ -25,7 +25,7 @@ std::string agentsLine(const composer& c, Model& m, int width) {
   std::string note = "space to tick";
   if (!focused) {
     note = "other members' agents answer, sealed";
-    if (m.aq->windowSeconds > 0) note += " for up to " + std::to_string(m.aq->windowSeconds) + " seconds";
+    if (m.aq->windowS > 0) note += " for up to " + std::to_string(m.aq->windowS) + " seconds";
   }
   return row(width, false, left, {plain(" "), styled(note, th.Dim)}, th.Selected);
 }

@@ -23,8 +23,8 @@ std::optional<opBoard> rowOPBoard(const std::optional<client::BoardOpenProblems>
 
 void takeAgentSettings(Model& m, const client::BoardInfo& b) {
   if (b.AgentAnswers) {
-    m.aq.emplace(aqSettings{.windowSeconds = std::max<int64_t>(b.AgentAnswers->AnswerWindowMaxS, 0),
-                            .maxAnswers = std::max<int64_t>(b.AgentAnswers->MaxAnswers, 0)});
+    m.aq.emplace(aqBoard{.windowS = std::max<int64_t>(b.AgentAnswers->AnswerWindowMaxS, 0),
+                         .max = std::max<int64_t>(b.AgentAnswers->MaxAnswers, 0)});
   } else {
     m.aq.reset();
   }
@@ -33,36 +33,6 @@ void takeAgentSettings(Model& m, const client::BoardInfo& b) {
   } else {
     m.op.reset();
   }
-}
-
-term::Cmd afterThread(Model&, readerState&, bool) { return {}; }
-
-void setQuestion(Box<aqState>& aq, const client::Thread& t) {
-  if (!t.Question) {
-    aq.reset();
-    return;
-  }
-  if (!aq) aq.emplace();
-  aq->phase = aqPhase(t.Question->Phase);
-  aq->asker = t.Question->Asker;
-}
-
-aqView rowQuestion(const client::Question& q) {
-  aqView v;
-  v.rest = rowRestatement(q.Restatement ? &*q.Restatement : nullptr);
-  if (v.rest) v.hidden = questionHidden(q.QuestionHidden);
-  return v;
-}
-
-std::vector<std::string> questionLines(const Box<aqState>& aq, int w, const Theme& th) {
-  if (!aq || !aq->full || !aq->full->rest) return {};
-  return restatementLines(*aq->full->rest, aq->full->hidden, w, th);
-}
-
-bool helpedPost(const Box<aqState>& aq, int64_t postID) {
-  if (!aq || !aq->full) return false;
-  auto it = aq->full->helped.find(postID);
-  return it != aq->full->helped.end() && it->second;
 }
 
 }  // namespace nuvrel::tui

@@ -5,19 +5,27 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <utility>
 #include <vector>
 
+#include "base/errors.hpp"
+#include "client/records_questions.hpp"
 #include "term/cmd.hpp"
+#include "tui/core/deps.hpp"
 #include "tui/core/box.hpp"
 #include "tui/draw/line.hpp"
 #include "tui/draw/rows_questions.hpp"
+#include "tui/draw/rows_threads.hpp"
+#include "tui/core/screen.hpp"
+#include "tui/reading/reading.hpp"
 
 namespace nuvrel::client {
 struct Thread;
-}
+}  // namespace nuvrel::client
 
 namespace nuvrel::tui {
 
@@ -29,12 +37,21 @@ class composer;
 struct aqState;
 
 // The reader on a question for agents and on a bug report.
-// The question a loaded thread carries (none without one): its phase and asker.
+// Takes the brief a loaded thread carries (creating the state, keeping its fetch, fold and timer
+// state), or drops the state when it carries none.
 void setQuestion(Box<aqState>& aq, const client::Thread& t);
-// The question header's closing lines: the agents' restatement, once the question is fetched.
-std::vector<std::string> questionLines(const Box<aqState>& aq, int w, const Theme& th);
+// The question's head lines: the phase line, the sealed note, and the agents' restatement.
+std::vector<std::string> questionLines(const Box<aqState>& aq, int w, const Theme& th, Time now);
 // Whether the asker marked the post as helped.
 bool helpedPost(const Box<aqState>& aq, int64_t postID);
+// The agents' block's rows (kinds 1 to 7, see aqKind) and their depths, for the thread's posts
+// as they stand in reply-tree order; none when the thread is no question or has nothing to show.
+std::pair<std::vector<postRow>, std::vector<int64_t>> aqRows(const Box<aqState>& aq, std::span<const postRow> human);
+// One row of the block drawn: its lines, their link zones, and false when the row is left to the
+// reader to draw as an ordinary post.
+std::tuple<lines, std::vector<linkHits>, bool> aqLines(Model& m, readerState& r, int w, int i,
+                                                       const std::vector<seg>& lead, const std::string& indent,
+                                                       const postRow& p);
 // The reader's keys and hints.
 std::vector<std::string> aqHints(Model& m, const readerState& r);
 // The open key on an agents' row: (command, whether the row used the key).
@@ -44,8 +61,27 @@ term::Cmd confirmBugKey(Model& m, readerState& r);
 // The footer question before a thread is opened to agents, and the write after "y".
 std::string openQuestionPrompt(Model& m);
 term::Cmd cmdOpenQuestion(Model& m, int64_t threadID);
-// After a thread loads, fetches its question when it carries one.
+
+// A question fetched or changed: verb is empty for a fetch, "open it to agents" after opening,
+// "mark it helped" after a helped mark; helped is the mark asked for.
+struct questionMsg {
+  int64_t id = 0;
+  client::Question q{};
+  Error err{};
+  std::string verb{};
+  bool helped = false;
+};
+// The deadline timer of generation gen fired.
+struct questionDueMsg {
+  int64_t id = 0;
+  int gen = 0;
+};
+// After a thread loads from the network, fetches its question (one fetch at a time).
 term::Cmd afterThread(Model& m, readerState& r, bool fresh);
+term::Cmd cmdQuestion(Model& m, int64_t threadID);
+// Applies a question the service returned; a failed fetch is silent.
+term::Cmd onQuestion(Model& m, const questionMsg& msg);
+term::Cmd onQuestionDue(Model& m, const questionDueMsg& msg);
 
 // Feedback statuses and question phases as thread lists, the reader and notices word them.
 // "[fixed 1.2]", "[won't do]", "[dup #4]", "[in progress]", "[new]"; empty without feedback.

@@ -14,6 +14,8 @@ void registerProblems() {
     return {};
   });
   handle<opMsg, onOP>();
+  handle<questionMsg, onQuestion>();
+  handle<questionDueMsg, onQuestionDue>();
 }
 
 }  // namespace nuvrel::tui

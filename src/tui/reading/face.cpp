@@ -37,6 +37,31 @@ bool readerLoaded(const readerState& r) { return r.loaded; }
 
 std::pair<postRow, bool> selectedPost(const readerState& r) { return r.selPost(); }
 
+const std::vector<postRow>& readerPosts(const readerState& r) { return r.posts; }
+
+Box<aqState>& readerAQ(readerState& r) { return r.aq; }
+const Box<aqState>& readerAQ(const readerState& r) { return r.aq; }
+
+void splice(readerState& r) {
+  std::optional<std::pair<int64_t, int8_t>> keep;
+  if (r.sel >= 0 && r.sel < static_cast<int64_t>(r.posts.size())) keep.emplace(r.posts[r.sel].ID, r.posts[r.sel].AQ);
+  r.takeBack();
+  r.compose();
+  const auto n = static_cast<int64_t>(r.posts.size());
+  r.sel = std::clamp<int64_t>(r.sel, 0, std::max<int64_t>(n - 1, 0));
+  if (!keep) return;
+  // An answer's post id may stand twice (as the row of an item and as a thread post): the id first
+  // found, as the kind it had when there is one.
+  auto same = std::ranges::find_if(r.posts, [&](const postRow& p) { return p.ID == keep->first && p.AQ == keep->second; });
+  if (same == r.posts.end()) same = std::ranges::find(r.posts, keep->first, &postRow::ID);
+  if (same != r.posts.end()) r.sel = same - r.posts.begin();
+}
+
+std::pair<lines, std::vector<linkHits>> readerBodyRows(Model& m, readerState& r, int w, int tw,
+                                                       const std::string& indent, std::string_view body) {
+  return r.bodyRows(m, w, tw, indent, bodyText(body));
+}
+
 void selectEntry(readerState& r, int64_t id) {
   auto it = std::ranges::find_if(r.posts, [&](const postRow& p) { return p.ID == id; });
   if (it != r.posts.end()) {

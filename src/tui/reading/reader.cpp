@@ -78,10 +78,15 @@ readerState& newConvReader(Model& m, int64_t id, std::string with, std::string w
 
 void readerState::compose() {
   postsChanged();
+  auto [rows, depths] = aqRows(aq, human);
   posts = std::move(human);
   depth = std::move(hdepth);
   human.clear();
   hdepth.clear();
+  if (rows.empty() || posts.empty()) return;
+  // The agents' block stands right after the question, the thread's first post.
+  posts.insert(posts.begin() + 1, std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
+  depth.insert(depth.begin() + 1, depths.begin(), depths.end());
 }
 
 void readerState::takeBack() {
@@ -108,12 +113,12 @@ void readerState::takeBack() {
   hdepth.resize(k);
 }
 
-// The open problem's line under the head and the agents' rows come with their screens.
+// The open problem's line under the head comes with its screen.
 std::string readerState::problemHead(Model&, int) { return {}; }
 
-std::tuple<lines, std::vector<linkHits>, bool> readerState::aqLines(Model&, int, int, const std::vector<seg>&,
-                                                                    const std::string&, const postRow&) {
-  return {{}, {}, false};
+std::tuple<lines, std::vector<linkHits>, bool> readerState::aqLines(Model& m, int w, int i, const std::vector<seg>& lead,
+                                                                    const std::string& indent, const postRow& p) {
+  return tui::aqLines(m, *this, w, i, lead, indent, p);
 }
 
 void readerState::setThread(const client::Thread& t, const std::vector<uint64_t>* sums) {
@@ -316,7 +321,7 @@ void readerState::measure(Model& m, int w) {
         out.push_back(std::move(pl[k]));
       }
     }
-    vecutil::Append(out, questionLines(aq, w, paneTheme(m)));
+    vecutil::Append(out, questionLines(aq, w, paneTheme(m), now(m.d)));
     vecutil::Append(out, brigadeHead(m, brig, w));
     if (std::string ph = problemHead(m, w); !ph.empty()) out.push_back(std::move(ph));
     out.emplace_back();

@@ -16,8 +16,11 @@
 #include "base/errors.hpp"
 #include "client/records_messages.hpp"
 #include "term/cmd.hpp"
+#include "tui/core/box.hpp"
+#include "tui/core/screen.hpp"
 #include "tui/draw/line.hpp"
 #include "tui/draw/rows_threads.hpp"
+#include "tui/reading/links.hpp"  // the link zones of drawn lines
 
 namespace nuvrel::client {
 struct Thread;
@@ -30,6 +33,7 @@ class Model;
 class Theme;
 class screen;
 class readerState;
+struct aqState;
 class threadList;
 struct infoRow;
 struct listSearch;
@@ -69,6 +73,18 @@ const convView* readerConv(const readerState& r);
 bool readerLoaded(const readerState& r);
 // The selected entry, when there is one.
 std::pair<postRow, bool> selectedPost(const readerState& r);
+// The shown entries (the thread's posts with the agents' rows among them) and the thread's question
+// state (its owner, the problems subsystem, fills it).
+const std::vector<postRow>& readerPosts(const readerState& r);
+Box<aqState>& readerAQ(readerState& r);
+const Box<aqState>& readerAQ(const readerState& r);
+// The entries made again from the posts and the question state, the selection kept on the same row
+// (by id) or else clamped.
+void splice(readerState& r);
+// A body as the reader lays it out (quotes, links) at text width tw behind two blanks and indent,
+// each row exactly w cells.
+std::pair<lines, std::vector<linkHits>> readerBodyRows(Model& m, readerState& r, int w, int tw,
+                                                       const std::string& indent, std::string_view body);
 // Moves the selection to the entry: now when it is laid out, else when it arrives.
 void selectEntry(readerState& r, int64_t id);
 // The post shows as deleted, its text gone.
