@@ -1,6 +1,6 @@
 // bench-deps: nuvrel_tui
 // One frame of a reader on a question for agents whose block holds ten answers of 20,000 bytes with
-// evidence, and a combined answer with votes: the agents' rows are laid out anew on every frame.
+// evidence, and a combined answer with votes: unchanged, and just after a fetch of the question lands.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -64,29 +64,64 @@ client::Question question() {
   return q;
 }
 
+struct questionPane {
+  questionPane() {
+    tui::Deps d;
+    d.NoSplash = true;
+    m = tui::New(std::move(d));
+    tui::threadRow row;
+    row.ID = 1;
+    r = &tui::newReader(*m, row);
+    client::Thread t;
+    t.ID = 1;
+    t.Title = "A question";
+    client::Post p;
+    p.ID = 1;
+    p.Author = "mira";
+    p.Body = "What should I do?";
+    t.Posts.push_back(p);
+    t.Question = static_cast<const client::QuestionBrief&>(q);
+    r->setThread(t);
+    tui::onQuestion(*m, {.id = 1, .q = q});
+  }
+  // A frame as the program draws it: the pane laid out for its size, then its rows.
+  tui::lines frame() {
+    r->sync(*m, 120, 40);
+    return r->view(*m, 120, 40, true);
+  }
+  client::Question q = question();
+  std::shared_ptr<tui::Model> m;
+  tui::readerState* r;
+};
+
+bool drawsAgents(const tui::lines& frame) {
+  for (const auto& l : frame) {
+    if (l.find("agent1_bot") != std::string::npos) return true;
+  }
+  return false;
+}
+
+// A frame with nothing changed since the last.
 void BM_QuestionFrame(benchmark::State& state) {
-  tui::Deps d;
-  d.NoSplash = true;
-  auto m = tui::New(std::move(d));
-  tui::threadRow row;
-  row.ID = 1;
-  tui::readerState& r = tui::newReader(*m, row);
-  client::Thread t;
-  t.ID = 1;
-  t.Title = "A question";
-  client::Post p;
-  p.ID = 1;
-  p.Author = "mira";
-  p.Body = "What should I do?";
-  t.Posts.push_back(p);
-  t.Question = static_cast<const client::QuestionBrief&>(question());
-  r.setThread(t);
-  tui::onQuestion(*m, {.id = 1, .q = question()});
+  questionPane p;
+  if (!drawsAgents(p.frame())) state.SkipWithError("the agents' block is not drawn");
   for (auto _ : state) {
-    auto frame = r.view(*m, 120, 40, true);
+    auto frame = p.frame();
     benchmark::DoNotOptimize(frame.data());
   }
 }
 BENCHMARK(BM_QuestionFrame)->Unit(benchmark::kMicrosecond);
+
+// The frame after a fetch of the question lands: the block is spliced in again and laid out.
+void BM_QuestionFetchedFrame(benchmark::State& state) {
+  questionPane p;
+  if (!drawsAgents(p.frame())) state.SkipWithError("the agents' block is not drawn");
+  for (auto _ : state) {
+    tui::onQuestion(*p.m, {.id = 1, .q = p.q});
+    auto frame = p.frame();
+    benchmark::DoNotOptimize(frame.data());
+  }
+}
+BENCHMARK(BM_QuestionFetchedFrame)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
