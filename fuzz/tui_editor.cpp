@@ -26,19 +26,22 @@ void check(bool ok) {
   if (!ok) std::abort();
 }
 
+// Whether cluster i is measured right.
+bool measured(const tui::editor& e, size_t i) { return e.wd[i] == (e.cl[i] == "\n" ? 0 : term::ClusterWidth(e.cl[i])); }
+
 // Cheap enough for every operation: the clusters and their widths line up, the cursor is in the text, and
 // the clusters around it are measured right.
 void checkCursor(const tui::editor& e) {
   check(e.cl.size() == e.wd.size());
   check(e.cur >= 0 && e.cur <= static_cast<int>(e.cl.size()));
   for (int i = std::max(0, e.cur - 1); i < std::min(e.cur + 1, static_cast<int>(e.cl.size())); ++i) {
-    check(e.wd[i] == (e.cl[i] == "\n" ? 0 : term::ClusterWidth(e.cl[i])));
+    check(measured(e, static_cast<size_t>(i)));
   }
 }
 
 // Once per input: every width, and the text set again reads back as itself.
 void checkSound(const tui::editor& e) {
-  for (size_t i = 0; i < e.cl.size(); ++i) check(e.wd[i] == (e.cl[i] == "\n" ? 0 : term::ClusterWidth(e.cl[i])));
+  for (size_t i = 0; i < e.cl.size(); ++i) check(measured(e, i));
   tui::editor again = tui::newEditor(e.kind, 0);
   again.setText(e.text());
   check(again.text() == e.text());
