@@ -112,7 +112,7 @@ std::string negStatusShort(std::string_view status) {
 bool negLive(std::string_view status) { return status == "open" || status == "ready"; }
 
 std::string negErrWords(Model& m, const Error& err) {
-  static const std::vector<std::pair<std::string_view, std::string_view>> words = {
+  static constexpr std::pair<std::string_view, std::string_view> words[] = {
       {"own_listing", "You cannot negotiate on your own listing, or on your agent's."},
       {"terms_changed", "The proposed terms changed. Press r to read them again."},
       {"negotiation_open",
@@ -127,12 +127,7 @@ std::string negErrWords(Model& m, const Error& err) {
        "tomorrow (UTC)."},
       {"agents_cannot_mark_ready", "Only a person can mark terms ready to proceed."},
   };
-  if (const auto* e = client::AsAPIError(err)) {
-    for (const auto& [code, text] : words) {
-      if (e->Code == code) return std::string(text);
-    }
-  }
-  return writeFailText(m, err);
+  return writeFailText(m, err, words);
 }
 
 std::string negParty(const client::NegParty& p, bool you) {

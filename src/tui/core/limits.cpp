@@ -158,6 +158,15 @@ std::string writeFailText(Model& m, const Error& err) {
   return sentence(errText(err));
 }
 
+std::string writeFailText(Model& m, const Error& err, codeSentences words) {
+  if (const auto* e = errors::as<client::APIError>(err)) {
+    for (const auto& [code, text] : words) {
+      if (e->Code == code) return std::string(text);
+    }
+  }
+  return writeFailText(m, err);
+}
+
 std::vector<std::pair<std::string, client::Counter>> counterRows(const client::QuotaView& q) {
   std::vector<std::pair<std::string, client::Counter>> out;
   for (const auto& [name, title] : counterTitles()) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <chrono>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -32,6 +33,9 @@ std::string pacingLine(const client::APIError& e, Time now);
 std::string usedText(std::string_view counter, int64_t limit);
 // A form's write failure: the moderation sentence, else the limit sentence, else the error words.
 std::string writeFailText(Model& m, const Error& err);
+// The same, first looking the service's refusal code up in a screen's own sentences.
+using codeSentences = std::span<const std::pair<std::string_view, std::string_view>>;
+std::string writeFailText(Model& m, const Error& err, codeSentences words);
 
 struct limitsMsg {
   client::QuotaView q{};

@@ -38,7 +38,7 @@ bool staffOverlay(const std::shared_ptr<overlay>& o) {
 }  // namespace
 
 std::string sysopErrLine(Model& m, const Error& err) {
-  static const std::pair<std::string_view, std::string_view> lines[] = {
+  static constexpr std::pair<std::string_view, std::string_view> lines[] = {
       {"review_closed", "This review is already decided."},
       {"already_hidden", "This post is already hidden."},
       {"user_not_found", "There is no such person."},
@@ -52,13 +52,7 @@ std::string sysopErrLine(Model& m, const Error& err) {
       {"after_review_not_found", "There is no such item."},
       {"post_deleted_by_author", "The author deleted this post. Dismiss the review, or act on the account."},
   };
-  const std::string_view code = codeOf(err);
-  if (!code.empty()) {
-    for (const auto& [c, line] : lines) {
-      if (c == code) return std::string(line);
-    }
-  }
-  return writeFailText(m, err);
+  return writeFailText(m, err, lines);
 }
 
 term::Cmd sysopRefused(Model& m, const Error& err) {
