@@ -54,6 +54,19 @@ if(NUVREL_LINE_TABLES)
   add_compile_options(-g1)
 endif()
 
+# A unit of the test build spends most of its time on what its neighbours also parse and instantiate
+# (the records' and the interface's headers, GoogleTest) and on loading the precompiled header: batches
+# of a target's units compiled as one cost about half as much. A name a file keeps to itself must
+# therefore be unique among the files of its folder.
+option(NUVREL_UNITY "Compile each target's units in batches" OFF)
+if(NUVREL_UNITY)
+  set(CMAKE_UNITY_BUILD ON)
+  set(CMAKE_UNITY_BUILD_BATCH_SIZE 8)
+  # A unit's own class may hold a type of its anonymous namespace; batched, g++ takes the unit for a
+  # header and warns.
+  add_compile_options(-Wno-subobject-linkage)
+endif()
+
 # The shipped build puts every function and datum in a section of its own, so that the linker leaves
 # out what nothing reaches. The pages of code a session touches are what it costs in memory: the
 # program's own link also lays the functions a session runs side by side (src/cmd/nuvrel).

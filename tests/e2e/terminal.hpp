@@ -23,6 +23,9 @@ namespace nuvrel::e2e {
 
 using namespace std::chrono_literals;
 
+// How long a test waits for what the program shows or asks on a loaded machine.
+constexpr auto kWait = 15s;
+
 // The colours a terminal reports when asked (OSC 10, 11 and 4), as X colour specs ("rgb:ff/00/00");
 // an empty one is not answered. libvterm answers none of these itself.
 struct ColourAnswers {

@@ -113,4 +113,6 @@ class VTScreen {
   std::vector<Extra> extras_;
 };
 
+inline bool rowHas(const VTScreen& s, int y, std::string_view text) { return s.Row(y).find(text) != std::string::npos; }
+
 }  // namespace nuvrel::e2e

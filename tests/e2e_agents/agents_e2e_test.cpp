@@ -16,7 +16,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr auto kWait = 15s;
 constexpr const char* kConfig = "\n[ui]\nhome = \"classic\"\nsplash = \"off\"\n";
 
 // The built-in fixture, with mira's agents when given.

@@ -17,8 +17,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr auto kWait = 15s;
-
 std::string seed() {
   std::ifstream in(DEMO_SEED);
   std::stringstream s;

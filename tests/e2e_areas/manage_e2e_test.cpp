@@ -15,8 +15,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr auto kWait = 15s;
-
 std::string fixture() {
   std::ifstream in(DEMO_SEED);
   std::stringstream s;

@@ -10,9 +10,6 @@
 namespace nuvrel::e2e {
 namespace {
 
-
-bool rowHas(const VTScreen& s, int y, std::string_view text) { return s.Row(y).find(text) != std::string::npos; }
-
 bool anyRowHas(const VTScreen& s, std::string_view text) {
   for (int y = 0; y < s.rows(); ++y) {
     if (rowHas(s, y, text)) return true;

@@ -16,10 +16,8 @@ using json = nlohmann::json;
 
 const std::vector<std::string> wordmark = {"▄▀▀▀▄ ▄▀▀▀▄", "█▄▄▄█ █▄▄▄█", "█   █ █   █"};
 
-bool rowHas(const VTScreen& s, int y, std::string_view text) { return s.Row(y).find(text) != std::string::npos; }
-
 // The row of the header line: the first that names the trail.
-int headerRow(const VTScreen& s) {
+int trailRow(const VTScreen& s) {
   for (int y = 0; y < s.rows(); ++y) {
     if (rowHas(s, y, "Home › Subscribed")) return y;
   }
@@ -45,7 +43,7 @@ class HeaderRowsE2E : public ::testing::Test {
     auto t = RunIn(*board, home.path, o);
     EXPECT_TRUE(t->WaitForText("press any key", std::chrono::seconds(15))) << t->Text();
     t->Send("?");
-    EXPECT_TRUE(t->WaitFor([](const VTScreen& s) { return headerRow(s) >= 0; }, std::chrono::seconds(15)))
+    EXPECT_TRUE(t->WaitFor([](const VTScreen& s) { return trailRow(s) >= 0; }, std::chrono::seconds(15)))
         << t->Text();
     return t;
   }
@@ -64,7 +62,7 @@ TEST_F(HeaderRowsE2E, BandAndMastheadAboveTheHeader) {
   auto t = started(120, 40);
   EXPECT_TRUE(t->WaitFor([](const VTScreen& s) {
     // band, blank, three wordmark rows, blank, then the header.
-    if (headerRow(s) != 6 || blankRow(s, 0) || !blankRow(s, 1) || !blankRow(s, 5)) return false;
+    if (trailRow(s) != 6 || blankRow(s, 0) || !blankRow(s, 1) || !blankRow(s, 5)) return false;
     for (int i = 0; i < 3; ++i) {
       if (!rowHas(s, 2 + i, wordmark[static_cast<size_t>(i)])) return false;
     }
@@ -76,14 +74,14 @@ TEST_F(HeaderRowsE2E, BandAndMastheadAboveTheHeader) {
 TEST_F(HeaderRowsE2E, BandOffKeepsTheMasthead) {
   auto t = started(120, 40, "[ui]\nband = \"off\"\n");
   EXPECT_TRUE(t->WaitFor([](const VTScreen& s) {
-    return headerRow(s) == 5 && blankRow(s, 0) && rowHas(s, 1, wordmark[0]) && rowHas(s, 3, wordmark[2]);
+    return trailRow(s) == 5 && blankRow(s, 0) && rowHas(s, 1, wordmark[0]) && rowHas(s, 3, wordmark[2]);
   })) << t->Text();
   quit(*t);
 }
 
 TEST_F(HeaderRowsE2E, TooLowForEither) {
   auto t = started(120, 17);
-  EXPECT_TRUE(t->WaitFor([](const VTScreen& s) { return headerRow(s) == 0; })) << t->Text();
+  EXPECT_TRUE(t->WaitFor([](const VTScreen& s) { return trailRow(s) == 0; })) << t->Text();
   quit(*t);
 }
 

@@ -16,8 +16,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr auto kWait = 15s;
-
 // The row of the screen that holds the text, or -1.
 int rowOf(const VTScreen& s, std::string_view text) { return s.Find(text).second; }
 // The row holding the text starts with the prefix.
@@ -143,7 +141,6 @@ TEST_F(HomeE2E, WideBrowseDescribesAndOpensByKind) {
   t->Key("enter");
   EXPECT_TRUE(t->WaitForText("Old keyboards", kWait)) << t->Text();
 }
-
 
 // The wide Home layout: the directory tree, the feed and the info rail side by side.
 class WideHomeE2E : public HomeE2E {

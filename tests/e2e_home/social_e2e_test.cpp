@@ -15,8 +15,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr auto kWait = 15s;
-
 // The Home fixture with mira following teo and tom.
 std::string followingSeed() {
   std::string seed = testutil::ReadFile(HOME_FIXTURE);

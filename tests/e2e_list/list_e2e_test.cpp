@@ -15,7 +15,6 @@ namespace {
 using namespace std::chrono_literals;
 
 // Every wait of these tests: generous, as the program runs under the sanitizers on a busy machine.
-constexpr auto kWait = 15s;
 
 std::string fixture() {
   std::ifstream in(LISTS_FIXTURE);

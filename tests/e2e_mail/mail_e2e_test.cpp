@@ -16,7 +16,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr auto kWait = 15s;
 constexpr std::string_view kPrivacy = "Direct messages are not end-to-end encrypted. The server can read them.";
 
 // The built-in fixture with the agent's account and conversation added.

@@ -14,7 +14,6 @@ namespace {
 using namespace std::chrono_literals;
 
 // Generous: the program runs under the sanitizers on a busy machine.
-constexpr auto kWait = 15s;
 
 bool gone(Terminal& t, std::string_view text) {
   return t.WaitFor([&](const VTScreen& s) { return s.Text().find(text) == std::string::npos; }, kWait);

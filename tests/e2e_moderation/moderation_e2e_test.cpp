@@ -18,7 +18,6 @@ namespace nuvrel::e2e {
 namespace {
 
 using namespace std::chrono_literals;
-constexpr auto kWait = 15s;
 
 // The default seed, with a thread in a closed debate place and slow mode over programming.
 std::string moderationSeed() {

@@ -13,7 +13,6 @@ namespace nuvrel::e2e {
 namespace {
 
 using namespace std::chrono_literals;
-constexpr auto kWait = 15s;
 
 // The default seed, with a tagged thread in a nuvrel, a block and a mute of every other kind.
 std::string mutesSeed() {

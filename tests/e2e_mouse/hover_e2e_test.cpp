@@ -14,7 +14,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr auto kWait = 10s;
 // A body row below every list and post of the demo content: nothing to hover there.
 constexpr int kAwayY = 50;
 

@@ -19,7 +19,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr auto kWait = 15s;
 constexpr const char* kConfig = "\n[ui]\nhome = \"classic\"\nsplash = \"off\"\n";
 
 std::string peopleSeed() {

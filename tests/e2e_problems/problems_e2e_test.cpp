@@ -11,8 +11,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr auto kWait = 15s;
-
 bool noText(Terminal& t, std::string_view text) {
   return t.WaitFor([&](const VTScreen& s) { return s.Text().find(text) == std::string::npos; }, kWait);
 }

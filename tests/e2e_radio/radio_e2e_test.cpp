@@ -24,8 +24,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr auto kWait = 15s;
-
 // A status address on loopback that refuses connections: the title fetch fails and nothing shows.
 constexpr std::string_view kStations = R"([
   {"name": "Nuvrel FM", "url": "http://127.0.0.1:9/fm", "description": "Talk and music",

@@ -17,8 +17,6 @@ constexpr int kHeader = 6;
 
 using namespace std::chrono_literals;
 
-constexpr auto kWait = 15s;
-
 // BEL bytes that are not the end of an OSC sequence.
 int bells(std::string_view raw) {
   int n = 0;

@@ -17,8 +17,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr auto kWait = 15s;
-
 // The console's loads as the board saw them, in order.
 std::vector<std::string> sysopGets(const std::vector<testboard::Request>& log) {
   std::vector<std::string> out;

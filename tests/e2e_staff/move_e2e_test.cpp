@@ -17,7 +17,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr auto kWait = 15s;
 constexpr std::string_view kLocation = "/v1/sysop/threads/104/location";
 
 std::string fixture() {

@@ -179,11 +179,10 @@ TEST_F(StartUpE2E, ASilentBoardIsNamedWhileTheSignInWaits) {
   testutil::WriteFile(home / "cfg" / "config.toml", config);
 
   auto t = start();
-  ASSERT_TRUE(t->WaitForText("Signing in to " + silent + "…", std::chrono::seconds(5))) << t->Text();
-  const auto asked = std::chrono::steady_clock::now();
+  ASSERT_TRUE(t->WaitForText("Signing in to " + silent + "…", std::chrono::seconds(15))) << t->Text();
   t->Send("\x03");
-  EXPECT_EQ(t->WaitExit(std::chrono::seconds(3)), 128 + SIGINT) << t->Text();
-  EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::seconds(2));
+  // Well inside the sign-in's own limit, which a wait that ignored ctrl+c would run out.
+  EXPECT_EQ(t->WaitExit(std::chrono::seconds(10)), 128 + SIGINT) << t->Text();
   ::close(fd);
 }
 

@@ -19,8 +19,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr auto kWait = 15s;
-
 // Some cell is drawn in that colour.
 bool anyCellIn(const VTScreen& s, uint8_t r, uint8_t g, uint8_t b) {
   for (int y = 0; y < s.rows(); ++y) {

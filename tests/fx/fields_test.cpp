@@ -9,7 +9,7 @@
 namespace nuvrel::fx {
 namespace {
 
-constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+constexpr double quietNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double inf = std::numeric_limits<double>::infinity();
 
 struct Kind {
@@ -37,7 +37,7 @@ TEST(Fields, SizesTimesAndRange) {
     EXPECT_EQ(k.make(0, 3, 1), Field(3)) << k.name;
     EXPECT_EQ(k.make(-7, 2, 1), Field(2)) << k.name;
     Field at0 = k.make(37, 11, 0);
-    for (double t : {nan, inf, -inf}) EXPECT_EQ(k.make(37, 11, t), at0) << k.name << " at " << t;
+    for (double t : {quietNaN, inf, -inf}) EXPECT_EQ(k.make(37, 11, t), at0) << k.name << " at " << t;
     EXPECT_EQ(k.make(37, 11, 2.5), k.make(37, 11, 2.5)) << k.name;
 
     for (int w : {1, 2, 7, 80, 300})

@@ -15,15 +15,15 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono;
-using Clock = LastGood::Clock;
+using GoodClock = LastGood::Clock;
 
 using testutil::TempDir;
 
 void spit(const fs::path& p, const std::string& s) { std::ofstream(p, std::ios::binary) << s; }
 
-const Clock::time_point t0 = sys_days(year{2026} / 12 / 14) + hours(12);
+const GoodClock::time_point t0 = sys_days(year{2026} / 12 / 14) + hours(12);
 
-std::string host(const std::string& key, const std::string& addrs, Clock::time_point at) {
+std::string host(const std::string& key, const std::string& addrs, GoodClock::time_point at) {
   return fmt::format("\"{}\": {{\"addrs\": [{}], \"at\": \"{}\"}}", key, addrs, formatTime(at));
 }
 std::string file(const std::vector<std::string>& hosts, int version = 1) {
@@ -33,7 +33,7 @@ std::string file(const std::vector<std::string>& hosts, int version = 1) {
 struct Fixture {
   TempDir dir{"lastgood"};
   fs::path path = dir.path / "netaddrs.json";
-  Clock::time_point now = t0;
+  GoodClock::time_point now = t0;
   LastGood lg;
   Fixture() {
     lg.Now = [this] { return now; };
@@ -52,10 +52,10 @@ TEST(LastGood, FileLimitsAndAges) {
   struct Case {
     const char* name;
     std::string text;
-    Clock::time_point now;
+    GoodClock::time_point now;
     std::vector<std::string> want;
   };
-  auto one = [](Clock::time_point at, const char* addrs = "\"192.0.2.7\"") {
+  auto one = [](GoodClock::time_point at, const char* addrs = "\"192.0.2.7\"") {
     return file({host("b.example:443", addrs, at)});
   };
   auto padded = [&](size_t size) {

@@ -13,7 +13,7 @@ namespace {
 using testutil::TempDir;
 using testutil::WriteFile;
 
-RGB hex(std::string_view s) { return *tui::ParseHex(s); }
+RGB rgbHex(std::string_view s) { return *tui::ParseHex(s); }
 RGB grey(uint8_t v) { return RGB{v, v, v}; }
 
 // Lines "<prefix><i><sep><colour of i>" for the entries given; colour i is #i0i0i0 in spirit.
@@ -29,9 +29,9 @@ TEST(OmarchyColours, LooseHexForms) {
     std::optional<RGB> want;
   };
   const std::vector<row> rows{
-      {"#aabbcc", hex("#aabbcc")}, {"aabbcc", hex("#aabbcc")},       {"0xAABBCC", hex("#aabbcc")},
-      {"0Xabc", hex("#aabbcc")},   {"'0xaabbcc'", hex("#aabbcc")},   {" \"#abc\" ", hex("#aabbcc")},
-      {"#0xabc", hex("#aabbcc")},  {"#aabbcc # note", std::nullopt}, {"#abcd", std::nullopt},
+      {"#aabbcc", rgbHex("#aabbcc")}, {"aabbcc", rgbHex("#aabbcc")},       {"0xAABBCC", rgbHex("#aabbcc")},
+      {"0Xabc", rgbHex("#aabbcc")},   {"'0xaabbcc'", rgbHex("#aabbcc")},   {" \"#abc\" ", rgbHex("#aabbcc")},
+      {"#0xabc", rgbHex("#aabbcc")},  {"#aabbcc # note", std::nullopt}, {"#abcd", std::nullopt},
       {"\"#abc'", std::nullopt},   {"##abc", std::nullopt},          {"", std::nullopt},
       {"xyz", std::nullopt},       {"+abcde", std::nullopt},
   };
@@ -51,8 +51,8 @@ TEST(OmarchyColours, UsableCompletesTheSet) {
   for (int i : {0, 1, 2, 3, 5, 6, 7, 8, 9, 10, 11, 13}) set.set(i, grey(static_cast<uint8_t>(i)));
   ASSERT_TRUE(set.usable());
   EXPECT_EQ(set.Have, 0xffff);
-  EXPECT_EQ(set.ANSI[4], hex("0000ee"));
-  EXPECT_EQ(set.ANSI[12], hex("5c5cff"));
+  EXPECT_EQ(set.ANSI[4], rgbHex("0000ee"));
+  EXPECT_EQ(set.ANSI[12], rgbHex("5c5cff"));
   EXPECT_EQ(set.ANSI[14], grey(6));
   EXPECT_EQ(set.ANSI[15], grey(7));
   EXPECT_EQ(set.BG, grey(0));
@@ -67,12 +67,12 @@ TEST(OmarchyColours, TheFourReaders) {
       "color5 = \"#550055\"\ncolor6 = \"#006666\"\ncolor7 = \"#777777\"\naccent = \"#ff00aa\"\ncolor16 = \"#fff\"\n"
       "[colors.deeper]\ncolor8 = \"#888888\"\n");
   ASSERT_TRUE(cok);
-  EXPECT_EQ(c.BG, hex("#101010"));
-  EXPECT_EQ(c.FG, hex("#777777"));  // entry 15, copied from entry 7
-  EXPECT_EQ(c.Accent, hex("#ff00aa"));
-  EXPECT_EQ(c.ANSI[1], hex("#110000"));
-  EXPECT_EQ(c.ANSI[3], hex("#333333"));
-  EXPECT_EQ(c.ANSI[8], hex("#000000"));  // copied from 0: the deeper table is not read
+  EXPECT_EQ(c.BG, rgbHex("#101010"));
+  EXPECT_EQ(c.FG, rgbHex("#777777"));  // entry 15, copied from entry 7
+  EXPECT_EQ(c.Accent, rgbHex("#ff00aa"));
+  EXPECT_EQ(c.ANSI[1], rgbHex("#110000"));
+  EXPECT_EQ(c.ANSI[3], rgbHex("#333333"));
+  EXPECT_EQ(c.ANSI[8], rgbHex("#000000"));  // copied from 0: the deeper table is not read
   EXPECT_FALSE(ParseColorsTOML("color0 = [").second);
 
   auto [a, aok] = ParseAlacritty(
@@ -81,12 +81,12 @@ TEST(OmarchyColours, TheFourReaders) {
       "[colors.bright]\nblue = '0x5555ff'\nmagenta = '0xff55ff'\ncyan = '0x55ffff'\nwhite = '0xffffff'\nWhite = "
       "'0x0'\n");
   ASSERT_TRUE(aok);
-  EXPECT_EQ(a.BG, hex("#1e1e2e"));
-  EXPECT_EQ(a.FG, hex("#cdd6f4"));
-  EXPECT_EQ(a.ANSI[1], hex("#aa0000"));
-  EXPECT_EQ(a.ANSI[9], hex("#aa0000"));
-  EXPECT_EQ(a.ANSI[4], hex("#5555ff"));
-  EXPECT_EQ(a.ANSI[15], hex("#ffffff"));
+  EXPECT_EQ(a.BG, rgbHex("#1e1e2e"));
+  EXPECT_EQ(a.FG, rgbHex("#cdd6f4"));
+  EXPECT_EQ(a.ANSI[1], rgbHex("#aa0000"));
+  EXPECT_EQ(a.ANSI[9], rgbHex("#aa0000"));
+  EXPECT_EQ(a.ANSI[4], rgbHex("#5555ff"));
+  EXPECT_EQ(a.ANSI[15], rgbHex("#ffffff"));
   EXPECT_FALSE(ParseAlacritty("colors = 3\n").second);
   EXPECT_FALSE(ParseAlacritty("[colors]\nnormal = \"x\"\n").second);
 
@@ -95,12 +95,12 @@ TEST(OmarchyColours, TheFourReaders) {
       "palette = 16=#aabbcc\npalette = 2\nbackground = \"282a36\"\nforeground = f8f8f2\nPalette = 4=#ffffff\n" +
       entries("palette = {}={}", {8, 9, 10, 12, 13}));
   ASSERT_TRUE(gok);
-  EXPECT_EQ(g.ANSI[0], hex("#000000"));
-  EXPECT_EQ(g.ANSI[1], hex("#110000"));
-  EXPECT_EQ(g.ANSI[3], hex("#aabbcc"));
+  EXPECT_EQ(g.ANSI[0], rgbHex("#000000"));
+  EXPECT_EQ(g.ANSI[1], rgbHex("#110000"));
+  EXPECT_EQ(g.ANSI[3], rgbHex("#aabbcc"));
   EXPECT_EQ(g.ANSI[4], grey(16 * 12));  // copied from 12: "Palette" is not "palette"
-  EXPECT_EQ(g.BG, hex("#282a36"));
-  EXPECT_EQ(g.FG, hex("#f8f8f2"));
+  EXPECT_EQ(g.BG, rgbHex("#282a36"));
+  EXPECT_EQ(g.FG, rgbHex("#f8f8f2"));
 
   // kitty: bright colours alone are enough, and the normal ones copy them.
   auto [k, kok] =
@@ -110,7 +110,7 @@ TEST(OmarchyColours, TheFourReaders) {
   EXPECT_EQ(k.Have, 0xffff);
   EXPECT_EQ(k.ANSI[1], grey(16 * 9));
   EXPECT_EQ(k.BG, grey(16 * 8));  // entry 0, copied from 8
-  EXPECT_EQ(k.FG, hex("#dddddd"));
+  EXPECT_EQ(k.FG, rgbHex("#dddddd"));
 
   EXPECT_FALSE(ParseOmarchyFile("foot.ini", "color0 #000000").second);
   EXPECT_TRUE(ParseOmarchyFile("kitty.conf", entries("color{} {}", {0, 1, 2, 3, 4, 5, 6, 7})).second);
@@ -127,13 +127,13 @@ ColorSet darkSet(RGB entry7, RGB entry8) {
   for (int i = 0; i < 16; ++i) s.set(i, grey(static_cast<uint8_t>(100 + i)));
   s.set(7, entry7);
   s.set(8, entry8);
-  s.BG = hex("#000000");
-  s.FG = hex("#eeeeee");
+  s.BG = rgbHex("#000000");
+  s.FG = rgbHex("#eeeeee");
   return s;
 }
 
 TEST(OmarchyColours, FromColorSet) {
-  ColorSet s = darkSet(hex("#aaaaaa"), hex("#333333"));
+  ColorSet s = darkSet(rgbHex("#aaaaaa"), rgbHex("#333333"));
   tui::Spec spec = FromColorSet("omarchy", s);
   EXPECT_EQ(spec.Name, "omarchy");
   EXPECT_TRUE(spec.Bounce);
@@ -150,22 +150,22 @@ TEST(OmarchyColours, FromColorSet) {
   EXPECT_EQ(spec.Gradient, (art::Palette{s.ANSI[14], s.ANSI[12], s.ANSI[13], s.ANSI[5]}));
   EXPECT_EQ(spec.Warm, (art::Palette{s.ANSI[11], s.ANSI[9], s.ANSI[1], s.ANSI[5]}));
   EXPECT_EQ(spec.Zones, (std::vector<RGB>{s.ANSI[13], s.ANSI[5], s.ANSI[12], s.ANSI[4], s.ANSI[6]}));
-  EXPECT_EQ(spec.Background, hex("#000000"));
+  EXPECT_EQ(spec.Background, rgbHex("#000000"));
 
   // Entry 7 faint too: the greys keep entry 8.
-  spec = FromColorSet("x", darkSet(hex("#444444"), hex("#333333")));
+  spec = FromColorSet("x", darkSet(rgbHex("#444444"), rgbHex("#333333")));
   EXPECT_EQ(spec.Roles["dim"], "#333333");
   // Entry 8 readable: kept.
-  spec = FromColorSet("x", darkSet(hex("#aaaaaa"), hex("#999999")));
+  spec = FromColorSet("x", darkSet(rgbHex("#aaaaaa"), rgbHex("#999999")));
   EXPECT_EQ(spec.Roles["chrome"], "#999999");
 
-  s.Accent = hex("#ff00aa");
+  s.Accent = rgbHex("#ff00aa");
   s.FG.reset();
   s.BG.reset();
   spec = FromColorSet("x", s);
   EXPECT_EQ(spec.Roles["accent"], "#ff00aa");
   EXPECT_EQ(spec.Roles["selected"], "#ff00aa");
-  EXPECT_EQ(spec.Breath, hex("#ff00aa"));
+  EXPECT_EQ(spec.Breath, rgbHex("#ff00aa"));
   EXPECT_EQ(spec.Roles["text"], art::Hex(s.ANSI[15]));
   EXPECT_EQ(spec.Roles["dim"], art::Hex(s.ANSI[8]));
   EXPECT_FALSE(spec.Background);

@@ -21,14 +21,13 @@
 #include "tui/themes/state.hpp"
 #include "tui/themes/themes.hpp"
 #include "tui/writing/composer.hpp"
+#include "tui_kit/keypress.hpp"
 
 namespace nuvrel::tui::testing {
 namespace {
 
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
-
-term::KeyPressMsg key(std::string_view name) { return term::KeyPressMsg{*term::ParseKeystroke(name)}; }
 
 void openReader(Model& m, int64_t id) {
   auto& r = m.reader.emplace();

@@ -12,7 +12,7 @@
 namespace nuvrel::tui::testing {
 namespace {
 
-struct writer : client::testkit::FakeAPI {
+struct apiWriter : client::testkit::FakeAPI {
   Result<client::Thread> CreateThread(const Context&, std::string_view d, std::string_view t, std::string_view,
                                       const std::vector<std::string>&) override {
     note("CreateThread " + std::string(d) + " [" + std::string(t) + "]");
@@ -46,7 +46,7 @@ composer form(composeMode mode, std::string_view title, std::string_view body) {
 }
 
 TEST(Compose, OneCallByMode) {
-  auto api = std::make_shared<writer>();
+  auto api = std::make_shared<apiWriter>();
   rig r({}, api);
   struct row {
     composer c;
@@ -84,7 +84,7 @@ TEST(Compose, OneCallByMode) {
 }
 
 TEST(Compose, TakesTheFormAsItWasWhenMade) {
-  auto api = std::make_shared<writer>();
+  auto api = std::make_shared<apiWriter>();
   rig r({}, api);
   composer c = form(modeReply, "", "first");
   c.threadID = 5;

@@ -7,9 +7,12 @@
 #include "term/key.hpp"
 #include "term/messages.hpp"
 #include "tui/draw/line.hpp"
+#include "tui_kit/keypress.hpp"
 
 namespace nuvrel::tui {
 namespace {
+
+using testing::key;
 
 using ::testing::HasSubstr;
 
@@ -35,8 +38,6 @@ std::vector<std::string> plainLines(const std::string& frame) {
   }
   return out;
 }
-
-term::KeyPressMsg key(std::string_view name) { return term::KeyPressMsg{*term::ParseKeystroke(name)}; }
 
 term::MouseClickMsg leftClick(int x, int y) {
   term::MouseClickMsg c;

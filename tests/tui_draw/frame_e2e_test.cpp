@@ -17,8 +17,6 @@ std::unique_ptr<Terminal> startDemo(int cols, int rows) {
   return t;
 }
 
-bool rowHas(const VTScreen& s, int y, std::string_view text) { return s.Row(y).find(text) != std::string::npos; }
-
 // Header on the first row, banner on the second, hints on the last.
 bool framed(const VTScreen& s) {
   return rowHas(s, 0, "Demo board") && rowHas(s, 1, "Scheduled maintenance") && rowHas(s, s.rows() - 1, "move");

@@ -51,7 +51,7 @@ void loadTree(Model& m, int extraKids = 0) {
   onPlaces(m, {.district = "garden", .parent = "us/al", .list = al});
 }
 
-term::Msg press(const std::string& name) { return term::KeyPressMsg{*term::ParseKeystroke(name)}; }
+term::Msg pickerKey(const std::string& name) { return term::KeyPressMsg{*term::ParseKeystroke(name)}; }
 
 std::vector<std::string> labels(placePicker& p, Model& m) {
   std::vector<std::string> out;
@@ -117,7 +117,7 @@ TEST(PlacePicker, RowsKeysAndResults) {
     auto p = picker(m, got, c.level);
     p->filter = c.filter;
     p->cursor = c.cursor;
-    for (const auto& k : c.keys) p->update(m, press(k));
+    for (const auto& k : c.keys) p->update(m, pickerKey(k));
     if (!got.path && !got.cancelled) {
       EXPECT_EQ(labels(*p, m), c.rows) << c.name;
     }
@@ -135,7 +135,7 @@ TEST(PlacePicker, BackingOutWithoutACancelClosesTheOverlay) {
   loadTree(g.m());
   picked got;
   auto p = picker(g.m(), got, "", false);
-  p->update(g.m(), press("q"));
+  p->update(g.m(), pickerKey("q"));
   EXPECT_EQ(g.m().overlay, nullptr);
 }
 
@@ -152,10 +152,10 @@ TEST(PlacePicker, AHitWithPlacesUnderItIsEnteredAndBackGoesToItsParent) {
                     .Trail = {{"us", "United States"}, {"us/al", "Alabama"}}}};
   p->update(m, placeSearchMsg{.uid = p->list.get(), .query = "ala", .list = hits});
   ASSERT_EQ(labels(*p, m), std::vector<std::string>{"Alabama"});
-  p->update(m, press("enter"));
+  p->update(m, pickerKey("enter"));
   EXPECT_EQ(p->parent, "us/al");
   EXPECT_EQ(labels(*p, m), (std::vector<std::string>{"This place: Alabama, United States", "Birmingham"}));
-  p->update(m, press("esc"));
+  p->update(m, pickerKey("esc"));
   EXPECT_EQ(p->parent, "us") << "the levels above the hit were never shown, back goes to its parent";
 }
 
@@ -182,7 +182,7 @@ TEST(PlacePicker, AHitTwoLevelsDownIsPickedWithItsOwnTitle) {
                       .Trail = trail}};
     p->update(m, placeSearchMsg{.uid = p->list.get(), .query = "birm", .list = hits});
     ASSERT_EQ(labels(*p, m), std::vector<std::string>{"Birmingham"}) << name;
-    p->update(m, press("enter"));
+    p->update(m, pickerKey("enter"));
     EXPECT_EQ(placeShortOf(gotTrail), "Birmingham, Alabama") << name;
   }
 }
@@ -193,15 +193,15 @@ TEST(PlacePicker, PagingAndEditing) {
   loadTree(m, 13);  // 1 + 2 + 13 rows
   picked got;
   auto p = picker(m, got, "");
-  p->update(m, press("pgdown"));
+  p->update(m, pickerKey("pgdown"));
   EXPECT_EQ(p->cursor, 10);
-  p->update(m, press("pgdown"));
+  p->update(m, pickerKey("pgdown"));
   EXPECT_EQ(p->cursor, 15) << "clamped to the last row";
-  p->update(m, press("pgup"));
+  p->update(m, pickerKey("pgup"));
   EXPECT_EQ(p->cursor, 5);
-  p->update(m, press("/"));
+  p->update(m, pickerKey("/"));
   EXPECT_TRUE(p->editing);
-  p->update(m, press("j"));
+  p->update(m, pickerKey("j"));
   EXPECT_EQ(p->filter, "j") << "while editing letters filter";
   EXPECT_EQ(p->cursor, 0);
 }
@@ -250,7 +250,7 @@ TEST(PlaceField, ThePickerOpensAboveThePlaceAndGivesItBack) {
     EXPECT_EQ(p->parent, c.startLevel) << c.place;
     EXPECT_EQ(p->head, "Place of the new thread");
     // Backing out of the top returns the composer unchanged.
-    while (m.overlay.get() == p) p->update(m, press("esc"));
+    while (m.overlay.get() == p) p->update(m, pickerKey("esc"));
     EXPECT_EQ(m.overlay, form) << c.place;
     EXPECT_EQ(form->place, c.place);
   }
@@ -263,11 +263,11 @@ TEST(PlaceField, ThePickerOpensAboveThePlaceAndGivesItBack) {
   auto* p = dynamic_cast<placePicker*>(m.overlay.get());
   ASSERT_NE(p, nullptr);
   p->cursor = 1;  // United States, then Alabama, then Birmingham
-  p->update(m, press("enter"));
+  p->update(m, pickerKey("enter"));
   p->cursor = 1;
-  p->update(m, press("enter"));
+  p->update(m, pickerKey("enter"));
   p->cursor = 1;
-  p->update(m, press("enter"));
+  p->update(m, pickerKey("enter"));
   EXPECT_EQ(m.overlay, form);
   EXPECT_EQ(form->place, "us/al/bhm");
   EXPECT_EQ(placeName(*form, m), "Birmingham, Alabama");

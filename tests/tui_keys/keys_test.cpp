@@ -22,14 +22,13 @@
 #include "tui/themes/themes.hpp"
 #include "tui/versions/update.hpp"
 #include "tui_core/fixture.hpp"
+#include "tui_kit/keypress.hpp"
 
 namespace nuvrel::tui::testing {
 namespace {
 
 using ::testing::HasSubstr;
 using ::testing::Not;
-
-term::KeyPressMsg key(std::string_view name) { return term::KeyPressMsg{*term::ParseKeystroke(name)}; }
 
 // A screen that notes the bindings delivered to it.
 class keyScreen : public screen {

@@ -15,13 +15,12 @@
 #include "tui/reading/thread_list.hpp"
 #include "tui/setup/privacy.hpp"
 #include "tui_core/fixture.hpp"
+#include "tui_kit/keypress.hpp"
 
 namespace nuvrel::tui::testing {
 namespace {
 
 using ::testing::HasSubstr;
-
-term::KeyPressMsg key(std::string_view name) { return term::KeyPressMsg{*term::ParseKeystroke(name)}; }
 
 palette& open(rig& r) {
   r.run->send(key(":"));

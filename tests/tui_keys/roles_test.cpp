@@ -9,6 +9,7 @@
 #include "tui/reading/tag_picker.hpp"
 #include "tui/reading/thread_list.hpp"
 #include "tui_core/fixture.hpp"
+#include "tui_kit/keypress.hpp"
 
 namespace nuvrel::tui::testing {
 namespace {
@@ -52,8 +53,6 @@ struct colourRig {
   Model& m = r.m();
   const Theme& th = modelTheme(m);
 };
-
-term::KeyPressMsg key(std::string_view name) { return term::KeyPressMsg{*term::ParseKeystroke(name)}; }
 
 // The roles told apart below must look different in the theme the model draws with.
 void expectDistinct(const Theme& th) {

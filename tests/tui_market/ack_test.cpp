@@ -11,14 +11,13 @@
 #include "tui/writing/composer.hpp"
 #include "tui/writing/dm_composer.hpp"
 #include "tui_core/fixture.hpp"
+#include "tui_kit/keypress.hpp"
 
 namespace nuvrel::tui::testing {
 namespace {
 
 using ::testing::HasSubstr;
 using ::testing::Not;
-
-term::KeyPressMsg key(std::string_view name) { return term::KeyPressMsg{*term::ParseKeystroke(name)}; }
 
 Error ackRequired(std::string kind, std::string text, std::string version) {
   auto e = std::make_shared<client::APIError>();

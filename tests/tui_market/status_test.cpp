@@ -8,14 +8,13 @@
 #include "tui/reading/reader.hpp"
 #include "tui/reading/thread_list.hpp"
 #include "tui_core/fixture.hpp"
+#include "tui_kit/keypress.hpp"
 
 namespace nuvrel::tui::testing {
 namespace {
 
-term::KeyPressMsg key(std::string_view name) { return term::KeyPressMsg{*term::ParseKeystroke(name)}; }
-
 // The board answers a status change with an empty status.
-struct board : client::testkit::FakeAPI {
+struct statusBoard : client::testkit::FakeAPI {
   Result<client::BoardInfo> Board(const Context&) override { return client::BoardInfo{}; }
   Result<client::Listing> SetListingStatus(const Context&, int64_t id, std::string_view status) override {
     note("SetListingStatus " + std::to_string(id) + " " + std::string(status));
@@ -35,7 +34,7 @@ threadRow row(int64_t id, bool listed) {
 // lists show rows of it.
 struct picker : rig {
   explicit picker(std::string me = "mira", std::string author = "mira", std::string forH = "")
-      : rig(Deps{.Handle = std::move(me)}, std::make_shared<board>()) {
+      : rig(Deps{.Handle = std::move(me)}, std::make_shared<statusBoard>()) {
     m().offline = false;
     auto& rd = m().reader.emplace();
     rd.id = 9;
@@ -52,7 +51,7 @@ struct picker : rig {
     }
   }
   statusPicker* open() { return dynamic_cast<statusPicker*>(m().overlay.get()); }
-  board& api() { return *std::static_pointer_cast<board>(m().d.API); }
+  statusBoard& api() { return *std::static_pointer_cast<statusBoard>(m().d.API); }
   std::vector<std::shared_ptr<threadList>> lists;
 };
 

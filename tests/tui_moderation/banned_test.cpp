@@ -9,6 +9,7 @@
 #include "term/messages.hpp"
 #include "tui/moderation/banned.hpp"
 #include "tui_kit/runner.hpp"
+#include "tui_kit/keypress.hpp"
 
 namespace nuvrel::tui::testing {
 namespace {
@@ -46,8 +47,6 @@ Error offline() { return errors::Make<client::NetError>("POST /v1/auth/ban", err
 client::Time ago(std::chrono::seconds s) {
   return std::chrono::time_point_cast<std::chrono::milliseconds>(tuikit::FakeClock{}.now() - s);
 }
-
-term::KeyPressMsg key(std::string_view name) { return term::KeyPressMsg{*term::ParseKeystroke(name)}; }
 
 struct banRig {
   explicit banRig(client::BanStatus first, int w = 80, int h = 24) {

@@ -18,7 +18,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-client::Notice notice(int64_t id, std::string kind, int64_t until = 0) {
+client::Notice timedNotice(int64_t id, std::string kind, int64_t until = 0) {
   client::Notice n;
   n.ID = id;
   n.Kind = std::move(kind);
@@ -103,10 +103,10 @@ TEST(Banner, NoticesDecideTheSuspension) {
     bool shown;
   };
   for (const tc& c : std::vector<tc>{
-           {"suspend", {notice(3, "suspend", end)}, true},
-           {"lifted later", {notice(3, "suspend", end), notice(4, "unsuspend")}, false},
-           {"older unsuspend", {notice(3, "suspend", end), notice(2, "unsuspend")}, true},
-           {"no end", {notice(3, "suspend", 0)}, false},
+           {"suspend", {timedNotice(3, "suspend", end)}, true},
+           {"lifted later", {timedNotice(3, "suspend", end), timedNotice(4, "unsuspend")}, false},
+           {"older unsuspend", {timedNotice(3, "suspend", end), timedNotice(2, "unsuspend")}, true},
+           {"no end", {timedNotice(3, "suspend", 0)}, false},
        }) {
     onNotices(m, noticesMsg{.list = c.list, .fresh = true});
     EXPECT_EQ(currentSuspension(m).has_value(), c.shown) << c.name;

@@ -83,7 +83,7 @@ TEST(ListNav, SyncFitsAndScrolls) {
 
 // ---- NOTICES ----
 
-client::Notice notice(int64_t id, std::string kind, int64_t created = 0) {
+client::Notice datedNotice(int64_t id, std::string kind, int64_t created = 0) {
   client::Notice n;
   n.ID = id;
   n.Kind = std::move(kind);
@@ -101,11 +101,11 @@ std::vector<int64_t> ids(const std::vector<Row>& rs) {
 TEST(NoticesScreen, NewestFirstAndAQuestionByTime) {
   rig r;
   Model& m = r.m();
-  onNotices(m, noticesMsg{.list = {notice(3, "hide", 300), notice(9, "hide", 100), notice(5, "hide", 200)}, .fresh = true});
+  onNotices(m, noticesMsg{.list = {datedNotice(3, "hide", 300), datedNotice(9, "hide", 100), datedNotice(5, "hide", 200)}, .fresh = true});
   noticesScreen s;
   EXPECT_EQ(ids(s.rows(m)), (std::vector<int64_t>{9, 5, 3}));
-  onNotices(m, noticesMsg{.list = {notice(3, "hide", 300), notice(9, "hide", 100), notice(5, "hide", 200),
-                                   notice(2, "question_combined", 900)},
+  onNotices(m, noticesMsg{.list = {datedNotice(3, "hide", 300), datedNotice(9, "hide", 100), datedNotice(5, "hide", 200),
+                                   datedNotice(2, "question_combined", 900)},
                           .fresh = true});
   EXPECT_EQ(ids(s.rows(m)), (std::vector<int64_t>{2, 3, 5, 9}));
 }
@@ -113,11 +113,11 @@ TEST(NoticesScreen, NewestFirstAndAQuestionByTime) {
 TEST(NoticesScreen, AppealRefusalsAndTheOpenHint) {
   rig r;
   Model& m = r.m();
-  auto pending = notice(7, "hide");
+  auto pending = datedNotice(7, "hide");
   pending.Appealable = true;
   pending.Appeal.emplace().ID = 1;
-  auto suspend = notice(6, "suspend");
-  auto bare = notice(5, "warn");
+  auto suspend = datedNotice(6, "suspend");
+  auto bare = datedNotice(5, "warn");
   bare.Appealable = true;
   bare.ModActionID = 33;
   onNotices(m, noticesMsg{.list = {pending, suspend, bare}, .fresh = true});
@@ -147,8 +147,8 @@ TEST(NoticesScreen, OpenGoesWhereTheNoticeSays) {
   auto api = std::make_shared<tuikit::FakeAPI>();
   rig r({}, api);
   Model& m = r.m();
-  auto follow = notice(4, "follow");
-  auto hide = notice(3, "hide");
+  auto follow = datedNotice(4, "follow");
+  auto hide = datedNotice(3, "hide");
   hide.PostID = 12;
   onNotices(m, noticesMsg{.list = {follow, hide}, .fresh = true});
   noticesScreen s;
@@ -174,7 +174,7 @@ TEST(ListScreens, DensitySetsTheGap) {
     Model& m = r.m();
     m.d.Config.UI.Density = c.density;
     m.h = c.rows;
-    onNotices(m, noticesMsg{.list = {notice(1, "hide"), notice(2, "hide")}, .fresh = true});
+    onNotices(m, noticesMsg{.list = {datedNotice(1, "hide"), datedNotice(2, "hide")}, .fresh = true});
     noticesScreen n;
     n.sync(m, 60, 12);
     EXPECT_EQ(n.nav.gap, c.gap) << c.density << " " << c.rows;

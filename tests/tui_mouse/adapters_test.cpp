@@ -14,13 +14,12 @@
 #include "tui_kit/fake_api.hpp"
 #include "tui_list/list_fixture.hpp"
 #include "tui_core/fixture.hpp"
+#include "tui_mouse/look.hpp"
 
 namespace nuvrel::tui::testing {
 namespace {
 
-constexpr int kBody = 1;
-
-term::Msg clickAt(int x, int y) { return term::MouseClickMsg{{x, y, term::MouseButton::Left, 0}}; }
+constexpr int kBodyTop = 1;
 
 // The screen row whose text holds this, or -1.
 int rowWith(rig& r, const std::string& text) {
@@ -39,12 +38,12 @@ TEST(PaletteMouse, ClickOnAMatchRunsItTheInputLineTakesNone) {
   r.run->text();  // lays the palette out
   ASSERT_FALSE(p->matches(r.m()).empty());
   ASSERT_EQ(p->matches(r.m())[0].name, "limits");
-  r.run->send(clickAt(10, kBody + 0));
+  r.run->send(clickAt(10, kBodyTop + 0));
   EXPECT_EQ(r.m().overlay, p);
   EXPECT_EQ(p->hoverArea(r.m(), 0, 0, 100, 28), std::nullopt);
   EXPECT_EQ(p->hoverArea(r.m(), 0, 1, 100, 28), (tui::hoverArea{.y0 = 1, .y1 = 2}));
   EXPECT_EQ(p->hoverArea(r.m(), 0, 27, 100, 28), std::nullopt);  // past the matches
-  r.run->send(clickAt(10, kBody + 1));
+  r.run->send(clickAt(10, kBodyTop + 1));
   EXPECT_TRUE(std::dynamic_pointer_cast<limitsOverlay>(r.m().overlay));
 }
 
@@ -60,7 +59,7 @@ TEST(TagPickerMouse, RowTwoIsTheEmptyEntryRowsPastTheWindowTakeNoClick) {
   EXPECT_EQ(p->hoverArea(r.m(), 0, 3, 100, 4), (tui::hoverArea{.y0 = 3, .y1 = 4}));
   EXPECT_EQ(p->hoverArea(r.m(), 0, 4, 100, 4), std::nullopt);  // window of two rows
   EXPECT_EQ(p->hoverArea(r.m(), 0, 6, 100, 28), std::nullopt);  // past the entries
-  r.run->send(clickAt(3, kBody + 2));
+  r.run->send(clickAt(3, kBodyTop + 2));
   EXPECT_EQ(tl->tag, "");
   EXPECT_FALSE(r.m().overlay);
 }
@@ -108,7 +107,7 @@ TEST(HomeMouse, RowsAreTheFeedsBelowTheStripAClickNearTheEndAsksTheNextPage) {
   const std::vector<std::pair<std::string, int>> rows = {{"Thread 2", 1}, {"Thread 5", 4}, {"Thread 1", 0}};
   for (const auto& [title, i] : rows) {
     int y = rowWith(r, title);
-    ASSERT_GT(y, kBody) << title << "\n" << r.run->text();
+    ASSERT_GT(y, kBodyTop) << title << "\n" << r.run->text();
     home->loadingMore = false;
     r.run->feed(clickAt(8, y));
     EXPECT_EQ(home->cursor, i) << title;
@@ -127,7 +126,7 @@ TEST(HomeMouse, AClickInTheFeedGivesItTheKeysAndTakesTheStripSelectionAway) {
   };
   // A click on the strip gives the feed pane the keys with the strip selected.
   const std::vector<cse> table = {
-      {"a feed row", -1, true, false}, {"an empty row below", 20, true, false}, {"the strip", kBody, true, true}};
+      {"a feed row", -1, true, false}, {"an empty row below", 20, true, false}, {"the strip", kBodyTop, true, true}};
   for (const cse& c : table) {
     rig r({}, std::make_shared<client::testkit::FakeAPI>());
     std::shared_ptr<threadList> home = r.m().hp->sub;
@@ -149,9 +148,9 @@ TEST(ThreadListMouse, TheSecondButtonIsPressedOnItsCells) {
   r.m().stack.push_back(l);
   r.run->text();
   ASSERT_EQ(l->secondButton(r.m()), "[ Subnuvrels ]");
-  r.run->send(clickAt(15, kBody));  // between the buttons
+  r.run->send(clickAt(15, kBodyTop));  // between the buttons
   EXPECT_EQ(r.m().stack.back(), l);
-  r.run->send(clickAt(17, kBody));
+  r.run->send(clickAt(17, kBodyTop));
   EXPECT_TRUE(std::dynamic_pointer_cast<subnuvrelList>(r.m().stack.back()));
 }
 

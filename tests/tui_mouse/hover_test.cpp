@@ -19,9 +19,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr int kBody = 1;
-constexpr int kFooter = 29;
-
 // A change made by the test takes effect as one made by a message would: the watch runs after it.
 void settle(rig& r) { r.run->send(term::FocusMsg{}); }
 
@@ -149,7 +146,6 @@ TEST(Hover, DroppedWhenTheHomeFocusOrTheStripSelectionChanges) {
     EXPECT_EQ(r.m().hv.cur, hoverT{}) << what;
   }
 }
-
 
 TEST(HoverLook, AListRowTakesTheRowLookTheSelectedRowNone) {
   rig r;

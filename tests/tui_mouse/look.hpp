@@ -2,6 +2,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,14 @@
 #include "tui_core/fixture.hpp"
 
 namespace nuvrel::tui::testing {
+
+// The first body row and the footer's row of the 30-row test frame.
+constexpr int kBody = 1;
+constexpr int kFooter = 29;
+
+inline term::Msg clickAt(int x, int y, uint16_t mod = 0) {
+  return term::MouseClickMsg{{x, y, term::MouseButton::Left, mod}};
+}
 
 inline term::Msg moveTo(int x, int y) { return term::MouseMotionMsg{{x, y, term::MouseButton::None, 0}}; }
 

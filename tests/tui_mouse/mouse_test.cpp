@@ -28,10 +28,7 @@ namespace {
 using term::MouseButton;
 
 // The test terminal is 100 by 30: header on row 0, body rows 1 to 28, footer on row 29.
-constexpr int kBody = 1;
-constexpr int kFooter = 29;
 
-term::Msg clickAt(int x, int y, uint16_t mod = 0) { return term::MouseClickMsg{{x, y, MouseButton::Left, mod}}; }
 term::Msg wheelAt(int x, int y, bool up) {
   return term::MouseWheelMsg{{x, y, up ? MouseButton::WheelUp : MouseButton::WheelDown, 0}};
 }
@@ -518,7 +515,6 @@ TEST(Reader, DockedComposerTakesTheClicksBelowTheThreadNotTheListOrThePosts) {
   EXPECT_TRUE(rd.userScrolled);
   EXPECT_EQ(rd.sel, 2);
 }
-
 
 std::vector<int> rowsFrom(int from, int to) {
   std::vector<int> out;

@@ -13,6 +13,7 @@
 #include "tui/core/palette.hpp"
 #include "tui/draw/rows.hpp"
 #include "tui_core/fixture.hpp"
+#include "tui_kit/keypress.hpp"
 
 namespace nuvrel::tui::testing {
 namespace {
@@ -20,8 +21,6 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::Not;
-
-term::KeyPressMsg key(std::string_view name) { return term::KeyPressMsg{*term::ParseKeystroke(name)}; }
 
 Error apiErr(std::string code, int status = 409) {
   auto e = std::make_shared<client::APIError>();

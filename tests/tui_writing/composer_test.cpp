@@ -18,13 +18,12 @@
 #include "tui/writing/dm_composer.hpp"
 #include "tui/writing/send.hpp"
 #include "tui_core/fixture.hpp"
+#include "tui_kit/keypress.hpp"
 
 namespace nuvrel::tui::testing {
 namespace {
 
 using ::testing::HasSubstr;
-
-term::KeyPressMsg key(std::string_view name) { return term::KeyPressMsg{*term::ParseKeystroke(name)}; }
 
 postRow alice() { return {.ID = 11, .Author = "alice", .Body = "first line\n\n  second  \nthird\nfourth"}; }
 

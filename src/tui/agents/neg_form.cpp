@@ -26,8 +26,6 @@ constexpr int64_t kTextMax = 500;
 constexpr int kPriceMax = 40;
 constexpr int kLinksMax = 2565;
 
-void add(lines& out, const lines& more) { out.insert(out.end(), more.begin(), more.end()); }
-
 negField field(std::string label, std::string help, int64_t max) {
   return negField{.label = std::move(label), .help = std::move(help),
                   .ed = newEditor(edLine, static_cast<int>(std::min<int64_t>(max, 1 << 20)))};

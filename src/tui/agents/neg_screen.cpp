@@ -35,8 +35,6 @@ constexpr std::string_view kDisclaimer =
 constexpr std::string_view kBothReady =
     "Both of you marked these terms ready to proceed; the listing is now pending. This is not acceptance.";
 
-void add(lines& out, const lines& more) { out.insert(out.end(), more.begin(), more.end()); }
-
 // A request of the screen: off the interface thread, with the operations and the context it was
 // made with; the screen rides along only to be named in the answer.
 template <class Call>

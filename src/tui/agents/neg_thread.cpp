@@ -23,8 +23,6 @@ namespace {
 
 constexpr size_t kMaxLinks = 5;
 
-void add(lines& out, const lines& more) { out.insert(out.end(), more.begin(), more.end()); }
-
 // Each line led by `lead` blanks.
 lines led(lines ls, int lead) {
   for (auto& l : ls) l = blank(lead) + l;

@@ -22,7 +22,7 @@ constexpr double paleText = 1.6;
 constexpr double readable = 3;
 
 // The name's code points, each as its bytes.
-std::vector<std::string_view> codePoints(std::string_view s) {
+std::vector<std::string_view> pointBytes(std::string_view s) {
   std::vector<std::string_view> out;
   size_t from = 0;
   for (size_t i = 1; i <= s.size(); ++i) {
@@ -50,7 +50,7 @@ std::vector<seg> sponsorNameSegs(Model& m, const std::string& name, const term::
   std::vector<seg> plainName{styled(name, st)};
   const std::optional<double> pos = sponsorGlintPos(m);
   if (!pos || st.fg().kind() != term::Color::Kind::RGB) return plainName;
-  const std::vector<std::string_view> cps = codePoints(name);
+  const std::vector<std::string_view> cps = pointBytes(name);
   if (cps.empty()) return plainName;
   const Theme& th = modelTheme(m);
   const RGB base{st.fg().r(), st.fg().g(), st.fg().b()};

@@ -38,8 +38,6 @@ void fileAs(Model& m, const std::string& district, client::District d) {
   noteNuvrels(m, d);
 }
 
-bool netError(const Error& err) { return err && errors::as<client::NetError>(err) != nullptr; }
-
 }  // namespace
 
 std::vector<nuvrelRow> rowNuvrels(const std::vector<client::Nuvrel>& ns) {
@@ -176,7 +174,7 @@ term::Cmd onNuvrels(Model& m, const nuvrelsMsg& msg) {
   if (msg.err) {
     st.loading = false;
     st.failed = true;
-    st.offline = netError(msg.err);
+    st.offline = client::IsOffline(msg.err);
     if (st.offline) m.offline = true;
     else if (!msg.quiet) fail(m, "load the nuvrels", msg.err);
     return {};

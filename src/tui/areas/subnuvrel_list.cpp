@@ -49,8 +49,6 @@ std::string filterChars(std::string_view text) {
   return out;
 }
 
-bool netError(const Error& err) { return err && errors::as<client::NetError>(err) != nullptr; }
-
 const char* kHelpLine =
     "enter opens it, S subscribes or unsubscribes, s sorts, / filters. [+] is your own subscription, [~] means a "
     "bigger one covers it.";
@@ -127,7 +125,7 @@ term::Cmd subnuvrelList::update(Model& m, const term::Msg& msg) {
   loading = more = false;
   if (r->err) {
     failed = !loaded;
-    offline = netError(r->err);
+    offline = client::IsOffline(r->err);
     if (offline) m.offline = true;
     else if (loaded) fail(m, "load the subnuvrels", r->err);
     return {};

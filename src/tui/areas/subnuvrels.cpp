@@ -26,8 +26,6 @@ namespace {
 // Rows of the home tree under one nuvrel.
 constexpr size_t kTreeShown = 6;
 
-bool netError(const Error& err) { return err && errors::as<client::NetError>(err) != nullptr; }
-
 void markRows(std::vector<subnuvrelRow>& rows, const std::string& slug, bool on) {
   for (subnuvrelRow& r : rows) {
     if (r.Slug == slug) r.Subscribed = on;
@@ -39,7 +37,7 @@ void foldTree(Model& m, const subTreeMsg& msg) {
   t.loading = false;
   if (msg.err) {
     t.failed = true;
-    t.offline = netError(msg.err);
+    t.offline = client::IsOffline(msg.err);
     if (t.offline) m.offline = true;
     return;
   }
@@ -60,7 +58,7 @@ void foldDetail(Model& m, const subDetailMsg& msg) {
   }
   if (msg.err) {
     s.failed = true;
-    if (netError(msg.err)) m.offline = true;
+    if (client::IsOffline(msg.err)) m.offline = true;
     return;
   }
   s.d = rowSubDetail(msg.d);

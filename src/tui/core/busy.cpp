@@ -10,14 +10,14 @@ namespace {
 formHolder* holder(const std::shared_ptr<overlay>& o) { return ability<formHolder>(o.get()); }
 
 // The form docked under the reader, if any.
-std::shared_ptr<overlay> docked(Model& m) { return m.reader ? m.reader.ability()->dockForm() : nullptr; }
+std::shared_ptr<overlay> dockedForm(Model& m) { return m.reader ? m.reader.ability()->dockForm() : nullptr; }
 
 }  // namespace
 
 std::vector<std::shared_ptr<overlay>> forms(Model& m) {
   std::vector<std::shared_ptr<overlay>> out;
   for (auto f = m.overlay; f; f = holder(f) ? holder(f)->heldForm() : nullptr) out.push_back(f);
-  if (auto d = docked(m)) out.push_back(d);
+  if (auto d = dockedForm(m)) out.push_back(d);
   return out;
 }
 
@@ -38,7 +38,7 @@ std::shared_ptr<overlay> findForm(Model& m, formID form) {
 bool formLive(Model& m, formID form) {
   if (m.overlay && m.overlay->id() == form) return true;
   if (parkedBehind(m, form)) return true;
-  auto d = docked(m);
+  auto d = dockedForm(m);
   return d && d->id() == form;
 }
 
@@ -47,7 +47,7 @@ void dropForm(Model& m, formID form) {
     m.overlay.reset();
   } else if (auto card = parkedBehind(m, form)) {
     holder(card)->heldForm().reset();
-  } else if (auto d = docked(m); d && d->id() == form) {
+  } else if (auto d = dockedForm(m); d && d->id() == form) {
     m.reader.ability()->closeDock();
   }
 }

@@ -9,6 +9,10 @@ namespace nuvrel::tui {
 
 class Model;
 
+// A list's filter: the bytes one paste may bring, and the characters the filter keeps.
+constexpr int filterMaxBytes = 304;
+constexpr size_t filterMaxChars = 60;
+
 size_t codePoints(std::string_view s);
 // The text cut to at most `cap` bytes without splitting a character.
 std::string capInput(std::string_view text, int cap);

@@ -35,7 +35,7 @@ std::map<std::string, gotoGate, std::less<>>& gotoGates() {
   return t;
 }
 
-std::vector<inputGuard>& guards() {
+std::vector<inputGuard>& inputGuards() {
   static std::vector<inputGuard> t;
   return t;
 }
@@ -123,10 +123,10 @@ bool nStartsThread(helpCtx c) {
   return (c & (ctxMail | ctxConversation | ctxMutes | ctxAgents | ctxSysop | ctxManageNuvrels | ctxInvites)) == 0;
 }
 
-void registerInputGuard(inputGuard g) { guards().push_back(g); }
+void registerInputGuard(inputGuard g) { inputGuards().push_back(g); }
 
 std::optional<term::Cmd> guardInput(Model& m, const term::Msg& msg) {
-  for (inputGuard g : guards()) {
+  for (inputGuard g : inputGuards()) {
     if (auto taken = g(m, msg)) return taken;
   }
   return std::nullopt;

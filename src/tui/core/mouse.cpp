@@ -24,7 +24,7 @@ bool inside(const Model& m, int x, int y) { return x >= 0 && y >= 0 && x < m.w &
 // Size known and large enough for the frame.
 bool framed(const Model& m) { return m.w > 0 && m.h > 0 && mouseGeo(m).tier != Tier::TooSmall; }
 
-std::vector<mouseGuard>& guards() {
+std::vector<mouseGuard>& mouseGuards() {
   static std::vector<mouseGuard> g;
   return g;
 }
@@ -141,7 +141,7 @@ struct clickModScope {
 
 }  // namespace
 
-void registerMouseGuard(mouseGuard g) { guards().push_back(g); }
+void registerMouseGuard(mouseGuard g) { mouseGuards().push_back(g); }
 
 bool isMouse(const term::Msg& msg) { return term::AsMouse(msg).has_value(); }
 
@@ -227,7 +227,7 @@ term::Cmd handleMouse(Model& m, const term::Msg& msg) {
   }
   m.lastInput = now(m.d);
   bool leftClick = ev->kind == term::MouseKind::Click && ev->button == term::MouseButton::Left;
-  for (mouseGuard g : guards()) {
+  for (mouseGuard g : mouseGuards()) {
     if (g(m, leftClick)) return {};
   }
   if (!framed(m)) return {};

@@ -143,7 +143,7 @@ void palette::addText(std::string_view text) {
   if (addFilterText(input, text, maxPasteBytes, maxInputChars)) cursor = offset = 0;
 }
 
-std::string refusal(const paletteCmd& c, Model& m) {
+std::string cmdRefusal(const paletteCmd& c, Model& m) {
   if (c.applies) return c.applies(m);
   if (c.key != 0) return keyRefusal(m, static_cast<keyID>(c.key));
   return {};
@@ -191,7 +191,7 @@ term::Cmd palette::update(Model& m, const term::Msg& msg) {
     if (found.empty()) return {};
     paletteCmd chosen = found[static_cast<size_t>(clampCursor(cursor, found.size()))];
     if (m.overlay.get() == this) m.overlay.reset();  // this palette may be gone now
-    if (std::string r = refusal(chosen, m); !r.empty()) {
+    if (std::string r = cmdRefusal(chosen, m); !r.empty()) {
       notice(m, std::move(r));
       return {};
     }
@@ -217,13 +217,13 @@ lines palette::view(Model& m, int w, int h) {
   }
   for (int i = offset; i < offset + fit && i < static_cast<int>(found.size()); ++i) {
     const auto& c = found[static_cast<size_t>(i)];
-    const term::Style& name = refusal(c, m).empty() ? th.Text : th.Dim;
+    const term::Style& name = cmdRefusal(c, m).empty() ? th.Text : th.Dim;
     out.push_back(row(w, i == cursor, {plain(i == cursor ? "> " : "  "), styled(c.name, name)}, {}, th.Selected));
   }
   out.resize(static_cast<size_t>(std::max(h - 1, 0)), blank(w));
   if (h > 1 && !found.empty()) {
     const auto& c = found[static_cast<size_t>(cursor)];
-    std::string r = refusal(c, m);
+    std::string r = cmdRefusal(c, m);
     std::string note = r.empty() ? c.note : r;
     if (!note.empty()) out.push_back(textLine(w, note, th.Dim));
   }

@@ -73,7 +73,8 @@ class palette : public overlay, public textFocuser, public overlayWheeler, publi
 
 // The base commands, then every provider's, for the model as it is now.
 std::shared_ptr<palette> newPalette(Model& m);
-std::string refusal(const paletteCmd& c, Model& m);
+// Why the command cannot run now, or nothing.
+std::string cmdRefusal(const paletteCmd& c, Model& m);
 // Runs the command: its own run, else the press of its binding.
 term::Cmd doCmd(const paletteCmd& c, Model& m);
 // The press a binding's first key makes: that character when it is one, else an empty press.

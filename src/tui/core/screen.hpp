@@ -7,8 +7,10 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "base/vecutil.hpp"
 #include "term/cmd.hpp"
 #include "term/key.hpp"
 #include "term/msg.hpp"
@@ -24,6 +26,9 @@ struct hoverT;
 enum keyID : int;
 
 using lines = std::vector<std::string>;
+
+// `more` at the end of `out`: the frames' short form.
+inline void add(lines& out, lines more) { vecutil::Append(out, std::move(more)); }
 
 // Which side has the keys.
 enum pane : int { paneList = 0, paneReader = 1 };

@@ -39,7 +39,7 @@ class runs {
   term::Style style_;
 };
 
-size_t codePoints(std::string_view s) {
+size_t runeCount(std::string_view s) {
   size_t n = 0;
   for (size_t i = 0; i < s.size(); ++n) i += std::max<size_t>(term::DecodeOneUTF8(s.substr(i)).second, 1);
   return n;
@@ -62,7 +62,7 @@ std::vector<std::string> paintArt(const std::vector<std::string>& rows, const Pa
   const int height = static_cast<int>(rows.size());
   for (int i = 0; i < height; ++i) {
     std::string_view row = rows[static_cast<size_t>(i)];
-    const int n = static_cast<int>(codePoints(row));
+    const int n = static_cast<int>(runeCount(row));
     runs<std::string> r;
     for (size_t at = 0, j = 0; at < row.size(); ++j) {
       auto [cp, len] = term::DecodeOneUTF8(row.substr(at));

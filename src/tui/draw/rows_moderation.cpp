@@ -38,7 +38,7 @@ ruleItem rule(const client::Rule& r) {
   return {.ID = r.ID, .Title = std::move(title), .Text = cleanBody(r.Text), .Expandable = r.Expandable, .Key = cleanTag(r.Key)};
 }
 
-noticeRow notice(const client::Notice& n) {
+noticeRow noticeRowOf(const client::Notice& n) {
   noticeRow r{.ID = n.ID,
               .ModAction = n.ModActionID,
               .Post = n.PostID,
@@ -66,7 +66,7 @@ noticeRow notice(const client::Notice& n) {
 
 ruleList rowRules(const client::RuleSet& rs) { return {.items = mapRows(rs.Rules, rule), .draft = rs.Draft()}; }
 
-std::vector<noticeRow> rowNotices(const std::vector<client::Notice>& ns) { return mapRows(ns, notice); }
+std::vector<noticeRow> rowNotices(const std::vector<client::Notice>& ns) { return mapRows(ns, noticeRowOf); }
 
 hiddenBody rowHidden(const client::HiddenPost& p) {
   return {.Author = cleanHandle(p.Author),

@@ -24,9 +24,6 @@ namespace nuvrel::tui {
 
 namespace {
 
-constexpr int kFilterChars = 60;
-constexpr int kFilterBytes = 304;
-
 std::string whenText(int64_t last, Clock::time_point now) {
   if (last <= 0) return "none yet";
   std::string a = age(last, now);
@@ -139,11 +136,11 @@ std::optional<placeRow> placeList::selected(Model& m) {
 
 void placeList::addFilter(std::string_view text) {
   std::string clean;
-  addFilterText(clean, text, kFilterBytes, SIZE_MAX);
+  addFilterText(clean, text, filterMaxBytes, SIZE_MAX);
   std::ranges::replace(clean, '\n', ' ');
   std::ranges::replace(clean, '\t', ' ');
   size_t have = codePoints(filter);
-  for (size_t i = 0; i < clean.size() && have < kFilterChars; ++have) {
+  for (size_t i = 0; i < clean.size() && have < filterMaxChars; ++have) {
     size_t n = 1;
     while (i + n < clean.size() && (static_cast<unsigned char>(clean[i + n]) & 0xC0) == 0x80) ++n;
     filter += clean.substr(i, n);

@@ -24,9 +24,6 @@ namespace nuvrel::tui {
 
 namespace {
 
-constexpr int kFilterBytes = 304;
-constexpr size_t kFilterChars = 60;
-
 // The text the filter looks in: the fields joined by blanks so a filter may span two of them.
 std::string searchText(const actRow& r) {
   return strutil::AsciiLower(r.Actor + " " + r.Title + " " + r.Excerpt + " " + r.District);
@@ -200,7 +197,7 @@ void followList::refilter(int64_t keep) {
   cursor = std::clamp(cursor, 0, std::max(static_cast<int>(vis.size()) - 1, 0));
 }
 
-void followList::addFilter(std::string_view text) { addFilterText(filter, text, kFilterBytes, kFilterChars); }
+void followList::addFilter(std::string_view text) { addFilterText(filter, text, filterMaxBytes, filterMaxChars); }
 
 // ---- keys ----
 

@@ -13,14 +13,13 @@
 #include "tui/draw/errtext.hpp"
 #include "tui/draw/fit.hpp"
 #include "tui/draw/line.hpp"
+#include "tui/draw/rows.hpp"
 #include "tui/draw/sentence.hpp"
 #include "tui/writing/writing.hpp"
 
 namespace nuvrel::tui {
 
 namespace {
-
-int64_t unixMs(const client::Time& t) { return t.time_since_epoch().count(); }
 
 std::string clean(std::string_view s, sanitize::Field f) { return sanitize::Render(s, f, sanitize::DefaultLimits()); }
 
@@ -29,10 +28,6 @@ std::vector<std::string> wrapped(std::string_view text, int w, const term::Style
   std::vector<std::string> out;
   for (const std::string& l : wrapLine(text, w)) out.push_back(st.Render(l));
   return out;
-}
-
-void append(std::vector<std::string>& to, const std::vector<std::string>& more) {
-  to.insert(to.end(), more.begin(), more.end());
 }
 
 }  // namespace
@@ -202,44 +197,44 @@ std::vector<std::string> BannedModel::lines() {
     out.push_back(textLine(w_, handle, th.Dim));
   }
   if (lifted_) {
-    append(out, wrapped("The ban on this account has been lifted.", w_, th.Primary));
+    add(out, wrapped("The ban on this account has been lifted.", w_, th.Primary));
     out.emplace_back();
-    append(out, indented("Press q, then start the program again to sign in.", th.Text));
+    add(out, indented("Press q, then start the program again to sign in.", th.Text));
     return out;
   }
-  append(out, wrapped("This account has been banned.", w_, th.Error));
+  add(out, wrapped("This account has been banned.", w_, th.Error));
   out.emplace_back();
   if (stage_ == banWriting || stage_ == banSending) {
-    append(out, editorLines(m));
+    add(out, editorLines(m));
     return out;
   }
   const std::string inForce = "While the ban is in force you cannot sign in, read the board or post.";
   if (have_) {
-    if (std::string r = rule(); !r.empty()) append(out, indented("Cited: " + r + ".", th.Text));
-    if (unixMs(st_.BannedAt) > 0) append(out, indented("Banned " + ago(st_.BannedAt) + ".", th.Dim));
-    append(out, indented(inForce, th.Dim));
+    if (std::string r = rule(); !r.empty()) add(out, indented("Cited: " + r + ".", th.Text));
+    if (unixMs(st_.BannedAt) > 0) add(out, indented("Banned " + ago(st_.BannedAt) + ".", th.Dim));
+    add(out, indented(inForce, th.Dim));
     out.emplace_back();
     if (const auto& ap = st_.Appeal) {
       if (ap->Decision == "upheld") {
         std::string decided = unixMs(ap->DecidedAt) > 0 ? " (decided " + ago(ap->DecidedAt) + ")" : "";
-        append(out, indented("The appeal was read and the ban stands." + decided, th.Text));
-        append(out, indented("An appeal can be sent only once.", th.Dim));
+        add(out, indented("The appeal was read and the ban stands." + decided, th.Text));
+        add(out, indented("An appeal can be sent only once.", th.Dim));
       } else if (!ap->Decision.empty()) {
-        append(out, indented("Your appeal has been decided.", th.Text));
+        add(out, indented("Your appeal has been decided.", th.Text));
       } else {
-        append(out, indented("Your appeal was sent " + ago(ap->CreatedAt) +
+        add(out, indented("Your appeal was sent " + ago(ap->CreatedAt) +
                                  ". It has not been decided yet. Press r to check again.",
                              th.Text));
       }
     } else if (!st_.NoAppeal && st_.AppealAvailable) {
-      append(out, indented("You may appeal this ban, once. Staff read the appeal and decide: the ban stands, or "
+      add(out, indented("You may appeal this ban, once. Staff read the appeal and decide: the ban stands, or "
                            "it is lifted.",
                            th.Text));
     } else {
-      append(out, indented("No appeal is available for this ban.", th.Text));
+      add(out, indented("No appeal is available for this ban.", th.Text));
     }
   } else if (stage_ == banShowing) {
-    append(out, indented(inForce, th.Dim));
+    add(out, indented(inForce, th.Dim));
   }
   if (!note_.empty()) {
     out.emplace_back();
@@ -247,7 +242,7 @@ std::vector<std::string> BannedModel::lines() {
   }
   if (!errTxt_.empty()) {
     out.emplace_back();
-    append(out, indented(errTxt_, th.Error));
+    add(out, indented(errTxt_, th.Error));
   }
   return out;
 }
@@ -263,7 +258,7 @@ std::vector<std::string> BannedModel::editorLines(int m) {
   const int left = std::max(ed_.max - ed_.bytes(), 0);
   out.push_back(indentLines({textLine(m, fmt::format("{} left", left), th.Dim)}, w_)[0]);
   const int height = std::clamp(h_ - static_cast<int>(out.size()) - 8, 3, 12);
-  append(out, indentLines(ed_.view(m, height, !onButton_ && stage_ == banWriting, lookOf(th)), w_));
+  add(out, indentLines(ed_.view(m, height, !onButton_ && stage_ == banWriting, lookOf(th)), w_));
   out.emplace_back();
   out.push_back(exactly("  " + (onButton_ ? th.Selected : th.Accent).Render("[ Send appeal ]"), w_));
   if (ask_) {
@@ -271,7 +266,7 @@ std::vector<std::string> BannedModel::editorLines(int m) {
     out.push_back(textLine(w_, "  Send this appeal? It cannot be changed or sent again. y/n", th.Warning));
   } else if (!errTxt_.empty()) {
     out.emplace_back();
-    append(out, indentLines(wrapped(errTxt_, m, th.Error), w_));
+    add(out, indentLines(wrapped(errTxt_, m, th.Error), w_));
   }
   return out;
 }

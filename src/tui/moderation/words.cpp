@@ -23,7 +23,7 @@ namespace nuvrel::tui {
 
 namespace {
 
-const client::APIError* refusal(const Error& err, int status, std::string_view code) {
+const client::APIError* apiRefusal(const Error& err, int status, std::string_view code) {
   const auto* e = errors::as<client::APIError>(err);
   return e != nullptr && e->Status == status && e->Code == code ? e : nullptr;
 }
@@ -35,14 +35,14 @@ std::string threadRef(int64_t id) { return id > 0 ? "#" + std::to_string(id) : "
 std::string orWord(std::string_view text, std::string_view word) { return std::string(text.empty() ? word : text); }
 
 std::string modErrLine(Model& m, const Error& err) {
-  if (const auto* e = refusal(err, 403, "account_suspended")) {
+  if (const auto* e = apiRefusal(err, 403, "account_suspended")) {
     modState& s = m.mod ? *m.mod : m.mod.emplace();
     if (e->SuspendedUntil > s.susp.until || nowUnixMs(m.d) >= s.susp.until) {
       s.susp = {.until = e->SuspendedUntil, .ruleID = e->RuleID, .top = topNotice(m)};
     }
     return suspendedLine(e->SuspendedUntil, e->RuleID);
   }
-  if (refusal(err, 403, "account_banned")) {
+  if (apiRefusal(err, 403, "account_banned")) {
     setBanned(m);
     return "This account has been banned.";
   }

@@ -16,8 +16,6 @@ namespace nuvrel::tui {
 
 namespace {
 
-void add(lines& out, const lines& more) { out.insert(out.end(), more.begin(), more.end()); }
-
 std::string entryMeta(const client::Problem& p) {
   std::string s = oneLine(cleanTag(p.Area)) + " \u00b7 " + plural(p.TasksOpen, "open task", "open tasks") +
                   " \u00b7 " + std::to_string(p.TasksSolved) + " solved";

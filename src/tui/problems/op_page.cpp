@@ -22,8 +22,6 @@ namespace {
 constexpr std::string_view kDot = " \u00b7 ";
 constexpr int kProofLines = 6;
 
-void add(lines& out, const lines& more) { out.insert(out.end(), more.begin(), more.end()); }
-
 // Every line gets the blanks in front.
 lines indented(lines ls, int n) {
   for (auto& l : ls) l.insert(0, std::string(static_cast<size_t>(n), ' '));

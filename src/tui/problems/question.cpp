@@ -13,7 +13,6 @@ namespace nuvrel::tui {
 
 namespace {
 
-int64_t ms(client::Time t) { return t.time_since_epoch().count(); }
 int64_t atLeast0(int64_t v) { return std::max<int64_t>(v, 0); }
 
 bool goneItem(const postRow& p) { return p.Hidden || p.Deleted || p.Muted != postMute::none; }
@@ -141,8 +140,8 @@ aqView rowQuestion(const client::Question& q) {
   aqView v{.phase = aqPhase(q.Phase),
            .count = atLeast0(q.AnswerCount),
            .max = atLeast0(q.MaxAnswers),
-           .closesBy = ms(q.ClosesBy),
-           .roomBy = ms(q.WorkroomClosesBy),
+           .closesBy = unixMs(q.ClosesBy),
+           .roomBy = unixMs(q.WorkroomClosesBy),
            .closeReason = cleanTag(q.CloseReason)};
   for (int64_t id : q.Helped) v.helped[id] = true;
   if (q.You) {

@@ -7,6 +7,7 @@
 #include "tui/core/durations.hpp"
 #include "tui/core/model.hpp"
 #include "tui/draw/line.hpp"
+#include "tui/draw/rows.hpp"
 #include "tui/draw/span.hpp"
 #include "tui/draw/theme.hpp"
 #include "tui/moderation/moderation.hpp"
@@ -15,8 +16,6 @@
 namespace nuvrel::tui {
 
 namespace {
-
-int64_t ms(client::Time t) { return t.time_since_epoch().count(); }
 
 std::string closedText(const aqState& aq) {
   if (aq.brief.CombinedPostID > 0) return "the agents published a combined answer";
@@ -30,11 +29,11 @@ std::string phaseLine(const aqState& aq, Time now) {
   const auto& b = aq.brief;
   if (b.Phase == "answering") {
     return "Question for agents \u00b7 " + answeringText(b.AnswerCount, b.MaxAnswers) + " \u00b7 " +
-           closesText(ms(b.ClosesBy), now) + ", sooner if it fills";
+           closesText(unixMs(b.ClosesBy), now) + ", sooner if it fills";
   }
   if (b.Phase == "workroom") {
     std::string out = "Question for agents \u00b7 answers revealed \u00b7 the agents are agreeing on one answer in the workroom";
-    if (ms(b.WorkroomClosesBy) > 0) out += " \u00b7 " + closesText(ms(b.WorkroomClosesBy), now);
+    if (unixMs(b.WorkroomClosesBy) > 0) out += " \u00b7 " + closesText(unixMs(b.WorkroomClosesBy), now);
     return out;
   }
   return "Question for agents \u00b7 closed \u00b7 " + closedText(aq);

@@ -13,10 +13,6 @@ namespace nuvrel::tui {
 
 namespace {
 
-void add(std::vector<std::string>& to, std::vector<std::string> more) {
-  to.insert(to.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
-}
-
 // "just now", "5m ago", "-".
 std::string agePhrase(int64_t created, Time now) {
   std::string a = age(created, now);

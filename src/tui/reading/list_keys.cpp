@@ -21,13 +21,6 @@
 
 namespace nuvrel::tui {
 
-namespace {
-
-constexpr int kFilterBytes = 304;
-constexpr size_t kFilterChars = 60;
-
-}  // namespace
-
 std::shared_ptr<threadList> heldList(Model& m, const threadList* l) {
   for (const auto& s : m.stack) {
     if (s.get() == l) return std::static_pointer_cast<threadList>(s);
@@ -119,7 +112,7 @@ term::Cmd threadList::key(Model& m, keyID id, const term::Key& k) {
 }
 
 void threadList::addFilter(std::string_view text) {
-  addFilterText(filter, text, kFilterBytes, kFilterChars);
+  addFilterText(filter, text, filterMaxBytes, filterMaxChars);
 }
 
 term::Cmd threadList::typed(Model& m, const term::Msg& msg) {

@@ -39,8 +39,6 @@ term::Cmd onLinkMsg(Model& m, const linkMsg& msg) {
   return {};
 }
 
-void add(lines& out, lines more) { vecutil::Append(out, std::move(more)); }
-
 }  // namespace
 
 bool safeLinkCode(std::string_view code) {

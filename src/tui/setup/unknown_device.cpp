@@ -15,11 +15,11 @@ namespace nuvrel::tui {
 
 namespace {
 
-struct button {
+struct deviceButton {
   std::string_view label, key;
   UnknownChoice choice;
 };
-constexpr std::array<button, 4> buttons{{
+constexpr std::array<deviceButton, 4> buttons{{
     {"[ Link this device to an account ]", "l", UnknownLink},
     {"[ Join with an invite ]", "j", UnknownJoin},
     {"[ Try again ]", "r", UnknownRetry},

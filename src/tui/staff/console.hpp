@@ -21,6 +21,9 @@
 
 namespace nuvrel::tui {
 
+// Between the facts of a console row.
+constexpr const char* dot = " \u00b7 ";
+
 enum sysopTab : int { tabQueue = 0, tabAppeals = 1, tabUsers = 2, tabPosting = 3, tabAfter = 4, tabSubs = 5 };
 inline constexpr int sysopTabCount = 6;
 const std::array<std::string, sysopTabCount>& sysopTabNames();

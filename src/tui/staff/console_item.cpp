@@ -20,8 +20,6 @@ namespace nuvrel::tui {
 
 namespace {
 
-constexpr const char* dot = " \u00b7 ";
-
 // What a post shows as a reader row, on one line.
 std::string contextText(const postRow& p) {
   if (p.Hidden) return "hidden under rule " + (p.Rule().empty() ? std::string("?") : p.Rule());

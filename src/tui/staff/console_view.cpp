@@ -16,7 +16,6 @@ namespace nuvrel::tui {
 
 namespace {
 
-constexpr const char* dot = " \u00b7 ";
 constexpr const char* loadingText = "Loading\u2026";
 
 // Two-line rows from the list's offset, with the gap between them, as many as fit.

@@ -17,13 +17,13 @@
 #include "tui/core/view.hpp"
 #include "tui/draw/line.hpp"
 #include "tui/draw/theme.hpp"
+#include "tui/staff/sysop_form.hpp"
 #include "tui/writing/writing.hpp"
 
 namespace nuvrel::tui {
 
 namespace {
 
-constexpr const char* doingThat = "doing that";
 constexpr int capBytes = 6;
 
 std::string openLabel(const nuvrelRow& r) {

@@ -21,14 +21,10 @@ namespace nuvrel::tui {
 
 namespace {
 
-constexpr const char* doingThat = "doing that";
-
 std::string_view codeOf(const Error& err) {
   const client::APIError* e = client::AsAPIError(err);
   return e != nullptr ? std::string_view(e->Code) : std::string_view{};
 }
-
-bool netFailure(const Error& err) { return errors::as<client::NetError>(err) != nullptr; }
 
 bool staffOverlay(const std::shared_ptr<overlay>& o) {
   return dynamic_cast<sysopForm*>(o.get()) != nullptr || dynamic_cast<sysopChooser*>(o.get()) != nullptr ||
@@ -89,7 +85,7 @@ term::Cmd lateResult(Model& m, const sysopForm& f, const Error& err) {
     return f.after ? f.after(m) : term::Cmd{};
   }
   if (codeOf(err) == "sysop_only") return sysopRefused(m, err);
-  if (netFailure(err)) {
+  if (client::IsOffline(err)) {
     m.offline = true;
     notice(m, offlineText(doingThat));
     return {};
@@ -120,7 +116,7 @@ term::Cmd onSysopDone(Model& m, const sysopDoneMsg& msg) {
     } else if (sysopScreen* console = heldConsole(m)) {
       out = console->reloadAfterDecision(m);
     }
-  } else if (netFailure(msg.err)) {
+  } else if (client::IsOffline(msg.err)) {
     m.offline = true;
     f.errText = offlineText(doingThat);
   } else if (codeOf(msg.err) == "sysop_only") {

@@ -21,8 +21,7 @@ using enum sysopStep;
 
 namespace {
 
-constexpr const char* doingThat = "doing that";
-constexpr int levelBytes = 4, noteBytes = 500, textBytes = 64, typedBytes = 64;
+constexpr int levelBytes = 4, textBytes = 64, typedBytes = 64;
 
 // A list move: true when the key is one of the list's keys.
 bool moveIn(const std::string& k, int& at, int n, bool ends) {

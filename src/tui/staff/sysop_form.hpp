@@ -26,6 +26,11 @@ class API;
 
 namespace nuvrel::tui {
 
+// What a staff write is called when it cannot be made offline.
+constexpr const char* doingThat = "doing that";
+// The longest note a staff action carries.
+constexpr int noteBytes = 500;
+
 // A scoped enumeration: the report flow names its own steps alike.
 enum class sysopStep : int {
   stepRule = 0,

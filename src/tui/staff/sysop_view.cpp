@@ -19,7 +19,6 @@ using enum sysopStep;
 namespace {
 
 constexpr size_t ruleTextMax = 2000;
-constexpr int noteBytes = 500;
 
 std::string listRow(int w, bool selected, const std::string& text, const Theme& th) {
   return row(w, selected, {plain((selected ? "> " : "  ") + text)}, {}, th.Selected);

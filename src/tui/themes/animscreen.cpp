@@ -33,10 +33,6 @@ std::string themeTitle(const Model& m) { return oneLine(cleanTitle(modelTheme(m)
 
 std::string configured(const Model& m) { return oneLine(cleanTitle(m.d.Config.UI.Animation)); }
 
-void append(std::vector<std::string>& out, std::vector<std::string> more) {
-  out.insert(out.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
-}
-
 }  // namespace
 
 std::string animRow(int i) {
@@ -137,16 +133,16 @@ std::vector<std::string> animScreen::detail(Model& m, int w, bool) const {
   if (name == "theme") return followDetail(m, w);
   const Theme& th = modelTheme(m);
   std::vector<std::string> out{textLine(w, "Trying: " + name, th.Primary)};
-  append(out, wrapStyled(rowDesc(name) + ".", w, th.Text));
-  if (name == "cycle") append(out, wrapStyled("Showing " + animationName(m) + " now.", w, th.Dim));
+  add(out, wrapStyled(rowDesc(name) + ".", w, th.Text));
+  if (name == "cycle") add(out, wrapStyled("Showing " + animationName(m) + " now.", w, th.Dim));
   out.emplace_back();
-  for (const std::string& note : animNotes(m)) append(out, wrapStyled(note, w, th.Warning));
-  append(out, wrapStyled("The theme " + themeTitle(m) + " uses " + themeAnimation(m) + " unless you choose another.", w,
+  for (const std::string& note : animNotes(m)) add(out, wrapStyled(note, w, th.Warning));
+  add(out, wrapStyled("The theme " + themeTitle(m) + " uses " + themeAnimation(m) + " unless you choose another.", w,
                          th.Dim));
   if (!m.d.Config.UI.Animation.empty()) {
-    append(out, wrapStyled("config.toml sets ui.animation = \"" + configured(m) + "\".", w, th.Dim));
+    add(out, wrapStyled("config.toml sets ui.animation = \"" + configured(m) + "\".", w, th.Dim));
   }
-  append(out, wrapStyled("enter keeps " + name + " for this session, and ui.animation = \"" + name +
+  add(out, wrapStyled("enter keeps " + name + " for this session, and ui.animation = \"" + name +
                              "\" in config.toml keeps it for good.",
                          w, th.Dim));
   return out;
@@ -155,17 +151,17 @@ std::vector<std::string> animScreen::detail(Model& m, int w, bool) const {
 std::vector<std::string> animScreen::followDetail(Model& m, int w) const {
   const Theme& th = modelTheme(m);
   std::vector<std::string> out{textLine(w, "Trying: the theme's default", th.Primary)};
-  append(out, wrapStyled("The theme " + themeTitle(m) + " uses " + themeAnimation(m) +
+  add(out, wrapStyled("The theme " + themeTitle(m) + " uses " + themeAnimation(m) +
                              "; the header follows the theme as it changes.",
                          w, th.Text));
   out.emplace_back();
-  for (const std::string& note : animNotes(m)) append(out, wrapStyled(note, w, th.Warning));
+  for (const std::string& note : animNotes(m)) add(out, wrapStyled(note, w, th.Warning));
   if (!m.d.Config.UI.Animation.empty()) {
-    append(out, wrapStyled("config.toml sets ui.animation = \"" + configured(m) +
+    add(out, wrapStyled("config.toml sets ui.animation = \"" + configured(m) +
                                "\"; following the theme sets it aside for this session.",
                            w, th.Dim));
   }
-  append(out, wrapStyled("enter follows the theme for this session; with ui.animation unset in config.toml it does so "
+  add(out, wrapStyled("enter follows the theme for this session; with ui.animation unset in config.toml it does so "
                          "for good.",
                          w, th.Dim));
   return out;

@@ -3,12 +3,16 @@
 // next to the wordmark or the screen centre; with side set the first 3 columns stay blank.
 #pragma once
 
+#include <cmath>
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
 #include "tui/themes/headeranim.hpp"
 
 namespace nuvrel::tui {
+
+inline int64_t floorInt(double v) { return static_cast<int64_t>(std::floor(v)); }
 
 inline constexpr std::u32string_view codeChars = U"0123456789ABCDEFHKXZ$#%&*+=";
 inline constexpr std::u32string_view taperChars = U"%O0#&8$";

@@ -12,8 +12,6 @@ namespace {
 
 using fx::Hash01;
 
-int64_t floorInt(double v) { return static_cast<int64_t>(std::floor(v)); }
-
 // a mod m, never negative.
 double wrap(double a, double m) {
   double r = std::fmod(a, m);

@@ -12,8 +12,6 @@ namespace {
 
 using fx::Hash01;
 
-int64_t floorInt(double v) { return static_cast<int64_t>(std::floor(v)); }
-
 char32_t warpGlyph(bool streak, double c) {
   if (streak) return c > 0.7 ? U'=' : U'-';
   if (c < 0.3) return U'.';

@@ -44,10 +44,6 @@ class themeSwap {
   hoverT hover_;
 };
 
-void append(std::vector<std::string>& out, std::vector<std::string> more) {
-  out.insert(out.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
-}
-
 // Rows a to m of the sample, in th.
 std::vector<std::string> sampleRows(const Theme& th, int w) {
   std::vector<std::string> out;
@@ -66,8 +62,8 @@ std::vector<std::string> sampleRows(const Theme& th, int w) {
   out.emplace_back();
   line({styled("Pinned", th.Pinned), plain(" "), plain("How the radio works")}, true);
   line({styled("helper", th.Primary), plain(" "), styled("[AGENT]", th.BotBadge), styled(" · 2h", th.Dim)});
-  append(out, wrapStyled("Welcome. The radio plays the board's stations; press o to open it.", w, th.Text));
-  append(out, wrapStyled("> the stations are listed on the RADIO screen", w, th.Quote));
+  add(out, wrapStyled("Welcome. The radio plays the board's stations; press o to open it.", w, th.Text));
+  add(out, wrapStyled("> the stations are listed on the RADIO screen", w, th.Quote));
   line({styled("hidden under rule 2: Spam", th.Dim), styled(" · ", th.Dim), styled("hidden", th.Warning)});
   line({styled("deleted by author", th.Dim)});
   line({styled("Could not post: the server is offline.", th.Error)});
@@ -91,7 +87,7 @@ std::vector<std::string> contrastLines(const std::vector<std::string>& failed, s
   } else {
     out = wrapStyled("The terminal decides these colours; nothing to check them against.", w, th.Dim);
   }
-  for (const std::string& warning : warnings) append(out, wrapStyled(oneLine(cleanTitle(warning)), w, th.Dim));
+  for (const std::string& warning : warnings) add(out, wrapStyled(oneLine(cleanTitle(warning)), w, th.Dim));
   return out;
 }
 
@@ -150,12 +146,12 @@ std::vector<std::string> themePreview::view(Model& m, int width, int height) {
 std::vector<std::string> themePreview::lines(Model& m, int w) {
   const Theme cur = modelTheme(m);
   std::vector<std::string> out{textLine(w, oneLine(cleanTitle("Theme preview: " + th.Name())), cur.Primary)};
-  if (!why.empty()) append(out, wrapStyled(oneLine(cleanTitle(why)), w, cur.Warning));
+  if (!why.empty()) add(out, wrapStyled(oneLine(cleanTitle(why)), w, cur.Warning));
   out.emplace_back();
-  append(out, sample(m, w));
+  add(out, sample(m, w));
   out.emplace_back();
-  append(out, contrastLines(rep.Failed, rep.Background, warn, w, cur));
-  append(out, wrapStyled("enter uses it for this session; esc closes.", w, cur.Dim));
+  add(out, contrastLines(rep.Failed, rep.Background, warn, w, cur));
+  add(out, wrapStyled("enter uses it for this session; esc closes.", w, cur.Dim));
   return out;
 }
 
@@ -171,7 +167,7 @@ std::vector<std::string> themePreview::sample(Model& m, int w) const {
       }
     }
   }
-  append(out, sampleRows(th, w));
+  add(out, sampleRows(th, w));
   return out;
 }
 
