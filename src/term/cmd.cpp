@@ -17,9 +17,7 @@ std::vector<Cmd> dropNone(std::vector<Cmd> cmds) {
   return out;
 }
 
-Cmd constant(Msg m) {
-  return [m = std::move(m)] { return m; };
-}
+Cmd constant(Msg m) { return ConstantCmd{std::move(m)}; }
 
 }  // namespace
 
@@ -38,7 +36,7 @@ Cmd Sequence(std::vector<Cmd> cmds) {
 }
 
 Cmd Tick(std::chrono::steady_clock::duration d, TickFunc fn) {
-  return [d, fn = std::move(fn)]() -> Msg { return TickRequestMsg{std::chrono::steady_clock::now() + d, fn}; };
+  return TickCmd{d, std::move(fn)};
 }
 
 Cmd Quit() { return constant(QuitMsg{}); }
