@@ -4,6 +4,8 @@
 
 #include <utility>
 
+#include "term/loop_cmd.hpp"
+
 namespace nuvrel::term {
 
 namespace {

@@ -17,6 +17,7 @@
 
 #include "term/decoder.hpp"
 #include "term/key.hpp"
+#include "term/loop_cmd.hpp"
 #include "term/messages.hpp"
 #include "term/pool.hpp"
 #include "term/renderer.hpp"
