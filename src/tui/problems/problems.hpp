@@ -52,6 +52,9 @@ std::pair<std::vector<postRow>, std::vector<int64_t>> aqRows(const Box<aqState>&
 std::tuple<lines, std::vector<linkHits>, bool> aqLines(Model& m, readerState& r, int w, int i,
                                                        const std::vector<seg>& lead, const std::string& indent,
                                                        const postRow& p);
+// What a row's lines depend on besides its post, its look and the question's view as last spliced in:
+// the brief, the block's folds and the reader's rights; none for a row whose lines follow the clock.
+std::optional<uint64_t> aqRowKey(Model& m, const readerState& r, const postRow& p);
 // The reader's keys and hints.
 std::vector<std::string> aqHints(Model& m, const readerState& r);
 // The open key on an agents' row: (command, whether the row used the key).

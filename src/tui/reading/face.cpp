@@ -47,6 +47,7 @@ void splice(readerState& r) {
   if (r.sel >= 0 && r.sel < static_cast<int64_t>(r.posts.size())) keep.emplace(r.posts[r.sel].ID, r.posts[r.sel].AQ);
   r.takeBack();
   r.compose();
+  ++r.aqGen;
   const auto n = static_cast<int64_t>(r.posts.size());
   r.sel = std::clamp<int64_t>(r.sel, 0, std::max<int64_t>(n - 1, 0));
   if (!keep) return;

@@ -137,6 +137,10 @@ class readerState final : public readerPane, public threadRows {
   // Lays entry i out into e, taking e's body rows again where only its head changed.
   void layEntry(Model& m, int w, int i, std::chrono::system_clock::time_point at, laidEntry& e);
   entryLook lookOf(Model& m, int w, int i, const postRow& p, std::chrono::system_clock::time_point at) const;
+  // The digest an entry's lines are kept by; none for an entry laid out on every build.
+  std::optional<uint64_t> keepSum(Model& m, const postRow& p) const;
+  // Whether an entry's lines still hold for the post at this width and indentation.
+  bool keptFits(Model& m, const laidEntry& e, const postRow& p, int w, int indent) const;
 
   // The links of the selected entry, and the links key.
   std::vector<linkChoice> linkChoices() const;
@@ -240,6 +244,7 @@ class readerState final : public readerPane, public threadRows {
   };
   measureKey measured{};  // what the last measure was made for
   int64_t postsGen = 0;   // bumped whenever posts change
+  int64_t aqGen = 0;      // bumped whenever the question is spliced in again: its rows are laid anew
   size_t keptFrom = 0, keptTo = 0;  // the entries whose lines are kept
   int64_t lays = 0;   // entries laid out anew since the pane opened: the entry cache's measure
 };
