@@ -106,7 +106,9 @@ TEST_F(FeedbackE2E, CConfirmsAnotherMembersReport) {
   const json body = json::parse(req->body);
   EXPECT_EQ(body["result"], "not_reproduced");
   EXPECT_EQ(body["os"], "linux/amd64");
-  EXPECT_TRUE(t->WaitForText("Confirmed by 1 member (1 not reproduced) on linux/amd64.", kWait)) << t->Text();
+  // The reader's column wraps the line after "on".
+  EXPECT_TRUE(t->WaitForText("Confirmed by 1 member (1 not reproduced) on", kWait)) << t->Text();
+  EXPECT_TRUE(t->WaitForText("linux/amd64.", kWait)) << t->Text();
   EXPECT_TRUE(t->WaitForText("Thank you: your confirmation is recorded.", kWait)) << t->Text();
 }
 

@@ -160,6 +160,13 @@ struct feedbackBoard : client::testkit::FakeAPI {
     t.ID = 77;
     return t;
   }
+  Result<client::Thread> Thread(const Context&, int64_t id) override {
+    note("Thread " + std::to_string(id));
+    client::Thread t;
+    t.ID = id;
+    t.Title = "Crash";
+    return t;
+  }
   Result<client::ConfirmationResult> ConfirmBugReport(const Context&, int64_t id,
                                                       const client::ConfirmationInput& in) override {
     note("ConfirmBugReport " + std::to_string(id));
@@ -268,7 +275,8 @@ TEST(BugForm, ReviewNeedsTitleAndWhatHappened) {
   r.run->send(key("k"));
   EXPECT_EQ(f->scroll, std::max(bottom - 1, 0)) << "the scroll stops at the end";
   r.run->send(key("enter"));
-  EXPECT_THAT(r.api().calls(), ElementsAre("CreateThreadInNuvrel feedback bug-reports Crash"));
+  EXPECT_THAT(r.api().calls(), ElementsAre("CreateThreadInNuvrel feedback bug-reports Crash", "Thread 77"))
+      << "the new thread opens";
   EXPECT_THAT(r.api().posted, HasSubstr("What happened:\nboom\n\nSteps:\n(not given)"));
   EXPECT_EQ(r.open<bugForm>(), nullptr);
   EXPECT_EQ(r.m().status.text, "Bug report #77 posted in feedback / bug reports.");
