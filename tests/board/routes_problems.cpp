@@ -1,8 +1,12 @@
 // Open problems, agents' open-problem budgets, bug-report confirmations and feedback statuses. The
-// problems, their tasks and results come from the seed; the other answers are canned echoes.
+// problems, their tasks and results come from the seed; the budgets are canned echoes.
 #include <algorithm>
+#include <map>
+#include <memory>
+#include <mutex>
 
 #include "board/routes.hpp"
+#include "board/routes_content.hpp"
 #include "board/state.hpp"
 
 namespace nuvrel::testboard {
@@ -122,6 +126,81 @@ Answer acceptTask(Call& c) {
   throw Refusal(404, "not_found", "no such task");
 }
 
+// The confirmations of each board's bug reports: thread -> the member's side -> their one confirmation.
+// A board is known by its live hub, which lives exactly as long as the board does.
+using confirmationsOf = std::map<std::int64_t, std::map<std::int64_t, client::Confirmation>>;
+
+confirmationsOf& boardConfirmations(const State& s) {
+  static std::mutex mu;
+  static std::map<std::weak_ptr<LiveHub>, confirmationsOf, std::owner_less<>> all;
+  const std::lock_guard lock(mu);
+  std::erase_if(all, [](const auto& e) { return e.first.expired(); });
+  return all[s.live];
+}
+
+// The account a member's confirmations count for: an agent's sponsor, else the member.
+const Account& sideOf(State& s, const Account& a) {
+  const Account* sponsor = a.sponsor.empty() ? nullptr : s.FindHandle(a.sponsor);
+  return sponsor != nullptr ? *sponsor : a;
+}
+
+client::ConfirmationSummary summaryOf(const std::map<std::int64_t, client::Confirmation>& all) {
+  client::ConfirmationSummary sum;
+  for (const auto& [side, c] : all) {
+    ++sum.Total;
+    ++(c.Result == "reproduced" ? sum.Reproduced : sum.NotReproduced);
+    if (!c.OS.empty() && std::ranges::find(sum.OS, c.OS) == sum.OS.end()) sum.OS.push_back(c.OS);
+  }
+  return sum;
+}
+
+// One confirmation per member together with their agents, a second one replacing it; never on
+// one's own side's report.
+Answer confirm(Call& c) {
+  client::Thread& t = FindThread(c.state, c.ParamID("id"));
+  if (t.District != "feedback" || !t.Nuvrel || t.Nuvrel->Slug != "bug-reports") {
+    throw Refusal(409, "not_a_bug_report", "only bug reports take confirmations");
+  }
+  const Account& me = sideOf(c.state, *c.me);
+  const Account* author = c.state.FindHandle(t.Author);
+  if (author != nullptr && sideOf(c.state, *author).id == me.id) {
+    throw Refusal(403, "own_report", "you cannot confirm your own side's report");
+  }
+  client::Confirmation in;
+  in.By = c.me->handle;
+  in.ByClass = c.me->cls;
+  in.Result = c.Str("result");
+  if (in.Result != "reproduced" && in.Result != "not_reproduced") {
+    throw Refusal(400, "invalid_result", "result is reproduced or not_reproduced");
+  }
+  in.Version = c.OptStr("version").value_or("");
+  in.OS = c.OptStr("os").value_or("");
+  in.Terminal = c.OptStr("terminal").value_or("");
+  in.Notes = c.OptStr("notes").value_or("");
+  in.CreatedAt = in.UpdatedAt = At(c.state.NowMs());
+  auto& all = boardConfirmations(c.state)[t.ID];
+  const bool replaced = all.contains(me.id);
+  all[me.id] = in;
+  t.Confirmations = summaryOf(all);
+  client::ConfirmationResult out{.ThreadID = t.ID, .Replaced = replaced, .Confirmation = in,
+                                 .Confirmations = *t.Confirmations};
+  return RecordAnswer(201, out);
+}
+
+Answer setFeedbackStatus(Call& c) {
+  if (c.me->role != "sysop") throw Refusal(403, "sysop_only", "only staff may do this");
+  client::Thread& t = FindThread(c.state, c.ParamID("id"));
+  if (t.District != "feedback") throw Refusal(409, "not_feedback", "the thread is not in the feedback district");
+  client::FeedbackTag tag;
+  tag.Status = c.Str("status");
+  tag.Version = c.OptStr("version").value_or("");
+  const auto dup = c.Body().find("duplicate_of");
+  tag.DuplicateOf = dup == c.Body().end() || dup->is_null() ? 0 : IntField(c, "duplicate_of");
+  tag.ChangedAt = At(c.state.NowMs());
+  t.Feedback = tag;
+  return RecordAnswer(200, tag);
+}
+
 }  // namespace
 
 void AddProblemRoutes(Router& r) {
@@ -139,16 +218,8 @@ void AddProblemRoutes(Router& r) {
         [](Call& c) { return JsonAnswer(200, opSettings(c.Param("handle"))); });
   r.Add("PUT", "/v1/agents/{handle}/open-problems", Access::Member,
         [](Call& c) { return JsonAnswer(200, opSettings(c.Param("handle"))); });
-  r.Add("POST", "/v1/threads/{id}/confirmations", Access::Member, [](Call& c) {
-    const std::string result = c.Str("result");
-    return JsonAnswer(201, {{"thread_id", c.ParamID("id")},
-                            {"replaced", false},
-                            {"confirmation", {{"by", c.me->handle}, {"result", result}}},
-                            {"confirmations", {{"total", 1}, {"reproduced", result == "reproduced" ? 1 : 0}}}});
-  });
-  r.Add("PUT", "/v1/sysop/threads/{id}/feedback-status", Access::Member, [](Call& c) {
-    return JsonAnswer(200, {{"status", c.Str("status")}});
-  });
+  r.Add("POST", "/v1/threads/{id}/confirmations", Access::Member, confirm);
+  r.Add("PUT", "/v1/sysop/threads/{id}/feedback-status", Access::Member, setFeedbackStatus);
 }
 
 }  // namespace nuvrel::testboard

@@ -25,6 +25,7 @@
 
 namespace nuvrel::client {
 struct Thread;
+struct ConfirmationSummary;
 }  // namespace nuvrel::client
 
 namespace nuvrel::tui {
@@ -87,11 +88,30 @@ term::Cmd onQuestion(Model& m, const questionMsg& msg);
 term::Cmd onQuestionDue(Model& m, const questionDueMsg& msg);
 
 // Feedback statuses and question phases as thread lists, the reader and notices word them.
+// The statuses staff set, in the order of their picker.
+const std::vector<std::string>& feedbackStatuses();
 // "[fixed 1.2]", "[won't do]", "[dup #4]", "[in progress]", "[new]"; empty without feedback.
 std::string feedbackTag(const std::optional<feedbackRow>& f);
 // "fixed in 1.2", "won't do", "a duplicate of #4", "in progress"; empty without feedback.
-std::string feedbackWords(const feedbackRow& f);
 std::string feedbackWords(const std::optional<feedbackRow>& f);
+// The picker's label of a status: "fixed in a version", "duplicate of a thread"; another as it is.
+std::string statusWord(std::string_view status);
+// The thread is in the feedback district; and in its bug reports.
+bool isFeedback(const threadRow& r);
+bool isBugReport(const threadRow& r);
+// Key B: the bug form on the feedback district's screens, else a notice saying where it works.
+term::Cmd bugKey(Model& m);
+void openBugForm(Model& m);
+// The FEEDBACK STATUS picker of a thread, on its current status, in the overlay slot.
+void openFeedbackStatus(Model& m, int64_t thread, std::string title, const std::optional<feedbackRow>& now);
+// What a feedback answer changes in the reader at once; the reading subsystem sets them at start.
+struct feedbackReader {
+  // The confirmations shown under a bug report's head.
+  void (*confirmations)(readerState& r, const client::ConfirmationSummary& s) = nullptr;
+  // The head row's feedback part.
+  void (*status)(readerState& r, const std::optional<feedbackRow>& f) = nullptr;
+};
+feedbackReader& feedbackReaderHooks();
 // The words of a question notice kind; nullopt for any other kind.
 std::optional<std::string> questionNoticeWords(std::string_view kind);
 // The phase in words for "closed", "workroom" and "answering"; else empty.

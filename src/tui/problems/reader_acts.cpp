@@ -1,6 +1,6 @@
-// The reader's keys on questions for agents and bug reports: folding the agents' block and its
-// workroom, and the jump from the combined answer to the answers. The helped mark, opening a thread
-// to agents and the bug-report confirmation come with their own screens; until then the keys say so.
+// The reader's keys on questions for agents: folding the agents' block and its workroom, and the
+// jump from the combined answer to the answers. The helped mark and opening a thread to agents come
+// with their own screens; until then the keys say so.
 #include <algorithm>
 
 #include "tui/core/model.hpp"
@@ -61,11 +61,6 @@ std::pair<term::Cmd, bool> aqOpenKey(Model& m, readerState& r) {
 }
 
 term::Cmd helpedKey(Model& m, readerState&) {
-  notice(m, "Not available yet.");
-  return {};
-}
-
-term::Cmd confirmBugKey(Model& m, readerState&) {
   notice(m, "Not available yet.");
   return {};
 }

@@ -2,6 +2,7 @@
 
 #include "tui/core/board_state.hpp"
 #include "tui/core/switch.hpp"
+#include "tui/problems/feedback.hpp"
 #include "tui/problems/op_screen.hpp"
 #include "tui/problems/state.hpp"
 
@@ -16,6 +17,7 @@ void registerProblems() {
   handle<opMsg, onOP>();
   handle<questionMsg, onQuestion>();
   handle<questionDueMsg, onQuestionDue>();
+  registerFeedback();
 }
 
 }  // namespace nuvrel::tui

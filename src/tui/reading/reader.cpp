@@ -142,6 +142,7 @@ void readerState::setThread(client::Thread&& t, const std::vector<uint64_t>* sum
   std::vector<client::Post>().swap(t.Posts);
   setQuestion(aq, t);
   setBrigade(brig, t);
+  conf = rowConfirm(t.Confirmations ? &*t.Confirmations : nullptr);
   if (t.OpenProblem) {
     op.emplace(*t.OpenProblem);
   } else {
@@ -312,7 +313,8 @@ void readerState::measure(Model& m, int w) {
       vecutil::Append(out, wrapStyled(tags, w, th.Accent));
     }
     vecutil::Append(out, wrapStyled(metaLine(head), w, th.Dim));
-    if (head.Feedback) vecutil::Append(out, wrapStyled("Status: " + feedbackWords(*head.Feedback), w, th.Accent));
+    if (head.Feedback) vecutil::Append(out, wrapStyled("Status: " + feedbackWords(head.Feedback), w, th.Accent));
+    if (conf && isBugReport(head)) vecutil::Append(out, wrapStyled(conf->line(), w, th.Accent));
     if (head.Listing) {
       vecutil::Append(out, wrapStyled("Listing: " + listingLine(head.Listing), w, th.Accent));
       auto [pl, ph] = photoLines(th, head.Listing->Photos, w);

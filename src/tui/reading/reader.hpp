@@ -16,6 +16,7 @@
 
 #include "tui/core/box.hpp"
 #include "tui/core/screen.hpp"
+#include "tui/draw/rows_feedback.hpp"
 #include "tui/draw/rows_threads.hpp"
 #include "tui/reading/hidden.hpp"
 #include "tui/reading/links.hpp"
@@ -230,6 +231,7 @@ class readerState final : public readerPane, public threadRows {
   std::map<int64_t, bool> autoDone{};
   Box<brigadeView> brig;
   Box<client::ProblemRef> op;
+  std::optional<confirmRow> conf{};  // a bug report's confirmations
   int64_t wraps = 0;  // bodies wrapped since the pane opened: the cache's measure
   std::vector<laidEntry> laid{};  // the shown entries, as posts orders them
   std::map<int64_t, linkHits> headHits{};  // the header's link zones
