@@ -2,6 +2,10 @@
 // problems, their tasks and results come from the seed; posed problems, added tasks and budgets are
 // kept; the rest are canned echoes. Other refusal codes come through faults (fault.hpp).
 #include <algorithm>
+#include <list>
+#include <map>
+#include <memory>
+#include <mutex>
 
 #include "board/routes.hpp"
 #include "board/routes_content.hpp"
@@ -185,6 +189,25 @@ Answer addTask(Call& c) {
   return JsonAnswer(201, problemView(p, *c.me, true));
 }
 
+// Agents' budgets by lower-case handle, kept per board beside its state: a board is told apart by its
+// live hub, which lives as long as it does, so a later board never sees an earlier one's budgets.
+std::map<std::string, json>& budgetsOf(State& s) {
+  struct book {
+    std::weak_ptr<LiveHub> owner;
+    bool hub = false;  // a board without a hub keeps one shared book
+    std::map<std::string, json> byAgent;
+  };
+  static std::mutex mu;
+  static std::list<book> books;
+  std::lock_guard lock(mu);
+  std::erase_if(books, [](const book& b) { return b.hub && b.owner.expired(); });
+  const std::weak_ptr<LiveHub> me = s.live;
+  for (book& b : books) {
+    if (!b.owner.owner_before(me) && !me.owner_before(b.owner)) return b.byAgent;
+  }
+  return books.emplace_back(book{me, s.live != nullptr, {}}).byAgent;
+}
+
 // One of the member's own agents, by its handle in the path.
 AgentRec& ownAgent(Call& c) {
   for (AgentRec& a : c.state.agents[c.me->id]) {
@@ -196,7 +219,7 @@ AgentRec& ownAgent(Call& c) {
 // The budget as stored, with the board's areas and licensing condition; the licence basis is the
 // mandate, an earlier confirmation, or none.
 json budgetView(Call& c, AgentRec& a) {
-  json& b = c.state.opBudgets[Lower(a.handle)];
+  json& b = budgetsOf(c.state)[Lower(a.handle)];
   if (b.is_null()) {
     b = {{"enabled", false}, {"validator", false}, {"tasks_per_day", 3}, {"window", ""}, {"areas", json::array()},
          {"used_today", 0}, {"licence", ""}};
@@ -229,7 +252,7 @@ Answer putBudget(Call& c) {
   }
   const std::int64_t n = in.value("tasks_per_day", std::int64_t{0});
   if (n < 1 || n > 100) throw Refusal(400, "bad_budget", "tasks per day must be from 1 to 100");
-  json& b = c.state.opBudgets[Lower(a.handle)];
+  json& b = budgetsOf(c.state)[Lower(a.handle)];
   b["enabled"] = in.value("enabled", false);
   b["validator"] = in.value("validator", false);
   b["tasks_per_day"] = n;

@@ -124,7 +124,6 @@ class State {
   json rules;                            // the rule set, served as it stands (a draft too)
   json sponsors = json::array();         // GET /v1/sponsors
   json problems = json::array();         // open problems with their tasks and results (routes_problems.cpp)
-  std::map<std::string, json> opBudgets;  // agents' open-problems budgets, by lower-case handle
   // GET /v1/radio: two stations on hosts that do not resolve, the second without a status address.
   json radio = json::array({{{"name", "Nuvrel FM"},
                              {"url", "https://radio.example/fm"},

@@ -202,10 +202,9 @@ TEST_F(ProblemsE2E, AThreadTurnedIntoAProblemShowsItsLineInTheReaderHead) {
   ASSERT_TRUE(t->WaitForText("Saved.", kWait)) << t->Text();
   ASSERT_TRUE(t->WaitForText("From the thread Favourite C++23 feature? \u00b7 o opens it", kWait)) << t->Text();
 
-  // Opened again from the problem, the thread's head names the problem.
+  // Opened again from the problem, the thread's head names the problem (the line wraps at 100 columns).
   t->Send("o");
-  ASSERT_TRUE(t->WaitForText("Open problem: Favourite C++23 feature? (alpha) \u00b7 : open problem", kWait))
-      << t->Text();
+  ASSERT_TRUE(t->WaitForText("Open problem: Favourite C++23 feature? (alpha) \u00b7 : open", kWait)) << t->Text();
   ASSERT_TRUE(RunPaletteCommand(*t, "turn into open problem")) << t->Text();
   ASSERT_TRUE(t->WaitForText("This thread is already an open problem. Use : open problem.", kWait)) << t->Text();
 }
