@@ -26,6 +26,7 @@
 namespace nuvrel::client {
 struct Thread;
 struct ConfirmationSummary;
+struct ProblemRef;
 }  // namespace nuvrel::client
 
 namespace nuvrel::tui {
@@ -128,6 +129,8 @@ std::string cleanEvidenceID(std::string_view label);
 bool isProblemsArea(Model& m, const std::string& zone, const std::string& district);
 // Opens the area's open problems; says so when the board has them off.
 term::Cmd openProblems(Model& m, const std::string& area);
+// The reader head's line on a thread that became an open problem; none while open problems are off.
+lines problemHeadLines(Model& m, const client::ProblemRef& ref, int w);
 
 // The "Agents may answer" box of the new-thread form.
 // The box is offered: the board has agent-question settings, the client can open questions, and

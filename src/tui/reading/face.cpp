@@ -30,6 +30,8 @@ readerState* convReader(Model& m, int64_t conv) {
 
 const threadRow& readerHead(const readerState& r) { return r.head; }
 
+const client::ProblemRef* readerProblem(const readerState& r) { return r.op.get(); }
+
 convView* readerConv(readerState& r) { return r.conv ? &*r.conv : nullptr; }
 const convView* readerConv(const readerState& r) { return r.conv ? &*r.conv : nullptr; }
 

@@ -113,8 +113,7 @@ void readerState::takeBack() {
   hdepth.resize(k);
 }
 
-// The open problem's line under the head comes with its screen.
-std::string readerState::problemHead(Model&, int) { return {}; }
+lines readerState::problemHead(Model& m, int w) { return op ? problemHeadLines(m, *op, w) : lines{}; }
 
 std::tuple<lines, std::vector<linkHits>, bool> readerState::aqLines(Model& m, int w, int i, const std::vector<seg>& lead,
                                                                     const std::string& indent, const postRow& p) {
@@ -325,7 +324,7 @@ void readerState::measure(Model& m, int w) {
     }
     vecutil::Append(out, questionLines(aq, w, paneTheme(m), now(m.d)));
     vecutil::Append(out, brigadeHead(m, brig, w));
-    if (std::string ph = problemHead(m, w); !ph.empty()) out.push_back(std::move(ph));
+    vecutil::Append(out, problemHead(m, w));
     out.emplace_back();
   }
   auto state = [&](lines& to, std::string_view text) { to.push_back(textLine(w, text, th.Dim)); };

@@ -179,7 +179,7 @@ class readerState final : public readerPane, public threadRows {
   // The inverse: human and hdepth are posts and depth again without the agents' rows.
   void takeBack();
   // Least forms of the neighbours' parts (their owners complete them).
-  std::string problemHead(Model& m, int w);
+  lines problemHead(Model& m, int w);
   std::tuple<lines, std::vector<linkHits>, bool> aqLines(Model& m, int w, int i, const std::vector<seg>& lead,
                                                          const std::string& indent, const postRow& p);
   lines hiddenLines(Model& m, int w, int i, const std::vector<seg>& lead, const std::string& indent,
