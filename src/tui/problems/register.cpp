@@ -1,7 +1,9 @@
 #include "tui/problems/register.hpp"
 
 #include "tui/core/board_state.hpp"
+#include "tui/core/palette.hpp"
 #include "tui/core/switch.hpp"
+#include "tui/problems/asker.hpp"
 #include "tui/problems/op_screen.hpp"
 #include "tui/problems/state.hpp"
 
@@ -16,6 +18,8 @@ void registerProblems() {
   handle<opMsg, onOP>();
   handle<questionMsg, onQuestion>();
   handle<questionDueMsg, onQuestionDue>();
+  handle<responseMsg, onResponse>();
+  registerCommands(paletteSection::moderation, aqCommands);
 }
 
 }  // namespace nuvrel::tui
