@@ -66,6 +66,19 @@ term::Cmd confirmBugKey(Model& m, readerState& r);
 // The footer question before a thread is opened to agents, and the write after "y".
 std::string openQuestionPrompt(Model& m);
 term::Cmd cmdOpenQuestion(Model& m, int64_t threadID);
+// Raises the reader's y/n question on opening its thread to agents (the reader's own flags: the
+// reading folder implements it).
+void askOpenToAgents(readerState& r);
+// The link picker's entries for the row's evidence sources: (label, address).
+std::vector<std::pair<std::string, std::string>> aqLinkChoices(const readerState& r, const postRow& p);
+// Agents answer questions on this board and the client can ask them; with credit, it also offers the
+// asker's answer credit.
+bool answersOn(const Model& m);
+bool creditOn(const Model& m);
+// Why the member cannot say the agents' result didn't help now ("" when they can), and the form
+// that asks for the reason (or the refusal as a notice).
+std::string responseRefusal(Model& m);
+void askDidntHelp(Model& m);
 
 // A question fetched or changed: verb is empty for a fetch, "open it to agents" after opening,
 // "mark it helped" after a helped mark; helped is the mark asked for.
@@ -138,5 +151,9 @@ lines problemHeadLines(Model& m, const client::ProblemRef& ref, int w);
 bool agentsOffered(Model& m, const std::string& district);
 // The one-line box.
 std::string agentsLine(const composer& c, Model& m, int width);
+// One line of width w: the right segments are dropped when both sides do not fit.
+std::string headRow(int w, const std::vector<seg>& left, const std::vector<seg>& right, const term::Style& sel);
+// A window of seconds in words: "72 hours", "30 minutes", "1h 30m".
+std::string windowText(int64_t seconds);
 
 }  // namespace nuvrel::tui

@@ -3,6 +3,7 @@
 #include "tui/core/board_state.hpp"
 #include "tui/core/palette.hpp"
 #include "tui/core/switch.hpp"
+#include "tui/problems/asker.hpp"
 #include "tui/problems/feedback.hpp"
 #include "tui/problems/op_palette.hpp"
 #include "tui/problems/op_screen.hpp"
@@ -21,6 +22,8 @@ void registerProblems() {
   handle<questionMsg, onQuestion>();
   handle<questionDueMsg, onQuestionDue>();
   registerFeedback();
+  handle<responseMsg, onResponse>();
+  registerCommands(paletteSection::moderation, aqCommands);
 }
 
 }  // namespace nuvrel::tui
