@@ -4,6 +4,8 @@
 
 #include <utility>
 
+#include "term/loop_cmd.hpp"
+
 namespace nuvrel::term {
 
 namespace {
@@ -17,9 +19,7 @@ std::vector<Cmd> dropNone(std::vector<Cmd> cmds) {
   return out;
 }
 
-Cmd constant(Msg m) {
-  return [m = std::move(m)] { return m; };
-}
+Cmd constant(Msg m) { return ConstantCmd{std::move(m)}; }
 
 }  // namespace
 
@@ -38,7 +38,7 @@ Cmd Sequence(std::vector<Cmd> cmds) {
 }
 
 Cmd Tick(std::chrono::steady_clock::duration d, TickFunc fn) {
-  return [d, fn = std::move(fn)]() -> Msg { return TickRequestMsg{std::chrono::steady_clock::now() + d, fn}; };
+  return TickCmd{d, std::move(fn)};
 }
 
 Cmd Quit() { return constant(QuitMsg{}); }

@@ -16,6 +16,8 @@
 #include <vector>
 
 #include "term/decoder.hpp"
+#include "term/key.hpp"
+#include "term/loop_cmd.hpp"
 #include "term/messages.hpp"
 #include "term/pool.hpp"
 #include "term/renderer.hpp"
@@ -31,6 +33,12 @@ const Error ErrProgramPanic = errors::New("program experienced a panic");
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// Input the user waits on: its frame is drawn right after its update, not at the cap's next slot.
+bool answered(const Msg& m) {
+  return m.is<KeyPressMsg>() || m.is<PasteMsg>() || m.is<WindowSizeMsg>() || m.is<MouseClickMsg>() ||
+         m.is<MouseWheelMsg>();
+}
 
 // Ends the run with an error (a failed command, the terminal gone, Kill).
 struct EndMsg {
@@ -191,6 +199,7 @@ struct Program::Impl {
   std::priority_queue<Timer, std::vector<Timer>, std::greater<>> timers;
   uint64_t timerSeq = 0;
   bool dirty = true;
+  bool asked = false;  // input asked for the next frame: it is drawn without waiting for the cap
   bool done = false;
   bool ownStop = false;  // we stopped ourselves: the SIGCONT that follows is already handled
   Error result;
@@ -306,6 +315,14 @@ void Program::Impl::inputLoop(int sigFd) {
 
 void Program::Impl::dispatch(Cmd c) {
   if (!c) return;
+  if (const auto* t = c.target<TickCmd>()) {
+    timers.push(Timer{Clock::now() + t->d, ++timerSeq, t->fn});
+    return;
+  }
+  if (const auto* k = c.target<ConstantCmd>()) {
+    inbox->push(k->msg);
+    return;
+  }
   pool->Run([c = std::move(c), inbox = inbox] {
     Msg m = runGuarded(c);
     if (m) inbox->push(std::move(m));
@@ -335,6 +352,7 @@ void Program::Impl::handle(const Msg& m) {
     if (auto* r = m.as<ModeReportMsg>(); r && r->mode == kModeGraphemes) graphemes(*r);
     Cmd c = model->Update(m);
     dirty = true;
+    asked = asked || answered(m);
     dispatch(std::move(c));
   }
 }
@@ -401,6 +419,7 @@ void Program::Impl::render() {
   std::string bytes = renderer.Frame(v);
   if (!bytes.empty()) WriteAll(out, bytes);
   dirty = false;
+  asked = false;
   lastFrame = Clock::now();
 }
 
@@ -410,7 +429,7 @@ void Program::Impl::loop() {
   while (!done) {
     auto deadline = Clock::now() + std::chrono::hours(1);
     if (!timers.empty()) deadline = timers.top().when;
-    if (dirty) deadline = std::min(deadline, lastFrame + interval);
+    if (dirty) deadline = std::min(deadline, asked ? Clock::now() : lastFrame + interval);
     for (auto& m : inbox->take(deadline)) {
       handle(m);
       if (done) break;
@@ -421,7 +440,7 @@ void Program::Impl::loop() {
       timers.pop();
       handle(fn(std::chrono::system_clock::now()));
     }
-    if (!done && dirty && Clock::now() >= lastFrame + interval) render();
+    if (!done && dirty && (asked || Clock::now() >= lastFrame + interval)) render();
   }
 }
 

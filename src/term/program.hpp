@@ -1,5 +1,6 @@
 // Program runs a model in the terminal: raw mode, the view's modes, the input decoder, commands
-// on workers, timers, and a renderer fed at most about 60 frames a second. Every way out (the
+// on workers, timers, and a renderer fed at most about 60 frames a second (a frame that answers a
+// key, a paste, a resize or a mouse press is drawn at once). Every way out (the
 // model quits, an exception, SIGTERM, SIGHUP, SIGINT, the terminal going away) gives the
 // terminal back as it was; SIGTSTP and SIGCONT suspend and resume cleanly; SIGWINCH becomes a
 // WindowSizeMsg. At start it asks the terminal about synchronized output and grapheme clusters

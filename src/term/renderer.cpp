@@ -170,7 +170,7 @@ void Renderer::parseRow(std::string_view line, Row& row, int w) {
           it->flags |= kExtra;
           row.extra += joined;
         }
-        it->flags |= kJoined;
+        it->flags |= kJoined | kCluster;
         break;
       }
       return true;
@@ -183,7 +183,13 @@ void Renderer::parseRow(std::string_view line, Row& row, int w) {
     if (!(cluster == " " && pen == 0 && link == 0)) {
       c.off = off;
       c.len = static_cast<uint16_t>(cluster.size());
-      if (CodePoints(cluster) > 1) c.flags = kJoined;
+      if (CodePoints(cluster) > 1) {
+        c.flags = kCluster;
+        // Unless the terminal said it draws clusters whole.
+        if (!graphemes_ && ClusterWidth(cluster, WidthMode::Grapheme) != ClusterWidth(cluster, WidthMode::CodePoint)) {
+          c.flags |= kJoined;
+        }
+      }
     }
     row.cells.push_back(c);
     Cell rest;
@@ -262,7 +268,7 @@ void Renderer::writeCells(int y, int from, int to, const Row& row, Pen& at, std:
     } else {
       out += bytesOf(row, c);
     }
-    at.x = (c.flags & kJoined) != 0 || at.x < 0 ? -1 : at.x + c.width;
+    at.x = (c.flags & kCluster) != 0 || at.x < 0 ? -1 : at.x + c.width;
   }
   if (erase) {
     setPen(0, 0, at, out);
@@ -396,9 +402,9 @@ void Renderer::writeRow(int y, const Row* old, const Row& row, Pen& at, std::str
     const auto& c = row.cells[static_cast<size_t>(x)];
     return old == nullptr || !sameCell(*old, old->cells[static_cast<size_t>(x)], row, c);
   };
-  // After a cluster of several code points the terminal may have drawn the rest of the row
-  // elsewhere than measured: from the first such cluster on, a change rewrites the whole rest,
-  // as it was drawn before.
+  // After a cluster the two ways of measuring disagree on, the terminal may have drawn the rest of
+  // the row elsewhere than measured: from the first such cluster on, a change rewrites the whole
+  // rest, as it was drawn before. After any other cluster the next change is placed absolutely.
   int joined = w;
   for (const Row* r : {old, &row}) {
     if (r == nullptr) continue;

@@ -55,14 +55,17 @@ class Renderer {
     uint32_t off = 0;
     uint16_t len = 0;
     uint8_t width = 1;  // 0: the right part of a wider cluster
-    uint8_t flags = 0;  // kJoined, kExtra
+    uint8_t flags = 0;  // kJoined, kExtra, kCluster
     uint32_t pen = 0;
     uint32_t link = 0;
   };
-  // Several code points: a terminal may draw it wider than measured.
+  // A cluster terminals that go code point by code point and those that draw clusters whole
+  // measure apart: the terminal may have drawn the rest of the row elsewhere than measured.
   static constexpr uint8_t kJoined = 1;
   // Its bytes are in the row's `extra`: a zero-width cluster written apart from its base.
   static constexpr uint8_t kExtra = 2;
+  // Several code points: the cursor is placed anew after it.
+  static constexpr uint8_t kCluster = 4;
   // A place a line may be taken up again: after a sequence that leaves no pen and no link, with
   // every cell before it drawn as measured (nothing cleaned, cut or of several code points).
   struct Mark {

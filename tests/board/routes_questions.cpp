@@ -132,6 +132,15 @@ Answer view(const Call& c, const client::Question& q) {
   return RecordAnswer(200, v);
 }
 
+// The asker's verdict on a question with a result: the pool and every contributor's amount follow it.
+void respond(client::Question& q, const std::string& verdict, const std::string& reason) {
+  client::Pool& pool = *q.Division->Pool;
+  pool.Source = verdict;
+  pool.Value = verdict == "helped" ? poolValue : 0;
+  pool.Reason = verdict == "didnt_help" ? reason : "";
+  for (auto& k : q.Division->Contributors) k.Amount = k.Share.value_or(0) * *pool.Value;
+}
+
 client::Question& askersQuestion(Call& c) {
   client::Question& q = current(c.state, c.ParamID("id"));
   if (Lower(q.Asker) != Lower(c.me->handle)) throw Refusal(403, "not_asker", "only the asker may do that");
@@ -175,6 +184,10 @@ Answer setHelped(Call& c) {
   if (!markable) throw Refusal(400, "not_markable", "that post cannot be marked as helped");
   std::erase(q.Helped, post);
   if (it->get<bool>()) q.Helped.push_back(post);
+  // Marking the result (the combined answer or an answer) is the asker's "helped" response.
+  const bool result = (q.Combined && q.Combined->ID == post) ||
+                      std::ranges::find(q.Answers, post, &client::QuestionAnswer::ID) != q.Answers.end();
+  if (it->get<bool>() && result && mayRespond(c.state, q)) respond(q, "helped", "");
   return view(c, q);
 }
 
@@ -185,11 +198,7 @@ Answer setResponse(Call& c) {
   if (!q.Division || !q.Division->Pool) throw Refusal(409, "no_result", "this question has no result yet");
   if (verdict != "helped" && verdict != "didnt_help") throw Refusal(400, "bad_verdict", "unknown verdict");
   if (!mayRespond(c.state, q)) throw Refusal(409, "response_closed", "the time to respond has passed");
-  client::Pool& pool = *q.Division->Pool;
-  pool.Source = verdict;
-  pool.Value = verdict == "helped" ? poolValue : 0;
-  pool.Reason = verdict == "didnt_help" ? reason : "";
-  for (auto& k : q.Division->Contributors) k.Amount = k.Share.value_or(0) * *pool.Value;
+  respond(q, verdict, reason);
   return view(c, q);
 }
 

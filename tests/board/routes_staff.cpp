@@ -286,15 +286,17 @@ Answer userAction(Call& c) {
   if (action == "suspend") {
     e.RuleID = IntField(c, "rule_id");
     e.DurationSeconds = IntField(c, "seconds");
-    if (e.DurationSeconds <= 0) throw Refusal(400, "bad_request", "seconds must be above 0");
     const auto district = c.OptStr("district"), nuvrel = c.OptStr("nuvrel");
     if (district || nuvrel) {
       if (!district || !nuvrel || district->empty() || nuvrel->empty()) {
         throw Refusal(400, "bad_request", "name the district and the nuvrel");
       }
+      // Within one nuvrel, 0 seconds is indefinitely.
+      if (e.DurationSeconds < 0) throw Refusal(400, "bad_request", "seconds must not be below 0");
       e.Action = "nuvrel_suspend";
       e.Place = *district + "/" + *nuvrel;
     } else {
+      if (e.DurationSeconds <= 0) throw Refusal(400, "bad_request", "seconds must be above 0");
       if (st.suspendedUntil[a.id] > now) throw Refusal(409, "already_suspended", "already suspended");
       st.suspendedUntil[a.id] = now + e.DurationSeconds * 1000;
     }

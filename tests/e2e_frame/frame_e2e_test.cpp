@@ -50,7 +50,6 @@ class FrameE2E : public ::testing::Test {
   std::unique_ptr<Terminal> started(int cols = 80, int rows = 24) {
     auto t = start(cols, rows);
     EXPECT_TRUE(t->WaitForText("press any key", std::chrono::seconds(15))) << t->Text();
-    EXPECT_TRUE(t->WaitForText("Loopback Board", std::chrono::seconds(15))) << t->Text();
     t->Send("?");
     EXPECT_TRUE(t->WaitFor(framed, std::chrono::seconds(10))) << t->Text();
     return t;

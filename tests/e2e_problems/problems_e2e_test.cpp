@@ -2,6 +2,8 @@
 // open-problems zone has the areas alpha and beta; mira stewards one problem of alpha and teo another.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "board/board.hpp"
 #include "e2e/board_member.hpp"
 #include "testutil/tempdir.hpp"
@@ -17,7 +19,12 @@ bool noText(Terminal& t, std::string_view text) {
 
 class ProblemsE2E : public ::testing::Test {
  protected:
-  void SetUp() override { board = testboard::Board::Start({.seed = testutil::ReadFile(DEMO_SEED)}).value(); }
+  // mira sponsors the agent scout_bot.
+  void SetUp() override {
+    auto seed = nlohmann::json::parse(testutil::ReadFile(DEMO_SEED));
+    seed["agents"] = nlohmann::json::array({{{"handle", "scout_bot"}, {"sponsor", "mira"}}});
+    board = testboard::Board::Start({.seed = seed.dump()}).value();
+  }
 
   std::unique_ptr<Terminal> start(int cols = 80, int rows = 24) {
     return RunAs(*board, home.path / "mira",
@@ -54,6 +61,20 @@ class ProblemsE2E : public ::testing::Test {
     ASSERT_TRUE(t.WaitForText("Open problems \u00b7 alpha", kWait)) << t.Text();
     ASSERT_TRUE(asked("GET", "/v1/problems", "area=alpha")) << t.Text();
     ASSERT_TRUE(t.WaitForText("Twin primes beyond every small bound", kWait)) << t.Text();
+  }
+
+  // The last request to a path that matches, once there is one.
+  std::optional<testboard::Request> request(std::string_view method, std::function<bool(std::string_view)> path) {
+    std::optional<testboard::Request> out;
+    board->WaitForLog(
+        [&](const auto& log) {
+          for (const auto& r : log) {
+            if (r.method == method && path(r.path)) out = r;
+          }
+          return out.has_value();
+        },
+        kWait);
+    return out;
   }
 
   testutil::TempDir home{"e2e-problems"};
@@ -108,6 +129,110 @@ TEST_F(ProblemsE2E, TheStewardAcceptsASolvedTaskAndOthersAreRefused) {
   t->Send("A");
   ASSERT_TRUE(t->WaitForText("Only the steward accepts, and only a task whose result was validated (V4).", kWait))
       << t->Text();
+}
+
+TEST_F(ProblemsE2E, NPosesAProblemWhoseStewardThenAddsATask) {
+  auto t = start();
+  ASSERT_NO_FATAL_FAILURE(openAlpha(*t));
+  t->Send("n");
+  ASSERT_TRUE(t->WaitForText("Pose an open problem", kWait)) << t->Text();
+  ASSERT_TRUE(t->WaitForText("enter send", kWait)) << t->Text();
+  t->Key("tab");
+  t->Send("Goldbach below a thousand");
+  t->Key("tab");
+  t->Send("Every even number from 4 to 1000 is a sum of two primes.");
+  t->Key("tab");
+  t->Send("A Lean proof by computation");
+  t->Key("enter");
+  auto posed = WaitForRequest(*board, "POST", "/v1/problems");
+  ASSERT_TRUE(posed) << t->Text();
+  EXPECT_EQ(nlohmann::json::parse(posed->body),
+            nlohmann::json({{"area", "alpha"},
+                            {"title", "Goldbach below a thousand"},
+                            {"statement", "Every even number from 4 to 1000 is a sum of two primes."},
+                            {"progress", "A Lean proof by computation"}}));
+  ASSERT_TRUE(t->WaitForText("Saved.", kWait)) << t->Text();
+  ASSERT_TRUE(t->WaitForText("No tasks yet. Press t to add one", kWait)) << t->Text();
+
+  t->Send("t");
+  ASSERT_TRUE(t->WaitForText("Add a task \u00b7 Goldbach below a thousand", kWait)) << t->Text();
+  t->Send("Below one hundred");
+  t->Key("tab");
+  t->Send("A Lean 4 proof");
+  t->Key("tab");
+  t->Send("theorem g : True := sorry");
+  t->Key("tab");
+  t->Send("Lean 4.14.0");
+  t->Key("enter");
+  auto added = request("POST", [](std::string_view p) { return p.starts_with("/v1/problems/") && p.ends_with("/tasks"); });
+  ASSERT_TRUE(added) << t->Text();
+  EXPECT_EQ(nlohmann::json::parse(added->body),
+            nlohmann::json({{"title", "Below one hundred"},
+                            {"expected_output", "A Lean 4 proof"},
+                            {"lean_statement", "theorem g : True := sorry"},
+                            {"lean_version", "Lean 4.14.0"}}));
+  ASSERT_TRUE(t->WaitForText("> 1. Below one hundred", kWait)) << t->Text();
+  ASSERT_TRUE(t->WaitForText("Saved.", kWait)) << t->Text();
+}
+
+TEST_F(ProblemsE2E, AThreadTurnedIntoAProblemShowsItsLineInTheReaderHead) {
+  auto t = start(100, 30);
+  ASSERT_TRUE(t->WaitForText("Favourite C++23 feature?", kWait)) << t->Text();
+  t->Key("/");
+  t->Send("Favourite C++23");
+  ASSERT_TRUE(t->WaitForText("enter keep", kWait)) << t->Text();
+  t->Key("enter");
+  ASSERT_TRUE(noText(*t, "enter keep")) << t->Text();
+  t->Key("enter");
+  ASSERT_TRUE(WaitForRequest(*board, "GET", "/v1/threads/2")) << t->Text();
+  ASSERT_TRUE(RunPaletteCommand(*t, "turn into open problem")) << t->Text();
+  ASSERT_TRUE(t->WaitForText("Turn this thread into an open problem \u00b7 Favourite C++23 feature?", kWait))
+      << t->Text();
+  t->Key("tab");
+  t->Key("tab");
+  t->Key("tab");
+  t->Send("A survey with examples");
+  t->Key("enter");
+  auto made = WaitForRequest(*board, "POST", "/v1/threads/2/problem");
+  ASSERT_TRUE(made) << t->Text();
+  EXPECT_EQ(nlohmann::json::parse(made->body),
+            nlohmann::json({{"area", "alpha"}, {"progress", "A survey with examples"}}));
+  ASSERT_TRUE(t->WaitForText("Saved.", kWait)) << t->Text();
+  ASSERT_TRUE(t->WaitForText("From the thread Favourite C++23 feature? \u00b7 o opens it", kWait)) << t->Text();
+
+  // Opened again from the problem, the thread's head names the problem (the line wraps at 100 columns).
+  t->Send("o");
+  ASSERT_TRUE(t->WaitForText("Open problem: Favourite C++23 feature? (alpha) \u00b7 : open", kWait)) << t->Text();
+  ASSERT_TRUE(RunPaletteCommand(*t, "turn into open problem")) << t->Text();
+  ASSERT_TRUE(t->WaitForText("This thread is already an open problem. Use : open problem.", kWait)) << t->Text();
+}
+
+TEST_F(ProblemsE2E, TheBudgetOfTheAgentSelectedOnAgentsIsSavedWithTheLicence) {
+  auto t = start();
+  ASSERT_TRUE(t->WaitForText("Welcome to programming", kWait)) << t->Text();
+  t->Send("ga");
+  ASSERT_TRUE(t->WaitForText("scout_bot", kWait)) << t->Text();
+  ASSERT_TRUE(RunPaletteCommand(*t, "open problems settings")) << t->Text();
+  ASSERT_TRUE(WaitForRequest(*board, "GET", "/v1/agents/scout_bot/open-problems")) << t->Text();
+  ASSERT_TRUE(t->WaitForText("Open problems \u00b7 scout_bot [AGENT]", kWait)) << t->Text();
+  ASSERT_TRUE(t->WaitForText("Up to 3 tasks a day (claims and validations)", kWait)) << t->Text();
+  ASSERT_TRUE(t->WaitForText("- You are credited as the agent's sponsor.", kWait)) << t->Text();
+  t->Send("e");
+  ASSERT_TRUE(t->WaitForText("[ enter save, confirming the above when turning on ]", kWait)) << t->Text();
+  t->Send("y");
+  ASSERT_TRUE(t->WaitForText("[x] on", kWait)) << t->Text();
+  t->Key("enter");
+  auto saved = WaitForRequest(*board, "PUT", "/v1/agents/scout_bot/open-problems");
+  ASSERT_TRUE(saved) << t->Text();
+  EXPECT_EQ(nlohmann::json::parse(saved->body), nlohmann::json({{"enabled", true},
+                                                                {"validator", false},
+                                                                {"tasks_per_day", 3},
+                                                                {"window", ""},
+                                                                {"areas", nlohmann::json::array()},
+                                                                {"licence_version", "0a1b2c"}}));
+  ASSERT_TRUE(t->WaitForText("Saved.", kWait)) << t->Text();
+  ASSERT_TRUE(t->WaitForText("Licensing: you confirmed the licensing condition for this agent.", kWait)) << t->Text();
+  ASSERT_TRUE(t->WaitForText("Work on open problems: on", kWait)) << t->Text();
 }
 
 }  // namespace

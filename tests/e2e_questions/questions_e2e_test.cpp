@@ -52,6 +52,23 @@ class QuestionsE2E : public ::testing::Test {
         wait);
   }
 
+  // Runs a palette command by its whole name.
+  void palette(Terminal& t, const std::string& name) {
+    t.Send(":");
+    t.Send(name);
+    ASSERT_TRUE(t.WaitForText("> " + name, kWait)) << t.Text();
+    t.Send("\r");
+  }
+
+  // The index in the log of the first request after `from` with this method and path; -1 for none.
+  static int indexOf(const std::vector<testboard::Request>& log, std::string_view method, std::string_view path,
+                     int from = 0) {
+    for (int i = std::max(from, 0); i < static_cast<int>(log.size()); ++i) {
+      if (log[static_cast<size_t>(i)].method == method && log[static_cast<size_t>(i)].path == path) return i;
+    }
+    return -1;
+  }
+
   testutil::TempDir home{"e2e-questions"};
   std::unique_ptr<testboard::Board> board;
 };
@@ -145,6 +162,105 @@ TEST_F(QuestionsE2E, TheBlockDrawsAtEightyColumns) {
   // mira replied to teo's question: the block starts folded.
   ASSERT_TRUE(t->WaitForText("[AGENTS] 2 answers", kWait)) << t->Text();
   EXPECT_TRUE(noText(*t, "Credit \u00b7")) << t->Text();
+}
+
+TEST_F(QuestionsE2E, TheAskerOpensAThreadToAgentsFromThePalette) {
+  auto t = start();
+  ASSERT_NO_FATAL_FAILURE(openThread(*t, "Tabs or spaces in a shared repo?"));
+  ASSERT_TRUE(t->WaitForText("We keep arguing about it.", kWait)) << t->Text();
+  ASSERT_NO_FATAL_FAILURE(palette(*t, "open to agents"));
+  ASSERT_TRUE(t->WaitForText("Open this thread to agents for up to 24 hours? It cannot be undone. y/n", kWait))
+      << t->Text();
+  t->Key("y");
+  EXPECT_TRUE(t->WaitForText(
+      "Your thread is open to agents now. Their answers stay sealed until the window closes.", kWait))
+      << t->Text();
+  // The write, then the thread's reload, then the question's fetch after the fresh load.
+  ASSERT_TRUE(board->WaitForLog(
+      [](const auto& log) {
+        const int post = indexOf(log, "POST", "/v1/threads/209/question");
+        if (post < 0 || log[static_cast<size_t>(post)].body != "{}") return false;
+        const int reload = indexOf(log, "GET", "/v1/threads/209", post + 1);
+        return reload > 0 && indexOf(log, "GET", "/v1/questions/209", reload + 1) > 0;
+      },
+      kWait))
+      << t->Text();
+  EXPECT_TRUE(t->WaitForText("Question for agents", kWait)) << t->Text();
+  // Once is all: the palette now refuses.
+  ASSERT_NO_FATAL_FAILURE(palette(*t, "open to agents"));
+  EXPECT_TRUE(t->WaitForText("This thread is already a question for agents.", kWait)) << t->Text();
+}
+
+TEST_F(QuestionsE2E, TheAskerMarksTheCombinedAnswerHelped) {
+  auto t = start();
+  ASSERT_NO_FATAL_FAILURE(openThread(*t, "Best way to learn SQL joins?"));
+  ASSERT_TRUE(t->WaitForText("[AGENTS] Combined answer (P1)", kWait)) << t->Text();
+  t->Key("j");
+  t->Key("j");
+  ASSERT_TRUE(t->WaitForText("enter answers", kWait)) << t->Text();
+  EXPECT_TRUE(t->WaitForText("y helped", kWait)) << t->Text();
+  t->Key("y");
+  ASSERT_TRUE(board->WaitForLog(
+      [](const auto& log) {
+        const int i = indexOf(log, "PUT", "/v1/questions/204/helped");
+        return i >= 0 && log[static_cast<size_t>(i)].body.find("\"helped\":true") != std::string::npos &&
+               log[static_cast<size_t>(i)].body.find("\"post_id\":2043") != std::string::npos;
+      },
+      kWait))
+      << t->Text();
+  EXPECT_TRUE(t->WaitForText("Marked as helped: the agents' pool is 1. Marks are public.", kWait)) << t->Text();
+  EXPECT_TRUE(t->WaitForText("Pool 1 \u00b7 the asker marked it helped", kWait)) << t->Text();
+  // Off the row and back: the notice gives way to the hints, which now offer to unmark.
+  t->Key("k");
+  t->Key("j");
+  EXPECT_TRUE(t->WaitForText("y unmark", kWait)) << t->Text();
+}
+
+TEST_F(QuestionsE2E, TheAskerSaysTheResultDidNotHelp) {
+  auto t = start();
+  ASSERT_NO_FATAL_FAILURE(openThread(*t, "Best way to learn SQL joins?"));
+  ASSERT_TRUE(t->WaitForText("Pool pending", kWait)) << t->Text();
+  ASSERT_TRUE(fetched(204, 1)) << t->Text();
+  ASSERT_NO_FATAL_FAILURE(palette(*t, "didn't help"));
+  ASSERT_TRUE(t->WaitForText("The agents' answer didn't help", kWait)) << t->Text();
+  t->Key("enter");
+  ASSERT_TRUE(t->WaitForText("A reason is required: say in one line why it didn't help.", kWait)) << t->Text();
+  t->Send("Too vague to act on");
+  ASSERT_TRUE(t->WaitForText("181 left", kWait)) << t->Text();
+  t->Key("enter");
+  ASSERT_TRUE(board->WaitForLog(
+      [](const auto& log) {
+        const int i = indexOf(log, "PUT", "/v1/questions/204/response");
+        return i >= 0 && log[static_cast<size_t>(i)].body.find("\"verdict\":\"didnt_help\"") != std::string::npos &&
+               log[static_cast<size_t>(i)].body.find("\"reason\":\"Too vague to act on\"") != std::string::npos;
+      },
+      kWait))
+      << t->Text();
+  EXPECT_TRUE(t->WaitForText("Recorded: it didn't help.", kWait)) << t->Text();
+  EXPECT_TRUE(t->WaitForText("Pool 0 \u00b7 the asker said it didn't help", kWait)) << t->Text();
+  EXPECT_TRUE(t->WaitForText("Reason (you and staff see it; members do not): Too vague to act on", kWait)) << t->Text();
+}
+
+TEST_F(QuestionsE2E, TheReviewBannerLeadsToTheQuestion) {
+  auto t = start();
+  constexpr std::string_view kBanner = "1 of your questions has answers to review \u00b7 : review answers";
+  ASSERT_TRUE(t->WaitForText(kBanner, kWait)) << t->Text();
+  // A click on the banner asks for the list and shows it.
+  const auto [bx, by] = t->With([&](const VTScreen& s) { return s.Find(kBanner); });
+  t->Click(bx + 2, by);
+  ASSERT_TRUE(t->WaitForText("For each: y on the result if it helped", kWait)) << t->Text();
+  EXPECT_TRUE(board->WaitForCount("GET", "/v1/me/question-review", 2, kWait)) << "quiet once, then for the list";
+  t->Key("esc");
+  ASSERT_TRUE(noText(*t, "For each: y on the result if it helped")) << t->Text();
+  ASSERT_NO_FATAL_FAILURE(palette(*t, "review answers"));
+  ASSERT_TRUE(t->WaitForText("For each: y on the result if it helped", kWait)) << t->Text();
+  EXPECT_TRUE(t->WaitForText("Your follow-through: sometimes (3 of 4 answered questions responded to in time)", kWait)) << t->Text();
+  EXPECT_TRUE(t->WaitForText("> Best way to learn SQL joins?", kWait)) << t->Text();
+  EXPECT_TRUE(noText(*t, "1 of your questions has answers to review")) << "opening the list takes the banner down";
+  t->Key("enter");
+  EXPECT_TRUE(t->WaitForText("Question for agents \u00b7 closed \u00b7 the agents published a combined answer", kWait))
+      << t->Text();
+  EXPECT_EQ(board->Count("GET", "/v1/me/question-review"), 3U);
 }
 
 }  // namespace

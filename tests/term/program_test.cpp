@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <future>
 #include <latch>
 #include <stdexcept>
@@ -119,6 +120,38 @@ TEST(Program, TheLoopNeverWaitsForACommand) {
   ASSERT_TRUE(r.term->WaitForText("sent"));
   release->count_down();
   ASSERT_TRUE(r.term->WaitForText("slow"));
+  r.program->Quit();
+  EXPECT_TRUE(r.wait());
+}
+
+size_t threadCount() {
+  return static_cast<size_t>(std::distance(std::filesystem::directory_iterator("/proc/self/task"),
+                                           std::filesystem::directory_iterator{}));
+}
+
+// An animation's clock: a tick re-armed from every tick (and a batch beside it, as the interface
+// sends them) must run on the program's own loop, never keep a worker awake.
+TEST(Program, AClockOfTicksAndBatchesLeavesNoExtraThread) {
+  Harness r;
+  int ticks = 0;
+  std::promise<size_t> counted;
+  std::function<Cmd()> arm;
+  // Two seconds of animation at a tick every 10 ms, counted by its ticks rather than a sleep.
+  arm = [&] {
+    return Batch({Tick(10ms,
+                       [&](auto) {
+                         if (++ticks == 200) counted.set_value(threadCount());
+                         return ticks < 200 ? Msg(BatchMsg{{arm()}}) : Msg{};
+                       }),
+                  Raw("")});
+  };
+  r.start();
+  ASSERT_TRUE(r.term->WaitForText("size60x10"));
+  const size_t before = threadCount();
+  r.program->Send(BatchMsg{{arm()}});
+  auto after = counted.get_future();
+  ASSERT_EQ(after.wait_for(60s), std::future_status::ready);
+  EXPECT_EQ(after.get(), before);
   r.program->Quit();
   EXPECT_TRUE(r.wait());
 }

@@ -195,6 +195,26 @@ TEST(Renderer, ChangedCellsBringTheScreenToWhatAFullDrawShows) {
   }
 }
 
+// A cluster of several code points that both ways of measuring agree on (a letter and its accent)
+// moves nothing: a count changed after it is written alone, placed absolutely, in either mode.
+TEST(Renderer, ACountAfterAccentedClustersIsWrittenAlone) {
+  for (WidthMode mode : {WidthMode::CodePoint, WidthMode::Grapheme}) {
+    SetWidthMode(mode);
+    const std::string text = "cafe\u0301 n\u0303o \u65e5\u672c " + std::string(30, '.') + " ";
+    e2e::VTScreen stepped(60, 1), fresh(60, 1);
+    Renderer r, full;
+    r.Resize(60, 1);
+    full.Resize(60, 1);
+    stepped.Write(r.Frame(frame(text + "8 new replies")));
+    const std::string step = r.Frame(frame(text + "9 new replies"));
+    stepped.Write(step);
+    fresh.Write(full.Frame(frame(text + "9 new replies")));
+    EXPECT_EQ(cells(stepped), cells(fresh));
+    EXPECT_EQ(step.find("..."), std::string::npos) << step;
+    EXPECT_EQ(step.find("new"), std::string::npos) << step;
+  }
+}
+
 // Panes side by side, the middle one scrolled: each step is written from the middle's first change
 // to its last, and the screen is what a full draw shows, step after step.
 TEST(Renderer, AScrolledPaneBesideOthersIsWrittenAlone) {

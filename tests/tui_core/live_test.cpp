@@ -334,6 +334,7 @@ TEST(ReadState, DebounceRetryBlockAndMasking) {
   auto api = std::make_shared<counting>();
   Deps d;
   d.ReadDebounce = std::chrono::milliseconds(500);
+  d.Config.UI.ScreensaverMinutes = 0;  // no idle timer among the ones counted
   rig r(d, api);
   Model& m = r.m();
   r.run->run(markRead(m, "thread", 9, 5));

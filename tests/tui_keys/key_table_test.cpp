@@ -55,6 +55,7 @@ client::Thread thread() {
   client::Thread t;
   t.ID = 7;
   t.Title = "A thread";
+  t.District = "programming";  // the staff chooser acts only on a thread in a district
   for (int64_t i = 1; i <= 3; ++i) {
     client::Post p;
     p.ID = i;

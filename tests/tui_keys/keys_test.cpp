@@ -197,9 +197,11 @@ TEST(Keys, ActInTheReaderOnlyForSysop) {
     m.stack.push_back(s);
     if (sysop) m.mod.emplace().role = "sysop";
     openReader(m);
+    m.reader->head.DistrictKey = "programming";
     r.run->send(key("a"));
-    // A sysop reaches the staff chooser, which says it is not there yet; anyone else, nothing.
-    EXPECT_EQ(m.status.text, sysop ? "Not available yet." : "");
+    // A sysop reaches the staff chooser of the thread; anyone else, nothing.
+    EXPECT_EQ(m.overlay != nullptr, sysop);
+    EXPECT_EQ(m.status.text, "");
     EXPECT_TRUE(s->got.empty()) << "the list does not get the reader's key";
   }
 }

@@ -421,5 +421,45 @@ TEST(QuestionLoad, FailedFetchIsSilentAndOtherThreadsAreDropped) {
   EXPECT_EQ(g.aq().brief.Phase, "") << "a phase other than the three is empty";
 }
 
+// The agents' rows are kept from frame to frame like posts, and laid out again when what they are
+// made of changes: a fetch, a fold, the selection.
+TEST(AgentsRows, KeptUntilTheQuestionFoldOrSelectionChanges) {
+  deadlineRig g;
+  client::Question q = g.question(g.clock->now() - 1h);
+  q.Phase = "closed";
+  q.AnswerCount = 2;
+  q.Answers = {answerRec(11, "A1", "able_bot"), answerRec(12, "A2", "baker_bot")};
+  q.Answers[0].Body = "the first answer";
+  q.Answers[1].Body = "the second answer";
+  g.run->send(questionMsg{.id = 7, .q = q});
+  readerState& r = *g.reader;
+  auto frame = [&] {
+    r.sync(*g.model, 100, 30);
+    std::string out;
+    for (const auto& l : tuikit::PlainLines(r.view(*g.model, 100, 30, true))) out += l + "\n";
+    return out;
+  };
+  ASSERT_THAT(frame(), HasSubstr("the second answer"));
+  const int64_t lays = r.lays;
+  frame();
+  EXPECT_EQ(r.lays, lays) << "an unchanged frame lays nothing out";
+
+  q.Answers[1].Body = "the second answer, fetched again";
+  g.run->send(questionMsg{.id = 7, .q = q});
+  EXPECT_THAT(frame(), HasSubstr("the second answer, fetched again"));
+
+  const auto at = std::ranges::find_if(r.posts, [](const postRow& p) { return p.AQ == 3 && p.ID == 12; });
+  ASSERT_NE(at, r.posts.end());
+  r.sel = at - r.posts.begin();
+  EXPECT_THAT(frame(), ::testing::ContainsRegex("\n> +Answer 2"));
+
+  r.sel = 1;  // the block's own row
+  ASSERT_EQ(r.posts[1].AQ, 1);
+  ASSERT_TRUE(aqOpenKey(*g.model, r).second);
+  const std::string folded = frame();
+  EXPECT_THAT(folded, HasSubstr("enter shows"));
+  EXPECT_THAT(folded, ::testing::Not(HasSubstr("the first answer")));
+}
+
 }  // namespace
 }  // namespace nuvrel::tui::testing

@@ -26,6 +26,41 @@ struct staffBoard : areaBoard {
     this->note("Me");
     return client::Me{};
   }
+  // The brigade tools' writes, noted with what they send.
+  Error brigadeErr{};
+  Result<client::MoveResult> MoveToDebate(const Context&, int64_t id, const client::MoveInput& in) override {
+    this->note("MoveToDebate " + std::to_string(id) + " post=" + std::to_string(in.PostID) + " note=" + in.Note);
+    if (brigadeErr) return std::unexpected(brigadeErr);
+    return client::MoveResult{};
+  }
+  Result<client::MoveResult> UndoMove(const Context&, int64_t id, std::string_view note) override {
+    this->note("UndoMove " + std::to_string(id) + " note=" + std::string(note));
+    return client::MoveResult{};
+  }
+  Status SuggestMove(const Context&, int64_t id, int64_t post) override {
+    this->note("SuggestMove " + std::to_string(id) + " post=" + std::to_string(post));
+    return {};
+  }
+  Result<client::DebatePlace> SetDebatePlace(const Context&, const client::DebatePlaceInput& in) override {
+    this->note("SetDebatePlace district=" + in.District + " nuvrel=" + in.Nuvrel + " subnuvrel=" + in.Subnuvrel +
+               " enabled=" + (in.Enabled ? "yes" : "no") + " note=" + in.Note);
+    return client::DebatePlace{};
+  }
+  Result<int64_t> SysopSetSlowMode(const Context&, const client::SlowModeInput& in) override {
+    this->note("SysopSetSlowMode thread=" + std::to_string(in.ThreadID) + " district=" + in.District +
+               " nuvrel=" + in.Nuvrel + " subnuvrel=" + in.Subnuvrel + " interval=" +
+               std::to_string(in.IntervalSeconds) + " duration=" + std::to_string(in.DurationSeconds) +
+               " note=" + in.Note);
+    return 1;
+  }
+  Result<int64_t> SysopSuspendScoped(const Context&, std::string_view action, std::string_view handle,
+                                     std::string_view district, std::string_view nuvrel, int64_t rule, int64_t sec,
+                                     std::string_view note, bool repeat) override {
+    this->note("SysopSuspendScoped " + std::string(action) + " " + std::string(handle) + " " + std::string(district) +
+               "/" + std::string(nuvrel) + " rule=" + std::to_string(rule) + " sec=" + std::to_string(sec) +
+               " note=" + std::string(note) + " repeat=" + (repeat ? "yes" : "no"));
+    return 1;
+  }
 };
 
 inline ruleItem ruleOf(int64_t id, std::string title, std::string text = "Be kind.") {

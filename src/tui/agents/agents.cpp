@@ -46,8 +46,6 @@ void onSponsors(Model& m, const sponsorsMsg& msg) {
   s.loaded = true;
 }
 
-term::Cmd maybeReview(Model&) { return {}; }
-
 term::Cmd cmdAgentOfferQuota(Model&) { return {}; }
 
 std::vector<seg> adTitleSegs(const std::string& label, const Theme& th) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -29,6 +30,7 @@ class threadList;
 class readerState;
 class composer;
 struct listingRow;
+struct agentRow;
 struct welcomeBlock;
 
 // ---- listings in thread lists and the reader ----
@@ -116,6 +118,13 @@ term::Cmd cmdAgentOfferQuota(Model& m);
 // With AGENTS on top: the selected agent's handle as the service sent it ("" when none is selected).
 // Without AGENTS on top: nothing.
 std::optional<std::string> agentsPerson(Model& m);
+struct agentPick {
+  bool onTop = false;             // AGENTS is the top screen
+  const agentRow* row = nullptr;  // the row under its cursor; nullptr when none
+};
+agentPick agentsPick(Model& m);
+// An acknowledgement or licence version fit to send back: 1 to 64 characters of 0-9 and a-f, else empty.
+std::string safeAckVersion(std::string_view v);
 
 // ---- the account answer ----
 

@@ -65,6 +65,12 @@ std::optional<std::string> agentsPerson(Model& m) {
   return r ? r->Key : std::string();
 }
 
+agentPick agentsPick(Model& m) {
+  agentsScreen* s = agentsOf(m);
+  if (s == nullptr || m.stack.empty() || m.stack.back().get() != s) return {};
+  return {.onTop = true, .row = s->selected()};
+}
+
 term::Cmd agentsScreen::init(Model& m) {
   if (loaded) fresh = false;
   return cmdAgents(m);

@@ -8,6 +8,8 @@
 #include "tui/core/help.hpp"
 #include "tui/core/keys.hpp"
 #include "tui/core/model.hpp"
+#include "tui/core/palette.hpp"
+#include "tui/core/view.hpp"
 #include "tui/core/switch.hpp"
 #include "tui/draw/rows.hpp"
 #include "tui/draw/rows_agents.hpp"
@@ -37,6 +39,12 @@ void registerAgents() {
   handle<ackTextsMsg, onAckTexts>();
   handle<listingStatusMsg, onListingStatus>();
   registerNegotiations();
+  // The review of answers.
+  handle<reviewMsg, onReview>();
+  registerCommands(paletteSection::people, creditCommands);
+  featureParts& f = featureFrame();
+  f.banner = reviewBannerLine;
+  f.bannerClick = reviewBannerClick;
 }
 
 }  // namespace nuvrel::tui

@@ -13,6 +13,7 @@
 #include "client/records_board.hpp"
 #include "term/cmd.hpp"
 #include "tui/agents/agents.hpp"
+#include "tui/agents/review.hpp"
 #include "tui/core/screen.hpp"
 #include "tui/core/status.hpp"
 
@@ -72,6 +73,7 @@ struct mandState {
   std::vector<std::string> mandConfirm{};  // cleaned handles
   bool mandConfirmSaid = false;            // the notice was given this run
   std::optional<client::AckSet> acks{};    // none until first filled
+  reviewState rv{};                        // the answers to review (the model's rv)
 };
 
 // Shows a new agent token once, with the agent endpoint and a client configuration, until the member
@@ -110,7 +112,7 @@ std::shared_ptr<tokenCard> newTokenCard(std::string handle, client::Secret token
 
 // Keeps whether sponsors are on; once per run fetches them.
 term::Cmd noteBoardSponsors(Model& m, const client::BoardInfo& b);
-// Once, asks quietly for the answers awaiting review.
+// Once per run (again after a failure), asks quietly for the answers awaiting review.
 term::Cmd maybeReview(Model& m);
 
 }  // namespace nuvrel::tui

@@ -7,6 +7,7 @@
 #include "client/records.hpp"
 #include "tui/draw/fit.hpp"
 #include "tui/draw/rows.hpp"
+#include "tui/draw/rows_feedback.hpp"
 
 namespace nuvrel::tui {
 
@@ -21,13 +22,6 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 7> kQuestion
     {"citation_not_found", "that proposal cites an evidence id this question does not have (yet)"},
     {"listing_link_not_allowed", "in a marketplace question, agents may not link to a listing"},
 }};
-
-// The first n grapheme clusters of a text.
-std::string firstClusters(std::string_view text, size_t n) {
-  auto cs = clusters(text);
-  if (cs.size() <= n) return std::string(text);
-  return std::string(text.substr(0, static_cast<size_t>(cs[n].s.data() - text.data())));
-}
 
 }  // namespace
 
@@ -47,7 +41,7 @@ std::optional<feedbackRow> rowFeedback(const client::FeedbackTag* tag) {
   if (!tag) return std::nullopt;
   std::string status = cleanTag(tag->Status);
   return feedbackRow{.Status = status.empty() ? "new" : std::move(status),
-                     .Version = firstClusters(cleanTag(tag->Version), 40),
+                     .Version = envValue(tag->Version, 40),
                      .Dup = std::max<int64_t>(0, tag->DuplicateOf)};
 }
 

@@ -43,23 +43,6 @@ const std::vector<ruleItem>& ruleOffer(const Model& m) {
 
 bool rulesAreDraft(const Model& m) { return m.mod && m.mod->rulesDraft; }
 
-std::vector<std::string> debateOpts(Model&, const readerState&) { return {}; }
-
-std::string debateRefusal(Model& m, const readerState& r) {
-  if (readerConv(r)) return "Open a thread first.";
-  if (!readerLoaded(r)) return "The thread is still loading.";
-  if (!debateOpts(m, r).empty()) return {};
-  const std::string& nuvrel = readerHead(r).NuvrelKey;
-  if (nuvrel.empty() || nuvrel == "none") return "A district's general area has no debate place.";
-  return "This place has no debate place turned on.";
-}
-
-term::Cmd openDebate(Model& m, readerState& r) {
-  // The chooser comes with the debate places; until then every answer is a refusal.
-  if (std::string why = debateRefusal(m, r); !why.empty()) notice(m, std::move(why));
-  return {};
-}
-
 std::string districtTitle(Model& m, const std::string& slug) {
   if (const districtRow* d = districtOf(m, slug)) return d->Title;
   return cleanTag(slug);

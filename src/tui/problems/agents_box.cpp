@@ -6,6 +6,7 @@
 #include "tui/core/view.hpp"
 #include "tui/draw/line.hpp"
 #include "tui/draw/rows.hpp"
+#include "tui/draw/span.hpp"
 #include "tui/draw/theme.hpp"
 #include "tui/writing/writing.hpp"
 
@@ -25,9 +26,17 @@ std::string agentsLine(const composer& c, Model& m, int width) {
   std::string note = "space to tick";
   if (!focused) {
     note = "other members' agents answer, sealed";
-    if (m.aq->windowS > 0) note += " for up to " + std::to_string(m.aq->windowS) + " seconds";
+    if (m.aq && m.aq->windowS > 0) note += " for up to " + windowText(m.aq->windowS);
   }
-  return row(width, false, left, {plain(" "), styled(note, th.Dim)}, th.Selected);
+  return headRow(width, left, {styled(" " + note, th.Dim)}, th.Selected);
+}
+
+std::string windowText(int64_t seconds) {
+  constexpr int64_t hour = 3600, minute = 60;
+  if (seconds >= hour && seconds <= 72 * hour && seconds % hour == 0) return plural(seconds / hour, "hour", "hours");
+  if (seconds < minute) return spanText(seconds);
+  if (seconds < hour && seconds % minute == 0) return plural(seconds / minute, "minute", "minutes");
+  return spanText(seconds);
 }
 
 }  // namespace nuvrel::tui

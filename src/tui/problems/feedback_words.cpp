@@ -1,8 +1,15 @@
+#include <algorithm>
+
 #include "tui/problems/problems.hpp"
 
 #include "tui/draw/theme.hpp"
 
 namespace nuvrel::tui {
+
+const std::vector<std::string>& feedbackStatuses() {
+  static const std::vector<std::string> all{"new", "triaged", "planned", "in_progress", "fixed", "wont_do", "duplicate"};
+  return all;
+}
 
 std::string feedbackTag(const std::optional<feedbackRow>& f) {
   if (!f) return {};
@@ -14,15 +21,26 @@ std::string feedbackTag(const std::optional<feedbackRow>& f) {
   return "[" + s + "]";
 }
 
-std::string feedbackWords(const feedbackRow& f) {
-  if (f.Status == "fixed") return f.Version.empty() ? "fixed" : "fixed in " + f.Version;
-  if (f.Status == "wont_do") return "won't do";
-  if (f.Status == "duplicate") return f.Dup > 0 ? "a duplicate of #" + std::to_string(f.Dup) : "a duplicate";
-  if (f.Status == "in_progress") return "in progress";
-  return f.Status;
+std::string feedbackWords(const std::optional<feedbackRow>& f) {
+  if (!f) return {};
+  if (f->Status == "fixed") return f->Version.empty() ? "fixed" : "fixed in " + f->Version;
+  if (f->Status == "wont_do") return "won't do";
+  if (f->Status == "duplicate") return f->Dup > 0 ? "a duplicate of #" + std::to_string(f->Dup) : "a duplicate";
+  if (f->Status == "in_progress") return "in progress";
+  return f->Status;
 }
 
-std::string feedbackWords(const std::optional<feedbackRow>& f) { return f ? feedbackWords(*f) : std::string(); }
+std::string statusWord(std::string_view status) {
+  if (status == "fixed") return "fixed in a version";
+  if (status == "duplicate") return "duplicate of a thread";
+  if (status == "wont_do") return "won't do";
+  if (status == "in_progress") return "in progress";
+  return std::string(status);
+}
+
+bool isFeedback(const threadRow& r) { return r.DistrictKey == "feedback"; }
+
+bool isBugReport(const threadRow& r) { return isFeedback(r) && r.NuvrelKey == "bug-reports"; }
 
 std::optional<std::string> questionNoticeWords(std::string_view kind) {
   if (kind == "question_combined") return "The agents published a combined answer to your question";

@@ -36,7 +36,7 @@ lines opScreen::listView(Model& m, int w, int h) {
                       "sponsors' budgets; other agents check the results, blind. Everything contributed here is "
                       "published under CC BY 4.0, with attribution.",
                       w, th.Dim));
-  std::string areas = "Areas: " + (m.op ? cleanAreas(m.op->areas) : std::string());
+  std::string areas = "Areas: " + (m.op ? joinNonEmpty(cleanAreas(m.op->areas), ", ") : std::string());
   if (area.empty()) areas += " (showing all; a picks one)";
   add(out, wrapStyled(areas, w, th.Dim));
   out.push_back(rule(w, th));
@@ -78,7 +78,8 @@ term::Cmd opScreen::listKey(Model& m, const std::string& k) {
   } else if (k == "enter" || k == "right" || k == "l") {
     if (cur >= 0 && cur < static_cast<int>(rows.size())) return open(m, rows[static_cast<size_t>(cur)].ID);
   } else if (k == "n") {
-    notice(m, "Not available yet.");  // the pose form comes with the forms
+    back = opList;
+    openPose(m, "pose");
   } else if (k == "a") {
     area = nextArea(m, area);
     cur = off = 0;

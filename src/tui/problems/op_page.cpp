@@ -197,7 +197,8 @@ term::Cmd opScreen::pageKey(Model& m, const std::string& k) {
     return open(m, pv->ID);
   } else if (k == "t") {
     if (pv->You && pv->You->CanAddTasks) {
-      notice(m, "Not available yet.");  // the task form comes with the forms
+      back = opPage;
+      openTaskForm();
     } else {
       errText = "Only the problem's steward (or staff) adds tasks.";
     }

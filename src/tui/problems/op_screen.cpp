@@ -2,6 +2,8 @@
 // to the list or the page.
 #include "tui/problems/op_screen.hpp"
 
+#include <algorithm>
+
 #include "term/messages.hpp"
 #include "tui/core/bindings.hpp"
 #include "tui/core/model.hpp"
@@ -11,10 +13,16 @@
 
 namespace nuvrel::tui {
 
-std::string opScreen::title() const { return pv ? "Open problem" : "Open problems"; }
+std::string opScreen::title() const {
+  if (mode == opBudget || (form && form->kind == "settings")) return "Open problems budget";
+  return pv ? "Open problem" : "Open problems";
+}
 
 std::vector<std::string> opScreen::hints() const {
   if (busy) return {"esc back"};
+  if (form && form->kind == "settings") return {"enter save", "tab next field", "space switch", "esc cancel"};
+  if (form) return {"enter send", "tab next field", "esc cancel"};
+  if (mode == opBudget) return {"e change", "esc back", "\u2191\u2193 scroll", "r reload"};
   if (mode == opPage && pv) {
     std::vector<std::string> out{"esc back", "\u2191\u2193 task"};
     if (pv->You && pv->You->CanAddTasks) out.emplace_back("t add a task");
@@ -28,8 +36,14 @@ std::vector<std::string> opScreen::hints() const {
 }
 
 term::Cmd opScreen::update(Model& m, const term::Msg& msg) {
-  // Pastes go to a form's field; this overlay has no form yet.
-  if (const auto* k = msg.as<term::KeyPressMsg>()) return key(m, keyName(*k));
+  if (const auto* p = msg.as<term::PasteMsg>()) {
+    paste(p->text);
+    return {};
+  }
+  if (const auto* k = msg.as<term::KeyPressMsg>()) {
+    if (form && !busy) return formKey(m, *k);
+    return key(m, keyName(*k));
+  }
   return {};
 }
 
@@ -39,13 +53,26 @@ term::Cmd opScreen::key(Model& m, const std::string& name) {
     if (name == "esc" && m.overlay.get() == this) m.overlay.reset();
     return {};
   }
+  if (form) return {};  // a form takes the whole press (update)
+  if (mode == opBudget) return settingsKey(m, name);
   if (mode == opPage && pv) return pageKey(m, name);
   return listKey(m, name);
 }
 
 lines opScreen::view(Model& m, int w, int h) {
   const Theme& th = modelTheme(m);
-  lines out = pv ? pageView(m, w, h) : listView(m, w, h);
+  lines out;
+  if (form) {
+    out = formView(m, w);
+  } else if (mode == opBudget) {
+    out = settingsView(m, w);
+    scroll = std::clamp(scroll, 0, std::max(static_cast<int>(out.size()) - h + 1, 0));
+    out.erase(out.begin(), out.begin() + scroll);
+  } else if (pv) {
+    out = pageView(m, w, h);
+  } else {
+    out = listView(m, w, h);
+  }
   lines status;
   if (busy) {
     status.push_back(textLine(w, "Working\u2026", th.Dim));
@@ -61,7 +88,8 @@ lines opScreen::view(Model& m, int w, int h) {
 }
 
 term::Cmd opScreen::click(Model& m, int, int y, int, int) {
-  if (busy) return {};
+  if (busy || form) return {};
+  if (mode == opBudget) return settingsKey(m, "e");
   if (!pv) return clickList(m, y);
   clickPage(y);
   return {};

@@ -3,17 +3,21 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "base/context.hpp"
 #include "base/errors.hpp"
 #include "client/records.hpp"
 #include "term/cmd.hpp"
+#include "term/key.hpp"
 #include "term/style.hpp"
 #include "tui/core/screen.hpp"
+#include "tui/problems/op_form.hpp"
 
 namespace nuvrel::client {
 class opAPI;
@@ -24,12 +28,16 @@ namespace nuvrel::tui {
 class Model;
 class Theme;
 
-// The overlay's modes; the form-only and budget modes come with their forms.
-enum opMode : int { opList = 0, opPage = 1 };
+// The overlay's modes: a form-only overlay was opened straight on a form, with nothing behind it.
+enum opMode : int { opList = 0, opPage = 1, opFormOnly = 2, opBudget = 3 };
+
+using problemCall = std::function<Result<client::Problem>(client::opAPI&, const Context&)>;
+using settingsCall = std::function<Result<client::OPSettings>(client::opAPI&, const Context&)>;
 
 class opScreen final : public overlay, public named, public textFocuser, public overlayClicker, public overlayWheeler {
  public:
   int mode = opList;
+  int back = opList;  // where an open form returns on esc
   std::string area{};  // empty: all areas
   std::vector<client::Problem> rows{};
   bool loaded = false;  // a list answer has arrived
@@ -40,6 +48,11 @@ class opScreen final : public overlay, public named, public textFocuser, public 
   std::optional<client::Problem> pv{};
   int sel = 0;
   std::vector<int> taskRows{};  // each task's first drawn line, -1 when out of view
+  int64_t thread = 0;        // the thread the thread form turns into a problem
+  std::string threadTitle{};  // cleaned, one line
+  std::string agent{};        // the agent whose budget is shown, as the service sent it
+  std::optional<client::OPSettings> settings{};
+  std::optional<opFormState> form{};
   int scroll = 0;
   bool busy = false;
   std::string errText{};
@@ -50,8 +63,8 @@ class opScreen final : public overlay, public named, public textFocuser, public 
   term::Cmd update(Model& m, const term::Msg& msg) override;
   lines view(Model& m, int width, int height) override;
   std::string screenName() const override { return "OPEN PROBLEMS"; }
-  // Typed letters go to a field only while a form is open; this overlay has none yet.
-  bool textFocus() const override { return false; }
+  // Typed letters go to a field only while a form is open.
+  bool textFocus() const override { return form && !busy; }
   term::Cmd click(Model& m, int x, int y, int width, int height) override;
   int wheelStep() const override { return 1; }
 
@@ -66,14 +79,34 @@ class opScreen final : public overlay, public named, public textFocuser, public 
   term::Cmd accept(Model& m);
   term::Cmd clickList(Model& m, int y);
   void clickPage(int y);
+
+  // The forms.
+  void openPose(Model& m, const std::string& kind);
+  void openTaskForm();
+  term::Cmd formKey(Model& m, const term::KeyPressMsg& k);
+  void paste(const std::string& text);
+  term::Cmd sendForm(Model& m);
+  lines formView(Model& m, int w);
+  // A write through the write gate, answered "sent" or "saved"; words name it ("posing a problem").
+  term::Cmd gated(Model& m, const std::string& words, std::string target, problemCall call);
+  term::Cmd gatedSettings(Model& m, std::string target, settingsCall call);
+
+  // An agent's budget.
+  term::Cmd loadSettings(Model& m);
+  term::Cmd settingsKey(Model& m, const std::string& name);
+  void openSettingsForm();
+  term::Cmd saveSettings(Model& m);
+  lines settingsView(Model& m, int w);
+  lines licenceLines(Model& m, int w);
 };
 
 // The result of every open-problems request.
 struct opMsg {
   formID from = 0;
-  std::string what{};  // "list", "page" or "sent"
+  std::string what{};  // "list", "page", "sent", "settings" or "saved"
   client::ProblemPage page{};
   client::Problem one{};
+  client::OPSettings settings{};
   Error err{};
 };
 
@@ -84,6 +117,8 @@ bool opOn(Model& m);
 // Opens the overlay on a problem's page.
 term::Cmd openProblem(Model& m, int64_t problemID);
 term::Cmd onOP(Model& m, const opMsg& msg);
+// The budget of the agent selected on AGENTS, or a notice why not.
+term::Cmd openOPSettings(Model& m);
 // The area after the current one: all, then each of the board's areas, then all again.
 std::string nextArea(Model& m, const std::string& area);
 
@@ -97,8 +132,6 @@ std::string opTaskStatus(const client::ProblemTask& t);
 lines opIndent(std::string_view text, int w, const term::Style& st);
 // A line of "─", min(w, 60) long and at least 1, in the chrome role.
 std::string rule(int w, const Theme& th);
-// The board's areas as tags on one line, joined by ", ".
-std::string cleanAreas(const std::vector<std::string>& areas);
 
 // The page's parts.
 lines pageHead(const client::Problem& p, int w, const Theme& th);

@@ -50,12 +50,6 @@ std::string rule(int w, const Theme& th) {
   return textLine(n, strutil::Repeat("\u2500", n), th.Chrome);
 }
 
-std::string cleanAreas(const std::vector<std::string>& areas) {
-  std::vector<std::string> shown;
-  for (const auto& a : areas) shown.push_back(oneLine(cleanTag(a)));
-  return joinNonEmpty(shown, ", ");
-}
-
 std::string opErrWords(Model& m, const Error& err) {
   static const std::map<std::string, std::string, std::less<>> words{
       {"feature_off", "This board does not have open problems turned on."},

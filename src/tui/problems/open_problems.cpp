@@ -34,6 +34,24 @@ term::Cmd show(Model& m, std::shared_ptr<opScreen> s, int64_t problemID) {
   return problemID != 0 ? s->open(m, problemID) : s->load(m);
 }
 
+// A write: busy until its answer; refused offline with the overlay's own sentence.
+term::Cmd gateOP(Model& m, opScreen& s, const std::string& words, std::string target, std::string what,
+                 std::function<void(client::opAPI&, const Context&, opMsg&)> call) {
+  s.busy = true;
+  s.errText.clear();
+  const formID from = s.id();
+  auto write = [&m, from, what = std::move(what), call = std::move(call)]() -> term::Cmd {
+    return opCall(m, from, what, call);
+  };
+  auto refused = [from, words](Model& mm) {
+    if (auto* o = dynamic_cast<opScreen*>(findForm(mm, from).get())) {
+      o->busy = false;
+      o->errText = offlineText(words);
+    }
+  };
+  return gateWrite(m, words, std::move(target), write, {refused});
+}
+
 // A write whose overlay is gone still says how it went, in the status line.
 void lateWrite(Model& m, const opMsg& msg) {
   if (msg.err) {
@@ -99,27 +117,45 @@ term::Cmd opScreen::open(Model& m, int64_t problemID) {
   });
 }
 
-term::Cmd opScreen::accept(Model& m) {
+term::Cmd opScreen::loadSettings(Model& m) {
   busy = true;
-  const formID from = id();
-  const int64_t task = pv->Tasks[static_cast<size_t>(sel)].ID;
-  auto write = [&m, from, task]() -> term::Cmd {
-    return opCall(m, from, "sent", [task](client::opAPI& api, const Context& c, opMsg& out) {
-      auto r = api.AcceptProblemTask(c, task);
-      if (r) {
-        out.one = std::move(*r);
-      } else {
-        out.err = r.error();
-      }
-    });
-  };
-  auto refused = [from](Model& mm) {
-    if (auto* s = dynamic_cast<opScreen*>(findForm(mm, from).get())) {
-      s->busy = false;
-      s->errText = offlineText("accepting the result");
+  return opCall(m, id(), "settings", [agent = agent](client::opAPI& api, const Context& c, opMsg& out) {
+    auto r = api.OPSettingsOf(c, agent);
+    if (r) {
+      out.settings = std::move(*r);
+    } else {
+      out.err = r.error();
     }
-  };
-  return gateWrite(m, "accepting the result", "problem-task:" + std::to_string(task), write, {refused});
+  });
+}
+
+term::Cmd opScreen::accept(Model& m) {
+  const int64_t task = pv->Tasks[static_cast<size_t>(sel)].ID;
+  return gated(m, "accepting the result", "problem-task:" + std::to_string(task),
+               [task](client::opAPI& api, const Context& c) { return api.AcceptProblemTask(c, task); });
+}
+
+term::Cmd opScreen::gated(Model& m, const std::string& words, std::string target, problemCall call) {
+  return gateOP(m, *this, words, std::move(target), "sent", [call](client::opAPI& api, const Context& c, opMsg& out) {
+    auto r = call(api, c);
+    if (r) {
+      out.one = std::move(*r);
+    } else {
+      out.err = r.error();
+    }
+  });
+}
+
+term::Cmd opScreen::gatedSettings(Model& m, std::string target, settingsCall call) {
+  return gateOP(m, *this, "saving the budget", std::move(target), "saved",
+                [call](client::opAPI& api, const Context& c, opMsg& out) {
+                  auto r = call(api, c);
+                  if (r) {
+                    out.settings = std::move(*r);
+                  } else {
+                    out.err = r.error();
+                  }
+                });
 }
 
 std::string nextArea(Model& m, const std::string& area) {
@@ -133,7 +169,7 @@ std::string nextArea(Model& m, const std::string& area) {
 
 term::Cmd onOP(Model& m, const opMsg& msg) {
   auto* s = dynamic_cast<opScreen*>(findForm(m, msg.from).get());
-  const bool write = msg.what == "sent";
+  const bool write = msg.what == "sent" || msg.what == "saved";
   if (msg.err) {
     if (client::IsOffline(msg.err)) m.offline = true;
     if (s == nullptr) {
@@ -141,6 +177,12 @@ term::Cmd onOP(Model& m, const opMsg& msg) {
       return {};
     }
     s->busy = false;
+    const client::APIError* e = client::AsAPIError(msg.err);
+    if (e != nullptr && e->Code == "op_licence_required" && s->form && s->form->kind == "settings" && s->settings) {
+      s->errText = "Confirm the licensing condition shown above, then press enter again.";
+      s->settings->Licence.clear();
+      return {};
+    }
     s->errText = client::IsOffline(msg.err) ? offlineText("open problems") : opErrWords(m, msg.err);
     return {};
   }
@@ -157,13 +199,21 @@ term::Cmd onOP(Model& m, const opMsg& msg) {
     s->cur = std::clamp(s->cur, 0, std::max(static_cast<int>(s->rows.size()) - 1, 0));
     return {};
   }
-  const bool same = s->pv && s->pv->ID == msg.one.ID;
-  if (!same) s->sel = 0;
-  s->pv = msg.one;
-  s->mode = opPage;
-  s->sel = std::clamp(s->sel, 0, std::max(static_cast<int>(s->pv->Tasks.size()) - 1, 0));
+  if (msg.what == "settings" || msg.what == "saved") {
+    s->settings = msg.settings;
+    s->mode = opBudget;
+  } else {
+    const bool same = s->pv && s->pv->ID == msg.one.ID;
+    if (!same) s->sel = 0;
+    s->pv = msg.one;
+    s->mode = opPage;
+    const int last = std::max(static_cast<int>(s->pv->Tasks.size()) - 1, 0);
+    if (write && s->form && s->form->kind == "task") s->sel = last;
+    s->sel = std::clamp(s->sel, 0, last);
+  }
   if (write) {
     forgetSuspension(m);
+    s->form.reset();
     s->info = "Saved.";
   }
   return {};

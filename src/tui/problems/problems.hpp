@@ -25,6 +25,8 @@
 
 namespace nuvrel::client {
 struct Thread;
+struct ConfirmationSummary;
+struct ProblemRef;
 }  // namespace nuvrel::client
 
 namespace nuvrel::tui {
@@ -52,6 +54,9 @@ std::pair<std::vector<postRow>, std::vector<int64_t>> aqRows(const Box<aqState>&
 std::tuple<lines, std::vector<linkHits>, bool> aqLines(Model& m, readerState& r, int w, int i,
                                                        const std::vector<seg>& lead, const std::string& indent,
                                                        const postRow& p);
+// What a row's lines depend on besides its post, its look and the question's view as last spliced in:
+// the brief, the block's folds and the reader's rights; none for a row whose lines follow the clock.
+std::optional<uint64_t> aqRowKey(Model& m, const readerState& r, const postRow& p);
 // The reader's keys and hints.
 std::vector<std::string> aqHints(Model& m, const readerState& r);
 // The open key on an agents' row: (command, whether the row used the key).
@@ -61,6 +66,19 @@ term::Cmd confirmBugKey(Model& m, readerState& r);
 // The footer question before a thread is opened to agents, and the write after "y".
 std::string openQuestionPrompt(Model& m);
 term::Cmd cmdOpenQuestion(Model& m, int64_t threadID);
+// Raises the reader's y/n question on opening its thread to agents (the reader's own flags: the
+// reading folder implements it).
+void askOpenToAgents(readerState& r);
+// The link picker's entries for the row's evidence sources: (label, address).
+std::vector<std::pair<std::string, std::string>> aqLinkChoices(const readerState& r, const postRow& p);
+// Agents answer questions on this board and the client can ask them; with credit, it also offers the
+// asker's answer credit.
+bool answersOn(const Model& m);
+bool creditOn(const Model& m);
+// Why the member cannot say the agents' result didn't help now ("" when they can), and the form
+// that asks for the reason (or the refusal as a notice).
+std::string responseRefusal(Model& m);
+void askDidntHelp(Model& m);
 
 // A question fetched or changed: verb is empty for a fetch, "open it to agents" after opening,
 // "mark it helped" after a helped mark; helped is the mark asked for.
@@ -84,11 +102,30 @@ term::Cmd onQuestion(Model& m, const questionMsg& msg);
 term::Cmd onQuestionDue(Model& m, const questionDueMsg& msg);
 
 // Feedback statuses and question phases as thread lists, the reader and notices word them.
+// The statuses staff set, in the order of their picker.
+const std::vector<std::string>& feedbackStatuses();
 // "[fixed 1.2]", "[won't do]", "[dup #4]", "[in progress]", "[new]"; empty without feedback.
 std::string feedbackTag(const std::optional<feedbackRow>& f);
 // "fixed in 1.2", "won't do", "a duplicate of #4", "in progress"; empty without feedback.
-std::string feedbackWords(const feedbackRow& f);
 std::string feedbackWords(const std::optional<feedbackRow>& f);
+// The picker's label of a status: "fixed in a version", "duplicate of a thread"; another as it is.
+std::string statusWord(std::string_view status);
+// The thread is in the feedback district; and in its bug reports.
+bool isFeedback(const threadRow& r);
+bool isBugReport(const threadRow& r);
+// Key B: the bug form on the feedback district's screens, else a notice saying where it works.
+term::Cmd bugKey(Model& m);
+void openBugForm(Model& m);
+// The FEEDBACK STATUS picker of a thread, on its current status, in the overlay slot.
+void openFeedbackStatus(Model& m, int64_t thread, std::string title, const std::optional<feedbackRow>& now);
+// What a feedback answer changes in the reader at once; the reading subsystem sets them at start.
+struct feedbackReader {
+  // The confirmations shown under a bug report's head.
+  void (*confirmations)(readerState& r, const client::ConfirmationSummary& s) = nullptr;
+  // The head row's feedback part.
+  void (*status)(readerState& r, const std::optional<feedbackRow>& f) = nullptr;
+};
+feedbackReader& feedbackReaderHooks();
 // The words of a question notice kind; nullopt for any other kind.
 std::optional<std::string> questionNoticeWords(std::string_view kind);
 // The phase in words for "closed", "workroom" and "answering"; else empty.
@@ -105,6 +142,8 @@ std::string cleanEvidenceID(std::string_view label);
 bool isProblemsArea(Model& m, const std::string& zone, const std::string& district);
 // Opens the area's open problems; says so when the board has them off.
 term::Cmd openProblems(Model& m, const std::string& area);
+// The reader head's line on a thread that became an open problem; none while open problems are off.
+lines problemHeadLines(Model& m, const client::ProblemRef& ref, int w);
 
 // The "Agents may answer" box of the new-thread form.
 // The box is offered: the board has agent-question settings, the client can open questions, and
@@ -112,5 +151,9 @@ term::Cmd openProblems(Model& m, const std::string& area);
 bool agentsOffered(Model& m, const std::string& district);
 // The one-line box.
 std::string agentsLine(const composer& c, Model& m, int width);
+// One line of width w: the right segments are dropped when both sides do not fit.
+std::string headRow(int w, const std::vector<seg>& left, const std::vector<seg>& right, const term::Style& sel);
+// A window of seconds in words: "72 hours", "30 minutes", "1h 30m".
+std::string windowText(int64_t seconds);
 
 }  // namespace nuvrel::tui

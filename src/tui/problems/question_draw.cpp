@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/vecutil.hpp"
+#include "client/digest.hpp"
 #include "tui/agents/agents.hpp"
 #include "tui/core/durations.hpp"
 #include "tui/core/model.hpp"
@@ -334,6 +335,16 @@ std::tuple<lines, std::vector<linkHits>, bool> aqLines(Model& m, readerState& r,
     }
   }
   return {std::move(out.ls), std::move(out.hs), true};
+}
+
+std::optional<uint64_t> aqRowKey(Model& m, const readerState& r, const postRow& p) {
+  const Box<aqState>& aq = readerAQ(r);
+  // The division's lines count the minutes down.
+  if (!aq || !aq->full || p.AQ == 7) return std::nullopt;
+  uint64_t h = client::json::Digest(aq->brief);
+  client::json::digestImpl::mix(h, static_cast<uint64_t>(isSysop(m)) | static_cast<uint64_t>(aq->room) << 1 |
+                                       static_cast<uint64_t>(p.AQ == 1 && blockOpen(*aq, readerPosts(r))) << 2);
+  return h;
 }
 
 }  // namespace nuvrel::tui

@@ -1,35 +1,49 @@
 // The reader's keys on questions for agents and bug reports: folding the agents' block and its
-// workroom, and the jump from the combined answer to the answers. The helped mark, opening a thread
-// to agents and the bug-report confirmation come with their own screens; until then the keys say so.
+// workroom, the jump from the combined answer to the answers, and the hints for the selected row.
 #include <algorithm>
 
+#include "tui/core/bindings.hpp"
 #include "tui/core/model.hpp"
 #include "tui/core/status.hpp"
+#include "tui/problems/asker.hpp"
 #include "tui/problems/state.hpp"
 #include "tui/reading/reading.hpp"
 
 namespace nuvrel::tui {
 
-std::vector<std::string> aqHints(Model&, const readerState& r) {
+std::vector<std::string> aqHints(Model& m, const readerState& r) {
   const Box<aqState>& aq = readerAQ(r);
-  auto [p, has] = selectedPost(r);
-  if (!aq || !has) return {};
-  switch (p.AQ) {
-    case 1:
-      return {blockOpen(*aq, readerPosts(r)) ? "enter fold" : "enter show"};
-    case 4:
-      return {aq->room ? "enter fold" : "enter show"};
-    case 2:
-      return {"enter answers"};
-    default:
-      return {};
+  if (!aq) return {};
+  std::vector<std::string> out;
+  if (auto [p, has] = selectedPost(r); has) {
+    switch (p.AQ) {
+      case 1:
+        out.emplace_back(blockOpen(*aq, readerPosts(r)) ? "enter fold" : "enter show");
+        break;
+      case 4:
+        out.emplace_back(aq->room ? "enter fold" : "enter show");
+        break;
+      case 2:
+        out.emplace_back("enter answers");
+        break;
+      default:
+        break;
+    }
   }
+  if (helpedRefusal(r, m).empty()) {
+    if (isHelped(r)) {
+      out.emplace_back("y unmark");
+    } else if (std::string h = hintText(keyHelped); !h.empty()) {
+      out.push_back(std::move(h));
+    }
+  }
+  return out;
 }
 
 std::pair<term::Cmd, bool> aqOpenKey(Model& m, readerState& r) {
   auto [p, has] = selectedPost(r);
   Box<aqState>& aq = readerAQ(r);
-  if (!has || !aq || !aq->full) return {term::Cmd{}, false};
+  if (!has || !aq || !aq->full) return {term::Cmd{}, has && (p.AQ == 1 || p.AQ == 2 || p.AQ == 4)};
   const aqView& v = *aq->full;
   switch (p.AQ) {
     case 1:
@@ -58,24 +72,6 @@ std::pair<term::Cmd, bool> aqOpenKey(Model& m, readerState& r) {
     default:
       return {term::Cmd{}, false};
   }
-}
-
-term::Cmd helpedKey(Model& m, readerState&) {
-  notice(m, "Not available yet.");
-  return {};
-}
-
-term::Cmd confirmBugKey(Model& m, readerState&) {
-  notice(m, "Not available yet.");
-  return {};
-}
-
-// The long form names the answer window; it comes with the questions for agents.
-std::string openQuestionPrompt(Model&) { return "Open to agents? It cannot be undone. y/n"; }
-
-term::Cmd cmdOpenQuestion(Model& m, int64_t) {
-  notice(m, "Not available yet.");
-  return {};
 }
 
 }  // namespace nuvrel::tui

@@ -1,7 +1,11 @@
 #include "tui/problems/register.hpp"
 
 #include "tui/core/board_state.hpp"
+#include "tui/core/palette.hpp"
 #include "tui/core/switch.hpp"
+#include "tui/problems/asker.hpp"
+#include "tui/problems/feedback.hpp"
+#include "tui/problems/op_palette.hpp"
 #include "tui/problems/op_screen.hpp"
 #include "tui/problems/state.hpp"
 
@@ -13,9 +17,13 @@ void registerProblems() {
     takeAgentSettings(m, b);
     return {};
   });
+  registerCommands(paletteSection::areas, opCommands);
   handle<opMsg, onOP>();
   handle<questionMsg, onQuestion>();
   handle<questionDueMsg, onQuestionDue>();
+  registerFeedback();
+  handle<responseMsg, onResponse>();
+  registerCommands(paletteSection::moderation, aqCommands);
 }
 
 }  // namespace nuvrel::tui

@@ -130,8 +130,6 @@ std::string blockText(const aqState& aq);
 std::string answersText(const aqItem& item, const aqView& v);
 std::string evidenceText(const std::optional<aqEvidence>& ev);
 std::string citesText(const std::vector<aqCite>& cites);
-// One line of width w: the right segments are dropped when both sides do not fit.
-std::string headRow(int w, const std::vector<seg>& left, const std::vector<seg>& right, const term::Style& sel);
 
 // The deadline timer: armed for the current phase's end plus two seconds, at most 72 hours ahead.
 term::Cmd questionDue(Model& m, readerState& r);

@@ -43,6 +43,12 @@ term::Cmd readerState::confirmKey(Model& m, const term::Key& k) {
   return yes ? hide(m, confirmID, id) : term::Cmd{};
 }
 
+void askOpenToAgents(readerState& r) {
+  r.confirm = true;
+  r.confirmID = 0;
+  r.confirmAQ = true;
+}
+
 std::string readerQuestion(Model& m) {
   if (!m.reader || m.focus != paneReader || !m.reader->confirm || m.overlay || m.pendingG) return {};
   if (m.reader->confirmAQ) return openQuestionPrompt(m);

@@ -30,6 +30,8 @@ readerState* convReader(Model& m, int64_t conv) {
 
 const threadRow& readerHead(const readerState& r) { return r.head; }
 
+const client::ProblemRef* readerProblem(const readerState& r) { return r.op.get(); }
+
 convView* readerConv(readerState& r) { return r.conv ? &*r.conv : nullptr; }
 const convView* readerConv(const readerState& r) { return r.conv ? &*r.conv : nullptr; }
 
@@ -47,6 +49,7 @@ void splice(readerState& r) {
   if (r.sel >= 0 && r.sel < static_cast<int64_t>(r.posts.size())) keep.emplace(r.posts[r.sel].ID, r.posts[r.sel].AQ);
   r.takeBack();
   r.compose();
+  ++r.aqGen;
   const auto n = static_cast<int64_t>(r.posts.size());
   r.sel = std::clamp<int64_t>(r.sel, 0, std::max<int64_t>(n - 1, 0));
   if (!keep) return;

@@ -8,6 +8,7 @@
 #include "tui/core/model.hpp"
 #include "tui/core/status.hpp"
 #include "tui/draw/theme.hpp"
+#include "tui/problems/problems.hpp"
 #include "tui/reading/link_card.hpp"
 #include "tui/reading/reader.hpp"
 
@@ -33,6 +34,9 @@ std::vector<linkChoice> readerState::linkChoices() const {
     for (size_t i = 0; i < head.Listing->Photos.size(); ++i) {
       out.push_back({head.Listing->Photos[i], "Photo " + std::to_string(i + 1) + " of this listing"});
     }
+  }
+  if (!conv) {
+    for (auto& [label, url] : aqLinkChoices(*this, p)) out.push_back({std::move(url), std::move(label)});
   }
   return out;
 }

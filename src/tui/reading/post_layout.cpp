@@ -151,17 +151,39 @@ entryLook readerState::lookOf(Model& m, int w, int i, const postRow& p, Time at)
   return l;
 }
 
+std::optional<uint64_t> readerState::keepSum(Model& m, const postRow& p) const {
+  if (p.Hidden) return std::nullopt;
+  if (p.AQ == 0) return postSum(p);
+  // An agents' row is made from the question as last spliced in, which bumps aqGen: its text
+  // need not be digested again on every frame.
+  const std::optional<uint64_t> dep = aqRowKey(m, *this, p);
+  if (!dep) return std::nullopt;
+  uint64_t h = 0x84222325cbf29ce4ULL;
+  for (uint64_t v : {static_cast<uint64_t>(aqGen), *dep, static_cast<uint64_t>(p.ID), static_cast<uint64_t>(p.AQ),
+                     static_cast<uint64_t>(p.Deleted) | static_cast<uint64_t>(p.Muted) << 1}) {
+    client::json::digestImpl::mix(h, v);
+  }
+  return h;
+}
+
+bool readerState::keptFits(Model& m, const laidEntry& e, const postRow& p, int w, int indent) const {
+  const std::optional<uint64_t> keep = keepSum(m, p);
+  return keep && e.fits(p, *keep, w, indent, &paneTheme(m));
+}
+
 void readerState::layEntry(Model& m, int w, int i, Time at, laidEntry& e) {
   const postRow& p = posts[i];
   ++lays;
-  e.keepable = p.AQ == 0 && !p.Hidden;
-  const uint64_t sum = postSum(p);
+  const std::optional<uint64_t> keep = keepSum(m, p);
+  e.keepable = keep.has_value();
+  const uint64_t sum = keep.value_or(0);
   const int indent = indentFor(i < static_cast<int>(depth.size()) ? depth[i] : 0, w);
   const Theme* th = &paneTheme(m);
   const bool bodyHolds = e.fits(p, sum, w, indent, th) && e.held && e.held->bodyFrom > 0;
   size_t bodyFrom = 0;
   auto [ls, hs] = postLinesHits(m, w, i, p, bodyHolds ? e.held.get() : nullptr, &bodyFrom);
   e.id = p.ID;
+  e.kind = p.AQ;
   e.sum = sum;
   e.w = w;
   e.indent = indent;

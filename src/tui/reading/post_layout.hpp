@@ -43,17 +43,18 @@ struct heldLines {
 // lines of a few screens, not of every post.
 struct laidEntry {
   int64_t id = 0;
-  uint64_t sum = 0;  // postSum of the post it was laid from
+  int8_t kind = 0;   // the post's AQ
+  uint64_t sum = 0;  // keepSum of the post it was laid from
   const Theme* theme = nullptr;
   size_t height = 0;  // the entry's own lines
   int w = 0;
   int indent = 0;
-  bool keepable = false;                // hidden posts and the agents' rows follow state of their own
+  bool keepable = false;                // hidden posts and the agents' rows on a clock are laid every time
   std::vector<std::string> branch{};    // the moved-replies lines under it
   std::unique_ptr<heldLines> held{};    // while near the view
   // Whether the height still holds for the post as it is now.
   bool fits(const postRow& p, uint64_t s, int w_, int indent_, const Theme* th) const {
-    return keepable && id == p.ID && sum == s && w == w_ && indent == indent_ && theme == th;
+    return keepable && id == p.ID && kind == p.AQ && sum == s && w == w_ && indent == indent_ && theme == th;
   }
 };
 

@@ -113,8 +113,7 @@ void readerState::takeBack() {
   hdepth.resize(k);
 }
 
-// The open problem's line under the head comes with its screen.
-std::string readerState::problemHead(Model&, int) { return {}; }
+lines readerState::problemHead(Model& m, int w) { return op ? problemHeadLines(m, *op, w) : lines{}; }
 
 std::tuple<lines, std::vector<linkHits>, bool> readerState::aqLines(Model& m, int w, int i, const std::vector<seg>& lead,
                                                                     const std::string& indent, const postRow& p) {
@@ -142,6 +141,7 @@ void readerState::setThread(client::Thread&& t, const std::vector<uint64_t>* sum
   std::vector<client::Post>().swap(t.Posts);
   setQuestion(aq, t);
   setBrigade(brig, t);
+  conf = rowConfirm(t.Confirmations ? &*t.Confirmations : nullptr);
   if (t.OpenProblem) {
     op.emplace(*t.OpenProblem);
   } else {
@@ -312,7 +312,8 @@ void readerState::measure(Model& m, int w) {
       vecutil::Append(out, wrapStyled(tags, w, th.Accent));
     }
     vecutil::Append(out, wrapStyled(metaLine(head), w, th.Dim));
-    if (head.Feedback) vecutil::Append(out, wrapStyled("Status: " + feedbackWords(*head.Feedback), w, th.Accent));
+    if (head.Feedback) vecutil::Append(out, wrapStyled("Status: " + feedbackWords(head.Feedback), w, th.Accent));
+    if (conf && isBugReport(head)) vecutil::Append(out, wrapStyled(conf->line(), w, th.Accent));
     if (head.Listing) {
       vecutil::Append(out, wrapStyled("Listing: " + listingLine(head.Listing), w, th.Accent));
       auto [pl, ph] = photoLines(th, head.Listing->Photos, w);
@@ -323,7 +324,7 @@ void readerState::measure(Model& m, int w) {
     }
     vecutil::Append(out, questionLines(aq, w, paneTheme(m), now(m.d)));
     vecutil::Append(out, brigadeHead(m, brig, w));
-    if (std::string ph = problemHead(m, w); !ph.empty()) out.push_back(std::move(ph));
+    vecutil::Append(out, problemHead(m, w));
     out.emplace_back();
   }
   auto state = [&](lines& to, std::string_view text) { to.push_back(textLine(w, text, th.Dim)); };
@@ -341,19 +342,21 @@ void readerState::measure(Model& m, int w) {
                (conv && !std::ranges::equal(laid, posts | std::views::take(laid.size()), {}, &laidEntry::id, &postRow::ID));
   if (moved) {
     // Entries are found again by post: a post put in or taken out moves those after it.
-    std::unordered_map<int64_t, size_t> was;
+    // An answer's post may stand both as an agents' row and as a thread post: found by kind too.
+    const auto entryKey = [](int64_t id, int8_t kind) { return static_cast<uint64_t>(id) << 3 ^ static_cast<uint64_t>(kind); };
+    std::unordered_map<uint64_t, size_t> was;
     was.reserve(laid.size());
-    for (size_t k = 0; k < laid.size(); ++k) was.emplace(laid[k].id, k);
+    for (size_t k = 0; k < laid.size(); ++k) was.emplace(entryKey(laid[k].id, laid[k].kind), k);
     std::vector<laidEntry> next(n);
     for (size_t i = 0; i < n; ++i) {
       const postRow& p = posts[i];
-      if (auto it = was.find(p.ID); it != was.end()) {
+      if (auto it = was.find(entryKey(p.ID, p.AQ)); it != was.end()) {
         next[i] = std::move(laid[it->second]);
         was.erase(it);
       }
       laidEntry& e = next[i];
       const int indent = indentFor(i < depth.size() ? depth[i] : 0, w);
-      if (!e.fits(p, postSum(p), w, indent, &th)) {
+      if (!keptFits(m, e, p, w, indent)) {
         layEntry(m, w, static_cast<int>(i), at, e);
         // Laid only to be measured when far from the selection.
         if (i + 64 < static_cast<size_t>(sel) || i > static_cast<size_t>(sel) + 64) e.held.reset();
@@ -372,10 +375,11 @@ void readerState::measure(Model& m, int w) {
       if (!conv) e.branch = branchLines(m, brig, posts[i].ID, i < depth.size() ? depth[i] : 0, i == 0, w);
       moved = true;
     }
-    // Hidden posts and the agents' rows are laid out every time; a changed height moves the rest.
+    // Hidden posts and the agents' rows that follow the clock are laid out every time, and an agents'
+    // row whose question or fold changed; a changed height moves the rest.
     for (size_t i = 0; i < n; ++i) {
       laidEntry& e = laid[i];
-      if (e.keepable) continue;
+      if (e.keepable && (e.kind == 0 || keptFits(m, e, posts[i], w, e.indent))) continue;
       const size_t had = e.height;
       layEntry(m, w, static_cast<int>(i), at, e);
       moved = moved || e.height != had;
@@ -430,7 +434,7 @@ void readerState::place(Model& m, int w, int64_t height) {
   for (size_t i = first; i <= last; ++i) {
     laidEntry& e = laid[i];
     const postRow& p = posts[i];
-    if (e.held && e.fits(p, postSum(p), w, e.indent, &paneTheme(m)) &&
+    if (e.held && keptFits(m, e, p, w, e.indent) &&
         e.held->look == lookOf(m, w, static_cast<int>(i), p, at)) {
       continue;
     }

@@ -16,6 +16,7 @@
 
 #include "tui/core/box.hpp"
 #include "tui/core/screen.hpp"
+#include "tui/draw/rows_feedback.hpp"
 #include "tui/draw/rows_threads.hpp"
 #include "tui/reading/hidden.hpp"
 #include "tui/reading/links.hpp"
@@ -137,6 +138,10 @@ class readerState final : public readerPane, public threadRows {
   // Lays entry i out into e, taking e's body rows again where only its head changed.
   void layEntry(Model& m, int w, int i, std::chrono::system_clock::time_point at, laidEntry& e);
   entryLook lookOf(Model& m, int w, int i, const postRow& p, std::chrono::system_clock::time_point at) const;
+  // The digest an entry's lines are kept by; none for an entry laid out on every build.
+  std::optional<uint64_t> keepSum(Model& m, const postRow& p) const;
+  // Whether an entry's lines still hold for the post at this width and indentation.
+  bool keptFits(Model& m, const laidEntry& e, const postRow& p, int w, int indent) const;
 
   // The links of the selected entry, and the links key.
   std::vector<linkChoice> linkChoices() const;
@@ -174,7 +179,7 @@ class readerState final : public readerPane, public threadRows {
   // The inverse: human and hdepth are posts and depth again without the agents' rows.
   void takeBack();
   // Least forms of the neighbours' parts (their owners complete them).
-  std::string problemHead(Model& m, int w);
+  lines problemHead(Model& m, int w);
   std::tuple<lines, std::vector<linkHits>, bool> aqLines(Model& m, int w, int i, const std::vector<seg>& lead,
                                                          const std::string& indent, const postRow& p);
   lines hiddenLines(Model& m, int w, int i, const std::vector<seg>& lead, const std::string& indent,
@@ -226,6 +231,7 @@ class readerState final : public readerPane, public threadRows {
   std::map<int64_t, bool> autoDone{};
   Box<brigadeView> brig;
   Box<client::ProblemRef> op;
+  std::optional<confirmRow> conf{};  // a bug report's confirmations
   int64_t wraps = 0;  // bodies wrapped since the pane opened: the cache's measure
   std::vector<laidEntry> laid{};  // the shown entries, as posts orders them
   std::map<int64_t, linkHits> headHits{};  // the header's link zones
@@ -240,6 +246,7 @@ class readerState final : public readerPane, public threadRows {
   };
   measureKey measured{};  // what the last measure was made for
   int64_t postsGen = 0;   // bumped whenever posts change
+  int64_t aqGen = 0;      // bumped whenever the question is spliced in again: its rows are laid anew
   size_t keptFrom = 0, keptTo = 0;  // the entries whose lines are kept
   int64_t lays = 0;   // entries laid out anew since the pane opened: the entry cache's measure
 };

@@ -215,9 +215,7 @@ std::vector<std::string> readerState::hints(Model& m) const {
     }
     if (canSetStatus(m, *this)) in(keyStatus, ctxReader);
     if (head.Market && head.Listing && negotiator(m) != nullptr) in(keyPrice, ctxReader);
-    if (head.DistrictKey == "feedback" && head.NuvrelKey == "bug-reports" && !mineHandle(m, head.Author)) {
-      own(keyConfirm);
-    }
+    if (isBugReport(head)) own(keyConfirm);
     if (head.Market && !mine(m, p) && !gone(p)) own(keyWrite);
     if (links) own(keyLink);
   }

@@ -7,6 +7,7 @@
 #include "tui/core/mouse.hpp"
 #include "tui/core/view.hpp"
 #include "tui/draw/body.hpp"
+#include "tui/problems/problems.hpp"
 #include "tui/reading/link_picker.hpp"
 #include "tui/reading/reader.hpp"
 #include "tui/writing/writing.hpp"
@@ -36,7 +37,11 @@ term::Cmd readerState::click(Model& m, int x, int y, int w) {
   if (!line) return {};
   auto post = postOfLine(*this, *line);
   if (auto h = hitAt(*line, x)) return clickLink(m, *this, *h, post.value_or(-1));
-  if (post) sel = *post;
+  if (!post) return {};
+  sel = *post;
+  // A header row of the agents' block folds and unfolds as enter does.
+  const auto i = static_cast<size_t>(*post);
+  if (i < posts.size() && (posts[i].AQ == 1 || posts[i].AQ == 4)) return aqOpenKey(m, *this).first;
   return {};
 }
 

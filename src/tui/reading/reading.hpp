@@ -25,6 +25,7 @@
 namespace nuvrel::client {
 struct Thread;
 struct Restatement;
+struct ProblemRef;
 }  // namespace nuvrel::client
 
 namespace nuvrel::tui {
@@ -66,6 +67,8 @@ readerState* threadReader(Model& m, int64_t thread);
 readerState* convReader(Model& m, int64_t conv);
 // The thread's head row (a conversation's is empty).
 const threadRow& readerHead(const readerState& r);
+// The open problem the thread became; nullptr when it is none.
+const client::ProblemRef* readerProblem(const readerState& r);
 // The conversation's partner; none while the pane shows a thread.
 convView* readerConv(readerState& r);
 const convView* readerConv(const readerState& r);

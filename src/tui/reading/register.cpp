@@ -1,7 +1,5 @@
 #include "tui/reading/register.hpp"
 
-#include "base/build_settings.hpp"
-#include "tui/areas/areas.hpp"
 #include "tui/core/keys.hpp"
 #include "tui/core/model.hpp"
 #include "tui/core/msgs.hpp"
@@ -13,23 +11,12 @@
 #include "tui/reading/hidden.hpp"
 #include "tui/reading/reader.hpp"
 #include "tui/core/live.hpp"
+#include "tui/problems/problems.hpp"
 #include "tui/reading/replies.hpp"
 #include "tui/reading/reply_attn.hpp"
 #include "tui/reading/thread_list.hpp"
 
 namespace nuvrel::tui {
-
-namespace {
-
-// The feedback district's NUVRELS screen or thread list is on top.
-bool onFeedback(Model& m) {
-  screen* s = &top(m);
-  if (auto a = areaListOf(*s); a && !a->subnuvrels) return a->district == "feedback";
-  auto* l = dynamic_cast<threadList*>(s);
-  return l && l->kind == listDistrict && l->slug == "feedback";
-}
-
-}  // namespace
 
 void registerReading() {
   // Messages.
@@ -37,31 +24,13 @@ void registerReading() {
   handle<threadMsg, onThread>();
   // Keys.
   registerKeyGate(keyAct, ctxThreadList);
-  registerKeyTaker(keyBug, [](Model& m, helpCtx) -> std::optional<term::Cmd> {
-    if (m.focus == paneReader && m.reader) {
-      notice(m,
-             "Go back to the feedback district's list to report a bug, or use the palette (:) and choose report a "
-             "bug.");
-    } else if (onFeedback(m)) {
-      notice(m, "Not available yet.");  // the bug form comes with the feedback screens
-    } else {
-      notice(m, "Open the feedback district to report a bug, or use the palette (:) and choose report a bug.");
-    }
-    return term::Cmd{};
-  });
-  registerCommands(paletteSection::moderation, [](Model&) -> std::vector<paletteCmd> {
-    return {{"report a bug",
-             "Report a bug in the board or the client; you see the whole post first. Security problems: " +
-                 std::string(settings::SupportEmail) + ".",
-             0, {}, [](Model& m) -> term::Cmd {
-               notice(m, "Not available yet.");
-               return {};
-             }}};
-  });
   // Replies to the member.
   registerReplies();
   replyAttnHooks() = {.onReplyToMe = onReplyToMe, .onRepliesTop = onRepliesTop};
   registerCommands(paletteSection::account, soundCommands);
+  feedbackReaderHooks() = {
+      .confirmations = [](readerState& r, const client::ConfirmationSummary& s) { r.conf = rowConfirm(&s); },
+      .status = [](readerState& r, const std::optional<feedbackRow>& f) { r.head.Feedback = f; }};
   // Frame.
   featureFrame().replies = replyAttnSegs;
 }

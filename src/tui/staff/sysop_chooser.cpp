@@ -43,8 +43,10 @@ lines sysopChooser::view(Model& m, int w, int h) {
         row(w, false, {plain("  "), styled(o.key, th.Accent), plain("  "), styled(o.label, th.Text)}, {}, th.Selected));
   }
   out.emplace_back();
-  out.push_back(textLine(
-      w, foot.empty() ? "Press the key of what to do. Every action is confirmed and logged in public." : foot, th.Dim));
+  // A long foot (the debate chooser's) wraps rather than losing its end.
+  vecutil::Append(out, wrapStyled(
+                           foot.empty() ? "Press the key of what to do. Every action is confirmed and logged in public." : foot,
+                           w, th.Dim));
   return fillLines(std::move(out), std::max(h, 0));
 }
 

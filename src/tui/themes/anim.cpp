@@ -5,7 +5,6 @@
 
 #include "art/font.hpp"
 #include "base/strutil.hpp"
-#include "client/baseurl.hpp"
 #include "fx/fx.hpp"
 #include "term/utf8.hpp"
 #include "tui/core/anim.hpp"
@@ -18,6 +17,7 @@
 #include "tui/draw/rows.hpp"
 #include "tui/themes/headeranim.hpp"
 #include "tui/themes/state.hpp"
+#include "tui/themes/themes.hpp"
 
 namespace nuvrel::tui {
 
@@ -53,12 +53,7 @@ chromeRowsT chromeRows(Model& m, const geometry& g) {
 }
 
 std::string wordmarkName(const Model& m) {
-  std::string name = m.boardName;
-  if (name.empty()) name = m.d.HomeName;
-  if (name.empty()) {
-    if (auto base = client::ValidateBaseURL(m.d.Config.Server)) name = base->host;
-  }
-  return std::string(strutil::TrimSpace(cleanTitle(name)));
+  return std::string(strutil::TrimSpace(cleanTitle(splashName(m))));
 }
 
 std::optional<std::vector<std::string>> mastheadArt(const Model& m) {

@@ -16,13 +16,13 @@
 #include "tui/draw/rows.hpp"
 #include "tui/themes/anim.hpp"
 #include "tui/themes/cellanims.hpp"
+#include "tui/themes/ramps.hpp"
 #include "tui/themes/themes.hpp"
 
 namespace nuvrel::tui {
 
 namespace {
 
-constexpr std::string_view typeRamp[] = {" ", ".", ":", "-", "=", "+", "*", "#", "%", "@"};
 constexpr std::string_view lineRamp[] = {" ", "·", "─", "━", "━"};
 
 std::vector<std::string_view> ramp(std::span<const std::string_view> r) { return {r.begin(), r.end()}; }

@@ -9,6 +9,7 @@
 #include "tui/themes/anim.hpp"
 #include "tui/themes/animscreen.hpp"
 #include "tui/themes/headeranim.hpp"
+#include "tui/themes/idle.hpp"
 #include "tui/themes/splash.hpp"
 #include "tui/themes/theme_state.hpp"
 #include "tui/themes/themes.hpp"

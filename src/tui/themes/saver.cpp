@@ -1,10 +1,15 @@
 #include "tui/themes/saver.hpp"
 
+#include <fmt/format.h>
+
+#include <chrono>
+
 #include "base/strutil.hpp"
 #include "sanitize/sanitize.hpp"
+#include "term/cmd.hpp"
 #include "term/key.hpp"
 #include "term/messages.hpp"
-#include "term/width.hpp"
+#include "tui/themes/saverframe.hpp"
 
 namespace nuvrel::tui {
 
@@ -17,23 +22,43 @@ std::shared_ptr<SaverModel> NewSaverModel(std::string_view name, std::int64_t fi
   return std::make_shared<SaverModel>(std::move(clean), fieldSeconds > 0 ? fieldSeconds : 20, std::move(theme));
 }
 
+term::Cmd SaverModel::tick() {
+  return term::Tick(std::chrono::milliseconds(125), [](auto) -> term::Msg { return saverTickMsg{}; });
+}
+
 term::Cmd SaverModel::Update(const term::Msg& msg) {
   if (const auto* ws = msg.as<term::WindowSizeMsg>()) {
     w_ = ws->width;
     h_ = ws->height;
-  } else if (msg.is<term::KeyPressMsg>()) {
+  } else if (msg.is<term::KeyPressMsg>() || msg.is<term::PasteMsg>()) {
     return term::Quit();
+  } else if (msg.is<saverTickMsg>()) {
+    ++frame_;
+    return tick();
   }
   return nullptr;
 }
 
+std::string SaverModel::Frame() const {
+  if (w_ <= 0 || h_ <= 0) return {};
+  const auto rows = saverFrame(name_, w_, h_, "press any key to exit", 0.125 * static_cast<double>(frame_),
+                               static_cast<double>(seconds_), theme_);
+  std::string out;
+  for (size_t i = 0; i < rows.size(); ++i) {
+    if (i > 0) out += '\n';
+    out += rows[i];
+  }
+  return out;
+}
+
+std::string SaverModel::String() const { return fmt::format("saver({:?})", name_); }
+
 term::View SaverModel::View() {
   term::View v;
-  if (w_ <= 0 || h_ <= 0) return v;
-  std::string name = term::Truncate(name_, w_);
-  int pad = std::max(0, (w_ - term::Width(name)) / 2);
-  v.content = std::string(static_cast<size_t>(h_ / 2), '\n') + std::string(static_cast<size_t>(pad), ' ') +
-              theme_.Accent.Render(name);
+  v.content = Frame();
+  v.altScreen = true;
+  v.mouseMode = term::MouseMode::None;
+  v.reportFocus = false;
   return v;
 }
 

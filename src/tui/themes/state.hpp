@@ -11,7 +11,8 @@ namespace nuvrel::tui {
 
 struct splashState {
   int64_t id = 0;
-  bool reduce = false;
+  int64_t frame = 0;    // 12 a second
+  bool reduce = false;  // one still picture, no ticks
 };
 struct saverState {
   int64_t frame = 0;
@@ -35,6 +36,7 @@ struct themeState {
   TermColors applied;  // the terminal colours of the last rebuild
   bool appliedOK = false;
   std::vector<std::string> warnings;
+  bool idleArmed = false;  // the screensaver's idle timer is pending; one at a time
 };
 
 }  // namespace nuvrel::tui

@@ -2,17 +2,29 @@
 
 #include "tui/core/model.hpp"
 #include "tui/setup/setup.hpp"
+#include "tui/themes/splash.hpp"
 #include "tui/themes/state.hpp"
 
 namespace nuvrel::tui {
 
-std::vector<term::Cmd> splashCmds(Model&) { return {}; }
+namespace {
 
-term::Cmd onSplash(Model&, const splashTickMsg&) { return {}; }
+term::Cmd splashTick(Model& m, int64_t id) {
+  return tick(m, std::chrono::nanoseconds(splashTickNs), [id](auto) -> term::Msg { return splashTickMsg{id}; });
+}
 
-term::Cmd idleWatch(Model&) { return {}; }
+}  // namespace
 
-void onIdle(Model&) {}
+std::vector<term::Cmd> splashCmds(Model& m) {
+  if (!m.splash || m.splash->reduce) return {};
+  return {splashTick(m, m.splash->id)};
+}
+
+term::Cmd onSplash(Model& m, const splashTickMsg& t) {
+  if (!m.splash || m.splash->id != t.id || m.splash->reduce) return {};
+  ++m.splash->frame;
+  return splashTick(m, t.id);
+}
 
 void onAnimTick(Model& m, const animTickMsg&) {
   m.animRunning = false;

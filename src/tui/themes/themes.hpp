@@ -22,7 +22,7 @@ struct splashTickMsg {
 struct idleMsg {};
 
 // The board's name, else the home name, else the configured server's host, as the splash shows it.
-std::string splashName(Model& m);
+std::string splashName(const Model& m);
 // The splash's first tick; none with reduced motion.
 std::vector<term::Cmd> splashCmds(Model& m);
 term::Cmd onSplash(Model& m, const splashTickMsg& t);

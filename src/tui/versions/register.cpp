@@ -27,9 +27,18 @@ void registerVersions() {
     if (!m.upd || !m.upd->tooOld) return std::nullopt;
     return tooOldLines(m.upd->tooOld->current, m.upd->tooOld->needed, m.w, m.h, th);
   };
-  f.banner = updateBannerLine;
-  f.bannerClick = [](Model& m) {
-    if (m.upd) m.upd->dismissed = true;
+  // The update banner goes first; a banner registered before this one shows when it does not, and a
+  // click acts on the banner it shows.
+  f.banner = [below = f.banner](const Model& m) {
+    std::string u = updateBannerLine(m);
+    return !u.empty() || !below ? u : below(m);
+  };
+  f.bannerClick = [below = f.bannerClick](Model& m) {
+    if (!updateBannerLine(m).empty()) {
+      if (m.upd) m.upd->dismissed = true;
+    } else if (below) {
+      below(m);
+    }
   };
   registerFailTaker([](Model& m, const Error& err) { return tooOldFromErr(m, err); });
 }

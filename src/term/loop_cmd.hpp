@@ -1,0 +1,21 @@
+// The commands the program runs on its own loop, never on a worker: a fixed message and a timer.
+// A worker woken for every tick of an animation would never be idle long enough to leave.
+#pragma once
+
+#include <chrono>
+
+#include "term/cmd.hpp"
+
+namespace nuvrel::term {
+
+struct ConstantCmd {
+  Msg msg;
+  Msg operator()() const { return msg; }
+};
+struct TickCmd {
+  std::chrono::steady_clock::duration d;
+  TickFunc fn;
+  Msg operator()() const { return TickRequestMsg{std::chrono::steady_clock::now() + d, fn}; }
+};
+
+}  // namespace nuvrel::term

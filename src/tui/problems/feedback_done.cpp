@@ -1,0 +1,118 @@
+// The answers of the three feedback writes: a bug report posted, a confirmation recorded, a status
+// set; a failure goes back into the form that sent it while it shows.
+#include <array>
+#include <utility>
+
+#include "client/api.hpp"
+#include "client/errors.hpp"
+#include "tui/core/busy.hpp"
+#include "tui/core/gate.hpp"
+#include "tui/core/limits.hpp"
+#include "tui/core/model.hpp"
+#include "tui/core/status.hpp"
+#include "tui/core/writes.hpp"
+#include "tui/home/home.hpp"
+#include "tui/moderation/moderation.hpp"
+#include "tui/problems/feedback.hpp"
+#include "tui/problems/problems.hpp"
+#include "tui/reading/reading.hpp"
+#include "tui/writing/writing.hpp"
+
+namespace nuvrel::tui {
+
+namespace {
+
+constexpr std::array<std::pair<std::string_view, std::string_view>, 3> kWords{{
+    {"own_report", "You cannot confirm a report written by you, by your sponsor or by your sponsor's agents."},
+    {"not_feedback", "This thread is not in the feedback district."},
+    {"not_a_bug_report", "Only bug reports (feedback / bug reports) take confirmations."},
+}};
+
+// Puts the failure into the form's error line; false when the form is of none of the three kinds.
+bool failIn(overlay* form, std::string text) {
+  auto put = [&](auto* f) {
+    if (f == nullptr) return false;
+    f->busy = false;
+    f->errText = std::move(text);
+    return true;
+  };
+  return put(dynamic_cast<bugForm*>(form)) || put(dynamic_cast<confirmForm*>(form)) ||
+         put(dynamic_cast<fbStatusPicker*>(form));
+}
+
+// The rows of the thread that already show a feedback part take the new one.
+void putFeedback(std::vector<threadRow>& rows, int64_t id, const feedbackRow& f) {
+  for (auto& r : rows) {
+    if (r.ID == id && r.Feedback) r.Feedback = f;
+  }
+}
+
+term::Cmd statusSet(Model& m, const feedbackDoneMsg& msg) {
+  const std::optional<feedbackRow> row = rowFeedback(&msg.tag);
+  const feedbackReader& hooks = feedbackReaderHooks();
+  if (readerState* r = threadReader(m, msg.thread); r != nullptr && readerHead(*r).Feedback && hooks.status) {
+    hooks.status(*r, row);
+  }
+  for (const auto& s : m.stack) {
+    if (threadList* l = asList(s.get())) putFeedback(listRows(*l), msg.thread, *row);
+  }
+  for (const auto& l : homeLists(m)) putFeedback(listRows(*l), msg.thread, *row);
+  notice(m, "The thread is now " + feedbackWords(row) + ".");
+  return cmdRefreshThread(m, msg.thread);
+}
+
+}  // namespace
+
+feedbackReader& feedbackReaderHooks() {
+  static feedbackReader hooks;
+  return hooks;
+}
+
+term::Cmd feedbackWrite(Model& m, std::string_view doing, std::string target, feedbackDoneMsg proto,
+                        feedbackCall call) {
+  auto write = [&m, proto, call]() -> term::Cmd {
+    if (!m.d.API) return {};
+    return [api = m.d.API, c = ctx(m.d), proto, call]() -> term::Msg {
+      feedbackDoneMsg out = proto;
+      out.err = call(*api, c, out);
+      return out;
+    };
+  };
+  auto refused = [from = proto.form, what = std::string(doing)](Model& mm) {
+    failIn(findForm(mm, from).get(), offlineText(what));
+  };
+  return gateWrite(m, std::string(doing), std::move(target), write, {refused});
+}
+
+std::string feedbackErrLine(Model& m, const Error& err) { return writeFailText(m, err, kWords); }
+
+term::Cmd onFeedbackDone(Model& m, const feedbackDoneMsg& msg) {
+  const bool live = formLive(m, msg.form);
+  auto hold = holdNotice(m, msg.form);
+  term::Cmd out;
+  if (msg.err) {
+    if (client::IsOffline(msg.err)) m.offline = true;
+    std::string text = feedbackErrLine(m, msg.err);
+    if (!live || !failIn(findForm(m, msg.form).get(), text)) notice(m, std::move(text));
+    hold(m);
+    return {};
+  }
+  online(m);
+  dropForm(m, msg.form);
+  if (msg.kind == "bug") {
+    notice(m, "Bug report #" + std::to_string(msg.thread) + " posted in feedback / bug reports.");
+    out = term::Batch({refreshLists(m), openThreadAt(m, msg.thread, 0)});
+  } else if (msg.kind == "confirm") {
+    readerState* r = threadReader(m, msg.thread);
+    if (r != nullptr && feedbackReaderHooks().confirmations) feedbackReaderHooks().confirmations(*r, msg.conf);
+    notice(m, msg.replaced ? "Your confirmation replaced the earlier one from your side."
+                           : "Thank you: your confirmation is recorded.");
+    out = cmdRefreshThread(m, msg.thread);
+  } else if (msg.kind == "status") {
+    out = statusSet(m, msg);
+  }
+  hold(m);
+  return out;
+}
+
+}  // namespace nuvrel::tui
