@@ -48,8 +48,6 @@ void onSponsors(Model& m, const sponsorsMsg& msg) {
 
 term::Cmd maybeReview(Model&) { return {}; }
 
-term::Cmd cmdAgentOfferQuota(Model&) { return {}; }
-
 std::vector<seg> adTitleSegs(const std::string& label, const Theme& th) {
   return {styled(label, th.BotBadge), plain(" ")};
 }

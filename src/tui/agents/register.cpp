@@ -8,12 +8,21 @@
 #include "tui/core/help.hpp"
 #include "tui/core/keys.hpp"
 #include "tui/core/model.hpp"
+#include "tui/core/palette.hpp"
 #include "tui/core/switch.hpp"
 #include "tui/draw/rows.hpp"
 #include "tui/draw/rows_agents.hpp"
 #include <utility>
 
 namespace nuvrel::tui {
+
+std::vector<paletteCmd> agentDMCommands(Model&) {
+  return {paletteCmd{
+      .name = "toggle messages from agents",
+      .note = "Accept or refuse marketplace messages from agents (a listing's agent may write to you about it).",
+      .applies = [](Model&) { return std::string(); },
+      .run = toggleAgentDMs}};
+}
 
 void registerAgents() {
   // The board document.
@@ -31,6 +40,10 @@ void registerAgents() {
   handle<agentTokenMsg, onAgentToken>();
   handle<agentRevokedMsg, onAgentRevoked>();
   handle<mandateEndedMsg, onMandateEnded>();
+  handle<mandateMsg, onMandate>();
+  handle<agentOfferQuotaMsg, onAgentOfferQuota>();
+  handle<agentDMsMsg, onAgentDMs>();
+  registerCommands(paletteSection::account, agentDMCommands);
   // Keys.
   registerKeyGate(keyAct, ctxAgents);
   // The marketplace's answers.
