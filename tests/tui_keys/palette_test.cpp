@@ -133,8 +133,8 @@ TEST(Palette, EveryOfferedCommandRuns) {
     m.districts = {{.Slug = "tea", .Zone = "drinks", .Title = "Tea"}};
     auto count = newPalette(m)->cmds.size();
     // 33 of them choose a theme: "theme", then "theme" and "theme preview" of each of the sixteen built-in ones;
-    // 15 the header animation; two are the radio's.
-    EXPECT_EQ(count, sysop ? 106u : 103u);
+    // 15 the header animation; two are the radio's; one switches messages from agents.
+    EXPECT_EQ(count, sysop ? 107u : 104u);
     for (size_t i = 0; i < count; ++i) {
       r.run->run(goHome(m));
       auto p = newPalette(m);
