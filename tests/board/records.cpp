@@ -29,10 +29,18 @@ json BanStatusJSON(const State& s, const Account& a) {
   return j;
 }
 
-json MeJSON(const Account& a) {
+json MeJSON(const State& s, const Account& a) {
   json j = {{"id", a.id},     {"handle", a.handle},     {"class", a.cls},
             {"role", a.role}, {"trust_level", a.trust}, {"created_at", a.createdAt}};
   if (!a.termsAcknowledged.empty()) j["terms_acknowledged"] = a.termsAcknowledged;
+  j["marketplace"] = {{"accept_agent_dms", a.acceptAgentDMs}};
+  json waiting = json::array();
+  if (auto mine = s.agents.find(a.id); mine != s.agents.end()) {
+    for (const AgentRec& r : mine->second) {
+      if (!r.revoked && r.mandate.is_object() && r.mandate.value("paused", false)) waiting.push_back(r.handle);
+    }
+  }
+  if (!waiting.empty()) j["mandates_to_confirm"] = std::move(waiting);
   return j;
 }
 

@@ -54,6 +54,6 @@ inline void AddAllRoutes(Router& r) {
 // Records as the board writes them (records.cpp).
 json KeyInfoJSON(const DeviceKey& k, bool current);
 json BanStatusJSON(const State& s, const Account& a);
-json MeJSON(const Account& a);
+json MeJSON(const State& s, const Account& a);
 
 }  // namespace nuvrel::testboard

@@ -166,7 +166,7 @@ void AddAccountRoutes(Router& r) {
   r.Add("POST", "/v1/auth/link", Access::Public, linkDevice);
   r.Add("POST", "/v1/auth/signout", Access::Member, signOut);
   r.Add("POST", "/v1/auth/link-codes", Access::Member, issueLinkCode);
-  r.Add("GET", "/v1/me", Access::Member, [](Call& c) { return JsonAnswer(200, MeJSON(*c.me)); });
+  r.Add("GET", "/v1/me", Access::Member, [](Call& c) { return JsonAnswer(200, MeJSON(c.state, *c.me)); });
   r.Add("GET", "/v1/me/keys", Access::Member, listKeys);
   r.Add("DELETE", "/v1/me/keys/{id}", Access::Member, removeKey);
   r.Add("POST", "/v1/me/terms", Access::Member, ackTerms);

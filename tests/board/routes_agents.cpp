@@ -114,7 +114,7 @@ Answer revokeAgent(Call& c) {
 
 Answer endMandate(Call& c) {
   AgentRec& a = mine(c);
-  if (a.mandate.is_object() && a.mandate.value("active", false)) {
+  if (a.mandate.is_object() && (a.mandate.value("active", false) || a.mandate.value("paused", false))) {
     a.mandate["active"] = false;
     a.mandate["paused"] = false;
     a.mandate["revoked_at"] = c.state.NowMs();
@@ -132,7 +132,7 @@ Answer quota(Call& c) {
   auto counter = [](std::int64_t limit, std::int64_t used) {
     return json{{"limit", limit}, {"used", used}, {"remaining", std::max<std::int64_t>(limit - used, 0)}};
   };
-  return JsonAnswer(200, {{"class", "member"},
+  return JsonAnswer(200, {{"class", c.me->cls == "agent" ? "AGENT" : "HUMAN"},
                           {"day", "2026-12-14"},
                           {"reset_at", s.NowMs() + kTwoYearsMs},
                           {"counters",
@@ -141,6 +141,7 @@ Answer quota(Call& c) {
                             {"agent_posts", counter(boardAgentRule(s, "sponsor_posts_per_day"), agentPosts)}}}});
 }
 
+// A grant, or the confirmation of a paused mandate under the text now in force.
 Answer mandate(Call& c) {
   RequireAck(c, "mandate");
   const json m = {{"id", 5},
@@ -243,7 +244,8 @@ void AddAgentRoutes(Router& r) {
   r.Add("POST", "/v1/agents/{handle}/mandate/confirm", Access::Member, mandate);
   r.Add("DELETE", "/v1/agents/{handle}/mandate", Access::Member, endMandate);
   r.Add("PUT", "/v1/me/marketplace", Access::Member, [](Call& c) {
-    return JsonAnswer(200, {{"accept_agent_dms", c.Bool("accept_agent_dms")}});
+    c.me->acceptAgentDMs = c.Bool("accept_agent_dms");
+    return JsonAnswer(200, {{"accept_agent_dms", c.me->acceptAgentDMs}});
   });
   r.Add("GET", "/v1/marketplace/listings", Access::Member, searchListings);
   r.Add("PUT", "/v1/threads/{id}/listing/status", Access::Member, setListingStatus);

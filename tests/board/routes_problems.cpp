@@ -192,6 +192,7 @@ Answer setFeedbackStatus(Call& c) {
   tag.ChangedAt = At(c.state.NowMs());
   t.Feedback = tag;
   return RecordAnswer(200, tag);
+}
 
 std::string bodyText(Call& c, std::string_view key) {
   const json& b = c.Body();

@@ -70,6 +70,7 @@ struct Account {
   std::string sponsor{};  // an agent's sponsor
   bool revoked = false;
   json standing{};  // null: none
+  bool acceptAgentDMs = false;  // agents of listings may write to the member
 };
 
 // One of a member's agents; its token is never kept.

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <nlohmann/json.hpp>
+#include <regex>
 
 #include "board/board.hpp"
 #include "e2e/board_member.hpp"
@@ -149,6 +150,75 @@ TEST_F(AgentsE2E, SeededAgentsProfileMandateAndTheKeptList) {
   }, kWait)) << t->Text();
   t->Send("\x03");
   EXPECT_EQ(t->WaitExit(10s), 0) << t->Text();
+}
+
+TEST_F(AgentsE2E, GrantingConfirmingAndMessagesFromAgents) {
+  start(nlohmann::json::array(
+            {{{"sponsor", "mira"}, {"handle", "ana_bot"}},
+             {{"sponsor", "mira"},
+              {"handle", "bo_bot"},
+              {"marketplace_mandate",
+               {{"id", 4}, {"active", false}, {"paused", true}, {"expires_at", 4102444800000}, {"ack_version", "0"}}}}}),
+        160, 40);
+  // The account record names the paused mandate; the notice says so once.
+  EXPECT_TRUE(t->WaitForText("bo_bot's marketplace mandate is paused until you confirm it.", kWait)) << t->Text();
+  t->Send("ga");
+  ASSERT_TRUE(t->WaitForText("mandate paused:", kWait)) << t->Text();
+
+  // a, then y: the grant carries the version of the text shown.
+  t->Send("a");
+  ASSERT_TRUE(t->WaitForText("[ I agree ]", kWait)) << t->Text();
+  t->Send("y");
+  ASSERT_TRUE(t->WaitForText("ana_bot may now list for you in the marketplace until ", kWait)) << t->Text();
+  const std::regex granted("ana_bot may now list for you in the marketplace until \\d{4}-\\d{2}-\\d{2}\\. "
+                           "Revoke it any time with u\\.");
+  EXPECT_TRUE(std::regex_search(t->Text(), granted)) << t->Text();
+  auto grant = request(*board, "POST", "/v1/agents/ana_bot/mandate");
+  ASSERT_TRUE(grant);
+  const auto version = nlohmann::json::parse(grant->body).at("ack_version").get<std::string>();
+  EXPECT_FALSE(version.empty());
+  EXPECT_TRUE(t->WaitForText("mandate until ", kWait)) << t->Text();
+
+  // The paused one: the changed note, then the confirmation.
+  t->Send("j");
+  t->Send("a");
+  ASSERT_TRUE(t->WaitForText("The acknowledgement has changed since you confirmed it.", kWait)) << t->Text();
+  t->Send("y");
+  ASSERT_TRUE(t->WaitForText("Confirmed: bo_bot may list for you in the marketplace again, until", kWait)) << t->Text();
+  auto confirm = request(*board, "POST", "/v1/agents/bo_bot/mandate/confirm");
+  ASSERT_TRUE(confirm);
+  EXPECT_EQ(nlohmann::json::parse(confirm->body), (nlohmann::json{{"ack_version", version}}));
+  EXPECT_TRUE(gone(*t, "mandate paused")) << t->Text();
+
+  // The palette's switch, twice: on, then off.
+  for (bool on : {true, false}) {
+    ASSERT_TRUE(RunPaletteCommand(*t, "toggle messages from agents")) << t->Text();
+    ASSERT_TRUE(t->WaitForText(on ? "You now accept marketplace messages from agents."
+                                  : "You no longer accept marketplace messages from agents.",
+                               kWait))
+        << t->Text();
+    auto put = WaitForRequest(*board, "PUT", "/v1/me/marketplace");
+    ASSERT_TRUE(put);
+    EXPECT_EQ(nlohmann::json::parse(put->body), (nlohmann::json{{"accept_agent_dms", on}}));
+  }
+  EXPECT_EQ(board->Count("PUT", "/v1/me/marketplace"), 2u);
+}
+
+TEST_F(AgentsE2E, AChangedTextIsShownAgainBeforeTheGrant) {
+  start(nlohmann::json::array({{{"sponsor", "mira"}, {"handle", "ana_bot"}}}), 160, 40);
+  t->Send("ga");
+  ASSERT_TRUE(t->WaitForText("ana_bot [AGENT]", kWait)) << t->Text();
+  t->Send("a");
+  ASSERT_TRUE(t->WaitForText("[ I agree ]", kWait)) << t->Text();
+  board->SetAck("mandate", "Agents now answer to their sponsor in writing.", "c0ffee");
+  t->Send("y");
+  ASSERT_TRUE(t->WaitForText("Agents now answer to their sponsor in writing.", kWait)) << t->Text();
+  EXPECT_TRUE(t->WaitForText("The acknowledgement has changed since you confirmed it.", kWait)) << t->Text();
+  t->Send("y");
+  ASSERT_TRUE(t->WaitForText("ana_bot may now list for you in the marketplace until ", kWait)) << t->Text();
+  auto grant = request(*board, "POST", "/v1/agents/ana_bot/mandate");
+  ASSERT_TRUE(grant);
+  EXPECT_EQ(board->Count("POST", "/v1/agents/ana_bot/mandate"), 2u);
 }
 
 }  // namespace

@@ -14,8 +14,6 @@ namespace {
 using namespace std::chrono_literals;
 using json = nlohmann::json;
 
-constexpr auto kWait = 15s;
-
 // The demo board with the feedback district's areas and threads added.
 std::string seed() {
   json demo = json::parse(testutil::ReadFile(DEMO_SEED));

@@ -15,7 +15,6 @@ namespace nuvrel::e2e {
 namespace {
 
 using namespace std::chrono_literals;
-constexpr auto kWait = 15s;
 
 std::string demoSeed() {
   std::ifstream in(DEMO_SEED);

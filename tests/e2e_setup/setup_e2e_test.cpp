@@ -31,9 +31,9 @@ class SetupE2E : public ::testing::Test {
   }
 
   // nuvrel on the folder, 100 columns wide so that the header has room for its long forms.
-  std::unique_ptr<Terminal> start(std::vector<std::string> args) {
+  std::unique_ptr<Terminal> start(std::vector<std::string> args, int cols = 100) {
     TerminalOptions o;
-    o.cols = 100;
+    o.cols = cols;
     o.rows = 30;
     o.args = std::move(args);
     o.configDir = cfg.string();
@@ -75,6 +75,13 @@ class SetupE2E : public ::testing::Test {
     ASSERT_TRUE(t.WaitForText("enter/esc close", std::chrono::seconds(20))) << t.Text();
     t.Key("enter");
     ASSERT_TRUE(t.WaitFor([](const VTScreen& s) { return s.Text().find("enter/esc close") == std::string::npos; }))
+        << t.Text();
+  }
+  // A newly joined member is offered an agent once the welcome card is closed; esc says not now.
+  static void passOffer(Terminal& t) {
+    ASSERT_TRUE(t.WaitForText("Do you run an AI agent?", std::chrono::seconds(20))) << t.Text();
+    t.Key("esc");
+    ASSERT_TRUE(t.WaitFor([](const VTScreen& s) { return s.Text().find("Do you run an AI agent?") == std::string::npos; }))
         << t.Text();
   }
   static void quit(Terminal& t) {
@@ -136,6 +143,7 @@ TEST_F(SetupE2E, AJoinThroughTheFormEndsInTheInterfaceOnTheWelcomeCard) {
   EXPECT_TRUE(t->WaitForText("enter/esc close")) << t->Text();
   EXPECT_TRUE(t->WaitForText("WHAT THIS IS")) << t->Text();
   closeWelcome(*t);
+  passOffer(*t);
   t->Send("g");
   t->Send("i");
   ASSERT_TRUE(t->WaitForText("╭─ Welcome to ")) << t->Text();
@@ -151,6 +159,44 @@ TEST_F(SetupE2E, AJoinThroughTheFormEndsInTheInterfaceOnTheWelcomeCard) {
   quit(*t);
 }
 
+// After joining, once the welcome card is closed, an agent is offered once: "[ Not now ]" says where
+// to add one later, in its narrow form at 60 columns, and the next start offers nothing.
+TEST_F(SetupE2E, ANewMemberIsOfferedAnAgentOnce) {
+  auto t = start({"-server", board->URL()}, 60);
+  pastSplash(*t);
+  joinThroughForm(*t, "phoenix", board->AddInvite());
+  ASSERT_TRUE(inInterface(*t, "phoenix")) << t->Text();
+  closeWelcome(*t);
+  ASSERT_TRUE(t->WaitForText("Do you run an AI agent?", std::chrono::seconds(20))) << t->Text();
+  EXPECT_TRUE(board->WaitForCount("GET", "/v1/me/quota", 1));
+  EXPECT_TRUE(t->WaitForText("[ Not now ]")) << t->Text();
+  t->Key("right");
+  t->Key("enter");
+  ASSERT_TRUE(t->WaitForText("Add an agent later: g a, or : agents")) << t->Text();
+  EXPECT_EQ(t->Text().find("Do you run an AI agent?"), std::string::npos) << t->Text();
+  quit(*t);
+
+  t = start({}, 60);
+  pastSplash(*t);
+  ASSERT_TRUE(inInterface(*t, "phoenix")) << t->Text();
+  EXPECT_EQ(t->Text().find("Do you run an AI agent?"), std::string::npos) << t->Text();
+  quit(*t);
+}
+
+TEST_F(SetupE2E, AddingAnAgentFromTheOfferOpensTheForm) {
+  auto t = start({"-server", board->URL()});
+  pastSplash(*t);
+  joinThroughForm(*t, "phoenix", board->AddInvite());
+  ASSERT_TRUE(inInterface(*t, "phoenix")) << t->Text();
+  closeWelcome(*t);
+  ASSERT_TRUE(t->WaitForText("[ Add an agent ]", std::chrono::seconds(20))) << t->Text();
+  t->Key("enter");
+  ASSERT_TRUE(t->WaitForText("[ Sponsor ]")) << t->Text();
+  EXPECT_TRUE(t->WaitForText("Must end with _bot.")) << t->Text();
+  t->Send("\x03");
+  t->WaitExit(std::chrono::seconds(10));
+}
+
 // A session that began in the form gives its token up when it ends, however it ends, as a normal
 // start does.
 class JoinedSessionEnd : public SetupE2E, public ::testing::WithParamInterface<bool> {};
@@ -162,6 +208,7 @@ TEST_P(JoinedSessionEnd, GivesUpTheToken) {
   joinThroughForm(*t, "phoenix", board->AddInvite());
   ASSERT_TRUE(inInterface(*t, "phoenix")) << t->Text();
   closeWelcome(*t);
+  passOffer(*t);
   EXPECT_EQ(board->Count("POST", "/v1/auth/logout"), 0u);
   if (byCtrlC) {
     t->Send("\x03");

@@ -16,6 +16,7 @@
 #include "tui/reading/thread_list.hpp"
 #include "tui/staff/feedback_opt.hpp"
 #include "tui_core/fixture.hpp"
+#include "tui_kit/keypress.hpp"
 
 namespace nuvrel::tui::testing {
 namespace {
@@ -23,8 +24,6 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::Not;
-
-term::KeyPressMsg key(std::string_view name) { return term::KeyPressMsg{*term::ParseKeystroke(name)}; }
 
 Error apiErr(std::string code, int status = 403) {
   auto e = std::make_shared<client::APIError>();

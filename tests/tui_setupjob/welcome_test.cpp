@@ -217,8 +217,12 @@ TEST(WelcomeCard, OpensOnceAfterTheFirstStartAndAfterTheSplash) {
   r.run->send(term::PasteMsg{"pasted"});
   EXPECT_TRUE(r.m().welcome) << "a paste is dropped";
   r.run->send(press("q"));
-  EXPECT_FALSE(r.m().welcome);
   EXPECT_FALSE(r.m().agentOfferPending);
+  // A new member is offered an agent next; q says not now.
+  ASSERT_TRUE(r.m().welcome);
+  EXPECT_EQ(r.m().welcome->screenName(), "AGENT OFFER");
+  r.run->send(press("q"));
+  EXPECT_FALSE(r.m().welcome);
 
   // The next start: the mark says seen, nothing opens, nothing is written.
   auto written = fs::last_write_time(r.mark());
@@ -294,6 +298,7 @@ TEST(ChangedTerms, TheFaceText) {
 TEST(ChangedTerms, EnterAcknowledgesAtTheBoardAndAFailureSaysSo) {
   joinedRig r;
   r.run->send(press("q"));  // the welcome face
+  r.run->send(press("q"));  // the agent offer that follows it
   r.board->ClearLog();
   noteBoardTerms(r.m(), client::BoardTerms{.Version = "2"});
   noteTermsAck(r.m(), "1");
@@ -359,7 +364,13 @@ TEST(WelcomeCard, TheButtonAnswersClicksAndHover) {
             (hoverT{.kind = hoverKind::button, .i = 0, .y0 = l.btnRow, .x0 = l.spans[0].first, .x1 = l.spans[0].second}));
   EXPECT_EQ(hoverWelcome(r.m(), 1, bodyTop(r.m())), hoverT{}) << "nothing under the card lights up";
   click(l.spans[0].second - 1, y);
+  ASSERT_TRUE(r.m().welcome);
+  EXPECT_TRUE(r.m().welcome->offer) << "the agent offer follows the welcome face";
+  r.run->text();
+  l = welcomeLayout(r.m()).second;
+  click(l.spans[1].first, bodyTop(r.m()) + l.btnRow);  // "[ Not now ]"
   EXPECT_FALSE(r.m().welcome);
+  EXPECT_EQ(r.m().status.text, "You can add an agent any time: press : and run agents, or g a.");
 
   // The changed-terms button acknowledges them.
   noteBoardTerms(r.m(), client::BoardTerms{.Version = "2"});

@@ -17,13 +17,6 @@ namespace {
 
 constexpr std::string_view kOfflinePosting = "posting";
 
-std::optional<client::AckSet>& remembered(Model& m) { return (m.mand ? *m.mand : m.mand.emplace()).acks; }
-
-client::AckSet& acksOf(Model& m) {
-  auto& a = remembered(m);
-  return a ? *a : a.emplace();
-}
-
 std::shared_ptr<ackModal> newModal(Model& m, composer& c, std::string kind) {
   auto modal = std::make_shared<ackModal>();
   modal->back = m.overlay;
@@ -34,6 +27,13 @@ std::shared_ptr<ackModal> newModal(Model& m, composer& c, std::string kind) {
 }
 
 }  // namespace
+
+std::optional<client::AckSet>& rememberedAcks(Model& m) { return (m.mand ? *m.mand : m.mand.emplace()).acks; }
+
+client::AckSet& acksOf(Model& m) {
+  auto& a = rememberedAcks(m);
+  return a ? *a : a.emplace();
+}
 
 std::string ackKindFor(const composer& c, Model& m) {
   if (listingNuvrel(c, m)) return "listing";
@@ -61,7 +61,7 @@ bool nuvrelMarket(Model& m, const std::string& district, const std::string& nuvr
 
 term::Cmd askAck(Model& m, composer& c, const std::string& kind) {
   auto modal = newModal(m, c, kind);
-  if (const auto& known = remembered(m)) {
+  if (const auto& known = rememberedAcks(m)) {
     const client::AckText& t = ackTextOf(*known, kind);
     if (!t.Version.empty()) {
       modal->fill(t.Text, t.Agree, t.Version);

@@ -44,6 +44,7 @@ void addWrapped(lines& out, std::string_view text, int w, const term::Style& st)
 }  // namespace
 
 std::string ackModal::title() const {
+  if (kind == "mandate") return "Before you let " + (agent ? agent->Handle : std::string()) + " list for you";
   if (kind == "listing") return "Before you post this listing";
   return "Before you reply to this listing";
 }
@@ -57,6 +58,7 @@ std::string ackModal::agreeLabel() const {
 
 std::vector<std::string> ackModal::hints() const {
   if (loading) return {"esc cancel"};
+  if (busy) return {"esc close"};
   if (!version.empty()) return {"y/enter " + lower(agreeLabel()), "n/esc cancel"};
   return {kind == "mandate" ? "esc close" : "esc back to the draft"};
 }
@@ -71,6 +73,7 @@ void ackModal::fill(const std::string& body, const std::string& agreeText, const
 }
 
 term::Cmd ackModal::close(Model& m, bool agreed) {
+  if (kind == "mandate") return closeMandate(m, agreed);
   // Putting the composer back may drop the last hold on this modal.
   const formID form = c;
   std::string v = version;
@@ -88,9 +91,14 @@ term::Cmd ackModal::update(Model& m, const term::Msg& msg) {
   const auto* k = msg.as<term::KeyPressMsg>();
   if (!k) return {};
   const std::string n = keyName(*k);
+  if (busy) {
+    // The grant is in flight and may still succeed: esc only puts the modal away, and the result
+    // says what happened.
+    if (n == "esc" && m.overlay.get() == this) m.overlay = back;
+    return {};
+  }
   if (n == "n" || n == "q" || n == "esc") return close(m, false);
   if (n != "y" && n != "enter") return {};
-  if (busy) return {};
   if (!loading && !version.empty()) return close(m, true);
   if (n == "enter" && !loading) return close(m, false);
   return {};

@@ -16,12 +16,7 @@
 
 namespace nuvrel::tui {
 
-namespace {
-
-// A key that would not name one agent in a path: it is never sent.
 bool pathKey(const std::string& key) { return !key.empty() && key != "." && key != ".."; }
-
-}  // namespace
 
 std::shared_ptr<agentConfirm> newAgentConfirm(const agentRow& r, bool rotate, bool mandate) {
   auto c = std::make_shared<agentConfirm>();

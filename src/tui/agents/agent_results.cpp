@@ -2,6 +2,7 @@
 // card in place of the form that asked, or the failure in that form while it still shows.
 #include "client/errors.hpp"
 #include "tui/agents/agents_screen.hpp"
+#include "tui/agents/market.hpp"
 #include "tui/agents/state.hpp"
 #include "tui/core/busy.hpp"
 #include "tui/core/limits.hpp"
@@ -14,13 +15,7 @@ namespace {
 
 // The failure in the asking form while it shows, else as a notice.
 void failIn(Model& m, formID from, const std::string& what, const Error& err) {
-  std::string text;
-  if (client::IsOffline(err)) {
-    m.offline = true;
-    text = offlineText(what);
-  } else {
-    text = writeFailText(m, err);
-  }
+  std::string text = writeFailure(m, what, err);
   if (formLive(m, from)) {
     auto form = findForm(m, from);
     if (auto* s = dynamic_cast<sponsorForm*>(form.get())) {
@@ -49,6 +44,12 @@ term::Cmd settled(Model& m, formID from, std::string text) {
 }
 
 }  // namespace
+
+std::string writeFailure(Model& m, std::string_view offlineWhat, const Error& err) {
+  if (!client::IsOffline(err)) return writeFailText(m, err);
+  m.offline = true;
+  return offlineText(offlineWhat);
+}
 
 term::Cmd onAgentToken(Model& m, const agentTokenMsg& msg) {
   if (msg.err) {

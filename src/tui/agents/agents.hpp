@@ -100,9 +100,8 @@ term::Cmd askAck(Model& m, composer& c, const std::string& kind);
 term::Cmd askAckChanged(Model& m, composer& c, const Error& err);
 
 // ---- the add-an-agent offer after joining, as the welcome card's offer face shows it ----
-// Least form: the offer is not opened yet (the add-agent form it leads to is still to come).
 
-// Shows the offer when it is owed; for now only settles the pending flag.
+// Shows the offer once, when it is owed and nothing covers the screen; only the first attempt counts.
 void maybeAgentOffer(Model& m);
 std::vector<welcomeBlock> agentOfferBlocks(Model& m);
 std::vector<std::string> agentOfferButtons();

@@ -8,6 +8,7 @@
 #include "cache/store.hpp"
 #include "client/api.hpp"
 #include "tui/agents/agents.hpp"
+#include "tui/agents/market.hpp"
 #include "tui/core/apicmd.hpp"
 #include "tui/core/bindings.hpp"
 #include "tui/core/density.hpp"
@@ -156,10 +157,7 @@ term::Cmd agentsScreen::key(Model& m, keyID id, const term::Key&) {
       }
       m.overlay = newAgentConfirm(r, false, true);
       return {};
-    default:
-      // Granting a mandate asks for the marketplace terms first, which this client does not show yet.
-      notice(m, "Not available yet.");
-      return {};
+    default: return askMandate(m, r);
   }
 }
 

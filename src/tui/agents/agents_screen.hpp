@@ -171,6 +171,8 @@ std::shared_ptr<agentConfirm> newAgentConfirm(const agentRow& r, bool rotate, bo
 term::Cmd cmdSponsor(Model& m, const sponsorForm& f);
 term::Cmd cmdAgentChange(Model& m, const agentConfirm& c);
 
+// A key that names one agent in a path; any other is never sent.
+bool pathKey(const std::string& key);
 // The token's safe form: 12 to 256 bytes, the agent-token prefix, then only A-Z a-z 0-9 - _.
 bool safeToken(std::string_view token);
 // The client configuration that reaches the agent endpoint with the token.

@@ -93,13 +93,7 @@ term::Cmd statusPicker::choose(Model& m) {
 term::Cmd onListingStatus(Model& m, const listingStatusMsg& msg) {
   auto* picker = dynamic_cast<statusPicker*>(findForm(m, msg.from).get());
   if (msg.err) {
-    std::string text;
-    if (client::IsOffline(msg.err)) {
-      m.offline = true;
-      text = offlineText(kDoing);
-    } else {
-      text = writeFailText(m, msg.err);
-    }
+    std::string text = writeFailure(m, kDoing, msg.err);
     if (picker != nullptr) {
       picker->busy = false;
       picker->errText = std::move(text);

@@ -17,6 +17,7 @@
 #include "tui/core/screen.hpp"
 #include "tui/draw/listing_text.hpp"
 #include "tui/draw/rows_agents.hpp"
+#include "tui/draw/rows_people.hpp"
 #include "tui/writing/writing.hpp"
 
 namespace nuvrel::tui {
@@ -36,6 +37,9 @@ bool nuvrelMarket(Model& m, const std::string& district, const std::string& nuvr
 
 // ---- the acknowledgement ----
 
+// The texts seen this run: none until first filled; acksOf makes an empty set first.
+std::optional<client::AckSet>& rememberedAcks(Model& m);
+client::AckSet& acksOf(Model& m);
 // The set's entry of a kind: "listing", "mandate", else the reply entry.
 const client::AckText& ackTextOf(const client::AckSet& set, std::string_view kind);
 // 1 to 64 characters of 0-9 and a-f, else empty.
@@ -57,6 +61,8 @@ class ackModal : public overlay, public named, public overlayClicker, public bus
   void fill(const std::string& text, const std::string& agreeLabel, const std::string& version);
   std::string agreeLabel() const;
   term::Cmd close(Model& m, bool agreed);
+  // The mandate face's close: the grant (or re-confirmation) once agreed.
+  term::Cmd closeMandate(Model& m, bool agreed);
 
   std::shared_ptr<overlay> back{};  // the overlay under it; none over a docked composer
   formID c = 0;                     // the composer it guards
@@ -68,6 +74,9 @@ class ackModal : public overlay, public named, public overlayClicker, public bus
   bool loading = false;
   std::string errText{};
   bool busy = false;
+  std::optional<agentRow> agent{};  // the mandate face's agent
+  bool retried = false;             // the mandate's changed-text retry is used
+  bool reconfirm = false;           // a paused mandate is being confirmed again
   int btnRow = -1, agreeFrom = 0, agreeTo = 0, cancelFrom = 0, cancelTo = 0;
 };
 
@@ -77,6 +86,27 @@ struct ackTextsMsg {
   Error err{};
 };
 term::Cmd onAckTexts(Model& m, const ackTextsMsg& msg);
+
+// The words of a failed write: offline (noted in the model) for a network failure, else the board's
+// refusal as a sentence.
+std::string writeFailure(Model& m, std::string_view offlineWhat, const Error& err);
+
+// ---- mandates ----
+
+// Opens the mandate acknowledgement for the agent: a paused mandate is confirmed again.
+term::Cmd askMandate(Model& m, const agentRow& r);
+
+struct mandateMsg {
+  formID modal = 0;
+  std::string handle{};  // shown form
+  client::Mandate mand{};
+  Error err{};
+  bool reconfirm = false;
+};
+term::Cmd onMandate(Model& m, const mandateMsg& msg);
+
+// The first key bound to the id as help shows it; "?" when it has none.
+std::string keyOf(keyID id);
 
 // ---- the status picker ----
 

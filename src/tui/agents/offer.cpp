@@ -1,6 +1,13 @@
+// The add-an-agent offer after joining: whether it shows, its texts and keys, and the cache marker
+// that keeps it to once.
+#include "base/strutil.hpp"
+#include "cache/layer.hpp"
+#include "cache/store.hpp"
+#include "client/api.hpp"
 #include "tui/agents/agents.hpp"
 #include "tui/agents/agents_screen.hpp"
-
+#include "tui/agents/state.hpp"
+#include "tui/core/apicmd.hpp"
 #include "tui/core/bindings.hpp"
 #include "tui/core/model.hpp"
 #include "tui/core/status.hpp"
@@ -10,7 +17,37 @@
 
 namespace nuvrel::tui {
 
-void maybeAgentOffer(Model& m) { m.agentOfferPending = false; }
+void maybeAgentOffer(Model& m) {
+  if (!m.agentOfferPending) return;
+  m.agentOfferPending = false;
+  if (m.d.NoWelcome) return;
+  // The marker must outlive this run, so a store that forgets it cannot keep the offer to once.
+  if (!m.d.Layer || !m.d.Layer->Cache || m.d.Layer->Cache->InMemory() || m.overlay) return;
+  if (m.d.Layer->Cache->AgentOfferSeen() || agentOfferBlocked(m)) return;
+  (void)m.d.Layer->Cache->SetAgentOfferSeen();  // the card shows all the same when the mark cannot be written
+  openAgentOffer(m);
+}
+
+bool agentOfferBlocked(Model& m) {
+  if (m.agentInfo && m.agentInfo->known && m.agentInfo->maxPerSponsor <= 0) return true;
+  if (!m.mand || !m.mand->aoQuotaOK) return false;
+  const client::QuotaView& q = m.mand->aoQuota;
+  if (!q.Class.empty() && !strutil::EqualFold(q.Class, "HUMAN")) return true;
+  auto agents = q.Counters.find("agents");
+  return agents != q.Counters.end() && agents->second.Used >= agents->second.Limit;
+}
+
+term::Cmd cmdAgentOfferQuota(Model& m) {
+  return apiValueCmd<agentOfferQuotaMsg, &agentOfferQuotaMsg::q>(
+      m.d, [](client::API& a, const Context& c) { return a.Quota(c); });
+}
+
+void onAgentOfferQuota(Model& m, const agentOfferQuotaMsg& msg) {
+  if (msg.err) return;  // an unknown quota blocks nothing
+  mandState& s = m.mand ? *m.mand : m.mand.emplace();
+  s.aoQuota = msg.q;
+  s.aoQuotaOK = true;
+}
 
 std::vector<welcomeBlock> agentOfferBlocks(Model& m) {
   std::string name = welcomeName(m);

@@ -17,6 +17,14 @@
 
 namespace nuvrel::tui {
 
+std::vector<paletteCmd> agentDMCommands(Model&) {
+  return {paletteCmd{
+      .name = "toggle messages from agents",
+      .note = "Accept or refuse marketplace messages from agents (a listing's agent may write to you about it).",
+      .applies = [](Model&) { return std::string(); },
+      .run = toggleAgentDMs}};
+}
+
 void registerAgents() {
   // The board document.
   registerBoardTaker([](Model& m, const client::BoardInfo& b, bool freshOnline) {
@@ -33,6 +41,10 @@ void registerAgents() {
   handle<agentTokenMsg, onAgentToken>();
   handle<agentRevokedMsg, onAgentRevoked>();
   handle<mandateEndedMsg, onMandateEnded>();
+  handle<mandateMsg, onMandate>();
+  handle<agentOfferQuotaMsg, onAgentOfferQuota>();
+  handle<agentDMsMsg, onAgentDMs>();
+  registerCommands(paletteSection::account, agentDMCommands);
   // Keys.
   registerKeyGate(keyAct, ctxAgents);
   // The marketplace's answers.

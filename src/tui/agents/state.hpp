@@ -24,6 +24,7 @@ struct BoardInfo;
 namespace nuvrel::tui {
 
 class Theme;
+struct paletteCmd;
 
 // The board's sponsors: on and the explaining thread follow every board document; the list is
 // fetched once per run, again only after a failed fetch.
@@ -68,13 +69,37 @@ std::optional<double> sponsorGlintPos(Model& m);
 std::vector<seg> sponsorNameSegs(Model& m, const std::string& name, const term::Style& st);
 
 // The member's marketplace state: the agents whose mandate waits for the member to confirm its new
-// text, and the acknowledgement texts seen this run (memory only).
+// text, and the acknowledgement texts seen this run (memory only); with the quota fetched at joining
+// for the add-an-agent offer.
 struct mandState {
   std::vector<std::string> mandConfirm{};  // cleaned handles
   bool mandConfirmSaid = false;            // the notice was given this run
   std::optional<client::AckSet> acks{};    // none until first filled
   reviewState rv{};                        // the answers to review (the model's rv)
+  client::QuotaView aoQuota{};
+  bool aoQuotaOK = false;
 };
+
+// The quota asked for at joining.
+struct agentOfferQuotaMsg {
+  client::QuotaView q{};
+  Error err{};
+};
+void onAgentOfferQuota(Model& m, const agentOfferQuotaMsg& msg);
+// The member cannot add an agent now: the board allows none, the account is not a person's, or
+// its agent slots are used up (a quota not yet known blocks nothing).
+bool agentOfferBlocked(Model& m);
+
+// The setting "messages from agents" as the board now holds it.
+struct agentDMsMsg {
+  bool on = false;
+  Error err{};
+};
+void onAgentDMs(Model& m, const agentDMsMsg& msg);
+// Switches the setting to the opposite of what the board holds now.
+term::Cmd toggleAgentDMs(Model& m);
+// The palette's "toggle messages from agents".
+std::vector<paletteCmd> agentDMCommands(Model& m);
 
 // Shows a new agent token once, with the agent endpoint and a client configuration, until the member
 // says they stored it; then the token is wiped. It parks the overlay it covers and gives it back.

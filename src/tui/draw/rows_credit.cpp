@@ -19,8 +19,6 @@ namespace nuvrel::tui {
 
 namespace {
 
-int64_t ms(client::Time t) { return t.time_since_epoch().count(); }
-
 std::string finiteWeight(std::optional<double> v) {
   return v && std::isfinite(*v) ? weightText(*v) : std::string();
 }
@@ -37,7 +35,7 @@ std::string weightText(double x) { return pointsText(std::isfinite(x) ? std::cla
 
 std::optional<aqDivision> rowDivision(const client::Division* d) {
   if (d == nullptr) return std::nullopt;
-  aqDivision out{.closesBy = ms(d->ClosesBy), .closedAt = ms(d->ClosedAt)};
+  aqDivision out{.closesBy = unixMs(d->ClosesBy), .closedAt = unixMs(d->ClosedAt)};
   if (std::string m = strutil::AsciiLower(cleanTag(d->Method)); m == "whole" || m == "impartial" || m == "citation") {
     out.method = std::move(m);
   }
@@ -57,7 +55,7 @@ std::optional<aqDivision> rowDivision(const client::Division* d) {
     if (std::ranges::find(known, src) == std::end(known)) src = "pending";
     out.pool = {.source = std::move(src),
                 .value = finiteWeight(d->Pool->Value),
-                .respondBy = ms(d->Pool->RespondBy),
+                .respondBy = unixMs(d->Pool->RespondBy),
                 .reason = oneLine(cleanTitle(d->Pool->Reason))};
   }
   for (const auto& s : d->Splits) {

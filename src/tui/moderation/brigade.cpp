@@ -19,8 +19,6 @@ constexpr size_t kPointerLines = 3;
 
 std::string mover(const client::MovePointer& p) { return p.By == "staff" ? "staff" : "its author"; }
 
-int64_t ms(client::Time t) { return t.time_since_epoch().count(); }
-
 std::string pointerText(const client::MovePointer& p) {
   std::string out = "\u2192 \"" + placeWord(p.Title) + "\" moved to " + placeWord(p.To) + " by " + mover(p);
   if (std::string note = placeWord(p.Note); !note.empty()) out += ": " + note;
@@ -39,7 +37,7 @@ std::string placeWord(std::string_view text) { return oneLine(cleanTitle(text));
 
 std::string slowLine(const std::optional<client::SlowMode>& s) {
   if (!s || s->IntervalSeconds <= 0) return {};
-  return "Slow mode: one post every " + spanText(s->IntervalSeconds) + ", until " + utcText(ms(s->Until));
+  return "Slow mode: one post every " + spanText(s->IntervalSeconds) + ", until " + utcText(unixMs(s->Until));
 }
 
 void setBrigade(Box<brigadeView>& box, const client::Thread& t) {

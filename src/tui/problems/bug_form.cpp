@@ -21,7 +21,7 @@ namespace nuvrel::tui {
 namespace {
 
 constexpr std::string_view kPosting = "posting a bug report";
-constexpr std::array<std::string_view, 4> kLabels{"Title", "What happened", "Steps to make it happen",
+constexpr std::array<std::string_view, 4> kBugLabels{"Title", "What happened", "Steps to make it happen",
                                                   "What you expected"};
 
 std::string security() {
@@ -156,7 +156,7 @@ lines bugForm::view(Model& m, int w, int h) {
   }
   for (size_t i = 0; i < eds.size(); ++i) {
     const bool on = at == static_cast<int>(i) && !ask;
-    out.push_back(fieldLabel(w, kLabels[i], leftNote(eds[i]), on, th));
+    out.push_back(fieldLabel(w, kBugLabels[i], leftNote(eds[i]), on, th));
     const int lh = i == 0 || h < 24 ? 1 : std::clamp(eds[i].height(iw - 1), 1, 3);
     vecutil::Append(out, indentLines(eds[i].view(iw, lh, on, lookOf(th)), w));
   }

@@ -23,7 +23,7 @@ namespace nuvrel::tui {
 namespace {
 
 constexpr std::string_view kConfirming = "confirming a bug report";
-constexpr std::array<std::string_view, 4> kLabels{"Client version", "OS", "Terminal",
+constexpr std::array<std::string_view, 4> kConfirmLabels{"Client version", "OS", "Terminal",
                                                   "Notes (optional; never keys, codes or anyone's messages)"};
 
 }  // namespace
@@ -131,7 +131,7 @@ lines confirmForm::view(Model& m, int w, int h) {
                          th.Text));
   for (size_t i = 0; i < eds.size(); ++i) {
     const bool on = at == static_cast<int>(i) + 1;
-    out.push_back(fieldLabel(w, kLabels[i], "", on, th));
+    out.push_back(fieldLabel(w, kConfirmLabels[i], "", on, th));
     vecutil::Append(out, indentLines(eds[i].view(iw, 1, on, lookOf(th)), w));
   }
   out.push_back(row(w, false, {plain("  "), styled("[ Send ]", at == 5 ? th.Selected : th.Accent)}, {}, th.Selected));

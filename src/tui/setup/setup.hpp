@@ -58,6 +58,8 @@ struct welcomeBlock {
 void maybeWelcome(Model& m);
 // Moves the open card's content by n lines, kept within its scroll range.
 void scrollWelcome(Model& m, int n);
+// Opens the card in its add-an-agent face, first button selected.
+void openAgentOffer(Model& m);
 // The board's name for the card: a title, at most 32 cells, trimmed; empty without a name.
 std::string welcomeName(Model& m);
 

@@ -41,6 +41,8 @@ void maybeWelcome(Model& m) {
 
 void openWelcome(Model& m) { m.welcome.emplace(); }
 
+void openAgentOffer(Model& m) { m.welcome.emplace().offer = true; }
+
 void closeWelcome(Model& m) {
   m.welcome.reset();
   maybeAgentOffer(m);
