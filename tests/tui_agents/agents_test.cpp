@@ -95,8 +95,8 @@ term::KeyPressMsg press(const std::string& name) {
   return k;
 }
 
-struct rig {
-  rig() {
+struct agentsRig {
+  agentsRig() {
     Deps d;
     d.NoSplash = true;
     d.NoWelcome = true;
@@ -139,7 +139,7 @@ std::string plainText(const std::string& s) {
 }
 
 TEST(Agents, SlotsAndHoldFollowTheClock) {
-  rig r;
+  agentsRig r;
   const int64_t now = r.nowMs();
   struct {
     const char* what;
@@ -188,7 +188,7 @@ TEST(Agents, DatesAndTheEndpoint) {
   EXPECT_EQ(dateText(1'700'000'000'000), "2023-11-14");  // date -u -d @1700000000 +%F
   EXPECT_EQ(dateText(951'782'400'000), "2000-02-29");    // date -u -d @951782400 +%F
 
-  rig r;
+  agentsRig r;
   struct {
     std::string server, path;
     std::string want;
@@ -209,7 +209,7 @@ TEST(Agents, DatesAndTheEndpoint) {
 }
 
 TEST(Agents, CachedThenFreshAndTheSelectionFollowsTheKey) {
-  rig r;
+  agentsRig r;
   r.api->agents = {agentOf("a_bot"), agentOf("b_bot"), agentOf("c_bot")};
   r.open();
   auto& s = r.scr();
@@ -237,7 +237,7 @@ TEST(Agents, CachedThenFreshAndTheSelectionFollowsTheKey) {
 }
 
 TEST(Agents, AFailedFirstLoadSaysSo) {
-  rig r;
+  agentsRig r;
   r.api->down = true;
   r.open();
   EXPECT_THAT(r.text(), HasSubstr("Could not load your agents."));
@@ -246,7 +246,7 @@ TEST(Agents, AFailedFirstLoadSaysSo) {
 }
 
 TEST(Agents, RefusalsWithoutAnAgentAndOnARevokedOne) {
-  rig r;
+  agentsRig r;
   r.open();
   EXPECT_THAT(r.text(), HasSubstr("You have no agents yet."));
   for (std::string k : {"R", "D", "a", "u"}) {
@@ -262,7 +262,7 @@ TEST(Agents, RefusalsWithoutAnAgentAndOnARevokedOne) {
 }
 
 TEST(Agents, ALongHandleKeepsTheTrustTail) {
-  rig r;
+  agentsRig r;
   auto rows = rowAgents({agentOf("h" + std::string(19, 'x'))});
   rows[0].Handle = std::string(120, 'h');
   auto [first, second] = rowLines(r.m(), 40, false, rows[0]);
@@ -274,7 +274,7 @@ TEST(Agents, ALongHandleKeepsTheTrustTail) {
 }
 
 TEST(Agents, AddAgentFormCleansAsksAndClicks) {
-  rig r;
+  agentsRig r;
   r.open();
   r.keys({"n"});
   auto f = std::dynamic_pointer_cast<sponsorForm>(r.m().overlay);
@@ -308,7 +308,7 @@ TEST(Agents, AddAgentFormCleansAsksAndClicks) {
 }
 
 TEST(Agents, SubmitNeedsAHandleAndReportsOffline) {
-  rig r;
+  agentsRig r;
   r.open();
   r.keys({"n", "tab", "tab", "enter"});
   EXPECT_THAT(r.text(), HasSubstr("Enter a handle for the agent first."));
@@ -324,7 +324,7 @@ TEST(Agents, SubmitNeedsAHandleAndReportsOffline) {
 }
 
 TEST(Agents, RevokeConfirmationOfflineAndItsHold) {
-  rig r;
+  agentsRig r;
   r.api->agents = {agentOf("ana_bot")};
   r.m().agentInfo->holdSeconds = 0;
   r.open();
@@ -343,7 +343,7 @@ TEST(Agents, RevokeConfirmationOfflineAndItsHold) {
 }
 
 TEST(Agents, TokenCardPiecesAndUnsafeTokens) {
-  rig r;
+  agentsRig r;
   auto card = newTokenCard("ana_bot", secretOf(token40), "http://h/mcp", false);
   auto text = [&](int w, int h) {
     std::string out;
@@ -382,7 +382,7 @@ TEST(Agents, ConfigSnippetIsTheTableAndParses) {
 }
 
 TEST(Agents, TokenCardClosesOnlyWhenStoredAndGivesBackWhatItParked) {
-  rig r;
+  agentsRig r;
   r.api->agents = {agentOf("ana_bot")};
   r.open();
   r.keys({"R", "y"});
@@ -425,7 +425,7 @@ TEST(Agents, TokenCardClosesOnlyWhenStoredAndGivesBackWhatItParked) {
 }
 
 TEST(Agents, ScrollingKeysOfATallCard) {
-  rig r;
+  agentsRig r;
   auto card = newTokenCard("ana_bot", secretOf(token40), "http://h/mcp", false);
   r.m().overlay = card;
   (void)card->view(r.m(), 80, 12);

@@ -155,9 +155,12 @@ TEST(Keys, StateKeyEffects) {
          EXPECT_EQ(m.status.text,
                    "Open the feedback district to report a bug, or use the palette (:) and choose report a bug.");
        }},
-      {"B on the feedback district's list: the bug form is not there yet",
+      {"B on the feedback district's list opens the bug form",
        [](Model& m) { m.stack.push_back(newThreadList(m, listDistrict, "feedback", "Feedback")); }, {"B"},
-       [](Model& m, tuikit::Runner&) { EXPECT_EQ(m.status.text, "Not available yet."); }},
+       [](Model& m, tuikit::Runner&) {
+         EXPECT_TRUE(m.overlay != nullptr || m.stack.size() > 2) << m.status.text;
+         EXPECT_EQ(m.status.text, "");
+       }},
       {"M turns the mouse off for the session", [](Model&) {}, {"M"},
        [](Model& m, tuikit::Runner&) {
          EXPECT_FALSE(m.d.Config.UI.Mouse);

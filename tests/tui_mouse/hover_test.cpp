@@ -23,7 +23,7 @@ using namespace std::chrono_literals;
 void settle(rig& r) { r.run->send(term::FocusMsg{}); }
 
 template <class S>
-std::shared_ptr<S> onTop(rig& r, std::shared_ptr<S> s) {
+std::shared_ptr<S> settledOnTop(rig& r, std::shared_ptr<S> s) {
   r.m().stack.push_back(s);
   (void)r.m().View();  // the mouse reads the layout as last drawn
   settle(r);
@@ -32,7 +32,7 @@ std::shared_ptr<S> onTop(rig& r, std::shared_ptr<S> s) {
 
 TEST(Hover, RowUnderThePointerAndNothingElsewhere) {
   rig r;
-  onTop(r, std::make_shared<fakeList>(5, 1));
+  settledOnTop(r, std::make_shared<fakeList>(5, 1));
   r.run->send(moveTo(10, kBody + 3));
   EXPECT_EQ(hoverTarget(r.m()), (hoverT{.kind = hoverKind::listRow, .i = 2}));
   r.run->send(moveTo(10, kBody + 0));  // heading
@@ -44,7 +44,7 @@ TEST(Hover, RowUnderThePointerAndNothingElsewhere) {
 
 TEST(Hover, FooterHintsThatNameAKeyOnly) {
   rig r;
-  onTop(r, std::make_shared<fakeList>(5));
+  settledOnTop(r, std::make_shared<fakeList>(5));
   auto spans = footerHints(r.m());
   r.run->send(moveTo(spans[0].x, kFooter));
   EXPECT_EQ(hoverTarget(r.m()), (hoverT{.kind = hoverKind::hint, .i = 0}));
@@ -56,7 +56,7 @@ TEST(Hover, FooterHintsThatNameAKeyOnly) {
 
 TEST(Hover, WhileThePromptShowsOnlyYesAndNo) {
   rig r;
-  onTop(r, std::make_shared<fakeList>(5));
+  settledOnTop(r, std::make_shared<fakeList>(5));
   r.m().quitAsk = true;
   settle(r);
   r.run->send(moveTo(3, kBody + 1));
@@ -71,7 +71,7 @@ TEST(Hover, WhileThePromptShowsOnlyYesAndNo) {
 
 TEST(Hover, OverlayAreasAndListButtons) {
   rig r;
-  onTop(r, std::make_shared<buttonList>());
+  settledOnTop(r, std::make_shared<buttonList>());
   r.run->send(moveTo(5, kBody));
   EXPECT_EQ(hoverTarget(r.m()), (hoverT{.kind = hoverKind::button, .y0 = 0, .x0 = 0, .x1 = 12}));
   r.m().overlay = std::make_shared<fakeOverlay>();
@@ -90,7 +90,7 @@ TEST(Hover, DroppedWhenTheScreenUnderneathChanges) {
     return hoverTarget(r.m()).kind == hoverKind::listRow;
   };
   rig r;
-  onTop(r, std::make_shared<fakeList>(5));
+  settledOnTop(r, std::make_shared<fakeList>(5));
   ASSERT_TRUE(hovered(r));
   // Opening an overlay clears it at once, without motion.
   r.m().overlay = std::make_shared<fakeForm>();
@@ -149,7 +149,7 @@ TEST(Hover, DroppedWhenTheHomeFocusOrTheStripSelectionChanges) {
 
 TEST(HoverLook, AListRowTakesTheRowLookTheSelectedRowNone) {
   rig r;
-  auto l = onTop(r, std::make_shared<fakeList>(5, 1));
+  auto l = settledOnTop(r, std::make_shared<fakeList>(5, 1));
   const std::vector<std::string> before = frameRows(r);
   struct hover {
     int row;
@@ -175,7 +175,7 @@ TEST(HoverLook, AListRowTakesTheRowLookTheSelectedRowNone) {
 
 TEST(HoverLook, AButtonOfTheListTakesTheCellLookOnItsCellsOnly) {
   rig r;
-  onTop(r, std::make_shared<buttonList>());
+  settledOnTop(r, std::make_shared<buttonList>());
   const std::vector<std::string> before = frameRows(r);
   r.run->send(moveTo(5, kBody));
   EXPECT_EQ(changedRows(before, frameRows(r)), std::vector<int>{kBody});
@@ -187,7 +187,7 @@ TEST(HoverLook, AButtonOfTheListTakesTheCellLookOnItsCellsOnly) {
 
 TEST(HoverLook, OverlayAreasInTheirLooks) {
   rig r;
-  onTop(r, std::make_shared<fakeList>(5));
+  settledOnTop(r, std::make_shared<fakeList>(5));
   auto o = std::make_shared<fakeOverlay>();
   r.m().overlay = o;
   settle(r);
@@ -247,7 +247,7 @@ TEST(Hover, OffSettingsAndBlurShowNothingAndCountNoInput) {
   Deps d;
   d.Config.UI.Hover = false;
   rig r(d);
-  onTop(r, std::make_shared<fakeList>(5));
+  settledOnTop(r, std::make_shared<fakeList>(5));
   Time before = r.m().lastInput;
   r.clock->set(r.clock->now() + 10s);
   r.run->send(moveTo(10, kBody + 2));
@@ -255,7 +255,7 @@ TEST(Hover, OffSettingsAndBlurShowNothingAndCountNoInput) {
   EXPECT_EQ(r.m().lastInput, before);
 
   rig s;
-  onTop(s, std::make_shared<fakeList>(5));
+  settledOnTop(s, std::make_shared<fakeList>(5));
   s.run->send(moveTo(10, kBody + 2));
   s.m().blurred = true;
   EXPECT_EQ(hoverTarget(s.m()), hoverT{});  // kept, but not drawn
@@ -264,7 +264,7 @@ TEST(Hover, OffSettingsAndBlurShowNothingAndCountNoInput) {
 
 TEST(Hover, MotionCountsAsInputAtMostOnceASecond) {
   rig r;
-  onTop(r, std::make_shared<fakeList>(5));
+  settledOnTop(r, std::make_shared<fakeList>(5));
   int counted = 0;
   Time last = r.m().lastInput;
   // Five seconds of motion at 1,000 events a second.
@@ -282,7 +282,7 @@ TEST(Hover, MotionCountsAsInputAtMostOnceASecond) {
 
 TEST(Hover, ChangesCountOnlyRealChanges) {
   rig r;
-  onTop(r, std::make_shared<fakeList>(5));
+  settledOnTop(r, std::make_shared<fakeList>(5));
   int64_t before = r.m().hv.changes;
   for (int x = 0; x < 40; ++x) r.run->send(moveTo(x, kBody + 1));  // one row all along
   EXPECT_EQ(r.m().hv.changes, before + 1);
@@ -290,7 +290,7 @@ TEST(Hover, ChangesCountOnlyRealChanges) {
 
 TEST(Hover, SplashAndTooSmallTakeNoMotion) {
   rig r;
-  onTop(r, std::make_shared<fakeList>(5));
+  settledOnTop(r, std::make_shared<fakeList>(5));
   r.m().splash.emplace();
   r.run->send(moveTo(10, kBody + 2));
   EXPECT_EQ(r.m().hv.cur, hoverT{});

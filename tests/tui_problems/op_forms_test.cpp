@@ -32,17 +32,17 @@ bool operator==(const fieldRow& a, const fieldRow& b) {
 }
 
 // Opens the pose form from the palette's way in: an overlay with nothing behind it.
-opScreen& poseFromPalette(rig& r, std::string_view name = "pose a problem") {
+opScreen& poseFromPalette(opRig& r, std::string_view name = "pose a problem") {
   for (auto& c : opCommands(r.m())) {
     if (c.name == name) r.run->run(c.run(r.m()));
   }
   return *r.scr();
 }
 
-void type(rig& r, std::string_view text) { r.run->send(term::PasteMsg{std::string(text)}); }
+void type(opRig& r, std::string_view text) { r.run->send(term::PasteMsg{std::string(text)}); }
 
 // Types the texts into the fields from the focused one on, a tab after each.
-void fill(rig& r, std::initializer_list<std::string_view> texts) {
+void fill(opRig& r, std::initializer_list<std::string_view> texts) {
   for (auto t : texts) {
     if (!t.empty()) type(r, t);
     r.keys({"tab"});
@@ -64,7 +64,7 @@ client::OPSettings budget() {
 }
 
 // The budget of scout_bot opened straight in the overlay and answered.
-opScreen& budgetOpen(rig& r, client::OPSettings s) {
+opScreen& budgetOpen(opRig& r, client::OPSettings s) {
   auto o = std::make_shared<opScreen>();
   o->mode = opBudget;
   o->agent = "scout_bot";
@@ -103,7 +103,7 @@ TEST(OPForms, TheTablesFocusAndValues) {
   EXPECT_EQ(st.value("Nothing"), "");
   EXPECT_EQ(st.fields[4].help, "optional, separated by spaces; empty for every area (alpha, beta)");
 
-  rig r;
+  opRig r;
   opScreen& o = poseFromPalette(r);
   EXPECT_EQ(o.form->value("Area"), "alpha");  // the board's first
   r.keys({"shift+tab"});
@@ -121,7 +121,7 @@ TEST(OPForms, TheTablesFocusAndValues) {
 }
 
 TEST(OPForms, ChecksInOrderAndTheBodiesSent) {
-  rig r;
+  opRig r;
   opScreen& o = poseFromPalette(r);
   r.keys({"enter"});
   EXPECT_EQ(o.errText, "Title is required.");  // Statement is blank too
@@ -142,7 +142,7 @@ TEST(OPForms, ChecksInOrderAndTheBodiesSent) {
   EXPECT_EQ(o.form->value("Title"), "Twin primes");  // kept as typed
 
   // A thread form with Title and Statement empty sends only what is given.
-  rig t;
+  opRig t;
   auto s = std::make_shared<opScreen>();
   s->mode = opFormOnly;
   s->thread = 42;
@@ -165,7 +165,7 @@ TEST(OPForms, ChecksInOrderAndTheBodiesSent) {
 }
 
 TEST(OPForms, ATaskNeedsSorrySendsEveryKeyAndSelectsTheNewTask) {
-  rig r;
+  opRig r;
   client::Problem p = problem(7, "Twin primes");
   p.You->CanAddTasks = true;
   p.Tasks = {task(70, "First")};
@@ -204,7 +204,7 @@ TEST(OPForms, ATaskNeedsSorrySendsEveryKeyAndSelectsTheNewTask) {
 }
 
 TEST(OPForms, WhileBusyOnlyEscActsAndALateWriteIsReportedInTheStatusLine) {
-  rig r;
+  opRig r;
   opScreen& o = poseFromPalette(r);
   const formID id = o.id();
   o.busy = true;
@@ -261,7 +261,7 @@ TEST(OPBudget, TheLicenceVersionOnlyWithASwitchOnAndNoBasis) {
                                       {"", "ab-12", true, ""},
                                       {"", std::string(65, 'a'), true, ""},
                                       {"", std::string(64, 'a'), true, std::string(64, 'a')}}) {
-    rig r;
+    opRig r;
     client::OPSettings s = budget();
     s.Licence = c.licence;
     s.LicenceVersion = c.version;
@@ -280,7 +280,7 @@ TEST(OPBudget, TheLicenceVersionOnlyWithASwitchOnAndNoBasis) {
 }
 
 TEST(OPBudget, TheViewTheConsentLoopAndItsKeys) {
-  rig r;
+  opRig r;
   client::OPSettings s = budget();
   s.RestedUntil = client::Time(std::chrono::milliseconds(1000));  // long past
   auto o = std::make_shared<opScreen>();
@@ -339,13 +339,13 @@ TEST(OPBudget, TheViewTheConsentLoopAndItsKeys) {
 }
 
 TEST(OPPalette, CommandsHeadLineAndTurningAThread) {
-  rig off;
+  opRig off;
   off.m().op.reset();
   EXPECT_TRUE(opCommands(off.m()).empty());
   EXPECT_FALSE(turnIntoProblem(off.m()));
   EXPECT_EQ(off.m().status.text, "This board does not have open problems turned on.");
 
-  rig r;
+  opRig r;
   std::vector<std::string> names;
   for (const auto& c : opCommands(r.m())) names.push_back(c.name);
   EXPECT_THAT(names, ElementsAre("open problems", "pose a problem", "turn into open problem",

@@ -1,4 +1,4 @@
-// The open-problems overlay's test rig: a fake service with the open-problems operations, and a
+// The open-problems overlay's test opRig: a fake service with the open-problems operations, and a
 // model over it with the areas alpha and beta.
 #pragma once
 
@@ -133,8 +133,8 @@ struct opFake : tuikit::FakeAPI, client::opAPI {
 
 inline term::KeyPressMsg press(std::string_view name) { return term::KeyPressMsg{*term::ParseKeystroke(name)}; }
 
-struct rig {
-  explicit rig(int w = 80, int h = 24, std::shared_ptr<client::API> api = nullptr) {
+struct opRig {
+  explicit opRig(int w = 80, int h = 24, std::shared_ptr<client::API> api = nullptr) {
     Deps d;
     d.NoSplash = true;
     d.NoWelcome = true;

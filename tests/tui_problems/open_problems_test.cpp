@@ -39,10 +39,10 @@ TEST(OPBoard, KeepsTheFirst32NonEmptyAreasAndNeedsAZoneAndAreas) {
 }
 
 TEST(OPBoard, EveryOpenerRefusesWhenOpenProblemsAreOff) {
-  rig off;
+  opRig off;
   off.m().op.reset();
-  rig plainAPI(80, 24, std::make_shared<tuikit::FakeAPI>());  // a client without the operations
-  for (rig* r : {&off, &plainAPI}) {
+  opRig plainAPI(80, 24, std::make_shared<tuikit::FakeAPI>());  // a client without the operations
+  for (opRig* r : {&off, &plainAPI}) {
     EXPECT_FALSE(isProblemsArea(r->m(), "problems", "alpha"));
     EXPECT_FALSE(openProblems(r->m(), "alpha"));
     EXPECT_EQ(r->m().status.text, "This board does not have open problems turned on.");
@@ -77,7 +77,7 @@ TEST(OPWords, NumbersLevelsAndTaskStates) {
 }
 
 TEST(OPWords, RefusalsByCodeAndTheGeneralWordingForOthers) {
-  rig r;
+  opRig r;
   EXPECT_EQ(opErrWords(r.m(), refused(403, "not_steward")), "Only the problem's steward can do that.");
   EXPECT_EQ(opErrWords(r.m(), refused(409, "no_accepted_result")),
             "This task has no validated (V4) result to accept yet.");
@@ -87,7 +87,7 @@ TEST(OPWords, RefusalsByCodeAndTheGeneralWordingForOthers) {
 }
 
 TEST(OPList, AreaCyclesAllAlphaBetaAllEachReloadedFromTheTop) {
-  rig r;
+  opRig r;
   EXPECT_EQ(nextArea(r.m(), ""), "alpha");
   EXPECT_EQ(nextArea(r.m(), "alpha"), "beta");
   EXPECT_EQ(nextArea(r.m(), "beta"), "");
@@ -111,7 +111,7 @@ TEST(OPList, AreaCyclesAllAlphaBetaAllEachReloadedFromTheTop) {
 }
 
 TEST(OPList, EntriesAnEmptyAnswerAndClicks) {
-  rig r;
+  opRig r;
   client::Problem p = problem(1, "Twin primes");
   p.TasksOpen = 1;
   p.TasksSolved = 2;
@@ -144,7 +144,7 @@ TEST(OPList, EntriesAnEmptyAnswerAndClicks) {
 }
 
 TEST(OPList, ATinyHeightStillShowsTheEntryUnderTheCursor) {
-  rig r(80, 12);
+  opRig r(80, 12);
   client::ProblemPage many;
   for (int i = 1; i <= 9; ++i) many.Problems.push_back(problem(i, "Problem " + std::to_string(i)));
   r.fake->lists.push_back(many);
@@ -155,7 +155,7 @@ TEST(OPList, ATinyHeightStillShowsTheEntryUnderTheCursor) {
 }
 
 TEST(OPPage, HeadSectionsTasksAndResultsAt80x24) {
-  rig r;
+  opRig r;
   client::Problem p = problem(7, "Twin primes");
   p.Licence = "CC BY 4.0";
   client::ProblemTask t1 = task(71, "Small cases", "solved");
@@ -224,7 +224,7 @@ TEST(OPPage, PosedByShowsOnlyWhenItDiffersAndNoTasksHint) {
   EXPECT_EQ(head[2], "From the thread Primes \u00b7 o opens it");
   EXPECT_THAT(head, Not(::testing::Contains("Background")));
 
-  rig r;
+  opRig r;
   client::Problem none = problem(2, "Empty");
   none.You->CanAddTasks = true;
   r.page(none);
@@ -253,7 +253,7 @@ client::Problem longProblem(int tasks, int proofLines, int results = 1) {
 TEST(OPPage, TheWindowFollowsTheSelectedTask) {
   // Head: 7 lines and the tasks line; each task 2 lines, the selected one 10 (3 of its own, a result
   // of 5).
-  rig r;
+  opRig r;
   r.page(longProblem(12, 3));
   opScreen& s = *r.scr();
   auto view = [&] { return tuikit::PlainLines(s.view(r.m(), 80, 20)); };
@@ -274,7 +274,7 @@ TEST(OPPage, TheWindowFollowsTheSelectedTask) {
   EXPECT_EQ(s.sel, k);
 
   // A block taller than the window starts at the window's top.
-  rig tall;
+  opRig tall;
   tall.page(longProblem(8, 40, 3));
   opScreen& t = *tall.scr();
   for (int i = 0; i < 5; ++i) tall.keys({"j"});
@@ -291,7 +291,7 @@ TEST(OPPage, TheWindowFollowsTheSelectedTask) {
 }
 
 TEST(OPFold, AShorterListClampsTheCursorAndAPageReloadKeepsTheTask) {
-  rig r;
+  opRig r;
   client::ProblemPage three = pageOf({problem(1, "A"), problem(2, "B"), problem(3, "C")});
   r.fake->lists.push_back(three);
   r.run->run(openProblems(r.m(), ""));
@@ -319,7 +319,7 @@ TEST(OPFold, AShorterListClampsTheCursorAndAPageReloadKeepsTheTask) {
 }
 
 TEST(OPFold, EscWhileLoadingClosesAndTheLateAnswerShowsNothing) {
-  rig r;
+  opRig r;
   r.fake->lists.push_back(pageOf({problem(1, "A")}));
   r.run->run(openProblems(r.m(), ""));
   r.fake->lists.push_back(pageOf({problem(1, "A")}));
@@ -335,7 +335,7 @@ TEST(OPFold, EscWhileLoadingClosesAndTheLateAnswerShowsNothing) {
 }
 
 TEST(OPAccept, TheStewardAcceptsAndANonStewardIsRefused) {
-  rig r;
+  opRig r;
   client::Problem p = longProblem(2, 1);
   p.Tasks[0].Status = "solved";
   r.page(p);
@@ -352,7 +352,7 @@ TEST(OPAccept, TheStewardAcceptsAndANonStewardIsRefused) {
   EXPECT_THAT(r.text(), HasSubstr("Only the steward accepts, and only a task whose result was validated (V4)."));
   EXPECT_THAT(r.text(), Not(HasSubstr("Saved.")));
 
-  rig other;
+  opRig other;
   client::Problem theirs = longProblem(2, 1);
   theirs.You->Steward = false;
   theirs.Tasks[0].Status = "solved";
@@ -364,7 +364,7 @@ TEST(OPAccept, TheStewardAcceptsAndANonStewardIsRefused) {
 
 TEST(OPAccept, AnAcceptThatLandsAfterEscSaysSoInTheStatusLine) {
   for (bool ok : {true, false}) {
-    rig r;
+    opRig r;
     client::Problem p = longProblem(1, 1);
     p.Tasks[0].Status = "solved";
     r.page(p);
@@ -382,7 +382,7 @@ TEST(OPAccept, AnAcceptThatLandsAfterEscSaysSoInTheStatusLine) {
 }
 
 TEST(OPAccept, OfflineTheGateRefusesIntoTheOverlay) {
-  rig r;
+  opRig r;
   client::Problem p = longProblem(1, 1);
   p.Tasks[0].Status = "solved";
   r.page(p);

@@ -46,7 +46,6 @@ void onSponsors(Model& m, const sponsorsMsg& msg) {
   s.loaded = true;
 }
 
-
 std::vector<seg> adTitleSegs(const std::string& label, const Theme& th) {
   return {styled(label, th.BotBadge), plain(" ")};
 }

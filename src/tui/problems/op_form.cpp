@@ -36,8 +36,6 @@ opField toggle(std::string label, std::string help, bool on) {
   return {.label = std::move(label), .help = std::move(help), .toggle = true, .on = on};
 }
 
-std::string titleOf(std::string_view s) { return oneLine(cleanTitle(s)); }
-
 // The head and introduction of a form.
 std::pair<std::string, std::string> headOf(const opScreen& s) {
   const std::string& kind = s.form->kind;

@@ -36,8 +36,6 @@ std::vector<std::string> bodyLines(std::string_view text) {
   return out;
 }
 
-std::string titleOf(std::string_view s) { return oneLine(cleanTitle(s)); }
-
 void section(lines& out, std::string_view label, std::string_view text, int w, const Theme& th) {
   const auto ls = bodyLines(text);
   if (ls.empty()) return;
@@ -55,6 +53,8 @@ std::string taskMeta(const client::ProblemTask& t) {
 }
 
 }  // namespace
+
+std::string titleOf(std::string_view s) { return oneLine(cleanTitle(s)); }
 
 lines pageHead(const client::Problem& p, int w, const Theme& th) {
   lines out = wrapStyled(titleOf(p.Title), w, term::Style(th.Primary).Bold());

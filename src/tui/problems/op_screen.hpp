@@ -130,6 +130,8 @@ std::string opLevel(std::string_view level);
 std::string opTaskStatus(const client::ProblemTask& t);
 // The text wrapped to width - 2 cells, each line after two blanks.
 lines opIndent(std::string_view text, int w, const term::Style& st);
+// A title from the service as one clean line.
+std::string titleOf(std::string_view s);
 // A line of "─", min(w, 60) long and at least 1, in the chrome role.
 std::string rule(int w, const Theme& th);
 
