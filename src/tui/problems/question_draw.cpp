@@ -91,17 +91,20 @@ void labelSegs(std::vector<seg>& s, const rowCtx& c, const aqItem& it, bool help
 
 void headLines(rowOut& out, const rowCtx& c, const aqItem& it, int kind) {
   const auto line = [&](const std::vector<seg>& s) { out.add(row(c.w, false, s, {}, c.th.Selected)); };
+  // The head with its age, then a line of who wrote it.
+  const auto agedWithByline = [&](std::vector<seg>& s, const char* by) {
+    s.push_back(ageSeg(c, it.post));
+    line(s);
+    s = {plain("  " + c.indent), styled(by, c.th.Dim)};
+    vecutil::Append(s, bylineSegs(c, it.post));
+    line(s);
+  };
   std::vector<seg> s = c.lead;
   switch (kind) {
     case 2:
       vecutil::Append(s, std::vector<seg>{styled("[AGENTS]", c.th.BotBadge), styled(" Combined answer", c.th.Accent)});
       labelSegs(s, c, it, true);
-      s.push_back(ageSeg(c, it.post));
-      line(s);
-      s = {plain("  " + c.indent), styled("proposed by ", c.th.Dim)};
-      vecutil::Append(s, bylineSegs(c, it.post));
-      line(s);
-      return;
+      return agedWithByline(s, "proposed by ");
     case 3:
       if (it.n > 0) {
         s.push_back(styled("Answer " + std::to_string(it.n), c.th.Primary));
@@ -118,12 +121,7 @@ void headLines(rowOut& out, const rowCtx& c, const aqItem& it, int kind) {
     default:
       s.push_back(styled(it.leading ? "Leading proposal" : "Proposal", c.th.Primary));
       labelSegs(s, c, it, false);
-      s.push_back(ageSeg(c, it.post));
-      line(s);
-      s = {plain("  " + c.indent), styled("by ", c.th.Dim)};
-      vecutil::Append(s, bylineSegs(c, it.post));
-      line(s);
-      return;
+      return agedWithByline(s, "by ");
   }
   vecutil::Append(s, bylineSegs(c, it.post));
   s.push_back(ageSeg(c, it.post));

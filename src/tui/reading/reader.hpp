@@ -265,8 +265,6 @@ int dockTop(Model& m, const readerState& r, int w);
 lines hoverPostLines(Model& m, const readerState& r, lines drawn, int i);
 lines hoverDockLines(Model& m, const readerState& r, lines drawn, const hoverT& t, int w);
 
-// The post is the member's own (and neither hidden nor deleted); it may still be edited.
-bool mine(const Model& m, const postRow& p);
 // Hidden, deleted or muted: nothing more can be done with the post.
 bool gone(const postRow& p);
 bool editOpen(const Model& m, const postRow& p);

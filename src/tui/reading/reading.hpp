@@ -51,6 +51,8 @@ struct convView {
   bool loadingOlder = false;
 };
 
+// The post is the member's own (and neither hidden nor deleted); it may still be edited.
+bool mine(const Model& m, const postRow& p);
 // A new reader pane for the row's thread, focused; its load. A post given is selected once it
 // arrives.
 term::Cmd openThread(Model& m, const threadRow& row, int64_t post = 0);

@@ -28,8 +28,6 @@ void lendReaderBrig(readerBrig (*get)(const readerState&));
 const client::ThreadDebate* readerDebate(const readerState& r);
 const std::vector<client::MovePointer>& readerBranches(const readerState& r);
 
-// The post is the member's own, neither hidden nor deleted.
-bool ownPost(const Model& m, const postRow& p);
 // The signed-in member wrote the open thread.
 bool iAmAuthor(Model& m, const readerState& r);
 // The member may turn the open thread's debate place on or off: staff, or the steward of its

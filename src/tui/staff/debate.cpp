@@ -42,7 +42,7 @@ void addMoves(Model& m, const readerState& r, const std::string& place, std::vec
   const std::string ids = std::to_string(id);
   const bool staff = isSysop(m), author = iAmAuthor(m, r);
   const auto reply = selectedReply(r);
-  const bool own = reply && ownPost(m, *reply);
+  const bool own = reply && mine(m, *reply);
   if (staff || author) {
     out.push_back({"t", "thread: move this whole thread to " + place, [id, ids, place](Model& mm) {
                      return moveForm(mm, id, 0,

@@ -32,8 +32,6 @@ const std::vector<client::MovePointer>& readerBranches(const readerState& r) {
   return b ? *b : none;
 }
 
-bool ownPost(const Model& m, const postRow& p) { return !p.Hidden && !p.Deleted && mineHandle(m, p.Author); }
-
 bool iAmAuthor(Model& m, const readerState& r) {
   const std::string me = cleanHandle(m.d.Handle);
   return !me.empty() && strutil::EqualFold(me, readerHead(r).Author);

@@ -99,7 +99,7 @@ std::vector<sysopOpt> brigadeStaffOpts(Model& m, const readerState& r, const std
                    return slowForm("Slow mode in " + place, place, 0, d, n, {});
                  }});
   auto [p, has] = selectedPost(r);
-  if (has && !p.AuthorKey().empty() && !ownPost(m, p) && !p.Bot) {
+  if (has && !p.AuthorKey().empty() && !mine(m, p) && !p.Bot) {
     out.push_back({"x", "suspend " + p.Author + " from posting in " + place + " only",
                    [author = p.Author, key = p.AuthorKey(), place, d = h.DistrictKey, n = h.NuvrelKey](Model&) {
                      return nuvrelSuspendForm(author, key, d, n, place);
