@@ -27,7 +27,7 @@ class Controller;
 
 namespace nuvrel::tui {
 
-struct Theme;
+class Theme;
 struct OnboardDeps;
 
 using Clock = std::chrono::system_clock;

@@ -13,7 +13,7 @@
 
 namespace nuvrel::tui {
 
-struct Theme;
+class Theme;
 
 // What an entry's head line is made of besides its post. An entry whose post and look are those it
 // had in the last build keeps its lines: a build lays out only the entries that changed.
