@@ -22,6 +22,11 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     endforeach()
   endif()
 endif()
+if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  # Clang (the fuzz build) has GCC's designated-initializer warning under a name of its own; and it reports
+  # libstdc++ 12's stable_sort calling its own deprecated get_temporary_buffer at our call sites.
+  add_compile_options(-Wno-missing-designated-field-initializers -Wno-deprecated-declarations)
+endif()
 # The project's own code builds without a warning; third-party headers come in as system headers.
 option(NUVREL_WERROR "Treat the project's compiler warnings as errors" OFF)
 if(NUVREL_WERROR)
