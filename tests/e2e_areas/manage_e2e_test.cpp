@@ -161,9 +161,10 @@ TEST_F(ManageE2E, StaffDeleteANuvrelMovingItsThreadsAndCloseAnotherToSubnuvrels)
   t->Send("O");
   ASSERT_TRUE(t->WaitForText("Subnuvrels in Programming / C++", kWait)) << t->Text();
   t->Send("o");
-  ASSERT_TRUE(t->WaitForText("to new subnuvrels? y/n", kWait)) << t->Text();
+  ASSERT_TRUE(t->WaitForText("Close Programming / C++ to new subnuvrels? The ones it has stay. y/n", kWait))
+      << t->Text();
   t->Send("y");
-  ASSERT_TRUE(t->WaitForText("to new subnuvrels.", kWait)) << t->Text();
+  ASSERT_TRUE(t->WaitForText("Closed to new subnuvrels.", kWait)) << t->Text();
   auto patch = request("PATCH", "/v1/districts/programming/nuvrels/cpp");
   ASSERT_TRUE(patch) << t->Text();
   EXPECT_NE(patch->body.find("subnuvrels_open"), std::string::npos) << patch->body;

@@ -4,13 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 
 #include "board/board.hpp"
 #include "board/fault.hpp"
-#include "e2e/board_member.hpp"
-#include "testutil/tempdir.hpp"
+#include "e2e_staff/staff_e2e.hpp"
 
 namespace nuvrel::e2e {
 namespace {
@@ -19,32 +16,8 @@ using namespace std::chrono_literals;
 
 constexpr std::string_view kLocation = "/v1/sysop/threads/104/location";
 
-std::string fixture() {
-  std::ifstream in(DEMO_SEED);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-class StaffMoveE2E : public ::testing::Test {
+class StaffMoveE2E : public StaffE2E {
  protected:
-  void SetUp() override { board = testboard::Board::Start({.seed = fixture()}).value(); }
-
-  // The program once its home list has loaded (board_team subscribes to nothing).
-  std::unique_ptr<Terminal> start(int cols = 80, int rows = 24) {
-    auto t = RunAs(*board, home.path / "board_team",
-                   {.handle = "board_team",
-                    .extraConfig = "\n[ui]\nhome = \"classic\"\nsplash = \"off\"\n",
-                    .terminal = {.cols = cols, .rows = rows}});
-    EXPECT_TRUE(t->WaitForText("Your feed is empty.", kWait)) << t->Text();
-    return t;
-  }
-
-  // Runs a palette command once the palette offers it (districts come with the first loads).
-  void palette(Terminal& t, const std::string& command) {
-    ASSERT_TRUE(RunPaletteCommand(t, command, kWait)) << t.Text();
-  }
-
   // Thread #104 open in the reader, from the programming district's list.
   void openThread(Terminal& t) {
     ASSERT_NO_FATAL_FAILURE(palette(t, "go to district programming"));
@@ -57,9 +30,6 @@ class StaffMoveE2E : public ::testing::Test {
     t.Send("\r");
     ASSERT_TRUE(t.WaitForText("Reading other people's code. What do you", kWait)) << t.Text();
   }
-
-  testutil::TempDir home{"e2e-staff-move"};
-  std::unique_ptr<testboard::Board> board;
 };
 
 TEST_F(StaffMoveE2E, MovesAThreadOutOfItsSubnuvrelAndBackIn) {
@@ -100,7 +70,8 @@ TEST_F(StaffMoveE2E, MovesAThreadOutOfItsSubnuvrelAndBackIn) {
 }
 
 TEST_F(StaffMoveE2E, SysopOnlyEndsStaffAccess) {
-  board->AddFault(testboard::Fault::Refuse(403, "sysop_only", "only staff may do this").On("PUT", "/v1/sysop/*").Times(1));
+  board->AddFault(
+      testboard::Fault::Refuse(403, "sysop_only", "only staff may do this").On("PUT", "/v1/sysop/*").Times(1));
   auto t = start(200, 60);
   ASSERT_NO_FATAL_FAILURE(openThread(*t));
   ASSERT_NO_FATAL_FAILURE(palette(*t, "move thread to subnuvrel"));
@@ -113,8 +84,8 @@ TEST_F(StaffMoveE2E, SysopOnlyEndsStaffAccess) {
   const auto mes = std::ranges::count_if(log, [](const auto& r) { return r.method == "GET" && r.path == "/v1/me"; });
   t->Send("y");
   ASSERT_TRUE(t->WaitForText("You no longer have sysop access. The sysop screen has closed.", kWait)) << t->Text();
-  EXPECT_TRUE(t->WaitFor([](const VTScreen& s) { return s.Text().find("Move thread #104") == std::string::npos; },
-                         kWait))
+  EXPECT_TRUE(
+      t->WaitFor([](const VTScreen& s) { return s.Text().find("Move thread #104") == std::string::npos; }, kWait))
       << t->Text() << "the form has closed";
   EXPECT_TRUE(board->WaitForCount("GET", "/v1/me", static_cast<std::size_t>(mes) + 1, kWait)) << "the account reloads";
   ASSERT_TRUE(WaitForRequest(*board, "PUT", kLocation, kWait));

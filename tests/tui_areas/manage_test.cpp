@@ -8,7 +8,7 @@
 #include "tui/core/busy.hpp"
 #include "tui/core/press.hpp"
 #include "tui/core/stack.hpp"
-#include "tui/staff/nuvrel_subs.hpp"
+#include "tui/staff/sysop_form.hpp"
 #include "tui_areas/areas_fixture.hpp"
 
 namespace nuvrel::tui::testing {
@@ -427,14 +427,20 @@ TEST(NuvrelSubsChooser, StaffOpenCloseOrCapANuvrelAfterAQuestion) {
     std::string name;
     bool open;
     std::vector<std::string> keys;
-    std::string write, status;
+    std::string question, write, status;
   };
+  const std::string place = "Kitchen / Nb";
   const std::vector<Case> cases = {
-      {"close an open one", true, {"o", "y"}, "SetNuvrelSubnuvrels kitchen b closed max=7",
-       "Closed to new subnuvrels."},
-      {"open a closed one", false, {"o", "y"}, "SetNuvrelSubnuvrels kitchen b open max=7", "Open to new subnuvrels."},
-      {"cap, letters ignored", true, {"c", "1", "x", "2", "enter", "y"}, "SetNuvrelSubnuvrels kitchen b open max=12",
-       "Open to new subnuvrels."},
+      {"close an open one", true, {"o"}, "Close " + place + " to new subnuvrels? The ones it has stay. y/n",
+       "SetNuvrelSubnuvrels kitchen b closed max=7", "Closed to new subnuvrels."},
+      {"open a closed one", false, {"o"}, "Open " + place + " to new subnuvrels? y/n",
+       "SetNuvrelSubnuvrels kitchen b open max=7", "Open to new subnuvrels."},
+      {"cap of 12", true, {"c", "1", "2", "enter"}, "Let " + place + " have at most 12 subnuvrels? y/n",
+       "SetNuvrelSubnuvrels kitchen b open max=12", "Cap set."},
+      {"cap of 0 takes it off", false, {"c", "0", "enter"}, "Take the cap off " + place + "? y/n",
+       "SetNuvrelSubnuvrels kitchen b closed max=0", "Cap set."},
+      {"a negative cap takes it off", true, {"c", "-", "3", "enter"}, "Take the cap off " + place + "? y/n",
+       "SetNuvrelSubnuvrels kitchen b open max=0", "Cap set."},
   };
   for (const Case& c : cases) {
     manageRig r(3, true);
@@ -444,24 +450,47 @@ TEST(NuvrelSubsChooser, StaffOpenCloseOrCapANuvrelAfterAQuestion) {
     r.run(cmdNuvrels(r.m(), "kitchen", true));
     r.admin().cursor = 1;
     r.press("O");
-    ASSERT_TRUE(r.over<nuvrelSubsChooser>()) << c.name;
-    for (const auto& k : c.keys) {
-      EXPECT_THAT(r.writes(), IsEmpty()) << c.name << ": nothing before the question is answered";
-      r.press(k);
-    }
+    auto ch = r.over<sysopChooser>();
+    ASSERT_TRUE(ch) << c.name;
+    EXPECT_EQ(ch->head, "Subnuvrels in " + place) << c.name;
+    EXPECT_EQ(ch->opts.at(0).label,
+              std::string(c.open ? "close" : "open") + " it to new subnuvrels (existing ones stay)")
+        << c.name;
+    for (const auto& k : c.keys) r.press(k);
+    auto f = r.over<sysopForm>();
+    ASSERT_TRUE(f) << c.name;
+    EXPECT_THAT(joined(tuikit::PlainLines(f->view(r.m(), 120, 12))), HasSubstr(c.question)) << c.name;
+    EXPECT_THAT(r.writes(), IsEmpty()) << c.name << ": nothing before the question is answered";
+    const auto before = static_cast<std::ptrdiff_t>(r.mb->calls().size());
+    r.press("y");
     EXPECT_THAT(r.writes(), ElementsAre(c.write)) << c.name;
+    const auto calls = r.mb->calls();
+    EXPECT_THAT(std::vector<std::string>(calls.begin() + before, calls.end()), Contains("District kitchen"))
+        << c.name << ": the nuvrels load again";
     EXPECT_EQ(r.m().status.text, c.status) << c.name;
     EXPECT_EQ(r.m().overlay, nullptr) << c.name;
   }
+  {
+    manageRig r(3, true);
+    r.press("O");
+    r.press("c");
+    auto f = r.over<sysopForm>();
+    ASSERT_TRUE(f);
+    EXPECT_THAT(joined(tuikit::PlainLines(f->view(r.m(), 120, 12))), HasSubstr("Most subnuvrels (0 = no cap; now 0)"));
+    r.type("1x");
+    r.press("enter");
+    EXPECT_EQ(f->errText, "Enter a whole number.") << "the level step refuses what is not a whole number";
+    EXPECT_EQ(f->cur(), sysopStep::stepLevel);
+  }
   manageRig r(3, true);
-  r.mb->fail = refusal("sysop_only", "staff only");
+  r.mb->fail = refusal("nuvrel_busy", "try later");
   r.press("O");
   r.press("o");
   r.press("y");
-  auto f = r.over<nuvrelSubsChooser>();
+  auto f = r.over<sysopForm>();
   ASSERT_TRUE(f);
   EXPECT_FALSE(f->busy);
-  EXPECT_THAT(f->errText, Not(IsEmpty())) << "a refusal stays in the chooser";
+  EXPECT_THAT(f->errText, Not(IsEmpty())) << "a refusal stays in the form";
 }
 
 TEST(NuvrelConfirm, OnlyStaffAskToMoveThreadsAndTheWordingSaysWhatHappens) {

@@ -104,6 +104,8 @@ const subTreeState* subTreeOf(Model& m, const std::string& district, const std::
 std::vector<subnuvrelRow> treeSubnuvrels(Model& m);
 // The first page of a nuvrel's subnuvrels; none while one is in flight for that nuvrel.
 term::Cmd cmdSubTree(Model& m, const std::string& district, const std::string& nuvrel);
+// The first page again, even while a load is under way (after a write changed the tree).
+term::Cmd reloadSubTree(Model& m, const std::string& district, const std::string& nuvrel);
 // The tree only when it is neither loaded nor loading: for callers that fill a missing tree.
 term::Cmd cmdMissingSubTree(Model& m, const std::string& district, const std::string& nuvrel);
 // Every call sends; never for "none".

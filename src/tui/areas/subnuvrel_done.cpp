@@ -68,12 +68,6 @@ void checked(subnuvrelForm& f, const client::NameCheck& c) {
   f.focus(subName);
 }
 
-// The tree of the nuvrel is read again whatever it was doing.
-term::Cmd reloadTree(Model& m, const std::string& district, const std::string& nuvrel) {
-  subTree(m, district, nuvrel).loading = false;
-  return cmdSubTree(m, district, nuvrel);
-}
-
 // A made subnuvrel: its detail, the notice, the lists that show it; its own list only while the
 // form still shows.
 term::Cmd created(Model& m, const subnuvrelDoneMsg& msg, bool live) {
@@ -90,7 +84,7 @@ term::Cmd created(Model& m, const subnuvrelDoneMsg& msg, bool live) {
   }
   const std::string district = msg.d.District.empty() ? msg.district : msg.d.District;
   const std::string nuvrel = msg.d.District.empty() ? msg.nuvrel : msg.d.Nuvrel;
-  std::vector<term::Cmd> out{reloadTree(m, district, nuvrel), refreshKey(m, "subs"), cmdMe(m),
+  std::vector<term::Cmd> out{reloadSubTree(m, district, nuvrel), refreshKey(m, "subs"), cmdMe(m),
                              cmdNuvrels(m, district, true)};
   if (live) {
     out.push_back(push(m, asScreen(newSubnuvrelThreadList(m, district, districtTitle(m, district), nuvrel, row.Slug))));
@@ -114,7 +108,7 @@ term::Cmd deleted(Model& m, const subnuvrelDoneMsg& msg) {
   notice(m, "Deleted s/" + cleanTag(msg.slug) + ". Its name is free again.");
   std::vector<term::Cmd> out;
   if (const threadList* l = asList(&top(m)); l && scopeOf(*l).subnuvrel == msg.slug) out.push_back(pop(m));
-  out.push_back(reloadTree(m, msg.district, msg.nuvrel));
+  out.push_back(reloadSubTree(m, msg.district, msg.nuvrel));
   out.push_back(refreshKey(m, "subs"));
   for (const auto& s : m.stack) {
     auto* sl = dynamic_cast<subnuvrelList*>(s.get());

@@ -144,6 +144,12 @@ term::Cmd cmdSubTree(Model& m, const std::string& district, const std::string& n
       {.district = district, .nuvrel = nuvrel});
 }
 
+term::Cmd reloadSubTree(Model& m, const std::string& district, const std::string& nuvrel) {
+  if (district.empty() || nuvrel.empty()) return {};
+  subTree(m, district, nuvrel).loading = false;
+  return cmdSubTree(m, district, nuvrel);
+}
+
 term::Cmd cmdMissingSubTree(Model& m, const std::string& district, const std::string& nuvrel) {
   const subTreeState* t = subTreeOf(m, district, nuvrel);
   if (t != nullptr && (t->loaded || t->loading)) return {};

@@ -7,14 +7,12 @@
 #include "tui/moderation/moderation.hpp"
 #include "tui/staff/brigade.hpp"
 #include "tui/staff/console.hpp"
-#include "tui/staff/nuvrel_subs.hpp"
 #include "tui/staff/sysop_form.hpp"
 
 namespace nuvrel::tui {
 
 void registerStaff() {
   // Messages.
-  handle<nuvrelSubsDoneMsg, onNuvrelSubsDone>();
   handle<sysopDoneMsg, onSysopDone>();
   // Screens: the console is made once by "g" "s" (its gate lets only staff through).
   registerGotoScreen("s", [](Model&) -> std::shared_ptr<screen> { return std::make_shared<sysopScreen>(); });

@@ -30,12 +30,14 @@ std::string newName(const weakForm& w) {
   return n;
 }
 
-// The decision reload: the queue when the console is on top, the tree the subnuvrel was in, the log.
+// The decision reload: the queue when the console is on top, the tree the subnuvrel was in (even
+// while it loads: that answer predates the change), the log.
 std::function<term::Cmd(Model&)> reload(const subnuvrelRow& row) {
   return [district = row.District, nuvrel = row.Nuvrel](Model& m) {
     sysopScreen* console = heldConsole(m);
     const bool onTop = console != nullptr && &top(m) == console;
-    return term::Batch({onTop ? cmdSysopSubs(m) : term::Cmd{}, cmdSubTree(m, district, nuvrel), refreshModLogIfOpen(m)});
+    return term::Batch(
+        {onTop ? cmdSysopSubs(m) : term::Cmd{}, reloadSubTree(m, district, nuvrel), refreshModLogIfOpen(m)});
   };
 }
 
@@ -95,9 +97,8 @@ std::shared_ptr<sysopChooser> newSubnuvrelChooser(const subnuvrelRow& row) {
     f->ask = [crumb, self](const ruleItem&, const std::string&, int) {
       return "Rename " + crumb + " to " + subnuvrelCrumb(newName(self)) + "? Mutes of it follow. y/n";
     };
-    f->run = update([self](const std::string& note) {
-      return client::SysopSubnuvrelChange{.Slug = newName(self), .Note = note};
-    });
+    f->run = update(
+        [self](const std::string& note) { return client::SysopSubnuvrelChange{.Slug = newName(self), .Note = note}; });
     return f;
   };
   auto steward = [=](Model&) {

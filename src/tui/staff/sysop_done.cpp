@@ -14,7 +14,6 @@
 #include "tui/core/status.hpp"
 #include "tui/moderation/moderation.hpp"
 #include "tui/staff/console.hpp"
-#include "tui/staff/nuvrel_subs.hpp"
 #include "tui/staff/sysop_form.hpp"
 
 namespace nuvrel::tui {
@@ -27,8 +26,7 @@ std::string_view codeOf(const Error& err) {
 }
 
 bool staffOverlay(const std::shared_ptr<overlay>& o) {
-  return dynamic_cast<sysopForm*>(o.get()) != nullptr || dynamic_cast<sysopChooser*>(o.get()) != nullptr ||
-         dynamic_cast<nuvrelSubsChooser*>(o.get()) != nullptr;
+  return dynamic_cast<sysopForm*>(o.get()) != nullptr || dynamic_cast<sysopChooser*>(o.get()) != nullptr;
 }
 
 }  // namespace

@@ -15,7 +15,8 @@ std::string ruleText(const ruleItem& r) { return "rule " + std::to_string(r.ID) 
 
 std::shared_ptr<sysopForm> suspendForm(const sysopUser& u) {
   auto f = newSysopForm("Suspend " + u.shown, {stepRule, stepSpan, stepNote, stepConfirm});
-  // Suspending an organiser of disruption site-wide must be typed out; read by the write too.
+  // Suspending an organiser of disruption site-wide must be typed out; read by the write too. The
+  // question names the chosen rule, never a fixed number, so it cannot cite the wrong one.
   auto organiser = std::make_shared<bool>(false);
   f->onRule = [organiser](sysopForm& form, const ruleItem& r) {
     *organiser = r.Key == "disruption";
@@ -23,7 +24,7 @@ std::shared_ptr<sysopForm> suspendForm(const sysopUser& u) {
   };
   f->ask = [organiser, shown = u.shown](const ruleItem& r, const std::string& span, int) {
     if (*organiser) {
-      return "Rule 10: suspend " + shown + " everywhere for " + span +
+      return "Rule " + std::to_string(r.ID) + ": suspend " + shown + " everywhere for " + span +
              "? Site-wide is only for a repeat organiser; otherwise suspend them in one nuvrel (a, then x, in the "
              "thread). Type organiser to record that they are one.";
     }

@@ -1,0 +1,38 @@
+// The demo board and the real program signed in as its staff account board_team (role "sysop").
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "board/board.hpp"
+#include "e2e/board_member.hpp"
+#include "testutil/tempdir.hpp"
+
+namespace nuvrel::e2e {
+
+class StaffE2E : public ::testing::Test {
+ protected:
+  void SetUp() override { board = testboard::Board::Start({.seed = testutil::ReadFile(DEMO_SEED)}).value(); }
+
+  // The program once its home list has loaded (board_team subscribes to nothing).
+  std::unique_ptr<Terminal> start(int cols = 80, int rows = 24) {
+    auto t = RunAs(*board, home.path / "board_team",
+                   {.handle = "board_team",
+                    .extraConfig = "\n[ui]\nhome = \"classic\"\nsplash = \"off\"\n",
+                    .terminal = {.cols = cols, .rows = rows}});
+    EXPECT_TRUE(t->WaitForText("Your feed is empty.", kWait)) << t->Text();
+    return t;
+  }
+
+  // Runs a palette command once the palette offers it (districts come with the first loads).
+  void palette(Terminal& t, const std::string& command) {
+    ASSERT_TRUE(RunPaletteCommand(t, command, kWait)) << t.Text();
+  }
+
+  testutil::TempDir home{"e2e-staff"};
+  std::unique_ptr<testboard::Board> board;
+};
+
+}  // namespace nuvrel::e2e
