@@ -189,16 +189,25 @@ RouteFn boost(bool on) {
   };
 }
 
+// The steward of the thread's subnuvrel.
+bool stewardsItsSubnuvrel(Call& c, const client::Thread& t) {
+  return t.Subnuvrel && std::ranges::any_of(c.state.content.subnuvrels, [&](const client::Subnuvrel& s) {
+           return s.Slug == t.Subnuvrel->Slug && s.Steward == c.me->handle;
+         });
+}
+
 // Staff and the district's steward pin; a pin may name its level ("subnuvrel"), and no body is
-// the plain pin.
+// the plain pin. A subnuvrel's steward pins inside it only, at that level, and may unpin there.
 RouteFn pin(bool on) {
   return [on](Call& c) {
     client::Thread& t = FindThread(c.state, c.ParamID("id"));
-    if (c.me->role != "sysop" && FindDistrict(c.state, t.District).Steward != c.me->handle) {
+    const std::string level = on && !c.req.body.empty() ? c.OptStr("level").value_or("") : "";
+    const bool manages = c.me->role == "sysop" || FindDistrict(c.state, t.District).Steward == c.me->handle;
+    if (!manages && !(stewardsItsSubnuvrel(c, t) && (!on || level == "subnuvrel"))) {
       throw Refusal(403, "forbidden", "only staff and the steward pin threads");
     }
     t.Pinned = on;
-    t.PinLevel = on && !c.req.body.empty() ? c.OptStr("level").value_or("") : "";
+    t.PinLevel = level;
     return NoContent();
   };
 }

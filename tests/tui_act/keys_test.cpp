@@ -110,12 +110,14 @@ TEST(Hints, PinFollowsThePinnedFlagForWhoMayPin) {
     r.m().mod.emplace().role = "sysop";
     client::Thread t = threadOf({postBy(1, "teo")});
     t.Pinned = pinned;
+    t.District = "kitchen";  // staff pin in a district
     r.open(t);
     EXPECT_THAT(r.reader().hints(r.m()), Contains(pinned ? "P unpin" : "P pin"));
   }
   actRig member;
   client::Thread t = threadOf({postBy(1, "teo")});
   t.Pinned = true;
+  t.District = "kitchen";
   member.open(t);
   EXPECT_THAT(member.reader().hints(member.m()), Not(Contains("P unpin")));
 }

@@ -133,8 +133,8 @@ TEST(Palette, EveryOfferedCommandRuns) {
     auto count = newPalette(m)->cmds.size();
     // 33 of them choose a theme: "theme", then "theme" and "theme preview" of each of the sixteen built-in ones;
     // 15 the header animation; two are the radio's; two switch a debate place; one switches messages
-    // from agents.
-    EXPECT_EQ(count, sysop ? 109u : 106u);
+    // from agents; two pin and unpin a thread.
+    EXPECT_EQ(count, sysop ? 111u : 108u);
     for (size_t i = 0; i < count; ++i) {
       r.run->run(goHome(m));
       auto p = newPalette(m);

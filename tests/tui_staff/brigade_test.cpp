@@ -151,7 +151,7 @@ TEST(NuvrelSuspension, SpansQuestionAndWrite) {
   }
 }
 
-TEST(ThreadChooser, OffersTheSubnuvrelMoveThenTheTools) {
+TEST(ThreadChooser, OffersTheMovesThenTheTools) {
   slowRig r;
   readerState& rd = r.open("pantry", 0);
   r.run(openThreadSysop(r.m(), rd));
@@ -160,7 +160,7 @@ TEST(ThreadChooser, OffersTheSubnuvrelMoveThenTheTools) {
   EXPECT_EQ(c->head, "Thread #104: Jam");
   std::vector<std::string> keys;
   for (const auto& o : c->opts) keys.push_back(o.key);
-  EXPECT_THAT(keys, ElementsAreArray({"c", "w", "W", "x"}));
+  EXPECT_THAT(keys, ElementsAreArray({"z", "c", "w", "W", "x"}));
   r.m().overlay.reset();
   r.m().mod->role = "";
   r.run(openThreadSysop(r.m(), rd));

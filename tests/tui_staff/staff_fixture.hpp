@@ -22,6 +22,28 @@ struct staffBoard : areaBoard {
     if (moveErr) return std::unexpected(moveErr);
     return 7;
   }
+  // The thread chooser's own moves and the pin requests, noted with what they send.
+  Result<int64_t> SysopMoveThread(const Context&, int64_t id, std::string_view nuvrel, std::string_view note) override {
+    this->note("SysopMoveThread " + std::to_string(id) + " nuvrel=" + std::string(nuvrel) + " note=" + std::string(note));
+    return 8;
+  }
+  Result<int64_t> SysopMoveThreadPlace(const Context&, int64_t id, std::string_view nuvrel, std::string_view place,
+                                       std::string_view note) override {
+    this->note("SysopMoveThreadPlace " + std::to_string(id) + " nuvrel=" + std::string(nuvrel) +
+               " place=" + std::string(place) + " note=" + std::string(note));
+    return 9;
+  }
+  Error pinErr{};
+  Status pinAnswer(std::string call) {
+    this->note(std::move(call));
+    if (pinErr) return std::unexpected(pinErr);
+    return {};
+  }
+  Status PinThread(const Context&, int64_t id) override { return pinAnswer("PinThread " + std::to_string(id)); }
+  Status PinThreadAt(const Context&, int64_t id, std::string_view level) override {
+    return pinAnswer("PinThreadAt " + std::to_string(id) + " level=" + std::string(level));
+  }
+  Status UnpinThread(const Context&, int64_t id) override { return pinAnswer("UnpinThread " + std::to_string(id)); }
   Result<client::Me> Me(const Context&) override {
     this->note("Me");
     return client::Me{};

@@ -62,12 +62,7 @@ std::string topSubnuvrel(Model& m) {
 std::string manageRefusal(Model& m) {
   std::string slug = topSubnuvrel(m);
   if (slug.empty()) return "Open a subnuvrel's list first.";
-  const areaState& a = areasOf(m);
-  auto d = a.subDetails.find(slug);
-  bool may = d != a.subDetails.end() && d->second.loaded
-                 ? d->second.d.CanManage
-                 : a.subElig && std::ranges::find(a.subElig->Stewarding, slug) != a.subElig->Stewarding.end();
-  return may ? "" : "Only its steward and staff can manage it.";
+  return stewardsSub(m, slug) ? "" : "Only its steward and staff can manage it.";
 }
 
 }  // namespace

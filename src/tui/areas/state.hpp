@@ -78,8 +78,6 @@ areaState& areasOf(Model& m);
 // The first loaded row of that slug.
 std::optional<nuvrelRow> nuvrelRowOf(Model& m, const std::string& district, const std::string& nuvrel);
 std::vector<nuvrelChoice> nuvrelChoices(Model& m, const std::string& district);
-// Staff, or the district's steward as the district list or its nuvrel state names them.
-bool canManageNuvrels(Model& m, const std::string& district);
 // What the manage key and command say to anyone else.
 inline constexpr std::string_view kNuvrelsStaffOnly = "Only staff can manage a district's nuvrels.";
 

@@ -179,6 +179,12 @@ bool subManage(Model& m, const std::string& slug) {
   return it != m.areas->subDetails.end() && it->second.loaded && it->second.d.CanManage;
 }
 
+bool stewardsSub(Model& m, const std::string& slug) {
+  const areaState& a = areasOf(m);
+  if (auto d = a.subDetails.find(slug); d != a.subDetails.end() && d->second.loaded) return d->second.d.CanManage;
+  return a.subElig && std::ranges::find(a.subElig->Stewarding, slug) != a.subElig->Stewarding.end();
+}
+
 std::optional<subnuvrelRow> subRowKnown(Model& m, const std::string& slug) {
   if (slug.empty()) return std::nullopt;
   areaState& a = areasOf(m);

@@ -14,6 +14,15 @@ size_t codePoints(std::string_view s) {
       std::ranges::count_if(s, [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
 }
 
+std::string cutCodePoints(std::string_view s, size_t max) {
+  if (codePoints(s) <= max) return std::string(s);
+  size_t n = 0, at = 0;
+  for (; at < s.size(); ++at) {
+    if ((static_cast<unsigned char>(s[at]) & 0xC0) != 0x80 && n++ + 1 == max) break;
+  }
+  return std::string(s.substr(0, at)) + "\u2026";
+}
+
 std::string capInput(std::string_view text, int cap) {
   if (text.size() <= static_cast<size_t>(std::max(cap, 0))) return std::string(text);
   size_t pos = static_cast<size_t>(std::max(cap, 0));

@@ -14,6 +14,8 @@ constexpr int filterMaxBytes = 304;
 constexpr size_t filterMaxChars = 60;
 
 size_t codePoints(std::string_view s);
+// The text whole when it has at most max code points, else its first max - 1 and "…".
+std::string cutCodePoints(std::string_view s, size_t max);
 // The text cut to at most `cap` bytes without splitting a character.
 std::string capInput(std::string_view text, int cap);
 // The text without its last code point.

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -204,6 +205,10 @@ std::string placeName(composer& c, Model& m);
 std::string placeLine(composer& c, Model& m, int width);
 // Puts the place picker in the composer's overlay slot, at the level above the place.
 term::Cmd openPlaceField(composer& c, Model& m);
+// The district's place picker at its top level in the overlay slot; pick gets the chosen path ("" for
+// no place, when noPlace allows it) and its trail. The picker's first load.
+using placePickFn = std::function<term::Cmd(Model&, const std::string&, const std::vector<placeCrumb>&)>;
+term::Cmd openPlacePick(Model& m, const std::string& district, std::string head, bool noPlace, placePickFn pick);
 // A key while the field has the focus.
 term::Cmd placeKey(composer& c, Model& m, const std::string& key);
 

@@ -6,6 +6,7 @@
 #include "tui/core/bindings.hpp"
 #include "tui/core/filter_text.hpp"
 #include "tui/core/model.hpp"
+#include "tui/home/home.hpp"
 #include "tui/core/view.hpp"
 #include "tui/draw/line.hpp"
 #include "tui/draw/rows.hpp"
@@ -26,6 +27,13 @@ std::pair<std::shared_ptr<placePicker>, term::Cmd> newPlacePicker(Model& m, std:
   p->noPlace = noPlace;
   term::Cmd load = p->goTo(m, start);
   return {p, std::move(load)};
+}
+
+term::Cmd openPlacePick(Model& m, const std::string& district, std::string head, bool noPlace, placePickFn pick) {
+  auto [p, load] = newPlacePicker(m, district, std::move(head), "", noPlace);
+  p->pick = std::move(pick);
+  m.overlay = p;
+  return load;
 }
 
 term::Cmd placePicker::goTo(Model& m, const std::string& level) {

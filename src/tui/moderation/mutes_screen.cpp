@@ -27,18 +27,8 @@ namespace {
 constexpr int keywordMax = 256;
 constexpr size_t valueShown = 40;
 
-// At most `keep` code points of s.
-std::string firstCodePoints(std::string_view s, size_t keep) {
-  size_t n = 0, at = 0;
-  for (; at < s.size(); ++at) {
-    if ((static_cast<unsigned char>(s[at]) & 0xC0) != 0x80 && n++ == keep) break;
-  }
-  return std::string(s.substr(0, at));
-}
-
 std::string targetText(const muteRow& t) {
-  std::string v = t.Value;
-  if (codePoints(v) > valueShown) v = firstCodePoints(v, valueShown - 1) + "\u2026";
+  const std::string v = cutCodePoints(t.Value, valueShown);
   const std::string& k = t.Kind;
   if (k == "tag") return "tag " + v;
   if (k == "user" || k == "block") return "person " + v;

@@ -29,6 +29,7 @@ readerState* convReader(Model& m, int64_t conv) {
 }
 
 const threadRow& readerHead(const readerState& r) { return r.head; }
+threadRow& readerHead(readerState& r) { return r.head; }
 
 const client::ProblemRef* readerProblem(const readerState& r) { return r.op.get(); }
 

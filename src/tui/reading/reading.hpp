@@ -69,6 +69,8 @@ readerState* threadReader(Model& m, int64_t thread);
 readerState* convReader(Model& m, int64_t conv);
 // The thread's head row (a conversation's is empty).
 const threadRow& readerHead(const readerState& r);
+// For marks made before the next load brings the service's own (a pin).
+threadRow& readerHead(readerState& r);
 // The open problem the thread became; nullptr when it is none.
 const client::ProblemRef* readerProblem(const readerState& r);
 // The conversation's partner; none while the pane shows a thread.

@@ -1,12 +1,156 @@
-#include "tui/staff/staff.hpp"
+// Who may pin a thread, at which level, and what the pin key, its palette commands and the pin
+// request's result do.
+#include "tui/staff/pins.hpp"
 
+#include "client/api.hpp"
+#include "client/errors.hpp"
+#include "tui/areas/areas.hpp"
 #include "tui/core/bindings.hpp"
+#include "tui/core/filter_text.hpp"
+#include "tui/core/limits.hpp"
+#include "tui/core/model.hpp"
+#include "tui/core/palette.hpp"
+#include "tui/core/refresh.hpp"
+#include "tui/core/stack.hpp"
+#include "tui/core/status.hpp"
+#include "tui/home/home.hpp"
 #include "tui/moderation/moderation.hpp"
+#include "tui/reading/reading.hpp"
+#include "tui/staff/staff.hpp"
 
 namespace nuvrel::tui {
 
-bool canPinRow(Model& m, const threadRow&) { return isSysop(m); }
+namespace {
+
+constexpr size_t pinNameShown = 40;
+constexpr const char* noPinTarget = "Open a thread, or select one in a district's list, to pin it.";
+constexpr const char* staffPinOnly = "Only staff can pin threads.";
+
+bool inNoSubnuvrel(const std::string& key) { return key.empty() || key == "none"; }
+
+// The district thread list on top, when it is one.
+const threadList* districtListOnTop(Model& m) {
+  const threadList* l = asList(&top(m));
+  return l != nullptr && scopeOf(*l).kind == listDistrict ? l : nullptr;
+}
+
+void markRows(std::vector<threadRow>& rows, int64_t id, bool pinned) {
+  for (threadRow& r : rows) {
+    if (r.ID == id) r.Pinned = pinned;
+  }
+}
+
+// Why the palette command cannot run now; empty when it can.
+std::string pinCmdRefusal(Model& m, bool pin) {
+  const threadRow* t = pinTarget(m);
+  if (t == nullptr) return "Open a thread, or select one in a district's list, first.";
+  if (!canPinRow(m, *t)) return staffPinOnly;
+  if (pin && t->Pinned) return "This thread is already pinned.";
+  if (!pin && !t->Pinned) return "This thread is not pinned.";
+  return {};
+}
+
+}  // namespace
+
+const threadRow* pinTarget(Model& m) {
+  if (m.reader && m.focus == paneReader) {
+    const readerState& r = *m.reader;
+    if (readerConv(r) || readerHead(r).ID == 0) return nullptr;
+    return &readerHead(r);
+  }
+  const threadList* l = districtListOnTop(m);
+  return l != nullptr ? selectedRow(*l) : nullptr;
+}
+
+bool canPinRow(Model& m, const threadRow& r) {
+  if (!r.DistrictKey.empty() && canManageNuvrels(m, r.DistrictKey)) return true;
+  if (inNoSubnuvrel(r.SubnuvrelKey)) return false;
+  return stewardsSub(m, r.SubnuvrelKey);
+}
 
 std::string pinHint(bool pinned) { return pinned ? "P unpin" : hintText(keyPin); }
+
+std::string pinLevel(Model& m, const threadRow& r) {
+  if (inNoSubnuvrel(r.SubnuvrelKey)) return {};
+  if (r.DistrictKey.empty() || !canManageNuvrels(m, r.DistrictKey)) return "subnuvrel";
+  const threadList* l = asList(&top(m));
+  if (l != nullptr && !inNoSubnuvrel(scopeOf(*l).subnuvrel) && scopeOf(*l).subnuvrel == r.SubnuvrelKey) {
+    return "subnuvrel";
+  }
+  return {};
+}
+
+void askPin(Model& m) {
+  const threadRow* t = pinTarget(m);
+  if (t == nullptr) {
+    notice(m, noPinTarget);
+    return;
+  }
+  if (!canPinRow(m, *t)) {
+    notice(m, inNoSubnuvrel(t->SubnuvrelKey)
+                  ? std::string(staffPinOnly)
+                  : "Only staff, and the steward of " + t->Subnuvrel + " inside it, can pin threads here.");
+    return;
+  }
+  auto c = std::make_shared<pinConfirm>();
+  c->id = t->ID;
+  c->name = cutCodePoints(t->Title, pinNameShown);
+  c->pin = !t->Pinned;
+  c->level = pinLevel(m, *t);
+  if (c->level == "subnuvrel") c->where = t->Subnuvrel;
+  m.overlay = std::move(c);
+}
+
+term::Cmd cmdPin(Model& m, std::shared_ptr<pinConfirm> c) {
+  if (!m.d.API || !c) return {};
+  return [api = m.d.API, cx = ctx(m.d), id = c->id, pin = c->pin, level = c->level, c]() -> term::Msg {
+    Status st = !pin ? api->UnpinThread(cx, id) : level.empty() ? api->PinThread(cx, id) : api->PinThreadAt(cx, id, level);
+    return pinMsg{.from = c, .err = st ? Error{} : st.error()};
+  };
+}
+
+term::Cmd onPin(Model& m, const pinMsg& msg) {
+  if (!msg.from) return {};
+  pinConfirm& c = *msg.from;
+  const bool live = m.overlay.get() == &c;
+  c.busy = false;
+  if (msg.err) {
+    std::string text = writeFailText(m, msg.err);
+    if (const auto* e = client::AsAPIError(msg.err); e != nullptr && e->Status == 403) {
+      text = "The server says: " + text + " " + staffPinOnly;
+    } else if (client::IsOffline(msg.err)) {
+      m.offline = true;
+      text = offlineText("pinning");
+    }
+    if (live) {
+      c.errText = std::move(text);
+    } else {
+      notice(m, std::move(text));
+    }
+    return {};
+  }
+  online(m);
+  if (live) m.overlay.reset();
+  applyPin(m, c.id, c.pin);
+  notice(m, (c.pin ? "Pinned \"" : "Unpinned \"") + c.name + "\".");
+  return refreshVisible(m, true);
+}
+
+void applyPin(Model& m, int64_t id, bool pinned) {
+  if (m.reader && !readerConv(*m.reader) && readerHead(*m.reader).ID == id) readerHead(*m.reader).Pinned = pinned;
+  for (const auto& s : m.stack) {
+    if (threadList* l = asList(s.get())) markRows(listRows(*l), id, pinned);
+  }
+  for (const auto& l : homeLists(m)) markRows(listRows(*l), id, pinned);
+}
+
+std::vector<paletteCmd> pinCommands(Model&) {
+  return {
+      {"pin thread", "Pin the thread to the top of its district, below the threads pinned before it (staff).", keyPin,
+       [](Model& m) { return pinCmdRefusal(m, true); }, {}},
+      {"unpin thread", "Unpin the thread (stewards and staff).", keyPin,
+       [](Model& m) { return pinCmdRefusal(m, false); }, {}},
+  };
+}
 
 }  // namespace nuvrel::tui

@@ -7,6 +7,7 @@
 #include "tui/moderation/moderation.hpp"
 #include "tui/staff/brigade.hpp"
 #include "tui/staff/console.hpp"
+#include "tui/staff/pins.hpp"
 #include "tui/staff/sysop_form.hpp"
 
 namespace nuvrel::tui {
@@ -14,16 +15,18 @@ namespace nuvrel::tui {
 void registerStaff() {
   // Messages.
   handle<sysopDoneMsg, onSysopDone>();
+  handle<pinMsg, onPin>();
   // Screens: the console is made once by "g" "s" (its gate lets only staff through).
   registerGotoScreen("s", [](Model&) -> std::shared_ptr<screen> { return std::make_shared<sysopScreen>(); });
   registerContext(typeid(sysopScreen), ctxSysop);
   // Palette: the debate-place switch.
   registerCommands(paletteSection::moderation, brigadeCommands);
+  registerCommands(paletteSection::moderation, pinCommands);
   // Keys.
   // a in the reader opens the thread's staff chooser, for sysop only.
   registerKeyGate(keyAct, ctxReader, isSysop);
   registerKeyTaker(keyPin, [](Model& m, helpCtx) -> std::optional<term::Cmd> {
-    notice(m, "Not available yet.");  // the pin question comes with the staff console
+    askPin(m);
     return term::Cmd{};
   });
 }

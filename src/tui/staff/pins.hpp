@@ -1,0 +1,56 @@
+// Pinning a thread to the top of its district's list, or of its subnuvrel's: who may, at which level,
+// the confirmation that says what it does, the request and its result.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base/errors.hpp"
+#include "term/cmd.hpp"
+#include "tui/core/screen.hpp"
+
+namespace nuvrel::tui {
+
+struct paletteCmd;
+struct threadRow;
+
+class pinConfirm : public overlay, public named, public busyForm {
+ public:
+  std::string title() const override { return pin ? "Pin thread" : "Unpin thread"; }
+  std::string screenName() const override { return "CONFIRM"; }
+  bool& busyPtr() override { return busy; }
+  std::vector<std::string> hints() const override;
+  term::Cmd update(Model& m, const term::Msg& msg) override;
+  lines view(Model& m, int width, int height) override;
+
+  int64_t id = 0;
+  std::string name{};  // the title, cut to 40 code points
+  bool pin = true;     // false: unpin
+  std::string level{};  // "" (the district) or "subnuvrel"
+  std::string where{};  // "s/<slug>" with the level "subnuvrel"
+  bool busy = false;
+  std::string errText{};
+};
+
+struct pinMsg {
+  std::shared_ptr<pinConfirm> from{};
+  Error err{};
+};
+
+// The focused reader's thread (never a conversation), else the selected row of a district's list on
+// top; nullptr when neither.
+const threadRow* pinTarget(Model& m);
+// "" pins at the top of the district's list, "subnuvrel" at the top of the subnuvrel's.
+std::string pinLevel(Model& m, const threadRow& r);
+// What the pin key does: a refusal in the status line, or the confirmation in the overlay slot.
+void askPin(Model& m);
+term::Cmd cmdPin(Model& m, std::shared_ptr<pinConfirm> c);
+term::Cmd onPin(Model& m, const pinMsg& msg);
+// Marks the thread in the reader, in every thread list on the stack and in the home lists.
+void applyPin(Model& m, int64_t id, bool pinned);
+// "pin thread" and "unpin thread", both pressing the pin key.
+std::vector<paletteCmd> pinCommands(Model& m);
+
+}  // namespace nuvrel::tui
