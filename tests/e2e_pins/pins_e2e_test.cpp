@@ -6,6 +6,7 @@
 
 #include "board/board.hpp"
 #include "e2e/board_member.hpp"
+#include "e2e_staff/staff_e2e.hpp"
 #include "testutil/tempdir.hpp"
 
 namespace nuvrel::e2e {
@@ -27,17 +28,6 @@ class PinE2E : public ::testing::Test {
     return t;
   }
 
-  // The programming district's list, its cursor on thread #104.
-  void selectThread(Terminal& t) {
-    ASSERT_TRUE(RunPaletteCommand(t, "go to district programming", kWait)) << t.Text();
-    ASSERT_TRUE(t.WaitForText("All of Programming", kWait)) << t.Text();
-    t.Send("\r");
-    ASSERT_TRUE(t.WaitForText("Reading other people", kWait)) << t.Text();
-    t.Send("j");
-    t.Send("j");
-    ASSERT_TRUE(t.WaitForText("> Reading other people", kWait)) << t.Text();
-  }
-
   // The list's row of thread #104 carries the pinned mark, or not.
   bool marked(Terminal& t, bool pinned) {
     return t.WaitFor(
@@ -57,7 +47,7 @@ class PinE2E : public ::testing::Test {
 
 TEST_F(PinE2E, StaffPinAndUnpinFromTheDistrictList) {
   auto t = start("board_team", 200, 60);
-  ASSERT_NO_FATAL_FAILURE(selectThread(*t));
+  ASSERT_NO_FATAL_FAILURE(selectReadingThread(*t));
   ASSERT_TRUE(t->WaitForText("P pin", kWait)) << t->Text() << "the footer offers it";
   t->Send("P");
   ASSERT_TRUE(t->WaitForText("Pin \"Reading other people's code\"?", kWait)) << t->Text();
@@ -98,7 +88,7 @@ TEST_F(PinE2E, ASubnuvrelStewardPinsInsideIt) {
 // A member who stewards nothing is refused before anything is sent.
 TEST_F(PinE2E, AMemberIsRefused) {
   auto t = start("rui");
-  ASSERT_NO_FATAL_FAILURE(selectThread(*t));
+  ASSERT_NO_FATAL_FAILURE(selectReadingThread(*t));
   t->Send("P");
   ASSERT_TRUE(t->WaitForText("Only staff, and the steward of s/cpp-async inside it, can pin threads here.", kWait))
       << t->Text();

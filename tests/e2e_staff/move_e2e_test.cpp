@@ -20,13 +20,7 @@ class StaffMoveE2E : public StaffE2E {
  protected:
   // Thread #104 open in the reader, from the programming district's list.
   void openThread(Terminal& t) {
-    ASSERT_NO_FATAL_FAILURE(palette(t, "go to district programming"));
-    ASSERT_TRUE(t.WaitForText("All of Programming", kWait)) << t.Text();
-    t.Send("\r");
-    ASSERT_TRUE(t.WaitForText("Reading other people", kWait)) << t.Text();
-    t.Send("j");
-    t.Send("j");
-    ASSERT_TRUE(t.WaitForText("> Reading other people", kWait)) << t.Text();
+    ASSERT_NO_FATAL_FAILURE(selectReadingThread(t));
     t.Send("\r");
     ASSERT_TRUE(t.WaitForText("Reading other people's code. What do you", kWait)) << t.Text();
   }

@@ -12,6 +12,23 @@
 
 namespace nuvrel::e2e {
 
+// The district's list (from the screen the district opens on, which shows `first`), its cursor moved
+// down `down` rows to `title`.
+inline void selectThreadRow(Terminal& t, const std::string& district, const std::string& first,
+                            const std::string& title, int down) {
+  ASSERT_TRUE(RunPaletteCommand(t, "go to district " + district, kWait)) << t.Text();
+  ASSERT_TRUE(t.WaitForText(first, kWait)) << t.Text();
+  t.Send("\r");
+  ASSERT_TRUE(t.WaitForText(title, kWait)) << t.Text();
+  for (int i = 0; i < down; ++i) t.Send("j");
+  ASSERT_TRUE(t.WaitForText("> " + title, kWait)) << t.Text();
+}
+
+// Thread #104 "Reading other people's code" selected in the programming district's list.
+inline void selectReadingThread(Terminal& t) {
+  selectThreadRow(t, "programming", "All of Programming", "Reading other people", 2);
+}
+
 class StaffE2E : public ::testing::Test {
  protected:
   void SetUp() override { board = testboard::Board::Start({.seed = testutil::ReadFile(DEMO_SEED)}).value(); }

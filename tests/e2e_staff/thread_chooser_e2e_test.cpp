@@ -2,42 +2,22 @@
 // board opens it with "a" in the reader and moves a thread to another nuvrel and to a place.
 #include <gtest/gtest.h>
 
-#include "board/board.hpp"
 #include "e2e/board_member.hpp"
-#include "testutil/tempdir.hpp"
+#include "e2e_staff/staff_e2e.hpp"
 
 namespace nuvrel::e2e {
 namespace {
 
-class ThreadChooserE2E : public ::testing::Test {
+class ThreadChooserE2E : public StaffE2E {
  protected:
-  void SetUp() override { board = testboard::Board::Start({.seed = testutil::ReadFile(DEMO_SEED)}).value(); }
-
-  std::unique_ptr<Terminal> start(int cols = 80, int rows = 24) {
-    auto t = RunAs(*board, home.path / "board_team",
-                   {.handle = "board_team",
-                    .extraConfig = "\n[ui]\nhome = \"classic\"\nsplash = \"off\"\n",
-                    .terminal = {.cols = cols, .rows = rows}});
-    EXPECT_TRUE(t);
-    return t;
-  }
-
   // The district's list (from the screen the district opens on, which shows `first`), the cursor
   // moved down `down` rows to the thread, which opens in the reader.
   void openThread(Terminal& t, const std::string& district, const std::string& first, const std::string& title,
                   int down, const std::string& body) {
-    ASSERT_TRUE(RunPaletteCommand(t, "go to district " + district, kWait)) << t.Text();
-    ASSERT_TRUE(t.WaitForText(first, kWait)) << t.Text();
-    t.Send("\r");
-    ASSERT_TRUE(t.WaitForText(title, kWait)) << t.Text();
-    for (int i = 0; i < down; ++i) t.Send("j");
-    ASSERT_TRUE(t.WaitForText("> " + title, kWait)) << t.Text();
+    ASSERT_NO_FATAL_FAILURE(selectThreadRow(t, district, first, title, down));
     t.Send("\r");
     ASSERT_TRUE(t.WaitForText(body, kWait)) << t.Text();
   }
-
-  testutil::TempDir home{"e2e-thread-chooser"};
-  std::unique_ptr<testboard::Board> board;
 };
 
 TEST_F(ThreadChooserE2E, MovesAThreadToTheGeneralArea) {
