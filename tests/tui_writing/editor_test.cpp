@@ -464,6 +464,9 @@ const std::string layoutTexts[] = {
     std::string(150, 'a') + " " + std::string(90, 'b') + "\n" + std::string(70, 'c'),
     "one two  three   four five six seven eight nine ten eleven twelve\nthirteen fourteen\n\n  fifteen "
     "sixteen seventeen eighteen nineteen twenty",
+    // at wrap width 5 the wide cluster overflows the first line and the second, and starts the
+    // third: taking it away joins all three
+    " bbbb\u6f22",
 };
 
 TEST(Vlines, EveryTextAtEveryWidthIsTheWrapOfTheWholeText) {
@@ -511,6 +514,7 @@ TEST(View, KeptLinesDrawWhatAFullLayoutDraws) {
       {"ctrl+w", "ctrl+w", "ctrl+w", "backspace", "backspace", "backspace", "backspace", "backspace"},
       {"\u6f22\u5b57\u6f22\u5b57 \U0001F469\u200D\U0001F469\u200D\U0001F467", "enter", "\u00e9", "backspace"},
       {"wwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwww", "space", "a", "up", "backspace", "down", "down", "delete"},
+      {"backspace", "\u6f22", "left", "backspace", "x"},
   };
   editorLook look;
   look.Selected.Reverse();
