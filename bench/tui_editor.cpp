@@ -1,6 +1,7 @@
 // bench-deps: nuvrel_tui
 // The editor's costliest everyday work: one character typed in the middle of a long body, ASCII
-// and accented, and a mebibyte pasted into an editor without a limit (its time and the memory the
+// and accented; a key in the middle of a text without a limit, alone and with the 80x20 view a frame
+// draws after it; and a mebibyte pasted into an editor without a limit (its time and the memory the
 // editor holds after it, `held_MB`, and at most while it works, `peak_MB`).
 #include <benchmark/benchmark.h>
 #include <malloc.h>
@@ -42,6 +43,36 @@ BENCHMARK(TypeInTheMiddle)->Arg(20000)->Arg(39000)->Unit(benchmark::kMicrosecond
 
 void TypeAccentedInTheMiddle(benchmark::State& state) { typeInTheMiddle(state, "\xc3\xa9"); }
 BENCHMARK(TypeAccentedInTheMiddle)->Arg(39000)->Unit(benchmark::kMicrosecond);
+
+// One key an iteration, a letter and then backspace over it, with the cursor in the middle of an
+// editor without a limit (1 MiB, its own cap, or 20 KB); the second form draws the 80x20 view after
+// each key, as the composer does.
+void keyInTheMiddle(benchmark::State& state, bool drawn) {
+  tui::editor e = tui::newEditor(tui::edMulti, 0);
+  e.setText(body(static_cast<size_t>(state.range(0))));
+  e.cur = static_cast<int>(e.cl.size() / 2);
+  tui::editorLook look;
+  look.Selected.Reverse();
+  look.Accent.Bold();
+  benchmark::DoNotOptimize(e.view(80, 20, true, look));
+  term::Key letter;
+  letter.code = U'x';
+  letter.text = "x";
+  const term::Key back = *term::ParseKeystroke("backspace");
+  bool typed = false;
+  for (auto _ : state) {
+    e.key(typed ? back : letter, 79);
+    typed = !typed;
+    if (drawn) benchmark::DoNotOptimize(e.view(80, 20, true, look));
+  }
+  state.counters["bytes"] = static_cast<double>(e.bytes());
+}
+
+void KeyInTheMiddle(benchmark::State& state) { keyInTheMiddle(state, false); }
+BENCHMARK(KeyInTheMiddle)->Arg(20000)->Arg(1 << 20)->Unit(benchmark::kMicrosecond);
+
+void KeyAndViewInTheMiddle(benchmark::State& state) { keyInTheMiddle(state, true); }
+BENCHMARK(KeyAndViewInTheMiddle)->Arg(20000)->Arg(1 << 20)->Unit(benchmark::kMicrosecond);
 
 size_t heapInUse() { return mallinfo2().uordblks + mallinfo2().hblkhd; }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <random>
 #include <sstream>
 
 #include "term/decoder.hpp"
@@ -413,6 +414,183 @@ TEST(View, EveryRowIsExactlyTheWidth) {
         }
       }
     }
+  }
+}
+
+// The soft wrap as its rule states it, walked over the whole text in one pass: what every layout
+// the editor keeps must give.
+std::vector<vline> wrapWhole(std::string_view text, int w) {
+  w = std::max(w, 2);
+  const std::vector<std::string> cl = clustersOf(text);
+  std::vector<int> wd;
+  for (const auto& c : cl) wd.push_back(c == "\n" ? 0 : term::ClusterWidth(c));
+  std::vector<vline> out;
+  const int n = static_cast<int>(cl.size());
+  int start = 0, width = 0, brk = -1, i = 0;
+  while (i < n) {
+    if (cl[size_t(i)] == "\n") {
+      out.push_back({start, i, true});
+      start = i + 1, width = 0, brk = -1;
+      ++i;
+    } else if (width + wd[size_t(i)] <= w || i == start) {
+      width += wd[size_t(i)];
+      if (cl[size_t(i)] == " ") brk = i + 1;
+      ++i;
+    } else {
+      const int cut = brk >= 0 ? brk : i;
+      out.push_back({start, cut, false});
+      start = cut, width = 0, brk = -1;
+      for (int j = cut; j < i; ++j) {
+        width += wd[size_t(j)];
+        if (cl[size_t(j)] == " ") brk = j + 1;
+      }
+    }
+  }
+  out.push_back({start, n, false});
+  return out;
+}
+
+// Texts that wrap in every way: mixed scripts, wide and joined clusters, words longer than the
+// width, empty lines, a newline at the end.
+const std::string layoutTexts[] = {
+    "",
+    "ab\n",
+    "\n\n\n",
+    "Words d\u00e9j\u00e0 vu, \u6f22\u5b57 and \u0627\u0644\u0639\u0631\u0628\u064a\u0629 text\nsecond "
+    "line here\n\nlast one\n",
+    "\u6f22\u5b57\u6f22\u5b57\u6f22\u5b57\u6f22\u5b57\u6f22\u5b57 \u6f22\u5b57\u6f22 x\u6f22\u5b57",
+    "family \U0001F469\u200D\U0001F469\u200D\U0001F467 flag \U0001F1EB\U0001F1F7 heart \u2764\uFE0F wave "
+    "\U0001F44B\U0001F3FD e\u0301\u0302 \u0915\u094D\u0937 end",
+    std::string(150, 'a') + " " + std::string(90, 'b') + "\n" + std::string(70, 'c'),
+    "one two  three   four five six seven eight nine ten eleven twelve\nthirteen fourteen\n\n  fifteen "
+    "sixteen seventeen eighteen nineteen twenty",
+    // at wrap width 5 the wide cluster overflows the first line and the second, and starts the
+    // third: taking it away joins all three
+    " bbbb\u6f22",
+};
+
+TEST(Vlines, EveryTextAtEveryWidthIsTheWrapOfTheWholeText) {
+  for (const std::string& text : layoutTexts) {
+    for (int w = 0; w <= 24; ++w) {
+      const editor e = filled(edMulti, text, 0);
+      ASSERT_EQ(e.text(), text);
+      EXPECT_EQ(e.vlines(w), wrapWhole(text, w)) << text << " at " << w;
+      EXPECT_EQ(e.height(w + 1), static_cast<int>(wrapWhole(text, w).size())) << text << " at " << w;
+    }
+  }
+}
+
+// One step of the member's: a key by its name, or a paste.
+void step(editor& e, std::string_view op, int w) {
+  static const std::vector<std::string_view> named = {"up", "down", "home", "end", "left", "right", "enter",
+                                                      "backspace", "delete", "ctrl+w", "space"};
+  if (std::find(named.begin(), named.end(), op) != named.end()) {
+    e.key(press(op), w - 1);
+  } else {
+    e.insert(op);
+  }
+}
+
+// What a full layout draws: an editor laid out afresh from the same text, cursor, goal column and
+// scroll.
+editor laidAfresh(const editor& e) {
+  editor fresh = newEditor(e.kind, e.max);
+  fresh.setText(e.text());
+  fresh.cur = e.cur;
+  fresh.want = e.want;
+  fresh.top = e.top;
+  return fresh;
+}
+
+// The editor keeps its lines from draw to draw and lays out again only what an edit touched; after
+// every key its rows, scroll, cursor and height must be those of a full layout.
+TEST(View, KeptLinesDrawWhatAFullLayoutDraws) {
+  using Ops = std::vector<std::string_view>;
+  const Ops runs[] = {
+      {"x", "y", "space", "z", "backspace", "backspace", "backspace", "backspace"},
+      {"enter", "q", "backspace", "backspace", "delete", "delete", "enter", "enter"},
+      {"one two three four five six seven\n\nnew para", "ctrl+w", "ctrl+w", "space", "delete", "backspace"},
+      {"up", "up", "x", "down", "down", "end", "y", "home", "z", "right", "left", "down", "backspace"},
+      {"ctrl+w", "ctrl+w", "ctrl+w", "backspace", "backspace", "backspace", "backspace", "backspace"},
+      {"\u6f22\u5b57\u6f22\u5b57 \U0001F469\u200D\U0001F469\u200D\U0001F467", "enter", "\u00e9", "backspace"},
+      {"wwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwww", "space", "a", "up", "backspace", "down", "down", "delete"},
+      {"backspace", "\u6f22", "left", "backspace", "x"},
+  };
+  editorLook look;
+  look.Selected.Reverse();
+  look.Accent.Bold();
+  for (const std::string& text : layoutTexts) {
+    for (int w : {3, 6, 11, 20, 80}) {
+      for (int at : {0, 1, 2}) {  // the cursor at the start, in the middle, at the end
+        for (const Ops& ops : runs) {
+          editor e = filled(edMulti, text, 0);
+          e.cur = static_cast<int>(e.cl.size()) * at / 2;
+          e.view(w, 4, true, look);
+          for (std::string_view op : ops) {
+            editor full = laidAfresh(e);
+            step(e, op, w);
+            step(full, op, w);
+            const std::string where = text + " w " + std::to_string(w) + " after " + std::string(op);
+            ASSERT_EQ(e.text(), full.text()) << where;
+            ASSERT_EQ(e.cur, full.cur) << where;
+            EXPECT_EQ(e.want, full.want) << where;
+            EXPECT_EQ(e.view(w, 4, true, look), full.view(w, 4, true, look)) << where;
+            EXPECT_EQ(e.top, full.top) << where;
+            EXPECT_EQ(e.height(w), full.height(w)) << where;
+            expectSound(e);
+          }
+          EXPECT_EQ(e.vlines(w - 1), wrapWhole(e.text(), w - 1)) << text << " w " << w;
+        }
+      }
+    }
+  }
+}
+
+// Edits anywhere, the cursor jumping between them and the width changing now and then: the kept
+// lines stay those of the whole text.
+TEST(View, KeptLinesFollowEditsAnywhere) {
+  const std::string_view pastes[] = {"a",  " ",  "\n", "\u6f22", "\u00e9", "word ", "\U0001F44B\U0001F3FD",
+                                     "xxxxxxxxxxxxxxxxxxxxxxxxx", "two\nlines"};
+  const std::string_view keys[] = {"backspace", "delete", "ctrl+w", "enter", "up", "down", "end", "home"};
+  const editorLook look;
+  for (unsigned seed = 1; seed <= 6; ++seed) {
+    std::mt19937 rng(seed);
+    editor e = filled(edMulti, layoutTexts[3] + layoutTexts[6] + layoutTexts[7], 0);
+    int w = 9;
+    for (int i = 0; i < 300; ++i) {
+      if (rng() % 40 == 0) w = 3 + static_cast<int>(rng() % 30);
+      if (rng() % 4 == 0) e.cur = static_cast<int>(rng() % (e.cl.size() + 1));
+      const std::string_view op = rng() % 2 ? pastes[rng() % std::size(pastes)] : keys[rng() % std::size(keys)];
+      step(e, op, w);
+      e.view(w, 5, true, look);
+      EXPECT_EQ(e.vlines(w - 1), wrapWhole(e.text(), w - 1)) << "seed " << seed << " step " << i;
+      editor full = laidAfresh(e);
+      ASSERT_EQ(e.view(w, 5, true, look), full.view(w, 5, true, look)) << "seed " << seed << " step " << i;
+      ASSERT_EQ(e.height(w), full.height(w)) << "seed " << seed << " step " << i;
+    }
+  }
+}
+
+// Typing near the cap of an editor without a limit comes out as cleaning the whole text gives: the
+// sanitiser's cap counts the two bars around the text, and a blank at its very end is trimmed.
+TEST(Limits, TypingNearTheMebibyteCapIsCleanedAsAWhole) {
+  const struct {
+    std::string_view name;
+    std::string text;
+  } cases[] = {
+      {"one byte below the cap", std::string((1 << 20) - 2, 'a')},
+      {"at the cap", std::string((1 << 20) - 1, 'a')},
+      {"a blank at the end, one byte below", std::string((1 << 20) - 3, 'a') + " "},
+  };
+  for (const auto& c : cases) {
+    editor e = filled(edMulti, c.text, 10);
+    e.view(80, 20, true, editorLook{});
+    e.key(press("x"), 79);
+    editor whole = newEditor(edMulti, 0);
+    whole.setText(c.text.substr(0, 10) + "x" + c.text.substr(10));
+    EXPECT_EQ(e.bytes(), whole.bytes()) << c.name;
+    EXPECT_TRUE(e.text() == whole.text()) << c.name;
+    EXPECT_EQ(e.height(80), whole.height(80)) << c.name;
   }
 }
 

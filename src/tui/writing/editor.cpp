@@ -1,6 +1,7 @@
 #include "tui/writing/editor.hpp"
 
 #include <algorithm>
+#include <limits>
 #include <numeric>
 #include <utility>
 
@@ -71,25 +72,41 @@ editor newEditor(edKind kind, int max) {
   return e;
 }
 
+std::string clusterText::span(size_t from, size_t to) const {
+  std::string out;
+  if (from >= to) return out;
+  const size_t a = from == 0 ? 0 : ends_[from - 1];
+  out.reserve(ends_[to - 1] - a);
+  text_.appendTo(out, a, ends_[to - 1]);
+  return out;
+}
+
 void clusterText::splice(size_t from, size_t to, std::string_view text, const std::vector<uint32_t>& ends) {
   const size_t a = from == 0 ? 0 : ends_[from - 1], b = to == 0 ? 0 : ends_[to - 1];
-  text_.replace(a, b - a, text);
-  const auto delta = static_cast<uint32_t>(text.size() - (b - a));  // wraps for a shorter text, as meant
-  ends_.erase(ends_.begin() + static_cast<ptrdiff_t>(from), ends_.begin() + static_cast<ptrdiff_t>(to));
-  auto at = ends_.insert(ends_.begin() + static_cast<ptrdiff_t>(from), ends.begin(), ends.end());
-  for (auto it = at; it != at + static_cast<ptrdiff_t>(ends.size()); ++it) *it += static_cast<uint32_t>(a);
-  for (auto it = at + static_cast<ptrdiff_t>(ends.size()); it != ends_.end(); ++it) *it += delta;
+  text_.replace(a, b, text.data(), text.size());
+  std::vector<uint32_t> placed(ends);
+  for (auto& e : placed) e += static_cast<uint32_t>(a);
+  ends_.replace(from, to, placed.data(), placed.size(), static_cast<uint32_t>(text_.size()));
+}
+
+void clusterText::assign(std::string text, std::vector<uint32_t> ends) {
+  const auto total = static_cast<uint32_t>(text.size());
+  text_.assign(std::move(text));
+  ends_.assign(std::move(ends), total);
 }
 
 std::string editor::text() const { return cl.text(); }
 
-int editor::bytes() const { return static_cast<int>(cl.text().size()); }
+int editor::bytes() const { return static_cast<int>(cl.bytes()); }
 
 bool editor::blank() const { return strutil::TrimSpace(text()).empty(); }
 
-int editor::height(int w) const { return static_cast<int>(vlines(w - 1).size()); }
+int editor::height(int w) const {
+  layOut(w - 1);
+  return lineCount();
+}
 
-std::string_view editor::joined(int from, int to) const { return cl.span(size_t(from), size_t(to)); }
+std::string editor::joined(int from, int to) const { return cl.span(size_t(from), size_t(to)); }
 
 namespace {
 
@@ -121,7 +138,8 @@ void editor::set(std::string text) {
   std::vector<uint8_t> widths;
   measure(text, ends, widths);
   cl.assign(std::move(text), std::move(ends));
-  wd = std::move(widths);
+  wd.assign(std::move(widths));
+  laid_.w = 0;
 }
 
 // Whether cleaning leaves a text as it is. A large text is asked a stretch of lines at a time,
@@ -156,7 +174,7 @@ bool editor::spliceLocal(int from, int to, std::string& inserted) {
     if (!plainCluster(cl[size_t(i)], wd[size_t(i)])) return false;
     removed += cl[size_t(i)].size();
   }
-  if (max >= 1 && cl.text().size() - removed + inserted.size() > size_t(max)) return false;
+  if (cl.bytes() - removed + inserted.size() > size_t(localCap())) return false;
   std::vector<uint32_t> ends;
   std::vector<uint8_t> widths;
   if (!inserted.empty()) {
@@ -181,11 +199,12 @@ bool editor::spliceLocal(int from, int to, std::string& inserted) {
   const int added = static_cast<int>(ends.size());
   if (n == 0) {
     cl.assign(std::move(inserted), std::move(ends));
-    wd = std::move(widths);
+    wd.assign(std::move(widths));
+    laid_.w = 0;
   } else {
     cl.splice(size_t(from), size_t(to), inserted, ends);
-    wd.erase(wd.begin() + from, wd.begin() + to);
-    wd.insert(wd.begin() + from, widths.begin(), widths.end());
+    wd.replace(size_t(from), size_t(to), widths.data(), widths.size());
+    relayOut(from, to, added);
   }
   cur = from + added;
   want = -1;
@@ -216,6 +235,14 @@ std::string editor::clean(std::string_view s) const {
 }
 
 int editor::insertCap() const { return max >= 1 ? max + 64 : noLimitCap; }
+
+// The most bytes an edit made around itself may leave: past them, cleaning the whole text might
+// cut it (the sanitiser's cap holds the two bars around it too), so the long way decides.
+int editor::localCap() const {
+  const int uncut = kind == edHandle ? std::numeric_limits<int>::max()
+                                     : std::min(editLimits.BodyMax, editLimits.TitleMax) - 2;
+  return max >= 1 ? std::min(max, uncut) : uncut;
+}
 
 void editor::setText(std::string_view s) {
   set(clean(prep(capInput(s, insertCap()))));
@@ -278,44 +305,110 @@ void editor::deleteFwd() {
   if (cur < static_cast<int>(cl.size())) replace(cur, cur + 1, "");
 }
 
+// The visual line that starts at `start`. What a line holds depends on nothing before its start:
+// a line broken at its last blank hands the clusters after it to the next line, which takes them
+// all again as a line starting there would.
+vline editor::lineFrom(int start, int w) const {
+  const int n = static_cast<int>(cl.size());
+  int width = 0, brk = -1;  // brk: just after the line's last blank
+  for (int i = start; i < n; ++i) {
+    const int cells = wd[size_t(i)];
+    if (cells == 0 && cl[size_t(i)] == "\n") return {start, i, true};
+    if (width + cells <= w || i == start) {
+      width += cells;
+      if (cells == 1 && cl[size_t(i)] == " ") brk = i + 1;
+      continue;
+    }
+    return {start, brk >= 0 ? brk : i, false};
+  }
+  return {start, n, false};
+}
+
 std::vector<vline> editor::vlines(int w) const {
   w = std::max(w, 2);
   std::vector<vline> out;
-  const int n = static_cast<int>(cl.size());
-  int start = 0, width = 0, brk = -1;  // brk: just after the line's last blank
-  int i = 0;
-  while (i < n) {
-    if (cl[i] == "\n") {
-      out.push_back({start, i, true});
-      start = i + 1, width = 0, brk = -1;
-      ++i;
-      continue;
-    }
-    if (width + wd[i] <= w || i == start) {
-      width += wd[i];
-      if (cl[i] == " ") brk = i + 1;
-      ++i;
-      continue;
-    }
-    const int cut = brk >= 0 ? brk : i;
-    out.push_back({start, cut, false});
-    start = cut, width = 0, brk = -1;
-    for (int j = cut; j < i; ++j) {
-      width += wd[j];
-      if (cl[j] == " ") brk = j + 1;
-    }
+  for (int start = 0;;) {
+    out.push_back(lineFrom(start, w));
+    const vline& l = out.back();
+    if (!l.nl && l.end == static_cast<int>(cl.size())) return out;
+    start = l.nl ? l.end + 1 : l.end;
   }
-  out.push_back({start, n, false});
-  return out;
 }
 
-int editor::lineOf(const std::vector<vline>& lines) const {
-  for (size_t i = 0; i < lines.size(); ++i) {
-    const vline& l = lines[i];
-    const bool last = i + 1 == lines.size();
-    if (l.start <= cur && (cur < l.end || (cur == l.end && (l.nl || last)))) return static_cast<int>(i);
+void editor::layOut(int w) const {
+  w = std::max(w, 2);
+  if (laid_.w == w) return;
+  std::vector<uint32_t> starts;
+  for (const vline& l : vlines(w)) starts.push_back(static_cast<uint32_t>(l.start));
+  laid_.starts.assign(std::move(starts), static_cast<uint32_t>(cl.size()));
+  laid_.w = w;
+}
+
+// After clusters [from, to) became `added` others: the lines before the one two above the edit's
+// stay (a line depends on its clusters and the one that overflows it, which at the farthest starts
+// the line after next), and from there the lines are laid out again until one starts after the
+// edit where a line started before it; every line from there on is the old one, moved.
+void editor::relayOut(int from, int to, int added) {
+  if (laid_.w == 0) return;
+  auto& starts = laid_.starts;
+  const int n = static_cast<int>(cl.size()), count = static_cast<int>(starts.size());
+  const int delta = added - (to - from);
+  const auto firstAfter = [&](int lo, long pos) {  // the first old line at or after lo starting at pos or later
+    int hi = count;
+    while (lo < hi) {
+      const int mid = (lo + hi) / 2;
+      if (long(starts[size_t(mid)]) < pos) {
+        lo = mid + 1;
+      } else {
+        hi = mid;
+      }
+    }
+    return lo;
+  };
+  const int edited = firstAfter(0, long(from) + 1) - 1;  // the last line starting at or before the edit
+  const int kept = std::max(edited - 2, 0);
+  std::vector<uint32_t> fresh;
+  int next = count;  // the first old line that stands again
+  for (int start = int(starts[size_t(kept)]);;) {
+    const vline l = lineFrom(start, laid_.w);
+    if (!l.nl && l.end == n) break;
+    start = l.nl ? l.end + 1 : l.end;
+    if (start >= from + added) {
+      const int old = firstAfter(kept + 1, long(start) - delta);
+      if (old < count && long(starts[size_t(old)]) == long(start) - delta) {
+        next = old;
+        break;
+      }
+    }
+    fresh.push_back(static_cast<uint32_t>(start));
   }
-  return static_cast<int>(lines.size()) - 1;
+  starts.replace(size_t(kept) + 1, size_t(next), fresh.data(), fresh.size(), static_cast<uint32_t>(n));
+}
+
+int editor::lineCount() const { return static_cast<int>(laid_.starts.size()); }
+
+// Line i of the laid-out lines: it ends where the next starts, or before the newline there.
+vline editor::lineNo(int i) const {
+  const int start = static_cast<int>(laid_.starts[size_t(i)]);
+  if (i + 1 == lineCount()) return {start, static_cast<int>(cl.size()), false};
+  const int next = static_cast<int>(laid_.starts[size_t(i) + 1]);
+  const bool nl = cl[size_t(next) - 1] == "\n";
+  return {start, nl ? next - 1 : next, nl};
+}
+
+// The cursor's line is the last one starting at or before it: a cursor at the end of a soft-wrapped
+// line stands at the next one's start.
+int editor::cursorLine() const {
+  int lo = 0, hi = lineCount();
+  while (hi - lo > 1) {
+    const int mid = (lo + hi) / 2;
+    if (static_cast<int>(laid_.starts[size_t(mid)]) <= cur) {
+      lo = mid;
+    } else {
+      hi = mid;
+    }
+  }
+  return lo;
 }
 
 int editor::colOf(const vline& line) const {
@@ -325,12 +418,12 @@ int editor::colOf(const vline& line) const {
 }
 
 bool editor::moveVert(int w, int d) {
-  const std::vector<vline> lines = vlines(w);
-  const int from = lineOf(lines), target = from + d;
-  if (target < 0 || target >= static_cast<int>(lines.size())) return false;
-  if (want == -1) want = colOf(lines[size_t(from)]);
-  const vline& t = lines[size_t(target)];
-  const int last = lastIndex(t, target + 1 == static_cast<int>(lines.size()));
+  layOut(w);
+  const int from = cursorLine(), target = from + d;
+  if (target < 0 || target >= lineCount()) return false;
+  if (want == -1) want = colOf(lineNo(from));
+  const vline t = lineNo(target);
+  const int last = lastIndex(t, target + 1 == lineCount());
   int pos = t.start, run = 0;
   while (pos < last) {
     run += wd[size_t(pos)];
@@ -359,10 +452,10 @@ bool editor::key(const term::Key& k, int w) {
   } else if (name == "right" || name == "ctrl+f") {
     cur = std::min(cur + 1, n);
   } else if (name == "home" || name == "ctrl+a" || name == "end" || name == "ctrl+e") {
-    const std::vector<vline> lines = vlines(w);
-    const int li = lineOf(lines);
-    const vline& l = lines[size_t(li)];
-    cur = name == "home" || name == "ctrl+a" ? l.start : lastIndex(l, li + 1 == static_cast<int>(lines.size()));
+    layOut(w);
+    const int li = cursorLine();
+    const vline l = lineNo(li);
+    cur = name == "home" || name == "ctrl+a" ? l.start : lastIndex(l, li + 1 == lineCount());
   } else if (name == "enter") {
     insert("\n");
   } else if (name == "backspace" || name == "ctrl+h") {
@@ -381,27 +474,27 @@ bool editor::key(const term::Key& k, int w) {
 
 std::vector<std::string> editor::view(int w, int h, bool focus, const editorLook& look) {
   if (h <= 0) return {};
-  const std::vector<vline> lines = vlines(w - 1);
-  const int li = lineOf(lines);
-  const int count = static_cast<int>(lines.size());
+  layOut(w - 1);
+  const int li = cursorLine();
+  const int count = lineCount();
   if (li < top) top = li;
   if (li >= top + h) top = li - h + 1;
   top = std::max(0, std::min(top, count - h));
 
   std::vector<std::string> out;
   for (int i = top; i < count && i < top + h; ++i) {
-    const vline& l = lines[size_t(i)];
+    const vline l = lineNo(i);
     std::vector<std::pair<const term::Style*, std::string>> segments;
     if (focus && i == li) {
-      segments.emplace_back(&look.Text, std::string(joined(l.start, cur)));
+      segments.emplace_back(&look.Text, joined(l.start, cur));
       if (cur < l.end) {
         segments.emplace_back(&look.Selected, std::string(cl[size_t(cur)]));
-        segments.emplace_back(&look.Text, std::string(joined(cur + 1, l.end)));
+        segments.emplace_back(&look.Text, joined(cur + 1, l.end));
       } else {
         segments.emplace_back(&look.Accent, "_");
       }
     } else {
-      segments.emplace_back(&look.Text, std::string(joined(l.start, l.end)));
+      segments.emplace_back(&look.Text, joined(l.start, l.end));
     }
     out.push_back(fitRow(segments, w));
   }

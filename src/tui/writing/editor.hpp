@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/gaplist.hpp"
 #include "sanitize/sanitize.hpp"
 #include "term/key.hpp"
 #include "term/style.hpp"
@@ -51,36 +52,42 @@ editorLook lookOf(const Theme& th);
 // The text split into extended grapheme clusters; "" gives none.
 std::vector<std::string> clustersOf(std::string_view text);
 
-// A text and where its grapheme clusters end: one buffer, so a long text costs its bytes and four
-// more per cluster, and an edit moves memory rather than strings.
+// A text and where its grapheme clusters end, each in a list whose gap follows the edits: a long
+// text costs its bytes and four more per cluster, and typing in one place moves nothing but the gap.
 class clusterText {
  public:
   size_t size() const { return ends_.size(); }
   bool empty() const { return ends_.empty(); }
-  std::string_view operator[](size_t i) const { return span(i, i + 1); }
-  // The bytes of clusters [from, to).
-  std::string_view span(size_t from, size_t to) const {
-    const size_t a = from == 0 ? 0 : ends_[from - 1], b = to == 0 ? 0 : ends_[to - 1];
-    return std::string_view(text_).substr(a, b - a);
+  size_t bytes() const { return text_.size(); }
+  // A cluster never lies across the text's gap: both gaps stand where the last edit ended.
+  std::string_view operator[](size_t i) const {
+    const size_t a = i == 0 ? 0 : ends_[i - 1];
+    return {text_.at(a), ends_[i] - a};
   }
-  const std::string& text() const { return text_; }
+  // The bytes of clusters [from, to).
+  std::string span(size_t from, size_t to) const;
+  std::string text() const { return span(0, size()); }
   // Clusters [from, to) become `text`, whose clusters end at `ends` (counted from its start).
   void splice(size_t from, size_t to, std::string_view text, const std::vector<uint32_t>& ends);
-  void assign(std::string text, std::vector<uint32_t> ends) {
-    text_ = std::move(text);
-    ends_ = std::move(ends);
-  }
+  void assign(std::string text, std::vector<uint32_t> ends);
   friend bool operator==(const clusterText&, const clusterText&) = default;
 
  private:
-  std::string text_;
-  std::vector<uint32_t> ends_;
+  base::gapList<char> text_;
+  base::gapList<uint32_t, true> ends_;  // rising to the text's length
+};
+
+// The visual lines at one wrap width, kept from draw to draw: where each starts, in a list whose gap
+// follows the edits, so an edit lays out again only the lines about itself.
+struct lineStarts {
+  int w = 0;                             // the wrap width; 0 while none is laid out
+  base::gapList<uint32_t, true> starts;  // rising to the number of clusters
 };
 
 struct editor {
   edKind kind = edMulti;
-  clusterText cl;             // grapheme clusters; a newline is always "\n" alone
-  std::vector<uint8_t> wd;    // cells per cluster, 0 for "\n"
+  clusterText cl;               // grapheme clusters; a newline is always "\n" alone
+  base::gapList<uint8_t> wd;    // cells per cluster, 0 for "\n"
   int cur = 0;                  // cursor, before cluster `cur`
   int want = -1;                // goal column of vertical moves, -1 when none
   int top = 0;                  // first visual line `view` shows
@@ -99,11 +106,13 @@ struct editor {
   void replace(int from, int to, std::string_view s);
   void deleteWord();
 
+  // Every visual line at wrap width w.
   std::vector<vline> vlines(int w) const;
   bool moveVert(int w, int d);
   // One key press at wrap width w (the drawn width less one); true when the editor used it.
   bool key(const term::Key& k, int w);
-  // Exactly h lines of exactly w cells; scrolls `top` to keep the cursor in sight.
+  // Exactly h lines of exactly w cells; scrolls `top` to keep the cursor in sight. Lays out only
+  // the lines it shows and those an edit changed since the last draw at this width.
   std::vector<std::string> view(int w, int h, bool focus, const editorLook& look);
 
  private:
@@ -113,11 +122,19 @@ struct editor {
   std::string prep(std::string_view s) const;
   std::string clean(std::string_view s) const;
   int insertCap() const;
-  int lineOf(const std::vector<vline>& lines) const;
+  int localCap() const;
+  vline lineFrom(int start, int w) const;
+  void layOut(int w) const;
+  void relayOut(int from, int to, int added);
+  int lineCount() const;
+  vline lineNo(int i) const;
+  int cursorLine() const;
   int colOf(const vline& line) const;
-  std::string_view joined(int from, int to) const;
+  std::string joined(int from, int to) const;
   void backspace();
   void deleteFwd();
+
+  mutable lineStarts laid_;
 };
 
 editor newEditor(edKind kind, int max);
