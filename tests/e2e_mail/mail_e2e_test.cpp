@@ -243,6 +243,8 @@ TEST_F(MailE2E, WhoMarksTheMemberAndFollowsAndUnfollowsAtOnce) {
   t->Send("f");
   EXPECT_TRUE(t->WaitForText("teo following", kWait)) << t->Text();
   EXPECT_TRUE(board->WaitForCount("POST", "/v1/users/teo/follow", 1, kWait));
+  // The answer's notice takes the footer until the next key: it must come before the screen changes.
+  EXPECT_TRUE(t->WaitForText("Following teo.", kWait)) << t->Text();
 
   t->Send("gf");
   EXPECT_TRUE(t->WaitForText("Following \u00b7 1", kWait)) << t->Text();
