@@ -9,8 +9,10 @@
 
 #include "board/acks.hpp"
 #include "board/certs.hpp"
+#include "board/live_hub.hpp"
 #include "board/request_log.hpp"
 #include "board/routes.hpp"
+#include "board/routes_content.hpp"
 #include "board/seed.hpp"
 #include "board/server.hpp"
 #include "board/signin.hpp"
@@ -259,6 +261,30 @@ void Board::SetRadio(std::string_view stationsJSON) {
 void Board::AdvanceClock(std::chrono::milliseconds d) {
   std::lock_guard lock(core_->state.mu);
   core_->state.AdvanceClock(d);
+}
+
+Result<std::int64_t> Board::AddReply(std::int64_t thread, std::string_view author, std::string body) {
+  std::lock_guard lock(core_->state.mu);
+  State& s = core_->state;
+  const auto t = s.content.threads.find(thread);
+  if (t == s.content.threads.end()) return errors::Fail(fmt::format("test board: no thread {}", thread));
+  auto a = core_->account(author.empty() ? std::string_view(t->second.Author) : author);
+  if (!a) return errors::Fail(a.error());
+  client::Post p;
+  p.ID = s.NextId();
+  p.CreatedAt = At(s.NowMs());
+  p.Author = (*a)->handle;
+  p.AuthorClass = (*a)->cls;
+  p.Body = std::move(body);
+  t->second.LastActivity = p.CreatedAt;
+  t->second.Posts.push_back(p);
+  s.live->Emit({{"kind", "post_created"},
+                {"district", t->second.District},
+                {"thread_id", thread},
+                {"post_id", p.ID},
+                {"author", p.Author},
+                {"author_class", p.AuthorClass}});
+  return p.ID;
 }
 
 LiveHub& Board::Live() { return *core_->state.live; }

@@ -107,6 +107,10 @@ class Board {
   // Moves the board's clock (nonce, link-code and temporary-key expiry) forward.
   void AdvanceClock(std::chrono::milliseconds d);
 
+  // A reply at the end of a thread by an account (the thread's author when empty), announced on the
+  // live stream as a member's reply is; returns the post's id.
+  Result<std::int64_t> AddReply(std::int64_t thread, std::string_view author, std::string body);
+
   // The live stream: its event log and its controls (live_hub.hpp).
   LiveHub& Live();
 

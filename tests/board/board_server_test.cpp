@@ -230,6 +230,24 @@ TEST(BoardServer, RefusesAddressesOutsideLoopback) {
   }
 }
 
+TEST(BoardServer, AReplyAddedByTheTestIsServedAndAnnouncedLive) {
+  auto board = start();
+  ASSERT_TRUE(board);
+  const std::int64_t before = board->Live().LastEventID();
+  const auto id = board->AddReply(2, {}, "Live words.");
+  ASSERT_TRUE(id) << id.error().text();
+  EXPECT_EQ(board->Live().LastEventID(), before + 1);
+  FetchOptions o;
+  o.bearer = board->IssueToken("teo").value();
+  const json thread = json::parse(Fetch(board->URL() + "/v1/threads/2", o).body);
+  ASSERT_FALSE(thread["posts"].empty()) << thread;
+  EXPECT_EQ(thread["posts"].back()["id"], *id);
+  EXPECT_EQ(thread["posts"].back()["author"], "mira");  // the thread's author
+  EXPECT_EQ(thread["posts"].back()["body"], "Live words.");
+  EXPECT_FALSE(board->AddReply(99999, {}, "x"));
+  EXPECT_FALSE(board->AddReply(2, "nobody", "x"));
+}
+
 TEST(BoardServer, PatternMatching) {
   const struct {
     const char* pattern;

@@ -2,13 +2,16 @@
 // client by hand. Prints its address on the first line of standard output and runs until SIGINT or
 // SIGTERM.
 #include <charconv>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include <fmt/format.h>
@@ -30,6 +33,8 @@ constexpr std::string_view kUsage = R"(usage: nuvrel-testboard [flags]
   --account H=KEY     give account H (a seeded one, or a new one) the device public key KEY
                       (standard base64); repeatable
   --auth v1,v2        login methods the board offers
+  --live-posts N@ID   on SIGUSR1, N replies a second begin at the end of thread ID, by its author,
+                      each announced live (for measuring the client under live traffic)
 )";
 
 int usage(std::string_view problem) {
@@ -51,6 +56,41 @@ bool parsePort(std::string_view text, std::uint16_t& port) {
   return ec == std::errc() && end == text.data() + text.size();
 }
 
+struct livePosts {
+  int perSecond = 0;
+  std::int64_t thread = 0;
+};
+
+std::optional<livePosts> parseLivePosts(std::string_view text) {
+  const auto at = text.find('@');
+  if (at == std::string_view::npos) return std::nullopt;
+  livePosts lp;
+  const std::string_view rate = text.substr(0, at), thread = text.substr(at + 1);
+  auto [r, ec1] = std::from_chars(rate.data(), rate.data() + rate.size(), lp.perSecond);
+  auto [t, ec2] = std::from_chars(thread.data(), thread.data() + thread.size(), lp.thread);
+  if (ec1 != std::errc() || ec2 != std::errc() || r != rate.data() + rate.size() ||
+      t != thread.data() + thread.size() || lp.perSecond <= 0 || lp.perSecond > 10000) {
+    return std::nullopt;
+  }
+  return lp;
+}
+
+// Replies on a fixed schedule (not after a fixed pause), so that a slow reply does not lower the rate.
+std::jthread startLivePosts(tb::Board& board, livePosts lp) {
+  return std::jthread([&board, lp](std::stop_token stop) {
+    const auto step = std::chrono::nanoseconds(1'000'000'000 / lp.perSecond);
+    auto next = std::chrono::steady_clock::now();
+    for (std::int64_t n = 1; !stop.stop_requested(); ++n) {
+      if (auto id = board.AddReply(lp.thread, {}, fmt::format("Live reply {} with a few words, déjà vu, 日本語.", n)); !id) {
+        std::cerr << "nuvrel-testboard: " << id.error().text() << "\n";
+        return;
+      }
+      next += step;
+      std::this_thread::sleep_until(next);
+    }
+  });
+}
+
 std::vector<std::string> splitComma(std::string_view s) {
   std::vector<std::string> out;
   while (!s.empty()) {
@@ -69,6 +109,7 @@ int main(int argc, char** argv) {
   std::string caOut;
   std::vector<std::string> accounts;
   std::optional<std::vector<std::string>> auth;
+  std::optional<livePosts> live;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
@@ -80,7 +121,7 @@ int main(int argc, char** argv) {
       std::cout << kUsage;
       return 0;
     } else if (arg == "--host" || arg == "--port" || arg == "--ca-out" || arg == "--seed" || arg == "--account" ||
-               arg == "--auth") {
+               arg == "--auth" || arg == "--live-posts") {
       const char* v = value();
       if (v == nullptr) return usage(fmt::format("{} needs a value", arg));
       if (arg == "--host") opts.host = v;
@@ -88,6 +129,7 @@ int main(int argc, char** argv) {
       if (arg == "--ca-out") caOut = v;
       if (arg == "--account") accounts.emplace_back(v);
       if (arg == "--auth") auth = splitComma(v);
+      if (arg == "--live-posts" && !(live = parseLivePosts(v))) return usage(fmt::format("not N@ID: {}", v));
       if (arg == "--seed" && !readFile(v, opts.seed)) return usage(fmt::format("cannot read {}", v));
     } else {
       return usage(fmt::format("unknown argument {}", arg));
@@ -101,6 +143,7 @@ int main(int argc, char** argv) {
   sigemptyset(&stop);
   sigaddset(&stop, SIGINT);
   sigaddset(&stop, SIGTERM);
+  sigaddset(&stop, SIGUSR1);
   pthread_sigmask(SIG_BLOCK, &stop, nullptr);
 
   auto board = tb::Board::Start(opts);
@@ -131,7 +174,11 @@ int main(int argc, char** argv) {
   std::cerr << "nuvrel-testboard: listening on " << (*board)->URL() << " (audience " << (*board)->Audience()
             << "); stop with ctrl+c\n";
 
+  // The live replies start on SIGUSR1, once the client has opened what is to be measured.
+  std::jthread posting;
   int sig = 0;
-  sigwait(&stop, &sig);
+  while (sigwait(&stop, &sig) == 0 && sig == SIGUSR1) {
+    if (live && !posting.joinable()) posting = startLivePosts(**board, *live);
+  }
   return 0;
 }
