@@ -1,5 +1,6 @@
 // fuzz-deps: nuvrel_term
 // fuzz-max-len: 70000
+// fuzz-len-control: 1
 // The terminal input decoder: any bytes decode without a crash, and the same bytes split across
 // three reads at any two points decode to the same messages (the first six bytes give the points, so
 // a boundary can fall anywhere in a long paste or escape string). Typed text is the one exception: a read

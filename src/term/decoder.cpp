@@ -434,16 +434,24 @@ size_t Decoder::parseEscape(std::string_view s, bool final, std::vector<Msg>& ou
     }
     return i + 1;
   }
-  // ESC before a key: that key with alt.
+  // ESC before a key: that key with alt. A run of ESCs is read here, not one call deeper for each ESC
+  // (a long run from the terminal took that past the stack's end): its last ESC starts the innermost
+  // key, and the ESCs before it give alt, as each would have.
+  size_t run = 1;
+  while (run < s.size() && s[run] == '\x1b') ++run;
+  const size_t before = run == 1 ? 1 : run - 1;  // bytes before the innermost key
   std::vector<Msg> inner;
-  size_t n = parseOne(s.substr(1), final, inner, true);
+  size_t n = run == 1 ? parseOne(s.substr(1), final, inner, true) : parseEscape(s.substr(before), final, inner);
+  bool withAlt = true;
   if (n == 0) {
     if (!final) return 0;
-    out.emplace_back(keyOf(KeyEscape, 0));
-    return 1;
+    // The innermost key is unfinished: the ESC before it stands alone (its byte is the last of `before`).
+    inner.clear();
+    inner.emplace_back(keyOf(KeyEscape, 0));
+    withAlt = before > 1;
   }
   for (auto& m : inner) {
-    if (auto* k = m.as<KeyPressMsg>()) {
+    if (auto* k = m.as<KeyPressMsg>(); k != nullptr && withAlt) {
       KeyPressMsg alt = *k;
       alt.mod |= ModAlt;
       setText(alt);
@@ -452,7 +460,7 @@ size_t Decoder::parseEscape(std::string_view s, bool final, std::vector<Msg>& ou
       out.push_back(std::move(m));
     }
   }
-  return n + 1;
+  return n + before;
 }
 
 size_t Decoder::parseCSI(std::string_view s, std::vector<Msg>& out) {

@@ -86,6 +86,14 @@ const std::vector<Case>& cases() {
       {"\x1b\r", {"key alt+enter []"}},
       {"\x1b\x03", {"key ctrl+alt+c []"}},
       {"\x1b\x1b[A", {"key alt+up []"}},
+      // A run of ESCs gives the key after it alt once; given up, the last ESC stands alone.
+      {"\x1b\x1b\x1b[A", {"key alt+up []"}},
+      {"\x1b\x1b\x1b"
+       "b",
+       {"key alt+b []"}},
+      {"\x1b\x1b", {"key alt+esc []"}},
+      {"\x1b\x1b\x1b", {"key alt+esc []"}},
+      {"\x1b\x1b\x1b[", {"key alt+[ []"}},
       // Alt takes one character: what would extend it is typed on its own.
       {"\x1bu\u200C", {"key alt+u []", "key \u200C [\u200C]"}},
       // Text.
@@ -153,6 +161,16 @@ TEST(Decoder, EverySequenceSplitAcrossTwoReadsAtEveryByte) {
       Decoder d;
       EXPECT_EQ(decode(d, c.in.substr(0, cut), c.in.substr(cut)), c.want) << fmt::format("{:?} cut at {}", c.in, cut);
     }
+  }
+}
+
+// Terminal noise or a hostile paste: a run of ESCs of any length is one key, read without recursion.
+TEST(Decoder, ALongRunOfEscapesIsOneKey) {
+  for (const std::string tail : {"[A", "b", ""}) {
+    Decoder d;
+    const auto got = decode(d, std::string(200000, '\x1b') + tail);
+    ASSERT_EQ(got.size(), 1u) << tail;
+    EXPECT_EQ(got[0], tail == "[A" ? "key alt+up []" : tail == "b" ? "key alt+b []" : "key alt+esc []");
   }
 }
 
