@@ -51,8 +51,10 @@ bool readFile(const std::string& path, std::string& out) {
   return true;
 }
 
-bool parsePort(std::string_view text, std::uint16_t& port) {
-  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), port);
+// The whole text as a number of T.
+template <class T>
+bool parseWhole(std::string_view text, T& value) {
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
   return ec == std::errc() && end == text.data() + text.size();
 }
 
@@ -65,11 +67,8 @@ std::optional<livePosts> parseLivePosts(std::string_view text) {
   const auto at = text.find('@');
   if (at == std::string_view::npos) return std::nullopt;
   livePosts lp;
-  const std::string_view rate = text.substr(0, at), thread = text.substr(at + 1);
-  auto [r, ec1] = std::from_chars(rate.data(), rate.data() + rate.size(), lp.perSecond);
-  auto [t, ec2] = std::from_chars(thread.data(), thread.data() + thread.size(), lp.thread);
-  if (ec1 != std::errc() || ec2 != std::errc() || r != rate.data() + rate.size() ||
-      t != thread.data() + thread.size() || lp.perSecond <= 0 || lp.perSecond > 10000) {
+  if (!parseWhole(text.substr(0, at), lp.perSecond) || !parseWhole(text.substr(at + 1), lp.thread) ||
+      lp.perSecond <= 0 || lp.perSecond > 10000) {
     return std::nullopt;
   }
   return lp;
@@ -125,7 +124,7 @@ int main(int argc, char** argv) {
       const char* v = value();
       if (v == nullptr) return usage(fmt::format("{} needs a value", arg));
       if (arg == "--host") opts.host = v;
-      if (arg == "--port" && !parsePort(v, opts.port)) return usage(fmt::format("not a port: {}", v));
+      if (arg == "--port" && !parseWhole(v, opts.port)) return usage(fmt::format("not a port: {}", v));
       if (arg == "--ca-out") caOut = v;
       if (arg == "--account") accounts.emplace_back(v);
       if (arg == "--auth") auth = splitComma(v);
