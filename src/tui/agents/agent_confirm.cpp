@@ -7,6 +7,7 @@
 #include "tui/agents/agents_screen.hpp"
 #include "tui/core/bindings.hpp"
 #include "tui/core/busy.hpp"
+#include "tui/core/confirm_hints.hpp"
 #include "tui/core/gate.hpp"
 #include "tui/core/model.hpp"
 #include "tui/core/status.hpp"
@@ -38,9 +39,7 @@ std::string agentConfirm::words() const {
 }
 
 std::vector<std::string> agentConfirm::hints() const {
-  if (busy) return {};
-  if (!errText.empty()) return {"y try again", "esc close"};
-  return {"y yes", "n no"};
+  return confirmHints(busy, errText);
 }
 
 term::Cmd agentConfirm::update(Model& m, const term::Msg& msg) {

@@ -8,6 +8,7 @@
 #include "tui/areas/manage.hpp"
 #include "tui/core/bindings.hpp"
 #include "tui/core/busy.hpp"
+#include "tui/core/confirm_hints.hpp"
 #include "tui/core/gate.hpp"
 #include "tui/core/model.hpp"
 #include "tui/core/press.hpp"
@@ -275,9 +276,7 @@ term::Cmd cmdNuvrelDelete(Model& m, const nuvrelConfirm& c) {
 }
 
 std::vector<std::string> nuvrelConfirm::hints() const {
-  if (busy) return {};
-  if (!errText.empty()) return {"y try again", "esc close"};
-  return {"y yes", "n no"};
+  return confirmHints(busy, errText);
 }
 
 term::Cmd nuvrelConfirm::update(Model& m, const term::Msg& msg) {

@@ -13,6 +13,7 @@
 #include "term/messages.hpp"
 #include "tui/core/bindings.hpp"
 #include "tui/core/clipboard.hpp"
+#include "tui/core/confirm_hints.hpp"
 #include "tui/core/durations.hpp"
 #include "tui/core/gate.hpp"
 #include "tui/core/limits.hpp"
@@ -73,9 +74,7 @@ void openLinkConfirm(Model& m, std::shared_ptr<overlay> back) {
 }
 
 std::vector<std::string> linkConfirm::hints() const {
-  if (busy) return {};
-  if (!errText.empty()) return {"y try again", "esc close"};
-  return {"y yes", "n no"};
+  return confirmHints(busy, errText);
 }
 
 term::Cmd linkConfirm::update(Model& m, const term::Msg& msg) {

@@ -5,6 +5,7 @@
 #include "keystore/key.hpp"
 #include "sanitize/sanitize.hpp"
 #include "term/key.hpp"
+#include "tui/core/confirm_hints.hpp"
 #include "tui/core/limits.hpp"
 #include "tui/core/model.hpp"
 #include "tui/core/view.hpp"
@@ -53,8 +54,7 @@ std::vector<std::string> signOutConfirm::hints() const {
   if (busy) return {};
   if (lastKey) return {"esc close"};
   if (offline) return {"y try again", "x delete here only", "esc close"};
-  if (!errText.empty()) return {"y try again", "esc close"};
-  return {"y yes", "n no"};
+  return confirmHints(busy, errText);
 }
 
 term::Cmd signOutConfirm::update(Model& m, const term::Msg& msg) {

@@ -3,6 +3,7 @@
 #include "term/messages.hpp"
 #include "tui/core/bindings.hpp"
 #include "tui/core/busy.hpp"
+#include "tui/core/confirm_hints.hpp"
 #include "tui/core/gate.hpp"
 #include "tui/core/model.hpp"
 #include "tui/core/status.hpp"
@@ -55,9 +56,7 @@ term::Cmd sendPin(Model& m, pinConfirm& c) {
 }  // namespace
 
 std::vector<std::string> pinConfirm::hints() const {
-  if (busy) return {};
-  if (!errText.empty()) return {"y try again", "esc close"};
-  return {"y yes", "n no"};
+  return confirmHints(busy, errText);
 }
 
 term::Cmd pinConfirm::update(Model& m, const term::Msg& msg) {
