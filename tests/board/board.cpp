@@ -278,12 +278,7 @@ Result<std::int64_t> Board::AddReply(std::int64_t thread, std::string_view autho
   p.Body = std::move(body);
   t->second.LastActivity = p.CreatedAt;
   t->second.Posts.push_back(p);
-  s.live->Emit({{"kind", "post_created"},
-                {"district", t->second.District},
-                {"thread_id", thread},
-                {"post_id", p.ID},
-                {"author", p.Author},
-                {"author_class", p.AuthorClass}});
+  s.live->Emit(Announcement("post_created", t->second, p));
   return p.ID;
 }
 

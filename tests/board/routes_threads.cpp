@@ -7,6 +7,14 @@
 
 namespace nuvrel::testboard {
 
+// Members' writes reach the live stream as the board's own events, so an open client sees them.
+nlohmann::json Announcement(std::string_view kind, const client::Thread& t, const client::Post& p) {
+  nlohmann::json e = {{"kind", kind},       {"district", t.District}, {"thread_id", t.ID},
+                      {"post_id", p.ID},    {"author", p.Author},     {"author_class", p.AuthorClass}};
+  if (kind == "thread_created") e["title"] = t.Title;
+  return e;
+}
+
 namespace {
 
 // The text under `key`, refused when missing, blank or over the board's limit.
@@ -31,20 +39,13 @@ client::Post newPost(Call& c, std::string body) {
   return p;
 }
 
-// Members' writes reach the live stream as the board's own events, so an open client sees them.
-json announcement(std::string_view kind, const client::Thread& t, const client::Post& p) {
-  json e = {{"kind", kind},        {"district", t.District},      {"thread_id", t.ID},
-            {"post_id", p.ID},     {"author", p.Author},          {"author_class", p.AuthorClass}};
-  if (kind == "thread_created") e["title"] = t.Title;
-  return e;
-}
 
 void emit(Call& c, json e) {
   if (c.state.live) c.state.live->Emit(std::move(e));
 }
 
 void announce(Call& c, std::string_view kind, const client::Thread& t, const client::Post& p) {
-  emit(c, announcement(kind, t, p));
+  emit(c, Announcement(kind, t, p));
 }
 
 client::Thread threadView(const Call& c, const client::Thread& t) {
@@ -147,7 +148,7 @@ Answer reply(Call& c) {
   }
   t.LastActivity = p.CreatedAt;
   t.Posts.push_back(p);
-  json e = announcement("post_created", t, p);
+  json e = Announcement("post_created", t, p);
   const std::string& answered =
       id != 0 ? std::ranges::find(t.Posts, id, &client::Post::ID)->Author : t.Author;
   if (answered != p.Author) e["reply_to"] = answered;
