@@ -97,7 +97,8 @@ TEST(Program, ServesHttpsWithAnAccountAndStopsOnSigterm) {
 TEST(Program, RefusesBadArguments) {
   for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
            {"--port", "http"}, {"--host", "0.0.0.0"}, {"--bogus"}, {"--ca-out", "x.pem"}, {"--account", "nokey"},
-           {"--live-posts", "5"}, {"--live-posts", "0@1"}, {"--live-posts", "5@x"}}) {
+           {"--live-posts", "5"}, {"--live-posts", "0@1"}, {"--live-posts", "5@x"},
+           {"--live-posts", "5@1:"}}) {
     Program p;
     ASSERT_TRUE(p.Start(args));
     int status = 0;

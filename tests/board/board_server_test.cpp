@@ -246,6 +246,18 @@ TEST(BoardServer, AReplyAddedByTheTestIsServedAndAnnouncedLive) {
   EXPECT_EQ(thread["posts"].back()["body"], "Live words.");
   EXPECT_FALSE(board->AddReply(99999, {}, "x"));
   EXPECT_FALSE(board->AddReply(2, "nobody", "x"));
+
+  // Another account's reply reaches the thread's author as a reply to them, and not the one who wrote it.
+  ASSERT_TRUE(board->AddReply(2, "teo", "An answer."));
+  const std::string since = std::to_string(before + 1);
+  for (const auto& [who, mine] : {std::pair{"mira", true}, {"teo", false}}) {
+    o.bearer = board->IssueToken(who).value();
+    const json events = json::parse(Fetch(board->URL() + "/v1/events?since=" + since, o).body)["events"];
+    ASSERT_EQ(events.size(), 1u) << who;
+    EXPECT_EQ(events[0]["author"], "teo");
+    EXPECT_EQ(events[0].value("reply_to_me", false), mine) << who;
+    EXPECT_FALSE(events[0].contains("reply_to"));
+  }
 }
 
 TEST(BoardServer, PatternMatching) {

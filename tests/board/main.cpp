@@ -33,8 +33,8 @@ constexpr std::string_view kUsage = R"(usage: nuvrel-testboard [flags]
   --account H=KEY     give account H (a seeded one, or a new one) the device public key KEY
                       (standard base64); repeatable
   --auth v1,v2        login methods the board offers
-  --live-posts N@ID   on SIGUSR1, N replies a second begin at the end of thread ID, by its author,
-                      each announced live (for measuring the client under live traffic)
+  --live-posts N@ID[:H]  on SIGUSR1, N replies a second begin at the end of thread ID, by H (default:
+                      the thread's author), each announced live (for measuring the client under live traffic)
 )";
 
 int usage(std::string_view problem) {
@@ -61,13 +61,20 @@ bool parseWhole(std::string_view text, T& value) {
 struct livePosts {
   int perSecond = 0;
   std::int64_t thread = 0;
+  std::string author;
 };
 
 std::optional<livePosts> parseLivePosts(std::string_view text) {
   const auto at = text.find('@');
   if (at == std::string_view::npos) return std::nullopt;
   livePosts lp;
-  if (!parseWhole(text.substr(0, at), lp.perSecond) || !parseWhole(text.substr(at + 1), lp.thread) ||
+  std::string_view thread = text.substr(at + 1);
+  if (const auto colon = thread.find(':'); colon != std::string_view::npos) {
+    lp.author = thread.substr(colon + 1);
+    thread = thread.substr(0, colon);
+    if (lp.author.empty()) return std::nullopt;
+  }
+  if (!parseWhole(text.substr(0, at), lp.perSecond) || !parseWhole(thread, lp.thread) ||
       lp.perSecond <= 0 || lp.perSecond > 10000) {
     return std::nullopt;
   }
@@ -80,7 +87,7 @@ std::jthread startLivePosts(tb::Board& board, livePosts lp) {
     const auto step = std::chrono::nanoseconds(1'000'000'000 / lp.perSecond);
     auto next = std::chrono::steady_clock::now();
     for (std::int64_t n = 1; !stop.stop_requested(); ++n) {
-      if (auto id = board.AddReply(lp.thread, {}, fmt::format("Live reply {} with a few words, déjà vu, 日本語.", n)); !id) {
+      if (auto id = board.AddReply(lp.thread, lp.author, fmt::format("Live reply {} with a few words, déjà vu, 日本語.", n)); !id) {
         std::cerr << "nuvrel-testboard: " << id.error().text() << "\n";
         return;
       }
@@ -128,7 +135,7 @@ int main(int argc, char** argv) {
       if (arg == "--ca-out") caOut = v;
       if (arg == "--account") accounts.emplace_back(v);
       if (arg == "--auth") auth = splitComma(v);
-      if (arg == "--live-posts" && !(live = parseLivePosts(v))) return usage(fmt::format("not N@ID: {}", v));
+      if (arg == "--live-posts" && !(live = parseLivePosts(v))) return usage(fmt::format("not N@ID[:H]: {}", v));
       if (arg == "--seed" && !readFile(v, opts.seed)) return usage(fmt::format("cannot read {}", v));
     } else {
       return usage(fmt::format("unknown argument {}", arg));
