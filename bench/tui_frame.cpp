@@ -1,7 +1,7 @@
 // bench-deps: nuvrel_tui
 // The real interface at 200x60 (thread list, the reader of a 5,000-post thread, the rail): a key's
-// `Update`, the changed frame's view and render, and the bytes written for a one-cell change and
-// a one-row step in the list.
+// `Update`, the changed frame's view and render, and the bytes written for the rail's count of new
+// replies going up by one and a one-row step in the list.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -16,6 +16,7 @@
 #include "client/records.hpp"
 #include "term/messages.hpp"
 #include "term/renderer.hpp"
+#include "tui/core/live.hpp"
 #include "tui/core/model.hpp"
 #include "tui/core/msgs.hpp"
 #include "tui/reading/reader.hpp"
@@ -58,10 +59,11 @@ term::KeyPressMsg key(std::string text) {
 }
 
 struct screen {
-  screen() {
+  explicit screen(std::string band = "on") {
     tui::Deps d;
     d.NoSplash = true;
     d.Config.UI.Home = "classic";
+    d.Config.UI.Band = std::move(band);
     m = tui::New(std::move(d));
     m->Update(term::WindowSizeMsg{200, 60});
     client::ThreadPage p;
@@ -92,27 +94,15 @@ struct screen {
   term::Renderer r;
 };
 
-void report(benchmark::State& state, std::vector<double>& us, const char* name) {
-  if (us.empty()) return;
-  std::ranges::sort(us);
-  state.counters[name] = us[us.size() / 2];
-}
-
-// A key in the reader: its `Update`, then the view and render of the frame it changed; at the
-// thread's top (0) or at its end (1), where every post has been shown.
-void BM_ReaderKey(benchmark::State& state) {
-  screen s;
-  if (state.range(0) == 1) {
-    s.m->Update(key("G"));
-    s.r.Frame(s.m->View());
-  }
+// A frame's `Update`, view and render timed apart, with the bytes of the last one.
+struct frameTimes {
   std::vector<double> update, view, render;
   size_t bytes = 0;
-  int turn = 0;
-  for (auto _ : state) {
-    std::string k = (turn++ / 20) % 2 == 0 ? "j" : "k";
+
+  template <class F>
+  void time(screen& s, F&& change) {
     auto t0 = clk::now();
-    s.m->Update(key(k));
+    change();
     auto t1 = clk::now();
     term::View v = s.m->View();
     auto t2 = clk::now();
@@ -122,30 +112,57 @@ void BM_ReaderKey(benchmark::State& state) {
     view.push_back(std::chrono::duration<double, std::micro>(t2 - t1).count());
     render.push_back(std::chrono::duration<double, std::micro>(t3 - t2).count());
   }
-  report(state, update, "update_us");
-  report(state, view, "view_us");
-  report(state, render, "render_us");
-  state.counters["bytes"] = static_cast<double>(bytes);
+
+  void report(benchmark::State& state) {
+    for (auto [us, name] : {std::pair{&update, "update_us"}, {&view, "view_us"}, {&render, "render_us"}}) {
+      if (us->empty()) continue;
+      std::ranges::sort(*us);
+      state.counters[name] = (*us)[us->size() / 2];
+    }
+    state.counters["bytes"] = static_cast<double>(bytes);
+  }
+};
+
+// A key in the reader: its `Update`, then the view and render of the frame it changed; at the
+// thread's top (0) or at its end (1), where every post has been shown.
+void BM_ReaderKey(benchmark::State& state) {
+  screen s;
+  if (state.range(0) == 1) {
+    s.m->Update(key("G"));
+    s.r.Frame(s.m->View());
+  }
+  frameTimes ft;
+  int turn = 0;
+  for (auto _ : state) {
+    std::string k = (turn++ / 20) % 2 == 0 ? "j" : "k";
+    ft.time(s, [&] { s.m->Update(key(k)); });
+  }
+  ft.report(state);
 }
 BENCHMARK(BM_ReaderKey)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Iterations(400);
 
-// The real frame with one digit of the thread's count changed, as a count in the rail changes.
-void BM_OneCellBytes(benchmark::State& state) {
-  screen s;
-  term::View v = s.m->View();
-  size_t at = v.content.find("5,000");
-  if (at == std::string::npos) at = v.content.find_first_of("0123456789");
-  term::View w = v;
-  w.content[at] = w.content[at] == '9' ? '8' : '9';
-  size_t bytes = 0;
-  bool flip = false;
+// The rail's count of new replies going from 8 to 9 as a reply to the member arrives live in another
+// thread, beside the reader of mixed-script text at its top (0) or its end (1): the frame's bytes and
+// its update, view and render. The band stands still ("static"), as the count's pulse would otherwise
+// change its cells on every frame.
+void BM_RailCounterBytes(benchmark::State& state) {
+  screen s("static");
+  if (state.range(0) == 1) s.m->Update(key("G"));
+  s.m->Update(tui::unreadMsg{.counts = {.RepliesUnread = 8}});
+  term::View eight = s.m->View();
+  s.r.Frame(eight);
+  frameTimes ft;
   for (auto _ : state) {
-    bytes = s.r.Frame(flip ? v : w).size();
-    flip = !flip;
+    state.PauseTiming();
+    s.m->unread->RepliesUnread = 8;
+    s.r.Frame(eight);
+    state.ResumeTiming();
+    ft.time(s, [&] { (void)tui::replyAttnHooks().onReplyToMe(*s.m, 2); });
   }
-  state.counters["bytes"] = static_cast<double>(bytes);
+  ft.report(state);
+  if (std::getenv("NUVREL_BENCH_SHOW") != nullptr) std::cerr << s.m->View().content << "\n";
 }
-BENCHMARK(BM_OneCellBytes)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RailCounterBytes)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Iterations(200);
 
 // A step of the list's selection, back in the list with the reader beside it.
 void BM_ListStepBytes(benchmark::State& state) {
