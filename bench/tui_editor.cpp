@@ -1,7 +1,7 @@
 // bench-deps: nuvrel_tui
 // The editor's costliest everyday work: one character typed in the middle of a long body, ASCII
 // and accented; a key in the middle of a text without a limit, alone and with the 80x20 view a frame
-// draws after it; and a mebibyte pasted into an editor without a limit (its time and the memory the
+// draws after it, and right after an ideograph; and a mebibyte pasted into an editor without a limit (its time and the memory the
 // editor holds after it, `held_MB`, and at most while it works, `peak_MB`).
 #include <benchmark/benchmark.h>
 #include <malloc.h>
@@ -46,11 +46,12 @@ BENCHMARK(TypeAccentedInTheMiddle)->Arg(39000)->Unit(benchmark::kMicrosecond);
 
 // One key an iteration, a letter and then backspace over it, with the cursor in the middle of an
 // editor without a limit (1 MiB, its own cap, or 20 KB); the second form draws the 80x20 view after
-// each key, as the composer does.
-void keyInTheMiddle(benchmark::State& state, bool drawn) {
+// each key, as the composer does; the third types right after an ideograph.
+void keyInTheMiddle(benchmark::State& state, bool drawn, bool afterIdeograph = false) {
   tui::editor e = tui::newEditor(tui::edMulti, 0);
   e.setText(body(static_cast<size_t>(state.range(0))));
   e.cur = static_cast<int>(e.cl.size() / 2);
+  while (afterIdeograph && e.cl[size_t(e.cur) - 1] != "\xe6\xbc\xa2") ++e.cur;
   tui::editorLook look;
   look.Selected.Reverse();
   look.Accent.Bold();
@@ -73,6 +74,9 @@ BENCHMARK(KeyInTheMiddle)->Arg(20000)->Arg(1 << 20)->Unit(benchmark::kMicrosecon
 
 void KeyAndViewInTheMiddle(benchmark::State& state) { keyInTheMiddle(state, true); }
 BENCHMARK(KeyAndViewInTheMiddle)->Arg(20000)->Arg(1 << 20)->Unit(benchmark::kMicrosecond);
+
+void KeyAfterAnIdeograph(benchmark::State& state) { keyInTheMiddle(state, true, true); }
+BENCHMARK(KeyAfterAnIdeograph)->Arg(1 << 20)->Unit(benchmark::kMicrosecond);
 
 size_t heapInUse() { return mallinfo2().uordblks + mallinfo2().hblkhd; }
 

@@ -261,6 +261,14 @@ TEST(Replace, AnEditGivesWhatTheWholeTextCleanedGives) {
       {"marked letter removed", edMulti, "ae\u0301b", 1, 2, "", 1},
       {"space before a mark", edMulti, "a\u0301b", 1, 1, " ", 2},
       {"handle", edHandle, "ann", 1, 1, "B-!", 3},
+      {"letter between accents", edMulti, "\u00e9\u00e9", 1, 1, "x", 2},
+      {"letter between ideographs", edMulti, "\u65e5\u672c", 1, 1, "x", 2},
+      {"ideograph removed between ideographs", edMulti, "\u65e5\u672c\u8a9e", 1, 2, "", 1},
+      {"mark joins the accent before", edMulti, "\u00e9b", 1, 1, "\u0301", 1},
+      {"trailing jamo joins the syllable before", edMulti, "\uac00b", 1, 1, "\u11a8", 1},
+      {"flags brought together", edMulti, "\U0001F1EBa\U0001F1F7", 1, 2, "", 1},
+      {"jamo brought together", edMulti, "\u1100a\u1161", 1, 2, "", 1},
+      {"flag letter between flag letters", edMulti, "\U0001F1EB \U0001F1F7", 1, 2, "\U0001F1EB", 1},
   };
   for (const auto& c : cases) {
     editor e = filled(c.kind, c.text, 0);

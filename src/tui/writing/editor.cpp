@@ -165,7 +165,7 @@ bool editor::spliceLocal(int from, int to, std::string& inserted) {
   auto neighbour = [&](int i, std::string_view& out) {
     if (i < 0 || i >= n) return true;
     out = cl[size_t(i)];
-    return out.size() == 1 && plainCluster(out, wd[size_t(i)]);
+    return plainCluster(out, wd[size_t(i)]);
   };
   std::string_view before, after;
   if (!neighbour(from - 1, before) || !neighbour(to, after)) return false;
@@ -177,23 +177,25 @@ bool editor::spliceLocal(int from, int to, std::string& inserted) {
   if (cl.bytes() - removed + inserted.size() > size_t(localCap())) return false;
   std::vector<uint32_t> ends;
   std::vector<uint8_t> widths;
-  if (!inserted.empty()) {
+  // ASCII neighbours stay apart whatever a deletion brings together; others (regional indicators,
+  // Hangul jamo) may join, so they are cleaned and split with it.
+  if (!inserted.empty() || before.size() > 1 || after.size() > 1) {
     std::string window;
     if (!before.empty() || !after.empty()) {
-      window.reserve(inserted.size() + 2);
+      window.reserve(before.size() + inserted.size() + after.size());
       window.append(before).append(inserted).append(after);
     }
     const std::string_view all = window.empty() ? std::string_view(inserted) : window;
     if (!stable(all)) return false;
     measure(all, ends, widths);
     // The neighbours must stay clusters of their own.
-    if (!before.empty() && (ends.empty() || ends.front() != 1)) return false;
-    if (!after.empty() && (ends.size() < 2 || ends[ends.size() - 2] != all.size() - 1)) return false;
+    if (!before.empty() && (ends.empty() || ends.front() != before.size())) return false;
+    if (!after.empty() && (ends.size() >= 2 ? ends[ends.size() - 2] : 0) != all.size() - after.size()) return false;
     if (!after.empty()) ends.pop_back(), widths.pop_back();
     if (!before.empty()) {
       ends.erase(ends.begin());
       widths.erase(widths.begin());
-      for (auto& e : ends) --e;
+      for (auto& e : ends) e -= static_cast<uint32_t>(before.size());
     }
   }
   const int added = static_cast<int>(ends.size());
