@@ -230,11 +230,32 @@ void Renderer::parseRow(std::string_view line, Row& row, int w) {
       });
   row.used = static_cast<int>(row.cells.size());
   row.cells.resize(static_cast<size_t>(std::max(w, row.used)));
+  row.keyFrom = row.keyTo = 0;
+  row.joined = static_cast<int>(row.cells.size());
+  for (size_t x = 0; x < row.cells.size(); ++x) {
+    if ((row.cells[x].flags & kJoined) != 0) {
+      row.joined = static_cast<int>(x);
+      break;
+    }
+  }
 }
 
 bool Renderer::sameCell(const Row& a, const Cell& ca, const Row& b, const Cell& cb) const {
-  return ca.width == cb.width && ca.pen == cb.pen && ca.link == cb.link && ca.len == cb.len &&
-         bytesOf(a, ca) == bytesOf(b, cb);
+  if (ca.width != cb.width || ca.pen != cb.pen || ca.link != cb.link || ca.len != cb.len) return false;
+  if (ca.len == 0) return true;
+  // Compared cell by cell over whole rows while looking for moved panes: no string_view per cell.
+  const char* pa = ((ca.flags & kExtra) != 0 ? a.extra : a.text).data() + ca.off;
+  const char* pb = ((cb.flags & kExtra) != 0 ? b.extra : b.text).data() + cb.off;
+  return ca.len == 1 ? *pa == *pb : std::memcmp(pa, pb, ca.len) == 0;
+}
+
+bool Renderer::sameCells(const Row& a, const Row* b, int from, int to) const {
+  static const Cell blank;
+  for (int x = from; x < to; ++x) {
+    const auto i = static_cast<size_t>(x);
+    if (!sameCell(a, a.cells[i], b != nullptr ? *b : a, b != nullptr ? b->cells[i] : blank)) return false;
+  }
+  return true;
 }
 
 void Renderer::setPen(uint32_t pen, uint32_t link, Pen& at, std::string& out) {
@@ -460,7 +481,7 @@ bool covers(const Pane& p, int y) { return y >= p.top && y < p.top + p.height; }
 
 }  // namespace
 
-const Renderer::Row& Renderer::drawnCells(int y) {
+Renderer::Row& Renderer::drawnCells(int y) {
   Drawn& d = rows_[static_cast<size_t>(y)];
   if (!d.cutKept || d.cutFrom.off != 0 || d.cutFrom.col != 0 || std::cmp_less(d.cut.cells.size(), width_)) {
     parseRow(d.line, d.cut, width_);
@@ -470,7 +491,7 @@ const Renderer::Row& Renderer::drawnCells(int y) {
   return d.cut;
 }
 
-const Renderer::Row& Renderer::newCells(int y, const std::vector<std::string_view>& lines) {
+Renderer::Row& Renderer::newCells(int y, const std::vector<std::string_view>& lines) {
   const auto i = static_cast<size_t>(y);
   if (lines[i] == rows_[i].line) return drawnCells(y);
   if (newParsed_[i] == 0) {
@@ -482,30 +503,33 @@ const Renderer::Row& Renderer::newCells(int y, const std::vector<std::string_vie
 
 bool Renderer::doubtful(const Row& r, int x0, int x1) const {
   const int n = static_cast<int>(r.cells.size());
-  for (int x = 0; x < std::min(x1, n); ++x) {
-    if ((r.cells[static_cast<size_t>(x)].flags & kJoined) != 0) return true;
-  }
+  if (r.joined < std::min(x1, n)) return true;
   auto cut = [&](int x) { return x < n && r.cells[static_cast<size_t>(x)].width == 0; };
   return cut(x0) || cut(x1);
 }
 
 int Renderer::paneShift(const Pane& p, const std::vector<std::string_view>& lines) {
   const int h = p.height, x0 = p.left, x1 = p.left + p.width;
-  auto sig = [&](const Row& r) {
+  // A cheap key of the pane's cells: rows with the same key are then compared cell by cell.
+  auto sig = [&](Row& r) {
+    if (r.keyFrom == x0 && r.keyTo == x1) return r.key;
     uint64_t k = 1469598103934665603ULL;
     for (int x = x0; x < x1; ++x) {
       const Cell& c = r.cells[static_cast<size_t>(x)];
-      k = (k ^ (c.width | (uint64_t{c.pen} << 8) | (uint64_t{c.link} << 36))) * 1099511628211ULL;
-      for (char b : bytesOf(r, c)) k = (k ^ static_cast<unsigned char>(b)) * 1099511628211ULL;
+      uint64_t v = c.width | (uint64_t{c.pen} << 8) | (uint64_t{c.link} << 32) | (uint64_t{c.len} << 48);
+      if (c.len > 0) {
+        const std::string& bytes = (c.flags & kExtra) != 0 ? r.extra : r.text;
+        v ^= uint64_t{static_cast<unsigned char>(bytes[c.off + c.len - 1U])} << 56;
+      }
+      k = (k ^ v) * 1099511628211ULL;
     }
+    // Kept with the row: the row drawn now is the next frame's row as drawn.
+    r.key = k;
+    r.keyFrom = x0;
+    r.keyTo = x1;
     return k;
   };
-  auto same = [&](const Row& a, const Row& b) {
-    for (int x = x0; x < x1; ++x) {
-      if (!sameCell(a, a.cells[static_cast<size_t>(x)], b, b.cells[static_cast<size_t>(x)])) return false;
-    }
-    return true;
-  };
+  auto same = [&](const Row& a, const Row& b) { return sameCells(a, &b, x0, x1); };
   wasSigs_.resize(static_cast<size_t>(h));
   nowSigs_.resize(static_cast<size_t>(h));
   sorted_.clear();
@@ -537,18 +561,24 @@ int Renderer::paneShift(const Pane& p, const std::vector<std::string_view>& line
   if (best == 0) return 0;
   // The rows kept, their cells compared, with the shift and without.
   int kept = 0, stay = 0;
+  const uint32_t bit = 1U << moves_.size();
   for (int i = 0; i < h; ++i) {
     const Row& now = newCells(p.top + i, lines);
     const int from = i + best;
     if (from >= 0 && from < h && nowSigs_[static_cast<size_t>(i)] == wasSigs_[static_cast<size_t>(from)] &&
         same(now, drawnCells(p.top + from))) {
       ++kept;
+      keptIn_[static_cast<size_t>(p.top + i)] |= bit;
     }
-    if (nowSigs_[static_cast<size_t>(i)] == wasSigs_[static_cast<size_t>(i)] && same(now, drawnCells(p.top + i))) {
+    const bool unchanged = lines[static_cast<size_t>(p.top + i)] == rows_[static_cast<size_t>(p.top + i)].line;
+    if (unchanged ||
+        (nowSigs_[static_cast<size_t>(i)] == wasSigs_[static_cast<size_t>(i)] && same(now, drawnCells(p.top + i)))) {
       ++stay;
     }
   }
-  return kept >= stay + kScrollGain ? best : 0;
+  if (kept >= stay + kScrollGain) return best;
+  for (int i = 0; i < h; ++i) keptIn_[static_cast<size_t>(p.top + i)] &= ~bit;
+  return 0;
 }
 
 int Renderer::movedFrom(int y, int x) const {
@@ -561,15 +591,23 @@ int Renderer::movedFrom(int y, int x) const {
 }
 
 bool Renderer::movedSame(int y, const Row& now) {
-  for (int x = 0; x < width_; ++x) {
+  // A run of columns at a time: the row's own outside the moved panes, the row it came from in them.
+  int x = 0;
+  while (x < width_) {
     const int from = movedFrom(y, x);
-    const Cell& c = now.cells[static_cast<size_t>(x)];
-    if (from < 0) {
-      if (!sameCell(now, c, moved_, Cell{})) return false;
-      continue;
+    int to = x + 1;
+    auto pane = std::ranges::find_if(moves_, [&](const Move& m) {
+      return covers(m.pane, y) && x >= m.pane.left && x < m.pane.left + m.pane.width;
+    });
+    const bool kept = pane != moves_.end() && (keptIn_[static_cast<size_t>(y)] >> (pane - moves_.begin()) & 1U) != 0;
+    if (pane != moves_.end()) {
+      to = pane->pane.left + pane->pane.width;
+    } else {
+      while (to < width_ && movedFrom(y, to) == y) ++to;
     }
-    const Row& was = drawnCells(from);
-    if (!sameCell(now, c, was, was.cells[static_cast<size_t>(x)])) return false;
+    // A kept row's cells in the pane were compared already.
+    if (!kept && !sameCells(now, from < 0 ? nullptr : &drawnCells(from), x, to)) return false;
+    x = to;
   }
   return true;
 }
@@ -597,6 +635,7 @@ void Renderer::movedRow(int y, Row& out) {
 
 void Renderer::scrollPanes(const View& view, const std::vector<std::string_view>& lines, Pen& at, std::string& out) {
   moves_.clear();
+  keptIn_.assign(static_cast<size_t>(height_), 0);
   newRows_.resize(static_cast<size_t>(height_));
   newParsed_.assign(static_cast<size_t>(height_), 0);
   for (const Pane& p : view.panes) {
@@ -610,13 +649,13 @@ void Renderer::scrollPanes(const View& view, const std::vector<std::string_view>
       return p.top < m.pane.top + m.pane.height && m.pane.top < p.top + p.height &&
              p.left < m.pane.left + m.pane.width && m.pane.left < p.left + p.width;
     });
-    if (overlaps) continue;
-    // A cheap look first: a frame that changed a row or none of the pane costs nothing more.
+    if (overlaps || moves_.size() >= 32) continue;
+    // A cheap look first: a frame that changed a few rows of the pane or none costs nothing more.
     int changed = 0;
     for (int y = p.top; y < p.top + p.height; ++y) {
       changed += rows_[static_cast<size_t>(y)].line != lines[static_cast<size_t>(y)] ? 1 : 0;
     }
-    if (changed < 2) continue;
+    if (changed < std::max(2, p.height / 4)) continue;  // a row or two moved within the pane, say
     if (const int by = paneShift(p, lines); by != 0) moves_.push_back({p, by});
   }
   if (moves_.empty()) return;

@@ -84,6 +84,10 @@ class Renderer {
     std::string extra;        // clusters put together from pieces the line has apart
     std::vector<Cell> cells;  // exactly the piece's width, blanks after the text
     int used = 0;             // cells the text fills
+    int joined = 0;           // the first cell with kJoined, or the width
+    // The key of cells [keyFrom, keyTo) while looking for moved panes, when keyTo > keyFrom.
+    uint64_t key = 0;
+    int keyFrom = 0, keyTo = 0;
   };
   // A line as the terminal shows it.
   struct Drawn {
@@ -113,9 +117,9 @@ class Renderer {
   // How far the pane's rows moved, 0 when a scroll would not pay.
   int paneShift(const Pane& p, const std::vector<std::string_view>& lines);
   // The row as drawn measured from its start, measured now when it was not.
-  const Row& drawnCells(int y);
+  Row& drawnCells(int y);
   // The line y of the new frame measured from its start.
-  const Row& newCells(int y, const std::vector<std::string_view>& lines);
+  Row& newCells(int y, const std::vector<std::string_view>& lines);
   // Whether the terminal may show the row elsewhere than measured up to column x1, or a cluster
   // lies across column x0 or x1.
   bool doubtful(const Row& r, int x0, int x1) const;
@@ -144,6 +148,8 @@ class Renderer {
   void writeCells(int y, int from, int to, const Row& row, Pen& at, std::string& out, int x0, int w);
   void setPen(uint32_t pen, uint32_t link, Pen& at, std::string& out);
   bool sameCell(const Row& a, const Cell& ca, const Row& b, const Cell& cb) const;
+  // Whether cells [from, to) of a are those of b, or blanks when b is null.
+  bool sameCells(const Row& a, const Row* b, int from, int to) const;
   static std::string_view bytesOf(const Row& row, const Cell& c) {
     return std::string_view((c.flags & kExtra) != 0 ? row.extra : row.text).substr(c.off, c.len);
   }
@@ -168,6 +174,7 @@ class Renderer {
   std::vector<uint8_t> redo_;            // rows of moved panes written whole
   std::vector<std::string_view> lines_;  // the frame's lines
   std::vector<Move> moves_;
+  std::vector<uint32_t> keptIn_;  // by row: the moves (bits by their place in moves_) it was compared in
   std::vector<uint64_t> wasSigs_, nowSigs_;
   std::vector<std::pair<uint64_t, int>> sorted_;
   std::vector<int> votes_;
