@@ -58,8 +58,10 @@ term::KeyPressMsg key(std::string text) {
   return k;
 }
 
+// margins: the terminal has left and right margins, so the renderer scrolls the reader beside the
+// list and the rail.
 struct screen {
-  explicit screen(std::string band = "on") {
+  explicit screen(std::string band = "on", bool margins = false) {
     tui::Deps d;
     d.NoSplash = true;
     d.Config.UI.Home = "classic";
@@ -87,6 +89,7 @@ struct screen {
     for (int64_t i = 1; i <= kPosts; ++i) t.Posts.push_back(post(i));
     m->Update(tui::threadMsg{.id = 1, .t = std::move(t), .fresh = true});
     r.Resize(200, 60);
+    if (margins) r.EnableMargins();
     r.Frame(m->View());
     if (std::getenv("NUVREL_BENCH_SHOW") != nullptr) std::cerr << m->View().content << "\n";
   }
@@ -125,8 +128,8 @@ struct frameTimes {
 
 // A key in the reader: its `Update`, then the view and render of the frame it changed; at the
 // thread's top (0) or at its end (1), where every post has been shown.
-void BM_ReaderKey(benchmark::State& state) {
-  screen s;
+void readerKey(benchmark::State& state, bool margins) {
+  screen s("on", margins);
   if (state.range(0) == 1) {
     s.m->Update(key("G"));
     s.r.Frame(s.m->View());
@@ -139,7 +142,12 @@ void BM_ReaderKey(benchmark::State& state) {
   }
   ft.report(state);
 }
+// On a terminal without left and right margins: the reader's rows are written again.
+void BM_ReaderKey(benchmark::State& state) { readerKey(state, false); }
 BENCHMARK(BM_ReaderKey)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Iterations(400);
+// With them: the terminal scrolls the reader's rows.
+void BM_ReaderKeyMargins(benchmark::State& state) { readerKey(state, true); }
+BENCHMARK(BM_ReaderKeyMargins)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Iterations(400);
 
 // The rail's count of new replies going from 8 to 9 as a reply to the member arrives live in another
 // thread, beside the reader of mixed-script text at its top (0) or its end (1): the frame's bytes and

@@ -134,6 +134,8 @@ void runSequence(const std::vector<Cmd>& cmds, const std::shared_ptr<Inbox>& inb
 // Process-wide: signal handlers write the signal number into a pipe the input thread polls.
 int gSigPipe[2] = {-1, -1};
 constexpr std::array<int, 6> kSignals{SIGWINCH, SIGTERM, SIGHUP, SIGINT, SIGTSTP, SIGCONT};
+// DECLRMM: left and right margins for scrolling a pane with others beside it.
+constexpr int kModeMargins = 69;
 
 extern "C" void onSignal(int sig) {
   int saved = errno;
@@ -251,7 +253,7 @@ void Program::Impl::start() {
   inbox->push(WindowSizeMsg{renderer.width(), renderer.height()});
   // Measure code point by code point until the terminal says it measures clusters.
   SetWidthMode(WidthMode::CodePoint);
-  WriteAll(out, fmt::format("\x1b[?{}$p\x1b[?{}$p", kModeSyncOutput, kModeGraphemes));
+  WriteAll(out, fmt::format("\x1b[?{}$p\x1b[?{}$p\x1b[?{}$p", kModeSyncOutput, kModeGraphemes, kModeMargins));
 }
 
 // Runs on every way out of Run: the terminal first, then the threads.
@@ -350,6 +352,10 @@ void Program::Impl::handle(const Msg& m) {
     suspend();
   } else {
     if (auto* r = m.as<ModeReportMsg>(); r && r->mode == kModeGraphemes) graphemes(*r);
+    // Left and right margins only where the terminal can switch them on and off.
+    if (auto* r = m.as<ModeReportMsg>(); r && r->mode == kModeMargins && (r->value == 1 || r->value == 2)) {
+      renderer.EnableMargins();
+    }
     Cmd c = model->Update(m);
     dirty = true;
     asked = asked || answered(m);

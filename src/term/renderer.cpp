@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <iterator>
@@ -48,6 +49,8 @@ void Renderer::Invalidate() {
 
 void Renderer::EnableGraphemes() { graphemes_ = true; }
 
+void Renderer::EnableMargins() { margins_ = true; }
+
 void Renderer::modeChanges(const View& view, std::string& out) {
   Modes want{view.altScreen,
              view.mouseMode,
@@ -65,6 +68,8 @@ void Renderer::modeChanges(const View& view, std::string& out) {
     repaint_ = true;
   }
   if (fresh_) out += "\x1b[?7l";
+  // Whatever stopped us may have cut a frame short.
+  if (fresh_ && regionSet_) out += margins_ ? "\x1b[r\x1b[?69l" : "\x1b[r";
   if (fresh_ || want.cursorHidden != have.cursorHidden) out += "\x1b[?25l";
   if (want.graphemes && (fresh_ || !have.graphemes)) out += "\x1b[?2027h";
   if (fresh_ || want.mouse != have.mouse) {
@@ -225,11 +230,32 @@ void Renderer::parseRow(std::string_view line, Row& row, int w) {
       });
   row.used = static_cast<int>(row.cells.size());
   row.cells.resize(static_cast<size_t>(std::max(w, row.used)));
+  row.keyFrom = row.keyTo = 0;
+  row.joined = static_cast<int>(row.cells.size());
+  for (size_t x = 0; x < row.cells.size(); ++x) {
+    if ((row.cells[x].flags & kJoined) != 0) {
+      row.joined = static_cast<int>(x);
+      break;
+    }
+  }
 }
 
 bool Renderer::sameCell(const Row& a, const Cell& ca, const Row& b, const Cell& cb) const {
-  return ca.width == cb.width && ca.pen == cb.pen && ca.link == cb.link && ca.len == cb.len &&
-         bytesOf(a, ca) == bytesOf(b, cb);
+  if (ca.width != cb.width || ca.pen != cb.pen || ca.link != cb.link || ca.len != cb.len) return false;
+  if (ca.len == 0) return true;
+  // Compared cell by cell over whole rows while looking for moved panes: no string_view per cell.
+  const char* pa = ((ca.flags & kExtra) != 0 ? a.extra : a.text).data() + ca.off;
+  const char* pb = ((cb.flags & kExtra) != 0 ? b.extra : b.text).data() + cb.off;
+  return ca.len == 1 ? *pa == *pb : std::memcmp(pa, pb, ca.len) == 0;
+}
+
+bool Renderer::sameCells(const Row& a, const Row* b, int from, int to) const {
+  static const Cell blank;
+  for (int x = from; x < to; ++x) {
+    const auto i = static_cast<size_t>(x);
+    if (!sameCell(a, a.cells[i], b != nullptr ? *b : a, b != nullptr ? b->cells[i] : blank)) return false;
+  }
+  return true;
 }
 
 void Renderer::setPen(uint32_t pen, uint32_t link, Pen& at, std::string& out) {
@@ -444,6 +470,261 @@ void Renderer::writeRow(int y, const Row* old, const Row& row, Pen& at, std::str
   }
 }
 
+namespace {
+
+// A scroll pays when it keeps this many more rows than staying does.
+constexpr int kScrollGain = 2;
+// Cells more rows than this had as drawn (blank ones, say) vote for no shift: they would vote for all.
+constexpr size_t kVoteCap = 4;
+
+bool covers(const Pane& p, int y) { return y >= p.top && y < p.top + p.height; }
+
+}  // namespace
+
+Renderer::Row& Renderer::drawnCells(int y) {
+  Drawn& d = rows_[static_cast<size_t>(y)];
+  if (!d.cutKept || d.cutFrom.off != 0 || d.cutFrom.col != 0 || std::cmp_less(d.cut.cells.size(), width_)) {
+    parseRow(d.line, d.cut, width_);
+    d.cutFrom = {};
+    d.cutKept = true;
+  }
+  return d.cut;
+}
+
+Renderer::Row& Renderer::newCells(int y, const std::vector<std::string_view>& lines) {
+  const auto i = static_cast<size_t>(y);
+  if (lines[i] == rows_[i].line) return drawnCells(y);
+  if (newParsed_[i] == 0) {
+    parseRow(lines[i], newRows_[i], width_);
+    newParsed_[i] = 1;
+  }
+  return newRows_[i];
+}
+
+bool Renderer::doubtful(const Row& r, int x0, int x1) const {
+  const int n = static_cast<int>(r.cells.size());
+  if (r.joined < std::min(x1, n)) return true;
+  auto cut = [&](int x) { return x < n && r.cells[static_cast<size_t>(x)].width == 0; };
+  return cut(x0) || cut(x1);
+}
+
+int Renderer::paneShift(const Pane& p, const std::vector<std::string_view>& lines) {
+  const int h = p.height, x0 = p.left, x1 = p.left + p.width;
+  // A cheap key of the pane's cells: rows with the same key are then compared cell by cell.
+  auto sig = [&](Row& r) {
+    if (r.keyFrom == x0 && r.keyTo == x1) return r.key;
+    uint64_t k = 1469598103934665603ULL;
+    for (int x = x0; x < x1; ++x) {
+      const Cell& c = r.cells[static_cast<size_t>(x)];
+      uint64_t v = c.width | (uint64_t{c.pen} << 8) | (uint64_t{c.link} << 32) | (uint64_t{c.len} << 48);
+      if (c.len > 0) {
+        const std::string& bytes = (c.flags & kExtra) != 0 ? r.extra : r.text;
+        v ^= uint64_t{static_cast<unsigned char>(bytes[c.off + c.len - 1U])} << 56;
+      }
+      k = (k ^ v) * 1099511628211ULL;
+    }
+    // Kept with the row: the row drawn now is the next frame's row as drawn.
+    r.key = k;
+    r.keyFrom = x0;
+    r.keyTo = x1;
+    return k;
+  };
+  auto same = [&](const Row& a, const Row& b) { return sameCells(a, &b, x0, x1); };
+  wasSigs_.resize(static_cast<size_t>(h));
+  nowSigs_.resize(static_cast<size_t>(h));
+  sorted_.clear();
+  for (int i = 0; i < h; ++i) {
+    wasSigs_[static_cast<size_t>(i)] = sig(drawnCells(p.top + i));
+    nowSigs_[static_cast<size_t>(i)] = sig(newCells(p.top + i, lines));
+    sorted_.emplace_back(wasSigs_[static_cast<size_t>(i)], i);
+  }
+  std::ranges::sort(sorted_);
+  // Each row that changed votes for the shifts that would bring it from a row as drawn.
+  votes_.assign(static_cast<size_t>(2 * h), 0);
+  for (int i = 0; i < h; ++i) {
+    const uint64_t k = nowSigs_[static_cast<size_t>(i)];
+    if (k == wasSigs_[static_cast<size_t>(i)]) continue;
+    auto [lo, hi] = std::equal_range(sorted_.begin(), sorted_.end(), std::pair<uint64_t, int>{k, -1},
+                                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    if (static_cast<size_t>(hi - lo) > kVoteCap) continue;
+    for (auto it = lo; it != hi; ++it) ++votes_[static_cast<size_t>(it->second - i + h)];
+  }
+  int best = 0, most = 0;  // the shortest of the shifts with the most votes
+  for (int n = 1; n < h; ++n) {
+    for (int d : {n, -n}) {
+      if (const int v = votes_[static_cast<size_t>(d + h)]; v > most) {
+        best = d;
+        most = v;
+      }
+    }
+  }
+  if (best == 0) return 0;
+  // The rows kept, their cells compared, with the shift and without.
+  int kept = 0, stay = 0;
+  const uint32_t bit = 1U << moves_.size();
+  for (int i = 0; i < h; ++i) {
+    const Row& now = newCells(p.top + i, lines);
+    const int from = i + best;
+    if (from >= 0 && from < h && nowSigs_[static_cast<size_t>(i)] == wasSigs_[static_cast<size_t>(from)] &&
+        same(now, drawnCells(p.top + from))) {
+      ++kept;
+      keptIn_[static_cast<size_t>(p.top + i)] |= bit;
+    }
+    const bool unchanged = lines[static_cast<size_t>(p.top + i)] == rows_[static_cast<size_t>(p.top + i)].line;
+    if (unchanged ||
+        (nowSigs_[static_cast<size_t>(i)] == wasSigs_[static_cast<size_t>(i)] && same(now, drawnCells(p.top + i)))) {
+      ++stay;
+    }
+  }
+  if (kept >= stay + kScrollGain) return best;
+  for (int i = 0; i < h; ++i) keptIn_[static_cast<size_t>(p.top + i)] &= ~bit;
+  return 0;
+}
+
+int Renderer::movedFrom(int y, int x) const {
+  for (const Move& m : moves_) {
+    if (!covers(m.pane, y) || x < m.pane.left || x >= m.pane.left + m.pane.width) continue;
+    const int from = y + m.by;
+    return covers(m.pane, from) ? from : -1;
+  }
+  return y;
+}
+
+bool Renderer::movedSame(int y, const Row& now) {
+  // A run of columns at a time: the row's own outside the moved panes, the row it came from in them.
+  int x = 0;
+  while (x < width_) {
+    const int from = movedFrom(y, x);
+    int to = x + 1;
+    auto pane = std::ranges::find_if(moves_, [&](const Move& m) {
+      return covers(m.pane, y) && x >= m.pane.left && x < m.pane.left + m.pane.width;
+    });
+    const bool kept = pane != moves_.end() && (keptIn_[static_cast<size_t>(y)] >> (pane - moves_.begin()) & 1U) != 0;
+    if (pane != moves_.end()) {
+      to = pane->pane.left + pane->pane.width;
+    } else {
+      while (to < width_ && movedFrom(y, to) == y) ++to;
+    }
+    // A kept row's cells in the pane were compared already.
+    if (!kept && !sameCells(now, from < 0 ? nullptr : &drawnCells(from), x, to)) return false;
+    x = to;
+  }
+  return true;
+}
+
+void Renderer::movedRow(int y, Row& out) {
+  out.text.clear();
+  out.extra.clear();
+  out.marks.clear();
+  out.cells.assign(static_cast<size_t>(width_), Cell{});
+  out.used = width_;
+  for (int x = 0; x < width_; ++x) {
+    const int from = movedFrom(y, x);
+    if (from < 0) continue;  // a blank the scroll brought in
+    const Row& was = drawnCells(from);
+    Cell c = was.cells[static_cast<size_t>(x)];
+    if (c.len > 0) {
+      const std::string_view bytes = bytesOf(was, c);
+      c.off = static_cast<uint32_t>(out.extra.size());
+      c.flags |= kExtra;
+      out.extra += bytes;
+    }
+    out.cells[static_cast<size_t>(x)] = c;
+  }
+}
+
+void Renderer::scrollPanes(const View& view, const std::vector<std::string_view>& lines, Pen& at, std::string& out) {
+  moves_.clear();
+  keptIn_.assign(static_cast<size_t>(height_), 0);
+  newRows_.resize(static_cast<size_t>(height_));
+  newParsed_.assign(static_cast<size_t>(height_), 0);
+  for (const Pane& p : view.panes) {
+    if (p.top < 0 || p.left < 0 || p.height < 2 || p.width < 2 || p.top > height_ - p.height ||
+        p.left > width_ - p.width) {
+      continue;
+    }
+    const bool full = p.left == 0 && p.width == width_;
+    if (!full && !margins_) continue;  // the rows beside would move too
+    const bool overlaps = std::ranges::any_of(moves_, [&](const Move& m) {
+      return p.top < m.pane.top + m.pane.height && m.pane.top < p.top + p.height &&
+             p.left < m.pane.left + m.pane.width && m.pane.left < p.left + p.width;
+    });
+    if (overlaps || moves_.size() >= 32) continue;
+    // A cheap look first: a frame that changed a few rows of the pane or none costs nothing more.
+    int changed = 0;
+    for (int y = p.top; y < p.top + p.height; ++y) {
+      changed += rows_[static_cast<size_t>(y)].line != lines[static_cast<size_t>(y)] ? 1 : 0;
+    }
+    if (changed < std::max(2, p.height / 4)) continue;  // a row or two moved within the pane, say
+    if (const int by = paneShift(p, lines); by != 0) moves_.push_back({p, by});
+  }
+  if (moves_.empty()) return;
+
+  // The scrolls, with the pen reset first: the rows brought in take the pen's background.
+  setPen(0, 0, at, out);
+  auto full = [&](const Pane& p) { return p.left == 0 && p.width == width_; };
+  const bool sides = std::ranges::any_of(moves_, [&](const Move& m) { return !full(m.pane); });
+  if (sides) out += "\x1b[?69h";
+  for (const Move& m : moves_) {
+    if (sides) {
+      if (full(m.pane)) {
+        out += "\x1b[s";
+      } else {
+        fmt::format_to(std::back_inserter(out), "\x1b[{};{}s", m.pane.left + 1, m.pane.left + m.pane.width);
+      }
+    }
+    fmt::format_to(std::back_inserter(out), "\x1b[{};{}r", m.pane.top + 1, m.pane.top + m.pane.height);
+    out += "\x1b[";
+    if (const int n = std::abs(m.by); n > 1) fmt::format_to(std::back_inserter(out), "{}", n);
+    out += m.by > 0 ? 'S' : 'T';
+  }
+  // Region and margins set back: each puts the cursor home.
+  out += sides ? "\x1b[r\x1b[s\x1b[?69l" : "\x1b[r";
+  regionSet_ = true;
+  at.x = at.y = -1;
+
+  // Each moved row brought to its line: the cells that still differ written, a row the terminal
+  // may show elsewhere than measured written whole. The records change only after every row was
+  // compared, as rows are taken from rows before and after.
+  std::vector<uint8_t>& redo = redo_;
+  redo.assign(static_cast<size_t>(height_), 0);
+  for (int y = 0; y < height_; ++y) {
+    bool inPane = false, doubt = false;
+    for (const Move& m : moves_) {
+      if (!covers(m.pane, y)) continue;
+      inPane = true;
+      const int x0 = m.pane.left, x1 = m.pane.left + m.pane.width, from = y + m.by;
+      doubt = doubt || doubtful(drawnCells(y), x0, x1) || doubtful(newCells(y, lines), x0, x1) ||
+              (covers(m.pane, from) && doubtful(drawnCells(from), x0, x1));
+    }
+    if (!inPane) continue;
+    if (doubt) {
+      redo[static_cast<size_t>(y)] = 1;
+      continue;
+    }
+    const Row& now = newCells(y, lines);
+    if (movedSame(y, now)) continue;
+    movedRow(y, moved_);
+    writeRow(y, &moved_, now, at, out, 0, width_);
+  }
+  for (int y = 0; y < height_; ++y) {
+    const auto i = static_cast<size_t>(y);
+    if (!std::ranges::any_of(moves_, [&](const Move& m) { return covers(m.pane, y); })) continue;
+    Drawn& row = rows_[i];
+    if (redo[i] != 0) {
+      writeFrom(y, lines[i], row, 0, 0, at, out);
+      continue;
+    }
+    if (row.line == lines[i]) continue;  // its cells as measured are the new line's already
+    Row& now = newRows_[i];
+    row.line.assign(lines[i]);
+    row.marks.assign(now.marks.begin(), now.marks.end());
+    std::swap(row.cut, now);
+    row.cutFrom = {};
+    row.cutKept = true;
+  }
+}
+
 std::string Renderer::Frame(const View& view) {
   // Written after the opening mark; nothing written but the mark is no frame.
   std::string body(kSyncOn);
@@ -467,19 +748,17 @@ std::string Renderer::Frame(const View& view) {
     repaint_ = true;
   }
   Pen at;
+  lines_.assign(static_cast<size_t>(height_), std::string_view());
   std::string_view content = view.content;
-  bool more = true;
   for (int y = 0; y < height_; ++y) {
-    std::string_view line;
-    if (more) {
-      size_t nl = content.find('\n');
-      line = content.substr(0, nl);
-      if (nl == std::string_view::npos) {
-        more = false;
-      } else {
-        content.remove_prefix(nl + 1);
-      }
-    }
+    size_t nl = content.find('\n');
+    lines_[static_cast<size_t>(y)] = content.substr(0, nl);
+    if (nl == std::string_view::npos) break;
+    content.remove_prefix(nl + 1);
+  }
+  if (!repaint_ && !view.panes.empty()) scrollPanes(view, lines_, at, body);
+  for (int y = 0; y < height_; ++y) {
+    const std::string_view line = lines_[static_cast<size_t>(y)];
     Drawn& row = rows_[static_cast<size_t>(y)];
     if (!repaint_ && row.line == line) continue;
     if (repaint_) {
@@ -507,6 +786,12 @@ std::string Renderer::Restore() const {
   out += "\x1b[?1000l\x1b[?1002l\x1b[?1003l\x1b[?1006l\x1b[?1004l\x1b[?2004l\x1b[m";
   if (backgroundSet_) out += "\x1b]111\a";
   if (graphemes_) out += "\x1b[?2027l";
+  // Frames leave no region set; this gives back one a frame cut short left.
+  if (regionSet_) {
+    out += "\0337\x1b[r";  // saved and restored around it: the region puts the cursor home
+    if (margins_) out += "\x1b[?69l";
+    out += "\0338";
+  }
   out += "\x1b[?7h\x1b[?25h";
   if (modes_.altScreen || fresh_) out += "\x1b[?1049l";
   return out;

@@ -1,7 +1,9 @@
 // The cell-diff renderer: turns a view into the bytes that bring the terminal from the last
 // frame to this one. Only changed lines are measured, and of them only the runs of cells that
 // changed are written, each placed by cursor position, the whole frame inside synchronized-output
-// marks (DECSET 2026). Autowrap is off while it draws,
+// marks (DECSET 2026). A pane of the view whose rows moved is moved by the terminal's own
+// scrolling first (a scroll region, with left and right margins where the terminal has them), so
+// only the rows that enter are written. Autowrap is off while it draws,
 // so a cluster the terminal draws wider than measured cannot scroll the screen; controls inside a
 // line are written as blanks. Pure: it does no I/O.
 #pragma once
@@ -25,6 +27,9 @@ class Renderer {
   void Invalidate();
   // Grapheme-cluster mode (DECSET 2027): switched on with the next frame and off by Restore.
   void EnableGraphemes();
+  // The terminal has left and right margins (DECLRMM, mode 69): a pane with others beside it is
+  // scrolled too. Each frame sets them only around its scrolls.
+  void EnableMargins();
 
   // The bytes for this view; empty when nothing changed.
   std::string Frame(const View& view);
@@ -79,6 +84,10 @@ class Renderer {
     std::string extra;        // clusters put together from pieces the line has apart
     std::vector<Cell> cells;  // exactly the piece's width, blanks after the text
     int used = 0;             // cells the text fills
+    int joined = 0;           // the first cell with kJoined, or the width
+    // The key of cells [keyFrom, keyTo) while looking for moved panes, when keyTo > keyFrom.
+    uint64_t key = 0;
+    int keyFrom = 0, keyTo = 0;
   };
   // A line as the terminal shows it.
   struct Drawn {
@@ -97,6 +106,31 @@ class Renderer {
   };
   // A piece of a line, starting where nothing is open, in w cells.
   void parseRow(std::string_view piece, Row& row, int w);
+  // A pane's rows moved by `by` (> 0: up, row y then shows what row y + by showed).
+  struct Move {
+    Pane pane;
+    int by = 0;
+  };
+  // Moves the panes whose rows moved with the terminal's scrolling, then brings every row of those
+  // panes to its line; the other rows are left to the line diff.
+  void scrollPanes(const View& view, const std::vector<std::string_view>& lines, Pen& at, std::string& out);
+  // How far the pane's rows moved, 0 when a scroll would not pay.
+  int paneShift(const Pane& p, const std::vector<std::string_view>& lines);
+  // The row as drawn measured from its start, measured now when it was not.
+  Row& drawnCells(int y);
+  // The line y of the new frame measured from its start.
+  Row& newCells(int y, const std::vector<std::string_view>& lines);
+  // Whether the terminal may show the row elsewhere than measured up to column x1, or a cluster
+  // lies across column x0 or x1.
+  bool doubtful(const Row& r, int x0, int x1) const;
+  // The row as the terminal shows it after the moves: row y, with each moved pane's cells taken
+  // from the row it came from (blanks for the rows that entered).
+  void movedRow(int y, Row& out);
+  // Whether that row has the cells of `now` already.
+  bool movedSame(int y, const Row& now);
+  // The row of the last frame the terminal shows at row y of a moved pane's column x, or -1 for
+  // the blanks a scroll brings in; y itself outside every moved pane.
+  int movedFrom(int y, int x) const;
   // The bytes two lines have the same at their start and at their end.
   static std::pair<size_t, size_t> commonEnds(std::string_view was, std::string_view now);
   // The last of `marks` at or before byte `head` (the line's start when none) and how many are.
@@ -114,6 +148,8 @@ class Renderer {
   void writeCells(int y, int from, int to, const Row& row, Pen& at, std::string& out, int x0, int w);
   void setPen(uint32_t pen, uint32_t link, Pen& at, std::string& out);
   bool sameCell(const Row& a, const Cell& ca, const Row& b, const Cell& cb) const;
+  // Whether cells [from, to) of a are those of b, or blanks when b is null.
+  bool sameCells(const Row& a, const Row* b, int from, int to) const;
   static std::string_view bytesOf(const Row& row, const Cell& c) {
     return std::string_view((c.flags & kExtra) != 0 ? row.extra : row.text).substr(c.off, c.len);
   }
@@ -127,9 +163,21 @@ class Renderer {
   Modes modes_;
   bool backgroundSet_ = false;
   bool graphemes_ = false;
+  bool margins_ = false;
+  bool regionSet_ = false;  // a scroll region was set once: Restore and a fresh start reset it
   WidthMode widthMode_ = CurrentWidthMode();
   std::vector<Drawn> rows_;  // the lines as last drawn
-  Row scratch_, was_;
+  Row scratch_, was_, moved_;
+  // The new frame's lines measured while looking for moved panes, by row; `newParsed_` tells which.
+  std::vector<Row> newRows_;
+  std::vector<uint8_t> newParsed_;
+  std::vector<uint8_t> redo_;            // rows of moved panes written whole
+  std::vector<std::string_view> lines_;  // the frame's lines
+  std::vector<Move> moves_;
+  std::vector<uint32_t> keptIn_;  // by row: the moves (bits by their place in moves_) it was compared in
+  std::vector<uint64_t> wasSigs_, nowSigs_;
+  std::vector<std::pair<uint64_t, int>> sorted_;
+  std::vector<int> votes_;
   // Buffers reused from line to line.
   SafeLine safe_;
   std::vector<Mark> marks_;

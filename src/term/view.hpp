@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "term/style.hpp"
 
@@ -15,6 +16,14 @@ enum class MouseMode : uint8_t {
   AllMotion,   // every pointer movement as well (DECSET 1003)
 };
 
+// Where one pane of the frame lies, in cells: rows [top, top + height), columns [left, left +
+// width). Only a hint: the renderer checks the cells before it moves a pane's rows with the
+// terminal's own scrolling.
+struct Pane {
+  int top = 0, left = 0, height = 0, width = 0;
+  friend bool operator==(const Pane&, const Pane&) = default;
+};
+
 struct View {
   std::string content;  // lines joined with "\n"; lines wider than the terminal are cut
   bool altScreen = true;
@@ -23,6 +32,7 @@ struct View {
   bool bracketedPaste = true;             // DECSET 2004
   std::optional<Color> backgroundColor;   // set with OSC 11, reset with OSC 111 at the end
   std::string windowTitle;                // OSC 2 when not empty
+  std::vector<Pane> panes;                // side by side or stacked; none overlap
 };
 
 }  // namespace nuvrel::term

@@ -328,6 +328,206 @@ TEST(Renderer, RandomPaneChangesBringTheScreenToWhatAFullDrawShows) {
   }
 }
 
+// A styled line made exactly w cells: cut, then padded with blanks.
+std::string cellsWide(const std::string& s, int w) {
+  std::string out = Truncate(s, w);
+  return out + std::string(static_cast<size_t>(std::max(0, w - Width(out))), ' ');
+}
+
+// Rows of a long text as a reader shows them, each row its own: styles, links, wide characters,
+// accents, and a joined emoji the test terminal draws wider than measured on some.
+std::string textRow(int i, bool joined) {
+  static const std::vector<std::string> kinds{
+      "plain words of a post",
+      "\x1b[1mann\x1b[m wrote \x1b[31mthis\x1b[m",
+      "see \x1b]8;;https://a\alink\x1b]8;;\a here",
+      "日本語のテキスト",
+      "cafe\u0301 na\u0308ive",
+      "\x1b[44m a background \x1b[m",
+  };
+  std::string row = fmt::format("{:>2} ", i) + kinds[static_cast<size_t>(i) % kinds.size()];
+  if (joined && i % 7 == 3) row += " \U0001F468\u200d\U0001F469 family";
+  return row;
+}
+
+// Panes side by side scrolled a row and a page up and down, alone and with changes beside or
+// inside: after each frame the screen is what a full draw of the same view shows, and the
+// terminal's scrolling moved the rows wherever it could.
+TEST(Renderer, ScrolledPanesShowWhatAFullDrawShows) {
+  constexpr int kW = 44, kH = 12, kBody = 10;  // a header row, the body, a footer row
+  const std::string bar = "\x1b[2m│\x1b[m";
+  struct Layout {
+    std::string name;
+    std::vector<int> widths;  // the panes', one cell between each
+    int scrolled;             // the pane that shows the text
+  };
+  const std::vector<Layout> layouts{
+      {"left", {20, 23}, 0},
+      {"right", {16, 27}, 1},
+      {"middle", {12, 18, 12}, 1},
+      {"full width", {kW}, 0},
+  };
+  struct Step {
+    std::string name;
+    int top;           // the text's first row shown
+    int changedRow;    // a row of the scrolled pane drawn otherwise, -1 for none
+    bool besideToo;    // the other panes change on some rows as well
+    bool scrolls;      // the terminal scrolls, where it can
+  };
+  const std::vector<Step> steps{
+      {"first", 0, -1, false, false},      {"down a row", 1, -1, false, true},
+      {"up a row", 0, -1, false, true},    {"down a page", 8, -1, false, true},  // two rows kept
+      {"up a page", 0, -1, false, true},   {"down 3, a row not clean", 3, 4, false, true},
+      {"down 2, beside too", 5, -1, true, true}, {"up 2, both", 3, 2, true, true},
+      {"no move", 3, -1, false, false},
+  };
+  for (int variant = 0; variant < 4; ++variant) {
+    const bool joined = variant % 2 == 1;
+    SetWidthMode(variant < 2 ? WidthMode::Grapheme : WidthMode::CodePoint);
+    for (const auto& layout : layouts) {
+      for (bool margins : {false, true}) {
+        const std::string name = layout.name + (margins ? " with margins" : " without margins") +
+                                 (joined ? ", joined emoji" : "") + (variant < 2 ? "" : ", code points");
+        e2e::VTScreen stepped(kW, kH);
+        Renderer r;
+        r.Resize(kW, kH);
+        if (margins) r.EnableMargins();
+        for (const auto& step : steps) {
+          View v;
+          v.content = "header";
+          for (int y = 0; y < kBody; ++y) {
+            std::string line;
+            for (size_t p = 0; p < layout.widths.size(); ++p) {
+              if (p > 0) line += bar;
+              std::string text;
+              if (static_cast<int>(p) == layout.scrolled) {
+                text = y == step.changedRow ? "\x1b[7mchanged\x1b[m" : textRow(step.top + y, joined);
+              } else {
+                text = fmt::format("side {} {}", p, y) + (step.besideToo && y % 3 == 0 ? " \x1b[32mnew\x1b[m" : "");
+              }
+              line += cellsWide(text, layout.widths[p]);
+            }
+            v.content += "\n" + line;
+          }
+          v.content += "\nfooter";
+          for (int x = 0, p = 0; p < static_cast<int>(layout.widths.size()); ++p) {
+            v.panes.push_back({1, x, kBody, layout.widths[static_cast<size_t>(p)]});
+            x += layout.widths[static_cast<size_t>(p)] + 1;
+          }
+          const std::string out = r.Frame(v);
+          stepped.Write(out);
+          e2e::VTScreen fresh(kW, kH);
+          Renderer full;
+          full.Resize(kW, kH);
+          fresh.Write(full.Frame(v));
+          EXPECT_EQ(cells(stepped), cells(fresh)) << name << ", " << step.name;
+          const bool can = margins || layout.widths.size() == 1;
+          const bool scrolled = out.find("\x1b[2;11r") != std::string::npos;
+          if (!joined) { EXPECT_EQ(scrolled, can && step.scrolls) << name << ", " << step.name << ": " << out; }
+          EXPECT_EQ(out.find("\x1b[?69h") != std::string::npos, scrolled && layout.widths.size() > 1)
+              << name << ", " << step.name;
+          if (scrolled) {
+            // Nothing is left set: the region, the margins and their mode are given back.
+            EXPECT_NE(out.find(layout.widths.size() > 1 ? "\x1b[r\x1b[s\x1b[?69l" : "\x1b[r"), std::string::npos)
+                << name << ", " << step.name;
+            EXPECT_FALSE(stepped.ModeOn(69)) << name << ", " << step.name;
+          }
+        }
+        EXPECT_EQ(stepped.Row(0), "header") << name;
+        EXPECT_EQ(stepped.Row(kH - 1), "footer") << name;
+      }
+    }
+  }
+  SetWidthMode(WidthMode::Grapheme);
+}
+
+// Three panes of random texts, each scrolled at random by a few rows while rows of it and of the
+// others change too: after each step the screen is what a full draw shows.
+TEST(Renderer, RandomScrollsBringTheScreenToWhatAFullDrawShows) {
+  SetWidthMode(WidthMode::Grapheme);
+  const std::vector<std::string> words{"a",      "word", "日本語", "café", "\x1b[31mred\x1b[m", "\x1b[1;4mbold\x1b[m",
+                                       "\x1b]8;;https://a\alink\x1b]8;;\a", "🎉", "e\u0301", "\x1b[44m  \x1b[m", "  "};
+  std::mt19937 rnd(11);
+  auto text = [&] {
+    std::string out;
+    for (int i = 0, n = 1 + static_cast<int>(rnd() % 5); i < n; ++i) out += words[rnd() % words.size()] + " ";
+    return out;
+  };
+  constexpr int kRows = 8, kW = 50;
+  const std::vector<int> widths{14, 20, 14};
+  std::vector<std::vector<std::string>> texts(widths.size());
+  for (auto& t : texts) {
+    for (int i = 0; i < 40; ++i) t.push_back(text());
+  }
+  std::vector<int> tops(widths.size(), 10);
+  for (bool margins : {true, false}) {
+    e2e::VTScreen stepped(kW, kRows);
+    Renderer r;
+    r.Resize(kW, kRows);
+    if (margins) r.EnableMargins();
+    int scrolls = 0;
+    for (int step = 0; step < 150; ++step) {
+      const size_t p = rnd() % widths.size();
+      tops[p] = std::clamp(tops[p] + static_cast<int>(rnd() % 7) - 3, 0, 40 - kRows);
+      if (rnd() % 2 == 0) texts[rnd() % texts.size()][rnd() % 40] = text();
+      View v;
+      for (int y = 0; y < kRows; ++y) {
+        if (y > 0) v.content += '\n';
+        for (size_t k = 0; k < widths.size(); ++k) {
+          if (k > 0) v.content += "|";
+          v.content += cellsWide(texts[k][static_cast<size_t>(tops[k] + y)], widths[k]);
+        }
+      }
+      v.panes = {{0, 0, kRows, 14}, {0, 15, kRows, 20}, {0, 36, kRows, 14}};
+      const std::string out = r.Frame(v);
+      scrolls += out.find("\x1b[1;8r") != std::string::npos ? 1 : 0;
+      stepped.Write(out);
+      e2e::VTScreen fresh(kW, kRows);
+      Renderer full;
+      full.Resize(kW, kRows);
+      fresh.Write(full.Frame(v));
+      ASSERT_EQ(cells(stepped), cells(fresh)) << "step " << step << (margins ? " with margins" : "");
+    }
+    EXPECT_EQ(scrolls > 40, margins) << scrolls;
+  }
+}
+
+// A reader of 50 rows beside a list and a rail, scrolled by a row: with margins the terminal moves
+// the rows and one row is written, far less than the rewrite of every row without them.
+TEST(Renderer, ARowScrolledWithMarginsWritesAFractionOfTheRewrite) {
+  SetWidthMode(WidthMode::Grapheme);
+  constexpr int kW = 160, kH = 52;
+  const std::string bar = "\x1b[2m│\x1b[m";
+  auto view = [&](int top) {
+    View v;
+    v.content = "header";
+    for (int y = 0; y < kH - 2; ++y) {
+      v.content += "\n" + cellsWide(fmt::format("\x1b[1mthread\x1b[m {}", y), 40) + bar +
+                   cellsWide(textRow(top + y, false) + " and more words after it", 90) + bar +
+                   cellsWide(fmt::format("rail {}", y), 28);
+    }
+    v.content += "\nfooter";
+    v.panes = {{1, 0, kH - 2, 40}, {1, 41, kH - 2, 90}, {1, 132, kH - 2, 28}};
+    return v;
+  };
+  size_t bytes[2] = {0, 0};
+  for (bool margins : {false, true}) {
+    Renderer r;
+    r.Resize(kW, kH);
+    if (margins) r.EnableMargins();
+    e2e::VTScreen stepped(kW, kH), fresh(kW, kH);
+    stepped.Write(r.Frame(view(0)));
+    const std::string step = r.Frame(view(1));
+    stepped.Write(step);
+    Renderer full;
+    full.Resize(kW, kH);
+    fresh.Write(full.Frame(view(1)));
+    EXPECT_EQ(cells(stepped), cells(fresh)) << margins;
+    bytes[margins ? 1 : 0] = step.size();
+  }
+  EXPECT_LT(bytes[1] * 5, bytes[0]) << bytes[1] << " bytes against " << bytes[0];
+}
+
 TEST(Renderer, AOneCellChangeWritesThatCell) {
   Renderer r;
   r.Resize(80, 3);
@@ -377,6 +577,25 @@ TEST(Renderer, BackgroundIsSetAndReset) {
   v.backgroundColor = Color::RGB(0, 0, 0);
   EXPECT_NE(r.Frame(v).find("\x1b]11;#000000\a"), std::string::npos);
   EXPECT_NE(r.Restore().find("\x1b]111\a"), std::string::npos);
+}
+
+// After a scroll the region and margins are given back with the rest, the cursor where it was.
+TEST(Renderer, RestoreAfterAScrollLeavesNoRegionOrMargins) {
+  Renderer r;
+  r.Resize(10, 4);
+  r.EnableMargins();
+  View v = frame("a\nb\nc\nd");
+  v.panes = {{0, 0, 4, 10}};
+  r.Frame(v);
+  EXPECT_EQ(r.Restore().find("\x1b[r"), std::string::npos);  // never scrolled: nothing to give back
+  v.content = "b\nc\nd\ne";
+  EXPECT_NE(r.Frame(v).find("\x1b[1;4r\x1b[S"), std::string::npos);
+  EXPECT_NE(r.Restore().find("\0337\x1b[r\x1b[?69l\0338"), std::string::npos);
+  // Set up again after a suspend, a region a cut frame might have left goes first.
+  r.Invalidate();
+  const std::string again = r.Frame(v);
+  EXPECT_NE(again.find("\x1b[r\x1b[?69l"), std::string::npos);
+  EXPECT_LT(again.find("\x1b[r\x1b[?69l"), again.find("\x1b[1;1H"));
 }
 
 TEST(Renderer, RestoreGivesBackThePrimaryScreenWithEveryModeOff) {

@@ -232,6 +232,20 @@ TEST(FrameFooter, PalettePointerOnlyInOnePane) {
   for (const auto& s : footerHints(m)) EXPECT_NE(s.text, ": menu");
 }
 
+// The screens the size tests go through: Home (0), a thread list (1), a form over Home (2), the
+// reader (3).
+void showVariant(Model& m, const std::shared_ptr<threadList>& list, int variant) {
+  m.stack = {homeScr(m)};
+  m.overlay.reset();
+  m.reader.reset();
+  if (variant == 1) m.stack.push_back(list);
+  if (variant == 2) m.overlay = std::make_shared<fakeForm>();
+  if (variant == 3) {
+    m.reader.emplace();
+    m.focus = paneReader;
+  }
+}
+
 TEST(FrameView, EveryRowIsTheWidthAtEverySize) {
   rig r;
   Model& m = r.m();
@@ -241,19 +255,47 @@ TEST(FrameView, EveryRowIsTheWidthAtEverySize) {
   auto list = newThreadList(m, listDistrict, "painting", "絵画 Painting with a very long title indeed");
   for (auto [w, h] : {std::pair{40, 12}, {59, 20}, {60, 24}, {80, 24}, {112, 30}, {200, 60}, {39, 24}, {3, 2}}) {
     for (int variant = 0; variant < 4; ++variant) {
-      m.stack = {homeScr(m)};
-      m.overlay.reset();
-      m.reader.reset();
-      if (variant == 1) m.stack.push_back(list);
-      if (variant == 2) m.overlay = std::make_shared<fakeForm>();
-      if (variant == 3) {
-        m.reader.emplace();
-        m.focus = paneReader;
-      }
+      showVariant(m, list, variant);
       r.run->send(term::WindowSizeMsg{w, h});
       std::vector<std::string> out = rows(m);
       ASSERT_EQ(static_cast<int>(out.size()), h) << w << "x" << h << " variant " << variant;
       for (const auto& line : out) EXPECT_EQ(widthOf(line), w) << w << "x" << h << " variant " << variant;
+    }
+  }
+}
+
+// The view says where its panes lie: side by side between separators, filling the width, below the
+// header and above the footer.
+TEST(FrameView, PanesLieBetweenTheSeparators) {
+  rig r;
+  Model& m = r.m();
+  auto list = newThreadList(m, listDistrict, "painting", "Painting");
+  for (auto [w, h] : {std::pair{80, 24}, {112, 30}, {200, 60}, {39, 24}}) {
+    for (int variant = 0; variant < 4; ++variant) {
+      showVariant(m, list, variant);
+      r.run->send(term::WindowSizeMsg{w, h});
+      const term::View v = frame(m);
+      const std::vector<std::string> out = rows(m);
+      const std::string at = std::to_string(w) + "x" + std::to_string(h) + " variant " + std::to_string(variant);
+      if (w < 40) {
+        EXPECT_TRUE(v.panes.empty()) << at;  // the too-small notice
+        continue;
+      }
+      ASSERT_FALSE(v.panes.empty()) << at;
+      int x = 0;
+      for (const term::Pane& p : v.panes) {
+        EXPECT_EQ(p.left, x) << at;
+        EXPECT_EQ(p.top, v.panes[0].top) << at;
+        EXPECT_EQ(p.height, v.panes[0].height) << at;
+        EXPECT_GT(p.top, 0) << at;
+        EXPECT_LT(p.top + p.height, h) << at;
+        for (int y = p.top; y < p.top + p.height && p.left > 0; ++y) {
+          EXPECT_EQ(stripEscapes(Slice(out[static_cast<size_t>(y)], p.left - 1, p.left)), "│") << at << " row " << y;
+        }
+        x = p.left + p.width + 1;
+      }
+      EXPECT_EQ(x, w + 1) << at;
+      EXPECT_EQ(v.panes.size(), variant == 2 ? 1U : v.panes.size()) << at;  // an overlay is one pane
     }
   }
 }

@@ -132,7 +132,7 @@ std::vector<std::string> railColumn(Model& m, const hoverT& hv, const Theme& th)
   return std::move(rail.lines);
 }
 
-std::vector<std::string> bodyOf(Model& m, const Theme& th) {
+std::vector<std::string> bodyOf(Model& m, const Theme& th, std::vector<term::Pane>* panes) {
   const geometry& g = m.geo;
   int h = std::max(0, g.bodyH);
   hoverT hv = frameHover(m);
@@ -140,7 +140,7 @@ std::vector<std::string> bodyOf(Model& m, const Theme& th) {
   if (m.overlay) {
     std::vector<std::string> lines = fillLines(m.overlay->view(m, m.w, h), h);
     p.overlay = hoverAreaLines(std::move(lines), 0, 0, hv, th);
-    return bodyLines(m.w, g, p, th);
+    return bodyLines(m.w, g, p, th, nullptr, panes);
   }
   if (g.listW > 0) p.list = listColumn(m, hv, th);
   if (g.readerW > 0) {
@@ -154,7 +154,7 @@ std::vector<std::string> bodyOf(Model& m, const Theme& th) {
   if (g.homeWide && home) p.tree = home->treeBlock(m, g.treeW);
   if (const auto& s = featureFrame().slideBlocks; g.sliding && s) p.slide = s(m, p.list, p.reader);
   if (g.railW > 0 && featureFrame().rail) p.rail = railColumn(m, hv, th);
-  return bodyLines(m.w, g, p, th, &m.bodyJoin);
+  return bodyLines(m.w, g, p, th, &m.bodyJoin, panes);
 }
 
 // Frame rows, from the top.
@@ -282,7 +282,10 @@ bodyLayout layoutBody(Model& m) {
   return {g.tier == Tier::TooSmall, g.listW, g.readerW, g.bodyH};
 }
 
-std::string frameText(Model& m) {
+namespace {
+
+// The frame's text; where its panes lie goes to panes when given.
+std::string frameOf(Model& m, std::vector<term::Pane>* panes) {
   if (m.w <= 0 || m.h <= 0) return "";
   m.geo = computeGeometry(m);
   const Theme& th = modelTheme(m);
@@ -314,15 +317,21 @@ std::string frameText(Model& m) {
   if (m.geo.stripRows > 0) {
     if (auto* home = ability<homeFramer>(&top(m))) f.strip = home->strip(m);
   }
-  f.body = bodyOf(m, th);
+  f.body = bodyOf(m, th, &f.bodyPanes);
   if (m.welcome && parts.card) {
     f.body = parts.card(m, std::move(f.body), frameHover(m));
+    f.bodyPanes.clear();  // the card lies across the columns
   } else {
     f.bodyExact = m.bodyJoin.exact;
   }
   f.footer = footerOf(m, th);
+  if (panes != nullptr) *panes = framePanes(f);
   return Frame(f);
 }
+
+}  // namespace
+
+std::string frameText(Model& m) { return frameOf(m, nullptr); }
 
 term::View frame(Model& m) {
   const auto& ui = m.d.Config.UI;
@@ -332,7 +341,10 @@ term::View frame(Model& m) {
                  .hover = ui.Hover,
                  .pauseOnBlur = ui.PauseOnBlur && !full,
                  .blackBackground = ui.Background == "black"};
-  return viewFor(frameText(m), s);
+  std::vector<term::Pane> panes;
+  term::View v = viewFor(frameOf(m, &panes), s);
+  v.panes = std::move(panes);
+  return v;
 }
 
 headerLayoutT headerLayout(Model& m) {

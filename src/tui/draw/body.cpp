@@ -10,12 +10,15 @@ constexpr int kIndent = 2;
 
 }  // namespace
 
-std::vector<std::string> bodyLines(int w, const geometry& g, const bodyParts& parts, const Theme& th, joinMemo* memo) {
+std::vector<std::string> bodyLines(int w, const geometry& g, const bodyParts& parts, const Theme& th, joinMemo* memo,
+                                   std::vector<term::Pane>* panes) {
   int h = std::max(0, g.bodyH);
   if (memo != nullptr) memo->exact.clear();
+  if (panes != nullptr) panes->clear();
   if (parts.overlay) {
     std::vector<std::string> out = fillLines(*parts.overlay, h);
     for (auto& l : out) l = exactly(l, w);
+    if (panes != nullptr && w > 0 && h > 0) panes->push_back({0, 0, h, w});
     return out;
   }
   std::vector<block> blocks;
@@ -34,6 +37,13 @@ std::vector<std::string> bodyLines(int w, const geometry& g, const bodyParts& pa
   if (g.railW > 0) blocks.push_back({g.railCell, parts.rail, kIndent});
   std::string sep = th.Chrome.Render("│");
   std::vector<std::string> out = joinCols(h, sep, blocks, memo);
+  if (panes != nullptr) {
+    // Each block then a one-cell separator, cut at the terminal's edge.
+    for (int x = 0; const auto& b : blocks) {
+      if (const int bw = std::min(b.w, w - x); bw > 0 && h > 0) panes->push_back({0, x, h, bw});
+      x += b.w + 1;
+    }
+  }
   int total = blocks.empty() ? 0 : static_cast<int>(blocks.size()) - 1;
   for (const auto& b : blocks) total += b.w;
   if (total != w) {  // the Home slide's blocks, or a layout narrower than the terminal

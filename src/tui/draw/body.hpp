@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "term/view.hpp"
 #include "tui/core/screen.hpp"  // listItems: where a list draws its items
 #include "tui/draw/geometry.hpp"
 #include "tui/draw/hover.hpp"
@@ -28,8 +29,9 @@ struct bodyParts {
 
 // Exactly bodyH lines of exactly w cells. With a memo kept from the last frame, only the columns'
 // lines that changed are cut and padded again; memo->exact then tells which lines need no measuring.
+// Where each column (or the overlay) lies, from the body's first row, goes to panes when given.
 std::vector<std::string> bodyLines(int w, const geometry& g, const bodyParts& parts, const Theme& th,
-                                   joinMemo* memo = nullptr);
+                                   joinMemo* memo = nullptr, std::vector<term::Pane>* panes = nullptr);
 
 // One list item's rows in the hover look (not the selected item).
 std::vector<std::string> hoverListLines(std::vector<std::string> lines, const listItems& li, int index,

@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+
 #include "tui/draw/fit.hpp"
 #include "tui/draw/line.hpp"
 
@@ -85,6 +87,21 @@ std::string Frame(const frameParts& f) {
   }
   s.put(f.footer);
   return std::move(s).done();
+}
+
+std::vector<term::Pane> framePanes(const frameParts& f) {
+  if (f.w <= 0 || f.h <= 0 || f.tooOld || f.geo.tier == Tier::TooSmall || f.saver || f.splash) return {};
+  // The rows Frame puts above the body.
+  const int top = std::max(0, f.geo.bandRows) + std::max(0, f.geo.mastRows) + 1 + (f.banner.empty() ? 0 : 1) +
+                  (f.geo.stripRows > 0 ? 1 : 0);
+  const int bodyH = std::min(std::max(0, f.geo.bodyH), f.h - top);
+  std::vector<term::Pane> out;
+  for (term::Pane p : f.bodyPanes) {
+    p.height = std::min(p.height, bodyH - p.top);
+    p.top += top;
+    if (p.height > 0 && p.width > 0) out.push_back(p);
+  }
+  return out;
 }
 
 term::MouseMode mouseModeFor(bool mouse, bool hover) {

@@ -30,11 +30,14 @@ struct frameParts {
   std::string strip;          // when geo.stripRows > 0
   std::vector<std::string> body;
   std::vector<uint8_t> bodyExact;  // per body line: known to be exactly w cells, not measured again
+  std::vector<term::Pane> bodyPanes;  // where the body's columns lie, from the body's first row
   std::vector<std::string> footer;
 };
 
 // The screen's text: lines joined with "\n"; "" when w or h is 0 or less.
 std::string Frame(const frameParts& f);
+// Where the body's columns lie on the screen Frame draws: none under a full-screen notice.
+std::vector<term::Pane> framePanes(const frameParts& f);
 // The too-small notice, centred vertically, in the warning role.
 std::vector<std::string> tooSmall(int w, int h, const uiThresholds& ui, const Theme& th);
 
