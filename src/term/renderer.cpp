@@ -103,6 +103,8 @@ namespace {
 
 // Unchanged cells between two changed runs are written again when that is cheaper than moving.
 constexpr int kGap = 6;
+// Nor when writing them costs more than this (their styles counted): moving costs less.
+constexpr size_t kGapBytes = 3 * kGap;
 // Past this many pens or links the tables start afresh with a repaint.
 constexpr size_t kTableCap = 1 << 14;
 constexpr std::string_view kLinkClose = "\x1b]8;;\a";
@@ -113,6 +115,9 @@ bool isASCII(std::string_view s) {
   }
   return true;
 }
+
+// More than four bytes a cell: styles that change every few cells, around glyphs of several bytes.
+bool penHeavy(std::string_view line, int width) { return std::cmp_greater(line.size(), 4 * width); }
 
 // Whether an OSC 8 sequence closes the link: its target is empty.
 bool closesLink(std::string_view seq) {
@@ -455,8 +460,17 @@ void Renderer::writeRow(int y, const Row* old, const Row& row, Pen& at, std::str
     int from = x;
     while (from > 0 && row.cells[static_cast<size_t>(from)].width == 0) --from;
     int end = x + 1;  // past the run's last changed cell
+    size_t bridge = 0;  // the bytes of the unchanged cells after it, were they written again
     for (int probe = end; probe < w && probe - end <= kGap; ++probe) {
-      if (changed(probe)) end = probe + 1;
+      if (changed(probe)) {
+        end = probe + 1;
+        bridge = 0;
+        continue;
+      }
+      const Cell& c = row.cells[static_cast<size_t>(probe)];
+      bridge += std::max<size_t>(c.len, c.width > 0 ? 1 : 0);
+      if (c.pen != row.cells[static_cast<size_t>(probe - 1)].pen) bridge += pens_[c.pen].size() + 3;
+      if (bridge > kGapBytes) break;
     }
     while (end < w && row.cells[static_cast<size_t>(end)].width == 0) ++end;
     if (end > joined) {
@@ -766,9 +780,11 @@ std::string Renderer::Frame(const View& view) {
       continue;
     }
     // Much of it (a third of its bytes) changed: written from the first change to the last,
-    // unmeasured cell by cell, as scrolling rewrites nearly every cell there anyway.
+    // unmeasured cell by cell, as scrolling rewrites nearly every cell there anyway. Not a line
+    // whose pen changes every few cells (an animation): its changes are scattered, and each
+    // unchanged cell costs a style to write again.
     auto [head, tail] = commonEnds(row.line, line);
-    if ((line.size() - head - tail) * 3 > line.size()) {
+    if ((line.size() - head - tail) * 3 > line.size() && !penHeavy(line, width_)) {
       writeFrom(y, line, row, head, tail, at, body);
       continue;
     }

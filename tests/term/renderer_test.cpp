@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <random>
 
@@ -617,6 +618,49 @@ TEST(Renderer, RestoreGivesBackThePrimaryScreenWithEveryModeOff) {
   EXPECT_FALSE(screen.ModeOn(2004));
   EXPECT_TRUE(screen.ModeOn(7));
   EXPECT_EQ(screen.Row(0), "");
+}
+
+// A line whose every cell has a colour of its own (an animation): its scattered changes are written
+// cell by cell however far apart they lie, and unchanged coloured cells between two changes are
+// moved over instead of written again; plain text between two changes still is written again.
+TEST(Renderer, ScatteredChangesOfAColourfulLineAreWrittenAlone) {
+  auto cells = [](std::vector<int> marked) {
+    std::string line;
+    for (int x = 0; x < 40; ++x) {
+      bool m = std::ranges::find(marked, x) != marked.end();
+      line += fmt::format("\x1b[38;2;{};{};{}m{}\x1b[m", 6 * x, 250 - 6 * x, 100, m ? "█" : "▒");
+    }
+    return line;
+  };
+  struct step {
+    std::string name, was, now;
+    std::vector<std::string> has, hasNot;
+    size_t most;
+  };
+  const std::vector<step> steps = {
+      {"both ends", cells({}), cells({0, 39}), {"\x1b[1;1H", "\x1b[1;40H"}, {"▒"}, 80},
+      {"two apart", cells({}), cells({10, 13}), {"\x1b[1;11H", "\x1b[1;14H"}, {"▒"}, 80},
+      {"plain text", std::string(40, '.'), std::string(10, '.') + "X..X" + std::string(26, '.'), {"\x1b[1;11HX..X"}, {}, 40},
+  };
+  for (const auto& s : steps) {
+    SCOPED_TRACE(s.name);
+    Renderer r;
+    r.Resize(40, 1);
+    e2e::VTScreen screen(40, 1), whole(40, 1);
+    screen.Write(r.Frame(frame(s.was)));
+    std::string out = r.Frame(frame(s.now));
+    for (const auto& h : s.has) EXPECT_NE(out.find(h), std::string::npos) << h;
+    for (const auto& h : s.hasNot) EXPECT_EQ(out.find(h), std::string::npos) << h;
+    EXPECT_LE(out.size(), s.most);
+    screen.Write(out);
+    Renderer fresh;
+    fresh.Resize(40, 1);
+    whole.Write(fresh.Frame(frame(s.now)));
+    for (int x = 0; x < 40; ++x) {
+      EXPECT_EQ(screen.At(x, 0).text, whole.At(x, 0).text) << x;
+      EXPECT_TRUE(screen.At(x, 0).fg == whole.At(x, 0).fg) << x;
+    }
+  }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 #include "term/utf8.hpp"
 
@@ -51,8 +52,36 @@ RGB shineMix(RGB base, RGB highlight, double position, double time, double width
   return art::Mix(base, highlight, 0.8 * art::Shine(position, time, width));
 }
 
+uint32_t fgKey(RGB colour, const Theme& th) {
+  if (th.Snapped()) return static_cast<uint32_t>(snapIndex(colour)) | (1u << 24);
+  return (uint32_t{colour.R} << 16) | (uint32_t{colour.G} << 8) | colour.B;
+}
+
+void appendArtRun(std::string& out, RGB colour, std::string_view text, const Theme& th) {
+  // A frame of the header animation opens hundreds of runs in a few dozen colours: each colour's
+  // opening is formatted once.
+  if (text.empty()) return;
+  thread_local std::unordered_map<uint64_t, std::string> openings;
+  const term::Profile p = term::DefaultProfile();
+  const uint64_t key = (uint64_t{fgKey(colour, th)} << 8) | static_cast<uint8_t>(p);
+  auto it = openings.find(key);
+  if (it == openings.end()) {
+    if (openings.size() >= 8192) openings.clear();
+    it = openings.emplace(key, term::Style().Foreground(th.Fg(colour)).Prefix(p)).first;
+  }
+  if (it->second.empty() || text.find('\n') != std::string_view::npos) {
+    out += term::Style().Foreground(th.Fg(colour)).Render(text);
+    return;
+  }
+  out += it->second;
+  out += text;
+  out += "\x1b[m";
+}
+
 std::string paintArtRun(RGB colour, std::string_view text, const Theme& th) {
-  return term::Style().Foreground(th.Fg(colour)).Render(text);
+  std::string out;
+  appendArtRun(out, colour, text, th);
+  return out;
 }
 
 std::vector<std::string> paintArt(const std::vector<std::string>& rows, const Palette& gradient, bool shineOn,
@@ -63,7 +92,7 @@ std::vector<std::string> paintArt(const std::vector<std::string>& rows, const Pa
   for (int i = 0; i < height; ++i) {
     std::string_view row = rows[static_cast<size_t>(i)];
     const int n = static_cast<int>(runeCount(row));
-    runs<std::string> r;
+    runs<uint32_t> r;
     for (size_t at = 0, j = 0; at < row.size(); ++j) {
       auto [cp, len] = term::DecodeOneUTF8(row.substr(at));
       std::string_view ch = row.substr(at, std::max<size_t>(len, 1));
@@ -73,8 +102,8 @@ std::vector<std::string> paintArt(const std::vector<std::string>& rows, const Pa
         continue;
       }
       if (!th.Colored()) {
-        if (isShade(cp)) r.add(ch, "dim", th.Dim);
-        else r.add(ch, "bold", th.Primary);
+        if (isShade(cp)) r.add(ch, 1u << 25, th.Dim);
+        else r.add(ch, 2u << 25, th.Primary);
         continue;
       }
       double pos = art::Diagonal(static_cast<int>(j), i, n, height);
@@ -83,7 +112,7 @@ std::vector<std::string> paintArt(const std::vector<std::string>& rows, const Pa
       if (lift > 0) c = art::Mix(c, art::White, lift);
       if (isShade(cp)) c = art::Scale(c, 0.42);
       c = art::Quantize(c, 16);
-      r.add(ch, th.FgKey(c), term::Style().Foreground(th.Fg(c)));
+      r.add(ch, fgKey(c, th), term::Style().Foreground(th.Fg(c)));
     }
     out.push_back(r.done());
   }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
@@ -34,7 +35,12 @@ BandStyles gradientBands(const Palette& gradient, double phase, double lift, con
 // Columns [first, end) of one field row as ramp characters in their bands' styles.
 std::string bandSpan(std::span<const double> values, fx::Ramp ramp, int first, int end, const BandStyles& bands);
 
+// A number naming the foreground the theme draws colour with: equal keys, equal bytes.
+uint32_t fgKey(RGB colour, const Theme& th);
+
 // text in the theme's foreground for colour, nothing else.
 std::string paintArtRun(RGB colour, std::string_view text, const Theme& th);
+// The same appended to out.
+void appendArtRun(std::string& out, RGB colour, std::string_view text, const Theme& th);
 
 }  // namespace nuvrel::tui

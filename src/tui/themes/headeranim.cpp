@@ -123,12 +123,17 @@ std::string paintCells(const Model& m, const std::vector<animCell>& cells, int x
   const Theme& th = modelTheme(m);
   Palette p = warm ? th.WarmGradient() : th.Gradient();
   double phase = 0.1 * t;
-  std::string out, run, runKey;
+  std::string out, run;
   RGB runColour;
+  uint32_t runKey = 0;
   bool open = false;
   auto flush = [&] {
     if (!open) return;
-    out += th.Colored() ? paintArtRun(runColour, run, th) : th.Dim.Render(run);
+    if (th.Colored()) {
+      appendArtRun(out, runColour, run, th);
+    } else {
+      out += th.Dim.Render(run);
+    }
     run.clear();
     open = false;
   };
@@ -141,11 +146,11 @@ std::string paintCells(const Model& m, const std::vector<animCell>& cells, int x
     }
     if (th.Colored()) {
       RGB col = animColour(p, x0 + static_cast<int>(k), m.w, cell.v, phase, lift);
-      std::string key = th.FgKey(col);
+      uint32_t key = fgKey(col, th);
       if (!open || key != runKey) {
         flush();
         runColour = col;
-        runKey = std::move(key);
+        runKey = key;
       }
     }
     open = true;
@@ -157,7 +162,7 @@ std::string paintCells(const Model& m, const std::vector<animCell>& cells, int x
 
 RGB animColour(const Palette& p, int x, int w, double v, double phase, double lift) {
   RGB base = art::At(p, art::Cycle(static_cast<double>(x) / std::max(w, 1) * 0.8 + phase));
-  RGB c = art::Scale(base, 0.45 + 0.5 * v);
+  RGB c = art::Scale(base, 0.45 + 0.5 * colourLevel(v));
   if (lift > 0) c = art::Mix(c, art::White, lift);
   return art::Quantize(c, 16);
 }
@@ -183,5 +188,7 @@ cellRows cellGrid(int w, int h) {
 }
 
 double unit(double v) { return art::clamp01(v); }
+
+double colourLevel(double v) { return std::round(unit(v) * animLevels) / animLevels; }
 
 }  // namespace nuvrel::tui

@@ -96,7 +96,14 @@ std::vector<mastFXRow> cellSides(const Model& m, const animDef& row, int lead, i
 std::string cellBand(const Model& m, const animDef& row, double lift);
 // Cells standing at screen columns x0, x0 + 1, … painted into styled text.
 std::string paintCells(const Model& m, const std::vector<animCell>& cells, int x0, bool warm, double t, double lift);
+// A cell's colour: the gradient along the screen, as bright as its intensity's level.
 RGB animColour(const Palette& p, int x, int w, double v, double phase, double lift);
+// Intensities come in the shade ramp's steps, so a cell whose glyph holds keeps its colour from one
+// frame to the next instead of stepping between neighbouring shades nobody tells apart, each step a
+// rewrite of the cell.
+inline constexpr int animLevels = 4;
+// v in [0, 1] rounded to the nearest of the animLevels steps.
+double colourLevel(double v);
 char32_t mirrorGlyph(char32_t g);
 // The ramp's character for intensity v (fx::Glyph as a code point).
 char32_t rampGlyph(std::span<const std::string_view> ramp, double v);

@@ -1,0 +1,90 @@
+// bench-deps: nuvrel_tui
+// One frame of the header animation on idle Home, as the clock's tick brings it (the band, the
+// wordmark and its sides moving, nothing else): the bytes the renderer writes for it, and the
+// frame's `Update`, view and render, at 200x60 and 80x24, for the default animation (the shade
+// plasma) and two cell animations, on the real model (a board's name, no content).
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "term/renderer.hpp"
+#include "term/style.hpp"
+#include "term/messages.hpp"
+#include "tui/core/anim.hpp"
+#include "tui/core/model.hpp"
+
+namespace {
+
+using namespace nuvrel;
+using clk = std::chrono::steady_clock;
+
+double median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::ranges::sort(v);
+  return v[v.size() / 2];
+}
+
+struct home {
+  home(int w, int h, const std::string& anim) {
+    term::SetDefaultProfile(term::Profile::TrueColor);
+    tui::Deps d;
+    d.NoSplash = true;
+    d.NoWelcome = true;
+    d.HomeName = "Loopback Board";
+    if (!anim.empty()) d.Config.UI.Animation = anim;
+    m = tui::New(std::move(d));
+    m->Update(term::WindowSizeMsg{w, h});
+    r.Resize(w, h);
+    r.Frame(m->View());
+  }
+  // The next animation frame, as the clock's tick brings it; the bytes written for it.
+  size_t step() {
+    auto t0 = clk::now();
+    m->Update(tui::animTickMsg{});
+    auto t1 = clk::now();
+    term::View v = m->View();
+    auto t2 = clk::now();
+    size_t n = r.Frame(v).size();
+    auto t3 = clk::now();
+    update.push_back(us(t1 - t0));
+    view.push_back(us(t2 - t1));
+    render.push_back(us(t3 - t2));
+    return n;
+  }
+  static double us(clk::duration d) { return std::chrono::duration<double, std::micro>(d).count(); }
+  std::vector<double> update, view, render;
+  std::shared_ptr<tui::Model> m;
+  term::Renderer r;
+};
+
+void BM_BandFrameBytes(benchmark::State& state) {
+  static const char* anims[] = {"", "rain", "spiral"};
+  const std::string anim = anims[state.range(2)];
+  home s(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), anim);
+  state.SetLabel(anim.empty() ? "default" : anim);
+  size_t bytes = 0, frames = 0;
+  for (auto _ : state) {
+    bytes += s.step();
+    ++frames;
+  }
+  state.counters["bytes"] = benchmark::Counter(static_cast<double>(bytes) / static_cast<double>(frames));
+  state.counters["update_us"] = median(s.update);
+  state.counters["view_us"] = median(s.view);
+  state.counters["render_us"] = median(s.render);
+  state.counters["rows"] = s.m->geo.bandRows + s.m->geo.mastRows;
+  if (std::getenv("NUVREL_BENCH_SHOW") != nullptr) std::cerr << s.m->View().content << "\n";
+}
+BENCHMARK(BM_BandFrameBytes)
+    ->ArgsProduct({{200}, {60}, {0, 1, 2}})
+    ->ArgsProduct({{80}, {24}, {0, 1, 2}})
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(400);
+
+}  // namespace
+
+BENCHMARK_MAIN();

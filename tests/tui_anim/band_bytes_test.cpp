@@ -1,0 +1,165 @@
+// What a frame of the header animation costs the terminal: the renderer writes the cells that
+// changed, not the band's lines whole, and a cell whose look holds keeps its bytes.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "e2e/vtscreen.hpp"
+#include "term/loop_cmd.hpp"
+#include "term/messages.hpp"
+#include "term/renderer.hpp"
+#include "term/style.hpp"
+#include "tui/core/anim.hpp"
+#include "tui/core/model.hpp"
+#include "tui/themes/headeranim.hpp"
+
+namespace nuvrel::tui {
+namespace {
+
+struct trueColour {
+  term::Profile was = term::DefaultProfile();
+  trueColour() { term::SetDefaultProfile(term::Profile::TrueColor); }
+  ~trueColour() { term::SetDefaultProfile(was); }
+};
+
+// Home with the band on, idle: only the clock's ticks move it.
+std::shared_ptr<Model> idleHome(int w, int h, const std::string& anim) {
+  Deps d;
+  d.NoSplash = true;
+  d.NoWelcome = true;
+  d.HomeName = "Loopback Board";
+  d.Config.UI.Animation = anim;
+  d.Tick = [](std::chrono::steady_clock::duration, term::TickFunc) { return term::Cmd{}; };
+  auto m = New(std::move(d));
+  m->Update(term::WindowSizeMsg{w, h});
+  return m;
+}
+
+std::unique_ptr<e2e::VTScreen> drawnWhole(const std::string& content, int w, int h) {
+  auto s = std::make_unique<e2e::VTScreen>(w, h);
+  term::Renderer r;
+  r.Resize(w, h);
+  term::View v;
+  v.content = content;
+  s->Write(r.Frame(v));
+  return s;
+}
+
+bool sameCell(const e2e::VTScreen::Cell& a, const e2e::VTScreen::Cell& b) { return a.text == b.text && a.fg == b.fg; }
+
+// Successive frames of idle Home: each frame's bytes, written over the last frame as the terminal
+// shows it, give the frame drawn whole; and they write the cells that changed, with no unchanged cell
+// but a blank erased or a few between two changes, written again where that costs less than moving.
+TEST(BandBytes, AFrameWritesTheCellsThatChanged) {
+  trueColour colour;
+  constexpr int near = 7;
+  struct size {
+    int w, h;
+    const char* anim;
+  };
+  for (const size& sz : std::vector<size>{{200, 60, "blocks"}, {80, 24, "blocks"}, {200, 60, "rain"}, {120, 40, "spiral"}}) {
+    SCOPED_TRACE(std::to_string(sz.w) + "x" + std::to_string(sz.h) + " " + sz.anim);
+    auto m = idleHome(sz.w, sz.h, sz.anim);
+    ASSERT_EQ(m->geo.bandRows, 1);
+    term::Renderer r;
+    r.Resize(sz.w, sz.h);
+    e2e::VTScreen shown(sz.w, sz.h);
+    std::string content = m->View().content;
+    shown.Write(r.Frame(m->View()));
+    int changed = 0, stray = 0;
+    for (int f = 0; f < 16; ++f) {
+      m->Update(animTickMsg{});
+      const std::string next = m->View().content;
+      const std::string bytes = r.Frame(m->View());
+      auto before = drawnWhole(content, sz.w, sz.h);
+      auto after = drawnWhole(next, sz.w, sz.h);
+      // The cells this frame writes: on a screen of marks, those that lose their mark.
+      e2e::VTScreen marks(sz.w, sz.h);
+      marks.Write(std::string(static_cast<size_t>(sz.w * sz.h), '~'));
+      marks.Write(bytes);
+      shown.Write(bytes);
+      for (int y = 0; y < sz.h; ++y) {
+        std::vector<int> changes;
+        for (int x = 0; x < sz.w; ++x) {
+          ASSERT_TRUE(sameCell(shown.At(x, y), after->At(x, y))) << x << "," << y;
+          if (!sameCell(before->At(x, y), after->At(x, y))) changes.push_back(x);
+        }
+        changed += static_cast<int>(changes.size());
+        auto changeWithin = [&](int from, int to) {
+          return std::ranges::any_of(changes, [&](int c) { return c >= from && c <= to; });
+        };
+        for (int x = 0; x < sz.w; ++x) {
+          if (marks.At(x, y).text == "~" || std::ranges::binary_search(changes, x)) continue;
+          if (after->At(x, y).text.empty()) continue;  // erased
+          if (!changeWithin(x - near, x - 1) || !changeWithin(x + 1, x + near)) ++stray;
+        }
+      }
+      content = next;
+    }
+    EXPECT_GT(changed, 0);
+    EXPECT_EQ(stray, 0) << "of " << changed << " changed";
+  }
+}
+
+// The colour follows the intensity's step, as the glyph does: intensities a shade apart in one step
+// give the same bytes; a step apart they differ.
+TEST(BandBytes, ACellKeepsItsBytesWhileItsStepHolds) {
+  trueColour colour;
+  auto m = idleHome(100, 30, "blocks");
+  struct row {
+    double a, b;
+    bool same;
+  };
+  const std::vector<row> rows = {
+      {0.50, 0.56, true}, {0.45, 0.55, true}, {0.95, 1.0, true}, {0.30, 0.70, false}, {0.1, 0.9, false},
+  };
+  for (const auto& c : rows) {
+    SCOPED_TRACE(std::to_string(c.a) + " " + std::to_string(c.b));
+    for (int x : {0, 37, 99}) {
+      std::string pa = paintCells(*m, {{c.a, U'▒'}}, x, false, 2.5, 0);
+      std::string pb = paintCells(*m, {{c.b, U'▒'}}, x, false, 2.5, 0);
+      EXPECT_EQ(pa == pb, c.same) << x;
+    }
+  }
+  EXPECT_EQ(colourLevel(0.62), 0.5);
+  EXPECT_EQ(colourLevel(0.63), 0.75);
+  EXPECT_EQ(colourLevel(-1), 0);
+  EXPECT_EQ(colourLevel(2), 1);
+}
+
+// Every command an animation frame asks for is kept by the program's own loop (a timer or a fixed
+// message, batches of them), never one a worker runs: a worker woken eight times a second never
+// stays idle long enough to leave, and the band would keep threads the band-off program lets go.
+TEST(BandBytes, TheClockAsksNoWorker) {
+  Deps d;
+  d.NoSplash = true;
+  d.NoWelcome = true;
+  d.HomeName = "Loopback Board";
+  auto m = New(std::move(d));
+  m->Update(term::WindowSizeMsg{200, 60});
+  std::function<int(const term::Cmd&)> workers = [&](const term::Cmd& c) {
+    if (!c || c.target<term::TickCmd>() != nullptr) return 0;
+    const auto* k = c.target<term::ConstantCmd>();
+    if (k == nullptr) return 1;
+    int n = 0;
+    if (const auto* b = k->msg.as<term::BatchMsg>()) {
+      for (const auto& inner : b->cmds) n += workers(inner);
+    }
+    return n + (k->msg.is<term::SequenceMsg>() ? 1 : 0);
+  };
+  int ticks = 0;
+  for (int f = 0; f < 16; ++f) {
+    term::Cmd c = m->Update(animTickMsg{});
+    ticks += c ? 1 : 0;
+    EXPECT_EQ(workers(c), 0) << "frame " << f;
+  }
+  EXPECT_EQ(ticks, 16);  // each frame arms the next
+  EXPECT_EQ(m->animFrame, 16);
+}
+
+}  // namespace
+}  // namespace nuvrel::tui
