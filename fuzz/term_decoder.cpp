@@ -22,45 +22,79 @@ namespace {
 
 using namespace nuvrel::term;
 
-std::string describe(const Msg& m) {
-  auto mouse = [](char kind, const Mouse& x) {
-    return std::string(1, kind) + std::to_string(x.x) + "," + std::to_string(x.y) + "," +
-           std::to_string(static_cast<int>(x.button)) + "," + std::to_string(x.mod);
+// One message as text, appended to `to`.
+void describe(const Msg& m, std::string& to) {
+  auto mouse = [&](char kind, const Mouse& x) {
+    to += kind;
+    for (int v : {x.x, x.y, static_cast<int>(x.button), static_cast<int>(x.mod)}) to.append(std::to_string(v)) += ',';
   };
-  if (auto* k = m.as<KeyPressMsg>()) return "k" + k->Keystroke() + "|" + k->text;
-  if (auto* k = m.as<KeyReleaseMsg>()) return "r" + k->Keystroke();
-  if (auto* x = m.as<MouseClickMsg>()) return mouse('c', *x);
-  if (auto* x = m.as<MouseReleaseMsg>()) return mouse('u', *x);
-  if (auto* x = m.as<MouseMotionMsg>()) return mouse('m', *x);
-  if (auto* x = m.as<MouseWheelMsg>()) return mouse('w', *x);
-  if (auto* p = m.as<PasteMsg>()) return "p" + p->text;
-  if (auto* c = m.as<ForegroundColorMsg>()) return "f" + c->raw;
-  if (auto* c = m.as<BackgroundColorMsg>()) return "b" + c->raw;
-  if (auto* c = m.as<PaletteColorMsg>()) return "4" + c->raw;
-  if (auto* o = m.as<OSCMsg>()) return "o" + o->raw;
-  if (auto* r = m.as<ModeReportMsg>()) return "d" + std::to_string(r->mode) + "=" + std::to_string(r->value);
-  if (m.is<FocusMsg>()) return "F";
-  if (m.is<BlurMsg>()) return "B";
-  return "?";
+  if (auto* k = m.as<KeyPressMsg>()) {
+    to.append("k").append(k->Keystroke()).append("|").append(k->text);
+  } else if (auto* k = m.as<KeyReleaseMsg>()) {
+    to.append("r").append(k->Keystroke());
+  } else if (auto* x = m.as<MouseClickMsg>()) {
+    mouse('c', *x);
+  } else if (auto* x = m.as<MouseReleaseMsg>()) {
+    mouse('u', *x);
+  } else if (auto* x = m.as<MouseMotionMsg>()) {
+    mouse('m', *x);
+  } else if (auto* x = m.as<MouseWheelMsg>()) {
+    mouse('w', *x);
+  } else if (auto* p = m.as<PasteMsg>()) {
+    to.append("p").append(p->text);
+  } else if (auto* c = m.as<ForegroundColorMsg>()) {
+    to.append("f").append(c->raw);
+  } else if (auto* c = m.as<BackgroundColorMsg>()) {
+    to.append("b").append(c->raw);
+  } else if (auto* c = m.as<PaletteColorMsg>()) {
+    to.append("4").append(c->raw);
+  } else if (auto* o = m.as<OSCMsg>()) {
+    to.append("o").append(o->raw);
+  } else if (auto* r = m.as<ModeReportMsg>()) {
+    to.append("d").append(std::to_string(r->mode)).append("=").append(std::to_string(r->value));
+  } else if (m.is<FocusMsg>()) {
+    to += 'F';
+  } else if (m.is<BlurMsg>()) {
+    to += 'B';
+  } else {
+    to += '?';
+  }
 }
 
-std::vector<std::string> decode(std::initializer_list<std::string_view> reads) {
+// The messages of the reads as one text: each message, or run of typed keys as the text it types,
+// followed by its length, so that no two lists of messages read the same. The buffers are kept from
+// input to input: a long input costs its messages, not a fresh allocation for each.
+const std::string& decode(std::initializer_list<std::string_view> reads, std::string& text) {
+  static std::vector<Msg> out;
+  out.clear();
+  text.clear();
   Decoder d;
-  std::vector<Msg> out;
   for (auto r : reads) d.Feed(r, out);
   d.Flush(out);
-  std::vector<std::string> text;
+  size_t start = 0;
   bool typing = false;
+  auto close = [&] {
+    const auto len = static_cast<uint32_t>(text.size() - start);
+    text.append(reinterpret_cast<const char*>(&len), sizeof len);
+  };
   for (const auto& m : out) {
     const auto* k = m.as<KeyPressMsg>();
     bool typed = k != nullptr && k->mod == 0 && !k->text.empty();
     if (typed && typing) {
-      text.back() += k->text;
+      text += k->text;
     } else {
-      text.push_back(typed ? "t" + k->text : describe(m));
+      if (!text.empty()) close();
+      start = text.size();
+      if (typed) {
+        text.append("t").append(k->text);
+      } else {
+        describe(m, text);
+      }
     }
     typing = typed;
   }
+  if (!text.empty()) close();
+  out.clear();
   return text;
 }
 
@@ -72,6 +106,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string_view in(reinterpret_cast<const char*>(data) + 6, size - 6);
   size_t a = point(data) % (in.size() + 1), b = point(data + 3) % (in.size() + 1);
   if (a > b) std::swap(a, b);
-  if (decode({in}) != decode({in.substr(0, a), in.substr(a, b - a), in.substr(b)})) std::abort();
+  static std::string whole, split;
+  if (decode({in}, whole) != decode({in.substr(0, a), in.substr(a, b - a), in.substr(b)}, split)) std::abort();
   return 0;
 }

@@ -1,9 +1,10 @@
 // fuzz-deps: nuvrel_tui nuvrel_term
 // fuzz-max-len: 65536
 // fuzz-len-control: 1
-// Random key presses, pastes and limits on the editor: widths always match the clusters, the
-// cursor stays in the text, the text stays clean, no edit takes it over its limit, and every
-// drawn row is exactly as wide as asked.
+// Random key presses, pastes, limits and resizes on the editor: widths always match the clusters,
+// the cursor stays in the text, the text stays clean, no edit takes it over its limit, and every
+// drawn row is exactly as wide as asked. The width changes only by a resize, as in the program, so
+// that a key costs what it touches and not a layout of the whole text.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -53,12 +54,13 @@ void checkSound(const tui::editor& e) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 2) return 0;
   tui::editor e = tui::newEditor(static_cast<tui::edKind>(data[0] % 3), data[1] % 40);
+  // The wrap width; the editor is drawn one cell wider.
+  int w = 2 + data[0] / 3 % 9;
   std::string_view rest(reinterpret_cast<const char*>(data) + 2, size - 2);
   while (!rest.empty()) {
     const auto op = static_cast<uint8_t>(rest[0]);
     rest.remove_prefix(1);
     const int before = e.bytes();
-    const int w = 2 + op % 9;
     if (op < 160) {
       e.key(*term::ParseKeystroke(keys[op % std::size(keys)]), w);
     } else if (op < 240) {
@@ -68,8 +70,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } else if (op < 248) {
       e.max = op % 8 * 5;
       continue;
+    } else if (op < 252) {
+      for (const auto& row : e.view(w + 1, op % 4, op % 2 == 0, tui::editorLook{})) check(term::Width(row) == w + 1);
+      continue;
     } else {
-      for (const auto& row : e.view(w, op % 4, op % 2 == 0, tui::editorLook{})) check(term::Width(row) == w);
+      // A resize: the next byte is the new width, narrow or wide.
+      if (!rest.empty()) {
+        w = 2 + static_cast<uint8_t>(rest[0]) % 40;
+        rest.remove_prefix(1);
+      }
       continue;
     }
     if (e.max >= 1) check(e.bytes() <= std::max(before, e.max));

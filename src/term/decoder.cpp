@@ -67,18 +67,23 @@ KeyPressMsg controlKey(unsigned char b) {
 
 uint16_t modOf(int param) { return param > 1 ? static_cast<uint16_t>((param - 1) & 0x3f) : 0; }
 
-// CSI parameters: groups split at ';', each a list of ':' sub-parameters; -1 when missing.
-using Params = std::vector<std::vector<int>>;
+// CSI parameters: groups split at ';', each a list of ':' sub-parameters; -1 when missing. Only the
+// first three of each are ever read, so they are kept in place: a sequence costs no allocation.
+constexpr size_t kKeptParams = 3;
+using Params = std::array<std::array<int, kKeptParams>, kKeptParams>;
 
 Params parseParams(std::string_view p) {
-  Params out(1, std::vector<int>(1, -1));
+  Params out;
+  for (auto& group : out) group.fill(-1);
+  size_t i = 0, sub = 0;
   for (char c : p) {
     if (c == ';') {
-      out.emplace_back(1, -1);
+      ++i;
+      sub = 0;
     } else if (c == ':') {
-      out.back().push_back(-1);
-    } else if (c >= '0' && c <= '9') {
-      int& v = out.back().back();
+      ++sub;
+    } else if (c >= '0' && c <= '9' && i < kKeptParams && sub < kKeptParams) {
+      int& v = out[i][sub];
       if (v < 0) v = 0;
       if (v < 100000000) v = v * 10 + (c - '0');
     }
@@ -87,7 +92,7 @@ Params parseParams(std::string_view p) {
 }
 
 int param(const Params& p, size_t i, int def, size_t sub = 0) {
-  if (i >= p.size() || sub >= p[i].size() || p[i][sub] < 0) return def;
+  if (i >= kKeptParams || sub >= kKeptParams || p[i][sub] < 0) return def;
   return p[i][sub];
 }
 
@@ -242,15 +247,13 @@ void Decoder::Feed(std::string_view bytes, std::vector<Msg>& out) {
   buf_.append(bytes);
   size_t pos = 0;
   while (pos < buf_.size()) {
-    if (inPaste_) {
-      buf_.erase(0, pos);
-      pos = 0;
-      feedPaste(out);
-      if (inPaste_) return;
-      continue;
-    }
     std::string_view rest(buf_);
     rest.remove_prefix(pos);
+    if (inPaste_) {
+      pos += feedPaste(rest, out);
+      if (inPaste_) break;
+      continue;
+    }
     size_t n = parseOne(rest, false, out);
     if (n == 0) break;
     pos += n;
@@ -275,27 +278,25 @@ void Decoder::Flush(std::vector<Msg>& out) {
   buf_.clear();
 }
 
-void Decoder::feedPaste(std::vector<Msg>& out) {
-  size_t end = buf_.find(kPasteEnd);
+// Read in place, never by erasing the front of the buffer: a read of many short pastes stays linear.
+size_t Decoder::feedPaste(std::string_view s, std::vector<Msg>& out) {
+  size_t end = s.find(kPasteEnd);
   size_t take = end;
-  if (end == std::string::npos) {
+  if (end == std::string_view::npos) {
     // Keep back a tail that may be the start of the end marker.
-    take = buf_.size();
-    for (size_t k = std::min(buf_.size(), kPasteEnd.size() - 1); k > 0; --k) {
-      if (std::string_view(buf_).substr(buf_.size() - k) == kPasteEnd.substr(0, k)) {
-        take = buf_.size() - k;
+    take = s.size();
+    for (size_t k = std::min(s.size(), kPasteEnd.size() - 1); k > 0; --k) {
+      if (s.substr(s.size() - k) == kPasteEnd.substr(0, k)) {
+        take = s.size() - k;
         break;
       }
     }
   }
   size_t room = kMaxPaste - std::min(kMaxPaste, paste_.size());
-  paste_.append(buf_, 0, std::min(take, room));
-  if (end == std::string::npos) {
-    buf_.erase(0, take);
-    return;
-  }
-  buf_.erase(0, end + kPasteEnd.size());
+  paste_.append(s.substr(0, std::min(take, room)));
+  if (end == std::string_view::npos) return take;
   endPaste(out);
+  return end + kPasteEnd.size();
 }
 
 void Decoder::endPaste(std::vector<Msg>& out) {
@@ -371,6 +372,14 @@ size_t Decoder::typed(std::string_view s, bool final, std::vector<Msg>& out) {
   const printableRun run = printablePrefix(s);
   size_t pos = 0;
   while (pos < run.len) {
+    // An ASCII character before another is a cluster of its own (and so is the last of a run: a key
+    // at the end of a read is never held for what the next read may bring), without the cluster walk.
+    if (static_cast<unsigned char>(s[pos]) < 0x80 &&
+        (pos + 1 == run.len || static_cast<unsigned char>(s[pos + 1]) < 0x80)) {
+      out.emplace_back(keyOf(static_cast<char32_t>(s[pos]), 0));
+      ++pos;
+      continue;
+    }
     size_t window = run.len - pos;
     if (window > kMaxTyped) {
       window = kMaxTyped;
@@ -440,24 +449,23 @@ size_t Decoder::parseEscape(std::string_view s, bool final, std::vector<Msg>& ou
   size_t run = 1;
   while (run < s.size() && s[run] == '\x1b') ++run;
   const size_t before = run == 1 ? 1 : run - 1;  // bytes before the innermost key
-  std::vector<Msg> inner;
-  size_t n = run == 1 ? parseOne(s.substr(1), final, inner, true) : parseEscape(s.substr(before), final, inner);
+  // The inner key is read straight into out and given alt there: no list of its own.
+  const size_t first = out.size();
+  size_t n = run == 1 ? parseOne(s.substr(1), final, out, true) : parseEscape(s.substr(before), final, out);
   bool withAlt = true;
   if (n == 0) {
+    out.resize(first);
     if (!final) return 0;
     // The innermost key is unfinished: the ESC before it stands alone (its byte is the last of `before`).
-    inner.clear();
-    inner.emplace_back(keyOf(KeyEscape, 0));
+    out.emplace_back(keyOf(KeyEscape, 0));
     withAlt = before > 1;
   }
-  for (auto& m : inner) {
-    if (auto* k = m.as<KeyPressMsg>(); k != nullptr && withAlt) {
+  for (size_t i = first; withAlt && i < out.size(); ++i) {
+    if (const auto* k = out[i].as<KeyPressMsg>()) {
       KeyPressMsg alt = *k;
       alt.mod |= ModAlt;
       setText(alt);
-      out.emplace_back(std::move(alt));
-    } else {
-      out.push_back(std::move(m));
+      out[i] = std::move(alt);
     }
   }
   return n + before;

@@ -39,7 +39,7 @@ class Decoder {
   size_t parseEscape(std::string_view s, bool final, std::vector<Msg>& out);
   size_t parseCSI(std::string_view s, std::vector<Msg>& out);
   size_t parseString(std::string_view s, std::vector<Msg>& out);
-  void feedPaste(std::vector<Msg>& out);
+  size_t feedPaste(std::string_view s, std::vector<Msg>& out);
   void endPaste(std::vector<Msg>& out);
 
   std::string buf_;

@@ -109,6 +109,11 @@ const std::vector<Case>& cases() {
       {"\x1b[13;3u", {"key alt+enter []"}},
       {"\x1b[97;1:3u", {"release a"}},
       {"\x1b[27;5;106~", {"key ctrl+j []"}},
+      // Parameters and sub-parameters past those read change nothing.
+      {"\x1b[1;5;9;12345A", {"key ctrl+up []"}},
+      {"\x1b[97;5:1:9:9u", {"key ctrl+a []"}},
+      {"\x1b[3;5;1:2:3:4~", {"key ctrl+delete []"}},
+      {"\x1b[27;5;106;7;8~", {"key ctrl+j []"}},
       // SGR mouse.
       {"\x1b[<0;10;5M", {"click 9,4 b1"}},
       {"\x1b[<0;10;5m", {"release 9,4 b1"}},
@@ -120,9 +125,15 @@ const std::vector<Case>& cases() {
       {"\x1b[<72;7;8M", {"wheel 6,7 b4 m2"}},
       {"\x1b[<20;2;2M", {"click 1,1 b1 m5"}},
       {"\x1b[M !!", {"click 0,0 b1"}},
+      {"\x1b[<0;10;5;7:8M", {"click 9,4 b1"}},
+      // ESC before what is no key leaves it as it is.
+      {"\x1b\x1b[<0;10;5M", {"click 9,4 b1"}},
+      {"\x1b\x1b\x1b[I", {"focus"}},
       // Bracketed paste: one message, escapes and line ends inside kept.
       {"\x1b[200~hi\x1b[Athere\r\nx\x1b[201~", {"paste hi\x1b[Athere\r\nx"}},
       {"\x1b[200~\x1b[201~k", {"paste ", "key k [k]"}},
+      {"\x1b[200~a\x1b[201~\x1b[200~\x1b[201\x1b[201~b", {"paste a", "paste \x1b[201", "key b [b]"}},
+      {"\x1b\x1b[200~hi\x1b[201~", {"paste hi"}},
       // Focus.
       {"\x1b[I\x1b[O", {"focus", "blur"}},
       // Colour answers, ended by BEL and by ST.
@@ -171,6 +182,20 @@ TEST(Decoder, ALongRunOfEscapesIsOneKey) {
     const auto got = decode(d, std::string(200000, '\x1b') + tail);
     ASSERT_EQ(got.size(), 1u) << tail;
     EXPECT_EQ(got[0], tail == "[A" ? "key alt+up []" : tail == "b" ? "key alt+b []" : "key alt+esc []");
+  }
+}
+
+// Pastes one after another in one read, as a script or a terminal replaying input sends them: each is
+// one message, and the keys between them are still keys.
+TEST(Decoder, ManyPastesInOneReadAreEachOneMessage) {
+  std::string in;
+  for (int i = 0; i < 20000; ++i) in += "\x1b[200~p" + std::to_string(i % 10) + "\x1b[201~k";
+  Decoder d;
+  const auto got = decode(d, in);
+  ASSERT_EQ(got.size(), 40000u);
+  for (size_t i = 0; i < got.size(); i += 2) {
+    EXPECT_EQ(got[i], "paste p" + std::to_string(i / 2 % 10)) << i;
+    EXPECT_EQ(got[i + 1], "key k [k]") << i;
   }
 }
 

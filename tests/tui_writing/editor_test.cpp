@@ -269,6 +269,9 @@ TEST(Replace, AnEditGivesWhatTheWholeTextCleanedGives) {
       {"flags brought together", edMulti, "\U0001F1EBa\U0001F1F7", 1, 2, "", 1},
       {"jamo brought together", edMulti, "\u1100a\u1161", 1, 2, "", 1},
       {"flag letter between flag letters", edMulti, "\U0001F1EB \U0001F1F7", 1, 2, "\U0001F1EB", 1},
+      {"accent between wide letters", edMulti, "\u6f22\u5b57", 1, 1, "\u00e9", 2},
+      {"wide letter removed between accents", edMulti, "\u00e9\u6f22\u00e9", 1, 2, "", 1},
+      {"regional indicator after one", edMulti, "\U0001F1E6", 1, 1, "\U0001F1E7", 1},
   };
   for (const auto& c : cases) {
     editor e = filled(c.kind, c.text, 0);
@@ -308,6 +311,32 @@ TEST(Insert, PreparesAndCleansForTheKind) {
   }
 }
 
+// A paste is stripped of escape sequences and control bytes on its own: one left unfinished at its
+// end must not take the text after the cursor with it.
+TEST(Insert, AnUnfinishedEscapeInAPasteKeepsTheTextAfterIt) {
+  const struct {
+    std::string_view paste, want;
+  } cases[] = {
+      {"\x1b]52;c;", "hello world"},
+      {"\x1b[", "hello world"},
+      {"\x1bP", "hello world"},
+      {"\xc2\x9d", "hello world"},
+      {"x\x1b", "hellox world"},
+      {"\x1b[31mred\x1b[m", "hellored world"},
+      {"a\x01"
+       "b\x7f\xff",
+       "helloab\ufffd world"},
+  };
+  for (const auto& c : cases) {
+    for (const edKind kind : {edMulti, edLine}) {
+      editor e = filled(kind, "hello world", 5);
+      e.insert(c.paste);
+      EXPECT_EQ(e.text(), c.want) << c.paste;
+      expectSound(e);
+    }
+  }
+}
+
 TEST(Limits, InsertionsFitOrChangeNothing) {
   const struct {
     std::string_view text;
@@ -344,6 +373,15 @@ TEST(Limits, TextOverItsLimitCanBeShortened) {
   e.cur = 0;
   e.key(press("delete"), 20);
   EXPECT_EQ(e.text(), "bcde");
+
+  // Over its limit, a deletion between wider neighbours gives what cleaning the whole text gives.
+  editor wide = filled(edMulti, "\u00e9\u6f22\u5b57\u00e9", 2, 3);
+  wide.key(press("backspace"), 20);
+  EXPECT_EQ(wide.text(), "\u00e9\u5b57\u00e9");
+  EXPECT_EQ(wide.cur, 1);
+  editor whole = filled(edMulti, "\u00e9\u5b57\u00e9", 1, 3);
+  EXPECT_TRUE(wide.cl == whole.cl);
+  expectSound(wide);
 
   editor cut = newEditor(edMulti, 3);
   cut.setText(std::string(100, 'a'));

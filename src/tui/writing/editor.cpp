@@ -6,6 +6,8 @@
 #include <utility>
 
 #include "base/strutil.hpp"
+#include "sanitize/clean.hpp"
+#include "sanitize/utf8.hpp"
 #include "term/utf8.hpp"
 #include "term/width.hpp"
 #include "tui/draw/theme.hpp"
@@ -131,6 +133,11 @@ bool plainCluster(std::string_view c, int width) {
   return width > 0 && term::DecodeOneUTF8(c).second == c.size();
 }
 
+// The most bytes cleaning the whole text never cuts: the sanitiser's cap holds the two bars around it too.
+int uncutBytes(edKind kind) {
+  return kind == edHandle ? std::numeric_limits<int>::max() : std::min(editLimits.BodyMax, editLimits.TitleMax) - 2;
+}
+
 }  // namespace
 
 void editor::set(std::string text) {
@@ -174,7 +181,9 @@ bool editor::spliceLocal(int from, int to, std::string& inserted) {
     if (!plainCluster(cl[size_t(i)], wd[size_t(i)])) return false;
     removed += cl[size_t(i)].size();
   }
-  if (cl.bytes() - removed + inserted.size() > size_t(localCap())) return false;
+  // A deletion goes through even over the limit (it does not lengthen the text): only the cap holds it.
+  const int cap = inserted.empty() ? uncutBytes(kind) : localCap();
+  if (cl.bytes() - removed + inserted.size() > size_t(cap)) return false;
   std::vector<uint32_t> ends;
   std::vector<uint8_t> widths;
   // ASCII neighbours stay apart whatever a deletion brings together; others (regional indicators,
@@ -213,10 +222,21 @@ bool editor::spliceLocal(int from, int to, std::string& inserted) {
   return true;
 }
 
+// What cleaning does to a piece without looking past it is done to the piece on its own: invalid
+// bytes, escape sequences and control bytes. An escape sequence left unfinished at the end of a paste
+// would otherwise take the text after the cursor with it when the whole text is cleaned; and a
+// piece without them is mostly clean, so the edit is cleaned around itself.
 std::string editor::prep(std::string_view s) const {
+  std::string own, stripped;
+  if (kind != edHandle) {
+    if (!sanitize::utf8::Valid(s)) s = own = sanitize::utf8::Repair(s);
+    if (sanitize::detail::StripEscapes(s, stripped)) s = own = std::move(stripped);
+  }
   std::string out;
   out.reserve(s.size());
   for (char c : s) {
+    const auto b = static_cast<unsigned char>(c);
+    if (kind != edHandle && ((b < 0x20 && c != '\t' && c != '\n' && c != '\r') || b == 0x7f)) continue;
     if (kind == edMulti && c == '\t') {
       out += "    ";
     } else if (kind != edHandle || handleChar(c)) {
@@ -239,12 +259,8 @@ std::string editor::clean(std::string_view s) const {
 int editor::insertCap() const { return max >= 1 ? max + 64 : noLimitCap; }
 
 // The most bytes an edit made around itself may leave: past them, cleaning the whole text might
-// cut it (the sanitiser's cap holds the two bars around it too), so the long way decides.
-int editor::localCap() const {
-  const int uncut = kind == edHandle ? std::numeric_limits<int>::max()
-                                     : std::min(editLimits.BodyMax, editLimits.TitleMax) - 2;
-  return max >= 1 ? std::min(max, uncut) : uncut;
-}
+// cut it, or the limit refuses part of an insertion, so the long way decides.
+int editor::localCap() const { return max >= 1 ? std::min(max, uncutBytes(kind)) : uncutBytes(kind); }
 
 void editor::setText(std::string_view s) {
   set(clean(prep(capInput(s, insertCap()))));
