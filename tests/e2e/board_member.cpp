@@ -82,6 +82,9 @@ bool RunPaletteCommand(Terminal& t, const std::string& command, std::chrono::mil
   const auto end = std::chrono::steady_clock::now() + timeout;
   for (;;) {
     t.Send(":");
+    // Seen open first: a palette never seen open cannot be seen closed.
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+    if (!t.WaitForText("enter run", std::max(left, std::chrono::milliseconds(0)))) return false;
     t.Send(command);
     if (t.WaitForText("> " + command, std::chrono::seconds(1))) break;
     t.Send("\x1b");
