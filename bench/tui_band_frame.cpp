@@ -5,13 +5,12 @@
 // plasma) and two cell animations, on the real model (a board's name, no content).
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdlib>
 #include <iostream>
 #include <string>
 #include <vector>
 
+#include "frame_times.hpp"
 #include "term/renderer.hpp"
 #include "term/style.hpp"
 #include "term/messages.hpp"
@@ -21,13 +20,6 @@
 namespace {
 
 using namespace nuvrel;
-using clk = std::chrono::steady_clock;
-
-double median(std::vector<double> v) {
-  if (v.empty()) return 0;
-  std::ranges::sort(v);
-  return v[v.size() / 2];
-}
 
 struct home {
   home(int w, int h, const std::string& anim) {
@@ -44,20 +36,9 @@ struct home {
   }
   // The next animation frame, as the clock's tick brings it; the bytes written for it.
   size_t step() {
-    auto t0 = clk::now();
-    m->Update(tui::animTickMsg{});
-    auto t1 = clk::now();
-    term::View v = m->View();
-    auto t2 = clk::now();
-    size_t n = r.Frame(v).size();
-    auto t3 = clk::now();
-    update.push_back(us(t1 - t0));
-    view.push_back(us(t2 - t1));
-    render.push_back(us(t3 - t2));
-    return n;
+    return times.time(*m, r, [&] { m->Update(tui::animTickMsg{}); });
   }
-  static double us(clk::duration d) { return std::chrono::duration<double, std::micro>(d).count(); }
-  std::vector<double> update, view, render;
+  bench::frameTimes times;
   std::shared_ptr<tui::Model> m;
   term::Renderer r;
 };
@@ -72,10 +53,8 @@ void BM_BandFrameBytes(benchmark::State& state) {
     bytes += s.step();
     ++frames;
   }
+  s.times.report(state);
   state.counters["bytes"] = benchmark::Counter(static_cast<double>(bytes) / static_cast<double>(frames));
-  state.counters["update_us"] = median(s.update);
-  state.counters["view_us"] = median(s.view);
-  state.counters["render_us"] = median(s.render);
   state.counters["rows"] = s.m->geo.bandRows + s.m->geo.mastRows;
   if (std::getenv("NUVREL_BENCH_SHOW") != nullptr) std::cerr << s.m->View().content << "\n";
 }

@@ -4,8 +4,6 @@
 // replies going up by one and a one-row step in the list.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -14,6 +12,7 @@
 #include <vector>
 
 #include "client/records.hpp"
+#include "frame_times.hpp"
 #include "term/messages.hpp"
 #include "term/renderer.hpp"
 #include "tui/core/live.hpp"
@@ -25,7 +24,6 @@
 namespace {
 
 using namespace nuvrel;
-using clk = std::chrono::steady_clock;
 
 constexpr int kPosts = 5000;
 
@@ -97,35 +95,6 @@ struct screen {
   term::Renderer r;
 };
 
-// A frame's `Update`, view and render timed apart, with the bytes of the last one.
-struct frameTimes {
-  std::vector<double> update, view, render;
-  size_t bytes = 0;
-
-  template <class F>
-  void time(screen& s, F&& change) {
-    auto t0 = clk::now();
-    change();
-    auto t1 = clk::now();
-    term::View v = s.m->View();
-    auto t2 = clk::now();
-    bytes = s.r.Frame(v).size();
-    auto t3 = clk::now();
-    update.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
-    view.push_back(std::chrono::duration<double, std::micro>(t2 - t1).count());
-    render.push_back(std::chrono::duration<double, std::micro>(t3 - t2).count());
-  }
-
-  void report(benchmark::State& state) {
-    for (auto [us, name] : {std::pair{&update, "update_us"}, {&view, "view_us"}, {&render, "render_us"}}) {
-      if (us->empty()) continue;
-      std::ranges::sort(*us);
-      state.counters[name] = (*us)[us->size() / 2];
-    }
-    state.counters["bytes"] = static_cast<double>(bytes);
-  }
-};
-
 // A key in the reader: its `Update`, then the view and render of the frame it changed; at the
 // thread's top (0) or at its end (1), where every post has been shown.
 void readerKey(benchmark::State& state, bool margins) {
@@ -134,11 +103,11 @@ void readerKey(benchmark::State& state, bool margins) {
     s.m->Update(key("G"));
     s.r.Frame(s.m->View());
   }
-  frameTimes ft;
+  bench::frameTimes ft;
   int turn = 0;
   for (auto _ : state) {
     std::string k = (turn++ / 20) % 2 == 0 ? "j" : "k";
-    ft.time(s, [&] { s.m->Update(key(k)); });
+    ft.time(*s.m, s.r, [&] { s.m->Update(key(k)); });
   }
   ft.report(state);
 }
@@ -159,13 +128,13 @@ void BM_RailCounterBytes(benchmark::State& state) {
   s.m->Update(tui::unreadMsg{.counts = {.RepliesUnread = 8}});
   term::View eight = s.m->View();
   s.r.Frame(eight);
-  frameTimes ft;
+  bench::frameTimes ft;
   for (auto _ : state) {
     state.PauseTiming();
     s.m->unread->RepliesUnread = 8;
     s.r.Frame(eight);
     state.ResumeTiming();
-    ft.time(s, [&] { (void)tui::replyAttnHooks().onReplyToMe(*s.m, 2); });
+    ft.time(*s.m, s.r, [&] { (void)tui::replyAttnHooks().onReplyToMe(*s.m, 2); });
   }
   ft.report(state);
   if (std::getenv("NUVREL_BENCH_SHOW") != nullptr) std::cerr << s.m->View().content << "\n";

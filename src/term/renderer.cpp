@@ -492,6 +492,7 @@ constexpr int kScrollGain = 2;
 constexpr size_t kVoteCap = 4;
 
 bool covers(const Pane& p, int y) { return y >= p.top && y < p.top + p.height; }
+bool covers(const Pane& p, int y, int x) { return covers(p, y) && x >= p.left && x < p.left + p.width; }
 
 }  // namespace
 
@@ -507,7 +508,7 @@ Renderer::Row& Renderer::drawnCells(int y) {
 
 Renderer::Row& Renderer::newCells(int y, const std::vector<std::string_view>& lines) {
   const auto i = static_cast<size_t>(y);
-  if (lines[i] == rows_[i].line) return drawnCells(y);
+  if (lineSame_[i] != 0) return drawnCells(y);
   if (newParsed_[i] == 0) {
     parseRow(lines[i], newRows_[i], width_);
     newParsed_[i] = 1;
@@ -584,8 +585,7 @@ int Renderer::paneShift(const Pane& p, const std::vector<std::string_view>& line
       ++kept;
       keptIn_[static_cast<size_t>(p.top + i)] |= bit;
     }
-    const bool unchanged = lines[static_cast<size_t>(p.top + i)] == rows_[static_cast<size_t>(p.top + i)].line;
-    if (unchanged ||
+    if (lineSame_[static_cast<size_t>(p.top + i)] != 0 ||
         (nowSigs_[static_cast<size_t>(i)] == wasSigs_[static_cast<size_t>(i)] && same(now, drawnCells(p.top + i)))) {
       ++stay;
     }
@@ -597,7 +597,7 @@ int Renderer::paneShift(const Pane& p, const std::vector<std::string_view>& line
 
 int Renderer::movedFrom(int y, int x) const {
   for (const Move& m : moves_) {
-    if (!covers(m.pane, y) || x < m.pane.left || x >= m.pane.left + m.pane.width) continue;
+    if (!covers(m.pane, y, x)) continue;
     const int from = y + m.by;
     return covers(m.pane, from) ? from : -1;
   }
@@ -610,9 +610,7 @@ bool Renderer::movedSame(int y, const Row& now) {
   while (x < width_) {
     const int from = movedFrom(y, x);
     int to = x + 1;
-    auto pane = std::ranges::find_if(moves_, [&](const Move& m) {
-      return covers(m.pane, y) && x >= m.pane.left && x < m.pane.left + m.pane.width;
-    });
+    auto pane = std::ranges::find_if(moves_, [&](const Move& m) { return covers(m.pane, y, x); });
     const bool kept = pane != moves_.end() && (keptIn_[static_cast<size_t>(y)] >> (pane - moves_.begin()) & 1U) != 0;
     if (pane != moves_.end()) {
       to = pane->pane.left + pane->pane.width;
@@ -652,13 +650,16 @@ void Renderer::scrollPanes(const View& view, const std::vector<std::string_view>
   keptIn_.assign(static_cast<size_t>(height_), 0);
   newRows_.resize(static_cast<size_t>(height_));
   newParsed_.assign(static_cast<size_t>(height_), 0);
+  // Each line compared once: the panes side by side share their rows.
+  lineSame_.resize(static_cast<size_t>(height_));
+  for (size_t y = 0; y < lineSame_.size(); ++y) lineSame_[y] = rows_[y].line == lines[y] ? 1 : 0;
+  auto full = [&](const Pane& p) { return p.left == 0 && p.width == width_; };
   for (const Pane& p : view.panes) {
     if (p.top < 0 || p.left < 0 || p.height < 2 || p.width < 2 || p.top > height_ - p.height ||
         p.left > width_ - p.width) {
       continue;
     }
-    const bool full = p.left == 0 && p.width == width_;
-    if (!full && !margins_) continue;  // the rows beside would move too
+    if (!full(p) && !margins_) continue;  // the rows beside would move too
     const bool overlaps = std::ranges::any_of(moves_, [&](const Move& m) {
       return p.top < m.pane.top + m.pane.height && m.pane.top < p.top + p.height &&
              p.left < m.pane.left + m.pane.width && m.pane.left < p.left + p.width;
@@ -666,9 +667,7 @@ void Renderer::scrollPanes(const View& view, const std::vector<std::string_view>
     if (overlaps || moves_.size() >= 32) continue;
     // A cheap look first: a frame that changed a few rows of the pane or none costs nothing more.
     int changed = 0;
-    for (int y = p.top; y < p.top + p.height; ++y) {
-      changed += rows_[static_cast<size_t>(y)].line != lines[static_cast<size_t>(y)] ? 1 : 0;
-    }
+    for (int y = p.top; y < p.top + p.height; ++y) changed += lineSame_[static_cast<size_t>(y)] != 0 ? 0 : 1;
     if (changed < std::max(2, p.height / 4)) continue;  // a row or two moved within the pane, say
     if (const int by = paneShift(p, lines); by != 0) moves_.push_back({p, by});
   }
@@ -676,7 +675,6 @@ void Renderer::scrollPanes(const View& view, const std::vector<std::string_view>
 
   // The scrolls, with the pen reset first: the rows brought in take the pen's background.
   setPen(0, 0, at, out);
-  auto full = [&](const Pane& p) { return p.left == 0 && p.width == width_; };
   const bool sides = std::ranges::any_of(moves_, [&](const Move& m) { return !full(m.pane); });
   if (sides) out += "\x1b[?69h";
   for (const Move& m : moves_) {
@@ -729,7 +727,7 @@ void Renderer::scrollPanes(const View& view, const std::vector<std::string_view>
       writeFrom(y, lines[i], row, 0, 0, at, out);
       continue;
     }
-    if (row.line == lines[i]) continue;  // its cells as measured are the new line's already
+    if (lineSame_[i] != 0) continue;  // its cells as measured are the new line's already
     Row& now = newRows_[i];
     row.line.assign(lines[i]);
     row.marks.assign(now.marks.begin(), now.marks.end());

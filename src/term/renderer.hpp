@@ -171,6 +171,7 @@ class Renderer {
   // The new frame's lines measured while looking for moved panes, by row; `newParsed_` tells which.
   std::vector<Row> newRows_;
   std::vector<uint8_t> newParsed_;
+  std::vector<uint8_t> lineSame_;        // by row: the new line is the one drawn
   std::vector<uint8_t> redo_;            // rows of moved panes written whole
   std::vector<std::string_view> lines_;  // the frame's lines
   std::vector<Move> moves_;

@@ -278,9 +278,7 @@ Result<std::int64_t> Board::AddReply(std::int64_t thread, std::string_view autho
   p.Body = std::move(body);
   t->second.LastActivity = p.CreatedAt;
   t->second.Posts.push_back(p);
-  auto e = Announcement("post_created", t->second, p);
-  if (p.Author != t->second.Author) e["reply_to"] = t->second.Author;
-  s.live->Emit(std::move(e));
+  s.live->Emit(Announcement("post_created", t->second, p, t->second.Author));
   return p.ID;
 }
 

@@ -40,8 +40,10 @@ client::ThreadSummary SummaryFor(const State& s, const client::Thread& t, std::i
 client::ActivityThreadRef ThreadRef(const client::Thread& t);
 // Replies to the member's posts and threads not yet seen (routes_social.cpp).
 std::int64_t UnreadReplies(const State& s, const Account& me);
-// The live event announcing a post (or a thread with its first post), as a member's write makes it.
-nlohmann::json Announcement(std::string_view kind, const client::Thread& t, const client::Post& p);
+// The live event announcing a post (or a thread with its first post), as a member's write makes it;
+// with the account whose post or thread it answers, "reply_to" names it unless they wrote it.
+nlohmann::json Announcement(std::string_view kind, const client::Thread& t, const client::Post& p,
+                            std::string_view answered = {});
 // At most 140 bytes of the text, cut on a character boundary.
 std::string Excerpt(const std::string& text);
 

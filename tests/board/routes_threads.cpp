@@ -8,10 +8,12 @@
 namespace nuvrel::testboard {
 
 // Members' writes reach the live stream as the board's own events, so an open client sees them.
-nlohmann::json Announcement(std::string_view kind, const client::Thread& t, const client::Post& p) {
+nlohmann::json Announcement(std::string_view kind, const client::Thread& t, const client::Post& p,
+                            std::string_view answered) {
   nlohmann::json e = {{"kind", kind},       {"district", t.District}, {"thread_id", t.ID},
                       {"post_id", p.ID},    {"author", p.Author},     {"author_class", p.AuthorClass}};
   if (kind == "thread_created") e["title"] = t.Title;
+  if (!answered.empty() && answered != p.Author) e["reply_to"] = answered;
   return e;
 }
 
@@ -148,11 +150,9 @@ Answer reply(Call& c) {
   }
   t.LastActivity = p.CreatedAt;
   t.Posts.push_back(p);
-  json e = Announcement("post_created", t, p);
   const std::string& answered =
       id != 0 ? std::ranges::find(t.Posts, id, &client::Post::ID)->Author : t.Author;
-  if (answered != p.Author) e["reply_to"] = answered;
-  emit(c, std::move(e));
+  emit(c, Announcement("post_created", t, p, answered));
   return RecordAnswer(201, p);
 }
 

@@ -151,6 +151,15 @@ std::string cells(const e2e::VTScreen& s) {
   return out;
 }
 
+// The cells a fresh renderer's full draw of v shows on a terminal of w x h.
+std::string fullDrawCells(const View& v, int w, int h) {
+  e2e::VTScreen fresh(w, h);
+  Renderer full;
+  full.Resize(w, h);
+  fresh.Write(full.Frame(v));
+  return cells(fresh);
+}
+
 TEST(Renderer, ChangedCellsBringTheScreenToWhatAFullDrawShows) {
   SetWidthMode(WidthMode::Grapheme);
   const std::string red = "\x1b[31m", bold = "\x1b[1m", blue = "\x1b[44m", off = "\x1b[m";
@@ -182,15 +191,13 @@ TEST(Renderer, ChangedCellsBringTheScreenToWhatAFullDrawShows) {
       const bool twoRows = variant % 2 == 1, tailed = variant >= 2;
       std::string before = (twoRows ? "top\n" : "") + c.before + (tailed ? tail : "");
       std::string after = (twoRows ? "top\n" : "") + c.after + (tailed ? tail : "");
-      e2e::VTScreen stepped(70, 2), fresh(70, 2);
-      Renderer r, full;
+      e2e::VTScreen stepped(70, 2);
+      Renderer r;
       r.Resize(70, 2);
-      full.Resize(70, 2);
       stepped.Write(r.Frame(frame(before)));
       std::string step = r.Frame(frame(after));
       stepped.Write(step);
-      fresh.Write(full.Frame(frame(after)));
-      EXPECT_EQ(cells(stepped), cells(fresh)) << c.name << " variant " << variant;
+      EXPECT_EQ(cells(stepped), fullDrawCells(frame(after), 70, 2)) << c.name << " variant " << variant;
       if (twoRows) { EXPECT_EQ(step.find("\x1b[1;"), std::string::npos) << c.name << ": the same row was written"; }
     }
   }
@@ -202,15 +209,13 @@ TEST(Renderer, ACountAfterAccentedClustersIsWrittenAlone) {
   for (WidthMode mode : {WidthMode::CodePoint, WidthMode::Grapheme}) {
     SetWidthMode(mode);
     const std::string text = "cafe\u0301 n\u0303o \u65e5\u672c " + std::string(30, '.') + " ";
-    e2e::VTScreen stepped(60, 1), fresh(60, 1);
-    Renderer r, full;
+    e2e::VTScreen stepped(60, 1);
+    Renderer r;
     r.Resize(60, 1);
-    full.Resize(60, 1);
     stepped.Write(r.Frame(frame(text + "8 new replies")));
     const std::string step = r.Frame(frame(text + "9 new replies"));
     stepped.Write(step);
-    fresh.Write(full.Frame(frame(text + "9 new replies")));
-    EXPECT_EQ(cells(stepped), cells(fresh));
+    EXPECT_EQ(cells(stepped), fullDrawCells(frame(text + "9 new replies"), 60, 1));
     EXPECT_EQ(step.find("..."), std::string::npos) << step;
     EXPECT_EQ(step.find("new"), std::string::npos) << step;
   }
@@ -269,11 +274,7 @@ TEST(Renderer, AScrolledPaneBesideOthersIsWrittenAlone) {
       std::string line = c.leftPane + bar + c.middles[i] + bar + right;
       std::string out = r.Frame(frame("top\n" + line));
       stepped.Write(out);
-      e2e::VTScreen fresh(76, 2);
-      Renderer full;
-      full.Resize(76, 2);
-      fresh.Write(full.Frame(frame("top\n" + line)));
-      EXPECT_EQ(cells(stepped), cells(fresh)) << c.name << " step " << i;
+      EXPECT_EQ(cells(stepped), fullDrawCells(frame("top\n" + line), 76, 2)) << c.name << " step " << i;
       if (i > 0 && c.alone) {
         EXPECT_EQ(out.find("a row"), std::string::npos) << c.name << " step " << i << ": the left pane was written";
         EXPECT_EQ(out.find("replies"), std::string::npos) << c.name << " step " << i << ": the right pane was written";
@@ -321,11 +322,7 @@ TEST(Renderer, RandomPaneChangesBringTheScreenToWhatAFullDrawShows) {
       content += p[0] + "\x1b[2m|\x1b[m" + p[1] + "\x1b[2m|\x1b[m" + p[2];
     }
     stepped.Write(r.Frame(frame(content)));
-    e2e::VTScreen fresh(48, kRows);
-    Renderer full;
-    full.Resize(48, kRows);
-    fresh.Write(full.Frame(frame(content)));
-    ASSERT_EQ(cells(stepped), cells(fresh)) << "step " << step << ": " << content;
+    ASSERT_EQ(cells(stepped), fullDrawCells(frame(content), 48, kRows)) << "step " << step << ": " << content;
   }
 }
 
@@ -417,11 +414,7 @@ TEST(Renderer, ScrolledPanesShowWhatAFullDrawShows) {
           }
           const std::string out = r.Frame(v);
           stepped.Write(out);
-          e2e::VTScreen fresh(kW, kH);
-          Renderer full;
-          full.Resize(kW, kH);
-          fresh.Write(full.Frame(v));
-          EXPECT_EQ(cells(stepped), cells(fresh)) << name << ", " << step.name;
+          EXPECT_EQ(cells(stepped), fullDrawCells(v, kW, kH)) << name << ", " << step.name;
           const bool can = margins || layout.widths.size() == 1;
           const bool scrolled = out.find("\x1b[2;11r") != std::string::npos;
           if (!joined) { EXPECT_EQ(scrolled, can && step.scrolls) << name << ", " << step.name << ": " << out; }
@@ -483,11 +476,7 @@ TEST(Renderer, RandomScrollsBringTheScreenToWhatAFullDrawShows) {
       const std::string out = r.Frame(v);
       scrolls += out.find("\x1b[1;8r") != std::string::npos ? 1 : 0;
       stepped.Write(out);
-      e2e::VTScreen fresh(kW, kRows);
-      Renderer full;
-      full.Resize(kW, kRows);
-      fresh.Write(full.Frame(v));
-      ASSERT_EQ(cells(stepped), cells(fresh)) << "step " << step << (margins ? " with margins" : "");
+      ASSERT_EQ(cells(stepped), fullDrawCells(v, kW, kRows)) << "step " << step << (margins ? " with margins" : "");
     }
     EXPECT_EQ(scrolls > 40, margins) << scrolls;
   }
@@ -516,14 +505,11 @@ TEST(Renderer, ARowScrolledWithMarginsWritesAFractionOfTheRewrite) {
     Renderer r;
     r.Resize(kW, kH);
     if (margins) r.EnableMargins();
-    e2e::VTScreen stepped(kW, kH), fresh(kW, kH);
+    e2e::VTScreen stepped(kW, kH);
     stepped.Write(r.Frame(view(0)));
     const std::string step = r.Frame(view(1));
     stepped.Write(step);
-    Renderer full;
-    full.Resize(kW, kH);
-    fresh.Write(full.Frame(view(1)));
-    EXPECT_EQ(cells(stepped), cells(fresh)) << margins;
+    EXPECT_EQ(cells(stepped), fullDrawCells(view(1), kW, kH)) << margins;
     bytes[margins ? 1 : 0] = step.size();
   }
   EXPECT_LT(bytes[1] * 5, bytes[0]) << bytes[1] << " bytes against " << bytes[0];

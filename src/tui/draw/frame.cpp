@@ -6,6 +6,7 @@
 
 #include "tui/draw/fit.hpp"
 #include "tui/draw/line.hpp"
+#include "tui/draw/mouse.hpp"
 
 namespace nuvrel::tui {
 
@@ -91,9 +92,7 @@ std::string Frame(const frameParts& f) {
 
 std::vector<term::Pane> framePanes(const frameParts& f) {
   if (f.w <= 0 || f.h <= 0 || f.tooOld || f.geo.tier == Tier::TooSmall || f.saver || f.splash) return {};
-  // The rows Frame puts above the body.
-  const int top = std::max(0, f.geo.bandRows) + std::max(0, f.geo.mastRows) + 1 + (f.banner.empty() ? 0 : 1) +
-                  (f.geo.stripRows > 0 ? 1 : 0);
+  const int top = bodyTop(f.geo, !f.banner.empty());
   const int bodyH = std::min(std::max(0, f.geo.bodyH), f.h - top);
   std::vector<term::Pane> out;
   for (term::Pane p : f.bodyPanes) {
