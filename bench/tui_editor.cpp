@@ -1,8 +1,9 @@
 // bench-deps: nuvrel_tui
 // The editor's costliest everyday work: one character typed in the middle of a long body, ASCII
 // and accented; a key in the middle of a text without a limit, alone and with the 80x20 view a frame
-// draws after it, and right after an ideograph; and a mebibyte pasted into an editor without a limit (its time and the memory the
-// editor holds after it, `held_MB`, and at most while it works, `peak_MB`).
+// draws after it, and right after an ideograph; a line pasted with a carriage return; and a mebibyte
+// pasted into an editor without a limit (its time and the memory the editor holds after it,
+// `held_MB`, and at most while it works, `peak_MB`).
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <sys/resource.h>
@@ -77,6 +78,22 @@ BENCHMARK(KeyAndViewInTheMiddle)->Arg(20000)->Arg(1 << 20)->Unit(benchmark::kMic
 
 void KeyAfterAnIdeograph(benchmark::State& state) { keyInTheMiddle(state, true, true); }
 BENCHMARK(KeyAfterAnIdeograph)->Arg(1 << 20)->Unit(benchmark::kMicrosecond);
+
+// A line pasted with a carriage return, as a clipboard may hold it, in the middle of an editor without
+// a limit, then deleted: the return becomes a line break only when the paste is cleaned with the text
+// about it.
+void PasteWithACarriageReturn(benchmark::State& state) {
+  tui::editor e = tui::newEditor(tui::edMulti, 0);
+  e.setText(body(static_cast<size_t>(state.range(0))));
+  const int at = static_cast<int>(e.cl.size() / 2);
+  for (auto _ : state) {
+    e.cur = at;
+    e.insert("two\r\nlines");
+    e.replace(at, e.cur, "");
+  }
+  state.counters["bytes"] = static_cast<double>(e.bytes());
+}
+BENCHMARK(PasteWithACarriageReturn)->Arg(1 << 19)->Unit(benchmark::kMicrosecond);
 
 size_t heapInUse() { return mallinfo2().uordblks + mallinfo2().hblkhd; }
 

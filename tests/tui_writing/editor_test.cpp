@@ -288,6 +288,43 @@ TEST(Replace, AnEditGivesWhatTheWholeTextCleanedGives) {
   }
 }
 
+// Edits among marks, joiners, selectors, flags, jamo, keycaps and the breaks a paste may carry, in a
+// body of many lines and in a line: an edit cleaned with the stretch about it gives what cleaning the
+// whole text gives.
+TEST(Replace, AnEditCleanedWithItsStretchGivesWhatTheWholeTextCleanedGives) {
+  const std::string_view pieces[] = {"a",      " ",      "\n",          "\n",          "\u0301",     "\u200d",
+                                     "\u200c", "\ufe0f", "\U0001F468",  "\U0001F1EB",  "\u1100",     "\u1161",
+                                     "\r",     "\u0085", "\u2028",      "\t",          "\u202e",     "\u0627",
+                                     "\u6f22", "x\r",    "\U0001F3F4",  "\U000E0067",  "\U000E007F", "\u1820",
+                                     "b",       "#",       "1",            "  ",           "\u3000"};
+  for (unsigned seed = 1; seed <= 16; ++seed) {
+    const edKind kind = seed % 2 ? edMulti : edLine;
+    std::mt19937 rng(seed);
+    auto some = [&](int most) {
+      std::string out;
+      for (int k = static_cast<int>(rng() % unsigned(most)); k >= 0; --k) out += pieces[rng() % std::size(pieces)];
+      return out;
+    };
+    editor e = newEditor(kind, 0);
+    e.setText(some(60));
+    for (int i = 0; i < 200; ++i) {
+      const int n = static_cast<int>(e.cl.size());
+      const int from = static_cast<int>(rng() % unsigned(n + 1));
+      const int to = std::min(n, from + static_cast<int>(rng() % 3));
+      const std::string with = rng() % 3 ? some(3) : "";
+      const std::string prefix = e.cl.span(0, size_t(from));
+      editor whole = newEditor(kind, 0), upTo = newEditor(kind, 0);
+      whole.setText(prefix + with + e.cl.span(size_t(to), e.cl.size()));
+      upTo.setText(prefix + with);
+      e.replace(from, to, with);
+      ASSERT_EQ(e.text(), whole.text()) << "seed " << seed << " step " << i;
+      ASSERT_TRUE(e.cl == whole.cl) << "seed " << seed << " step " << i;
+      ASSERT_EQ(e.cur, static_cast<int>(std::min(upTo.cl.size(), whole.cl.size()))) << "seed " << seed << " step " << i;
+      expectSound(e);
+    }
+  }
+}
+
 TEST(Insert, PreparesAndCleansForTheKind) {
   const struct {
     edKind kind;
@@ -350,6 +387,8 @@ TEST(Limits, InsertionsFitOrChangeNothing) {
       {"ab", 1, 5, "XYZW", "aXYZb", 4},
       {"ab", 2, 4, "\xc3\xa9\xe2\x82\xac", "ab\xc3\xa9", 3},
       {"ab", 2, 4, "\xe2\x82\xac", "ab", 2},
+      // cleaned with its line alone, the limit still counting the lines around it
+      {"ab\ncd\nef", 4, 11, "\u0301xyz", "ab\nc\u0301xd\nef", 5},
   };
   for (const auto& c : cases) {
     editor e = filled(edMulti, c.text, c.cur, c.max);

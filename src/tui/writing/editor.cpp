@@ -77,14 +77,14 @@ editor newEditor(edKind kind, int max) {
 std::string clusterText::span(size_t from, size_t to) const {
   std::string out;
   if (from >= to) return out;
-  const size_t a = from == 0 ? 0 : ends_[from - 1];
-  out.reserve(ends_[to - 1] - a);
-  text_.appendTo(out, a, ends_[to - 1]);
+  const size_t a = offset(from);
+  out.reserve(offset(to) - a);
+  text_.appendTo(out, a, offset(to));
   return out;
 }
 
 void clusterText::splice(size_t from, size_t to, std::string_view text, const std::vector<uint32_t>& ends) {
-  const size_t a = from == 0 ? 0 : ends_[from - 1], b = to == 0 ? 0 : ends_[to - 1];
+  const size_t a = offset(from), b = offset(to);
   text_.replace(a, b, text.data(), text.size());
   std::vector<uint32_t> placed(ends);
   for (auto& e : placed) e += static_cast<uint32_t>(a);
@@ -222,6 +222,26 @@ bool editor::spliceLocal(int from, int to, std::string& inserted) {
   return true;
 }
 
+// The clusters [first, last) an edit of [from, to) is cleaned with: from the nearest cluster before it
+// that nothing cleaning does looks past, to the nearest one after it, both kept in. A lone printable
+// ASCII character is kept whatever stands before it and starts marks, joiners, selectors and folded
+// line breaks afresh; in a body, so does a line break. So what lies outside stays as it is, and an
+// edit costs the stretch about it. The whole text where the sanitiser's cap could cut it, and for a
+// handle, whose cleaning looks at nothing around.
+std::pair<int, int> editor::cleanWindow(int from, int to, size_t inserted) const {
+  const int n = static_cast<int>(cl.size());
+  const size_t kept = cl.bytes() - (cl.offset(size_t(to)) - cl.offset(size_t(from)));
+  if (kind == edHandle || kept + inserted > size_t(uncutBytes(kind))) return {0, n};
+  auto wall = [&](int i) {
+    const std::string_view c = cl[size_t(i)];
+    return c.size() == 1 && ((c[0] >= 0x20 && c[0] < 0x7f) || (kind == edMulti && c[0] == '\n'));
+  };
+  int first = from - 1, last = to;
+  while (first > 0 && !wall(first)) --first;
+  while (last < n && !wall(last)) ++last;
+  return {std::max(first, 0), std::min(last + 1, n)};
+}
+
 // What cleaning does to a piece without looking past it is done to the piece on its own: invalid
 // bytes, escape sequences and control bytes. An escape sequence left unfinished at the end of a paste
 // would otherwise take the text after the cursor with it when the whole text is cleaned; and a
@@ -279,19 +299,21 @@ void editor::replace(int from, int to, std::string_view s) {
   to = std::clamp(to, from, n);
   std::string inserted = prep(capInput(s, insertCap()));
   if (spliceLocal(from, to, inserted)) return;
-  const std::string prefix(joined(0, from)), suffix(joined(to, n));
-  std::string result = clean(prefix + inserted + suffix);
-  if (max >= 1 && result.size() > size_t(max)) {
+  const auto [first, last] = cleanWindow(from, to, inserted.size());
+  const std::string pre(joined(first, from)), post(joined(to, last));
+  const size_t outside = cl.bytes() - (cl.offset(size_t(last)) - cl.offset(size_t(first)));
+  std::string result = clean(pre + inserted + post);
+  if (max >= 1 && outside + result.size() > size_t(max)) {
     // A deletion goes through whenever it does not lengthen the text, so a text over its limit
     // can still be shortened a cluster at a time.
-    if (inserted.empty() && result.size() > size_t(bytes())) return;
+    if (inserted.empty() && outside + result.size() > size_t(bytes())) return;
     if (!inserted.empty()) {
       const std::vector<std::string> ins = clustersOf(inserted);
-      auto withFirst = [&](size_t k) { return clean(prefix + join(ins, 0, k) + suffix); };
+      auto withFirst = [&](size_t k) { return clean(pre + join(ins, 0, k) + post); };
       size_t low = 0, high = ins.size();
       while (low < high) {
         const size_t middle = (low + high + 1) / 2;
-        if (withFirst(middle).size() <= size_t(max)) {
+        if (outside + withFirst(middle).size() <= size_t(max)) {
           low = middle;
         } else {
           high = middle - 1;
@@ -299,11 +321,20 @@ void editor::replace(int from, int to, std::string_view s) {
       }
       if (low == 0) return;
       inserted = join(ins, 0, low);
-      result = clean(prefix + inserted + suffix);
+      result = clean(pre + inserted + post);
     }
   }
-  const int newCur = clusterCount(clean(prefix + inserted));
-  set(std::move(result));
+  const int newCur = first + clusterCount(clean(pre + inserted));
+  if (first == 0 && last == n) {
+    set(std::move(result));
+  } else {
+    std::vector<uint32_t> ends;
+    std::vector<uint8_t> widths;
+    measure(result, ends, widths);
+    cl.splice(size_t(first), size_t(last), result, ends);
+    wd.replace(size_t(first), size_t(last), widths.data(), widths.size());
+    relayOut(first, last, static_cast<int>(ends.size()));
+  }
   cur = std::min(newCur, static_cast<int>(cl.size()));
   want = -1;
 }

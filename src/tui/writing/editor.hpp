@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "base/gaplist.hpp"
@@ -64,6 +65,8 @@ class clusterText {
     const size_t a = i == 0 ? 0 : ends_[i - 1];
     return {text_.at(a), ends_[i] - a};
   }
+  // Where cluster i starts (the text's length for i == size()).
+  size_t offset(size_t i) const { return i == 0 ? 0 : ends_[i - 1]; }
   // The bytes of clusters [from, to).
   std::string span(size_t from, size_t to) const;
   std::string text() const { return span(0, size()); }
@@ -119,6 +122,7 @@ struct editor {
   void set(std::string text);
   bool stable(std::string_view text) const;
   bool spliceLocal(int from, int to, std::string& inserted);
+  std::pair<int, int> cleanWindow(int from, int to, size_t inserted) const;
   std::string prep(std::string_view s) const;
   std::string clean(std::string_view s) const;
   int insertCap() const;
