@@ -92,5 +92,15 @@ endif()
 if(NUVREL_FUZZ)
   # Coverage for the libraries a fuzz target links, not only for the target's own file. Optimised: at
   # -O0 the coverage callbacks in uninlined standard-library calls took a quarter of every run.
-  add_compile_options(-fsanitize=fuzzer-no-link -O2)
+  # The standard library's functions go without coverage (fuzz/coverage-ignore.txt). Neither ninja nor
+  # ccache reads that file, so its digest is part of the flags: a change to it builds everything again.
+  set(ignore "${PROJECT_SOURCE_DIR}/fuzz/coverage-ignore.txt")
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${ignore}")
+  file(SHA1 "${ignore}" ignoreDigest)
+  add_compile_options(-fsanitize=fuzzer-no-link -O2 -fsanitize-coverage-ignorelist=${ignore}
+                      -DNUVREL_COVERAGE_IGNORE=${ignoreDigest})
+  # A target keeps only the code it reaches, and with it only that code's counters: libFuzzer clears
+  # and reads every counter after every input, and the editor's target carried the whole interface's.
+  add_compile_options(-ffunction-sections -fdata-sections)
+  add_link_options(-Wl,--gc-sections)
 endif()
