@@ -1,6 +1,6 @@
 // fuzz-deps: nuvrel_tui nuvrel_term
 // fuzz-max-len: 65536
-// fuzz-len-control: 1
+// fuzz-len-control: 0
 // Random key presses, pastes, limits and resizes on the editor: widths always match the clusters,
 // the cursor stays in the text, the text stays clean, no edit takes it over its limit, and every
 // drawn row is exactly as wide as asked. The width changes only by a resize, as in the program, so

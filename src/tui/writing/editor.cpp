@@ -213,13 +213,20 @@ bool editor::spliceLocal(int from, int to, std::string& inserted) {
     wd.assign(std::move(widths));
     laid_.w = 0;
   } else {
-    cl.splice(size_t(from), size_t(to), inserted, ends);
-    wd.replace(size_t(from), size_t(to), widths.data(), widths.size());
-    relayOut(from, to, added);
+    splice(from, to, inserted, ends, widths);
   }
   cur = from + added;
   want = -1;
   return true;
+}
+
+// Clusters [from, to) of a text that is not empty become `text`, measured as `ends` and `widths`, and
+// the lines about them are laid out again.
+void editor::splice(int from, int to, std::string_view text, const std::vector<uint32_t>& ends,
+                    const std::vector<uint8_t>& widths) {
+  cl.splice(size_t(from), size_t(to), text, ends);
+  wd.replace(size_t(from), size_t(to), widths.data(), widths.size());
+  relayOut(from, to, static_cast<int>(ends.size()));
 }
 
 // The clusters [first, last) an edit of [from, to) is cleaned with: from the nearest cluster before it
@@ -230,7 +237,7 @@ bool editor::spliceLocal(int from, int to, std::string& inserted) {
 // handle, whose cleaning looks at nothing around.
 std::pair<int, int> editor::cleanWindow(int from, int to, size_t inserted) const {
   const int n = static_cast<int>(cl.size());
-  const size_t kept = cl.bytes() - (cl.offset(size_t(to)) - cl.offset(size_t(from)));
+  const size_t kept = cl.bytes() - cl.bytes(size_t(from), size_t(to));
   if (kind == edHandle || kept + inserted > size_t(uncutBytes(kind))) return {0, n};
   auto wall = [&](int i) {
     const std::string_view c = cl[size_t(i)];
@@ -301,7 +308,7 @@ void editor::replace(int from, int to, std::string_view s) {
   if (spliceLocal(from, to, inserted)) return;
   const auto [first, last] = cleanWindow(from, to, inserted.size());
   const std::string pre(joined(first, from)), post(joined(to, last));
-  const size_t outside = cl.bytes() - (cl.offset(size_t(last)) - cl.offset(size_t(first)));
+  const size_t outside = cl.bytes() - cl.bytes(size_t(first), size_t(last));
   std::string result = clean(pre + inserted + post);
   if (max >= 1 && outside + result.size() > size_t(max)) {
     // A deletion goes through whenever it does not lengthen the text, so a text over its limit
@@ -331,9 +338,7 @@ void editor::replace(int from, int to, std::string_view s) {
     std::vector<uint32_t> ends;
     std::vector<uint8_t> widths;
     measure(result, ends, widths);
-    cl.splice(size_t(first), size_t(last), result, ends);
-    wd.replace(size_t(first), size_t(last), widths.data(), widths.size());
-    relayOut(first, last, static_cast<int>(ends.size()));
+    splice(first, last, result, ends, widths);
   }
   cur = std::min(newCur, static_cast<int>(cl.size()));
   want = -1;

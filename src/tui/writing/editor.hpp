@@ -62,11 +62,13 @@ class clusterText {
   size_t bytes() const { return text_.size(); }
   // A cluster never lies across the text's gap: both gaps stand where the last edit ended.
   std::string_view operator[](size_t i) const {
-    const size_t a = i == 0 ? 0 : ends_[i - 1];
+    const size_t a = offset(i);
     return {text_.at(a), ends_[i] - a};
   }
   // Where cluster i starts (the text's length for i == size()).
   size_t offset(size_t i) const { return i == 0 ? 0 : ends_[i - 1]; }
+  // The bytes of clusters [from, to) take.
+  size_t bytes(size_t from, size_t to) const { return offset(to) - offset(from); }
   // The bytes of clusters [from, to).
   std::string span(size_t from, size_t to) const;
   std::string text() const { return span(0, size()); }
@@ -123,6 +125,8 @@ struct editor {
   bool stable(std::string_view text) const;
   bool spliceLocal(int from, int to, std::string& inserted);
   std::pair<int, int> cleanWindow(int from, int to, size_t inserted) const;
+  void splice(int from, int to, std::string_view text, const std::vector<uint32_t>& ends,
+              const std::vector<uint8_t>& widths);
   std::string prep(std::string_view s) const;
   std::string clean(std::string_view s) const;
   int insertCap() const;
