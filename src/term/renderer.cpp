@@ -698,6 +698,7 @@ void Renderer::scrollPanes(const View& view, const std::vector<std::string_view>
   // Each moved row brought to its line: the cells that still differ written, a row the terminal
   // may show elsewhere than measured written whole. The records change only after every row was
   // compared, as rows are taken from rows before and after.
+  // By row: 0 outside every moved pane, 1 brought to its line cell by cell, 2 written whole.
   std::vector<uint8_t>& redo = redo_;
   redo.assign(static_cast<size_t>(height_), 0);
   for (int y = 0; y < height_; ++y) {
@@ -710,10 +711,8 @@ void Renderer::scrollPanes(const View& view, const std::vector<std::string_view>
               (covers(m.pane, from) && doubtful(drawnCells(from), x0, x1));
     }
     if (!inPane) continue;
-    if (doubt) {
-      redo[static_cast<size_t>(y)] = 1;
-      continue;
-    }
+    redo[static_cast<size_t>(y)] = doubt ? 2 : 1;
+    if (doubt) continue;
     const Row& now = newCells(y, lines);
     if (movedSame(y, now)) continue;
     movedRow(y, moved_);
@@ -721,9 +720,9 @@ void Renderer::scrollPanes(const View& view, const std::vector<std::string_view>
   }
   for (int y = 0; y < height_; ++y) {
     const auto i = static_cast<size_t>(y);
-    if (!std::ranges::any_of(moves_, [&](const Move& m) { return covers(m.pane, y); })) continue;
+    if (redo[i] == 0) continue;
     Drawn& row = rows_[i];
-    if (redo[i] != 0) {
+    if (redo[i] == 2) {
       writeFrom(y, lines[i], row, 0, 0, at, out);
       continue;
     }

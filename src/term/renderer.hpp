@@ -172,7 +172,7 @@ class Renderer {
   std::vector<Row> newRows_;
   std::vector<uint8_t> newParsed_;
   std::vector<uint8_t> lineSame_;        // by row: the new line is the one drawn
-  std::vector<uint8_t> redo_;            // rows of moved panes written whole
+  std::vector<uint8_t> redo_;            // by row: how a moved pane's row is brought to its line
   std::vector<std::string_view> lines_;  // the frame's lines
   std::vector<Move> moves_;
   std::vector<uint32_t> keptIn_;  // by row: the moves (bits by their place in moves_) it was compared in

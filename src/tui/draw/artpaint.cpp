@@ -84,6 +84,9 @@ std::string paintArtRun(RGB colour, std::string_view text, const Theme& th) {
   return out;
 }
 
+// Keys of the two styles of a theme without colour, beyond every key fgKey gives.
+constexpr uint32_t kDimKey = 1u << 25, kBoldKey = 2u << 25;
+
 std::vector<std::string> paintArt(const std::vector<std::string>& rows, const Palette& gradient, bool shineOn,
                                   double phase, double shineTime, double lift, const Theme& th) {
   std::vector<std::string> out;
@@ -102,8 +105,8 @@ std::vector<std::string> paintArt(const std::vector<std::string>& rows, const Pa
         continue;
       }
       if (!th.Colored()) {
-        if (isShade(cp)) r.add(ch, 1u << 25, th.Dim);
-        else r.add(ch, 2u << 25, th.Primary);
+        if (isShade(cp)) r.add(ch, kDimKey, th.Dim);
+        else r.add(ch, kBoldKey, th.Primary);
         continue;
       }
       double pos = art::Diagonal(static_cast<int>(j), i, n, height);
