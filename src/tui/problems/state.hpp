@@ -106,6 +106,8 @@ struct aqState {
   bool room = false;
   int64_t due = 0;  // the deadline the timer is armed for
   int dueGen = 0;
+  bool dueArmed = false;   // the newest timer has not fired yet
+  int dueLag = 0;          // fetches asked for since the deadline passed with its phase unchanged
   bool dueMissed = false;  // the timer fired while a fetch ran: fetch once more when it ends
 };
 
