@@ -52,6 +52,13 @@ std::string safeAckVersion(std::string_view v) {
   return ok ? std::string(v) : std::string();
 }
 
+const client::AckText* knownAck(Model& m, std::string_view kind) {
+  const auto& known = rememberedAcks(m);
+  if (!known) return nullptr;
+  const client::AckText& t = ackTextOf(*known, kind);
+  return safeAckVersion(t.Version).empty() ? nullptr : &t;
+}
+
 bool nuvrelMarket(Model& m, const std::string& district, const std::string& nuvrel) {
   for (const nuvrelRow& r : zst(m, district).rows) {
     if (r.Slug == nuvrel) return r.Market;
@@ -61,12 +68,9 @@ bool nuvrelMarket(Model& m, const std::string& district, const std::string& nuvr
 
 term::Cmd askAck(Model& m, composer& c, const std::string& kind) {
   auto modal = newModal(m, c, kind);
-  if (const auto& known = rememberedAcks(m)) {
-    const client::AckText& t = ackTextOf(*known, kind);
-    if (!t.Version.empty()) {
-      modal->fill(t.Text, t.Agree, t.Version);
-      return {};
-    }
+  if (const client::AckText* t = knownAck(m, kind)) {
+    modal->fill(t->Text, t->Agree, t->Version);
+    return {};
   }
   modal->loading = true;
   return apiValueCmd<ackTextsMsg, &ackTextsMsg::set>(

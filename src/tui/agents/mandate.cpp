@@ -60,8 +60,8 @@ term::Cmd askMandate(Model& m, const agentRow& r) {
   modal->agent = r;
   modal->changed = modal->reconfirm = r.MandatePaused;
   m.overlay = modal;
-  if (const auto& known = rememberedAcks(m); known && !known->Mandate.Version.empty()) {
-    modal->fill(known->Mandate.Text, known->Mandate.Agree, known->Mandate.Version);
+  if (const client::AckText* t = knownAck(m, "mandate")) {
+    modal->fill(t->Text, t->Agree, t->Version);
     return {};
   }
   modal->loading = true;

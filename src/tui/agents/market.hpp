@@ -44,6 +44,9 @@ client::AckSet& acksOf(Model& m);
 const client::AckText& ackTextOf(const client::AckSet& set, std::string_view kind);
 // 1 to 64 characters of 0-9 and a-f, else empty.
 std::string safeAckVersion(std::string_view v);
+// The remembered entry of a kind, only when its version may be sent back; nullptr when it must be
+// asked for (a set remembered from a refusal holds only the refused kind's entry).
+const client::AckText* knownAck(Model& m, std::string_view kind);
 
 class ackModal : public overlay, public named, public overlayClicker, public busyForm, public formHolder {
  public:

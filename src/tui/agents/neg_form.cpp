@@ -112,8 +112,8 @@ term::Cmd negScreen::openForm(Model& m, const std::string& kind, bool start) {
   errText.clear();
   info.clear();
   if (!start) return {};
-  if (m.mand && m.mand->acks) {
-    setAck(m, false, m.mand->acks->Reply);
+  if (const client::AckText* t = knownAck(m, "reply")) {
+    setAck(m, false, *t);
     return {};
   }
   busy = true;
