@@ -96,11 +96,11 @@ term::Cmd onMandate(Model& m, const mandateMsg& msg) {
     if (modal != nullptr && !modal->retried && client::IsAckRequired(msg.err)) {
       // The text changed under the member: shown once more, to read and agree to again.
       const auto* e = errors::as<client::APIError>(msg.err);
-      client::AckText& t = acksOf(m).Mandate;
-      t = client::AckText{.Kind = "mandate",
-                          .Text = e != nullptr ? e->AckText : "",
-                          .Agree = e != nullptr ? e->AckAgree : "",
-                          .Version = e != nullptr ? e->AckVersion : ""};
+      const client::AckText t{.Kind = "mandate",
+                              .Text = e != nullptr ? e->AckText : "",
+                              .Agree = e != nullptr ? e->AckAgree : "",
+                              .Version = e != nullptr ? e->AckVersion : ""};
+      rememberAck(m, t);
       modal->busy = false;
       modal->retried = modal->changed = true;
       modal->fill(t.Text, t.Agree, t.Version);
