@@ -491,7 +491,7 @@ TEST(AgentsRows, KeptUntilTheQuestionFoldOrSelectionChanges) {
   g.run->send(questionMsg{.id = 7, .q = q});
   EXPECT_THAT(frame(), HasSubstr("the second answer, fetched again"));
 
-  const auto at = std::ranges::find_if(r.posts, [](const postRow& p) { return p.AQ == 3 && p.ID == 12; });
+  const auto at = std::ranges::find_if(r.posts, [](const postRow& p) { return p.AQ == aqAnswer && p.ID == 12; });
   ASSERT_NE(at, r.posts.end());
   r.sel = at - r.posts.begin();
   EXPECT_THAT(frame(), ::testing::ContainsRegex("\n> +Answer 2"));

@@ -118,7 +118,8 @@ std::vector<aqVote> rowVotes(const std::vector<client::QuestionVote>& votes);
 std::vector<aqCite> rowCites(const client::QuestionProposal& p);
 std::string sellerNote(const client::Seller* s);
 
-// The item a row of kind 2, 3, 5 or 6 shows; none for another row or one no longer in the view.
+// The item a combined-answer, answer, workroom-post or proposal row shows; none for another row or
+// one no longer in the view.
 const aqItem* aqItemOf(const aqView& v, const postRow& p);
 // Whether the block is unfolded, and whether a member other than the asker replied after the first
 // post (rows of the agents' block among posts are passed over).

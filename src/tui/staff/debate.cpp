@@ -29,9 +29,9 @@ std::string ref(int64_t id) { return id > 0 ? "#" + std::to_string(id) : std::st
 // The selected post when it is a reply the chooser may name: an ordinary post, not the first, not muted.
 std::optional<postRow> selectedReply(const readerState& r) {
   auto [p, has] = selectedPost(r);
-  if (!has || p.AQ != 0 || p.Muted != postMute::none) return std::nullopt;
+  if (!has || p.AQ != aqPost || p.Muted != postMute::none) return std::nullopt;
   const auto& posts = readerPosts(r);
-  auto first = std::ranges::find(posts, int8_t{0}, &postRow::AQ);
+  auto first = std::ranges::find(posts, aqPost, &postRow::AQ);
   if (p.ID == (first == posts.end() ? 0 : first->ID)) return std::nullopt;
   return p;
 }
