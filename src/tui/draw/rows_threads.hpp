@@ -10,8 +10,8 @@
 #include "base/boxed.hpp"
 #include "tui/draw/rows.hpp"
 #include "tui/draw/rows_agents.hpp"
+#include "tui/draw/rows_feedback.hpp"
 #include "tui/draw/rows_places.hpp"
-#include "tui/draw/rows_questions.hpp"
 
 namespace nuvrel::client {
 struct ThreadSummary;
