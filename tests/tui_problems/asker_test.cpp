@@ -311,7 +311,7 @@ TEST(AgentsRows, EnterFoldsTheHeaderAndStillShowsHiddenPosts) {
   EXPECT_THAT(g.hints(), Contains("enter show"));
   g.key("enter");
   EXPECT_THAT(g.hints(), Contains("enter fold"));
-  EXPECT_TRUE(std::ranges::any_of(g.reader->posts, [](const postRow& p) { return p.AQ == 3; }));
+  EXPECT_TRUE(std::ranges::any_of(g.reader->posts, [](const postRow& p) { return p.AQ == aqAnswer; }));
   // The combined answer jumps to the first answer row.
   ASSERT_NO_FATAL_FAILURE(g.select(20, 2));
   g.key("enter");
