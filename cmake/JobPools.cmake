@@ -1,6 +1,6 @@
 # The heavy units (Units.cmake: those that reach the records, simdjson or Boost.Beast) take up to 1.8 GB
-# each to compile under the sanitizers (1.3 GB optimised), the rest at most 0.9 GB (0.5 GB); making the
-# records' precompiled header takes 2.4 GB (2 GB). Ninja runs the heavy units in a pool of their own,
+# each to compile under the sanitizers (1.3 GB optimised), the rest at most 0.9 GB (0.5 GB); making a
+# precompiled header takes less than 0.7 GB. Ninja runs the heavy units in a pool of their own,
 # sized from the memory free when the build is configured, so that a build with one job per core
 # completes on a small machine; every other unit keeps full parallelism.
 # -DNUVREL_HEAVY_JOBS=N sets the pool's size by hand.
