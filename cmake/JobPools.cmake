@@ -64,7 +64,7 @@ if(NUVREL_HEAVY_JOBS)
 else()
   # The most one unit of the pool, and one of any other, needs (MB).
   if(NUVREL_SANITIZE AND NUVREL_UNITY)
-    # A batch of eight units: up to 2.7 GB measured.
+    # A batch of sixteen units: up to 2.4 GB measured.
     set(heavy_mb 2800)
     set(light_mb 1300)
   elseif(NUVREL_SANITIZE)
