@@ -23,8 +23,6 @@ namespace nuvrel::tui {
 
 namespace {
 
-double fract(double x) { return x - std::floor(x); }
-
 std::string blanks(int n) { return std::string(static_cast<size_t>(std::max(n, 0)), ' '); }
 
 // Code points of s once trailing blanks are dropped.
@@ -83,7 +81,7 @@ std::vector<std::string> mastheadView(Model& m) {
     double t = animT(m);
     bool on = bandMode(m) == "on";
     double phase = on ? 0.1 + 0.12 * t : 0.1;
-    double shineT = on ? fract(t / 2.6) : 0;
+    double shineT = on ? fx::Fract(t / 2.6) : 0;
     bool shine = on;
     double lift = 0;
     if (hoverOn(m) && m.hv.cur.kind == hoverKind::chrome) {
