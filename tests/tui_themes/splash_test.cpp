@@ -329,6 +329,30 @@ TEST(Saver, InputMovesTheDueTime) {
   EXPECT_TRUE(r.m().saver);
 }
 
+// A splash left up longer than the delay: the input that ends it starts the idle time afresh, so
+// the saver is a whole delay away, not a 15-second re-check.
+TEST(Saver, TheInputThatEndsTheSplashCounts) {
+  const std::vector<std::pair<const char*, term::Msg>> inputs = {
+      {"key", term::KeyPressMsg{keyFor("x")}},
+      {"paste", term::PasteMsg{"x"}},
+      {"click", term::MouseClickMsg{{5, 5, term::MouseButton::Left, 0}}},
+  };
+  for (const auto& [name, input] : inputs) {
+    SCOPED_TRACE(name);
+    clockRig r([](Deps& d) {
+      saverAfter(5)(d);
+      d.Config.UI.Splash = "on";
+    });
+    r.size(120, 40);
+    EXPECT_TRUE(r.pending<idleMsg>().empty());
+    r.clock += 10min;
+    r.send(input);
+    ASSERT_FALSE(r.m().splash);
+    EXPECT_EQ(r.m().lastInput, r.clock);
+    EXPECT_EQ(r.pending<idleMsg>(), std::vector<steady_clock::duration>{5min});
+  }
+}
+
 TEST(Saver, HeldOffByAnOverlayThenStartsWithinFifteenSeconds) {
   clockRig r(saverAfter(5));
   r.size(120, 40);

@@ -41,7 +41,7 @@ void registerFeatures() {
     registerVersions();
     lendDebate();
     // Input guards: the states that take a key press or paste first, asked in this order.
-    for (inputGuard g : {tooOldGuard, splashGuard, touchGuard, tempGuard, saverGuard, welcomeGuard}) {
+    for (inputGuard g : {tooOldGuard, splashGuard, tempGuard, saverGuard, welcomeGuard}) {
       registerInputGuard(g);
     }
   });

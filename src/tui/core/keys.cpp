@@ -267,6 +267,7 @@ term::Cmd handleKey(Model& m, const term::Key& press) {
   term::Key k = press;
   std::string name = keyName(k);
   if (name == "ctrl+c") return quit(m);
+  touch(m);  // before a guard takes the press: the key that ends the splash counts too
   if (auto guarded = guardInput(m, term::KeyPressMsg{k})) return std::move(*guarded);
   if (m.quitAsk) return answerQuit(m, name);
   m.status = {};

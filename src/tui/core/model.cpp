@@ -30,6 +30,8 @@ std::string Model::SignOutError() { return signOutErr; }
 
 int64_t uid(Model& m) { return ++m.nextUID; }
 
+void touch(Model& m) { m.lastInput = now(m.d); }
+
 term::Cmd tick(Model& m, std::chrono::steady_clock::duration d, term::TickFunc fn) {
   if (m.d.Tick) return m.d.Tick(d, std::move(fn));
   return term::Tick(d, std::move(fn));

@@ -203,6 +203,7 @@ class Model final : public term::Model, public platform::Shutdowner, public plat
   int64_t nextUID = 0;
   bool blurred = false;
   Time lastInput{};
+  bool idleArmed = false;  // the screensaver's idle timer is pending; one at a time
 
   // The mouse: the modifiers of the click being routed (term::Mod bits) and the hover target.
   hoverState hv;
@@ -253,6 +254,8 @@ std::shared_ptr<Model> New(Deps deps);
 
 // A new list identifier.
 int64_t uid(Model& m);
+// The member did something: every key press, paste and mouse button or wheel, whatever then takes it.
+void touch(Model& m);
 // The board loads and the member's own data, in their fixed order: at start and after set-up. The
 // wiring defines it.
 term::Cmd startCmds(Model& m);

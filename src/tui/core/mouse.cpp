@@ -225,7 +225,7 @@ term::Cmd handleMouse(Model& m, const term::Msg& msg) {
     if (!m.splash && !m.saver && framed(m)) handleMotion(m, ev->x, ev->y);
     return {};
   }
-  m.lastInput = now(m.d);
+  touch(m);
   bool leftClick = ev->kind == term::MouseKind::Click && ev->button == term::MouseButton::Left;
   for (mouseGuard g : mouseGuards()) {
     if (g(m, leftClick)) return {};

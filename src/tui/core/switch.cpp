@@ -46,6 +46,7 @@ void onBlur(Model& m, const term::BlurMsg&) {
 }
 
 term::Cmd onPaste(Model& m, const term::PasteMsg& p) {
+  touch(m);
   if (auto taken = guardInput(m, p)) return std::move(*taken);
   if (m.overlay) return m.overlay->update(m, p);
   if (auto dock = m.reader ? m.reader.ability()->dockForm() : nullptr) return dock->update(m, p);

@@ -11,11 +11,6 @@ std::optional<term::Cmd> splashGuard(Model& m, const term::Msg&) {
   return term::Cmd{};
 }
 
-std::optional<term::Cmd> touchGuard(Model& m, const term::Msg&) {
-  touch(m);
-  return std::nullopt;
-}
-
 std::optional<term::Cmd> saverGuard(Model& m, const term::Msg&) {
   if (!m.saver) return std::nullopt;
   m.saver.reset();

@@ -1,4 +1,4 @@
-// The splash and the screensaver take the key press or paste that ends them; any input is activity.
+// The splash and the screensaver take the key press or paste that ends them.
 #pragma once
 
 #include <optional>
@@ -12,8 +12,6 @@ class Model;
 
 // Ends the splash.
 std::optional<term::Cmd> splashGuard(Model& m, const term::Msg& msg);
-// Notes the input for the idle timer; takes nothing.
-std::optional<term::Cmd> touchGuard(Model& m, const term::Msg& msg);
 // Ends the screensaver.
 std::optional<term::Cmd> saverGuard(Model& m, const term::Msg& msg);
 

@@ -8,7 +8,6 @@
 #include "tui/themes/anim.hpp"
 #include "tui/themes/saverframe.hpp"
 #include "tui/themes/state.hpp"
-#include "tui/themes/theme_state.hpp"
 #include "tui/themes/themes.hpp"
 
 namespace nuvrel::tui {
@@ -48,15 +47,15 @@ std::vector<std::string> saverLines(Model& m, int w, int h) {
 
 term::Cmd idleWatch(Model& m) {
   const auto d = saverDelay(m);
-  if (d == 0min || thm(m).idleArmed || m.saver || m.splash || m.w <= 0) return {};
+  if (d == 0min || m.idleArmed || m.saver || m.splash || m.w <= 0) return {};
   auto wait = std::chrono::duration_cast<std::chrono::steady_clock::duration>(d - (now(m.d) - m.lastInput));
   if (wait <= wait.zero()) wait = 15s;
-  thm(m).idleArmed = true;
+  m.idleArmed = true;
   return tick(m, wait, [](auto) -> term::Msg { return idleMsg{}; });
 }
 
 void onIdle(Model& m) {
-  thm(m).idleArmed = false;
+  m.idleArmed = false;
   const auto d = saverDelay(m);
   if (d == 0min || m.saver || m.splash) return;
   if (now(m.d) - m.lastInput >= d && saverAllowed(m)) m.saver.emplace(saverState{});

@@ -36,7 +36,6 @@ struct themeState {
   TermColors applied;  // the terminal colours of the last rebuild
   bool appliedOK = false;
   std::vector<std::string> warnings;
-  bool idleArmed = false;  // the screensaver's idle timer is pending; one at a time
 };
 
 }  // namespace nuvrel::tui

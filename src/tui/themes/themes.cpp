@@ -16,6 +16,4 @@ void endSplash(Model& m) {
   }
 }
 
-void touch(Model& m) { m.lastInput = now(m.d); }
-
 }  // namespace nuvrel::tui

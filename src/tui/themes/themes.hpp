@@ -46,7 +46,5 @@ term::Cmd idleWatch(Model& m);
 void onIdle(Model& m);
 // Drops the splash; a welcome card waiting for it opens.
 void endSplash(Model& m);
-// The member did something: lastInput = now.
-void touch(Model& m);
 
 }  // namespace nuvrel::tui
