@@ -117,8 +117,8 @@ TEST(SlowMode, AFormClosedWhileItsWriteIsInFlightSendsWhatWasChosen) {
   r.r->run->feed(term::KeyPressMsg{keyFor("y")});
   ASSERT_FALSE(r.r->run->pending().empty()) << "the write is under way";
   r.r->clock->set(r.r->clock->now() + std::chrono::seconds(11));
-  r.key("esc");
-  ASSERT_EQ(r.m().overlay, nullptr);
+  r.r->run->feed(term::KeyPressMsg{keyFor("esc")});
+  ASSERT_EQ(r.m().overlay, nullptr) << "esc let the form go";
   r.r->run->settle();
   EXPECT_THAT(r.board->calls(), Contains("SysopSetSlowMode thread=104 district= nuvrel= subnuvrel= interval=600 "
                                          "duration=21600 note=calm"));

@@ -466,7 +466,7 @@ TEST(SysopConsole, ADecisionAnsweredAfterGivingUpClosesTheItemAndReloads) {
   r.r->run->feed(term::KeyPressMsg{keyFor("y")});
   ASSERT_FALSE(r.r->run->pending().empty()) << "the write is under way";
   r.r->clock->set(r.r->clock->now() + 11s);
-  r.key("esc");
+  r.r->run->feed(term::KeyPressMsg{keyFor("esc")});
   ASSERT_EQ(r.m().overlay, nullptr);
   EXPECT_TRUE(r.console()->item) << "nothing is known yet";
   r.r->run->settle();
