@@ -759,16 +759,24 @@ std::string Renderer::Frame(const View& view) {
     repaint_ = true;
   }
   Pen at;
+  // The rows the view kept from the one drawn last are on the screen already; a pane above them
+  // might scroll, so then every row is compared.
+  int until = height_;
+  if (!repaint_ && view.keptOf != 0 && view.keptOf == drawnView_) {
+    until = std::clamp(view.keptFrom, 0, height_);
+    if (std::ranges::any_of(view.panes, [&](const Pane& p) { return p.top < until; })) until = height_;
+  }
+  drawnView_ = view.id;
   lines_.assign(static_cast<size_t>(height_), std::string_view());
   std::string_view content = view.content;
-  for (int y = 0; y < height_; ++y) {
+  for (int y = 0; y < until; ++y) {
     size_t nl = content.find('\n');
     lines_[static_cast<size_t>(y)] = content.substr(0, nl);
     if (nl == std::string_view::npos) break;
     content.remove_prefix(nl + 1);
   }
-  if (!repaint_ && !view.panes.empty()) scrollPanes(view, lines_, at, body);
-  for (int y = 0; y < height_; ++y) {
+  if (!repaint_ && until == height_ && !view.panes.empty()) scrollPanes(view, lines_, at, body);
+  for (int y = 0; y < until; ++y) {
     const std::string_view line = lines_[static_cast<size_t>(y)];
     Drawn& row = rows_[static_cast<size_t>(y)];
     if (!repaint_ && row.line == line) continue;

@@ -165,6 +165,7 @@ class Renderer {
   bool graphemes_ = false;
   bool margins_ = false;
   bool regionSet_ = false;  // a scroll region was set once: Restore and a fresh start reset it
+  uint64_t drawnView_ = 0;  // the model's number of the view last drawn
   WidthMode widthMode_ = CurrentWidthMode();
   std::vector<Drawn> rows_;  // the lines as last drawn
   Row scratch_, was_, moved_;
