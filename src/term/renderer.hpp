@@ -116,6 +116,9 @@ class Renderer {
   void scrollPanes(const View& view, const std::vector<std::string_view>& lines, Pen& at, std::string& out);
   // How far the pane's rows moved, 0 when a scroll would not pay.
   int paneShift(const Pane& p, const std::vector<std::string_view>& lines);
+  // Whether two or more of a full-width pane's changed lines are lines drawn elsewhere in it, as they
+  // are: else no shift is looked for cell by cell.
+  bool linesMoved(const Pane& p, const std::vector<std::string_view>& lines);
   // The row as drawn measured from its start, measured now when it was not.
   Row& drawnCells(int y);
   // The line y of the new frame measured from its start.

@@ -468,6 +468,39 @@ TEST(Renderer, ScrolledPanesShowWhatAFullDrawShows) {
   SetWidthMode(WidthMode::Grapheme);
 }
 
+// A pane across the screen whose lines all change for others (an overlay opening over the body, then
+// closing) is drawn by the line diff without a scroll, and the same pane scrolled by a row is scrolled
+// by the terminal: after each the screen is what a full draw shows.
+TEST(Renderer, AFullWidthPaneOfNewLinesIsNotScrolled) {
+  SetWidthMode(WidthMode::Grapheme);
+  constexpr int kW = 40, kH = 12;
+  auto view = [&](const std::string& word, int top) {
+    View v;
+    v.content = "header";
+    for (int y = 0; y < kH - 2; ++y) {
+      v.content += "\n" + (y == 4 ? std::string() : fmt::format("\x1b[1m{}\x1b[m line {} 日本語", word, top + y));
+    }
+    v.content += "\nfooter";
+    v.panes = {{.top = 1, .left = 0, .height = kH - 2, .width = kW}};
+    return v;
+  };
+  struct Step {
+    View v;
+    bool scrolls;
+  };
+  const std::vector<Step> steps{{view("post", 0), false}, {view("help", 0), false}, {view("help", 1), true},
+                                {view("post", 0), false}, {view("post", 3), true}};
+  e2e::VTScreen stepped(kW, kH);
+  Renderer r;
+  r.Resize(kW, kH);
+  for (size_t i = 0; i < steps.size(); ++i) {
+    const std::string out = r.Frame(steps[i].v);
+    stepped.Write(out);
+    EXPECT_EQ(cells(stepped), fullDrawCells(steps[i].v, kW, kH)) << "step " << i;
+    EXPECT_EQ(out.find("\x1b[2;11r") != std::string::npos, steps[i].scrolls) << "step " << i;
+  }
+}
+
 // Three panes of random texts, each scrolled at random by a few rows while rows of it and of the
 // others change too: after each step the screen is what a full draw shows.
 TEST(Renderer, RandomScrollsBringTheScreenToWhatAFullDrawShows) {
