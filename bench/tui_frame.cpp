@@ -118,6 +118,21 @@ BENCHMARK(BM_ReaderKey)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Iteratio
 void BM_ReaderKeyMargins(benchmark::State& state) { readerKey(state, true); }
 BENCHMARK(BM_ReaderKeyMargins)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Iterations(400);
 
+// `?` with the thread open: the help's frame, its `Update`, view and render (the band still); the
+// help is closed again untimed.
+void BM_HelpKey(benchmark::State& state) {
+  screen s("static");
+  bench::frameTimes ft, closing;
+  for (auto _ : state) {
+    ft.time(*s.m, s.r, [&] { s.m->Update(key("?")); });
+    state.PauseTiming();
+    closing.time(*s.m, s.r, [&] { s.m->Update(escape()); });
+    state.ResumeTiming();
+  }
+  ft.report(state);
+}
+BENCHMARK(BM_HelpKey)->Unit(benchmark::kMicrosecond)->Iterations(400);
+
 // The rail's count of new replies going from 8 to 9 as a reply to the member arrives live in another
 // thread, beside the reader of mixed-script text at its top (0) or its end (1): the frame's bytes and
 // its update, view and render. The band stands still ("static"), as the count's pulse would otherwise

@@ -523,8 +523,32 @@ bool Renderer::doubtful(const Row& r, int x0, int x1) const {
   return cut(x0) || cut(x1);
 }
 
+bool Renderer::linesMoved(const Pane& p, const std::vector<std::string_view>& lines) {
+  const int h = p.height;
+  const std::hash<std::string_view> hash;
+  sorted_.clear();
+  for (int i = 0; i < h; ++i) sorted_.emplace_back(hash(rows_[static_cast<size_t>(p.top + i)].line), i);
+  std::ranges::sort(sorted_);
+  votes_.assign(static_cast<size_t>(2 * h), 0);
+  for (int i = 0; i < h; ++i) {
+    const auto y = static_cast<size_t>(p.top + i);
+    if (lineSame_[y] != 0) continue;
+    auto [lo, hi] = std::equal_range(sorted_.begin(), sorted_.end(), std::pair<uint64_t, int>{hash(lines[y]), -1},
+                                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    if (static_cast<size_t>(hi - lo) > kVoteCap) continue;
+    for (auto it = lo; it != hi; ++it) {
+      if (rows_[static_cast<size_t>(p.top + it->second)].line != lines[y]) continue;
+      if (++votes_[static_cast<size_t>(it->second - i + h)] >= kScrollGain) return true;
+    }
+  }
+  return false;
+}
+
 int Renderer::paneShift(const Pane& p, const std::vector<std::string_view>& lines) {
   const int h = p.height, x0 = p.left, x1 = p.left + p.width;
+  // Across the screen the pane's rows are whole lines: a frame that brings no line from another row
+  // (an overlay opening, say) is not measured cell by cell to find that out.
+  if (x0 == 0 && x1 == width_ && !linesMoved(p, lines)) return 0;
   // A cheap key of the pane's cells: rows with the same key are then compared cell by cell.
   auto sig = [&](Row& r) {
     if (r.keyFrom == x0 && r.keyTo == x1) return r.key;
@@ -759,16 +783,24 @@ std::string Renderer::Frame(const View& view) {
     repaint_ = true;
   }
   Pen at;
+  // The rows the view kept from the one drawn last are on the screen already; a pane above them
+  // might scroll, so then every row is compared.
+  int until = height_;
+  if (!repaint_ && view.keptOf != 0 && view.keptOf == drawnView_) {
+    until = std::clamp(view.keptFrom, 0, height_);
+    if (std::ranges::any_of(view.panes, [&](const Pane& p) { return p.top < until; })) until = height_;
+  }
+  drawnView_ = view.id;
   lines_.assign(static_cast<size_t>(height_), std::string_view());
   std::string_view content = view.content;
-  for (int y = 0; y < height_; ++y) {
+  for (int y = 0; y < until; ++y) {
     size_t nl = content.find('\n');
     lines_[static_cast<size_t>(y)] = content.substr(0, nl);
     if (nl == std::string_view::npos) break;
     content.remove_prefix(nl + 1);
   }
-  if (!repaint_ && !view.panes.empty()) scrollPanes(view, lines_, at, body);
-  for (int y = 0; y < height_; ++y) {
+  if (!repaint_ && until == height_ && !view.panes.empty()) scrollPanes(view, lines_, at, body);
+  for (int y = 0; y < until; ++y) {
     const std::string_view line = lines_[static_cast<size_t>(y)];
     Drawn& row = rows_[static_cast<size_t>(y)];
     if (!repaint_ && row.line == line) continue;

@@ -116,6 +116,9 @@ class Renderer {
   void scrollPanes(const View& view, const std::vector<std::string_view>& lines, Pen& at, std::string& out);
   // How far the pane's rows moved, 0 when a scroll would not pay.
   int paneShift(const Pane& p, const std::vector<std::string_view>& lines);
+  // Whether two or more of a full-width pane's changed lines are lines drawn elsewhere in it, as they
+  // are: else no shift is looked for cell by cell.
+  bool linesMoved(const Pane& p, const std::vector<std::string_view>& lines);
   // The row as drawn measured from its start, measured now when it was not.
   Row& drawnCells(int y);
   // The line y of the new frame measured from its start.
@@ -165,6 +168,7 @@ class Renderer {
   bool graphemes_ = false;
   bool margins_ = false;
   bool regionSet_ = false;  // a scroll region was set once: Restore and a fresh start reset it
+  uint64_t drawnView_ = 0;  // the model's number of the view last drawn
   WidthMode widthMode_ = CurrentWidthMode();
   std::vector<Drawn> rows_;  // the lines as last drawn
   Row scratch_, was_, moved_;

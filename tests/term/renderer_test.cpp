@@ -176,6 +176,39 @@ TEST(Renderer, ChangedCellsBringTheScreenToWhatAFullDrawShows) {
   }
 }
 
+// A view that keeps rows from the view drawn last has only the rows above them compared: what the
+// model promised unchanged is not looked at, so a row the promise covers stays as drawn. A promise
+// about a view this renderer did not draw, a repaint, or a pane above the kept rows (which might
+// scroll) has every row compared.
+TEST(Renderer, RowsAViewKeptFromTheViewDrawnAreNotCompared) {
+  auto view = [](uint64_t id, std::string content, uint64_t keptOf, int keptFrom) {
+    View v = frame(std::move(content));
+    v.id = id;
+    v.keptOf = keptOf;
+    v.keptFrom = keptFrom;
+    return v;
+  };
+  e2e::VTScreen shown(20, 3);
+  Renderer r;
+  r.Resize(20, 3);
+  shown.Write(r.Frame(view(1, "band\nlist\nfooter", 0, 0)));
+  const View kept = view(2, "BAND\nlist\nfooter", 1, 1);
+  const std::string step = r.Frame(kept);
+  EXPECT_EQ(step, "\x1b[?2026h\x1b[1;1HBAND\x1b[K\x1b[?2026l");
+  shown.Write(step);
+  EXPECT_EQ(cells(shown), fullDrawCells(kept, 20, 3));
+
+  // Rows 1 and 2 are promised as view 2 had them: not compared, not written.
+  EXPECT_EQ(r.Frame(view(3, "BAND\nLIST\nfooter", 2, 1)), "");
+  // The same text under a promise about a view never drawn, then after a repaint: compared.
+  EXPECT_EQ(r.Frame(view(4, "BAND\nLIST\nfooter", 9, 1)), "\x1b[?2026h\x1b[2;1HLIST\x1b[K\x1b[?2026l");
+  r.Resize(20, 3);
+  EXPECT_NE(r.Frame(view(5, "BAND\nLIST\nFOOTER", 4, 1)).find("FOOTER"), std::string::npos);
+  View paned = view(6, "BAND\nLIST\nfooter", 5, 2);
+  paned.panes = {{.top = 1, .left = 0, .height = 2, .width = 20}};
+  EXPECT_NE(r.Frame(paned).find("footer"), std::string::npos);
+}
+
 // A cluster of several code points that both ways of measuring agree on (a letter and its accent)
 // moves nothing: a count changed after it is written alone, placed absolutely, in either mode.
 TEST(Renderer, ACountAfterAccentedClustersIsWrittenAlone) {
@@ -406,6 +439,39 @@ TEST(Renderer, ScrolledPanesShowWhatAFullDrawShows) {
     }
   }
   SetWidthMode(WidthMode::Grapheme);
+}
+
+// A pane across the screen whose lines all change for others (an overlay opening over the body, then
+// closing) is drawn by the line diff without a scroll, and the same pane scrolled by a row is scrolled
+// by the terminal: after each the screen is what a full draw shows.
+TEST(Renderer, AFullWidthPaneOfNewLinesIsNotScrolled) {
+  SetWidthMode(WidthMode::Grapheme);
+  constexpr int kW = 40, kH = 12;
+  auto view = [&](const std::string& word, int top) {
+    View v;
+    v.content = "header";
+    for (int y = 0; y < kH - 2; ++y) {
+      v.content += "\n" + (y == 4 ? std::string() : fmt::format("\x1b[1m{}\x1b[m line {} 日本語", word, top + y));
+    }
+    v.content += "\nfooter";
+    v.panes = {{.top = 1, .left = 0, .height = kH - 2, .width = kW}};
+    return v;
+  };
+  struct Step {
+    View v;
+    bool scrolls;
+  };
+  const std::vector<Step> steps{{view("post", 0), false}, {view("help", 0), false}, {view("help", 1), true},
+                                {view("post", 0), false}, {view("post", 3), true}};
+  e2e::VTScreen stepped(kW, kH);
+  Renderer r;
+  r.Resize(kW, kH);
+  for (size_t i = 0; i < steps.size(); ++i) {
+    const std::string out = r.Frame(steps[i].v);
+    stepped.Write(out);
+    EXPECT_EQ(cells(stepped), fullDrawCells(steps[i].v, kW, kH)) << "step " << i;
+    EXPECT_EQ(out.find("\x1b[2;11r") != std::string::npos, steps[i].scrolls) << "step " << i;
+  }
 }
 
 // Three panes of random texts, each scrolled at random by a few rows while rows of it and of the

@@ -1,5 +1,6 @@
 // What a frame of the header animation costs the terminal: the renderer writes the cells that
 // changed, not the band's lines whole, and a cell whose look holds keeps its bytes.
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "client/records_messages.hpp"
 #include "e2e/vtscreen.hpp"
 #include "term/loop_cmd.hpp"
 #include "term/messages.hpp"
@@ -15,7 +17,9 @@
 #include "term/style.hpp"
 #include "tui/core/anim.hpp"
 #include "tui/core/model.hpp"
+#include "tui/core/view.hpp"
 #include "tui/themes/headeranim.hpp"
+#include "tui_kit/keypress.hpp"
 
 namespace nuvrel::tui {
 namespace {
@@ -103,6 +107,58 @@ TEST(BandBytes, AFrameWritesTheCellsThatChanged) {
     EXPECT_GT(changed, 0);
     EXPECT_EQ(stray, 0) << "of " << changed << " changed";
   }
+}
+
+// A tick of the clock on a still Home builds the band's and the masthead's rows alone: the view
+// keeps the rows under them from the view before, the renderer compares only the rows above, and the
+// screen is what a full draw of the whole frame shows. A message that changes anything, a second on
+// the wall clock (ages and waits move), and a part under the band that reads the clock (the replies
+// mark) each make the frame whole.
+TEST(BandBytes, AClockFrameBuildsTheBandAlone) {
+  trueColour colour;
+  constexpr int w = 200, h = 60;
+  auto wall = std::make_shared<Time>(Time{} + std::chrono::hours(480000));
+  Deps d;
+  d.NoSplash = true;
+  d.NoWelcome = true;
+  d.HomeName = "Loopback Board";
+  d.Now = [wall] { return *wall; };
+  d.Tick = [](std::chrono::steady_clock::duration, term::TickFunc) { return term::Cmd{}; };
+  auto m = New(std::move(d));
+  m->Update(term::WindowSizeMsg{w, h});
+  const int top = m->geo.bandRows + m->geo.mastRows;
+  ASSERT_GT(top, 0);
+  term::Renderer r;
+  r.Resize(w, h);
+  e2e::VTScreen shown(w, h);
+  term::View v = m->View();
+  shown.Write(r.Frame(v));
+  auto step = [&](const term::Msg& msg, bool kept) {
+    const uint64_t last = v.id;
+    m->Update(msg);
+    v = m->View();
+    EXPECT_EQ(v.keptOf, kept ? last : 0);
+    if (kept) EXPECT_EQ(v.keptFrom, top);
+    EXPECT_EQ(v.content, frameText(*m));  // the rows kept are those a whole build gives
+    const std::string bytes = r.Frame(v);
+    if (kept) EXPECT_EQ(bytes.find(fmt::format("\x1b[{};", top + 1)), std::string::npos) << "a kept row was written";
+    shown.Write(bytes);
+    auto whole = drawnWhole(v.content, w, h);
+    for (int y = 0; y < h; ++y) {
+      for (int x = 0; x < w; ++x) ASSERT_TRUE(sameCell(shown.At(x, y), whole->At(x, y))) << x << "," << y;
+    }
+  };
+  for (int f = 0; f < 6; ++f) step(animTickMsg{}, true);
+  step(testing::key("j"), false);
+  step(animTickMsg{}, true);
+  *wall += std::chrono::seconds(1);
+  step(animTickMsg{}, false);
+  step(animTickMsg{}, true);
+
+  // Replies wait unread: the mark in the header moves with the clock, so every tick is whole.
+  m->unread->RepliesUnread = 3;
+  step(term::WindowSizeMsg{w, h}, false);
+  for (int f = 0; f < 4; ++f) step(animTickMsg{}, false);
 }
 
 // The colour follows the intensity's step, as the glyph does: intensities a shade apart in one step

@@ -41,7 +41,7 @@ std::optional<double> sponsorGlintPos(Model& m) {
   if (bandMode(m) != "on" || !th.Colored() || th.Snapped()) return std::nullopt;
   if (m.geo.bandRows <= 0 && m.geo.mastRows <= 0) return std::nullopt;
   if (!animActive(m)) return std::nullopt;
-  const int64_t f = ((m.animFrame % glintPeriod) + glintPeriod) % glintPeriod;
+  const int64_t f = ((clockFrame(m) % glintPeriod) + glintPeriod) % glintPeriod;
   if (f >= glintFrames) return std::nullopt;
   return static_cast<double>(f) / static_cast<double>(glintFrames);
 }

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "tui/app/wiring.hpp"
+#include "tui/core/anim.hpp"
 #include "tui/core/busy.hpp"
 #include "tui/core/live.hpp"
 #include "tui/core/loaders.hpp"
@@ -86,6 +87,7 @@ term::Cmd Model::Init() {
 
 term::Cmd Model::Update(const term::Msg& msg) {
   Model& m = *this;
+  if (!msg.is<animTickMsg>()) m.onlyClock = false;
   bool wide = computeGeometry(m).homeWide;
   endSlide(m, msg);
   std::vector<term::Cmd> cmds{update(m, msg)};

@@ -17,7 +17,12 @@ std::string bandMode(const Model& m) {
   return "on";
 }
 
-double animT(const Model& m) { return bandMode(m) == "on" ? 0.125 * static_cast<double>(m.animFrame) : 3; }
+int64_t clockFrame(const Model& m) {
+  m.clockRead = true;
+  return m.animFrame;
+}
+
+double animT(const Model& m) { return bandMode(m) == "on" ? 0.125 * static_cast<double>(clockFrame(m)) : 3; }
 
 bool animActive(Model& m) {
   const auto& ui = m.d.Config.UI;

@@ -13,6 +13,9 @@ class Model;
 // The animation tick; the themes count it.
 struct animTickMsg {};
 
+// The clock's frame for a drawing. A frame that reads it outside the band and the masthead moves
+// with the clock, so it is built whole on every tick; else a tick builds those rows alone.
+int64_t clockFrame(const Model& m);
 // "off", "static" or "on" from ui.band (exact words), "on" turning "static" under ui.reduce_motion.
 std::string bandMode(const Model& m);
 // Seconds: 0.125 per counted frame while the band is "on", else the still frame at 3.

@@ -74,6 +74,8 @@ std::string versionLine(Model& m, int width) {
   return textLine(width, "Board server " + m.boardVersion, modelTheme(m).Dim);
 }
 
+std::string hereTitle(helpCtx ctx) { return "Keys on this screen: " + ctxString(ctx); }
+
 std::string marker(int scroll, int max) {
   if (scroll > 0 && scroll < max) return "↑↓ more";
   if (scroll > 0 && scroll == max) return "↑ more";
@@ -100,7 +102,7 @@ std::string mouseHelp(Model& m) {
 }
 
 std::vector<helpSection> helpSectionsFor(helpCtx ctx, bool hasBack, bool sysop, bool classic, bool radio, bool answers) {
-  helpSection here{"Keys on this screen: " + ctxString(ctx), {}};
+  helpSection here{hereTitle(ctx), {}};
   for (const auto& group : helpGroups()) {
     helpGroup g{group, {}};
     for (const auto& b : bindings()) {
@@ -154,7 +156,7 @@ lines helpOverlay::view(Model& m, int w, int h) {
   max = std::max(static_cast<int>(text.size()) - page - 1, 0);
   scroll = std::clamp(scroll, 0, max);
   lines out;
-  std::string title = helpSectionsFor(ctx, hasBack, sysop, classic, radio, answers)[0].Title;
+  std::string title = hereTitle(ctx);
   std::string mark = marker(scroll, max);
   if (!mark.empty() && term::Width(mark) + static_cast<int>(title.size()) + 2 < w) {
     const Theme& th = modelTheme(m);

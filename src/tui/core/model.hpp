@@ -133,6 +133,20 @@ class Model final : public term::Model, public platform::Shutdowner, public plat
   };
   footerDrawn footerFrom;
   std::vector<std::string> footerKept;
+  // The last view's rows from the header row down, kept while nothing but the animation clock
+  // moves: a frame of the band then builds the band's and the masthead's rows alone.
+  struct rowsBelow {
+    uint64_t view = 0;  // the view they belong to; 0: none kept
+    int top = 0;        // the header row
+    int w = 0, h = 0;
+    geometry geo;
+    Time at{};         // when they were built: the wall clock's texts (ages, waits) move each second
+    std::string text;  // "\n" and the rows, as the view has them
+    std::vector<term::Pane> panes;
+  };
+  rowsBelow below;
+  uint64_t views = 0;      // the views made so far
+  bool onlyClock = false;  // every message since the last view was a tick of the animation clock
   std::string lastNuv;
 
   // The board's settings.
@@ -196,6 +210,7 @@ class Model final : public term::Model, public platform::Shutdowner, public plat
 
   bool animRunning = false;
   int64_t animFrame = 0;
+  mutable bool clockRead = false;  // a drawing read animFrame through clockFrame
   Box<animState> anim;
   Box<mastFXCache> mfx;
   Box<themeState> thm;

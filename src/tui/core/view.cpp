@@ -284,8 +284,26 @@ bodyLayout layoutBody(Model& m) {
 
 namespace {
 
-// The frame's text; where its panes lie goes to panes when given.
-std::string frameOf(Model& m, std::vector<term::Pane>* panes) {
+// What a view takes from the frame: where its panes lie and the rows it kept from the last view.
+struct frameOut {
+  uint64_t id = 0;  // the view's number
+  std::vector<term::Pane> panes;
+  uint64_t keptOf = 0;
+  int keptFrom = 0;
+};
+
+// The last view's rows under the band and the masthead stand for this frame's: nothing but the
+// animation clock moved since, nothing under them read it, and the wall clock's texts are not due.
+bool belowHolds(const Model& m) {
+  const Model::rowsBelow& b = m.below;
+  return b.view != 0 && m.onlyClock && b.w == m.w && b.h == m.h && b.geo == m.geo &&
+         now(m.d) - b.at < std::chrono::seconds(1);
+}
+
+// The frame's text; what the view takes from it goes to out when given.
+std::string frameOf(Model& m, frameOut* out) {
+  Model::rowsBelow kept;
+  if (out != nullptr) kept = std::exchange(m.below, {});
   if (m.w <= 0 || m.h <= 0) return "";
   m.geo = computeGeometry(m);
   const Theme& th = modelTheme(m);
@@ -310,6 +328,17 @@ std::string frameOf(Model& m, std::vector<term::Pane>* panes) {
   }
   if (m.geo.bandRows > 0 && parts.band) f.band = {parts.band(m)};
   if (m.geo.mastRows > 0 && parts.masthead) f.masthead = parts.masthead(m);
+  if (out != nullptr) {
+    m.below = std::move(kept);
+    if (belowHolds(m)) {
+      out->panes = m.below.panes;
+      out->keptOf = std::exchange(m.below.view, out->id);
+      out->keptFrom = m.below.top;
+      return chromeText(f) + m.below.text;
+    }
+    m.below = {};
+  }
+  m.clockRead = false;
   f.header = header(headerInputOf(m, th));
   auto [banner, warn] = bannerOf(m);
   f.banner = std::move(banner);
@@ -325,8 +354,15 @@ std::string frameOf(Model& m, std::vector<term::Pane>* panes) {
     f.bodyExact = m.bodyJoin.exact;
   }
   f.footer = footerOf(m, th);
-  if (panes != nullptr) *panes = framePanes(f);
-  return Frame(f);
+  if (out == nullptr) return Frame(f);
+  out->panes = framePanes(f);
+  size_t below = 0;
+  std::string text = Frame(f, &below);
+  const int top = m.geo.bandRows + m.geo.mastRows;
+  if (!m.clockRead && top > 0 && below < text.size()) {
+    m.below = {out->id, top, m.w, m.h, m.geo, now(m.d), text.substr(below), out->panes};
+  }
+  return text;
 }
 
 }  // namespace
@@ -341,9 +377,13 @@ term::View frame(Model& m) {
                  .hover = ui.Hover,
                  .pauseOnBlur = ui.PauseOnBlur && !full,
                  .blackBackground = ui.Background == "black"};
-  std::vector<term::Pane> panes;
-  term::View v = viewFor(frameOf(m, &panes), s);
-  v.panes = std::move(panes);
+  frameOut out{.id = ++m.views};
+  term::View v = viewFor(frameOf(m, &out), s);
+  v.panes = std::move(out.panes);
+  v.id = out.id;
+  v.keptOf = out.keptOf;
+  v.keptFrom = out.keptFrom;
+  m.onlyClock = true;
   return v;
 }
 

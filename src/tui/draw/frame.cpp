@@ -40,6 +40,7 @@ class screenText {
     while (n_ < h_) put("");
     return std::move(out_);
   }
+  size_t size() const { return out_.size(); }
 
  private:
   int w_, h_, n_ = 0;
@@ -50,6 +51,12 @@ std::string screenOf(const std::vector<std::string>& lines, int w, int h) {
   screenText s(w, h);
   s.put(lines);
   return std::move(s).done();
+}
+
+// The band's rows, then the masthead's.
+void putChrome(screenText& s, const frameParts& f) {
+  s.put(f.band, f.geo.bandRows);
+  s.put(f.masthead, f.geo.mastRows);
 }
 
 }  // namespace
@@ -64,7 +71,13 @@ std::vector<std::string> tooSmall(int w, int h, const uiThresholds& ui, const Th
   return lines;
 }
 
-std::string Frame(const frameParts& f) {
+std::string chromeText(const frameParts& f) {
+  screenText s(f.w, std::max(0, f.geo.bandRows) + std::max(0, f.geo.mastRows));
+  putChrome(s, f);
+  return std::move(s).done();
+}
+
+std::string Frame(const frameParts& f, size_t* below) {
   if (f.w <= 0 || f.h <= 0) return "";
   static const Theme fallback = monoTheme();
   const Theme& th = f.theme != nullptr ? *f.theme : fallback;
@@ -73,8 +86,8 @@ std::string Frame(const frameParts& f) {
   if (f.saver) return screenOf(*f.saver, f.w, f.h);
   if (f.splash) return screenOf(*f.splash, f.w, f.h);
   screenText s(f.w, f.h);
-  s.put(f.band, f.geo.bandRows);
-  s.put(f.masthead, f.geo.mastRows);
+  putChrome(s, f);
+  if (below != nullptr) *below = s.size();
   s.put(f.header);
   if (!f.banner.empty()) s.put(textLine(f.w, f.banner, f.bannerAccent ? th.Accent : th.Warning));
   if (f.geo.stripRows > 0) s.put(f.strip);

@@ -34,8 +34,12 @@ struct frameParts {
   std::vector<std::string> footer;
 };
 
-// The screen's text: lines joined with "\n"; "" when w or h is 0 or less.
-std::string Frame(const frameParts& f);
+// The screen's text: lines joined with "\n"; "" when w or h is 0 or less. below, when given, is set
+// to where the rows under the band and the masthead start in it (at the "\n" before them), on the
+// frame's rows; under a full-screen notice it is left alone.
+std::string Frame(const frameParts& f, size_t* below = nullptr);
+// The band's and the masthead's rows alone, joined as Frame joins them.
+std::string chromeText(const frameParts& f);
 // Where the body's columns lie on the screen Frame draws: none under a full-screen notice.
 std::vector<term::Pane> framePanes(const frameParts& f);
 // The too-small notice, centred vertically, in the warning role.

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "art/color.hpp"
+#include "tui/core/anim.hpp"
 #include "tui/core/keys.hpp"
 #include "tui/core/model.hpp"
 #include "tui/core/mouse.hpp"
@@ -60,7 +61,8 @@ std::array<int, 5> eqHeights(int64_t frame) {
 std::vector<seg> eqSegs(Model& m) {
   static constexpr std::array<std::string_view, 8> kBars = {"▁", "▂", "▃", "▄", "▅", "▆", "▇", "█"};
   const Theme& th = modelTheme(m);
-  const std::array<int, 5> hs = eqHeights(m.animFrame);
+  const int64_t frame = clockFrame(m);
+  const std::array<int, 5> hs = eqHeights(frame);
   const art::Palette grad = th.Colored() ? th.Gradient() : art::Palette{};
   std::vector<seg> out;
   for (int j = 0; j < 5; ++j) {
@@ -69,7 +71,7 @@ std::vector<seg> eqSegs(Model& m) {
       out.push_back(styled(std::move(bar), th.Accent));
       continue;
     }
-    const double x = art::Cycle(j / 5.0 * 0.8 + 0.01 * static_cast<double>(m.animFrame));
+    const double x = art::Cycle(j / 5.0 * 0.8 + 0.01 * static_cast<double>(frame));
     out.push_back(styled(std::move(bar), term::Style().Foreground(th.Fg(art::Quantize(art::At(grad, x), 16)))));
   }
   return out;

@@ -87,13 +87,13 @@ std::vector<seg> replyAttnSegs(Model& m, std::string text, bool hovered) {
   if (hovered) return {styled(std::move(text), hoverStyle(th))};
   if (replyMotion(m) != "on") return {styled(std::move(text), boldOf(th.Accent))};
   if (replyBursting(m)) {
-    int64_t k = (m.animFrame - m.rattn.start) / 2;
+    int64_t k = (clockFrame(m) - m.rattn.start) / 2;
     term::Style st = th.Colored() ? colourOf(th, art::At(th.Gradient(), art::Cycle(static_cast<double>(k) / 6)))
                                   : boldOf(th.Accent);
     return framed(burstGlyphs[static_cast<size_t>(k % 3)], std::move(text), burstGlyphs[static_cast<size_t>((k + 1) % 3)],
                   st);
   }
-  int64_t f = (m.animFrame / 2) % 16;
+  int64_t f = (clockFrame(m) / 2) % 16;
   term::Style st = f < 8 ? boldOf(th.Accent) : th.Text;
   if (th.Colored()) {
     double t = 0.55 * (0.5 - 0.5 * std::cos(2 * std::numbers::pi * static_cast<double>(f) * 0.0625));

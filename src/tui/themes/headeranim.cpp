@@ -62,7 +62,7 @@ const animDef& animByName(std::string_view name) {
 }
 
 std::pair<int64_t, double> animFrameT(const Model& m) {
-  if (bandMode(m) == "on") return {m.animFrame, animT(m)};
+  if (bandMode(m) == "on") return {clockFrame(m), animT(m)};
   return {0, 3.0};
 }
 
