@@ -42,9 +42,10 @@ class SplashE2E : public ::testing::Test {
     ASSERT_TRUE(board->PatchBoard(R"({"name":"AA"})"));
   }
 
-  std::unique_ptr<Terminal> start(std::string ui = {}) {
+  std::unique_ptr<Terminal> start(std::string ui = {}, int clockSpeed = 1) {
     RunAsOptions o;
     o.extraConfig = "\n[ui]\n" + ui;
+    o.terminal.clockSpeed = clockSpeed;
     auto t = RunAs(*board, home.path, o);
     EXPECT_NE(t, nullptr);
     return t;
@@ -101,12 +102,13 @@ TEST_F(SplashE2E, OffShowsTheInterfaceAtOnce) {
   EXPECT_EQ(t->WaitExit(10s), 0) << t->Text();
 }
 
-// ui.screensaver_minutes is whole minutes, so this waits one out.
+// ui.screensaver_minutes is whole minutes: the program's clock runs ten times as fast, so the
+// minute passes in six seconds.
 TEST_F(SplashE2E, ScreensaverAfterAMinuteIdleTellsOfMailAndAKeyEndsIt) {
-  auto t = start("splash = \"off\"\nscreensaver_minutes = 1\n");
+  auto t = start("splash = \"off\"\nscreensaver_minutes = 1\n", 10);
   ASSERT_TRUE(t);
   ASSERT_TRUE(t->WaitForText("Subscribed", kWait)) << t->Text();
-  ASSERT_TRUE(t->WaitFor([](const VTScreen& s) { return showsLarge(s, "AA", 80); }, 90s)) << t->Text();
+  ASSERT_TRUE(t->WaitFor([](const VTScreen& s) { return showsLarge(s, "AA", 80); }, 60s)) << t->Text();
   EXPECT_TRUE(
       t->WaitFor([](const VTScreen& s) { return s.Row(s.rows() - 1).find("  mail 1  ") != std::string::npos; }, kWait))
       << t->Text();
