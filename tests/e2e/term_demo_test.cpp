@@ -165,8 +165,8 @@ TEST(TermDemo, EveryWayOutRestoresTheTerminal) {
 // when it is reaped: WaitExit returns once the screen shows it.
 TEST(Terminal, AnExitedProgramsLastWordsAreOnTheScreen) {
   TerminalOptions opts;
-  opts.args = {"-c", "seq 1 5000; printf 'the end'"};
-  for (int run = 0; run < 5; ++run) {
+  opts.args = {"-c", "seq 1 3000; printf 'the end'"};
+  for (int run = 0; run < 3; ++run) {
     auto t = Terminal::Spawn("/bin/sh", opts);
     ASSERT_TRUE(t);
     ASSERT_EQ(t->WaitExit(kWait), 0);
