@@ -102,13 +102,12 @@ TEST_F(SplashE2E, OffShowsTheInterfaceAtOnce) {
   EXPECT_EQ(t->WaitExit(10s), 0) << t->Text();
 }
 
-// ui.screensaver_minutes is whole minutes: the program's clock runs ten times as fast, so the
-// minute passes in six seconds.
+// ui.screensaver_minutes is whole minutes, so this waits one out.
 TEST_F(SplashE2E, ScreensaverAfterAMinuteIdleTellsOfMailAndAKeyEndsIt) {
-  auto t = start("splash = \"off\"\nscreensaver_minutes = 1\n", 10);
+  auto t = start("splash = \"off\"\nscreensaver_minutes = 1\n");
   ASSERT_TRUE(t);
   ASSERT_TRUE(t->WaitForText("Subscribed", kWait)) << t->Text();
-  ASSERT_TRUE(t->WaitFor([](const VTScreen& s) { return showsLarge(s, "AA", 80); }, 60s)) << t->Text();
+  ASSERT_TRUE(t->WaitFor([](const VTScreen& s) { return showsLarge(s, "AA", 80); }, 90s)) << t->Text();
   EXPECT_TRUE(
       t->WaitFor([](const VTScreen& s) { return s.Row(s.rows() - 1).find("  mail 1  ") != std::string::npos; }, kWait))
       << t->Text();
