@@ -36,13 +36,6 @@ std::vector<std::string> childEnv(const TerminalOptions& opts) {
   }
   if (!opts.configDir.empty()) env["HOME"] = opts.configDir;
   for (const auto& [k, v] : opts.env) env[k] = v;
-  if (opts.clockSpeed > 1) {
-    env["LD_PRELOAD"] = FASTCLOCK_PATH;
-    env["NUVREL_CLOCK_SPEED"] = std::to_string(opts.clockSpeed);
-    // Preloaded before the sanitizer's runtime, which otherwise refuses to start.
-    std::string& asan = env["ASAN_OPTIONS"];
-    asan += asan.empty() ? "verify_asan_link_order=0" : ":verify_asan_link_order=0";
-  }
   std::vector<std::string> out;
   for (const auto& [k, v] : env) out.push_back(k + "=" + v);
   return out;

@@ -41,9 +41,6 @@ struct TerminalOptions {
   std::map<std::string, std::string> env;  // over TERM=xterm-256color, PATH, HOME and the sanitizer settings
   std::string configDir;                   // when set: passed as -config-dir and made HOME
   std::optional<ColourAnswers> colours;    // when set: the program's colour queries are answered
-  // Above 1: the program's monotonic clocks run this many times as fast as the real ones, its timers
-  // with them (tests/e2e/fastclock.cpp); the wall clock stays true.
-  int clockSpeed = 1;
 };
 
 // The program's arguments with -config-dir placed where its command line reads flags: after a

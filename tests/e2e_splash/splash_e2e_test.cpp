@@ -42,10 +42,9 @@ class SplashE2E : public ::testing::Test {
     ASSERT_TRUE(board->PatchBoard(R"({"name":"AA"})"));
   }
 
-  std::unique_ptr<Terminal> start(std::string ui = {}, int clockSpeed = 1) {
+  std::unique_ptr<Terminal> start(std::string ui = {}) {
     RunAsOptions o;
     o.extraConfig = "\n[ui]\n" + ui;
-    o.terminal.clockSpeed = clockSpeed;
     auto t = RunAs(*board, home.path, o);
     EXPECT_NE(t, nullptr);
     return t;
