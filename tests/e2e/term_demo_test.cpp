@@ -161,6 +161,19 @@ TEST(TermDemo, EveryWayOutRestoresTheTerminal) {
   }
 }
 
+// What a program writes just before it exits may still be on its way through the pseudo-terminal
+// when it is reaped: WaitExit returns once the screen shows it.
+TEST(Terminal, AnExitedProgramsLastWordsAreOnTheScreen) {
+  TerminalOptions opts;
+  opts.args = {"-c", "seq 1 3000; printf 'the end'"};
+  for (int run = 0; run < 3; ++run) {
+    auto t = Terminal::Spawn("/bin/sh", opts);
+    ASSERT_TRUE(t);
+    ASSERT_EQ(t->WaitExit(kWait), 0);
+    EXPECT_NE(t->Text().find("the end"), std::string::npos) << t->Text();
+  }
+}
+
 TEST(TermDemo, SuspendAndResume) {
   auto t = startDemo();
   ASSERT_TRUE(t->WaitForText("resumes: 0"));

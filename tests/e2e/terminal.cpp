@@ -131,6 +131,11 @@ void Terminal::readLoop() {
     pollfd p{master_, POLLIN, 0};
     int r = ::poll(&p, 1, 50);  // a bounded poll lets the destructor stop us
     if (r < 0 && errno != EINTR) break;
+    if (r == 0) {
+      std::lock_guard lk(mu_);
+      ++idlePolls_;
+      if (settling_) cv_.notify_all();
+    }
     if (r <= 0) continue;
     ssize_t n = ::read(master_, buf.data(), buf.size());
     if (n < 0 && errno == EINTR) continue;
@@ -142,6 +147,7 @@ void Terminal::readLoop() {
     cv_.notify_all();
   }
   std::lock_guard lk(mu_);
+  screen_->Flush();
   eof_ = true;
   cv_.notify_all();
 }
@@ -279,6 +285,17 @@ bool Terminal::WaitForEnd(std::chrono::milliseconds timeout) {
   return cv_.wait_for(lk, timeout, [&] { return eof_; });
 }
 
+void Terminal::settle() {
+  // Everything the program wrote is in the pseudo-terminal now: it is read once a poll finds
+  // nothing more, or the end.
+  std::unique_lock lk(mu_);
+  const int polls = idlePolls_;
+  settling_ = true;
+  cv_.wait_for(lk, kWait, [&] { return eof_ || idlePolls_ > polls; });
+  settling_ = false;
+  screen_->Flush();
+}
+
 std::optional<int> Terminal::WaitExit(std::chrono::milliseconds timeout) {
   if (exit_) return exit_;
   auto deadline = std::chrono::steady_clock::now() + timeout;
@@ -287,6 +304,7 @@ std::optional<int> Terminal::WaitExit(std::chrono::milliseconds timeout) {
     pid_t r = ::waitpid(pid_, &status, WNOHANG);
     if (r == pid_) {
       exit_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+      settle();
       return exit_;
     }
     if (std::chrono::steady_clock::now() >= deadline) return std::nullopt;

@@ -1,6 +1,7 @@
 // A pseudo-terminal for end-to-end tests: runs a program in it (or hands its far end to a
 // program run in this process), feeds everything drawn into a VTScreen, types raw bytes, clicks,
 // pastes and focus changes, resizes, and waits for text with a deadline. Never sleeps to wait.
+// Every wait and read sees whole frames only (VTScreen holds a frame until its end).
 #pragma once
 
 #include <sys/types.h>
@@ -91,7 +92,8 @@ class Terminal {
   bool WaitForText(std::string_view text, std::chrono::milliseconds timeout = 5000ms);
   // Waits until the program has written its output to the end and the end of its input.
   bool WaitForEnd(std::chrono::milliseconds timeout = 5000ms);
-  // Waits for the spawned program to exit: its exit code, or 128+signal; nullopt at the deadline.
+  // Waits for the spawned program to exit, and for the screen to show all it wrote: its exit
+  // code, or 128+signal; nullopt at the deadline.
   std::optional<int> WaitExit(std::chrono::milliseconds timeout = 5000ms);
 
  private:
@@ -99,6 +101,7 @@ class Terminal {
   void startReader();
   void readLoop();
   void flushOutput();  // the screen's encoded input to the program (call with mu_ held)
+  void settle();       // reads what the exited program left, an unfinished frame drawn too
   // Answers the colour queries in what the program wrote (call with mu_ held).
   void answerColours(std::string_view written);
 
@@ -112,6 +115,8 @@ class Terminal {
   std::optional<ColourAnswers> colours_;
   std::string oscPending_;  // the written bytes from an unfinished OSC sequence on
   bool eof_ = false;
+  int idlePolls_ = 0;  // polls that found nothing to read
+  bool settling_ = false;
   std::thread reader_;
 };
 

@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <array>
 #include <stdexcept>
 
@@ -86,6 +87,14 @@ size_t unfinishedTail(std::string_view s) {
   return 0;
 }
 
+// The length of the whole sequence or run of text at the start of s, or 0 while it is unfinished.
+// A character cut by a read waits for its end (libvterm would draw it as two).
+size_t wholeToken(std::string_view s) {
+  if (s[0] == '\x1b') return wholeSequence(s);
+  size_t esc = s.find('\x1b');
+  return esc != std::string_view::npos ? esc : s.size() - unfinishedTail(s);
+}
+
 // The numbers of a CSI's parameters, split at ';' and ':'.
 std::vector<int> numbers(std::string_view params) {
   std::vector<int> out(1, 0);
@@ -97,6 +106,21 @@ std::vector<int> numbers(std::string_view params) {
     }
   }
   return out;
+}
+
+// 'h' where seq sets DEC private modes, 'l' where it resets them, else 0.
+char decModes(std::string_view seq) {
+  if (!seq.starts_with("\x1b[?")) return 0;
+  return seq.back() == 'h' || seq.back() == 'l' ? seq.back() : 0;
+}
+
+// 1 where seq starts a synchronized frame, -1 where it ends one, else 0.
+int syncMark(std::string_view seq) {
+  char set = decModes(seq);
+  if (set == 0) return 0;
+  std::vector<int> modes = numbers(seq.substr(3, seq.size() - 4));
+  if (std::ranges::find(modes, 2026) == modes.end()) return 0;
+  return set == 'h' ? 1 : -1;
 }
 
 term::Color colorOf(const VTermColor& c, bool background) {
@@ -163,27 +187,39 @@ VTScreen::~VTScreen() { vterm_free(vt_); }
 void VTScreen::Write(std::string_view bytes) {
   raw_.append(bytes);
   pending_.append(bytes);
-  // Sequences go to libvterm whole, each followed by what it changes here, so a cell drawn
-  // after it is drawn under it.
-  std::string_view rest = pending_;
-  while (!rest.empty()) {
-    size_t esc = rest.find('\x1b');
-    if (esc == std::string_view::npos) {
-      // A character cut by the read waits for its end (libvterm would draw it as two).
-      size_t keep = unfinishedTail(rest);
-      feed(rest.substr(0, rest.size() - keep));
-      rest.remove_prefix(rest.size() - keep);
-      break;
-    }
-    feed(rest.substr(0, esc));
-    rest.remove_prefix(esc);
-    size_t len = wholeSequence(rest);
+  size_t at = scanned_, drawn = 0;
+  while (at < pending_.size()) {
+    std::string_view rest = std::string_view(pending_).substr(at);
+    size_t len = wholeToken(rest);
     if (len == 0) break;
-    feed(rest.substr(0, len));
-    apply(rest.substr(0, len));
-    rest.remove_prefix(len);
+    if (int mark = syncMark(rest.substr(0, len)); mark != 0) inFrame_ = mark > 0;
+    at += len;
+    if (!inFrame_) {
+      draw(std::string_view(pending_).substr(drawn, at - drawn));
+      drawn = at;
+    }
   }
-  pending_ = std::string(rest);
+  pending_.erase(0, drawn);
+  scanned_ = at - drawn;
+}
+
+void VTScreen::Flush() {
+  draw(pending_);
+  pending_.clear();
+  scanned_ = 0;
+  inFrame_ = false;
+}
+
+// Sequences go to libvterm whole, each followed by what it changes here, so a cell drawn after it
+// is drawn under it.
+void VTScreen::draw(std::string_view whole) {
+  while (!whole.empty()) {
+    size_t len = whole[0] == '\x1b' ? wholeSequence(whole) : std::min(whole.find('\x1b'), whole.size());
+    if (len == 0) len = whole.size();  // only what Flush hands on can end unfinished
+    feed(whole.substr(0, len));
+    if (whole[0] == '\x1b') apply(whole.substr(0, len));
+    whole.remove_prefix(len);
+  }
 }
 
 void VTScreen::feed(std::string_view bytes) {
@@ -191,10 +227,10 @@ void VTScreen::feed(std::string_view bytes) {
 }
 
 void VTScreen::apply(std::string_view seq) {
-  if (seq.starts_with("\x1b[?") && (seq.back() == 'h' || seq.back() == 'l')) {
+  if (char set = decModes(seq); set != 0) {
     for (int mode : numbers(seq.substr(3, seq.size() - 4))) {
-      modes_[mode] = seq.back() == 'h';
-      if (mode == 2026 && seq.back() == 'l') ++frames_;
+      modes_[mode] = set == 'h';
+      if (mode == 2026 && set == 'l') ++frames_;
     }
   } else if (seq.starts_with("\x1b[") && seq.back() == 'm' && !(seq[2] >= '<' && seq[2] <= '?')) {
     std::vector<int> p = numbers(seq.substr(2, seq.size() - 3));

@@ -1,8 +1,10 @@
 // A terminal screen for tests: libvterm reads what a program draws, as a terminal would, and
 // types keys, clicks, pastes and focus changes through its own encoders (which emit bytes only
 // while the program has the mode on). What libvterm does not keep (faint, OSC 8 links, modes it
-// does not know, frame ends) is followed here as the stream is read, once per byte however long
-// the test runs. Not thread-safe by itself; Terminal guards it.
+// does not know, frame ends) is followed here as the stream is read, a bounded number of times per
+// byte however long the test runs. A synchronized frame (mode 2026 set, then reset) is drawn only
+// once it is whole, as a terminal shows it: the screen never holds half a frame. Not thread-safe by
+// itself; Terminal guards it.
 #pragma once
 
 #include <map>
@@ -27,7 +29,11 @@ class VTScreen {
   VTScreen& operator=(const VTScreen&) = delete;
 
   // What the program wrote. Replies libvterm makes (to queries) are collected for TakeOutput.
+  // A frame's bytes wait for its end; what is written outside frames (before the first, at the
+  // end, a bell or clipboard write) is drawn as it comes.
   void Write(std::string_view bytes);
+  // Draws what an unfinished frame holds: once the program is gone nothing will end it.
+  void Flush();
   void Resize(int cols, int rows);
   int cols() const { return cols_; }
   int rows() const { return rows_; }
@@ -56,7 +62,7 @@ class VTScreen {
   bool CursorVisible() const { return cursorVisible_; }
   // libvterm's mouse property: 0 off, 1 click, 2 drag, 3 move.
   int MouseMode() const { return mouse_; }
-  // The raw stream so far.
+  // The raw stream so far, a frame still being received included.
   const std::string& Raw() const { return raw_; }
   // Whether the last setting of a DEC private mode turned it on (false when never set).
   bool ModeOn(int mode) const;
@@ -90,6 +96,7 @@ class VTScreen {
     bool faint = false;
     int link = 0;  // index into links_ plus one; 0 for none
   };
+  void draw(std::string_view whole);
   void feed(std::string_view bytes);
   void apply(std::string_view seq);
   void damaged(int row0, int row1, int col0, int col1);
@@ -104,7 +111,9 @@ class VTScreen {
   bool cursorVisible_ = true;
   int mouse_ = 0;
   std::string raw_;
-  std::string pending_;  // the start of an escape sequence not yet whole
+  std::string pending_;  // what is not drawn yet: a frame not yet whole, or a sequence or character cut by a read
+  size_t scanned_ = 0;   // the bytes of pending_ read into whole sequences and characters
+  bool inFrame_ = false;
   std::string out_;
   std::map<int, bool> modes_;
   int frames_ = 0;

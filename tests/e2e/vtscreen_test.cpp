@@ -1,5 +1,5 @@
 // The test screen follows what libvterm does not keep (faint, links, modes, frame ends) however
-// the stream is split into reads.
+// the stream is split into reads, and shows whole frames only.
 #include "e2e/vtscreen.hpp"
 
 #include <gtest/gtest.h>
@@ -46,6 +46,35 @@ TEST(VTScreen, FollowsTheStreamHoweverItIsSplit) {
     split.Write(stream.substr(cut));
     EXPECT_EQ(seen(split), want) << "split at " << cut;
   }
+}
+
+// However the reads cut a frame, the screen shows the one before it until it is whole; what is
+// written outside frames shows as it comes, and a frame the program left unfinished at Flush.
+TEST(VTScreen, ShowsOnlyWholeFrames) {
+  const std::string first = "\x1b[?2026h\x1b[1;1Hold top\x1b[2;1Hold bottom\x1b[?2026l";
+  const std::string next = "\x1b[?2026h\x1b[1;1H\x1b[2Knew top\x1b[2;1H\x1b[2Knew bottom\x1b[?2026l";
+  for (size_t cut = 0; cut <= next.size(); ++cut) {
+    VTScreen s(12, 3);
+    s.Write(first);
+    s.Write(next.substr(0, cut));
+    const bool whole = cut == next.size();
+    EXPECT_EQ(s.Text(), whole ? "new top\nnew bottom\n" : "old top\nold bottom\n") << "cut at " << cut;
+    EXPECT_EQ(s.Frames(), whole ? 2 : 1) << "cut at " << cut;
+    s.Write(next.substr(cut));
+    EXPECT_EQ(s.Text(), "new top\nnew bottom\n") << "cut at " << cut;
+  }
+
+  VTScreen s(12, 3);
+  s.Write("\x1b[3;1Hstart");
+  EXPECT_EQ(s.Row(2), "start");
+  s.Write(first + "\x1b[3;1H\x1b[2Kby");
+  EXPECT_EQ(s.Text(), "old top\nold bottom\nby");
+  s.Write("\x1b[?2026h\x1b[1;1Hcut");
+  EXPECT_EQ(s.Row(0), "old top");
+  s.Flush();
+  EXPECT_EQ(s.Row(0), "cut top");
+  s.Write("\x1b[2;1Hnew");
+  EXPECT_EQ(s.Row(1), "new bottom");
 }
 
 }  // namespace

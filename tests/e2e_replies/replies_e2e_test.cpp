@@ -55,13 +55,8 @@ class RepliesE2E : public ::testing::Test {
 
   // The BELs written so far, once they reach n or the deadline passes.
   int bellsAtLeast(int n) {
-    const auto until = std::chrono::steady_clock::now() + kWait;
-    int got = bells(t->Raw());
-    while (got < n && std::chrono::steady_clock::now() < until) {
-      t->WaitForEnd(200ms);
-      got = bells(t->Raw());
-    }
-    return got;
+    t->WaitFor([&](const VTScreen& s) { return bells(s.Raw()) >= n; }, kWait);
+    return bells(t->Raw());
   }
 
   bool seenThrough(std::string_view body) {
@@ -104,17 +99,20 @@ TEST_F(RepliesE2E, GoToRepliesListsThemMarksThemSeenAndOpensTheThreadAtTheReply)
 
   // The newest reply opens its thread with that reply selected; esc comes back to the list.
   t->Key("enter");
-  ASSERT_TRUE(t->WaitFor([](const VTScreen& s) {
-    for (int y = 0; y + 1 < s.rows(); ++y) {
-      std::string row = s.Row(y);
-      size_t mark = row.find("\u2502  >");
-      if (mark != std::string::npos && row.find("teo", mark) != std::string::npos &&
-          s.Row(y + 1).find("Also deducing this.") != std::string::npos) {
-        return true;
-      }
-    }
-    return false;
-  }, kWait)) << t->Text();
+  ASSERT_TRUE(t->WaitFor(
+      [](const VTScreen& s) {
+        for (int y = 0; y + 1 < s.rows(); ++y) {
+          std::string row = s.Row(y);
+          size_t mark = row.find("\u2502  >");
+          if (mark != std::string::npos && row.find("teo", mark) != std::string::npos &&
+              s.Row(y + 1).find("Also deducing this.") != std::string::npos) {
+            return true;
+          }
+        }
+        return false;
+      },
+      kWait))
+      << t->Text();
   EXPECT_NE(t->Text().find("Favourite C++23 feature?"), std::string::npos) << t->Text();
   t->Key("esc");
   ASSERT_TRUE(t->WaitForText("enter open", kWait)) << t->Text();
@@ -126,25 +124,28 @@ TEST_F(RepliesE2E, GoToRepliesListsThemMarksThemSeenAndOpensTheThreadAtTheReply)
 
 TEST_F(RepliesE2E, ALiveReplyCountsAndRingsOnceAndTheListTakesItInWhileOnTop) {
   // Her earlier replies are read: the count starts at none.
-  auto seen = testboard::Fetch(board->URL() + "/v1/me/replies/seen",
-                               {.method = "POST", .body = "", .headers = {}, .bearer = board->IssueToken("mira").value()});
+  auto seen =
+      testboard::Fetch(board->URL() + "/v1/me/replies/seen",
+                       {.method = "POST", .body = "", .headers = {}, .bearer = board->IssueToken("mira").value()});
   ASSERT_EQ(seen.status, 200) << seen.body;
   ASSERT_TRUE(board->Live().WaitOpen(1, kWait));
   const int before = bells(t->Raw());
 
   ASSERT_NO_FATAL_FAILURE(teoReplies("First live answer."));
-  ASSERT_TRUE(t->WaitFor([&](const VTScreen& s) { return s.Row(kHeader).find("replies 1") != std::string::npos; }, kWait))
+  ASSERT_TRUE(
+      t->WaitFor([&](const VTScreen& s) { return s.Row(kHeader).find("replies 1") != std::string::npos; }, kWait))
       << t->Text();
   EXPECT_EQ(bellsAtLeast(before + 1), before + 1);
 
   ASSERT_NO_FATAL_FAILURE(teoReplies("Second live answer."));
-  ASSERT_TRUE(t->WaitFor([&](const VTScreen& s) { return s.Row(kHeader).find("replies 2") != std::string::npos; }, kWait))
+  ASSERT_TRUE(
+      t->WaitFor([&](const VTScreen& s) { return s.Row(kHeader).find("replies 2") != std::string::npos; }, kWait))
       << t->Text();
-  t->WaitForEnd();
-  EXPECT_EQ(bells(t->Raw()), before + 1) << "a second reply within 10 seconds rings no bell";
 
   t->Send("gp");
   ASSERT_TRUE(t->WaitForText("Second live answer.", kWait)) << t->Text();
+  // A bell for the second reply would be written before the program took the keys sent after it.
+  EXPECT_EQ(bells(t->Raw()), before + 1) << "a second reply within 10 seconds rings no bell";
   ASSERT_TRUE(t->WaitFor([](const VTScreen& s) { return s.Row(kHeader).find("replies ") == std::string::npos; }, kWait))
       << header();
   ASSERT_NO_FATAL_FAILURE(teoReplies("Third live answer."));
@@ -166,9 +167,12 @@ TEST_F(RepliesE2E, AReplyAfterAVisitToRepliesCountsAsNewAgain) {
   ASSERT_TRUE(t->WaitForText("Welcome to programming", kWait)) << t->Text();
 
   ASSERT_NO_FATAL_FAILURE(teoReplies("After the visit."));
-  ASSERT_TRUE(t->WaitFor([&](const VTScreen& s) { return s.Row(kHeader).find("replies 1") != std::string::npos; }, kWait))
+  ASSERT_TRUE(
+      t->WaitFor([&](const VTScreen& s) { return s.Row(kHeader).find("replies 1") != std::string::npos; }, kWait))
       << t->Text();
-  auto unread = testboard::Fetch(board->URL() + "/v1/me/unread", {.method = "GET", .body = "", .headers = {}, .bearer = board->IssueToken("mira").value()});
+  auto unread =
+      testboard::Fetch(board->URL() + "/v1/me/unread",
+                       {.method = "GET", .body = "", .headers = {}, .bearer = board->IssueToken("mira").value()});
   ASSERT_EQ(unread.status, 200) << unread.body;
   EXPECT_NE(unread.body.find("\"replies_unread\":1"), std::string::npos) << unread.body;
 

@@ -64,9 +64,14 @@ TEST_F(SplashE2E, NameRevealedThenAnyKeyEndsItAndIsUsedForNothingElse) {
   EXPECT_TRUE(t->With([](const VTScreen& s) { return s.Text().find("Subscribed") == std::string::npos; }));
 
   t->Send("q");
-  ASSERT_TRUE(t->WaitForText("Subscribed", kWait)) << t->Text();
-  EXPECT_TRUE(t->With([](const VTScreen& s) { return s.Text().find("Quit?") == std::string::npos; })) << t->Text();
-  EXPECT_FALSE(t->With([](const VTScreen& s) { return s.Text().find("press any key") != std::string::npos; }));
+  ASSERT_TRUE(t->WaitFor(
+      [](const VTScreen& s) {
+        std::string text = s.Text();
+        return text.find("Subscribed") != std::string::npos && text.find("press any key") == std::string::npos;
+      },
+      kWait))
+      << t->Text();
+  EXPECT_EQ(t->Text().find("Quit?"), std::string::npos) << t->Text();
   t->Send("\x03");
   EXPECT_EQ(t->WaitExit(10s), 0) << t->Text();
 }
@@ -84,10 +89,13 @@ TEST_F(SplashE2E, AClickEndsIt) {
 TEST_F(SplashE2E, OffShowsTheInterfaceAtOnce) {
   auto t = start("splash = \"off\"\n");
   ASSERT_TRUE(t);
-  ASSERT_TRUE(t->WaitFor([](const VTScreen& s) {
-    std::string text = s.Text();
-    return text.find("Subscribed") != std::string::npos || text.find("press any key") != std::string::npos;
-  }, kWait)) << t->Text();
+  ASSERT_TRUE(t->WaitFor(
+      [](const VTScreen& s) {
+        std::string text = s.Text();
+        return text.find("Subscribed") != std::string::npos || text.find("press any key") != std::string::npos;
+      },
+      kWait))
+      << t->Text();
   EXPECT_EQ(t->Text().find("press any key"), std::string::npos) << t->Text();
   t->Send("\x03");
   EXPECT_EQ(t->WaitExit(10s), 0) << t->Text();
@@ -99,8 +107,8 @@ TEST_F(SplashE2E, ScreensaverAfterAMinuteIdleTellsOfMailAndAKeyEndsIt) {
   ASSERT_TRUE(t);
   ASSERT_TRUE(t->WaitForText("Subscribed", kWait)) << t->Text();
   ASSERT_TRUE(t->WaitFor([](const VTScreen& s) { return showsLarge(s, "AA", 80); }, 90s)) << t->Text();
-  EXPECT_TRUE(t->WaitFor([](const VTScreen& s) { return s.Row(s.rows() - 1).find("  mail 1  ") != std::string::npos; },
-                         kWait))
+  EXPECT_TRUE(
+      t->WaitFor([](const VTScreen& s) { return s.Row(s.rows() - 1).find("  mail 1  ") != std::string::npos; }, kWait))
       << t->Text();
   EXPECT_EQ(t->Text().find("Subscribed"), std::string::npos) << t->Text();
 
