@@ -12,6 +12,7 @@
 #include "tui/core/apicmd.hpp"
 #include "tui/core/banner.hpp"
 #include "tui/core/bindings.hpp"
+#include "tui/core/board_state.hpp"
 #include "tui/core/durations.hpp"
 #include "tui/core/model.hpp"
 #include "tui/core/palette.hpp"

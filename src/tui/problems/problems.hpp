@@ -71,9 +71,8 @@ term::Cmd cmdOpenQuestion(Model& m, int64_t threadID);
 void askOpenToAgents(readerState& r);
 // The link picker's entries for the row's evidence sources: (label, address).
 std::vector<std::pair<std::string, std::string>> aqLinkChoices(const readerState& r, const postRow& p);
-// Agents answer questions on this board and the client can ask them; with credit, it also offers the
-// asker's answer credit.
-bool answersOn(const Model& m);
+// Agents answer questions on this board (answersOn) and the client also offers the asker's answer
+// credit.
 bool creditOn(const Model& m);
 // Why the member cannot say the agents' result didn't help now ("" when they can), and the form
 // that asks for the reason (or the refusal as a notice).
