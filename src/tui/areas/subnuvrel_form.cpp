@@ -115,7 +115,7 @@ std::shared_ptr<subnuvrelForm> newSubnuvrelForm(Model& m, const std::string& dis
 }
 
 term::Cmd openNewSubnuvrel(Model& m, const std::string& district, const std::string& nuvrel) {
-  if (district.empty() || nuvrel.empty() || nuvrel == "none") {
+  if (district.empty() || placeless(nuvrel)) {
     notice(m, "Open a nuvrel first: a subnuvrel is started under one.");
     return {};
   }
