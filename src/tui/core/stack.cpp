@@ -46,6 +46,12 @@ std::string upper(std::string s) {
 
 }  // namespace
 
+std::shared_ptr<overlay> closeOverlay(Model& m, const overlay* o) {
+  std::shared_ptr<overlay> held = m.overlay;
+  if (m.overlay.get() == o) m.overlay.reset();
+  return held;
+}
+
 term::Cmd push(Model& m, std::shared_ptr<screen> s) {
   m.stack.push_back(s);
   closeReader(m);
