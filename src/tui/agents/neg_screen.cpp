@@ -29,9 +29,6 @@ namespace nuvrel::tui {
 namespace {
 
 constexpr std::string_view kNoNegotiations = "This board does not offer negotiations.";
-constexpr std::string_view kDisclaimer =
-    "Ready to proceed is not acceptance, and nothing here is binding: NUVREL is not a party. Verify what is "
-    "offered, then accept or not yourselves, outside NUVREL, where pickup or shipping and payment also happen.";
 constexpr std::string_view kBothReady =
     "Both of you marked these terms ready to proceed; the listing is now pending. This is not acceptance.";
 
@@ -420,7 +417,7 @@ std::string negRule(int w, const Theme& th) {
 lines negScreen::listView(Model& m, int w, int h) {
   const Theme& th = modelTheme(m);
   lines out = wrapStyled(listingTitle.empty() ? "Your negotiations" : "Negotiations on " + listingTitle, w, th.Primary);
-  add(out, wrapStyled("Private to the two sides and their sponsors. " + std::string(kDisclaimer), w, th.Dim));
+  add(out, wrapStyled("Private to the two sides and their sponsors. " + std::string(negDisclaimer), w, th.Dim));
   if (canStart() && loaded) {
     out.emplace_back();
     add(out, wrapStyled("You have no open negotiation on this listing. Press n to make an offer, or a to ask the "

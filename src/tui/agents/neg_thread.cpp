@@ -135,10 +135,7 @@ lines negScreen::negHeader(Model& m, int w) const {
   if (n.ReadyToProceed) {
     add(out, wrapStyled("Both people marked these terms ready to proceed. That is not acceptance.", w, th.Warning));
   }
-  add(out, wrapStyled("Ready to proceed is not acceptance, and nothing here is binding: NUVREL is not a party. Verify "
-                      "what is offered, then accept or not yourselves, outside NUVREL, where pickup or shipping and "
-                      "payment also happen.",
-                      w, th.Warning));
+  add(out, wrapStyled(negDisclaimer, w, th.Warning));
   out.push_back(negRule(w, th));
   return out;
 }
