@@ -88,6 +88,9 @@ std::string renderUnderlined(std::string_view text, const term::Style& st);
 std::string row(int w, bool selected, const std::vector<seg>& left, const std::vector<seg>& right,
                 const term::Style& sel, spans* out = nullptr);
 
+// An unselected row of exactly w cells whose right pieces go whole when both sides do not fit.
+std::string headRow(int w, const std::vector<seg>& left, const std::vector<seg>& right, const term::Style& sel);
+
 // The text fitted to exactly w cells ("…" when cut) in a style; empty when w <= 0.
 std::string textLine(int w, std::string_view text, const term::Style& st);
 // A styled line cut to at most w cells, escape sequences kept.

@@ -150,8 +150,6 @@ lines problemHeadLines(Model& m, const client::ProblemRef& ref, int w);
 bool agentsOffered(Model& m, const std::string& district);
 // The one-line box.
 std::string agentsLine(const composer& c, Model& m, int width);
-// One line of width w: the right segments are dropped when both sides do not fit.
-std::string headRow(int w, const std::vector<seg>& left, const std::vector<seg>& right, const term::Style& sel);
 // A window of seconds in words: "72 hours", "30 minutes", "1h 30m".
 std::string windowText(int64_t seconds);
 
