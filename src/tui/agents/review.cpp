@@ -168,7 +168,6 @@ lines reviewList::view(Model& m, int w, int h) {
       out.push_back(headRow(w, {plain(i == cur ? "> " : "  "), styled(it.title, th.Text)}, right, th.Selected));
     }
   }
-  if (static_cast<int>(out.size()) > std::max(h, 0)) out.resize(static_cast<size_t>(std::max(h, 0)));
   return fillLines(std::move(out), h);
 }
 

@@ -120,6 +120,7 @@ std::string joinNonEmpty(const std::vector<std::string>& parts, std::string_view
 int segsWidth(const std::vector<seg>& pieces);
 int widthOf(std::string_view text);  // escapes count zero; the widest line of several
 std::string blank(int n);
+// Exactly h lines (none when h <= 0): the first h, padded with empty lines when there are fewer.
 std::vector<std::string> fillLines(std::vector<std::string> lines, int h);
 int clamp(int i, int n);
 // The first of `shown` rows of n on view, moved from off just enough to keep cur in sight.
