@@ -25,7 +25,6 @@
 
 namespace nuvrel::client {
 struct Thread;
-struct ConfirmationSummary;
 struct ProblemRef;
 }  // namespace nuvrel::client
 
@@ -117,14 +116,6 @@ term::Cmd bugKey(Model& m);
 void openBugForm(Model& m);
 // The FEEDBACK STATUS picker of a thread, on its current status, in the overlay slot.
 void openFeedbackStatus(Model& m, int64_t thread, std::string title, const std::optional<feedbackRow>& now);
-// What a feedback answer changes in the reader at once; the reading subsystem sets them at start.
-struct feedbackReader {
-  // The confirmations shown under a bug report's head.
-  void (*confirmations)(readerState& r, const client::ConfirmationSummary& s) = nullptr;
-  // The head row's feedback part.
-  void (*status)(readerState& r, const std::optional<feedbackRow>& f) = nullptr;
-};
-feedbackReader& feedbackReaderHooks();
 // The words of a question notice kind; nullopt for any other kind.
 std::optional<std::string> questionNoticeWords(std::string_view kind);
 // The phase in words for "closed", "workroom" and "answering"; else empty.
