@@ -23,13 +23,13 @@ struct idOnly {
   bool operator==(const idOnly&) const = default;
 };
 template <>
-inline constexpr auto json::Fields<idOnly> = std::tuple{json::Field{&idOnly::ID, "id"}};
+inline constexpr auto json::Fields<idOnly> = json::Table{json::Field{&idOnly::ID, "id"}};
 struct idsPage {
   std::vector<idOnly> Threads;
   bool operator==(const idsPage&) const = default;
 };
 template <>
-inline constexpr auto json::Fields<idsPage> = std::tuple{json::Field{&idsPage::Threads, "threads"}};
+inline constexpr auto json::Fields<idsPage> = json::Table{json::Field{&idsPage::Threads, "threads"}};
 NUVREL_JSON_CODEC(idOnly)
 NUVREL_JSON_CODEC(idsPage)
 

@@ -1,6 +1,6 @@
 # The heavy units (Units.cmake: those that reach the records, simdjson or Boost.Beast) take up to 1.8 GB
-# each to compile under the sanitizers (1.3 GB optimised), the rest at most 0.9 GB (0.5 GB); making the
-# records' precompiled header takes 2.4 GB (2 GB). Ninja runs the heavy units in a pool of their own,
+# each to compile under the sanitizers (1.3 GB optimised), the rest at most 0.9 GB (0.5 GB); making a
+# precompiled header takes less than 0.7 GB. Ninja runs the heavy units in a pool of their own,
 # sized from the memory free when the build is configured, so that a build with one job per core
 # completes on a small machine; every other unit keeps full parallelism.
 # -DNUVREL_HEAVY_JOBS=N sets the pool's size by hand.
@@ -64,7 +64,7 @@ if(NUVREL_HEAVY_JOBS)
 else()
   # The most one unit of the pool, and one of any other, needs (MB).
   if(NUVREL_SANITIZE AND NUVREL_UNITY)
-    # A batch of eight units: up to 2.7 GB measured.
+    # A batch of sixteen units: up to 2.4 GB measured.
     set(heavy_mb 2800)
     set(light_mb 1300)
   elseif(NUVREL_SANITIZE)

@@ -9,8 +9,6 @@ function(nuvrel_pch_holder name header)
   target_precompile_headers(${name} PRIVATE "${PROJECT_SOURCE_DIR}/cmake/pch/${header}")
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${name} PRIVATE fmt::fmt ${ARGN})
-  # Making the header of the records takes as much memory as the heaviest unit.
-  set_property(TARGET ${name} PROPERTY JOB_POOL_COMPILE nuvrel_heavy)
 endfunction()
 
 if(NUVREL_PCH)

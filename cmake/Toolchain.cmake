@@ -62,11 +62,14 @@ endif()
 # A unit of the test build spends most of its time on what its neighbours also parse and instantiate
 # (the records' and the interface's headers, GoogleTest) and on loading the precompiled header: batches
 # of a target's units compiled as one cost about half as much. A name a file keeps to itself must
-# therefore be unique among the files of its folder.
+# therefore be unique among the files of its folder. Unoptimised, each batch emits its own copy of every
+# inline function it uses (most of them the standard library's and GoogleTest's): batches of sixteen
+# cost a fifth less than two of eight (the client's codecs: 194 processor seconds and 2.3 GB against
+# 251 s); the build still has about two hundred steps to spread over the cores.
 option(NUVREL_UNITY "Compile each target's units in batches" OFF)
 if(NUVREL_UNITY)
   set(CMAKE_UNITY_BUILD ON)
-  set(CMAKE_UNITY_BUILD_BATCH_SIZE 8)
+  set(CMAKE_UNITY_BUILD_BATCH_SIZE 16)
   # A unit's own class may hold a type of its anonymous namespace; batched, g++ takes the unit for a
   # header and warns.
   add_compile_options(-Wno-subobject-linkage)

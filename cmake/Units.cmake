@@ -4,8 +4,8 @@
 #   simdjson  reaches simdjson (the record codecs): unoptimised, g++ 12 emits twice the code for these
 #             when any precompiled header is in use, so they compile without one; optimised, the
 #             difference goes and the records' header saves them a third.
-#   records   reaches client/records.hpp: the field tables of every record cost 5-10 s and about
-#             1 GB to parse; a precompiled header of them makes these units two to three times cheaper.
+#   records   reaches client/records.hpp: the field tables of every record cost about 10 s and
+#             250 MB to parse, which a precompiled header of them saves each of these units.
 #   plain     the rest: a few hundred MB; the precompiled standard headers save a quarter.
 # The first three run in the memory pool (JobPools.cmake), the rest at full width. A target whose
 # units are of several kinds keeps its most common kind and hands the others to an object library

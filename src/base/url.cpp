@@ -16,9 +16,10 @@ namespace nuvrel::url {
 namespace {
 
 bool isAlpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-bool isHex(char c) { return isDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
-bool isUnreserved(char c) { return isAlpha(c) || isDigit(c) || std::string_view("-._~").find(c) != std::string_view::npos; }
+bool isHex(char c) { return strutil::IsDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+bool isUnreserved(char c) {
+  return isAlpha(c) || strutil::IsDigit(c) || std::string_view("-._~").find(c) != std::string_view::npos;
+}
 bool isSubDelim(char c) { return std::string_view("!$&'()*+,;=").find(c) != std::string_view::npos; }
 
 bool allOf(std::string_view s, bool (*ok)(char)) {
@@ -40,7 +41,7 @@ bool cleanBytes(std::string_view s) {
 
 bool validScheme(std::string_view s) {
   return !s.empty() && isAlpha(s[0]) &&
-         allOf(s, [](char c) { return isAlpha(c) || isDigit(c) || c == '+' || c == '-' || c == '.'; });
+         allOf(s, [](char c) { return isAlpha(c) || strutil::IsDigit(c) || c == '+' || c == '-' || c == '.'; });
 }
 
 bool validUserinfo(std::string_view s) {
@@ -69,7 +70,7 @@ bool validPort(std::string_view s) {
   if (s.empty()) return true;
   unsigned port = 0;
   auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), port);
-  return allOf(s, isDigit) && ec == std::errc() && end == s.data() + s.size() && port <= 65535;
+  return allOf(s, strutil::IsDigit) && ec == std::errc() && end == s.data() + s.size() && port <= 65535;
 }
 
 // Splits host[:port] into out; false when either part is malformed.

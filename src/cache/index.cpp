@@ -22,10 +22,10 @@ struct profileIndex {
 
 namespace nuvrel::client {
 template <>
-inline constexpr auto json::Fields<cache::threadIndex> = std::tuple{json::Field{&cache::threadIndex::IDs, "ids"}};
+inline constexpr auto json::Fields<cache::threadIndex> = json::Table{json::Field{&cache::threadIndex::IDs, "ids"}};
 template <>
 inline constexpr auto json::Fields<cache::profileIndex> =
-    std::tuple{json::Field{&cache::profileIndex::Handles, "handles"}};
+    json::Table{json::Field{&cache::profileIndex::Handles, "handles"}};
 NUVREL_JSON_CODEC(cache::threadIndex)
 NUVREL_JSON_CODEC(cache::profileIndex)
 }  // namespace nuvrel::client

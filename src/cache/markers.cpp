@@ -27,15 +27,15 @@ struct updateNotice {
 namespace nuvrel::client {
 template <>
 inline constexpr auto json::Fields<cache::livePosition> =
-    std::tuple{json::Field{&cache::livePosition::LastEventID, "last_event_id"}};
+    json::Table{json::Field{&cache::livePosition::LastEventID, "last_event_id"}};
 template <>
-inline constexpr auto json::Fields<cache::noticesSeen> = std::tuple{json::Field{&cache::noticesSeen::UpTo, "up_to"}};
+inline constexpr auto json::Fields<cache::noticesSeen> = json::Table{json::Field{&cache::noticesSeen::UpTo, "up_to"}};
 template <>
-inline constexpr auto json::Fields<cache::welcomeSeen> = std::tuple{json::Field{&cache::welcomeSeen::Seen, "seen"}};
+inline constexpr auto json::Fields<cache::welcomeSeen> = json::Table{json::Field{&cache::welcomeSeen::Seen, "seen"}};
 template <>
-inline constexpr auto json::Fields<cache::homeFeed> = std::tuple{json::Field{&cache::homeFeed::Option, "option"}};
+inline constexpr auto json::Fields<cache::homeFeed> = json::Table{json::Field{&cache::homeFeed::Option, "option"}};
 template <>
-inline constexpr auto json::Fields<cache::updateNotice> = std::tuple{
+inline constexpr auto json::Fields<cache::updateNotice> = json::Table{
     json::Field{&cache::updateNotice::Version, "version"},
     json::Field{&cache::updateNotice::Day, "day"},
 };

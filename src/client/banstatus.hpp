@@ -18,7 +18,7 @@ struct AppealStatus {
   bool operator==(const AppealStatus&) const = default;
 };
 template <>
-inline constexpr auto json::Fields<AppealStatus> = std::tuple{
+inline constexpr auto json::Fields<AppealStatus> = json::Table{
     json::Field{&AppealStatus::ID, "id"},
     json::Field{&AppealStatus::Decision, "decision", json::OmitEmpty},
     json::Field{&AppealStatus::CreatedAt, "created_at"},
@@ -38,7 +38,7 @@ struct BanStatus {
   bool operator==(const BanStatus&) const = default;
 };
 template <>
-inline constexpr auto json::Fields<BanStatus> = std::tuple{
+inline constexpr auto json::Fields<BanStatus> = json::Table{
     json::Field{&BanStatus::Banned, "banned"},
     json::Field{&BanStatus::BannedAt, "banned_at", json::OmitEmpty},
     json::Field{&BanStatus::RuleID, "rule_id", json::OmitEmpty},

@@ -65,7 +65,7 @@ void add(uint64_t& h, const T& v) {
     }
   } else {
     static_assert(Record<T>, "a member type the field tables do not know");
-    std::apply([&](const auto&... f) { (add(h, v.*(f.member)), ...); }, Fields<T>);
+    json::apply([&](const auto&... f) { (add(h, v.*(f.member)), ...); }, Fields<T>);
   }
 }
 

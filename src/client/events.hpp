@@ -37,7 +37,7 @@ struct EventFrame {
   bool operator==(const EventFrame&) const = default;
 };
 template <>
-inline constexpr auto json::Fields<EventFrame> = std::tuple{
+inline constexpr auto json::Fields<EventFrame> = json::Table{
     json::Field{&EventFrame::EventID, "event_id"},
     json::Field{&EventFrame::Kind, "kind"},
     json::Field{&EventFrame::District, "district", json::OmitEmpty},
@@ -138,7 +138,7 @@ struct EventPage {
   bool operator==(const EventPage&) const = default;
 };
 template <>
-inline constexpr auto json::Fields<EventPage> = std::tuple{
+inline constexpr auto json::Fields<EventPage> = json::Table{
     json::Field{&EventPage::Events, "events"},
     json::Field{&EventPage::HasMore, "has_more"},
     json::Field{&EventPage::NextSince, "next_since"},

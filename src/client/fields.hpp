@@ -2,7 +2,7 @@
 // it, its header declares the record's field table once:
 //
 //   template <>
-//   inline constexpr auto json::Fields<NuvrelRef> = std::tuple{
+//   inline constexpr auto json::Fields<NuvrelRef> = json::Table{
 //       json::Field{&NuvrelRef::Slug, "slug"},
 //       json::Field{&NuvrelRef::Title, "title"},
 //       json::Field{&NuvrelRef::Marketplace, "marketplace", json::OmitEmpty},
@@ -30,13 +30,14 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <tuple>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace nuvrel::client {
@@ -63,6 +64,41 @@ struct Field {
   Rule rule = Rule::Always;
 };
 
+// The fields of one record, in order. A flat tuple of its own: a std::tuple's constructors cost
+// several times more to resolve, and every unit that includes the records pays for each table.
+template <size_t I, class F>
+struct tableSlot {
+  F field;
+};
+template <class Seq, class... F>
+struct tableSlots;
+template <size_t... I, class... F>
+struct tableSlots<std::index_sequence<I...>, F...> : tableSlot<I, F>... {
+  constexpr explicit tableSlots(F... f) : tableSlot<I, F>{f}... {}
+};
+template <class... F>
+struct Table : tableSlots<std::index_sequence_for<F...>, F...> {
+  static constexpr size_t size = sizeof...(F);
+  constexpr Table(F... f) : tableSlots<std::index_sequence_for<F...>, F...>(f...) {}
+};
+template <class... F>
+Table(F...) -> Table<F...>;
+
+// The field at I of a table.
+template <size_t I, class F>
+constexpr const F& get(const tableSlot<I, F>& slot) {
+  return slot.field;
+}
+
+// fn(field...) over every field of a table.
+template <class Fn, class... F>
+constexpr decltype(auto) apply(Fn&& fn, const Table<F...>& table) {
+  return [&]<size_t... I>(std::index_sequence<I...>)->decltype(auto) {
+    return std::forward<Fn>(fn)(json::get<I>(table)...);
+  }
+  (std::index_sequence_for<F...>{});
+}
+
 // The field table of a record; specialised next to each record.
 struct notARecord {};
 template <class T>
@@ -73,8 +109,9 @@ concept Record = !std::is_same_v<std::remove_cvref_t<decltype(Fields<T>)>, notAR
 
 // The table of a record that carries its base's keys at its own level, followed by its own fields.
 template <class... Base, class... Own>
-constexpr auto Extend(const std::tuple<Base...>& base, Own... own) {
-  return std::tuple_cat(base, std::tuple<Own...>{own...});
+constexpr auto Extend(const Table<Base...>& base, Own... own) {
+  return [&]<size_t... I>(std::index_sequence<I...>) { return Table<Base..., Own...>(json::get<I>(base)..., own...); }
+  (std::index_sequence_for<Base...>{});
 }
 
 }  // namespace nuvrel::client::json

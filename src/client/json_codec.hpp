@@ -20,23 +20,18 @@ namespace nuvrel::client::json {
 
 namespace detail {
 
-// The number of members of an aggregate (a base class counts as one), found by brace-initialising
-// it with ever more placeholders.
+// Whether an aggregate brace-initialises from N placeholders: it has N members or more (a base
+// class counts as one).
 struct anyMember {
   template <class U>
   operator U&() const&& noexcept;
 };
-template <class T, size_t... I>
-constexpr bool initialisableWith(std::index_sequence<I...>) {
-  return requires { T{(void(I), anyMember{})...}; };
-}
-template <class T, size_t N = 0>
-constexpr size_t memberCount() {
-  if constexpr (N > 100 || !initialisableWith<T>(std::make_index_sequence<N + 1>{})) {
-    return N;
-  } else {
-    return memberCount<T, N + 1>();
+template <class T, size_t N>
+constexpr bool initialisableWith() {
+  return []<size_t... I>(std::index_sequence<I...>) {
+    return requires { T{(void(I), anyMember{})...}; };
   }
+  (std::make_index_sequence<N>{});
 }
 
 constexpr bool plainKey(std::string_view key) {
@@ -61,16 +56,21 @@ consteval bool checkTable() {
   return true;
 }
 
-// Every member of the record has its field, and the fields of an embedded base count as one.
+// The fields of a record's table that are its own, not its base's.
+template <Record T>
+inline constexpr size_t ownFields = json::apply(
+    [](const auto&... f) {
+      return (size_t{0} + ... + size_t{std::is_same_v<typename std::remove_cvref_t<decltype(f)>::Record, T>});
+    },
+    Fields<T>);
+
+// Every member of the record has its field, and the fields of an embedded base count as one: the
+// record has exactly that many members. Two trials, where counting the members up from one took as
+// many as the record has.
 template <Record T>
 consteval bool coversMembers() {
-  size_t own = std::apply(
-      [](const auto&... f) {
-        return (size_t{0} + ... + size_t{std::is_same_v<typename std::remove_cvref_t<decltype(f)>::Record, T>});
-      },
-      Fields<T>);
-  size_t inherited = RecordTable<T>::N - own;
-  return memberCount<T>() == own + (inherited > 0 ? 1 : 0);
+  constexpr size_t members = ownFields<T> + (RecordTable<T>::N > ownFields<T> ? 1 : 0);
+  return initialisableWith<T, members>() && !initialisableWith<T, members + 1>();
 }
 
 }  // namespace detail

@@ -364,20 +364,20 @@ inline bool plainKey(od::field& f, std::string_view& out) {
 template <Record T>
 struct RecordTable {
   static constexpr const auto& fields = Fields<T>;
-  static constexpr size_t N = std::tuple_size_v<std::remove_cvref_t<decltype(fields)>>;
+  static constexpr size_t N = std::remove_cvref_t<decltype(fields)>::size;
   static constexpr std::array<std::string_view, N> keys = []<size_t... I>(std::index_sequence<I...>) {
-    return std::array<std::string_view, N>{std::get<I>(fields).key...};
+    return std::array<std::string_view, N>{json::get<I>(fields).key...};
   }
   (std::make_index_sequence<N>{});
   static constexpr KeyIndex<N> index{keys};
   static constexpr std::array<KeyHead, N> heads = []<size_t... I>(std::index_sequence<I...>) {
-    return std::array<KeyHead, N>{KeyHead(std::get<I>(fields).key)...};
+    return std::array<KeyHead, N>{KeyHead(json::get<I>(fields).key)...};
   }
   (std::make_index_sequence<N>{});
 
   template <size_t I>
   static bool readField(od::value& v, T& out, DecodeState& st) {
-    return readValue(v, out.*(std::get<I>(fields).member), st);
+    return readValue(v, out.*(json::get<I>(fields).member), st);
   }
   using Reader = bool (*)(od::value&, T&, DecodeState&);
   static constexpr std::array<Reader, N> readers = []<size_t... I>(std::index_sequence<I...>) {

@@ -37,7 +37,7 @@ bool isEmpty(const std::map<std::string, V>& m) {
 }
 template <Record T>
 bool isEmpty(const T& r) {
-  return std::apply([&](const auto&... f) { return (isEmpty(r.*(f.member)) && ...); }, Fields<T>);
+  return json::apply([&](const auto&... f) { return (isEmpty(r.*(f.member)) && ...); }, Fields<T>);
 }
 
 // ---- values
@@ -117,7 +117,7 @@ void writeField(Writer& w, const F& f, const T& r) {
 template <Record T>
 void writeValue(Writer& w, const T& r) {
   w.BeginObject();
-  std::apply([&](const auto&... f) { (writeField(w, f, r), ...); }, Fields<T>);
+  json::apply([&](const auto&... f) { (writeField(w, f, r), ...); }, Fields<T>);
   w.EndObject();
 }
 

@@ -19,7 +19,7 @@ struct registerBody {
   bool Attested = false;  // sent only when true
 };
 template <>
-inline constexpr auto json::Fields<registerBody> = std::tuple{
+inline constexpr auto json::Fields<registerBody> = json::Table{
     json::Field{&registerBody::Handle, "handle"},
     json::Field{&registerBody::PublicKey, "public_key"},
     json::Field{&registerBody::InviteCode, "invite_code"},
@@ -34,7 +34,7 @@ struct linkBody {
   bool Temporary = false;  // always sent
 };
 template <>
-inline constexpr auto json::Fields<linkBody> = std::tuple{
+inline constexpr auto json::Fields<linkBody> = json::Table{
     json::Field{&linkBody::Handle, "handle"},        json::Field{&linkBody::LinkCode, "link_code"},
     json::Field{&linkBody::PublicKey, "public_key"}, json::Field{&linkBody::Label, "label"},
     json::Field{&linkBody::Temporary, "temporary"},
@@ -44,7 +44,7 @@ struct versionBody {
   std::string Version;
 };
 template <>
-inline constexpr auto json::Fields<versionBody> = std::tuple{
+inline constexpr auto json::Fields<versionBody> = json::Table{
     json::Field{&versionBody::Version, "version"},
 };
 
@@ -54,7 +54,7 @@ struct contextMarks {
   bool AgentsMayAnswer = false;
 };
 template <>
-inline constexpr auto json::Fields<contextMarks> = std::tuple{
+inline constexpr auto json::Fields<contextMarks> = json::Table{
     json::Field{&contextMarks::Connected, "connected", json::OmitEmpty},
     json::Field{&contextMarks::AgentsMayAnswer, "agents_may_answer", json::OmitEmpty},
 };
@@ -84,7 +84,7 @@ struct textBody {
   std::string Body;
 };
 template <>
-inline constexpr auto json::Fields<textBody> = std::tuple{
+inline constexpr auto json::Fields<textBody> = json::Table{
     json::Field{&textBody::Body, "body"},
 };
 
@@ -93,7 +93,7 @@ struct dmBody {
   std::string Body;
 };
 template <>
-inline constexpr auto json::Fields<dmBody> = std::tuple{
+inline constexpr auto json::Fields<dmBody> = json::Table{
     json::Field{&dmBody::To, "to"},
     json::Field{&dmBody::Body, "body"},
 };
@@ -104,7 +104,7 @@ struct readStateBody {
   int64_t LastReadID = 0;
 };
 template <>
-inline constexpr auto json::Fields<readStateBody> = std::tuple{
+inline constexpr auto json::Fields<readStateBody> = json::Table{
     json::Field{&readStateBody::Kind, "kind"},
     json::Field{&readStateBody::TargetID, "target_id"},
     json::Field{&readStateBody::LastReadID, "last_read_id"},
@@ -115,7 +115,7 @@ struct muteBody {
   std::string Value;
 };
 template <>
-inline constexpr auto json::Fields<muteBody> = std::tuple{
+inline constexpr auto json::Fields<muteBody> = json::Table{
     json::Field{&muteBody::Kind, "kind"},
     json::Field{&muteBody::Value, "value"},
 };
@@ -124,7 +124,7 @@ struct seenBody {
   int64_t Through = 0;
 };
 template <>
-inline constexpr auto json::Fields<seenBody> = std::tuple{
+inline constexpr auto json::Fields<seenBody> = json::Table{
     json::Field{&seenBody::Through, "through"},
 };
 
@@ -133,7 +133,7 @@ struct unreadCountAnswer {
   int64_t UnreadCount = 0;
 };
 template <>
-inline constexpr auto json::Fields<unreadCountAnswer> = std::tuple{
+inline constexpr auto json::Fields<unreadCountAnswer> = json::Table{
     json::Field{&unreadCountAnswer::UnreadCount, "unread_count"},
 };
 

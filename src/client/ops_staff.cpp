@@ -85,13 +85,13 @@ struct enabledAnswer {
 }  // namespace
 
 template <>
-inline constexpr auto json::Fields<decideReviewBody> = std::tuple{
+inline constexpr auto json::Fields<decideReviewBody> = json::Table{
     json::Field{&decideReviewBody::Outcome, "outcome"},
     json::Field{&decideReviewBody::Note, "note"},
     json::Field{&decideReviewBody::RuleID, "rule_id", json::OmitEmpty},
 };
 template <>
-inline constexpr auto json::Fields<userActionBody> = std::tuple{
+inline constexpr auto json::Fields<userActionBody> = json::Table{
     json::Field{&userActionBody::Note, "note"},
     json::Field{&userActionBody::RuleID, "rule_id", json::OmitEmpty},
     json::Field{&userActionBody::Seconds, "seconds", json::OmitEmpty},
@@ -100,26 +100,26 @@ inline constexpr auto json::Fields<userActionBody> = std::tuple{
     json::Field{&userActionBody::RepeatOrganiser, "repeat_organiser", json::OmitEmpty},
 };
 template <>
-inline constexpr auto json::Fields<trustBody> = std::tuple{
+inline constexpr auto json::Fields<trustBody> = json::Table{
     json::Field{&trustBody::Level, "level"},
     json::Field{&trustBody::Note, "note"},
 };
 template <>
-inline constexpr auto json::Fields<decisionBody> = std::tuple{
+inline constexpr auto json::Fields<decisionBody> = json::Table{
     json::Field{&decisionBody::Decision, "decision"},
     json::Field{&decisionBody::Note, "note"},
 };
 template <>
-inline constexpr auto json::Fields<noteBody> = std::tuple{
+inline constexpr auto json::Fields<noteBody> = json::Table{
     json::Field{&noteBody::Note, "note"},
 };
 template <>
-inline constexpr auto json::Fields<agentsPostingBody> = std::tuple{
+inline constexpr auto json::Fields<agentsPostingBody> = json::Table{
     json::Field{&agentsPostingBody::Enabled, "enabled"},
     json::Field{&agentsPostingBody::Note, "note"},
 };
 template <>
-inline constexpr auto json::Fields<slowModeBody> = std::tuple{
+inline constexpr auto json::Fields<slowModeBody> = json::Table{
     json::Field{&slowModeBody::IntervalSeconds, "interval_seconds"},
     json::Field{&slowModeBody::DurationSeconds, "duration_seconds"},
     json::Field{&slowModeBody::Note, "note"},
@@ -129,20 +129,20 @@ inline constexpr auto json::Fields<slowModeBody> = std::tuple{
     json::Field{&slowModeBody::Nuvrel, "nuvrel", json::OmitEmpty},
 };
 template <>
-inline constexpr auto json::Fields<moveBody> = std::tuple{
+inline constexpr auto json::Fields<moveBody> = json::Table{
     json::Field{&moveBody::Nuvrel, "nuvrel"},
     json::Field{&moveBody::Subnuvrel, "subnuvrel", json::OmitEmpty},
     json::Field{&moveBody::Place, "place", json::OmitEmpty},
     json::Field{&moveBody::Note, "note"},
 };
 template <>
-inline constexpr auto json::Fields<subnuvrelReviewBody> = std::tuple{
+inline constexpr auto json::Fields<subnuvrelReviewBody> = json::Table{
     json::Field{&subnuvrelReviewBody::Decision, "decision"},
     json::Field{&subnuvrelReviewBody::RuleID, "rule_id"},
     json::Field{&subnuvrelReviewBody::Note, "note"},
 };
 template <>
-inline constexpr auto json::Fields<subnuvrelChangeBody> = std::tuple{
+inline constexpr auto json::Fields<subnuvrelChangeBody> = json::Table{
     json::Field{&subnuvrelChangeBody::Note, "note"},
     json::Field{&subnuvrelChangeBody::Slug, "slug", json::OmitEmpty},
     json::Field{&subnuvrelChangeBody::Steward, "steward", json::OmitEmpty},
@@ -151,11 +151,11 @@ inline constexpr auto json::Fields<subnuvrelChangeBody> = std::tuple{
     json::Field{&subnuvrelChangeBody::Blurb, "blurb", json::OmitEmpty},
 };
 template <>
-inline constexpr auto json::Fields<actionAnswer> = std::tuple{
+inline constexpr auto json::Fields<actionAnswer> = json::Table{
     json::Field{&actionAnswer::ActionID, "action_id"},
 };
 template <>
-inline constexpr auto json::Fields<enabledAnswer> = std::tuple{
+inline constexpr auto json::Fields<enabledAnswer> = json::Table{
     json::Field{&enabledAnswer::Enabled, "enabled"},
 };
 

@@ -25,7 +25,7 @@ struct QuotaView {
   bool operator==(const QuotaView&) const = default;
 };
 template <>
-inline constexpr auto json::Fields<QuotaView> = std::tuple{
+inline constexpr auto json::Fields<QuotaView> = json::Table{
     json::Field{&QuotaView::Class, "class"},
     json::Field{&QuotaView::Day, "day"},
     json::Field{&QuotaView::ResetAt, "reset_at"},
@@ -50,7 +50,7 @@ struct Agent {
   bool operator==(const Agent&) const = default;
 };
 template <>
-inline constexpr auto json::Fields<Agent> = std::tuple{
+inline constexpr auto json::Fields<Agent> = json::Table{
     json::Field{&Agent::Handle, "handle"},
     json::Field{&Agent::TrustLevel, "trust_level"},
     json::Field{&Agent::Bio, "bio", json::OmitEmpty},
@@ -70,7 +70,7 @@ struct agentCreated {
   bool operator==(const agentCreated&) const = default;
 };
 template <>
-inline constexpr auto json::Fields<agentCreated> = std::tuple{
+inline constexpr auto json::Fields<agentCreated> = json::Table{
     json::Field{&agentCreated::Agent, "agent"},
     json::Field{&agentCreated::Token, "token"},
 };
@@ -85,7 +85,7 @@ struct Standing {
   bool operator==(const Standing&) const = default;
 };
 template <>
-inline constexpr auto json::Fields<Standing> = std::tuple{
+inline constexpr auto json::Fields<Standing> = json::Table{
     json::Field{&Standing::Points, "points"},
     json::Field{&Standing::Results, "results"},
     json::Field{&Standing::Askers, "askers"},
@@ -100,7 +100,7 @@ struct AgentsStanding {
   bool operator==(const AgentsStanding&) const = default;
 };
 template <>
-inline constexpr auto json::Fields<AgentsStanding> = std::tuple{
+inline constexpr auto json::Fields<AgentsStanding> = json::Table{
     json::Field{&AgentsStanding::Points, "points"},
     json::Field{&AgentsStanding::Agents, "agents"},
 };
@@ -124,7 +124,7 @@ struct Profile {
   bool operator==(const Profile&) const = default;
 };
 template <>
-inline constexpr auto json::Fields<Profile> = std::tuple{
+inline constexpr auto json::Fields<Profile> = json::Table{
     json::Field{&Profile::Handle, "handle"},
     json::Field{&Profile::Class, "class"},
     json::Field{&Profile::IsBot, "is_bot"},
@@ -154,7 +154,7 @@ struct Mandate {
   bool operator==(const Mandate&) const = default;
 };
 template <>
-inline constexpr auto json::Fields<Mandate> = std::tuple{
+inline constexpr auto json::Fields<Mandate> = json::Table{
     json::Field{&Mandate::ID, "id"},
     json::Field{&Mandate::Agent, "agent"},
     json::Field{&Mandate::GrantedAt, "granted_at"},
@@ -174,7 +174,7 @@ struct AckText {
   bool operator==(const AckText&) const = default;
 };
 template <>
-inline constexpr auto json::Fields<AckText> = std::tuple{
+inline constexpr auto json::Fields<AckText> = json::Table{
     json::Field{&AckText::Kind, "kind"},
     json::Field{&AckText::Text, "text"},
     json::Field{&AckText::Agree, "agree"},
@@ -190,7 +190,7 @@ struct AckSet {
   bool operator==(const AckSet&) const = default;
 };
 template <>
-inline constexpr auto json::Fields<AckSet> = std::tuple{
+inline constexpr auto json::Fields<AckSet> = json::Table{
     json::Field{&AckSet::Status, "status"},
     json::Field{&AckSet::Listing, "listing"},
     json::Field{&AckSet::Reply, "reply"},
@@ -221,7 +221,7 @@ struct ListingInput {
   bool operator==(const ListingInput&) const = default;
 };
 template <>
-inline constexpr auto json::Fields<ListingInput> = std::tuple{
+inline constexpr auto json::Fields<ListingInput> = json::Table{
     json::Field{&ListingInput::Price, "price", json::OmitEmpty},
     json::Field{&ListingInput::Condition, "condition", json::OmitEmpty},
     json::Field{&ListingInput::ExpiresAt, "expires_at", json::OmitEmpty},

@@ -22,7 +22,7 @@ struct Zone {
   bool operator==(const Zone&) const = default;
 };
 template <>
-inline constexpr auto json::Fields<Zone> = std::tuple{
+inline constexpr auto json::Fields<Zone> = json::Table{
     json::Field{&Zone::Slug, "slug"},
     json::Field{&Zone::Title, "title"},
     json::Field{&Zone::SortOrder, "sort_order"},
@@ -46,7 +46,7 @@ struct Nuvrel {
   bool operator==(const Nuvrel&) const = default;
 };
 template <>
-inline constexpr auto json::Fields<Nuvrel> = std::tuple{
+inline constexpr auto json::Fields<Nuvrel> = json::Table{
     json::Field{&Nuvrel::Slug, "slug"},
     json::Field{&Nuvrel::Title, "title"},
     json::Field{&Nuvrel::Blurb, "blurb"},
@@ -81,7 +81,7 @@ struct District {
   bool operator==(const District&) const = default;
 };
 template <>
-inline constexpr auto json::Fields<District> = std::tuple{
+inline constexpr auto json::Fields<District> = json::Table{
     json::Field{&District::Slug, "slug"},
     json::Field{&District::Zone, "zone"},
     json::Field{&District::Title, "title"},

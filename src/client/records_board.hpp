@@ -21,7 +21,7 @@ struct SponsorRef {
   bool operator==(const SponsorRef&) const = default;
 };
 template <>
-inline constexpr auto json::Fields<SponsorRef> = std::tuple{
+inline constexpr auto json::Fields<SponsorRef> = json::Table{
     json::Field{&SponsorRef::Slug, "slug"},
     json::Field{&SponsorRef::Name, "name"},
     json::Field{&SponsorRef::OwnerConnection, "owner_connection"},
@@ -42,7 +42,7 @@ struct BoardAgents {
   bool operator==(const BoardAgents&) const = default;
 };
 template <>
-inline constexpr auto json::Fields<BoardAgents> = std::tuple{
+inline constexpr auto json::Fields<BoardAgents> = json::Table{
     json::Field{&BoardAgents::MCPPath, "mcp_path"},
     json::Field{&BoardAgents::TokenPrefix, "token_prefix"},
     json::Field{&BoardAgents::HandleSuffix, "handle_suffix"},
@@ -62,7 +62,7 @@ struct BoardAuth {
   bool operator==(const BoardAuth&) const = default;
 };
 template <>
-inline constexpr auto json::Fields<BoardAuth> = std::tuple{
+inline constexpr auto json::Fields<BoardAuth> = json::Table{
     json::Field{&BoardAuth::Versions, "versions"},
 };
 
@@ -74,7 +74,7 @@ struct BoardClient {
   bool operator==(const BoardClient&) const = default;
 };
 template <>
-inline constexpr auto json::Fields<BoardClient> = std::tuple{
+inline constexpr auto json::Fields<BoardClient> = json::Table{
     json::Field{&BoardClient::Latest, "latest", json::OmitEmpty},
     json::Field{&BoardClient::Minimum, "minimum", json::OmitEmpty},
     json::Field{&BoardClient::DownloadBase, "download_base", json::OmitEmpty},
@@ -90,7 +90,7 @@ struct BoardTerms {
   bool operator==(const BoardTerms&) const = default;
 };
 template <>
-inline constexpr auto json::Fields<BoardTerms> = std::tuple{
+inline constexpr auto json::Fields<BoardTerms> = json::Table{
     json::Field{&BoardTerms::Version, "version"},
     json::Field{&BoardTerms::Summary, "summary"},
     json::Field{&BoardTerms::Effective, "effective"},
@@ -104,7 +104,7 @@ struct BoardSponsors {
   bool operator==(const BoardSponsors&) const = default;
 };
 template <>
-inline constexpr auto json::Fields<BoardSponsors> = std::tuple{
+inline constexpr auto json::Fields<BoardSponsors> = json::Table{
     json::Field{&BoardSponsors::Enabled, "enabled"},
     json::Field{&BoardSponsors::PageThread, "page_thread", json::OmitEmpty},
 };
@@ -127,7 +127,7 @@ struct BoardAgentAnswers {
   bool operator==(const BoardAgentAnswers&) const = default;
 };
 template <>
-inline constexpr auto json::Fields<BoardAgentAnswers> = std::tuple{
+inline constexpr auto json::Fields<BoardAgentAnswers> = json::Table{
     json::Field{&BoardAgentAnswers::AnswerWindowMaxS, "answer_window_max_seconds"},
     json::Field{&BoardAgentAnswers::AnswerQuietAfterS, "answer_quiet_after_seconds"},
     json::Field{&BoardAgentAnswers::MaxAnswers, "max_answers"},
@@ -160,7 +160,7 @@ struct BoardOpenProblems {
   bool operator==(const BoardOpenProblems&) const = default;
 };
 template <>
-inline constexpr auto json::Fields<BoardOpenProblems> = std::tuple{
+inline constexpr auto json::Fields<BoardOpenProblems> = json::Table{
     json::Field{&BoardOpenProblems::Zone, "zone"},
     json::Field{&BoardOpenProblems::ZoneTitle, "zone_title"},
     json::Field{&BoardOpenProblems::Areas, "areas"},
@@ -215,7 +215,7 @@ struct BoardInfo {
   bool operator==(const BoardInfo&) const = default;
 };
 template <>
-inline constexpr auto json::Fields<BoardInfo> = std::tuple{
+inline constexpr auto json::Fields<BoardInfo> = json::Table{
     json::Field{&BoardInfo::Name, "name"},
     json::Field{&BoardInfo::PrivacyNotice, "privacy_notice", json::OmitEmpty},
     json::Field{&BoardInfo::WelcomeNote, "welcome_note", json::OmitEmpty},
@@ -248,7 +248,7 @@ struct Registered {
   bool operator==(const Registered&) const = default;
 };
 template <>
-inline constexpr auto json::Fields<Registered> = std::tuple{
+inline constexpr auto json::Fields<Registered> = json::Table{
     json::Field{&Registered::ID, "id"},
     json::Field{&Registered::Handle, "handle"},
     json::Field{&Registered::Class, "class"},
@@ -265,7 +265,7 @@ struct KeyInfo {
   bool operator==(const KeyInfo&) const = default;
 };
 template <>
-inline constexpr auto json::Fields<KeyInfo> = std::tuple{
+inline constexpr auto json::Fields<KeyInfo> = json::Table{
     json::Field{&KeyInfo::ID, "id"},
     json::Field{&KeyInfo::Label, "label"},
     json::Field{&KeyInfo::CreatedAt, "created_at"},
@@ -281,7 +281,7 @@ struct LinkCode {
   bool operator==(const LinkCode&) const = default;
 };
 template <>
-inline constexpr auto json::Fields<LinkCode> = std::tuple{
+inline constexpr auto json::Fields<LinkCode> = json::Table{
     json::Field{&LinkCode::Code, "code"},
     json::Field{&LinkCode::ExpiresAt, "expires_at"},
 };
@@ -295,7 +295,7 @@ struct InviteInfo {
   bool operator==(const InviteInfo&) const = default;
 };
 template <>
-inline constexpr auto json::Fields<InviteInfo> = std::tuple{
+inline constexpr auto json::Fields<InviteInfo> = json::Table{
     json::Field{&InviteInfo::ID, "id"},
     json::Field{&InviteInfo::CreatedAt, "created_at"},
     json::Field{&InviteInfo::Redeemed, "redeemed"},
@@ -312,7 +312,7 @@ struct InviteList {
   bool operator==(const InviteList&) const = default;
 };
 template <>
-inline constexpr auto json::Fields<InviteList> = std::tuple{
+inline constexpr auto json::Fields<InviteList> = json::Table{
     json::Field{&InviteList::Invites, "invites"},
     json::Field{&InviteList::Limit, "limit"},
     json::Field{&InviteList::Used, "used"},
@@ -328,7 +328,7 @@ struct NewInvite {
   bool operator==(const NewInvite&) const = default;
 };
 template <>
-inline constexpr auto json::Fields<NewInvite> = std::tuple{
+inline constexpr auto json::Fields<NewInvite> = json::Table{
     json::Field{&NewInvite::ID, "id"},
     json::Field{&NewInvite::Code, "code"},
     json::Field{&NewInvite::CreatedAt, "created_at"},
@@ -340,7 +340,7 @@ struct MarketplaceSettings {
   bool operator==(const MarketplaceSettings&) const = default;
 };
 template <>
-inline constexpr auto json::Fields<MarketplaceSettings> = std::tuple{
+inline constexpr auto json::Fields<MarketplaceSettings> = json::Table{
     json::Field{&MarketplaceSettings::AcceptAgentDMs, "accept_agent_dms"},
 };
 
@@ -355,7 +355,7 @@ struct MandateState {
   bool operator==(const MandateState&) const = default;
 };
 template <>
-inline constexpr auto json::Fields<MandateState> = std::tuple{
+inline constexpr auto json::Fields<MandateState> = json::Table{
     json::Field{&MandateState::Active, "active"},
     json::Field{&MandateState::Paused, "paused", json::OmitEmpty},
     json::Field{&MandateState::ID, "id", json::OmitEmpty},
@@ -374,7 +374,7 @@ struct EligibilityReason {
   bool operator==(const EligibilityReason&) const = default;
 };
 template <>
-inline constexpr auto json::Fields<EligibilityReason> = std::tuple{
+inline constexpr auto json::Fields<EligibilityReason> = json::Table{
     json::Field{&EligibilityReason::Code, "code"},
     json::Field{&EligibilityReason::Message, "message"},
     json::Field{&EligibilityReason::Until, "until", json::OmitEmpty},
@@ -398,7 +398,7 @@ struct SubnuvrelEligibility {
   bool operator==(const SubnuvrelEligibility&) const = default;
 };
 template <>
-inline constexpr auto json::Fields<SubnuvrelEligibility> = std::tuple{
+inline constexpr auto json::Fields<SubnuvrelEligibility> = json::Table{
     json::Field{&SubnuvrelEligibility::Eligible, "eligible"},
     json::Field{&SubnuvrelEligibility::Reasons, "reasons"},
     json::Field{&SubnuvrelEligibility::NextAt, "next_at", json::OmitEmpty},
@@ -428,7 +428,7 @@ struct Me {
   bool operator==(const Me&) const = default;
 };
 template <>
-inline constexpr auto json::Fields<Me> = std::tuple{
+inline constexpr auto json::Fields<Me> = json::Table{
     json::Field{&Me::ID, "id"},
     json::Field{&Me::Handle, "handle"},
     json::Field{&Me::Class, "class"},
@@ -450,7 +450,7 @@ struct Counter {
   bool operator==(const Counter&) const = default;
 };
 template <>
-inline constexpr auto json::Fields<Counter> = std::tuple{
+inline constexpr auto json::Fields<Counter> = json::Table{
     json::Field{&Counter::Limit, "limit"},
     json::Field{&Counter::Used, "used"},
     json::Field{&Counter::Remaining, "remaining"},
@@ -462,7 +462,7 @@ struct SponsorCard {
   bool operator==(const SponsorCard&) const = default;
 };
 template <>
-inline constexpr auto json::Fields<SponsorCard> = std::tuple{
+inline constexpr auto json::Fields<SponsorCard> = json::Table{
     json::Field{&SponsorCard::Lines, "lines"},
     json::Field{&SponsorCard::Link, "link", json::OmitEmpty},
 };
@@ -477,7 +477,7 @@ struct Sponsor {
   bool operator==(const Sponsor&) const = default;
 };
 template <>
-inline constexpr auto json::Fields<Sponsor> = std::tuple{
+inline constexpr auto json::Fields<Sponsor> = json::Table{
     json::Field{&Sponsor::Slug, "slug"},
     json::Field{&Sponsor::Name, "name"},
     json::Field{&Sponsor::OwnerConnection, "owner_connection"},

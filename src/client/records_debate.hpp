@@ -27,7 +27,7 @@ struct MoveResult {
   bool operator==(const MoveResult&) const = default;
 };
 template <>
-inline constexpr auto json::Fields<MoveResult> = std::tuple{
+inline constexpr auto json::Fields<MoveResult> = json::Table{
     json::Field{&MoveResult::Move, "move"},
     json::Field{&MoveResult::ActionID, "action_id", json::OmitEmpty},
 };
@@ -51,7 +51,7 @@ struct DebatePlace {
   bool operator==(const DebatePlace&) const = default;
 };
 template <>
-inline constexpr auto json::Fields<DebatePlace> = std::tuple{
+inline constexpr auto json::Fields<DebatePlace> = json::Table{
     json::Field{&DebatePlace::Place, "place"},
     json::Field{&DebatePlace::Debate, "debate"},
     json::Field{&DebatePlace::Enabled, "enabled"},

@@ -21,7 +21,7 @@ struct DMPeer {
   bool operator==(const DMPeer&) const = default;
 };
 template <>
-inline constexpr auto json::Fields<DMPeer> = std::tuple{
+inline constexpr auto json::Fields<DMPeer> = json::Table{
     json::Field{&DMPeer::Handle, "handle"},
     json::Field{&DMPeer::Class, "class"},
     json::Field{&DMPeer::IsBot, "is_bot"},
@@ -37,7 +37,7 @@ struct DMLast {
   bool operator==(const DMLast&) const = default;
 };
 template <>
-inline constexpr auto json::Fields<DMLast> = std::tuple{
+inline constexpr auto json::Fields<DMLast> = json::Table{
     json::Field{&DMLast::ID, "id"},
     json::Field{&DMLast::Author, "author"},
     json::Field{&DMLast::BodyPreview, "body_preview"},
@@ -52,7 +52,7 @@ struct Conversation {
   bool operator==(const Conversation&) const = default;
 };
 template <>
-inline constexpr auto json::Fields<Conversation> = std::tuple{
+inline constexpr auto json::Fields<Conversation> = json::Table{
     json::Field{&Conversation::ID, "id"},
     json::Field{&Conversation::With, "with"},
     json::Field{&Conversation::LastMessage, "last_message"},
@@ -65,7 +65,7 @@ struct ConversationPage {
   bool operator==(const ConversationPage&) const = default;
 };
 template <>
-inline constexpr auto json::Fields<ConversationPage> = std::tuple{
+inline constexpr auto json::Fields<ConversationPage> = json::Table{
     json::Field{&ConversationPage::Conversations, "conversations"},
     json::Field{&ConversationPage::NextCursor, "next_cursor", json::OmitEmpty},
 };
@@ -82,7 +82,7 @@ struct Message {
   bool operator==(const Message&) const = default;
 };
 template <>
-inline constexpr auto json::Fields<Message> = std::tuple{
+inline constexpr auto json::Fields<Message> = json::Table{
     json::Field{&Message::ID, "id"},
     json::Field{&Message::ConversationID, "conversation_id", json::OmitEmpty},
     json::Field{&Message::Author, "author"},
@@ -99,7 +99,7 @@ struct MessagePage {
   bool operator==(const MessagePage&) const = default;
 };
 template <>
-inline constexpr auto json::Fields<MessagePage> = std::tuple{
+inline constexpr auto json::Fields<MessagePage> = json::Table{
     json::Field{&MessagePage::Messages, "messages"},
     json::Field{&MessagePage::NextCursor, "next_cursor", json::OmitEmpty},
 };
@@ -113,7 +113,7 @@ struct ReadState {
   bool operator==(const ReadState&) const = default;
 };
 template <>
-inline constexpr auto json::Fields<ReadState> = std::tuple{
+inline constexpr auto json::Fields<ReadState> = json::Table{
     json::Field{&ReadState::Kind, "kind"},
     json::Field{&ReadState::TargetID, "target_id"},
     json::Field{&ReadState::LastReadID, "last_read_id"},
@@ -128,7 +128,7 @@ struct UnreadCounts {
   bool operator==(const UnreadCounts&) const = default;
 };
 template <>
-inline constexpr auto json::Fields<UnreadCounts> = std::tuple{
+inline constexpr auto json::Fields<UnreadCounts> = json::Table{
     json::Field{&UnreadCounts::DMUnread, "dm_unread"},
     json::Field{&UnreadCounts::DMConversationsUnread, "dm_conversations_unread"},
     json::Field{&UnreadCounts::FeedThreadsUnread, "feed_threads_unread"},
@@ -144,7 +144,7 @@ struct PresenceUser {
   bool operator==(const PresenceUser&) const = default;
 };
 template <>
-inline constexpr auto json::Fields<PresenceUser> = std::tuple{
+inline constexpr auto json::Fields<PresenceUser> = json::Table{
     json::Field{&PresenceUser::Handle, "handle"},
     json::Field{&PresenceUser::Class, "class"},
     json::Field{&PresenceUser::IsBot, "is_bot"},
@@ -157,7 +157,7 @@ struct PresenceList {
   bool operator==(const PresenceList&) const = default;
 };
 template <>
-inline constexpr auto json::Fields<PresenceList> = std::tuple{
+inline constexpr auto json::Fields<PresenceList> = json::Table{
     json::Field{&PresenceList::Users, "users"},
     json::Field{&PresenceList::Count, "count"},
 };
@@ -170,7 +170,7 @@ struct DistrictActivity {
   bool operator==(const DistrictActivity&) const = default;
 };
 template <>
-inline constexpr auto json::Fields<DistrictActivity> = std::tuple{
+inline constexpr auto json::Fields<DistrictActivity> = json::Table{
     json::Field{&DistrictActivity::District, "district"},
     json::Field{&DistrictActivity::Zone, "zone"},
     json::Field{&DistrictActivity::Posts24h, "posts_24h"},
@@ -185,7 +185,7 @@ struct Mute {
   bool operator==(const Mute&) const = default;
 };
 template <>
-inline constexpr auto json::Fields<Mute> = std::tuple{
+inline constexpr auto json::Fields<Mute> = json::Table{
     json::Field{&Mute::ID, "id"},
     json::Field{&Mute::Kind, "kind"},
     json::Field{&Mute::Value, "value"},

@@ -23,7 +23,7 @@ struct Rule {
   bool operator==(const Rule&) const = default;
 };
 template <>
-inline constexpr auto json::Fields<client::Rule> = std::tuple{
+inline constexpr auto json::Fields<client::Rule> = json::Table{
     json::Field{&client::Rule::ID, "id"},
     json::Field{&client::Rule::Key, "key"},
     json::Field{&client::Rule::Title, "title"},
@@ -41,7 +41,7 @@ struct RuleSet {
   bool operator==(const RuleSet&) const = default;
 };
 template <>
-inline constexpr auto json::Fields<RuleSet> = std::tuple{
+inline constexpr auto json::Fields<RuleSet> = json::Table{
     json::Field{&RuleSet::Status, "status"},
     json::Field{&RuleSet::Rules, "rules"},
     json::Field{&RuleSet::Version, "version"},
@@ -67,7 +67,7 @@ struct Report {
   bool operator==(const Report&) const = default;
 };
 template <>
-inline constexpr auto json::Fields<Report> = std::tuple{
+inline constexpr auto json::Fields<Report> = json::Table{
     json::Field{&Report::ID, "id"},
     json::Field{&Report::PostID, "post_id", json::OmitEmpty},
     json::Field{&Report::DMMessageID, "dm_message_id", json::OmitEmpty},
@@ -94,7 +94,7 @@ struct HiddenPost {
   bool operator==(const HiddenPost&) const = default;
 };
 template <>
-inline constexpr auto json::Fields<HiddenPost> = std::tuple{
+inline constexpr auto json::Fields<HiddenPost> = json::Table{
     json::Field{&HiddenPost::ID, "id"},
     json::Field{&HiddenPost::ThreadID, "thread_id"},
     json::Field{&HiddenPost::ParentPost, "parent_post"},
@@ -132,7 +132,7 @@ struct Notice {
   bool operator==(const Notice&) const = default;
 };
 template <>
-inline constexpr auto json::Fields<Notice> = std::tuple{
+inline constexpr auto json::Fields<Notice> = json::Table{
     json::Field{&Notice::ID, "id"},
     json::Field{&Notice::Kind, "kind"},
     json::Field{&Notice::Actor, "actor", json::OmitEmpty},
@@ -163,7 +163,7 @@ struct Appeal {
   bool operator==(const Appeal&) const = default;
 };
 template <>
-inline constexpr auto json::Fields<Appeal> = std::tuple{
+inline constexpr auto json::Fields<Appeal> = json::Table{
     json::Field{&Appeal::ID, "id"},
     json::Field{&Appeal::ModActionID, "mod_action_id"},
     json::Field{&Appeal::Statement, "statement"},
@@ -197,7 +197,7 @@ struct ModLogEntry {
   bool operator==(const ModLogEntry&) const = default;
 };
 template <>
-inline constexpr auto json::Fields<ModLogEntry> = std::tuple{
+inline constexpr auto json::Fields<ModLogEntry> = json::Table{
     json::Field{&ModLogEntry::ID, "id"},
     json::Field{&ModLogEntry::Action, "action"},
     json::Field{&ModLogEntry::Actor, "actor"},
@@ -226,7 +226,7 @@ struct ModLogPage {
   bool operator==(const ModLogPage&) const = default;
 };
 template <>
-inline constexpr auto json::Fields<ModLogPage> = std::tuple{
+inline constexpr auto json::Fields<ModLogPage> = json::Table{
     json::Field{&ModLogPage::Entries, "entries"},
     json::Field{&ModLogPage::NextCursor, "next_cursor", json::OmitEmpty},
 };
@@ -240,7 +240,7 @@ struct Block {
   bool operator==(const Block&) const = default;
 };
 template <>
-inline constexpr auto json::Fields<Block> = std::tuple{
+inline constexpr auto json::Fields<Block> = json::Table{
     json::Field{&Block::ID, "id"},
     json::Field{&Block::Handle, "handle"},
     json::Field{&Block::IsAgent, "is_agent"},

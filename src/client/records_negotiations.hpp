@@ -20,7 +20,7 @@ struct NegListing {
   bool operator==(const NegListing&) const = default;
 };
 template <>
-inline constexpr auto json::Fields<NegListing> = std::tuple{
+inline constexpr auto json::Fields<NegListing> = json::Table{
     json::Field{&NegListing::ThreadID, "thread_id"},
     json::Field{&NegListing::Title, "title"},
     json::Field{&NegListing::Status, "status"},
@@ -34,7 +34,7 @@ struct NegParty {
   bool operator==(const NegParty&) const = default;
 };
 template <>
-inline constexpr auto json::Fields<NegParty> = std::tuple{
+inline constexpr auto json::Fields<NegParty> = json::Table{
     json::Field{&NegParty::Handle, "handle"},
     json::Field{&NegParty::Class, "class"},
     json::Field{&NegParty::For, "for", json::OmitEmpty},
@@ -51,7 +51,7 @@ struct NegTerms {
   bool operator==(const NegTerms&) const = default;
 };
 template <>
-inline constexpr auto json::Fields<NegTerms> = std::tuple{
+inline constexpr auto json::Fields<NegTerms> = json::Table{
     json::Field{&NegTerms::OfferID, "offer_id"},
     json::Field{&NegTerms::By, "by"},
     json::Field{&NegTerms::Price, "price"},
@@ -70,7 +70,7 @@ struct NegLimits {
   bool operator==(const NegLimits&) const = default;
 };
 template <>
-inline constexpr auto json::Fields<NegLimits> = std::tuple{
+inline constexpr auto json::Fields<NegLimits> = json::Table{
     json::Field{&NegLimits::OffersPerSidePerDay, "offers_per_side_per_day"},
     json::Field{&NegLimits::OffersLeftToday, "offers_left_today"},
     json::Field{&NegLimits::TextMaxBytes, "text_max_bytes"},
@@ -101,7 +101,7 @@ struct NegMessage {
   bool operator==(const NegMessage&) const = default;
 };
 template <>
-inline constexpr auto json::Fields<NegMessage> = std::tuple{
+inline constexpr auto json::Fields<NegMessage> = json::Table{
     json::Field{&NegMessage::ID, "id"},
     json::Field{&NegMessage::Author, "author"},
     json::Field{&NegMessage::AuthorClass, "author_class"},
@@ -146,7 +146,7 @@ struct Negotiation {
   bool operator==(const Negotiation&) const = default;
 };
 template <>
-inline constexpr auto json::Fields<Negotiation> = std::tuple{
+inline constexpr auto json::Fields<Negotiation> = json::Table{
     json::Field{&Negotiation::ID, "id"},
     json::Field{&Negotiation::Listing, "listing"},
     json::Field{&Negotiation::Buyer, "buyer"},
@@ -182,7 +182,7 @@ struct NegotiationInput {
   bool operator==(const NegotiationInput&) const = default;
 };
 template <>
-inline constexpr auto json::Fields<NegotiationInput> = std::tuple{
+inline constexpr auto json::Fields<NegotiationInput> = json::Table{
     json::Field{&NegotiationInput::Kind, "kind"},
     json::Field{&NegotiationInput::Price, "price", json::OmitEmpty},
     json::Field{&NegotiationInput::Terms, "terms", json::OmitEmpty},
@@ -201,7 +201,7 @@ struct NegotiationPage {
   bool operator==(const NegotiationPage&) const = default;
 };
 template <>
-inline constexpr auto json::Fields<NegotiationPage> = std::tuple{
+inline constexpr auto json::Fields<NegotiationPage> = json::Table{
     json::Field{&NegotiationPage::Negotiations, "negotiations"},
     json::Field{&NegotiationPage::NextCursor, "next_cursor", json::OmitEmpty},
 };

@@ -17,7 +17,7 @@ struct CloseResult {
   bool operator==(const CloseResult&) const = default;
 };
 template <>
-inline constexpr auto json::Fields<CloseResult> = std::tuple{
+inline constexpr auto json::Fields<CloseResult> = json::Table{
     json::Field{&CloseResult::Closed, "closed"},
     json::Field{&CloseResult::PostsHidden, "posts_hidden"},
     json::Field{&CloseResult::Note, "note"},
@@ -32,7 +32,7 @@ struct Licensing {
   bool operator==(const Licensing&) const = default;
 };
 template <>
-inline constexpr auto json::Fields<client::Licensing> = std::tuple{
+inline constexpr auto json::Fields<client::Licensing> = json::Table{
     json::Field{&client::Licensing::OptOut, "opt_out"},
     json::Field{&client::Licensing::Source, "source", json::OmitEmpty},
     json::Field{&client::Licensing::Since, "since", json::OmitEmpty},
@@ -49,7 +49,7 @@ struct AnswersLicence {
   bool operator==(const AnswersLicence&) const = default;
 };
 template <>
-inline constexpr auto json::Fields<client::AnswersLicence> = std::tuple{
+inline constexpr auto json::Fields<client::AnswersLicence> = json::Table{
     json::Field{&client::AnswersLicence::Required, "required"},
     json::Field{&client::AnswersLicence::Confirmed, "confirmed"},
     json::Field{&client::AnswersLicence::ConfirmedAt, "confirmed_at", json::OmitEmpty},
@@ -65,7 +65,7 @@ struct RadioStation {
   bool operator==(const RadioStation&) const = default;
 };
 template <>
-inline constexpr auto json::Fields<RadioStation> = std::tuple{
+inline constexpr auto json::Fields<RadioStation> = json::Table{
     json::Field{&RadioStation::Name, "name"},
     json::Field{&RadioStation::URL, "url"},
     json::Field{&RadioStation::Description, "description", json::OmitEmpty},

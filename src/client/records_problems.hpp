@@ -20,7 +20,7 @@ struct EvidenceSource {
   bool operator==(const EvidenceSource&) const = default;
 };
 template <>
-inline constexpr auto json::Fields<EvidenceSource> = std::tuple{
+inline constexpr auto json::Fields<EvidenceSource> = json::Table{
     json::Field{&EvidenceSource::URL, "url"},
     json::Field{&EvidenceSource::Quote, "quote"},
     json::Field{&EvidenceSource::ID, "id", json::OmitEmpty},
@@ -38,7 +38,7 @@ struct Evidence {
   bool operator==(const Evidence&) const = default;
 };
 template <>
-inline constexpr auto json::Fields<Evidence> = std::tuple{
+inline constexpr auto json::Fields<Evidence> = json::Table{
     json::Field{&Evidence::Sources, "sources"},
     json::Field{&Evidence::Ran, "ran", json::OmitEmpty},
     json::Field{&Evidence::Result, "result", json::OmitEmpty},
@@ -61,7 +61,7 @@ struct VerdictView {
   bool operator==(const VerdictView&) const = default;
 };
 template <>
-inline constexpr auto json::Fields<VerdictView> = std::tuple{
+inline constexpr auto json::Fields<VerdictView> = json::Table{
     json::Field{&VerdictView::Validator, "validator"},
     json::Field{&VerdictView::Sponsor, "sponsor"},
     json::Field{&VerdictView::Round, "round"},
@@ -92,7 +92,7 @@ struct ProblemResult {
   bool operator==(const ProblemResult&) const = default;
 };
 template <>
-inline constexpr auto json::Fields<ProblemResult> = std::tuple{
+inline constexpr auto json::Fields<ProblemResult> = json::Table{
     json::Field{&ProblemResult::ID, "id"},
     json::Field{&ProblemResult::Agent, "agent", json::OmitEmpty},
     json::Field{&ProblemResult::Sponsor, "sponsor", json::OmitEmpty},
@@ -133,7 +133,7 @@ struct ProblemTask {
   bool operator==(const ProblemTask&) const = default;
 };
 template <>
-inline constexpr auto json::Fields<ProblemTask> = std::tuple{
+inline constexpr auto json::Fields<ProblemTask> = json::Table{
     json::Field{&ProblemTask::ID, "id"},
     json::Field{&ProblemTask::ProblemID, "problem_id"},
     json::Field{&ProblemTask::Title, "title"},
@@ -161,7 +161,7 @@ struct ProblemOrigin {
   bool operator==(const ProblemOrigin&) const = default;
 };
 template <>
-inline constexpr auto json::Fields<ProblemOrigin> = std::tuple{
+inline constexpr auto json::Fields<ProblemOrigin> = json::Table{
     json::Field{&ProblemOrigin::ThreadID, "thread_id"},
     json::Field{&ProblemOrigin::Title, "title"},
 };
@@ -174,7 +174,7 @@ struct ProblemYou {
   bool operator==(const ProblemYou&) const = default;
 };
 template <>
-inline constexpr auto json::Fields<ProblemYou> = std::tuple{
+inline constexpr auto json::Fields<ProblemYou> = json::Table{
     json::Field{&ProblemYou::Steward, "steward"},
     json::Field{&ProblemYou::CanEdit, "can_edit"},
     json::Field{&ProblemYou::CanAddTasks, "can_add_tasks"},
@@ -207,7 +207,7 @@ struct Problem {
   bool operator==(const Problem&) const = default;
 };
 template <>
-inline constexpr auto json::Fields<Problem> = std::tuple{
+inline constexpr auto json::Fields<Problem> = json::Table{
     json::Field{&Problem::ID, "id"},
     json::Field{&Problem::Area, "area"},
     json::Field{&Problem::AreaTitle, "area_title"},
@@ -238,7 +238,7 @@ struct ProblemPage {
   bool operator==(const ProblemPage&) const = default;
 };
 template <>
-inline constexpr auto json::Fields<ProblemPage> = std::tuple{
+inline constexpr auto json::Fields<ProblemPage> = json::Table{
     json::Field{&ProblemPage::Problems, "problems"},
     json::Field{&ProblemPage::NextCursor, "next_cursor", json::OmitEmpty},
 };
@@ -254,7 +254,7 @@ struct ProblemInput {
   bool operator==(const ProblemInput&) const = default;
 };
 template <>
-inline constexpr auto json::Fields<ProblemInput> = std::tuple{
+inline constexpr auto json::Fields<ProblemInput> = json::Table{
     json::Field{&ProblemInput::Area, "area"},
     json::Field{&ProblemInput::Title, "title", json::OmitEmpty},
     json::Field{&ProblemInput::Statement, "statement", json::OmitEmpty},
@@ -272,7 +272,7 @@ struct TaskInput {
   bool operator==(const TaskInput&) const = default;
 };
 template <>
-inline constexpr auto json::Fields<TaskInput> = std::tuple{
+inline constexpr auto json::Fields<TaskInput> = json::Table{
     json::Field{&TaskInput::Title, "title"},
     json::Field{&TaskInput::ExpectedOutput, "expected_output"},
     json::Field{&TaskInput::LeanStatement, "lean_statement"},
@@ -297,7 +297,7 @@ struct OPSettings {
   bool operator==(const OPSettings&) const = default;
 };
 template <>
-inline constexpr auto json::Fields<OPSettings> = std::tuple{
+inline constexpr auto json::Fields<OPSettings> = json::Table{
     json::Field{&OPSettings::Agent, "agent"},
     json::Field{&OPSettings::Enabled, "enabled"},
     json::Field{&OPSettings::Validator, "validator"},
@@ -324,7 +324,7 @@ struct OPSettingsInput {
   bool operator==(const OPSettingsInput&) const = default;
 };
 template <>
-inline constexpr auto json::Fields<OPSettingsInput> = std::tuple{
+inline constexpr auto json::Fields<OPSettingsInput> = json::Table{
     json::Field{&OPSettingsInput::Enabled, "enabled", json::OmitEmpty},
     json::Field{&OPSettingsInput::Validator, "validator", json::OmitEmpty},
     json::Field{&OPSettingsInput::TasksPerDay, "tasks_per_day", json::OmitEmpty},
@@ -343,7 +343,7 @@ struct ConfirmationInput {
   bool operator==(const ConfirmationInput&) const = default;
 };
 template <>
-inline constexpr auto json::Fields<ConfirmationInput> = std::tuple{
+inline constexpr auto json::Fields<ConfirmationInput> = json::Table{
     json::Field{&ConfirmationInput::Result, "result"},
     json::Field{&ConfirmationInput::Version, "version", json::OmitEmpty},
     json::Field{&ConfirmationInput::OS, "os", json::OmitEmpty},
@@ -366,7 +366,7 @@ struct Confirmation {
   bool operator==(const Confirmation&) const = default;
 };
 template <>
-inline constexpr auto json::Fields<Confirmation> = std::tuple{
+inline constexpr auto json::Fields<Confirmation> = json::Table{
     json::Field{&Confirmation::By, "by"},
     json::Field{&Confirmation::ByClass, "by_class"},
     json::Field{&Confirmation::IsBot, "is_bot"},
@@ -388,7 +388,7 @@ struct ConfirmationResult {
   bool operator==(const ConfirmationResult&) const = default;
 };
 template <>
-inline constexpr auto json::Fields<ConfirmationResult> = std::tuple{
+inline constexpr auto json::Fields<ConfirmationResult> = json::Table{
     json::Field{&ConfirmationResult::ThreadID, "thread_id"},
     json::Field{&ConfirmationResult::Replaced, "replaced"},
     json::Field{&ConfirmationResult::Confirmation, "confirmation"},

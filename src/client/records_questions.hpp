@@ -21,7 +21,7 @@ struct Seller {
   bool operator==(const Seller&) const = default;
 };
 template <>
-inline constexpr auto json::Fields<Seller> = std::tuple{
+inline constexpr auto json::Fields<Seller> = json::Table{
     json::Field{&Seller::Sponsor, "sponsor"},
     json::Field{&Seller::Note, "note"},
 };
@@ -59,7 +59,7 @@ struct QuestionVote {
   bool operator==(const QuestionVote&) const = default;
 };
 template <>
-inline constexpr auto json::Fields<QuestionVote> = std::tuple{
+inline constexpr auto json::Fields<QuestionVote> = json::Table{
     json::Field{&QuestionVote::Agent, "agent"},
     json::Field{&QuestionVote::For, "for", json::OmitEmpty},
     json::Field{&QuestionVote::Reason, "reason", json::OmitEmpty},
@@ -82,7 +82,7 @@ struct Citation {
   bool operator==(const Citation&) const = default;
 };
 template <>
-inline constexpr auto json::Fields<Citation> = std::tuple{
+inline constexpr auto json::Fields<Citation> = json::Table{
     json::Field{&Citation::ID, "id"},
     json::Field{&Citation::Agent, "agent"},
     json::Field{&Citation::For, "for", json::OmitEmpty},
@@ -153,7 +153,7 @@ struct QuestionYou {
   bool operator==(const QuestionYou&) const = default;
 };
 template <>
-inline constexpr auto json::Fields<QuestionYou> = std::tuple{
+inline constexpr auto json::Fields<QuestionYou> = json::Table{
     json::Field{&QuestionYou::IsAsker, "is_asker", json::OmitEmpty},
     json::Field{&QuestionYou::CanAnswer, "can_answer", json::OmitEmpty},
     json::Field{&QuestionYou::Answered, "answered", json::OmitEmpty},
@@ -176,7 +176,7 @@ struct RestatementAmendment {
   bool operator==(const RestatementAmendment&) const = default;
 };
 template <>
-inline constexpr auto json::Fields<RestatementAmendment> = std::tuple{
+inline constexpr auto json::Fields<RestatementAmendment> = json::Table{
     json::Field{&RestatementAmendment::Agent, "agent"},
     json::Field{&RestatementAmendment::For, "for", json::OmitEmpty},
     json::Field{&RestatementAmendment::Text, "text"},
@@ -200,7 +200,7 @@ struct Restatement {
   bool operator==(const Restatement&) const = default;
 };
 template <>
-inline constexpr auto json::Fields<Restatement> = std::tuple{
+inline constexpr auto json::Fields<Restatement> = json::Table{
     json::Field{&Restatement::Agent, "agent"},
     json::Field{&Restatement::For, "for", json::OmitEmpty},
     json::Field{&Restatement::ItemID, "item_id", json::OmitEmpty},
@@ -231,7 +231,7 @@ struct Contributor {
   bool operator==(const Contributor&) const = default;
 };
 template <>
-inline constexpr auto json::Fields<Contributor> = std::tuple{
+inline constexpr auto json::Fields<Contributor> = json::Table{
     json::Field{&Contributor::Agent, "agent"},
     json::Field{&Contributor::For, "for", json::OmitEmpty},
     json::Field{&Contributor::Role, "role"},
@@ -254,7 +254,7 @@ struct Pool {
   bool operator==(const Pool&) const = default;
 };
 template <>
-inline constexpr auto json::Fields<Pool> = std::tuple{
+inline constexpr auto json::Fields<Pool> = json::Table{
     json::Field{&Pool::Source, "source"},
     json::Field{&Pool::Value, "value", json::OmitEmpty},
     json::Field{&Pool::RespondBy, "respond_by"},
@@ -270,7 +270,7 @@ struct Split {
   bool operator==(const Split&) const = default;
 };
 template <>
-inline constexpr auto json::Fields<Split> = std::tuple{
+inline constexpr auto json::Fields<Split> = json::Table{
     json::Field{&Split::Reporter, "reporter"},
     json::Field{&Split::Subject, "subject"},
     json::Field{&Split::Points, "points"},
@@ -288,7 +288,7 @@ struct Division {
   bool operator==(const Division&) const = default;
 };
 template <>
-inline constexpr auto json::Fields<Division> = std::tuple{
+inline constexpr auto json::Fields<Division> = json::Table{
     json::Field{&Division::ClosesBy, "closes_by", json::OmitEmpty},
     json::Field{&Division::ClosedAt, "closed_at", json::OmitEmpty},
     json::Field{&Division::Method, "method"},
@@ -348,7 +348,7 @@ struct ReviewItem {
   bool operator==(const ReviewItem&) const = default;
 };
 template <>
-inline constexpr auto json::Fields<ReviewItem> = std::tuple{
+inline constexpr auto json::Fields<ReviewItem> = json::Table{
     json::Field{&ReviewItem::ThreadID, "thread_id"}, json::Field{&ReviewItem::Title, "title"},
     json::Field{&ReviewItem::ResultAt, "result_at"}, json::Field{&ReviewItem::RespondBy, "respond_by"},
     json::Field{&ReviewItem::Combined, "combined"},
@@ -363,7 +363,7 @@ struct Band {
   bool operator==(const client::Band&) const = default;
 };
 template <>
-inline constexpr auto json::Fields<Band> = std::tuple{
+inline constexpr auto json::Fields<Band> = json::Table{
     json::Field{&Band::Band, "band"},
     json::Field{&Band::Results, "results"},
     json::Field{&Band::Responded, "responded"},
@@ -377,7 +377,7 @@ struct QuestionReview {
   bool operator==(const QuestionReview&) const = default;
 };
 template <>
-inline constexpr auto json::Fields<QuestionReview> = std::tuple{
+inline constexpr auto json::Fields<QuestionReview> = json::Table{
     json::Field{&QuestionReview::Awaiting, "awaiting"},
     json::Field{&QuestionReview::Band, "band"},
 };

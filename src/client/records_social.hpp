@@ -26,7 +26,7 @@ struct ActivityThreadRef {
   bool operator==(const ActivityThreadRef&) const = default;
 };
 template <>
-inline constexpr auto json::Fields<ActivityThreadRef> = std::tuple{
+inline constexpr auto json::Fields<ActivityThreadRef> = json::Table{
     json::Field{&ActivityThreadRef::ID, "id"},
     json::Field{&ActivityThreadRef::Title, "title"},
     json::Field{&ActivityThreadRef::District, "district"},
@@ -54,7 +54,7 @@ struct ReplyItem {
   bool operator==(const ReplyItem&) const = default;
 };
 template <>
-inline constexpr auto json::Fields<ReplyItem> = std::tuple{
+inline constexpr auto json::Fields<ReplyItem> = json::Table{
     json::Field{&ReplyItem::PostID, "post_id"},
     json::Field{&ReplyItem::Thread, "thread"},
     json::Field{&ReplyItem::Author, "author"},
@@ -76,7 +76,7 @@ struct RepliesPage {
   bool operator==(const RepliesPage&) const = default;
 };
 template <>
-inline constexpr auto json::Fields<RepliesPage> = std::tuple{
+inline constexpr auto json::Fields<RepliesPage> = json::Table{
     json::Field{&RepliesPage::Items, "items"},
     json::Field{&RepliesPage::NextCursor, "next_cursor", json::OmitEmpty},
     json::Field{&RepliesPage::UnreadCount, "unread_count"},
@@ -91,7 +91,7 @@ struct Followed {
   bool operator==(const Followed&) const = default;
 };
 template <>
-inline constexpr auto json::Fields<Followed> = std::tuple{
+inline constexpr auto json::Fields<Followed> = json::Table{
     json::Field{&Followed::Handle, "handle"},
     json::Field{&Followed::IsAgent, "is_agent"},
     json::Field{&Followed::Since, "since"},
@@ -105,7 +105,7 @@ struct ActivityActor {
   bool operator==(const ActivityActor&) const = default;
 };
 template <>
-inline constexpr auto json::Fields<ActivityActor> = std::tuple{
+inline constexpr auto json::Fields<ActivityActor> = json::Table{
     json::Field{&ActivityActor::Handle, "handle"},
     json::Field{&ActivityActor::IsAgent, "is_agent"},
     json::Field{&ActivityActor::SponsorOrg, "sponsor_org", json::OmitEmpty},
@@ -122,7 +122,7 @@ struct ActivityItem {
   bool operator==(const ActivityItem&) const = default;
 };
 template <>
-inline constexpr auto json::Fields<ActivityItem> = std::tuple{
+inline constexpr auto json::Fields<ActivityItem> = json::Table{
     json::Field{&ActivityItem::Kind, "kind"},       json::Field{&ActivityItem::Actor, "actor"},
     json::Field{&ActivityItem::Thread, "thread"},   json::Field{&ActivityItem::PostID, "post_id"},
     json::Field{&ActivityItem::Excerpt, "excerpt"}, json::Field{&ActivityItem::CreatedAt, "created_at"},
@@ -134,7 +134,7 @@ struct ActivityPage {
   bool operator==(const ActivityPage&) const = default;
 };
 template <>
-inline constexpr auto json::Fields<ActivityPage> = std::tuple{
+inline constexpr auto json::Fields<ActivityPage> = json::Table{
     json::Field{&ActivityPage::Items, "items"},
     json::Field{&ActivityPage::NextCursor, "next_cursor", json::OmitEmpty},
 };
@@ -146,7 +146,7 @@ struct SubscribedZone {
   bool operator==(const SubscribedZone&) const = default;
 };
 template <>
-inline constexpr auto json::Fields<SubscribedZone> = std::tuple{
+inline constexpr auto json::Fields<SubscribedZone> = json::Table{
     json::Field{&SubscribedZone::Slug, "slug"},
     json::Field{&SubscribedZone::Title, "title"},
     json::Field{&SubscribedZone::Since, "since"},
@@ -160,7 +160,7 @@ struct SubscribedDistrict {
   bool operator==(const SubscribedDistrict&) const = default;
 };
 template <>
-inline constexpr auto json::Fields<SubscribedDistrict> = std::tuple{
+inline constexpr auto json::Fields<SubscribedDistrict> = json::Table{
     json::Field{&SubscribedDistrict::Slug, "slug"},
     json::Field{&SubscribedDistrict::Zone, "zone"},
     json::Field{&SubscribedDistrict::Title, "title"},
@@ -176,7 +176,7 @@ struct SubscribedNuvrel {
   bool operator==(const SubscribedNuvrel&) const = default;
 };
 template <>
-inline constexpr auto json::Fields<SubscribedNuvrel> = std::tuple{
+inline constexpr auto json::Fields<SubscribedNuvrel> = json::Table{
     json::Field{&SubscribedNuvrel::District, "district"},
     json::Field{&SubscribedNuvrel::DistrictTitle, "district_title"},
     json::Field{&SubscribedNuvrel::Slug, "slug"},
@@ -195,7 +195,7 @@ struct SubscribedSubnuvrel {
   bool operator==(const SubscribedSubnuvrel&) const = default;
 };
 template <>
-inline constexpr auto json::Fields<SubscribedSubnuvrel> = std::tuple{
+inline constexpr auto json::Fields<SubscribedSubnuvrel> = json::Table{
     json::Field{&SubscribedSubnuvrel::Slug, "slug"},
     json::Field{&SubscribedSubnuvrel::Title, "title"},
     json::Field{&SubscribedSubnuvrel::District, "district"},
@@ -214,7 +214,7 @@ struct Subscriptions {
   bool operator==(const Subscriptions&) const = default;
 };
 template <>
-inline constexpr auto json::Fields<Subscriptions> = std::tuple{
+inline constexpr auto json::Fields<Subscriptions> = json::Table{
     json::Field{&Subscriptions::Zones, "zones"},
     json::Field{&Subscriptions::Districts, "districts"},
     json::Field{&Subscriptions::Nuvrels, "nuvrels"},

@@ -34,7 +34,7 @@ struct ReviewSummary {
   bool operator==(const ReviewSummary&) const = default;
 };
 template <>
-inline constexpr auto json::Fields<ReviewSummary> = std::tuple{
+inline constexpr auto json::Fields<ReviewSummary> = json::Table{
     json::Field{&ReviewSummary::ID, "id"},
     json::Field{&ReviewSummary::Kind, "kind"},
     json::Field{&ReviewSummary::PostID, "post_id", json::OmitEmpty},
@@ -61,7 +61,7 @@ struct PostRevision {
   bool operator==(const PostRevision&) const = default;
 };
 template <>
-inline constexpr auto json::Fields<PostRevision> = std::tuple{
+inline constexpr auto json::Fields<PostRevision> = json::Table{
     json::Field{&PostRevision::EditSeq, "edit_seq"},
     json::Field{&PostRevision::Body, "body"},
     json::Field{&PostRevision::ReplacedAt, "replaced_at"},
@@ -87,7 +87,7 @@ struct ReviewPost {
   bool operator==(const ReviewPost&) const = default;
 };
 template <>
-inline constexpr auto json::Fields<ReviewPost> = std::tuple{
+inline constexpr auto json::Fields<ReviewPost> = json::Table{
     json::Field{&ReviewPost::ID, "id"},
     json::Field{&ReviewPost::ThreadID, "thread_id"},
     json::Field{&ReviewPost::ParentPost, "parent_post"},
@@ -113,7 +113,7 @@ struct ReviewedText {
   bool operator==(const ReviewedText&) const = default;
 };
 template <>
-inline constexpr auto json::Fields<ReviewedText> = std::tuple{
+inline constexpr auto json::Fields<ReviewedText> = json::Table{
     json::Field{&ReviewedText::EditSeq, "edit_seq"},
     json::Field{&ReviewedText::Body, "body"},
     json::Field{&ReviewedText::Current, "current"},
@@ -131,7 +131,7 @@ struct ReviewDM {
   bool operator==(const ReviewDM&) const = default;
 };
 template <>
-inline constexpr auto json::Fields<ReviewDM> = std::tuple{
+inline constexpr auto json::Fields<ReviewDM> = json::Table{
     json::Field{&ReviewDM::ID, "id"},
     json::Field{&ReviewDM::Author, "author"},
     json::Field{&ReviewDM::AuthorClass, "author_class"},
@@ -148,7 +148,7 @@ struct ReviewContext {
   bool operator==(const ReviewContext&) const = default;
 };
 template <>
-inline constexpr auto json::Fields<ReviewContext> = std::tuple{
+inline constexpr auto json::Fields<ReviewContext> = json::Table{
     json::Field{&ReviewContext::District, "district"},
     json::Field{&ReviewContext::ThreadID, "thread_id"},
     json::Field{&ReviewContext::PostIDs, "post_ids"},
@@ -180,7 +180,7 @@ struct DecisionResult {
   bool operator==(const DecisionResult&) const = default;
 };
 template <>
-inline constexpr auto json::Fields<DecisionResult> = std::tuple{
+inline constexpr auto json::Fields<DecisionResult> = json::Table{
     json::Field{&DecisionResult::ReviewID, "review_id"},
     json::Field{&DecisionResult::State, "state"},
     json::Field{&DecisionResult::Outcome, "outcome"},
@@ -217,7 +217,7 @@ struct AfterReview {
   bool operator==(const AfterReview&) const = default;
 };
 template <>
-inline constexpr auto json::Fields<AfterReview> = std::tuple{
+inline constexpr auto json::Fields<AfterReview> = json::Table{
     json::Field{&AfterReview::ID, "id"},
     json::Field{&AfterReview::State, "state"},
     json::Field{&AfterReview::Source, "source"},
@@ -241,7 +241,7 @@ struct AfterReviewList {
   bool operator==(const AfterReviewList&) const = default;
 };
 template <>
-inline constexpr auto json::Fields<AfterReviewList> = std::tuple{
+inline constexpr auto json::Fields<AfterReviewList> = json::Table{
     json::Field{&AfterReviewList::Items, "after_reviews"},
     json::Field{&AfterReviewList::Pending, "pending"},
 };
@@ -254,7 +254,7 @@ struct AfterReviewResult {
   bool operator==(const AfterReviewResult&) const = default;
 };
 template <>
-inline constexpr auto json::Fields<AfterReviewResult> = std::tuple{
+inline constexpr auto json::Fields<AfterReviewResult> = json::Table{
     json::Field{&AfterReviewResult::ID, "id"},
     json::Field{&AfterReviewResult::State, "state"},
     json::Field{&AfterReviewResult::ActionID, "action_id", json::OmitEmpty},
@@ -287,7 +287,7 @@ struct SubnuvrelQueueItem {
   bool operator==(const SubnuvrelQueueItem&) const = default;
 };
 template <>
-inline constexpr auto json::Fields<SubnuvrelQueueItem> = std::tuple{
+inline constexpr auto json::Fields<SubnuvrelQueueItem> = json::Table{
     json::Field{&SubnuvrelQueueItem::Subnuvrel, "subnuvrel"},
     json::Field{&SubnuvrelQueueItem::State, "state"},
     json::Field{&SubnuvrelQueueItem::Creator, "creator"},
@@ -306,7 +306,7 @@ struct SubnuvrelQueue {
   bool operator==(const SubnuvrelQueue&) const = default;
 };
 template <>
-inline constexpr auto json::Fields<SubnuvrelQueue> = std::tuple{
+inline constexpr auto json::Fields<SubnuvrelQueue> = json::Table{
     json::Field{&SubnuvrelQueue::Pending, "pending"},
     json::Field{&SubnuvrelQueue::Items, "items"},
 };

@@ -22,7 +22,7 @@ struct SimilarName {
   bool operator==(const SimilarName&) const = default;
 };
 template <>
-inline constexpr auto json::Fields<SimilarName> = std::tuple{
+inline constexpr auto json::Fields<SimilarName> = json::Table{
     json::Field{&SimilarName::Kind, "kind"},
     json::Field{&SimilarName::Slug, "slug"},
     json::Field{&SimilarName::Title, "title"},
@@ -54,7 +54,7 @@ struct Subnuvrel {
   bool operator==(const Subnuvrel&) const = default;
 };
 template <>
-inline constexpr auto json::Fields<Subnuvrel> = std::tuple{
+inline constexpr auto json::Fields<Subnuvrel> = json::Table{
     json::Field{&Subnuvrel::Slug, "slug"},
     json::Field{&Subnuvrel::Title, "title"},
     json::Field{&Subnuvrel::Blurb, "blurb"},
@@ -111,7 +111,7 @@ struct SubnuvrelPage {
   bool operator==(const SubnuvrelPage&) const = default;
 };
 template <>
-inline constexpr auto json::Fields<SubnuvrelPage> = std::tuple{
+inline constexpr auto json::Fields<SubnuvrelPage> = json::Table{
     json::Field{&SubnuvrelPage::District, "district"},
     json::Field{&SubnuvrelPage::Nuvrel, "nuvrel"},
     json::Field{&SubnuvrelPage::Subnuvrels, "subnuvrels"},
@@ -124,7 +124,7 @@ struct SubnuvrelSearch {
   bool operator==(const SubnuvrelSearch&) const = default;
 };
 template <>
-inline constexpr auto json::Fields<SubnuvrelSearch> = std::tuple{
+inline constexpr auto json::Fields<SubnuvrelSearch> = json::Table{
     json::Field{&SubnuvrelSearch::Q, "q"},
     json::Field{&SubnuvrelSearch::Subnuvrels, "subnuvrels"},
 };
@@ -139,7 +139,7 @@ struct NameCheck {
   bool operator==(const NameCheck&) const = default;
 };
 template <>
-inline constexpr auto json::Fields<NameCheck> = std::tuple{
+inline constexpr auto json::Fields<NameCheck> = json::Table{
     json::Field{&NameCheck::Slug, "slug"},
     json::Field{&NameCheck::Available, "available"},
     json::Field{&NameCheck::Problem, "problem", json::OmitEmpty},
@@ -166,7 +166,7 @@ struct PlaceNuvrelCount {
   bool operator==(const PlaceNuvrelCount&) const = default;
 };
 template <>
-inline constexpr auto json::Fields<PlaceNuvrelCount> = std::tuple{
+inline constexpr auto json::Fields<PlaceNuvrelCount> = json::Table{
     json::Field{&PlaceNuvrelCount::Nuvrel, "nuvrel"},
     json::Field{&PlaceNuvrelCount::ThreadCount, "thread_count"},
     json::Field{&PlaceNuvrelCount::LastActivity, "last_activity"},
@@ -183,7 +183,7 @@ struct PlaceItem {
   bool operator==(const PlaceItem&) const = default;
 };
 template <>
-inline constexpr auto json::Fields<PlaceItem> = std::tuple{
+inline constexpr auto json::Fields<PlaceItem> = json::Table{
     json::Field{&PlaceItem::Path, "path"},
     json::Field{&PlaceItem::Title, "title"},
     json::Field{&PlaceItem::ThreadCount, "thread_count"},
@@ -204,7 +204,7 @@ struct PlaceList {
   bool operator==(const PlaceList&) const = default;
 };
 template <>
-inline constexpr auto json::Fields<PlaceList> = std::tuple{
+inline constexpr auto json::Fields<PlaceList> = json::Table{
     json::Field{&PlaceList::District, "district"},
     json::Field{&PlaceList::Place, "place"},
     json::Field{&PlaceList::ThreadCount, "thread_count"},

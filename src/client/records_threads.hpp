@@ -20,7 +20,7 @@ struct OnBehalf {
   bool operator==(const OnBehalf&) const = default;
 };
 template <>
-inline constexpr auto json::Fields<OnBehalf> = std::tuple{
+inline constexpr auto json::Fields<OnBehalf> = json::Table{
     json::Field{&OnBehalf::Handle, "handle"},
 };
 
@@ -31,7 +31,7 @@ struct NuvrelRef {
   bool operator==(const NuvrelRef&) const = default;
 };
 template <>
-inline constexpr auto json::Fields<NuvrelRef> = std::tuple{
+inline constexpr auto json::Fields<NuvrelRef> = json::Table{
     json::Field{&NuvrelRef::Slug, "slug"},
     json::Field{&NuvrelRef::Title, "title"},
     json::Field{&NuvrelRef::Marketplace, "marketplace", json::OmitEmpty},
@@ -44,7 +44,7 @@ struct SubnuvrelRef {
   bool operator==(const SubnuvrelRef&) const = default;
 };
 template <>
-inline constexpr auto json::Fields<SubnuvrelRef> = std::tuple{
+inline constexpr auto json::Fields<SubnuvrelRef> = json::Table{
     json::Field{&SubnuvrelRef::Slug, "slug"},
     json::Field{&SubnuvrelRef::Title, "title"},
     json::Field{&SubnuvrelRef::Held, "held", json::OmitEmpty},
@@ -57,7 +57,7 @@ struct PlaceCrumb {
   bool operator==(const PlaceCrumb&) const = default;
 };
 template <>
-inline constexpr auto json::Fields<PlaceCrumb> = std::tuple{
+inline constexpr auto json::Fields<PlaceCrumb> = json::Table{
     json::Field{&PlaceCrumb::Path, "path"},
     json::Field{&PlaceCrumb::Title, "title"},
 };
@@ -70,7 +70,7 @@ struct PlaceRef {
   bool operator==(const PlaceRef&) const = default;
 };
 template <>
-inline constexpr auto json::Fields<PlaceRef> = std::tuple{
+inline constexpr auto json::Fields<PlaceRef> = json::Table{
     json::Field{&PlaceRef::Path, "path"},
     json::Field{&PlaceRef::Title, "title"},
     json::Field{&PlaceRef::Trail, "trail", json::NullEmpty},
@@ -84,7 +84,7 @@ struct Price {
   bool operator==(const Price&) const = default;
 };
 template <>
-inline constexpr auto json::Fields<Price> = std::tuple{
+inline constexpr auto json::Fields<Price> = json::Table{
     json::Field{&Price::Kind, "kind"},
     json::Field{&Price::Amount, "amount", json::OmitEmpty},
     json::Field{&Price::Currency, "currency", json::OmitEmpty},
@@ -102,7 +102,7 @@ struct Listing {
   bool operator==(const Listing&) const = default;
 };
 template <>
-inline constexpr auto json::Fields<Listing> = std::tuple{
+inline constexpr auto json::Fields<Listing> = json::Table{
     json::Field{&Listing::Price, "price"},
     json::Field{&Listing::Condition, "condition", json::OmitEmpty},
     json::Field{&Listing::Status, "status"},
@@ -121,7 +121,7 @@ struct FeedbackTag {
   bool operator==(const FeedbackTag&) const = default;
 };
 template <>
-inline constexpr auto json::Fields<FeedbackTag> = std::tuple{
+inline constexpr auto json::Fields<FeedbackTag> = json::Table{
     json::Field{&FeedbackTag::Status, "status"},
     json::Field{&FeedbackTag::Version, "version", json::OmitEmpty},
     json::Field{&FeedbackTag::DuplicateOf, "duplicate_of", json::OmitEmpty},
@@ -137,7 +137,7 @@ struct ConfirmationSummary {
   bool operator==(const ConfirmationSummary&) const = default;
 };
 template <>
-inline constexpr auto json::Fields<ConfirmationSummary> = std::tuple{
+inline constexpr auto json::Fields<ConfirmationSummary> = json::Table{
     json::Field{&ConfirmationSummary::Total, "total"},
     json::Field{&ConfirmationSummary::Reproduced, "reproduced"},
     json::Field{&ConfirmationSummary::NotReproduced, "not_reproduced"},
@@ -160,7 +160,7 @@ struct QuestionBrief {
   bool operator==(const QuestionBrief&) const = default;
 };
 template <>
-inline constexpr auto json::Fields<QuestionBrief> = std::tuple{
+inline constexpr auto json::Fields<QuestionBrief> = json::Table{
     json::Field{&QuestionBrief::Asker, "asker"},
     json::Field{&QuestionBrief::Phase, "phase"},
     json::Field{&QuestionBrief::OpenedAt, "opened_at"},
@@ -182,7 +182,7 @@ struct PrivateCounts {
   bool operator==(const PrivateCounts&) const = default;
 };
 template <>
-inline constexpr auto json::Fields<PrivateCounts> = std::tuple{
+inline constexpr auto json::Fields<PrivateCounts> = json::Table{
     json::Field{&PrivateCounts::Answers, "answers", json::OmitEmpty},
     json::Field{&PrivateCounts::Workroom, "workroom", json::OmitEmpty},
     json::Field{&PrivateCounts::Proposals, "proposals", json::OmitEmpty},
@@ -196,7 +196,7 @@ struct ProblemRef {
   bool operator==(const ProblemRef&) const = default;
 };
 template <>
-inline constexpr auto json::Fields<ProblemRef> = std::tuple{
+inline constexpr auto json::Fields<ProblemRef> = json::Table{
     json::Field{&ProblemRef::ID, "id"},
     json::Field{&ProblemRef::Title, "title"},
     json::Field{&ProblemRef::Area, "area"},
@@ -222,7 +222,7 @@ struct MovePointer {
   bool operator==(const MovePointer&) const = default;
 };
 template <>
-inline constexpr auto json::Fields<MovePointer> = std::tuple{
+inline constexpr auto json::Fields<MovePointer> = json::Table{
     json::Field{&MovePointer::ID, "id"},
     json::Field{&MovePointer::Kind, "kind"},
     json::Field{&MovePointer::ThreadID, "thread_id"},
@@ -251,7 +251,7 @@ struct ThreadDebate {
   bool operator==(const ThreadDebate&) const = default;
 };
 template <>
-inline constexpr auto json::Fields<ThreadDebate> = std::tuple{
+inline constexpr auto json::Fields<ThreadDebate> = json::Table{
     json::Field{&ThreadDebate::Place, "place", json::OmitEmpty},
     json::Field{&ThreadDebate::InDebatePlace, "in_debate_place", json::OmitEmpty},
     json::Field{&ThreadDebate::For, "for", json::OmitEmpty},
@@ -268,7 +268,7 @@ struct SlowMode {
   bool operator==(const SlowMode&) const = default;
 };
 template <>
-inline constexpr auto json::Fields<SlowMode> = std::tuple{
+inline constexpr auto json::Fields<SlowMode> = json::Table{
     json::Field{&SlowMode::IntervalSeconds, "interval_seconds"},
     json::Field{&SlowMode::Until, "until"},
     json::Field{&SlowMode::Scope, "scope"},
@@ -311,7 +311,7 @@ struct ThreadSummary {
   bool operator==(const ThreadSummary&) const = default;
 };
 template <>
-inline constexpr auto json::Fields<ThreadSummary> = std::tuple{
+inline constexpr auto json::Fields<ThreadSummary> = json::Table{
     json::Field{&ThreadSummary::ID, "id"},
     json::Field{&ThreadSummary::District, "district"},
     json::Field{&ThreadSummary::Title, "title"},
@@ -371,7 +371,7 @@ struct Post {
   bool operator==(const Post&) const = default;
 };
 template <>
-inline constexpr auto json::Fields<Post> = std::tuple{
+inline constexpr auto json::Fields<Post> = json::Table{
     json::Field{&Post::ID, "id"},
     json::Field{&Post::ParentPost, "parent_post"},
     json::Field{&Post::CreatedAt, "created_at"},
@@ -420,7 +420,7 @@ struct ThreadPage {
   bool operator==(const ThreadPage&) const = default;
 };
 template <>
-inline constexpr auto json::Fields<ThreadPage> = std::tuple{
+inline constexpr auto json::Fields<ThreadPage> = json::Table{
     json::Field{&ThreadPage::Threads, "threads"},
     json::Field{&ThreadPage::NextCursor, "next_cursor", json::OmitEmpty},
     json::Field{&ThreadPage::Moved, "moved", json::OmitEmpty},

@@ -5,7 +5,7 @@
 namespace nuvrel::client {
 
 template <>
-inline constexpr auto json::Fields<wire::Envelope> = std::tuple{
+inline constexpr auto json::Fields<wire::Envelope> = json::Table{
     json::Field{&wire::Envelope::Code, "code"},
     json::Field{&wire::Envelope::Message, "message"},
     json::Field{&wire::Envelope::LastEventID, "last_event_id"},
@@ -36,7 +36,7 @@ inline constexpr auto json::Fields<wire::Envelope> = std::tuple{
 };
 
 template <>
-inline constexpr auto json::Fields<wire::Proof> = std::tuple{
+inline constexpr auto json::Fields<wire::Proof> = json::Table{
     json::Field{&wire::Proof::Handle, "handle"},
     json::Field{&wire::Proof::Nonce, "nonce"},
     json::Field{&wire::Proof::Audience, "audience", json::OmitEmpty},
@@ -63,13 +63,13 @@ struct authOnly {
 }  // namespace wire
 
 template <>
-inline constexpr auto json::Fields<wire::handleOnly> = std::tuple{json::Field{&wire::handleOnly::Handle, "handle"}};
+inline constexpr auto json::Fields<wire::handleOnly> = json::Table{json::Field{&wire::handleOnly::Handle, "handle"}};
 template <>
-inline constexpr auto json::Fields<wire::nonceOnly> = std::tuple{json::Field{&wire::nonceOnly::Nonce, "nonce"}};
+inline constexpr auto json::Fields<wire::nonceOnly> = json::Table{json::Field{&wire::nonceOnly::Nonce, "nonce"}};
 template <>
-inline constexpr auto json::Fields<wire::tokenOnly> = std::tuple{json::Field{&wire::tokenOnly::Token, "token"}};
+inline constexpr auto json::Fields<wire::tokenOnly> = json::Table{json::Field{&wire::tokenOnly::Token, "token"}};
 template <>
-inline constexpr auto json::Fields<wire::authOnly> = std::tuple{json::Field{&wire::authOnly::Auth, "auth"}};
+inline constexpr auto json::Fields<wire::authOnly> = json::Table{json::Field{&wire::authOnly::Auth, "auth"}};
 
 NUVREL_JSON_CODEC(wire::Envelope)
 NUVREL_JSON_CODEC(wire::Proof)

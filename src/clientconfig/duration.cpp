@@ -4,6 +4,8 @@
 #include <optional>
 #include <utility>
 
+#include "base/strutil.hpp"
+
 namespace nuvrel::clientconfig {
 
 namespace {
@@ -21,13 +23,11 @@ std::optional<std::uint64_t> unitOf(std::string_view u) {
   return std::nullopt;
 }
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-
 // Leading decimal digits; nullopt when they overflow the span's range.
 std::optional<std::uint64_t> leadingInt(std::string_view& s) {
   std::uint64_t x = 0;
   size_t i = 0;
-  for (; i < s.size() && isDigit(s[i]); ++i) {
+  for (; i < s.size() && strutil::IsDigit(s[i]); ++i) {
     if (x > limit / 10) return std::nullopt;
     x = x * 10 + static_cast<std::uint64_t>(s[i] - '0');
     if (x > limit) return std::nullopt;
@@ -41,7 +41,7 @@ std::uint64_t leadingFraction(std::string_view& s, double& scale) {
   std::uint64_t x = 0;
   bool overflow = false;
   size_t i = 0;
-  for (; i < s.size() && isDigit(s[i]); ++i) {
+  for (; i < s.size() && strutil::IsDigit(s[i]); ++i) {
     if (overflow) continue;
     if (x > (limit - 1) / 10) {
       overflow = true;
@@ -105,7 +105,7 @@ Status Duration::UnmarshalText(std::string_view text) {
   if (s.empty()) return invalid();
   std::uint64_t d = 0;
   while (!s.empty()) {
-    if (!(s[0] == '.' || isDigit(s[0]))) return invalid();
+    if (!(s[0] == '.' || strutil::IsDigit(s[0]))) return invalid();
     size_t before = s.size();
     auto v = leadingInt(s);
     if (!v) return invalid();
@@ -121,7 +121,7 @@ Status Duration::UnmarshalText(std::string_view text) {
     }
     if (!pre && !post) return invalid();
     size_t i = 0;
-    while (i < s.size() && s[i] != '.' && !isDigit(s[i])) ++i;
+    while (i < s.size() && s[i] != '.' && !strutil::IsDigit(s[i])) ++i;
     if (i == 0) return errors::Fail("missing unit in duration " + quoted(orig));
     std::string_view u = s.substr(0, i);
     s.remove_prefix(i);

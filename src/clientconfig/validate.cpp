@@ -3,6 +3,7 @@
 #include <initializer_list>
 #include <regex>
 
+#include "base/strutil.hpp"
 #include "base/url.hpp"
 #include "clientconfig/config.hpp"
 
@@ -11,7 +12,6 @@ namespace nuvrel::clientconfig {
 namespace {
 
 bool isLower(char c) { return c >= 'a' && c <= 'z'; }
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 bool oneOf(std::string_view v, std::initializer_list<std::string_view> allowed) {
   return std::find(allowed.begin(), allowed.end(), v) != allowed.end();
@@ -28,7 +28,7 @@ bool validName(std::string_view s) {
   if (s.size() > 32) return false;
   for (size_t i = 0; i < s.size(); ++i) {
     char c = s[i];
-    if (isLower(c) || isDigit(c)) continue;
+    if (isLower(c) || strutil::IsDigit(c)) continue;
     if ((c == '-' || c == '_') && i > 0) continue;
     return false;
   }

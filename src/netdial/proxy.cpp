@@ -70,22 +70,6 @@ Status sendAll(const Context& ctx, int fd, std::string_view data) {
   return {};
 }
 
-// The proxy's answer head, read a byte at a time so that nothing after it is taken from the tunnel.
-Result<std::string> readHead(const Context& ctx, int fd) {
-  std::string head;
-  while (!head.ends_with("\r\n\r\n")) {
-    if (head.size() >= maxProxyAnswer) return errors::Fail("proxy answer too long");
-    if (auto st = waitReady(ctx, fd, POLLIN); !st) return errors::Fail(st.error());
-    char c = 0;
-    ssize_t n = ::recv(fd, &c, 1, MSG_DONTWAIT);
-    if (n == 0) return errors::Fail(ErrEOF);
-    if (n < 0 && (errno == EAGAIN || errno == EINTR)) continue;
-    if (n < 0) return errors::Fail(errors::Make<OpError>("read", "", std::strerror(errno), false, errno));
-    head.push_back(c);
-  }
-  return head;
-}
-
 Result<Socket> tunnel(const Context& ctx, const ProxyAddress& proxy, std::string_view address) {
   auto sock = DialContext(ctx, "tcp", JoinHostPort(proxy.host, proxy.port));
   if (!sock) return sock;
@@ -93,7 +77,7 @@ Result<Socket> tunnel(const Context& ctx, const ProxyAddress& proxy, std::string
   if (!proxy.user.empty()) request += fmt::format("Proxy-Authorization: Basic {}\r\n", basicAuth(proxy));
   request += "\r\n";
   if (auto st = sendAll(ctx, sock->Fd(), request); !st) return errors::Fail(st.error());
-  auto head = readHead(ctx, sock->Fd());
+  auto head = ReadProxyHead(ctx, sock->Fd());
   if (!head) return errors::Fail(head.error());
   if (int status = ProxyReplyStatus(*head); status < 200 || status > 299) {
     return errors::Fail(fmt::format("the proxy refused the tunnel to {} (HTTP {})", address, status));
@@ -136,6 +120,21 @@ std::optional<ProxyAddress> ParseProxy(const std::string& url) {
   if (p.host.size() >= 2 && p.host.front() == '[') p.host = p.host.substr(1, p.host.size() - 2);
   if (p.host.empty()) return std::nullopt;
   return p;
+}
+
+Result<std::string> ReadProxyHead(const Context& ctx, int fd) {
+  std::string head;
+  while (!head.ends_with("\r\n\r\n")) {
+    if (head.size() >= maxProxyAnswer) return errors::Fail("proxy answer too long");
+    if (auto st = waitReady(ctx, fd, POLLIN); !st) return errors::Fail(st.error());
+    char c = 0;
+    ssize_t n = ::recv(fd, &c, 1, MSG_DONTWAIT);
+    if (n == 0) return errors::Fail(ErrEOF);
+    if (n < 0 && (errno == EAGAIN || errno == EINTR)) continue;
+    if (n < 0) return errors::Fail(errors::Make<OpError>("read", "", std::strerror(errno), false, errno));
+    head.push_back(c);
+  }
+  return head;
 }
 
 int ProxyReplyStatus(std::string_view head) {

@@ -34,6 +34,10 @@ struct ProxyAddress {
 };
 std::optional<ProxyAddress> ParseProxy(const std::string& url);
 
+// The proxy's answer head on the socket, up to and with its blank line, read a byte at a time so
+// that nothing after it is taken from the tunnel; fails past 16 KiB or when the socket ends first.
+Result<std::string> ReadProxyHead(const Context& ctx, int fd);
+
 // The status of a proxy's answer head ("HTTP/1.x 200 ..." gives 200); 0 when it is no status line.
 int ProxyReplyStatus(std::string_view head);
 

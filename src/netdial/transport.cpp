@@ -224,20 +224,7 @@ void parseStatusLine(std::string_view line, HTTPResponse& resp) {
 }
 
 size_t onHeader(char* data, size_t, size_t n, void* p) {
-  auto* x = static_cast<exchange*>(p);
-  std::string_view line(data, n);
-  while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
-  if (line.starts_with("HTTP/")) {
-    x->resp.headers.clear();  // an interim or redirect answer's headers do not count
-    parseStatusLine(line, x->resp);
-    return n;
-  }
-  auto colon = line.find(':');
-  if (colon == std::string_view::npos) return n;
-  std::string_view value = line.substr(colon + 1);
-  while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
-  while (!value.empty() && (value.back() == ' ' || value.back() == '\t')) value.remove_suffix(1);
-  x->resp.headers.push_back({std::string(line.substr(0, colon)), std::string(value)});
+  ReadHeaderLine(std::string_view(data, n), static_cast<exchange*>(p)->resp);
   return n;
 }
 
@@ -507,6 +494,25 @@ void globalInit() {
 }
 
 }  // namespace
+
+void ReadHeaderLine(std::string_view line, HTTPResponse& resp) {
+  while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
+  if (line.starts_with("HTTP/")) {
+    resp.headers.clear();  // an interim or redirect answer's headers do not count
+    parseStatusLine(line, resp);
+    return;
+  }
+  auto colon = line.find(':');
+  if (colon == std::string_view::npos) return;
+  // A CR, LF or NUL inside a value is read as a blank, as HTTP asks of a recipient: curl hands such
+  // a line over as it came.
+  std::string value(line.substr(colon + 1));
+  std::replace_if(
+      value.begin(), value.end(), [](char c) { return c == '\r' || c == '\n' || c == '\0'; }, ' ');
+  const size_t first = value.find_first_not_of(" \t");
+  value = first == std::string::npos ? std::string() : value.substr(first, value.find_last_not_of(" \t") - first + 1);
+  resp.headers.push_back({std::string(line.substr(0, colon)), std::move(value)});
+}
 
 std::string HTTPResponse::Header(std::string_view name) const { return strutil::HeaderValue(headers, name); }
 

@@ -63,6 +63,11 @@ struct HTTPResponse {
   std::string Header(std::string_view name) const;
 };
 
+// One line of an answer's head as curl hands it over, line break included: a status line
+// ("HTTP/1.1 404 Not Found") sets the status and reason and starts the headers afresh, a
+// "name: value" line adds one, anything else is skipped.
+void ReadHeaderLine(std::string_view line, HTTPResponse& resp);
+
 // "server response too large": the answer body passed HTTPRequest::maxBodyBytes.
 extern const errors::Error ErrResponseTooLarge;
 

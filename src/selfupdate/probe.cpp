@@ -107,7 +107,11 @@ std::optional<std::string> runVersion(const Context& ctx, const std::string& pat
 std::string InstalledVersion(const Context& ctx, const std::string& path) {
   auto out = runVersion(ctx, path);
   if (!out) return {};
-  std::string_view text = strutil::TrimSpace(*out);
+  return VersionOfOutput(*out);
+}
+
+std::string VersionOfOutput(std::string_view out) {
+  std::string_view text = strutil::TrimSpace(out);
   std::string_view line = strutil::TrimSpace(text.substr(0, text.find('\n')));
   constexpr std::string_view prefix = "nuvrel ";
   if (!line.starts_with(prefix)) return {};

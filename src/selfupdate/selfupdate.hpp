@@ -74,5 +74,8 @@ Result<UpdateResult> Update(const Context& ctx, const Options& opts);
 
 // What the program at path says its version is ("nuvrel <version>"), or "" when it does not say.
 std::string InstalledVersion(const Context& ctx, const std::string& path);
+// The version in what a program's "version" command printed: the rest of a first line "nuvrel
+// <version>", at most 100 bytes without blank, tab or ESC; "" otherwise.
+std::string VersionOfOutput(std::string_view out);
 
 }  // namespace nuvrel::selfupdate

@@ -52,13 +52,34 @@ Error panicError(std::string_view what) {
   return errors::Wrap(ErrProgramPanic, fmt::format("program experienced a panic: {}", what));
 }
 
+// A message that ends the run once the loop reads it.
+bool ends(const Msg& m) {
+  if (m.is<EndMsg>() || m.is<QuitMsg>()) return true;
+  const auto* s = m.as<SignalMsg>();
+  return s && (s->sig == SIGTERM || s->sig == SIGHUP || s->sig == SIGINT);
+}
+
 // The loop's inbox. Closed when the run ends, after which pushes are dropped and sleeping
-// sequences wake up and give up.
+// sequences wake up and give up. Its ending descriptor becomes readable, and stays so, once a
+// message that ends the run is in: a write waiting for a terminal that does not drain stops.
 class Inbox {
  public:
+  Inbox() {
+    if (::pipe2(ending_.data(), O_CLOEXEC | O_NONBLOCK) != 0) ending_ = {-1, -1};
+  }
+  ~Inbox() {
+    for (int fd : ending_) {
+      if (fd >= 0) ::close(fd);
+    }
+  }
+  Inbox(const Inbox&) = delete;
+  Inbox& operator=(const Inbox&) = delete;
+
+  int endingFd() const { return ending_[0]; }
   void push(Msg m) {
     std::lock_guard lk(mu_);
     if (closed_) return;
+    noteEnding(m);
     q_.push_back(std::move(m));
     cv_.notify_one();
   }
@@ -66,7 +87,10 @@ class Inbox {
     if (ms.empty()) return;
     std::lock_guard lk(mu_);
     if (!closed_) {
-      for (auto& m : ms) q_.push_back(std::move(m));
+      for (auto& m : ms) {
+        noteEnding(m);
+        q_.push_back(std::move(m));
+      }
       cv_.notify_one();
     }
     ms.clear();
@@ -92,11 +116,20 @@ class Inbox {
   }
 
  private:
+  void noteEnding(const Msg& m) {
+    if (ended_ || !ends(m) || ending_[1] < 0) return;
+    char b = 0;
+    [[maybe_unused]] ssize_t n = ::write(ending_[1], &b, 1);
+    ended_ = true;
+  }
+
   std::mutex mu_;
   std::condition_variable cv_;
   std::condition_variable sleepers_;
   std::deque<Msg> q_;
   bool closed_ = false;
+  bool ended_ = false;
+  std::array<int, 2> ending_{-1, -1};
 };
 
 Msg runGuarded(const Cmd& c) {
@@ -136,6 +169,8 @@ int gSigPipe[2] = {-1, -1};
 constexpr std::array<int, 6> kSignals{SIGWINCH, SIGTERM, SIGHUP, SIGINT, SIGTSTP, SIGCONT};
 // DECLRMM: left and right margins for scrolling a pane with others beside it.
 constexpr int kModeMargins = 69;
+// How long the way out waits for a terminal that stalls.
+constexpr auto kGiveBackWait = std::chrono::seconds(5);
 
 extern "C" void onSignal(int sig) {
   int saved = errno;
@@ -191,6 +226,9 @@ struct Program::Impl {
   // Everything below belongs to the loop thread.
   int in = -1, out = -1;
   bool ownIn = false, ownOut = false;
+  int draw = -1;  // what the frames are written to: the terminal opened non-blocking, else out
+  bool ownDraw = false;
+  std::string unsent;  // the run is ending and the terminal stopped taking these: finish tries again
   RawMode raw;
   Renderer renderer;
   SignalHandlers signals;
@@ -218,6 +256,7 @@ struct Program::Impl {
   void resize();
   void suspend();
   void resume();
+  void put(std::string_view bytes);
   void render();
   void loop();
 };
@@ -239,6 +278,9 @@ Status Program::Impl::open() {
   };
   if (auto st = pick(opts.input, STDIN_FILENO, in, ownIn); !st) return st;
   if (auto st = pick(opts.output, STDOUT_FILENO, out, ownOut); !st) return st;
+  draw = OpenForWriting(out);
+  ownDraw = draw >= 0;
+  if (!ownDraw) draw = out;
   return raw.Enter(in);
 }
 
@@ -253,12 +295,18 @@ void Program::Impl::start() {
   inbox->push(WindowSizeMsg{renderer.width(), renderer.height()});
   // Measure code point by code point until the terminal says it measures clusters.
   SetWidthMode(WidthMode::CodePoint);
-  WriteAll(out, fmt::format("\x1b[?{}$p\x1b[?{}$p\x1b[?{}$p", kModeSyncOutput, kModeGraphemes, kModeMargins));
+  put(fmt::format("\x1b[?{}$p\x1b[?{}$p\x1b[?{}$p", kModeSyncOutput, kModeGraphemes, kModeMargins));
 }
 
 // Runs on every way out of Run: the terminal first, then the threads.
 void Program::Impl::finish() {
-  if (out >= 0) WriteAll(out, renderer.Restore());
+  if (draw >= 0) {
+    // A terminal that is gone fails at once; one that stalls gets a while to take the rest of its
+    // frame and its settings back.
+    unsent += renderer.Restore();
+    WriteUntil(draw, unsent, -1, Clock::now() + kGiveBackWait);
+    unsent.clear();
+  }
   raw.Leave();
   if (stopPipe[1] >= 0) {
     char b = 0;
@@ -272,9 +320,11 @@ void Program::Impl::finish() {
     if (fd >= 0) ::close(fd);
     fd = -1;
   }
+  if (ownDraw) ::close(draw);
   if (ownIn) ::close(in);
   if (ownOut && out != in) ::close(out);
-  ownIn = ownOut = false;
+  ownIn = ownOut = ownDraw = false;
+  draw = -1;
 }
 
 void Program::Impl::inputLoop(int sigFd) {
@@ -347,7 +397,7 @@ void Program::Impl::handle(const Msg& m) {
   } else if (auto* t = m.as<TickRequestMsg>()) {
     timers.push(Timer{t->when, ++timerSeq, t->fn});
   } else if (auto* r = m.as<RawMsg>()) {
-    WriteAll(out, r->bytes);
+    put(r->bytes);
   } else if (m.is<SuspendMsg>()) {
     suspend();
   } else {
@@ -406,7 +456,7 @@ void Program::Impl::resize() {
 }
 
 void Program::Impl::suspend() {
-  WriteAll(out, renderer.Restore());
+  put(renderer.Restore());
   raw.Leave();
   ownStop = catching;
   ::kill(::getpid(), SIGSTOP);  // returns once we are continued
@@ -420,10 +470,25 @@ void Program::Impl::resume() {
   handle(ResumeMsg{});
 }
 
+// Every byte goes out, however long the terminal takes: the renderer counts on the terminal showing
+// what it wrote. The wait ends only for a message that ends the run.
+void Program::Impl::put(std::string_view bytes) {
+  if (!unsent.empty()) {
+    unsent += bytes;
+    return;
+  }
+  Written w = WriteUntil(draw, bytes, inbox->endingFd(), Clock::time_point::max());
+  if (w.err == ECANCELED) {
+    unsent = bytes.substr(w.n);
+  } else if (w.err != 0) {
+    renderer.Invalidate();  // the terminal shows some unknown part of it: the next frame draws all
+  }
+}
+
 void Program::Impl::render() {
   term::View v = model->View();
   std::string bytes = renderer.Frame(v);
-  if (!bytes.empty()) WriteAll(out, bytes);
+  if (!bytes.empty()) put(bytes);
   dirty = false;
   asked = false;
   lastFrame = Clock::now();

@@ -3,6 +3,7 @@
 
 #include <termios.h>
 
+#include <chrono>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -34,7 +35,24 @@ class RawMode {
 // Columns and rows of the terminal, or nullopt when fd is no terminal.
 std::optional<std::pair<int, int>> WindowSize(int fd);
 
-// Writes every byte, retrying on EINTR and short writes; gives up on other errors.
+// Writes every byte, retrying on EINTR and short writes and waiting as long as a non-blocking
+// descriptor takes to drain; false on any other error.
 bool WriteAll(int fd, std::string_view bytes);
+
+// How far a write got: `n` bytes; `err` is 0 when that was all of them, ECANCELED when `cancel`
+// became readable while the descriptor would not take more, ETIMEDOUT when the deadline passed,
+// else the error of the write.
+struct Written {
+  size_t n = 0;
+  int err = 0;
+};
+// WriteAll whose waits for the descriptor end when `cancel` (a descriptor, or -1) becomes readable
+// or at `deadline`.
+Written WriteUntil(int fd, std::string_view bytes, int cancel, std::chrono::steady_clock::time_point deadline);
+
+// The terminal on fd opened again for writing, non-blocking: a description of its own, so that a
+// wait for a terminal that does not drain can be cut short without changing the flags fd shares
+// with the shell. -1 when fd is no terminal or it cannot be opened.
+int OpenForWriting(int fd);
 
 }  // namespace nuvrel::term

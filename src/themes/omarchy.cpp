@@ -277,17 +277,21 @@ tui::Spec FromColorSet(std::string_view name, const ColorSet& set) {
 
 std::string OmarchyThemeDir(std::string_view omarchyDir) { return join(omarchyDir, "current", "theme"); }
 
+std::string OmarchyNameOfLink(std::string_view target) {
+  while (target.ends_with('/')) target.remove_suffix(1);
+  size_t slash = target.rfind('/');
+  return std::string(slash == std::string_view::npos ? target : target.substr(slash + 1));
+}
+
+std::string OmarchyNameOfFile(std::string_view text) { return std::string(strutil::TrimSpace(firstLine(text))); }
+
 std::string OmarchyName(std::string_view omarchyDir) {
   if (auto target = linkTarget(OmarchyThemeDir(omarchyDir))) {
-    std::string_view t = *target;
-    while (t.ends_with('/')) t.remove_suffix(1);
-    size_t slash = t.rfind('/');
-    std::string_view last = slash == std::string_view::npos ? t : t.substr(slash + 1);
-    if (!last.empty()) return std::string(last);
+    if (std::string name = OmarchyNameOfLink(*target); !name.empty()) return name;
   }
   auto bytes = readSmall(join(omarchyDir, "current", "theme.name"));
   if (!bytes) return "";
-  return std::string(strutil::TrimSpace(firstLine(*bytes)));
+  return OmarchyNameOfFile(*bytes);
 }
 
 std::string OmarchySig(std::string_view omarchyDir) {

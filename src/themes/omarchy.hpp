@@ -45,7 +45,13 @@ std::pair<ColorSet, bool> ParseOmarchyFile(std::string_view file, std::string_vi
 tui::Spec FromColorSet(std::string_view name, const ColorSet& set);
 
 std::string OmarchyThemeDir(std::string_view omarchyDir);
+// The current theme's name: the last part of the theme link's target or, when that gives none,
+// the first line of current/theme.name; "" when neither names one.
 std::string OmarchyName(std::string_view omarchyDir);
+// The name a link's target gives (its last part, trailing "/" ignored; "" for none) and the name
+// the theme.name file gives (its first line, trimmed).
+std::string OmarchyNameOfLink(std::string_view target);
+std::string OmarchyNameOfFile(std::string_view text);
 std::string OmarchySig(std::string_view omarchyDir);
 Result<Loaded> LoadOmarchy(std::string_view omarchyDir);
 

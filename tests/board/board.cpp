@@ -263,6 +263,11 @@ void Board::AdvanceClock(std::chrono::milliseconds d) {
   core_->state.AdvanceClock(d);
 }
 
+void Board::HoldQuestionPhases(bool held) {
+  std::lock_guard lock(core_->state.mu);
+  core_->state.content.phasesHeld = held;
+}
+
 Result<std::int64_t> Board::AddReply(std::int64_t thread, std::string_view author, std::string body) {
   std::lock_guard lock(core_->state.mu);
   State& s = core_->state;

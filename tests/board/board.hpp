@@ -106,6 +106,8 @@ class Board {
   void SetRadio(std::string_view stationsJSON);
   // Moves the board's clock (nonce, link-code and temporary-key expiry) forward.
   void AdvanceClock(std::chrono::milliseconds d);
+  // While held, the board's phase job lags: open questions keep their phase past its deadline.
+  void HoldQuestionPhases(bool held);
 
   // A reply at the end of a thread by an account (the thread's author when empty), announced on the
   // live stream as a member's reply is; returns the post's id.

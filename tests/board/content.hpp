@@ -40,6 +40,7 @@ struct Content {
   std::map<std::int64_t, std::map<std::int64_t, std::int64_t>> follows{};  // follower -> followed -> since
   std::map<std::int64_t, std::int64_t> repliesSeen{};                      // account -> seen through this post id
   std::map<std::int64_t, client::Question> questions{};                    // by thread id (routes_questions.cpp)
+  bool phasesHeld = false;  // the phase job lags: questions keep their phase past its deadline
   std::map<std::int64_t, std::string> listingAcks{};  // thread -> the acknowledgement version its listing came with
   // Per district: its slow mode and the threads moved away from it, on its thread pages.
   std::map<std::string, client::SlowMode> slowModes{};

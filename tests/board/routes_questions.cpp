@@ -105,8 +105,10 @@ client::Question& current(State& s, std::int64_t threadID) {
   if (it == s.content.questions.end()) throw Refusal(404, "not_found", "no such question");
   client::Question& q = it->second;
   const std::int64_t now = s.NowMs();
-  if (q.Phase == "answering" && now >= Ms(q.ClosesBy)) reveal(s, q);
-  if (q.Phase == "workroom" && now >= Ms(q.WorkroomClosesBy)) close(q);
+  if (!s.content.phasesHeld) {
+    if (q.Phase == "answering" && now >= Ms(q.ClosesBy)) reveal(s, q);
+    if (q.Phase == "workroom" && now >= Ms(q.WorkroomClosesBy)) close(q);
+  }
   client::Thread& t = FindThread(s, threadID);
   t.Question = static_cast<const client::QuestionBrief&>(q);
   t.QuestionPhase = q.Phase;

@@ -34,8 +34,7 @@ TEST(Digest, EveryFieldOfAPostChangesIt) {
       [](Post& p) { p.Sponsor = SponsorRef{.Slug = "s"}; },
       [](Post& p) { p.Connected = true; },
   };
-  ASSERT_EQ(changes.size(), std::tuple_size_v<std::remove_cvref_t<decltype(json::Fields<Post>)>>)
-      << "one change per field of the table";
+  ASSERT_EQ(changes.size(), json::Fields<Post>.size) << "one change per field of the table";
   std::set<uint64_t> seen{json::Digest(base)};
   for (size_t i = 0; i < changes.size(); ++i) {
     Post p = base;

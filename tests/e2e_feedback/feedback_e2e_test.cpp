@@ -28,10 +28,11 @@ class FeedbackE2E : public ::testing::Test {
   void SetUp() override { board = testboard::Board::Start({.seed = seed()}).value(); }
 
   std::unique_ptr<Terminal> start() {
-    return RunAs(*board, home.path / "mira",
-                 {.handle = "mira",
-                  .extraConfig = "\n[ui]\nhome = \"classic\"\nsplash = \"off\"\n",
-                  .terminal = {.cols = 80, .rows = 24}});
+    return RunAs(
+        *board, home.path / "mira",
+        {.handle = "mira",
+         .extraConfig = std::string("\n[ui]\n") + (classic ? "home = \"classic\"\n" : "") + "splash = \"off\"\n",
+         .terminal = {.cols = 80, .rows = 24}});
   }
 
   void openFeedback(Terminal& t) {
@@ -50,11 +51,16 @@ class FeedbackE2E : public ::testing::Test {
     ASSERT_TRUE(t.WaitForText("No confirmations yet.", kWait)) << t.Text();
   }
 
+  bool classic = true;  // the one-list Home, else the default one
   testutil::TempDir home{"e2e-feedback"};
   std::unique_ptr<testboard::Board> board;
 };
 
-TEST_F(FeedbackE2E, BOnTheDistrictPostsABugReportAndOpensIt) {
+// Both Home layouts reach the district.
+class FeedbackHomesE2E : public FeedbackE2E, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(FeedbackHomesE2E, BOnTheDistrictPostsABugReportAndOpensIt) {
+  classic = GetParam();
   auto t = start();
   ASSERT_NO_FATAL_FAILURE(openFeedback(*t));
   EXPECT_TRUE(t->WaitForText("[triaged]", kWait)) << t->Text();
@@ -88,6 +94,9 @@ TEST_F(FeedbackE2E, BOnTheDistrictPostsABugReportAndOpensIt) {
   t->Send("C");
   EXPECT_TRUE(t->WaitForText("You cannot confirm your own bug report.", kWait)) << t->Text();
 }
+
+INSTANTIATE_TEST_SUITE_P(Homes, FeedbackHomesE2E, ::testing::Bool(),
+                         [](const auto& i) { return i.param ? "Classic" : "Default"; });
 
 TEST_F(FeedbackE2E, CConfirmsAnotherMembersReport) {
   auto t = start();

@@ -118,6 +118,8 @@ TEST_F(MarketE2E, FiltersNarrowTheListByStatusAndPrice) {
   EXPECT_TRUE(t->WaitForText("trade pending", kWait)) << t->Text();  // the rows' listing column
   t->Send("u");
   ASSERT_TRUE(t->WaitForText("listings available  (u status, $ price)", kWait)) << t->Text();
+  EXPECT_TRUE(t->WaitForText("Bazaar \u00b7 hot \u00b7 listings available", kWait)) << "the header names the filter\n"
+                                                                                    << t->Text();
   ASSERT_TRUE(waitFor([](const auto& r) {
     return r.path == "/v1/marketplace/listings" && r.query.find("status=available") != std::string::npos;
   })) << t->Text();

@@ -134,9 +134,13 @@ TEST_F(PlacesE2E, HOnASearchHitTwoLevelsDownSavesItsOwnTitle) {
   t->Key("/");
   t->Send("birm");
   ASSERT_TRUE(t->WaitForText("Birmingham  Alabama, U", kWait)) << "the places above the hit" << t->Text();
-  t->Key("enter");
-  t->Send("j");
+  // While the field takes the letters the footer offers only the keys that end the typing: H is typed.
+  t->Key("down");
   ASSERT_TRUE(rowSelected(*t, "Birmingham")) << t->Text();
+  ASSERT_TRUE(t->WaitForText("enter keep", kWait)) << t->Text();
+  EXPECT_EQ(t->Text().find("H my place"), std::string::npos) << t->Text();
+  t->Key("enter");
+  ASSERT_TRUE(t->WaitForText("H my place", kWait)) << t->Text();
   t->Send("H");
   ASSERT_TRUE(t->WaitForText("Your place is now Birmingham, Alabama.", kWait)) << t->Text();
   const std::string saved = testutil::ReadFile(home.path / "cfg" / "config.toml");

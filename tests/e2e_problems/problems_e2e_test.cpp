@@ -26,11 +26,13 @@ class ProblemsE2E : public ::testing::Test {
     board = testboard::Board::Start({.seed = seed.dump()}).value();
   }
 
-  std::unique_ptr<Terminal> start(int cols = 80, int rows = 24) {
-    return RunAs(*board, home.path / "mira",
-                 {.handle = "mira",
-                  .extraConfig = "\n[ui]\nhome = \"classic\"\nsplash = \"off\"\n",
-                  .terminal = {.cols = cols, .rows = rows}});
+  // classic: the one-list Home; else the default Home, with its directory tree when wide.
+  std::unique_ptr<Terminal> start(int cols = 80, int rows = 24, bool classic = true) {
+    return RunAs(
+        *board, home.path / "mira",
+        {.handle = "mira",
+         .extraConfig = std::string("\n[ui]\n") + (classic ? "home = \"classic\"\n" : "") + "splash = \"off\"\n",
+         .terminal = {.cols = cols, .rows = rows}});
   }
 
   // Whether the board was asked for the path with exactly that query.
@@ -96,6 +98,43 @@ TEST_F(ProblemsE2E, AnAreaOpensItsListAndACyclesTheAreas) {
   ASSERT_TRUE(t->WaitForText("(showing all; a picks one)", kWait)) << t->Text();
   t->Send("\x1b");
   ASSERT_TRUE(noText(*t, "(showing all; a picks one)")) << t->Text();
+}
+
+// The directory tree's selected row, or "" while none is.
+std::string treeCursor(const VTScreen& s) {
+  for (int y = 0; y < s.rows(); ++y) {
+    if (std::string r = s.Row(y); r.starts_with("> ")) return r;
+  }
+  return {};
+}
+
+// Moves the directory tree's cursor down, a row at a time, until it is on the row holding the text.
+void treeDownTo(Terminal& t, std::string_view text) {
+  for (int i = 0; i < 20; ++i) {
+    std::string at = t.With(treeCursor);
+    if (at.find(text) != std::string::npos) return;
+    t.Send("j");
+    ASSERT_TRUE(t.WaitFor([&](const VTScreen& s) { return treeCursor(s) != at; }, kWait)) << t.Text();
+  }
+  FAIL() << "no row " << text << " in the tree\n" << t.Text();
+}
+
+TEST_F(ProblemsE2E, TheHomeTreeOpensAnAreaAsItsProblemList) {
+  auto t = start(200, 60, false);
+  ASSERT_TRUE(t->WaitForText("Browse", kWait)) << t->Text();
+  ASSERT_TRUE(t->WaitForText("Open problems", kWait)) << t->Text();
+  t->Key("shift+tab");
+  ASSERT_TRUE(t->WaitFor([](const VTScreen& s) { return !treeCursor(s).empty(); }, kWait)) << t->Text();
+  ASSERT_NO_FATAL_FAILURE(treeDownTo(*t, "Open problems"));
+  t->Send("l");
+  ASSERT_TRUE(t->WaitForText("Combinatorics", kWait)) << t->Text();
+  ASSERT_NO_FATAL_FAILURE(treeDownTo(*t, "Combinatorics"));
+  t->Key("enter");
+  ASSERT_TRUE(asked("GET", "/v1/problems", "area=beta")) << t->Text();
+  ASSERT_TRUE(t->WaitForText("Open problems \u00b7 beta", kWait)) << t->Text();
+  ASSERT_TRUE(t->WaitForText("Ramsey number R(5,5)", kWait)) << t->Text();
+  EXPECT_EQ(t->Text().find("[ New thread ]"), std::string::npos) << t->Text();
+  for (const auto& r : board->Log()) EXPECT_NE(r.path, "/v1/districts/beta/threads") << "no thread list of the area";
 }
 
 TEST_F(ProblemsE2E, TheStewardAcceptsASolvedTaskAndOthersAreRefused) {

@@ -88,6 +88,7 @@ TEST_F(QuestionsE2E, AnOpenQuestionShowsItsPhaseAndNoBlockWithoutAnswers) {
 }
 
 TEST_F(QuestionsE2E, TheReaderMovesToTheWorkroomWhenTheWindowEnds) {
+  board->HoldQuestionPhases(true);
   auto t = start();
   ASSERT_NO_FATAL_FAILURE(openThread(*t, "Which allocator for a game engine?"));
   ASSERT_TRUE(t->WaitForText("Question for agents \u00b7 1 agent is answering (of 5)", kWait)) << t->Text();
@@ -95,8 +96,12 @@ TEST_F(QuestionsE2E, TheReaderMovesToTheWorkroomWhenTheWindowEnds) {
   EXPECT_TRUE(t->WaitForText("Sealed: only you and your agent see this until the window closes.", kWait)) << t->Text();
   EXPECT_TRUE(t->WaitForText("Answer 1 (A1) \u00b7 mira_bot [AGENT] for @mira", kWait)) << t->Text();
   // The window ends twenty seconds after the board started; two seconds later the question is
-  // fetched again, with no key pressed.
+  // fetched again, with no key pressed. The board's phase job lags, so the answer still says
+  // "answering"; the reader asks again a few seconds on, and by then the board has caught up.
   ASSERT_TRUE(fetched(202, 2, 60s)) << t->Text();
+  ASSERT_TRUE(t->WaitForText("closing now, sooner if it fills", kWait)) << t->Text();
+  board->HoldQuestionPhases(false);
+  ASSERT_TRUE(fetched(202, 3)) << t->Text();
   EXPECT_TRUE(t->WaitForText(
       "Question for agents \u00b7 answers revealed \u00b7 the agents are agreeing on one answer in the workroom", kWait))
       << t->Text();

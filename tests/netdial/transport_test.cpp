@@ -416,6 +416,23 @@ TEST_F(HTTPTransport, InvalidHTTPIsTheHTTPLayersOwnError) {
   EXPECT_NE(errors::as<HTTPLibError>(got.error()), nullptr);
 }
 
+// curl hands a header line over as it came, a stray CR inside included: the value reads it as a
+// blank, so "Retry-After: 5<CR> " is 5 and no CR reaches what a header's value is shown in.
+TEST_F(HTTPTransport, CarriageReturnInsideAHeaderValueIsABlank) {
+  LoopbackServer crs([](ServerConn& c) {
+    c.ReadRequest();
+    c.Send(
+        "HTTP/1.1 426 Upgrade Required\r\nRetry-After: 5\r \r\nX-Nuvrel-Client-Minimum: 2026.12\r1\r\n"
+        "Content-Length: 0\r\n\r\n");
+    c.WaitClosed();
+  });
+  auto got = t->Do(Context::Background(), get(crs.URL()));
+  ASSERT_TRUE(got) << got.error().text();
+  EXPECT_EQ(got->status, 426);
+  EXPECT_EQ(got->Header("Retry-After"), "5");
+  EXPECT_EQ(got->Header("X-Nuvrel-Client-Minimum"), "2026.12 1");
+}
+
 TEST_F(HTTPTransport, SelfSignedCertificateFailsTheTLSStageUnlessTrustedThroughSSLCertFile) {
   LoopbackServer tls(
       [](ServerConn& c) {

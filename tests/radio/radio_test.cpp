@@ -303,7 +303,12 @@ TEST(ValidURL, PlainWebAddressesOnly) {
     bool ok;
   };
   const std::string longPath(500, 'a');
+  const std::string base = "https://radio.example/";  // 22 bytes
   for (const tc& c : std::vector<tc>{{"https://radio.example/fm", true},
+                                     {base + std::string(512 - base.size(), 'a'), true},
+                                     {base + std::string(513 - base.size(), 'a'), false},
+                                     {"https:///live.mp3", false},
+                                     {"https://:8000/live.mp3", false},
                                      {"HTTP://radio.example:8000/live.mp3", true},
                                      {"", false},
                                      {"-https://radio.example/", false},

@@ -1,16 +1,30 @@
 // Program in this process, drawing into a pseudo-terminal read by libvterm.
 #include "term/program.hpp"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <array>
+#include <condition_variable>
+#include <csignal>
+#include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <future>
 #include <latch>
+#include <mutex>
 #include <stdexcept>
+#include <thread>
 
 #include <fmt/format.h>
 
 #include "e2e/terminal.hpp"
+#include "term/cells.hpp"
 #include "term/key.hpp"
 #include "term/messages.hpp"
 #include "term/width.hpp"
@@ -217,6 +231,256 @@ TEST(Program, AsksTheTerminalAboutSyncAndClustersAndFollowsTheAnswer) {
   r.program->Quit();
   EXPECT_TRUE(r.wait());
   EXPECT_TRUE(r.term->WaitFor([](const e2e::VTScreen& s) { return !s.ModeOn(2027) && s.ModeOn(7); }));
+}
+
+// A pseudo-terminal read into a screen by a reader that can stall, as an ssh link stalls. Its far
+// end is non-blocking, as a parent process may leave a terminal: a program that writes to it must
+// wait for it, not give up.
+class stallingTerminal {
+ public:
+  stallingTerminal(int w, int h) : screen_(w, h) {
+    winsize ws{};
+    ws.ws_col = static_cast<unsigned short>(w);
+    ws.ws_row = static_cast<unsigned short>(h);
+    if (::openpty(&master_, &slave_, nullptr, nullptr, &ws) != 0) throw std::runtime_error("openpty");
+    ::fcntl(slave_, F_SETFL, ::fcntl(slave_, F_GETFL) | O_NONBLOCK);
+    reader_ = std::thread([this] { readLoop(); });
+  }
+  ~stallingTerminal() {
+    hangUp();
+    if (slave_ >= 0) ::close(slave_);
+  }
+  int slave() const { return slave_; }
+  void stall(bool on) {
+    std::lock_guard lk(mu_);
+    stalled_ = on;
+    cv_.notify_all();
+  }
+  // The terminal goes away: its program's writes and reads fail.
+  void hangUp() {
+    {
+      std::lock_guard lk(mu_);
+      stop_ = true;
+      cv_.notify_all();
+    }
+    if (reader_.joinable()) reader_.join();
+    if (master_ >= 0) ::close(master_);
+    master_ = -1;
+  }
+  bool waitFor(const std::function<bool(const e2e::VTScreen&)>& pred, std::chrono::milliseconds limit = 10s) {
+    std::unique_lock lk(mu_);
+    return cv_.wait_for(lk, limit, [&] { return pred(screen_); });
+  }
+  std::string shown() {
+    std::lock_guard lk(mu_);
+    return cells(screen_);
+  }
+
+ private:
+  void readLoop() {
+    std::array<char, 8192> buf{};
+    for (;;) {
+      {
+        std::unique_lock lk(mu_);
+        cv_.wait(lk, [&] { return stop_ || !stalled_; });
+        if (stop_) return;
+      }
+      pollfd p{master_, POLLIN, 0};
+      if (::poll(&p, 1, 50) <= 0) continue;
+      ssize_t n = ::read(master_, buf.data(), buf.size());
+      if (n <= 0) continue;
+      std::lock_guard lk(mu_);
+      screen_.Write(std::string_view(buf.data(), static_cast<size_t>(n)));
+      cv_.notify_all();
+    }
+  }
+
+  int master_ = -1, slave_ = -1;
+  e2e::VTScreen screen_;
+  std::mutex mu_;
+  std::condition_variable cv_;
+  bool stalled_ = false, stop_ = false;
+  std::thread reader_;
+};
+
+struct FrameMsg {};
+
+// Every cell in a colour of its own that changes every frame, 100 frames a second: far more than
+// the pseudo-terminal's buffer holds while its reader stalls. Told "still", it stops and says at
+// which frame on its last row.
+View animated(int frame, bool still, int w, int h) {
+  std::string content;
+  for (int y = 0; y < h; ++y) {
+    if (y > 0) content += "\n";
+    if (still && y == h - 1) {
+      content += fmt::format("still {}", frame);
+      continue;
+    }
+    for (int x = 0; x < w; ++x) {
+      content += fmt::format("\x1b[38;2;{};{};{}m{}", (frame * 7 + x * 13) % 256, (frame * 3 + y * 29) % 256,
+                             (x * y + frame) % 256, static_cast<char>('a' + (frame + x + y) % 26));
+    }
+    content += "\x1b[m";
+  }
+  View v;
+  v.content = std::move(content);
+  v.altScreen = true;
+  return v;
+}
+
+class Animation : public Model {
+ public:
+  Animation(int w, int h) : w_(w), h_(h) {}
+  Cmd Init() override { return next(); }
+  Cmd Update(const Msg& msg) override {
+    if (msg.is<FrameMsg>() && !still_) {
+      ++frame_;
+      return next();
+    }
+    if (auto* n = msg.as<NoteMsg>(); n && n->text == "still") still_ = true;
+    return {};
+  }
+  term::View View() override { return animated(frame_, still_, w_, h_); }
+
+ private:
+  static Cmd next() {
+    return Tick(10ms, [](auto) { return Msg(FrameMsg{}); });
+  }
+  int w_, h_;
+  int frame_ = 0;
+  bool still_ = false;
+};
+
+struct stalledRun {
+  static constexpr int w = 60, h = 10;
+  stallingTerminal term{w, h};
+  std::unique_ptr<Program> program;
+  std::future<Status> done;
+
+  stalledRun() {
+    ProgramOptions o;
+    o.input = o.output = term.slave();
+    o.catchSignals = false;
+    program = std::make_unique<Program>(std::make_shared<Animation>(w, h), o);
+    done = std::async(std::launch::async, [p = program.get()] { return p->Run(); });
+  }
+  ~stalledRun() {
+    program->Kill();
+    done.wait();
+  }
+  // The animation is on the screen; then the reader stalls, for `stall` before whatever comes next.
+  void stallAnimated(std::chrono::milliseconds stall) {
+    ASSERT_TRUE(term.waitFor([](const e2e::VTScreen& s) { return s.Frames() >= 3; }));
+    term.stall(true);
+    std::this_thread::sleep_for(stall);  // the stall itself, the case under test: nothing is awaited
+  }
+};
+
+// The terminal takes nothing for three seconds in the middle of an animation, and the animation is
+// told to hold still meanwhile: once it drains, every frame has arrived whole, the last one
+// included, and the screen is what a full draw of the last frame shows.
+TEST(Program, FramesATerminalStallsOnArriveWhole) {
+  stalledRun r;
+  r.stallAnimated(1500ms);
+  r.program->Send(NoteMsg{"still"});
+  std::this_thread::sleep_for(1500ms);
+  r.term.stall(false);
+  int last = -1;
+  ASSERT_TRUE(r.term.waitFor([&](const e2e::VTScreen& s) {
+    return std::sscanf(s.Row(stalledRun::h - 1).c_str(), "still %d", &last) == 1 && s.Raw().ends_with("\x1b[?2026l");
+  })) << "the last frame never arrived whole";
+  std::string shown = r.term.shown();
+  std::string full = fullDrawCells(animated(last, true, stalledRun::w, stalledRun::h), stalledRun::w, stalledRun::h);
+  auto same = std::string_view(shown).substr(0, std::ranges::mismatch(shown, full).in1 - shown.begin());
+  auto cell = std::ranges::count(same, '\n');
+  EXPECT_TRUE(shown == full) << "the screen differs from a full draw first at column " << cell % stalledRun::w
+                             << " of row " << cell / stalledRun::w;
+}
+
+// A run that ends while the terminal stalls for good stops waiting for it and waits on the way
+// out only a while; one whose terminal is gone fails its writes at once. Neither hangs.
+TEST(Program, EndingWhileTheTerminalStallsNeverHangs) {
+  struct Case {
+    const char* name;
+    std::function<void(stalledRun&)> end;
+  };
+  std::vector<Case> cases{
+      {"killed", [](stalledRun& r) { r.program->Kill(); }},
+      {"terminal gone", [](stalledRun& r) { r.term.hangUp(); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    stalledRun r;
+    r.stallAnimated(1000ms);
+    c.end(r);
+    ASSERT_EQ(r.done.wait_for(30s), std::future_status::ready);
+  }
+}
+
+// The frames go to a pipe whose reader goes away, then, between two frames, to a new pipe in its
+// place: the frame after the failed one draws the whole screen, not what changed.
+TEST(Program, AFailedWriteHasTheNextFrameDrawEverything) {
+  struct sigaction ignore {
+  }, was{};
+  ignore.sa_handler = SIG_IGN;
+  ::sigaction(SIGPIPE, &ignore, &was);
+  std::array<int, 2> first{}, second{};
+  ASSERT_EQ(::pipe2(first.data(), O_CLOEXEC), 0);
+  ASSERT_EQ(::pipe2(second.data(), O_CLOEXEC), 0);
+
+  // Draws its notes; "swap" puts the second pipe in place of the first on the loop's own thread.
+  struct swapper : Recorder {
+    int from, to;
+    std::promise<void> failing;
+    bool told = false;
+    swapper(int f, int t) : from(f), to(t) {}
+    Cmd Update(const Msg& msg) override {
+      if (auto* n = msg.as<NoteMsg>(); n && n->text == "swap") ::dup2(to, from);
+      return Recorder::Update(msg);
+    }
+    term::View View() override {
+      term::View v = Recorder::View();
+      if (!told && v.content.find("lost") != std::string::npos) {
+        told = true;
+        failing.set_value();  // this frame is written next, into the pipe nobody reads
+      }
+      return v;
+    }
+  };
+  auto keyboard = e2e::Terminal::Open(60, 10);  // raw mode needs a terminal to read
+  auto model = std::make_shared<swapper>(first[1], second[1]);
+  auto failing = model->failing.get_future();
+  ProgramOptions o;
+  o.input = keyboard->Slave();
+  o.output = first[1];
+  o.catchSignals = false;
+  Program program(model, o);
+  auto done = std::async(std::launch::async, [&program] { return program.Run(); });
+
+  e2e::VTScreen before(60, 10), after(60, 10);
+  auto readUntil = [](int fd, e2e::VTScreen& s, std::string_view text) {
+    std::array<char, 4096> buf{};
+    auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (s.Text().find(text) == std::string::npos && std::chrono::steady_clock::now() < deadline) {
+      pollfd p{fd, POLLIN, 0};
+      if (::poll(&p, 1, 100) <= 0) continue;
+      ssize_t n = ::read(fd, buf.data(), buf.size());
+      if (n > 0) s.Write(std::string_view(buf.data(), static_cast<size_t>(n)));
+    }
+    return s.Text().find(text) != std::string::npos;
+  };
+  ASSERT_TRUE(readUntil(first[0], before, "size60x10"));
+  ::close(first[0]);
+  program.Send(NoteMsg{"lost"});
+  ASSERT_EQ(failing.wait_for(10s), std::future_status::ready);
+  program.Send(NoteMsg{"swap"});
+  ASSERT_TRUE(readUntil(second[0], after, "swap"));
+  EXPECT_EQ(after.Row(0), "notes: size60x10 lost swap");
+  EXPECT_EQ(after.Row(1), "modes:");
+  program.Quit();
+  EXPECT_EQ(done.wait_for(10s), std::future_status::ready);
+  for (int fd : {first[1], second[0], second[1]}) ::close(fd);
+  ::sigaction(SIGPIPE, &was, nullptr);
 }
 
 }  // namespace

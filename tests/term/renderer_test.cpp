@@ -8,6 +8,7 @@
 #include <random>
 
 #include "e2e/vtscreen.hpp"
+#include "term/cells.hpp"
 #include "term/width.hpp"
 
 namespace nuvrel::term {
@@ -130,34 +131,6 @@ TEST(Renderer, ControlsInsideALineAreWrittenAsBlanks) {
   screen.Write(r.Frame(frame("one\ttwo\r\nnext")));
   EXPECT_EQ(screen.Row(0), "one two");
   EXPECT_EQ(screen.Row(1), "next");
-}
-
-// Every cell as a terminal shows it, a blank never drawn the same as one drawn blank; the right
-// part of a wide character shows nothing of its own.
-std::string cells(const e2e::VTScreen& s) {
-  std::string out;
-  for (int y = 0; y < s.rows(); ++y) {
-    for (int x = 0; x < s.cols(); ++x) {
-      auto c = s.At(x, y);
-      if (c.width == 0) {
-        out += "(right part)\n";
-        continue;
-      }
-      out += fmt::format("{}|{}|{}|{}|{}{}{}|{}\n", c.text.empty() && c.width == 1 ? " " : c.text, c.width,
-                         c.fg.SGR(false), c.bg.SGR(true), c.bold,
-                         c.underline, c.reverse, c.link);
-    }
-  }
-  return out;
-}
-
-// The cells a fresh renderer's full draw of v shows on a terminal of w x h.
-std::string fullDrawCells(const View& v, int w, int h) {
-  e2e::VTScreen fresh(w, h);
-  Renderer full;
-  full.Resize(w, h);
-  fresh.Write(full.Frame(v));
-  return cells(fresh);
 }
 
 TEST(Renderer, ChangedCellsBringTheScreenToWhatAFullDrawShows) {

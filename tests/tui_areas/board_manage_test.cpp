@@ -4,14 +4,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
-
 #include "board/board.hpp"
 #include "client/client.hpp"
 #include "client/errors.hpp"
 #include "keystore/key.hpp"
 #include "netdial/transport.hpp"
+#include "testutil/tempdir.hpp"
 
 namespace nuvrel::tui::testing {
 namespace {
@@ -19,17 +17,10 @@ namespace {
 using namespace std::chrono_literals;
 using ::testing::ElementsAre;
 
-std::string demoSeed() {
-  std::ifstream in(DEMO_SEED);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 // The demo board's programming district: steward teo, nuvrels cpp (with threads) and market.
 class BoardNuvrels : public ::testing::Test {
  protected:
-  void SetUp() override { board = testboard::Board::Start({.seed = demoSeed()}).value(); }
+  void SetUp() override { board = testboard::Board::Start({.seed = testutil::ReadFile(DEMO_SEED)}).value(); }
 
   std::shared_ptr<client::API> as(const std::string& handle) {
     auto key = keystore::GenerateEphemeral().value();

@@ -2,14 +2,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
-
 #include "board/board.hpp"
 #include "client/client.hpp"
 #include "keystore/key.hpp"
 #include "netdial/transport.hpp"
 #include "client/errors.hpp"
+#include "testutil/tempdir.hpp"
 #include "tui/core/loaders.hpp"
 #include "tui/home/home_panes.hpp"
 #include "tui/reading/thread_list.hpp"
@@ -21,18 +19,11 @@ namespace {
 using namespace std::chrono_literals;
 using ::testing::Contains;
 
-std::string demoSeed() {
-  std::ifstream in(DEMO_SEED);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 // mira on the demo board: subscribed to the programming district and to s/cpp-async.
 class BoardSubs : public ::testing::Test {
  protected:
   void SetUp() override {
-    board = testboard::Board::Start({.seed = demoSeed()}).value();
+    board = testboard::Board::Start({.seed = testutil::ReadFile(DEMO_SEED)}).value();
     auto key = keystore::GenerateEphemeral().value();
     ASSERT_TRUE(board->AddDevice("mira", key->PublicBase64()));
     auto api = client::New(board->URL(), "mira", key, 5s, netdial::SharedTransport(), nullptr, "", "").value();

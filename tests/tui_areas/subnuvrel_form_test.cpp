@@ -174,8 +174,8 @@ TEST(SubnuvrelForm, NotEligibleReplacesTheReasonsAndReloadsTheAccount) {
 }
 
 // A manage form on s/jam: title "Jam", description "Sweet".
-struct manageRig : areaRig {
-  explicit manageRig(int64_t threads = 0) {
+struct jamManageRig : areaRig {
+  explicit jamManageRig(int64_t threads = 0) {
     client::SubnuvrelDetail d;
     d.Slug = "jam";
     d.Title = "Jam";
@@ -194,7 +194,7 @@ struct manageRig : areaRig {
 
 TEST(ManageSubnuvrel, BlanksAloneCountAsAChangeButSendNeitherFieldAndNoChangeCloses) {
   {
-    manageRig r;
+    jamManageRig r;
     ASSERT_TRUE(r.form());
     EXPECT_EQ(r.form()->screenName(), "MANAGE SUBNUVREL");
     r.form()->focus(subGo);
@@ -203,7 +203,7 @@ TEST(ManageSubnuvrel, BlanksAloneCountAsAChangeButSendNeitherFieldAndNoChangeClo
     EXPECT_EQ(r.m().status.text, "Nothing changed.");
   }
   {
-    manageRig r;
+    jamManageRig r;
     r.send(term::PasteMsg{" "});  // "Jam "
     r.form()->focus(subGo);
     r.key("enter");
@@ -211,7 +211,7 @@ TEST(ManageSubnuvrel, BlanksAloneCountAsAChangeButSendNeitherFieldAndNoChangeClo
     EXPECT_EQ(r.m().status.text, "Saved s/jam.");
   }
   {
-    manageRig r;
+    jamManageRig r;
     r.board->writeErr = client::testkit::Unreachable("PatchSubnuvrel");
     r.send(term::PasteMsg{"s"});
     r.form()->focus(subGo);
@@ -225,13 +225,13 @@ TEST(ManageSubnuvrel, BlanksAloneCountAsAChangeButSendNeitherFieldAndNoChangeClo
 
 TEST(ManageSubnuvrel, DeleteAsksOnlyWhenEmptyAndLeavesTheDeletedList) {
   {
-    manageRig r(1);
+    jamManageRig r(1);
     r.form()->focus(subDel);
     r.key("enter");
     EXPECT_EQ(r.form()->ask, subAskNone);
     EXPECT_EQ(r.form()->errText, "s/jam has 1 thread. A steward can delete it only while it is empty.");
   }
-  manageRig r;
+  jamManageRig r;
   auto same = newSubnuvrelList("kitchen", "Kitchen", "pantry", "active");
   auto other = newSubnuvrelList("kitchen", "Kitchen", "cellar", "active");
   r.m().stack.push_back(same);
@@ -304,7 +304,7 @@ TEST(SubnuvrelForm, KeysMoveThroughTheFieldsAndEscAsksOnlyWhenSomethingIsTyped) 
   r.key("y");
   EXPECT_FALSE(r.m().overlay);
 
-  manageRig mr;
+  jamManageRig mr;
   auto g = mr.form();
   EXPECT_EQ(g->cur(), subTitle);
   struct Step {
@@ -333,7 +333,7 @@ TEST(SubnuvrelForm, KeysMoveThroughTheFieldsAndEscAsksOnlyWhenSomethingIsTyped) 
 }
 
 TEST(SubnuvrelForm, TheBoardsLimitsReachAnOpenFormAndShortBodiesDropTheNotes) {
-  manageRig r;
+  jamManageRig r;
   auto f = r.form();
   r.m().limits.TitleMax = 5;
   f->titleEd.setText("");

@@ -6,12 +6,16 @@
 
 #include "client/json.hpp"
 #include "tui/agents/agents.hpp"
+#include "tui/agents/market.hpp"
 #include "tui/agents/negotiation.hpp"
 #include "tui/agents/state.hpp"
 #include "tui/core/limits.hpp"
 #include "tui/core/model.hpp"
 #include "tui/core/palette.hpp"
 #include "tui/draw/rows.hpp"
+#include "tui/reading/reading.hpp"
+#include "tui/writing/composer.hpp"
+#include "tui/writing/new_thread.hpp"
 #include "tui_core/fixture.hpp"
 #include "tui_kit/keypress.hpp"
 
@@ -26,6 +30,18 @@ Error apiErr(std::string code, int status = 409) {
   auto e = std::make_shared<client::APIError>();
   e->Status = status;
   e->Code = std::move(code);
+  return Error(std::move(e));
+}
+
+// The board's refusal of a write for an acknowledgement it has changed, with the new one.
+Error ackRequired(std::string kind, std::string text, std::string version) {
+  auto e = std::make_shared<client::APIError>();
+  e->Status = 400;
+  e->Code = "marketplace_ack_required";
+  e->AckKind = std::move(kind);
+  e->AckText = std::move(text);
+  e->AckAgree = "I agree";
+  e->AckVersion = std::move(version);
   return Error(std::move(e));
 }
 
@@ -93,9 +109,17 @@ struct board : client::testkit::FakeAPI, client::NegotiationAPI {
   Result<client::AckSet> MarketplaceAck(const Context&) override {
     note("MarketplaceAck");
     client::AckSet s;
-    s.Reply = {.Kind = "reply", .Text = "Deal fairly.", .Agree = "I agree", .Version = "a1"};
+    s.Reply = {.Kind = "reply", .Text = "Deal fairly.", .Agree = "I agree", .Version = replyVersion};
     return s;
   }
+  // The nuvrel became a marketplace after its list was loaded: a plain post is refused for the
+  // listing's acknowledgement.
+  Result<client::Thread> CreateThreadInNuvrel(const Context&, std::string_view, std::string_view, std::string_view,
+                                              std::string_view, const std::vector<std::string>&) override {
+    note("CreateThreadInNuvrel");
+    return std::unexpected(ackRequired("listing", "List honestly.", "c3"));
+  }
+  std::string replyVersion = "a1";
   client::NegotiationPage page{};
   client::Negotiation answer = neg();
   std::vector<Error> failures{};
@@ -406,27 +430,48 @@ TEST(NegForm, AStartSendsTheOfferWithTheAcknowledgedVersion) {
 TEST(NegForm, AStartWithoutASafeVersionIsNotSent) {
   screenRig r;
   r.cacheAck("A1");
+  r.api().replyVersion = "A1";
   r.s->nv.reset();
   r.run->run(r.s->openForm(r.m(), "ask", true));
+  EXPECT_THAT(r.api().calls(), ElementsAre("MarketplaceAck")) << "a version it cannot send is asked for again";
   EXPECT_THAT(r.run->text(), HasSubstr("Deal fairly."));
   r.type("Still there?");
   r.run->send(key("enter"));
   EXPECT_EQ(r.s->errText, "The acknowledgement is not loaded yet; try again in a moment.");
-  EXPECT_TRUE(r.api().calls().empty()) << "a cached set is not read again";
+  EXPECT_THAT(r.api().calls(), ElementsAre("MarketplaceAck"));
+}
+
+// A refusal on the composer's road remembers only the refused kind's text: a start still asks for
+// the reply's, and is sent with it.
+TEST(NegForm, AStartAfterAListingWasRefusedForItsTermsLoadsTheReplyText) {
+  screenRig r;
+  r.s->nv.reset();
+  r.s->startable = true;
+  r.s->loaded = true;
+  auto c = newThreadComposer(r.m(), newNuvrelThreadList(r.m(), "garden", "Garden", "veg"));
+  c->titleEd.setText("Spare wheel");
+  c->bodyEd.setText("Fits most bikes.");
+  r.m().overlay = c;
+  r.run->run(c->submit(r.m()));
+  ASSERT_NE(dynamic_cast<ackModal*>(r.m().overlay.get()), nullptr) << r.run->text();
+  r.run->send(key("esc"));
+  r.m().overlay = r.s;
+  r.run->send(key("n"));
+  EXPECT_THAT(r.run->text(), HasSubstr("[ enter I agree ]"));
+  r.type("120");
+  r.run->send(key("enter"));
+  EXPECT_THAT(
+      r.api().calls(),
+      ElementsAre("CreateThreadInNuvrel", "MarketplaceAck",
+                  R"(Start 201 {"kind":"offer","price":{"kind":"amount","amount":12000,"currency":"USD"}} a1)"));
+  EXPECT_EQ(r.s->info, "Sent.");
 }
 
 TEST(NegForm, AChangedAcknowledgementIsShownAndEnterResends) {
   screenRig r;
   r.cacheAck();
   r.s->nv.reset();
-  auto e = std::make_shared<client::APIError>();
-  e->Status = 400;
-  e->Code = "marketplace_ack_required";
-  e->AckKind = "reply";
-  e->AckText = "Deal fairly, again.";
-  e->AckAgree = "I agree";
-  e->AckVersion = "b2";
-  r.api().failures = {Error(e)};
+  r.api().failures = {ackRequired("reply", "Deal fairly, again.", "b2")};
   r.run->run(r.s->openForm(r.m(), "ask", true));
   r.type("Still there?");
   r.run->send(key("enter"));

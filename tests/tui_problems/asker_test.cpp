@@ -7,6 +7,7 @@
 
 #include "client/api.hpp"
 #include "client/records.hpp"
+#include "e2e/vtscreen.hpp"
 #include "term/messages.hpp"
 #include "tui/agents/review.hpp"
 #include "tui/agents/state.hpp"
@@ -18,6 +19,7 @@
 #include "tui/problems/state.hpp"
 #include "tui/reading/reader.hpp"
 #include "tui/versions/update.hpp"
+#include "tui/writing/writing.hpp"
 #include "tui_kit/fake_api.hpp"
 #include "tui_kit/runner.hpp"
 
@@ -309,7 +311,7 @@ TEST(AgentsRows, EnterFoldsTheHeaderAndStillShowsHiddenPosts) {
   EXPECT_THAT(g.hints(), Contains("enter show"));
   g.key("enter");
   EXPECT_THAT(g.hints(), Contains("enter fold"));
-  EXPECT_TRUE(std::ranges::any_of(g.reader->posts, [](const postRow& p) { return p.AQ == 3; }));
+  EXPECT_TRUE(std::ranges::any_of(g.reader->posts, [](const postRow& p) { return p.AQ == aqAnswer; }));
   // The combined answer jumps to the first answer row.
   ASSERT_NO_FATAL_FAILURE(g.select(20, 2));
   g.key("enter");
@@ -329,6 +331,47 @@ TEST(AgentsRows, SourcesAreLinkChoices) {
                                std::pair<std::string, std::string>{"Source 2 of this answer", "https://example.org/b"}));
   ASSERT_NO_FATAL_FAILURE(g.select(2, 0));
   EXPECT_TRUE(aqLinkChoices(*g.reader, g.reader->posts[static_cast<size_t>(g.reader->sel)]).empty());
+}
+
+// ---- the composer's agents row ----
+
+// The new-thread form's "Agents may answer" is Primary while its box has the focus, else Dim.
+TEST(AgentsBox, TheLabelIsPrimaryWhenFocusedElseDim) {
+  struct colourOn {
+    term::Profile was = term::DefaultProfile();
+    colourOn() { term::SetDefaultProfile(term::Profile::TrueColor); }
+    ~colourOn() { term::SetDefaultProfile(was); }
+  } colour;
+  askRig g("mira", false);
+  g.model->d.Theme = std::make_shared<Theme>(houseTheme());
+  const Theme& th = *g.model->d.Theme;
+  g.key("n");
+  composer* c = asComposer(g.model->overlay.get());
+  ASSERT_NE(c, nullptr);
+  ASSERT_TRUE(formHas(*c, fieldAgents));
+  // The label's first cell as a terminal shows it, and a cell drawn in a role.
+  auto label = [&] {
+    lines ls = g.model->overlay->view(*g.model, 100, 30);
+    e2e::VTScreen vt(100, static_cast<int>(ls.size()));
+    for (size_t y = 0; y < ls.size(); ++y) vt.Write("\x1b[" + std::to_string(y + 1) + ";1H" + ls[y] + "\x1b[m");
+    auto [x, y] = vt.Find("Agents may answer");
+    return y < 0 ? e2e::VTScreen::Cell{} : vt.At(x, y);
+  };
+  auto in = [](const term::Style& st) {
+    e2e::VTScreen ref(2, 1);
+    ref.Write(st.Render("x"));
+    return ref.At(0, 0);
+  };
+  auto same = [](const e2e::VTScreen::Cell& a, const e2e::VTScreen::Cell& b) {
+    return a.fg == b.fg && a.bold == b.bold && a.faint == b.faint;
+  };
+  ASSERT_FALSE(same(in(th.Primary), in(th.Dim)));
+  EXPECT_TRUE(same(label(), in(th.Dim)));
+  for (int i = 0; i < 8 && focusedField(*c) != fieldAgents; ++i) g.key("tab");
+  ASSERT_EQ(focusedField(*c), fieldAgents);
+  EXPECT_TRUE(same(label(), in(th.Primary)));
+  g.key("tab");
+  EXPECT_TRUE(same(label(), in(th.Dim)));
 }
 
 // ---- didn't help ----

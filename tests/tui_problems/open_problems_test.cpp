@@ -5,6 +5,7 @@
 
 #include "op_rig.hpp"
 #include "tui/core/limits.hpp"
+#include "tui/home/home_panes.hpp"
 
 namespace nuvrel::tui::testing {
 namespace {
@@ -51,6 +52,25 @@ TEST(OPBoard, EveryOpenerRefusesWhenOpenProblemsAreOff) {
     EXPECT_EQ(r->m().status.text, "This board does not have open problems turned on.");
     EXPECT_EQ(r->m().overlay, nullptr);
   }
+}
+
+// The wide Home's directory tree routes an area of open problems as the district opener does.
+TEST(OPOpen, AnAreaInTheHomeTreeOpensTheProblemList) {
+  opRig r(150, 40);
+  Model& m = r.m();
+  ASSERT_TRUE(m.hp);
+  m.zones = {{.Slug = "problems", .Title = "Open problems"}};
+  m.districts = {{.Slug = "alpha", .Zone = "problems", .Title = "Number theory"},
+                 {.Slug = "beta", .Zone = "problems", .Title = "Combinatorics"}};
+  m.hp->tree.open["d:problems"] = true;
+  r.fake->lists.push_back(pageOf({problem(1, "Ramsey number R(5,5)")}));
+  r.keys({"shift+tab", "j", "j", "enter"});
+  ASSERT_NE(r.scr(), nullptr) << r.text();
+  EXPECT_EQ(r.scr()->area, "beta");
+  EXPECT_THAT(r.calls("Problems"), ElementsAre("Problems beta|"));
+  EXPECT_THAT(r.text(), HasSubstr("Ramsey number R(5,5)"));
+  EXPECT_FALSE(m.hp->nodeOn) << "no thread list of the area";
+  EXPECT_THAT(r.calls("DistrictThreads"), ::testing::IsEmpty());
 }
 
 TEST(OPWords, NumbersLevelsAndTaskStates) {

@@ -286,7 +286,7 @@ struct qFake : client::testkit::FakeAPI, client::questioner {
   }
   Result<client::Question> OpenQuestion(const Context&, int64_t) override { return notServed("OpenQuestion"); }
   Result<client::Question> SetHelped(const Context&, int64_t, int64_t, bool) override { return notServed("SetHelped"); }
-  client::Question next{};
+  Result<client::Question> next{};
 };
 
 struct deadlineRig {
@@ -401,6 +401,49 @@ TEST(QuestionDeadline, ATimerDuringAFetchFetchesOnceMore) {
   EXPECT_EQ(g.fetches(), 1U) << "once per firing: no loop";
 }
 
+// A board whose phase job lags keeps answering the phase that has ended: the reader asks again,
+// further apart each time, until the phase moves on or the reader leaves the thread.
+TEST(QuestionDeadline, APhasePastItsDeadlineIsAskedAgainFurtherApart) {
+  deadlineRig g;
+  const Time deadline = g.clock->now() + 10s;
+  g.fake->next = g.question(deadline);
+  g.run->send(questionMsg{.id = 7, .q = g.question(deadline)});
+  ASSERT_THAT(g.delays, ElementsAre(12s));
+  g.run->advance(12s);
+  EXPECT_EQ(g.fetches(), 1U);
+  for (const auto step : {5s, 10s, 20s, 30s, 30s}) {
+    ASSERT_EQ(g.delays.back(), step) << g.fetches();
+    g.run->advance(step);
+  }
+  EXPECT_EQ(g.fetches(), 6U);
+  EXPECT_EQ(g.aq().brief.Phase, "answering");
+  // A failed fetch keeps the pace; the phase moving on arms its own deadline.
+  g.fake->next = std::unexpected(client::testkit::Unreachable("Question"));
+  g.run->advance(30s);
+  EXPECT_EQ(g.fetches(), 7U);
+  client::Question room = g.question(deadline);
+  room.Phase = "workroom";
+  room.WorkroomClosesBy = std::chrono::time_point_cast<std::chrono::milliseconds>(g.clock->now() + 30s + 1h);
+  g.fake->next = room;
+  g.run->advance(30s);
+  EXPECT_EQ(g.fetches(), 8U);
+  EXPECT_EQ(g.aq().brief.Phase, "workroom");
+  EXPECT_EQ(g.delays.back(), 1h + 2s);
+  EXPECT_EQ(g.run->ticksWaiting(), 1);
+
+  // Past that deadline too, and the reader goes to another thread: the asking stops.
+  g.fake->next = room;
+  g.run->advance(1h + 2s);
+  g.run->advance(5s);
+  EXPECT_EQ(g.fetches(), 10U);
+  threadRow other;
+  other.ID = 8;
+  newReader(*g.model, other);
+  g.run->advance(10min);
+  EXPECT_EQ(g.fetches(), 10U);
+  EXPECT_EQ(g.run->ticksWaiting(), 0);
+}
+
 TEST(QuestionLoad, FailedFetchIsSilentAndOtherThreadsAreDropped) {
   deadlineRig g;
   g.aq().loading = true;
@@ -448,7 +491,7 @@ TEST(AgentsRows, KeptUntilTheQuestionFoldOrSelectionChanges) {
   g.run->send(questionMsg{.id = 7, .q = q});
   EXPECT_THAT(frame(), HasSubstr("the second answer, fetched again"));
 
-  const auto at = std::ranges::find_if(r.posts, [](const postRow& p) { return p.AQ == 3 && p.ID == 12; });
+  const auto at = std::ranges::find_if(r.posts, [](const postRow& p) { return p.AQ == aqAnswer && p.ID == 12; });
   ASSERT_NE(at, r.posts.end());
   r.sel = at - r.posts.begin();
   EXPECT_THAT(frame(), ::testing::ContainsRegex("\n> +Answer 2"));

@@ -90,7 +90,7 @@ TEST(ReaderTakeIn, EachLaterAnswerGivesWhatAFreshReaderShows) {
     EXPECT_TRUE(r.human.empty() && r.hdepth.empty()) << s.what;
   }
   // An agents' row put in by the hook is not one of the thread's posts when the next answer comes.
-  r.posts.insert(r.posts.begin() + 1, postRow{.ID = 500, .Body = "an agent's answer", .AQ = 1});
+  r.posts.insert(r.posts.begin() + 1, postRow{.ID = 500, .Body = "an agent's answer", .AQ = aqHead});
   r.depth.insert(r.depth.begin() + 1, 1);
   r.setThread(t);
   auto fresh = readerModel();

@@ -105,6 +105,25 @@ TEST(SlowMode, PresetsAskAndSend) {
   EXPECT_THAT(r.board->calls(), Contains(HasSubstr("DistrictThreads kitchen nuvrel=pantry"))) << "the list on top";
 }
 
+// The write is handed what was chosen when the member confirmed: it goes out as chosen even when the
+// form has gone by the time it runs (esc after the network limit).
+TEST(SlowMode, AFormClosedWhileItsWriteIsInFlightSendsWhatWasChosen) {
+  slowRig r;
+  r.open("pantry", 0);
+  r.choose("w");
+  r.key("2");
+  r.type("calm");
+  r.key("enter");
+  r.r->run->feed(term::KeyPressMsg{keyFor("y")});
+  ASSERT_FALSE(r.r->run->pending().empty()) << "the write is under way";
+  r.r->clock->set(r.r->clock->now() + std::chrono::seconds(11));
+  r.key("esc");
+  ASSERT_EQ(r.m().overlay, nullptr);
+  r.r->run->settle();
+  EXPECT_THAT(r.board->calls(), Contains("SysopSetSlowMode thread=104 district= nuvrel= subnuvrel= interval=600 "
+                                         "duration=21600 note=calm"));
+}
+
 TEST(SlowMode, EndingItInTheWholeNuvrelFromASubnuvrelThread) {
   slowRig r;
   readerState& rd = r.open("pantry", 0);

@@ -12,6 +12,7 @@
 namespace nuvrel::tui::testing {
 namespace {
 
+using namespace std::chrono_literals;
 using enum sysopStep;
 using ::testing::Contains;
 using ::testing::ElementsAre;
@@ -339,6 +340,14 @@ TEST(SysopConsole, SubnuvrelRowsAndDetail) {
 }
 
 struct reviewRig : consoleRig {
+  // Review #501 open, its "no action" form at its question.
+  void toNoAction() {
+    open();
+    key("enter");
+    key("a");
+    key("n");
+    key("enter");
+  }
   reviewRig() {
     client::ReviewDetail d;
     static_cast<client::ReviewSummary&>(d) = summary(501, 4);
@@ -447,6 +456,26 @@ TEST(SysopConsole, DecisionsSendWhatTheyChose) {
   EXPECT_THAT(r.calls(), Contains("SysopDecideReview 501 no_action rule=0 note="));
 }
 
+// The member stopped waiting (esc once the write outlasted the network limit) and the decision went
+// through after all: the console follows it up as it would have, so the decided review is not left
+// open to be decided again.
+TEST(SysopConsole, ADecisionAnsweredAfterGivingUpClosesTheItemAndReloads) {
+  reviewRig r;
+  r.toNoAction();
+  r.mark();
+  r.r->run->feed(term::KeyPressMsg{keyFor("y")});
+  ASSERT_FALSE(r.r->run->pending().empty()) << "the write is under way";
+  r.r->clock->set(r.r->clock->now() + 11s);
+  r.key("esc");
+  ASSERT_EQ(r.m().overlay, nullptr);
+  EXPECT_TRUE(r.console()->item) << "nothing is known yet";
+  r.r->run->settle();
+  EXPECT_THAT(r.calls(), ElementsAre("SysopDecideReview 501 no_action rule=0 note=", "SysopQueue", "SysopAppeals",
+                                     "SysopAgentsPosting", "SysopAfterReviews"));
+  EXPECT_FALSE(r.console()->item) << "the item closes";
+  EXPECT_EQ(r.m().status.text, "Review closed with no action.");
+}
+
 TEST(SysopConsole, ReviewRuleNotOfferedStartsOnTheFirst) {
   reviewRig r;
   r.board->reviews[501].RuleID = 42;
@@ -461,11 +490,7 @@ TEST(SysopConsole, ReviewRuleNotOfferedStartsOnTheFirst) {
 
 TEST(SysopConsole, ContentChangedReloadsTheReview) {
   reviewRig r;
-  r.open();
-  r.key("enter");
-  r.key("a");
-  r.key("n");
-  r.key("enter");
+  r.toNoAction();
   r.board->decideErr = areaBoard::refusal(409, "content_changed");
   r.mark();
   r.key("y");

@@ -98,7 +98,8 @@ TEST(DebateOptions, MutedAndAgentRowsAreNoReply) {
   for (bool agents : {false, true}) {
     debateRig r;
     readerState& rd = r.open("mira", 11, false);
-    if (agents) rd.posts[1].AQ = 1;
+    if (agents)
+      rd.posts[1].AQ = aqHead;
     else rd.posts[1].Muted = postMute::user;
     EXPECT_THAT(r.keys(), ElementsAreArray({"t"})) << agents;
   }

@@ -127,13 +127,13 @@ struct staffRig {
   // A form of the given steps in the overlay slot, asking "Do it? y/n".
   std::shared_ptr<sysopForm> form(std::vector<sysopStep> steps) {
     auto f = newSysopForm("Harness", std::move(steps));
-    f->ask = [](const ruleItem& r, const std::string& span, int level) {
-      return "Do it under " + std::to_string(r.ID) + " for " + span + " at " + std::to_string(level) + "? y/n";
+    f->ask = [](const sysopInput& in) {
+      return "Do it under " + std::to_string(in.rule.ID) + " for " + in.span.label + " at " + std::to_string(in.level) +
+             "? y/n";
     };
-    f->run = [w = writes, e = writeErr](client::API&, const Context&, int64_t rule, int64_t sec, int level,
-                                        const std::string& note) -> Error {
-      w->push_back("rule=" + std::to_string(rule) + " sec=" + std::to_string(sec) + " level=" + std::to_string(level) +
-                   " note=" + note);
+    f->run = [w = writes, e = writeErr](client::API&, const Context&, const sysopInput& in) -> Error {
+      w->push_back("rule=" + std::to_string(in.rule.ID) + " sec=" + std::to_string(in.span.sec) +
+                   " level=" + std::to_string(in.level) + " note=" + in.note);
       return *e;
     };
     f->done = "Done it.";

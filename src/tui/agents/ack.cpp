@@ -26,13 +26,17 @@ std::shared_ptr<ackModal> newModal(Model& m, composer& c, std::string kind) {
   return modal;
 }
 
-}  // namespace
-
+// None until the first set or entry is remembered.
 std::optional<client::AckSet>& rememberedAcks(Model& m) { return (m.mand ? *m.mand : m.mand.emplace()).acks; }
 
-client::AckSet& acksOf(Model& m) {
-  auto& a = rememberedAcks(m);
-  return a ? *a : a.emplace();
+}  // namespace
+
+void rememberAcks(Model& m, client::AckSet set) { rememberedAcks(m) = std::move(set); }
+
+void rememberAck(Model& m, client::AckText t) {
+  auto& known = rememberedAcks(m);
+  client::AckSet& set = known ? *known : known.emplace();
+  (t.Kind == "listing" ? set.Listing : t.Kind == "mandate" ? set.Mandate : set.Reply) = std::move(t);
 }
 
 std::string ackKindFor(const composer& c, Model& m) {
@@ -52,6 +56,13 @@ std::string safeAckVersion(std::string_view v) {
   return ok ? std::string(v) : std::string();
 }
 
+const client::AckText* knownAck(Model& m, std::string_view kind) {
+  const auto& known = rememberedAcks(m);
+  if (!known) return nullptr;
+  const client::AckText& t = ackTextOf(*known, kind);
+  return safeAckVersion(t.Version).empty() ? nullptr : &t;
+}
+
 bool nuvrelMarket(Model& m, const std::string& district, const std::string& nuvrel) {
   for (const nuvrelRow& r : zst(m, district).rows) {
     if (r.Slug == nuvrel) return r.Market;
@@ -61,12 +72,9 @@ bool nuvrelMarket(Model& m, const std::string& district, const std::string& nuvr
 
 term::Cmd askAck(Model& m, composer& c, const std::string& kind) {
   auto modal = newModal(m, c, kind);
-  if (const auto& known = rememberedAcks(m)) {
-    const client::AckText& t = ackTextOf(*known, kind);
-    if (!t.Version.empty()) {
-      modal->fill(t.Text, t.Agree, t.Version);
-      return {};
-    }
+  if (const client::AckText* t = knownAck(m, kind)) {
+    modal->fill(t->Text, t->Agree, t->Version);
+    return {};
   }
   modal->loading = true;
   return apiValueCmd<ackTextsMsg, &ackTextsMsg::set>(
@@ -87,7 +95,7 @@ term::Cmd onAckTexts(Model& m, const ackTextsMsg& msg) {
     return {};
   }
   online(m);
-  acksOf(m) = msg.set;
+  rememberAcks(m, msg.set);
   const client::AckText& t = ackTextOf(msg.set, modal->kind);
   modal->fill(t.Text, t.Agree, t.Version);
   return {};
@@ -96,9 +104,9 @@ term::Cmd onAckTexts(Model& m, const ackTextsMsg& msg) {
 term::Cmd askAckChanged(Model& m, composer& c, const Error& err) {
   const auto* e = errors::as<client::APIError>(err);
   const std::string kind = e != nullptr && e->AckKind == "listing" ? "listing" : "reply";
-  client::AckText t;
+  client::AckText t{.Kind = kind};
   if (e != nullptr) t = client::AckText{.Kind = kind, .Text = e->AckText, .Agree = e->AckAgree, .Version = e->AckVersion};
-  (kind == "listing" ? acksOf(m).Listing : acksOf(m).Reply) = t;
+  rememberAck(m, t);
   const bool had = !composerAckVersion(c).empty();
   auto modal = newModal(m, c, kind);
   modal->changed = had;

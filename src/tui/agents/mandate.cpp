@@ -60,8 +60,8 @@ term::Cmd askMandate(Model& m, const agentRow& r) {
   modal->agent = r;
   modal->changed = modal->reconfirm = r.MandatePaused;
   m.overlay = modal;
-  if (const auto& known = rememberedAcks(m); known && !known->Mandate.Version.empty()) {
-    modal->fill(known->Mandate.Text, known->Mandate.Agree, known->Mandate.Version);
+  if (const client::AckText* t = knownAck(m, "mandate")) {
+    modal->fill(t->Text, t->Agree, t->Version);
     return {};
   }
   modal->loading = true;
@@ -96,11 +96,11 @@ term::Cmd onMandate(Model& m, const mandateMsg& msg) {
     if (modal != nullptr && !modal->retried && client::IsAckRequired(msg.err)) {
       // The text changed under the member: shown once more, to read and agree to again.
       const auto* e = errors::as<client::APIError>(msg.err);
-      client::AckText& t = acksOf(m).Mandate;
-      t = client::AckText{.Kind = "mandate",
-                          .Text = e != nullptr ? e->AckText : "",
-                          .Agree = e != nullptr ? e->AckAgree : "",
-                          .Version = e != nullptr ? e->AckVersion : ""};
+      const client::AckText t{.Kind = "mandate",
+                              .Text = e != nullptr ? e->AckText : "",
+                              .Agree = e != nullptr ? e->AckAgree : "",
+                              .Version = e != nullptr ? e->AckVersion : ""};
+      rememberAck(m, t);
       modal->busy = false;
       modal->retried = modal->changed = true;
       modal->fill(t.Text, t.Agree, t.Version);

@@ -37,13 +37,17 @@ bool nuvrelMarket(Model& m, const std::string& district, const std::string& nuvr
 
 // ---- the acknowledgement ----
 
-// The texts seen this run: none until first filled; acksOf makes an empty set first.
-std::optional<client::AckSet>& rememberedAcks(Model& m);
-client::AckSet& acksOf(Model& m);
+// The texts seen this run are written only through these two: the whole set the board sent, or one
+// kind's entry (by its Kind: "listing", "mandate", else the reply's) as a refusal gave it.
+void rememberAcks(Model& m, client::AckSet set);
+void rememberAck(Model& m, client::AckText t);
 // The set's entry of a kind: "listing", "mandate", else the reply entry.
 const client::AckText& ackTextOf(const client::AckSet& set, std::string_view kind);
 // 1 to 64 characters of 0-9 and a-f, else empty.
 std::string safeAckVersion(std::string_view v);
+// The remembered entry of a kind, only when its version may be sent back; nullptr when it must be
+// asked for (a set remembered from a refusal holds only the refused kind's entry).
+const client::AckText* knownAck(Model& m, std::string_view kind);
 
 class ackModal : public overlay, public named, public overlayClicker, public busyForm, public formHolder {
  public:

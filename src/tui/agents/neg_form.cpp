@@ -60,7 +60,7 @@ term::Cmd negWrite(Model& m, std::shared_ptr<negScreen> s, std::string what, std
   auto write = [&m, s, call]() -> term::Cmd {
     if (negotiator(m) == nullptr) return {};
     return [api = m.d.API, c = ctx(m.d), s, call]() -> term::Msg {
-      negMsg out{.from = s, .what = "sent"};
+      negMsg out{.from = s, .what = negAnswer::sent};
       auto r = call(*dynamic_cast<client::NegotiationAPI*>(api.get()), c);
       if (r) {
         out.one = std::move(*r);
@@ -112,14 +112,14 @@ term::Cmd negScreen::openForm(Model& m, const std::string& kind, bool start) {
   errText.clear();
   info.clear();
   if (!start) return {};
-  if (m.mand && m.mand->acks) {
-    setAck(m, false, m.mand->acks->Reply);
+  if (const client::AckText* t = knownAck(m, "reply")) {
+    setAck(m, false, *t);
     return {};
   }
   busy = true;
   if (!m.d.API) return {};
   return [api = m.d.API, c = ctx(m.d), s = shared_from_this()]() -> term::Msg {
-    negMsg out{.from = s, .what = "ack"};
+    negMsg out{.from = s, .what = negAnswer::ack};
     auto r = api->MarketplaceAck(c);
     if (r) {
       out.acks = std::move(*r);
@@ -139,10 +139,7 @@ void negScreen::setAck(Model& m, bool changed, const client::AckText& t) {
   const std::string v = safeAckVersion(t.Version);
   if (v.empty() || form->ackText.empty()) return;
   form->ackVersion = v;
-  auto& acks = (m.mand ? *m.mand : m.mand.emplace()).acks;
-  if (!acks) acks.emplace();
-  acks->Reply = client::AckText{.Kind = t.Kind.empty() ? "reply" : t.Kind, .Text = t.Text, .Agree = t.Agree,
-                                .Version = t.Version};
+  rememberAck(m, client::AckText{.Kind = "reply", .Text = t.Text, .Agree = t.Agree, .Version = t.Version});
 }
 
 term::Cmd negScreen::formKey(Model& m, const term::Key& key, const std::string& k) {

@@ -154,10 +154,13 @@ class negScreen final : public overlay,
   void clickReady(Model& m, int x, int y, term::Cmd& out);
 };
 
+// What a request of the screen answers: the list, one negotiation, a write, or the acknowledgement.
+enum class negAnswer { list, one, sent, ack };
+
 // The result of every request of the screen.
 struct negMsg {
   std::shared_ptr<negScreen> from{};
-  std::string what{};  // "list", "one", "sent" or "ack"
+  negAnswer what = negAnswer::list;
   client::NegotiationPage page{};
   client::Negotiation one{};
   client::AckSet acks{};

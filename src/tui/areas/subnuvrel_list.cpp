@@ -16,6 +16,7 @@
 #include "tui/core/apicmd.hpp"
 #include "tui/core/bindings.hpp"
 #include "tui/core/crumbs.hpp"
+#include "tui/core/filter_text.hpp"
 #include "tui/core/model.hpp"
 #include "tui/core/stack.hpp"
 #include "tui/core/status.hpp"
@@ -287,7 +288,7 @@ term::Cmd subnuvrelList::key(Model& m, keyID id, const term::Key&) {
 }
 
 std::vector<std::string> subnuvrelList::hints(Model& m) {
-  if (editing) return {"enter keep", "esc clear"};
+  if (editing) return filterTypingHints();
   auto out = hsc(ctxSubnuvrels, {keyBack, keyOpen, keyNewSubnuvrel, keyDown, keySubscribe, keySort, keyFilter});
   if (auto it = selected(m); it && it->kind == subOne) vecutil::Append(out, hsc(ctxSubnuvrels, {keyMute}));
   if (!next.empty()) vecutil::Append(out, hsc(ctxSubnuvrels, {keyMore}));

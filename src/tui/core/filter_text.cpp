@@ -58,4 +58,6 @@ std::string filterLineOf(Model& m, int w, std::string_view filter, bool editing,
   return row(w, false, segs, {}, th.Selected);
 }
 
+std::vector<std::string> filterTypingHints() { return {"enter keep", "esc clear"}; }
+
 }  // namespace nuvrel::tui

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace nuvrel::tui {
 
@@ -26,5 +27,8 @@ bool addFilterText(std::string& filter, std::string_view text, int capBytes, siz
 // The filter line under a list: "/", the filter, and "_" while it is typed, else how to clear it
 // and, when more pages exist, how to load them.
 std::string filterLineOf(Model& m, int w, std::string_view filter, bool editing, bool more);
+// The footer while a filter line takes the typed keys: a letter goes into the filter, so only the
+// keys that end the typing are offered.
+std::vector<std::string> filterTypingHints();
 
 }  // namespace nuvrel::tui

@@ -8,6 +8,7 @@
 #include "term/utf8.hpp"
 #include "tui/draw/errtext.hpp"
 #include "tui/draw/line.hpp"
+#include "tui/draw/rows.hpp"
 
 namespace nuvrel::tui {
 
@@ -54,6 +55,47 @@ std::string envValue(std::string_view text, size_t n) {
   }
   one.resize(kept);
   return one;
+}
+
+std::optional<feedbackRow> rowFeedback(const client::FeedbackTag* tag) {
+  if (!tag) return std::nullopt;
+  std::string status = cleanTag(tag->Status);
+  return feedbackRow{.Status = status.empty() ? "new" : std::move(status),
+                     .Version = envValue(tag->Version, 40),
+                     .Dup = std::max<int64_t>(0, tag->DuplicateOf)};
+}
+
+const std::vector<std::string>& feedbackStatuses() {
+  static const std::vector<std::string> all{"new",   "triaged", "planned",  "in_progress",
+                                            "fixed", "wont_do", "duplicate"};
+  return all;
+}
+
+std::string feedbackTag(const std::optional<feedbackRow>& f) {
+  if (!f) return {};
+  const std::string& s = f->Status;
+  if (s == "fixed") return f->Version.empty() ? "[fixed]" : "[fixed " + f->Version + "]";
+  if (s == "wont_do") return "[won't do]";
+  if (s == "duplicate") return f->Dup > 0 ? "[dup #" + std::to_string(f->Dup) + "]" : "[duplicate]";
+  if (s == "in_progress") return "[in progress]";
+  return "[" + s + "]";
+}
+
+std::string feedbackWords(const std::optional<feedbackRow>& f) {
+  if (!f) return {};
+  if (f->Status == "fixed") return f->Version.empty() ? "fixed" : "fixed in " + f->Version;
+  if (f->Status == "wont_do") return "won't do";
+  if (f->Status == "duplicate") return f->Dup > 0 ? "a duplicate of #" + std::to_string(f->Dup) : "a duplicate";
+  if (f->Status == "in_progress") return "in progress";
+  return f->Status;
+}
+
+std::string statusWord(std::string_view status) {
+  if (status == "fixed") return "fixed in a version";
+  if (status == "duplicate") return "duplicate of a thread";
+  if (status == "wont_do") return "won't do";
+  if (status == "in_progress") return "in progress";
+  return std::string(status);
 }
 
 std::optional<confirmRow> rowConfirm(const client::ConfirmationSummary* s) {

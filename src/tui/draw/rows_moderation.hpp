@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "tui/draw/rows_questions.hpp"
+#include "tui/draw/rows_feedback.hpp"
 
 namespace nuvrel::client {
 struct RuleSet;

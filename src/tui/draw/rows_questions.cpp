@@ -37,12 +37,4 @@ std::string aqPhase(std::string_view phase) {
   return {};
 }
 
-std::optional<feedbackRow> rowFeedback(const client::FeedbackTag* tag) {
-  if (!tag) return std::nullopt;
-  std::string status = cleanTag(tag->Status);
-  return feedbackRow{.Status = status.empty() ? "new" : std::move(status),
-                     .Version = envValue(tag->Version, 40),
-                     .Dup = std::max<int64_t>(0, tag->DuplicateOf)};
-}
-
 }  // namespace nuvrel::tui

@@ -10,8 +10,8 @@
 #include "base/boxed.hpp"
 #include "tui/draw/rows.hpp"
 #include "tui/draw/rows_agents.hpp"
+#include "tui/draw/rows_feedback.hpp"
 #include "tui/draw/rows_places.hpp"
-#include "tui/draw/rows_questions.hpp"
 
 namespace nuvrel::client {
 struct ThreadSummary;
@@ -66,6 +66,19 @@ enum class postMute : uint8_t { none, keyword, user, muted };
 // "keyword", "user" or "muted"; empty for none.
 std::string_view muteWord(postMute k);
 
+// What a row of the reader's post list is: an ordinary post, or a row of a question's agents' block
+// (the problems subsystem lays those out and draws them).
+enum aqRow : int8_t {
+  aqPost = 0,      // an ordinary post
+  aqHead = 1,      // the block's head, which folds it
+  aqCombined = 2,  // the combined answer
+  aqAnswer = 3,    // one agent's answer
+  aqRoomHead = 4,  // the workroom's head, which folds it
+  aqRoomPost = 5,  // a post of the workroom
+  aqProposal = 6,  // a proposal in the workroom
+  aqCredit = 7,    // the credit division
+};
+
 // The fields most posts leave empty, held apart so that a long thread's rows stay small.
 struct postExtra {
   std::string Rule{};
@@ -92,7 +105,7 @@ struct postRow {
   bool Deleted = false;
   postMute Muted = postMute::none;
   bool Connected = false;
-  int8_t AQ = 0;             // 0 an ordinary post; the reader marks agent answers
+  aqRow AQ = aqPost;
   bool keyIsAuthor = false;  // the raw handle is Author itself
   boxed<postExtra> more{};
 

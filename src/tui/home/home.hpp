@@ -219,6 +219,9 @@ term::Cmd placeKey(composer& c, Model& m, const std::string& key);
 term::Cmd openThreadFrom(Model& m, int64_t post, const threadRow& row);
 // Pushes the district's screen and returns its first load.
 term::Cmd openDistrict(Model& m, const districtRow& d);
+// A district that opens somewhere other than a thread list of its own: an open-problems area opens
+// the problems overlay, a place-scoped district its places. None for any other district.
+std::optional<term::Cmd> openSpecialDistrict(Model& m, const districtRow& d);
 // The BROWSE screen of a zone's districts; an empty zone: the zones with the member's
 // subscriptions above them.
 std::shared_ptr<screen> newBrowse(std::string zone, std::string title);

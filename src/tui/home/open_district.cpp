@@ -10,9 +10,14 @@
 
 namespace nuvrel::tui {
 
-term::Cmd openDistrict(Model& m, const districtRow& d) {
+std::optional<term::Cmd> openSpecialDistrict(Model& m, const districtRow& d) {
   if (isProblemsArea(m, d.Zone, d.Slug)) return openProblems(m, d.Slug);
   if (d.PlaceScoped) return openDistrictByPlace(m, d);
+  return std::nullopt;
+}
+
+term::Cmd openDistrict(Model& m, const districtRow& d) {
+  if (auto c = openSpecialDistrict(m, d)) return *c;
   if (d.NuvrelCount > 0) return openNuvrels(m, d.Slug, d.Title);
   return push(m, asScreen(newDistrictList(m, d.Slug, d.Title)));
 }

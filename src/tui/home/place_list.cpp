@@ -363,6 +363,7 @@ lines placeList::detail(Model& m, int width, int height) {
 }
 
 std::vector<std::string> placeList::hints(Model& m) {
+  if (editing) return filterTypingHints();
   std::vector<std::string> out;
   auto add = [&out](std::string h) {
     if (!h.empty()) out.push_back(std::move(h));

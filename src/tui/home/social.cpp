@@ -270,7 +270,7 @@ term::Cmd followList::typed(Model& m, const term::Msg& msg) {
 }
 
 std::vector<std::string> followList::hints(Model& m) {
-  if (editing) return {"enter keep", "esc clear"};
+  if (editing) return filterTypingHints();
   std::vector<std::string> out = hs({keyOpen});
   if (m.stack.size() == 1) {
     if (std::string q = hintFor(keyQuit, ctxHome); !q.empty()) out.push_back(std::move(q));

@@ -272,11 +272,11 @@ term::Cmd homePanes::openNode(Model& m, const treeRow& r) {
   }
   if (r.kind == treePlaceholder) return {};
   finishFilter(m, *this);
-  if (r.kind == treeDistrict) {
-    if (const districtRow* d = districtOf(m, r.district); d && d->PlaceScoped) {
+  if (const districtRow* d = r.kind == treeDistrict ? districtOf(m, r.district) : nullptr) {
+    if (auto c = openSpecialDistrict(m, *d)) {
       foc = 0;
       onBar = false;
-      return openDistrict(m, *d);
+      return *c;
     }
   }
   std::string key = r.key();

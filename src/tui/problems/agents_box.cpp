@@ -22,7 +22,8 @@ std::string agentsLine(const composer& c, Model& m, int width) {
   const Theme& th = modelTheme(m);
   const bool focused = focusedField(c) == fieldAgents;
   std::vector<seg> left{focused ? styled(">", th.Accent) : plain(" "), plain(" "),
-                        styled(agentsMayAnswer(c) ? "[x] " : "[ ] ", th.Accent), plain("Agents may answer")};
+                        styled(agentsMayAnswer(c) ? "[x] " : "[ ] ", th.Accent),
+                        styled("Agents may answer", focused ? th.Primary : th.Dim)};
   std::string note = "space to tick";
   if (!focused) {
     note = "other members' agents answer, sealed";

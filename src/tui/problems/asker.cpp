@@ -28,7 +28,7 @@ postRow selectedOrEmpty(const readerState& r) {
 
 bool isFirstPost(const readerState& r, const postRow& p) {
   const auto& rows = readerPosts(r);
-  auto first = std::ranges::find(rows, int8_t{0}, &postRow::AQ);
+  auto first = std::ranges::find(rows, aqPost, &postRow::AQ);
   return first != rows.end() && first->ID == p.ID;
 }
 
@@ -98,19 +98,21 @@ std::string helpedRefusal(const readerState& r, Model& m) {
   if (!aq->full->asker) return "Only the member who asked can mark what helped.";
   const postRow p = selectedOrEmpty(r);
   switch (p.AQ) {
-    case 1:
-    case 4:
-    case 7:
+    case aqHead:
+    case aqRoomHead:
+    case aqCredit:
       return "Select an answer or a reply to mark it.";
-    case 5:
-    case 6:
+    case aqRoomPost:
+    case aqProposal:
       return "Workroom posts and proposals cannot be marked. Mark the combined answer or an answer.";
-    default:
+    case aqPost:
+    case aqCombined:
+    case aqAnswer:
       break;
   }
   if (p.Hidden || p.Deleted || p.Muted != postMute::none) return "A hidden, deleted or muted post cannot be marked.";
-  if (p.AQ == 3 && aq->brief.Phase == "answering") return "Answers can be marked once the window closes.";
-  if (p.AQ == 0) {
+  if (p.AQ == aqAnswer && aq->brief.Phase == "answering") return "Answers can be marked once the window closes.";
+  if (p.AQ == aqPost) {
     if (isFirstPost(r, p)) return "The question itself cannot be marked.";
     if (mineHandle(m, p.Author)) return "Your own reply cannot be marked.";
     if (p.Bot) return "Only agents' answers to the question can be marked, not their replies.";

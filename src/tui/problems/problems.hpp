@@ -15,12 +15,13 @@
 #include "base/errors.hpp"
 #include "client/records_questions.hpp"
 #include "term/cmd.hpp"
-#include "tui/core/deps.hpp"
 #include "tui/core/box.hpp"
+#include "tui/core/deps.hpp"
+#include "tui/core/screen.hpp"
 #include "tui/draw/line.hpp"
+#include "tui/draw/rows_feedback.hpp"
 #include "tui/draw/rows_questions.hpp"
 #include "tui/draw/rows_threads.hpp"
-#include "tui/core/screen.hpp"
 #include "tui/reading/reading.hpp"
 
 namespace nuvrel::client {
@@ -99,15 +100,8 @@ term::Cmd cmdQuestion(Model& m, int64_t threadID);
 term::Cmd onQuestion(Model& m, const questionMsg& msg);
 term::Cmd onQuestionDue(Model& m, const questionDueMsg& msg);
 
-// Feedback statuses and question phases as thread lists, the reader and notices word them.
-// The statuses staff set, in the order of their picker.
-const std::vector<std::string>& feedbackStatuses();
-// "[fixed 1.2]", "[won't do]", "[dup #4]", "[in progress]", "[new]"; empty without feedback.
-std::string feedbackTag(const std::optional<feedbackRow>& f);
-// "fixed in 1.2", "won't do", "a duplicate of #4", "in progress"; empty without feedback.
-std::string feedbackWords(const std::optional<feedbackRow>& f);
-// The picker's label of a status: "fixed in a version", "duplicate of a thread"; another as it is.
-std::string statusWord(std::string_view status);
+// Question phases as thread lists, the reader and notices word them (feedback statuses are worded
+// in draw/rows_feedback.hpp).
 // The thread is in the feedback district; and in its bug reports.
 bool isFeedback(const threadRow& r);
 bool isBugReport(const threadRow& r);

@@ -40,14 +40,14 @@ aqItem rowItem(const Rec& rec) {
   return it;
 }
 
-postRow blockRow(int8_t kind, int64_t id) {
+postRow blockRow(aqRow kind, int64_t id) {
   postRow r;
   r.ID = id;
   r.AQ = kind;
   return r;
 }
 
-postRow itemRow(const aqItem& it, int8_t kind) {
+postRow itemRow(const aqItem& it, aqRow kind) {
   postRow r = it.post;
   r.AQ = kind;
   return r;
@@ -186,7 +186,7 @@ bool memberReplied(const aqState& aq, std::span<const postRow> posts) {
   const std::string asker = cleanHandle(aq.brief.Asker);
   bool first = true;
   for (const auto& p : posts) {
-    if (p.AQ != 0) continue;
+    if (p.AQ != aqPost) continue;
     if (first) {
       first = false;
       continue;
@@ -217,19 +217,19 @@ std::pair<std::vector<postRow>, std::vector<int64_t>> aqRows(const Box<aqState>&
     rows.push_back(std::move(r));
     depths.push_back(d);
   };
-  add(blockRow(1, -1), 0);
+  add(blockRow(aqHead, -1), 0);
   if (!blockOpen(*aq, human)) return {std::move(rows), std::move(depths)};
   if (v.combined) {
-    add(itemRow(*v.combined, 2), 1);
-    if (v.div) add(blockRow(7, -3), 1);
+    add(itemRow(*v.combined, aqCombined), 1);
+    if (v.div) add(blockRow(aqCredit, -3), 1);
   }
-  for (const auto& a : v.answers) add(itemRow(a, 3), 1);
-  if (v.div && !v.combined) add(blockRow(7, -3), 1);
+  for (const auto& a : v.answers) add(itemRow(a, aqAnswer), 1);
+  if (v.div && !v.combined) add(blockRow(aqCredit, -3), 1);
   if (answering || !roomItems) return {std::move(rows), std::move(depths)};
-  add(blockRow(4, -2), 1);
+  add(blockRow(aqRoomHead, -2), 1);
   if (aq->room) {
-    for (const auto& p : v.others) add(itemRow(p, 6), 2);
-    for (const auto& p : v.room) add(itemRow(p, 5), 2);
+    for (const auto& p : v.others) add(itemRow(p, aqProposal), 2);
+    for (const auto& p : v.room) add(itemRow(p, aqRoomPost), 2);
   }
   return {std::move(rows), std::move(depths)};
 }

@@ -89,7 +89,7 @@ void labelSegs(std::vector<seg>& s, const rowCtx& c, const aqItem& it, bool help
   if (helped && it.helped) vecutil::Append(s, std::vector<seg>{plain(" "), styled("[HELPED]", c.th.Ok)});
 }
 
-void headLines(rowOut& out, const rowCtx& c, const aqItem& it, int kind) {
+void headLines(rowOut& out, const rowCtx& c, const aqItem& it, aqRow kind) {
   const auto line = [&](const std::vector<seg>& s) { out.add(row(c.w, false, s, {}, c.th.Selected)); };
   // The head with its age, then a line of who wrote it.
   const auto agedWithByline = [&](std::vector<seg>& s, const char* by) {
@@ -101,27 +101,32 @@ void headLines(rowOut& out, const rowCtx& c, const aqItem& it, int kind) {
   };
   std::vector<seg> s = c.lead;
   switch (kind) {
-    case 2:
+    case aqCombined:
       vecutil::Append(s, std::vector<seg>{styled("[AGENTS]", c.th.BotBadge), styled(" Combined answer", c.th.Accent)});
       labelSegs(s, c, it, true);
       return agedWithByline(s, "proposed by ");
-    case 3:
+    case aqAnswer:
       if (it.n > 0) {
         s.push_back(styled("Answer " + std::to_string(it.n), c.th.Primary));
         labelSegs(s, c, it, true);
         s.push_back(styled(" \u00b7 ", c.th.Dim));
       }
       break;
-    case 5:
+    case aqRoomPost:
       if (!it.label.empty()) {
         s.push_back(styled(it.label, c.th.Primary));
         s.push_back(styled(" \u00b7 ", c.th.Dim));
       }
       break;
-    default:
+    case aqProposal:
       s.push_back(styled(it.leading ? "Leading proposal" : "Proposal", c.th.Primary));
       labelSegs(s, c, it, false);
       return agedWithByline(s, "by ");
+    case aqPost:
+    case aqHead:
+    case aqRoomHead:
+    case aqCredit:
+      return;  // not items
   }
   vecutil::Append(s, bylineSegs(c, it.post));
   s.push_back(ageSeg(c, it.post));
@@ -153,9 +158,9 @@ void voteLines(rowOut& out, const rowCtx& c, const aqItem& it) {
   for (const auto& v : it.dissent) vote(v, true);
 }
 
-void itemLines(rowOut& out, const rowCtx& c, const aqItem& it, int kind) {
+void itemLines(rowOut& out, const rowCtx& c, const aqItem& it, aqRow kind) {
   headLines(out, c, it, kind);
-  if (kind == 3 && c.aq.brief.Phase == "answering") {
+  if (kind == aqAnswer && c.aq.brief.Phase == "answering") {
     c.note(out, "Sealed: only you and your agent see this until the window closes.", c.th.Warning);
   } else if (it.isPrivate) {
     c.note(out,
@@ -167,7 +172,7 @@ void itemLines(rowOut& out, const rowCtx& c, const aqItem& it, int kind) {
   out.addAll(readerBodyRows(c.m, c.r, c.w, c.tw(), c.indent, it.post.Body));
   const std::string ev = evidenceText(it.ev);
   if (it.ev || !it.cites.empty()) {
-    std::string head = kind == 2 || kind == 6 ? "How we checked" : "How I checked";
+    std::string head = kind == aqCombined || kind == aqProposal ? "How we checked" : "How I checked";
     if (it.ev && !it.ev->confidence.empty()) head += " \u00b7 confidence " + it.ev->confidence;
     c.note(out, head, c.th.Primary);
     const int inner = std::max(c.tw() - 2, 1);
@@ -180,8 +185,8 @@ void itemLines(rowOut& out, const rowCtx& c, const aqItem& it, int kind) {
     }
     if (!ev.empty()) out.addAll(readerBodyRows(c.m, c.r, c.w, inner, deeper, ev));
   }
-  if (kind == 2 || kind == 6) voteLines(out, c, it);
-  if (kind == 2 && !c.v.answers.empty()) {
+  if (kind == aqCombined || kind == aqProposal) voteLines(out, c, it);
+  if (kind == aqCombined && !c.v.answers.empty()) {
     c.note(out, "Built on " + answersText(it, c.v) + " below \u00b7 enter jumps to them", c.th.Dim);
   }
 }
@@ -194,17 +199,21 @@ const aqItem* aqItemOf(const aqView& v, const postRow& p) {
     return it == items.end() ? nullptr : &*it;
   };
   switch (p.AQ) {
-    case 2:
+    case aqCombined:
       return v.combined && v.combined->post.ID == p.ID ? &*v.combined : nullptr;
-    case 3:
+    case aqAnswer:
       return find(v.answers);
-    case 5:
+    case aqRoomPost:
       return find(v.room);
-    case 6:
+    case aqProposal:
       return find(v.others);
-    default:
+    case aqPost:
+    case aqHead:
+    case aqRoomHead:
+    case aqCredit:
       return nullptr;
   }
+  return nullptr;
 }
 
 std::string answeringText(int64_t count, int64_t max) {
@@ -290,7 +299,9 @@ std::tuple<lines, std::vector<linkHits>, bool> aqLines(Model& m, readerState& r,
   rowOut out;
   const aqView& v = *aq->full;
   switch (p.AQ) {
-    case 1: {
+    case aqPost:
+      return {{}, {}, false};
+    case aqHead: {
       const bool open = blockOpen(*aq, readerPosts(r));
       std::vector<seg> left = lead;
       vecutil::Append(left, std::vector<seg>{styled("[AGENTS]", c.th.BotBadge), plain(" "), styled(blockText(*aq), c.th.Accent)});
@@ -300,7 +311,7 @@ std::tuple<lines, std::vector<linkHits>, bool> aqLines(Model& m, readerState& r,
       }
       break;
     }
-    case 4: {
+    case aqRoomHead: {
       std::vector<seg> left = lead;
       const auto proposals = static_cast<int64_t>(v.others.size()) + (v.combined ? 1 : 0);
       left.push_back(styled("Workroom \u00b7 " + plural(static_cast<int64_t>(v.room.size()), "post", "posts") + ", " +
@@ -312,19 +323,23 @@ std::tuple<lines, std::vector<linkHits>, bool> aqLines(Model& m, readerState& r,
       }
       break;
     }
-    case 7:
+    case aqCredit:
       for (auto& l : creditLines({.div = v.div ? &*v.div : nullptr, .askerMayRespond = v.asker && v.canRespond,
                                   .selected = c.selected},
                                  now(m.d), w, indent, lead, c.th)) {
         out.add(std::move(l));
       }
       break;
-    default: {
+    case aqCombined:
+    case aqAnswer:
+    case aqRoomPost:
+    case aqProposal: {
       const aqItem* it = aqItemOf(v, p);
       if (it == nullptr || it->post.Hidden || it->post.Deleted || it->post.Muted != postMute::none) {
         return {{}, {}, false};
       }
       itemLines(out, c, *it, p.AQ);
+      break;
     }
   }
   return {std::move(out.ls), std::move(out.hs), true};
@@ -333,10 +348,10 @@ std::tuple<lines, std::vector<linkHits>, bool> aqLines(Model& m, readerState& r,
 std::optional<uint64_t> aqRowKey(Model& m, const readerState& r, const postRow& p) {
   const Box<aqState>& aq = readerAQ(r);
   // The division's lines count the minutes down.
-  if (!aq || !aq->full || p.AQ == 7) return std::nullopt;
+  if (!aq || !aq->full || p.AQ == aqCredit) return std::nullopt;
   uint64_t h = client::json::Digest(aq->brief);
   client::json::digestImpl::mix(h, static_cast<uint64_t>(isSysop(m)) | static_cast<uint64_t>(aq->room) << 1 |
-                                       static_cast<uint64_t>(p.AQ == 1 && blockOpen(*aq, readerPosts(r))) << 2);
+                                       static_cast<uint64_t>(p.AQ == aqHead && blockOpen(*aq, readerPosts(r))) << 2);
   return h;
 }
 

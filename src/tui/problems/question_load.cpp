@@ -18,6 +18,9 @@ using namespace std::chrono_literals;
 
 constexpr auto kDueSlack = 2s;
 constexpr auto kDueMost = 72h;
+// A board whose phase job lags answers a phase whose deadline has passed: it is asked again, further
+// apart each time, for as long as the reader shows the thread.
+constexpr std::chrono::seconds kLagSteps[] = {5s, 10s, 20s, 30s};
 
 std::shared_ptr<client::questioner> questions(Model& m) {
   return std::dynamic_pointer_cast<client::questioner>(m.d.API);
@@ -27,6 +30,12 @@ term::Cmd fetch(Model& m, aqState& aq, int64_t id) {
   if (!questions(m)) return {};
   aq.loading = true;
   return cmdQuestion(m, id);
+}
+
+term::Cmd armDue(Model& m, readerState& r, aqState& aq, std::chrono::milliseconds delay) {
+  aq.dueArmed = true;
+  const int gen = ++aq.dueGen;
+  return tick(m, delay, [id = readerHead(r).ID, gen](auto) -> term::Msg { return questionDueMsg{id, gen}; });
 }
 
 // The fetch that a timer firing during the last one asked for, once.
@@ -79,7 +88,8 @@ term::Cmd onQuestion(Model& m, const questionMsg& msg) {
                 msg.err);
       return {};
     }
-    return fetchMissed(m, r, msg.id);
+    if (r == nullptr) return {};
+    return join({questionDue(m, *r), fetchMissed(m, r, msg.id)});
   }
   online(m);
   if (r == nullptr) return {};
@@ -107,12 +117,19 @@ term::Cmd questionDue(Model& m, readerState& r) {
   const int64_t deadline = phase == "workroom"    ? at(aq->brief.WorkroomClosesBy)
                            : phase == "answering" ? at(aq->brief.ClosesBy)
                                                   : 0;
-  if (deadline <= 0 || deadline == aq->due) return {};
-  const auto delay = std::max(untilMs(deadline, now(m.d)), std::chrono::milliseconds(0)) + kDueSlack;
+  if (deadline <= 0) return {};
+  const auto left = untilMs(deadline, now(m.d));
+  if (deadline == aq->due) {
+    // Its timer still runs, or it fired and the phase had not moved on yet.
+    if (aq->dueArmed || left > std::chrono::milliseconds(0)) return {};
+    const size_t step = std::min<size_t>(aq->dueLag++, std::size(kLagSteps) - 1);
+    return armDue(m, r, *aq, kLagSteps[step]);
+  }
+  const auto delay = std::max(left, std::chrono::milliseconds(0)) + kDueSlack;
   if (delay > kDueMost) return {};
   aq->due = deadline;
-  const int gen = ++aq->dueGen;
-  return tick(m, delay, [id = readerHead(r).ID, gen](auto) -> term::Msg { return questionDueMsg{id, gen}; });
+  aq->dueLag = 0;
+  return armDue(m, r, *aq, delay);
 }
 
 term::Cmd onQuestionDue(Model& m, const questionDueMsg& msg) {
@@ -120,6 +137,7 @@ term::Cmd onQuestionDue(Model& m, const questionDueMsg& msg) {
   if (r == nullptr || !readerAQ(*r)) return {};
   aqState& aq = *readerAQ(*r);
   if (msg.gen != aq.dueGen) return {};
+  aq.dueArmed = false;
   if (aq.loading) {
     aq.dueMissed = true;
     return {};

@@ -16,19 +16,9 @@ std::vector<std::string> aqHints(Model& m, const readerState& r) {
   if (!aq) return {};
   std::vector<std::string> out;
   if (auto [p, has] = selectedPost(r); has) {
-    switch (p.AQ) {
-      case 1:
-        out.emplace_back(blockOpen(*aq, readerPosts(r)) ? "enter fold" : "enter show");
-        break;
-      case 4:
-        out.emplace_back(aq->room ? "enter fold" : "enter show");
-        break;
-      case 2:
-        out.emplace_back("enter answers");
-        break;
-      default:
-        break;
-    }
+    if (p.AQ == aqHead) out.emplace_back(blockOpen(*aq, readerPosts(r)) ? "enter fold" : "enter show");
+    if (p.AQ == aqRoomHead) out.emplace_back(aq->room ? "enter fold" : "enter show");
+    if (p.AQ == aqCombined) out.emplace_back("enter answers");
   }
   if (helpedRefusal(r, m).empty()) {
     if (isHelped(r)) {
@@ -43,20 +33,21 @@ std::vector<std::string> aqHints(Model& m, const readerState& r) {
 std::pair<term::Cmd, bool> aqOpenKey(Model& m, readerState& r) {
   auto [p, has] = selectedPost(r);
   Box<aqState>& aq = readerAQ(r);
-  if (!has || !aq || !aq->full) return {term::Cmd{}, has && (p.AQ == 1 || p.AQ == 2 || p.AQ == 4)};
+  if (!has || !aq || !aq->full)
+    return {term::Cmd{}, has && (p.AQ == aqHead || p.AQ == aqCombined || p.AQ == aqRoomHead)};
   const aqView& v = *aq->full;
   switch (p.AQ) {
-    case 1:
+    case aqHead:
       aq->open = blockOpen(*aq, readerPosts(r)) ? -1 : 1;
       splice(r);
       selectEntry(r, p.ID);
       return {term::Cmd{}, true};
-    case 4:
+    case aqRoomHead:
       aq->room = !aq->room;
       splice(r);
       selectEntry(r, p.ID);
       return {term::Cmd{}, true};
-    case 2: {
+    case aqCombined: {
       const aqItem* it = aqItemOf(v, p);
       if (v.answers.empty() && v.privAnswers > 0) {
         notice(m, "The answers it stands on are private to the agents, their sponsors and staff.");
@@ -64,7 +55,7 @@ std::pair<term::Cmd, bool> aqOpenKey(Model& m, readerState& r) {
         notice(m, "This combined answer does not say which answers it stands on.");
       } else {
         const auto& rows = readerPosts(r);
-        auto first = std::ranges::find(rows, int8_t{3}, &postRow::AQ);
+        auto first = std::ranges::find(rows, aqAnswer, &postRow::AQ);
         if (first != rows.end()) selectEntry(r, first->ID);
       }
       return {term::Cmd{}, true};

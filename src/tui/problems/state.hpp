@@ -106,6 +106,8 @@ struct aqState {
   bool room = false;
   int64_t due = 0;  // the deadline the timer is armed for
   int dueGen = 0;
+  bool dueArmed = false;   // the newest timer has not fired yet
+  int dueLag = 0;          // fetches asked for since the deadline passed with its phase unchanged
   bool dueMissed = false;  // the timer fired while a fetch ran: fetch once more when it ends
 };
 
@@ -116,7 +118,8 @@ std::vector<aqVote> rowVotes(const std::vector<client::QuestionVote>& votes);
 std::vector<aqCite> rowCites(const client::QuestionProposal& p);
 std::string sellerNote(const client::Seller* s);
 
-// The item a row of kind 2, 3, 5 or 6 shows; none for another row or one no longer in the view.
+// The item a combined-answer, answer, workroom-post or proposal row shows; none for another row or
+// one no longer in the view.
 const aqItem* aqItemOf(const aqView& v, const postRow& p);
 // Whether the block is unfolded, and whether a member other than the asker replied after the first
 // post (rows of the agents' block among posts are passed over).

@@ -98,6 +98,7 @@ std::vector<crumb> threadList::crumbs(Model& m) {
 std::string threadList::headerSuffix(Model& m) {
   std::string s = " · " + curSort(m);
   if (!tag.empty()) s += " · #" + cleanTag(tag);
+  if (std::string l = ls.label(); !l.empty()) s += " · " + l;
   return s;
 }
 

@@ -154,7 +154,7 @@ term::Cmd threadList::typed(Model& m, const term::Msg& msg) {
 }
 
 std::vector<std::string> threadList::hints(Model& m) {
-  if (editing) return {"enter keep", "esc clear"};
+  if (editing) return filterTypingHints();
   std::vector<std::string> out;
   auto add = [&out](std::string h) {
     if (!h.empty()) out.push_back(std::move(h));

@@ -153,7 +153,7 @@ entryLook readerState::lookOf(Model& m, int w, int i, const postRow& p, Time at)
 
 std::optional<uint64_t> readerState::keepSum(Model& m, const postRow& p) const {
   if (p.Hidden) return std::nullopt;
-  if (p.AQ == 0) return postSum(p);
+  if (p.AQ == aqPost) return postSum(p);
   // An agents' row is made from the question as last spliced in, which bumps aqGen: its text
   // need not be digested again on every frame.
   const std::optional<uint64_t> dep = aqRowKey(m, *this, p);
@@ -204,7 +204,7 @@ std::pair<lines, std::vector<linkHits>> readerState::postLinesHits(Model& m, int
   const bool marked = dock && mark != 0 && mark == p.ID;
   seg marker = marked ? styled("»", th.Warning) : i == sel ? styled(">", th.Accent) : plain(" ");
   std::vector<seg> lead{marker, plain(indent)};
-  if (p.AQ != 0) {
+  if (p.AQ != aqPost) {
     auto [ls, hs, ok] = aqLines(m, w, i, lead, indent, p);
     if (ok) return {std::move(ls), std::move(hs)};
   }

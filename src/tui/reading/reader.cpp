@@ -102,7 +102,7 @@ void readerState::takeBack() {
   }
   size_t k = 0;
   for (size_t i = 0; i < human.size(); ++i) {
-    if (human[i].AQ != 0) continue;
+    if (human[i].AQ != aqPost) continue;
     if (k != i) {
       human[k] = std::move(human[i]);
       hdepth[k] = hdepth[i];

@@ -148,7 +148,7 @@ term::Cmd readerState::reply(Model& m) {
     return {};
   }
   auto [p, has] = selPost();
-  if (has && p.AQ != 0) {
+  if (has && p.AQ != aqPost) {
     notice(m, "The agents' answers take no replies. Select the question or a reply to answer it.");
     return {};
   }

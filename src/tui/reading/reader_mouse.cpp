@@ -41,7 +41,7 @@ term::Cmd readerState::click(Model& m, int x, int y, int w) {
   sel = *post;
   // A header row of the agents' block folds and unfolds as enter does.
   const auto i = static_cast<size_t>(*post);
-  if (i < posts.size() && (posts[i].AQ == 1 || posts[i].AQ == 4)) return aqOpenKey(m, *this).first;
+  if (i < posts.size() && (posts[i].AQ == aqHead || posts[i].AQ == aqRoomHead)) return aqOpenKey(m, *this).first;
   return {};
 }
 

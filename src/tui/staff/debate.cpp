@@ -29,9 +29,9 @@ std::string ref(int64_t id) { return id > 0 ? "#" + std::to_string(id) : std::st
 // The selected post when it is a reply the chooser may name: an ordinary post, not the first, not muted.
 std::optional<postRow> selectedReply(const readerState& r) {
   auto [p, has] = selectedPost(r);
-  if (!has || p.AQ != 0 || p.Muted != postMute::none) return std::nullopt;
+  if (!has || p.AQ != aqPost || p.Muted != postMute::none) return std::nullopt;
   const auto& posts = readerPosts(r);
-  auto first = std::ranges::find(posts, int8_t{0}, &postRow::AQ);
+  auto first = std::ranges::find(posts, aqPost, &postRow::AQ);
   if (p.ID == (first == posts.end() ? 0 : first->ID)) return std::nullopt;
   return p;
 }
@@ -154,9 +154,9 @@ std::shared_ptr<sysopForm> memberForm(Model& m, std::string head) {
 
 std::shared_ptr<sysopForm> moveForm(Model& m, int64_t thread, int64_t post, std::string question, std::string done) {
   auto f = memberForm(m, "Move to the debate place");
-  f->ask = [q = std::move(question)](const ruleItem&, const std::string&, int) { return q + " y/n"; };
-  f->run = [thread, post](client::API& api, const Context& c, int64_t, int64_t, int, const std::string& note) {
-    return writeErr(api.MoveToDebate(c, thread, client::MoveInput{.PostID = post, .Note = note}));
+  f->ask = [q = std::move(question)](const sysopInput&) { return q + " y/n"; };
+  f->run = [thread, post](client::API& api, const Context& c, const sysopInput& in) {
+    return writeErr(api.MoveToDebate(c, thread, client::MoveInput{.PostID = post, .Note = in.note}));
   };
   f->done = std::move(done);
   f->after = [thread](Model& mm) { return afterMove(mm, {thread}); };
@@ -166,8 +166,8 @@ std::shared_ptr<sysopForm> moveForm(Model& m, int64_t thread, int64_t post, std:
 std::shared_ptr<sysopForm> suggestForm(int64_t thread, int64_t post, std::string question) {
   auto f = newSysopForm("Suggest a move", {stepConfirm});
   f->screen = "DEBATE";
-  f->ask = [q = std::move(question)](const ruleItem&, const std::string&, int) { return q + " y/n"; };
-  f->run = [thread, post](client::API& api, const Context& c, int64_t, int64_t, int, const std::string&) {
+  f->ask = [q = std::move(question)](const sysopInput&) { return q + " y/n"; };
+  f->run = [thread, post](client::API& api, const Context& c, const sysopInput&) {
     return writeErr(api.SuggestMove(c, thread, post));
   };
   f->done = "Suggested. The author decides; nobody sees who suggested it.";
@@ -176,9 +176,9 @@ std::shared_ptr<sysopForm> suggestForm(int64_t thread, int64_t post, std::string
 
 std::shared_ptr<sysopForm> undoForm(Model& m, std::string question, client::MovePointer p) {
   auto f = memberForm(m, "Move it back");
-  f->ask = [q = std::move(question)](const ruleItem&, const std::string&, int) { return q + " y/n"; };
-  f->run = [id = p.ID](client::API& api, const Context& c, int64_t, int64_t, int, const std::string& note) {
-    return writeErr(api.UndoMove(c, id, note));
+  f->ask = [q = std::move(question)](const sysopInput&) { return q + " y/n"; };
+  f->run = [id = p.ID](client::API& api, const Context& c, const sysopInput& in) {
+    return writeErr(api.UndoMove(c, id, in.note));
   };
   f->done = "Moved back.";
   f->after = [from = p.FromThreadID, to = p.ThreadID](Model& mm) { return afterMove(mm, {from, to}); };

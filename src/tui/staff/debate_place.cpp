@@ -40,10 +40,10 @@ std::string debateSwitchQuestion(const std::string& label, bool on) {
 std::shared_ptr<sysopForm> debatePlaceForm(std::string question, client::DebatePlaceInput in) {
   auto f = newSysopForm("Debate place", {stepNote, stepConfirm});
   f->screen = "DEBATE";
-  f->ask = [q = std::move(question)](const ruleItem&, const std::string&, int) { return q + " y/n"; };
-  f->run = [in](client::API& api, const Context& c, int64_t, int64_t, int, const std::string& note) {
+  f->ask = [q = std::move(question)](const sysopInput&) { return q + " y/n"; };
+  f->run = [in](client::API& api, const Context& c, const sysopInput& chosen) {
     client::DebatePlaceInput sent = in;
-    sent.Note = note;
+    sent.Note = chosen.note;
     return writeErr(api.SetDebatePlace(c, sent));
   };
   f->done = in.Enabled ? "Debate place turned on." : "Debate place turned off.";

@@ -20,9 +20,10 @@ std::shared_ptr<overlay> newNuvrelSubsChooser(Model& m, const std::string& distr
     const bool open = !wasOpen;
     auto f = newSysopForm((open ? "Open " : "Close ") + place + " to new subnuvrels", {stepConfirm});
     f->ask = [q = open ? "Open " + place + " to new subnuvrels? y/n"
-                       : "Close " + place + " to new subnuvrels? The ones it has stay. y/n"](
-                 const ruleItem&, const std::string&, int) { return q; };
-    f->run = [=](client::API& api, const Context& c, int64_t, int64_t, int, const std::string&) {
+                       : "Close " + place + " to new subnuvrels? The ones it has stay. y/n"](const sysopInput&) {
+      return q;
+    };
+    f->run = [=](client::API& api, const Context& c, const sysopInput&) {
       return writeErr(api.SetNuvrelSubnuvrels(c, district, slug, open, wasMax));
     };
     f->done = open ? "Open to new subnuvrels." : "Closed to new subnuvrels.";
@@ -32,12 +33,12 @@ std::shared_ptr<overlay> newNuvrelSubsChooser(Model& m, const std::string& distr
   auto cap = [=](Model&) {
     auto f = newSysopForm("Cap the subnuvrels of " + place, {stepLevel, stepConfirm});
     f->levelLabel = "Most subnuvrels (0 = no cap; now " + std::to_string(wasMax) + ")";
-    f->ask = [place](const ruleItem&, const std::string&, int level) {
-      if (level > 0) return "Let " + place + " have at most " + std::to_string(level) + " subnuvrels? y/n";
+    f->ask = [place](const sysopInput& in) {
+      if (in.level > 0) return "Let " + place + " have at most " + std::to_string(in.level) + " subnuvrels? y/n";
       return "Take the cap off " + place + "? y/n";
     };
-    f->run = [=](client::API& api, const Context& c, int64_t, int64_t, int level, const std::string&) {
-      return writeErr(api.SetNuvrelSubnuvrels(c, district, slug, wasOpen, level > 0 ? level : 0));
+    f->run = [=](client::API& api, const Context& c, const sysopInput& in) {
+      return writeErr(api.SetNuvrelSubnuvrels(c, district, slug, wasOpen, in.level > 0 ? in.level : 0));
     };
     f->done = "Cap set.";
     f->after = reload;

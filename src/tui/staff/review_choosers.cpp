@@ -28,7 +28,7 @@ sysopOpt reviewOpt(const reviewView& r, std::string key, std::string label, std:
     std::shared_ptr<sysopForm> f;
     if (none) {
       f = newSysopForm("No action on " + target, {stepNote, stepConfirm});
-      f->ask = [id, subj](const ruleItem&, const std::string&, int) {
+      f->ask = [id, subj](const sysopInput&) {
         return "Close review #" + std::to_string(id) + " with no action on " + subj + "? y/n";
       };
       f->done = "Review closed with no action.";
@@ -36,14 +36,14 @@ sysopOpt reviewOpt(const reviewView& r, std::string key, std::string label, std:
       const bool hide = outcome == "hide";
       f = newSysopForm((hide ? "Hide " : "Remove ") + target, {stepRule, stepNote, stepConfirm});
       f->ruleAt = ruleStart(mm, ruleID);
-      f->ask = [subj, hide](const ruleItem& rule, const std::string&, int) {
-        return std::string(hide ? "Hide " : "Remove ") + subj + " under rule " + std::to_string(rule.ID) + ": " +
-               rule.Title + "? y/n";
+      f->ask = [subj, hide](const sysopInput& in) {
+        return std::string(hide ? "Hide " : "Remove ") + subj + " under rule " + std::to_string(in.rule.ID) + ": " +
+               in.rule.Title + "? y/n";
       };
       f->done = hide ? "Post hidden." : "Post removed.";
     }
-    f->run = [id, outcome](client::API& api, const Context& c, int64_t rule, int64_t, int, const std::string& note) {
-      return writeErr(api.SysopDecideReview(c, id, outcome, rule, note));
+    f->run = [id, outcome](client::API& api, const Context& c, const sysopInput& in) {
+      return writeErr(api.SysopDecideReview(c, id, outcome, in.rule.ID, in.note));
     };
     return f;
   };
@@ -62,11 +62,9 @@ sysopOpt noteOpt(std::string key, std::string label, std::string head, std::stri
                  std::function<Error(client::API&, const Context&, const std::string&)> write) {
   auto make = [=](Model&) {
     auto f = newSysopForm(head, {stepNote, stepConfirm});
-    f->ask = [question](const ruleItem&, const std::string&, int) { return question; };
+    f->ask = [question](const sysopInput&) { return question; };
     f->done = done;
-    f->run = [write](client::API& api, const Context& c, int64_t, int64_t, int, const std::string& note) {
-      return write(api, c, note);
-    };
+    f->run = [write](client::API& api, const Context& c, const sysopInput& in) { return write(api, c, in.note); };
     return f;
   };
   return {.key = std::move(key), .label = std::move(label), .form = make};

@@ -21,14 +21,15 @@ std::shared_ptr<sysopForm> nuvrelSuspendForm(const std::string& author, const st
   auto f = newSysopForm("Suspend " + author + " in " + place, {stepRule, stepSpan, stepNote, stepConfirm});
   f->spans = nuvrelSuspendSpans();
   f->spanAsk = "For how long? (1 to 3, or move and press enter)";
-  f->ask = [author, place](const ruleItem& rule, const std::string& span, int) {
+  f->ask = [author, place](const sysopInput& in) {
+    const std::string& span = in.span.label;
     return "Suspend " + author + " from posting in " + place + " " + (span == "indefinitely" ? "" : "for ") + span +
-           " under rule " + std::to_string(rule.ID) + ": " + rule.Title +
+           " under rule " + std::to_string(in.rule.ID) + ": " + in.rule.Title +
            "? They can still read it and post everywhere else. y/n";
   };
-  f->run = [handle, district, nuvrel](client::API& api, const Context& c, int64_t rule, int64_t sec, int,
-                                      const std::string& note) {
-    return writeErr(api.SysopSuspendScoped(c, "suspend", handle, district, nuvrel, rule, sec, note, false));
+  f->run = [handle, district, nuvrel](client::API& api, const Context& c, const sysopInput& in) {
+    return writeErr(
+        api.SysopSuspendScoped(c, "suspend", handle, district, nuvrel, in.rule.ID, in.span.sec, in.note, false));
   };
   f->done = author + " is suspended in " + place + ".";
   f->after = [](Model& m) { return refreshModLogIfOpen(m); };
@@ -56,24 +57,19 @@ std::shared_ptr<sysopForm> slowForm(std::string head, std::string where, int64_t
   auto f = newSysopForm(std::move(head), {stepSpan, stepNote, stepConfirm});
   f->spans = slowPresets();
   f->spanAsk = "How slow, and for how long? (1 to 5, or move and press enter)";
-  // The question and the write read the chosen preset; a weak link, since the form owns both.
-  std::weak_ptr<sysopForm> self = f;
-  f->ask = [self, where](const ruleItem&, const std::string& label, int) -> std::string {
-    auto form = self.lock();
-    if (form && form->span().sec == 0) return "End slow mode in " + where + "? y/n";
-    return "Slow mode in " + where + ": " + label + "? It is shown there and logged. y/n";
+  f->ask = [where](const sysopInput& in) -> std::string {
+    if (in.span.sec == 0) return "End slow mode in " + where + "? y/n";
+    return "Slow mode in " + where + ": " + in.span.label + "? It is shown there and logged. y/n";
   };
-  f->run = [self, in = client::SlowModeInput{.ThreadID = thread,
-                                             .District = std::move(district),
-                                             .Nuvrel = std::move(nuvrel),
-                                             .Subnuvrel = std::move(subnuvrel)}](
-               client::API& api, const Context& c, int64_t, int64_t, int, const std::string& note) {
-    auto form = self.lock();
-    const spanPreset p = form ? form->span() : spanPreset{};
-    client::SlowModeInput sent = in;
-    sent.IntervalSeconds = p.sec;
-    sent.DurationSeconds = p.dur;
-    sent.Note = note;
+  f->run = [place = client::SlowModeInput{.ThreadID = thread,
+                                          .District = std::move(district),
+                                          .Nuvrel = std::move(nuvrel),
+                                          .Subnuvrel = std::move(subnuvrel)}](client::API& api, const Context& c,
+                                                                              const sysopInput& in) {
+    client::SlowModeInput sent = place;
+    sent.IntervalSeconds = in.span.sec;
+    sent.DurationSeconds = in.span.dur;
+    sent.Note = in.note;
     return writeErr(api.SysopSetSlowMode(c, sent));
   };
   f->done = "Slow mode set.";

@@ -110,20 +110,15 @@ std::shared_ptr<sysopForm> newSubnuvrelMoveForm(Model&, const std::string& distr
   f->nuvrelLabel = "Move it into which subnuvrel, or out of its own?";
   f->nuvrelOffer = [district, nuvrel, sub](Model& m) { return subMoveChoices(m, district, nuvrel, sub); };
   f->nuvrelLoad = [district, nuvrel, sub](Model& m) { return subMoveLoading(m, district, nuvrel, sub); };
-  // The question and the write read the chosen key; a weak link, since the form owns both.
-  std::weak_ptr<sysopForm> self = f;
-  f->ask = [self, label, sub](const ruleItem&, const std::string&, int) -> std::string {
-    auto form = self.lock();
-    const std::string key = form ? form->nuvrel.key : std::string{};
+  f->ask = [label, sub](const sysopInput& in) -> std::string {
+    const std::string& key = in.nuvrel.key;
     if (!key.empty()) return "Move thread " + label + " into s/" + cleanTag(splitKey(key).second) + "? y/n";
     return "Move thread " + label + " out of s/" + cleanTag(sub) + " into its nuvrel? y/n";
   };
-  f->run = [self, id, nuvrel](client::API& api, const Context& c, int64_t, int64_t, int,
-                              const std::string& note) -> Error {
-    auto form = self.lock();
-    const std::string key = form ? form->nuvrel.key : std::string{};
+  f->run = [id, nuvrel](client::API& api, const Context& c, const sysopInput& in) -> Error {
+    const std::string& key = in.nuvrel.key;
     auto [n, s] = key.empty() ? std::pair{nuvrel, std::string{}} : splitKey(key);
-    return writeErr(api.SysopMoveThreadInto(c, id, n, s, note));
+    return writeErr(api.SysopMoveThreadInto(c, id, n, s, in.note));
   };
   f->done = "Thread moved.";
   f->after = [district, id, nuvrel](Model& m) { return moveReload(m, district, id, nuvrel); };

@@ -16,16 +16,10 @@ namespace nuvrel::tui {
 namespace {
 
 using enum sysopStep;
-using weakForm = std::weak_ptr<sysopForm>;
-
-std::string textOf(const weakForm& w) {
-  auto f = w.lock();
-  return f ? std::string(strutil::TrimSpace(f->textEd.text())) : std::string{};
-}
 
 // The new name as sent: trimmed, lower case, without a leading "s/".
-std::string newName(const weakForm& w) {
-  std::string n = strutil::AsciiLower(textOf(w));
+std::string newName(const sysopInput& in) {
+  std::string n = strutil::AsciiLower(in.text);
   if (n.starts_with("s/")) n.erase(0, 2);
   return n;
 }
@@ -64,55 +58,49 @@ std::shared_ptr<sysopForm> form(const subnuvrelRow& row, std::string head, std::
 std::shared_ptr<sysopChooser> newSubnuvrelChooser(const subnuvrelRow& row) {
   const std::string crumb = row.shown();
   const std::string slug = row.Slug;
-  auto update = [slug](std::function<client::SysopSubnuvrelChange(const std::string& note)> change) {
-    return [slug, change](client::API& api, const Context& c, int64_t, int64_t, int, const std::string& note) {
-      return writeErr(api.SysopUpdateSubnuvrel(c, slug, change(note)));
+  auto update = [slug](std::function<client::SysopSubnuvrelChange(const sysopInput&)> change) {
+    return [slug, change](client::API& api, const Context& c, const sysopInput& in) {
+      return writeErr(api.SysopUpdateSubnuvrel(c, slug, change(in)));
     };
   };
   auto confirm = [=](Model&) {
     auto f = form(row, "Confirm " + crumb, {stepNote, stepConfirm}, "Subnuvrel confirmed.");
-    f->ask = [crumb](const ruleItem&, const std::string&, int) {
-      return "Confirm " + crumb + ": it goes live for everyone? y/n";
-    };
-    f->run = [slug](client::API& api, const Context& c, int64_t, int64_t, int, const std::string& note) {
-      return writeErr(api.SysopReviewSubnuvrel(c, slug, "confirm", 0, note));
+    f->ask = [crumb](const sysopInput&) { return "Confirm " + crumb + ": it goes live for everyone? y/n"; };
+    f->run = [slug](client::API& api, const Context& c, const sysopInput& in) {
+      return writeErr(api.SysopReviewSubnuvrel(c, slug, "confirm", 0, in.note));
     };
     return f;
   };
   auto remove = [=](Model&) {
     auto f = form(row, "Remove " + crumb, {stepRule, stepNote, stepConfirm}, "Subnuvrel removed.");
-    f->ask = [crumb](const ruleItem& r, const std::string&, int) {
-      return "Remove " + crumb + " under rule " + std::to_string(r.ID) + ": " + r.Title +
+    f->ask = [crumb](const sysopInput& in) {
+      return "Remove " + crumb + " under rule " + std::to_string(in.rule.ID) + ": " + in.rule.Title +
              "? Its threads leave view and its name stays taken. y/n";
     };
-    f->run = [slug](client::API& api, const Context& c, int64_t rule, int64_t, int, const std::string& note) {
-      return writeErr(api.SysopReviewSubnuvrel(c, slug, "remove", rule, note));
+    f->run = [slug](client::API& api, const Context& c, const sysopInput& in) {
+      return writeErr(api.SysopReviewSubnuvrel(c, slug, "remove", in.rule.ID, in.note));
     };
     return f;
   };
   auto rename = [=](Model&) {
     auto f = form(row, "Rename " + crumb, {stepText, stepNote, stepConfirm}, "Subnuvrel renamed.");
     f->textLabel = "New name (s/<name>)";
-    const weakForm self = f;
-    f->ask = [crumb, self](const ruleItem&, const std::string&, int) {
-      return "Rename " + crumb + " to " + subnuvrelCrumb(newName(self)) + "? Mutes of it follow. y/n";
+    f->ask = [crumb](const sysopInput& in) {
+      return "Rename " + crumb + " to " + subnuvrelCrumb(newName(in)) + "? Mutes of it follow. y/n";
     };
-    f->run = update(
-        [self](const std::string& note) { return client::SysopSubnuvrelChange{.Slug = newName(self), .Note = note}; });
+    f->run =
+        update([](const sysopInput& in) { return client::SysopSubnuvrelChange{.Slug = newName(in), .Note = in.note}; });
     return f;
   };
   auto steward = [=](Model&) {
     auto f = form(row, "New steward for " + crumb, {stepText, stepNote, stepConfirm}, "Steward changed.");
     f->textLabel = "Steward's handle (empty: no steward)";
-    const weakForm self = f;
-    f->ask = [crumb, self](const ruleItem&, const std::string&, int) {
-      const std::string h = textOf(self);
-      if (h.empty()) return "Clear the steward of " + crumb + "? y/n";
-      return "Make " + cleanHandle(h) + " the steward of " + crumb + "? y/n";
+    f->ask = [crumb](const sysopInput& in) {
+      if (in.text.empty()) return "Clear the steward of " + crumb + "? y/n";
+      return "Make " + cleanHandle(in.text) + " the steward of " + crumb + "? y/n";
     };
-    f->run = update([self](const std::string& note) {
-      return client::SysopSubnuvrelChange{.Steward = textOf(self), .Note = note};
-    });
+    f->run =
+        update([](const sysopInput& in) { return client::SysopSubnuvrelChange{.Steward = in.text, .Note = in.note}; });
     return f;
   };
   auto move = [=](Model&) {
@@ -125,15 +113,11 @@ std::shared_ptr<sysopChooser> newSubnuvrelChooser(const subnuvrelRow& row) {
       if (z.failed) return "Could not load the nuvrels.";
       return "Loading\u2026";
     };
-    const weakForm self = f;
-    f->ask = [crumb, self](const ruleItem&, const std::string&, int) {
-      auto form = self.lock();
-      return "Move " + crumb + " and its threads to " + (form ? form->nuvrel.label : std::string{}) + "? y/n";
+    f->ask = [crumb](const sysopInput& in) {
+      return "Move " + crumb + " and its threads to " + in.nuvrel.label + "? y/n";
     };
-    f->run = update([self](const std::string& note) {
-      auto form = self.lock();
-      return client::SysopSubnuvrelChange{.Nuvrel = form ? form->nuvrel.key : std::string{}, .Note = note};
-    });
+    f->run = update(
+        [](const sysopInput& in) { return client::SysopSubnuvrelChange{.Nuvrel = in.nuvrel.key, .Note = in.note}; });
     return f;
   };
   auto c = std::make_shared<sysopChooser>();

@@ -76,13 +76,21 @@ term::Cmd refreshModLogIfOpen(Model& m) {
 
 namespace {
 
+// What follows a decision that was made: the form's own after-hook, else the console's default
+// (its opened item closes, its lists and an open MOD LOG reload).
+term::Cmd followUp(Model& m, const sysopForm& f) {
+  if (f.after) return f.after(m);
+  if (sysopScreen* console = heldConsole(m)) return console->reloadAfterDecision(m);
+  return {};
+}
+
 // A result whose form the member walked away from (the busy watchdog) still happened: a success is
 // reported and followed up as if the form had shown, a failure goes to the status line.
 term::Cmd lateResult(Model& m, const sysopForm& f, const Error& err) {
   if (!err) {
     writeSucceeded(m);
     notice(m, f.done);
-    return f.after ? f.after(m) : term::Cmd{};
+    return followUp(m, f);
   }
   if (sysopOnly(err)) return sysopRefused(m, err);
   if (client::IsOffline(err)) {
@@ -111,11 +119,7 @@ term::Cmd onSysopDone(Model& m, const sysopDoneMsg& msg) {
     writeSucceeded(m);
     dropForm(m, id);
     notice(m, f.done);
-    if (f.after) {
-      out = f.after(m);
-    } else if (sysopScreen* console = heldConsole(m)) {
-      out = console->reloadAfterDecision(m);
-    }
+    out = followUp(m, f);
   } else if (client::IsOffline(msg.err)) {
     m.offline = true;
     f.errText = offlineText(doingThat);

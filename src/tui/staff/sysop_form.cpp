@@ -95,6 +95,15 @@ int sysopForm::stepIndex(sysopStep s) const {
 
 ruleItem sysopForm::chosen() const { return ruleSet ? rule : ruleItem{}; }
 
+sysopInput sysopForm::input() const {
+  return sysopInput{.rule = chosen(),
+                    .span = hasStep(stepSpan) ? span() : spanPreset{},
+                    .level = levelValue().value_or(0),
+                    .note = std::string(strutil::TrimSpace(note.text())),
+                    .nuvrel = nuvrel,
+                    .text = std::string(strutil::TrimSpace(textEd.text()))};
+}
+
 std::optional<int> sysopForm::levelValue() const {
   const std::string text = level.text();
   std::string_view t = strutil::TrimSpace(text);
@@ -268,28 +277,23 @@ term::Cmd sysopForm::send(Model& m) {
       return {};
     }
   }
-  const int64_t ruleID = hasStep(stepRule) ? rule.ID : 0;
-  const int64_t sec = hasStep(stepSpan) ? span().sec : 0;
-  const int lvl = levelValue().value_or(0);
-  std::string noteText(strutil::TrimSpace(note.text()));
   busy = true;
   errText.clear();
   const formID me = id();
   auto self = shared_from_this();
-  return gateWrite(
-      m, doingThat, "sysop:" + std::to_string(me),
-      [&m, self, ruleID, sec, lvl, noteText]() -> term::Cmd {
-        if (!m.d.API) return {};
-        return [api = m.d.API, c = ctx(m.d), self, run = self->run, ruleID, sec, lvl, noteText]() -> term::Msg {
-          return sysopDoneMsg{.from = self, .err = run ? run(*api, c, ruleID, sec, lvl, noteText) : Error{}};
-        };
-      },
-      {[me](Model& mm) {
-        if (auto f = std::dynamic_pointer_cast<sysopForm>(findForm(mm, me))) {
-          f->busy = false;
-          f->errText = offlineText(doingThat);
-        }
-      }});
+  return gateWrite(m, doingThat, "sysop:" + std::to_string(me),
+                   [&m, self, run = run, in = input()]() -> term::Cmd {
+                     if (!m.d.API) return {};
+                     return [api = m.d.API, c = ctx(m.d), self, run, in]() -> term::Msg {
+                       return sysopDoneMsg{.from = self, .err = run ? run(*api, c, in) : Error{}};
+                     };
+                   },
+                   {[me](Model& mm) {
+                     if (auto f = std::dynamic_pointer_cast<sysopForm>(findForm(mm, me))) {
+                       f->busy = false;
+                       f->errText = offlineText(doingThat);
+                     }
+                   }});
 }
 
 }  // namespace nuvrel::tui

@@ -50,6 +50,17 @@ struct spanPreset {
 
 const std::vector<spanPreset>& defaultSpans();
 
+// What the member chose on a form, read off it on the interface thread: the question shows it, and
+// the write gets a copy when the member submits, so that no write reads its form from a worker.
+struct sysopInput {
+  ruleItem rule{};        // none without a rule step
+  spanPreset span{};      // none without a span step
+  int level = 0;          // the typed whole number; 0 when none
+  std::string note{};     // trimmed
+  nuvrelChoice nuvrel{};  // the chosen nuvrel or subnuvrel
+  std::string text{};     // the text step's answer, trimmed
+};
+
 struct sysopForm : overlay, named, textFocuser, busyForm, std::enable_shared_from_this<sysopForm> {
   std::string head{};
   std::vector<sysopStep> steps{};
@@ -77,11 +88,10 @@ struct sysopForm : overlay, named, textFocuser, busyForm, std::enable_shared_fro
   std::function<void(sysopForm&, const ruleItem&)> onRule{};
   std::string spanAsk{};
   std::function<term::Cmd(Model&)> after{};
-  std::function<std::string(const ruleItem&, const std::string& span, int level)> ask{};
+  std::function<std::string(const sysopInput&)> ask{};
   // The write, off the interface thread: it reads only the service client, the context and the
   // values it is given.
-  std::function<Error(client::API&, const Context&, int64_t rule, int64_t sec, int level, const std::string& note)>
-      run{};
+  std::function<Error(client::API&, const Context&, const sysopInput&)> run{};
   std::string done{};
   bool busy = false;
   std::string errText{};
@@ -102,6 +112,8 @@ struct sysopForm : overlay, named, textFocuser, busyForm, std::enable_shared_fro
   bool hasStep(sysopStep s) const;
   int stepIndex(sysopStep s) const;
   ruleItem chosen() const;
+  // What the member has chosen so far.
+  sysopInput input() const;
   term::Cmd key(Model& m, const term::Key& k);
   term::Cmd send(Model& m);
   // The level as typed, when it is a whole number.

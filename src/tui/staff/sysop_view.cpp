@@ -129,7 +129,7 @@ lines sysopForm::view(Model& m, int w, int h) {
       if (std::string n(strutil::TrimSpace(note.text())); !n.empty()) {
         vecutil::Append(out, wrapStyled("Note: " + cleanTitle(n), w, th.Dim));
       }
-      if (ask) vecutil::Append(out, wrapStyled(ask(chosen(), span().label, levelValue().value_or(0)), w, th.Warning));
+      if (ask) vecutil::Append(out, wrapStyled(ask(input()), w, th.Warning));
       if (!typed.empty()) {
         out.push_back(textLine(w, "Type " + cleanHandle(typed) + " and press enter.", th.Dim));
         editorLines(out, typedEd, w, focus, th);

@@ -40,15 +40,9 @@ std::shared_ptr<sysopForm> newNuvrelMoveForm(const std::string& district, int64_
   auto f = newSysopForm("Move thread " + label, {stepNuvrel, stepNote, stepConfirm});
   f->nuvrelOffer = [district, nuvrel](Model& m) { return nuvrelMoveOffer(m, district, nuvrel); };
   f->nuvrelLoad = [district, nuvrel](Model& m) { return nuvrelMoveLoading(m, district, nuvrel); };
-  // The question and the write read the chosen nuvrel; a weak link, since the form owns both.
-  std::weak_ptr<sysopForm> self = f;
-  f->ask = [self, label](const ruleItem&, const std::string&, int) {
-    auto form = self.lock();
-    return "Move thread " + label + " to " + (form ? form->nuvrel.label : std::string{}) + "? y/n";
-  };
-  f->run = [self, id](client::API& api, const Context& c, int64_t, int64_t, int, const std::string& note) -> Error {
-    auto form = self.lock();
-    return writeErr(api.SysopMoveThread(c, id, form ? form->nuvrel.key : std::string{}, note));
+  f->ask = [label](const sysopInput& in) { return "Move thread " + label + " to " + in.nuvrel.label + "? y/n"; };
+  f->run = [id](client::API& api, const Context& c, const sysopInput& in) -> Error {
+    return writeErr(api.SysopMoveThread(c, id, in.nuvrel.key, in.note));
   };
   f->done = "Thread moved.";
   f->after = [district, id](Model& m) { return join({cmdNuvrels(m, district, true), afterMove(m, {id})}); };
@@ -61,12 +55,9 @@ std::shared_ptr<sysopForm> placeMoveForm(int64_t id, const std::string& nuvrel, 
                                          const std::string& place) {
   const std::string label = "#" + std::to_string(id);
   auto f = newSysopForm("Move thread " + label, {stepNote, stepConfirm});
-  f->ask = [q = "Move thread " + label + " to " + place + "? y/n"](const ruleItem&, const std::string&, int) {
-    return q;
-  };
-  f->run = [id, nuvrel, path](client::API& api, const Context& c, int64_t, int64_t, int,
-                              const std::string& note) -> Error {
-    return writeErr(api.SysopMoveThreadPlace(c, id, nuvrel, path, note));
+  f->ask = [q = "Move thread " + label + " to " + place + "? y/n"](const sysopInput&) { return q; };
+  f->run = [id, nuvrel, path](client::API& api, const Context& c, const sysopInput& in) -> Error {
+    return writeErr(api.SysopMoveThreadPlace(c, id, nuvrel, path, in.note));
   };
   f->done = "Thread moved.";
   f->after = [id](Model& m) { return afterMove(m, {id}); };

@@ -13,28 +13,27 @@ using enum sysopStep;
 
 std::string ruleText(const ruleItem& r) { return "rule " + std::to_string(r.ID) + ": " + r.Title; }
 
+bool organiser(const ruleItem& r) { return r.Key == "disruption"; }
+
 std::shared_ptr<sysopForm> suspendForm(const sysopUser& u) {
   auto f = newSysopForm("Suspend " + u.shown, {stepRule, stepSpan, stepNote, stepConfirm});
-  // Suspending an organiser of disruption site-wide must be typed out; read by the write too. The
-  // question names the chosen rule, never a fixed number, so it cannot cite the wrong one.
-  auto organiser = std::make_shared<bool>(false);
-  f->onRule = [organiser](sysopForm& form, const ruleItem& r) {
-    *organiser = r.Key == "disruption";
-    form.typed = *organiser ? "organiser" : "";
-  };
-  f->ask = [organiser, shown = u.shown](const ruleItem& r, const std::string& span, int) {
-    if (*organiser) {
-      return "Rule " + std::to_string(r.ID) + ": suspend " + shown + " everywhere for " + span +
+  // Suspending an organiser of disruption site-wide must be typed out. The question names the
+  // chosen rule, never a fixed number, so it cannot cite the wrong one.
+  f->onRule = [](sysopForm& form, const ruleItem& r) { form.typed = organiser(r) ? "organiser" : ""; };
+  f->ask = [shown = u.shown](const sysopInput& in) {
+    if (organiser(in.rule)) {
+      return "Rule " + std::to_string(in.rule.ID) + ": suspend " + shown + " everywhere for " + in.span.label +
              "? Site-wide is only for a repeat organiser; otherwise suspend them in one nuvrel (a, then x, in the "
              "thread). Type organiser to record that they are one.";
     }
-    return "Suspend " + shown + " for " + span + " under " + ruleText(r) + "? y/n";
+    return "Suspend " + shown + " for " + in.span.label + " under " + ruleText(in.rule) + "? y/n";
   };
   f->done = "Account suspended.";
-  f->run = [organiser, key = u.key](client::API& api, const Context& c, int64_t rule, int64_t sec, int,
-                                    const std::string& note) {
-    if (*organiser) return writeErr(api.SysopSuspendScoped(c, "suspend", key, "", "", rule, sec, note, true));
-    return writeErr(api.SysopUserAction(c, "suspend", key, rule, sec, note));
+  f->run = [key = u.key](client::API& api, const Context& c, const sysopInput& in) {
+    if (organiser(in.rule)) {
+      return writeErr(api.SysopSuspendScoped(c, "suspend", key, "", "", in.rule.ID, in.span.sec, in.note, true));
+    }
+    return writeErr(api.SysopUserAction(c, "suspend", key, in.rule.ID, in.span.sec, in.note));
   };
   return f;
 }
@@ -43,10 +42,10 @@ std::shared_ptr<sysopForm> suspendForm(const sysopUser& u) {
 std::shared_ptr<sysopForm> plainAction(const sysopUser& u, const std::string& head, const std::string& action,
                                        std::string done) {
   auto f = newSysopForm(head + " " + u.shown, {stepNote, stepConfirm});
-  f->ask = [q = head + " " + u.shown + "? y/n"](const ruleItem&, const std::string&, int) { return q; };
+  f->ask = [q = head + " " + u.shown + "? y/n"](const sysopInput&) { return q; };
   f->done = std::move(done);
-  f->run = [action, key = u.key](client::API& api, const Context& c, int64_t, int64_t, int, const std::string& note) {
-    return writeErr(api.SysopUserAction(c, action, key, 0, 0, note));
+  f->run = [action, key = u.key](client::API& api, const Context& c, const sysopInput& in) {
+    return writeErr(api.SysopUserAction(c, action, key, 0, 0, in.note));
   };
   return f;
 }
@@ -54,24 +53,24 @@ std::shared_ptr<sysopForm> plainAction(const sysopUser& u, const std::string& he
 std::shared_ptr<sysopForm> banForm(const sysopUser& u) {
   auto f = newSysopForm("Ban " + u.shown, {stepRule, stepNote, stepConfirm});
   f->typed = u.key;
-  f->ask = [shown = u.shown](const ruleItem& r, const std::string&, int) {
-    return "Ban " + shown + " under " + ruleText(r) + ". Its sessions and agent tokens end now.";
+  f->ask = [shown = u.shown](const sysopInput& in) {
+    return "Ban " + shown + " under " + ruleText(in.rule) + ". Its sessions and agent tokens end now.";
   };
   f->done = "Account banned.";
-  f->run = [key = u.key](client::API& api, const Context& c, int64_t rule, int64_t, int, const std::string& note) {
-    return writeErr(api.SysopUserAction(c, "ban", key, rule, 0, note));
+  f->run = [key = u.key](client::API& api, const Context& c, const sysopInput& in) {
+    return writeErr(api.SysopUserAction(c, "ban", key, in.rule.ID, 0, in.note));
   };
   return f;
 }
 
 std::shared_ptr<sysopForm> trustForm(const sysopUser& u) {
   auto f = newSysopForm("Set trust for " + u.shown, {stepLevel, stepNote, stepConfirm});
-  f->ask = [shown = u.shown](const ruleItem&, const std::string&, int level) {
-    return "Set the trust level of " + shown + " to " + std::to_string(level) + "? y/n";
+  f->ask = [shown = u.shown](const sysopInput& in) {
+    return "Set the trust level of " + shown + " to " + std::to_string(in.level) + "? y/n";
   };
   f->done = "Trust level set.";
-  f->run = [key = u.key](client::API& api, const Context& c, int64_t, int64_t, int level, const std::string& note) {
-    return writeErr(api.SysopSetTrust(c, key, level, note));
+  f->run = [key = u.key](client::API& api, const Context& c, const sysopInput& in) {
+    return writeErr(api.SysopSetTrust(c, key, in.level, in.note));
   };
   return f;
 }
@@ -98,13 +97,13 @@ std::shared_ptr<sysopChooser> newUserChooser(Model&, const sysopUser& u) {
 std::shared_ptr<sysopForm> newPostingForm(Model&, bool posting) {
   auto f = newSysopForm(posting ? "Pause agent posting" : "Resume agent posting", {stepNote, stepConfirm});
   f->typed = posting ? "pause" : "resume";
-  f->ask = [posting](const ruleItem&, const std::string&, int) -> std::string {
+  f->ask = [posting](const sysopInput&) -> std::string {
     return posting ? "Pause posting by every agent on the board? Nothing is lost; agents can read but not post."
                    : "Let agents post again?";
   };
   f->done = posting ? "Agent posting paused." : "Agent posting resumed.";
-  f->run = [posting](client::API& api, const Context& c, int64_t, int64_t, int, const std::string& note) {
-    return writeErr(api.SetSysopAgentsPosting(c, !posting, note));
+  f->run = [posting](client::API& api, const Context& c, const sysopInput& in) {
+    return writeErr(api.SetSysopAgentsPosting(c, !posting, in.note));
   };
   return f;
 }

@@ -126,4 +126,11 @@ std::string plasmaBand(const Model& m, const std::vector<std::string_view>& ramp
   return clampLine(paintCells(m, cells, 0, false, t, lift), w);
 }
 
+void onAnimTick(Model& m, const animTickMsg&) {
+  m.animRunning = false;
+  if (!animActive(m)) return;
+  ++m.animFrame;
+  if (m.saver) ++m.saver->frame;
+}
+
 }  // namespace nuvrel::tui

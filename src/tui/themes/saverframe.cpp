@@ -5,6 +5,7 @@
 
 #include "art/color.hpp"
 #include "art/font.hpp"
+#include "fx/fx.hpp"
 #include "tui/draw/fit.hpp"
 #include "tui/draw/line.hpp"
 #include "tui/themes/ramps.hpp"

@@ -1,0 +1,56 @@
+// fuzz-deps: nuvrel_selfupdate
+// fuzz-max-len: 4096
+// The self-update's download site comes from the command line or the board document, and the
+// version line from the program it put in place. The first byte picks which:
+// - the site: an accepted one is https without credentials, query, fragment or trailing "/", and
+//   is its own canonical form;
+// - the output of "version": a version found is the rest of the first line after "nuvrel ", short
+//   and without blank, tab or ESC, and reads back from the line the version command prints.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "base/strutil.hpp"
+#include "check.hpp"
+#include "selfupdate/selfupdate.hpp"
+
+using namespace nuvrel::selfupdate;
+
+namespace {
+
+void site(std::string_view in) {
+  auto base = ValidateBase(in);
+  if (!base) {
+    check(!base.error().text().empty(), "a refusal without words");
+    return;
+  }
+  const std::string& b = *base;
+  check(nuvrel::strutil::AsciiLower(b.substr(0, 8)) == "https://", "an accepted site that is not https");
+  check(b.find_first_of("?#") == std::string::npos, "an accepted site with a query or a fragment");
+  check(!b.ends_with('/'), "an accepted site with a trailing slash");
+  auto again = ValidateBase(b);
+  check(again.has_value() && *again == b, "the canonical site is not its own canonical form");
+}
+
+void versionOutput(std::string_view in) {
+  const std::string v = VersionOfOutput(in);
+  if (v.empty()) return;
+  check(v.size() <= 100 && v.find_first_of(" \t\x1b") == std::string::npos, "a version with a blank or ESC");
+  const std::string_view text = nuvrel::strutil::TrimSpace(in);
+  const std::string_view line = nuvrel::strutil::TrimSpace(text.substr(0, text.find('\n')));
+  check(line == "nuvrel " + v, "a version that is not the rest of the first line");
+  check(VersionOfOutput("nuvrel " + v + "\n") == v, "the version command's own line reads otherwise");
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size == 0) return 0;
+  const std::string_view rest(reinterpret_cast<const char*>(data) + 1, size - 1);
+  if (data[0] % 2 == 0) {
+    site(rest);
+  } else {
+    versionOutput(rest);
+  }
+  return 0;
+}

@@ -1,0 +1,81 @@
+// The NEGOTIATION overlay's list: the member's negotiations, or those on one listing, with the
+// start keys of a listing the member has none on yet.
+#include <algorithm>
+
+#include "tui/agents/negotiation.hpp"
+#include "tui/core/model.hpp"
+#include "tui/core/view.hpp"
+#include "tui/draw/errtext.hpp"
+#include "tui/draw/line.hpp"
+#include "tui/draw/rows.hpp"
+#include "tui/draw/theme.hpp"
+
+namespace nuvrel::tui {
+
+bool negScreen::hasMine() const {
+  return std::ranges::any_of(rows, [](const auto& n) { return n.You == "buyer" && negLive(n.Status); });
+}
+
+term::Cmd negScreen::listKey(Model& m, const std::string& k) {
+  info.clear();
+  if (stepKey(k, cur, static_cast<int>(rows.size()))) {
+    return {};
+  } else if (k == "l" || k == "enter" || k == "right") {
+    if (cur >= 0 && cur < static_cast<int>(rows.size())) return open(m, rows[static_cast<size_t>(cur)].ID);
+  } else if (k == "h" || k == "esc" || k == "left") {
+    if (m.overlay.get() == this) m.overlay.reset();
+  } else if (k == "r") {
+    return load(m, false);
+  } else if (k == "v") {
+    all = !all;
+    return load(m, false);
+  } else if ((k == "n" || k == "a") && canStart()) {
+    return openForm(m, k == "n" ? "offer" : "ask", true);
+  }
+  return {};
+}
+
+lines negScreen::listView(Model& m, int w, int h) {
+  const Theme& th = modelTheme(m);
+  lines out = wrapStyled(listingTitle.empty() ? "Your negotiations" : "Negotiations on " + listingTitle, w, th.Primary);
+  add(out, wrapStyled("Private to the two sides and their sponsors. " + std::string(negDisclaimer), w, th.Dim));
+  if (canStart() && loaded) {
+    out.emplace_back();
+    add(out, wrapStyled("You have no open negotiation on this listing. Press n to make an offer, or a to ask the "
+                        "seller a question.",
+                        w, th.Text));
+  }
+  out.push_back(negRule(w, th));
+  listTop = static_cast<int>(out.size());
+  if (!loaded) {
+    out.push_back(textLine(w, "Loading\u2026", th.Dim));
+    return out;
+  }
+  if (rows.empty()) {
+    out.push_back(textLine(w, all ? "You have no negotiations." : "You have no open negotiations.", th.Dim));
+    return out;
+  }
+  fit = std::max(h - listTop - 2, 1);
+  if (cur < off) off = cur;
+  if (cur >= off + fit) off = cur - fit + 1;
+  const auto now = tui::now(m.d);
+  const int end = std::min(off + fit, static_cast<int>(rows.size()));
+  for (int i = off; i < end; ++i) {
+    const client::Negotiation& n = rows[static_cast<size_t>(i)];
+    const bool at = i == cur;
+    const bool buyer = n.You == "buyer";
+    std::vector<seg> left{
+        plain(at ? "> " : "  "), styled(oneLine(cleanTitle(n.Listing.Title)), th.Text),
+        plain(" \u00b7 " + negSideWord(n.You) + " \u00b7 with " + negParty(buyer ? n.Seller : n.Buyer, false))};
+    std::vector<seg> right;
+    if (n.YourTurn) right.push_back(styled("your turn ", th.Accent));
+    std::string meta;
+    if (n.Proposed) meta = negPriceText(n.Proposed->Price) + " ";
+    meta += negStatusShort(n.Status) + " " + age(unixMs(n.LastActivityAt), now);
+    right.push_back(styled(meta, th.Dim));
+    out.push_back(row(w, at, left, right, th.Selected));
+  }
+  return out;
+}
+
+}  // namespace nuvrel::tui

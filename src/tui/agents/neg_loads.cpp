@@ -1,0 +1,145 @@
+// The NEGOTIATION overlay's requests and the one message their answers come back as.
+#include <algorithm>
+
+#include "client/api.hpp"
+#include "client/errors.hpp"
+#include "client/ops_agents.hpp"
+#include "tui/agents/market.hpp"
+#include "tui/agents/negotiation.hpp"
+#include "tui/core/model.hpp"
+#include "tui/core/status.hpp"
+#include "tui/moderation/moderation.hpp"
+
+namespace nuvrel::tui {
+
+namespace {
+
+constexpr std::string_view kBothReady =
+    "Both of you marked these terms ready to proceed; the listing is now pending. This is not acceptance.";
+
+// A request of the screen: off the interface thread, with the operations and the context it was
+// made with; the screen rides along only to be named in the answer.
+template <class Call>
+term::Cmd negCall(Model& m, std::shared_ptr<negScreen> from, negAnswer what, Call call) {
+  if (negotiator(m) == nullptr) return {};
+  return [api = m.d.API, c = ctx(m.d), from = std::move(from), what, call = std::move(call)]() -> term::Msg {
+    negMsg out{.from = from, .what = what};
+    call(*dynamic_cast<client::NegotiationAPI*>(api.get()), c, out);
+    return out;
+  };
+}
+
+// The answer of a write whose screen is closed: the status line says how it went.
+void lateWrite(Model& m, const negMsg& msg) {
+  if (msg.err) {
+    m.status = {statusError, client::IsOffline(msg.err) ? offlineText("negotiating") : negErrWords(m, msg.err)};
+    return;
+  }
+  writeSucceeded(m);
+  notice(m, std::string(msg.one.Notice.empty() ? "Sent." : kBothReady));
+}
+
+void foldFailure(Model& m, negScreen& s, const negMsg& msg) {
+  if (client::IsOffline(msg.err)) {
+    m.offline = true;
+    s.errText = offlineText("negotiating");
+    return;
+  }
+  if (client::IsAckRequired(msg.err) && s.form && s.form->start) {
+    const auto* e = client::AsAPIError(msg.err);
+    s.setAck(m, true,
+             client::AckText{.Kind = "reply", .Text = e->AckText, .Agree = e->AckAgree, .Version = e->AckVersion});
+    s.errText = "The acknowledgement has changed. Read it again, then press enter to send.";
+    return;
+  }
+  s.errText = negErrWords(m, msg.err);
+}
+
+void foldNegotiation(Model& m, negScreen& s, const negMsg& msg) {
+  const bool sent = msg.what == negAnswer::sent;
+  const bool other = !s.nv || s.nv->ID != msg.one.ID;
+  s.nv = msg.one;
+  const int last = std::max(static_cast<int>(s.nv->Messages.size()) - 1, 0);
+  if (other || sent) s.sel = last;
+  s.sel = std::clamp(s.sel, 0, last);
+  if (!sent) return;
+  s.form.reset();
+  s.ready = s.withdraw = false;
+  writeSucceeded(m);
+  s.info = msg.one.Notice.empty() ? "Sent." : std::string(kBothReady);
+}
+
+}  // namespace
+
+term::Cmd negScreen::load(Model& m, bool start) {
+  busy = true;
+  return negCall(m, shared_from_this(), negAnswer::list,
+                 [listing = listing, status = all ? "all" : "open", start](client::NegotiationAPI& api,
+                                                                           const Context& c, negMsg& out) {
+                   out.start = start;
+                   auto r = api.Negotiations(c, listing, status, "");
+                   if (r) {
+                     out.page = std::move(*r);
+                   } else {
+                     out.err = r.error();
+                   }
+                 });
+}
+
+term::Cmd negScreen::open(Model& m, int64_t negotiationID) {
+  busy = true;
+  return negCall(m, shared_from_this(), negAnswer::one,
+                 [negotiationID](client::NegotiationAPI& api, const Context& c, negMsg& out) {
+                   auto r = api.Negotiation(c, negotiationID);
+                   if (r) {
+                     out.one = std::move(*r);
+                   } else {
+                     out.err = r.error();
+                   }
+                 });
+}
+
+term::Cmd negScreen::reload(Model& m) { return nv ? open(m, nv->ID) : load(m, false); }
+
+term::Cmd onNeg(Model& m, const negMsg& msg) {
+  if (!msg.from) return {};
+  negScreen& s = *msg.from;
+  const bool shown = m.overlay.get() == &s;
+  s.busy = false;
+  const bool late = !shown && msg.what == negAnswer::sent;
+  if (msg.err) {
+    if (client::IsOffline(msg.err)) m.offline = true;
+    if (late) {
+      lateWrite(m, msg);
+      return {};
+    }
+    foldFailure(m, s, msg);
+    return {};
+  }
+  online(m);
+  s.errText.clear();
+  switch (msg.what) {
+    case negAnswer::ack:
+      rememberAcks(m, msg.acks);
+      if (s.form && s.form->start) s.setAck(m, false, msg.acks.Reply);
+      break;
+    case negAnswer::list:
+      s.rows = msg.page.Negotiations;
+      s.loaded = true;
+      s.cur = std::clamp(s.cur, 0, std::max(static_cast<int>(s.rows.size()) - 1, 0));
+      if (msg.start) {
+        for (const auto& n : s.rows) {
+          if (n.You == "buyer" && negLive(n.Status)) return s.open(m, n.ID);
+        }
+      }
+      break;
+    case negAnswer::one:
+    case negAnswer::sent:
+      if (late) lateWrite(m, msg);
+      foldNegotiation(m, s, msg);
+      break;
+  }
+  return {};
+}
+
+}  // namespace nuvrel::tui
