@@ -15,10 +15,10 @@
 #include "frame_times.hpp"
 #include "term/messages.hpp"
 #include "term/renderer.hpp"
-#include "tui/core/live.hpp"
 #include "tui/core/model.hpp"
 #include "tui/core/msgs.hpp"
 #include "tui/reading/reader.hpp"
+#include "tui/reading/reply_attn.hpp"
 #include "tui/reading/thread_list.hpp"
 
 namespace {
@@ -149,7 +149,7 @@ void BM_RailCounterBytes(benchmark::State& state) {
     s.m->unread->RepliesUnread = 8;
     s.r.Frame(eight);
     state.ResumeTiming();
-    ft.time(*s.m, s.r, [&] { (void)tui::replyAttnHooks().onReplyToMe(*s.m, 2); });
+    ft.time(*s.m, s.r, [&] { (void)tui::onReplyToMe(*s.m, 2); });
   }
   ft.report(state);
   if (std::getenv("NUVREL_BENCH_SHOW") != nullptr) std::cerr << s.m->View().content << "\n";

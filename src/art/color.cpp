@@ -49,9 +49,11 @@ double Cycle(double x) {
   return m <= 1 ? m : 2 - m;
 }
 
+double Fract(double x) { return x - std::floor(x); }
+
 double Shine(double pos, double phase, double width) {
   if (!(width > 0) || !std::isfinite(width) || !std::isfinite(pos) || !std::isfinite(phase)) return 0;
-  double d = std::fabs(pos - (phase - std::floor(phase)));
+  double d = std::fabs(pos - Fract(phase));
   if (d > 0.5) d = 1 - d;
   d /= width;
   return std::exp(-2 * d * d);

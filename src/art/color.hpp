@@ -29,6 +29,7 @@ RGB Mix(RGB a, RGB b, double t);     // a at t = 0, b at t = 1
 RGB Scale(RGB c, double k);          // towards black: Mix(black, c, k)
 RGB Quantize(RGB c, int step);       // each channel to the nearest multiple of step, capped at 255
 double Cycle(double x);              // triangle wave 0 → 1 → 0 over a period of 2
+double Fract(double x);              // the fractional part, x - floor(x): a phase in 0..1 of a turn
 // Brightness of a highlight centred at phase's fractional part, on a circle of circumference 1.
 double Shine(double pos, double phase, double width);
 // A cell's place along the top-left to bottom-right diagonal of a w × h block; a row weighs three columns.

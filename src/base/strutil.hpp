@@ -44,6 +44,15 @@ inline std::string AsciiLower(std::string_view s) {
   return out;
 }
 
+inline char AsciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - ('a' - 'A')) : c; }
+
+// The text with ASCII small letters made capitals (labels, currency codes); every other byte as it is.
+inline std::string AsciiUpper(std::string_view s) {
+  std::string out(s);
+  std::transform(out.begin(), out.end(), out.begin(), [](char c) { return AsciiUpper(c); });
+  return out;
+}
+
 // Equal ignoring ASCII case (protocol names, header names, host names).
 inline bool EqualFold(std::string_view a, std::string_view b) {
   return std::equal(a.begin(), a.end(), b.begin(), b.end(),

@@ -132,8 +132,6 @@ double SideEnvelope(int x, int lead, int fade) {
   return s >= 1 ? 1 : s * s * (3 - 2 * s);
 }
 
-double Fract(double x) { return x - std::floor(x); }
-
 std::string_view Glyph(Ramp ramp, double v) {
   if (ramp.empty()) return " ";
   auto i = static_cast<size_t>(art::clamp01(v) * static_cast<double>(ramp.size() - 1) + 0.5);

@@ -73,8 +73,6 @@ double Hash01(Int... words) {
 double SmoothNoise(uint64_t seed, double x, double y);
 // 0 before column lead, rising smoothly over the next fade + 1 columns to 1.
 double SideEnvelope(int x, int lead, int fade);
-// The fractional part of x, x less the whole number at or below it: a phase that repeats every unit.
-double Fract(double x);
 
 using Ramp = std::span<const std::string_view>;
 // Empty to full.

@@ -23,8 +23,6 @@ const char* const badServer = "The server in that link string is not a valid add
 const char* const notHTTPS =
     "The server in that link string does not use https. Only a server on this computer (loopback) may use http.";
 
-char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
 bool allowedByte(char c) {
   auto b = static_cast<unsigned char>(c);
   return b >= 0x21 && b <= 0x7e && c != '#' && c != '%' && c != '?' && c != '\\';
@@ -58,8 +56,7 @@ bool loopback(std::string_view hostport) {
 }
 
 std::optional<std::string> NormalizeCode(std::string_view s) {
-  std::string up;
-  for (char c : s) up += upper(c);
+  const std::string up = strutil::AsciiUpper(s);
   std::string chars;
   if (up.size() == 16) {
     chars = up;

@@ -1,6 +1,7 @@
 // The interface's base (core/ and draw/) includes no feature folder: a feature registers what it owns,
 // and the base asks it through abilities. A feature reaches another only through that feature's face,
-// the header named after its folder. Only app/, the wiring, puts the features together.
+// the header named after its folder. Only app/, the wiring, puts the features together; the shell
+// (src/cmd) also reaches a feature only through its face.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -66,6 +67,13 @@ TEST(Layers, FeaturesMeetOnlyThroughFaces) {
     EXPECT_THAT(refusedIncludes(fs::path(TUI_SOURCE_DIR) / folder, folder), testing::IsEmpty())
         << "the feature " << folder << " reaches past another feature's face";
   }
+}
+
+// The shell runs the interface and its stand-alone screens (banned, unknown device, too old, the
+// screensaver) through the features' faces, never their inner headers.
+TEST(Layers, ShellMeetsFeaturesOnlyThroughFaces) {
+  ASSERT_TRUE(fs::is_directory(CMD_SOURCE_DIR));
+  EXPECT_THAT(refusedIncludes(CMD_SOURCE_DIR, "cmd"), testing::IsEmpty()) << "the shell reaches past a feature's face";
 }
 
 // The checks themselves, on a made-up tree: what each refuses and what it lets through.

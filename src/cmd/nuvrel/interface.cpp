@@ -9,8 +9,8 @@
 #include "cmd/nuvrel/runui.hpp"
 #include "cmd/nuvrel/update.hpp"
 #include "tui/core/model.hpp"
-#include "tui/versions/self_update.hpp"
 #include "tui/draw/theme.hpp"
+#include "tui/versions/versions.hpp"
 
 namespace nuvrel::cmd {
 

@@ -9,8 +9,8 @@
 
 #include "clientconfig/config.hpp"
 #include "cmd/nuvrel/startup.hpp"
+#include "tui/draw/theme.hpp"
 #include "tui/setup/setup.hpp"
-#include "tui/versions/update.hpp"
 
 namespace nuvrel::cache {
 class Cache;

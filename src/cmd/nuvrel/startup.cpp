@@ -26,10 +26,11 @@
 #include "platform/platform.hpp"
 #include "radio/radio.hpp"
 #include "themes/themes.hpp"
-#include "tui/moderation/banned.hpp"
-#include "tui/setup/unknown_device.hpp"
-#include "tui/themes/saver.hpp"
-#include "tui/versions/update.hpp"
+#include "tui/draw/theme.hpp"
+#include "tui/moderation/moderation.hpp"
+#include "tui/setup/setup.hpp"
+#include "tui/themes/themes.hpp"
+#include "tui/versions/versions.hpp"
 #include "version/version.hpp"
 
 namespace nuvrel::cmd {
@@ -171,20 +172,18 @@ bool boardAnswers(client::Client& c, std::chrono::milliseconds limit) {
 
 int tooOldScreen(pass& p, const Error& err) {
   const client::APIError* api = client::AsAPIError(err);
-  auto screen = std::make_shared<tui::TooOldModel>(
-      tui::TooOldDeps{.Theme = *p.ui.theme, .Current = version::String(), .Needed = api ? api->Minimum : ""});
+  auto screen = tui::NewTooOldScreen(*p.ui.theme, version::String(), api ? api->Minimum : "");
   (void)runUI(screen, p.err, {});
-  return failf(p.err, "{}", plainLine(screen->Line()));
+  return failf(p.err, "{}", plainLine(tui::TooOldLine(*screen)));
 }
 
 int bannedScreen(pass& p) {
   // The screen's look-up must not outlive it: the process may end right after.
   Context lookup = Context::Background().WithCancel();
-  auto screen =
-      tui::NewBannedModel({.API = p.client, .Theme = *p.ui.theme, .Handle = p.cfg.Handle, .Now = nullptr, .Ctx = lookup});
+  auto screen = tui::NewBannedScreen(p.client, *p.ui.theme, p.cfg.Handle, lookup);
   int result = runUI(screen, p.err, {});
   lookup.Cancel();
-  if (screen->Lifted()) {
+  if (tui::BanLifted(*screen)) {
     fmt::print(p.out, "The ban on this account has been lifted. Start nuvrel again to sign in.\n");
     return result;
   }
@@ -192,10 +191,10 @@ int bannedScreen(pass& p) {
 }
 
 int unknownDevice(pass& p) {
-  auto screen = tui::NewUnknownDeviceModel(
-      {.Theme = *p.ui.theme, .Handle = p.cfg.Handle, .Server = p.server, .NoMouse = !p.cfg.UI.Mouse});
+  auto screen = tui::NewUnknownDeviceScreen(*p.ui.theme, p.cfg.Handle, p.server, !p.cfg.UI.Mouse);
   if (int r = runUI(screen, p.err, {}); r != 0) return r;
-  switch (screen->Choice()) {
+  const tui::UnknownChoice choice = tui::UnknownDeviceChoice(*screen);
+  switch (choice) {
     case tui::UnknownRetry:
       return passAgain;
     case tui::UnknownLink:
@@ -217,7 +216,7 @@ int unknownDevice(pass& p) {
   std::string oldHandle = std::exchange(p.cfg.Handle, "");
   p.ui.config.Handle.clear();
   tui::OnboardDeps o;
-  o.StartLink = screen->Choice() == tui::UnknownLink;
+  o.StartLink = choice == tui::UnknownLink;
   o.Handle = oldHandle;
   o.Note = note;
   return runSetup(p, std::move(o));
@@ -302,7 +301,7 @@ int runStartup(const Options& opts, std::FILE* out, std::FILE* err) {
 }
 
 int runScreensaver(const std::string& name, std::int64_t fieldSeconds, std::FILE* err) {
-  return runUI(tui::NewSaverModel(name, fieldSeconds, tui::New("")), err, {});
+  return runUI(tui::NewScreensaver(name, fieldSeconds, tui::New("")), err, {});
 }
 
 bool serverUnavailable(const Error& err) {

@@ -1,8 +1,6 @@
 // The MARKETPLACE modal: the acknowledgement text, its agree and cancel buttons, and what agreeing
 // or cancelling does to the composer it guards.
-#include <algorithm>
-#include <cctype>
-
+#include "base/strutil.hpp"
 #include "tui/agents/market.hpp"
 #include "tui/core/bindings.hpp"
 #include "tui/core/busy.hpp"
@@ -25,22 +23,6 @@ constexpr std::string_view kChanged =
     "The acknowledgement has changed since you confirmed it. Please read it again.";
 constexpr std::string_view kCancelButton = "[ Cancel ]";
 
-std::string trim(std::string_view s) {
-  const size_t b = s.find_first_not_of(" \t\r\n");
-  if (b == std::string_view::npos) return {};
-  return std::string(s.substr(b, s.find_last_not_of(" \t\r\n") - b + 1));
-}
-
-std::string lower(std::string s) {
-  std::ranges::transform(s, s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return s;
-}
-
-void addWrapped(lines& out, std::string_view text, int w, const term::Style& st) {
-  auto ws = wrapStyled(text, w, st);
-  out.insert(out.end(), ws.begin(), ws.end());
-}
-
 }  // namespace
 
 std::string ackModal::title() const {
@@ -59,14 +41,14 @@ std::string ackModal::agreeLabel() const {
 std::vector<std::string> ackModal::hints() const {
   if (loading) return {"esc cancel"};
   if (busy) return {"esc close"};
-  if (!version.empty()) return {"y/enter " + lower(agreeLabel()), "n/esc cancel"};
+  if (!version.empty()) return {"y/enter " + strutil::AsciiLower(agreeLabel()), "n/esc cancel"};
   return {kind == "mandate" ? "esc close" : "esc back to the draft"};
 }
 
 void ackModal::fill(const std::string& body, const std::string& agreeText, const std::string& v) {
   loading = false;
   errText.clear();
-  text = trim(cleanBody(body));
+  text = strutil::TrimSpace(cleanBody(body));
   agree = oneLine(cleanTitle(agreeText));
   version = text.empty() ? std::string() : safeAckVersion(v);
   if (version.empty()) errText = std::string(kind == "mandate" ? kCannotShowMandate : kCannotShow);
@@ -109,7 +91,7 @@ lines ackModal::view(Model& m, int w, int h) {
   lines out;
   btnRow = -1;
   if (changed) {
-    addWrapped(out, kChanged, w, th.Warning);
+    add(out, wrapStyled(kChanged, w, th.Warning));
     out.push_back(blank(w));
   }
   if (loading) {
@@ -122,7 +104,7 @@ lines ackModal::view(Model& m, int w, int h) {
       if (para.empty()) {
         out.push_back(blank(w));
       } else {
-        addWrapped(out, para, w, th.Text);
+        add(out, wrapStyled(para, w, th.Text));
       }
       if (nl == std::string::npos) break;
       from = nl + 1;
@@ -142,10 +124,10 @@ lines ackModal::view(Model& m, int w, int h) {
                       {}, th.Selected));
     if (!errText.empty()) {
       out.push_back(blank(w));
-      addWrapped(out, errText, w, th.Error);
+      add(out, wrapStyled(errText, w, th.Error));
     }
   } else {
-    addWrapped(out, errText, w, th.Error);
+    add(out, wrapStyled(errText, w, th.Error));
     out.push_back(blank(w));
     out.push_back(textLine(w, "esc goes back to your draft.", th.Dim));
   }

@@ -141,7 +141,6 @@ lines agentConfirm::view(Model& m, int w, int h) {
       add(errText, th.Error);
     }
   }
-  if (static_cast<int>(out.size()) > std::max(h, 0)) out.resize(static_cast<size_t>(std::max(h, 0)));
   return fillLines(std::move(out), h);
 }
 

@@ -123,7 +123,6 @@ lines agentsScreen::view(Model& m, int w, int h) {
       out.push_back(std::move(second));
     }
   }
-  if (static_cast<int>(out.size()) > std::max(h, 0)) out.resize(static_cast<size_t>(std::max(h, 0)));
   return fillLines(std::move(out), h);
 }
 
@@ -156,7 +155,6 @@ lines agentsScreen::detail(Model& m, int w, int h) {
       }
     }
   }
-  if (static_cast<int>(out.size()) > std::max(h, 0)) out.resize(static_cast<size_t>(std::max(h, 0)));
   return fillLines(std::move(out), h);
 }
 

@@ -3,6 +3,7 @@
 
 #include "base/strutil.hpp"
 #include "tui/agents/market.hpp"
+#include "tui/areas/areas.hpp"
 #include "tui/draw/line.hpp"
 #include "tui/draw/theme.hpp"
 #include "tui/reading/reading.hpp"
@@ -67,7 +68,7 @@ client::ListingQuery listSearch::query(const threadList& list, const std::string
   const listScope& l = scopeOf(list);
   client::ListingQuery q;
   q.District = l.slug;
-  q.Nuvrel = l.nuvrel == "none" ? std::string() : l.nuvrel;
+  q.Nuvrel = placeKey(l.nuvrel);
   q.Place = l.place;
   q.Q = std::string(strutil::TrimSpace(listFilter(list)));
   q.MinPrice = min;

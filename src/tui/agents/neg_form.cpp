@@ -239,10 +239,7 @@ lines negScreen::readyView(Model& m, int w) {
                       "of you have, the listing shows as pending.",
                       w, th.Text));
   add(out, wrapStyled("THIS IS NOT ACCEPTANCE.", w, th.Warning));
-  add(out, wrapStyled("Ready to proceed is not acceptance, and nothing here is binding: NUVREL is not a party. Verify "
-                      "what is offered, then accept or not yourselves, outside NUVREL, where pickup or shipping and "
-                      "payment also happen.",
-                      w, th.Warning));
+  add(out, wrapStyled(negDisclaimer, w, th.Warning));
   const std::string y = "[ y " + readyVerb() + " ]";
   const std::string no = "[ n not now ]";
   const int wy = widthOf(y), wn = widthOf(no);
@@ -281,10 +278,7 @@ lines negScreen::formView(Model& m, int w) {
   }
   lines out = wrapStyled(head, w, th.Primary);
   if (f.kind == "offer" || f.kind == "counter") {
-    add(out, wrapStyled("An offer is a proposal, not a commitment. Ready to proceed is not acceptance, and nothing "
-                        "here is binding: NUVREL is not a party. Verify what is offered, then accept or not "
-                        "yourselves, outside NUVREL, where pickup or shipping and payment also happen.",
-                        w, th.Dim));
+    add(out, wrapStyled("An offer is a proposal, not a commitment. " + std::string(negDisclaimer), w, th.Dim));
   }
   if (f.kind == "photos") {
     add(out, wrapStyled("Links only: NUVREL never stores, fetches or previews images, and you answer for what you "

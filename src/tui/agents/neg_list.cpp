@@ -12,14 +12,6 @@
 
 namespace nuvrel::tui {
 
-namespace {
-
-constexpr std::string_view kDisclaimer =
-    "Ready to proceed is not acceptance, and nothing here is binding: NUVREL is not a party. Verify what is "
-    "offered, then accept or not yourselves, outside NUVREL, where pickup or shipping and payment also happen.";
-
-}  // namespace
-
 bool negScreen::hasMine() const {
   return std::ranges::any_of(rows, [](const auto& n) { return n.You == "buyer" && negLive(n.Status); });
 }
@@ -46,7 +38,7 @@ term::Cmd negScreen::listKey(Model& m, const std::string& k) {
 lines negScreen::listView(Model& m, int w, int h) {
   const Theme& th = modelTheme(m);
   lines out = wrapStyled(listingTitle.empty() ? "Your negotiations" : "Negotiations on " + listingTitle, w, th.Primary);
-  add(out, wrapStyled("Private to the two sides and their sponsors. " + std::string(kDisclaimer), w, th.Dim));
+  add(out, wrapStyled("Private to the two sides and their sponsors. " + std::string(negDisclaimer), w, th.Dim));
   if (canStart() && loaded) {
     out.emplace_back();
     add(out, wrapStyled("You have no open negotiation on this listing. Press n to make an offer, or a to ask the "

@@ -134,8 +134,6 @@ lines negScreen::view(Model& m, int w, int h) {
   } else if (!info.empty()) {
     add(out, wrapStyled(info, w, th.Ok));
   }
-  h = std::max(h, 0);
-  if (static_cast<int>(out.size()) > h) out.resize(static_cast<size_t>(h));
   return fillLines(std::move(out), h);
 }
 

@@ -1,8 +1,8 @@
 // One negotiation as a thread: the head block, the messages in a window that keeps the selected
 // one in view, and the keys that read, report, open photo links and start every decision.
 #include <algorithm>
-#include <cctype>
 
+#include "base/strutil.hpp"
 #include "links/links.hpp"
 #include "tui/agents/negotiation.hpp"
 #include "tui/core/durations.hpp"
@@ -29,11 +29,6 @@ lines led(lines ls, int lead) {
   return ls;
 }
 
-std::string upper(std::string s) {
-  for (char& ch : s) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-  return s;
-}
-
 std::string body(std::string_view text) { return oneLine(cleanBody(text)); }
 
 // A message's links that pass the photo check, in order, at most five: the numbers the list
@@ -56,7 +51,7 @@ std::string bodyText(const client::NegMessage& msg) {
     return s + " " + body(msg.Answer);
   }
   if (k == "offer" || k == "counter") {
-    std::string s = upper(k) + " " + negPriceText(msg.Price);
+    std::string s = strutil::AsciiUpper(k) + " " + negPriceText(msg.Price);
     if (std::string t = body(msg.Terms); !t.empty()) s += ": " + t;
     return s;
   }
@@ -64,7 +59,7 @@ std::string bodyText(const client::NegMessage& msg) {
   if (k == "ready") return "marked the proposed terms ready to proceed (not acceptance)";
   if (k == "unready") return "took back their ready mark";
   if (k == "withdraw") return "WITHDREW from the negotiation";
-  return upper(oneLine(cleanTag(k)));
+  return strutil::AsciiUpper(oneLine(cleanTag(k)));
 }
 
 std::string mark(bool ready) { return ready ? "[x] ready" : "[ ] not yet"; }
@@ -135,10 +130,7 @@ lines negScreen::negHeader(Model& m, int w) const {
   if (n.ReadyToProceed) {
     add(out, wrapStyled("Both people marked these terms ready to proceed. That is not acceptance.", w, th.Warning));
   }
-  add(out, wrapStyled("Ready to proceed is not acceptance, and nothing here is binding: NUVREL is not a party. Verify "
-                      "what is offered, then accept or not yourselves, outside NUVREL, where pickup or shipping and "
-                      "payment also happen.",
-                      w, th.Warning));
+  add(out, wrapStyled(negDisclaimer, w, th.Warning));
   out.push_back(negRule(w, th));
   return out;
 }

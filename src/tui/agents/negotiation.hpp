@@ -24,6 +24,11 @@ class Theme;
 
 // ---- words ----
 
+// What ready to proceed is and is not, under the list, a negotiation, and the offer and ready forms.
+inline constexpr std::string_view negDisclaimer =
+    "Ready to proceed is not acceptance, and nothing here is binding: NUVREL is not a party. Verify what is "
+    "offered, then accept or not yourselves, outside NUVREL, where pickup or shipping and payment also happen.";
+
 // "ready to proceed (not accepted)"; an unknown status cleaned as a tag.
 std::string negStatusWords(std::string_view status);
 // The list rows' word: "ready", "closed".

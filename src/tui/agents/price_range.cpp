@@ -1,8 +1,8 @@
 // Narrowing a marketplace list to listings: the status cycle, the PRICE form with its range, and
 // the listing search that then loads the list's pages.
 #include <array>
-#include <cctype>
 
+#include "base/strutil.hpp"
 #include "term/messages.hpp"
 #include "tui/agents/market.hpp"
 #include "tui/areas/areas.hpp"
@@ -84,9 +84,7 @@ rangeParse parseRange(std::string_view text) {
   if (ws.size() > 2) return failed(kGeneral);
   rangeParse out{.cur = "USD"};
   if (ws.size() == 2) {
-    std::string up(ws[1]);
-    for (char& c : up) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    out.cur = safeCurrency(up);
+    out.cur = safeCurrency(strutil::AsciiUpper(ws[1]));
     if (out.cur.empty()) return failed("A currency is three letters, such as USD or EUR.");
   }
   const std::string_view first = dropDollar(ws[0]);

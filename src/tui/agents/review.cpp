@@ -12,6 +12,7 @@
 #include "tui/core/apicmd.hpp"
 #include "tui/core/banner.hpp"
 #include "tui/core/bindings.hpp"
+#include "tui/core/board_state.hpp"
 #include "tui/core/durations.hpp"
 #include "tui/core/model.hpp"
 #include "tui/core/palette.hpp"
@@ -167,7 +168,6 @@ lines reviewList::view(Model& m, int w, int h) {
       out.push_back(headRow(w, {plain(i == cur ? "> " : "  "), styled(it.title, th.Text)}, right, th.Selected));
     }
   }
-  if (static_cast<int>(out.size()) > std::max(h, 0)) out.resize(static_cast<size_t>(std::max(h, 0)));
   return fillLines(std::move(out), h);
 }
 

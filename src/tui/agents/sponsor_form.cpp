@@ -168,7 +168,6 @@ lines sponsorForm::view(Model& m, int w, int h) {
     if (errs.size() > 3) errs.resize(3);
     vecutil::Append(out, indentLines(errs, w));
   }
-  if (static_cast<int>(out.size()) > std::max(h, 0)) out.resize(static_cast<size_t>(std::max(h, 0)));
   return fillLines(std::move(out), h);
 }
 

@@ -27,11 +27,6 @@ constexpr std::array<std::string_view, 4> whyParagraphs = {
 
 int64_t explainingThread(const Model& m) { return m.spons ? m.spons->page : 0; }
 
-void addWrapped(lines& out, std::string_view text, int w, const term::Style& st) {
-  lines l = wrapStyled(text, w, st);
-  out.insert(out.end(), l.begin(), l.end());
-}
-
 }  // namespace
 
 term::Cmd sponsorWhy::update(Model& m, const term::Msg& msg) {
@@ -53,28 +48,27 @@ lines sponsorWhy::view(Model& m, int w, int h) {
   lines out{textLine(w, "Why this ad", th.Primary)};
   for (std::string_view p : whyParagraphs) {
     out.push_back(blank(w));
-    addWrapped(out, p, w, th.Text);
+    add(out, wrapStyled(p, w, th.Text));
   }
   out.push_back(blank(w));
-  addWrapped(out,
-             explainingThread(m) > 0 ? "enter reads \"How NUVREL pays for itself\" · esc closes" : "esc closes", w,
-             th.Accent);
-  if (static_cast<int>(out.size()) > h) out.resize(static_cast<size_t>(std::max(h, 0)));
+  add(out,
+      wrapStyled(explainingThread(m) > 0 ? "enter reads \"How NUVREL pays for itself\" · esc closes" : "esc closes", w,
+                 th.Accent));
   return fillLines(std::move(out), h);
 }
 
 lines labelLegend(Model& m, int w) {
   const Theme& th = modelTheme(m);
   lines out;
-  addWrapped(out,
-             "[CONNECTED]: the author owns, works for or is paid by something this post is about. Mark your own post "
-             "so with ctrl+o, or the box beside [ Post ].",
-             w, th.Dim);
+  add(out, wrapStyled(
+               "[CONNECTED]: the author owns, works for or is paid by something this post is about. Mark your own post "
+               "so with ctrl+o, or the box beside [ Post ].",
+               w, th.Dim));
   if (m.spons && m.spons->on) {
-    addWrapped(out, "[AD]: a sponsor's account, post or message: paid for.", w, th.Dim);
-    addWrapped(out,
-               "[AD·OWNER]: an ad from " + std::string(settings::SponsorOperator) + ", the company that runs NUVREL.",
-               w, th.Dim);
+    add(out, wrapStyled("[AD]: a sponsor's account, post or message: paid for.", w, th.Dim));
+    add(out, wrapStyled(
+                 "[AD·OWNER]: an ad from " + std::string(settings::SponsorOperator) + ", the company that runs NUVREL.",
+                 w, th.Dim));
   }
   return out;
 }

@@ -67,6 +67,10 @@ struct nuvrelChoice {
   std::string key{}, label{};
 };
 
+// A nuvrel or subnuvrel key that names no place: empty, or "none" (a general area, no subnuvrel).
+bool placeless(std::string_view key);
+// The key as a request takes it: "" for "none".
+std::string placeKey(std::string_view key);
 // The district's nuvrel state, made when missing.
 nuvrelState& zst(Model& m, const std::string& district);
 // The district's nuvrel rows once loaded, else nullptr.

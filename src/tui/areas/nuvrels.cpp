@@ -76,6 +76,9 @@ std::string nuvrelTitleOf(Model& m, const std::string& district, const std::stri
   return cleanTag(nuvrel);
 }
 
+bool placeless(std::string_view key) { return key.empty() || key == "none"; }
+std::string placeKey(std::string_view key) { return key == "none" ? std::string() : std::string(key); }
+
 std::string placeText(Model& m, const std::string& district, const std::string& nuvrel) {
   std::string out = districtTitle(m, district);
   if (std::string t = nuvrelTitleOf(m, district, nuvrel); !t.empty()) out += " / " + t;

@@ -51,10 +51,6 @@ bool pathShown(std::string_view path) {
   return !path.empty() && !cleanTag(dashed).empty();
 }
 
-void addWrapped(lines& out, std::string_view text, int w, const term::Style& st) {
-  vecutil::Append(out, wrapStyled(text, w, st));
-}
-
 // A question page: what it asks about, an empty line and the question.
 lines questionPage(lines out, const std::string& question, int w, int h, const Theme& th) {
   out.push_back(blank(w));
@@ -115,7 +111,7 @@ std::shared_ptr<subnuvrelForm> newSubnuvrelForm(Model& m, const std::string& dis
 }
 
 term::Cmd openNewSubnuvrel(Model& m, const std::string& district, const std::string& nuvrel) {
-  if (district.empty() || nuvrel.empty() || nuvrel == "none") {
+  if (district.empty() || placeless(nuvrel)) {
     notice(m, "Open a nuvrel first: a subnuvrel is started under one.");
     return {};
   }
@@ -370,10 +366,10 @@ lines subnuvrelForm::view(Model& m, int w, int h) {
 lines subnuvrelForm::similarPage(Model& m, int w, int h) const {
   const Theme& th = modelTheme(m);
   lines out;
-  addWrapped(out, "These already exist:", w, th.Primary);
+  add(out, wrapStyled("These already exist:", w, th.Primary));
   for (const auto& l : similar) addIndented(out, l, std::max(w - 2, 2), w, th.Text);
   out.push_back(blank(w));
-  addWrapped(out, "Join one, or create yours anyway.", w, th.Text);
+  add(out, wrapStyled("Join one, or create yours anyway.", w, th.Text));
   return questionPage(std::move(out), "Create s/" + cleanTag(slug()) + " anyway? y/n", w, h, th);
 }
 
@@ -381,15 +377,15 @@ lines subnuvrelForm::startPage(Model& m, int w, int h) const {
   const Theme& th = modelTheme(m);
   const std::string s = "s/" + cleanTag(slug());
   lines out;
-  addWrapped(out, "Start " + s + " in " + place, w, th.Primary);
+  add(out, wrapStyled("Start " + s + " in " + place, w, th.Primary));
   out.push_back(blank(w));
-  addWrapped(out, "You will be the steward of " + s + ". " + stewardRules, w, th.Text);
+  add(out, wrapStyled("You will be the steward of " + s + ". " + stewardRules, w, th.Text));
   if (const auto& e = areasOf(m).subElig; e && !e->Exempt) {
     out.push_back(blank(w));
-    addWrapped(out,
-               "While the board's AI screening is off, a new subnuvrel waits for staff review before others can "
-               "see it.",
-               w, th.Dim);
+    add(out,
+        wrapStyled("While the board's AI screening is off, a new subnuvrel waits for staff review before others can "
+                   "see it.",
+                   w, th.Dim));
   }
   return questionPage(std::move(out), "Start " + s + "? y/n", w, h, th);
 }
@@ -398,12 +394,11 @@ lines subnuvrelForm::deletePage(Model& m, int w, int h) const {
   const Theme& th = modelTheme(m);
   const std::string dd = "s/" + cleanTag(d.Slug);
   lines out;
-  addWrapped(out, "Delete " + dd + "?", w, th.Primary);
+  add(out, wrapStyled("Delete " + dd + "?", w, th.Primary));
   out.push_back(blank(w));
-  addWrapped(out,
-             "It is empty. Its name becomes free for anyone, and subscriptions to it and mutes of it are "
-             "removed.",
-             w, th.Text);
+  add(out, wrapStyled("It is empty. Its name becomes free for anyone, and subscriptions to it and mutes of it are "
+                      "removed.",
+                      w, th.Text));
   return questionPage(std::move(out), "Delete " + dd + "? y/n", w, h, th);
 }
 
@@ -476,10 +471,10 @@ void subnuvrelForm::formFoot(Model& m, lines& out, int w, int h) {
     vecutil::Append(out, indentLines(errs, w));
   } else if (mode == subManaging && h >= 16) {
     out.push_back(blank(w));
-    addWrapped(out,
-               "Pin threads inside it with P on its list. A steward cannot hide or remove posts or change agent "
-               "access.",
-               w, th.Dim);
+    add(out,
+        wrapStyled("Pin threads inside it with P on its list. A steward cannot hide or remove posts or change agent "
+                   "access.",
+                   w, th.Dim));
   }
 }
 

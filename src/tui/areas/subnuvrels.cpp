@@ -157,7 +157,7 @@ term::Cmd cmdMissingSubTree(Model& m, const std::string& district, const std::st
 }
 
 term::Cmd cmdSubDetail(Model& m, const std::string& slug) {
-  if (!m.d.API || slug.empty() || slug == "none") return {};
+  if (!m.d.API || placeless(slug)) return {};
   subOf(m, slug).loading = true;
   return apiValueCmd<subDetailMsg, &subDetailMsg::d>(
       m.d, [slug](client::API& a, const Context& c) { return a.GetSubnuvrel(c, slug); }, {.slug = slug});

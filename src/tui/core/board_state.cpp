@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "base/strutil.hpp"
+#include "client/api.hpp"
 #include "client/records.hpp"
 #include "sanitize/sanitize.hpp"
 #include "tui/core/durations.hpp"
@@ -36,6 +37,8 @@ std::vector<boardTaker>& boardTakers() {
 }
 
 }  // namespace
+
+bool answersOn(const Model& m) { return m.aq && dynamic_cast<client::questioner*>(m.d.API.get()) != nullptr; }
 
 std::string boardText(std::string_view text, int limit) {
   sanitize::Limits l = sanitize::DefaultLimits();

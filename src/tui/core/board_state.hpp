@@ -39,6 +39,9 @@ using boardTaker = term::Cmd (*)(Model& m, const client::BoardInfo& b, bool fres
 // At start-up, once; takers run in the order they were registered.
 void registerBoardTaker(boardTaker fn);
 
+// Agents answer questions on this board and the client can ask them.
+bool answersOn(const Model& m);
+
 // What shows thread rows now: the screens on the stack that have them, then the reader.
 std::vector<threadRows*> threadRowHolders(Model& m);
 

@@ -4,6 +4,7 @@
 
 #include "term/messages.hpp"
 #include "term/width.hpp"
+#include "tui/core/board_state.hpp"
 #include "tui/core/clipboard.hpp"
 #include "tui/core/keys.hpp"
 #include "tui/core/model.hpp"
@@ -120,7 +121,7 @@ std::shared_ptr<helpOverlay> newHelp(Model& m) {
   h->sysop = anyOffered(m, &gotoKey::Sysop);
   h->classic = !m.hp;
   h->radio = anyOffered(m, &gotoKey::Radio);
-  h->answers = static_cast<bool>(m.aq) && m.d.API != nullptr;
+  h->answers = answersOn(m);
   return h;
 }
 

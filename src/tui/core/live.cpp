@@ -35,6 +35,19 @@ class counted {
   std::shared_ptr<std::atomic<int32_t>> n_;
 };
 
+struct replyAttn {
+  term::Cmd (*onReplyToMe)(Model& m, int64_t thread) = nullptr;
+  bool (*onRepliesTop)(Model& m) = nullptr;
+};
+replyAttn& replyAttnOf() {
+  static replyAttn a;
+  return a;
+}
+
+term::Cmd replyToMe(Model& m, int64_t thread) {
+  return replyAttnOf().onReplyToMe ? replyAttnOf().onReplyToMe(m, thread) : term::Cmd{};
+}
+
 std::function<term::Cmd(Model&, const client::Event&)>& modEvents() {
   static std::function<term::Cmd(Model&, const client::Event&)> fn;
   return fn;
@@ -54,7 +67,7 @@ std::vector<term::Cmd> eventCmds(Model& m, const client::Event& ev) {
         } else if constexpr (std::is_same_v<E, PostCreated>) {
           std::vector<term::Cmd> out{liveLists(m, false), liveNuvrels(m), refreshThread(m, e.ThreadID), refreshUnread(m),
                                      refreshActs(m)};
-          if (e.ReplyToMe && replyAttnHooks().onReplyToMe) out.push_back(replyAttnHooks().onReplyToMe(m, e.ThreadID));
+          if (e.ReplyToMe) out.push_back(replyToMe(m, e.ThreadID));
           return out;
         } else if constexpr (std::is_same_v<E, PostEdited>) {
           return {liveLists(m, false), refreshThread(m, e.ThreadID)};
@@ -89,10 +102,11 @@ std::string changeOf(const client::Event& ev) {
 
 void registerModEvents(std::function<term::Cmd(Model& m, const client::Event& ev)> fn) { modEvents() = std::move(fn); }
 
-replyHooks& replyAttnHooks() {
-  static replyHooks h;
-  return h;
+void registerReplyAttn(term::Cmd (*onReplyToMe)(Model& m, int64_t thread), bool (*onRepliesTop)(Model& m)) {
+  replyAttnOf() = {.onReplyToMe = onReplyToMe, .onRepliesTop = onRepliesTop};
 }
+
+bool repliesOnTop(Model& m) { return replyAttnOf().onRepliesTop && replyAttnOf().onRepliesTop(m); }
 
 term::Msg waitLive(client::LiveQueue<client::LiveState>& states, client::LiveQueue<client::Event>& events,
                    const Context& c, const std::function<client::LiveState()>& current) {

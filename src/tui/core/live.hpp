@@ -45,13 +45,11 @@ struct liveRunMsg {
   Error err{};
 };
 
-// What the reading subsystem does with a live reply to the member, and whether its replies list is
-// on top (the service's unread counts then leave the replies at 0).
-struct replyHooks {
-  std::function<term::Cmd(Model& m, int64_t thread)> onReplyToMe;
-  std::function<bool(Model& m)> onRepliesTop;
-};
-replyHooks& replyAttnHooks();
+// Who answers for the member's replies, registered once at start-up (the reading subsystem): what a
+// live reply to the member in a thread does, and whether the replies list is on top.
+void registerReplyAttn(term::Cmd (*onReplyToMe)(Model& m, int64_t thread), bool (*onRepliesTop)(Model& m));
+// The replies list is on top: the service's unread counts then leave the replies at 0.
+bool repliesOnTop(Model& m);
 
 // One wait over the state queue, the event queue and the context, whichever is ready first; a
 // closed queue or an ended context gives liveEndedMsg with current().

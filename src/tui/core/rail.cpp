@@ -10,7 +10,7 @@ namespace nuvrel::tui {
 void onUnread(Model& m, const unreadMsg& msg) {
   if (msg.err) return;
   *m.unread = msg.counts;
-  if (replyAttnHooks().onRepliesTop && replyAttnHooks().onRepliesTop(m)) m.unread->RepliesUnread = 0;
+  if (repliesOnTop(m)) m.unread->RepliesUnread = 0;
 }
 
 void onPresence(Model& m, const presenceMsg& msg) {

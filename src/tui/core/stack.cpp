@@ -1,9 +1,9 @@
 #include "tui/core/stack.hpp"
 
-#include <cctype>
 #include <utility>
 #include <vector>
 
+#include "base/strutil.hpp"
 #include "tui/core/keys.hpp"
 #include "tui/core/model.hpp"
 
@@ -39,12 +39,13 @@ std::vector<void (*)(Model&)>& beforeQuit() {
   return t;
 }
 
-std::string upper(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
-
 }  // namespace
+
+std::shared_ptr<overlay> closeOverlay(Model& m, const overlay* o) {
+  std::shared_ptr<overlay> held = m.overlay;
+  if (m.overlay.get() == o) m.overlay.reset();
+  return held;
+}
 
 term::Cmd push(Model& m, std::shared_ptr<screen> s) {
   m.stack.push_back(s);
@@ -75,7 +76,7 @@ std::string ScreenName(Model& m) {
   if (m.welcome) return m.welcome.ability()->screenName();
   if (m.overlay) {
     if (auto* n = ability<named>(m.overlay.get())) return n->screenName();
-    return upper(m.overlay->title());
+    return strutil::AsciiUpper(m.overlay->title());
   }
   if (m.reader && m.reader.ability()->dockForm()) return "COMPOSER";
   if (m.reader && m.focus == paneReader) return "READER";

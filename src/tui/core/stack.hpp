@@ -10,6 +10,7 @@ namespace nuvrel::tui {
 
 class Model;
 class screen;
+class overlay;
 
 // The last screen on the stack.
 screen& top(Model& m);
@@ -21,6 +22,9 @@ bool atHome(Model& m);
 bool readerHasKeys(Model& m);
 // The overlay is the set-up form.
 bool onboarding(Model& m);
+// Closes o when it is the open overlay. What it returns keeps o alive until the caller's call ends:
+// closing may drop o's last owner while one of o's own functions still runs.
+[[nodiscard]] std::shared_ptr<overlay> closeOverlay(Model& m, const overlay* o);
 
 // Stacks the screen (the overlay stays), closes the reader; the screen's first load.
 term::Cmd push(Model& m, std::shared_ptr<screen> s);

@@ -119,6 +119,11 @@ std::string row(int w, bool selected, const std::vector<seg>& left, const std::v
   return exact ? line : exactly(line, w);
 }
 
+std::string headRow(int w, const std::vector<seg>& left, const std::vector<seg>& right, const term::Style& sel) {
+  if (w < segsWidth(left) + segsWidth(right)) return row(w, false, left, {}, sel);
+  return row(w, false, left, right, sel);
+}
+
 std::string textLine(int w, std::string_view text, const term::Style& st) {
   std::string f = Fit(text, w);
   if (f.empty()) return "";

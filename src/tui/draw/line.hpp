@@ -88,6 +88,9 @@ std::string renderUnderlined(std::string_view text, const term::Style& st);
 std::string row(int w, bool selected, const std::vector<seg>& left, const std::vector<seg>& right,
                 const term::Style& sel, spans* out = nullptr);
 
+// An unselected row of exactly w cells whose right pieces go whole when both sides do not fit.
+std::string headRow(int w, const std::vector<seg>& left, const std::vector<seg>& right, const term::Style& sel);
+
 // The text fitted to exactly w cells ("…" when cut) in a style; empty when w <= 0.
 std::string textLine(int w, std::string_view text, const term::Style& st);
 // A styled line cut to at most w cells, escape sequences kept.
@@ -117,6 +120,7 @@ std::string joinNonEmpty(const std::vector<std::string>& parts, std::string_view
 int segsWidth(const std::vector<seg>& pieces);
 int widthOf(std::string_view text);  // escapes count zero; the widest line of several
 std::string blank(int n);
+// Exactly h lines (none when h <= 0): the first h, padded with empty lines when there are fewer.
 std::vector<std::string> fillLines(std::vector<std::string> lines, int h);
 int clamp(int i, int n);
 // The first of `shown` rows of n on view, moved from off just enough to keep cur in sight.

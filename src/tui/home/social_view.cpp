@@ -111,9 +111,8 @@ lines followList::detail(Model& m, int w, int h) {
     vecutil::Append(out, wrapStyled(r->Excerpt, w, th.Text));
   }
   out.emplace_back();
-  vecutil::Append(out, wrapStyled("Press enter to read it, f to stop following " + cleanHandle(r->ActorKey) + ".", w,
-                                  th.Dim));
-  if (static_cast<int>(out.size()) > h) out.resize(static_cast<size_t>(h));
+  vecutil::Append(
+      out, wrapStyled("Press enter to read it, f to stop following " + cleanHandle(r->ActorKey) + ".", w, th.Dim));
   return fillLines(std::move(out), h);
 }
 

@@ -4,9 +4,9 @@
 
 #include <algorithm>
 
+#include "base/strutil.hpp"
 #include "client/api.hpp"
 #include "client/errors.hpp"
-#include "base/strutil.hpp"
 #include "sanitize/sanitize.hpp"
 #include "term/key.hpp"
 #include "term/messages.hpp"
@@ -15,6 +15,7 @@
 #include "tui/draw/line.hpp"
 #include "tui/draw/rows.hpp"
 #include "tui/draw/sentence.hpp"
+#include "tui/moderation/moderation.hpp"
 #include "tui/writing/writing.hpp"
 
 namespace nuvrel::tui {
@@ -52,6 +53,17 @@ BannedModel::BannedModel(BannedDeps d, editor ed) : d_(std::move(d)), ed_(std::m
 
 std::shared_ptr<BannedModel> NewBannedModel(BannedDeps d) {
   return std::make_shared<BannedModel>(std::move(d), newEditor(edMulti, 1000));
+}
+
+std::shared_ptr<term::Model> NewBannedScreen(std::shared_ptr<client::BanAPI> api, const Theme& theme,
+                                             std::string handle, const Context& ctx) {
+  return NewBannedModel(
+      {.API = std::move(api), .Theme = theme, .Handle = std::move(handle), .Now = nullptr, .Ctx = ctx});
+}
+
+bool BanLifted(const term::Model& screen) {
+  const auto* b = dynamic_cast<const BannedModel*>(&screen);
+  return b != nullptr && b->Lifted();
 }
 
 term::Cmd BannedModel::load() const {

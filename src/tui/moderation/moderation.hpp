@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,10 +17,17 @@
 #include "tui/draw/rows_moderation.hpp"
 #include "tui/moderation/list_nav.hpp"  // the shared list cursor
 
+namespace nuvrel {
+class Context;
+}
+namespace nuvrel::term {
+class Model;
+}
 namespace nuvrel::client {
 struct Thread;
 struct SlowMode;
 struct MovePointer;
+class BanAPI;
 }  // namespace nuvrel::client
 
 namespace nuvrel::tui {
@@ -31,6 +39,13 @@ struct postRow;
 // A thread's debate place, its branches moved away and its slow mode; the reader holds it, this
 // subsystem fills and draws it.
 struct brigadeView;
+
+// The screen a banned account sees in place of the interface, a program of its own before any
+// sign-in (the device key proves the account): the ban, a fresh look at it and the one appeal; ctx
+// bounds its service calls. BanLifted: that screen found the ban lifted while it ran.
+std::shared_ptr<term::Model> NewBannedScreen(std::shared_ptr<client::BanAPI> api, const Theme& theme,
+                                             std::string handle, const Context& ctx);
+bool BanLifted(const term::Model& screen);
 
 // The member.
 // The member's role is "sysop".

@@ -25,9 +25,6 @@ namespace {
 
 constexpr int firstOptionLine = 2;
 
-// A general area or a thread outside any subnuvrel carries "none": no place to mute.
-std::string placeKey(const std::string& key) { return key == "none" ? std::string() : key; }
-
 void addPerson(Model& m, std::vector<muteOpt>& out, const std::string& name, const std::string& key) {
   if (name.empty() || key.empty() || isMe(m, key)) return;
   out.push_back(personOpt(name, key));

@@ -1,7 +1,7 @@
 #include "tui/problems/state.hpp"
 
-#include "client/api.hpp"
 #include "tui/areas/areas.hpp"
+#include "tui/core/board_state.hpp"
 #include "tui/core/model.hpp"
 #include "tui/core/view.hpp"
 #include "tui/draw/line.hpp"
@@ -13,7 +13,7 @@
 namespace nuvrel::tui {
 
 bool agentsOffered(Model& m, const std::string& district) {
-  if (!m.aq || dynamic_cast<client::questioner*>(m.d.API.get()) == nullptr) return false;
+  if (!answersOn(m)) return false;
   const districtRow* d = districtOf(m, district);
   return d == nullptr || d->AgentPolicy != "none";
 }

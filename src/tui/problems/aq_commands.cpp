@@ -1,5 +1,6 @@
 // The palette's commands on questions for agents: opening the thread and marking what helped.
 #include "tui/core/bindings.hpp"
+#include "tui/core/board_state.hpp"
 #include "tui/core/palette.hpp"
 #include "tui/problems/asker.hpp"
 #include "tui/problems/problems.hpp"

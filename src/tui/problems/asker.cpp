@@ -5,6 +5,7 @@
 
 #include "client/api.hpp"
 #include "tui/areas/areas.hpp"
+#include "tui/core/board_state.hpp"
 #include "tui/core/gate.hpp"
 #include "tui/core/model.hpp"
 #include "tui/core/status.hpp"
@@ -50,8 +51,6 @@ readerState* threadInFocus(Model& m) {
   if (!m.reader || m.focus != paneReader || readerConv(*m.reader) != nullptr) return nullptr;
   return m.reader.get();
 }
-
-bool answersOn(const Model& m) { return m.aq && questions(m) != nullptr; }
 
 bool creditOn(const Model& m) {
   return answersOn(m) && dynamic_cast<client::creditor*>(m.d.API.get()) != nullptr;

@@ -169,7 +169,6 @@ lines bugForm::view(Model& m, int w, int h) {
   } else if (!errText.empty()) {
     vecutil::Append(out, indentLines(wrapStyled(errText, iw, th.Error), w));
   }
-  if (static_cast<int>(out.size()) > std::max(h, 0)) out.resize(static_cast<size_t>(std::max(h, 0)));
   return fillLines(std::move(out), h);
 }
 
@@ -203,7 +202,6 @@ lines bugForm::reviewView(Model& m, int w, int h) {
     out.push_back(std::move(part[static_cast<size_t>(i)]));
   }
   vecutil::Append(out, foot);
-  if (static_cast<int>(out.size()) > std::max(h, 0)) out.resize(static_cast<size_t>(std::max(h, 0)));
   return fillLines(std::move(out), h);
 }
 

@@ -140,7 +140,6 @@ lines confirmForm::view(Model& m, int w, int h) {
   } else if (!errText.empty()) {
     vecutil::Append(out, indentLines(wrapStyled(errText, iw, th.Error), w));
   }
-  if (static_cast<int>(out.size()) > std::max(h, 0)) out.resize(static_cast<size_t>(std::max(h, 0)));
   return fillLines(std::move(out), h);
 }
 

@@ -121,7 +121,6 @@ lines didntHelpForm::view(Model& m, int w, int h) {
     out.emplace_back();
     vecutil::Append(out, wrapStyled(errText, w, th.Error));
   }
-  if (static_cast<int>(out.size()) > std::max(h, 0)) out.resize(static_cast<size_t>(std::max(h, 0)));
   return fillLines(std::move(out), h);
 }
 

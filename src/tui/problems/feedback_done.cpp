@@ -49,10 +49,8 @@ void putFeedback(std::vector<threadRow>& rows, int64_t id, const feedbackRow& f)
 
 term::Cmd statusSet(Model& m, const feedbackDoneMsg& msg) {
   const std::optional<feedbackRow> row = rowFeedback(&msg.tag);
-  const feedbackReader& hooks = feedbackReaderHooks();
-  if (readerState* r = threadReader(m, msg.thread); r != nullptr && readerHead(*r).Feedback && hooks.status) {
-    hooks.status(*r, row);
-  }
+  readerState* r = threadReader(m, msg.thread);
+  if (r != nullptr && readerHead(*r).Feedback) readerHead(*r).Feedback = row;
   for (const auto& s : m.stack) {
     if (threadList* l = asList(s.get())) putFeedback(listRows(*l), msg.thread, *row);
   }
@@ -62,11 +60,6 @@ term::Cmd statusSet(Model& m, const feedbackDoneMsg& msg) {
 }
 
 }  // namespace
-
-feedbackReader& feedbackReaderHooks() {
-  static feedbackReader hooks;
-  return hooks;
-}
 
 term::Cmd feedbackWrite(Model& m, std::string_view doing, std::string target, feedbackDoneMsg proto,
                         feedbackCall call) {
@@ -103,8 +96,7 @@ term::Cmd onFeedbackDone(Model& m, const feedbackDoneMsg& msg) {
     notice(m, "Bug report #" + std::to_string(msg.thread) + " posted in feedback / bug reports.");
     out = term::Batch({refreshLists(m), openThreadAt(m, msg.thread, 0)});
   } else if (msg.kind == "confirm") {
-    readerState* r = threadReader(m, msg.thread);
-    if (r != nullptr && feedbackReaderHooks().confirmations) feedbackReaderHooks().confirmations(*r, msg.conf);
+    if (readerState* r = threadReader(m, msg.thread)) setConfirmations(*r, msg.conf);
     notice(m, msg.replaced ? "Your confirmation replaced the earlier one from your side."
                            : "Thank you: your confirmation is recorded.");
     out = cmdRefreshThread(m, msg.thread);

@@ -143,7 +143,6 @@ lines fbStatusPicker::view(Model& m, int w, int h) {
   } else if (!errText.empty()) {
     vecutil::Append(out, wrapStyled(errText, w, th.Error));
   }
-  if (static_cast<int>(out.size()) > std::max(h, 0)) out.resize(static_cast<size_t>(std::max(h, 0)));
   return fillLines(std::move(out), h);
 }
 

@@ -82,8 +82,6 @@ lines opScreen::view(Model& m, int w, int h) {
     status = wrapStyled(info, w, th.Ok);
   }
   out.insert(out.end(), status.begin(), status.end());
-  h = std::max(h, 0);
-  if (static_cast<int>(out.size()) > h) out.resize(static_cast<size_t>(h));
   return fillLines(std::move(out), h);
 }
 

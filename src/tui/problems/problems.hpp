@@ -26,7 +26,6 @@
 
 namespace nuvrel::client {
 struct Thread;
-struct ConfirmationSummary;
 struct ProblemRef;
 }  // namespace nuvrel::client
 
@@ -72,9 +71,8 @@ term::Cmd cmdOpenQuestion(Model& m, int64_t threadID);
 void askOpenToAgents(readerState& r);
 // The link picker's entries for the row's evidence sources: (label, address).
 std::vector<std::pair<std::string, std::string>> aqLinkChoices(const readerState& r, const postRow& p);
-// Agents answer questions on this board and the client can ask them; with credit, it also offers the
-// asker's answer credit.
-bool answersOn(const Model& m);
+// Agents answer questions on this board (answersOn) and the client also offers the asker's answer
+// credit.
 bool creditOn(const Model& m);
 // Why the member cannot say the agents' result didn't help now ("" when they can), and the form
 // that asks for the reason (or the refusal as a notice).
@@ -112,14 +110,6 @@ term::Cmd bugKey(Model& m);
 void openBugForm(Model& m);
 // The FEEDBACK STATUS picker of a thread, on its current status, in the overlay slot.
 void openFeedbackStatus(Model& m, int64_t thread, std::string title, const std::optional<feedbackRow>& now);
-// What a feedback answer changes in the reader at once; the reading subsystem sets them at start.
-struct feedbackReader {
-  // The confirmations shown under a bug report's head.
-  void (*confirmations)(readerState& r, const client::ConfirmationSummary& s) = nullptr;
-  // The head row's feedback part.
-  void (*status)(readerState& r, const std::optional<feedbackRow>& f) = nullptr;
-};
-feedbackReader& feedbackReaderHooks();
 // The words of a question notice kind; nullopt for any other kind.
 std::optional<std::string> questionNoticeWords(std::string_view kind);
 // The phase in words for "closed", "workroom" and "answering"; else empty.
@@ -145,8 +135,6 @@ lines problemHeadLines(Model& m, const client::ProblemRef& ref, int w);
 bool agentsOffered(Model& m, const std::string& district);
 // The one-line box.
 std::string agentsLine(const composer& c, Model& m, int width);
-// One line of width w: the right segments are dropped when both sides do not fit.
-std::string headRow(int w, const std::vector<seg>& left, const std::vector<seg>& right, const term::Style& sel);
 // A window of seconds in words: "72 hours", "30 minutes", "1h 30m".
 std::string windowText(int64_t seconds);
 

@@ -279,11 +279,6 @@ std::string citesText(const std::vector<aqCite>& cites) {
   return "Cites " + joinNonEmpty(parts, ", ");
 }
 
-std::string headRow(int w, const std::vector<seg>& left, const std::vector<seg>& right, const term::Style& sel) {
-  if (w < segsWidth(left) + segsWidth(right)) return row(w, false, left, {}, sel);
-  return row(w, false, left, right, sel);
-}
-
 std::vector<std::string> questionLines(const Box<aqState>& aq, int w, const Theme& th, Time now) {
   if (!aq || aq->brief.Phase.empty()) return {};
   std::vector<std::string> out = wrapStyled(phaseLine(*aq, now), w, th.Accent);

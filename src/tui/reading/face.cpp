@@ -30,6 +30,7 @@ readerState* convReader(Model& m, int64_t conv) {
 
 const threadRow& readerHead(const readerState& r) { return r.head; }
 threadRow& readerHead(readerState& r) { return r.head; }
+void setConfirmations(readerState& r, const client::ConfirmationSummary& s) { r.conf = rowConfirm(&s); }
 
 const client::ProblemRef* readerProblem(const readerState& r) { return r.op.get(); }
 

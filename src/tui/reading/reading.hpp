@@ -26,6 +26,7 @@ namespace nuvrel::client {
 struct Thread;
 struct Restatement;
 struct ProblemRef;
+struct ConfirmationSummary;
 }  // namespace nuvrel::client
 
 namespace nuvrel::tui {
@@ -71,6 +72,8 @@ readerState* convReader(Model& m, int64_t conv);
 const threadRow& readerHead(const readerState& r);
 // For marks made before the next load brings the service's own (a pin).
 threadRow& readerHead(readerState& r);
+// The confirmations shown under a bug report's head, as a feedback answer gave them.
+void setConfirmations(readerState& r, const client::ConfirmationSummary& s);
 // The open problem the thread became; nullptr when it is none.
 const client::ProblemRef* readerProblem(const readerState& r);
 // The conversation's partner; none while the pane shows a thread.

@@ -1,6 +1,7 @@
 #include "tui/reading/register.hpp"
 
 #include "tui/core/keys.hpp"
+#include "tui/core/live.hpp"
 #include "tui/core/model.hpp"
 #include "tui/core/msgs.hpp"
 #include "tui/core/palette.hpp"
@@ -10,8 +11,6 @@
 #include "tui/core/view.hpp"
 #include "tui/reading/hidden.hpp"
 #include "tui/reading/reader.hpp"
-#include "tui/core/live.hpp"
-#include "tui/problems/problems.hpp"
 #include "tui/reading/replies.hpp"
 #include "tui/reading/reply_attn.hpp"
 #include "tui/reading/thread_list.hpp"
@@ -26,11 +25,8 @@ void registerReading() {
   registerKeyGate(keyAct, ctxThreadList);
   // Replies to the member.
   registerReplies();
-  replyAttnHooks() = {.onReplyToMe = onReplyToMe, .onRepliesTop = onRepliesTop};
+  registerReplyAttn(onReplyToMe, onRepliesTop);
   registerCommands(paletteSection::account, soundCommands);
-  feedbackReaderHooks() = {
-      .confirmations = [](readerState& r, const client::ConfirmationSummary& s) { r.conf = rowConfirm(&s); },
-      .status = [](readerState& r, const std::optional<feedbackRow>& f) { r.head.Feedback = f; }};
   // Frame.
   featureFrame().replies = replyAttnSegs;
 }

@@ -72,7 +72,7 @@ lines repliesScreen::view(Model& m, int w, int h) {
       vecutil::Append(out, rowLines(m, w, i == cursor, rows[static_cast<size_t>(i)]));
     }
   }
-  return fillLines(std::move(out), std::max(h, 0));
+  return fillLines(std::move(out), h);
 }
 
 lines repliesScreen::detail(Model& m, int w, int h) {
@@ -103,7 +103,6 @@ lines repliesScreen::detail(Model& m, int w, int h) {
   }
   out.emplace_back();
   vecutil::Append(out, wrapStyled("Press enter to read it in the thread.", w, th.Dim));
-  if (static_cast<int>(out.size()) > h) out.resize(static_cast<size_t>(h));
   return fillLines(std::move(out), h);
 }
 

@@ -65,7 +65,7 @@ lines privacyOverlay::view(Model& m, int w, int h) {
   max = std::max(static_cast<int>(text.size()) - page, 0);
   scroll = std::clamp(scroll, 0, max);
   lines out(text.begin() + scroll, text.begin() + std::min(scroll + page, static_cast<int>(text.size())));
-  return fillLines(std::move(out), std::max(h, 0));
+  return fillLines(std::move(out), h);
 }
 
 term::Cmd privacyOverlay::update(Model& m, const term::Msg& msg) {

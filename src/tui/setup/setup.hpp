@@ -12,11 +12,23 @@
 namespace nuvrel::netdial {
 class Transport;
 }
+namespace nuvrel::term {
+class Model;
+}
 
 namespace nuvrel::tui {
 
 class Model;
 class overlay;
+class Theme;
+
+// The screen shown when the board answers but no longer knows this device's key, a program of its
+// own: it records the member's choice, which the shell acts on once it has ended (UnknownDeviceChoice;
+// UnknownQuit for any other model).
+enum UnknownChoice : int { UnknownQuit = 0, UnknownLink = 1, UnknownJoin = 2, UnknownRetry = 3 };
+std::shared_ptr<term::Model> NewUnknownDeviceScreen(const Theme& theme, std::string handle, std::string server,
+                                                    bool noMouse);
+UnknownChoice UnknownDeviceChoice(const term::Model& screen);
 
 // A set-up that goes on where it stopped.
 struct OnboardResume {

@@ -34,6 +34,17 @@ std::shared_ptr<UnknownDeviceModel> NewUnknownDeviceModel(UnknownDeviceDeps d) {
   return std::make_shared<UnknownDeviceModel>(std::move(d));
 }
 
+std::shared_ptr<term::Model> NewUnknownDeviceScreen(const Theme& theme, std::string handle, std::string server,
+                                                    bool noMouse) {
+  return NewUnknownDeviceModel(
+      {.Theme = theme, .Handle = std::move(handle), .Server = std::move(server), .NoMouse = noMouse});
+}
+
+UnknownChoice UnknownDeviceChoice(const term::Model& screen) {
+  const auto* u = dynamic_cast<const UnknownDeviceModel*>(&screen);
+  return u != nullptr ? u->Choice() : UnknownQuit;
+}
+
 term::Cmd UnknownDeviceModel::choose(UnknownChoice c) {
   choice = c;
   return term::Quit();

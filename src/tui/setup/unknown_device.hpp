@@ -9,6 +9,7 @@
 
 #include "term/program.hpp"
 #include "tui/draw/theme.hpp"
+#include "tui/setup/setup.hpp"
 
 namespace nuvrel::tui {
 
@@ -18,8 +19,6 @@ struct UnknownDeviceDeps {
   std::string Server;
   bool NoMouse = false;  // ui.mouse is false
 };
-
-enum UnknownChoice : int { UnknownQuit = 0, UnknownLink = 1, UnknownJoin = 2, UnknownRetry = 3 };
 
 // A button's line and cells in the last frame.
 struct unknownHit {

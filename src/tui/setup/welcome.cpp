@@ -20,13 +20,6 @@ namespace nuvrel::tui {
 
 namespace {
 
-std::string upper(std::string s) {
-  for (char& c : s) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return s;
-}
-
 std::string trimRight(std::string s) {
   while (!s.empty() && s.back() == ' ') s.pop_back();
   return s;
@@ -57,7 +50,7 @@ lines buildLines(Model& m, const std::vector<welcomeBlock>& blocks, int innerW) 
     switch (b.kind) {
       case wHeading:
         if (k > 0) out.push_back(blank(innerW));
-        out.push_back(textLine(innerW, upper(b.text), th.Primary));
+        out.push_back(textLine(innerW, strutil::AsciiUpper(b.text), th.Primary));
         break;
       case wPara:
         if (k > 0 && blocks[k - 1].kind != wHeading) out.push_back(blank(innerW));

@@ -28,10 +28,7 @@ bool notFound(const Error& err) {
 }
 
 // A service without that queue answers 404: an empty tab, not a failure.
-bool noSuchQueue(const Error& err) {
-  const client::APIError* e = client::AsAPIError(err);
-  return e != nullptr && e->Status == 404 && e->Code != "sysop_only";
-}
+bool noSuchQueue(const Error& err) { return notFound(err) && !sysopOnly(err); }
 
 }  // namespace
 
@@ -147,8 +144,7 @@ std::string sysopScreen::afterWaiting() const {
 }
 
 term::Cmd failSysop(Model& m, std::string_view what, const Error& err) {
-  const client::APIError* e = client::AsAPIError(err);
-  if (e != nullptr && e->Code == "sysop_only") return sysopRefused(m, err);
+  if (sysopOnly(err)) return sysopRefused(m, err);
   fail(m, what, err);
   return {};
 }
@@ -203,8 +199,7 @@ term::Cmd sysopScreen::foldUser(Model& m, const sysopUserMsg& msg) {
       userErr = "There is no such person.";
       return {};
     }
-    const client::APIError* e = client::AsAPIError(msg.err);
-    if (e != nullptr && e->Code == "sysop_only") return sysopRefused(m, msg.err);
+    if (sysopOnly(msg.err)) return sysopRefused(m, msg.err);
     userErr = sysopErrLine(m, msg.err);
     return {};
   }
@@ -218,8 +213,7 @@ term::Cmd sysopScreen::foldReview(Model& m, const sysopReviewMsg& msg) {
   item->loading = false;
   item->lw = 0;
   if (msg.err) {
-    const client::APIError* e = client::AsAPIError(msg.err);
-    if (e != nullptr && e->Code == "sysop_only") return sysopRefused(m, msg.err);
+    if (sysopOnly(msg.err)) return sysopRefused(m, msg.err);
     item->err = sysopErrLine(m, msg.err);
     return {};
   }

@@ -13,8 +13,6 @@ namespace nuvrel::tui {
 
 namespace {
 
-bool placeless(const std::string& key) { return key.empty() || key == "none"; }
-
 readerBrig (*&lentBrig())(const readerState&) {
   static readerBrig (*get)(const readerState&) = nullptr;
   return get;

@@ -83,7 +83,7 @@ lines pinConfirm::view(Model& m, int w, int h) {
       vecutil::Append(out, wrapStyled(errText, w, th.Error));
     }
   }
-  return fillLines(std::move(out), std::max(h, 0));
+  return fillLines(std::move(out), h);
 }
 
 }  // namespace nuvrel::tui

@@ -26,8 +26,6 @@ constexpr size_t pinNameShown = 40;
 constexpr const char* noPinTarget = "Open a thread, or select one in a district's list, to pin it.";
 constexpr const char* staffPinOnly = "Only staff can pin threads.";
 
-bool inNoSubnuvrel(const std::string& key) { return key.empty() || key == "none"; }
-
 // The district thread list on top, when it is one.
 const threadList* districtListOnTop(Model& m) {
   const threadList* l = asList(&top(m));
@@ -64,17 +62,17 @@ const threadRow* pinTarget(Model& m) {
 
 bool canPinRow(Model& m, const threadRow& r) {
   if (!r.DistrictKey.empty() && canManageNuvrels(m, r.DistrictKey)) return true;
-  if (inNoSubnuvrel(r.SubnuvrelKey)) return false;
+  if (placeless(r.SubnuvrelKey)) return false;
   return stewardsSub(m, r.SubnuvrelKey);
 }
 
 std::string pinHint(bool pinned) { return pinned ? "P unpin" : hintText(keyPin); }
 
 std::string pinLevel(Model& m, const threadRow& r) {
-  if (inNoSubnuvrel(r.SubnuvrelKey)) return {};
+  if (placeless(r.SubnuvrelKey)) return {};
   if (r.DistrictKey.empty() || !canManageNuvrels(m, r.DistrictKey)) return "subnuvrel";
   const threadList* l = asList(&top(m));
-  if (l != nullptr && !inNoSubnuvrel(scopeOf(*l).subnuvrel) && scopeOf(*l).subnuvrel == r.SubnuvrelKey) {
+  if (l != nullptr && !placeless(scopeOf(*l).subnuvrel) && scopeOf(*l).subnuvrel == r.SubnuvrelKey) {
     return "subnuvrel";
   }
   return {};
@@ -87,7 +85,7 @@ void askPin(Model& m) {
     return;
   }
   if (!canPinRow(m, *t)) {
-    notice(m, inNoSubnuvrel(t->SubnuvrelKey)
+    notice(m, placeless(t->SubnuvrelKey)
                   ? std::string(staffPinOnly)
                   : "Only staff, and the steward of " + t->Subnuvrel + " inside it, can pin threads here.");
     return;

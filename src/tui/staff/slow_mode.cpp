@@ -15,8 +15,6 @@ using enum sysopStep;
 
 namespace {
 
-bool placeless(const std::string& key) { return key.empty() || key == "none"; }
-
 std::shared_ptr<sysopForm> nuvrelSuspendForm(const std::string& author, const std::string& handle,
                                              const std::string& district, const std::string& nuvrel,
                                              const std::string& place) {

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "client/api.hpp"
+#include "tui/areas/areas.hpp"
 #include "tui/core/keys.hpp"
 #include "tui/core/model.hpp"
 #include "tui/core/switch.hpp"
@@ -19,8 +20,6 @@ namespace nuvrel::tui {
 using enum sysopStep;
 
 namespace {
-
-std::string noSub(const std::string& sub) { return sub == "none" ? std::string{} : sub; }
 
 // "<nuvrel>/<subnuvrel>" split at its first "/".
 std::pair<std::string, std::string> splitKey(const std::string& key) {
@@ -50,7 +49,7 @@ term::Cmd moveReload(Model& m, const std::string& district, int64_t id, const st
 
 std::vector<nuvrelChoice> subMoveChoices(Model& m, const std::string& district, const std::string& nuvrel,
                                          const std::string& subnuvrel) {
-  const std::string sub = noSub(subnuvrel);
+  const std::string sub = placeKey(subnuvrel);
   std::vector<nuvrelChoice> out;
   if (!nuvrel.empty() && !sub.empty()) {
     out.push_back({"", "out of s/" + cleanTag(sub) + " (into " + placeText(m, district, nuvrel) + ")"});
@@ -105,7 +104,7 @@ term::Cmd subMoveLoads(Model& m, const std::string& district) {
 std::shared_ptr<sysopForm> newSubnuvrelMoveForm(Model&, const std::string& district, int64_t id,
                                                 const std::string& label, const std::string& nuvrel,
                                                 const std::string& subnuvrel) {
-  const std::string sub = noSub(subnuvrel);
+  const std::string sub = placeKey(subnuvrel);
   auto f = newSysopForm("Move thread " + label, {stepNuvrel, stepNote, stepConfirm});
   f->subMoveDistrict = district;
   f->nuvrelLabel = "Move it into which subnuvrel, or out of its own?";

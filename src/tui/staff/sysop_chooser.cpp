@@ -47,7 +47,7 @@ lines sysopChooser::view(Model& m, int w, int h) {
   vecutil::Append(out, wrapStyled(
                            foot.empty() ? "Press the key of what to do. Every action is confirmed and logged in public." : foot,
                            w, th.Dim));
-  return fillLines(std::move(out), std::max(h, 0));
+  return fillLines(std::move(out), h);
 }
 
 }  // namespace nuvrel::tui

@@ -49,8 +49,10 @@ std::string sysopErrLine(Model& m, const Error& err) {
   return writeFailText(m, err, lines);
 }
 
+bool sysopOnly(const Error& err) { return codeOf(err) == "sysop_only"; }
+
 term::Cmd sysopRefused(Model& m, const Error& err) {
-  if (codeOf(err) != "sysop_only") return {};
+  if (!sysopOnly(err)) return {};
   dropRole(m);
   if (staffOverlay(m.overlay)) m.overlay.reset();
   if (screen* console = gotoHeld(m, "s")) {
@@ -90,7 +92,7 @@ term::Cmd lateResult(Model& m, const sysopForm& f, const Error& err) {
     notice(m, f.done);
     return followUp(m, f);
   }
-  if (codeOf(err) == "sysop_only") return sysopRefused(m, err);
+  if (sysopOnly(err)) return sysopRefused(m, err);
   if (client::IsOffline(err)) {
     m.offline = true;
     notice(m, offlineText(doingThat));
@@ -121,7 +123,7 @@ term::Cmd onSysopDone(Model& m, const sysopDoneMsg& msg) {
   } else if (client::IsOffline(msg.err)) {
     m.offline = true;
     f.errText = offlineText(doingThat);
-  } else if (codeOf(msg.err) == "sysop_only") {
+  } else if (sysopOnly(msg.err)) {
     out = sysopRefused(m, msg.err);
   } else {
     f.errText = sysopErrLine(m, msg.err);

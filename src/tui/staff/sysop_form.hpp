@@ -174,6 +174,8 @@ std::shared_ptr<sysopChooser> newAfterChooser(Model& m, const afterRow& a);
 
 // The staff line of a failed staff request, else the write-failure text.
 std::string sysopErrLine(Model& m, const Error& err);
+// The service refused a staff request because the member is no longer staff ("sysop_only").
+bool sysopOnly(const Error& err);
 // The service said the member is no longer staff: staff overlays close, the role goes, the account
 // reloads. None for any other error.
 term::Cmd sysopRefused(Model& m, const Error& err);

@@ -144,7 +144,7 @@ lines sysopForm::view(Model& m, int w, int h) {
       break;
     }
   }
-  return fillLines(std::move(out), std::max(h, 0));
+  return fillLines(std::move(out), h);
 }
 
 }  // namespace nuvrel::tui

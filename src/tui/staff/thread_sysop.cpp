@@ -24,12 +24,14 @@ term::Cmd openThreadSysop(Model& m, readerState& r) {
                        return newNuvrelMoveForm(district, id, n);
                      },
                      {}});
-  c->opts.push_back({"c", "subnuvrel: move it into, out of, or to another subnuvrel of this district", {},
-                     [district = h.DistrictKey, id = h.ID, label, n = h.NuvrelKey,
-                      s = h.SubnuvrelKey == "none" ? std::string{} : h.SubnuvrelKey](Model& mm) {
-                       mm.overlay = newSubnuvrelMoveForm(mm, district, id, label, n, s);
-                       return subMoveLoads(mm, district);
-                     }});
+  c->opts.push_back(
+      {"c",
+       "subnuvrel: move it into, out of, or to another subnuvrel of this district",
+       {},
+       [district = h.DistrictKey, id = h.ID, label, n = h.NuvrelKey, s = placeKey(h.SubnuvrelKey)](Model& mm) {
+         mm.overlay = newSubnuvrelMoveForm(mm, district, id, label, n, s);
+         return subMoveLoads(mm, district);
+       }});
   for (sysopOpt& o : brigadeStaffOpts(m, r, label)) c->opts.push_back(std::move(o));
   if (const districtRow* d = districtOf(m, h.DistrictKey); d != nullptr && d->PlaceScoped) {
     c->opts.push_back({"p", "place: move it to another place (or to no place)", {},

@@ -1,8 +1,8 @@
 #include "tui/themes/anim.hpp"
 
 #include <algorithm>
-#include <cmath>
 
+#include "art/color.hpp"
 #include "art/font.hpp"
 #include "base/strutil.hpp"
 #include "fx/fx.hpp"
@@ -81,7 +81,7 @@ std::vector<std::string> mastheadView(Model& m) {
     double t = animT(m);
     bool on = bandMode(m) == "on";
     double phase = on ? 0.1 + 0.12 * t : 0.1;
-    double shineT = on ? fx::Fract(t / 2.6) : 0;
+    double shineT = on ? art::Fract(t / 2.6) : 0;
     bool shine = on;
     double lift = 0;
     if (hoverOn(m) && m.hv.cur.kind == hoverKind::chrome) {

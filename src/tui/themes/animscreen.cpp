@@ -4,6 +4,7 @@
 
 #include "term/messages.hpp"
 #include "tui/core/model.hpp"
+#include "tui/core/stack.hpp"
 #include "tui/core/view.hpp"
 #include "tui/draw/errtext.hpp"  // oneLine
 #include "tui/draw/line.hpp"
@@ -70,7 +71,7 @@ term::Cmd animScreen::update(Model& m, const term::Msg& msg) {
   } else if (key == "esc" || key == "q") {
     revert(m);
   } else if (key == "t") {
-    std::shared_ptr<overlay> self = m.overlay;  // this lives on until the end of the call
+    const auto self = closeOverlay(m, this);
     if (animRow(pick.cursor) != origName) keep(m);
     m.overlay = newThemesScreen(m);
   }
@@ -85,14 +86,12 @@ void animScreen::move(Model& m, int i) {
 }
 
 void animScreen::keep(Model& m) {
-  std::shared_ptr<overlay> self = m.overlay;
-  if (m.overlay.get() == this) m.overlay.reset();
+  const auto self = closeOverlay(m, this);
   setAnimation(m, animRow(pick.cursor));
 }
 
 void animScreen::revert(Model& m) {
-  std::shared_ptr<overlay> self = m.overlay;
-  if (m.overlay.get() == this) m.overlay.reset();
+  const auto self = closeOverlay(m, this);
   animOf(m).session = origSession;
 }
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "art/color.hpp"
 #include "fx/fx.hpp"
 #include "tui/themes/cellanims.hpp"
 
@@ -140,7 +141,7 @@ cellRows pulseField(int w, int h, bool side, double t) {
   const double L = (w - lead) + 10;
   for (int ring = 0; ring < 2; ++ring) {
     const double p = 0.5 * ring + t / 2.6;
-    const double f = p - std::floor(p);
+    const double f = art::Fract(p);
     for (int y = 0; y < h; ++y) {
       const double front = f * L + lead - std::abs(y - (h - 1) / 2.0) * 1.5;
       for (int x = lead; x < w; ++x) {

@@ -22,6 +22,10 @@ std::shared_ptr<SaverModel> NewSaverModel(std::string_view name, std::int64_t fi
   return std::make_shared<SaverModel>(std::move(clean), fieldSeconds > 0 ? fieldSeconds : 20, std::move(theme));
 }
 
+std::shared_ptr<term::Model> NewScreensaver(std::string_view name, std::int64_t fieldSeconds, const Theme& theme) {
+  return NewSaverModel(name, fieldSeconds, theme);
+}
+
 term::Cmd SaverModel::tick() {
   return term::Tick(std::chrono::milliseconds(125), [](auto) -> term::Msg { return saverTickMsg{}; });
 }

@@ -89,7 +89,7 @@ std::vector<std::string> saverFrame(std::string_view name, int w, int h, std::st
     const int x = bouncePos(std::max(w - aw, 0), 3.2 * t, 0.31);
     const int y = bouncePos(std::max(f - R, 0), 0.9 * t, 0.58);
     const std::vector<std::string> painted =
-        paintArt(*letters, th.Colored() ? sf.gradient : th.Gradient(), true, 0.15 + 0.1 * t, fx::Fract(t / 3), 0, th);
+        paintArt(*letters, th.Colored() ? sf.gradient : th.Gradient(), true, 0.15 + 0.1 * t, art::Fract(t / 3), 0, th);
     for (int m = -1; m <= R; ++m) {
       if (y + m < 0 || y + m >= f) continue;
       const bool artRow = m >= 0 && m < R;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "art/color.hpp"
 #include "art/font.hpp"
 #include "base/url.hpp"
 #include "fx/fx.hpp"
@@ -89,8 +90,7 @@ std::optional<std::vector<std::string>> splashArt(std::string_view name, int w, 
 paintSettings splashPaint(int64_t frame, bool reduced) {
   if (reduced) return {.phase = 0.1};
   double t = static_cast<double>(frame) / 12;
-  double turn = t / 2.2;
-  return {.phase = 0.1 + 0.18 * t, .shineT = turn - std::floor(turn), .shine = true};
+  return {.phase = 0.1 + 0.18 * t, .shineT = art::Fract(t / 2.2), .shine = true};
 }
 
 std::vector<std::string> splashReveal(const std::vector<std::string>& rows, int64_t frame, bool reduced) {

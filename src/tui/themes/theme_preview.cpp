@@ -4,6 +4,7 @@
 #include "term/key.hpp"
 #include "term/messages.hpp"
 #include "tui/core/model.hpp"
+#include "tui/core/stack.hpp"
 #include "tui/core/view.hpp"
 #include "tui/draw/artpaint.hpp"
 #include "tui/draw/errtext.hpp"  // oneLine
@@ -114,8 +115,7 @@ term::Cmd themePreview::update(Model& m, const term::Msg& msg) {
   if (!k) return {};
   const std::string key = k->String();
   if (key == "enter") {
-    std::shared_ptr<overlay> self = m.overlay;  // this lives on until the end of the call
-    if (m.overlay.get() == this) m.overlay.reset();
+    const auto self = closeOverlay(m, this);
     return setTheme(m, name);
   }
   if (key == "j" || key == "down") {

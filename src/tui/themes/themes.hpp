@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -12,9 +13,17 @@
 #include "term/msg.hpp"
 #include "tui/core/anim.hpp"
 
+namespace nuvrel::term {
+class Model;
+}
+
 namespace nuvrel::tui {
 
 class Model;
+class Theme;
+
+// The stand-alone screensaver (nuvrel -screensaver), a program of its own: no server, no configuration.
+std::shared_ptr<term::Model> NewScreensaver(std::string_view name, std::int64_t fieldSeconds, const Theme& theme);
 
 struct splashTickMsg {
   int64_t id = 0;

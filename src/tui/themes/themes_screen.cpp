@@ -4,6 +4,7 @@
 #include "term/messages.hpp"
 #include "themes/themes.hpp"
 #include "tui/core/model.hpp"
+#include "tui/core/stack.hpp"
 #include "tui/core/status.hpp"
 #include "tui/core/view.hpp"
 #include "tui/draw/errtext.hpp"  // oneLine
@@ -81,7 +82,7 @@ term::Cmd themesScreen::update(Model& m, const term::Msg& msg) {
 }
 
 term::Cmd themesScreen::animations(Model& m) {
-  std::shared_ptr<overlay> self = m.overlay;  // this lives on until the end of the call
+  const auto self = closeOverlay(m, this);
   term::Cmd cmd;
   if (!mono && !list.empty() && list[static_cast<size_t>(pick.cursor)].name != origName) cmd = keep(m);
   m.overlay = newAnimScreen(m);
@@ -104,8 +105,7 @@ term::Cmd themesScreen::audition(Model& m) {
 }
 
 term::Cmd themesScreen::keep(Model& m) {
-  std::shared_ptr<overlay> self = m.overlay;  // this lives on until the end of the call
-  if (m.overlay.get() == this) m.overlay.reset();
+  const auto self = closeOverlay(m, this);
   if (mono) {
     notice(m, std::string(kColourOff));
     return {};
@@ -115,8 +115,7 @@ term::Cmd themesScreen::keep(Model& m) {
 }
 
 term::Cmd themesScreen::revert(Model& m) {
-  std::shared_ptr<overlay> self = m.overlay;
-  if (m.overlay.get() == this) m.overlay.reset();
+  const auto self = closeOverlay(m, this);
   themeState& st = thm(m);
   if (mono || (st.session == origSession && st.gen == origGen)) return {};
   st.session = origSession;

@@ -20,8 +20,6 @@ struct paletteCmd;
 
 // Records a refusal of this build with the given minimum (cleaned here).
 void setTooOld(Model& m, std::string needed);
-// The too-old line to print after the interface; "" while the board accepts this build.
-std::string TooOld(const Model& m);
 // The update banner for the interface's width; "" when there is nothing to announce.
 std::string updateBannerLine(const Model& m);
 // The too-old screen's keys: its ways out quit, every other key does nothing.

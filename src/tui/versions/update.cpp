@@ -15,6 +15,7 @@
 #include "tui/draw/errtext.hpp"
 #include "tui/draw/fit.hpp"
 #include "tui/draw/line.hpp"
+#include "tui/versions/versions.hpp"
 #include "version/version.hpp"
 
 namespace nuvrel::tui {
@@ -133,6 +134,16 @@ bool isTooOldQuitKey(const term::Msg& msg) {
   if (k == nullptr) return false;
   std::string s = k->String();
   return s == "q" || s == "esc" || s == "enter" || s == "ctrl+c";
+}
+
+std::shared_ptr<term::Model> NewTooOldScreen(const Theme& theme, std::string current, std::string needed) {
+  return std::make_shared<TooOldModel>(
+      TooOldDeps{.Theme = theme, .Current = std::move(current), .Needed = std::move(needed)});
+}
+
+std::string TooOldLine(const term::Model& screen) {
+  const auto* t = dynamic_cast<const TooOldModel*>(&screen);
+  return t != nullptr ? t->Line() : std::string();
 }
 
 TooOldModel::TooOldModel(TooOldDeps d) : d_(std::move(d)), info_{d_.Current, cleanVersion(d_.Needed)} {}

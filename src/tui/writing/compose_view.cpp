@@ -232,7 +232,6 @@ lines composer::view(Model& m, int w, int h) {
   hit.push_back({fieldBody, bodyFrom, static_cast<int>(out.size())});
   hit.push_back({fieldPost, static_cast<int>(out.size()), static_cast<int>(out.size()) + 1});
   vecutil::Append(out, tail);
-  if (static_cast<int>(out.size()) > h) out.resize(static_cast<size_t>(std::max(h, 0)));
   return fillLines(std::move(out), h);
 }
 

@@ -1,7 +1,6 @@
 #include "tui/writing/listing.hpp"
 
 #include <algorithm>
-#include <cctype>
 #include <span>
 
 #include "base/strutil.hpp"
@@ -52,9 +51,7 @@ fieldRead<std::optional<client::Price>> parsePriceText(std::string_view text) {
   if (!minor) return {.err = std::string(kAmountErr)};
   std::string cur = "USD";
   if (words.size() == 2) {
-    std::string up = words[1];
-    for (char& ch : up) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-    cur = safeCurrency(up);
+    cur = safeCurrency(strutil::AsciiUpper(words[1]));
     if (cur.empty()) return {.err = "Price: a currency is three letters, such as USD or EUR."};
   }
   client::Price p;

@@ -16,9 +16,6 @@ namespace nuvrel::tui {
 
 namespace {
 
-// "none" from a list means no choice here.
-std::string chosenOf(const std::string& v) { return v == "none" ? std::string() : v; }
-
 bool onStack(Model& m, const std::shared_ptr<threadList>& l) {
   const screen* ls = asScreen(l.get());
   return std::ranges::any_of(m.stack, [&](const std::shared_ptr<screen>& s) { return s.get() == ls; });
@@ -54,8 +51,8 @@ std::shared_ptr<composer> newThreadComposer(Model& m, const std::shared_ptr<thre
   const listScope& at = scopeOf(*l);
   c->district = at.slug;
   c->districtTitle = at.title;
-  c->nuvrel = chosenOf(at.nuvrel);
-  c->subnuvrel = chosenOf(at.subnuvrel);
+  c->nuvrel = placeKey(at.nuvrel);
+  c->subnuvrel = placeKey(at.subnuvrel);
   if (const districtRow* d = districtOf(m, at.slug); d && d->PlaceScoped) {
     c->place = at.place;
     if (c->place.empty()) {
