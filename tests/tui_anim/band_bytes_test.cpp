@@ -138,10 +138,10 @@ TEST(BandBytes, AClockFrameBuildsTheBandAlone) {
     m->Update(msg);
     v = m->View();
     EXPECT_EQ(v.keptOf, kept ? last : 0);
-    if (kept) EXPECT_EQ(v.keptFrom, top);
+    if (kept) { EXPECT_EQ(v.keptFrom, top); }
     EXPECT_EQ(v.content, frameText(*m));  // the rows kept are those a whole build gives
     const std::string bytes = r.Frame(v);
-    if (kept) EXPECT_EQ(bytes.find(fmt::format("\x1b[{};", top + 1)), std::string::npos) << "a kept row was written";
+    if (kept) { EXPECT_EQ(bytes.find(fmt::format("\x1b[{};", top + 1)), std::string::npos) << "a kept row was written"; }
     shown.Write(bytes);
     auto whole = drawnWhole(v.content, w, h);
     for (int y = 0; y < h; ++y) {
