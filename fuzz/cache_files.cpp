@@ -88,7 +88,8 @@ void index(const Kind& k, std::string_view in) {
   auto got = readKey(*c, k.kind, last);
   check(got && *got == itemOf(last), "a new key not read back");
   size_t kept = 0;
-  for (const auto& name : c->names().value()) kept += name.ends_with(".json") && name != k.index;
+  const auto names = c->names().value();  // GCC 12 ends a range-for's temporaries before the loop
+  for (const auto& name : names) kept += name.ends_with(".json") && name != k.index;
   check(kept <= (k.kind == Cache::Indexed::Profiles ? 50 : cap), "more items kept than the cap");
 }
 

@@ -94,7 +94,7 @@ TEST(Keys, StateKeyEffects) {
          EXPECT_FALSE(m.splash);
          EXPECT_FALSE(m.quitAsk);
          EXPECT_FALSE(r.quit());
-         EXPECT_EQ(m.lastInput, Time{});
+         EXPECT_NE(m.lastInput, Time{});  // yet it counts as input, for the screensaver
        }},
       {"n closes the quit question", [](Model& m) { m.quitAsk = true; }, {"n"},
        [](Model& m, tuikit::Runner& r) {
