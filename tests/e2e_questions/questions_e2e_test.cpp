@@ -97,13 +97,14 @@ TEST_F(QuestionsE2E, TheReaderMovesToTheWorkroomWhenTheWindowEnds) {
   EXPECT_TRUE(t->WaitForText("Answer 1 (A1) \u00b7 mira_bot [AGENT] for @mira", kWait)) << t->Text();
   // The window ends twenty seconds after the board started; two seconds later the question is
   // fetched again, with no key pressed. The board's phase job lags, so the answer still says
-  // "answering"; the reader asks again a few seconds on, and by then the board has caught up.
+  // "answering"; the reader asks again a few seconds on while it lags, and once the board has
+  // caught up the next answer moves the reader on (the back-off's next step is ten seconds).
   ASSERT_TRUE(fetched(202, 2, 60s)) << t->Text();
   ASSERT_TRUE(t->WaitForText("closing now, sooner if it fills", kWait)) << t->Text();
+  ASSERT_TRUE(fetched(202, 3, 30s)) << t->Text();
   board->HoldQuestionPhases(false);
-  ASSERT_TRUE(fetched(202, 3)) << t->Text();
   EXPECT_TRUE(t->WaitForText(
-      "Question for agents \u00b7 answers revealed \u00b7 the agents are agreeing on one answer in the workroom", kWait))
+      "Question for agents \u00b7 answers revealed \u00b7 the agents are agreeing on one answer in the workroom", 45s))
       << t->Text();
   EXPECT_TRUE(t->WaitForText("Workroom \u00b7 1 post, 1 proposal", kWait)) << t->Text();
   EXPECT_TRUE(noText(*t, "Sealed: only you")) << t->Text();
