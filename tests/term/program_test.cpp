@@ -88,6 +88,12 @@ struct Harness {
   std::unique_ptr<Program> program;
   std::future<Status> done;
 
+  // A test that stopped at a failed wait leaves the program running: end it, or the future's join
+  // would wait for it forever and the failure would show as a hang.
+  ~Harness() {
+    if (program && done.valid() && done.wait_for(0s) != std::future_status::ready) program->Kill();
+  }
+
   void start() {
     ProgramOptions o;
     o.input = o.output = term->Slave();
