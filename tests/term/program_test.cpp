@@ -115,8 +115,12 @@ TEST(Program, RunsCommandsBatchesSequencesAndTicksThenRestores) {
   };
   r.start();
   ASSERT_TRUE(r.term->WaitForText("size60x10"));
-  ASSERT_TRUE(r.term->WaitForText("s1 s2 s3"));
+  // The batch runs "init" beside the sequence, so it may land anywhere among s1, s2 and s3.
+  ASSERT_TRUE(r.term->WaitForText("s3"));
   ASSERT_TRUE(r.term->WaitForText("init"));
+  const std::string notes = r.term->Text();
+  EXPECT_LT(notes.find("s1"), notes.find("s2")) << notes;
+  EXPECT_LT(notes.find("s2"), notes.find("s3")) << notes;
   EXPECT_TRUE(r.term->With([](const e2e::VTScreen& s) { return s.AltScreen() && !s.CursorVisible(); }));
   r.program->Send(NoteMsg{"quit"});
   EXPECT_TRUE(r.wait());
