@@ -43,8 +43,11 @@ std::unique_ptr<Terminal> RunIn(testboard::Board& board, const fs::path& root, R
   o.configDir = (root / "cfg").string();
   if (opts.trustBoard && !board.CaFile().empty()) o.env.try_emplace("SSL_CERT_FILE", board.CaFile());
   o.env.try_emplace("XDG_CACHE_HOME", (root / "xdg-cache").string());
-  // OpenSSL state of connections still pooled when the process ends is no leak of ours.
-  o.env.try_emplace("ASAN_OPTIONS", "detect_leaks=0");
+  // OpenSSL state of connections still pooled when the process ends is no leak of ours. The rest
+  // of the suite's sanitizer options (abort on error, strict string checks) still hold.
+  const char* asan = std::getenv("ASAN_OPTIONS");
+  o.env.try_emplace("ASAN_OPTIONS",
+                    (asan != nullptr && *asan != '\0' ? std::string(asan) + ":" : "") + "detect_leaks=0");
   std::string err;
   std::string program = NUVREL_PROGRAM;
   if (!opts.stderrFile.empty()) {

@@ -105,6 +105,24 @@ TEST(Browse, CursorNeverRestsOnHeader) {
   EXPECT_EQ(b.cursor, 4) << "sync moves off the header";
 }
 
+// The subscriptions answering after the zones put rows above the cursor: it stays on its zone, so
+// that S does not act on a row the member never chose.
+TEST(Browse, CursorKeepsItsRowWhenRowsComeInAbove) {
+  rig g;
+  browse& b = onTop(g, 50);
+  directory(g.m(), false);
+  b.sync(g.m(), 50, 10);
+  ASSERT_EQ(b.items(g.m())[static_cast<size_t>(b.cursor)].title, "Technology");
+  b.key(g.m(), keyDown, {});
+  b.sync(g.m(), 50, 10);
+  directory(g.m(), true);
+  b.sync(g.m(), 50, 10);
+  EXPECT_EQ(b.items(g.m())[static_cast<size_t>(b.cursor)].title, "Life");
+  b.key(g.m(), keyUp, {});
+  b.sync(g.m(), 50, 10);
+  EXPECT_EQ(b.items(g.m())[static_cast<size_t>(b.cursor)].title, "Technology") << "a key still moves it";
+}
+
 TEST(Browse, GroupOnlyWhereItBelongs) {
   struct cse {
     const char* what;

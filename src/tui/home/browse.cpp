@@ -109,10 +109,25 @@ std::vector<browseItem> browse::items(Model& m) const {
   return out;
 }
 
+namespace {
+
+std::string browseItemKey(const browseItem& it) {
+  if (it.head) return {};
+  if (it.mine) return "m:" + it.gDistrict + "/" + it.gNuvrel + "/" + it.gSub;
+  return (it.isZone ? "z:" : "d:") + it.slug;
+}
+
+}  // namespace
+
 void browse::sync(Model& m, int, int height) {
   fit = std::max(1, height - 1);
   auto its = items(m);
   int n = static_cast<int>(its.size());
+  if (cursor == atIndex && !atKey.empty() &&
+      (cursor >= n || browseItemKey(its[static_cast<size_t>(cursor)]) != atKey)) {
+    auto at = std::ranges::find(its, atKey, browseItemKey);
+    if (at != its.end()) cursor = static_cast<int>(at - its.begin());
+  }
   if (zone.empty() && !placed) {
     auto h = std::ranges::find_if(its, &browseItem::head);
     if (h != its.end()) {
@@ -126,6 +141,8 @@ void browse::sync(Model& m, int, int height) {
   if (cursor < offset) offset = cursor;
   if (cursor >= offset + fit) offset = cursor - fit + 1;
   offset = std::clamp(offset, 0, std::max(n - fit, 0));
+  atIndex = cursor;
+  atKey = n > 0 ? browseItemKey(its[static_cast<size_t>(cursor)]) : std::string{};
 }
 
 void browse::skipHead(const std::vector<browseItem>& its, bool up) {

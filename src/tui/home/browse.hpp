@@ -56,6 +56,10 @@ class browse : public screen, public crumbGiver {
   int offset = 0;
   int fit = 1;
   bool placed = false;
+  // The row the cursor stood on at the last sync, so that rows coming in above it (the
+  // subscriptions answering after the zones) do not slide another row under it.
+  std::string atKey{};
+  int atIndex = -1;
 };
 
 // The districts with any activity, latest first; ties keep their order.
