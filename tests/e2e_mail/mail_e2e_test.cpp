@@ -217,8 +217,10 @@ TEST_F(MailPagesE2E, LeavingDuringAPageLoadDoesNotStopThePaging) {
   ASSERT_TRUE(board->WaitForLog([](const auto& log) { return requests(log, "GET", "/v1/dms", "cursor=25") == 1; },
                                 kWait));
   t->Send("gm");
-  ASSERT_TRUE(t->WaitForText("Note 29", kWait)) << t->Text();
-  t->Send("G");  // the cursor is still at the end: the page is asked again
+  // Mail comes back with the cursor where a first answer or the kept screen puts it: the first row
+  // or the end, so no row's text says it is there.
+  ASSERT_TRUE(t->WaitForText("Direct messages are not end-to-end", kWait)) << t->Text();
+  t->Send("G");  // at the end again: the page is asked again
   EXPECT_TRUE(board->WaitForLog([](const auto& log) { return requests(log, "GET", "/v1/dms", "cursor=25") == 2; },
                                 kWait))
       << t->Text();
