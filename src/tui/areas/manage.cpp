@@ -9,6 +9,7 @@
 #include "client/errors.hpp"
 #include "tui/areas/manage.hpp"
 #include "tui/areas/state.hpp"
+#include "tui/core/apicmd.hpp"
 #include "tui/core/bindings.hpp"
 #include "tui/core/busy.hpp"
 #include "tui/core/gate.hpp"
@@ -146,9 +147,7 @@ term::Cmd nuvrelAdmin::reorder(Model& m, bool up) {
     if (!m.d.API) return {};
     return [api = m.d.API, c = ctx(m.d), d, order, done, j]() -> term::Msg {
       nuvrelDoneMsg out{.kind = nuvrelReorder, .district = d, .cursor = j, .done = done};
-      auto r = api->ReorderNuvrels(c, d, order);
-      if (r) out.nuvrels = std::move(*r);
-      else out.err = r.error();
+      takeAnswer(api->ReorderNuvrels(c, d, order), out.nuvrels, out.err);
       return out;
     };
   };
