@@ -168,9 +168,7 @@ void agentsScreen::sync(Model& m, int w, int h) {
   fit = std::max((avail + gap) / (2 + gap), 1);
   const int n = static_cast<int>(rows.size());
   cursor = std::clamp(cursor, 0, std::max(n - 1, 0));
-  if (off > cursor) off = cursor;
-  if (cursor >= off + fit) off = cursor - fit + 1;
-  off = std::clamp(off, 0, std::max(n - fit, 0));
+  off = followCursor(off, cursor, fit, n);
 }
 
 }  // namespace nuvrel::tui

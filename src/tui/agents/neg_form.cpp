@@ -8,6 +8,7 @@
 #include "tui/agents/market.hpp"
 #include "tui/agents/negotiation.hpp"
 #include "tui/agents/state.hpp"
+#include "tui/core/apicmd.hpp"
 #include "tui/core/gate.hpp"
 #include "tui/core/model.hpp"
 #include "tui/core/status.hpp"
@@ -61,12 +62,7 @@ term::Cmd negWrite(Model& m, std::shared_ptr<negScreen> s, std::string what, std
     if (negotiator(m) == nullptr) return {};
     return [api = m.d.API, c = ctx(m.d), s, call]() -> term::Msg {
       negMsg out{.from = s, .what = negAnswer::sent};
-      auto r = call(*dynamic_cast<client::NegotiationAPI*>(api.get()), c);
-      if (r) {
-        out.one = std::move(*r);
-      } else {
-        out.err = r.error();
-      }
+      takeAnswer(call(*dynamic_cast<client::NegotiationAPI*>(api.get()), c), out.one, out.err);
       return out;
     };
   };
@@ -120,12 +116,7 @@ term::Cmd negScreen::openForm(Model& m, const std::string& kind, bool start) {
   if (!m.d.API) return {};
   return [api = m.d.API, c = ctx(m.d), s = shared_from_this()]() -> term::Msg {
     negMsg out{.from = s, .what = negAnswer::ack};
-    auto r = api->MarketplaceAck(c);
-    if (r) {
-      out.acks = std::move(*r);
-    } else {
-      out.err = r.error();
-    }
+    takeAnswer(api->MarketplaceAck(c), out.acks, out.err);
     return out;
   };
 }

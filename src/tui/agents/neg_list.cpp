@@ -45,7 +45,7 @@ lines negScreen::listView(Model& m, int w, int h) {
                         "seller a question.",
                         w, th.Text));
   }
-  out.push_back(negRule(w, th));
+  out.push_back(ruleLine(w, th.Chrome));
   listTop = static_cast<int>(out.size());
   if (!loaded) {
     out.push_back(textLine(w, "Loading\u2026", th.Dim));

@@ -6,6 +6,7 @@
 #include "client/ops_agents.hpp"
 #include "tui/agents/market.hpp"
 #include "tui/agents/negotiation.hpp"
+#include "tui/core/apicmd.hpp"
 #include "tui/core/model.hpp"
 #include "tui/core/status.hpp"
 #include "tui/moderation/moderation.hpp"
@@ -77,12 +78,7 @@ term::Cmd negScreen::load(Model& m, bool start) {
                  [listing = listing, status = all ? "all" : "open", start](client::NegotiationAPI& api,
                                                                            const Context& c, negMsg& out) {
                    out.start = start;
-                   auto r = api.Negotiations(c, listing, status, "");
-                   if (r) {
-                     out.page = std::move(*r);
-                   } else {
-                     out.err = r.error();
-                   }
+                   takeAnswer(api.Negotiations(c, listing, status, ""), out.page, out.err);
                  });
 }
 
@@ -90,12 +86,7 @@ term::Cmd negScreen::open(Model& m, int64_t negotiationID) {
   busy = true;
   return negCall(m, shared_from_this(), negAnswer::one,
                  [negotiationID](client::NegotiationAPI& api, const Context& c, negMsg& out) {
-                   auto r = api.Negotiation(c, negotiationID);
-                   if (r) {
-                     out.one = std::move(*r);
-                   } else {
-                     out.err = r.error();
-                   }
+                   takeAnswer(api.Negotiation(c, negotiationID), out.one, out.err);
                  });
 }
 

@@ -2,7 +2,6 @@
 // the frame every mode is drawn in.
 #include <algorithm>
 
-#include "base/strutil.hpp"
 #include "term/messages.hpp"
 #include "tui/agents/negotiation.hpp"
 #include "tui/core/bindings.hpp"
@@ -135,11 +134,6 @@ lines negScreen::view(Model& m, int w, int h) {
     add(out, wrapStyled(info, w, th.Ok));
   }
   return fillLines(std::move(out), h);
-}
-
-std::string negRule(int w, const Theme& th) {
-  const int n = std::max(std::min(w, 60), 1);
-  return textLine(n, strutil::Repeat("\u2500", n), th.Chrome);
 }
 
 }  // namespace nuvrel::tui

@@ -131,7 +131,7 @@ lines negScreen::negHeader(Model& m, int w) const {
     add(out, wrapStyled("Both people marked these terms ready to proceed. That is not acceptance.", w, th.Warning));
   }
   add(out, wrapStyled(negDisclaimer, w, th.Warning));
-  out.push_back(negRule(w, th));
+  out.push_back(ruleLine(w, th.Chrome));
   return out;
 }
 

@@ -171,8 +171,6 @@ term::Cmd onNeg(Model& m, const negMsg& msg);
 
 // The moves of a cursor over n items ("j", "k", "home", "G" and the arrows); false for another key.
 bool stepKey(const std::string& k, int& i, int n);
-// A line of "─", min(w, 60) long and at least 1, in the chrome role.
-std::string negRule(int w, const Theme& th);
 // A message's lines at width v: its head, its body, its photo links and its note.
 lines negMsgLines(Model& m, int v, const client::NegMessage& msg);
 

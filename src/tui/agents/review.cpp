@@ -42,11 +42,7 @@ term::Cmd cmdReview(Model& m, bool open) {
   rvOf(m).asking = true;
   return [api = std::dynamic_pointer_cast<client::creditor>(m.d.API), c = ctx(m.d), open]() -> term::Msg {
     reviewMsg out{.open = open};
-    if (auto r = api->QuestionReview(c)) {
-      out.r = std::move(*r);
-    } else {
-      out.err = r.error();
-    }
+    takeAnswer(api->QuestionReview(c), out.r, out.err);
     return out;
   };
 }

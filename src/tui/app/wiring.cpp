@@ -3,7 +3,6 @@
 #include <mutex>
 
 #include "tui/agents/register.hpp"
-#include "tui/app/debate.hpp"
 #include "tui/areas/register.hpp"
 #include "tui/core/keys.hpp"
 #include "tui/home/register.hpp"
@@ -39,7 +38,6 @@ void registerFeatures() {
     registerThemes();
     registerRadio();
     registerVersions();
-    lendDebate();
     // Input guards: the states that take a key press or paste first, asked in this order.
     for (inputGuard g : {tooOldGuard, splashGuard, tempGuard, saverGuard, welcomeGuard}) {
       registerInputGuard(g);

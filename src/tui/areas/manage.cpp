@@ -9,6 +9,7 @@
 #include "client/errors.hpp"
 #include "tui/areas/manage.hpp"
 #include "tui/areas/state.hpp"
+#include "tui/core/apicmd.hpp"
 #include "tui/core/bindings.hpp"
 #include "tui/core/busy.hpp"
 #include "tui/core/gate.hpp"
@@ -75,9 +76,7 @@ void nuvrelAdmin::sync(Model& m, int, int height) {
   fit = std::max(1, height - 1);
   const int n = countOf(m, district);
   cursor = n == 0 ? 0 : std::clamp(cursor, 0, n - 1);
-  offset = std::min(offset, cursor);
-  if (cursor >= offset + fit) offset = cursor - fit + 1;
-  offset = std::clamp(offset, 0, std::max(0, n - fit));
+  offset = followCursor(offset, cursor, fit, n);
 }
 
 std::optional<tui::listItems> nuvrelAdmin::listItems(Model& m, int, int) {
@@ -146,9 +145,7 @@ term::Cmd nuvrelAdmin::reorder(Model& m, bool up) {
     if (!m.d.API) return {};
     return [api = m.d.API, c = ctx(m.d), d, order, done, j]() -> term::Msg {
       nuvrelDoneMsg out{.kind = nuvrelReorder, .district = d, .cursor = j, .done = done};
-      auto r = api->ReorderNuvrels(c, d, order);
-      if (r) out.nuvrels = std::move(*r);
-      else out.err = r.error();
+      takeAnswer(api->ReorderNuvrels(c, d, order), out.nuvrels, out.err);
       return out;
     };
   };

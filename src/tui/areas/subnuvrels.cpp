@@ -247,10 +247,8 @@ term::Cmd cmdSubnuvrelThreads(Model& m, int64_t uid, int64_t gen, const std::str
                               const std::string& tag, const std::string& cursor) {
   if (!m.d.API) return {};
   return [api = m.d.API, c = ctx(m.d), uid, gen, district, nuvrel, subnuvrel, sort, tag, cursor]() -> term::Msg {
-    auto r = subnuvrelPage(c, *api, district, nuvrel, subnuvrel, sort, tag, cursor);
     listMsg out{.uid = uid, .gen = gen, .more = !cursor.empty(), .fresh = true};
-    if (r) out.page = std::move(*r);
-    else out.err = r.error();
+    takeAnswer(subnuvrelPage(c, *api, district, nuvrel, subnuvrel, sort, tag, cursor), out.page, out.err);
     return out;
   };
 }

@@ -12,6 +12,16 @@
 
 namespace nuvrel::tui {
 
+// A call's answer taken apart: its value into `to`, else its failure into `err`.
+template <class T, class U>
+void takeAnswer(Result<T>&& r, U& to, Error& err) {
+  if (r) {
+    to = std::move(*r);
+  } else {
+    err = std::move(r.error());
+  }
+}
+
 template <class MsgT, class Call>
 term::Cmd apiCmd(const Deps& d, Call call, MsgT proto = {}) {
   if (!d.API) return {};
@@ -30,11 +40,7 @@ term::Cmd apiValueCmd(const Deps& d, Call call, MsgT proto = {}) {
   return [api = d.API, c = ctx(d), call = std::move(call), proto = std::move(proto)]() -> term::Msg {
     auto r = call(*api, c);
     MsgT out = proto;
-    if (r) {
-      out.*Field = std::move(*r);
-    } else {
-      out.err = r.error();
-    }
+    takeAnswer(std::move(r), out.*Field, out.err);
     return out;
   };
 }

@@ -127,10 +127,6 @@ std::shared_ptr<helpOverlay> newHelp(Model& m) {
 
 lines helpOverlay::all(Model& m, int w) const {
   const Theme& th = modelTheme(m);
-  auto addWrapped = [&](lines& out, const std::string& text, int width) {
-    auto l = wrapStyled(text, width, th.Dim);
-    out.insert(out.end(), l.begin(), l.end());
-  };
   lines out;
   auto sections = helpSectionsFor(ctx, hasBack, sysop, classic, radio, answers);
   for (size_t i = 0; i < sections.size(); ++i) {
@@ -143,9 +139,9 @@ lines helpOverlay::all(Model& m, int w) const {
     out.insert(out.end(), legend.begin(), legend.end());
   }
   out.push_back(blank(w));
-  addWrapped(out, mouseHelp(m), w);
+  add(out, wrapStyled(mouseHelp(m), w, th.Dim));
   out.push_back(blank(w));
-  addWrapped(out, "The board's privacy notice: the palette's privacy command.", w);
+  add(out, wrapStyled("The board's privacy notice: the palette's privacy command.", w, th.Dim));
   if (auto v = versionLine(m, w); !v.empty()) out.push_back(std::move(v));
   return out;
 }

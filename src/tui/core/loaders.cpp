@@ -1,3 +1,4 @@
+#include "tui/core/apicmd.hpp"
 #include "tui/core/loaders.hpp"
 
 #include <utility>
@@ -89,13 +90,8 @@ template <class Call>
 term::Cmd directList(Model& m, int64_t uid, int64_t gen, bool more, Call call) {
   if (!m.d.API) return {};
   return [api = m.d.API, c = ctx(m.d), uid, gen, more, call = std::move(call)]() -> term::Msg {
-    auto r = call(*api, c);
     listMsg out{.uid = uid, .gen = gen, .more = more, .fresh = true};
-    if (r) {
-      out.page = std::move(*r);
-    } else {
-      out.err = r.error();
-    }
+    takeAnswer(call(*api, c), out.page, out.err);
     return out;
   };
 }
@@ -205,13 +201,8 @@ term::Cmd cmdMoreDiscover(Model& m, int64_t uid, int64_t gen, const std::string&
 term::Cmd cmdVocab(Model& m, int64_t uid, const std::string& district) {
   if (!m.d.API) return {};
   return [api = m.d.API, c = ctx(m.d), uid, district]() -> term::Msg {
-    auto r = api->District(c, district);
     vocabMsg out{.uid = uid, .district = district};
-    if (r) {
-      out.d = std::move(*r);
-    } else {
-      out.err = r.error();
-    }
+    takeAnswer(api->District(c, district), out.d, out.err);
     return out;
   };
 }

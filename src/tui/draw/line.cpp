@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "base/strutil.hpp"
 #include "term/width.hpp"
 #include "tui/draw/fit.hpp"
 
@@ -128,6 +129,11 @@ std::string textLine(int w, std::string_view text, const term::Style& st) {
   std::string f = Fit(text, w);
   if (f.empty()) return "";
   return st.Render(f);  // Fit made it exactly w cells on one line
+}
+
+std::string ruleLine(int w, const term::Style& st) {
+  const int n = std::max(std::min(w, 60), 1);
+  return textLine(n, strutil::Repeat("\u2500", n), st);
 }
 
 std::string clampLine(std::string_view line, int w) {

@@ -93,6 +93,8 @@ std::string headRow(int w, const std::vector<seg>& left, const std::vector<seg>&
 
 // The text fitted to exactly w cells ("…" when cut) in a style; empty when w <= 0.
 std::string textLine(int w, std::string_view text, const term::Style& st);
+// A rule of "─" under a heading: min(w, 60) cells and at least 1, in the style.
+std::string ruleLine(int w, const term::Style& st);
 // A styled line cut to at most w cells, escape sequences kept.
 std::string clampLine(std::string_view line, int w);
 // A styled line padded with blanks to at least w cells; never cut.

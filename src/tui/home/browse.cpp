@@ -138,9 +138,7 @@ void browse::sync(Model& m, int, int height) {
   }
   cursor = n == 0 ? 0 : std::clamp(cursor, 0, n - 1);
   if (n > 0 && its[static_cast<size_t>(cursor)].head) cursor += cursor + 1 < n ? 1 : -1;
-  if (cursor < offset) offset = cursor;
-  if (cursor >= offset + fit) offset = cursor - fit + 1;
-  offset = std::clamp(offset, 0, std::max(n - fit, 0));
+  offset = followCursor(offset, cursor, fit, n);
   atIndex = cursor;
   atKey = n > 0 ? browseItemKey(its[static_cast<size_t>(cursor)]) : std::string{};
 }

@@ -279,9 +279,7 @@ void placeList::sync(Model& m, int, int height) {
   fit = std::max(height - 2, 1);
   int n = static_cast<int>(rows(m).size());
   cursor = n == 0 ? 0 : std::clamp(cursor, 0, n - 1);
-  if (cursor < offset) offset = cursor;
-  if (cursor >= offset + fit) offset = cursor - fit + 1;
-  offset = std::clamp(offset, 0, std::max(n - fit, 0));
+  offset = followCursor(offset, cursor, fit, n);
 }
 
 std::optional<tui::listItems> placeList::listItems(Model& m, int, int) {

@@ -8,7 +8,9 @@
 #include "tui/draw/rows.hpp"
 #include "tui/draw/span.hpp"
 #include "tui/draw/theme.hpp"
+#include "tui/moderation/moderation.hpp"
 #include "tui/moderation/state.hpp"
+#include "tui/reading/reading.hpp"
 
 namespace nuvrel::tui {
 
@@ -34,6 +36,17 @@ void add(std::vector<std::string>& out, const std::string& text, int w, const te
 }  // namespace
 
 std::string placeWord(std::string_view text) { return oneLine(cleanTitle(text)); }
+
+const client::ThreadDebate* readerDebate(const readerState& r) {
+  const Box<brigadeView>& b = readerBrigade(r);
+  return b && b->debate ? &*b->debate : nullptr;
+}
+
+const std::vector<client::MovePointer>& readerBranches(const readerState& r) {
+  static const std::vector<client::MovePointer> none;
+  const Box<brigadeView>& b = readerBrigade(r);
+  return b ? b->branches : none;
+}
 
 std::string slowLine(const std::optional<client::SlowMode>& s) {
   if (!s || s->IntervalSeconds <= 0) return {};

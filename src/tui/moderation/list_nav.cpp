@@ -26,9 +26,7 @@ void listNav::sync(int n, int rowsPerItem, int gapRows, int height) {
   gap = std::max(gapRows, 0);
   fit = std::max((height + gap) / (rowH + gap), 1);
   cursor = std::clamp(cursor, 0, std::max(n - 1, 0));
-  if (offset > cursor) offset = cursor;
-  if (cursor >= offset + fit) offset = cursor - fit + 1;
-  offset = std::clamp(offset, 0, std::max(n - fit, 0));
+  offset = followCursor(offset, cursor, fit, n);
 }
 
 listItems listNav::items(int n) { return cursorItems(n, offset, fit, rowH, gap, cursor); }

@@ -27,6 +27,7 @@ namespace nuvrel::client {
 struct Thread;
 struct SlowMode;
 struct MovePointer;
+struct ThreadDebate;
 class BanAPI;
 }  // namespace nuvrel::client
 
@@ -80,12 +81,15 @@ term::Cmd startReport(Model& m, readerState& r);
 // The report form for a message of the other side of a negotiation, over the overlay it returns to;
 // the rules are asked for when none are loaded.
 term::Cmd reportNegMessage(Model& m, int64_t messageID);
-// The debate chooser's options for the open thread (none when nothing applies), and the debate key.
-std::vector<std::string> debateOpts(Model& m, const readerState& r);
+// The debate key.
 term::Cmd openDebate(Model& m, readerState& r);
 
 // The tools against pile-ons.
 void setBrigade(Box<brigadeView>& b, const client::Thread& t);
+// The reader's debate record and the branches moved away from its thread; none before the thread
+// loads.
+const client::ThreadDebate* readerDebate(const readerState& r);
+const std::vector<client::MovePointer>& readerBranches(const readerState& r);
 // The slow-mode, debate-place and "moved here" lines under the thread's head.
 std::vector<std::string> brigadeHead(Model& m, const Box<brigadeView>& b, int w);
 // The pointer lines of branches moved away from a post (parent 0: the first one shown).

@@ -6,6 +6,7 @@
 #include "cache/layer.hpp"
 #include "cache/store.hpp"
 #include "client/api.hpp"
+#include "tui/core/apicmd.hpp"
 #include "tui/core/bindings.hpp"
 #include "tui/core/density.hpp"
 #include "tui/core/model.hpp"
@@ -53,11 +54,7 @@ term::Cmd cmdModLogMore(Model& m, std::string cursor) {
   if (!m.d.API) return {};
   return [api = m.d.API, c = ctx(m.d), cursor = std::move(cursor)]() -> term::Msg {
     modLogMsg out{.fresh = true, .more = true};
-    if (auto r = api->ModLog(c, cursor, 0)) {
-      out.page = std::move(*r);
-    } else {
-      out.err = r.error();
-    }
+    takeAnswer(api->ModLog(c, cursor, 0), out.page, out.err);
     return out;
   };
 }

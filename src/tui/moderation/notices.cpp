@@ -9,6 +9,7 @@
 #include "cache/store.hpp"
 #include "client/api.hpp"
 #include "client/errors.hpp"
+#include "tui/core/apicmd.hpp"
 #include "tui/core/loaders.hpp"
 #include "tui/core/model.hpp"
 #include "tui/core/refresh.hpp"
@@ -79,11 +80,7 @@ term::Cmd refreshNoticesNow(Model& m) {
       if (!m.d.API) return {};
       return [api = m.d.API, c = ctx(m.d)]() -> term::Msg {
         noticesMsg out{.fresh = true, .quiet = true};
-        if (auto r = api->Notices(c)) {
-          out.list = std::move(*r);
-        } else {
-          out.err = r.error();
-        }
+        takeAnswer(api->Notices(c), out.list, out.err);
         return out;
       };
     }

@@ -121,9 +121,6 @@ std::string appealText(std::string_view appeal, bool appealable);
 // The loaded rule of that ID.
 const ruleItem* ruleByID(const Model& m, int64_t id);
 
-// Why the debate key does nothing for the reader; empty when the chooser may open.
-std::string debateRefusal(Model& m, const readerState& r);
-
 struct brigadeView {
   std::optional<client::ThreadDebate> debate{};
   std::vector<client::MovePointer> branches{};

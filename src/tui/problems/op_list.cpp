@@ -39,7 +39,7 @@ lines opScreen::listView(Model& m, int w, int h) {
   std::string areas = "Areas: " + (m.op ? joinNonEmpty(cleanAreas(m.op->areas), ", ") : std::string());
   if (area.empty()) areas += " (showing all; a picks one)";
   add(out, wrapStyled(areas, w, th.Dim));
-  out.push_back(rule(w, th));
+  out.push_back(ruleLine(w, th.Chrome));
   listTop = static_cast<int>(out.size());
   if (!loaded) {
     out.push_back(textLine(w, "Loading\u2026", th.Dim));

@@ -73,7 +73,7 @@ lines pageHead(const client::Problem& p, int w, const Theme& th) {
   add(out, wrapStyled("Validation: " + oneLine(cleanBody(p.RouteText)), w, th.Dim));
   section(out, "Rubric", p.Rubric, w, th);
   add(out, wrapStyled("Everything contributed here is published under CC BY 4.0, with attribution.", w, th.Dim));
-  out.push_back(rule(w, th));
+  out.push_back(ruleLine(w, th.Chrome));
   return out;
 }
 

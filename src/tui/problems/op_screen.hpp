@@ -132,8 +132,6 @@ std::string opTaskStatus(const client::ProblemTask& t);
 lines opIndent(std::string_view text, int w, const term::Style& st);
 // A title from the service as one clean line.
 std::string titleOf(std::string_view s);
-// A line of "─", min(w, 60) long and at least 1, in the chrome role.
-std::string rule(int w, const Theme& th);
 
 // The page's parts.
 lines pageHead(const client::Problem& p, int w, const Theme& th);

@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <map>
 
-#include "base/strutil.hpp"
 #include "client/errors.hpp"
 #include "tui/core/limits.hpp"
 #include "tui/core/model.hpp"
@@ -43,11 +42,6 @@ lines opIndent(std::string_view text, int w, const term::Style& st) {
   lines out = wrapStyled(text, std::max(w - 2, 1), st);
   for (auto& l : out) l.insert(0, "  ");
   return out;
-}
-
-std::string rule(int w, const Theme& th) {
-  const int n = std::max(std::min(w, 60), 1);
-  return textLine(n, strutil::Repeat("\u2500", n), th.Chrome);
 }
 
 std::string opErrWords(Model& m, const Error& err) {

@@ -3,6 +3,7 @@
 
 #include "client/api.hpp"
 #include "client/errors.hpp"
+#include "tui/core/apicmd.hpp"
 #include "tui/core/busy.hpp"
 #include "tui/core/gate.hpp"
 #include "tui/core/model.hpp"
@@ -96,36 +97,21 @@ term::Cmd openProblem(Model& m, int64_t problemID) {
 term::Cmd opScreen::load(Model& m) {
   busy = true;
   return opCall(m, id(), "list", [area = area](client::opAPI& api, const Context& c, opMsg& out) {
-    auto r = api.Problems(c, area, "");
-    if (r) {
-      out.page = std::move(*r);
-    } else {
-      out.err = r.error();
-    }
+    takeAnswer(api.Problems(c, area, ""), out.page, out.err);
   });
 }
 
 term::Cmd opScreen::open(Model& m, int64_t problemID) {
   busy = true;
   return opCall(m, id(), "page", [problemID](client::opAPI& api, const Context& c, opMsg& out) {
-    auto r = api.Problem(c, problemID);
-    if (r) {
-      out.one = std::move(*r);
-    } else {
-      out.err = r.error();
-    }
+    takeAnswer(api.Problem(c, problemID), out.one, out.err);
   });
 }
 
 term::Cmd opScreen::loadSettings(Model& m) {
   busy = true;
   return opCall(m, id(), "settings", [agent = agent](client::opAPI& api, const Context& c, opMsg& out) {
-    auto r = api.OPSettingsOf(c, agent);
-    if (r) {
-      out.settings = std::move(*r);
-    } else {
-      out.err = r.error();
-    }
+    takeAnswer(api.OPSettingsOf(c, agent), out.settings, out.err);
   });
 }
 
@@ -137,25 +123,14 @@ term::Cmd opScreen::accept(Model& m) {
 
 term::Cmd opScreen::gated(Model& m, const std::string& words, std::string target, problemCall call) {
   return gateOP(m, *this, words, std::move(target), "sent", [call](client::opAPI& api, const Context& c, opMsg& out) {
-    auto r = call(api, c);
-    if (r) {
-      out.one = std::move(*r);
-    } else {
-      out.err = r.error();
-    }
+    takeAnswer(call(api, c), out.one, out.err);
   });
 }
 
 term::Cmd opScreen::gatedSettings(Model& m, std::string target, settingsCall call) {
-  return gateOP(m, *this, "saving the budget", std::move(target), "saved",
-                [call](client::opAPI& api, const Context& c, opMsg& out) {
-                  auto r = call(api, c);
-                  if (r) {
-                    out.settings = std::move(*r);
-                  } else {
-                    out.err = r.error();
-                  }
-                });
+  return gateOP(
+      m, *this, "saving the budget", std::move(target), "saved",
+      [call](client::opAPI& api, const Context& c, opMsg& out) { takeAnswer(call(api, c), out.settings, out.err); });
 }
 
 std::string nextArea(Model& m, const std::string& area) {

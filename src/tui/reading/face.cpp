@@ -45,6 +45,7 @@ const std::vector<postRow>& readerPosts(const readerState& r) { return r.posts; 
 
 Box<aqState>& readerAQ(readerState& r) { return r.aq; }
 const Box<aqState>& readerAQ(const readerState& r) { return r.aq; }
+const Box<brigadeView>& readerBrigade(const readerState& r) { return r.brig; }
 
 void splice(readerState& r) {
   std::optional<std::pair<int64_t, int8_t>> keep;

@@ -197,7 +197,7 @@ std::vector<std::string> readerState::hints(Model& m) const {
   for (auto& h : aqHints(m, *this)) add(std::move(h));
   if (isSysop(m) && !head.DistrictKey.empty()) in(keyAct, ctxReader);
   if (loaded && canPinRow(m, head)) add(pinHint(head.Pinned));
-  if (loaded && !debateOpts(m, *this).empty()) in(keyDebate, ctxReader);
+  if (loaded && !debateKeys(m, *this).empty()) in(keyDebate, ctxReader);
   if (has) {
     if (mine(m, p)) {
       if (editOpen(m, p)) own(keyEdit);

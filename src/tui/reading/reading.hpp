@@ -36,6 +36,7 @@ class Theme;
 class screen;
 class readerState;
 struct aqState;
+struct brigadeView;
 class threadList;
 struct infoRow;
 struct listSearch;
@@ -88,6 +89,9 @@ std::pair<postRow, bool> selectedPost(const readerState& r);
 const std::vector<postRow>& readerPosts(const readerState& r);
 Box<aqState>& readerAQ(readerState& r);
 const Box<aqState>& readerAQ(const readerState& r);
+// The thread's debate place, branches moved away and slow mode (the moderation subsystem's to fill
+// and read).
+const Box<brigadeView>& readerBrigade(const readerState& r);
 // The entries made again from the posts and the question state, the selection kept on the same row
 // (by id) or else clamped.
 void splice(readerState& r);

@@ -1,3 +1,4 @@
+#include "tui/core/apicmd.hpp"
 #include "tui/reading/replies.hpp"
 
 #include <algorithm>
@@ -152,13 +153,8 @@ term::Cmd repliesScreen::fetchMore(Model& m) {
   if (next.empty() || loadingMore || loading || rows.empty() || !m.d.API) return {};
   loadingMore = true;
   return [api = m.d.API, c = ctx(m.d), before = next, g = gen]() -> term::Msg {
-    auto r = api->Replies(c, before, 0);
     repliesMsg out{.gen = g, .fresh = true, .more = true};
-    if (r) {
-      out.page = std::move(*r);
-    } else {
-      out.err = r.error();
-    }
+    takeAnswer(api->Replies(c, before, 0), out.page, out.err);
     return out;
   };
 }

@@ -1,3 +1,4 @@
+#include "tui/core/apicmd.hpp"
 #include "tui/draw/line.hpp"
 #include "tui/reading/thread_list.hpp"
 
@@ -118,13 +119,8 @@ term::Cmd threadList::firstPageCmd(Model& m, const std::string& cursor, bool mor
   if (!subnuvrel.empty()) return cmdSubnuvrelThreads(m, uid, gen, slug, nuvrel, subnuvrel, s, tag, cursor);
   client::ListingQuery q = ls.query(*this, cursor);
   return [api = m.d.API, c = ctx(m.d), id = uid, g = gen, q, more]() -> term::Msg {
-    auto r = api->SearchListings(c, q);
     listMsg out{.uid = id, .gen = g, .more = more, .fresh = true};
-    if (r) {
-      out.page = std::move(*r);
-    } else {
-      out.err = r.error();
-    }
+    takeAnswer(api->SearchListings(c, q), out.page, out.err);
     return out;
   };
 }

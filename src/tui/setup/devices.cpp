@@ -228,9 +228,7 @@ void devicesScreen::sync(Model& m, int w, int h) {
   const int n = m.dev ? static_cast<int>(m.dev->rows.size()) : 0;
   fit = std::max(h - static_cast<int>(head(m, w).size()), 1);
   cursor = clamp(cursor, n);
-  if (cursor < off) off = cursor;
-  if (cursor >= off + fit) off = cursor - fit + 1;
-  off = std::clamp(off, 0, std::max(n - fit, 0));
+  off = followCursor(off, cursor, fit, n);
 }
 
 std::optional<tui::listItems> devicesScreen::listItems(Model& m, int w, int) {

@@ -124,20 +124,13 @@ term::Cmd onSignOut(Model& m, const signOutMsg& msg) {
     m.offline = true;
     f.offline = true;
     f.errText = unreachableText;
-  } else if (isAPICode(msg.err, "last_key")) {
+  } else if (const client::APIError* e = client::AsAPIError(msg.err); e != nullptr && e->Code == "last_key") {
     f.lastKey = true;
     f.errText = lastKeyText;
   } else {
     f.errText = writeFailText(m, msg.err);
   }
   return {};
-}
-
-bool isAPICode(const Error& err, std::string_view code) {
-  for (Error e = err; e; e = e.cause()) {
-    if (const auto* api = dynamic_cast<const client::APIError*>(e.node()); api && api->Code == code) return true;
-  }
-  return false;
 }
 
 term::Cmd signedOutNow(Model& m, bool local) {

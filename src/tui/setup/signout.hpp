@@ -4,7 +4,6 @@
 
 #include <memory>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "base/errors.hpp"
@@ -41,8 +40,6 @@ struct signOutMsg {
 // The palette's "sign out".
 std::vector<paletteCmd> signOutCommands(Model& m);
 term::Cmd onSignOut(Model& m, const signOutMsg& msg);
-// Whether the error is, or wraps, a service refusal with exactly this machine code.
-bool isAPICode(const Error& err, std::string_view code);
 // Ends the interface as signed out (here only when `local`).
 term::Cmd signedOutNow(Model& m, bool local);
 // A best-effort sign-out at the service, at most 2 seconds.

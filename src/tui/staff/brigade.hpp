@@ -18,16 +18,6 @@ namespace nuvrel::tui {
 struct paletteCmd;
 struct postRow;
 
-// The reader's debate record and the branches moved away from its thread, as the wiring lends them
-// (the reading folder holds them); none before the thread loads.
-struct readerBrig {
-  const client::ThreadDebate* debate = nullptr;
-  const std::vector<client::MovePointer>* branches = nullptr;
-};
-void lendReaderBrig(readerBrig (*get)(const readerState&));
-const client::ThreadDebate* readerDebate(const readerState& r);
-const std::vector<client::MovePointer>& readerBranches(const readerState& r);
-
 // The signed-in member wrote the open thread.
 bool iAmAuthor(Model& m, const readerState& r);
 // The member may turn the open thread's debate place on or off: staff, or the steward of its
@@ -44,11 +34,8 @@ std::optional<debateTarget> debatePlaceOf(Model& m, const std::string& district,
 // The place of the focused reader's thread, else of the district thread list on top.
 std::optional<debateTarget> debatePlaceTarget(Model& m);
 
-// The debate chooser's options for the open thread, in the chooser's order; their keys; the
-// chooser over the reader's thread, in place of the overlay (nothing without a thread).
+// The debate chooser's options for the open thread, in the chooser's order.
 std::vector<sysopOpt> debateChoices(Model& m, const readerState& r);
-std::vector<std::string> debateKeys(Model& m, const readerState& r);
-void openDebateChooser(Model& m);
 // A form named "DEBATE": staff note and confirm, everybody else only confirms.
 std::shared_ptr<sysopForm> memberForm(Model& m, std::string head);
 // post 0 moves or suggests the whole thread.

@@ -10,6 +10,7 @@
 #include "tui/moderation/moderation.hpp"
 #include "tui/reading/reading.hpp"
 #include "tui/staff/brigade.hpp"
+#include "tui/staff/staff.hpp"
 #include "tui/writing/writing.hpp"
 
 namespace nuvrel::tui {

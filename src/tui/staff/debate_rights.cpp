@@ -11,25 +11,6 @@
 
 namespace nuvrel::tui {
 
-namespace {
-
-readerBrig (*&lentBrig())(const readerState&) {
-  static readerBrig (*get)(const readerState&) = nullptr;
-  return get;
-}
-
-}  // namespace
-
-void lendReaderBrig(readerBrig (*get)(const readerState&)) { lentBrig() = get; }
-
-const client::ThreadDebate* readerDebate(const readerState& r) { return lentBrig() ? lentBrig()(r).debate : nullptr; }
-
-const std::vector<client::MovePointer>& readerBranches(const readerState& r) {
-  static const std::vector<client::MovePointer> none;
-  const auto* b = lentBrig() ? lentBrig()(r).branches : nullptr;
-  return b ? *b : none;
-}
-
 bool iAmAuthor(Model& m, const readerState& r) {
   const std::string me = cleanHandle(m.d.Handle);
   return !me.empty() && strutil::EqualFold(me, readerHead(r).Author);

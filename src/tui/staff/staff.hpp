@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "term/cmd.hpp"
 
@@ -32,5 +33,10 @@ term::Cmd openSubnuvrelMove(Model& m);
 term::Cmd subMoveNuvrelsLoaded(Model& m, const std::string& district);
 // The public moderation log reloads when its screen is on the stack.
 term::Cmd refreshModLogIfOpen(Model& m);
+// The keys of the debate chooser's options for the open thread, in the chooser's order (none:
+// nothing to offer); the chooser over the reader's thread, in place of the overlay (nothing without
+// a thread).
+std::vector<std::string> debateKeys(Model& m, const readerState& r);
+void openDebateChooser(Model& m);
 
 }  // namespace nuvrel::tui
