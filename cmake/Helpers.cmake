@@ -7,6 +7,72 @@ function(nuvrel_component name)
   target_link_libraries(nuvrel_${name} PUBLIC ${arg_DEPS} PRIVATE ${arg_PRIVATE_DEPS})
 endfunction()
 
+# nuvrel_program(NAME SOURCES ... DEPS ...): a program the end-to-end tests start, once or more per case.
+# In the test build (NUVREL_SHARED_LIBS) it links the objects of the project's libraries itself, not the
+# shared libraries: loading those wrote their five million relocations (mostly the sanitizers' records
+# of every checked place) at every start, over half of a start's processor time. Position-dependent
+# and linked whole, the program has none to write. Its own units compile in NAME_main, with the usage
+# requirements of DEPS.
+function(nuvrel_program name)
+  cmake_parse_arguments(arg "" "" "SOURCES;DEPS" ${ARGN})
+  if(NOT NUVREL_SHARED_LIBS)
+    add_executable(${name} ${arg_SOURCES})
+    target_link_libraries(${name} PRIVATE ${arg_DEPS})
+    return()
+  endif()
+  add_library(${name}_main OBJECT ${arg_SOURCES})
+  target_link_libraries(${name}_main PRIVATE ${arg_DEPS})
+  add_executable(${name} $<TARGET_OBJECTS:${name}_main>)
+  # Every library's own dependencies are known only once every folder has been read. A deferred call
+  # reads its arguments' variables when it runs, so they go in as text.
+  cmake_language(EVAL CODE "cmake_language(DEFER DIRECTORY [[${PROJECT_SOURCE_DIR}]]
+                                           CALL nuvrel_link_objects [[${name}]] [[${arg_DEPS}]])")
+endfunction()
+
+# nuvrel_link_objects(PROGRAM DEPS ...): links into PROGRAM the objects of every library of the project
+# that DEPS reach (with the units the build sorted into object libraries of their own), and the outside
+# libraries those need.
+function(nuvrel_link_objects program)
+  set(queue ${ARGN})
+  set(seen "")
+  set(objects "")
+  set(outside "")
+  while(queue)
+    list(POP_FRONT queue item)
+    # Links declared from another folder come between these markers.
+    if(item MATCHES "^::@" OR item IN_LIST seen)
+      continue()
+    endif()
+    list(APPEND seen "${item}")
+    set(own FALSE)
+    set(links "")
+    if(TARGET "${item}")
+      get_target_property(imported "${item}" IMPORTED)
+      get_target_property(type "${item}" TYPE)
+      if(NOT imported AND type MATCHES "^(SHARED|STATIC|OBJECT)_LIBRARY$")
+        set(own TRUE)
+        list(APPEND objects "$<TARGET_OBJECTS:${item}>")
+        get_target_property(sources "${item}" SOURCES)
+        list(FILTER sources INCLUDE REGEX "^\\$<TARGET_OBJECTS:")
+        list(APPEND objects ${sources})
+        get_target_property(links "${item}" LINK_LIBRARIES)
+      elseif(NOT imported AND type STREQUAL "INTERFACE_LIBRARY")
+        set(own TRUE)
+        get_target_property(links "${item}" INTERFACE_LINK_LIBRARIES)
+      endif()
+      if(links)
+        list(APPEND queue ${links})
+      endif()
+    endif()
+    if(NOT own)
+      list(APPEND outside "${item}")
+    endif()
+  endwhile()
+  list(REMOVE_DUPLICATES objects)
+  target_sources(${program} PRIVATE ${objects})
+  target_link_libraries(${program} PRIVATE ${outside})
+endfunction()
+
 # nuvrel_test(NAME SOURCES ... DEPS ... [LABELS ...] [SHARDS N]): one GoogleTest executable registered with
 # ctest as one entry, or as N entries that each run every Nth case (GoogleTest's sharding), never one
 # entry per case: starting a large sanitized program costs more than most of its cases.
