@@ -1,8 +1,10 @@
 // bench-deps: nuvrel_keystore util
 // Launch to first frame: the real nuvrel (built beside this program) in a pseudo-terminal, timed
 // from the start of the process to the end of its first drawn frame, with the board on loopback
-// and, after the board has gone, with the warm cache and the board unreachable. The board is the
-// test board (built with the tests); without it both cases are skipped.
+// and, after the board has gone, with the warm cache and the board unreachable; and to the end of
+// the frame that first shows Home's list (the splash off, the cache warm), beside `nuvrel version`,
+// the process's own start and end. The board is the test board (built with the tests); without it
+// the cases that need it are skipped.
 #include <benchmark/benchmark.h>
 #include <poll.h>
 #include <pty.h>
@@ -25,8 +27,11 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 constexpr std::string_view kFrameEnd = "\x1b[?2026l";  // a synchronised update ends
+// A thread of the test board's seed, short enough to stand whole in the list at 80 columns.
+constexpr std::string_view kListText = "Bread without a mixer";
 
 fs::path buildDir() { return fs::read_symlink("/proc/self/exe").parent_path().parent_path(); }
+std::string nuvrel() { return (buildDir() / "src" / "cmd" / "nuvrel" / "nuvrel").string(); }
 
 // Reads fd until the text appears; false at the deadline or the end.
 bool readUntil(int fd, std::string_view text, std::chrono::steady_clock::duration limit, std::string* seen) {
@@ -101,9 +106,17 @@ struct rig {
       return;
     }
     url = out.substr(0, out.find_first_of("\r\n"));
-    std::ofstream(dir / "config" / "config.toml")
-        << "server = \"" << url << "\"\nhandle = \"mira\"\n\n[cache]\ndir = \"" << (dir / "cache").string() << "\"\n";
-    fs::permissions(dir / "config" / "config.toml", fs::perms::owner_read | fs::perms::owner_write);
+    writeConfig(dir / "config", "");
+    // The same device and cache without the splash, so that the first frames lead to the list.
+    fs::create_directories(dir / "list");
+    fs::permissions(dir / "list", fs::perms::owner_all);
+    fs::copy_file(dir / "config" / "key", dir / "list" / "key");
+    writeConfig(dir / "list", "splash = \"off\"\n");
+  }
+  void writeConfig(const fs::path& folder, std::string_view ui) const {
+    std::ofstream(folder / "config.toml") << "server = \"" << url << "\"\nhandle = \"mira\"\n\n[ui]\n"
+                                          << ui << "\n[cache]\ndir = \"" << (dir / "cache").string() << "\"\n";
+    fs::permissions(folder / "config.toml", fs::perms::owner_read | fs::perms::owner_write);
   }
   ~rig() {
     stop(board, SIGTERM);
@@ -111,14 +124,20 @@ struct rig {
     fs::remove_all(dir, ec);
   }
 
-  // One launch: the seconds to the end of the first frame, or nullopt.
-  std::optional<double> launch() {
+  // One launch: the seconds to the end of the first frame that follows `text` (the first frame when
+  // empty), or nullopt.
+  std::optional<double> launch(std::string_view folder = "config", std::string_view text = "") {
     auto t0 = std::chrono::steady_clock::now();
-    child c = spawn({(buildDir() / "src" / "cmd" / "nuvrel" / "nuvrel").string(), "-config-dir",
-                     (dir / "config").string()},
+    child c = spawn({nuvrel(), "-config-dir", (dir / folder).string()},
                     {"TERM=xterm-256color", "HOME=" + dir.string(), "XDG_CACHE_HOME=" + (dir / "xdg").string()});
     std::string seen;
-    bool drawn = readUntil(c.fd, kFrameEnd, 20s, &seen);
+    bool drawn = readUntil(c.fd, text, 20s, &seen);
+    if (drawn && !text.empty()) {
+      std::string rest = seen.substr(seen.find(text));
+      drawn = readUntil(c.fd, kFrameEnd, 20s, &rest);
+    } else if (drawn) {
+      drawn = readUntil(c.fd, kFrameEnd, 20s, &seen);
+    }
     auto t1 = std::chrono::steady_clock::now();
     stop(c, SIGINT);
     if (!drawn) return std::nullopt;
@@ -152,6 +171,44 @@ void BM_LaunchBoardOnLoopback(benchmark::State& state) {
   timeLaunches(state, r);
 }
 BENCHMARK(BM_LaunchBoardOnLoopback)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// Home's list from the warm cache, the board on loopback: the goal is within 1.5 times `nuvrel version`.
+void BM_LaunchToTheList(benchmark::State& state) {
+  rig& r = shared();
+  if (!r.error.empty()) {
+    state.SkipWithError(r.error.c_str());
+    return;
+  }
+  if (r.board.pid < 0) {
+    state.SkipWithError("the board has gone (run this case alone or first)");
+    return;
+  }
+  r.launch("list", kListText);  // warms the cache and sees the welcome card once
+  for (auto _ : state) {
+    auto s = r.launch("list", kListText);
+    if (!s) {
+      state.SkipWithError("the list never showed");
+      return;
+    }
+    state.SetIterationTime(*s);
+  }
+}
+BENCHMARK(BM_LaunchToTheList)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// The process alone: loading its libraries, printing its version and ending.
+void BM_NuvrelVersion(benchmark::State& state) {
+  for (auto _ : state) {
+    auto t0 = std::chrono::steady_clock::now();
+    child c = spawn({nuvrel(), "version"}, {});
+    std::string seen;
+    readUntil(c.fd, "\n", 20s, &seen);
+    int status = 0;
+    ::waitpid(c.pid, &status, 0);
+    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+    ::close(c.fd);
+  }
+}
+BENCHMARK(BM_NuvrelVersion)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
 void BM_LaunchWarmCacheBoardUnreachable(benchmark::State& state) {
   rig& r = shared();

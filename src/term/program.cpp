@@ -243,7 +243,9 @@ struct Program::Impl {
   bool done = false;
   bool ownStop = false;  // we stopped ourselves: the SIGCONT that follows is already handled
   Error result;
-  Clock::time_point lastFrame{};
+  // The last frame no input asked for: the cap spaces those frames alone, so that the first of them
+  // (the saved list after the start's first frame, a live event after a key) is drawn at once.
+  Clock::time_point lastUnasked{};
 
   Status open();
   void start();
@@ -489,9 +491,9 @@ void Program::Impl::render() {
   term::View v = model->View();
   std::string bytes = renderer.Frame(v);
   if (!bytes.empty()) put(bytes);
+  if (!asked) lastUnasked = Clock::now();
   dirty = false;
   asked = false;
-  lastFrame = Clock::now();
 }
 
 void Program::Impl::loop() {
@@ -500,7 +502,7 @@ void Program::Impl::loop() {
   while (!done) {
     auto deadline = Clock::now() + std::chrono::hours(1);
     if (!timers.empty()) deadline = timers.top().when;
-    if (dirty) deadline = std::min(deadline, asked ? Clock::now() : lastFrame + interval);
+    if (dirty) deadline = std::min(deadline, asked ? Clock::now() : lastUnasked + interval);
     for (auto& m : inbox->take(deadline)) {
       handle(m);
       if (done) break;
@@ -511,7 +513,7 @@ void Program::Impl::loop() {
       timers.pop();
       handle(fn(std::chrono::system_clock::now()));
     }
-    if (!done && dirty && (asked || Clock::now() >= lastFrame + interval)) render();
+    if (!done && dirty && (asked || Clock::now() >= lastUnasked + interval)) render();
   }
 }
 

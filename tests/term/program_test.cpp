@@ -26,6 +26,7 @@
 #include "e2e/terminal.hpp"
 #include "term/cells.hpp"
 #include "term/key.hpp"
+#include "term/loop_cmd.hpp"
 #include "term/messages.hpp"
 #include "term/width.hpp"
 
@@ -87,6 +88,7 @@ struct Harness {
   std::shared_ptr<Recorder> model = std::make_shared<Recorder>();
   std::unique_ptr<Program> program;
   std::future<Status> done;
+  int fps = 60;
 
   // A test that stopped at a failed wait leaves the program running: end it, or the future's join
   // would wait for it forever and the failure would show as a hang.
@@ -98,6 +100,7 @@ struct Harness {
     ProgramOptions o;
     o.input = o.output = term->Slave();
     o.catchSignals = false;
+    o.fps = fps;
     program = std::make_unique<Program>(model, o);
     done = std::async(std::launch::async, [p = program.get()] { return p->Run(); });
   }
@@ -148,9 +151,32 @@ TEST(Program, TheLoopNeverWaitsForACommand) {
   EXPECT_TRUE(r.wait());
 }
 
+// The frame cap spaces the frames no input asked for, not those after an input's frame: a message
+// right after the start's first frame (the saved list) is drawn at once, not a cap's interval
+// later. The cap here is a second and a note comes at 0.9 s: before, both showed in one frame.
+TEST(Program, TheFirstFrameNoInputAskedForIsNotHeldByTheCap) {
+  struct Loaded : Recorder {
+    Cmd Update(const Msg& msg) override {
+      Cmd c = Recorder::Update(msg);
+      if (msg.is<WindowSizeMsg>()) return ConstantCmd{NoteMsg{"loaded"}};
+      return c;
+    }
+  };
+  Harness r;
+  r.model = std::make_shared<Loaded>();
+  r.model->init = [] { return Tick(900ms, [](auto) { return Msg(NoteMsg{"late"}); }); };
+  r.fps = 1;
+  r.start();
+  ASSERT_TRUE(r.term->WaitForText("loaded"));
+  EXPECT_EQ(r.term->Text().find("late"), std::string::npos) << r.term->Text();
+  ASSERT_TRUE(r.term->WaitForText("late"));
+  r.program->Quit();
+  EXPECT_TRUE(r.wait());
+}
+
 size_t threadCount() {
-  return static_cast<size_t>(std::distance(std::filesystem::directory_iterator("/proc/self/task"),
-                                           std::filesystem::directory_iterator{}));
+  return static_cast<size_t>(
+      std::distance(std::filesystem::directory_iterator("/proc/self/task"), std::filesystem::directory_iterator{}));
 }
 
 // An animation's clock: a tick re-armed from every tick (and a batch beside it, as the interface
