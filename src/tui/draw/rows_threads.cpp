@@ -8,6 +8,7 @@
 #include "tui/draw/crumbs.hpp"
 #include "tui/draw/errtext.hpp"
 #include "tui/draw/rows_agents.hpp"
+#include "tui/draw/rows_questions.hpp"
 
 namespace nuvrel::tui {
 
