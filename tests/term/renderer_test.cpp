@@ -581,7 +581,7 @@ TEST(Renderer, JoinedEmojiRowsShowWhatAFullDrawShowsOnEachTerminal) {
       const int i = top + y;
       v.content += "\n" + cellsWide(fmt::format("thread {}", y), 14) + bar +
                    cellsWide(fmt::format("{:>2} ", i) + posts[static_cast<size_t>(i) % posts.size()], 32) + bar +
-                   cellsWide(y == 2 ? fmt::format("{} new replies", count) : fmt::format("rail {}", y), 16);
+                   cellsWide(y == 3 ? fmt::format("{} new replies", count) : fmt::format("rail {}", y), 16);
     }
     v.content += "\nfooter";
     v.panes = {{1, 0, kBody, 14}, {1, 15, kBody, 32}, {1, 48, kBody, 16}};
