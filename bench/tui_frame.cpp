@@ -4,6 +4,7 @@
 // replies going up by one and a one-row step in the list.
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -15,6 +16,7 @@
 #include "frame_times.hpp"
 #include "term/messages.hpp"
 #include "term/renderer.hpp"
+#include "term/width.hpp"
 #include "tui/core/model.hpp"
 #include "tui/core/msgs.hpp"
 #include "tui/reading/reader.hpp"
@@ -27,7 +29,7 @@ using namespace nuvrel;
 
 constexpr int kPosts = 5000;
 
-client::Post post(int64_t id) {
+client::Post post(int64_t id, bool joined) {
   client::Post p;
   p.ID = id;
   if (id % 3 == 0) p.ParentPost = id - 1;
@@ -39,9 +41,26 @@ client::Post post(int64_t id) {
       "日本語の返信です。庭の話をしましょう。トマトがよく育ちました。",
       "Mixed 🎉 emoji 🚲 and text, then a second sentence that runs on long enough to wrap.",
   };
-  p.Body = std::string(bodies[id % 4]) + " #" + std::to_string(id);
+  // Joined emoji, as real posts have them: ZWJ sequences, skin tones, flags and VS16.
+  static const char* joinedBodies[] = {
+      "The family 👨‍👩‍👧 came too, 👍🏽 from all of us and ❤️ to the team, see you in 🇫🇷 or "
+      "🇯🇵.",
+      "A reply with a link to https://example.org/path and a few more words to wrap over the rows.",
+      "Une réponse 👩🏽‍💻 en français ✌️ avec des accents: café, naïve, 🏳️‍🌈 résumé, déjà vu "
+      "👋🏾.",
+      "日本語の返信です 🇯🇵。庭の話をしましょう ☀️。トマトがよく育ちました "
+      "👨‍🌾。",
+  };
+  p.Body = std::string(joined ? joinedBodies[id % 4] : bodies[id % 4]) + " #" + std::to_string(id);
   return p;
 }
+
+// How the terminal answers the renderer's probe of clusters.
+enum class clusters {
+  plain,     // posts without joined emoji, the probe not written
+  unknown,   // joined emoji on a terminal that goes code point by code point and never answers
+  answered,  // the same terminal, which answers (as xterm does)
+};
 
 term::KeyPressMsg escape() {
   term::KeyPressMsg k;
@@ -59,7 +78,9 @@ term::KeyPressMsg key(std::string text) {
 // margins: the terminal has left and right margins, so the renderer scrolls the reader beside the
 // list and the rail.
 struct screen {
-  explicit screen(std::string band = "on", bool margins = false) {
+  explicit screen(std::string band = "on", bool margins = false, clusters c = clusters::plain) {
+    // The width mode the program sets for a terminal that does not draw clusters whole.
+    term::SetWidthMode(c == clusters::plain ? term::WidthMode::Grapheme : term::WidthMode::CodePoint);
     tui::Deps d;
     d.NoSplash = true;
     d.Config.UI.Home = "classic";
@@ -84,11 +105,16 @@ struct screen {
     t.ID = 1;
     t.Title = "A busy thread";
     t.District = "garden";
-    for (int64_t i = 1; i <= kPosts; ++i) t.Posts.push_back(post(i));
+    for (int64_t i = 1; i <= kPosts; ++i) t.Posts.push_back(post(i, c != clusters::plain));
     m->Update(tui::threadMsg{.id = 1, .t = std::move(t), .fresh = true});
     r.Resize(200, 60);
     if (margins) r.EnableMargins();
+    if (c == clusters::answered) r.ProbeClusters();
     r.Frame(m->View());
+    if (c == clusters::answered) {
+      // Each sample's cells, code point by code point: the family, the skin tone, the flag, VS16.
+      for (int k : {0, 1, 2, 3}) r.CursorReport(2 + k, 1 + std::array{6, 4, 2, 1}[static_cast<size_t>(k)]);
+    }
     if (std::getenv("NUVREL_BENCH_SHOW") != nullptr) std::cerr << m->View().content << "\n";
   }
   std::shared_ptr<tui::Model> m;
@@ -97,8 +123,8 @@ struct screen {
 
 // A key in the reader: its `Update`, then the view and render of the frame it changed; at the
 // thread's top (0) or at its end (1), where every post has been shown.
-void readerKey(benchmark::State& state, bool margins) {
-  screen s("on", margins);
+void readerKey(benchmark::State& state, bool margins, clusters c = clusters::plain) {
+  screen s("on", margins, c);
   if (state.range(0) == 1) {
     s.m->Update(key("G"));
     s.r.Frame(s.m->View());
@@ -117,6 +143,16 @@ BENCHMARK(BM_ReaderKey)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Iteratio
 // With them: the terminal scrolls the reader's rows.
 void BM_ReaderKeyMargins(benchmark::State& state) { readerKey(state, true); }
 BENCHMARK(BM_ReaderKeyMargins)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Iterations(400);
+
+// The same over posts with joined emoji, without and with margins (the first argument the place, as
+// above), on a terminal that never answered the probe (second argument 0) or answered it (1).
+void readerKeyJoined(benchmark::State& state, bool margins) {
+  readerKey(state, margins, state.range(1) == 0 ? clusters::unknown : clusters::answered);
+}
+void BM_ReaderKeyJoined(benchmark::State& state) { readerKeyJoined(state, false); }
+BENCHMARK(BM_ReaderKeyJoined)->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMicrosecond)->Iterations(400);
+void BM_ReaderKeyJoinedMargins(benchmark::State& state) { readerKeyJoined(state, true); }
+BENCHMARK(BM_ReaderKeyJoinedMargins)->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMicrosecond)->Iterations(400);
 
 // `?` with the thread open: the help's frame, its `Update`, view and render (the band still); the
 // help is closed again untimed.
@@ -137,8 +173,8 @@ BENCHMARK(BM_HelpKey)->Unit(benchmark::kMicrosecond)->Iterations(400);
 // thread, beside the reader of mixed-script text at its top (0) or its end (1): the frame's bytes and
 // its update, view and render. The band stands still ("static"), as the count's pulse would otherwise
 // change its cells on every frame.
-void BM_RailCounterBytes(benchmark::State& state) {
-  screen s("static");
+void railCounter(benchmark::State& state, clusters c) {
+  screen s("static", false, c);
   if (state.range(0) == 1) s.m->Update(key("G"));
   s.m->Update(tui::unreadMsg{.counts = {.RepliesUnread = 8}});
   term::View eight = s.m->View();
@@ -154,7 +190,13 @@ void BM_RailCounterBytes(benchmark::State& state) {
   ft.report(state);
   if (std::getenv("NUVREL_BENCH_SHOW") != nullptr) std::cerr << s.m->View().content << "\n";
 }
+void BM_RailCounterBytes(benchmark::State& state) { railCounter(state, clusters::plain); }
 BENCHMARK(BM_RailCounterBytes)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Iterations(200);
+// Beside posts with joined emoji: the probe unanswered (second argument 0) or answered (1).
+void BM_RailCounterBytesJoined(benchmark::State& state) {
+  railCounter(state, state.range(1) == 0 ? clusters::unknown : clusters::answered);
+}
+BENCHMARK(BM_RailCounterBytesJoined)->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMicrosecond)->Iterations(200);
 
 // A step of the list's selection, back in the list with the reader beside it.
 void BM_ListStepBytes(benchmark::State& state) {

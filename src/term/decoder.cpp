@@ -528,8 +528,13 @@ size_t Decoder::parseCSI(std::string_view s, std::vector<Msg>& out) {
     return end;
   }
   if (auto k = letterKey(static_cast<char>(f))) {
-    // A cursor position report (CSI row;col R) is never asked for; only 1;mod forms are keys.
-    if (param(p, 0, 1) == 1) out.emplace_back(keyOf(*k, modOf(param(p, 1, 1))));
+    // Only 1;mod forms are keys; the renderer asks for cursor positions below row 1 alone, as a
+    // report of row 1 reads as F3 with modifiers.
+    if (param(p, 0, 1) == 1) {
+      out.emplace_back(keyOf(*k, modOf(param(p, 1, 1))));
+    } else if (f == 'R' && param(p, 1, -1) >= 0) {
+      out.emplace_back(CursorPositionMsg{param(p, 0, 1), param(p, 1, 0)});
+    }
     return end;
   }
   if (f == '~') {

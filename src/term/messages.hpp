@@ -112,4 +112,11 @@ struct ModeReportMsg {
   bool Supported() const { return value >= 1 && value <= 3; }
 };
 
+// A cursor position report (CSI row;col R, both 1-based) of a row below the first: the answers to
+// the renderer's probe of how the terminal draws clusters, which the program hands to the renderer.
+struct CursorPositionMsg {
+  int row = 0;
+  int col = 0;
+};
+
 }  // namespace nuvrel::term

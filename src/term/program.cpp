@@ -297,6 +297,7 @@ void Program::Impl::start() {
   inbox->push(WindowSizeMsg{renderer.width(), renderer.height()});
   // Measure code point by code point until the terminal says it measures clusters.
   SetWidthMode(WidthMode::CodePoint);
+  renderer.ProbeClusters();
   put(fmt::format("\x1b[?{}$p\x1b[?{}$p\x1b[?{}$p", kModeSyncOutput, kModeGraphemes, kModeMargins));
 }
 
@@ -402,6 +403,8 @@ void Program::Impl::handle(const Msg& m) {
     put(r->bytes);
   } else if (m.is<SuspendMsg>()) {
     suspend();
+  } else if (auto* at = m.as<CursorPositionMsg>()) {
+    if (renderer.CursorReport(at->row, at->col)) dirty = true;
   } else {
     if (auto* r = m.as<ModeReportMsg>(); r && r->mode == kModeGraphemes) graphemes(*r);
     // Left and right margins only where the terminal can switch them on and off.

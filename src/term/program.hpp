@@ -4,7 +4,8 @@
 // model quits, an exception, SIGTERM, SIGHUP, SIGINT, the terminal going away) gives the
 // terminal back as it was; SIGTSTP and SIGCONT suspend and resume cleanly; SIGWINCH becomes a
 // WindowSizeMsg. At start it asks the terminal about synchronized output and grapheme clusters
-// (ModeReportMsg) and sets the process-wide width mode from the answer. A frame is written whole
+// (ModeReportMsg) and sets the process-wide width mode from the answer; its first frame asks how
+// the terminal draws the clusters terminals disagree on (CursorPositionMsg, kept by the renderer). A frame is written whole
 // however long the terminal takes to drain it (a message that ends the run stops the wait, and the
 // way out waits a few seconds more); a write that fails has the next frame draw everything.
 #pragma once

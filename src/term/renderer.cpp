@@ -51,6 +51,22 @@ void Renderer::EnableGraphemes() { graphemes_ = true; }
 
 void Renderer::EnableMargins() { margins_ = true; }
 
+void Renderer::ProbeClusters() { probe_ = true; }
+
+bool Renderer::CursorReport(int row, int col) {
+  switch (drawnWidths_.Learn(row, col)) {
+    case DrawnWidths::Answer::NotOurs:
+      return false;
+    case DrawnWidths::Answer::AsMeasured:
+      remeasure_ = true;  // rows measured before have fewer marks than they could
+      return false;
+    case DrawnWidths::Answer::Apart:
+      repaint_ = true;
+      return true;
+  }
+  return false;
+}
+
 void Renderer::modeChanges(const View& view, std::string& out) {
   Modes want{view.altScreen,
              view.mouseMode,
@@ -157,10 +173,13 @@ void Renderer::parseRow(std::string_view line, Row& row, int w) {
   row.cells.clear();
   row.marks.clear();
   bool linked = false;
-  MakeSafeLine(line, w, widthMode_, safe_, [&](const SafeStop& st) {
-    if (marksAfter(st, linked)) row.marks.push_back({static_cast<uint32_t>(st.read), st.width});
-    return true;
-  });
+  MakeSafeLine(
+      line, w, widthMode_, safe_,
+      [&](const SafeStop& st) {
+        if (marksAfter(st, linked)) row.marks.push_back({static_cast<uint32_t>(st.read), st.width});
+        return true;
+      },
+      [this](std::string_view cluster) { return asMeasured(cluster); });
   std::swap(row.text, safe_.text);
   const char* base = row.text.data();
   uint32_t pen = 0, link = 0;
@@ -195,10 +214,7 @@ void Renderer::parseRow(std::string_view line, Row& row, int w) {
       c.len = static_cast<uint16_t>(cluster.size());
       if (CodePoints(cluster) > 1) {
         c.flags = kCluster;
-        // Unless the terminal said it draws clusters whole.
-        if (!graphemes_ && ClusterWidth(cluster, WidthMode::Grapheme) != ClusterWidth(cluster, WidthMode::CodePoint)) {
-          c.flags |= kJoined;
-        }
+        if (!asMeasured(cluster)) c.flags |= kJoined;
       }
     }
     row.cells.push_back(c);
@@ -284,12 +300,18 @@ void Renderer::setPen(uint32_t pen, uint32_t link, Pen& at, std::string& out) {
 
 // Writes cells [from, to) of the row's w cells from column x0 of line y; at `to` == w the blank
 // tail is erased instead (the row then reaches the line's end).
-void Renderer::writeCells(int y, int from, int to, const Row& row, Pen& at, std::string& out, int x0, int w) {
+void Renderer::writeCells(int y, int from, int to, const Row& row, Pen& at, std::string& out, int x0, int w,
+                          bool doubt) {
   bool erase = to >= w && row.used < w;
   int last = erase ? std::min(to, row.used) : to;
   if (at.y != y || at.x != x0 + from) fmt::format_to(std::back_inserter(out), "\x1b[{};{}H", y + 1, x0 + from + 1);
   at.y = y;
   at.x = x0 + from;
+  // The rest of a row from a cluster the terminal may draw narrower: nothing erases after it.
+  if (doubt && !erase) {
+    setPen(0, 0, at, out);
+    out += "\x1b[K";
+  }
   for (int x = from; x < last; ++x) {
     const Cell& c = row.cells[static_cast<size_t>(x)];
     if (c.width == 0) continue;
@@ -354,21 +376,31 @@ void Renderer::writeFrom(int y, std::string_view line, Drawn& row, size_t head, 
   const size_t same = line.size() - tail;  // from here on the line has the row's bytes
   const ptrdiff_t shift = static_cast<ptrdiff_t>(line.size()) - static_cast<ptrdiff_t>(row.line.size());
   auto stop = row.marks.cend();  // the mark the write stopped at, when it did
-  bool linked = false;
+  bool linked = false, doubt = false;
   SafeLine& safe = safe_;
-  MakeSafeLine(line.substr(from.off), width_ - from.col, widthMode_, safe, [&](const SafeStop& st) {
-    if (!marksAfter(st, linked)) return true;
-    const Mark here{static_cast<uint32_t>(from.off + st.read), from.col + st.width};
-    if (tail > 0 && here.off >= same) {
-      stop = sameMark(row.marks, 0, static_cast<uint32_t>(static_cast<ptrdiff_t>(here.off) - shift), here.col);
-      if (stop != row.marks.end()) return false;
-    }
-    marks.push_back(here);
-    return true;
-  });
+  MakeSafeLine(
+      line.substr(from.off), width_ - from.col, widthMode_, safe,
+      [&](const SafeStop& st) {
+        if (!marksAfter(st, linked)) return true;
+        const Mark here{static_cast<uint32_t>(from.off + st.read), from.col + st.width};
+        if (tail > 0 && here.off >= same) {
+          stop = sameMark(row.marks, 0, static_cast<uint32_t>(static_cast<ptrdiff_t>(here.off) - shift), here.col);
+          if (stop != row.marks.end()) return false;
+        }
+        marks.push_back(here);
+        return true;
+      },
+      [&](std::string_view cluster) {
+        const bool sure = asMeasured(cluster);
+        doubt = doubt || !sure;
+        return sure;
+      });
   const bool stopped = stop != row.marks.end();
   setPen(0, 0, at, out);
   fmt::format_to(std::back_inserter(out), "\x1b[{};{}H", y + 1, from.col + 1);
+  // A line measured to the row's end is erased after by nothing: one a terminal draws narrower than
+  // measured would leave the row's last cells as they were.
+  if (doubt && from.col + safe.width >= width_) out += "\x1b[K";
   out += safe.text;
   if (!stopped) {
     if (safe.text.find('\x1b') != std::string::npos) out += "\x1b[m";
@@ -454,7 +486,7 @@ void Renderer::writeRow(int y, const Row* old, const Row& row, Pen& at, std::str
       continue;
     }
     if (x >= joined) {
-      writeCells(y, joined, w, row, at, out, x0, w);
+      writeCells(y, joined, w, row, at, out, x0, w, true);
       return;
     }
     int from = x;
@@ -474,7 +506,7 @@ void Renderer::writeRow(int y, const Row* old, const Row& row, Pen& at, std::str
     }
     while (end < w && row.cells[static_cast<size_t>(end)].width == 0) ++end;
     if (end > joined) {
-      writeCells(y, from, w, row, at, out, x0, w);
+      writeCells(y, from, w, row, at, out, x0, w, true);
       return;
     }
     // A run that reaches the blank tail erases it instead of writing blanks.
@@ -781,6 +813,22 @@ std::string Renderer::Frame(const View& view) {
   if (rows_.size() != static_cast<size_t>(height_)) {
     rows_.assign(static_cast<size_t>(height_), Drawn{});
     repaint_ = true;
+  }
+  if (remeasure_ && !repaint_) {
+    for (Drawn& row : rows_) {
+      parseRow(row.line, row.cut, width_);
+      row.marks = row.cut.marks;
+      row.cutFrom = {};
+      row.cutKept = true;
+    }
+  }
+  remeasure_ = false;
+  // Written where this frame's lines then go, as every line is drawn.
+  if (probe_ && repaint_ && modes_.altScreen) {
+    // Empty on a screen too small for it: asked again once the screen grows.
+    const std::string probe = drawnWidths_.Probe(width_, height_);
+    probe_ = probe.empty();
+    body += probe;
   }
   Pen at;
   // The rows the view kept from the one drawn last are on the screen already; a pane above them

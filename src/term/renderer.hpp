@@ -14,6 +14,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "term/drawn_widths.hpp"
 #include "term/view.hpp"
 #include "term/width.hpp"
 
@@ -30,6 +31,12 @@ class Renderer {
   // The terminal has left and right margins (DECLRMM, mode 69): a pane with others beside it is
   // scrolled too. Each frame sets them only around its scrolls.
   void EnableMargins();
+  // Learns how the terminal draws the clusters terminals disagree on: the next frame on the
+  // alternate screen that draws every line writes a probe first, where its lines then overwrite it.
+  void ProbeClusters();
+  // A cursor position report, 1-based. True when the next frame has to draw every line: the
+  // terminal draws a kind of cluster apart from both measures, so rows trusted before are not.
+  bool CursorReport(int row, int col);
 
   // The bytes for this view; empty when nothing changed.
   std::string Frame(const View& view);
@@ -64,8 +71,8 @@ class Renderer {
     uint32_t pen = 0;
     uint32_t link = 0;
   };
-  // A cluster terminals that go code point by code point and those that draw clusters whole
-  // measure apart: the terminal may have drawn the rest of the row elsewhere than measured.
+  // A cluster the terminal may draw at another width than measured (see DrawnWidths): it may
+  // have drawn the rest of the row elsewhere than measured.
   static constexpr uint8_t kJoined = 1;
   // Its bytes are in the row's `extra`: a zero-width cluster written apart from its base.
   static constexpr uint8_t kExtra = 2;
@@ -148,7 +155,10 @@ class Renderer {
   void diffFrom(int y, std::string_view line, Drawn& row, size_t head, size_t tail, Pen& at, std::string& out);
   // Pieces of w cells from column x0 of line y.
   void writeRow(int y, const Row* old, const Row& row, Pen& at, std::string& out, int x0, int w);
-  void writeCells(int y, int from, int to, const Row& row, Pen& at, std::string& out, int x0, int w);
+  // doubt: the cells follow a cluster the terminal may draw at another width; the row's end is
+  // erased first.
+  void writeCells(int y, int from, int to, const Row& row, Pen& at, std::string& out, int x0, int w,
+                  bool doubt = false);
   void setPen(uint32_t pen, uint32_t link, Pen& at, std::string& out);
   bool sameCell(const Row& a, const Cell& ca, const Row& b, const Cell& cb) const;
   // Whether cells [from, to) of a are those of b, or blanks when b is null.
@@ -156,6 +166,8 @@ class Renderer {
   static std::string_view bytesOf(const Row& row, const Cell& c) {
     return std::string_view((c.flags & kExtra) != 0 ? row.extra : row.text).substr(c.off, c.len);
   }
+  // Whether the terminal draws a cluster of several code points at its measure.
+  bool asMeasured(std::string_view cluster) const { return graphemes_ || drawnWidths_.AsMeasured(cluster, widthMode_); }
   uint32_t intern(std::vector<std::string>& table, std::unordered_map<std::string, uint32_t>& ids, std::string s);
   uint32_t penAfter(uint32_t pen, std::string_view sgr);
 
@@ -167,6 +179,10 @@ class Renderer {
   bool backgroundSet_ = false;
   bool graphemes_ = false;
   bool margins_ = false;
+  bool probe_ = false;      // the probe is still to be written
+  bool remeasure_ = false;  // the rows as drawn are measured again: an answer trusted more clusters
+  DrawnWidths drawnWidths_;
+
   bool regionSet_ = false;  // a scroll region was set once: Restore and a fresh start reset it
   uint64_t drawnView_ = 0;  // the model's number of the view last drawn
   WidthMode widthMode_ = CurrentWidthMode();

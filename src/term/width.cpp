@@ -325,10 +325,27 @@ int CodePoints(std::string_view s) {
   return n;
 }
 
+ClusterFacts FactsOf(std::string_view cluster) {
+  ClusterFacts f{ClusterWidth(cluster, WidthMode::CodePoint), ClusterWidth(cluster, WidthMode::Grapheme), 0};
+  const auto* p = reinterpret_cast<const utf8proc_uint8_t*>(cluster.data());
+  int regional = 0;
+  for (size_t i = 0; i < cluster.size();) {
+    size_t len = static_cast<unsigned char>(cluster[i]) < 0x80 ? 1 : validUTF8(cluster.substr(i));
+    if (len == 0) len = 1;
+    const utf8proc_int32_t cp = len == 1 ? p[i] : decodeUTF8(p + i, len);
+    if (cp == 0x200D) f.kinds |= kZWJKind;
+    if (cp >= 0x1F3FB && cp <= 0x1F3FF) f.kinds |= kSkinToneKind;
+    if (cp == 0xFE0F) f.kinds |= kVS16Kind;
+    if (regionalIndicator(cp) && i == static_cast<size_t>(regional) * 4 && ++regional == 2) f.kinds |= kFlagKind;
+    i += len;
+  }
+  return f;
+}
+
 namespace {
 
-template <class After>
-void safeLine(std::string_view line, int w, WidthMode mode, SafeLine& out, After&& after) {
+template <class After, class AsMeasured>
+void safeLine(std::string_view line, int w, WidthMode mode, SafeLine& out, After&& after, AsMeasured&& asMeasured) {
   out.text.clear();
   out.width = 0;
   out.text.reserve(line.size() + 8);
@@ -346,7 +363,7 @@ void safeLine(std::string_view line, int w, WidthMode mode, SafeLine& out, After
     size_t taken = 0;
     full = !clusters<true>(run, mode, [&](std::string_view c, int cw) {
       if (out.width + cw > w) return false;
-      if (c.size() > 1 && whole && CodePoints(c) > 1) whole = false;
+      if (c.size() > 1 && CodePoints(c) > 1 && !asMeasured(c)) whole = false;
       taken += c.size();
       out.width += cw;
       return true;
@@ -405,13 +422,15 @@ void safeLine(std::string_view line, int w, WidthMode mode, SafeLine& out, After
 
 SafeLine MakeSafeLine(std::string_view line, int w, WidthMode mode) {
   SafeLine out;
-  safeLine(line, w, mode, out, [](const SafeStop&) { return true; });
+  safeLine(
+      line, w, mode, out, [](const SafeStop&) { return true; }, [](std::string_view) { return false; });
   return out;
 }
 
 void MakeSafeLine(std::string_view line, int w, WidthMode mode, SafeLine& out,
-                  const std::function<bool(const SafeStop&)>& after) {
-  safeLine(line, w, mode, out, after);
+                  const std::function<bool(const SafeStop&)>& after,
+                  const std::function<bool(std::string_view)>& asMeasured) {
+  safeLine(line, w, mode, out, after, asMeasured);
 }
 
 }  // namespace nuvrel::term

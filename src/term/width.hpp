@@ -44,6 +44,18 @@ void ForEachStyledCluster(std::string_view line, const std::function<bool(std::s
 // The code points of a UTF-8 text (its lead bytes).
 int CodePoints(std::string_view s);
 
+// The kinds of cluster terminals draw at different widths: joined by U+200D, with a skin-tone
+// modifier, a flag (two regional indicators), with U+FE0F (VS16).
+enum ClusterKind : uint8_t { kZWJKind = 1, kSkinToneKind = 2, kFlagKind = 4, kVS16Kind = 8 };
+inline constexpr int kClusterKinds = 4;
+// One cluster's width in each mode and its kinds (bits of ClusterKind).
+struct ClusterFacts {
+  int codePoint = 0;
+  int grapheme = 0;
+  uint8_t kinds = 0;
+};
+ClusterFacts FactsOf(std::string_view cluster);
+
 // The display width of a text: escape sequences count zero; for several lines, the widest.
 int Width(std::string_view text);
 int Width(std::string_view text, WidthMode mode);
@@ -68,7 +80,7 @@ struct SafeLine {
 SafeLine MakeSafeLine(std::string_view line, int w, WidthMode mode);
 // Where MakeSafeLine stands after a sequence it kept: the bytes of the line read, the cells
 // filled, and whether the text so far came through whole: nothing cleaned or cut, and no
-// cluster of several code points (a terminal may draw one wider than measured).
+// cluster of several code points the terminal may draw at another width than measured.
 struct SafeStop {
   std::string_view seq;
   size_t read = 0;
@@ -76,8 +88,10 @@ struct SafeStop {
   bool whole = true;
 };
 // MakeSafeLine into out (its text replaced, its storage kept), telling `after` of each kept
-// sequence; the line ends there when it returns false.
+// sequence; the line ends there when it returns false. `asMeasured` tells whether the terminal
+// draws a cluster of several code points at its measure; it is asked of each such cluster kept.
 void MakeSafeLine(std::string_view line, int w, WidthMode mode, SafeLine& out,
-                  const std::function<bool(const SafeStop&)>& after);
+                  const std::function<bool(const SafeStop&)>& after,
+                  const std::function<bool(std::string_view cluster)>& asMeasured);
 
 }  // namespace nuvrel::term

@@ -216,7 +216,17 @@ void VTScreen::draw(std::string_view whole) {
   while (!whole.empty()) {
     size_t len = whole[0] == '\x1b' ? wholeSequence(whole) : std::min(whole.find('\x1b'), whole.size());
     if (len == 0) len = whole.size();  // only what Flush hands on can end unfinished
-    feed(whole.substr(0, len));
+    if (whole[0] == '\x1b' || drawAs_.empty()) {
+      feed(whole.substr(0, len));
+    } else {
+      std::string text(whole.substr(0, len));
+      for (const auto& [cluster, as] : drawAs_) {
+        for (size_t at = text.find(cluster); at != std::string::npos; at = text.find(cluster, at + as.size())) {
+          text.replace(at, cluster.size(), as);
+        }
+      }
+      feed(text);
+    }
     if (whole[0] == '\x1b') apply(whole.substr(0, len));
     whole.remove_prefix(len);
   }

@@ -90,6 +90,10 @@ class VTScreen {
 
   std::string TakeOutput();
 
+  // Makes this a terminal that draws `cluster` as it draws `as` (one of another width): a terminal
+  // that measures a kind of cluster apart from libvterm.
+  void DrawAs(std::string cluster, std::string as) { drawAs_.emplace_back(std::move(cluster), std::move(as)); }
+
  private:
   // What libvterm does not keep of a drawn cell.
   struct Extra {
@@ -120,6 +124,7 @@ class VTScreen {
   Extra pen_;
   std::vector<std::pair<std::string, std::string>> links_;  // parameters and address
   std::vector<Extra> extras_;
+  std::vector<std::pair<std::string, std::string>> drawAs_;
 };
 
 inline bool rowHas(const VTScreen& s, int y, std::string_view text) { return s.Row(y).find(text) != std::string::npos; }

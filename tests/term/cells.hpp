@@ -4,6 +4,8 @@
 #include <fmt/format.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "e2e/vtscreen.hpp"
 #include "term/renderer.hpp"
@@ -28,9 +30,12 @@ inline std::string cells(const e2e::VTScreen& s) {
   return out;
 }
 
-// The cells a fresh renderer's full draw of v shows on a terminal of w x h.
-inline std::string fullDrawCells(const View& v, int w, int h) {
+// The cells a fresh renderer's full draw of v shows on a terminal of w x h, one that draws each
+// cluster of `drawAs` as the other of its pair (see VTScreen::DrawAs).
+inline std::string fullDrawCells(const View& v, int w, int h,
+                                 const std::vector<std::pair<std::string, std::string>>& drawAs = {}) {
   e2e::VTScreen fresh(w, h);
+  for (const auto& [cluster, as] : drawAs) fresh.DrawAs(cluster, as);
   Renderer full;
   full.Resize(w, h);
   fresh.Write(full.Frame(v));

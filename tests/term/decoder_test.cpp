@@ -38,6 +38,7 @@ std::string describe(const Msg& m) {
   }
   if (auto* o = m.as<OSCMsg>()) return "osc " + o->raw.substr(2);
   if (auto* r = m.as<ModeReportMsg>()) return fmt::format("mode {}={}", r->mode, r->value);
+  if (auto* c = m.as<CursorPositionMsg>()) return fmt::format("cursor {};{}", c->row, c->col);
   return "?";
 }
 
@@ -145,6 +146,12 @@ const std::vector<Case>& cases() {
       {"\x1b]11;nonsense\a", {}},
       {"\x1b]52;c;eA==\a", {"osc 52;c;eA==\a"}},
       {"\x1b[?2026;2$y", {"mode 2026=2"}},
+      // Cursor position reports: a row below the first, its column; row 1 reads as F3 with modifiers.
+      {"\x1b[3;7R", {"cursor 3;7"}},
+      {"\x1b[12;1R\x1b[1;5R", {"cursor 12;1", "key ctrl+f3 []"}},
+      {"\x1b[4R"
+       "x",
+       {"key x [x]"}},
       // Lone ESC after the wait; ESC before a finished sequence is not lone.
       {"\x1b", {"key esc []"}},
       {"\x1b[", {"key alt+[ []"}},

@@ -258,6 +258,12 @@ TEST(Program, AsksTheTerminalAboutSyncAndClustersAndFollowsTheAnswer) {
   EXPECT_NE(r.term->Raw().find("\x1b[?2026$p\x1b[?2027$p"), std::string::npos);
   ASSERT_TRUE(r.term->WaitForText("mode2027=0"));  // libvterm knows neither mode
   EXPECT_EQ(CurrentWidthMode(), WidthMode::CodePoint);
+  // The first frame asks how clusters are drawn on the alternate screen, where its own lines then
+  // go: nothing of the probe shows.
+  const std::string raw = r.term->Raw();
+  ASSERT_NE(raw.find("\x1b[6n"), std::string::npos);
+  EXPECT_LT(raw.find("\x1b[?1049h"), raw.find("\x1b[6n"));
+  EXPECT_EQ(r.term->Text().find("\U0001F44D"), std::string::npos) << r.term->Text();
   EXPECT_EQ(r.term->Raw().find("\x1b[?2027h"), std::string::npos);
 
   r.term->Send("\x1b[?2027;2$y");  // a terminal that has the mode, off

@@ -9,6 +9,8 @@
 
 #include "e2e/vtscreen.hpp"
 #include "term/cells.hpp"
+#include "term/decoder.hpp"
+#include "term/messages.hpp"
 #include "term/width.hpp"
 
 namespace nuvrel::term {
@@ -552,6 +554,101 @@ TEST(Renderer, ARowScrolledWithMarginsWritesAFractionOfTheRewrite) {
     bytes[margins ? 1 : 0] = step.size();
   }
   EXPECT_LT(bytes[1] * 5, bytes[0]) << bytes[1] << " bytes against " << bytes[0];
+}
+
+// Posts with joined emoji in a reader pane between a list and a rail, scrolled a row and a page
+// with and without margins, and the rail's count changed beside them, on terminals that draw the
+// emoji as libvterm does (code point by code point), narrower or wider, each either answering the
+// probe or never: after each frame the screen is what a full draw shows on the same terminal.
+// Where the terminal answered that it draws them as measured, a scroll writes the rows that entered
+// and the count is written alone.
+TEST(Renderer, JoinedEmojiRowsShowWhatAFullDrawShowsOnEachTerminal) {
+  SetWidthMode(WidthMode::CodePoint);
+  const std::string family = "\U0001F468\u200D\U0001F469\u200D\U0001F467", thumb = "\U0001F44D\U0001F3FD",
+                    flag = "\U0001F1EB\U0001F1F7", heart = "\u2764\uFE0F";
+  const std::vector<std::string> posts{"the " + family + " came too",
+                                       thumb + " from all of us",
+                                       "see you in " + flag + " soon",
+                                       heart + " to the team",
+                                       "plain words here",
+                                       "\x1b[1mann\x1b[m " + thumb + " and " + family + " " + heart};
+  constexpr int kW = 64, kH = 14, kBody = kH - 2;
+  const std::string bar = "\x1b[2m\u2502\x1b[m";
+  auto view = [&](int top, int count) {
+    View v;
+    v.content = "header";
+    for (int y = 0; y < kBody; ++y) {
+      const int i = top + y;
+      v.content += "\n" + cellsWide(fmt::format("thread {}", y), 14) + bar +
+                   cellsWide(fmt::format("{:>2} ", i) + posts[static_cast<size_t>(i) % posts.size()], 32) + bar +
+                   cellsWide(y == 3 ? fmt::format("{} new replies", count) : fmt::format("rail {}", y), 16);
+    }
+    v.content += "\nfooter";
+    v.panes = {{1, 0, kBody, 14}, {1, 15, kBody, 32}, {1, 48, kBody, 16}};
+    return v;
+  };
+  struct Terminal {
+    std::string name;
+    std::vector<std::pair<std::string, std::string>> drawAs;
+    bool answers;
+  };
+  const std::vector<Terminal> terminals{
+      {"code point by code point", {}, true},
+      {"code point by code point, never answering", {}, false},
+      {"families and skin tones whole", {{family, "\U0001F468"}, {thumb, "\U0001F44D"}}, true},
+      {"families and skin tones whole, never answering", {{family, "\U0001F468"}, {thumb, "\U0001F44D"}}, false},
+      {"VS16 wide", {{heart, "\U0001F497"}}, true},
+      {"flags narrow", {{flag, "F"}}, true},
+  };
+  struct Step {
+    std::string name;
+    int top, count;
+  };
+  const std::vector<Step> steps{
+      {"first", 0, 8},    {"down a row", 1, 8},   {"down a row again", 2, 8}, {"the rail's count", 2, 9},
+      {"up a row", 1, 9}, {"down a page", 10, 9}, {"up a page", 0, 9},        {"down 3", 3, 9}};
+  for (bool margins : {false, true}) {
+    for (const auto& t : terminals) {
+      const std::string name = t.name + (margins ? ", margins" : "");
+      e2e::VTScreen stepped(kW, kH);
+      for (const auto& [cluster, as] : t.drawAs) stepped.DrawAs(cluster, as);
+      Renderer r;
+      r.Resize(kW, kH);
+      if (margins) r.EnableMargins();
+      r.ProbeClusters();
+      for (const auto& step : steps) {
+        const View v = view(step.top, step.count);
+        const std::string out = r.Frame(v);
+        stepped.Write(out);
+        ASSERT_EQ(cells(stepped), fullDrawCells(v, kW, kH, t.drawAs)) << name << ", " << step.name;
+        if (&step == &steps.front()) {
+          std::vector<Msg> answers;
+          Decoder d;
+          d.Feed(stepped.TakeOutput(), answers);
+          ASSERT_EQ(answers.size(), 4U) << name;
+          for (const Msg& m : answers) {
+            if (t.answers) r.CursorReport(m.as<CursorPositionMsg>()->row, m.as<CursorPositionMsg>()->col);
+          }
+          // Nothing of the probe is left on the screen, whatever the answers made of the next frame.
+          stepped.Write(r.Frame(v));
+          ASSERT_EQ(cells(stepped), fullDrawCells(v, kW, kH, t.drawAs)) << name << ", after the answers";
+          continue;
+        }
+        if (t.answers && t.drawAs.empty()) {
+          // Each row is written from its first change, never whole from a cluster on.
+          EXPECT_EQ(out.find("thread"), std::string::npos) << name << ", " << step.name << ": " << out;
+          EXPECT_EQ(out.find("rail"), std::string::npos) << name << ", " << step.name << ": " << out;
+          if (step.name == "the rail's count") {
+            EXPECT_LE(out.size(), 40U) << name << ": " << out;
+          }
+          if (margins && step.name.starts_with("down a row")) {
+            EXPECT_LT(out.size(), 200U) << name << ", " << step.name << ": " << out;
+          }
+        }
+      }
+    }
+  }
+  SetWidthMode(WidthMode::Grapheme);
 }
 
 TEST(Renderer, AOneCellChangeWritesThatCell) {
