@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tui/core/bindings.hpp"
@@ -121,6 +122,20 @@ TEST(Browse, CursorKeepsItsRowWhenRowsComeInAbove) {
   b.key(g.m(), keyUp, {});
   b.sync(g.m(), 50, 10);
   EXPECT_EQ(b.items(g.m())[static_cast<size_t>(b.cursor)].title, "Technology") << "a key still moves it";
+}
+
+// The subscriptions answering before the zones: the header stands alone for a while, and the
+// cursor is placed on the first zone once it comes, not left on the last subscription.
+TEST(Browse, PlacedOnTheFirstZoneWhenTheZonesComeLast) {
+  rig g;
+  browse& b = onTop(g, 50);
+  directory(g.m(), true);
+  auto zones = std::exchange(g.m().zones, {});
+  b.sync(g.m(), 50, 10);
+  ASSERT_EQ(b.items(g.m()).back().title, "Zones");
+  g.m().zones = zones;
+  b.sync(g.m(), 50, 10);
+  EXPECT_EQ(b.items(g.m())[static_cast<size_t>(b.cursor)].title, "Technology");
 }
 
 TEST(Browse, GroupOnlyWhereItBelongs) {

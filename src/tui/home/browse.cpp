@@ -129,8 +129,9 @@ void browse::sync(Model& m, int, int height) {
     if (at != its.end()) cursor = static_cast<int>(at - its.begin());
   }
   if (zone.empty() && !placed) {
+    // Placed once a zone follows the header: the subscriptions may answer before the zones.
     auto h = std::ranges::find_if(its, &browseItem::head);
-    if (h != its.end()) {
+    if (h != its.end() && h + 1 != its.end()) {
       cursor = static_cast<int>(h - its.begin()) + 1;
       placed = true;
     }
