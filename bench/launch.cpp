@@ -27,8 +27,8 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 constexpr std::string_view kFrameEnd = "\x1b[?2026l";  // a synchronised update ends
-// A thread of the test board's seed, short enough to stand whole in the list at 80 columns.
-constexpr std::string_view kListText = "Bread without a mixer";
+// A thread of the test board's seed that the default Home lists, short enough to stand whole at 80 columns.
+constexpr std::string_view kListText = "Welcome to programming";
 
 fs::path buildDir() { return fs::read_symlink("/proc/self/exe").parent_path().parent_path(); }
 std::string nuvrel() { return (buildDir() / "src" / "cmd" / "nuvrel" / "nuvrel").string(); }
