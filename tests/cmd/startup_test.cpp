@@ -62,10 +62,7 @@ class StartUp : public ::testing::Test {
   Pass pass() {
     Capture out, err;
     int code = runOnce({"-config-dir", (dir / "config").string()}, out.f, err.f);
-    // A sign-in slower than a moment (a sanitized TLS handshake on a busy machine) is named first.
-    std::string e = err.text();
-    if (e.starts_with("Signing in to ")) e.erase(0, e.find('\n') + 1);
-    return {code, out.text(), e};
+    return {code, out.text(), WithoutSignInLine(err.text())};
   }
 
   testutil::TempDir dir{"startup"};

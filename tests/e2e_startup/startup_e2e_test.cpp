@@ -14,6 +14,7 @@
 #include "e2e/board_member.hpp"
 #include "keystore/key.hpp"
 #include "tui/draw/theme.hpp"
+#include "testutil/capture.hpp"
 #include "testutil/tempdir.hpp"
 
 namespace nuvrel::e2e {
@@ -22,14 +23,6 @@ namespace {
 namespace fs = std::filesystem;
 
 bool restored(const VTScreen& s) { return !s.AltScreen() && s.CursorVisible() && s.MouseMode() == 0; }
-
-// The program's standard error without the line that names the board when the sign-in takes more than
-// a moment (a sanitized TLS handshake on a busy machine does).
-std::string errorsAfterSignIn(const fs::path& file) {
-  std::string text = testutil::ReadFile(file);
-  if (text.starts_with("Signing in to ")) text.erase(0, text.find('\n') + 1);
-  return text;
-}
 
 // A configuration folder with a device key of mira's and a handle, on a board over https.
 class StartUpE2E : public ::testing::Test {
@@ -151,7 +144,7 @@ TEST_F(StartUpE2E, BannedAccountAppealsOnceThenQuitsWithTheBannedLine) {
 
   t->Send("q");
   EXPECT_EQ(t->WaitExit(std::chrono::seconds(10)), 1) << t->Text();
-  EXPECT_EQ(errorsAfterSignIn(errFile), "nuvrel: This account has been banned. You cannot sign in.\n");
+  EXPECT_EQ(testutil::WithoutSignInLine(testutil::ReadFile(errFile)), "nuvrel: This account has been banned. You cannot sign in.\n");
 }
 
 TEST_F(StartUpE2E, ALiftedBanSaysSoOnStandardOutput) {
@@ -166,7 +159,7 @@ TEST_F(StartUpE2E, ALiftedBanSaysSoOnStandardOutput) {
   t->Send("q");
   ASSERT_TRUE(t->WaitForText("The ban on this account has been lifted. Start nuvrel again to sign in.")) << t->Text();
   EXPECT_EQ(t->WaitExit(std::chrono::seconds(10)), 0) << t->Text();
-  EXPECT_EQ(errorsAfterSignIn(errFile), "") << "nothing on standard error";
+  EXPECT_EQ(testutil::WithoutSignInLine(testutil::ReadFile(errFile)), "") << "nothing on standard error";
 }
 
 // A board that takes the connection and never answers: the sign-in names it after a moment, and

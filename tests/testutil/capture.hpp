@@ -24,4 +24,11 @@ struct Capture {
   }
 };
 
+// The program's standard error less the line that names the board when a sign-in takes more than a
+// moment (a sanitized TLS handshake on a busy machine does).
+inline std::string WithoutSignInLine(std::string err) {
+  if (err.starts_with("Signing in to ")) err.erase(0, err.find('\n') + 1);
+  return err;
+}
+
 }  // namespace nuvrel::testutil
