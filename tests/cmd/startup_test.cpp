@@ -62,7 +62,7 @@ class StartUp : public ::testing::Test {
   Pass pass() {
     Capture out, err;
     int code = runOnce({"-config-dir", (dir / "config").string()}, out.f, err.f);
-    return {code, out.text(), WithoutSignInLine(err.text())};
+    return {code, out.text(), testutil::WithoutSignInLine(err.text())};
   }
 
   testutil::TempDir dir{"startup"};
