@@ -181,8 +181,11 @@ TEST_F(ModerationE2E, NoticesListClearsTheMarkAndOpenTheHiddenPost) {
 TEST_F(ModerationE2E, AClickOnTheNoticeMarkOpensTheNotices) {
   start(80);
   if (HasFatalFailure()) return;
-  // The header's marks are right-aligned: the mark stays put once the later ones have come.
-  ASSERT_TRUE(t->WaitForText("notice mail 1  replies 2  mira", kWait)) << t->Text();
+  // The header's marks are right-aligned: the mark stays put once the later ones have come. Until the
+  // board's name comes, its address's wordmark takes rows above the header, which this narrow a
+  // terminal has no room for once the name replaces it: the header then moves up.
+  ASSERT_TRUE(t->WaitForText("Loopback Board · Home · hot                       notice mail 1  replies 2  mira", kWait))
+      << t->Text();
   const auto [x, y] = t->With([](const VTScreen& s) { return s.Find("notice"); });
   ASSERT_GE(x, 0);
   t->Click(x + 2, y);
