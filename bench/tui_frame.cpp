@@ -17,10 +17,10 @@
 #include "term/messages.hpp"
 #include "term/renderer.hpp"
 #include "term/width.hpp"
+#include "tui/core/live.hpp"
 #include "tui/core/model.hpp"
 #include "tui/core/msgs.hpp"
 #include "tui/reading/reader.hpp"
-#include "tui/reading/reply_attn.hpp"
 #include "tui/reading/thread_list.hpp"
 
 namespace {
@@ -169,6 +169,16 @@ void BM_HelpKey(benchmark::State& state) {
 }
 BENCHMARK(BM_HelpKey)->Unit(benchmark::kMicrosecond)->Iterations(400);
 
+// A live reply to the member in the thread, handed over as the stream's pump does. Through `Update`:
+// the view keeps its rows while only the clock moved, and only a message says otherwise.
+tui::liveEventMsg replyToMe(int64_t thread) {
+  client::PostCreated e;
+  e.ThreadID = thread;
+  e.PostID = 9001;
+  e.ReplyToMe = true;
+  return {.ev = e, .injected = true};
+}
+
 // The rail's count of new replies going from 8 to 9 as a reply to the member arrives live in another
 // thread, beside the reader of mixed-script text at its top (0) or its end (1): the frame's bytes and
 // its update, view and render. The band stands still ("static"), as the count's pulse would otherwise
@@ -185,7 +195,7 @@ void railCounter(benchmark::State& state, clusters c) {
     s.m->unread->RepliesUnread = 8;
     s.r.Frame(eight);
     state.ResumeTiming();
-    ft.time(*s.m, s.r, [&] { (void)tui::onReplyToMe(*s.m, 2); });
+    ft.time(*s.m, s.r, [&] { s.m->Update(replyToMe(2)); });
   }
   ft.report(state);
   if (std::getenv("NUVREL_BENCH_SHOW") != nullptr) std::cerr << s.m->View().content << "\n";
