@@ -88,13 +88,13 @@ class Terminal {
   std::string Raw();
 
   // Waits until pred(screen) holds; false at the deadline (the screen then goes to the log).
-  bool WaitFor(const std::function<bool(const VTScreen&)>& pred, std::chrono::milliseconds timeout = 5000ms);
-  bool WaitForText(std::string_view text, std::chrono::milliseconds timeout = 5000ms);
+  bool WaitFor(const std::function<bool(const VTScreen&)>& pred, std::chrono::milliseconds timeout = kWait);
+  bool WaitForText(std::string_view text, std::chrono::milliseconds timeout = kWait);
   // Waits until the program has written its output to the end and the end of its input.
-  bool WaitForEnd(std::chrono::milliseconds timeout = 5000ms);
+  bool WaitForEnd(std::chrono::milliseconds timeout = kWait);
   // Waits for the spawned program to exit, and for the screen to show all it wrote: its exit
   // code, or 128+signal; nullopt at the deadline.
-  std::optional<int> WaitExit(std::chrono::milliseconds timeout = 5000ms);
+  std::optional<int> WaitExit(std::chrono::milliseconds timeout = kWait);
 
  private:
   Terminal(int cols, int rows);
