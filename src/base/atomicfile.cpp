@@ -132,6 +132,12 @@ std::string RandomHex(size_t bytes) {
 }
 
 Status WriteFileAtomic(const std::filesystem::path& path, std::string_view data, const AtomicWriteOptions& opts) {
+  return WriteFileAtomic(
+      path, [data](int fd) { return WriteAll(fd, data); }, opts);
+}
+
+Status WriteFileAtomic(const std::filesystem::path& path, const std::function<bool(int fd)>& produce,
+                       const AtomicWriteOptions& opts) {
   const std::filesystem::path dir = path.parent_path();
   std::filesystem::path tmp;
   int fd = -1;
@@ -149,7 +155,7 @@ Status WriteFileAtomic(const std::filesystem::path& path, std::string_view data,
     return errors::Fail(PathError(what, p, err));
   };
   if (opts.ownerOnly && ::fchmod(fd, 0600) != 0) return fail("chmod", tmp);
-  if (!WriteAll(fd, data)) return fail("write", tmp);
+  if (!produce(fd)) return fail("write", tmp);
   if (opts.sync && ::fsync(fd) != 0) return fail("sync", tmp);
   if (::close(fd) != 0) {
     fd = -1;

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,6 +20,10 @@ struct AtomicWriteOptions {
 };
 
 Status WriteFileAtomic(const std::filesystem::path& path, std::string_view data, const AtomicWriteOptions& opts = {});
+// The same with the bytes `produce` writes to the temporary file's descriptor, a piece at a time, so
+// that a long file is never whole in memory; `produce` returns false with errno set when a write failed.
+Status WriteFileAtomic(const std::filesystem::path& path, const std::function<bool(int fd)>& produce,
+                       const AtomicWriteOptions& opts = {});
 
 // A random lower-case hexadecimal text of 2*bytes characters, for temporary names.
 std::string RandomHex(size_t bytes);

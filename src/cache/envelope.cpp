@@ -23,6 +23,17 @@ std::string encodeEnvelope(int64_t savedAtMs, std::string data) {
   return data;
 }
 
+void writeEnvelope(client::json::Writer& w, int64_t savedAtMs, const std::function<void(client::json::Writer&)>& data) {
+  w.BeginObject();
+  w.Key("v");
+  w.Int(envelopeVersion);
+  w.Key("saved_at");
+  w.Int(savedAtMs);
+  w.Key("data");
+  data(w);
+  w.EndObject();
+}
+
 namespace {
 
 std::string_view trimRight(std::string_view s) {

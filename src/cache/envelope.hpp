@@ -3,9 +3,12 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "client/json_writer.hpp"
 
 namespace nuvrel::cache {
 
@@ -14,6 +17,8 @@ inline constexpr int64_t envelopeVersion = 2;
 // Envelope bytes around already-encoded JSON data, made in the data's own buffer: a long thread's
 // text is not copied beside itself.
 std::string encodeEnvelope(int64_t savedAtMs, std::string data);
+// The same envelope written through `w` around the value `data` writes (which writes one).
+void writeEnvelope(client::json::Writer& w, int64_t savedAtMs, const std::function<void(client::json::Writer&)>& data);
 
 struct Envelope {
   int64_t savedAtMs = 0;

@@ -105,11 +105,11 @@ std::optional<SavedTime> Cache::readIndexed(Indexed k, std::string_view key, con
   return at;
 }
 
-Status Cache::putIndexed(Indexed k, std::string_view key, std::string json) {
+Status Cache::putIndexed(Indexed k, std::string_view key, const EncodeFn& data) {
   auto held = lock();
   const Kind& kind = kindOf(k);
   auto old = loadIndex(*this, kind);
-  if (auto st = write(itemName(kind, key), std::move(json)); !st) return st;
+  if (auto st = write(itemName(kind, key), data); !st) return st;
 
   std::vector<std::string> keys{std::string(key)};
   for (auto& o : old) {

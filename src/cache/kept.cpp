@@ -132,7 +132,9 @@ std::optional<Entry<client::Thread>> Cache::Thread(int64_t id) {
                                     [id](const client::Thread& t) { return t.ID == id; });
 }
 Status Cache::PutThread(const client::Thread& thread) {
-  return putIndexed(Indexed::Threads, std::to_string(thread.ID), client::json::Encode(thread));
+  // Written as it is encoded: a long thread's text is not held a second time beside its records.
+  return putIndexed(Indexed::Threads, std::to_string(thread.ID),
+                    [&](client::json::Writer& w) { client::json::Encode(w, thread); });
 }
 
 std::optional<Entry<std::vector<Message>>> Cache::ConvMessages(int64_t id) {
@@ -142,14 +144,16 @@ Status Cache::PutConvMessages(int64_t id, std::vector<Message> messages) {
   // The list runs oldest to newest: the newest stay.
   const auto bound = static_cast<size_t>(messageBound());
   if (messages.size() > bound) messages.erase(messages.begin(), messages.end() - static_cast<ptrdiff_t>(bound));
-  return putIndexed(Indexed::Convs, std::to_string(id), client::json::Encode(messages));
+  return putIndexed(Indexed::Convs, std::to_string(id),
+                    [&](client::json::Writer& w) { client::json::Encode(w, messages); });
 }
 
 std::optional<Entry<client::Profile>> Cache::Profile(std::string_view handle) {
   return getIndexed<client::Profile>(*this, Indexed::Profiles, lowerHandle(handle));
 }
 Status Cache::PutProfile(std::string_view handle, const client::Profile& profile) {
-  return putIndexed(Indexed::Profiles, lowerHandle(handle), client::json::Encode(profile));
+  return putIndexed(Indexed::Profiles, lowerHandle(handle),
+                    [&](client::json::Writer& w) { client::json::Encode(w, profile); });
 }
 
 }  // namespace nuvrel::cache

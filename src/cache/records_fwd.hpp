@@ -24,4 +24,7 @@ struct Subscriptions;
 struct Thread;
 struct ThreadPage;
 struct Zone;
+namespace json {
+class Writer;
+}
 }  // namespace nuvrel::client

@@ -27,6 +27,8 @@ namespace {
 // Bigger than any answer the client accepts, with room for the envelope.
 constexpr off_t maxItemBytes = 64 << 20;
 
+constexpr fsutil::AtomicWriteOptions itemWrite{.tempPrefix = ".tmp-", .sync = true, .ownerOnly = true};
+
 bool isFolderNotLink(const fs::path& p) {
   struct stat st {};
   return ::lstat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
@@ -171,7 +173,35 @@ Status Cache::write(std::string_view name, std::string json) {
     return {};
   }
   if (auto st = fsutil::MkdirAll(dir_, 0700); !st) return st;
-  return fsutil::WriteFileAtomic(dir_ / name, env, {.tempPrefix = ".tmp-", .sync = true, .ownerOnly = true});
+  return fsutil::WriteFileAtomic(dir_ / name, env, itemWrite);
+}
+
+Status Cache::write(std::string_view name, const EncodeFn& data) {
+  if (!plainName(name)) return errors::Fail(fmt::format("cache: bad item name \"{}\"", name));
+  const int64_t at = now_().time_since_epoch().count();
+  if (memory_) {
+    std::string env;
+    client::json::Writer w(env);
+    writeEnvelope(w, at, data);
+    std::lock_guard mem(memMu_);
+    mem_.insert_or_assign(std::string(name), std::move(env));
+    return {};
+  }
+  if (auto st = fsutil::MkdirAll(dir_, 0700); !st) return st;
+  return fsutil::WriteFileAtomic(
+      dir_ / name,
+      [&](int fd) {
+        int failed = 0;  // the first write's errno: the rest is encoded but not written
+        std::string piece;
+        client::json::Writer w(piece, [&](std::string_view text) {
+          if (failed == 0 && !fsutil::WriteAll(fd, text)) failed = errno;
+        });
+        writeEnvelope(w, at, data);
+        if (failed == 0 && !fsutil::WriteAll(fd, piece)) failed = errno;
+        errno = failed;
+        return failed == 0;
+      },
+      itemWrite);
 }
 
 std::optional<std::string> Cache::load(std::string_view name) {

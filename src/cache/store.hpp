@@ -37,6 +37,8 @@ struct Options {
 // The text holds exactly the data, with spare capacity for the parser to read ahead, and may be
 // used up in place.
 using DecodeFn = std::function<bool(std::string& json)>;
+// Writes an item's data, one JSON value (json::Encode(w, value)).
+using EncodeFn = std::function<void(client::json::Writer& w)>;
 
 class Cache {
  public:
@@ -139,7 +141,7 @@ class Cache {
                                        const std::function<bool()>& matches = {});
   // Stores key's item first in the index, evicts beyond the cap and deletes items of that kind the
   // index does not name.
-  Status putIndexed(Indexed kind, std::string_view key, std::string json);
+  Status putIndexed(Indexed kind, std::string_view key, const EncodeFn& data);
 
   // Markers: this device's progress for this server and account. Reads never fail: a missing or
   // damaged marker is "not set". Stores return the failure, which callers may ignore.
@@ -162,6 +164,8 @@ class Cache {
 
   // The store's own item operations, for the files of this folder; the caller holds the lock.
   Status write(std::string_view name, std::string json);
+  // The same, the data encoded as it is written: a long item is never whole in memory.
+  Status write(std::string_view name, const EncodeFn& data);
   std::optional<SavedTime> read(std::string_view name, const DecodeFn& decode);
   void rm(std::string_view name);
   Result<std::vector<std::string>> names();

@@ -101,6 +101,10 @@ void AppendQuoted(std::string& out, std::string_view text) {
 }
 
 void Writer::separate() {
+  if (drain_ && out_.size() >= chunk_) {
+    drain_(out_);
+    out_.clear();
+  }
   if (afterValue_) out_ += ',';
 }
 

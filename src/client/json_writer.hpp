@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -11,6 +12,11 @@ namespace nuvrel::client::json {
 class Writer {
  public:
   explicit Writer(std::string& out) : out_(out) {}
+  // Hands the text written so far to `drain` and starts `out` afresh whenever it holds `chunk` bytes
+  // or more before a value or key, so that a long document is never whole in memory; the caller
+  // takes what is left in `out` at the end.
+  Writer(std::string& out, std::function<void(std::string_view)> drain, size_t chunk = size_t{64} << 10)
+      : out_(out), drain_(std::move(drain)), chunk_(chunk) {}
 
   void BeginObject();
   void EndObject();
@@ -36,6 +42,8 @@ class Writer {
   void scalar(std::string_view text);
 
   std::string& out_;
+  std::function<void(std::string_view)> drain_;
+  size_t chunk_ = 0;
   bool afterValue_ = false;
 };
 

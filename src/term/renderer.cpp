@@ -143,6 +143,36 @@ bool closesLink(std::string_view seq) {
   return semi == std::string_view::npos || semi + 1 + tail >= body.size();
 }
 
+bool endsWith(std::string_view s, size_t end, std::string_view tail) {
+  return end >= tail.size() && s.substr(end - tail.size(), tail.size()) == tail;
+}
+
+// The line without the blanks that end it when they are plain (spaces after a reset or before any
+// style, with only resets after them) and several: an erase to the line's end shows the same
+// cells. A line whose link is open at its end keeps them; so does one with fewer.
+std::string_view withoutBlankTail(std::string_view text) {
+  constexpr size_t fewest = 4;
+  size_t end = text.size();
+  for (;;) {
+    if (endsWith(text, end, "\x1b[m")) {
+      end -= 3;
+    } else if (endsWith(text, end, "\x1b[0m")) {
+      end -= 4;
+    } else {
+      break;
+    }
+  }
+  size_t blanks = end;
+  while (blanks > 0 && text[blanks - 1] == ' ') --blanks;
+  if (end - blanks < fewest) return text;
+  // The style the blanks are drawn in is the last sequence's before them; a line starts without one.
+  const size_t seq = blanks == 0 ? std::string_view::npos : text.rfind('\x1b', blanks - 1);
+  if (seq != std::string_view::npos && text.compare(seq, 3, "\x1b[m") != 0 && text.compare(seq, 4, "\x1b[0m") != 0) {
+    return text;
+  }
+  return text.substr(0, blanks);
+}
+
 // Follows the sequences a line keeps: whether the line stands at a mark after this one.
 bool marksAfter(const SafeStop& st, bool& link) {
   if (st.seq.size() > 1 && st.seq[1] == ']') link = !closesLink(st.seq);
@@ -396,16 +426,19 @@ void Renderer::writeFrom(int y, std::string_view line, Drawn& row, size_t head, 
         return sure;
       });
   const bool stopped = stop != row.marks.end();
+  // Plain blanks that end the line (a panel padded to the width) are erased rather than written.
+  const std::string_view text = stopped || linked ? std::string_view(safe.text) : withoutBlankTail(safe.text);
+  const bool trimmed = text.size() < safe.text.size();
   setPen(0, 0, at, out);
   fmt::format_to(std::back_inserter(out), "\x1b[{};{}H", y + 1, from.col + 1);
   // A line measured to the row's end is erased after by nothing: one a terminal draws narrower than
   // measured would leave the row's last cells as they were.
-  if (doubt && from.col + safe.width >= width_) out += "\x1b[K";
-  out += safe.text;
+  if (doubt && !trimmed && from.col + safe.width >= width_) out += "\x1b[K";
+  out += text;
   if (!stopped) {
-    if (safe.text.find('\x1b') != std::string::npos) out += "\x1b[m";
+    if (!trimmed && text.find('\x1b') != std::string::npos) out += "\x1b[m";
     // Erasing from the last column would erase the character the line just put there.
-    if (from.col + safe.width < width_) out += "\x1b[K";
+    if (trimmed || from.col + safe.width < width_) out += "\x1b[K";
   }
   at.x = at.y = -1;
   appendShifted(marks, stop, row.marks.end(), shift);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <filesystem>
 
 #include "testutil/tempdir.hpp"
@@ -33,6 +34,26 @@ TEST(AtomicFile, MissingFolderFailsWithoutWriting) {
   auto st = WriteFileAtomic(dir.path / "nope" / "file", "x");
   ASSERT_FALSE(st);
   EXPECT_NE(st.error().text().find("create"), std::string::npos);
+}
+
+// Written a piece at a time: a write that fails part of the way leaves the old file as it was and
+// no temporary beside it.
+TEST(AtomicFile, PiecesFailingHalfWayLeaveTheOldFile) {
+  TempDir dir{"atomicfile"};
+  fs::path target = dir.path / "item.json";
+  ASSERT_TRUE(WriteFileAtomic(target, [](int fd) { return WriteAll(fd, "new ") && WriteAll(fd, "content"); }));
+  EXPECT_EQ(testutil::ReadFile(target), "new content");
+  auto st = WriteFileAtomic(target, [](int fd) {
+    if (!WriteAll(fd, "half of it")) return false;
+    errno = ENOSPC;
+    return false;
+  });
+  ASSERT_FALSE(st);
+  EXPECT_NE(st.error().text().find("write"), std::string::npos);
+  EXPECT_EQ(testutil::ReadFile(target), "new content");
+  int entries = 0;
+  for ([[maybe_unused]] auto& e : fs::directory_iterator(dir.path)) ++entries;
+  EXPECT_EQ(entries, 1);
 }
 
 TEST(AtomicFile, RandomHexIsHexOfTheLength) {

@@ -3,12 +3,18 @@
 #include "cache/fixture.hpp"
 #include "cache/folder.hpp"
 #include "cache/store.hpp"
+#include "client/json_writer.hpp"
 
 namespace nuvrel::cache {
 namespace {
 
 using namespace testing;
 using Kind = Cache::Indexed;
+
+// An item's data as already encoded JSON.
+EncodeFn raw(std::string json) {
+  return [json = std::move(json)](client::json::Writer& w) { w.Raw(json); };
+}
 
 struct IndexTest : ::testing::Test {
   ScratchHome home;
@@ -19,7 +25,7 @@ struct IndexTest : ::testing::Test {
   }
   void SetUp() override { open(0); }
 
-  void putThread(int64_t id) { ASSERT_TRUE(c->putIndexed(Kind::Threads, std::to_string(id), threadJSON(id))); }
+  void putThread(int64_t id) { ASSERT_TRUE(c->putIndexed(Kind::Threads, std::to_string(id), raw(threadJSON(id)))); }
   static std::string threadJSON(int64_t id) { return R"({"id":)" + std::to_string(id) + "}"; }
   std::optional<std::string> readThread(int64_t id, bool ok = true) {
     std::string got;
@@ -111,8 +117,8 @@ TEST_F(IndexTest, DamagedItemOrIndexIsDroppedAndStartsOver) {
 TEST_F(IndexTest, KindsAreKeptApart) {
   putThread(1);
   ASSERT_TRUE(c->PutJSON("conversations.json", "{}"));
-  ASSERT_TRUE(c->putIndexed(Kind::Convs, "1", "[]"));
-  ASSERT_TRUE(c->putIndexed(Kind::Profiles, "ann", "{}"));
+  ASSERT_TRUE(c->putIndexed(Kind::Convs, "1", raw("[]")));
+  ASSERT_TRUE(c->putIndexed(Kind::Profiles, "ann", raw("{}")));
   EXPECT_EQ(entries(c->Dir()), (std::vector<std::string>{"conv-1.json", "conversations.json", "convs-index.json",
                                                          "profile-" + hashKey("ann") + ".json", "profiles-index.json",
                                                          "thread-1.json", "threads-index.json"}));
@@ -121,7 +127,7 @@ TEST_F(IndexTest, KindsAreKeptApart) {
 
 TEST_F(IndexTest, ProfilesKeepFiftyWhateverTheThreadLimit) {
   open(3);
-  for (int i = 0; i < 51; ++i) ASSERT_TRUE(c->putIndexed(Kind::Profiles, "user" + std::to_string(i), "{}"));
+  for (int i = 0; i < 51; ++i) ASSERT_TRUE(c->putIndexed(Kind::Profiles, "user" + std::to_string(i), raw("{}")));
   EXPECT_FALSE(has("profile-" + hashKey("user0") + ".json"));
   EXPECT_TRUE(has("profile-" + hashKey("user1") + ".json"));
   int profiles = 0;

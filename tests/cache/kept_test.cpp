@@ -7,6 +7,7 @@
 #include "cache/folder.hpp"
 #include "cache/records.hpp"
 #include "cache/store.hpp"
+#include "client/json.hpp"
 
 namespace nuvrel::cache {
 namespace {
@@ -42,6 +43,20 @@ TEST_F(KeptTest, ThreadComesBackWholeAndTheLeastRecentGoes) {
   EXPECT_FALSE(fs::exists(c->Dir() / "thread-2.json"));
   EXPECT_TRUE(c->Thread(1));
   EXPECT_TRUE(c->Thread(3));
+}
+
+// A thread long enough to be written in many pieces is kept as one envelope holding exactly its
+// encoding, and comes back whole.
+TEST_F(KeptTest, ALongThreadIsKeptAsOneEnvelopeOfItsEncoding) {
+  const auto t = sampleThread(9, 5000);
+  ASSERT_TRUE(c->PutThread(t));
+  EXPECT_EQ(data("thread-9.json"), client::json::Encode(t));
+  const std::string file = ReadFile(c->Dir() / "thread-9.json");
+  EXPECT_TRUE(file.starts_with(R"({"v":2,"saved_at":)")) << file.substr(0, 40);
+  EXPECT_TRUE(file.ends_with(client::json::Encode(t) + "}"));
+  auto got = c->Thread(9);
+  ASSERT_TRUE(got);
+  EXPECT_EQ(got->Value, t);
 }
 
 TEST_F(KeptTest, AThreadFileHoldingAnotherThreadIsAMiss) {

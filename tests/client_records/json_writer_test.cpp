@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace nuvrel::client::json {
 namespace {
@@ -73,6 +74,42 @@ TEST(JsonWriter, PlacesCommasAndWritesNumbers) {
   w.EndObject();
   EXPECT_EQ(
       out, R"({"a":[-9223372036854775808,18446744073709551615,0.1,1e+300,null,null,{}],"b":false,"c":[1,2],"d":null})");
+}
+
+// A long document goes out in pieces of about the chunk's size, each ending between two values,
+// and nothing is lost or doubled at the seams.
+TEST(JsonWriter, ADrainedWriterHandsOnTheDocumentInPieces) {
+  auto write = [](Writer& w) {
+    w.BeginArray();
+    for (int i = 0; i < 500; ++i) {
+      w.BeginObject();
+      w.Key("id");
+      w.Int(i);
+      w.Key("body");
+      w.String("text with \"quotes\" and é, " + std::to_string(i));
+      w.EndObject();
+    }
+    w.EndArray();
+  };
+  std::string whole;
+  Writer plain(whole);
+  write(plain);
+
+  std::vector<std::string> pieces;
+  std::string rest;
+  Writer drained(
+      rest, [&](std::string_view piece) { pieces.emplace_back(piece); }, 1024);
+  write(drained);
+  ASSERT_GT(pieces.size(), 10u);
+  std::string joined;
+  for (const auto& p : pieces) {
+    EXPECT_GE(p.size(), 1024u);
+    EXPECT_LT(p.size(), 1024u + 64);
+    EXPECT_TRUE(p.back() == '}' || p.back() == ':' || p.back() == ',') << p;
+    joined += p;
+  }
+  joined += rest;
+  EXPECT_EQ(joined, whole);
 }
 
 }  // namespace

@@ -178,6 +178,56 @@ TEST(Renderer, ChangedCellsBringTheScreenToWhatAFullDrawShows) {
   }
 }
 
+// A line padded to the width with plain blanks (a panel, the help) has them erased instead of
+// written; blanks in a colour, a style or a link are written. Drawn whole or over another line, the
+// screen is what the line written straight to the terminal shows.
+TEST(Renderer, PlainBlanksEndingALineAreErased) {
+  SetWidthMode(WidthMode::Grapheme);
+  const std::string red = "\x1b[31m", blue = "\x1b[44m", under = "\x1b[4m", off = "\x1b[m";
+  const std::string link = "\x1b]8;;https://a\a", unlink = "\x1b]8;;\a";
+  const std::string pad(30, ' ');
+  struct Case {
+    std::string name, line;
+    std::string written;  // the blanks written as they are; none: erased
+  };
+  const std::vector<Case> cases{
+      {"plain", "abc" + pad, ""},
+      {"after a reset", red + "ab" + off + "  c" + pad + off, ""},
+      {"after a full reset", red + "ab\x1b[0m" + pad + off + off, ""},
+      {"only blanks", pad, ""},
+      {"in a colour", red + "ab" + pad + off, pad},
+      {"on a background", blue + "ab" + pad + off, pad},
+      {"underlined", "ab" + under + pad + off, pad},
+      {"in a link", "ab " + link + "x" + pad + unlink, pad},
+      {"a link left open", "ab " + link + "x" + off + pad, pad},
+      {"a few", "abc   ", "abc   "},
+  };
+  constexpr int kW = 40, kH = 2;
+  for (const auto& c : cases) {
+    e2e::VTScreen straight(kW, kH);
+    straight.Write("\x1b[2;1H" + c.line + off);
+    for (const std::string& before : {std::string("first"), std::string("a" + red + "xyz" + off)}) {
+      e2e::VTScreen stepped(kW, kH);
+      Renderer r;
+      r.Resize(kW, kH);
+      stepped.Write(r.Frame(frame("\n" + before)));
+      const std::string step = r.Frame(frame("\n" + c.line));
+      stepped.Write(step);
+      EXPECT_EQ(cells(stepped), cells(straight)) << c.name << " over " << before;
+      if (c.written.empty()) {
+        EXPECT_EQ(step.find("    "), std::string::npos) << c.name << ": " << step;
+      } else {
+        EXPECT_NE(step.find(c.written), std::string::npos) << c.name << ": " << step;
+      }
+    }
+    e2e::VTScreen whole(kW, kH);
+    Renderer r;
+    r.Resize(kW, kH);
+    whole.Write(r.Frame(frame("\n" + c.line)));
+    EXPECT_EQ(cells(whole), cells(straight)) << c.name << " drawn whole";
+  }
+}
+
 // A view that keeps rows from the view drawn last has only the rows above them compared: what the
 // model promised unchanged is not looked at, so a row the promise covers stays as drawn. A promise
 // about a view this renderer did not draw, a repaint, or a pane above the kept rows (which might

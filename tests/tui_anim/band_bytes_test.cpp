@@ -53,7 +53,13 @@ std::unique_ptr<e2e::VTScreen> drawnWhole(const std::string& content, int w, int
   return s;
 }
 
-bool sameCell(const e2e::VTScreen::Cell& a, const e2e::VTScreen::Cell& b) { return a.text == b.text && a.fg == b.fg; }
+// A blank written and a blank erased show the same.
+bool sameCell(const e2e::VTScreen::Cell& a, const e2e::VTScreen::Cell& b) {
+  auto shown = [](const e2e::VTScreen::Cell& c) {
+    return c.text.empty() ? std::string_view(" ") : std::string_view(c.text);
+  };
+  return shown(a) == shown(b) && a.fg == b.fg;
+}
 
 // Successive frames of idle Home: each frame's bytes, written over the last frame as the terminal
 // shows it, give the frame drawn whole; and they write the cells that changed, with no unchanged cell

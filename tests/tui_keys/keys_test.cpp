@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 
+#include "term/width.hpp"
 #include "tui/core/help.hpp"
 #include "tui/core/keys.hpp"
 #include "tui/core/palette.hpp"
@@ -384,6 +385,30 @@ TEST(Help, HomePanesListTabWithHomeWording) {
     for (const auto& it : g.Items) helped |= it.Label == "y";
   }
   EXPECT_TRUE(helped);
+}
+
+// The key lines are laid out once for a screen, its rights, a width, a theme and a way of
+// measuring: a help opened again after any of them changed is laid out for the new ones.
+TEST(Help, OpenedAgainFollowsTheThemeAndTheWidth) {
+  rig r;
+  Model& m = r.m();
+  const std::string first = helpText(m, *newHelp(m), 100, 200);
+  EXPECT_EQ(helpText(m, *newHelp(m), 100, 200), first);
+
+  Theme other = modelTheme(m);
+  other.Accent = other.Error;  // the keys' colour
+  m.d.Theme = std::make_shared<const Theme>(other);
+  const std::string recoloured = helpText(m, *newHelp(m), 100, 200);
+  EXPECT_NE(recoloured, first);
+  EXPECT_EQ(stripEscapes(recoloured), stripEscapes(first));
+
+  for (int w : {60, 140}) {
+    for (const auto& line : newHelp(m)->view(m, w, 200)) {
+      if (!line.empty()) EXPECT_EQ(term::Width(stripEscapes(line)), w) << stripEscapes(line);
+    }
+  }
+  m.mod.emplace().role = "sysop";
+  EXPECT_THAT(helpText(m, *newHelp(m), 100, 200), HasSubstr("g s")) << "rights changed";
 }
 
 TEST(Help, NarrowScrollAndHeights) {

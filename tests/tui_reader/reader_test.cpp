@@ -8,6 +8,7 @@
 
 #include "tui/draw/line.hpp"
 #include "tui/core/bindings.hpp"
+#include "tui/core/msgs.hpp"
 #include "tui/core/press.hpp"
 #include "tui/problems/state.hpp"
 #include "tui/writing/composer.hpp"
@@ -191,6 +192,33 @@ TEST(ReaderLayout, ALiveUpdateAboveKeepsTheSelectedPostInPlace) {
   r.sync(*m, 60, 15);
   EXPECT_EQ(selID(r), 11);
   EXPECT_EQ(selRow(r), before);
+}
+
+// The panes under an overlay are not laid out while it covers them: an answer taken in meanwhile
+// shows, once the help closes, as it shows in a reader the help never covered.
+TEST(ReaderLayout, AnAnswerTakenInUnderTheHelpShowsWhenItCloses) {
+  auto press = [](Model& m, const char* k) { (void)m.Update(term::KeyPressMsg{*term::ParseKeystroke(k)}); };
+  auto run = [&](bool help) {
+    auto m = readerModel();
+    (void)m->Update(term::WindowSizeMsg{120, 40});
+    client::Thread t = flatThread(30);
+    openWith(*m, t);
+    m->focus = paneReader;
+    (void)m->Update(term::WindowSizeMsg{120, 40});
+    for (int i = 0; i < 10; ++i) press(*m, "j");
+    if (help) press(*m, "?");
+    t.Posts.push_back(post(500, "a reply to the first post\nover two lines", 1));
+    t.Posts.push_back(post(501, "a new last post"));
+    (void)m->Update(threadMsg{.id = t.ID, .t = t, .fresh = true, .live = true});
+    if (help) {
+      EXPECT_NE(m->View().content.find("Keys on this screen"), std::string::npos);
+      press(*m, "esc");
+    }
+    return m->View().content;
+  };
+  const std::string covered = run(true), open = run(false);
+  EXPECT_EQ(covered, open);
+  EXPECT_NE(open.find("post 11"), std::string::npos);
 }
 
 TEST(ReaderLayout, FollowingATallPostPutsItsLastLineOnTheLastRow) {

@@ -1,6 +1,8 @@
 #include "tui/core/help.hpp"
 
 #include <algorithm>
+#include <memory>
+#include <tuple>
 
 #include "term/messages.hpp"
 #include "term/width.hpp"
@@ -127,12 +129,26 @@ std::shared_ptr<helpOverlay> newHelp(Model& m) {
 
 lines helpOverlay::all(Model& m, int w) const {
   const Theme& th = modelTheme(m);
-  lines out;
-  auto sections = helpSectionsFor(ctx, hasBack, sysop, classic, radio, answers);
-  for (size_t i = 0; i < sections.size(); ++i) {
-    if (i == 1) out.insert(out.end(), {blank(w), blank(w)});
-    addSection(out, sections[i], w, th);
+  // The key table never changes while the program runs: the same screen, rights, width, theme and
+  // way of measuring give the same lines, so a help opened again takes them as laid out last time.
+  // The theme is held so that a new one cannot take its address.
+  struct laidOut {
+    std::tuple<helpCtx, bool, bool, bool, bool, bool, int, const Theme*, term::WidthMode> key;
+    std::shared_ptr<const Theme> theme;
+    lines keys;
+  };
+  thread_local laidOut last;
+  auto key = std::tuple(ctx, hasBack, sysop, classic, radio, answers, w, &th, term::CurrentWidthMode());
+  if (last.keys.empty() || last.key != key) {
+    lines keys;
+    auto sections = helpSectionsFor(ctx, hasBack, sysop, classic, radio, answers);
+    for (size_t i = 0; i < sections.size(); ++i) {
+      if (i == 1) keys.insert(keys.end(), {blank(w), blank(w)});
+      addSection(keys, sections[i], w, th);
+    }
+    last = {key, m.d.Theme, std::move(keys)};
   }
+  lines out = last.keys;
   if (legendFn() != nullptr) {
     lines legend = legendFn()(m, w);
     if (!legend.empty()) out.push_back(blank(w));

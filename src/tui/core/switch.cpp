@@ -136,7 +136,9 @@ void sync(Model& m) {
   if (!m.reader) m.focus = paneList;
   m.geo = computeGeometry(m);
   const geometry& g = m.geo;
-  if (g.tier == Tier::TooSmall) return;
+  // An overlay covers every pane: they are brought to their size and data when they show again,
+  // not on each key the overlay takes.
+  if (g.tier == Tier::TooSmall || m.overlay) return;
   if (g.listW > 0) top(m).sync(m, g.listW, g.stripInList ? g.bodyH - 1 : g.bodyH);
   if (m.reader && g.readerW > 0) m.reader.ability()->sync(m, g.readerW, g.bodyH);
 }
