@@ -82,7 +82,8 @@ function(nuvrel_test name)
   target_link_libraries(${name} PRIVATE ${arg_DEPS} GTest::gmock GTest::gtest GTest::gtest_main)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
   if(NUVREL_UNITY AND "e2e" IN_LIST arg_LABELS)
-    # Compiled as part of e2e_tests (nuvrel_group_tests); `ninja NAME` still builds it alone.
+    # Compiled as part of e2e_tests (nuvrel_group_tests), which its ctest entry runs; `ninja NAME` also
+    # builds it alone.
     set_target_properties(${name} PROPERTIES EXCLUDE_FROM_ALL ON NUVREL_SHARDS "${arg_SHARDS}"
                                              NUVREL_LABELS "${arg_LABELS}")
     set_property(GLOBAL APPEND PROPERTY nuvrel_grouped_tests ${name})
@@ -154,6 +155,8 @@ function(nuvrel_group_tests)
     if(needs)
       add_dependencies(${group} ${needs})
     endif()
+    # `ninja NAME` also builds what NAME's ctest entry runs.
+    add_dependencies(${test} ${group})
     list(JOIN filter ":" filter)
     get_target_property(shards ${test} NUVREL_SHARDS)
     get_target_property(labels ${test} NUVREL_LABELS)
