@@ -73,20 +73,26 @@ function(nuvrel_link_objects program)
   target_link_libraries(${program} PRIVATE ${outside})
 endfunction()
 
-# nuvrel_test(NAME SOURCES ... DEPS ... [LABELS ...] [SHARDS N]): one GoogleTest executable registered with
-# ctest as one entry, or as N entries that each run every Nth case (GoogleTest's sharding), never one
-# entry per case: starting a large sanitized program costs more than most of its cases.
+# nuvrel_test(NAME SOURCES ... DEPS ... [LABELS ...] [SHARDS N] [GROUP PROGRAM]): one GoogleTest executable
+# registered with ctest as one entry, or as N entries that each run every Nth case (GoogleTest's sharding), never
+# one entry per case: starting a large sanitized program costs more than most of its cases. In the batched test
+# build a test of a GROUP (the end-to-end ones: e2e_tests) compiles as part of the program PROGRAM
+# (nuvrel_group_tests), which its entries run; `ninja NAME` also builds it alone.
 function(nuvrel_test name)
-  cmake_parse_arguments(arg "" "SHARDS" "SOURCES;DEPS;LABELS" ${ARGN})
+  cmake_parse_arguments(arg "" "SHARDS;GROUP" "SOURCES;DEPS;LABELS" ${ARGN})
   add_executable(${name} ${arg_SOURCES})
   target_link_libraries(${name} PRIVATE ${arg_DEPS} GTest::gmock GTest::gtest GTest::gtest_main)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
-  if(NUVREL_UNITY AND "e2e" IN_LIST arg_LABELS)
-    # Compiled as part of e2e_tests (nuvrel_group_tests), which its ctest entry runs; `ninja NAME` also
-    # builds it alone.
+  set(group "${arg_GROUP}")
+  if(NOT group AND "e2e" IN_LIST arg_LABELS)
+    set(group e2e_tests)
+  endif()
+  if(NUVREL_UNITY AND group)
     set_target_properties(${name} PROPERTIES EXCLUDE_FROM_ALL ON NUVREL_SHARDS "${arg_SHARDS}"
                                              NUVREL_LABELS "${arg_LABELS}")
+    set_property(GLOBAL APPEND PROPERTY nuvrel_test_groups ${group})
     set_property(GLOBAL APPEND PROPERTY nuvrel_grouped_tests ${name})
+    set_property(GLOBAL APPEND PROPERTY "nuvrel_group:${group}" ${name})
     return()
   endif()
   nuvrel_gtest_entries(${name} "${arg_SHARDS}" "${arg_LABELS}" ${name})
@@ -103,17 +109,23 @@ function(nuvrel_copy_unit_settings unit dir target)
   endforeach()
 endfunction()
 
-# nuvrel_group_tests(): in the batched test build, the end-to-end test programs compile as one program,
-# e2e_tests, in batches of sixteen: each alone spent 10-20 processor seconds on what they all share (the
-# harness, GoogleTest, the JSON library's parser) for a few hundred lines of its own, sixteen together
-# 42 s against 221 s. Each keeps its ctest entry, which runs that program's own test suites (a suite
-# must therefore belong to one program). Called once every folder has been read.
+# nuvrel_group_tests(): in the batched test build, the test programs of a group compile as one program in
+# batches of sixteen: each alone spent 10-20 processor seconds on what they all share (GoogleTest, the
+# interface's or the harness's headers, the JSON library's parser) for a few hundred lines of its own;
+# sixteen end-to-end units took 42 s together against 221 s. Each test keeps its ctest entries, which run
+# that test's own suites (a suite must therefore belong to one test of its group). Called once every folder
+# has been read.
 function(nuvrel_group_tests)
-  get_property(tests GLOBAL PROPERTY nuvrel_grouped_tests)
-  if(NOT tests)
-    return()
-  endif()
-  set(group e2e_tests)
+  get_property(groups GLOBAL PROPERTY nuvrel_test_groups)
+  list(REMOVE_DUPLICATES groups)
+  foreach(group IN LISTS groups)
+    nuvrel_group_program(${group})
+  endforeach()
+endfunction()
+
+# nuvrel_group_program(PROGRAM): the program of the group PROGRAM, and its tests' ctest entries.
+function(nuvrel_group_program group)
+  get_property(tests GLOBAL PROPERTY "nuvrel_group:${group}")
   add_executable(${group})
   set(units "")
   set(owners "")
@@ -134,12 +146,12 @@ function(nuvrel_group_tests)
       foreach(line IN LISTS lines)
         string(REGEX REPLACE "^[ \t]*[A-Z_]+\\([ \t]*([A-Za-z0-9_]+).*" "\\1" suite "${line}")
         if(NOT "${suite}.*" IN_LIST filter)
-          get_property(owner GLOBAL PROPERTY "nuvrel_suite:${suite}")
+          get_property(owner GLOBAL PROPERTY "nuvrel_suite:${group}:${suite}")
           if(owner AND NOT owner STREQUAL test)
-            message(FATAL_ERROR "test suite ${suite} is in both ${owner} and ${test}: e2e_tests runs each "
-                                "program's suites by name, so a suite belongs to one program")
+            message(FATAL_ERROR "test suite ${suite} is in both ${owner} and ${test}: ${group} runs each "
+                                "test's suites by name, so a suite belongs to one test")
           endif()
-          set_property(GLOBAL PROPERTY "nuvrel_suite:${suite}" ${test})
+          set_property(GLOBAL PROPERTY "nuvrel_suite:${group}:${suite}" ${test})
           # A parameterised suite's cases are named Prefix/Suite.Case/N.
           list(APPEND filter "${suite}.*" "*/${suite}.*")
         endif()
