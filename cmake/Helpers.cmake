@@ -73,28 +73,132 @@ function(nuvrel_link_objects program)
   target_link_libraries(${program} PRIVATE ${outside})
 endfunction()
 
-# nuvrel_test(NAME SOURCES ... DEPS ... [LABELS ...] [SHARDS N]): one GoogleTest executable registered with
-# ctest as one entry, or as N entries that each run every Nth case (GoogleTest's sharding), never one
-# entry per case: starting a large sanitized program costs more than most of its cases.
+# nuvrel_test(NAME SOURCES ... DEPS ... [LABELS ...] [SHARDS N] [GROUP PROGRAM]): one GoogleTest executable
+# registered with ctest as one entry, or as N entries that each run every Nth case (GoogleTest's sharding), never
+# one entry per case: starting a large sanitized program costs more than most of its cases. In the batched test
+# build a test of a GROUP (the end-to-end ones: e2e_tests) compiles as part of the program PROGRAM
+# (nuvrel_group_tests), which its entries run; `ninja NAME` also builds it alone.
 function(nuvrel_test name)
-  cmake_parse_arguments(arg "" "SHARDS" "SOURCES;DEPS;LABELS" ${ARGN})
+  cmake_parse_arguments(arg "" "SHARDS;GROUP" "SOURCES;DEPS;LABELS" ${ARGN})
   add_executable(${name} ${arg_SOURCES})
   target_link_libraries(${name} PRIVATE ${arg_DEPS} GTest::gmock GTest::gtest GTest::gtest_main)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
-  nuvrel_gtest_entries(${name} "${arg_SHARDS}" "${arg_LABELS}")
+  set(group "${arg_GROUP}")
+  if(NOT group AND "e2e" IN_LIST arg_LABELS)
+    set(group e2e_tests)
+  endif()
+  if(NUVREL_UNITY AND group)
+    set_target_properties(${name} PROPERTIES EXCLUDE_FROM_ALL ON NUVREL_SHARDS "${arg_SHARDS}"
+                                             NUVREL_LABELS "${arg_LABELS}")
+    set_property(GLOBAL APPEND PROPERTY nuvrel_test_groups ${group})
+    set_property(GLOBAL APPEND PROPERTY nuvrel_grouped_tests ${name})
+    set_property(GLOBAL APPEND PROPERTY "nuvrel_group:${group}" ${name})
+    return()
+  endif()
+  nuvrel_gtest_entries(${name} "${arg_SHARDS}" "${arg_LABELS}" ${name})
 endfunction()
 
-# nuvrel_gtest_entries(NAME SHARDS LABELS): the ctest entries of the GoogleTest program NAME: NAME itself,
-# or NAME.1ofN ... NAME.NofN. Each prints the output of every case it runs, so a failure shows its own.
+# nuvrel_copy_unit_settings(UNIT DIR TARGET): the settings the folder DIR gave the source file UNIT, given
+# to it in TARGET, a target of another folder (source file settings belong to a folder).
+function(nuvrel_copy_unit_settings unit dir target)
+  foreach(prop IN ITEMS COMPILE_OPTIONS COMPILE_DEFINITIONS INCLUDE_DIRECTORIES)
+    get_source_file_property(value "${unit}" DIRECTORY "${dir}" ${prop})
+    if(value)
+      set_source_files_properties("${unit}" TARGET_DIRECTORY ${target} PROPERTIES ${prop} "${value}")
+    endif()
+  endforeach()
+endfunction()
+
+# nuvrel_group_tests(): in the batched test build, the test programs of a group compile as one program in
+# batches of sixteen: each alone spent 10-20 processor seconds on what they all share (GoogleTest, the
+# interface's or the harness's headers, the JSON library's parser) for a few hundred lines of its own;
+# sixteen end-to-end units took 42 s together against 221 s. Each test keeps its ctest entries, which run
+# that test's own suites (a suite must therefore belong to one test of its group). Called once every folder
+# has been read.
+function(nuvrel_group_tests)
+  get_property(groups GLOBAL PROPERTY nuvrel_test_groups)
+  list(REMOVE_DUPLICATES groups)
+  foreach(group IN LISTS groups)
+    nuvrel_group_program(${group})
+  endforeach()
+endfunction()
+
+# nuvrel_group_program(PROGRAM): the program of the group PROGRAM, and its tests' ctest entries.
+function(nuvrel_group_program group)
+  get_property(tests GLOBAL PROPERTY "nuvrel_group:${group}")
+  add_executable(${group})
+  set(units "")
+  set(owners "")
+  foreach(test IN LISTS tests)
+    get_target_property(dir ${test} SOURCE_DIR)
+    get_target_property(sources ${test} SOURCES)
+    set(filter "")
+    foreach(src IN LISTS sources)
+      if(src MATCHES "^\\$<")
+        continue()
+      endif()
+      get_filename_component(path "${src}" ABSOLUTE BASE_DIR "${dir}")
+      if(NOT path IN_LIST units)
+        list(APPEND units "${path}")
+        nuvrel_copy_unit_settings("${path}" "${dir}" ${group})
+      endif()
+      file(STRINGS "${path}" lines REGEX "^[ \t]*(TEST|TEST_F|TEST_P|TYPED_TEST)\\([ \t]*[A-Za-z0-9_]+")
+      foreach(line IN LISTS lines)
+        string(REGEX REPLACE "^[ \t]*[A-Z_]+\\([ \t]*([A-Za-z0-9_]+).*" "\\1" suite "${line}")
+        if(NOT "${suite}.*" IN_LIST filter)
+          get_property(owner GLOBAL PROPERTY "nuvrel_suite:${group}:${suite}")
+          if(owner AND NOT owner STREQUAL test)
+            message(FATAL_ERROR "test suite ${suite} is in both ${owner} and ${test}: ${group} runs each "
+                                "test's suites by name, so a suite belongs to one test")
+          endif()
+          set_property(GLOBAL PROPERTY "nuvrel_suite:${group}:${suite}" ${test})
+          # A parameterised suite's cases are named Prefix/Suite.Case/N.
+          list(APPEND filter "${suite}.*" "*/${suite}.*")
+        endif()
+      endforeach()
+    endforeach()
+    foreach(prop IN ITEMS COMPILE_DEFINITIONS COMPILE_OPTIONS INCLUDE_DIRECTORIES LINK_LIBRARIES)
+      get_target_property(value ${test} ${prop})
+      if(value)
+        set_property(TARGET ${group} APPEND PROPERTY ${prop} "${value}")
+      endif()
+    endforeach()
+    get_target_property(needs ${test} MANUALLY_ADDED_DEPENDENCIES)
+    if(needs)
+      add_dependencies(${group} ${needs})
+    endif()
+    # `ninja NAME` also builds what NAME's ctest entry runs.
+    add_dependencies(${test} ${group})
+    list(JOIN filter ":" filter)
+    get_target_property(shards ${test} NUVREL_SHARDS)
+    get_target_property(labels ${test} NUVREL_LABELS)
+    get_target_property(workdir ${test} BINARY_DIR)
+    nuvrel_gtest_entries(${test} "${shards}" "${labels}" ${group} --gtest_filter=${filter}
+                         WORKING_DIRECTORY ${workdir})
+  endforeach()
+  target_sources(${group} PRIVATE ${units})
+  foreach(prop IN ITEMS COMPILE_DEFINITIONS COMPILE_OPTIONS INCLUDE_DIRECTORIES LINK_LIBRARIES)
+    get_target_property(value ${group} ${prop})
+    if(value)
+      list(REMOVE_DUPLICATES value)
+      set_property(TARGET ${group} PROPERTY ${prop} "${value}")
+    endif()
+  endforeach()
+endfunction()
+
+# nuvrel_gtest_entries(NAME SHARDS LABELS COMMAND...): the ctest entries NAME, or NAME.1ofN ... NAME.NofN,
+# of a GoogleTest program run as COMMAND (with WORKING_DIRECTORY at its end if given). Each prints the output
+# of every case it runs, so a failure shows its own.
 function(nuvrel_gtest_entries name shards labels)
+  set(command ${ARGN})
   if(NOT shards OR shards LESS 2)
-    add_test(NAME ${name} COMMAND ${name})
+    add_test(NAME ${name} COMMAND ${command})
     set_tests_properties(${name} PROPERTIES LABELS "${labels}")
     return()
   endif()
   foreach(n RANGE 1 ${shards})
     math(EXPR index "${n} - 1")
-    add_test(NAME ${name}.${n}of${shards} COMMAND ${name})
+    add_test(NAME ${name}.${n}of${shards} COMMAND ${command})
     set_tests_properties(${name}.${n}of${shards} PROPERTIES LABELS "${labels}"
                          ENVIRONMENT "GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${index}")
   endforeach()

@@ -280,6 +280,10 @@ bool Terminal::WaitForText(std::string_view text, std::chrono::milliseconds time
   return WaitFor([&](const VTScreen& s) { return s.Text().find(text) != std::string::npos; }, timeout);
 }
 
+bool Terminal::WaitForGone(std::string_view text, std::chrono::milliseconds timeout) {
+  return WaitFor([&](const VTScreen& s) { return s.Text().find(text) == std::string::npos; }, timeout);
+}
+
 bool Terminal::WaitForEnd(std::chrono::milliseconds timeout) {
   std::unique_lock lk(mu_);
   return cv_.wait_for(lk, timeout, [&] { return eof_; });

@@ -90,6 +90,8 @@ class Terminal {
   // Waits until pred(screen) holds; false at the deadline (the screen then goes to the log).
   bool WaitFor(const std::function<bool(const VTScreen&)>& pred, std::chrono::milliseconds timeout = kWait);
   bool WaitForText(std::string_view text, std::chrono::milliseconds timeout = kWait);
+  // Waits until the text is off the screen.
+  bool WaitForGone(std::string_view text, std::chrono::milliseconds timeout = kWait);
   // Waits until the program has written its output to the end and the end of its input.
   bool WaitForEnd(std::chrono::milliseconds timeout = kWait);
   // Waits for the spawned program to exit, and for the screen to show all it wrote: its exit

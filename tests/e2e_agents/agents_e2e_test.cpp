@@ -17,17 +17,13 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr const char* kConfig = "\n[ui]\nhome = \"classic\"\nsplash = \"off\"\n";
+constexpr const char* kAgentsConfig = "\n[ui]\nhome = \"classic\"\nsplash = \"off\"\n";
 
 // The built-in fixture, with mira's agents when given.
 std::string seedWith(nlohmann::json agents) {
   auto seed = nlohmann::json::parse(testutil::ReadFile(AGENTS_SEED));
   seed["agents"] = std::move(agents);
   return seed.dump();
-}
-
-bool gone(Terminal& t, std::string text) {
-  return t.WaitFor([&](const VTScreen& s) { return s.Text().find(text) == std::string::npos; }, kWait);
 }
 
 // The one logged request of that method and path, waited for.
@@ -47,7 +43,7 @@ class AgentsE2E : public ::testing::Test {
  protected:
   void start(nlohmann::json agents, int cols = 100, int rows = 30) {
     board = testboard::Board::Start({.seed = seedWith(std::move(agents))}).value();
-    t = RunAs(*board, home.path, {.extraConfig = kConfig, .terminal = {.cols = cols, .rows = rows}});
+    t = RunAs(*board, home.path, {.extraConfig = kAgentsConfig, .terminal = {.cols = cols, .rows = rows}});
     ASSERT_TRUE(t);
     ASSERT_TRUE(t->WaitForText("Welcome to programming", kWait)) << t->Text();
   }
@@ -82,7 +78,7 @@ TEST_F(AgentsE2E, AddReplaceAndRevoke) {
   t->Send("d");
   ASSERT_TRUE(t->WaitForText("Have you stored the token? y/n", kWait)) << t->Text();
   t->Send("y");
-  ASSERT_TRUE(gone(*t, "New token for")) << t->Text();
+  ASSERT_TRUE(t->WaitForGone("New token for")) << t->Text();
   ASSERT_TRUE(t->WaitForText("scout_bot [AGENT]", kWait)) << t->Text();
   EXPECT_TRUE(t->WaitForText("Slots used: 1 of 3", kWait)) << t->Text();
 
@@ -95,7 +91,7 @@ TEST_F(AgentsE2E, AddReplaceAndRevoke) {
   EXPECT_EQ(rotated->body, "");
   t->Send("d");
   t->Send("y");
-  ASSERT_TRUE(gone(*t, "Replacement token for")) << t->Text();
+  ASSERT_TRUE(t->WaitForGone("Replacement token for")) << t->Text();
 
   t->Send("D");
   ASSERT_TRUE(t->WaitForText("Revoke this agent? y/n", kWait)) << t->Text();
@@ -129,7 +125,7 @@ TEST_F(AgentsE2E, SeededAgentsProfileMandateAndTheKeptList) {
   t->Send("p");
   ASSERT_TRUE(t->WaitForText("Sponsored by mira", kWait)) << t->Text();
   t->Key("esc");
-  ASSERT_TRUE(gone(*t, "Sponsored by mira")) << t->Text();
+  ASSERT_TRUE(t->WaitForGone("Sponsored by mira")) << t->Text();
 
   t->Send("u");
   ASSERT_TRUE(t->WaitForText("End the mandate? y/n", kWait)) << t->Text();
@@ -140,7 +136,7 @@ TEST_F(AgentsE2E, SeededAgentsProfileMandateAndTheKeptList) {
 
   // The board goes away; agents.json keeps the list for the next visit.
   t->Send("gh");
-  ASSERT_TRUE(gone(*t, "Your agents")) << t->Text();
+  ASSERT_TRUE(t->WaitForGone("Your agents")) << t->Text();
   board.reset();
   t->Send("ga");
   ASSERT_TRUE(t->WaitForText("ana_bot [AGENT]", kWait)) << t->Text();
@@ -188,7 +184,7 @@ TEST_F(AgentsE2E, GrantingConfirmingAndMessagesFromAgents) {
   auto confirm = request(*board, "POST", "/v1/agents/bo_bot/mandate/confirm");
   ASSERT_TRUE(confirm);
   EXPECT_EQ(nlohmann::json::parse(confirm->body), (nlohmann::json{{"ack_version", version}}));
-  EXPECT_TRUE(gone(*t, "mandate paused")) << t->Text();
+  EXPECT_TRUE(t->WaitForGone("mandate paused")) << t->Text();
 
   // The palette's switch, twice: on, then off.
   for (bool on : {true, false}) {

@@ -2,9 +2,6 @@
 // seeded with the demo board, whose programming district has the nuvrels C++ and Market.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
-
 #include "board/board.hpp"
 #include "e2e/board_member.hpp"
 #include "testutil/tempdir.hpp"
@@ -14,20 +11,9 @@ namespace {
 
 using namespace std::chrono_literals;
 
-std::string fixture() {
-  std::ifstream in(DEMO_SEED);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-bool noText(Terminal& t, std::string_view text) {
-  return t.WaitFor([&](const VTScreen& s) { return s.Text().find(text) == std::string::npos; }, kWait);
-}
-
 class AreasE2E : public ::testing::Test {
  protected:
-  void SetUp() override { board = testboard::Board::Start({.seed = fixture()}).value(); }
+  void SetUp() override { board = testboard::Board::Start({.seed = testutil::ReadFile(DEMO_SEED)}).value(); }
 
   std::unique_ptr<Terminal> start(int cols = 80, int rows = 24) {
     return RunAs(*board, home.path / "mira",
@@ -90,8 +76,8 @@ TEST_F(AreasE2E, SwitchingNuvrelsReloadsTheListForThePickedOne) {
   ASSERT_TRUE(t->WaitForText("> C++", kWait)) << t->Text();
   t->Send("\r");
   ASSERT_TRUE(askedFor("/v1/districts/programming/threads", "nuvrel=cpp")) << t->Text();
-  ASSERT_TRUE(noText(*t, "Pick a nuvrel of")) << t->Text();
-  ASSERT_TRUE(noText(*t, "Welcome to programming")) << t->Text() << "a thread outside C++";
+  ASSERT_TRUE(t->WaitForGone("Pick a nuvrel of")) << t->Text();
+  ASSERT_TRUE(t->WaitForGone("Welcome to programming")) << t->Text() << "a thread outside C++";
   EXPECT_TRUE(t->WaitForText("Tabs, spaces and peace", kWait)) << t->Text();
 }
 
@@ -101,14 +87,14 @@ TEST_F(AreasE2E, TheGeneralThreadsAndEscapeClosingWithoutAChange) {
   t->Send("z");
   ASSERT_TRUE(t->WaitForText("  Market", kWait)) << t->Text();
   t->Send("\x1b");
-  ASSERT_TRUE(noText(*t, "Pick a nuvrel of")) << t->Text();
+  ASSERT_TRUE(t->WaitForGone("Pick a nuvrel of")) << t->Text();
   t->Send("z");
   ASSERT_TRUE(t->WaitForText("> (all nuvrels)", kWait)) << t->Text();
   t->Send("j");
   t->Send("l");
   ASSERT_TRUE(askedFor("/v1/districts/programming/threads", "nuvrel=none")) << t->Text();
   ASSERT_TRUE(t->WaitForText("Welcome to programming", kWait)) << t->Text();
-  ASSERT_TRUE(noText(*t, "Tabs, spaces and peace")) << t->Text();
+  ASSERT_TRUE(t->WaitForGone("Tabs, spaces and peace")) << t->Text();
 }
 
 TEST_F(AreasE2E, AClickPicksTheNuvrelDrawnUnderIt) {
@@ -120,7 +106,7 @@ TEST_F(AreasE2E, AClickPicksTheNuvrelDrawnUnderIt) {
   ASSERT_GE(y, 0) << t->Text();
   t->Click(x + 3, y);
   ASSERT_TRUE(askedFor("/v1/districts/programming/threads", "nuvrel=cpp")) << t->Text();
-  ASSERT_TRUE(noText(*t, "Pick a nuvrel of")) << t->Text();
+  ASSERT_TRUE(t->WaitForGone("Pick a nuvrel of")) << t->Text();
 }
 
 TEST_F(AreasE2E, OpenedBeforeTheNuvrelsLoadTheCursorStaysWhenTheyArrive) {
@@ -132,10 +118,10 @@ TEST_F(AreasE2E, OpenedBeforeTheNuvrelsLoadTheCursorStaysWhenTheyArrive) {
   EXPECT_TRUE(t->WaitForText("> (all nuvrels)", kWait)) << t->Text();
   EXPECT_TRUE(t->WaitForText("  general", kWait)) << t->Text();
   ASSERT_TRUE(t->WaitForText("  Market", kWait)) << t->Text();
-  EXPECT_TRUE(noText(*t, "Loading…")) << t->Text();
+  EXPECT_TRUE(t->WaitForGone("Loading…")) << t->Text();
   EXPECT_TRUE(t->WaitForText("> (all nuvrels)", kWait)) << t->Text();
   t->Send("q");
-  ASSERT_TRUE(noText(*t, "Pick a nuvrel of")) << t->Text();
+  ASSERT_TRUE(t->WaitForGone("Pick a nuvrel of")) << t->Text();
 }
 
 TEST_F(AreasE2E, GoingToASubnuvrelLandsOnItsThreadsAndEscapeWalksBackHome) {
@@ -184,7 +170,7 @@ TEST_F(AreasE2E, AStartedSubnuvrelOpensAndItsStewardDeletesIt) {
   ASSERT_TRUE(t->WaitForText("Deleted s/tea-room. Its name is free again.", kWait)) << t->Text();
   EXPECT_TRUE(t->WaitForText("Loopback Board · Technology › Programming › C++ ", kWait)) << t->Text();
   EXPECT_TRUE(t->WaitForText("[ New subnuvrel ]", kWait)) << t->Text();
-  EXPECT_TRUE(noText(*t, "s/tea-room ")) << t->Text();
+  EXPECT_TRUE(t->WaitForGone("s/tea-room ")) << t->Text();
   EXPECT_TRUE(board->WaitForCount("DELETE", "/v1/subnuvrels/tea-room", 1));
   EXPECT_EQ(board->Count("DELETE", "/v1/subnuvrels/tea-room"), 1u);
 }

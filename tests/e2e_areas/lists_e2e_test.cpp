@@ -17,7 +17,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-std::string seed() {
+std::string listsSeed() {
   std::ifstream in(DEMO_SEED);
   std::stringstream s;
   s << in.rdbuf();
@@ -42,17 +42,13 @@ std::string seed() {
 
 class NuvrelListsE2E : public ::testing::Test {
  protected:
-  void SetUp() override { board = testboard::Board::Start({.seed = seed()}).value(); }
+  void SetUp() override { board = testboard::Board::Start({.seed = listsSeed()}).value(); }
 
   std::unique_ptr<Terminal> start(int cols = 80, int rows = 24) {
     return RunAs(*board, home.path / "mira",
                  {.handle = "mira",
                   .extraConfig = "\n[ui]\nhome = \"classic\"\nsplash = \"off\"\n",
                   .terminal = {.cols = cols, .rows = rows}});
-  }
-
-  bool noText(Terminal& t, std::string_view text) {
-    return t.WaitFor([&](const VTScreen& s) { return s.Text().find(text) == std::string::npos; }, kWait);
   }
 
   // Whether the board was asked for the path (with the method) with the text in its query.
@@ -91,7 +87,7 @@ class NuvrelListsE2E : public ::testing::Test {
     t.Send("z");  // the picker loads the district's nuvrels
     ASSERT_TRUE(t.WaitForText("  Tools", kWait)) << t.Text();
     t.Send("\x1b");
-    ASSERT_TRUE(noText(t, "Pick a nuvrel of")) << t.Text();
+    ASSERT_TRUE(t.WaitForGone("Pick a nuvrel of")) << t.Text();
     ASSERT_NO_FATAL_FAILURE(palette(t, "go to nuvrel programming/" + nuvrel));
     ASSERT_TRUE(asked("GET", "/v1/districts/programming/threads", "nuvrel=" + nuvrel)) << t.Text();
   }
@@ -139,7 +135,7 @@ TEST_F(NuvrelListsE2E, NuvrelsWithCountsSubscribeSelectAndIntoSubnuvrelsAndBack)
   ASSERT_TRUE(t->WaitForText("s/cpp-async", kWait)) << t->Text();
   t->Send("\x1b");
   ASSERT_TRUE(t->WaitForText("All of Prog", kWait)) << t->Text();
-  EXPECT_TRUE(noText(*t, "s/cpp-async")) << t->Text();
+  EXPECT_TRUE(t->WaitForGone("s/cpp-async")) << t->Text();
 }
 
 TEST_F(NuvrelListsE2E, SubnuvrelsSortFilterLoadMoreAndOpen) {
@@ -169,7 +165,7 @@ TEST_F(NuvrelListsE2E, SubnuvrelsSortFilterLoadMoreAndOpen) {
   EXPECT_TRUE(asked("GET", "/v1/districts/programming/nuvrels/tools/subnuvrels", "q=ab")) << t->Text();
   EXPECT_TRUE(t->WaitForText("No subnuvrel matches \"ab\".", kWait)) << t->Text();
   t->Send("\x1b");
-  ASSERT_TRUE(noText(*t, "No subnuvrel matches")) << t->Text();
+  ASSERT_TRUE(t->WaitForGone("No subnuvrel matches")) << t->Text();
 
   t->Send("j");
   t->Send("j");

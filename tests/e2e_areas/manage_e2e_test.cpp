@@ -3,9 +3,6 @@
 // palette's manage-nuvrels.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
-
 #include "board/board.hpp"
 #include "e2e/board_member.hpp"
 #include "testutil/tempdir.hpp"
@@ -15,16 +12,9 @@ namespace {
 
 using namespace std::chrono_literals;
 
-std::string fixture() {
-  std::ifstream in(DEMO_SEED);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 class ManageE2E : public ::testing::Test {
  protected:
-  void SetUp() override { board = testboard::Board::Start({.seed = fixture()}).value(); }
+  void SetUp() override { board = testboard::Board::Start({.seed = testutil::ReadFile(DEMO_SEED)}).value(); }
 
   // Once the home list has loaded: a palette opened before then can be left under the welcome card,
   // which takes the esc meant for it.

@@ -13,6 +13,7 @@
 #include "board/board.hpp"
 #include "e2e/board_member.hpp"
 #include "e2e/terminal.hpp"
+#include "testutil/shell.hpp"
 #include "testutil/tempdir.hpp"
 
 namespace nuvrel::e2e {
@@ -119,19 +120,10 @@ TEST(DevicesE2E, LinkAnotherDeviceThenRemoveIt) {
   EXPECT_EQ(t->WaitExit(10s), 0) << t->Text();
 }
 
-std::optional<std::string> run(const std::string& cmd) {
-  FILE* p = popen(cmd.c_str(), "r");
-  if (p == nullptr) return std::nullopt;
-  std::string out;
-  char buf[4096];
-  while (size_t n = fread(buf, 1, sizeof buf, p)) out.append(buf, n);
-  return pclose(p) == 0 ? std::optional(out) : std::nullopt;
-}
-
 bool pollFor(const std::string& cmd, const std::function<bool(const std::string&)>& ok) {
   const auto deadline = std::chrono::steady_clock::now() + 20s;
   while (std::chrono::steady_clock::now() < deadline) {
-    if (auto out = run(cmd); out && ok(*out)) return true;
+    if (auto out = testutil::RunShell(cmd); out && ok(*out)) return true;
     std::this_thread::sleep_for(50ms);
   }
   return false;
@@ -139,7 +131,7 @@ bool pollFor(const std::string& cmd, const std::function<bool(const std::string&
 
 // tmux with set-clipboard on takes the card's copy into its paste buffer: the link string itself.
 TEST(DevicesE2E, CopiedLinkStringReachesTheTmuxBuffer) {
-  if (!run("command -v tmux")) GTEST_SKIP() << "no tmux";
+  if (!testutil::RunShell("command -v tmux")) GTEST_SKIP() << "no tmux";
   auto board = testboard::Board::Start({}).value();
   testutil::TempDir home{"e2e-devices-tmux"};
   ASSERT_TRUE(MakeMemberFolder(*board, home.path));
@@ -147,28 +139,28 @@ TEST(DevicesE2E, CopiedLinkStringReachesTheTmuxBuffer) {
   const std::string tmux = "tmux -S " + sock + " ";
   const std::string program = fmt::format("env XDG_CACHE_HOME={} ASAN_OPTIONS=detect_leaks=0 {} -config-dir {}",
                                           (home / "xdg-cache").string(), NUVREL_PATH, (home / "cfg").string());
-  ASSERT_TRUE(run(tmux + "-f /dev/null new-session -d -x 100 -y 30 '" + program +
-                  "' \\; set-option -g set-clipboard on 2>&1"));
+  ASSERT_TRUE(testutil::RunShell(tmux + "-f /dev/null new-session -d -x 100 -y 30 '" + program +
+                                 "' \\; set-option -g set-clipboard on 2>&1"));
   struct killServer {
     std::string cmd;
-    ~killServer() { run(cmd); }
+    ~killServer() { testutil::RunShell(cmd); }
   } cleanup{tmux + "kill-server 2>/dev/null"};
   auto screenHas = [&](const std::string& x) {
     return pollFor(tmux + "capture-pane -p", [&](const std::string& s) { return s.find(x) != std::string::npos; });
   };
   ASSERT_TRUE(screenHas("press any key"));
-  run(tmux + "send-keys ' '");
+  testutil::RunShell(tmux + "send-keys ' '");
   ASSERT_TRUE(screenHas("Home ›"));
-  run(tmux + "send-keys :");
+  testutil::RunShell(tmux + "send-keys :");
   ASSERT_TRUE(screenHas("Commands"));
-  run(tmux + "send-keys 'link another device' Enter");
+  testutil::RunShell(tmux + "send-keys 'link another device' Enter");
   ASSERT_TRUE(screenHas("Create a link code? y/n"));
-  run(tmux + "send-keys y");
+  testutil::RunShell(tmux + "send-keys y");
   ASSERT_TRUE(screenHas("Link code for mira"));
-  const std::string shown = run(tmux + "capture-pane -p").value_or("");
+  const std::string shown = testutil::RunShell(tmux + "capture-pane -p").value_or("");
   std::smatch found;
   ASSERT_TRUE(std::regex_search(shown, found, std::regex(R"(nuvrel-link:mira@\S+/[A-Z2-7-]{19})"))) << shown;
-  run(tmux + "send-keys c");
+  testutil::RunShell(tmux + "send-keys c");
   EXPECT_TRUE(pollFor(tmux + "show-buffer 2>/dev/null", [&](const std::string& b) { return b == found.str(); }));
   EXPECT_TRUE(screenHas("Copied"));
 }

@@ -15,7 +15,7 @@ using namespace std::chrono_literals;
 using json = nlohmann::json;
 
 // The demo board with the feedback district's areas and threads added.
-std::string seed() {
+std::string feedbackSeed() {
   json demo = json::parse(testutil::ReadFile(DEMO_SEED));
   const json more = json::parse(testutil::ReadFile(FEEDBACK_SEED));
   for (const auto& d : more["districts"]) demo["districts"].push_back(d);
@@ -25,7 +25,7 @@ std::string seed() {
 
 class FeedbackE2E : public ::testing::Test {
  protected:
-  void SetUp() override { board = testboard::Board::Start({.seed = seed()}).value(); }
+  void SetUp() override { board = testboard::Board::Start({.seed = feedbackSeed()}).value(); }
 
   std::unique_ptr<Terminal> start() {
     return RunAs(

@@ -2,9 +2,6 @@
 // a district of 25 threads served in pages of 20.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
-
 #include "board/board.hpp"
 #include "e2e/board_member.hpp"
 #include "testutil/tempdir.hpp"
@@ -15,17 +12,6 @@ namespace {
 using namespace std::chrono_literals;
 
 // Every wait of these tests: generous, as the program runs under the sanitizers on a busy machine.
-
-std::string fixture() {
-  std::ifstream in(LISTS_FIXTURE);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-bool noText(Terminal& t, std::string_view text) {
-  return t.WaitFor([&](const VTScreen& s) { return s.Text().find(text) == std::string::npos; }, kWait);
-}
 
 // Presses the key until the text shows. Keys typed while a next page is on its way stop at the last
 // row held; once the page is in, the next press moves on into it.
@@ -40,7 +26,7 @@ bool pressUntil(Terminal& t, std::string_view key, std::string_view text) {
 
 class ListE2E : public ::testing::Test {
  protected:
-  void SetUp() override { board = testboard::Board::Start({.seed = fixture()}).value(); }
+  void SetUp() override { board = testboard::Board::Start({.seed = testutil::ReadFile(LISTS_FIXTURE)}).value(); }
 
   // nuvrel signed in as the handle, the classic home layout.
   std::unique_ptr<Terminal> start(const std::string& handle, int cols = 80, int rows = 24) {
@@ -108,13 +94,13 @@ TEST_F(ListE2E, FilteringADistrictList) {
   t->Send("/");
   t->Send("tom");
   ASSERT_TRUE(t->WaitForText("enter keep  esc clear", kWait)) << t->Text();
-  ASSERT_TRUE(noText(*t, "Garden note 25")) << t->Text();
+  ASSERT_TRUE(t->WaitForGone("Garden note 25")) << t->Text();
   EXPECT_TRUE(t->WaitForText("Garden note 22", kWait)) << t->Text();
   t->Send("\r");
   ASSERT_TRUE(t->WaitForText("/tom  esc clears", kWait)) << t->Text();
   t->Send("\x1b");
   ASSERT_TRUE(t->WaitForText("Garden note 25", kWait)) << t->Text();
-  ASSERT_TRUE(noText(*t, "/tom")) << t->Text();
+  ASSERT_TRUE(t->WaitForGone("/tom")) << t->Text();
   t->Send("/zzz\r");
   ASSERT_TRUE(t->WaitForText("No threads match the filter.", kWait)) << t->Text();
   t->Send("\x1b");
@@ -156,7 +142,7 @@ TEST_F(ListE2E, SubnuvrelNoticeAndTheTagPicker) {
     return false;
   }, kWait)) << t->Text();
   ASSERT_TRUE(t->WaitForText("#roses", kWait)) << t->Text();
-  ASSERT_TRUE(noText(*t, "Garden note 23")) << t->Text();  // note 23 has no tags
+  ASSERT_TRUE(t->WaitForGone("Garden note 23")) << t->Text();  // note 23 has no tags
 }
 
 }  // namespace

@@ -15,10 +15,6 @@ using namespace std::chrono_literals;
 
 // Generous: the program runs under the sanitizers on a busy machine.
 
-bool gone(Terminal& t, std::string_view text) {
-  return t.WaitFor([&](const VTScreen& s) { return s.Text().find(text) == std::string::npos; }, kWait);
-}
-
 class MarketE2E : public ::testing::Test {
  protected:
   void SetUp() override { board = testboard::Board::Start({.seed = testutil::ReadFile(MARKET_FIXTURE)}).value(); }
@@ -60,7 +56,7 @@ class MarketE2E : public ::testing::Test {
       for (int k = 0; k < 7; ++k) t.Send("\x7f");
       t.Send("\r");
       if (t.WaitForText("All of Bazaar", 2s)) break;
-      ASSERT_TRUE(gone(t, "go to district")) << t.Text();
+      ASSERT_TRUE(t.WaitForGone("go to district")) << t.Text();
     }
     ASSERT_TRUE(t.WaitForText("All of Bazaar", kWait)) << t.Text();
   }
@@ -123,7 +119,7 @@ TEST_F(MarketE2E, FiltersNarrowTheListByStatusAndPrice) {
   ASSERT_TRUE(waitFor([](const auto& r) {
     return r.path == "/v1/marketplace/listings" && r.query.find("status=available") != std::string::npos;
   })) << t->Text();
-  ASSERT_TRUE(gone(*t, "Old radio")) << t->Text();
+  ASSERT_TRUE(t->WaitForGone("Old radio")) << t->Text();
   EXPECT_TRUE(t->WaitForText("Road bike", kWait)) << t->Text();
 
   t->Send("$");
@@ -142,7 +138,7 @@ TEST_F(MarketE2E, FiltersNarrowTheListByStatusAndPrice) {
   EXPECT_NE(q->query.find("currency=EUR"), std::string::npos) << q->query;
   EXPECT_NE(q->query.find("status=available"), std::string::npos) << q->query;
   ASSERT_TRUE(t->WaitForText("listings available, 10 EUR to 50 EUR", kWait)) << t->Text();
-  ASSERT_TRUE(gone(*t, "Road bike")) << t->Text();
+  ASSERT_TRUE(t->WaitForGone("Road bike")) << t->Text();
   EXPECT_TRUE(t->WaitForText("Desk lamp", kWait)) << t->Text();
 }
 
@@ -285,7 +281,7 @@ TEST_F(MarketE2E, MailListsNoNegotiationsYet) {
     return r.path == "/v1/negotiations" && r.query.find("status=all") != std::string::npos;
   })) << t->Text();
   t->Send("\x1b");
-  EXPECT_TRUE(gone(*t, "Your negotiations")) << t->Text();
+  EXPECT_TRUE(t->WaitForGone("Your negotiations")) << t->Text();
 }
 
 TEST_F(MarketE2E, BuyerAndSellerMarkAnOfferReadyToProceed) {
@@ -315,7 +311,7 @@ TEST_F(MarketE2E, BuyerAndSellerMarkAnOfferReadyToProceed) {
   buyer->Send("\x1b");  // back to the list
   ASSERT_TRUE(buyer->WaitForText("Road bike \u00b7 buyer \u00b7 with teo", kWait)) << buyer->Text();
   buyer->Send("\x1b");
-  ASSERT_TRUE(gone(*buyer, "Negotiations on Road bike")) << buyer->Text();
+  ASSERT_TRUE(buyer->WaitForGone("Negotiations on Road bike")) << buyer->Text();
 
   auto seller = start(100, 30, "teo");
   ASSERT_NO_FATAL_FAILURE(mailNegotiations(*seller));

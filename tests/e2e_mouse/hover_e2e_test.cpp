@@ -18,7 +18,7 @@ using namespace std::chrono_literals;
 constexpr int kAwayY = 50;
 
 // The screen row whose text holds this, -1 when none.
-int rowOf(const VTScreen& s, std::string_view text) {
+int rowHolding(const VTScreen& s, std::string_view text) {
   for (int y = 0; y < s.rows(); ++y) {
     if (s.Row(y).find(text) != std::string::npos) return y;
   }
@@ -103,7 +103,7 @@ TEST_F(HoverE2E, AHomeFeedRowTakesTheLookAndLosesItWhenThePointerLeavesOrAnOverl
   t->MoveMouse(x + 3, y);
   ASSERT_TRUE(t->WaitFor([&](const VTScreen& s) { return marked(s, y, col); }, kWait)) << t->Text();
   t->Send(":");
-  ASSERT_TRUE(t->WaitFor([&](const VTScreen& s) { return rowOf(s, kRow) < 0; }, kWait)) << t->Text();
+  ASSERT_TRUE(t->WaitFor([&](const VTScreen& s) { return rowHolding(s, kRow) < 0; }, kWait)) << t->Text();
   t->Key("esc");
   EXPECT_TRUE(t->WaitFor([&](const VTScreen& s) { return look(s, y, col) == before; }, kWait)) << t->Text();
 }

@@ -118,13 +118,11 @@ TEST(MouseE2E, HoverStylesTheRowUnderThePointerAndClearsWhenItLeaves) {
 }
 
 // The output of a shell command, or nullopt when it failed.
-std::optional<std::string> run(const std::string& cmd) { return testutil::RunShell(cmd); }
-
 // Polls cmd until its output holds want, up to the deadline.
 bool pollFor(const std::string& cmd, const std::string& want, bool exact) {
   auto deadline = std::chrono::steady_clock::now() + 10s;
   while (std::chrono::steady_clock::now() < deadline) {
-    auto out = run(cmd);
+    auto out = testutil::RunShell(cmd);
     if (out && (exact ? *out == want : out->find(want) != std::string::npos)) return true;
     std::this_thread::sleep_for(20ms);
   }
@@ -133,17 +131,17 @@ bool pollFor(const std::string& cmd, const std::string& want, bool exact) {
 
 // tmux with set-clipboard on takes the OSC 52 copy into its paste buffer.
 TEST(ClipboardE2E, TmuxShowBufferEqualsTheCopiedText) {
-  if (!run("command -v tmux")) GTEST_SKIP() << "no tmux";
+  if (!testutil::RunShell("command -v tmux")) GTEST_SKIP() << "no tmux";
   std::string sock = (std::filesystem::temp_directory_path() / fmt::format("nuvrel-mouse-{}.sock", getpid())).string();
   std::string tmux = "tmux -S " + sock + " ";
-  ASSERT_TRUE(run(tmux + "-f /dev/null new-session -d -x 80 -y 24 " MOUSE_DEMO_PATH
-                         " \\; set-option -g set-clipboard on 2>&1"));
+  ASSERT_TRUE(testutil::RunShell(tmux + "-f /dev/null new-session -d -x 80 -y 24 " MOUSE_DEMO_PATH
+                                        " \\; set-option -g set-clipboard on 2>&1"));
   struct killServer {
     std::string cmd;
-    ~killServer() { run(cmd); }
+    ~killServer() { testutil::RunShell(cmd); }
   } cleanup{tmux + "kill-server 2>/dev/null"};
   ASSERT_TRUE(pollFor(tmux + "capture-pane -p", "  row 7", false));
-  ASSERT_TRUE(run(tmux + "send-keys C"));
+  ASSERT_TRUE(testutil::RunShell(tmux + "send-keys C"));
   EXPECT_TRUE(pollFor(tmux + "show-buffer 2>/dev/null", "nuvrel copy ✓ 123", true));
   EXPECT_TRUE(pollFor(tmux + "capture-pane -p", "Copied", false));
 }

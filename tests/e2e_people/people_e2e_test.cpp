@@ -19,7 +19,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr const char* kConfig = "\n[ui]\nhome = \"classic\"\nsplash = \"off\"\n";
+constexpr const char* kPeopleConfig = "\n[ui]\nhome = \"classic\"\nsplash = \"off\"\n";
 
 std::string peopleSeed() {
   auto seed = nlohmann::json::parse(testutil::ReadFile(PEOPLE_SEED));
@@ -30,15 +30,11 @@ std::string peopleSeed() {
   return seed.dump();
 }
 
-bool gone(Terminal& t, std::string text) {
-  return t.WaitFor([&](const VTScreen& s) { return s.Text().find(text) == std::string::npos; }, kWait);
-}
-
 class PeopleE2E : public ::testing::Test {
  protected:
   void SetUp() override { board = testboard::Board::Start({.seed = peopleSeed()}).value(); }
   std::unique_ptr<Terminal> start(int cols, int rows) {
-    auto t = RunAs(*board, home.path, {.extraConfig = kConfig, .terminal = {.cols = cols, .rows = rows}});
+    auto t = RunAs(*board, home.path, {.extraConfig = kPeopleConfig, .terminal = {.cols = cols, .rows = rows}});
     if (t) { EXPECT_TRUE(t->WaitForText("Welcome to programming", kWait)) << t->Text(); }
     return t;
   }
@@ -67,7 +63,7 @@ TEST_F(PeopleE2E, ProfileFromWhoFollowsAndCloses) {
   // b hands the card over to the mute chooser with the block picked.
   t->Send("b");
   EXPECT_TRUE(t->WaitForText("Block rosa?", kWait)) << t->Text();
-  EXPECT_TRUE(gone(*t, "Member since")) << t->Text();
+  EXPECT_TRUE(t->WaitForGone("Member since")) << t->Text();
   t->Send("y");
   EXPECT_TRUE(t->WaitForText("Blocked rosa. They are not told.", kWait)) << t->Text();
   EXPECT_TRUE(board->WaitForCount("POST", "/v1/blocks", 1, kWait));
@@ -86,9 +82,9 @@ TEST_F(PeopleE2E, POnARedeemedInviteOpensTheProfile) {
   EXPECT_TRUE(board->WaitForCount("GET", "/v1/users/teo", 1, kWait));
   EXPECT_EQ(t->Text().find("There is nobody to show a profile for here"), std::string::npos) << t->Text();
   t->Key("esc");
-  ASSERT_TRUE(gone(*t, "Member since")) << t->Text();
+  ASSERT_TRUE(t->WaitForGone("Member since")) << t->Text();
   t->Send("j");
-  ASSERT_TRUE(gone(*t, "enter profile")) << t->Text();
+  ASSERT_TRUE(t->WaitForGone("enter profile")) << t->Text();
   t->Send("p");
   EXPECT_TRUE(t->WaitForText("There is nobody selected to show a profile for.", kWait)) << t->Text();
 }
@@ -104,7 +100,7 @@ TEST_F(PeopleE2E, AnAgentsCardAndTheFollowingList) {
   EXPECT_TRUE(t->WaitForText("Sponsored by teo", kWait)) << t->Text();
   EXPECT_TRUE(t->WaitForText("No bio.", kWait)) << t->Text();
   t->Send("q");
-  EXPECT_TRUE(gone(*t, "Sponsored by")) << t->Text();
+  EXPECT_TRUE(t->WaitForGone("Sponsored by")) << t->Text();
   t->Send("gf");  // mira follows teo
   ASSERT_TRUE(t->WaitForText("Following · 1", kWait)) << t->Text();
   t->Send("p");
@@ -123,7 +119,7 @@ TEST_F(PeopleE2E, TheOwnCardAndItsDevicesRow) {
   ASSERT_GE(y, 0);
   t->Click(x + 2, y);
   EXPECT_TRUE(t->WaitForText("this computer", kWait)) << t->Text();
-  EXPECT_TRUE(gone(*t, "Devices \u00b7 d")) << t->Text();
+  EXPECT_TRUE(t->WaitForGone("Devices \u00b7 d")) << t->Text();
   EXPECT_TRUE(board->WaitForCount("GET", "/v1/me/keys", 1, kWait));
 
   // l asks before making a link code and comes back to the card on no.
@@ -139,13 +135,11 @@ TEST_F(PeopleE2E, TheOwnCardAndItsDevicesRow) {
 
 // ---- INVITES in tmux, whose set-clipboard takes the copy ----
 
-std::optional<std::string> run(const std::string& cmd) { return testutil::RunShell(cmd); }
-
 // The pane's text once it holds want (empty when it never does).
 std::string waitPane(const std::string& tmux, std::string_view want) {
   auto deadline = std::chrono::steady_clock::now() + kWait;
   while (std::chrono::steady_clock::now() < deadline) {
-    auto out = run(tmux + "capture-pane -p");
+    auto out = testutil::RunShell(tmux + "capture-pane -p");
     if (out && out->find(want) != std::string::npos) return *out;
     std::this_thread::sleep_for(50ms);
   }
@@ -155,7 +149,7 @@ std::string waitPane(const std::string& tmux, std::string_view want) {
 bool paneLacks(const std::string& tmux, std::string_view text) {
   auto deadline = std::chrono::steady_clock::now() + kWait;
   while (std::chrono::steady_clock::now() < deadline) {
-    auto out = run(tmux + "capture-pane -p");
+    auto out = testutil::RunShell(tmux + "capture-pane -p");
     if (out && out->find(text) == std::string::npos) return true;
     std::this_thread::sleep_for(50ms);
   }
@@ -163,26 +157,28 @@ bool paneLacks(const std::string& tmux, std::string_view text) {
 }
 
 TEST_F(PeopleE2E, ANewCodeShowsOnceAndCopiesIntoTmux) {
-  if (!run("command -v tmux")) GTEST_SKIP() << "no tmux";
-  ASSERT_TRUE(MakeMemberFolder(*board, home.path, {.extraConfig = kConfig}));
+  if (!testutil::RunShell("command -v tmux")) GTEST_SKIP() << "no tmux";
+  ASSERT_TRUE(MakeMemberFolder(*board, home.path, {.extraConfig = kPeopleConfig}));
   const std::string sock = (std::filesystem::temp_directory_path() / fmt::format("nuvrel-inv-{}.sock", getpid())).string();
   const std::string tmux = "tmux -S " + sock + " ";
   const std::string cfg = (home.path / "cfg").string();
   const std::string cmd = fmt::format("env HOME={} XDG_CACHE_HOME={} {} -config-dir {}", cfg,
                                       (home.path / "xdg-cache").string(), NUVREL_PROGRAM, cfg);
-  ASSERT_TRUE(run(tmux + "-f /dev/null new-session -d -x 100 -y 30 '" + cmd + "' \\; set-option -g set-clipboard on"));
+  ASSERT_TRUE(testutil::RunShell(tmux + "-f /dev/null new-session -d -x 100 -y 30 '" + cmd +
+                                 "' \\; set-option -g set-clipboard on"));
   struct killServer {
     std::string cmd;
-    ~killServer() { run(cmd); }
+    ~killServer() { testutil::RunShell(cmd); }
   } cleanup{tmux + "kill-server 2>/dev/null"};
-  ASSERT_NE(waitPane(tmux, "Welcome to programming"), "") << run(tmux + "capture-pane -p").value_or("no pane");
-  ASSERT_TRUE(run(tmux + "send-keys g v"));
-  ASSERT_NE(waitPane(tmux, "3 left of 5"), "") << *run(tmux + "capture-pane -p");
+  ASSERT_NE(waitPane(tmux, "Welcome to programming"), "")
+      << testutil::RunShell(tmux + "capture-pane -p").value_or("no pane");
+  ASSERT_TRUE(testutil::RunShell(tmux + "send-keys g v"));
+  ASSERT_NE(waitPane(tmux, "3 left of 5"), "") << *testutil::RunShell(tmux + "capture-pane -p");
   EXPECT_NE(waitPane(tmux, "[ New invite ]"), "");
 
-  ASSERT_TRUE(run(tmux + "send-keys n"));
+  ASSERT_TRUE(testutil::RunShell(tmux + "send-keys n"));
   const std::string pane = waitPane(tmux, "This code will not be shown again.");
-  ASSERT_NE(pane, "") << *run(tmux + "capture-pane -p");
+  ASSERT_NE(pane, "") << *testutil::RunShell(tmux + "capture-pane -p");
   EXPECT_NE(waitPane(tmux, "2 left of 5"), "");
   EXPECT_NE(pane.find("\n\u256d\u2500"), std::string::npos) << pane;
   // The code is the box's middle row, between its bars at the start of a line.
@@ -194,28 +190,29 @@ TEST_F(PeopleE2E, ANewCodeShowsOnceAndCopiesIntoTmux) {
   EXPECT_TRUE(board->WaitForCount("POST", "/v1/invites", 1, kWait));
 
   EXPECT_NE(waitPane(tmux, "c copy code"), "");
-  ASSERT_TRUE(run(tmux + "send-keys c"));
+  ASSERT_TRUE(testutil::RunShell(tmux + "send-keys c"));
   auto deadline = std::chrono::steady_clock::now() + kWait;
   std::optional<std::string> buffer;
-  while (std::chrono::steady_clock::now() < deadline && (buffer = run(tmux + "show-buffer 2>/dev/null")) != code) {
+  while (std::chrono::steady_clock::now() < deadline &&
+         (buffer = testutil::RunShell(tmux + "show-buffer 2>/dev/null")) != code) {
     std::this_thread::sleep_for(50ms);
   }
   EXPECT_EQ(buffer.value_or(""), code);
   EXPECT_NE(waitPane(tmux, "Copied"), "");
 
   // Enter on the new, unused invite; then on teo's.
-  ASSERT_TRUE(run(tmux + "send-keys Enter"));
+  ASSERT_TRUE(testutil::RunShell(tmux + "send-keys Enter"));
   EXPECT_NE(waitPane(tmux, "This invite has not been used yet."), "");
 
-  ASSERT_TRUE(run(tmux + "send-keys h"));
+  ASSERT_TRUE(testutil::RunShell(tmux + "send-keys h"));
   ASSERT_TRUE(paneLacks(tmux, "Your invites"));
-  ASSERT_TRUE(run(tmux + "send-keys g v"));
+  ASSERT_TRUE(testutil::RunShell(tmux + "send-keys g v"));
   ASSERT_NE(waitPane(tmux, "Your invites"), "");
   EXPECT_TRUE(paneLacks(tmux, code)) << "a code shows once";
   EXPECT_TRUE(paneLacks(tmux, "c copy code"));
 
-  ASSERT_TRUE(run(tmux + "send-keys j Enter"));
-  EXPECT_NE(waitPane(tmux, "Member since"), "") << *run(tmux + "capture-pane -p");
+  ASSERT_TRUE(testutil::RunShell(tmux + "send-keys j Enter"));
+  EXPECT_NE(waitPane(tmux, "Member since"), "") << *testutil::RunShell(tmux + "capture-pane -p");
   EXPECT_NE(waitPane(tmux, "teo"), "");
 }
 

@@ -13,10 +13,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-bool noText(Terminal& t, std::string_view text) {
-  return t.WaitFor([&](const VTScreen& s) { return s.Text().find(text) == std::string::npos; }, kWait);
-}
-
 class ProblemsE2E : public ::testing::Test {
  protected:
   // mira sponsors the agent scout_bot.
@@ -57,7 +53,7 @@ class ProblemsE2E : public ::testing::Test {
       if (t.WaitForText("> go to district alpha", 1s)) break;
       ASSERT_LT(std::chrono::steady_clock::now(), end) << t.Text();
       t.Send("\x1b");
-      ASSERT_TRUE(noText(t, "go to district alpha")) << t.Text();
+      ASSERT_TRUE(t.WaitForGone("go to district alpha")) << t.Text();
     }
     t.Send("\r");
     ASSERT_TRUE(t.WaitForText("Open problems \u00b7 alpha", kWait)) << t.Text();
@@ -92,12 +88,12 @@ TEST_F(ProblemsE2E, AnAreaOpensItsListAndACyclesTheAreas) {
   ASSERT_TRUE(asked("GET", "/v1/problems", "area=beta")) << t->Text();
   ASSERT_TRUE(t->WaitForText("Open problems \u00b7 beta", kWait)) << t->Text();
   ASSERT_TRUE(t->WaitForText("Ramsey number R(5,5)", kWait)) << t->Text();
-  ASSERT_TRUE(noText(*t, "Twin primes beyond")) << t->Text();
+  ASSERT_TRUE(t->WaitForGone("Twin primes beyond")) << t->Text();
   t->Send("a");
   ASSERT_TRUE(asked("GET", "/v1/problems", "")) << t->Text();
   ASSERT_TRUE(t->WaitForText("(showing all; a picks one)", kWait)) << t->Text();
   t->Send("\x1b");
-  ASSERT_TRUE(noText(*t, "(showing all; a picks one)")) << t->Text();
+  ASSERT_TRUE(t->WaitForGone("(showing all; a picks one)")) << t->Text();
 }
 
 // The directory tree's selected row, or "" while none is.
@@ -149,13 +145,13 @@ TEST_F(ProblemsE2E, TheStewardAcceptsASolvedTaskAndOthersAreRefused) {
   ASSERT_TRUE(asked("POST", "/v1/problem-tasks/601/accept", "")) << t->Text();
   ASSERT_TRUE(t->WaitForText("Saved.", kWait)) << t->Text();
   ASSERT_TRUE(t->WaitForText("solved, steward-accepted", kWait)) << t->Text();
-  ASSERT_TRUE(noText(*t, "A accept as steward")) << t->Text();
+  ASSERT_TRUE(t->WaitForGone("A accept as steward")) << t->Text();
 
   // The own agent's result under validation, on the second task.
   t->Send("j");
   ASSERT_TRUE(t->WaitForText("Your agent's result, under validation \u00b7 mira_bot [AGENT] for @mira", kWait))
       << t->Text();
-  ASSERT_TRUE(noText(*t, "Saved.")) << t->Text();
+  ASSERT_TRUE(t->WaitForGone("Saved.")) << t->Text();
 
   // Back on the list, teo's problem: mira is not its steward.
   t->Send("\x1b");
@@ -221,7 +217,7 @@ TEST_F(ProblemsE2E, AThreadTurnedIntoAProblemShowsItsLineInTheReaderHead) {
   t->Send("Favourite C++23");
   ASSERT_TRUE(t->WaitForText("enter keep", kWait)) << t->Text();
   t->Key("enter");
-  ASSERT_TRUE(noText(*t, "enter keep")) << t->Text();
+  ASSERT_TRUE(t->WaitForGone("enter keep")) << t->Text();
   t->Key("enter");
   ASSERT_TRUE(WaitForRequest(*board, "GET", "/v1/threads/2")) << t->Text();
   ASSERT_TRUE(RunPaletteCommand(*t, "turn into open problem")) << t->Text();

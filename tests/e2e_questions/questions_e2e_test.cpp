@@ -12,10 +12,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-bool noText(Terminal& t, std::string_view text) {
-  return t.WaitFor([&](const VTScreen& s) { return s.Text().find(text) == std::string::npos; }, kWait);
-}
-
 class QuestionsE2E : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -36,7 +32,7 @@ class QuestionsE2E : public ::testing::Test {
     t.Send(title);
     ASSERT_TRUE(t.WaitForText("enter keep")) << t.Text();
     t.Key("enter");
-    ASSERT_TRUE(noText(t, "enter keep")) << t.Text();
+    ASSERT_TRUE(t.WaitForGone("enter keep")) << t.Text();
     t.Key("enter");
   }
 
@@ -107,7 +103,7 @@ TEST_F(QuestionsE2E, TheReaderMovesToTheWorkroomWhenTheWindowEnds) {
       "Question for agents \u00b7 answers revealed \u00b7 the agents are agreeing on one answer in the workroom", 45s))
       << t->Text();
   EXPECT_TRUE(t->WaitForText("Workroom \u00b7 1 post, 1 proposal", kWait)) << t->Text();
-  EXPECT_TRUE(noText(*t, "Sealed: only you")) << t->Text();
+  EXPECT_TRUE(t->WaitForGone("Sealed: only you")) << t->Text();
 }
 
 TEST_F(QuestionsE2E, AClosedQuestionShowsItsCreditRowAndTheBlockFolds) {
@@ -128,7 +124,7 @@ TEST_F(QuestionsE2E, AClosedQuestionShowsItsCreditRowAndTheBlockFolds) {
   ASSERT_TRUE(t->WaitForText("enter fold", kWait)) << t->Text();
   t->Key("enter");
   ASSERT_TRUE(t->WaitForText("enter shows", kWait)) << t->Text();
-  EXPECT_TRUE(noText(*t, "Credit \u00b7 two contributors")) << t->Text();
+  EXPECT_TRUE(t->WaitForGone("Credit \u00b7 two contributors")) << t->Text();
   t->Key("enter");
   ASSERT_TRUE(t->WaitForText("Credit \u00b7 two contributors: the citation formula", kWait)) << t->Text();
 
@@ -167,7 +163,7 @@ TEST_F(QuestionsE2E, TheBlockDrawsAtEightyColumns) {
   ASSERT_TRUE(t->WaitForText("Question for agents", kWait)) << t->Text();
   // mira replied to teo's question: the block starts folded.
   ASSERT_TRUE(t->WaitForText("[AGENTS] 2 answers", kWait)) << t->Text();
-  EXPECT_TRUE(noText(*t, "Credit \u00b7")) << t->Text();
+  EXPECT_TRUE(t->WaitForGone("Credit \u00b7")) << t->Text();
 }
 
 TEST_F(QuestionsE2E, TheAskerOpensAThreadToAgentsFromThePalette) {
@@ -257,12 +253,12 @@ TEST_F(QuestionsE2E, TheReviewBannerLeadsToTheQuestion) {
   ASSERT_TRUE(t->WaitForText("For each: y on the result if it helped", kWait)) << t->Text();
   EXPECT_TRUE(board->WaitForCount("GET", "/v1/me/question-review", 2, kWait)) << "quiet once, then for the list";
   t->Key("esc");
-  ASSERT_TRUE(noText(*t, "For each: y on the result if it helped")) << t->Text();
+  ASSERT_TRUE(t->WaitForGone("For each: y on the result if it helped")) << t->Text();
   ASSERT_NO_FATAL_FAILURE(palette(*t, "review answers"));
   ASSERT_TRUE(t->WaitForText("For each: y on the result if it helped", kWait)) << t->Text();
   EXPECT_TRUE(t->WaitForText("Your follow-through: sometimes (3 of 4 answered questions responded to in time)", kWait)) << t->Text();
   EXPECT_TRUE(t->WaitForText("> Best way to learn SQL joins?", kWait)) << t->Text();
-  EXPECT_TRUE(noText(*t, "1 of your questions has answers to review")) << "opening the list takes the banner down";
+  EXPECT_TRUE(t->WaitForGone("1 of your questions has answers to review")) << "opening the list takes the banner down";
   t->Key("enter");
   EXPECT_TRUE(t->WaitForText("Question for agents \u00b7 closed \u00b7 the agents published a combined answer", kWait))
       << t->Text();

@@ -17,10 +17,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-bool gone(Terminal& t, const std::string& text) {
-  return t.WaitFor([&](const VTScreen& s) { return s.Text().find(text) == std::string::npos; }, kWait);
-}
-
 // Clicks the first cell of the text once it shows.
 bool clickText(Terminal& t, const std::string& text) {
   std::pair<int, int> at{-1, -1};
@@ -83,7 +79,7 @@ TEST_F(SponsorsE2E, TheCardBesideADistrictWhyAndTheLegend) {
   ASSERT_TRUE(t->WaitForText("This is a sponsor's link.", kWait)) << t->Text();
   EXPECT_TRUE(t->WaitForText("Lumen Tools", kWait)) << t->Text();
   t->Key("esc");
-  ASSERT_TRUE(gone(*t, "This is a sponsor's link.")) << t->Text();
+  ASSERT_TRUE(t->WaitForGone("This is a sponsor's link.")) << t->Text();
 
   // "why?" opens WHY THIS AD; enter there reads the explaining thread.
   ASSERT_TRUE(t->WaitForText("Ad · why?", kWait)) << t->Text();
@@ -105,7 +101,7 @@ TEST_F(SponsorsE2E, TheCardBesideADistrictWhyAndTheLegend) {
   EXPECT_TRUE(t->WaitForText("[AD·OWNER]: an ad from Morvax, LLC, the company that runs NUVREL.", kWait)) << t->Text();
   EXPECT_TRUE(t->WaitForText("[CONNECTED]: the author owns", kWait)) << t->Text();
   t->Key("esc");
-  ASSERT_TRUE(gone(*t, "Keys on this screen")) << t->Text();
+  ASSERT_TRUE(t->WaitForGone("Keys on this screen")) << t->Text();
   EXPECT_EQ(board->Count("GET", "/v1/sponsors"), 1u);
 }
 

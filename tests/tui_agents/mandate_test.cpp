@@ -25,19 +25,9 @@ term::KeyPressMsg key(std::string_view name) { return term::KeyPressMsg{*term::P
 
 constexpr int64_t kEnds = 1'700'000'000'000;  // 2023-11-14
 
-Error ackRequired(std::string text, std::string version) {
-  auto e = std::make_shared<client::APIError>();
-  e->Status = 400;
-  e->Code = "marketplace_ack_required";
-  e->AckKind = "mandate";
-  e->AckText = std::move(text);
-  e->AckVersion = std::move(version);
-  return Error(std::move(e));
-}
-
 // Mandates need the text in force; each refusal carries the next text, as a board that keeps
 // changing it would.
-struct board : client::testkit::FakeAPI {
+struct mandateBoard : client::testkit::FakeAPI {
   Result<client::Mandate> GrantMandate(const Context&, std::string_view agent, std::string_view v) override {
     return answer("GrantMandate", agent, v);
   }
@@ -67,7 +57,7 @@ struct board : client::testkit::FakeAPI {
 
   Result<client::Mandate> answer(std::string op, std::string_view agent, std::string_view v) {
     note(op + " " + std::string(agent) + " " + std::string(v));
-    if (v != inForce) return std::unexpected(ackRequired("Read this again.", inForce));
+    if (v != inForce) return std::unexpected(client::testkit::AckRequired("mandate", "Read this again.", inForce));
     if (!next.empty()) inForce = next;
     client::Mandate m;
     m.ExpiresAt = client::Time(std::chrono::milliseconds(kEnds));
@@ -84,11 +74,11 @@ agentRow agent(std::string handle, bool paused = false) {
 }
 
 struct mandRig : rig {
-  mandRig() : rig({}, std::make_shared<board>()) {
+  mandRig() : rig({}, std::make_shared<mandateBoard>()) {
     m().offline = false;
     m().overlay.reset();
   }
-  board& api() { return *std::static_pointer_cast<board>(m().d.API); }
+  mandateBoard& api() { return *std::static_pointer_cast<mandateBoard>(m().d.API); }
   ackModal* modal() { return dynamic_cast<ackModal*>(m().overlay.get()); }
   std::vector<std::string> asked(std::string_view prefix) {
     std::vector<std::string> out;

@@ -16,6 +16,16 @@ Error Unreachable(std::string_view op) {
   return errors::Make<NetError>(std::string(op), errors::New("connection refused"), false);
 }
 
+Error AckRequired(std::string kind, std::string text, std::string version) {
+  auto e = std::make_shared<APIError>();
+  e->Status = 400;
+  e->Code = "marketplace_ack_required";
+  e->AckKind = std::move(kind);
+  e->AckText = std::move(text);
+  e->AckVersion = std::move(version);
+  return Error(std::move(e));
+}
+
 std::vector<std::string> FakeAPI::calls() const {
   std::lock_guard lock(mu_);
   return calls_;

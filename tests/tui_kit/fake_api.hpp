@@ -20,6 +20,8 @@ namespace nuvrel::client::testkit {
 Error NotServed(std::string_view op);
 // A transport failure of one operation, as the client reports an unreachable board.
 Error Unreachable(std::string_view op);
+// The marketplace's refusal for want of the acknowledgement of that kind in force: its text and version.
+Error AckRequired(std::string kind, std::string text, std::string version);
 
 class FakeAPI : public API {
  public:

@@ -18,7 +18,7 @@ namespace {
 using ::testing::ElementsAre;
 using client::testkit::FakeAPI;
 
-term::KeyPressMsg press(std::string name) {
+term::KeyPressMsg typed(std::string name) {
   term::KeyPressMsg k;
   if (name == "esc") {
     k.code = term::KeyEscape;
@@ -49,7 +49,7 @@ std::shared_ptr<threadList> onStack(rig& r, int n = 5, std::string next = {}) {
   return l;
 }
 
-void send(rig& r, const std::string& name) { r.run->send(press(name)); }
+void send(rig& r, const std::string& name) { r.run->send(typed(name)); }
 
 TEST(ListKeys, WhileEditingLettersAreFilterTextAndNeverQuit) {
   rig r;
@@ -143,15 +143,15 @@ TEST(ListKeys, MovesStayInRange) {
   for (int fit : {0, 1}) {
     l->cursor = 0;
     l->fit = fit;
-    l->key(m, keyPageDown, press("pgdown"));
+    l->key(m, keyPageDown, typed("pgdown"));
     EXPECT_EQ(l->cursor, 1) << "fit " << fit;
   }
-  l->key(m, keyLast, press("G"));
+  l->key(m, keyLast, typed("G"));
   EXPECT_EQ(l->cursor, 4);
-  l->key(m, keyDown, press("j"));
+  l->key(m, keyDown, typed("j"));
   EXPECT_EQ(l->cursor, 4);
-  l->key(m, keyFirst, press("home"));
-  l->key(m, keyUp, press("k"));
+  l->key(m, keyFirst, typed("home"));
+  l->key(m, keyUp, typed("k"));
   EXPECT_EQ(l->cursor, 0);
 }
 
@@ -162,7 +162,7 @@ TEST(ListKeys, ARowWithAPostOpensTheReaderThere) {
   l->rows[1].Post = 77;
   l->rows[1].Title = "";
   l->cursor = 1;
-  l->key(m, keyOpen, press("enter"));
+  l->key(m, keyOpen, typed("enter"));
   ASSERT_TRUE(m.reader);
   EXPECT_EQ(m.reader->id, 2);
   EXPECT_EQ(m.reader->selectID, 77);
@@ -179,11 +179,11 @@ TEST(ListKeys, NoticesOfKeysThatDoNotApply) {
            {keySubnuvrels, "v", "Open a nuvrel's list to see its subnuvrels."},
            {keyAct, "a", "Open a subnuvrel's list to manage it."},
        }) {
-    l->key(m, id, press(key));
+    l->key(m, id, typed(key));
     EXPECT_EQ(m.status.text, want);
   }
   l->subnuvrel = "none";
-  l->key(m, keyNuvrel, press("z"));
+  l->key(m, keyNuvrel, typed("z"));
   EXPECT_EQ(m.status.text, "This list is one subnuvrel's. Go back to its nuvrel to switch nuvrels.");
 }
 

@@ -49,7 +49,7 @@ struct pagedBoard : client::testkit::FakeAPI {
   }
 };
 
-term::KeyPressMsg key(std::string_view name) {
+term::KeyPressMsg pagingKey(std::string_view name) {
   term::KeyPressMsg k;
   if (name == "enter") {
     k.code = term::KeyEnter;
@@ -69,7 +69,7 @@ struct classicHome {
     r->run->init();
   }
   void press(std::string_view name, int times = 1) {
-    for (int i = 0; i < times; ++i) r->run->send(key(name));
+    for (int i = 0; i < times; ++i) r->run->send(pagingKey(name));
   }
   int asked(const std::string& call) const {
     auto calls = api->calls();

@@ -13,7 +13,7 @@ using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 using client::testkit::FakeAPI;
 
-std::vector<int64_t> range(int64_t from, int64_t to) {
+std::vector<int64_t> rowIDs(int64_t from, int64_t to) {
   std::vector<int64_t> v;
   for (int64_t i = from; i <= to; ++i) v.push_back(i);
   return v;
@@ -84,7 +84,7 @@ TEST(ListUpdate, AnswersOfOtherListsAndOlderGenerationsAreDropped) {
   l->update(m, page(*l, pageOf(1, 20), true));
   l->fetchMore(m);
   l->update(m, page(*l, pageOf(19, 25), true, true));
-  EXPECT_THAT(ids(*l), ElementsAreArray(range(1, 25)));
+  EXPECT_THAT(ids(*l), ElementsAreArray(rowIDs(1, 25)));
   EXPECT_EQ(l->next, "");
 }
 

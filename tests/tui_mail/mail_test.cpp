@@ -47,7 +47,7 @@ client::ConversationPage pageOf(std::vector<int64_t> ids, std::string next = {})
   return p;
 }
 
-std::vector<int64_t> range(int64_t from, int64_t to) {
+std::vector<int64_t> mailIDs(int64_t from, int64_t to) {
   std::vector<int64_t> out;
   for (int64_t i = from; i <= to; ++i) out.push_back(i);
   return out;
@@ -142,25 +142,25 @@ TEST(MailRows, AFirstPageMergesInFrontOfFurtherPagesOnlyWhileMoreAreReported) {
                       tc{"replace", "20", true, 20, "20"}}) {
     SCOPED_TRACE(c.name);
     mailScreen s;
-    s.setRows(rowsOf(range(1, 45)), "old", false);
-    s.setRows(rowsOf(range(1, 20)), c.next, c.replace);
+    s.setRows(rowsOf(mailIDs(1, 45)), "old", false);
+    s.setRows(rowsOf(mailIDs(1, 20)), c.next, c.replace);
     EXPECT_EQ(s.rows.size(), c.want);
     EXPECT_EQ(s.next, c.wantNext);
   }
   // New conversations on top: the page, then the old rows not in it, in their order.
   mailScreen s;
-  s.setRows(rowsOf(range(1, 45)), "old", false);
-  auto fresh = range(100, 104);
-  for (int64_t id : range(1, 15)) fresh.push_back(id);
+  s.setRows(rowsOf(mailIDs(1, 45)), "old", false);
+  auto fresh = mailIDs(100, 104);
+  for (int64_t id : mailIDs(1, 15)) fresh.push_back(id);
   s.setRows(rowsOf(fresh), "20", false);
-  auto want = range(100, 104);
-  for (int64_t id : range(1, 45)) want.push_back(id);
+  auto want = mailIDs(100, 104);
+  for (int64_t id : mailIDs(1, 45)) want.push_back(id);
   EXPECT_THAT(ids(s), ElementsAreArray(want));
 }
 
 TEST(MailRows, TheCursorAndOffsetFollowTheirConversationsAcrossAReload) {
   mailScreen s;
-  s.setRows(rowsOf(range(1, 10)), "", false);
+  s.setRows(rowsOf(mailIDs(1, 10)), "", false);
   s.cursor = 6;  // conversation 7
   s.offset = 3;  // conversation 4
   s.setRows(rowsOf({7, 1, 2, 3, 4, 5, 6, 8, 9, 10}), "", false);
@@ -378,7 +378,7 @@ TEST(MailLoad, AMouseSelectionNearTheEndAsksForTheNextPage) {
 TEST(MailKeys, MovesClampAndPageByWhatFits) {
   mailRig r;
   mailScreen& s = r.mail();
-  s.setRows(rowsOf(range(1, 30)), "", false);
+  s.setRows(rowsOf(mailIDs(1, 30)), "", false);
   s.fit = 7;
   struct step {
     keyID id;
@@ -504,7 +504,7 @@ TEST(MailView, FitAndGapFollowTheWidthTheDensityAndTheHeight) {
 TEST(MailView, TheCursorStaysInViewAndTheOffsetNeverLeavesRoomBelow) {
   mailRig r;
   mailScreen& s = r.mail();
-  s.setRows(rowsOf(range(1, 30)), "", false);
+  s.setRows(rowsOf(mailIDs(1, 30)), "", false);
   s.cursor = 25;
   s.sync(r.m(), 80, 12);  // fit 10: 12 less the sentence and the rule
   EXPECT_EQ(s.fit, 10);

@@ -19,26 +19,16 @@ namespace {
 using ::testing::HasSubstr;
 using ::testing::Not;
 
-Error ackRequired(std::string kind, std::string text, std::string version) {
-  auto e = std::make_shared<client::APIError>();
-  e->Status = 400;
-  e->Code = "marketplace_ack_required";
-  e->AckKind = std::move(kind);
-  e->AckText = std::move(text);
-  e->AckVersion = std::move(version);
-  return Error(std::move(e));
-}
-
 // Replies need the acknowledgement in force ("b2"); the texts are served once asked.
-struct board : client::testkit::FakeAPI {
+struct ackBoard : client::testkit::FakeAPI {
   Result<client::Post> Reply(const Context&, int64_t, std::string_view, std::optional<int64_t>) override {
     note("Reply");
-    return std::unexpected(ackRequired("reply", "Deal fairly.", "b2"));
+    return std::unexpected(client::testkit::AckRequired("reply", "Deal fairly.", "b2"));
   }
   Result<client::Post> ReplyAck(const Context&, int64_t, std::string_view, std::optional<int64_t>,
                                 std::string_view v) override {
     note("ReplyAck " + std::string(v));
-    if (v != inForce) return std::unexpected(ackRequired("reply", "Deal fairly, again.", inForce));
+    if (v != inForce) return std::unexpected(client::testkit::AckRequired("reply", "Deal fairly, again.", inForce));
     client::Post p;
     p.ID = 77;
     return p;
@@ -56,7 +46,7 @@ struct board : client::testkit::FakeAPI {
 
 // A reader on thread 5 (not known as a marketplace) with a reply docked under it.
 struct road : rig {
-  road() : rig({}, std::make_shared<board>()) {
+  road() : rig({}, std::make_shared<ackBoard>()) {
     m().offline = false;
     auto& rd = m().reader.emplace();
     rd.id = 5;
@@ -68,7 +58,7 @@ struct road : rig {
     rd.openDock(form, 0, "replying");
     form->bodyEd.setText("Still for sale?");
   }
-  board& api() { return *std::static_pointer_cast<board>(m().d.API); }
+  ackBoard& api() { return *std::static_pointer_cast<ackBoard>(m().d.API); }
   // The service calls up to the last send, leaving out the reloads that follow a post.
   std::vector<std::string> asked() {
     std::vector<std::string> out;
