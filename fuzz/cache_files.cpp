@@ -18,6 +18,7 @@
 
 #include "cache/folder.hpp"
 #include "cache/store.hpp"
+#include "client/json_writer.hpp"
 #include "check.hpp"
 
 using namespace nuvrel::cache;
@@ -39,6 +40,10 @@ constexpr Kind kinds[] = {
 
 // The item stored for a key: its key as a JSON text, so that a read shows whose item it found.
 std::string itemOf(std::string_view key) { return "[\"" + std::to_string(std::hash<std::string_view>{}(key)) + "\"]"; }
+// The item as the cache's writer takes it.
+EncodeFn encodedItem(std::string_view key) {
+  return [item = itemOf(key)](nuvrel::client::json::Writer& w) { w.Raw(item); };
+}
 
 std::optional<std::string> readKey(Cache& c, Cache::Indexed kind, const std::string& key) {
   std::string got;
@@ -75,7 +80,7 @@ void index(const Kind& k, std::string_view in) {
   const std::string_view data = in.substr(0, nul);
   const auto keys = keysOf(nul == std::string_view::npos ? std::string_view{} : in.substr(nul + 1),
                            k.kind != Cache::Indexed::Profiles);
-  for (const auto& key : keys) check(bool(c->putIndexed(k.kind, key, itemOf(key))), "a key not stored");
+  for (const auto& key : keys) check(bool(c->putIndexed(k.kind, key, encodedItem(key))), "a key not stored");
   check(bool(c->PutJSON(k.index, std::string(data))), "the index not stored");
 
   for (const auto& key : keys) {
@@ -84,7 +89,7 @@ void index(const Kind& k, std::string_view in) {
     check(readKey(*c, k.kind, key).has_value() == got.has_value(), "a second read disagrees");
   }
   const std::string last = k.kind == Cache::Indexed::Profiles ? "zz-new" : "987654321";
-  check(bool(c->putIndexed(k.kind, last, itemOf(last))), "a new key not stored");
+  check(bool(c->putIndexed(k.kind, last, encodedItem(last))), "a new key not stored");
   auto got = readKey(*c, k.kind, last);
   check(got && *got == itemOf(last), "a new key not read back");
   size_t kept = 0;

@@ -404,7 +404,9 @@ TEST(Help, OpenedAgainFollowsTheThemeAndTheWidth) {
 
   for (int w : {60, 140}) {
     for (const auto& line : newHelp(m)->view(m, w, 200)) {
-      if (!line.empty()) EXPECT_EQ(term::Width(stripEscapes(line)), w) << stripEscapes(line);
+      if (!line.empty()) {
+        EXPECT_EQ(term::Width(stripEscapes(line)), w) << stripEscapes(line);
+      }
     }
   }
   m.mod.emplace().role = "sysop";
