@@ -353,7 +353,7 @@ std::pair<int, int> VTScreen::Find(std::string_view text) const {
     std::vector<int> cellOf;  // the cell of every byte of row
     for (int x = 0; x < cols_; ++x) {
       Cell c = At(x, y);
-      if (c.text.empty() && c.width == 1) c.text = " ";
+      if (c.blank()) c.text = " ";
       row += c.text;
       cellOf.resize(row.size(), x);
     }

@@ -52,6 +52,8 @@ class VTScreen {
     term::Color fg, bg;
     bool bold = false, faint = false, italic = false, underline = false, reverse = false;
     std::string link;  // the OSC 8 address it was drawn under, or ""
+    // A blank written and an erased cell look the same.
+    bool blank() const { return width == 1 && (text.empty() || text == " "); }
   };
   Cell At(int x, int y) const;
   bool Bold(int x, int y) const { return At(x, y).bold; }

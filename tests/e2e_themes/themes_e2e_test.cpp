@@ -163,9 +163,9 @@ TEST_F(ThemesE2E, StaticMeterBesideTheWordmark) {
     int drawn = 0;
     t->With([&](const VTScreen& s) {
       for (int y = top; y < top + 3; ++y) {
-        for (int c = 0; c < lead - 3; ++c) drawn += s.At(c, y).text == " " ? 0 : 1;
+        for (int c = 0; c < lead - 3; ++c) drawn += s.At(c, y).blank() ? 0 : 1;
         for (int c : {lead - 3, lead - 2, lead - 1, lead + aw, lead + aw + 1, lead + aw + 2}) {
-          EXPECT_EQ(s.At(c, y).text, " ") << "row " << y << " column " << c;
+          EXPECT_TRUE(s.At(c, y).blank()) << "row " << y << " column " << c << ": " << s.At(c, y).text;
         }
         rows += s.Row(y) + "\n";
       }
