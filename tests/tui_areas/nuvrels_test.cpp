@@ -225,6 +225,18 @@ TEST(ToggleSub, ARefusedRequestPutsTheFlagBackAndReloadsTheSubscriptions) {
   EXPECT_THAT(r.board->calls(), ElementsAre("SubscribeNuvrel kitchen pantry", "MySubscriptions"));
 }
 
+// The nuvrels asked for before the change answer while it is on its way, with the flag as it was.
+TEST(ToggleSub, AnAcceptedChangeOutlastsAListThatAnsweredMeanwhile) {
+  areaRig r;
+  Model& m = r.m();
+  noteNuvrels(m, districtRecord("kitchen", {nuv("pantry", "Pantry")}));
+  term::Cmd write = toggleSub(m, {.slug = "kitchen", .nuvrel = "pantry", .shown = "Kitchen / Pantry"});
+  m.Update(nuvrelsMsg{.district = "kitchen", .nuv = districtRecord("kitchen", {nuv("pantry", "Pantry")})});
+  ASSERT_FALSE(nuvrelRowOf(m, "kitchen", "pantry")->Subscribed) << "the late answer took the row";
+  r.run(std::move(write));
+  EXPECT_TRUE(nuvrelRowOf(m, "kitchen", "pantry")->Subscribed);
+}
+
 TEST(ToggleSub, OfflineAndUnreachableTheGateRefusesAndNothingChanges) {
   areaRig r;
   Model& m = r.m();

@@ -1,4 +1,5 @@
-// The answer to a subscription change: a refused change is undone where it was shown.
+// The answer to a subscription change: a refused change is undone where it was shown, an accepted one
+// shown again over a list that answered meanwhile.
 #include <string>
 
 #include "tui/areas/areas.hpp"
@@ -27,18 +28,29 @@ void setSubscribed(Model& m, bool zone, std::string_view slug, bool subscribed) 
   }
 }
 
+namespace {
+
+// Shows the change's target as subscribed or not, wherever it is listed.
+void showSub(Model& m, const subMsg& msg, bool on) {
+  if (!msg.subnuvrel.empty()) {
+    setSubnuvrelSubscribed(m, msg.subnuvrel, on);
+  } else if (!msg.nuvrel.empty()) {
+    setNuvrelSubscribed(m, msg.slug, msg.nuvrel, on);
+  } else {
+    setSubscribed(m, msg.zone, msg.slug, on);
+  }
+}
+
+}  // namespace
+
 term::Cmd onSub(Model& m, const subMsg& msg) {
   if (msg.err) {
-    if (!msg.subnuvrel.empty()) {
-      setSubnuvrelSubscribed(m, msg.subnuvrel, !msg.want);
-    } else if (!msg.nuvrel.empty()) {
-      setNuvrelSubscribed(m, msg.slug, msg.nuvrel, !msg.want);
-    } else {
-      setSubscribed(m, msg.zone, msg.slug, !msg.want);
-    }
+    showSub(m, msg, !msg.want);
     failWrite(m, "changing subscriptions", msg.want ? "subscribe" : "unsubscribe", msg.err);
   } else {
     online(m);
+    // A list asked for before the change may have answered since with the old flag.
+    showSub(m, msg, msg.want);
   }
   return refreshKey(m, "subs");
 }
