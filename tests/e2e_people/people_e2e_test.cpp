@@ -54,6 +54,8 @@ TEST_F(PeopleE2E, ProfileFromWhoFollowsAndCloses) {
   EXPECT_TRUE(t->WaitForText("Gardens and bicycles.", kWait)) << t->Text();
   EXPECT_TRUE(t->WaitForText("You do not follow them. Press f to follow.", kWait)) << t->Text();
   EXPECT_TRUE(t->WaitForText("f follow", kWait)) << t->Text();
+  // Until the member's own follows have come, f says it is still loading them and does nothing.
+  ASSERT_TRUE(board->WaitForCount("GET", "/v1/me/following", 1, kWait));
 
   t->Send("f");
   EXPECT_TRUE(t->WaitForText("You follow them. Press f to stop.", kWait)) << t->Text();
