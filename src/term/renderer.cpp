@@ -143,10 +143,6 @@ bool closesLink(std::string_view seq) {
   return semi == std::string_view::npos || semi + 1 + tail >= body.size();
 }
 
-bool endsWith(std::string_view s, size_t end, std::string_view tail) {
-  return end >= tail.size() && s.substr(end - tail.size(), tail.size()) == tail;
-}
-
 // The line without the blanks that end it when they are plain (spaces after a reset or before any
 // style, with only resets after them) and several: an erase to the line's end shows the same
 // cells. A line whose link is open at its end keeps them; so does one with fewer.
@@ -154,9 +150,9 @@ std::string_view withoutBlankTail(std::string_view text) {
   constexpr size_t fewest = 4;
   size_t end = text.size();
   for (;;) {
-    if (endsWith(text, end, "\x1b[m")) {
+    if (text.substr(0, end).ends_with("\x1b[m")) {
       end -= 3;
-    } else if (endsWith(text, end, "\x1b[0m")) {
+    } else if (text.substr(0, end).ends_with("\x1b[0m")) {
       end -= 4;
     } else {
       break;
