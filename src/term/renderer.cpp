@@ -7,6 +7,7 @@
 #include <cstring>
 #include <functional>
 #include <iterator>
+#include <limits>
 #include <utility>
 
 #include "term/width.hpp"
@@ -177,11 +178,12 @@ bool marksAfter(const SafeStop& st, bool& link) {
 
 }  // namespace
 
-uint32_t Renderer::intern(std::vector<std::string>& table, std::unordered_map<std::string, uint32_t>& ids,
-                          std::string s) {
-  auto [it, added] = ids.try_emplace(std::move(s), static_cast<uint32_t>(table.size()));
-  if (added) table.push_back(it->first);
-  return it->second;
+uint32_t Renderer::intern(std::vector<std::string>& table, textIds& ids, std::string_view s) {
+  if (auto it = ids.find(s); it != ids.end()) return it->second;
+  const auto id = static_cast<uint32_t>(table.size());
+  ids.emplace(std::string(s), id);
+  table.emplace_back(s);
+  return id;
 }
 
 uint32_t Renderer::penAfter(uint32_t pen, std::string_view sgr) {
@@ -195,17 +197,29 @@ uint32_t Renderer::penAfter(uint32_t pen, std::string_view sgr) {
 }
 
 void Renderer::parseRow(std::string_view line, Row& row, int w) {
+  parseRow(line, row, w, [](const Mark&) { return false; });
+}
+
+template <class Stop>
+bool Renderer::parseRow(std::string_view line, Row& row, int w, Stop&& stopAt) {
   row.extra.clear();
   row.cells.clear();
   row.marks.clear();
-  bool linked = false;
+  bool linked = false, stopped = false;
   MakeSafeLine(
       line, w, widthMode_, safe_,
       [&](const SafeStop& st) {
-        if (marksAfter(st, linked)) row.marks.push_back({static_cast<uint32_t>(st.read), st.width});
+        if (!marksAfter(st, linked)) return true;
+        row.marks.push_back({static_cast<uint32_t>(st.read), st.width});
+        if (stopAt(row.marks.back())) {
+          stopped = true;
+          w = st.width;
+          return false;
+        }
         return true;
       },
-      [this](std::string_view cluster) { return asMeasured(cluster); });
+      // The cells after a cluster drawn at another width are placed apart (see writeCells).
+      [](std::string_view) { return true; });
   std::swap(row.text, safe_.text);
   const char* base = row.text.data();
   uint32_t pen = 0, link = 0;
@@ -264,7 +278,7 @@ void Renderer::parseRow(std::string_view line, Row& row, int w) {
           return true;
         }
         // OSC 8: an empty target closes the link.
-        link = closesLink(seq) ? 0 : intern(links_, linkIds_, std::string(seq));
+        link = closesLink(seq) ? 0 : intern(links_, linkIds_, seq);
         return true;
       },
       [&](std::string_view run) {
@@ -275,16 +289,13 @@ void Renderer::parseRow(std::string_view line, Row& row, int w) {
         }
         return true;
       });
+  // Plain blanks at the end are the erased tail's.
+  while (!row.cells.empty() && plainBlank(row.cells.back())) row.cells.pop_back();
   row.used = static_cast<int>(row.cells.size());
   row.cells.resize(static_cast<size_t>(std::max(w, row.used)));
   row.keyFrom = row.keyTo = 0;
-  row.joined = static_cast<int>(row.cells.size());
-  for (size_t x = 0; x < row.cells.size(); ++x) {
-    if ((row.cells[x].flags & kJoined) != 0) {
-      row.joined = static_cast<int>(x);
-      break;
-    }
-  }
+  row.joined = firstJoined(row.cells, 0);
+  return stopped;
 }
 
 bool Renderer::sameCell(const Row& a, const Cell& ca, const Row& b, const Cell& cb) const {
@@ -333,11 +344,14 @@ void Renderer::writeCells(int y, int from, int to, const Row& row, Pen& at, std:
   if (at.y != y || at.x != x0 + from) fmt::format_to(std::back_inserter(out), "\x1b[{};{}H", y + 1, x0 + from + 1);
   at.y = y;
   at.x = x0 + from;
-  // The rest of a row from a cluster the terminal may draw narrower: nothing erases after it.
-  if (doubt && !erase) {
+  // The rest of a row from a cluster the terminal may draw at another width: erased first, so one
+  // drawn narrower leaves blanks, and the cursor placed after each such cluster, so one drawn wider
+  // moves nothing after it. The cells outside such clusters then show what they hold here.
+  if (doubt) {
     setPen(0, 0, at, out);
     out += "\x1b[K";
   }
+  bool spill = false;  // the last cell written may be drawn wider, over the tail
   for (int x = from; x < last; ++x) {
     const Cell& c = row.cells[static_cast<size_t>(x)];
     if (c.width == 0) continue;
@@ -347,9 +361,15 @@ void Renderer::writeCells(int y, int from, int to, const Row& row, Pen& at, std:
     } else {
       out += bytesOf(row, c);
     }
+    spill = (c.flags & kJoined) != 0;
+    if (spill && x + c.width < w) {
+      at.x = x0 + x + c.width;
+      fmt::format_to(std::back_inserter(out), "\x1b[{}G", at.x + 1);
+      continue;
+    }
     at.x = (c.flags & kCluster) != 0 || at.x < 0 ? -1 : at.x + c.width;
   }
-  if (erase) {
+  if (erase && (!doubt || spill)) {
     setPen(0, 0, at, out);
     // Erasing from the last column would erase the character the line just put there.
     out += "\x1b[K";
@@ -402,14 +422,21 @@ void Renderer::writeFrom(int y, std::string_view line, Drawn& row, size_t head, 
   const size_t same = line.size() - tail;  // from here on the line has the row's bytes
   const ptrdiff_t shift = static_cast<ptrdiff_t>(line.size()) - static_cast<ptrdiff_t>(row.line.size());
   auto stop = row.marks.cend();  // the mark the write stopped at, when it did
-  bool linked = false, doubt = false;
+  // Clusters the terminal may draw at another width: the bytes of the text written up to the end of
+  // each, while nothing before was cleaned (the text is the line's bytes there).
+  bool linked = false, doubt = false, clean = true, placed = true;
+  std::vector<size_t>& fences = fences_;
+  fences.clear();
+  const std::string_view piece = line.substr(from.off);
   SafeLine& safe = safe_;
   MakeSafeLine(
-      line.substr(from.off), width_ - from.col, widthMode_, safe,
+      piece, width_ - from.col, widthMode_, safe,
       [&](const SafeStop& st) {
+        clean = st.whole;
         if (!marksAfter(st, linked)) return true;
         const Mark here{static_cast<uint32_t>(from.off + st.read), from.col + st.width};
-        if (tail > 0 && here.off >= same) {
+        // After such a cluster the write goes on to the line's end (see writeCells).
+        if (tail > 0 && here.off >= same && !doubt) {
           stop = sameMark(row.marks, 0, static_cast<uint32_t>(static_cast<ptrdiff_t>(here.off) - shift), here.col);
           if (stop != row.marks.end()) return false;
         }
@@ -417,20 +444,48 @@ void Renderer::writeFrom(int y, std::string_view line, Drawn& row, size_t head, 
         return true;
       },
       [&](std::string_view cluster) {
-        const bool sure = asMeasured(cluster);
-        doubt = doubt || !sure;
-        return sure;
+        if (asMeasured(cluster)) return true;
+        doubt = true;
+        if (clean && cluster.data() >= piece.data() && cluster.data() < piece.data() + piece.size()) {
+          fences.push_back(static_cast<size_t>(cluster.data() - piece.data()) + cluster.size());
+        } else {
+          placed = false;
+        }
+        return true;
       });
+  if (!placed) {
+    // Written cell by cell instead, the cursor placed after each such cluster.
+    parseRow(piece, scratch_, width_ - from.col);
+    writeCells(y, 0, width_ - from.col, scratch_, at, out, from.col, width_ - from.col, true);
+    marks.resize(kept);
+    for (const Mark& m : scratch_.marks) marks.push_back({from.off + m.off, from.col + m.col});
+    row.line.assign(line);
+    std::swap(row.marks, marks);
+    std::swap(row.cut, scratch_);
+    row.cutFrom = from;
+    row.cutKept = true;
+    return;
+  }
   const bool stopped = stop != row.marks.end();
   // Plain blanks that end the line (a panel padded to the width) are erased rather than written.
   const std::string_view text = stopped || linked ? std::string_view(safe.text) : withoutBlankTail(safe.text);
   const bool trimmed = text.size() < safe.text.size();
   setPen(0, 0, at, out);
   fmt::format_to(std::back_inserter(out), "\x1b[{};{}H", y + 1, from.col + 1);
-  // A line measured to the row's end is erased after by nothing: one a terminal draws narrower than
-  // measured would leave the row's last cells as they were.
-  if (doubt && !trimmed && from.col + safe.width >= width_) out += "\x1b[K";
-  out += text;
+  // Erased first, so a cluster drawn narrower leaves blanks, and the cursor placed after each such
+  // cluster, so one drawn wider moves nothing after it.
+  if (doubt) out += "\x1b[K";
+  size_t written = 0;
+  int col = from.col;
+  for (size_t end : fences) {
+    if (end > text.size()) break;
+    const std::string_view part = text.substr(written, end - written);
+    out += part;
+    col += Width(part, widthMode_);
+    if (col < width_) fmt::format_to(std::back_inserter(out), "\x1b[{}G", col + 1);
+    written = end;
+  }
+  out += text.substr(written);
   if (!stopped) {
     if (!trimmed && text.find('\x1b') != std::string::npos) out += "\x1b[m";
     // Erasing from the last column would erase the character the line just put there.
@@ -464,8 +519,10 @@ void Renderer::diffFrom(int y, std::string_view line, Drawn& row, size_t head, s
       break;
     }
   }
-  const bool bounded = was != row.marks.end();
-  const int w = bounded ? scratch_.marks[stop].col : width_ - from.col;
+  // A cluster the terminal may draw at another width is written with the rest of the row after it
+  // (see writeRow): a part that holds one, as drawn or now, reaches the line's end.
+  bool bounded = was != row.marks.end() && scratch_.joined >= scratch_.marks[stop].col;
+  int w = bounded ? scratch_.marks[stop].col : width_ - from.col;
   // The row as measured from the same mark last time holds the cells of its part here.
   const Row* before = &row.cut;
   if (!row.cutKept || row.cutFrom.off != from.off || row.cutFrom.col != from.col) {
@@ -473,6 +530,12 @@ void Renderer::diffFrom(int y, std::string_view line, Drawn& row, size_t head, s
     parseRow(std::string_view(row.line).substr(from.off, wasTo - from.off), was_, w);
     before = &was_;
   }
+  if (bounded && before->joined < w) {
+    bounded = false;
+    w = width_ - from.col;
+    if (before == &was_) parseRow(std::string_view(row.line).substr(from.off), was_, w);
+  }
+  if (!bounded) stop = scratch_.marks.size();
   writeRow(y, before, scratch_, at, out, from.col, w);
   std::vector<Mark>& marks = marks_;
   marks.assign(row.marks.begin(), row.marks.begin() + static_cast<ptrdiff_t>(kept));
@@ -494,29 +557,23 @@ void Renderer::writeRow(int y, const Row* old, const Row& row, Pen& at, std::str
     const auto& c = row.cells[static_cast<size_t>(x)];
     return old == nullptr || !sameCell(*old, old->cells[static_cast<size_t>(x)], row, c);
   };
-  // After a cluster the two ways of measuring disagree on, the terminal may have drawn the rest of
-  // the row elsewhere than measured: from the first such cluster on, a change rewrites the whole
-  // rest, as it was drawn before. After any other cluster the next change is placed absolutely.
-  int joined = w;
-  for (const Row* r : {old, &row}) {
-    if (r == nullptr) continue;
-    for (int x = 0; x < std::min(joined, static_cast<int>(r->cells.size())); ++x) {
-      if ((r->cells[static_cast<size_t>(x)].flags & kJoined) != 0) {
-        joined = x;
-        break;
-      }
+  // A run that writes or overwrites a cluster the two ways of measuring disagree on writes the rest
+  // of the row after it as well (see writeCells); every other run is placed absolutely, the cells
+  // outside such clusters showing what they hold. After any other cluster the next change is placed
+  // absolutely too.
+  auto doubtIn = [&](const Row* r, int from, int to) {
+    if (r == nullptr) return false;
+    while (from > 0 && r->cells[static_cast<size_t>(from)].width == 0) --from;
+    for (int x = from; x < to; ++x) {
+      if ((r->cells[static_cast<size_t>(x)].flags & kJoined) != 0) return true;
     }
-  }
-  while (joined > 0 && joined < w && row.cells[static_cast<size_t>(joined)].width == 0) --joined;
+    return false;
+  };
   int x = 0;
   while (x < w) {
     if (!changed(x)) {
       ++x;
       continue;
-    }
-    if (x >= joined) {
-      writeCells(y, joined, w, row, at, out, x0, w, true);
-      return;
     }
     int from = x;
     while (from > 0 && row.cells[static_cast<size_t>(from)].width == 0) --from;
@@ -534,7 +591,7 @@ void Renderer::writeRow(int y, const Row* old, const Row& row, Pen& at, std::str
       if (bridge > kGapBytes) break;
     }
     while (end < w && row.cells[static_cast<size_t>(end)].width == 0) ++end;
-    if (end > joined) {
+    if (doubtIn(old, from, end) || doubtIn(&row, from, end)) {
       writeCells(y, from, w, row, at, out, x0, w, true);
       return;
     }
@@ -571,15 +628,202 @@ Renderer::Row& Renderer::newCells(int y, const std::vector<std::string_view>& li
   const auto i = static_cast<size_t>(y);
   if (lineSame_[i] != 0) return drawnCells(y);
   if (newParsed_[i] == 0) {
-    parseRow(lines[i], newRows_[i], width_);
+    if (kept_[i].from >= 0) {
+      spliceKept(y, newRows_[i]);
+    } else {
+      spliceRow(y, lines[i], newRows_[i]);
+    }
     newParsed_[i] = 1;
   }
   return newRows_[i];
 }
 
-bool Renderer::doubtful(const Row& r, int x0, int x1) const {
+namespace {
+
+// A piece's column when it runs to the line's end.
+constexpr int kLineEnd = std::numeric_limits<int>::max();
+
+}  // namespace
+
+Renderer::Piece Renderer::pieceOf(const std::vector<Mark>& marks, std::string_view line, int x0, int x1) {
+  auto left = std::ranges::upper_bound(marks, x0, {}, &Mark::col);
+  const Mark from = left == marks.begin() ? Mark{} : *(left - 1);
+  auto right = std::lower_bound(left, marks.end(), x1, [](const Mark& m, int x) { return m.col < x; });
+  Piece p{from.off, static_cast<uint32_t>(line.size()), from.col, kLineEnd, 0};
+  if (right != marks.end()) {
+    p.to = right->off;
+    p.toCol = right->col;
+  }
+  p.hash = std::hash<std::string_view>{}(line.substr(p.from, p.to - p.from)) ^
+           ((static_cast<uint64_t>(p.fromCol) << 32 | static_cast<uint32_t>(p.toCol)) * 0x9E3779B97F4A7C15ULL);
+  return p;
+}
+
+bool Renderer::piecesOf(const Pane& p, const std::vector<std::string_view>& lines) {
+  const auto h = static_cast<size_t>(p.height);
+  wasPieces_.resize(h);
+  nowPieces_.resize(h);
+  for (size_t i = 0; i < h; ++i) {
+    const auto y = static_cast<size_t>(p.top) + i;
+    const Drawn& row = rows_[y];
+    const Piece was = pieceOf(row.marks, row.line, p.left, p.left + p.width);
+    wasPieces_[i] = was;
+    // A piece reaching into the panes beside (no mark at an edge) would change with them.
+    const bool tight = was.fromCol + 1 >= p.left &&
+                       (was.toCol == kLineEnd ? p.left + p.width == width_ : was.toCol <= p.left + p.width + 1);
+    if (!tight) return false;
+    if (lineSame_[y] != 0) {
+      nowPieces_[i] = was;
+      continue;
+    }
+    // The new line has the row's marks where it has the row's bytes: before its change, and in its
+    // unchanged end (there at the same column when the part between is a row's part as drawn).
+    const auto [head, tail] = ends_[y];
+    if (was.from > head || (was.toCol != kLineEnd && was.to < row.line.size() - tail)) return false;
+    Piece now = was;
+    now.to = static_cast<uint32_t>(was.to + lines[y].size() - row.line.size());
+    now.hash = std::hash<std::string_view>{}(lines[y].substr(now.from, now.to - now.from)) ^
+               ((static_cast<uint64_t>(now.fromCol) << 32 | static_cast<uint32_t>(now.toCol)) * 0x9E3779B97F4A7C15ULL);
+    nowPieces_[i] = now;
+  }
+  return true;
+}
+
+bool Renderer::samePiece(const Pane& p, int i, int j, const std::vector<std::string_view>& lines) {
+  const Piece& now = nowPieces_[static_cast<size_t>(i)];
+  const Piece& was = wasPieces_[static_cast<size_t>(j)];
+  const int y = p.top + i, z = p.top + j;
+  if (now.fromCol != was.fromCol || now.toCol != was.toCol) return false;
+  if (lines[static_cast<size_t>(y)].substr(now.from, now.to - now.from) !=
+      std::string_view(rows_[static_cast<size_t>(z)].line).substr(was.from, was.to - was.from)) {
+    return false;
+  }
+  if (i == j) return true;
+  // The piece may reach past the pane: a shift keeps the row's own cells there.
+  const int x0 = p.left, x1 = p.left + p.width, end = std::min(now.toCol, width_);
+  const Row& a = drawnCells(y);
+  const Row& b = drawnCells(z);
+  return sameCells(a, &b, now.fromCol, x0) && (end <= x1 || sameCells(a, &b, x1, end));
+}
+
+void Renderer::spliceKept(int y, Row& out) {
+  const auto i = static_cast<size_t>(y);
+  const Kept& k = kept_[i];
+  const Row& d = drawnCells(y);
+  const Row& src = drawnCells(k.from);
+  const Drawn& row = rows_[i];
+  const Piece& own = k.own;
+  const Piece& from = k.src;
+  const int toCol = std::min(own.toCol, static_cast<int>(src.cells.size()));
+  const auto into = static_cast<ptrdiff_t>(own.from) - static_cast<ptrdiff_t>(from.from);
+  // Up to a mark the rows' texts are their lines' bytes.
+  out.text.assign(d.text, 0, own.from);
+  out.text.append(src.text, from.from, own.toCol == kLineEnd ? std::string::npos : from.to - from.from);
+  out.extra = d.extra;
+  out.extra += src.extra;
+  out.cells.assign(d.cells.begin(), d.cells.begin() + own.fromCol);
+  for (auto c = src.cells.begin() + own.fromCol; c != src.cells.begin() + toCol; ++c) {
+    out.cells.push_back(*c);
+    out.cells.back().off = static_cast<uint32_t>((c->flags & kExtra) != 0 ? c->off + d.extra.size() : c->off + into);
+  }
+  out.marks.clear();
+  for (const Mark& m : row.marks) {
+    if (m.off > own.from) break;
+    out.marks.push_back(m);
+  }
+  for (const Mark& m : rows_[static_cast<size_t>(k.from)].marks) {
+    if (m.off > from.from && (own.toCol == kLineEnd || m.off <= from.to)) {
+      out.marks.push_back({static_cast<uint32_t>(m.off + into), m.col});
+    }
+  }
+  if (own.toCol != kLineEnd) {
+    const auto moved = static_cast<ptrdiff_t>(out.text.size()) - static_cast<ptrdiff_t>(own.to);
+    out.text.append(d.text, own.to);
+    for (auto c = d.cells.begin() + own.toCol; c != d.cells.end(); ++c) {
+      out.cells.push_back(*c);
+      if ((c->flags & kExtra) == 0) out.cells.back().off = static_cast<uint32_t>(c->off + moved);
+    }
+    for (const Mark& m : row.marks) {
+      if (m.off > own.to) out.marks.push_back({static_cast<uint32_t>(m.off + moved), m.col});
+    }
+  }
+  if (std::cmp_less(out.cells.size(), width_)) out.cells.resize(static_cast<size_t>(width_));
+  out.used = static_cast<int>(out.cells.size());
+  while (out.used > 0 && plainBlank(out.cells[static_cast<size_t>(out.used - 1)])) --out.used;
+  out.joined = firstJoined(out.cells, 0);
+  out.keyFrom = out.keyTo = 0;
+  spans_[i] = {k.x0, k.x1};
+}
+
+bool Renderer::mayChange(int y, const Pane& p) const {
+  const auto i = static_cast<size_t>(y);
+  if (lineSame_[i] != 0) return false;
+  const int x0 = p.left, x1 = p.left + p.width;
+  if (newParsed_[i] != 0) return spans_[i].first < x1 && x0 < spans_[i].second;
+  // The row's bytes up to a mark right of the pane: its cells there too.
+  const std::vector<Mark>& marks = rows_[i].marks;
+  auto right = std::ranges::lower_bound(marks, x1, {}, &Mark::col);
+  return right == marks.end() || ends_[i].first < right->off;
+}
+
+bool Renderer::changedIn(int y, int x0, int x1, const std::vector<std::string_view>& lines) {
+  if (lineSame_[static_cast<size_t>(y)] != 0) return false;
+  newCells(y, lines);
+  const auto [from, to] = spans_[static_cast<size_t>(y)];
+  return from < x1 && x0 < to;
+}
+
+int Renderer::firstJoined(const std::vector<Cell>& cells, int x) {
+  const auto n = static_cast<int>(cells.size());
+  while (x < n && (cells[static_cast<size_t>(x)].flags & kJoined) == 0) ++x;
+  return x;
+}
+
+void Renderer::spliceRow(int y, std::string_view line, Row& out) {
+  const Row& d = drawnCells(y);
+  const Drawn& row = rows_[static_cast<size_t>(y)];
+  const auto [head, tail] = ends_[static_cast<size_t>(y)];
+  const auto [from, kept] = takeUpAt(row.marks, head);
+  const size_t same = line.size() - tail;  // from here on the line has the row's bytes
+  const ptrdiff_t shift = static_cast<ptrdiff_t>(line.size()) - static_cast<ptrdiff_t>(row.line.size());
+  auto was = row.marks.cend();
+  const bool bounded = parseRow(line.substr(from.off), piece_, width_ - from.col, [&](const Mark& here) {
+    if (tail == 0 || from.off + here.off < same) return false;
+    was = sameMark(row.marks, kept, static_cast<uint32_t>(static_cast<ptrdiff_t>(from.off + here.off) - shift),
+                   from.col + here.col);
+    return was != row.marks.end();
+  });
+  const int to = from.col + static_cast<int>(piece_.cells.size());
+  spans_[static_cast<size_t>(y)] = {from.col, to};
+  // Up to a mark the row's text is the line's bytes, nothing cleaned.
+  out.text.assign(d.text, 0, from.off);
+  out.text += piece_.text;
+  out.extra = d.extra;
+  out.extra += piece_.extra;
+  out.cells.assign(d.cells.begin(), d.cells.begin() + from.col);
+  for (Cell c : piece_.cells) {
+    c.off += static_cast<uint32_t>((c.flags & kExtra) != 0 ? d.extra.size() : from.off);
+    out.cells.push_back(c);
+  }
+  out.marks.assign(row.marks.begin(), row.marks.begin() + static_cast<ptrdiff_t>(kept));
+  for (const Mark& m : piece_.marks) out.marks.push_back({from.off + m.off, from.col + m.col});
+  if (bounded) {
+    const auto moved = static_cast<ptrdiff_t>(out.text.size()) - static_cast<ptrdiff_t>(was->off);
+    out.text.append(d.text, was->off);
+    for (auto c = d.cells.begin() + to; c != d.cells.end(); ++c) {
+      out.cells.push_back(*c);
+      if ((c->flags & kExtra) == 0) out.cells.back().off = static_cast<uint32_t>(c->off + moved);
+    }
+    appendShifted(out.marks, was + 1, row.marks.cend(), shift);
+  }
+  out.used = static_cast<int>(out.cells.size());
+  while (out.used > 0 && plainBlank(out.cells[static_cast<size_t>(out.used - 1)])) --out.used;
+  out.joined = d.joined < from.col ? d.joined : firstJoined(out.cells, from.col);
+  out.keyFrom = out.keyTo = 0;
+}
+
+bool Renderer::doubtful(const Row& r, int x0, int x1) {
   const int n = static_cast<int>(r.cells.size());
-  if (r.joined < std::min(x1, n)) return true;
   auto cut = [&](int x) { return x < n && r.cells[static_cast<size_t>(x)].width == 0; };
   return cut(x0) || cut(x1);
 }
@@ -629,15 +873,24 @@ int Renderer::paneShift(const Pane& p, const std::vector<std::string_view>& line
     r.keyTo = x1;
     return k;
   };
-  auto same = [&](const Row& a, const Row& b) { return sameCells(a, &b, x0, x1); };
   wasSigs_.resize(static_cast<size_t>(h));
   nowSigs_.resize(static_cast<size_t>(h));
+  // The pane's part of each line keyed by its bytes where every line has one: rows kept by a shift
+  // are then never measured.
+  const bool bytes = piecesOf(p, lines);
   sorted_.clear();
   for (int i = 0; i < h; ++i) {
-    wasSigs_[static_cast<size_t>(i)] = sig(drawnCells(p.top + i));
-    nowSigs_[static_cast<size_t>(i)] = sig(newCells(p.top + i, lines));
-    sorted_.emplace_back(wasSigs_[static_cast<size_t>(i)], i);
+    const auto k = static_cast<size_t>(i);
+    wasSigs_[k] = bytes ? wasPieces_[k].hash : sig(drawnCells(p.top + i));
+    nowSigs_[k] = bytes ? nowPieces_[k].hash : sig(newCells(p.top + i, lines));
+    sorted_.emplace_back(wasSigs_[k], i);
   }
+  // Whether the new row i has the drawn row j's cells in the pane (and, when kept, beside it).
+  auto sameAt = [&](int i, int j) {
+    if (nowSigs_[static_cast<size_t>(i)] != wasSigs_[static_cast<size_t>(j)]) return false;
+    if (bytes) return samePiece(p, i, j, lines);
+    return sameCells(newCells(p.top + i, lines), &drawnCells(p.top + j), x0, x1);
+  };
   std::ranges::sort(sorted_);
   // Each row that changed votes for the shifts that would bring it from a row as drawn.
   votes_.assign(static_cast<size_t>(2 * h), 0);
@@ -663,20 +916,21 @@ int Renderer::paneShift(const Pane& p, const std::vector<std::string_view>& line
   int kept = 0, stay = 0;
   const uint32_t bit = 1U << moves_.size();
   for (int i = 0; i < h; ++i) {
-    const Row& now = newCells(p.top + i, lines);
+    const auto y = static_cast<size_t>(p.top + i);
     const int from = i + best;
-    if (from >= 0 && from < h && nowSigs_[static_cast<size_t>(i)] == wasSigs_[static_cast<size_t>(from)] &&
-        same(now, drawnCells(p.top + from))) {
+    if (from >= 0 && from < h && sameAt(i, from)) {
       ++kept;
-      keptIn_[static_cast<size_t>(p.top + i)] |= bit;
+      keptIn_[y] |= bit;
+      if (bytes)
+        kept_[y] = {p.top + from, wasPieces_[static_cast<size_t>(i)], wasPieces_[static_cast<size_t>(from)], x0, x1};
     }
-    if (lineSame_[static_cast<size_t>(p.top + i)] != 0 ||
-        (nowSigs_[static_cast<size_t>(i)] == wasSigs_[static_cast<size_t>(i)] && same(now, drawnCells(p.top + i)))) {
-      ++stay;
-    }
+    if (lineSame_[y] != 0 || sameAt(i, i)) ++stay;
   }
   if (kept >= stay + kScrollGain) return best;
-  for (int i = 0; i < h; ++i) keptIn_[static_cast<size_t>(p.top + i)] &= ~bit;
+  for (int i = 0; i < h; ++i) {
+    keptIn_[static_cast<size_t>(p.top + i)] &= ~bit;
+    kept_[static_cast<size_t>(p.top + i)].from = -1;
+  }
   return 0;
 }
 
@@ -702,8 +956,10 @@ bool Renderer::movedSame(int y, const Row& now) {
     } else {
       while (to < width_ && movedFrom(y, to) == y) ++to;
     }
-    // A kept row's cells in the pane were compared already.
-    if (!kept && !sameCells(now, from < 0 ? nullptr : &drawnCells(from), x, to)) return false;
+    // A kept row's cells in the pane were compared already, and a row's own beside its change.
+    if (!kept && (from != y || changedIn(y, x, to, lines_)) &&
+        !sameCells(now, from < 0 ? nullptr : &drawnCells(from), x, to))
+      return false;
     x = to;
   }
   return true;
@@ -735,9 +991,12 @@ void Renderer::scrollPanes(const View& view, const std::vector<std::string_view>
   keptIn_.assign(static_cast<size_t>(height_), 0);
   newRows_.resize(static_cast<size_t>(height_));
   newParsed_.assign(static_cast<size_t>(height_), 0);
+  spans_.resize(static_cast<size_t>(height_));
+  kept_.assign(static_cast<size_t>(height_), Kept{});
   // Each line compared once: the panes side by side share their rows.
   lineSame_.resize(static_cast<size_t>(height_));
   for (size_t y = 0; y < lineSame_.size(); ++y) lineSame_[y] = rows_[y].line == lines[y] ? 1 : 0;
+  endsKnown_ = false;
   auto full = [&](const Pane& p) { return p.left == 0 && p.width == width_; };
   for (const Pane& p : view.panes) {
     if (p.top < 0 || p.left < 0 || p.height < 2 || p.width < 2 || p.top > height_ - p.height ||
@@ -750,11 +1009,23 @@ void Renderer::scrollPanes(const View& view, const std::vector<std::string_view>
              p.left < m.pane.left + m.pane.width && m.pane.left < p.left + p.width;
     });
     if (overlaps || moves_.size() >= 32) continue;
-    // A cheap look first: a frame that changed a few rows of the pane or none costs nothing more.
+    if (!endsKnown_) {
+      ends_.resize(static_cast<size_t>(height_));
+      for (size_t y = 0; y < ends_.size(); ++y) {
+        if (lineSame_[y] == 0) ends_[y] = commonEnds(rows_[y].line, lines[y]);
+      }
+      endsKnown_ = true;
+    }
+    // A cheap look first: a frame that changed a few rows of the pane or none costs nothing more. A
+    // pane beside others counts the rows whose change may reach into it.
     int changed = 0;
-    for (int y = p.top; y < p.top + p.height; ++y) changed += lineSame_[static_cast<size_t>(y)] != 0 ? 0 : 1;
+    for (int y = p.top; y < p.top + p.height; ++y) changed += mayChange(y, p) ? 1 : 0;
     if (changed < std::max(2, p.height / 4)) continue;  // a row or two moved within the pane, say
-    if (const int by = paneShift(p, lines); by != 0) moves_.push_back({p, by});
+    if (const int by = paneShift(p, lines); by != 0) {
+      moves_.push_back({p, by});
+      // Measured now, so the panes after it know where its rows changed.
+      for (int y = p.top; y < p.top + p.height; ++y) newCells(y, lines);
+    }
   }
   if (moves_.empty()) return;
 
@@ -876,6 +1147,7 @@ std::string Renderer::Frame(const View& view) {
     if (nl == std::string_view::npos) break;
     content.remove_prefix(nl + 1);
   }
+  endsKnown_ = false;
   if (!repaint_ && until == height_ && !view.panes.empty()) scrollPanes(view, lines_, at, body);
   for (int y = 0; y < until; ++y) {
     const std::string_view line = lines_[static_cast<size_t>(y)];
@@ -889,7 +1161,8 @@ std::string Renderer::Frame(const View& view) {
     // unmeasured cell by cell, as scrolling rewrites nearly every cell there anyway. Not a line
     // whose pen changes every few cells (an animation): its changes are scattered, and each
     // unchanged cell costs a style to write again.
-    auto [head, tail] = commonEnds(row.line, line);
+    // The ends found while looking for moved panes still hold for the rows no scroll brought here.
+    auto [head, tail] = endsKnown_ ? ends_[static_cast<size_t>(y)] : commonEnds(row.line, line);
     if ((line.size() - head - tail) * 3 > line.size() && !penHeavy(line, width_)) {
       writeFrom(y, line, row, head, tail, at, body);
       continue;

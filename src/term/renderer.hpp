@@ -4,8 +4,9 @@
 // marks (DECSET 2026). A pane of the view whose rows moved is moved by the terminal's own
 // scrolling first (a scroll region, with left and right margins where the terminal has them), so
 // only the rows that enter are written. Autowrap is off while it draws,
-// so a cluster the terminal draws wider than measured cannot scroll the screen; controls inside a
-// line are written as blanks. Pure: it does no I/O.
+// so a cluster the terminal draws wider than measured cannot scroll the screen, and the cursor is
+// placed anew after each cluster the terminal may draw at another width, so the cells after it
+// stay where measured; controls inside a line are written as blanks. Pure: it does no I/O.
 #pragma once
 
 #include <cstdint>
@@ -71,15 +72,15 @@ class Renderer {
     uint32_t pen = 0;
     uint32_t link = 0;
   };
-  // A cluster the terminal may draw at another width than measured (see DrawnWidths): it may
-  // have drawn the rest of the row elsewhere than measured.
+  // A cluster the terminal may draw at another width than measured (see DrawnWidths): the cursor
+  // is placed after it, and a write of it goes on to the row's end (see writeCells).
   static constexpr uint8_t kJoined = 1;
   // Its bytes are in the row's `extra`: a zero-width cluster written apart from its base.
   static constexpr uint8_t kExtra = 2;
   // Several code points: the cursor is placed anew after it.
   static constexpr uint8_t kCluster = 4;
   // A place a line may be taken up again: after a sequence that leaves no pen and no link, with
-  // every cell before it drawn as measured (nothing cleaned, cut or of several code points).
+  // every cell before it drawn as measured or placed after (nothing cleaned or cut).
   struct Mark {
     uint32_t off = 0;  // bytes of the line
     int col = 0;
@@ -90,7 +91,7 @@ class Renderer {
     std::string text;         // the piece made safe; cells point into it
     std::string extra;        // clusters put together from pieces the line has apart
     std::vector<Cell> cells;  // exactly the piece's width, blanks after the text
-    int used = 0;             // cells the text fills
+    int used = 0;             // cells the text fills, without the plain blanks that end it
     int joined = 0;           // the first cell with kJoined, or the width
     // The key of cells [keyFrom, keyTo) while looking for moved panes, when keyTo > keyFrom.
     uint64_t key = 0;
@@ -113,6 +114,12 @@ class Renderer {
   };
   // A piece of a line, starting where nothing is open, in w cells.
   void parseRow(std::string_view piece, Row& row, int w);
+  // The same, ending at the first of its marks `stopAt` takes (the row then that mark's width, its
+  // last mark that one): whether one did.
+  template <class Stop>
+  bool parseRow(std::string_view piece, Row& row, int w, Stop&& stopAt);
+  // The first cell from x on with kJoined, or the cells' end.
+  static int firstJoined(const std::vector<Cell>& cells, int x);
   // A pane's rows moved by `by` (> 0: up, row y then shows what row y + by showed).
   struct Move {
     Pane pane;
@@ -130,9 +137,40 @@ class Renderer {
   Row& drawnCells(int y);
   // The line y of the new frame measured from its start.
   Row& newCells(int y, const std::vector<std::string_view>& lines);
-  // Whether the terminal may show the row elsewhere than measured up to column x1, or a cluster
-  // lies across column x0 or x1.
-  bool doubtful(const Row& r, int x0, int x1) const;
+  // That line measured only from the last mark before its change to the first mark in its unchanged
+  // end where the row as drawn had the same mark in the same column; the cells about that part are
+  // the drawn row's (kept in spans_).
+  void spliceRow(int y, std::string_view line, Row& out);
+  // Whether line y's cells may differ from the row's as drawn in columns [x0, x1).
+  bool changedIn(int y, int x0, int x1, const std::vector<std::string_view>& lines);
+  // The same for a pane's columns, looked at without measuring the line where its bytes tell.
+  bool mayChange(int y, const Pane& p) const;
+  // A pane's part of a line: its bytes from the last mark at or left of the pane's left edge (or the
+  // line's start) to the first mark at or right of its right edge (or the line's end), their columns
+  // and a key of both.
+  struct Piece {
+    uint32_t from = 0, to = 0;
+    int fromCol = 0, toCol = 0;  // toCol kLineEnd: to the line's end
+    uint64_t hash = 0;
+  };
+  static Piece pieceOf(const std::vector<Mark>& marks, std::string_view line, int x0, int x1);
+  // The pane's pieces of each row as drawn and of each new line (wasPieces_, nowPieces_, by the
+  // pane's rows); false when a piece reaches a cell or more past the pane, or a new line's piece is
+  // not known from its bytes.
+  bool piecesOf(const Pane& p, const std::vector<std::string_view>& lines);
+  // Whether the new line of the pane's row i has, in its piece, the bytes the drawn row j has in its
+  // own at the same columns, and for i != j the drawn rows the same cells beside the pane there.
+  bool samePiece(const Pane& p, int i, int j, const std::vector<std::string_view>& lines);
+  // A row a scroll keeps, from the row it came from and its own, unmeasured.
+  struct Kept {
+    int from = -1;  // the row as drawn its pane's cells come from
+    Piece own, src;
+    int x0 = 0, x1 = 0;
+  };
+  void spliceKept(int y, Row& out);
+  // Whether a cluster lies across column x0 or x1. (The cells outside a cluster the terminal may
+  // draw at another width show what they hold, wherever it lies: see writeCells.)
+  static bool doubtful(const Row& r, int x0, int x1);
   // The row as the terminal shows it after the moves: row y, with each moved pane's cells taken
   // from the row it came from (blanks for the rows that entered).
   void movedRow(int y, Row& out);
@@ -155,20 +193,27 @@ class Renderer {
   void diffFrom(int y, std::string_view line, Drawn& row, size_t head, size_t tail, Pen& at, std::string& out);
   // Pieces of w cells from column x0 of line y.
   void writeRow(int y, const Row* old, const Row& row, Pen& at, std::string& out, int x0, int w);
-  // doubt: the cells follow a cluster the terminal may draw at another width; the row's end is
-  // erased first.
+  // doubt: the cells follow a cluster the terminal may draw at another width and reach the line's
+  // end; the row's end is erased first.
   void writeCells(int y, int from, int to, const Row& row, Pen& at, std::string& out, int x0, int w,
                   bool doubt = false);
   void setPen(uint32_t pen, uint32_t link, Pen& at, std::string& out);
   bool sameCell(const Row& a, const Cell& ca, const Row& b, const Cell& cb) const;
   // Whether cells [from, to) of a are those of b, or blanks when b is null.
   bool sameCells(const Row& a, const Row* b, int from, int to) const;
+  static bool plainBlank(const Cell& c) { return c.width == 1 && c.len == 0 && c.pen == 0 && c.link == 0; }
   static std::string_view bytesOf(const Row& row, const Cell& c) {
     return std::string_view((c.flags & kExtra) != 0 ? row.extra : row.text).substr(c.off, c.len);
   }
   // Whether the terminal draws a cluster of several code points at its measure.
   bool asMeasured(std::string_view cluster) const { return graphemes_ || drawnWidths_.AsMeasured(cluster, widthMode_); }
-  uint32_t intern(std::vector<std::string>& table, std::unordered_map<std::string, uint32_t>& ids, std::string s);
+  struct textHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+  using textIds = std::unordered_map<std::string, uint32_t, textHash, std::equal_to<>>;
+  // Looked up by its text first: a link is interned on every row that shows it.
+  static uint32_t intern(std::vector<std::string>& table, textIds& ids, std::string_view s);
   uint32_t penAfter(uint32_t pen, std::string_view sgr);
 
   int width_ = 80;
@@ -191,6 +236,14 @@ class Renderer {
   // The new frame's lines measured while looking for moved panes, by row; `newParsed_` tells which.
   std::vector<Row> newRows_;
   std::vector<uint8_t> newParsed_;
+  // By row, once its new line is measured: the columns [first, second) it was measured anew in.
+  std::vector<std::pair<int, int>> spans_;
+  // By changed row, when endsKnown_: the bytes its line has as drawn at each end.
+  std::vector<std::pair<size_t, size_t>> ends_;
+  bool endsKnown_ = false;
+  std::vector<Kept> kept_;  // by row
+  std::vector<Piece> wasPieces_, nowPieces_;
+  Row piece_;
   std::vector<uint8_t> lineSame_;        // by row: the new line is the one drawn
   std::vector<uint8_t> redo_;            // by row: how a moved pane's row is brought to its line
   std::vector<std::string_view> lines_;  // the frame's lines
@@ -202,16 +255,13 @@ class Renderer {
   // Buffers reused from line to line.
   SafeLine safe_;
   std::vector<Mark> marks_;
+  std::vector<size_t> fences_;
   std::vector<std::string> pens_{""};   // SGR sequences since the last reset
-  std::unordered_map<std::string, uint32_t> penIds_{{"", 0}};
+  textIds penIds_{{"", 0}};
   std::vector<std::string> links_{""};  // OSC 8 opening sequences
-  std::unordered_map<std::string, uint32_t> linkIds_{{"", 0}};
+  textIds linkIds_{{"", 0}};
   // The pen an SGR sequence gives after a pen, by (pen, the sequence's number in sgrs_).
-  struct textHash {
-    using is_transparent = void;
-    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-  };
-  std::unordered_map<std::string, uint32_t, textHash, std::equal_to<>> sgrIds_;
+  textIds sgrIds_;
   std::unordered_map<uint64_t, uint32_t> steps_;
 };
 

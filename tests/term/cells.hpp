@@ -31,13 +31,22 @@ inline std::string cells(const e2e::VTScreen& s) {
 }
 
 // The cells a fresh renderer's full draw of v shows on a terminal of w x h, one that draws each
-// cluster of `drawAs` as the other of its pair (see VTScreen::DrawAs).
+// cluster of `drawAs` as the other of its pair (see VTScreen::DrawAs). With `reports`, the renderer
+// knows what the program's renderer learned: it probes, is given those cursor position reports, and
+// draws v again whole.
 inline std::string fullDrawCells(const View& v, int w, int h,
-                                 const std::vector<std::pair<std::string, std::string>>& drawAs = {}) {
+                                 const std::vector<std::pair<std::string, std::string>>& drawAs = {},
+                                 const std::vector<std::pair<int, int>>& reports = {}) {
   e2e::VTScreen fresh(w, h);
   for (const auto& [cluster, as] : drawAs) fresh.DrawAs(cluster, as);
   Renderer full;
   full.Resize(w, h);
+  if (!reports.empty()) {
+    full.ProbeClusters();
+    fresh.Write(full.Frame(v));
+    for (auto [row, col] : reports) full.CursorReport(row, col);
+    full.Resize(w, h);
+  }
   fresh.Write(full.Frame(v));
   return cells(fresh);
 }

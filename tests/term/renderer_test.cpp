@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <random>
 
 #include "e2e/vtscreen.hpp"
@@ -342,24 +343,39 @@ TEST(Renderer, AScrolledPaneBesideOthersIsWrittenAlone) {
   }
 }
 
-// Panes of styled words, links, wide clusters, combining marks and controls, changed at random a
-// step at a time: after each step the screen is what a full draw shows. (A joined emoji the test
-// terminal draws wider than measured is left to the cases above.)
+// A styled line made exactly w cells: cut, then padded with blanks.
+std::string cellsWide(const std::string& s, int w) {
+  std::string out = Truncate(s, w);
+  return out + std::string(static_cast<size_t>(std::max(0, w - Width(out))), ' ');
+}
+
+// Words for the random tests: styles, a link, wide and combined clusters, blanks, and joined emoji
+// the test terminal draws wider (a ZWJ sequence) or narrower (a heart with VS16) than measured.
+std::vector<std::string> randomWords(std::initializer_list<std::string> more) {
+  std::vector<std::string> words{"a",
+                                 "word",
+                                 "日本語",
+                                 "café",
+                                 "\x1b[31mred\x1b[m",
+                                 "\x1b[1;4mbold\x1b[m",
+                                 "\x1b]8;;https://a\alink\x1b]8;;\a",
+                                 "🎉",
+                                 "e\u0301",
+                                 "  ",
+                                 "\U0001F468\u200d\U0001F469",
+                                 "\x1b[44m\u2764\uFE0F\x1b[m"};
+  words.insert(words.end(), more);
+  return words;
+}
+
+// Panes of styled words, links, wide clusters, combining marks, controls and joined emoji the test
+// terminal draws wider (a ZWJ sequence) or narrower (a heart with VS16) than measured, changed at
+// random a step at a time: after each step the screen is what a full draw shows. Each row ends in
+// two plain cells, as the frame's rows end in a border: libvterm puts a wide character that does not
+// fit at a row's end on the next row, autowrap off or not.
 TEST(Renderer, RandomPaneChangesBringTheScreenToWhatAFullDrawShows) {
   SetWidthMode(WidthMode::Grapheme);
-  const std::vector<std::string> words{"a",
-                                       "word",
-                                       "日本語",
-                                       "café",
-                                       "\x1b[31mred\x1b[m",
-                                       "\x1b[1;4mbold\x1b[m",
-                                       "\x1b]8;;https://a\alink\x1b]8;;\a",
-                                       "🎉",
-                                       "e\u0301",
-                                       "tab\there",
-                                       "\x1b[7m> sel \x1b[m",
-                                       "  ",
-                                       "\x1b[2m|\x1b[m"};
+  const std::vector<std::string> words = randomWords({"tab\there", "\x1b[7m> sel \x1b[m", "\x1b[2m|\x1b[m"});
   std::mt19937 rnd(7);
   auto pane = [&](int n) {
     std::string out;
@@ -377,17 +393,13 @@ TEST(Renderer, RandomPaneChangesBringTheScreenToWhatAFullDrawShows) {
     std::string content;
     for (const auto& p : panes) {
       if (!content.empty()) content += '\n';
-      content += p[0] + "\x1b[2m|\x1b[m" + p[1] + "\x1b[2m|\x1b[m" + p[2];
+      const std::string line = p[0] + "\x1b[2m|\x1b[m" + p[1] + "\x1b[2m|\x1b[m" + p[2];
+      // A tab is written as a blank: a cell more than Width counts.
+      content += cellsWide(line, 46 - static_cast<int>(std::ranges::count(line, '\t'))) + "||";
     }
     stepped.Write(r.Frame(frame(content)));
     ASSERT_EQ(cells(stepped), fullDrawCells(frame(content), 48, kRows)) << "step " << step << ": " << content;
   }
-}
-
-// A styled line made exactly w cells: cut, then padded with blanks.
-std::string cellsWide(const std::string& s, int w) {
-  std::string out = Truncate(s, w);
-  return out + std::string(static_cast<size_t>(std::max(0, w - Width(out))), ' ');
 }
 
 // Rows of a long text as a reader shows them, each row its own: styles, links, wide characters,
@@ -527,11 +539,12 @@ TEST(Renderer, AFullWidthPaneOfNewLinesIsNotScrolled) {
 }
 
 // Three panes of random texts, each scrolled at random by a few rows while rows of it and of the
-// others change too: after each step the screen is what a full draw shows.
+// others change too, among them joined emoji the test terminal draws wider or narrower than
+// measured: after each step the screen is what a full draw shows. (The rows end in two plain cells,
+// as above.)
 TEST(Renderer, RandomScrollsBringTheScreenToWhatAFullDrawShows) {
   SetWidthMode(WidthMode::Grapheme);
-  const std::vector<std::string> words{"a",      "word", "日本語", "café", "\x1b[31mred\x1b[m", "\x1b[1;4mbold\x1b[m",
-                                       "\x1b]8;;https://a\alink\x1b]8;;\a", "🎉", "e\u0301", "\x1b[44m  \x1b[m", "  "};
+  const std::vector<std::string> words = randomWords({"\x1b[44m  \x1b[m"});
   std::mt19937 rnd(11);
   auto text = [&] {
     std::string out;
@@ -539,7 +552,7 @@ TEST(Renderer, RandomScrollsBringTheScreenToWhatAFullDrawShows) {
     return out;
   };
   constexpr int kRows = 8, kW = 50;
-  const std::vector<int> widths{14, 20, 14};
+  const std::vector<int> widths{14, 20, 12};
   std::vector<std::vector<std::string>> texts(widths.size());
   for (auto& t : texts) {
     for (int i = 0; i < 40; ++i) t.push_back(text());
@@ -562,8 +575,9 @@ TEST(Renderer, RandomScrollsBringTheScreenToWhatAFullDrawShows) {
           if (k > 0) v.content += "|";
           v.content += cellsWide(texts[k][static_cast<size_t>(tops[k] + y)], widths[k]);
         }
+        v.content += "||";
       }
-      v.panes = {{0, 0, kRows, 14}, {0, 15, kRows, 20}, {0, 36, kRows, 14}};
+      v.panes = {{0, 0, kRows, 14}, {0, 15, kRows, 20}, {0, 36, kRows, 12}};
       const std::string out = r.Frame(v);
       scrolls += out.find("\x1b[1;8r") != std::string::npos ? 1 : 0;
       stepped.Write(out);
@@ -666,31 +680,35 @@ TEST(Renderer, JoinedEmojiRowsShowWhatAFullDrawShowsOnEachTerminal) {
       r.Resize(kW, kH);
       if (margins) r.EnableMargins();
       r.ProbeClusters();
+      std::vector<std::pair<int, int>> reports;  // the terminal's answers to the probe
       for (const auto& step : steps) {
         const View v = view(step.top, step.count);
         const std::string out = r.Frame(v);
         stepped.Write(out);
-        ASSERT_EQ(cells(stepped), fullDrawCells(v, kW, kH, t.drawAs)) << name << ", " << step.name;
+        ASSERT_EQ(cells(stepped), fullDrawCells(v, kW, kH, t.drawAs, reports)) << name << ", " << step.name;
         if (&step == &steps.front()) {
           std::vector<Msg> answers;
           Decoder d;
           d.Feed(stepped.TakeOutput(), answers);
           ASSERT_EQ(answers.size(), 4U) << name;
           for (const Msg& m : answers) {
-            if (t.answers) r.CursorReport(m.as<CursorPositionMsg>()->row, m.as<CursorPositionMsg>()->col);
+            if (t.answers) reports.emplace_back(m.as<CursorPositionMsg>()->row, m.as<CursorPositionMsg>()->col);
           }
+          for (auto [row, col] : reports) r.CursorReport(row, col);
           // Nothing of the probe is left on the screen, whatever the answers made of the next frame.
           stepped.Write(r.Frame(v));
-          ASSERT_EQ(cells(stepped), fullDrawCells(v, kW, kH, t.drawAs)) << name << ", after the answers";
+          ASSERT_EQ(cells(stepped), fullDrawCells(v, kW, kH, t.drawAs, reports)) << name << ", after the answers";
           continue;
         }
+        if (std::getenv("NUVREL_SHOW_BYTES") != nullptr) fmt::print("{}, {}: {} B\n", name, step.name, out.size());
+        // Each row is written from its first change, never whole from a cluster on, and a change right
+        // of the clusters the terminal may draw otherwise is placed after them, whatever their width.
+        EXPECT_EQ(out.find("thread"), std::string::npos) << name << ", " << step.name << ": " << out;
+        if (step.name == "the rail's count") {
+          EXPECT_LE(out.size(), 40U) << name << ": " << out;
+        }
         if (t.answers && t.drawAs.empty()) {
-          // Each row is written from its first change, never whole from a cluster on.
-          EXPECT_EQ(out.find("thread"), std::string::npos) << name << ", " << step.name << ": " << out;
           EXPECT_EQ(out.find("rail"), std::string::npos) << name << ", " << step.name << ": " << out;
-          if (step.name == "the rail's count") {
-            EXPECT_LE(out.size(), 40U) << name << ": " << out;
-          }
           if (margins && step.name.starts_with("down a row")) {
             EXPECT_LT(out.size(), 200U) << name << ", " << step.name << ": " << out;
           }
