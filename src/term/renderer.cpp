@@ -337,39 +337,35 @@ void Renderer::setPen(uint32_t pen, uint32_t link, Pen& at, std::string& out) {
 
 // Writes cells [from, to) of the row's w cells from column x0 of line y; at `to` == w the blank
 // tail is erased instead (the row then reaches the line's end).
-void Renderer::writeCells(int y, int from, int to, const Row& row, Pen& at, std::string& out, int x0, int w,
-                          bool doubt) {
+void Renderer::writeCells(int y, int from, int to, const Row& row, Pen& at, std::string& out, int x0, int w) {
   bool erase = to >= w && row.used < w;
   int last = erase ? std::min(to, row.used) : to;
   if (at.y != y || at.x != x0 + from) fmt::format_to(std::back_inserter(out), "\x1b[{};{}H", y + 1, x0 + from + 1);
   at.y = y;
   at.x = x0 + from;
-  // The rest of a row from a cluster the terminal may draw at another width: erased first, so one
-  // drawn narrower leaves blanks, and the cursor placed after each such cluster, so one drawn wider
-  // moves nothing after it. The cells outside such clusters then show what they hold here.
-  if (doubt) {
-    setPen(0, 0, at, out);
-    out += "\x1b[K";
-  }
-  bool spill = false;  // the last cell written may be drawn wider, over the tail
   for (int x = from; x < last; ++x) {
     const Cell& c = row.cells[static_cast<size_t>(x)];
     if (c.width == 0) continue;
     setPen(c.pen, c.link, at, out);
+    // A cluster the terminal may draw at another width: its cells erased first, so one drawn
+    // narrower leaves blanks, and the cursor placed after it, so one drawn wider moves nothing
+    // after it (what it drew over is written again, see writeRow). The cells outside such clusters
+    // then show what they hold here.
+    const bool doubt = (c.flags & kJoined) != 0;
+    if (doubt && c.width > 1) fmt::format_to(std::back_inserter(out), "\x1b[{}X", c.width);
     if (c.len == 0) {
       out += ' ';
     } else {
       out += bytesOf(row, c);
     }
-    spill = (c.flags & kJoined) != 0;
-    if (spill && x + c.width < w) {
+    if (doubt && x + c.width < w) {
       at.x = x0 + x + c.width;
       fmt::format_to(std::back_inserter(out), "\x1b[{}G", at.x + 1);
       continue;
     }
     at.x = (c.flags & kCluster) != 0 || at.x < 0 ? -1 : at.x + c.width;
   }
-  if (erase && (!doubt || spill)) {
+  if (erase) {
     setPen(0, 0, at, out);
     // Erasing from the last column would erase the character the line just put there.
     out += "\x1b[K";
@@ -422,10 +418,10 @@ void Renderer::writeFrom(int y, std::string_view line, Drawn& row, size_t head, 
   const size_t same = line.size() - tail;  // from here on the line has the row's bytes
   const ptrdiff_t shift = static_cast<ptrdiff_t>(line.size()) - static_cast<ptrdiff_t>(row.line.size());
   auto stop = row.marks.cend();  // the mark the write stopped at, when it did
-  // Clusters the terminal may draw at another width: the bytes of the text written up to the end of
-  // each, while nothing before was cleaned (the text is the line's bytes there).
+  // Clusters the terminal may draw at another width: the bytes of the text where each starts and
+  // ends, while nothing before was cleaned (the text is the line's bytes there).
   bool linked = false, doubt = false, clean = true, placed = true;
-  std::vector<size_t>& fences = fences_;
+  std::vector<std::pair<size_t, size_t>>& fences = fences_;
   fences.clear();
   const std::string_view piece = line.substr(from.off);
   SafeLine& safe = safe_;
@@ -447,7 +443,8 @@ void Renderer::writeFrom(int y, std::string_view line, Drawn& row, size_t head, 
         if (asMeasured(cluster)) return true;
         doubt = true;
         if (clean && cluster.data() >= piece.data() && cluster.data() < piece.data() + piece.size()) {
-          fences.push_back(static_cast<size_t>(cluster.data() - piece.data()) + cluster.size());
+          const auto start = static_cast<size_t>(cluster.data() - piece.data());
+          fences.emplace_back(start, start + cluster.size());
         } else {
           placed = false;
         }
@@ -456,7 +453,7 @@ void Renderer::writeFrom(int y, std::string_view line, Drawn& row, size_t head, 
   if (!placed) {
     // Written cell by cell instead, the cursor placed after each such cluster.
     parseRow(piece, scratch_, width_ - from.col);
-    writeCells(y, 0, width_ - from.col, scratch_, at, out, from.col, width_ - from.col, true);
+    writeCells(y, 0, width_ - from.col, scratch_, at, out, from.col, width_ - from.col);
     marks.resize(kept);
     for (const Mark& m : scratch_.marks) marks.push_back({from.off + m.off, from.col + m.col});
     row.line.assign(line);
@@ -472,16 +469,20 @@ void Renderer::writeFrom(int y, std::string_view line, Drawn& row, size_t head, 
   const bool trimmed = text.size() < safe.text.size();
   setPen(0, 0, at, out);
   fmt::format_to(std::back_inserter(out), "\x1b[{};{}H", y + 1, from.col + 1);
-  // Erased first, so a cluster drawn narrower leaves blanks, and the cursor placed after each such
-  // cluster, so one drawn wider moves nothing after it.
+  // Erased first, so a cluster drawn wider leaves nothing past the line, and each such cluster's
+  // cells erased before it and the cursor placed after it (see writeCells).
   if (doubt) out += "\x1b[K";
   size_t written = 0;
   int col = from.col;
-  for (size_t end : fences) {
+  for (auto [start, end] : fences) {
     if (end > text.size()) break;
-    const std::string_view part = text.substr(written, end - written);
-    out += part;
-    col += Width(part, widthMode_);
+    const std::string_view before = text.substr(written, start - written), cluster = text.substr(start, end - start);
+    out += before;
+    // Its cells erased in its own pen, as writeCells does.
+    const int cells = ClusterWidth(cluster, widthMode_);
+    if (cells > 1) fmt::format_to(std::back_inserter(out), "\x1b[{}X", cells);
+    out += cluster;
+    col += Width(before, widthMode_) + cells;
     if (col < width_) fmt::format_to(std::back_inserter(out), "\x1b[{}G", col + 1);
     written = end;
   }
@@ -557,17 +558,11 @@ void Renderer::writeRow(int y, const Row* old, const Row& row, Pen& at, std::str
     const auto& c = row.cells[static_cast<size_t>(x)];
     return old == nullptr || !sameCell(*old, old->cells[static_cast<size_t>(x)], row, c);
   };
-  // A run that writes or overwrites a cluster the two ways of measuring disagree on writes the rest
-  // of the row after it as well (see writeCells); every other run is placed absolutely, the cells
-  // outside such clusters showing what they hold. After any other cluster the next change is placed
-  // absolutely too.
-  auto doubtIn = [&](const Row* r, int from, int to) {
-    if (r == nullptr) return false;
-    while (from > 0 && r->cells[static_cast<size_t>(from)].width == 0) --from;
-    for (int x = from; x < to; ++x) {
-      if ((r->cells[static_cast<size_t>(x)].flags & kJoined) != 0) return true;
-    }
-    return false;
+  // After a cluster the two ways of measuring disagree on, the cells it may have drawn over are
+  // written again; the run is placed absolutely, as after any other cluster.
+  auto widest = [&](const Cell& c) {
+    const ClusterFacts f = FactsOf(bytesOf(row, c));
+    return std::max({f.codePoint, f.grapheme, static_cast<int>(c.width)});
   };
   int x = 0;
   while (x < w) {
@@ -590,11 +585,11 @@ void Renderer::writeRow(int y, const Row* old, const Row& row, Pen& at, std::str
       if (c.pen != row.cells[static_cast<size_t>(probe - 1)].pen) bridge += pens_[c.pen].size() + 3;
       if (bridge > kGapBytes) break;
     }
-    while (end < w && row.cells[static_cast<size_t>(end)].width == 0) ++end;
-    if (doubtIn(old, from, end) || doubtIn(&row, from, end)) {
-      writeCells(y, from, w, row, at, out, x0, w, true);
-      return;
+    for (int k = from; k < end; ++k) {
+      const Cell& c = row.cells[static_cast<size_t>(k)];
+      if ((c.flags & kJoined) != 0 && c.width > 0) end = std::max(end, std::min(w, k + widest(c)));
     }
+    while (end < w && row.cells[static_cast<size_t>(end)].width == 0) ++end;
     // A run that reaches the blank tail erases it instead of writing blanks.
     if (end > row.used) end = w;
     writeCells(y, from, end, row, at, out, x0, w);

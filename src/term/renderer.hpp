@@ -72,8 +72,8 @@ class Renderer {
     uint32_t pen = 0;
     uint32_t link = 0;
   };
-  // A cluster the terminal may draw at another width than measured (see DrawnWidths): the cursor
-  // is placed after it, and a write of it goes on to the row's end (see writeCells).
+  // A cluster the terminal may draw at another width than measured (see DrawnWidths): its cells
+  // are erased before it and the cursor is placed after it (see writeCells).
   static constexpr uint8_t kJoined = 1;
   // Its bytes are in the row's `extra`: a zero-width cluster written apart from its base.
   static constexpr uint8_t kExtra = 2;
@@ -193,10 +193,7 @@ class Renderer {
   void diffFrom(int y, std::string_view line, Drawn& row, size_t head, size_t tail, Pen& at, std::string& out);
   // Pieces of w cells from column x0 of line y.
   void writeRow(int y, const Row* old, const Row& row, Pen& at, std::string& out, int x0, int w);
-  // doubt: the cells follow a cluster the terminal may draw at another width and reach the line's
-  // end; the row's end is erased first.
-  void writeCells(int y, int from, int to, const Row& row, Pen& at, std::string& out, int x0, int w,
-                  bool doubt = false);
+  void writeCells(int y, int from, int to, const Row& row, Pen& at, std::string& out, int x0, int w);
   void setPen(uint32_t pen, uint32_t link, Pen& at, std::string& out);
   bool sameCell(const Row& a, const Cell& ca, const Row& b, const Cell& cb) const;
   // Whether cells [from, to) of a are those of b, or blanks when b is null.
@@ -255,7 +252,7 @@ class Renderer {
   // Buffers reused from line to line.
   SafeLine safe_;
   std::vector<Mark> marks_;
-  std::vector<size_t> fences_;
+  std::vector<std::pair<size_t, size_t>> fences_;
   std::vector<std::string> pens_{""};   // SGR sequences since the last reset
   textIds penIds_{{"", 0}};
   std::vector<std::string> links_{""};  // OSC 8 opening sequences

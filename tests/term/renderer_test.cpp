@@ -5,7 +5,7 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdlib>
+#include <map>
 #include <random>
 
 #include "e2e/vtscreen.hpp"
@@ -672,6 +672,7 @@ TEST(Renderer, JoinedEmojiRowsShowWhatAFullDrawShowsOnEachTerminal) {
       {"first", 0, 8},    {"down a row", 1, 8},   {"down a row again", 2, 8}, {"the rail's count", 2, 9},
       {"up a row", 1, 9}, {"down a page", 10, 9}, {"up a page", 0, 9},        {"down 3", 3, 9}};
   for (bool margins : {false, true}) {
+    std::map<std::string, size_t> ideal;  // bytes by step on the first terminal
     for (const auto& t : terminals) {
       const std::string name = t.name + (margins ? ", margins" : "");
       e2e::VTScreen stepped(kW, kH);
@@ -700,7 +701,14 @@ TEST(Renderer, JoinedEmojiRowsShowWhatAFullDrawShowsOnEachTerminal) {
           ASSERT_EQ(cells(stepped), fullDrawCells(v, kW, kH, t.drawAs, reports)) << name << ", after the answers";
           continue;
         }
-        if (std::getenv("NUVREL_SHOW_BYTES") != nullptr) fmt::print("{}, {}: {} B\n", name, step.name, out.size());
+        // With margins a scroll costs about what it costs where the terminal answered as it draws
+        // (the first terminal): the rows that enter, each cluster's cells erased and the cursor placed
+        // after it.
+        if (&t == &terminals.front()) {
+          ideal[step.name] = out.size();
+        } else if (margins) {
+          EXPECT_LE(out.size() * 5, ideal[step.name] * 6) << name << ", " << step.name << ": " << out;
+        }
         // Each row is written from its first change, never whole from a cluster on, and a change right
         // of the clusters the terminal may draw otherwise is placed after them, whatever their width.
         EXPECT_EQ(out.find("thread"), std::string::npos) << name << ", " << step.name << ": " << out;
