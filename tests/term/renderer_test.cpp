@@ -588,17 +588,19 @@ TEST(Renderer, RandomScrollsBringTheScreenToWhatAFullDrawShows) {
 }
 
 // A reader of 50 rows beside a list and a rail, scrolled by a row: with margins the terminal moves
-// the rows and one row is written, far less than the rewrite of every row without them.
+// the rows and few are written, far less than the rewrite of every row without them. The border
+// right of the reader carries a scroll thumb that moves with it: a row whose border differs from the
+// row it would come from is written, as the scroll leaves the border.
 TEST(Renderer, ARowScrolledWithMarginsWritesAFractionOfTheRewrite) {
   SetWidthMode(WidthMode::Grapheme);
   constexpr int kW = 160, kH = 52;
-  const std::string bar = "\x1b[2m│\x1b[m";
+  const std::string bar = "\x1b[2m│\x1b[m", thumb = "\x1b[2m┃\x1b[m";
   auto view = [&](int top) {
     View v;
     v.content = "header";
     for (int y = 0; y < kH - 2; ++y) {
       v.content += "\n" + cellsWide(fmt::format("\x1b[1mthread\x1b[m {}", y), 40) + bar +
-                   cellsWide(textRow(top + y, false) + " and more words after it", 90) + bar +
+                   cellsWide(textRow(top + y, false) + " and more words after it", 90) + (y / 4 == top ? thumb : bar) +
                    cellsWide(fmt::format("rail {}", y), 28);
     }
     v.content += "\nfooter";
