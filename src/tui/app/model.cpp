@@ -43,8 +43,7 @@ bool splashWanted(const Deps& d) {
 }  // namespace
 
 term::Cmd startCmds(Model& m) {
-  // Home's lists first: their saved pages are what the first frames show.
-  return join({homeScr(m)->init(m), cmdBoard(m), cmdTaxonomy(m), cmdRail(m), startLive(m), cmdRules(m), cmdMe(m),
+  return join({cmdBoard(m), cmdTaxonomy(m), homeScr(m)->init(m), cmdRail(m), startLive(m), cmdRules(m), cmdMe(m),
                cmdNotices(m), cmdFollowing(m), cmdSubs(m), cmdRadio(m, true), cmdInvites(m)});
 }
 
