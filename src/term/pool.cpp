@@ -4,7 +4,6 @@
 #include <condition_variable>
 #include <deque>
 #include <mutex>
-#include <system_error>
 #include <thread>
 
 namespace nuvrel::term {
@@ -15,7 +14,6 @@ struct WorkerPool::State {
   std::deque<std::function<void()>> tasks;
   int idle = 0;
   int threads = 0;
-  int starting = 0;  // started, not yet waiting for tasks
   bool stopping = false;
 };
 
@@ -45,31 +43,8 @@ struct runningMark {
   }
 };
 
-void workerLoop(std::shared_ptr<WorkerPool::State> s);
-
-// Called with the lock held, which it gives up while the thread starts.
-void startWorker(const std::shared_ptr<WorkerPool::State>& s, std::unique_lock<std::mutex>& lk) {
-  ++s->threads;
-  ++s->starting;
-  lk.unlock();
-  try {
-    std::thread(workerLoop, s).detach();
-  } catch (const std::system_error&) {
-    // No thread to be had: the tasks wait for the workers there are.
-    lk.lock();
-    --s->threads;
-    --s->starting;
-    return;
-  }
-  lk.lock();
-}
-
 void workerLoop(std::shared_ptr<WorkerPool::State> s) {
   std::unique_lock lk(s->mu);
-  --s->starting;
-  // A burst of tasks is met by each new worker starting the next, so the caller, the program's
-  // loop, pays for one thread's start and not one per task (each costs it about a millisecond).
-  if (!s->stopping && s->tasks.size() > static_cast<size_t>(s->idle + s->starting + 1)) startWorker(s, lk);
   for (;;) {
     ++s->idle;
     bool got = s->cv.wait_for(lk, kIdleLimit, [&] { return s->stopping || !s->tasks.empty(); });
@@ -99,9 +74,13 @@ void WorkerPool::Run(std::function<void()> task) {
   std::unique_lock lk(state_->mu);
   if (state_->stopping) return;
   state_->tasks.push_back(std::move(task));
-  if (state_->idle > 0) state_->cv.notify_one();
-  // A worker still starting starts the next one itself when the tasks outnumber the workers.
-  if (state_->starting == 0 && state_->idle < static_cast<int>(state_->tasks.size())) startWorker(state_, lk);
+  if (state_->idle > static_cast<int>(state_->tasks.size()) - 1) {
+    state_->cv.notify_one();
+    return;
+  }
+  ++state_->threads;
+  lk.unlock();
+  std::thread(workerLoop, state_).detach();
 }
 
 void WorkerPool::Stop() {

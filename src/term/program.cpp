@@ -375,12 +375,6 @@ void Program::Impl::dispatch(Cmd c) {
     return;
   }
   if (const auto* k = c.target<ConstantCmd>()) {
-    // A batch's batches start now: through the inbox each level waited behind every message queued
-    // before it, and the saved list a start shows came a round trip per level late.
-    if (const auto* b = k->msg.as<BatchMsg>()) {
-      for (const auto& inner : b->cmds) dispatch(inner);
-      return;
-    }
     inbox->push(k->msg);
     return;
   }

@@ -15,11 +15,7 @@ using json = nlohmann::json;
 
 class StaffActionsE2E : public StaffE2E {
  protected:
-  void console(Terminal& t) {
-    t.Send("g");
-    t.Send("s");
-    ASSERT_TRUE(t.WaitForText("#501 post #4", kWait)) << t.Text();
-  }
+  void console(Terminal& t) { ASSERT_NO_FATAL_FAILURE(openStaffConsole(t, *board, "#501 post #4")); }
   json body(std::string_view method, std::string_view path) {
     auto r = WaitForRequest(*board, method, path, kWait);
     return r ? json::parse(r->body) : json();
@@ -39,7 +35,7 @@ TEST_F(StaffActionsE2E, BansAMemberAndPausesAgentPosting) {
   ASSERT_TRUE(t->WaitForText("Act on teo", kWait)) << t->Text();
   ASSERT_TRUE(t->WaitForText("ban: the account can no longer sign in", kWait)) << t->Text();
   t->Send("b");
-  ASSERT_TRUE(t->WaitForText("Which rule?", kWait)) << t->Text();
+  ASSERT_TRUE(t->WaitForText("> 1. No disruption", kWait)) << t->Text();  // the rules come after the question
   t->Send("\r");
   ASSERT_TRUE(t->WaitForText("Note for the public log", kWait)) << t->Text();
   t->Send("\r");

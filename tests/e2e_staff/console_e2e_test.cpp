@@ -10,6 +10,7 @@
 #include "board/board.hpp"
 #include "board/fault.hpp"
 #include "e2e/board_member.hpp"
+#include "e2e_staff/staff_e2e.hpp"
 #include "testutil/tempdir.hpp"
 
 namespace nuvrel::e2e {
@@ -47,12 +48,9 @@ class StaffConsoleE2E : public ::testing::Test {
 
 TEST_F(StaffConsoleE2E, HidesAReportedPost) {
   auto t = start();
-  t->Send("g");
-  t->Send("s");
-  ASSERT_TRUE(t->WaitForText(" QUEUE ", kWait)) << t->Text();
+  ASSERT_NO_FATAL_FAILURE(openStaffConsole(*t, *board, " QUEUE "));
   ASSERT_TRUE(t->WaitForText("#501 post #4", kWait)) << t->Text();
-  ASSERT_TRUE(board->WaitForLog(
-      [](const auto& log) { return sysopGets(log).size() >= 5; }, kWait));
+  ASSERT_TRUE(board->WaitForLog([](const auto& log) { return sysopGets(log).size() >= 5; }, kWait));
   // One batch: they run side by side, so the board may see them in any order.
   EXPECT_THAT(sysopGets(board->Log()),
               ::testing::UnorderedElementsAre("/v1/sysop/queue", "/v1/sysop/appeals", "/v1/sysop/agents-posting",
@@ -93,9 +91,7 @@ TEST_F(StaffConsoleE2E, HidesAReportedPost) {
 
 TEST_F(StaffConsoleE2E, DecidesAnAppealAndConfirmsASubnuvrel) {
   auto t = start("board_team", 200, 60);
-  t->Send("g");
-  t->Send("s");
-  ASSERT_TRUE(t->WaitForText("#501 post #4", kWait)) << t->Text();
+  ASSERT_NO_FATAL_FAILURE(openStaffConsole(*t, *board, "#501 post #4"));
   t->Send("\t");
   ASSERT_TRUE(t->WaitForText("#601 teo", kWait)) << t->Text();
   t->Send("\r");
@@ -131,9 +127,7 @@ TEST_F(StaffConsoleE2E, DecidesAnAppealAndConfirmsASubnuvrel) {
 
 TEST_F(StaffConsoleE2E, LooksUpAnAccount) {
   auto t = start("board_team", 200, 60);
-  t->Send("g");
-  t->Send("s");
-  ASSERT_TRUE(t->WaitForText("#501 post #4", kWait)) << t->Text();
+  ASSERT_NO_FATAL_FAILURE(openStaffConsole(*t, *board, "#501 post #4"));
   t->Send("\t");
   t->Send("\t");
   ASSERT_TRUE(t->WaitForText("Enter a handle and press enter.", kWait)) << t->Text();
@@ -171,9 +165,8 @@ TEST_F(StaffConsoleE2E, MemberIsRefusedAndLostAccessCloses) {
                       .On("GET", "/v1/sysop/after-reviews")
                       .Times(1));
   auto t = start();
-  t->Send("g");
-  t->Send("s");
-  ASSERT_TRUE(t->WaitForText("You no longer have sysop access. The sysop screen has closed.", kWait)) << t->Text();
+  ASSERT_NO_FATAL_FAILURE(
+      openStaffConsole(*t, *board, "You no longer have sysop access. The sysop screen has closed."));
   EXPECT_TRUE(t->WaitFor([](const VTScreen& s) { return s.Text().find(" QUEUE ") == std::string::npos; }, kWait))
       << t->Text();
 }

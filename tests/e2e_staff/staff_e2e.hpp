@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -27,6 +28,28 @@ inline void selectThreadRow(Terminal& t, const std::string& district, const std:
 // Thread #104 "Reading other people's code" selected in the programming district's list.
 inline void selectReadingThread(Terminal& t) {
   selectThreadRow(t, "programming", "All of Programming", "Reading other people", 2);
+}
+
+// g s, as board_team, until the console shows `text`: the key lets only staff through, and pressed
+// before the member's account has answered it says "Not available." and asks for the account again.
+inline void openStaffConsole(Terminal& t, const testboard::Board& board, const std::string& text) {
+  auto shows = [&t](const std::string& what) { return t.Text().find(what) != std::string::npos; };
+  for (int tries = 0; tries < 4 && !shows(text); ++tries) {
+    auto log = board.Log();
+    const auto asked =
+        std::ranges::count_if(log, [](const auto& r) { return r.method == "GET" && r.path == "/v1/me"; });
+    t.Send("g");
+    t.Send("s");
+    ASSERT_TRUE(t.WaitFor(
+        [&](const VTScreen& s) {
+          return s.Text().find(text) != std::string::npos || s.Text().find("Not available.") != std::string::npos;
+        },
+        kWait))
+        << t.Text();
+    // Refused: the account is asked for again; its answer lets the next press through.
+    if (!shows(text)) (void)board.WaitForCount("GET", "/v1/me", static_cast<std::size_t>(asked) + 1, kWait);
+  }
+  ASSERT_TRUE(t.WaitForText(text, kWait)) << t.Text();
 }
 
 class StaffE2E : public ::testing::Test {
