@@ -18,6 +18,7 @@
 #include "tui/core/anim.hpp"
 #include "tui/core/model.hpp"
 #include "tui/core/view.hpp"
+#include "tui/draw/rows.hpp"
 #include "tui/themes/headeranim.hpp"
 #include "tui_kit/keypress.hpp"
 
@@ -117,9 +118,9 @@ TEST(BandBytes, AFrameWritesTheCellsThatChanged) {
 
 // A tick of the clock on a still Home builds the band's and the masthead's rows alone: the view
 // keeps the rows under them from the view before, the renderer compares only the rows above, and the
-// screen is what a full draw of the whole frame shows. A message that changes anything, a second on
-// the wall clock (ages and waits move), and a part under the band that reads the clock (the replies
-// mark) each make the frame whole.
+// screen is what a full draw of the whole frame shows. A message that changes anything, a text under
+// the band read off the wall clock reading otherwise (an age's next step; a minute at most), and a
+// part under the band that reads the animation clock (the replies mark) each make the frame whole.
 TEST(BandBytes, AClockFrameBuildsTheBandAlone) {
   trueColour colour;
   constexpr int w = 200, h = 60;
@@ -158,7 +159,30 @@ TEST(BandBytes, AClockFrameBuildsTheBandAlone) {
   step(testing::key("j"), false);
   step(animTickMsg{}, true);
   *wall += std::chrono::seconds(1);
+  step(animTickMsg{}, true);  // nothing under the band reads the wall clock by the second
+  *wall += std::chrono::seconds(59);
   step(animTickMsg{}, false);
+  step(animTickMsg{}, true);
+
+  // The rail's districts by their last activity, 90 s ago: "1m" until the second minute.
+  const auto ms = [](Time t) {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(t.time_since_epoch()).count();
+  };
+  districtRow cooking;
+  cooking.Slug = "cooking";
+  cooking.Title = "Cooking";
+  cooking.Last = ms(*wall - std::chrono::seconds(90));
+  m->districts = {cooking};
+  step(term::WindowSizeMsg{w, h}, false);
+  ASSERT_NE(v.content.find("Cooking"), std::string::npos);
+  ASSERT_NE(v.content.find(" 1m"), std::string::npos);
+  for (int s = 0; s < 29; ++s) {
+    *wall += std::chrono::seconds(1);
+    step(animTickMsg{}, true);
+  }
+  *wall += std::chrono::seconds(1);
+  step(animTickMsg{}, false);  // 120 s: the age's next step
+  EXPECT_NE(v.content.find(" 2m"), std::string::npos);
   step(animTickMsg{}, true);
 
   // Replies wait unread: the mark in the header moves with the clock, so every tick is whole.

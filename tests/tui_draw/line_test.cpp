@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "term/width.hpp"
 
 namespace nuvrel::tui {
@@ -178,6 +180,36 @@ TEST_F(DrawLine, AgeAndPlural) {
   EXPECT_EQ(plural(1, "reply", "replies"), "1 reply");
   EXPECT_EQ(plural(0, "reply", "replies"), "0 replies");
   EXPECT_EQ(plural(-2, "reply", "replies"), "-2 replies");
+}
+
+// The moment an age reads otherwise is its next step: the age holds a second before it and changes
+// at it, in each unit and across each change of unit; "-" never changes.
+TEST_F(DrawLine, AnAgeChangesAtItsNextStep) {
+  auto now = system_clock::time_point(milliseconds(1'000'000'000'000));
+  auto ago = [&](auto d) { return (duration_cast<milliseconds>(now.time_since_epoch() - d)).count(); };
+  EXPECT_EQ(ageChanges(0, now), system_clock::time_point::max());
+  const std::vector<seconds> ages = {-5min,
+                                     0s,
+                                     59s,
+                                     60s,
+                                     61s,
+                                     59min + 59s,
+                                     1h,
+                                     47h + 59min,
+                                     48h,
+                                     hours(24 * 13),
+                                     hours(24 * 14),
+                                     hours(24 * 364),
+                                     hours(24 * 365),
+                                     hours(24 * 730)};
+  for (seconds a : ages) {
+    SCOPED_TRACE(a.count());
+    const int64_t at = ago(a);
+    const auto next = ageChanges(at, now);
+    ASSERT_GT(next, now);
+    EXPECT_EQ(age(at, next - 1s), age(at, now));
+    EXPECT_NE(age(at, next), age(at, now));
+  }
 }
 
 TEST_F(DrawLine, HyperlinkIDIsStableFNVInBase36) {

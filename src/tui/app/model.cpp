@@ -87,7 +87,10 @@ term::Cmd Model::Init() {
 
 term::Cmd Model::Update(const term::Msg& msg) {
   Model& m = *this;
-  if (!msg.is<animTickMsg>()) m.onlyClock = false;
+  // A tick moves the animation clock alone: what the watchers look at is as the last message left
+  // it, so only the clock is wound again (the band's frames are most of an idle screen's work).
+  if (msg.is<animTickMsg>()) return join({update(m, msg), animWatch(m)});
+  m.onlyClock = false;
   bool wide = computeGeometry(m).homeWide;
   endSlide(m, msg);
   std::vector<term::Cmd> cmds{update(m, msg)};

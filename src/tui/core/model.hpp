@@ -140,7 +140,7 @@ class Model final : public term::Model, public platform::Shutdowner, public plat
     int top = 0;        // the header row
     int w = 0, h = 0;
     geometry geo;
-    Time at{};         // when they were built: the wall clock's texts (ages, waits) move each second
+    Time due{};        // when a text they show from the wall clock (an age, a wait) may read otherwise
     std::string text;  // "\n" and the rows, as the view has them
     std::vector<term::Pane> panes;
   };

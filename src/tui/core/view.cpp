@@ -293,11 +293,11 @@ struct frameOut {
 };
 
 // The last view's rows under the band and the masthead stand for this frame's: nothing but the
-// animation clock moved since, nothing under them read it, and the wall clock's texts are not due.
+// animation clock moved since, nothing under them read it, and no text they show from the wall clock
+// is due.
 bool belowHolds(const Model& m) {
   const Model::rowsBelow& b = m.below;
-  return b.view != 0 && m.onlyClock && b.w == m.w && b.h == m.h && b.geo == m.geo &&
-         now(m.d) - b.at < std::chrono::seconds(1);
+  return b.view != 0 && m.onlyClock && b.w == m.w && b.h == m.h && b.geo == m.geo && now(m.d) < b.due;
 }
 
 // The frame's text; what the view takes from it goes to out when given.
@@ -339,6 +339,7 @@ std::string frameOf(Model& m, frameOut* out) {
     m.below = {};
   }
   m.clockRead = false;
+  m.d.WallDue = Time::max();
   f.header = header(headerInputOf(m, th));
   auto [banner, warn] = bannerOf(m);
   f.banner = std::move(banner);
@@ -360,7 +361,10 @@ std::string frameOf(Model& m, frameOut* out) {
   std::string text = Frame(f, &below);
   const int top = m.geo.bandRows + m.geo.mastRows;
   if (!m.clockRead && top > 0 && below < text.size()) {
-    m.below = {out->id, top, m.w, m.h, m.geo, now(m.d), text.substr(below), out->panes};
+    // Built again at least once a minute, whatever they read.
+    const Time read = m.d.WallDue;
+    const Time due = std::min(read, now(m.d) + std::chrono::minutes(1));
+    m.below = {out->id, top, m.w, m.h, m.geo, due, text.substr(below), out->panes};
   }
   return text;
 }

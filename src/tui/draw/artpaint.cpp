@@ -92,21 +92,35 @@ std::vector<std::string> paintArt(const std::vector<std::string>& rows, const Pa
   std::vector<std::string> out;
   out.reserve(rows.size());
   const int height = static_cast<int>(rows.size());
+  const bool coloured = th.Colored();
   for (int i = 0; i < height; ++i) {
     std::string_view row = rows[static_cast<size_t>(i)];
     const int n = static_cast<int>(runeCount(row));
     runs<uint32_t> r;
+    // Coloured, a run's opening comes from appendArtRun's table: the wordmark is painted on every
+    // frame of the band.
+    std::string painted, run;
+    RGB runColour;
+    uint32_t runKey = 0;
+    auto flush = [&] {
+      appendArtRun(painted, runColour, run, th);
+      run.clear();
+    };
     for (size_t at = 0, j = 0; at < row.size(); ++j) {
       auto [cp, len] = term::DecodeOneUTF8(row.substr(at));
       std::string_view ch = row.substr(at, std::max<size_t>(len, 1));
       at += ch.size();
-      if (cp == U' ') {
-        r.plain(ch);
+      if (!coloured) {
+        if (cp == U' ') {
+          r.plain(ch);
+        } else {
+          r.add(ch, isShade(cp) ? kDimKey : kBoldKey, isShade(cp) ? th.Dim : th.Primary);
+        }
         continue;
       }
-      if (!th.Colored()) {
-        if (isShade(cp)) r.add(ch, kDimKey, th.Dim);
-        else r.add(ch, kBoldKey, th.Primary);
+      if (cp == U' ') {
+        flush();
+        painted += ch;
         continue;
       }
       double pos = art::Diagonal(static_cast<int>(j), i, n, height);
@@ -115,9 +129,17 @@ std::vector<std::string> paintArt(const std::vector<std::string>& rows, const Pa
       if (lift > 0) c = art::Mix(c, art::White, lift);
       if (isShade(cp)) c = art::Scale(c, 0.42);
       c = art::Quantize(c, 16);
-      r.add(ch, fgKey(c, th), term::Style().Foreground(th.Fg(c)));
+      const uint32_t key = fgKey(c, th);
+      if (!run.empty() && key != runKey) flush();
+      if (run.empty()) runColour = c, runKey = key;
+      run += ch;
     }
-    out.push_back(r.done());
+    if (coloured) {
+      flush();
+      out.push_back(std::move(painted));
+    } else {
+      out.push_back(r.done());
+    }
   }
   return out;
 }

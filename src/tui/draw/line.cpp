@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <array>
 
 #include "base/strutil.hpp"
 #include "term/width.hpp"
@@ -278,6 +279,27 @@ std::string age(int64_t unixMs, std::chrono::system_clock::time_point now) {
   if (d < 14 * kDay) return fmt::format("{}d", d / kDay);
   if (d < 365 * kDay) return fmt::format("{}w", d / (7 * kDay));
   return fmt::format("{}y", d / (365 * kDay));
+}
+
+std::chrono::system_clock::time_point ageChanges(int64_t unixMs, std::chrono::system_clock::time_point now) {
+  using namespace std::chrono;
+  if (unixMs <= 0) return system_clock::time_point::max();
+  auto then = system_clock::time_point(duration_cast<system_clock::duration>(milliseconds(unixMs)));
+  const int64_t d = duration_cast<seconds>(now - then).count();
+  constexpr int64_t kMin = 60, kHour = 3600, kDay = 86400;
+  // Each unit's count steps at its multiples, and the unit itself changes at these.
+  constexpr std::array<std::pair<int64_t, int64_t>, 5> units{
+      {{kHour, kMin}, {48 * kHour, kHour}, {14 * kDay, kDay}, {365 * kDay, 7 * kDay}, {INT64_MAX, 365 * kDay}}};
+  int64_t next = kMin;  // "now" until the first minute, also for an instant ahead of the clock
+  if (d >= kMin) {
+    for (const auto& [below, unit] : units) {
+      if (d < below) {
+        next = std::min(below, (d / unit + 1) * unit);
+        break;
+      }
+    }
+  }
+  return then + seconds(next);
 }
 
 std::string dateText(int64_t unixMs) {

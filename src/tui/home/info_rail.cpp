@@ -97,7 +97,7 @@ std::vector<infoRow> infoActs(Model& m, int w, int limit) {
   } else {
     for (const districtRow& d : districtsByActivity(m.districts)) {
       if (lines.size() > 6) break;
-      lines.push_back(leftRight(w, {styled(d.Title, th.Text)}, {styled(" " + age(d.Last, now(m.d)), th.Dim)}, th));
+      lines.push_back(leftRight(w, {styled(d.Title, th.Text)}, {styled(" " + ageNow(m.d, d.Last), th.Dim)}, th));
     }
   }
   if (lines.size() == 1) lines.push_back(textLine(w, "None yet.", th.Dim));

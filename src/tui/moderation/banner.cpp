@@ -18,7 +18,7 @@ std::string untilPart(int64_t end) { return end > 0 ? " until " + utcText(end) :
 
 std::optional<suspension> currentSuspension(const Model& m) {
   if (!m.mod) return std::nullopt;
-  const int64_t at = nowUnixMs(m.d);
+  const int64_t at = std::chrono::duration_cast<std::chrono::milliseconds>(wallNow(m.d).time_since_epoch()).count();
   suspension best;
   for (const auto& n : m.mod->notices) {
     if (n.Kind != "suspend" || n.Until <= at || n.Appeal == "restored" || n.Until <= best.end) continue;
@@ -27,6 +27,8 @@ std::optional<suspension> currentSuspension(const Model& m) {
   }
   if (const suspState& s = m.mod->susp; s.until > at && s.until > best.end) best = {s.until, s.ruleID};
   if (best.end <= 0) return std::nullopt;
+  // The answer holds until the suspension found ends: every other one ends before it.
+  wallDueAt(m.d, Time(std::chrono::duration_cast<Clock::duration>(std::chrono::milliseconds(best.end))));
   return best;
 }
 

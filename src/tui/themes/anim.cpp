@@ -54,10 +54,21 @@ std::string wordmarkName(const Model& m) {
   return std::string(strutil::TrimSpace(cleanTitle(splashName(m))));
 }
 
-std::optional<std::vector<std::string>> mastheadArt(const Model& m) {
-  art::Rendered r = art::RenderSize(wordmarkName(m), true, m.w - 2);
-  if (!r.ok) return std::nullopt;
-  return std::move(r.rows);
+const std::optional<std::vector<std::string>>& mastheadArt(const Model& m) {
+  // Asked for by the geometry and the masthead on every frame of the band: made again only for
+  // another name or width.
+  struct made {
+    std::string name;
+    int w = -1;
+    std::optional<std::vector<std::string>> rows;
+  };
+  thread_local made kept;
+  std::string name = splashName(m);
+  if (kept.w != m.w || kept.name != name) {
+    art::Rendered r = art::RenderSize(wordmarkName(m), true, m.w - 2);
+    kept = {std::move(name), m.w, r.ok ? std::optional(std::move(r.rows)) : std::nullopt};
+  }
+  return kept.rows;
 }
 
 std::string artRowWidth(const std::vector<std::string>& rows) {
@@ -71,8 +82,11 @@ int mastheadLead(const Model& m, const std::vector<std::string>& rows) {
   return lead < 1 ? 0 : lead;
 }
 
-std::vector<std::string> mastheadView(Model& m) {
-  auto artRows = mastheadArt(m);
+namespace {
+
+// The wordmark along the gradient between its animated sides, with the blank rows about it.
+std::vector<std::string> paintMasthead(Model& m) {
+  const auto& artRows = mastheadArt(m);
   std::vector<std::string> out;
   out.reserve(static_cast<size_t>(std::max(m.geo.mastRows, 0)));
   for (int i = 0; i < m.geo.mastPad; ++i) out.push_back(blanks(m.w));
@@ -104,6 +118,27 @@ std::vector<std::string> mastheadView(Model& m) {
   }
   for (int i = 0; i < m.geo.mastPad; ++i) out.push_back(blanks(m.w));
   return out;
+}
+
+}  // namespace
+
+std::vector<std::string> mastheadView(Model& m) {
+  if (!m.mfx) m.mfx = Box<mastFXCache>::make();
+  const Theme& th = modelTheme(m);
+  const bool hovered = hoverOn(m) && m.hv.cur.kind == hoverKind::chrome;
+  mastKey key;
+  key.fx = {animFrameT(m).first, m.w, 0, 0, themeGeneration(m), hovered ? 1.0 : 0.0, th.Colored(), animationName(m)};
+  key.pad = m.geo.mastPad;
+  key.band = bandMode(m);
+  key.fxSetting = m.d.Config.UI.MastheadFX;
+  key.name = splashName(m);
+  key.profile = static_cast<uint8_t>(term::DefaultProfile());
+  mastFXCache& c = *m.mfx;
+  if (c.mastOK && c.mastKey == key) return c.mast;
+  c.mast = paintMasthead(m);
+  c.mastKey = std::move(key);
+  c.mastOK = true;
+  return c.mast;
 }
 
 std::string plasmaBand(const Model& m, const std::vector<std::string_view>& ramp, double lift) {

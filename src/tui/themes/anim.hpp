@@ -19,7 +19,7 @@ chromeRowsT chromeRows(Model& m, const geometry& g);
 // The name the wordmark shows, cleaned and trimmed.
 std::string wordmarkName(const Model& m);
 // The wordmark in the small font within w − 2 columns; none when it does not fit or cannot be drawn.
-std::optional<std::vector<std::string>> mastheadArt(const Model& m);
+const std::optional<std::vector<std::string>>& mastheadArt(const Model& m);
 // The widest row once trailing blanks are dropped, as that many blanks.
 std::string artRowWidth(const std::vector<std::string>& rows);
 // The blank columns left of the wordmark.

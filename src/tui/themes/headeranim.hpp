@@ -65,6 +65,14 @@ struct mastFXKey {
   std::string anim;
   friend bool operator==(const mastFXKey&, const mastFXKey&) = default;
 };
+// What the masthead's rows are painted from.
+struct mastKey {
+  mastFXKey fx;
+  int pad = 0;
+  std::string band, fxSetting, name;
+  uint8_t profile = 0;
+  friend bool operator==(const mastKey&, const mastKey&) = default;
+};
 // The model's mfx: the painted header rows, the masthead's sides and the band.
 struct mastFXCache {
   bool ok = false;
@@ -73,6 +81,10 @@ struct mastFXCache {
   bool bandOK = false;
   tui::bandKey bandKey;
   std::string band;
+  // The masthead's rows whole: a frame between two ticks (a key's) paints them as the tick did.
+  bool mastOK = false;
+  tui::mastKey mastKey;
+  std::vector<std::string> mast;
 };
 
 // The frame and time the animations draw: a fixed moment (0, 3) unless the band is "on".
