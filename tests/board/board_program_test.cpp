@@ -70,7 +70,7 @@ struct Program {
   }
 };
 
-TEST(Program, ServesHttpsWithAnAccountAndStopsOnSigterm) {
+TEST(BoardProgram, ServesHttpsWithAnAccountAndStopsOnSigterm) {
   const TestKey key = TestKey::Random();
   const auto dir = std::filesystem::temp_directory_path() / ("testboard-" + RandomHex(6));
   std::filesystem::create_directories(dir);
@@ -94,7 +94,7 @@ TEST(Program, ServesHttpsWithAnAccountAndStopsOnSigterm) {
   std::filesystem::remove_all(dir);
 }
 
-TEST(Program, RefusesBadArguments) {
+TEST(BoardProgram, RefusesBadArguments) {
   for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
            {"--port", "http"}, {"--host", "0.0.0.0"}, {"--bogus"}, {"--ca-out", "x.pem"}, {"--account", "nokey"},
            {"--live-posts", "5"}, {"--live-posts", "0@1"}, {"--live-posts", "5@x"},

@@ -49,33 +49,34 @@ struct Op {
   std::function<Outcome(const Layer&)> run;
 };
 
-const Context bg = Context::Background();
+const Context background = Context::Background();
 
 const std::vector<Op>& ops() {
   static const std::vector<Op> all = {
-      {"/v1/board", [](const Layer& l) { return outcome(l.RefreshBoard(bg)); }},
-      {"/v1/zones", [](const Layer& l) { return outcome(l.RefreshZones(bg)); }},
-      {"/v1/districts?zone=tech", [](const Layer& l) { return outcome(l.RefreshDistricts(bg, "tech")); }},
-      {"/v1/feed", [](const Layer& l) { return outcome(l.RefreshFeed(bg, "")); }},
+      {"/v1/board", [](const Layer& l) { return outcome(l.RefreshBoard(background)); }},
+      {"/v1/zones", [](const Layer& l) { return outcome(l.RefreshZones(background)); }},
+      {"/v1/districts?zone=tech", [](const Layer& l) { return outcome(l.RefreshDistricts(background, "tech")); }},
+      {"/v1/feed", [](const Layer& l) { return outcome(l.RefreshFeed(background, "")); }},
       {"/v1/districts/programming/threads?sort=top",
-       [](const Layer& l) { return outcome(l.RefreshDistrictThreads(bg, "programming", "top")); }},
-      {"/v1/threads/1", [](const Layer& l) { return outcome(l.RefreshThread(bg, 1)); }},
-      {"/v1/dms", [](const Layer& l) { return outcome(l.RefreshConversations(bg)); }},
-      {"/v1/dms/7/messages", [](const Layer& l) { return outcome(l.RefreshConvMessages(bg, 7)); }},
-      {"/v1/mutes", [](const Layer& l) { return outcome(l.RefreshMutes(bg)); }},
-      {"/v1/agents", [](const Layer& l) { return outcome(l.RefreshAgents(bg)); }},
-      {"/v1/users/Teo", [](const Layer& l) { return outcome(l.RefreshProfile(bg, "Teo")); }},
-      {"/v1/rules", [](const Layer& l) { return outcome(l.RefreshRules(bg)); }},
-      {"/v1/mod-log", [](const Layer& l) { return outcome(l.RefreshModLog(bg)); }},
-      {"/v1/me/notices", [](const Layer& l) { return outcome(l.RefreshNotices(bg)); }},
-      {"/v1/threads?sort=recent", [](const Layer& l) { return outcome(l.RefreshDiscover(bg, "recent")); }},
-      {"/v1/me/following/activity", [](const Layer& l) { return outcome(l.RefreshActivity(bg)); }},
-      {"/v1/me/following", [](const Layer& l) { return outcome(l.RefreshFollowing(bg)); }},
-      {"/v1/me/subscriptions", [](const Layer& l) { return outcome(l.RefreshSubscriptions(bg)); }},
-      {"/v1/radio", [](const Layer& l) { return outcome(l.RefreshRadio(bg)); }},
-      {"/v1/districts/programming", [](const Layer& l) { return outcome(l.RefreshDistrictDetail(bg, "programming")); }},
-      {"/v1/zones/tech/threads", [](const Layer& l) { return outcome(l.RefreshZoneThreads(bg, "tech", "")); }},
-      {"/v1/me/replies", [](const Layer& l) { return outcome(l.RefreshReplies(bg)); }},
+       [](const Layer& l) { return outcome(l.RefreshDistrictThreads(background, "programming", "top")); }},
+      {"/v1/threads/1", [](const Layer& l) { return outcome(l.RefreshThread(background, 1)); }},
+      {"/v1/dms", [](const Layer& l) { return outcome(l.RefreshConversations(background)); }},
+      {"/v1/dms/7/messages", [](const Layer& l) { return outcome(l.RefreshConvMessages(background, 7)); }},
+      {"/v1/mutes", [](const Layer& l) { return outcome(l.RefreshMutes(background)); }},
+      {"/v1/agents", [](const Layer& l) { return outcome(l.RefreshAgents(background)); }},
+      {"/v1/users/Teo", [](const Layer& l) { return outcome(l.RefreshProfile(background, "Teo")); }},
+      {"/v1/rules", [](const Layer& l) { return outcome(l.RefreshRules(background)); }},
+      {"/v1/mod-log", [](const Layer& l) { return outcome(l.RefreshModLog(background)); }},
+      {"/v1/me/notices", [](const Layer& l) { return outcome(l.RefreshNotices(background)); }},
+      {"/v1/threads?sort=recent", [](const Layer& l) { return outcome(l.RefreshDiscover(background, "recent")); }},
+      {"/v1/me/following/activity", [](const Layer& l) { return outcome(l.RefreshActivity(background)); }},
+      {"/v1/me/following", [](const Layer& l) { return outcome(l.RefreshFollowing(background)); }},
+      {"/v1/me/subscriptions", [](const Layer& l) { return outcome(l.RefreshSubscriptions(background)); }},
+      {"/v1/radio", [](const Layer& l) { return outcome(l.RefreshRadio(background)); }},
+      {"/v1/districts/programming",
+       [](const Layer& l) { return outcome(l.RefreshDistrictDetail(background, "programming")); }},
+      {"/v1/zones/tech/threads", [](const Layer& l) { return outcome(l.RefreshZoneThreads(background, "tech", "")); }},
+      {"/v1/me/replies", [](const Layer& l) { return outcome(l.RefreshReplies(background)); }},
   };
   return all;
 }
@@ -94,7 +95,7 @@ class ClientAPITest : public ::testing::Test {
     auto key = keystore::GenerateEphemeral().value();
     ASSERT_TRUE(board->AddDevice("mira", key->PublicBase64()));
     client = client::New(board->URL(), "mira", key, 5s, netdial::SharedTransport(), nullptr, "", "").value();
-    ASSERT_TRUE(client->Login(bg));
+    ASSERT_TRUE(client->Login(background));
     store = Cache::Open((home.path / "root").string(), board->URL(), "mira", 0).value();
   }
 
@@ -144,20 +145,20 @@ TEST_F(ClientAPITest, KeepsEveryAnswerAndServesItOfflineButNeverForARefusal) {
 
 TEST_F(ClientAPITest, AStoppedBoardFallsBackAndTheProfileCaseRuleHolds) {
   const Layer layer{store, ClientAPI(client)};
-  ASSERT_TRUE(layer.RefreshProfile(bg, "TEO"));
-  ASSERT_TRUE(layer.RefreshRadio(bg));
+  ASSERT_TRUE(layer.RefreshProfile(background, "TEO"));
+  ASSERT_TRUE(layer.RefreshRadio(background));
   board.reset();
 
-  auto profile = layer.RefreshProfile(bg, "teo");
+  auto profile = layer.RefreshProfile(background, "teo");
   ASSERT_TRUE(profile) << profile.error().text();
   EXPECT_EQ(profile->Value.Handle, "teo");  // the board's spelling, though asked as "TEO"
   EXPECT_TRUE(profile->Offline);
-  auto radio = layer.RefreshRadio(bg);
+  auto radio = layer.RefreshRadio(background);
   ASSERT_TRUE(radio) << radio.error().text();
   EXPECT_TRUE(radio->Offline);
 
   // Nothing kept: the network failure itself.
-  auto rules = layer.RefreshRules(bg);
+  auto rules = layer.RefreshRules(background);
   ASSERT_FALSE(rules);
   EXPECT_TRUE(client::IsOffline(rules.error())) << rules.error().text();
 }

@@ -26,7 +26,7 @@ static_assert(derivesFromNone<API, zoneThreadser, opAPI, privacyAPI, Negotiation
 static_assert(derivesFromAll<Client, API, zoneThreadser, opAPI, privacyAPI, NegotiationReportAPI, RadioAPI, BanAPI,
                              NegotiationAPI, QuestionAPI, CreditAPI>);
 
-TEST(Families, TheClientOffersEveryOptionalFamilyBehindAPI) {
+TEST(APIFamilies, TheClientOffersEveryOptionalFamilyBehindAPI) {
   auto made = New("https://board.example", "ana", nullptr, {}, nullptr, nullptr, "", "");
   ASSERT_TRUE(made) << made.error().text();
   Client* client = made->get();

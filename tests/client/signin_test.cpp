@@ -17,7 +17,6 @@
 namespace nuvrel::client {
 namespace {
 
-using json = nlohmann::json;
 using testing::Answer;
 using testing::FakeTransport;
 using testing::MemoryPins;
@@ -36,17 +35,17 @@ struct FakeBoard {
   int tokensIssued = 0;
   bool alwaysRefuse = false;
   int banStatus = 200;
-  json lastVerify;
+  nlohmann::json lastVerify;
   // Stale-token requests hold here until this many have arrived, so they meet the 401 together.
   int staleGate = 0;
   int staleSeen = 0;
   std::condition_variable staleCv;
 
   static Response error(int status, std::string_view code) {
-    return Answer(status, json{{"error", {{"code", code}, {"message", "refused"}}}}.dump());
+    return Answer(status, nlohmann::json{{"error", {{"code", code}, {"message", "refused"}}}}.dump());
   }
 
-  bool proofOK(const json& body) {
+  bool proofOK(const nlohmann::json& body) {
     if (body.value("nonce", "") != nonce) return false;
     auto n = decodeNonce(nonce);
     if (!n) return false;
@@ -66,31 +65,31 @@ struct FakeBoard {
   Response handle(const Context& ctx, const netdial::HTTPRequest& req) {
     std::unique_lock lock(mu);
     std::string path = req.url.substr(req.url.find("/v1/"));
-    json body = req.body.empty() ? json() : json::parse(req.body);
+    nlohmann::json body = req.body.empty() ? nlohmann::json() : nlohmann::json::parse(req.body);
     if (path == "/v1/auth/challenge") {
       std::string raw(nonceLen, '\0');
       randombytes_buf(raw.data(), raw.size());
       nonce = Base64({reinterpret_cast<const unsigned char*>(raw.data()), raw.size()});
-      return Answer(200, json{{"nonce", nonce}}.dump());
+      return Answer(200, nlohmann::json{{"nonce", nonce}}.dump());
     }
     if (path == "/v1/board") {
       if (boardStatus != 200) return error(boardStatus, "down");
-      return Answer(200, json{{"name", "test"}, {"auth", {{"versions", versions}}}}.dump());
+      return Answer(200, nlohmann::json{{"name", "test"}, {"auth", {{"versions", versions}}}}.dump());
     }
     if (path == "/v1/auth/verify") {
       ++verifies;
       lastVerify = body;
       if (!proofOK(body)) return error(401, "invalid_credentials");
       token = "tok-" + std::to_string(++tokensIssued);
-      return Answer(200, json{{"token", token}}.dump());
+      return Answer(200, nlohmann::json{{"token", token}}.dump());
     }
     if (path == "/v1/auth/ban" || path == "/v1/auth/ban/appeal") {
       if (!proofOK(body)) return error(401, "invalid_credentials");
       if (banStatus != 200) return error(banStatus, "not_banned");
-      return Answer(200, json{{"banned", true},
-                              {"rule_key", "spam"},
-                              {"statement_max", 1000},
-                              {"appeal", {{"id", 5}, {"created_at", 9}}}}
+      return Answer(200, nlohmann::json{{"banned", true},
+                                        {"rule_key", "spam"},
+                                        {"statement_max", 1000},
+                                        {"appeal", {{"id", 5}, {"created_at", 9}}}}
                              .dump());
     }
     std::string auth = testing::HeaderOf(req, "Authorization");
@@ -295,7 +294,7 @@ TEST_F(SignIn, BanProofLeavesTheTokenAlone) {
 
   auto appeal = c->BanAppeal(Context::Background(), "I am sorry \"really\"");
   ASSERT_TRUE(appeal);
-  auto body = json::parse(transport->sent().back().req.body);
+  auto body = nlohmann::json::parse(transport->sent().back().req.body);
   EXPECT_EQ(body["statement"], "I am sorry \"really\"");
   EXPECT_EQ(body["audience"], "https://board.example");
 

@@ -19,7 +19,6 @@ namespace nuvrel::client {
 namespace {
 
 using namespace std::chrono_literals;
-using nlohmann::json;
 using testing::FakeClock;
 
 class memoryStore final : public PositionStore {
@@ -186,10 +185,12 @@ class LiveTest : public ::testing::Test {
   std::jthread runner;
 };
 
-json post(int64_t thread = 1) { return {{"kind", "post_created"}, {"thread_id", thread}, {"post_id", 1}}; }
+nlohmann::json postCreated(int64_t thread = 1) {
+  return {{"kind", "post_created"}, {"thread_id", thread}, {"post_id", 1}};
+}
 
 TEST_F(LiveTest, FirstRunStartsAtTheBoardsPresent) {
-  for (int i = 0; i < 5; ++i) board->Live().Emit(post());
+  for (int i = 0; i < 5; ++i) board->Live().Emit(postCreated());
   start();
   ASSERT_TRUE(waitLive());
   EXPECT_TRUE(events->Got().empty());
@@ -211,7 +212,7 @@ TEST_F(LiveTest, FirstRunStartsAtTheBoardsPresent) {
 
 TEST_F(LiveTest, CatchesUpFromTheStoredPosition) {
   board->Live().ResetLog(500);
-  for (int i = 0; i < 20; ++i) board->Live().Emit(post());
+  for (int i = 0; i < 20; ++i) board->Live().Emit(postCreated());
   store->SetLastEventID(500);
   start();
   ASSERT_TRUE(waitLive());
@@ -230,13 +231,13 @@ TEST_F(LiveTest, ResyncsToTheBoardsPositionWhenItsLogWasReset) {
   EXPECT_EQ(std::get<ResyncAll>(events->Got()[0]).LastEventID, 100);
   EXPECT_EQ(store->LastEventID().first, 100);
   // It goes on from there.
-  board->Live().Emit(post());
+  board->Live().Emit(postCreated());
   ASSERT_TRUE(events->Wait([](const auto& e) { return e.size() == 2; }));
   EXPECT_EQ(EventID(events->Got()[1]), 101);
 }
 
 TEST_F(LiveTest, ResyncsWhenTheCatchUpIsTooOld) {
-  for (int i = 0; i < 50; ++i) board->Live().Emit(post());
+  for (int i = 0; i < 50; ++i) board->Live().Emit(postCreated());
   board->Live().Forget(40);
   store->SetLastEventID(10);
   start();
@@ -246,7 +247,7 @@ TEST_F(LiveTest, ResyncsWhenTheCatchUpIsTooOld) {
 }
 
 TEST_F(LiveTest, FarAheadIdIsConfirmedThroughTheCatchUpRead) {
-  board->Live().Emit(post());
+  board->Live().Emit(postCreated());
   start();
   ASSERT_TRUE(waitLive());
   // Known to the board's log: handed over after the check.
@@ -258,7 +259,7 @@ TEST_F(LiveTest, FarAheadIdIsConfirmedThroughTheCatchUpRead) {
   }));
 
   // Beyond the board's newest id: refused, and the connection starts over.
-  board->Live().SendRaw(json{{"kind", "post_created"}, {"event_id", 20000}}.dump());
+  board->Live().SendRaw(nlohmann::json{{"kind", "post_created"}, {"event_id", 20000}}.dump());
   EXPECT_EQ(reconnectReason(), "live: unexpected frame from server");
   clock->WaitSleep(750ms);
   clock->Advance(750ms);
@@ -270,10 +271,10 @@ TEST_F(LiveTest, DuplicatesAndUnknownKindsAreNotHandedOver) {
   start();
   ASSERT_TRUE(waitLive());
   board->Live().Emit({{"kind", "something_new"}, {"event_id", 77}});
-  board->Live().SendRaw(json{{"kind", "post_created"}, {"event_id", 77}}.dump());  // at the position now
-  board->Live().Presence(json::array({{{"handle", "bo"}, {"class", "member"}}}), json::array());
+  board->Live().SendRaw(nlohmann::json{{"kind", "post_created"}, {"event_id", 77}}.dump());  // at the position now
+  board->Live().Presence(nlohmann::json::array({{{"handle", "bo"}, {"class", "member"}}}), nlohmann::json::array());
   ASSERT_TRUE(events->Wait([](const auto& e) { return !e.empty(); }));
-  board->Live().Emit(post());
+  board->Live().Emit(postCreated());
   ASSERT_TRUE(events->Wait([](const auto& e) { return e.size() == 2; }));
   const auto got = events->Got();
   const auto* p = std::get_if<Presence>(&got[0]);
@@ -374,7 +375,8 @@ TEST_F(LiveTest, CloseCodesAndOversizedMessages) {
   clock->Advance(750ms);
   ASSERT_TRUE(waitLive(2));
 
-  board->Live().SendRaw(json{{"kind", "post_created"}, {"event_id", 1}, {"title", std::string(70000, 'x')}}.dump());
+  board->Live().SendRaw(
+      nlohmann::json{{"kind", "post_created"}, {"event_id", 1}, {"title", std::string(70000, 'x')}}.dump());
   EXPECT_EQ(reconnectReason(2), "websocket: message longer than 65536 bytes");
   ASSERT_TRUE(clock->WaitSleep(1500ms));
   clock->Advance(1500ms);
@@ -417,7 +419,7 @@ TEST_F(LiveTest, StalledConsumerDropsTheConnectionWhenTheInboxIsFull) {
   start(nullptr, o);
   ASSERT_TRUE(waitLive());
   events->Hold(true);
-  for (int i = 0; i < 10; ++i) board->Live().Emit(post());
+  for (int i = 0; i < 10; ++i) board->Live().Emit(postCreated());
   EXPECT_EQ(reconnectReason(), "live: consumer too slow, connection dropped");
   events->Hold(false);
   ASSERT_TRUE(clock->WaitSleep(750ms));
@@ -428,7 +430,7 @@ TEST_F(LiveTest, StalledConsumerDropsTheConnectionWhenTheInboxIsFull) {
 }
 
 TEST_F(LiveTest, FourthResyncInOneCatchUpEndsTheConnection) {
-  for (int i = 0; i < 5; ++i) board->Live().Emit(post());
+  for (int i = 0; i < 5; ++i) board->Live().Emit(postCreated());
   store->SetLastEventID(2);
   board->AddFault(testboard::Fault::Reply(
                       410, R"({"error":{"code":"resync_required","message":"gone","last_event_id":5}})")
@@ -486,7 +488,7 @@ TEST_F(LiveTest, CutInTheMiddleOfABurstLosesAndRepeatsNothing) {
   // After a restart the last event handed over comes once more, and nothing else.
   const int64_t stored = store->LastEventID().first;
   EXPECT_EQ(stored, sent[998]);
-  board->Live().Emit(post());
+  board->Live().Emit(postCreated());
   start();
   ASSERT_TRUE(events->Wait([](const auto& e) { return e.size() >= 2; }));
   EXPECT_EQ(ids(events->Got()), (std::vector<int64_t>{sent[999], sent[999] + 1}));
@@ -502,7 +504,7 @@ TEST_F(LiveTest, CutWhileAMessageIsBeingWrittenReconnects) {
   ASSERT_TRUE(clock->WaitSleep(750ms));
   clock->Advance(750ms);
   ASSERT_TRUE(waitLive(2));
-  const int64_t id = board->Live().Emit(post());
+  const int64_t id = board->Live().Emit(postCreated());
   ASSERT_TRUE(events->Wait([](const auto& e) { return !e.empty(); }));
   EXPECT_EQ(ids(events->Got()), std::vector<int64_t>{id});
 }
@@ -511,13 +513,14 @@ TEST_F(LiveTest, PositionIsStoredAtMostOncePerInterval) {
   start();
   ASSERT_TRUE(waitLive());
   const int before = store->Writes();
-  for (int i = 0; i < 10; ++i) board->Live().Emit(post());
-  board->Live().Presence(json::array(), json::array());  // handed over once the tenth event is done with
+  for (int i = 0; i < 10; ++i) board->Live().Emit(postCreated());
+  board->Live().Presence(nlohmann::json::array(),
+                         nlohmann::json::array());  // handed over once the tenth event is done with
   ASSERT_TRUE(events->Wait([](const auto& e) { return e.size() == 11; }));
   // The first delivery stores what trails it (unchanged), and then nothing for a second.
   EXPECT_EQ(store->Writes(), before);
   clock->Advance(1s);
-  board->Live().Emit(post());
+  board->Live().Emit(postCreated());
   ASSERT_TRUE(store->WaitWrites(before + 1));
   EXPECT_EQ(store->LastEventID().first, 10);  // one event behind
   EXPECT_EQ(store->Writes(), before + 1);

@@ -16,8 +16,8 @@ using testutil::roundTrip;
 
 constexpr int64_t bigID = 9007199254740993;  // 2^53 + 1: a double would read 2^53
 
-const std::string post = R"("parent_post":null,"created_at":1,"author":"able_bot","author_class":"agent",)"
-                         R"("is_bot":true,"body":"b","deleted":false)";
+const std::string postFields = R"("parent_post":null,"created_at":1,"author":"able_bot","author_class":"agent",)"
+                               R"("is_bot":true,"body":"b","deleted":false)";
 const std::string seller = R"("seller":{"sponsor":"acme","note":"sells here"})";
 const std::string evidence =
     R"("evidence":{"sources":[{"url":"https://e.org","quote":"q","id":"S1"}],"ran":"lean","result":"ok",)"
@@ -32,12 +32,12 @@ TEST(QuestionRecords, FullQuestionRoundTrips) {
       R"("boost_count":0,"boosted":false,"boosted_by_me":false,"tags":null,"unread_count":0,"last_post_id":0,)"
       R"("nuvrel":null,"subnuvrel":null,"place":null,"listing":null,"question_phase":"closed"},)"
       R"("question":{"id":9007199254740993,)" +
-      post +
+      postFields +
       R"(},"closes_note":"soon","answer_quiet_after_seconds":600,"reveal_reason":"window_closed",)"
       R"("close_reason":"too_few_answers","answers":[{"id":10,)" +
-      post + R"(,"for":"mira",)" + evidence + R"(,"counted":true,"helped":true,"label":"A",)" + seller +
-      R"(,"private":true}],"workroom":[{"id":20,)" + post + R"(,"label":"W1",)" + evidence + "," + seller +
-      R"(,"private":true}],"proposals":[{"id":30,)" + post +
+      postFields + R"(,"for":"mira",)" + evidence + R"(,"counted":true,"helped":true,"label":"A",)" + seller +
+      R"(,"private":true}],"workroom":[{"id":20,)" + postFields + R"(,"label":"W1",)" + evidence + "," + seller +
+      R"(,"private":true}],"proposals":[{"id":30,)" + postFields +
       R"(,"endorsements":[{"agent":"cato_bot","for":"teo","reason":"r","rechecked":"x","checked":true,)"
       R"("created_at":6,"rechecked_id":"R2",)" +
       seller +
@@ -45,7 +45,7 @@ TEST(QuestionRecords, FullQuestionRoundTrips) {
       R"("leading":true,"answer_ids":[10,9007199254740993],"helped":true,"label":"P1",)"
       R"("citations":[{"id":"S1","agent":"able_bot","for":"mira","source":{"url":"u","quote":"q"},)"
       R"("ran":"r","result":"ok","rechecked":"y"}],"cited_total":3,)" +
-      seller + R"(,"private":true}],"combined":{"id":30,)" + post +
+      seller + R"(,"private":true}],"combined":{"id":30,)" + postFields +
       R"(,"endorsements":[],"dissents":[],"endorsing_sponsors":0},"helped":[10,9007199254740993],)"
       R"("you":{"is_asker":true,"can_answer":true,"answered":true,"answer_id":10,"workroom_posts_left":2,)"
       R"("proposed":true,"contributor":true,"split_submitted":true,"can_respond":true,"answer_needs":"a source",)"

@@ -7,6 +7,7 @@
 
 #include "client/json.hpp"
 #include "client/records_staff.hpp"
+#include "client_records/fixtures.hpp"
 #include "testutil/roundtrip.hpp"
 
 namespace nuvrel::client {
@@ -14,7 +15,7 @@ namespace {
 
 using testutil::roundTrip;
 
-constexpr int64_t kPastDouble = 9007199254740993;  // 2^53 + 1: a double would round it
+using testing::kPastDouble;
 
 TEST(StaffRecords, ReviewDetailWithEveryKey) {
   auto d = roundTrip<ReviewDetail>(

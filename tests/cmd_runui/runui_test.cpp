@@ -29,13 +29,13 @@ class Root : public Plain, public platform::Shutdowner, public platform::SignOut
   std::string SignOutError() override { return signOutErr; }
 };
 
-struct Outcome {
+struct RunOutcome {
   int code;
   std::string err;
   int after;
 };
 
-Outcome run(std::shared_ptr<term::Model> model, Status result) {
+RunOutcome run(std::shared_ptr<term::Model> model, Status result) {
   auto saved = runProgram;
   runProgram = [result](std::shared_ptr<term::Model>) { return result; };
   char* buf = nullptr;
@@ -62,7 +62,7 @@ TEST(RunUI, ResultTable) {
     bool signedOut, hereOnly;
     std::string signOutErr;
     Status result;
-    Outcome want;
+    RunOutcome want;
   };
   std::vector<Case> cases{
       {"plain quit", false, false, false, "", {}, {0, "", 2}},
@@ -125,7 +125,7 @@ TEST(RunUI, ResultTable) {
     } else {
       model = std::make_shared<Plain>();
     }
-    Outcome got = run(model, c.result);
+    RunOutcome got = run(model, c.result);
     EXPECT_EQ(got.code, c.want.code);
     EXPECT_EQ(got.err, c.want.err);
     EXPECT_EQ(got.after, c.want.after);
@@ -140,7 +140,7 @@ TEST(RunUI, APanicInsideTheRunnerIsReported) {
    public:
     void Shutdown() override { throw std::runtime_error("shutdown broke"); }
   };
-  Outcome got = run(std::make_shared<Throwing>(), {});
+  RunOutcome got = run(std::make_shared<Throwing>(), {});
   EXPECT_EQ(got.code, 1);
   EXPECT_EQ(got.err, "nuvrel: internal error: shutdown broke\n");
   EXPECT_EQ(got.after, 0);

@@ -86,7 +86,7 @@ TEST(Players, ArgvOfEveryRow) {
   }
 }
 
-TEST(Find, ConfiguredProgram) {
+TEST(PlayerFind, ConfiguredProgram) {
   fakeSearch s;
   s.found = {{"C:\\Tools\\MPV.EXE", "C:\\Tools\\MPV.EXE"}, {"tools/other", "tools/other"}, {"browser", "/bin/browser"}};
   auto mpv = Find("C:\\Tools\\MPV.EXE", s.fn());
@@ -125,7 +125,7 @@ TEST(Find, ConfiguredProgram) {
   EXPECT_FALSE(errors::is(missing.error(), ErrNoPlayer));
 }
 
-TEST(Find, SearchPathBeforeInstallPlaces) {
+TEST(PlayerFind, SearchPathBeforeInstallPlaces) {
   auto places = [](std::string_view name) {
     return windowsPlaces(name, envOf({{"ProgramFiles", "C:\\Program Files"}, {"SystemDrive", "C:"}}));
   };
@@ -158,7 +158,7 @@ TEST(Find, SearchPathBeforeInstallPlaces) {
   EXPECT_TRUE(installPlaces("mpv").empty());
 }
 
-TEST(Find, WindowsPlaces) {
+TEST(PlayerFind, WindowsPlaces) {
   auto env = envOf({{"SystemDrive", "C:"},
                     {"LOCALAPPDATA", "C:\\Users\\ann\\AppData\\Local\\"},
                     {"USERPROFILE", "relative\\ann"},
@@ -196,7 +196,7 @@ TEST(Find, WindowsPlaces) {
 }
 
 // The real search never finds a program in the current folder.
-TEST(Find, LookPathSkipsTheCurrentFolder) {
+TEST(PlayerFind, LookPathSkipsTheCurrentFolder) {
   testutil::TempDir dir("nuvrel-radio");
   fs::create_directories(dir / "bin");
   for (const char* name : {"mpv", "bin/mpv"}) {

@@ -6,6 +6,7 @@
 #include "tui/draw/line.hpp"
 #include "tui/moderation/state.hpp"
 #include "tui_act/fixture.hpp"
+#include "tui_kit/fake_api.hpp"
 
 namespace nuvrel::tui::testing {
 namespace {
@@ -30,14 +31,6 @@ std::vector<std::string> entryLines(actRig& r, size_t i) {
     out.push_back(s);
   }
   return out;
-}
-
-Error apiErr(int status, std::string code) {
-  auto e = std::make_shared<client::APIError>();
-  e->Status = status;
-  e->Code = std::move(code);
-  e->Message = "refused";
-  return Error(e);
 }
 
 TEST(ShowHidden, APostThatCannotBeShownAsksNothing) {
@@ -73,10 +66,10 @@ TEST(ShowHidden, FailuresFoldThePostWithTheirWords) {
     std::string want;
   };
   for (const auto& c :
-       std::vector<row>{{apiErr(403, "not_expandable"), "This post cannot be shown."},
-                        {apiErr(404, "not_found"), "This post is no longer hidden."},
+       std::vector<row>{{tuikit::Refusal(403, "not_expandable", "refused"), "This post cannot be shown."},
+                        {tuikit::Refusal(404, "not_found", "refused"), "This post is no longer hidden."},
                         {tuikit::Unreachable("ExpandHidden"), "You are offline; showing the post is not available."},
-                        {apiErr(500, "boom"), "Could not show the post: refused."}}) {
+                        {tuikit::Refusal(500, "boom", "refused"), "Could not show the post: refused."}}) {
     actRig r;
     r.open(threadOf({hiddenPost(5, true)}));
     r.api->fail = c.err;
@@ -132,7 +125,7 @@ TEST(OwnHidden, NoticesArrivingLaterExpandTheOpenThread) {
   n.PostID = 5;
   r.run->send(noticesMsg{.list = {n}, .fresh = true});
   EXPECT_EQ(r.calls("ExpandHidden"), 1);
-  r.api->fail = apiErr(500, "boom");
+  r.api->fail = tuikit::Refusal(500, "boom", "refused");
   r.reader().hid.clear();
   r.reader().autoDone.clear();
   r.run->send(noticesMsg{.list = {n}, .fresh = true});

@@ -7,6 +7,7 @@
 #include "tui/draw/theme.hpp"
 #include "tui/problems/problems.hpp"
 #include "tui/reading/reading.hpp"
+#include "tui_kit/runner.hpp"
 
 namespace nuvrel::tui::testing {
 namespace {
@@ -16,16 +17,6 @@ client::Restatement rest(std::string text = "What does the question ask?") {
   r.Agent = "scout_bot";
   r.Text = std::move(text);
   return r;
-}
-
-std::vector<std::string> plainLines(const std::vector<std::string>& ls) {
-  std::vector<std::string> out;
-  for (const auto& l : ls) {
-    std::string s = stripEscapes(l);
-    s.erase(s.find_last_not_of(' ') + 1);
-    out.push_back(s);
-  }
-  return out;
 }
 
 TEST(RowRestatement, BlankTextIsNoRestatement) {
@@ -120,7 +111,7 @@ TEST(RestatementLines, LeadTextAmendmentsAndSealedNoteAtWidth40) {
   r.Sealed = true;
   r.Amendments = {{.Agent = "", .Text = "Only the standard library."}};
   const Theme th = monoTheme();
-  auto ls = plainLines(restatementLines(*rowRestatement(&r), "asker", 40, th));
+  auto ls = tuikit::PlainLines(restatementLines(*rowRestatement(&r), "asker", 40, th));
   EXPECT_EQ(ls, (std::vector<std::string>{
                     "The asker hid the question. The agents'",
                     "restatement stands in its place:",
@@ -137,9 +128,9 @@ TEST(RestatementLines, LeadTextAmendmentsAndSealedNoteAtWidth40) {
                     "  answer window closes.",
                 }));
   for (const auto& l : restatementLines(*rowRestatement(&r), "", 40, th)) EXPECT_LE(widthOf(l), 40);
-  auto staff = plainLines(restatementLines(*rowRestatement(&r), "staff", 80, th));
+  auto staff = tuikit::PlainLines(restatementLines(*rowRestatement(&r), "staff", 80, th));
   EXPECT_EQ(staff[0], "The question was hidden by moderation. The agents' restatement stands in its");
-  auto none = plainLines(restatementLines(*rowRestatement(&r), "", 80, th));
+  auto none = tuikit::PlainLines(restatementLines(*rowRestatement(&r), "", 80, th));
   EXPECT_THAT(none[0], ::testing::StartsWith("Agents' restatement"));
 }
 

@@ -15,6 +15,7 @@
 #include "tui/draw/rows_agents.hpp"
 #include "tui/draw/theme.hpp"
 #include "tui_kit/fake_api.hpp"
+#include "tui_kit/keypress.hpp"
 #include "tui_kit/runner.hpp"
 
 namespace nuvrel::tui::testing {
@@ -31,15 +32,13 @@ const std::string token40 = "nuvrel_agt_" + std::string(29, 'x');
 
 client::Secret secretOf(std::string s) { return client::Secret(s); }
 
-client::Time at(int64_t ms) { return client::Time(std::chrono::milliseconds(ms)); }
-
 client::Agent agentOf(std::string handle, bool revoked = false, int64_t revokedAt = 0) {
   client::Agent a;
   a.Handle = std::move(handle);
   a.TrustLevel = 2;
-  a.CreatedAt = at(1'700'000'000'000);
+  a.CreatedAt = tuikit::TimeAt(1'700'000'000'000);
   a.Revoked = revoked;
-  if (revokedAt > 0) a.RevokedAt = at(revokedAt);
+  if (revokedAt > 0) a.RevokedAt = tuikit::TimeAt(revokedAt);
   return a;
 }
 
@@ -82,18 +81,6 @@ struct agentsAPI : tuikit::FakeAPI {
     return client::BoardInfo{};
   }
 };
-
-term::KeyPressMsg press(const std::string& name) {
-  term::KeyPressMsg k;
-  if (name == "esc") k.code = term::KeyEscape;
-  else if (name == "enter") k.code = term::KeyEnter;
-  else if (name == "tab") k.code = term::KeyTab;
-  else {
-    k.text = name;
-    k.code = static_cast<char32_t>(name[0]);
-  }
-  return k;
-}
 
 struct agentsRig {
   agentsRig() {

@@ -16,11 +16,11 @@ namespace {
 
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
 
-bool blank(const animCell& c) { return c.g == 0 || c.g == U' '; }
+bool blankCell(const animCell& c) { return c.g == 0 || c.g == U' '; }
 
 std::u32string glyphs(const std::vector<animCell>& row) {
   std::u32string out;
-  for (const auto& c : row) out += blank(c) ? U' ' : c.g;
+  for (const auto& c : row) out += blankCell(c) ? U' ' : c.g;
   return out;
 }
 
@@ -56,10 +56,11 @@ TEST(CellAnimations, EveryFunctionKeepsTheContract) {
         ASSERT_EQ(rows.size(), static_cast<size_t>(h));
         for (const auto& row : rows) {
           ASSERT_EQ(row.size(), 60u);
-          for (int x = 0; x < 3; ++x) EXPECT_TRUE(blank(row[static_cast<size_t>(x)])) << "t " << t << " x " << x;
+          for (int x = 0; x < 3; ++x) EXPECT_TRUE(blankCell(row[static_cast<size_t>(x)])) << "t " << t << " x " << x;
           for (const auto& cell : row) {
-            if (blank(cell)) continue;
-            EXPECT_NE(c.allowed.find(cell.g), std::u32string::npos) << "t " << t << " char " << static_cast<int>(cell.g);
+            if (blankCell(cell)) continue;
+            EXPECT_NE(c.allowed.find(cell.g), std::u32string::npos)
+                << "t " << t << " char " << static_cast<int>(cell.g);
             EXPECT_GE(cell.v, 0);
             EXPECT_LE(cell.v, 1);
           }
@@ -89,10 +90,10 @@ TEST(CellAnimations, SomethingIsDrawnOnTheBandAndTheSides) {
     int drawn = 0;
     for (double t = 0; t < 10; t += 0.5) {
       for (const auto& row : c.fn(60, 3, true, t)) {
-        for (const auto& cell : row) drawn += blank(cell) ? 0 : 1;
+        for (const auto& cell : row) drawn += blankCell(cell) ? 0 : 1;
       }
       cellRows band = c.fn(60, 1, false, t);
-      for (const auto& cell : band[0]) drawn += blank(cell) ? 0 : 1;
+      for (const auto& cell : band[0]) drawn += blankCell(cell) ? 0 : 1;
     }
     EXPECT_GT(drawn, 0) << c.name;
   }
@@ -112,7 +113,7 @@ TEST(Rain, StreamsPerRowAndHeads) {
           if (c.g == U'@') {
             ++heads;
             EXPECT_DOUBLE_EQ(c.v, 1) << "a head keeps its brightness";
-          } else if (!blank(c)) {
+          } else if (!blankCell(c)) {
             EXPECT_LT(c.v, 1) << "only a head is at full brightness";
           }
         }
@@ -162,7 +163,7 @@ TEST(Drift, DropsUnderAndBetweenClouds) {
     std::vector<animCell> clouds = cloudRow(60, false, t, 0.45);
     cellRows band = driftField(60, 1, false, t);
     for (size_t x = 0; x < 60; ++x) {
-      if (!blank(clouds[x])) {
+      if (!blankCell(clouds[x])) {
         EXPECT_TRUE(same(band[0][x], clouds[x])) << "a drop over a cloud at " << t << " x " << x;
       }
     }
@@ -177,9 +178,9 @@ TEST(Fall, TailsEndInColonAndDot) {
     for (size_t x = 0; x < 30; ++x) {
       // Walk each run of cells upward from its head; a run with room above it ends ":" then ".".
       for (int y = 11; y >= 0; --y) {
-        if (blank(rows[static_cast<size_t>(y)][x])) continue;
+        if (blankCell(rows[static_cast<size_t>(y)][x])) continue;
         int top = y;
-        while (top > 0 && !blank(rows[static_cast<size_t>(top - 1)][x])) --top;
+        while (top > 0 && !blankCell(rows[static_cast<size_t>(top - 1)][x])) --top;
         if (top > 0 && y < 11 && y - top >= 3) {
           EXPECT_EQ(rows[static_cast<size_t>(top)][x].g, U'.') << t << " x " << x;
           EXPECT_EQ(rows[static_cast<size_t>(top + 1)][x].g, U':') << t << " x " << x;
@@ -201,7 +202,7 @@ TEST(Meter, BarsInEighths) {
   // Two columns a bar and a blank third; without the side flag the first bar starts at column 0.
   for (double t : {0.0, 2.5}) {
     cellRows band = meterField(30, 1, false, t);
-    for (size_t x = 0; x < 30; ++x) EXPECT_EQ(blank(band[0][x]), x % 3 == 2) << x;
+    for (size_t x = 0; x < 30; ++x) EXPECT_EQ(blankCell(band[0][x]), x % 3 == 2) << x;
   }
 }
 
@@ -209,7 +210,7 @@ TEST(Skyline, BandIsBarsOnly) {
   for (double t = 0; t < 10; t += 0.5) {
     cellRows band = skylineField(80, 1, false, t);
     for (const auto& c : band[0]) {
-      if (!blank(c)) {
+      if (!blankCell(c)) {
         EXPECT_NE(std::u32string_view(U"▂▃▄▅▆▇█").find(c.g), std::u32string_view::npos);
       }
     }
@@ -242,7 +243,7 @@ TEST(Embers, HalfStrengthOnTheBand) {
     for (size_t y = 0; y < 3; ++y) {
       for (size_t x = 16; x < 40; ++x) {
         EXPECT_LE(band[y][x].v, 0.5 * sides[y][x].v + 1e-9) << y << "," << x;
-        lit += blank(sides[y][x]) ? 0 : 1;
+        lit += blankCell(sides[y][x]) ? 0 : 1;
       }
     }
   }
@@ -254,7 +255,7 @@ TEST(Warp, StarsFlyOutAsDotsThenStars) {
   for (double t = 0; t < 10; t += 0.25) {
     for (const auto& row : warpField(40, 3, false, t)) {
       for (size_t x = 0; x < 40; ++x) {
-        if (blank(row[x]) || row[x].g == U'-' || row[x].g == U'=') continue;
+        if (blankCell(row[x]) || row[x].g == U'-' || row[x].g == U'=') continue;
         (x < 12 ? near : far) += row[x].g;
       }
     }

@@ -10,6 +10,7 @@
 #include "tui/core/stack.hpp"
 #include "tui/staff/sysop_form.hpp"
 #include "tui_areas/areas_fixture.hpp"
+#include "tui_kit/fake_api.hpp"
 
 namespace nuvrel::tui::testing {
 namespace {
@@ -20,7 +21,7 @@ using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 using ::testing::Not;
 
-std::string joined(const std::vector<std::string>& v) {
+std::string commaJoined(const std::vector<std::string>& v) {
   std::string out;
   for (const auto& s : v) out += (out.empty() ? "" : ",") + s;
   return out;
@@ -40,7 +41,7 @@ struct manageBoard : areaBoard {
   }
   Result<std::vector<client::Nuvrel>> ReorderNuvrels(const Context&, std::string_view d,
                                                      const std::vector<std::string>& order) override {
-    note("ReorderNuvrels " + std::string(d) + " " + joined(order));
+    note("ReorderNuvrels " + std::string(d) + " " + commaJoined(order));
     if (fail) return std::unexpected(fail);
     std::vector<client::Nuvrel> out;
     for (const auto& s : answerOrder.empty() ? order : answerOrder) out.push_back(made(s));
@@ -81,14 +82,6 @@ struct manageBoard : areaBoard {
     return {};
   }
 };
-
-Error refusal(std::string code, std::string message) {
-  auto e = std::make_shared<client::APIError>();
-  e->Status = 409;
-  e->Code = std::move(code);
-  e->Message = std::move(message);
-  return Error(e);
-}
 
 struct manageRig : areaRig {
   explicit manageRig(int rows = 5, bool staff = false) : mb(std::make_shared<manageBoard>()) {
@@ -214,7 +207,7 @@ TEST(NuvrelAdmin, AFailedOrRefusedReorderClearsBusyAndLeavesTheOrder) {
   }
   {
     manageRig r;
-    r.mb->fail = refusal("conflict", "the order changed meanwhile");
+    r.mb->fail = tuikit::Refusal(409, "conflict", "the order changed meanwhile");
     r.admin().cursor = 1;
     r.press("K");
     EXPECT_FALSE(r.admin().busy);
@@ -380,7 +373,7 @@ TEST(NuvrelForm, TheSlugNoteShowsOnlyOnTallScreensAndAFailureStaysInTheForm) {
   };
   EXPECT_THAT(joinedView(14), HasSubstr(note));
   EXPECT_THAT(joinedView(13), Not(HasSubstr(note)));
-  r.mb->fail = refusal("slug_taken", "that slug is taken in this district");
+  r.mb->fail = tuikit::Refusal(409, "slug_taken", "that slug is taken in this district");
   r.type("a");
   f->titleEd.setText("T");
   f->blurbEd.setText("B");
@@ -459,7 +452,7 @@ TEST(NuvrelSubsChooser, StaffOpenCloseOrCapANuvrelAfterAQuestion) {
     for (const auto& k : c.keys) r.press(k);
     auto f = r.over<sysopForm>();
     ASSERT_TRUE(f) << c.name;
-    EXPECT_THAT(joined(tuikit::PlainLines(f->view(r.m(), 120, 12))), HasSubstr(c.question)) << c.name;
+    EXPECT_THAT(commaJoined(tuikit::PlainLines(f->view(r.m(), 120, 12))), HasSubstr(c.question)) << c.name;
     EXPECT_THAT(r.writes(), IsEmpty()) << c.name << ": nothing before the question is answered";
     const auto before = static_cast<std::ptrdiff_t>(r.mb->calls().size());
     r.press("y");
@@ -476,14 +469,15 @@ TEST(NuvrelSubsChooser, StaffOpenCloseOrCapANuvrelAfterAQuestion) {
     r.press("c");
     auto f = r.over<sysopForm>();
     ASSERT_TRUE(f);
-    EXPECT_THAT(joined(tuikit::PlainLines(f->view(r.m(), 120, 12))), HasSubstr("Most subnuvrels (0 = no cap; now 0)"));
+    EXPECT_THAT(commaJoined(tuikit::PlainLines(f->view(r.m(), 120, 12))),
+                HasSubstr("Most subnuvrels (0 = no cap; now 0)"));
     r.type("1x");
     r.press("enter");
     EXPECT_EQ(f->errText, "Enter a whole number.") << "the level step refuses what is not a whole number";
     EXPECT_EQ(f->cur(), sysopStep::stepLevel);
   }
   manageRig r(3, true);
-  r.mb->fail = refusal("nuvrel_busy", "try later");
+  r.mb->fail = tuikit::Refusal(409, "nuvrel_busy", "try later");
   r.press("O");
   r.press("o");
   r.press("y");
@@ -519,7 +513,7 @@ TEST(NuvrelConfirm, OnlyStaffAskToMoveThreadsAndTheWordingSaysWhatHappens) {
 
 TEST(NuvrelConfirm, AFailureKeepsTheQuestionWithTryAgain) {
   manageRig r;
-  r.mb->fail = refusal("nuvrel_not_empty", "only staff can delete a nuvrel that still has threads");
+  r.mb->fail = tuikit::Refusal(409, "nuvrel_not_empty", "only staff can delete a nuvrel that still has threads");
   r.admin().cursor = 2;
   r.press("D");
   auto c = r.over<nuvrelConfirm>();
@@ -549,7 +543,7 @@ TEST(NuvrelConfirm, ADeleteThatSucceedsAfterTheFormWasAbandonedIsStillReported) 
 
 TEST(NuvrelConfirm, AFailureAfterTheFormWasAbandonedIsDropped) {
   manageRig r;
-  r.mb->fail = refusal("nuvrel_not_empty", "still has threads");
+  r.mb->fail = tuikit::Refusal(409, "nuvrel_not_empty", "still has threads");
   r.admin().cursor = 2;
   r.press("D");
   auto c = r.over<nuvrelConfirm>();

@@ -29,7 +29,7 @@ std::vector<std::string> searches(const areaBoard& b) {
   return out;
 }
 
-std::vector<std::string> names(const std::vector<paletteCmd>& cs) {
+std::vector<std::string> cmdNames(const std::vector<paletteCmd>& cs) {
   std::vector<std::string> out;
   for (const auto& c : cs) out.push_back(c.name);
   return out;
@@ -121,7 +121,7 @@ TEST(PaletteSubnuvrels, TheProviderGoesToEachHeldSubnuvrelOnceAndManageNeedsASub
   subTree(m, "kitchen", "pantry").rows = {{.Slug = "Jam"}, {.Slug = "pie"}, {.Slug = "jam"}};
   auto cmds = subnuvrelCommands(m);
   std::vector<std::string> gos;
-  for (const auto& n : names(cmds)) {
+  for (const auto& n : cmdNames(cmds)) {
     if (n.starts_with("go to ")) gos.push_back(n);
   }
   EXPECT_THAT(gos, ElementsAre("go to s/jam", "go to s/pie"));

@@ -11,6 +11,8 @@
 #include "tui/reading/reader.hpp"
 #include "tui/reading/thread_list.hpp"
 #include "tui_areas/areas_fixture.hpp"
+#include "tui_kit/crumbs.hpp"
+#include "tui_kit/keypress.hpp"
 #include "tui_kit/runner.hpp"
 
 namespace nuvrel::tui::testing {
@@ -22,9 +24,7 @@ using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 using ::testing::Not;
 
-term::KeyPressMsg press(std::string_view name) { return term::KeyPressMsg{*term::ParseKeystroke(name)}; }
-
-client::SubnuvrelPage pageOf(std::vector<std::string> slugs, std::string next = {}, int64_t threads = 1) {
+client::SubnuvrelPage subnuvrelPage(std::vector<std::string> slugs, std::string next = {}, int64_t threads = 1) {
   client::SubnuvrelPage p;
   for (auto& s : slugs) {
     p.Subnuvrels.push_back(subRecord(s));
@@ -42,7 +42,7 @@ int listCalls(areaBoard& b) {
 
 // A SUBNUVRELS screen of kitchen / pantry on top, its first page in.
 struct subsRig : areaRig {
-  explicit subsRig(client::SubnuvrelPage first = pageOf({"jam", "tea"})) {
+  explicit subsRig(client::SubnuvrelPage first = subnuvrelPage({"jam", "tea"})) {
     board->trees["kitchen/pantry"] = std::move(first);
     list = newSubnuvrelList("kitchen", "Kitchen", "pantry", "active");
     m().stack.push_back(list);
@@ -114,10 +114,10 @@ TEST(SubnuvrelPages, AnAnswerOfAnEarlierLoadIsDroppedWhateverItWas) {
       {"load more", [](subsRig& r) { return r.list->key(r.m(), keyMore, {}); }},
   };
   for (const Case& c : cases) {
-    subsRig r(pageOf({"jam", "tea"}, "c2"));
-    r.board->pages["kitchen/pantry sort=active limit=100 cursor=c2"] = pageOf({"old"});
-    r.board->pages["kitchen/pantry sort=active limit=100 q=j"] = pageOf({"old"});
-    r.board->pages["kitchen/pantry sort=new limit=100"] = pageOf({"fresh"});
+    subsRig r(subnuvrelPage({"jam", "tea"}, "c2"));
+    r.board->pages["kitchen/pantry sort=active limit=100 cursor=c2"] = subnuvrelPage({"old"});
+    r.board->pages["kitchen/pantry sort=active limit=100 q=j"] = subnuvrelPage({"old"});
+    r.board->pages["kitchen/pantry sort=new limit=100"] = subnuvrelPage({"fresh"});
     term::Cmd stale = c.stale(r);
     r.list->editing = false;
     r.list->filter.clear();
@@ -132,8 +132,8 @@ TEST(SubnuvrelPages, AnAnswerOfAnEarlierLoadIsDroppedWhateverItWas) {
 }
 
 TEST(SubnuvrelPages, TwoListsOfOneNuvrelKeepTheirOwnPages) {
-  subsRig r(pageOf({"jam"}));
-  r.board->pages["kitchen/pantry sort=new limit=100"] = pageOf({"fresh"});
+  subsRig r(subnuvrelPage({"jam"}));
+  r.board->pages["kitchen/pantry sort=new limit=100"] = subnuvrelPage({"fresh"});
   auto second = newSubnuvrelList("kitchen", "Kitchen", "pantry", "new");
   r.m().stack.push_back(second);
   r.run(second->init(r.m()));
@@ -144,7 +144,7 @@ TEST(SubnuvrelPages, TwoListsOfOneNuvrelKeepTheirOwnPages) {
 }
 
 TEST(SubnuvrelPages, SortCyclesThroughTheThreeAndLoadMoreWaitsForIdleAndANextCursor) {
-  subsRig r(pageOf({"jam"}, "c2"));
+  subsRig r(subnuvrelPage({"jam"}, "c2"));
   Model& m = r.m();
   std::vector<std::string> notices;
   for (int i = 0; i < 3; ++i) {
@@ -154,7 +154,7 @@ TEST(SubnuvrelPages, SortCyclesThroughTheThreeAndLoadMoreWaitsForIdleAndANextCur
   EXPECT_THAT(notices, ElementsAre("Subnuvrels newest.", "Subnuvrels by name.", "Subnuvrels most active."));
   EXPECT_EQ(r.list->sort, "active");
 
-  r.board->pages["kitchen/pantry sort=active limit=100 cursor=c2"] = pageOf({"tea"});
+  r.board->pages["kitchen/pantry sort=active limit=100 cursor=c2"] = subnuvrelPage({"tea"});
   term::Cmd first = r.list->reload(m);
   EXPECT_FALSE(r.list->key(m, keyMore, {})) << "a first page is under way";
   r.run(std::move(first));
@@ -201,7 +201,7 @@ TEST(SubnuvrelItems, GeneralOnlyWithEverythingInAndTheButtonOnlyForAnOpenOrUnkno
 }
 
 TEST(SubnuvrelDrawing, TitlesFromWidth60AndCountsShrinkToThreadsThenNothing) {
-  subsRig r(pageOf({"jam"}, "", 1234));
+  subsRig r(subnuvrelPage({"jam"}, "", 1234));
   Model& m = r.m();
   m.geo.readerW = 30;
   r.list->sync(m, 80, 10);
@@ -330,12 +330,6 @@ TEST(SubnuvrelDetail, ACoveredSubnuvrelSaysThroughTheNuvrelAndTheButtonExplainsW
 namespace nuvrel::tui::testing {
 namespace {
 
-std::vector<std::string> texts(const std::vector<crumb>& cs) {
-  std::vector<std::string> out;
-  for (const auto& c : cs) out.push_back(c.text);
-  return out;
-}
-
 TEST(SubnuvrelCrumbs, TheTrailAndTheNuvrelCrumbsLeadBackToTheScreens) {
   areaRig r;
   Model& m = r.m();
@@ -345,7 +339,7 @@ TEST(SubnuvrelCrumbs, TheTrailAndTheNuvrelCrumbsLeadBackToTheScreens) {
   m.stack.push_back(nuvrels);
   m.stack.push_back(subs);
   std::vector<crumb> trail = crumbs(m);
-  EXPECT_THAT(texts(trail), ElementsAre("Indoors", "Kitchen", "Pantry"));
+  EXPECT_THAT(crumbTexts(trail), ElementsAre("Indoors", "Kitchen", "Pantry"));
   EXPECT_EQ(trail[1].to, nuvrels.get());
   EXPECT_FALSE(trail[2].clickable());
   EXPECT_EQ(headerSuffix(m), " · newest");

@@ -103,7 +103,7 @@ struct halves {
   }
 };
 
-client::ThreadPage pageOf(std::initializer_list<int64_t> ids) {
+client::ThreadPage threadPage(std::initializer_list<int64_t> ids) {
   client::ThreadPage p;
   for (int64_t id : ids) {
     client::ThreadSummary t;
@@ -118,10 +118,10 @@ TEST(Load, AnswerOrderOfTheTwoHalves) {
   auto wrap = [](entry e, Error err, bool fresh) -> term::Msg {
     return listMsg{.uid = 1, .gen = 1, .page = std::move(e.Value), .fresh = fresh, .offline = e.Offline, .err = std::move(err)};
   };
-  auto saved = [] { return std::optional<entry>(entry{.Value = pageOf({1}), .FromCache = true}); };
+  auto saved = [] { return std::optional<entry>(entry{.Value = threadPage({1}), .FromCache = true}); };
   auto nothing = [] { return std::optional<entry>(); };
-  auto up = [] { return Result<entry>(entry{.Value = pageOf({1, 2})}); };
-  auto offline = [] { return Result<entry>(entry{.Value = pageOf({1}), .FromCache = true, .Offline = true}); };
+  auto up = [] { return Result<entry>(entry{.Value = threadPage({1, 2})}); };
+  auto offline = [] { return Result<entry>(entry{.Value = threadPage({1}), .FromCache = true, .Offline = true}); };
   auto down = [] { return Result<entry>(std::unexpected(client::testkit::Unreachable("Feed"))); };
 
   rig r;

@@ -7,6 +7,7 @@
 #include "tui/core/stack.hpp"
 #include "tui/core/status.hpp"
 #include "tui_devices/rig.hpp"
+#include "tui_kit/runner.hpp"
 
 namespace nuvrel::tui::testing {
 namespace {
@@ -19,10 +20,10 @@ using ::testing::Not;
 constexpr int64_t day = 86'400'000;
 constexpr int64_t t0 = 1'690'000'000'000;
 
-devicesScreen& scr(rig& r) { return *std::dynamic_pointer_cast<devicesScreen>(r.m().devicesScr); }
+devicesScreen& scr(devicesRig& r) { return *std::dynamic_pointer_cast<devicesScreen>(r.m().devicesScr); }
 
 // Opens the screen as the palette does and lets the list load.
-devicesScreen& open(rig& r) {
+devicesScreen& open(devicesRig& r) {
   r.run->run(goDevices(r.m()));
   return scr(r);
 }
@@ -72,7 +73,7 @@ TEST(Devices, Refusals) {
        {keyOf(1, "a", t0, true, t0 + day), keyOf(2, "b", t0), keyOf(3, "c", t0)}, 3, ""},
   };
   for (const auto& c : cases) {
-    rig r;
+    devicesRig r;
     r.api->keys = c.keys;
     open(r);
     const deviceRow* row = nullptr;
@@ -90,7 +91,7 @@ TEST(Devices, Refusals) {
 }
 
 TEST(Devices, RemoveAsksThenRemovesAndReloads) {
-  rig r;
+  devicesRig r;
   r.api->keys = {keyOf(1, "here", t0, true), keyOf(2, "phone", t0 + day)};
   auto& s = open(r);
   EXPECT_EQ(r.m().stack.back(), r.m().devicesScr);
@@ -118,7 +119,7 @@ TEST(Devices, RemoveAsksThenRemovesAndReloads) {
 }
 
 TEST(Devices, KeyGoneMeanwhileSendsNothing) {
-  rig r;
+  devicesRig r;
   r.api->keys = {keyOf(1, "here", t0, true), keyOf(2, "phone", t0 + day)};
   auto& s = open(r);
   r.run->send(press("j"));
@@ -131,7 +132,7 @@ TEST(Devices, KeyGoneMeanwhileSendsNothing) {
 }
 
 TEST(Devices, OfflineRemovalAndRefresh) {
-  rig r;
+  devicesRig r;
   r.api->keys = {keyOf(1, "here", t0, true), keyOf(2, "phone", t0 + day)};
   auto& s = open(r);
   r.run->send(press("j"));
@@ -151,25 +152,10 @@ TEST(Devices, OfflineRemovalAndRefresh) {
   EXPECT_TRUE(s.confirm) << "D works again";
 }
 
-std::string joined(const lines& ls) {
-  std::string out;
-  for (const auto& l : ls) {
-    for (size_t i = 0; i < l.size(); ++i) {
-      if (l[i] == '\x1b') {
-        i = l.find('m', i);
-        continue;
-      }
-      out += l[i];
-    }
-    out += '\n';
-  }
-  return out;
-}
-
 TEST(Devices, EmptyListAndNarrowRows) {
-  rig r;
+  devicesRig r;
   auto& s = open(r);
-  EXPECT_THAT(joined(s.view(r.m(), 60, 5)), HasSubstr("0 keys, one per device"));
+  EXPECT_THAT(tuikit::PlainText(s.view(r.m(), 60, 5)), HasSubstr("0 keys, one per device"));
   r.run->send(press("D"));
   EXPECT_EQ(r.m().status.text, "There is no device selected.");
 
@@ -182,7 +168,7 @@ TEST(Devices, EmptyListAndNarrowRows) {
   } widths[] = {{60, " added 2023-07-22"}, {40, " 2023-07-22"}, {30, ""}};
   for (const auto& c : widths) {
     s.sync(r.m(), c.w, 10);
-    const std::string row = joined(s.view(r.m(), c.w, 10));
+    const std::string row = tuikit::PlainText(s.view(r.m(), c.w, 10));
     const size_t at = row.find("> this computer");
     const std::string line = row.substr(at, row.find('\n', at) - at);
     const std::string left = "> this computer · \"laptop\"";
@@ -192,7 +178,7 @@ TEST(Devices, EmptyListAndNarrowRows) {
 }
 
 TEST(Devices, FirstLoadFailureShowsOnlyTheLine) {
-  rig r;
+  devicesRig r;
   r.api->down = true;
   auto& s = open(r);
   EXPECT_THAT(r.run->text(), HasSubstr("You are offline; your devices are not"));

@@ -7,6 +7,7 @@
 #include "tui/core/status.hpp"
 #include "tui/draw/line.hpp"
 #include "tui_devices/rig.hpp"
+#include "tui_kit/runner.hpp"
 
 namespace nuvrel::tui::testing {
 namespace {
@@ -16,25 +17,10 @@ using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 using ::testing::Not;
 
-std::string plainText(const lines& ls) {
-  std::string out;
-  for (const auto& l : ls) {
-    for (size_t i = 0; i < l.size(); ++i) {
-      if (l[i] == '\x1b') {
-        i = l.find('m', i);
-        continue;
-      }
-      out += l[i];
-    }
-    out += '\n';
-  }
-  return out;
-}
-
-std::shared_ptr<linkCard> cardOf(rig& r) { return std::dynamic_pointer_cast<linkCard>(r.m().overlay); }
+std::shared_ptr<linkCard> cardOf(devicesRig& r) { return std::dynamic_pointer_cast<linkCard>(r.m().overlay); }
 
 // Runs the palette's command by name.
-void palette(rig& r, const std::string& name) {
+void fromPalette(devicesRig& r, const std::string& name) {
   auto p = newPalette(r.m());
   auto it = std::find_if(p->cmds.begin(), p->cmds.end(), [&](const paletteCmd& c) { return c.name == name; });
   ASSERT_NE(it, p->cmds.end()) << name;
@@ -43,13 +29,13 @@ void palette(rig& r, const std::string& name) {
 }
 
 TEST(LinkDevice, PaletteThenYesShowsTheCard) {
-  rig r;
+  devicesRig r;
   r.m().boardWeb = true;
-  palette(r, "link another device");
+  fromPalette(r, "link another device");
   auto f = std::dynamic_pointer_cast<linkConfirm>(r.m().overlay);
   ASSERT_TRUE(f);
   EXPECT_THAT(f->hints(), ElementsAre("y yes", "n no"));
-  EXPECT_THAT(plainText(f->view(r.m(), 60, 12)), HasSubstr("Create a link code? y/n"));
+  EXPECT_THAT(tuikit::PlainText(f->view(r.m(), 60, 12)), HasSubstr("Create a link code? y/n"));
   r.run->send(press("y"));
   auto c = cardOf(r);
   ASSERT_TRUE(c);
@@ -57,20 +43,20 @@ TEST(LinkDevice, PaletteThenYesShowsTheCard) {
   EXPECT_THAT(c->webURL, HasSubstr("/web/"));
   EXPECT_TRUE(c->qrOK);
   EXPECT_THAT(c->hints(), ElementsAre("c copy", "Q show QR", "esc close"));
-  const std::string t = plainText(c->view(r.m(), 100, 80));
+  const std::string t = tuikit::PlainText(c->view(r.m(), 100, 80));
   EXPECT_THAT(t, HasSubstr("Link code for mira"));
   EXPECT_THAT(t, HasSubstr("  nuvrel-link:mira@127.0.0.1:8080/ABCD-EFGH-JKMN-PQRS"));
   EXPECT_THAT(t, HasSubstr("Expires 2023-11-14 22:23 UTC, in 10m."));
   r.run->send(press("c"));
   EXPECT_THAT(c->copied, HasSubstr("Copied"));
-  EXPECT_THAT(plainText(c->view(r.m(), 100, 80)), HasSubstr(c->copied.substr(0, 20)));
+  EXPECT_THAT(tuikit::PlainText(c->view(r.m(), 100, 80)), HasSubstr(c->copied.substr(0, 20)));
   r.run->send(press("q"));
   EXPECT_FALSE(r.m().overlay);
   EXPECT_TRUE(c->code.empty() && c->link.empty() && c->webURL.empty()) << "wiped on close";
 }
 
 TEST(LinkDevice, OfflineKeepsTheConfirmationAndALateCodeIsDropped) {
-  rig r;
+  devicesRig r;
   r.api->down = true;
   auto back = std::make_shared<linkConfirm>();  // any overlay to return to
   openLinkConfirm(r.m(), back);
@@ -89,14 +75,14 @@ TEST(LinkDevice, OfflineKeepsTheConfirmationAndALateCodeIsDropped) {
 }
 
 TEST(LinkDevice, UnsafeCodeIsNeitherShownNorCopied) {
-  rig r;
+  devicesRig r;
   r.api->code = "AB%41CD";
   openLinkConfirm(r.m(), nullptr);
   r.run->send(press("y"));
   auto c = cardOf(r);
   ASSERT_TRUE(c);
   EXPECT_TRUE(c->link.empty());
-  const std::string t = plainText(c->view(r.m(), 100, 30));
+  const std::string t = tuikit::PlainText(c->view(r.m(), 100, 30));
   EXPECT_THAT(t, HasSubstr("This screen cannot show that code safely"));
   EXPECT_THAT(t, Not(HasSubstr("AB%41CD")));
   r.run->send(press("c"));
@@ -114,7 +100,7 @@ TEST(LinkDevice, WebAddressOnlyWithTheWebClientAndColours) {
       {"NO_COLOR", true, false, true, false},
   };
   for (const auto& cs : cases) {
-    rig r(cs.colours);
+    devicesRig r(cs.colours);
     r.m().boardWeb = cs.web;
     openLinkConfirm(r.m(), nullptr);
     r.run->send(press("y"));
@@ -124,7 +110,7 @@ TEST(LinkDevice, WebAddressOnlyWithTheWebClientAndColours) {
     EXPECT_EQ(c->qrOK, cs.qr) << cs.what;
     auto l = c->layout(r.m(), 200, 80);
     EXPECT_EQ(l.qrShown, cs.qr) << cs.what;
-    const std::string t = plainText(l.text);
+    const std::string t = tuikit::PlainText(l.text);
     EXPECT_EQ(t.find("(NO_COLOR)") != std::string::npos, cs.url && !cs.colours) << cs.what;
     const auto hints = c->hints();
     EXPECT_EQ(std::count(hints.begin(), hints.end(), "Q show QR"), cs.qr ? 1 : 0) << cs.what;
@@ -143,7 +129,7 @@ linkCard handMade(size_t linkBytes) {
 }
 
 TEST(LinkDevice, LinkStringRowsAndAreas) {
-  rig r;
+  devicesRig r;
   auto c = handMade(70);
   auto wide = c.text(r.m(), 80);
   ASSERT_EQ(wide.areas.size(), 2u);  // the link string, the code
@@ -153,7 +139,7 @@ TEST(LinkDevice, LinkStringRowsAndAreas) {
   auto narrow = c.text(r.m(), 40);
   EXPECT_FALSE(narrow.areas[0].button);
   EXPECT_EQ(narrow.areas[0].y1 - narrow.areas[0].y0, 2) << "38 + 32 bytes";
-  const std::string t = plainText(narrow.text);
+  const std::string t = tuikit::PlainText(narrow.text);
   EXPECT_THAT(t, HasSubstr("  " + c.link.substr(0, 38) + "\n"));
   EXPECT_THAT(t, HasSubstr("  " + c.link.substr(38) + " "));
   EXPECT_THAT(chunk("abcdef", 3), ElementsAre("abc", "def"));
@@ -169,7 +155,7 @@ TEST(LinkDevice, LinkStringRowsAndAreas) {
 }
 
 TEST(LinkDevice, QRBelowBesideOrNone) {
-  rig r;
+  devicesRig r;
   auto c = std::make_shared<linkCard>(handMade(50));
   c->webURL = "http://127.0.0.1:8080/web/#link=" + std::string(30, 'x');
   c->qrOK = true;
@@ -198,7 +184,7 @@ TEST(LinkDevice, QRBelowBesideOrNone) {
   r.m().overlay = c;
   r.run->send(press("Q"));
   ASSERT_TRUE(c->qrFull);
-  auto small = plainText(c->qrAlone(r.m(), 40, 20).text);
+  auto small = tuikit::PlainText(c->qrAlone(r.m(), 40, 20).text);
   EXPECT_THAT(small, HasSubstr("The window is too small for the QR code."));
   EXPECT_THAT(small, HasSubstr("columns"));
   EXPECT_TRUE(c->qrAlone(r.m(), qw, qh + 2).qrShown);

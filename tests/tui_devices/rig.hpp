@@ -10,6 +10,7 @@
 #include "tui/core/model.hpp"
 #include "tui/draw/theme.hpp"
 #include "tui_kit/fake_api.hpp"
+#include "tui_kit/keypress.hpp"
 #include "tui_kit/runner.hpp"
 
 namespace nuvrel::tui::testing {
@@ -55,21 +56,8 @@ inline client::KeyInfo keyOf(int64_t id, std::string label, int64_t addedMs, boo
   return k;
 }
 
-inline term::KeyPressMsg press(const std::string& text) {
-  term::KeyPressMsg k;
-  if (text == "esc") {
-    k.code = term::KeyEscape;
-  } else if (text == "enter") {
-    k.code = term::KeyEnter;
-  } else {
-    k.text = text;
-    k.code = static_cast<char32_t>(text[0]);
-  }
-  return k;
-}
-
-struct rig {
-  explicit rig(bool colours = true) {
+struct devicesRig {
+  explicit devicesRig(bool colours = true) {
     Deps d;
     d.NoSplash = true;
     d.NoWelcome = true;

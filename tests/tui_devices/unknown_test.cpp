@@ -23,7 +23,7 @@ std::unique_ptr<UnknownDeviceModel> sized(int w, int h, bool noMouse = false) {
   return m;
 }
 
-std::vector<std::string> plainLines(const std::string& frame) {
+std::vector<std::string> frameLines(const std::string& frame) {
   std::vector<std::string> out;
   std::string cur;
   for (size_t i = 0; i <= frame.size(); ++i) {
@@ -49,7 +49,7 @@ term::MouseClickMsg leftClick(int x, int y) {
 
 TEST(UnknownDevice, FrameAt80) {
   auto m = sized(80, 24);
-  auto ls = plainLines(m->Frame());
+  auto ls = frameLines(m->Frame());
   ASSERT_EQ(ls.size(), 24u);
   EXPECT_EQ(ls[0], "mira on https://board.example");
   EXPECT_EQ(ls[1], "This board doesn't recognise this device. Your account may have been removed or");
@@ -62,7 +62,7 @@ TEST(UnknownDevice, FrameAt80) {
   }
   UnknownDeviceModel bare(UnknownDeviceDeps{.Theme = houseTheme()});
   bare.Update(term::WindowSizeMsg{80, 24});
-  EXPECT_EQ(plainLines(bare.Frame())[0],
+  EXPECT_EQ(frameLines(bare.Frame())[0],
             "This board doesn't recognise this device. Your account may have been removed or")
       << "no identity line without a handle or a server";
 }
@@ -70,7 +70,7 @@ TEST(UnknownDevice, FrameAt80) {
 TEST(UnknownDevice, ButtonsSpreadFrom20Rows) {
   for (int h : {19, 20}) {
     auto m = sized(80, h);
-    auto ls = plainLines(m->Frame());
+    auto ls = frameLines(m->Frame());
     ASSERT_EQ(static_cast<int>(ls.size()), h);
     ASSERT_EQ(m->hits.size(), 4u);
     EXPECT_EQ(m->hits[1].y - m->hits[0].y, h >= 20 ? 2 : 1) << h;
@@ -81,7 +81,7 @@ TEST(UnknownDevice, ButtonsSpreadFrom20Rows) {
 
 TEST(UnknownDevice, NarrowLabelIsCutAndOnlyItIsClickable) {
   auto m = sized(20, 24);
-  const auto ls = plainLines(m->Frame());
+  const auto ls = frameLines(m->Frame());
   ASSERT_FALSE(m->hits.empty());
   EXPECT_EQ(m->hits[0].x0, 2);
   EXPECT_EQ(m->hits[0].x1, 20);

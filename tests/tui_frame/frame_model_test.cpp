@@ -21,18 +21,13 @@
 #include "tui/versions/self_update.hpp"
 #include "tui/versions/update.hpp"
 #include "tui_core/fixture.hpp"
+#include "tui_kit/crumbs.hpp"
 
 namespace nuvrel::tui::testing {
 namespace {
 
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
-
-std::vector<std::string> texts(const std::vector<crumb>& cs) {
-  std::vector<std::string> out;
-  for (const auto& c : cs) out.push_back(c.text);
-  return out;
-}
 
 std::vector<std::string> rows(Model& m) {
   std::vector<std::string> out;
@@ -75,15 +70,15 @@ TEST(FrameCrumbs, TrailsByWhatHasTheInput) {
   rig r;
   Model& m = r.m();
   seedAreas(m);
-  EXPECT_THAT(texts(crumbs(m)), ElementsAre("Home", "Subscribed"));
+  EXPECT_THAT(crumbTexts(crumbs(m)), ElementsAre("Home", "Subscribed"));
   m.hp->opt = 1;
-  EXPECT_THAT(texts(crumbs(m)), ElementsAre("Home", "Hot"));
+  EXPECT_THAT(crumbTexts(crumbs(m)), ElementsAre("Home", "Hot"));
 
   auto list = newThreadList(m, listDistrict, "painting", "Painting");
   list->nuvrel = "oils";
   list->subnuvrel = "impasto";
   m.stack.push_back(list);
-  EXPECT_THAT(texts(crumbs(m)), ElementsAre("Arts", "Painting", "oils", "s/impasto"));
+  EXPECT_THAT(crumbTexts(crumbs(m)), ElementsAre("Arts", "Painting", "oils", "s/impasto"));
 
   auto& rd = m.reader.emplace();
   m.focus = paneReader;
@@ -93,19 +88,19 @@ TEST(FrameCrumbs, TrailsByWhatHasTheInput) {
   rd.head.Subnuvrel = "s/impasto";
   rd.head.SubnuvrelKey = "impasto";
   std::vector<crumb> trail = crumbs(m);
-  EXPECT_THAT(texts(trail), ElementsAre("Arts", "Painting", "Oils", "s/impasto"));
+  EXPECT_THAT(crumbTexts(trail), ElementsAre("Arts", "Painting", "Oils", "s/impasto"));
   EXPECT_EQ(trail[3].to, list.get()) << "the subnuvrel crumb goes back to its list";
   EXPECT_FALSE(trail[0].clickable()) << "no Browse screen of the zone on the stack";
 
   rd.head = {};
-  EXPECT_THAT(texts(crumbs(m)), ElementsAre("Thread"));
+  EXPECT_THAT(crumbTexts(crumbs(m)), ElementsAre("Thread"));
   rd.conv = convView{.with = "ana"};
   trail = crumbs(m);
-  EXPECT_THAT(texts(trail), ElementsAre("Mail", "ana"));
+  EXPECT_THAT(crumbTexts(trail), ElementsAre("Mail", "ana"));
   EXPECT_FALSE(trail[0].clickable()) << "Mail is clickable only while its screen is on the stack";
 
   m.overlay = std::make_shared<fakeForm>("Line\nbreak\x1b[31m form");
-  EXPECT_THAT(texts(crumbs(m)), ElementsAre("Line break form"));
+  EXPECT_THAT(crumbTexts(crumbs(m)), ElementsAre("Line break form"));
 }
 
 TEST(FrameCrumbs, LocationPartsDropEmptyOnes) {
@@ -116,9 +111,9 @@ TEST(FrameCrumbs, LocationPartsDropEmptyOnes) {
     std::string location(Model&) override { return "Who ·  · online"; }
   };
   m.stack.push_back(std::make_shared<located>("WHO"));
-  EXPECT_THAT(texts(crumbs(m)), ElementsAre("Who", "online"));
+  EXPECT_THAT(crumbTexts(crumbs(m)), ElementsAre("Who", "online"));
   m.stack.back() = std::make_shared<fakeScreen>("MUTES");
-  EXPECT_THAT(texts(crumbs(m)), ElementsAre("MUTES"));
+  EXPECT_THAT(crumbTexts(crumbs(m)), ElementsAre("MUTES"));
 }
 
 TEST(FrameCrumbs, HomeCrumbWalksBackAndStopsAtARefusal) {

@@ -24,6 +24,7 @@
 #include "tui/reading/thread_list.hpp"
 #include "tui_core/fixture.hpp"
 #include "tui_kit/fake_api.hpp"
+#include "tui_kit/keypress.hpp"
 
 namespace nuvrel::tui {
 namespace {
@@ -312,8 +313,6 @@ struct searchAPI : client::testkit::FakeAPI {
   }
 };
 
-term::KeyPressMsg press(const std::string& name) { return term::KeyPressMsg{*term::ParseKeystroke(name)}; }
-
 term::KeyPressMsg typedKey(std::string text) {
   term::Key k;
   k.text = std::move(text);
@@ -460,7 +459,7 @@ TEST(PlacesScreen, RowsForTheFilter) {
   p->update(m, placeSearchMsg{.uid = p.get(), .query = "un", .list = hits});
   EXPECT_EQ(rowLabels(*p, m), (std::vector<std::string>{"Everywhere", "United States", "France (hit)"}))
       << "a listed child is not repeated; one the filter missed comes as a hit, once";
-  EXPECT_FALSE(p->typed(m, press("up"))) << "moving while editing sends no search";
+  EXPECT_FALSE(p->typed(m, testing::press("up"))) << "moving while editing sends no search";
   p->key(m, keyBack, {});
   EXPECT_TRUE(p->filter.empty());
   EXPECT_EQ(&top(m), p.get()) << "back with a filter only clears it";

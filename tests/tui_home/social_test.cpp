@@ -59,7 +59,7 @@ client::ActivityItem item(int64_t post, std::string handle = "ana", std::string 
 }
 
 // A page of the posts given, newest first as listed.
-client::ActivityPage page(const std::vector<int64_t>& posts, std::string next = "") {
+client::ActivityPage activityPage(const std::vector<int64_t>& posts, std::string next = "") {
   client::ActivityPage p;
   for (int64_t id : posts) p.Items.push_back(item(id));
   p.NextCursor = std::move(next);
@@ -104,28 +104,28 @@ TEST(SocialFeed, AnswersInOrder) {
   (void)l->reload(m);
   ASSERT_TRUE(l->loading);
 
-  l->update(m, first(*l, page({3, 2}), false));
+  l->update(m, first(*l, activityPage({3, 2}), false));
   EXPECT_EQ(postsOf(*l), (std::vector<int64_t>{3, 2})) << "the saved page fills the list";
   EXPECT_TRUE(l->loading) << "loading until the fresh page";
   EXPECT_EQ(text(m, *l).find("Loading"), std::string::npos) << "rows are drawn meanwhile";
 
-  l->update(m, first(*l, page({4, 3, 2}, "c1"), true));
+  l->update(m, first(*l, activityPage({4, 3, 2}, "c1"), true));
   EXPECT_EQ(postsOf(*l), (std::vector<int64_t>{4, 3, 2})) << "the fresh page replaces the rows";
   EXPECT_FALSE(l->loading);
   EXPECT_EQ(l->next, "c1");
 
-  l->update(m, first(*l, page({1}), false));
+  l->update(m, first(*l, activityPage({1}), false));
   EXPECT_EQ(postsOf(*l), (std::vector<int64_t>{4, 3, 2})) << "a saved page after the fresh one is ignored";
-  activityMsg old = first(*l, page({9}), true);
+  activityMsg old = first(*l, activityPage({9}), true);
   old.gen = l->gen - 1;
   l->update(m, old);
-  activityMsg other = first(*l, page({9}), true);
+  activityMsg other = first(*l, activityPage({9}), true);
   other.uid = 78;
   l->update(m, other);
   EXPECT_EQ(postsOf(*l), (std::vector<int64_t>{4, 3, 2})) << "an older generation or another list is dropped";
 
   (void)l->reload(m);
-  activityMsg stalePage{.uid = l->uid, .gen = l->gen - 1, .page = page({8}), .fresh = true, .more = true};
+  activityMsg stalePage{.uid = l->uid, .gen = l->gen - 1, .page = activityPage({8}), .fresh = true, .more = true};
   l->update(m, stalePage);
   EXPECT_EQ(postsOf(*l), (std::vector<int64_t>{4, 3, 2})) << "a next page of the older generation too";
 }
@@ -185,11 +185,11 @@ TEST(SocialFeed, LivePages) {
   for (const auto& c : cases) {
     rig g;
     auto l = std::make_shared<followList>(5);
-    l->setRows(rowActivity(page({10, 9, 8, 7, 6, 5}).Items), "old");
+    l->setRows(rowActivity(activityPage({10, 9, 8, 7, 6, 5}).Items), "old");
     l->fit = 2;
     l->offset = 2;  // 8 is the first row drawn
     l->cursor = 3;  // on 7
-    l->applyLive(rowActivity(page(c.live).Items), c.liveNext, c.replace);
+    l->applyLive(rowActivity(activityPage(c.live).Items), c.liveNext, c.replace);
     EXPECT_EQ(postsOf(*l), c.want) << c.what;
     EXPECT_EQ(l->next, c.wantNext) << c.what;
     if (c.want.size() > 4) {
@@ -203,9 +203,9 @@ TEST(SocialFeed, LivePages) {
 TEST(SocialFeed, NextPageAddsOnlyNewPosts) {
   rig g;
   auto l = std::make_shared<followList>(5);
-  l->setRows(rowActivity(page({6, 5, 4}).Items), "c1");
+  l->setRows(rowActivity(activityPage({6, 5, 4}).Items), "c1");
   l->loadingMore = true;
-  activityMsg more{.uid = 5, .gen = l->gen, .page = page({4, 3, 2}, "c2"), .fresh = true, .more = true};
+  activityMsg more{.uid = 5, .gen = l->gen, .page = activityPage({4, 3, 2}, "c2"), .fresh = true, .more = true};
   l->update(g.m(), more);
   EXPECT_EQ(postsOf(*l), (std::vector<int64_t>{6, 5, 4, 3, 2}));
   EXPECT_EQ(l->next, "c2");
@@ -215,14 +215,14 @@ TEST(SocialFeed, NextPageAddsOnlyNewPosts) {
 TEST(SocialFeed, RefreshBeforeTheFirstPageWaits) {
   socialRig s;
   followList& l = s.fol();
-  s.board->first = page({3, 2, 1});
+  s.board->first = activityPage({3, 2, 1});
   // The start-up load is under way: no fresh page yet.
   (void)l.reload(s.m());
   s.g->run->run(l.refresh(s.m(), false));
   EXPECT_TRUE(l.stale) << "a refresh while loading only marks the list";
   auto calls = [&] { return std::ranges::count(s.board->calls(), std::string("FollowActivity ")); };
   long before = calls();
-  s.g->run->run(l.update(s.m(), first(l, page({2, 1}), true)));
+  s.g->run->run(l.update(s.m(), first(l, activityPage({2, 1}), true)));
   s.g->run->settle();
   EXPECT_FALSE(l.stale);
   EXPECT_EQ(calls(), before + 1) << "the fresh page asks exactly one refresh";
@@ -232,9 +232,9 @@ TEST(SocialFeed, RefreshBeforeTheFirstPageWaits) {
 TEST(SocialFeed, AFollowChangeReplacesTheRows) {
   socialRig s;
   followList& l = s.fol();
-  l.setRows(rowActivity(page({10, 9, 8, 7}).Items), "old");
+  l.setRows(rowActivity(activityPage({10, 9, 8, 7}).Items), "old");
   // A page that would be merged into the loaded rows, were it not for the change of whom to follow.
-  s.board->first = page({12}, "p2");
+  s.board->first = activityPage({12}, "p2");
   s.g->run->run(onFollowDone(s.m(), followDoneMsg{.key = "bob", .shown = "bob", .want = false}));
   s.g->run->settle();
   EXPECT_EQ(postsOf(l), (std::vector<int64_t>{12}));
@@ -245,8 +245,8 @@ TEST(SocialFeed, CoveredHomeRefreshesWhenUncovered) {
   socialRig s;
   homePanes& hp = *s.m().hp;
   followList& l = s.fol();
-  l.setRows(rowActivity(page({2, 1}).Items), "");
-  s.board->first = page({3, 2, 1});
+  l.setRows(rowActivity(activityPage({2, 1}).Items), "");
+  s.board->first = activityPage({3, 2, 1});
   (void)hp.liveLists(s.m(), false, false);
   EXPECT_TRUE(l.stale) << "covered: only marked";
   EXPECT_EQ(postsOf(l), (std::vector<int64_t>{2, 1}));
@@ -338,10 +338,10 @@ TEST(SocialFeed, NearTheEndFetchesTheNextPage) {
   followList& l = s.fol();
   std::vector<int64_t> ids;
   for (int64_t i = 20; i > 10; --i) ids.push_back(i);
-  l.setRows(rowActivity(page(ids).Items), "c1");
+  l.setRows(rowActivity(activityPage(ids).Items), "c1");
   EXPECT_FALSE(l.maybeMore(s.m())) << "more than 3 rows below the cursor";
   l.cursor = 6;
-  s.board->more = page({10, 9}, "");
+  s.board->more = activityPage({10, 9}, "");
   s.g->run->run(l.maybeMore(s.m()));
   EXPECT_EQ(l.rows.size(), 12u);
   EXPECT_EQ(s.board->calls().back(), "FollowActivity c1") << "next pages go straight to the service";

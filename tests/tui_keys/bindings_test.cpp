@@ -7,9 +7,12 @@
 
 #include "term/key.hpp"
 #include "tui/core/bindings.hpp"
+#include "tui_kit/keypress.hpp"
 
 namespace nuvrel::tui {
 namespace {
+
+using testing::keystroke;
 
 struct listed {
   keyID id;
@@ -61,14 +64,12 @@ TEST(Bindings, TableIsAsListed) {
   EXPECT_EQ(gotoKeys().size(), 17u);
 }
 
-term::Key press(std::string_view name) { return *term::ParseKeystroke(name); }
-
 TEST(Bindings, Lookup) {
-  ASSERT_NE(lookup(press("G")), nullptr);
-  EXPECT_EQ(lookup(press("G"))->ID, keyLast);
-  EXPECT_EQ(lookup(press("end"))->ID, keyLast);
-  EXPECT_EQ(lookup(press("space")), nullptr);
-  EXPECT_EQ(lookup(press("alt+j")), nullptr) << "alt+letter never fires a letter's binding";
+  ASSERT_NE(lookup(keystroke("G")), nullptr);
+  EXPECT_EQ(lookup(keystroke("G"))->ID, keyLast);
+  EXPECT_EQ(lookup(keystroke("end"))->ID, keyLast);
+  EXPECT_EQ(lookup(keystroke("space")), nullptr);
+  EXPECT_EQ(lookup(keystroke("alt+j")), nullptr) << "alt+letter never fires a letter's binding";
 }
 
 TEST(Bindings, Wording) {

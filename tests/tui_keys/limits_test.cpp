@@ -21,7 +21,7 @@ TEST(Limits, WaitText) {
   for (const auto& [d, want] : cases) EXPECT_EQ(waitText(d), want) << d.count();
 }
 
-Error refusal(std::function<void(client::APIError&)> fill) {
+Error rateLimited(std::function<void(client::APIError&)> fill) {
   auto e = std::make_shared<client::APIError>();
   e->Status = 429;
   fill(*e);
@@ -33,30 +33,71 @@ TEST(Limits, Sentences) {
   Model& m = r.m();
   int64_t nowMs = std::chrono::duration_cast<std::chrono::milliseconds>(r.clock->now().time_since_epoch()).count();
   const std::pair<Error, const char*> cases[] = {
-      {refusal([](auto& e) { e.Code = "quota_exceeded"; e.Counter = "posts"; e.Limit = 1; }),
+      {rateLimited([](auto& e) {
+         e.Code = "quota_exceeded";
+         e.Counter = "posts";
+         e.Limit = 1;
+       }),
        "You have used today's 1 post. Resets at midnight UTC."},
-      {refusal([](auto& e) { e.Code = "quota_exceeded"; e.Counter = "posts"; e.RetryAfter = 90s; }),
+      {rateLimited([](auto& e) {
+         e.Code = "quota_exceeded";
+         e.Counter = "posts";
+         e.RetryAfter = 90s;
+       }),
        "You have used today's posts. Resets in 2m."},
-      {refusal([&](auto& e) { e.Code = "quota_exceeded"; e.Counter = "wat"; e.ResetAt = nowMs + 3600'000; }),
+      {rateLimited([&](auto& e) {
+         e.Code = "quota_exceeded";
+         e.Counter = "wat";
+         e.ResetAt = nowMs + 3600'000;
+       }),
        "You have reached today's limit. Resets in 1h."},
-      {refusal([](auto& e) { e.Code = "slow_mode"; }), "Slow mode is on here. You can post again in a moment."},
-      {refusal([](auto& e) { e.Code = "slow_mode"; e.IntervalSeconds = 90; e.RetryAfter = 30s; }),
+      {rateLimited([](auto& e) { e.Code = "slow_mode"; }), "Slow mode is on here. You can post again in a moment."},
+      {rateLimited([](auto& e) {
+         e.Code = "slow_mode";
+         e.IntervalSeconds = 90;
+         e.RetryAfter = 30s;
+       }),
        "Slow mode is on here: one post every 1m 30s. You can post again in 30s."},
-      {refusal([](auto& e) { e.Code = "rate_limited"; e.RetryAfter = 5s; }), "Too many requests. Try again in 5s."},
-      {refusal([](auto& e) { e.Code = "newcomer_pacing"; e.Limit = 2; e.NewcomerDays = 7; }),
-       "Newcomers to a nuvrel can reply twice a day in a thread for their first week there. Try again after midnight UTC."},
-      {refusal([](auto& e) { e.Code = "newcomer_pacing"; e.NewcomerDays = 3; }),
+      {rateLimited([](auto& e) {
+         e.Code = "rate_limited";
+         e.RetryAfter = 5s;
+       }),
+       "Too many requests. Try again in 5s."},
+      {rateLimited([](auto& e) {
+         e.Code = "newcomer_pacing";
+         e.Limit = 2;
+         e.NewcomerDays = 7;
+       }),
+       "Newcomers to a nuvrel can reply twice a day in a thread for their first week there. Try again after midnight "
+       "UTC."},
+      {rateLimited([](auto& e) {
+         e.Code = "newcomer_pacing";
+         e.NewcomerDays = 3;
+       }),
        "Newcomers to a nuvrel can reply a few times a day in a thread for their first 3 days there. Try again after "
        "midnight UTC."},
-      {refusal([](auto& e) { e.Code = "newcomer_pacing"; e.Pacing = "threads"; e.Limit = 1; }),
+      {rateLimited([](auto& e) {
+         e.Code = "newcomer_pacing";
+         e.Pacing = "threads";
+         e.Limit = 1;
+       }),
        "Newcomers to a nuvrel can start 1 thread a day there for their first week. Try again after midnight UTC."},
-      {refusal([](auto& e) { e.Code = "other"; }), ""},
-      {refusal([](auto& e) { e.Status = 403; e.Code = "quota_exceeded"; }), ""},
+      {rateLimited([](auto& e) { e.Code = "other"; }), ""},
+      {rateLimited([](auto& e) {
+         e.Status = 403;
+         e.Code = "quota_exceeded";
+       }),
+       ""},
       {errors::New("boom"), ""},
   };
   for (const auto& [err, want] : cases) EXPECT_EQ(limitLine(m, err), want);
   EXPECT_EQ(usedText("agent_posts", 3), "Your agents have used their shared 3 posts for today.");
-  EXPECT_EQ(writeFailText(m, refusal([](auto& e) { e.Code = "other"; e.Message = "no"; })).back(), '.')
+  EXPECT_EQ(writeFailText(m, rateLimited([](auto& e) {
+                            e.Code = "other";
+                            e.Message = "no";
+                          }))
+                .back(),
+            '.')
       << "falls back to the error words as a sentence";
 }
 

@@ -26,6 +26,14 @@ Error AckRequired(std::string kind, std::string text, std::string version) {
   return Error(std::move(e));
 }
 
+Error Refusal(int status, std::string code, std::string message) {
+  auto e = std::make_shared<APIError>();
+  e->Status = status;
+  e->Code = std::move(code);
+  e->Message = std::move(message);
+  return Error(std::move(e));
+}
+
 std::vector<std::string> FakeAPI::calls() const {
   std::lock_guard lock(mu_);
   return calls_;

@@ -22,6 +22,12 @@ Error NotServed(std::string_view op);
 Error Unreachable(std::string_view op);
 // The marketplace's refusal for want of the acknowledgement of that kind in force: its text and version.
 Error AckRequired(std::string kind, std::string text, std::string version);
+// The board's refusal of an operation: an APIError with that status, code and message.
+Error Refusal(int status, std::string code, std::string message = "");
+
+// A record's time from milliseconds since the epoch; Day0 is 2023-11-14 in UTC.
+inline Time TimeAt(int64_t ms) { return Time(std::chrono::milliseconds(ms)); }
+inline constexpr int64_t Day0 = 1'700'000'000'000;
 
 class FakeAPI : public API {
  public:
@@ -180,7 +186,10 @@ class FakeAPI : public API {
 }  // namespace nuvrel::client::testkit
 
 namespace nuvrel::tuikit {
+using client::testkit::Day0;
 using client::testkit::FakeAPI;
 using client::testkit::NotServed;
+using client::testkit::Refusal;
+using client::testkit::TimeAt;
 using client::testkit::Unreachable;
 }  // namespace nuvrel::tuikit

@@ -133,4 +133,16 @@ std::vector<std::string> PlainLines(const std::vector<std::string>& ls) {
   return out;
 }
 
+std::vector<std::string> StrippedLines(const std::vector<std::string>& ls) {
+  std::vector<std::string> out;
+  for (const auto& l : ls) out.push_back(StripEscapes(l));
+  return out;
+}
+
+std::string PlainText(const std::vector<std::string>& ls) {
+  std::string out;
+  for (const auto& l : ls) out += StripEscapes(l) + "\n";
+  return out;
+}
+
 }  // namespace nuvrel::tuikit

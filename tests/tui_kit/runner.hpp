@@ -100,5 +100,9 @@ class Runner {
 std::string StripEscapes(std::string_view s);
 // Each line without escape sequences and trailing blanks.
 std::vector<std::string> PlainLines(const std::vector<std::string>& ls);
+// Each line without escape sequences, blanks kept.
+std::vector<std::string> StrippedLines(const std::vector<std::string>& ls);
+// The lines without escape sequences, each ended by a newline.
+std::string PlainText(const std::vector<std::string>& ls);
 
 }  // namespace nuvrel::tuikit

@@ -12,6 +12,8 @@
 #include "tui/people/follow.hpp"
 #include "tui/people/people_lists.hpp"
 #include "tui_core/fixture.hpp"
+#include "tui_kit/fake_api.hpp"
+#include "tui_kit/runner.hpp"
 
 namespace nuvrel::tui::testing {
 namespace {
@@ -19,9 +21,7 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 
-constexpr int64_t day0 = 1'700'000'000'000;  // 2023-11-14 in UTC
-
-client::Followed followed(std::string handle, bool agent = false, int64_t since = day0) {
+client::Followed followed(std::string handle, bool agent = false, int64_t since = tuikit::Day0) {
   client::Followed f;
   f.Handle = std::move(handle);
   f.IsAgent = agent;
@@ -79,12 +79,6 @@ struct followRig {
   std::shared_ptr<followBoard> board;
   std::unique_ptr<rig> r;
 };
-
-std::vector<std::string> plain(const std::vector<std::string>& ls) {
-  std::vector<std::string> out;
-  for (const auto& l : ls) out.push_back(tuikit::StripEscapes(l));
-  return out;
-}
 
 // ---- the store ----
 
@@ -204,9 +198,10 @@ TEST(FollowingView, DatesOnlyFromWidth40AndTheEmptyList) {
   followRig r;
   followingScreen s;
   s.sync(r.m(), 40, 6);
-  EXPECT_THAT(plain(s.view(r.m(), 40, 3)), ElementsAre(HasSubstr("Following"), HasSubstr("Loading"), ""));
+  EXPECT_THAT(tuikit::StrippedLines(s.view(r.m(), 40, 3)),
+              ElementsAre(HasSubstr("Following"), HasSubstr("Loading"), ""));
   r.load({});
-  auto empty = plain(s.view(r.m(), 40, 4));
+  auto empty = tuikit::StrippedLines(s.view(r.m(), 40, 4));
   EXPECT_EQ(empty[0].substr(0, empty[0].find_last_not_of(' ') + 1), "Following \u00b7 0");
   EXPECT_THAT(empty[1], HasSubstr("You are not following anyone."));
   EXPECT_THAT(empty[2], HasSubstr("Follow people with f on a post or a"));
@@ -215,7 +210,7 @@ TEST(FollowingView, DatesOnlyFromWidth40AndTheEmptyList) {
   r.load({followed("bo", true), followed("cy", false, 0)});
   for (int w : {39, 40}) {
     s.sync(r.m(), w, 6);
-    auto ls = plain(s.view(r.m(), w, 6));
+    auto ls = tuikit::StrippedLines(s.view(r.m(), w, 6));
     ASSERT_EQ(ls.size(), 6u);
     EXPECT_THAT(ls[0], HasSubstr("Following \u00b7 2"));
     EXPECT_THAT(ls[1], HasSubstr(">bo [AGENT]"));
@@ -228,14 +223,14 @@ TEST(WhoView, CountsOnlyFromWidth36AndTheMarks) {
   followRig r("mira");
   r.load({followed("bo")});
   whoScreen s;
-  EXPECT_THAT(plain(s.view(r.m(), 40, 2)), ElementsAre(HasSubstr("Who is on"), HasSubstr("Loading")));
+  EXPECT_THAT(tuikit::StrippedLines(s.view(r.m(), 40, 2)), ElementsAre(HasSubstr("Who is on"), HasSubstr("Loading")));
   client::PresenceList on;
   on.Count = 7;
   on.Users = {{.Handle = "mira", .FollowerCount = 1}, {.Handle = "bo", .FollowerCount = 3}};
   r.r->run->send(presenceMsg{.list = on});
   for (int w : {35, 36}) {
     s.sync(r.m(), w, 5);
-    auto ls = plain(s.view(r.m(), w, 5));
+    auto ls = tuikit::StrippedLines(s.view(r.m(), w, 5));
     EXPECT_THAT(ls[0], HasSubstr("Who is on \u00b7 7")) << "the service's count";
     EXPECT_THAT(ls[1], HasSubstr(">mira (you)"));
     EXPECT_THAT(ls[2], HasSubstr(" bo following"));
@@ -245,7 +240,8 @@ TEST(WhoView, CountsOnlyFromWidth36AndTheMarks) {
   r.r->run->send(presenceMsg{.err = tuikit::Unreachable("Presence")});
   EXPECT_EQ(r.m().presence->rows.size(), 2u) << "a failed refresh keeps the list";
   r.r->run->send(presenceMsg{.list = {.Count = 0}});
-  EXPECT_THAT(plain(s.view(r.m(), 40, 2)), ElementsAre(HasSubstr("Who is on \u00b7 0"), HasSubstr("Nobody else is on.")));
+  EXPECT_THAT(tuikit::StrippedLines(s.view(r.m(), 40, 2)),
+              ElementsAre(HasSubstr("Who is on \u00b7 0"), HasSubstr("Nobody else is on.")));
 }
 
 TEST(WhoKeys, EnterOnTheMemberSaysSoAndFTogglesTheSelectedPerson) {

@@ -19,6 +19,7 @@
 #include "tui/people/mail.hpp"
 #include "tui/reading/reader.hpp"
 #include "tui_core/fixture.hpp"
+#include "tui_kit/runner.hpp"
 
 namespace nuvrel::tui::testing {
 namespace {
@@ -40,7 +41,7 @@ client::Conversation conv(int64_t id, std::string with = {}, int64_t unread = 0)
 }
 
 // Conversations with the ids from..to, newest activity first as given.
-client::ConversationPage pageOf(std::vector<int64_t> ids, std::string next = {}) {
+client::ConversationPage conversationPage(std::vector<int64_t> ids, std::string next = {}) {
   client::ConversationPage p;
   for (int64_t id : ids) p.Conversations.push_back(conv(id));
   p.NextCursor = std::move(next);
@@ -53,17 +54,13 @@ std::vector<int64_t> mailIDs(int64_t from, int64_t to) {
   return out;
 }
 
-std::vector<convRow> rowsOf(std::vector<int64_t> ids) { return rowConvs(pageOf(std::move(ids)).Conversations); }
+std::vector<convRow> rowsOf(std::vector<int64_t> ids) {
+  return rowConvs(conversationPage(std::move(ids)).Conversations);
+}
 
 std::vector<int64_t> ids(const mailScreen& s) {
   std::vector<int64_t> out;
   for (const auto& r : s.rows) out.push_back(r.ID);
-  return out;
-}
-
-std::vector<std::string> plainLines(const std::vector<std::string>& ls) {
-  std::vector<std::string> out;
-  for (const auto& l : ls) out.push_back(tuikit::StripEscapes(l));
   return out;
 }
 
@@ -185,12 +182,12 @@ TEST(MailRows, ANextPageAppendsOnlyConversationsNotHeld) {
 TEST(MailAnswers, ASavedCopyIsShownUntilTheFreshAnswerAndIgnoredAfterIt) {
   mailRig r;
   mailScreen& s = r.mail();
-  s.update(r.m(), mailMsg{.page = pageOf({1, 2})});
+  s.update(r.m(), mailMsg{.page = conversationPage({1, 2})});
   EXPECT_THAT(ids(s), ElementsAre(1, 2));
-  s.update(r.m(), mailMsg{.page = pageOf({3}), .offline = true, .fresh = true});
+  s.update(r.m(), mailMsg{.page = conversationPage({3}), .offline = true, .fresh = true});
   EXPECT_THAT(ids(s), ElementsAre(3));
   EXPECT_TRUE(r.m().offline);
-  s.update(r.m(), mailMsg{.page = pageOf({1, 2})});
+  s.update(r.m(), mailMsg{.page = conversationPage({1, 2})});
   EXPECT_THAT(ids(s), ElementsAre(3)) << "a saved copy after the fresh answer";
 }
 
@@ -204,7 +201,7 @@ TEST(MailAnswers, FailuresAreReportedUnlessQuietAndMarkFailedOnlyBeforeAnyLoad) 
   EXPECT_TRUE(s.failed);
   EXPECT_THAT(r.m().status.text, HasSubstr("Could not load your messages: "));
   EXPECT_THAT(s.emptyText(), ElementsAre("Could not load your messages."));
-  s.update(r.m(), mailMsg{.page = pageOf({1}), .fresh = true});
+  s.update(r.m(), mailMsg{.page = conversationPage({1}), .fresh = true});
   EXPECT_TRUE(s.emptyText().empty());
   s.loadingMore = true;
   s.update(r.m(), mailMsg{.err = tuikit::NotServed("Conversations"), .fresh = true, .more = true});
@@ -236,7 +233,7 @@ TEST(MailAnswers, ConversationsReadOnThisDeviceShowNoUnreadCount) {
 
 TEST(MailAnswers, RecordingAReadMarkClearsTheRowAtOnce) {
   mailRig r;
-  client::ConversationPage p = pageOf({81, 82});
+  client::ConversationPage p = conversationPage({81, 82});
   p.Conversations[0].Unread = 2;
   p.Conversations[1].Unread = 4;
   r.mail().update(r.m(), mailMsg{.page = p, .fresh = true});
@@ -252,7 +249,7 @@ TEST(MailAnswers, TheOpenConversationTakesTheListsNameForItsParty) {
   r.m().reader->conv.emplace();
   r.m().reader->conv->with = "old";
   r.m().reader->conv->ad = "[AD]";
-  client::ConversationPage p = pageOf({5});
+  client::ConversationPage p = conversationPage({5});
   p.Conversations[0].With = {.Handle = "Agent\x1b[31mX", .Class = "AGENT", .IsBot = false, .SponsorOrg = {}};
   r.mail().update(r.m(), mailMsg{.page = p, .fresh = true});
   EXPECT_EQ(r.m().reader->conv->withKey, "Agent\x1b[31mX");
@@ -265,7 +262,7 @@ TEST(MailAnswers, TheOpenConversationTakesTheListsNameForItsParty) {
 
 TEST(MailLoad, GoToMailShowsTheSavedCopyThenTheFreshPageAndKeepsOneInstance) {
   mailRig r(3, true);
-  ASSERT_TRUE(r.store->PutConversations(pageOf({99})));
+  ASSERT_TRUE(r.store->PutConversations(conversationPage({99})));
   r.openMail();
   EXPECT_EQ(top(r.m()).name(), "MAIL");
   auto saved = r.r->run->producedOf<mailMsg>();
@@ -420,7 +417,7 @@ TEST(MailView, NarrowRowsTakeTwoLinesAndWideRowsOneWithANameCell) {
   row.With = "averyveryverylonghandlename";
   row.Preview = "hello there";
   row.Unread = 2;
-  auto narrow = plainLines(r.mail().rowLines(r.m(), 55, true, row));
+  auto narrow = tuikit::StrippedLines(r.mail().rowLines(r.m(), 55, true, row));
   ASSERT_EQ(narrow.size(), 2u);
   EXPECT_TRUE(narrow[0].starts_with(">averyveryverylonghandlename")) << narrow[0];
   EXPECT_THAT(narrow[0], HasSubstr(" 2 new    -"));
@@ -432,7 +429,7 @@ TEST(MailView, NarrowRowsTakeTwoLinesAndWideRowsOneWithANameCell) {
   };
   for (const tc& c : {tc{56, 12}, tc{60, 13}, tc{100, 20}}) {
     SCOPED_TRACE(c.w);
-    auto wide = plainLines(r.mail().rowLines(r.m(), c.w, false, row));
+    auto wide = tuikit::StrippedLines(r.mail().rowLines(r.m(), c.w, false, row));
     ASSERT_EQ(wide.size(), 1u);
     EXPECT_EQ(widthOf(wide[0]), c.w);
     // Marker, the cell, a blank, then the preview.
@@ -448,7 +445,7 @@ TEST(MailView, BadgesFollowTheNameAndTheNameIsCutToLeaveThemRoom) {
   row.Bot = true;
   row.Ad = "[AD]";
   row.Preview = "hi";
-  std::string line = plainLines(r.mail().rowLines(r.m(), 100, false, row))[0];
+  std::string line = tuikit::StrippedLines(r.mail().rowLines(r.m(), 100, false, row))[0];
   // A cell of 20: 8 for the agent badge, 5 for the label, 7 for the name.
   EXPECT_TRUE(line.starts_with(" helper… [AGENT] [AD] hi")) << line;
 }
@@ -457,7 +454,7 @@ TEST(MailView, EmptyTextsAndThePrivacySentenceAtTheFoot) {
   mailRig r;
   mailScreen& s = r.mail();
   s.sync(r.m(), 80, 12);
-  auto view = plainLines(s.view(r.m(), 80, 12));
+  auto view = tuikit::StrippedLines(s.view(r.m(), 80, 12));
   ASSERT_EQ(view.size(), 12u);
   EXPECT_TRUE(view[0].starts_with("Loading\u2026"));
   EXPECT_EQ(view[11].substr(0, privacy.size()), privacy);
@@ -466,13 +463,13 @@ TEST(MailView, EmptyTextsAndThePrivacySentenceAtTheFoot) {
   EXPECT_EQ(view[10], rule);
 
   s.update(r.m(), mailMsg{.fresh = true});
-  view = plainLines(s.view(r.m(), 80, 12));
+  view = tuikit::StrippedLines(s.view(r.m(), 80, 12));
   EXPECT_TRUE(view[0].starts_with("No conversations yet."));
   EXPECT_TRUE(view[1].starts_with("Press n to write to someone, or g w to see who is on.")) << "no line for the empty text";
   EXPECT_FALSE(s.listItems(r.m(), 80, 12)) << "no items while an empty text shows";
 
   // A narrow column wraps the sentence; the list gives up the lines it takes.
-  auto narrow = plainLines(s.view(r.m(), 30, 12));
+  auto narrow = tuikit::StrippedLines(s.view(r.m(), 30, 12));
   EXPECT_EQ(s.privacyLines(30).size(), 3u);
   EXPECT_TRUE(narrow[9].starts_with("Direct messages are not"));
 }
@@ -533,7 +530,7 @@ TEST(MailView, TheDetailPaneSaysHowLongAgoAndHowManyAreUnread) {
     s.setRows(rowsOf({1}), "", true);
     s.rows[0].Last = c.last;
     s.rows[0].Unread = c.unread;
-    auto d = plainLines(s.detail(r.m(), 60, 10));
+    auto d = tuikit::StrippedLines(s.detail(r.m(), 60, 10));
     EXPECT_EQ(d[1].substr(0, c.line.size() + 1), c.line + " ");
     if (c.count.empty()) {
       EXPECT_TRUE(d[2].find_first_not_of(' ') == std::string::npos);
@@ -543,7 +540,8 @@ TEST(MailView, TheDetailPaneSaysHowLongAgoAndHowManyAreUnread) {
     EXPECT_THAT(d, ::testing::Contains(HasSubstr("Press enter to read this conversation.")));
   }
   mailScreen empty;
-  EXPECT_THAT(plainLines(empty.detail(r.m(), 60, 3))[0], HasSubstr("Select a conversation and press enter to read it."));
+  EXPECT_THAT(tuikit::StrippedLines(empty.detail(r.m(), 60, 3))[0],
+              HasSubstr("Select a conversation and press enter to read it."));
 }
 
 }  // namespace

@@ -24,7 +24,7 @@ struct statusBoard : client::testkit::FakeAPI {
 
 listingRow available() { return {.Kind = "amount", .Minor = 1200, .Currency = "USD", .Status = "available"}; }
 
-threadRow row(int64_t id, bool listed) {
+threadRow listingRow(int64_t id, bool listed) {
   threadRow r{.ID = id, .Title = "Road bike", .Author = "mira"};
   if (listed) r.Listing = available();
   return r;
@@ -39,13 +39,13 @@ struct picker : rig {
     auto& rd = m().reader.emplace();
     rd.id = 9;
     rd.loaded = true;
-    rd.head = row(9, true);
+    rd.head = listingRow(9, true);
     rd.head.Author = std::move(author);
     rd.head.For = std::move(forH);
     m().focus = paneReader;
     for (int i = 0; i < 2; ++i) {
       auto l = newDistrictList(m(), "bazaar", "Bazaar");
-      l->rows = {row(9, true), row(9, false), row(10, true)};
+      l->rows = {listingRow(9, true), listingRow(9, false), listingRow(10, true)};
       m().stack.push_back(asScreen(l));
       lists.push_back(l);
     }

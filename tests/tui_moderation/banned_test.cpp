@@ -8,8 +8,9 @@
 #include "client/errors.hpp"
 #include "term/messages.hpp"
 #include "tui/moderation/banned.hpp"
-#include "tui_kit/runner.hpp"
+#include "tui_kit/fake_api.hpp"
 #include "tui_kit/keypress.hpp"
+#include "tui_kit/runner.hpp"
 
 namespace nuvrel::tui::testing {
 namespace {
@@ -34,13 +35,6 @@ struct fakeBan : client::BanAPI {
   }
 };
 
-Error apiErr(int status, std::string code) {
-  auto e = std::make_shared<client::APIError>();
-  e->Status = status;
-  e->Code = std::move(code);
-  e->Message = "the board says no";
-  return Error(e);
-}
 Error offline() { return errors::Make<client::NetError>("POST /v1/auth/ban", errors::New("dial tcp: refused"), true); }
 
 // An instant that long before the rigs' clock starts.
@@ -167,9 +161,12 @@ TEST(Banned, AFailedAppeal) {
   };
   for (const Case& c : std::vector<Case>{
            {offline(), banWriting, "Could not reach the server. Your appeal was not sent. Try again.", true},
-           {apiErr(429, "rate_limited"), banWriting, "Too many tries. Wait a minute, then try again.", true},
-           {apiErr(409, "already_appealed"), banShowing, "You have already appealed this ban.", false},
-           {apiErr(403, "no_appeal"), banShowing, "No appeal is available for this ban.", false},
+           {tuikit::Refusal(429, "rate_limited", "the board says no"), banWriting,
+            "Too many tries. Wait a minute, then try again.", true},
+           {tuikit::Refusal(409, "already_appealed", "the board says no"), banShowing,
+            "You have already appealed this ban.", false},
+           {tuikit::Refusal(403, "no_appeal", "the board says no"), banShowing, "No appeal is available for this ban.",
+            false},
        }) {
     banRig r(open());
     r.api->appeal.push_back(std::unexpected(c.err));
@@ -190,7 +187,7 @@ TEST(Banned, AFailedAppeal) {
 
 TEST(Banned, LiftedAndRefreshing) {
   banRig r(open());
-  r.api->status = {std::unexpected(apiErr(409, "not_banned"))};
+  r.api->status = {std::unexpected(tuikit::Refusal(409, "not_banned", "the board says no"))};
   r.keys({"r"});
   EXPECT_TRUE(r.model->Lifted());
   EXPECT_THAT(r.text(), HasSubstr("The ban on this account has been lifted."));
@@ -212,7 +209,7 @@ TEST(Banned, AFailedLoadKeepsWhatWasShownAndKeysWaitForCalls) {
   EXPECT_THAT(r.text(), HasSubstr("Could not reach the server. Press r to try again."));
 
   banRig first(client::BanStatus{});
-  first.api->status = {std::unexpected(apiErr(500, "boom"))};
+  first.api->status = {std::unexpected(tuikit::Refusal(500, "boom", "the board says no"))};
   first.keys({"r"});
   EXPECT_THAT(first.text(), HasSubstr("While the ban is in force"));
   EXPECT_THAT(first.text(), HasSubstr("The board says no."));
@@ -237,9 +234,11 @@ TEST(Banned, ExplainWording) {
   for (const Case& c : std::vector<Case>{
            {errors::Make<client::DowngradeError>(true, "", false), false, ""},
            {errors::New("parse failure"), false, "Something went wrong. Press r to try again."},
-           {apiErr(404, "not_found"), true, "This server does not offer an appeal from this program."},
-           {apiErr(405, "http_405"), false, "This server does not offer an appeal from this program."},
-           {apiErr(400, "bad"), false, "The board says no."},
+           {tuikit::Refusal(404, "not_found", "the board says no"), true,
+            "This server does not offer an appeal from this program."},
+           {tuikit::Refusal(405, "http_405", "the board says no"), false,
+            "This server does not offer an appeal from this program."},
+           {tuikit::Refusal(400, "bad", "the board says no"), false, "The board says no."},
        }) {
     std::string got = BannedModel::explain(c.err, c.appeal);
     if (c.want.empty()) {

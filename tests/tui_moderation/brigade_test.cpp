@@ -12,20 +12,11 @@
 #include "tui/reading/reader.hpp"
 #include "tui/reading/thread_list.hpp"
 #include "tui_core/fixture.hpp"
+#include "tui_kit/runner.hpp"
 #include "tui_list/list_fixture.hpp"
 
 namespace nuvrel::tui::testing {
 namespace {
-
-std::vector<std::string> plain(const std::vector<std::string>& ls) {
-  std::vector<std::string> out;
-  for (const auto& l : ls) {
-    std::string s = tuikit::StripEscapes(l);
-    while (!s.empty() && s.back() == ' ') s.pop_back();
-    out.push_back(s);
-  }
-  return out;
-}
 
 client::SlowMode slow(int64_t seconds) {
   client::SlowMode s;
@@ -90,7 +81,7 @@ TEST(Brigade, ReaderHead) {
     client::Thread t;
     t.SlowMode = c.slow;
     t.Debate = c.debate;
-    EXPECT_EQ(plain(brigadeHead(r.m(), readerWith(r.m(), t).brig, 200)), c.want) << c.name;
+    EXPECT_EQ(tuikit::PlainLines(brigadeHead(r.m(), readerWith(r.m(), t).brig, 200)), c.want) << c.name;
   }
 }
 
@@ -100,12 +91,14 @@ TEST(Brigade, BranchPointers) {
   client::Thread t;
   t.MovedBranches = {pointer(1, "staff", "", 0), pointer(0, "ana", "", 7, 0), pointer(3, "ana", "", 99)};
   readerState& rd = readerWith(m, t);
-  const std::vector<std::string> first{"   \u21b3 1 reply moved to", "   garden-debate by staff \u00b7", "   thread #31"};
-  EXPECT_EQ(plain(branchLines(m, rd.brig, 5, 0, true, 30)), first) << "parent 0 hangs under the first post; indent 2 at width 30";
+  const std::vector<std::string> first{"   \u21b3 1 reply moved to", "   garden-debate by staff \u00b7",
+                                       "   thread #31"};
+  EXPECT_EQ(tuikit::PlainLines(branchLines(m, rd.brig, 5, 0, true, 30)), first)
+      << "parent 0 hangs under the first post; indent 2 at width 30";
   EXPECT_TRUE(branchLines(m, rd.brig, 5, 0, false, 200).empty());
   const std::vector<std::string> deep{"         \u21b3 0 replies moved to garden-debate by its author \u00b7 thread"};
-  EXPECT_EQ(plain(branchLines(m, rd.brig, 7, 3, false, 200)), deep);
-  auto at22 = plain(branchLines(m, rd.brig, 7, 0, false, 22));
+  EXPECT_EQ(tuikit::PlainLines(branchLines(m, rd.brig, 7, 3, false, 200)), deep);
+  auto at22 = tuikit::PlainLines(branchLines(m, rd.brig, 7, 0, false, 22));
   ASSERT_FALSE(at22.empty());
   EXPECT_EQ(at22[0], " \u21b3 0 replies moved to") << "no indent at width 22; wrapped at 20";
 }
@@ -124,12 +117,12 @@ TEST(Brigade, DistrictListCutsPointersAndKeepsClicks) {
   l->update(m, page(*l, p, true));
   EXPECT_EQ(l->brigN, 0) << "nothing counted before the first sync";
   l->sync(m, 40, 30);
-  auto lines = plain(brigadeListLines(l->slow, l->moved, 40, modelTheme(m)));
+  auto lines = tuikit::PlainLines(brigadeListLines(l->slow, l->moved, 40, modelTheme(m)));
   ASSERT_EQ(lines.size(), 2u + 3 * 3) << "the slow line wraps to two; three pointers of three lines";
   EXPECT_EQ(lines[2], "\u2192 \"Moved 0\" moved to garden-debate by");
   EXPECT_EQ(l->brigN, static_cast<int>(lines.size()));
 
-  auto view = plain(l->view(m, 40, 30));
+  auto view = tuikit::PlainLines(l->view(m, 40, 30));
   auto items = l->listItems(m, 40, 30);
   ASSERT_TRUE(items);
   ASSERT_TRUE(items->itemAt(items->top).has_value());
@@ -153,15 +146,17 @@ TEST(Brigade, NoticeDetailAndLog) {
     return r;
   };
   using lines = std::vector<std::string>;
-  const lines suggested{"Open the thread and press d to move it yourself, or leave it: ignoring a suggestion is never "
-                        "held against you."};
-  EXPECT_EQ(plain(brigadeNoticeDetail(n("debate_suggested", "secret"), th, 500)), suggested) << "a suggestion's note is never shown";
-  EXPECT_EQ(plain(brigadeNoticeDetail(n("hide", "spam"), th, 500)), lines{"Note: spam"});
-  EXPECT_EQ(plain(brigadeNoticeDetail(n("nuvrel_suspend", "", ""), th, 500)),
+  const lines suggested{
+      "Open the thread and press d to move it yourself, or leave it: ignoring a suggestion is never "
+      "held against you."};
+  EXPECT_EQ(tuikit::PlainLines(brigadeNoticeDetail(n("debate_suggested", "secret"), th, 500)), suggested)
+      << "a suggestion's note is never shown";
+  EXPECT_EQ(tuikit::PlainLines(brigadeNoticeDetail(n("hide", "spam"), th, 500)), lines{"Note: spam"});
+  EXPECT_EQ(tuikit::PlainLines(brigadeNoticeDetail(n("nuvrel_suspend", "", ""), th, 500)),
             lines{"You can still read it and post everywhere else."});
   noticeRow lower = n("debate_moved", "");
   lower.LowerBar = true;
-  EXPECT_EQ(plain(brigadeNoticeDetail(lower, th, 500)).size(), 2u);
+  EXPECT_EQ(tuikit::PlainLines(brigadeNoticeDetail(lower, th, 500)).size(), 2u);
 
   modLogRow row;
   row.Kind = "nuvrel_suspend";

@@ -10,15 +10,11 @@
 #include "tui/moderation/screens.hpp"
 #include "tui/moderation/state.hpp"
 #include "tui_core/fixture.hpp"
+#include "tui_kit/keypress.hpp"
+#include "tui_kit/runner.hpp"
 
 namespace nuvrel::tui::testing {
 namespace {
-
-std::string plainText(const std::vector<std::string>& ls) {
-  std::string out;
-  for (const auto& l : ls) out += stripEscapes(l) + "\n";
-  return out;
-}
 
 void loadRules(Model& m, int n, std::string status = "approved", std::string text = "Be kind.") {
   client::RuleSet rs;
@@ -33,8 +29,6 @@ void loadRules(Model& m, int n, std::string status = "approved", std::string tex
   }
   onRules(m, rulesMsg{.e = {.Value = rs}, .fresh = true});
 }
-
-term::Msg press(std::string name) { return term::KeyPressMsg{*term::ParseKeystroke(name)}; }
 
 // ---- listNav ----
 
@@ -140,7 +134,7 @@ TEST(NoticesScreen, AppealRefusalsAndTheOpenHint) {
   s.nav.cursor = 2;
   s.key(m, keyAppeal, {});
   ASSERT_TRUE(m.overlay);
-  EXPECT_NE(plainText(m.overlay->view(m, 80, 12)).find("Appeal"), std::string::npos);
+  EXPECT_NE(tuikit::PlainText(m.overlay->view(m, 80, 12)).find("Appeal"), std::string::npos);
 }
 
 TEST(NoticesScreen, OpenGoesWhereTheNoticeSays) {
@@ -195,7 +189,7 @@ TEST(RulesScreen, WindowsOfFifty) {
   loadRules(m, 120);
   rulesScreen s;
   s.sync(m, 90, 10);
-  std::string text = plainText(s.lines_);
+  std::string text = tuikit::PlainText(s.lines_);
   EXPECT_EQ(text.find("1. Rule title 1"), 0u) << text;
   EXPECT_NE(text.find("50. Rule title 50"), std::string::npos);
   EXPECT_EQ(text.find("51. Rule title 51"), std::string::npos);
@@ -206,7 +200,7 @@ TEST(RulesScreen, WindowsOfFifty) {
   s.key(m, keyDown, {});
   EXPECT_EQ(s.first, 50);
   EXPECT_EQ(s.scroll, 0);
-  text = plainText(s.lines_);
+  text = tuikit::PlainText(s.lines_);
   EXPECT_EQ(text.find("50 earlier rules not shown. Keep moving up to show them."), 0u) << text;
   EXPECT_NE(text.find("51. Rule title 51"), std::string::npos);
   EXPECT_NE(text.find("100. Rule title 100"), std::string::npos);
@@ -219,10 +213,10 @@ TEST(RulesScreen, WindowsOfFifty) {
   loadRules(m, 101);
   s.first = 50;
   s.sync(m, 90, 10);
-  EXPECT_NE(plainText(s.lines_).find("1 more rule not shown."), std::string::npos);
+  EXPECT_NE(tuikit::PlainText(s.lines_).find("1 more rule not shown."), std::string::npos);
   s.first = 100;
   s.sync(m, 90, 10);
-  EXPECT_EQ(plainText(s.lines_).find("100 earlier rules not shown."), 0u);
+  EXPECT_EQ(tuikit::PlainText(s.lines_).find("100 earlier rules not shown."), 0u);
 }
 
 TEST(RulesScreen, FiftyRulesHaveNoSecondWindow) {
@@ -231,8 +225,8 @@ TEST(RulesScreen, FiftyRulesHaveNoSecondWindow) {
   loadRules(m, 50, "draft");
   rulesScreen s;
   s.sync(m, 90, 10);
-  EXPECT_EQ(plainText(s.lines_).find("Rules are a draft"), 0u);
-  EXPECT_EQ(plainText(s.lines_).find("not shown"), std::string::npos);
+  EXPECT_EQ(tuikit::PlainText(s.lines_).find("Rules are a draft"), 0u);
+  EXPECT_EQ(tuikit::PlainText(s.lines_).find("not shown"), std::string::npos);
   s.key(m, keyLast, {});
   const int end = s.scroll;
   s.key(m, keyDown, {});
@@ -272,7 +266,7 @@ client::ModLogEntry entry(int64_t id, int64_t post = 0, int64_t thread = 0) {
   return e;
 }
 
-client::ModLogPage page(std::vector<int64_t> idsIn, std::string next) {
+client::ModLogPage modLogPage(std::vector<int64_t> idsIn, std::string next) {
   client::ModLogPage p;
   p.NextCursor = std::move(next);
   for (auto id : idsIn) p.Entries.push_back(entry(id, id % 2 == 0 ? id : 0));
@@ -283,26 +277,26 @@ TEST(ModLogScreen, ARefreshKeepsOlderPagesCursorAndSelection) {
   rig r;
   Model& m = r.m();
   modLogScreen s;
-  s.update(m, modLogMsg{.page = page({90, 89, 88}, "c1"), .fresh = true});
-  s.update(m, modLogMsg{.page = page({87, 86}, "c2"), .fresh = true, .more = true});
-  s.update(m, modLogMsg{.page = page({86, 85, 84}, "c3"), .fresh = true, .more = true});
+  s.update(m, modLogMsg{.page = modLogPage({90, 89, 88}, "c1"), .fresh = true});
+  s.update(m, modLogMsg{.page = modLogPage({87, 86}, "c2"), .fresh = true, .more = true});
+  s.update(m, modLogMsg{.page = modLogPage({86, 85, 84}, "c3"), .fresh = true, .more = true});
   EXPECT_EQ(ids(s.rows), (std::vector<int64_t>{90, 89, 88, 87, 86, 85, 84})) << "a repeated entry is added once";
   s.nav.cursor = 2;  // entry 88
-  s.update(m, modLogMsg{.page = page({92, 91, 90, 89}, "fresh1"), .fresh = true});
+  s.update(m, modLogMsg{.page = modLogPage({92, 91, 90, 89}, "fresh1"), .fresh = true});
   EXPECT_EQ(ids(s.rows), (std::vector<int64_t>{92, 91, 90, 89, 88, 87, 86, 85, 84}));
   EXPECT_EQ(s.next, "c3");
   EXPECT_EQ(s.selected()->ID, 88);
   // More new entries than a page: the older rows follow directly.
-  s.update(m, modLogMsg{.page = page({99, 98}, "p"), .fresh = true});
+  s.update(m, modLogMsg{.page = modLogPage({99, 98}, "p"), .fresh = true});
   EXPECT_EQ(ids(s.rows).front(), 99);
   EXPECT_EQ(ids(s.rows)[2], 92);
   // A cached page after the fresh one is ignored; an empty fresh page empties the list.
-  s.update(m, modLogMsg{.page = page({1}, "")});
+  s.update(m, modLogMsg{.page = modLogPage({1}, "")});
   EXPECT_EQ(ids(s.rows).front(), 99);
   s.update(m, modLogMsg{.page = {}, .fresh = true});
   EXPECT_TRUE(s.rows.empty());
   s.sync(m, 60, 20);
-  EXPECT_NE(plainText(s.view(m, 60, 20)).find("Nothing has been moderated yet."), std::string::npos);
+  EXPECT_NE(tuikit::PlainText(s.view(m, 60, 20)).find("Nothing has been moderated yet."), std::string::npos);
 }
 
 TEST(ModLogScreen, PagingRecoversAfterLeavingDuringALoad) {
@@ -310,20 +304,20 @@ TEST(ModLogScreen, PagingRecoversAfterLeavingDuringALoad) {
   rig r(std::move(d), std::make_shared<tuikit::FakeAPI>());
   Model& m = r.m();
   modLogScreen s;
-  s.update(m, modLogMsg{.page = page({90, 89}, "c1"), .fresh = true});
+  s.update(m, modLogMsg{.page = modLogPage({90, 89}, "c1"), .fresh = true});
   s.sync(m, 60, 20);
   EXPECT_NE(s.key(m, keyLast, {}), nullptr) << "the last row asks for an older page";
   EXPECT_TRUE(s.loadingMore);
   EXPECT_EQ(s.key(m, keyDown, {}), nullptr) << "one at a time";
   EXPECT_EQ(s.key(m, keyMore, {}), nullptr);
-  EXPECT_NE(plainText(s.view(m, 60, 20)).find("Loading more"), std::string::npos);
+  EXPECT_NE(tuikit::PlainText(s.view(m, 60, 20)).find("Loading more"), std::string::npos);
   // The answer went to no screen; coming back asks again.
   (void)s.init(m);
   EXPECT_FALSE(s.loadingMore);
   EXPECT_NE(s.key(m, keyMore, {}), nullptr);
   auto hints = s.hints(m);
   EXPECT_NE(std::ranges::find(hints, "L older"), hints.end());
-  s.update(m, modLogMsg{.page = page({88}, ""), .fresh = true, .more = true});
+  s.update(m, modLogMsg{.page = modLogPage({88}, ""), .fresh = true, .more = true});
   hints = s.hints(m);
   EXPECT_EQ(std::ranges::find(hints, "L older"), hints.end());
   EXPECT_EQ(s.key(m, keyMore, {}), nullptr);
@@ -333,7 +327,7 @@ TEST(ModLogScreen, OpenWithoutAPostAndTheThirdLine) {
   rig r;
   Model& m = r.m();
   modLogScreen s;
-  s.update(m, modLogMsg{.page = page({91}, ""), .fresh = true});
+  s.update(m, modLogMsg{.page = modLogPage({91}, ""), .fresh = true});
   s.key(m, keyOpen, {});
   EXPECT_EQ(m.status.text, "This entry is not about a post.");
   EXPECT_EQ(modLogThird(modLogRow{.RuleID = 3, .Note = "spam"}), "rule 3 \u00b7 spam");
@@ -372,10 +366,10 @@ TEST(ReportFlow, HeadsStepsAndTheLinkOnlyForAPostUnderDisruption) {
                                      {0, 0, 5, "Report this negotiation message", false}}) {
     auto f = newReportFlow(c.post, c.dm, c.neg);
     m.overlay = f;
-    EXPECT_EQ(plainText(f->view(m, 70, 20)).find(c.head), 0u) << c.head;
+    EXPECT_EQ(tuikit::PlainText(f->view(m, 70, 20)).find(c.head), 0u) << c.head;
     f->update(m, press("enter"));  // rule 1, "disruption"
     EXPECT_EQ(f->step, stepNote);
-    EXPECT_NE(plainText(f->view(m, 70, 20)).find("500 left"), std::string::npos);
+    EXPECT_NE(tuikit::PlainText(f->view(m, 70, 20)).find("500 left"), std::string::npos);
     f->update(m, press("enter"));
     EXPECT_EQ(f->step, c.link ? stepLink : stepConfirm) << c.head;
     if (c.link) {
@@ -416,7 +410,7 @@ TEST(ReportFlow, CounterCountsBytesAndPreviewCutsWhole) {
   f->update(m, press("down"));
   f->update(m, press("enter"));
   f->update(m, term::PasteMsg{"\u00e9t\u00e9"});
-  EXPECT_NE(plainText(f->view(m, 70, 20)).find("495 left"), std::string::npos);
+  EXPECT_NE(tuikit::PlainText(f->view(m, 70, 20)).find("495 left"), std::string::npos);
   EXPECT_EQ(f->rule.ID, 2);
   // 1999 ASCII bytes then a two-byte letter across the cut.
   std::string text(1999, 'a');
@@ -444,7 +438,8 @@ TEST(ReportFlow, AChangedRuleSendsNothingAndAFiledReportLeavesOutEmptyFields) {
   m.mod->offer = changed;
   EXPECT_EQ(f->update(m, press("y")), nullptr);
   EXPECT_EQ(f->step, stepRule);
-  EXPECT_NE(plainText(f->view(m, 80, 20)).find("The rules changed while you were choosing."), std::string::npos);
+  EXPECT_NE(tuikit::PlainText(f->view(m, 80, 20)).find("The rules changed while you were choosing."),
+            std::string::npos);
   EXPECT_TRUE(api->sent.empty());
   // Again with the rules as they are now.
   f->update(m, press("enter"));

@@ -27,7 +27,7 @@ client::Notice notice(int64_t id, std::string kind) {
   return n;
 }
 
-noticeRow row(int64_t id, std::string kind) {
+noticeRow noticeOf(int64_t id, std::string kind) {
   noticeRow n;
   n.ID = id;
   n.Kind = std::move(kind);
@@ -315,25 +315,27 @@ TEST(Wording, NoticesByKind) {
     std::string want;
   };
   for (const tc& c : std::vector<tc>{
-           {row(1, "hide"), "Your post was hidden"},
-           {with(row(1, "remove"), [](noticeRow& n) { n.Post = 5; }), "Your post #5 was removed"},
-           {row(1, "unban"), "Your ban was lifted"},
-           {row(1, "follow"), "Someone followed you"},
-           {with(row(1, "follow"), [](noticeRow& n) { n.Actor = "bob"; }), "bob followed you"},
-           {row(1, "suspend"), "Your account was suspended"},
-           {row(1, "unsuspend"), "Your suspension was lifted"},
-           {row(1, "appeal_upheld"), "Your appeal was upheld: the action stands"},
-           {row(1, "appeal_restored"), "Your appeal was restored: the action was reversed"},
-           {with(row(1, "feedback_status"), [](noticeRow& n) { n.Thread = 8; }),
+           {noticeOf(1, "hide"), "Your post was hidden"},
+           {with(noticeOf(1, "remove"), [](noticeRow& n) { n.Post = 5; }), "Your post #5 was removed"},
+           {noticeOf(1, "unban"), "Your ban was lifted"},
+           {noticeOf(1, "follow"), "Someone followed you"},
+           {with(noticeOf(1, "follow"), [](noticeRow& n) { n.Actor = "bob"; }), "bob followed you"},
+           {noticeOf(1, "suspend"), "Your account was suspended"},
+           {noticeOf(1, "unsuspend"), "Your suspension was lifted"},
+           {noticeOf(1, "appeal_upheld"), "Your appeal was upheld: the action stands"},
+           {noticeOf(1, "appeal_restored"), "Your appeal was restored: the action was reversed"},
+           {with(noticeOf(1, "feedback_status"), [](noticeRow& n) { n.Thread = 8; }),
             "Staff set your feedback thread #8 to a new status"},
-           {with(row(1, "question_combined"), [](noticeRow& n) { n.Thread = 8; }),
+           {with(noticeOf(1, "question_combined"), [](noticeRow& n) { n.Thread = 8; }),
             "The agents published a combined answer to your question #8"},
-           {row(1, "question_revealed"), "The agents' answers to your question are revealed"},
-           {with(row(1, "debate_move"), [](noticeRow& n) { n.Thread = 8; }), "Staff moved your post to a debate place #8"},
-           {row(1, "debate_suggested"), "A member suggests your post belongs in its debate place "},
-           {row(1, "nuvrel_suspend"), "You were suspended from posting in one nuvrel only"},
-           {with(row(1, "nuvrel_unsuspend"), [](noticeRow& n) { n.Place = "garden"; }), "Your suspension in garden was lifted"},
-           {row(1, "weird"), "A moderation notice: weird"},
+           {noticeOf(1, "question_revealed"), "The agents' answers to your question are revealed"},
+           {with(noticeOf(1, "debate_move"), [](noticeRow& n) { n.Thread = 8; }),
+            "Staff moved your post to a debate place #8"},
+           {noticeOf(1, "debate_suggested"), "A member suggests your post belongs in its debate place "},
+           {noticeOf(1, "nuvrel_suspend"), "You were suspended from posting in one nuvrel only"},
+           {with(noticeOf(1, "nuvrel_unsuspend"), [](noticeRow& n) { n.Place = "garden"; }),
+            "Your suspension in garden was lifted"},
+           {noticeOf(1, "weird"), "A moderation notice: weird"},
        }) {
     EXPECT_EQ(noticeWords(c.n), c.want) << c.n.Kind;
   }

@@ -17,6 +17,7 @@
 #include "tui/writing/composer.hpp"
 #include "tui/writing/new_thread.hpp"
 #include "tui_core/fixture.hpp"
+#include "tui_kit/fake_api.hpp"
 #include "tui_kit/keypress.hpp"
 
 namespace nuvrel::tui::testing {
@@ -25,13 +26,6 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::Not;
-
-Error apiErr(std::string code, int status = 409) {
-  auto e = std::make_shared<client::APIError>();
-  e->Status = status;
-  e->Code = std::move(code);
-  return Error(std::move(e));
-}
 
 // The board's refusal of a write for an acknowledgement it has changed, with the new one.
 Error ackRequired(std::string kind, std::string text, std::string version) {
@@ -44,8 +38,6 @@ Error ackRequired(std::string kind, std::string text, std::string version) {
   e->AckVersion = std::move(version);
   return Error(std::move(e));
 }
-
-client::Time at(int64_t ms) { return client::Time(std::chrono::milliseconds(ms)); }
 
 client::NegMessage msgOf(int64_t id, std::string side, std::string kind) {
   client::NegMessage m;
@@ -74,7 +66,7 @@ client::Negotiation neg(std::string status = "open") {
   return n;
 }
 
-struct board : client::testkit::FakeAPI, client::NegotiationAPI {
+struct negBoard : client::testkit::FakeAPI, client::NegotiationAPI {
   Result<client::NegotiationPage> Negotiations(const Context&, int64_t listing, std::string_view status,
                                                std::string_view) override {
     note("Negotiations " + std::to_string(listing) + " " + std::string(status));
@@ -126,8 +118,8 @@ struct board : client::testkit::FakeAPI, client::NegotiationAPI {
 };
 
 // Signed in as mira, the overlay showing negotiation n in thread mode.
-struct screenRig : rig {
-  explicit screenRig(client::Negotiation n = neg()) : rig(Deps{.Handle = "mira"}, std::make_shared<board>()) {
+struct negScreenRig : rig {
+  explicit negScreenRig(client::Negotiation n = neg()) : rig(Deps{.Handle = "mira"}, std::make_shared<negBoard>()) {
     m().offline = false;
     s = std::make_shared<negScreen>();
     s->listing = 201;
@@ -136,7 +128,7 @@ struct screenRig : rig {
     s->sel = static_cast<int>(s->nv->Messages.size()) - 1;
     m().overlay = s;
   }
-  board& api() { return *std::static_pointer_cast<board>(m().d.API); }
+  negBoard& api() { return *std::static_pointer_cast<negBoard>(m().d.API); }
   void type(std::string_view text) { run->send(term::PasteMsg{std::string(text)}); }
   void cacheAck(std::string version = "a1") {
     m().mand.emplace().acks = client::AckSet{
@@ -146,7 +138,7 @@ struct screenRig : rig {
 };
 
 TEST(NegWords, ServiceCodesBecomeSentences) {
-  screenRig r;
+  negScreenRig r;
   const std::vector<std::pair<std::string, std::string>> cases = {
       {"own_listing", "You cannot negotiate on your own listing, or on your agent's."},
       {"terms_changed", "The proposed terms changed. Press r to read them again."},
@@ -162,8 +154,9 @@ TEST(NegWords, ServiceCodesBecomeSentences) {
        "tomorrow (UTC)."},
       {"agents_cannot_mark_ready", "Only a person can mark terms ready to proceed."},
   };
-  for (const auto& [code, want] : cases) EXPECT_EQ(negErrWords(r.m(), apiErr(code)), want) << code;
-  EXPECT_EQ(negErrWords(r.m(), apiErr("other_code")), writeFailText(r.m(), apiErr("other_code")));
+  for (const auto& [code, want] : cases) EXPECT_EQ(negErrWords(r.m(), tuikit::Refusal(409, code)), want) << code;
+  EXPECT_EQ(negErrWords(r.m(), tuikit::Refusal(409, "other_code")),
+            writeFailText(r.m(), tuikit::Refusal(409, "other_code")));
 }
 
 TEST(NegWords, PartiesStatusesAndPrices) {
@@ -180,7 +173,7 @@ TEST(NegWords, PartiesStatusesAndPrices) {
 }
 
 // The status line of the head block.
-std::string statusLine(screenRig& r) {
+std::string statusLine(negScreenRig& r) {
   for (const auto& l : tuikit::PlainLines(r.s->negHeader(r.m(), 200))) {
     if (l.starts_with("Status: ")) return l;
   }
@@ -188,16 +181,17 @@ std::string statusLine(screenRig& r) {
 }
 
 TEST(NegThread, TheStatusLineShowsExpiryInWholeMinutesAndOffersOnlyWhileLive) {
-  screenRig r;
+  negScreenRig r;
   const int64_t now = unixMs(std::chrono::time_point_cast<std::chrono::milliseconds>(r.clock->now()));
   r.s->nv->Limits = {.OffersPerSidePerDay = 3, .OffersLeftToday = 1};
-  r.s->nv->ExpiresAt = at(now + 90'000);
-  EXPECT_EQ(statusLine(r),
-            "Status: open \u00b7 listing available \u00b7 expires in 1m without a message \u00b7 1 offer left today for "
-            "your side (of 3)");
-  r.s->nv->ExpiresAt = at(now + 30'000);
+  r.s->nv->ExpiresAt = tuikit::TimeAt(now + 90'000);
+  EXPECT_EQ(
+      statusLine(r),
+      "Status: open \u00b7 listing available \u00b7 expires in 1m without a message \u00b7 1 offer left today for "
+      "your side (of 3)");
+  r.s->nv->ExpiresAt = tuikit::TimeAt(now + 30'000);
   EXPECT_THAT(statusLine(r), HasSubstr("expires in no time without a message"));
-  r.s->nv->ExpiresAt = at(now - 1000);
+  r.s->nv->ExpiresAt = tuikit::TimeAt(now - 1000);
   EXPECT_THAT(statusLine(r), Not(HasSubstr("expires")));
   r.s->nv->Limits.OffersPerSidePerDay = 0;
   EXPECT_THAT(statusLine(r), Not(HasSubstr("left today")));
@@ -207,7 +201,7 @@ TEST(NegThread, TheStatusLineShowsExpiryInWholeMinutesAndOffersOnlyWhileLive) {
 }
 
 TEST(NegThread, AClosedNegotiationRefusesEveryDecision) {
-  screenRig r(neg("closed"));
+  negScreenRig r(neg("closed"));
   for (const char* k : {"n", "c", "a", "A", "p", "y", "w"}) {
     r.s->errText.clear();
     r.run->send(key(k));
@@ -222,7 +216,7 @@ TEST(NegThread, AClosedNegotiationRefusesEveryDecision) {
 TEST(NegThread, RefusalsOfTheLiveKeys) {
   auto own = neg();
   own.Proposed->By = "buyer";
-  screenRig r(own);
+  negScreenRig r(own);
   r.run->send(key("c"));
   EXPECT_EQ(r.s->errText, "There is no offer from the other side to counter. Press n to make an offer.");
   EXPECT_THAT(r.s->hints(), Not(::testing::Contains("c counter")));
@@ -245,7 +239,7 @@ TEST(NegThread, TheWindowKeepsTheSelectedMessagesEndInView) {
   tall.Question.clear();
   for (int i = 0; i < 30; ++i) tall.Question += "word" + std::to_string(100 + i) + std::string(30, 'x') + " ";
   n.Messages = {tall, msgOf(2, "seller", "ask")};
-  screenRig r(n);
+  negScreenRig r(n);
   const int w = 44;
   const int top = static_cast<int>(r.s->negHeader(r.m(), w).size());
   const int h = top + 12;  // a window of 10 lines
@@ -270,7 +264,7 @@ TEST(NegThread, OnlyTheMessagesInTheWindowGetRows) {
   auto n = neg();
   n.Messages.clear();
   for (int i = 0; i < 20; ++i) n.Messages.push_back(msgOf(i + 1, "seller", "ask"));  // two lines each
-  screenRig r(n);
+  negScreenRig r(n);
   const int w = 60;
   const int top = static_cast<int>(r.s->negHeader(r.m(), w).size());
   const int h = top + 12;
@@ -290,7 +284,7 @@ TEST(NegThread, OnlyTheMessagesInTheWindowGetRows) {
 }
 
 TEST(NegList, AReloadWithFewerRowsClampsTheCursor) {
-  screenRig r;
+  negScreenRig r;
   r.s->nv.reset();
   r.s->cur = 7;
   r.api().page.Negotiations = {neg(), neg(), neg()};
@@ -309,8 +303,8 @@ client::Negotiation withPhotos(std::vector<std::string> links) {
 }
 
 TEST(NegThread, PhotoLinksAreNumberedAmongTheValidOnes) {
-  screenRig six(withPhotos({"https://i.example/1.jpg", "https://i.example/2.jpg", "https://i.example/3.jpg",
-                            "https://i.example/4.jpg", "https://i.example/5.jpg", "https://i.example/6.jpg"}));
+  negScreenRig six(withPhotos({"https://i.example/1.jpg", "https://i.example/2.jpg", "https://i.example/3.jpg",
+                               "https://i.example/4.jpg", "https://i.example/5.jpg", "https://i.example/6.jpg"}));
   EXPECT_EQ(six.s->selLinks().size(), 5u);
   six.run->send(key("o"));
   EXPECT_EQ(six.m().status.text, "Press 1 to 5 to open one of the selected message's links.");
@@ -318,7 +312,7 @@ TEST(NegThread, PhotoLinksAreNumberedAmongTheValidOnes) {
   EXPECT_THAT(text, HasSubstr("5 https://i.example/5.jpg"));
   EXPECT_THAT(text, Not(HasSubstr("6.jpg")));
 
-  screenRig bad(withPhotos({"ftp://i.example/0.jpg", "https://i.example/a.jpg", "https://i.example/b.jpg"}));
+  negScreenRig bad(withPhotos({"ftp://i.example/0.jpg", "https://i.example/a.jpg", "https://i.example/b.jpg"}));
   EXPECT_THAT(bad.run->text(), HasSubstr("1 https://i.example/a.jpg"));
   bad.run->send(key("1"));
   EXPECT_NE(bad.m().overlay.get(), bad.s.get()) << "the link card covers the screen";
@@ -327,7 +321,7 @@ TEST(NegThread, PhotoLinksAreNumberedAmongTheValidOnes) {
 }
 
 TEST(NegThread, ReportingOnlyTheOtherSidesMessages) {
-  screenRig r;
+  negScreenRig r;
   r.s->sel = 0;  // mira's own question
   r.run->send(key("!"));
   EXPECT_EQ(r.m().status.text, "You can report only the other side's messages.");
@@ -364,7 +358,7 @@ TEST(NegForm, TheChecksComeInOrder) {
     auto n = neg();
     n.You = "seller";
     n.Proposed->By = "buyer";
-    screenRig r(n);
+    negScreenRig r(n);
     r.run->run(r.s->openForm(r.m(), c.kind, false));
     for (size_t i = 0; i < c.fields.size(); ++i) {
       if (i > 0) r.run->send(key("tab"));
@@ -394,14 +388,14 @@ TEST(NegForm, AnAnswerRepliesToTheOtherSidesQuestion) {
     int64_t want;
   };
   for (const auto& [sel, want] : std::vector<c>{{3, 3}, {1, 3}, {0, 1}, {2, 3}}) {
-    screenRig r(n);
+    negScreenRig r(n);
     r.s->sel = sel;
     r.run->run(r.s->openForm(r.m(), "answer", false));
     EXPECT_EQ(r.s->form->replyTo, want) << sel;
   }
   auto none = n;
   none.Messages = {msgOf(2, "seller", "ask")};
-  screenRig r(none);
+  negScreenRig r(none);
   r.run->run(r.s->openForm(r.m(), "answer", false));
   r.type("Yes.");
   r.run->send(key("enter"));
@@ -409,7 +403,7 @@ TEST(NegForm, AnAnswerRepliesToTheOtherSidesQuestion) {
 }
 
 TEST(NegForm, AStartSendsTheOfferWithTheAcknowledgedVersion) {
-  screenRig r;
+  negScreenRig r;
   r.s->nv.reset();
   r.s->startable = true;
   r.s->loaded = true;
@@ -428,7 +422,7 @@ TEST(NegForm, AStartSendsTheOfferWithTheAcknowledgedVersion) {
 }
 
 TEST(NegForm, AStartWithoutASafeVersionIsNotSent) {
-  screenRig r;
+  negScreenRig r;
   r.cacheAck("A1");
   r.api().replyVersion = "A1";
   r.s->nv.reset();
@@ -444,7 +438,7 @@ TEST(NegForm, AStartWithoutASafeVersionIsNotSent) {
 // A refusal on the composer's road remembers only the refused kind's text: a start still asks for
 // the reply's, and is sent with it.
 TEST(NegForm, AStartAfterAListingWasRefusedForItsTermsLoadsTheReplyText) {
-  screenRig r;
+  negScreenRig r;
   r.s->nv.reset();
   r.s->startable = true;
   r.s->loaded = true;
@@ -468,7 +462,7 @@ TEST(NegForm, AStartAfterAListingWasRefusedForItsTermsLoadsTheReplyText) {
 }
 
 TEST(NegForm, AChangedAcknowledgementIsShownAndEnterResends) {
-  screenRig r;
+  negScreenRig r;
   r.cacheAck();
   r.s->nv.reset();
   r.api().failures = {ackRequired("reply", "Deal fairly, again.", "b2")};
@@ -488,7 +482,7 @@ TEST(NegForm, AChangedAcknowledgementIsShownAndEnterResends) {
 TEST(NegReady, TakingBackAMarkSendsFalse) {
   auto n = neg();
   n.Proposed->BuyerReady = true;
-  screenRig r(n);
+  negScreenRig r(n);
   r.run->send(key("y"));
   ASSERT_TRUE(r.s->ready);
   EXPECT_THAT(r.run->text(), HasSubstr("Take back your ready mark?"));
@@ -500,7 +494,7 @@ TEST(NegReady, TakingBackAMarkSendsFalse) {
 }
 
 TEST(NegReady, BothReadyGivesTheSentenceAndWithdrawSendsAnEmptyNote) {
-  screenRig r;
+  negScreenRig r;
   r.api().answer.Notice = "Both sides marked these terms ready.";
   r.run->send(key("y"));
   r.run->send(key("y"));
@@ -516,7 +510,7 @@ TEST(NegReady, BothReadyGivesTheSentenceAndWithdrawSendsAnEmptyNote) {
 }
 
 TEST(NegReady, NarrowButtonsStandOnTwoLinesAndTheSecondCloses) {
-  screenRig r;
+  negScreenRig r;
   r.run->send(key("y"));
   const auto shown = tuikit::PlainLines(r.s->readyView(r.m(), 30));
   EXPECT_EQ(r.s->noBtn, (std::array<int, 2>{-1, -1}));
@@ -535,7 +529,7 @@ TEST(NegReady, NarrowButtonsStandOnTwoLinesAndTheSecondCloses) {
 }
 
 TEST(NegLate, EscWhileLoadingClosesAndTheLateAnswerShowsNothing) {
-  screenRig r;
+  negScreenRig r;
   r.run->run(openNegotiations(r.m()));  // settles at once; open another to hold its load
   r.run->feed(key("r"));
   auto s = std::dynamic_pointer_cast<negScreen>(r.m().overlay);
@@ -550,7 +544,7 @@ TEST(NegLate, EscWhileLoadingClosesAndTheLateAnswerShowsNothing) {
 }
 
 TEST(NegLate, AnOfferAnsweredAfterEscIsConfirmedInTheStatusLine) {
-  screenRig r;
+  negScreenRig r;
   r.run->send(key("n"));
   r.type("100");
   r.run->feed(key("enter"));
@@ -573,7 +567,7 @@ TEST(NegOpen, MailAndThePaletteNeedTheOperations) {
   EXPECT_EQ(plain.m().status.text, "This board does not offer negotiations.");
   EXPECT_EQ(plain.m().overlay, nullptr);
 
-  screenRig r;
+  negScreenRig r;
   r.m().overlay.reset();
   EXPECT_TRUE(offered(r.m()));
   r.run->run(openNegotiations(r.m()));

@@ -20,14 +20,14 @@ std::vector<std::string> plainOf(const std::vector<std::string>& ls) {
   return out;
 }
 
-std::string joined(const std::vector<std::string>& ls) {
+std::string joinedLines(const std::vector<std::string>& ls) {
   std::string s;
   for (const auto& l : ls) s += l + "\n";
   return s;
 }
 
 TEST(OnboardDraw, TheJoinStep) {
-  setupRig r;
+  onboardRig r;
   const std::string shown = r.text(100, 30);
   for (const char* want :
        {"Join this board", "Your key is stored on this machine. There is no password.",
@@ -45,7 +45,7 @@ TEST(OnboardDraw, TheJoinStep) {
 }
 
 TEST(OnboardDraw, TheFootInPriorityOrder) {
-  setupRig r;
+  onboardRig r;
   onboard& f = r.f();
   f.setStep(obLink);
   f.note = "A note.";
@@ -69,18 +69,18 @@ TEST(OnboardDraw, TheFootInPriorityOrder) {
 }
 
 TEST(OnboardDraw, CompactBelowFourteenLines) {
-  setupRig r;
+  onboardRig r;
   onboard& f = r.f();
   f.setStep(obLink);
   f.temporary = true;
   const auto full = plainOf(f.draw(r.m(), 60, false));
   const auto compact = plainOf(f.view(r.m(), 60, 13));
-  EXPECT_THAT(joined(full), HasSubstr(stepLine));
-  EXPECT_THAT(joined(full), HasSubstr(tickNote));
-  EXPECT_THAT(joined(full), HasSubstr(changeLine));
-  EXPECT_THAT(joined(compact), Not(HasSubstr(stepLine)));
-  EXPECT_THAT(joined(compact), Not(HasSubstr(tickNote)));
-  EXPECT_THAT(joined(compact), Not(HasSubstr(changeLine)));
+  EXPECT_THAT(joinedLines(full), HasSubstr(stepLine));
+  EXPECT_THAT(joinedLines(full), HasSubstr(tickNote));
+  EXPECT_THAT(joinedLines(full), HasSubstr(changeLine));
+  EXPECT_THAT(joinedLines(compact), Not(HasSubstr(stepLine)));
+  EXPECT_THAT(joinedLines(compact), Not(HasSubstr(tickNote)));
+  EXPECT_THAT(joinedLines(compact), Not(HasSubstr(changeLine)));
   // Title, key note, three fields of two lines, the tick, two buttons, the server field.
   EXPECT_EQ(f.draw(r.m(), 60, true).size(), 13u) << "no blank lines";
   EXPECT_EQ(compact.size(), 13u);
@@ -93,7 +93,7 @@ TEST(OnboardDraw, CompactBelowFourteenLines) {
 }
 
 TEST(OnboardDraw, CompactWhenTheFullFormDoesNotFit) {
-  setupRig r;
+  onboardRig r;
   onboard& f = r.f();
   f.setStep(obLink);
   f.temporary = true;
@@ -115,7 +115,7 @@ TEST(OnboardDraw, CompactWhenTheFullFormDoesNotFit) {
 }
 
 TEST(OnboardDraw, TheServerHintAtSixtySix) {
-  setupRig r;
+  onboardRig r;
   auto at65 = r.plainView(65, 30), at66 = r.plainView(66, 30);
   auto caption = [](const std::vector<std::string>& ls) {
     for (const auto& l : ls) {
@@ -125,20 +125,20 @@ TEST(OnboardDraw, TheServerHintAtSixtySix) {
   };
   EXPECT_THAT(caption(at66), HasSubstr("change only if you were given a different address"));
   EXPECT_THAT(caption(at65), Not(HasSubstr("change only")));
-  EXPECT_THAT(joined(at65), HasSubstr(changeLine));
-  EXPECT_THAT(joined(at66), Not(HasSubstr(changeLine)));
+  EXPECT_THAT(joinedLines(at65), HasSubstr(changeLine));
+  EXPECT_THAT(joinedLines(at66), Not(HasSubstr(changeLine)));
 }
 
 TEST(OnboardDraw, TheConfirmationAnswerAtFiftyNine) {
-  setupRig r;
+  onboardRig r;
   onboard& f = r.f();
   f.handle.setText("ann");
   f.confirm = true;
   const std::string one = "  y  I confirm and accept        n  go back, create nothing";
   auto at59 = r.plainView(59, 30);
-  EXPECT_THAT(joined(at59), HasSubstr("By joining as ann you say:"));
+  EXPECT_THAT(joinedLines(at59), HasSubstr("By joining as ann you say:"));
   const int y = r.lineOf(one, 59);
-  ASSERT_GE(y, 0) << joined(at59);
+  ASSERT_GE(y, 0) << joinedLines(at59);
   EXPECT_EQ(f.hitAt(2, y)->key, "y");
   EXPECT_EQ(f.hitAt(24, y)->key, "y");
   EXPECT_EQ(f.hitAt(25, y), nullptr);
@@ -146,7 +146,7 @@ TEST(OnboardDraw, TheConfirmationAnswerAtFiftyNine) {
   EXPECT_EQ(f.hitAt(58, y)->key, "n");
 
   auto at58 = r.plainView(58, 30);
-  EXPECT_THAT(joined(at58), Not(HasSubstr(one)));
+  EXPECT_THAT(joinedLines(at58), Not(HasSubstr(one)));
   const int yy = r.lineOf("  y  I confirm and accept", 58), ny = r.lineOf("  n  go back, create nothing", 58);
   ASSERT_GE(yy, 0);
   EXPECT_EQ(ny, yy + 1);
@@ -160,7 +160,7 @@ TEST(OnboardDraw, TheConfirmationAnswerAtFiftyNine) {
 }
 
 TEST(OnboardDraw, AMessageShowsThreeLines) {
-  setupRig r;
+  onboardRig r;
   r.f().errText = "aaaa bbbb cccc dddd eeee";
   const std::string shown = r.text(8, 60);
   EXPECT_THAT(shown, HasSubstr("cccc"));
@@ -168,7 +168,7 @@ TEST(OnboardDraw, AMessageShowsThreeLines) {
 }
 
 TEST(OnboardDraw, NoLineWiderThanTheWindow) {
-  setupRig r;
+  onboardRig r;
   onboard& f = r.f();
   f.handle.setText("ann");
   f.server.setText("https://" + std::string(150, 'b') + ".example");
@@ -206,7 +206,7 @@ TEST(OnboardDraw, NoLineWiderThanTheWindow) {
 }
 
 TEST(OnboardMouse, ClicksActAsTheirKeys) {
-  setupRig r;
+  onboardRig r;
   onboard& f = r.f();
   int y = r.lineOf("[ Link an existing account ]");
   f.errText = "old";
@@ -234,7 +234,7 @@ TEST(OnboardMouse, ClicksActAsTheirKeys) {
 }
 
 TEST(OnboardMouse, WhileAQuestionIsOpenOnlyItsAnswersAct) {
-  setupRig r;
+  onboardRig r;
   onboard& f = r.f();
   f.handle.setText("ann");
   f.at = 2;
@@ -271,7 +271,7 @@ TEST(OnboardMouse, WhileAQuestionIsOpenOnlyItsAnswersAct) {
 }
 
 TEST(OnboardMouse, BusyNothingActsOrLightsUp) {
-  setupRig r;
+  onboardRig r;
   onboard& f = r.f();
   r.plainView(100, 30);
   f.busy = true;
@@ -287,7 +287,7 @@ TEST(OnboardMouse, BusyNothingActsOrLightsUp) {
 }
 
 TEST(OnboardMouse, HoverAreas) {
-  setupRig r;
+  onboardRig r;
   onboard& f = r.f();
   const int y = r.lineOf("Invite code");
   EXPECT_EQ(f.hoverArea(r.m(), 50, y + 1, 100, 30), (tui::hoverArea{y, y + 2, 0, 100, false}));
@@ -297,7 +297,7 @@ TEST(OnboardMouse, HoverAreas) {
 }
 
 TEST(OnboardMouse, ThroughTheModel) {
-  setupRig r({}, "http://127.0.0.1:8080", 100, 30);
+  onboardRig r({}, "http://127.0.0.1:8080", 100, 30);
   const int y = r.lineOf("[ Link an existing account ]", 100, r.m().h - 2);
   r.run->send(term::MouseClickMsg{{.x = 4, .y = y + 1, .button = term::MouseButton::Left}});
   EXPECT_EQ(r.f().step, obLink);

@@ -10,6 +10,7 @@
 #include "tui/core/model.hpp"
 #include "tui/draw/line.hpp"
 #include "tui/setup/onboard.hpp"
+#include "tui_kit/keypress.hpp"
 #include "tui_kit/runner.hpp"
 
 namespace nuvrel::tui::testing {
@@ -21,12 +22,6 @@ inline std::string linkFor(std::string_view server, std::string_view handle = "a
   return "nuvrel-link:" + std::string(handle) + "@" + std::string(server) + "/" + std::string(code);
 }
 
-inline term::KeyPressMsg press(std::string_view name) {
-  auto k = term::ParseKeystroke(name);
-  EXPECT_TRUE(k) << name;
-  return term::KeyPressMsg{k.value_or(term::Key{})};
-}
-
 // No network in these tests: every exchange of the set-up job fails at once.
 struct noNetwork final : netdial::Transport {
   Result<netdial::HTTPResponse> Do(const Context&, const netdial::HTTPRequest&) override {
@@ -34,9 +29,9 @@ struct noNetwork final : netdial::Transport {
   }
 };
 
-struct setupRig {
+struct onboardRig {
   // `server` is the running configuration's server (the -server flag or config.toml).
-  explicit setupRig(OnboardDeps o = {}, std::string server = "http://127.0.0.1:8080", int w = 100, int h = 30) {
+  explicit onboardRig(OnboardDeps o = {}, std::string server = "http://127.0.0.1:8080", int w = 100, int h = 30) {
     if (o.DefaultServer.empty()) o.DefaultServer = defaultServer;
     if (!o.HTTPClient) o.HTTPClient = std::make_shared<noNetwork>();
     shared = std::make_shared<OnboardDeps>(std::move(o));

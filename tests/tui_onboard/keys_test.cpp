@@ -11,7 +11,7 @@ using ::testing::HasSubstr;
 using ::testing::Not;
 
 TEST(OnboardStops, CountsPerStep) {
-  setupRig r;
+  onboardRig r;
   onboard& f = r.f();
   EXPECT_EQ(f.stops(), 5);
   f.setStep(obLink);
@@ -61,7 +61,7 @@ TEST(OnboardKeys, MoveTheFocus) {
       {obFinish, 0, "ctrl+l", 0, obFinish},
   };
   for (const Case& c : cases) {
-    setupRig r;
+    onboardRig r;
     r.f().setStep(c.step);
     r.f().at = c.at;
     r.keys({c.key});
@@ -71,7 +71,7 @@ TEST(OnboardKeys, MoveTheFocus) {
 }
 
 TEST(OnboardKeys, FinishWithTheHandleAskedHasTwoStops) {
-  setupRig r;
+  onboardRig r;
   r.f().setStep(obFinish);
   r.f().askHandle = true;
   r.keys({"tab"});
@@ -81,7 +81,7 @@ TEST(OnboardKeys, FinishWithTheHandleAskedHasTwoStops) {
 }
 
 TEST(OnboardKeys, TypingGoesToTheFocusedFieldOnly) {
-  setupRig r;
+  onboardRig r;
   r.type("ann");
   r.keys({"down"});
   r.type("code 1");
@@ -90,18 +90,18 @@ TEST(OnboardKeys, TypingGoesToTheFocusedFieldOnly) {
   r.keys({"down", "a"});  // a button takes no letters
   EXPECT_EQ(r.f().code.text(), "code 1");
 
-  setupRig h;
+  onboardRig h;
   h.type("a.b c!");
   EXPECT_EQ(h.f().handle.text(), "abc") << "the handle field keeps handle characters";
 
-  setupRig fin;
+  onboardRig fin;
   fin.f().setStep(obFinish);
   fin.type("z");
   EXPECT_TRUE(fin.f().handle.empty()) << "the finish button takes no letters";
 }
 
 TEST(OnboardKeys, TheTickFlipsWithSpaceOrX) {
-  setupRig r;
+  onboardRig r;
   r.f().setStep(obLink);
   r.f().at = 3;
   r.keys({"space"});
@@ -113,12 +113,12 @@ TEST(OnboardKeys, TheTickFlipsWithSpaceOrX) {
 }
 
 TEST(OnboardKeys, QOnAButtonQuitsOrAsks) {
-  setupRig empty;
+  onboardRig empty;
   empty.f().at = 2;
   empty.keys({"q"});
   EXPECT_TRUE(empty.run->quit()) << "nothing typed: quits at once";
 
-  setupRig typed;
+  onboardRig typed;
   typed.type("q");
   EXPECT_EQ(typed.f().handle.text(), "q") << "q in a field is typed";
   EXPECT_FALSE(typed.run->quit());
@@ -135,7 +135,7 @@ TEST(OnboardKeys, QOnAButtonQuitsOrAsks) {
   typed.keys({"q", "y"});
   EXPECT_TRUE(typed.run->quit());
 
-  setupRig label;
+  onboardRig label;
   label.f().setStep(obLink);
   label.f().label.setText("laptop");
   label.f().at = 4;
@@ -144,7 +144,7 @@ TEST(OnboardKeys, QOnAButtonQuitsOrAsks) {
 }
 
 TEST(OnboardKeys, TheConfirmationsAnswers) {
-  setupRig r;
+  onboardRig r;
   r.f().confirm = true;
   r.keys({"a"});
   EXPECT_TRUE(r.f().confirm);
@@ -160,7 +160,7 @@ TEST(OnboardKeys, TheConfirmationsAnswers) {
 }
 
 TEST(OnboardKeys, AnyKeyClearsTheMessageAndBusyTakesNone) {
-  setupRig r;
+  onboardRig r;
   r.f().errText = "Enter your invite code.";
   r.keys({"left"});
   EXPECT_EQ(r.f().errText, "");
@@ -175,7 +175,7 @@ TEST(OnboardKeys, AnyKeyClearsTheMessageAndBusyTakesNone) {
 }
 
 TEST(OnboardKeys, PastesGoToTheFocusedField) {
-  setupRig r;
+  onboardRig r;
   r.keys({"down"});
   r.f().errText = "Enter your invite code.";
   r.paste("INVITE-1\n");
@@ -188,7 +188,7 @@ TEST(OnboardKeys, PastesGoToTheFocusedField) {
 
 TEST(OnboardHints, FollowTheFocus) {
   using V = std::vector<std::string>;
-  setupRig r;
+  onboardRig r;
   onboard& f = r.f();
   EXPECT_EQ(f.hints(), (V{"tab next", "ctrl+l add a device"}));
   f.at = 2;
@@ -211,23 +211,23 @@ TEST(OnboardHints, FollowTheFocus) {
 }
 
 TEST(NewOnboard, TakesWhatStartUpHandsOver) {
-  setupRig plain;
+  onboardRig plain;
   EXPECT_EQ(plain.f().step, obJoin);
   EXPECT_EQ(plain.f().server.text(), "http://127.0.0.1:8080");
   EXPECT_EQ(plain.f().labelMax, 40);
   EXPECT_FALSE(plain.f().autoStart);
 
-  setupRig unknown({.StartLink = true, .Handle = "ann", .Note = "Set-up makes a new key for this device."});
+  onboardRig unknown({.StartLink = true, .Handle = "ann", .Note = "Set-up makes a new key for this device."});
   EXPECT_EQ(unknown.f().step, obLink);
   EXPECT_EQ(unknown.f().handle.text(), "ann");
   EXPECT_THAT(unknown.text(), HasSubstr("Set-up makes a new key for this device."));
 
-  setupRig temp({.Temporary = true});
+  onboardRig temp({.Temporary = true});
   EXPECT_TRUE(temp.f().temporary);
 }
 
 TEST(NewOnboard, ResumesInTheFinishStep) {
-  setupRig r({.Resume = OnboardResume{.Server = "https://board.example/", .Handle = "ann"}});
+  onboardRig r({.Resume = OnboardResume{.Server = "https://board.example/", .Handle = "ann"}});
   onboard& f = r.f();
   EXPECT_EQ(f.step, obFinish);
   EXPECT_TRUE(f.resuming);
@@ -238,7 +238,7 @@ TEST(NewOnboard, ResumesInTheFinishStep) {
   EXPECT_FALSE(f.autoStart) << "Init took it and submitted";
   EXPECT_THAT(r.text(), HasSubstr("Finishing the set-up of ann on this machine."));
 
-  setupRig placed({.Resume = OnboardResume{.Server = "", .Handle = "", .KeyPlaced = true}}, "https://cfg.example");
+  onboardRig placed({.Resume = OnboardResume{.Server = "", .Handle = "", .KeyPlaced = true}}, "https://cfg.example");
   EXPECT_EQ(placed.f().stage, obKeyPlaced);
   EXPECT_FALSE(placed.f().maybe);
   EXPECT_TRUE(placed.f().askHandle);
@@ -247,7 +247,7 @@ TEST(NewOnboard, ResumesInTheFinishStep) {
   EXPECT_EQ(placed.f().stops(), 2);
 
   // A server that fails the check leaves the form joining, the handle filled in.
-  setupRig bad({.Resume = OnboardResume{.Server = "http://board.example", .Handle = "ann"}});
+  onboardRig bad({.Resume = OnboardResume{.Server = "http://board.example", .Handle = "ann"}});
   EXPECT_EQ(bad.f().step, obJoin);
   EXPECT_EQ(bad.f().handle.text(), "ann");
   EXPECT_EQ(bad.f().base, "");
@@ -284,7 +284,7 @@ TEST(OnboardServer, NormalizeAndBase) {
   };
   for (const auto& [in, want] : cases) EXPECT_EQ(normalizeServer(in), want) << in;
 
-  setupRig r;
+  onboardRig r;
   onboard& f = r.f();
   f.server.setText("board.example/");
   EXPECT_EQ(f.serverBase(), "https://board.example");

@@ -31,7 +31,7 @@ TEST(OnboardLinks, WhereALinkStringLeadsTheForm) {
       {"another server", "https://own.example", linkFor("localhost:8080"), "http://localhost:8080", true},
   };
   for (const Case& c : cases) {
-    setupRig r({}, c.server);
+    onboardRig r({}, c.server);
     r.paste(c.link);
     onboard& f = r.f();
     EXPECT_EQ(f.step, obLink) << c.name;
@@ -48,7 +48,7 @@ TEST(OnboardLinks, WhereALinkStringLeadsTheForm) {
 }
 
 TEST(OnboardLinks, HandedOverByTheLinkCommandOnce) {
-  setupRig r({.Link = linkFor("board.nuvrel.example")});
+  onboardRig r({.Link = linkFor("board.nuvrel.example")});
   EXPECT_EQ(r.f().step, obLink);
   EXPECT_EQ(r.f().at, 4);
   EXPECT_TRUE(r.f().flagServer.empty());
@@ -58,19 +58,19 @@ TEST(OnboardLinks, HandedOverByTheLinkCommandOnce) {
   EXPECT_TRUE(newOnboard(r.m())->handle.empty());
 
   // While resuming a handed-over link string is ignored.
-  setupRig resumed({.Resume = OnboardResume{.Server = "https://b.example", .Handle = "ann"},
-                    .Link = linkFor("localhost:9")});
+  onboardRig resumed(
+      {.Resume = OnboardResume{.Server = "https://b.example", .Handle = "ann"}, .Link = linkFor("localhost:9")});
   EXPECT_EQ(resumed.f().step, obFinish);
   EXPECT_FALSE(resumed.f().filled);
 
   // A web launch value that does not parse says why.
-  setupRig bad({.Link = "nuvrel-link:a/b/c"});
+  onboardRig bad({.Link = "nuvrel-link:a/b/c"});
   EXPECT_EQ(bad.f().step, obJoin);
   EXPECT_EQ(bad.f().errText, "That link string is not complete. Copy it again from the other device.");
 }
 
 TEST(OnboardLinks, ABadOneChangesNothing) {
-  setupRig r;
+  onboardRig r;
   r.type("bo");
   r.paste("nuvrel-link:ann@localhost:8080/ABCD-EFGH-JKMN-PQ01");
   EXPECT_EQ(r.f().errText, "The code in that link string is not a link code.");
@@ -82,21 +82,21 @@ TEST(OnboardLinks, ABadOneChangesNothing) {
 }
 
 TEST(OnboardLinks, InTheFinishStepOnlyAnAskedHandleTakesThePaste) {
-  setupRig asked({.Resume = OnboardResume{.Server = "https://b.example", .Handle = ""}});
+  onboardRig asked({.Resume = OnboardResume{.Server = "https://b.example", .Handle = ""}});
   ASSERT_EQ(asked.f().step, obFinish);
   asked.paste(linkFor("localhost:8080"));
   EXPECT_EQ(asked.f().step, obFinish);
   EXPECT_EQ(asked.f().handle.text(), "nuvrel-linkannlocalh") << "handle characters, cut to the handle limit";
   EXPECT_FALSE(asked.f().filled);
 
-  setupRig known({.Resume = OnboardResume{.Server = "https://b.example", .Handle = "ann"}});
+  onboardRig known({.Resume = OnboardResume{.Server = "https://b.example", .Handle = "ann"}});
   known.paste(linkFor("localhost:8080"));
   EXPECT_EQ(known.f().handle.text(), "ann");
   EXPECT_EQ(known.f().step, obFinish);
 }
 
 TEST(OnboardLinks, TypedKeyByKeyIntoAField) {
-  setupRig r;
+  onboardRig r;
   r.keys({"tab", "tab", "tab", "tab"});  // the server field
   ASSERT_TRUE(r.f().onServer());
   r.f().server.setText("");
@@ -109,7 +109,7 @@ TEST(OnboardLinks, TypedKeyByKeyIntoAField) {
 }
 
 TEST(OnboardLinks, NoToTheServerQuestionPutsTheAddressBack) {
-  setupRig r({}, "https://own.example");
+  onboardRig r({}, "https://own.example");
   r.paste(linkFor("localhost:8080"));
   ASSERT_EQ(r.f().flagServer, "http://localhost:8080");
   EXPECT_EQ(r.f().flagPrev, "https://own.example");
@@ -134,7 +134,7 @@ TEST(OnboardLinks, NoToTheServerQuestionPutsTheAddressBack) {
   EXPECT_THAT(r.text(), Not(HasSubstr(flaggedLine)));
 
   // With no valid address before, the question says so, and "yes" is remembered.
-  setupRig none({}, "not a server");
+  onboardRig none({}, "not a server");
   none.paste(linkFor("localhost:8080"));
   EXPECT_THAT(none.f().serverQuestion().first, HasSubstr("(not the address that was on this form)"));
   none.f().askServer = true;
@@ -144,7 +144,7 @@ TEST(OnboardLinks, NoToTheServerQuestionPutsTheAddressBack) {
 }
 
 TEST(OnboardLinks, EditingTheServerAwayHidesTheWarning) {
-  setupRig r({}, "https://own.example");
+  onboardRig r({}, "https://own.example");
   r.paste(linkFor("localhost:8080"));
   EXPECT_THAT(r.text(), HasSubstr(flaggedLine));
   r.f().server.setText("https://own.example");

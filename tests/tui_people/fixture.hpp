@@ -91,13 +91,4 @@ struct peopleRig : apiBox, rig {
   std::string status() { return m().status.text; }
 };
 
-// An APIError with this status and code.
-inline Error refusal(int status, std::string code) {
-  auto e = std::make_shared<client::APIError>();
-  e->Status = status;
-  e->Code = std::move(code);
-  e->Message = "refused";
-  return Error(e);
-}
-
 }  // namespace nuvrel::tui::testing

@@ -6,6 +6,8 @@
 #include "tui/core/stack.hpp"
 #include "tui/people/invites.hpp"
 #include "tui/people/profile.hpp"
+#include "tui_kit/fake_api.hpp"
+#include "tui_kit/runner.hpp"
 #include "tui_people/fixture.hpp"
 
 namespace nuvrel::tui::testing {
@@ -15,24 +17,14 @@ using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::Not;
 
-constexpr int64_t day0 = 1'700'000'000'000;  // 2023-11-14
-
-client::Time at(int64_t ms) { return client::Time(std::chrono::milliseconds(ms)); }
-
 client::InviteInfo invite(int64_t id, int64_t created, std::string by = "", bool redeemed = false) {
   client::InviteInfo i;
   i.ID = id;
-  i.CreatedAt = at(created);
+  i.CreatedAt = tuikit::TimeAt(created);
   i.Redeemed = redeemed || !by.empty();
-  if (i.Redeemed) i.RedeemedAt = at(created + 86'400'000);
+  if (i.Redeemed) i.RedeemedAt = tuikit::TimeAt(created + 86'400'000);
   i.RedeemedBy = std::move(by);
   return i;
-}
-
-std::string plainText(const lines& ls) {
-  std::string out;
-  for (const auto& l : ls) out += tuikit::StripEscapes(l) + "\n";
-  return out;
 }
 
 invitesScreen& openInvites(peopleRig& r) {
@@ -41,7 +33,8 @@ invitesScreen& openInvites(peopleRig& r) {
 }
 
 TEST(InviteState, RowsNewestFirstAndEqualTimesByTheHigherID) {
-  auto rows = rowInvites({invite(1, day0), invite(3, day0), invite(2, day0 + 5, "Teo\x1b[31m")});
+  auto rows =
+      rowInvites({invite(1, tuikit::Day0), invite(3, tuikit::Day0), invite(2, tuikit::Day0 + 5, "Teo\x1b[31m")});
   std::vector<int64_t> ids;
   for (const auto& r : rows) ids.push_back(r.ID);
   EXPECT_THAT(ids, ElementsAre(2, 3, 1));
@@ -51,7 +44,7 @@ TEST(InviteState, RowsNewestFirstAndEqualTimesByTheHigherID) {
 
 TEST(InviteState, NegativeCountsShowZeroAndAFailedReloadKeepsWhatWasShown) {
   peopleRig r;
-  r.api->list = {.Invites = {invite(1, day0)}, .Limit = -3, .Used = -1, .Remaining = -2};
+  r.api->list = {.Invites = {invite(1, tuikit::Day0)}, .Limit = -3, .Used = -1, .Remaining = -2};
   r.run->run(cmdInvites(r.m()));
   const inviteState& s = invites(r.m());
   EXPECT_TRUE(s.loaded);
@@ -82,10 +75,10 @@ TEST(InviteState, TextsWithAndWithoutALimit) {
     invitesScreen& s = openInvites(r);
     EXPECT_EQ(inviteLeftText(r.m()), c.leftText);
     EXPECT_EQ(inviteLimitText(r.m()), c.limitText);
-    const std::string view = plainText(s.view(r.m(), 60, 8));
+    const std::string view = tuikit::PlainText(s.view(r.m(), 60, 8));
     EXPECT_THAT(view, HasSubstr(c.allowance));
     EXPECT_THAT(view, HasSubstr("[ New invite ]"));
-    EXPECT_THAT(plainText(s.detail(r.m(), 80, 4)), HasSubstr("may give out " + c.limitText + "."));
+    EXPECT_THAT(tuikit::PlainText(s.detail(r.m(), 80, 4)), HasSubstr("may give out " + c.limitText + "."));
   }
 }
 
@@ -103,7 +96,7 @@ TEST(InviteMake, RefusedBeforeAskingWithoutTheScreenOrWhenUsedUp) {
     invitesScreen& s = openInvites(u);
     EXPECT_FALSE(newInviteCmd(u.m()));
     EXPECT_EQ(u.status(), limit > 0 ? "You have used all 4 of your invites." : "You have used all of your invites.");
-    EXPECT_THAT(plainText(s.view(u.m(), 60, 6)), HasSubstr("You have used all of your invites."));
+    EXPECT_THAT(tuikit::PlainText(s.view(u.m(), 60, 6)), HasSubstr("You have used all of your invites."));
     EXPECT_FALSE(s.button(u.m(), 60));
   }
   peopleRig b;
@@ -118,7 +111,7 @@ TEST(InviteMake, TheBoardsInviteLimitRefusal) {
     r.api->list = {.Invites = {}, .Limit = limit, .Used = 1, .Remaining = 2};
     openInvites(r);
     r.api->down = true;  // the reload fails: the counts stay as the refusal set them
-    r.api->makeErr = refusal(403, "invite_limit");
+    r.api->makeErr = tuikit::Refusal(403, "invite_limit", "refused");
     const int loads = r.api->count("Invites");
     r.key("n");
     const inviteState& s = invites(r.m());
@@ -133,18 +126,18 @@ TEST(InviteMake, ANewCodeShowsOnceAndCopies) {
   Deps d;
   d.TermProgram = "iTerm.app";  // honours OSC 52
   peopleRig r(d);
-  r.api->list = {.Invites = {invite(1, day0)}, .Used = 1, .Remaining = 2};
+  r.api->list = {.Invites = {invite(1, tuikit::Day0)}, .Used = 1, .Remaining = 2};
   invitesScreen& s = openInvites(r);
   r.key("c");
   EXPECT_EQ(r.status(), "There is no new code to copy. A code is shown once, when you make it.");
-  r.api->made = {.ID = 9, .Code = "JOIN-abc-123", .CreatedAt = at(day0 + 10), .Remaining = 1};
-  r.api->list.Invites.push_back(invite(9, day0 + 10));
+  r.api->made = {.ID = 9, .Code = "JOIN-abc-123", .CreatedAt = tuikit::TimeAt(tuikit::Day0 + 10), .Remaining = 1};
+  r.api->list.Invites.push_back(invite(9, tuikit::Day0 + 10));
   r.key("n");
   EXPECT_EQ(s.code, "JOIN-abc-123");
   const inviteState& st = invites(r.m());
   EXPECT_EQ(st.rows.front().ID, 9);
   EXPECT_EQ(st.used, 1) << "the reload corrects the counts";
-  const std::string view = plainText(s.view(r.m(), 60, 14));
+  const std::string view = tuikit::PlainText(s.view(r.m(), 60, 14));
   EXPECT_THAT(view, HasSubstr("\u256d\u2500 New invite \u2500\u256e")) << "12 cells: the titled top";
   EXPECT_THAT(view, HasSubstr("\u2502 JOIN-abc-123 \u2502"));
   EXPECT_THAT(view, HasSubstr("This code will not be shown again."));
@@ -162,7 +155,7 @@ TEST(InviteMake, AnUnknownLimitBecomesUsedPlusLeft) {
   r.api->list = {.Invites = {}, .Remaining = 1};
   invitesScreen& s = openInvites(r);
   r.api->down = true;  // the reload fails: the counts stay as the answer set them
-  r.api->made = {.ID = 4, .Code = "abc", .CreatedAt = at(day0), .Remaining = 2};
+  r.api->made = {.ID = 4, .Code = "abc", .CreatedAt = tuikit::TimeAt(tuikit::Day0), .Remaining = 2};
   r.run->run(newInviteCmd(r.m()));
   const inviteState& st = invites(r.m());
   EXPECT_TRUE(st.loaded);
@@ -203,9 +196,10 @@ TEST(InviteBox, PlainTopUnder12CellsAndOneRowWhenNarrow) {
 
 TEST(InviteRows, EnterAndTheProfileTargetPerRow) {
   peopleRig r;
-  r.api->list = {.Invites = {invite(1, day0 + 2), invite(2, day0 + 1, "teo"), invite(3, day0, "", true)},
-                 .Limit = 5,
-                 .Remaining = 2};
+  r.api->list = {
+      .Invites = {invite(1, tuikit::Day0 + 2), invite(2, tuikit::Day0 + 1, "teo"), invite(3, tuikit::Day0, "", true)},
+      .Limit = 5,
+      .Remaining = 2};
   invitesScreen& s = openInvites(r);
   struct tc {
     std::string target;
@@ -222,8 +216,8 @@ TEST(InviteRows, EnterAndTheProfileTargetPerRow) {
     s.cursor = i;
     r.m().status = {};
     EXPECT_EQ(profileTarget(r.m()).first, c.target) << i;
-    EXPECT_THAT(plainText(s.detail(r.m(), 200, 6)), HasSubstr(c.detail)) << i;
-    const std::string enter = plainText(s.detail(r.m(), 200, 6));
+    EXPECT_THAT(tuikit::PlainText(s.detail(r.m(), 200, 6)), HasSubstr(c.detail)) << i;
+    const std::string enter = tuikit::PlainText(s.detail(r.m(), 200, 6));
     if (c.target.empty()) {
       EXPECT_THAT(enter, Not(HasSubstr("Press enter"))) << i;
     }
@@ -237,11 +231,11 @@ TEST(InviteRows, EnterAndTheProfileTargetPerRow) {
       EXPECT_FALSE(r.m().overlay) << i;
     }
   }
-  const std::string view = plainText(s.view(r.m(), 60, 10));
+  const std::string view = tuikit::PlainText(s.view(r.m(), 60, 10));
   EXPECT_THAT(view, ::testing::ContainsRegex("Not redeemed +created 2023-11-14"));
   EXPECT_THAT(view, ::testing::ContainsRegex("Redeemed by teo +on 2023-11-15"));
   // Too narrow for the words: the date alone.
-  EXPECT_THAT(plainText(s.view(r.m(), 33, 10)), ::testing::ContainsRegex("> Redeemed by someone +2023-11-15"));
+  EXPECT_THAT(tuikit::PlainText(s.view(r.m(), 33, 10)), ::testing::ContainsRegex("> Redeemed by someone +2023-11-15"));
 }
 
 }  // namespace

@@ -123,7 +123,7 @@ TEST(ProfileLoad, FailuresBeforeAnythingLoaded) {
     std::string shows;
   };
   const tc cases[] = {
-      {refusal(404, "not_found"), "There is no such person."},
+      {tuikit::Refusal(404, "not_found", "refused"), "There is no such person."},
       {tuikit::Unreachable("Profile"), "Could not load this profile: cannot reach the server."},
   };
   for (const auto& c : cases) {

@@ -71,7 +71,7 @@ struct askFake : client::testkit::FakeAPI, client::questioner, client::creditor 
   bool hold = false, held = false;
 };
 
-client::Post post(int64_t id, std::string author, bool bot = false) {
+client::Post askerPost(int64_t id, std::string author, bool bot = false) {
   client::Post p;
   p.ID = id;
   p.Author = std::move(author);
@@ -104,7 +104,7 @@ struct askRig {
     t.ID = 7;
     t.Author = "mira";
     t.District = "programming";
-    t.Posts = {post(1, "mira"), post(2, "teo"), post(3, "mira"), post(4, "able_bot", true)};
+    t.Posts = {askerPost(1, "mira"), askerPost(2, "teo"), askerPost(3, "mira"), askerPost(4, "able_bot", true)};
     for (size_t i = 1; i < t.Posts.size(); ++i) t.Posts[i].ParentPost = 1;
     if (question) t.Question = brief("closed");
     fake->thread = t;
@@ -126,7 +126,7 @@ struct askRig {
     q.ThreadID = 7;
     for (int64_t id : {10, 11}) {
       client::QuestionAnswer a;
-      static_cast<client::Post&>(a) = post(id, "able_bot", true);
+      static_cast<client::Post&>(a) = askerPost(id, "able_bot", true);
       a.Label = "A" + std::to_string(id - 9);
       client::Evidence e;
       e.Sources = {{.URL = "https://example.org/a", .Quote = "q", .ID = "R1"}, {.URL = "https://example.org/b"}};
@@ -134,7 +134,7 @@ struct askRig {
       q.Answers.push_back(a);
     }
     client::QuestionProposal c;
-    static_cast<client::Post&>(c) = post(20, "cato_bot", true);
+    static_cast<client::Post&>(c) = askerPost(20, "cato_bot", true);
     c.AnswerIDs = {10, 11};
     q.Combined = c;
     q.CombinedPostID = 20;

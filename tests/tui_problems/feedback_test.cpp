@@ -16,6 +16,7 @@
 #include "tui/reading/thread_list.hpp"
 #include "tui/staff/feedback_opt.hpp"
 #include "tui_core/fixture.hpp"
+#include "tui_kit/fake_api.hpp"
 #include "tui_kit/keypress.hpp"
 
 namespace nuvrel::tui::testing {
@@ -24,13 +25,6 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::Not;
-
-Error apiErr(std::string code, int status = 403) {
-  auto e = std::make_shared<client::APIError>();
-  e->Status = status;
-  e->Code = std::move(code);
-  return Error(std::move(e));
-}
 
 std::string encodeCP(char32_t cp) {
   std::string out;
@@ -380,7 +374,7 @@ TEST(ConfirmKey, RefusesOwnReportsAndOtherThreads) {
 TEST(ConfirmResult, RecordedOrRefused) {
   feedbackRig r;
   r.reader("ada");
-  r.api().refuse = apiErr("own_report");
+  r.api().refuse = tuikit::Refusal(403, "own_report");
   r.run->run(confirmBugKey(r.m(), *r.m().reader));
   r.open<confirmForm>()->at = 5;
   r.run->send(key("enter"));
@@ -407,7 +401,7 @@ TEST(ConfirmResult, RecordedOrRefused) {
 
 // ---- the status picker ----
 
-TEST(StatusPicker, OpensOnTheCurrentStatus) {
+TEST(FeedbackStatusPicker, OpensOnTheCurrentStatus) {
   feedbackRig r;
   openFeedbackStatus(r.m(), 9, "Crash", feedbackRow{.Status = "wont_do"});
   EXPECT_EQ(r.open<fbStatusPicker>()->status(), "wont_do");
@@ -418,7 +412,7 @@ TEST(StatusPicker, OpensOnTheCurrentStatus) {
   EXPECT_THAT(r.run->text(), HasSubstr("Set the status of Crash"));
 }
 
-TEST(StatusPicker, TheStaffChooserOffersItOnFeedbackThreads) {
+TEST(FeedbackStatusPicker, TheStaffChooserOffersItOnFeedbackThreads) {
   feedbackRig r;
   EXPECT_FALSE(feedbackStatusOpt(threadRow{.ID = 9, .DistrictKey = "programming"}));
   auto opt = feedbackStatusOpt(
@@ -432,12 +426,12 @@ TEST(StatusPicker, TheStaffChooserOffersItOnFeedbackThreads) {
   EXPECT_EQ(r.open<fbStatusPicker>()->id, 9);
 }
 
-TEST(StatusPicker, DuplicateNumbers) {
+TEST(FeedbackStatusPicker, DuplicateNumbers) {
   for (std::string_view ok : {"#12", "12", " 12 "}) EXPECT_EQ(duplicateNumber(ok), 12) << ok;
   for (std::string_view bad : {"#", "abc", "0", "-3", "##12", "", "12a"}) EXPECT_EQ(duplicateNumber(bad), 0) << bad;
 }
 
-TEST(StatusPicker, SecondStepsAndTheirChecks) {
+TEST(FeedbackStatusPicker, SecondStepsAndTheirChecks) {
   feedbackRig r;
   openFeedbackStatus(r.m(), 9, "Crash", std::nullopt);
   auto* p = r.open<fbStatusPicker>();
@@ -466,7 +460,7 @@ TEST(StatusPicker, SecondStepsAndTheirChecks) {
   EXPECT_THAT(r.api().calls(), ElementsAre("SetFeedbackStatus 9 planned v= d=0"));
 }
 
-TEST(StatusPicker, ANewStatusReachesRowsThatShowOne) {
+TEST(FeedbackStatusPicker, ANewStatusReachesRowsThatShowOne) {
   feedbackRig r;
   auto& rd = r.reader("ada");
   rd.head.Feedback = feedbackRow{.Status = "new"};
@@ -493,7 +487,7 @@ TEST(StatusPicker, ANewStatusReachesRowsThatShowOne) {
   }
 }
 
-TEST(StatusPicker, FixedSendsTheVersion) {
+TEST(FeedbackStatusPicker, FixedSendsTheVersion) {
   feedbackRig r;
   openFeedbackStatus(r.m(), 9, "Crash", std::nullopt);
   for (int i = 0; i < 4; ++i) r.run->send(key("j"));

@@ -13,6 +13,7 @@
 #include "tui/problems/op_screen.hpp"
 #include "tui/problems/state.hpp"
 #include "tui_kit/fake_api.hpp"
+#include "tui_kit/keypress.hpp"
 #include "tui_kit/runner.hpp"
 
 namespace nuvrel::tui::testing {
@@ -62,7 +63,7 @@ inline client::Problem problem(int64_t id, std::string title, std::string stewar
   return p;
 }
 
-inline client::ProblemPage pageOf(std::vector<client::Problem> ps) {
+inline client::ProblemPage problemPage(std::vector<client::Problem> ps) {
   client::ProblemPage pg;
   pg.Problems = std::move(ps);
   return pg;
@@ -130,8 +131,6 @@ struct opFake : tuikit::FakeAPI, client::opAPI {
     return next(budgets);
   }
 };
-
-inline term::KeyPressMsg press(std::string_view name) { return term::KeyPressMsg{*term::ParseKeystroke(name)}; }
 
 struct opRig {
   explicit opRig(int w = 80, int h = 24, std::shared_ptr<client::API> api = nullptr) {

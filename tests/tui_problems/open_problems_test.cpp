@@ -63,7 +63,7 @@ TEST(OPOpen, AnAreaInTheHomeTreeOpensTheProblemList) {
   m.districts = {{.Slug = "alpha", .Zone = "problems", .Title = "Number theory"},
                  {.Slug = "beta", .Zone = "problems", .Title = "Combinatorics"}};
   m.hp->tree.open["d:problems"] = true;
-  r.fake->lists.push_back(pageOf({problem(1, "Ramsey number R(5,5)")}));
+  r.fake->lists.push_back(problemPage({problem(1, "Ramsey number R(5,5)")}));
   r.keys({"shift+tab", "j", "j", "enter"});
   ASSERT_NE(r.scr(), nullptr) << r.text();
   EXPECT_EQ(r.scr()->area, "beta");
@@ -113,7 +113,7 @@ TEST(OPList, AreaCyclesAllAlphaBetaAllEachReloadedFromTheTop) {
   EXPECT_EQ(nextArea(r.m(), "beta"), "");
   EXPECT_EQ(nextArea(r.m(), "gone"), "");
 
-  client::ProblemPage three = pageOf({problem(1, "One"), problem(2, "Two"), problem(3, "Three")});
+  client::ProblemPage three = problemPage({problem(1, "One"), problem(2, "Two"), problem(3, "Three")});
   r.fake->lists.push_back(three);
   r.run->run(openProblems(r.m(), ""));
   ASSERT_NE(r.scr(), nullptr);
@@ -136,7 +136,7 @@ TEST(OPList, EntriesAnEmptyAnswerAndClicks) {
   p.TasksOpen = 1;
   p.TasksSolved = 2;
   p.Status = "closed";
-  r.fake->lists.push_back(pageOf({p, problem(2, "Cubes", "teo")}));
+  r.fake->lists.push_back(problemPage({p, problem(2, "Cubes", "teo")}));
   r.run->run(openProblems(r.m(), "alpha"));
   const std::string t = r.text();
   EXPECT_THAT(t, HasSubstr("> Twin primes"));
@@ -312,11 +312,11 @@ TEST(OPPage, TheWindowFollowsTheSelectedTask) {
 
 TEST(OPFold, AShorterListClampsTheCursorAndAPageReloadKeepsTheTask) {
   opRig r;
-  client::ProblemPage three = pageOf({problem(1, "A"), problem(2, "B"), problem(3, "C")});
+  client::ProblemPage three = problemPage({problem(1, "A"), problem(2, "B"), problem(3, "C")});
   r.fake->lists.push_back(three);
   r.run->run(openProblems(r.m(), ""));
   r.keys({"G"});
-  r.fake->lists.push_back(pageOf({problem(1, "A")}));
+  r.fake->lists.push_back(problemPage({problem(1, "A")}));
   r.keys({"r"});
   EXPECT_EQ(r.scr()->cur, 0);
 
@@ -340,9 +340,9 @@ TEST(OPFold, AShorterListClampsTheCursorAndAPageReloadKeepsTheTask) {
 
 TEST(OPFold, EscWhileLoadingClosesAndTheLateAnswerShowsNothing) {
   opRig r;
-  r.fake->lists.push_back(pageOf({problem(1, "A")}));
+  r.fake->lists.push_back(problemPage({problem(1, "A")}));
   r.run->run(openProblems(r.m(), ""));
-  r.fake->lists.push_back(pageOf({problem(1, "A")}));
+  r.fake->lists.push_back(problemPage({problem(1, "A")}));
   r.run->feed(press("r"));
   EXPECT_TRUE(r.scr()->busy);
   EXPECT_THAT(r.text(), HasSubstr("Working\u2026"));

@@ -6,16 +6,11 @@
 #include "tui/draw/line.hpp"
 #include "tui/reading/link_card.hpp"
 #include "tui/reading/link_picker.hpp"
+#include "tui_kit/keypress.hpp"
 #include "tui_reader/fixture.hpp"
 
 namespace nuvrel::tui::testing {
 namespace {
-
-term::KeyPressMsg press(const std::string& name) {
-  term::KeyPressMsg k;
-  static_cast<term::Key&>(k) = *term::ParseKeystroke(name);
-  return k;
-}
 
 std::string cardText(Model& m, int w = 70, int h = 60) {
   std::string out;

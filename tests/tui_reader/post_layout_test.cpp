@@ -7,16 +7,11 @@
 #include "tui/core/bindings.hpp"
 #include "tui/draw/line.hpp"
 #include "tui/writing/composer.hpp"
+#include "tui_kit/runner.hpp"
 #include "tui_reader/fixture.hpp"
 
 namespace nuvrel::tui::testing {
 namespace {
-
-std::vector<std::string> plainLines(const std::vector<std::string>& ls) {
-  std::vector<std::string> out;
-  for (const auto& l : ls) out.push_back(stripEscapes(l));
-  return out;
-}
 
 TEST(PostLayout, IndentationIsLimitedByTheWidth) {
   struct Case {
@@ -58,7 +53,7 @@ TEST(PostLayout, QuotedLinesKeepTheirPrefixOnEveryRow) {
   t.Posts[0].Body = ">> one two three four five six seven eight nine ten\n\nplain";
   readerState& r = openWith(*m, t);
   auto [ls, hs] = r.postLinesHits(*m, 24, 0, r.posts[0]);
-  auto text = plainLines(ls);
+  auto text = tuikit::StrippedLines(ls);
   ASSERT_GE(text.size(), 5u);
   EXPECT_EQ(text[1].substr(0, 5), "  >> ");
   EXPECT_EQ(text[2].substr(0, 5), "  >> ");
@@ -95,7 +90,7 @@ TEST(PostLayout, TheHeadLineCarriesTheMarksAndTheDockedWord) {
   r.dock = std::make_shared<composer>();
   r.mark = 2;
   r.markWord = "replying";
-  auto ls = plainLines(r.postLinesHits(*m, 60, 1, r.posts[1]).first);
+  auto ls = tuikit::StrippedLines(r.postLinesHits(*m, 60, 1, r.posts[1]).first);
   EXPECT_EQ(ls[0], padTo("»ana · 16m (edited) (replying)", 60));
   EXPECT_EQ(ls[1], padTo("  [CONNECTED]", 60));
 }
@@ -200,7 +195,7 @@ void expectAsFresh(Model& m, readerState& r, const client::Thread& t, int w, int
   EXPECT_EQ(r.starts, fresh.starts) << what;
   EXPECT_EQ(r.ends, fresh.ends) << what;
   EXPECT_EQ(r.lines_.size(), fresh.lines_.size()) << what;
-  EXPECT_EQ(plainLines(r.threadView(h)), plainLines(fresh.threadView(h))) << what;
+  EXPECT_EQ(tuikit::StrippedLines(r.threadView(h)), tuikit::StrippedLines(fresh.threadView(h))) << what;
   for (int64_t k = r.scroll; k < r.scroll + h; ++k) {
     EXPECT_EQ(r.hitAt(static_cast<int>(k), 20).has_value(), fresh.hitAt(static_cast<int>(k), 20).has_value())
         << what << ", line " << k;

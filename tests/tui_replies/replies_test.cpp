@@ -33,7 +33,7 @@ using namespace std::chrono_literals;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 
-constexpr int64_t t0 = 1'767'000'000'000;
+constexpr int64_t firstReplyMs = 1'767'000'000'000;
 
 client::ReplyItem item(int64_t id, bool unread = false) {
   client::ReplyItem r;
@@ -42,13 +42,13 @@ client::ReplyItem item(int64_t id, bool unread = false) {
   r.Thread.Title = "Thread " + std::to_string(id);
   r.Thread.District = "garden";
   r.Author = "tom";
-  r.CreatedAt = client::Time(std::chrono::milliseconds(t0 + id * 1000));
+  r.CreatedAt = client::Time(std::chrono::milliseconds(firstReplyMs + id * 1000));
   r.Excerpt = "Reply " + std::to_string(id);
   r.Unread = unread;
   return r;
 }
 
-client::RepliesPage pageOf(std::vector<int64_t> ids, std::string next = {}, std::vector<int64_t> unread = {}) {
+client::RepliesPage repliesPage(std::vector<int64_t> ids, std::string next = {}, std::vector<int64_t> unread = {}) {
   client::RepliesPage p;
   for (int64_t id : ids) p.Items.push_back(item(id, std::ranges::find(unread, id) != unread.end()));
   p.NextCursor = std::move(next);
@@ -136,14 +136,14 @@ TEST(RepliesAnswers, TheSavedPageGivesWayToTheFreshOneWhicheverComesFirst) {
   repliesScreen& s = r.scr();
   s.gen = 1;
   // Saved, then fresh: the fresh page replaces it and the selected reply stays selected.
-  s.update(r.m(), repliesMsg{.gen = 1, .page = pageOf({5, 4, 3})});
+  s.update(r.m(), repliesMsg{.gen = 1, .page = repliesPage({5, 4, 3})});
   s.cursor = 1;
-  s.update(r.m(), repliesMsg{.gen = 1, .page = pageOf({6, 5, 4, 3}), .fresh = true});
+  s.update(r.m(), repliesMsg{.gen = 1, .page = repliesPage({6, 5, 4, 3}), .fresh = true});
   EXPECT_THAT(ids(s), ElementsAre(6, 5, 4, 3));
   EXPECT_EQ(s.selected()->PostID, 4);
   // A saved page after the fresh one, and an answer of an earlier load, are dropped.
-  s.update(r.m(), repliesMsg{.gen = 1, .page = pageOf({1})});
-  s.update(r.m(), repliesMsg{.gen = 0, .page = pageOf({2}), .fresh = true});
+  s.update(r.m(), repliesMsg{.gen = 1, .page = repliesPage({1})});
+  s.update(r.m(), repliesMsg{.gen = 0, .page = repliesPage({2}), .fresh = true});
   EXPECT_THAT(ids(s), ElementsAre(6, 5, 4, 3));
 }
 
@@ -184,7 +184,7 @@ TEST(RepliesAnswers, AnEmptyFreshPageOnTopStillSendsTheSeenMarkWithoutATime) {
 
 TEST(RepliesSeen, TheLargestPostIdIsSentAndTheSavedPageLosesOnlyItsUnreadMarks) {
   repRig r;
-  r.board->first = pageOf({7, 9, 8}, "8", {9, 8});
+  r.board->first = repliesPage({7, 9, 8}, "8", {9, 8});
   r.board->first.UnreadCount = 2;
   r.board->left = 0;
   r.m().unread->RepliesUnread = 2;
@@ -205,7 +205,7 @@ TEST(RepliesSeen, TheLargestPostIdIsSentAndTheSavedPageLosesOnlyItsUnreadMarks) 
 
 TEST(RepliesSeen, AFailedMarkOrNoServiceChangesNothing) {
   repRig r;
-  r.board->first = pageOf({3}, "", {3});
+  r.board->first = repliesPage({3}, "", {3});
   r.board->seenFails = true;
   r.m().unread->RepliesUnread = 4;
   r.open();
@@ -214,7 +214,7 @@ TEST(RepliesSeen, AFailedMarkOrNoServiceChangesNothing) {
   EXPECT_TRUE(r.store->Replies()->Value.Items.at(0).Unread) << "the page as fetched, not rewritten";
 
   repRig none({}, false);
-  EXPECT_FALSE(none.scr().markSeen(none.m(), pageOf({1}, "", {1})));
+  EXPECT_FALSE(none.scr().markSeen(none.m(), repliesPage({1}, "", {1})));
 }
 
 // ---- rows, paging and merging ----
@@ -222,7 +222,7 @@ TEST(RepliesSeen, AFailedMarkOrNoServiceChangesNothing) {
 TEST(RepliesRows, HiddenRepliesAndNarrowRows) {
   repRig r;
   repliesScreen& s = r.scr();
-  auto rows = rowReplies(pageOf({1, 2, 3}).Items);
+  auto rows = rowReplies(repliesPage({1, 2, 3}).Items);
   rows[0].Hidden = true;
   rows[0].HideRule = 4;
   rows[1].Hidden = true;
@@ -236,7 +236,7 @@ TEST(RepliesRows, HiddenRepliesAndNarrowRows) {
   EXPECT_EQ(narrow.find("replied"), std::string::npos) << narrow;
   EXPECT_THAT(narrow, HasSubstr("tom \u00b7 "));
   // An author that cleans to nothing drops a reply unless it is hidden.
-  auto items = pageOf({1, 2}).Items;
+  auto items = repliesPage({1, 2}).Items;
   items[0].Author = items[1].Author = "";
   items[1].Hidden = true;
   auto kept = rowReplies(items);
@@ -249,7 +249,7 @@ TEST(RepliesRows, AMoveAsksForOlderRepliesOnlyWithThreeOrFewerBelow) {
     SCOPED_TRACE(below);
     repRig r;
     repliesScreen& s = r.scr();
-    s.setRows(rowReplies(pageOf({9, 8, 7, 6, 5, 4}, "4").Items), "4");
+    s.setRows(rowReplies(repliesPage({9, 8, 7, 6, 5, 4}, "4").Items), "4");
     s.cursor = 5 - below;
     auto before = r.board->calls().size();
     r.run(s.maybeMore(r.m()));
@@ -257,7 +257,7 @@ TEST(RepliesRows, AMoveAsksForOlderRepliesOnlyWithThreeOrFewerBelow) {
   }
   // L with no older page asks for nothing.
   repRig r;
-  r.scr().setRows(rowReplies(pageOf({2, 1}).Items), "");
+  r.scr().setRows(rowReplies(repliesPage({2, 1}).Items), "");
   auto before = r.board->calls().size();
   r.run(r.scr().key(r.m(), keyMore, {}));
   EXPECT_EQ(r.board->calls().size(), before);
@@ -271,9 +271,9 @@ TEST(RepliesRows, ALivePageWithACursorKeepsTheOlderRowsBelow) {
   for (const tc& c : {tc{"8", {11, 10, 9, 8, 7, 6}}, tc{"", {11, 10}}}) {
     SCOPED_TRACE(c.next);
     repliesScreen s;
-    s.setRows(rowReplies(pageOf({10, 9, 8, 7, 6}).Items), "old");
+    s.setRows(rowReplies(repliesPage({10, 9, 8, 7, 6}).Items), "old");
     s.cursor = 3;
-    s.applyLive(rowReplies(pageOf({11, 10}).Items), c.next);
+    s.applyLive(rowReplies(repliesPage({11, 10}).Items), c.next);
     EXPECT_EQ(ids(s), c.want);
     if (!c.next.empty()) {
       EXPECT_EQ(s.next, "old");
@@ -284,13 +284,13 @@ TEST(RepliesRows, ALivePageWithACursorKeepsTheOlderRowsBelow) {
 
 TEST(RepliesRows, NewLastsTheVisitThroughTheSeenMarkAndALiveRefresh) {
   repRig r;
-  r.board->first = pageOf({2, 1}, "", {2});
+  r.board->first = repliesPage({2, 1}, "", {2});
   r.open();
   repliesScreen& s = r.scr();
   EXPECT_TRUE(s.isNew(s.rows[0]));
   EXPECT_FALSE(s.isNew(s.rows[1]));
   // The service no longer marks it; a live page keeps the marker.
-  r.board->first = pageOf({3, 2, 1}, "", {3});
+  r.board->first = repliesPage({3, 2, 1}, "", {3});
   r.reply(500);
   EXPECT_THAT(ids(s), ElementsAre(3, 2, 1));
   EXPECT_TRUE(s.isNew(s.rows[0]) && s.isNew(s.rows[1]));
@@ -298,7 +298,7 @@ TEST(RepliesRows, NewLastsTheVisitThroughTheSeenMarkAndALiveRefresh) {
   EXPECT_THAT(tuikit::StripEscapes(lines.at(0)), HasSubstr("new"));
   // Leaving and coming back clears the markers.
   r.run(goHome(r.m()));
-  r.board->first = pageOf({3, 2, 1});
+  r.board->first = repliesPage({3, 2, 1});
   r.open();
   EXPECT_TRUE(std::ranges::none_of(s.rows, [&](const repRow& row) { return s.isNew(row); }));
 }
@@ -306,7 +306,7 @@ TEST(RepliesRows, NewLastsTheVisitThroughTheSeenMarkAndALiveRefresh) {
 TEST(RepliesRows, ThreeLinesARowWithoutTheReaderColumn) {
   repRig r;
   repliesScreen& s = r.scr();
-  s.setRows(rowReplies(pageOf({1}).Items), "");
+  s.setRows(rowReplies(repliesPage({1}).Items), "");
   r.m().geo.readerW = 0;
   s.sync(r.m(), 60, 20);
   auto lines = s.rowLines(r.m(), 60, true, s.rows[0]);
@@ -395,13 +395,13 @@ TEST(ReplyRouting, WhereTheMemberIsDecidesCountBurstAndBell) {
 
 TEST(ReplyRouting, OnTheRepliesScreenOnlyTheListRefreshesEvenWithAThreadOpenFromIt) {
   repRig r;
-  r.board->first = pageOf({1});
+  r.board->first = repliesPage({1});
   r.open();
   for (bool reader : {false, true}) {
     SCOPED_TRACE(reader);
     if (reader) r.run(r.scr().key(r.m(), keyOpen, {}));
     auto before = r.board->calls().size();
-    r.board->first = pageOf({reader ? 3 : 2, 1});
+    r.board->first = repliesPage({reader ? 3 : 2, 1});
     r.r->run->advance(2s);  // past the gap between two live fetches of one key
     r.reply(reader ? 101 : 500);
     r.r->run->advance(2s);

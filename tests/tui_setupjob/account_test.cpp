@@ -19,8 +19,8 @@ using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 
 // A member who has just joined the test board, so the service client is a real one.
-struct member : setupRig {
-  member() {
+struct memberRig : setupRig {
+  memberRig() {
     join("leaver", board->AddInvite("PRIV-0001"));
     form()->base = board->URL();
     submitNow();
@@ -67,17 +67,17 @@ postRow hidden(int64_t id, std::string author) {
 TEST(PrivacyActions, UnhidePostIsRefusedUnlessTheSelectedPostIsOneTheMemberHid) {
   struct refusal {
     const char* name;
-    std::function<void(member&)> setUp;
+    std::function<void(memberRig&)> setUp;
     std::string want;
   } cases[] = {
-      {"no reader", [](member&) {}, "Open a thread and select your hidden post."},
-      {"conversation", [](member& r) { r.reader(true, {hidden(5, "leaver")}); },
+      {"no reader", [](memberRig&) {}, "Open a thread and select your hidden post."},
+      {"conversation", [](memberRig& r) { r.reader(true, {hidden(5, "leaver")}); },
        "Open a thread and select your hidden post."},
-      {"someone else's", [](member& r) { r.reader(false, {hidden(5, "bob")}); }, "Select a post you hid."},
-      {"not hidden", [](member& r) { r.reader(false, {postRow{.ID = 5, .Author = "leaver"}}); },
+      {"someone else's", [](memberRig& r) { r.reader(false, {hidden(5, "bob")}); }, "Select a post you hid."},
+      {"not hidden", [](memberRig& r) { r.reader(false, {postRow{.ID = 5, .Author = "leaver"}}); },
        "Select a post you hid."},
   };
-  member r;
+  memberRig r;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     r.m().reader.reset();
@@ -94,7 +94,7 @@ TEST(PrivacyActions, UnhidePostIsRefusedUnlessTheSelectedPostIsOneTheMemberHid) 
 }
 
 TEST(PrivacyActions, HidingAConversationClosesItAndHidingAMessageReloadsIt) {
-  member r;
+  memberRig r;
   EXPECT_EQ(r.palette("hide message for me"), "Open a conversation first.");
   r.reader(false, {postRow{.ID = 3}});
   EXPECT_EQ(r.palette("hide conversation for me"), "Open a conversation first.");
@@ -123,7 +123,7 @@ TEST(PrivacyActions, HidingAConversationClosesItAndHidingAMessageReloadsIt) {
 }
 
 TEST(PrivacyActions, HidingOfflineSaysSoAndMarksTheInterfaceOffline) {
-  member r;
+  memberRig r;
   r.board->AddFault(testboard::Fault::Cut().On("POST", "/v1/dms/41/hide"));
   r.reader(true);
   EXPECT_EQ(r.palette("hide conversation for me"), "");
@@ -145,7 +145,7 @@ TEST(PrivacyActions, WithoutTheServiceEveryCommandIsRefused) {
 }
 
 TEST(Licensing, OptsOutAndBackInOnceAtATime) {
-  member r;
+  memberRig r;
   r.palette("licensing opt-out");
   auto f = std::dynamic_pointer_cast<licensingScreen>(r.m().overlay);
   ASSERT_TRUE(f);
@@ -174,7 +174,7 @@ TEST(Licensing, OptsOutAndBackInOnceAtATime) {
 }
 
 TEST(Licensing, TheGlobalPrivacyControlWordingAndALateAnswerAfterEsc) {
-  member r;
+  memberRig r;
   auto open = openLicensing(r.m());
   auto f = std::dynamic_pointer_cast<licensingScreen>(r.m().overlay);
   ASSERT_TRUE(f);
@@ -203,7 +203,7 @@ TEST(Licensing, TheGlobalPrivacyControlWordingAndALateAnswerAfterEsc) {
 }
 
 TEST(AnswersLicence, ConfirmsOnceWithTheShownVersion) {
-  member r;
+  memberRig r;
   r.palette("confirm answering licence");
   auto f = std::dynamic_pointer_cast<answersLicenceScreen>(r.m().overlay);
   ASSERT_TRUE(f && f->loaded);
@@ -229,7 +229,7 @@ TEST(AnswersLicence, ConfirmsOnceWithTheShownVersion) {
 }
 
 TEST(CloseAccount, YClosesAndEndsTheInterfaceAsASignOut) {
-  member r;
+  memberRig r;
   r.palette("close account");
   auto f = std::dynamic_pointer_cast<closeConfirm>(r.m().overlay);
   ASSERT_TRUE(f);
@@ -254,8 +254,9 @@ TEST(CloseAccount, YClosesAndEndsTheInterfaceAsASignOut) {
 }
 
 TEST(CloseAccount, AFailureShowsInPlaceOfTheQuestion) {
-  member r;
-  r.board->AddFault(testboard::Fault::Refuse(409, "already_closed", "the account is closed").On("POST", "/v1/me/close"));
+  memberRig r;
+  r.board->AddFault(
+      testboard::Fault::Refuse(409, "already_closed", "the account is closed").On("POST", "/v1/me/close"));
   r.palette("close account");
   r.run->send(press("y"));
   auto f = std::dynamic_pointer_cast<closeConfirm>(r.m().overlay);
@@ -267,7 +268,7 @@ TEST(CloseAccount, AFailureShowsInPlaceOfTheQuestion) {
 }
 
 TEST(GlobalPrivacyControl, OptsOutOnceAndSaysSo) {
-  member r;
+  memberRig r;
   r.m().d.GPC = [] { return false; };
   EXPECT_FALSE(cmdGPC(r.m())) << "no signal, no command";
   r.m().d.GPC = [] { return true; };

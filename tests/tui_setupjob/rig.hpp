@@ -12,6 +12,7 @@
 #include "tui/core/model.hpp"
 #include "tui/setup/job.hpp"
 #include "tui/setup/setup.hpp"
+#include "tui_kit/keypress.hpp"
 #include "tui_kit/runner.hpp"
 
 namespace nuvrel::tui::testing {
@@ -24,18 +25,6 @@ inline std::vector<std::string> filesIn(const fs::path& dir) {
   for (const auto& e : fs::recursive_directory_iterator(dir)) out.push_back(fs::relative(e.path(), dir).string());
   std::sort(out.begin(), out.end());
   return out;
-}
-
-// A key press by its text, or "esc".
-inline term::KeyPressMsg press(const std::string& text) {
-  term::KeyPressMsg k;
-  if (text == "esc") {
-    k.code = term::KeyEscape;
-  } else {
-    k.text = text;
-    k.code = static_cast<char32_t>(text[0]);
-  }
-  return k;
 }
 
 struct setupRig {

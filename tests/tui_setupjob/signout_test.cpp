@@ -19,8 +19,8 @@ using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 
 // A member who has just joined through the set-up job: key, config.toml and a cache on disk.
-struct joined : setupRig {
-  joined() {
+struct leaverRig : setupRig {
+  leaverRig() {
     join("leaver", board->AddInvite("LEAV-0001"));
     form()->base = board->URL();
     submitNow();
@@ -29,7 +29,7 @@ struct joined : setupRig {
 };
 
 TEST(SignOut, RemovesKeyPendingAndCacheAndKeepsTheServer) {
-  joined r;
+  leaverRig r;
   ASSERT_FALSE(r.m().overlay);
   ASSERT_TRUE(r.m().d.Layer && r.m().d.Layer->Cache);
   std::string cacheDir = r.cacheFolder();
@@ -60,7 +60,7 @@ TEST(SignOut, RemovesKeyPendingAndCacheAndKeepsTheServer) {
 }
 
 TEST(SignOut, TheOnlyDeviceIsRefusedAndYDoesNothingMore) {
-  joined r;
+  leaverRig r;
   r.board->AddFault(testboard::Fault::Refuse(409, "last_key", "this is the last key").On("POST", "/v1/auth/signout"));
   openSignOut(r.m(), nullptr);
   auto f = std::dynamic_pointer_cast<signOutConfirm>(r.m().overlay);

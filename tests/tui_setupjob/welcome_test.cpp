@@ -26,7 +26,7 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 
-std::vector<std::string> plainLines(const lines& ls) {
+std::vector<std::string> trimmedLines(const lines& ls) {
   std::vector<std::string> out;
   for (const auto& l : ls) out.emplace_back(strutil::TrimSpace(stripEscapes(l)));
   return out;
@@ -160,7 +160,7 @@ TEST(WelcomeCard, ContentSpacingAndWording) {
   // paragraph after them with one.
   cardRig r;
   welcome& card = r.open(200, 40);
-  std::vector<std::string> shown = plainLines(welcomeContent(r.m(), card, 68));
+  std::vector<std::string> shown = trimmedLines(welcomeContent(r.m(), card, 68));
   EXPECT_EQ(shown[0], "WHAT THIS IS");
   EXPECT_NE(shown[1], "");
   auto at = std::ranges::find(shown, "GETTING AROUND");
@@ -322,9 +322,11 @@ TEST(PrivacyOverlay, ParagraphsAndPaging) {
   cardRig r;
   r.m().privacyNotice = "One.\n\nTwo.\n\nThree.";
   privacyOverlay p;
-  std::vector<std::string> all = plainLines(p.all(r.m(), 100));
-  EXPECT_THAT(all, ElementsAre("Privacy", "", "Direct messages can be read by the server, so keep anything sensitive "
-                               "out of them.", "", "One.", "", "Two.", "", "Three.", "",
+  std::vector<std::string> all = trimmedLines(p.all(r.m(), 100));
+  EXPECT_THAT(all, ElementsAre("Privacy", "",
+                               "Direct messages can be read by the server, so keep anything sensitive "
+                               "out of them.",
+                               "", "One.", "", "Two.", "", "Three.", "",
                                "This is the board's own text. It is not part of this program."));
   EXPECT_THAT(p.all(r.m(), 100).back(), HasSubstr(sgrOpen(modelTheme(r.m()).Dim)));
   p.view(r.m(), 80, 40);

@@ -17,6 +17,7 @@
 #include "tui/draw/theme.hpp"
 #include "tui/reading/reading.hpp"
 #include "tui_kit/fake_api.hpp"
+#include "tui_kit/keypress.hpp"
 #include "tui_kit/runner.hpp"
 
 namespace nuvrel::tui::testing {
@@ -55,17 +56,6 @@ struct sponsorsAPI : tuikit::FakeAPI {
   }
 };
 
-term::KeyPressMsg press(const std::string& name) {
-  term::KeyPressMsg k;
-  if (name == "esc") k.code = term::KeyEscape;
-  else if (name == "enter") k.code = term::KeyEnter;
-  else {
-    k.text = name;
-    k.code = static_cast<char32_t>(name[0]);
-  }
-  return k;
-}
-
 std::string bare(const std::string& s) { return tuikit::StripEscapes(s); }
 
 std::string trimmed(const std::string& s) {
@@ -74,8 +64,8 @@ std::string trimmed(const std::string& s) {
   return t;
 }
 
-struct rig {
-  explicit rig(Theme th = monoTheme(), std::string band = "off") {
+struct sponsorsRig {
+  explicit sponsorsRig(Theme th = monoTheme(), std::string band = "off") {
     Deps d;
     d.NoSplash = true;
     d.NoWelcome = true;
@@ -117,7 +107,7 @@ struct rig {
 };
 
 TEST(Sponsors, FetchedOnceRetriedAfterAFailure) {
-  rig r;
+  sponsorsRig r;
   // Off, or a document without the section: no fetch.
   r.board(false);
   r.run->run(noteBoardSponsors(r.m(), client::BoardInfo{}));
@@ -198,13 +188,13 @@ TEST(Sponsors, TheDistrictInViewPicksTheCard) {
       {"no district, no card", {prog}, "", ""},
   };
   for (const auto& c : cases) {
-    rig r;
+    sponsorsRig r;
     r.loaded(c.list);
     const client::Sponsor* s = sponsorFor(r.m(), c.district);
     EXPECT_EQ(s ? s->Slug : "", c.want) << c.what;
   }
 
-  rig r;
+  sponsorsRig r;
   r.loaded({prog});
   EXPECT_EQ(districtInView(r.m()), "");  // Home
   r.onDistrictList("cooking");
@@ -227,7 +217,7 @@ TEST(Sponsors, TheDistrictInViewPicksTheCard) {
   EXPECT_EQ(r.m().focus, paneReader);
   EXPECT_EQ(districtInView(r.m()), "programming");
   // Sponsors not loaded yet: none.
-  rig fresh;
+  sponsorsRig fresh;
   fresh.onDistrictList("programming");
   EXPECT_EQ(sponsorFor(fresh.m(), "programming"), nullptr);
 }
@@ -259,7 +249,7 @@ TEST(Sponsors, CardRows) {
        {{"Ad · why?", -7}, {"A line much lon…", -1}, {"→ lumen.example…", -8}}},
   };
   for (const auto& c : cases) {
-    rig r;
+    sponsorsRig r;
     r.loaded({c.s});
     r.onDistrictList("programming");
     EXPECT_EQ(r.card(c.w), c.want) << c.what;
@@ -268,7 +258,7 @@ TEST(Sponsors, CardRows) {
 }
 
 TEST(Sponsors, TheLinkRowOpensTheLinkCard) {
-  rig r;
+  sponsorsRig r;
   client::Sponsor s = sponsorOf("lumen", {"Fast builds"}, {"programming"}, "https://lumen.example/cpp");
   s.Name = "Lumen\n  Tools\x1b[2J";
   r.loaded({s});
@@ -283,20 +273,20 @@ TEST(Sponsors, TheLinkRowOpensTheLinkCard) {
 
   // No scheme: no row and the click does nothing; nor without a card.
   for (std::string link : {"lumen.example/cpp", ""}) {
-    rig q;
+    sponsorsRig q;
     q.loaded({sponsorOf("lumen", {"Fast builds"}, {"programming"}, link)});
     q.onDistrictList("programming");
     q.run->run(clickSponsorLink(q.m()));
     EXPECT_FALSE(q.m().overlay) << link;
     EXPECT_EQ(q.m().status.text, "") << link;
   }
-  rig none;
+  sponsorsRig none;
   none.run->run(clickSponsorLink(none.m()));
   EXPECT_FALSE(none.m().overlay);
 }
 
 TEST(Sponsors, WhyThisAd) {
-  rig r;
+  sponsorsRig r;
   r.loaded({sponsorOf("a", {"Card"}, {"programming"})}, 40);
   r.onDistrictList("programming");
   showSponsorWhy(r.m());
@@ -320,7 +310,7 @@ TEST(Sponsors, WhyThisAd) {
   EXPECT_EQ(r.m().focus, paneReader);
 
   // Without an explaining thread: "esc closes", and enter only closes.
-  rig q;
+  sponsorsRig q;
   q.loaded({sponsorOf("a", {"Card"}, {"programming"})}, 0);
   showSponsorWhy(q.m());
   std::string text;
@@ -338,7 +328,7 @@ TEST(Sponsors, WhyThisAd) {
 }
 
 TEST(Sponsors, TheHelpShowsTheLegend) {
-  rig r;
+  sponsorsRig r;
   auto helpText = [&] {
     auto h = newHelp(r.m());
     std::string out;
@@ -391,8 +381,8 @@ keyed keysOf(const std::vector<seg>& segs, const term::Style& plainStyle) {
   return out;
 }
 
-struct glintRig : rig {
-  explicit glintRig(Theme th = glintTheme(), std::string band = "on") : rig(std::move(th), std::move(band)) {}
+struct glintRig : sponsorsRig {
+  explicit glintRig(Theme th = glintTheme(), std::string band = "on") : sponsorsRig(std::move(th), std::move(band)) {}
   keyed at(int64_t frame, const std::string& name, const term::Style& st = baseStyle()) {
     m().animFrame = frame;
     return keysOf(sponsorNameSegs(m(), name, st), st);

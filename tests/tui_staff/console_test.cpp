@@ -23,7 +23,7 @@ client::ReviewSummary summary(int64_t id, int64_t post, std::string state = "ope
   return {.ID = id, .Kind = "post", .PostID = post, .RuleID = 2, .Source = "report", .State = std::move(state)};
 }
 
-client::Post post(int64_t id, std::string author, std::string body) {
+client::Post consolePost(int64_t id, std::string author, std::string body) {
   client::Post p;
   p.ID = id;
   p.Author = std::move(author);
@@ -339,7 +339,7 @@ TEST(SysopConsole, SubnuvrelRowsAndDetail) {
   EXPECT_THAT(r.screenText(), HasSubstr("s/cpp-async \u00b7 Async C++"));
 }
 
-struct reviewRig : consoleRig {
+struct consoleReviewRig : consoleRig {
   // Review #501 open, its "no action" form at its question.
   void toNoAction() {
     open();
@@ -348,7 +348,7 @@ struct reviewRig : consoleRig {
     key("n");
     key("enter");
   }
-  reviewRig() {
+  consoleReviewRig() {
     client::ReviewDetail d;
     static_cast<client::ReviewSummary&>(d) = summary(501, 4);
     d.Post = client::ReviewPost{.ID = 4, .ThreadID = 2, .Author = "teo", .Body = "spam here"};
@@ -358,13 +358,14 @@ struct reviewRig : consoleRig {
     static_cast<client::ReviewSummary&>(dm) = {.ID = 502, .Kind = "dm_message", .DMMessageID = 77, .RuleID = 9};
     dm.DMMessage = client::ReviewDM{.ID = 77, .Author = "teo", .Body = "buy"};
     board->reviews[502] = dm;
-    board->thread.Posts = {post(3, "ana", "first"), post(4, "teo", "spam here"), post(5, "bo", "third")};
+    board->thread.Posts = {consolePost(3, "ana", "first"), consolePost(4, "teo", "spam here"),
+                           consolePost(5, "bo", "third")};
     board->queue = {summary(501, 4), {.ID = 502, .Kind = "dm_message", .DMMessageID = 77, .RuleID = 9}};
   }
 };
 
 TEST(SysopConsole, OpeningAReviewLoadsItAndItsThread) {
-  reviewRig r;
+  consoleReviewRig r;
   r.open();
   r.mark();
   r.key("enter");
@@ -389,7 +390,7 @@ TEST(SysopConsole, OpeningAReviewLoadsItAndItsThread) {
 }
 
 TEST(SysopConsole, ClickAndWheel) {
-  reviewRig r;
+  consoleReviewRig r;
   r.open();
   sysopScreen& c = *r.console();
   auto items = c.listItems(r.m(), 40, 20);
@@ -404,7 +405,7 @@ TEST(SysopConsole, ClickAndWheel) {
 
 TEST(SysopConsole, ThreadContextAtTheEnds) {
   client::Thread t;
-  for (int i = 1; i <= 6; ++i) t.Posts.push_back(post(i, "a", "p" + std::to_string(i)));
+  for (int i = 1; i <= 6; ++i) t.Posts.push_back(consolePost(i, "a", "p" + std::to_string(i)));
   EXPECT_THAT(threadContext(1, t), ElementsAre("> #1 a: p1", "  #2 a: p2", "  #3 a: p3"));
   EXPECT_THAT(threadContext(6, t), ElementsAre("  #4 a: p4", "  #5 a: p5", "> #6 a: p6"));
   EXPECT_TRUE(threadContext(9, t).empty());
@@ -414,7 +415,7 @@ TEST(SysopConsole, ThreadContextAtTheEnds) {
 }
 
 TEST(SysopConsole, ActWhileLoadingOpensNothing) {
-  reviewRig r;
+  consoleReviewRig r;
   r.open();
   sysopScreen& c = *r.console();
   c.item = sysopItem{.id = 501, .loading = true};
@@ -427,7 +428,7 @@ TEST(SysopConsole, ActWhileLoadingOpensNothing) {
 }
 
 TEST(SysopConsole, DecisionsSendWhatTheyChose) {
-  reviewRig r;
+  consoleReviewRig r;
   r.open();
   r.key("enter");
   r.key("a");
@@ -460,7 +461,7 @@ TEST(SysopConsole, DecisionsSendWhatTheyChose) {
 // through after all: the console follows it up as it would have, so the decided review is not left
 // open to be decided again.
 TEST(SysopConsole, ADecisionAnsweredAfterGivingUpClosesTheItemAndReloads) {
-  reviewRig r;
+  consoleReviewRig r;
   r.toNoAction();
   r.mark();
   r.r->run->feed(term::KeyPressMsg{keyFor("y")});
@@ -477,7 +478,7 @@ TEST(SysopConsole, ADecisionAnsweredAfterGivingUpClosesTheItemAndReloads) {
 }
 
 TEST(SysopConsole, ReviewRuleNotOfferedStartsOnTheFirst) {
-  reviewRig r;
+  consoleReviewRig r;
   r.board->reviews[501].RuleID = 42;
   r.open();
   r.key("enter");
@@ -489,7 +490,7 @@ TEST(SysopConsole, ReviewRuleNotOfferedStartsOnTheFirst) {
 }
 
 TEST(SysopConsole, ContentChangedReloadsTheReview) {
-  reviewRig r;
+  consoleReviewRig r;
   r.toNoAction();
   r.board->decideErr = areaBoard::refusal(409, "content_changed");
   r.mark();
@@ -649,7 +650,7 @@ TEST(SysopConsole, QueuedSubnuvrelDecisions) {
 }
 
 TEST(SysopConsole, EarlierTextMarkedReported) {
-  reviewRig r;
+  consoleReviewRig r;
   auto& d = r.board->reviews[501];
   d.Post->EditSeq = 1;
   d.Post->Revisions = {client::PostRevision{.EditSeq = 0, .Body = "old words", .Reported = true}};
@@ -661,7 +662,7 @@ TEST(SysopConsole, EarlierTextMarkedReported) {
 }
 
 TEST(SysopConsole, WideningMovesTheItemBeside) {
-  reviewRig r;
+  consoleReviewRig r;
   r.send(term::WindowSizeMsg{70, 30});
   r.open();
   r.key("enter");

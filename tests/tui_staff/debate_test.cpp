@@ -21,7 +21,7 @@ using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 using ::testing::Not;
 
-postRow post(int64_t id, std::string author) {
+postRow debateRow(int64_t id, std::string author) {
   postRow p{.ID = id, .Author = std::move(author)};
   return p;
 }
@@ -45,7 +45,7 @@ struct debateRig : staffRig {
     rd.head.Author = author;
     rd.head.DistrictKey = "kitchen";
     rd.head.NuvrelKey = "pantry";
-    rd.posts = {post(10, author), post(11, "teo"), post(12, "mira")};
+    rd.posts = {debateRow(10, author), debateRow(11, "teo"), debateRow(12, "mira")};
     rd.loaded = true;
     for (size_t i = 0; i < rd.posts.size(); ++i) {
       if (rd.posts[i].ID == selected) rd.sel = static_cast<int64_t>(i);

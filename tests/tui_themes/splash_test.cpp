@@ -37,8 +37,8 @@ using std::chrono::steady_clock;
 constexpr auto splashTick = std::chrono::nanoseconds(splashTickNs);
 
 // A model on an injected clock whose timers are recorded, not run.
-struct clockRig {
-  explicit clockRig(const std::function<void(Deps&)>& tune = {}) {
+struct splashRig {
+  explicit splashRig(const std::function<void(Deps&)>& tune = {}) {
     Deps d;
     d.NoWelcome = true;
     d.Term = "xterm-256color";
@@ -109,14 +109,14 @@ std::function<void(Deps&)> splashOn(bool reduce = false) {
 TEST(Splash, ByConfiguration) {
   for (const char* s : {"on", "always", "daily", "off", "never"}) {
     SCOPED_TRACE(s);
-    clockRig r([s](Deps& d) { d.Config.UI.Splash = s; });
+    splashRig r([s](Deps& d) { d.Config.UI.Splash = s; });
     bool want = std::string_view(s) != "off" && std::string_view(s) != "never";
     EXPECT_EQ(bool(r.m().splash), want);
     if (want) {
       EXPECT_EQ(ScreenName(r.m()), "SPLASH");
     }
   }
-  clockRig none([](Deps& d) {
+  splashRig none([](Deps& d) {
     d.Config.UI.Splash = "on";
     d.NoSplash = true;
   });
@@ -124,7 +124,7 @@ TEST(Splash, ByConfiguration) {
 }
 
 TEST(Splash, OneTickPerFrameCarryingItsId) {
-  clockRig r(splashOn());
+  splashRig r(splashOn());
   r.m().Init();
   ASSERT_EQ(r.pending<splashTickMsg>(), std::vector<steady_clock::duration>{splashTick});
   r.fire<splashTickMsg>();
@@ -146,7 +146,7 @@ TEST(Splash, OneTickPerFrameCarryingItsId) {
 }
 
 TEST(Splash, ReducedMotionIsOneStillPicture) {
-  clockRig r(splashOn(true));
+  splashRig r(splashOn(true));
   r.m().Init();
   EXPECT_TRUE(splashCmds(r.m()).empty());
   EXPECT_TRUE(r.pending<splashTickMsg>().empty());
@@ -162,7 +162,7 @@ TEST(Splash, ReducedMotionIsOneStillPicture) {
 }
 
 TEST(Splash, RevealAndHintByFrame) {
-  clockRig r(splashOn());
+  splashRig r(splashOn());
   r.m().boardName = "AA";
   r.size(80, 24);
   auto art = art::RenderSize("AA", false, 78);
@@ -227,7 +227,7 @@ TEST(Splash, Layouts) {
   };
   for (const auto& c : rows) {
     SCOPED_TRACE(c.name);
-    clockRig r(splashOn(true));
+    splashRig r(splashOn(true));
     r.m().boardName = c.board;
     r.size(c.w, c.h);
     auto out = splashLines(r.m(), c.w, c.h);
@@ -248,21 +248,21 @@ TEST(Splash, Layouts) {
 }
 
 TEST(Splash, NameFallsBackToHomeNameThenHost) {
-  clockRig home([](Deps& d) {
+  splashRig home([](Deps& d) {
     d.HomeName = "NUVREL";
     d.Config.Server = "https://board.example:8443/";
   });
   EXPECT_EQ(splashName(home.m()), "NUVREL");
   home.m().boardName = "Loopback";
   EXPECT_EQ(splashName(home.m()), "Loopback");
-  clockRig host([](Deps& d) { d.Config.Server = "https://board.example:8443/"; });
+  splashRig host([](Deps& d) { d.Config.Server = "https://board.example:8443/"; });
   EXPECT_EQ(splashName(host.m()), "board.example");
-  clockRig none([](Deps& d) { d.Config.Server = "not a url"; });
+  splashRig none([](Deps& d) { d.Config.Server = "not a url"; });
   EXPECT_EQ(splashName(none.m()), "");
 }
 
 TEST(Splash, EmptyNameShowsFieldAndHint) {
-  clockRig r(splashOn(true));
+  splashRig r(splashOn(true));
   r.size(80, 24);
   auto out = splashLines(r.m(), 80, 24);
   expectExactWidth(out, 80);
@@ -296,7 +296,7 @@ std::function<void(Deps&)> saverAfter(int64_t minutes, bool reduce = false) {
 }
 
 TEST(Saver, StartsWhenIdleForTheDelay) {
-  clockRig r(saverAfter(5));
+  splashRig r(saverAfter(5));
   r.size(120, 40);
   ASSERT_EQ(r.pending<idleMsg>(), std::vector<steady_clock::duration>{5min});
   r.size(120, 40);  // one idle timer at a time
@@ -316,7 +316,7 @@ TEST(Saver, StartsWhenIdleForTheDelay) {
 }
 
 TEST(Saver, InputMovesTheDueTime) {
-  clockRig r(saverAfter(5));
+  splashRig r(saverAfter(5));
   r.size(120, 40);
   r.clock += 3min;
   r.key("j");
@@ -339,7 +339,7 @@ TEST(Saver, TheInputThatEndsTheSplashCounts) {
   };
   for (const auto& [name, input] : inputs) {
     SCOPED_TRACE(name);
-    clockRig r([](Deps& d) {
+    splashRig r([](Deps& d) {
       saverAfter(5)(d);
       d.Config.UI.Splash = "on";
     });
@@ -354,7 +354,7 @@ TEST(Saver, TheInputThatEndsTheSplashCounts) {
 }
 
 TEST(Saver, HeldOffByAnOverlayThenStartsWithinFifteenSeconds) {
-  clockRig r(saverAfter(5));
+  splashRig r(saverAfter(5));
   r.size(120, 40);
   r.key(":");
   ASSERT_TRUE(r.m().overlay);
@@ -400,7 +400,7 @@ TEST(Saver, WhatHoldsItOff) {
   };
   for (const auto& c : rows) {
     SCOPED_TRACE(c.name);
-    clockRig r(saverAfter(5));
+    splashRig r(saverAfter(5));
     r.size(120, 40);
     EXPECT_TRUE(saverAllowed(r.m()));
     c.set(r.m());
@@ -409,27 +409,27 @@ TEST(Saver, WhatHoldsItOff) {
     r.fire<idleMsg>();
     EXPECT_FALSE(r.m().saver);
   }
-  clockRig tiny(saverAfter(5));
+  splashRig tiny(saverAfter(5));
   tiny.size(20, 5);
   EXPECT_FALSE(saverAllowed(tiny.m())) << "too small";
 }
 
 TEST(Saver, OffNeverArmsTheTimer) {
   for (auto tune : {saverAfter(0), saverAfter(5, true)}) {
-    clockRig r(tune);
+    splashRig r(tune);
     r.size(120, 40);
     r.clock += 2h;
     r.key("j");
     EXPECT_TRUE(r.pending<idleMsg>().empty());
     EXPECT_EQ(saverDelay(r.m()), 0min);
   }
-  clockRig splash([](Deps& d) { d.Config.UI.Splash = "on"; });
+  splashRig splash([](Deps& d) { d.Config.UI.Splash = "on"; });
   splash.size(120, 40);
   EXPECT_TRUE(splash.pending<idleMsg>().empty()) << "not while the splash shows";
 }
 
 TEST(Saver, AnimationTickAdvancesItsFrame) {
-  clockRig r(saverAfter(5));
+  splashRig r(saverAfter(5));
   r.size(120, 40);
   r.m().saver.emplace(saverState{});
   r.send(term::WindowSizeMsg{120, 40});
@@ -498,7 +498,7 @@ TEST(Saver, BounceTurnsAtTheEnds) {
 }
 
 TEST(Saver, StatusRow) {
-  clockRig r;
+  splashRig r;
   EXPECT_EQ(saverStatus(r.m()), "");
   r.m().unread = Box<client::UnreadCounts>::make();
   r.m().unread->DMUnread = 3;

@@ -42,8 +42,8 @@ struct tickMark {
 };
 
 // A model whose timers are recorded, not run; its theme folder is a fresh temporary folder.
-struct rig {
-  explicit rig(const std::function<void(Deps&)>& tune = {}) {
+struct themesRig {
+  explicit themesRig(const std::function<void(Deps&)>& tune = {}) {
     Deps d;
     d.NoSplash = true;
     d.NoWelcome = true;
@@ -81,8 +81,8 @@ struct rig {
     return static_cast<size_t>(std::ranges::count_if(ticks, [d](const auto& t) { return t.d == d; }));
   }
 
-  rig(const rig&) = delete;
-  rig& operator=(const rig&) = delete;
+  themesRig(const themesRig&) = delete;
+  themesRig& operator=(const themesRig&) = delete;
 
   struct rec {
     steady_clock::duration d;
@@ -171,7 +171,7 @@ TEST(ThemeStart, QueryAndStartThemeByConfig) {
   };
   for (const auto& r : rows) {
     SCOPED_TRACE(r.name);
-    rig g(r.tune);
+    themesRig g(r.tune);
     EXPECT_EQ(g.gen(), r.gen);
     EXPECT_EQ(g.st().cur, r.cur);
     queryShape q = shapeOf(themeStartCmds(g.m()));
@@ -184,7 +184,7 @@ TEST(ThemeStart, QueryAndStartThemeByConfig) {
 }
 
 TEST(ThemeStart, ColourOffAppliesNothing) {
-  rig g([](Deps& d) { d.Theme = std::make_shared<const Theme>(mono()); });
+  themesRig g([](Deps& d) { d.Theme = std::make_shared<const Theme>(mono()); });
   EXPECT_TRUE(g.st().mono);
   EXPECT_FALSE(setTheme(g.m(), "neon"));
   EXPECT_EQ(g.status(), "Colour is off (NO_COLOR), so themes do not apply.");
@@ -205,7 +205,7 @@ term::PaletteColorMsg paletteAnswer(int i, std::string_view colour) {
 }
 
 // A terminal's full answer: 16 palette entries, then foreground and background.
-void answerAll(rig& g, uint16_t bgGrey = 0x1010) {
+void answerAll(themesRig& g, uint16_t bgGrey = 0x1010) {
   for (int i = 0; i < 16; ++i) g.send(paletteAnswer(i, "rgb:" + std::to_string(10 + i) + "/20/30"));
   g.send(term::ForegroundColorMsg{{0xffff, 0xffff, 0xffff}, ""});
   g.send(term::BackgroundColorMsg{{bgGrey, bgGrey, bgGrey}, ""});
@@ -214,7 +214,7 @@ void answerAll(rig& g, uint16_t bgGrey = 0x1010) {
 void terminalPalette(Deps& d) { d.Config.UI.Palette = "terminal"; }
 
 TEST(ThemeAnswers, CompleteAnswersRebuildAtOnceAndNotAgainAtTheWait) {
-  rig g(terminalPalette);
+  themesRig g(terminalPalette);
   themeStartCmds(g.m());
   int64_t before = g.gen();
   answerAll(g);
@@ -239,7 +239,7 @@ TEST(ThemeAnswers, CompleteAnswersRebuildAtOnceAndNotAgainAtTheWait) {
 }
 
 TEST(ThemeAnswers, PartialAnswersRebuildOnceAtTheWait) {
-  rig g(terminalPalette);
+  themesRig g(terminalPalette);
   themeStartCmds(g.m());
   int64_t before = g.gen();
   g.send(term::BackgroundColorMsg{{0x1010, 0x1010, 0x1010}, ""});
@@ -255,10 +255,10 @@ TEST(ThemeAnswers, PartialAnswersRebuildOnceAtTheWait) {
 
 TEST(ThemeAnswers, StrayAndUnusableAnswersAreIgnored) {
   // No query asked: house.
-  rig g;
+  themesRig g;
   g.send(term::BackgroundColorMsg{{0x1010, 0x1010, 0x1010}, ""});
   EXPECT_FALSE(g.st().termSeen);
-  rig t(terminalPalette);
+  themesRig t(terminalPalette);
   themeStartCmds(t.m());
   t.send(paletteAnswer(16, "#ffffff"));  // past the 16: no reply, not seen
   t.send(paletteAnswer(3, "?"));
@@ -275,7 +275,7 @@ TEST(ThemeAnswers, StrayAndUnusableAnswersAreIgnored) {
 }
 
 TEST(ThemeSet, NoticesAndRefusals) {
-  rig g;
+  themesRig g;
   WriteFile(g.dir / "warned.toml", "name = \"warned\"\nfoo = 1\nbar = 2\nbaz = 3\n");
   struct row {
     std::string name, want;
@@ -302,7 +302,7 @@ TEST(ThemeSet, NoticesAndRefusals) {
 }
 
 TEST(ThemeSet, NewColoursReachBandAndTheme) {
-  rig g;
+  themesRig g;
   g.send(term::WindowSizeMsg{120, 40});
   std::string band = bandFrame(g.m());
   setTheme(g.m(), "neon");
@@ -338,7 +338,7 @@ struct omarchyDir {
 TEST(ThemeOmarchy, FollowsTheDesktopAndStopsWhenLeft) {
   omarchyDir om;
   om.use("dusk", "#101010");
-  rig g([&](Deps& d) {
+  themesRig g([&](Deps& d) {
     d.Config.UI.Theme = "omarchy";
     d.OmarchyDir = om.dir();
   });
@@ -362,7 +362,7 @@ TEST(ThemeOmarchy, FollowsTheDesktopAndStopsWhenLeft) {
 
 TEST(ThemeOmarchy, NoCurrentThemeFollowsTheTerminalAndKeepsPolling) {
   omarchyDir om;
-  rig g([&](Deps& d) {
+  themesRig g([&](Deps& d) {
     d.Config.UI.Theme = "omarchy";
     d.OmarchyDir = om.dir();
   });
@@ -378,7 +378,7 @@ TEST(ThemeOmarchy, NoCurrentThemeFollowsTheTerminalAndKeepsPolling) {
 }
 
 TEST(PickList, Layouts) {
-  rig g;
+  themesRig g;
   struct row {
     int w;
     int listW, detailW;  // detailW 0: stacked
@@ -435,10 +435,10 @@ TEST(PickList, WindowAndPositions) {
   EXPECT_FALSE(p.rowAt(3, 5));   // below the rows
 }
 
-std::shared_ptr<themesScreen> themesOf(rig& g) { return std::dynamic_pointer_cast<themesScreen>(g.m().overlay); }
+std::shared_ptr<themesScreen> themesOf(themesRig& g) { return std::dynamic_pointer_cast<themesScreen>(g.m().overlay); }
 
 TEST(ThemesScreen, EscAtOnceChangesNothing) {
-  rig g;
+  themesRig g;
   openThemes(g.m());
   ASSERT_TRUE(themesOf(g));
   EXPECT_EQ(themesOf(g)->pick.cursor, 0);
@@ -449,7 +449,7 @@ TEST(ThemesScreen, EscAtOnceChangesNothing) {
 }
 
 TEST(ThemesScreen, TryThenPutBack) {
-  rig g;
+  themesRig g;
   auto houseTheme = g.m().d.Theme;
   openThemes(g.m());
   g.key("down");
@@ -476,7 +476,7 @@ TEST(ThemesScreen, TryThenPutBack) {
 }
 
 TEST(ThemesScreen, ClicksTryThenKeep) {
-  rig g;
+  themesRig g;
   openThemes(g.m());
   auto s = themesOf(g);
   s->view(g.m(), 120, 30);
@@ -493,7 +493,7 @@ TEST(ThemesScreen, ClicksTryThenKeep) {
 }
 
 TEST(ThemesScreen, MissingConfiguredThemeMarksNoRow) {
-  rig g([](Deps& d) { d.Config.UI.Theme = "gone"; });
+  themesRig g([](Deps& d) { d.Config.UI.Theme = "gone"; });
   EXPECT_EQ(g.st().cur, "house");
   openThemes(g.m());
   auto s = themesOf(g);
@@ -505,7 +505,7 @@ TEST(ThemesScreen, MissingConfiguredThemeMarksNoRow) {
 }
 
 TEST(ThemesScreen, RowsAndLightMarks) {
-  rig g;
+  themesRig g;
   openThemes(g.m());
   auto s = themesOf(g);
   EXPECT_EQ(trimmed(s->entryLine(g.m(), 0, 70)), "> house     the default: vivid colours on a dark terminal (in use)");
@@ -516,7 +516,7 @@ TEST(ThemesScreen, RowsAndLightMarks) {
 }
 
 TEST(ThemesScreen, ThemeFilesInTheList) {
-  rig g;
+  themesRig g;
   WriteFile(g.dir / "zlight.toml", "name = \"zlight\"\nbackground = \"#f0f0f0\"\n");
   WriteFile(g.dir / "zbroken.toml", "name = [\n");
   openThemes(g.m());
@@ -544,7 +544,7 @@ TEST(Contrast, Openings) {
 }
 
 TEST(ThemePreview, ScrollSetAndRestore) {
-  rig g;
+  themesRig g;
   g.send(term::WindowSizeMsg{120, 40});
   auto before = g.m().d.Theme;
   mastFXCache* mfx = g.m().mfx.get();
@@ -569,7 +569,7 @@ TEST(ThemePreview, ScrollSetAndRestore) {
 }
 
 TEST(ThemePalette, Commands) {
-  rig g;
+  themesRig g;
   auto cmds = themeCommands(g.m());
   ASSERT_EQ(cmds.size(), 33u);
   EXPECT_EQ(cmds[0].name, "theme");

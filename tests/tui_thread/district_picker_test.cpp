@@ -17,14 +17,14 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 
-struct shown {
+struct shownRow {
   std::string slug, tag;
-  friend bool operator==(const shown&, const shown&) = default;
-  friend std::ostream& operator<<(std::ostream& o, const shown& s) { return o << s.slug << "/" << s.tag; }
+  friend bool operator==(const shownRow&, const shownRow&) = default;
+  friend std::ostream& operator<<(std::ostream& o, const shownRow& s) { return o << s.slug << "/" << s.tag; }
 };
 
-std::vector<shown> rowsOf(Model& m, const districtPicker& p) {
-  std::vector<shown> out;
+std::vector<shownRow> rowsOf(Model& m, const districtPicker& p) {
+  std::vector<shownRow> out;
   for (const ntPickRow& r : p.rows(m)) out.push_back({r.sub ? "s/" + r.sub->Slug : r.nuv.Slug, r.tag});
   return out;
 }
@@ -40,7 +40,7 @@ TEST(DistrictPicker, PassesListEachPostableDistrictOnceUnderItsFirstTag) {
     const char* name;
     std::string last, zone;
     bool sysop;
-    std::vector<shown> want;
+    std::vector<shownRow> want;
   };
   const tc cases[] = {
       {"plain member", "", "", false, {{"kitchen", "subscribed"}, {"garden", ""}, {"lake", ""}}},
@@ -99,13 +99,13 @@ TEST(DistrictPicker, FilterMatchesTitleSlugAndZoneAndFindsSubnuvrelsOnlyWithAFil
   loadTree(m, "garden", "veg", {sub("roses-beds", "Raised beds", "garden", "veg"), roses});
   loadTree(m, "vault", "keys", {vaulted});
   auto p = opened(m);
-  EXPECT_THAT(rowsOf(m, *p), ::testing::Not(::testing::Contains(::testing::Field(&shown::slug, HasSubstr("s/")))));
+  EXPECT_THAT(rowsOf(m, *p), ::testing::Not(::testing::Contains(::testing::Field(&shownRow::slug, HasSubstr("s/")))));
 
   p->input = "  INDOORS  ";
-  EXPECT_THAT(rowsOf(m, *p), ElementsAre(shown{"kitchen", "subscribed"})) << "by the zone's title";
+  EXPECT_THAT(rowsOf(m, *p), ElementsAre(shownRow{"kitchen", "subscribed"})) << "by the zone's title";
 
   p->input = "s/roses";
-  EXPECT_THAT(rowsOf(m, *p), ElementsAre(shown{"s/roses-club", "subscribed"}, shown{"s/roses-beds", ""}))
+  EXPECT_THAT(rowsOf(m, *p), ElementsAre(shownRow{"s/roses-club", "subscribed"}, shownRow{"s/roses-beds", ""}))
       << "a subscribed subnuvrel first, once; one in an unpostable district never";
 
   p->input = "s/ vault";

@@ -64,7 +64,7 @@ TEST(TagChooser, LimitOrderAndEmptyStates) {
   EXPECT_THAT(stripEscapes(tagLines(*d, m, 40, false).at(0)), ::testing::StartsWith("  Loading…"));
 }
 
-TEST(NuvrelPicker, HAndLChooseAtOnceWithoutWrapping) {
+TEST(ComposerNuvrelPicker, HAndLChooseAtOnceWithoutWrapping) {
   rig r;
   Model& m = r.m();
   loadNuvrels(m, "garden", gardenNuvrels());
@@ -80,7 +80,7 @@ TEST(NuvrelPicker, HAndLChooseAtOnceWithoutWrapping) {
   EXPECT_EQ(nuvrelName(*c, m), "Market");
 }
 
-TEST(NuvrelPicker, TheSameNuvrelKeepsTheSubnuvrelAnotherDropsIt) {
+TEST(ComposerNuvrelPicker, TheSameNuvrelKeepsTheSubnuvrelAnotherDropsIt) {
   rig r;
   Model& m = r.m();
   loadNuvrels(m, "garden", gardenNuvrels());
@@ -93,7 +93,7 @@ TEST(NuvrelPicker, TheSameNuvrelKeepsTheSubnuvrelAnotherDropsIt) {
   EXPECT_EQ(c->subFilter, "");
 }
 
-TEST(NuvrelPicker, APresetNuvrelIsItsOwnChoiceUntilTheNuvrelsLoad) {
+TEST(ComposerNuvrelPicker, APresetNuvrelIsItsOwnChoiceUntilTheNuvrelsLoad) {
   rig r;
   Model& m = r.m();
   auto c = gardenForm(m, "herbs");

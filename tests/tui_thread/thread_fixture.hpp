@@ -13,17 +13,12 @@
 #include "tui/core/model.hpp"
 #include "tui/draw/rows.hpp"
 #include "tui/home/home_panes.hpp"
-#include "tui/writing/here.hpp"
 #include "tui/moderation/state.hpp"
+#include "tui/writing/here.hpp"
 #include "tui_core/fixture.hpp"
+#include "tui_kit/keypress.hpp"
 
 namespace nuvrel::tui::testing {
-
-inline term::KeyPressMsg press(std::string_view name) {
-  auto k = term::ParseKeystroke(name);
-  EXPECT_TRUE(k) << name;
-  return term::KeyPressMsg{k.value_or(term::Key{})};
-}
 
 inline districtRow district(std::string slug, std::string zone, std::string title, std::string policy,
                             bool subscribed = false) {

@@ -9,8 +9,8 @@
 #include "tui/core/model.hpp"
 #include "tui/core/msgs.hpp"
 #include "tui/core/refresh.hpp"
-#include "tui/core/writes.hpp"
 #include "tui/core/stack.hpp"
+#include "tui/core/writes.hpp"
 #include "tui/draw/line.hpp"
 #include "tui/moderation/state.hpp"
 #include "tui/reading/reader.hpp"
@@ -18,6 +18,7 @@
 #include "tui/writing/dm_composer.hpp"
 #include "tui/writing/send.hpp"
 #include "tui_core/fixture.hpp"
+#include "tui_kit/fake_api.hpp"
 #include "tui_kit/keypress.hpp"
 
 namespace nuvrel::tui::testing {
@@ -295,15 +296,8 @@ TEST(Composer, ClicksOnThePostRow) {
   EXPECT_EQ(d.form->cur(), fieldBody);
 }
 
-Error apiErr(int status, std::string code, std::string message) {
-  auto e = std::make_shared<client::APIError>();
-  e->Status = status;
-  e->Code = std::move(code);
-  e->Message = std::move(message);
-  return Error(std::move(e));
-}
-Error ackNeeded() { return apiErr(400, "marketplace_ack_required", ""); }
-Error refused() { return apiErr(403, "already_appealed", "nope"); }
+Error ackNeeded() { return tuikit::Refusal(400, "marketplace_ack_required", ""); }
+Error refused() { return tuikit::Refusal(403, "already_appealed", "nope"); }
 
 TEST(Results, DroppedForAClosedComposer) {
   docked d;

@@ -7,20 +7,17 @@
 #include <random>
 #include <sstream>
 
+#include "e2e/vtscreen.hpp"
 #include "term/decoder.hpp"
 #include "term/messages.hpp"
 #include "term/utf8.hpp"
-#include "e2e/vtscreen.hpp"
 #include "term/width.hpp"
+#include "tui_kit/keypress.hpp"
 
 namespace nuvrel::tui {
 namespace {
 
-term::Key press(std::string_view name) {
-  auto k = term::ParseKeystroke(name);
-  EXPECT_TRUE(k) << name;
-  return k.value_or(term::Key{});
-}
+using testing::keystroke;
 
 editor filled(edKind kind, std::string_view text, int cur, int max = 0) {
   editor e = newEditor(kind, max);
@@ -117,7 +114,7 @@ TEST(Vlines, SoftWraps) {
   }
 }
 
-TEST(Keys, MoveTheCursor) {
+TEST(EditorKeys, MoveTheCursor) {
   const struct {
     std::string_view text;
     int w, cur;
@@ -150,28 +147,28 @@ TEST(Keys, MoveTheCursor) {
   };
   for (const auto& c : cases) {
     editor e = filled(edMulti, c.text, c.cur);
-    for (auto k : c.keys) EXPECT_TRUE(e.key(press(k), c.w)) << k;
+    for (auto k : c.keys) EXPECT_TRUE(e.key(keystroke(k), c.w)) << k;
     EXPECT_EQ(e.cur, c.want) << c.text << " from " << c.cur << " after " << c.keys.back();
     expectSound(e);
   }
 }
 
-TEST(Keys, GoalColumnStaysAtTheEndsAndClearsOnOtherMoves) {
+TEST(EditorKeys, GoalColumnStaysAtTheEndsAndClearsOnOtherMoves) {
   editor e = filled(edMulti, "abcdef\nabcdef", 9);
-  e.key(press("up"), 20);
+  e.key(keystroke("up"), 20);
   EXPECT_EQ(e.want, 2);
-  e.key(press("up"), 20);
+  e.key(keystroke("up"), 20);
   EXPECT_EQ(e.cur, 0);
   EXPECT_EQ(e.want, 2);
-  e.key(press("down"), 20);
-  e.key(press("down"), 20);
+  e.key(keystroke("down"), 20);
+  e.key(keystroke("down"), 20);
   EXPECT_EQ(e.cur, 13);
   EXPECT_EQ(e.want, 2);
-  e.key(press("left"), 20);
+  e.key(keystroke("left"), 20);
   EXPECT_EQ(e.want, -1);
 }
 
-TEST(Keys, EditText) {
+TEST(EditorKeys, EditText) {
   const struct {
     edKind kind;
     std::string_view text;
@@ -204,7 +201,7 @@ TEST(Keys, EditText) {
   };
   for (const auto& c : cases) {
     editor e = filled(c.kind, c.text, c.cur);
-    EXPECT_EQ(e.key(press(c.key), 20), c.used) << c.text << " " << c.key;
+    EXPECT_EQ(e.key(keystroke(c.key), 20), c.used) << c.text << " " << c.key;
     EXPECT_EQ(e.text(), c.want) << c.text << " " << c.key;
     EXPECT_EQ(e.cur, c.wantCur) << c.text << " " << c.key;
     expectSound(e);
@@ -213,7 +210,7 @@ TEST(Keys, EditText) {
 
 // What the terminal sends in one write reaches the editor as the decoder delivers it, and comes
 // out as the same text pasted would: joiners and tag sequences see what follows them.
-TEST(Keys, TypedBurstIsCleanedLikeAPaste) {
+TEST(EditorKeys, TypedBurstIsCleanedLikeAPaste) {
   const std::string_view bursts[] = {
       "\U0001F469\u200D\U0001F469\u200D\U0001F467",                       // family
       "\u0915\u094D\u200D\u0937",                                          // Devanagari conjunct
@@ -374,7 +371,7 @@ TEST(Insert, AnUnfinishedEscapeInAPasteKeepsTheTextAfterIt) {
   }
 }
 
-TEST(Limits, InsertionsFitOrChangeNothing) {
+TEST(EditorLimits, InsertionsFitOrChangeNothing) {
   const struct {
     std::string_view text;
     int cur, max;
@@ -397,25 +394,25 @@ TEST(Limits, InsertionsFitOrChangeNothing) {
     EXPECT_EQ(e.cur, c.wantCur) << c.paste;
   }
   editor full = filled(edLine, "abc", 3, 3);
-  EXPECT_TRUE(full.key(press("d"), 20));
+  EXPECT_TRUE(full.key(keystroke("d"), 20));
   EXPECT_EQ(full.text(), "abc");
 }
 
-TEST(Limits, TextOverItsLimitCanBeShortened) {
+TEST(EditorLimits, TextOverItsLimitCanBeShortened) {
   editor e = newEditor(edMulti, 3);
   e.setText("abcdef");
   EXPECT_EQ(e.text(), "abcdef");
-  e.key(press("backspace"), 20);
+  e.key(keystroke("backspace"), 20);
   EXPECT_EQ(e.text(), "abcde");
-  e.key(press("x"), 20);
+  e.key(keystroke("x"), 20);
   EXPECT_EQ(e.text(), "abcde");
   e.cur = 0;
-  e.key(press("delete"), 20);
+  e.key(keystroke("delete"), 20);
   EXPECT_EQ(e.text(), "bcde");
 
   // Over its limit, a deletion between wider neighbours gives what cleaning the whole text gives.
   editor wide = filled(edMulti, "\u00e9\u6f22\u5b57\u00e9", 2, 3);
-  wide.key(press("backspace"), 20);
+  wide.key(keystroke("backspace"), 20);
   EXPECT_EQ(wide.text(), "\u00e9\u5b57\u00e9");
   EXPECT_EQ(wide.cur, 1);
   editor whole = filled(edMulti, "\u00e9\u5b57\u00e9", 1, 3);
@@ -427,7 +424,7 @@ TEST(Limits, TextOverItsLimitCanBeShortened) {
   EXPECT_EQ(cut.bytes(), 67);
 }
 
-TEST(Limits, UnlimitedEditorsKeepAtMostOneMebibyte) {
+TEST(EditorLimits, UnlimitedEditorsKeepAtMostOneMebibyte) {
   const std::string huge((1 << 20) + 10, 'a');
   editor multi = newEditor(edMulti, 0);
   multi.setText(huge);
@@ -570,7 +567,7 @@ void step(editor& e, std::string_view op, int w) {
   static const std::vector<std::string_view> named = {"up", "down", "home", "end", "left", "right", "enter",
                                                       "backspace", "delete", "ctrl+w", "space"};
   if (std::find(named.begin(), named.end(), op) != named.end()) {
-    e.key(press(op), w - 1);
+    e.key(keystroke(op), w - 1);
   } else {
     e.insert(op);
   }
@@ -658,7 +655,7 @@ TEST(View, KeptLinesFollowEditsAnywhere) {
 
 // Typing near the cap of an editor without a limit comes out as cleaning the whole text gives: the
 // sanitiser's cap counts the two bars around the text, and a blank at its very end is trimmed.
-TEST(Limits, TypingNearTheMebibyteCapIsCleanedAsAWhole) {
+TEST(EditorLimits, TypingNearTheMebibyteCapIsCleanedAsAWhole) {
   const struct {
     std::string_view name;
     std::string text;
@@ -670,7 +667,7 @@ TEST(Limits, TypingNearTheMebibyteCapIsCleanedAsAWhole) {
   for (const auto& c : cases) {
     editor e = filled(edMulti, c.text, 10);
     e.view(80, 20, true, editorLook{});
-    e.key(press("x"), 79);
+    e.key(keystroke("x"), 79);
     editor whole = newEditor(edMulti, 0);
     whole.setText(c.text.substr(0, 10) + "x" + c.text.substr(10));
     EXPECT_EQ(e.bytes(), whole.bytes()) << c.name;
