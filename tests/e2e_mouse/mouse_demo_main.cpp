@@ -36,6 +36,7 @@ class demo : public term::Model {
     if (const auto* k = msg.as<term::KeyPressMsg>(); k && k->text == "C") {
       auto [cmd, copied] = tui::copyText(*m_, kCopyText);
       tui::notice(*m_, copied ? "Copied." : tui::copyMaybeText(*m_));
+      m_->onlyClock = false;  // changed outside the model's Update: the rows under the band are not as last drawn
       return cmd;
     }
     return m_->Update(msg);
