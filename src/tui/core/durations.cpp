@@ -26,8 +26,8 @@ std::chrono::seconds secondsDur(int64_t s) {
   return std::chrono::seconds(s);
 }
 
-int64_t nowUnixMs(const Deps& d) {
-  return std::chrono::duration_cast<std::chrono::milliseconds>(now(d).time_since_epoch()).count();
-}
+int64_t unixMsAt(Time t) { return std::chrono::duration_cast<std::chrono::milliseconds>(t.time_since_epoch()).count(); }
+
+int64_t nowUnixMs(const Deps& d) { return unixMsAt(now(d)); }
 
 }  // namespace nuvrel::tui

@@ -10,6 +10,8 @@ namespace nuvrel::tui {
 
 // The interface clock (Deps' Now) in Unix milliseconds.
 int64_t nowUnixMs(const Deps& d);
+// An instant of that clock in Unix milliseconds.
+int64_t unixMsAt(Time t);
 // ms limited to 0 .. the last millisecond of the year 9999.
 int64_t clampMs(int64_t ms);
 // The signed time from now until the Unix-millisecond instant, at most 366 days and 1 ms either way.

@@ -18,7 +18,7 @@ std::string untilPart(int64_t end) { return end > 0 ? " until " + utcText(end) :
 
 std::optional<suspension> currentSuspension(const Model& m) {
   if (!m.mod) return std::nullopt;
-  const int64_t at = std::chrono::duration_cast<std::chrono::milliseconds>(wallNow(m.d).time_since_epoch()).count();
+  const int64_t at = unixMsAt(wallNow(m.d));
   suspension best;
   for (const auto& n : m.mod->notices) {
     if (n.Kind != "suspend" || n.Until <= at || n.Appeal == "restored" || n.Until <= best.end) continue;
