@@ -4,7 +4,8 @@
 // frame's `Update`, view and render, at 200x60 for the default animation (the shade plasma) and each
 // of the twelve, and at 80x24 for three, on the real model (a board's name, no content). "whole":
 // each tick follows a message that changes nothing (the same size again), so the frame is built and
-// compared whole, as every band frame was before a tick built the band's rows alone.
+// compared whole, as every band frame was before a tick built the band's rows alone. Then Home with
+// content and replies unread, whose mark moves under the band.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -12,12 +13,15 @@
 #include <string>
 #include <vector>
 
+#include "client/records.hpp"
 #include "frame_times.hpp"
+#include "term/messages.hpp"
 #include "term/renderer.hpp"
 #include "term/style.hpp"
-#include "term/messages.hpp"
 #include "tui/core/anim.hpp"
 #include "tui/core/model.hpp"
+#include "tui/core/msgs.hpp"
+#include "tui/reading/thread_list.hpp"
 
 namespace {
 
@@ -45,6 +49,17 @@ struct home {
       m->Update(tui::animTickMsg{});
     });
   }
+  // Frames as the state asks; their medians and mean bytes as counters.
+  void run(benchmark::State& state, bool whole) {
+    size_t bytes = 0, frames = 0;
+    for (auto _ : state) {
+      bytes += step(whole);
+      ++frames;
+    }
+    times.report(state);
+    state.counters["bytes"] = benchmark::Counter(static_cast<double>(bytes) / static_cast<double>(frames));
+    if (std::getenv("NUVREL_BENCH_SHOW") != nullptr) std::cerr << m->View().content << "\n";
+  }
   bench::frameTimes times;
   std::shared_ptr<tui::Model> m;
   term::Renderer r;
@@ -57,20 +72,52 @@ void BM_BandFrameBytes(benchmark::State& state) {
   const bool whole = state.range(3) != 0;
   home s(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), anim);
   state.SetLabel(std::string(anim.empty() ? "default" : anim) + (whole ? " whole" : ""));
-  size_t bytes = 0, frames = 0;
-  for (auto _ : state) {
-    bytes += s.step(whole);
-    ++frames;
-  }
-  s.times.report(state);
-  state.counters["bytes"] = benchmark::Counter(static_cast<double>(bytes) / static_cast<double>(frames));
+  s.run(state, whole);
   state.counters["rows"] = s.m->geo.bandRows + s.m->geo.mastRows;
-  if (std::getenv("NUVREL_BENCH_SHOW") != nullptr) std::cerr << s.m->View().content << "\n";
 }
 BENCHMARK(BM_BandFrameBytes)
     ->ArgsProduct({{200}, {60}, {0, 4, 12}, {0, 1}})
     ->ArgsProduct({{200}, {60}, {1, 2, 3, 5, 6, 7, 8, 9, 10, 11}, {0}})
     ->ArgsProduct({{80}, {24}, {0, 4, 12}, {0, 1}})
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(400);
+
+// Home with content, as the real program idles on it: districts in the tree, a page of threads in the
+// list, and 59 replies unread, so the replies mark breathes in the header and in the rail with the
+// clock (a step every second frame). The same measures, by size; "whole" as above.
+void BM_BandFrameReplies(benchmark::State& state) {
+  home s(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), "");
+  tui::Model& m = *s.m;
+  for (int z = 0; z < 6; ++z) {
+    m.zones.push_back({.Slug = "z" + std::to_string(z), .Title = "Zone " + std::to_string(z)});
+  }
+  for (int i = 0; i < 60; ++i) {
+    m.districts.push_back({.Slug = "d" + std::to_string(i),
+                           .Zone = "z" + std::to_string(i % 6),
+                           .Title = "District " + std::to_string(i),
+                           .Threads = 40,
+                           .NuvrelCount = 4});
+  }
+  client::ThreadPage page;
+  for (int64_t i = 1; i <= 50; ++i) {
+    client::ThreadSummary t;
+    t.ID = i;
+    t.Title = i % 2 == 0 ? "Thread " + std::to_string(i) + " about gardens" : "庭のスレッド " + std::to_string(i);
+    t.Author = "ana";
+    t.District = "d" + std::to_string(i % 60);
+    t.ReplyCount = i;
+    page.Threads.push_back(std::move(t));
+  }
+  m.Update(tui::listMsg{.uid = m.home->uid, .gen = m.home->gen, .page = std::move(page), .fresh = true});
+  m.Update(tui::unreadMsg{.counts = {.RepliesUnread = 59}});
+  s.r.Frame(m.View());
+  const bool whole = state.range(2) != 0;
+  state.SetLabel(whole ? "whole" : "");
+  s.run(state, whole);
+}
+BENCHMARK(BM_BandFrameReplies)
+    ->ArgsProduct({{200}, {60}, {0, 1}})
+    ->ArgsProduct({{80}, {24}, {0, 1}})
     ->Unit(benchmark::kMicrosecond)
     ->Iterations(400);
 

@@ -1126,13 +1126,14 @@ std::string Renderer::Frame(const View& view) {
     body += probe;
   }
   Pen at;
-  // The rows the view kept from the one drawn last are on the screen already; a pane above them
-  // might scroll, so then every row is compared.
+  // The rows the view kept from the one drawn last are on the screen already: only the others are
+  // compared, and as nothing moved but those, no pane is looked at for scrolling.
+  const bool keeps = !repaint_ && view.keptOf != 0 && view.keptOf == drawnView_;
+  auto kept = [&](int y) {
+    return keeps && std::cmp_less(y, view.kept.size()) && view.kept[static_cast<size_t>(y)] != 0;
+  };
   int until = height_;
-  if (!repaint_ && view.keptOf != 0 && view.keptOf == drawnView_) {
-    until = std::clamp(view.keptFrom, 0, height_);
-    if (std::ranges::any_of(view.panes, [&](const Pane& p) { return p.top < until; })) until = height_;
-  }
+  while (until > 0 && kept(until - 1)) --until;
   drawnView_ = view.id;
   lines_.assign(static_cast<size_t>(height_), std::string_view());
   std::string_view content = view.content;
@@ -1143,8 +1144,9 @@ std::string Renderer::Frame(const View& view) {
     content.remove_prefix(nl + 1);
   }
   endsKnown_ = false;
-  if (!repaint_ && until == height_ && !view.panes.empty()) scrollPanes(view, lines_, at, body);
+  if (!repaint_ && !keeps && !view.panes.empty()) scrollPanes(view, lines_, at, body);
   for (int y = 0; y < until; ++y) {
+    if (kept(y)) continue;
     const std::string_view line = lines_[static_cast<size_t>(y)];
     Drawn& row = rows_[static_cast<size_t>(y)];
     if (!repaint_ && row.line == line) continue;

@@ -34,12 +34,12 @@ struct View {
   std::optional<Color> backgroundColor;   // set with OSC 11, reset with OSC 111 at the end
   std::string windowTitle;                // OSC 2 when not empty
   std::vector<Pane> panes;                // side by side or stacked; none overlap
-  // The model's number for this view (0: none), and an earlier view whose rows from `keptFrom` down
-  // this one has unchanged (0: none): a renderer whose last frame drew that view compares only the
-  // rows above `keptFrom`.
+  // The model's number for this view (0: none), and an earlier view some of whose rows this one has
+  // unchanged (0: none), 1 in `kept` for each such row from the top: a renderer whose last frame drew
+  // that view compares only the other rows.
   uint64_t id = 0;
   uint64_t keptOf = 0;
-  int keptFrom = 0;
+  std::vector<uint8_t> kept;
 };
 
 }  // namespace nuvrel::term

@@ -229,37 +229,38 @@ TEST(Renderer, PlainBlanksEndingALineAreErased) {
   }
 }
 
-// A view that keeps rows from the view drawn last has only the rows above them compared: what the
-// model promised unchanged is not looked at, so a row the promise covers stays as drawn. A promise
-// about a view this renderer did not draw, a repaint, or a pane above the kept rows (which might
-// scroll) has every row compared.
+// A view that keeps rows from the view drawn last has only the other rows compared: what the model
+// promised unchanged is not looked at, so a row the promise covers stays as drawn, even between rows
+// written and in a pane. A promise about a view this renderer did not draw, or a repaint, has every
+// row compared.
 TEST(Renderer, RowsAViewKeptFromTheViewDrawnAreNotCompared) {
-  auto view = [](uint64_t id, std::string content, uint64_t keptOf, int keptFrom) {
+  auto view = [](uint64_t id, std::string content, uint64_t keptOf, std::vector<uint8_t> kept) {
     View v = frame(std::move(content));
     v.id = id;
     v.keptOf = keptOf;
-    v.keptFrom = keptFrom;
+    v.kept = std::move(kept);
     return v;
   };
   e2e::VTScreen shown(20, 3);
   Renderer r;
   r.Resize(20, 3);
-  shown.Write(r.Frame(view(1, "band\nlist\nfooter", 0, 0)));
-  const View kept = view(2, "BAND\nlist\nfooter", 1, 1);
+  shown.Write(r.Frame(view(1, "band\nlist\nfooter", 0, {})));
+  const View kept = view(2, "BAND\nlist\nfooter", 1, {0, 1, 1});
   const std::string step = r.Frame(kept);
   EXPECT_EQ(step, "\x1b[?2026h\x1b[1;1HBAND\x1b[K\x1b[?2026l");
   shown.Write(step);
   EXPECT_EQ(cells(shown), fullDrawCells(kept, 20, 3));
 
   // Rows 1 and 2 are promised as view 2 had them: not compared, not written.
-  EXPECT_EQ(r.Frame(view(3, "BAND\nLIST\nfooter", 2, 1)), "");
+  EXPECT_EQ(r.Frame(view(3, "BAND\nLIST\nfooter", 2, {0, 1, 1})), "");
   // The same text under a promise about a view never drawn, then after a repaint: compared.
-  EXPECT_EQ(r.Frame(view(4, "BAND\nLIST\nfooter", 9, 1)), "\x1b[?2026h\x1b[2;1HLIST\x1b[K\x1b[?2026l");
+  EXPECT_EQ(r.Frame(view(4, "BAND\nLIST\nfooter", 9, {0, 1, 1})), "\x1b[?2026h\x1b[2;1HLIST\x1b[K\x1b[?2026l");
   r.Resize(20, 3);
-  EXPECT_NE(r.Frame(view(5, "BAND\nLIST\nFOOTER", 4, 1)).find("FOOTER"), std::string::npos);
-  View paned = view(6, "BAND\nLIST\nfooter", 5, 2);
-  paned.panes = {{.top = 1, .left = 0, .height = 2, .width = 20}};
-  EXPECT_NE(r.Frame(paned).find("footer"), std::string::npos);
+  EXPECT_NE(r.Frame(view(5, "BAND\nLIST\nFOOTER", 4, {0, 1, 1})).find("FOOTER"), std::string::npos);
+  // A kept row between two that changed, in a pane: the rows around it are written, it is not.
+  View between = view(6, "band\nLIST!\nfooter", 5, {0, 1, 0});
+  between.panes = {{.top = 0, .left = 0, .height = 3, .width = 20}};
+  EXPECT_EQ(r.Frame(between), "\x1b[?2026h\x1b[1;1Hband\x1b[K\x1b[3;1Hfooter\x1b[K\x1b[?2026l");
 }
 
 // A cluster of several code points that both ways of measuring agree on (a letter and its accent)

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "client/records_messages.hpp"
@@ -17,8 +18,10 @@
 #include "term/style.hpp"
 #include "tui/core/anim.hpp"
 #include "tui/core/model.hpp"
+#include "tui/core/msgs.hpp"
 #include "tui/core/view.hpp"
 #include "tui/draw/rows.hpp"
+#include "tui/reading/thread_list.hpp"
 #include "tui/themes/headeranim.hpp"
 #include "tui_kit/keypress.hpp"
 
@@ -116,11 +119,70 @@ TEST(BandBytes, AFrameWritesTheCellsThatChanged) {
   }
 }
 
+// Whether the bytes place the cursor on row y (from 0).
+bool movesTo(const std::string& bytes, int y) {
+  const std::string at = fmt::format("\x1b[{};", y + 1);
+  for (size_t i = bytes.find(at); i != std::string::npos; i = bytes.find(at, i + 1)) {
+    size_t j = i + at.size();
+    while (j < bytes.size() && bytes[j] >= '0' && bytes[j] <= '9') ++j;
+    if (j < bytes.size() && bytes[j] == 'H') return true;
+  }
+  return false;
+}
+
+// A model's frames drawn one after another as the program draws them.
+struct drawnFrames {
+  drawnFrames(std::shared_ptr<Model> model, int w, int h) : m(std::move(model)), w(w), h(h), shown(w, h) {
+    top = m->geo.bandRows + m->geo.mastRows;
+    r.Resize(w, h);
+    v = m->View();
+    shown.Write(r.Frame(v));
+  }
+  // The message's frame: whether it keeps rows of the last view (never the band's or the masthead's,
+  // never written); the frame is what a whole build gives, the screen what a full draw of it shows.
+  void step(const term::Msg& msg, bool kept) {
+    const uint64_t last = v.id;
+    m->Update(msg);
+    v = m->View();
+    EXPECT_EQ(v.keptOf, kept ? last : 0);
+    EXPECT_EQ(v.content, frameText(*m));
+    const std::string bytes = r.Frame(v);
+    for (int y = 0; y < h; ++y) {
+      if (!keptRow(y)) continue;
+      EXPECT_GE(y, top);
+      EXPECT_FALSE(movesTo(bytes, y)) << "kept row " << y << " was written";
+    }
+    shown.Write(bytes);
+    auto whole = drawnWhole(v.content, w, h);
+    for (int y = 0; y < h; ++y) {
+      for (int x = 0; x < w; ++x) ASSERT_TRUE(sameCell(shown.At(x, y), whole->At(x, y))) << x << "," << y;
+    }
+  }
+  bool keptRow(int y) const { return std::cmp_less(y, v.kept.size()) && v.kept[static_cast<size_t>(y)] != 0; }
+  int keptRows() const { return static_cast<int>(std::ranges::count(v.kept, 1)); }
+
+  std::shared_ptr<Model> m;
+  int w, h, top = 0;
+  term::Renderer r;
+  e2e::VTScreen shown;
+  term::View v;
+};
+
+std::vector<std::string> rowsOf(const std::string& content) {
+  std::vector<std::string> out;
+  for (size_t at = 0;;) {
+    const size_t nl = content.find('\n', at);
+    out.push_back(content.substr(at, nl - at));
+    if (nl == std::string::npos) return out;
+    at = nl + 1;
+  }
+}
+
 // A tick of the clock on a still Home builds the band's and the masthead's rows alone: the view
 // keeps the rows under them from the view before, the renderer compares only the rows above, and the
-// screen is what a full draw of the whole frame shows. A message that changes anything, a text under
-// the band read off the wall clock reading otherwise (an age's next step; a minute at most), and a
-// part under the band that reads the animation clock (the replies mark) each make the frame whole.
+// screen is what a full draw of the whole frame shows. A message that changes anything and a text under
+// the band read off the wall clock reading otherwise (an age's next step; a minute at most) each make
+// the frame whole.
 TEST(BandBytes, AClockFrameBuildsTheBandAlone) {
   trueColour colour;
   constexpr int w = 200, h = 60;
@@ -133,26 +195,12 @@ TEST(BandBytes, AClockFrameBuildsTheBandAlone) {
   d.Tick = [](std::chrono::steady_clock::duration, term::TickFunc) { return term::Cmd{}; };
   auto m = New(std::move(d));
   m->Update(term::WindowSizeMsg{w, h});
-  const int top = m->geo.bandRows + m->geo.mastRows;
-  ASSERT_GT(top, 0);
-  term::Renderer r;
-  r.Resize(w, h);
-  e2e::VTScreen shown(w, h);
-  term::View v = m->View();
-  shown.Write(r.Frame(v));
+  drawnFrames s(m, w, h);
+  ASSERT_GT(s.top, 0);
   auto step = [&](const term::Msg& msg, bool kept) {
-    const uint64_t last = v.id;
-    m->Update(msg);
-    v = m->View();
-    EXPECT_EQ(v.keptOf, kept ? last : 0);
-    if (kept) { EXPECT_EQ(v.keptFrom, top); }
-    EXPECT_EQ(v.content, frameText(*m));  // the rows kept are those a whole build gives
-    const std::string bytes = r.Frame(v);
-    if (kept) { EXPECT_EQ(bytes.find(fmt::format("\x1b[{};", top + 1)), std::string::npos) << "a kept row was written"; }
-    shown.Write(bytes);
-    auto whole = drawnWhole(v.content, w, h);
-    for (int y = 0; y < h; ++y) {
-      for (int x = 0; x < w; ++x) ASSERT_TRUE(sameCell(shown.At(x, y), whole->At(x, y))) << x << "," << y;
+    s.step(msg, kept);
+    if (kept) {
+      EXPECT_EQ(s.keptRows(), h - s.top);
     }
   };
   for (int f = 0; f < 6; ++f) step(animTickMsg{}, true);
@@ -174,21 +222,85 @@ TEST(BandBytes, AClockFrameBuildsTheBandAlone) {
   cooking.Last = ms(*wall - std::chrono::seconds(90));
   m->districts = {cooking};
   step(term::WindowSizeMsg{w, h}, false);
-  ASSERT_NE(v.content.find("Cooking"), std::string::npos);
-  ASSERT_NE(v.content.find(" 1m"), std::string::npos);
-  for (int s = 0; s < 29; ++s) {
+  ASSERT_NE(s.v.content.find("Cooking"), std::string::npos);
+  ASSERT_NE(s.v.content.find(" 1m"), std::string::npos);
+  for (int t = 0; t < 29; ++t) {
     *wall += std::chrono::seconds(1);
     step(animTickMsg{}, true);
   }
   *wall += std::chrono::seconds(1);
   step(animTickMsg{}, false);  // 120 s: the age's next step
-  EXPECT_NE(v.content.find(" 2m"), std::string::npos);
+  EXPECT_NE(s.v.content.find(" 2m"), std::string::npos);
   step(animTickMsg{}, true);
+}
 
-  // Replies wait unread: the mark in the header moves with the clock, so every tick is whole.
-  m->unread->RepliesUnread = 3;
-  step(term::WindowSizeMsg{w, h}, false);
-  for (int f = 0; f < 4; ++f) step(animTickMsg{}, false);
+// Replies wait unread on a Home with threads: the replies mark breathes with the clock, a step every
+// second frame, in the rail where it shows, else in the header. A tick builds again only the parts
+// that read the clock, and only the rows that changed are compared: none on a frame between two
+// steps. The list is not built: a thread's title changed behind the model's back stays as drawn while
+// the mark moves on, until a message comes.
+TEST(BandBytes, AClockFrameBuildsOnlyThePartsThatReadTheClock) {
+  trueColour colour;
+  struct size {
+    int w, h;
+    bool header, body;  // where the mark moves
+  };
+  for (const size& sz : std::vector<size>{{200, 60, false, true}, {80, 24, true, false}}) {
+    SCOPED_TRACE(std::to_string(sz.w) + "x" + std::to_string(sz.h));
+    Deps d;
+    d.NoSplash = true;
+    d.NoWelcome = true;
+    d.HomeName = "Loopback Board";
+    d.Handle = "mira";
+    d.Now = [] { return Time{} + std::chrono::hours(480000); };
+    d.Tick = [](std::chrono::steady_clock::duration, term::TickFunc) { return term::Cmd{}; };
+    auto m = New(std::move(d));
+    m->Update(term::WindowSizeMsg{sz.w, sz.h});
+    client::ThreadPage page;
+    for (int64_t i = 1; i <= 30; ++i) {
+      client::ThreadSummary t;
+      t.ID = i;
+      t.Title = "Thread " + std::to_string(i) + " about gardens";
+      t.Author = "ana";
+      t.District = "garden";
+      page.Threads.push_back(std::move(t));
+    }
+    m->Update(listMsg{.uid = m->home->uid, .gen = m->home->gen, .page = std::move(page), .fresh = true});
+    m->Update(unreadMsg{.counts = {.RepliesUnread = 3}});
+    drawnFrames s(m, sz.w, sz.h);
+    ASSERT_NE(s.v.content.find("Thread 1 about gardens"), std::string::npos);
+    bool headerMoved = false, bodyMoved = false;
+    for (int f = 0; f < 8; ++f) {
+      const std::vector<std::string> before = rowsOf(s.v.content);
+      s.step(animTickMsg{}, true);
+      const std::vector<std::string> after = rowsOf(s.v.content);
+      int changed = 0;
+      for (int y = s.top; y < sz.h; ++y) {
+        const bool moved = before[static_cast<size_t>(y)] != after[static_cast<size_t>(y)];
+        EXPECT_EQ(s.keptRow(y), !moved) << "row " << y;
+        changed += moved ? 1 : 0;
+        if (moved) (y == s.top ? headerMoved : bodyMoved) = true;
+      }
+      if (m->animFrame % 2 != 0) {
+        EXPECT_EQ(changed, 0) << "frame " << m->animFrame;
+      }
+    }
+    EXPECT_EQ(headerMoved, sz.header);
+    EXPECT_EQ(bodyMoved, sz.body);
+
+    m->home->rows.front().Title = "Renamed behind the model's back";
+    ASSERT_NE(frameText(*m).find("Renamed"), std::string::npos);
+    const std::string was = s.v.content.substr(s.v.content.find("Home"));
+    for (int f = 0; f < 32 && s.v.content.substr(s.v.content.find("Home")) == was; ++f) {
+      m->Update(animTickMsg{});
+      s.v = m->View();
+      EXPECT_EQ(s.v.content.find("Renamed"), std::string::npos);
+      EXPECT_NE(s.v.content.find("Thread 1 about gardens"), std::string::npos);
+    }
+    EXPECT_NE(s.v.content.substr(s.v.content.find("Home")), was) << "the mark stood still";
+    m->Update(term::WindowSizeMsg{sz.w, sz.h});
+    EXPECT_NE(m->View().content.find("Renamed"), std::string::npos);
+  }
 }
 
 // The colour follows the intensity's step, as the glyph does: intensities a shade apart in one step

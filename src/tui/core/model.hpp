@@ -11,9 +11,11 @@
 // the one place that knows every feature: it runs the registrations once and builds this model.
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <limits>
 #include <map>
 #include <memory>
 #include <optional>
@@ -31,6 +33,8 @@
 #include "tui/core/deps.hpp"
 #include "tui/core/screen.hpp"
 #include "tui/core/status.hpp"
+#include "tui/draw/body.hpp"
+#include "tui/draw/frame.hpp"
 #include "tui/draw/geometry.hpp"
 #include "tui/draw/hints.hpp"
 #include "tui/draw/hover.hpp"
@@ -133,9 +137,12 @@ class Model final : public term::Model, public platform::Shutdowner, public plat
   };
   footerDrawn footerFrom;
   std::vector<std::string> footerKept;
-  // The last view's rows from the header row down, kept while nothing but the animation clock
-  // moves: a frame of the band then builds the band's and the masthead's rows alone.
+  // The last view's rows from the header row down and the parts they were built from, kept while
+  // nothing but the animation clock moves: a frame of the band then builds the band's and the
+  // masthead's rows, and of the parts under them only those whose look the clock may have moved.
   struct rowsBelow {
+    // The parts, each with the clock's frame from which its look may change.
+    enum part : uint8_t { header, banner, strip, overlay, tree, list, reader, slide, rail, card, footer, count };
     uint64_t view = 0;  // the view they belong to; 0: none kept
     int top = 0;        // the header row
     int w = 0, h = 0;
@@ -143,6 +150,9 @@ class Model final : public term::Model, public platform::Shutdowner, public plat
     Time due{};        // when a text they show from the wall clock (an age, a wait) may read otherwise
     std::string text;  // "\n" and the rows, as the view has them
     std::vector<term::Pane> panes;
+    frameParts frame;  // the header, banner, strip, joined body and footer
+    bodyParts body;    // the body's columns
+    std::array<int64_t, count> dues{};
   };
   rowsBelow below;
   uint64_t views = 0;      // the views made so far
@@ -210,7 +220,8 @@ class Model final : public term::Model, public platform::Shutdowner, public plat
 
   bool animRunning = false;
   int64_t animFrame = 0;
-  mutable bool clockRead = false;  // a drawing read animFrame through clockFrame
+  // The soonest clock frame from which a drawing's look may change, lowered by each read of the clock.
+  mutable int64_t clockDue = std::numeric_limits<int64_t>::max();
   Box<animState> anim;
   Box<mastFXCache> mfx;
   Box<themeState> thm;

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <limits>
+#include <string_view>
+#include <tuple>
 #include <utility>
 
 #include "base/vecutil.hpp"
@@ -132,29 +134,94 @@ std::vector<std::string> railColumn(Model& m, const hoverT& hv, const Theme& th)
   return std::move(rail.lines);
 }
 
-std::vector<std::string> bodyOf(Model& m, const Theme& th, std::vector<term::Pane>* panes) {
+std::vector<std::string> readerColumn(Model& m, const hoverT& hv) {
+  const geometry& g = m.geo;
+  if (readerPane* r = m.reader.ability()) {
+    return r->hoverLines(m, r->view(m, g.readerW, std::max(0, g.bodyH), m.focus == paneReader), hv, g.readerW);
+  }
+  return top(m).detail(m, g.readerW, std::max(0, g.bodyH));
+}
+
+using part = Model::rowsBelow::part;
+
+// Builds the parts of the rows under the band. Given the parts a view kept (a frame only the clock
+// moved since), it builds again only those whose look the clock may have moved and leaves the others
+// in place; else it builds every part.
+class belowBuild {
+ public:
+  belowBuild(Model& m, const Model::rowsBelow* kept) : m_(m), again_(kept != nullptr) {
+    if (kept != nullptr) {
+      dues_ = kept->dues;
+    } else {
+      dues_.fill(std::numeric_limits<int64_t>::max());  // a part not built is never due
+    }
+  }
+  bool due(part p) const { return !again_ || dues_[p] <= m_.animFrame; }
+  // Part p built into slot when due, noting the clock's frame from which it may read otherwise;
+  // whether the slot now reads otherwise than the kept part.
+  template <class T, class F>
+  bool build(part p, T& slot, F&& make) {
+    if (!due(p)) return false;
+    m_.clockDue = std::numeric_limits<int64_t>::max();
+    T was = std::exchange(slot, std::forward<F>(make)());
+    dues_[p] = m_.clockDue;
+    const bool changed = !again_ || slot != was;
+    changed_ = changed_ || changed;
+    return changed;
+  }
+  // Parts made one from another: when one is due, all are.
+  void together(std::initializer_list<part> ps) {
+    if (!again_ || !std::ranges::any_of(ps, [&](part p) { return due(p); })) return;
+    for (part p : ps) dues_[p] = std::min(dues_[p], m_.animFrame);
+  }
+  bool changed() const { return changed_; }
+  const std::array<int64_t, part::count>& dues() const { return dues_; }
+
+ private:
+  Model& m_;
+  bool again_;
+  bool changed_ = false;
+  std::array<int64_t, part::count> dues_{};
+};
+
+// The body's columns into cols, joined into f's body when any reads otherwise.
+void bodyOf(Model& m, const Theme& th, belowBuild& b, bodyParts& cols, frameParts& f) {
   const geometry& g = m.geo;
   int h = std::max(0, g.bodyH);
   hoverT hv = frameHover(m);
-  bodyParts p;
+  const featureParts& parts = featureFrame();
+  const bool card = m.welcome && parts.card;
+  // The slide is made of the list and the reader, and the card lies over every column.
+  if (card || g.sliding) {
+    b.together({part::overlay, part::tree, part::list, part::reader, part::slide, part::rail, part::card});
+  }
+  bool changed = false;
   if (m.overlay) {
-    std::vector<std::string> lines = fillLines(m.overlay->view(m, m.w, h), h);
-    p.overlay = hoverAreaLines(std::move(lines), 0, 0, hv, th);
-    return bodyLines(m.w, g, p, th, nullptr, panes);
-  }
-  if (g.listW > 0) p.list = listColumn(m, hv, th);
-  if (g.readerW > 0) {
-    if (readerPane* r = m.reader.ability()) {
-      p.reader = r->hoverLines(m, r->view(m, g.readerW, h, m.focus == paneReader), hv, g.readerW);
-    } else {
-      p.reader = top(m).detail(m, g.readerW, h);
+    changed = b.build(part::overlay, cols.overlay, [&] {
+      return std::optional(hoverAreaLines(fillLines(m.overlay->view(m, m.w, h), h), 0, 0, hv, th));
+    });
+  } else {
+    if (g.listW > 0) changed |= b.build(part::list, cols.list, [&] { return listColumn(m, hv, th); });
+    if (g.readerW > 0) changed |= b.build(part::reader, cols.reader, [&] { return readerColumn(m, hv); });
+    auto* home = ability<homeFramer>(&top(m));
+    if (g.homeWide && home) changed |= b.build(part::tree, cols.tree, [&] { return home->treeBlock(m, g.treeW); });
+    if (const auto& s = parts.slideBlocks; g.sliding && s) {
+      changed |= b.build(part::slide, cols.slide, [&] { return std::optional(s(m, cols.list, cols.reader)); });
     }
+    if (g.railW > 0 && parts.rail) changed |= b.build(part::rail, cols.rail, [&] { return railColumn(m, hv, th); });
   }
-  auto* home = ability<homeFramer>(&top(m));
-  if (g.homeWide && home) p.tree = home->treeBlock(m, g.treeW);
-  if (const auto& s = featureFrame().slideBlocks; g.sliding && s) p.slide = s(m, p.list, p.reader);
-  if (g.railW > 0 && featureFrame().rail) p.rail = railColumn(m, hv, th);
-  return bodyLines(m.w, g, p, th, &m.bodyJoin, panes);
+  joinMemo* memo = m.overlay ? nullptr : &m.bodyJoin;
+  if (card) {
+    if (!b.due(part::card)) return;
+    std::vector<std::string> joined = bodyLines(m.w, g, cols, th, memo);
+    b.build(part::card, f.body, [&] { return parts.card(m, std::move(joined), hv); });
+    f.bodyPanes.clear();  // the card lies across the columns
+    f.bodyExact.clear();
+    return;
+  }
+  if (!changed) return;
+  f.body = bodyLines(m.w, g, cols, th, memo, &f.bodyPanes);
+  f.bodyExact = m.bodyJoin.exact;
 }
 
 // Frame rows, from the top.
@@ -289,25 +356,38 @@ struct frameOut {
   uint64_t id = 0;  // the view's number
   std::vector<term::Pane> panes;
   uint64_t keptOf = 0;
-  int keptFrom = 0;
+  std::vector<uint8_t> kept;
 };
 
-// The last view's rows under the band and the masthead stand for this frame's: nothing but the
-// animation clock moved since, nothing under them read it, and no text they show from the wall clock
-// is due.
-bool belowHolds(const Model& m) {
-  const Model::rowsBelow& b = m.below;
+// The parts of the last view's rows under the band and the masthead stand for this frame's where the
+// clock has not moved them: nothing but the animation clock moved since, and no text they show from
+// the wall clock is due.
+bool belowHolds(const Model& m, const Model::rowsBelow& b) {
   return b.view != 0 && m.onlyClock && b.w == m.w && b.h == m.h && b.geo == m.geo && now(m.d) < b.due;
+}
+
+// Per row of an h-row screen: 1 where the rows from top down (each after its "\n") read as before.
+std::vector<uint8_t> keptRows(std::string_view before, std::string_view after, int top, int h) {
+  std::vector<uint8_t> kept(static_cast<size_t>(std::max(0, h)), 0);
+  for (int y = top; y < h && !before.empty() && !after.empty(); ++y) {
+    const size_t b = before.find('\n', 1), a = after.find('\n', 1);
+    kept[static_cast<size_t>(y)] = before.substr(0, b) == after.substr(0, a) ? 1 : 0;
+    before.remove_prefix(std::min(b, before.size()));
+    after.remove_prefix(std::min(a, after.size()));
+  }
+  return kept;
 }
 
 // The frame's text; what the view takes from it goes to out when given.
 std::string frameOf(Model& m, frameOut* out) {
-  Model::rowsBelow kept;
-  if (out != nullptr) kept = std::exchange(m.below, {});
+  Model::rowsBelow was;
+  if (out != nullptr) was = std::exchange(m.below, {});
   if (m.w <= 0 || m.h <= 0) return "";
   m.geo = computeGeometry(m);
+  const bool again = out != nullptr && belowHolds(m, was);
+  frameParts f = again ? std::move(was.frame) : frameParts{};
+  bodyParts cols = again ? std::move(was.body) : bodyParts{};
   const Theme& th = modelTheme(m);
-  frameParts f;
   f.w = m.w;
   f.h = m.h;
   f.theme = &th;
@@ -328,43 +408,43 @@ std::string frameOf(Model& m, frameOut* out) {
   }
   if (m.geo.bandRows > 0 && parts.band) f.band = {parts.band(m)};
   if (m.geo.mastRows > 0 && parts.masthead) f.masthead = parts.masthead(m);
-  if (out != nullptr) {
-    m.below = std::move(kept);
-    if (belowHolds(m)) {
-      out->panes = m.below.panes;
-      out->keptOf = std::exchange(m.below.view, out->id);
-      out->keptFrom = m.below.top;
-      return chromeText(f) + m.below.text;
-    }
-    m.below = {};
-  }
-  m.clockRead = false;
   m.d.WallDue = Time::max();
-  f.header = header(headerInputOf(m, th));
-  auto [banner, warn] = bannerOf(m);
-  f.banner = std::move(banner);
-  f.bannerAccent = !f.banner.empty() && !warn;
+  belowBuild b(m, again ? &was : nullptr);
+  b.build(part::header, f.header, [&] { return header(headerInputOf(m, th)); });
+  std::pair banner{std::move(f.banner), f.bannerAccent};
+  b.build(part::banner, banner, [&] {
+    auto [text, warn] = bannerOf(m);
+    const bool accent = !text.empty() && !warn;
+    return std::pair{std::move(text), accent};
+  });
+  std::tie(f.banner, f.bannerAccent) = std::move(banner);
   if (m.geo.stripRows > 0) {
-    if (auto* home = ability<homeFramer>(&top(m))) f.strip = home->strip(m);
+    if (auto* home = ability<homeFramer>(&top(m))) b.build(part::strip, f.strip, [&] { return home->strip(m); });
   }
-  f.body = bodyOf(m, th, &f.bodyPanes);
-  if (m.welcome && parts.card) {
-    f.body = parts.card(m, std::move(f.body), frameHover(m));
-    f.bodyPanes.clear();  // the card lies across the columns
-  } else {
-    f.bodyExact = m.bodyJoin.exact;
-  }
-  f.footer = footerOf(m, th);
+  bodyOf(m, th, b, cols, f);
+  b.build(part::footer, f.footer, [&] { return footerOf(m, th); });
   if (out == nullptr) return Frame(f);
-  out->panes = framePanes(f);
-  size_t below = 0;
-  std::string text = Frame(f, &below);
+  out->panes = again ? std::move(was.panes) : framePanes(f);
   const int top = m.geo.bandRows + m.geo.mastRows;
-  if (!m.clockRead && top > 0 && below < text.size()) {
-    // Built again at least once a minute, whatever they read.
+  std::string text, below;
+  if (again && !b.changed()) {
+    text = chromeText(f) + was.text;
+    below = std::move(was.text);
+    out->kept.assign(static_cast<size_t>(m.h), 1);
+    std::fill_n(out->kept.begin(), std::clamp(top, 0, m.h), 0);
+  } else {
+    size_t at = 0;
+    text = Frame(f, &at);
+    below = text.substr(std::min(at, text.size()));
+    if (again) out->kept = keptRows(was.text, below, top, m.h);
+  }
+  if (again) out->keptOf = was.view;
+  if (top > 0 && !below.empty()) {
+    // Built again at least once a minute, whatever they read (read before now() lowers it).
     const Time read = m.d.WallDue;
-    const Time due = std::min(read, now(m.d) + std::chrono::minutes(1));
-    m.below = {out->id, top, m.w, m.h, m.geo, due, text.substr(below), out->panes};
+    const Time due = again ? std::min(was.due, read) : std::min(read, now(m.d) + std::chrono::minutes(1));
+    m.below = {out->id,         top,     m.w, m.h, m.geo, due, std::move(below), out->panes, std::move(f),
+               std::move(cols), b.dues()};
   }
   return text;
 }
@@ -386,7 +466,7 @@ term::View frame(Model& m) {
   v.panes = std::move(out.panes);
   v.id = out.id;
   v.keptOf = out.keptOf;
-  v.keptFrom = out.keptFrom;
+  v.kept = std::move(out.kept);
   m.onlyClock = true;
   return v;
 }

@@ -46,6 +46,7 @@ struct block {
   int w = 0;
   std::vector<std::string> lines;
   int indent = 0;  // blanks before each line
+  friend bool operator==(const block&, const block&) = default;
 };
 
 // What the last join made, kept by its caller: the next join cuts and pads again only the lines
