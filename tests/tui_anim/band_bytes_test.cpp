@@ -206,8 +206,8 @@ TEST(BandBytes, ACellKeepsItsBytesWhileItsStepHolds) {
   for (const auto& c : rows) {
     SCOPED_TRACE(std::to_string(c.a) + " " + std::to_string(c.b));
     for (int x : {0, 37, 99}) {
-      std::string pa = paintCells(*m, {{c.a, U'▒'}}, x, false, 2.5, 0);
-      std::string pb = paintCells(*m, {{c.b, U'▒'}}, x, false, 2.5, 0);
+      std::string pa = paintCells(*m, {{c.a, U'▒'}}, x, false, 2.5, 0).text;
+      std::string pb = paintCells(*m, {{c.b, U'▒'}}, x, false, 2.5, 0).text;
       EXPECT_EQ(pa == pb, c.same) << x;
     }
   }

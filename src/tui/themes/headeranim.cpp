@@ -1,6 +1,7 @@
 #include "tui/themes/headeranim.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "art/color.hpp"
@@ -28,6 +29,23 @@ constexpr std::string_view lineRamp[] = {" ", "·", "─", "━", "━"};
 std::vector<std::string_view> ramp(std::span<const std::string_view> r) { return {r.begin(), r.end()}; }
 
 bool blank(const animCell& c) { return c.g == 0 || c.g == U' '; }
+
+// The cells one code point fills: the few characters of a frame are measured once, not the
+// frame's text after every painting.
+int glyphWidth(char32_t g) {
+  struct slot {
+    char32_t g = 0;
+    int w = 1;
+  };
+  thread_local std::array<slot, 64> seen{};
+  slot& s = seen[g % seen.size()];
+  if (s.g != g) {
+    std::string u;
+    term::AppendUTF8(u, g);
+    s = {g, term::ClusterWidth(u)};
+  }
+  return s.w;
+}
 
 }  // namespace
 
@@ -116,14 +134,17 @@ std::string cellBand(const Model& m, const animDef& row, double lift) {
     if (i < c) cell.g = mirrorGlyph(cell.g);
     cells[static_cast<size_t>(i)] = cell;
   }
-  return clampLine(paintCells(m, cells, 0, row.warm, t, lift), w);
+  return cellsExactly(paintCells(m, cells, 0, row.warm, t, lift), w);
 }
 
-std::string paintCells(const Model& m, const std::vector<animCell>& cells, int x0, bool warm, double t, double lift) {
+std::string cellsExactly(paintedCells p, int w) { return p.width == w ? std::move(p.text) : exactly(p.text, w); }
+
+paintedCells paintCells(const Model& m, const std::vector<animCell>& cells, int x0, bool warm, double t, double lift) {
   const Theme& th = modelTheme(m);
   Palette p = warm ? th.WarmGradient() : th.Gradient();
   double phase = 0.1 * t;
   std::string out, run;
+  int width = 0;
   RGB runColour;
   uint32_t runKey = 0;
   bool open = false;
@@ -142,6 +163,7 @@ std::string paintCells(const Model& m, const std::vector<animCell>& cells, int x
     if (blank(cell)) {
       flush();
       out += ' ';
+      ++width;
       continue;
     }
     if (th.Colored()) {
@@ -155,9 +177,10 @@ std::string paintCells(const Model& m, const std::vector<animCell>& cells, int x
     }
     open = true;
     term::AppendUTF8(run, cell.g);
+    width += glyphWidth(cell.g);
   }
   flush();
-  return out;
+  return {std::move(out), width};
 }
 
 RGB animColour(const Palette& p, int x, int w, double v, double phase, double lift) {
@@ -169,11 +192,16 @@ RGB animColour(const Palette& p, int x, int w, double v, double phase, double li
 
 char32_t mirrorGlyph(char32_t g) {
   switch (g) {
-    case U'╱': return U'╲';
-    case U'╲': return U'╱';
-    case U'▚': return U'▞';
-    case U'▞': return U'▚';
-    default: return g;
+    case U'╱':
+      return U'╲';
+    case U'╲':
+      return U'╱';
+    case U'▚':
+      return U'▞';
+    case U'▞':
+      return U'▚';
+    default:
+      return g;
   }
 }
 
