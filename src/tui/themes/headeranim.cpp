@@ -47,6 +47,51 @@ int glyphWidth(char32_t g) {
   return s.w;
 }
 
+// A frame's cell colours by screen column and intensity step, with their keys: the band and the
+// masthead's sides paint the same columns along the same gradient, each cell once a frame, so
+// each colour is worked out once.
+class columnColours {
+ public:
+  struct entry {
+    RGB colour;
+    uint32_t key = 0;
+    bool made = false;
+  };
+  // For cells painted along p at this phase and lift across w columns; forgets the others.
+  void use(const Palette& p, int w, double phase, double lift, bool snapped) {
+    if (p == p_ && w == w_ && phase == phase_ && lift == lift_ && snapped == snapped_) return;
+    p_ = p;
+    w_ = w;
+    phase_ = phase;
+    lift_ = lift;
+    snapped_ = snapped;
+    made_.assign(static_cast<size_t>(std::max(w, 0)), {});
+  }
+  // The colour animColour gives a cell of intensity v in column x.
+  entry at(int x, double v, const Theme& th) {
+    // colourLevel's rounding: the whole part of a value in 0..animLevels and the rest are exact.
+    const double scaled = unit(v) * animLevels;
+    auto step = static_cast<size_t>(scaled);
+    if (scaled - static_cast<double>(step) >= 0.5) ++step;
+    const double level = static_cast<double>(step) / animLevels;
+    if (x < 0 || x >= w_) return made(x, level, th);
+    entry& e = made_[static_cast<size_t>(x)][step];
+    if (!e.made) e = made(x, level, th);
+    return e;
+  }
+
+ private:
+  entry made(int x, double level, const Theme& th) const {
+    RGB c = animColour(p_, x, w_, level, phase_, lift_);
+    return {c, fgKey(c, th), true};
+  }
+  Palette p_;
+  int w_ = -1;
+  double phase_ = 0, lift_ = 0;
+  bool snapped_ = false;
+  std::vector<std::array<entry, animLevels + 1>> made_;
+};
+
 }  // namespace
 
 std::string themeAnimation(const Model& m) {
@@ -141,8 +186,8 @@ std::string cellsExactly(paintedCells p, int w) { return p.width == w ? std::mov
 
 paintedCells paintCells(const Model& m, const std::vector<animCell>& cells, int x0, bool warm, double t, double lift) {
   const Theme& th = modelTheme(m);
-  Palette p = warm ? th.WarmGradient() : th.Gradient();
-  double phase = 0.1 * t;
+  thread_local columnColours colours;
+  if (th.Colored()) colours.use(warm ? th.WarmGradient() : th.Gradient(), m.w, 0.1 * t, lift, th.Snapped());
   std::string out, run;
   int width = 0;
   RGB runColour;
@@ -167,12 +212,11 @@ paintedCells paintCells(const Model& m, const std::vector<animCell>& cells, int 
       continue;
     }
     if (th.Colored()) {
-      RGB col = animColour(p, x0 + static_cast<int>(k), m.w, cell.v, phase, lift);
-      uint32_t key = fgKey(col, th);
-      if (!open || key != runKey) {
+      const columnColours::entry c = colours.at(x0 + static_cast<int>(k), cell.v, th);
+      if (!open || c.key != runKey) {
         flush();
-        runColour = col;
-        runKey = key;
+        runColour = c.colour;
+        runKey = c.key;
       }
     }
     open = true;
