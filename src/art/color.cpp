@@ -1,5 +1,6 @@
 #include "art/color.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include <fmt/format.h>
@@ -22,12 +23,25 @@ RGB At(const Palette& p, double x) {
   return Mix(p[i], p[i + 1], pos - static_cast<double>(i));
 }
 
+namespace {
+
+// v rounded half away from zero, as std::round does, and held to 0..255. A channel's v lies in
+// 0..255, where the whole part and the rest are exact: no call into the maths library, which a frame
+// of the header animation would make thousands of times.
+uint8_t channel(double v) {
+  if (v >= 0 && v < 256) {
+    const int whole = static_cast<int>(v);
+    return static_cast<uint8_t>(std::min(v - whole >= 0.5 ? whole + 1 : whole, 255));
+  }
+  v = std::round(v);
+  return static_cast<uint8_t>(v < 0 ? 0 : v > 255 ? 255 : v);
+}
+
+}  // namespace
+
 RGB Mix(RGB a, RGB b, double t) {
   t = clamp01(t);
-  auto ch = [t](uint8_t x, uint8_t y) {
-    double v = std::round(x + (static_cast<double>(y) - x) * t);  // std::round: half away from zero
-    return static_cast<uint8_t>(v < 0 ? 0 : v > 255 ? 255 : v);
-  };
+  auto ch = [t](uint8_t x, uint8_t y) { return channel(x + (static_cast<double>(y) - x) * t); };
   return {ch(a.R, b.R), ch(a.G, b.G), ch(a.B, b.B)};
 }
 

@@ -54,11 +54,27 @@ TEST(Color, MixScaleAndQuantize) {
   EXPECT_EQ(Quantize(RGB{23, 24, 248}, 16), (RGB{16, 32, 255}));  // 256 capped
 }
 
+// Mix rounds each channel without the maths library: the same bytes as std::round across channels
+// and weights, the halves among them.
+TEST(Color, MixRoundsAsStdRound) {
+  for (int x = 0; x < 256; x += 3) {
+    for (int y = 0; y < 256; y += 7) {
+      for (int k = 0; k <= 64; ++k) {
+        const double t = k / 64.0;
+        const double v = std::round(x + (static_cast<double>(y) - x) * t);
+        const auto want = static_cast<uint8_t>(v > 255 ? 255 : v);
+        const RGB got = Mix(RGB{static_cast<uint8_t>(x), 0, 0}, RGB{static_cast<uint8_t>(y), 0, 0}, t);
+        ASSERT_EQ(got.R, want) << x << " " << y << " " << t;
+      }
+    }
+  }
+}
+
 TEST(Color, CycleShineAndDiagonal) {
   struct Case {
     double x, want;
-  } cycles[] = {{0, 0}, {0.5, 0.5}, {1, 1}, {1.5, 0.5}, {-0.5, 0.5},
-                {2, 0}, {3.25, 0.75}, {inf, 0}, {-inf, 0}, {nan, 0}};
+  } cycles[] = {{0, 0}, {0.5, 0.5},   {1, 1},   {1.5, 0.5}, {-0.5, 0.5},
+                {2, 0}, {3.25, 0.75}, {inf, 0}, {-inf, 0},  {nan, 0}};
   for (auto c : cycles) EXPECT_DOUBLE_EQ(Cycle(c.x), c.want) << "Cycle(" << c.x << ")";
 
   EXPECT_NEAR(Shine(0.95, 3.05, 0.1), std::exp(-2.0), 1e-9);  // distance 0.1 through the wrap

@@ -20,6 +20,7 @@
 #include "tui/core/model.hpp"
 #include "tui/core/msgs.hpp"
 #include "tui/core/view.hpp"
+#include "tui/draw/artpaint.hpp"
 #include "tui/draw/rows.hpp"
 #include "tui/reading/thread_list.hpp"
 #include "tui/themes/headeranim.hpp"
@@ -75,7 +76,8 @@ TEST(BandBytes, AFrameWritesTheCellsThatChanged) {
     int w, h;
     const char* anim;
   };
-  for (const size& sz : std::vector<size>{{200, 60, "blocks"}, {80, 24, "blocks"}, {200, 60, "rain"}, {120, 40, "spiral"}}) {
+  for (const size& sz :
+       std::vector<size>{{200, 60, "blocks"}, {80, 24, "blocks"}, {200, 60, "rain"}, {120, 40, "spiral"}}) {
     SCOPED_TRACE(std::to_string(sz.w) + "x" + std::to_string(sz.h) + " " + sz.anim);
     auto m = idleHome(sz.w, sz.h, sz.anim);
     ASSERT_EQ(m->geo.bandRows, 1);
@@ -318,8 +320,8 @@ TEST(BandBytes, ACellKeepsItsBytesWhileItsStepHolds) {
   for (const auto& c : rows) {
     SCOPED_TRACE(std::to_string(c.a) + " " + std::to_string(c.b));
     for (int x : {0, 37, 99}) {
-      std::string pa = paintCells(*m, {{c.a, U'▒'}}, x, false, 2.5, 0);
-      std::string pb = paintCells(*m, {{c.b, U'▒'}}, x, false, 2.5, 0);
+      std::string pa = paintCells(*m, {{c.a, U'▒'}}, x, false, 2.5, 0).text;
+      std::string pb = paintCells(*m, {{c.b, U'▒'}}, x, false, 2.5, 0).text;
       EXPECT_EQ(pa == pb, c.same) << x;
     }
   }
@@ -327,6 +329,26 @@ TEST(BandBytes, ACellKeepsItsBytesWhileItsStepHolds) {
   EXPECT_EQ(colourLevel(0.63), 0.75);
   EXPECT_EQ(colourLevel(-1), 0);
   EXPECT_EQ(colourLevel(2), 1);
+}
+
+// A frame's colours are worked out once per column and step, and kept while the gradient, the time
+// and the width hold: each cell still gets animColour's colour as the painting moves between them.
+TEST(BandBytes, EachCellTakesItsOwnColour) {
+  trueColour colour;
+  auto m = idleHome(100, 30, "embers");
+  const Theme& th = modelTheme(*m);
+  for (double t : {2.5, 2.5, 3.75}) {
+    for (bool warm : {false, true, false}) {
+      const art::Palette p = warm ? th.WarmGradient() : th.Gradient();
+      for (int x : {0, 37, 99, 120}) {
+        for (double v : {0.1, 0.62, 0.1, 1.0}) {
+          SCOPED_TRACE(fmt::format("t {} warm {} x {} v {}", t, warm, x, v));
+          EXPECT_EQ(paintCells(*m, {{v, U'▒'}}, x, warm, t, 0).text,
+                    paintArtRun(animColour(p, x, 100, v, 0.1 * t, 0), "▒", th));
+        }
+      }
+    }
+  }
 }
 
 // Every command an animation frame asks for is kept by the program's own loop (a timer or a fixed

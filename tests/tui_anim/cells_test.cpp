@@ -2,6 +2,7 @@
 // a NaN time), their character sets and the constants that shape each one.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>

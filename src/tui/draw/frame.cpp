@@ -30,10 +30,14 @@ class screenText {
     for (const auto& l : lines) put(l);
   }
   // The first n of the lines, blanks where they run short.
-  void put(const std::vector<std::string>& lines, int n) {
+  void put(const std::vector<std::string>& lines, int n, bool exact = false) {
     for (int i = 0; i < n; ++i) {
       auto k = static_cast<size_t>(i);
-      put(k < lines.size() ? std::string_view(lines[k]) : "");
+      if (k < lines.size()) {
+        put(lines[k], exact);
+      } else {
+        put("");
+      }
     }
   }
   std::string done() && {
@@ -53,10 +57,10 @@ std::string screenOf(const std::vector<std::string>& lines, int w, int h) {
   return std::move(s).done();
 }
 
-// The band's rows, then the masthead's.
+// The band's rows, then the masthead's: their owners made them exactly w cells.
 void putChrome(screenText& s, const frameParts& f) {
-  s.put(f.band, f.geo.bandRows);
-  s.put(f.masthead, f.geo.mastRows);
+  s.put(f.band, f.geo.bandRows, true);
+  s.put(f.masthead, f.geo.mastRows, true);
 }
 
 }  // namespace

@@ -22,8 +22,8 @@ struct frameParts {
   std::optional<std::vector<std::string>> tooOld;  // wins over everything
   std::optional<std::vector<std::string>> saver;
   std::optional<std::vector<std::string>> splash;
-  std::vector<std::string> band;      // geo.bandRows lines
-  std::vector<std::string> masthead;  // geo.mastRows lines
+  std::vector<std::string> band;      // geo.bandRows lines, each exactly w cells
+  std::vector<std::string> masthead;  // geo.mastRows lines, each exactly w cells
   std::string header;
   std::string banner;         // "" for none
   bool bannerAccent = false;  // the update and review banners; else the warning role

@@ -50,26 +50,36 @@ chromeRowsT chromeRows(Model& m, const geometry& g) {
   return {band, 0, 0};
 }
 
-std::string wordmarkName(const Model& m) {
-  return std::string(strutil::TrimSpace(cleanTitle(splashName(m))));
-}
+std::string wordmarkName(const Model& m) { return std::string(strutil::TrimSpace(cleanTitle(splashName(m)))); }
 
-const std::optional<std::vector<std::string>>& mastheadArt(const Model& m) {
+namespace {
+
+// The wordmark's rows and the cells each fills.
+struct wordmark {
+  std::string name;
+  int w = -1;
+  std::optional<std::vector<std::string>> rows;
+  std::vector<int> widths;
+};
+
+const wordmark& madeWordmark(const Model& m) {
   // Asked for by the geometry and the masthead on every frame of the band: made again only for
   // another name or width.
-  struct made {
-    std::string name;
-    int w = -1;
-    std::optional<std::vector<std::string>> rows;
-  };
-  thread_local made kept;
+  thread_local wordmark kept;
   std::string name = splashName(m);
   if (kept.w != m.w || kept.name != name) {
     art::Rendered r = art::RenderSize(wordmarkName(m), true, m.w - 2);
-    kept = {std::move(name), m.w, r.ok ? std::optional(std::move(r.rows)) : std::nullopt};
+    kept = {std::move(name), m.w, r.ok ? std::optional(std::move(r.rows)) : std::nullopt, {}};
+    if (kept.rows) {
+      for (const auto& row : *kept.rows) kept.widths.push_back(widthOf(row));
+    }
   }
-  return kept.rows;
+  return kept;
 }
+
+}  // namespace
+
+const std::optional<std::vector<std::string>>& mastheadArt(const Model& m) { return madeWordmark(m).rows; }
 
 std::string artRowWidth(const std::vector<std::string>& rows) {
   int n = 0;
@@ -86,7 +96,8 @@ namespace {
 
 // The wordmark along the gradient between its animated sides, with the blank rows about it.
 std::vector<std::string> paintMasthead(Model& m) {
-  const auto& artRows = mastheadArt(m);
+  const wordmark& mark = madeWordmark(m);
+  const auto& artRows = mark.rows;
   std::vector<std::string> out;
   out.reserve(static_cast<size_t>(std::max(m.geo.mastRows, 0)));
   for (int i = 0; i < m.geo.mastPad; ++i) out.push_back(blanks(m.w));
@@ -106,11 +117,16 @@ std::vector<std::string> paintMasthead(Model& m) {
     int aw = widthOf(artRowWidth(*artRows));
     std::vector<mastFXRow> sides = mastheadFX(m, lead, aw);
     std::vector<std::string> painted = paintArt(*artRows, th.Gradient(), shine, phase, shineT, lift, th);
+    // Painting adds styles alone: a painted row fills what its letters fill, so a row that fits is
+    // put together without measuring it again.
     for (size_t i = 0; i < painted.size(); ++i) {
+      const int has = mark.widths[i];
       if (i < sides.size()) {
-        out.push_back(exactly(sides[i].left + exactly(painted[i], aw) + sides[i].right, m.w));
+        out.push_back(has <= aw ? sides[i].left + painted[i] + blanks(aw - has) + sides[i].right
+                                : exactly(sides[i].left + exactly(painted[i], aw) + sides[i].right, m.w));
       } else {
-        out.push_back(padTo(blanks(lead) + painted[i], m.w));
+        out.push_back(lead + has <= m.w ? blanks(lead) + painted[i] + blanks(m.w - lead - has)
+                                        : exactly(blanks(lead) + painted[i], m.w));
       }
     }
   } else {
@@ -150,7 +166,7 @@ std::string plasmaBand(const Model& m, const std::vector<std::string_view>& ramp
   const Theme& th = modelTheme(m);
   if (!th.Colored()) {
     term::Style d = th.Dim;
-    return clampLine(bandSpan(row, ramp, 0, w, {d, d, d, d}), w);
+    return exactly(bandSpan(row, ramp, 0, w, {d, d, d, d}), w);
   }
   // Coloured, the plasma's glyphs are painted as cells along the main gradient.
   std::vector<animCell> cells(static_cast<size_t>(w));
@@ -158,7 +174,7 @@ std::string plasmaBand(const Model& m, const std::vector<std::string_view>& ramp
     double v = row[static_cast<size_t>(x)];
     cells[static_cast<size_t>(x)] = {v, rampGlyph(ramp, v)};
   }
-  return clampLine(paintCells(m, cells, 0, false, t, lift), w);
+  return cellsExactly(paintCells(m, cells, 0, false, t, lift), w);
 }
 
 void onAnimTick(Model& m, const animTickMsg&) {

@@ -1,6 +1,7 @@
 #include "tui/themes/headeranim.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "art/color.hpp"
@@ -28,6 +29,68 @@ constexpr std::string_view lineRamp[] = {" ", "·", "─", "━", "━"};
 std::vector<std::string_view> ramp(std::span<const std::string_view> r) { return {r.begin(), r.end()}; }
 
 bool blank(const animCell& c) { return c.g == 0 || c.g == U' '; }
+
+// The cells one code point fills: the few characters of a frame are measured once, not the
+// frame's text after every painting.
+int glyphWidth(char32_t g) {
+  struct slot {
+    char32_t g = 0;
+    int w = 1;
+  };
+  thread_local std::array<slot, 64> seen{};
+  slot& s = seen[g % seen.size()];
+  if (s.g != g) {
+    std::string u;
+    term::AppendUTF8(u, g);
+    s = {g, term::ClusterWidth(u)};
+  }
+  return s.w;
+}
+
+// A frame's cell colours by screen column and intensity step, with their keys: the band and the
+// masthead's sides paint the same columns along the same gradient, each cell once a frame, so
+// each colour is worked out once.
+class columnColours {
+ public:
+  struct entry {
+    RGB colour;
+    uint32_t key = 0;
+    bool made = false;
+  };
+  // For cells painted along p at this phase and lift across w columns; forgets the others.
+  void use(const Palette& p, int w, double phase, double lift, bool snapped) {
+    if (p == p_ && w == w_ && phase == phase_ && lift == lift_ && snapped == snapped_) return;
+    p_ = p;
+    w_ = w;
+    phase_ = phase;
+    lift_ = lift;
+    snapped_ = snapped;
+    made_.assign(static_cast<size_t>(std::max(w, 0)), {});
+  }
+  // The colour animColour gives a cell of intensity v in column x.
+  entry at(int x, double v, const Theme& th) {
+    // colourLevel's rounding: the whole part of a value in 0..animLevels and the rest are exact.
+    const double scaled = unit(v) * animLevels;
+    auto step = static_cast<size_t>(scaled);
+    if (scaled - static_cast<double>(step) >= 0.5) ++step;
+    const double level = static_cast<double>(step) / animLevels;
+    if (x < 0 || x >= w_) return made(x, level, th);
+    entry& e = made_[static_cast<size_t>(x)][step];
+    if (!e.made) e = made(x, level, th);
+    return e;
+  }
+
+ private:
+  entry made(int x, double level, const Theme& th) const {
+    RGB c = animColour(p_, x, w_, level, phase_, lift_);
+    return {c, fgKey(c, th), true};
+  }
+  Palette p_;
+  int w_ = -1;
+  double phase_ = 0, lift_ = 0;
+  bool snapped_ = false;
+  std::vector<std::array<entry, animLevels + 1>> made_;
+};
 
 }  // namespace
 
@@ -116,14 +179,17 @@ std::string cellBand(const Model& m, const animDef& row, double lift) {
     if (i < c) cell.g = mirrorGlyph(cell.g);
     cells[static_cast<size_t>(i)] = cell;
   }
-  return clampLine(paintCells(m, cells, 0, row.warm, t, lift), w);
+  return cellsExactly(paintCells(m, cells, 0, row.warm, t, lift), w);
 }
 
-std::string paintCells(const Model& m, const std::vector<animCell>& cells, int x0, bool warm, double t, double lift) {
+std::string cellsExactly(paintedCells p, int w) { return p.width == w ? std::move(p.text) : exactly(p.text, w); }
+
+paintedCells paintCells(const Model& m, const std::vector<animCell>& cells, int x0, bool warm, double t, double lift) {
   const Theme& th = modelTheme(m);
-  Palette p = warm ? th.WarmGradient() : th.Gradient();
-  double phase = 0.1 * t;
+  thread_local columnColours colours;
+  if (th.Colored()) colours.use(warm ? th.WarmGradient() : th.Gradient(), m.w, 0.1 * t, lift, th.Snapped());
   std::string out, run;
+  int width = 0;
   RGB runColour;
   uint32_t runKey = 0;
   bool open = false;
@@ -142,22 +208,23 @@ std::string paintCells(const Model& m, const std::vector<animCell>& cells, int x
     if (blank(cell)) {
       flush();
       out += ' ';
+      ++width;
       continue;
     }
     if (th.Colored()) {
-      RGB col = animColour(p, x0 + static_cast<int>(k), m.w, cell.v, phase, lift);
-      uint32_t key = fgKey(col, th);
-      if (!open || key != runKey) {
+      const columnColours::entry c = colours.at(x0 + static_cast<int>(k), cell.v, th);
+      if (!open || c.key != runKey) {
         flush();
-        runColour = col;
-        runKey = key;
+        runColour = c.colour;
+        runKey = c.key;
       }
     }
     open = true;
     term::AppendUTF8(run, cell.g);
+    width += glyphWidth(cell.g);
   }
   flush();
-  return out;
+  return {std::move(out), width};
 }
 
 RGB animColour(const Palette& p, int x, int w, double v, double phase, double lift) {
@@ -169,11 +236,16 @@ RGB animColour(const Palette& p, int x, int w, double v, double phase, double li
 
 char32_t mirrorGlyph(char32_t g) {
   switch (g) {
-    case U'╱': return U'╲';
-    case U'╲': return U'╱';
-    case U'▚': return U'▞';
-    case U'▞': return U'▚';
-    default: return g;
+    case U'╱':
+      return U'╲';
+    case U'╲':
+      return U'╱';
+    case U'▚':
+      return U'▞';
+    case U'▞':
+      return U'▚';
+    default:
+      return g;
   }
 }
 

@@ -103,11 +103,20 @@ inline constexpr int mastSideMin = 12;
 // no side effects.
 std::vector<mastFXRow> mastheadFX(Model& m, int lead, int aw);
 // The sides of a cell animation: one field as wide as the wider side, the left side mirrored.
-std::vector<mastFXRow> cellSides(const Model& m, const animDef& row, int lead, int aw, int right, double t, double lift);
+std::vector<mastFXRow> cellSides(const Model& m, const animDef& row, int lead, int aw, int right, double t,
+                                 double lift);
 // The band row of a cell animation: the field runs out from the centre, the left half mirrored.
 std::string cellBand(const Model& m, const animDef& row, double lift);
-// Cells standing at screen columns x0, x0 + 1, … painted into styled text.
-std::string paintCells(const Model& m, const std::vector<animCell>& cells, int x0, bool warm, double t, double lift);
+// Styled text and the cells it fills.
+struct paintedCells {
+  std::string text;
+  int width = 0;
+};
+// Cells standing at screen columns x0, x0 + 1, … painted into styled text. Each cell's character is
+// one code point that joins no neighbour, so the text fills the sum of their widths.
+paintedCells paintCells(const Model& m, const std::vector<animCell>& cells, int x0, bool warm, double t, double lift);
+// Painted cells as text of exactly w cells, measured only when they do not fill w.
+std::string cellsExactly(paintedCells p, int w);
 // A cell's colour: the gradient along the screen, as bright as its intensity's level.
 RGB animColour(const Palette& p, int x, int w, double v, double phase, double lift);
 // Intensities come in the shade ramp's steps, so a cell whose glyph holds keeps its colour from one

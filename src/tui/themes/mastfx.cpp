@@ -17,7 +17,9 @@ bool mastheadFXOn(const Model& m) { return m.d.Config.UI.MastheadFX != "off"; }
 // the right painted from its screen column so the gradient runs on across the wordmark.
 mastFXRow sideRow(const Model& m, const std::vector<animCell>& field, int lead, int aw, int right, bool warm, double t,
                   double lift) {
-  auto at = [&](int col) { return col >= 0 && col < static_cast<int>(field.size()) ? field[static_cast<size_t>(col)] : animCell{}; };
+  auto at = [&](int col) {
+    return col >= 0 && col < static_cast<int>(field.size()) ? field[static_cast<size_t>(col)] : animCell{};
+  };
   std::vector<animCell> left(static_cast<size_t>(lead)), rightCells(static_cast<size_t>(right));
   for (int j = 0; j < lead; ++j) {
     animCell c = at(lead - j - 1);
@@ -25,7 +27,8 @@ mastFXRow sideRow(const Model& m, const std::vector<animCell>& field, int lead, 
     left[static_cast<size_t>(j)] = c;
   }
   for (int j = 0; j < right; ++j) rightCells[static_cast<size_t>(j)] = at(j);
-  return {paintCells(m, left, 0, warm, t, lift), paintCells(m, rightCells, lead + aw, warm, t, lift)};
+  return {cellsExactly(paintCells(m, left, 0, warm, t, lift), lead),
+          cellsExactly(paintCells(m, rightCells, lead + aw, warm, t, lift), right)};
 }
 
 std::vector<mastFXRow> sideRows(const Model& m, const cellRows& field, int lead, int aw, int right, bool warm, double t,
