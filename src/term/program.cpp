@@ -243,8 +243,8 @@ struct Program::Impl {
   bool done = false;
   bool ownStop = false;  // we stopped ourselves: the SIGCONT that follows is already handled
   Error result;
-  // The last frame no input asked for: the cap spaces those frames alone, so that the first of them
-  // (the saved list after the start's first frame, a live event after a key) is drawn at once.
+  // The last frame no input asked for that wrote anything: the cap spaces those frames alone, so
+  // that the first of them (a live event after a key) is drawn at once.
   Clock::time_point lastUnasked{};
 
   Status open();
@@ -375,6 +375,13 @@ void Program::Impl::dispatch(Cmd c) {
     return;
   }
   if (const auto* k = c.target<ConstantCmd>()) {
+    // A batch's commands start now, not after the messages already waiting: a batch inside a batch
+    // would otherwise start a loop's turn later, behind everything that came in meanwhile (at start,
+    // Home's saved list was read after every other saved answer).
+    if (const auto* b = k->msg.as<BatchMsg>()) {
+      for (const auto& inner : b->cmds) dispatch(inner);
+      return;
+    }
     inbox->push(k->msg);
     return;
   }
@@ -413,7 +420,7 @@ void Program::Impl::handle(const Msg& m) {
     }
     Cmd c = model->Update(m);
     dirty = true;
-    asked = asked || answered(m);
+    asked = asked || answered(m) || model->Awaited();
     dispatch(std::move(c));
   }
 }
@@ -494,7 +501,7 @@ void Program::Impl::render() {
   term::View v = model->View();
   std::string bytes = renderer.Frame(v);
   if (!bytes.empty()) put(bytes);
-  if (!asked) lastUnasked = Clock::now();
+  if (!asked && !bytes.empty()) lastUnasked = Clock::now();
   dirty = false;
   asked = false;
 }

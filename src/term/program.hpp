@@ -26,6 +26,9 @@ class Model {
   virtual Cmd Init() = 0;
   virtual Cmd Update(const Msg& msg) = 0;
   virtual term::View View() = 0;
+  // Whether the last Update brought what the screen waited on: its frame is then drawn at once, as
+  // after input, not at the frame cap's next slot.
+  virtual bool Awaited() { return false; }
 };
 
 // How a run ended, when not by Quit.

@@ -174,6 +174,59 @@ TEST(Program, TheFirstFrameNoInputAskedForIsNotHeldByTheCap) {
   EXPECT_TRUE(r.wait());
 }
 
+// A batch's commands start when it is dispatched, a batch inside it too: the inner batch's message
+// comes before the one the outer batch holds after it, not a turn of the loop later.
+TEST(Program, ABatchInsideABatchStartsWithIt) {
+  Harness r;
+  r.model->init = [] {
+    return Batch(
+        {Batch({ConstantCmd{NoteMsg{"inner"}}, ConstantCmd{NoteMsg{"inner2"}}}), ConstantCmd{NoteMsg{"outer"}}});
+  };
+  r.start();
+  ASSERT_TRUE(r.term->WaitForText("outer"));
+  const std::string notes = r.term->Text();
+  EXPECT_LT(notes.find("inner2"), notes.find("outer")) << notes;
+  r.program->Quit();
+  EXPECT_TRUE(r.wait());
+}
+
+// Frames no input asked for and the cap (a second here): the frame that brings what the screen
+// waited on is drawn at once after another such frame, and a frame that wrote nothing holds no
+// later one back. "late" comes 0.75 s after "list": held by the cap, "list" would show with it.
+TEST(Program, TheCapHoldsNoAwaitedFrameAndCountsNoEmptyOne) {
+  struct Quiet {};
+  struct Loading : Recorder {
+    bool awaitList = false;
+    bool awaited = false;
+    Cmd Update(const Msg& msg) override {
+      Cmd c = Recorder::Update(msg);
+      const auto* n = msg.as<NoteMsg>();
+      awaited = awaitList && n != nullptr && n->text == "list";
+      if (!msg.is<WindowSizeMsg>()) return c;
+      // Before "list": a frame that writes the board's note, or (a second after the terminal's
+      // answers drew theirs) one that writes nothing.
+      const auto before = awaitList ? 10ms : 1100ms;
+      return Batch({Tick(before, [this](auto) { return awaitList ? Msg(NoteMsg{"board"}) : Msg(Quiet{}); }),
+                    Tick(before + 50ms, [](auto) { return Msg(NoteMsg{"list"}); }),
+                    Tick(before + 800ms, [](auto) { return Msg(NoteMsg{"late"}); })});
+    }
+    bool Awaited() override { return awaited; }
+  };
+  for (bool awaitList : {true, false}) {
+    SCOPED_TRACE(awaitList ? "awaited after a frame" : "after a frame that wrote nothing");
+    Harness r;
+    auto model = std::make_shared<Loading>();
+    model->awaitList = awaitList;
+    r.model = model;
+    r.fps = 1;
+    r.start();
+    ASSERT_TRUE(r.term->WaitForText("list"));
+    EXPECT_EQ(r.term->Text().find("late"), std::string::npos) << r.term->Text();
+    r.program->Quit();
+    EXPECT_TRUE(r.wait());
+  }
+}
+
 size_t threadCount() {
   return static_cast<size_t>(
       std::distance(std::filesystem::directory_iterator("/proc/self/task"), std::filesystem::directory_iterator{}));

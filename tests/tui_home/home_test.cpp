@@ -17,6 +17,8 @@
 #include "tui/reading/reader.hpp"
 #include "tui/reading/thread_list.hpp"
 #include "tui_core/fixture.hpp"
+#include "tui_kit/fake_api.hpp"
+#include "tui_list/list_fixture.hpp"
 #include "testutil/tempdir.hpp"
 
 namespace nuvrel::tui {
@@ -100,6 +102,20 @@ TEST(HomeFeed, SavedChoice) {
   rig none;
   sendKey(none, "3");  // no cache at all: nothing read or written, no failure
   EXPECT_EQ(panes(none).opt, 2);
+}
+
+// Home's first rows are what the member waits on at start: the update that replaces "Loading…"
+// with them is awaited (its frame is not held for the frame cap), no other one is.
+TEST(HomeFeed, TheFirstRowsAreAwaited) {
+  rig g({}, std::make_shared<tuikit::FakeAPI>());
+  Model& m = g.m();
+  m.Init();  // Home's lists start loading; their answers are given below
+  g.run->send(term::WindowSizeMsg{100, 30});
+  EXPECT_FALSE(m.Awaited()) << "the list says Loading…";
+  g.run->send(testing::page(*m.home, testing::pageOf(1, 3), false));
+  EXPECT_TRUE(m.Awaited()) << "the saved rows replace Loading…";
+  g.run->send(testing::page(*m.home, testing::pageOf(1, 4), true));
+  EXPECT_FALSE(m.Awaited()) << "the service's rows replace rows";
 }
 
 TEST(HomeStrip, Layout) {

@@ -104,6 +104,12 @@ term::Cmd Model::Update(const term::Msg& msg) {
   return join(std::move(cmds));
 }
 
+bool Model::Awaited() {
+  const auto* a = ability<awaiter>(&top(*this));
+  const bool now = a != nullptr && a->awaiting();
+  return std::exchange(awaiting, now) && !now;
+}
+
 void Model::Shutdown() {
   if (shutDown_) return;
   shutDown_ = true;

@@ -114,6 +114,7 @@ class Model final : public term::Model, public platform::Shutdowner, public plat
   term::Cmd Init() override;
   term::Cmd Update(const term::Msg& msg) override;
   term::View View() override;
+  bool Awaited() override;
   void Shutdown() override;
   std::pair<bool, bool> SignedOut() override;
   std::string SignOutError() override;
@@ -157,6 +158,7 @@ class Model final : public term::Model, public platform::Shutdowner, public plat
   rowsBelow below;
   uint64_t views = 0;      // the views made so far
   bool onlyClock = false;  // every message since the last view was a tick of the animation clock
+  bool awaiting = false;   // the top screen showed a placeholder after the last update
   std::string lastNuv;
 
   // The board's settings.

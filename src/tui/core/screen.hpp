@@ -216,6 +216,13 @@ class liveReloader {
   // Everything on view reloads (after a resync): what the two above leave out.
   virtual term::Cmd liveVisible(Model&, bool /*replace*/) { return {}; }
 };
+// A screen that shows a placeholder ("Loading…") for what the member waits on: the frame that
+// replaces it is drawn at once, not at the frame cap's next slot.
+class awaiter {
+ public:
+  virtual ~awaiter() = default;
+  virtual bool awaiting() const = 0;
+};
 // A second button on the list's row, beside the first.
 class button2Screen {
  public:

@@ -320,6 +320,12 @@ term::Cmd homePanes::init(Model& m) {
 
 term::Cmd homePanes::uncovered(Model& m) { return refreshStale(m, *this); }
 
+bool homePanes::awaiting() const {
+  threadList* l = onSocial() ? nullptr : shown();
+  const auto* a = l != nullptr ? ability<awaiter>(asScreen(l)) : nullptr;
+  return a != nullptr && a->awaiting();
+}
+
 term::Cmd homePanes::update(Model& m, const term::Msg& msg) {
   std::vector<term::Cmd> cmds;
   for (const auto& l : lists()) cmds.push_back(asScreen(l.get())->update(m, msg));

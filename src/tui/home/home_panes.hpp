@@ -39,7 +39,8 @@ class homePanes : public screen,
                   public crumbGiver,
                   public headerSuffixer,
                   public homeFramer,
-                  public textFocuser {
+                  public textFocuser,
+                  public awaiter {
  public:
   std::string name() const override { return "HOME"; }
   std::string location(Model&) override { return "Home"; }
@@ -69,6 +70,7 @@ class homePanes : public screen,
   // The thread list drawn now: the open node's list while it is shown, else the option's; none
   // on the Social feed.
   threadList* shown() const;
+  bool awaiting() const override;
   // The Social feed is drawn now.
   bool onSocial() const { return opt == 2 && !(nodeOn && node); }
   // The feed drawn now as a screen, the Social feed too.

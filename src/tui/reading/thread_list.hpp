@@ -71,7 +71,8 @@ class threadList : public screen,
                    public nuvrelSwitcher,
                    public crumbGiver,
                    public headerSuffixer,
-                   public listScope {
+                   public listScope,
+                   public awaiter {
  public:
   threadList(int64_t uid, listKind kind, std::string slug, std::string title);
 
@@ -126,6 +127,7 @@ class threadList : public screen,
   term::Cmd liveLists(Model& m, bool onTop, bool replace) override;
 
   std::vector<std::string> emptyText(Model& m) const;
+  bool awaiting() const override { return !loaded && loading; }
   std::string secondButton(Model& m) const;
   std::optional<buttonSpan> button2(Model& m, int width) const override;
   term::Cmd pressButton2(Model& m) override;
