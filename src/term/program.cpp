@@ -508,7 +508,12 @@ void Program::Impl::render() {
 
 void Program::Impl::loop() {
   auto interval = std::chrono::microseconds(1'000'000 / std::max(1, opts.fps));
-  dispatch(model->Init());
+  Cmd init = model->Init();
+  // The first frame (the size is known by now) is drawn before the start's commands take the
+  // processor: they are many, and a batch starts them all at once.
+  for (auto& m : inbox->take(Clock::now())) handle(m);
+  if (!done && dirty) render();
+  dispatch(std::move(init));
   while (!done) {
     auto deadline = Clock::now() + std::chrono::hours(1);
     if (!timers.empty()) deadline = timers.top().when;

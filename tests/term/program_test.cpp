@@ -174,6 +174,21 @@ TEST(Program, TheFirstFrameNoInputAskedForIsNotHeldByTheCap) {
   EXPECT_TRUE(r.wait());
 }
 
+// The first frame is drawn before the start's commands run: what they bring comes in a later one.
+TEST(Program, TheFirstFrameComesBeforeTheStartsCommands) {
+  Harness r;
+  r.model->init = [] { return Batch({ConstantCmd{NoteMsg{"loaded"}}, note("fetched")}); };
+  r.start();
+  ASSERT_TRUE(r.term->WaitForText("loaded"));
+  ASSERT_TRUE(r.term->WaitForText("fetched"));
+  const std::string raw = r.term->Raw();
+  const std::string first = raw.substr(0, raw.find("\x1b[?2026l"));
+  EXPECT_NE(first.find("size60x10"), std::string::npos) << first;
+  EXPECT_EQ(first.find("loaded"), std::string::npos) << first;
+  r.program->Quit();
+  EXPECT_TRUE(r.wait());
+}
+
 // A batch's commands start when it is dispatched, a batch inside it too: the inner batch's message
 // comes before the one the outer batch holds after it, not a turn of the loop later.
 TEST(Program, ABatchInsideABatchStartsWithIt) {
