@@ -18,6 +18,7 @@
 #include "term/messages.hpp"
 #include "term/renderer.hpp"
 #include "term/style.hpp"
+#include "thread_page.hpp"
 #include "tui/core/anim.hpp"
 #include "tui/core/model.hpp"
 #include "tui/core/msgs.hpp"
@@ -98,16 +99,7 @@ void BM_BandFrameReplies(benchmark::State& state) {
                            .Threads = 40,
                            .NuvrelCount = 4});
   }
-  client::ThreadPage page;
-  for (int64_t i = 1; i <= 50; ++i) {
-    client::ThreadSummary t;
-    t.ID = i;
-    t.Title = i % 2 == 0 ? "Thread " + std::to_string(i) + " about gardens" : "庭のスレッド " + std::to_string(i);
-    t.Author = "ana";
-    t.District = "d" + std::to_string(i % 60);
-    t.ReplyCount = i;
-    page.Threads.push_back(std::move(t));
-  }
+  client::ThreadPage page = bench::mixedTitles([](int64_t i) { return "d" + std::to_string(i % 60); });
   m.Update(tui::listMsg{.uid = m.home->uid, .gen = m.home->gen, .page = std::move(page), .fresh = true});
   m.Update(tui::unreadMsg{.counts = {.RepliesUnread = 59}});
   s.r.Frame(m.View());

@@ -17,6 +17,7 @@
 #include "term/messages.hpp"
 #include "term/renderer.hpp"
 #include "term/width.hpp"
+#include "thread_page.hpp"
 #include "tui/core/live.hpp"
 #include "tui/core/model.hpp"
 #include "tui/core/msgs.hpp"
@@ -87,16 +88,7 @@ struct screen {
     d.Config.UI.Band = std::move(band);
     m = tui::New(std::move(d));
     m->Update(term::WindowSizeMsg{200, 60});
-    client::ThreadPage p;
-    for (int64_t i = 1; i <= 50; ++i) {
-      client::ThreadSummary s;
-      s.ID = i;
-      s.Title = i % 2 == 0 ? "Thread " + std::to_string(i) + " about gardens" : "庭のスレッド " + std::to_string(i);
-      s.Author = "ana";
-      s.District = "garden";
-      s.ReplyCount = i;
-      p.Threads.push_back(std::move(s));
-    }
+    client::ThreadPage p = bench::mixedTitles([](int64_t) { return "garden"; });
     m->Update(tui::listMsg{.uid = m->home->uid, .gen = m->home->gen, .page = p, .fresh = true});
     tui::threadRow row;
     row.ID = 1;
