@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -54,10 +55,16 @@ TEST_F(PeopleE2E, ProfileFromWhoFollowsAndCloses) {
   EXPECT_TRUE(t->WaitForText("Gardens and bicycles.", kWait)) << t->Text();
   EXPECT_TRUE(t->WaitForText("You do not follow them. Press f to follow.", kWait)) << t->Text();
   EXPECT_TRUE(t->WaitForText("f follow", kWait)) << t->Text();
-  // Until the member's own follows have come, f says it is still loading them and does nothing.
+  // Until the member's own follows have come, f says it is still loading them and does nothing (no
+  // request): asked is not yet answered, so f is pressed again until the follow is sent.
   ASSERT_TRUE(board->WaitForCount("GET", "/v1/me/following", 1, kWait));
-
-  t->Send("f");
+  const auto end = std::chrono::steady_clock::now() + kWait;
+  for (;;) {
+    t->Send("f");
+    if (board->WaitForCount("POST", "/v1/users/rosa/follow", 1, 2s)) break;
+    ASSERT_LT(std::chrono::steady_clock::now(), end) << t->Text();
+    ASSERT_TRUE(t->WaitForText("Still loading who you follow.", kWait)) << t->Text();
+  }
   EXPECT_TRUE(t->WaitForText("You follow them. Press f to stop.", kWait)) << t->Text();
   EXPECT_TRUE(board->WaitForCount("POST", "/v1/users/rosa/follow", 1, kWait));
   EXPECT_TRUE(t->WaitForText("1 follower \u00b7 0 following", kWait)) << t->Text();

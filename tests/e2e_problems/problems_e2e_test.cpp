@@ -4,6 +4,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <chrono>
+
 #include "board/board.hpp"
 #include "e2e/board_member.hpp"
 #include "testutil/tempdir.hpp"
@@ -43,20 +45,32 @@ class ProblemsE2E : public ::testing::Test {
         kWait);
   }
 
-  // The district alpha through the palette's go-to, once the districts are in.
+  // The district alpha through the palette's go-to, once the districts are in. The saved list can
+  // show before the zones have come: alpha then opens as a plain district (its title, Number theory,
+  // in the crumb), and is opened again from Home.
   void openAlpha(Terminal& t) {
     ASSERT_TRUE(t.WaitForText("Welcome to programming", kWait)) << t.Text();
     const auto end = std::chrono::steady_clock::now() + kWait;
     for (;;) {
-      t.Send(":");
-      t.Send("go to district alpha");
-      if (t.WaitForText("> go to district alpha", 1s)) break;
+      for (;;) {
+        t.Send(":");
+        t.Send("go to district alpha");
+        if (t.WaitForText("> go to district alpha", 1s)) break;
+        ASSERT_LT(std::chrono::steady_clock::now(), end) << t.Text();
+        t.Send("\x1b");
+        ASSERT_TRUE(t.WaitForGone("go to district alpha")) << t.Text();
+      }
+      t.Send("\r");
+      ASSERT_TRUE(t.WaitFor([](const VTScreen& s) {
+        const std::string text = s.Text();
+        return text.find("Open problems \u00b7 alpha") != std::string::npos ||
+               text.find("\u203a Number theory") != std::string::npos;
+      })) << t.Text();
+      if (t.Text().find("Open problems \u00b7 alpha") != std::string::npos) break;
       ASSERT_LT(std::chrono::steady_clock::now(), end) << t.Text();
       t.Send("\x1b");
-      ASSERT_TRUE(t.WaitForGone("go to district alpha")) << t.Text();
+      ASSERT_TRUE(t.WaitForGone("\u203a Number theory")) << t.Text();
     }
-    t.Send("\r");
-    ASSERT_TRUE(t.WaitForText("Open problems \u00b7 alpha", kWait)) << t.Text();
     ASSERT_TRUE(asked("GET", "/v1/problems", "area=alpha")) << t.Text();
     ASSERT_TRUE(t.WaitForText("Twin primes beyond every small bound", kWait)) << t.Text();
   }
@@ -122,10 +136,28 @@ TEST_F(ProblemsE2E, TheHomeTreeOpensAnAreaAsItsProblemList) {
   t->Key("shift+tab");
   ASSERT_TRUE(t->WaitFor([](const VTScreen& s) { return !treeCursor(s).empty(); }, kWait)) << t->Text();
   ASSERT_NO_FATAL_FAILURE(treeDownTo(*t, "Open problems"));
-  t->Send("l");
-  ASSERT_TRUE(t->WaitForText("Combinatorics", kWait)) << t->Text();
+  // The zones can come before their districts: the zone opens once they are in.
+  const auto end = std::chrono::steady_clock::now() + kWait;
+  for (;;) {
+    t->Send("l");
+    if (t->WaitForText("Combinatorics", 1s)) break;
+    ASSERT_LT(std::chrono::steady_clock::now(), end) << t->Text();
+  }
   ASSERT_NO_FATAL_FAILURE(treeDownTo(*t, "Combinatorics"));
-  t->Key("enter");
+  // Before the board's answer names its open problems, the area opens as a plain district: back, and
+  // again.
+  for (;;) {
+    t->Key("enter");
+    ASSERT_TRUE(t->WaitFor([](const VTScreen& s) {
+      const std::string text = s.Text();
+      return text.find("Open problems \u00b7 beta") != std::string::npos ||
+             text.find("[ New thread ]") != std::string::npos;
+    })) << t->Text();
+    if (t->Text().find("[ New thread ]") == std::string::npos) break;
+    ASSERT_LT(std::chrono::steady_clock::now(), end) << t->Text();
+    t->Send("\x1b");
+    ASSERT_TRUE(t->WaitForGone("[ New thread ]")) << t->Text();
+  }
   ASSERT_TRUE(asked("GET", "/v1/problems", "area=beta")) << t->Text();
   ASSERT_TRUE(t->WaitForText("Open problems \u00b7 beta", kWait)) << t->Text();
   ASSERT_TRUE(t->WaitForText("Ramsey number R(5,5)", kWait)) << t->Text();

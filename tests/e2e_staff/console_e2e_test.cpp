@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <set>
 
 #include "board/board.hpp"
 #include "board/fault.hpp"
@@ -50,9 +51,16 @@ TEST_F(StaffConsoleE2E, HidesAReportedPost) {
   auto t = start();
   ASSERT_NO_FATAL_FAILURE(openStaffConsole(*t, *board, " QUEUE "));
   ASSERT_TRUE(t->WaitForText("#501 post #4", kWait)) << t->Text();
-  ASSERT_TRUE(board->WaitForLog([](const auto& log) { return sysopGets(log).size() >= 5; }, kWait));
-  // One batch: they run side by side, so the board may see them in any order.
-  EXPECT_THAT(sysopGets(board->Log()),
+  ASSERT_TRUE(board->WaitForLog(
+      [](const auto& log) {
+        const std::vector<std::string> gets = sysopGets(log);
+        return std::set<std::string>(gets.begin(), gets.end()).size() >= 5;
+      },
+      kWait));
+  // One batch: they run side by side, so the board may see them in any order (and again, when the
+  // account's answer comes after the console opened).
+  const std::vector<std::string> gets = sysopGets(board->Log());
+  EXPECT_THAT(std::set<std::string>(gets.begin(), gets.end()),
               ::testing::UnorderedElementsAre("/v1/sysop/queue", "/v1/sysop/appeals", "/v1/sysop/agents-posting",
                                               "/v1/sysop/after-reviews", "/v1/sysop/subnuvrels/queue"));
 

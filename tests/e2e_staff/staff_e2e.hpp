@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -34,7 +35,9 @@ inline void selectReadingThread(Terminal& t) {
 // before the member's account has answered it says "Not available." and asks for the account again.
 inline void openStaffConsole(Terminal& t, const testboard::Board& board, const std::string& text) {
   auto shows = [&t](const std::string& what) { return t.Text().find(what) != std::string::npos; };
-  for (int tries = 0; tries < 4 && !shows(text); ++tries) {
+  // Each refusal asks for the account again; on a loaded machine its answer may take several.
+  const auto end = std::chrono::steady_clock::now() + kWait;
+  while (!shows(text) && std::chrono::steady_clock::now() < end) {
     auto log = board.Log();
     const auto asked =
         std::ranges::count_if(log, [](const auto& r) { return r.method == "GET" && r.path == "/v1/me"; });
