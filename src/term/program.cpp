@@ -503,7 +503,7 @@ void Program::Impl::loop() {
   auto interval = std::chrono::microseconds(1'000'000 / std::max(1, opts.fps));
   Cmd init = model->Init();
   // The first frame (the size is known by now) is drawn before the start's commands take the
-  // processor: they are many, and a batch starts them all at once.
+  // processor: they are many.
   for (auto& m : inbox->take(Clock::now())) handle(m);
   if (!done && dirty) render();
   dispatch(std::move(init));
