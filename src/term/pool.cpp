@@ -4,6 +4,7 @@
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 namespace nuvrel::term {
@@ -14,6 +15,8 @@ struct WorkerPool::State {
   std::deque<std::function<void()>> tasks;
   int idle = 0;
   int threads = 0;
+  int starting = 0;       // started, not yet waiting for tasks
+  bool spawning = false;  // a worker is starting the others a burst needs
   bool stopping = false;
 };
 
@@ -43,8 +46,46 @@ struct runningMark {
   }
 };
 
+bool wantsWorker(const WorkerPool::State& s) {
+  return !s.stopping && static_cast<size_t>(s.idle + s.starting) < s.tasks.size();
+}
+
+void workerLoop(std::shared_ptr<WorkerPool::State> s);
+
+// Called with the lock held, which it gives up while the thread starts; false when none could be had.
+bool startWorker(const std::shared_ptr<WorkerPool::State>& s, std::unique_lock<std::mutex>& lk,
+                 void (*body)(std::shared_ptr<WorkerPool::State>)) {
+  ++s->threads;
+  ++s->starting;
+  lk.unlock();
+  bool started = true;
+  try {
+    std::thread(body, s).detach();
+  } catch (const std::system_error&) {
+    started = false;  // the tasks wait for the workers there are
+  }
+  lk.lock();
+  if (!started) {
+    --s->threads;
+    --s->starting;
+  }
+  return started;
+}
+
+// The first worker of a burst starts the others it needs, one after another, before it takes a task
+// itself: the caller (the program's loop) pays for one thread's start, not one per task.
+void spawnerLoop(std::shared_ptr<WorkerPool::State> s) {
+  std::unique_lock lk(s->mu);
+  while (wantsWorker(*s) && startWorker(s, lk, workerLoop)) {
+  }
+  s->spawning = false;
+  lk.unlock();
+  workerLoop(std::move(s));
+}
+
 void workerLoop(std::shared_ptr<WorkerPool::State> s) {
   std::unique_lock lk(s->mu);
+  --s->starting;
   for (;;) {
     ++s->idle;
     bool got = s->cv.wait_for(lk, kIdleLimit, [&] { return s->stopping || !s->tasks.empty(); });
@@ -74,13 +115,10 @@ void WorkerPool::Run(std::function<void()> task) {
   std::unique_lock lk(state_->mu);
   if (state_->stopping) return;
   state_->tasks.push_back(std::move(task));
-  if (state_->idle > static_cast<int>(state_->tasks.size()) - 1) {
-    state_->cv.notify_one();
-    return;
-  }
-  ++state_->threads;
-  lk.unlock();
-  std::thread(workerLoop, state_).detach();
+  if (state_->idle > 0) state_->cv.notify_one();
+  if (!wantsWorker(*state_) || state_->spawning) return;
+  state_->spawning = true;
+  if (!startWorker(state_, lk, spawnerLoop)) state_->spawning = false;
 }
 
 void WorkerPool::Stop() {

@@ -375,6 +375,13 @@ void Program::Impl::dispatch(Cmd c) {
     return;
   }
   if (const auto* k = c.target<ConstantCmd>()) {
+    // A batch's commands start now, not after the messages already waiting: a batch inside a batch
+    // would otherwise start a loop's turn later, behind everything that came in meanwhile (at start,
+    // Home's saved list was read after every other saved answer).
+    if (const auto* b = k->msg.as<BatchMsg>()) {
+      for (const auto& inner : b->cmds) dispatch(inner);
+      return;
+    }
     inbox->push(k->msg);
     return;
   }

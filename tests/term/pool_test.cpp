@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <memory>
@@ -46,6 +47,20 @@ TEST(WorkerPool, EveryTaskOfABurstGetsAWorkerAtOnce) {
     }
     EXPECT_TRUE(r->allMet(burst));
   }
+}
+
+// Stopped while the first worker of a burst is still starting the others: the tasks not yet begun
+// are dropped, the ones running finish, and the workers still to start find nothing to do.
+TEST(WorkerPool, StoppedWhileABurstStarts) {
+  auto ran = std::make_shared<std::atomic<int>>(0);
+  {
+    WorkerPool pool;
+    for (int i = 0; i < 32; ++i) pool.Run([ran] { ran->fetch_add(1); });
+    pool.Stop();
+    pool.Run([ran] { ran->fetch_add(1000); });  // after Stop: never runs
+  }
+  EXPECT_TRUE(WaitForCommands(10s));
+  EXPECT_LE(ran->load(), 32);
 }
 
 }  // namespace

@@ -189,6 +189,22 @@ TEST(Program, TheFirstFrameComesBeforeTheStartsCommands) {
   EXPECT_TRUE(r.wait());
 }
 
+// A batch's commands start when it is dispatched, a batch inside it too: the inner batch's message
+// comes before the one the outer batch holds after it, not a turn of the loop later.
+TEST(Program, ABatchInsideABatchStartsWithIt) {
+  Harness r;
+  r.model->init = [] {
+    return Batch(
+        {Batch({ConstantCmd{NoteMsg{"inner"}}, ConstantCmd{NoteMsg{"inner2"}}}), ConstantCmd{NoteMsg{"outer"}}});
+  };
+  r.start();
+  ASSERT_TRUE(r.term->WaitForText("outer"));
+  const std::string notes = r.term->Text();
+  EXPECT_LT(notes.find("inner2"), notes.find("outer")) << notes;
+  r.program->Quit();
+  EXPECT_TRUE(r.wait());
+}
+
 // Frames no input asked for and the cap (a second here): the frame that brings what the screen
 // waited on is drawn at once after another such frame, and a frame that wrote nothing holds no
 // later one back. "late" comes 0.75 s after "list": held by the cap, "list" would show with it.
