@@ -30,6 +30,11 @@ Cmd Batch(std::vector<Cmd> cmds) {
   return constant(BatchMsg{std::move(cmds)});
 }
 
+Cmd Saved(Cmd read) {
+  if (!read) return {};
+  return SavedCmd{std::move(read)};
+}
+
 Cmd Sequence(std::vector<Cmd> cmds) {
   cmds = dropNone(std::move(cmds));
   if (cmds.empty()) return {};

@@ -20,6 +20,10 @@ Cmd Batch(std::vector<Cmd> cmds);
 // Runs the commands one after another, each message delivered before the next command starts.
 Cmd Sequence(std::vector<Cmd> cmds);
 
+// Reads only what this machine keeps (the disk cache), never waiting on the network: the program
+// runs the start's reads before its first frame, which then shows what was saved.
+Cmd Saved(Cmd read);
+
 using TickFunc = std::function<Msg(std::chrono::system_clock::time_point)>;
 // Fires once after d: fn gets the firing time and gives the message. Ticks are kept by the
 // program's timer, not by a sleeping worker.

@@ -1,4 +1,5 @@
-// The commands the program runs on its own loop, never on a worker: a fixed message and a timer.
+// The commands the program runs on its own loop, never on a worker: a fixed message and a timer;
+// and the saved reads, which it runs there at start.
 // A worker woken for every tick of an animation would never be idle long enough to leave.
 #pragma once
 
@@ -11,6 +12,11 @@ namespace nuvrel::term {
 struct ConstantCmd {
   Msg msg;
   Msg operator()() const { return msg; }
+};
+// The start's saved reads run on the loop before the first frame; later ones on a worker.
+struct SavedCmd {
+  Cmd read;
+  Msg operator()() const { return read(); }
 };
 struct TickCmd {
   std::chrono::steady_clock::duration d;

@@ -252,6 +252,7 @@ struct Program::Impl {
   void finish();
   void inputLoop(int sigFd);
   void dispatch(Cmd c);
+  void readSaved(Cmd c, std::vector<Cmd>& rest);
   void handle(const Msg& m);
   void onSignal(int sig);
   void graphemes(const ModeReportMsg& report);
@@ -391,6 +392,23 @@ void Program::Impl::dispatch(Cmd c) {
   });
 }
 
+// The start's saved reads, in their order, each message handled at once; every other command is
+// left in rest for after the first frame.
+void Program::Impl::readSaved(Cmd c, std::vector<Cmd>& rest) {
+  if (!c || done) return;
+  if (const auto* k = c.target<ConstantCmd>()) {
+    if (const auto* b = k->msg.as<BatchMsg>()) {
+      for (const auto& inner : b->cmds) readSaved(inner, rest);
+      return;
+    }
+  }
+  if (c.target<SavedCmd>() != nullptr) {
+    handle(runGuarded(c));
+    return;
+  }
+  rest.push_back(std::move(c));
+}
+
 void Program::Impl::handle(const Msg& m) {
   if (!m || done) return;
   if (auto* e = m.as<EndMsg>()) {
@@ -509,11 +527,13 @@ void Program::Impl::render() {
 void Program::Impl::loop() {
   auto interval = std::chrono::microseconds(1'000'000 / std::max(1, opts.fps));
   Cmd init = model->Init();
-  // The first frame (the size is known by now) is drawn before the start's commands take the
-  // processor: they are many.
   for (auto& m : inbox->take(Clock::now())) handle(m);
+  // The first frame (the size is known by now) shows what the start's saved reads bring, and is
+  // drawn before its other commands take the processor: they are many.
+  std::vector<Cmd> rest;
+  readSaved(std::move(init), rest);
   if (!done && dirty) render();
-  dispatch(std::move(init));
+  for (auto& c : rest) dispatch(std::move(c));
   while (!done) {
     auto deadline = Clock::now() + std::chrono::hours(1);
     if (!timers.empty()) deadline = timers.top().when;

@@ -136,16 +136,17 @@ TEST_F(ProblemsE2E, TheHomeTreeOpensAnAreaAsItsProblemList) {
   t->Key("shift+tab");
   ASSERT_TRUE(t->WaitFor([](const VTScreen& s) { return !treeCursor(s).empty(); }, kWait)) << t->Text();
   ASSERT_NO_FATAL_FAILURE(treeDownTo(*t, "Open problems"));
-  // The zones can come before their districts: the zone opens once they are in.
-  const auto end = std::chrono::steady_clock::now() + kWait;
-  for (;;) {
-    t->Send("l");
-    if (t->WaitForText("Combinatorics", 1s)) break;
-    ASSERT_LT(std::chrono::steady_clock::now(), end) << t->Text();
-  }
+  // The zones can come before their districts: the zone unfolds once they are in and its fold mark
+  // shows (before, l opens the zone's threads).
+  ASSERT_TRUE(t->WaitFor([](const VTScreen& s) { return treeCursor(s).find("▸ Open problems") != std::string::npos; },
+                         kWait))
+      << t->Text();
+  t->Send("l");
+  ASSERT_TRUE(t->WaitForText("Combinatorics", kWait)) << t->Text();
   ASSERT_NO_FATAL_FAILURE(treeDownTo(*t, "Combinatorics"));
   // Before the board's answer names its open problems, the area opens as a plain district: back, and
   // again.
+  const auto end = std::chrono::steady_clock::now() + kWait;
   for (;;) {
     t->Key("enter");
     ASSERT_TRUE(t->WaitFor([](const VTScreen& s) {

@@ -33,24 +33,21 @@ inline void selectReadingThread(Terminal& t) {
 
 // g s, as board_team, until the console shows `text`: the key lets only staff through, and pressed
 // before the member's account has answered it says "Not available." and asks for the account again.
+// A refusal is told by that new request, not by the words, which an earlier refusal left showing.
 inline void openStaffConsole(Terminal& t, const testboard::Board& board, const std::string& text) {
   auto shows = [&t](const std::string& what) { return t.Text().find(what) != std::string::npos; };
   // Each refusal asks for the account again; on a loaded machine its answer may take several.
   const auto end = std::chrono::steady_clock::now() + kWait;
   while (!shows(text) && std::chrono::steady_clock::now() < end) {
-    auto log = board.Log();
-    const auto asked =
-        std::ranges::count_if(log, [](const auto& r) { return r.method == "GET" && r.path == "/v1/me"; });
+    const auto asked = board.Count("GET", "/v1/me");
     t.Send("g");
     t.Send("s");
     ASSERT_TRUE(t.WaitFor(
         [&](const VTScreen& s) {
-          return s.Text().find(text) != std::string::npos || s.Text().find("Not available.") != std::string::npos;
+          return s.Text().find(text) != std::string::npos || board.Count("GET", "/v1/me") > asked;
         },
         kWait))
         << t.Text();
-    // Refused: the account is asked for again; its answer lets the next press through.
-    if (!shows(text)) (void)board.WaitForCount("GET", "/v1/me", static_cast<std::size_t>(asked) + 1, kWait);
   }
   ASSERT_TRUE(t.WaitForText(text, kWait)) << t.Text();
 }

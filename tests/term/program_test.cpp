@@ -174,17 +174,22 @@ TEST(Program, TheFirstFrameNoInputAskedForIsNotHeldByTheCap) {
   EXPECT_TRUE(r.wait());
 }
 
-// The first frame is drawn before the start's commands run: what they bring comes in a later one.
-TEST(Program, TheFirstFrameComesBeforeTheStartsCommands) {
+// The first frame shows what the start's saved reads bring (even inside a batch inside a batch) and
+// is drawn before its other commands run: what they bring comes in a later one.
+TEST(Program, TheFirstFrameShowsTheSavedReadsAndComesBeforeTheStartsCommands) {
   Harness r;
-  r.model->init = [] { return Batch({ConstantCmd{NoteMsg{"loaded"}}, note("fetched")}); };
+  r.model->init = [] {
+    return Batch({ConstantCmd{NoteMsg{"loaded"}}, Batch({Saved(note("saved")), note("fetched")})});
+  };
   r.start();
   ASSERT_TRUE(r.term->WaitForText("loaded"));
   ASSERT_TRUE(r.term->WaitForText("fetched"));
   const std::string raw = r.term->Raw();
   const std::string first = raw.substr(0, raw.find("\x1b[?2026l"));
   EXPECT_NE(first.find("size60x10"), std::string::npos) << first;
+  EXPECT_NE(first.find("saved"), std::string::npos) << first;
   EXPECT_EQ(first.find("loaded"), std::string::npos) << first;
+  EXPECT_EQ(first.find("fetched"), std::string::npos) << first;
   r.program->Quit();
   EXPECT_TRUE(r.wait());
 }

@@ -29,11 +29,11 @@ class Model;
 //   wrap:    (cache::Entry<V>, Error, bool fresh) -> message
 template <class Read, class Refresh, class Wrap>
 term::Cmd cachedThenFresh(Read read, Refresh refresh, Wrap wrap) {
-  term::Cmd saved = [read = std::move(read), wrap]() -> term::Msg {
+  term::Cmd saved = term::Saved([read = std::move(read), wrap]() -> term::Msg {
     auto e = read();
     if (!e) return {};
     return wrap(std::move(*e), Error{}, false);
-  };
+  });
   term::Cmd fresh = [refresh = std::move(refresh), wrap]() -> term::Msg {
     auto r = refresh();
     if (!r) return wrap(std::remove_cvref_t<decltype(*r)>{}, r.error(), true);
