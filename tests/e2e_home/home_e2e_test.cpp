@@ -106,11 +106,14 @@ TEST_F(HomeE2E, StripBrowseSubscribeAndTheSavedFeed) {
     t->Send("y");
     ASSERT_TRUE(t->WaitForEnd(kWait)) << t->Text();
   }
-  // The choice of Hot outlives the run.
+  // The choice of Hot outlives the run, and its saved list is in the first frame.
   auto t = start(50, 20, true);
   ASSERT_TRUE(t);
   ASSERT_TRUE(t->WaitForText("Soup of the week", kWait)) << t->Text();
   EXPECT_TRUE(row(*t, "[ Browse ]").starts_with("  Subscribed  [Hot]")) << t->Text();
+  const std::string raw = t->Raw();
+  const std::string first = raw.substr(0, raw.find("\x1b[?2026l"));
+  EXPECT_NE(first.find("Soup of the week"), std::string::npos) << first;
 }
 
 TEST_F(HomeE2E, WideBrowseDescribesAndOpensByKind) {
