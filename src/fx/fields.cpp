@@ -34,22 +34,36 @@ void plot(Field& f, double x, double y, double v) {
 
 constexpr int maxStars = 4000;
 
-// The plasma of a w × h field, row by row; the column term is worked out once per field.
+// The plasma of a w × h field, row by row. The column term is worked out once per field; the
+// diagonal term, which depends on x + 2y alone, once per diagonal; the ring term once per pair of
+// columns mirrored about the centre, whose distances are equal to the last bit.
 class plasma {
  public:
   plasma(int w, int h, double t, const PlasmaParams& p) : p(p), v(p.Speed * finite(t)), hw(w / 2.0), h(h) {
-    for (int x = 0; x < w; ++x) s1.push_back(std::sin(p.FreqX * x + v + p.Phase1));
+    const int cols = std::max(w, 0);
+    s1.resize(static_cast<size_t>(cols));
+    for (int x = 0; x < cols; ++x) s1[static_cast<size_t>(x)] = std::sin(p.FreqX * x + v + p.Phase1);
+    s3.resize(static_cast<size_t>(cols + 2 * std::max(h - 1, 0)));
+    for (size_t d = 0; d < s3.size(); ++d) {
+      s3[d] = std::sin(p.FreqDiag * static_cast<double>(d) + 1.3 * v + p.Phase3);
+    }
+    s4.resize(static_cast<size_t>(cols));
   }
-  void row(std::vector<double>& out, size_t y) const {
+  // Row y of the field; out holds the field's w values.
+  void row(std::vector<double>& out, size_t y) {
     auto fy = static_cast<double>(y);
     double s2 = std::sin(p.FreqY * fy - 0.8 * v + p.Phase2);
     double dy = 2 * fy - h;  // rows count double, so rings look round on tall cells
-    for (size_t x = 0; x < out.size(); ++x) {
+    const size_t w = out.size();
+    for (size_t x = 0; x < w; ++x) {
       auto fx = static_cast<double>(x);
-      double s3 = std::sin(p.FreqDiag * (fx + 2 * fy) + 1.3 * v + p.Phase3);
-      double r = std::sqrt((fx - hw) * (fx - hw) + dy * dy);
-      double s4 = std::sin(p.FreqRing * r - 1.6 * v + p.Phase3);
-      out[x] = clamp01((0.25 * (s1[x] + s2 + s3 + s4) + 1) * 0.5);
+      if (2 * x > w) {
+        s4[x] = s4[w - x];
+      } else {
+        double r = std::sqrt((fx - hw) * (fx - hw) + dy * dy);
+        s4[x] = std::sin(p.FreqRing * r - 1.6 * v + p.Phase3);
+      }
+      out[x] = clamp01((0.25 * (s1[x] + s2 + s3[x + 2 * y] + s4[x]) + 1) * 0.5);
     }
   }
 
@@ -57,7 +71,7 @@ class plasma {
   const PlasmaParams& p;
   double v, hw;
   int h;
-  std::vector<double> s1;
+  std::vector<double> s1, s3, s4;
 };
 
 }  // namespace
