@@ -83,18 +83,50 @@ Field PlasmaField(int w, int h, double t, const PlasmaParams& p) {
   return f;
 }
 
+namespace {
+
+// A tunnel's phase by cell before time moves it, kept for the last size and parameters: an
+// animation asks for the same tunnel on every frame, and the angle and depth are most of its work.
+class tunnelPhases {
+ public:
+  const std::vector<double>& of(int w, int h, const TunnelParams& p) {
+    if (w != w_ || h != h_ || !same(p)) {
+      w_ = w;
+      h_ = h;
+      p_ = p;
+      phases_.clear();
+      double cx = w * p.CX, cy = h * p.CY;
+      for (int y = 0; y < h; ++y) {
+        double dy = 2 * (static_cast<double>(y) - cy);
+        for (int x = 0; x < w; ++x) {
+          double dx = static_cast<double>(x) - cx;
+          double r = std::sqrt(dx * dx + dy * dy);
+          double depth = 1 / ((r + 0.0001) * 0.14 + 0.02);
+          phases_.push_back(p.Twist * std::atan2(dy, dx) + p.Depth * depth);
+        }
+      }
+    }
+    return phases_;
+  }
+
+ private:
+  bool same(const TunnelParams& p) const {
+    return p.CX == p_.CX && p.CY == p_.CY && p.Depth == p_.Depth && p.Twist == p_.Twist;
+  }
+  int w_ = -1, h_ = -1;
+  TunnelParams p_;
+  std::vector<double> phases_;
+};
+
+}  // namespace
+
 Field TunnelField(int w, int h, double t, const TunnelParams& p) {
   Field f = newGrid(w, h);
   t = finite(t);
-  double cx = w * p.CX, cy = h * p.CY;
-  for (size_t y = 0; y < f.size(); ++y) {
-    double dy = 2 * (static_cast<double>(y) - cy);
-    for (size_t x = 0; x < f[y].size(); ++x) {
-      double dx = static_cast<double>(x) - cx;
-      double r = std::sqrt(dx * dx + dy * dy);
-      double depth = 1 / ((r + 0.0001) * 0.14 + 0.02);
-      f[y][x] = clamp01(0.5 * (std::sin(p.Twist * std::atan2(dy, dx) + p.Depth * depth - p.Speed * t) + 1));
-    }
+  thread_local tunnelPhases kept;
+  const std::vector<double>& phase = kept.of(std::max(w, 0), static_cast<int>(f.size()), p);
+  for (size_t y = 0, at = 0; y < f.size(); ++y) {
+    for (size_t x = 0; x < f[y].size(); ++x, ++at) f[y][x] = clamp01(0.5 * (std::sin(phase[at] - p.Speed * t) + 1));
   }
   return f;
 }

@@ -41,12 +41,6 @@ class runs {
   term::Style style_;
 };
 
-size_t runeCount(std::string_view s) {
-  size_t n = 0;
-  for (size_t i = 0; i < s.size(); ++n) i += std::max<size_t>(term::DecodeOneUTF8(s.substr(i)).second, 1);
-  return n;
-}
-
 }  // namespace
 
 RGB shineMix(RGB base, RGB highlight, double position, double time, double width) {
@@ -159,11 +153,40 @@ class diagonalColours {
   std::vector<entry> made_;
 };
 
-void paintColouredRow(std::string& painted, std::string_view row, int i, int n, int height, const Palette& gradient,
-                      bool shineOn, double phase, double shineTime, double lift, const Theme& th,
-                      diagonalColours& colours) {
+// A row's characters, decoded once: painted art is the same rows on every frame.
+class decodedRows {
+ public:
+  struct cell {
+    uint32_t at = 0;
+    uint8_t len = 0;
+    bool blank = false, shade = false;
+  };
+  const std::vector<cell>& row(size_t i, std::string_view text) {
+    if (i >= rows_.size()) rows_.resize(i + 1);
+    auto& [kept, cells] = rows_[i];
+    if (kept != text) {
+      kept = text;
+      cells.clear();
+      for (size_t at = 0; at < text.size();) {
+        auto [cp, len] = term::DecodeOneUTF8(text.substr(at));
+        const size_t n = std::min(std::max<size_t>(len, 1), text.size() - at);
+        cells.push_back({static_cast<uint32_t>(at), static_cast<uint8_t>(n), cp == U' ', isShade(cp)});
+        at += n;
+      }
+    }
+    return cells;
+  }
+
+ private:
+  std::vector<std::pair<std::string, std::vector<cell>>> rows_;
+};
+
+void paintColouredRow(std::string& painted, std::string_view row, const std::vector<decodedRows::cell>& cells, int i,
+                      int height, const Palette& gradient, bool shineOn, double phase, double shineTime, double lift,
+                      const Theme& th, diagonalColours& colours) {
   // A run's opening comes from the table of openings: the wordmark is painted on every frame of the
   // band.
+  const int n = static_cast<int>(cells.size());
   std::string_view opening;
   uint32_t runKey = 0;
   bool open = false;
@@ -171,23 +194,21 @@ void paintColouredRow(std::string& painted, std::string_view row, int i, int n, 
     if (open && !opening.empty()) painted += artRunEnd;
     open = false;
   };
-  for (size_t at = 0, j = 0; at < row.size(); ++j) {
-    auto [cp, len] = term::DecodeOneUTF8(row.substr(at));
-    std::string_view ch = row.substr(at, std::max<size_t>(len, 1));
-    at += ch.size();
-    if (cp == U' ') {
+  for (int j = 0; j < n; ++j) {
+    const decodedRows::cell& ce = cells[static_cast<size_t>(j)];
+    std::string_view ch = row.substr(ce.at, ce.len);
+    if (ce.blank) {
       close();
       painted += ch;
       continue;
     }
-    const bool shade = isShade(cp);
-    diagonalColours::entry& e = colours.at(static_cast<int>(j) + 3 * i, shade);
+    diagonalColours::entry& e = colours.at(j + 3 * i, ce.shade);
     if (!e.made) {
-      double pos = art::Diagonal(static_cast<int>(j), i, n, height);
+      double pos = art::Diagonal(j, i, n, height);
       RGB c = art::At(gradient, art::Cycle(0.9 * pos + phase));
       if (shineOn) c = shineMix(c, shineColour, pos, shineTime, shineWidth);
       if (lift > 0) c = art::Mix(c, art::White, lift);
-      if (shade) c = art::Scale(c, 0.42);
+      if (ce.shade) c = art::Scale(c, 0.42);
       c = art::Quantize(c, 16);
       e = {c, fgKey(c, th), true};
     }
@@ -211,15 +232,16 @@ void paintArt(std::vector<std::string>& out, const std::vector<std::string>& row
   out.resize(rows.size());
   const bool coloured = th.Colored();
   thread_local diagonalColours colours;
+  thread_local decodedRows decoded;
   colours.reset(-1);
   for (int i = 0; i < height; ++i) {
     std::string_view row = rows[static_cast<size_t>(i)];
     std::string& painted = out[static_cast<size_t>(i)];
     painted.clear();
     if (coloured) {
-      const int n = static_cast<int>(runeCount(row));
-      if (n != colours.width()) colours.reset(n);
-      paintColouredRow(painted, row, i, n, height, gradient, shineOn, phase, shineTime, lift, th, colours);
+      const auto& cells = decoded.row(static_cast<size_t>(i), row);
+      if (static_cast<int>(cells.size()) != colours.width()) colours.reset(static_cast<int>(cells.size()));
+      paintColouredRow(painted, row, cells, i, height, gradient, shineOn, phase, shineTime, lift, th, colours);
       continue;
     }
     runs<uint32_t> r;
