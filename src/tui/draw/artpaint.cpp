@@ -86,12 +86,49 @@ class gridOpenings {
   std::array<std::vector<slot>, 8> tables_;
 };
 
+// The decimal digits of 0..255.
+struct decimal {
+  std::array<char, 3> digits{};
+  uint8_t len = 0;
+};
+constexpr std::array<decimal, 256> kDecimals = [] {
+  std::array<decimal, 256> out{};
+  for (int v = 0; v < 256; ++v) {
+    decimal& d = out[static_cast<size_t>(v)];
+    if (v >= 100) d.digits[d.len++] = static_cast<char>('0' + v / 100);
+    if (v >= 10) d.digits[d.len++] = static_cast<char>('0' + v / 10 % 10);
+    d.digits[d.len++] = static_cast<char>('0' + v % 10);
+  }
+  return out;
+}();
+
+// colour's opening in 24-bit colour, as term::Style writes it, into text.
+std::string_view trueColourOpening(RGB colour, std::array<char, 24>& text) {
+  size_t n = 0;
+  auto put = [&](std::string_view s) {
+    std::copy(s.begin(), s.end(), text.begin() + static_cast<std::ptrdiff_t>(n));
+    n += s.size();
+  };
+  put("\x1b[38;2;");
+  const std::array<uint8_t, 3> channels{colour.R, colour.G, colour.B};
+  for (size_t k = 0; k < channels.size(); ++k) {
+    const decimal& d = kDecimals[channels[k]];
+    put({d.digits.data(), d.len});
+    put(k + 1 < channels.size() ? ";" : "m");
+  }
+  return {text.data(), n};
+}
+
 }  // namespace
 
 std::string_view artOpening(RGB colour, const Theme& th) {
-  // A frame of the header animation opens hundreds of runs in a few dozen colours: each colour's
-  // opening is formatted once.
+  // A frame of the header animation opens hundreds of runs in a few dozen colours: in 24-bit colour
+  // an opening is a few digits copied, else each colour's is formatted once.
   const term::Profile p = term::DefaultProfile();
+  if (p == term::Profile::TrueColor && !th.Snapped()) {
+    thread_local std::array<char, 24> text;
+    return trueColourOpening(colour, text);
+  }
   thread_local gridOpenings grid;
   if (auto o = grid.find(colour, th, p)) return *o;
   thread_local std::unordered_map<uint64_t, std::string> openings;
