@@ -34,22 +34,36 @@ void plot(Field& f, double x, double y, double v) {
 
 constexpr int maxStars = 4000;
 
-// The plasma of a w × h field, row by row; the column term is worked out once per field.
+// The plasma of a w × h field, row by row. The column term is worked out once per field; the
+// diagonal term, which depends on x + 2y alone, once per diagonal; the ring term once per pair of
+// columns mirrored about the centre, whose distances are equal to the last bit.
 class plasma {
  public:
   plasma(int w, int h, double t, const PlasmaParams& p) : p(p), v(p.Speed * finite(t)), hw(w / 2.0), h(h) {
-    for (int x = 0; x < w; ++x) s1.push_back(std::sin(p.FreqX * x + v + p.Phase1));
+    const int cols = std::max(w, 0);
+    s1.resize(static_cast<size_t>(cols));
+    for (int x = 0; x < cols; ++x) s1[static_cast<size_t>(x)] = std::sin(p.FreqX * x + v + p.Phase1);
+    s3.resize(static_cast<size_t>(cols + 2 * std::max(h - 1, 0)));
+    for (size_t d = 0; d < s3.size(); ++d) {
+      s3[d] = std::sin(p.FreqDiag * static_cast<double>(d) + 1.3 * v + p.Phase3);
+    }
+    s4.resize(static_cast<size_t>(cols));
   }
-  void row(std::vector<double>& out, size_t y) const {
+  // Row y of the field; out holds the field's w values.
+  void row(std::vector<double>& out, size_t y) {
     auto fy = static_cast<double>(y);
     double s2 = std::sin(p.FreqY * fy - 0.8 * v + p.Phase2);
     double dy = 2 * fy - h;  // rows count double, so rings look round on tall cells
-    for (size_t x = 0; x < out.size(); ++x) {
+    const size_t w = out.size();
+    for (size_t x = 0; x < w; ++x) {
       auto fx = static_cast<double>(x);
-      double s3 = std::sin(p.FreqDiag * (fx + 2 * fy) + 1.3 * v + p.Phase3);
-      double r = std::sqrt((fx - hw) * (fx - hw) + dy * dy);
-      double s4 = std::sin(p.FreqRing * r - 1.6 * v + p.Phase3);
-      out[x] = clamp01((0.25 * (s1[x] + s2 + s3 + s4) + 1) * 0.5);
+      if (2 * x > w) {
+        s4[x] = s4[w - x];
+      } else {
+        double r = std::sqrt((fx - hw) * (fx - hw) + dy * dy);
+        s4[x] = std::sin(p.FreqRing * r - 1.6 * v + p.Phase3);
+      }
+      out[x] = clamp01((0.25 * (s1[x] + s2 + s3[x + 2 * y] + s4[x]) + 1) * 0.5);
     }
   }
 
@@ -57,7 +71,7 @@ class plasma {
   const PlasmaParams& p;
   double v, hw;
   int h;
-  std::vector<double> s1;
+  std::vector<double> s1, s3, s4;
 };
 
 }  // namespace
@@ -69,18 +83,50 @@ Field PlasmaField(int w, int h, double t, const PlasmaParams& p) {
   return f;
 }
 
+namespace {
+
+// A tunnel's phase by cell before time moves it, kept for the last size and parameters: an
+// animation asks for the same tunnel on every frame, and the angle and depth are most of its work.
+class tunnelPhases {
+ public:
+  const std::vector<double>& of(int w, int h, const TunnelParams& p) {
+    if (w != w_ || h != h_ || !same(p)) {
+      w_ = w;
+      h_ = h;
+      p_ = p;
+      phases_.clear();
+      double cx = w * p.CX, cy = h * p.CY;
+      for (int y = 0; y < h; ++y) {
+        double dy = 2 * (static_cast<double>(y) - cy);
+        for (int x = 0; x < w; ++x) {
+          double dx = static_cast<double>(x) - cx;
+          double r = std::sqrt(dx * dx + dy * dy);
+          double depth = 1 / ((r + 0.0001) * 0.14 + 0.02);
+          phases_.push_back(p.Twist * std::atan2(dy, dx) + p.Depth * depth);
+        }
+      }
+    }
+    return phases_;
+  }
+
+ private:
+  bool same(const TunnelParams& p) const {
+    return p.CX == p_.CX && p.CY == p_.CY && p.Depth == p_.Depth && p.Twist == p_.Twist;
+  }
+  int w_ = -1, h_ = -1;
+  TunnelParams p_;
+  std::vector<double> phases_;
+};
+
+}  // namespace
+
 Field TunnelField(int w, int h, double t, const TunnelParams& p) {
   Field f = newGrid(w, h);
   t = finite(t);
-  double cx = w * p.CX, cy = h * p.CY;
-  for (size_t y = 0; y < f.size(); ++y) {
-    double dy = 2 * (static_cast<double>(y) - cy);
-    for (size_t x = 0; x < f[y].size(); ++x) {
-      double dx = static_cast<double>(x) - cx;
-      double r = std::sqrt(dx * dx + dy * dy);
-      double depth = 1 / ((r + 0.0001) * 0.14 + 0.02);
-      f[y][x] = clamp01(0.5 * (std::sin(p.Twist * std::atan2(dy, dx) + p.Depth * depth - p.Speed * t) + 1));
-    }
+  thread_local tunnelPhases kept;
+  const std::vector<double>& phase = kept.of(std::max(w, 0), static_cast<int>(f.size()), p);
+  for (size_t y = 0, at = 0; y < f.size(); ++y) {
+    for (size_t x = 0; x < f[y].size(); ++x, ++at) f[y][x] = clamp01(0.5 * (std::sin(phase[at] - p.Speed * t) + 1));
   }
   return f;
 }

@@ -132,10 +132,13 @@ double SideEnvelope(int x, int lead, int fade) {
   return s >= 1 ? 1 : s * s * (3 - 2 * s);
 }
 
+size_t GlyphStep(Ramp ramp, double v) {
+  return static_cast<size_t>(art::clamp01(v) * static_cast<double>(ramp.size() - 1) + 0.5);
+}
+
 std::string_view Glyph(Ramp ramp, double v) {
   if (ramp.empty()) return " ";
-  auto i = static_cast<size_t>(art::clamp01(v) * static_cast<double>(ramp.size() - 1) + 0.5);
-  return ramp[i];
+  return ramp[GlyphStep(ramp, v)];
 }
 
 }  // namespace nuvrel::fx

@@ -79,6 +79,8 @@ using Ramp = std::span<const std::string_view>;
 inline constexpr std::array<std::string_view, 5> ShadeRamp{" ", "░", "▒", "▓", "█"};
 // The ramp's nearest step for intensity v; a blank for an empty ramp.
 std::string_view Glyph(Ramp ramp, double v);
+// The index of that step in a ramp that is not empty.
+size_t GlyphStep(Ramp ramp, double v);
 
 __extension__ using u128 = unsigned __int128;
 

@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <limits>
 #include <string>
@@ -89,6 +91,46 @@ TEST(Fields, RainStarsFireAndSideEdges) {
     EXPECT_DOUBLE_EQ(s[y][20], plasma[3 * y][20]);  // past lead + fade: the plasma itself
     EXPECT_DOUBLE_EQ(s[y][8], plasma[3 * y][8] * SideEnvelope(8, 3, 12));
   }
+}
+
+// The plasma shares its diagonal term along diagonals and its ring term between mirrored columns,
+// and a tunnel keeps its cells' phases for the next frame: each value stays the formula's to the last
+// bit, whatever size and parameters came before.
+TEST(Fields, PlasmaAndTunnelAreTheirFormulasToTheBit) {
+  auto plasma = [](int w, int h, double t, const PlasmaParams& p) {
+    Field f(static_cast<size_t>(h), std::vector<double>(static_cast<size_t>(w)));
+    const double v = p.Speed * t;
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        double fx = x, fy = y, dy = 2 * fy - h;
+        double s1 = std::sin(p.FreqX * x + v + p.Phase1), s2 = std::sin(p.FreqY * fy - 0.8 * v + p.Phase2);
+        double s3 = std::sin(p.FreqDiag * (fx + 2 * fy) + 1.3 * v + p.Phase3);
+        double s4 = std::sin(p.FreqRing * std::sqrt((fx - w / 2.0) * (fx - w / 2.0) + dy * dy) - 1.6 * v + p.Phase3);
+        f[size_t(y)][size_t(x)] = std::clamp((0.25 * (s1 + s2 + s3 + s4) + 1) * 0.5, 0.0, 1.0);
+      }
+    return f;
+  };
+  auto tunnel = [](int w, int h, double t, const TunnelParams& p) {
+    Field f(static_cast<size_t>(h), std::vector<double>(static_cast<size_t>(w)));
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        double dx = x - w * p.CX, dy = 2 * (y - h * p.CY), r = std::sqrt(dx * dx + dy * dy);
+        double depth = 1 / ((r + 0.0001) * 0.14 + 0.02);
+        f[size_t(y)][size_t(x)] =
+            std::clamp(0.5 * (std::sin(p.Twist * std::atan2(dy, dx) + p.Depth * depth - p.Speed * t) + 1), 0.0, 1.0);
+      }
+    return f;
+  };
+  const TunnelParams tunnels[] = {SpiralTunnel, NewTunnelParams(3), SpiralTunnel};
+  for (int w : {1, 2, 7, 80, 81})
+    for (int h : {1, 3, 9})
+      for (double t : {0.0, 0.125, 37.5}) {
+        for (uint64_t seed : {PlasmaSeed, SaverSeed}) {
+          EXPECT_EQ(PlasmaField(w, h, t, NewPlasmaParams(seed)), plasma(w, h, t, NewPlasmaParams(seed)))
+              << w << "x" << h << " at " << t;
+        }
+        for (const auto& p : tunnels) EXPECT_EQ(TunnelField(w, h, t, p), tunnel(w, h, t, p)) << w << "x" << h;
+      }
 }
 
 }  // namespace

@@ -1,4 +1,6 @@
 #include <limits>
+#include <optional>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -35,10 +37,10 @@ TEST_F(ArtPaint, PaintArtRunsAndColours) {
 
   // Lift 1: every colour white; a shade white at 42 % (107), quantised to 112.
   const RGB shade{112, 112, 112};
-  EXPECT_EQ(paintArt({"█▒█ █", "░"}, house.Gradient(), true, 0.4, 2.0, 1, house),
-            (std::vector<std::string>{in(art::White, "█") + in(shade, "▒") + in(art::White, "█") + " " +
-                                          in(art::White, "█"),
-                                      in(shade, "░")}));
+  EXPECT_EQ(
+      paintArt({"█▒█ █", "░"}, house.Gradient(), true, 0.4, 2.0, 1, house),
+      (std::vector<std::string>{in(art::White, "█") + in(shade, "▒") + in(art::White, "█") + " " + in(art::White, "█"),
+                                in(shade, "░")}));
 
   // One stop: that stop everywhere, quantised; the shine off and no lift leave it alone.
   const Palette violet{{100, 50, 200}};
@@ -85,6 +87,26 @@ TEST_F(ArtPaint, BandSpan) {
   for (const auto& c : cases)
     EXPECT_EQ(bandSpan(row, fx::ShadeRamp, c.first, c.end, b), c.want) << c.first << ".." << c.end;
   EXPECT_EQ(bandSpan(row, {}, 3, 5, b), b[3].Render("  "));
+}
+
+// A run's opening, from a table or written digit by digit, is what the style writes, in every
+// profile, on the quantised grid and off it.
+TEST_F(ArtPaint, OpeningsAreTheStylesOwn) {
+  const Theme snapped =
+      Build(
+          1, [](std::string_view) { return std::optional<std::string>(); }, "terminal", nullptr, nullptr)
+          .first;
+  ASSERT_TRUE(snapped.Snapped());
+  const RGB colours[] = {art::Black, art::White, {16, 32, 48}, {255, 0, 240}, {7, 200, 99}, {100, 10, 1}};
+  for (term::Profile p :
+       {term::Profile::NoColor, term::Profile::ANSI16, term::Profile::ANSI256, term::Profile::TrueColor}) {
+    term::SetDefaultProfile(p);
+    for (const Theme* th : {static_cast<const Theme*>(&house), &snapped})
+      for (RGB c : colours) {
+        EXPECT_EQ(artOpening(c, *th), term::Style().Foreground(th->Fg(c)).Prefix(p))
+            << static_cast<int>(p) << " " << art::Hex(c) << " " << th->Snapped();
+      }
+  }
 }
 
 }  // namespace

@@ -27,6 +27,9 @@ RGB shineMix(RGB base, RGB highlight, double position, double time, double width
 // highlight at shineTime; lift (0..1) pales every colour towards white.
 std::vector<std::string> paintArt(const std::vector<std::string>& rows, const Palette& gradient, bool shineOn,
                                   double phase, double shineTime, double lift, const Theme& th);
+// The same into out, whose strings are written over.
+void paintArt(std::vector<std::string>& out, const std::vector<std::string>& rows, const Palette& gradient,
+              bool shineOn, double phase, double shineTime, double lift, const Theme& th);
 
 // Band 0 (darkest) to band 3 (brightest).
 using BandStyles = std::array<term::Style, 4>;
@@ -38,6 +41,10 @@ std::string bandSpan(std::span<const double> values, fx::Ramp ramp, int first, i
 // A number naming the foreground the theme draws colour with: equal keys, equal bytes.
 uint32_t fgKey(RGB colour, const Theme& th);
 
+// The sequence that opens a run in the theme's foreground for colour ("" where the profile shows
+// none), good until the next call; artRunEnd closes it.
+std::string_view artOpening(RGB colour, const Theme& th);
+inline constexpr std::string_view artRunEnd = "\x1b[m";
 // text in the theme's foreground for colour, nothing else.
 std::string paintArtRun(RGB colour, std::string_view text, const Theme& th);
 // The same appended to out.

@@ -54,12 +54,13 @@ std::string wordmarkName(const Model& m) { return std::string(strutil::TrimSpace
 
 namespace {
 
-// The wordmark's rows and the cells each fills.
+// The wordmark's rows, the cells each fills, the widest row's and the blank columns left of it.
 struct wordmark {
   std::string name;
   int w = -1;
   std::optional<std::vector<std::string>> rows;
   std::vector<int> widths;
+  int aw = 0, lead = 0;
 };
 
 const wordmark& madeWordmark(const Model& m) {
@@ -72,6 +73,8 @@ const wordmark& madeWordmark(const Model& m) {
     kept = {std::move(name), m.w, r.ok ? std::optional(std::move(r.rows)) : std::nullopt, {}};
     if (kept.rows) {
       for (const auto& row : *kept.rows) kept.widths.push_back(widthOf(row));
+      kept.aw = widthOf(artRowWidth(*kept.rows));
+      kept.lead = mastheadLead(m, *kept.rows);
     }
   }
   return kept;
@@ -94,13 +97,19 @@ int mastheadLead(const Model& m, const std::vector<std::string>& rows) {
 
 namespace {
 
-// The wordmark along the gradient between its animated sides, with the blank rows about it.
-std::vector<std::string> paintMasthead(Model& m) {
+// n blanks appended to s.
+void addBlanks(std::string& s, int n) { s.append(static_cast<size_t>(std::max(n, 0)), ' '); }
+
+// The wordmark along the gradient between its animated sides, with the blank rows about it, written
+// over out's rows.
+void paintMasthead(Model& m, std::vector<std::string>& out) {
   const wordmark& mark = madeWordmark(m);
   const auto& artRows = mark.rows;
-  std::vector<std::string> out;
-  out.reserve(static_cast<size_t>(std::max(m.geo.mastRows, 0)));
-  for (int i = 0; i < m.geo.mastPad; ++i) out.push_back(blanks(m.w));
+  const size_t artH = artRows ? artRows->size() : 3;
+  out.resize(static_cast<size_t>(2 * std::max(m.geo.mastPad, 0)) + artH);
+  for (auto& row : out) row.clear();
+  size_t at = 0;
+  for (int i = 0; i < m.geo.mastPad; ++i) addBlanks(out[at++], m.w);
   if (artRows) {
     const Theme& th = modelTheme(m);
     double t = animT(m);
@@ -113,27 +122,36 @@ std::vector<std::string> paintMasthead(Model& m) {
       lift = 0.45;
       shine = true;
     }
-    int lead = mastheadLead(m, *artRows);
-    int aw = widthOf(artRowWidth(*artRows));
-    std::vector<mastFXRow> sides = mastheadFX(m, lead, aw);
-    std::vector<std::string> painted = paintArt(*artRows, th.Gradient(), shine, phase, shineT, lift, th);
+    const int lead = mark.lead, aw = mark.aw;
+    const std::vector<mastFXRow>& sides = mastheadFX(m, lead, aw);
+    thread_local std::vector<std::string> painted;
+    paintArt(painted, *artRows, th.Gradient(), shine, phase, shineT, lift, th);
     // Painting adds styles alone: a painted row fills what its letters fill, so a row that fits is
     // put together without measuring it again.
     for (size_t i = 0; i < painted.size(); ++i) {
       const int has = mark.widths[i];
+      std::string& row = out[at++];
       if (i < sides.size()) {
-        out.push_back(has <= aw ? sides[i].left + painted[i] + blanks(aw - has) + sides[i].right
-                                : exactly(sides[i].left + exactly(painted[i], aw) + sides[i].right, m.w));
+        if (has <= aw) {
+          row += sides[i].left;
+          row += painted[i];
+          addBlanks(row, aw - has);
+          row += sides[i].right;
+        } else {
+          row = exactly(sides[i].left + exactly(painted[i], aw) + sides[i].right, m.w);
+        }
+      } else if (lead + has <= m.w) {
+        addBlanks(row, lead);
+        row += painted[i];
+        addBlanks(row, m.w - lead - has);
       } else {
-        out.push_back(lead + has <= m.w ? blanks(lead) + painted[i] + blanks(m.w - lead - has)
-                                        : exactly(blanks(lead) + painted[i], m.w));
+        row = exactly(blanks(lead) + painted[i], m.w);
       }
     }
   } else {
-    for (int i = 0; i < 3; ++i) out.push_back(blanks(m.w));
+    for (int i = 0; i < 3; ++i) addBlanks(out[at++], m.w);
   }
-  for (int i = 0; i < m.geo.mastPad; ++i) out.push_back(blanks(m.w));
-  return out;
+  for (int i = 0; i < m.geo.mastPad; ++i) addBlanks(out[at++], m.w);
 }
 
 }  // namespace
@@ -151,7 +169,7 @@ std::vector<std::string> mastheadView(Model& m) {
   key.profile = static_cast<uint8_t>(term::DefaultProfile());
   mastFXCache& c = *m.mfx;
   if (c.mastOK && c.mastKey == key) return c.mast;
-  c.mast = paintMasthead(m);
+  paintMasthead(m, c.mast);
   c.mastKey = std::move(key);
   c.mastOK = true;
   return c.mast;
@@ -160,8 +178,9 @@ std::vector<std::string> mastheadView(Model& m) {
 std::string plasmaBand(const Model& m, const std::vector<std::string_view>& ramp, double lift) {
   int w = std::max(m.w, 0);
   double t = animT(m);
-  fx::Field f = fx::PlasmaField(w, 1, t, fx::NewPlasmaParams(fx::PlasmaSeed));
-  std::vector<double> row = f.empty() ? std::vector<double>(static_cast<size_t>(w)) : f[0];
+  static const fx::PlasmaParams params = fx::NewPlasmaParams(fx::PlasmaSeed);
+  fx::Field f = fx::PlasmaField(w, 1, t, params);
+  std::vector<double>& row = f.empty() ? f.emplace_back() : f[0];
   row.resize(static_cast<size_t>(w));
   const Theme& th = modelTheme(m);
   if (!th.Colored()) {
@@ -169,12 +188,13 @@ std::string plasmaBand(const Model& m, const std::vector<std::string_view>& ramp
     return exactly(bandSpan(row, ramp, 0, w, {d, d, d, d}), w);
   }
   // Coloured, the plasma's glyphs are painted as cells along the main gradient.
-  std::vector<animCell> cells(static_cast<size_t>(w));
-  for (int x = 0; x < w; ++x) {
-    double v = row[static_cast<size_t>(x)];
-    cells[static_cast<size_t>(x)] = {v, rampGlyph(ramp, v)};
-  }
-  return cellsExactly(paintCells(m, cells, 0, false, t, lift), w);
+  const rampGlyphs glyph(ramp);
+  thread_local std::vector<animCell> cells;
+  cells.resize(static_cast<size_t>(w));
+  for (size_t x = 0; x < cells.size(); ++x) cells[x] = {row[x], glyph(row[x])};
+  std::string out;
+  paintCellsExactly(out, m, cells, 0, false, t, lift, w);
+  return out;
 }
 
 void onAnimTick(Model& m, const animTickMsg&) {

@@ -30,26 +30,30 @@ std::vector<std::string_view> ramp(std::span<const std::string_view> r) { return
 
 bool blank(const animCell& c) { return c.g == 0 || c.g == U' '; }
 
-// The cells one code point fills: the few characters of a frame are measured once, not the
-// frame's text after every painting.
-int glyphWidth(char32_t g) {
-  struct slot {
-    char32_t g = 0;
-    int w = 1;
-  };
-  thread_local std::array<slot, 64> seen{};
-  slot& s = seen[g % seen.size()];
-  if (s.g != g) {
+// A code point's UTF-8 and the cells it fills: the few characters of a frame are encoded and
+// measured once, not the frame's text after every painting.
+struct glyph {
+  char32_t g = 0;
+  int w = 1;
+  uint8_t len = 0;
+  std::array<char, 4> utf8{};
+};
+
+const glyph& glyphOf(char32_t g) {
+  thread_local std::array<glyph, 64> seen{};
+  glyph& s = seen[g % seen.size()];
+  if (s.g != g || s.len == 0) {
     std::string u;
     term::AppendUTF8(u, g);
-    s = {g, term::ClusterWidth(u)};
+    s = {g, term::ClusterWidth(u), static_cast<uint8_t>(std::min(u.size(), s.utf8.size())), {}};
+    std::copy_n(u.begin(), s.len, s.utf8.begin());
   }
-  return s.w;
+  return s;
 }
 
 // A frame's cell colours by screen column and intensity step, with their keys: the band and the
 // masthead's sides paint the same columns along the same gradient, each cell once a frame, so
-// each colour is worked out once.
+// each column's place on the gradient and each colour are worked out once.
 class columnColours {
  public:
   struct entry {
@@ -74,22 +78,32 @@ class columnColours {
     auto step = static_cast<size_t>(scaled);
     if (scaled - static_cast<double>(step) >= 0.5) ++step;
     const double level = static_cast<double>(step) / animLevels;
-    if (x < 0 || x >= w_) return made(x, level, th);
-    entry& e = made_[static_cast<size_t>(x)][step];
-    if (!e.made) e = made(x, level, th);
+    if (x < 0 || x >= w_) return made(animBase(p_, x, w_, phase_), level, th);
+    column& col = made_[static_cast<size_t>(x)];
+    if (!col.based) {
+      col.base = animBase(p_, x, w_, phase_);
+      col.based = true;
+    }
+    entry& e = col.steps[step];
+    if (!e.made) e = made(col.base, level, th);
     return e;
   }
 
  private:
-  entry made(int x, double level, const Theme& th) const {
-    RGB c = animColour(p_, x, w_, level, phase_, lift_);
+  struct column {
+    RGB base;
+    bool based = false;
+    std::array<entry, animLevels + 1> steps;
+  };
+  entry made(RGB base, double level, const Theme& th) const {
+    RGB c = animShade(base, level, lift_);
     return {c, fgKey(c, th), true};
   }
   Palette p_;
   int w_ = -1;
   double phase_ = 0, lift_ = 0;
   bool snapped_ = false;
-  std::vector<std::array<entry, animLevels + 1>> made_;
+  std::vector<column> made_;
 };
 
 }  // namespace
@@ -171,7 +185,8 @@ std::string cellBand(const Model& m, const animDef& row, double lift) {
   double t = animT(m);
   cellRows field = row.cell ? row.cell((w + 1) / 2, 1, false, t) : cellRows{};
   int c = w / 2;
-  std::vector<animCell> cells(static_cast<size_t>(w));
+  thread_local std::vector<animCell> cells;
+  cells.assign(static_cast<size_t>(w), {});
   for (int i = 0; i < w; ++i) {
     int d = i < c ? c - i - 1 : i - c;
     if (field.empty() || d >= static_cast<int>(field[0].size())) continue;
@@ -179,56 +194,78 @@ std::string cellBand(const Model& m, const animDef& row, double lift) {
     if (i < c) cell.g = mirrorGlyph(cell.g);
     cells[static_cast<size_t>(i)] = cell;
   }
-  return cellsExactly(paintCells(m, cells, 0, row.warm, t, lift), w);
+  std::string out;
+  paintCellsExactly(out, m, cells, 0, row.warm, t, lift, w);
+  return out;
 }
 
-std::string cellsExactly(paintedCells p, int w) { return p.width == w ? std::move(p.text) : exactly(p.text, w); }
+void paintCellsExactly(std::string& out, const Model& m, std::span<const animCell> cells, int x0, bool warm, double t,
+                       double lift, int w) {
+  out.clear();
+  if (appendCells(out, m, cells, x0, warm, t, lift) != w) out = exactly(out, w);
+}
 
 paintedCells paintCells(const Model& m, const std::vector<animCell>& cells, int x0, bool warm, double t, double lift) {
+  paintedCells p;
+  p.width = appendCells(p.text, m, cells, x0, warm, t, lift);
+  return p;
+}
+
+int appendCells(std::string& out, const Model& m, std::span<const animCell> cells, int x0, bool warm, double t,
+                double lift) {
   const Theme& th = modelTheme(m);
+  const bool coloured = th.Colored();
   thread_local columnColours colours;
-  if (th.Colored()) colours.use(warm ? th.WarmGradient() : th.Gradient(), m.w, 0.1 * t, lift, th.Snapped());
-  std::string out, run;
+  if (coloured) colours.use(warm ? th.WarmGradient() : th.Gradient(), m.w, 0.1 * t, lift, th.Snapped());
+  // Without colour every run is dim.
+  const std::string dim = coloured ? std::string() : th.Dim.Prefix(term::DefaultProfile());
+  std::string_view opening;
   int width = 0;
-  RGB runColour;
   uint32_t runKey = 0;
   bool open = false;
-  auto flush = [&] {
-    if (!open) return;
-    if (th.Colored()) {
-      appendArtRun(out, runColour, run, th);
-    } else {
-      out += th.Dim.Render(run);
-    }
-    run.clear();
+  auto close = [&] {
+    if (open && !opening.empty()) out += artRunEnd;
     open = false;
   };
   for (size_t k = 0; k < cells.size(); ++k) {
     const animCell& cell = cells[k];
     if (blank(cell)) {
-      flush();
+      close();
       out += ' ';
       ++width;
       continue;
     }
-    if (th.Colored()) {
+    if (coloured) {
       const columnColours::entry c = colours.at(x0 + static_cast<int>(k), cell.v, th);
       if (!open || c.key != runKey) {
-        flush();
-        runColour = c.colour;
+        close();
+        opening = artOpening(c.colour, th);
         runKey = c.key;
       }
+    } else if (!open) {
+      opening = dim;
     }
-    open = true;
-    term::AppendUTF8(run, cell.g);
-    width += glyphWidth(cell.g);
+    if (!open) {
+      out += opening;
+      open = true;
+    }
+    const glyph& gl = glyphOf(cell.g);
+    out.append(gl.utf8.data(), gl.len);
+    width += gl.w;
   }
-  flush();
-  return {std::move(out), width};
+  close();
+  return width;
 }
 
 RGB animColour(const Palette& p, int x, int w, double v, double phase, double lift) {
-  RGB base = art::At(p, art::Cycle(static_cast<double>(x) / std::max(w, 1) * 0.8 + phase));
+  return animShade(animBase(p, x, w, phase), v, lift);
+}
+
+RGB animBase(const Palette& p, int x, int w, double phase) {
+  return art::At(p, art::Cycle(static_cast<double>(x) / std::max(w, 1) * 0.8 + phase));
+}
+
+RGB animShade(RGB base, double v, double lift) {
   RGB c = art::Scale(base, 0.45 + 0.5 * colourLevel(v));
   if (lift > 0) c = art::Mix(c, art::White, lift);
   return art::Quantize(c, 16);
@@ -252,6 +289,13 @@ char32_t mirrorGlyph(char32_t g) {
 char32_t rampGlyph(std::span<const std::string_view> ramp, double v) {
   return term::DecodeOneUTF8(fx::Glyph(ramp, v)).first;
 }
+
+rampGlyphs::rampGlyphs(std::span<const std::string_view> ramp) {
+  for (std::string_view g : ramp) glyphs_.push_back(term::DecodeOneUTF8(g).first);
+  ramp_ = ramp;
+}
+
+char32_t rampGlyphs::operator()(double v) const { return ramp_.empty() ? U' ' : glyphs_[fx::GlyphStep(ramp_, v)]; }
 
 double finiteT(double t) { return std::isfinite(t) ? t : 0; }
 

@@ -101,7 +101,7 @@ std::string bandFrame(Model& m);
 inline constexpr int mastSideMin = 12;
 // The three rows of the wordmark's sides, lead and w − lead − aw wide; none when the masthead shows
 // no side effects.
-std::vector<mastFXRow> mastheadFX(Model& m, int lead, int aw);
+const std::vector<mastFXRow>& mastheadFX(Model& m, int lead, int aw);
 // The sides of a cell animation: one field as wide as the wider side, the left side mirrored.
 std::vector<mastFXRow> cellSides(const Model& m, const animDef& row, int lead, int aw, int right, double t,
                                  double lift);
@@ -115,10 +115,17 @@ struct paintedCells {
 // Cells standing at screen columns x0, x0 + 1, … painted into styled text. Each cell's character is
 // one code point that joins no neighbour, so the text fills the sum of their widths.
 paintedCells paintCells(const Model& m, const std::vector<animCell>& cells, int x0, bool warm, double t, double lift);
-// Painted cells as text of exactly w cells, measured only when they do not fill w.
-std::string cellsExactly(paintedCells p, int w);
+// The same appended to out; the cells it fills.
+int appendCells(std::string& out, const Model& m, std::span<const animCell> cells, int x0, bool warm, double t,
+                double lift);
+// The same written over out as text of exactly w cells, measured only when the cells do not fill w.
+void paintCellsExactly(std::string& out, const Model& m, std::span<const animCell> cells, int x0, bool warm, double t,
+                       double lift, int w);
 // A cell's colour: the gradient along the screen, as bright as its intensity's level.
 RGB animColour(const Palette& p, int x, int w, double v, double phase, double lift);
+// Its two halves: column x's place on the gradient, and that colour as bright as v's level.
+RGB animBase(const Palette& p, int x, int w, double phase);
+RGB animShade(RGB base, double v, double lift);
 // Intensities come in the shade ramp's steps, so a cell whose glyph holds keeps its colour from one
 // frame to the next instead of stepping between neighbouring shades nobody tells apart, each step a
 // rewrite of the cell.
@@ -128,6 +135,16 @@ double colourLevel(double v);
 char32_t mirrorGlyph(char32_t g);
 // The ramp's character for intensity v (fx::Glyph as a code point).
 char32_t rampGlyph(std::span<const std::string_view> ramp, double v);
+// The same for many cells of one ramp, each character decoded once.
+class rampGlyphs {
+ public:
+  explicit rampGlyphs(std::span<const std::string_view> ramp);
+  char32_t operator()(double v) const;
+
+ private:
+  std::span<const std::string_view> ramp_;
+  std::vector<char32_t> glyphs_;
+};
 
 // Shared by the cell functions.
 double finiteT(double t);

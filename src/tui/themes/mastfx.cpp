@@ -1,9 +1,11 @@
 #include <algorithm>
+#include <span>
 
 #include "fx/fx.hpp"
 #include "tui/core/anim.hpp"
 #include "tui/core/model.hpp"
 #include "tui/core/view.hpp"
+#include "tui/draw/line.hpp"
 #include "tui/themes/anim.hpp"
 #include "tui/themes/headeranim.hpp"
 
@@ -15,66 +17,72 @@ bool mastheadFXOn(const Model& m) { return m.d.Config.UI.MastheadFX != "off"; }
 
 // One row's two sides from a field row whose column 0 touches the wordmark: the left side mirrored,
 // the right painted from its screen column so the gradient runs on across the wordmark.
-mastFXRow sideRow(const Model& m, const std::vector<animCell>& field, int lead, int aw, int right, bool warm, double t,
-                  double lift) {
+void sideRow(mastFXRow& out, const Model& m, std::span<const animCell> field, int lead, int aw, int right, bool warm,
+             double t, double lift) {
   auto at = [&](int col) {
     return col >= 0 && col < static_cast<int>(field.size()) ? field[static_cast<size_t>(col)] : animCell{};
   };
-  std::vector<animCell> left(static_cast<size_t>(lead)), rightCells(static_cast<size_t>(right));
+  thread_local std::vector<animCell> left;
+  left.resize(static_cast<size_t>(lead));
   for (int j = 0; j < lead; ++j) {
     animCell c = at(lead - j - 1);
     c.g = mirrorGlyph(c.g);
     left[static_cast<size_t>(j)] = c;
   }
-  for (int j = 0; j < right; ++j) rightCells[static_cast<size_t>(j)] = at(j);
-  return {cellsExactly(paintCells(m, left, 0, warm, t, lift), lead),
-          cellsExactly(paintCells(m, rightCells, lead + aw, warm, t, lift), right)};
+  paintCellsExactly(out.left, m, left, 0, warm, t, lift, lead);
+  // Columns past the field's end are blank.
+  const auto have = static_cast<size_t>(std::clamp(right, 0, static_cast<int>(field.size())));
+  out.right.clear();
+  int width = appendCells(out.right, m, field.first(have), lead + aw, warm, t, lift);
+  for (int j = static_cast<int>(have); j < right; ++j, ++width) out.right += ' ';
+  if (width != right) out.right = exactly(out.right, right);
 }
 
-std::vector<mastFXRow> sideRows(const Model& m, const cellRows& field, int lead, int aw, int right, bool warm, double t,
-                                double lift) {
-  std::vector<mastFXRow> out;
-  out.reserve(field.size());
-  for (const auto& row : field) out.push_back(sideRow(m, row, lead, aw, right, warm, t, lift));
-  return out;
+void sideRows(std::vector<mastFXRow>& out, const Model& m, const cellRows& field, int lead, int aw, int right,
+              bool warm, double t, double lift) {
+  out.resize(field.size());
+  for (size_t i = 0; i < field.size(); ++i) sideRow(out[i], m, field[i], lead, aw, right, warm, t, lift);
 }
 
-// The side plasma through a ramp, dark next to the wordmark.
-cellRows plasmaCells(const fx::Field& f, std::span<const std::string_view> ramp) {
-  cellRows out;
-  out.reserve(f.size());
-  for (const auto& row : f) {
-    std::vector<animCell> cells;
-    cells.reserve(row.size());
-    for (double v : row) cells.push_back({v, rampGlyph(ramp, v)});
-    out.push_back(std::move(cells));
+// The side plasma through a ramp, dark next to the wordmark, into cells.
+void plasmaCells(cellRows& out, const fx::Field& f, std::span<const std::string_view> ramp) {
+  const rampGlyphs glyph(ramp);
+  out.resize(f.size());
+  for (size_t y = 0; y < f.size(); ++y) {
+    out[y].resize(f[y].size());
+    for (size_t x = 0; x < f[y].size(); ++x) out[y][x] = {f[y][x], glyph(f[y][x])};
   }
-  return out;
 }
 
 }  // namespace
 
 std::vector<mastFXRow> cellSides(const Model& m, const animDef& row, int lead, int aw, int right, double t,
                                  double lift) {
-  if (!row.cell) return {};
-  return sideRows(m, row.cell(std::max(lead, right), 3, true, t), lead, aw, right, row.warm, t, lift);
+  std::vector<mastFXRow> out;
+  if (row.cell) sideRows(out, m, row.cell(std::max(lead, right), 3, true, t), lead, aw, right, row.warm, t, lift);
+  return out;
 }
 
-std::vector<mastFXRow> mastheadFX(Model& m, int lead, int aw) {
+const std::vector<mastFXRow>& mastheadFX(Model& m, int lead, int aw) {
+  static const std::vector<mastFXRow> none;
   const int right = m.w - lead - aw;
-  if (!mastheadFXOn(m) || bandMode(m) == "off" || lead < mastSideMin || right < mastSideMin) return {};
+  if (!mastheadFXOn(m) || bandMode(m) == "off" || lead < mastSideMin || right < mastSideMin) return none;
   if (!m.mfx) m.mfx = Box<mastFXCache>::make();
   auto [frame, t] = animFrameT(m);
   mastFXKey key{frame, m.w, lead, aw, themeGeneration(m), 0, modelTheme(m).Colored(), animationName(m)};
   mastFXCache& c = *m.mfx;
   if (c.ok && c.key == key) return c.rows;
   const animDef& row = animByName(key.anim);
-  if (row.ramp.empty()) {
-    c.rows = cellSides(m, row, lead, aw, right, t, 0);
-  } else {
+  // The rows are painted over the last frame's, keeping their room.
+  if (!row.ramp.empty()) {
     static const fx::SideParams side = fx::NewSideParams(fx::PlasmaSeed);
-    const fx::Field f = fx::SideField(std::max(lead, right), 3, t, side);
-    c.rows = sideRows(m, plasmaCells(f, row.ramp), lead, aw, right, false, t, 0);
+    thread_local cellRows cells;
+    plasmaCells(cells, fx::SideField(std::max(lead, right), 3, t, side), row.ramp);
+    sideRows(c.rows, m, cells, lead, aw, right, false, t, 0);
+  } else if (row.cell) {
+    sideRows(c.rows, m, row.cell(std::max(lead, right), 3, true, t), lead, aw, right, row.warm, t, 0);
+  } else {
+    c.rows.clear();
   }
   c.key = std::move(key);
   c.ok = true;
