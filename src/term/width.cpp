@@ -1,5 +1,7 @@
 #include "term/width.hpp"
 
+#include "term/safe_walk.hpp"
+
 #include <utf8proc.h>
 
 #include <algorithm>
@@ -7,6 +9,7 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <type_traits>
 
 namespace nuvrel::term {
 
@@ -344,8 +347,10 @@ ClusterFacts FactsOf(std::string_view cluster) {
 
 namespace {
 
-template <class After, class AsMeasured>
-void safeLine(std::string_view line, int w, WidthMode mode, SafeLine& out, After&& after, AsMeasured&& asMeasured) {
+// Kept: told of each cluster kept (see MakeSafeLine), or nullptr.
+template <class After, class AsMeasured, class Kept>
+void safeLine(std::string_view line, int w, WidthMode mode, SafeLine& out, After&& after, AsMeasured&& asMeasured,
+              Kept&& kept) {
   out.text.clear();
   out.width = 0;
   out.text.reserve(line.size() + 8);
@@ -353,9 +358,14 @@ void safeLine(std::string_view line, int w, WidthMode mode, SafeLine& out, After
   bool full = false;
   bool whole = true;
   // Appends a run of text (no controls, no escapes) while it fits.
+  constexpr bool told = !std::is_null_pointer_v<std::remove_cvref_t<Kept>>;
   auto text = [&](std::string_view run, bool ascii) {
     if (full || run.empty()) return;
+    const size_t at = out.text.size();
     if (ascii && out.width + static_cast<int>(run.size()) <= w) {
+      if constexpr (told) {
+        for (size_t k = 0; k < run.size(); ++k) kept(run.substr(k, 1), 1, at + k);
+      }
       out.text.append(run);
       out.width += static_cast<int>(run.size());
       return;
@@ -364,6 +374,7 @@ void safeLine(std::string_view line, int w, WidthMode mode, SafeLine& out, After
     full = !clusters<true>(run, mode, [&](std::string_view c, int cw) {
       if (out.width + cw > w) return false;
       if (c.size() > 1 && CodePoints(c) > 1 && !asMeasured(c)) whole = false;
+      if constexpr (told) kept(c, cw, at + taken);
       taken += c.size();
       out.width += cw;
       return true;
@@ -423,14 +434,24 @@ void safeLine(std::string_view line, int w, WidthMode mode, SafeLine& out, After
 SafeLine MakeSafeLine(std::string_view line, int w, WidthMode mode) {
   SafeLine out;
   safeLine(
-      line, w, mode, out, [](const SafeStop&) { return true; }, [](std::string_view) { return false; });
+      line, w, mode, out, [](const SafeStop&) { return true; }, [](std::string_view) { return false; }, nullptr);
   return out;
 }
 
 void MakeSafeLine(std::string_view line, int w, WidthMode mode, SafeLine& out,
                   const std::function<bool(const SafeStop&)>& after,
                   const std::function<bool(std::string_view)>& asMeasured) {
-  safeLine(line, w, mode, out, after, asMeasured);
+  WalkSafeLine(line, w, mode, out, after, asMeasured);
+}
+
+void WalkSafeLine(std::string_view line, int w, WidthMode mode, SafeLine& out, FunctionRef<bool(const SafeStop&)> after,
+                  FunctionRef<bool(std::string_view)> asMeasured,
+                  FunctionRef<void(std::string_view, int, size_t)> kept) {
+  if (kept) {
+    safeLine(line, w, mode, out, after, asMeasured, kept);
+  } else {
+    safeLine(line, w, mode, out, after, asMeasured, nullptr);
+  }
 }
 
 }  // namespace nuvrel::term
