@@ -1,6 +1,5 @@
 #include "term/renderer.hpp"
 
-#include <fmt/compile.h>
 #include <fmt/format.h>
 
 #include <algorithm>
@@ -248,7 +247,7 @@ bool Renderer::parseRow(std::string_view line, Row& row, int w, Stop&& stopAt) {
   uint32_t pen = 0, link = 0;
   // The text is made in safe_ and its cells taken as it is: no second walk over it.
   const std::string& text = safe_.text;
-  auto push = [&](std::string_view cluster, int w, size_t at) {
+  auto cell = [&](std::string_view cluster, int w, size_t at) {
     const auto off = static_cast<uint32_t>(at);
     if (w <= 0) {
       // Zero-width: it rides on the cluster before it, as the terminal draws it.
@@ -289,6 +288,10 @@ bool Renderer::parseRow(std::string_view line, Row& row, int w, Stop&& stopAt) {
     rest.pen = pen;
     rest.link = link;
     for (int i = 1; i < w; ++i) row.cells.push_back(rest);
+  };
+  auto push = [&](std::string_view text, int w, size_t at) {
+    if (w <= 1 || std::cmp_not_equal(text.size(), w)) return cell(text, w, at);
+    for (size_t k = 0; k < text.size(); ++k) cell(text.substr(k, 1), 1, at + k);  // a run of ASCII
   };
   WalkSafeLine(
       line, w, widthMode_, safe_,
@@ -366,8 +369,7 @@ void Renderer::setPen(uint32_t pen, uint32_t link, Pen& at, std::string& out) {
 void Renderer::writeCells(int y, int from, int to, const Row& row, Pen& at, std::string& out, int x0, int w) {
   bool erase = to >= w && row.used < w;
   int last = erase ? std::min(to, row.used) : to;
-  if (at.y != y || at.x != x0 + from)
-    fmt::format_to(std::back_inserter(out), FMT_COMPILE("\x1b[{};{}H"), y + 1, x0 + from + 1);
+  if (at.y != y || at.x != x0 + from) fmt::format_to(std::back_inserter(out), "\x1b[{};{}H", y + 1, x0 + from + 1);
   at.y = y;
   at.x = x0 + from;
   for (int x = from; x < last; ++x) {
@@ -379,7 +381,7 @@ void Renderer::writeCells(int y, int from, int to, const Row& row, Pen& at, std:
     // after it (what it drew over is written again, see writeRow). The cells outside such clusters
     // then show what they hold here.
     const bool doubt = (c.flags & kJoined) != 0;
-    if (doubt && c.width > 1) fmt::format_to(std::back_inserter(out), FMT_COMPILE("\x1b[{}X"), c.width);
+    if (doubt && c.width > 1) fmt::format_to(std::back_inserter(out), "\x1b[{}X", c.width);
     if (c.len == 0) {
       out += ' ';
     } else {
@@ -387,7 +389,7 @@ void Renderer::writeCells(int y, int from, int to, const Row& row, Pen& at, std:
     }
     if (doubt && x + c.width < w) {
       at.x = x0 + x + c.width;
-      fmt::format_to(std::back_inserter(out), FMT_COMPILE("\x1b[{}G"), at.x + 1);
+      fmt::format_to(std::back_inserter(out), "\x1b[{}G", at.x + 1);
       continue;
     }
     at.x = (c.flags & kCluster) != 0 || at.x < 0 ? -1 : at.x + c.width;
@@ -495,7 +497,7 @@ void Renderer::writeFrom(int y, std::string_view line, Drawn& row, size_t head, 
   const std::string_view text = stopped || linked ? std::string_view(safe.text) : withoutBlankTail(safe.text);
   const bool trimmed = text.size() < safe.text.size();
   setPen(0, 0, at, out);
-  fmt::format_to(std::back_inserter(out), FMT_COMPILE("\x1b[{};{}H"), y + 1, from.col + 1);
+  fmt::format_to(std::back_inserter(out), "\x1b[{};{}H", y + 1, from.col + 1);
   // Erased first, so a cluster drawn wider leaves nothing past the line, and each such cluster's
   // cells erased before it and the cursor placed after it (see writeCells).
   if (doubt) out += "\x1b[K";
@@ -507,10 +509,10 @@ void Renderer::writeFrom(int y, std::string_view line, Drawn& row, size_t head, 
     out += before;
     // Its cells erased in its own pen, as writeCells does.
     const int cells = ClusterWidth(cluster, widthMode_);
-    if (cells > 1) fmt::format_to(std::back_inserter(out), FMT_COMPILE("\x1b[{}X"), cells);
+    if (cells > 1) fmt::format_to(std::back_inserter(out), "\x1b[{}X", cells);
     out += cluster;
     col += Width(before, widthMode_) + cells;
-    if (col < width_) fmt::format_to(std::back_inserter(out), FMT_COMPILE("\x1b[{}G"), col + 1);
+    if (col < width_) fmt::format_to(std::back_inserter(out), "\x1b[{}G", col + 1);
     written = end;
   }
   out += text.substr(written);
@@ -1060,13 +1062,12 @@ void Renderer::scrollPanes(const View& view, const std::vector<std::string_view>
       if (full(m.pane)) {
         out += "\x1b[s";
       } else {
-        fmt::format_to(std::back_inserter(out), FMT_COMPILE("\x1b[{};{}s"), m.pane.left + 1,
-                       m.pane.left + m.pane.width);
+        fmt::format_to(std::back_inserter(out), "\x1b[{};{}s", m.pane.left + 1, m.pane.left + m.pane.width);
       }
     }
-    fmt::format_to(std::back_inserter(out), FMT_COMPILE("\x1b[{};{}r"), m.pane.top + 1, m.pane.top + m.pane.height);
+    fmt::format_to(std::back_inserter(out), "\x1b[{};{}r", m.pane.top + 1, m.pane.top + m.pane.height);
     out += "\x1b[";
-    if (const int n = std::abs(m.by); n > 1) fmt::format_to(std::back_inserter(out), FMT_COMPILE("{}"), n);
+    if (const int n = std::abs(m.by); n > 1) fmt::format_to(std::back_inserter(out), "{}", n);
     out += m.by > 0 ? 'S' : 'T';
   }
   // Region and margins set back: each puts the cursor home.

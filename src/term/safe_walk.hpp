@@ -12,7 +12,9 @@
 namespace nuvrel::term {
 
 // MakeSafeLine(line, w, mode, out, after, asMeasured), telling `kept`, when given, of each cluster
-// kept, in order, with its width and the byte of out.text it starts at.
+// kept, in order, with its width and the byte of out.text it starts at; a run of printable ASCII
+// comes whole, its width its length (each byte a cluster of one cell; no other cluster has as many
+// cells as bytes).
 void WalkSafeLine(std::string_view line, int w, WidthMode mode, SafeLine& out, FunctionRef<bool(const SafeStop&)> after,
                   FunctionRef<bool(std::string_view cluster)> asMeasured,
                   FunctionRef<void(std::string_view cluster, int width, size_t at)> kept = {});

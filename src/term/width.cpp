@@ -9,7 +9,6 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
-#include <type_traits>
 
 namespace nuvrel::term {
 
@@ -347,10 +346,10 @@ ClusterFacts FactsOf(std::string_view cluster) {
 
 namespace {
 
-// Kept: told of each cluster kept (see MakeSafeLine), or nullptr.
-template <class After, class AsMeasured, class Kept>
+// told: of each cluster kept (see WalkSafeLine), when it is given.
+template <class After, class AsMeasured>
 void safeLine(std::string_view line, int w, WidthMode mode, SafeLine& out, After&& after, AsMeasured&& asMeasured,
-              Kept&& kept) {
+              FunctionRef<void(std::string_view, int, size_t)> told) {
   out.text.clear();
   out.width = 0;
   out.text.reserve(line.size() + 8);
@@ -358,14 +357,11 @@ void safeLine(std::string_view line, int w, WidthMode mode, SafeLine& out, After
   bool full = false;
   bool whole = true;
   // Appends a run of text (no controls, no escapes) while it fits.
-  constexpr bool told = !std::is_null_pointer_v<std::remove_cvref_t<Kept>>;
   auto text = [&](std::string_view run, bool ascii) {
     if (full || run.empty()) return;
     const size_t at = out.text.size();
     if (ascii && out.width + static_cast<int>(run.size()) <= w) {
-      if constexpr (told) {
-        for (size_t k = 0; k < run.size(); ++k) kept(run.substr(k, 1), 1, at + k);
-      }
+      if (told) told(run, static_cast<int>(run.size()), at);
       out.text.append(run);
       out.width += static_cast<int>(run.size());
       return;
@@ -374,7 +370,7 @@ void safeLine(std::string_view line, int w, WidthMode mode, SafeLine& out, After
     full = !clusters<true>(run, mode, [&](std::string_view c, int cw) {
       if (out.width + cw > w) return false;
       if (c.size() > 1 && CodePoints(c) > 1 && !asMeasured(c)) whole = false;
-      if constexpr (told) kept(c, cw, at + taken);
+      if (told) told(c, cw, at + taken);
       taken += c.size();
       out.width += cw;
       return true;
@@ -434,7 +430,7 @@ void safeLine(std::string_view line, int w, WidthMode mode, SafeLine& out, After
 SafeLine MakeSafeLine(std::string_view line, int w, WidthMode mode) {
   SafeLine out;
   safeLine(
-      line, w, mode, out, [](const SafeStop&) { return true; }, [](std::string_view) { return false; }, nullptr);
+      line, w, mode, out, [](const SafeStop&) { return true; }, [](std::string_view) { return false; }, {});
   return out;
 }
 
@@ -447,11 +443,7 @@ void MakeSafeLine(std::string_view line, int w, WidthMode mode, SafeLine& out,
 void WalkSafeLine(std::string_view line, int w, WidthMode mode, SafeLine& out, FunctionRef<bool(const SafeStop&)> after,
                   FunctionRef<bool(std::string_view)> asMeasured,
                   FunctionRef<void(std::string_view, int, size_t)> kept) {
-  if (kept) {
-    safeLine(line, w, mode, out, after, asMeasured, kept);
-  } else {
-    safeLine(line, w, mode, out, after, asMeasured, nullptr);
-  }
+  safeLine(line, w, mode, out, after, asMeasured, kept);
 }
 
 }  // namespace nuvrel::term
