@@ -10,7 +10,6 @@
 #include <limits>
 #include <utility>
 
-#include "term/safe_walk.hpp"
 #include "term/width.hpp"
 
 namespace nuvrel::term {

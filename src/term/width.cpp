@@ -1,7 +1,5 @@
 #include "term/width.hpp"
 
-#include "term/safe_walk.hpp"
-
 #include <utf8proc.h>
 
 #include <algorithm>
@@ -432,12 +430,6 @@ SafeLine MakeSafeLine(std::string_view line, int w, WidthMode mode) {
   safeLine(
       line, w, mode, out, [](const SafeStop&) { return true; }, [](std::string_view) { return false; }, {});
   return out;
-}
-
-void MakeSafeLine(std::string_view line, int w, WidthMode mode, SafeLine& out,
-                  const std::function<bool(const SafeStop&)>& after,
-                  const std::function<bool(std::string_view)>& asMeasured) {
-  WalkSafeLine(line, w, mode, out, after, asMeasured);
 }
 
 void WalkSafeLine(std::string_view line, int w, WidthMode mode, SafeLine& out, FunctionRef<bool(const SafeStop&)> after,
