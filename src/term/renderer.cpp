@@ -126,13 +126,6 @@ constexpr size_t kGapBytes = 3 * kGap;
 constexpr size_t kTableCap = 1 << 14;
 constexpr std::string_view kLinkClose = "\x1b]8;;\a";
 
-bool isASCII(std::string_view s) {
-  for (char c : s) {
-    if (static_cast<unsigned char>(c) >= 0x80) return false;
-  }
-  return true;
-}
-
 // More than four bytes a cell: styles that change every few cells, around glyphs of several bytes.
 bool penHeavy(std::string_view line, int width) { return std::cmp_greater(line.size(), 4 * width); }
 
@@ -170,10 +163,14 @@ std::string_view withoutBlankTail(std::string_view text) {
   return text.substr(0, blanks);
 }
 
+// The parameters of an SGR sequence that reset the pen: none, or a lone 0. (Compared byte by
+// byte: every sequence of every line measured is asked.)
+bool resets(std::string_view params) { return params.empty() || (params.size() == 1 && params[0] == '0'); }
+
 // Follows the sequences a line keeps: whether the line stands at a mark after this one.
 bool marksAfter(const SafeStop& st, bool& link) {
   if (st.seq.size() > 1 && st.seq[1] == ']') link = !closesLink(st.seq);
-  return st.whole && !link && (st.seq == "\x1b[m" || st.seq == "\x1b[0m");
+  return st.whole && !link && st.seq[1] == '[' && resets(st.seq.substr(2, st.seq.size() - 3));
 }
 
 }  // namespace
@@ -186,13 +183,53 @@ uint32_t Renderer::intern(std::vector<std::string>& table, textIds& ids, std::st
   return id;
 }
 
+namespace {
+
+// A hash of a pen and an SGR sequence, never 0.
+uint64_t stepKey(uint32_t pen, std::string_view sgr) {
+  constexpr uint64_t kMul = 0x9E3779B97F4A7C15ULL;
+  uint64_t h = (uint64_t{pen} << 8 | sgr.size()) * kMul;
+  auto mix = [&](uint64_t word) {
+    h = (h ^ word) * kMul;
+    h ^= h >> 29;
+  };
+  size_t i = 0;
+  for (; i + 8 <= sgr.size(); i += 8) {
+    uint64_t word = 0;
+    std::memcpy(&word, sgr.data() + i, 8);
+    mix(word);
+  }
+  uint64_t last = 0;
+  std::memcpy(&last, sgr.data() + i, sgr.size() - i);
+  mix(last);
+  return h | 1;
+}
+
+}  // namespace
+
 uint32_t Renderer::penAfter(uint32_t pen, std::string_view sgr) {
-  auto id = sgrIds_.find(sgr);
-  if (id == sgrIds_.end()) id = sgrIds_.emplace(std::string(sgr), static_cast<uint32_t>(sgrIds_.size())).first;
-  const uint64_t key = (uint64_t{pen} << 32) | id->second;
-  if (auto it = steps_.find(key); it != steps_.end()) return it->second;
-  uint32_t next = intern(pens_, penIds_, pens_[pen] + std::string(sgr));
-  steps_.emplace(key, next);
+  const uint64_t key = stepKey(pen, sgr);
+  if (steps_.empty()) steps_.resize(1024);
+  size_t mask = steps_.size() - 1, i = key & mask;
+  for (; steps_[i].key != 0; i = (i + 1) & mask) {
+    const Step& s = steps_[i];
+    if (s.key != key || s.from != pen) continue;
+    const std::string& to = pens_[s.to];
+    if (to.size() == pens_[pen].size() + sgr.size() && to.ends_with(sgr)) return s.to;
+  }
+  const uint32_t next = intern(pens_, penIds_, pens_[pen] + std::string(sgr));
+  steps_[i] = {key, pen, next};
+  if (++stepCount_ * 2 > steps_.size()) {
+    std::vector<Step> old(steps_.size() * 2);
+    std::swap(old, steps_);
+    mask = steps_.size() - 1;
+    for (const Step& s : old) {
+      if (s.key == 0) continue;
+      i = s.key & mask;
+      while (steps_[i].key != 0) i = (i + 1) & mask;
+      steps_[i] = s;
+    }
+  }
   return next;
 }
 
@@ -206,25 +243,11 @@ bool Renderer::parseRow(std::string_view line, Row& row, int w, Stop&& stopAt) {
   row.cells.clear();
   row.marks.clear();
   bool linked = false, stopped = false;
-  MakeSafeLine(
-      line, w, widthMode_, safe_,
-      [&](const SafeStop& st) {
-        if (!marksAfter(st, linked)) return true;
-        row.marks.push_back({static_cast<uint32_t>(st.read), st.width});
-        if (stopAt(row.marks.back())) {
-          stopped = true;
-          w = st.width;
-          return false;
-        }
-        return true;
-      },
-      // The cells after a cluster drawn at another width are placed apart (see writeCells).
-      [](std::string_view) { return true; });
-  std::swap(row.text, safe_.text);
-  const char* base = row.text.data();
   uint32_t pen = 0, link = 0;
-  auto push = [&](std::string_view cluster, int w) {
-    const auto off = static_cast<uint32_t>(cluster.data() - base);
+  // The text is made in safe_ and its cells taken as it is: no second walk over it.
+  const std::string& text = safe_.text;
+  auto cell = [&](std::string_view cluster, int w, size_t at) {
+    const auto off = static_cast<uint32_t>(at);
     if (w <= 0) {
       // Zero-width: it rides on the cluster before it, as the terminal draws it.
       for (auto it = row.cells.rbegin(); it != row.cells.rend(); ++it) {
@@ -232,7 +255,8 @@ bool Renderer::parseRow(std::string_view line, Row& row, int w, Stop&& stopAt) {
         if ((it->flags & kExtra) == 0 && it->off + it->len == off) {
           it->len = static_cast<uint16_t>(it->len + cluster.size());
         } else {
-          std::string joined(bytesOf(row, *it));
+          // Its bytes are in the text made so far: the cluster before it came in an earlier run.
+          std::string joined(std::string_view((it->flags & kExtra) != 0 ? row.extra : text).substr(it->off, it->len));
           joined.append(cluster);
           it->off = static_cast<uint32_t>(row.extra.size());
           it->len = static_cast<uint16_t>(joined.size());
@@ -242,17 +266,17 @@ bool Renderer::parseRow(std::string_view line, Row& row, int w, Stop&& stopAt) {
         it->flags |= kJoined | kCluster;
         break;
       }
-      return true;
+      return;
     }
     Cell c;
     c.pen = pen;
     c.link = link;
     c.width = static_cast<uint8_t>(w);
     // A plain blank is the same as an erased cell.
-    if (!(cluster == " " && pen == 0 && link == 0)) {
+    if (!(cluster.size() == 1 && cluster[0] == ' ' && pen == 0 && link == 0)) {
       c.off = off;
       c.len = static_cast<uint16_t>(cluster.size());
-      if (CodePoints(cluster) > 1) {
+      if (cluster.size() > 1 && CodePoints(cluster) > 1) {
         c.flags = kCluster;
         if (!asMeasured(cluster)) c.flags |= kJoined;
       }
@@ -263,32 +287,35 @@ bool Renderer::parseRow(std::string_view line, Row& row, int w, Stop&& stopAt) {
     rest.pen = pen;
     rest.link = link;
     for (int i = 1; i < w; ++i) row.cells.push_back(rest);
-    return true;
   };
-  ForEachRun(
-      row.text,
-      [&](std::string_view seq) {
-        if (seq.size() >= 3 && seq[1] == '[') {
-          std::string_view params = seq.substr(2, seq.size() - 3);
-          if (params.empty() || params == "0") {
-            pen = 0;
-          } else {
-            pen = penAfter(params.starts_with("0;") ? 0 : pen, seq);
-          }
-          return true;
+  auto push = [&](std::string_view text, int w, size_t at) {
+    if (w <= 1 || std::cmp_not_equal(text.size(), w)) return cell(text, w, at);
+    for (size_t k = 0; k < text.size(); ++k) cell(text.substr(k, 1), 1, at + k);  // a run of ASCII
+  };
+  WalkSafeLine(
+      line, w, widthMode_, safe_,
+      [&](const SafeStop& st) {
+        const std::string_view seq = st.seq;
+        if (seq[1] == '[') {
+          const std::string_view params = seq.substr(2, seq.size() - 3);
+          const bool fromReset = params.size() > 1 && params[0] == '0' && params[1] == ';';
+          pen = resets(params) ? 0 : penAfter(fromReset ? 0 : pen, seq);
+        } else {
+          // OSC 8: an empty target closes the link.
+          link = closesLink(seq) ? 0 : intern(links_, linkIds_, seq);
         }
-        // OSC 8: an empty target closes the link.
-        link = closesLink(seq) ? 0 : intern(links_, linkIds_, seq);
+        if (!marksAfter(st, linked)) return true;
+        row.marks.push_back({static_cast<uint32_t>(st.read), st.width});
+        if (stopAt(row.marks.back())) {
+          stopped = true;
+          w = st.width;
+          return false;
+        }
         return true;
       },
-      [&](std::string_view run) {
-        if (isASCII(run)) {
-          for (size_t i = 0; i < run.size(); ++i) push(run.substr(i, 1), 1);
-        } else {
-          ForEachCluster(run, widthMode_, std::ref(push));  // a reference: no allocation per run
-        }
-        return true;
-      });
+      // The cells after a cluster drawn at another width are placed apart (see writeCells).
+      [](std::string_view) { return true; }, push);
+  std::swap(row.text, safe_.text);
   // Plain blanks at the end are the erased tail's.
   while (!row.cells.empty() && plainBlank(row.cells.back())) row.cells.pop_back();
   row.used = static_cast<int>(row.cells.size());
@@ -304,7 +331,8 @@ bool Renderer::sameCell(const Row& a, const Cell& ca, const Row& b, const Cell& 
   // Compared cell by cell over whole rows while looking for moved panes: no string_view per cell.
   const char* pa = ((ca.flags & kExtra) != 0 ? a.extra : a.text).data() + ca.off;
   const char* pb = ((cb.flags & kExtra) != 0 ? b.extra : b.text).data() + cb.off;
-  return ca.len == 1 ? *pa == *pb : std::memcmp(pa, pb, ca.len) == 0;
+  // Most cells hold a character of a few bytes: compared in place rather than by a call.
+  return ca.len <= 4 ? std::equal(pa, pa + ca.len, pb) : std::memcmp(pa, pb, ca.len) == 0;
 }
 
 bool Renderer::sameCells(const Row& a, const Row* b, int from, int to) const {
@@ -425,7 +453,7 @@ void Renderer::writeFrom(int y, std::string_view line, Drawn& row, size_t head, 
   fences.clear();
   const std::string_view piece = line.substr(from.off);
   SafeLine& safe = safe_;
-  MakeSafeLine(
+  WalkSafeLine(
       piece, width_ - from.col, widthMode_, safe,
       [&](const SafeStop& st) {
         clean = st.whole;
@@ -1096,11 +1124,11 @@ std::string Renderer::Frame(const View& view) {
     widthMode_ = m;
     repaint_ = true;
   }
-  if (pens_.size() > kTableCap || links_.size() > kTableCap || steps_.size() > kTableCap) {
+  if (pens_.size() > kTableCap || links_.size() > kTableCap || stepCount_ > kTableCap) {
     pens_.assign(1, "");
     penIds_ = {{"", 0}};
-    sgrIds_.clear();
     steps_.clear();
+    stepCount_ = 0;
     links_.assign(1, "");
     linkIds_ = {{"", 0}};
     repaint_ = true;

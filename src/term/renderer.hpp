@@ -257,9 +257,15 @@ class Renderer {
   textIds penIds_{{"", 0}};
   std::vector<std::string> links_{""};  // OSC 8 opening sequences
   textIds linkIds_{{"", 0}};
-  // The pen an SGR sequence gives after a pen, by (pen, the sequence's number in sgrs_).
-  textIds sgrIds_;
-  std::unordered_map<uint64_t, uint32_t> steps_;
+  // The pen an SGR sequence gives after a pen, looked up for each sequence of each line measured:
+  // found by a hash of both and checked against the pen it gave, whose text is the pen's own with
+  // the sequence after it. Open addressing, a power of two long, at most half full.
+  struct Step {
+    uint64_t key = 0;  // 0: a free place
+    uint32_t from = 0, to = 0;
+  };
+  std::vector<Step> steps_;
+  size_t stepCount_ = 0;
 };
 
 }  // namespace nuvrel::term

@@ -344,8 +344,10 @@ ClusterFacts FactsOf(std::string_view cluster) {
 
 namespace {
 
+// told: of each cluster kept (see WalkSafeLine), when it is given.
 template <class After, class AsMeasured>
-void safeLine(std::string_view line, int w, WidthMode mode, SafeLine& out, After&& after, AsMeasured&& asMeasured) {
+void safeLine(std::string_view line, int w, WidthMode mode, SafeLine& out, After&& after, AsMeasured&& asMeasured,
+              FunctionRef<void(std::string_view, int, size_t)> told) {
   out.text.clear();
   out.width = 0;
   out.text.reserve(line.size() + 8);
@@ -355,7 +357,9 @@ void safeLine(std::string_view line, int w, WidthMode mode, SafeLine& out, After
   // Appends a run of text (no controls, no escapes) while it fits.
   auto text = [&](std::string_view run, bool ascii) {
     if (full || run.empty()) return;
+    const size_t at = out.text.size();
     if (ascii && out.width + static_cast<int>(run.size()) <= w) {
+      if (told) told(run, static_cast<int>(run.size()), at);
       out.text.append(run);
       out.width += static_cast<int>(run.size());
       return;
@@ -364,6 +368,7 @@ void safeLine(std::string_view line, int w, WidthMode mode, SafeLine& out, After
     full = !clusters<true>(run, mode, [&](std::string_view c, int cw) {
       if (out.width + cw > w) return false;
       if (c.size() > 1 && CodePoints(c) > 1 && !asMeasured(c)) whole = false;
+      if (told) told(c, cw, at + taken);
       taken += c.size();
       out.width += cw;
       return true;
@@ -423,14 +428,14 @@ void safeLine(std::string_view line, int w, WidthMode mode, SafeLine& out, After
 SafeLine MakeSafeLine(std::string_view line, int w, WidthMode mode) {
   SafeLine out;
   safeLine(
-      line, w, mode, out, [](const SafeStop&) { return true; }, [](std::string_view) { return false; });
+      line, w, mode, out, [](const SafeStop&) { return true; }, [](std::string_view) { return false; }, {});
   return out;
 }
 
-void MakeSafeLine(std::string_view line, int w, WidthMode mode, SafeLine& out,
-                  const std::function<bool(const SafeStop&)>& after,
-                  const std::function<bool(std::string_view)>& asMeasured) {
-  safeLine(line, w, mode, out, after, asMeasured);
+void WalkSafeLine(std::string_view line, int w, WidthMode mode, SafeLine& out, FunctionRef<bool(const SafeStop&)> after,
+                  FunctionRef<bool(std::string_view)> asMeasured,
+                  FunctionRef<void(std::string_view, int, size_t)> kept) {
+  safeLine(line, w, mode, out, after, asMeasured, kept);
 }
 
 }  // namespace nuvrel::term

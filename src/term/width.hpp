@@ -14,6 +14,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/function_ref.hpp"
+
 namespace nuvrel::term {
 
 enum class WidthMode : uint8_t { CodePoint, Grapheme };
@@ -90,8 +92,12 @@ struct SafeStop {
 // MakeSafeLine into out (its text replaced, its storage kept), telling `after` of each kept
 // sequence; the line ends there when it returns false. `asMeasured` tells whether the terminal
 // draws a cluster of several code points at its measure; it is asked of each such cluster kept.
-void MakeSafeLine(std::string_view line, int w, WidthMode mode, SafeLine& out,
-                  const std::function<bool(const SafeStop&)>& after,
-                  const std::function<bool(std::string_view cluster)>& asMeasured);
+// `kept`, when given, is told of each cluster kept, in order, with its width and the byte of
+// out.text it starts at, so that the text need not be walked again; a run of printable ASCII comes
+// whole, its width its length (each byte a cluster of one cell; no other cluster has as many cells
+// as bytes). The callbacks are taken by reference: the renderer walks every line it draws here.
+void WalkSafeLine(std::string_view line, int w, WidthMode mode, SafeLine& out, FunctionRef<bool(const SafeStop&)> after,
+                  FunctionRef<bool(std::string_view cluster)> asMeasured,
+                  FunctionRef<void(std::string_view cluster, int width, size_t at)> kept = {});
 
 }  // namespace nuvrel::term

@@ -864,5 +864,51 @@ TEST(Renderer, ScatteredChangesOfAColourfulLineAreWrittenAlone) {
   }
 }
 
+// The pen a style sequence gives is the pen before it with the sequence after it, in whatever form:
+// one sequence after two pens gives two pens, two sequences alike but for a byte give two, and a
+// change of pen alone is written. Each case's row drawn one way, then the other: the screen shows
+// what a full draw shows. Then rows of hundreds of colours a frame, many more than the pens known.
+TEST(Renderer, EachSequenceAfterEachPenGivesItsOwnPen) {
+  const std::vector<std::pair<std::string, std::string>> cases{
+      {"\x1b[1m\x1b[31m", "\x1b[4m\x1b[31m"},                                // one sequence after two pens
+      {"\x1b[38;2;1;2;3m", "\x1b[38;2;1;2;4m"},                              // the last byte
+      {"\x1b[38;2;1;2;3m", "\x1b[48;2;1;2;3m"},                              // the first
+      {"\x1b[38;5;196m", "\x1b[38;5;197m"},                                  // 256 colours
+      {"\x1b[1;38;2;10;20;30;48;5;200m", "\x1b[1;38;2;10;20;30;48;5;201m"},  // combined
+      {"\x1b[38:2::1:2:3m", "\x1b[38:2::1:2:200m"},                          // colon form
+      {"\x1b[38;2;300;0;0m", "\x1b[38;2;0;0;0m"},                            // out of range
+      {"\x1b[38;2;1m\x1b[32m", "\x1b[38;2;1;2m\x1b[32m"},                    // truncated, then a colour
+      {"\x1b[7m\x1b[0;31m", "\x1b[7m\x1b[31m"},                              // a reset inside, or none
+      {"\x1b[31m\x1b[m\x1b[32m", "\x1b[31m\x1b[32m"},                        // a reset alone
+      {"\x1b[0m\x1b[4m", "\x1b[1m\x1b[4m"},
+      {"\x1b[31;1m\x1b[32;1m\x1b[33;1m", "\x1b[31;1m\x1b[32;1m\x1b[34;1m"},  // longer than a word
+  };
+  const int w = 12, h = static_cast<int>(cases.size());
+  auto view = [&](bool second) {
+    std::string content;
+    for (const auto& [a, b] : cases) content += (second ? b : a) + "xy\x1b[m z\n";
+    return frame(content);
+  };
+  for (bool firstSecond : {false, true}) {
+    Renderer r;
+    r.Resize(w, h);
+    e2e::VTScreen screen(w, h);
+    for (bool second : {firstSecond, !firstSecond, firstSecond}) {
+      screen.Write(r.Frame(view(second)));
+      EXPECT_EQ(cells(screen), fullDrawCells(view(second), w, h)) << second;
+    }
+  }
+  Renderer r;
+  r.Resize(200, 2);
+  e2e::VTScreen screen(200, 2);
+  for (int f = 0; f < 8; ++f) {
+    std::string line;
+    for (int x = 0; x < 200; ++x)
+      line += fmt::format("\x1b[38;2;{};{};{}m▒\x1b[m", (f * 200 + x) % 256, (f * 200 + x) / 256, f);
+    screen.Write(r.Frame(frame(line + "\n" + line)));
+    EXPECT_EQ(cells(screen), fullDrawCells(frame(line + "\n" + line), 200, 2)) << f;
+  }
+}
+
 }  // namespace
 }  // namespace nuvrel::term
