@@ -170,10 +170,13 @@ TEST_F(NuvrelListsE2E, SubnuvrelsSortFilterLoadMoreAndOpen) {
   t->Send("j");
   t->Send("j");
   ASSERT_TRUE(t->WaitForText(">[~] s/tool-", kWait)) << t->Text();
-  const std::string screen = t->Text();
-  size_t at = screen.find(">[~] s/tool-") + 5;
-  const std::string slug = screen.substr(at, 10).substr(2);
   t->Send("\r");
+  // The list may still be changing to its page without the filter as enter comes: the subnuvrel
+  // opened is the one the crumb names.
+  const std::string crumb = "Tools \u203a s/";
+  ASSERT_TRUE(t->WaitForText(crumb + "tool-", kWait)) << t->Text();
+  const std::string screen = t->Text();
+  const std::string slug = screen.substr(screen.find(crumb) + crumb.size(), 8);
   EXPECT_TRUE(asked("GET", "/v1/subnuvrels/" + slug + "/threads")) << t->Text();
   EXPECT_TRUE(asked("GET", "/v1/subnuvrels/" + slug)) << t->Text();
 }
