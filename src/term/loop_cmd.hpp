@@ -1,6 +1,6 @@
-// The commands the program runs on its own loop, never on a worker: a fixed message and a timer;
-// and the saved reads, which it runs there at start.
-// A worker woken for every tick of an animation would never be idle long enough to leave.
+// The commands the program knows by their type: a fixed message and a timer, which it runs on its
+// own loop, never on a worker (a worker woken for every tick of an animation would never be idle
+// long enough to leave); and the saved reads, which it runs there at start.
 #pragma once
 
 #include <chrono>
