@@ -243,7 +243,9 @@ TEST(Band, MonochromeRunsAreDim) {
   r.m().w = 5;
   std::vector<animCell> cells{{1, U'a'}, {0.2, U'b'}, {}, {0, 0}, {0.9, U'c'}};
   const Theme& th = *r.m().d.Theme;
-  EXPECT_EQ(paintCells(r.m(), cells, 0, false, 0, 0).text, th.Dim.Render("ab") + "  " + th.Dim.Render("c"));
+  std::string painted;
+  appendCells(painted, r.m(), cells, 0, false, 0, 0);
+  EXPECT_EQ(painted, th.Dim.Render("ab") + "  " + th.Dim.Render("c"));
 }
 
 TEST(Band, CachedByKey) {
@@ -367,8 +369,11 @@ TEST(MastheadFX, WarmOnlyForEmbers) {
   auto sides = mastheadFX(r.m(), 20, 30);
   cellRows fire = embersField(30, 3, true, t);
   ASSERT_EQ(sides.size(), 3u);
-  EXPECT_EQ(sides[2].right, paintCells(r.m(), fire[2], 50, true, t, 0).text);
-  EXPECT_NE(sides[2].right, paintCells(r.m(), fire[2], 50, false, t, 0).text);
+  std::string warm, cold;
+  appendCells(warm, r.m(), fire[2], 50, true, t, 0);
+  appendCells(cold, r.m(), fire[2], 50, false, t, 0);
+  EXPECT_EQ(sides[2].right, warm);
+  EXPECT_NE(sides[2].right, cold);
 
   // The plasma sides: the side plasma through the ramp, in the main gradient.
   r.m().anim->session = "ascii";
@@ -377,7 +382,9 @@ TEST(MastheadFX, WarmOnlyForEmbers) {
   std::vector<animCell> cells;
   for (double v : f[1]) cells.push_back({v, rampGlyph(animByName("ascii").ramp, v)});
   ASSERT_EQ(sides.size(), 3u);
-  EXPECT_EQ(sides[1].right, paintCells(r.m(), cells, 50, false, t, 0).text);
+  std::string painted;
+  appendCells(painted, r.m(), cells, 50, false, t, 0);
+  EXPECT_EQ(sides[1].right, painted);
   EXPECT_TRUE(stripEscapes(sides[1].right).starts_with("   "));  // dark beside the wordmark
 }
 

@@ -320,8 +320,10 @@ TEST(BandBytes, ACellKeepsItsBytesWhileItsStepHolds) {
   for (const auto& c : rows) {
     SCOPED_TRACE(std::to_string(c.a) + " " + std::to_string(c.b));
     for (int x : {0, 37, 99}) {
-      std::string pa = paintCells(*m, {{c.a, U'▒'}}, x, false, 2.5, 0).text;
-      std::string pb = paintCells(*m, {{c.b, U'▒'}}, x, false, 2.5, 0).text;
+      const animCell ca[]{{c.a, U'▒'}}, cb[]{{c.b, U'▒'}};
+      std::string pa, pb;
+      appendCells(pa, *m, ca, x, false, 2.5, 0);
+      appendCells(pb, *m, cb, x, false, 2.5, 0);
       EXPECT_EQ(pa == pb, c.same) << x;
     }
   }
@@ -343,8 +345,10 @@ TEST(BandBytes, EachCellTakesItsOwnColour) {
       for (int x : {0, 37, 99, 120}) {
         for (double v : {0.1, 0.62, 0.1, 1.0}) {
           SCOPED_TRACE(fmt::format("t {} warm {} x {} v {}", t, warm, x, v));
-          EXPECT_EQ(paintCells(*m, {{v, U'▒'}}, x, warm, t, 0).text,
-                    paintArtRun(animColour(p, x, 100, v, 0.1 * t, 0), "▒", th));
+          const animCell cell[]{{v, U'▒'}};
+          std::string painted;
+          appendCells(painted, *m, cell, x, warm, t, 0);
+          EXPECT_EQ(painted, paintArtRun(animColour(p, x, 100, v, 0.1 * t, 0), "▒", th));
         }
       }
     }

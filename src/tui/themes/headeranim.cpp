@@ -78,14 +78,14 @@ class columnColours {
     auto step = static_cast<size_t>(scaled);
     if (scaled - static_cast<double>(step) >= 0.5) ++step;
     const double level = static_cast<double>(step) / animLevels;
-    if (x < 0 || x >= w_) return made(animBase(p_, x, w_, phase_), level, th);
+    if (x < 0 || x >= w_) return entryOf(animColour(p_, x, w_, v, phase_, lift_), th);
     column& col = made_[static_cast<size_t>(x)];
     if (!col.based) {
       col.base = animBase(p_, x, w_, phase_);
       col.based = true;
     }
     entry& e = col.steps[step];
-    if (!e.made) e = made(col.base, level, th);
+    if (!e.made) e = entryOf(animShade(col.base, level, lift_), th);
     return e;
   }
 
@@ -95,10 +95,7 @@ class columnColours {
     bool based = false;
     std::array<entry, animLevels + 1> steps;
   };
-  entry made(RGB base, double level, const Theme& th) const {
-    RGB c = animShade(base, level, lift_);
-    return {c, fgKey(c, th), true};
-  }
+  static entry entryOf(RGB c, const Theme& th) { return {c, fgKey(c, th), true}; }
   Palette p_;
   int w_ = -1;
   double phase_ = 0, lift_ = 0;
@@ -203,12 +200,6 @@ void paintCellsExactly(std::string& out, const Model& m, std::span<const animCel
                        double lift, int w) {
   out.clear();
   if (appendCells(out, m, cells, x0, warm, t, lift) != w) out = exactly(out, w);
-}
-
-paintedCells paintCells(const Model& m, const std::vector<animCell>& cells, int x0, bool warm, double t, double lift) {
-  paintedCells p;
-  p.width = appendCells(p.text, m, cells, x0, warm, t, lift);
-  return p;
 }
 
 int appendCells(std::string& out, const Model& m, std::span<const animCell> cells, int x0, bool warm, double t,

@@ -107,15 +107,9 @@ std::vector<mastFXRow> cellSides(const Model& m, const animDef& row, int lead, i
                                  double lift);
 // The band row of a cell animation: the field runs out from the centre, the left half mirrored.
 std::string cellBand(const Model& m, const animDef& row, double lift);
-// Styled text and the cells it fills.
-struct paintedCells {
-  std::string text;
-  int width = 0;
-};
-// Cells standing at screen columns x0, x0 + 1, … painted into styled text. Each cell's character is
-// one code point that joins no neighbour, so the text fills the sum of their widths.
-paintedCells paintCells(const Model& m, const std::vector<animCell>& cells, int x0, bool warm, double t, double lift);
-// The same appended to out; the cells it fills.
+// Cells standing at screen columns x0, x0 + 1, … painted into styled text appended to out; the cells
+// it fills. Each cell's character is one code point that joins no neighbour, so the text fills the
+// sum of their widths.
 int appendCells(std::string& out, const Model& m, std::span<const animCell> cells, int x0, bool warm, double t,
                 double lift);
 // The same written over out as text of exactly w cells, measured only when the cells do not fill w.
