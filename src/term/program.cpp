@@ -142,6 +142,12 @@ Msg runGuarded(const Cmd& c) {
   }
 }
 
+// The batch a command stands for (Batch gives a constant message), or nullptr.
+const BatchMsg* batchOf(const Cmd& c) {
+  const auto* k = c.target<ConstantCmd>();
+  return k != nullptr ? k->msg.as<BatchMsg>() : nullptr;
+}
+
 // One command after another, each message delivered before the next starts; ticks inside a
 // sequence are waited for here.
 void runSequence(const std::vector<Cmd>& cmds, const std::shared_ptr<Inbox>& inbox) {
@@ -375,14 +381,14 @@ void Program::Impl::dispatch(Cmd c) {
     timers.push(Timer{Clock::now() + t->d, ++timerSeq, t->fn});
     return;
   }
+  // A batch's commands start now, not after the messages already waiting: a batch inside a batch
+  // would otherwise start a loop's turn later, behind everything that came in meanwhile (at start,
+  // Home's saved list was read after every other saved answer).
+  if (const auto* b = batchOf(c)) {
+    for (const auto& inner : b->cmds) dispatch(inner);
+    return;
+  }
   if (const auto* k = c.target<ConstantCmd>()) {
-    // A batch's commands start now, not after the messages already waiting: a batch inside a batch
-    // would otherwise start a loop's turn later, behind everything that came in meanwhile (at start,
-    // Home's saved list was read after every other saved answer).
-    if (const auto* b = k->msg.as<BatchMsg>()) {
-      for (const auto& inner : b->cmds) dispatch(inner);
-      return;
-    }
     inbox->push(k->msg);
     return;
   }
@@ -396,11 +402,9 @@ void Program::Impl::dispatch(Cmd c) {
 // left in rest for after the first frame.
 void Program::Impl::readSaved(Cmd c, std::vector<Cmd>& rest) {
   if (!c || done) return;
-  if (const auto* k = c.target<ConstantCmd>()) {
-    if (const auto* b = k->msg.as<BatchMsg>()) {
-      for (const auto& inner : b->cmds) readSaved(inner, rest);
-      return;
-    }
+  if (const auto* b = batchOf(c)) {
+    for (const auto& inner : b->cmds) readSaved(inner, rest);
+    return;
   }
   if (c.target<SavedCmd>() != nullptr) {
     handle(runGuarded(c));
