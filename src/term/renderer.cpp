@@ -3,6 +3,8 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <array>
+#include <charconv>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -126,6 +128,17 @@ constexpr size_t kGapBytes = 3 * kGap;
 constexpr size_t kTableCap = 1 << 14;
 constexpr std::string_view kLinkClose = "\x1b]8;;\a";
 
+// Places the cursor at a 1-based row and column: written for nearly every run of changed cells,
+// so without a format string.
+void moveTo(std::string& out, int row, int col) {
+  std::array<char, 32> buf{'\x1b', '['};
+  char* p = std::to_chars(buf.data() + 2, buf.data() + buf.size(), row).ptr;
+  *p++ = ';';
+  p = std::to_chars(p, buf.data() + buf.size(), col).ptr;
+  *p++ = 'H';
+  out.append(buf.data(), p);
+}
+
 // More than four bytes a cell: styles that change every few cells, around glyphs of several bytes.
 bool penHeavy(std::string_view line, int width) { return std::cmp_greater(line.size(), 4 * width); }
 
@@ -241,6 +254,7 @@ template <class Stop>
 bool Renderer::parseRow(std::string_view line, Row& row, int w, Stop&& stopAt) {
   row.extra.clear();
   row.cells.clear();
+  row.cells.reserve(static_cast<size_t>(std::max(w, 0)));
   row.marks.clear();
   bool linked = false, stopped = false;
   uint32_t pen = 0, link = 0;
@@ -276,7 +290,7 @@ bool Renderer::parseRow(std::string_view line, Row& row, int w, Stop&& stopAt) {
     if (!(cluster.size() == 1 && cluster[0] == ' ' && pen == 0 && link == 0)) {
       c.off = off;
       c.len = static_cast<uint16_t>(cluster.size());
-      if (cluster.size() > 1 && CodePoints(cluster) > 1) {
+      if (SeveralCodePoints(cluster)) {
         c.flags = kCluster;
         if (!asMeasured(cluster)) c.flags |= kJoined;
       }
@@ -368,7 +382,7 @@ void Renderer::setPen(uint32_t pen, uint32_t link, Pen& at, std::string& out) {
 void Renderer::writeCells(int y, int from, int to, const Row& row, Pen& at, std::string& out, int x0, int w) {
   bool erase = to >= w && row.used < w;
   int last = erase ? std::min(to, row.used) : to;
-  if (at.y != y || at.x != x0 + from) fmt::format_to(std::back_inserter(out), "\x1b[{};{}H", y + 1, x0 + from + 1);
+  if (at.y != y || at.x != x0 + from) moveTo(out, y + 1, x0 + from + 1);
   at.y = y;
   at.x = x0 + from;
   for (int x = from; x < last; ++x) {
@@ -496,7 +510,7 @@ void Renderer::writeFrom(int y, std::string_view line, Drawn& row, size_t head, 
   const std::string_view text = stopped || linked ? std::string_view(safe.text) : withoutBlankTail(safe.text);
   const bool trimmed = text.size() < safe.text.size();
   setPen(0, 0, at, out);
-  fmt::format_to(std::back_inserter(out), "\x1b[{};{}H", y + 1, from.col + 1);
+  moveTo(out, y + 1, from.col + 1);
   // Erased first, so a cluster drawn wider leaves nothing past the line, and each such cluster's
   // cells erased before it and the cursor placed after it (see writeCells).
   if (doubt) out += "\x1b[K";

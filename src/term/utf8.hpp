@@ -17,4 +17,7 @@ std::pair<char32_t, size_t> DecodeOneUTF8(std::string_view s);
 // Whether s (shorter than a whole code point) can still become a valid code point.
 bool IncompleteUTF8(std::string_view s);
 
+// The bytes of a valid UTF-8 character from its lead byte.
+inline size_t LeadLength(unsigned char b) { return b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4; }
+
 }  // namespace nuvrel::term

@@ -93,8 +93,19 @@ bool plainASCII(std::string_view s) {
   return true;
 }
 
-// The length of a UTF-8 character from its lead byte, for text already checked.
-size_t leadLength(unsigned char b) { return b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4; }
+// A cluster's width in a mode, from the sum of its code points' widths and what it holds.
+int measured(int sum, bool emojiPresentation, bool riPair, WidthMode mode) {
+  if (mode == WidthMode::CodePoint) return sum;
+  return emojiPresentation || riPair ? 2 : std::min(sum, 2);
+}
+
+// The width of a cluster of one valid code point, as clusters measures it.
+int codePointWidth(std::string_view c, WidthMode mode) {
+  const auto* p = reinterpret_cast<const utf8proc_uint8_t*>(c.data());
+  const utf8proc_int32_t cp = decodeUTF8(p, c.size());
+  const int w = cp < 0x80 ? (cp >= 0x20 && cp < 0x7f ? 1 : 0) : gTable.info(cp) & kWidthMask;
+  return measured(w, cp == 0xFE0F, false, mode);
+}
 
 // Walks the grapheme clusters of a text without escape sequences; false when fn stopped it.
 // Valid: the text is known to be valid UTF-8 (MakeSafeLine checked it).
@@ -110,9 +121,8 @@ bool clusters(std::string_view text, WidthMode mode, F&& fn) {
   int count = 0;
   bool emojiPresentation = false, firstRI = false, riPair = false;
   auto finish = [&](utf8proc_ssize_t end) {
-    int w = sum;
-    if (mode == WidthMode::Grapheme) w = emojiPresentation || riPair ? 2 : std::min(sum, 2);
-    return fn(text.substr(static_cast<size_t>(start), static_cast<size_t>(end - start)), w);
+    return fn(text.substr(static_cast<size_t>(start), static_cast<size_t>(end - start)),
+              measured(sum, emojiPresentation, riPair, mode));
   };
   while (i < n) {
     utf8proc_int32_t cp = p[i];
@@ -124,7 +134,7 @@ bool clusters(std::string_view text, WidthMode mode, F&& fn) {
       plain = cp >= 0x20 && cp < 0x7f;
       cw = plain ? 1 : 0;
     } else {
-      len = static_cast<utf8proc_ssize_t>(Valid ? leadLength(p[i]) : validUTF8(text.substr(static_cast<size_t>(i))));
+      len = static_cast<utf8proc_ssize_t>(Valid ? LeadLength(p[i]) : validUTF8(text.substr(static_cast<size_t>(i))));
       if (len == 0) {  // invalid byte: a cluster of its own, one replacement-sized cell
         cp = 0xFFFD;
         len = 1;
@@ -199,17 +209,30 @@ size_t controlLength(std::string_view s, size_t& textLen) {
   return 0;
 }
 
-// The sequences the framework itself writes inside a line: SGR (digits and separators only) and
-// OSC 8 hyperlinks of printable ASCII.
-bool keptSequence(std::string_view seq) {
-  auto all = [](std::string_view s, auto ok) { return std::all_of(s.begin(), s.end(), ok); };
-  if (seq.size() >= 3 && seq[1] == '[' && seq.back() == 'm') {
-    return all(seq.substr(2, seq.size() - 3), [](char c) { return (c >= '0' && c <= '9') || c == ';' || c == ':'; });
-  }
+// The length of the SGR sequence of digits and separators at the start of s, or 0.
+size_t sgrLength(std::string_view s) {
+  if (s.size() < 3 || s[1] != '[') return 0;
+  size_t i = 2;
+  while (i < s.size() && ((s[i] >= '0' && s[i] <= '9') || s[i] == ';' || s[i] == ':')) ++i;
+  return i < s.size() && s[i] == 'm' ? i + 1 : 0;
+}
+
+// An OSC 8 hyperlink of printable ASCII.
+bool keptLink(std::string_view seq) {
   if (!seq.starts_with("\x1b]8;")) return false;
   size_t tail = seq.ends_with('\a') ? 1 : seq.ends_with("\x1b\\") ? 2 : 0;
   if (tail == 0) return false;
-  return all(seq.substr(4, seq.size() - 4 - tail), [](char c) { return c >= 0x20 && c <= 0x7e; });
+  return std::all_of(seq.begin() + 4, seq.end() - static_cast<ptrdiff_t>(tail),
+                     [](char c) { return c >= 0x20 && c <= 0x7e; });
+}
+
+// The escape sequence at the start of s: its length, and whether it is one the framework itself
+// writes inside a line (an SGR or a link, see above). An SGR, most of a styled line's sequences,
+// is told in one pass.
+std::pair<size_t, bool> escapeAt(std::string_view s) {
+  if (size_t n = sgrLength(s); n > 0) return {n, true};
+  const size_t e = EscapeLength(s);
+  return {e, keptLink(s.substr(0, e))};
 }
 
 }  // namespace
@@ -319,12 +342,6 @@ void ForEachStyledCluster(std::string_view line, const std::function<bool(std::s
   runs(line, escape, [&](std::string_view run) { return clusters(run, CurrentWidthMode(), cluster); });
 }
 
-int CodePoints(std::string_view s) {
-  int n = 0;
-  for (char c : s) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-  return n;
-}
-
 ClusterFacts FactsOf(std::string_view cluster) {
   ClusterFacts f{ClusterWidth(cluster, WidthMode::CodePoint), ClusterWidth(cluster, WidthMode::Grapheme), 0};
   const auto* p = reinterpret_cast<const utf8proc_uint8_t*>(cluster.data());
@@ -365,14 +382,17 @@ void safeLine(std::string_view line, int w, WidthMode mode, SafeLine& out, After
       return;
     }
     size_t taken = 0;
-    full = !clusters<true>(run, mode, [&](std::string_view c, int cw) {
+    auto take = [&](std::string_view c, int cw) {
       if (out.width + cw > w) return false;
-      if (c.size() > 1 && CodePoints(c) > 1 && !asMeasured(c)) whole = false;
+      if (SeveralCodePoints(c) && !asMeasured(c)) whole = false;
       if (told) told(c, cw, at + taken);
       taken += c.size();
       out.width += cw;
       return true;
-    });
+    };
+    // One code point is a cluster of its own: no grapheme walk (a cell between two colours).
+    full = run.size() == LeadLength(static_cast<unsigned char>(run[0])) ? !take(run, codePointWidth(run, mode))
+                                                                        : !clusters<true>(run, mode, take);
     if (full) whole = false;
     out.text.append(run.substr(0, taken));
   };
@@ -396,8 +416,8 @@ void safeLine(std::string_view line, int w, WidthMode mode, SafeLine& out, After
         continue;
       }
       if (line[j] == '\x1b') {
-        size_t e = EscapeLength(line.substr(j));
-        if (keptSequence(line.substr(j, e))) {
+        auto [e, keep] = escapeAt(line.substr(j));
+        if (keep) {
           kept = e;
           break;
         }

@@ -15,6 +15,7 @@
 #include <string_view>
 
 #include "base/function_ref.hpp"
+#include "term/utf8.hpp"
 
 namespace nuvrel::term {
 
@@ -43,8 +44,10 @@ void ForEachRun(std::string_view line, const std::function<bool(std::string_view
 void ForEachStyledCluster(std::string_view line, const std::function<bool(std::string_view seq)>& escape,
                           const std::function<bool(std::string_view cluster, int width)>& cluster);
 
-// The code points of a UTF-8 text (its lead bytes).
-int CodePoints(std::string_view s);
+// Whether a cluster of valid UTF-8 holds more than one code point (asked of every cell drawn).
+inline bool SeveralCodePoints(std::string_view cluster) {
+  return !cluster.empty() && cluster.size() > LeadLength(static_cast<unsigned char>(cluster[0]));
+}
 
 // The kinds of cluster terminals draw at different widths: joined by U+200D, with a skin-tone
 // modifier, a flag (two regional indicators), with U+FE0F (VS16).
