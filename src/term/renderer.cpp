@@ -339,7 +339,7 @@ bool Renderer::parseRow(std::string_view line, Row& row, int w, Stop&& stopAt) {
   return stopped;
 }
 
-bool Renderer::sameCell(const Row& a, const Cell& ca, const Row& b, const Cell& cb) const {
+inline bool Renderer::sameCell(const Row& a, const Cell& ca, const Row& b, const Cell& cb) const {
   if (ca.width != cb.width || ca.pen != cb.pen || ca.link != cb.link || ca.len != cb.len) return false;
   if (ca.len == 0) return true;
   // Compared cell by cell over whole rows while looking for moved panes: no string_view per cell.
@@ -388,7 +388,8 @@ void Renderer::writeCells(int y, int from, int to, const Row& row, Pen& at, std:
   for (int x = from; x < last; ++x) {
     const Cell& c = row.cells[static_cast<size_t>(x)];
     if (c.width == 0) continue;
-    setPen(c.pen, c.link, at, out);
+    // Most cells are drawn in the pen of the cell before: no call for them.
+    if (c.pen != at.pen || c.link != at.link) setPen(c.pen, c.link, at, out);
     // A cluster the terminal may draw at another width: its cells erased first, so one drawn
     // narrower leaves blanks, and the cursor placed after it, so one drawn wider moves nothing
     // after it (what it drew over is written again, see writeRow). The cells outside such clusters
