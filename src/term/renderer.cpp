@@ -253,8 +253,9 @@ void Renderer::parseRow(std::string_view line, Row& row, int w) {
 template <class Stop>
 bool Renderer::parseRow(std::string_view line, Row& row, int w, Stop&& stopAt) {
   row.extra.clear();
-  row.cells.clear();
-  row.cells.reserve(static_cast<size_t>(std::max(w, 0)));
+  // Every cell written in place: a line has no more cells than its width.
+  row.cells.assign(static_cast<size_t>(std::max(w, 0)), Cell{});
+  size_t n = 0;
   row.marks.clear();
   bool linked = false, stopped = false;
   uint32_t pen = 0, link = 0;
@@ -264,7 +265,7 @@ bool Renderer::parseRow(std::string_view line, Row& row, int w, Stop&& stopAt) {
     const auto off = static_cast<uint32_t>(at);
     if (w <= 0) {
       // Zero-width: it rides on the cluster before it, as the terminal draws it.
-      for (auto it = row.cells.rbegin(); it != row.cells.rend(); ++it) {
+      for (auto it = row.cells.rend() - static_cast<ptrdiff_t>(n); it != row.cells.rend(); ++it) {
         if (it->width == 0) continue;
         if ((it->flags & kExtra) == 0 && it->off + it->len == off) {
           it->len = static_cast<uint16_t>(it->len + cluster.size());
@@ -295,12 +296,12 @@ bool Renderer::parseRow(std::string_view line, Row& row, int w, Stop&& stopAt) {
         if (!asMeasured(cluster)) c.flags |= kJoined;
       }
     }
-    row.cells.push_back(c);
+    row.cells[n++] = c;
     Cell rest;
     rest.width = 0;
     rest.pen = pen;
     rest.link = link;
-    for (int i = 1; i < w; ++i) row.cells.push_back(rest);
+    for (int i = 1; i < w; ++i) row.cells[n++] = rest;
   };
   auto push = [&](std::string_view text, int w, size_t at) {
     if (w <= 1 || std::cmp_not_equal(text.size(), w)) return cell(text, w, at);
@@ -330,6 +331,7 @@ bool Renderer::parseRow(std::string_view line, Row& row, int w, Stop&& stopAt) {
       // The cells after a cluster drawn at another width are placed apart (see writeCells).
       [](std::string_view) { return true; }, push);
   std::swap(row.text, safe_.text);
+  row.cells.resize(n);
   // Plain blanks at the end are the erased tail's.
   while (!row.cells.empty() && plainBlank(row.cells.back())) row.cells.pop_back();
   row.used = static_cast<int>(row.cells.size());
@@ -567,20 +569,23 @@ void Renderer::diffFrom(int y, std::string_view line, Drawn& row, size_t head, s
   // (see writeRow): a part that holds one, as drawn or now, reaches the line's end.
   bool bounded = was != row.marks.end() && scratch_.joined >= scratch_.marks[stop].col;
   int w = bounded ? scratch_.marks[stop].col : width_ - from.col;
-  // The row as measured from the same mark last time holds the cells of its part here.
+  // The row as measured last time, from this mark or one before it, holds the cells of its part
+  // here, `skip` cells in: at a mark the line is measured afresh, with no pen and no link.
   const Row* before = &row.cut;
-  if (!row.cutKept || row.cutFrom.off != from.off || row.cutFrom.col != from.col) {
+  int skip = from.col - row.cutFrom.col;
+  if (!row.cutKept || row.cutFrom.off > from.off || skip < 0) {
     const size_t wasTo = bounded ? was->off : row.line.size();
     parseRow(std::string_view(row.line).substr(from.off, wasTo - from.off), was_, w);
     before = &was_;
+    skip = 0;
   }
-  if (bounded && before->joined < w) {
+  if (bounded && firstJoined(before->cells, skip) - skip < w) {
     bounded = false;
     w = width_ - from.col;
     if (before == &was_) parseRow(std::string_view(row.line).substr(from.off), was_, w);
   }
   if (!bounded) stop = scratch_.marks.size();
-  writeRow(y, before, scratch_, at, out, from.col, w);
+  writeRow(y, before, skip, scratch_, at, out, from.col, w);
   std::vector<Mark>& marks = marks_;
   marks.assign(row.marks.begin(), row.marks.begin() + static_cast<ptrdiff_t>(kept));
   for (size_t k = 0; k < scratch_.marks.size() && k <= stop; ++k) {
@@ -594,12 +599,14 @@ void Renderer::diffFrom(int y, std::string_view line, Drawn& row, size_t head, s
   row.cutKept = true;
 }
 
-void Renderer::writeRow(int y, const Row* old, const Row& row, Pen& at, std::string& out, int x0, int w) {
+void Renderer::writeRow(int y, const Row* old, int skip, const Row& row, Pen& at, std::string& out, int x0, int w) {
   // Either may hold cells past w (a line measured to its end); only the first w count.
-  if (old != nullptr && (std::cmp_less(old->cells.size(), w) || std::cmp_less(row.cells.size(), w))) old = nullptr;
+  if (old != nullptr && (std::cmp_less(old->cells.size(), skip + w) || std::cmp_less(row.cells.size(), w))) {
+    old = nullptr;
+  }
   auto changed = [&](int x) {
     const auto& c = row.cells[static_cast<size_t>(x)];
-    return old == nullptr || !sameCell(*old, old->cells[static_cast<size_t>(x)], row, c);
+    return old == nullptr || !sameCell(*old, old->cells[static_cast<size_t>(skip + x)], row, c);
   };
   // After a cluster the two ways of measuring disagree on, the cells it may have drawn over are
   // written again; the run is placed absolutely, as after any other cluster.
@@ -1110,7 +1117,7 @@ void Renderer::scrollPanes(const View& view, const std::vector<std::string_view>
     const Row& now = newCells(y, lines);
     if (movedSame(y, now)) continue;
     movedRow(y, moved_);
-    writeRow(y, &moved_, now, at, out, 0, width_);
+    writeRow(y, &moved_, 0, now, at, out, 0, width_);
   }
   for (int y = 0; y < height_; ++y) {
     const auto i = static_cast<size_t>(y);

@@ -191,8 +191,8 @@ class Renderer {
                             std::vector<Mark>::const_iterator last, ptrdiff_t shift);
   void writeFrom(int y, std::string_view line, Drawn& row, size_t head, size_t tail, Pen& at, std::string& out);
   void diffFrom(int y, std::string_view line, Drawn& row, size_t head, size_t tail, Pen& at, std::string& out);
-  // Pieces of w cells from column x0 of line y.
-  void writeRow(int y, const Row* old, const Row& row, Pen& at, std::string& out, int x0, int w);
+  // Pieces of w cells from column x0 of line y, where the terminal shows old's cells from `skip` on.
+  void writeRow(int y, const Row* old, int skip, const Row& row, Pen& at, std::string& out, int x0, int w);
   void writeCells(int y, int from, int to, const Row& row, Pen& at, std::string& out, int x0, int w);
   void setPen(uint32_t pen, uint32_t link, Pen& at, std::string& out);
   bool sameCell(const Row& a, const Cell& ca, const Row& b, const Cell& cb) const;

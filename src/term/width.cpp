@@ -209,11 +209,18 @@ size_t controlLength(std::string_view s, size_t& textLen) {
   return 0;
 }
 
+// The parameter bytes of an SGR as the framework writes it: digits and separators.
+constexpr std::array<bool, 256> kSGRParam = [] {
+  std::array<bool, 256> t{};
+  for (unsigned char c : std::string_view("0123456789;:")) t[c] = true;
+  return t;
+}();
+
 // The length of the SGR sequence of digits and separators at the start of s, or 0.
 size_t sgrLength(std::string_view s) {
   if (s.size() < 3 || s[1] != '[') return 0;
   size_t i = 2;
-  while (i < s.size() && ((s[i] >= '0' && s[i] <= '9') || s[i] == ';' || s[i] == ':')) ++i;
+  while (i < s.size() && kSGRParam[static_cast<unsigned char>(s[i])]) ++i;
   return i < s.size() && s[i] == 'm' ? i + 1 : 0;
 }
 
@@ -371,15 +378,14 @@ void safeLine(std::string_view line, int w, WidthMode mode, SafeLine& out, After
   w = std::max(w, 0);
   bool full = false;
   bool whole = true;
-  // Appends a run of text (no controls, no escapes) while it fits.
-  auto text = [&](std::string_view run, bool ascii) {
-    if (full || run.empty()) return;
+  // Measures a run of text (no controls, no escapes) while it fits: the bytes of it that do.
+  auto text = [&](std::string_view run, bool ascii) -> size_t {
+    if (full || run.empty()) return 0;
     const size_t at = out.text.size();
     if (ascii && out.width + static_cast<int>(run.size()) <= w) {
       if (told) told(run, static_cast<int>(run.size()), at);
-      out.text.append(run);
       out.width += static_cast<int>(run.size());
-      return;
+      return run.size();
     }
     size_t taken = 0;
     auto take = [&](std::string_view c, int cw) {
@@ -394,7 +400,7 @@ void safeLine(std::string_view line, int w, WidthMode mode, SafeLine& out, After
     full = run.size() == LeadLength(static_cast<unsigned char>(run[0])) ? !take(run, codePointWidth(run, mode))
                                                                         : !clusters<true>(run, mode, take);
     if (full) whole = false;
-    out.text.append(run.substr(0, taken));
+    return taken;
   };
   // Runs between kept sequences are measured as written: with their controls already blanks and
   // the dropped sequences gone, so the width given is the width of the text given.
@@ -436,8 +442,13 @@ void safeLine(std::string_view line, int w, WidthMode mode, SafeLine& out, After
       ascii = ascii && textLen == 1;
       j += textLen;
     }
-    text(cleaned ? std::string_view(scratch) : line.substr(i, j - i), ascii);
-    out.text.append(line.substr(j, kept));
+    const std::string_view run = cleaned ? std::string_view(scratch) : line.substr(i, j - i);
+    if (const size_t taken = text(run, ascii); !cleaned && taken == run.size()) {
+      out.text.append(line.substr(i, j + kept - i));  // the run and its sequence lie together: one copy
+    } else {
+      out.text.append(run.substr(0, taken));
+      out.text.append(line.substr(j, kept));
+    }
     i = j + kept;
     if (kept > 0 && !after(SafeStop{line.substr(j, kept), i, out.width, whole})) break;
   }
