@@ -400,8 +400,26 @@ void Renderer::writeCells(int y, int from, int to, const Row& row, Pen& at, std:
     if (doubt && c.width > 1) fmt::format_to(std::back_inserter(out), "\x1b[{}X", c.width);
     if (c.len == 0) {
       out += ' ';
-    } else {
+    } else if (doubt || (c.flags & kExtra) != 0) {
       out += bytesOf(row, c);
+    } else {
+      // The cells after it in its pen whose bytes follow its own go with it: one copy (a run of
+      // the band's glyphs in one colour).
+      uint32_t bytes = c.len;
+      at.x = (c.flags & kCluster) != 0 || at.x < 0 ? -1 : at.x + c.width;
+      int next = x + c.width;
+      for (; next < last; next += row.cells[static_cast<size_t>(next)].width) {
+        const Cell& d = row.cells[static_cast<size_t>(next)];
+        if (d.width == 0 || d.len == 0 || d.pen != c.pen || d.link != c.link ||
+            (d.flags & (kJoined | kExtra)) != 0 || d.off != c.off + bytes) {
+          break;
+        }
+        bytes += d.len;
+        at.x = (d.flags & kCluster) != 0 || at.x < 0 ? -1 : at.x + d.width;
+      }
+      out.append(row.text, c.off, bytes);
+      x = next - 1;
+      continue;
     }
     if (doubt && x + c.width < w) {
       at.x = x0 + x + c.width;

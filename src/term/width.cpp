@@ -53,7 +53,7 @@ class CodePointTable {
 CodePointTable gTable;
 
 // The length of the valid UTF-8 character at the start of s, or 0 for an invalid byte.
-size_t validUTF8(std::string_view s) {
+inline size_t validUTF8(std::string_view s) {
   auto b = static_cast<unsigned char>(s[0]);
   size_t len = 0;
   unsigned char lo = 0x80, hi = 0xBF;
@@ -236,7 +236,7 @@ bool keptLink(std::string_view seq) {
 // The escape sequence at the start of s: its length, and whether it is one the framework itself
 // writes inside a line (an SGR or a link, see above). An SGR, most of a styled line's sequences,
 // is told in one pass.
-std::pair<size_t, bool> escapeAt(std::string_view s) {
+inline std::pair<size_t, bool> escapeAt(std::string_view s) {
   if (size_t n = sgrLength(s); n > 0) return {n, true};
   const size_t e = EscapeLength(s);
   return {e, keptLink(s.substr(0, e))};

@@ -156,6 +156,12 @@ TEST(Renderer, ChangedCellsBringTheScreenToWhatAFullDrawShows) {
       {"link moved", "a " + link + "here" + unlink + " b", "a th" + link + "ere" + unlink + " b"},
       {"joined cluster before a change", "\U0001F468\u200d\U0001F469 abc", "\U0001F468\u200d\U0001F469 abd"},
       {"combining mark", "cafe\u0301 x", "cafe\u0301 y"},
+      // A character alone between two styles is measured without the grapheme walk.
+      {"one glyph a style", red + "\u2592" + off + blue + "\u2593" + off, red + "\u2592" + off + blue + "\u2592" + off},
+      {"wide glyph a style", red + "\u65e5" + off + blue + "x" + off, blue + "\u65e5" + off + red + "x" + off},
+      {"combining mark after a style", "cafe" + red + "\u0301" + off + " x", "cafe" + red + "\u0301" + off + " y"},
+      {"control alone after a style", "a" + red + "\t" + off + "b", "a" + red + "\x7f" + off + "c"},
+      {"invalid byte alone after a style", "a" + red + "\xff" + off + "b", "a" + red + "\xc3" + off + "c"},
       {"far apart", "a" + std::string(18, '.') + "b", "x" + std::string(18, '.') + "y"},
       {"emptied", "row", ""},
   };
@@ -176,6 +182,23 @@ TEST(Renderer, ChangedCellsBringTheScreenToWhatAFullDrawShows) {
       EXPECT_EQ(cells(stepped), fullDrawCells(frame(after), 70, 2)) << c.name << " variant " << variant;
       if (twoRows) { EXPECT_EQ(step.find("\x1b[1;"), std::string::npos) << c.name << ": the same row was written"; }
     }
+  }
+}
+
+// A change after an earlier one is compared from the mark before it with the cells measured for the
+// earlier one: taken at their own columns, the same cells further left would hide it.
+TEST(Renderer, AChangeLaterInARowIsComparedAtItsOwnColumns) {
+  auto row = [](std::string_view glyphs) {
+    std::string line;
+    for (char g : glyphs) line += (g == 'B' ? "\x1b[34m\u2593" : "\x1b[31m\u2592") + std::string("\x1b[m");
+    return line + " and a tail that stays";
+  };
+  Renderer r;
+  r.Resize(40, 1);
+  e2e::VTScreen screen(40, 1);
+  for (std::string_view glyphs : {"AAAAAAAAAA", "BAAAAAAAAA", "BAAAAAABAA", "BAAAAAABAB"}) {
+    screen.Write(r.Frame(frame(row(glyphs))));
+    EXPECT_EQ(cells(screen), fullDrawCells(frame(row(glyphs)), 40, 1)) << glyphs;
   }
 }
 
