@@ -303,9 +303,14 @@ bool Renderer::parseRow(std::string_view line, Row& row, int w, Stop&& stopAt) {
     rest.link = link;
     for (int i = 1; i < w; ++i) row.cells[n++] = rest;
   };
-  auto push = [&](std::string_view text, int w, size_t at) {
-    if (w <= 1 || std::cmp_not_equal(text.size(), w)) return cell(text, w, at);
-    for (size_t k = 0; k < text.size(); ++k) cell(text.substr(k, 1), 1, at + k);  // a run of ASCII
+  auto push = [&](std::string_view text, int w, size_t at, bool run) {
+    if (!run) return cell(text, w, at);
+    // Characters of one code point and one cell each.
+    for (size_t k = 0; k < text.size();) {
+      const size_t len = LeadLength(static_cast<unsigned char>(text[k]));
+      cell(text.substr(k, len), 1, at + k);
+      k += len;
+    }
   };
   WalkSafeLine(
       line, w, widthMode_, safe_,

@@ -107,6 +107,34 @@ int codePointWidth(std::string_view c, WidthMode mode) {
   return measured(w, cp == 0xFE0F, false, mode);
 }
 
+// The bytes at the start of a valid text that are characters each a cluster of one code point and
+// one cell, at most `cells` of them (their number then in `count`): characters that never join
+// another (grapheme class Other), each followed by another such or by the text's end.
+size_t plainRun(std::string_view text, int cells, int& count) {
+  const auto* p = reinterpret_cast<const utf8proc_uint8_t*>(text.data());
+  // The table's byte for the character at i: printable ASCII is plain and one cell.
+  auto infoAt = [&](size_t i, size_t len) -> uint8_t {
+    const utf8proc_int32_t cp = decodeUTF8(p + i, len);
+    if (cp < 0x80) return cp >= 0x20 && cp < 0x7f ? kPlain | 1 : 0;
+    return gTable.info(cp);
+  };
+  count = 0;
+  size_t i = 0;
+  size_t len = text.empty() ? 0 : LeadLength(p[0]);
+  uint8_t info = text.empty() ? 0 : infoAt(0, len);
+  while (i < text.size() && count < cells && (info & kPlain) != 0 && (info & kWidthMask) == 1) {
+    const size_t next = i + len;
+    if (next < text.size()) {
+      len = LeadLength(p[next]);
+      info = infoAt(next, len);
+      if ((info & kPlain) == 0) break;  // it may join the character before
+    }
+    ++count;
+    i = next;
+  }
+  return i;
+}
+
 // Walks the grapheme clusters of a text without escape sequences; false when fn stopped it.
 // Valid: the text is known to be valid UTF-8 (MakeSafeLine checked it).
 template <bool Valid = false, class F>
@@ -371,7 +399,7 @@ namespace {
 // told: of each cluster kept (see WalkSafeLine), when it is given.
 template <class After, class AsMeasured>
 void safeLine(std::string_view line, int w, WidthMode mode, SafeLine& out, After&& after, AsMeasured&& asMeasured,
-              FunctionRef<void(std::string_view, int, size_t)> told) {
+              FunctionRef<void(std::string_view, int, size_t, bool)> told) {
   out.text.clear();
   out.width = 0;
   out.text.reserve(line.size() + 8);
@@ -383,7 +411,7 @@ void safeLine(std::string_view line, int w, WidthMode mode, SafeLine& out, After
     if (full || run.empty()) return 0;
     const size_t at = out.text.size();
     if (ascii && out.width + static_cast<int>(run.size()) <= w) {
-      if (told) told(run, static_cast<int>(run.size()), at);
+      if (told) told(run, static_cast<int>(run.size()), at, true);
       out.width += static_cast<int>(run.size());
       return run.size();
     }
@@ -391,14 +419,24 @@ void safeLine(std::string_view line, int w, WidthMode mode, SafeLine& out, After
     auto take = [&](std::string_view c, int cw) {
       if (out.width + cw > w) return false;
       if (SeveralCodePoints(c) && !asMeasured(c)) whole = false;
-      if (told) told(c, cw, at + taken);
+      if (told) told(c, cw, at + taken, false);
       taken += c.size();
       out.width += cw;
       return true;
     };
-    // One code point is a cluster of its own: no grapheme walk (a cell between two colours).
-    full = run.size() == LeadLength(static_cast<unsigned char>(run[0])) ? !take(run, codePointWidth(run, mode))
-                                                                        : !clusters<true>(run, mode, take);
+    // Characters that never join fill a cell each: told at once, without the grapheme walk (the
+    // band's glyphs between two colours); from the first other, clusters as they come.
+    int cells = 0;
+    taken = plainRun(run, w - out.width, cells);
+    if (taken > 0) {
+      if (told) told(run.substr(0, taken), cells, at, true);
+      out.width += cells;
+    }
+    const std::string_view rest = run.substr(taken);
+    if (rest.empty()) return taken;
+    // One code point is a cluster of its own: no grapheme walk.
+    full = rest.size() == LeadLength(static_cast<unsigned char>(rest[0])) ? !take(rest, codePointWidth(rest, mode))
+                                                                          : !clusters<true>(rest, mode, take);
     if (full) whole = false;
     return taken;
   };
@@ -465,7 +503,7 @@ SafeLine MakeSafeLine(std::string_view line, int w, WidthMode mode) {
 
 void WalkSafeLine(std::string_view line, int w, WidthMode mode, SafeLine& out, FunctionRef<bool(const SafeStop&)> after,
                   FunctionRef<bool(std::string_view)> asMeasured,
-                  FunctionRef<void(std::string_view, int, size_t)> kept) {
+                  FunctionRef<void(std::string_view, int, size_t, bool)> kept) {
   safeLine(line, w, mode, out, after, asMeasured, kept);
 }
 

@@ -96,11 +96,12 @@ struct SafeStop {
 // sequence; the line ends there when it returns false. `asMeasured` tells whether the terminal
 // draws a cluster of several code points at its measure; it is asked of each such cluster kept.
 // `kept`, when given, is told of each cluster kept, in order, with its width and the byte of
-// out.text it starts at, so that the text need not be walked again; a run of printable ASCII comes
-// whole, its width its length (each byte a cluster of one cell; no other cluster has as many cells
-// as bytes). The callbacks are taken by reference: the renderer walks every line it draws here.
+// out.text it starts at, so that the text need not be walked again. With `run` set it is told of a
+// run of clusters at once, each one code point of one cell (printable ASCII, or characters that never
+// join another, as a band's glyphs), its width their number. The callbacks are taken by reference:
+// the renderer walks every line it draws here.
 void WalkSafeLine(std::string_view line, int w, WidthMode mode, SafeLine& out, FunctionRef<bool(const SafeStop&)> after,
                   FunctionRef<bool(std::string_view cluster)> asMeasured,
-                  FunctionRef<void(std::string_view cluster, int width, size_t at)> kept = {});
+                  FunctionRef<void(std::string_view text, int width, size_t at, bool run)> kept = {});
 
 }  // namespace nuvrel::term

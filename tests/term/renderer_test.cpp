@@ -119,6 +119,11 @@ TEST(Renderer, ControlsInsideALineAreWrittenAsBlanks) {
       {"\x1b[1;31mred\x1b[m \x1b]8;id=1;https://x\aln\x1b]8;;\a",
        "\x1b[1;31mred\x1b[m \x1b]8;id=1;https://x\aln\x1b]8;;\a\x1b[m\x1b[K"},
       {"0123\t56789", "0123 5678"},  // a blank takes its cell like any character
+      // Glyphs that never join are measured a run at a time: cut at the width, and up to a mark that
+      // joins the one before it.
+      {"\u2592\u2592\u2592\u2592\u2592\u2592\u2592\u2592\u2592\u2592\u2592",
+       "\u2592\u2592\u2592\u2592\u2592\u2592\u2592\u2592\u2592"},
+      {"\u2592\u2592e\u0301\u2592\u65e5", "\u2592\u2592e\u0301\u2592\u65e5\x1b[K"},
   };
   for (const auto& c : cases) {
     Renderer r;
