@@ -73,10 +73,7 @@ class columnColours {
   }
   // The colour animColour gives a cell of intensity v in column x.
   entry at(int x, double v, const Theme& th) {
-    // colourLevel's rounding: the whole part of a value in 0..animLevels and the rest are exact.
-    const double scaled = unit(v) * animLevels;
-    auto step = static_cast<size_t>(scaled);
-    if (scaled - static_cast<double>(step) >= 0.5) ++step;
+    const auto step = static_cast<size_t>(levelStep(v));
     const double level = static_cast<double>(step) / animLevels;
     if (x < 0 || x >= w_) return entryOf(animColour(p_, x, w_, v, phase_, lift_), th);
     column& col = made_[static_cast<size_t>(x)];
@@ -296,6 +293,14 @@ cellRows cellGrid(int w, int h) {
 
 double unit(double v) { return art::clamp01(v); }
 
-double colourLevel(double v) { return std::round(unit(v) * animLevels) / animLevels; }
+int levelStep(double v) {
+  // std::round's rounding without the call: the whole part of a value in 0..animLevels and the rest
+  // are exact.
+  const double scaled = unit(v) * animLevels;
+  const int step = static_cast<int>(scaled);
+  return scaled - step >= 0.5 ? step + 1 : step;
+}
+
+double colourLevel(double v) { return static_cast<double>(levelStep(v)) / animLevels; }
 
 }  // namespace nuvrel::tui
