@@ -224,11 +224,12 @@ void paintColouredRow(std::string& painted, std::string_view row, const std::vec
   // A run's opening comes from the table of openings: the wordmark is painted on every frame of the
   // band.
   const int n = static_cast<int>(cells.size());
+  paintWriter to(painted);
   std::string_view opening;
   uint32_t runKey = 0;
   bool open = false;
   auto close = [&] {
-    if (open && !opening.empty()) painted += artRunEnd;
+    if (open && !opening.empty()) to.put(artRunEnd);
     open = false;
   };
   for (int j = 0; j < n; ++j) {
@@ -236,7 +237,7 @@ void paintColouredRow(std::string& painted, std::string_view row, const std::vec
     std::string_view ch = row.substr(ce.at, ce.len);
     if (ce.blank) {
       close();
-      painted += ch;
+      to.put(ch);
       continue;
     }
     diagonalColours::entry& e = colours.at(j + 3 * i, ce.shade);
@@ -252,11 +253,11 @@ void paintColouredRow(std::string& painted, std::string_view row, const std::vec
     if (!open || e.key != runKey) {
       close();
       opening = artOpening(e.colour, th);
-      painted += opening;
+      to.put(opening);
       runKey = e.key;
       open = true;
     }
-    painted += ch;
+    to.put(ch);
   }
   close();
 }

@@ -207,19 +207,20 @@ int appendCells(std::string& out, const Model& m, std::span<const animCell> cell
   if (coloured) colours.use(warm ? th.WarmGradient() : th.Gradient(), m.w, 0.1 * t, lift, th.Snapped());
   // Without colour every run is dim.
   const std::string dim = coloured ? std::string() : th.Dim.Prefix(term::DefaultProfile());
+  paintWriter to(out);
   std::string_view opening;
   int width = 0;
   uint32_t runKey = 0;
   bool open = false;
   auto close = [&] {
-    if (open && !opening.empty()) out += artRunEnd;
+    if (open && !opening.empty()) to.put(artRunEnd);
     open = false;
   };
   for (size_t k = 0; k < cells.size(); ++k) {
     const animCell& cell = cells[k];
     if (blank(cell)) {
       close();
-      out += ' ';
+      to.put(' ');
       ++width;
       continue;
     }
@@ -234,11 +235,11 @@ int appendCells(std::string& out, const Model& m, std::span<const animCell> cell
       opening = dim;
     }
     if (!open) {
-      out += opening;
+      to.put(opening);
       open = true;
     }
     const glyph& gl = glyphOf(cell.g);
-    out.append(gl.utf8.data(), gl.len);
+    to.put(gl.utf8, gl.len);
     width += gl.w;
   }
   close();
