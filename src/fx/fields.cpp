@@ -225,9 +225,13 @@ Field SideField(int w, int h, double t, const SideParams& p) {
   Field f = newGrid(w, h);
   // Only every third row of the triple-height plasma is shown, so only those are worked out.
   plasma pl(w, 3 * std::max(h, 0), t, p.Plasma);
+  // The envelope hangs on the column alone.
+  thread_local std::vector<double> envelope;
+  envelope.resize(static_cast<size_t>(std::max(w, 0)));
+  for (size_t x = 0; x < envelope.size(); ++x) envelope[x] = SideEnvelope(static_cast<int>(x), p.Lead, p.Fade);
   for (size_t y = 0; y < f.size(); ++y) {
     pl.row(f[y], 3 * y);
-    for (size_t x = 0; x < f[y].size(); ++x) f[y][x] *= SideEnvelope(static_cast<int>(x), p.Lead, p.Fade);
+    for (size_t x = 0; x < f[y].size(); ++x) f[y][x] *= envelope[x];
   }
   return f;
 }
