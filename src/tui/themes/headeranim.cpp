@@ -51,6 +51,33 @@ const glyph& glyphOf(char32_t g) {
   return s;
 }
 
+// animShade for each intensity step at one lift, by channel value: scaling, paling and quantising
+// work on each channel alone, so a shade is three look-ups instead of the colour maths.
+class shadeTable {
+ public:
+  void use(double lift) {
+    if (made_ && lift == lift_) return;
+    for (size_t step = 0; step < steps_.size(); ++step) {
+      const double level = static_cast<double>(step) / animLevels;
+      for (int c = 0; c < 256; ++c) {
+        const auto grey = static_cast<uint8_t>(c);
+        steps_[step][static_cast<size_t>(c)] = animShade(RGB{grey, grey, grey}, level, lift).R;
+      }
+    }
+    lift_ = lift;
+    made_ = true;
+  }
+  RGB of(RGB base, size_t step) const {
+    const auto& t = steps_[step];
+    return {t[base.R], t[base.G], t[base.B]};
+  }
+
+ private:
+  std::array<std::array<uint8_t, 256>, animLevels + 1> steps_{};
+  double lift_ = 0;
+  bool made_ = false;
+};
+
 // A frame's cell colours by screen column and intensity step, with their keys: the band and the
 // masthead's sides paint the same columns along the same gradient, each cell once a frame, so
 // each column's place on the gradient and each colour are worked out once.
@@ -70,11 +97,11 @@ class columnColours {
     lift_ = lift;
     snapped_ = snapped;
     made_.assign(static_cast<size_t>(std::max(w, 0)), {});
+    shades_.use(lift);
   }
   // The colour animColour gives a cell of intensity v in column x.
   entry at(int x, double v, const Theme& th) {
     const auto step = static_cast<size_t>(levelStep(v));
-    const double level = static_cast<double>(step) / animLevels;
     if (x < 0 || x >= w_) return entryOf(animColour(p_, x, w_, v, phase_, lift_), th);
     column& col = made_[static_cast<size_t>(x)];
     if (!col.based) {
@@ -82,7 +109,7 @@ class columnColours {
       col.based = true;
     }
     entry& e = col.steps[step];
-    if (!e.made) e = entryOf(animShade(col.base, level, lift_), th);
+    if (!e.made) e = entryOf(shades_.of(col.base, step), th);
     return e;
   }
 
@@ -98,6 +125,7 @@ class columnColours {
   double phase_ = 0, lift_ = 0;
   bool snapped_ = false;
   std::vector<column> made_;
+  shadeTable shades_;
 };
 
 }  // namespace
