@@ -87,24 +87,33 @@ class plasma {
   void row(std::vector<double>& out, size_t y) {
     auto fy = static_cast<double>(y);
     double s2 = std::sin(p.FreqY * fy - 0.8 * v + p.Phase2);
-    double dy = 2 * fy - h;  // rows count double, so rings look round on tall cells
-    const size_t w = out.size();
-    for (size_t x = 0; x < w; ++x) {
-      auto fx = static_cast<double>(x);
-      if (2 * x > w) {
-        s4[x] = s4[w - x];
-      } else {
-        double r = std::sqrt((fx - hw) * (fx - hw) + dy * dy);
-        s4[x] = std::sin(p.FreqRing * r - 1.6 * v + p.Phase3);
-      }
+    ringTerms(2 * fy - h, out.size());  // rows count double, so rings look round on tall cells
+    for (size_t x = 0; x < out.size(); ++x) {
       out[x] = clamp01((0.25 * ((*s1)[x] + s2 + (*s3)[x + 2 * y] + s4[x]) + 1) * 0.5);
     }
   }
 
  private:
+  // The ring term of a row dy from the centre across w columns. A row as far above the centre as the
+  // last was below has the same distances to the last bit, so keeps its terms.
+  void ringTerms(double dy, size_t w) {
+    if (dy * dy == dy2) return;
+    dy2 = dy * dy;
+    for (size_t x = 0; x < w; ++x) {
+      auto fx = static_cast<double>(x);
+      if (2 * x > w) {
+        s4[x] = s4[w - x];
+      } else {
+        double r = std::sqrt((fx - hw) * (fx - hw) + dy2);
+        s4[x] = std::sin(p.FreqRing * r - 1.6 * v + p.Phase3);
+      }
+    }
+  }
+
   const PlasmaParams& p;
   double v, hw;
   int h;
+  double dy2 = -1;
   const std::vector<double>*s1, *s3;
   std::vector<double> s4;
 };
