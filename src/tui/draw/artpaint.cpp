@@ -104,17 +104,16 @@ constexpr std::array<decimal, 256> kDecimals = [] {
 
 // colour's opening in 24-bit colour, as term::Style writes it, into text.
 std::string_view trueColourOpening(RGB colour, std::array<char, 24>& text) {
-  size_t n = 0;
-  auto put = [&](std::string_view s) {
-    std::copy(s.begin(), s.end(), text.begin() + static_cast<std::ptrdiff_t>(n));
-    n += s.size();
-  };
-  put("\x1b[38;2;");
+  constexpr std::string_view lead = "\x1b[38;2;";
+  std::copy(lead.begin(), lead.end(), text.begin());
+  size_t n = lead.size();
   const std::array<uint8_t, 3> channels{colour.R, colour.G, colour.B};
   for (size_t k = 0; k < channels.size(); ++k) {
+    // Three digits copied whole, a fixed-size copy: the next byte goes over what the number leaves.
     const decimal& d = kDecimals[channels[k]];
-    put({d.digits.data(), d.len});
-    put(k + 1 < channels.size() ? ";" : "m");
+    std::copy(d.digits.begin(), d.digits.end(), text.begin() + static_cast<std::ptrdiff_t>(n));
+    n += d.len;
+    text[n++] = k + 1 < channels.size() ? ';' : 'm';
   }
   return {text.data(), n};
 }
