@@ -237,6 +237,7 @@ int appendCells(std::string& out, const Model& m, std::span<const animCell> cell
   const std::string dim = coloured ? std::string() : th.Dim.Prefix(term::DefaultProfile());
   paintWriter to(out);
   std::string_view opening;
+  const glyph* gl = nullptr;
   int width = 0;
   uint32_t runKey = 0;
   bool open = false;
@@ -266,9 +267,10 @@ int appendCells(std::string& out, const Model& m, std::span<const animCell> cell
       to.put(opening);
       open = true;
     }
-    const glyph& gl = glyphOf(cell.g);
-    to.put(gl.utf8, gl.len);
-    width += gl.w;
+    // Neighbouring cells mostly show one character: it is looked up when it changes.
+    if (gl == nullptr || gl->g != cell.g) gl = &glyphOf(cell.g);
+    to.put(gl->utf8, gl->len);
+    width += gl->w;
   }
   close();
   return width;
