@@ -314,8 +314,6 @@ rampGlyphs::rampGlyphs(std::span<const std::string_view> ramp) {
   ramp_ = ramp;
 }
 
-char32_t rampGlyphs::operator()(double v) const { return ramp_.empty() ? U' ' : glyphs_[fx::GlyphStep(ramp_, v)]; }
-
 double finiteT(double t) { return std::isfinite(t) ? t : 0; }
 
 cellRows cellGrid(int w, int h) {

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "fx/fx.hpp"
 #include "tui/draw/theme.hpp"
 
 namespace nuvrel::tui {
@@ -134,7 +135,8 @@ char32_t rampGlyph(std::span<const std::string_view> ramp, double v);
 class rampGlyphs {
  public:
   explicit rampGlyphs(std::span<const std::string_view> ramp);
-  char32_t operator()(double v) const;
+  // Inline: asked once for each cell of a frame.
+  char32_t operator()(double v) const { return ramp_.empty() ? U' ' : glyphs_[fx::GlyphStep(ramp_, v)]; }
 
  private:
   std::span<const std::string_view> ramp_;
