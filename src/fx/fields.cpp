@@ -1,6 +1,8 @@
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
+#include <tuple>
 
 #include "art/color.hpp"
 #include "fx/fx.hpp"
@@ -34,44 +36,86 @@ void plot(Field& f, double x, double y, double v) {
 
 constexpr int maxStars = 4000;
 
-// The plasma of a w × h field, row by row. The column term is worked out once per field; the
-// diagonal term, which depends on x + 2y alone, once per diagonal; the ring term once per pair of
-// columns mirrored about the centre, whose distances are equal to the last bit.
+// A plasma's terms that hang on one number, the column's (sin(FreqX x + v + Phase1)) and the
+// diagonal's, x + 2y (sin(FreqDiag d + 1.3v + Phase3)): kept for the last parameters and moment and
+// grown as asked, since the band and the masthead's sides draw one plasma at one moment.
+class lineTerms {
+ public:
+  const std::vector<double>& columns(const PlasmaParams& p, double v, size_t n) {
+    use(p, v);
+    return grow(s1_, n, [&](double x) { return std::sin(p.FreqX * x + v + p.Phase1); });
+  }
+  const std::vector<double>& diagonals(const PlasmaParams& p, double v, size_t n) {
+    use(p, v);
+    return grow(s3_, n, [&](double d) { return std::sin(p.FreqDiag * d + 1.3 * v + p.Phase3); });
+  }
+
+ private:
+  void use(const PlasmaParams& p, double v) {
+    const auto key = std::tie(p.FreqX, p.FreqDiag, p.Phase1, p.Phase3);
+    if (v == v_ && key == std::tie(p_.FreqX, p_.FreqDiag, p_.Phase1, p_.Phase3)) return;
+    p_ = p;
+    v_ = v;
+    s1_.clear();
+    s3_.clear();
+  }
+  template <class Term>
+  static const std::vector<double>& grow(std::vector<double>& s, size_t n, Term term) {
+    const size_t had = s.size();
+    if (n > had) s.resize(n);
+    for (size_t i = had; i < n; ++i) s[i] = term(static_cast<double>(i));
+    return s;
+  }
+  PlasmaParams p_;
+  double v_ = std::numeric_limits<double>::quiet_NaN();
+  std::vector<double> s1_, s3_;
+};
+
+// The plasma of a w × h field, row by row. The column and diagonal terms are lineTerms'; the ring
+// term is worked out once per pair of columns mirrored about the centre, whose distances are equal
+// to the last bit.
 class plasma {
  public:
   plasma(int w, int h, double t, const PlasmaParams& p) : p(p), v(p.Speed * finite(t)), hw(w / 2.0), h(h) {
-    const int cols = std::max(w, 0);
-    s1.resize(static_cast<size_t>(cols));
-    for (int x = 0; x < cols; ++x) s1[static_cast<size_t>(x)] = std::sin(p.FreqX * x + v + p.Phase1);
-    s3.resize(static_cast<size_t>(cols + 2 * std::max(h - 1, 0)));
-    for (size_t d = 0; d < s3.size(); ++d) {
-      s3[d] = std::sin(p.FreqDiag * static_cast<double>(d) + 1.3 * v + p.Phase3);
-    }
-    s4.resize(static_cast<size_t>(cols));
+    const auto cols = static_cast<size_t>(std::max(w, 0));
+    thread_local lineTerms kept;
+    s1 = &kept.columns(p, v, cols);
+    s3 = &kept.diagonals(p, v, cols + 2 * static_cast<size_t>(std::max(h - 1, 0)));
+    s4.resize(cols);
   }
   // Row y of the field; out holds the field's w values.
   void row(std::vector<double>& out, size_t y) {
     auto fy = static_cast<double>(y);
     double s2 = std::sin(p.FreqY * fy - 0.8 * v + p.Phase2);
-    double dy = 2 * fy - h;  // rows count double, so rings look round on tall cells
-    const size_t w = out.size();
+    ringTerms(2 * fy - h, out.size());  // rows count double, so rings look round on tall cells
+    for (size_t x = 0; x < out.size(); ++x) {
+      out[x] = clamp01((0.25 * ((*s1)[x] + s2 + (*s3)[x + 2 * y] + s4[x]) + 1) * 0.5);
+    }
+  }
+
+ private:
+  // The ring term of a row dy from the centre across w columns. A row as far above the centre as the
+  // last was below has the same distances to the last bit, so keeps its terms.
+  void ringTerms(double dy, size_t w) {
+    if (dy * dy == dy2) return;
+    dy2 = dy * dy;
     for (size_t x = 0; x < w; ++x) {
       auto fx = static_cast<double>(x);
       if (2 * x > w) {
         s4[x] = s4[w - x];
       } else {
-        double r = std::sqrt((fx - hw) * (fx - hw) + dy * dy);
+        double r = std::sqrt((fx - hw) * (fx - hw) + dy2);
         s4[x] = std::sin(p.FreqRing * r - 1.6 * v + p.Phase3);
       }
-      out[x] = clamp01((0.25 * (s1[x] + s2 + s3[x + 2 * y] + s4[x]) + 1) * 0.5);
     }
   }
 
- private:
   const PlasmaParams& p;
   double v, hw;
   int h;
-  std::vector<double> s1, s3, s4;
+  double dy2 = -1;
+  const std::vector<double>*s1, *s3;
+  std::vector<double> s4;
 };
 
 }  // namespace
@@ -190,9 +234,13 @@ Field SideField(int w, int h, double t, const SideParams& p) {
   Field f = newGrid(w, h);
   // Only every third row of the triple-height plasma is shown, so only those are worked out.
   plasma pl(w, 3 * std::max(h, 0), t, p.Plasma);
+  // The envelope hangs on the column alone.
+  thread_local std::vector<double> envelope;
+  envelope.resize(static_cast<size_t>(std::max(w, 0)));
+  for (size_t x = 0; x < envelope.size(); ++x) envelope[x] = SideEnvelope(static_cast<int>(x), p.Lead, p.Fade);
   for (size_t y = 0; y < f.size(); ++y) {
     pl.row(f[y], 3 * y);
-    for (size_t x = 0; x < f[y].size(); ++x) f[y][x] *= SideEnvelope(static_cast<int>(x), p.Lead, p.Fade);
+    for (size_t x = 0; x < f[y].size(); ++x) f[y][x] *= envelope[x];
   }
   return f;
 }

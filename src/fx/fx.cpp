@@ -2,7 +2,6 @@
 #include <cmath>
 #include <numbers>
 
-#include "art/color.hpp"
 #include "fx/fx.hpp"
 
 namespace nuvrel::fx {
@@ -130,10 +129,6 @@ double SideEnvelope(int x, int lead, int fade) {
   if (fade <= 0) fade = 1;
   double s = (static_cast<double>(x) - lead + 1) / (static_cast<double>(fade) + 1);
   return s >= 1 ? 1 : s * s * (3 - 2 * s);
-}
-
-size_t GlyphStep(Ramp ramp, double v) {
-  return static_cast<size_t>(art::clamp01(v) * static_cast<double>(ramp.size() - 1) + 0.5);
 }
 
 std::string_view Glyph(Ramp ramp, double v) {

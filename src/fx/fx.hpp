@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "art/color.hpp"
+
 namespace nuvrel::fx {
 
 // h rows (row 0 at the top) of w values (column 0 at the left).
@@ -79,8 +81,11 @@ using Ramp = std::span<const std::string_view>;
 inline constexpr std::array<std::string_view, 5> ShadeRamp{" ", "░", "▒", "▓", "█"};
 // The ramp's nearest step for intensity v; a blank for an empty ramp.
 std::string_view Glyph(Ramp ramp, double v);
-// The index of that step in a ramp that is not empty.
-size_t GlyphStep(Ramp ramp, double v);
+// The index of that step in a ramp that is not empty. Inline: a frame of the header animation asks
+// it for each of its cells.
+inline size_t GlyphStep(Ramp ramp, double v) {
+  return static_cast<size_t>(art::clamp01(v) * static_cast<double>(ramp.size() - 1) + 0.5);
+}
 
 __extension__ using u128 = unsigned __int128;
 

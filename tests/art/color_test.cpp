@@ -76,6 +76,21 @@ TEST(Color, CycleShineAndDiagonal) {
   } cycles[] = {{0, 0}, {0.5, 0.5},   {1, 1},   {1.5, 0.5}, {-0.5, 0.5},
                 {2, 0}, {3.25, 0.75}, {inf, 0}, {-inf, 0},  {nan, 0}};
   for (auto c : cycles) EXPECT_DOUBLE_EQ(Cycle(c.x), c.want) << "Cycle(" << c.x << ")";
+  // Without fmod for most phases, still fmod's triangle to the last bit: the header's colours
+  // follow it frame after frame.
+  auto byFmod = [](double x) {
+    double m = std::fmod(x, 2.0);
+    if (m < 0) m += 2;
+    return m <= 1 ? m : 2 - m;
+  };
+  for (double x : {0x1p-1074, 0x1p-60, 0.1, 1.9999999999999998, 2.0000000000000004, 3.0000000000000004, 1e9 + 0.3,
+                   0x1p52 - 0.5, 0x1p52, 0x1p52 + 2, 0x1p60 + 2048, -3.75, -0x1p53 - 2}) {
+    EXPECT_EQ(Cycle(x), byFmod(x)) << x;
+  }
+  for (int k = 0; k < 20000; ++k) {
+    const double x = 0.0125 * k + k / 199.0 * 0.8;  // a column's place along the band at frame k
+    ASSERT_EQ(Cycle(x), byFmod(x)) << x;
+  }
 
   EXPECT_NEAR(Shine(0.95, 3.05, 0.1), std::exp(-2.0), 1e-9);  // distance 0.1 through the wrap
   EXPECT_NEAR(Shine(0.95, 3.05, 0.1), 0.1353, 1e-4);

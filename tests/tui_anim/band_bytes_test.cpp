@@ -333,22 +333,25 @@ TEST(BandBytes, ACellKeepsItsBytesWhileItsStepHolds) {
   EXPECT_EQ(colourLevel(2), 1);
 }
 
-// A frame's colours are worked out once per column and step, and kept while the gradient, the time
-// and the width hold: each cell still gets animColour's colour as the painting moves between them.
+// A frame's colours are worked out once per column and step, and kept while the gradient, the time,
+// the lift and the width hold, the shades from a table by channel: each cell still gets animColour's
+// colour as the painting moves between them.
 TEST(BandBytes, EachCellTakesItsOwnColour) {
   trueColour colour;
   auto m = idleHome(100, 30, "embers");
   const Theme& th = modelTheme(*m);
-  for (double t : {2.5, 2.5, 3.75}) {
-    for (bool warm : {false, true, false}) {
-      const art::Palette p = warm ? th.WarmGradient() : th.Gradient();
-      for (int x : {0, 37, 99, 120}) {
-        for (double v : {0.1, 0.62, 0.1, 1.0}) {
-          SCOPED_TRACE(fmt::format("t {} warm {} x {} v {}", t, warm, x, v));
-          const animCell cell[]{{v, U'▒'}};
-          std::string painted;
-          appendCells(painted, *m, cell, x, warm, t, 0);
-          EXPECT_EQ(painted, paintArtRun(animColour(p, x, 100, v, 0.1 * t, 0), "▒", th));
+  for (double lift : {0.0, 0.45, 0.0}) {
+    for (double t : {2.5, 2.5, 3.75}) {
+      for (bool warm : {false, true, false}) {
+        const art::Palette p = warm ? th.WarmGradient() : th.Gradient();
+        for (int x : {0, 37, 99, 120}) {
+          for (double v : {0.1, 0.62, 0.1, 1.0}) {
+            SCOPED_TRACE(fmt::format("lift {} t {} warm {} x {} v {}", lift, t, warm, x, v));
+            const animCell cell[]{{v, U'▒'}};
+            std::string painted;
+            appendCells(painted, *m, cell, x, warm, t, lift);
+            EXPECT_EQ(painted, paintArtRun(animColour(p, x, 100, v, 0.1 * t, lift), "▒", th));
+          }
         }
       }
     }

@@ -104,17 +104,16 @@ constexpr std::array<decimal, 256> kDecimals = [] {
 
 // colour's opening in 24-bit colour, as term::Style writes it, into text.
 std::string_view trueColourOpening(RGB colour, std::array<char, 24>& text) {
-  size_t n = 0;
-  auto put = [&](std::string_view s) {
-    std::copy(s.begin(), s.end(), text.begin() + static_cast<std::ptrdiff_t>(n));
-    n += s.size();
-  };
-  put("\x1b[38;2;");
+  constexpr std::string_view lead = "\x1b[38;2;";
+  std::copy(lead.begin(), lead.end(), text.begin());
+  size_t n = lead.size();
   const std::array<uint8_t, 3> channels{colour.R, colour.G, colour.B};
   for (size_t k = 0; k < channels.size(); ++k) {
+    // Three digits copied whole, a fixed-size copy: the next byte goes over what the number leaves.
     const decimal& d = kDecimals[channels[k]];
-    put({d.digits.data(), d.len});
-    put(k + 1 < channels.size() ? ";" : "m");
+    std::copy(d.digits.begin(), d.digits.end(), text.begin() + static_cast<std::ptrdiff_t>(n));
+    n += d.len;
+    text[n++] = k + 1 < channels.size() ? ';' : 'm';
   }
   return {text.data(), n};
 }
@@ -224,11 +223,12 @@ void paintColouredRow(std::string& painted, std::string_view row, const std::vec
   // A run's opening comes from the table of openings: the wordmark is painted on every frame of the
   // band.
   const int n = static_cast<int>(cells.size());
+  paintWriter to(painted);
   std::string_view opening;
   uint32_t runKey = 0;
   bool open = false;
   auto close = [&] {
-    if (open && !opening.empty()) painted += artRunEnd;
+    if (open && !opening.empty()) to.put(artRunEnd);
     open = false;
   };
   for (int j = 0; j < n; ++j) {
@@ -236,7 +236,7 @@ void paintColouredRow(std::string& painted, std::string_view row, const std::vec
     std::string_view ch = row.substr(ce.at, ce.len);
     if (ce.blank) {
       close();
-      painted += ch;
+      to.put(ch);
       continue;
     }
     diagonalColours::entry& e = colours.at(j + 3 * i, ce.shade);
@@ -252,11 +252,11 @@ void paintColouredRow(std::string& painted, std::string_view row, const std::vec
     if (!open || e.key != runKey) {
       close();
       opening = artOpening(e.colour, th);
-      painted += opening;
+      to.put(opening);
       runKey = e.key;
       open = true;
     }
-    painted += ch;
+    to.put(ch);
   }
   close();
 }

@@ -3,8 +3,10 @@
 // cells of one colour are written as one run, so a painted row carries few styling sequences. Pure.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <string>
 #include <string_view>
@@ -37,6 +39,39 @@ BandStyles gradientBands(const Palette& gradient, double phase, double lift, con
 
 // Columns [first, end) of one field row as ramp characters in their bands' styles.
 std::string bandSpan(std::span<const double> values, fx::Ramp ramp, int first, int end, const BandStyles& bands);
+
+// Painted text appended to a string through room made ahead: a frame's painting appends thousands
+// of pieces of a few bytes each, where std::string's append costs more than the bytes. The string
+// ends where the writing does once the writer is gone.
+class paintWriter {
+ public:
+  explicit paintWriter(std::string& out) : out_(out), at_(out.size()) {}
+  paintWriter(const paintWriter&) = delete;
+  paintWriter& operator=(const paintWriter&) = delete;
+  ~paintWriter() { out_.resize(at_); }
+  void put(std::string_view s) {
+    room(s.size());
+    std::memcpy(out_.data() + at_, s.data(), s.size());
+    at_ += s.size();
+  }
+  void put(char c) {
+    room(1);
+    out_[at_++] = c;
+  }
+  // The first len (at most 4) bytes of utf8: one character copied whole.
+  void put(const std::array<char, 4>& utf8, size_t len) {
+    room(utf8.size());
+    std::memcpy(out_.data() + at_, utf8.data(), utf8.size());
+    at_ += len;
+  }
+
+ private:
+  void room(size_t n) {
+    if (out_.size() - at_ < n) out_.resize(std::max(2 * out_.size(), at_ + n + 256));
+  }
+  std::string& out_;
+  size_t at_;
+};
 
 // A number naming the foreground the theme draws colour with: equal keys, equal bytes.
 uint32_t fgKey(RGB colour, const Theme& th);

@@ -51,6 +51,33 @@ const glyph& glyphOf(char32_t g) {
   return s;
 }
 
+// animShade for each intensity step at one lift, by channel value: scaling, paling and quantising
+// work on each channel alone, so a shade is three look-ups instead of the colour maths.
+class shadeTable {
+ public:
+  void use(double lift) {
+    if (made_ && lift == lift_) return;
+    for (size_t step = 0; step < steps_.size(); ++step) {
+      const double level = static_cast<double>(step) / animLevels;
+      for (int c = 0; c < 256; ++c) {
+        const auto grey = static_cast<uint8_t>(c);
+        steps_[step][static_cast<size_t>(c)] = animShade(RGB{grey, grey, grey}, level, lift).R;
+      }
+    }
+    lift_ = lift;
+    made_ = true;
+  }
+  RGB of(RGB base, size_t step) const {
+    const auto& t = steps_[step];
+    return {t[base.R], t[base.G], t[base.B]};
+  }
+
+ private:
+  std::array<std::array<uint8_t, 256>, animLevels + 1> steps_{};
+  double lift_ = 0;
+  bool made_ = false;
+};
+
 // A frame's cell colours by screen column and intensity step, with their keys: the band and the
 // masthead's sides paint the same columns along the same gradient, each cell once a frame, so
 // each column's place on the gradient and each colour are worked out once.
@@ -70,14 +97,11 @@ class columnColours {
     lift_ = lift;
     snapped_ = snapped;
     made_.assign(static_cast<size_t>(std::max(w, 0)), {});
+    shades_.use(lift);
   }
   // The colour animColour gives a cell of intensity v in column x.
   entry at(int x, double v, const Theme& th) {
-    // colourLevel's rounding: the whole part of a value in 0..animLevels and the rest are exact.
-    const double scaled = unit(v) * animLevels;
-    auto step = static_cast<size_t>(scaled);
-    if (scaled - static_cast<double>(step) >= 0.5) ++step;
-    const double level = static_cast<double>(step) / animLevels;
+    const auto step = static_cast<size_t>(levelStep(v));
     if (x < 0 || x >= w_) return entryOf(animColour(p_, x, w_, v, phase_, lift_), th);
     column& col = made_[static_cast<size_t>(x)];
     if (!col.based) {
@@ -85,7 +109,7 @@ class columnColours {
       col.based = true;
     }
     entry& e = col.steps[step];
-    if (!e.made) e = entryOf(animShade(col.base, level, lift_), th);
+    if (!e.made) e = entryOf(shades_.of(col.base, step), th);
     return e;
   }
 
@@ -101,6 +125,7 @@ class columnColours {
   double phase_ = 0, lift_ = 0;
   bool snapped_ = false;
   std::vector<column> made_;
+  shadeTable shades_;
 };
 
 }  // namespace
@@ -210,19 +235,21 @@ int appendCells(std::string& out, const Model& m, std::span<const animCell> cell
   if (coloured) colours.use(warm ? th.WarmGradient() : th.Gradient(), m.w, 0.1 * t, lift, th.Snapped());
   // Without colour every run is dim.
   const std::string dim = coloured ? std::string() : th.Dim.Prefix(term::DefaultProfile());
+  paintWriter to(out);
   std::string_view opening;
+  const glyph* gl = nullptr;
   int width = 0;
   uint32_t runKey = 0;
   bool open = false;
   auto close = [&] {
-    if (open && !opening.empty()) out += artRunEnd;
+    if (open && !opening.empty()) to.put(artRunEnd);
     open = false;
   };
   for (size_t k = 0; k < cells.size(); ++k) {
     const animCell& cell = cells[k];
     if (blank(cell)) {
       close();
-      out += ' ';
+      to.put(' ');
       ++width;
       continue;
     }
@@ -237,12 +264,13 @@ int appendCells(std::string& out, const Model& m, std::span<const animCell> cell
       opening = dim;
     }
     if (!open) {
-      out += opening;
+      to.put(opening);
       open = true;
     }
-    const glyph& gl = glyphOf(cell.g);
-    out.append(gl.utf8.data(), gl.len);
-    width += gl.w;
+    // Neighbouring cells mostly show one character: it is looked up when it changes.
+    if (gl == nullptr || gl->g != cell.g) gl = &glyphOf(cell.g);
+    to.put(gl->utf8, gl->len);
+    width += gl->w;
   }
   close();
   return width;
@@ -286,8 +314,6 @@ rampGlyphs::rampGlyphs(std::span<const std::string_view> ramp) {
   ramp_ = ramp;
 }
 
-char32_t rampGlyphs::operator()(double v) const { return ramp_.empty() ? U' ' : glyphs_[fx::GlyphStep(ramp_, v)]; }
-
 double finiteT(double t) { return std::isfinite(t) ? t : 0; }
 
 cellRows cellGrid(int w, int h) {
@@ -296,6 +322,14 @@ cellRows cellGrid(int w, int h) {
 
 double unit(double v) { return art::clamp01(v); }
 
-double colourLevel(double v) { return std::round(unit(v) * animLevels) / animLevels; }
+int levelStep(double v) {
+  // std::round's rounding without the call: the whole part of a value in 0..animLevels and the rest
+  // are exact.
+  const double scaled = unit(v) * animLevels;
+  const int step = static_cast<int>(scaled);
+  return scaled - step >= 0.5 ? step + 1 : step;
+}
+
+double colourLevel(double v) { return static_cast<double>(levelStep(v)) / animLevels; }
 
 }  // namespace nuvrel::tui

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "fx/fx.hpp"
 #include "tui/draw/theme.hpp"
 
 namespace nuvrel::tui {
@@ -124,8 +125,9 @@ RGB animShade(RGB base, double v, double lift);
 // frame to the next instead of stepping between neighbouring shades nobody tells apart, each step a
 // rewrite of the cell.
 inline constexpr int animLevels = 4;
-// v in [0, 1] rounded to the nearest of the animLevels steps.
+// v in [0, 1] rounded to the nearest of the animLevels steps, and that step's number.
 double colourLevel(double v);
+int levelStep(double v);
 char32_t mirrorGlyph(char32_t g);
 // The ramp's character for intensity v (fx::Glyph as a code point).
 char32_t rampGlyph(std::span<const std::string_view> ramp, double v);
@@ -133,7 +135,8 @@ char32_t rampGlyph(std::span<const std::string_view> ramp, double v);
 class rampGlyphs {
  public:
   explicit rampGlyphs(std::span<const std::string_view> ramp);
-  char32_t operator()(double v) const;
+  // Inline: asked once for each cell of a frame.
+  char32_t operator()(double v) const { return ramp_.empty() ? U' ' : glyphs_[fx::GlyphStep(ramp_, v)]; }
 
  private:
   std::span<const std::string_view> ramp_;
