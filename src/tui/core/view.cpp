@@ -88,7 +88,9 @@ headerInput headerInputOf(Model& m, const Theme& th) {
   in.liveLabel = liveLabel(m);
   if (const auto& r = featureFrame().railShown) in.railShown = r(m);
   if (const auto& n = featureFrame().noticeUnseen) in.noticeUnseen = n(m);
-  if (m.unread) {
+  // Where the rail shows the counters the header does not: its replies mark would read the clock
+  // for nothing, and the header be built again with it.
+  if (m.unread && !in.railShown) {
     in.mailUnread = m.unread->DMUnread;
     if (int64_t n = m.unread->RepliesUnread; n > 0 && featureFrame().replies) {
       in.replies = featureFrame().replies(m, "replies " + std::to_string(n), hoverIs(in.hover, hoverKind::replies));
