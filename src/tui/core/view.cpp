@@ -411,6 +411,7 @@ std::string frameOf(Model& m, frameOut* out) {
   if (m.geo.bandRows > 0 && parts.band) f.band = {parts.band(m)};
   if (m.geo.mastRows > 0 && parts.masthead) f.masthead = parts.masthead(m);
   m.d.WallDue = Time::max();
+  m.clockRun = out == nullptr ? 0 : again ? was.run : out->id;
   belowBuild b(m, again ? &was : nullptr);
   b.build(part::header, f.header, [&] { return header(headerInputOf(m, th)); });
   std::pair banner{std::move(f.banner), f.bannerAccent};
@@ -425,6 +426,7 @@ std::string frameOf(Model& m, frameOut* out) {
   }
   bodyOf(m, th, b, cols, f);
   b.build(part::footer, f.footer, [&] { return footerOf(m, th); });
+  const uint64_t run = std::exchange(m.clockRun, 0);
   if (out == nullptr) return Frame(f);
   out->panes = again ? std::move(was.panes) : framePanes(f);
   const int top = m.geo.bandRows + m.geo.mastRows;
@@ -445,7 +447,7 @@ std::string frameOf(Model& m, frameOut* out) {
     // Built again at least once a minute, whatever they read (read before now() lowers it).
     const Time read = m.d.WallDue;
     const Time due = again ? std::min(was.due, read) : std::min(read, now(m.d) + std::chrono::minutes(1));
-    m.below = {out->id,         top,     m.w, m.h, m.geo, due, std::move(below), out->panes, std::move(f),
+    m.below = {out->id,         run,     top, m.w, m.h, m.geo, due, std::move(below), out->panes, std::move(f),
                std::move(cols), b.dues()};
   }
   return text;
