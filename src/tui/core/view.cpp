@@ -177,6 +177,8 @@ class belowBuild {
     for (part p : ps) dues_[p] = std::min(dues_[p], m_.animFrame);
   }
   bool changed() const { return changed_; }
+  // Whether it builds again on the parts a view kept.
+  bool again() const { return again_; }
   const std::array<int64_t, part::count>& dues() const { return dues_; }
 
  private:
@@ -197,7 +199,7 @@ void bodyOf(Model& m, const Theme& th, belowBuild& b, bodyParts& cols, framePart
   if (card || g.sliding) {
     b.together({part::overlay, part::tree, part::list, part::reader, part::slide, part::rail, part::card});
   }
-  bool changed = false;
+  bool changed = false, railChanged = false;
   if (m.overlay) {
     changed = b.build(part::overlay, cols.overlay, [&] {
       return std::optional(hoverAreaLines(fillLines(m.overlay->view(m, m.w, h), h), 0, 0, hv, th));
@@ -210,9 +212,10 @@ void bodyOf(Model& m, const Theme& th, belowBuild& b, bodyParts& cols, framePart
     if (const auto& s = parts.slideBlocks; g.sliding && s) {
       changed |= b.build(part::slide, cols.slide, [&] { return std::optional(s(m, cols.list, cols.reader)); });
     }
-    if (g.railW > 0 && parts.rail) changed |= b.build(part::rail, cols.rail, [&] { return railColumn(m, hv, th); });
+    if (g.railW > 0 && parts.rail) railChanged = b.build(part::rail, cols.rail, [&] { return railColumn(m, hv, th); });
   }
-  joinMemo* memo = m.overlay ? nullptr : &m.bodyJoin;
+  // The join kept is the last view's, which a build outside a view (frameText) leaves alone.
+  joinMemo* memo = m.overlay || m.clockRun == 0 ? nullptr : &m.bodyJoin;
   if (card) {
     if (!b.due(part::card)) return;
     std::vector<std::string> joined = bodyLines(m.w, g, cols, th, memo);
@@ -221,9 +224,14 @@ void bodyOf(Model& m, const Theme& th, belowBuild& b, bodyParts& cols, framePart
     f.bodyExact.clear();
     return;
   }
-  if (!changed) return;
+  if (!changed && !railChanged) return;
+  // Only the rail moved (its replies mark): the rows it changed are joined again, the others kept.
+  if (b.again() && !changed && memo != nullptr && railLinesAgain(f.body, g, cols, *memo)) {
+    f.bodyExact = memo->exact;
+    return;
+  }
   f.body = bodyLines(m.w, g, cols, th, memo, &f.bodyPanes);
-  f.bodyExact = m.bodyJoin.exact;
+  f.bodyExact = memo != nullptr ? memo->exact : std::vector<uint8_t>{};
 }
 
 // Frame rows, from the top.
