@@ -238,23 +238,26 @@ TEST(BandBytes, AClockFrameBuildsTheBandAlone) {
 
 // Replies wait unread on a Home with threads: the replies mark breathes with the clock, a step every
 // second frame, in the rail where it shows, else in the header. A tick builds again only the parts
-// that read the clock, and only the rows that changed are compared: none on a frame between two
-// steps. The list is not built: a thread's title changed behind the model's back stays as drawn while
-// the mark moves on, until a message comes.
+// that read the clock (in the rail, the mark's section alone), and only the rows that changed are
+// compared: none on a frame between two steps. Between two ticks, a live message that changes what
+// the clock does not move shows at once, and so does the rail's age of a district at its next step.
+// The list is not built: a thread's title changed behind the model's back stays as drawn while the
+// mark moves on, until a message comes.
 TEST(BandBytes, AClockFrameBuildsOnlyThePartsThatReadTheClock) {
   trueColour colour;
   struct size {
     int w, h;
-    bool header, body;  // where the mark moves
+    bool header, body;  // where the mark moves; body: the rail shows
   };
   for (const size& sz : std::vector<size>{{200, 60, false, true}, {80, 24, true, false}}) {
     SCOPED_TRACE(std::to_string(sz.w) + "x" + std::to_string(sz.h));
+    auto wall = std::make_shared<Time>(Time{} + std::chrono::hours(480000));
     Deps d;
     d.NoSplash = true;
     d.NoWelcome = true;
     d.HomeName = "Loopback Board";
     d.Handle = "mira";
-    d.Now = [] { return Time{} + std::chrono::hours(480000); };
+    d.Now = [wall] { return *wall; };
     d.Tick = [](std::chrono::steady_clock::duration, term::TickFunc) { return term::Cmd{}; };
     auto m = New(std::move(d));
     m->Update(term::WindowSizeMsg{sz.w, sz.h});
@@ -272,23 +275,46 @@ TEST(BandBytes, AClockFrameBuildsOnlyThePartsThatReadTheClock) {
     drawnFrames s(m, sz.w, sz.h);
     ASSERT_NE(s.v.content.find("Thread 1 about gardens"), std::string::npos);
     bool headerMoved = false, bodyMoved = false;
-    for (int f = 0; f < 8; ++f) {
-      const std::vector<std::string> before = rowsOf(s.v.content);
-      s.step(animTickMsg{}, true);
-      const std::vector<std::string> after = rowsOf(s.v.content);
-      int changed = 0;
-      for (int y = s.top; y < sz.h; ++y) {
-        const bool moved = before[static_cast<size_t>(y)] != after[static_cast<size_t>(y)];
-        EXPECT_EQ(s.keptRow(y), !moved) << "row " << y;
-        changed += moved ? 1 : 0;
-        if (moved) (y == s.top ? headerMoved : bodyMoved) = true;
+    auto ticks = [&](int n) {
+      for (int f = 0; f < n; ++f) {
+        const std::vector<std::string> before = rowsOf(s.v.content);
+        s.step(animTickMsg{}, true);
+        const std::vector<std::string> after = rowsOf(s.v.content);
+        int changed = 0;
+        for (int y = s.top; y < sz.h; ++y) {
+          const bool moved = before[static_cast<size_t>(y)] != after[static_cast<size_t>(y)];
+          EXPECT_EQ(s.keptRow(y), !moved) << "row " << y;
+          changed += moved ? 1 : 0;
+          if (moved) (y == s.top ? headerMoved : bodyMoved) = true;
+        }
+        if (m->animFrame % 2 != 0) {
+          EXPECT_EQ(changed, 0) << "frame " << m->animFrame;
+        }
       }
-      if (m->animFrame % 2 != 0) {
-        EXPECT_EQ(changed, 0) << "frame " << m->animFrame;
-      }
-    }
+    };
+    ticks(8);
     EXPECT_EQ(headerMoved, sz.header);
     EXPECT_EQ(bodyMoved, sz.body);
+
+    client::PresenceList two;
+    two.Users = {{.Handle = "ana"}, {.Handle = "bo"}};
+    two.Count = 2;
+    struct between {
+      term::Msg msg;
+      std::string shows;  // where the rail shows
+    };
+    // One before a tick between two of the mark's steps, one before a tick that moves it.
+    for (const between& b :
+         std::vector<between>{{presenceMsg{.list = two}, "Who is on · 2"},
+                              {unreadMsg{.counts = {.DMUnread = 2, .RepliesUnread = 3}}, "2 unread messages"}}) {
+      s.step(b.msg, false);
+      EXPECT_EQ(s.v.content.find(b.shows) != std::string::npos, sz.body) << b.shows;
+      ticks(1);
+    }
+    headerMoved = bodyMoved = false;
+    ticks(4);
+    EXPECT_EQ(headerMoved, sz.header) << "the mark breathes on";
+    EXPECT_EQ(bodyMoved, sz.body) << "the mark breathes on";
 
     m->home->rows.front().Title = "Renamed behind the model's back";
     ASSERT_NE(frameText(*m).find("Renamed"), std::string::npos);
@@ -302,6 +328,23 @@ TEST(BandBytes, AClockFrameBuildsOnlyThePartsThatReadTheClock) {
     EXPECT_NE(s.v.content.substr(s.v.content.find("Home")), was) << "the mark stood still";
     m->Update(term::WindowSizeMsg{sz.w, sz.h});
     EXPECT_NE(m->View().content.find("Renamed"), std::string::npos);
+
+    // The rail's active districts by their last activity, 90 s ago: "1m" until the second minute.
+    districtRow cooking;
+    cooking.Slug = "cooking";
+    cooking.Title = "Cooking";
+    cooking.Last =
+        std::chrono::duration_cast<std::chrono::milliseconds>((*wall - std::chrono::seconds(90)).time_since_epoch())
+            .count();
+    m->districts = {cooking};
+    s.step(term::WindowSizeMsg{sz.w, sz.h}, false);
+    ASSERT_EQ(s.v.content.find(" 1m") != std::string::npos, sz.body);
+    *wall += std::chrono::seconds(29);
+    ticks(2);
+    *wall += std::chrono::seconds(1);  // 120 s: the age's next step, where the rail shows it
+    s.step(animTickMsg{}, !sz.body);
+    EXPECT_EQ(s.v.content.find(" 2m") != std::string::npos, sz.body);
+    ticks(2);
   }
 }
 

@@ -106,6 +106,7 @@ TEST_F(DrawLine, ColumnsClampPadAndFill) {
 
 // A join that keeps what it made gives, frame after frame, what a join from nothing gives; a line
 // it calls exact measures the blocks' widths, and only lines whose edges cannot join are so called.
+// Joining again the rows of one block whose lines changed gives the same.
 TEST_F(DrawLine, JoiningAgainGivesWhatAFreshJoinGives) {
   const std::string styledSep = "\x1b[2m|\x1b[m";
   struct Step {
@@ -152,7 +153,18 @@ TEST_F(DrawLine, JoiningAgainGivesWhatAFreshJoinGives) {
     for (size_t i = 0; i < kept.size(); ++i) {
       if (memo.exact[i] != 0) { EXPECT_EQ(widthOf(kept[i]), total) << st.name << " line " << i; }
     }
+    // Only the last block's lines changed (one more, one fewer than rows): its rows joined again in
+    // place read as a whole join's, and so do their marks.
+    std::vector<block> moved = st.blocks;
+    moved.back().lines = {"9", "\u2764\ufe0f"};
+    ASSERT_TRUE(rejoinBlock(kept, moved.size() - 1, moved.back().lines, memo)) << st.name;
+    joinMemo whole;
+    EXPECT_EQ(kept, joinCols(3, st.sep, moved, &whole)) << st.name;
+    EXPECT_EQ(memo.exact, whole.exact) << st.name;
   }
+  std::vector<std::string> other{"a", "b"};
+  EXPECT_FALSE(rejoinBlock(other, 0, {"x"}, memo)) << "another join's lines";
+  EXPECT_EQ(other, (std::vector<std::string>{"a", "b"}));
   term::SetWidthMode(term::WidthMode::Grapheme);
 }
 

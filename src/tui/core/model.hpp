@@ -82,6 +82,7 @@ struct followState;  // people: whom the member follows
 struct inviteState;  // people: the member's invites
 struct animState;    // themes: the animation picked for this run
 struct mastFXCache;  // themes: the painted header rows
+struct railMemo;     // home: the info rail's parts as last drawn
 
 // A subscription change to a zone or a district, numbered in the order made.
 struct subChange {
@@ -145,6 +146,7 @@ class Model final : public term::Model, public platform::Shutdowner, public plat
     // The parts, each with the clock's frame from which its look may change.
     enum part : uint8_t { header, banner, strip, overlay, tree, list, reader, slide, rail, card, footer, count };
     uint64_t view = 0;  // the view they belong to; 0: none kept
+    uint64_t run = 0;   // the last view built whole: since it, only the clock moved
     int top = 0;        // the header row
     int w = 0, h = 0;
     geometry geo;
@@ -156,6 +158,10 @@ class Model final : public term::Model, public platform::Shutdowner, public plat
     std::array<int64_t, count> dues{};
   };
   rowsBelow below;
+  // While a view is built: the run of clock-only views it belongs to (see clock_kept.hpp), named by
+  // its first view; 0 while none is built, when no drawing may be kept.
+  uint64_t clockRun = 0;
+  Box<railMemo> railKept;
   uint64_t views = 0;      // the views made so far
   bool onlyClock = false;  // every message since the last view was a tick of the animation clock
   bool awaiting = false;   // the top screen showed a placeholder after the last update

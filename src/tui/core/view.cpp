@@ -88,7 +88,9 @@ headerInput headerInputOf(Model& m, const Theme& th) {
   in.liveLabel = liveLabel(m);
   if (const auto& r = featureFrame().railShown) in.railShown = r(m);
   if (const auto& n = featureFrame().noticeUnseen) in.noticeUnseen = n(m);
-  if (m.unread) {
+  // Where the rail shows the counters the header does not: its replies mark would read the clock
+  // for nothing, and the header be built again with it.
+  if (m.unread && !in.railShown) {
     in.mailUnread = m.unread->DMUnread;
     if (int64_t n = m.unread->RepliesUnread; n > 0 && featureFrame().replies) {
       in.replies = featureFrame().replies(m, "replies " + std::to_string(n), hoverIs(in.hover, hoverKind::replies));
@@ -175,6 +177,8 @@ class belowBuild {
     for (part p : ps) dues_[p] = std::min(dues_[p], m_.animFrame);
   }
   bool changed() const { return changed_; }
+  // Whether it builds again on the parts a view kept.
+  bool again() const { return again_; }
   const std::array<int64_t, part::count>& dues() const { return dues_; }
 
  private:
@@ -195,7 +199,7 @@ void bodyOf(Model& m, const Theme& th, belowBuild& b, bodyParts& cols, framePart
   if (card || g.sliding) {
     b.together({part::overlay, part::tree, part::list, part::reader, part::slide, part::rail, part::card});
   }
-  bool changed = false;
+  bool changed = false, railChanged = false;
   if (m.overlay) {
     changed = b.build(part::overlay, cols.overlay, [&] {
       return std::optional(hoverAreaLines(fillLines(m.overlay->view(m, m.w, h), h), 0, 0, hv, th));
@@ -208,9 +212,10 @@ void bodyOf(Model& m, const Theme& th, belowBuild& b, bodyParts& cols, framePart
     if (const auto& s = parts.slideBlocks; g.sliding && s) {
       changed |= b.build(part::slide, cols.slide, [&] { return std::optional(s(m, cols.list, cols.reader)); });
     }
-    if (g.railW > 0 && parts.rail) changed |= b.build(part::rail, cols.rail, [&] { return railColumn(m, hv, th); });
+    if (g.railW > 0 && parts.rail) railChanged = b.build(part::rail, cols.rail, [&] { return railColumn(m, hv, th); });
   }
-  joinMemo* memo = m.overlay ? nullptr : &m.bodyJoin;
+  // The join kept is the last view's, which a build outside a view (frameText) leaves alone.
+  joinMemo* memo = m.overlay || m.clockRun == 0 ? nullptr : &m.bodyJoin;
   if (card) {
     if (!b.due(part::card)) return;
     std::vector<std::string> joined = bodyLines(m.w, g, cols, th, memo);
@@ -219,9 +224,14 @@ void bodyOf(Model& m, const Theme& th, belowBuild& b, bodyParts& cols, framePart
     f.bodyExact.clear();
     return;
   }
-  if (!changed) return;
+  if (!changed && !railChanged) return;
+  // Only the rail moved (its replies mark): the rows it changed are joined again, the others kept.
+  if (b.again() && !changed && memo != nullptr && railLinesAgain(f.body, g, cols, *memo)) {
+    f.bodyExact = memo->exact;
+    return;
+  }
   f.body = bodyLines(m.w, g, cols, th, memo, &f.bodyPanes);
-  f.bodyExact = m.bodyJoin.exact;
+  f.bodyExact = memo != nullptr ? memo->exact : std::vector<uint8_t>{};
 }
 
 // Frame rows, from the top.
@@ -409,6 +419,7 @@ std::string frameOf(Model& m, frameOut* out) {
   if (m.geo.bandRows > 0 && parts.band) f.band = {parts.band(m)};
   if (m.geo.mastRows > 0 && parts.masthead) f.masthead = parts.masthead(m);
   m.d.WallDue = Time::max();
+  m.clockRun = out == nullptr ? 0 : again ? was.run : out->id;
   belowBuild b(m, again ? &was : nullptr);
   b.build(part::header, f.header, [&] { return header(headerInputOf(m, th)); });
   std::pair banner{std::move(f.banner), f.bannerAccent};
@@ -423,6 +434,7 @@ std::string frameOf(Model& m, frameOut* out) {
   }
   bodyOf(m, th, b, cols, f);
   b.build(part::footer, f.footer, [&] { return footerOf(m, th); });
+  const uint64_t run = std::exchange(m.clockRun, 0);
   if (out == nullptr) return Frame(f);
   out->panes = again ? std::move(was.panes) : framePanes(f);
   const int top = m.geo.bandRows + m.geo.mastRows;
@@ -443,7 +455,7 @@ std::string frameOf(Model& m, frameOut* out) {
     // Built again at least once a minute, whatever they read (read before now() lowers it).
     const Time read = m.d.WallDue;
     const Time due = again ? std::min(was.due, read) : std::min(read, now(m.d) + std::chrono::minutes(1));
-    m.below = {out->id,         top,     m.w, m.h, m.geo, due, std::move(below), out->panes, std::move(f),
+    m.below = {out->id,         run,     top, m.w, m.h, m.geo, due, std::move(below), out->panes, std::move(f),
                std::move(cols), b.dues()};
   }
   return text;

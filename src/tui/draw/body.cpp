@@ -53,6 +53,13 @@ std::vector<std::string> bodyLines(int w, const geometry& g, const bodyParts& pa
   return out;
 }
 
+bool railLinesAgain(std::vector<std::string>& body, const geometry& g, const bodyParts& parts, joinMemo& memo) {
+  // The rail is the last block, and the last join made exact lines (the blocks fill the width).
+  if (g.railW <= 0 || parts.overlay || memo.exact.empty() || memo.ws.empty()) return false;
+  if (memo.ws.back() != g.railCell || memo.indents.back() != kIndent) return false;
+  return rejoinBlock(body, memo.ws.size() - 1, parts.rail, memo);
+}
+
 std::vector<std::string> hoverListLines(std::vector<std::string> lines, const listItems& li, int index,
                                         const Theme& th) {
   if (li.count <= 0 || index == li.cur || index < li.first || index >= li.count) return lines;

@@ -33,6 +33,11 @@ struct bodyParts {
 std::vector<std::string> bodyLines(int w, const geometry& g, const bodyParts& parts, const Theme& th,
                                    joinMemo* memo = nullptr, std::vector<term::Pane>* panes = nullptr);
 
+// The body's lines again, bodyLines having made them with memo, when only the rail's lines changed
+// since: only the rows whose rail line changed are joined again. False (body untouched) when the
+// last join cannot be reused so.
+bool railLinesAgain(std::vector<std::string>& body, const geometry& g, const bodyParts& parts, joinMemo& memo);
+
 // One list item's rows in the hover look (not the selected item).
 std::vector<std::string> hoverListLines(std::vector<std::string> lines, const listItems& li, int index,
                                         const Theme& th);

@@ -125,6 +125,7 @@ headerLayoutT headerLayout(const headerInput& in) {
   out.right = st;
   if (!in.note.empty()) {
     out.left = {styled(in.note, th.Warning)};
+    out.line = row(in.w, false, out.left, out.right, term::Style());
     return out;
   }
   int d = segsWidth(st);
@@ -153,14 +154,11 @@ headerLayoutT headerLayout(const headerInput& in) {
     }
   }
   spans drawn;
-  row(in.w, false, out.left, out.right, term::Style(), &drawn);
+  out.line = row(in.w, false, out.left, out.right, term::Style(), &drawn);
   out.parts = partsFrom(drawn, b.protos);
   return out;
 }
 
-std::string header(const headerInput& in) {
-  headerLayoutT l = headerLayout(in);
-  return row(in.w, false, l.left, l.right, term::Style());
-}
+std::string header(const headerInput& in) { return headerLayout(in).line; }
 
 }  // namespace nuvrel::tui

@@ -49,6 +49,7 @@ struct headerInput {
 struct headerLayoutT {
   std::vector<seg> left, right;
   std::vector<hdrPart> parts;  // home, crumbs left to right, radio, replies, notice, mail, handle
+  std::string line;            // the pieces laid out, exactly w cells
 };
 
 headerLayoutT headerLayout(const headerInput& in);

@@ -199,12 +199,40 @@ std::string indentedExactly(const std::string& line, int indent, int w) {
   return exactly(blank(indent) + line, w);
 }
 
+// A block's piece of a row brought to its line (none: the block is short of lines); whether it
+// changed.
+bool refreshPiece(joinMemo::piece& p, const std::string* given, int w, int indent) {
+  static const std::string none;
+  const std::string& in = given != nullptr ? *given : none;
+  if (!p.out.empty() && p.in == in) return false;
+  p.in = in;
+  p.out = given != nullptr ? indentedExactly(in, indent, w) : blank(w);
+  p.closed = closedEdges(p.out);
+  return true;
+}
+
+// Row i of the memo's pieces joined, noting whether it is exactly their widths.
+std::string joinedRow(joinMemo& memo, size_t i) {
+  std::string line;
+  bool closed = memo.sepClosed;
+  for (size_t b = 0; b < memo.rows[i].size(); ++b) {
+    if (b > 0) line += memo.sep;
+    line += memo.rows[i][b].out;
+    closed = closed && memo.rows[i][b].closed;
+  }
+  memo.exact[i] = closed ? 1 : 0;
+  return line;
+}
+
+const std::string* lineAt(const std::vector<std::string>& lines, int i) {
+  return static_cast<size_t>(i) < lines.size() ? &lines[static_cast<size_t>(i)] : nullptr;
+}
+
 }  // namespace
 
 std::vector<std::string> joinCols(int n, std::string_view sep, const std::vector<block>& blocks, joinMemo* memo) {
   std::vector<std::string> out;
   out.reserve(static_cast<size_t>(std::max(0, n)));
-  static const std::string none;
   if (memo != nullptr) {
     std::vector<int> ws, indents;
     for (const auto& b : blocks) {
@@ -224,31 +252,34 @@ std::vector<std::string> joinCols(int n, std::string_view sep, const std::vector
     memo->exact.assign(static_cast<size_t>(std::max(0, n)), 0);
   }
   for (int i = 0; i < n; ++i) {
+    if (memo != nullptr) {
+      for (size_t b = 0; b < blocks.size(); ++b) {
+        const block& blk = blocks[b];
+        refreshPiece(memo->rows[static_cast<size_t>(i)][b], lineAt(blk.lines, i), blk.w, blk.indent);
+      }
+      out.push_back(joinedRow(*memo, static_cast<size_t>(i)));
+      continue;
+    }
     std::string line;
-    bool closed = memo != nullptr && memo->sepClosed;
     for (size_t b = 0; b < blocks.size(); ++b) {
       if (b > 0) line += sep;
-      const auto& blk = blocks[b];
-      const bool has = static_cast<size_t>(i) < blk.lines.size();
-      const std::string& given = has ? blk.lines[static_cast<size_t>(i)] : none;
-      auto fitted = [&] { return has ? indentedExactly(given, blk.indent, blk.w) : blank(blk.w); };
-      if (memo == nullptr) {
-        line += fitted();
-        continue;
-      }
-      auto& p = memo->rows[static_cast<size_t>(i)][b];
-      if (p.out.empty() || p.in != given) {
-        p.in = given;
-        p.out = fitted();
-        p.closed = closedEdges(p.out);
-      }
-      closed = closed && p.closed;
-      line += p.out;
+      const block& blk = blocks[b];
+      const std::string* given = lineAt(blk.lines, i);
+      line += given != nullptr ? indentedExactly(*given, blk.indent, blk.w) : blank(blk.w);
     }
-    if (memo != nullptr) memo->exact[static_cast<size_t>(i)] = closed ? 1 : 0;
     out.push_back(std::move(line));
   }
   return out;
+}
+
+bool rejoinBlock(std::vector<std::string>& out, size_t b, const std::vector<std::string>& lines, joinMemo& memo) {
+  if (memo.rows.size() != out.size() || memo.exact.size() != out.size() || b >= memo.ws.size()) return false;
+  for (size_t i = 0; i < out.size(); ++i) {
+    if (refreshPiece(memo.rows[i][b], lineAt(lines, static_cast<int>(i)), memo.ws[b], memo.indents[b])) {
+      out[i] = joinedRow(memo, i);
+    }
+  }
+  return true;
 }
 
 std::vector<std::string> wrapStyled(std::string_view text, int w, const term::Style& st) {

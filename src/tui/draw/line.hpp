@@ -108,6 +108,9 @@ std::string exactly(std::string_view line, int w);
 // between blocks; a block short of lines gives blanks.
 std::vector<std::string> joinCols(int n, std::string_view sep, const std::vector<block>& blocks,
                                   joinMemo* memo = nullptr);
+// The lines out of the join memo last made, where only block b's lines changed since: the rows whose
+// line of b reads otherwise are joined again. False (out untouched) when memo is not out's.
+bool rejoinBlock(std::vector<std::string>& out, size_t b, const std::vector<std::string>& lines, joinMemo& memo);
 // The text word-wrapped to w cells, each line exactly w cells in the style.
 std::vector<std::string> wrapStyled(std::string_view text, int w, const term::Style& st);
 

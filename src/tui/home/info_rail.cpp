@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <array>
+#include <bitset>
+#include <optional>
 
 #include "client/records_messages.hpp"
 #include "tui/agents/agents.hpp"
+#include "tui/core/clock_kept.hpp"
 #include "tui/core/keys.hpp"
 #include "tui/core/model.hpp"
 #include "tui/core/press.hpp"
@@ -194,90 +197,180 @@ std::vector<infoRow> infoRadio(Model& m, int w, bool compact, int cursor) {
 
 namespace {
 
-constexpr int kSections = 9;
-using limitsT = std::array<int, kSections>;
-
-struct build {
-  std::vector<infoRow> head;
-  std::array<std::vector<infoRow>, kSections> sec;
-  int height() const {
-    int h = static_cast<int>(head.size());
-    bool before = h > 0;
-    for (const auto& s : sec) {
-      if (s.empty()) continue;
-      h += static_cast<int>(s.size()) + (before ? 1 : 0);
-      before = true;
-    }
-    return h;
-  }
-};
+// The rail's parts in the order drawn: the handle's rows, then the sections.
+enum railPart : uint8_t { pHandle, pWho, pActs, pReplies, pMail, pInvite, pNewThread, pSubs, pRadio, pSponsor, kParts };
+using partRows = std::vector<infoRow>;
+using partCounts = std::array<int, kParts>;
 
 int stationCursor(Model& m) {
   homePanes* hp = m.hp.get();
   return hp != nullptr && m.geo.homeWide && hp->foc == 2 ? hp->infoCur : -1;
 }
 
-// Every section at full size, built once per rail: a shrink step only cuts them again. Building
-// them afresh for each step would read the whole directory a dozen times per call.
-build fullRail(Model& m, int w, int cursor) {
-  build b;
-  b.head = infoHandleRows(m, w);
-  b.sec[0] = infoWho(m, w, -1);
-  b.sec[1] = infoActs(m, w, -1);
-  b.sec[2] = infoRepliesRows(m, w);
-  b.sec[3] = infoMail(m, w);
-  b.sec[4] = infoInviteRow(m, w);
-  b.sec[5] = infoNewThreadRow(m, w);
-  b.sec[6] = infoSubs(m, w, -1);
-  b.sec[7] = infoRadio(m, w, false, cursor);
-  for (auto& [line, code] : infoSponsorCard(m, w)) b.sec[8].push_back({line, code});
-  return b;
+// A part at full size, which a short rail only cuts (but for the subscriptions and the radio, drawn
+// shorter in their own way): built once per rail, not once per shrink step, which would read the
+// whole directory a dozen times.
+partRows fullPart(Model& m, int w, int cursor, size_t p) {
+  switch (p) {
+    case pHandle:
+      return infoHandleRows(m, w);
+    case pWho:
+      return infoWho(m, w, -1);
+    case pActs:
+      return infoActs(m, w, -1);
+    case pReplies:
+      return infoRepliesRows(m, w);
+    case pMail:
+      return infoMail(m, w);
+    case pInvite:
+      return infoInviteRow(m, w);
+    case pNewThread:
+      return infoNewThreadRow(m, w);
+    case pSubs:
+      return infoSubs(m, w, -1);
+    case pRadio:
+      return infoRadio(m, w, false, cursor);
+    default:
+      break;
+  }
+  partRows out;
+  for (auto& [line, code] : infoSponsorCard(m, w)) out.push_back({std::move(line), code});
+  return out;
 }
 
-build limited(Model& m, int w, const build& full, const limitsT& lim) {
-  build b = full;
-  for (int i : {0, 1}) b.sec[static_cast<size_t>(i)] = cutLines(full.sec[static_cast<size_t>(i)], lim[static_cast<size_t>(i)]);
-  for (int i : {2, 3, 4, 5, 8}) {
-    if (lim[static_cast<size_t>(i)] == 0) b.sec[static_cast<size_t>(i)].clear();
+// How many rows of each part the rail shows; the subscriptions cut to a count with "+n more" and
+// the radio in its compact form when even that is too tall.
+struct railLayout {
+  partCounts shown{};
+  int subsLimit = 0;  // above 0: the subscriptions in that many rows
+  bool compactRadio = false;
+  bool operator==(const railLayout&) const = default;
+};
+
+// The rows parts take, with a blank row between two.
+int heightOf(const partCounts& shown) {
+  int h = 0;
+  for (int n : shown) {
+    if (n > 0) h += n + (h > 0 ? 1 : 0);
   }
-  if (lim[6] >= 0) b.sec[6] = infoSubs(m, w, lim[6]);
-  return b;
+  return h;
+}
+
+railLayout layoutFor(const partCounts& sizes, int h) {
+  railLayout l{sizes};
+  // The parts given up first, each down to a least count of rows; but for who is on, the active
+  // districts and the subscriptions, a part shows whole or not at all.
+  static constexpr std::pair<railPart, int> order[] = {{pSponsor, 0}, {pSubs, 0},     {pActs, 2}, {pWho, 2},
+                                                       {pActs, 0},    {pWho, 0},      {pMail, 0}, {pReplies, 0},
+                                                       {pInvite, 0},  {pNewThread, 0}};
+  for (auto [p, least] : order) {
+    const int excess = heightOf(l.shown) - h;
+    if (excess <= 0) break;
+    int& rows = l.shown[p];
+    if (rows <= least) continue;
+    int to = std::max(least, rows - excess);
+    if ((p == pSubs && to == 1) || (p != pWho && p != pActs && p != pSubs)) to = 0;
+    rows = to;
+    if (p == pSubs) l.subsLimit = to;
+  }
+  l.compactRadio = heightOf(l.shown) > h;
+  return l;
+}
+
+}  // namespace
+
+// The rail as last drawn and the parts it was drawn from, each kept through a run of clock-only views
+// (see clock_kept.hpp): such a view builds again only the parts whose clock frame or wall-clock moment
+// came (the replies mark breathes a step every other frame) and puts their rows in place.
+struct railMemo {
+  int w = 0, h = 0, cursor = 0;
+  std::array<clockKept<partRows>, kParts> full;
+  clockKept<partRows> subs, radio;   // drawn shorter, as the layout says
+  std::optional<railLayout> layout;  // none until drawn
+  partCounts at{}, count{};          // each part's first row and rows drawn
+  infoRail drawn;
+};
+
+namespace {
+
+const partRows& drawnPart(const railMemo& k, size_t p) {
+  if (p == pSubs && k.layout->subsLimit > 0) return k.subs.value;
+  if (p == pRadio && k.layout->compactRadio) return k.radio.value;
+  return k.full[p].value;
+}
+
+// The rows of each part the layout shows: its first ones.
+partCounts drawnCounts(const railMemo& k) {
+  partCounts n{};
+  for (size_t p = 0; p < kParts; ++p) n[p] = std::min(k.layout->shown[p], static_cast<int>(drawnPart(k, p).size()));
+  return n;
+}
+
+// Part p's rows into the drawn rail, at its place.
+void put(railMemo& k, size_t p) {
+  const partRows& rows = drawnPart(k, p);
+  for (int i = 0, y = k.at[p]; i < k.count[p] && y < k.h; ++i, ++y) {
+    k.drawn.lines[static_cast<size_t>(y)] = rows[static_cast<size_t>(i)].line;
+    k.drawn.codes[static_cast<size_t>(y)] = rows[static_cast<size_t>(i)].station;
+  }
+}
+
+void drawWhole(railMemo& k) {
+  const auto h = static_cast<size_t>(std::max(0, k.h));
+  k.drawn.lines.assign(h, std::string());
+  k.drawn.codes.assign(h, infoNone);
+  k.count = drawnCounts(k);
+  for (size_t p = 0, y = 0; p < kParts; ++p) {
+    if (k.count[p] == 0) continue;
+    y += y > 0 ? 1 : 0;
+    k.at[p] = static_cast<int>(y);
+    put(k, p);
+    y += static_cast<size_t>(k.count[p]);
+  }
+}
+
+// Brings k.drawn to what the model shows now, building only the parts that do not stand.
+void drawRail(Model& m, railMemo& k, int w, int h) {
+  const int cursor = stationCursor(m);
+  if (k.w != w || k.h != h || k.cursor != cursor) k = railMemo{.w = w, .h = h, .cursor = cursor};
+  std::bitset<kParts> moved;
+  partCounts sizes{};
+  for (size_t p = 0; p < kParts; ++p) {
+    moved[p] = k.full[p].refresh(m, [&] { return fullPart(m, w, cursor, p); });
+    sizes[p] = static_cast<int>(k.full[p].value.size());
+  }
+  const railLayout l = layoutFor(sizes, h);
+  const bool sameLayout = k.layout == l;
+  if (!sameLayout) {
+    k.layout = l;
+    k.subs.keep.drop();
+    k.radio.keep.drop();
+  }
+  if (l.subsLimit > 0) moved[pSubs] = k.subs.refresh(m, [&] { return infoSubs(m, w, l.subsLimit); }) || moved[pSubs];
+  if (l.compactRadio)
+    moved[pRadio] = k.radio.refresh(m, [&] { return infoRadio(m, w, true, cursor); }) || moved[pRadio];
+  if (!sameLayout || drawnCounts(k) != k.count) {
+    drawWhole(k);
+    return;
+  }
+  // Every part where it was: the rows of those built again go in their place.
+  for (size_t p = 0; p < kParts; ++p) {
+    if (moved[p]) put(k, p);
+  }
 }
 
 }  // namespace
 
 infoRail infoPane(Model& m, int w, int h) {
-  limitsT lim;
-  lim.fill(-1);
-  int cursor = stationCursor(m);
-  const build full = fullRail(m, w, cursor);
-  build b = full;
-  static constexpr std::pair<int, int> order[] = {{8, 0}, {6, 0}, {1, 2}, {0, 2}, {1, 0},
-                                                  {0, 0}, {3, 0}, {2, 0}, {4, 0}, {5, 0}};
-  for (auto [s, min] : order) {
-    if (b.height() <= h) break;
-    int lines = static_cast<int>(b.sec[static_cast<size_t>(s)].size());
-    if (lines <= min) continue;
-    int to = std::max(min, lines - (b.height() - h));
-    if (s == 6 && to == 1) to = 0;
-    if (s == 2 || s == 3 || s == 4 || s == 5 || s == 8) to = 0;
-    lim[static_cast<size_t>(s)] = to;
-    b = limited(m, w, full, lim);
+  // Outside a view's build nothing is kept: every part is built afresh.
+  if (m.clockRun == 0) {
+    railMemo fresh;
+    drawRail(m, fresh, w, h);
+    return std::move(fresh.drawn);
   }
-  if (b.height() > h) b.sec[7] = infoRadio(m, w, true, cursor);
-  std::vector<infoRow> rows = b.head;
-  for (const auto& s : b.sec) {
-    if (s.empty()) continue;
-    if (!rows.empty()) rows.push_back({});
-    rows.insert(rows.end(), s.begin(), s.end());
-  }
-  infoRail out;
-  for (int i = 0; i < h; ++i) {
-    bool have = i < static_cast<int>(rows.size());
-    out.lines.push_back(have ? rows[static_cast<size_t>(i)].line : std::string());
-    out.codes.push_back(have ? rows[static_cast<size_t>(i)].station : infoNone);
-  }
-  return out;
+  if (!m.railKept) m.railKept = Box<railMemo>::make();
+  drawRail(m, *m.railKept, w, h);
+  return m.railKept->drawn;
 }
 
 bool infoVisible(Model& m) {
