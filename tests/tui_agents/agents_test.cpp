@@ -205,22 +205,46 @@ TEST(Agents, CachedThenFreshAndTheSelectionFollowsTheKey) {
   r.keys({"j"});
   EXPECT_EQ(s.selected()->Key, "b_bot");
   // A late cached copy does not replace the fresh list of this visit.
-  r.run->send(agentsMsg{.list = {agentOf("old_bot")}});
+  r.run->send(agentsMsg{.list = {agentOf("old_bot")}, .gen = s.listGen});
   EXPECT_EQ(s.rows.size(), 3u);
   // A fresh list with another order: the selection follows b_bot.
-  r.run->send(agentsMsg{.list = {agentOf("b_bot"), agentOf("a_bot")}, .fresh = true});
+  r.run->send(agentsMsg{.list = {agentOf("b_bot"), agentOf("a_bot")}, .fresh = true, .gen = s.listGen});
   EXPECT_EQ(s.cursor, 0);
   EXPECT_EQ(s.selected()->Key, "b_bot");
   // b_bot gone: the cursor stays at its index, clamped.
   r.keys({"j"});
-  r.run->send(agentsMsg{.list = {agentOf("z_bot"), agentOf("y_bot"), agentOf("x_bot")}, .fresh = true});
+  r.run->send(
+      agentsMsg{.list = {agentOf("z_bot"), agentOf("y_bot"), agentOf("x_bot")}, .fresh = true, .gen = s.listGen});
   EXPECT_EQ(s.cursor, 1);
   // On the next visit a cached list shows until the fresh one comes.
   r.run->run(pop(r.m()));
   r.api->down = true;
   r.open();
-  r.run->send(agentsMsg{.list = {agentOf("kept_bot")}});
+  r.run->send(agentsMsg{.list = {agentOf("kept_bot")}, .gen = s.listGen});
   EXPECT_EQ(s.rows[0].Key, "kept_bot");
+}
+
+TEST(Agents, AnEarlierAsksLateAnswersDoNotPutTheListFromBeforeAChangeBack) {
+  agentsRig r;
+  r.api->agents = {agentOf("scout_bot")};
+  r.open();
+  auto& s = r.scr();
+  ASSERT_FALSE(s.rows.at(0).Revoked);
+  // The reload after a token's replacement is asked, then the one after the revoke; under load the
+  // revoke's answers come first.
+  r.api->agents = {agentOf("scout_bot", true, 1'700'000'000'000)};
+  r.keys({"D"});
+  r.keys({"y"});
+  ASSERT_TRUE(s.rows.at(0).Revoked);
+  const int64_t revoke = s.listGen;
+  for (bool fresh : {false, true}) {
+    r.run->send(agentsMsg{.list = {agentOf("scout_bot")}, .fresh = fresh, .gen = revoke - 1});
+    EXPECT_TRUE(s.rows.at(0).Revoked) << fresh;
+  }
+  client::QuotaView late;
+  late.Counters["agent_posts"] = client::Counter{.Limit = 20, .Used = 3};
+  r.run->send(agentQuotaMsg{.q = late, .gen = revoke - 1});
+  EXPECT_THAT(r.text(), HasSubstr("All agents' posts: 20 of 20 today"));
 }
 
 TEST(Agents, AFailedFirstLoadSaysSo) {

@@ -23,32 +23,38 @@ namespace nuvrel::tui {
 namespace {
 
 // The cached list; no message when nothing is kept.
-term::Cmd savedAgents(Model& m) {
+term::Cmd savedAgents(Model& m, int64_t gen) {
   if (!m.d.Layer || !m.d.Layer->Cache) return {};
-  return [store = m.d.Layer->Cache]() -> term::Msg {
+  return [store = m.d.Layer->Cache, gen]() -> term::Msg {
     auto e = store->Agents();
     if (!e) return {};
-    return agentsMsg{.list = std::move(e->Value)};
+    return agentsMsg{.list = std::move(e->Value), .gen = gen};
   };
 }
 
-term::Cmd freshAgents(Model& m) {
+term::Cmd freshAgents(Model& m, int64_t gen) {
   return layerOrAPICmd(
       m.d, [](const cache::Layer& l, const Context& c) { return l.RefreshAgents(c); },
       [](client::API& a, const Context& c) { return a.Agents(c); },
-      [](std::vector<client::Agent> list, bool offline, Error err) -> term::Msg {
-        return agentsMsg{.list = std::move(list), .offline = offline, .err = std::move(err), .fresh = true};
+      [gen](std::vector<client::Agent> list, bool offline, Error err) -> term::Msg {
+        return agentsMsg{.list = std::move(list), .offline = offline, .err = std::move(err), .fresh = true, .gen = gen};
       });
 }
 
-term::Cmd agentQuota(Model& m) {
-  return apiValueCmd<agentQuotaMsg, &agentQuotaMsg::q>(
-      m.d, [](client::API& a, const Context& c) { return a.Quota(c); });
+term::Cmd agentQuota(Model& m, int64_t gen) {
+  return apiValueCmd<agentQuotaMsg, &agentQuotaMsg::q>(m.d, [](client::API& a, const Context& c) { return a.Quota(c); },
+                                                       {.gen = gen});
 }
 
 }  // namespace
 
-term::Cmd cmdAgents(Model& m) { return term::Batch({savedAgents(m), freshAgents(m), agentQuota(m)}); }
+term::Cmd cmdAgents(Model& m) {
+  // Each ask after a change (a token replaced, an agent revoked) has its own generation: its answers
+  // may come after a later ask's, and must not put the list from before the change back.
+  static int64_t last = 0;
+  int64_t gen = ++last;
+  return term::Batch({savedAgents(m, gen), freshAgents(m, gen), agentQuota(m, gen)});
+}
 
 agentsScreen* agentsOf(Model& m) { return dynamic_cast<agentsScreen*>(gotoHeld(m, "a")); }
 
@@ -84,6 +90,8 @@ const agentRow* agentsScreen::selected() const {
 
 term::Cmd agentsScreen::update(Model& m, const term::Msg& msg) {
   if (const auto* q = msg.as<agentQuotaMsg>()) {
+    if (q->gen < quotaGen) return {};
+    quotaGen = q->gen;
     if (!q->err) {
       quota = q->q;
       quotaOK = true;
@@ -91,7 +99,8 @@ term::Cmd agentsScreen::update(Model& m, const term::Msg& msg) {
     return {};
   }
   const auto* a = msg.as<agentsMsg>();
-  if (a == nullptr) return {};
+  if (a == nullptr || a->gen < listGen) return {};
+  listGen = a->gen;
   if (a->err) {
     if (a->fresh) {
       failed = !loaded;
@@ -134,13 +143,18 @@ std::string agentsScreen::actRefusal() const {
 term::Cmd agentsScreen::key(Model& m, keyID id, const term::Key&) {
   if (moveCursor(cursor, id, static_cast<int>(rows.size()), fit)) return {};
   switch (id) {
-    case keyBack: return pop(m);
-    case keyNew: m.overlay = newSponsorForm(m); return {};
+    case keyBack:
+      return pop(m);
+    case keyNew:
+      m.overlay = newSponsorForm(m);
+      return {};
     case keyRotate:
     case keyHide:
     case keyAct:
-    case keyStatus: break;
-    default: return {};
+    case keyStatus:
+      break;
+    default:
+      return {};
   }
   if (std::string why = actRefusal(); !why.empty()) {
     notice(m, std::move(why));
@@ -148,8 +162,12 @@ term::Cmd agentsScreen::key(Model& m, keyID id, const term::Key&) {
   }
   const agentRow& r = *selected();
   switch (id) {
-    case keyRotate: m.overlay = newAgentConfirm(r, true, false); return {};
-    case keyHide: m.overlay = newAgentConfirm(r, false, false); return {};
+    case keyRotate:
+      m.overlay = newAgentConfirm(r, true, false);
+      return {};
+    case keyHide:
+      m.overlay = newAgentConfirm(r, false, false);
+      return {};
     case keyStatus:
       if (!r.Mandate && !r.MandatePaused) {
         notice(m, r.Handle + " has no marketplace mandate.");
@@ -157,7 +175,8 @@ term::Cmd agentsScreen::key(Model& m, keyID id, const term::Key&) {
       }
       m.overlay = newAgentConfirm(r, false, true);
       return {};
-    default: return askMandate(m, r);
+    default:
+      return askMandate(m, r);
   }
 }
 

@@ -47,6 +47,9 @@ class agentsScreen : public screen {
   bool failed = false;
   client::QuotaView quota{};
   bool quotaOK = false;
+  // The newest asks the list and the quota have answers of: an earlier ask's late answer is dropped.
+  int64_t listGen = 0;
+  int64_t quotaGen = 0;
   int cursor = 0;
   int off = 0;
   int fit = 1;
@@ -58,11 +61,13 @@ struct agentsMsg {
   bool offline = false;
   Error err{};
   bool fresh = false;
+  int64_t gen = 0;  // the ask it answers
 };
 
 struct agentQuotaMsg {
   client::QuotaView q{};
   Error err{};
+  int64_t gen = 0;
 };
 
 // A new agent's token, or a replaced one; `from` is the form that asked.
