@@ -12,6 +12,7 @@
 #include <limits>
 #include <utility>
 
+#include "term/safe_walk.hpp"
 #include "term/width.hpp"
 
 namespace nuvrel::term {
@@ -127,6 +128,8 @@ constexpr size_t kGapBytes = 3 * kGap;
 // Past this many pens or links the tables start afresh with a repaint.
 constexpr size_t kTableCap = 1 << 14;
 constexpr std::string_view kLinkClose = "\x1b]8;;\a";
+constexpr std::string_view kReset = "\x1b[m";
+constexpr std::string_view kResetThen = "\x1b[0;";  // a pen that starts from none
 
 // Places the cursor at a 1-based row and column: written for nearly every run of changed cells,
 // so without a format string.
@@ -206,15 +209,20 @@ uint64_t stepKey(uint32_t pen, std::string_view sgr) {
     h = (h ^ word) * kMul;
     h ^= h >> 29;
   };
-  size_t i = 0;
-  for (; i + 8 <= sgr.size(); i += 8) {
-    uint64_t word = 0;
-    std::memcpy(&word, sgr.data() + i, 8);
-    mix(word);
+  auto word = [&](size_t at) {
+    uint64_t w = 0;
+    std::memcpy(&w, sgr.data() + at, 8);
+    return w;
+  };
+  if (sgr.size() < 8) {
+    uint64_t last = 0;
+    for (char c : sgr) last = last << 8 | static_cast<unsigned char>(c);
+    mix(last);
+    return h | 1;
   }
-  uint64_t last = 0;
-  std::memcpy(&last, sgr.data() + i, sgr.size() - i);
-  mix(last);
+  // Whole words, the last one ending with the sequence (a copy of a fixed size is no call).
+  for (size_t i = 0; i + 8 < sgr.size(); i += 8) mix(word(i));
+  mix(word(sgr.size() - 8));
   return h | 1;
 }
 
@@ -253,11 +261,13 @@ void Renderer::parseRow(std::string_view line, Row& row, int w) {
 template <class Stop>
 bool Renderer::parseRow(std::string_view line, Row& row, int w, Stop&& stopAt) {
   row.extra.clear();
-  // Every cell written in place: a line has no more cells than its width.
-  row.cells.assign(static_cast<size_t>(std::max(w, 0)), Cell{});
+  // Every cell written in place, each below n before it is read: a line has no more cells than its
+  // width.
+  row.cells.resize(static_cast<size_t>(std::max(w, 0)));
   size_t n = 0;
   row.marks.clear();
-  bool linked = false, stopped = false;
+  bool stopped = false;
+  bool anyJoined = false;  // a cell has kJoined: the row's cells are looked through for the first
   uint32_t pen = 0, link = 0;
   // The text is made in safe_ and its cells taken as it is: no second walk over it.
   const std::string& text = safe_.text;
@@ -279,6 +289,7 @@ bool Renderer::parseRow(std::string_view line, Row& row, int w, Stop&& stopAt) {
           row.extra += joined;
         }
         it->flags |= kJoined | kCluster;
+        anyJoined = true;
         break;
       }
       return;
@@ -293,7 +304,10 @@ bool Renderer::parseRow(std::string_view line, Row& row, int w, Stop&& stopAt) {
       c.len = static_cast<uint16_t>(cluster.size());
       if (SeveralCodePoints(cluster)) {
         c.flags = kCluster;
-        if (!asMeasured(cluster)) c.flags |= kJoined;
+        if (!asMeasured(cluster)) {
+          c.flags |= kJoined;
+          anyJoined = true;
+        }
       }
     }
     row.cells[n++] = c;
@@ -305,26 +319,36 @@ bool Renderer::parseRow(std::string_view line, Row& row, int w, Stop&& stopAt) {
   };
   auto push = [&](std::string_view text, int w, size_t at, bool run) {
     if (!run) return cell(text, w, at);
-    // Characters of one code point and one cell each.
+    // Characters of one code point and one cell each (the band's glyphs): no cluster to look into.
+    Cell c;
+    c.pen = pen;
+    c.link = link;
     for (size_t k = 0; k < text.size();) {
       const size_t len = LeadLength(static_cast<unsigned char>(text[k]));
-      cell(text.substr(k, len), 1, at + k);
+      // A plain blank is the same as an erased cell.
+      const bool blank = len == 1 && text[k] == ' ' && pen == 0 && link == 0;
+      c.off = blank ? 0 : static_cast<uint32_t>(at + k);
+      c.len = blank ? 0 : static_cast<uint16_t>(len);
+      row.cells[n++] = c;
       k += len;
     }
   };
-  WalkSafeLine(
+  walk::safeLine(
       line, w, widthMode_, safe_,
       [&](const SafeStop& st) {
         const std::string_view seq = st.seq;
+        bool reset = false;
         if (seq[1] == '[') {
           const std::string_view params = seq.substr(2, seq.size() - 3);
           const bool fromReset = params.size() > 1 && params[0] == '0' && params[1] == ';';
-          pen = resets(params) ? 0 : penAfter(fromReset ? 0 : pen, seq);
+          reset = resets(params);
+          pen = reset ? 0 : penAfter(fromReset ? 0 : pen, seq);
         } else {
           // OSC 8: an empty target closes the link.
           link = closesLink(seq) ? 0 : intern(links_, linkIds_, seq);
         }
-        if (!marksAfter(st, linked)) return true;
+        // A mark, as marksAfter tells (an open link is never interned as 0).
+        if (!st.whole || link != 0 || !reset) return true;
         row.marks.push_back({static_cast<uint32_t>(st.read), st.width});
         if (stopAt(row.marks.back())) {
           stopped = true;
@@ -342,7 +366,7 @@ bool Renderer::parseRow(std::string_view line, Row& row, int w, Stop&& stopAt) {
   row.used = static_cast<int>(row.cells.size());
   row.cells.resize(static_cast<size_t>(std::max(w, row.used)));
   row.keyFrom = row.keyTo = 0;
-  row.joined = firstJoined(row.cells, 0);
+  row.joined = anyJoined ? firstJoined(row.cells, 0) : static_cast<int>(row.cells.size());
   return stopped;
 }
 
@@ -352,8 +376,13 @@ inline bool Renderer::sameCell(const Row& a, const Cell& ca, const Row& b, const
   // Compared cell by cell over whole rows while looking for moved panes: no string_view per cell.
   const char* pa = ((ca.flags & kExtra) != 0 ? a.extra : a.text).data() + ca.off;
   const char* pb = ((cb.flags & kExtra) != 0 ? b.extra : b.text).data() + cb.off;
-  // Most cells hold a character of a few bytes: compared in place rather than by a call.
-  return ca.len <= 4 ? std::equal(pa, pa + ca.len, pb) : std::memcmp(pa, pb, ca.len) == 0;
+  // Most cells hold a character of a few bytes: compared in place rather than by a call (which
+  // std::equal would make).
+  if (ca.len > 4) return std::memcmp(pa, pb, ca.len) == 0;
+  for (uint16_t k = 0; k < ca.len; ++k) {
+    if (pa[k] != pb[k]) return false;
+  }
+  return true;
 }
 
 bool Renderer::sameCells(const Row& a, const Row* b, int from, int to) const {
@@ -374,11 +403,11 @@ void Renderer::setPen(uint32_t pen, uint32_t link, Pen& at, std::string& out) {
   const std::string& want = pens_[pen];
   const std::string& have = pens_[at.pen];
   if (pen == 0) {
-    out += "\x1b[m";
+    out += kReset;
   } else if (at.pen != 0 && want.starts_with(have)) {
     out.append(want, have.size());
   } else {
-    if (at.pen != 0 && !want.starts_with("\x1b[0;")) out += "\x1b[m";
+    if (at.pen != 0 && !want.starts_with(kResetThen)) out += kReset;
     out += want;
   }
   at.pen = pen;
@@ -602,7 +631,9 @@ void Renderer::diffFrom(int y, std::string_view line, Drawn& row, size_t head, s
     before = &was_;
     skip = 0;
   }
-  if (bounded && firstJoined(before->cells, skip) - skip < w) {
+  // The first such cluster of the row as drawn at or after `skip`, known when it is past it.
+  const int joined = before->joined >= skip ? before->joined : firstJoined(before->cells, skip);
+  if (bounded && joined - skip < w) {
     bounded = false;
     w = width_ - from.col;
     if (before == &was_) parseRow(std::string_view(row.line).substr(from.off), was_, w);
@@ -646,6 +677,7 @@ void Renderer::writeRow(int y, const Row* old, int skip, const Row& row, Pen& at
     int from = x;
     while (from > 0 && row.cells[static_cast<size_t>(from)].width == 0) --from;
     int end = x + 1;  // past the run's last changed cell
+    int seen = end;     // cells [end, seen) were compared and are unchanged: not compared again
     size_t bridge = 0;  // the bytes of the unchanged cells after it, were they written again
     for (int probe = end; probe < w && probe - end <= kGap; ++probe) {
       if (changed(probe)) {
@@ -653,12 +685,13 @@ void Renderer::writeRow(int y, const Row* old, int skip, const Row& row, Pen& at
         bridge = 0;
         continue;
       }
+      seen = probe + 1;
       const Cell& c = row.cells[static_cast<size_t>(probe)];
       bridge += std::max<size_t>(c.len, c.width > 0 ? 1 : 0);
       if (c.pen != row.cells[static_cast<size_t>(probe - 1)].pen) bridge += pens_[c.pen].size() + 3;
       if (bridge > kGapBytes) break;
     }
-    for (int k = from; k < end; ++k) {
+    for (int k = std::max(from, row.joined); k < end; ++k) {
       const Cell& c = row.cells[static_cast<size_t>(k)];
       if ((c.flags & kJoined) != 0 && c.width > 0) end = std::max(end, std::min(w, k + widest(c)));
     }
@@ -666,7 +699,7 @@ void Renderer::writeRow(int y, const Row* old, int skip, const Row& row, Pen& at
     // A run that reaches the blank tail erases it instead of writing blanks.
     if (end > row.used) end = w;
     writeCells(y, from, end, row, at, out, x0, w);
-    x = end;
+    x = std::max(end, seen);
   }
 }
 

@@ -5,55 +5,35 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
-#include <memory>
 #include <mutex>
+
+#include "term/safe_walk.hpp"
 
 namespace nuvrel::term {
 
+// The header's table, filled a block at a time.
+void walk::CodePointTable::fill(size_t block) {
+  std::lock_guard lk(mu_);
+  if (filled_[block].load(std::memory_order_relaxed)) return;
+  for (size_t k = 0; k < (size_t{1} << kBlockBits); ++k) {
+    auto cp = static_cast<utf8proc_int32_t>((block << kBlockBits) | k);
+    int w = std::clamp(static_cast<int>(utf8proc_charwidth(cp)), 0, 2);
+    bool plain = utf8proc_get_property(cp)->boundclass == UTF8PROC_BOUNDCLASS_OTHER;
+    table_[static_cast<size_t>(cp)] = static_cast<uint8_t>(w | (plain ? kPlain : 0));
+  }
+  filled_[block].store(true, std::memory_order_release);
+}
+
+walk::CodePointTable walk::gCodePoints;
+
 namespace {
 
-std::atomic<WidthMode> gMode{WidthMode::Grapheme};
-
-bool regionalIndicator(utf8proc_int32_t cp) { return cp >= 0x1F1E6 && cp <= 0x1F1FF; }
-
-// What measuring needs of a code point, looked up once per block of 256 and kept: utf8proc's
-// property search is most of the cost of measuring a line otherwise.
-constexpr uint8_t kWidthMask = 3;
-constexpr uint8_t kPlain = 4;  // grapheme class Other: always a break between two of these
-constexpr size_t kBlockBits = 8;
-constexpr size_t kBlocks = 0x110000 >> kBlockBits;
-
-class CodePointTable {
- public:
-  uint8_t info(utf8proc_int32_t cp) {
-    auto block = static_cast<size_t>(cp) >> kBlockBits;
-    if (!filled_[block].load(std::memory_order_acquire)) fill(block);
-    return table_[static_cast<size_t>(cp)];
-  }
-
- private:
-  void fill(size_t block) {
-    std::lock_guard lk(mu_);
-    if (filled_[block].load(std::memory_order_relaxed)) return;
-    for (size_t k = 0; k < (size_t{1} << kBlockBits); ++k) {
-      auto cp = static_cast<utf8proc_int32_t>((block << kBlockBits) | k);
-      int w = std::clamp(static_cast<int>(utf8proc_charwidth(cp)), 0, 2);
-      bool plain = utf8proc_get_property(cp)->boundclass == UTF8PROC_BOUNDCLASS_OTHER;
-      table_[static_cast<size_t>(cp)] = static_cast<uint8_t>(w | (plain ? kPlain : 0));
-    }
-    filled_[block].store(true, std::memory_order_release);
-  }
-
-  std::mutex mu_;
-  std::array<std::atomic<bool>, kBlocks> filled_{};
-  // Read only where filled_ says so; pages never touched cost nothing.
-  std::unique_ptr<uint8_t[]> table_ = std::make_unique_for_overwrite<uint8_t[]>(0x110000);
-};
-
-CodePointTable gTable;
+using walk::gCodePoints;
+using walk::kPlain;
+using walk::kWidthMask;
 
 // The length of the valid UTF-8 character at the start of s, or 0 for an invalid byte.
-inline size_t validUTF8(std::string_view s) {
+size_t validUTF8(std::string_view s) {
   auto b = static_cast<unsigned char>(s[0]);
   size_t len = 0;
   unsigned char lo = 0x80, hi = 0xBF;
@@ -79,12 +59,16 @@ inline size_t validUTF8(std::string_view s) {
 }
 
 // The code point of a valid UTF-8 character of len bytes.
-utf8proc_int32_t decodeUTF8(const utf8proc_uint8_t* p, size_t len) {
-  static constexpr std::array<utf8proc_int32_t, 5> kLeadMask{0, 0x7F, 0x1F, 0x0F, 0x07};
-  utf8proc_int32_t cp = p[0] & kLeadMask[len];
+int32_t decodeUTF8(const unsigned char* p, size_t len) {
+  static constexpr std::array<int32_t, 5> kLeadMask{0, 0x7F, 0x1F, 0x0F, 0x07};
+  int32_t cp = p[0] & kLeadMask[len];
   for (size_t k = 1; k < len; ++k) cp = (cp << 6) | (p[k] & 0x3F);
   return cp;
 }
+
+std::atomic<WidthMode> gMode{WidthMode::Grapheme};
+
+bool regionalIndicator(utf8proc_int32_t cp) { return cp >= 0x1F1E6 && cp <= 0x1F1FF; }
 
 bool plainASCII(std::string_view s) {
   for (char c : s) {
@@ -97,42 +81,6 @@ bool plainASCII(std::string_view s) {
 int measured(int sum, bool emojiPresentation, bool riPair, WidthMode mode) {
   if (mode == WidthMode::CodePoint) return sum;
   return emojiPresentation || riPair ? 2 : std::min(sum, 2);
-}
-
-// The width of a cluster of one valid code point, as clusters measures it.
-int codePointWidth(std::string_view c, WidthMode mode) {
-  const auto* p = reinterpret_cast<const utf8proc_uint8_t*>(c.data());
-  const utf8proc_int32_t cp = decodeUTF8(p, c.size());
-  const int w = cp < 0x80 ? (cp >= 0x20 && cp < 0x7f ? 1 : 0) : gTable.info(cp) & kWidthMask;
-  return measured(w, cp == 0xFE0F, false, mode);
-}
-
-// The bytes at the start of a valid text that are characters each a cluster of one code point and
-// one cell, at most `cells` of them (their number then in `count`): characters that never join
-// another (grapheme class Other), each followed by another such or by the text's end.
-size_t plainRun(std::string_view text, int cells, int& count) {
-  const auto* p = reinterpret_cast<const utf8proc_uint8_t*>(text.data());
-  // The table's byte for the character at i: printable ASCII is plain and one cell.
-  auto infoAt = [&](size_t i, size_t len) -> uint8_t {
-    const utf8proc_int32_t cp = decodeUTF8(p + i, len);
-    if (cp < 0x80) return cp >= 0x20 && cp < 0x7f ? kPlain | 1 : 0;
-    return gTable.info(cp);
-  };
-  count = 0;
-  size_t i = 0;
-  size_t len = text.empty() ? 0 : LeadLength(p[0]);
-  uint8_t info = text.empty() ? 0 : infoAt(0, len);
-  while (i < text.size() && count < cells && (info & kPlain) != 0 && (info & kWidthMask) == 1) {
-    const size_t next = i + len;
-    if (next < text.size()) {
-      len = LeadLength(p[next]);
-      info = infoAt(next, len);
-      if ((info & kPlain) == 0) break;  // it may join the character before
-    }
-    ++count;
-    i = next;
-  }
-  return i;
 }
 
 // Walks the grapheme clusters of a text without escape sequences; false when fn stopped it.
@@ -169,7 +117,7 @@ bool clusters(std::string_view text, WidthMode mode, F&& fn) {
       } else {
         cp = decodeUTF8(p + i, static_cast<size_t>(len));
       }
-      uint8_t info = gTable.info(cp);
+      uint8_t info = gCodePoints.info(cp);
       plain = (info & kPlain) != 0;
       cw = info & kWidthMask;
     }
@@ -221,37 +169,6 @@ void runs(std::string_view line, Esc&& escape, Text&& text) {
   }
 }
 
-// The bytes of a control character (C0, DEL, C1 as UTF-8) or an invalid byte at the start of s,
-// or 0 when s starts with text. ESC is not asked about here.
-size_t controlLength(std::string_view s, size_t& textLen) {
-  auto b = static_cast<unsigned char>(s[0]);
-  if (b < 0x20 || b == 0x7f) return 1;
-  if (b < 0x80) {
-    textLen = 1;
-    return 0;
-  }
-  size_t len = validUTF8(s);
-  if (len == 0) return 1;
-  if (len == 2 && b == 0xC2 && static_cast<unsigned char>(s[1]) < 0xA0) return 2;
-  textLen = len;
-  return 0;
-}
-
-// The parameter bytes of an SGR as the framework writes it: digits and separators.
-constexpr std::array<bool, 256> kSGRParam = [] {
-  std::array<bool, 256> t{};
-  for (unsigned char c : std::string_view("0123456789;:")) t[c] = true;
-  return t;
-}();
-
-// The length of the SGR sequence of digits and separators at the start of s, or 0.
-size_t sgrLength(std::string_view s) {
-  if (s.size() < 3 || s[1] != '[') return 0;
-  size_t i = 2;
-  while (i < s.size() && kSGRParam[static_cast<unsigned char>(s[i])]) ++i;
-  return i < s.size() && s[i] == 'm' ? i + 1 : 0;
-}
-
 // An OSC 8 hyperlink of printable ASCII.
 bool keptLink(std::string_view seq) {
   if (!seq.starts_with("\x1b]8;")) return false;
@@ -261,16 +178,48 @@ bool keptLink(std::string_view seq) {
                      [](char c) { return c >= 0x20 && c <= 0x7e; });
 }
 
-// The escape sequence at the start of s: its length, and whether it is one the framework itself
-// writes inside a line (an SGR or a link, see above). An SGR, most of a styled line's sequences,
-// is told in one pass.
-inline std::pair<size_t, bool> escapeAt(std::string_view s) {
-  if (size_t n = sgrLength(s); n > 0) return {n, true};
+}  // namespace
+
+int walk::codePointWidth(std::string_view c, WidthMode mode) {
+  const auto* p = reinterpret_cast<const utf8proc_uint8_t*>(c.data());
+  const utf8proc_int32_t cp = decodeUTF8(p, c.size());
+  const int w = cp < 0x80 ? (cp >= 0x20 && cp < 0x7f ? 1 : 0) : gCodePoints.info(cp) & kWidthMask;
+  return measured(w, cp == 0xFE0F, false, mode);
+}
+
+size_t walk::plainRun(std::string_view text, int cells, int& count) {
+  const auto* p = reinterpret_cast<const utf8proc_uint8_t*>(text.data());
+  // The table's byte for the character at i: printable ASCII is plain and one cell.
+  auto infoAt = [&](size_t i, size_t len) -> uint8_t {
+    const utf8proc_int32_t cp = decodeUTF8(p + i, len);
+    if (cp < 0x80) return cp >= 0x20 && cp < 0x7f ? kPlain | 1 : 0;
+    return gCodePoints.info(cp);
+  };
+  count = 0;
+  size_t i = 0;
+  size_t len = text.empty() ? 0 : LeadLength(p[0]);
+  uint8_t info = text.empty() ? 0 : infoAt(0, len);
+  while (i < text.size() && count < cells && (info & kPlain) != 0 && (info & kWidthMask) == 1) {
+    const size_t next = i + len;
+    if (next < text.size()) {
+      len = LeadLength(p[next]);
+      info = infoAt(next, len);
+      if ((info & kPlain) == 0) break;  // it may join the character before
+    }
+    ++count;
+    i = next;
+  }
+  return i;
+}
+
+bool walk::validClusters(std::string_view text, WidthMode mode, FunctionRef<bool(std::string_view, int)> fn) {
+  return clusters<true>(text, mode, fn);
+}
+
+std::pair<size_t, bool> walk::otherEscapeAt(std::string_view s) {
   const size_t e = EscapeLength(s);
   return {e, keptLink(s.substr(0, e))};
 }
-
-}  // namespace
 
 WidthMode CurrentWidthMode() { return gMode.load(std::memory_order_relaxed); }
 void SetWidthMode(WidthMode mode) { gMode.store(mode, std::memory_order_relaxed); }
@@ -394,117 +343,20 @@ ClusterFacts FactsOf(std::string_view cluster) {
   return f;
 }
 
-namespace {
-
-// told: of each cluster kept (see WalkSafeLine), when it is given.
-template <class After, class AsMeasured>
-void safeLine(std::string_view line, int w, WidthMode mode, SafeLine& out, After&& after, AsMeasured&& asMeasured,
-              FunctionRef<void(std::string_view, int, size_t, bool)> told) {
-  out.text.clear();
-  out.width = 0;
-  out.text.reserve(line.size() + 8);
-  w = std::max(w, 0);
-  bool full = false;
-  bool whole = true;
-  // Measures a run of text (no controls, no escapes) while it fits: the bytes of it that do.
-  auto text = [&](std::string_view run, bool ascii) -> size_t {
-    if (full || run.empty()) return 0;
-    const size_t at = out.text.size();
-    if (ascii && out.width + static_cast<int>(run.size()) <= w) {
-      if (told) told(run, static_cast<int>(run.size()), at, true);
-      out.width += static_cast<int>(run.size());
-      return run.size();
-    }
-    size_t taken = 0;
-    auto take = [&](std::string_view c, int cw) {
-      if (out.width + cw > w) return false;
-      if (SeveralCodePoints(c) && !asMeasured(c)) whole = false;
-      if (told) told(c, cw, at + taken, false);
-      taken += c.size();
-      out.width += cw;
-      return true;
-    };
-    // Characters that never join fill a cell each: told at once, without the grapheme walk (the
-    // band's glyphs between two colours); from the first other, clusters as they come.
-    int cells = 0;
-    taken = plainRun(run, w - out.width, cells);
-    if (taken > 0) {
-      if (told) told(run.substr(0, taken), cells, at, true);
-      out.width += cells;
-    }
-    const std::string_view rest = run.substr(taken);
-    if (rest.empty()) return taken;
-    // One code point is a cluster of its own: no grapheme walk.
-    full = rest.size() == LeadLength(static_cast<unsigned char>(rest[0])) ? !take(rest, codePointWidth(rest, mode))
-                                                                          : !clusters<true>(rest, mode, take);
-    if (full) whole = false;
-    return taken;
-  };
-  // Runs between kept sequences are measured as written: with their controls already blanks and
-  // the dropped sequences gone, so the width given is the width of the text given.
-  std::string scratch;
-  size_t i = 0, n = line.size();
-  while (i < n) {
-    size_t j = i;
-    bool ascii = true, cleaned = false;
-    auto clean = [&] {
-      if (!cleaned) scratch.assign(line.substr(i, j - i));
-      cleaned = true;
-      whole = false;
-    };
-    size_t kept = 0;
-    while (j < n) {
-      if (auto b = static_cast<unsigned char>(line[j]); b >= 0x20 && b < 0x7f) {
-        if (cleaned) scratch += static_cast<char>(b);
-        ++j;
-        continue;
-      }
-      if (line[j] == '\x1b') {
-        auto [e, keep] = escapeAt(line.substr(j));
-        if (keep) {
-          kept = e;
-          break;
-        }
-        clean();
-        j += e;
-        continue;
-      }
-      size_t textLen = 0;
-      if (size_t ctl = controlLength(line.substr(j), textLen); ctl > 0) {
-        clean();
-        scratch += ' ';
-        j += ctl;
-        continue;
-      }
-      if (cleaned) scratch.append(line.substr(j, textLen));
-      ascii = ascii && textLen == 1;
-      j += textLen;
-    }
-    const std::string_view run = cleaned ? std::string_view(scratch) : line.substr(i, j - i);
-    if (const size_t taken = text(run, ascii); !cleaned && taken == run.size()) {
-      out.text.append(line.substr(i, j + kept - i));  // the run and its sequence lie together: one copy
-    } else {
-      out.text.append(run.substr(0, taken));
-      out.text.append(line.substr(j, kept));
-    }
-    i = j + kept;
-    if (kept > 0 && !after(SafeStop{line.substr(j, kept), i, out.width, whole})) break;
-  }
-}
-
-}  // namespace
-
 SafeLine MakeSafeLine(std::string_view line, int w, WidthMode mode) {
   SafeLine out;
-  safeLine(
-      line, w, mode, out, [](const SafeStop&) { return true; }, [](std::string_view) { return false; }, {});
+  walk::safeLine(
+      line, w, mode, out, [](const SafeStop&) { return true; }, [](std::string_view) { return false; },
+      [](std::string_view, int, size_t, bool) {});
   return out;
 }
 
 void WalkSafeLine(std::string_view line, int w, WidthMode mode, SafeLine& out, FunctionRef<bool(const SafeStop&)> after,
                   FunctionRef<bool(std::string_view)> asMeasured,
                   FunctionRef<void(std::string_view, int, size_t, bool)> kept) {
-  safeLine(line, w, mode, out, after, asMeasured, kept);
+  walk::safeLine(line, w, mode, out, after, asMeasured, [&](std::string_view text, int width, size_t at, bool run) {
+    if (kept) kept(text, width, at, run);
+  });
 }
 
 }  // namespace nuvrel::term

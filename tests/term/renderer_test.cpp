@@ -124,6 +124,12 @@ TEST(Renderer, ControlsInsideALineAreWrittenAsBlanks) {
       {"\u2592\u2592\u2592\u2592\u2592\u2592\u2592\u2592\u2592\u2592\u2592",
        "\u2592\u2592\u2592\u2592\u2592\u2592\u2592\u2592\u2592"},
       {"\u2592\u2592e\u0301\u2592\u65e5", "\u2592\u2592e\u0301\u2592\u65e5\x1b[K"},
+      // Not UTF-8 though it looks like it: written longer than needed, a surrogate, past U+10FFFF, cut
+      // short by a style.
+      {"\u2592\xe0\x80\x80\u2592", "\u2592   \u2592\x1b[K"},
+      {"\u2592\xed\xa0\x80\u2592", "\u2592   \u2592\x1b[K"},
+      {"\u2592\xf4\x90\x80\x80\u2592", "\u2592    \u2592\x1b[K"},
+      {"\u2592\xe2\x96\x1b[1m\u2592", "\u2592  \x1b[1m\u2592\x1b[m\x1b[K"},
   };
   for (const auto& c : cases) {
     Renderer r;
@@ -165,8 +171,22 @@ TEST(Renderer, ChangedCellsBringTheScreenToWhatAFullDrawShows) {
       {"one glyph a style", red + "\u2592" + off + blue + "\u2593" + off, red + "\u2592" + off + blue + "\u2592" + off},
       {"wide glyph a style", red + "\u65e5" + off + blue + "x" + off, blue + "\u65e5" + off + red + "x" + off},
       {"combining mark after a style", "cafe" + red + "\u0301" + off + " x", "cafe" + red + "\u0301" + off + " y"},
+      {"combining mark after a reset, changed before", "ab" + off + "\u0301x", "ac" + off + "\u0301x"},
       {"control alone after a style", "a" + red + "\t" + off + "b", "a" + red + "\x7f" + off + "c"},
       {"invalid byte alone after a style", "a" + red + "\xff" + off + "b", "a" + red + "\xc3" + off + "c"},
+      // Runs of such glyphs are told whole, each glyph read once, up to whatever may join or widen.
+      {"glyphs a style beside joined emoji",
+       red + "\u2592\u2592" + off + "\U0001F468\u200d\U0001F469" + blue + "\u2593" + off + " x",
+       blue + "\u2592\u2592" + off + "\U0001F468\u200d\U0001F469" + red + "\u2593" + off + " x"},
+      {"glyphs a style beside a flag and VS16",
+       red + "\u2592" + off + "\U0001F1EB\U0001F1F7" + blue + "\u2764\ufe0f" + off,
+       blue + "\u2592" + off + "\U0001F1EB\U0001F1F7" + red + "\u2764\ufe0f" + off},
+      {"a joiner inside a run of glyphs", red + "\u2592\u2592\u200d\u2592" + off,
+       blue + "\u2592\u2592\u200d\u2592" + off},
+      {"wide glyph ending a run", red + "\u2592\u2592\u65e5" + off + "x", blue + "\u2592\u2592\u65e5" + off + "x"},
+      {"glyphs in a link", link + red + "\u2592\u2592" + off + unlink + " x",
+       link + blue + "\u2592\u2592" + off + unlink + " x"},
+      {"blanks with a style and without", red + "  " + off + "  x", "  " + red + "  " + off + "x"},
       {"far apart", "a" + std::string(18, '.') + "b", "x" + std::string(18, '.') + "y"},
       {"emptied", "row", ""},
   };
