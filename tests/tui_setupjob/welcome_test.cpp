@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
+
 #include "base/strutil.hpp"
 #include "cache/layer.hpp"
 #include "cache/store.hpp"
@@ -134,6 +136,37 @@ TEST(WelcomeCard, MarkersAndPaging) {
   // Content that fits: no markers, no scroll hint.
   r.m().welcome.emplace().terms = true;  // no terms kept: an empty card
   EXPECT_THAT(welcomeHints(r.m()), ElementsAre("enter I have read this", "esc later"));
+}
+
+TEST(WelcomeCard, TheBodyBehindIsWhatAFreshCardMakesOfIt) {
+  // Each frame the band and the rail's breathing mark restyle the body; rows whose text changed, or
+  // every row once the card moves, must come out as a card opened afresh draws them.
+  auto bodyOf = [](std::string_view restyled, std::string_view retold) {
+    lines body;
+    for (int y = 0; y < 20; ++y) {
+      std::string text = fmt::format("row {:02} and the rest of its text, wide enough to pass the card", y);
+      if (y == 1 || y == 9) text = std::string(retold) + text;
+      body.push_back(fmt::format("{}{}\x1b[m \x1b[1m·\x1b[m", y % 3 == 0 ? restyled : "\x1b[2m", text));
+    }
+    return body;
+  };
+  cardRig r;
+  struct step {
+    int w, bodyH;
+    std::string_view restyled, retold;
+  } steps[] = {{90, 20, "\x1b[31m", ""}, {90, 20, "\x1b[32m", ""}, {90, 20, "\x1b[33m", "new "},
+               {70, 20, "\x1b[33m", "new "}, {70, 14, "\x1b[33m", "new "}};
+  r.open(90, 20);
+  for (const auto& st : steps) {
+    SCOPED_TRACE(fmt::format("{}x{} {}", st.w, st.bodyH, st.retold));
+    r.m().w = st.w;
+    r.m().geo.bodyH = st.bodyH;
+    lines body = bodyOf(st.restyled, st.retold);
+    body.resize(static_cast<size_t>(st.bodyH));
+    cardRig fresh;
+    fresh.open(st.w, st.bodyH);
+    EXPECT_EQ(welcomeBody(r.m(), body, {}), welcomeBody(fresh.m(), body, {}));
+  }
 }
 
 TEST(WelcomeCard, ContentSpacingAndWording) {

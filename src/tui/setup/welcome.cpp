@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <fmt/format.h>
+
 #include "base/strutil.hpp"
 #include "tui/agents/agents.hpp"
 #include "tui/core/model.hpp"
@@ -73,9 +75,7 @@ lines buildLines(Model& m, const std::vector<welcomeBlock>& blocks, int innerW) 
 
 }  // namespace
 
-std::string welcomeName(Model& m) {
-  return std::string(strutil::TrimSpace(Trim(cleanTitle(splashName(m)), 32)));
-}
+std::string welcomeName(Model& m) { return std::string(strutil::TrimSpace(Trim(cleanTitle(splashName(m)), 32))); }
 
 std::string welcomeTitle(const std::string& name, const welcome& card) {
   if (card.terms) return "Terms updated";
@@ -154,8 +154,9 @@ std::vector<welcomeBlock> welcomeBlocks(const welcomeInfo& in) {
                                 : "Home has three parts: the board directory on the left, your feed in the middle, "
                                   "and on the right who is on, your mail and your subscriptions."));
   } else {
-    out.push_back(para("On a screen this size Home shows your feed, with the feed bar above it. The board directory "
-                       "is g b, who is on is g w and your mail is m."));
+    out.push_back(
+        para("On a screen this size Home shows your feed, with the feed bar above it. The board directory "
+             "is g b, who is on is g w and your mail is m."));
   }
   if (in.mouse) out.push_back(para("The mouse works too: click selects, click again opens, the wheel scrolls."));
   out.push_back(para(in.wide ? "Press Enter to begin, then pick a few districts or nuvrels from the directory and "
@@ -168,8 +169,9 @@ std::vector<welcomeBlock> welcomeBlocks(const welcomeInfo& in) {
 const lines& welcomeContent(Model& m, welcome& card, int innerW) {
   welcomeKey key{card.offer, card.terms, innerW, currentWelcomeInfo(m), modelTheme(m).Colored()};
   if (card.built && card.key == key) return card.lines_;
-  std::vector<welcomeBlock> blocks =
-      card.offer ? agentOfferBlocks(m) : card.terms ? termsBlocks(m) : welcomeBlocks(key.info);
+  std::vector<welcomeBlock> blocks = card.offer   ? agentOfferBlocks(m)
+                                     : card.terms ? termsBlocks(m)
+                                                  : welcomeBlocks(key.info);
   card.lines_ = buildLines(m, blocks, innerW);
   card.key = std::move(key);
   card.built = true;
@@ -268,25 +270,38 @@ lines welcomeBody(Model& m, lines body, const hoverT& hv) {
   segs.push_back(styled(down, th.Dim));
   segs.push_back(plain(" "));
   std::string btnLine = side + layoutSegs(segs, inner).styled + side;
-  if (hv.kind == hoverKind::button && hv.y0 == l.btnRow) btnLine = hoverCells(btnLine, hv.x0 - l.cardX, hv.x1 - l.cardX, th);
+  if (hv.kind == hoverKind::button && hv.y0 == l.btnRow)
+    btnLine = hoverCells(btnLine, hv.x0 - l.cardX, hv.x1 - l.cardX, th);
   rows.push_back(btnLine);
-  rows.push_back(
-      layoutSegs({styled("╰" + strutil::Repeat("─", l.boxW - 2) + "╯", th.Chrome)}, l.boxW).styled);
+  rows.push_back(layoutSegs({styled("╰" + strutil::Repeat("─", l.boxW - 2) + "╯", th.Chrome)}, l.boxW).styled);
 
   // The body behind, dimmed.
   const int w = m.w;
+  dimmedBody& dim = m.welcome->dimmed;
+  std::string key = fmt::format("{} {} {} {} {} {}", w, l.cardX, l.boxW, l.cardY, rows.size(), th.Dim.Render(" "));
+  if (dim.key != key) {
+    dim.key = std::move(key);
+    dim.rows.clear();
+  }
+  dim.rows.resize(body.size());
   for (size_t y = 0; y < body.size(); ++y) {
-    std::string flat = padTo(stripEscapes(body[y]), w);
-    int r = static_cast<int>(y) - l.cardY;
-    if (r < 0 || r >= static_cast<int>(rows.size())) {
-      body[y] = textLine(w, flat, th.Dim);
-      continue;
+    const int r = static_cast<int>(y) - l.cardY;
+    const bool beside = r >= 0 && r < static_cast<int>(rows.size());
+    std::string text = stripEscapes(body[y]);
+    dimmedBody::row& d = dim.rows[y];
+    if (d.left.empty() || d.text != text) {
+      const std::string flat = padTo(text, w);
+      d.text = std::move(text);
+      d.left = d.right = "";
+      if (!beside) {
+        d.left = textLine(w, flat, th.Dim);
+      } else {
+        if (l.cardX > 0) d.left = textLine(l.cardX, Slice(flat, 0, l.cardX), th.Dim);
+        if (int rest = w - l.cardX - l.boxW; rest > 0)
+          d.right = textLine(rest, Slice(flat, l.cardX + l.boxW, w), th.Dim);
+      }
     }
-    std::string line;
-    if (l.cardX > 0) line += textLine(l.cardX, Slice(flat, 0, l.cardX), th.Dim);
-    line += rows[static_cast<size_t>(r)];
-    if (int rest = w - l.cardX - l.boxW; rest > 0) line += textLine(rest, Slice(flat, l.cardX + l.boxW, w), th.Dim);
-    body[y] = std::move(line);
+    body[y] = beside ? d.left + rows[static_cast<size_t>(r)] + d.right : d.left;
   }
   return body;
 }

@@ -41,6 +41,18 @@ struct welcomeKey {
   friend bool operator==(const welcomeKey&, const welcomeKey&) = default;
 };
 
+// The body behind the card as last dimmed, row by row, for the card's place and the theme's dim style
+// in `key`: a row whose text, its styles dropped, is what it was keeps its dimmed pieces (the band's
+// ticks and the rail's breathing mark change only styles there).
+struct dimmedBody {
+  struct row {
+    std::string text;         // the body row without its styles
+    std::string left, right;  // dimmed: beside the card, or the whole row in left
+  };
+  std::vector<row> rows{};
+  std::string key{};
+};
+
 // The open card (Model::welcome). offer and terms are never both set; neither is the welcome face.
 class welcome : public named {
  public:
@@ -53,6 +65,7 @@ class welcome : public named {
   welcomeKey key{};
   bool built = false;
   lines lines_{};  // the content lines ("lines"; the name is taken by the type)
+  dimmedBody dimmed{};
 };
 
 // The card's geometry for the current window; rows count from the first body row.
