@@ -361,6 +361,21 @@ int levelStep(double v) {
   return scaled - step >= 0.5 ? step + 1 : step;
 }
 
+std::span<const double> paintCuts(size_t rampSize) {
+  thread_local std::vector<double> cuts;
+  thread_local size_t made = 0;
+  if (made != rampSize || cuts.empty()) {
+    cuts.clear();
+    for (int k = 0; k < animLevels; ++k) cuts.push_back((k + 0.5) / animLevels);
+    for (size_t k = 0; k + 1 < rampSize; ++k)
+      cuts.push_back((static_cast<double>(k) + 0.5) / static_cast<double>(rampSize - 1));
+    std::sort(cuts.begin(), cuts.end());
+    cuts.erase(std::unique(cuts.begin(), cuts.end()), cuts.end());
+    made = rampSize;
+  }
+  return cuts;
+}
+
 double colourLevel(double v) { return static_cast<double>(levelStep(v)) / animLevels; }
 
 }  // namespace nuvrel::tui
