@@ -5,7 +5,8 @@
 // of the twelve, and at 80x24 for three, on the real model (a board's name, no content). "whole":
 // each tick follows a message that changes nothing (the same size again), so the frame is built and
 // compared whole, as every band frame was before a tick built the band's rows alone. Then Home with
-// content and replies unread, whose mark moves under the band.
+// content and replies unread, whose mark moves under the band. NUVREL_BENCH_256 set: the 256-colour
+// profile the real program has under TERM=xterm-256color, instead of 24-bit colour.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -30,7 +31,8 @@ using namespace nuvrel;
 
 struct home {
   home(int w, int h, const std::string& anim) {
-    term::SetDefaultProfile(term::Profile::TrueColor);
+    term::SetDefaultProfile(std::getenv("NUVREL_BENCH_256") != nullptr ? term::Profile::ANSI256
+                                                                       : term::Profile::TrueColor);
     tui::Deps d;
     d.NoSplash = true;
     d.NoWelcome = true;

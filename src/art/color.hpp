@@ -92,6 +92,9 @@ inline double Cycle(double x) {
 double Fract(double x);
 // Brightness of a highlight centred at phase's fractional part, on a circle of circumference 1.
 double Shine(double pos, double phase, double width);
+// The distance from pos to that centre in widths, exp(-2 d^2) being Shine; infinite where there is no
+// highlight.
+double ShineDistance(double pos, double phase, double width);
 // A cell's place along the top-left to bottom-right diagonal of a w × h block; a row weighs three columns.
 double Diagonal(int x, int y, int w, int h);
 

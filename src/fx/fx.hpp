@@ -57,12 +57,15 @@ inline constexpr uint64_t EmbersSeed = 29;
 inline constexpr StarParams WarpStars{34, 0.22, 0.24};
 inline constexpr TunnelParams SpiralTunnel{0.5, 0.5, 40, 6, 1.6};
 
-Field PlasmaField(int w, int h, double t, const PlasmaParams& p);
+// With cuts (ascending), a value may differ from the field's by a little, but never across a cut: it
+// lies on the same side of each as the field's, and is the field's where it lies near one. For a
+// painter whose choices change only at the cuts, at a fraction of the cost.
+Field PlasmaField(int w, int h, double t, const PlasmaParams& p, std::span<const double> cuts = {});
 Field TunnelField(int w, int h, double t, const TunnelParams& p);
 Field RainField(int w, int h, double t, const RainParams& p);
 Field StarField(int w, int h, double t, const StarParams& p);
 Field FireField(int w, int h, double t, const FireParams& p);
-Field SideField(int w, int h, double t, const SideParams& p);
+Field SideField(int w, int h, double t, const SideParams& p, std::span<const double> cuts = {});
 
 // The stateless hash of 64-bit words to 0..1, both ends reachable.
 double hash01(std::span<const uint64_t> words);

@@ -2,7 +2,10 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <span>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -131,6 +134,47 @@ TEST(Fields, PlasmaAndTunnelAreTheirFormulasToTheBit) {
         }
         for (const auto& p : tunnels) EXPECT_EQ(TunnelField(w, h, t, p), tunnel(w, h, t, p)) << w << "x" << h;
       }
+}
+
+// With cuts, the band's and the sides' plasma comes from rough sines: every value lies on the same side
+// of each cut as the exact field's, and a value on or beside a cut is the exact one to the bit. The
+// cuts here run through exact values of the field, so the rough one must be set right there; far in
+// time, the terms' arguments pass where the rough sine hands over to the library's.
+TEST(Fields, WithCutsEachValueKeepsItsSideOfEveryCut) {
+  const PlasmaParams band = NewPlasmaParams(PlasmaSeed);
+  const SideParams side = NewSideParams(PlasmaSeed);
+  struct row {
+    int w, h;
+    double t;
+  };
+  const row rows[] = {{200, 1, 0}, {200, 1, 37.625}, {57, 3, 2.5}, {80, 1, 1e7}, {1, 1, 0.125}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(std::to_string(r.w) + "x" + std::to_string(r.h) + " at " + std::to_string(r.t));
+    const Field plasma = PlasmaField(r.w, r.h, r.t, band), sides = SideField(r.w, r.h, r.t, side);
+    for (const auto& [exact, make] :
+         {std::pair{plasma,
+                    std::function([&](std::span<const double> c) { return PlasmaField(r.w, r.h, r.t, band, c); })},
+          std::pair{sides,
+                    std::function([&](std::span<const double> c) { return SideField(r.w, r.h, r.t, side, c); })}}) {
+      // The standard steps, and one cut through an exact value of every seventh cell.
+      std::vector<double> cuts = {0.125, 0.375, 0.625, 0.875};
+      for (size_t x = 0; x < exact.back().size(); x += 7) cuts.push_back(exact.back()[x]);
+      std::sort(cuts.begin(), cuts.end());
+      const Field rough = make(cuts);
+      ASSERT_EQ(rough.size(), exact.size());
+      for (size_t y = 0; y < exact.size(); ++y) {
+        for (size_t x = 0; x < exact[y].size(); ++x) {
+          for (double c : cuts) {
+            ASSERT_EQ(rough[y][x] < c, exact[y][x] < c) << x << "," << y << " cut " << c;
+            ASSERT_EQ(rough[y][x] > c, exact[y][x] > c) << x << "," << y << " cut " << c;
+            if (std::fabs(exact[y][x] - c) < 1e-9) {
+              ASSERT_EQ(rough[y][x], exact[y][x]) << x << "," << y;
+            }
+          }
+        }
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -376,6 +376,24 @@ TEST(BandBytes, ACellKeepsItsBytesWhileItsStepHolds) {
   EXPECT_EQ(colourLevel(2), 1);
 }
 
+// A plasma cell's level and character change only at the painting's cuts: the band's and the sides'
+// plasma is exact only near them. Swept finely, each change has a cut between its two sides.
+TEST(BandBytes, PaintCutsHoldEveryChangeOfLevelAndCharacter) {
+  for (size_t n : {size_t{5}, size_t{10}, size_t{2}, size_t{1}}) {
+    SCOPED_TRACE(n);
+    const std::vector<std::string_view> ramp(n, "x");
+    const std::span<const double> cuts = paintCuts(n);
+    ASSERT_TRUE(std::is_sorted(cuts.begin(), cuts.end()));
+    auto step = [&](double v) { return std::pair{levelStep(v), fx::GlyphStep(ramp, v)}; };
+    constexpr int points = 200000;
+    for (int i = 0; i < points; ++i) {
+      const double a = static_cast<double>(i) / points, b = static_cast<double>(i + 1) / points;
+      if (step(a) == step(b)) continue;
+      EXPECT_TRUE(std::any_of(cuts.begin(), cuts.end(), [&](double c) { return a <= c && c <= b; })) << a;
+    }
+  }
+}
+
 // A frame's colours are worked out once per column and step, and kept while the gradient, the time,
 // the lift and the width hold, the shades from a table by channel: each cell still gets animColour's
 // colour as the painting moves between them.

@@ -25,6 +25,22 @@ TEST_F(ArtPaint, ShineMixBrightensUnderTheHighlight) {
   EXPECT_EQ(shineMix(RGB{10, 20, 30}, art::White, 0.0, 0.5, shineWidth), (RGB{10, 20, 30}));
 }
 
+// Far from the highlight, shineMix leaves the base without working the shine out: the same colour as
+// the shine's own mix, on both sides of the distance where it stops, for the farthest-apart channels.
+TEST_F(ArtPaint, ShineMixFarFromTheHighlightIsTheShinesMix) {
+  const RGB pairs[][2] = {{art::Black, art::White}, {art::White, art::Black}, {RGB{10, 128, 250}, RGB{255, 0, 3}}};
+  for (const auto& [base, highlight] : pairs) {
+    for (double time : {0.0, 0.5, 3.97}) {
+      for (int i = 0; i <= 4000; ++i) {
+        const double pos = i / 4000.0;
+        ASSERT_EQ(shineMix(base, highlight, pos, time, shineWidth),
+                  art::Mix(base, highlight, 0.8 * art::Shine(pos, time, shineWidth)))
+            << pos << " at " << time;
+      }
+    }
+  }
+}
+
 TEST_F(ArtPaint, PaintArtRunsAndColours) {
   EXPECT_TRUE(paintArt({}, house.Gradient(), true, 0, 0, 0, house).empty());
   for (const Theme* th : {&house, &mono})  // blanks never carry styling

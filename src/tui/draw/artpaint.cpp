@@ -44,6 +44,9 @@ class runs {
 }  // namespace
 
 RGB shineMix(RGB base, RGB highlight, double position, double time, double width) {
+  // Beyond 1.76 widths the highlight moves no channel half a step (0.8 e^-6.19 255 < 0.42): the
+  // wordmark's cells far from it take their colour without the exponential.
+  if (art::ShineDistance(position, time, width) > 1.76) return base;
   return art::Mix(base, highlight, 0.8 * art::Shine(position, time, width));
 }
 

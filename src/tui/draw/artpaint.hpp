@@ -60,15 +60,19 @@ class paintWriter {
   }
   // The first len (at most 4) bytes of utf8: one character copied whole.
   void put(const std::array<char, 4>& utf8, size_t len) {
-    room(utf8.size());
-    std::memcpy(out_.data() + at_, utf8.data(), utf8.size());
+    std::memcpy(room(utf8.size()), utf8.data(), utf8.size());
     at_ += len;
   }
+  // Where the next n bytes go: a run of pieces is written through it and ended with wrote, with no
+  // check between pieces.
+  char* room(size_t n) {
+    if (out_.size() - at_ < n) out_.resize(std::max(2 * out_.size(), at_ + n + 256));
+    return out_.data() + at_;
+  }
+  // The writing goes on from end, within the room made.
+  void wrote(const char* end) { at_ = static_cast<size_t>(end - out_.data()); }
 
  private:
-  void room(size_t n) {
-    if (out_.size() - at_ < n) out_.resize(std::max(2 * out_.size(), at_ + n + 256));
-  }
   std::string& out_;
   size_t at_;
 };

@@ -179,10 +179,11 @@ std::string plasmaBand(const Model& m, const std::vector<std::string_view>& ramp
   int w = std::max(m.w, 0);
   double t = animT(m);
   static const fx::PlasmaParams params = fx::NewPlasmaParams(fx::PlasmaSeed);
-  fx::Field f = fx::PlasmaField(w, 1, t, params);
+  const Theme& th = modelTheme(m);
+  // Coloured, a cell shows only its level and character: the plasma need only be exact near the cuts.
+  fx::Field f = fx::PlasmaField(w, 1, t, params, th.Colored() ? paintCuts(ramp.size()) : std::span<const double>());
   std::vector<double>& row = f.empty() ? f.emplace_back() : f[0];
   row.resize(static_cast<size_t>(w));
-  const Theme& th = modelTheme(m);
   if (!th.Colored()) {
     term::Style d = th.Dim;
     return exactly(bandSpan(row, ramp, 0, w, {d, d, d, d}), w);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 
 #include "art/color.hpp"
 #include "fx/fx.hpp"
@@ -80,13 +81,14 @@ class shadeTable {
 
 // A frame's cell colours by screen column and intensity step, with their keys: the band and the
 // masthead's sides paint the same columns along the same gradient, each cell once a frame, so
-// each column's place on the gradient and each colour are worked out once.
+// each column's place on the gradient and each colour are worked out once. A column's colours carry
+// the frame they were made for, so a new frame forgets them all without touching them. What a cell
+// asks for is held in whole words: a byte written would, to the compiler, be any of them.
 class columnColours {
  public:
-  struct entry {
-    RGB colour;
+  struct shade {
     uint32_t key = 0;
-    bool made = false;
+    uint32_t rgb = 0;  // the colour, 0xRRGGBB
   };
   // For cells painted along p at this phase and lift across w columns; forgets the others.
   void use(const Palette& p, int w, double phase, double lift, bool snapped) {
@@ -96,37 +98,60 @@ class columnColours {
     phase_ = phase;
     lift_ = lift;
     snapped_ = snapped;
-    made_.assign(static_cast<size_t>(std::max(w, 0)), {});
+    if (++frame_ == 0) {  // the count wrapped: no column may pass for made
+      cols_.assign(cols_.size(), {});
+      frame_ = 1;
+    }
     shades_.use(lift);
   }
-  // The colour animColour gives a cell of intensity v in column x.
-  entry at(int x, double v, const Theme& th) {
-    const auto step = static_cast<size_t>(levelStep(v));
-    if (x < 0 || x >= w_) return entryOf(animColour(p_, x, w_, v, phase_, lift_), th);
-    column& col = made_[static_cast<size_t>(x)];
-    if (!col.based) {
-      col.base = animBase(p_, x, w_, phase_);
-      col.based = true;
-    }
-    entry& e = col.steps[step];
-    if (!e.made) e = entryOf(shades_.of(col.base, step), th);
-    return e;
+  // Room for columns [0, n).
+  void cover(size_t n) {
+    if (cols_.size() < n) cols_.resize(n);
+  }
+  // The colour animColour gives a cell at this intensity step in column x, covered.
+  shade at(size_t x, int step, const Theme& th) {
+    column& col = cols_[x];
+    if (col.frame != frame_ || (col.made >> step & 1) == 0) make(col, x, step, th);
+    return col.steps[static_cast<size_t>(step)];
+  }
+  // The same for a column left of the screen, worked out each time.
+  shade left(int x, int step, const Theme& th) const {
+    return shadeOf(animShade(animBase(p_, x, w_, phase_), static_cast<double>(step) / animLevels, lift_), th);
+  }
+  static RGB colourOf(shade s) {
+    return {static_cast<uint8_t>(s.rgb >> 16), static_cast<uint8_t>(s.rgb >> 8), static_cast<uint8_t>(s.rgb)};
   }
 
  private:
   struct column {
+    uint32_t frame = 0;
+    uint32_t made = 0;  // a bit for each step worked out
     RGB base;
-    bool based = false;
-    std::array<entry, animLevels + 1> steps;
+    std::array<shade, animLevels + 1> steps;
   };
-  static entry entryOf(RGB c, const Theme& th) { return {c, fgKey(c, th), true}; }
+  void make(column& col, size_t x, int step, const Theme& th) {
+    if (col.frame != frame_) {
+      col.frame = frame_;
+      col.base = animBase(p_, static_cast<int>(x), w_, phase_);
+      col.made = 0;
+    }
+    col.steps[static_cast<size_t>(step)] = shadeOf(shades_.of(col.base, static_cast<size_t>(step)), th);
+    col.made |= 1u << step;
+  }
+  static shade shadeOf(RGB c, const Theme& th) {
+    return {fgKey(c, th), (uint32_t{c.R} << 16) | (uint32_t{c.G} << 8) | c.B};
+  }
   Palette p_;
   int w_ = -1;
   double phase_ = 0, lift_ = 0;
   bool snapped_ = false;
-  std::vector<column> made_;
+  uint32_t frame_ = 0;
+  std::vector<column> cols_;
   shadeTable shades_;
 };
+
+// A blank cell's key: no colour's.
+constexpr uint32_t blankKey = ~0u;
 
 }  // namespace
 
@@ -232,47 +257,53 @@ int appendCells(std::string& out, const Model& m, std::span<const animCell> cell
   const Theme& th = modelTheme(m);
   const bool coloured = th.Colored();
   thread_local columnColours colours;
-  if (coloured) colours.use(warm ? th.WarmGradient() : th.Gradient(), m.w, 0.1 * t, lift, th.Snapped());
-  // Without colour every run is dim.
-  const std::string dim = coloured ? std::string() : th.Dim.Prefix(term::DefaultProfile());
-  paintWriter to(out);
-  std::string_view opening;
-  const glyph* gl = nullptr;
-  int width = 0;
-  uint32_t runKey = 0;
-  bool open = false;
-  auto close = [&] {
-    if (open && !opening.empty()) to.put(artRunEnd);
-    open = false;
-  };
+  // The cells' colours first, then the bytes, a run at a time.
+  thread_local std::vector<columnColours::shade> shades;
+  shades.resize(cells.size());
+  if (coloured) {
+    colours.use(warm ? th.WarmGradient() : th.Gradient(), m.w, 0.1 * t, lift, th.Snapped());
+    colours.cover(static_cast<size_t>(std::max(x0 + static_cast<int>(cells.size()), 0)));
+  }
   for (size_t k = 0; k < cells.size(); ++k) {
     const animCell& cell = cells[k];
+    const int x = x0 + static_cast<int>(k);
     if (blank(cell)) {
-      close();
+      shades[k].key = blankKey;
+    } else if (!coloured) {
+      shades[k].key = 0;  // without colour every run is dim, one key
+    } else {
+      const int step = levelStep(cell.v);
+      shades[k] = x >= 0 ? colours.at(static_cast<size_t>(x), step, th) : colours.left(x, step, th);
+    }
+  }
+  const std::string dim = coloured ? std::string() : th.Dim.Prefix(term::DefaultProfile());
+  paintWriter to(out);
+  const glyph* gl = nullptr;
+  int width = 0;
+  for (size_t k = 0; k < cells.size();) {
+    const uint32_t key = shades[k].key;
+    if (key == blankKey) {
       to.put(' ');
       ++width;
+      ++k;
       continue;
     }
-    if (coloured) {
-      const columnColours::entry c = colours.at(x0 + static_cast<int>(k), cell.v, th);
-      if (!open || c.key != runKey) {
-        close();
-        opening = artOpening(c.colour, th);
-        runKey = c.key;
-      }
-    } else if (!open) {
-      opening = dim;
+    size_t end = k + 1;
+    while (end < cells.size() && shades[end].key == key) ++end;
+    const std::string_view opening =
+        coloured ? artOpening(columnColours::colourOf(shades[k]), th) : std::string_view(dim);
+    char* at = to.room(opening.size() + 4 * (end - k) + artRunEnd.size());
+    at = std::copy(opening.begin(), opening.end(), at);
+    for (; k < end; ++k) {
+      // Neighbouring cells mostly show one character: it is looked up when it changes.
+      if (gl == nullptr || gl->g != cells[k].g) gl = &glyphOf(cells[k].g);
+      std::memcpy(at, gl->utf8.data(), gl->utf8.size());
+      at += gl->len;
+      width += gl->w;
     }
-    if (!open) {
-      to.put(opening);
-      open = true;
-    }
-    // Neighbouring cells mostly show one character: it is looked up when it changes.
-    if (gl == nullptr || gl->g != cell.g) gl = &glyphOf(cell.g);
-    to.put(gl->utf8, gl->len);
-    width += gl->w;
+    if (!opening.empty()) at = std::copy(artRunEnd.begin(), artRunEnd.end(), at);
+    to.wrote(at);
   }
-  close();
   return width;
 }
 
@@ -328,6 +359,21 @@ int levelStep(double v) {
   const double scaled = unit(v) * animLevels;
   const int step = static_cast<int>(scaled);
   return scaled - step >= 0.5 ? step + 1 : step;
+}
+
+std::span<const double> paintCuts(size_t rampSize) {
+  thread_local std::vector<double> cuts;
+  thread_local size_t made = 0;
+  if (made != rampSize || cuts.empty()) {
+    cuts.clear();
+    for (int k = 0; k < animLevels; ++k) cuts.push_back((k + 0.5) / animLevels);
+    for (size_t k = 0; k + 1 < rampSize; ++k)
+      cuts.push_back((static_cast<double>(k) + 0.5) / static_cast<double>(rampSize - 1));
+    std::sort(cuts.begin(), cuts.end());
+    cuts.erase(std::unique(cuts.begin(), cuts.end()), cuts.end());
+    made = rampSize;
+  }
+  return cuts;
 }
 
 double colourLevel(double v) { return static_cast<double>(levelStep(v)) / animLevels; }

@@ -128,6 +128,10 @@ inline constexpr int animLevels = 4;
 // v in [0, 1] rounded to the nearest of the animLevels steps, and that step's number.
 double colourLevel(double v);
 int levelStep(double v);
+// The intensities where a cell painted through a ramp of rampSize characters changes, its level or
+// its character (levelStep and fx::GlyphStep change only there), ascending: the cuts a plasma is
+// drawn with for the painting (fx::PlasmaField).
+std::span<const double> paintCuts(size_t rampSize);
 char32_t mirrorGlyph(char32_t g);
 // The ramp's character for intensity v (fx::Glyph as a code point).
 char32_t rampGlyph(std::span<const std::string_view> ramp, double v);

@@ -77,7 +77,9 @@ const std::vector<mastFXRow>& mastheadFX(Model& m, int lead, int aw) {
   if (!row.ramp.empty()) {
     static const fx::SideParams side = fx::NewSideParams(fx::PlasmaSeed);
     thread_local cellRows cells;
-    plasmaCells(cells, fx::SideField(std::max(lead, right), 3, t, side), row.ramp);
+    // Coloured, a cell shows only its level and character: exact near the cuts is enough.
+    const auto cuts = modelTheme(m).Colored() ? paintCuts(row.ramp.size()) : std::span<const double>();
+    plasmaCells(cells, fx::SideField(std::max(lead, right), 3, t, side, cuts), row.ramp);
     sideRows(c.rows, m, cells, lead, aw, right, false, t, 0);
   } else if (row.cell) {
     sideRows(c.rows, m, row.cell(std::max(lead, right), 3, true, t), lead, aw, right, row.warm, t, 0);
