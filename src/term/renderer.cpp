@@ -183,10 +183,24 @@ std::string_view withoutBlankTail(std::string_view text) {
 // byte: every sequence of every line measured is asked.)
 bool resets(std::string_view params) { return params.empty() || (params.size() == 1 && params[0] == '0'); }
 
-// Follows the sequences a line keeps: whether the line stands at a mark after this one.
-bool marksAfter(const SafeStop& st, bool& link) {
+// Whether the text after a sequence starts, past any sequences more, with a code point of no width:
+// the terminal joins it to the cell before and draws that cell again, so no mark stands there.
+// (parseRow drops such a mark when the cluster comes instead: it is told every cluster.)
+bool joinsBefore(std::string_view rest) {
+  size_t i = 0;
+  while (i < rest.size() && rest[i] == '\x1b') i += walk::escapeAt(rest.substr(i)).first;
+  int32_t cp = 0;
+  if (i >= rest.size() || static_cast<unsigned char>(rest[i]) < 0x80 || walk::decodeValid(rest.substr(i), cp) == 0) {
+    return false;
+  }
+  return cp >= 0xA0 && (walk::gCodePoints.info(cp) & walk::kWidthMask) == 0;
+}
+
+// Follows the sequences a line keeps: whether the line stands at a mark after this one, the line's
+// bytes after it `rest`.
+bool marksAfter(const SafeStop& st, std::string_view rest, bool& link) {
   if (st.seq.size() > 1 && st.seq[1] == ']') link = !closesLink(st.seq);
-  return st.whole && !link && st.seq[1] == '[' && resets(st.seq.substr(2, st.seq.size() - 3));
+  return st.whole && !link && st.seq[1] == '[' && resets(st.seq.substr(2, st.seq.size() - 3)) && !joinsBefore(rest);
 }
 
 }  // namespace
@@ -274,9 +288,16 @@ bool Renderer::parseRow(std::string_view line, Row& row, int w, Stop&& stopAt) {
   auto cell = [&](std::string_view cluster, int w, size_t at) {
     const auto off = static_cast<uint32_t>(at);
     if (w <= 0) {
-      // Zero-width: it rides on the cluster before it, as the terminal draws it.
+      // No mark stands before it (see joinsBefore).
+      while (!row.marks.empty() && std::cmp_equal(row.marks.back().col, n)) row.marks.pop_back();
+      // Zero-width: it rides on the cluster before it, as the terminal draws it, which draws that
+      // cluster's cells again in the pen and link it comes with.
       for (auto it = row.cells.rend() - static_cast<ptrdiff_t>(n); it != row.cells.rend(); ++it) {
         if (it->width == 0) continue;
+        for (auto c = it.base() - 1; c != row.cells.begin() + static_cast<ptrdiff_t>(n); ++c) {
+          c->pen = pen;
+          c->link = link;
+        }
         if ((it->flags & kExtra) == 0 && it->off + it->len == off) {
           it->len = static_cast<uint16_t>(it->len + cluster.size());
         } else {
@@ -526,7 +547,7 @@ void Renderer::writeFrom(int y, std::string_view line, Drawn& row, size_t head, 
       piece, width_ - from.col, widthMode_, safe,
       [&](const SafeStop& st) {
         clean = st.whole;
-        if (!marksAfter(st, linked)) return true;
+        if (!marksAfter(st, piece.substr(st.read), linked)) return true;
         const Mark here{static_cast<uint32_t>(from.off + st.read), from.col + st.width};
         // After such a cluster the write goes on to the line's end (see writeCells).
         if (tail > 0 && here.off >= same && !doubt) {

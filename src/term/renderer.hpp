@@ -80,7 +80,8 @@ class Renderer {
   // Several code points: the cursor is placed anew after it.
   static constexpr uint8_t kCluster = 4;
   // A place a line may be taken up again: after a sequence that leaves no pen and no link, with
-  // every cell before it drawn as measured or placed after (nothing cleaned or cut).
+  // every cell before it drawn as measured or placed after (nothing cleaned or cut), and no cluster
+  // of no width after it, which the terminal joins to the cell before and draws that cell again.
   struct Mark {
     uint32_t off = 0;  // bytes of the line
     int col = 0;

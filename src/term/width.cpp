@@ -140,7 +140,8 @@ bool clusters(std::string_view text, WidthMode mode, F&& fn) {
     if (cp >= 0x80) {
       if (count == 0) firstRI = regionalIndicator(cp);
       if (count == 1 && firstRI && regionalIndicator(cp)) riPair = true;
-      if (cp == 0xFE0F) emojiPresentation = true;
+      // Alone (its base before a sequence) it presents nothing: it joins the cell before as a mark does.
+      if (cp == 0xFE0F && sum > 0) emojiPresentation = true;
     }
     sum += cw;
     ++count;
@@ -184,7 +185,7 @@ int walk::codePointWidth(std::string_view c, WidthMode mode) {
   const auto* p = reinterpret_cast<const utf8proc_uint8_t*>(c.data());
   const utf8proc_int32_t cp = decodeUTF8(p, c.size());
   const int w = cp < 0x80 ? (cp >= 0x20 && cp < 0x7f ? 1 : 0) : gCodePoints.info(cp) & kWidthMask;
-  return measured(w, cp == 0xFE0F, false, mode);
+  return measured(w, false, false, mode);  // a VS16 alone presents nothing
 }
 
 size_t walk::plainRun(std::string_view text, int cells, int& count) {

@@ -1,7 +1,8 @@
 // The program's one display-width rule. Text is split into grapheme clusters (utf8proc, UAX #29),
 // and each cluster is measured in the terminal's width mode:
 // - Grapheme (the terminal measures clusters, mode 2027): the sum of the cluster's code points'
-//   widths clamped to 2, and 2 when it holds U+FE0F or starts with a regional-indicator pair;
+//   widths clamped to 2, and 2 when U+FE0F follows a code point of some width in it or it starts
+//   with a regional-indicator pair;
 // - CodePoint (every other terminal): the plain sum of its code points' widths, as a terminal
 //   that advances code point by code point draws it.
 // Escape sequences count zero. Every fitting, wrapping and drawing function measures through here;

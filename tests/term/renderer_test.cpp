@@ -172,6 +172,14 @@ TEST(Renderer, ChangedCellsBringTheScreenToWhatAFullDrawShows) {
       {"wide glyph a style", red + "\u65e5" + off + blue + "x" + off, blue + "\u65e5" + off + red + "x" + off},
       {"combining mark after a style", "cafe" + red + "\u0301" + off + " x", "cafe" + red + "\u0301" + off + " y"},
       {"combining mark after a reset, changed before", "ab" + off + "\u0301x", "ac" + off + "\u0301x"},
+      // The terminal draws a mark's cell again in the mark's style.
+      {"combining mark in its own style, base changed", "cafe" + red + "\u0301" + off + " x",
+       "cafa" + red + "\u0301" + off + " x"},
+      {"combining mark restyled alone", "cafe" + red + "\u0301" + off + " x", "cafe" + blue + "\u0301" + off + " x"},
+      {"combining mark restyled after a reset", "ab" + off + red + "\u0301" + off + " x",
+       "ab" + off + blue + "\u0301" + off + " x"},
+      // The terminal joins a lone VS16 to the cell before.
+      {"VS16 alone after a style", "\u263A" + red + "\uFE0F" + off + " x", "\u263A" + red + "\uFE0F" + off + " y"},
       {"control alone after a style", "a" + red + "\t" + off + "b", "a" + red + "\x7f" + off + "c"},
       {"invalid byte alone after a style", "a" + red + "\xff" + off + "b", "a" + red + "\xc3" + off + "c"},
       // Runs of such glyphs are told whole, each glyph read once, up to whatever may join or widen.

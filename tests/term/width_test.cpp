@@ -19,6 +19,7 @@ TEST(Width, PerGraphemeCluster) {
       {"\U0001F1E9\U0001F1EA", 2},        // a flag
       {"\u2764\ufe0f", 2},                // emoji presentation
       {"1\ufe0f\u20e3", 2},               // keycap
+      {"\u263a\x1b[31m\ufe0f", 1},        // a VS16 after a sequence joins the character before it
       {"\U0001F468\u200d\U0001F469", 2},  // joined emoji
       {"\x1b[1;31mred\x1b[m", 3},         // escapes count zero
       {"\x1b]8;id=1;https://x\ahere\x1b]8;;\a", 4},
