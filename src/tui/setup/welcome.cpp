@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "base/strutil.hpp"
+#include "term/width.hpp"
 #include "tui/agents/agents.hpp"
 #include "tui/core/model.hpp"
 #include "tui/core/view.hpp"
@@ -278,7 +279,8 @@ lines welcomeBody(Model& m, lines body, const hoverT& hv) {
   // The body behind, dimmed.
   const int w = m.w;
   dimmedBody& dim = m.welcome->dimmed;
-  std::string key = fmt::format("{} {} {} {} {} {}", w, l.cardX, l.boxW, l.cardY, rows.size(), th.Dim.Render(" "));
+  std::string key = fmt::format("{} {} {} {} {} {} {}", w, l.cardX, l.boxW, l.cardY, rows.size(), th.Dim.Render(" "),
+                                static_cast<int>(term::CurrentWidthMode()));
   if (dim.key != key) {
     dim.key = std::move(key);
     dim.rows.clear();

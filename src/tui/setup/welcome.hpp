@@ -41,9 +41,9 @@ struct welcomeKey {
   friend bool operator==(const welcomeKey&, const welcomeKey&) = default;
 };
 
-// The body behind the card as last dimmed, row by row, for the card's place and the theme's dim style
-// in `key`: a row whose text, its styles dropped, is what it was keeps its dimmed pieces (the band's
-// ticks and the rail's breathing mark change only styles there).
+// The body behind the card as last dimmed, row by row, for the card's place, the theme's dim style and
+// the width mode in `key`: a row whose text, its styles dropped, is what it was keeps its dimmed
+// pieces (the band's ticks and the rail's breathing mark change only styles there).
 struct dimmedBody {
   struct row {
     std::string text;         // the body row without its styles
