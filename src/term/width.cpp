@@ -32,30 +32,10 @@ using walk::gCodePoints;
 using walk::kPlain;
 using walk::kWidthMask;
 
-// The length of the valid UTF-8 character at the start of s, or 0 for an invalid byte.
+// The length of the valid UTF-8 character of two bytes or more at the start of s, or 0.
 size_t validUTF8(std::string_view s) {
-  auto b = static_cast<unsigned char>(s[0]);
-  size_t len = 0;
-  unsigned char lo = 0x80, hi = 0xBF;
-  if (b >= 0xC2 && b <= 0xDF) {
-    len = 2;
-  } else if (b >= 0xE0 && b <= 0xEF) {
-    len = 3;
-    if (b == 0xE0) lo = 0xA0;
-    if (b == 0xED) hi = 0x9F;
-  } else if (b >= 0xF0 && b <= 0xF4) {
-    len = 4;
-    if (b == 0xF0) lo = 0x90;
-    if (b == 0xF4) hi = 0x8F;
-  }
-  if (len == 0 || s.size() < len) return 0;
-  auto b1 = static_cast<unsigned char>(s[1]);
-  if (b1 < lo || b1 > hi) return 0;
-  for (size_t k = 2; k < len; ++k) {
-    auto c = static_cast<unsigned char>(s[k]);
-    if (c < 0x80 || c > 0xBF) return 0;
-  }
-  return len;
+  int32_t cp = 0;
+  return walk::decodeValid(s, cp);
 }
 
 // The code point of a valid UTF-8 character of len bytes.
