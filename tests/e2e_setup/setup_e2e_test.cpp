@@ -4,6 +4,8 @@
 #include <signal.h>
 #include <sys/stat.h>
 
+#include <optional>
+
 #include <fmt/format.h>
 #include <fmt/ranges.h>
 #include <gtest/gtest.h>
@@ -142,6 +144,29 @@ TEST_F(SetupE2E, AJoinThroughTheFormEndsInTheInterfaceOnTheWelcomeCard) {
   EXPECT_TRUE(t->WaitForText("[ Enter ]")) << t->Text();
   EXPECT_TRUE(t->WaitForText("enter/esc close")) << t->Text();
   EXPECT_TRUE(t->WaitForText("WHAT THIS IS")) << t->Text();
+  // The card stays in the middle as the window changes, over the body behind it, dimmed: the row
+  // above the card holds the body's text, all of it in one plain style.
+  auto cardAt = [](int x) {
+    return [x](const VTScreen& s) {
+      auto [cx, cy] = s.Find("╭─ Welcome to ");
+      if (cx != x || cy < 1) return false;
+      std::optional<VTScreen::Cell> first;
+      for (int c = 0; c < s.cols(); ++c) {
+        VTScreen::Cell cell = s.At(c, cy - 1);
+        if (cell.blank()) continue;
+        if (!first) first = cell;
+        if (cell.fg != first->fg || cell.faint != first->faint || cell.bold || cell.reverse) return false;
+      }
+      return first.has_value();
+    };
+  };
+  EXPECT_TRUE(t->WaitFor(cardAt((100 - 72) / 2))) << t->Text();
+  t->Resize(160, 30);
+  EXPECT_TRUE(t->WaitFor(cardAt((160 - 72) / 2))) << t->Text();
+  t->Resize(160, 40);
+  EXPECT_TRUE(t->WaitFor(cardAt((160 - 72) / 2))) << t->Text();
+  t->Resize(100, 30);
+  EXPECT_TRUE(t->WaitFor(cardAt((100 - 72) / 2))) << t->Text();
   closeWelcome(*t);
   passOffer(*t);
   t->Send("g");
