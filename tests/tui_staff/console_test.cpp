@@ -194,6 +194,11 @@ TEST(SysopConsole, TabsWrapAndUsersTakesTyping) {
   r.key("tab");
   ASSERT_EQ(c.tab, tabUsers);
   EXPECT_TRUE(c.textFocus());
+  // The footer offers only the keys the field does not take: g and ? would be typed.
+  EXPECT_THAT(c.hints(r.m()), ElementsAre("enter look up", "esc stop typing", "tab section"));
+  const std::string footer = r.r->run->lines().back();
+  EXPECT_THAT(footer, HasSubstr("enter look up  esc stop typing  tab section"));
+  EXPECT_THAT(footer, Not(HasSubstr("? help")));
   r.key("q");
   EXPECT_EQ(c.handleEd->text(), "q") << "q goes into the field, it does not leave";
   EXPECT_EQ(&top(r.m()), &c);
@@ -202,6 +207,8 @@ TEST(SysopConsole, TabsWrapAndUsersTakesTyping) {
   r.key("enter");
   EXPECT_TRUE(r.calls().empty()) << "enter on an empty field does nothing";
   EXPECT_TRUE(c.editing);
+  r.key("esc");
+  EXPECT_THAT(c.hints(r.m()), ::testing::IsSupersetOf({"enter handle", "g go", "? help"})) << "typing stopped";
 }
 
 TEST(SysopConsole, LookupTakesOnlyItsOwnAnswer) {
@@ -519,6 +526,8 @@ TEST(SysopConsole, AppealsAndAfterReviewsDecide) {
   r.key("tab");
   r.key("enter");
   r.key("a");
+  ASSERT_NE(r.m().overlay, nullptr);
+  EXPECT_THAT(r.m().overlay->hints(), ElementsAre("u uphold", "r restore", "esc cancel"));
   r.key("r");
   r.key("enter");
   r.mark();
@@ -534,6 +543,8 @@ TEST(SysopConsole, AppealsAndAfterReviewsDecide) {
   ASSERT_TRUE(r.console()->item);
   EXPECT_THAT(joined(r.console()->item->build(r.m(), 80)), HasSubstr("In force: the post is hidden."));
   r.key("a");
+  ASSERT_NE(r.m().overlay, nullptr);
+  EXPECT_THAT(r.m().overlay->hints(), ElementsAre("c confirm", "r reverse", "esc cancel"));
   r.key("c");
   r.key("enter");
   r.mark();
@@ -558,7 +569,7 @@ TEST(SysopConsole, AccountActions) {
   auto* ch = dynamic_cast<sysopChooser*>(r.m().overlay.get());
   ASSERT_NE(ch, nullptr);
   EXPECT_EQ(ch->head, "Act on Teo");
-  EXPECT_THAT(ch->hints(), ElementsAre("s suspend:", "u unsuspend", "b ban:", "n unban", "t trust:", "esc cancel"));
+  EXPECT_THAT(ch->hints(), ElementsAre("s suspend", "u unsuspend", "b ban", "n unban", "t trust", "esc cancel"));
 
   // The disruption rule makes the suspension site-wide, confirmed by typing organiser.
   r.key("s");
