@@ -237,8 +237,13 @@ term::Cmd sysopScreen::foldThread(const sysopThreadMsg& msg) {
   return {};
 }
 
-term::Cmd sysopScreen::reloadAfterDecision(Model& m) {
-  item.reset();
+sysopItemRef sysopItem::ref() const {
+  using enum sysopItemRef::kindT;
+  return {.kind = aft ? afterItem : appeal ? appealItem : reviewItem, .id = id};
+}
+
+term::Cmd sysopScreen::reloadAfterDecision(Model& m, const std::optional<sysopItemRef>& decided) {
+  if (item && decided && item->ref() == *decided) item.reset();
   return term::Batch({cmdSysopQueue(m), cmdSysopAppeals(m), cmdSysopPosting(m), cmdSysopAfter(m),
                       refreshModLogIfOpen(m)});
 }
