@@ -133,6 +133,45 @@ TEST_F(StaffConsoleE2E, DecidesAnAppealAndConfirmsASubnuvrel) {
   EXPECT_EQ(nlohmann::json::parse(review->body)["decision"], "confirm");
 }
 
+// A decision whose answer outlasts the network limit: the member stops waiting (esc) and opens a
+// review; when the decision's answer comes, the review stays open and the notice names the appeal.
+TEST_F(StaffConsoleE2E, ADecisionAnsweredLateLeavesTheReviewOpenedSince) {
+  auto t = start();
+  ASSERT_NO_FATAL_FAILURE(openStaffConsole(*t, *board, "#501 post #4"));
+  t->Key("tab");
+  ASSERT_TRUE(t->WaitForText("#601 teo", kWait)) << t->Text();
+  t->Key("enter");
+  ASSERT_TRUE(t->WaitForText("Appeal #601 by teo", kWait)) << t->Text();
+  t->Key("a");
+  ASSERT_TRUE(t->WaitForText("u uphold  r restore  esc cancel", kWait)) << t->Text() << "the chooser's hints";
+  t->Key("u");
+  ASSERT_TRUE(t->WaitForText("Note for the public log", kWait)) << t->Text();
+  t->Key("enter");
+  ASSERT_TRUE(t->WaitForText("Uphold: the action stands.", kWait)) << t->Text();
+
+  // Every answer comes within the network limit, but together they outlast it: the token is refused
+  // late, the client signs in again, late too, and sends the decision again, answered late.
+  const std::string decide = "/v1/sysop/appeals/601/decide";
+  board->AddFault(
+      testboard::Fault::Refuse(401, "token_expired", "sign in again").On("POST", decide).After(5s).Times(1));
+  board->AddFault(testboard::Fault::Delay(6s).On("POST", "/v1/auth/verify").Times(1));
+  board->AddFault(testboard::Fault::Delay(6s).On("POST", decide).Times(1));
+  const std::size_t appealLoads = board->Count("GET", "/v1/sysop/appeals");
+  t->Key("y");
+  ASSERT_TRUE(board->WaitForCount("POST", decide, 2, 30s)) << t->Text();
+  t->Key("esc");
+  ASSERT_TRUE(t->WaitForText("Stopped waiting for the server.", kWait)) << t->Text();
+  t->Key("shift+tab");
+  ASSERT_TRUE(t->WaitForText("#501 post #4", kWait)) << t->Text();
+  t->Key("enter");
+  ASSERT_TRUE(t->WaitForText("Review #501", kWait)) << t->Text();
+
+  ASSERT_TRUE(t->WaitForText("Appeal #601: Appeal upheld.", kWait)) << t->Text();
+  EXPECT_TRUE(t->WaitForText("> #4 teo: Ranges, easily.", kWait)) << t->Text() << "the review stays open";
+  EXPECT_NE(t->Text().find("Review #501"), std::string::npos) << t->Text();
+  EXPECT_TRUE(board->WaitForCount("GET", "/v1/sysop/appeals", appealLoads + 1, kWait)) << "the lists reload";
+}
+
 TEST_F(StaffConsoleE2E, LooksUpAnAccount) {
   auto t = start("board_team", 200, 60);
   ASSERT_NO_FATAL_FAILURE(openStaffConsole(*t, *board, "#501 post #4"));

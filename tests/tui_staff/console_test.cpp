@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "tui/core/keys.hpp"
 #include "tui/core/stack.hpp"
 #include "tui/draw/line.hpp"
@@ -194,6 +196,11 @@ TEST(SysopConsole, TabsWrapAndUsersTakesTyping) {
   r.key("tab");
   ASSERT_EQ(c.tab, tabUsers);
   EXPECT_TRUE(c.textFocus());
+  // The footer offers only the keys the field does not take: g and ? would be typed.
+  EXPECT_THAT(c.hints(r.m()), ElementsAre("enter look up", "esc stop typing", "tab section"));
+  const std::string footer = r.r->run->lines().back();
+  EXPECT_THAT(footer, HasSubstr("enter look up  esc stop typing  tab section"));
+  EXPECT_THAT(footer, Not(HasSubstr("? help")));
   r.key("q");
   EXPECT_EQ(c.handleEd->text(), "q") << "q goes into the field, it does not leave";
   EXPECT_EQ(&top(r.m()), &c);
@@ -202,6 +209,8 @@ TEST(SysopConsole, TabsWrapAndUsersTakesTyping) {
   r.key("enter");
   EXPECT_TRUE(r.calls().empty()) << "enter on an empty field does nothing";
   EXPECT_TRUE(c.editing);
+  r.key("esc");
+  EXPECT_THAT(c.hints(r.m()), ::testing::IsSupersetOf({"enter handle", "g go", "? help"})) << "typing stopped";
 }
 
 TEST(SysopConsole, LookupTakesOnlyItsOwnAnswer) {
@@ -477,6 +486,75 @@ TEST(SysopConsole, ADecisionAnsweredAfterGivingUpClosesTheItemAndReloads) {
   EXPECT_EQ(r.m().status.text, "Review closed with no action.");
 }
 
+// The same, but the member has opened another item meanwhile: the answer closes only the item it
+// decided (its kind and its number), the lists reload all the same, and the notice names the item
+// decided, so that it is not read as being about the one open now.
+TEST(SysopConsole, ADecisionAnsweredLateLeavesAnotherOpenItemOpen) {
+  struct lateCase {
+    std::string what;
+    std::vector<std::string> decide;  // from QUEUE to the decision's question
+    std::string write;
+    std::vector<std::string> moveOn;  // once the member stopped waiting
+    sysopItemRef open;
+    std::string notice;
+  };
+  const std::vector<std::string> uphold{"tab", "enter", "a", "u", "enter"};
+  const std::string upheld = "SysopDecideAppeal 601 upheld note=";
+  const std::vector<lateCase> cases{
+      {"appeal, then a review",
+       uphold,
+       upheld,
+       {"shift+tab", "enter"},
+       {sysopItemRef::reviewItem, 501},
+       "Appeal #601: Appeal upheld."},
+      {"review, then another review",
+       {"enter", "a", "n", "enter"},
+       "SysopDecideReview 501 no_action rule=0 note=",
+       {"esc", "j", "enter"},
+       {sysopItemRef::reviewItem, 502},
+       "Review #501: Review closed with no action."},
+      {"appeal, then an after-review of the same number",
+       uphold,
+       upheld,
+       {"tab", "tab", "tab", "enter"},
+       {sysopItemRef::afterItem, 601},
+       "Appeal #601: Appeal upheld."},
+  };
+  for (const lateCase& c : cases) {
+    consoleReviewRig r;
+    client::SysopAppeal ap;
+    ap.ID = 601;
+    ap.Appellant = "teo";
+    ap.Action = {.ID = 40, .Action = "hide", .Actor = "board_team", .TargetPost = 4};
+    r.board->appeals = {ap};
+    r.board->after.Items = {{.ID = 601, .Source = "mod_agent", .Action = {.ID = 41, .Action = "hide"}}};
+    r.open();
+    for (const std::string& k : c.decide) r.key(k);
+    r.mark();
+    r.r->run->feed(term::KeyPressMsg{keyFor("y")});
+    r.r->clock->set(r.r->clock->now() + 11s);
+    r.r->run->feed(term::KeyPressMsg{keyFor("esc")});
+    ASSERT_EQ(r.m().overlay, nullptr) << c.what;
+    for (const std::string& k : c.moveOn) r.r->run->feed(term::KeyPressMsg{keyFor(k)});
+    ASSERT_TRUE(r.console()->item) << c.what;
+    ASSERT_EQ(r.console()->item->ref(), c.open) << c.what;
+    r.r->run->settle();
+
+    const std::vector<std::string> calls = r.calls();
+    ASSERT_FALSE(calls.empty()) << c.what;
+    EXPECT_EQ(calls.front(), c.write) << c.what << ": the write was under way before the member moved on";
+    const std::vector<std::string> reload{"SysopQueue", "SysopAppeals", "SysopAgentsPosting", "SysopAfterReviews"};
+    EXPECT_FALSE(std::ranges::search(calls, reload).empty()) << c.what << ": the lists reload";
+    ASSERT_TRUE(r.console()->item) << c.what << ": the open item stays";
+    EXPECT_EQ(r.console()->item->ref(), c.open) << c.what;
+    EXPECT_EQ(r.m().status.text, c.notice) << c.what;
+    EXPECT_THAT(r.r->run->lines().back(), HasSubstr(c.notice)) << c.what;
+    if (c.open.kind == sysopItemRef::reviewItem) {
+      EXPECT_TRUE(r.console()->item->review) << c.what << ": the review that was loading is taken";
+    }
+  }
+}
+
 TEST(SysopConsole, ReviewRuleNotOfferedStartsOnTheFirst) {
   consoleReviewRig r;
   r.board->reviews[501].RuleID = 42;
@@ -519,6 +597,8 @@ TEST(SysopConsole, AppealsAndAfterReviewsDecide) {
   r.key("tab");
   r.key("enter");
   r.key("a");
+  ASSERT_NE(r.m().overlay, nullptr);
+  EXPECT_THAT(r.m().overlay->hints(), ElementsAre("u uphold", "r restore", "esc cancel"));
   r.key("r");
   r.key("enter");
   r.mark();
@@ -534,6 +614,8 @@ TEST(SysopConsole, AppealsAndAfterReviewsDecide) {
   ASSERT_TRUE(r.console()->item);
   EXPECT_THAT(joined(r.console()->item->build(r.m(), 80)), HasSubstr("In force: the post is hidden."));
   r.key("a");
+  ASSERT_NE(r.m().overlay, nullptr);
+  EXPECT_THAT(r.m().overlay->hints(), ElementsAre("c confirm", "r reverse", "esc cancel"));
   r.key("c");
   r.key("enter");
   r.mark();
@@ -558,7 +640,7 @@ TEST(SysopConsole, AccountActions) {
   auto* ch = dynamic_cast<sysopChooser*>(r.m().overlay.get());
   ASSERT_NE(ch, nullptr);
   EXPECT_EQ(ch->head, "Act on Teo");
-  EXPECT_THAT(ch->hints(), ElementsAre("s suspend:", "u unsuspend", "b ban:", "n unban", "t trust:", "esc cancel"));
+  EXPECT_THAT(ch->hints(), ElementsAre("s suspend", "u unsuspend", "b ban", "n unban", "t trust", "esc cancel"));
 
   // The disruption rule makes the suspension site-wide, confirmed by typing organiser.
   r.key("s");

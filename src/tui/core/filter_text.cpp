@@ -58,6 +58,10 @@ std::string filterLineOf(Model& m, int w, std::string_view filter, bool editing,
   return row(w, false, segs, {}, th.Selected);
 }
 
-std::vector<std::string> filterTypingHints() { return {"enter keep", "esc clear"}; }
+std::vector<std::string> typingHints(std::string_view enter, std::string_view esc) {
+  return {"enter " + std::string(enter), "esc " + std::string(esc)};
+}
+
+std::vector<std::string> filterTypingHints() { return typingHints("keep", "clear"); }
 
 }  // namespace nuvrel::tui

@@ -10,6 +10,7 @@
 #include "term/messages.hpp"
 #include "tui/core/apicmd.hpp"
 #include "tui/core/bindings.hpp"
+#include "tui/core/filter_text.hpp"
 #include "tui/core/keys.hpp"
 #include "tui/core/model.hpp"
 #include "tui/core/stack.hpp"
@@ -236,8 +237,13 @@ term::Cmd sysopScreen::foldThread(const sysopThreadMsg& msg) {
   return {};
 }
 
-term::Cmd sysopScreen::reloadAfterDecision(Model& m) {
-  item.reset();
+sysopItemRef sysopItem::ref() const {
+  using enum sysopItemRef::kindT;
+  return {.kind = aft ? afterItem : appeal ? appealItem : reviewItem, .id = id};
+}
+
+term::Cmd sysopScreen::reloadAfterDecision(Model& m, const std::optional<sysopItemRef>& decided) {
+  if (item && decided && item->ref() == *decided) item.reset();
   return term::Batch({cmdSysopQueue(m), cmdSysopAppeals(m), cmdSysopPosting(m), cmdSysopAfter(m),
                       refreshModLogIfOpen(m)});
 }
@@ -359,6 +365,12 @@ term::Cmd sysopScreen::typed(Model& m, const term::Msg& msg) {
 }
 
 std::vector<std::string> sysopScreen::hints(Model&) {
+  if (textFocus()) {
+    // A letter goes into the handle field: only the keys it does not take are offered.
+    std::vector<std::string> out = typingHints("look up", "stop typing");
+    vecutil::Append(out, hsc(ctxSysop, {keyTab}));
+    return out;
+  }
   std::vector<std::string> out = hsc(ctxSysop, {keyBack});
   if (item) {
     out.emplace_back("\u2191\u2193 scroll");

@@ -17,6 +17,7 @@
 #include "tui/draw/rows_people.hpp"
 #include "tui/draw/rows_staff.hpp"
 #include "tui/moderation/moderation.hpp"
+#include "tui/staff/sysop_form.hpp"
 #include "tui/writing/writing.hpp"
 
 namespace nuvrel::tui {
@@ -62,6 +63,7 @@ struct sysopItem {
   int fit = 1;
 
   bool isReview() const { return !aft && !appeal; }
+  sysopItemRef ref() const;
   lines build(Model& m, int w) const;
 };
 
@@ -162,8 +164,9 @@ class sysopScreen : public screen, public textFocuser, public wheelStepper, publ
   std::string afterWaiting() const;
   // The first line of the list pane for the width.
   std::string tabBar(Model& m, int w) const;
-  // The four lists a decision may change, and the mod log when it shows.
-  term::Cmd reloadAfterDecision(Model& m);
+  // The four lists a decision may change, and the mod log when it shows; the opened item closes
+  // when it is the one decided.
+  term::Cmd reloadAfterDecision(Model& m, const std::optional<sysopItemRef>& decided);
   // The open review loads again beneath a form (its post changed).
   term::Cmd reloadReview(Model& m);
 

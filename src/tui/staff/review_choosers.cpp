@@ -50,9 +50,17 @@ sysopOpt reviewOpt(const reviewView& r, std::string key, std::string label, std:
   return {.key = std::move(key), .label = std::move(label), .form = make};
 }
 
-std::shared_ptr<sysopChooser> chooser(std::string head, std::vector<sysopOpt> opts) {
+// A chooser headed by the item's name and `rest`; every form of it decides the item.
+std::shared_ptr<sysopChooser> chooser(const sysopItemRef& item, const std::string& rest, std::vector<sysopOpt> opts) {
   auto c = std::make_shared<sysopChooser>();
-  c->head = std::move(head);
+  c->head = itemName(item) + rest;
+  for (sysopOpt& o : opts) {
+    o.form = [item, make = std::move(o.form)](Model& m) {
+      auto f = make(m);
+      f->decides = item;
+      return f;
+    };
+  }
   c->opts = std::move(opts);
   return c;
 }
@@ -72,13 +80,19 @@ sysopOpt noteOpt(std::string key, std::string label, std::string head, std::stri
 
 }  // namespace
 
+std::string itemName(const sysopItemRef& r) {
+  using enum sysopItemRef::kindT;
+  const char* kind = r.kind == afterItem ? "After-review #" : r.kind == appealItem ? "Appeal #" : "Review #";
+  return kind + std::to_string(r.id);
+}
+
 std::shared_ptr<sysopChooser> newReviewChooser(Model&, const reviewView& r) {
   std::vector<sysopOpt> opts{reviewOpt(r, "n", "no action: close the review, leave it as it is", "no_action")};
   if (!r.DM) {
     opts.push_back(reviewOpt(r, "h", "hide the post under a rule (it can be restored)", "hide"));
     opts.push_back(reviewOpt(r, "x", "remove the post (it is never shown again)", "remove"));
   }
-  return chooser("Review #" + std::to_string(r.Sum.ID) + ": " + subject(r), std::move(opts));
+  return chooser({.kind = sysopItemRef::reviewItem, .id = r.Sum.ID}, ": " + subject(r), std::move(opts));
 }
 
 std::shared_ptr<sysopChooser> newAppealChooser(Model&, const sysopAppealRow& a) {
@@ -90,7 +104,7 @@ std::shared_ptr<sysopChooser> newAppealChooser(Model&, const sysopAppealRow& a) 
       return writeErr(api.SysopDecideAppeal(c, id, decision, note));
     };
   };
-  return chooser("Appeal #" + n + " by " + a.Appellant,
+  return chooser({.kind = sysopItemRef::appealItem, .id = id}, " by " + a.Appellant,
                  {noteOpt("u", "uphold: the action stands", "Uphold appeal #" + n,
                           "Uphold: the action stands. " + words + "? y/n", "Appeal upheld.", decide("upheld")),
                   noteOpt("r", "restore: reverse the action", "Restore appeal #" + n,
@@ -106,13 +120,12 @@ std::shared_ptr<sysopChooser> newAfterChooser(Model&, const afterRow& a) {
       return writeErr(api.SysopAfterReviewDecide(c, id, decision, note));
     };
   };
-  return chooser("After-review #" + n + ": " + a.Action.Actor + " " + words,
-                 {noteOpt("c", "confirm: the agent's action stands", "Confirm after-review #" + n,
-                          "Confirm: it stands. The agent " + words + ". y/n", "Confirmed. The action stands.",
-                          decide("confirm")),
-                  noteOpt("r", "reverse: undo the agent's action (logged in public)", "Reverse after-review #" + n,
-                          "Reverse: undo it, in public. The agent " + words + ". y/n", "Reversed.",
-                          decide("reverse"))});
+  return chooser(
+      {.kind = sysopItemRef::afterItem, .id = id}, ": " + a.Action.Actor + " " + words,
+      {noteOpt("c", "confirm: the agent's action stands", "Confirm after-review #" + n,
+               "Confirm: it stands. The agent " + words + ". y/n", "Confirmed. The action stands.", decide("confirm")),
+       noteOpt("r", "reverse: undo the agent's action (logged in public)", "Reverse after-review #" + n,
+               "Reverse: undo it, in public. The agent " + words + ". y/n", "Reversed.", decide("reverse"))});
 }
 
 }  // namespace nuvrel::tui

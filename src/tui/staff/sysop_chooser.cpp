@@ -1,4 +1,6 @@
 // The key chooser of the staff action engine: one key per action on one item.
+#include <string_view>
+
 #include "base/vecutil.hpp"
 #include "tui/core/bindings.hpp"
 #include "tui/core/model.hpp"
@@ -11,7 +13,12 @@ namespace nuvrel::tui {
 
 std::vector<std::string> sysopChooser::hints() const {
   std::vector<std::string> out;
-  for (const sysopOpt& o : opts) out.push_back(o.key + " " + o.label.substr(0, o.label.find(' ')));
+  for (const sysopOpt& o : opts) {
+    // The label's first word, without the colon that leads into the rest of the label.
+    std::string_view word = std::string_view(o.label).substr(0, o.label.find(' '));
+    if (word.ends_with(':')) word.remove_suffix(1);
+    out.push_back(o.key + " " + std::string(word));
+  }
   out.emplace_back("esc cancel");
   return out;
 }

@@ -77,11 +77,20 @@ term::Cmd refreshModLogIfOpen(Model& m) {
 namespace {
 
 // What follows a decision that was made: the form's own after-hook, else the console's default
-// (its opened item closes, its lists and an open MOD LOG reload).
+// (the decided item closes when it is open, the lists and an open MOD LOG reload).
 term::Cmd followUp(Model& m, const sysopForm& f) {
   if (f.after) return f.after(m);
-  if (sysopScreen* console = heldConsole(m)) return console->reloadAfterDecision(m);
+  if (sysopScreen* console = heldConsole(m)) return console->reloadAfterDecision(m, f.decides);
   return {};
+}
+
+// A line about a decision. On an item that is no longer the open one (the member stopped waiting and
+// moved on) it names its item, so that it is not read as being about the page shown now.
+std::string aboutDecided(Model& m, const sysopForm& f, const std::string& line) {
+  if (!f.decides) return line;
+  const sysopScreen* console = heldConsole(m);
+  if (console != nullptr && console->item && console->item->ref() == *f.decides) return line;
+  return itemName(*f.decides) + ": " + line;
 }
 
 // A result whose form the member walked away from (the busy watchdog) still happened: a success is
@@ -89,7 +98,7 @@ term::Cmd followUp(Model& m, const sysopForm& f) {
 term::Cmd lateResult(Model& m, const sysopForm& f, const Error& err) {
   if (!err) {
     writeSucceeded(m);
-    notice(m, f.done);
+    notice(m, aboutDecided(m, f, f.done));
     return followUp(m, f);
   }
   if (sysopOnly(err)) return sysopRefused(m, err);
@@ -98,7 +107,7 @@ term::Cmd lateResult(Model& m, const sysopForm& f, const Error& err) {
     notice(m, offlineText(doingThat));
     return {};
   }
-  notice(m, sysopErrLine(m, err));
+  notice(m, aboutDecided(m, f, sysopErrLine(m, err)));
   return {};
 }
 
@@ -118,7 +127,7 @@ term::Cmd onSysopDone(Model& m, const sysopDoneMsg& msg) {
   if (!msg.err) {
     writeSucceeded(m);
     dropForm(m, id);
-    notice(m, f.done);
+    notice(m, aboutDecided(m, f, f.done));
     out = followUp(m, f);
   } else if (client::IsOffline(msg.err)) {
     m.offline = true;

@@ -61,6 +61,15 @@ struct sysopInput {
   std::string text{};     // the text step's answer, trimmed
 };
 
+// The console item a decision is on: its answer closes that item and no other, however late it comes.
+struct sysopItemRef {
+  enum kindT : int { reviewItem, appealItem, afterItem } kind = reviewItem;
+  int64_t id = 0;
+  friend bool operator==(const sysopItemRef&, const sysopItemRef&) = default;
+};
+// "Review #<id>", "Appeal #<id>" or "After-review #<id>".
+std::string itemName(const sysopItemRef& r);
+
 struct sysopForm : overlay, named, textFocuser, busyForm, std::enable_shared_from_this<sysopForm> {
   std::string head{};
   std::vector<sysopStep> steps{};
@@ -93,6 +102,7 @@ struct sysopForm : overlay, named, textFocuser, busyForm, std::enable_shared_fro
   // values it is given.
   std::function<Error(client::API&, const Context&, const sysopInput&)> run{};
   std::string done{};
+  std::optional<sysopItemRef> decides{};  // none: not a decision on a console item
   bool busy = false;
   std::string errText{};
 
