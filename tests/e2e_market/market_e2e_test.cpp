@@ -26,6 +26,12 @@ class MarketE2E : public ::testing::Test {
                   .terminal = {.cols = cols, .rows = rows}});
   }
 
+  // Home as it comes, with its panes.
+  std::unique_ptr<Terminal> startHome(int cols, int rows) {
+    return RunAs(*board, home.path / "mira",
+                 {.extraConfig = "\n[ui]\nsplash = \"off\"\n", .terminal = {.cols = cols, .rows = rows}});
+  }
+
   // The request that matches, once it has come.
   std::optional<testboard::Request> waitFor(const std::function<bool(const testboard::Request&)>& match) {
     std::optional<testboard::Request> found;
@@ -140,6 +146,53 @@ TEST_F(MarketE2E, FiltersNarrowTheListByStatusAndPrice) {
   ASSERT_TRUE(t->WaitForText("listings available, 10 EUR to 50 EUR", kWait)) << t->Text();
   ASSERT_TRUE(t->WaitForGone("Road bike")) << t->Text();
   EXPECT_TRUE(t->WaitForText("Desk lamp", kWait)) << t->Text();
+}
+
+// The Market nuvrel opened from Home's tree: the header after the sort and the pane's bracketed
+// name carry the filter as the foot line does, and a narrow header shortens it rather than drop it.
+TEST_F(MarketE2E, AFilteredTreeNodeNamesItsFilter) {
+  auto t = startHome(160, 40);
+  ASSERT_TRUE(t);
+  ASSERT_TRUE(t->WaitForText("Market rules chat", kWait)) << t->Text();
+  t->Key("shift+tab");
+  t->Send("l");
+  ASSERT_TRUE(t->WaitForText("▸ Bazaar", kWait)) << t->Text();
+  t->Send("j");
+  t->Send("l");
+  ASSERT_TRUE(t->WaitForText("Talk", kWait)) << t->Text();
+  t->Send("j");
+  t->Key("enter");
+  ASSERT_TRUE(t->WaitForText("[Town › Bazaar › Market]", kWait)) << t->Text();
+  ASSERT_TRUE(t->WaitForText("Home › Town › Bazaar › Market · hot", kWait)) << t->Text();
+
+  t->Send("u");
+  ASSERT_TRUE(t->WaitForText("listings available  (u status, $ price)", kWait)) << t->Text();
+  EXPECT_TRUE(t->WaitForText("Home › Town › Bazaar › Market · hot · listings available", kWait)) << t->Text();
+  EXPECT_TRUE(t->WaitForText("[Town › Bazaar › Market · listings available]", kWait)) << t->Text();
+  t->Send("$");
+  ASSERT_TRUE(t->WaitForText("Show listings in a price range.", kWait)) << t->Text();
+  t->Send("10-50 EUR");
+  t->Send("\r");
+  ASSERT_TRUE(waitFor([](const auto& r) {
+    return r.path == "/v1/marketplace/listings" && r.query.find("min_price=1000") != std::string::npos;
+  })) << t->Text();
+  const std::string filter = " · hot · listings available, 10 EUR to 50 EUR";
+  EXPECT_TRUE(t->WaitForText("Home › Town › Bazaar › Market" + filter, kWait)) << t->Text();
+  EXPECT_TRUE(t->WaitForText("[Town › Bazaar › Market · listings available, 10 EUR to 50 EUR]", kWait)) << t->Text();
+
+  t->Resize(100, 30);
+  EXPECT_TRUE(t->WaitForText("Home › Town › Bazaar › Market" + filter, kWait)) << t->Text();
+  // Too narrow for all of it: the filter is cut, the sort before it stays.
+  t->Resize(80, 24);
+  EXPECT_TRUE(t->WaitFor(
+      [](const VTScreen& s) {
+        int y = s.Find("Home › Town › Bazaar › Market").second;
+        std::string row = y < 0 ? std::string() : s.Row(y);
+        size_t at = row.find("Market · hot · list");
+        return at != std::string::npos && row.find("…", at) != std::string::npos;
+      },
+      kWait))
+      << t->Text();
 }
 
 TEST_F(MarketE2E, ANewListingAsksForTheTermsFirst) {

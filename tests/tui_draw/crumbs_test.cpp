@@ -35,6 +35,19 @@ TEST(DrawCrumbs, ShortTrailsAreShortenedNotDropped) {
   EXPECT_EQ(fitCrumbs({}, 5), (fittedCrumbs{}));
 }
 
+// The header gives its suffix only the room in which every crumb stays.
+TEST(DrawCrumbs, LeastRoomKeepsEveryCrumb) {
+  const std::vector<std::vector<std::string>> trails{
+      {"Arts", "Painting", "Oils"}, {"Painting", "Oils"}, {"Home", "Subscribed"}, {"Subscribed"}, {"Home"}};
+  for (const auto& t : trails) {
+    int least = crumbsRoomLeast(t);
+    fittedCrumbs at = fitCrumbs(t, least), below = fitCrumbs(t, least - 1);
+    EXPECT_TRUE(at.dropped == 0 && at.texts.size() == t.size()) << t[0];
+    EXPECT_FALSE(below.dropped == 0 && below.texts.size() == t.size()) << t[0];
+  }
+  EXPECT_EQ(crumbsRoomLeast({}), 0);
+}
+
 TEST(DrawCrumbs, LabelsAreCleanedToOneLine) {
   EXPECT_EQ(crumbText("  Night\n\tOwls \x1b[31m  club "), "Night Owls club");
   EXPECT_EQ(oneLine("a\u00a0\u3000b"), "a b");

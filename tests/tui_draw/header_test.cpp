@@ -97,6 +97,34 @@ TEST_F(DrawHeader, SuffixGoesBeforeAnyCrumbDoes) {
   EXPECT_EQ(text(), "Arts › Painting › Oils  ");
 }
 
+// A list's sort stays whole; its filter after it is shortened before it goes, and all of the suffix
+// goes before any crumb does.
+TEST_F(DrawHeader, SuffixShortensItsFilterBeforeDroppingIt) {
+  in.boardName.clear();
+  in.crumbs = {
+      {"Home", nullptr, true}, {"Town", nullptr, false}, {"Bazaar", nullptr, false}, {"Market", nullptr, false}};
+  in.suffix = " · hot · listings available, 10 EUR to 50 EUR";
+  const std::string trail = "Home › Town › Bazaar › Market";
+  struct Case {
+    int w;
+    std::string want;
+  };
+  const Case cases[] = {
+      {74, trail + " · hot · listings available, 10 EUR to 50 EUR"},
+      {57, trail + " · hot · listings available…"},
+      {43, trail + " · hot · list…"},
+      {42, trail + " · hot"},
+      {35, trail + " · hot"},
+      {34, trail},
+      {28, "… › Town › Bazaar › Market"},
+  };
+  for (const Case& c : cases) {
+    in.w = c.w;
+    std::string line = text();
+    EXPECT_EQ(line.substr(0, line.find_last_not_of(' ') + 1), c.want) << c.w;
+  }
+}
+
 TEST_F(DrawHeader, HoveredPartsUseTheHoverStyle) {
   in.hover = {hoverKind::crumb, 0};
   EXPECT_NE(header(in).find(hoverStyle(th).Render("Home")), std::string::npos);

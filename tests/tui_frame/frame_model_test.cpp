@@ -140,6 +140,13 @@ TEST(FrameHeader, SuffixBySortTagAndFocus) {
   EXPECT_EQ(headerSuffix(m), " · hot");
   m.hp->opt = 2;
   EXPECT_EQ(headerSuffix(m), "") << "the Social feed has no sort";
+  // A directory node's list says what narrows it, as it does on the stack.
+  m.hp->node = newThreadList(m, listDistrict, "painting", "Painting");
+  m.hp->node->tag = "oil";
+  m.hp->node->ls.status = "sold";
+  m.hp->nodeOn = true;
+  EXPECT_EQ(headerSuffix(m), " · hot · #oil · listings sold");
+  m.hp->nodeOn = false;
   auto list = newThreadList(m, listDistrict, "painting", "Painting");
   list->sort = "recent";
   list->tag = "oil\x1b[2J";

@@ -50,4 +50,13 @@ fittedCrumbs fitCrumbs(const std::vector<std::string>& texts, int room) {
   return {static_cast<int>(k), std::move(kept)};
 }
 
+int crumbsRoomLeast(const std::vector<std::string>& texts) {
+  if (texts.empty()) return 0;
+  if (texts.size() == 1) return std::min(cw(texts[0]), 2);
+  int full = trailWidth(texts, 0, false);
+  // Only a trail of two is shortened before a crumb goes: its first text down to 4 cells.
+  if (texts.size() == 2) return full - std::max(cw(texts[0]) - 4, 0);
+  return full;
+}
+
 }  // namespace nuvrel::tui

@@ -33,6 +33,8 @@ struct fittedCrumbs {
   friend bool operator==(const fittedCrumbs&, const fittedCrumbs&) = default;
 };
 fittedCrumbs fitCrumbs(const std::vector<std::string>& texts, int room);
+// The least room in which fitCrumbs keeps every crumb, shortened perhaps.
+int crumbsRoomLeast(const std::vector<std::string>& texts);
 
 inline constexpr std::string_view kCrumbSep = " › ";
 inline constexpr std::string_view kCrumbLead = "… › ";

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "tui/draw/fit.hpp"
+
 namespace nuvrel::tui {
 
 namespace {
@@ -25,6 +27,31 @@ int rank(hdrKind k) {
       return 6;
   }
   return 7;
+}
+
+// A cut part of the suffix keeps a few letters of its text, or it says nothing.
+constexpr int kSuffixCutLeast = 8;
+
+// The suffix in at most room cells. Its parts, each led by " · ", go from the end; the last one kept
+// is shortened with "…" rather than dropped while that leaves it kSuffixCutLeast cells. The first
+// part, a list's sort, is kept whole or not at all.
+std::string fitSuffix(std::string_view suffix, int room) {
+  static constexpr std::string_view sep = " · ";
+  std::string out;
+  int used = 0;
+  for (size_t at = 0; at < suffix.size();) {
+    size_t next = std::min(suffix.find(sep, at + 1), suffix.size());
+    std::string_view part = suffix.substr(at, next - at);
+    int pw = cw(part);
+    if (used + pw > room) {
+      if (at > 0 && room - used >= kSuffixCutLeast) out += Trim(part, room - used);
+      break;
+    }
+    out += part;
+    used += pw;
+    at = next;
+  }
+  return out;
 }
 
 // Gathers the header's pieces; a clickable piece gets a click number naming its part.
@@ -72,9 +99,9 @@ struct builder {
   void trail(std::vector<seg>& left, int room) {
     std::vector<std::string> texts;
     for (const auto& c : in.crumbs) texts.push_back(c.text);
-    int sw = segsWidth({plain(in.suffix)});
-    bool keepSuffix = !in.suffix.empty() && fitCrumbs(texts, room - sw).dropped == 0 && room - sw >= 8;
-    fittedCrumbs fc = fitCrumbs(texts, room - (keepSuffix ? sw : 0));
+    // The suffix takes only what every crumb leaves, and leaves the trail at least 8 cells.
+    std::string suffix = fitSuffix(in.suffix, room - std::max(crumbsRoomLeast(texts), 8));
+    fittedCrumbs fc = fitCrumbs(texts, room - cw(suffix));
     if (fc.dropped > 0) left.push_back(styled(std::string(kCrumbLead), th.Chrome));
     for (size_t p = 0; p < fc.texts.size(); ++p) {
       int c = fc.dropped + static_cast<int>(p);
@@ -84,7 +111,7 @@ struct builder {
       left.push_back(piece(fc.texts[p], role, click ? hoverKind::crumb : hoverKind::none, click ? c : -1,
                            click ? std::optional(hdrKind::crumb) : std::nullopt));
     }
-    if (keepSuffix) left.push_back(styled(in.suffix, th.Dim));
+    if (!suffix.empty()) left.push_back(styled(std::move(suffix), th.Dim));
   }
 };
 

@@ -33,7 +33,8 @@ struct headerInput {
   std::string boardName;
   int mastRows = 0;  // the masthead shows the name instead
   std::vector<crumb> crumbs;
-  std::string suffix;      // " · new" and the like
+  // " · hot · listings sold": parts led by " · ", the later ones shortened or left out first.
+  std::string suffix;
   std::string liveLabel;   // "reconnecting…", "offline" or ""
   std::string tempHeader;  // the temporary device's text
   bool railShown = false;  // the info rail shows notice, mail, replies and handle itself

@@ -1,4 +1,5 @@
-// What the Home and Browse screens show in the header: their breadcrumb trails and the feed's sort.
+// What the Home and Browse screens show in the header: their breadcrumb trails and the feed's sort
+// and filters.
 #include <string>
 #include <string_view>
 #include <utility>
@@ -41,9 +42,12 @@ std::vector<crumb> homePanes::crumbs(Model& m) {
   return out;
 }
 
+// The list's own suffix, as when it stands on the stack: its sort, tag and listing filter.
 std::string homePanes::headerSuffix(Model& m) {
   threadList* l = homeFeedList(*this);
-  return l != nullptr && scopeOf(*l).kind != listMix ? " · " + listSort(m, *l) : std::string();
+  if (l == nullptr || scopeOf(*l).kind == listMix) return {};
+  auto* h = ability<headerSuffixer>(asScreen(l));
+  return h != nullptr ? h->headerSuffix(m) : std::string();
 }
 
 std::vector<crumb> browse::crumbs(Model& m) {

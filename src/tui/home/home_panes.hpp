@@ -91,7 +91,7 @@ class homePanes : public screen,
   }
   // "Home" and the feed, or the open node's trail.
   std::vector<crumb> crumbs(Model& m) override;
-  // The sort of the feed's list; none for the Social feed and Mix.
+  // The suffix of the feed's list (its sort, tag and listing filter); none for the Social feed and Mix.
   std::string headerSuffix(Model& m) override;
 
   // The pane whose keys count: the feed outside the wide layout.

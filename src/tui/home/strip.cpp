@@ -5,16 +5,18 @@
 #include <string_view>
 
 #include "term/key.hpp"
+#include "tui/agents/agents.hpp"
 #include "tui/core/bindings.hpp"
-#include "tui/core/press.hpp"
 #include "tui/core/model.hpp"
 #include "tui/core/mouse.hpp"
+#include "tui/core/press.hpp"
 #include "tui/core/stack.hpp"
 #include "tui/core/view.hpp"
 #include "tui/draw/fit.hpp"
 #include "tui/draw/hover.hpp"
 #include "tui/draw/line.hpp"
 #include "tui/home/home_panes.hpp"
+#include "tui/reading/reading.hpp"
 
 namespace nuvrel::tui {
 
@@ -54,6 +56,9 @@ int barAvail(Model& m) { return m.geo.stripInList ? m.geo.listW : m.w; }
 std::string nodeLabel(Model& m, const homePanes& hp) {
   std::string out;
   for (const auto& c : nodeCrumbs(m, hp)) out += (out.empty() ? "" : " › ") + c;
+  if (hp.node) {
+    if (std::string l = listingOf(*hp.node).label(); !l.empty()) out += " · " + l;
+  }
   return out;
 }
 

@@ -27,7 +27,7 @@ std::vector<stripItem> barParts(Model& m, const homePanes& hp, int width);
 int barSelected(const homePanes& hp);
 // The list pane's width while the strip is inside it, else the screen's.
 int barAvail(Model& m);
-// The open node's crumbs joined with " › ".
+// The open node's crumbs joined with " › ", then " · " and its list's listing filter when one is set.
 std::string nodeLabel(Model& m, const homePanes& hp);
 // Ends a filter being typed in the feed shown; the filter stays.
 void finishFilter(Model& m, homePanes& hp);

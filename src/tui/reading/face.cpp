@@ -116,7 +116,6 @@ listScope& scopeOf(threadList& l) { return l; }
 const threadRow* selectedRow(const threadList& l) { return l.selected(); }
 int listCursor(const threadList& l) { return l.cursor; }
 const std::string& listFilter(const threadList& l) { return l.filter; }
-std::string listSort(const Model& m, const threadList& l) { return l.curSort(m); }
 const std::vector<std::string>* listVocab(const threadList& l) { return l.vocabLoaded ? &l.vocab : nullptr; }
 
 term::Cmd setNuvrel(Model& m, threadList& l, const std::string& to) { return l.setNuvrel(m, to); }

@@ -180,8 +180,6 @@ listScope& scopeOf(threadList& l);
 const threadRow* selectedRow(const threadList& l);
 int listCursor(const threadList& l);
 const std::string& listFilter(const threadList& l);
-// The sort the list asks for: its own, else the member's default.
-std::string listSort(const Model& m, const threadList& l);
 // The district's tags; none until they load.
 const std::vector<std::string>* listVocab(const threadList& l);
 // A district list narrowed to another nuvrel ("none" for the general area, "" for all); its first page.
