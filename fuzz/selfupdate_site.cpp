@@ -1,22 +1,40 @@
-// fuzz-deps: nuvrel_selfupdate
+// fuzz-deps: nuvrel_selfupdate CURL::libcurl
 // fuzz-max-len: 4096
 // The self-update's download site comes from the command line or the board document, and the
 // version line from the program it put in place. The first byte picks which:
-// - the site: an accepted one is https without credentials, query, fragment or trailing "/", and
-//   is its own canonical form;
+// - the site: an accepted one is https without credentials, query, fragment or trailing "/", is
+//   its own canonical form, and names as written the host that curl dials;
 // - the output of "version": a version found is the rest of the first line after "nuvrel ", short
 //   and without blank, tab or ESC, and reads back from the line the version command prints.
+#include <curl/curl.h>
+
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "base/strutil.hpp"
+#include "base/url.hpp"
 #include "check.hpp"
 #include "selfupdate/selfupdate.hpp"
 
 using namespace nuvrel::selfupdate;
 
 namespace {
+
+// The host curl connects to for a URL, without the brackets of an IP literal.
+std::string dialled(const std::string& url) {
+  std::unique_ptr<CURLU, decltype(&curl_url_cleanup)> u(curl_url(), curl_url_cleanup);
+  char* out = nullptr;
+  if (curl_url_set(u.get(), CURLUPART_URL, url.c_str(), 0) != CURLUE_OK ||
+      curl_url_get(u.get(), CURLUPART_HOST, &out, 0) != CURLUE_OK || out == nullptr) {
+    return "";
+  }
+  std::string host = out;
+  curl_free(out);
+  if (host.starts_with('[')) host = host.substr(1, host.size() - 2);
+  return host;
+}
 
 void site(std::string_view in) {
   auto base = ValidateBase(in);
@@ -30,6 +48,8 @@ void site(std::string_view in) {
   check(!b.ends_with('/'), "an accepted site with a trailing slash");
   auto again = ValidateBase(b);
   check(again.has_value() && *again == b, "the canonical site is not its own canonical form");
+  auto written = nuvrel::url::Parse(b);
+  check(written && written->host == dialled(b), "the site shows another host than the one dialled");
 }
 
 void versionOutput(std::string_view in) {

@@ -1,10 +1,12 @@
 #include <curl/curl.h>
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <array>
 #include <memory>
 
 #include "base/strutil.hpp"
+#include "base/url.hpp"
 #include "selfupdate/selfupdate.hpp"
 
 namespace nuvrel::selfupdate {
@@ -30,6 +32,13 @@ constexpr std::array<published, 6> publishedBuilds{{
     {"windows", "arm64"},
 }};
 
+// A host of printable ASCII, so that the site shown to the member names the host that is dialled: our
+// dialer looks names up as written (no IDNA), the sanitiser that words the site would drop controls and
+// direction marks, and the transport drops an IPv6 zone ("%25eth0").
+bool plainHost(std::string_view host) {
+  return std::ranges::all_of(host, [](char c) { return c > ' ' && c < 0x7f && c != '%'; });
+}
+
 }  // namespace
 
 Result<std::string> AssetName(std::string_view system, std::string_view processor) {
@@ -43,31 +52,24 @@ Result<std::string> AssetName(std::string_view system, std::string_view processo
   return errors::Fail(fmt::format("no published build for {}/{} (there are: {})", system, processor, known));
 }
 
+// The site goes through the program's one URL parser, which takes a host only as written: an escaped
+// host reads as another once curl has decoded it ("%31" is shown as "1", which is then dialled as
+// 0.0.0.1). The canonical form is curl's, since curl is what dials it.
 Result<std::string> ValidateBase(std::string_view site) {
   auto invalid = [&] { return errors::Fail(fmt::format("the download site {:?} is not a valid URL", site)); };
+  auto parsed = url::Parse(site);
+  if (!parsed || !plainHost(parsed->host)) return invalid();
   std::unique_ptr<CURLU, decltype(&curl_url_cleanup)> u(curl_url(), curl_url_cleanup);
   std::string text(site);
   if (curl_url_set(u.get(), CURLUPART_URL, text.c_str(), CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK) return invalid();
-  auto part = [&](CURLUPart p) -> std::optional<std::string> {
-    char* out = nullptr;
-    if (curl_url_get(u.get(), p, &out, 0) != CURLUE_OK || out == nullptr) return std::nullopt;
-    std::string s = out;
-    curl_free(out);
-    return s;
-  };
-  // An address without "//" after its scheme names no host of its own.
-  auto colon = site.find(':');
-  if (colon == std::string_view::npos || site.substr(colon + 1, 2) != "//") return invalid();
-  auto host = part(CURLUPART_HOST);
-  if (!host || host->empty()) return invalid();
-  if (strutil::AsciiLower(part(CURLUPART_SCHEME).value_or("")) != "https") {
-    return errors::Fail(fmt::format("the download site {:?} must use https", site));
-  }
-  if (part(CURLUPART_USER) || part(CURLUPART_PASSWORD) || part(CURLUPART_QUERY) || part(CURLUPART_FRAGMENT) ||
-      site.find('?') != std::string_view::npos || site.find('#') != std::string_view::npos) {
+  if (parsed->scheme != "https") return errors::Fail(fmt::format("the download site {:?} must use https", site));
+  if (parsed->hasUserinfo || site.find_first_of("?#") != std::string_view::npos) {
     return errors::Fail(fmt::format("the download site {:?} must not have credentials, a query or a fragment", site));
   }
-  std::string canonical = part(CURLUPART_URL).value_or(text);
+  char* out = nullptr;
+  if (curl_url_get(u.get(), CURLUPART_URL, &out, 0) != CURLUE_OK || out == nullptr) return invalid();
+  std::string canonical = out;
+  curl_free(out);
   while (canonical.ends_with('/')) canonical.pop_back();
   return canonical;
 }

@@ -169,6 +169,23 @@ TEST_F(UpdateCommand, PackageManagerFolderGivesTheInstallHint) {
       fmt::format(". Install the newest version with: curl -fsSL {}/install | sh", settings::DownloadSite)));
 }
 
+// The site is refused at the check, before anything is asked of it, whoever names it.
+TEST_F(UpdateCommand, SiteWithAnEscapedHostIsRefusedAtTheCheck) {
+  for (std::string bad : {"https://%31", "https://%30x30", "https://%7Fx.example"}) {
+    auto given = run({"-check", "-base", bad});
+    EXPECT_EQ(given.code, 1);
+    EXPECT_EQ(given.err, fmt::format("nuvrel: the download site \"{}\" is not a valid URL\n", bad));
+    EXPECT_EQ(given.out, "");
+
+    ASSERT_TRUE(board->PatchBoard(fmt::format(R"({{"client":{{"download_base":"{}"}}}})", bad)));
+    auto named = run({"-force", "-yes"});
+    EXPECT_EQ(named.code, 1);
+    EXPECT_EQ(named.err, fmt::format("nuvrel: the download site \"{}\" is not a valid URL\n", bad));
+    EXPECT_EQ(named.out, "");
+    EXPECT_EQ(ReadFile(exe), script("echo nuvrel dev"));
+  }
+}
+
 TEST_F(UpdateCommand, BoardOutOfReachIsAWarning) {
   Capture out, err;
   int code = runUpdate({"-server", "https://127.0.0.1:1", "-config-dir", (dir / "cfg").string(), "-check", "-base",

@@ -46,9 +46,30 @@ TEST(SelfUpdateNames, DownloadSites) {
            {"get.example", "error: the download site \"get.example\" is not a valid URL"},
            {"https:get.example", "error: the download site \"https:get.example\" is not a valid URL"},
            {"https://", "error: the download site \"https://\" is not a valid URL"},
+           {"https:///get.example", "error: the download site \"https:///get.example\" is not a valid URL"},
+           // Numeric shorthand is shown as the address it is dialled as.
+           {"https://1/", "https://0.0.0.1"},
+           {"https://0x30", "https://0.0.0.48"},
+           {"https://[::1]:8443/", "https://[::1]:8443"},
+           // An escaped host would be shown decoded ("https://1") and dialled as another (0.0.0.1).
+           {"https://%31", "error: the download site \"https://%31\" is not a valid URL"},
+           {"https://%30x30", "error: the download site \"https://%30x30\" is not a valid URL"},
+           {"https://%7Fx.example", "error: the download site \"https://%7Fx.example\" is not a valid URL"},
+           {"https://%67et.example", "error: the download site \"https://%67et.example\" is not a valid URL"},
+           // Controls, direction marks and names our dialer cannot look up, in the host as written.
+           {"https://x\x7f.example", "error: the download site \"https://x\\x7f.example\" is not a valid URL"},
+           {"https://get.example\u0085", "error: the download site \"https://get.example\\x85\" is not a valid URL"},
+           {"https://\u202Eelpmaxe.teg", "error: the download site \"https://\\u202eelpmaxe.teg\" is not a valid URL"},
+           {"https://g\u0435t.example", "error: the download site \"https://g\u0435t.example\" is not a valid URL"},
+           {"https://get.example/d\u00fcn/", "https://get.example/d\u00fcn"},
+           // The transport dials an IPv6 address without its zone.
+           {"https://[fe80::1%25eth0]", "error: the download site \"https://[fe80::1%25eth0]\" is not a valid URL"},
        }) {
     auto got = ValidateBase(c.site);
     EXPECT_EQ(got ? *got : "error: " + got.error().text(), c.want) << c.site;
+    if (got) {
+      EXPECT_EQ(ValidateBase(*got).value_or("refused"), *got) << "not its own canonical form: " << c.site;
+    }
   }
 }
 
