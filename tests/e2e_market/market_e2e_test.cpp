@@ -85,6 +85,18 @@ class MarketE2E : public ::testing::Test {
     ASSERT_TRUE(t.WaitForText(std::string(title) + " for sale.", kWait)) << t.Text();
   }
 
+  // A message to Road bike's seller, sent as far as the acknowledgement it needs, whose text has come.
+  void messageSeller(Terminal& t) {
+    ASSERT_NO_FATAL_FAILURE(openAll(t));
+    ASSERT_NO_FATAL_FAILURE(openThread(t, "Road bike"));
+    t.Send("w");
+    ASSERT_TRUE(t.WaitForText("About the listing: Road bike", kWait)) << t.Text();
+    t.Send("Still there?");
+    t.Send("\t\r");
+    ASSERT_TRUE(t.WaitForText("Before you reply to this listing", kWait)) << t.Text();
+    ASSERT_TRUE(t.WaitForText("[ I agree ]", kWait)) << t.Text();
+  }
+
   // A new thread on the Market nuvrel's own list.
   void newListing(Terminal& t) {
     ASSERT_NO_FATAL_FAILURE(openBazaar(t));
@@ -289,14 +301,7 @@ TEST_F(MarketE2E, WritingToAListingsAuthor) {
 
 TEST_F(MarketE2E, AChangedTextIsShownAgainMarkedAsChanged) {
   auto t = start();
-  ASSERT_NO_FATAL_FAILURE(openAll(*t));
-  ASSERT_NO_FATAL_FAILURE(openThread(*t, "Road bike"));
-  t->Send("w");
-  ASSERT_TRUE(t->WaitForText("About the listing: Road bike", kWait)) << t->Text();
-  t->Send("Still there?");
-  t->Send("\t\r");
-  ASSERT_TRUE(t->WaitForText("Before you reply to this listing", kWait)) << t->Text();
-  ASSERT_TRUE(t->WaitForText("[ I agree ]", kWait)) << t->Text();  // the text has come
+  ASSERT_NO_FATAL_FAILURE(messageSeller(*t));
   board->SetAck("reply", "Trade fairly, and say so.", "4");
   t->Send("y");
   ASSERT_TRUE(waitFor([](const auto& r) { return r.method == "POST" && r.path == "/v1/dms"; })) << t->Text();
@@ -308,6 +313,38 @@ TEST_F(MarketE2E, AChangedTextIsShownAgainMarkedAsChanged) {
   });
   ASSERT_TRUE(dm) << t->Text();
   EXPECT_TRUE(t->WaitForText("Your message was sent.", kWait)) << t->Text();
+}
+
+// A refusal that names a new reply version but brings no text to show: the message cannot be agreed
+// to, and the negotiation started next reads the texts again instead of trusting the empty one.
+TEST_F(MarketE2E, ANegotiationAfterARefusalWithoutTextReadsTheTexts) {
+  board->AddFault(
+      testboard::Fault::Reply(400, R"({"error":{"code":"marketplace_ack_required","message":"agree first",)"
+                                   R"("ack_kind":"reply","ack_version":"4","ack_text":"","ack_agree":"I agree"}})")
+          .On("POST", "/v1/dms")
+          .Times(1));
+  auto t = start();
+  ASSERT_NO_FATAL_FAILURE(messageSeller(*t));
+  t->Send("y");
+  ASSERT_TRUE(t->WaitForText("The board sent an acknowledgement this client cannot show", kWait)) << t->Text();
+  t->Send("\x1b");
+  ASSERT_TRUE(t->WaitForText("Not posted. Your draft is kept.", kWait)) << t->Text();
+  t->Send("\x1b");
+  ASSERT_TRUE(t->WaitForText("Discard? y/n", kWait)) << t->Text();
+  t->Send("y");
+  ASSERT_TRUE(t->WaitForGone("About the listing: Road bike")) << t->Text();
+
+  t->Send("$");
+  ASSERT_TRUE(t->WaitForText("Press n to make an offer", kWait)) << t->Text();
+  t->Send("n");
+  ASSERT_TRUE(t->WaitForText("Trade fairly.", kWait)) << t->Text();
+  EXPECT_EQ(board->Count("GET", "/v1/marketplace/ack"), 2u);
+  t->Send("120");
+  t->Send("\r");
+  auto begun = waitFor([](const auto& r) { return r.method == "POST" && r.path == "/v1/threads/201/negotiations"; });
+  ASSERT_TRUE(begun) << t->Text();
+  EXPECT_NE(begun->body.find(R"("ack_version":"3")"), std::string::npos) << begun->body;
+  EXPECT_TRUE(t->WaitForText("Sent.", kWait)) << t->Text();
 }
 
 constexpr const char* kBothReady =

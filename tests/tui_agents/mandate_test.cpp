@@ -57,7 +57,7 @@ struct mandateBoard : client::testkit::FakeAPI {
 
   Result<client::Mandate> answer(std::string op, std::string_view agent, std::string_view v) {
     note(op + " " + std::string(agent) + " " + std::string(v));
-    if (v != inForce) return std::unexpected(client::testkit::AckRequired("mandate", "Read this again.", inForce));
+    if (v != inForce) return std::unexpected(client::testkit::AckRequired("mandate", refusalText, inForce));
     if (!next.empty()) inForce = next;
     client::Mandate m;
     m.ExpiresAt = client::Time(std::chrono::milliseconds(kEnds));
@@ -65,6 +65,7 @@ struct mandateBoard : client::testkit::FakeAPI {
     return m;
   }
   std::string inForce = "a1";
+  std::string refusalText = "Read this again.";
   std::string next{};  // a change after the first accepted grant
   bool known = false, accepts = false;
 };
@@ -151,6 +152,23 @@ TEST(Mandate, AChangedTextIsShownOnceMoreThenTheRefusalIsAnError) {
   EXPECT_EQ(r.modal()->version, "b2");
   EXPECT_THAT(r.asked("GrantMandate"),
               ElementsAre("GrantMandate ana_bot a1", "GrantMandate ana_bot b2"));
+}
+
+TEST(Mandate, ARefusalWithoutTextIsAskedForAgainAtTheNextGrant) {
+  mandRig r;
+  r.api().inForce = "b2";
+  r.api().refusalText = "";
+  r.run->run(askMandate(r.m(), agent("ana_bot")));
+  r.run->send(key("y"));
+  ASSERT_NE(r.modal(), nullptr);
+  EXPECT_EQ(r.modal()->errText,
+            "The board sent an acknowledgement this client cannot show, so no mandate was granted.");
+  r.run->send(key("esc"));
+  r.run->run(askMandate(r.m(), agent("ana_bot")));
+  ASSERT_NE(r.modal(), nullptr);
+  EXPECT_EQ(r.asked("MarketplaceAck").size(), 2u);
+  EXPECT_EQ(r.modal()->version, "a1");
+  EXPECT_THAT(r.run->text(), HasSubstr("Your agent speaks for you."));
 }
 
 TEST(Mandate, EscWhileTheGrantIsInFlightLeavesTheResultToSpeak) {

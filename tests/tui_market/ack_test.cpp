@@ -23,7 +23,7 @@ using ::testing::Not;
 struct ackBoard : client::testkit::FakeAPI {
   Result<client::Post> Reply(const Context&, int64_t, std::string_view, std::optional<int64_t>) override {
     note("Reply");
-    return std::unexpected(client::testkit::AckRequired("reply", "Deal fairly.", "b2"));
+    return std::unexpected(client::testkit::AckRequired("reply", refusalText, "b2"));
   }
   Result<client::Post> ReplyAck(const Context&, int64_t, std::string_view, std::optional<int64_t>,
                                 std::string_view v) override {
@@ -42,6 +42,7 @@ struct ackBoard : client::testkit::FakeAPI {
   }
   Result<client::Thread> Thread(const Context&, int64_t) override { return client::Thread{}; }
   std::string inForce = "b2";
+  std::string refusalText = "Deal fairly.";
 };
 
 // A reader on thread 5 (not known as a marketplace) with a reply docked under it.
@@ -112,6 +113,22 @@ TEST(AckRoad, AnAgreedVersionRefusedAgainShowsTheChangedNote) {
   EXPECT_THAT(r.run->text(), HasSubstr("Deal fairly, again."));
   r.run->send(key("y"));
   EXPECT_THAT(r.asked(), ::testing::ElementsAre("MarketplaceAck", "ReplyAck b2", "ReplyAck c3"));
+}
+
+TEST(AckRoad, ARefusalWithoutTextIsAskedForAgain) {
+  road r;
+  r.api().refusalText = "";
+  r.run->run(r.form->submit(r.m()));
+  ASSERT_NE(r.modal(), nullptr);
+  EXPECT_TRUE(r.modal()->version.empty()) << "nothing to agree to";
+  r.run->send(key("esc"));
+  r.form->market = true;  // the thread is known as a listing by now: the text is asked first
+  r.run->run(r.form->submit(r.m()));
+  ASSERT_NE(r.modal(), nullptr);
+  EXPECT_EQ(r.modal()->version, "b2");
+  EXPECT_THAT(r.run->text(), HasSubstr("Deal fairly."));
+  r.run->send(key("y"));
+  EXPECT_THAT(r.asked(), ::testing::ElementsAre("Reply", "MarketplaceAck", "ReplyAck b2"));
 }
 
 TEST(AckRoad, CancellingKeepsTheDraftAndTheTextsAreRemembered) {

@@ -4,6 +4,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "client/json.hpp"
 #include "tui/agents/agents.hpp"
 #include "tui/agents/market.hpp"
@@ -15,6 +17,7 @@
 #include "tui/draw/rows.hpp"
 #include "tui/reading/reading.hpp"
 #include "tui/writing/composer.hpp"
+#include "tui/writing/dm_composer.hpp"
 #include "tui/writing/new_thread.hpp"
 #include "tui_core/fixture.hpp"
 #include "tui_kit/fake_api.hpp"
@@ -110,6 +113,13 @@ struct negBoard : client::testkit::FakeAPI, client::NegotiationAPI {
                                               std::string_view, const std::vector<std::string>&) override {
     note("CreateThreadInNuvrel");
     return std::unexpected(ackRequired("listing", "List honestly.", "c3"));
+  }
+  // A message about the listing, sent before the thread was known as one, is refused with a new
+  // version and no text to show.
+  Result<client::Message> SendDMAbout(const Context&, std::string_view, std::string_view, int64_t,
+                                      std::string_view v) override {
+    note("SendDMAbout [" + std::string(v) + "]");
+    return std::unexpected(ackRequired("reply", "", "b2"));
   }
   std::string replyVersion = "a1";
   client::NegotiationPage page{};
@@ -459,6 +469,64 @@ TEST(NegForm, AStartAfterAListingWasRefusedForItsTermsLoadsTheReplyText) {
       ElementsAre("CreateThreadInNuvrel", "MarketplaceAck",
                   R"(Start 201 {"kind":"offer","price":{"kind":"amount","amount":12000,"currency":"USD"}} a1)"));
   EXPECT_EQ(r.s->info, "Sent.");
+}
+
+// A refusal that names a reply version but carries no text leaves nothing a start may send: the
+// next start reads the texts and sends with the board's version.
+TEST(NegForm, AStartAfterARefusalWithoutTextLoadsTheTexts) {
+  struct road {
+    std::string name;
+    std::function<void(negScreenRig&)> refuse;  // ends with the screen's list showing
+    std::string sent;                           // the version the start goes with
+  };
+  const std::vector<road> roads = {
+      {"a message about the listing",
+       [](negScreenRig& r) {
+         auto c = newDMComposer(r.m(), "teo");
+         c->reThread = 201;
+         c->bodyEd.setText("Still there?");
+         r.m().overlay = c;
+         r.run->run(c->submit(r.m()));
+         auto* modal = dynamic_cast<ackModal*>(r.m().overlay.get());
+         ASSERT_NE(modal, nullptr) << r.run->text();
+         EXPECT_TRUE(modal->version.empty()) << "nothing to agree to";
+         r.run->send(key("esc"));
+         r.m().overlay = r.s;
+       },
+       "a1"},
+      {"a start",
+       [](negScreenRig& r) {
+         r.cacheAck("a1");
+         r.api().replyVersion = "b2";
+         r.api().failures = {ackRequired("reply", "", "b2")};
+         r.run->send(key("a"));
+         r.type("Still there?");
+         r.run->send(key("enter"));
+         EXPECT_EQ(r.s->errText, "The acknowledgement has changed. Read it again, then press enter to send.");
+         r.run->send(key("esc"));
+       },
+       "b2"},
+  };
+  for (const auto& w : roads) {
+    SCOPED_TRACE(w.name);
+    negScreenRig r;
+    r.s->nv.reset();
+    r.s->startable = true;
+    r.s->loaded = true;
+    ASSERT_NO_FATAL_FAILURE(w.refuse(r));
+    const size_t before = r.api().calls().size();
+    r.run->send(key("n"));
+    ASSERT_TRUE(r.s->form);
+    EXPECT_THAT(r.run->text(), HasSubstr("Deal fairly."));
+    r.type("120");
+    r.run->send(key("enter"));
+    const std::string start =
+        R"(Start 201 {"kind":"offer","price":{"kind":"amount","amount":12000,"currency":"USD"}} )";
+    const auto calls = r.api().calls();
+    EXPECT_THAT(std::vector(calls.begin() + static_cast<std::ptrdiff_t>(before), calls.end()),
+                ElementsAre("MarketplaceAck", start + w.sent));
+    EXPECT_EQ(r.s->info, "Sent.") << r.s->errText;
+  }
 }
 
 TEST(NegForm, AChangedAcknowledgementIsShownAndEnterResends) {

@@ -2,6 +2,7 @@
 // before the send, and after the board refused it for a text it has changed.
 #include <algorithm>
 
+#include "base/strutil.hpp"
 #include "client/errors.hpp"
 #include "tui/agents/market.hpp"
 #include "tui/agents/state.hpp"
@@ -10,6 +11,8 @@
 #include "tui/core/limits.hpp"
 #include "tui/core/model.hpp"
 #include "tui/core/status.hpp"
+#include "tui/draw/errtext.hpp"
+#include "tui/draw/rows.hpp"
 
 namespace nuvrel::tui {
 
@@ -44,6 +47,16 @@ std::string ackKindFor(const composer& c, Model& m) {
   return writesInMarket(c) ? "reply" : "";
 }
 
+client::AckText refusedAck(const Error& err, std::string kind) {
+  client::AckText t{.Kind = std::move(kind)};
+  if (const auto* e = client::AsAPIError(err)) {
+    t.Text = e->AckText;
+    t.Agree = e->AckAgree;
+    t.Version = e->AckVersion;
+  }
+  return t;
+}
+
 const client::AckText& ackTextOf(const client::AckSet& set, std::string_view kind) {
   if (kind == "listing") return set.Listing;
   if (kind == "mandate") return set.Mandate;
@@ -56,11 +69,19 @@ std::string safeAckVersion(std::string_view v) {
   return ok ? std::string(v) : std::string();
 }
 
+ackShown showAck(const client::AckText& t) {
+  ackShown s{.text = std::string(strutil::TrimSpace(cleanBody(t.Text))), .agree = oneLine(cleanTitle(t.Agree))};
+  if (!s.text.empty()) s.version = safeAckVersion(t.Version);
+  return s;
+}
+
+bool usableAck(const client::AckText& t) { return !showAck(t).version.empty(); }
+
 const client::AckText* knownAck(Model& m, std::string_view kind) {
   const auto& known = rememberedAcks(m);
   if (!known) return nullptr;
   const client::AckText& t = ackTextOf(*known, kind);
-  return safeAckVersion(t.Version).empty() ? nullptr : &t;
+  return usableAck(t) ? &t : nullptr;
 }
 
 bool nuvrelMarket(Model& m, const std::string& district, const std::string& nuvrel) {
@@ -102,13 +123,11 @@ term::Cmd onAckTexts(Model& m, const ackTextsMsg& msg) {
 }
 
 term::Cmd askAckChanged(Model& m, composer& c, const Error& err) {
-  const auto* e = errors::as<client::APIError>(err);
-  const std::string kind = e != nullptr && e->AckKind == "listing" ? "listing" : "reply";
-  client::AckText t{.Kind = kind};
-  if (e != nullptr) t = client::AckText{.Kind = kind, .Text = e->AckText, .Agree = e->AckAgree, .Version = e->AckVersion};
+  const auto* e = client::AsAPIError(err);
+  const client::AckText t = refusedAck(err, e != nullptr && e->AckKind == "listing" ? "listing" : "reply");
   rememberAck(m, t);
   const bool had = !composerAckVersion(c).empty();
-  auto modal = newModal(m, c, kind);
+  auto modal = newModal(m, c, t.Kind);
   modal->changed = had;
   modal->fill(t.Text, t.Agree, t.Version);
   return {};

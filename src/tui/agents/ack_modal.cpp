@@ -48,9 +48,10 @@ std::vector<std::string> ackModal::hints() const {
 void ackModal::fill(const std::string& body, const std::string& agreeText, const std::string& v) {
   loading = false;
   errText.clear();
-  text = strutil::TrimSpace(cleanBody(body));
-  agree = oneLine(cleanTitle(agreeText));
-  version = text.empty() ? std::string() : safeAckVersion(v);
+  ackShown s = showAck(client::AckText{.Text = body, .Agree = agreeText, .Version = v});
+  text = std::move(s.text);
+  agree = std::move(s.agree);
+  version = std::move(s.version);
   if (version.empty()) errText = std::string(kind == "mandate" ? kCannotShowMandate : kCannotShow);
 }
 

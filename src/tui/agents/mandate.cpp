@@ -95,11 +95,7 @@ term::Cmd onMandate(Model& m, const mandateMsg& msg) {
   if (msg.err) {
     if (modal != nullptr && !modal->retried && client::IsAckRequired(msg.err)) {
       // The text changed under the member: shown once more, to read and agree to again.
-      const auto* e = errors::as<client::APIError>(msg.err);
-      const client::AckText t{.Kind = "mandate",
-                              .Text = e != nullptr ? e->AckText : "",
-                              .Agree = e != nullptr ? e->AckAgree : "",
-                              .Version = e != nullptr ? e->AckVersion : ""};
+      const client::AckText t = refusedAck(msg.err, "mandate");
       rememberAck(m, t);
       modal->busy = false;
       modal->retried = modal->changed = true;

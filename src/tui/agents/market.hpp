@@ -38,15 +38,26 @@ bool nuvrelMarket(Model& m, const std::string& district, const std::string& nuvr
 // ---- the acknowledgement ----
 
 // The texts seen this run are written only through these two: the whole set the board sent, or one
-// kind's entry (by its Kind: "listing", "mandate", else the reply's) as a refusal gave it.
+// kind's entry (by its Kind: "listing", "mandate", else the reply's) as a refusal gave it. An entry
+// is kept as it came, usable or not: a refusal's entry replaces the one the board has stopped taking.
 void rememberAcks(Model& m, client::AckSet set);
 void rememberAck(Model& m, client::AckText t);
+// The acknowledgement a "marketplace_ack_required" refusal carried, as the entry of that kind.
+client::AckText refusedAck(const Error& err, std::string kind);
 // The set's entry of a kind: "listing", "mandate", else the reply entry.
 const client::AckText& ackTextOf(const client::AckSet& set, std::string_view kind);
 // 1 to 64 characters of 0-9 and a-f, else empty.
 std::string safeAckVersion(std::string_view v);
-// The remembered entry of a kind, only when its version may be sent back; nullptr when it must be
-// asked for (a set remembered from a refusal holds only the refused kind's entry).
+// An entry as the member reads it: the text cleaned as body text and trimmed, the agree label on
+// one line, and the version only when that text is not empty and the version is safe.
+struct ackShown {
+  std::string text{}, agree{}, version{};
+};
+ackShown showAck(const client::AckText& t);
+// The one rule for an entry, remembered or received: it can be shown, agreed to and sent back.
+bool usableAck(const client::AckText& t);
+// The remembered entry of a kind when it is usable; nullptr when it must be asked for (a set
+// remembered from a refusal holds only the refused kind's entry, and a refusal may bring no text).
 const client::AckText* knownAck(Model& m, std::string_view kind);
 
 class ackModal : public overlay, public named, public overlayClicker, public busyForm, public formHolder {

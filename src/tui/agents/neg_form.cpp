@@ -109,7 +109,7 @@ term::Cmd negScreen::openForm(Model& m, const std::string& kind, bool start) {
   info.clear();
   if (!start) return {};
   if (const client::AckText* t = knownAck(m, "reply")) {
-    setAck(m, false, *t);
+    setAck(false, *t);
     return {};
   }
   busy = true;
@@ -121,16 +121,13 @@ term::Cmd negScreen::openForm(Model& m, const std::string& kind, bool start) {
   };
 }
 
-void negScreen::setAck(Model& m, bool changed, const client::AckText& t) {
+void negScreen::setAck(bool changed, const client::AckText& t) {
   if (!form) return;
-  form->ackText = std::string(strutil::TrimSpace(cleanBody(t.Text)));
-  form->ackAgree = oneLine(cleanTitle(t.Agree));
-  form->ackVersion.clear();
+  ackShown s = showAck(t);
+  form->ackText = std::move(s.text);
+  form->ackAgree = std::move(s.agree);
+  form->ackVersion = std::move(s.version);
   form->ackChanged = changed;
-  const std::string v = safeAckVersion(t.Version);
-  if (v.empty() || form->ackText.empty()) return;
-  form->ackVersion = v;
-  rememberAck(m, client::AckText{.Kind = "reply", .Text = t.Text, .Agree = t.Agree, .Version = t.Version});
 }
 
 term::Cmd negScreen::formKey(Model& m, const term::Key& key, const std::string& k) {

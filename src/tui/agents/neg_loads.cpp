@@ -47,9 +47,10 @@ void foldFailure(Model& m, negScreen& s, const negMsg& msg) {
     return;
   }
   if (client::IsAckRequired(msg.err) && s.form && s.form->start) {
-    const auto* e = client::AsAPIError(msg.err);
-    s.setAck(m, true,
-             client::AckText{.Kind = "reply", .Text = e->AckText, .Agree = e->AckAgree, .Version = e->AckVersion});
+    // Remembered even when it cannot be sent back: the entry it replaces is one the board refused.
+    const client::AckText t = refusedAck(msg.err, "reply");
+    rememberAck(m, t);
+    s.setAck(true, t);
     s.errText = "The acknowledgement has changed. Read it again, then press enter to send.";
     return;
   }
@@ -112,7 +113,7 @@ term::Cmd onNeg(Model& m, const negMsg& msg) {
   switch (msg.what) {
     case negAnswer::ack:
       rememberAcks(m, msg.acks);
-      if (s.form && s.form->start) s.setAck(m, false, msg.acks.Reply);
+      if (s.form && s.form->start) s.setAck(false, msg.acks.Reply);
       break;
     case negAnswer::list:
       s.rows = msg.page.Negotiations;

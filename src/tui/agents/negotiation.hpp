@@ -136,7 +136,8 @@ class negScreen final : public overlay,
 
   // The form, the confirmation and the question.
   term::Cmd openForm(Model& m, const std::string& kind, bool start);
-  void setAck(Model& m, bool changed, const client::AckText& t);
+  // Shows the reply acknowledgement in a start form; only a usable one lets it be sent.
+  void setAck(bool changed, const client::AckText& t);
   term::Cmd sendForm(Model& m);
   std::string readyVerb() const;
   bool myReady() const;
