@@ -32,12 +32,13 @@ struct Board::Core {
 
   Answer Handle(Request req) {
     const auto hit = faults.Take(req);
-    log.Add(req);
+    const std::size_t number = log.Add(req);
     using K = Fault::Kind;
     const bool replaced =
         hit && (hit->fault.kind == K::Reply || hit->fault.kind == K::Cut || hit->fault.kind == K::Huge);
     Answer a = replaced ? Answer{} : router.Dispatch(req, state);
     if (hit) ApplyFault(*hit, a);
+    if (!a.upgrade) a.sent = [this, number] { log.Answered(number); };
     return a;
   }
 

@@ -173,6 +173,23 @@ TEST(BoardServer, GatherHoldsAnswersUntilEnoughRequestsWait) {
   EXPECT_EQ(first.get().status, 200);
 }
 
+// A logged request is answered once its answer is written: a held one not yet, a cut one as well.
+TEST(BoardServer, TheLogMarksARequestAnsweredOnceItsAnswerIsWritten) {
+  auto board = start();
+  ASSERT_TRUE(board);
+  board->AddFault(Fault::Gather(2).On("GET", "/v1/board").Times(2));
+  auto first = std::async(std::launch::async, [&] { return Fetch(board->URL() + "/v1/board"); });
+  ASSERT_TRUE(board->WaitForCount("GET", "/v1/board", 1));
+  EXPECT_FALSE(board->Log().at(0).answered) << "held for the second request";
+  EXPECT_EQ(Fetch(board->URL() + "/v1/board").status, 200);
+  EXPECT_EQ(first.get().status, 200);
+  EXPECT_TRUE(board->WaitForLog([](const auto& log) { return log.size() == 2 && log[0].answered && log[1].answered; }));
+
+  board->AddFault(Fault::Cut().Times(1));
+  EXPECT_EQ(Fetch(board->URL() + "/v1/board").code, CURLE_GOT_NOTHING);
+  EXPECT_TRUE(board->WaitForLog([](const auto& log) { return log.size() == 3 && log[2].answered; }));
+}
+
 TEST(BoardServer, ServesHttpsWithACertificateTheTestTrusts) {
   auto board = start({.tls = true});
   ASSERT_TRUE(board);

@@ -4,10 +4,22 @@
 
 namespace nuvrel::testboard {
 
-void RequestLog::Add(Request r) {
+std::size_t RequestLog::Add(Request r) {
+  std::size_t number = 0;
   {
     std::lock_guard lock(mu_);
+    number = cleared_ + log_.size();
     log_.push_back(std::move(r));
+  }
+  changed_.notify_all();
+  return number;
+}
+
+void RequestLog::Answered(std::size_t number) {
+  {
+    std::lock_guard lock(mu_);
+    if (number < cleared_ || number - cleared_ >= log_.size()) return;
+    log_[number - cleared_].answered = true;
   }
   changed_.notify_all();
 }
@@ -19,6 +31,7 @@ std::vector<Request> RequestLog::All() const {
 
 void RequestLog::Clear() {
   std::lock_guard lock(mu_);
+  cleared_ += log_.size();
   log_.clear();
 }
 

@@ -15,7 +15,9 @@ namespace nuvrel::testboard {
 
 class RequestLog {
  public:
-  void Add(Request r);
+  // Returns the request's number, for Answered.
+  std::size_t Add(Request r);
+  void Answered(std::size_t number);
   std::vector<Request> All() const;
   void Clear();
   // How many requests had this method (any when empty) and exactly this raw path.
@@ -27,6 +29,7 @@ class RequestLog {
   mutable std::mutex mu_;
   mutable std::condition_variable changed_;
   std::vector<Request> log_;
+  std::size_t cleared_ = 0;  // requests before log_[0]
 };
 
 }  // namespace nuvrel::testboard

@@ -132,15 +132,21 @@ class Session : public std::enable_shared_from_this<Session<Stream>> {
   }
 
   void send(Answer a) {
-    if (a.cut == Answer::Cut::BeforeAnswer) return closeAbruptly();
+    if (a.cut == Answer::Cut::BeforeAnswer) {
+      closeAbruptly();
+      if (a.sent) a.sent();
+      return;
+    }
     out_ = SerializeHead(a, keepAlive_, headRequest_);
     const bool cut = a.cut == Answer::Cut::MidBody;
     if (!headRequest_) out_.append(cut ? a.body.substr(0, a.body.size() / 2) : a.body);
-    asio::async_write(stream_, asio::buffer(out_), [self = this->shared_from_this(), cut](error_code ec, std::size_t) {
+    auto written = [self = this->shared_from_this(), cut, sent = std::move(a.sent)](error_code ec, std::size_t) {
+      if (sent) sent();
       if (ec || cut) return self->closeAbruptly();
       if (!self->keepAlive_) return self->closeGracefully();
       self->readNext();
-    });
+    };
+    asio::async_write(stream_, asio::buffer(out_), std::move(written));
   }
 
   void closeGracefully() {

@@ -29,6 +29,7 @@ struct Request {
   std::string body{};
   bool tls = false;
   std::chrono::system_clock::time_point at{};
+  bool answered = false;  // in the board's log: its answer has been written (or the connection cut)
 
   // The first header of that name, compared ignoring case.
   std::optional<std::string> HeaderValue(std::string_view name) const;
@@ -53,6 +54,8 @@ struct Answer {
   // A WebSocket upgrade the routes accepted: the server hands the connection over instead of
   // answering (live_socket.hpp).
   std::function<void(std::shared_ptr<LiveSocket>)> upgrade{};
+  // Called once the answer has been written, or the connection cut in its place.
+  std::function<void()> sent{};
 };
 
 bool EqualFold(std::string_view a, std::string_view b);

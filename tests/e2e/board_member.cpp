@@ -3,6 +3,9 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iostream>
+
 #include "board/board.hpp"
 #include "cache/store.hpp"
 #include "keystore/key.hpp"
@@ -79,6 +82,63 @@ std::optional<testboard::Request> WaitForRequest(const testboard::Board& board, 
     return out.has_value();
   }, timeout);
   return out;
+}
+
+namespace {
+
+// Whether the request is the load: its method when the load names one, and its path (with its query
+// when the load has one) matching the pattern.
+bool isLoad(std::string_view load, const testboard::Request& r) {
+  if (size_t sp = load.find(' '); sp != std::string_view::npos) {
+    if (load.substr(0, sp) != r.method) return false;
+    load.remove_prefix(sp + 1);
+  }
+  return testboard::MatchPattern(load, load.find('?') == std::string_view::npos ? r.path : r.path + "?" + r.query);
+}
+
+bool showsAll(const VTScreen& s, const std::vector<std::string>& texts) {
+  const std::string screen = s.Text();
+  return std::ranges::all_of(texts, [&](const std::string& x) { return screen.find(x) != std::string::npos; });
+}
+
+}  // namespace
+
+Settled RailSettled(std::vector<std::string> shows) {
+  return {.loads = {"GET /v1/presence", "GET /v1/districts", "GET /v1/presence/districts", "GET /v1/me/unread",
+                    "GET /v1/me/notices", "GET /v1/invites", "GET /v1/radio"},
+          .shows = std::move(shows)};
+}
+
+bool Settle(Terminal& t, const testboard::Board& board, const Settled& s, std::chrono::milliseconds timeout) {
+  const auto end = std::chrono::steady_clock::now() + timeout;
+  std::string missing;
+  auto answered = [&](const std::vector<testboard::Request>& log) {
+    for (const std::string& load : s.loads) {
+      const auto want = std::ranges::count(s.loads, load);
+      const auto asked = std::ranges::count_if(log, [&](const auto& r) { return isLoad(load, r); });
+      const auto done = std::ranges::count_if(log, [&](const auto& r) { return r.answered && isLoad(load, r); });
+      if (asked < want || done < asked) {
+        missing = load;
+        return false;
+      }
+    }
+    return true;
+  };
+  if (!board.WaitForLog(answered, timeout)) {
+    std::cerr << "the board has not answered " << missing << "\n";
+    return false;
+  }
+  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+  return t.WaitFor([&](const VTScreen& screen) { return showsAll(screen, s.shows); }, std::max(left, 0ms));
+}
+
+bool ClickSettled(Terminal& t, const testboard::Board& board, const Settled& s, std::string_view text, int dx,
+                  std::chrono::milliseconds timeout) {
+  const auto end = std::chrono::steady_clock::now() + timeout;
+  if (!Settle(t, board, s, timeout)) return false;
+  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+  auto drawn = [&](const VTScreen& screen) { return showsAll(screen, s.shows); };
+  return t.ClickText(text, dx, drawn, std::max(left, 0ms));
 }
 
 bool RunPaletteCommand(Terminal& t, const std::string& command, std::chrono::milliseconds timeout) {

@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "e2e/terminal.hpp"
 
@@ -44,6 +45,31 @@ std::unique_ptr<Terminal> RunAs(testboard::Board& board, const std::filesystem::
 std::optional<testboard::Request> WaitForRequest(const testboard::Board& board, std::string_view method,
                                                  std::string_view path,
                                                  std::chrono::milliseconds timeout = std::chrono::seconds(15));
+
+// What shapes a screen before a click or a key lands on it: the loads whose answers can still move its
+// rows, its selection or what is on top, and the texts those answers bring. An answer the board has
+// written is not yet drawn; the texts are, so each load that changes the screen names what it shows
+// once drawn (a load whose answer shows as its stand-in did moves nothing, but must not come later).
+struct Settled {
+  // "GET /v1/radio", or "/v1/districts/*/threads" for any method: the path as a pattern ("*" any run),
+  // with "?..." the query too. Every request for it so far must have been answered, and at least as
+  // many as it is listed.
+  std::vector<std::string> loads;
+  std::vector<std::string> shows;
+};
+
+// The info rail beside the wide layout's lists, whose parts grow and shrink as their answers come:
+// who is on, the active districts (the directory's stand-in until the board's own come), the unread
+// counts and notices, the invites and the stations. `shows` names what those answers bring here.
+Settled RailSettled(std::vector<std::string> shows);
+
+// Waits until the board has answered the loads and the screen shows the texts; false at the
+// deadline, saying what was missing.
+bool Settle(Terminal& t, const testboard::Board& board, const Settled& s,
+            std::chrono::milliseconds timeout = std::chrono::seconds(15));
+// Settles, then clicks the text's first cell (moved right by dx) on the screen as it stands then.
+bool ClickSettled(Terminal& t, const testboard::Board& board, const Settled& s, std::string_view text, int dx = 0,
+                  std::chrono::milliseconds timeout = std::chrono::seconds(15));
 
 // Runs a palette command typed whole. The palette gathers its commands when it opens, so one opened
 // before the districts have loaded offers none of theirs: it is closed (and seen closed, or esc and

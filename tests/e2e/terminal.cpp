@@ -195,6 +195,10 @@ void Terminal::Send(std::string_view bytes) { term::WriteAll(master_, bytes); }
 
 void Terminal::Click(int x, int y, int button, int mod) {
   std::lock_guard lk(mu_);
+  click(x, y, button, mod);
+}
+
+void Terminal::click(int x, int y, int button, int mod) {
   screen_->MouseMove(x, y, mod);
   screen_->MouseButton(button, true, mod);
   screen_->MouseButton(button, false, mod);
@@ -284,6 +288,19 @@ bool Terminal::WaitForGone(std::string_view text, std::chrono::milliseconds time
   return WaitFor([&](const VTScreen& s) { return s.Text().find(text) == std::string::npos; }, timeout);
 }
 
+bool Terminal::ClickText(std::string_view text, int dx, const std::function<bool(const VTScreen&)>& ready,
+                         std::chrono::milliseconds timeout) {
+  std::pair<int, int> at{-1, -1};
+  std::unique_lock lk(mu_);
+  if (!cv_.wait_for(lk, timeout,
+                    [&] { return (!ready || ready(*screen_)) && (at = screen_->Find(text)).second >= 0; })) {
+    std::cerr << "no \"" << text << "\" to click at the deadline:\n" << screen_->Text() << "\n";
+    return false;
+  }
+  click(at.first + dx, at.second, 1, 0);
+  return true;
+}
+
 bool Terminal::WaitForEnd(std::chrono::milliseconds timeout) {
   std::unique_lock lk(mu_);
   return cv_.wait_for(lk, timeout, [&] { return eof_; });
@@ -316,6 +333,30 @@ std::optional<int> Terminal::WaitExit(std::chrono::milliseconds timeout) {
     std::unique_lock lk(mu_);
     cv_.wait_for(lk, 10ms, [&] { return eof_; });
   }
+}
+
+namespace {
+
+// The label of the form field holding the focus marker: its row after "> ", up to the blanks before
+// the row's right-hand note; "" while no row starts with the marker.
+std::string focusedField(const VTScreen& s) {
+  for (int y = 0; y < s.rows(); ++y) {
+    const std::string row = s.Row(y);
+    if (row.starts_with("> ")) return row.substr(2, row.find("  ", 2) - 2);
+  }
+  return {};
+}
+
+}  // namespace
+
+bool TabToField(Terminal& t, std::string_view label, int most) {
+  for (int i = 0; i < most; ++i) {
+    const std::string from = t.With(focusedField);
+    if (from.starts_with(label)) return true;
+    t.Key("tab");
+    if (!t.WaitFor([&](const VTScreen& s) { return focusedField(s) != from; })) return false;
+  }
+  return t.With([&](const VTScreen& s) { return focusedField(s).starts_with(label); });
 }
 
 }  // namespace nuvrel::e2e

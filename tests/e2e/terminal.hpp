@@ -92,6 +92,12 @@ class Terminal {
   bool WaitForText(std::string_view text, std::chrono::milliseconds timeout = kWait);
   // Waits until the text is off the screen.
   bool WaitForGone(std::string_view text, std::chrono::milliseconds timeout = kWait);
+  // Waits until the text shows and ready holds, then clicks the text's first cell moved right by dx,
+  // in one step: no frame comes between the look and the click. False at the deadline. The screen
+  // must have settled first (board_member.hpp's Settle): a frame the program has yet to draw can
+  // still move what the click finds.
+  bool ClickText(std::string_view text, int dx = 0, const std::function<bool(const VTScreen&)>& ready = {},
+                 std::chrono::milliseconds timeout = kWait);
   // Waits until the program has written its output to the end and the end of its input.
   bool WaitForEnd(std::chrono::milliseconds timeout = kWait);
   // Waits for the spawned program to exit, and for the screen to show all it wrote: its exit
@@ -103,6 +109,7 @@ class Terminal {
   void startReader();
   void readLoop();
   void flushOutput();  // the screen's encoded input to the program (call with mu_ held)
+  void click(int x, int y, int button, int mod);  // press and release (call with mu_ held)
   void settle();       // reads what the exited program left, an unfinished frame drawn too
   // Answers the colour queries in what the program wrote (call with mu_ held).
   void answerColours(std::string_view written);
@@ -121,5 +128,10 @@ class Terminal {
   bool settling_ = false;
   std::thread reader_;
 };
+
+// Moves a form's focus with tab until the field's label carries the focus marker ("> " before it at
+// the start of its row), each tab seen to move the marker before the next: a tab pressed before
+// the last one is drawn would skip past the field. False when the field never takes the focus.
+bool TabToField(Terminal& t, std::string_view label, int most = 16);
 
 }  // namespace nuvrel::e2e

@@ -144,7 +144,10 @@ TEST_F(AreasE2E, AStartedSubnuvrelOpensAndItsStewardDeletesIt) {
   auto t = start();
   ASSERT_NO_FATAL_FAILURE(goTo(*t, "cpp-jobs"));
   t->Send("\x1b");
-  ASSERT_TRUE(t->WaitForText("[ New subnuvrel ]", kWait)) << t->Text();
+  // The form names the nuvrel as the crumb does: by its title once the district's nuvrels are in.
+  ASSERT_TRUE(Settle(
+      *t, *board, {.loads = {"GET /v1/districts/programming"}, .shows = {"[ New subnuvrel ]", "› Programming › C++"}}))
+      << t->Text();
   t->Send("N");
   ASSERT_TRUE(t->WaitForText("New subnuvrel in Programming / C++", kWait)) << t->Text();
   t->Send("tea-room");

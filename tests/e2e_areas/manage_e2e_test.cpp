@@ -43,7 +43,8 @@ class ManageE2E : public ::testing::Test {
     ASSERT_NO_FATAL_FAILURE(palette(t, "go to district programming"));
     ASSERT_TRUE(t.WaitForText("All of Programming", kWait)) << t.Text();  // NUVRELS first
     t.Send("\r");
-    ASSERT_TRUE(t.WaitForText("[ New thread ]", kWait)) << t.Text();
+    // Staff may manage any district's nuvrels once the account's answer has said they are staff.
+    ASSERT_TRUE(Settle(t, *board, {.loads = {"GET /v1/me"}, .shows = {"[ New thread ]"}})) << t.Text();
     ASSERT_NO_FATAL_FAILURE(palette(t, "manage nuvrels"));
     ASSERT_TRUE(t.WaitForText("Nuvrels of Programming", kWait)) << t.Text();
     ASSERT_TRUE(t.WaitForText("2. Market", kWait)) << t.Text();

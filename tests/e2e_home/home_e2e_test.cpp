@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <string>
-#include <thread>
 
 #include "board/board.hpp"
 #include "board/fault.hpp"
@@ -74,12 +73,10 @@ TEST_F(HomeE2E, StripBrowseSubscribeAndTheSavedFeed) {
     EXPECT_TRUE(row(*t, "Technology").starts_with(">[ ]")) << t->Text();
     EXPECT_EQ(t->Text().find("q quit"), std::string::npos) << t->Text();
 
-    // S subscribes the zone at once; the board hears of it. Browse's own reload of the directory
-    // is in first, so its answer cannot overwrite the change.
-    ASSERT_TRUE(board->WaitForLog([](const auto& log) {
-      return std::ranges::count_if(log, [](const auto& r) { return r.path == "/v1/districts"; }) >= 2;
-    })) << t->Text();
-    std::this_thread::sleep_for(300ms);
+    // S subscribes the zone at once; the board hears of it. Browse reloads the directory, whose
+    // answer, asked before the change, keeps the change.
+    ASSERT_TRUE(Settle(*t, *board, {.loads = {"GET /v1/districts", "GET /v1/districts"}, .shows = {">[ ] Technology"}}))
+        << t->Text();
     t->Send("S");
     EXPECT_TRUE(t->WaitFor([](const VTScreen& s) { return rowStarts(s, "Technology", ">[+]"); }, kWait))
         << t->Text();
@@ -158,15 +155,15 @@ TEST_F(WideHomeE2E, TreeOpensNodesAndTheRailActs) {
   for (const char* text : {"mira", "Who is on · ", "Mail", "New thread · n", "Radio", "Nuvrel FM", "Browse", "Quiet corner"}) {
     EXPECT_TRUE(t->WaitForText(text, kWait)) << text << "\n" << t->Text();
   }
+  // The rail's rows are clicked once its parts are drawn whole. None of the districts (the tree's
+  // fold marks show them in) had posts today, so the board's own list of the active ones is empty.
+  const Settled rail =
+      RailSettled({"Who is on · 1", "▸ Technology", "None yet.", "notice  mail 1", "Invites · 5 left", "Nuvrel FM"});
   // The board's stations are listed; a click plays one, which needs a player this machine lacks.
-  auto station = t->With([](const VTScreen& s) { return s.Find("Nuvrel FM"); });
-  ASSERT_GE(station.second, 0);
-  t->Click(station.first, station.second);
+  ASSERT_TRUE(ClickSettled(*t, *board, rail, "Nuvrel FM")) << t->Text();
   EXPECT_TRUE(t->WaitForText("No audio player found.", kWait)) << t->Text();
   // The rail's new-thread line starts a thread: the district picker, over the panes.
-  auto at = t->With([](const VTScreen& s) { return s.Find("New thread · n"); });
-  ASSERT_GE(at.second, 0);
-  t->Click(at.first + 2, at.second);
+  ASSERT_TRUE(ClickSettled(*t, *board, rail, "New thread · n", 2)) << t->Text();
   ASSERT_TRUE(t->WaitFor([](const VTScreen& s) { return s.Find("Who is on").second < 0; }, kWait)) << t->Text();
   EXPECT_TRUE(t->WaitForText("New thread", kWait)) << t->Text();
   t->Key("esc");

@@ -46,25 +46,14 @@ class MarketE2E : public ::testing::Test {
     return found;
   }
 
-  // The district's nuvrels, through the palette (it offers the district once the districts are in).
+  // The district's nuvrels, through the palette (it offers the district once the districts are in),
+  // once they have come: the list's filters and the Market row need them.
   void openBazaar(Terminal& t) {
     ASSERT_TRUE(t.WaitForText("Market rules chat", kWait)) << t.Text();
-    for (int i = 0; i < 10; ++i) {
-      t.Send(":");
-      t.Send("go to district bazaar");
-      if (t.WaitForText("Open the thread list of Bazaar.", 3s)) {
-        t.Send("\r");
-        break;
-      }
-      // The palette gathers its commands when it opens: one opened before the districts came
-      // offers only "go to district", which closes it saying so; then try again. (Had they come
-      // meanwhile, the shortened command opens the district.)
-      for (int k = 0; k < 7; ++k) t.Send("\x7f");
-      t.Send("\r");
-      if (t.WaitForText("All of Bazaar", 2s)) break;
-      ASSERT_TRUE(t.WaitForGone("go to district")) << t.Text();
-    }
-    ASSERT_TRUE(t.WaitForText("All of Bazaar", kWait)) << t.Text();
+    ASSERT_TRUE(RunPaletteCommand(t, "go to district bazaar", kWait)) << t.Text();
+    ASSERT_TRUE(
+        Settle(t, *board, {.loads = {"GET /v1/districts/bazaar"}, .shows = {"] All of Bazaar", "] Market", "] Talk"}}))
+        << t.Text();
   }
 
   // The whole district's list.
@@ -100,27 +89,17 @@ class MarketE2E : public ::testing::Test {
   // A new thread on the Market nuvrel's own list.
   void newListing(Terminal& t) {
     ASSERT_NO_FATAL_FAILURE(openBazaar(t));
-    bool onMarket = false;
-    for (int i = 0; i < 5 && !onMarket; ++i) {
-      onMarket = t.WaitForText("8 threads", 500ms);  // the detail of the Market nuvrel
-      if (!onMarket) t.Send("j");
-    }
-    ASSERT_TRUE(onMarket) << t.Text();
+    t.Send("j");  // the Market nuvrel, under the whole district
+    ASSERT_TRUE(t.WaitForText(">[~] Market", kWait)) << t.Text();
+    ASSERT_TRUE(t.WaitForText("8 threads", kWait)) << t.Text();  // its detail
     t.Send("\r");
     ASSERT_TRUE(t.WaitForText("[ New thread ]", kWait)) << t.Text();
     t.Send("n");
     ASSERT_TRUE(t.WaitForText("[ Post ]", kWait)) << t.Text();
   }
 
-  // Tab through the form until the field's focused label shows.
-  void focus(Terminal& t, std::string_view label) {
-    bool on = false;
-    for (int i = 0; i < 12 && !on; ++i) {
-      on = t.WaitForText(label, 300ms);
-      if (!on) t.Send("\t");
-    }
-    ASSERT_TRUE(on) << label << "\n" << t.Text();
-  }
+  // Tab through the form until the field's label takes the focus.
+  void focus(Terminal& t, std::string_view label) { ASSERT_TRUE(TabToField(t, label)) << label << "\n" << t.Text(); }
 
   testutil::TempDir home{"e2e-market"};
   std::unique_ptr<testboard::Board> board;
@@ -211,7 +190,7 @@ TEST_F(MarketE2E, ANewListingAsksForTheTermsFirst) {
   auto t = start();
   ASSERT_NO_FATAL_FAILURE(newListing(*t));
   t->Send("Spare wheel");
-  ASSERT_NO_FATAL_FAILURE(focus(*t, "> Body"));
+  ASSERT_NO_FATAL_FAILURE(focus(*t, "Body"));
   t->Send("Fits most bikes.");
   t->Send("\t\r");
   ASSERT_TRUE(t->WaitForText("Before you post this listing", kWait)) << t->Text();
@@ -232,9 +211,9 @@ TEST_F(MarketE2E, AListingCarriesItsPriceConditionAndPhotos) {
   EXPECT_TRUE(t->WaitForText("Condition none", kWait)) << t->Text();
   EXPECT_TRUE(t->WaitForText("Photos (optional)", kWait)) << t->Text();
   t->Send("Spare wheel");
-  ASSERT_NO_FATAL_FAILURE(focus(*t, "> Price (optional)"));
+  ASSERT_NO_FATAL_FAILURE(focus(*t, "Price (optional)"));
   t->Send("1,250");
-  ASSERT_NO_FATAL_FAILURE(focus(*t, "> Body"));
+  ASSERT_NO_FATAL_FAILURE(focus(*t, "Body"));
   t->Send("Fits most bikes.");
   t->Send("\t\r");
   ASSERT_TRUE(t->WaitForText("Price: type an amount like 125 or 125.50", kWait)) << t->Text();
@@ -250,7 +229,7 @@ TEST_F(MarketE2E, AListingCarriesItsPriceConditionAndPhotos) {
   t->Send("\t");
   ASSERT_TRUE(t->WaitForText("> Photos (optional)", kWait)) << t->Text();
   t->Send("https://img.example/wheel.jpg");
-  ASSERT_NO_FATAL_FAILURE(focus(*t, "> Body"));
+  ASSERT_NO_FATAL_FAILURE(focus(*t, "Body"));
   t->Send("\t\r");
   ASSERT_TRUE(t->WaitForText("Before you post this listing", kWait)) << t->Text();
   ASSERT_TRUE(t->WaitForText("[ I agree ]", kWait)) << t->Text();  // the text has come

@@ -65,6 +65,11 @@ class MutesE2E : public ::testing::Test {
     ASSERT_TRUE(t->WaitFor([](const VTScreen& s) { return s.Text().find("enter keep") == std::string::npos; }));
     t->Key("enter");
     ASSERT_TRUE(t->WaitForText("Modules finally build.", kWait)) << t->Text();
+    // x offers the thread's areas by the titles known when it opens: the crumb shows them once the
+    // directory is in.
+    ASSERT_TRUE(Settle(*t, *board,
+                       {.loads = {"GET /v1/zones", "GET /v1/districts"}, .shows = {"Technology › Programming › C++"}}))
+        << t->Text();
   }
 
   // A POST to /v1/mutes whose body holds the field with that value.

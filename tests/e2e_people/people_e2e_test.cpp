@@ -66,8 +66,10 @@ TEST_F(PeopleE2E, ProfileFromWhoFollowsAndCloses) {
     ASSERT_TRUE(t->WaitForText("Still loading who you follow.", kWait)) << t->Text();
   }
   EXPECT_TRUE(t->WaitForText("You follow them. Press f to stop.", kWait)) << t->Text();
-  EXPECT_TRUE(board->WaitForCount("POST", "/v1/users/rosa/follow", 1, kWait));
   EXPECT_TRUE(t->WaitForText("1 follower \u00b7 0 following", kWait)) << t->Text();
+  // The card counts the follow at once; its answer's notice comes later, and would take the footer
+  // from the block's below.
+  EXPECT_TRUE(Settle(*t, *board, {.loads = {"POST /v1/users/rosa/follow"}, .shows = {"Following rosa."}})) << t->Text();
 
   // b hands the card over to the mute chooser with the block picked.
   t->Send("b");

@@ -85,8 +85,11 @@ TEST_F(PlacesE2E, FindACitySetItAsMyPlaceAndOpenDownToItNextRun) {
     ASSERT_TRUE(t->WaitFor([](const VTScreen& s) { return s.Text().find("Everywhere") == std::string::npos; }, kWait))
         << t->Text();
     t->Key("esc");
-    ASSERT_TRUE(t->WaitForText("Places in Alabama", kWait)) << t->Text();
-    ASSERT_TRUE(t->WaitForText("All of Alabama", kWait)) << t->Text();
+    // Alabama's level loads now: its places come after its first row.
+    ASSERT_TRUE(Settle(*t, *board,
+                       {.loads = {"GET /v1/districts/gardening/places?parent=us*al*"},
+                        .shows = {"Places in Alabama", "All of Alabama", "  Birmingham"}}))
+        << t->Text();
     t->Send("j");
     ASSERT_TRUE(rowSelected(*t, "Birmingham")) << t->Text();
     t->Send("H");

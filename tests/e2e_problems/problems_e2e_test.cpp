@@ -144,21 +144,11 @@ TEST_F(ProblemsE2E, TheHomeTreeOpensAnAreaAsItsProblemList) {
   t->Send("l");
   ASSERT_TRUE(t->WaitForText("Combinatorics", kWait)) << t->Text();
   ASSERT_NO_FATAL_FAILURE(treeDownTo(*t, "Combinatorics"));
-  // Before the board's answer names its open problems, the area opens as a plain district: back, and
-  // again.
-  const auto end = std::chrono::steady_clock::now() + kWait;
-  for (;;) {
-    t->Key("enter");
-    ASSERT_TRUE(t->WaitFor([](const VTScreen& s) {
-      const std::string text = s.Text();
-      return text.find("Open problems \u00b7 beta") != std::string::npos ||
-             text.find("[ New thread ]") != std::string::npos;
-    })) << t->Text();
-    if (t->Text().find("[ New thread ]") == std::string::npos) break;
-    ASSERT_LT(std::chrono::steady_clock::now(), end) << t->Text();
-    t->Send("\x1b");
-    ASSERT_TRUE(t->WaitForGone("[ New thread ]")) << t->Text();
-  }
+  // The board's document names the open problems' areas; before it is in, enter opens the area as a
+  // plain district. Its name in the masthead ("BO" of BOARD in block letters, where the server's
+  // address stood) shows it is.
+  ASSERT_TRUE(Settle(*t, *board, {.loads = {"GET /v1/board", "GET /v1/board"}, .shows = {"█▄▄▄▀ ▀▄▄▄▀"}})) << t->Text();
+  t->Key("enter");
   ASSERT_TRUE(asked("GET", "/v1/problems", "area=beta")) << t->Text();
   ASSERT_TRUE(t->WaitForText("Open problems \u00b7 beta", kWait)) << t->Text();
   ASSERT_TRUE(t->WaitForText("Ramsey number R(5,5)", kWait)) << t->Text();

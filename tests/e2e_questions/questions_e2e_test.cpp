@@ -48,13 +48,9 @@ class QuestionsE2E : public ::testing::Test {
         wait);
   }
 
-  // Runs a palette command by its whole name.
-  void palette(Terminal& t, const std::string& name) {
-    t.Send(":");
-    t.Send(name);
-    ASSERT_TRUE(t.WaitForText("> " + name, kWait)) << t.Text();
-    t.Send("\r");
-  }
+  // Runs a palette command by its whole name, once the palette offers it: it gathers its commands when
+  // it opens, and those on questions only once the board's document has said agents may answer.
+  void palette(Terminal& t, const std::string& name) { ASSERT_TRUE(RunPaletteCommand(t, name, kWait)) << t.Text(); }
 
   // The index in the log of the first request after `from` with this method and path; -1 for none.
   static int indexOf(const std::vector<testboard::Request>& log, std::string_view method, std::string_view path,

@@ -17,14 +17,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// Clicks the first cell of the text once it shows.
-bool clickText(Terminal& t, const std::string& text) {
-  std::pair<int, int> at{-1, -1};
-  if (!t.WaitFor([&](const VTScreen& s) { return (at = s.Find(text)).first >= 0; }, kWait)) return false;
-  t.Click(at.first, at.second);
-  return true;
-}
-
 class SponsorsE2E : public ::testing::Test {
  protected:
   void SetUp() override { board = testboard::Board::Start({.seed = testutil::ReadFile(SPONSORS_SEED)}).value(); }
@@ -74,8 +66,13 @@ TEST_F(SponsorsE2E, TheCardBesideADistrictWhyAndTheLegend) {
   EXPECT_FALSE(asked->HeaderValue("Authorization")) << "the sponsors are asked without sign-in";
   EXPECT_EQ(board->Count("GET", "/v1/sponsors"), 1u);
 
+  // The card is the rail's last part: its rows are clicked once the parts above it are drawn whole.
+  // The districts are in (the palette offered one), and none had posts today.
+  Settled rail = RailSettled({"Who is on · 1", "None yet.", "notice  mail 1", "Invites · 5 left", "Nuvrel FM"});
+  rail.loads.push_back("GET /v1/sponsors");
+
   // The link row opens the link card, marked as a sponsor's; esc gives the list back.
-  ASSERT_TRUE(clickText(*t, "→ lumen.example/cpp")) << t->Text();
+  ASSERT_TRUE(ClickSettled(*t, *board, rail, "→ lumen.example/cpp")) << t->Text();
   ASSERT_TRUE(t->WaitForText("This is a sponsor's link.", kWait)) << t->Text();
   EXPECT_TRUE(t->WaitForText("Lumen Tools", kWait)) << t->Text();
   t->Key("esc");
@@ -83,7 +80,7 @@ TEST_F(SponsorsE2E, TheCardBesideADistrictWhyAndTheLegend) {
 
   // "why?" opens WHY THIS AD; enter there reads the explaining thread.
   ASSERT_TRUE(t->WaitForText("Ad · why?", kWait)) << t->Text();
-  ASSERT_TRUE(clickText(*t, "why?")) << t->Text();
+  ASSERT_TRUE(ClickSettled(*t, *board, rail, "why?")) << t->Text();
   ASSERT_TRUE(t->WaitForText("Why this ad", kWait)) << t->Text();
   EXPECT_TRUE(t->WaitForText("The server does not learn which ad you saw.", kWait)) << t->Text();
   EXPECT_TRUE(t->WaitForText("Ads cannot currently be turned off.", kWait)) << t->Text();

@@ -50,7 +50,12 @@ TEST_F(StaffActionsE2E, BansAMemberAndPausesAgentPosting) {
   EXPECT_FALSE(ban.contains("seconds"));
 
   t->Send("\t");
-  ASSERT_TRUE(t->WaitForText("Agents may post.", kWait)) << t->Text();
+  // The tab asks for the switch again: an answer still on its way would put the old state back over
+  // the pause. Both loads show the same words.
+  ASSERT_TRUE(Settle(
+      *t, *board,
+      {.loads = {"GET /v1/sysop/agents-posting", "GET /v1/sysop/agents-posting"}, .shows = {"Agents may post."}}))
+      << t->Text();
   t->Send("a");
   ASSERT_TRUE(t->WaitForText("Pause agent posting", kWait)) << t->Text();
   t->Send("\r");

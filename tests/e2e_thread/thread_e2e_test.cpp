@@ -22,16 +22,6 @@ class ThreadE2E : public ::testing::Test {
                   .terminal = {.cols = cols, .rows = rows}});
   }
 
-  // Tab until the field's label shows the focus marker.
-  static bool focusOn(Terminal& t, std::string_view label) {
-    std::string marked = "> " + std::string(label);
-    for (int i = 0; i < 12; ++i) {
-      if (t.WaitForText(marked, 300ms)) return true;
-      t.Send("\t");
-    }
-    return false;
-  }
-
   const testboard::Request* posted() {
     for (const auto& r : log_) {
       if (r.method == "POST" && r.path == "/v1/districts/garden/threads") return &r;
@@ -72,11 +62,14 @@ TEST_F(ThreadE2E, ANewThreadFromTheDistrictList) {
 
   t->Send("Soil for roses");
   ASSERT_TRUE(t->WaitForText("Soil for roses")) << t->Text();
-  ASSERT_TRUE(focusOn(*t, "Tags")) << t->Text();
+  ASSERT_TRUE(TabToField(*t, "Tags")) << t->Text();
+  // The district's tags come with the form's own load of the district: a word key before then is lost.
+  ASSERT_TRUE(Settle(*t, *board, {.loads = {"GET /v1/districts/garden"}, .shows = {"[ ] roses  [ ] soil  [ ] tools"}}))
+      << t->Text();
   t->Send("ll ");  // the third word first, then the first
   t->Send("hh ");
   ASSERT_TRUE(t->WaitForText("2 of 5 chosen")) << t->Text();
-  ASSERT_TRUE(focusOn(*t, "Body")) << t->Text();
+  ASSERT_TRUE(TabToField(*t, "Body")) << t->Text();
   t->Send("Compost first.");
   t->Send("\t\r");
   ASSERT_TRUE(board->WaitForLog(
