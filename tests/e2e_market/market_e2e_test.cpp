@@ -144,7 +144,9 @@ TEST_F(MarketE2E, FiltersNarrowTheListByStatusAndPrice) {
 TEST_F(MarketE2E, AFilteredTreeNodeNamesItsFilter) {
   auto t = startHome(160, 40);
   ASSERT_TRUE(t);
-  ASSERT_TRUE(t->WaitForText("Market rules chat", kWait)) << t->Text();
+  // A zone unfolds once its districts are in (before, l opens the zone's threads): its fold mark shows it.
+  ASSERT_TRUE(Settle(*t, *board, {.loads = {"GET /v1/districts"}, .shows = {"Market rules chat", "▸ Town"}}))
+      << t->Text();
   t->Key("shift+tab");
   t->Send("l");
   ASSERT_TRUE(t->WaitForText("▸ Bazaar", kWait)) << t->Text();
