@@ -105,7 +105,7 @@ bool showsAll(const VTScreen& s, const std::vector<std::string>& texts) {
 
 Settled RailSettled(std::vector<std::string> shows) {
   return {.loads = {"GET /v1/presence", "GET /v1/districts", "GET /v1/presence/districts", "GET /v1/me/unread",
-                    "GET /v1/me/notices", "GET /v1/invites", "GET /v1/radio"},
+                    "GET /v1/me/notices", "GET /v1/invites", "GET /v1/me/subscriptions", "GET /v1/radio"},
           .shows = std::move(shows)};
 }
 

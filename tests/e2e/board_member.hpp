@@ -60,7 +60,8 @@ struct Settled {
 
 // The info rail beside the wide layout's lists, whose parts grow and shrink as their answers come:
 // who is on, the active districts (the directory's stand-in until the board's own come), the unread
-// counts and notices, the invites and the stations. `shows` names what those answers bring here.
+// counts and notices, the invites, the subscriptions and the stations. `shows` names what those
+// answers bring here.
 Settled RailSettled(std::vector<std::string> shows);
 
 // Waits until the board has answered the loads and the screen shows the texts; false at the
