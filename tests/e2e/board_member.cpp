@@ -101,6 +101,33 @@ bool showsAll(const VTScreen& s, const std::vector<std::string>& texts) {
   return std::ranges::all_of(texts, [&](const std::string& x) { return screen.find(x) != std::string::npos; });
 }
 
+using Clock = std::chrono::steady_clock;
+
+// What is left of the time until the deadline, none once it has passed.
+std::chrono::milliseconds leftUntil(Clock::time_point end) {
+  return std::max(std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()), 0ms);
+}
+
+// Waits until every request for each load has been answered, and there are at least as many as it is listed.
+bool answered(const testboard::Board& board, const std::vector<std::string>& loads, std::chrono::milliseconds timeout) {
+  std::string missing;
+  auto done = [&](const std::vector<testboard::Request>& log) {
+    for (const std::string& load : loads) {
+      const auto want = std::ranges::count(loads, load);
+      const auto asked = std::ranges::count_if(log, [&](const auto& r) { return isLoad(load, r); });
+      const auto answers = std::ranges::count_if(log, [&](const auto& r) { return r.answered && isLoad(load, r); });
+      if (asked < want || answers < asked) {
+        missing = load;
+        return false;
+      }
+    }
+    return true;
+  };
+  if (board.WaitForLog(done, timeout)) return true;
+  std::cerr << "the board has not answered " << missing << "\n";
+  return false;
+}
+
 }  // namespace
 
 Settled RailSettled(std::vector<std::string> shows) {
@@ -110,51 +137,31 @@ Settled RailSettled(std::vector<std::string> shows) {
 }
 
 bool Settle(Terminal& t, const testboard::Board& board, const Settled& s, std::chrono::milliseconds timeout) {
-  const auto end = std::chrono::steady_clock::now() + timeout;
-  std::string missing;
-  auto answered = [&](const std::vector<testboard::Request>& log) {
-    for (const std::string& load : s.loads) {
-      const auto want = std::ranges::count(s.loads, load);
-      const auto asked = std::ranges::count_if(log, [&](const auto& r) { return isLoad(load, r); });
-      const auto done = std::ranges::count_if(log, [&](const auto& r) { return r.answered && isLoad(load, r); });
-      if (asked < want || done < asked) {
-        missing = load;
-        return false;
-      }
-    }
-    return true;
-  };
-  if (!board.WaitForLog(answered, timeout)) {
-    std::cerr << "the board has not answered " << missing << "\n";
-    return false;
-  }
-  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
-  return t.WaitFor([&](const VTScreen& screen) { return showsAll(screen, s.shows); }, std::max(left, 0ms));
+  const auto end = Clock::now() + timeout;
+  return answered(board, s.loads, timeout) &&
+         t.WaitFor([&](const VTScreen& screen) { return showsAll(screen, s.shows); }, leftUntil(end));
 }
 
 bool ClickSettled(Terminal& t, const testboard::Board& board, const Settled& s, std::string_view text, int dx,
                   std::chrono::milliseconds timeout) {
-  const auto end = std::chrono::steady_clock::now() + timeout;
-  if (!Settle(t, board, s, timeout)) return false;
-  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
-  auto drawn = [&](const VTScreen& screen) { return showsAll(screen, s.shows); };
-  return t.ClickText(text, dx, drawn, std::max(left, 0ms));
+  const auto end = Clock::now() + timeout;
+  return answered(board, s.loads, timeout) &&
+         t.ClickText(text, dx, [&](const VTScreen& screen) { return showsAll(screen, s.shows); }, leftUntil(end));
 }
 
 bool RunPaletteCommand(Terminal& t, const std::string& command, std::chrono::milliseconds timeout) {
-  const auto end = std::chrono::steady_clock::now() + timeout;
+  const auto end = Clock::now() + timeout;
   for (;;) {
     t.Send(":");
     // Seen open first: a palette never seen open cannot be seen closed.
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
-    if (!t.WaitForText("enter run", std::max(left, std::chrono::milliseconds(0)))) return false;
+    if (!t.WaitForText("enter run", leftUntil(end))) return false;
     t.Send(command);
     if (t.WaitForText("> " + command, std::chrono::seconds(1))) break;
     t.Send("\x1b");
     if (!t.WaitFor([](const VTScreen& s) { return s.Text().find("enter run") == std::string::npos; }, timeout)) {
       return false;
     }
-    if (std::chrono::steady_clock::now() >= end) return false;
+    if (Clock::now() >= end) return false;
   }
   t.Send("\r");
   return true;

@@ -335,16 +335,20 @@ std::optional<int> Terminal::WaitExit(std::chrono::milliseconds timeout) {
   }
 }
 
+std::string MarkedRow(const VTScreen& s) {
+  for (int y = 0; y < s.rows(); ++y) {
+    if (std::string row = s.Row(y); row.starts_with("> ")) return row;
+  }
+  return {};
+}
+
 namespace {
 
 // The label of the form field holding the focus marker: its row after "> ", up to the blanks before
-// the row's right-hand note; "" while no row starts with the marker.
+// the row's right-hand note.
 std::string focusedField(const VTScreen& s) {
-  for (int y = 0; y < s.rows(); ++y) {
-    const std::string row = s.Row(y);
-    if (row.starts_with("> ")) return row.substr(2, row.find("  ", 2) - 2);
-  }
-  return {};
+  const std::string row = MarkedRow(s);
+  return row.empty() ? row : row.substr(2, row.find("  ", 2) - 2);
 }
 
 }  // namespace

@@ -129,6 +129,9 @@ class Terminal {
   std::thread reader_;
 };
 
+// The first row that starts with the cursor marker "> " (a tree's or a form's), whole; "" when none does.
+std::string MarkedRow(const VTScreen& s);
+
 // Moves a form's focus with tab until the field's label carries the focus marker ("> " before it at
 // the start of its row), each tab seen to move the marker before the next: a tab pressed before
 // the last one is drawn would skip past the field. False when the field never takes the focus.

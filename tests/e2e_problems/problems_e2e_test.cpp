@@ -110,21 +110,13 @@ TEST_F(ProblemsE2E, AnAreaOpensItsListAndACyclesTheAreas) {
   ASSERT_TRUE(t->WaitForGone("(showing all; a picks one)")) << t->Text();
 }
 
-// The directory tree's selected row, or "" while none is.
-std::string treeCursor(const VTScreen& s) {
-  for (int y = 0; y < s.rows(); ++y) {
-    if (std::string r = s.Row(y); r.starts_with("> ")) return r;
-  }
-  return {};
-}
-
 // Moves the directory tree's cursor down, a row at a time, until it is on the row holding the text.
 void treeDownTo(Terminal& t, std::string_view text) {
   for (int i = 0; i < 20; ++i) {
-    std::string at = t.With(treeCursor);
+    std::string at = t.With(MarkedRow);
     if (at.find(text) != std::string::npos) return;
     t.Send("j");
-    ASSERT_TRUE(t.WaitFor([&](const VTScreen& s) { return treeCursor(s) != at; }, kWait)) << t.Text();
+    ASSERT_TRUE(t.WaitFor([&](const VTScreen& s) { return MarkedRow(s) != at; }, kWait)) << t.Text();
   }
   FAIL() << "no row " << text << " in the tree\n" << t.Text();
 }
@@ -134,11 +126,11 @@ TEST_F(ProblemsE2E, TheHomeTreeOpensAnAreaAsItsProblemList) {
   ASSERT_TRUE(t->WaitForText("Browse", kWait)) << t->Text();
   ASSERT_TRUE(t->WaitForText("Open problems", kWait)) << t->Text();
   t->Key("shift+tab");
-  ASSERT_TRUE(t->WaitFor([](const VTScreen& s) { return !treeCursor(s).empty(); }, kWait)) << t->Text();
+  ASSERT_TRUE(t->WaitFor([](const VTScreen& s) { return !MarkedRow(s).empty(); }, kWait)) << t->Text();
   ASSERT_NO_FATAL_FAILURE(treeDownTo(*t, "Open problems"));
   // The zones can come before their districts: the zone unfolds once they are in and its fold mark
   // shows (before, l opens the zone's threads).
-  ASSERT_TRUE(t->WaitFor([](const VTScreen& s) { return treeCursor(s).find("▸ Open problems") != std::string::npos; },
+  ASSERT_TRUE(t->WaitFor([](const VTScreen& s) { return MarkedRow(s).find("▸ Open problems") != std::string::npos; },
                          kWait))
       << t->Text();
   t->Send("l");

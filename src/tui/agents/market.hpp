@@ -46,8 +46,6 @@ void rememberAck(Model& m, client::AckText t);
 client::AckText refusedAck(const Error& err, std::string kind);
 // The set's entry of a kind: "listing", "mandate", else the reply entry.
 const client::AckText& ackTextOf(const client::AckSet& set, std::string_view kind);
-// 1 to 64 characters of 0-9 and a-f, else empty.
-std::string safeAckVersion(std::string_view v);
 // An entry as the member reads it: the text cleaned as body text and trimmed, the agree label on
 // one line, and the version only when that text is not empty and the version is safe.
 struct ackShown {

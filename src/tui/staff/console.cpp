@@ -243,7 +243,7 @@ sysopItemRef sysopItem::ref() const {
 }
 
 term::Cmd sysopScreen::reloadAfterDecision(Model& m, const std::optional<sysopItemRef>& decided) {
-  if (item && decided && item->ref() == *decided) item.reset();
+  if (decided && opened(*decided)) item.reset();
   return term::Batch({cmdSysopQueue(m), cmdSysopAppeals(m), cmdSysopPosting(m), cmdSysopAfter(m),
                       refreshModLogIfOpen(m)});
 }

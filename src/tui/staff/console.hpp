@@ -164,6 +164,8 @@ class sysopScreen : public screen, public textFocuser, public wheelStepper, publ
   std::string afterWaiting() const;
   // The first line of the list pane for the width.
   std::string tabBar(Model& m, int w) const;
+  // Whether the opened item is this one.
+  bool opened(const sysopItemRef& r) const { return item && item->ref() == r; }
   // The four lists a decision may change, and the mod log when it shows; the opened item closes
   // when it is the one decided.
   term::Cmd reloadAfterDecision(Model& m, const std::optional<sysopItemRef>& decided);

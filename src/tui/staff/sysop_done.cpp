@@ -89,7 +89,7 @@ term::Cmd followUp(Model& m, const sysopForm& f) {
 std::string aboutDecided(Model& m, const sysopForm& f, const std::string& line) {
   if (!f.decides) return line;
   const sysopScreen* console = heldConsole(m);
-  if (console != nullptr && console->item && console->item->ref() == *f.decides) return line;
+  if (console != nullptr && console->opened(*f.decides)) return line;
   return itemName(*f.decides) + ": " + line;
 }
 
