@@ -1,9 +1,10 @@
-// fuzz-deps: nuvrel_selfupdate CURL::libcurl
+// fuzz-deps: nuvrel_selfupdate nuvrel_sanitize CURL::libcurl
 // fuzz-max-len: 4096
 // The self-update's download site comes from the command line or the board document, and the
 // version line from the program it put in place. The first byte picks which:
 // - the site: an accepted one is https without credentials, query, fragment or trailing "/", is
-//   its own canonical form, and names as written the host that curl dials;
+//   its own canonical form and its own cleaned text (what the member is shown is what is used),
+//   names as written the host that curl dials, and that host fits DNS;
 // - the output of "version": a version found is the rest of the first line after "nuvrel ", short
 //   and without blank, tab or ESC, and reads back from the line the version command prints.
 #include <curl/curl.h>
@@ -16,6 +17,7 @@
 #include "base/strutil.hpp"
 #include "base/url.hpp"
 #include "check.hpp"
+#include "sanitize/sanitize.hpp"
 #include "selfupdate/selfupdate.hpp"
 
 using namespace nuvrel::selfupdate;
@@ -48,8 +50,13 @@ void site(std::string_view in) {
   check(!b.ends_with('/'), "an accepted site with a trailing slash");
   auto again = ValidateBase(b);
   check(again.has_value() && *again == b, "the canonical site is not its own canonical form");
+  nuvrel::sanitize::Limits uncut = nuvrel::sanitize::DefaultLimits();
+  uncut.TitleMax = static_cast<int>(b.size());
+  check(nuvrel::sanitize::Render(b, nuvrel::sanitize::Field::title, uncut) == b,
+        "an accepted site that cleaning changes");
   auto written = nuvrel::url::Parse(b);
   check(written && written->host == dialled(b), "the site shows another host than the one dialled");
+  check(written->host.size() <= 254, "an accepted host longer than DNS allows");
 }
 
 void versionOutput(std::string_view in) {

@@ -32,11 +32,31 @@ constexpr std::array<published, 6> publishedBuilds{{
     {"windows", "arm64"},
 }};
 
-// A host of printable ASCII, so that the site shown to the member names the host that is dialled: our
-// dialer looks names up as written (no IDNA), the sanitiser that words the site would drop controls and
-// direction marks, and the transport drops an IPv6 zone ("%25eth0").
-bool plainHost(std::string_view host) {
-  return std::ranges::all_of(host, [](char c) { return c > ' ' && c < 0x7f && c != '%'; });
+// Printable ASCII throughout, so that the site shown and advised to the member is the site used: the
+// sanitiser that words it would drop controls and direction marks, curl keeps bytes from 0x80 up raw
+// (the URL parser takes them in a path), and our dialer looks names up as written (no IDNA). Blanks are
+// left to the parser.
+bool printableASCII(std::string_view site) {
+  return std::ranges::all_of(site, [](char c) { return c >= ' ' && c < 0x7f; });
+}
+
+// No "%" in the host: our dialer looks a name up as written, while curl decodes an escaped host ("%31"
+// is dialled as 0.0.0.1), and the transport drops an IPv6 zone ("%25eth0").
+bool plainHost(std::string_view host) { return host.find('%') == std::string_view::npos; }
+
+// A name DNS can carry: at most 253 characters (a final "." aside), at most 63 between dots. A longer one
+// would reach curl and fail there in curl's own words.
+bool dnsSized(const url::URL& u) {
+  if (u.literal6) return true;
+  std::string_view name = u.host;
+  if (name.ends_with('.')) name.remove_suffix(1);
+  if (name.size() > 253) return false;
+  for (size_t start = 0; start <= name.size();) {
+    size_t dot = std::min(name.find('.', start), name.size());
+    if (dot - start > 63) return false;
+    start = dot + 1;
+  }
+  return true;
 }
 
 }  // namespace
@@ -57,8 +77,14 @@ Result<std::string> AssetName(std::string_view system, std::string_view processo
 // 0.0.0.1). The canonical form is curl's, since curl is what dials it.
 Result<std::string> ValidateBase(std::string_view site) {
   auto invalid = [&] { return errors::Fail(fmt::format("the download site {:?} is not a valid URL", site)); };
+  if (!printableASCII(site)) return errors::Fail(fmt::format("the download site {:?} must be printable ASCII", site));
   auto parsed = url::Parse(site);
   if (!parsed || !plainHost(parsed->host)) return invalid();
+  // The reason comes before the site, which is long here and may be cut where it is shown.
+  if (!dnsSized(*parsed)) {
+    return errors::Fail(fmt::format(
+        "the download site names a host longer than DNS allows (253 characters, 63 between dots): {:?}", site));
+  }
   std::unique_ptr<CURLU, decltype(&curl_url_cleanup)> u(curl_url(), curl_url_cleanup);
   std::string text(site);
   if (curl_url_set(u.get(), CURLUPART_URL, text.c_str(), CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK) return invalid();

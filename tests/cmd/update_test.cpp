@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "base/build_settings.hpp"
@@ -169,19 +170,40 @@ TEST_F(UpdateCommand, PackageManagerFolderGivesTheInstallHint) {
       fmt::format(". Install the newest version with: curl -fsSL {}/install | sh", settings::DownloadSite)));
 }
 
-// The site is refused at the check, before anything is asked of it, whoever names it.
-TEST_F(UpdateCommand, SiteWithAnEscapedHostIsRefusedAtTheCheck) {
-  for (std::string bad : {"https://%31", "https://%30x30", "https://%7Fx.example"}) {
-    auto given = run({"-check", "-base", bad});
-    EXPECT_EQ(given.code, 1);
-    EXPECT_EQ(given.err, fmt::format("nuvrel: the download site \"{}\" is not a valid URL\n", bad));
+bool printableLines(std::string_view text) {
+  return std::ranges::all_of(text, [](char c) { return c == '\n' || (c >= ' ' && c < 0x7f); });
+}
+
+// The site is refused at the check, before anything is asked of it or shown, whoever names it: the
+// refusal leads with its reason and writes nothing but printable text.
+TEST_F(UpdateCommand, SiteIsRefusedAtTheCheck) {
+  struct Case {
+    std::string site, why;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"https://%31", "the download site \"https://%31\" is not a valid URL\n"},
+           {"https://%30x30", "the download site \"https://%30x30\" is not a valid URL\n"},
+           {"https://%7Fx.example", "the download site \"https://%7Fx.example\" is not a valid URL\n"},
+           {"https://get.example/\u009b2J\u202eexe",
+            "the download site \"https://get.example/\\x9b2J\\u202eexe\" must be printable ASCII\n"},
+           {"https://" + std::string(300, 'a'),
+            "the download site names a host longer than DNS allows (253 characters, 63 between dots): "},
+       }) {
+    auto given = run({"-force", "-base", c.site});
+    EXPECT_EQ(given.code, 1) << c.site;
+    EXPECT_TRUE(given.err.starts_with("nuvrel: " + c.why)) << given.err;
     EXPECT_EQ(given.out, "");
 
-    ASSERT_TRUE(board->PatchBoard(fmt::format(R"({{"client":{{"download_base":"{}"}}}})", bad)));
+    ASSERT_TRUE(board->PatchBoard(fmt::format(R"({{"client":{{"download_base":"{}"}}}})", c.site)));
     auto named = run({"-force", "-yes"});
-    EXPECT_EQ(named.code, 1);
-    EXPECT_EQ(named.err, fmt::format("nuvrel: the download site \"{}\" is not a valid URL\n", bad));
+    EXPECT_EQ(named.code, 1) << c.site;
+    EXPECT_TRUE(named.err.starts_with("nuvrel: " + c.why)) << named.err;
     EXPECT_EQ(named.out, "");
+
+    stdinIsTerminal = [] { return false; };
+    auto advised = run({"-force"});
+    EXPECT_EQ(advised.err, named.err) << "refused, not advised";
+    EXPECT_TRUE(printableLines(given.err + named.err + advised.out)) << c.site;
     EXPECT_EQ(ReadFile(exe), script("echo nuvrel dev"));
   }
 }

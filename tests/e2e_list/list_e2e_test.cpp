@@ -75,9 +75,12 @@ TEST_F(ListE2E, TheFeedShowsItsRowsAndAsksForPageTwoOnceNearItsEnd) {
 }
 
 TEST_F(ListE2E, AFailingFeedWithNothingSaved) {
-  board->AddFault(testboard::Fault::Refuse(500, "boom", "it broke").On("GET", "/v1/feed"));
+  board->AddFault(testboard::Fault::Refuse(500, "boom", "Feed on fire.").On("GET", "/v1/feed"));
   auto t = start("mira");
   ASSERT_TRUE(t->WaitForText("Could not load this list.", kWait)) << t->Text();
+  // The board's own full stop and the status line's are one.
+  ASSERT_TRUE(t->WaitForText("Could not load the feed: Feed on fire.", kWait)) << t->Text();
+  EXPECT_EQ(t->Text().find("fire.."), std::string::npos) << t->Text();
 }
 
 TEST_F(ListE2E, AnEmptyFeedSaysHowToFillIt) {

@@ -29,6 +29,18 @@ TEST(SelfUpdateNames, AssetNames) {
             "windows/amd64, windows/arm64)");
 }
 
+// A host name of n characters in labels of 63 or fewer.
+std::string dnsName(size_t n) {
+  std::string out;
+  while (out.size() < n) out += out.size() % 64 == 63 ? '.' : 'a';
+  return out;
+}
+
+std::string longHost(const std::string& host) {
+  return "error: the download site names a host longer than DNS allows (253 characters, 63 between dots): \"https://" +
+         host + "\"";
+}
+
 TEST(SelfUpdateNames, DownloadSites) {
   struct Case {
     std::string site, want;
@@ -56,12 +68,30 @@ TEST(SelfUpdateNames, DownloadSites) {
            {"https://%30x30", "error: the download site \"https://%30x30\" is not a valid URL"},
            {"https://%7Fx.example", "error: the download site \"https://%7Fx.example\" is not a valid URL"},
            {"https://%67et.example", "error: the download site \"https://%67et.example\" is not a valid URL"},
-           // Controls, direction marks and names our dialer cannot look up, in the host as written.
-           {"https://x\x7f.example", "error: the download site \"https://x\\x7f.example\" is not a valid URL"},
-           {"https://get.example\u0085", "error: the download site \"https://get.example\\x85\" is not a valid URL"},
-           {"https://\u202Eelpmaxe.teg", "error: the download site \"https://\\u202eelpmaxe.teg\" is not a valid URL"},
-           {"https://g\u0435t.example", "error: the download site \"https://g\u0435t.example\" is not a valid URL"},
-           {"https://get.example/d\u00fcn/", "https://get.example/d\u00fcn"},
+           // Controls, direction marks and any byte from 0x80 up, in the host or the path: what would be
+           // shown cleaned is not what would be used.
+           {"https://x\x7f.example", "error: the download site \"https://x\\x7f.example\" must be printable ASCII"},
+           {"https://get.example\u0085",
+            "error: the download site \"https://get.example\\x85\" must be printable ASCII"},
+           {"https://\u202Eelpmaxe.teg",
+            "error: the download site \"https://\\u202eelpmaxe.teg\" must be printable ASCII"},
+           {"https://g\u0435t.example",
+            "error: the download site \"https://g\u0435t.example\" must be printable ASCII"},
+           {"https://get.example/d\u00fcn/",
+            "error: the download site \"https://get.example/d\u00fcn/\" must be printable ASCII"},
+           {"https://get.example/\u009b2J\u202eexe",
+            "error: the download site \"https://get.example/\\x9b2J\\u202eexe\" must be printable ASCII"},
+           {"https://get.example/\x1b[2J",
+            "error: the download site \"https://get.example/\\x1b[2J\" must be printable ASCII"},
+           {"https://get.example/a b", "error: the download site \"https://get.example/a b\" is not a valid URL"},
+           {"https://get.example/d%C3%BCn", "https://get.example/d%C3%BCn"},
+           // A host DNS can carry, and one past it.
+           {"https://" + dnsName(253) + "/", "https://" + dnsName(253)},
+           {"https://" + dnsName(253) + "./", "https://" + dnsName(253) + "."},
+           {"https://" + dnsName(254), longHost(dnsName(254))},
+           {"https://" + std::string(63, 'a') + ".example", "https://" + std::string(63, 'a') + ".example"},
+           {"https://" + std::string(64, 'a') + ".example", longHost(std::string(64, 'a') + ".example")},
+           {"https://" + std::string(300, 'a'), longHost(std::string(300, 'a'))},
            // The transport dials an IPv6 address without its zone.
            {"https://[fe80::1%25eth0]", "error: the download site \"https://[fe80::1%25eth0]\" is not a valid URL"},
        }) {

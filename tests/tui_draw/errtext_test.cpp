@@ -31,8 +31,10 @@ TEST(ErrText, Wording) {
       {"transport failure wrapped", errors::Wrap(offline, "load: x"), "cannot reach the server"},
       {"fixed sentence beats the message", api("bad_verdict", "Whatever."), "that is not a response the board takes"},
       {"didnt_help_limit", api("didnt_help_limit", ""), "you have used your \"didn't help\" responses for this week"},
-      {"code compared exactly", api("Bad_Verdict", "Own words."), "Own words."},
-      {"message trimmed, capitals and period kept", api("nope", "  Title Is Taken.  "), "Title Is Taken."},
+      {"code compared exactly", api("Bad_Verdict", "Own words."), "Own words"},
+      {"message trimmed, capitals kept, its period left to the caller", api("nope", "  Title Is Taken.  "),
+       "Title Is Taken"},
+      {"a lone period is no message", api("nope", " . "), "the server refused the request"},
       {"empty message", api("nope", ""), "the server refused the request"},
       {"control-only message", api("nope", "\x1b[2J\x07\x01"), "the server refused the request"},
       {"white-space-only message", api("nope", "\u00a0\u3000\n"), "the server refused the request"},
@@ -41,6 +43,25 @@ TEST(ErrText, Wording) {
       {"wrapped service answer", errors::Wrap(api("nope", "Gone"), "load: Gone"), "Gone"},
   };
   for (const auto& c : cases) EXPECT_EQ(errText(c.err), c.want) << c.name;
+}
+
+// A reason the caller closes with "." ends in one full stop; the board's other marks stay its own.
+TEST(ErrText, ReasonLeavesTheClosingPeriodToTheCaller) {
+  struct tc {
+    std::string text, want;
+  };
+  for (const tc& c : std::vector<tc>{
+           {"Feed on fire.", "Feed on fire"},
+           {"Feed on fire", "Feed on fire"},
+           {"  Feed on fire. \n", "Feed on fire"},
+           {"Wait...", "Wait.."},
+           {"Slow down!", "Slow down!"},
+           {"Seen once.\nSeen twice.", "Seen once. Seen twice"},
+           {"Gone.\x1b[2J", "Gone"},
+           {".", ""},
+       }) {
+    EXPECT_EQ(reasonText(c.text), c.want) << c.text;
+  }
 }
 
 TEST(ErrText, LongMessageIsCutToTheTitleCap) {

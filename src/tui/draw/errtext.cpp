@@ -14,22 +14,22 @@ bool whiteSpace(char32_t c) {
          (c >= 0x2000 && c <= 0x200a) || c == 0x2028 || c == 0x2029 || c == 0x202f || c == 0x205f || c == 0x3000;
 }
 
-std::string downgradeText(const Error& err) {
-  std::string text = cleanTitle(err.text());
-  if (text.ends_with('.')) text.pop_back();
-  return text;
-}
-
 }  // namespace
 
 std::string errText(const Error& err) {
-  if (client::IsDowngrade(err)) return downgradeText(err);
+  if (client::IsDowngrade(err)) return reasonText(err.text());
   if (client::IsOffline(err)) return "cannot reach the server";
   const client::APIError* api = client::AsAPIError(err);
   if (api == nullptr) return "something went wrong";
   if (std::string_view words = questionErrWords(api->Code); !words.empty()) return std::string(words);
-  if (std::string msg = oneLine(cleanTitle(api->Message)); !msg.empty()) return msg;
+  if (std::string msg = reasonText(api->Message); !msg.empty()) return msg;
   return "the server refused the request";
+}
+
+std::string reasonText(std::string_view text) {
+  std::string out = oneLine(cleanTitle(text));
+  if (out.ends_with('.')) out.pop_back();
+  return out;
 }
 
 std::string oneLine(std::string_view text) {

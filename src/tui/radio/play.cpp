@@ -8,7 +8,6 @@
 #include "tui/core/status.hpp"
 #include "tui/core/switch.hpp"
 #include "tui/draw/errtext.hpp"
-#include "tui/draw/rows.hpp"
 #include "tui/radio/player_hint.hpp"
 #include "tui/radio/state.hpp"
 
@@ -50,15 +49,9 @@ radio::Controller& radioCtl(Model& m) {
 
 bool radioPlaying(Model& m) { return m.rad && !m.rad->playURL.empty(); }
 
-std::string plainErr(const Error& err) {
-  std::string t = oneLine(cleanTitle(err.text()));
-  if (t.ends_with('.')) t.pop_back();
-  return t;
-}
-
 std::string radioNoPlayerLine(const Error& err) {
   if (errors::is(err, radio::ErrNoPlayer)) return "No audio player found. " + playerHintLine() + ", or set ui.radio_player.";
-  return plainErr(err) + ".";
+  return reasonText(err.text()) + ".";
 }
 
 const radioRow* playingRow(Model& m) {
@@ -100,7 +93,7 @@ term::Cmd radioStart(Model& m, const radioRow& row) {
   radioState& r = rad(m);
   if (auto s = c.Play(row.URL, r.volume); !s) {
     radioStop(m);
-    notice(m, "Could not play " + row.Name + ": " + plainErr(s.error()) + ".");
+    notice(m, "Could not play " + row.Name + ": " + reasonText(s.error().text()) + ".");
     return {};
   }
   const int64_t gen = ++r.gen;

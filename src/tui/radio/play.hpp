@@ -48,8 +48,6 @@ term::Cmd onRadioWatch(Model& m, int64_t gen);
 term::Cmd onRadioPoll(Model& m, int64_t gen);
 term::Cmd radioFetch(Model& m, const std::string& statusURL, const std::string& streamURL, int64_t gen);
 
-// An error as a sentence's end: cleaned, one line, no final ".".
-std::string plainErr(const Error& err);
 // The status line for a player that could not be found.
 std::string radioNoPlayerLine(const Error& err);
 

@@ -70,7 +70,7 @@ lines radioScreen::head(Model& m, int w) {
     vecutil::Append(out, wrapStyled("Or set ui.radio_player in config.toml. Until then, c copies a stream address for any player.",
                                     w, th.Dim));
   } else {
-    out = wrapStyled(plainErr(p.error()) + ".", w, th.Warning);
+    out = wrapStyled(reasonText(p.error().text()) + ".", w, th.Warning);
   }
   out.emplace_back();
   return out;
