@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "board/board.hpp"
+#include "board/fault.hpp"
 #include "e2e/board_member.hpp"
 #include "testutil/tempdir.hpp"
 
@@ -138,6 +139,24 @@ TEST_F(AreasE2E, GoingToASubnuvrelLandsOnItsThreadsAndEscapeWalksBackHome) {
   }
   t->Send("\x1b");
   EXPECT_TRUE(t->WaitForText("Loopback Board · Home", kWait)) << t->Text();
+}
+
+// Chosen before the palette's typing pause is over, a go-to closes the palette and its search with
+// it, and the subnuvrel's detail that found the place is the list's too.
+TEST_F(AreasE2E, AGoToChosenWithinTheSearchPauseAsksForTheSubnuvrelOnce) {
+  // The list's threads come late enough that the pause is long over once they show.
+  board->AddFault(testboard::Fault::Delay(1s).On("GET", "/v1/subnuvrels/cpp-jobs/threads"));
+  auto t = start();
+  ASSERT_NO_FATAL_FAILURE(openProgramming(*t));
+  t->Send(":");
+  t->Send("go to s/cpp-jobs\r");
+  ASSERT_TRUE(t->WaitForText("› s/cpp-jobs", kWait)) << t->Text();
+  ASSERT_TRUE(Settle(*t, *board,
+                     {.loads = {"GET /v1/subnuvrels/cpp-jobs", "GET /v1/subnuvrels/cpp-jobs/threads"},
+                      .shows = {"No threads in s/cpp-jobs yet."}}))
+      << t->Text();
+  EXPECT_EQ(board->Count("GET", "/v1/subnuvrels/cpp-jobs"), 1u);
+  EXPECT_EQ(board->Count("GET", "/v1/subnuvrels"), 0u) << "no search for the closed palette";
 }
 
 TEST_F(AreasE2E, AStartedSubnuvrelOpensAndItsStewardDeletesIt) {

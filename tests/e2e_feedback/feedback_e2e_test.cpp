@@ -27,12 +27,12 @@ class FeedbackE2E : public ::testing::Test {
  protected:
   void SetUp() override { board = testboard::Board::Start({.seed = feedbackSeed()}).value(); }
 
-  std::unique_ptr<Terminal> start() {
+  std::unique_ptr<Terminal> start(int cols = 80, int rows = 24) {
     return RunAs(
         *board, home.path / "mira",
         {.handle = "mira",
          .extraConfig = std::string("\n[ui]\n") + (classic ? "home = \"classic\"\n" : "") + "splash = \"off\"\n",
-         .terminal = {.cols = 80, .rows = 24}});
+         .terminal = {.cols = cols, .rows = rows}});
   }
 
   void openFeedback(Terminal& t) {
@@ -97,6 +97,26 @@ TEST_P(FeedbackHomesE2E, BOnTheDistrictPostsABugReportAndOpensIt) {
 
 INSTANTIATE_TEST_SUITE_P(Homes, FeedbackHomesE2E, ::testing::Bool(),
                          [](const auto& i) { return i.param ? "Classic" : "Default"; });
+
+// The Home panes' directory node of Bug reports is the district's list as much as BROWSE's is.
+TEST_F(FeedbackE2E, BOnBugReportsOpenedFromTheHomeTreeOpensTheForm) {
+  classic = false;
+  auto t = start(150, 40);
+  ASSERT_TRUE(t->WaitForText("Welcome to programming", kWait)) << t->Text();
+  t->Key("shift+tab");
+  t->Send("l");
+  ASSERT_TRUE(t->WaitForText("\u25b8 Feedback", kWait)) << t->Text();
+  t->Send("jjjj");
+  ASSERT_TRUE(t->WaitForText(">   \u25b8 Feedback", kWait)) << t->Text();
+  t->Send("l");
+  ASSERT_TRUE(t->WaitForText("Bug reports", kWait)) << t->Text();
+  t->Send("j");
+  t->Key("enter");
+  ASSERT_TRUE(t->WaitForText("[Technology \u203a Feedback \u203a Bug reports]", kWait)) << t->Text();
+  ASSERT_TRUE(t->WaitForText("[triaged] Screen flickers", kWait)) << t->Text();
+  t->Send("B");
+  EXPECT_TRUE(t->WaitForText("Security problems go privately to", kWait)) << t->Text();
+}
 
 TEST_F(FeedbackE2E, CConfirmsAnotherMembersReport) {
   auto t = start();

@@ -121,6 +121,8 @@ TEST_F(DebateE2E, StaffSetSlowModeAndSuspendInOneNuvrel) {
   ASSERT_NO_FATAL_FAILURE(openThread(*t, "Tabs", "Slow mode: one post every 5m"));
   t->Send("a");
   ASSERT_TRUE(t->WaitForText("W  slow mode for the whole nuvrel Programming / C++", kWait)) << t->Text();
+  // Both labels start "slow mode": the hints go on to the word that tells them apart.
+  EXPECT_TRUE(t->WaitForText("w slow mode: space  W slow mode for", kWait)) << t->Text();
   t->Send("W");
   ASSERT_TRUE(t->WaitForText("How slow, and for how long? (1 to 5, or move and press enter)", kWait)) << t->Text();
   t->Send("5");

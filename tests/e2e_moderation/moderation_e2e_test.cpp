@@ -19,9 +19,18 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// The default seed, with a thread in a closed debate place and slow mode over programming.
+// The default seed, with post 5 hidden as the board's standing notice says, a thread in a closed
+// debate place and slow mode over programming.
 std::string moderationSeed() {
   auto seed = nlohmann::json::parse(testutil::ReadFile(MOD_SEED));
+  for (auto& th : seed["threads"]) {
+    for (auto& p : th["posts"]) {
+      if (p["id"] != 5) continue;
+      p["hidden_rule"] = "disruption";
+      p["hidden_rule_id"] = 1;
+      p["expandable"] = true;
+    }
+  }
   seed["threads"].push_back({{"id", 60},
                              {"district", "programming"},
                              {"title", "Oven wars"},
@@ -173,8 +182,27 @@ TEST_F(ModerationE2E, NoticesListClearsTheMarkAndOpenTheHiddenPost) {
       << "the mark goes once the list shows\n"
       << t->Text();
   t->Key("enter");
+  // The member's own hidden post opens by itself, its text asked for once.
+  EXPECT_TRUE(t->WaitForText(">hidden under rule disruption", kWait)) << "the post is selected\n" << t->Text();
   ASSERT_TRUE(t->WaitForText("Also deducing this.", kWait)) << t->Text();
-  EXPECT_TRUE(t->WaitForText(">teo", kWait)) << "the post is selected\n" << t->Text();
+  EXPECT_EQ(board->Count("GET", "/v1/posts/5/hidden"), 1u);
+  t->Send("\x03");
+}
+
+// A notice that does not name its thread: the post's look-up finds it, and its text is not asked
+// for again.
+TEST_F(ModerationE2E, ANoticeWithoutItsThreadReadsTheHiddenPostOnce) {
+  ASSERT_TRUE(board->AddNotice(
+      "mira",
+      R"({"id": 90, "kind": "hide", "mod_action_id": 41, "post_id": 5, "rule_id": 1, "created_at": 1767225600000})"));
+  start(80);
+  if (HasFatalFailure()) return;
+  t->Send("gn");
+  ASSERT_TRUE(t->WaitForText("> Your post #5 was hidden", kWait)) << t->Text();
+  t->Key("enter");
+  EXPECT_TRUE(t->WaitForText(">hidden under rule disruption", kWait)) << t->Text();
+  ASSERT_TRUE(t->WaitForText("Also deducing this.", kWait)) << t->Text();
+  EXPECT_EQ(board->Count("GET", "/v1/posts/5/hidden"), 1u);
   t->Send("\x03");
 }
 

@@ -50,6 +50,9 @@ TEST_F(PeopleE2E, ProfileFromWhoFollowsAndCloses) {
   t->Send("gw");
   ASSERT_TRUE(t->WaitForText(">mira (you)", kWait)) << t->Text();
   ASSERT_TRUE(t->WaitForText(" rosa", kWait)) << t->Text();
+  // f on the member's own row is refused on the spot, as enter is.
+  t->Send("f");
+  ASSERT_TRUE(t->WaitForText("You cannot follow yourself.", kWait)) << t->Text();
   t->Send("jp");
   ASSERT_TRUE(t->WaitForText("Member since 2025-12-06", kWait)) << t->Text();
   EXPECT_TRUE(t->WaitForText("Gardens and bicycles.", kWait)) << t->Text();
@@ -79,6 +82,7 @@ TEST_F(PeopleE2E, ProfileFromWhoFollowsAndCloses) {
   EXPECT_TRUE(t->WaitForText("Blocked rosa. They are not told.", kWait)) << t->Text();
   EXPECT_TRUE(board->WaitForCount("POST", "/v1/blocks", 1, kWait));
   EXPECT_TRUE(t->WaitForText("Who is on", kWait)) << t->Text();
+  EXPECT_EQ(board->Count("POST", "/v1/users/mira/follow"), 0u) << "nothing was asked for the member's own row";
 }
 
 // p on INVITES opens the redeemer's card, as enter does; on an unused invite it says there is nobody.

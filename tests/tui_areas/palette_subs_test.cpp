@@ -202,7 +202,8 @@ TEST(GoSubnuvrel, ASlugInAnyCaseOpensItsListUnderItsNuvrel) {
   }
   EXPECT_THAT(r.board->calls(), Not(Contains(HasSubstr("GetSubnuvrel"))));
   r.run(goSubnuvrel(m, "  S/Foo "));
-  EXPECT_THAT(r.board->calls(), Contains("GetSubnuvrel foo"));
+  EXPECT_EQ(std::ranges::count(r.board->calls(), std::string("GetSubnuvrel foo")), 1)
+      << "the list it opens takes the detail that found it";
   EXPECT_EQ(m.status.text, "");
   ASSERT_NE(topList(m), nullptr);
   EXPECT_EQ(topList(m)->subnuvrel, "foo");
@@ -240,6 +241,24 @@ TEST(GoSubnuvrel, AKnownSlugOpensAtOnceAndOnlyTheLastWaitingGoToOpens) {
   EXPECT_EQ(m.status.text, "There is no subnuvrel s/nope.");
   EXPECT_EQ(stackNames(m), was);
   EXPECT_EQ(m.pendingSub, "");
+}
+
+// Closed before the typing pause is over, by a go-to or by esc, the palette searches nothing.
+TEST(PaletteSubnuvrels, AClosedPaletteDropsItsWaitingSearch) {
+  for (const std::string close : {"enter", "esc"}) {
+    areaRig r;
+    Model& m = r.m();
+    r.board->districts["kitchen"] = districtRecord("kitchen", {nuv("pantry", "Pantry")});
+    r.board->details["jam-room"] = detailOf("jam-room");
+    m.overlay = newPalette(m);
+    for (char c : std::string("go to s/jam-room")) {
+      r.send(term::KeyPressMsg{keyFor(c == ' ' ? "space" : std::string(1, c))});
+    }
+    r.send(term::KeyPressMsg{keyFor(close)});
+    EXPECT_FALSE(m.overlay) << close;
+    r.r->run->advance(1s);
+    EXPECT_THAT(searches(*r.board), IsEmpty()) << close;
+  }
 }
 
 }  // namespace

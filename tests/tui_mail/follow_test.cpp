@@ -244,7 +244,7 @@ TEST(WhoView, CountsOnlyFromWidth36AndTheMarks) {
               ElementsAre(HasSubstr("Who is on \u00b7 0"), HasSubstr("Nobody else is on.")));
 }
 
-TEST(WhoKeys, EnterOnTheMemberSaysSoAndFTogglesTheSelectedPerson) {
+TEST(WhoKeys, EnterAndFOnTheMemberSaySoAndFTogglesTheSelectedPerson) {
   followRig r("mira");
   r.load({});
   client::PresenceList on;
@@ -255,6 +255,10 @@ TEST(WhoKeys, EnterOnTheMemberSaysSoAndFTogglesTheSelectedPerson) {
   EXPECT_FALSE(s.key(r.m(), keyOpen, {}));
   EXPECT_EQ(r.m().status.text, "You cannot write to yourself.");
   EXPECT_FALSE(r.m().overlay);
+  r.run(s.key(r.m(), keyFollow, {}));
+  EXPECT_EQ(r.m().status.text, "You cannot follow yourself.");
+  EXPECT_FALSE(isFollowing(r.m(), "mira"));
+  EXPECT_THAT(r.board->writes(), ::testing::IsEmpty()) << "refused on the spot";
   s.key(r.m(), keyDown, {});
   term::Cmd write = s.key(r.m(), keyFollow, {});
   ASSERT_TRUE(isFollowing(r.m(), "bo"));

@@ -92,6 +92,23 @@ TEST(OnboardDraw, CompactBelowFourteenLines) {
   EXPECT_THAT(r.text(100, 30), HasSubstr("The rules can be read in this program (g r) once you are in."));
 }
 
+TEST(OnboardDraw, TheTickNoteSaysTheConfiguredIdleLimit) {
+  struct tc {
+    int64_t minutes;
+    std::string says;
+  };
+  for (const tc& c :
+       {tc{30, "30 minutes"}, tc{0, "30 minutes"}, tc{2, "2 minutes"}, tc{720, "720 minutes"}, tc{1, "1 minute"}}) {
+    onboardRig r;
+    r.m().d.Config.UI.TemporaryIdleMinutes = c.minutes;
+    r.f().setStep(obLink);
+    r.f().at = 3;
+    r.keys({"space"});
+    EXPECT_THAT(r.text(200, 30), HasSubstr("quitting signs out, and " + c.says + " without a key press signs out too."))
+        << c.minutes;
+  }
+}
+
 TEST(OnboardDraw, CompactWhenTheFullFormDoesNotFit) {
   onboardRig r;
   onboard& f = r.f();

@@ -191,6 +191,7 @@ TEST(ProfileKeys, AnUnfollowShownWithNoFollowersStaysAtZero) {
 TEST(ProfileKeys, TheMembersOwnHandleIsRefusedWhateverTheCard) {
   const std::pair<const char*, const char*> cases[] = {
       {"m", "You cannot write to yourself."},
+      {"f", "You cannot follow yourself."},
       {"x", "You cannot mute yourself."},
       {"b", "You cannot block yourself."},
   };
@@ -200,6 +201,7 @@ TEST(ProfileKeys, TheMembersOwnHandleIsRefusedWhateverTheCard) {
     card(r).key = "MIRA";
     r.key(k);
     EXPECT_EQ(r.status(), says) << k;
+    EXPECT_EQ(r.api->count("Follow MIRA"), 0) << k;
     EXPECT_TRUE(std::dynamic_pointer_cast<profileOverlay>(r.m().overlay)) << "stays open: " << k;
   }
 }

@@ -180,6 +180,9 @@ TEST(ThreadChooser, OffersTheMovesThenTheTools) {
   std::vector<std::string> keys;
   for (const auto& o : c->opts) keys.push_back(o.key);
   EXPECT_THAT(keys, ElementsAreArray({"z", "c", "w", "W", "x"}));
+  // Both slow modes start "slow mode": their hints go on to the word that tells them apart.
+  EXPECT_THAT(c->hints(), ElementsAreArray({"z nuvrel", "c subnuvrel", "w slow mode: space", "W slow mode for",
+                                            "x suspend", "esc cancel"}));
   r.m().overlay.reset();
   r.m().mod->role = "";
   r.run(openThreadSysop(r.m(), rd));

@@ -239,6 +239,32 @@ TEST(SysopForm, BusyIgnoresKeysAndHasNoHints) {
   EXPECT_FALSE(f->textFocus());
 }
 
+TEST(SysopChooser, HintsTakeTheWordsThatTellLabelsApart) {
+  struct tc {
+    std::string what;
+    std::vector<std::string> labels;
+    std::vector<std::string> hints;
+  };
+  const std::vector<tc> cases{
+      {"first words differ", {"uphold: keep it hidden", "restore: show it again"}, {"uphold", "restore"}},
+      {"a shared first word", {"ban for a week", "ban for good", "trust them"}, {"ban for a", "ban for good", "trust"}},
+      {"a colon does not set a word apart", {"slow: this thread", "slow for the nuvrel"}, {"slow: this", "slow for"}},
+      {"one label leads another", {"move", "move it back"}, {"move", "move it"}},
+      {"the same label twice", {"hide it", "hide it"}, {"hide it", "hide it"}},
+  };
+  for (const tc& c : cases) {
+    sysopChooser ch;
+    std::vector<std::string> want;
+    for (size_t i = 0; i < c.labels.size(); ++i) {
+      const std::string key(1, static_cast<char>('a' + i));
+      ch.opts.push_back({.key = key, .label = c.labels[i]});
+      want.push_back(key + " " + c.hints[i]);
+    }
+    want.emplace_back("esc cancel");
+    EXPECT_EQ(ch.hints(), want) << c.what;
+  }
+}
+
 TEST(SysopChooser, KeysHintsAndView) {
   staffRig r;
   auto picked = std::make_shared<int>(0);

@@ -112,7 +112,7 @@ term::Cmd cmdSubTree(Model& m, const std::string& district, const std::string& n
 term::Cmd reloadSubTree(Model& m, const std::string& district, const std::string& nuvrel);
 // The tree only when it is neither loaded nor loading: for callers that fill a missing tree.
 term::Cmd cmdMissingSubTree(Model& m, const std::string& district, const std::string& nuvrel);
-// Every call sends; never for "none".
+// Every call sends, but the one a go-to has just made for the list it opens; never for "none".
 term::Cmd cmdSubDetail(Model& m, const std::string& slug);
 // The subnuvrel's row without loading anything: its loaded detail, the trees, the member's
 // subscriptions, then the search results, newest term first.

@@ -52,6 +52,8 @@ subDetail rowSubDetail(const client::SubnuvrelDetail& d);
 struct subInfo {
   subDetail d{};
   bool loaded = false, loading = false, notFound = false, failed = false;
+  // Just read for a go-to that opens its list now: that list's own read would repeat it.
+  bool justRead = false;
 };
 // The subnuvrel search: results by term, newest term first.
 struct subFound {

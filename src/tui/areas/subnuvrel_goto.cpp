@@ -32,7 +32,11 @@ term::Cmd onPendingSub(Model& m, const subDetailMsg& msg) {
   m.pendingSub.clear();
   if (!msg.err) {
     m.status = {};
-    return openSubnuvrelAt(m, msg.d.District, msg.d.Nuvrel, msg.d.Slug);
+    subInfo& s = subOf(m, msg.d.Slug);
+    s.justRead = true;
+    term::Cmd open = openSubnuvrelAt(m, msg.d.District, msg.d.Nuvrel, msg.d.Slug);
+    s.justRead = false;
+    return open;
   }
   if (const client::APIError* e = client::AsAPIError(msg.err); e && e->Status == 404) {
     notice(m, "There is no subnuvrel s/" + cleanTag(msg.slug) + ".");

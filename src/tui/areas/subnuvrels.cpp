@@ -158,7 +158,9 @@ term::Cmd cmdMissingSubTree(Model& m, const std::string& district, const std::st
 
 term::Cmd cmdSubDetail(Model& m, const std::string& slug) {
   if (!m.d.API || placeless(slug)) return {};
-  subOf(m, slug).loading = true;
+  subInfo& s = subOf(m, slug);
+  if (std::exchange(s.justRead, false)) return {};
+  s.loading = true;
   return apiValueCmd<subDetailMsg, &subDetailMsg::d>(
       m.d, [slug](client::API& a, const Context& c) { return a.GetSubnuvrel(c, slug); }, {.slug = slug});
 }

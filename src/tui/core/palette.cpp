@@ -79,6 +79,15 @@ term::Cmd palette::searched(Model& m, const std::string& was) const {
   return join(std::move(out));
 }
 
+term::Cmd palette::close(Model& m) {
+  if (m.overlay.get() != this) return {};  // this palette may be gone now
+  auto held = std::move(m.overlay);
+  // A search still waiting for the typing pause would answer a palette that is gone.
+  std::vector<term::Cmd> out;
+  for (inputSearch s : searches()) out.push_back(s(m, ""));
+  return join(std::move(out));
+}
+
 std::shared_ptr<palette> newPalette(Model& m) {
   auto p = std::make_shared<palette>();
   p->cmds = baseCommands();
@@ -180,8 +189,7 @@ term::Cmd palette::update(Model& m, const term::Msg& msg) {
     int step = std::max(fit, 1);
     cursor = clampCursor(cursor + (n == "pgup" ? -step : step), found.size());
   } else if (n == "esc") {
-    if (m.overlay.get() == this) m.overlay.reset();  // this palette may be gone now
-    return {};
+    return close(m);
   } else if (n == "tab") {
     if (!found.empty()) {
       input = found[static_cast<size_t>(clampCursor(cursor, found.size()))].name;
@@ -190,12 +198,12 @@ term::Cmd palette::update(Model& m, const term::Msg& msg) {
   } else if (n == "enter") {
     if (found.empty()) return {};
     paletteCmd chosen = found[static_cast<size_t>(clampCursor(cursor, found.size()))];
-    if (m.overlay.get() == this) m.overlay.reset();  // this palette may be gone now
+    term::Cmd closed = close(m);
     if (std::string r = cmdRefusal(chosen, m); !r.empty()) {
       notice(m, std::move(r));
-      return {};
+      return closed;
     }
-    return doCmd(chosen, m);
+    return join({std::move(closed), doCmd(chosen, m)});
   } else if (n == "backspace") {
     dropLastChar(input);
     cursor = offset = 0;

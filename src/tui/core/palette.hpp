@@ -41,7 +41,8 @@ using typedCommand = std::optional<paletteCmd> (*)(std::string_view text);
 using foundCommands = std::vector<paletteCmd> (*)(Model& m, std::string_view text);
 void registerTypedCommands(typedCommand typed, foundCommands found);
 // Runs whenever the palette's input changes while it is the overlay: a search that fills what
-// foundCommands offers later. At start.
+// foundCommands offers later; and with an empty input as the palette closes, so that it drops what
+// it waits for. At start.
 using inputSearch = term::Cmd (*)(Model& m, std::string_view input);
 void registerInputSearch(inputSearch s);
 
@@ -63,6 +64,8 @@ class palette : public overlay, public textFocuser, public overlayWheeler, publi
   void addText(std::string_view text);
   // The searches the input asks for, when it changed since `was` and this is the overlay.
   term::Cmd searched(Model& m, const std::string& was) const;
+  // Takes this palette out of the overlay slot, its waiting searches dropped.
+  term::Cmd close(Model& m);
 
   std::string input{};
   int cursor = 0;

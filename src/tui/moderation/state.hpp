@@ -49,6 +49,7 @@ struct jumpMsg {
   int64_t seq = 0;
   int64_t post = 0;
   int64_t thread = 0;  // 0 when the look-up gave none
+  std::optional<client::HiddenPost> hidden{};  // the hidden post the look-up read
   Error err{};
 };
 

@@ -134,7 +134,7 @@ term::Cmd cmdJump(Model& m, int64_t post) {
   if (!m.d.API) return {};
   return [api = m.d.API, c = ctx(m.d), post, seq = s.jump.seq, staff = isSysop(m)]() -> term::Msg {
     auto r = api->ExpandHidden(c, post);
-    if (r) return jumpMsg{.seq = seq, .post = post, .thread = r->ThreadID};
+    if (r) return jumpMsg{.seq = seq, .post = post, .thread = r->ThreadID, .hidden = *r};
     if (staff) {
       if (auto sp = api->SysopPost(c, post); sp && sp->ThreadID > 0) return jumpMsg{.seq = seq, .post = post, .thread = sp->ThreadID};
     }
@@ -153,7 +153,11 @@ bool jumpStillWanted(Model& m, int64_t seq) {
 
 term::Cmd onJump(Model& m, const jumpMsg& msg) {
   if (!jumpStillWanted(m, msg.seq)) return {};
-  if (!msg.err && msg.thread != 0) return openThreadAt(m, msg.thread, msg.post);
+  if (!msg.err && msg.thread != 0) {
+    term::Cmd open = openThreadAt(m, msg.thread, msg.post);
+    if (msg.hidden) keepReadHidden(m, *msg.hidden);
+    return open;
+  }
   if (msg.err && errors::as<client::NetError>(msg.err)) {
     fail(m, "open the post", msg.err);
   } else {

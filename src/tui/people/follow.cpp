@@ -160,6 +160,10 @@ term::Cmd toggleFollow(Model& m, const std::string& key) {
     notice(m, "There is nobody selected to follow.");
     return {};
   }
+  if (isMe(m, key)) {
+    notice(m, "You cannot follow yourself.");
+    return {};
+  }
   if (!follows(m).loaded) {
     notice(m, "Still loading who you follow. Try again in a moment.");
     return refreshFollowing(m);

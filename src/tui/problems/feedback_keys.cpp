@@ -16,11 +16,11 @@ namespace nuvrel::tui {
 
 namespace {
 
-// The feedback district's NUVRELS screen or thread list is on top.
+// The feedback district's NUVRELS screen or thread list is on top, the Home panes' directory node
+// of it included.
 bool feedbackScreen(Model& m) {
-  screen& s = top(m);
-  if (auto a = areaListOf(s); a && !a->subnuvrels) return a->district == "feedback";
-  const threadList* l = asList(&s);
+  if (auto a = areaListOf(top(m)); a && !a->subnuvrels) return a->district == "feedback";
+  const threadList* l = listOnTop(m);
   return l != nullptr && scopeOf(*l).kind == listDistrict && scopeOf(*l).slug == "feedback";
 }
 

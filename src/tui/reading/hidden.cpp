@@ -26,7 +26,17 @@ term::Cmd cmdHidden(Model& m, int64_t postID, int64_t threadID, int64_t rule, bo
       {.thread = threadID, .id = postID, .rule = rule, .automatic = automatic});
 }
 
+void keepReadHidden(Model& m, const client::HiddenPost& h) {
+  if (m.reader && !m.reader->conv && m.reader->id == h.ThreadID) m.reader->readHidden = h;
+}
+
 term::Cmd readerState::fetchHidden(Model& m, const postRow& p, bool automatic) {
+  if (readHidden && readHidden->ID == p.ID) {
+    hid[p.ID] =
+        hiddenView{.rule = p.RuleID(), .body = rowHidden(*readHidden), .mine = mineHandle(m, readHidden->Author)};
+    readHidden.reset();
+    return {};
+  }
   hid[p.ID] = hiddenView{.rule = p.RuleID(), .loading = true};
   return cmdHidden(m, p.ID, id, p.RuleID(), automatic);
 }

@@ -229,6 +229,7 @@ class readerState final : public readerPane, public threadRows {
   int64_t shown = 0;
   std::map<int64_t, hiddenView> hid{};
   std::map<int64_t, bool> autoDone{};
+  std::optional<client::HiddenPost> readHidden{};  // read on the way here: see keepReadHidden
   Box<brigadeView> brig;
   Box<client::ProblemRef> op;
   std::optional<confirmRow> conf{};  // a bug report's confirmations

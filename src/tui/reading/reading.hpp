@@ -23,6 +23,7 @@
 #include "tui/reading/links.hpp"  // the link zones of drawn lines
 
 namespace nuvrel::client {
+struct HiddenPost;
 struct Thread;
 struct Restatement;
 struct ProblemRef;
@@ -116,6 +117,9 @@ std::string readerQuestion(Model& m);
 // The open thread's posts hidden under a notice to the member: their bodies fetched, once per post
 // (after the thread or the notices load).
 term::Cmd expandOwnHidden(Model& m);
+// A hidden post's text read on the way to its thread, now open: the reader shows it when it would
+// ask for it, instead of asking again.
+void keepReadHidden(Model& m, const client::HiddenPost& h);
 // Whether a handle is the member's own, ignoring case.
 bool mineHandle(const Model& m, std::string_view handle);
 // Why a post (or, with isMessage, a direct message) may not be reported; "" when it may.

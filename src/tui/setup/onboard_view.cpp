@@ -1,6 +1,9 @@
 // The set-up form drawn: its lines, the confirmation card before an account is created, and the
 // clickable areas each drawing records for clicks and hover.
+#include <fmt/format.h>
+
 #include <algorithm>
+#include <chrono>
 
 #include "sanitize/sanitize.hpp"
 #include "tui/core/model.hpp"
@@ -8,6 +11,7 @@
 #include "tui/draw/line.hpp"
 #include "tui/draw/theme.hpp"
 #include "tui/setup/onboard.hpp"
+#include "tui/setup/temporary.hpp"
 #include "tui/writing/writing.hpp"
 
 namespace nuvrel::tui {
@@ -23,9 +27,6 @@ constexpr int oneAnswerFrom = 59;
 
 const char* const defaultKeyNote = "Your key is stored on this machine. There is no password.";
 const char* const tickText = "This is a shared or public computer (temporary)";
-const char* const tickNote =
-    "Nothing is kept on this computer: the key stays in memory, the server lets it expire after a few hours, "
-    "quitting signs out, and 30 minutes without a key press signs out too.";
 const char* const quitLine = "  Quit without setting up? y/n";
 
 // The lines of one drawing and the areas it records.
@@ -50,6 +51,15 @@ struct sheet {
 
 int editorWidth(int w) { return std::max(w - 2, 2); }
 
+// The idle limit as configured, not the default's figure.
+std::string tickNote(const Model& m) {
+  const auto minutes = std::chrono::duration_cast<std::chrono::minutes>(tempIdle(m)).count();
+  return fmt::format(
+      "Nothing is kept on this computer: the key stays in memory, the server lets it expire after a few hours, "
+      "quitting signs out, and {} without a key press signs out too.",
+      plural(minutes, "minute", "minutes"));
+}
+
 void field(sheet& s, Model& m, int stop, std::string_view label, std::string_view hint, editor& e, int height) {
   const int y0 = s.y();
   const bool focused = s.f.at == stop;
@@ -72,7 +82,7 @@ void tick(sheet& s, Model& m) {
   s.out.push_back(s.f.caption(m, s.w, focused, label, focused ? "space" : ""));
   s.area({.y0 = s.y() - 1, .y1 = s.y(), .x0 = 2, .x1 = std::min(widthOf(label) + 2, s.w), .stop = 3,
           .button = true, .tick = true});
-  if (s.f.temporary && !s.compact) s.indented(tickNote, s.th.Dim);
+  if (s.f.temporary && !s.compact) s.indented(tickNote(m), s.th.Dim);
 }
 
 void stepFields(sheet& s, Model& m) {
