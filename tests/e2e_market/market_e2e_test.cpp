@@ -145,6 +145,23 @@ TEST_F(MarketE2E, FiltersNarrowTheListByStatusAndPrice) {
   ASSERT_TRUE(t->WaitForText("listings available, 10 EUR to 50 EUR", kWait)) << t->Text();
   ASSERT_TRUE(t->WaitForGone("Road bike")) << t->Text();
   EXPECT_TRUE(t->WaitForText("Desk lamp", kWait)) << t->Text();
+
+  // A range nothing is listed in: the list says so, and how to clear what is set.
+  t->Send("$");
+  ASSERT_TRUE(t->WaitForText("Show listings in a price range.", kWait)) << t->Text();
+  for (int i = 0; i < 20; ++i) t->Send("\x7f");
+  t->Send("1-2");
+  t->Send("\r");
+  ASSERT_TRUE(t->WaitForText("No listings match the filter.", kWait)) << t->Text();
+  EXPECT_TRUE(t->WaitForText("Press u 5 times", kWait)) << t->Text();
+  EXPECT_TRUE(t->WaitForText("Press $ and apply", kWait)) << t->Text();
+  EXPECT_EQ(t->Text().find("No threads"), std::string::npos) << t->Text();
+  t->Send("$");
+  ASSERT_TRUE(t->WaitForText("Show listings in a price range.", kWait)) << t->Text();
+  for (int i = 0; i < 20; ++i) t->Send("\x7f");
+  t->Send("\r");
+  ASSERT_TRUE(t->WaitForText("Road bike", kWait)) << "the price filter is cleared\n" << t->Text();
+  EXPECT_TRUE(t->WaitForText("listings available  (u status, $ price)", kWait)) << t->Text();
 }
 
 // The Market nuvrel opened from Home's tree: the header after the sort and the pane's bracketed
