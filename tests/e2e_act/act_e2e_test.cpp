@@ -93,7 +93,8 @@ TEST_F(ActE2E, HiddenPostsShowTheirTextsUnderTheirRule) {
   t->Key("enter");
   ASSERT_TRUE(t->WaitForText("Off-topic words kept under the rule.", 10s)) << t->Text();
   const std::string text = t->Text();
-  const size_t head = text.find("hidden under rule disruption: No disruption");
+  // The board names this post's rule by its wording: it is said once, after the rule's number.
+  const size_t head = text.find("hidden under rule 1: No disruption");
   ASSERT_NE(head, std::string::npos) << text;
   EXPECT_LT(head, text.find("Off-topic words kept under the rule."));
   EXPECT_TRUE(board->WaitForCount("GET", "/v1/posts/14003/hidden", 1));

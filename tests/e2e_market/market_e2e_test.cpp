@@ -98,6 +98,14 @@ class MarketE2E : public ::testing::Test {
     ASSERT_TRUE(t.WaitForText("[ Post ]", kWait)) << t.Text();
   }
 
+  // The first POST to the path refused for a reply text the board changed to version 4, with no text.
+  static testboard::Fault textlessAck(const std::string& path) {
+    return testboard::Fault::Reply(400, R"({"error":{"code":"marketplace_ack_required","message":"agree first",)"
+                                        R"("ack_kind":"reply","ack_version":"4","ack_text":"","ack_agree":"I agree"}})")
+        .On("POST", path)
+        .Times(1);
+  }
+
   // Tab through the form until the field's label takes the focus.
   void focus(Terminal& t, std::string_view label) { ASSERT_TRUE(TabToField(t, label)) << label << "\n" << t.Text(); }
 
@@ -137,6 +145,23 @@ TEST_F(MarketE2E, FiltersNarrowTheListByStatusAndPrice) {
   ASSERT_TRUE(t->WaitForText("listings available, 10 EUR to 50 EUR", kWait)) << t->Text();
   ASSERT_TRUE(t->WaitForGone("Road bike")) << t->Text();
   EXPECT_TRUE(t->WaitForText("Desk lamp", kWait)) << t->Text();
+
+  // A range nothing is listed in: the list says so, and how to clear what is set.
+  t->Send("$");
+  ASSERT_TRUE(t->WaitForText("Show listings in a price range.", kWait)) << t->Text();
+  for (int i = 0; i < 20; ++i) t->Send("\x7f");
+  t->Send("1-2");
+  t->Send("\r");
+  ASSERT_TRUE(t->WaitForText("No listings match the filter.", kWait)) << t->Text();
+  EXPECT_TRUE(t->WaitForText("Press u 5 times", kWait)) << t->Text();
+  EXPECT_TRUE(t->WaitForText("Press $ and apply", kWait)) << t->Text();
+  EXPECT_EQ(t->Text().find("No threads"), std::string::npos) << t->Text();
+  t->Send("$");
+  ASSERT_TRUE(t->WaitForText("Show listings in a price range.", kWait)) << t->Text();
+  for (int i = 0; i < 20; ++i) t->Send("\x7f");
+  t->Send("\r");
+  ASSERT_TRUE(t->WaitForText("Road bike", kWait)) << "the price filter is cleared\n" << t->Text();
+  EXPECT_TRUE(t->WaitForText("listings available  (u status, $ price)", kWait)) << t->Text();
 }
 
 // The Market nuvrel opened from Home's tree: the header after the sort and the pane's bracketed
@@ -299,11 +324,7 @@ TEST_F(MarketE2E, AChangedTextIsShownAgainMarkedAsChanged) {
 // A refusal that names a new reply version but brings no text to show: the message cannot be agreed
 // to, and the negotiation started next reads the texts again instead of trusting the empty one.
 TEST_F(MarketE2E, ANegotiationAfterARefusalWithoutTextReadsTheTexts) {
-  board->AddFault(
-      testboard::Fault::Reply(400, R"({"error":{"code":"marketplace_ack_required","message":"agree first",)"
-                                   R"("ack_kind":"reply","ack_version":"4","ack_text":"","ack_agree":"I agree"}})")
-          .On("POST", "/v1/dms")
-          .Times(1));
+  board->AddFault(textlessAck("/v1/dms"));
   auto t = start();
   ASSERT_NO_FATAL_FAILURE(messageSeller(*t));
   t->Send("y");
@@ -325,6 +346,31 @@ TEST_F(MarketE2E, ANegotiationAfterARefusalWithoutTextReadsTheTexts) {
   auto begun = waitFor([](const auto& r) { return r.method == "POST" && r.path == "/v1/threads/201/negotiations"; });
   ASSERT_TRUE(begun) << t->Text();
   EXPECT_NE(begun->body.find(R"("ack_version":"3")"), std::string::npos) << begun->body;
+  EXPECT_TRUE(t->WaitForText("Sent.", kWait)) << t->Text();
+}
+
+// The start itself refused for a text the board changed, with no text to show: the open form reads
+// the texts and shows the new one, and enter sends what was typed with the board's version.
+TEST_F(MarketE2E, ANegotiationStartRefusedWithoutTextReadsTheTextsInTheForm) {
+  auto t = start();
+  ASSERT_NO_FATAL_FAILURE(openAll(*t));
+  ASSERT_NO_FATAL_FAILURE(openThread(*t, "Road bike"));
+  t->Send("$");
+  ASSERT_TRUE(t->WaitForText("Press n to make an offer", kWait)) << t->Text();
+  t->Send("n");
+  ASSERT_TRUE(t->WaitForText("Trade fairly.", kWait)) << t->Text();
+  board->SetAck("reply", "Trade fairly, and say so.", "4");
+  board->AddFault(textlessAck("/v1/threads/201/negotiations"));
+  t->Send("120");
+  t->Send("\r");
+  ASSERT_TRUE(t->WaitForText("Trade fairly, and say so.", kWait)) << t->Text();
+  t->Send("\r");
+  auto begun = waitFor([](const auto& r) {
+    return r.method == "POST" && r.path == "/v1/threads/201/negotiations" &&
+           r.body.find(R"("ack_version":"4")") != std::string::npos;
+  });
+  ASSERT_TRUE(begun) << t->Text();
+  EXPECT_NE(begun->body.find(R"("amount":12000)"), std::string::npos) << begun->body;
   EXPECT_TRUE(t->WaitForText("Sent.", kWait)) << t->Text();
 }
 

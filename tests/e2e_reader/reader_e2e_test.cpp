@@ -193,5 +193,52 @@ TEST_F(ReaderE2E, WithoutAnOpenerTheCardSaysSo) {
   EXPECT_TRUE(t->WaitForText("This computer has no way for NUVREL to open links")) << t->Text();
 }
 
+// The long read's post whose head carries the reader's marker; "" when none is on the screen.
+std::string pagerMarked(const VTScreen& s) {
+  const std::string text = s.Text();
+  const size_t at = text.find(">pager");
+  if (at == std::string::npos) return "";
+  size_t end = at + 6;
+  while (end < text.size() && std::isdigit(static_cast<unsigned char>(text[end]))) ++end;
+  return text.substr(at + 1, end - at - 1);
+}
+
+// The wheel and the paging keys move the view; the selection stays on a post whose head is on the
+// screen, so the reply key answers a post the member sees: beside the list and in the reader alone.
+TEST_F(ReaderE2E, PagingKeepsTheSelectedPostOnTheScreen) {
+  auto t = start();
+  openThread(*t, "A long read");
+  ASSERT_TRUE(t->WaitForText(">pager1 ", std::chrono::seconds(10))) << t->Text();
+  for (auto [cols, rows] : {std::pair{120, 30}, std::pair{50, 20}}) {
+    SCOPED_TRACE(cols);
+    t->Resize(cols, rows);
+    t->Key("home");
+    ASSERT_TRUE(t->WaitForText("programming · 11 replies")) << t->Text();
+    auto [x, y] = t->With([](const VTScreen& s) { return s.Find("Line 1 of post 1."); });
+    t->Wheel(x, y, false);
+    t->Wheel(x, y, false);
+    ASSERT_TRUE(t->WaitForGone("programming · 11 replies")) << t->Text();
+    EXPECT_NE(t->With(pagerMarked), "") << "after the wheel\n" << t->Text();
+
+    t->Key("pgdown");
+    ASSERT_TRUE(t->WaitForGone("Line 5 of post 1.")) << t->Text();
+    EXPECT_NE(t->With(pagerMarked), "") << "after a page down\n" << t->Text();
+
+    t->Send("G");
+    ASSERT_TRUE(t->WaitFor([](const VTScreen& s) { return pagerMarked(s) == "pager12"; })) << t->Text();
+    t->Key("pgup");
+    ASSERT_TRUE(t->WaitForGone("Line 5 of post 12.")) << t->Text();
+    const std::string sel = t->With(pagerMarked);
+    ASSERT_NE(sel, "") << "after a page up\n" << t->Text();
+
+    t->Send("r");
+    ASSERT_TRUE(t->WaitForText("Reply to " + sel + " ")) << t->Text();
+    EXPECT_NE(t->Text().find("\u00bb" + sel + " "), std::string::npos) << "the post replied to is in view\n"
+                                                                       << t->Text();
+    t->Key("esc");
+    ASSERT_TRUE(t->WaitForGone("Reply to ")) << t->Text();
+  }
+}
+
 }  // namespace
 }  // namespace nuvrel::e2e

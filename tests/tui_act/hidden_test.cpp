@@ -5,6 +5,7 @@
 
 #include "tui/draw/line.hpp"
 #include "tui/moderation/state.hpp"
+#include "tui/writing/composer.hpp"
 #include "tui_act/fixture.hpp"
 #include "tui_kit/fake_api.hpp"
 
@@ -99,7 +100,7 @@ TEST(OwnHidden, ExpandsOnceAndStaysFoldedAfterAManualFold) {
   r.open(t);
   EXPECT_EQ(r.calls("ExpandHidden"), 1);
   EXPECT_TRUE(r.reader().hid.at(5).mine);
-  EXPECT_THAT(entryLines(r, 1)[0], HasSubstr("hidden under rule spam (yours)"));
+  EXPECT_THAT(entryLines(r, 1)[0], HasSubstr("hidden under rule 2: spam (yours)"));
   r.key("j");
   r.key("enter");
   EXPECT_FALSE(r.reader().hid.contains(5));
@@ -161,10 +162,47 @@ TEST(HiddenLines, RuleTitleAppealStateAndAuthorLine) {
     r.open(threadOf({hiddenPost(5, false)}));
     auto ls = entryLines(r, 0);
     ASSERT_GE(ls.size(), 3u);
-    EXPECT_EQ(ls[0], ">hidden under rule spam: No spam (yours)");
+    EXPECT_EQ(ls[0], ">hidden under rule 2: No spam (yours)");
     EXPECT_EQ(ls[1], "  mira · 16m · hidden");
     EXPECT_EQ(ls[2], "  the text under the rule");
     EXPECT_EQ(ls.size() == 4 ? ls[3] : "", c.want);
+  }
+}
+
+// The board names the rule by its wording, a key or its number: the post's head and the appeal say
+// the rule once, by its number where there is one.
+TEST(HiddenLines, TheRuleIsSaidOnce) {
+  struct row {
+    std::string sent;  // hidden_rule
+    int64_t id;        // hidden_rule_id
+    bool rules;        // rule 2 "No spam" and rule 7 "Be kind" are loaded
+    std::string head, appeal, what;
+  };
+  for (const auto& c : std::vector<row>{
+           {"No spam", 2, true, "rule 2: No spam", "rule 2", "rule 2: No spam"},
+           {"No spam", 2, false, "rule 2: No spam", "rule 2", "rule 2: No spam"},
+           {"spam", 2, true, "rule 2: No spam", "rule 2", "rule 2: No spam"},
+           {"rule-7", 0, false, "rule 7", "rule 7", "rule 7"},
+           {"7", 7, true, "rule 7: Be kind", "rule 7", "rule 7: Be kind"},
+           {"No spam", 0, false, "a rule: No spam", "No spam", "a rule: No spam"},
+           {"", 0, false, "rule ?", "rule ?", "a rule"},
+       }) {
+    SCOPED_TRACE(c.sent);
+    actRig r;
+    if (c.rules) {
+      r.m().mod.emplace().rules = {ruleItem{.ID = 2, .Title = "No spam", .Key = "spam"},
+                                   ruleItem{.ID = 7, .Title = "Be kind", .Key = "kind"}};
+    }
+    notices(r, {hideNotice(1, 5)});
+    client::Post p = hiddenPost(5, false);
+    p.HiddenRule = c.sent;
+    p.HiddenRuleID = c.id;
+    r.open(threadOf({p}));
+    EXPECT_EQ(entryLines(r, 0)[0], ">hidden under " + c.head + " (yours)");
+    r.key("A");
+    ASSERT_TRUE(r.reader().dock) << r.status();
+    EXPECT_EQ(r.reader().dock->who, "Appeal: " + c.appeal);
+    EXPECT_THAT(r.reader().dock->context, Contains("Appealing: hidden under " + c.what));
   }
 }
 

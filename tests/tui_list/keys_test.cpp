@@ -282,5 +282,53 @@ TEST(ListFilter, WithAListingSearchTypingHidesNothingAndEnterSearches) {
   EXPECT_THAT(ids(*l), ElementsAre(1, 2));
 }
 
+// A listing search that finds nothing says so rather than that the nuvrel is empty, with the keys
+// that clear each part of the filter that is set.
+TEST(ListFilter, AListingSearchWithNoMatchSaysHowToClearIt) {
+  struct noListings : FakeAPI {
+    Result<client::ThreadPage> SearchListings(const Context&, const client::ListingQuery&) override {
+      note("SearchListings");
+      return client::ThreadPage{};
+    }
+  };
+  rig r({}, std::make_shared<noListings>());
+  Model& m = r.m();
+  nuvrelState& st = zst(m, "garden");
+  st.rows = {{.Slug = "market", .Title = "Market", .Market = true}};
+  st.loaded = true;
+  auto l = newNuvrelThreadList(m, "garden", "Garden", "market");
+  m.stack.push_back(l);
+  l->reload(m);
+  l->update(m, page(*l, pageOf(1, 3), true));
+  const std::string none = "No listings match the filter.";
+  const std::string status5 = "Press u 5 times to clear the status filter.";
+  const std::string status1 = "Press u once to clear the status filter.";
+  const std::string price = "Press $ and apply an empty range to clear the price filter.";
+  send(r, "u");
+  EXPECT_THAT(l->emptyText(m), ElementsAre(none, "", status5));
+  EXPECT_NE(r.run->text().find(none), std::string::npos) << r.run->text();
+  EXPECT_EQ(r.run->text().find("No threads in this nuvrel yet."), std::string::npos);
+  for (int i = 0; i < 4; ++i) send(r, "u");
+  ASSERT_EQ(l->ls.status, "any");
+  EXPECT_THAT(l->emptyText(m), ElementsAre(none, "", status1));
+  send(r, "$");
+  r.run->send(term::PasteMsg{"1-2"});
+  send(r, "enter");
+  EXPECT_THAT(l->emptyText(m), ElementsAre(none, "", status1, "", price));
+  send(r, "u");
+  EXPECT_THAT(l->emptyText(m), ElementsAre(none, "", price));
+}
+
+// A tag that no thread carries says how to drop it.
+TEST(ListFilter, ATagWithNoThreadsSaysHowToClearIt) {
+  rig r;
+  Model& m = r.m();
+  auto l = onStack(r);
+  l->setTag(m, "roses");
+  l->update(m, page(*l, client::ThreadPage{}, true));
+  EXPECT_THAT(l->emptyText(m),
+              ElementsAre("No threads have this tag.", "", "Press t and pick (all threads) to clear the tag."));
+}
+
 }  // namespace
 }  // namespace nuvrel::tui::testing

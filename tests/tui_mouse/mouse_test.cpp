@@ -402,10 +402,21 @@ TEST(Reader, WheelMovesThreeLinesNeverPastTheLastPageSelectionFollows) {
   const int rx = readerX(r);
   const int64_t most = static_cast<int64_t>(rd.lines_.size()) - rd.lh;
   ASSERT_GT(most, 6);
-  // The selection is the last entry starting at or above the first shown line.
+  // The selected entry's first line is on view; when no entry's is, the selected entry fills the view.
   auto followed = [&] {
-    EXPECT_LE(rd.starts[static_cast<size_t>(rd.sel)], std::max(rd.scroll, rd.starts[0]));
-    if (rd.sel + 1 < static_cast<int64_t>(rd.starts.size())) { EXPECT_GT(rd.starts[static_cast<size_t>(rd.sel + 1)], rd.scroll); }
+    auto onView = [&](int64_t i) {
+      const int64_t s = rd.starts[static_cast<size_t>(i)];
+      return s >= rd.scroll && s < rd.scroll + rd.lh;
+    };
+    const auto n = static_cast<int64_t>(rd.starts.size());
+    bool any = false;
+    for (int64_t i = 0; i < n; ++i) any = any || onView(i);
+    if (any) {
+      EXPECT_TRUE(onView(rd.sel)) << "scroll " << rd.scroll;
+    } else {
+      EXPECT_LE(rd.starts[static_cast<size_t>(rd.sel)], rd.scroll);
+      if (rd.sel + 1 < n) { EXPECT_GE(rd.starts[static_cast<size_t>(rd.sel + 1)], rd.scroll + rd.lh); }
+    }
   };
   r.run->send(wheelAt(rx, kBody + 3, false));
   EXPECT_EQ(rd.scroll, 3);
@@ -418,7 +429,7 @@ TEST(Reader, WheelMovesThreeLinesNeverPastTheLastPageSelectionFollows) {
   EXPECT_EQ(rd.scroll, most - 3);
   for (int i = 0; i < 30; ++i) r.run->send(wheelAt(rx, kBody + 3, true));
   EXPECT_EQ(rd.scroll, 0);
-  EXPECT_EQ(rd.sel, 0);
+  followed();
 }
 
 TEST(Reader, LinkClickSelectsAndExplainsThenOpensTheCard) {
@@ -528,7 +539,7 @@ TEST(ReaderHover, APostUnderThePointerTakesTheRowLookOnTheRowsOnViewTheSelectedO
   readerState& rd = loadThread(r, tallThread());
   for (int i = 0; i < 2; ++i) r.run->send(wheelAt(readerX(r), kBody + 3, false));  // post 0's top off view
   ASSERT_GT(rd.scroll, rd.starts[0]);
-  ASSERT_EQ(rd.sel, 0);
+  ASSERT_EQ(rd.sel, 1) << "the selection is on the first post whose top is on view";
   const int rx = readerX(r);
   const std::vector<std::string> before = frameRows(r);
   const int last = kFooter - 1;  // the last body row
@@ -537,10 +548,10 @@ TEST(ReaderHover, APostUnderThePointerTakesTheRowLookOnTheRowsOnViewTheSelectedO
     std::vector<int> rows;  // the screen rows that change
   };
   const std::vector<hover> table = {
-      {rowOf(rd, rd.starts[1]) + 1, rowsFrom(rowOf(rd, rd.starts[1]), rowOf(rd, rd.ends[1]))},
-      // The last post runs past the bottom: only its rows on view.
+      // The first post runs past the top and the last past the bottom: only their rows on view.
+      {rowOf(rd, rd.starts[0] + 8), rowsFrom(rowOf(rd, rd.scroll), rowOf(rd, rd.ends[0]))},
       {last, rowsFrom(rowOf(rd, rd.starts[2]), std::min(rowOf(rd, rd.ends[2]), last + 1))},
-      {rowOf(rd, rd.starts[0] + 8), {}},  // the selected post
+      {rowOf(rd, rd.starts[1]) + 1, {}},  // the selected post
       {rowOf(rd, rd.ends[1]), {}},        // the blank between two posts
   };
   for (const hover& h : table) {
@@ -548,13 +559,13 @@ TEST(ReaderHover, APostUnderThePointerTakesTheRowLookOnTheRowsOnViewTheSelectedO
     std::vector<int> changed = changedRows(before, frameRows(r));
     EXPECT_EQ(changed, h.rows) << "pointer on row " << h.row;
   }
-  r.run->send(moveTo(rx + 3, rowOf(rd, rd.starts[1])));
-  EXPECT_NE(r.run->lines()[static_cast<size_t>(rowOf(rd, rd.starts[1]))].find("›"), std::string::npos);
+  r.run->send(moveTo(rx + 3, rowOf(rd, rd.starts[2])));
+  EXPECT_NE(r.run->lines()[static_cast<size_t>(rowOf(rd, rd.starts[2]))].find("›"), std::string::npos);
   // Moving away, or giving the reader the keys, takes the look away.
   r.run->send(moveTo(3, kBody + 10));  // below the list's rows
   EXPECT_EQ(changedRows(before, frameRows(r)), std::vector<int>{});
-  r.run->send(moveTo(rx + 3, rowOf(rd, rd.starts[1])));
-  r.run->send(clickAt(rx + 3, rowOf(rd, rd.starts[2])));
+  r.run->send(moveTo(rx + 3, rowOf(rd, rd.starts[2])));
+  r.run->send(clickAt(rx + 3, rowOf(rd, rd.starts[0] + 8)));
   EXPECT_EQ(hoverTarget(r.m()), hoverT{});
 }
 

@@ -104,7 +104,7 @@ struct negBoard : client::testkit::FakeAPI, client::NegotiationAPI {
   Result<client::AckSet> MarketplaceAck(const Context&) override {
     note("MarketplaceAck");
     client::AckSet s;
-    s.Reply = {.Kind = "reply", .Text = "Deal fairly.", .Agree = "I agree", .Version = replyVersion};
+    s.Reply = {.Kind = "reply", .Text = replyText, .Agree = "I agree", .Version = replyVersion};
     return s;
   }
   // The nuvrel became a marketplace after its list was loaded: a plain post is refused for the
@@ -121,6 +121,7 @@ struct negBoard : client::testkit::FakeAPI, client::NegotiationAPI {
     note("SendDMAbout [" + std::string(v) + "]");
     return std::unexpected(ackRequired("reply", "", "b2"));
   }
+  std::string replyText = "Deal fairly.";
   std::string replyVersion = "a1";
   client::NegotiationPage page{};
   client::Negotiation answer = neg();
@@ -472,11 +473,13 @@ TEST(NegForm, AStartAfterAListingWasRefusedForItsTermsLoadsTheReplyText) {
 }
 
 // A refusal that names a reply version but carries no text leaves nothing a start may send: the
-// next start reads the texts and sends with the board's version.
+// next start has the texts read (by the refused form itself, or when it opens) and sends with the
+// board's version.
 TEST(NegForm, AStartAfterARefusalWithoutTextLoadsTheTexts) {
   struct road {
     std::string name;
     std::function<void(negScreenRig&)> refuse;  // ends with the screen's list showing
+    bool reads;                                 // the next start reads the texts when it opens
     std::string sent;                           // the version the start goes with
   };
   const std::vector<road> roads = {
@@ -493,7 +496,7 @@ TEST(NegForm, AStartAfterARefusalWithoutTextLoadsTheTexts) {
          r.run->send(key("esc"));
          r.m().overlay = r.s;
        },
-       "a1"},
+       true, "a1"},
       {"a start",
        [](negScreenRig& r) {
          r.cacheAck("a1");
@@ -505,7 +508,7 @@ TEST(NegForm, AStartAfterARefusalWithoutTextLoadsTheTexts) {
          EXPECT_EQ(r.s->errText, "The acknowledgement has changed. Read it again, then press enter to send.");
          r.run->send(key("esc"));
        },
-       "b2"},
+       false, "b2"},
   };
   for (const auto& w : roads) {
     SCOPED_TRACE(w.name);
@@ -523,10 +526,37 @@ TEST(NegForm, AStartAfterARefusalWithoutTextLoadsTheTexts) {
     const std::string start =
         R"(Start 201 {"kind":"offer","price":{"kind":"amount","amount":12000,"currency":"USD"}} )";
     const auto calls = r.api().calls();
-    EXPECT_THAT(std::vector(calls.begin() + static_cast<std::ptrdiff_t>(before), calls.end()),
-                ElementsAre("MarketplaceAck", start + w.sent));
+    std::vector<std::string> want{start + w.sent};
+    if (w.reads) want.insert(want.begin(), "MarketplaceAck");
+    EXPECT_EQ(std::vector(calls.begin() + static_cast<std::ptrdiff_t>(before), calls.end()), want);
     EXPECT_EQ(r.s->info, "Sent.") << r.s->errText;
   }
+}
+
+// The start itself refused without a text: the open form reads the texts, shows them as changed,
+// and enter sends what was typed with the board's new version.
+TEST(NegForm, AStartRefusedWithoutTextReadsTheTextsInTheForm) {
+  negScreenRig r;
+  r.cacheAck("a1");
+  r.s->nv.reset();
+  r.s->startable = true;
+  r.s->loaded = true;
+  r.api().replyText = "Deal fairly, and say so.";
+  r.api().replyVersion = "b2";
+  r.api().failures = {ackRequired("reply", "", "b2")};
+  r.run->send(key("a"));
+  r.type("Still there?");
+  r.run->send(key("enter"));
+  const std::string ask = R"(Start 201 {"kind":"ask","question":"Still there?"} )";
+  EXPECT_THAT(r.api().calls(), ElementsAre(ask + "a1", "MarketplaceAck"));
+  ASSERT_TRUE(r.s->form);
+  const std::string text = r.run->text();
+  EXPECT_LT(text.find("The acknowledgement has changed since you last saw it. Please read it again."),
+            text.find("Deal fairly, and say so."));
+  EXPECT_EQ(r.s->errText, "The acknowledgement has changed. Read it again, then press enter to send.");
+  r.run->send(key("enter"));
+  EXPECT_THAT(r.api().calls(), ElementsAre(ask + "a1", "MarketplaceAck", ask + "b2"));
+  EXPECT_EQ(r.s->info, "Sent.") << r.s->errText;
 }
 
 TEST(NegForm, AChangedAcknowledgementIsShownAndEnterResends) {

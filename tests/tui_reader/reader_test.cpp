@@ -270,14 +270,17 @@ TEST(ReaderLayout, PagingMovesTheViewAndTheSelectionFollows) {
   r.sync(*m, 40, 10);
   r.key(*m, keyPageDown);
   EXPECT_EQ(r.scroll, 5);
-  EXPECT_LE(r.starts[r.sel], r.scroll);
+  EXPECT_GE(selRow(r), 0) << "the selected post's first line is in view";
+  EXPECT_LT(selRow(r), r.lh);
   r.scrollBy(1000);
   const int64_t bottom = r.scroll;
   r.key(*m, keyPageDown);
   EXPECT_EQ(r.scroll, bottom);
 }
 
-TEST(ReaderLayout, PagingNeverMovesTheSelectionAgainstThePage) {
+// The selection stays on a post whose first line, and so its marker, is in view: its own while it
+// is, else the first post that is.
+TEST(ReaderLayout, PagingKeepsTheSelectionInView) {
   // 20 posts of three lines from line 3, ten rows: a page moves 5 lines, the last page starts at 53.
   struct cse {
     std::string what;
@@ -287,12 +290,13 @@ TEST(ReaderLayout, PagingNeverMovesTheSelectionAgainstThePage) {
   };
   const std::vector<cse> table = {
       {"the last post at the bottom stays", 19, 53, keyPageDown, 19, 53},
-      {"a post still on view stays", 5, 10, keyPageDown, 5, 15},
-      {"a post scrolled off above follows the top", 2, 10, keyPageDown, 4, 15},
-      {"the top post follows a page down", 0, 20, keyPageDown, 7, 25},
-      {"page up takes the post at the top", 18, 53, keyPageUp, 15, 48},
-      {"page up from the top post", 3, 12, keyPageUp, 1, 7},
-      {"a post above the view stays on page up", 1, 30, keyPageUp, 1, 25},
+      {"a post still in view stays", 5, 10, keyPageDown, 5, 15},
+      {"a post scrolled off above gives way to the first in view", 2, 10, keyPageDown, 4, 15},
+      {"the first post gives way to the first whose head is in view", 0, 20, keyPageDown, 8, 25},
+      {"page up keeps a post still in view", 18, 53, keyPageUp, 18, 48},
+      {"page up from the top post keeps it", 3, 12, keyPageUp, 3, 7},
+      {"a post scrolled off below gives way to the first in view", 19, 48, keyPageUp, 14, 43},
+      {"a post above the view gives way on page up", 1, 30, keyPageUp, 8, 25},
       {"page up at the top stays", 0, 0, keyPageUp, 0, 0},
   };
   for (const cse& c : table) {
@@ -306,6 +310,24 @@ TEST(ReaderLayout, PagingNeverMovesTheSelectionAgainstThePage) {
     EXPECT_EQ(r.scroll, c.wantScroll) << c.what;
     EXPECT_EQ(r.sel, c.wantSel) << c.what;
   }
+}
+
+// A post taller than the view keeps the selection while it fills the view, and gives it to the
+// next post once that one's first line comes into view.
+TEST(ReaderLayout, APostFillingTheViewKeepsTheSelection) {
+  auto m = readerModel();
+  client::Thread t = flatThread(3);
+  std::string tall;
+  for (int i = 1; i <= 30; ++i) tall += "line " + std::to_string(i) + "\n";
+  t.Posts[1].Body = tall;
+  readerState& r = openWith(*m, t);
+  r.sync(*m, 40, 10);
+  r.sel = 1;
+  r.scroll = r.starts[1];
+  r.key(*m, keyPageDown);
+  EXPECT_EQ(r.sel, 1) << "nothing else is in view";
+  while (r.starts[2] >= r.scroll + r.lh) r.key(*m, keyPageDown);
+  EXPECT_EQ(r.sel, 2);
 }
 
 }  // namespace

@@ -42,6 +42,8 @@ struct listSearch {
   bool active() const { return !status.empty() || min || max; }
   // "listings sold, from $5"; empty when nothing is set.
   std::string label() const;
+  // The keys that clear what is set, one sentence for the status and one for the price.
+  std::vector<std::string> clearHints() const;
   client::ListingQuery query(const threadList& l, const std::string& cursor) const;
   bool operator==(const listSearch&) const = default;
 };

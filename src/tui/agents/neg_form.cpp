@@ -112,6 +112,10 @@ term::Cmd negScreen::openForm(Model& m, const std::string& kind, bool start) {
     setAck(false, *t);
     return {};
   }
+  return readAck(m);
+}
+
+term::Cmd negScreen::readAck(Model& m) {
   busy = true;
   if (!m.d.API) return {};
   return [api = m.d.API, c = ctx(m.d), s = shared_from_this()]() -> term::Msg {

@@ -17,6 +17,7 @@ namespace {
 
 constexpr std::string_view kBothReady =
     "Both of you marked these terms ready to proceed; the listing is now pending. This is not acceptance.";
+constexpr std::string_view kReadAgain = "The acknowledgement has changed. Read it again, then press enter to send.";
 
 // A request of the screen: off the interface thread, with the operations and the context it was
 // made with; the screen rides along only to be named in the answer.
@@ -40,21 +41,24 @@ void lateWrite(Model& m, const negMsg& msg) {
   notice(m, std::string(msg.one.Notice.empty() ? "Sent." : kBothReady));
 }
 
-void foldFailure(Model& m, negScreen& s, const negMsg& msg) {
+term::Cmd foldFailure(Model& m, negScreen& s, const negMsg& msg) {
   if (client::IsOffline(msg.err)) {
     m.offline = true;
     s.errText = offlineText("negotiating");
-    return;
+    return {};
   }
   if (client::IsAckRequired(msg.err) && s.form && s.form->start) {
     // Remembered even when it cannot be sent back: the entry it replaces is one the board refused.
     const client::AckText t = refusedAck(msg.err, "reply");
     rememberAck(m, t);
     s.setAck(true, t);
-    s.errText = "The acknowledgement has changed. Read it again, then press enter to send.";
-    return;
+    s.errText = std::string(kReadAgain);
+    // A refusal without a text to show leaves nothing to read or send: read the texts, as a start does.
+    if (!usableAck(t)) return s.readAck(m);
+    return {};
   }
   s.errText = negErrWords(m, msg.err);
+  return {};
 }
 
 void foldNegotiation(Model& m, negScreen& s, const negMsg& msg) {
@@ -105,15 +109,19 @@ term::Cmd onNeg(Model& m, const negMsg& msg) {
       lateWrite(m, msg);
       return {};
     }
-    foldFailure(m, s, msg);
-    return {};
+    return foldFailure(m, s, msg);
   }
   online(m);
   s.errText.clear();
   switch (msg.what) {
     case negAnswer::ack:
       rememberAcks(m, msg.acks);
-      if (s.form && s.form->start) s.setAck(false, msg.acks.Reply);
+      if (s.form && s.form->start) {
+        // Texts read after a refusal are the changed ones the member has not seen yet.
+        const bool changed = s.form->ackChanged;
+        s.setAck(changed, msg.acks.Reply);
+        if (changed && usableAck(msg.acks.Reply)) s.errText = std::string(kReadAgain);
+      }
       break;
     case negAnswer::list:
       s.rows = msg.page.Negotiations;

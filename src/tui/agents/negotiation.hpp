@@ -138,6 +138,8 @@ class negScreen final : public overlay,
   term::Cmd openForm(Model& m, const std::string& kind, bool start);
   // Shows the reply acknowledgement in a start form; only a usable one lets it be sent.
   void setAck(bool changed, const client::AckText& t);
+  // Reads the acknowledgement texts for a start form; they come back as "ack".
+  term::Cmd readAck(Model& m);
   term::Cmd sendForm(Model& m);
   std::string readyVerb() const;
   bool myReady() const;

@@ -1,5 +1,6 @@
 // Narrowing a marketplace list to listings: the status cycle, the PRICE form with its range, and
 // the listing search that then loads the list's pages.
+#include <algorithm>
 #include <array>
 
 #include "base/strutil.hpp"
@@ -23,6 +24,15 @@ constexpr std::string_view kGeneral =
     "Type a range like 10-50, -50 or 10-, then a currency if it is not USD (10-50 EUR).";
 constexpr std::string_view kApply = "[ Apply ]";
 constexpr std::string_view kClear = "[ Clear ]";
+// The status key's cycle; "" is no status filter.
+constexpr std::array<std::string_view, 6> kStatusCycle{"", "available", "pending", "sold", "withdrawn", "any"};
+
+// Where the status stands in the cycle; a status outside it counts as the last.
+size_t statusStep(std::string_view status) {
+  size_t i = 0;
+  while (i < kStatusCycle.size() && kStatusCycle[i] != status) ++i;
+  return std::min(i, kStatusCycle.size() - 1);
+}
 
 std::vector<std::string_view> words(std::string_view s) {
   std::vector<std::string_view> out;
@@ -60,12 +70,20 @@ term::Cmd cycleStatus(Model& m, threadList& l) {
     notice(m, std::string(kNotMarket));
     return {};
   }
-  static constexpr std::array<std::string_view, 6> order{"", "available", "pending", "sold", "withdrawn", "any"};
   listSearch ls = listingOf(l);
-  size_t i = 0;
-  while (i < order.size() && order[i] != ls.status) ++i;
-  ls.status = i == order.size() ? std::string() : std::string(order[(i + 1) % order.size()]);
+  ls.status = std::string(kStatusCycle[(statusStep(ls.status) + 1) % kStatusCycle.size()]);
   return setListing(m, l, ls);
+}
+
+std::vector<std::string> listSearch::clearHints() const {
+  std::vector<std::string> out;
+  if (!status.empty()) {
+    const size_t presses = kStatusCycle.size() - statusStep(status);
+    out.push_back("Press u " + (presses == 1 ? std::string("once") : std::to_string(presses) + " times") +
+                  " to clear the status filter.");
+  }
+  if (min || max) out.emplace_back("Press $ and apply an empty range to clear the price filter.");
+  return out;
 }
 
 term::Cmd priceKey(Model& m, threadList& l) {

@@ -1,6 +1,7 @@
 // Hidden posts in the reader: their texts fetched on request or, for the member's own, once by
 // themselves; folded again by hand; the appeal started from the post; and whether a post may be
 // reported at all.
+#include <algorithm>
 #include <utility>
 
 #include "base/strutil.hpp"
@@ -19,6 +20,32 @@
 #include "tui/writing/writing.hpp"
 
 namespace nuvrel::tui {
+
+namespace {
+
+// What the board sent in the rule's place when it is words rather than the rule's number.
+std::string hiddenRuleWording(const postRow& p) {
+  const std::string& k = p.Rule();
+  const bool number = std::ranges::all_of(k, strutil::IsDigit);
+  return number || k == "?" ? std::string() : k;
+}
+
+// The rule a hidden post is under, said once: its number with the loaded rule's title, else with
+// the wording the board sent; the wording alone when the board gave no number.
+std::string hiddenRuleLabel(const Model& m, const postRow& p) {
+  const std::string wording = hiddenRuleWording(p);
+  if (p.RuleID() > 0) return ruleLabelOr(m, p.RuleID(), wording);
+  return wording.empty() ? ruleLabel(m, p.RuleID()) : "a rule: " + wording;
+}
+
+// The rule an appeal names: its number, else the board's wording, else the key as it came.
+std::string hiddenRuleName(const postRow& p) {
+  if (p.RuleID() > 0) return "rule " + std::to_string(p.RuleID());
+  std::string wording = hiddenRuleWording(p);
+  return wording.empty() ? "rule " + p.Rule() : wording;
+}
+
+}  // namespace
 
 term::Cmd cmdHidden(Model& m, int64_t postID, int64_t threadID, int64_t rule, bool automatic) {
   return apiValueCmd<hiddenMsg, &hiddenMsg::h>(
@@ -108,8 +135,8 @@ lines readerState::hiddenLines(Model& m, int w, int, const std::vector<seg>& lea
   const noticeRow* n = noticeForPost(m, p.ID);
   auto line = [&](std::vector<seg> s) { return row(w, false, s, {}, th.Selected); };
 
-  std::string head = "hidden under rule " + p.Rule();
-  if (std::string t = ruleTitle(m, p.RuleID()); !t.empty()) head += ": " + t;
+  const bool unnamed = p.RuleID() <= 0 && hiddenRuleWording(p).empty();
+  const std::string head = "hidden under " + (unnamed ? "rule " + p.Rule() : hiddenRuleLabel(m, p));
   std::vector<seg> first = lead;
   first.push_back(styled(head, th.Dim));
   if (n != nullptr) first.push_back(styled(" (yours)", th.Dim));
@@ -159,8 +186,8 @@ term::Cmd readerState::appeal(Model& m) {
   } else if (!n->Appealable) {
     notice(m, "This cannot be appealed.");
   } else {
-    std::string what(strutil::TrimSpace("hidden under " + ruleLabel(m, p.RuleID())));
-    std::string rule(strutil::TrimSpace("rule " + p.Rule()));
+    std::string what(strutil::TrimSpace("hidden under " + hiddenRuleLabel(m, p)));
+    std::string rule(strutil::TrimSpace(hiddenRuleName(p)));
     openDock(newAppealComposer(m, n->ModAction, what, rule), p.ID, "appealing");
   }
   return {};

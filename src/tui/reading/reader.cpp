@@ -522,13 +522,17 @@ lines readerState::view(Model& m, int w, int h, bool) {
 
 void readerState::scrollBy(int n) {
   scroll = clampI(scroll + n, 0, std::max<int64_t>(0, static_cast<int64_t>(lines_.size()) - lh));
-  // The selection follows the entry at the top of the view, but only the way the view went: at the
-  // last page the top entry may lie above a selection further down.
-  for (int64_t i = static_cast<int64_t>(starts.size()) - 1; i >= 0; --i) {
-    if (starts[i] <= scroll) {
-      if ((n > 0 && i > sel) || (n < 0 && i < sel)) sel = i;
+  // The selection stays where the member sees it: on its post while that post's first line (its
+  // marker) is in view, else on the first post whose first line is, else on the post filling the view.
+  const auto laid = static_cast<int64_t>(starts.size());
+  auto inView = [&](int64_t i) { return starts[i] >= scroll && starts[i] < scroll + lh; };
+  if (sel >= 0 && sel < laid && inView(sel)) return;
+  for (int64_t i = 0; i < laid; ++i) {
+    if (inView(i)) {
+      sel = i;
       return;
     }
+    if (starts[i] <= scroll) sel = i;
   }
 }
 

@@ -439,7 +439,15 @@ std::vector<std::string> threadList::emptyText(Model&) const {
     if (kind == listHome) return {"Your feed is empty.", "", "Press gb to browse and subscribe to districts."};
     if (kind == listHot) return {"No threads on the board yet."};
     if (kind == listZone) return {"No threads in this zone yet."};
-    if (!tag.empty()) return {"No threads have this tag."};
+    if (ls.active() && subnuvrel.empty()) {  // the rows came from the listing search
+      std::vector<std::string> out{"No listings match the filter."};
+      for (std::string& hint : ls.clearHints()) {
+        out.emplace_back();
+        out.push_back(std::move(hint));
+      }
+      return out;
+    }
+    if (!tag.empty()) return {"No threads have this tag.", "", "Press t and pick (all threads) to clear the tag."};
     if (!place.empty()) {
       return {"No threads here yet.", "", "Press n to post the first one, or go back and pick a bigger place."};
     }
