@@ -148,6 +148,25 @@ TEST_F(AgentsE2E, SeededAgentsProfileMandateAndTheKeptList) {
   EXPECT_EQ(t->WaitExit(10s), 0) << t->Text();
 }
 
+// At 80x24 the footer keeps "? help" and the agent's own keys before the go-to key of every screen.
+TEST_F(AgentsE2E, At80ColumnsTheFooterKeepsHelpAndTheAgentsKeys) {
+  start(nlohmann::json::array({{{"sponsor", "mira"}, {"handle", "ana_bot"}}}), 80, 24);
+  t->Send("ga");
+  ASSERT_TRUE(t->WaitForText("ana_bot [AGENT]", kWait)) << t->Text();
+  EXPECT_TRUE(t->WaitFor(
+      [](const VTScreen& s) {
+        const std::string f = s.Row(s.rows() - 1);
+        for (std::string_view h : {"n sponsor", "R rotate", "D revoke", "p profile", "a mandate", "? help"}) {
+          if (f.find(h) == std::string::npos) return false;
+        }
+        return f.find("g go") == std::string::npos;
+      },
+      kWait))
+      << t->Text();
+  t->Send("\x03");
+  EXPECT_EQ(t->WaitExit(10s), 0) << t->Text();
+}
+
 TEST_F(AgentsE2E, GrantingConfirmingAndMessagesFromAgents) {
   start(nlohmann::json::array(
             {{{"sponsor", "mira"}, {"handle", "ana_bot"}},
