@@ -155,11 +155,8 @@ TEST_F(AgentsE2E, At80ColumnsTheFooterKeepsHelpAndTheAgentsKeys) {
   ASSERT_TRUE(t->WaitForText("ana_bot [AGENT]", kWait)) << t->Text();
   EXPECT_TRUE(t->WaitFor(
       [](const VTScreen& s) {
-        const std::string f = s.Row(s.rows() - 1);
-        for (std::string_view h : {"n sponsor", "R rotate", "D revoke", "p profile", "a mandate", "? help"}) {
-          if (f.find(h) == std::string::npos) return false;
-        }
-        return f.find("g go") == std::string::npos;
+        return rowHolds(s, s.rows() - 1, {"n sponsor", "R rotate", "D revoke", "p profile", "a mandate", "? help"},
+                        {"g go"});
       },
       kWait))
       << t->Text();

@@ -121,11 +121,8 @@ TEST_F(HomeE2E, At80ColumnsTheFooterKeepsHelp) {
   ASSERT_TRUE(t->WaitForText("Loops in practice", kWait)) << t->Text();
   EXPECT_TRUE(t->WaitFor(
       [](const VTScreen& s) {
-        const std::string f = s.Row(s.rows() - 1);
-        for (std::string_view h : {"enter/→ open", "n new", "q quit", "↑↓ move", "s sort", "? help"}) {
-          if (f.find(h) == std::string::npos) return false;
-        }
-        return f.find("g go") == std::string::npos && f.find("m mail") == std::string::npos;
+        return rowHolds(s, s.rows() - 1, {"enter/→ open", "n new", "q quit", "↑↓ move", "s sort", "? help"},
+                        {"g go", "m mail"});
       },
       kWait))
       << t->Text();

@@ -134,10 +134,7 @@ TEST_F(RadioE2E, At80ColumnsTheFooterKeepsTheStationsKeys) {
   ASSERT_TRUE(t->WaitForText("> Nuvrel FM", kWait)) << t->Text();
   EXPECT_TRUE(t->WaitFor(
       [](const VTScreen& s) {
-        const std::string f = s.Row(s.rows() - 1);
-        return f.find("enter play/stop") != std::string::npos && f.find("+/- volume") != std::string::npos &&
-               f.find("c copy url") != std::string::npos && f.find("? help") != std::string::npos &&
-               f.find("g go") == std::string::npos;
+        return rowHolds(s, s.rows() - 1, {"enter play/stop", "+/- volume", "c copy url", "? help"}, {"g go"});
       },
       kWait))
       << t->Text();
