@@ -7,6 +7,8 @@
 // itself; Terminal guards it.
 #pragma once
 
+#include <algorithm>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <string>
@@ -130,5 +132,12 @@ class VTScreen {
 };
 
 inline bool rowHas(const VTScreen& s, int y, std::string_view text) { return s.Row(y).find(text) != std::string::npos; }
+// The row holds every text of has and none of lacks.
+inline bool rowHolds(const VTScreen& s, int y, std::initializer_list<std::string_view> has,
+                     std::initializer_list<std::string_view> lacks = {}) {
+  const std::string r = s.Row(y);
+  return std::ranges::all_of(has, [&](std::string_view t) { return r.find(t) != std::string::npos; }) &&
+         std::ranges::none_of(lacks, [&](std::string_view t) { return r.find(t) != std::string::npos; });
+}
 
 }  // namespace nuvrel::e2e

@@ -148,6 +148,22 @@ TEST_F(AgentsE2E, SeededAgentsProfileMandateAndTheKeptList) {
   EXPECT_EQ(t->WaitExit(10s), 0) << t->Text();
 }
 
+// At 80x24 the footer keeps "? help" and the agent's own keys before the go-to key of every screen.
+TEST_F(AgentsE2E, At80ColumnsTheFooterKeepsHelpAndTheAgentsKeys) {
+  start(nlohmann::json::array({{{"sponsor", "mira"}, {"handle", "ana_bot"}}}), 80, 24);
+  t->Send("ga");
+  ASSERT_TRUE(t->WaitForText("ana_bot [AGENT]", kWait)) << t->Text();
+  EXPECT_TRUE(t->WaitFor(
+      [](const VTScreen& s) {
+        return rowHolds(s, s.rows() - 1, {"n sponsor", "R rotate", "D revoke", "p profile", "a mandate", "? help"},
+                        {"g go"});
+      },
+      kWait))
+      << t->Text();
+  t->Send("\x03");
+  EXPECT_EQ(t->WaitExit(10s), 0) << t->Text();
+}
+
 TEST_F(AgentsE2E, GrantingConfirmingAndMessagesFromAgents) {
   start(nlohmann::json::array(
             {{{"sponsor", "mira"}, {"handle", "ana_bot"}},

@@ -1,7 +1,10 @@
 // The interface frame of the real program against the test board's demo content, signed in as
-// mira: the splash, the header, every row drawn at three sizes, help, the palette and the offline
-// start. From 18 rows the band takes the top row, so at 80x24 the header stands on row 1.
+// mira: the splash, the header, every row drawn at three sizes, help, the palette, a notice wrapped whole
+// and the offline start. From 18 rows the band takes the top row, so at 80x24 the header stands on row 1.
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
 
 #include "board/board.hpp"
 #include "e2e/board_member.hpp"
@@ -33,6 +36,27 @@ bool framed(const VTScreen& s) {
   bool named = rowHas(s, y, "Loopback Board");
   for (int above = 0; above < y; ++above) named = named || rowHas(s, above, "█▄▄▄▀ ▀▄▄▄▀");  // "BO"
   return named && rowHas(s, y, "Home › Subscribed");
+}
+
+// The words of the last n rows read as one text, so a sentence the footer wraps reads whole.
+std::string bottomWords(const VTScreen& s, int n) {
+  std::string out;
+  for (int y = std::max(0, s.rows() - n); y < s.rows(); ++y) {
+    std::string r = s.Row(y);
+    while (!r.empty() && r.back() == ' ') r.pop_back();
+    size_t lead = r.find_first_not_of(' ');
+    if (lead == std::string::npos) continue;
+    if (!out.empty()) out += ' ';
+    out += r.substr(lead);
+  }
+  return out;
+}
+
+// The sentence stands whole at the foot of the screen.
+auto footerReads(std::string sentence) {
+  return [sentence = std::move(sentence)](const VTScreen& s) {
+    return bottomWords(s, 4).find(sentence) != std::string::npos;
+  };
 }
 
 class FrameE2E : public ::testing::Test {
@@ -147,6 +171,35 @@ TEST_F(FrameE2E, PaletteFiltersAndRunsTheChosenCommand) {
   ASSERT_TRUE(t->WaitFor([](const VTScreen& s) { return rowHas(s, 1, "Commands"); }));
   t->Key("esc");
   ASSERT_TRUE(t->WaitFor([](const VTScreen& s) { return rowHas(s, 1, "Browse"); })) << t->Text();
+  quit(*t);
+}
+
+// A notice longer than its row wraps onto the rows above the footer, never cut; the next key gives
+// the rows back to the body.
+TEST_F(FrameE2E, ANoticeReadsWholeAtEveryWidth) {
+  const std::string off =
+      "Reply sound off for this session. The palette's sound on turns it back on; ui.reply_sound = \"off\" turns "
+      "it off for good.";
+  const std::string on =
+      "Reply sound on for this session: one bell when someone replies to you (many terminals mute it or flash "
+      "instead).";
+  for (auto [cols, rows] : {std::pair{80, 24}, {100, 30}}) {
+    SCOPED_TRACE(fmt::format("{}x{}", cols, rows));
+    auto t = started(cols, rows);
+    ASSERT_TRUE(RunPaletteCommand(*t, "sound off")) << t->Text();
+    ASSERT_TRUE(t->WaitFor(footerReads(off))) << t->Text();
+    ASSERT_TRUE(RunPaletteCommand(*t, "sound on")) << t->Text();
+    ASSERT_TRUE(t->WaitFor(footerReads(on))) << t->Text();
+    t->Key("esc");
+    ASSERT_TRUE(t->WaitFor([](const VTScreen& s) { return rowHas(s, s.rows() - 1, "enter/→ open"); })) << t->Text();
+    quit(*t);
+  }
+  // One pane at 50 columns: Mix's advice on sorting ends its notice.
+  auto t = started(50, 20);
+  t->Send("4");
+  ASSERT_TRUE(t->WaitFor([](const VTScreen& s) { return anyRowHas(s, "[Mix]"); })) << t->Text();
+  t->Send("s");
+  ASSERT_TRUE(t->WaitFor(footerReads("Mix follows the Hot order: press s on Hot to switch it."))) << t->Text();
   quit(*t);
 }
 

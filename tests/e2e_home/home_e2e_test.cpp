@@ -113,6 +113,21 @@ TEST_F(HomeE2E, StripBrowseSubscribeAndTheSavedFeed) {
   EXPECT_NE(first.find("Soup of the week"), std::string::npos) << first;
 }
 
+// At 80x24 Home's hints do not all fit: "? help" stays, with the feed's own keys, before the go-to
+// and mail keys of every screen.
+TEST_F(HomeE2E, At80ColumnsTheFooterKeepsHelp) {
+  auto t = start(80, 24);
+  ASSERT_TRUE(t);
+  ASSERT_TRUE(t->WaitForText("Loops in practice", kWait)) << t->Text();
+  EXPECT_TRUE(t->WaitFor(
+      [](const VTScreen& s) {
+        return rowHolds(s, s.rows() - 1, {"enter/→ open", "n new", "q quit", "↑↓ move", "s sort", "? help"},
+                        {"g go", "m mail"});
+      },
+      kWait))
+      << t->Text();
+}
+
 TEST_F(HomeE2E, WideBrowseDescribesAndOpensByKind) {
   auto t = start(100, 30);
   ASSERT_TRUE(t);

@@ -436,6 +436,11 @@ TEST_F(MarketE2E, BuyerAndSellerMarkAnOfferReadyToProceed) {
   seller->Send("\r");
   ASSERT_TRUE(seller->WaitForText("Negotiation \u00b7 Road bike", kWait)) << seller->Text();
   ASSERT_TRUE(seller->WaitForText("y ready to proceed", kWait)) << seller->Text();
+  // More keys than one row holds, and no help to list the rest: the footer takes a second row.
+  EXPECT_TRUE(seller->WaitFor(
+      [](const VTScreen& s) { return rowHas(s, s.rows() - 2, "c counter") && rowHas(s, s.rows() - 1, "↑↓ move"); },
+      kWait))
+      << seller->Text();
   seller->Send("y");
   ASSERT_TRUE(seller->WaitForText("THIS IS NOT ACCEPTANCE.", kWait)) << seller->Text();
   seller->Send("y");

@@ -38,11 +38,11 @@ class RadioE2E : public ::testing::Test {
     board->SetRadio(kStations);
   }
 
-  std::unique_ptr<Terminal> start(bool withPlayer) {
+  std::unique_ptr<Terminal> start(bool withPlayer, int cols = 120, int rows = 40) {
     RunAsOptions o;
     o.extraConfig = "\n[ui]\nsplash = \"off\"\n";
-    o.terminal.cols = 120;
-    o.terminal.rows = 40;
+    o.terminal.cols = cols;
+    o.terminal.rows = rows;
     if (withPlayer) {
       std::filesystem::create_directories(bin());
       std::ofstream(bin() / "mpv") << "#!/bin/sh\necho \"$$ $*\" >> '" << args().string() << "'\nexec sleep 600\n";
@@ -123,6 +123,21 @@ TEST_F(RadioE2E, WithoutAPlayerTheScreenRefusesAndHints) {
   t->Send("g");
   t->Send("o");
   EXPECT_TRUE(t->WaitForText("> Nuvrel FM", kWait)) << t->Text();
+  quit(*t);
+}
+
+// At 80x24 the footer has no room for every hint: the station's own keys and "? help" stay, the
+// go-to key of every screen gives way.
+TEST_F(RadioE2E, At80ColumnsTheFooterKeepsTheStationsKeys) {
+  auto t = start(false, 80, 24);
+  ASSERT_NO_FATAL_FAILURE(palette(*t, "radio"));
+  ASSERT_TRUE(t->WaitForText("> Nuvrel FM", kWait)) << t->Text();
+  EXPECT_TRUE(t->WaitFor(
+      [](const VTScreen& s) {
+        return rowHolds(s, s.rows() - 1, {"enter play/stop", "+/- volume", "c copy url", "? help"}, {"g go"});
+      },
+      kWait))
+      << t->Text();
   quit(*t);
 }
 

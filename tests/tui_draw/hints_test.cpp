@@ -40,6 +40,47 @@ TEST(DrawHints, MenuPointerOnlyWhenItCostsNoNavigation) {
   EXPECT_EQ(navSpans.back().text, "enter/→ open");
 }
 
+// "? help" leads to the rest, so it stays; "g go" and "m mail" work on every screen, so they go first.
+hintRank rankForTest(std::string_view h) {
+  if (h == "? help") return hintRank::help;
+  return h == "g go" || h == "m mail" ? hintRank::everywhere : hintRank::own;
+}
+
+TEST(DrawHints, ShortOfRoomHelpStaysThenTheScreensOwnKeys) {
+  struct Case {
+    std::string name;
+    strings hints;
+    int w;
+    strings kept;
+  };
+  const std::vector<Case> cases{
+      {"radio at 80",
+       {"esc/← back", "↑↓ move", "n new", "enter play/stop", "g go", "? help", "+/- volume", "c copy url"},
+       80,
+       {"esc/← back", "↑↓ move", "n new", "enter play/stop", "? help", "+/- volume", "c copy url"}},
+      {"home at 80",
+       {"enter/→ open", "n new", "q quit", "↑↓ move", "tab feed", "s sort", "f follow", "/ filter", "g go", "? help",
+        "m mail", "x mute", "p profile"},
+       80,
+       {"enter/→ open", "n new", "q quit", "↑↓ move", "tab feed", "s sort", "f follow", "? help", "x mute"}},
+      {"only help fits", {"enter/→ open", "g go", "? help"}, 9, {"? help"}},
+      {"everything fits", {"g go", "n new", "? help"}, 40, {"g go", "n new", "? help"}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(fitHints(c.hints, c.w, rankForTest), c.kept) << c.name;
+    std::vector<hintSpan> spans = placeFooterHints(c.hints, c.w, 1, false, rankForTest);
+    strings placed;
+    for (const auto& s : spans) placed.push_back(s.text);
+    EXPECT_EQ(placed, c.kept) << c.name;
+  }
+  // The palette pointer still takes the room of dropped hints, ranked the same way.
+  strings one{"esc/← back", "↑↓ move", "g go", "? help", "x mute", "p profile", "f follow"};
+  std::vector<hintSpan> spans = placeFooterHints(one, 40, 1, true, rankForTest);
+  strings placed;
+  for (const auto& s : spans) placed.push_back(s.text);
+  EXPECT_EQ(placed, (strings{"esc/← back", "↑↓ move", "? help", ": menu"}));
+}
+
 TEST(DrawHints, TwoRowsAndRowCount) {
   strings hints{"tab next", "enter save", "esc cancel"};
   auto spans = wrapHints(hints, 22);
@@ -49,7 +90,69 @@ TEST(DrawHints, TwoRowsAndRowCount) {
   EXPECT_EQ(footerRowsFor(true, 16, false, hints, 22), 2);
   EXPECT_EQ(footerRowsFor(true, 15, false, hints, 22), 1);
   EXPECT_EQ(footerRowsFor(true, 16, false, hints, 80), 1);
-  EXPECT_EQ(footerRowsFor(false, 40, false, hints, 22), 1);
+  EXPECT_EQ(footerRowsFor(false, 40, false, hints, 22), 1) << "help lists what the row leaves out";
+}
+
+TEST(DrawHints, AFooterLineWrapsWholeAndKeepsItsEnd) {
+  const std::string sound =
+      "Reply sound off for this session. The palette's sound on turns it back on; ui.reply_sound = \"off\" turns "
+      "it off for good.";
+  struct Case {
+    std::string name;
+    std::string text;
+    int w, room;
+    strings rows;
+  };
+  const std::vector<Case> cases{
+      {"fits", "Saved.", 80, 8, {"Saved."}},
+      {"sound off at 80",
+       sound,
+       80,
+       8,
+       {"Reply sound off for this session. The palette's sound on turns it back on;",
+        "ui.reply_sound = \"off\" turns it off for good."}},
+      {"sound off at 100",
+       sound,
+       100,
+       8,
+       {"Reply sound off for this session. The palette's sound on turns it back on; ui.reply_sound = \"off\"",
+        "turns it off for good."}},
+      {"more than the room: the start, then the end",
+       sound,
+       40,
+       2,
+       {"Reply sound off for this session. The", "…= \"off\" turns it off for good."}},
+      {"one row of room keeps the end", sound, 40, 1, {"…= \"off\" turns it off for good."}},
+      {"a last word wider than the row",
+       "Look at https://example.org/a/very/long/path",
+       20,
+       1,
+       {"…rg/a/very/long/path"}},
+      {"a question's answer ends the last row",
+       "Hide your post #12345678 (kept by NUVREL; may be licensed)? y/n",
+       40,
+       4,
+       {"Hide your post #12345678 (kept by", "NUVREL; may be licensed)? y/n"}},
+  };
+  for (const auto& c : cases) {
+    strings rows = footerLineRows(c.text, c.w, c.room);
+    EXPECT_EQ(rows, c.rows) << c.name;
+    for (const auto& r : rows) EXPECT_LE(term::Width(r), c.w) << c.name;
+  }
+  EXPECT_EQ(footerLineRoom(24), 8);
+  EXPECT_EQ(footerLineRoom(2), 1);
+  EXPECT_EQ(answerRowWidth("Hide your post #12345678 (kept by NUVREL; may be licensed)? y/n", 40, 4), 29);
+  EXPECT_EQ(answerRowWidth("Quit? y/n", 80, 1), 9);
+  EXPECT_EQ(answerRowWidth(sound, 80, 2), 0) << "no question";
+
+  // Drawn: each row exactly the width, the hovered answer on the last row.
+  Theme th = houseTheme();
+  footerLineT ask{"Hide your post #12345678 (kept by NUVREL; may be licensed)? y/n", th.Warning};
+  strings lines = footerLines(40, 2, ask, {}, hoverT{hoverKind::yesNo, 1}, th);
+  ASSERT_EQ(lines.size(), 2u);
+  for (const auto& l : lines) EXPECT_EQ(term::Width(l), 40);
+  EXPECT_EQ(stripEscapes(lines[1]), "NUVREL; may be licensed)? y/n" + std::string(11, ' '));
+  EXPECT_NE(lines[1].find(hoverStyle(th).Render("n")), std::string::npos);
 }
 
 TEST(DrawHints, KeysAccentedWordsDimmed) {
@@ -77,8 +180,12 @@ TEST(DrawHints, FooterLinesAreExactAndHoverOneCell) {
   auto q = footerLines(80, 1, quit, {}, hoverT{hoverKind::yesNo, 0}, th);
   EXPECT_EQ(stripEscapes(q[0]), "Quit? y/n" + std::string(71, ' '));
   EXPECT_NE(q[0].find(hoverStyle(th).Render("y")), std::string::npos);
-  EXPECT_EQ(footerLines(5, 1, quit, {}, hoverT{hoverKind::yesNo, 0}, th)[0].find(hoverStyle(th).Render("y")),
-            std::string::npos);
+  // Wider than the terminal, the question wraps and its answer ends the last row.
+  auto narrow = footerLines(5, 2, quit, {}, hoverT{hoverKind::yesNo, 0}, th);
+  ASSERT_EQ(narrow.size(), 2u);
+  EXPECT_EQ(stripEscapes(narrow[0]), "Quit?");
+  EXPECT_EQ(stripEscapes(narrow[1]), "y/n  ");
+  EXPECT_NE(narrow[1].find(hoverStyle(th).Render("y")), std::string::npos);
   auto empty = footerLines(10, 2, std::nullopt, {}, hoverT{}, th);
   EXPECT_EQ(empty, (strings{std::string(10, ' '), std::string(10, ' ')}));
 }

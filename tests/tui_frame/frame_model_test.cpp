@@ -11,7 +11,9 @@
 #include "tui/app/wiring.hpp"
 #include "tui/core/crumbs.hpp"
 #include "tui/core/palette.hpp"
+#include "tui/core/press.hpp"
 #include "tui/core/stack.hpp"
+#include "tui/core/status.hpp"
 #include "tui/core/view.hpp"
 #include "tui/draw/line.hpp"
 #include "tui/draw/rows.hpp"
@@ -22,6 +24,7 @@
 #include "tui/versions/update.hpp"
 #include "tui_core/fixture.hpp"
 #include "tui_kit/crumbs.hpp"
+#include "tui_mouse/fakes.hpp"
 
 namespace nuvrel::tui::testing {
 namespace {
@@ -43,6 +46,14 @@ std::vector<std::string> rows(Model& m) {
 }
 
 std::string plainRow(Model& m, int y) { return stripEscapes(rows(m)[static_cast<size_t>(y)]); }
+
+// Deps with the mouse on, and hover when asked.
+Deps mouseDeps(bool hover) {
+  Deps d;
+  d.Config.UI.Mouse = true;
+  d.Config.UI.Hover = hover;
+  return d;
+}
 
 void seedAreas(Model& m) {
   m.zones.push_back({.Slug = "arts", .Title = "Arts"});
@@ -184,10 +195,7 @@ TEST(FrameFooter, LineByPriorityAndPromptOnlyWithTheList) {
 // The model keeps the footer it drew: after each change the footer is what one drawn afresh is,
 // and each change shows.
 TEST(FrameFooter, KeptFooterFollowsEveryChange) {
-  Deps d;
-  d.Config.UI.Mouse = true;
-  d.Config.UI.Hover = true;
-  rig r(d);
+  rig r(mouseDeps(true));
   Model& m = r.m();
   m.stack.push_back(std::make_shared<hinted>("S", std::vector<std::string>{"? help", "n new", "r reply"}));
   struct Step {
@@ -232,6 +240,119 @@ TEST(FrameFooter, PalettePointerOnlyInOnePane) {
   r.run->send(term::WindowSizeMsg{100, 20});
   EXPECT_FALSE(paletteHintShown(m)) << "two panes";
   for (const auto& s : footerHints(m)) EXPECT_NE(s.text, ": menu");
+}
+
+// The text of a key name, typed through the key path.
+void typeKeys(rig& r, std::string_view text) {
+  for (char c : text) r.run->send(term::KeyPressMsg{keyFor(std::string(1, c))});
+}
+
+term::Msg leftClick(int x, int y) { return term::MouseClickMsg{{x, y, term::MouseButton::Left, 0}}; }
+
+// A notice wider than the terminal wraps onto rows taken from the body's foot, whole; the mouse
+// finds the body where it is drawn; the next key gives the rows back.
+TEST(FrameNotice, ALongNoticeTakesRowsFromTheBodysFootUntilTheNextKey) {
+  rig r(mouseDeps(false));
+  Model& m = r.m();
+  auto list = std::make_shared<fakeList>(40);
+  m.stack.push_back(list);
+  r.run->send(term::WindowSizeMsg{80, 24});
+  const int body = m.geo.bodyH;
+  const int last = bodyTop(m) + body - 1;  // the body's last row while the footer is one row
+
+  typeKeys(r, ":sound off");
+  r.run->send(term::KeyPressMsg{keyFor("enter")});
+  ASSERT_EQ(m.status.kind, statusNotice);
+  std::vector<std::string> out = rows(m);
+  ASSERT_EQ(out.size(), 24u);
+  for (const auto& line : out) EXPECT_EQ(widthOf(line), 80);
+  EXPECT_THAT(stripEscapes(out[22]),
+              HasSubstr("Reply sound off for this session. The palette's sound on turns it back on;"));
+  EXPECT_THAT(stripEscapes(out[23]), HasSubstr("ui.reply_sound = \"off\" turns it off for good."));
+  EXPECT_EQ(m.geo.bodyH, body - 1);
+  EXPECT_THAT(stripEscapes(out[21]), ::testing::StartsWith("  row " + std::to_string(21 - bodyTop(m)) + " "));
+
+  // The notice's first row is no list row: the click only clears the notice.
+  r.run->send(leftClick(4, last));
+  EXPECT_EQ(list->cursor, 0);
+  EXPECT_EQ(m.status.kind, statusNone);
+  EXPECT_EQ(m.geo.bodyH, body);
+  r.run->send(leftClick(4, last));
+  EXPECT_EQ(list->cursor, last - bodyTop(m)) << "the row is the list's again";
+
+  notice(m, "Mix follows the Hot order: press s on Hot to switch it. " + std::string(40, 'x'));
+  r.run->send(term::KeyPressMsg{keyFor("j")});
+  EXPECT_EQ(m.status.kind, statusNone);
+  EXPECT_EQ(m.geo.bodyH, body);
+}
+
+// A notice never takes more than a third of the rows, and keeps its end where the advice is.
+TEST(FrameNotice, OnASmallTerminalTheNoticeKeepsItsEnd) {
+  rig r;
+  Model& m = r.m();
+  m.stack.push_back(std::make_shared<hinted>("S", std::vector<std::string>{"? help"}));
+  r.run->send(term::WindowSizeMsg{40, 12});
+  notice(m,
+         "That is your only key. An account must keep at least one; link another device first (l on your "
+         "profile). Then come back here and remove this one if you still want to, or keep both keys.");
+  r.run->send(term::WindowSizeMsg{40, 12});
+  std::vector<std::string> out = rows(m);
+  ASSERT_EQ(out.size(), 12u);
+  EXPECT_EQ(m.geo.bodyH + 1 + 4, 12) << "the header, the body and four rows of notice";
+  EXPECT_EQ(stripEscapes(out[8]), Fit("That is your only key. An account must", 40));
+  EXPECT_THAT(stripEscapes(out[11]), ::testing::StartsWith("…"));
+  EXPECT_THAT(stripEscapes(out[11]), HasSubstr("or keep both keys."));
+}
+
+// The reader's question wraps at 40 columns; its answers stay at the end of its last row.
+TEST(FrameNotice, AWrappedQuestionIsAnsweredOnItsLastRow) {
+  rig r(mouseDeps(true));
+  Model& m = r.m();
+  auto& rd = m.reader.emplace();
+  m.focus = paneReader;
+  rd.confirm = true;
+  rd.confirmID = 12345678;
+  r.run->send(term::WindowSizeMsg{40, 20});
+  std::vector<std::string> out = rows(m);
+  EXPECT_EQ(stripEscapes(out[18]), Fit("Hide your post #12345678 (kept by", 40));
+  EXPECT_EQ(stripEscapes(out[19]), Fit("NUVREL; may be licensed)? y/n", 40));
+  r.run->send(term::MouseMotionMsg{{26, 19, term::MouseButton::None, 0}});
+  EXPECT_EQ(m.hv.cur, (hoverT{.kind = hoverKind::yesNo, .i = 0}));
+  r.run->send(leftClick(26, 18));
+  EXPECT_TRUE(rd.confirm) << "the row above holds no answer";
+  r.run->send(leftClick(28, 19));
+  EXPECT_FALSE(rd.confirm) << "n answered";
+}
+
+// Short of room the footer keeps "? help", then the screen's own keys, then the keys of every
+// screen; an overlay, where "?" opens no help, takes a second row rather than lose a key.
+TEST(FrameFooter, ShortOfRoomHelpAndTheScreensOwnKeysStay) {
+  rig r;
+  Model& m = r.m();
+  m.stack.push_back(
+      std::make_shared<hinted>("RADIO", std::vector<std::string>{"esc/← back", "↑↓ move", "n new", "enter play/stop",
+                                                                 "g go", "? help", "+/- volume", "c copy url"}));
+  r.run->send(term::WindowSizeMsg{80, 24});
+  std::vector<std::string> texts;
+  for (const auto& s : footerHints(m)) texts.push_back(s.text);
+  EXPECT_THAT(texts,
+              ElementsAre("esc/← back", "↑↓ move", "n new", "enter play/stop", "? help", "+/- volume", "c copy url"));
+
+  struct manyKeys : fakeForm {
+    std::vector<std::string> hints() const override {
+      return {"esc back",           "n offer",    "c counter", "a ask",    "A answer", "p photos",
+              "y ready to proceed", "w withdraw", "o link",    "r reload", "↑↓ move"};
+    }
+  };
+  m.overlay = std::make_shared<manyKeys>();
+  r.run->send(term::WindowSizeMsg{80, 24});
+  EXPECT_EQ(footerRows(m), 2);
+  EXPECT_EQ(footerHints(m).size(), 11u);
+  std::vector<std::string> out = rows(m);
+  EXPECT_THAT(stripEscapes(out[22]), HasSubstr("esc back  n offer"));
+  EXPECT_THAT(stripEscapes(out[23]), HasSubstr("w withdraw  o link  r reload  ↑↓ move"));
+  r.run->send(term::WindowSizeMsg{80, 15});
+  EXPECT_EQ(footerRows(m), 1) << "a short terminal keeps its rows for the body";
 }
 
 // The screens the size tests go through: Home (0), a thread list (1), a form over Home (2), the

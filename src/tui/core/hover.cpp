@@ -95,13 +95,13 @@ hoverT chromeHover(Model& m, int x, int y) {
 
 hoverT hoverAt(Model& m, int x, int y) {
   if (x < 0 || y < 0 || x >= m.w || y >= m.h) return {};
-  if (m.welcome && y < m.h - 1) {  // nothing under the card lights up
+  if (m.welcome && y < m.h - footerRows(m)) {  // nothing under the card lights up
     const auto& h = featureFrame().cardHover;
     return h ? h(m, x, y) : hoverT{};
   }
   if (promptShown(m)) {
-    int w = widthOf(footerLine(m)->text);
-    if (y != m.h - 1 || w > m.w) return {};
+    int w = answerRowWidth(footerLine(m)->text, m.w, footerRows(m));
+    if (y != m.h - 1 || w == 0) return {};
     if (x == w - 3) return hoverT{.kind = hoverKind::yesNo, .i = 0};
     if (x == w - 1) return hoverT{.kind = hoverKind::yesNo, .i = 1};
     return {};

@@ -12,9 +12,10 @@
 #include "base/vecutil.hpp"
 #include "client/records_messages.hpp"
 #include "tui/core/banner.hpp"
+#include "tui/core/bindings.hpp"
 #include "tui/core/crumbs.hpp"
-#include "tui/core/keys.hpp"
 #include "tui/core/header_radio.hpp"
+#include "tui/core/keys.hpp"
 #include "tui/core/live.hpp"
 #include "tui/core/model.hpp"
 #include "tui/core/mouse.hpp"
@@ -62,6 +63,20 @@ std::vector<std::string> rawHints(Model& m) {
   if (docked(m)) return m.reader.ability()->dockForm()->hints();
   if (readerHasKeys(m)) return m.reader.ability()->hints(m);
   return top(m).hints(m);
+}
+
+// "? help" first; "g go" and the other keys bound alike on every screen last.
+hintRank rankHint(std::string_view hint) {
+  static const std::string help = hintText(keyHelp);
+  static const std::vector<std::string> everywhere = [] {
+    std::vector<std::string> out;
+    for (const binding& b : bindings()) {
+      if (b.Where == 0 && b.ID != keyHelp && !b.Hint.empty()) out.push_back(b.Hint);
+    }
+    return out;
+  }();
+  if (hint == help) return hintRank::help;
+  return std::ranges::find(everywhere, hint) != everywhere.end() ? hintRank::everywhere : hintRank::own;
 }
 
 std::vector<std::string> footerOf(Model& m, const Theme& th) {
@@ -237,11 +252,10 @@ void bodyOf(Model& m, const Theme& th, belowBuild& b, bodyParts& cols, framePart
 // Frame rows, from the top.
 int headerRow(const Model& m) { return m.geo.bandRows + m.geo.mastRows; }
 
-std::optional<term::Cmd> clickPrompt(Model& m, int x) {
-  auto line = footerLine(m);
-  if (!line) return term::Cmd{};
-  int w = widthOf(line->text);
-  if (w > m.w) return term::Cmd{};
+// The answer stands at the end of the question's last row.
+std::optional<term::Cmd> clickPrompt(Model& m, const footerLineT& line, int rows, int x) {
+  int w = answerRowWidth(line.text, m.w, rows);
+  if (w == 0) return term::Cmd{};
   if (x == w - 3) return press(m, "y");
   if (x == w - 1) return press(m, "n");
   return term::Cmd{};
@@ -495,8 +509,13 @@ std::string headerSuffix(Model& m) {
 }
 
 int footerRows(Model& m) {
-  if (!onboarding(m)) return 1;
-  return footerRowsFor(true, m.h, footerLine(m).has_value(), m.overlay->hints(), m.w);
+  if (auto line = footerLine(m)) {
+    return static_cast<int>(footerLineRows(line->text, m.w, footerLineRoom(m.h)).size());
+  }
+  // Where the keys go to a form or an overlay, "?" opens no help: its hints take a second row
+  // rather than leave one out.
+  if (m.welcome || m.pendingG || !(m.overlay || docked(m))) return 1;
+  return footerRowsFor(true, m.h, false, rawHints(m), m.w);
 }
 
 std::optional<footerLineT> footerLine(Model& m) {
@@ -517,7 +536,9 @@ std::vector<hintSpan> footerHints(Model& m) {
   if (footerLine(m)) return {};
   std::vector<std::string> hints = rawHints(m);
   int rows = footerRows(m);
-  return placeFooterHints(hints, m.w, rows, rows < 2 && paletteHintShown(m));
+  // The go-to letters keep the order help gives them.
+  hintRanker rank = m.pendingG && !m.welcome ? nullptr : rankHint;
+  return placeFooterHints(hints, m.w, rows, rows < 2 && paletteHintShown(m), rank);
 }
 
 bool paletteHintShown(Model& m) {
@@ -536,10 +557,11 @@ std::optional<term::Cmd> frameClick(Model& m, int x, int y) {
   bool prompt = line && line->text.size() > 3 && line->text.ends_with(" y/n");
   bool hadStatus = m.status.kind != statusNone;
   m.headerNote.clear();
+  // The footer's rows as drawn, before the click clears the notice that may take some of them.
+  const int rows = footerRows(m), footerTop = m.h - rows;
   bool onLast = y == m.h - 1;
   if (!(onLast && prompt)) m.status = {};
-  if (prompt) return onLast ? clickPrompt(m, x) : term::Cmd{};
-  int footerTop = m.h - footerRows(m);
+  if (prompt) return onLast ? clickPrompt(m, *line, rows, x) : term::Cmd{};
   if (y >= footerTop) return hadStatus ? term::Cmd{} : clickFooter(m, x, y - footerTop);
   int hy = headerRow(m);
   if (y < hy) return m.pendingG || onboarding(m) ? term::Cmd{} : backTo(m, atHome);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "tui/draw/fit.hpp"
+
 namespace nuvrel::tui {
 
 namespace {
@@ -19,14 +21,33 @@ bool keepsNav(std::string_view hint) {
   return hint.starts_with("enter ") || std::find(std::begin(kNav), std::end(kNav), hint) != std::end(kNav);
 }
 
-std::vector<std::string> fitHints(const std::vector<std::string>& hints, int w) {
-  std::vector<std::string> kept;
+std::vector<std::string> fitHints(const std::vector<std::string>& hints, int w, hintRanker rank) {
+  // The row's width is the same in any order, so the hints are taken rank by rank and kept in theirs.
+  std::vector<uint8_t> keep(hints.size(), 0);
   int used = 0;
-  for (const auto& h : hints) {
-    int need = hintWidth(h) + (kept.empty() ? 0 : 2);
-    if (used + need > w) continue;
+  bool any = false;
+  auto take = [&](size_t i) {
+    int need = hintWidth(hints[i]) + (any ? 2 : 0);
+    if (used + need > w) return;
     used += need;
-    kept.push_back(h);
+    any = true;
+    keep[i] = 1;
+  };
+  if (rank == nullptr) {
+    for (size_t i = 0; i < hints.size(); ++i) take(i);
+  } else {
+    std::vector<hintRank> ranks;
+    ranks.reserve(hints.size());
+    for (const auto& h : hints) ranks.push_back(rank(h));
+    for (hintRank r : {hintRank::help, hintRank::own, hintRank::everywhere}) {
+      for (size_t i = 0; i < hints.size(); ++i) {
+        if (ranks[i] == r) take(i);
+      }
+    }
+  }
+  std::vector<std::string> kept;
+  for (size_t i = 0; i < hints.size(); ++i) {
+    if (keep[i] != 0) kept.push_back(hints[i]);
   }
   return kept;
 }
@@ -44,8 +65,8 @@ std::vector<hintSpan> placeHints(const std::vector<std::string>& hints, int w) {
   return out;
 }
 
-std::vector<hintSpan> wrapHints(const std::vector<std::string>& hints, int w) {
-  std::vector<std::string> first = fitHints(hints, w), rest;
+std::vector<hintSpan> wrapHints(const std::vector<std::string>& hints, int w, hintRanker rank) {
+  std::vector<std::string> first = fitHints(hints, w, rank), rest;
   size_t next = 0;
   for (const auto& h : hints) {
     if (next < first.size() && h == first[next]) {
@@ -55,7 +76,7 @@ std::vector<hintSpan> wrapHints(const std::vector<std::string>& hints, int w) {
     }
   }
   std::vector<hintSpan> out = placeHints(first, w);
-  for (auto s : placeHints(fitHints(rest, w), w)) {
+  for (auto s : placeHints(fitHints(rest, w, rank), w)) {
     s.y = 1;
     out.push_back(std::move(s));
   }
@@ -74,11 +95,12 @@ std::vector<seg> hintSegs(const std::vector<std::string>& hints, const Theme& th
   return out;
 }
 
-std::vector<hintSpan> placeFooterHints(const std::vector<std::string>& hints, int w, int rows, bool paletteHint) {
-  if (rows >= 2) return wrapHints(hints, w);
-  std::vector<std::string> fit = fitHints(hints, w);
+std::vector<hintSpan> placeFooterHints(const std::vector<std::string>& hints, int w, int rows, bool paletteHint,
+                                       hintRanker rank) {
+  if (rows >= 2) return wrapHints(hints, w, rank);
+  std::vector<std::string> fit = fitHints(hints, w, rank);
   if (paletteHint && fit.size() < hints.size()) {
-    std::vector<std::string> shorter = fitHints(hints, w - hintWidth(kMenuHint) - 2);
+    std::vector<std::string> shorter = fitHints(hints, w - hintWidth(kMenuHint) - 2, rank);
     bool navKept =
         std::all_of(fit.begin(), fit.end(), [&](const std::string& h) { return !keepsNav(h) || contains(shorter, h); });
     if (navKept) {
@@ -89,21 +111,86 @@ std::vector<hintSpan> placeFooterHints(const std::vector<std::string>& hints, in
   return placeHints(fit, w);
 }
 
-int footerRowsFor(bool setupForm, int h, bool linePresent, const std::vector<std::string>& hints, int w) {
-  if (setupForm && h >= 16 && !linePresent && fitHints(hints, w).size() < hints.size()) return 2;
+int footerRowsFor(bool helpless, int h, bool linePresent, const std::vector<std::string>& hints, int w) {
+  if (helpless && h >= 16 && !linePresent && fitHints(hints, w).size() < hints.size()) return 2;
   return 1;
+}
+
+int footerLineRoom(int h) { return std::max(1, h / 3); }
+
+namespace {
+
+// "…" and the end of the text that fits w cells after it: its last words whole, or the end of a
+// last word too wide for the row.
+std::string endOf(std::string_view text, int w) {
+  std::vector<std::string_view> words;
+  for (size_t i = 0; i < text.size();) {
+    size_t j = text.find(' ', i);
+    if (j == std::string_view::npos) j = text.size();
+    if (j > i) words.push_back(text.substr(i, j - i));
+    i = j + 1;
+  }
+  int used = 1;
+  size_t from = words.size();
+  while (from > 0) {
+    int need = cw(words[from - 1]) + (from < words.size() ? 1 : 0);
+    if (used + need > w) break;
+    used += need;
+    --from;
+  }
+  std::string out = "…";
+  if (from == words.size()) {
+    if (words.empty()) return out;
+    std::vector<cluster> cs = clusters(words.back());
+    size_t k = cs.size();
+    for (int taken = 0; k > 0 && used + taken + cs[k - 1].w <= w; --k) taken += cs[k - 1].w;
+    for (; k < cs.size(); ++k) out += cs[k].s;
+    return out;
+  }
+  for (size_t i = from; i < words.size(); ++i) {
+    if (i > from) out += ' ';
+    out += words[i];
+  }
+  return out;
+}
+
+}  // namespace
+
+std::vector<std::string> footerLineRows(std::string_view text, int w, int maxRows) {
+  if (w <= 0 || (text.find('\n') == std::string_view::npos && cw(text) <= w)) return {std::string(text)};
+  std::string wrapped = Wrap(text, w);
+  std::vector<std::string> rows;
+  for (size_t start = 0;;) {
+    size_t nl = wrapped.find('\n', start);
+    rows.push_back(wrapped.substr(start, nl == std::string::npos ? std::string::npos : nl - start));
+    if (nl == std::string::npos) break;
+    start = nl + 1;
+  }
+  const auto room = static_cast<size_t>(std::max(1, maxRows));
+  if (rows.size() > room) {
+    rows.resize(room - 1);
+    rows.push_back(endOf(text, w));
+  }
+  return rows;
+}
+
+int answerRowWidth(std::string_view text, int w, int rows) {
+  if (text.size() <= 3 || !text.ends_with(" y/n")) return 0;
+  std::vector<std::string> r = footerLineRows(text, w, rows);
+  int lw = widthOf(r.back());
+  return r.back().ends_with("y/n") && lw >= 3 && lw <= w ? lw : 0;
 }
 
 std::vector<std::string> footerLines(int w, int rows, const std::optional<footerLineT>& line,
                                      const std::vector<hintSpan>& spans, const hoverT& hover, const Theme& th) {
   if (line) {
-    std::string out = textLine(w, line->text, line->style);
-    int tw = widthOf(line->text);
-    if (hover.kind == hoverKind::yesNo && line->text.size() > 3 && line->text.ends_with(" y/n") && tw <= w) {
-      int x0 = hover.i == 0 ? tw - 3 : tw - 1;
-      out = hoverCells(out, x0, x0 + 1, th);
+    std::vector<std::string> out;
+    for (const auto& r : footerLineRows(line->text, w, rows)) out.push_back(textLine(w, r, line->style));
+    if (int aw = hover.kind == hoverKind::yesNo ? answerRowWidth(line->text, w, rows) : 0; aw > 0) {
+      int x0 = hover.i == 0 ? aw - 3 : aw - 1;
+      out.back() = hoverCells(out.back(), x0, x0 + 1, th);
     }
-    return {out};
+    return out;
   }
   std::vector<std::string> out;
   for (int y = 0; y < rows; ++y) {
