@@ -96,9 +96,17 @@ struct builder {
     return out;
   }
 
+  std::vector<std::string> texts() const {
+    std::vector<std::string> out;
+    for (const auto& c : in.crumbs) out.push_back(c.text);
+    return out;
+  }
+
+  // The trail keeps at least one crumb's letters in room cells.
+  bool trailShows(int room) const { return !fitCrumbs(texts(), room).texts.empty(); }
+
   void trail(std::vector<seg>& left, int room) {
-    std::vector<std::string> texts;
-    for (const auto& c : in.crumbs) texts.push_back(c.text);
+    std::vector<std::string> texts = this->texts();
     // The suffix takes only what every crumb leaves, and leaves the trail at least 8 cells.
     std::string suffix = fitSuffix(in.suffix, room - std::max(crumbsRoomLeast(texts), 8));
     fittedCrumbs fc = fitCrumbs(texts, room - cw(suffix));
@@ -158,12 +166,17 @@ headerLayoutT headerLayout(const headerInput& in) {
   int d = segsWidth(st);
   if (in.radioPlaying) d = std::max(d, (stW > 0 ? stW + 3 : 1) + 5);
   int room = std::max(in.w - d, std::min(in.w, 6));
-  if (!in.boardName.empty() && in.mastRows == 0) {
+  // The board name gives way to a trail that would show nothing beside it; with no trail at all it
+  // stands alone, never followed by a dangling separator.
+  bool named = !in.boardName.empty() && in.mastRows == 0;
+  bool beside = named && b.trailShows(room - cw(in.boardName) - cw(" · "));
+  bool alone = named && !beside && !b.trailShows(room);
+  if (beside || alone) {
     out.left.push_back(b.piece(in.boardName, th.Primary, hoverKind::home, 0, hdrKind::home));
-    out.left.push_back(styled(" · ", th.Chrome));
+    if (beside) out.left.push_back(styled(" · ", th.Chrome));
     room -= segsWidth(out.left);
   }
-  b.trail(out.left, room);
+  if (!alone) b.trail(out.left, room);
   if (in.radioPlaying && in.radioSegs) {
     std::vector<seg> tail;
     if (st.size() > 1) {
