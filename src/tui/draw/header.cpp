@@ -59,6 +59,7 @@ struct builder {
   const headerInput& in;
   const Theme& th;
   std::vector<hdrPart> protos;
+  std::vector<std::string> texts;  // the crumbs' labels
 
   seg piece(std::string text, const term::Style& st, hoverKind hk, int i, std::optional<hdrKind> part) {
     seg s = styled(std::move(text), hoverIs(in.hover, hk, i) ? hoverStyle(th) : st);
@@ -96,17 +97,10 @@ struct builder {
     return out;
   }
 
-  std::vector<std::string> texts() const {
-    std::vector<std::string> out;
-    for (const auto& c : in.crumbs) out.push_back(c.text);
-    return out;
-  }
-
   // The trail keeps at least one crumb's letters in room cells.
-  bool trailShows(int room) const { return !fitCrumbs(texts(), room).texts.empty(); }
+  bool trailShows(int room) const { return !fitCrumbs(texts, room).texts.empty(); }
 
   void trail(std::vector<seg>& left, int room) {
-    std::vector<std::string> texts = this->texts();
     // The suffix takes only what every crumb leaves, and leaves the trail at least 8 cells.
     std::string suffix = fitSuffix(in.suffix, room - std::max(crumbsRoomLeast(texts), 8));
     fittedCrumbs fc = fitCrumbs(texts, room - cw(suffix));
@@ -151,7 +145,8 @@ std::vector<hdrPart> partsFrom(const spans& drawn, const std::vector<hdrPart>& p
 headerLayoutT headerLayout(const headerInput& in) {
   static const Theme fallback = monoTheme();
   const Theme& th = in.theme != nullptr ? *in.theme : fallback;
-  builder b{in, th, {}};
+  builder b{in, th, {}, {}};
+  for (const auto& c : in.crumbs) b.texts.push_back(c.text);
   headerLayoutT out;
   std::vector<seg> st = b.status();
   int stW = segsWidth(st);
