@@ -73,8 +73,8 @@ TEST_F(DrawHeader, DroppedCrumbsKeepTheirIndices) {
 }
 
 // Beside the counters and the handle the board name would leave the trail too few cells ("… › …"
-// says nothing): the name gives way to the trail, or stands alone where the trail fits nowhere, and
-// is never followed by a separator with nothing after it.
+// says nothing): the name gives way to a trail that fits whole without it, else stands alone, and is
+// never followed by a separator with nothing after it.
 TEST_F(DrawHeader, TheBoardNameGivesWayToATrailWithNoRoom) {
   in.boardName = "Oracle Board";
   in.crumbs = {{"Home", nullptr, true}, {"Subscribed", nullptr, false}};
@@ -91,7 +91,7 @@ TEST_F(DrawHeader, TheBoardNameGivesWayToATrailWithNoRoom) {
   const std::vector<Case> cases = {
       {52, in.crumbs, "Oracle Board · … › Subscribed", false},
       {40, in.crumbs, "Home › Subscribed", true},
-      {29, in.crumbs, "… › S…", false},
+      {29, in.crumbs, "Oracl…", false},
       {40, {}, "Oracle Board", false},
   };
   for (const Case& c : cases) {

@@ -99,6 +99,12 @@ struct builder {
 
   // The trail keeps at least one crumb's letters in room cells.
   bool trailShows(int room) const { return !fitCrumbs(texts, room).texts.empty(); }
+  // The trail fits whole, nothing dropped or shortened, in room cells.
+  bool trailWhole(int room) const {
+    int w = 0;
+    for (const auto& t : texts) w += cw(t) + (w > 0 ? cw(kCrumbSep) : 0);
+    return w <= room;
+  }
 
   void trail(std::vector<seg>& left, int room) {
     // The suffix takes only what every crumb leaves, and leaves the trail at least 8 cells.
@@ -161,11 +167,11 @@ headerLayoutT headerLayout(const headerInput& in) {
   int d = segsWidth(st);
   if (in.radioPlaying) d = std::max(d, (stW > 0 ? stW + 3 : 1) + 5);
   int room = std::max(in.w - d, std::min(in.w, 6));
-  // The board name gives way to a trail that would show nothing beside it; with no trail at all it
-  // stands alone, never followed by a dangling separator.
+  // Where the trail would show nothing beside the board name, the trail stands alone when it fits
+  // whole, else the name does; a separator is never left with nothing after it.
   bool named = !in.boardName.empty() && in.mastRows == 0;
   bool beside = named && b.trailShows(room - cw(in.boardName) - cw(" · "));
-  bool alone = named && !beside && !b.trailShows(room);
+  bool alone = named && !beside && (b.texts.empty() || !b.trailWhole(room));
   if (beside || alone) {
     out.left.push_back(b.piece(in.boardName, th.Primary, hoverKind::home, 0, hdrKind::home));
     if (beside) out.left.push_back(styled(" · ", th.Chrome));
