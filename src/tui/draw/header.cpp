@@ -100,11 +100,7 @@ struct builder {
   // The trail keeps at least one crumb's letters in room cells.
   bool trailShows(int room) const { return !fitCrumbs(texts, room).texts.empty(); }
   // The trail fits whole, nothing dropped or shortened, in room cells.
-  bool trailWhole(int room) const {
-    int w = 0;
-    for (const auto& t : texts) w += cw(t) + (w > 0 ? cw(kCrumbSep) : 0);
-    return w <= room;
-  }
+  bool trailWhole(int room) const { return fitCrumbs(texts, room) == fittedCrumbs{0, texts}; }
 
   void trail(std::vector<seg>& left, int room) {
     // The suffix takes only what every crumb leaves, and leaves the trail at least 8 cells.
