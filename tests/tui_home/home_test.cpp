@@ -145,6 +145,8 @@ TEST(HomeStrip, Layout) {
       {"never under 6 cells", 27, true, "Programming", {2, 7, 11, 18}, {"Subs", "Hot", "Social", "Mix"}},
       {"the first place gives way to the filter", 80, true, "market", {2, 14, 19, 27, 32},
        {"Subscribed", "Hot", "Social", "Mix", "[… › Cycling › Bike market · listings available]"}},
+      {"the list pane at 120 columns", 67, true, "market", {2, 14, 19, 27, 32},
+       {"Subscribed", "Hot", "Social", "Mix", "[… › Bike ma… · listings available]"}},
       {"then the last place is shortened", 64, true, "market", {2, 14, 19, 27, 32},
        {"Subscribed", "Hot", "Social", "Mix", "[… › Bike… · listings available]"}},
       {"no room for a place beside it: the filter alone, cut", 50, true, "market", {2, 14, 19, 27, 32},
