@@ -241,5 +241,34 @@ TEST_F(WideHomeE2E, NoRailAt100Columns) {
   EXPECT_EQ(t->Text().find("Quiet corner"), std::string::npos) << "no tree either";
 }
 
+// The demo board's names and counters on narrow terminals.
+class NarrowE2E : public HomeE2E {
+ protected:
+  void SetUp() override { board = testboard::Board::Start({.seed = testutil::ReadFile(DEMO_SEED)}).value(); }
+};
+
+// Browse at 80 columns gives its zone names the room its count columns took, the reader column
+// telling the counts; at 50 the Home header shows its trail rather than the board name and a dot.
+TEST_F(NarrowE2E, NamesAndTrailsShowWhole) {
+  auto t = start(80, 24);
+  ASSERT_TRUE(t);
+  ASSERT_TRUE(t->WaitForText("[Subscribed]", kWait)) << t->Text();
+  t->Send("g");
+  t->Send("b");
+  for (const char* name : {"] Technology ", "] Everyday life ", "] Open problems "}) {
+    EXPECT_TRUE(t->WaitForText(name, kWait)) << name << "\n" << t->Text();
+  }
+  EXPECT_TRUE(t->WaitForText("3 districts · 12 threads", kWait)) << "the reader column has the counts\n" << t->Text();
+
+  t->Resize(50, 24);
+  t->Send("g");
+  t->Send("h");
+  ASSERT_TRUE(Settle(*t, *board, {.loads = {"GET /v1/me/unread", "GET /v1/me/notices"}, .shows = {"replies 59  mira"}}))
+      << t->Text();
+  EXPECT_TRUE(
+      t->WaitFor([](const VTScreen& s) { return rowStarts(s, "replies 59", "Home › Subscribed  notice"); }, kWait))
+      << t->Text();
+}
+
 }  // namespace
 }  // namespace nuvrel::e2e

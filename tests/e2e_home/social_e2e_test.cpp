@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "board/board.hpp"
 #include "board/fetch.hpp"
@@ -100,6 +101,46 @@ TEST_F(SocialE2E, FollowedActivityOpensAndLiveRefreshes) {
   EXPECT_TRUE(t->WaitFor([](const VTScreen& s) { return s.Text().find("teo started") == std::string::npos; }, kWait))
       << t->Text();
   EXPECT_TRUE(t->WaitForText("> tom replied", kWait)) << t->Text();
+}
+
+// Posts that come while another screen covers Home only mark its feeds: the return reads each feed
+// once, and the answer that brings them reads nothing more.
+TEST_F(SocialE2E, AReturnHomeReadsEachFeedOnce) {
+  auto t = start(100, 30);
+  ASSERT_TRUE(t);
+  const std::vector<std::string> feeds{"GET /v1/feed*", "GET /v1/threads?*", "GET /v1/me/following/activity*"};
+  ASSERT_TRUE(Settle(*t, *board, {.loads = feeds, .shows = {"Loops in practice"}})) << t->Text();
+  ASSERT_TRUE(board->Live().WaitOpen(1, kWait));
+  t->Send("g");
+  t->Send("b");
+  ASSERT_TRUE(t->WaitForText("2 districts · 2 threads", kWait)) << t->Text();
+
+  // The live post reaches the program under Browse: it asks for the unread counts at once.
+  size_t unread = board->Count("GET", "/v1/me/unread");
+  post("tom", "/v1/districts/programming/threads", R"({"title":"Ranges at work","body":"From tom.","tags":[]})");
+  ASSERT_TRUE(board->WaitForCount("GET", "/v1/me/unread", unread + 1, kWait)) << t->Text();
+  const size_t sub = board->Count("GET", "/v1/feed"), hot = board->Count("GET", "/v1/threads"),
+               soc = board->Count("GET", "/v1/me/following/activity");
+
+  t->Send("g");
+  t->Send("h");
+  ASSERT_TRUE(t->WaitForText("Ranges at work", kWait)) << "Subscribed has it\n" << t->Text();
+  for (const char* feed : {"2", "3"}) {
+    t->Send(feed);
+    const std::string strip = std::string(feed) == "2" ? "[Hot]" : "[Social]";
+    ASSERT_TRUE(t->WaitFor(
+        [&](const VTScreen& s) { return s.Find(strip).second >= 0 && s.Find("Ranges at work").second >= 0; }, kWait))
+        << strip << " has it\n"
+        << t->Text();
+  }
+  // Browse once more: its directory read comes after any read the answers above would have asked for.
+  size_t zones = board->Count("GET", "/v1/zones");
+  t->Send("g");
+  t->Send("b");
+  ASSERT_TRUE(board->WaitForCount("GET", "/v1/zones", zones + 1, kWait)) << t->Text();
+  EXPECT_EQ(board->Count("GET", "/v1/feed"), sub + 1);
+  EXPECT_EQ(board->Count("GET", "/v1/threads"), hot + 1);
+  EXPECT_EQ(board->Count("GET", "/v1/me/following/activity"), soc + 1);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include "base/strutil.hpp"
 #include "board/board.hpp"
 #include "e2e/board_member.hpp"
 #include "testutil/tempdir.hpp"
@@ -187,6 +188,11 @@ TEST_F(MarketE2E, AFilteredTreeNodeNamesItsFilter) {
   ASSERT_TRUE(t->WaitForText("listings available  (u status, $ price)", kWait)) << t->Text();
   EXPECT_TRUE(t->WaitForText("Home › Town › Bazaar › Market · hot · listings available", kWait)) << t->Text();
   EXPECT_TRUE(t->WaitForText("[Town › Bazaar › Market · listings available]", kWait)) << t->Text();
+  // Narrower, the places give way in the strip and the filter stays.
+  t->Resize(118, 40);
+  EXPECT_TRUE(t->WaitForText("[… › Market · listings available]", kWait)) << t->Text();
+  t->Resize(160, 40);
+  ASSERT_TRUE(t->WaitForText("[Town › Bazaar › Market · listings available]", kWait)) << t->Text();
   t->Send("$");
   ASSERT_TRUE(t->WaitForText("Show listings in a price range.", kWait)) << t->Text();
   t->Send("10-50 EUR");
@@ -211,6 +217,35 @@ TEST_F(MarketE2E, AFilteredTreeNodeNamesItsFilter) {
       },
       kWait))
       << t->Text();
+
+  // Left, the node's sort and filter leave the header with it: the feed shown names its own.
+  auto header = [](const VTScreen& s) {
+    int y = s.Find("Home › ").second;
+    return y < 0 ? std::string() : s.Row(y);
+  };
+  // The trail and its suffix end with the text: no further " · " part follows, only blanks or the
+  // status group.
+  auto headerEnds = [&](std::string_view tail) {
+    return t->WaitFor(
+        [&](const VTScreen& s) {
+          std::string row = header(s);
+          size_t at = row.find(tail);
+          return at != std::string::npos && !strutil::TrimSpace(row.substr(at + tail.size())).starts_with("·");
+        },
+        kWait);
+  };
+  t->Key("esc");
+  EXPECT_TRUE(headerEnds("Home › Subscribed · hot")) << t->Text();
+  // A sort changed on the node stays the node's.
+  t->Resize(160, 40);
+  ASSERT_TRUE(t->WaitForText("▾ Bazaar", kWait)) << t->Text();
+  t->Key("shift+tab");
+  t->Key("enter");
+  ASSERT_TRUE(headerEnds("Home › Town › Bazaar › Market · hot · listings available, 10 EUR to 50 EUR")) << t->Text();
+  t->Send("s");
+  ASSERT_TRUE(headerEnds("Home › Town › Bazaar › Market · recent · listings available, 10 EUR to 50 EUR")) << t->Text();
+  t->Key("esc");
+  EXPECT_TRUE(headerEnds("Home › Subscribed · hot")) << t->Text();
 }
 
 TEST_F(MarketE2E, ANewListingAsksForTheTermsFirst) {

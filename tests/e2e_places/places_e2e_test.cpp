@@ -47,6 +47,26 @@ class PlacesE2E : public ::testing::Test {
     t.Key("enter");
   }
 
+  // A new thread titled "Seed swap" in Gardening, its place picker open at the top level.
+  void newThreadPicker(Terminal& t) {
+    openGardening(t);
+    ASSERT_TRUE(t.WaitForText("United States ›", kWait)) << t.Text();
+    ASSERT_TRUE(rowSelected(t, "Everywhere")) << t.Text();
+    t.Key("enter");  // the district's threads, with or without a place
+    ASSERT_TRUE(
+        t.WaitFor([](const VTScreen& s) { return s.Text().find("United States ›") == std::string::npos; }, kWait))
+        << t.Text();
+    t.Send("n");
+    ASSERT_TRUE(t.WaitForText("no place (shows only under Everywhere)", kWait)) << t.Text();
+    t.Send("Seed swap");
+    t.Key("tab");
+    ASSERT_TRUE(t.WaitForText("enter pick a place", kWait)) << t.Text();
+    t.Key("enter");
+    ASSERT_TRUE(t.WaitForText("Pick a place", kWait)) << t.Text();
+    ASSERT_TRUE(t.WaitForText("No place (only under Everywhere)", kWait)) << t.Text();
+    ASSERT_TRUE(t.WaitForText("United States ›", kWait)) << t.Text();
+  }
+
   bool rowSelected(Terminal& t, std::string text) {
     return t.WaitFor([&](const VTScreen& s) { return s.Text().find("> " + text) != std::string::npos; }, kWait);
   }
@@ -155,30 +175,17 @@ TEST_F(PlacesE2E, ANewThreadPostedAtAPickedCity) {
   auto t = start();
   ASSERT_TRUE(t);
   ASSERT_TRUE(t->WaitForText("[Subscribed]", kWait)) << t->Text();
-  openGardening(*t);
-  ASSERT_TRUE(t->WaitForText("United States ›", kWait)) << t->Text();
-  ASSERT_TRUE(rowSelected(*t, "Everywhere")) << t->Text();
-  t->Key("enter");  // the district's threads, with or without a place
-  ASSERT_TRUE(t->WaitFor([](const VTScreen& s) { return s.Text().find("United States ›") == std::string::npos; }, kWait))
-      << t->Text();
-  t->Send("n");
-  ASSERT_TRUE(t->WaitForText("no place (shows only under Everywhere)", kWait)) << t->Text();
-  t->Send("Seed swap");
-  t->Key("tab");
-  ASSERT_TRUE(t->WaitForText("enter pick a place", kWait)) << t->Text();
-  t->Key("enter");
-  ASSERT_TRUE(t->WaitForText("Pick a place", kWait)) << t->Text();
-  ASSERT_TRUE(t->WaitForText("No place (only under Everywhere)", kWait)) << t->Text();
-  ASSERT_TRUE(t->WaitForText("United States ›", kWait)) << t->Text();
-  t->Send("j");
+  ASSERT_NO_FATAL_FAILURE(newThreadPicker(*t));
+  t->Key("down");
   t->Key("enter");
   ASSERT_TRUE(t->WaitForText("This place: United States", kWait)) << t->Text();
   ASSERT_TRUE(t->WaitForText("Alabama ›", kWait)) << t->Text();
-  t->Send("j");
+  t->Key("down");
   t->Key("enter");
   ASSERT_TRUE(t->WaitForText("This place: Alabama, United States", kWait)) << t->Text();
   ASSERT_TRUE(t->WaitForText("Mobile", kWait)) << t->Text();
-  t->Send("jj");
+  t->Key("down");
+  t->Key("down");
   ASSERT_TRUE(rowSelected(*t, "Mobile")) << t->Text();
   t->Key("enter");
   ASSERT_TRUE(t->WaitForText("Mobile, Alabama", kWait)) << t->Text();
@@ -199,6 +206,22 @@ TEST_F(PlacesE2E, ANewThreadPostedAtAPickedCity) {
   }
   EXPECT_EQ(body.value("place", ""), "us/al/mobile") << body.dump();
   EXPECT_EQ(body.value("title", ""), "Seed swap") << body.dump();
+}
+
+// The picker says "type to filter": letters typed at once filter and search, as after "/".
+TEST_F(PlacesE2E, ThePickersLettersFilterAtOnce) {
+  auto t = start();
+  ASSERT_TRUE(t);
+  ASSERT_TRUE(t->WaitForText("[Subscribed]", kWait)) << t->Text();
+  ASSERT_NO_FATAL_FAILURE(newThreadPicker(*t));
+  ASSERT_TRUE(t->WaitForText("type to filter", kWait)) << t->Text();
+  t->Send("mob");
+  ASSERT_TRUE(t->WaitForText("Filter: mob", kWait)) << t->Text();
+  ASSERT_TRUE(t->WaitForText("Mobile  Alabama, United States", kWait)) << t->Text();
+  EXPECT_EQ(t->Text().find("No place (only under Everywhere)"), std::string::npos) << t->Text();
+  ASSERT_TRUE(rowSelected(*t, "Mobile")) << t->Text();
+  t->Key("enter");
+  EXPECT_TRUE(t->WaitForText("Mobile, Alabama", kWait)) << t->Text();
 }
 
 }  // namespace

@@ -52,7 +52,7 @@ TEST_F(ThreadChooserE2E, MovesAThreadToAPlace) {
   ASSERT_TRUE(t->WaitForText("Move thread #112 to a place", kWait)) << t->Text();
   ASSERT_TRUE(t->WaitForText("> No place (only under Everywhere)", kWait)) << t->Text();
   ASSERT_TRUE(t->WaitForText("Germany", kWait)) << t->Text();
-  t->Send("j");
+  t->Key("down");
   ASSERT_TRUE(t->WaitForText("> United States", kWait)) << t->Text();
   t->Send("\r");
   ASSERT_TRUE(t->WaitForText("> This place: United States", kWait)) << t->Text();

@@ -72,19 +72,38 @@ TEST_F(DrawHeader, DroppedCrumbsKeepTheirIndices) {
   EXPECT_EQ(l.parts, (std::vector<hdrPart>{{hdrKind::home, 0, 0, 5}, {hdrKind::crumb, 1, 12, 5}}));
 }
 
-// At 40 columns the counters and the handle leave the trail five cells: "… › …" would say nothing.
-TEST_F(DrawHeader, NoTrailRatherThanEllipses) {
-  in.w = 40;
+// Beside the counters and the handle the board name would leave the trail too few cells ("… › …"
+// says nothing): the name gives way to a trail that fits whole without it, else stands alone, and is
+// never followed by a separator with nothing after it.
+TEST_F(DrawHeader, TheBoardNameGivesWayToATrailWithNoRoom) {
   in.boardName = "Oracle Board";
   in.crumbs = {{"Home", nullptr, true}, {"Subscribed", nullptr, false}};
   in.mailUnread = 1;
   in.replies = {plain("replies 59")};
   in.handle = "mira";
-  std::string line = text();
-  EXPECT_EQ(line.find("…"), std::string::npos) << line;
-  EXPECT_TRUE(line.starts_with("Oracle Board · ")) << line;
-  EXPECT_TRUE(line.ends_with(" mail 1 replies 59 mira")) << line;
-  for (const auto& p : headerLayout(in).parts) EXPECT_NE(p.kind, hdrKind::crumb) << "no crumb to click";
+  const std::string status = " mail 1 replies 59 mira";
+  struct Case {
+    int w;
+    std::vector<crumb> crumbs;
+    std::string left;  // the line up to the status group, blanks trimmed
+    bool homeCrumb;    // the Home crumb is drawn and listed for clicks
+  };
+  const std::vector<Case> cases = {
+      {52, in.crumbs, "Oracle Board · … › Subscribed", false},
+      {40, in.crumbs, "Home › Subscribed", true},
+      {29, in.crumbs, "Oracl…", false},
+      {40, {}, "Oracle Board", false},
+  };
+  for (const Case& c : cases) {
+    in.w = c.w;
+    in.crumbs = c.crumbs;
+    std::string line = text();
+    ASSERT_TRUE(line.ends_with(status)) << line;
+    std::string left = line.substr(0, line.size() - status.size());
+    EXPECT_EQ(left.substr(0, left.find_last_not_of(' ') + 1), c.left) << c.w;
+    bool parts = std::ranges::any_of(headerLayout(in).parts, [](const hdrPart& p) { return p.kind == hdrKind::crumb; });
+    EXPECT_EQ(parts, c.homeCrumb) << c.w;
+  }
 }
 
 TEST_F(DrawHeader, SuffixGoesBeforeAnyCrumbDoes) {

@@ -213,6 +213,37 @@ TEST(Browse, LocationAndDetail) {
   EXPECT_NE(all.find("Posting:  · Agents: "), std::string::npos) << all;
 }
 
+// Beside a reader column, which tells the selected entry's counts, the count columns give way,
+// threads first, until every name fits whole; without one they stay and a long name is cut.
+TEST(Browse, CountColumnsGiveWayToNamesBesideTheReader) {
+  struct Case {
+    const char* what;
+    int width;  // of the terminal: 80 has a reader column, 50 none
+    std::string name;
+    bool threads, last, whole;
+  };
+  const std::string longName(44, 'n');
+  const std::vector<Case> cases = {
+      {"both fit", 80, "Life", true, true, true},
+      {"threads give way", 80, "Everyday life", false, true, true},
+      {"then last", 80, "Everyday life and home", false, false, true},
+      {"a name too long for the list is cut with none", 80, longName, false, false, false},
+      {"no reader column: both stay", 50, longName, true, true, false},
+  };
+  for (const Case& c : cases) {
+    rig g;
+    browse& b = onTop(g, c.width);
+    ASSERT_EQ(g.m().geo.readerW > 0, c.width == 80) << c.what;
+    g.m().zones = {{.Slug = "tech", .Title = "Tech"}, {.Slug = "z", .Title = c.name}};
+    b.sync(g.m(), g.m().geo.listW, 10);
+    auto lines = b.view(g.m(), g.m().geo.listW, 10);
+    std::string head = tuikit::StripEscapes(lines[0]), named = tuikit::StripEscapes(lines[2]);
+    EXPECT_EQ(head.find("threads") != std::string::npos, c.threads) << c.what << ": " << head;
+    EXPECT_EQ(head.find("last") != std::string::npos, c.last) << c.what << ": " << head;
+    EXPECT_EQ(named.find(c.name) != std::string::npos, c.whole) << c.what << ": " << named;
+  }
+}
+
 // A directory that answers with the flags it holds now and takes subscription changes.
 struct directoryAPI : client::testkit::FakeAPI {
   bool zoneSubbed = false, districtSubbed = false;

@@ -119,11 +119,14 @@ TEST(HomeFeed, TheFirstRowsAreAwaited) {
 }
 
 TEST(HomeStrip, Layout) {
+  // A market nuvrel two levels down, its list filtered by listing status.
+  const treeRow market{
+      .kind = treeNuvrel, .zone = "life", .district = "cycling", .nuvrel = "bikes", .title = "Bike market"};
   struct cse {
     const char* what;
     int width;
     bool inList;
-    std::string node;  // a node label when not empty
+    std::string node;  // a node label when not empty: an unlisted zone's title, or "market"
     std::vector<int> xs;
     std::vector<std::string> texts;
   };
@@ -137,16 +140,33 @@ TEST(HomeStrip, Layout) {
        {"Subscribed", "Hot", "Social", "Mix", "[Programming]"}},
       {"short labels next", 38, true, "Programming", {2, 7, 11, 18, 22}, {"Subs", "Hot", "Social", "Mix", "[Programming]"}},
       {"cut, leaving it at least 10 cells", 33, true, "Programming", {2, 7, 11, 18, 22},
-       {"Subs", "Hot", "Social", "Mix", "[Programmi…"}},
-      {"cut to what is left", 30, true, "Programming", {2, 7, 11, 18, 22}, {"Subs", "Hot", "Social", "Mix", "[Progra…"}},
+       {"Subs", "Hot", "Social", "Mix", "[Programm…]"}},
+      {"cut to what is left", 30, true, "Programming", {2, 7, 11, 18, 22}, {"Subs", "Hot", "Social", "Mix", "[Progr…]"}},
       {"never under 6 cells", 27, true, "Programming", {2, 7, 11, 18}, {"Subs", "Hot", "Social", "Mix"}},
+      {"the first place gives way to the filter", 80, true, "market", {2, 14, 19, 27, 32},
+       {"Subscribed", "Hot", "Social", "Mix", "[… › Cycling › Bike market · listings available]"}},
+      {"the list pane at 120 columns", 67, true, "market", {2, 14, 19, 27, 32},
+       {"Subscribed", "Hot", "Social", "Mix", "[… › Bike ma… · listings available]"}},
+      {"then the last place is shortened", 64, true, "market", {2, 14, 19, 27, 32},
+       {"Subscribed", "Hot", "Social", "Mix", "[… › Bike… · listings available]"}},
+      {"no room for a place beside it: the filter alone, cut", 50, true, "market", {2, 14, 19, 27, 32},
+       {"Subscribed", "Hot", "Social", "Mix", "[… · listings av…]"}},
+      {"too little even for that: cut whole", 44, true, "market", {2, 14, 19, 27, 32},
+       {"Subscribed", "Hot", "Social", "Mix", "[Everyday l…"}},
       {"clipped at the edge", 17, true, "", {2, 9, 13}, {"[Subs]", "Hot", "Soc…"}},
   };
   for (const auto& c : cases) {
     rig g;
     homePanes& hp = panes(g);
     g.m().geo.stripInList = c.inList;
-    if (!c.node.empty()) {
+    if (c.node == "market") {
+      g.m().zones = {{.Slug = "life", .Title = "Everyday life"}};
+      g.m().districts = {{.Slug = "cycling", .Zone = "life", .Title = "Cycling"}};
+      hp.node = newThreadList(g.m(), listDistrict, "cycling", "Cycling");
+      hp.node->ls.status = "available";
+      hp.nodeRow = market;
+      hp.nodeOn = true;
+    } else if (!c.node.empty()) {
       hp.node = newThreadList(g.m(), listDistrict, "d", c.node);
       hp.nodeRow = {.kind = treeZone, .zone = "d", .title = c.node};  // an unlisted zone: its title alone
       hp.nodeOn = true;

@@ -100,14 +100,16 @@ TEST(PlacePicker, RowsKeysAndResults) {
       {"enter on a place with places goes in", "", "", 1, {"enter"},
        {"This place: United States", "Alabama", "Alaska"}, "us", {}},
       {"enter on This place picks the level", "us", "", 0, {"enter"}, {}, "us", "us"},
-      {"l on a place without places picks it", "us", "", 2, {"l"}, {}, "us", "us/ak"},
+      {"right on a place without places picks it", "us", "", 2, {"right"}, {}, "us", "us/ak"},
       {"No place picks the empty path", "", "", 0, {"right"}, {}, "", ""},
       {"esc clears the filter first", "us", "ala", 0, {"esc"}, {"This place: United States", "Alabama", "Alaska"}, "us", {}},
       {"then goes up", "us/al", "", 0, {"esc"}, {"This place: United States", "Alabama", "Alaska"}, "us", {}},
       {"then cancels at the top", "", "", 0, {"esc"}, {}, "", {}, true},
       {"no rows: enter does nothing", "", "zzz", 0, {"enter"}, {}, "", {}},
-      {"letters do nothing while not editing", "", "", 1, {"x", "p"},
-       {"No place (only under Everywhere)", "United States", "France"}, "", {}, false, 1},
+      {"letters filter at once", "", "", 1, {"f", "r"}, {"France"}, "", {}, false, 0},
+      {"j, l and q are letters too", "us", "", 1, {"j", "l", "q"}, {"This place: United States"}, "us", {}},
+      {"backspace takes a letter back", "", "fran", 0, {"backspace", "backspace"}, {"France"}, "", {}},
+      {"a key without text changes nothing", "", "fr", 0, {"tab"}, {"France"}, "", {}},
   };
   for (const Case& c : cases) {
     rig g;
@@ -117,7 +119,7 @@ TEST(PlacePicker, RowsKeysAndResults) {
     auto p = picker(m, got, c.level);
     p->filter = c.filter;
     p->cursor = c.cursor;
-    for (const auto& k : c.keys) p->update(m, pickerKey(k));
+    for (const auto& k : c.keys) g.run->send(pickerKey(k));  // the model's whole key path
     if (!got.path && !got.cancelled) {
       EXPECT_EQ(labels(*p, m), c.rows) << c.name;
     }
@@ -135,7 +137,7 @@ TEST(PlacePicker, BackingOutWithoutACancelClosesTheOverlay) {
   loadTree(g.m());
   picked got;
   auto p = picker(g.m(), got, "", false);
-  p->update(g.m(), pickerKey("q"));
+  p->update(g.m(), pickerKey("esc"));
   EXPECT_EQ(g.m().overlay, nullptr);
 }
 

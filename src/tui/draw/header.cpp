@@ -59,6 +59,7 @@ struct builder {
   const headerInput& in;
   const Theme& th;
   std::vector<hdrPart> protos;
+  std::vector<std::string> texts;  // the crumbs' labels
 
   seg piece(std::string text, const term::Style& st, hoverKind hk, int i, std::optional<hdrKind> part) {
     seg s = styled(std::move(text), hoverIs(in.hover, hk, i) ? hoverStyle(th) : st);
@@ -96,9 +97,12 @@ struct builder {
     return out;
   }
 
+  // The trail keeps at least one crumb's letters in room cells.
+  bool trailShows(int room) const { return !fitCrumbs(texts, room).texts.empty(); }
+  // The trail fits whole, nothing dropped or shortened, in room cells.
+  bool trailWhole(int room) const { return fitCrumbs(texts, room) == fittedCrumbs{0, texts}; }
+
   void trail(std::vector<seg>& left, int room) {
-    std::vector<std::string> texts;
-    for (const auto& c : in.crumbs) texts.push_back(c.text);
     // The suffix takes only what every crumb leaves, and leaves the trail at least 8 cells.
     std::string suffix = fitSuffix(in.suffix, room - std::max(crumbsRoomLeast(texts), 8));
     fittedCrumbs fc = fitCrumbs(texts, room - cw(suffix));
@@ -143,7 +147,8 @@ std::vector<hdrPart> partsFrom(const spans& drawn, const std::vector<hdrPart>& p
 headerLayoutT headerLayout(const headerInput& in) {
   static const Theme fallback = monoTheme();
   const Theme& th = in.theme != nullptr ? *in.theme : fallback;
-  builder b{in, th, {}};
+  builder b{in, th, {}, {}};
+  for (const auto& c : in.crumbs) b.texts.push_back(c.text);
   headerLayoutT out;
   std::vector<seg> st = b.status();
   int stW = segsWidth(st);
@@ -158,12 +163,17 @@ headerLayoutT headerLayout(const headerInput& in) {
   int d = segsWidth(st);
   if (in.radioPlaying) d = std::max(d, (stW > 0 ? stW + 3 : 1) + 5);
   int room = std::max(in.w - d, std::min(in.w, 6));
-  if (!in.boardName.empty() && in.mastRows == 0) {
+  // Where the trail would show nothing beside the board name, the trail stands alone when it fits
+  // whole, else the name does; a separator is never left with nothing after it.
+  bool named = !in.boardName.empty() && in.mastRows == 0;
+  bool beside = named && b.trailShows(room - cw(in.boardName) - cw(" · "));
+  bool alone = named && !beside && (b.texts.empty() || !b.trailWhole(room));
+  if (beside || alone) {
     out.left.push_back(b.piece(in.boardName, th.Primary, hoverKind::home, 0, hdrKind::home));
-    out.left.push_back(styled(" · ", th.Chrome));
+    if (beside) out.left.push_back(styled(" · ", th.Chrome));
     room -= segsWidth(out.left);
   }
-  b.trail(out.left, room);
+  if (!alone) b.trail(out.left, room);
   if (in.radioPlaying && in.radioSegs) {
     std::vector<seg> tail;
     if (st.size() > 1) {

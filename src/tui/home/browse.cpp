@@ -222,6 +222,41 @@ std::vector<std::string> browse::hints(Model&) {
   return hsc(ctxBrowse, {keyBack, keyOpen, keyDown, keyNew, keySubscribe, keyGo, keyHelp});
 }
 
+namespace {
+
+// The count columns at the right of the rows and of the column header: threads, then last.
+struct countColumns {
+  bool threads = true, last = true;
+
+  int width() const { return (threads ? 8 : 0) + (last ? (threads ? 6 : 5) : 0); }
+  std::vector<seg> segs(const std::string& count, const std::string& when, const Theme& th) const {
+    std::vector<seg> out;
+    if (threads) out = {plain(" "), styled(padLeft(count, 7), th.Dim)};
+    if (last) {
+      out.push_back(plain(threads ? "  " : " "));
+      out.push_back(styled(padLeft(when, 4), th.Dim));
+    }
+    return out;
+  }
+};
+
+// Both columns, unless a reader column beside the list tells the counts of the selected entry: then
+// they give way, threads first, until every name fits whole beside the mark.
+countColumns columnsFor(Model& m, const std::vector<browseItem>& its, int width) {
+  if (m.geo.readerW <= 0) return {};
+  int widest = 0;
+  for (const auto& it : its) {
+    if (!it.head) widest = std::max(widest, widthOf(it.title));
+  }
+  constexpr int lead = 5;  // ">", the mark and a blank
+  for (countColumns c : {countColumns{}, countColumns{.threads = false}}) {
+    if (lead + widest + c.width() <= width) return c;
+  }
+  return {.threads = false, .last = false};
+}
+
+}  // namespace
+
 term::Style browse::nameStyle(Model& m, const browseItem& it, bool q, const term::Style& base) const {
   if (it.isZone) return railNameIn(m, it.slug, 0, q, base);
   if (!it.mine) return railNameIn(m, zone, 1, q, base);
@@ -232,8 +267,8 @@ lines browse::view(Model& m, int width, int height) {
   const Theme& th = modelTheme(m);
   auto its = items(m);
   std::string label = !subscribedGroup(m).empty() ? "Subscribed" : !zone.empty() ? "Districts" : "Zones";
-  std::vector<seg> counts{plain(" "), styled(padLeft("threads", 7), th.Dim), plain("  "), styled(padLeft("last", 4), th.Dim)};
-  lines out{row(width, false, {styled(label, th.Dim)}, counts, th.Selected)};
+  const countColumns cols = columnsFor(m, its, width);
+  lines out{row(width, false, {styled(label, th.Dim)}, cols.segs("threads", "last", th), th.Selected)};
   if (its.empty()) {
     bool zonesKnown = !zone.empty() || m.zonesFresh || !m.zones.empty();
     bool districtsKnown = m.districtsFresh || !m.districts.empty();
@@ -252,10 +287,7 @@ lines browse::view(Model& m, int width, int height) {
     bool q = quiet(m, it.last);
     term::Style name = nameStyle(m, it, q, q ? th.Dim : th.Text);
     std::vector<seg> right;
-    if (!it.unknown) {
-      right = {plain(" "), styled(padLeft(std::to_string(it.threads), 7), th.Dim), plain("  "),
-               styled(padLeft(age(it.last, now(m.d)), 4), th.Dim)};
-    }
+    if (!it.unknown) right = cols.segs(std::to_string(it.threads), age(it.last, now(m.d)), th);
     if (it.sponsored) {
       auto segs = zoneNameSegs(m, it.slug, it.title, false, true, sel, width, name, segsWidth(left) + segsWidth(right));
       left.insert(left.end(), segs.begin(), segs.end());

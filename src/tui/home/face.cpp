@@ -19,7 +19,7 @@ std::shared_ptr<threadList> homeFeedShown(const homePanes& hp) { return hp.cur()
 
 std::shared_ptr<threadList> homeFeedChosen(const homePanes& hp) { return hp.feedScreen(); }
 
-const treeRow* homeNodeShown(const homePanes& hp) { return hp.nodeOn ? &hp.nodeRow : nullptr; }
+const treeRow* homeNodeShown(const homePanes& hp) { return hp.nodeShown() ? &hp.nodeRow : nullptr; }
 
 term::Cmd homeMixMore(Model& m) { return m.hp ? m.hp->mixMore(m, false) : term::Cmd{}; }
 

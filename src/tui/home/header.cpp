@@ -13,28 +13,10 @@
 
 namespace nuvrel::tui {
 
-namespace {
-
-// The list the Home feed shows; none for the Social feed and Mix.
-threadList* homeFeedList(const homePanes& hp) {
-  if (hp.node) return hp.node.get();
-  switch (hp.opt) {
-    case 1:
-      return hp.top.get();
-    case 2:
-    case 3:
-      return nullptr;
-    default:
-      return hp.sub.get();
-  }
-}
-
-}  // namespace
-
 std::vector<crumb> homePanes::crumbs(Model& m) {
   static constexpr std::string_view kFeeds[] = {"Subscribed", "Hot", "Social", "Mix"};
   std::vector<crumb> out{{.text = "Home", .home = true}};
-  if (nodeOn && node) {
+  if (nodeShown()) {
     for (const auto& t : nodeCrumbs(m, *this)) out.push_back({.text = crumbText(t)});
   } else {
     out.push_back({.text = std::string(kFeeds[opt >= 0 && opt < 4 ? opt : 0])});
@@ -44,7 +26,7 @@ std::vector<crumb> homePanes::crumbs(Model& m) {
 
 // The list's own suffix, as when it stands on the stack: its sort, tag and listing filter.
 std::string homePanes::headerSuffix(Model& m) {
-  threadList* l = homeFeedList(*this);
+  threadList* l = shown();
   if (l == nullptr || scopeOf(*l).kind == listMix) return {};
   auto* h = ability<headerSuffixer>(asScreen(l));
   return h != nullptr ? h->headerSuffix(m) : std::string();

@@ -34,7 +34,7 @@ std::shared_ptr<threadList> homePanes::feedScreen() const {
   }
 }
 
-std::shared_ptr<threadList> homePanes::cur() const { return nodeOn && node ? node : feedScreen(); }
+std::shared_ptr<threadList> homePanes::cur() const { return nodeShown() ? node : feedScreen(); }
 
 threadList* homePanes::shown() const { return cur().get(); }
 
@@ -172,16 +172,16 @@ term::Cmd homePanes::feedKey(Model& m, keyID id, const term::Key& k) {
       foc = 0;
       return {};
     }
-    if (isKey(k, "esc") && nodeOn && node) {
+    if (isKey(k, "esc") && nodeShown()) {
       nodeOn = false;
       return loadFeed(m);
     }
   }
-  if (id == keySort && (opt == 2 || opt == 3) && !(nodeOn && node)) {
+  if (id == keySort && (opt == 2 || opt == 3) && !nodeShown()) {
     notice(m, opt == 2 ? "Social is newest first." : "Mix follows the Hot order: press s on Hot to switch it.");
     return {};
   }
-  if (id == keyMore && opt == 3 && !(nodeOn && node)) return mixMore(m, true);
+  if (id == keyMore && opt == 3 && !nodeShown()) return mixMore(m, true);
   return p->key(m, id, k);
 }
 
@@ -294,7 +294,7 @@ std::vector<std::string> homePanes::hints(Model& m) {
   } else if (f == 1 && onBar) {
     out = {"←/→ choose", "↓ list", h(keyNew), quit, tabHint, "1-4 feed", h(keyGo), h(keyHelp)};
   } else if (f == 1) {
-    bool social = onSocial(), mixed = opt == 3 && !(nodeOn && node);
+    bool social = onSocial(), mixed = opt == 3 && !nodeShown();
     bool more = mixed || (l != nullptr && !listFilter(*l).empty() && loadOf(*l).more) ||
                 (social && !fol->filter.empty() && !fol->next.empty());
     out = {h(keyOpen),   h(keyNew),    quit,       h(keyDown),       tabHint,    social || mixed ? "" : h(keySort),

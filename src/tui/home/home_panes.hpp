@@ -68,11 +68,13 @@ class homePanes : public screen,
   void clearUnread(int64_t id, int64_t last) override;
   term::Cmd liveLists(Model& m, bool onTop, bool replace) override;
   // The thread list drawn now: the open node's list while it is shown, else the option's; none
-  // on the Social feed.
+  // on the Social feed. The header, the strip and the keys all ask it.
   threadList* shown() const;
+  // The directory node's list is the feed drawn, rather than the option's: opened and not left.
+  bool nodeShown() const { return nodeOn && node != nullptr; }
   bool awaiting() const override;
   // The Social feed is drawn now.
-  bool onSocial() const { return opt == 2 && !(nodeOn && node); }
+  bool onSocial() const { return opt == 2 && !nodeShown(); }
   // The feed drawn now as a screen, the Social feed too.
   screen* pane() const;
   // The first load of the feed drawn, when it has none yet.
@@ -83,7 +85,7 @@ class homePanes : public screen,
   screen* wheelTarget() const override;
   // The pane with the keys, the feed chosen, whether a directory node is shown and whether the
   // strip is selected: a change of any drops the highlight.
-  int hoverKey() const override { return foc * 64 + opt * 8 + (nodeOn ? 2 : 0) + (onBar ? 1 : 0); }
+  int hoverKey() const override { return foc * 64 + opt * 8 + (nodeShown() ? 2 : 0) + (onBar ? 1 : 0); }
   // A click in the list column: the feed pane has the keys, the strip is no longer selected.
   void focusList() override {
     foc = 1;

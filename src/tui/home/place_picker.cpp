@@ -134,24 +134,13 @@ term::Cmd placePicker::update(Model& m, const term::Msg& msg) {
       editing = false;
       return {};
     }
-    if (name == "backspace") {
-      if (filter.empty()) return {};
-      dropLastChar(filter);
-    } else if (!k->text.empty()) {
-      list->filter = filter;
-      list->addFilter(k->text);
-      filter = list->filter;
-    } else {
-      return {};
-    }
-    cursor = 0;
-    return search(m);
+    return edit(m, *k);
   }
   if (name == "/") {
     editing = true;
-  } else if (name == "j" || name == "down") {
+  } else if (name == "down") {
     ++cursor;
-  } else if (name == "k" || name == "up") {
+  } else if (name == "up") {
     --cursor;
   } else if (name == "pgdown") {
     cursor += kPage;
@@ -159,15 +148,32 @@ term::Cmd placePicker::update(Model& m, const term::Msg& msg) {
     cursor -= kPage;
   } else if (name == "home") {
     cursor = 0;
-  } else if (name == "G" || name == "end") {
+  } else if (name == "end") {
     cursor = n - 1;
-  } else if (name == "enter" || name == "right" || name == "l") {
+  } else if (name == "enter" || name == "right") {
     return choose(m);
-  } else if (name == "esc" || name == "left" || name == "h" || name == "q") {
+  } else if (name == "esc" || name == "left") {
     return back(m);
+  } else {
+    return edit(m, *k);
   }
   clamp(n);
   return {};
+}
+
+term::Cmd placePicker::edit(Model& m, const term::Key& k) {
+  if (keyName(k) == "backspace") {
+    if (filter.empty()) return {};
+    dropLastChar(filter);
+  } else if (!k.text.empty()) {
+    list->filter = filter;
+    list->addFilter(k.text);
+    filter = list->filter;
+  } else {
+    return {};
+  }
+  cursor = 0;
+  return search(m);
 }
 
 lines placePicker::view(Model& m, int width, int height) {

@@ -24,7 +24,8 @@ struct pickRow {
   std::vector<placeCrumb> trail{};  // search hits only
 };
 
-class placePicker : public overlay, public named, public overlayWheeler {
+// Letters filter at once, as "/" and then letters do; only named keys move, choose and back out.
+class placePicker : public overlay, public named, public overlayWheeler, public textFocuser {
  public:
   std::string title() const override { return head; }
   std::vector<std::string> hints() const override;
@@ -32,6 +33,8 @@ class placePicker : public overlay, public named, public overlayWheeler {
   lines view(Model& m, int width, int height) override;
   std::string screenName() const override { return "PICK A PLACE"; }
   int wheelStep() const override { return 1; }
+  // Every letter is the filter's, q too.
+  bool textFocus() const override { return true; }
 
   // Shows the level afresh; loads it unless it is loaded.
   term::Cmd goTo(Model& m, const std::string& level);
@@ -56,6 +59,9 @@ class placePicker : public overlay, public named, public overlayWheeler {
   term::Cmd choose(Model& m);
   term::Cmd back(Model& m);
   term::Cmd search(Model& m);
+  // Backspace or a key's text changes the filter: the first row selected, the search asked. A key
+  // without text does nothing.
+  term::Cmd edit(Model& m, const term::Key& k);
   void clearFilter();
   void clamp(int n);
 };

@@ -49,6 +49,7 @@ term::Cmd followList::init(Model& m) {
 term::Cmd followList::reload(Model& m) {
   ++gen;
   loading = true;
+  stale = false;  // as a thread list's reload: the answer holds what was marked
   loadingMore = false;
   failed = false;
   std::shared_ptr<cache::Layer> layer = m.d.Layer;

@@ -12,6 +12,7 @@
 #include "tui/core/press.hpp"
 #include "tui/core/stack.hpp"
 #include "tui/core/view.hpp"
+#include "tui/draw/crumbs.hpp"
 #include "tui/draw/fit.hpp"
 #include "tui/draw/hover.hpp"
 #include "tui/draw/line.hpp"
@@ -47,27 +48,47 @@ std::vector<stripItem> run(const form& f, int sel, int& n) {
   return out;
 }
 
+std::string joinTrail(const std::vector<std::string>& texts) {
+  std::string out;
+  for (const auto& t : texts) out += (out.empty() ? "" : std::string(kCrumbSep)) + t;
+  return out;
+}
+
+// " · " and the node list's listing filter, or "".
+std::string nodeFilter(const homePanes& hp) {
+  std::string l = hp.node ? listingOf(*hp.node).label() : std::string();
+  return l.empty() ? l : " · " + l;
+}
+
 }  // namespace
 
-int barSelected(const homePanes& hp) { return hp.nodeOn && hp.node ? stripNode : hp.opt; }
+int barSelected(const homePanes& hp) { return hp.nodeShown() ? stripNode : hp.opt; }
 
 int barAvail(Model& m) { return m.geo.stripInList ? m.geo.listW : m.w; }
 
-std::string nodeLabel(Model& m, const homePanes& hp) {
-  std::string out;
-  for (const auto& c : nodeCrumbs(m, hp)) out += (out.empty() ? "" : " › ") + c;
-  if (hp.node) {
-    if (std::string l = listingOf(*hp.node).label(); !l.empty()) out += " · " + l;
+std::string nodeLabel(Model& m, const homePanes& hp) { return joinTrail(nodeCrumbs(m, hp)) + nodeFilter(hp); }
+
+std::string nodeLabelIn(Model& m, const homePanes& hp, int room) {
+  // A cut filter keeps a few of its own letters after " · ", or the names keep the room.
+  constexpr int filterCutLeast = 8;
+  std::vector<std::string> names = nodeCrumbs(m, hp);
+  std::string filter = nodeFilter(hp);
+  std::string whole = "[" + joinTrail(names) + filter + "]";
+  if (widthOf(whole) <= room) return whole;
+  const int inner = room - 2;
+  if (fittedCrumbs fc = fitCrumbs(names, inner - widthOf(filter)); !fc.texts.empty()) {
+    return "[" + std::string(fc.dropped > 0 ? kCrumbLead : "") + joinTrail(fc.texts) + filter + "]";
   }
-  return out;
+  // The header's crumbs name the places; here the filter then stands alone after "…".
+  if (!filter.empty() && inner - 1 - widthOf(" · ") >= filterCutLeast) return "[…" + Trim(filter, inner - 1) + "]";
+  return Trim(whole, room);
 }
 
 std::vector<stripItem> optionParts(Model& m, const homePanes& hp, int width) {
   const form forms[] = {{&kLong, 2}, {&kLong, 1}, {&kShort, 1}};
   int sel = barSelected(hp);
   bool hasLabel = sel == stripNode;
-  std::string label = hasLabel ? "[" + nodeLabel(m, hp) + "]" : "";
-  int labelW = widthOf(label);
+  int labelW = hasLabel ? widthOf(nodeLabel(m, hp)) + 2 : 0;
   auto room = [&](const form& f, int n) { return width - n - f.gap - 2; };
   const form* chosen = nullptr;
   for (const form& f : forms) {
@@ -92,7 +113,7 @@ std::vector<stripItem> optionParts(Model& m, const homePanes& hp, int width) {
   int n = 0;
   std::vector<stripItem> items = run(*chosen, sel, n);
   if (hasLabel && room(*chosen, n) >= 6) {
-    std::string cut = Trim(label, std::max(room(*chosen, n), 1));
+    std::string cut = nodeLabelIn(m, hp, std::max(room(*chosen, n), 1));
     items.push_back({.opt = stripNode, .x = n + chosen->gap + 2, .w = widthOf(cut), .text = cut});
   }
   std::vector<stripItem> out;

@@ -29,6 +29,9 @@ int barSelected(const homePanes& hp);
 int barAvail(Model& m);
 // The open node's crumbs joined with " › ", then " · " and its list's listing filter when one is set.
 std::string nodeLabel(Model& m, const homePanes& hp);
+// The same in brackets within room cells. The place names give way first, as the header's crumbs do
+// (leading ones dropped, the rest shortened), so the filter stays while the last name fits beside it.
+std::string nodeLabelIn(Model& m, const homePanes& hp, int room);
 // Ends a filter being typed in the feed shown; the filter stays.
 void finishFilter(Model& m, homePanes& hp);
 

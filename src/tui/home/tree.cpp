@@ -333,7 +333,7 @@ std::string homePanes::treeRowLine(Model& m, int width, bool sel, const treeRow&
   std::vector<seg> tag;
   if (r.fresh) tag = {plain("  "), styled("new", th.Accent)};
   term::Style name = th.Accent;
-  if (!(nodeOn && r.key() == nodeKey)) {
+  if (!(nodeShown() && r.key() == nodeKey)) {
     bool q = r.kind != treeZone && quiet(m, r.last);
     name = railName(hue, std::min(r.depth, 2), q, th, q ? th.Dim : th.Text);
   }

@@ -128,6 +128,8 @@ term::Cmd threadList::firstPageCmd(Model& m, const std::string& cursor, bool mor
 term::Cmd threadList::reload(Model& m) {
   ++gen;
   loading = true;
+  // A first page asked now holds every change marked before it: its answer need not ask again.
+  stale = false;
   failed = false;
   loadingMore = false;
   std::string s = curSort(m);
