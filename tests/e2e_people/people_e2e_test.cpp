@@ -45,26 +45,24 @@ class PeopleE2E : public ::testing::Test {
 
 TEST_F(PeopleE2E, ProfileFromWhoFollowsAndCloses) {
   ASSERT_TRUE(board->IssueToken("rosa").has_value());
+  // teo, whom mira follows, is on too: the list marks him once her follows have come, and only then
+  // does f act rather than say it is still loading them.
+  ASSERT_TRUE(board->IssueToken("teo").has_value());
   auto t = start(100, 30);
   ASSERT_TRUE(t);
   t->Send("gw");
   ASSERT_TRUE(t->WaitForText(">mira (you)", kWait)) << t->Text();
   ASSERT_TRUE(t->WaitForText(" rosa", kWait)) << t->Text();
-  t->Send("jp");
+  ASSERT_TRUE(t->WaitForText("teo following", kWait)) << t->Text();
+  t->Send("jj");
+  ASSERT_TRUE(t->WaitForText(">rosa", kWait)) << t->Text();
+  t->Send("p");
   ASSERT_TRUE(t->WaitForText("Member since 2025-12-06", kWait)) << t->Text();
   EXPECT_TRUE(t->WaitForText("Gardens and bicycles.", kWait)) << t->Text();
   EXPECT_TRUE(t->WaitForText("You do not follow them. Press f to follow.", kWait)) << t->Text();
   EXPECT_TRUE(t->WaitForText("f follow", kWait)) << t->Text();
-  // Until the member's own follows have come, f says it is still loading them and does nothing (no
-  // request): asked is not yet answered, so f is pressed again until the follow is sent.
-  ASSERT_TRUE(board->WaitForCount("GET", "/v1/me/following", 1, kWait));
-  const auto end = std::chrono::steady_clock::now() + kWait;
-  for (;;) {
-    t->Send("f");
-    if (board->WaitForCount("POST", "/v1/users/rosa/follow", 1, 2s)) break;
-    ASSERT_LT(std::chrono::steady_clock::now(), end) << t->Text();
-    ASSERT_TRUE(t->WaitForText("Still loading who you follow.", kWait)) << t->Text();
-  }
+  t->Send("f");
+  ASSERT_TRUE(board->WaitForCount("POST", "/v1/users/rosa/follow", 1, kWait)) << t->Text();
   EXPECT_TRUE(t->WaitForText("You follow them. Press f to stop.", kWait)) << t->Text();
   EXPECT_TRUE(t->WaitForText("1 follower \u00b7 0 following", kWait)) << t->Text();
   // The card counts the follow at once; its answer's notice comes later, and would take the footer
