@@ -31,7 +31,8 @@ void setSize(int fd, int cols, int rows) {
 
 std::vector<std::string> childEnv(const TerminalOptions& opts) {
   std::map<std::string, std::string> env{{"TERM", "xterm-256color"}};
-  for (const char* keep : {"PATH", "HOME", "ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"}) {
+  // TMPDIR too, so that what a program leaves in the temporary folder is the test's to see.
+  for (const char* keep : {"PATH", "HOME", "TMPDIR", "ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"}) {
     if (const char* v = std::getenv(keep)) env[keep] = v;
   }
   if (!opts.configDir.empty()) env["HOME"] = opts.configDir;

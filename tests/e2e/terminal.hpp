@@ -38,7 +38,7 @@ struct TerminalOptions {
   int cols = 80;
   int rows = 24;
   std::vector<std::string> args;           // after the program's path
-  std::map<std::string, std::string> env;  // over TERM=xterm-256color, PATH, HOME and the sanitizer settings
+  std::map<std::string, std::string> env;  // over TERM=xterm-256color, PATH, HOME, TMPDIR, the sanitizer settings
   std::string configDir;                   // when set: passed as -config-dir and made HOME
   std::optional<ColourAnswers> colours;    // when set: the program's colour queries are answered
 };
