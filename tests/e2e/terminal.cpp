@@ -336,6 +336,15 @@ std::optional<int> Terminal::WaitExit(std::chrono::milliseconds timeout) {
   }
 }
 
+bool Reach(Terminal& t, std::string_view want, std::string_view passing, std::string_view key,
+           std::chrono::milliseconds timeout) {
+  auto has = [](const VTScreen& s, std::string_view x) { return s.Text().find(x) != std::string::npos; };
+  if (!t.WaitFor([&](const VTScreen& s) { return has(s, want) || has(s, passing); }, timeout)) return false;
+  // Once: a press while the passed screen still shows would land on what comes after it.
+  if (t.With([&](const VTScreen& s) { return has(s, passing) && !has(s, want); })) t.Send(key);
+  return t.WaitForText(want, timeout);
+}
+
 std::string MarkedRow(const VTScreen& s) {
   for (int y = 0; y < s.rows(); ++y) {
     if (std::string row = s.Row(y); row.starts_with("> ")) return row;

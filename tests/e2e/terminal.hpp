@@ -129,6 +129,11 @@ class Terminal {
   std::thread reader_;
 };
 
+// Waits for `want`; a screen with `passing` on the way (the splash, a card) is passed with one press
+// of `key`. False when `want` never shows.
+bool Reach(Terminal& t, std::string_view want, std::string_view passing, std::string_view key,
+           std::chrono::milliseconds timeout = 20s);
+
 // The first row that starts with the cursor marker "> " (a tree's or a form's), whole; "" when none does.
 std::string MarkedRow(const VTScreen& s);
 

@@ -23,16 +23,6 @@ using namespace std::chrono_literals;
 
 bool has(const VTScreen& s, std::string_view x) { return s.Text().find(x) != std::string::npos; }
 
-// Waits for `want`; a screen with `passing` on the way (the splash, a card) is passed with `key`.
-bool reach(Terminal& t, std::string_view want, std::string_view passing, std::string_view key) {
-  for (int i = 0; i < 3; ++i) {
-    if (!t.WaitFor([&](const VTScreen& s) { return has(s, want) || has(s, passing); }, 20s)) return false;
-    if (t.With([&](const VTScreen& s) { return has(s, want); })) return true;
-    t.Send(key);
-  }
-  return t.WaitForText(want, 20s);
-}
-
 void palette(Terminal& t, std::string_view command) {
   t.Send(":");
   ASSERT_TRUE(t.WaitForText("Commands")) << t.Text();
@@ -48,7 +38,7 @@ TEST(DevicesE2E, LinkAnotherDeviceThenRemoveIt) {
   opts.terminal.rows = 30;
   auto t = RunAs(*board, home.path, opts);
   ASSERT_TRUE(t);
-  ASSERT_TRUE(reach(*t, "Home ›", "press any key", " ")) << t->Text();
+  ASSERT_TRUE(Reach(*t, "Home ›", "press any key", " ")) << t->Text();
 
   palette(*t, "link another device");
   ASSERT_TRUE(t->WaitForText("Create a link code? y/n")) << t->Text();
@@ -80,7 +70,7 @@ TEST(DevicesE2E, LinkAnotherDeviceThenRemoveIt) {
   std::string err;
   auto second = Terminal::Spawn(NUVREL_PATH, o, &err);
   ASSERT_TRUE(second) << err;
-  ASSERT_TRUE(reach(*second, "This is a shared or public computer", "press any key", " ")) << second->Text();
+  ASSERT_TRUE(Reach(*second, "This is a shared or public computer", "press any key", " ")) << second->Text();
   second->Key("enter");
   ASSERT_TRUE(second->WaitForText("Connect to 127.0.0.1", 10s)) << second->Text();
   second->Send("y");
