@@ -151,17 +151,26 @@ bool ClickSettled(Terminal& t, const testboard::Board& board, const Settled& s, 
 
 bool RunPaletteCommand(Terminal& t, const std::string& command, std::chrono::milliseconds timeout) {
   const auto end = Clock::now() + timeout;
+  // The frame whose input row holds the whole command also lists what the palette offers for it.
+  const std::string typed = ":" + command + "_";
   for (;;) {
     t.Send(":");
     // Seen open first: a palette never seen open cannot be seen closed.
     if (!t.WaitForText("enter run", leftUntil(end))) return false;
     t.Send(command);
-    if (t.WaitForText("> " + command, std::chrono::seconds(1))) break;
-    t.Send("\x1b");
-    if (!t.WaitFor([](const VTScreen& s) { return s.Text().find("enter run") == std::string::npos; }, timeout)) {
+    bool offered = false;
+    if (!t.WaitFor(
+            [&](const VTScreen& s) {
+              const std::string screen = s.Text();
+              offered = screen.find("> " + command) != std::string::npos;
+              return screen.find(typed) != std::string::npos;
+            },
+            leftUntil(end))) {
       return false;
     }
-    if (Clock::now() >= end) return false;
+    if (offered) break;
+    t.Send("\x1b");
+    if (!t.WaitForGone("enter run", leftUntil(end)) || Clock::now() >= end) return false;
   }
   t.Send("\r");
   return true;

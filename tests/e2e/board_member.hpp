@@ -73,9 +73,9 @@ bool ClickSettled(Terminal& t, const testboard::Board& board, const Settled& s, 
                   std::chrono::milliseconds timeout = std::chrono::seconds(15));
 
 // Runs a palette command typed whole. The palette gathers its commands when it opens, so one opened
-// before the districts have loaded offers none of theirs: it is closed (and seen closed, or esc and
-// the next ":" would arrive as one alt key) and opened again until it offers the command. False when
-// it never did within the timeout.
+// before the districts have loaded offers none of theirs: once it is seen to hold the whole command
+// without offering it, it is closed (and seen closed, or esc and the next ":" would arrive as one alt
+// key) and opened again. False when it never offered the command within the timeout.
 bool RunPaletteCommand(Terminal& t, const std::string& command,
                        std::chrono::milliseconds timeout = std::chrono::seconds(15));
 

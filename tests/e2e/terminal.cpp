@@ -31,7 +31,8 @@ void setSize(int fd, int cols, int rows) {
 
 std::vector<std::string> childEnv(const TerminalOptions& opts) {
   std::map<std::string, std::string> env{{"TERM", "xterm-256color"}};
-  for (const char* keep : {"PATH", "HOME", "ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"}) {
+  // TMPDIR too, so that what a program leaves in the temporary folder is the test's to see.
+  for (const char* keep : {"PATH", "HOME", "TMPDIR", "ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"}) {
     if (const char* v = std::getenv(keep)) env[keep] = v;
   }
   if (!opts.configDir.empty()) env["HOME"] = opts.configDir;
@@ -333,6 +334,15 @@ std::optional<int> Terminal::WaitExit(std::chrono::milliseconds timeout) {
     std::unique_lock lk(mu_);
     cv_.wait_for(lk, 10ms, [&] { return eof_; });
   }
+}
+
+bool Reach(Terminal& t, std::string_view want, std::string_view passing, std::string_view key,
+           std::chrono::milliseconds timeout) {
+  auto has = [](const VTScreen& s, std::string_view x) { return s.Text().find(x) != std::string::npos; };
+  if (!t.WaitFor([&](const VTScreen& s) { return has(s, want) || has(s, passing); }, timeout)) return false;
+  // Once: a press while the passed screen still shows would land on what comes after it.
+  if (t.With([&](const VTScreen& s) { return has(s, passing) && !has(s, want); })) t.Send(key);
+  return t.WaitForText(want, timeout);
 }
 
 std::string MarkedRow(const VTScreen& s) {

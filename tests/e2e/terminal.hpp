@@ -38,7 +38,7 @@ struct TerminalOptions {
   int cols = 80;
   int rows = 24;
   std::vector<std::string> args;           // after the program's path
-  std::map<std::string, std::string> env;  // over TERM=xterm-256color, PATH, HOME and the sanitizer settings
+  std::map<std::string, std::string> env;  // over TERM=xterm-256color, PATH, HOME, TMPDIR, the sanitizer settings
   std::string configDir;                   // when set: passed as -config-dir and made HOME
   std::optional<ColourAnswers> colours;    // when set: the program's colour queries are answered
 };
@@ -128,6 +128,11 @@ class Terminal {
   bool settling_ = false;
   std::thread reader_;
 };
+
+// Waits for `want`; a screen with `passing` on the way (the splash, a card) is passed with one press
+// of `key`. False when `want` never shows.
+bool Reach(Terminal& t, std::string_view want, std::string_view passing, std::string_view key,
+           std::chrono::milliseconds timeout = 20s);
 
 // The first row that starts with the cursor marker "> " (a tree's or a form's), whole; "" when none does.
 std::string MarkedRow(const VTScreen& s);

@@ -62,16 +62,6 @@ class NuvrelListsE2E : public ::testing::Test {
     }, wait);
   }
 
-  // Presses the key until the board is asked for the query: a list still reloading rightly ignores it.
-  bool pressUntilAsked(Terminal& t, std::string_view key, std::string_view path, std::string_view query) {
-    const auto end = std::chrono::steady_clock::now() + kWait;
-    do {
-      t.Send(key);
-      if (asked("GET", path, query, 1s)) return true;
-    } while (std::chrono::steady_clock::now() < end);
-    return false;
-  }
-
   void palette(Terminal& t, const std::string& command) {
     ASSERT_TRUE(RunPaletteCommand(t, command, kWait)) << t.Text();
   }
@@ -149,14 +139,28 @@ TEST_F(NuvrelListsE2E, SubnuvrelsSortFilterLoadMoreAndOpen) {
   EXPECT_TRUE(t->WaitForText("Technology › Programming › Tools · most active", kWait)) << t->Text();
   EXPECT_TRUE(t->WaitForText("L load more", kWait)) << t->Text();
 
-  for (const char* notice : {"Subnuvrels newest.", "Subnuvrels by name.", "Subnuvrels most active."}) {
+  // Each sort reloads the list, which takes no L until its page is in: the page's first row shows it.
+  struct sorted {
+    std::string notice, first;
+  };
+  for (const sorted& by : {sorted{"Subnuvrels newest.", "s/tool-119"}, sorted{"Subnuvrels by name.", "s/tool-000"},
+                           sorted{"Subnuvrels most active.", "s/tool-006"}}) {
     t->Send("s");
-    EXPECT_TRUE(t->WaitForText(notice, kWait)) << notice << "\n" << t->Text();
+    EXPECT_TRUE(t->WaitFor(
+        [&](const VTScreen& s) {
+          const std::string screen = s.Text();
+          const size_t row = screen.find("s/tool-");
+          return screen.find(by.notice) != std::string::npos && row != std::string::npos &&
+                 screen.compare(row, by.first.size(), by.first) == 0;
+        },
+        kWait))
+        << by.notice << "\n"
+        << t->Text();
   }
   EXPECT_TRUE(asked("GET", "/v1/districts/programming/nuvrels/tools/subnuvrels", "sort=name")) << t->Text();
 
-  EXPECT_TRUE(pressUntilAsked(*t, "L", "/v1/districts/programming/nuvrels/tools/subnuvrels", "cursor=100"))
-      << t->Text();
+  t->Send("L");
+  EXPECT_TRUE(asked("GET", "/v1/districts/programming/nuvrels/tools/subnuvrels", "cursor=100")) << t->Text();
   EXPECT_TRUE(t->WaitFor([](const VTScreen& s) { return s.Find("L load more").second < 0; }, kWait))
       << t->Text() << "the last page is in";
 

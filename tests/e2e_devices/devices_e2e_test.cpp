@@ -2,10 +2,8 @@
 // a second program links with its link string, and the first removes the second's key again.
 #include <algorithm>
 #include <cstdio>
-#include <functional>
 #include <optional>
 #include <regex>
-#include <thread>
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
@@ -13,7 +11,7 @@
 #include "board/board.hpp"
 #include "e2e/board_member.hpp"
 #include "e2e/terminal.hpp"
-#include "testutil/shell.hpp"
+#include "e2e/tmux.hpp"
 #include "testutil/tempdir.hpp"
 
 namespace nuvrel::e2e {
@@ -24,16 +22,6 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 bool has(const VTScreen& s, std::string_view x) { return s.Text().find(x) != std::string::npos; }
-
-// Waits for `want`; a screen with `passing` on the way (the splash, a card) is passed with `key`.
-bool reach(Terminal& t, std::string_view want, std::string_view passing, std::string_view key) {
-  for (int i = 0; i < 3; ++i) {
-    if (!t.WaitFor([&](const VTScreen& s) { return has(s, want) || has(s, passing); }, 20s)) return false;
-    if (t.With([&](const VTScreen& s) { return has(s, want); })) return true;
-    t.Send(key);
-  }
-  return t.WaitForText(want, 20s);
-}
 
 void palette(Terminal& t, std::string_view command) {
   t.Send(":");
@@ -50,7 +38,7 @@ TEST(DevicesE2E, LinkAnotherDeviceThenRemoveIt) {
   opts.terminal.rows = 30;
   auto t = RunAs(*board, home.path, opts);
   ASSERT_TRUE(t);
-  ASSERT_TRUE(reach(*t, "Home ›", "press any key", " ")) << t->Text();
+  ASSERT_TRUE(Reach(*t, "Home ›", "press any key", " ")) << t->Text();
 
   palette(*t, "link another device");
   ASSERT_TRUE(t->WaitForText("Create a link code? y/n")) << t->Text();
@@ -82,7 +70,7 @@ TEST(DevicesE2E, LinkAnotherDeviceThenRemoveIt) {
   std::string err;
   auto second = Terminal::Spawn(NUVREL_PATH, o, &err);
   ASSERT_TRUE(second) << err;
-  ASSERT_TRUE(reach(*second, "This is a shared or public computer", "press any key", " ")) << second->Text();
+  ASSERT_TRUE(Reach(*second, "This is a shared or public computer", "press any key", " ")) << second->Text();
   second->Key("enter");
   ASSERT_TRUE(second->WaitForText("Connect to 127.0.0.1", 10s)) << second->Text();
   second->Send("y");
@@ -120,48 +108,32 @@ TEST(DevicesE2E, LinkAnotherDeviceThenRemoveIt) {
   EXPECT_EQ(t->WaitExit(10s), 0) << t->Text();
 }
 
-bool pollFor(const std::string& cmd, const std::function<bool(const std::string&)>& ok) {
-  const auto deadline = std::chrono::steady_clock::now() + 20s;
-  while (std::chrono::steady_clock::now() < deadline) {
-    if (auto out = testutil::RunShell(cmd); out && ok(*out)) return true;
-    std::this_thread::sleep_for(50ms);
-  }
-  return false;
-}
-
 // tmux with set-clipboard on takes the card's copy into its paste buffer: the link string itself.
 TEST(DevicesE2E, CopiedLinkStringReachesTheTmuxBuffer) {
-  if (!testutil::RunShell("command -v tmux")) GTEST_SKIP() << "no tmux";
+  if (!Tmux::Available()) GTEST_SKIP() << "no tmux";
   auto board = testboard::Board::Start({}).value();
   testutil::TempDir home{"e2e-devices-tmux"};
   ASSERT_TRUE(MakeMemberFolder(*board, home.path));
-  const std::string sock = (home / "tmux.sock").string();
-  const std::string tmux = "tmux -S " + sock + " ";
-  const std::string program = fmt::format("env XDG_CACHE_HOME={} ASAN_OPTIONS=detect_leaks=0 {} -config-dir {}",
-                                          (home / "xdg-cache").string(), NUVREL_PATH, (home / "cfg").string());
-  ASSERT_TRUE(testutil::RunShell(tmux + "-f /dev/null new-session -d -x 100 -y 30 '" + program +
-                                 "' \\; set-option -g set-clipboard on 2>&1"));
-  struct killServer {
-    std::string cmd;
-    ~killServer() { testutil::RunShell(cmd); }
-  } cleanup{tmux + "kill-server 2>/dev/null"};
-  auto screenHas = [&](const std::string& x) {
-    return pollFor(tmux + "capture-pane -p", [&](const std::string& s) { return s.find(x) != std::string::npos; });
-  };
+  std::string err;
+  auto tmux = Tmux::Start(fmt::format("env XDG_CACHE_HOME={} ASAN_OPTIONS=detect_leaks=0 {} -config-dir {}",
+                                      (home / "xdg-cache").string(), NUVREL_PATH, (home / "cfg").string()),
+                          100, 30, &err);
+  ASSERT_TRUE(tmux) << err;
+  auto screenHas = [&](std::string_view x) { return !tmux->WaitPane(x, 20s).empty(); };
   ASSERT_TRUE(screenHas("press any key"));
-  testutil::RunShell(tmux + "send-keys ' '");
+  tmux->SendKeys("' '");
   ASSERT_TRUE(screenHas("Home ›"));
-  testutil::RunShell(tmux + "send-keys :");
+  tmux->SendKeys(":");
   ASSERT_TRUE(screenHas("Commands"));
-  testutil::RunShell(tmux + "send-keys 'link another device' Enter");
+  tmux->SendKeys("'link another device' Enter");
   ASSERT_TRUE(screenHas("Create a link code? y/n"));
-  testutil::RunShell(tmux + "send-keys y");
+  tmux->SendKeys("y");
   ASSERT_TRUE(screenHas("Link code for mira"));
-  const std::string shown = testutil::RunShell(tmux + "capture-pane -p").value_or("");
+  const std::string shown = tmux->Pane();
   std::smatch found;
   ASSERT_TRUE(std::regex_search(shown, found, std::regex(R"(nuvrel-link:mira@\S+/[A-Z2-7-]{19})"))) << shown;
-  testutil::RunShell(tmux + "send-keys c");
-  EXPECT_TRUE(pollFor(tmux + "show-buffer 2>/dev/null", [&](const std::string& b) { return b == found.str(); }));
+  tmux->SendKeys("c");
+  EXPECT_TRUE(tmux->WaitBuffer(found.str(), 20s));
   EXPECT_TRUE(screenHas("Copied"));
 }
 

@@ -13,17 +13,6 @@ using namespace std::chrono_literals;
 
 // Every wait of these tests: generous, as the program runs under the sanitizers on a busy machine.
 
-// Presses the key until the text shows. Keys typed while a next page is on its way stop at the last
-// row held; once the page is in, the next press moves on into it.
-bool pressUntil(Terminal& t, std::string_view key, std::string_view text) {
-  const auto end = std::chrono::steady_clock::now() + kWait;
-  while (std::chrono::steady_clock::now() < end) {
-    t.Send(key);
-    if (t.WaitForText(text, 300ms)) return true;
-  }
-  return false;
-}
-
 class ListE2E : public ::testing::Test {
  protected:
   void SetUp() override { board = testboard::Board::Start({.seed = testutil::ReadFile(LISTS_FIXTURE)}).value(); }
@@ -56,11 +45,13 @@ class ListE2E : public ::testing::Test {
 };
 
 TEST_F(ListE2E, TheFeedShowsItsRowsAndAsksForPageTwoOnceNearItsEnd) {
-  auto t = start("mira");
+  // Tall enough for both pages: the second shows below the first once it is in, and only then do
+  // keys move on into it (until then they stop at the last row held).
+  auto t = start("mira", 80, 80);
   ASSERT_TRUE(t->WaitForText("Garden note 25", kWait)) << t->Text();
   EXPECT_EQ(asked("/v1/feed", "cursor=20"), 0u);
   for (int i = 0; i < 15; ++i) t->Send("j");  // the 16th row: 4 below it
-  ASSERT_TRUE(t->WaitForText("Garden note 10", kWait)) << t->Text();
+  ASSERT_TRUE(t->WaitForText("> Garden note 10", kWait)) << t->Text();
   EXPECT_EQ(asked("/v1/feed", "cursor=20"), 0u);
   t->Send("j");  // the 17th row: 3 below it
   ASSERT_TRUE(board->WaitForLog([](const auto& log) {
@@ -69,8 +60,9 @@ TEST_F(ListE2E, TheFeedShowsItsRowsAndAsksForPageTwoOnceNearItsEnd) {
     }
     return false;
   }, kWait)) << t->Text();
+  ASSERT_TRUE(t->WaitForText("Garden note 01", kWait)) << t->Text();
   for (int i = 0; i < 8; ++i) t->Send("j");
-  ASSERT_TRUE(pressUntil(*t, "j", "Garden note 01")) << t->Text();
+  ASSERT_TRUE(t->WaitForText("> Garden note 01", kWait)) << t->Text();
   EXPECT_EQ(asked("/v1/feed", "cursor=20"), 1u);
 }
 

@@ -134,8 +134,8 @@ TEST_F(ModerationE2E, ALiveNoticeRaisesTheHeaderMark) {
   start(80);
   if (HasFatalFailure()) return;
   ASSERT_TRUE(board->Live().WaitOpen(1, kWait));
-  ASSERT_TRUE(board->WaitForCount("GET", "/v1/me/notices", 1));
-  std::this_thread::sleep_for(500ms);
+  // Its answer draws nothing: the one notice it holds is seen.
+  ASSERT_TRUE(Settle(*t, *board, {.loads = {"GET /v1/me/notices"}})) << t->Text();
   EXPECT_EQ(t->Text().find("notice"), std::string::npos) << t->Text();
 
   ASSERT_TRUE(board->AddNotice("mira", R"({"id": 90, "kind": "follow", "actor": "teo", "created_at": 1767225600000})"));

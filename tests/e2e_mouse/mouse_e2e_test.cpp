@@ -5,16 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <fmt/format.h>
-#include <stdio.h>
-#include <unistd.h>
-
-#include <chrono>
-#include <filesystem>
-#include <thread>
 
 #include "e2e/terminal.hpp"
+#include "e2e/tmux.hpp"
 #include "term/style.hpp"
-#include "testutil/shell.hpp"
 #include "tui/draw/theme.hpp"
 
 namespace nuvrel::e2e {
@@ -117,33 +111,16 @@ TEST(MouseE2E, HoverStylesTheRowUnderThePointerAndClearsWhenItLeaves) {
   ASSERT_TRUE(t->WaitFor([](const VTScreen& s) { return plain(s, rowY(2)); }));
 }
 
-// The output of a shell command, or nullopt when it failed.
-// Polls cmd until its output holds want, up to the deadline.
-bool pollFor(const std::string& cmd, const std::string& want, bool exact) {
-  auto deadline = std::chrono::steady_clock::now() + 10s;
-  while (std::chrono::steady_clock::now() < deadline) {
-    auto out = testutil::RunShell(cmd);
-    if (out && (exact ? *out == want : out->find(want) != std::string::npos)) return true;
-    std::this_thread::sleep_for(20ms);
-  }
-  return false;
-}
-
 // tmux with set-clipboard on takes the OSC 52 copy into its paste buffer.
 TEST(ClipboardE2E, TmuxShowBufferEqualsTheCopiedText) {
-  if (!testutil::RunShell("command -v tmux")) GTEST_SKIP() << "no tmux";
-  std::string sock = (std::filesystem::temp_directory_path() / fmt::format("nuvrel-mouse-{}.sock", getpid())).string();
-  std::string tmux = "tmux -S " + sock + " ";
-  ASSERT_TRUE(testutil::RunShell(tmux + "-f /dev/null new-session -d -x 80 -y 24 " MOUSE_DEMO_PATH
-                                        " \\; set-option -g set-clipboard on 2>&1"));
-  struct killServer {
-    std::string cmd;
-    ~killServer() { testutil::RunShell(cmd); }
-  } cleanup{tmux + "kill-server 2>/dev/null"};
-  ASSERT_TRUE(pollFor(tmux + "capture-pane -p", "  row 7", false));
-  ASSERT_TRUE(testutil::RunShell(tmux + "send-keys C"));
-  EXPECT_TRUE(pollFor(tmux + "show-buffer 2>/dev/null", "nuvrel copy ✓ 123", true));
-  EXPECT_TRUE(pollFor(tmux + "capture-pane -p", "Copied", false));
+  if (!Tmux::Available()) GTEST_SKIP() << "no tmux";
+  std::string err;
+  auto tmux = Tmux::Start(MOUSE_DEMO_PATH, 80, 24, &err);
+  ASSERT_TRUE(tmux) << err;
+  ASSERT_NE(tmux->WaitPane("  row 7"), "") << tmux->Pane();
+  ASSERT_TRUE(tmux->SendKeys("C"));
+  EXPECT_TRUE(tmux->WaitBuffer("nuvrel copy ✓ 123"));
+  EXPECT_NE(tmux->WaitPane("Copied"), "") << tmux->Pane();
 }
 
 }  // namespace

@@ -2,18 +2,15 @@
 // clipboard) against the test board, whose member mira has made two invites, one used by teo.
 #include <fmt/format.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
 #include <nlohmann/json.hpp>
-#include <optional>
-#include <thread>
 
 #include "board/board.hpp"
 #include "e2e/board_member.hpp"
+#include "e2e/tmux.hpp"
 #include "testutil/tempdir.hpp"
-#include "testutil/shell.hpp"
 
 namespace nuvrel::e2e {
 namespace {
@@ -45,6 +42,9 @@ class PeopleE2E : public ::testing::Test {
 
 TEST_F(PeopleE2E, ProfileFromWhoFollowsAndCloses) {
   ASSERT_TRUE(board->IssueToken("rosa").has_value());
+  // teo, whom mira follows, is on too: the list marks him once her follows have come, and only then
+  // does f act rather than say it is still loading them.
+  ASSERT_TRUE(board->IssueToken("teo").has_value());
   auto t = start(100, 30);
   ASSERT_TRUE(t);
   t->Send("gw");
@@ -53,21 +53,16 @@ TEST_F(PeopleE2E, ProfileFromWhoFollowsAndCloses) {
   // f on the member's own row is refused on the spot, as enter is.
   t->Send("f");
   ASSERT_TRUE(t->WaitForText("You cannot follow yourself.", kWait)) << t->Text();
-  t->Send("jp");
+  ASSERT_TRUE(t->WaitForText("teo following", kWait)) << t->Text();
+  t->Send("jj");
+  ASSERT_TRUE(t->WaitForText(">rosa", kWait)) << t->Text();
+  t->Send("p");
   ASSERT_TRUE(t->WaitForText("Member since 2025-12-06", kWait)) << t->Text();
   EXPECT_TRUE(t->WaitForText("Gardens and bicycles.", kWait)) << t->Text();
   EXPECT_TRUE(t->WaitForText("You do not follow them. Press f to follow.", kWait)) << t->Text();
   EXPECT_TRUE(t->WaitForText("f follow", kWait)) << t->Text();
-  // Until the member's own follows have come, f says it is still loading them and does nothing (no
-  // request): asked is not yet answered, so f is pressed again until the follow is sent.
-  ASSERT_TRUE(board->WaitForCount("GET", "/v1/me/following", 1, kWait));
-  const auto end = std::chrono::steady_clock::now() + kWait;
-  for (;;) {
-    t->Send("f");
-    if (board->WaitForCount("POST", "/v1/users/rosa/follow", 1, 2s)) break;
-    ASSERT_LT(std::chrono::steady_clock::now(), end) << t->Text();
-    ASSERT_TRUE(t->WaitForText("Still loading who you follow.", kWait)) << t->Text();
-  }
+  t->Send("f");
+  ASSERT_TRUE(board->WaitForCount("POST", "/v1/users/rosa/follow", 1, kWait)) << t->Text();
   EXPECT_TRUE(t->WaitForText("You follow them. Press f to stop.", kWait)) << t->Text();
   EXPECT_TRUE(t->WaitForText("1 follower \u00b7 0 following", kWait)) << t->Text();
   // The card counts the follow at once; its answer's notice comes later, and would take the footer
@@ -150,51 +145,24 @@ TEST_F(PeopleE2E, TheOwnCardAndItsDevicesRow) {
 
 // ---- INVITES in tmux, whose set-clipboard takes the copy ----
 
-// The pane's text once it holds want (empty when it never does).
-std::string waitPane(const std::string& tmux, std::string_view want) {
-  auto deadline = std::chrono::steady_clock::now() + kWait;
-  while (std::chrono::steady_clock::now() < deadline) {
-    auto out = testutil::RunShell(tmux + "capture-pane -p");
-    if (out && out->find(want) != std::string::npos) return *out;
-    std::this_thread::sleep_for(50ms);
-  }
-  return "";
-}
-
-bool paneLacks(const std::string& tmux, std::string_view text) {
-  auto deadline = std::chrono::steady_clock::now() + kWait;
-  while (std::chrono::steady_clock::now() < deadline) {
-    auto out = testutil::RunShell(tmux + "capture-pane -p");
-    if (out && out->find(text) == std::string::npos) return true;
-    std::this_thread::sleep_for(50ms);
-  }
-  return false;
-}
-
 TEST_F(PeopleE2E, ANewCodeShowsOnceAndCopiesIntoTmux) {
-  if (!testutil::RunShell("command -v tmux")) GTEST_SKIP() << "no tmux";
+  if (!Tmux::Available()) GTEST_SKIP() << "no tmux";
   ASSERT_TRUE(MakeMemberFolder(*board, home.path, {.extraConfig = kPeopleConfig}));
-  const std::string sock = (std::filesystem::temp_directory_path() / fmt::format("nuvrel-inv-{}.sock", getpid())).string();
-  const std::string tmux = "tmux -S " + sock + " ";
   const std::string cfg = (home.path / "cfg").string();
-  const std::string cmd = fmt::format("env HOME={} XDG_CACHE_HOME={} {} -config-dir {}", cfg,
-                                      (home.path / "xdg-cache").string(), NUVREL_PROGRAM, cfg);
-  ASSERT_TRUE(testutil::RunShell(tmux + "-f /dev/null new-session -d -x 100 -y 30 '" + cmd +
-                                 "' \\; set-option -g set-clipboard on"));
-  struct killServer {
-    std::string cmd;
-    ~killServer() { testutil::RunShell(cmd); }
-  } cleanup{tmux + "kill-server 2>/dev/null"};
-  ASSERT_NE(waitPane(tmux, "Welcome to programming"), "")
-      << testutil::RunShell(tmux + "capture-pane -p").value_or("no pane");
-  ASSERT_TRUE(testutil::RunShell(tmux + "send-keys g v"));
-  ASSERT_NE(waitPane(tmux, "3 left of 5"), "") << *testutil::RunShell(tmux + "capture-pane -p");
-  EXPECT_NE(waitPane(tmux, "[ New invite ]"), "");
+  std::string err;
+  auto tmux = Tmux::Start(fmt::format("env HOME={} XDG_CACHE_HOME={} {} -config-dir {}", cfg,
+                                      (home.path / "xdg-cache").string(), NUVREL_PROGRAM, cfg),
+                          100, 30, &err);
+  ASSERT_TRUE(tmux) << err;
+  ASSERT_NE(tmux->WaitPane("Welcome to programming"), "") << tmux->Pane();
+  ASSERT_TRUE(tmux->SendKeys("g v"));
+  ASSERT_NE(tmux->WaitPane("3 left of 5"), "") << tmux->Pane();
+  EXPECT_NE(tmux->WaitPane("[ New invite ]"), "");
 
-  ASSERT_TRUE(testutil::RunShell(tmux + "send-keys n"));
-  const std::string pane = waitPane(tmux, "This code will not be shown again.");
-  ASSERT_NE(pane, "") << *testutil::RunShell(tmux + "capture-pane -p");
-  EXPECT_NE(waitPane(tmux, "2 left of 5"), "");
+  ASSERT_TRUE(tmux->SendKeys("n"));
+  const std::string pane = tmux->WaitPane("This code will not be shown again.");
+  ASSERT_NE(pane, "") << tmux->Pane();
+  EXPECT_NE(tmux->WaitPane("2 left of 5"), "");
   EXPECT_NE(pane.find("\n\u256d\u2500"), std::string::npos) << pane;
   // The code is the box's middle row, between its bars at the start of a line.
   const size_t bar = pane.find("\n\u2502 ");
@@ -204,31 +172,25 @@ TEST_F(PeopleE2E, ANewCodeShowsOnceAndCopiesIntoTmux) {
   ASSERT_GE(code.size(), 8u) << pane;
   EXPECT_TRUE(board->WaitForCount("POST", "/v1/invites", 1, kWait));
 
-  EXPECT_NE(waitPane(tmux, "c copy code"), "");
-  ASSERT_TRUE(testutil::RunShell(tmux + "send-keys c"));
-  auto deadline = std::chrono::steady_clock::now() + kWait;
-  std::optional<std::string> buffer;
-  while (std::chrono::steady_clock::now() < deadline &&
-         (buffer = testutil::RunShell(tmux + "show-buffer 2>/dev/null")) != code) {
-    std::this_thread::sleep_for(50ms);
-  }
-  EXPECT_EQ(buffer.value_or(""), code);
-  EXPECT_NE(waitPane(tmux, "Copied"), "");
+  EXPECT_NE(tmux->WaitPane("c copy code"), "");
+  ASSERT_TRUE(tmux->SendKeys("c"));
+  EXPECT_TRUE(tmux->WaitBuffer(code)) << code;
+  EXPECT_NE(tmux->WaitPane("Copied"), "");
 
   // Enter on the new, unused invite; then on teo's.
-  ASSERT_TRUE(testutil::RunShell(tmux + "send-keys Enter"));
-  EXPECT_NE(waitPane(tmux, "This invite has not been used yet."), "");
+  ASSERT_TRUE(tmux->SendKeys("Enter"));
+  EXPECT_NE(tmux->WaitPane("This invite has not been used yet."), "");
 
-  ASSERT_TRUE(testutil::RunShell(tmux + "send-keys h"));
-  ASSERT_TRUE(paneLacks(tmux, "Your invites"));
-  ASSERT_TRUE(testutil::RunShell(tmux + "send-keys g v"));
-  ASSERT_NE(waitPane(tmux, "Your invites"), "");
-  EXPECT_TRUE(paneLacks(tmux, code)) << "a code shows once";
-  EXPECT_TRUE(paneLacks(tmux, "c copy code"));
+  ASSERT_TRUE(tmux->SendKeys("h"));
+  ASSERT_TRUE(tmux->WaitPaneLacks("Your invites"));
+  ASSERT_TRUE(tmux->SendKeys("g v"));
+  ASSERT_NE(tmux->WaitPane("Your invites"), "");
+  EXPECT_TRUE(tmux->WaitPaneLacks(code)) << "a code shows once";
+  EXPECT_TRUE(tmux->WaitPaneLacks("c copy code"));
 
-  ASSERT_TRUE(testutil::RunShell(tmux + "send-keys j Enter"));
-  EXPECT_NE(waitPane(tmux, "Member since"), "") << *testutil::RunShell(tmux + "capture-pane -p");
-  EXPECT_NE(waitPane(tmux, "teo"), "");
+  ASSERT_TRUE(tmux->SendKeys("j Enter"));
+  EXPECT_NE(tmux->WaitPane("Member since"), "") << tmux->Pane();
+  EXPECT_NE(tmux->WaitPane("teo"), "");
 }
 
 }  // namespace

@@ -52,15 +52,7 @@ class ProblemsE2E : public ::testing::Test {
     ASSERT_TRUE(t.WaitForText("Welcome to programming", kWait)) << t.Text();
     const auto end = std::chrono::steady_clock::now() + kWait;
     for (;;) {
-      for (;;) {
-        t.Send(":");
-        t.Send("go to district alpha");
-        if (t.WaitForText("> go to district alpha", 1s)) break;
-        ASSERT_LT(std::chrono::steady_clock::now(), end) << t.Text();
-        t.Send("\x1b");
-        ASSERT_TRUE(t.WaitForGone("go to district alpha")) << t.Text();
-      }
-      t.Send("\r");
+      ASSERT_TRUE(RunPaletteCommand(t, "go to district alpha", kWait)) << t.Text();
       ASSERT_TRUE(t.WaitFor([](const VTScreen& s) {
         const std::string text = s.Text();
         return text.find("Open problems \u00b7 alpha") != std::string::npos ||

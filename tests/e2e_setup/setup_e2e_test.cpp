@@ -63,15 +63,6 @@ class SetupE2E : public ::testing::Test {
     ASSERT_TRUE(t.WaitForText("I confirm and accept", std::chrono::seconds(15))) << t.Text();
     t.Send("y");
   }
-  // Waits for `want`; a screen with `passing` on the way (the splash, a card) is passed with `key`.
-  static bool reach(Terminal& t, std::string_view want, std::string_view passing, std::string_view key) {
-    auto has = [](const VTScreen& s, std::string_view x) { return s.Text().find(x) != std::string::npos; };
-    if (!t.WaitFor([&](const VTScreen& s) { return has(s, want) || has(s, passing); }, std::chrono::seconds(20))) {
-      return false;
-    }
-    if (t.With([&](const VTScreen& s) { return has(s, passing) && !has(s, want); })) t.Send(key);
-    return t.WaitForText(want, std::chrono::seconds(20));
-  }
   // A new member's first start ends on the welcome card; enter closes it.
   static void closeWelcome(Terminal& t) {
     ASSERT_TRUE(t.WaitForText("enter/esc close", std::chrono::seconds(20))) << t.Text();
@@ -268,7 +259,7 @@ TEST_P(TemporaryLink, KeepsNothingHereAndSignsOutOnQuit) {
   // The link string names a server other than the built-in one: the form asks first.
   ASSERT_TRUE(t->WaitForText("Connect to 127.0.0.1")) << t->Text();
   t->Send("y");
-  ASSERT_TRUE(reach(*t, "TEMPORARY · signs out", "Welcome", "\r")) << t->Text();
+  ASSERT_TRUE(Reach(*t, "TEMPORARY · signs out", "Welcome", "\r")) << t->Text();
   EXPECT_TRUE(board->WaitForCount("POST", "/v1/auth/link", 1));
   EXPECT_EQ(board->Count("POST", "/v1/auth/link"), 1u);
   EXPECT_TRUE(files().empty());
@@ -298,7 +289,7 @@ TEST_F(SetupE2E, SigningOutFromThePaletteWipesTheDeviceAndOpensSetUp) {
   ASSERT_TRUE(t->WaitForText("Sign out? y/n")) << t->Text();
   t->Send("y");
   // The pass starts again, and with the key gone set-up opens.
-  ASSERT_TRUE(reach(*t, "Invite code", "press any key", " ")) << t->Text();
+  ASSERT_TRUE(Reach(*t, "Invite code", "press any key", " ")) << t->Text();
   EXPECT_TRUE(board->WaitForCount("POST", "/v1/auth/signout", 1));
   EXPECT_EQ(board->Count("POST", "/v1/auth/signout"), 1u);
   EXPECT_FALSE(fs::exists(cfg / "key"));
@@ -326,7 +317,7 @@ TEST_F(SetupE2E, ClosingTheAccountEndsTheInterfaceAndOpensSetUp) {
   ASSERT_TRUE(t->WaitForText("Close your account? y/n")) << t->Text();
   EXPECT_TRUE(t->WaitForText("y close my account")) << t->Text();
   t->Send("y");
-  ASSERT_TRUE(reach(*t, "Invite code", "press any key", " ")) << t->Text();
+  ASSERT_TRUE(Reach(*t, "Invite code", "press any key", " ")) << t->Text();
   auto close = WaitForRequest(*board, "", "/v1/me/close");
   ASSERT_TRUE(close);
   EXPECT_EQ(close->method, "POST");

@@ -31,25 +31,27 @@ inline void selectReadingThread(Terminal& t) {
   selectThreadRow(t, "programming", "All of Programming", "Reading other people", 2);
 }
 
-// g s, as board_team, until the console shows `text`: the key lets only staff through, and pressed
-// before the member's account has answered it says "Not available." and asks for the account again.
-// A refusal is told by that new request, not by the words, which an earlier refusal left showing.
+// g s, as board_team, until the console shows `text`. The key lets only staff through: pressed before
+// the member's account has come it says "Not available." and asks for the account again, and the
+// member presses it again once that has answered. Each press waits for what it brings, never for a
+// request: a key clears the status line, so a "Not available." seen after g is drawn is this press's.
 inline void openStaffConsole(Terminal& t, const testboard::Board& board, const std::string& text) {
-  auto shows = [&t](const std::string& what) { return t.Text().find(what) != std::string::npos; };
-  // Each refusal asks for the account again; on a loaded machine its answer may take several.
   const auto end = std::chrono::steady_clock::now() + kWait;
-  while (!shows(text) && std::chrono::steady_clock::now() < end) {
-    const auto asked = board.Count("GET", "/v1/me");
+  for (;;) {
     t.Send("g");
+    ASSERT_TRUE(t.WaitForGone("Not available.", kWait)) << t.Text();
     t.Send("s");
     ASSERT_TRUE(t.WaitFor(
         [&](const VTScreen& s) {
-          return s.Text().find(text) != std::string::npos || board.Count("GET", "/v1/me") > asked;
+          const std::string screen = s.Text();
+          return screen.find(text) != std::string::npos || screen.find("Not available.") != std::string::npos;
         },
         kWait))
         << t.Text();
+    if (t.Text().find(text) != std::string::npos) return;
+    ASSERT_LT(std::chrono::steady_clock::now(), end) << t.Text();
+    ASSERT_TRUE(Settle(t, board, {.loads = {"GET /v1/me"}})) << t.Text();
   }
-  ASSERT_TRUE(t.WaitForText(text, kWait)) << t.Text();
 }
 
 class StaffE2E : public ::testing::Test {

@@ -38,18 +38,7 @@ TEST_F(ThreadE2E, ANewThreadFromTheDistrictList) {
   auto t = start();
   ASSERT_TRUE(t->WaitForText("Garden note", 15s)) << t->Text();
   // The palette offers the district once the district list is in.
-  bool offered = false;
-  for (int i = 0; i < 10 && !offered; ++i) {
-    t->Send(":");
-    t->Send("go to district garden");
-    offered = t->WaitForText("Open the thread list of Garden.", 1s);
-    if (!offered) {
-      t->Send("\x1b");
-      ASSERT_TRUE(t->WaitFor([](const VTScreen& s) { return s.Text().find("go to district") == std::string::npos; }));
-    }
-  }
-  ASSERT_TRUE(offered) << t->Text();
-  t->Send("\r");
+  ASSERT_TRUE(RunPaletteCommand(*t, "go to district garden", kWait)) << t->Text();
   ASSERT_TRUE(t->WaitForText("All of Garden")) << t->Text();  // a district with nuvrels opens on them
   t->Send("\r");
   ASSERT_TRUE(t->WaitForText("[ New thread ]")) << t->Text();
