@@ -28,11 +28,12 @@ int headerRow(const VTScreen& s) {
   return 1 + (masthead ? (s.rows() >= 30 ? 5 : 3) : 0);
 }
 
-// The header with the board's name (unless the masthead shows it) and the trail. At 40 columns the
-// demo member's notice mark, counters and handle leave the trail no room and cut the board's name.
+// The header with the board's name (unless the masthead shows it) and the trail. Below 60 columns the
+// demo member's notice mark, counters and handle leave room for one of the two: the trail when it fits
+// whole (50 columns), else the board's name, cut (40).
 bool framed(const VTScreen& s) {
   int y = headerRow(s);
-  if (s.cols() < 60) return rowHas(s, y, "Loop");
+  if (s.cols() < 60) return rowHas(s, y, "Loop") || rowHas(s, y, "Home › Subscribed");
   bool named = rowHas(s, y, "Loopback Board");
   for (int above = 0; above < y; ++above) named = named || rowHas(s, above, "█▄▄▄▀ ▀▄▄▄▀");  // "BO"
   return named && rowHas(s, y, "Home › Subscribed");

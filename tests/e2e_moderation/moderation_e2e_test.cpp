@@ -183,7 +183,7 @@ TEST_F(ModerationE2E, NoticesListClearsTheMarkAndOpenTheHiddenPost) {
       << t->Text();
   t->Key("enter");
   // The member's own hidden post opens by itself, its text asked for once.
-  EXPECT_TRUE(t->WaitForText(">hidden under rule disruption", kWait)) << "the post is selected\n" << t->Text();
+  EXPECT_TRUE(t->WaitForText(">hidden under rule 1: No disruption", kWait)) << "the post is selected\n" << t->Text();
   ASSERT_TRUE(t->WaitForText("Also deducing this.", kWait)) << t->Text();
   EXPECT_EQ(board->Count("GET", "/v1/posts/5/hidden"), 1u);
   t->Send("\x03");
@@ -200,7 +200,7 @@ TEST_F(ModerationE2E, ANoticeWithoutItsThreadReadsTheHiddenPostOnce) {
   t->Send("gn");
   ASSERT_TRUE(t->WaitForText("> Your post #5 was hidden", kWait)) << t->Text();
   t->Key("enter");
-  EXPECT_TRUE(t->WaitForText(">hidden under rule disruption", kWait)) << t->Text();
+  EXPECT_TRUE(t->WaitForText(">hidden under rule 1: No disruption", kWait)) << t->Text();
   ASSERT_TRUE(t->WaitForText("Also deducing this.", kWait)) << t->Text();
   EXPECT_EQ(board->Count("GET", "/v1/posts/5/hidden"), 1u);
   t->Send("\x03");
