@@ -420,6 +420,19 @@ TEST(WelcomeCard, TheButtonAnswersClicksAndHover) {
   EXPECT_EQ(r.board->Count("POST", "/v1/me/terms"), 1u);
 }
 
+TEST(WelcomeCard, AClickOnAnyRowOfAWrappedNoticeClearsIt) {
+  joinedRig r;
+  r.m().d.Config.UI.Mouse = true;
+  ASSERT_TRUE(r.m().welcome);
+  r.run->send(term::WindowSizeMsg{60, 24});
+  notice(r.m(), std::string(100, 'x') + " and the end.");
+  r.run->text();
+  ASSERT_GE(footerRows(r.m()), 2) << r.run->text();
+  r.run->send(term::MouseClickMsg{{3, r.m().h - footerRows(r.m()), term::MouseButton::Left, 0}});
+  EXPECT_EQ(r.m().status.kind, statusNone) << "the notice's upper row is the footer's too";
+  EXPECT_TRUE(r.m().welcome);
+}
+
 TEST(MouseSwitch, TurningItOnNamesTheTerminalsSelectKey) {
   struct modifierCase {
     const char* program;

@@ -82,7 +82,8 @@ void welcomeWheel(Model& m, int step) { scrollWelcome(m, 3 * step); }
 
 term::Cmd clickWelcome(Model& m, int x, int y) {
   if (!m.welcome) return {};
-  if (y == m.h - 1) return frameClick(m, x, y).value_or(term::Cmd{});
+  // The footer, all of its rows: a notice there may have wrapped onto more than one.
+  if (y >= m.h - footerRows(m)) return frameClick(m, x, y).value_or(term::Cmd{});
   auto row = cardRow(m, y);
   if (!row) return {};
   int b = welcomeLayout(m).second.buttonAt(x, *row);
