@@ -10,35 +10,14 @@
 #include <functional>
 #include <iterator>
 #include <limits>
+#include <string>
 #include <utility>
 
+#include "term/renderer_marks.hpp"
 #include "term/safe_walk.hpp"
 #include "term/width.hpp"
 
 namespace nuvrel::term {
-
-namespace {
-
-constexpr std::string_view kSyncOn = "\x1b[?2026h";
-constexpr std::string_view kSyncOff = "\x1b[?2026l";
-
-void mouseOff(MouseMode m, std::string& out) {
-  if (m == MouseMode::CellMotion) out += "\x1b[?1002l\x1b[?1006l";
-  if (m == MouseMode::AllMotion) out += "\x1b[?1003l\x1b[?1006l";
-}
-
-void mouseOn(MouseMode m, std::string& out) {
-  if (m == MouseMode::CellMotion) out += "\x1b[?1002h\x1b[?1006h";
-  if (m == MouseMode::AllMotion) out += "\x1b[?1003h\x1b[?1006h";
-}
-
-std::string backgroundSpec(const Color& c) {
-  Color rgb = c.For(Profile::TrueColor);
-  if (rgb.kind() != Color::Kind::RGB) return "";
-  return fmt::format("#{:02x}{:02x}{:02x}", rgb.r(), rgb.g(), rgb.b());
-}
-
-}  // namespace
 
 void Renderer::Resize(int width, int height) {
   width_ = std::max(0, width);
@@ -48,12 +27,12 @@ void Renderer::Resize(int width, int height) {
 
 void Renderer::Invalidate() {
   repaint_ = true;
-  fresh_ = true;
+  modes_.Invalidate();
 }
 
-void Renderer::EnableGraphemes() { graphemes_ = true; }
+void Renderer::EnableGraphemes() { modes_.EnableGraphemes(); }
 
-void Renderer::EnableMargins() { margins_ = true; }
+void Renderer::EnableMargins() { modes_.EnableMargins(); }
 
 void Renderer::ProbeClusters() { probe_ = true; }
 
@@ -71,202 +50,71 @@ bool Renderer::CursorReport(int row, int col) {
   return false;
 }
 
-void Renderer::modeChanges(const View& view, std::string& out) {
-  Modes want{view.altScreen,
-             view.mouseMode,
-             view.reportFocus,
-             view.bracketedPaste,
-             view.backgroundColor,
-             view.windowTitle,
-             true,
-             graphemes_};
-  if (!fresh_ && want == modes_) return;
-  Modes have = modes_;
-  if (fresh_ || want.altScreen != have.altScreen) {
-    out += want.altScreen ? "\x1b[?1049h" : "\x1b[?1049l";
-    if (!want.altScreen) out += "\x1b[H\x1b[2J";
+std::string Renderer::Frame(const View& view) {
+  // Written after the opening mark; nothing written but the mark is no frame.
+  std::string body(kSyncOn);
+  if (modes_.Write(view, body)) repaint_ = true;
+  startFrame(body);
+  Pen at;
+  // The rows the view kept from the one drawn last are on the screen already: only the others are
+  // compared, and as nothing moved but those, no pane is looked at for scrolling.
+  const bool keeps = !repaint_ && view.keptOf != 0 && view.keptOf == drawnView_;
+  auto kept = [&](int y) {
+    return keeps && std::cmp_less(y, view.kept.size()) && view.kept[static_cast<size_t>(y)] != 0;
+  };
+  int until = height_;
+  while (until > 0 && kept(until - 1)) --until;
+  drawnView_ = view.id;
+  splitLines(view.content, until);
+  endsKnown_ = false;
+  if (!repaint_ && !keeps && !view.panes.empty()) scrollPanes(view, lines_, at, body);
+  for (int y = 0; y < until; ++y) {
+    const auto i = static_cast<size_t>(y);
+    if (kept(y) || (!repaint_ && rows_[i].line == lines_[i])) continue;
+    drawLine(y, at, body);
+  }
+  setPen(0, 0, at, body);
+  repaint_ = false;
+  if (body.size() == kSyncOn.size()) return {};
+  body += kSyncOff;
+  return body;
+}
+
+void Renderer::startFrame(std::string& out) {
+  if (WidthMode m = CurrentWidthMode(); m != widthMode_) {
+    widthMode_ = m;
     repaint_ = true;
   }
-  if (fresh_) out += "\x1b[?7l";
-  // Whatever stopped us may have cut a frame short.
-  if (fresh_ && regionSet_) out += margins_ ? "\x1b[r\x1b[?69l" : "\x1b[r";
-  if (fresh_ || want.cursorHidden != have.cursorHidden) out += "\x1b[?25l";
-  if (want.graphemes && (fresh_ || !have.graphemes)) out += "\x1b[?2027h";
-  if (fresh_ || want.mouse != have.mouse) {
-    if (!fresh_) mouseOff(have.mouse, out);
-    mouseOn(want.mouse, out);
+  if (pens_.Full()) {
+    pens_.Clear();
+    repaint_ = true;
   }
-  if (fresh_ || want.focus != have.focus) {
-    if (want.focus || !fresh_) out += want.focus ? "\x1b[?1004h" : "\x1b[?1004l";
+  if (rows_.size() != static_cast<size_t>(height_)) {
+    rows_.assign(static_cast<size_t>(height_), Drawn{});
+    repaint_ = true;
   }
-  if (fresh_ || want.paste != have.paste) {
-    if (want.paste || !fresh_) out += want.paste ? "\x1b[?2004h" : "\x1b[?2004l";
+  if (remeasure_ && !repaint_) remeasure();
+  remeasure_ = false;
+  // Written where this frame's lines then go, as every line is drawn.
+  if (probe_ && repaint_ && modes_.altScreen()) {
+    // Empty on a screen too small for it: asked again once the screen grows.
+    const std::string probe = drawnWidths_.Probe(width_, height_);
+    probe_ = probe.empty();
+    out += probe;
   }
-  if (fresh_ || want.background != have.background) {
-    std::string spec = want.background ? backgroundSpec(*want.background) : "";
-    if (!spec.empty()) {
-      out += "\x1b]11;" + spec + "\a";
-      backgroundSet_ = true;
-    } else if (backgroundSet_) {
-      out += "\x1b]111\a";
-      backgroundSet_ = false;
-    }
-  }
-  if ((fresh_ && !want.title.empty()) || (!fresh_ && want.title != have.title)) {
-    out += "\x1b]2;" + want.title + "\a";
-  }
-  modes_ = want;
-  fresh_ = false;
 }
 
-namespace {
-
-// Unchanged cells between two changed runs are written again when that is cheaper than moving.
-constexpr int kGap = 6;
-// Nor when writing them costs more than this (their styles counted): moving costs less.
-constexpr size_t kGapBytes = 3 * kGap;
-// Past this many pens or links the tables start afresh with a repaint.
-constexpr size_t kTableCap = 1 << 14;
-constexpr std::string_view kLinkClose = "\x1b]8;;\a";
-constexpr std::string_view kReset = "\x1b[m";
-constexpr std::string_view kResetThen = "\x1b[0;";  // a pen that starts from none
-
-// Places the cursor at a 1-based row and column: written for nearly every run of changed cells,
-// so without a format string.
-void moveTo(std::string& out, int row, int col) {
-  std::array<char, 32> buf{'\x1b', '['};
-  char* p = std::to_chars(buf.data() + 2, buf.data() + buf.size(), row).ptr;
-  *p++ = ';';
-  p = std::to_chars(p, buf.data() + buf.size(), col).ptr;
-  *p++ = 'H';
-  out.append(buf.data(), p);
-}
-
-// More than four bytes a cell: styles that change every few cells, around glyphs of several bytes.
-bool penHeavy(std::string_view line, int width) { return std::cmp_greater(line.size(), 4 * width); }
-
-// Whether an OSC 8 sequence closes the link: its target is empty.
-bool closesLink(std::string_view seq) {
-  std::string_view body = seq.substr(4);
-  size_t semi = body.find(';');
-  size_t tail = seq.ends_with('\a') ? 1 : 2;
-  return semi == std::string_view::npos || semi + 1 + tail >= body.size();
-}
-
-// The line without the blanks that end it when they are plain (spaces after a reset or before any
-// style, with only resets after them) and several: an erase to the line's end shows the same
-// cells. A line whose link is open at its end keeps them; so does one with fewer.
-std::string_view withoutBlankTail(std::string_view text) {
-  constexpr size_t fewest = 4;
-  size_t end = text.size();
-  for (;;) {
-    if (text.substr(0, end).ends_with("\x1b[m")) {
-      end -= 3;
-    } else if (text.substr(0, end).ends_with("\x1b[0m")) {
-      end -= 4;
-    } else {
-      break;
-    }
+void Renderer::splitLines(std::string_view content, int until) {
+  lines_.assign(static_cast<size_t>(height_), std::string_view());
+  for (int y = 0; y < until; ++y) {
+    size_t nl = content.find('\n');
+    lines_[static_cast<size_t>(y)] = content.substr(0, nl);
+    if (nl == std::string_view::npos) break;
+    content.remove_prefix(nl + 1);
   }
-  size_t blanks = end;
-  while (blanks > 0 && text[blanks - 1] == ' ') --blanks;
-  if (end - blanks < fewest) return text;
-  // The style the blanks are drawn in is the last sequence's before them; a line starts without one.
-  const size_t seq = blanks == 0 ? std::string_view::npos : text.rfind('\x1b', blanks - 1);
-  if (seq != std::string_view::npos && text.compare(seq, 3, "\x1b[m") != 0 && text.compare(seq, 4, "\x1b[0m") != 0) {
-    return text;
-  }
-  return text.substr(0, blanks);
 }
 
-// The parameters of an SGR sequence that reset the pen: none, or a lone 0. (Compared byte by
-// byte: every sequence of every line measured is asked.)
-bool resets(std::string_view params) { return params.empty() || (params.size() == 1 && params[0] == '0'); }
-
-// Whether the text after a sequence starts, past any sequences more, with a code point of no width:
-// the terminal joins it to the cell before and draws that cell again, so no mark stands there.
-// (parseRow drops such a mark when the cluster comes instead: it is told every cluster.)
-bool joinsBefore(std::string_view rest) {
-  size_t i = 0;
-  while (i < rest.size() && rest[i] == '\x1b') i += walk::escapeAt(rest.substr(i)).first;
-  int32_t cp = 0;
-  if (i >= rest.size() || static_cast<unsigned char>(rest[i]) < 0x80 || walk::decodeValid(rest.substr(i), cp) == 0) {
-    return false;
-  }
-  return cp >= 0xA0 && (walk::gCodePoints.info(cp) & walk::kWidthMask) == 0;
-}
-
-// Follows the sequences a line keeps: whether the line stands at a mark after this one, the line's
-// bytes after it `rest`.
-bool marksAfter(const SafeStop& st, std::string_view rest, bool& link) {
-  if (st.seq.size() > 1 && st.seq[1] == ']') link = !closesLink(st.seq);
-  return st.whole && !link && st.seq[1] == '[' && resets(st.seq.substr(2, st.seq.size() - 3)) && !joinsBefore(rest);
-}
-
-}  // namespace
-
-uint32_t Renderer::intern(std::vector<std::string>& table, textIds& ids, std::string_view s) {
-  if (auto it = ids.find(s); it != ids.end()) return it->second;
-  const auto id = static_cast<uint32_t>(table.size());
-  ids.emplace(std::string(s), id);
-  table.emplace_back(s);
-  return id;
-}
-
-namespace {
-
-// A hash of a pen and an SGR sequence, never 0.
-uint64_t stepKey(uint32_t pen, std::string_view sgr) {
-  constexpr uint64_t kMul = 0x9E3779B97F4A7C15ULL;
-  uint64_t h = (uint64_t{pen} << 8 | sgr.size()) * kMul;
-  auto mix = [&](uint64_t word) {
-    h = (h ^ word) * kMul;
-    h ^= h >> 29;
-  };
-  auto word = [&](size_t at) {
-    uint64_t w = 0;
-    std::memcpy(&w, sgr.data() + at, 8);
-    return w;
-  };
-  if (sgr.size() < 8) {
-    uint64_t last = 0;
-    for (char c : sgr) last = last << 8 | static_cast<unsigned char>(c);
-    mix(last);
-    return h | 1;
-  }
-  // Whole words, the last one ending with the sequence (a copy of a fixed size is no call).
-  for (size_t i = 0; i + 8 < sgr.size(); i += 8) mix(word(i));
-  mix(word(sgr.size() - 8));
-  return h | 1;
-}
-
-}  // namespace
-
-uint32_t Renderer::penAfter(uint32_t pen, std::string_view sgr) {
-  const uint64_t key = stepKey(pen, sgr);
-  if (steps_.empty()) steps_.resize(1024);
-  size_t mask = steps_.size() - 1, i = key & mask;
-  for (; steps_[i].key != 0; i = (i + 1) & mask) {
-    const Step& s = steps_[i];
-    if (s.key != key || s.from != pen) continue;
-    const std::string& to = pens_[s.to];
-    if (to.size() == pens_[pen].size() + sgr.size() && to.ends_with(sgr)) return s.to;
-  }
-  const uint32_t next = intern(pens_, penIds_, pens_[pen] + std::string(sgr));
-  steps_[i] = {key, pen, next};
-  if (++stepCount_ * 2 > steps_.size()) {
-    std::vector<Step> old(steps_.size() * 2);
-    std::swap(old, steps_);
-    mask = steps_.size() - 1;
-    for (const Step& s : old) {
-      if (s.key == 0) continue;
-      i = s.key & mask;
-      while (steps_[i].key != 0) i = (i + 1) & mask;
-      steps_[i] = s;
-    }
-  }
-  return next;
-}
+std::string Renderer::Restore() const { return modes_.Restore(); }
 
 void Renderer::parseRow(std::string_view line, Row& row, int w) {
   parseRow(line, row, w, [](const Mark&) { return false; });
@@ -362,11 +210,11 @@ bool Renderer::parseRow(std::string_view line, Row& row, int w, Stop&& stopAt) {
         if (seq[1] == '[') {
           const std::string_view params = seq.substr(2, seq.size() - 3);
           const bool fromReset = params.size() > 1 && params[0] == '0' && params[1] == ';';
-          reset = resets(params);
-          pen = reset ? 0 : penAfter(fromReset ? 0 : pen, seq);
+          reset = render::resets(params);
+          pen = reset ? 0 : pens_.After(fromReset ? 0 : pen, seq);
         } else {
           // OSC 8: an empty target closes the link.
-          link = closesLink(seq) ? 0 : intern(links_, linkIds_, seq);
+          link = render::closesLink(seq) ? 0 : pens_.Link(seq);
         }
         // A mark, as marksAfter tells (an open link is never interned as 0).
         if (!st.whole || link != 0 || !reset) return true;
@@ -391,38 +239,155 @@ bool Renderer::parseRow(std::string_view line, Row& row, int w, Stop&& stopAt) {
   return stopped;
 }
 
-inline bool Renderer::sameCell(const Row& a, const Cell& ca, const Row& b, const Cell& cb) const {
-  if (ca.width != cb.width || ca.pen != cb.pen || ca.link != cb.link || ca.len != cb.len) return false;
-  if (ca.len == 0) return true;
-  // Compared cell by cell over whole rows while looking for moved panes: no string_view per cell.
-  const char* pa = ((ca.flags & kExtra) != 0 ? a.extra : a.text).data() + ca.off;
-  const char* pb = ((cb.flags & kExtra) != 0 ? b.extra : b.text).data() + cb.off;
-  // Most cells hold a character of a few bytes: compared in place rather than by a call (which
-  // std::equal would make).
-  if (ca.len > 4) return std::memcmp(pa, pb, ca.len) == 0;
-  for (uint16_t k = 0; k < ca.len; ++k) {
-    if (pa[k] != pb[k]) return false;
+Renderer::Row& Renderer::drawnCells(int y) {
+  Drawn& d = rows_[static_cast<size_t>(y)];
+  if (!d.cutKept || d.cutFrom.off != 0 || d.cutFrom.col != 0 || std::cmp_less(d.cut.cells.size(), width_)) {
+    parseRow(d.line, d.cut, width_);
+    d.cutFrom = {};
+    d.cutKept = true;
   }
-  return true;
+  return d.cut;
 }
 
-bool Renderer::sameCells(const Row& a, const Row* b, int from, int to) const {
-  static const Cell blank;
-  for (int x = from; x < to; ++x) {
-    const auto i = static_cast<size_t>(x);
-    if (!sameCell(a, a.cells[i], b != nullptr ? *b : a, b != nullptr ? b->cells[i] : blank)) return false;
+int Renderer::firstJoined(const std::vector<Cell>& cells, int x) {
+  const auto n = static_cast<int>(cells.size());
+  while (x < n && (cells[static_cast<size_t>(x)].flags & kJoined) == 0) ++x;
+  return x;
+}
+
+void Renderer::spliceRow(int y, std::string_view line, Row& out) {
+  const Row& d = drawnCells(y);
+  const Drawn& row = rows_[static_cast<size_t>(y)];
+  const auto [head, tail] = ends_[static_cast<size_t>(y)];
+  const auto [from, kept] = takeUpAt(row.marks, head);
+  const size_t same = line.size() - tail;  // from here on the line has the row's bytes
+  const ptrdiff_t shift = static_cast<ptrdiff_t>(line.size()) - static_cast<ptrdiff_t>(row.line.size());
+  auto was = row.marks.cend();
+  const bool bounded = parseRow(line.substr(from.off), piece_, width_ - from.col, [&](const Mark& here) {
+    if (tail == 0 || from.off + here.off < same) return false;
+    was = sameMark(row.marks, kept, static_cast<uint32_t>(static_cast<ptrdiff_t>(from.off + here.off) - shift),
+                   from.col + here.col);
+    return was != row.marks.end();
+  });
+  const int to = from.col + static_cast<int>(piece_.cells.size());
+  spans_[static_cast<size_t>(y)] = {from.col, to};
+  // Up to a mark the row's text is the line's bytes, nothing cleaned.
+  out.text.assign(d.text, 0, from.off);
+  out.text += piece_.text;
+  out.extra = d.extra;
+  out.extra += piece_.extra;
+  out.cells.assign(d.cells.begin(), d.cells.begin() + from.col);
+  for (Cell c : piece_.cells) {
+    c.off += static_cast<uint32_t>((c.flags & kExtra) != 0 ? d.extra.size() : from.off);
+    out.cells.push_back(c);
   }
-  return true;
+  out.marks.assign(row.marks.begin(), row.marks.begin() + static_cast<ptrdiff_t>(kept));
+  for (const Mark& m : piece_.marks) out.marks.push_back({from.off + m.off, from.col + m.col});
+  if (bounded) {
+    const auto moved = static_cast<ptrdiff_t>(out.text.size()) - static_cast<ptrdiff_t>(was->off);
+    out.text.append(d.text, was->off);
+    for (auto c = d.cells.begin() + to; c != d.cells.end(); ++c) {
+      out.cells.push_back(*c);
+      if ((c->flags & kExtra) == 0) out.cells.back().off = static_cast<uint32_t>(c->off + moved);
+    }
+    appendShifted(out.marks, was + 1, row.marks.cend(), shift);
+  }
+  out.used = static_cast<int>(out.cells.size());
+  while (out.used > 0 && plainBlank(out.cells[static_cast<size_t>(out.used - 1)])) --out.used;
+  out.joined = d.joined < from.col ? d.joined : firstJoined(out.cells, from.col);
+  out.keyFrom = out.keyTo = 0;
+}
+
+void Renderer::remeasure() {
+  for (Drawn& row : rows_) {
+    parseRow(row.line, row.cut, width_);
+    row.marks = row.cut.marks;
+    row.cutFrom = {};
+    row.cutKept = true;
+  }
+}
+
+namespace {
+
+// Unchanged cells between two changed runs are written again when that is cheaper than moving.
+constexpr int kGap = 6;
+// Nor when writing them costs more than this (their styles counted): moving costs less.
+constexpr size_t kGapBytes = 3 * kGap;
+constexpr std::string_view kLinkClose = "\x1b]8;;\a";
+constexpr std::string_view kReset = "\x1b[m";
+constexpr std::string_view kResetThen = "\x1b[0;";  // a pen that starts from none
+
+// Places the cursor at a 1-based row and column: written for nearly every run of changed cells,
+// so without a format string.
+void moveTo(std::string& out, int row, int col) {
+  std::array<char, 32> buf{'\x1b', '['};
+  char* p = std::to_chars(buf.data() + 2, buf.data() + buf.size(), row).ptr;
+  *p++ = ';';
+  p = std::to_chars(p, buf.data() + buf.size(), col).ptr;
+  *p++ = 'H';
+  out.append(buf.data(), p);
+}
+
+// More than four bytes a cell: styles that change every few cells, around glyphs of several bytes.
+bool penHeavy(std::string_view line, int width) { return std::cmp_greater(line.size(), 4 * width); }
+
+// The line without the blanks that end it when they are plain (spaces after a reset or before any
+// style, with only resets after them) and several: an erase to the line's end shows the same
+// cells. A line whose link is open at its end keeps them; so does one with fewer.
+std::string_view withoutBlankTail(std::string_view text) {
+  constexpr size_t fewest = 4;
+  size_t end = text.size();
+  for (;;) {
+    if (text.substr(0, end).ends_with("\x1b[m")) {
+      end -= 3;
+    } else if (text.substr(0, end).ends_with("\x1b[0m")) {
+      end -= 4;
+    } else {
+      break;
+    }
+  }
+  size_t blanks = end;
+  while (blanks > 0 && text[blanks - 1] == ' ') --blanks;
+  if (end - blanks < fewest) return text;
+  // The style the blanks are drawn in is the last sequence's before them; a line starts without one.
+  const size_t seq = blanks == 0 ? std::string_view::npos : text.rfind('\x1b', blanks - 1);
+  if (seq != std::string_view::npos && text.compare(seq, 3, "\x1b[m") != 0 && text.compare(seq, 4, "\x1b[0m") != 0) {
+    return text;
+  }
+  return text.substr(0, blanks);
+}
+
+}  // namespace
+
+void Renderer::drawLine(int y, Pen& at, std::string& out) {
+  const auto i = static_cast<size_t>(y);
+  const std::string_view line = lines_[i];
+  Drawn& row = rows_[i];
+  if (repaint_) {
+    writeFrom(y, line, row, 0, 0, at, out);
+    return;
+  }
+  // Much of it (a third of its bytes) changed: written from the first change to the last,
+  // unmeasured cell by cell, as scrolling rewrites nearly every cell there anyway. Not a line
+  // whose pen changes every few cells (an animation): its changes are scattered, and each
+  // unchanged cell costs a style to write again.
+  // The ends found while looking for moved panes still hold for the rows no scroll brought here.
+  auto [head, tail] = endsKnown_ ? ends_[i] : commonEnds(row.line, line);
+  if ((line.size() - head - tail) * 3 > line.size() && !penHeavy(line, width_)) {
+    writeFrom(y, line, row, head, tail, at, out);
+    return;
+  }
+  diffFrom(y, line, row, head, tail, at, out);
 }
 
 void Renderer::setPen(uint32_t pen, uint32_t link, Pen& at, std::string& out) {
   if (link != at.link) {
-    out += link == 0 ? std::string_view(kLinkClose) : std::string_view(links_[link]);
+    out += link == 0 ? std::string_view(kLinkClose) : std::string_view(pens_.link(link));
     at.link = link;
   }
   if (pen == at.pen) return;
-  const std::string& want = pens_[pen];
-  const std::string& have = pens_[at.pen];
+  const std::string& want = pens_.pen(pen);
+  const std::string& have = pens_.pen(at.pen);
   if (pen == 0) {
     out += kReset;
   } else if (at.pen != 0 && want.starts_with(have)) {
@@ -547,7 +512,7 @@ void Renderer::writeFrom(int y, std::string_view line, Drawn& row, size_t head, 
       piece, width_ - from.col, widthMode_, safe,
       [&](const SafeStop& st) {
         clean = st.whole;
-        if (!marksAfter(st, piece.substr(st.read), linked)) return true;
+        if (!render::marksAfter(st, piece.substr(st.read), linked)) return true;
         const Mark here{static_cast<uint32_t>(from.off + st.read), from.col + st.width};
         // After such a cluster the write goes on to the line's end (see writeCells).
         if (tail > 0 && here.off >= same && !doubt) {
@@ -709,7 +674,7 @@ void Renderer::writeRow(int y, const Row* old, int skip, const Row& row, Pen& at
       seen = probe + 1;
       const Cell& c = row.cells[static_cast<size_t>(probe)];
       bridge += std::max<size_t>(c.len, c.width > 0 ? 1 : 0);
-      if (c.pen != row.cells[static_cast<size_t>(probe - 1)].pen) bridge += pens_[c.pen].size() + 3;
+      if (c.pen != row.cells[static_cast<size_t>(probe - 1)].pen) bridge += pens_.pen(c.pen).size() + 3;
       if (bridge > kGapBytes) break;
     }
     for (int k = std::max(from, row.joined); k < end; ++k) {
@@ -730,20 +695,129 @@ namespace {
 constexpr int kScrollGain = 2;
 // Cells more rows than this had as drawn (blank ones, say) vote for no shift: they would vote for all.
 constexpr size_t kVoteCap = 4;
+// A piece's column when it runs to the line's end.
+constexpr int kLineEnd = std::numeric_limits<int>::max();
 
 bool covers(const Pane& p, int y) { return y >= p.top && y < p.top + p.height; }
 bool covers(const Pane& p, int y, int x) { return covers(p, y) && x >= p.left && x < p.left + p.width; }
+// A pane across the screen: scrolled without margins.
+bool fullWidth(const Pane& p, int width) { return p.left == 0 && p.width == width; }
 
 }  // namespace
 
-Renderer::Row& Renderer::drawnCells(int y) {
-  Drawn& d = rows_[static_cast<size_t>(y)];
-  if (!d.cutKept || d.cutFrom.off != 0 || d.cutFrom.col != 0 || std::cmp_less(d.cut.cells.size(), width_)) {
-    parseRow(d.line, d.cut, width_);
-    d.cutFrom = {};
-    d.cutKept = true;
+void Renderer::scrollPanes(const View& view, const std::vector<std::string_view>& lines, Pen& at, std::string& out) {
+  findMoves(view, lines);
+  if (moves_.empty()) return;
+  writeScrolls(at, out);
+  bringMovedRows(lines, at, out);
+}
+
+void Renderer::findMoves(const View& view, const std::vector<std::string_view>& lines) {
+  moves_.clear();
+  keptIn_.assign(static_cast<size_t>(height_), 0);
+  newRows_.resize(static_cast<size_t>(height_));
+  newParsed_.assign(static_cast<size_t>(height_), 0);
+  spans_.resize(static_cast<size_t>(height_));
+  kept_.assign(static_cast<size_t>(height_), Kept{});
+  // Each line compared once: the panes side by side share their rows.
+  lineSame_.resize(static_cast<size_t>(height_));
+  for (size_t y = 0; y < lineSame_.size(); ++y) lineSame_[y] = rows_[y].line == lines[y] ? 1 : 0;
+  endsKnown_ = false;
+  for (const Pane& p : view.panes) {
+    if (p.top < 0 || p.left < 0 || p.height < 2 || p.width < 2 || p.top > height_ - p.height ||
+        p.left > width_ - p.width) {
+      continue;
+    }
+    if (!fullWidth(p, width_) && !modes_.margins()) continue;  // the rows beside would move too
+    const bool overlaps = std::ranges::any_of(moves_, [&](const Move& m) {
+      return p.top < m.pane.top + m.pane.height && m.pane.top < p.top + p.height &&
+             p.left < m.pane.left + m.pane.width && m.pane.left < p.left + p.width;
+    });
+    if (overlaps || moves_.size() >= kMaxMoves) continue;
+    if (!endsKnown_) {
+      ends_.resize(static_cast<size_t>(height_));
+      for (size_t y = 0; y < ends_.size(); ++y) {
+        if (lineSame_[y] == 0) ends_[y] = commonEnds(rows_[y].line, lines[y]);
+      }
+      endsKnown_ = true;
+    }
+    // A cheap look first: a frame that changed a few rows of the pane or none costs nothing more. A
+    // pane beside others counts the rows whose change may reach into it.
+    int changed = 0;
+    for (int y = p.top; y < p.top + p.height; ++y) changed += mayChange(y, p) ? 1 : 0;
+    if (changed < std::max(2, p.height / 4)) continue;  // a row or two moved within the pane, say
+    if (const int by = paneShift(p, lines); by != 0) {
+      moves_.push_back({p, by});
+      // Measured now, so the panes after it know where its rows changed.
+      for (int y = p.top; y < p.top + p.height; ++y) newCells(y, lines);
+    }
   }
-  return d.cut;
+}
+
+void Renderer::writeScrolls(Pen& at, std::string& out) {
+  // The scrolls, with the pen reset first: the rows brought in take the pen's background.
+  setPen(0, 0, at, out);
+  const bool sides = std::ranges::any_of(moves_, [&](const Move& m) { return !fullWidth(m.pane, width_); });
+  if (sides) out += "\x1b[?69h";
+  for (const Move& m : moves_) {
+    if (sides) {
+      if (fullWidth(m.pane, width_)) {
+        out += "\x1b[s";
+      } else {
+        fmt::format_to(std::back_inserter(out), "\x1b[{};{}s", m.pane.left + 1, m.pane.left + m.pane.width);
+      }
+    }
+    fmt::format_to(std::back_inserter(out), "\x1b[{};{}r", m.pane.top + 1, m.pane.top + m.pane.height);
+    out += "\x1b[";
+    if (const int n = std::abs(m.by); n > 1) fmt::format_to(std::back_inserter(out), "{}", n);
+    out += m.by > 0 ? 'S' : 'T';
+  }
+  // Region and margins set back: each puts the cursor home.
+  out += sides ? "\x1b[r\x1b[s\x1b[?69l" : "\x1b[r";
+  modes_.RegionSet();
+  at.x = at.y = -1;
+}
+
+void Renderer::bringMovedRows(const std::vector<std::string_view>& lines, Pen& at, std::string& out) {
+  // Each moved row brought to its line: the cells that still differ written, a row the terminal
+  // may show elsewhere than measured written whole. The records change only after every row was
+  // compared, as rows are taken from rows before and after.
+  // By row: 0 outside every moved pane, 1 brought to its line cell by cell, 2 written whole.
+  std::vector<uint8_t>& redo = redo_;
+  redo.assign(static_cast<size_t>(height_), 0);
+  for (int y = 0; y < height_; ++y) {
+    bool inPane = false, doubt = false;
+    for (const Move& m : moves_) {
+      if (!covers(m.pane, y)) continue;
+      inPane = true;
+      const int x0 = m.pane.left, x1 = m.pane.left + m.pane.width, from = y + m.by;
+      doubt = doubt || doubtful(drawnCells(y), x0, x1) || doubtful(newCells(y, lines), x0, x1) ||
+              (covers(m.pane, from) && doubtful(drawnCells(from), x0, x1));
+    }
+    if (!inPane) continue;
+    redo[static_cast<size_t>(y)] = doubt ? 2 : 1;
+    if (doubt) continue;
+    const Row& now = newCells(y, lines);
+    if (movedSame(y, now)) continue;
+    movedRow(y, moved_);
+    writeRow(y, &moved_, 0, now, at, out, 0, width_);
+  }
+  for (int y = 0; y < height_; ++y) {
+    const auto i = static_cast<size_t>(y);
+    if (redo[i] == 0) continue;
+    Drawn& row = rows_[i];
+    if (redo[i] == 2) {
+      writeFrom(y, lines[i], row, 0, 0, at, out);
+      continue;
+    }
+    if (lineSame_[i] != 0) continue;  // its cells as measured are the new line's already
+    Row& now = newRows_[i];
+    row.line.assign(lines[i]);
+    row.marks.assign(now.marks.begin(), now.marks.end());
+    std::swap(row.cut, now);
+    row.cutFrom = {};
+    row.cutKept = true;
+  }
 }
 
 Renderer::Row& Renderer::newCells(int y, const std::vector<std::string_view>& lines) {
@@ -760,12 +834,10 @@ Renderer::Row& Renderer::newCells(int y, const std::vector<std::string_view>& li
   return newRows_[i];
 }
 
-namespace {
-
-// A piece's column when it runs to the line's end.
-constexpr int kLineEnd = std::numeric_limits<int>::max();
-
-}  // namespace
+uint64_t Renderer::pieceKey(std::string_view line, const Piece& p) {
+  return std::hash<std::string_view>{}(line.substr(p.from, p.to - p.from)) ^
+         ((static_cast<uint64_t>(p.fromCol) << 32 | static_cast<uint32_t>(p.toCol)) * 0x9E3779B97F4A7C15ULL);
+}
 
 Renderer::Piece Renderer::pieceOf(const std::vector<Mark>& marks, std::string_view line, int x0, int x1) {
   auto left = std::ranges::upper_bound(marks, x0, {}, &Mark::col);
@@ -776,8 +848,7 @@ Renderer::Piece Renderer::pieceOf(const std::vector<Mark>& marks, std::string_vi
     p.to = right->off;
     p.toCol = right->col;
   }
-  p.hash = std::hash<std::string_view>{}(line.substr(p.from, p.to - p.from)) ^
-           ((static_cast<uint64_t>(p.fromCol) << 32 | static_cast<uint32_t>(p.toCol)) * 0x9E3779B97F4A7C15ULL);
+  p.hash = pieceKey(line, p);
   return p;
 }
 
@@ -804,8 +875,7 @@ bool Renderer::piecesOf(const Pane& p, const std::vector<std::string_view>& line
     if (was.from > head || (was.toCol != kLineEnd && was.to < row.line.size() - tail)) return false;
     Piece now = was;
     now.to = static_cast<uint32_t>(was.to + lines[y].size() - row.line.size());
-    now.hash = std::hash<std::string_view>{}(lines[y].substr(now.from, now.to - now.from)) ^
-               ((static_cast<uint64_t>(now.fromCol) << 32 | static_cast<uint32_t>(now.toCol)) * 0x9E3779B97F4A7C15ULL);
+    now.hash = pieceKey(lines[y], now);
     nowPieces_[i] = now;
   }
   return true;
@@ -893,55 +963,6 @@ bool Renderer::changedIn(int y, int x0, int x1, const std::vector<std::string_vi
   newCells(y, lines);
   const auto [from, to] = spans_[static_cast<size_t>(y)];
   return from < x1 && x0 < to;
-}
-
-int Renderer::firstJoined(const std::vector<Cell>& cells, int x) {
-  const auto n = static_cast<int>(cells.size());
-  while (x < n && (cells[static_cast<size_t>(x)].flags & kJoined) == 0) ++x;
-  return x;
-}
-
-void Renderer::spliceRow(int y, std::string_view line, Row& out) {
-  const Row& d = drawnCells(y);
-  const Drawn& row = rows_[static_cast<size_t>(y)];
-  const auto [head, tail] = ends_[static_cast<size_t>(y)];
-  const auto [from, kept] = takeUpAt(row.marks, head);
-  const size_t same = line.size() - tail;  // from here on the line has the row's bytes
-  const ptrdiff_t shift = static_cast<ptrdiff_t>(line.size()) - static_cast<ptrdiff_t>(row.line.size());
-  auto was = row.marks.cend();
-  const bool bounded = parseRow(line.substr(from.off), piece_, width_ - from.col, [&](const Mark& here) {
-    if (tail == 0 || from.off + here.off < same) return false;
-    was = sameMark(row.marks, kept, static_cast<uint32_t>(static_cast<ptrdiff_t>(from.off + here.off) - shift),
-                   from.col + here.col);
-    return was != row.marks.end();
-  });
-  const int to = from.col + static_cast<int>(piece_.cells.size());
-  spans_[static_cast<size_t>(y)] = {from.col, to};
-  // Up to a mark the row's text is the line's bytes, nothing cleaned.
-  out.text.assign(d.text, 0, from.off);
-  out.text += piece_.text;
-  out.extra = d.extra;
-  out.extra += piece_.extra;
-  out.cells.assign(d.cells.begin(), d.cells.begin() + from.col);
-  for (Cell c : piece_.cells) {
-    c.off += static_cast<uint32_t>((c.flags & kExtra) != 0 ? d.extra.size() : from.off);
-    out.cells.push_back(c);
-  }
-  out.marks.assign(row.marks.begin(), row.marks.begin() + static_cast<ptrdiff_t>(kept));
-  for (const Mark& m : piece_.marks) out.marks.push_back({from.off + m.off, from.col + m.col});
-  if (bounded) {
-    const auto moved = static_cast<ptrdiff_t>(out.text.size()) - static_cast<ptrdiff_t>(was->off);
-    out.text.append(d.text, was->off);
-    for (auto c = d.cells.begin() + to; c != d.cells.end(); ++c) {
-      out.cells.push_back(*c);
-      if ((c->flags & kExtra) == 0) out.cells.back().off = static_cast<uint32_t>(c->off + moved);
-    }
-    appendShifted(out.marks, was + 1, row.marks.cend(), shift);
-  }
-  out.used = static_cast<int>(out.cells.size());
-  while (out.used > 0 && plainBlank(out.cells[static_cast<size_t>(out.used - 1)])) --out.used;
-  out.joined = d.joined < from.col ? d.joined : firstJoined(out.cells, from.col);
-  out.keyFrom = out.keyTo = 0;
 }
 
 bool Renderer::doubtful(const Row& r, int x0, int x1) {
@@ -1108,212 +1129,13 @@ void Renderer::movedRow(int y, Row& out) {
   }
 }
 
-void Renderer::scrollPanes(const View& view, const std::vector<std::string_view>& lines, Pen& at, std::string& out) {
-  moves_.clear();
-  keptIn_.assign(static_cast<size_t>(height_), 0);
-  newRows_.resize(static_cast<size_t>(height_));
-  newParsed_.assign(static_cast<size_t>(height_), 0);
-  spans_.resize(static_cast<size_t>(height_));
-  kept_.assign(static_cast<size_t>(height_), Kept{});
-  // Each line compared once: the panes side by side share their rows.
-  lineSame_.resize(static_cast<size_t>(height_));
-  for (size_t y = 0; y < lineSame_.size(); ++y) lineSame_[y] = rows_[y].line == lines[y] ? 1 : 0;
-  endsKnown_ = false;
-  auto full = [&](const Pane& p) { return p.left == 0 && p.width == width_; };
-  for (const Pane& p : view.panes) {
-    if (p.top < 0 || p.left < 0 || p.height < 2 || p.width < 2 || p.top > height_ - p.height ||
-        p.left > width_ - p.width) {
-      continue;
-    }
-    if (!full(p) && !margins_) continue;  // the rows beside would move too
-    const bool overlaps = std::ranges::any_of(moves_, [&](const Move& m) {
-      return p.top < m.pane.top + m.pane.height && m.pane.top < p.top + p.height &&
-             p.left < m.pane.left + m.pane.width && m.pane.left < p.left + p.width;
-    });
-    if (overlaps || moves_.size() >= 32) continue;
-    if (!endsKnown_) {
-      ends_.resize(static_cast<size_t>(height_));
-      for (size_t y = 0; y < ends_.size(); ++y) {
-        if (lineSame_[y] == 0) ends_[y] = commonEnds(rows_[y].line, lines[y]);
-      }
-      endsKnown_ = true;
-    }
-    // A cheap look first: a frame that changed a few rows of the pane or none costs nothing more. A
-    // pane beside others counts the rows whose change may reach into it.
-    int changed = 0;
-    for (int y = p.top; y < p.top + p.height; ++y) changed += mayChange(y, p) ? 1 : 0;
-    if (changed < std::max(2, p.height / 4)) continue;  // a row or two moved within the pane, say
-    if (const int by = paneShift(p, lines); by != 0) {
-      moves_.push_back({p, by});
-      // Measured now, so the panes after it know where its rows changed.
-      for (int y = p.top; y < p.top + p.height; ++y) newCells(y, lines);
-    }
+bool Renderer::sameCells(const Row& a, const Row* b, int from, int to) const {
+  static const Cell blank;
+  for (int x = from; x < to; ++x) {
+    const auto i = static_cast<size_t>(x);
+    if (!sameCell(a, a.cells[i], b != nullptr ? *b : a, b != nullptr ? b->cells[i] : blank)) return false;
   }
-  if (moves_.empty()) return;
-
-  // The scrolls, with the pen reset first: the rows brought in take the pen's background.
-  setPen(0, 0, at, out);
-  const bool sides = std::ranges::any_of(moves_, [&](const Move& m) { return !full(m.pane); });
-  if (sides) out += "\x1b[?69h";
-  for (const Move& m : moves_) {
-    if (sides) {
-      if (full(m.pane)) {
-        out += "\x1b[s";
-      } else {
-        fmt::format_to(std::back_inserter(out), "\x1b[{};{}s", m.pane.left + 1, m.pane.left + m.pane.width);
-      }
-    }
-    fmt::format_to(std::back_inserter(out), "\x1b[{};{}r", m.pane.top + 1, m.pane.top + m.pane.height);
-    out += "\x1b[";
-    if (const int n = std::abs(m.by); n > 1) fmt::format_to(std::back_inserter(out), "{}", n);
-    out += m.by > 0 ? 'S' : 'T';
-  }
-  // Region and margins set back: each puts the cursor home.
-  out += sides ? "\x1b[r\x1b[s\x1b[?69l" : "\x1b[r";
-  regionSet_ = true;
-  at.x = at.y = -1;
-
-  // Each moved row brought to its line: the cells that still differ written, a row the terminal
-  // may show elsewhere than measured written whole. The records change only after every row was
-  // compared, as rows are taken from rows before and after.
-  // By row: 0 outside every moved pane, 1 brought to its line cell by cell, 2 written whole.
-  std::vector<uint8_t>& redo = redo_;
-  redo.assign(static_cast<size_t>(height_), 0);
-  for (int y = 0; y < height_; ++y) {
-    bool inPane = false, doubt = false;
-    for (const Move& m : moves_) {
-      if (!covers(m.pane, y)) continue;
-      inPane = true;
-      const int x0 = m.pane.left, x1 = m.pane.left + m.pane.width, from = y + m.by;
-      doubt = doubt || doubtful(drawnCells(y), x0, x1) || doubtful(newCells(y, lines), x0, x1) ||
-              (covers(m.pane, from) && doubtful(drawnCells(from), x0, x1));
-    }
-    if (!inPane) continue;
-    redo[static_cast<size_t>(y)] = doubt ? 2 : 1;
-    if (doubt) continue;
-    const Row& now = newCells(y, lines);
-    if (movedSame(y, now)) continue;
-    movedRow(y, moved_);
-    writeRow(y, &moved_, 0, now, at, out, 0, width_);
-  }
-  for (int y = 0; y < height_; ++y) {
-    const auto i = static_cast<size_t>(y);
-    if (redo[i] == 0) continue;
-    Drawn& row = rows_[i];
-    if (redo[i] == 2) {
-      writeFrom(y, lines[i], row, 0, 0, at, out);
-      continue;
-    }
-    if (lineSame_[i] != 0) continue;  // its cells as measured are the new line's already
-    Row& now = newRows_[i];
-    row.line.assign(lines[i]);
-    row.marks.assign(now.marks.begin(), now.marks.end());
-    std::swap(row.cut, now);
-    row.cutFrom = {};
-    row.cutKept = true;
-  }
-}
-
-std::string Renderer::Frame(const View& view) {
-  // Written after the opening mark; nothing written but the mark is no frame.
-  std::string body(kSyncOn);
-  modeChanges(view, body);
-
-  if (WidthMode m = CurrentWidthMode(); m != widthMode_) {
-    widthMode_ = m;
-    repaint_ = true;
-  }
-  if (pens_.size() > kTableCap || links_.size() > kTableCap || stepCount_ > kTableCap) {
-    pens_.assign(1, "");
-    penIds_ = {{"", 0}};
-    steps_.clear();
-    stepCount_ = 0;
-    links_.assign(1, "");
-    linkIds_ = {{"", 0}};
-    repaint_ = true;
-  }
-  if (rows_.size() != static_cast<size_t>(height_)) {
-    rows_.assign(static_cast<size_t>(height_), Drawn{});
-    repaint_ = true;
-  }
-  if (remeasure_ && !repaint_) {
-    for (Drawn& row : rows_) {
-      parseRow(row.line, row.cut, width_);
-      row.marks = row.cut.marks;
-      row.cutFrom = {};
-      row.cutKept = true;
-    }
-  }
-  remeasure_ = false;
-  // Written where this frame's lines then go, as every line is drawn.
-  if (probe_ && repaint_ && modes_.altScreen) {
-    // Empty on a screen too small for it: asked again once the screen grows.
-    const std::string probe = drawnWidths_.Probe(width_, height_);
-    probe_ = probe.empty();
-    body += probe;
-  }
-  Pen at;
-  // The rows the view kept from the one drawn last are on the screen already: only the others are
-  // compared, and as nothing moved but those, no pane is looked at for scrolling.
-  const bool keeps = !repaint_ && view.keptOf != 0 && view.keptOf == drawnView_;
-  auto kept = [&](int y) {
-    return keeps && std::cmp_less(y, view.kept.size()) && view.kept[static_cast<size_t>(y)] != 0;
-  };
-  int until = height_;
-  while (until > 0 && kept(until - 1)) --until;
-  drawnView_ = view.id;
-  lines_.assign(static_cast<size_t>(height_), std::string_view());
-  std::string_view content = view.content;
-  for (int y = 0; y < until; ++y) {
-    size_t nl = content.find('\n');
-    lines_[static_cast<size_t>(y)] = content.substr(0, nl);
-    if (nl == std::string_view::npos) break;
-    content.remove_prefix(nl + 1);
-  }
-  endsKnown_ = false;
-  if (!repaint_ && !keeps && !view.panes.empty()) scrollPanes(view, lines_, at, body);
-  for (int y = 0; y < until; ++y) {
-    if (kept(y)) continue;
-    const std::string_view line = lines_[static_cast<size_t>(y)];
-    Drawn& row = rows_[static_cast<size_t>(y)];
-    if (!repaint_ && row.line == line) continue;
-    if (repaint_) {
-      writeFrom(y, line, row, 0, 0, at, body);
-      continue;
-    }
-    // Much of it (a third of its bytes) changed: written from the first change to the last,
-    // unmeasured cell by cell, as scrolling rewrites nearly every cell there anyway. Not a line
-    // whose pen changes every few cells (an animation): its changes are scattered, and each
-    // unchanged cell costs a style to write again.
-    // The ends found while looking for moved panes still hold for the rows no scroll brought here.
-    auto [head, tail] = endsKnown_ ? ends_[static_cast<size_t>(y)] : commonEnds(row.line, line);
-    if ((line.size() - head - tail) * 3 > line.size() && !penHeavy(line, width_)) {
-      writeFrom(y, line, row, head, tail, at, body);
-      continue;
-    }
-    diffFrom(y, line, row, head, tail, at, body);
-  }
-  setPen(0, 0, at, body);
-  repaint_ = false;
-  if (body.size() == kSyncOn.size()) return {};
-  body += kSyncOff;
-  return body;
-}
-
-std::string Renderer::Restore() const {
-  std::string out(kSyncOff);
-  out += "\x1b[?1000l\x1b[?1002l\x1b[?1003l\x1b[?1006l\x1b[?1004l\x1b[?2004l\x1b[m";
-  if (backgroundSet_) out += "\x1b]111\a";
-  if (graphemes_) out += "\x1b[?2027l";
-  // Frames leave no region set; this gives back one a frame cut short left.
-  if (regionSet_) {
-    out += "\0337\x1b[r";  // saved and restored around it: the region puts the cursor home
-    if (margins_) out += "\x1b[?69l";
-    out += "\0338";
-  }
-  out += "\x1b[?7h\x1b[?25h";
-  if (modes_.altScreen || fresh_) out += "\x1b[?1049l";
-  return out;
+  return true;
 }
 
 }  // namespace nuvrel::term
