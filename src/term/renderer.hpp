@@ -7,6 +7,11 @@
 // so a cluster the terminal draws wider than measured cannot scroll the screen, and the cursor is
 // placed anew after each cluster the terminal may draw at another width, so the cells after it
 // stay where measured; controls inside a line are written as blanks. Pure: it does no I/O.
+//
+// One class, its concerns in files of their own: the terminal's modes (renderer_modes.hpp), the
+// pens and links interned (renderer_pens.hpp), measuring a line into cells (renderer_measure.cpp),
+// writing and diffing lines (renderer_lines.cpp) and finding panes that scrolled
+// (renderer_scroll.cpp); renderer.cpp holds Frame, which runs them in turn.
 #pragma once
 
 #include <cstddef>
@@ -126,13 +131,13 @@ class Renderer {
   // The first cell from x on with kJoined, or the cells' end.
   static int firstJoined(const std::vector<Cell>& cells, int x);
 
-  // The frame's steps before its lines: what makes it draw every line, and the
+  // The frame's steps before its lines (renderer.cpp): what makes it draw every line, and the
   // probe written where its lines then go.
   void startFrame(std::string& out);
   // The view's lines into lines_, the first `until` of them.
   void splitLines(std::string_view content, int until);
 
-  // Measuring a line into cells.
+  // Measuring a line into cells (renderer_measure.cpp).
   // A piece of a line, starting where nothing is open, in w cells.
   void parseRow(std::string_view piece, Row& row, int w);
   // The same, ending at the first of its marks `stopAt` takes (the row then that mark's width, its
@@ -152,7 +157,7 @@ class Renderer {
   // Every row as drawn measured again (an answer trusted more clusters: they have more marks).
   void remeasure();
 
-  // Writing and diffing lines.
+  // Writing and diffing lines (renderer_lines.cpp).
   // Brings row y to the frame's line y, which differs from it or is to be drawn whole.
   void drawLine(int y, Pen& at, std::string& out);
   // The bytes two lines have the same at their start and at their end.
@@ -172,7 +177,7 @@ class Renderer {
   void writeCells(int y, int from, int to, const Row& row, Pen& at, std::string& out, int x0, int w);
   void setPen(uint32_t pen, uint32_t link, Pen& at, std::string& out);
 
-  // Finding panes that scrolled.
+  // Finding panes that scrolled (renderer_scroll.cpp).
   // A pane's rows moved by `by` (> 0: up, row y then shows what row y + by showed).
   struct Move {
     Pane pane;
