@@ -137,6 +137,13 @@ trimmed trimMeasured(std::string_view text, int w) {
 
 std::string Trim(std::string_view text, int w) { return trimMeasured(text, w).text; }
 
+std::string readableTrim(std::string_view text, int w) {
+  trimmed t = trimMeasured(text, w);
+  if (t.full <= w) return std::move(t.text);
+  const size_t lead = std::min(text.find_first_not_of(' '), text.size());
+  return w - static_cast<int>(lead) >= readableCells ? std::move(t.text) : std::string();
+}
+
 std::string Fit(std::string_view text, int w) {
   if (w <= 0) return "";
   if (printableASCII(text)) return fitASCII(text, w, true);
