@@ -330,9 +330,12 @@ TEST(ModLogScreen, OpenWithoutAPostAndTheThirdLine) {
   s.update(m, modLogMsg{.page = modLogPage({91}, ""), .fresh = true});
   s.key(m, keyOpen, {});
   EXPECT_EQ(m.status.text, "This entry is not about a post.");
-  EXPECT_EQ(modLogThird(modLogRow{.RuleID = 3, .Note = "spam"}), "rule 3 \u00b7 spam");
-  EXPECT_EQ(modLogThird(modLogRow{.RuleID = 3, .RuleTitle = "No spam"}), "No spam");
-  EXPECT_EQ(modLogThird(modLogRow{}), "");
+  EXPECT_EQ(modLogThird(modLogRow{.RuleID = 3, .Note = "spam"}, 40), "rule 3 \u00b7 spam");
+  EXPECT_EQ(modLogThird(modLogRow{.RuleID = 3, .RuleTitle = "No spam"}, 40), "No spam");
+  EXPECT_EQ(modLogThird(modLogRow{}, 40), "");
+  // A narrow row keeps the note readably or leaves it out, never "rule 3 · …".
+  EXPECT_EQ(modLogThird(modLogRow{.RuleID = 3, .Note = "posted the same link"}, 16), "rule 3 \u00b7 posted\u2026");
+  EXPECT_EQ(modLogThird(modLogRow{.RuleID = 3, .Note = "posted the same link"}, 12), "rule 3");
 }
 
 // ---- Report ----
