@@ -195,6 +195,8 @@ TEST_F(DrawLine, ItemsFitWholeOrReadablyOrNotAtAll) {
                                                {"  waiting", 5, ""},
                                                {"  waiting", 6, "  wai…"},
                                                {"日本語の名前", 5, "日本…"},
+                                               {" \u00b7 rule 1", 6, ""},
+                                               {" \u00b7 rule 1", 7, " \u00b7 rul\u2026"},
                                                {"x", 0, ""}}) {
     EXPECT_EQ(readableTrim(c.text, c.w), c.want) << c.text << " " << c.w;
   }

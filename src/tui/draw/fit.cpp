@@ -140,8 +140,18 @@ std::string Trim(std::string_view text, int w) { return trimMeasured(text, w).te
 std::string readableTrim(std::string_view text, int w) {
   trimmed t = trimMeasured(text, w);
   if (t.full <= w) return std::move(t.text);
-  const size_t lead = std::min(text.find_first_not_of(' '), text.size());
-  return w - static_cast<int>(lead) >= readableCells ? std::move(t.text) : std::string();
+  // What leads an item (blanks, a " · " before it) is not its own text.
+  int lead = 0;
+  for (std::string_view rest = text; !rest.empty(); ++lead) {
+    if (rest.starts_with(' ')) {
+      rest.remove_prefix(1);
+    } else if (rest.starts_with("\u00b7")) {
+      rest.remove_prefix(std::string_view("\u00b7").size());
+    } else {
+      break;
+    }
+  }
+  return w - lead >= readableCells ? std::move(t.text) : std::string();
 }
 
 std::string Fit(std::string_view text, int w) {

@@ -49,7 +49,8 @@ std::string Trim(std::string_view text, int w);
 inline constexpr int readableCells = 4;
 
 // The text in at most w cells: whole when it fits; cut with "…" when at least readableCells of it
-// (its leading blanks aside) stay; else empty, so that an item is dropped rather than shown as "…".
+// (the blanks and " · " that lead it aside) stay; else empty, so that an item is dropped rather than
+// shown as "…".
 std::string readableTrim(std::string_view text, int w);
 
 // The text word-wrapped to w cells, lines joined by "\n"; line breaks and empty lines stay.
