@@ -202,7 +202,7 @@ TEST_F(NuvrelListsE2E, EverySubnuvrelRowKeepsItsColumnsInANarrowList) {
     auto t = start(cols, rows);
     ASSERT_TRUE(t->WaitForText("Welcome to programming", kWait)) << t->Text();
     ASSERT_NO_FATAL_FAILURE(palette(*t, "go to district programming"));
-    ASSERT_TRUE(t->WaitForText("All of Prog", kWait)) << t->Text();
+    ASSERT_TRUE(t->WaitForText("[~] Tools", kWait)) << t->Text() << "the district's nuvrels, the last one in";
     t->Send("jj");
     ASSERT_TRUE(t->WaitForText(">[~] C++", kWait)) << t->Text();
     t->Send("v");
