@@ -61,7 +61,7 @@ term::Cmd cmdModLogMore(Model& m, std::string cursor) {
 
 std::string modLogThird(const modLogRow& r, int w) {
   std::string rule = !r.RuleTitle.empty() ? r.RuleTitle : r.RuleID > 0 ? "rule " + std::to_string(r.RuleID) : "";
-  return fitJoined({rule, r.Note}, " \u00b7 ", w);
+  return joinDot({rule, r.Note}, w);
 }
 
 term::Cmd modLogScreen::init(Model& m) {

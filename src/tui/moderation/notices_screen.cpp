@@ -48,7 +48,7 @@ std::string noticeSecond(const Model& m, const noticeRow& n, int w) {
   } else if ((n.Kind == "suspend" || n.Kind == "nuvrel_suspend") && n.Until > 0) {
     span = "until " + utcText(n.Until);
   }
-  return fitJoined({rule, age(n.Created, now(m.d)), span, appealText(n)}, " \u00b7 ", w);
+  return joinDot({rule, age(n.Created, now(m.d)), span, appealText(n)}, w);
 }
 
 std::vector<noticeRow> noticesScreen::rows(const Model& m) const {

@@ -158,9 +158,9 @@ lines sysopScreen::tabBody(Model& m, int w, int h) const {
         const bool state = r.State == "escalated" || r.State == "claimed";
         return {{styled("#" + std::to_string(r.ID) + " " + reviewTarget(r), th.Text),
                  styled(dot + reviewRule(m, r), th.Dim)},
-                {styled(fitJoined({r.Source, state ? r.State : "", r.AuthorDeleted ? "author deleted" : "",
-                                   age(r.Opened, at), r.Note},
-                                  dot, w - 2),
+                {styled(joinDot({r.Source, state ? r.State : "", r.AuthorDeleted ? "author deleted" : "",
+                                 age(r.Opened, at), r.Note},
+                                w - 2),
                         th.Dim)}};
       });
     case tabAppeals:
@@ -177,9 +177,9 @@ lines sysopScreen::tabBody(Model& m, int w, int h) const {
       return twoLineRows(after, fnav, w, th, [&](const afterRow& r) -> segPair {
         return {{styled("#" + std::to_string(r.ID) + " " + modLogWords(r.Action), th.Text),
                  styled(" \u00b7 rule " + std::to_string(r.Action.RuleID), th.Dim)},
-                {styled(fitJoined({r.Source, r.InForce ? "in force" : "no longer in force", age(r.Created, at),
-                                   oneLine(r.Reason)},
-                                  dot, w - 2),
+                {styled(joinDot({r.Source, r.InForce ? "in force" : "no longer in force", age(r.Created, at),
+                                 oneLine(r.Reason)},
+                                w - 2),
                         th.Dim)}};
       });
     case tabSubs: return subsView(m, w, h);
@@ -301,10 +301,9 @@ lines sysopScreen::subsView(Model& m, int w, int) const {
     std::string place = placeOf(m, r.Row);
     std::string state = r.State;
     if (!r.Screen.empty() && r.Screen != "ok") state += " \u00b7 screening: " + r.Screen;
-    return {
-        {styled(r.Row.shown(), th.Text), styled(dot + r.Row.Title, th.Dim)},
-        {styled(fitJoined({place, r.Creator.empty() ? "" : "by " + r.Creator, state, age(r.Queued, at)}, dot, w - 2),
-                th.Dim)}};
+    return {{styled(r.Row.shown(), th.Text), styled(dot + r.Row.Title, th.Dim)},
+            {styled(joinDot({place, r.Creator.empty() ? "" : "by " + r.Creator, state, age(r.Queued, at)}, w - 2),
+                    th.Dim)}};
   });
 }
 
