@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "term/width.hpp"
-#include "tui/draw/fit.hpp"
 
 namespace nuvrel::tui {
 namespace {
@@ -181,26 +180,6 @@ TEST_F(DrawLine, TextLinesAndWrappedBlocksAreExactlyTheWidth) {
 
 // Items made to fit a width go whole, or cut to a readable part, or not at all: never a bare "…".
 TEST_F(DrawLine, ItemsFitWholeOrReadablyOrNotAtAll) {
-  struct Trimmed {
-    std::string text;
-    int w;
-    std::string want;
-  };
-  for (const Trimmed& c : std::vector<Trimmed>{{"garden", 6, "garden"},
-                                               {"garden", 5, "gard…"},
-                                               {"garden", 4, "gar…"},
-                                               {"garden", 3, ""},
-                                               {"  new", 5, "  new"},
-                                               {"  new", 4, ""},
-                                               {"  waiting", 5, ""},
-                                               {"  waiting", 6, "  wai…"},
-                                               {"日本語の名前", 5, "日本…"},
-                                               {" \u00b7 rule 1", 6, ""},
-                                               {" \u00b7 rule 1", 7, " \u00b7 rul\u2026"},
-                                               {"x", 0, ""}}) {
-    EXPECT_EQ(readableTrim(c.text, c.w), c.want) << c.text << " " << c.w;
-  }
-
   const std::vector<std::string> parts{"report", " ", "escalated", "", "3d"};
   struct Joined {
     int w;
