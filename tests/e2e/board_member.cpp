@@ -130,6 +130,24 @@ bool answered(const testboard::Board& board, const std::vector<std::string>& loa
 
 }  // namespace
 
+std::vector<std::string> ListPaneRows(const VTScreen& s) {
+  const int end = s.Find("\u2502").first;
+  std::vector<std::string> out;
+  for (int y = 0; y < s.rows(); ++y) out.push_back(s.Row(y, 0, end));
+  return out;
+}
+
+std::string ListPaneWords(const VTScreen& s) {
+  std::string out;
+  for (const std::string& row : ListPaneRows(s)) {
+    for (char c : row + " ") {
+      if (c != ' ' || (!out.empty() && out.back() != ' ')) out += c;
+    }
+  }
+  while (!out.empty() && out.back() == ' ') out.pop_back();
+  return out;
+}
+
 Settled RailSettled(std::vector<std::string> shows) {
   return {.loads = {"GET /v1/presence", "GET /v1/districts", "GET /v1/presence/districts", "GET /v1/me/unread",
                     "GET /v1/me/notices", "GET /v1/invites", "GET /v1/me/subscriptions", "GET /v1/radio"},

@@ -72,6 +72,11 @@ bool Settle(Terminal& t, const testboard::Board& board, const Settled& s,
 bool ClickSettled(Terminal& t, const testboard::Board& board, const Settled& s, std::string_view text, int dx = 0,
                   std::chrono::milliseconds timeout = std::chrono::seconds(15));
 
+// The body's list pane: each row's columns from the left edge to the first column separator.
+std::vector<std::string> ListPaneRows(const VTScreen& s);
+// Its words read top to bottom as running text: a sentence that wraps over lines reads whole.
+std::string ListPaneWords(const VTScreen& s);
+
 // Runs a palette command typed whole. The palette gathers its commands when it opens, so one opened
 // before the districts have loaded offers none of theirs: once it is seen to hold the whole command
 // without offering it, it is closed (and seen closed, or esc and the next ":" would arrive as one alt

@@ -320,9 +320,11 @@ VTScreen::Cell VTScreen::At(int x, int y) const {
   return out;
 }
 
-std::string VTScreen::Row(int y) const {
+std::string VTScreen::Row(int y) const { return Row(y, 0, cols_); }
+
+std::string VTScreen::Row(int y, int x0, int x1) const {
   std::string out;
-  for (int x = 0; x < cols_; ++x) {
+  for (int x = std::max(x0, 0); x < std::min(x1, cols_); ++x) {
     VTermScreenCell cell;
     if (!vterm_screen_get_cell(screen_, VTermPos{y, x}, &cell)) break;
     if (cell.chars[0] == 0xFFFFFFFF) continue;  // the right half of a wide character

@@ -42,6 +42,8 @@ class VTScreen {
 
   // One row's text, trailing blanks removed; the cell after a wide character is skipped.
   std::string Row(int y) const;
+  // The same of the columns x0..x1 only (one pane of the row).
+  std::string Row(int y, int x0, int x1) const;
   // Every row, joined with "\n".
   std::string Text() const;
 

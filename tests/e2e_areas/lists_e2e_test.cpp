@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <regex>
 #include <sstream>
 
 #include "board/board.hpp"
@@ -44,8 +45,9 @@ class NuvrelListsE2E : public ::testing::Test {
  protected:
   void SetUp() override { board = testboard::Board::Start({.seed = listsSeed()}).value(); }
 
+  // A folder of its own for each run in one test.
   std::unique_ptr<Terminal> start(int cols = 80, int rows = 24) {
-    return RunAs(*board, home.path / "mira",
+    return RunAs(*board, home.path / ("mira-" + std::to_string(++runs)),
                  {.handle = "mira",
                   .extraConfig = "\n[ui]\nhome = \"classic\"\nsplash = \"off\"\n",
                   .terminal = {.cols = cols, .rows = rows}});
@@ -90,6 +92,7 @@ class NuvrelListsE2E : public ::testing::Test {
   }
 
   testutil::TempDir home{"e2e-nuvrel-lists"};
+  int runs = 0;
   std::unique_ptr<testboard::Board> board;
 };
 
@@ -193,6 +196,40 @@ TEST_F(NuvrelListsE2E, TheNuvrelsThreadListOpensItsSubnuvrelsToo) {
   ASSERT_TRUE(t->WaitForText("s/cpp-async", kWait)) << t->Text();
   t->Send("\x1b");
   ASSERT_TRUE(t->WaitForText("[ Subnuvrels ]", kWait)) << t->Text();
+}
+
+// Longer names give way to the counts: every row of SUBNUVRELS keeps its threads and last columns,
+// its name shortened and the marks after the name dropped whole when they do not fit.
+TEST_F(NuvrelListsE2E, EverySubnuvrelRowKeepsItsColumnsInANarrowList) {
+  for (const auto& [cols, rows] : {std::pair{80, 24}, std::pair{100, 30}}) {
+    SCOPED_TRACE(std::to_string(cols) + "x" + std::to_string(rows));
+    auto t = start(cols, rows);
+    ASSERT_TRUE(t->WaitForText("Welcome to programming", kWait)) << t->Text();
+    ASSERT_NO_FATAL_FAILURE(palette(*t, "go to district programming"));
+    ASSERT_TRUE(t->WaitForText("[~] Tools", kWait)) << t->Text() << "the district's nuvrels, the last one in";
+    t->Send("jj");
+    ASSERT_TRUE(t->WaitForText(">[~] C++", kWait)) << t->Text();
+    t->Send("v");
+    ASSERT_TRUE(t->WaitForText("s/cpp-jobs", kWait)) << t->Text();
+    // Marks, a name, then the thread count and the age of the last activity at the pane's right end.
+    static const std::regex withColumns(R"(^[> ]\[[ +~]\] .*\S +\d+ +(now|-|\d+[mhdwy])$)");
+    std::vector<std::string> missing;
+    const bool all = t->WaitFor(
+        [&](const VTScreen& s) {
+          missing.clear();
+          int seen = 0;
+          for (const std::string& line : ListPaneRows(s)) {
+            if (line.find("] s/") == std::string::npos && line.find("] All of") == std::string::npos) continue;
+            ++seen;
+            if (!std::regex_match(line, withColumns)) missing.push_back(line);
+          }
+          return seen == 4 && missing.empty();
+        },
+        kWait);
+    EXPECT_TRUE(all) << ::testing::PrintToString(missing) << "\n" << t->Text();
+    EXPECT_EQ(t->Text().find(" n\u2026"), std::string::npos) << "a mark is dropped, never cut to a letter\n"
+                                                             << t->Text();
+  }
 }
 
 }  // namespace

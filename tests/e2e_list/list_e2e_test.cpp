@@ -4,6 +4,7 @@
 
 #include "board/board.hpp"
 #include "e2e/board_member.hpp"
+#include "term/width.hpp"
 #include "testutil/tempdir.hpp"
 
 namespace nuvrel::e2e {
@@ -138,6 +139,39 @@ TEST_F(ListE2E, SubnuvrelNoticeAndTheTagPicker) {
   }, kWait)) << t->Text();
   ASSERT_TRUE(t->WaitForText("#roses", kWait)) << t->Text();
   ASSERT_TRUE(t->WaitForGone("Garden note 23")) << t->Text();  // note 23 has no tags
+}
+
+// The demo board's busy feed in the narrow list beside the reader: a row's second line gives up the
+// district whole, or keeps a readable part of it, never "· 3d · …".
+TEST(ListRowsE2E, TheSecondLineOfARowNeverEndsInABareEllipsis) {
+  auto board = testboard::Board::Start({.seed = testutil::ReadFile(DEMO_SEED)}).value();
+  testutil::TempDir home{"e2e-list-rows"};
+  for (const auto& [cols, rows] : {std::pair{80, 24}, std::pair{100, 30}}) {
+    SCOPED_TRACE(std::to_string(cols) + "x" + std::to_string(rows));
+    auto t = RunAs(*board, home.path / ("mira-" + std::to_string(cols)),
+                   {.handle = "mira",
+                    .extraConfig = "\n[ui]\nhome = \"classic\"\nsplash = \"off\"\n",
+                    .terminal = {.cols = cols, .rows = rows}});
+    ASSERT_TRUE(t->WaitForText("Welcome to programming", kWait)) << t->Text();
+    t->Key("esc");  // the welcome card
+    std::vector<std::string> bare;
+    const bool none = t->WaitFor(
+        [&](const VTScreen& s) {
+          bare.clear();
+          int metas = 0;
+          for (const std::string& line : ListPaneRows(s)) {
+            if (line.find(" repl") == std::string::npos) continue;
+            ++metas;
+            if (!line.ends_with("\u2026")) continue;
+            const size_t dot = line.rfind(" \u00b7 ");
+            const std::string last = dot == std::string::npos ? line : line.substr(dot + 4);
+            if (term::Width(last) < 4) bare.push_back(line);
+          }
+          return metas >= 5 && bare.empty();
+        },
+        kWait);
+    EXPECT_TRUE(none) << ::testing::PrintToString(bare) << "\n" << t->Text();
+  }
 }
 
 }  // namespace

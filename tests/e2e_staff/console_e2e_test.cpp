@@ -32,8 +32,9 @@ class StaffConsoleE2E : public ::testing::Test {
  protected:
   void SetUp() override { board = testboard::Board::Start({.seed = testutil::ReadFile(DEMO_SEED)}).value(); }
 
+  // A folder of its own for each run of the handle in one test.
   std::unique_ptr<Terminal> start(std::string handle = "board_team", int cols = 80, int rows = 24) {
-    auto t = RunAs(*board, home.path / handle,
+    auto t = RunAs(*board, home.path / (handle + "-" + std::to_string(++runs)),
                    {.handle = handle,
                     .extraConfig = "\n[ui]\nhome = \"classic\"\nsplash = \"off\"\n",
                     .terminal = {.cols = cols, .rows = rows}});
@@ -44,6 +45,7 @@ class StaffConsoleE2E : public ::testing::Test {
   }
 
   testutil::TempDir home{"e2e-staff-console"};
+  int runs = 0;
   std::unique_ptr<testboard::Board> board;
 };
 
@@ -197,6 +199,34 @@ TEST_F(StaffConsoleE2E, LooksUpAnAccount) {
   t->Send("nobody");
   t->Send("\r");
   ASSERT_TRUE(t->WaitForText("There is no such person.", kWait)) << t->Text();
+}
+
+// The sentences of USERS read whole in the narrow list pane, and the tab row says that tabs lie
+// beyond its right end.
+TEST_F(StaffConsoleE2E, TheNarrowConsoleSaysItsSentencesWholeAndShowsTabsBeyond) {
+  for (const auto& [cols, rows] : {std::pair{80, 24}, std::pair{120, 40}}) {
+    SCOPED_TRACE(std::to_string(cols) + "x" + std::to_string(rows));
+    auto t = start("board_team", cols, rows);
+    ASSERT_NO_FATAL_FAILURE(openStaffConsole(*t, *board, "#501 post #4"));
+    auto says = [&](const std::string& sentence) {
+      return t->WaitFor([&](const VTScreen& s) { return ListPaneWords(s).find(sentence) != std::string::npos; }, kWait);
+    };
+    if (cols == 80) {
+      const bool beyond = t->WaitFor(
+          [](const VTScreen& s) {
+            const auto [x, y] = s.Find(" QUEUE ");
+            return y >= 0 && ListPaneRows(s)[static_cast<size_t>(y)].ends_with("\u203a");
+          },
+          kWait);
+      EXPECT_TRUE(beyond) << t->Text();
+    }
+    t->Send("\t");
+    t->Send("\t");
+    EXPECT_TRUE(says("Enter a handle and press enter. esc stops typing.")) << t->Text();
+    t->Send("teo\r");
+    ASSERT_TRUE(t->WaitForText("Member since", kWait)) << t->Text();
+    EXPECT_TRUE(says("Press a to suspend, unsuspend, ban, unban or set trust.")) << t->Text();
+  }
 }
 
 TEST_F(StaffConsoleE2E, MemberIsRefusedAndLostAccessCloses) {

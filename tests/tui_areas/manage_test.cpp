@@ -194,6 +194,26 @@ TEST(NuvrelAdmin, TheRowsAndCursorComeFromTheAnswerAndNothingMovesWhileOneIsOut)
   EXPECT_EQ(r.m().status.text, "Moved Nc.");
 }
 
+// A row keeps its slug whole, readably cut or not at all beside its thread count: never "p…".
+TEST(NuvrelAdmin, ARowsSlugGoesWholeOrReadablyOrNotAtAll) {
+  manageRig r(1);
+  auto& row = zst(r.m(), "kitchen").rows[0];
+  row.Title = "Marmalade jar";
+  row.Slug = "preserves";
+  struct Case {
+    int w;
+    std::string want;
+  };
+  for (const Case& c :
+       std::vector<Case>{{40, "Marmalade jar  preserves"}, {33, "Marmalade jar  pre\u2026"}, {31, "Marmalade jar  "}}) {
+    const auto body = tuikit::PlainLines(r.admin().view(r.m(), c.w, 6));
+    const auto at =
+        std::ranges::find_if(body, [](const std::string& l) { return l.find("Marmalade") != std::string::npos; });
+    ASSERT_NE(at, body.end()) << c.w;
+    EXPECT_THAT(*at, HasSubstr(c.want + blank(c.w - 8 - widthOf(">  1. " + c.want)) + "       0")) << c.w;
+  }
+}
+
 TEST(NuvrelAdmin, AFailedOrRefusedReorderClearsBusyAndLeavesTheOrder) {
   {
     manageRig r;

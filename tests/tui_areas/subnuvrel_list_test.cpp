@@ -224,15 +224,48 @@ TEST(SubnuvrelDrawing, TitlesFromWidth60AndCountsShrinkToThreadsThenNothing) {
 
   std::vector<seg> left{plain("0123456789")};
   std::vector<seg> right{plain(" 1234  5m")};
+  // keep: the cells of the left that must stay beside the counts (the row cuts the rest).
   struct Fit {
+    int keep;
     int width;
     std::string want;
   };
-  for (const Fit& f : std::vector<Fit>{{19, " 1234  5m"}, {18, " 1234"}, {15, " 1234"}, {14, ""}}) {
+  for (const Fit& f : std::vector<Fit>{{10, 19, " 1234  5m"},
+                                       {10, 18, " 1234"},
+                                       {10, 15, " 1234"},
+                                       {10, 14, ""},
+                                       {6, 15, " 1234  5m"},
+                                       {6, 14, " 1234"},
+                                       {6, 10, ""},
+                                       {20, 19, " 1234  5m"}}) {
     std::string got;
-    for (const seg& s : fitCounts(left, right, 1234, f.width, {})) got += s.s;
-    EXPECT_EQ(got, f.want) << f.width;
+    for (const seg& s : fitCounts(left, right, 1234, f.width, {}, f.keep)) got += s.s;
+    EXPECT_EQ(got, f.want) << f.keep << " " << f.width;
   }
+}
+
+// A name too long for the list beside the reader is shortened, and the marks after it go whole, so
+// that every row keeps both its columns.
+TEST(SubnuvrelDrawing, LongerNamesGiveWayToTheColumns) {
+  client::SubnuvrelPage p = subnuvrelPage({"jam", "preserves-and-marmalades", "tea"});
+  p.Subnuvrels[0].New = true;
+  p.Subnuvrels[1].Held = true;
+  p.Subnuvrels[2].Held = true;
+  subsRig r(p);
+  Model& m = r.m();
+  m.geo.readerW = 45;
+  r.list->sync(m, 31, 20);
+  ASSERT_EQ(r.list->rowH, 1);
+  const auto body = tuikit::PlainLines(r.list->view(m, 31, 20));
+  std::vector<std::string> rows;
+  for (const auto& l : body) {
+    if (l.find("] s/") != std::string::npos) rows.push_back(l);
+  }
+  ASSERT_EQ(rows.size(), 3u) << ::testing::PrintToString(body);
+  for (const auto& l : rows) EXPECT_TRUE(l.ends_with("       1     -")) << l;
+  EXPECT_THAT(rows[0], HasSubstr("s/jam  new ")) << "a mark that fits stays";
+  EXPECT_THAT(rows[1], HasSubstr("s/preserves\u2026")) << "the name is shortened";
+  EXPECT_THAT(rows[2], HasSubstr("s/tea  wait\u2026")) << "a mark is cut only to a readable part";
 }
 
 TEST(SubnuvrelDrawing, EmptyTextsByState) {

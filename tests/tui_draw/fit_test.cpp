@@ -42,6 +42,29 @@ TEST(DrawFit, TrimNeverPads) {
   EXPECT_EQ(cut(clusters("日本"), 1, true).first, "…");  // nothing fits: the tail alone
 }
 
+// An item cut short keeps a readable part of its own text, or is left out: never "…" alone.
+TEST(DrawFit, ReadableTrimKeepsAPartWorthReadingOrNothing) {
+  struct Case {
+    std::string text;
+    int w;
+    std::string want;
+  };
+  for (const Case& c : std::vector<Case>{{"garden", 6, "garden"},
+                                         {"garden", 5, "gard…"},
+                                         {"garden", 4, "gar…"},
+                                         {"garden", 3, ""},
+                                         {"  new", 5, "  new"},
+                                         {"  new", 4, ""},
+                                         {"  waiting", 5, ""},
+                                         {"  waiting", 6, "  wai…"},
+                                         {"日本語の名前", 5, "日本…"},
+                                         {" \u00b7 rule 1", 6, ""},
+                                         {" \u00b7 rule 1", 7, " \u00b7 rul\u2026"},
+                                         {"x", 0, ""}}) {
+    EXPECT_EQ(readableTrim(c.text, c.w), c.want) << c.text << " " << c.w;
+  }
+}
+
 TEST(DrawFit, WrapCases) {
   struct Case {
     std::string text;

@@ -178,6 +178,40 @@ TEST_F(DrawLine, TextLinesAndWrappedBlocksAreExactlyTheWidth) {
   EXPECT_TRUE(wrapStyled("", 4, red).empty());
 }
 
+// Items made to fit a width go whole, or cut to a readable part, or not at all: never a bare "…".
+TEST_F(DrawLine, ItemsFitWholeOrReadablyOrNotAtAll) {
+  const std::vector<std::string> parts{"report", " ", "escalated", "", "3d"};
+  struct Joined {
+    int w;
+    std::string want;
+  };
+  for (const Joined& c : std::vector<Joined>{{40, "report · escalated · 3d"},
+                                             {23, "report · escalated · 3d"},
+                                             {22, "report · escalated"},
+                                             {13, "report · esc…"},
+                                             {12, "report"},
+                                             {5, "repo…"},
+                                             {3, ""}}) {
+    EXPECT_EQ(fitJoined(parts, " \u00b7 ", c.w), c.want) << c.w;
+  }
+
+  const std::vector<seg> pieces{plain("> "), styled("s/watercolour", red), plain("  new"), plain("  held")};
+  struct Pieces {
+    int w;
+    std::string want;
+  };
+  for (const Pieces& c : std::vector<Pieces>{{30, "> s/watercolour  new  held"},
+                                             {21, "> s/watercolour  new"},
+                                             {19, "> s/watercolour"},
+                                             {10, "> s/water…"},
+                                             {5, "> "}}) {
+    std::string got;
+    for (const seg& p : fitPieces(pieces, c.w)) got += p.s;
+    EXPECT_EQ(got, c.want) << c.w;
+  }
+  EXPECT_EQ(fitPieces(pieces, 10)[1].st, red) << "a cut piece keeps its style";
+}
+
 TEST_F(DrawLine, AgeAndPlural) {
   auto now = system_clock::time_point(milliseconds(1'000'000'000'000));
   auto ago = [&](auto d) { return (duration_cast<milliseconds>(now.time_since_epoch() - d)).count(); };

@@ -5,7 +5,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "term/width.hpp"
 #include "tui/core/density.hpp"
+#include "tui/draw/fit.hpp"
 #include "tui/draw/line.hpp"
 #include "tui_list/list_fixture.hpp"
 
@@ -83,7 +85,9 @@ TEST(ListCols, ShortPlaceAndFittedPlace) {
 
   const std::string dot = " \u00b7 ";
   EXPECT_EQ(fitPlace("m", "garden", "roses", 40), "m" + dot + "garden / roses");
-  EXPECT_EQ(fitPlace("m", "garden", "roses", 10), "m" + dot + "garden") << "the first place even when cut later";
+  EXPECT_EQ(fitPlace("m", "garden", "roses", 10), "m" + dot + "garden") << "the first place alone";
+  EXPECT_EQ(fitPlace("m", "garden", "roses", 8), "m" + dot + "gar\u2026") << "cut to a readable part";
+  EXPECT_EQ(fitPlace("m", "garden", "roses", 7), "m") << "or left out, never a bare \u2026";
   EXPECT_EQ(fitPlace("abc", "", "a long second place", 9), "abc") << "less than the text plus 7 cells";
   EXPECT_EQ(fitPlace("abc", "", "a long second place", 10), "abc" + dot + "a l…");
 }
@@ -185,6 +189,28 @@ TEST(ListRows, KeptRowsFollowEveryChange) {
     before = kept;
   }
   term::SetWidthMode(term::WidthMode::Grapheme);
+}
+
+// The second line of a two-line row gives up whole items before it cuts one down to a bare "…":
+// the place after the age is shown whole, readably cut ("gar…") or not at all.
+TEST(ListRows, TheSecondLineNeverEndsInABareEllipsis) {
+  rig r;
+  Model& m = r.m();
+  m.districts.push_back(districtRow{.Slug = "garden", .Title = "Garden", .NuvrelCount = 2, .PlaceScoped = true});
+  for (listKind kind : {listDistrict, listHot, listHome}) {
+    auto l = newThreadList(m, kind, kind == listDistrict ? "garden" : "", "L");
+    for (const threadRow& row : mixedRows()) {
+      for (int w = 20; w < l->oneLineFrom(); ++w) {
+        const auto lines = l->rowLines(m, w, false, row);
+        ASSERT_EQ(lines.size(), 2u);
+        const std::string meta = trimRight(stripEscapes(lines[1]));
+        if (!meta.ends_with("\u2026")) continue;
+        const std::string last =
+            meta.substr(meta.rfind(" \u00b7 ") == std::string::npos ? 0 : meta.rfind(" \u00b7 ") + 4);
+        EXPECT_GE(term::Width(last), readableCells) << "kind " << kind << " w " << w << ": " << meta;
+      }
+    }
+  }
 }
 
 TEST(ListRows, OneLineRowReadsLeftToRight) {

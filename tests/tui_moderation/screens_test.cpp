@@ -137,6 +137,32 @@ TEST(NoticesScreen, AppealRefusalsAndTheOpenHint) {
   EXPECT_NE(tuikit::PlainText(m.overlay->view(m, 80, 12)).find("Appeal"), std::string::npos);
 }
 
+// The detail's sentences wrap in a narrow pane and read whole.
+TEST(NoticesScreen, TheDetailsSentencesReadWholeInANarrowPane) {
+  rig r;
+  Model& m = r.m();
+  auto follow = datedNotice(8, "follow");
+  follow.Actor = "teo";
+  auto post = datedNotice(7, "hide");
+  post.PostID = 12345;
+  post.Appealable = true;
+  post.ModActionID = 33;
+  onNotices(m, noticesMsg{.list = {follow, post}, .fresh = true});
+  noticesScreen s;
+  s.sync(m, 29, 20);
+  struct Case {
+    int cursor;
+    std::string sentence;
+  };
+  for (const Case& c : std::vector<Case>{
+           {0, "Press enter to open their profile."}, {1, "Post: #12345 (enter to open)"}, {1, "Press A to appeal."}}) {
+    s.nav.cursor = c.cursor;
+    std::string words;
+    for (const auto& l : tuikit::PlainLines(s.detail(m, 16, 20))) words += (words.empty() || l.empty() ? "" : " ") + l;
+    EXPECT_NE(words.find(c.sentence), std::string::npos) << c.cursor << ": " << words;
+  }
+}
+
 TEST(NoticesScreen, OpenGoesWhereTheNoticeSays) {
   auto api = std::make_shared<tuikit::FakeAPI>();
   rig r({}, api);
@@ -330,9 +356,12 @@ TEST(ModLogScreen, OpenWithoutAPostAndTheThirdLine) {
   s.update(m, modLogMsg{.page = modLogPage({91}, ""), .fresh = true});
   s.key(m, keyOpen, {});
   EXPECT_EQ(m.status.text, "This entry is not about a post.");
-  EXPECT_EQ(modLogThird(modLogRow{.RuleID = 3, .Note = "spam"}), "rule 3 \u00b7 spam");
-  EXPECT_EQ(modLogThird(modLogRow{.RuleID = 3, .RuleTitle = "No spam"}), "No spam");
-  EXPECT_EQ(modLogThird(modLogRow{}), "");
+  EXPECT_EQ(modLogThird(modLogRow{.RuleID = 3, .Note = "spam"}, 40), "rule 3 \u00b7 spam");
+  EXPECT_EQ(modLogThird(modLogRow{.RuleID = 3, .RuleTitle = "No spam"}, 40), "No spam");
+  EXPECT_EQ(modLogThird(modLogRow{}, 40), "");
+  // A narrow row keeps the note readably or leaves it out, never "rule 3 · …".
+  EXPECT_EQ(modLogThird(modLogRow{.RuleID = 3, .Note = "posted the same link"}, 16), "rule 3 \u00b7 posted\u2026");
+  EXPECT_EQ(modLogThird(modLogRow{.RuleID = 3, .Note = "posted the same link"}, 12), "rule 3");
 }
 
 // ---- Report ----

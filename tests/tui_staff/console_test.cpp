@@ -314,9 +314,24 @@ TEST(SysopConsole, TabBarShortensThenScrolls) {
   auto bar = [&](int w) { return tuikit::PlainLines({c.tabBar(r.m(), w)})[0]; };
   EXPECT_THAT(bar(90), HasSubstr(" QUEUE   APPEALS  USERS  AGENTS POSTING  AFTER-REVIEW  SUBNUVRELS"));
   EXPECT_THAT(bar(60), HasSubstr("  AGENTS  AFTER-REVIEW  SUBNUVRELS"));
-  EXPECT_EQ(bar(40), " QUEUE   APPEALS  USERS  AGENTS  AFTER") << "the rest is cut at the right";
-  c.tab = tabSubs;
-  EXPECT_EQ(bar(40), "\u2039 APPEALS  USERS  AGENTS  AFTER   SUBS") << "scrolled so the current tab shows";
+  // Tabs that do not fit are never cut: "‹" and "›" say that more lie to the left and to the right.
+  struct Case {
+    sysopTab tab;
+    int w;
+    std::string want;
+  };
+  for (const Case& k : std::vector<Case>{
+           {tabQueue, 40, " QUEUE   APPEALS  USERS  AGENTS  AFTER \u203a"},
+           {tabSubs, 40, "\u2039 APPEALS  USERS  AGENTS  AFTER   SUBS"},
+           {tabQueue, 31, " QUEUE   APPEALS  USERS       \u203a"},
+           {tabUsers, 31, "QUEUE  APPEALS   USERS        \u203a"},
+           {tabPosting, 31, "\u2039 APPEALS  USERS   AGENTS     \u203a"},
+           {tabAfter, 31, "\u2039 USERS  AGENTS   AFTER   SUBS"},
+           {tabSubs, 31, "\u2039 USERS  AGENTS  AFTER   SUBS"},
+       }) {
+    c.tab = k.tab;
+    EXPECT_EQ(bar(k.w), k.want) << k.tab << " at " << k.w;
+  }
 }
 
 TEST(SysopConsole, QueueRowShowsTheStateOnlyWhenItMatters) {

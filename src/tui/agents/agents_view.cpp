@@ -72,7 +72,7 @@ lines agentsScreen::head(Model& m, int w) const {
                                     w, c.Used >= c.Limit ? th.Warning : th.Text));
   }
   const int64_t reset = std::chrono::duration_cast<std::chrono::milliseconds>(quota.ResetAt.time_since_epoch()).count();
-  if (reset > 0) out.push_back(textLine(w, "Resets in " + waitText(untilMs(reset, now(m.d))) + ".", th.Dim));
+  if (reset > 0) vecutil::Append(out, wrapStyled("Resets in " + waitText(untilMs(reset, now(m.d))) + ".", w, th.Dim));
   return out;
 }
 

@@ -2,6 +2,7 @@
 // start keys of a listing the member has none on yet.
 #include <algorithm>
 
+#include "base/vecutil.hpp"
 #include "tui/agents/negotiation.hpp"
 #include "tui/core/model.hpp"
 #include "tui/core/view.hpp"
@@ -52,7 +53,7 @@ lines negScreen::listView(Model& m, int w, int h) {
     return out;
   }
   if (rows.empty()) {
-    out.push_back(textLine(w, all ? "You have no negotiations." : "You have no open negotiations.", th.Dim));
+    vecutil::Append(out, wrapStyled(all ? "You have no negotiations." : "You have no open negotiations.", w, th.Dim));
     return out;
   }
   fit = std::max(h - listTop - 2, 1);

@@ -148,7 +148,7 @@ lines reviewList::view(Model& m, int w, int h) {
   lines out = head(m, w);
   const int n = itemCount(rv);
   if (n == 0) {
-    out.push_back(textLine(w, "Nothing awaits your response.", th.Dim));
+    vecutil::Append(out, wrapStyled("Nothing awaits your response.", w, th.Dim));
   } else {
     cur = std::clamp(cur, 0, n - 1);
     const int room = std::max(h - static_cast<int>(out.size()), 1);

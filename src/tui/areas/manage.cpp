@@ -228,10 +228,11 @@ lines nuvrelAdmin::view(Model& m, int w, int h) {
     for (int i = offset; i < end; ++i) {
       const nuvrelRow& r = (*rows)[static_cast<size_t>(i)];
       const bool sel = i == cursor;
-      out.push_back(row(w, sel,
-                        {plain(sel ? ">" : " "), plain(" "), styled(fmt::format("{:>2}. ", i + 1), th.Dim),
-                         plain(r.Title), plain("  "), styled(cleanTag(r.Slug), th.Dim)},
-                        {styled(" " + threadsText(r.Threads), th.Dim)}, th.Selected));
+      std::vector<seg> right{styled(" " + threadsText(r.Threads), th.Dim)};
+      std::vector<seg> left{plain(sel ? ">" : " "), plain(" "), styled(fmt::format("{:>2}. ", i + 1), th.Dim),
+                            plain(r.Title)};
+      vecutil::Append(left, {plain("  "), styled(cleanTag(r.Slug), th.Dim)});
+      out.push_back(row(w, sel, fitPieces(std::move(left), w - segsWidth(right)), right, th.Selected));
     }
     return fillLines(std::move(out), h);
   }
@@ -239,7 +240,7 @@ lines nuvrelAdmin::view(Model& m, int w, int h) {
   if (!st || st->loading || (!st->loaded && !st->failed)) line = "Loading\u2026";
   else if (st->loaded) line = "This district has no nuvrels yet. Press n to add one.";
   else if (st->offline) line = "You are offline; the nuvrel list is not available.";
-  out.push_back(textLine(w, line, th.Dim));
+  vecutil::Append(out, wrapStyled(line, w, th.Dim));
   return fillLines(std::move(out), h);
 }
 

@@ -198,9 +198,9 @@ lines nuvrelList::detail(Model& m, int w, int h) {
     if (it->kind == nuvrelOne && place.empty()) {
       auto r = nuvrelRowOf(m, district, it->slug);
       if (r && r->SubCount > 0) {
-        out.push_back(textLine(w, plural(r->SubCount, "subnuvrel", "subnuvrels") + " (v shows them)", th.Dim));
+        vecutil::Append(out, wrapStyled(plural(r->SubCount, "subnuvrel", "subnuvrels") + " (v shows them)", w, th.Dim));
       } else if (r && r->SubsOpen) {
-        out.push_back(textLine(w, "No subnuvrels yet (N starts one)", th.Dim));
+        vecutil::Append(out, wrapStyled("No subnuvrels yet (N starts one)", w, th.Dim));
       }
     }
   }

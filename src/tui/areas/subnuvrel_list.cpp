@@ -24,6 +24,7 @@
 #include "tui/core/view.hpp"
 #include "tui/draw/crumbs.hpp"
 #include "tui/draw/errtext.hpp"
+#include "tui/draw/line.hpp"
 #include "tui/draw/rows.hpp"
 #include "tui/draw/theme.hpp"
 #include "tui/home/home.hpp"
@@ -39,6 +40,8 @@ namespace {
 constexpr std::array<std::pair<const char*, const char*>, 3> kSorts{
     {{"active", "most active"}, {"new", "newest"}, {"name", "by name"}}};
 constexpr size_t kFilterMax = 60;
+// Cells of a name that a row keeps beside its counts before it gives them up.
+constexpr int kNameKept = 8;
 
 // The characters a filter keeps: a-z, 0-9, "-" and the blank, capitals lowered.
 std::string filterChars(std::string_view text) {
@@ -306,8 +309,8 @@ std::optional<tui::listItems> subnuvrelList::listItems(Model& m, int, int) {
 }
 
 std::vector<seg> fitCounts(const std::vector<seg>& left, const std::vector<seg>& right, int64_t threads, int width,
-                           const term::Style& st) {
-  int lw = segsWidth(left);
+                           const term::Style& st, int keep) {
+  int lw = std::min(segsWidth(left), keep);
   if (lw + segsWidth(right) <= width) return right;
   std::vector<seg> shortOne{styled(" " + std::to_string(threads), st)};
   if (lw + segsWidth(shortOne) <= width) return shortOne;
@@ -329,17 +332,23 @@ lines subnuvrelList::view(Model& m, int w, int h) {
     std::vector<seg> left{plain(sel ? ">" : " ")};
     std::vector<seg> right;
     std::vector<seg> second{plain(blank(6))};
+    // The marks and the name's first cells stay beside the counts; the rest of the left gives way.
+    int keep = 0;
+    auto named = [&](seg name) {
+      keep = segsWidth(left) + std::min(widthOf(name.s), kNameKept);
+      left.push_back(std::move(name));
+    };
     if (it.kind == subOne) {
       const subnuvrelRow& r = it.row;
       vecutil::Append(left, subMark(r.Subscribed, via, th));
       left.push_back(plain(" "));
-      left.push_back(styled(r.shown(), quiet(m, r.Last) ? th.Dim : name));
+      named(styled(r.shown(), quiet(m, r.Last) ? th.Dim : name));
       if (r.New) left.push_back(styled("  new", th.Accent));
       if (r.Held) left.push_back(styled("  waiting for review", th.Warning));
       if (!r.DebateFor.empty()) left.push_back(styled("  debate place for " + r.DebateFor, th.Accent));
       if (rowH == 1 && !r.Title.empty() && w >= 60) left.push_back(styled("  " + r.Title, th.Dim));
-      right = fitCounts(left, countCols(std::to_string(r.Threads), age(r.Last, at), th), r.Threads, w, th.Dim);
-      second.push_back(styled(r.Blurb.empty() ? r.Title : r.Title + " · " + r.Blurb, th.Dim));
+      right = fitCounts(left, countCols(std::to_string(r.Threads), age(r.Last, at), th), r.Threads, w, th.Dim, keep);
+      second.push_back(styled(fitJoined({r.Title, r.Blurb}, " · ", w - 6), th.Dim));
     } else if (it.kind == subButton) {
       left.push_back(plain(blank(4)));
       left.push_back(styled("[ New subnuvrel ]", mayStartSubnuvrel(m) ? th.Accent : th.Dim));
@@ -351,12 +360,12 @@ lines subnuvrelList::view(Model& m, int w, int h) {
         left.push_back(plain("   "));
       }
       left.push_back(plain(" "));
-      left.push_back(styled(it.title, name));
+      named(styled(it.title, name));
       std::string last = it.kind == subAll ? age(it.last, at) : "";
-      right = fitCounts(left, countCols(std::to_string(it.threads), last, th), it.threads, w, th.Dim);
+      right = fitCounts(left, countCols(std::to_string(it.threads), last, th), it.threads, w, th.Dim, keep);
       second.push_back(styled(it.blurb, th.Dim));
     }
-    out.push_back(row(w, sel, left, right, th.Selected));
+    out.push_back(row(w, sel, fitPieces(std::move(left), w - segsWidth(right)), right, th.Selected));
     if (rowH == 2) out.push_back(row(w, sel, second, {}, th.Selected));
   }
   if (std::string e = emptyText(); !e.empty()) vecutil::Append(out, wrapStyled(e, w, th.Dim));

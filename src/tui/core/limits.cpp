@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include "base/vecutil.hpp"
 #include "client/api.hpp"
 #include "client/errors.hpp"
 #include "term/messages.hpp"
@@ -13,8 +14,8 @@
 #include "tui/core/model.hpp"
 #include "tui/core/status.hpp"
 #include "tui/core/view.hpp"
-#include "tui/draw/line.hpp"
 #include "tui/draw/errtext.hpp"
+#include "tui/draw/line.hpp"
 #include "tui/draw/rows.hpp"
 #include "tui/draw/sentence.hpp"
 #include "tui/draw/span.hpp"
@@ -84,7 +85,7 @@ lines counterLines(const client::QuotaView& q, int w, const Theme& th) {
   lines out;
   auto rows = counterRows(q);
   if (rows.empty()) {
-    out.push_back(textLine(w, "No limits apply to your account.", th.Dim));
+    vecutil::Append(out, wrapStyled("No limits apply to your account.", w, th.Dim));
     return out;
   }
   for (const auto& [title, c] : rows) {

@@ -4,6 +4,7 @@
 #include <map>
 
 #include "base/strutil.hpp"
+#include "base/vecutil.hpp"
 #include "term/messages.hpp"
 #include "term/utf8.hpp"
 #include "tui/core/filter_text.hpp"
@@ -221,7 +222,8 @@ lines palette::view(Model& m, int w, int h) {
   offset = windowFrom(offset, cursor, fit, static_cast<int>(found.size()));
   lines out{row(w, false, {styled(":", th.Accent), plain(input), styled("_", th.Accent)}, {}, th.Selected)};
   if (found.empty()) {
-    out.push_back(textLine(w, "No command matches \"" + std::string(strutil::TrimSpace(input)) + "\".", th.Dim));
+    vecutil::Append(out,
+                    wrapStyled("No command matches \"" + std::string(strutil::TrimSpace(input)) + "\".", w, th.Dim));
   }
   for (int i = offset; i < offset + fit && i < static_cast<int>(found.size()); ++i) {
     const auto& c = found[static_cast<size_t>(i)];

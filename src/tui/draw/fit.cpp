@@ -137,6 +137,23 @@ trimmed trimMeasured(std::string_view text, int w) {
 
 std::string Trim(std::string_view text, int w) { return trimMeasured(text, w).text; }
 
+std::string readableTrim(std::string_view text, int w) {
+  trimmed t = trimMeasured(text, w);
+  if (t.full <= w) return std::move(t.text);
+  // What leads an item (blanks, a " · " before it) is not its own text.
+  int lead = 0;
+  for (std::string_view rest = text; !rest.empty(); ++lead) {
+    if (rest.starts_with(' ')) {
+      rest.remove_prefix(1);
+    } else if (rest.starts_with("\u00b7")) {
+      rest.remove_prefix(std::string_view("\u00b7").size());
+    } else {
+      break;
+    }
+  }
+  return w - lead >= readableCells ? std::move(t.text) : std::string();
+}
+
 std::string Fit(std::string_view text, int w) {
   if (w <= 0) return "";
   if (printableASCII(text)) return fitASCII(text, w, true);

@@ -45,6 +45,14 @@ std::string Fit(std::string_view text, int w);
 // A text of at most w cells, cut with "…" when it is wider; never padded. Empty when w < 1.
 std::string Trim(std::string_view text, int w);
 
+// The fewest cells a text cut short keeps of its own ("abc…"): anything shorter says nothing.
+inline constexpr int readableCells = 4;
+
+// The text in at most w cells: whole when it fits; cut with "…" when at least readableCells of it
+// (the blanks and " · " that lead it aside) stay; else empty, so that an item is dropped rather than
+// shown as "…".
+std::string readableTrim(std::string_view text, int w);
+
 // The text word-wrapped to w cells, lines joined by "\n"; line breaks and empty lines stay.
 std::string Wrap(std::string_view text, int w);
 

@@ -357,6 +357,45 @@ std::string joinNonEmpty(const std::vector<std::string>& parts, std::string_view
   return out;
 }
 
+std::string fitJoined(const std::vector<std::string>& parts, std::string_view sep, int w) {
+  std::string out;
+  int used = 0;
+  const int sw = widthOf(sep);
+  for (const auto& p : parts) {
+    if (strutil::TrimSpace(p).empty()) continue;
+    const int gap = out.empty() ? 0 : sw;
+    const int pw = widthOf(p);
+    if (used + gap + pw <= w) {
+      if (gap > 0) out += sep;
+      out += p;
+      used += gap + pw;
+      continue;
+    }
+    if (std::string cut = readableTrim(p, w - used - gap); !cut.empty()) {
+      if (gap > 0) out += sep;
+      out += cut;
+    }
+    break;
+  }
+  return out;
+}
+
+std::vector<seg> fitPieces(std::vector<seg> pieces, int w) {
+  int used = 0;
+  for (size_t i = 0; i < pieces.size(); ++i) {
+    const int pw = widthOf(pieces[i].s);
+    if (used + pw <= w) {
+      used += pw;
+      continue;
+    }
+    std::string cut = readableTrim(pieces[i].s, w - used);
+    pieces.resize(cut.empty() ? i : i + 1);
+    if (!cut.empty()) pieces.back().s = std::move(cut);
+    break;
+  }
+  return pieces;
+}
+
 int segsWidth(const std::vector<seg>& pieces) {
   int w = 0;
   for (const auto& p : pieces) w += widthOf(p.s);

@@ -124,6 +124,12 @@ std::string dateText(int64_t unixMs);
 std::string plural(int64_t n, std::string_view singular, std::string_view pluralNoun);
 // The non-empty parts with sep between them.
 std::string joinNonEmpty(const std::vector<std::string>& parts, std::string_view sep);
+// The parts that are not blank, sep between them, in at most w cells item by item: whole parts while
+// they fit, then the next one cut readably (readableTrim) or left out with all after it.
+std::string fitJoined(const std::vector<std::string>& parts, std::string_view sep, int w);
+// Pieces made to fit w cells the same way: whole while they fit, then the next one cut readably or
+// dropped with all after it; a row then never ends in an item cut down to "…".
+std::vector<seg> fitPieces(std::vector<seg> pieces, int w);
 
 int segsWidth(const std::vector<seg>& pieces);
 int widthOf(std::string_view text);  // escapes count zero; the widest line of several

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -118,8 +119,8 @@ void writeSucceeded(Model& m);
 // Words.
 // "rule 7: <title>" with the loaded title, else the fallback; "rule 7" when neither has one.
 std::string ruleLabelOr(const Model& m, int64_t id, std::string_view fallback);
-// The entries that are not blank, joined with " · ".
-std::string joinDot(const std::vector<std::string>& parts);
+// The entries that are not blank, joined with " · ", in at most w cells item by item (fitJoined).
+std::string joinDot(const std::vector<std::string>& parts, int w = std::numeric_limits<int>::max());
 // "2026-03-01 09:05 UTC"; "-" for 0 or less.
 std::string utcText(int64_t ms);
 // The title of the loaded district; a slug not in the list comes back cleaned as a tag.

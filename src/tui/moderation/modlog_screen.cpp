@@ -59,9 +59,9 @@ term::Cmd cmdModLogMore(Model& m, std::string cursor) {
   };
 }
 
-std::string modLogThird(const modLogRow& r) {
+std::string modLogThird(const modLogRow& r, int w) {
   std::string rule = !r.RuleTitle.empty() ? r.RuleTitle : r.RuleID > 0 ? "rule " + std::to_string(r.RuleID) : "";
-  return joinDot({rule, r.Note});
+  return joinDot({rule, r.Note}, w);
 }
 
 term::Cmd modLogScreen::init(Model& m) {
@@ -186,7 +186,7 @@ lines modLogScreen::view(Model& m, int w, int h) {
     if (r.Bot) vecutil::Append(head, {plain(" "), styled("[AGENT]", th.BotBadge)});
     out.push_back(row(w, sel, head, {}, th.Selected));
     out.push_back(row(w, sel, {plain("  "), styled(modLogWords(r), th.Text)}, {}, th.Selected));
-    out.push_back(row(w, sel, {plain("  "), styled(modLogThird(r), th.Dim)}, {}, th.Selected));
+    out.push_back(row(w, sel, {plain("  "), styled(modLogThird(r, w - 2), th.Dim)}, {}, th.Selected));
   }
   if (loadingMore && static_cast<int>(out.size()) < h) out.push_back(textLine(w, "Loading more\u2026", th.Dim));
   return fillLines(std::move(out), h);
@@ -212,7 +212,7 @@ lines modLogScreen::detail(Model& m, int w, int h) {
   }
   if (r->Post > 0) {
     out.emplace_back();
-    out.push_back(textLine(w, "Post #" + std::to_string(r->Post) + " (enter to open)", th.Dim));
+    vecutil::Append(out, wrapStyled("Post #" + std::to_string(r->Post) + " (enter to open)", w, th.Dim));
   }
   return fillLines(std::move(out), h);
 }

@@ -9,6 +9,8 @@
 #include "cache/store.hpp"
 #include "client/api.hpp"
 #include "client/errors.hpp"
+#include "tui/agents/agents.hpp"
+#include "tui/areas/areas.hpp"
 #include "tui/core/apicmd.hpp"
 #include "tui/core/loaders.hpp"
 #include "tui/core/model.hpp"
@@ -16,8 +18,7 @@
 #include "tui/core/stack.hpp"
 #include "tui/core/status.hpp"
 #include "tui/core/switch.hpp"
-#include "tui/agents/agents.hpp"
-#include "tui/areas/areas.hpp"
+#include "tui/draw/line.hpp"
 #include "tui/moderation/screens.hpp"
 #include "tui/moderation/state.hpp"
 #include "tui/reading/reading.hpp"
@@ -272,13 +273,6 @@ std::string utcText(int64_t ms) {
                      static_cast<unsigned>(ymd.day()), hms.hours().count(), hms.minutes().count());
 }
 
-std::string joinDot(const std::vector<std::string>& parts) {
-  std::string out;
-  for (const auto& p : parts) {
-    if (p.find_first_not_of(" \t\r\n\f\v") == std::string::npos) continue;
-    out += (out.empty() ? "" : " \u00b7 ") + p;
-  }
-  return out;
-}
+std::string joinDot(const std::vector<std::string>& parts, int w) { return fitJoined(parts, " \u00b7 ", w); }
 
 }  // namespace nuvrel::tui

@@ -39,7 +39,7 @@ bool noticeOpens(const noticeRow& n) {
   return n.Post > 0 || n.Kind == "follow" || (threadGroup(n.Kind) && n.Thread > 0);
 }
 
-std::string noticeSecond(const Model& m, const noticeRow& n) {
+std::string noticeSecond(const Model& m, const noticeRow& n, int w) {
   std::string rule;
   if (n.RuleID > 0) rule = "rule " + std::to_string(n.RuleID) + (n.RuleTitle.empty() ? "" : ": " + n.RuleTitle);
   std::string span;
@@ -48,7 +48,7 @@ std::string noticeSecond(const Model& m, const noticeRow& n) {
   } else if ((n.Kind == "suspend" || n.Kind == "nuvrel_suspend") && n.Until > 0) {
     span = "until " + utcText(n.Until);
   }
-  return joinDot({rule, age(n.Created, now(m.d)), span, appealText(n)});
+  return joinDot({rule, age(n.Created, now(m.d)), span, appealText(n)}, w);
 }
 
 std::vector<noticeRow> noticesScreen::rows(const Model& m) const {
@@ -141,7 +141,7 @@ lines noticesScreen::view(Model& m, int w, int h) {
     const noticeRow& n = rs[static_cast<size_t>(i)];
     const bool sel = i == nav.cursor;
     out.push_back(row(w, sel, {plain(sel ? "> " : "  "), styled(noticeWords(n), th.Text)}, {}, th.Selected));
-    out.push_back(row(w, sel, {plain("  "), styled(noticeSecond(m, n), th.Dim)}, {}, th.Selected));
+    out.push_back(row(w, sel, {plain("  "), styled(noticeSecond(m, n, w - 2), th.Dim)}, {}, th.Selected));
   }
   return fillLines(std::move(out), h);
 }
@@ -159,19 +159,19 @@ lines noticesScreen::detail(Model& m, int w, int h) {
     out.push_back(textLine(w, "Suspended until: " + utcText(n.Until), th.Dim));
     vecutil::Append(out, wrapStyled("You can still read and appeal.", w, th.Dim));
   }
-  if (n.Post > 0) out.push_back(textLine(w, "Post: #" + std::to_string(n.Post) + " (enter to open)", th.Dim));
+  if (n.Post > 0) vecutil::Append(out, wrapStyled("Post: #" + std::to_string(n.Post) + " (enter to open)", w, th.Dim));
   if (threadGroup(n.Kind) && n.Thread > 0 && n.Post == 0) {
-    out.push_back(textLine(w, "Thread: #" + std::to_string(n.Thread) + " (enter to open)", th.Dim));
+    vecutil::Append(out, wrapStyled("Thread: #" + std::to_string(n.Thread) + " (enter to open)", w, th.Dim));
   }
   vecutil::Append(out, brigadeNoticeDetail(n, th, w));
   if (n.Kind == "follow" && !n.ActorKey.empty()) {
     out.emplace_back();
-    out.push_back(textLine(w, "Press enter to open their profile.", th.Dim));
+    vecutil::Append(out, wrapStyled("Press enter to open their profile.", w, th.Dim));
   }
   if (std::string a = appealText(n); !a.empty()) {
     out.emplace_back();
     vecutil::Append(out, wrapStyled(sentence(a), w, th.Accent));
-    if (appealOpen(n)) out.push_back(textLine(w, "Press A to appeal.", th.Dim));
+    if (appealOpen(n)) vecutil::Append(out, wrapStyled("Press A to appeal.", w, th.Dim));
   }
   return fillLines(std::move(out), h);
 }

@@ -230,18 +230,19 @@ lines reportFlow::view(Model& m, int w, int h) {
   if (s && s->rulesLoaded && s->rulesDraft) out.push_back(textLine(w, "Rules are a draft", th.Warning));
   if (!s || !s->rulesLoaded) {
     out.emplace_back();
-    out.push_back(textLine(w, s && s->rulesFailed ? "Could not load the rules." : "Loading the rules\u2026", th.Dim));
+    vecutil::Append(
+        out, wrapStyled(s && s->rulesFailed ? "Could not load the rules." : "Loading the rules\u2026", w, th.Dim));
     return fillLines(std::move(out), h);
   }
   const auto& rs = ruleOffer(m);
   if (rs.empty()) {
     out.emplace_back();
-    out.push_back(textLine(w, "There are no rules to report under.", th.Dim));
+    vecutil::Append(out, wrapStyled("There are no rules to report under.", w, th.Dim));
     return fillLines(std::move(out), h);
   }
   if (step == stepRule) {
     cur = std::clamp(cur, 0, lastOffered(m));
-    out.push_back(textLine(w, "Which rule does it break?", th.Dim));
+    vecutil::Append(out, wrapStyled("Which rule does it break?", w, th.Dim));
     if (!errText.empty()) vecutil::Append(out, wrapStyled(errText, w, th.Error));
     const auto preview = wrapStyled(previewText(rs[static_cast<size_t>(cur)].Text), std::max(w - 2, 1), th.Text);
     const int r = static_cast<int>(out.size());
@@ -264,14 +265,15 @@ lines reportFlow::view(Model& m, int w, int h) {
   const std::string head = "Rule " + std::to_string(rule.ID) + ": " + rule.Title;
   vecutil::Append(out, wrapStyled(head, w, th.Text));
   out.emplace_back();
-  out.push_back(textLine(w, "Note for the moderators (optional, one line)", th.Dim));
+  vecutil::Append(out, wrapStyled("Note for the moderators (optional, one line)", w, th.Dim));
   const int ew = std::max(w - 2, 2);
   vecutil::Append(out, indentLines(note.view(ew, 1, step == stepNote, lookOf(th)), w));
   out.push_back(textLine(w, "  " + std::to_string(std::max(noteMax - note.bytes(), 0)) + " left", th.Dim));
   if (wantsLink()) {
     out.emplace_back();
-    out.push_back(textLine(
-        w, "Link to a call to action on another site (optional; staff look, the board never opens it)", th.Dim));
+    vecutil::Append(
+        out, wrapStyled("Link to a call to action on another site (optional; staff look, the board never opens it)", w,
+                        th.Dim));
     vecutil::Append(out, indentLines(link.view(ew, 1, step == stepLink, lookOf(th)), w));
   }
   if (step == stepConfirm) {

@@ -39,7 +39,7 @@ class noticesScreen : public screen, public itemLister {
   listNav nav{};
 };
 
-std::string noticeSecond(const Model& m, const noticeRow& n);
+std::string noticeSecond(const Model& m, const noticeRow& n, int w);
 std::string noticePost(int64_t post);
 std::string ruleShort(int64_t rule);
 // The open key takes the notice somewhere.
@@ -120,7 +120,7 @@ class modLogScreen : public screen, public itemLister, public liveReloader {
 term::Cmd cmdModLog(Model& m);
 term::Cmd refreshModLog(Model& m);
 term::Cmd cmdModLogMore(Model& m, std::string cursor);
-std::string modLogThird(const modLogRow& r);
+std::string modLogThird(const modLogRow& r, int w);
 
 // ---- Report ----
 

@@ -106,7 +106,7 @@ lines whoScreen::view(Model& m, int w, int h) {
   if (!p.loaded) {
     out.push_back(textLine(w, "Loading\u2026", th.Dim));
   } else if (p.rows.empty()) {
-    out.push_back(textLine(w, "Nobody else is on.", th.Dim));
+    vecutil::Append(out, wrapStyled("Nobody else is on.", w, th.Dim));
   }
   int end = std::min(offset + fit, static_cast<int>(p.rows.size()));
   for (int i = offset; i < end; ++i) {
@@ -168,9 +168,9 @@ lines followingScreen::view(Model& m, int w, int h) {
   const followState& f = follows(m);
   lines out{textLine(w, f.loaded ? "Following \u00b7 " + std::to_string(f.rows.size()) : "Following", th.Primary)};
   if (!f.loaded) {
-    out.push_back(textLine(w, f.failed ? "Could not load who you follow." : "Loading\u2026", th.Dim));
+    vecutil::Append(out, wrapStyled(f.failed ? "Could not load who you follow." : "Loading\u2026", w, th.Dim));
   } else if (f.rows.empty()) {
-    out.push_back(textLine(w, "You are not following anyone.", th.Dim));
+    vecutil::Append(out, wrapStyled("You are not following anyone.", w, th.Dim));
     vecutil::Append(out, wrapStyled("Follow people with f on a post or a profile.", w, th.Dim));
   }
   int end = std::min(offset + fit, static_cast<int>(f.rows.size()));

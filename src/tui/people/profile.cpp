@@ -187,7 +187,7 @@ lines profileOverlay::view(Model& m, int w, int h) {
                          th.Text));
   if (p.Blocked) vecutil::Append(out, wrapStyled("You have blocked them. Press b to unblock.", w, th.Warning));
   if (isMe(m, key)) {
-    out.push_back(textLine(w, "Press f to see who you follow.", th.Dim));
+    vecutil::Append(out, wrapStyled("Press f to see who you follow.", w, th.Dim));
     if (me) {
       devY = static_cast<int>(out.size());
       out.push_back(row(w, false,
@@ -201,9 +201,9 @@ lines profileOverlay::view(Model& m, int w, int h) {
                         {}, th.Selected));
     }
   } else if (following) {
-    out.push_back(textLine(w, "You follow them. Press f to stop.", th.Accent));
+    vecutil::Append(out, wrapStyled("You follow them. Press f to stop.", w, th.Accent));
   } else {
-    out.push_back(textLine(w, "You do not follow them. Press f to follow.", th.Dim));
+    vecutil::Append(out, wrapStyled("You do not follow them. Press f to follow.", w, th.Dim));
   }
   if (p.Bot && !p.Sponsor.empty()) out.push_back(textLine(w, "Sponsored by " + p.Sponsor, th.Text));
   if (p.Revoked) out.push_back(textLine(w, "revoked", th.Warning));

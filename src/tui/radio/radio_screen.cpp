@@ -140,12 +140,13 @@ lines radioScreen::detail(Model& m, int w, int h) {
     out.push_back(textLine(w, "Playing", th.Ok));
     if (!m.rad->title.empty()) vecutil::Append(out, wrapStyled(m.rad->title, w, th.Text));
   } else {
-    out.push_back(textLine(w, radioPlaying(m) ? "Not playing (another station is)" : "Not playing", th.Dim));
+    vecutil::Append(out, wrapStyled(radioPlaying(m) ? "Not playing (another station is)" : "Not playing", w, th.Dim));
   }
   out.emplace_back();
   if (auto p = player(m); !p) {
     bool none = errors::is(p.error(), radio::ErrNoPlayer);
-    out.push_back(textLine(w, none ? "No audio player installed" : "The configured player was not found", th.Warning));
+    vecutil::Append(
+        out, wrapStyled(none ? "No audio player installed" : "The configured player was not found", w, th.Warning));
   } else {
     out.push_back(textLine(w, fmt::format("Player {} · volume {}", *p, m.rad->volume), th.Dim));
     if (!radio::SetsVolume(radio::baseName(*p))) {

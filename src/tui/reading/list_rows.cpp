@@ -10,6 +10,7 @@
 #include "tui/core/model.hpp"
 #include "tui/core/view.hpp"
 #include "tui/draw/fit.hpp"
+#include "tui/draw/line.hpp"
 #include "tui/draw/rows.hpp"
 #include "tui/draw/theme.hpp"
 #include "tui/draw/titles.hpp"
@@ -78,10 +79,9 @@ std::string placeShort(const threadRow& r) {
 std::string fitPlace(const std::string& s, const std::string& a, const std::string& b, int room) {
   std::string p = !a.empty() && !b.empty() ? a + " / " + b : (a.empty() ? b : a);
   if (!p.empty() && widthOf(s) + 3 + widthOf(p) <= room) return s + std::string(kDot) + p;
-  if (!a.empty()) return s + std::string(kDot) + a;
-  int left = room - widthOf(s) - 3;
-  if (left < 4) return s;
-  return s + std::string(kDot) + Trim(b, left);
+  // The district alone, or the nuvrel when there is none, whole or readably cut; else left out.
+  std::string one = readableTrim(a.empty() ? b : a, room - widthOf(s) - 3);
+  return one.empty() ? s : s + std::string(kDot) + one;
 }
 
 std::string forText(const std::string& handle) { return " for @" + handle; }
@@ -239,9 +239,10 @@ std::vector<std::string> threadList::rowLines(Model& m, const threadRow& r, cons
   std::vector<seg> head{plain("  "), plain(r.Author)};
   vecutil::Append(head, badgeSegs(r.Bot, r.Ad, th));
   if (r.Bot && !r.For.empty()) head.push_back(plain(forText(r.For)));
-  std::string meta = std::string(kDot) + plural(r.Replies, "reply", "replies") + std::string(kDot) + look.age;
-  if (!listing.empty()) meta = std::string(kDot) + listing + meta;
   int room = w - widthOf(metaHead(head));
+  // Beside a long name the counts go item by item, never cut down to a bare "…".
+  std::string meta = fitJoined({listing, plural(r.Replies, "reply", "replies"), look.age}, kDot, room - 3);
+  if (!meta.empty()) meta.insert(0, kDot);
   if (spans()) {
     if (!r.Subnuvrel.empty()) {
       meta = fitPlace(meta, "", r.Subnuvrel, room);

@@ -327,7 +327,7 @@ void readerState::measure(Model& m, int w) {
     vecutil::Append(out, problemHead(m, w));
     out.emplace_back();
   }
-  auto state = [&](lines& to, std::string_view text) { to.push_back(textLine(w, text, th.Dim)); };
+  auto state = [&](lines& to, std::string_view text) { vecutil::Append(to, wrapStyled(text, w, th.Dim)); };
   if (!loaded) {
     state(out, failed ? (conv ? "Could not load this conversation." : "Could not load this thread.") : "Loading…");
   } else if (posts.empty()) {

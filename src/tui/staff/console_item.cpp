@@ -83,11 +83,11 @@ void afterPage(pageKit& k, const sysopItem& it) {
   k.rule(a.Action);
   k.line("Source: " + a.Source + dot + utcText(a.Created), th.Dim);
   if (a.InForce && a.Until > 0) {
-    k.line("In force until " + utcText(a.Until), th.Warning);
+    k.wrap("In force until " + utcText(a.Until), th.Warning);
   } else if (a.InForce) {
-    k.line("In force: the post is hidden.", th.Warning);
+    k.wrap("In force: the post is hidden.", th.Warning);
   } else {
-    k.line("No longer in force (it ended or was undone).", th.Dim);
+    k.wrap("No longer in force (it ended or was undone).", th.Dim);
   }
   vecutil::Append(k.out, agentNoteLines(a.Reason, k.w, th));
   if (!blankText(a.ScreenReason)) {
@@ -100,7 +100,7 @@ void afterPage(pageKit& k, const sysopItem& it) {
     k.body(a.Post->Body);
   }
   k.blank();
-  k.line("a acts: confirm (it stands), or reverse (undo it).", th.Dim);
+  k.wrap("a acts: confirm (it stands), or reverse (undo it).", th.Dim);
 }
 
 void appealPage(pageKit& k, const sysopItem& it) {
@@ -120,7 +120,7 @@ void appealPage(pageKit& k, const sysopItem& it) {
     k.indented(std::string(strutil::TrimSpace(a.Statement)), th.Text);
   }
   k.blank();
-  k.line("a acts: uphold the action, or restore (reverse) it.", th.Dim);
+  k.wrap("a acts: uphold the action, or restore (reverse) it.", th.Dim);
 }
 
 void reviewPage(pageKit& k, const sysopItem& it) {
@@ -167,7 +167,7 @@ void reviewPage(pageKit& k, const sysopItem& it) {
     if (!it.ctxDone) k.line("Loading the thread\u2026", th.Dim);
   }
   k.blank();
-  k.line("a acts: no action, hide or remove.", th.Dim);
+  k.wrap("a acts: no action, hide or remove.", th.Dim);
 }
 
 }  // namespace

@@ -29,8 +29,8 @@ lines twoLineRows(const std::vector<Row>& list, const listNav& nv, int w, const 
     auto [one, two] = draw(list[static_cast<size_t>(i)]);
     one.insert(one.begin(), plain(sel ? "> " : "  "));
     two.insert(two.begin(), plain("  "));
-    out.push_back(row(w, sel, one, {}, th.Selected));
-    out.push_back(row(w, sel, two, {}, th.Selected));
+    out.push_back(row(w, sel, fitPieces(std::move(one), w), {}, th.Selected));
+    out.push_back(row(w, sel, fitPieces(std::move(two), w), {}, th.Selected));
   }
   return out;
 }
@@ -59,23 +59,29 @@ std::string sysopScreen::tabBar(Model& m, int w) const {
     if (w >= fullWidth()) break;
     labels[static_cast<size_t>(i)] = s;
   }
-  auto need = [&](int k) {
-    int n = 2 + (k > 0 ? 2 : 0);
-    for (int i = k; i <= tab; ++i) n += widthOf(labels[static_cast<size_t>(i)]) + (i > k ? 2 : 0);
+  // Cells of the tabs k..j, with the markers that say tabs lie beyond on the left and on the right.
+  const int lastTab = sysopTabCount - 1;
+  auto need = [&](int k, int j) {
+    int n = 2 + (k > 0 ? 2 : 0) + (j < lastTab ? 2 : 0);
+    for (int i = k; i <= j; ++i) n += widthOf(labels[static_cast<size_t>(i)]) + (i > k ? 2 : 0);
     return n;
   };
   int k = 0;
+  int j = lastTab;
   if (w < fullWidth()) {
-    while (k < tab && need(k) > w) ++k;
+    while (k < tab && need(k, lastTab) > w && need(k, tab) > w) ++k;
+    while (j > tab && need(k, j) > w) --j;
   }
   std::vector<seg> segs;
   if (k > 0) segs.push_back(styled("\u2039 ", th.Dim));
-  for (int i = k; i < sysopTabCount; ++i) {
+  for (int i = k; i <= j; ++i) {
     if (i > k) segs.push_back(plain("  "));
     const std::string& l = labels[static_cast<size_t>(i)];
     segs.push_back(i == tab ? styled(" " + l + " ", th.Selected) : styled(l, th.Dim));
   }
-  return row(w, false, segs, {}, th.Selected);
+  std::vector<seg> beyond;
+  if (j < lastTab) beyond.push_back(styled(" \u203a", th.Dim));
+  return row(w, false, segs, beyond, th.Selected);
 }
 
 bool sysopScreen::itemBeside(Model& m) const { return m.geo.readerW > 0; }
@@ -153,7 +159,8 @@ lines sysopScreen::tabBody(Model& m, int w, int h) const {
         return {{styled("#" + std::to_string(r.ID) + " " + reviewTarget(r), th.Text),
                  styled(dot + reviewRule(m, r), th.Dim)},
                 {styled(joinDot({r.Source, state ? r.State : "", r.AuthorDeleted ? "author deleted" : "",
-                                 age(r.Opened, at), r.Note}),
+                                 age(r.Opened, at), r.Note},
+                                w - 2),
                         th.Dim)}};
       });
     case tabAppeals:
@@ -171,7 +178,8 @@ lines sysopScreen::tabBody(Model& m, int w, int h) const {
         return {{styled("#" + std::to_string(r.ID) + " " + modLogWords(r.Action), th.Text),
                  styled(" \u00b7 rule " + std::to_string(r.Action.RuleID), th.Dim)},
                 {styled(joinDot({r.Source, r.InForce ? "in force" : "no longer in force", age(r.Created, at),
-                                 oneLine(r.Reason)}),
+                                 oneLine(r.Reason)},
+                                w - 2),
                         th.Dim)}};
       });
     case tabSubs: return subsView(m, w, h);
@@ -198,7 +206,7 @@ lines sysopScreen::usersBody(Model& m, int w) const {
   if (editing && handleEd) {
     editor ed = *handleEd;  // drawing moves its scroll, which this view does not own
     vecutil::Append(out, indentLines(ed.view(std::max(w - 2, 2), 1, true, lookOf(th)), w));
-    out.push_back(textLine(w, "Enter a handle and press enter. esc stops typing.", th.Dim));
+    vecutil::Append(out, wrapStyled("Enter a handle and press enter. esc stops typing.", w, th.Dim));
   } else {
     out.push_back(row(w, false, {plain("  "), styled(cleanHandle(handleEd ? handleEd->text() : ""), th.Text)}, {},
                       th.Selected));
@@ -219,7 +227,7 @@ lines sysopScreen::usersBody(Model& m, int w) const {
     if (user->p.Revoked) out.push_back(textLine(w, "revoked", th.Warning));
     if (!user->p.Bio.empty()) vecutil::Append(out, wrapStyled(user->p.Bio, w, th.Text));
     out.emplace_back();
-    out.push_back(textLine(w, "Press a to suspend, unsuspend, ban, unban or set trust.", th.Dim));
+    vecutil::Append(out, wrapStyled("Press a to suspend, unsuspend, ban, unban or set trust.", w, th.Dim));
   }
   return out;
 }
@@ -252,7 +260,7 @@ lines sysopScreen::preview(Model& m, int w) const {
         vecutil::Append(out, wrapStyled("Off-site evidence (not opened): " + link, w, th.Warning));
       }
       out.emplace_back();
-      out.push_back(textLine(w, "enter opens the review.", th.Dim));
+      vecutil::Append(out, wrapStyled("enter opens the review.", w, th.Dim));
       waiting();
       return out;
     }
@@ -273,7 +281,7 @@ lines sysopScreen::preview(Model& m, int w) const {
         vecutil::Append(out, wrapStyled("Agent's reason: " + oneLine(r->Reason), w, th.Text));
       }
       out.emplace_back();
-      out.push_back(textLine(w, "enter opens it.", th.Dim));
+      vecutil::Append(out, wrapStyled("enter opens it.", w, th.Dim));
       return out;
     }
   } else if (tab == tabSubs && snav.cursor < static_cast<int>(subs.size())) {
@@ -294,7 +302,8 @@ lines sysopScreen::subsView(Model& m, int w, int) const {
     std::string state = r.State;
     if (!r.Screen.empty() && r.Screen != "ok") state += " \u00b7 screening: " + r.Screen;
     return {{styled(r.Row.shown(), th.Text), styled(dot + r.Row.Title, th.Dim)},
-            {styled(joinDot({place, r.Creator.empty() ? "" : "by " + r.Creator, state, age(r.Queued, at)}), th.Dim)}};
+            {styled(joinDot({place, r.Creator.empty() ? "" : "by " + r.Creator, state, age(r.Queued, at)}, w - 2),
+                    th.Dim)}};
   });
 }
 
@@ -316,7 +325,7 @@ lines sysopScreen::subsDetail(Model& m, int w) const {
     vecutil::Append(out, wrapStyled("Screening: " + r.Reason, w, th.Warning));
   }
   out.emplace_back();
-  out.push_back(textLine(w, "a or enter acts on it.", th.Dim));
+  vecutil::Append(out, wrapStyled("a or enter acts on it.", w, th.Dim));
   return out;
 }
 

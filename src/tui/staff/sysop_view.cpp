@@ -56,11 +56,11 @@ lines sysopForm::view(Model& m, int w, int h) {
   switch (now) {
     case stepRule: {
       if (rulesAreDraft(m)) out.push_back(textLine(w, "Rules are a draft", th.Warning));
-      out.push_back(textLine(w, "Which rule? The server requires one.", th.Dim));
+      vecutil::Append(out, wrapStyled("Which rule? The server requires one.", w, th.Dim));
       const auto& rs = ruleOffer(m);
       const int n = static_cast<int>(rs.size());
       if (n == 0) {
-        out.push_back(textLine(w, "The rules have not loaded.", th.Dim));
+        vecutil::Append(out, wrapStyled("The rules have not loaded.", w, th.Dim));
         break;
       }
       ruleAt = std::clamp(ruleAt, 0, n - 1);
@@ -83,11 +83,10 @@ lines sysopForm::view(Model& m, int w, int h) {
     case stepSpan: {
       const auto& l = spanList();
       // The count follows the list, so a short list never invites a number that does nothing.
-      out.push_back(textLine(w,
-                             spanAsk.empty() ? "For how long? (1 to " + std::to_string(l.size()) +
-                                                   ", or move and press enter)"
-                                             : spanAsk,
-                             th.Dim));
+      vecutil::Append(out, wrapStyled(spanAsk.empty() ? "For how long? (1 to " + std::to_string(l.size()) +
+                                                            ", or move and press enter)"
+                                                      : spanAsk,
+                                      w, th.Dim));
       for (size_t i = 0; i < l.size(); ++i) {
         const bool sel = static_cast<int>(i) == std::clamp(spanAt, 0, static_cast<int>(l.size()) - 1);
         out.push_back(listRow(w, sel, std::to_string(i + 1) + ". " + l[i].label, th));
@@ -95,24 +94,24 @@ lines sysopForm::view(Model& m, int w, int h) {
       break;
     }
     case stepLevel:
-      out.push_back(textLine(w, levelLabel.empty() ? "New trust level (a whole number)" : levelLabel, th.Dim));
+      vecutil::Append(out, wrapStyled(levelLabel.empty() ? "New trust level (a whole number)" : levelLabel, w, th.Dim));
       editorLines(out, level, w, focus, th);
       errorLines(out, errText, w, th);
       break;
     case stepNote:
-      out.push_back(textLine(w, "Note for the public log (optional, one line)", th.Dim));
+      vecutil::Append(out, wrapStyled("Note for the public log (optional, one line)", w, th.Dim));
       editorLines(out, note, w, focus, th);
       out.push_back(textLine(w, "  " + std::to_string(std::max(noteBytes - note.bytes(), 0)) + " left", th.Dim));
       break;
     case stepText:
-      out.push_back(textLine(w, textLabel, th.Dim));
+      vecutil::Append(out, wrapStyled(textLabel, w, th.Dim));
       editorLines(out, textEd, w, focus, th);
       errorLines(out, errText, w, th);
       break;
     case stepNuvrel: {
-      out.push_back(textLine(w, nuvrelLabel.empty() ? "Move it to which nuvrel?" : nuvrelLabel, th.Dim));
+      vecutil::Append(out, wrapStyled(nuvrelLabel.empty() ? "Move it to which nuvrel?" : nuvrelLabel, w, th.Dim));
       if (std::string load = nuvrelLoad ? nuvrelLoad(m) : std::string{}; !load.empty()) {
-        out.push_back(textLine(w, load, th.Dim));
+        vecutil::Append(out, wrapStyled(load, w, th.Dim));
       }
       const auto list = nuvrelOffer ? nuvrelOffer(m) : std::vector<nuvrelChoice>{};
       const int n = static_cast<int>(list.size());
@@ -131,7 +130,7 @@ lines sysopForm::view(Model& m, int w, int h) {
       }
       if (ask) vecutil::Append(out, wrapStyled(ask(input()), w, th.Warning));
       if (!typed.empty()) {
-        out.push_back(textLine(w, "Type " + cleanHandle(typed) + " and press enter.", th.Dim));
+        vecutil::Append(out, wrapStyled("Type " + cleanHandle(typed) + " and press enter.", w, th.Dim));
         editorLines(out, typedEd, w, focus, th);
       }
       if (busy) {

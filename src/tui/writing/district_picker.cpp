@@ -8,6 +8,7 @@
 #include <fmt/format.h>
 
 #include "base/strutil.hpp"
+#include "base/vecutil.hpp"
 #include "term/messages.hpp"
 #include "tui/core/bindings.hpp"
 #include "tui/core/loaders.hpp"
@@ -183,7 +184,7 @@ lines districtPicker::view(Model& m, int width, int height) {
   lines out{row(width, false, {styled("Post in: ", th.Primary), plain(input), styled("_", th.Accent)}, {}, th.Selected)};
   if (rs.empty()) {
     const term::Style& st = m.districts.empty() && !failed.empty() ? th.Error : th.Dim;
-    out.push_back(textLine(width, emptyText(m, *this), st));
+    vecutil::Append(out, wrapStyled(emptyText(m, *this), width, st));
   }
   for (int i = offset; i < n && i < offset + fit; ++i) {
     const ntPickRow& r = rs[static_cast<size_t>(i)];
