@@ -5,9 +5,12 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "client/records.hpp"
+#include "tui/core/screen.hpp"
+#include "tui/draw/form.hpp"
 #include "tui/writing/writing.hpp"
 
 namespace nuvrel::tui {
@@ -26,11 +29,19 @@ struct opFormState {
   std::string kind{};  // "pose", "thread", "task" or "settings"
   std::vector<opField> fields{};
   int at = 0;
+  overflowView scrolled{};  // where a form taller than the overlay was last drawn
 
   // The first field of that label: "on" or "off" for a switch, the trimmed text otherwise, "" for
   // no such field.
   std::string value(std::string_view label) const;
   const opField* field(std::string_view label) const;
+};
+
+// A form drawn: the fields, the send line under them, and the focused field's lines.
+struct opFormLines {
+  lines body{};
+  lines foot{};
+  std::pair<int, int> keep{};
 };
 
 // The areas as tags on one line each, in order; an area that cleans to nothing stays as "".
