@@ -1,6 +1,7 @@
 // The set-up form drawn: its lines, the confirmation card before an account is created, and the
 // clickable areas each drawing records for clicks and hover.
 #include <algorithm>
+#include <tuple>
 
 #include "sanitize/sanitize.hpp"
 #include "tui/core/model.hpp"
@@ -201,6 +202,7 @@ lines onboard::confirmView(Model& m, int w, bool compact, int top) {
         s.th.Dim);
     s.gap();
   }
+  footFrom = top + s.y();
   if (w >= oneAnswerFrom) {
     s.out.push_back(textLine(w, "  y  I confirm and accept        n  go back, create nothing", s.th.Warning));
     answerSpot(s, top + s.y() - 1, 2, 25, "y");
@@ -230,15 +232,32 @@ lines onboard::draw(Model& m, int w, bool compact) {
   if (showsSwitch()) button(s, switchStop(), step == obJoin ? "[ Link an existing account ]" : "[ Join with an invite ]");
   if (showsServer()) serverField(s, m);
   s.gap();
+  footFrom = s.y();
   foot(s);
   return s.out;
 }
 
 lines onboard::view(Model& m, int width, int height) {
   if (height <= 0) return {};
-  lines out = draw(m, width, height < compactBelow);
-  if (height >= compactBelow && static_cast<int>(out.size()) > height) out = draw(m, width, true);
-  out.resize(static_cast<size_t>(height));
+  const int w = formWidth(width);
+  lines out = draw(m, w, height < compactBelow);
+  if (height >= compactBelow && static_cast<int>(out.size()) > height) out = draw(m, w, true);
+  // Still taller than the window: the fields scroll with the focus above the foot, which stays.
+  const int from = std::min(footFrom, static_cast<int>(out.size()));
+  lines foot(out.begin() + from, out.end());
+  out.resize(static_cast<size_t>(from));
+  std::pair<int, int> keep;
+  if (const auto it = std::ranges::find(hit, at, &obHit::stop); !confirm && it != hit.end()) keep = {it->y0, it->y1};
+  out = overflowLines(std::move(out), foot, w, height, scrolled, keep, modelTheme(m).Dim);
+  std::erase_if(hit, [&](obHit& h) {
+    if (h.y0 >= from) {
+      h.y0 += scrolled.footTop - from;
+      h.y1 += scrolled.footTop - from;
+      return false;
+    }
+    std::tie(h.y0, h.y1) = scrolled.rows(h.y0, h.y1);
+    return h.y0 == h.y1;
+  });
   return out;
 }
 
