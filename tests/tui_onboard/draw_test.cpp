@@ -123,11 +123,13 @@ TEST(OnboardDraw, CompactWhenTheFullFormDoesNotFit) {
 }
 
 // A window too short for even the compact form: the fields scroll with the focus, and the question
-// under them stays on the last row; a click lands on the field drawn there.
+// under them stays on the last row; a click lands on the field drawn there. The narrow form wraps
+// the tick's label.
 TEST(OnboardDraw, AWindowTooShortScrollsToTheFocusAndKeepsTheQuestion) {
   onboardRig r({}, "http://127.0.0.1:8080", 40, 13);
   r.keys({"ctrl+l"});
   r.type("ann");
+  EXPECT_THAT(r.text(40, 30), HasSubstr("\n      computer (temporary)")) << "the tick's label wraps whole";
   auto screen = [&] { return r.run->text(); };
   EXPECT_THAT(screen(), HasSubstr("> Handle"));
   EXPECT_THAT(screen(), HasSubstr("↓ more"));

@@ -10,6 +10,7 @@
 #include "client/apierror.hpp"
 #include "client/records_problems.hpp"
 #include "term/utf8.hpp"
+#include "tui/draw/form.hpp"
 #include "tui/problems/feedback.hpp"
 #include "tui/problems/problems.hpp"
 #include "tui/reading/reader.hpp"
@@ -22,9 +23,13 @@
 namespace nuvrel::tui::testing {
 namespace {
 
+using ::testing::AllOf;
+using ::testing::Contains;
 using ::testing::ElementsAre;
+using ::testing::EndsWith;
 using ::testing::HasSubstr;
 using ::testing::Not;
+using ::testing::SizeIs;
 
 std::string encodeCP(char32_t cp) {
   std::string out;
@@ -238,6 +243,8 @@ TEST(BugForm, TwentyFourRowsShowTheNoteAndTallerSections) {
   EXPECT_FALSE(has(small, "where everyone can read it"));
   EXPECT_TRUE(has(small, "delta"));
   EXPECT_FALSE(has(small, "charlie"));
+  EXPECT_THAT(tuikit::PlainLines(f->view(r.m(), 200, 40)), Contains(AllOf(EndsWith(" left"), SizeIs(formMaxW))))
+      << "on a wide window the counters stand at the end of their fields";
 }
 
 TEST(BugForm, ReviewNeedsTitleAndWhatHappened) {

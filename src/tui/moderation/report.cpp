@@ -270,8 +270,9 @@ lines reportFlow::view(Model& m, int w, int h) {
   out.push_back(textLine(w, "  " + std::to_string(std::max(noteMax - note.bytes(), 0)) + " left", th.Dim));
   if (wantsLink()) {
     out.emplace_back();
-    out.push_back(textLine(
-        w, "Link to a call to action on another site (optional; staff look, the board never opens it)", th.Dim));
+    vecutil::Append(out, wrapStyled("Link to a call to action on another site (optional; staff look, the board "
+                                    "never opens it)",
+                                    w, th.Dim));
     vecutil::Append(out, indentLines(link.view(ew, 1, step == stepLink, lookOf(th)), w));
   }
   if (step == stepConfirm) {

@@ -12,6 +12,7 @@
 #include "tui/core/model.hpp"
 #include "tui/core/status.hpp"
 #include "tui/core/view.hpp"
+#include "tui/draw/form.hpp"
 #include "tui/draw/line.hpp"
 #include "tui/draw/theme.hpp"
 #include "tui/problems/feedback.hpp"
@@ -123,7 +124,7 @@ term::Cmd bugForm::key(Model& m, const term::Key& k) {
     if (n == "up") at = 3;
     if (n == "enter") toReview();
   } else {
-    eds[static_cast<size_t>(at)].key(k, std::max(m.w - 5, 2));
+    eds[static_cast<size_t>(at)].key(k, std::max(formWidth(m.w) - 5, 2));
   }
   return {};
 }
@@ -142,7 +143,8 @@ term::Cmd bugForm::submit(Model& m) {
                        });
 }
 
-lines bugForm::view(Model& m, int w, int h) {
+lines bugForm::view(Model& m, int width, int h) {
+  const int w = formWidth(width);
   applyLimits(m);
   if (review) return reviewView(m, w, h);
   const Theme& th = modelTheme(m);

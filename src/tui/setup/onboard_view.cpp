@@ -6,6 +6,7 @@
 #include "sanitize/sanitize.hpp"
 #include "tui/core/model.hpp"
 #include "tui/core/view.hpp"
+#include "tui/draw/fit.hpp"
 #include "tui/draw/line.hpp"
 #include "tui/draw/theme.hpp"
 #include "tui/setup/onboard.hpp"
@@ -69,10 +70,23 @@ void button(sheet& s, int stop, std::string_view label) {
 
 void tick(sheet& s, Model& m) {
   const bool focused = s.f.onToggle();
-  const std::string label = std::string(s.f.temporary ? "[x] " : "[ ] ") + tickText;
-  s.out.push_back(s.f.caption(m, s.w, focused, label, focused ? "space" : ""));
-  s.area({.y0 = s.y() - 1, .y1 = s.y(), .x0 = 2, .x1 = std::min(widthOf(label) + 2, s.w), .stop = 3,
-          .button = true, .tick = true});
+  const std::string box = s.f.temporary ? "[x] " : "[ ] ";
+  const std::string hint = focused ? "space" : "";
+  // On a narrow form the label wraps under itself rather than losing its end.
+  const int room = s.w - 2 - widthOf(box) - (hint.empty() ? 0 : widthOf(hint) + 1);
+  const std::vector<std::string> parts = wrapLine(tickText, std::max(room, 1));
+  const std::string first = box + parts.front();
+  s.out.push_back(s.f.caption(m, s.w, focused, first, hint));
+  s.area({.y0 = s.y() - 1,
+          .y1 = s.y(),
+          .x0 = 2,
+          .x1 = std::min(widthOf(first) + 2, s.w),
+          .stop = 3,
+          .button = true,
+          .tick = true});
+  for (size_t i = 1; i < parts.size(); ++i) {
+    s.out.push_back(textLine(s.w, blank(2 + widthOf(box)) + parts[i], focused ? s.th.Primary : s.th.Dim));
+  }
   if (s.f.temporary && !s.compact) s.indented(tickNote, s.th.Dim);
 }
 
