@@ -30,6 +30,7 @@ using ::testing::EndsWith;
 using ::testing::HasSubstr;
 using ::testing::Not;
 using ::testing::SizeIs;
+using ::testing::StartsWith;
 
 std::string encodeCP(char32_t cp) {
   std::string out;
@@ -245,6 +246,24 @@ TEST(BugForm, TwentyFourRowsShowTheNoteAndTallerSections) {
   EXPECT_FALSE(has(small, "charlie"));
   EXPECT_THAT(tuikit::PlainLines(f->view(r.m(), 200, 40)), Contains(AllOf(EndsWith(" left"), SizeIs(formMaxW))))
       << "on a wide window the counters stand at the end of their fields";
+}
+
+// A window too short for the form: the fields scroll with the focus, the button and the error stay.
+TEST(BugForm, AShortWindowKeepsTheButtonAndTheError) {
+  feedbackRig r;
+  openBugForm(r.m());
+  auto* f = r.open<bugForm>();
+  r.run->send(key("shift+tab"));
+  r.run->send(key("enter"));
+  ASSERT_EQ(f->errText, "Give the report a title first.");
+  const auto shown = tuikit::PlainLines(f->view(r.m(), 80, 14));
+  EXPECT_THAT(shown, Contains(StartsWith("> Title")));
+  EXPECT_THAT(std::vector(shown.end() - 3, shown.end()),
+              ElementsAre(EndsWith("↓ more"), "  [ Review ]", "  Give the report a title first."));
+  r.run->send(key("tab"));
+  r.run->send(key("tab"));
+  r.run->send(key("tab"));
+  EXPECT_THAT(tuikit::PlainText(f->view(r.m(), 80, 14)), HasSubstr("> What you expected"));
 }
 
 TEST(BugForm, ReviewNeedsTitleAndWhatHappened) {
