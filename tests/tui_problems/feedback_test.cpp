@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "client/apierror.hpp"
@@ -24,6 +25,7 @@ namespace nuvrel::tui::testing {
 namespace {
 
 using ::testing::AllOf;
+using ::testing::AnyOf;
 using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::EndsWith;
@@ -248,22 +250,50 @@ TEST(BugForm, TwentyFourRowsShowTheNoteAndTallerSections) {
       << "on a wide window the counters stand at the end of their fields";
 }
 
-// A window too short for the form: the fields scroll with the focus, the button and the error stay.
-TEST(BugForm, AShortWindowKeepsTheButtonAndTheError) {
-  feedbackRig r;
-  openBugForm(r.m());
-  auto* f = r.open<bugForm>();
-  r.run->send(key("shift+tab"));
-  r.run->send(key("enter"));
-  ASSERT_EQ(f->errText, "Give the report a title first.");
-  const auto shown = tuikit::PlainLines(f->view(r.m(), 80, 14));
-  EXPECT_THAT(shown, Contains(StartsWith("> Title")));
-  EXPECT_THAT(std::vector(shown.end() - 3, shown.end()),
-              ElementsAre(EndsWith("↓ more"), "  [ Review ]", "  Give the report a title first."));
-  r.run->send(key("tab"));
-  r.run->send(key("tab"));
-  r.run->send(key("tab"));
-  EXPECT_THAT(tuikit::PlainText(f->view(r.m(), 80, 14)), HasSubstr("> What you expected"));
+// A window too short for the form: the fields scroll with the focus, the button and what is said
+// under it (the bug form's refusal here) stay on the last rows.
+TEST(FeedbackForms, AShortWindowScrollsWithTheFocusAndKeepsTheButton) {
+  struct tc {
+    std::string name;
+    std::function<overlay*(feedbackRig&)> open;
+    std::string button, first, last;
+    int tabs;          // from the first field to the last
+    std::string said;  // what enter on the button says, the focus moved to the first field
+  };
+  for (const tc& c : std::vector<tc>{
+           {"bug",
+            [](feedbackRig& r) -> overlay* {
+              openBugForm(r.m());
+              return r.m().overlay.get();
+            },
+            "  [ Review ]", "> Title", "> What you expected", 3, "  Give the report a title first."},
+           {"confirm",
+            [](feedbackRig& r) -> overlay* {
+              r.reader("ada");
+              r.run->run(confirmBugKey(r.m(), *r.m().reader));
+              return r.m().overlay.get();
+            },
+            "  [ Send ]", "> Result", "> Notes", 4, ""},
+       }) {
+    feedbackRig r;
+    overlay* f = c.open(r);
+    ASSERT_NE(f, nullptr) << c.name;
+    auto shown = [&] { return tuikit::PlainLines(f->view(r.m(), 80, 9)); };
+    if (!c.said.empty()) {
+      r.run->send(key("shift+tab"));
+      r.run->send(key("enter"));
+      const auto ls = shown();
+      EXPECT_THAT(std::vector(ls.end() - 3, ls.end()), ElementsAre(EndsWith("↓ more"), c.button, c.said)) << c.name;
+    } else {
+      EXPECT_THAT(shown().back(), c.button) << c.name;
+    }
+    EXPECT_THAT(shown(), Contains(StartsWith(c.first))) << c.name;
+    EXPECT_THAT(shown(), Not(Contains(HasSubstr(c.last.substr(2))))) << c.name << ": below the window";
+    for (int i = 0; i < c.tabs; ++i) r.run->send(key("tab"));
+    EXPECT_THAT(shown(), Contains(StartsWith(c.last))) << c.name;
+    EXPECT_THAT(shown(), Not(Contains(StartsWith(c.first)))) << c.name << ": scrolled off at the top";
+    EXPECT_THAT(shown(), Contains(AnyOf(EndsWith("↑ more"), EndsWith("↑↓ more")))) << c.name;
+  }
 }
 
 TEST(BugForm, ReviewNeedsTitleAndWhatHappened) {

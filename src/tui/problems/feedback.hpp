@@ -99,6 +99,7 @@ class confirmForm : public overlay, public named, public textFocuser, public bus
   int at = 0;                   // 0 the result, 1-4 the editors, 5 the button
   bool busy = false;
   std::string errText{};
+  overflowView scrolled{};  // the fields where the window is too short for the form
 };
 std::shared_ptr<confirmForm> newConfirmForm(Model& m, int64_t id, std::string head);
 
