@@ -18,6 +18,13 @@ std::vector<std::string> labelRows(int w, const std::vector<seg>& label, std::st
   return out;
 }
 
+std::vector<std::string> formStatus(int w, bool busy, std::string_view err, std::string_view info, const Theme& th) {
+  if (busy) return {textLine(w, "Working…", th.Dim)};
+  if (!err.empty()) return wrapStyled(err, w, th.Error);
+  if (!info.empty()) return wrapStyled(info, w, th.Ok);
+  return {};
+}
+
 std::string moreMark(int scroll, int max) {
   if (scroll > 0 && scroll < max) return "↑↓ more";
   if (scroll > 0 && scroll == max) return "↑ more";

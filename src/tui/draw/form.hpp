@@ -11,6 +11,7 @@
 
 #include "term/style.hpp"
 #include "tui/draw/line.hpp"
+#include "tui/draw/theme.hpp"
 
 namespace nuvrel::tui {
 
@@ -39,6 +40,18 @@ std::vector<std::string> labelRows(int w, const std::vector<seg>& label, std::st
 
 // "↑↓ more", "↑ more" or "↓ more": where more lines lie than a window of them shows; "" for none.
 std::string moreMark(int scroll, int max);
+
+// A form drawn in parts: its fields, the lines under them that stay in view (its send line and
+// what is said about it), and the focused field's lines.
+struct formParts {
+  std::vector<std::string> body{};
+  std::vector<std::string> foot{};
+  std::pair<int, int> keep{};
+};
+
+// What a form says under its send line: "Working…" while it sends, else its error, else its
+// result; none when there is nothing to say.
+std::vector<std::string> formStatus(int w, bool busy, std::string_view err, std::string_view info, const Theme& th);
 
 // Exactly h lines: the body with the foot under it. When both fit, the body whole, then the foot,
 // then blank lines. Otherwise the foot stays on the last rows, the row above it carries moreMark

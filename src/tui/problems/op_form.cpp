@@ -215,10 +215,10 @@ term::Cmd opScreen::sendForm(Model& m) {
   return {};
 }
 
-opFormLines opScreen::formView(Model& m, int w) {
+formParts opScreen::formView(Model& m, int w) {
   const Theme& th = modelTheme(m);
   opFormState& f = *form;
-  opFormLines out;
+  formParts out;
   lines& body = out.body;
   auto [head, intro] = headOf(*this);
   if (!head.empty()) vecutil::Append(body, wrapStyled(head, w, th.Primary));

@@ -5,7 +5,6 @@
 
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 #include "client/records.hpp"
@@ -35,13 +34,6 @@ struct opFormState {
   // no such field.
   std::string value(std::string_view label) const;
   const opField* field(std::string_view label) const;
-};
-
-// A form drawn: the fields, the send line under them, and the focused field's lines.
-struct opFormLines {
-  lines body{};
-  lines foot{};
-  std::pair<int, int> keep{};
 };
 
 // The areas as tags on one line each, in order; an area that cleans to nothing stays as "".

@@ -62,15 +62,10 @@ term::Cmd opScreen::key(Model& m, const std::string& name) {
 
 lines opScreen::view(Model& m, int w, int h) {
   const Theme& th = modelTheme(m);
-  auto status = [&](int width) {
-    if (busy) return lines{textLine(width, "Working\u2026", th.Dim)};
-    if (!errText.empty()) return wrapStyled(errText, width, th.Error);
-    if (!info.empty()) return wrapStyled(info, width, th.Ok);
-    return lines{};
-  };
+  auto status = [&](int width) { return formStatus(width, busy, errText, info, th); };
   if (form) {
     const int fw = formWidth(w);
-    opFormLines f = formView(m, fw);
+    formParts f = formView(m, fw);
     vecutil::Append(f.foot, status(fw));
     return overflowLines(std::move(f.body), f.foot, fw, h, form->scrolled, f.keep, th.Dim);
   }
