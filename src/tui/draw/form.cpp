@@ -36,14 +36,13 @@ std::vector<std::string> overflowLines(std::vector<std::string> body, const std:
                                        int h, overflowView& view, std::pair<int, int> keep, const term::Style& mark) {
   const int n = static_cast<int>(body.size());
   const int f = static_cast<int>(foot.size());
-  view.bodyRows = n;
   if (n + f <= h) {
     view.scroll = view.max = 0;
     view.shown = view.footTop = n;
     body.insert(body.end(), foot.begin(), foot.end());
     return fillLines(std::move(body), h);
   }
-  const int shown = std::max(h - f - 1, 1);
+  const int shown = std::min(std::max(h - f - 1, 1), n);
   int scroll = view.scroll;
   if (keep.first < keep.second) {
     if (keep.second > scroll + shown) scroll = keep.second - shown;

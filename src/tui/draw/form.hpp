@@ -3,7 +3,6 @@
 #pragma once
 
 #include <algorithm>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -23,11 +22,10 @@ inline int formWidth(int w) { return std::min(w, formMaxW); }
 // Where the last drawing put a body and its foot; the owner keeps it between drawings, and its
 // scroll is where the next drawing starts from.
 struct overflowView {
-  int scroll = 0;    // the first body line shown
-  int max = 0;       // the largest scroll; 0 when everything fitted
-  int shown = 0;     // body lines shown
-  int footTop = 0;   // the row of the foot's first line
-  int bodyRows = 0;  // all the body's lines
+  int scroll = 0;   // the first body line shown
+  int max = 0;      // the largest scroll; 0 when everything fitted
+  int shown = 0;    // body lines shown
+  int footTop = 0;  // the row of the foot's first line
 
   // The rows of body lines [from, to) as drawn, cut to what was in view (empty when none was).
   std::pair<int, int> rows(int from, int to) const;

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "client/records.hpp"
-#include "tui/core/screen.hpp"
 #include "tui/draw/form.hpp"
 #include "tui/writing/writing.hpp"
 
