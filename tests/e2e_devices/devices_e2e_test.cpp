@@ -7,6 +7,7 @@
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "board/board.hpp"
 #include "e2e/board_member.hpp"
@@ -30,6 +31,15 @@ void palette(Terminal& t, std::string_view command) {
   t.Key("enter");
 }
 
+// From Home through the palette to the link code's card.
+void openLinkCard(Terminal& t) {
+  ASSERT_TRUE(Reach(t, "Home ›", "press any key", " ")) << t.Text();
+  palette(t, "link another device");
+  ASSERT_TRUE(t.WaitForText("Create a link code? y/n")) << t.Text();
+  t.Send("y");
+  ASSERT_TRUE(t.WaitForText("Link code for mira", 10s)) << t.Text();
+}
+
 TEST(DevicesE2E, LinkAnotherDeviceThenRemoveIt) {
   auto board = testboard::Board::Start({}).value();
   testutil::TempDir home{"e2e-devices"};
@@ -38,12 +48,7 @@ TEST(DevicesE2E, LinkAnotherDeviceThenRemoveIt) {
   opts.terminal.rows = 30;
   auto t = RunAs(*board, home.path, opts);
   ASSERT_TRUE(t);
-  ASSERT_TRUE(Reach(*t, "Home ›", "press any key", " ")) << t->Text();
-
-  palette(*t, "link another device");
-  ASSERT_TRUE(t->WaitForText("Create a link code? y/n")) << t->Text();
-  t->Send("y");
-  ASSERT_TRUE(t->WaitForText("Link code for mira", 10s)) << t->Text();
+  ASSERT_NO_FATAL_FAILURE(openLinkCard(*t));
   EXPECT_TRUE(board->WaitForCount("POST", "/v1/auth/link-codes", 1));
   EXPECT_EQ(board->Count("POST", "/v1/auth/link-codes"), 1u);
   const std::string screen = t->Text();
@@ -106,6 +111,33 @@ TEST(DevicesE2E, LinkAnotherDeviceThenRemoveIt) {
   EXPECT_EQ(removals(board->Log()), 1);
   t->Send("\x03");
   EXPECT_EQ(t->WaitExit(10s), 0) << t->Text();
+}
+
+// At 80x24 under the masthead of a board with a short name, the card is taller than its room: it
+// keeps its closing line in view and scrolls the rest, saying so.
+TEST(DevicesE2E, TheLinkCodeCardScrollsAt80x24AndKeepsItsClosingLine) {
+  auto seed = nlohmann::json::parse(testutil::ReadFile(BOARD_SEED));
+  seed["board"]["name"] = "Agora";
+  auto board = testboard::Board::Start({.seed = seed.dump()}).value();
+  testutil::TempDir home{"e2e-devices-80"};
+  auto t = RunAs(*board, home.path);
+  ASSERT_TRUE(t);
+  ASSERT_NO_FATAL_FAILURE(openLinkCard(*t));
+  constexpr std::string_view closing = "c copies; esc, q or enter closes this card.";
+  ASSERT_TRUE(t->WaitForText(closing)) << t->Text();
+  ASSERT_TRUE(t->WaitForText("↓ more")) << t->Text();
+  EXPECT_TRUE(t->WaitForText("↑↓ scroll")) << t->Text();
+  EXPECT_TRUE(t->WaitForText("Link code for mira")) << t->Text();
+
+  t->Send("G");
+  ASSERT_TRUE(t->WaitForText("↑ more")) << t->Text();
+  EXPECT_TRUE(t->WaitForGone("Link code for mira")) << t->Text();
+  EXPECT_TRUE(t->WaitForText("Expires ")) << t->Text();
+  EXPECT_TRUE(t->WaitForText(closing)) << t->Text();
+  t->Send("k");
+  EXPECT_TRUE(t->WaitForText("↑↓ more")) << t->Text();
+  t->Send("q");
+  EXPECT_TRUE(t->WaitForGone(closing)) << t->Text();
 }
 
 // tmux with set-clipboard on takes the card's copy into its paste buffer: the link string itself.

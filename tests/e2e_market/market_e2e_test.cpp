@@ -48,12 +48,13 @@ class MarketE2E : public ::testing::Test {
   }
 
   // The district's nuvrels, through the palette (it offers the district once the districts are in),
-  // once they have come: the list's filters and the Market row need them.
+  // once they have come: the list's filters and the Market row need them. (At 80 columns the first
+  // row's name is cut.)
   void openBazaar(Terminal& t) {
     ASSERT_TRUE(t.WaitForText("Market rules chat", kWait)) << t.Text();
     ASSERT_TRUE(RunPaletteCommand(t, "go to district bazaar", kWait)) << t.Text();
     ASSERT_TRUE(
-        Settle(t, *board, {.loads = {"GET /v1/districts/bazaar"}, .shows = {"] All of Bazaar", "] Market", "] Talk"}}))
+        Settle(t, *board, {.loads = {"GET /v1/districts/bazaar"}, .shows = {"] All of Baza", "] Market", "] Talk"}}))
         << t.Text();
   }
 
@@ -304,6 +305,43 @@ TEST_F(MarketE2E, AListingCarriesItsPriceConditionAndPhotos) {
             std::string::npos)
       << post->body;
   EXPECT_TRUE(t->WaitForText("Your thread was posted.", kWait)) << t->Text();
+}
+
+// At 80 columns a field's note that does not fit beside its label goes under it: both read whole.
+TEST_F(MarketE2E, TheListingFieldsReadWholeAt80Columns) {
+  auto t = start(80, 24);
+  ASSERT_NO_FATAL_FAILURE(newListing(*t));
+  ASSERT_TRUE(t->WaitForText("  Photos (optional)\n", kWait)) << t->Text();
+  EXPECT_TRUE(t->WaitForText("  up to 5 links to photos hosted elsewhere, separated by spaces", kWait)) << t->Text();
+  EXPECT_TRUE(t->WaitForText("Price (optional)", kWait)) << t->Text();
+  EXPECT_TRUE(t->WaitForText("e.g. 125.50 USD, free, offer, trade", kWait)) << t->Text();
+  EXPECT_TRUE(t->WaitForText("[ Post ]", kWait)) << t->Text();
+}
+
+// In a short window the listing form's head is taller than its room: it scrolls with the focus, and
+// the post row stays on screen.
+TEST_F(MarketE2E, TheListingFormScrollsInAShortWindowAndKeepsItsPostRow) {
+  auto t = start(80, 16);
+  ASSERT_NO_FATAL_FAILURE(newListing(*t));
+  ASSERT_TRUE(t->WaitForText("↓ more", kWait)) << t->Text();
+  ASSERT_NO_FATAL_FAILURE(focus(*t, "Body"));
+  t->Send("Fits most bikes.");
+  EXPECT_TRUE(t->WaitForText("Fits most bikes.", kWait)) << t->Text();
+  EXPECT_TRUE(t->WaitForText("↑ more", kWait)) << t->Text();
+  EXPECT_TRUE(t->WaitForText("[ Post ]", kWait)) << t->Text();
+  EXPECT_TRUE(t->WaitForGone("200 left", kWait)) << "the title scrolled away: " << t->Text();
+}
+
+// At 200 columns the form keeps a readable width: each note stands at the end of its own field.
+TEST_F(MarketE2E, TheListingFormKeepsItsNotesBesideTheFieldsAt200Columns) {
+  auto t = start(200, 60);
+  ASSERT_NO_FATAL_FAILURE(newListing(*t));
+  ASSERT_TRUE(t->WaitForText("200 left", kWait)) << t->Text();
+  for (const std::string_view note : {"200 left", "e.g. 125.50 USD, free, offer, trade", "40000 left"}) {
+    const auto [x, y] = t->With([&](const VTScreen& s) { return s.Find(note); });
+    ASSERT_GE(x, 0) << note << "\n" << t->Text();
+    EXPECT_EQ(x + static_cast<int>(note.size()), 100) << note << "\n" << t->Text();
+  }
 }
 
 TEST_F(MarketE2E, TheOwnListingsStatusPicker) {

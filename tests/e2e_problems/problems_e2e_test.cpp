@@ -217,6 +217,32 @@ TEST_F(ProblemsE2E, NPosesAProblemWhoseStewardThenAddsATask) {
   ASSERT_TRUE(t->WaitForText("Saved.", kWait)) << t->Text();
 }
 
+// Under the masthead of a board with a short name the pose form is taller than 80x24 leaves it: it
+// scrolls with the focus, and its send line stays in view.
+TEST_F(ProblemsE2E, ThePoseFormKeepsItsFocusedFieldAndSendLineInViewAt80x24) {
+  auto seed = nlohmann::json::parse(testutil::ReadFile(DEMO_SEED));
+  seed["board"]["name"] = "Agora";
+  board = testboard::Board::Start({.seed = seed.dump()}).value();
+  auto t = start(80, 24, false);
+  ASSERT_NO_FATAL_FAILURE(openAlpha(*t));
+  t->Send("n");
+  ASSERT_TRUE(t->WaitForText("Pose an open problem", kWait)) << t->Text();
+  ASSERT_TRUE(t->WaitForText("[ enter send ]", kWait)) << t->Text();
+  ASSERT_TRUE(t->WaitForText("↓ more", kWait)) << t->Text();
+  ASSERT_TRUE(TabToField(*t, "Rubric")) << t->Text();
+  EXPECT_TRUE(t->WaitForText("optional: how results are judged beyond the checker", kWait)) << t->Text();
+  EXPECT_TRUE(t->WaitForText("[ enter send ]", kWait)) << t->Text();
+  EXPECT_TRUE(t->WaitForText("↑ more", kWait)) << t->Text();
+  EXPECT_TRUE(t->WaitForGone("Pose an open problem", kWait)) << t->Text();
+  t->Send("A table of cases");
+  t->Key("tab");
+  ASSERT_TRUE(t->WaitForText("> Area", kWait)) << t->Text();
+  EXPECT_TRUE(t->WaitForText("one of: alpha, beta", kWait)) << t->Text();
+  t->Key("enter");
+  ASSERT_TRUE(t->WaitForText("Title is required.", kWait)) << t->Text();
+  EXPECT_TRUE(t->WaitForText("[ enter send ]", kWait)) << t->Text();
+}
+
 TEST_F(ProblemsE2E, AThreadTurnedIntoAProblemShowsItsLineInTheReaderHead) {
   auto t = start(100, 30);
   ASSERT_TRUE(t->WaitForText("Favourite C++23 feature?", kWait)) << t->Text();

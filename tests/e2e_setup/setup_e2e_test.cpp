@@ -33,10 +33,10 @@ class SetupE2E : public ::testing::Test {
   }
 
   // nuvrel on the folder, 100 columns wide so that the header has room for its long forms.
-  std::unique_ptr<Terminal> start(std::vector<std::string> args, int cols = 100) {
+  std::unique_ptr<Terminal> start(std::vector<std::string> args, int cols = 100, int rows = 30) {
     TerminalOptions o;
     o.cols = cols;
-    o.rows = 30;
+    o.rows = rows;
     o.args = std::move(args);
     o.configDir = cfg.string();
     o.env["XDG_CACHE_HOME"] = cache.string();
@@ -177,6 +177,19 @@ TEST_F(SetupE2E, AJoinThroughTheFormEndsInTheInterfaceOnTheWelcomeCard) {
 
 // After joining, once the welcome card is closed, an agent is offered once: "[ Not now ]" says where
 // to add one later, in its narrow form at 60 columns, and the next start offers nothing.
+// On a wide screen the form keeps a readable width: each field's hint stands at the end of its
+// field, not at the far edge of the row.
+TEST_F(SetupE2E, TheFormsHintsStayBesideTheirFieldsAt200Columns) {
+  auto t = start({"-server", board->URL()}, 200, 60);
+  ASSERT_NO_FATAL_FAILURE(pastSplash(*t));
+  ASSERT_TRUE(t->WaitForText("Join this board", std::chrono::seconds(15))) << t->Text();
+  for (const std::string_view hint : {"letters, digits, - _", "change only if you were given a different address"}) {
+    ASSERT_TRUE(t->WaitForText(hint)) << t->Text();
+    const auto [x, y] = t->With([&](const VTScreen& s) { return s.Find(hint); });
+    EXPECT_EQ(x + static_cast<int>(hint.size()), 100) << hint << "\n" << t->Text();
+  }
+}
+
 TEST_F(SetupE2E, ANewMemberIsOfferedAnAgentOnce) {
   auto t = start({"-server", board->URL()}, 60);
   pastSplash(*t);

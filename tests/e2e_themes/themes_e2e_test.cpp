@@ -34,11 +34,12 @@ class ThemesE2E : public ::testing::Test {
  protected:
   void SetUp() override { board = testboard::Board::Start({.tls = true, .seed = testutil::ReadFile(DEMO_SEED)}).value(); }
 
-  std::unique_ptr<Terminal> start(std::string ui = {}, std::optional<ColourAnswers> colours = std::nullopt) {
+  std::unique_ptr<Terminal> start(std::string ui = {}, std::optional<ColourAnswers> colours = std::nullopt,
+                                  int cols = 120, int rows = 40) {
     RunAsOptions o;
     o.extraConfig = "\n[ui]\nsplash = \"off\"\n" + ui;
-    o.terminal.cols = 120;
-    o.terminal.rows = 40;
+    o.terminal.cols = cols;
+    o.terminal.rows = rows;
     o.terminal.env = {{"COLORTERM", "truecolor"}};
     o.terminal.colours = std::move(colours);
     // A second start runs in the folder the first made.
@@ -81,7 +82,11 @@ TEST_F(ThemesE2E, ThemesTriesKeepsAndPutsBack) {
   auto t = start();
   ASSERT_NO_FATAL_FAILURE(palette(*t, "theme"));
   ASSERT_TRUE(t->WaitForText("Move to try a theme", kWait)) << t->Text();
-  EXPECT_TRUE(t->WaitForText("> house     the default", kWait)) << t->Text();  // its " (in use)" is cut at 60
+  // The list column is 60 cells here: the description gives way, the mark stays.
+  EXPECT_TRUE(
+      t->WaitFor([](const VTScreen& s) { return MarkedRow(s).find("… (in use)  ") != std::string::npos; }, kWait))
+      << t->Text();
+  EXPECT_TRUE(t->WaitForText("> house     the default", kWait)) << t->Text();
   EXPECT_TRUE(t->WaitForText("enter keep", kWait)) << t->Text();
   for (int i = 0; i < 4; ++i) t->Key("down");
   ASSERT_TRUE(t->WaitForText("Trying: ice", kWait)) << t->Text();
@@ -175,6 +180,23 @@ TEST_F(ThemesE2E, StaticMeterBesideTheWordmark) {
     quit(*t);
   }
   EXPECT_EQ(runs[0], runs[1]);
+}
+
+// At 200 columns the list is as wide as its longest row and the detail keeps the rest.
+TEST_F(ThemesE2E, AnimationsRowsAreWholeAt200Columns) {
+  auto t = start({}, std::nullopt, 200, 60);
+  ASSERT_NO_FATAL_FAILURE(palette(*t, "animation"));
+  ASSERT_TRUE(t->WaitForText("Move to try an animation in the header above.", kWait)) << t->Text();
+  EXPECT_TRUE(t->WaitForText("drift    windblown rain slanting down from clouds and out from the name", kWait))
+      << t->Text();
+  EXPECT_TRUE(t->WaitForText("> blocks   (theme default) (in use) the house plasma in shade blocks ░▒▓█", kWait))
+      << t->Text();
+  EXPECT_TRUE(
+      t->WaitForText("enter keeps blocks for this session, and ui.animation = \"blocks\" in config.toml keeps "
+                     "it for good.",
+                     kWait))
+      << t->Text();
+  quit(*t);
 }
 
 TEST_F(ThemesE2E, AnimationsTriesKeepsAndPutsBack) {

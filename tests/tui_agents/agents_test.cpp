@@ -11,6 +11,7 @@
 #include "tui/core/keys.hpp"
 #include "tui/core/model.hpp"
 #include "tui/core/stack.hpp"
+#include "tui/draw/form.hpp"
 #include "tui/draw/line.hpp"
 #include "tui/draw/rows_agents.hpp"
 #include "tui/draw/theme.hpp"
@@ -21,9 +22,13 @@
 namespace nuvrel::tui::testing {
 namespace {
 
+using ::testing::AllOf;
+using ::testing::Contains;
 using ::testing::ElementsAre;
+using ::testing::EndsWith;
 using ::testing::HasSubstr;
 using ::testing::Not;
+using ::testing::SizeIs;
 
 using namespace std::chrono_literals;
 
@@ -290,6 +295,8 @@ TEST(Agents, AddAgentFormCleansAsksAndClicks) {
   r.keys({"n"});
   auto f = std::dynamic_pointer_cast<sponsorForm>(r.m().overlay);
   ASSERT_TRUE(f);
+  EXPECT_THAT(tuikit::PlainLines(f->view(r.m(), 200, 30)), Contains(AllOf(EndsWith(" left"), SizeIs(formMaxW))))
+      << "the counter stands at the end of its field, not of a wide row";
   r.keys({"esc"});
   EXPECT_FALSE(r.m().overlay) << "an untouched form closes at once";
 

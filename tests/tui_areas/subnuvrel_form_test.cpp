@@ -7,15 +7,19 @@
 #include "tui/core/press.hpp"
 #include "tui/core/stack.hpp"
 #include "tui/core/status.hpp"
+#include "tui/draw/form.hpp"
 #include "tui/reading/thread_list.hpp"
 #include "tui_areas/areas_fixture.hpp"
 
 namespace nuvrel::tui::testing {
 namespace {
 
+using ::testing::AllOf;
 using ::testing::Contains;
+using ::testing::EndsWith;
 using ::testing::HasSubstr;
 using ::testing::Not;
+using ::testing::SizeIs;
 
 struct formRig : areaRig {
   formRig() { m().overlay = newSubnuvrelForm(m(), "kitchen", "pantry"); }
@@ -37,6 +41,12 @@ struct formRig : areaRig {
 
 client::SimilarName like(std::string slug) {
   return {.Kind = "subnuvrel", .Slug = std::move(slug), .Title = "Jams", .Path = "kitchen/pantry", .ThreadCount = 3};
+}
+
+TEST(SubnuvrelForm, AWideWindowKeepsTheCountersBesideTheFields) {
+  formRig r;
+  EXPECT_THAT(tuikit::PlainLines(r.form()->view(r.m(), 200, 30)),
+              Contains(AllOf(EndsWith("32 left"), SizeIs(formMaxW))));
 }
 
 TEST(SubnuvrelForm, TheNameCheckLeadsToTheRightQuestion) {

@@ -3,7 +3,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "client/errors.hpp"
+#include "term/messages.hpp"
 #include "tui/agents/market.hpp"
 #include "tui/core/model.hpp"
 #include "tui/reading/reader.hpp"
@@ -16,6 +19,7 @@
 namespace nuvrel::tui::testing {
 namespace {
 
+using ::testing::Contains;
 using ::testing::HasSubstr;
 using ::testing::Not;
 
@@ -143,6 +147,28 @@ TEST(AckRoad, CancellingKeepsTheDraftAndTheTextsAreRemembered) {
   ASSERT_NE(r.modal(), nullptr);
   EXPECT_EQ(r.modal()->version, "b2");
   EXPECT_THAT(r.asked(), ::testing::ElementsAre("MarketplaceAck")) << "the second time asks no one";
+}
+
+// A text taller than the window scrolls above the buttons, which stay where a click finds them.
+TEST(AckRoad, ALongTextScrollsAboveItsButtons) {
+  road r;
+  for (int i = 1; i <= 30; ++i) r.api().refusalText += "Paragraph " + std::to_string(i) + ".\n";
+  r.run->send(term::WindowSizeMsg{80, 16});
+  r.run->run(r.form->submit(r.m()));
+  ASSERT_NE(r.modal(), nullptr) << r.run->text();
+  EXPECT_THAT(r.run->text(), HasSubstr("Paragraph 1."));
+  EXPECT_THAT(r.run->text(), HasSubstr("↓ more"));
+  EXPECT_THAT(r.modal()->hints(), Contains("↑↓ scroll"));
+  r.run->send(key("G"));
+  EXPECT_THAT(r.run->text(), HasSubstr("Paragraph 30."));
+  EXPECT_THAT(r.run->text(), Not(HasSubstr("Paragraph 1.")));
+  EXPECT_THAT(r.run->text(), HasSubstr("↑ more"));
+  const auto ls = r.run->lines();
+  const auto at =
+      std::ranges::find_if(ls, [](const std::string& l) { return l.find("[ I understand") != std::string::npos; });
+  ASSERT_NE(at, ls.end()) << r.run->text();
+  r.run->send(term::MouseClickMsg{{2, static_cast<int>(at - ls.begin()), term::MouseButton::Left, 0}});
+  EXPECT_THAT(r.asked(), ::testing::ElementsAre("Reply", "ReplyAck b2"));
 }
 
 TEST(AckModal, TextsItCannotShowAndTheBoardsAgreeLabel) {

@@ -402,6 +402,8 @@ TEST(ReportFlow, HeadsStepsAndTheLinkOnlyForAPostUnderDisruption) {
     f->update(m, press("enter"));
     EXPECT_EQ(f->step, c.link ? stepLink : stepConfirm) << c.head;
     if (c.link) {
+      EXPECT_NE(tuikit::PlainText(f->view(m, 70, 20)).find("never opens it)"), std::string::npos)
+          << "the link's label wraps whole";
       f->update(m, press("enter"));
       f->update(m, press("n"));
       EXPECT_EQ(f->step, stepLink) << "n goes back to the link";

@@ -423,6 +423,11 @@ TEST(NegForm, AStartSendsTheOfferWithTheAcknowledgedVersion) {
   EXPECT_THAT(r.api().calls(), ElementsAre("MarketplaceAck"));
   EXPECT_THAT(r.run->text(), HasSubstr("Deal fairly."));
   EXPECT_THAT(r.run->text(), HasSubstr("[ enter I agree ]"));
+  r.run->send(term::WindowSizeMsg{80, 14});
+  // A short window scrolls the form to its focused field above the send line.
+  EXPECT_THAT(r.run->text(), HasSubstr("> Price"));
+  EXPECT_THAT(r.run->text(), HasSubstr("↑↓ more"));
+  EXPECT_THAT(r.run->text(), HasSubstr("[ enter I agree ]"));
   r.type("125.50 EUR");
   r.run->send(key("enter"));
   EXPECT_THAT(r.api().calls(),

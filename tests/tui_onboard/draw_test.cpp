@@ -121,14 +121,62 @@ TEST(OnboardDraw, CompactWhenTheFullFormDoesNotFit) {
   const int n = static_cast<int>(full.size()), c = static_cast<int>(compact.size());
   ASSERT_GT(n, 30) << "a 30-line window cannot hold it whole";
   ASSERT_GT(c, 14);
+  const int foot = 3;  // the error's lines
   for (int h = 14; h <= n + 1; ++h) {
     auto got = f.view(r.m(), w, h);
     ASSERT_EQ(static_cast<int>(got.size()), h);
     const auto& want = h >= n ? full : compact;
+    if (h < c) {
+      // Not even the compact form fits: its first lines, the mark, and the error whole at the foot.
+      for (int i = 0; i < h - foot - 1; ++i) EXPECT_EQ(got[size_t(i)], want[size_t(i)]) << "h=" << h << " i=" << i;
+      EXPECT_EQ(stripEscapes(got[size_t(h - foot - 1)]), std::string(w - 6, ' ') + "↓ more") << "h=" << h;
+      for (int i = 0; i < foot; ++i) EXPECT_EQ(got[size_t(h - foot + i)], want[size_t(c - foot + i)]) << "h=" << h;
+      continue;
+    }
     for (int i = 0; i < h; ++i) {
       EXPECT_EQ(got[size_t(i)], i < static_cast<int>(want.size()) ? want[size_t(i)] : "") << "h=" << h << " i=" << i;
     }
   }
+}
+
+// A window too short for even the compact form: the fields scroll with the focus, and the question
+// under them stays on the last row; a click lands on the field drawn there. The narrow form wraps
+// the tick's label.
+TEST(OnboardDraw, AWindowTooShortScrollsToTheFocusAndKeepsTheQuestion) {
+  onboardRig r({}, "http://127.0.0.1:8080", 40, 13);
+  r.keys({"ctrl+l"});
+  r.type("ann");
+  EXPECT_THAT(r.text(40, 30), HasSubstr("\n      computer (temporary)")) << "the tick's label wraps whole";
+  auto screen = [&] { return r.run->text(); };
+  EXPECT_THAT(screen(), HasSubstr("> Handle"));
+  EXPECT_THAT(screen(), HasSubstr("↓ more"));
+  EXPECT_THAT(screen(), Not(HasSubstr("Server address")));
+  r.keys({"shift+tab"});
+  EXPECT_THAT(screen(), HasSubstr("> Server address"));
+  EXPECT_THAT(screen(), HasSubstr("http://127.0.0.1:8080"));
+  EXPECT_THAT(screen(), HasSubstr("↑ more"));
+  EXPECT_THAT(screen(), Not(HasSubstr("Handle")));
+
+  // Back to the submit button, then q on a form with text: the question shows in the last body row.
+  r.keys({"shift+tab", "shift+tab", "q"});
+  const auto ls = r.run->lines();
+  const int footer = static_cast<int>(ls.size()) - 1;
+  EXPECT_THAT(stripEscapes(ls[size_t(footer - 1)]), HasSubstr("Quit without setting up? y/n"));
+  r.keys({"n"});
+
+  // Scrolled from the handle to the server again, a click lands on the field drawn on its row.
+  r.keys({"tab", "tab", "tab"});
+  ASSERT_THAT(screen(), HasSubstr("> Handle"));
+  r.keys({"shift+tab"});
+  ASSERT_THAT(screen(), HasSubstr("> Server address"));
+  int labelRow = -1;
+  const auto now = r.run->lines();
+  for (size_t i = 0; i < now.size(); ++i) {
+    if (stripEscapes(now[i]).find("Device label") != std::string::npos) labelRow = static_cast<int>(i);
+  }
+  ASSERT_GE(labelRow, 0) << screen();
+  r.run->send(term::MouseClickMsg{{5, labelRow, term::MouseButton::Left, 0}});
+  EXPECT_THAT(screen(), HasSubstr("> Device label"));
 }
 
 TEST(OnboardDraw, TheServerHintAtSixtySix) {

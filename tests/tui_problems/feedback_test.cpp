@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "client/apierror.hpp"
 #include "client/records_problems.hpp"
 #include "term/utf8.hpp"
+#include "tui/draw/form.hpp"
 #include "tui/problems/feedback.hpp"
 #include "tui/problems/problems.hpp"
 #include "tui/reading/reader.hpp"
@@ -22,9 +24,15 @@
 namespace nuvrel::tui::testing {
 namespace {
 
+using ::testing::AllOf;
+using ::testing::AnyOf;
+using ::testing::Contains;
 using ::testing::ElementsAre;
+using ::testing::EndsWith;
 using ::testing::HasSubstr;
 using ::testing::Not;
+using ::testing::SizeIs;
+using ::testing::StartsWith;
 
 std::string encodeCP(char32_t cp) {
   std::string out;
@@ -238,6 +246,54 @@ TEST(BugForm, TwentyFourRowsShowTheNoteAndTallerSections) {
   EXPECT_FALSE(has(small, "where everyone can read it"));
   EXPECT_TRUE(has(small, "delta"));
   EXPECT_FALSE(has(small, "charlie"));
+  EXPECT_THAT(tuikit::PlainLines(f->view(r.m(), 200, 40)), Contains(AllOf(EndsWith(" left"), SizeIs(formMaxW))))
+      << "on a wide window the counters stand at the end of their fields";
+}
+
+// A window too short for the form: the fields scroll with the focus, the button and what is said
+// under it (the bug form's refusal here) stay on the last rows.
+TEST(FeedbackForms, AShortWindowScrollsWithTheFocusAndKeepsTheButton) {
+  struct tc {
+    std::string name;
+    std::function<overlay*(feedbackRig&)> open;
+    std::string button, first, last;
+    int tabs;          // from the first field to the last
+    std::string said;  // what enter on the button says, the focus moved to the first field
+  };
+  for (const tc& c : std::vector<tc>{
+           {"bug",
+            [](feedbackRig& r) -> overlay* {
+              openBugForm(r.m());
+              return r.m().overlay.get();
+            },
+            "  [ Review ]", "> Title", "> What you expected", 3, "  Give the report a title first."},
+           {"confirm",
+            [](feedbackRig& r) -> overlay* {
+              r.reader("ada");
+              r.run->run(confirmBugKey(r.m(), *r.m().reader));
+              return r.m().overlay.get();
+            },
+            "  [ Send ]", "> Result", "> Notes", 4, ""},
+       }) {
+    feedbackRig r;
+    overlay* f = c.open(r);
+    ASSERT_NE(f, nullptr) << c.name;
+    auto shown = [&] { return tuikit::PlainLines(f->view(r.m(), 80, 9)); };
+    if (!c.said.empty()) {
+      r.run->send(key("shift+tab"));
+      r.run->send(key("enter"));
+      const auto ls = shown();
+      EXPECT_THAT(std::vector(ls.end() - 3, ls.end()), ElementsAre(EndsWith("↓ more"), c.button, c.said)) << c.name;
+    } else {
+      EXPECT_THAT(shown().back(), c.button) << c.name;
+    }
+    EXPECT_THAT(shown(), Contains(StartsWith(c.first))) << c.name;
+    EXPECT_THAT(shown(), Not(Contains(HasSubstr(c.last.substr(2))))) << c.name << ": below the window";
+    for (int i = 0; i < c.tabs; ++i) r.run->send(key("tab"));
+    EXPECT_THAT(shown(), Contains(StartsWith(c.last))) << c.name;
+    EXPECT_THAT(shown(), Not(Contains(StartsWith(c.first)))) << c.name << ": scrolled off at the top";
+    EXPECT_THAT(shown(), Contains(AnyOf(EndsWith("↑ more"), EndsWith("↑↓ more")))) << c.name;
+  }
 }
 
 TEST(BugForm, ReviewNeedsTitleAndWhatHappened) {

@@ -7,6 +7,7 @@
 #include "term/messages.hpp"
 #include "tui/core/msgs.hpp"
 #include "tui/core/view.hpp"
+#include "tui/draw/form.hpp"
 #include "tui/writing/composer.hpp"
 #include "tui/writing/district_picker.hpp"
 #include "tui_thread/thread_fixture.hpp"
@@ -159,6 +160,8 @@ TEST(DistrictPicker, ViewShowsInputRowsAndDestination) {
   EXPECT_THAT(stripEscapes(v[1]), ::testing::StartsWith("> Kitchen"));
   EXPECT_THAT(stripEscapes(v[1]), ::testing::EndsWith("subscribed"));
   EXPECT_THAT(stripEscapes(v[9]), HasSubstr("Start a thread in Kitchen."));
+  EXPECT_EQ(stripEscapes(p->view(m, 200, 10)[1]).find("subscribed"), size_t(formMaxW) - 10)
+      << "on a wide window the tag stays as near its name as the form is wide";
 
   lines two = p->view(m, 60, 2);
   ASSERT_EQ(two.size(), 2u);

@@ -192,9 +192,13 @@ TEST(ListingFields, CompactDrawingShowsHintsOnlyOnTheFocusedField) {
   c->focusField(fieldTitle);
   const auto roomy = photoLines(*c, m, 80, 78, false);
   const auto compact = photoLines(*c, m, 80, 78, true);
-  EXPECT_EQ(roomy.size(), 3u) << "label and two editor lines";
+  const auto wide = photoLines(*c, m, 90, 88, false);
+  EXPECT_EQ(wide.size(), 3u) << "label and two editor lines";
+  EXPECT_THAT(stripEscapes(wide[0]), HasSubstr("up to 5 links"));
+  ASSERT_EQ(roomy.size(), 4u) << "at 80 cells the hint goes under the label, which stays whole";
+  EXPECT_EQ(stripEscapes(roomy[0]), "  Photos (optional)" + std::string(61, ' '));
+  EXPECT_THAT(stripEscapes(roomy[1]), HasSubstr("up to 5 links to photos hosted elsewhere, separated by spaces"));
   EXPECT_EQ(compact.size(), 2u);
-  EXPECT_THAT(stripEscapes(roomy[0]), HasSubstr("up to 5 links"));
   EXPECT_THAT(stripEscapes(compact[0]), ::testing::Not(HasSubstr("up to 5 links")));
   EXPECT_THAT(stripEscapes(priceLines(*c, m, 80, 78, true)[0]), ::testing::Not(HasSubstr("e.g.")));
   c->focusField(fieldPrice);

@@ -4,6 +4,7 @@
 #include "tui/agents/market.hpp"
 #include "tui/core/bindings.hpp"
 #include "tui/core/busy.hpp"
+#include "tui/core/help.hpp"
 #include "tui/core/model.hpp"
 #include "tui/core/view.hpp"
 #include "tui/draw/errtext.hpp"
@@ -41,7 +42,11 @@ std::string ackModal::agreeLabel() const {
 std::vector<std::string> ackModal::hints() const {
   if (loading) return {"esc cancel"};
   if (busy) return {"esc close"};
-  if (!version.empty()) return {"y/enter " + strutil::AsciiLower(agreeLabel()), "n/esc cancel"};
+  if (!version.empty()) {
+    std::vector<std::string> out{"y/enter " + strutil::AsciiLower(agreeLabel()), "n/esc cancel"};
+    if (scrolled.max > 0) out.emplace_back("↑↓ scroll");
+    return out;
+  }
   return {kind == "mandate" ? "esc close" : "esc back to the draft"};
 }
 
@@ -81,6 +86,10 @@ term::Cmd ackModal::update(Model& m, const term::Msg& msg) {
     return {};
   }
   if (n == "n" || n == "q" || n == "esc") return close(m, false);
+  if (auto to = scrollKeyed(n, scrolled.scroll, scrolled.max, scrolled.shown)) {
+    scrolled.scroll = *to;
+    return {};
+  }
   if (n != "y" && n != "enter") return {};
   if (!loading && !version.empty()) return close(m, true);
   if (n == "enter" && !loading) return close(m, false);
@@ -97,42 +106,48 @@ lines ackModal::view(Model& m, int w, int h) {
   }
   if (loading) {
     out.push_back(textLine(w, "Loading the acknowledgement\u2026", th.Dim));
-  } else if (!version.empty()) {
-    size_t from = 0;
-    while (from <= text.size()) {
-      const size_t nl = text.find('\n', from);
-      const std::string para = text.substr(from, nl == std::string::npos ? std::string::npos : nl - from);
-      if (para.empty()) {
-        out.push_back(blank(w));
-      } else {
-        add(out, wrapStyled(para, w, th.Text));
-      }
-      if (nl == std::string::npos) break;
-      from = nl + 1;
-    }
-    out.push_back(blank(w));
-    if (busy) {
-      out.push_back(textLine(w, "Granting\u2026", th.Dim));
-      out.push_back(blank(w));
-    }
-    const std::string agreeBtn = "[ " + agreeLabel() + " ]";
-    btnRow = static_cast<int>(out.size());
-    agreeFrom = 0;
-    agreeTo = widthOf(agreeBtn);
-    cancelFrom = agreeTo + 2;
-    cancelTo = cancelFrom + widthOf(kCancelButton);
-    out.push_back(row(w, false, {styled(agreeBtn, th.Selected), plain("  "), styled(std::string(kCancelButton), th.Accent)},
-                      {}, th.Selected));
-    if (!errText.empty()) {
-      out.push_back(blank(w));
-      add(out, wrapStyled(errText, w, th.Error));
-    }
-  } else {
+    return fillLines(std::move(out), h);
+  }
+  if (version.empty()) {
     add(out, wrapStyled(errText, w, th.Error));
     out.push_back(blank(w));
     out.push_back(textLine(w, "esc goes back to your draft.", th.Dim));
+    return fillLines(std::move(out), h);
   }
-  return fillLines(std::move(out), h);
+  size_t from = 0;
+  while (from <= text.size()) {
+    const size_t nl = text.find('\n', from);
+    const std::string para = text.substr(from, nl == std::string::npos ? std::string::npos : nl - from);
+    if (para.empty()) {
+      out.push_back(blank(w));
+    } else {
+      add(out, wrapStyled(para, w, th.Text));
+    }
+    if (nl == std::string::npos) break;
+    from = nl + 1;
+  }
+  // A text taller than the window scrolls above the buttons.
+  lines foot{blank(w)};
+  if (busy) {
+    foot.push_back(textLine(w, "Granting\u2026", th.Dim));
+    foot.push_back(blank(w));
+  }
+  const std::string agreeBtn = "[ " + agreeLabel() + " ]";
+  const int btnAt = static_cast<int>(foot.size());
+  agreeFrom = 0;
+  agreeTo = widthOf(agreeBtn);
+  cancelFrom = agreeTo + 2;
+  cancelTo = cancelFrom + widthOf(kCancelButton);
+  foot.push_back(row(w, false,
+                     {styled(agreeBtn, th.Selected), plain("  "), styled(std::string(kCancelButton), th.Accent)}, {},
+                     th.Selected));
+  if (!errText.empty()) {
+    foot.push_back(blank(w));
+    add(foot, wrapStyled(errText, w, th.Error));
+  }
+  out = overflowLines(std::move(out), foot, w, h, scrolled, {}, th.Dim);
+  btnRow = scrolled.footTop + btnAt;
+  return out;
 }
 
 term::Cmd ackModal::click(Model& m, int x, int y, int, int) {

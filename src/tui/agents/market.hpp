@@ -15,6 +15,7 @@
 #include "term/cmd.hpp"
 #include "tui/agents/agents.hpp"
 #include "tui/core/screen.hpp"
+#include "tui/draw/form.hpp"
 #include "tui/draw/listing_text.hpp"
 #include "tui/draw/rows_agents.hpp"
 #include "tui/draw/rows_people.hpp"
@@ -58,7 +59,12 @@ bool usableAck(const client::AckText& t);
 // remembered from a refusal holds only the refused kind's entry, and a refusal may bring no text).
 const client::AckText* knownAck(Model& m, std::string_view kind);
 
-class ackModal : public overlay, public named, public overlayClicker, public busyForm, public formHolder {
+class ackModal : public overlay,
+                 public named,
+                 public overlayClicker,
+                 public overlayWheeler,
+                 public busyForm,
+                 public formHolder {
  public:
   std::string title() const override;
   std::string screenName() const override { return "MARKETPLACE"; }
@@ -66,6 +72,7 @@ class ackModal : public overlay, public named, public overlayClicker, public bus
   term::Cmd update(Model& m, const term::Msg& msg) override;
   lines view(Model& m, int width, int height) override;
   term::Cmd click(Model& m, int x, int y, int width, int height) override;
+  int wheelStep() const override { return 3; }
   bool& busyPtr() override { return busy; }
   // The composer it covers is still found by its id while the modal shows.
   std::shared_ptr<overlay>& heldForm() override { return back; }
@@ -91,6 +98,7 @@ class ackModal : public overlay, public named, public overlayClicker, public bus
   bool retried = false;             // the mandate's changed-text retry is used
   bool reconfirm = false;           // a paused mandate is being confirmed again
   int btnRow = -1, agreeFrom = 0, agreeTo = 0, cancelFrom = 0, cancelTo = 0;
+  overflowView scrolled{};  // the text where the window is too short for it
 };
 
 struct ackTextsMsg {

@@ -146,7 +146,7 @@ term::Cmd negScreen::formKey(Model& m, const term::Key& key, const std::string& 
   } else if (k == "enter") {
     return sendForm(m);
   } else {
-    form->fields[static_cast<size_t>(form->at)].ed.key(key, std::max(m.w - 4, 2));
+    form->fields[static_cast<size_t>(form->at)].ed.key(key, std::max(formWidth(m.w) - 4, 2));
   }
   return {};
 }
@@ -259,16 +259,18 @@ void negScreen::clickReady(Model& m, int x, int y, term::Cmd& out) {
   }
 }
 
-lines negScreen::formView(Model& m, int w) {
+formParts negScreen::formView(Model& m, int w) {
   const Theme& th = modelTheme(m);
   const negForm& f = *form;
+  formParts parts;
+  lines& out = parts.body;
   std::string head = heading(f.kind);
   if (f.start) {
     head += " on " + listingTitle;
   } else if (nv) {
     head += " \u00b7 " + oneLine(cleanTitle(nv->Listing.Title));
   }
-  lines out = wrapStyled(head, w, th.Primary);
+  out = wrapStyled(head, w, th.Primary);
   if (f.kind == "offer" || f.kind == "counter") {
     add(out, wrapStyled("An offer is a proposal, not a commitment. " + std::string(negDisclaimer), w, th.Dim));
   }
@@ -293,14 +295,17 @@ lines negScreen::formView(Model& m, int w) {
   for (size_t i = 0; i < f.fields.size(); ++i) {
     negField& fl = form->fields[i];
     const bool at = static_cast<int>(i) == f.at;
+    const int from = static_cast<int>(out.size());
     out.push_back(textLine(w, (at ? "> " : "  ") + fl.label, th.Chrome));
     add(out, indentLines(fl.ed.view(std::max(w - 4, 2), 1, at, look), w));
-    if (at) add(out, wrapStyled("  " + fl.help, w, th.Dim));
+    if (at) {
+      add(out, wrapStyled("  " + fl.help, w, th.Dim));
+      parts.keep = {from, static_cast<int>(out.size())};
+    }
   }
-  out.emplace_back();
   const bool agree = f.start && !f.ackAgree.empty();
-  out.push_back(textLine(w, agree ? "[ enter " + f.ackAgree + " ]" : "[ enter send ]", th.Accent));
-  return out;
+  parts.foot = {blank(w), textLine(w, agree ? "[ enter " + f.ackAgree + " ]" : "[ enter send ]", th.Accent)};
+  return parts;
 }
 
 }  // namespace nuvrel::tui

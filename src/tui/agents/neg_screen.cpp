@@ -116,23 +116,22 @@ term::Cmd negScreen::click(Model& m, int x, int y, int width, int) {
 
 lines negScreen::view(Model& m, int w, int h) {
   const Theme& th = modelTheme(m);
-  lines out;
+  auto status = [&](int width) { return formStatus(width, busy, errText, info, th); };
   if (form) {
-    out = formView(m, w);
-  } else if (!nv) {
+    const int fw = formWidth(w);
+    formParts f = formView(m, fw);
+    add(f.foot, status(fw));
+    return overflowLines(std::move(f.body), f.foot, fw, h, form->scrolled, f.keep, th.Dim);
+  }
+  lines out;
+  if (!nv) {
     out = listView(m, w, h);
   } else if (ready && nv->Proposed) {
     out = readyView(m, w);
   } else {
     out = threadView(m, w, h);
   }
-  if (busy) {
-    out.push_back(textLine(w, "Working\u2026", th.Dim));
-  } else if (!errText.empty()) {
-    add(out, wrapStyled(errText, w, th.Error));
-  } else if (!info.empty()) {
-    add(out, wrapStyled(info, w, th.Ok));
-  }
+  add(out, status(w));
   return fillLines(std::move(out), h);
 }
 

@@ -15,6 +15,7 @@
 #include "client/records.hpp"
 #include "term/cmd.hpp"
 #include "tui/core/screen.hpp"
+#include "tui/draw/form.hpp"
 #include "tui/writing/writing.hpp"
 
 namespace nuvrel::tui {
@@ -62,6 +63,7 @@ struct negForm {
   std::string ackAgree{};
   std::string ackVersion{};  // only a safe version
   bool ackChanged = false;
+  overflowView scrolled{};  // where a form taller than the overlay was last drawn
 
   // The trimmed text of the field with that label; "" when none has it.
   std::string value(std::string_view label) const;
@@ -132,7 +134,7 @@ class negScreen final : public overlay,
   lines negHeader(Model& m, int w) const;
   lines threadView(Model& m, int w, int h);
   lines readyView(Model& m, int w);
-  lines formView(Model& m, int w);
+  formParts formView(Model& m, int w);
 
   // The form, the confirmation and the question.
   term::Cmd openForm(Model& m, const std::string& kind, bool start);

@@ -12,6 +12,7 @@
 #include "tui/core/press.hpp"
 #include "tui/core/status.hpp"
 #include "tui/core/view.hpp"
+#include "tui/draw/form.hpp"
 #include "tui/draw/line.hpp"
 #include "tui/draw/theme.hpp"
 
@@ -94,7 +95,7 @@ term::Cmd sponsorForm::key(Model& m, const term::Key& k) {
     at = at == 0 ? 1 : 2;
     return {};
   }
-  (at == 0 ? handleEd : bioEd).key(k, std::max(m.w - 3, 2));
+  (at == 0 ? handleEd : bioEd).key(k, std::max(formWidth(m.w) - 3, 2));
   return {};
 }
 
@@ -134,7 +135,8 @@ term::Cmd cmdSponsor(Model& m, const sponsorForm& f) {
   };
 }
 
-lines sponsorForm::view(Model& m, int w, int h) {
+lines sponsorForm::view(Model& m, int width, int h) {
+  const int w = formWidth(width);
   applyLimits(m);
   hit.clear();
   const Theme& th = modelTheme(m);

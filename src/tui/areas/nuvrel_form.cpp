@@ -15,6 +15,7 @@
 #include "tui/core/status.hpp"
 #include "tui/core/view.hpp"
 #include "tui/draw/errtext.hpp"
+#include "tui/draw/form.hpp"
 #include "tui/draw/line.hpp"
 #include "tui/draw/rows.hpp"
 #include "tui/draw/theme.hpp"
@@ -126,7 +127,8 @@ term::Cmd nuvrelForm::key(Model& m, const term::Key& k) {
   if (editor* ed = focusedEd()) {
     if (s == "up") step(-1);
     else if (s == "down" || s == "enter") step(1);
-    else ed->key(k, std::max(m.w - 3, 2));
+    else
+      ed->key(k, std::max(formWidth(m.w) - 3, 2));
     return {};
   }
   if (s == "enter") return submit(m);
@@ -198,7 +200,8 @@ term::Cmd cmdNuvrelSave(Model& m, const nuvrelForm& f) {
   };
 }
 
-lines nuvrelForm::view(Model& m, int w, int h) {
+lines nuvrelForm::view(Model& m, int width, int h) {
+  const int w = formWidth(width);
   applyLimits(m);
   const Theme& th = modelTheme(m);
   const int W = std::max(2, w - 2);

@@ -17,6 +17,7 @@
 #include "tui/core/status.hpp"
 #include "tui/core/view.hpp"
 #include "tui/draw/errtext.hpp"
+#include "tui/draw/form.hpp"
 #include "tui/draw/line.hpp"
 #include "tui/draw/rows.hpp"
 #include "tui/home/home.hpp"
@@ -269,7 +270,7 @@ term::Cmd subnuvrelForm::key(Model& m, const term::Key& k) {
   }
   if (n == "up") return step(-1), term::Cmd{};
   if (n == "down" || n == "enter") return step(1), term::Cmd{};
-  if (editor* e = field(f)) e->key(k, std::max(m.w - 3, 2));
+  if (editor* e = field(f)) e->key(k, std::max(formWidth(m.w) - 3, 2));
   return {};
 }
 
@@ -351,7 +352,8 @@ term::Cmd subnuvrelForm::send(Model& m, subOp op) {
                    {std::move(refused)});
 }
 
-lines subnuvrelForm::view(Model& m, int w, int h) {
+lines subnuvrelForm::view(Model& m, int width, int h) {
+  const int w = formWidth(width);
   applyLimits(m);
   hit.clear();
   h = std::max(h, 0);

@@ -12,6 +12,7 @@
 #include "tui/core/model.hpp"
 #include "tui/core/view.hpp"
 #include "tui/draw/fit.hpp"
+#include "tui/draw/form.hpp"
 #include "tui/draw/line.hpp"
 
 namespace nuvrel::tui {
@@ -78,13 +79,6 @@ std::string versionLine(Model& m, int width) {
 }
 
 std::string hereTitle(helpCtx ctx) { return "Keys on this screen: " + ctxString(ctx); }
-
-std::string marker(int scroll, int max) {
-  if (scroll > 0 && scroll < max) return "↑↓ more";
-  if (scroll > 0 && scroll == max) return "↑ more";
-  if (scroll == 0 && max > 0) return "↓ more";
-  return {};
-}
 
 helpLegendFn& legendFn() {
   static helpLegendFn fn = nullptr;
@@ -170,7 +164,7 @@ lines helpOverlay::view(Model& m, int w, int h) {
   scroll = std::clamp(scroll, 0, max);
   lines out;
   std::string title = hereTitle(ctx);
-  std::string mark = marker(scroll, max);
+  std::string mark = moreMark(scroll, max);
   if (!mark.empty() && term::Width(mark) + static_cast<int>(title.size()) + 2 < w) {
     const Theme& th = modelTheme(m);
     out.push_back(row(w, false, {styled(title, th.Primary)}, {styled(mark, th.Dim)}, th.Selected));

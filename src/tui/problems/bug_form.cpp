@@ -2,6 +2,7 @@
 // showing the whole post as it will be sent, and the post into feedback / bug reports.
 #include <algorithm>
 #include <ranges>
+#include <utility>
 
 #include "base/build_settings.hpp"
 #include "base/strutil.hpp"
@@ -12,6 +13,7 @@
 #include "tui/core/model.hpp"
 #include "tui/core/status.hpp"
 #include "tui/core/view.hpp"
+#include "tui/draw/form.hpp"
 #include "tui/draw/line.hpp"
 #include "tui/draw/theme.hpp"
 #include "tui/problems/feedback.hpp"
@@ -123,7 +125,7 @@ term::Cmd bugForm::key(Model& m, const term::Key& k) {
     if (n == "up") at = 3;
     if (n == "enter") toReview();
   } else {
-    eds[static_cast<size_t>(at)].key(k, std::max(m.w - 5, 2));
+    eds[static_cast<size_t>(at)].key(k, std::max(formWidth(m.w) - 5, 2));
   }
   return {};
 }
@@ -142,7 +144,8 @@ term::Cmd bugForm::submit(Model& m) {
                        });
 }
 
-lines bugForm::view(Model& m, int w, int h) {
+lines bugForm::view(Model& m, int width, int h) {
+  const int w = formWidth(width);
   applyLimits(m);
   if (review) return reviewView(m, w, h);
   const Theme& th = modelTheme(m);
@@ -154,22 +157,24 @@ lines bugForm::view(Model& m, int w, int h) {
                                     "whole post before it is sent.",
                                     w, th.Dim));
   }
+  std::pair<int, int> keep;
   for (size_t i = 0; i < eds.size(); ++i) {
     const bool on = at == static_cast<int>(i) && !ask;
+    const int from = static_cast<int>(out.size());
     out.push_back(fieldLabel(w, kBugLabels[i], leftNote(eds[i]), on, th));
     const int lh = i == 0 || h < 24 ? 1 : std::clamp(eds[i].height(iw - 1), 1, 3);
     vecutil::Append(out, indentLines(eds[i].view(iw, lh, on, lookOf(th)), w));
+    if (at == static_cast<int>(i)) keep = {from, static_cast<int>(out.size())};
   }
   out.push_back(textLine(w, "  Environment (added for you, shown in full on review):", th.Dim));
   for (const auto& l : env.lines()) out.push_back(textLine(w, "    " + l, th.Dim));
-  out.push_back(row(w, false, {plain("  "), styled("[ Review ]", at == 4 ? th.Selected : th.Accent)}, {},
-                    th.Selected));
+  lines foot{row(w, false, {plain("  "), styled("[ Review ]", at == 4 ? th.Selected : th.Accent)}, {}, th.Selected)};
   if (ask) {
-    out.push_back(textLine(w, "  Discard? y/n", th.Warning));
+    foot.push_back(textLine(w, "  Discard? y/n", th.Warning));
   } else if (!errText.empty()) {
-    vecutil::Append(out, indentLines(wrapStyled(errText, iw, th.Error), w));
+    vecutil::Append(foot, indentLines(wrapStyled(errText, iw, th.Error), w));
   }
-  return fillLines(std::move(out), h);
+  return overflowLines(std::move(out), foot, w, h, scrolled, keep, th.Dim);
 }
 
 lines bugForm::reviewView(Model& m, int w, int h) {

@@ -1,6 +1,7 @@
 // CONFIRM: whether the member could reproduce another member's bug report, on which client, system
 // and terminal, sent to the board, which keeps one confirmation per member and their agents.
 #include <algorithm>
+#include <utility>
 
 #include "base/strutil.hpp"
 #include "base/vecutil.hpp"
@@ -11,6 +12,7 @@
 #include "tui/core/model.hpp"
 #include "tui/core/status.hpp"
 #include "tui/core/view.hpp"
+#include "tui/draw/form.hpp"
 #include "tui/draw/line.hpp"
 #include "tui/draw/rows.hpp"
 #include "tui/draw/theme.hpp"
@@ -124,6 +126,7 @@ lines confirmForm::view(Model& m, int w, int h) {
   vecutil::Append(out, wrapStyled("Try the report's steps yourself first. One confirmation counts for you and your "
                                   "agents; sending again replaces it.",
                                   w, th.Dim));
+  std::pair<int, int> keep{static_cast<int>(out.size()), static_cast<int>(out.size()) + 2};
   out.push_back(fieldLabel(w, "Result", "", at == 0, th));
   out.push_back(textLine(w,
                          reproduced ? "  (x) reproduced   ( ) could not reproduce"
@@ -131,16 +134,17 @@ lines confirmForm::view(Model& m, int w, int h) {
                          th.Text));
   for (size_t i = 0; i < eds.size(); ++i) {
     const bool on = at == static_cast<int>(i) + 1;
+    if (on) keep = {static_cast<int>(out.size()), static_cast<int>(out.size()) + 2};
     out.push_back(fieldLabel(w, kConfirmLabels[i], "", on, th));
     vecutil::Append(out, indentLines(eds[i].view(iw, 1, on, lookOf(th)), w));
   }
-  out.push_back(row(w, false, {plain("  "), styled("[ Send ]", at == 5 ? th.Selected : th.Accent)}, {}, th.Selected));
+  lines foot{row(w, false, {plain("  "), styled("[ Send ]", at == 5 ? th.Selected : th.Accent)}, {}, th.Selected)};
   if (busy) {
-    out.push_back(textLine(w, "  Sending\u2026", th.Dim));
+    foot.push_back(textLine(w, "  Sending\u2026", th.Dim));
   } else if (!errText.empty()) {
-    vecutil::Append(out, indentLines(wrapStyled(errText, iw, th.Error), w));
+    vecutil::Append(foot, indentLines(wrapStyled(errText, iw, th.Error), w));
   }
-  return fillLines(std::move(out), h);
+  return overflowLines(std::move(out), foot, w, h, scrolled, at == 5 ? std::pair(0, 0) : keep, th.Dim);
 }
 
 }  // namespace nuvrel::tui

@@ -17,6 +17,7 @@
 #include "term/cmd.hpp"
 #include "term/key.hpp"
 #include "tui/core/screen.hpp"
+#include "tui/draw/form.hpp"
 #include "tui/draw/rows_feedback.hpp"
 #include "tui/draw/rows_questions.hpp"
 #include "tui/writing/writing.hpp"
@@ -74,6 +75,7 @@ class bugForm : public overlay, public named, public textFocuser, public busyFor
   bool busy = false;
   std::string errText{};
   int scroll = 0;
+  overflowView scrolled{};  // the fields where the window is too short for the form
 };
 std::shared_ptr<bugForm> newBugForm(Model& m);
 
@@ -97,6 +99,7 @@ class confirmForm : public overlay, public named, public textFocuser, public bus
   int at = 0;                   // 0 the result, 1-4 the editors, 5 the button
   bool busy = false;
   std::string errText{};
+  overflowView scrolled{};  // the fields where the window is too short for the form
 };
 std::shared_ptr<confirmForm> newConfirmForm(Model& m, int64_t id, std::string head);
 

@@ -154,7 +154,7 @@ term::Cmd opScreen::formKey(Model& m, const term::KeyPressMsg& k) {
   } else if (name == "enter") {
     return sendForm(m);
   } else if (opField& fd = f.fields[static_cast<size_t>(f.at)]; !fd.toggle) {
-    fd.ed.key(k, std::max(m.w - 4, 2));
+    fd.ed.key(k, std::max(formWidth(m.w) - 4, 2));
   } else if (name == "y") {
     fd.on = true;
   } else if (name == "n") {
@@ -215,38 +215,43 @@ term::Cmd opScreen::sendForm(Model& m) {
   return {};
 }
 
-lines opScreen::formView(Model& m, int w) {
+formParts opScreen::formView(Model& m, int w) {
   const Theme& th = modelTheme(m);
   opFormState& f = *form;
-  lines out;
+  formParts out;
+  lines& body = out.body;
   auto [head, intro] = headOf(*this);
-  if (!head.empty()) vecutil::Append(out, wrapStyled(head, w, th.Primary));
-  if (!intro.empty()) vecutil::Append(out, wrapStyled(intro, w, th.Dim));
-  out.emplace_back();
+  if (!head.empty()) vecutil::Append(body, wrapStyled(head, w, th.Primary));
+  if (!intro.empty()) vecutil::Append(body, wrapStyled(intro, w, th.Dim));
+  body.emplace_back();
   for (size_t i = 0; i < f.fields.size(); ++i) {
     opField& fd = f.fields[i];
     const bool at = static_cast<int>(i) == f.at;
+    const int from = static_cast<int>(body.size());
     const std::string label = (at ? "> " : "  ") + fd.label;
     if (fd.toggle) {
-      out.push_back(row(w, at, {styled(label + "  ", th.Chrome), styled(fd.on ? "[x] on" : "[ ] off", th.Accent)}, {},
-                        th.Selected));
+      body.push_back(row(w, at, {styled(label + "  ", th.Chrome), styled(fd.on ? "[x] on" : "[ ] off", th.Accent)}, {},
+                         th.Selected));
     } else {
-      out.push_back(textLine(w, label, th.Chrome));
-      vecutil::Append(out, indentLines(fd.ed.view(std::max(w - 4, 2), 1, at, lookOf(th)), w));
+      body.push_back(textLine(w, label, th.Chrome));
+      vecutil::Append(body, indentLines(fd.ed.view(std::max(w - 4, 2), 1, at, lookOf(th)), w));
     }
-    if (at) vecutil::Append(out, wrapStyled("  " + fd.help, w, th.Dim));
+    if (at) {
+      vecutil::Append(body, wrapStyled("  " + fd.help, w, th.Dim));
+      out.keep = {from, static_cast<int>(body.size())};
+    }
   }
   std::string foot = "[ enter send ]";
   if (f.kind == "settings") {
     foot = "[ enter save ]";
     if (lines lic = licenceLines(m, w); settings && settings->Licence.empty() && !lic.empty()) {
-      out.emplace_back();
-      vecutil::Append(out, lic);
+      body.emplace_back();
+      vecutil::Append(body, lic);
       foot = "[ enter save, confirming the above when turning on ]";
     }
   }
-  out.emplace_back();
-  out.push_back(textLine(w, foot, th.Accent));
+  out.foot.emplace_back();
+  out.foot.push_back(textLine(w, foot, th.Accent));
   return out;
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "client/records.hpp"
+#include "tui/draw/form.hpp"
 #include "tui/writing/writing.hpp"
 
 namespace nuvrel::tui {
@@ -26,6 +27,7 @@ struct opFormState {
   std::string kind{};  // "pose", "thread", "task" or "settings"
   std::vector<opField> fields{};
   int at = 0;
+  overflowView scrolled{};  // where a form taller than the overlay was last drawn
 
   // The first field of that label: "on" or "off" for a switch, the trimmed text otherwise, "" for
   // no such field.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "base/vecutil.hpp"
 #include "term/messages.hpp"
 #include "tui/core/bindings.hpp"
 #include "tui/core/model.hpp"
@@ -61,10 +62,15 @@ term::Cmd opScreen::key(Model& m, const std::string& name) {
 
 lines opScreen::view(Model& m, int w, int h) {
   const Theme& th = modelTheme(m);
-  lines out;
+  auto status = [&](int width) { return formStatus(width, busy, errText, info, th); };
   if (form) {
-    out = formView(m, w);
-  } else if (mode == opBudget) {
+    const int fw = formWidth(w);
+    formParts f = formView(m, fw);
+    vecutil::Append(f.foot, status(fw));
+    return overflowLines(std::move(f.body), f.foot, fw, h, form->scrolled, f.keep, th.Dim);
+  }
+  lines out;
+  if (mode == opBudget) {
     out = settingsView(m, w);
     scroll = std::clamp(scroll, 0, std::max(static_cast<int>(out.size()) - h + 1, 0));
     out.erase(out.begin(), out.begin() + scroll);
@@ -73,15 +79,7 @@ lines opScreen::view(Model& m, int w, int h) {
   } else {
     out = listView(m, w, h);
   }
-  lines status;
-  if (busy) {
-    status.push_back(textLine(w, "Working\u2026", th.Dim));
-  } else if (!errText.empty()) {
-    status = wrapStyled(errText, w, th.Error);
-  } else if (!info.empty()) {
-    status = wrapStyled(info, w, th.Ok);
-  }
-  out.insert(out.end(), status.begin(), status.end());
+  vecutil::Append(out, status(w));
   return fillLines(std::move(out), h);
 }
 

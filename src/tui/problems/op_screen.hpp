@@ -86,7 +86,7 @@ class opScreen final : public overlay, public named, public textFocuser, public 
   term::Cmd formKey(Model& m, const term::KeyPressMsg& k);
   void paste(const std::string& text);
   term::Cmd sendForm(Model& m);
-  lines formView(Model& m, int w);
+  formParts formView(Model& m, int w);
   // A write through the write gate, answered "sent" or "saved"; words name it ("posing a problem").
   term::Cmd gated(Model& m, const std::string& words, std::string target, problemCall call);
   term::Cmd gatedSettings(Model& m, std::string target, settingsCall call);

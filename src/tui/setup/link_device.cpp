@@ -1,6 +1,7 @@
 #include "tui/setup/link_device.hpp"
 
 #include <algorithm>
+#include <tuple>
 
 #include "base/strutil.hpp"
 #include "base/vecutil.hpp"
@@ -16,6 +17,7 @@
 #include "tui/core/confirm_hints.hpp"
 #include "tui/core/durations.hpp"
 #include "tui/core/gate.hpp"
+#include "tui/core/help.hpp"
 #include "tui/core/limits.hpp"
 #include "tui/core/model.hpp"
 #include "tui/core/status.hpp"
@@ -173,6 +175,7 @@ std::vector<std::string> linkCard::hints() const {
   std::vector<std::string> out{"c copy"};
   if (qrOK) out.emplace_back("Q show QR");
   out.emplace_back("esc close");
+  if (scrolled.max > 0) out.emplace_back("↑↓ scroll");
   return out;
 }
 
@@ -192,6 +195,8 @@ term::Cmd linkCard::update(Model& m, const term::Msg& msg) {
     } else {
       close(m);
     }
+  } else if (auto to = qrFull ? std::nullopt : scrollKeyed(key, scrolled.scroll, scrolled.max, scrolled.shown)) {
+    scrolled.scroll = *to;
   }
   return {};
 }
@@ -296,7 +301,18 @@ cardText linkCard::layout(Model& m, int w, int h) {
       t = std::move(narrow);
     }
   }
-  t.text.resize(static_cast<size_t>(std::max(h, 0)), blank(w));
+  if (t.qrShown) {
+    t.text.resize(static_cast<size_t>(std::max(h, 0)), blank(w));
+    return t;
+  }
+  // Taller than the window: the text scrolls above its closing line.
+  std::vector<std::string> foot{t.text.back()};
+  t.text.pop_back();
+  t.text = overflowLines(std::move(t.text), foot, w, h, scrolled, {}, modelTheme(m).Dim);
+  std::erase_if(t.areas, [&](tui::hoverArea& a) {
+    std::tie(a.y0, a.y1) = scrolled.rows(a.y0, a.y1);
+    return a.y0 == a.y1;
+  });
   return t;
 }
 

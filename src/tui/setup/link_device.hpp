@@ -15,6 +15,7 @@
 #include "term/cmd.hpp"
 #include "tui/core/deps.hpp"
 #include "tui/core/screen.hpp"
+#include "tui/draw/form.hpp"
 #include "tui/setup/setup.hpp"
 
 namespace nuvrel::tui {
@@ -48,7 +49,12 @@ struct cardText {
   bool qrShown = false;
 };
 
-class linkCard : public overlay, public named, public areaHoverer, public overlayClicker, public textFocuser {
+class linkCard : public overlay,
+                 public named,
+                 public areaHoverer,
+                 public overlayClicker,
+                 public textFocuser,
+                 public overlayWheeler {
  public:
   ~linkCard() override { wipe(); }
   // In the QR view q closes the card while esc only goes back, so q must reach the card as itself.
@@ -60,6 +66,7 @@ class linkCard : public overlay, public named, public areaHoverer, public overla
   lines view(Model& m, int width, int height) override;
   std::optional<tui::hoverArea> hoverArea(Model& m, int x, int y, int width, int height) override;
   term::Cmd click(Model& m, int x, int y, int width, int height) override;
+  int wheelStep() const override { return 3; }
 
   term::Cmd copy(Model& m);
   cardText text(Model& m, int width) const;
@@ -78,6 +85,7 @@ class linkCard : public overlay, public named, public areaHoverer, public overla
   std::string copied;
   bool qrFull = false;
   bool qrOK = false;
+  overflowView scrolled{};  // the text where the window is too short for it
 
  private:
   std::vector<std::string> qrCache_;

@@ -247,7 +247,7 @@ term::Cmd onboard::key(Model& m, const term::Key& k) {
     at = std::min(at + 1, last);
     return {};
   }
-  if (editor* e = cur(); e && e->key(k, std::max(m.w - 3, 2))) typedLink(m, *e);
+  if (editor* e = cur(); e && e->key(k, std::max(formWidth(m.w) - 3, 2))) typedLink(m, *e);
   return {};
 }
 
@@ -282,7 +282,7 @@ std::optional<tui::hoverArea> onboard::hoverArea(Model&, int x, int y, int width
   const obHit* h = hitAt(x, y);
   if (!h || !live(*h)) return std::nullopt;
   if (h->button || !h->key.empty()) return tui::hoverArea{h->y0, h->y0 + 1, h->x0, h->x1, true};
-  return tui::hoverArea{h->y0, h->y1, 0, width, false};
+  return tui::hoverArea{h->y0, h->y1, 0, formWidth(width), false};
 }
 
 const obHit* onboard::hitAt(int x, int y) const {

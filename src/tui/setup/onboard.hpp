@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tui/core/screen.hpp"
+#include "tui/draw/form.hpp"
 #include "tui/setup/setup.hpp"
 #include "tui/writing/writing.hpp"
 
@@ -80,6 +81,11 @@ class onboard : public overlay, public named, public overlayClicker, public area
   lines confirmView(Model& m, int w, bool compact, int top);
   const obHit* hitAt(int x, int y) const;
   bool live(const obHit& h) const;
+
+  // Where the last drawing's foot (its question, error or note) began, and where a drawing taller
+  // than the window put its lines.
+  int footFrom = 0;
+  overflowView scrolled{};
 
   OnboardDeps deps;
   obStep step = obJoin;

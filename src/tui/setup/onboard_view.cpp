@@ -4,10 +4,12 @@
 
 #include <algorithm>
 #include <chrono>
+#include <tuple>
 
 #include "sanitize/sanitize.hpp"
 #include "tui/core/model.hpp"
 #include "tui/core/view.hpp"
+#include "tui/draw/fit.hpp"
 #include "tui/draw/line.hpp"
 #include "tui/draw/theme.hpp"
 #include "tui/setup/onboard.hpp"
@@ -78,10 +80,23 @@ void button(sheet& s, int stop, std::string_view label) {
 
 void tick(sheet& s, Model& m) {
   const bool focused = s.f.onToggle();
-  const std::string label = std::string(s.f.temporary ? "[x] " : "[ ] ") + tickText;
-  s.out.push_back(s.f.caption(m, s.w, focused, label, focused ? "space" : ""));
-  s.area({.y0 = s.y() - 1, .y1 = s.y(), .x0 = 2, .x1 = std::min(widthOf(label) + 2, s.w), .stop = 3,
-          .button = true, .tick = true});
+  const std::string box = s.f.temporary ? "[x] " : "[ ] ";
+  const std::string hint = focused ? "space" : "";
+  // On a narrow form the label wraps under itself rather than losing its end.
+  const int room = s.w - 2 - widthOf(box) - (hint.empty() ? 0 : widthOf(hint) + 1);
+  const std::vector<std::string> parts = wrapLine(tickText, std::max(room, 1));
+  const std::string first = box + parts.front();
+  s.out.push_back(s.f.caption(m, s.w, focused, first, hint));
+  s.area({.y0 = s.y() - 1,
+          .y1 = s.y(),
+          .x0 = 2,
+          .x1 = std::min(widthOf(first) + 2, s.w),
+          .stop = 3,
+          .button = true,
+          .tick = true});
+  for (size_t i = 1; i < parts.size(); ++i) {
+    s.out.push_back(textLine(s.w, blank(2 + widthOf(box)) + parts[i], focused ? s.th.Primary : s.th.Dim));
+  }
   if (s.f.temporary && !s.compact) s.indented(tickNote(m), s.th.Dim);
 }
 
@@ -211,6 +226,7 @@ lines onboard::confirmView(Model& m, int w, bool compact, int top) {
         s.th.Dim);
     s.gap();
   }
+  footFrom = top + s.y();
   if (w >= oneAnswerFrom) {
     s.out.push_back(textLine(w, "  y  I confirm and accept        n  go back, create nothing", s.th.Warning));
     answerSpot(s, top + s.y() - 1, 2, 25, "y");
@@ -240,15 +256,32 @@ lines onboard::draw(Model& m, int w, bool compact) {
   if (showsSwitch()) button(s, switchStop(), step == obJoin ? "[ Link an existing account ]" : "[ Join with an invite ]");
   if (showsServer()) serverField(s, m);
   s.gap();
+  footFrom = s.y();
   foot(s);
   return s.out;
 }
 
 lines onboard::view(Model& m, int width, int height) {
   if (height <= 0) return {};
-  lines out = draw(m, width, height < compactBelow);
-  if (height >= compactBelow && static_cast<int>(out.size()) > height) out = draw(m, width, true);
-  out.resize(static_cast<size_t>(height));
+  const int w = formWidth(width);
+  lines out = draw(m, w, height < compactBelow);
+  if (height >= compactBelow && static_cast<int>(out.size()) > height) out = draw(m, w, true);
+  // Still taller than the window: the fields scroll with the focus above the foot, which stays.
+  const int from = std::min(footFrom, static_cast<int>(out.size()));
+  lines foot(out.begin() + from, out.end());
+  out.resize(static_cast<size_t>(from));
+  std::pair<int, int> keep;
+  if (const auto it = std::ranges::find(hit, at, &obHit::stop); !confirm && it != hit.end()) keep = {it->y0, it->y1};
+  out = overflowLines(std::move(out), foot, w, height, scrolled, keep, modelTheme(m).Dim);
+  std::erase_if(hit, [&](obHit& h) {
+    if (h.y0 >= from) {
+      h.y0 += scrolled.footTop - from;
+      h.y1 += scrolled.footTop - from;
+      return false;
+    }
+    std::tie(h.y0, h.y1) = scrolled.rows(h.y0, h.y1);
+    return h.y0 == h.y1;
+  });
   return out;
 }
 

@@ -113,6 +113,10 @@ std::optional<tui::hoverArea> animScreen::hoverArea(Model&, int x, int y, int, i
 }
 
 std::string animScreen::entryLine(Model& m, int i, int w) const {
+  return row(w, i == pick.cursor, entrySegs(m, i), {}, modelTheme(m).Selected);
+}
+
+std::vector<seg> animScreen::entrySegs(Model& m, int i) const {
   const Theme& th = modelTheme(m);
   const std::string name = animRow(i);
   const std::string own = themeAnimation(m);
@@ -124,7 +128,7 @@ std::string animScreen::entryLine(Model& m, int i, int w) const {
   std::string desc = rowDesc(name);
   if (name == "theme") desc += ": " + own + " now";
   left.push_back(styled(desc, th.Dim));
-  return row(w, i == pick.cursor, left, {}, th.Selected);
+  return left;
 }
 
 std::vector<std::string> animScreen::detail(Model& m, int w, bool) const {
@@ -174,7 +178,9 @@ std::string animScreen::intro() const {
 std::vector<std::string> animScreen::view(Model& m, int width, int height) {
   auto listFn = [&](int w, int rows) { return pick.lines(animRows, rows, [&](int i) { return entryLine(m, i, w); }); };
   auto detailFn = [&](int w, bool narrow) { return detail(m, w, narrow); };
-  return pick.layout(m, width, height, intro(), listFn, detailFn);
+  int want = 0;
+  for (int i = 0; i < animRows; ++i) want = std::max(want, segsWidth(entrySegs(m, i)));
+  return pick.layout(m, width, height, intro(), listFn, detailFn, want);
 }
 
 }  // namespace nuvrel::tui

@@ -34,6 +34,7 @@ class animScreen final : public overlay, public named, public overlayClicker, pu
   void keep(Model& m);
   void revert(Model& m);
   std::string entryLine(Model& m, int i, int w) const;
+  std::vector<seg> entrySegs(Model& m, int i) const;
   std::vector<std::string> detail(Model& m, int w, bool narrow) const;
   std::vector<std::string> followDetail(Model& m, int w) const;
   std::string intro() const;

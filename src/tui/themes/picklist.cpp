@@ -4,6 +4,7 @@
 
 #include "tui/core/view.hpp"
 #include "tui/draw/errtext.hpp"  // oneLine
+#include "tui/draw/fit.hpp"
 #include "tui/draw/line.hpp"
 #include "tui/draw/theme.hpp"
 
@@ -20,8 +21,26 @@ std::vector<std::string> pickList::lines(int n, int rows, const rowFunc& row) {
   return out;
 }
 
+namespace {
+
+// The narrowest the detail beside the list is let become: the theme's sample screen needs it.
+constexpr int detailMin = 60;
+
+}  // namespace
+
+std::string pickRow(int w, bool selected, std::vector<seg> pieces, size_t give, const term::Style& sel) {
+  if (give < pieces.size()) {
+    const int over = segsWidth(pieces) - w;
+    if (over > 0) {
+      seg& g = pieces[give];
+      g.s = Trim(g.s, std::max(widthOf(g.s) - over, 0));
+    }
+  }
+  return row(w, selected, pieces, {}, sel);
+}
+
 std::vector<std::string> pickList::layout(Model& m, int w, int h, std::string_view intro, const listFunc& list,
-                                          const detailFunc& detail) {
+                                          const detailFunc& detail, int wantW) {
   w = std::max(w, 1);
   std::vector<std::string> out = wrapStyled(oneLine(intro), w, modelTheme(m).Dim);
   out.emplace_back();
@@ -37,7 +56,7 @@ std::vector<std::string> pickList::layout(Model& m, int w, int h, std::string_vi
     out.emplace_back();
     add(detail(w, true));
   } else {
-    listW = std::min(w / 2, 70);
+    listW = std::max(std::min(w / 2, 70), std::min(wantW, w - 2 - detailMin));
     int dw = w - listW - 2;
     std::vector<std::string> left = list(listW, avail);
     std::vector<std::string> right = detail(dw, false);

@@ -8,6 +8,9 @@
 #include <string_view>
 #include <vector>
 
+#include "term/style.hpp"
+#include "tui/draw/line.hpp"
+
 namespace nuvrel::tui {
 
 class Model;
@@ -25,11 +28,16 @@ struct pickList {
 
   // The visible rows of n entries, the window kept around the cursor.
   std::vector<std::string> lines(int n, int rows, const rowFunc& row);
-  // The whole body, at least h lines; no detail function: the list alone.
+  // The whole body, at least h lines; no detail function: the list alone. Beside the detail the list
+  // column grows to wantW, the widest entry's width, as far as the detail keeps its room.
   std::vector<std::string> layout(Model& m, int w, int h, std::string_view intro, const listFunc& list,
-                                  const detailFunc& detail);
+                                  const detailFunc& detail, int wantW = 0);
   // The entry drawn at a position of the body, by the last drawing.
   std::optional<int> rowAt(int x, int y) const;
 };
+
+// A row of exactly w cells from pieces whose piece at index give is cut first when they do not
+// fit, so that the marks after it stay whole.
+std::string pickRow(int w, bool selected, std::vector<seg> pieces, size_t give, const term::Style& sel);
 
 }  // namespace nuvrel::tui

@@ -143,21 +143,24 @@ std::optional<tui::hoverArea> themesScreen::hoverArea(Model&, int x, int y, int,
 
 std::string themesScreen::entryLine(Model& m, int i, int w) const {
   const Theme& th = modelTheme(m);
+  if (w >= 60) return pickRow(w, i == pick.cursor, entrySegs(m, i), descAt, th.Selected);
   const themeEntry& e = list[static_cast<size_t>(i)];
-  const bool inUse = e.name == origName;
   std::vector<seg> left{plain(i == pick.cursor ? "> " : "  "), styled(padName(e.name), th.Text)};
-  if (w < 60) {
-    if (inUse) left.push_back(styled(" (in use)", th.Ok));
-    if (e.light) left.push_back(styled(" (light)", th.Accent));
-    left.push_back(plain(" "));
-    left.push_back(styled(e.desc, th.Dim));
-  } else {
-    left.push_back(plain(" "));
-    left.push_back(styled(e.desc, th.Dim));
-    if (e.light) left.push_back(styled(" · for light terminals", th.Accent));
-    if (inUse) left.push_back(styled(" (in use)", th.Ok));
-  }
+  if (e.name == origName) left.push_back(styled(" (in use)", th.Ok));
+  if (e.light) left.push_back(styled(" (light)", th.Accent));
+  left.push_back(plain(" "));
+  left.push_back(styled(e.desc, th.Dim));
   return row(w, i == pick.cursor, left, {}, th.Selected);
+}
+
+std::vector<seg> themesScreen::entrySegs(Model& m, int i) const {
+  const Theme& th = modelTheme(m);
+  const themeEntry& e = list[static_cast<size_t>(i)];
+  std::vector<seg> out{plain(i == pick.cursor ? "> " : "  "), styled(padName(e.name), th.Text), plain(" "),
+                       styled(e.desc, th.Dim)};
+  if (e.light) out.push_back(styled(" · for light terminals", th.Accent));
+  if (e.name == origName) out.push_back(styled(" (in use)", th.Ok));
+  return out;
 }
 
 std::vector<std::string> themesScreen::detail(Model& m, int w, bool stacked) const {
@@ -199,7 +202,9 @@ std::vector<std::string> themesScreen::view(Model& m, int width, int height) {
   };
   pickList::detailFunc detailFn;
   if (!mono) detailFn = [&](int w, bool stacked) { return detail(m, w, stacked); };
-  return pick.layout(m, width, height, intro, listFn, detailFn);
+  int want = 0;
+  for (int i = 0; i < static_cast<int>(list.size()); ++i) want = std::max(want, segsWidth(entrySegs(m, i)));
+  return pick.layout(m, width, height, intro, listFn, detailFn, want);
 }
 
 }  // namespace nuvrel::tui

@@ -42,6 +42,9 @@ class themesScreen final : public overlay,
   // Keeps a tried theme, then ANIMATIONS takes this overlay's place.
   term::Cmd animations(Model& m);
   std::string entryLine(Model& m, int i, int w) const;
+  // An entry as drawn from 60 cells, its description (the piece at descAt) whole.
+  std::vector<seg> entrySegs(Model& m, int i) const;
+  static constexpr size_t descAt = 3;
   std::vector<std::string> detail(Model& m, int w, bool stacked) const;
 
   pickList pick;

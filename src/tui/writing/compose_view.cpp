@@ -1,19 +1,21 @@
 // The composer drawn: the whole form, the strip docked under the reader, and clicks on either.
 #include <algorithm>
+#include <tuple>
 
 #include "base/strutil.hpp"
 #include "base/vecutil.hpp"
 #include "tui/core/model.hpp"
 #include "tui/core/view.hpp"
 #include "tui/draw/fit.hpp"
+#include "tui/draw/form.hpp"
 #include "tui/draw/line.hpp"
 #include "tui/draw/theme.hpp"
-#include "tui/writing/composer.hpp"
-#include "tui/writing/listing.hpp"
-#include "tui/writing/pickers.hpp"
 #include "tui/home/home.hpp"
 #include "tui/people/people.hpp"
 #include "tui/problems/problems.hpp"
+#include "tui/writing/composer.hpp"
+#include "tui/writing/listing.hpp"
+#include "tui/writing/pickers.hpp"
 
 namespace nuvrel::tui {
 
@@ -51,20 +53,27 @@ std::string ruleRow(Model& m, int w, const std::string& lead, const std::string&
   return row(w, false, left, right, th.Selected);
 }
 
+namespace {
+
+std::vector<seg> labelLeft(const composer& c, const Theme& th, fieldID f, const std::string& text) {
+  const bool focus = c.cur() == f;
+  return {focus ? styled(">", th.Accent) : plain(" "), plain(" "), styled(text, focus ? th.Primary : th.Dim)};
+}
+
+}  // namespace
+
 std::string composer::label(Model& m, int w, fieldID f, const std::string& text, const std::string& note) const {
   const Theme& th = modelTheme(m);
-  const bool focus = cur() == f;
-  std::vector<seg> left = {focus ? styled(">", th.Accent) : plain(" "), plain(" "),
-                           styled(text, focus ? th.Primary : th.Dim)};
   std::vector<seg> right;
   if (!note.empty()) right = {plain(" "), styled(note, th.Dim)};
-  return row(w, false, left, right, th.Selected);
+  return headRow(w, labelLeft(*this, th, f, text), right, th.Selected);
 }
 
 lines composer::editorField(Model& m, int w, int ew, fieldID f, editor& e, const std::string& text,
                            const std::string& note, int h) const {
-  lines out = {label(m, w, f, text, note)};
-  vecutil::Append(out, indentLines(e.view(ew, h, cur() == f, lookOf(modelTheme(m))), w));
+  const Theme& th = modelTheme(m);
+  lines out = labelRows(w, labelLeft(*this, th, f, text), note, th.Dim, th.Selected);
+  vecutil::Append(out, indentLines(e.view(ew, h, cur() == f, lookOf(th)), w));
   return out;
 }
 
@@ -196,7 +205,10 @@ std::string bodyLabel(composeMode mode) {
 
 }  // namespace
 
-lines composer::view(Model& m, int w, int h) {
+int composer::formW(int w) const { return docked ? w : formWidth(w); }
+
+lines composer::view(Model& m, int width, int h) {
+  const int w = formW(width);
   syncOrder(m);
   applyLimits(m);
   hit.clear();
@@ -230,13 +242,20 @@ lines composer::view(Model& m, int w, int h) {
   lines out = std::move(head);
   vecutil::Append(out, indentLines(bodyEd.view(ew, bodyH, cur() == fieldBody, lookOf(th)), w));
   hit.push_back({fieldBody, bodyFrom, static_cast<int>(out.size())});
-  hit.push_back({fieldPost, static_cast<int>(out.size()), static_cast<int>(out.size()) + 1});
-  vecutil::Append(out, tail);
-  return fillLines(std::move(out), h);
+  // A head taller than the room (an open picker on a short window) scrolls; the post row stays.
+  std::pair<int, int> keep;
+  for (const auto& f : hit) {
+    if (f.f == cur()) keep = {f.from, f.to};
+  }
+  out = overflowLines(std::move(out), tail, w, h, scrolled, keep, th.Dim);
+  for (auto& f : hit) std::tie(f.from, f.to) = scrolled.rows(f.from, f.to);
+  hit.push_back({fieldPost, scrolled.footTop, scrolled.footTop + 1});
+  return out;
 }
 
-term::Cmd composer::click(Model& m, int x, int y, int w, int) {
+term::Cmd composer::click(Model& m, int x, int y, int width, int) {
   if (busy || ask != askNone || y < 0) return {};
+  const int w = formW(width);
   const fieldRows* on = nullptr;
   for (const auto& f : hit) {
     if (y >= f.from && y < f.to) {

@@ -13,6 +13,7 @@
 #include "term/style.hpp"
 #include "tui/core/mouse.hpp"
 #include "tui/core/screen.hpp"
+#include "tui/draw/form.hpp"
 #include "tui/draw/rows_threads.hpp"
 #include "tui/writing/editor.hpp"
 #include "tui/writing/writing.hpp"
@@ -64,6 +65,8 @@ class composer : public overlay,
   std::string busyText() const;
   std::vector<std::string> chosenTags() const;
   int wrapW(Model& m) const;
+  // The width the whole form is drawn at in a body of w cells.
+  int formW(int w) const;
 
   // Drawing (compose_view.cpp).
   // Docked under the thread: the strip's rows for a pane of w by h, or (h, false) when the form
@@ -126,6 +129,7 @@ class composer : public overlay,
   bool full = false;  // docked but drawn over the whole pane
   std::string who{};
   std::vector<fieldRows> hit{};
+  overflowView scrolled{};  // where the whole form was last drawn when taller than its room
 
   // New threads: a list made only to carry the destination (not on the stack) lives as long as
   // its composer.

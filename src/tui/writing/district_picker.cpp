@@ -1,4 +1,5 @@
 #include "tui/writing/district_picker.hpp"
+#include "tui/draw/form.hpp"
 
 #include <algorithm>
 #include <memory>
@@ -173,7 +174,9 @@ term::Cmd districtPicker::pick(Model& m, int i) {
   return compose(m, std::move(l));
 }
 
-lines districtPicker::view(Model& m, int width, int height) {
+lines districtPicker::view(Model& m, int bodyW, int height) {
+  // The first step of the new-thread form, drawn as wide as the form: a row's tag stays by its name.
+  const int width = formWidth(bodyW);
   const Theme& th = modelTheme(m);
   std::vector<ntPickRow> rs = rows(m);
   int n = static_cast<int>(rs.size());
@@ -206,7 +209,7 @@ term::Cmd districtPicker::click(Model& m, int, int y, int, int) {
 
 std::optional<tui::hoverArea> districtPicker::hoverArea(Model& m, int, int y, int width, int) {
   if (y < 1 || y > fit || offset + y - 1 >= static_cast<int>(rows(m).size())) return std::nullopt;
-  return tui::hoverArea{.y0 = y, .y1 = y + 1, .x0 = 0, .x1 = width, .button = false};
+  return tui::hoverArea{.y0 = y, .y1 = y + 1, .x0 = 0, .x1 = formWidth(width), .button = false};
 }
 
 term::Cmd openDistrictPicker(Model& m) {
