@@ -185,7 +185,7 @@ TEST(Licensing, TheGlobalPrivacyControlWordingAndALateAnswerAfterEsc) {
   EXPECT_FALSE(r.m().overlay);
   std::string before = r.run->text();
   r.run->run(open);  // the late answer
-  EXPECT_TRUE(f->loaded);
+  EXPECT_FALSE(f->loaded) << "a form that has gone takes no answer";
   EXPECT_FALSE(r.m().overlay);
   EXPECT_EQ(r.run->text(), before);
 
@@ -194,6 +194,7 @@ TEST(Licensing, TheGlobalPrivacyControlWordingAndALateAnswerAfterEsc) {
     std::string want;
   } cases[] = {{"gpc", "[x] You have opted out of licensing your posts (your browser's Global Privacy Control)."},
                {"client", "[x] You have opted out of licensing your posts."}};
+  f->loaded = true;  // as a load while it showed would have
   for (const auto& c : cases) {
     f->lic = client::Licensing{.OptOut = true, .Source = c.source};
     lines v = f->view(r.m(), 200, 12);
