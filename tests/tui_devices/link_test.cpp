@@ -105,6 +105,9 @@ TEST(LinkDevice, TheCodeFindsTheConfirmationOnlyWhileItShows) {
     auto other = std::make_shared<linkConfirm>();
     if (c.then == after::closed) r.m().overlay = under;
     if (c.then == after::replaced) r.m().overlay = other;
+    if (c.then != after::shows) {
+      EXPECT_EQ(asking.use_count(), 1) << c.what << ": the request on its way holds no form";
+    }
     r.run->settle();
     auto card = cardOf(r);
     EXPECT_EQ(card != nullptr, c.card) << c.what;

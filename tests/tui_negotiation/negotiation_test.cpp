@@ -698,6 +698,9 @@ TEST(NegLate, TheAnswerFindsTheScreenOnlyWhileItShows) {
     other->listing = 202;
     if (c.then == after::closed) r.m().overlay.reset();
     if (c.then == after::replaced) r.m().overlay = other;
+    if (c.then != after::shows) {
+      EXPECT_EQ(r.s.use_count(), 1) << c.what << ": the request on its way holds no form";
+    }
     r.run->settle();
     EXPECT_EQ(r.m().status.text, c.status) << c.what;
     EXPECT_EQ(r.api().calls().size(), 1u) << c.what << ": nothing more is asked";

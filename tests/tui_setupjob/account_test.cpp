@@ -239,6 +239,9 @@ TEST(AccountForms, TheAnswerFindsTheFormOnlyWhileItShows) {
         auto other = fm.another();
         if (then == after::closed) r.m().overlay.reset();
         if (then == after::replaced) r.m().overlay = other;
+        if (then != after::shows) {
+          EXPECT_EQ(asking.use_count(), 1) << what << ": the request on its way holds no form";
+        }
         r.run->settle();
         EXPECT_EQ(r.board->Count(fm.method, fm.path), 1u) << what;
         EXPECT_EQ(r.status(), refused ? "" : fm.done) << what;

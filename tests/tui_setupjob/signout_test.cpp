@@ -109,6 +109,9 @@ TEST(SignOut, TheAnswerFindsTheConfirmationOnlyWhileItShows) {
     auto other = std::make_shared<signOutConfirm>();
     if (c.then == after::closed) r.m().overlay.reset();
     if (c.then == after::replaced) r.m().overlay = other;
+    if (c.then != after::shows) {
+      EXPECT_EQ(asking.use_count(), 1) << c.what << ": the request on its way holds no form";
+    }
     r.run->settle();
     EXPECT_EQ(r.board->Count("POST", "/v1/auth/signout"), 1u) << c.what;
     EXPECT_EQ(r.m().signedOut, !refused) << c.what;

@@ -148,6 +148,9 @@ TEST(SysopDone, TheAnswerFindsTheFormOnlyWhileItShows) {
     other->done = "Other done.";
     if (c.then == after::closed) r.m().overlay.reset();
     if (c.then == after::replaced) r.m().overlay = other;
+    if (c.then != after::shows) {
+      EXPECT_EQ(asking.use_count(), 1) << c.what << ": the request on its way holds no form";
+    }
     r.r->run->settle();
     EXPECT_EQ(r.status(), c.status) << c.what;
     EXPECT_EQ(r.m().overlay == asking, c.asking) << c.what;

@@ -381,6 +381,9 @@ TEST(PinResult, TheAnswerFindsTheConfirmationOnlyWhileItShows) {
     other->name = "Other";
     if (c.then == after::closed) r.m().overlay.reset();
     if (c.then == after::replaced) r.m().overlay = other;
+    if (c.then != after::shows) {
+      EXPECT_EQ(asking.use_count(), 1) << c.what << ": the request on its way holds no form";
+    }
     // The answer alone, the reloads of a success left unrun: they bring the rows again.
     r.m().Update(r.r->run->pending().front()());
     EXPECT_EQ(r.status(), c.status) << c.what;
