@@ -13,6 +13,7 @@
 #include "term/key.hpp"
 #include "term/messages.hpp"
 #include "tui/core/bindings.hpp"
+#include "tui/core/busy.hpp"
 #include "tui/core/clipboard.hpp"
 #include "tui/core/confirm_hints.hpp"
 #include "tui/core/durations.hpp"
@@ -38,7 +39,7 @@ constexpr int labelCells = 8;  // "Server", "Handle" and "Code" padded to one co
 constexpr int besideMin = 44;  // the narrowest text column beside the QR picture
 
 term::Cmd onLinkMsg(Model& m, const linkMsg& msg) {
-  onLinkCode(m, msg.from, msg.code, msg.err);
+  onLinkCode(m, stillOpen<linkConfirm>(m, msg.from), msg.code, msg.err);
   return {};
 }
 
@@ -88,16 +89,15 @@ term::Cmd linkConfirm::update(Model& m, const term::Msg& msg) {
     return {};
   }
   if (key != "y") return {};
-  auto self = std::dynamic_pointer_cast<linkConfirm>(m.overlay);
-  if (self.get() != this) return {};
   busy = true;
   errText.clear();
-  return gateWrite(
-      m, "linking a device", "link-code", [&m, self] { return cmdLinkCode(m, self); },
-      {[self](Model&) {
-        self->busy = false;
-        self->errText = linkOfflineText;
-      }});
+  return gateWrite(m, "linking a device", "link-code", [&m, me = id()] { return cmdLinkCode(m, me); },
+                   {[me = id()](Model& mm) {
+                     if (auto f = stillOpen<linkConfirm>(mm, me)) {
+                       f->busy = false;
+                       f->errText = linkOfflineText;
+                     }
+                   }});
 }
 
 lines linkConfirm::view(Model& m, int w, int h) {
@@ -121,17 +121,17 @@ lines linkConfirm::view(Model& m, int w, int h) {
   return out;
 }
 
-term::Cmd cmdLinkCode(Model& m, std::shared_ptr<linkConfirm> f) {
+term::Cmd cmdLinkCode(Model& m, formID from) {
   if (!m.d.API) return {};
-  return [api = m.d.API, c = ctx(m.d), f = std::move(f)]() -> term::Msg {
+  return [api = m.d.API, c = ctx(m.d), from]() -> term::Msg {
     auto code = api->IssueLinkCode(c);
-    if (!code) return linkMsg{f, {}, code.error()};
-    return linkMsg{f, std::move(*code), {}};
+    if (!code) return linkMsg{from, {}, code.error()};
+    return linkMsg{from, std::move(*code), {}};
   };
 }
 
 void onLinkCode(Model& m, const std::shared_ptr<linkConfirm>& f, const client::LinkCode& lc, const Error& err) {
-  const bool showing = f && m.overlay == f;
+  const bool showing = f && formLive(m, f->id());
   if (err) {
     std::string text;
     if (client::IsOffline(err)) {
@@ -165,7 +165,7 @@ void onLinkCode(Model& m, const std::shared_ptr<linkConfirm>& f, const client::L
     }
   }
   // A code that comes back after the confirmation was left is never shown.
-  if (showing) m.overlay = std::move(card);
+  if (showing) replaceForm(m, f->id(), std::move(card));
 }
 
 // ---- the card ----

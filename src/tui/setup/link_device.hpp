@@ -37,7 +37,7 @@ class linkConfirm : public overlay, public named, public busyForm {
 };
 
 struct linkMsg {
-  std::shared_ptr<linkConfirm> from{};
+  formID from = 0;  // the confirmation that asked
   client::LinkCode code{};
   Error err{};
 };
@@ -97,7 +97,9 @@ bool safeLinkCode(std::string_view code);
 std::string padRight(std::string_view text, int cells);
 std::vector<std::string> chunk(std::string_view text, size_t n);
 
-term::Cmd cmdLinkCode(Model& m, std::shared_ptr<linkConfirm> f);
+term::Cmd cmdLinkCode(Model& m, formID from);
+// The code shows, over what the confirmation was opened over, only while the confirmation f that
+// asked still shows; a failure after it has gone goes to the status line.
 void onLinkCode(Model& m, const std::shared_ptr<linkConfirm>& f, const client::LinkCode& code, const Error& err);
 // Message handler; registerSetup calls it.
 void registerLinkDevice();

@@ -33,7 +33,7 @@ class signOutConfirm : public overlay, public named, public busyForm {
 };
 
 struct signOutMsg {
-  std::shared_ptr<signOutConfirm> from{};
+  formID from = 0;  // the confirmation that asked
   Error err{};
 };
 

@@ -43,10 +43,10 @@ term::Cmd sendPin(Model& m, pinConfirm& c) {
   c.errText.clear();
   const formID me = c.overlay::id();  // the member id is the thread's
   const std::string what = c.pin ? "pinning" : "unpinning";
-  auto self = std::static_pointer_cast<pinConfirm>(findForm(m, me));
-  return gateWrite(m, what, "pin:" + std::to_string(c.id), [&m, self]() { return cmdPin(m, self); },
+  pinAsked asked(stillOpen<pinConfirm>(m, me));
+  return gateWrite(m, what, "pin:" + std::to_string(c.id), [&m, asked]() { return cmdPin(m, asked); },
                    {[me, what](Model& mm) {
-                     if (auto f = std::dynamic_pointer_cast<pinConfirm>(findForm(mm, me))) {
+                     if (auto f = stillOpen<pinConfirm>(mm, me)) {
                        f->busy = false;
                        f->errText = offlineText(what);
                      }
