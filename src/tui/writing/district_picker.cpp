@@ -163,7 +163,6 @@ term::Cmd districtPicker::pick(Model& m, int i) {
   std::vector<ntPickRow> rs = rows(m);
   if (i < 0 || i >= static_cast<int>(rs.size())) return {};
   ntPickRow r = std::move(rs[static_cast<size_t>(i)]);
-  // Closing the overlay may end this picker: nothing of it is read after.
   if (m.overlay.get() == this) m.overlay.reset();
   m.lastNuv = r.nuv.Slug;
   std::shared_ptr<threadList> l =
