@@ -97,7 +97,14 @@ term::Cmd pendingGoto(Model& m, const std::string& name) {
 }
 
 term::Cmd deliver(Model& m, const binding& b, const term::Key& k) {
-  if (m.focus == paneReader && m.reader) return m.reader.ability()->key(m, b.ID);
+  if (m.focus == paneReader && m.reader) {
+    readerPane& r = *m.reader.ability();
+    if (r.closedBy(m, b.ID)) {
+      closeReader(m);
+      return {};
+    }
+    return r.key(m, b.ID);
+  }
   auto s = m.stack.back();
   return s->key(m, b.ID, k);
 }
@@ -178,8 +185,7 @@ term::Cmd back(Model& m) {
     return {};
   }
   if (m.reader) {
-    m.reader.reset();
-    m.focus = paneList;
+    closeReader(m);
     return {};
   }
   return pop(m);
