@@ -152,7 +152,6 @@ term::Cmd districtPicker::updateInput(Model& m, const term::Msg& msg) {
 }
 
 term::Cmd districtPicker::update(Model& m, const term::Msg& msg) {
-  std::shared_ptr<overlay> keep = m.overlay;  // a pick or esc may close this picker
   std::string before = input;
   term::Cmd cmd = updateInput(m, msg);
   if (input == before || m.overlay.get() != this) return cmd;
