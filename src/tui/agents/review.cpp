@@ -188,7 +188,7 @@ term::Cmd reviewList::open(Model& m) {
   const reviewState& rv = rvOf(m);
   if (rv.items.empty()) return {};
   const int64_t thread = rv.items[static_cast<size_t>(std::clamp(cur, 0, itemCount(rv) - 1))].thread;
-  m.overlay.reset();  // this list ends here: nothing after this line may touch it
+  m.overlay.reset();
   return openThreadAt(m, thread, 0);
 }
 

@@ -92,8 +92,6 @@ std::vector<std::string> nuvrelForm::hints() const {
 }
 
 term::Cmd nuvrelForm::update(Model& m, const term::Msg& msg) {
-  // Closing drops the form from its slot: keep it alive until this call ends.
-  auto self = findForm(m, id());
   if (const auto* k = msg.as<term::KeyPressMsg>()) return key(m, *k);
   if (const auto* p = msg.as<term::PasteMsg>()) {
     editor* ed = focusedEd();
@@ -285,7 +283,6 @@ std::vector<std::string> nuvrelConfirm::hints() const {
 term::Cmd nuvrelConfirm::update(Model& m, const term::Msg& msg) {
   const auto* k = msg.as<term::KeyPressMsg>();
   if (k == nullptr || busy) return {};
-  auto self = findForm(m, id());
   const std::string s = keyName(*k);
   if (s == "n" || s == "esc") {
     dropForm(m, id());

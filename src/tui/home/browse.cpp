@@ -205,7 +205,7 @@ term::Cmd browse::key(Model& m, keyID id, const term::Key&) {
     case keyLast: cursor = std::max(n - 1, 0); break;
     case keyPageDown: cursor = std::min(cursor + std::max(fit, 1), std::max(n - 1, 0)); break;
     case keyPageUp: cursor = std::max(cursor - std::max(fit, 1), 0); break;
-    case keyBack: return pop(m);  // this screen may be gone now
+    case keyBack: return pop(m);
     case keyOpen:
       if (valid) out = openItem(m, its[static_cast<size_t>(cursor)]);
       break;

@@ -105,6 +105,8 @@ class readerState final : public readerPane, public threadRows {
   void scrollBy(int n);
   void scrollThread(int n);
 
+  // Back on the wide Home, where the list beside the thread is the place to go back to.
+  bool closedBy(Model& m, keyID id) const override;
   // A binding delivered while the reader has the keys, and the footer's hints for it.
   term::Cmd key(Model& m, keyID id) override;
   std::vector<std::string> hints(Model& m) const override;

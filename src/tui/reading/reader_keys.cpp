@@ -93,6 +93,10 @@ bool readerState::move(Model& m, keyID k) {
   }
 }
 
+bool readerState::closedBy(Model& m, keyID k) const {
+  return k == keyBack && !conv && m.hp && m.stack.size() == 1 && m.geo.tier == Tier::Wide;
+}
+
 term::Cmd readerState::key(Model& m, keyID k) {
   if (conv) return convKey(m, k);
   if (move(m, k)) return {};
@@ -103,9 +107,6 @@ term::Cmd readerState::key(Model& m, keyID k) {
     }
     case keyBack:
       m.focus = paneList;
-      if (m.hp && m.stack.size() == 1 && m.geo.tier == Tier::Wide) {
-        m.reader.reset();  // destroys this reader: nothing after this line may touch it
-      }
       return {};
     case keyBoost:
       return boost(m, *this);

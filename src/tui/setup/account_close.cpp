@@ -48,7 +48,7 @@ term::Cmd closeConfirm::update(Model& m, const term::Msg& msg) {
       return privMsg{.what = "closed", .from = from, .err = errOf(r)};
     };
   }
-  if (key == "n" || key == "q" || key == "esc") m.overlay = back;  // may end this form: touch nothing after
+  if (key == "n" || key == "q" || key == "esc") m.overlay = back;
   return {};
 }
 

@@ -59,10 +59,7 @@ term::Cmd sysopRefused(Model& m, const Error& err) {
     const bool onTop = &top(m) == console;
     std::erase_if(m.stack, [console](const auto& s) { return s.get() == console; });
     if (m.stack.empty()) m.stack.push_back(homeScr(m));
-    if (onTop) {
-      m.reader.reset();
-      m.focus = paneList;
-    }
+    if (onTop) closeReader(m);
     m.gotoScr.erase("s");
   }
   notice(m, "You no longer have sysop access. The sysop screen has closed.");

@@ -152,10 +152,7 @@ term::Cmd sysopForm::update(Model& m, const term::Msg& msg) {
     }
     return {};
   }
-  if (const auto* k = msg.as<term::KeyPressMsg>()) {
-    auto keep = shared_from_this();  // closing the form drops it from the slot mid-key
-    return key(m, *k);
-  }
+  if (const auto* k = msg.as<term::KeyPressMsg>()) return key(m, *k);
   return {};
 }
 
