@@ -11,7 +11,6 @@
 
 #include "base/vecutil.hpp"
 #include "client/records_messages.hpp"
-#include "tui/core/banner.hpp"
 #include "tui/core/bindings.hpp"
 #include "tui/core/crumbs.hpp"
 #include "tui/core/header_radio.hpp"
@@ -328,17 +327,6 @@ std::pair<std::string, bool> bannerOf(Model& m) {
 
 std::string bannerLine(Model& m) { return bannerOf(m).first; }
 
-namespace {
-
-term::Cmd& bannerCmd() {
-  static term::Cmd c;
-  return c;
-}
-
-}  // namespace
-
-void leaveBannerCmd(term::Cmd c) { bannerCmd() = std::move(c); }
-
 const Theme& modelTheme(const Model& m) {
   if (m.d.Theme) return *m.d.Theme;
   static const Theme fallback = New("");
@@ -568,8 +556,8 @@ std::optional<term::Cmd> frameClick(Model& m, int x, int y) {
   if (y == hy) return clickHeader(m, x);
   if (auto [banner, warn] = bannerOf(m); !banner.empty() && y == hy + 1) {
     // A click acts on the update or review notice it shows, never on a suspension or ban.
-    if (const auto& c = featureFrame().bannerClick; c && !warn) c(m);
-    return std::exchange(bannerCmd(), term::Cmd{});
+    const auto& click = featureFrame().bannerClick;
+    return click && !warn ? click(m) : term::Cmd{};
   }
   return std::nullopt;
 }
