@@ -152,7 +152,7 @@ lines reviewList::view(Model& m, int w, int h) {
     cur = std::clamp(cur, 0, n - 1);
     const int room = std::max(h - static_cast<int>(out.size()), 1);
     off = std::clamp(off, std::max(cur - room + 1, 0), cur);
-    const Time at = now(m.d);
+    const Time at = shownNow(m);
     for (int i = off; i < n && i < off + room; ++i) {
       const awaitRow& it = rv.items[static_cast<size_t>(i)];
       std::vector<seg> right;
