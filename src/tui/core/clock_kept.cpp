@@ -1,7 +1,6 @@
 #include "tui/core/clock_kept.hpp"
 
 #include <chrono>
-#include <utility>
 
 #include "tui/core/model.hpp"
 #include "tui/draw/line.hpp"
@@ -9,14 +8,6 @@
 namespace nuvrel::tui {
 
 using namespace std::chrono_literals;
-
-clockDues readClocks(Model& m, FunctionRef<void()> make) {
-  const clockDues outer = std::exchange(m.memo.read, {});
-  make();
-  const clockDues read = std::exchange(m.memo.read, outer);
-  m.memo.read.lower(read);
-  return read;
-}
 
 void readsUntil(Model& m, const clockDues& dues) { m.memo.read.lower(dues); }
 
@@ -39,7 +30,9 @@ bool clockKeep::stands(Model& m) const {
 }
 
 void clockKeep::build(Model& m, FunctionRef<void()> make) {
-  dues_ = readClocks(m, make);
+  clockReading reading(m.memo.read);
+  make();
+  dues_ = reading.end();
   run_ = m.memo.run;
 }
 

@@ -1,15 +1,16 @@
 // What a drawing reads of the clocks, and drawings kept through a run of clock-only views: the views
 // after one built whole, between which nothing but the animation clock moved. A drawing that shows
-// a text from a clock reads it through the readers here, which note until when it reads so; the
-// one who builds it gets those dues back from readClocks. A part under the band that the clock moves
-// (the replies mark in the rail) is built again every other frame; what it is made of that the clock
-// does not move is kept here until its own clock frame or wall-clock moment comes.
+// a text from a clock reads it through the readers here, which note until when it reads so; the one
+// who builds it gets those dues back from its clockReading. A part under the band that the clock
+// moves (the replies mark in the rail) is built again every other frame; what it is made of that the
+// clock does not move is kept here until its own clock frame or wall-clock moment comes.
 #pragma once
 
 #include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <utility>
 
 #include "base/function_ref.hpp"
 #include "tui/core/deps.hpp"
@@ -29,9 +30,29 @@ struct clockDues {
   }
 };
 
-// Builds a drawing through make, and what it read of the clocks; a drawing it is part of read that
-// too.
-clockDues readClocks(Model& m, FunctionRef<void()> make);
+// What a drawing reads of the clocks while it is built, apart from the drawing it is part of: opened
+// on that one's reading (the view's memo holds the one open), which counts it too once it ends.
+class clockReading {
+ public:
+  explicit clockReading(clockDues& open) : open_(&open), outer_(std::exchange(open, {})) {}
+  ~clockReading() { end(); }
+  clockReading(const clockReading&) = delete;
+  clockReading& operator=(const clockReading&) = delete;
+  // Ends the reading: what the drawing read.
+  clockDues end() {
+    if (open_ == nullptr) return read_;
+    read_ = std::exchange(*open_, outer_);
+    open_->lower(read_);
+    open_ = nullptr;
+    return read_;
+  }
+
+ private:
+  clockDues* open_;
+  clockDues outer_;
+  clockDues read_;
+};
+
 // The drawing being built reads as it does until the dues at most.
 void readsUntil(Model& m, const clockDues& dues);
 // The wall clock for a text drawn from it: the drawing being built may read otherwise a second on.

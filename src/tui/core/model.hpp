@@ -119,7 +119,7 @@ class Model final : public term::Model, public platform::Shutdowner, public plat
 
   int w = 0, h = 0;
   geometry geo;  // the frame's layout, worked out by sync
-  viewMemo memo;           // what the view keeps between frames; only the view touches it
+  viewMemo memo;           // what the view keeps between frames (view_memo.hpp: who may touch it)
   bool onlyClock = false;  // every message since the last view was a tick of the animation clock
   bool awaiting = false;   // the top screen showed a placeholder after the last update
   std::string lastNuv;

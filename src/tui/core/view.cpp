@@ -190,8 +190,9 @@ class belowBuild {
   template <class T, class F>
   bool build(part p, T& slot, F&& make) {
     if (!due(p)) return false;
-    T was;
-    const clockDues read = readClocks(m_, [&] { was = std::exchange(slot, make()); });
+    clockReading reading(m_.memo.read);
+    T was = std::exchange(slot, std::forward<F>(make)());
+    const clockDues read = reading.end();
     dues_[p] = read.frame;
     wall_ = std::min(wall_, read.wall);
     const bool changed = !again_ || slot != was;
@@ -379,14 +380,15 @@ bodyLayout layoutBody(Model& m) {
 
 namespace {
 
-// What a view takes from the frame: where its panes lie, the rows it kept from the last view, and
-// its own rows under the band with the moment until which they hold, for the next view.
+// What a view gives the frame and takes from it: the rows under the band the last view kept, which
+// this view's replace with the moment until which they hold; where its panes lie and the rows it
+// kept from the last view.
 struct frameOut {
   uint64_t id = 0;  // the view's number
+  rowsBelow& below;  // none (view 0) without a header row under the band
   std::vector<term::Pane> panes;
   uint64_t keptOf = 0;
   std::vector<uint8_t> kept;
-  rowsBelow below;  // none (view 0) without a header row under the band
 };
 
 // The parts of the last view's rows under the band and the masthead stand for this frame's where the
@@ -408,9 +410,11 @@ std::vector<uint8_t> keptRows(std::string_view before, std::string_view after, i
   return kept;
 }
 
-// The frame's text. A view gives the rows the last one kept under the band (was) and takes what goes
-// to out; a build outside a view gives neither.
-std::string frameOf(Model& m, rowsBelow was, frameOut* out) {
+// The frame's text; what the view gives and takes goes through out, which a build outside a view
+// (frameText) does not give.
+std::string frameOf(Model& m, frameOut* out) {
+  rowsBelow was;
+  if (out != nullptr) was = std::exchange(out->below, {});
   if (m.w <= 0 || m.h <= 0) return "";
   m.geo = computeGeometry(m);
   const bool again = out != nullptr && belowHolds(m, was);
@@ -480,7 +484,7 @@ std::string frameOf(Model& m, rowsBelow was, frameOut* out) {
 
 }  // namespace
 
-std::string frameText(Model& m) { return frameOf(m, {}, nullptr); }
+std::string frameText(Model& m) { return frameOf(m, nullptr); }
 
 term::View frame(Model& m) {
   const auto& ui = m.d.Config.UI;
@@ -490,9 +494,8 @@ term::View frame(Model& m) {
                  .hover = ui.Hover,
                  .pauseOnBlur = ui.PauseOnBlur && !full,
                  .blackBackground = ui.Background == "black"};
-  frameOut out{.id = ++m.memo.views};
-  term::View v = viewFor(frameOf(m, std::exchange(m.memo.below, {}), &out), s);
-  m.memo.below = std::move(out.below);
+  frameOut out{.id = ++m.memo.views, .below = m.memo.below};
+  term::View v = viewFor(frameOf(m, &out), s);
   v.panes = std::move(out.panes);
   v.id = out.id;
   v.keptOf = out.keptOf;

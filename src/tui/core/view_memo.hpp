@@ -71,7 +71,7 @@ struct viewMemo {
   // While a view is built: the run of clock-only views it belongs to (see clock_kept.hpp), named by
   // its first view; 0 while none is built, when no drawing may be kept.
   uint64_t run = 0;
-  // What the drawing being built has read of the clocks (see readClocks); between builds it counts
+  // What the drawing being built has read of the clocks (see clockReading); between builds it counts
   // for nothing.
   clockDues read;
 };
