@@ -39,7 +39,7 @@ class noticesScreen : public screen, public itemLister {
   listNav nav{};
 };
 
-std::string noticeSecond(const Model& m, const noticeRow& n, int w);
+std::string noticeSecond(Model& m, const noticeRow& n, int w);
 std::string noticePost(int64_t post);
 std::string ruleShort(int64_t rule);
 // The open key takes the notice somewhere.
