@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "client/records.hpp"
+#include "client/records_messages.hpp"
 #include "term/program.hpp"
 #include "tui/core/rail.hpp"
 #include "tui/core/view.hpp"

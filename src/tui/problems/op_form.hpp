@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "client/records.hpp"
+#include "client/records_problems.hpp"
 #include "tui/writing/writing.hpp"
 
 namespace nuvrel::tui {
