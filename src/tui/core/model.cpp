@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "client/records.hpp"
+#include "client/records_messages.hpp"
 #include "term/program.hpp"
 #include "tui/core/rail.hpp"
 #include "tui/core/view.hpp"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "base/errors.hpp"
-#include "client/records.hpp"
+#include "client/records_moderation.hpp"
 #include "tui/core/screen.hpp"
 #include "tui/draw/rows_moderation.hpp"
 #include "tui/draw/rows_people.hpp"
