@@ -13,6 +13,7 @@
 #include "client/records_staff.hpp"
 #include "term/cmd.hpp"
 #include "tui/areas/areas.hpp"
+#include "tui/core/list_nav.hpp"
 #include "tui/core/screen.hpp"
 #include "tui/draw/rows_people.hpp"
 #include "tui/draw/rows_staff.hpp"
