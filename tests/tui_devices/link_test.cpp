@@ -74,6 +74,63 @@ TEST(LinkDevice, OfflineKeepsTheConfirmationAndALateCodeIsDropped) {
   EXPECT_EQ(r.m().overlay, back);
 }
 
+// The code is shown, over what the confirmation was opened over, only while the confirmation that asked
+// still shows; a failure after it closed or was replaced goes to the status line.
+TEST(LinkDevice, TheCodeFindsTheConfirmationOnlyWhileItShows) {
+  enum class after { shows, closed, replaced };
+  const std::string offline = "You are offline; linking a device is not available.";
+  struct row {
+    const char* what;
+    after then;
+    bool down;
+    bool card;
+    std::string status;
+    std::string errText;  // on the confirmation that asked, while it shows
+  } rows[] = {
+      {"shows, a code", after::shows, false, true, "", ""},
+      {"shows, offline", after::shows, true, false, "", offline},
+      {"closed, a code", after::closed, false, false, "", ""},
+      {"closed, offline", after::closed, true, false, offline, ""},
+      {"replaced, a code", after::replaced, false, false, "", ""},
+      {"replaced, offline", after::replaced, true, false, offline, ""},
+  };
+  for (const row& c : rows) {
+    devicesRig r;
+    r.api->down = c.down;
+    auto under = std::make_shared<linkConfirm>();  // what the confirmation was opened over
+    openLinkConfirm(r.m(), under);
+    auto asking = std::dynamic_pointer_cast<linkConfirm>(r.m().overlay);
+    ASSERT_TRUE(asking);
+    r.run->feed(press("y"));
+    auto other = std::make_shared<linkConfirm>();
+    if (c.then == after::closed) r.m().overlay = under;
+    if (c.then == after::replaced) r.m().overlay = other;
+    if (c.then != after::shows) {
+      EXPECT_EQ(asking.use_count(), 1) << c.what << ": the request on its way holds no form";
+    }
+    r.run->settle();
+    auto card = cardOf(r);
+    EXPECT_EQ(card != nullptr, c.card) << c.what;
+    if (card) {
+      EXPECT_EQ(card->back, under) << c.what << ": the card goes back to what the confirmation did";
+    }
+    EXPECT_EQ(r.m().status.text, c.status) << c.what;
+    EXPECT_EQ(r.m().offline, c.down) << c.what;
+    if (c.then == after::shows && !c.card) {
+      EXPECT_EQ(r.m().overlay, asking) << c.what;
+      EXPECT_EQ(asking->errText, c.errText) << c.what;
+      EXPECT_FALSE(asking->busy) << c.what;
+    }
+    if (c.then == after::closed) {
+      EXPECT_EQ(r.m().overlay, under) << c.what;
+    }
+    if (c.then == after::replaced) {
+      EXPECT_EQ(r.m().overlay, other) << c.what;
+      EXPECT_EQ(other->errText, "") << c.what;
+    }
+  }
+}
+
 TEST(LinkDevice, UnsafeCodeIsNeitherShownNorCopied) {
   devicesRig r;
   r.api->code = "AB%41CD";

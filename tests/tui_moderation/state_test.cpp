@@ -177,6 +177,38 @@ TEST(SeenMarks, WritesOnlyTheMarkThatRoseAndNeverLowers) {
   std::filesystem::remove_all(dir);
 }
 
+// The board's answer may come before the saved copy that brings the marks kept on disk: it knows them too.
+TEST(SeenMarks, TheBoardsAnswerKnowsTheMarksKeptOnDisk) {
+  auto dir = std::filesystem::temp_directory_path() / ("nuvrel-seen-fresh-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(dir);
+  auto store = cache::Cache::New(dir, 50);
+  ASSERT_TRUE(store.has_value());
+  ASSERT_TRUE((*store)->SetNoticesSeen(9));
+  struct board : tuikit::FakeAPI {
+    Result<std::vector<client::Notice>> Notices(const Context&) override {
+      note("Notices");
+      return std::vector<client::Notice>{{.ID = 9, .Kind = "hide"}};
+    }
+  };
+  struct moderationOver : layerOver, cache::ModerationAPI {
+    using layerOver::layerOver;
+    Result<client::ModLogPage> ModLog(const Context& c, std::string_view cur, int64_t n) override {
+      return api->ModLog(c, cur, n);
+    }
+    Result<std::vector<client::Notice>> Notices(const Context& c) override { return api->Notices(c); }
+    Result<client::RuleSet> Rules(const Context& c) override { return api->Rules(c); }
+  };
+  auto api = std::make_shared<board>();
+  Deps d;
+  d.Layer = std::make_shared<cache::Layer>(*store, std::make_shared<moderationOver>(api));
+  rig r(std::move(d), api);
+  Model& m = r.m();
+  r.run->run(refreshNoticesNow(m));
+  ASSERT_TRUE(m.mod && m.mod->noticesLoaded);
+  EXPECT_FALSE(noticeUnseen(m)) << "notice 9 is seen";
+  std::filesystem::remove_all(dir);
+}
+
 TEST(Notices, FreshWinsAndFailuresAreQuiet) {
   rig r;
   Model& m = r.m();

@@ -91,6 +91,7 @@ struct negBoard : client::testkit::FakeAPI, client::NegotiationAPI {
   }
   Result<client::Negotiation> SendNegotiation(const Context&, int64_t id, const client::NegotiationInput& in) override {
     note("Send " + std::to_string(id) + " " + client::json::Encode(in));
+    if (sendErr) return std::unexpected(sendErr);
     return answer;
   }
   Result<client::Negotiation> WithdrawNegotiation(const Context&, int64_t id, std::string_view note_) override {
@@ -126,6 +127,7 @@ struct negBoard : client::testkit::FakeAPI, client::NegotiationAPI {
   client::NegotiationPage page{};
   client::Negotiation answer = neg();
   std::vector<Error> failures{};
+  Error sendErr{};
 };
 
 // Signed in as mira, the overlay showing negotiation n in thread mode.
@@ -657,6 +659,74 @@ TEST(NegLate, AnOfferAnsweredAfterEscIsConfirmedInTheStatusLine) {
   r.run->settle();
   EXPECT_EQ(r.m().status.text, "Sent.");
   EXPECT_THAT(r.api().calls(), ElementsAre(R"(Send 7 {"kind":"offer","price":{"kind":"amount","amount":10000,"currency":"USD"}})"));
+}
+
+// An answer folds into the screen that asked only while it still shows. A message sent says how it
+// went in the status line however late it comes; a load for a screen that has gone shows nothing, and
+// a screen that took the place of the one that asked is left alone.
+TEST(NegLate, TheAnswerFindsTheScreenOnlyWhileItShows) {
+  enum class after { shows, closed, replaced };
+  auto closedNeg = std::make_shared<client::APIError>();
+  closedNeg->Status = 409;
+  closedNeg->Code = "negotiation_closed";
+  struct row {
+    const char* what;
+    after then;
+    bool send;  // else a reload
+    Error err;
+    std::string status;
+  };
+  const std::vector<row> rows = {
+      {"sent, shows", after::shows, true, {}, ""},
+      {"refused, shows", after::shows, true, Error(closedNeg), ""},
+      {"reloaded, shows", after::shows, false, {}, ""},
+      {"sent, closed", after::closed, true, {}, "Sent."},
+      {"refused, closed", after::closed, true, Error(closedNeg), "This negotiation is closed."},
+      {"reloaded, closed", after::closed, false, {}, ""},
+      {"sent, replaced", after::replaced, true, {}, "Sent."},
+      {"refused, replaced", after::replaced, true, Error(closedNeg), "This negotiation is closed."},
+      {"reloaded, replaced", after::replaced, false, {}, ""},
+  };
+  for (const row& c : rows) {
+    negScreenRig r;
+    r.api().sendErr = c.err;
+    r.api().answer.Status = "ready";
+    if (c.send) {
+      r.run->send(key("n"));
+      r.type("100");
+      r.run->feed(key("enter"));
+    } else {
+      r.run->feed(key("r"));
+    }
+    ASSERT_TRUE(r.s->busy) << c.what;
+    auto other = std::make_shared<negScreen>();
+    other->listing = 202;
+    if (c.then == after::closed) r.m().overlay.reset();
+    if (c.then == after::replaced) r.m().overlay = other;
+    if (c.then != after::shows) {
+      EXPECT_EQ(r.s.use_count(), 1) << c.what << ": the request on its way holds no form";
+    }
+    r.run->settle();
+    EXPECT_EQ(r.m().status.text, c.status) << c.what;
+    EXPECT_EQ(r.api().calls().size(), 1u) << c.what << ": nothing more is asked";
+    if (c.then == after::shows) {
+      EXPECT_EQ(r.m().overlay, r.s) << c.what;
+      EXPECT_FALSE(r.s->busy) << c.what;
+      EXPECT_EQ(r.s->errText, c.err ? "This negotiation is closed." : "") << c.what;
+      EXPECT_EQ(r.s->form.has_value(), static_cast<bool>(c.err)) << c.what << ": a sent form closes";
+      EXPECT_EQ(r.s->info, c.send && !c.err ? "Sent." : "") << c.what;
+      EXPECT_EQ(r.s->nv->Status, c.err ? "open" : "ready") << c.what;
+    }
+    if (c.then == after::closed) {
+      EXPECT_EQ(r.m().overlay, nullptr) << c.what;
+    }
+    if (c.then == after::replaced) {
+      EXPECT_EQ(r.m().overlay, other) << c.what;
+      EXPECT_FALSE(other->nv) << c.what;
+      EXPECT_EQ(other->errText, "") << c.what;
+      EXPECT_EQ(other->info, "") << c.what;
+    }
+  }
 }
 
 TEST(NegOpen, MailAndThePaletteNeedTheOperations) {

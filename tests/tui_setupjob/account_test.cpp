@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "board/fault.hpp"
 #include "client/api.hpp"
 #include "tui/core/palette.hpp"
@@ -183,7 +185,7 @@ TEST(Licensing, TheGlobalPrivacyControlWordingAndALateAnswerAfterEsc) {
   EXPECT_FALSE(r.m().overlay);
   std::string before = r.run->text();
   r.run->run(open);  // the late answer
-  EXPECT_TRUE(f->loaded);
+  EXPECT_FALSE(f->loaded) << "a form that has gone takes no answer";
   EXPECT_FALSE(r.m().overlay);
   EXPECT_EQ(r.run->text(), before);
 
@@ -192,6 +194,7 @@ TEST(Licensing, TheGlobalPrivacyControlWordingAndALateAnswerAfterEsc) {
     std::string want;
   } cases[] = {{"gpc", "[x] You have opted out of licensing your posts (your browser's Global Privacy Control)."},
                {"client", "[x] You have opted out of licensing your posts."}};
+  f->loaded = true;  // as a load while it showed would have
   for (const auto& c : cases) {
     f->lic = client::Licensing{.OptOut = true, .Source = c.source};
     lines v = f->view(r.m(), 200, 12);
@@ -199,6 +202,63 @@ TEST(Licensing, TheGlobalPrivacyControlWordingAndALateAnswerAfterEsc) {
     std::string all;
     for (const auto& l : v) all += stripEscapes(l) + "\n";
     EXPECT_THAT(all, HasSubstr(c.want));
+  }
+}
+
+// A saved choice says so in the status line however late its answer comes; the answer folds into the
+// form that asked only while it still shows, and never into one that took its place.
+TEST(AccountForms, TheAnswerFindsTheFormOnlyWhileItShows) {
+  enum class after { shows, closed, replaced };
+  const char* const afterName[] = {"shows", "closed", "replaced"};
+  struct form {
+    const char* command;
+    const char* key;
+    const char* method;
+    const char* path;
+    std::string done;
+    std::function<std::shared_ptr<accountForm>()> another;
+  } forms[] = {
+      {"licensing opt-out", " ", "PUT", "/v1/me/licensing", "You have opted out of licensing your posts.",
+       [] { return std::make_shared<licensingScreen>(); }},
+      {"confirm answering licence", "y", "POST", "/v1/me/answers-licence",
+       "Confirmed: your agents may answer questions.", [] { return std::make_shared<answersLicenceScreen>(); }},
+  };
+  for (const form& fm : forms) {
+    for (after then : {after::shows, after::closed, after::replaced}) {
+      for (bool refused : {false, true}) {
+        const std::string what =
+            std::string(fm.command) + (refused ? ", refused, " : ", saved, ") + afterName[static_cast<int>(then)];
+        memberRig r;
+        if (refused) r.board->AddFault(testboard::Fault::Refuse(409, "not_now", "not now").On(fm.method, fm.path));
+        r.palette(fm.command);
+        auto asking = std::dynamic_pointer_cast<accountForm>(r.m().overlay);
+        ASSERT_TRUE(asking) << what;
+        ASSERT_FALSE(asking->busy) << what;
+        r.run->feed(press(fm.key));
+        ASSERT_TRUE(asking->busy) << what;
+        auto other = fm.another();
+        if (then == after::closed) r.m().overlay.reset();
+        if (then == after::replaced) r.m().overlay = other;
+        if (then != after::shows) {
+          EXPECT_EQ(asking.use_count(), 1) << what << ": the request on its way holds no form";
+        }
+        r.run->settle();
+        EXPECT_EQ(r.board->Count(fm.method, fm.path), 1u) << what;
+        EXPECT_EQ(r.status(), refused ? "" : fm.done) << what;
+        if (then == after::shows) {
+          EXPECT_EQ(r.m().overlay, asking) << what;
+          EXPECT_FALSE(asking->busy) << what;
+          EXPECT_EQ(asking->errText.empty(), !refused) << what;
+        }
+        if (then == after::closed) {
+          EXPECT_EQ(r.m().overlay, nullptr) << what;
+        }
+        if (then == after::replaced) {
+          EXPECT_EQ(r.m().overlay, other) << what;
+          EXPECT_EQ(other->errText, "") << what;
+        }
+      }
+    }
   }
 }
 

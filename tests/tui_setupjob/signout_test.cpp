@@ -7,6 +7,7 @@
 #include "cache/store.hpp"
 #include "clientconfig/config.hpp"
 #include "tui/core/palette.hpp"
+#include "tui/moderation/state.hpp"
 #include "tui/people/profile.hpp"
 #include "tui/setup/wipe.hpp"
 #include "tui_kit/fake_api.hpp"
@@ -75,6 +76,64 @@ TEST(SignOut, TheOnlyDeviceIsRefusedAndYDoesNothingMore) {
   EXPECT_EQ(r.board->Count("POST", "/v1/auth/signout"), 1u);
   EXPECT_FALSE(r.m().signedOut);
   EXPECT_THAT(r.run->text(), HasSubstr("This is the only device on your account."));
+}
+
+// The service's sign-out ends the interface however late it comes; a refusal shows only on the
+// confirmation that asked, while it still shows, and what it says of the account holds either way.
+TEST(SignOut, TheAnswerFindsTheConfirmationOnlyWhileItShows) {
+  enum class after { shows, closed, replaced };
+  struct row {
+    const char* what;
+    after then;
+    int status;        // of the refusal; 0 signs out
+    const char* code;  // of the refusal
+  } rows[] = {
+      {"shows, signed out", after::shows, 0, ""},
+      {"shows, the only device", after::shows, 409, "last_key"},
+      {"shows, banned", after::shows, 403, "account_banned"},
+      {"closed, signed out", after::closed, 0, ""},
+      {"closed, the only device", after::closed, 409, "last_key"},
+      {"closed, banned", after::closed, 403, "account_banned"},
+      {"replaced, signed out", after::replaced, 0, ""},
+      {"replaced, the only device", after::replaced, 409, "last_key"},
+  };
+  for (const row& c : rows) {
+    leaverRig r;
+    const bool refused = c.status != 0;
+    const bool banned = std::string_view(c.code) == "account_banned";
+    if (refused) r.board->AddFault(testboard::Fault::Refuse(c.status, c.code, "no").On("POST", "/v1/auth/signout"));
+    openSignOut(r.m(), nullptr);
+    auto asking = std::dynamic_pointer_cast<signOutConfirm>(r.m().overlay);
+    ASSERT_TRUE(asking);
+    r.run->feed(press("y"));
+    auto other = std::make_shared<signOutConfirm>();
+    if (c.then == after::closed) r.m().overlay.reset();
+    if (c.then == after::replaced) r.m().overlay = other;
+    if (c.then != after::shows) {
+      EXPECT_EQ(asking.use_count(), 1) << c.what << ": the request on its way holds no form";
+    }
+    r.run->settle();
+    EXPECT_EQ(r.board->Count("POST", "/v1/auth/signout"), 1u) << c.what;
+    EXPECT_EQ(r.m().signedOut, !refused) << c.what;
+    EXPECT_EQ(r.run->quit(), !refused) << c.what;
+    EXPECT_EQ(r.m().status.text, "") << c.what;
+    EXPECT_EQ(r.m().mod && r.m().mod->banned, banned) << c.what;
+    if (!refused) continue;
+    if (c.then == after::shows) {
+      EXPECT_EQ(r.m().overlay, asking) << c.what;
+      EXPECT_EQ(asking->lastKey, !banned) << c.what;
+      EXPECT_FALSE(asking->errText.empty()) << c.what;
+      EXPECT_FALSE(asking->busy) << c.what;
+    }
+    if (c.then == after::closed) {
+      EXPECT_EQ(r.m().overlay, nullptr) << c.what;
+    }
+    if (c.then == after::replaced) {
+      EXPECT_EQ(r.m().overlay, other) << c.what;
+      EXPECT_FALSE(other->lastKey) << c.what;
+      EXPECT_EQ(other->errText, "") << c.what;
+    }
+  }
 }
 
 struct unreachable : client::testkit::FakeAPI {

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "client/errors.hpp"
 #include "tui/core/busy.hpp"
 #include "tui/core/limits.hpp"
 #include "tui/moderation/moderation.hpp"
@@ -104,6 +105,64 @@ TEST(SysopDone, LateResultsAreReported) {
     r.send(sysopDoneMsg{.from = f, .err = areaBoard::refusal(409, "already_suspended")});
     EXPECT_EQ(r.status(), "This account is already suspended.");
     EXPECT_EQ(r.m().overlay, nullptr);
+  }
+}
+
+// The answer folds into the form that asked while it still shows; once it has closed, or another form
+// has taken its place, the decision still gets its line and its follow-up, and the other form is left alone.
+TEST(SysopDone, TheAnswerFindsTheFormOnlyWhileItShows) {
+  enum class after { shows, closed, replaced };
+  const Error refused = areaBoard::refusal(409, "already_suspended");
+  const Error unreachable = client::testkit::Unreachable("SysopMoveThreadInto");
+  const std::string offline = "You are offline; doing that is not available.";
+  struct row {
+    const char* what;
+    after then;
+    Error err;
+    bool asking;  // the form that asked still shows
+    std::string status;
+    std::string errText;  // on the form that asked
+    int followUps;
+  };
+  const std::vector<row> rows = {
+      {"shows, done", after::shows, {}, false, "Done it.", "", 1},
+      {"shows, refused", after::shows, refused, true, "", "This account is already suspended.", 0},
+      {"shows, offline", after::shows, unreachable, true, "", offline, 0},
+      {"closed, done", after::closed, {}, false, "Done it.", "", 1},
+      {"closed, refused", after::closed, refused, false, "This account is already suspended.", "", 0},
+      {"closed, offline", after::closed, unreachable, false, offline, "", 0},
+      {"replaced, done", after::replaced, {}, false, "Done it.", "", 1},
+      {"replaced, refused", after::replaced, refused, false, "This account is already suspended.", "", 0},
+  };
+  for (const row& c : rows) {
+    staffRig r;
+    auto asking = r.form({stepConfirm});
+    auto ran = std::make_shared<int>(0);
+    asking->after = [ran](Model&) {
+      ++*ran;
+      return term::Cmd{};
+    };
+    *r.writeErr = c.err;
+    r.r->run->feed(term::KeyPressMsg{keyFor("y")});
+    auto other = newSysopForm("Other", {stepConfirm});
+    other->done = "Other done.";
+    if (c.then == after::closed) r.m().overlay.reset();
+    if (c.then == after::replaced) r.m().overlay = other;
+    if (c.then != after::shows) {
+      EXPECT_EQ(asking.use_count(), 1) << c.what << ": the request on its way holds no form";
+    }
+    r.r->run->settle();
+    EXPECT_EQ(r.status(), c.status) << c.what;
+    EXPECT_EQ(r.m().overlay == asking, c.asking) << c.what;
+    EXPECT_EQ(asking->errText, c.errText) << c.what;
+    EXPECT_EQ(*ran, c.followUps) << c.what;
+    if (client::IsOffline(c.err)) {
+      EXPECT_TRUE(r.m().offline) << c.what;
+    }
+    if (c.then == after::replaced) {
+      EXPECT_EQ(r.m().overlay, other) << c.what << ": the other form stays";
+      EXPECT_EQ(other->errText, "") << c.what;
+    }
   }
 }
 

@@ -340,6 +340,65 @@ TEST(PinResult, ALateResultGoesToTheStatusLine) {
   EXPECT_TRUE(f->errText.empty());
 }
 
+// The answer reaches the confirmation that asked while it still shows; once it has closed, or another
+// confirmation has taken its place, the thread is still marked and the status line says how it went.
+TEST(PinResult, TheAnswerFindsTheConfirmationOnlyWhileItShows) {
+  enum class after { shows, closed, replaced };
+  struct row {
+    const char* what;
+    after then;
+    bool refused;
+    bool asking;  // the asking confirmation still shows
+    std::string status;
+    std::string errText;  // on the asking confirmation
+    bool pinned;
+  };
+  const std::string refusedText = "The server says: Only staff pin threads. Only staff can pin threads.";
+  const std::vector<row> rows = {
+      {"shows, pinned", after::shows, false, false, "Pinned \"Jam\".", "", true},
+      {"shows, refused", after::shows, true, true, "", refusedText, false},
+      {"closed, pinned", after::closed, false, false, "Pinned \"Jam\".", "", true},
+      {"closed, refused", after::closed, true, false, refusedText, "", false},
+      {"replaced, pinned", after::replaced, false, false, "Pinned \"Jam\".", "", true},
+      {"replaced, refused", after::replaced, true, false, refusedText, "", false},
+  };
+  for (const row& c : rows) {
+    pinRig r;
+    if (c.refused) {
+      auto forbidden = std::make_shared<client::APIError>();
+      forbidden->Status = 403;
+      forbidden->Message = "only staff pin threads";
+      r.board->pinErr = Error(forbidden);
+    }
+    auto list = r.list(jam());
+    r.key("P");
+    auto asking = r.confirm();
+    ASSERT_NE(asking, nullptr);
+    r.r->run->feed(term::KeyPressMsg{keyFor("y")});
+    ASSERT_EQ(r.r->run->pending().size(), 1u) << c.what;
+    auto other = std::make_shared<pinConfirm>();
+    other->id = 7;
+    other->name = "Other";
+    if (c.then == after::closed) r.m().overlay.reset();
+    if (c.then == after::replaced) r.m().overlay = other;
+    if (c.then != after::shows) {
+      EXPECT_EQ(asking.use_count(), 1) << c.what << ": the request on its way holds no form";
+    }
+    // The answer alone, the reloads of a success left unrun: they bring the rows again.
+    r.m().Update(r.r->run->pending().front()());
+    EXPECT_EQ(r.status(), c.status) << c.what;
+    EXPECT_EQ(r.m().overlay == asking, c.asking) << c.what;
+    EXPECT_EQ(asking->errText, c.errText) << c.what;
+    EXPECT_FALSE(c.asking && asking->busy) << c.what;
+    if (c.then == after::replaced) {
+      EXPECT_EQ(r.m().overlay, other) << c.what << ": the new confirmation stays";
+      EXPECT_EQ(other->errText, "") << c.what;
+    }
+    EXPECT_EQ(list->rows[1].Pinned, c.pinned) << c.what;
+    EXPECT_FALSE(list->rows[0].Pinned) << c.what;
+  }
+}
+
 TEST(PinResult, SuccessMarksTheThreadEverywhereBeforeTheReload) {
   pinRig r;
   ASSERT_THAT(homeLists(r.m()), Not(IsEmpty()));

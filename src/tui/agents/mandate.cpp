@@ -71,7 +71,7 @@ term::Cmd askMandate(Model& m, const agentRow& r) {
 
 term::Cmd ackModal::closeMandate(Model& m, bool agreed) {
   if (!agreed) {
-    if (m.overlay.get() == this) m.overlay = back;  // may end this modal
+    if (m.overlay.get() == this) m.overlay = back;
     notice(m, "No mandate was granted.");
     return {};
   }

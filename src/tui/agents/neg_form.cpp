@@ -9,6 +9,7 @@
 #include "tui/agents/negotiation.hpp"
 #include "tui/agents/state.hpp"
 #include "tui/core/apicmd.hpp"
+#include "tui/core/busy.hpp"
 #include "tui/core/gate.hpp"
 #include "tui/core/model.hpp"
 #include "tui/core/status.hpp"
@@ -55,20 +56,22 @@ int64_t replyTarget(const client::Negotiation& n, int sel) {
 
 // A write of the screen: the answer comes back as "sent".
 template <class Call>
-term::Cmd negWrite(Model& m, std::shared_ptr<negScreen> s, std::string what, std::string target, Call call) {
-  s->busy = true;
-  s->errText.clear();
-  auto write = [&m, s, call]() -> term::Cmd {
+term::Cmd negWrite(Model& m, negScreen& s, std::string what, std::string target, Call call) {
+  s.busy = true;
+  s.errText.clear();
+  auto write = [&m, from = s.id(), call]() -> term::Cmd {
     if (negotiator(m) == nullptr) return {};
-    return [api = m.d.API, c = ctx(m.d), s, call]() -> term::Msg {
-      negMsg out{.from = s, .what = negAnswer::sent};
+    return [api = m.d.API, c = ctx(m.d), from, call]() -> term::Msg {
+      negMsg out{.from = from, .what = negAnswer::sent};
       takeAnswer(call(*dynamic_cast<client::NegotiationAPI*>(api.get()), c), out.one, out.err);
       return out;
     };
   };
-  auto refused = [s, what](Model&) {
-    s->busy = false;
-    s->errText = offlineText(what);
+  auto refused = [from = s.id(), what](Model& mm) {
+    if (auto shown = stillOpen<negScreen>(mm, from)) {
+      shown->busy = false;
+      shown->errText = offlineText(what);
+    }
   };
   return gateWrite(m, what, std::move(target), write, {refused});
 }
@@ -118,8 +121,8 @@ term::Cmd negScreen::openForm(Model& m, const std::string& kind, bool start) {
 term::Cmd negScreen::readAck(Model& m) {
   busy = true;
   if (!m.d.API) return {};
-  return [api = m.d.API, c = ctx(m.d), s = shared_from_this()]() -> term::Msg {
-    negMsg out{.from = s, .what = negAnswer::ack};
+  return [api = m.d.API, c = ctx(m.d), from = id()]() -> term::Msg {
+    negMsg out{.from = from, .what = negAnswer::ack};
     takeAnswer(api->MarketplaceAck(c), out.acks, out.err);
     return out;
   };
@@ -179,18 +182,16 @@ term::Cmd negScreen::sendForm(Model& m) {
     in.Terms = f.value("Terms");
   }
   if (f.start && f.ackVersion.empty()) return refuse("The acknowledgement is not loaded yet; try again in a moment.");
-  auto self = shared_from_this();
   if (f.start) {
-    return negWrite(m, self, "negotiating", "listing:" + std::to_string(listing),
+    return negWrite(m, *this, "negotiating", "listing:" + std::to_string(listing),
                     [listing = listing, in, v = f.ackVersion](client::NegotiationAPI& api, const Context& c) {
                       return api.StartNegotiation(c, listing, in, v);
                     });
   }
   if (!nv) return {};
-  return negWrite(m, self, "negotiating", "negotiation:" + std::to_string(nv->ID),
-                  [id = nv->ID, in](client::NegotiationAPI& api, const Context& c) {
-                    return api.SendNegotiation(c, id, in);
-                  });
+  return negWrite(
+      m, *this, "negotiating", "negotiation:" + std::to_string(nv->ID),
+      [id = nv->ID, in](client::NegotiationAPI& api, const Context& c) { return api.SendNegotiation(c, id, in); });
 }
 
 bool negScreen::myReady() const {
@@ -205,19 +206,18 @@ term::Cmd negScreen::markReady(Model& m) {
     ready = false;
     return {};
   }
-  return negWrite(m, shared_from_this(), "marking the terms", "negotiation:" + std::to_string(nv->ID),
-                  [id = nv->ID, offer = nv->Proposed->OfferID, want = !myReady()](client::NegotiationAPI& api,
-                                                                                  const Context& c) {
-                    return api.MarkNegotiationReady(c, id, offer, want);
-                  });
+  return negWrite(
+      m, *this, "marking the terms", "negotiation:" + std::to_string(nv->ID),
+      [id = nv->ID, offer = nv->Proposed->OfferID, want = !myReady()](client::NegotiationAPI& api, const Context& c) {
+        return api.MarkNegotiationReady(c, id, offer, want);
+      });
 }
 
 term::Cmd negScreen::sendWithdraw(Model& m) {
   if (!nv) return {};
-  return negWrite(m, shared_from_this(), "withdrawing", "negotiation:" + std::to_string(nv->ID),
-                  [id = nv->ID](client::NegotiationAPI& api, const Context& c) {
-                    return api.WithdrawNegotiation(c, id, "");
-                  });
+  return negWrite(
+      m, *this, "withdrawing", "negotiation:" + std::to_string(nv->ID),
+      [id = nv->ID](client::NegotiationAPI& api, const Context& c) { return api.WithdrawNegotiation(c, id, ""); });
 }
 
 lines negScreen::readyView(Model& m, int w) {

@@ -7,6 +7,7 @@
 #include "tui/agents/market.hpp"
 #include "tui/agents/negotiation.hpp"
 #include "tui/core/apicmd.hpp"
+#include "tui/core/busy.hpp"
 #include "tui/core/model.hpp"
 #include "tui/core/status.hpp"
 #include "tui/moderation/moderation.hpp"
@@ -20,11 +21,11 @@ constexpr std::string_view kBothReady =
 constexpr std::string_view kReadAgain = "The acknowledgement has changed. Read it again, then press enter to send.";
 
 // A request of the screen: off the interface thread, with the operations and the context it was
-// made with; the screen rides along only to be named in the answer.
+// made with; the answer names the screen by its id.
 template <class Call>
-term::Cmd negCall(Model& m, std::shared_ptr<negScreen> from, negAnswer what, Call call) {
+term::Cmd negCall(Model& m, formID from, negAnswer what, Call call) {
   if (negotiator(m) == nullptr) return {};
-  return [api = m.d.API, c = ctx(m.d), from = std::move(from), what, call = std::move(call)]() -> term::Msg {
+  return [api = m.d.API, c = ctx(m.d), from, what, call = std::move(call)]() -> term::Msg {
     negMsg out{.from = from, .what = what};
     call(*dynamic_cast<client::NegotiationAPI*>(api.get()), c, out);
     return out;
@@ -75,47 +76,11 @@ void foldNegotiation(Model& m, negScreen& s, const negMsg& msg) {
   s.info = msg.one.Notice.empty() ? "Sent." : std::string(kBothReady);
 }
 
-}  // namespace
-
-term::Cmd negScreen::load(Model& m, bool start) {
-  busy = true;
-  return negCall(m, shared_from_this(), negAnswer::list,
-                 [listing = listing, status = all ? "all" : "open", start](client::NegotiationAPI& api,
-                                                                           const Context& c, negMsg& out) {
-                   out.start = start;
-                   takeAnswer(api.Negotiations(c, listing, status, ""), out.page, out.err);
-                 });
-}
-
-term::Cmd negScreen::open(Model& m, int64_t negotiationID) {
-  busy = true;
-  return negCall(m, shared_from_this(), negAnswer::one,
-                 [negotiationID](client::NegotiationAPI& api, const Context& c, negMsg& out) {
-                   takeAnswer(api.Negotiation(c, negotiationID), out.one, out.err);
-                 });
-}
-
-term::Cmd negScreen::reload(Model& m) { return nv ? open(m, nv->ID) : load(m, false); }
-
-term::Cmd onNeg(Model& m, const negMsg& msg) {
-  if (!msg.from) return {};
-  negScreen& s = *msg.from;
-  const bool shown = m.overlay.get() == &s;
-  s.busy = false;
-  const bool late = !shown && msg.what == negAnswer::sent;
-  if (msg.err) {
-    if (client::IsOffline(msg.err)) m.offline = true;
-    if (late) {
-      lateWrite(m, msg);
-      return {};
-    }
-    return foldFailure(m, s, msg);
-  }
-  online(m);
+// A good answer on the screen that asked.
+term::Cmd foldAnswer(Model& m, negScreen& s, const negMsg& msg) {
   s.errText.clear();
   switch (msg.what) {
     case negAnswer::ack:
-      rememberAcks(m, msg.acks);
       if (s.form && s.form->start) {
         // Texts read after a refusal are the changed ones the member has not seen yet.
         const bool changed = s.form->ackChanged;
@@ -135,9 +100,48 @@ term::Cmd onNeg(Model& m, const negMsg& msg) {
       break;
     case negAnswer::one:
     case negAnswer::sent:
-      if (late) lateWrite(m, msg);
       foldNegotiation(m, s, msg);
       break;
+  }
+  return {};
+}
+
+}  // namespace
+
+term::Cmd negScreen::load(Model& m, bool start) {
+  busy = true;
+  return negCall(m, id(), negAnswer::list,
+                 [listing = listing, status = all ? "all" : "open", start](client::NegotiationAPI& api,
+                                                                           const Context& c, negMsg& out) {
+                   out.start = start;
+                   takeAnswer(api.Negotiations(c, listing, status, ""), out.page, out.err);
+                 });
+}
+
+term::Cmd negScreen::open(Model& m, int64_t negotiationID) {
+  busy = true;
+  return negCall(m, id(), negAnswer::one, [negotiationID](client::NegotiationAPI& api, const Context& c, negMsg& out) {
+    takeAnswer(api.Negotiation(c, negotiationID), out.one, out.err);
+  });
+}
+
+term::Cmd negScreen::reload(Model& m) { return nv ? open(m, nv->ID) : load(m, false); }
+
+term::Cmd onNeg(Model& m, const negMsg& msg) {
+  auto s = stillOpen<negScreen>(m, msg.from);
+  if (s) s->busy = false;
+  if (!msg.err) {
+    online(m);
+    if (msg.what == negAnswer::ack) rememberAcks(m, msg.acks);
+  } else if (client::IsOffline(msg.err)) {
+    m.offline = true;
+  }
+  if (s) return msg.err ? foldFailure(m, *s, msg) : foldAnswer(m, *s, msg);
+  // A write whose screen has gone still says how it went; a load for it is dropped.
+  if (msg.what == negAnswer::sent) {
+    lateWrite(m, msg);
+  } else if (msg.err) {
+    lateFailure(m, msg.err);
   }
   return {};
 }

@@ -34,8 +34,11 @@ term::Cmd negScreen::update(Model& m, const term::Msg& msg) {
 
 term::Cmd negScreen::key(Model& m, const std::string& k) {
   if (busy) {
-    // The request still completes; its answer finds the screen closed.
-    if (k == "esc" && m.overlay.get() == this) m.overlay.reset();
+    // The request still completes; its answer finds the screen gone, and the screen waits for nothing.
+    if (k == "esc" && m.overlay.get() == this) {
+      busy = false;
+      m.overlay.reset();
+    }
     return {};
   }
   if (ready) {

@@ -12,7 +12,9 @@
 #include <vector>
 
 #include "base/errors.hpp"
-#include "client/records.hpp"
+#include "client/records_agents.hpp"
+#include "client/records_negotiations.hpp"
+#include "client/records_threads.hpp"
 #include "term/cmd.hpp"
 #include "tui/core/screen.hpp"
 #include "tui/draw/form.hpp"
@@ -79,8 +81,7 @@ class negScreen final : public overlay,
                         public textFocuser,
                         public overlayClicker,
                         public overlayWheeler,
-                        public busyForm,
-                        public std::enable_shared_from_this<negScreen> {
+                        public busyForm {
  public:
   int64_t listing = 0;  // 0: all of the member's negotiations
   std::string listingTitle{};
@@ -162,9 +163,9 @@ class negScreen final : public overlay,
 // What a request of the screen answers: the list, one negotiation, a write, or the acknowledgement.
 enum class negAnswer { list, one, sent, ack };
 
-// The result of every request of the screen.
+// The result of every request of the screen, which it names by its id.
 struct negMsg {
-  std::shared_ptr<negScreen> from{};
+  formID from = 0;
   negAnswer what = negAnswer::list;
   client::NegotiationPage page{};
   client::Negotiation one{};

@@ -34,7 +34,7 @@ term::Cmd sponsorWhy::update(Model& m, const term::Msg& msg) {
   if (k == nullptr) return {};
   const std::string n = keyName(*k);
   if (n == "esc" || n == "left" || n == "h" || n == "q") {
-    m.overlay.reset();  // may end this overlay: touch nothing after
+    m.overlay.reset();
     return {};
   }
   if (n != "enter") return {};

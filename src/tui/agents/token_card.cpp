@@ -167,7 +167,6 @@ term::Cmd tokenCard::update(Model& m, const term::Msg& msg) {
   if (n != "y") return {};
   wipe();
   if (m.overlay.get() == this) {
-    auto keep = m.overlay;  // this card lives until the slot is settled
     m.overlay = std::exchange(parked, nullptr);
     if (!after.text.empty()) m.status = after;
   }

@@ -91,8 +91,6 @@ std::vector<std::string> nuvrelForm::hints() const {
 }
 
 term::Cmd nuvrelForm::update(Model& m, const term::Msg& msg) {
-  // Closing drops the form from its slot: keep it alive until this call ends.
-  auto self = findForm(m, id());
   if (const auto* k = msg.as<term::KeyPressMsg>()) return key(m, *k);
   if (const auto* p = msg.as<term::PasteMsg>()) {
     editor* ed = focusedEd();

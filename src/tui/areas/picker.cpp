@@ -60,10 +60,9 @@ term::Cmd nuvrelPicker::update(Model& m, const term::Msg& msg) {
   else if (n == "home") cursor = 0;
   else if (n == "end" || n == "G") cursor = last;
   else if (n == "enter" || n == "right" || n == "l") {
-    auto list = tl;
     std::string key = c[static_cast<size_t>(std::clamp(cursor, 0, last))].key;
-    if (m.overlay.get() == this) m.overlay.reset();  // this picker may be gone now
-    return setNuvrel(m, *list, key);
+    if (m.overlay.get() == this) m.overlay.reset();
+    return setNuvrel(m, *tl, key);
   } else if ((n == "esc" || n == "q" || n == "h" || n == "left") && m.overlay.get() == this) {
     m.overlay.reset();
   }

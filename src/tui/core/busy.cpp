@@ -42,6 +42,8 @@ bool formLive(Model& m, formID form) {
   return d && d->id() == form;
 }
 
+void lateFailure(Model& m, const Error& err) { (void)refusalLine(m, err); }
+
 void dropForm(Model& m, formID form) {
   if (m.overlay && m.overlay->id() == form) {
     m.overlay.reset();
@@ -49,6 +51,14 @@ void dropForm(Model& m, formID form) {
     holder(card)->heldForm().reset();
   } else if (auto d = dockedForm(m); d && d->id() == form) {
     m.reader.ability()->closeDock();
+  }
+}
+
+void replaceForm(Model& m, formID form, std::shared_ptr<overlay> by) {
+  if (m.overlay && m.overlay->id() == form) {
+    m.overlay = std::move(by);
+  } else if (auto card = parkedBehind(m, form)) {
+    holder(card)->heldForm() = std::move(by);
   }
 }
 

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "base/errors.hpp"
 #include "tui/core/screen.hpp"
 
 namespace nuvrel::tui {
@@ -20,8 +21,20 @@ std::shared_ptr<overlay> parkedBehind(Model& m, formID form);
 std::shared_ptr<overlay> findForm(Model& m, formID form);
 // The form still shows: the overlay, parked behind a card, or the docked composer.
 bool formLive(Model& m, formID form);
+// The form an answer names, while it still shows and is of that kind; nullptr once it has closed or
+// another has taken its place. A result message carries its form's id and finds the form here, so
+// that no answer writes into a form the member has left.
+template <class F>
+std::shared_ptr<F> stillOpen(Model& m, formID form) {
+  return std::dynamic_pointer_cast<F>(findForm(m, form));
+}
+// A failure whose form has gone is worded nowhere, but what a refusal says of the account (a
+// suspension, a ban) holds all the same.
+void lateFailure(Model& m, const Error& err);
 // Removes the form wherever it shows.
 void dropForm(Model& m, formID form);
+// Puts `by` where the form shows, in the overlay slot or behind the card it is parked behind.
+void replaceForm(Model& m, formID form, std::shared_ptr<overlay> by);
 // While the form is parked behind a card: clears the status line now, and the callback moves the
 // status line into the card's after-notice. Otherwise the callback does nothing.
 std::function<void(Model&)> holdNotice(Model& m, formID form);

@@ -2,6 +2,7 @@
 
 #include "term/messages.hpp"
 #include "tui/core/bindings.hpp"
+#include "tui/core/busy.hpp"
 #include "tui/core/model.hpp"
 #include "tui/core/view.hpp"
 #include "tui/draw/line.hpp"
@@ -32,9 +33,7 @@ term::Cmd yesNoConfirm::update(Model& m, const term::Msg& msg) {
   return otherKey(m, key);
 }
 
-void yesNoConfirm::leave(Model& m) {
-  if (m.overlay.get() == this) m.overlay = back;
-}
+void yesNoConfirm::leave(Model& m) { replaceForm(m, id(), back); }
 
 void yesNoConfirm::foot(Model& m, lines& out, int w) const {
   const Theme& th = modelTheme(m);

@@ -43,8 +43,7 @@ class yesNoConfirm : public overlay, public named, public busyForm {
   virtual bool ready(Model&) { return true; }
   // The write, the confirmation marked busy and its last failure cleared.
   virtual term::Cmd send(Model& m) = 0;
-  // n, q and esc: back to where it was opened from while it is the overlay shown. It may end this
-  // confirmation: nothing after it touches the object.
+  // n, q and esc: back to where it was opened from, in the slot the confirmation shows in.
   virtual void leave(Model& m);
   // Any other key.
   virtual term::Cmd otherKey(Model&, const std::string&) { return {}; }

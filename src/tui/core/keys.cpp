@@ -97,8 +97,16 @@ term::Cmd pendingGoto(Model& m, const std::string& name) {
 }
 
 term::Cmd deliver(Model& m, const binding& b, const term::Key& k) {
-  if (m.focus == paneReader && m.reader) return m.reader.ability()->key(m, b.ID);
-  return top(m).key(m, b.ID, k);
+  if (m.focus == paneReader && m.reader) {
+    readerPane& r = *m.reader.ability();
+    if (r.closedBy(m, b.ID)) {
+      closeReader(m);
+      return {};
+    }
+    return r.key(m, b.ID);
+  }
+  auto s = m.stack.back();
+  return s->key(m, b.ID, k);
 }
 
 bool refused(Model& m, keyID id) {
@@ -177,8 +185,7 @@ term::Cmd back(Model& m) {
     return {};
   }
   if (m.reader) {
-    m.reader.reset();
-    m.focus = paneList;
+    closeReader(m);
     return {};
   }
   return pop(m);
@@ -274,14 +281,14 @@ term::Cmd handleKey(Model& m, const term::Key& press) {
   m.headerNote.clear();
   if (auto taken = qRule(m, k, name)) return std::move(*taken);
   if (name == "esc" && escGivesUp(m)) return {};
-  if (m.overlay) return m.overlay->update(m, term::KeyPressMsg{k});
+  if (auto o = m.overlay) return o->update(m, term::KeyPressMsg{k});
   if (m.reader) {
     if (auto dock = m.reader.ability()->dockForm()) return dock->update(m, term::KeyPressMsg{k});
   }
   if (m.focus == paneReader && m.reader && m.reader.ability()->confirming()) {
     return m.reader.ability()->confirmKey(m, press);
   }
-  if (m.focus == paneList && top(m).capturing()) return top(m).typed(m, term::KeyPressMsg{k});
+  if (auto s = m.stack.back(); m.focus == paneList && s->capturing()) return s->typed(m, term::KeyPressMsg{k});
   if (m.pendingG) return pendingGoto(m, name);
   if (const binding* b = lookup(k)) return dispatch(m, *b, k);
   return {};

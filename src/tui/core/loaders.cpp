@@ -128,8 +128,8 @@ term::Cmd cmdDistricts(Model& m) {
 
 threadMsg withSums(threadMsg m) {
   auto sums = std::make_shared<std::vector<uint64_t>>();
-  sums->reserve(m.t.Posts.size());
-  for (const auto& p : m.t.Posts) sums->push_back(client::json::Digest(p));
+  sums->reserve(m.t->Posts.size());
+  for (const auto& p : m.t->Posts) sums->push_back(client::json::Digest(p));
   m.sums = std::move(sums);
   return m;
 }

@@ -8,8 +8,12 @@
 #include <vector>
 
 #include "base/errors.hpp"
+#include "base/take_once.hpp"
 #include "cache/entry.hpp"
-#include "client/records.hpp"
+#include "client/records_areas.hpp"
+#include "client/records_board.hpp"
+#include "client/records_messages.hpp"
+#include "client/records_threads.hpp"
 
 namespace nuvrel::tui {
 
@@ -34,9 +38,9 @@ struct districtsMsg {
 };
 struct threadMsg {
   int64_t id = 0;
-  // Its one handler, the reader's, moves the posts' text into its rows (a long thread's records are
-  // not held twice): nothing reads the posts after it.
-  mutable client::Thread t{};
+  // Its one reader, the reader pane's handler, takes the thread to move the posts' text into its
+  // rows: a long thread's records are not held twice.
+  takeOnce<client::Thread> t{};
   bool offline = false;
   Error err{};
   bool fresh = false;

@@ -81,8 +81,8 @@ term::Cmd palette::searched(Model& m, const std::string& was) const {
 }
 
 term::Cmd palette::close(Model& m) {
-  if (m.overlay.get() != this) return {};  // this palette may be gone now
-  auto held = std::move(m.overlay);
+  if (m.overlay.get() != this) return {};
+  m.overlay.reset();
   // A search still waiting for the typing pause would answer a palette that is gone.
   std::vector<term::Cmd> out;
   for (inputSearch s : searches()) out.push_back(s(m, ""));

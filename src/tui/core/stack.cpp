@@ -21,11 +21,6 @@ bool onboarding(Model& m) { return ability<setupForm>(m.overlay.get()) != nullpt
 
 namespace {
 
-void closeReader(Model& m) {
-  m.reader.reset();
-  m.focus = paneList;
-}
-
 // The stack becomes [home] plus `more`; reader and overlay closed.
 void resetStack(Model& m, std::shared_ptr<screen> more) {
   m.stack = {homeScr(m)};
@@ -45,6 +40,11 @@ std::shared_ptr<overlay> closeOverlay(Model& m, const overlay* o) {
   std::shared_ptr<overlay> held = m.overlay;
   if (m.overlay.get() == o) m.overlay.reset();
   return held;
+}
+
+void closeReader(Model& m) {
+  m.reader.reset();
+  m.focus = paneList;
 }
 
 term::Cmd push(Model& m, std::shared_ptr<screen> s) {

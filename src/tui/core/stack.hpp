@@ -1,4 +1,7 @@
-// The screen stack, the reader pane, the focus and the overlay slot.
+// The screen stack, the reader pane, the focus and the overlay slot. A call that may drop what it
+// is made on (an overlay replaces itself, a back key pops its screen) goes through a copy of the
+// owner held for the call: `if (auto o = m.overlay) return o->update(m, msg);`. The reader, alone in
+// its box, never drops itself: it answers closedBy, and its caller closes it.
 #pragma once
 
 #include <memory>
@@ -12,7 +15,7 @@ class Model;
 class screen;
 class overlay;
 
-// The last screen on the stack.
+// The last screen on the stack; a call on it that may pop it holds m.stack.back() instead.
 screen& top(Model& m);
 // The home panes when they exist, else the home thread list.
 std::shared_ptr<screen> homeScr(Model& m);
@@ -25,6 +28,8 @@ bool onboarding(Model& m);
 // Closes o when it is the open overlay. What it returns keeps o alive until the caller's call ends:
 // closing may drop o's last owner while one of o's own functions still runs.
 [[nodiscard]] std::shared_ptr<overlay> closeOverlay(Model& m, const overlay* o);
+// Closes the reader pane; the list has the keys.
+void closeReader(Model& m);
 
 // Stacks the screen (the overlay stays), closes the reader; the screen's first load.
 term::Cmd push(Model& m, std::shared_ptr<screen> s);

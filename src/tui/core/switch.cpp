@@ -48,9 +48,9 @@ void onBlur(Model& m, const term::BlurMsg&) {
 term::Cmd onPaste(Model& m, const term::PasteMsg& p) {
   touch(m);
   if (auto taken = guardInput(m, p)) return std::move(*taken);
-  if (m.overlay) return m.overlay->update(m, p);
+  if (auto o = m.overlay) return o->update(m, p);
   if (auto dock = m.reader ? m.reader.ability()->dockForm() : nullptr) return dock->update(m, p);
-  if (m.focus == paneList && top(m).capturing()) return top(m).typed(m, p);
+  if (auto s = m.stack.back(); m.focus == paneList && s->capturing()) return s->typed(m, p);
   return {};
 }
 

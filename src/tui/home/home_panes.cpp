@@ -164,8 +164,7 @@ term::Cmd homePanes::feedKey(Model& m, keyID id, const term::Key& k) {
   }
   if (id == keyBack && noFilter) {
     if (m.reader && m.geo.tier == Tier::Wide) {
-      m.reader.reset();
-      m.focus = paneList;
+      closeReader(m);
       return {};
     }
     if (m.geo.homeWide && (isKey(k, "left") || isKey(k, "h"))) {

@@ -180,7 +180,7 @@ lines modLogScreen::view(Model& m, int w, int h) {
                         .emptyText = {"Nothing has been moderated yet."}};
   if (lines shown = headOf(noRows, w, th); !shown.empty()) return fillLines(std::move(shown), h);
   lines out;
-  const auto at = now(m.d);
+  const auto at = shownNow(m);
   const int end = std::min(nav.offset + nav.fit, static_cast<int>(rows.size()));
   for (int i = nav.offset; i < end; ++i) {
     if (i > nav.offset) out.insert(out.end(), static_cast<size_t>(nav.gap), "");

@@ -10,6 +10,7 @@
 #include "tui/core/deps.hpp"
 #include "tui/core/model.hpp"
 #include "tui/core/refresh.hpp"
+#include "tui/core/stack.hpp"
 #include "tui/core/status.hpp"
 #include "tui/core/switch.hpp"
 #include "tui/draw/rows.hpp"
@@ -22,8 +23,7 @@ namespace {
 // The open conversation is with that person: the reader closes.
 void closeConvWith(Model& m, const std::string& key) {
   if (const convView* c = m.reader ? readerConv(*m.reader) : nullptr; c && strutil::EqualFold(c->withKey, key)) {
-    m.reader.reset();
-    m.focus = paneList;
+    closeReader(m);
   }
 }
 

@@ -87,6 +87,13 @@ term::Cmd refreshNoticesNow(Model& m) {
     }
     return [layer, c = ctx(m.d)]() -> term::Msg {
       noticesMsg out{.fresh = true, .quiet = true};
+      // The marks kept on disk come along: this answer may come before the saved copy that brings
+      // them, and would show notices the member has seen as new until it did.
+      if (layer->Cache) {
+        out.seen = layer->Cache->NoticesSeen();
+        out.seenQ = layer->Cache->QuestionNoticesSeen();
+        out.hasSeen = true;
+      }
       if (auto r = layer->RefreshNotices(c)) {
         out.list = std::move(r->Value);
         out.offline = r->Offline;

@@ -105,6 +105,8 @@ class readerState final : public readerPane, public threadRows {
   void scrollBy(int n);
   void scrollThread(int n);
 
+  // Back on the wide Home, where the list beside the thread is the place to go back to.
+  bool closedBy(Model& m, keyID id) const override;
   // A binding delivered while the reader has the keys, and the footer's hints for it.
   term::Cmd key(Model& m, keyID id) override;
   std::vector<std::string> hints(Model& m) const override;
@@ -268,7 +270,7 @@ lines hoverDockLines(Model& m, const readerState& r, lines drawn, const hoverT& 
 
 // Hidden, deleted or muted: nothing more can be done with the post.
 bool gone(const postRow& p);
-bool editOpen(const Model& m, const postRow& p);
+bool editOpen(Model& m, const postRow& p);
 
 // Entries per reader page: MaxPosts, 200 when zero or less.
 int postPage(const Model& m);

@@ -34,7 +34,7 @@ term::Cmd onThread(Model& m, const threadMsg& msg) {
     noteFresh(m, msg.offline);
   }
   if (msg.live && r.loaded) r.keepAnchor = true;
-  r.setThread(std::move(msg.t), msg.sums.get());
+  r.setThread(msg.t.take(), msg.sums.get());
   return join({expandOwnHidden(m), afterThread(m, r, msg.fresh)});
 }
 

@@ -53,10 +53,10 @@ bool mineHandle(const Model& m, std::string_view handle) {
 
 bool mine(const Model& m, const postRow& p) { return !p.Hidden && !p.Deleted && mineHandle(m, p.Author); }
 
-bool editOpen(const Model& m, const postRow& p) {
+bool editOpen(Model& m, const postRow& p) {
   if (m.editWindow.count() <= 0) return true;
   const auto created = Time(std::chrono::milliseconds(p.Created));
-  return now(m.d) - created <= m.editWindow;
+  return shownNow(m) - created <= m.editWindow;
 }
 
 bool readerState::move(Model& m, keyID k) {
@@ -93,6 +93,10 @@ bool readerState::move(Model& m, keyID k) {
   }
 }
 
+bool readerState::closedBy(Model& m, keyID k) const {
+  return k == keyBack && !conv && m.hp && m.stack.size() == 1 && m.geo.tier == Tier::Wide;
+}
+
 term::Cmd readerState::key(Model& m, keyID k) {
   if (conv) return convKey(m, k);
   if (move(m, k)) return {};
@@ -103,9 +107,6 @@ term::Cmd readerState::key(Model& m, keyID k) {
     }
     case keyBack:
       m.focus = paneList;
-      if (m.hp && m.stack.size() == 1 && m.geo.tier == Tier::Wide) {
-        m.reader.reset();  // destroys this reader: nothing after this line may touch it
-      }
       return {};
     case keyBoost:
       return boost(m, *this);

@@ -46,9 +46,8 @@ void tagPicker::place() {
 term::Cmd tagPicker::pick(Model& m) {
   auto e = entries();
   std::string entry = e[static_cast<size_t>(std::clamp(cursor, 0, static_cast<int>(e.size()) - 1))];
-  auto list = tl;
-  if (m.overlay.get() == this) m.overlay.reset();  // this picker may be gone now
-  return list->setTag(m, entry);
+  if (m.overlay.get() == this) m.overlay.reset();
+  return tl->setTag(m, entry);
 }
 
 term::Cmd tagPicker::update(Model& m, const term::Msg& msg) {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "client/api.hpp"
+#include "tui/core/busy.hpp"
 #include "tui/core/limits.hpp"
 #include "tui/core/palette.hpp"
 #include "tui/setup/account_form.hpp"
@@ -23,14 +24,30 @@ bool accountForm::settle(Model& m, const Error& err) {
   return true;
 }
 
-// The overlay is updated even when it is no longer on screen.
+namespace {
+
+// What a good answer does beyond its form.
+term::Cmd privDone(Model& m, const privMsg& msg) {
+  if (msg.what == "licset") onLicensingSet(m, msg);
+  if (msg.what == "alok") onLicenceConfirmed(m);
+  if (msg.what == "closed") return onAccountClosed(m);
+  return {};
+}
+
+}  // namespace
+
+// The form takes its answer only while it still shows; what the answer does beyond it happens either way.
 term::Cmd onPriv(Model& m, const privMsg& msg) {
   if (msg.what == "gpc") return onGPC(m, msg);
   if (msg.what == "unhid") return onUnhid(m, msg);
   if (msg.what == "hidmsg" || msg.what == "hidconv") return onHiddenForMe(m, msg);
-  auto* f = dynamic_cast<accountForm*>(msg.from.get());
-  if (f == nullptr || !f->settle(m, msg.err)) return {};
-  return f->answered(m, msg);
+  auto f = stillOpen<accountForm>(m, msg.from);
+  if (f && f->settle(m, msg.err)) f->answered(msg);
+  if (msg.err) {
+    if (!f) lateFailure(m, msg.err);
+    return {};
+  }
+  return privDone(m, msg);
 }
 
 std::vector<paletteCmd> hideCloseCommands(Model&) {

@@ -23,10 +23,10 @@ class Model;
 struct paletteCmd;
 
 // The answer of every call here. what: "gpc", "unhid", "hidmsg", "hidconv", "lic", "licset", "al",
-// "alok" or "closed".
+// "alok" or "closed"; from: the form that asked, by its id.
 struct privMsg {
   std::string what{};
-  std::shared_ptr<overlay> from{};
+  formID from = 0;
   int64_t id = 0;
   client::Licensing lic{};
   client::AnswersLicence al{};
@@ -39,8 +39,8 @@ class accountForm : public overlay, public named, public busyForm {
   bool& busyPtr() override { return busy; }
   // The call has ended: false, with the failure worded on the form, when it failed.
   bool settle(Model& m, const Error& err);
-  // The form's own use of a good answer.
-  virtual term::Cmd answered(Model& m, const privMsg& msg) = 0;
+  // The form's own use of a good answer; what the answer does beyond the form is the call's.
+  virtual void answered(const privMsg&) {}
 
   std::shared_ptr<overlay> back{};
   bool busy = false;
@@ -49,7 +49,6 @@ class accountForm : public overlay, public named, public busyForm {
 
 class closeConfirm : public accountForm {
  public:
-  term::Cmd answered(Model& m, const privMsg& msg) override;
   std::string title() const override { return "Close your account"; }
   std::string screenName() const override { return "CLOSE ACCOUNT"; }
   std::vector<std::string> hints() const override;
@@ -59,7 +58,7 @@ class closeConfirm : public accountForm {
 
 class licensingScreen : public accountForm {
  public:
-  term::Cmd answered(Model& m, const privMsg& msg) override;
+  void answered(const privMsg& msg) override;
   std::string title() const override { return "Licensing opt-out"; }
   std::string screenName() const override { return "LICENSING"; }
   std::vector<std::string> hints() const override;
@@ -72,7 +71,7 @@ class licensingScreen : public accountForm {
 
 class answersLicenceScreen : public accountForm {
  public:
-  term::Cmd answered(Model& m, const privMsg& msg) override;
+  void answered(const privMsg& msg) override;
   std::string title() const override { return "Agents answering: licensing"; }
   std::string screenName() const override { return "ANSWERS LICENCE"; }
   std::vector<std::string> hints() const override;
@@ -99,5 +98,10 @@ std::vector<paletteCmd> hideCommands();
 term::Cmd onUnhid(Model& m, const privMsg& msg);
 term::Cmd onHiddenForMe(Model& m, const privMsg& msg);
 term::Cmd openCloseAccount(Model& m);
+// What a good answer to a form's call does whether or not the form still shows: the status line's
+// word on a saved choice ("licset", "alok"), the end of the interface once the account is closed.
+void onLicensingSet(Model& m, const privMsg& msg);
+void onLicenceConfirmed(Model& m);
+term::Cmd onAccountClosed(Model& m);
 
 }  // namespace nuvrel::tui

@@ -14,10 +14,10 @@ namespace nuvrel::tui {
 term::Cmd openAnswersLicence(Model& m) {
   auto api = privAPI(m);
   if (!api) return {};
-  auto f = openForm<answersLicenceScreen>(m);
-  return [api, c = ctx(m.d), f]() -> term::Msg {
+  const formID from = openForm<answersLicenceScreen>(m)->id();
+  return [api, c = ctx(m.d), from]() -> term::Msg {
     auto r = api->AnswersLicence(c);
-    return privMsg{.what = "al", .from = f, .al = r ? *r : client::AnswersLicence{}, .err = errOf(r)};
+    return privMsg{.what = "al", .from = from, .al = r ? *r : client::AnswersLicence{}, .err = errOf(r)};
   };
 }
 
@@ -35,21 +35,20 @@ term::Cmd answersLicenceScreen::update(Model& m, const term::Msg& msg) {
   }
   if (key != "y") return {};
   auto api = privAPI(m);
-  auto self = std::dynamic_pointer_cast<answersLicenceScreen>(m.overlay);
-  if (!api || busy || !loaded || al.Confirmed || self.get() != this) return {};
+  if (!api || busy || !loaded || al.Confirmed) return {};
   busy = true;
-  return [api, c = ctx(m.d), self, version = al.Version]() -> term::Msg {
+  return [api, c = ctx(m.d), from = id(), version = al.Version]() -> term::Msg {
     auto r = api->ConfirmAnswersLicence(c, version);
-    return privMsg{.what = "alok", .from = self, .al = r ? *r : client::AnswersLicence{}, .err = errOf(r)};
+    return privMsg{.what = "alok", .from = from, .al = r ? *r : client::AnswersLicence{}, .err = errOf(r)};
   };
 }
 
-term::Cmd answersLicenceScreen::answered(Model& m, const privMsg& msg) {
+void answersLicenceScreen::answered(const privMsg& msg) {
   al = msg.al;
   loaded = true;
-  if (msg.what == "alok") notice(m, "Confirmed: your agents may answer questions.");
-  return {};
 }
+
+void onLicenceConfirmed(Model& m) { notice(m, "Confirmed: your agents may answer questions."); }
 
 lines answersLicenceScreen::view(Model& m, int w, int h) {
   const Theme& th = modelTheme(m);

@@ -40,20 +40,19 @@ term::Cmd closeConfirm::update(Model& m, const term::Msg& msg) {
   if (key.empty() || busy) return {};
   if (key == "y") {
     auto api = privAPI(m);
-    auto self = std::dynamic_pointer_cast<closeConfirm>(m.overlay);
-    if (!api || self.get() != this) return {};
+    if (!api) return {};
     busy = true;
     errText.clear();
-    return [api, c = ctx(m.d), self]() -> term::Msg {
+    return [api, c = ctx(m.d), from = id()]() -> term::Msg {
       auto r = api->CloseAccount(c);
-      return privMsg{.what = "closed", .from = self, .err = errOf(r)};
+      return privMsg{.what = "closed", .from = from, .err = errOf(r)};
     };
   }
-  if (key == "n" || key == "q" || key == "esc") m.overlay = back;  // may end this form: touch nothing after
+  if (key == "n" || key == "q" || key == "esc") m.overlay = back;
   return {};
 }
 
-term::Cmd closeConfirm::answered(Model& m, const privMsg&) {
+term::Cmd onAccountClosed(Model& m) {
   m.serverSignedOut = true;
   return signedOutNow(m, false);
 }

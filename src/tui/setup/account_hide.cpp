@@ -5,6 +5,7 @@
 #include "base/strutil.hpp"
 #include "client/api.hpp"
 #include "tui/core/palette.hpp"
+#include "tui/core/stack.hpp"
 #include "tui/core/status.hpp"
 #include "tui/core/writes.hpp"
 #include "tui/people/people.hpp"
@@ -96,10 +97,7 @@ term::Cmd onHiddenForMe(Model& m, const privMsg& msg) {
     return conv ? cmdConv(m, conv->paneID()) : term::Cmd{};
   }
   notice(m, "The conversation is hidden for you. The other person still sees it. A new message brings it back.");
-  if (conv && conv->paneID() == msg.id) {
-    m.reader.reset();
-    m.focus = paneList;
-  }
+  if (conv && conv->paneID() == msg.id) closeReader(m);
   return term::Batch({refreshMail(m, true), refreshLists(m)});
 }
 

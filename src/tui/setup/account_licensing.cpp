@@ -44,10 +44,10 @@ term::Cmd onGPC(Model& m, const privMsg& msg) {
 term::Cmd openLicensing(Model& m) {
   auto api = privAPI(m);
   if (!api) return {};
-  auto f = openForm<licensingScreen>(m);
-  return [api, c = ctx(m.d), f]() -> term::Msg {
+  const formID from = openForm<licensingScreen>(m)->id();
+  return [api, c = ctx(m.d), from]() -> term::Msg {
     auto r = api->Licensing(c);
-    return privMsg{.what = "lic", .from = f, .lic = r ? *r : client::Licensing{}, .err = errOf(r)};
+    return privMsg{.what = "lic", .from = from, .lic = r ? *r : client::Licensing{}, .err = errOf(r)};
   };
 }
 
@@ -65,23 +65,22 @@ term::Cmd licensingScreen::update(Model& m, const term::Msg& msg) {
   }
   if (key != "space" && key != " " && key != "enter") return {};
   auto api = privAPI(m);
-  auto self = std::dynamic_pointer_cast<licensingScreen>(m.overlay);
-  if (!api || busy || !loaded || self.get() != this) return {};
+  if (!api || busy || !loaded) return {};
   busy = true;
-  return [api, c = ctx(m.d), self, optOut = !lic.OptOut]() -> term::Msg {
+  return [api, c = ctx(m.d), from = id(), optOut = !lic.OptOut]() -> term::Msg {
     auto r = api->SetLicensing(c, optOut, "client");
-    return privMsg{.what = "licset", .from = self, .lic = r ? *r : client::Licensing{}, .err = errOf(r)};
+    return privMsg{.what = "licset", .from = from, .lic = r ? *r : client::Licensing{}, .err = errOf(r)};
   };
 }
 
-term::Cmd licensingScreen::answered(Model& m, const privMsg& msg) {
+void licensingScreen::answered(const privMsg& msg) {
   lic = msg.lic;
   loaded = true;
-  if (msg.what == "licset") {
-    notice(m, msg.lic.OptOut ? "You have opted out of licensing your posts."
-                             : "You have opted back in to licensing your posts.");
-  }
-  return {};
+}
+
+void onLicensingSet(Model& m, const privMsg& msg) {
+  notice(m, msg.lic.OptOut ? "You have opted out of licensing your posts."
+                           : "You have opted back in to licensing your posts.");
 }
 
 lines licensingScreen::view(Model& m, int w, int h) {

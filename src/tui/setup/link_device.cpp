@@ -13,6 +13,7 @@
 #include "term/key.hpp"
 #include "term/messages.hpp"
 #include "tui/core/bindings.hpp"
+#include "tui/core/busy.hpp"
 #include "tui/core/clipboard.hpp"
 #include "tui/core/durations.hpp"
 #include "tui/core/gate.hpp"
@@ -37,7 +38,7 @@ constexpr int labelCells = 8;  // "Server", "Handle" and "Code" padded to one co
 constexpr int besideMin = 44;  // the narrowest text column beside the QR picture
 
 term::Cmd onLinkMsg(Model& m, const linkMsg& msg) {
-  onLinkCode(m, msg.from, msg.code, msg.err);
+  onLinkCode(m, stillOpen<linkConfirm>(m, msg.from), msg.code, msg.err);
   return {};
 }
 
@@ -74,16 +75,14 @@ void openLinkConfirm(Model& m, std::shared_ptr<overlay> back) {
   m.overlay = std::move(f);
 }
 
-bool linkConfirm::ready(Model& m) { return m.overlay.get() == this; }
-
 term::Cmd linkConfirm::send(Model& m) {
-  auto self = std::dynamic_pointer_cast<linkConfirm>(m.overlay);
-  return gateWrite(
-      m, "linking a device", "link-code", [&m, self] { return cmdLinkCode(m, self); },
-      {[self](Model&) {
-        self->busy = false;
-        self->errText = linkOfflineText;
-      }});
+  return gateWrite(m, "linking a device", "link-code", [&m, me = id()] { return cmdLinkCode(m, me); },
+                   {[me = id()](Model& mm) {
+                     if (auto f = stillOpen<linkConfirm>(mm, me)) {
+                       f->busy = false;
+                       f->errText = linkOfflineText;
+                     }
+                   }});
 }
 
 lines linkConfirm::page(Model& m, int w) const {
@@ -96,17 +95,17 @@ lines linkConfirm::page(Model& m, int w) const {
   return out;
 }
 
-term::Cmd cmdLinkCode(Model& m, std::shared_ptr<linkConfirm> f) {
+term::Cmd cmdLinkCode(Model& m, formID from) {
   if (!m.d.API) return {};
-  return [api = m.d.API, c = ctx(m.d), f = std::move(f)]() -> term::Msg {
+  return [api = m.d.API, c = ctx(m.d), from]() -> term::Msg {
     auto code = api->IssueLinkCode(c);
-    if (!code) return linkMsg{f, {}, code.error()};
-    return linkMsg{f, std::move(*code), {}};
+    if (!code) return linkMsg{from, {}, code.error()};
+    return linkMsg{from, std::move(*code), {}};
   };
 }
 
 void onLinkCode(Model& m, const std::shared_ptr<linkConfirm>& f, const client::LinkCode& lc, const Error& err) {
-  const bool showing = f && m.overlay == f;
+  const bool showing = f && formLive(m, f->id());
   if (err) {
     std::string text;
     if (client::IsOffline(err)) {
@@ -140,7 +139,7 @@ void onLinkCode(Model& m, const std::shared_ptr<linkConfirm>& f, const client::L
     }
   }
   // A code that comes back after the confirmation was left is never shown.
-  if (showing) m.overlay = std::move(card);
+  if (showing) replaceForm(m, f->id(), std::move(card));
 }
 
 // ---- the card ----

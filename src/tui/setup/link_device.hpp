@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "base/errors.hpp"
-#include "client/records.hpp"
+#include "client/records_board.hpp"
 #include "term/cmd.hpp"
 #include "tui/core/confirm.hpp"
 #include "tui/core/deps.hpp"
@@ -31,12 +31,11 @@ class linkConfirm : public yesNoConfirm {
  protected:
   lines page(Model& m, int w) const override;
   std::string question() const override { return "Create a link code? y/n"; }
-  bool ready(Model& m) override;
   term::Cmd send(Model& m) override;
 };
 
 struct linkMsg {
-  std::shared_ptr<linkConfirm> from{};
+  formID from = 0;  // the confirmation that asked
   client::LinkCode code{};
   Error err{};
 };
@@ -96,7 +95,9 @@ bool safeLinkCode(std::string_view code);
 std::string padRight(std::string_view text, int cells);
 std::vector<std::string> chunk(std::string_view text, size_t n);
 
-term::Cmd cmdLinkCode(Model& m, std::shared_ptr<linkConfirm> f);
+term::Cmd cmdLinkCode(Model& m, formID from);
+// The code shows, over what the confirmation was opened over, only while the confirmation f that
+// asked still shows; a failure after it has gone goes to the status line.
 void onLinkCode(Model& m, const std::shared_ptr<linkConfirm>& f, const client::LinkCode& code, const Error& err);
 // Message handler; registerSetup calls it.
 void registerLinkDevice();

@@ -73,7 +73,7 @@ term::Cmd privacyOverlay::update(Model& m, const term::Msg& msg) {
   if (!k) return {};
   std::string n = keyName(*k);
   if ((n == "q" || n == "esc" || n == "enter") && m.overlay.get() == this) {
-    m.overlay.reset();  // may end this overlay: touch nothing after
+    m.overlay.reset();
     return {};
   }
   scroll = scrollKeyed(n, scroll, max, page).value_or(std::clamp(scroll, 0, std::max(max, 0)));

@@ -5,11 +5,12 @@
 #include "keystore/key.hpp"
 #include "sanitize/sanitize.hpp"
 #include "term/key.hpp"
+#include "tui/core/busy.hpp"
 #include "tui/core/limits.hpp"
 #include "tui/core/model.hpp"
-#include "tui/core/view.hpp"
 #include "tui/core/palette.hpp"
 #include "tui/core/stack.hpp"
+#include "tui/core/view.hpp"
 #include "tui/draw/line.hpp"
 #include "tui/draw/theme.hpp"
 #include "tui/setup/temporary.hpp"
@@ -27,10 +28,10 @@ const char* const unreachableText =
 const char* const lastKeyText =
     "This is the only device on your account. Signing out would lock you out for good. Link another device first.";
 
-term::Cmd askService(Model& m, std::shared_ptr<signOutConfirm> f) {
-  return [api = m.d.API, c = ctx(m.d), f = std::move(f)]() -> term::Msg {
+term::Cmd askService(Model& m, formID from) {
+  return [api = m.d.API, c = ctx(m.d), from]() -> term::Msg {
     Status st = api->SignOut(c);
-    return signOutMsg{.from = f, .err = st ? Error() : st.error()};
+    return signOutMsg{.from = from, .err = st ? Error() : st.error()};
   };
 }
 
@@ -56,14 +57,11 @@ std::vector<std::string> signOutConfirm::hints() const {
   return confirmHints(busy, errText);
 }
 
-bool signOutConfirm::ready(Model& m) {
-  auto self = std::dynamic_pointer_cast<signOutConfirm>(m.overlay);
-  return !lastKey && m.d.API && self.get() == this;
-}
+bool signOutConfirm::ready(Model& m) { return !lastKey && m.d.API; }
 
 term::Cmd signOutConfirm::send(Model& m) {
   offline = false;
-  return askService(m, std::dynamic_pointer_cast<signOutConfirm>(m.overlay));
+  return askService(m, id());
 }
 
 term::Cmd signOutConfirm::otherKey(Model& m, const std::string& key) {
@@ -105,23 +103,28 @@ void openSignOut(Model& m, std::shared_ptr<overlay> back) {
   m.overlay = std::move(f);
 }
 
+// Signed out at the service, the interface ends however late the answer comes; a refusal is for the
+// confirmation that asked, while it still shows.
 term::Cmd onSignOut(Model& m, const signOutMsg& msg) {
-  if (!msg.from) return {};
-  signOutConfirm& f = *msg.from;
-  f.busy = false;
   if (!msg.err) {
     m.serverSignedOut = true;
     return signedOutNow(m, false);
   }
+  if (client::IsOffline(msg.err)) m.offline = true;
+  auto f = stillOpen<signOutConfirm>(m, msg.from);
+  if (!f) {
+    lateFailure(m, msg.err);
+    return {};
+  }
+  f->busy = false;
   if (client::IsOffline(msg.err)) {
-    m.offline = true;
-    f.offline = true;
-    f.errText = unreachableText;
+    f->offline = true;
+    f->errText = unreachableText;
   } else if (const client::APIError* e = client::AsAPIError(msg.err); e != nullptr && e->Code == "last_key") {
-    f.lastKey = true;
-    f.errText = lastKeyText;
+    f->lastKey = true;
+    f->errText = lastKeyText;
   } else {
-    f.errText = writeFailText(m, msg.err);
+    f->errText = writeFailText(m, msg.err);
   }
   return {};
 }

@@ -39,7 +39,7 @@ class signOutConfirm : public yesNoConfirm {
 };
 
 struct signOutMsg {
-  std::shared_ptr<signOutConfirm> from{};
+  formID from = 0;  // the confirmation that asked
   Error err{};
 };
 

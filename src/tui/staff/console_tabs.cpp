@@ -73,7 +73,7 @@ lines queueBody(const sysopScreen& s, Model& m, int w) {
     }
     return out;
   }
-  const auto at = now(m.d);
+  const auto at = shownNow(m);
   return twoLineRows(s.queue, s.navs[tabQueue], w, th, [&](const reviewRow& r) -> segPair {
     const bool state = r.State == "escalated" || r.State == "claimed";
     return {
@@ -128,7 +128,7 @@ term::Cmd queuePress(sysopScreen& s, Model& m, keyID id) {
 
 lines appealsBody(const sysopScreen& s, Model& m, int w) {
   const Theme& th = modelTheme(m);
-  const auto at = now(m.d);
+  const auto at = shownNow(m);
   return twoLineRows(s.appeals, s.navs[tabAppeals], w, th, [&](const sysopAppealRow& r) -> segPair {
     const std::string st = oneLine(r.Statement);
     return {{styled("#" + std::to_string(r.ID) + " " + r.Appellant, th.Text), styled(dot + age(r.Created, at), th.Dim)},
@@ -239,7 +239,7 @@ term::Cmd postingPress(sysopScreen& s, Model& m, keyID id) {
 
 lines afterBody(const sysopScreen& s, Model& m, int w) {
   const Theme& th = modelTheme(m);
-  const auto at = now(m.d);
+  const auto at = shownNow(m);
   return twoLineRows(s.after, s.navs[tabAfter], w, th, [&](const afterRow& r) -> segPair {
     return {{styled("#" + std::to_string(r.ID) + " " + modLogWords(r.Action), th.Text),
              styled(" \u00b7 rule " + std::to_string(r.Action.RuleID), th.Dim)},
@@ -278,7 +278,7 @@ term::Cmd afterPress(sysopScreen& s, Model& m, keyID id) {
 
 lines subsBody(const sysopScreen& s, Model& m, int w) {
   const Theme& th = modelTheme(m);
-  const auto at = now(m.d);
+  const auto at = shownNow(m);
   return twoLineRows(s.subs, s.navs[tabSubs], w, th, [&](const subQueueRow& r) -> segPair {
     std::string place = placeOf(m, r.Row);
     std::string state = r.State;

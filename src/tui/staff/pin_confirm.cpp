@@ -42,10 +42,10 @@ pinWords pinText(const pinConfirm& c) {
 term::Cmd pinConfirm::send(Model& m) {
   const formID me = overlay::id();  // the member id is the thread's
   const std::string what = pin ? "pinning" : "unpinning";
-  auto self = std::static_pointer_cast<pinConfirm>(findForm(m, me));
-  return gateWrite(m, what, "pin:" + std::to_string(id), [&m, self]() { return cmdPin(m, self); },
+  pinAsked asked(stillOpen<pinConfirm>(m, me));
+  return gateWrite(m, what, "pin:" + std::to_string(id), [&m, asked]() { return cmdPin(m, asked); },
                    {[me, what](Model& mm) {
-                     if (auto f = std::dynamic_pointer_cast<pinConfirm>(findForm(mm, me))) {
+                     if (auto f = stillOpen<pinConfirm>(mm, me)) {
                        f->busy = false;
                        f->errText = offlineText(what);
                      }

@@ -6,6 +6,7 @@
 #include "client/errors.hpp"
 #include "tui/areas/areas.hpp"
 #include "tui/core/bindings.hpp"
+#include "tui/core/busy.hpp"
 #include "tui/core/filter_text.hpp"
 #include "tui/core/limits.hpp"
 #include "tui/core/model.hpp"
@@ -99,19 +100,30 @@ void askPin(Model& m) {
   m.overlay = std::move(c);
 }
 
-term::Cmd cmdPin(Model& m, std::shared_ptr<pinConfirm> c) {
-  if (!m.d.API || !c) return {};
-  return [api = m.d.API, cx = ctx(m.d), id = c->id, pin = c->pin, level = c->level, c]() -> term::Msg {
-    Status st = !pin ? api->UnpinThread(cx, id) : level.empty() ? api->PinThread(cx, id) : api->PinThreadAt(cx, id, level);
-    return pinMsg{.from = c, .err = st ? Error{} : st.error()};
+pinAsked::pinAsked(const std::shared_ptr<pinConfirm>& c) {
+  if (!c) return;
+  form = c->overlay::id();
+  thread = c->id;
+  name = c->name;
+  pin = c->pin;
+  level = c->level;
+}
+
+term::Cmd cmdPin(Model& m, pinAsked asked) {
+  if (!m.d.API || asked.form == 0) return {};
+  return [api = m.d.API, cx = ctx(m.d), asked = std::move(asked)]() -> term::Msg {
+    const int64_t id = asked.thread;
+    Status st = !asked.pin            ? api->UnpinThread(cx, id)
+                : asked.level.empty() ? api->PinThread(cx, id)
+                                      : api->PinThreadAt(cx, id, asked.level);
+    return pinMsg{.from = asked, .err = st ? Error{} : st.error()};
   };
 }
 
 term::Cmd onPin(Model& m, const pinMsg& msg) {
-  if (!msg.from) return {};
-  pinConfirm& c = *msg.from;
-  const bool live = m.overlay.get() == &c;
-  c.busy = false;
+  const pinAsked& asked = msg.from;
+  auto c = stillOpen<pinConfirm>(m, asked.form);
+  if (c) c->busy = false;
   if (msg.err) {
     std::string text = writeFailText(m, msg.err);
     if (const auto* e = client::AsAPIError(msg.err); e != nullptr && e->Status == 403) {
@@ -120,17 +132,17 @@ term::Cmd onPin(Model& m, const pinMsg& msg) {
       m.offline = true;
       text = offlineText("pinning");
     }
-    if (live) {
-      c.errText = std::move(text);
+    if (c) {
+      c->errText = std::move(text);
     } else {
       notice(m, std::move(text));
     }
     return {};
   }
   online(m);
-  if (live) m.overlay.reset();
-  applyPin(m, c.id, c.pin);
-  notice(m, (c.pin ? "Pinned \"" : "Unpinned \"") + c.name + "\".");
+  if (c) dropForm(m, asked.form);
+  applyPin(m, asked.thread, asked.pin);
+  notice(m, (asked.pin ? "Pinned \"" : "Unpinned \"") + asked.name + "\".");
   return refreshVisible(m, true);
 }
 

@@ -34,8 +34,20 @@ class pinConfirm : public yesNoConfirm {
   term::Cmd send(Model& m) override;
 };
 
+// What a pin request asks, taken from its confirmation as it leaves: the confirmation's id, by which
+// the answer finds it while it still shows, and what the answer does once it has gone.
+struct pinAsked {
+  pinAsked() = default;
+  pinAsked(const std::shared_ptr<pinConfirm>& c);
+  formID form = 0;
+  int64_t thread = 0;
+  std::string name{};
+  bool pin = true;
+  std::string level{};
+};
+
 struct pinMsg {
-  std::shared_ptr<pinConfirm> from{};
+  pinAsked from{};
   Error err{};
 };
 
@@ -46,7 +58,7 @@ const threadRow* pinTarget(Model& m);
 std::string pinLevel(Model& m, const threadRow& r);
 // What the pin key does: a refusal in the status line, or the confirmation in the overlay slot.
 void askPin(Model& m);
-term::Cmd cmdPin(Model& m, std::shared_ptr<pinConfirm> c);
+term::Cmd cmdPin(Model& m, pinAsked asked);
 term::Cmd onPin(Model& m, const pinMsg& msg);
 // Marks the thread in the reader, in every thread list on the stack and in the home lists.
 void applyPin(Model& m, int64_t id, bool pinned);

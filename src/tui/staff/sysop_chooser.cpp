@@ -77,7 +77,6 @@ term::Cmd sysopChooser::update(Model& m, const term::Msg& msg) {
     m.overlay.reset();
     return {};
   }
-  auto keep = m.overlay;  // a pick or form may take this chooser's place while its option runs
   for (const sysopOpt& o : opts) {
     if (o.key != s) continue;
     if (o.pick) return o.pick(m);

@@ -59,10 +59,7 @@ term::Cmd sysopRefused(Model& m, const Error& err) {
     const bool onTop = &top(m) == console;
     std::erase_if(m.stack, [console](const auto& s) { return s.get() == console; });
     if (m.stack.empty()) m.stack.push_back(homeScr(m));
-    if (onTop) {
-      m.reader.reset();
-      m.focus = paneList;
-    }
+    if (onTop) closeReader(m);
     m.gotoScr.erase("s");
   }
   notice(m, "You no longer have sysop access. The sysop screen has closed.");
@@ -78,28 +75,28 @@ namespace {
 
 // What follows a decision that was made: the form's own after-hook, else the console's default
 // (the decided item closes when it is open, the lists and an open MOD LOG reload).
-term::Cmd followUp(Model& m, const sysopForm& f) {
-  if (f.after) return f.after(m);
-  if (sysopScreen* console = heldConsole(m)) return console->reloadAfterDecision(m, f.decides);
+term::Cmd followUp(Model& m, const sysopSent& s) {
+  if (s.after) return s.after(m);
+  if (sysopScreen* console = heldConsole(m)) return console->reloadAfterDecision(m, s.decides);
   return {};
 }
 
 // A line about a decision. On an item that is no longer the open one (the member stopped waiting and
 // moved on) it names its item, so that it is not read as being about the page shown now.
-std::string aboutDecided(Model& m, const sysopForm& f, const std::string& line) {
-  if (!f.decides) return line;
+std::string aboutDecided(Model& m, const sysopSent& s, const std::string& line) {
+  if (!s.decides) return line;
   const sysopScreen* console = heldConsole(m);
-  if (console != nullptr && console->opened(*f.decides)) return line;
-  return itemName(*f.decides) + ": " + line;
+  if (console != nullptr && console->opened(*s.decides)) return line;
+  return itemName(*s.decides) + ": " + line;
 }
 
 // A result whose form the member walked away from (the busy watchdog) still happened: a success is
 // reported and followed up as if the form had shown, a failure goes to the status line.
-term::Cmd lateResult(Model& m, const sysopForm& f, const Error& err) {
+term::Cmd lateResult(Model& m, const sysopSent& s, const Error& err) {
   if (!err) {
     writeSucceeded(m);
-    notice(m, aboutDecided(m, f, f.done));
-    return followUp(m, f);
+    notice(m, aboutDecided(m, s, s.done));
+    return followUp(m, s);
   }
   if (sysopOnly(err)) return sysopRefused(m, err);
   if (client::IsOffline(err)) {
@@ -107,35 +104,39 @@ term::Cmd lateResult(Model& m, const sysopForm& f, const Error& err) {
     notice(m, offlineText(doingThat));
     return {};
   }
-  notice(m, aboutDecided(m, f, sysopErrLine(m, err)));
+  notice(m, aboutDecided(m, s, sysopErrLine(m, err)));
   return {};
 }
 
 }  // namespace
 
+sysopSent::sysopSent(const std::shared_ptr<sysopForm>& f) {
+  if (!f) return;
+  form = f->id();
+  done = f->done;
+  decides = f->decides;
+  after = f->after;
+}
+
 term::Cmd onSysopDone(Model& m, const sysopDoneMsg& msg) {
-  if (!msg.from) return {};
-  sysopForm& f = *msg.from;
-  const formID id = f.id();
-  if (!formLive(m, id)) {
-    f.busy = false;
-    return lateResult(m, f, msg.err);
-  }
-  auto after = holdNotice(m, id);
-  f.busy = false;
+  const sysopSent& s = msg.from;
+  auto f = stillOpen<sysopForm>(m, s.form);
+  if (!f) return lateResult(m, s, msg.err);
+  auto after = holdNotice(m, s.form);
+  f->busy = false;
   term::Cmd out;
   if (!msg.err) {
     writeSucceeded(m);
-    dropForm(m, id);
-    notice(m, aboutDecided(m, f, f.done));
-    out = followUp(m, f);
+    dropForm(m, s.form);
+    notice(m, aboutDecided(m, s, s.done));
+    out = followUp(m, s);
   } else if (client::IsOffline(msg.err)) {
     m.offline = true;
-    f.errText = offlineText(doingThat);
+    f->errText = offlineText(doingThat);
   } else if (sysopOnly(msg.err)) {
     out = sysopRefused(m, msg.err);
   } else {
-    f.errText = sysopErrLine(m, msg.err);
+    f->errText = sysopErrLine(m, msg.err);
     // The page beneath the form shows the post as it now stands.
     if (sysopScreen* console = heldConsole(m); console && codeOf(msg.err) == "content_changed") {
       out = console->reloadReview(m);

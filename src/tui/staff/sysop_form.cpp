@@ -152,10 +152,7 @@ term::Cmd sysopForm::update(Model& m, const term::Msg& msg) {
     }
     return {};
   }
-  if (const auto* k = msg.as<term::KeyPressMsg>()) {
-    auto keep = shared_from_this();  // closing the form drops it from the slot mid-key
-    return key(m, *k);
-  }
+  if (const auto* k = msg.as<term::KeyPressMsg>()) return key(m, *k);
   return {};
 }
 
@@ -280,16 +277,15 @@ term::Cmd sysopForm::send(Model& m) {
   busy = true;
   errText.clear();
   const formID me = id();
-  auto self = shared_from_this();
   return gateWrite(m, doingThat, "sysop:" + std::to_string(me),
-                   [&m, self, run = run, in = input()]() -> term::Cmd {
+                   [&m, sent = sysopSent(shared_from_this()), run = run, in = input()]() -> term::Cmd {
                      if (!m.d.API) return {};
-                     return [api = m.d.API, c = ctx(m.d), self, run, in]() -> term::Msg {
-                       return sysopDoneMsg{.from = self, .err = run ? run(*api, c, in) : Error{}};
+                     return [api = m.d.API, c = ctx(m.d), sent, run, in]() -> term::Msg {
+                       return sysopDoneMsg{.from = sent, .err = run ? run(*api, c, in) : Error{}};
                      };
                    },
                    {[me](Model& mm) {
-                     if (auto f = std::dynamic_pointer_cast<sysopForm>(findForm(mm, me))) {
+                     if (auto f = stillOpen<sysopForm>(mm, me)) {
                        f->busy = false;
                        f->errText = offlineText(doingThat);
                      }

@@ -151,8 +151,20 @@ struct sysopChooser : overlay, named {
   lines view(Model& m, int w, int h) override;
 };
 
+// What a staff write's answer needs, taken from its form as the write leaves: the form's id, by which
+// the answer finds it while it still shows, and what a decision still does once it has gone (its line
+// and its follow-up, a function of values).
+struct sysopSent {
+  sysopSent() = default;
+  sysopSent(const std::shared_ptr<sysopForm>& f);
+  formID form = 0;
+  std::string done{};
+  std::optional<sysopItemRef> decides{};
+  std::function<term::Cmd(Model&)> after{};
+};
+
 struct sysopDoneMsg {
-  std::shared_ptr<sysopForm> from{};
+  sysopSent from{};
   Error err{};
 };
 

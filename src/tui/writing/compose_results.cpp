@@ -70,7 +70,7 @@ term::Cmd succeeded(Model& m, composer& c, const composeDoneMsg& msg) {
 
 term::Cmd onComposeDone(Model& m, const composeDoneMsg& msg) {
   // Found by id: a result for a form no longer shown is dropped.
-  const auto c = std::dynamic_pointer_cast<composer>(findForm(m, msg.c));
+  const auto c = stillOpen<composer>(m, msg.c);
   if (!c) return {};
   auto after = holdNotice(m, msg.c);
   c->busy = false;

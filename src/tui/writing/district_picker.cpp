@@ -154,7 +154,6 @@ term::Cmd districtPicker::updateInput(Model& m, const term::Msg& msg) {
 }
 
 term::Cmd districtPicker::update(Model& m, const term::Msg& msg) {
-  std::shared_ptr<overlay> keep = m.overlay;  // a pick or esc may close this picker
   std::string before = input;
   term::Cmd cmd = updateInput(m, msg);
   if (input == before || m.overlay.get() != this) return cmd;
@@ -165,7 +164,6 @@ term::Cmd districtPicker::pick(Model& m, int i) {
   std::vector<ntPickRow> rs = rows(m);
   if (i < 0 || i >= static_cast<int>(rs.size())) return {};
   ntPickRow r = std::move(rs[static_cast<size_t>(i)]);
-  // Closing the overlay may end this picker: nothing of it is read after.
   if (m.overlay.get() == this) m.overlay.reset();
   m.lastNuv = r.nuv.Slug;
   std::shared_ptr<threadList> l =

@@ -1,0 +1,89 @@
+// What the interface calls outlives the call: an overlay that replaces itself and a screen that
+// leaves the stack go on with their own function, and note that they did (under the sanitizers a
+// freed one is a failure).
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "fixture.hpp"
+#include "tui/core/stack.hpp"
+#include "tui_kit/keypress.hpp"
+
+namespace nuvrel::tui::testing {
+namespace {
+
+// Opens another form in its own place, then counts the message.
+class replacingForm : public overlay {
+ public:
+  explicit replacingForm(std::shared_ptr<int> took) : took_(std::move(took)) {}
+  std::string title() const override { return "Replacing"; }
+  lines view(Model&, int, int) override { return {"Replacing"}; }
+  term::Cmd update(Model& m, const term::Msg&) override {
+    m.overlay = std::make_shared<fakeForm>("Next");
+    ++*took_;
+    return {};
+  }
+
+ private:
+  std::shared_ptr<int> took_;
+};
+
+// Pops itself on any key or typed text, then counts it.
+class leavingScreen : public screen {
+ public:
+  leavingScreen(bool capture, std::shared_ptr<int> left) : capture_(capture), left_(std::move(left)) {}
+  std::string name() const override { return "LEAVING"; }
+  lines view(Model&, int, int) override { return {"LEAVING"}; }
+  bool capturing() const override { return capture_; }
+  term::Cmd key(Model& m, keyID, const term::Key&) override { return leave(m); }
+  term::Cmd typed(Model& m, const term::Msg&) override { return leave(m); }
+
+ private:
+  term::Cmd leave(Model& m) {
+    term::Cmd c = pop(m);
+    ++*left_;
+    return c;
+  }
+  bool capture_;
+  std::shared_ptr<int> left_;
+};
+
+TEST(CallHolds, AnOverlayThatReplacesItselfGoesOnWithItsCall) {
+  const std::vector<std::pair<std::string, term::Msg>> routes = {{"key", key("x")}, {"paste", term::PasteMsg{"x"}}};
+  for (const auto& [route, msg] : routes) {
+    rig r;
+    auto took = std::make_shared<int>(0);
+    r.m().overlay = std::make_shared<replacingForm>(took);
+    r.run->send(msg);
+    EXPECT_EQ(*took, 1) << route;
+    ASSERT_TRUE(r.m().overlay) << route;
+    EXPECT_EQ(r.m().overlay->title(), "Next") << route;
+  }
+}
+
+TEST(CallHolds, AScreenThatLeavesTheStackGoesOnWithItsCall) {
+  struct route {
+    std::string name;
+    bool capture;
+    term::Msg msg;
+  };
+  const std::vector<route> routes = {
+      {"the back key", false, key("esc")},
+      {"a typed key", true, key("x")},
+      {"a typed paste", true, term::PasteMsg{"x"}},
+  };
+  for (const auto& c : routes) {
+    rig r;
+    auto left = std::make_shared<int>(0);
+    r.run->run(push(r.m(), std::make_shared<leavingScreen>(c.capture, left)));
+    r.run->send(c.msg);
+    EXPECT_EQ(*left, 1) << c.name;
+    EXPECT_TRUE(atHome(r.m())) << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace nuvrel::tui::testing
