@@ -76,7 +76,7 @@ void nuvrelAdmin::sync(Model& m, int, int height) {
   fit = std::max(1, height - 1);
   const int n = countOf(m, district);
   cursor = n == 0 ? 0 : std::clamp(cursor, 0, n - 1);
-  offset = followCursor(offset, cursor, fit, n);
+  offset = windowFrom(offset, cursor, fit, n);
 }
 
 std::optional<tui::listItems> nuvrelAdmin::listItems(Model& m, int, int) {

@@ -50,12 +50,6 @@ std::optional<int> listItems::itemAt(int row) const {
   return index;
 }
 
-int followCursor(int first, int cursor, int fit, int count) {
-  if (cursor < first) first = cursor;
-  if (cursor >= first + fit) first = cursor - fit + 1;
-  return std::clamp(first, 0, std::max(count - fit, 0));
-}
-
 listItems cursorItems(int count, int first, int fit, int rowH, int gap, int& cursor) {
   listItems it;
   it.rowH = rowH;

@@ -95,9 +95,6 @@ struct listItems {
 // A list of count items drawn from first, fit at a time, whose pick moves the cursor (which must
 // outlive the record).
 listItems cursorItems(int count, int first, int fit, int rowH, int gap, int& cursor);
-// The first item drawn of a list of count items, fit at a time, moved from first as little as keeps
-// the cursor in view and the window within the list.
-int followCursor(int first, int cursor, int fit, int count);
 
 // A hover area other than a list row: a field's rows, or a button's cells on one row.
 struct hoverArea {

@@ -279,7 +279,7 @@ void placeList::sync(Model& m, int, int height) {
   fit = std::max(height - 2, 1);
   int n = static_cast<int>(rows(m).size());
   cursor = n == 0 ? 0 : std::clamp(cursor, 0, n - 1);
-  offset = followCursor(offset, cursor, fit, n);
+  offset = windowFrom(offset, cursor, fit, n);
 }
 
 std::optional<tui::listItems> placeList::listItems(Model& m, int, int) {

@@ -250,7 +250,7 @@ lines reportFlow::view(Model& m, int w, int h) {
     if (mLines < 3) mLines = 2;
     mLines = std::min(mLines, static_cast<int>(preview.size()));
     fit = std::max(h - (r + mLines + 1), 1);
-    off = followCursor(off, cur, fit, static_cast<int>(rs.size()));
+    off = windowFrom(off, cur, fit, static_cast<int>(rs.size()));
     const int end = std::min(off + fit, static_cast<int>(rs.size()));
     for (int i = off; i < end; ++i) {
       out.push_back(row(w, i == cur, {plain((i == cur ? "> " : "  ") + rs[static_cast<size_t>(i)].Title)}, {},
