@@ -91,7 +91,7 @@ term::Cmd linkConfirm::update(Model& m, const term::Msg& msg) {
   if (key != "y") return {};
   busy = true;
   errText.clear();
-  return gateWrite(m, "linking a device", "link-code", [&m, me = id()] { return cmdLinkCode(m, me); },
+  return gateWrite(m, "linking a device", "link-code", [me = id()](Model& mm) { return cmdLinkCode(mm, me); },
                    {[me = id()](Model& mm) {
                      if (auto f = stillOpen<linkConfirm>(mm, me)) {
                        f->busy = false;

@@ -44,7 +44,7 @@ term::Cmd sendPin(Model& m, pinConfirm& c) {
   const formID me = c.overlay::id();  // the member id is the thread's
   const std::string what = c.pin ? "pinning" : "unpinning";
   pinAsked asked(stillOpen<pinConfirm>(m, me));
-  return gateWrite(m, what, "pin:" + std::to_string(c.id), [&m, asked]() { return cmdPin(m, asked); },
+  return gateWrite(m, what, "pin:" + std::to_string(c.id), [asked](Model& mm) { return cmdPin(mm, asked); },
                    {[me, what](Model& mm) {
                      if (auto f = stillOpen<pinConfirm>(mm, me)) {
                        f->busy = false;
