@@ -4,8 +4,10 @@
 #   simdjson  reaches simdjson (the record codecs): unoptimised, g++ 12 emits twice the code for these
 #             when any precompiled header is in use, so they compile without one; optimised, the
 #             difference goes and the records' header saves them a third.
-#   records   reaches client/records.hpp: the field tables of every record cost about 10 s and
-#             250 MB to parse, which a precompiled header of them saves each of these units.
+#   records   reaches client/records.hpp, the field tables of every record: about 0.6 s and 130 MB
+#             to parse under the sanitizers, which a precompiled header of them saves each of these
+#             units. A family header (client/records_*.hpp) is no mark: with the families it includes
+#             it costs at most 0.35 s and 80 MB, and a unit that uses a few families stays plain.
 #   plain     the rest: a few hundred MB; the precompiled standard headers save a quarter.
 # The first three run in the memory pool (JobPools.cmake), the rest at full width. A target whose
 # units are of several kinds keeps its most common kind and hands the others to an object library

@@ -221,7 +221,7 @@ TEST(FrameFooter, KeptFooterFollowsEveryChange) {
   for (const auto& step : steps) {
     step.change();
     std::string kept = rows(m).back();
-    m.footerFrom = {};
+    m.memo.footer.from = {};
     EXPECT_EQ(kept, rows(m).back()) << step.name;
     EXPECT_NE(kept, before) << step.name << " changed nothing drawn";
     before = kept;

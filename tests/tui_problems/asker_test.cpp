@@ -522,6 +522,31 @@ TEST(Review, TheUpdateBannerShowsFirstAndItsClickDismissesOnlyIt) {
   EXPECT_EQ(g.callsOf("QuestionReview"), 1U) << "the update banner's click asks for nothing";
 }
 
+TEST(Review, ABannerClickGivesItsRequestToThatClickAlone) {
+  reviewRig asked, other;
+  const auto clickBanner = [](reviewRig& g) {
+    const std::vector<std::string> rows = g.run->lines();
+    const std::string banner = bannerLine(*g.model);
+    const auto at =
+        std::ranges::find_if(rows, [&](const std::string& r) { return r.find(banner) != std::string::npos; });
+    ASSERT_NE(at, rows.end()) << banner;
+    g.run->send(term::MouseClickMsg{{3, static_cast<int>(at - rows.begin()), term::MouseButton::Left, 0}});
+  };
+  // One model's banner clicked outside a frame leaves nothing behind for another's click.
+  featureFrame().bannerClick(*asked.model);
+  other.model->upd.emplace();
+  other.model->upd->notice = "9.9.9";
+  clickBanner(other);
+  EXPECT_TRUE(other.model->upd->dismissed);
+  EXPECT_EQ(asked.callsOf("QuestionReview") + other.callsOf("QuestionReview"), 2U)
+      << "the update banner's click asks for nothing";
+  EXPECT_EQ(other.model->overlay, nullptr);
+  clickBanner(other);
+  EXPECT_EQ(other.callsOf("QuestionReview"), 2U);
+  EXPECT_TRUE(std::dynamic_pointer_cast<reviewList>(other.model->overlay))
+      << "the review banner's click opens the list";
+}
+
 TEST(Review, TheListKeepsTheCursorInViewAndClicksFollowTheOffset) {
   reviewRig g;
   for (int i = 0; i < 20; ++i) {

@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "base/errors.hpp"
-#include "client/records.hpp"
 #include "term/cmd.hpp"
 #include "term/key.hpp"
 #include "term/style.hpp"
@@ -20,7 +19,8 @@
 
 namespace nuvrel::client {
 class NegotiationAPI;
-}
+struct ListingQuery;
+}  // namespace nuvrel::client
 
 namespace nuvrel::tui {
 

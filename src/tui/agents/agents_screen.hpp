@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "base/errors.hpp"
-#include "client/records.hpp"
+#include "client/records_agents.hpp"
 #include "client/secret.hpp"
 #include "term/cmd.hpp"
 #include "tui/core/deps.hpp"

@@ -61,7 +61,7 @@ std::pair<std::string, bool> agentEndpoint(Model& m) {
 lines agentsScreen::head(Model& m, int w) const {
   const Theme& th = modelTheme(m);
   lines out{textLine(w, "Your agents", th.Primary)};
-  std::string slots = "Slots used: " + std::to_string(held(rows, holdOf(m), now(m.d)));
+  std::string slots = "Slots used: " + std::to_string(held(rows, holdOf(m), shownNow(m)));
   if (m.agentInfo && m.agentInfo->maxPerSponsor > 0) slots += " of " + std::to_string(m.agentInfo->maxPerSponsor);
   out.push_back(textLine(w, slots, th.Text));
   if (!quotaOK) return out;
@@ -72,13 +72,13 @@ lines agentsScreen::head(Model& m, int w) const {
                                     w, c.Used >= c.Limit ? th.Warning : th.Text));
   }
   const int64_t reset = std::chrono::duration_cast<std::chrono::milliseconds>(quota.ResetAt.time_since_epoch()).count();
-  if (reset > 0) vecutil::Append(out, wrapStyled("Resets in " + waitText(untilMs(reset, now(m.d))) + ".", w, th.Dim));
+  if (reset > 0) vecutil::Append(out, wrapStyled("Resets in " + waitText(untilMs(reset, shownNow(m))) + ".", w, th.Dim));
   return out;
 }
 
 std::pair<std::string, std::string> rowLines(Model& m, int w, bool sel, const agentRow& r) {
   const Theme& th = modelTheme(m);
-  const Time t = now(m.d);
+  const Time t = shownNow(m);
   const std::string tail = r.Revoked ? " revoked" : " trust " + std::to_string(r.Trust);
   const int room = std::max(w - widthOf(tail) - 10, 1);
   std::vector<seg> left{plain(sel ? ">" : " "), styled(Trim(r.Handle, room), r.Revoked ? th.Dim : th.Text),
@@ -133,7 +133,7 @@ lines agentsScreen::detail(Model& m, int w, int h) {
   if (r == nullptr) {
     out = wrapStyled("Press n to add an agent.", w, th.Dim);
   } else {
-    const Time t = now(m.d);
+    const Time t = shownNow(m);
     out.push_back(row(w, false, {styled(r->Handle, th.Primary), plain(" "), styled("[AGENT]", th.BotBadge)}, {},
                       th.Selected));
     if (r->Revoked) out.push_back(textLine(w, "revoked " + agoText(r->RevokedAt, t), th.Warning));

@@ -11,7 +11,8 @@
 #include <vector>
 
 #include "base/errors.hpp"
-#include "client/records.hpp"
+#include "client/records_agents.hpp"
+#include "client/records_threads.hpp"
 #include "term/cmd.hpp"
 #include "tui/agents/agents.hpp"
 #include "tui/core/screen.hpp"

@@ -59,7 +59,7 @@ lines negScreen::listView(Model& m, int w, int h) {
   fit = std::max(h - listTop - 2, 1);
   if (cur < off) off = cur;
   if (cur >= off + fit) off = cur - fit + 1;
-  const auto now = tui::now(m.d);
+  const auto now = tui::shownNow(m);
   const int end = std::min(off + fit, static_cast<int>(rows.size()));
   for (int i = off; i < end; ++i) {
     const client::Negotiation& n = rows[static_cast<size_t>(i)];

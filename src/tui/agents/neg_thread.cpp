@@ -80,7 +80,7 @@ lines negMsgLines(Model& m, int v, const client::NegMessage& msg) {
     head += " [AGENT]";
     if (std::string f = cleanHandle(msg.For); !f.empty()) head += " for @" + f;
   }
-  head += " \u00b7 " + negSideWord(msg.Side) + " \u00b7 " + age(unixMs(msg.CreatedAt), now(m.d));
+  head += " \u00b7 " + negSideWord(msg.Side) + " \u00b7 " + age(unixMs(msg.CreatedAt), shownNow(m));
   lines out{textLine(std::max(v, 1), head, th.Chrome)};
   add(out, led(wrapStyled(bodyText(msg), std::max(v - 2, 1), th.Text), 2));
   if (msg.Kind == "photos") {
@@ -108,7 +108,7 @@ lines negScreen::negHeader(Model& m, int w) const {
   std::string st = "Status: " + negStatusWords(n.Status);
   if (std::string ls = oneLine(cleanTag(n.Listing.Status)); !ls.empty()) st += " \u00b7 listing " + ls;
   if (const int64_t at = unixMs(n.ExpiresAt); at > 0) {
-    const auto left = untilMs(at, now(m.d));
+    const auto left = untilMs(at, shownNow(m));
     if (left.count() > 0) {
       st += " \u00b7 expires in " + spanText(left.count() / 60000 * 60) + " without a message";
     }

@@ -12,7 +12,9 @@
 #include <vector>
 
 #include "base/errors.hpp"
-#include "client/records.hpp"
+#include "client/records_agents.hpp"
+#include "client/records_negotiations.hpp"
+#include "client/records_threads.hpp"
 #include "term/cmd.hpp"
 #include "tui/core/screen.hpp"
 #include "tui/draw/form.hpp"

@@ -10,7 +10,6 @@
 #include "term/messages.hpp"
 #include "tui/agents/state.hpp"
 #include "tui/core/apicmd.hpp"
-#include "tui/core/banner.hpp"
 #include "tui/core/bindings.hpp"
 #include "tui/core/board_state.hpp"
 #include "tui/core/durations.hpp"
@@ -92,7 +91,7 @@ std::string reviewBannerLine(const Model& m) {
   return "Answers to review";
 }
 
-void reviewBannerClick(Model& m) { leaveBannerCmd(cmdReview(m, true)); }
+term::Cmd reviewBannerClick(Model& m) { return cmdReview(m, true); }
 
 std::string bandText(const std::string& band, int64_t results, int64_t responded, const std::string&) {
   if (band == "new") return "Your follow-through: new (fewer than 3 answered questions so far)";
@@ -153,7 +152,7 @@ lines reviewList::view(Model& m, int w, int h) {
     cur = std::clamp(cur, 0, n - 1);
     const int room = std::max(h - static_cast<int>(out.size()), 1);
     off = std::clamp(off, std::max(cur - room + 1, 0), cur);
-    const Time at = now(m.d);
+    const Time at = shownNow(m);
     for (int i = off; i < n && i < off + room; ++i) {
       const awaitRow& it = rv.items[static_cast<size_t>(i)];
       std::vector<seg> right;

@@ -44,8 +44,8 @@ term::Cmd cmdReview(Model& m, bool open);
 term::Cmd onReview(Model& m, const reviewMsg& msg);
 // The banner's text at the screen's width; "" when it does not show.
 std::string reviewBannerLine(const Model& m);
-// The banner was clicked: the list asked for.
-void reviewBannerClick(Model& m);
+// The banner was clicked: the request for the list.
+term::Cmd reviewBannerClick(Model& m);
 // The follow-through line; "" for a band outside the four.
 std::string bandText(const std::string& band, int64_t results, int64_t responded, const std::string& note);
 // "review answers", "didn't help" and, while the banner shows, "dismiss review notice".

@@ -11,14 +11,16 @@
 
 #include "base/context.hpp"
 #include "base/errors.hpp"
-#include "client/records.hpp"
 #include "term/cmd.hpp"
 #include "tui/core/screen.hpp"
 #include "tui/core/subtarget.hpp"
 
 namespace nuvrel::client {
 class API;
-}
+struct Subnuvrel;
+struct SubnuvrelEligibility;
+struct ThreadPage;
+}  // namespace nuvrel::client
 
 namespace nuvrel::tui {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "base/errors.hpp"
-#include "client/records.hpp"
+#include "client/records_areas.hpp"
 #include "term/cmd.hpp"
 #include "term/key.hpp"
 #include "tui/areas/areas.hpp"

@@ -158,7 +158,7 @@ lines nuvrelList::view(Model& m, int w, int h) {
   std::string head = place.empty() ? "Nuvrels" : "Nuvrels in " + placeLabel(m, district, place);
   lines out{row(w, false, {styled(head, th.Dim)}, countCols("threads", "last", th), th.Selected)};
   auto all = items(m);
-  auto at = now(m.d);
+  auto at = shownNow(m);
   int end = std::min(offset + fit, static_cast<int>(all.size()));
   for (int i = offset; i < end; ++i) {
     const nuvrelItem& it = all[static_cast<size_t>(i)];
@@ -190,7 +190,7 @@ lines nuvrelList::detail(Model& m, int w, int h) {
   out.emplace_back();
   out.push_back(textLine(w, plural(it->threads, "thread", "threads"), th.Dim));
   if (it->kind != nuvrelGeneral) {
-    std::string last = it->last <= 0 ? "none yet" : agoText(age(it->last, now(m.d)));
+    std::string last = it->last <= 0 ? "none yet" : agoText(age(it->last, shownNow(m)));
     out.push_back(textLine(w, "Last activity: " + last, th.Dim));
     std::string sub = it->own ? "yes" : !it->via.empty() ? "through " + it->via : "no";
     out.push_back(textLine(w, "Subscribed: " + sub, th.Dim));

@@ -7,7 +7,8 @@
 #include <vector>
 
 #include "base/errors.hpp"
-#include "client/records.hpp"
+#include "client/records_board.hpp"
+#include "client/records_subnuvrels.hpp"
 #include "tui/areas/state.hpp"
 #include "tui/core/mouse.hpp"
 #include "tui/core/screen.hpp"

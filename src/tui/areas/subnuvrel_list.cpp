@@ -321,7 +321,7 @@ lines subnuvrelList::view(Model& m, int w, int h) {
   const Theme& th = modelTheme(m);
   lines out{row(w, false, {styled("Subnuvrels", th.Dim)}, countCols("threads", "last", th), th.Selected)};
   auto all = items(m);
-  auto at = now(m.d);
+  auto at = shownNow(m);
   std::string via = viaSubnuvrel(m, district, nuvrel);
   term::Style name = railNameOf(m, district, 2, false, th.Text);
   int end = std::min(offset + fit, static_cast<int>(all.size()));
@@ -382,7 +382,7 @@ namespace {
 
 lines subDetailLines(Model& m, const subnuvrelList& l, const subnuvrelRow& r, int w) {
   const Theme& th = modelTheme(m);
-  auto at = now(m.d);
+  auto at = shownNow(m);
   lines out = wrapStyled(r.shown(), w, th.Primary);
   if (!r.Title.empty()) vecutil::Append(out, wrapStyled(r.Title, w, th.Text));
   if (!r.Blurb.empty()) {

@@ -1,9 +1,9 @@
 #include "tui/core/anim.hpp"
 
-#include <algorithm>
 #include <chrono>
 
 #include "client/records_messages.hpp"
+#include "tui/core/clock_kept.hpp"
 #include "tui/core/model.hpp"
 #include "tui/core/stack.hpp"
 
@@ -18,16 +18,16 @@ std::string bandMode(const Model& m) {
   return "on";
 }
 
-int64_t clockSteps(const Model& m, int64_t n, int64_t from) {
+int64_t clockSteps(Model& m, int64_t n, int64_t from) {
   const int64_t d = m.animFrame - from;
   const int64_t k = d / n - (d % n < 0 ? 1 : 0);
-  m.clockDue = std::min(m.clockDue, from + (k + 1) * n);
+  readsUntil(m, {.frame = from + (k + 1) * n});
   return k;
 }
 
-int64_t clockFrame(const Model& m) { return clockSteps(m, 1); }
+int64_t clockFrame(Model& m) { return clockSteps(m, 1); }
 
-double animT(const Model& m) { return bandMode(m) == "on" ? 0.125 * static_cast<double>(clockFrame(m)) : 3; }
+double animT(Model& m) { return bandMode(m) == "on" ? 0.125 * static_cast<double>(clockFrame(m)) : 3; }
 
 bool animActive(Model& m) {
   const auto& ui = m.d.Config.UI;

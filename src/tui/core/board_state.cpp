@@ -7,7 +7,7 @@
 
 #include "base/strutil.hpp"
 #include "client/api.hpp"
-#include "client/records.hpp"
+#include "client/records_board.hpp"
 #include "sanitize/sanitize.hpp"
 #include "tui/core/durations.hpp"
 #include "tui/core/model.hpp"

@@ -1,29 +1,39 @@
 #include "tui/core/clock_kept.hpp"
 
-#include <algorithm>
-#include <limits>
-#include <utility>
+#include <chrono>
 
 #include "tui/core/model.hpp"
+#include "tui/draw/line.hpp"
 
 namespace nuvrel::tui {
 
-bool clockKeep::stands(const Model& m) const {
-  if (run_ == 0 || run_ != m.clockRun || m.animFrame >= clockDue_ || wallNow(m.d) >= wallDue_) return false;
-  m.clockDue = std::min(m.clockDue, clockDue_);
-  wallDueAt(m.d, wallDue_);
+using namespace std::chrono_literals;
+
+void readsUntil(Model& m, const clockDues& dues) { m.memo.read.lower(dues); }
+
+Time shownNow(Model& m) {
+  const Time t = now(m.d);
+  readsUntil(m, {.wall = t + 1s});
+  return t;
+}
+
+std::string ageNow(Model& m, int64_t unixMs) {
+  const Time t = now(m.d);
+  readsUntil(m, {.wall = ageChanges(unixMs, t)});
+  return age(unixMs, t);
+}
+
+bool clockKeep::stands(Model& m) const {
+  if (run_ == 0 || run_ != m.memo.run || m.animFrame >= dues_.frame || now(m.d) >= dues_.wall) return false;
+  readsUntil(m, dues_);
   return true;
 }
 
-void clockKeep::build(const Model& m, FunctionRef<void()> make) {
-  const int64_t clock = std::exchange(m.clockDue, std::numeric_limits<int64_t>::max());
-  const Time wall = std::exchange(m.d.WallDue, Time::max());
+void clockKeep::build(Model& m, FunctionRef<void()> make) {
+  clockReading reading(m.memo.read);
   make();
-  clockDue_ = m.clockDue;
-  wallDue_ = m.d.WallDue;
-  m.clockDue = std::min(clock, clockDue_);
-  m.d.WallDue = std::min(wall, wallDue_);
-  run_ = m.clockRun;
+  dues_ = reading.end();
+  run_ = m.memo.run;
 }
 
 }  // namespace nuvrel::tui

@@ -1,10 +1,16 @@
-// Drawings kept through a run of clock-only views: the views after one built whole, between which
-// nothing but the animation clock moved. A part under the band that the clock moves (the replies
-// mark in the rail) is built again every other frame; what it is made of that the clock does not
-// move is kept here until its own clock frame or wall-clock moment comes.
+// What a drawing reads of the clocks, and drawings kept through a run of clock-only views: the views
+// after one built whole, between which nothing but the animation clock moved. A drawing that shows
+// a text from a clock reads it through the readers here, which note until when it reads so; the one
+// who builds it gets those dues back from its clockReading. A part under the band that the clock
+// moves (the replies mark in the rail) is built again every other frame; what it is made of that the
+// clock does not move is kept here until its own clock frame or wall-clock moment comes.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <limits>
+#include <string>
+#include <utility>
 
 #include "base/function_ref.hpp"
 #include "tui/core/deps.hpp"
@@ -13,21 +19,62 @@ namespace nuvrel::tui {
 
 class Model;
 
+// When a drawing may read otherwise: from a frame of the animation clock, or from a wall-clock
+// moment; never while it read neither.
+struct clockDues {
+  int64_t frame = std::numeric_limits<int64_t>::max();
+  Time wall = Time::max();
+  void lower(const clockDues& o) {
+    frame = std::min(frame, o.frame);
+    wall = std::min(wall, o.wall);
+  }
+};
+
+// What a drawing reads of the clocks while it is built, apart from the drawing it is part of: opened
+// on that one's reading (the view's memo holds the one open), which counts it too once it ends.
+class clockReading {
+ public:
+  explicit clockReading(clockDues& open) : open_(&open), outer_(std::exchange(open, {})) {}
+  ~clockReading() { end(); }
+  clockReading(const clockReading&) = delete;
+  clockReading& operator=(const clockReading&) = delete;
+  // Ends the reading: what the drawing read.
+  clockDues end() {
+    if (open_ == nullptr) return read_;
+    read_ = std::exchange(*open_, outer_);
+    open_->lower(read_);
+    open_ = nullptr;
+    return read_;
+  }
+
+ private:
+  clockDues* open_;
+  clockDues outer_;
+  clockDues read_;
+};
+
+// The drawing being built reads as it does until the dues at most.
+void readsUntil(Model& m, const clockDues& dues);
+// The wall clock for a text drawn from it: the drawing being built may read otherwise a second on.
+Time shownNow(Model& m);
+// The short age of a Unix-millisecond instant now ("5m"): the drawing being built may read otherwise
+// from the age's next step.
+std::string ageNow(Model& m, int64_t unixMs);
+
 // When a kept drawing may read otherwise.
 class clockKeep {
  public:
-  // Whether the drawing kept stands for the view being built; the frame then takes on its dues.
-  bool stands(const Model& m) const;
-  // Builds the drawing through make, noting the clock's frame and the wall-clock moment from which
-  // it may read otherwise (and lowering the frame's dues to them).
-  void build(const Model& m, FunctionRef<void()> make);
+  // Whether the drawing kept stands for the view being built; the drawing it is part of then reads
+  // until its dues.
+  bool stands(Model& m) const;
+  // Builds the drawing through make, keeping what it read of the clocks.
+  void build(Model& m, FunctionRef<void()> make);
   // The next build makes it afresh whatever the clocks say.
   void drop() { run_ = 0; }
 
  private:
   uint64_t run_ = 0;  // the run it was built in; 0: none
-  int64_t clockDue_ = 0;
-  Time wallDue_{};
+  clockDues dues_;
 };
 
 template <class T>
@@ -36,7 +83,7 @@ struct clockKept {
   clockKeep keep;
   // Builds the value again through make unless the kept one stands; whether it did.
   template <class F>
-  bool refresh(const Model& m, F&& make) {
+  bool refresh(Model& m, F&& make) {
     if (keep.stands(m)) return false;
     keep.build(m, [&] { value = make(); });
     return true;

@@ -45,10 +45,6 @@ struct Deps {
   std::string Handle{};
   std::string LoginMethod{};  // "v1", "v2", or "" before any sign-in
   std::function<Time()> Now;
-  // The soonest a text drawn from the wall clock may read otherwise: each read lowers it (now(): a
-  // second on; ageNow(): the age's next step), and the frame sets it back before it builds the rows
-  // it keeps while only the band moves. The one field that changes after the start.
-  mutable Time WallDue = Time::max();
   std::optional<Context> Ctx{};
   std::string ConfigDir{};
   TickMaker Tick{};
@@ -77,14 +73,8 @@ struct Deps {
   std::function<Result<std::string>(const Context&, std::string_view site)> SelfUpdate;
 };
 
-// The injected clock, else the wall clock.
+// The injected clock, else the wall clock. A drawing reads it through shownNow (clock_kept.hpp).
 Time now(const Deps& d);
-// The clock for a reading whose outcome holds until a moment it knows, which it then gives
-// `wallDueAt`.
-Time wallNow(const Deps& d);
-void wallDueAt(const Deps& d, Time t);
-// The short age of a Unix-millisecond instant now ("5m"), due again at the age's next step.
-std::string ageNow(const Deps& d, int64_t unixMs);
 // The context of every service call: Ctx, else one that never ends.
 Context ctx(const Deps& d);
 

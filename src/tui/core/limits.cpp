@@ -222,7 +222,7 @@ lines limitsOverlay::view(Model& m, int w, int h) {
   } else {
     add(counterLines(q, w, th));
     out.push_back("");
-    if (q.ResetAt.time_since_epoch().count() > 0) add(wrapStyled(resetLine(q, now(m.d)), w, th.Dim));
+    if (q.ResetAt.time_since_epoch().count() > 0) add(wrapStyled(resetLine(q, shownNow(m)), w, th.Dim));
     add(wrapStyled("Limits count what you write. Reading is not limited.", w, th.Dim));
   }
   out.resize(static_cast<size_t>(std::max(h, 0)));

@@ -11,12 +11,13 @@
 #include "base/context.hpp"
 #include "base/errors.hpp"
 #include "cache/entry.hpp"
-#include "client/records.hpp"
 #include "term/cmd.hpp"
 
 namespace nuvrel::client {
 class API;
-}
+struct ListOpts;
+struct ThreadPage;
+}  // namespace nuvrel::client
 
 namespace nuvrel::tui {
 

@@ -1,34 +1,18 @@
 #include "tui/core/model.hpp"
 
-#include <algorithm>
 #include <utility>
 
-#include "client/records.hpp"
+#include "client/records_messages.hpp"
 #include "term/program.hpp"
 #include "tui/core/rail.hpp"
 #include "tui/core/view.hpp"
-#include "tui/draw/line.hpp"
 #include "tui/draw/rows.hpp"
 
 namespace nuvrel::tui {
 
 using namespace std::chrono_literals;
 
-Time wallNow(const Deps& d) { return d.Now ? d.Now() : Clock::now(); }
-
-void wallDueAt(const Deps& d, Time t) { d.WallDue = std::min(d.WallDue, t); }
-
-Time now(const Deps& d) {
-  const Time t = wallNow(d);
-  wallDueAt(d, t + 1s);
-  return t;
-}
-
-std::string ageNow(const Deps& d, int64_t unixMs) {
-  const Time t = wallNow(d);
-  wallDueAt(d, ageChanges(unixMs, t));
-  return age(unixMs, t);
-}
+Time now(const Deps& d) { return d.Now ? d.Now() : Clock::now(); }
 
 Context ctx(const Deps& d) { return d.Ctx ? *d.Ctx : Context::Background(); }
 

@@ -11,11 +11,9 @@
 // the one place that knows every feature: it runs the registrations once and builds this model.
 #pragma once
 
-#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
-#include <limits>
 #include <map>
 #include <memory>
 #include <optional>
@@ -27,14 +25,11 @@
 #include "platform/model.hpp"
 #include "sanitize/sanitize.hpp"
 #include "term/program.hpp"
-#include "term/style.hpp"
-#include "term/width.hpp"
 #include "tui/core/box.hpp"
 #include "tui/core/deps.hpp"
 #include "tui/core/screen.hpp"
 #include "tui/core/status.hpp"
-#include "tui/draw/body.hpp"
-#include "tui/draw/frame.hpp"
+#include "tui/core/view_memo.hpp"
 #include "tui/draw/geometry.hpp"
 #include "tui/draw/hints.hpp"
 #include "tui/draw/hover.hpp"
@@ -82,7 +77,6 @@ struct followState;  // people: whom the member follows
 struct inviteState;  // people: the member's invites
 struct animState;    // themes: the animation picked for this run
 struct mastFXCache;  // themes: the painted header rows
-struct railMemo;     // home: the info rail's parts as last drawn
 
 // A subscription change to a zone or a district, numbered in the order made.
 struct subChange {
@@ -125,44 +119,7 @@ class Model final : public term::Model, public platform::Shutdowner, public plat
 
   int w = 0, h = 0;
   geometry geo;  // the frame's layout, worked out by sync
-  joinMemo bodyJoin;  // the body's columns as the last frame joined them
-  // The footer as the last frame drew it, and all it was drawn from.
-  struct footerDrawn {
-    int w = -1, rows = 0;
-    std::optional<footerLineT> line{};
-    std::vector<hintSpan> spans{};
-    hoverT hover{};
-    std::shared_ptr<const Theme> theme{};
-    term::Profile profile{};
-    term::WidthMode mode{};
-    bool operator==(const footerDrawn&) const = default;
-  };
-  footerDrawn footerFrom;
-  std::vector<std::string> footerKept;
-  // The last view's rows from the header row down and the parts they were built from, kept while
-  // nothing but the animation clock moves: a frame of the band then builds the band's and the
-  // masthead's rows, and of the parts under them only those whose look the clock may have moved.
-  struct rowsBelow {
-    // The parts, each with the clock's frame from which its look may change.
-    enum part : uint8_t { header, banner, strip, overlay, tree, list, reader, slide, rail, card, footer, count };
-    uint64_t view = 0;  // the view they belong to; 0: none kept
-    uint64_t run = 0;   // the last view built whole: since it, only the clock moved
-    int top = 0;        // the header row
-    int w = 0, h = 0;
-    geometry geo;
-    Time due{};        // when a text they show from the wall clock (an age, a wait) may read otherwise
-    std::string text;  // "\n" and the rows, as the view has them
-    std::vector<term::Pane> panes;
-    frameParts frame;  // the header, banner, strip, joined body and footer
-    bodyParts body;    // the body's columns
-    std::array<int64_t, count> dues{};
-  };
-  rowsBelow below;
-  // While a view is built: the run of clock-only views it belongs to (see clock_kept.hpp), named by
-  // its first view; 0 while none is built, when no drawing may be kept.
-  uint64_t clockRun = 0;
-  Box<railMemo> railKept;
-  uint64_t views = 0;      // the views made so far
+  viewMemo memo;           // what the view keeps between frames (view_memo.hpp: who may touch it)
   bool onlyClock = false;  // every message since the last view was a tick of the animation clock
   bool awaiting = false;   // the top screen showed a placeholder after the last update
   std::string lastNuv;
@@ -228,8 +185,6 @@ class Model final : public term::Model, public platform::Shutdowner, public plat
 
   bool animRunning = false;
   int64_t animFrame = 0;
-  // The soonest clock frame from which a drawing's look may change, lowered by each read of the clock.
-  mutable int64_t clockDue = std::numeric_limits<int64_t>::max();
   Box<animState> anim;
   Box<mastFXCache> mfx;
   Box<themeState> thm;

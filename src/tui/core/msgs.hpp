@@ -10,7 +10,10 @@
 #include "base/errors.hpp"
 #include "base/take_once.hpp"
 #include "cache/entry.hpp"
-#include "client/records.hpp"
+#include "client/records_areas.hpp"
+#include "client/records_board.hpp"
+#include "client/records_messages.hpp"
+#include "client/records_threads.hpp"
 
 namespace nuvrel::tui {
 

@@ -1,6 +1,6 @@
 #include "tui/core/rail.hpp"
 
-#include "client/records.hpp"
+#include "client/records_messages.hpp"
 #include "tui/core/live.hpp"
 #include "tui/core/model.hpp"
 #include "tui/core/msgs.hpp"

@@ -11,8 +11,8 @@
 
 #include "base/vecutil.hpp"
 #include "client/records_messages.hpp"
-#include "tui/core/banner.hpp"
 #include "tui/core/bindings.hpp"
+#include "tui/core/clock_kept.hpp"
 #include "tui/core/crumbs.hpp"
 #include "tui/core/header_radio.hpp"
 #include "tui/core/keys.hpp"
@@ -79,14 +79,23 @@ hintRank rankHint(std::string_view hint) {
   return std::ranges::find(everywhere, hint) != everywhere.end() ? hintRank::everywhere : hintRank::own;
 }
 
+using footerDrawn = viewMemo::footerDrawn;
+
 std::vector<std::string> footerOf(Model& m, const Theme& th) {
-  Model::footerDrawn from{m.w, footerRows(m), footerLine(m), footerHints(m), frameHover(m), m.d.Theme,
-                          term::DefaultProfile(), term::CurrentWidthMode()};
-  if (from != m.footerFrom) {
-    m.footerKept = footerLines(from.w, from.rows, from.line, from.spans, from.hover, th);
-    m.footerFrom = std::move(from);
+  footerDrawn from{.w = m.w,
+                   .rows = footerRows(m),
+                   .line = footerLine(m),
+                   .spans = footerHints(m),
+                   .hover = frameHover(m),
+                   .theme = m.d.Theme,
+                   .profile = term::DefaultProfile(),
+                   .mode = term::CurrentWidthMode()};
+  viewMemo::footerMemo& kept = m.memo.footer;
+  if (from != kept.from) {
+    kept.lines = footerLines(from.w, from.rows, from.line, from.spans, from.hover, th);
+    kept.from = std::move(from);
   }
-  return m.footerKept;
+  return kept.lines;
 }
 
 headerInput headerInputOf(Model& m, const Theme& th) {
@@ -159,14 +168,17 @@ std::vector<std::string> readerColumn(Model& m, const hoverT& hv) {
   return top(m).detail(m, g.readerW, std::max(0, g.bodyH));
 }
 
-using part = Model::rowsBelow::part;
+using rowsBelow = viewMemo::rowsBelow;
+using part = rowsBelow::part;
 
 // Builds the parts of the rows under the band. Given the parts a view kept (a frame only the clock
 // moved since), it builds again only those whose look the clock may have moved and leaves the others
-// in place; else it builds every part.
+// in place; else it builds every part. What each part built read of the clocks comes back from its
+// build: the clock's frame from which it may read otherwise is the part's own, the wall-clock
+// moment counts for the rows as a whole.
 class belowBuild {
  public:
-  belowBuild(Model& m, const Model::rowsBelow* kept) : m_(m), again_(kept != nullptr) {
+  belowBuild(Model& m, const rowsBelow* kept) : m_(m), again_(kept != nullptr) {
     if (kept != nullptr) {
       dues_ = kept->dues;
     } else {
@@ -174,14 +186,15 @@ class belowBuild {
     }
   }
   bool due(part p) const { return !again_ || dues_[p] <= m_.animFrame; }
-  // Part p built into slot when due, noting the clock's frame from which it may read otherwise;
-  // whether the slot now reads otherwise than the kept part.
+  // Part p built into slot when due; whether the slot now reads otherwise than the kept part.
   template <class T, class F>
   bool build(part p, T& slot, F&& make) {
     if (!due(p)) return false;
-    m_.clockDue = std::numeric_limits<int64_t>::max();
+    clockReading reading(m_.memo.read);
     T was = std::exchange(slot, std::forward<F>(make)());
-    dues_[p] = m_.clockDue;
+    const clockDues read = reading.end();
+    dues_[p] = read.frame;
+    wall_ = std::min(wall_, read.wall);
     const bool changed = !again_ || slot != was;
     changed_ = changed_ || changed;
     return changed;
@@ -195,12 +208,15 @@ class belowBuild {
   // Whether it builds again on the parts a view kept.
   bool again() const { return again_; }
   const std::array<int64_t, part::count>& dues() const { return dues_; }
+  // The soonest a text the parts built show from the wall clock may read otherwise.
+  Time wallDue() const { return wall_; }
 
  private:
   Model& m_;
   bool again_;
   bool changed_ = false;
   std::array<int64_t, part::count> dues_{};
+  Time wall_ = Time::max();
 };
 
 // The body's columns into cols, joined into f's body when any reads otherwise.
@@ -230,7 +246,7 @@ void bodyOf(Model& m, const Theme& th, belowBuild& b, bodyParts& cols, framePart
     if (g.railW > 0 && parts.rail) railChanged = b.build(part::rail, cols.rail, [&] { return railColumn(m, hv, th); });
   }
   // The join kept is the last view's, which a build outside a view (frameText) leaves alone.
-  joinMemo* memo = m.overlay || m.clockRun == 0 ? nullptr : &m.bodyJoin;
+  joinMemo* memo = m.overlay || m.memo.run == 0 ? nullptr : &m.memo.bodyJoin;
   if (card) {
     if (!b.due(part::card)) return;
     std::vector<std::string> joined = bodyLines(m.w, g, cols, th, memo);
@@ -328,17 +344,6 @@ std::pair<std::string, bool> bannerOf(Model& m) {
 
 std::string bannerLine(Model& m) { return bannerOf(m).first; }
 
-namespace {
-
-term::Cmd& bannerCmd() {
-  static term::Cmd c;
-  return c;
-}
-
-}  // namespace
-
-void leaveBannerCmd(term::Cmd c) { bannerCmd() = std::move(c); }
-
 const Theme& modelTheme(const Model& m) {
   if (m.d.Theme) return *m.d.Theme;
   static const Theme fallback = New("");
@@ -375,9 +380,12 @@ bodyLayout layoutBody(Model& m) {
 
 namespace {
 
-// What a view takes from the frame: where its panes lie and the rows it kept from the last view.
+// What a view gives the frame and takes from it: the rows under the band the last view kept, which
+// this view's replace with the moment until which they hold; where its panes lie and the rows it
+// kept from the last view.
 struct frameOut {
   uint64_t id = 0;  // the view's number
+  rowsBelow& below;  // none (view 0) without a header row under the band
   std::vector<term::Pane> panes;
   uint64_t keptOf = 0;
   std::vector<uint8_t> kept;
@@ -386,7 +394,7 @@ struct frameOut {
 // The parts of the last view's rows under the band and the masthead stand for this frame's where the
 // clock has not moved them: nothing but the animation clock moved since, and no text they show from
 // the wall clock is due.
-bool belowHolds(const Model& m, const Model::rowsBelow& b) {
+bool belowHolds(const Model& m, const rowsBelow& b) {
   return b.view != 0 && m.onlyClock && b.w == m.w && b.h == m.h && b.geo == m.geo && now(m.d) < b.due;
 }
 
@@ -402,10 +410,11 @@ std::vector<uint8_t> keptRows(std::string_view before, std::string_view after, i
   return kept;
 }
 
-// The frame's text; what the view takes from it goes to out when given.
+// The frame's text; what the view gives and takes goes through out, which a build outside a view
+// (frameText) does not give.
 std::string frameOf(Model& m, frameOut* out) {
-  Model::rowsBelow was;
-  if (out != nullptr) was = std::exchange(m.below, {});
+  rowsBelow was;
+  if (out != nullptr) was = std::exchange(out->below, {});
   if (m.w <= 0 || m.h <= 0) return "";
   m.geo = computeGeometry(m);
   const bool again = out != nullptr && belowHolds(m, was);
@@ -432,8 +441,7 @@ std::string frameOf(Model& m, frameOut* out) {
   }
   if (m.geo.bandRows > 0 && parts.band) f.band = {parts.band(m)};
   if (m.geo.mastRows > 0 && parts.masthead) f.masthead = parts.masthead(m);
-  m.d.WallDue = Time::max();
-  m.clockRun = out == nullptr ? 0 : again ? was.run : out->id;
+  m.memo.run = out == nullptr ? 0 : again ? was.run : out->id;
   belowBuild b(m, again ? &was : nullptr);
   b.build(part::header, f.header, [&] { return header(headerInputOf(m, th)); });
   std::pair banner{std::move(f.banner), f.bannerAccent};
@@ -448,7 +456,7 @@ std::string frameOf(Model& m, frameOut* out) {
   }
   bodyOf(m, th, b, cols, f);
   b.build(part::footer, f.footer, [&] { return footerOf(m, th); });
-  const uint64_t run = std::exchange(m.clockRun, 0);
+  const uint64_t run = std::exchange(m.memo.run, 0);
   if (out == nullptr) return Frame(f);
   out->panes = again ? std::move(was.panes) : framePanes(f);
   const int top = m.geo.bandRows + m.geo.mastRows;
@@ -466,11 +474,10 @@ std::string frameOf(Model& m, frameOut* out) {
   }
   if (again) out->keptOf = was.view;
   if (top > 0 && !below.empty()) {
-    // Built again at least once a minute, whatever they read (read before now() lowers it).
-    const Time read = m.d.WallDue;
-    const Time due = again ? std::min(was.due, read) : std::min(read, now(m.d) + std::chrono::minutes(1));
-    m.below = {out->id,         run,     top, m.w, m.h, m.geo, due, std::move(below), out->panes, std::move(f),
-               std::move(cols), b.dues()};
+    // Built again at least once a minute, whatever they read.
+    const Time due = again ? std::min(was.due, b.wallDue()) : std::min(b.wallDue(), now(m.d) + std::chrono::minutes(1));
+    out->below = {out->id,         run,     top, m.w, m.h, m.geo, due, std::move(below), out->panes, std::move(f),
+                  std::move(cols), b.dues()};
   }
   return text;
 }
@@ -487,7 +494,7 @@ term::View frame(Model& m) {
                  .hover = ui.Hover,
                  .pauseOnBlur = ui.PauseOnBlur && !full,
                  .blackBackground = ui.Background == "black"};
-  frameOut out{.id = ++m.views};
+  frameOut out{.id = ++m.memo.views, .below = m.memo.below};
   term::View v = viewFor(frameOf(m, &out), s);
   v.panes = std::move(out.panes);
   v.id = out.id;
@@ -568,8 +575,8 @@ std::optional<term::Cmd> frameClick(Model& m, int x, int y) {
   if (y == hy) return clickHeader(m, x);
   if (auto [banner, warn] = bannerOf(m); !banner.empty() && y == hy + 1) {
     // A click acts on the update or review notice it shows, never on a suspension or ban.
-    if (const auto& c = featureFrame().bannerClick; c && !warn) c(m);
-    return std::exchange(bannerCmd(), term::Cmd{});
+    const auto& click = featureFrame().bannerClick;
+    return click && !warn ? click(m) : term::Cmd{};
   }
   return std::nullopt;
 }

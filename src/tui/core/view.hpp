@@ -71,7 +71,7 @@ struct featureParts {
   std::function<std::string(Model& m)> warnBanner;
   // The line under the header in the accent role (the update notice; "" for none), and a click on it.
   std::function<std::string(const Model& m)> banner;
-  std::function<void(Model& m)> bannerClick;
+  std::function<term::Cmd(Model& m)> bannerClick;
   // The welcome card while the model holds one: drawn over the body (hv: the hover to show), its
   // footer hints, a left click anywhere, a wheel notch on the body, the hover of every row but the last.
   std::function<std::vector<std::string>(Model& m, std::vector<std::string> body, const hoverT& hv)> card;

@@ -1,7 +1,8 @@
 #include "tui/draw/rows.hpp"
 
 #include <algorithm>
-#include "client/records.hpp"
+#include "client/records_areas.hpp"
+#include "client/records_board.hpp"
 #include "sanitize/sanitize.hpp"
 #include "tui/draw/errtext.hpp"
 #include "tui/draw/rows_agents.hpp"

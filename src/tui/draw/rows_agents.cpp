@@ -6,7 +6,9 @@
 #include <fmt/format.h>
 
 #include "base/strutil.hpp"
-#include "client/records.hpp"
+#include "client/records_agents.hpp"
+#include "client/records_board.hpp"
+#include "client/records_threads.hpp"
 #include "links/links.hpp"
 #include "tui/draw/errtext.hpp"
 #include "tui/draw/line.hpp"

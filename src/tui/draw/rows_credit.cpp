@@ -6,7 +6,7 @@
 #include <ranges>
 
 #include "base/strutil.hpp"
-#include "client/records.hpp"
+#include "client/records_questions.hpp"
 #include "tui/core/durations.hpp"
 #include "tui/draw/errtext.hpp"
 #include "tui/draw/fit.hpp"

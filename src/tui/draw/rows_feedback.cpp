@@ -4,7 +4,7 @@
 
 #include <utf8proc.h>
 
-#include "client/records.hpp"
+#include "client/records_threads.hpp"
 #include "term/utf8.hpp"
 #include "tui/draw/errtext.hpp"
 #include "tui/draw/line.hpp"

@@ -5,7 +5,7 @@
 
 #include "base/boxed.hpp"
 #include "client/banstatus.hpp"
-#include "client/records.hpp"
+#include "client/records_moderation.hpp"
 #include "tui/draw/errtext.hpp"
 #include "tui/draw/rows.hpp"
 

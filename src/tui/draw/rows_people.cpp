@@ -6,7 +6,11 @@
 #include <fmt/format.h>
 
 #include "base/boxed.hpp"
-#include "client/records.hpp"
+#include "client/records_agents.hpp"
+#include "client/records_board.hpp"
+#include "client/records_messages.hpp"
+#include "client/records_moderation.hpp"
+#include "client/records_social.hpp"
 #include "tui/draw/crumbs.hpp"
 #include "tui/draw/errtext.hpp"
 #include "tui/draw/rows_agents.hpp"

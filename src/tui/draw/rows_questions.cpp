@@ -4,7 +4,6 @@
 #include <array>
 #include <utility>
 
-#include "client/records.hpp"
 #include "tui/draw/fit.hpp"
 #include "tui/draw/rows.hpp"
 #include "tui/draw/rows_feedback.hpp"

@@ -1,6 +1,6 @@
 #include "tui/draw/rows_staff.hpp"
 
-#include "client/records.hpp"
+#include "client/records_staff.hpp"
 #include "tui/draw/errtext.hpp"
 #include "tui/draw/rows.hpp"
 

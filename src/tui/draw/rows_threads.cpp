@@ -4,7 +4,7 @@
 #include <charconv>
 #include <type_traits>
 
-#include "client/records.hpp"
+#include "client/records_threads.hpp"
 #include "tui/draw/crumbs.hpp"
 #include "tui/draw/errtext.hpp"
 #include "tui/draw/rows_agents.hpp"

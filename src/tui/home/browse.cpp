@@ -32,7 +32,7 @@ std::string browse::location(Model&) { return zone.empty() ? "Browse" : "Browse 
 
 bool quiet(Model& m, int64_t last) {
   if (last <= 0) return true;
-  auto since = now(m.d) - Clock::time_point(std::chrono::milliseconds(last));
+  auto since = shownNow(m) - Clock::time_point(std::chrono::milliseconds(last));
   return since > m.d.Config.UI.QuietAfter.value;
 }
 
@@ -287,7 +287,7 @@ lines browse::view(Model& m, int width, int height) {
     bool q = quiet(m, it.last);
     term::Style name = nameStyle(m, it, q, q ? th.Dim : th.Text);
     std::vector<seg> right;
-    if (!it.unknown) right = cols.segs(std::to_string(it.threads), age(it.last, now(m.d)), th);
+    if (!it.unknown) right = cols.segs(std::to_string(it.threads), age(it.last, shownNow(m)), th);
     if (it.sponsored) {
       auto segs = zoneNameSegs(m, it.slug, it.title, false, true, sel, width, name, segsWidth(left) + segsWidth(right));
       left.insert(left.end(), segs.begin(), segs.end());
@@ -331,7 +331,7 @@ lines browse::detail(Model& m, int width, int height) {
     std::string posting = d.PostPolicy == "sysop" ? "staff only" : d.PostPolicy;
     out.push_back(textLine(width, "Posting: " + posting + " · Agents: " + d.AgentPolicy, th.Dim));
   }
-  std::string a = age(it.last, now(m.d));
+  std::string a = age(it.last, shownNow(m));
   std::string when = it.last <= 0 ? "none yet" : a == "now" ? "just now" : a + " ago";
   out.push_back(textLine(width, "Last activity: " + when, th.Dim));
   std::string sub = it.subscribed ? "yes" : !it.via.empty() ? "through " + it.via : "no";

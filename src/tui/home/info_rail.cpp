@@ -100,7 +100,7 @@ std::vector<infoRow> infoActs(Model& m, int w, int limit) {
   } else {
     for (const districtRow& d : districtsByActivity(m.districts)) {
       if (lines.size() > 6) break;
-      lines.push_back(leftRight(w, {styled(d.Title, th.Text)}, {styled(" " + ageNow(m.d, d.Last), th.Dim)}, th));
+      lines.push_back(leftRight(w, {styled(d.Title, th.Text)}, {styled(" " + ageNow(m, d.Last), th.Dim)}, th));
     }
   }
   if (lines.size() == 1) lines.push_back(textLine(w, "None yet.", th.Dim));
@@ -363,14 +363,15 @@ void drawRail(Model& m, railMemo& k, int w, int h) {
 
 infoRail infoPane(Model& m, int w, int h) {
   // Outside a view's build nothing is kept: every part is built afresh.
-  if (m.clockRun == 0) {
+  if (m.memo.run == 0) {
     railMemo fresh;
     drawRail(m, fresh, w, h);
     return std::move(fresh.drawn);
   }
-  if (!m.railKept) m.railKept = Box<railMemo>::make();
-  drawRail(m, *m.railKept, w, h);
-  return m.railKept->drawn;
+  Box<railMemo>& kept = m.memo.rail;
+  if (!kept) kept = Box<railMemo>::make();
+  drawRail(m, *kept, w, h);
+  return kept->drawn;
 }
 
 bool infoVisible(Model& m) {

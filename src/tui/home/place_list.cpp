@@ -330,7 +330,7 @@ lines placeList::view(Model& m, int width, int height) {
       left.push_back(styled(" (mine)", th.Accent));
     }
     std::vector<seg> right{plain(" "), styled(padLeft(std::to_string(r.Threads), 7), th.Dim), plain("  "),
-                           styled(padLeft(age(r.Last, now(m.d)), 4), th.Dim)};
+                           styled(padLeft(age(r.Last, shownNow(m)), 4), th.Dim)};
     out.push_back(row(width, sel, left, right, th.Selected));
   }
   if (std::string e = emptyText(m); !e.empty()) {
@@ -351,7 +351,7 @@ lines placeList::detail(Model& m, int width, int height) {
   }
   out.push_back("");
   out.push_back(textLine(width, plural(r->Threads, "thread", "threads"), th.Dim));
-  out.push_back(textLine(width, "Last activity: " + whenText(r->Last, now(m.d)), th.Dim));
+  out.push_back(textLine(width, "Last activity: " + whenText(r->Last, shownNow(m)), th.Dim));
   out.push_back("");
   if (r->kind == placeLevel && parent.empty()) {
     add(wrapStyled("Every thread of " + title + ", with or without a place.", width, th.Dim));

@@ -53,7 +53,7 @@ std::vector<std::string> followList::rowLines(Model& m, int w, bool sel, const a
   std::vector<seg> first{plain(sel ? "> " : "  "), plain(r.Actor)};
   vecutil::Append(first, badgeSegs(r.Bot, r.Ad, th));
   std::string what = r.Reply ? " replied" : " started a thread";
-  first.push_back(styled(what + " \u00b7 " + age(r.Created, now(m.d)), th.Dim));
+  first.push_back(styled(what + " \u00b7 " + age(r.Created, shownNow(m)), th.Dim));
   std::vector<std::string> out{row(w, lit, first, {}, th.Selected)};
   auto title = [&](int tw) { return titleSegsOf(r.Title, r.TitleHidden, r.TitleRule, false, tw, th); };
   std::vector<seg> second{plain("  ")};
@@ -103,7 +103,7 @@ lines followList::detail(Model& m, int w, int h) {
   vecutil::Append(who, badgeSegs(r->Bot, r->Ad, th));
   who.push_back(plain(r->Reply ? " replied" : " started this thread"));
   out.push_back(row(w, false, who, {}, th.Selected));
-  std::string a = age(r->Created, now(m.d));
+  std::string a = age(r->Created, shownNow(m));
   std::string when = a == "now" ? "just now" : a == "-" ? a : a + " ago";
   out.push_back(textLine(w, r->District + (r->Nuvrel.empty() ? "" : " / " + r->Nuvrel) + " \u00b7 " + when, th.Dim));
   if (!r->Excerpt.empty()) {

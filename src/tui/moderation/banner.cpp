@@ -18,7 +18,7 @@ std::string untilPart(int64_t end) { return end > 0 ? " until " + utcText(end) :
 
 std::optional<suspension> currentSuspension(const Model& m) {
   if (!m.mod) return std::nullopt;
-  const int64_t at = unixMsAt(wallNow(m.d));
+  const int64_t at = unixMsAt(now(m.d));
   suspension best;
   for (const auto& n : m.mod->notices) {
     if (n.Kind != "suspend" || n.Until <= at || n.Appeal == "restored" || n.Until <= best.end) continue;
@@ -27,8 +27,6 @@ std::optional<suspension> currentSuspension(const Model& m) {
   }
   if (const suspState& s = m.mod->susp; s.until > at && s.until > best.end) best = {s.until, s.ruleID};
   if (best.end <= 0) return std::nullopt;
-  // The answer holds until the suspension found ends: every other one ends before it.
-  wallDueAt(m.d, Time(std::chrono::duration_cast<Clock::duration>(std::chrono::milliseconds(best.end))));
   return best;
 }
 
@@ -52,8 +50,11 @@ std::string suspendedBanner(int64_t end, int64_t rule, int width) {
 
 std::string modBannerLine(Model& m) {
   if (m.mod && m.mod->banned) return "This account has been banned.";
-  if (auto s = currentSuspension(m)) return suspendedBanner(s->end, s->rule, m.w);
-  return {};
+  auto s = currentSuspension(m);
+  if (!s) return {};
+  // The banner holds until the suspension found ends: every other one ends before it.
+  readsUntil(m, {.wall = Time(std::chrono::duration_cast<Clock::duration>(std::chrono::milliseconds(s->end)))});
+  return suspendedBanner(s->end, s->rule, m.w);
 }
 
 int64_t bannerEnd(const Model& m) {

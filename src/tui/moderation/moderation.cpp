@@ -1,9 +1,9 @@
 #include "tui/moderation/state.hpp"
 
-#include "tui/core/apicmd.hpp"
-#include "client/records.hpp"
 #include "client/errors.hpp"
+#include "client/records_board.hpp"
 #include "tui/areas/areas.hpp"
+#include "tui/core/apicmd.hpp"
 #include "tui/core/limits.hpp"
 #include "tui/core/model.hpp"
 #include "tui/core/status.hpp"

@@ -175,7 +175,7 @@ lines modLogScreen::view(Model& m, int w, int h) {
   if (!loaded) return fillLines({textLine(w, failed ? "Could not load the mod log." : "Loading\u2026", th.Dim)}, h);
   if (rows.empty()) return fillLines(wrapStyled("Nothing has been moderated yet.", w, th.Dim), h);
   lines out;
-  const auto at = now(m.d);
+  const auto at = shownNow(m);
   const int end = std::min(nav.offset + nav.fit, static_cast<int>(rows.size()));
   for (int i = nav.offset; i < end; ++i) {
     if (i > nav.offset) out.insert(out.end(), static_cast<size_t>(nav.gap), "");

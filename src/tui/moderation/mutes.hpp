@@ -9,7 +9,8 @@
 #include <vector>
 
 #include "base/errors.hpp"
-#include "client/records.hpp"
+#include "client/records_messages.hpp"
+#include "client/records_moderation.hpp"
 #include "term/cmd.hpp"
 #include "tui/core/screen.hpp"
 #include "tui/draw/rows_people.hpp"

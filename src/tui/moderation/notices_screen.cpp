@@ -39,7 +39,7 @@ bool noticeOpens(const noticeRow& n) {
   return n.Post > 0 || n.Kind == "follow" || (threadGroup(n.Kind) && n.Thread > 0);
 }
 
-std::string noticeSecond(const Model& m, const noticeRow& n, int w) {
+std::string noticeSecond(Model& m, const noticeRow& n, int w) {
   std::string rule;
   if (n.RuleID > 0) rule = "rule " + std::to_string(n.RuleID) + (n.RuleTitle.empty() ? "" : ": " + n.RuleTitle);
   std::string span;
@@ -48,7 +48,7 @@ std::string noticeSecond(const Model& m, const noticeRow& n, int w) {
   } else if ((n.Kind == "suspend" || n.Kind == "nuvrel_suspend") && n.Until > 0) {
     span = "until " + utcText(n.Until);
   }
-  return joinDot({rule, age(n.Created, now(m.d)), span, appealText(n)}, w);
+  return joinDot({rule, age(n.Created, shownNow(m)), span, appealText(n)}, w);
 }
 
 std::vector<noticeRow> noticesScreen::rows(const Model& m) const {

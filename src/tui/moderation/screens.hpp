@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "base/errors.hpp"
-#include "client/records.hpp"
+#include "client/records_moderation.hpp"
 #include "tui/core/screen.hpp"
 #include "tui/draw/rows_moderation.hpp"
 #include "tui/draw/rows_people.hpp"
@@ -39,7 +39,7 @@ class noticesScreen : public screen, public itemLister {
   listNav nav{};
 };
 
-std::string noticeSecond(const Model& m, const noticeRow& n, int w);
+std::string noticeSecond(Model& m, const noticeRow& n, int w);
 std::string noticePost(int64_t post);
 std::string ruleShort(int64_t rule);
 // The open key takes the notice somewhere.

@@ -10,7 +10,7 @@
 
 #include "base/errors.hpp"
 #include "cache/entry.hpp"
-#include "client/records.hpp"
+#include "client/records_social.hpp"
 #include "term/cmd.hpp"
 #include "tui/draw/rows_people.hpp"
 #include "tui/people/people.hpp"

@@ -27,7 +27,7 @@ std::vector<seg> rightGroup(Model& m, const convRow& r, const Theme& th) {
   std::vector<seg> out;
   if (r.Unread > 0) out.push_back(styled(" " + std::to_string(r.Unread) + " new", th.Unread));
   out.push_back(plain(" "));
-  out.push_back(styled(padLeft(age(r.Last, now(m.d)), 4), th.Dim));
+  out.push_back(styled(padLeft(age(r.Last, shownNow(m)), 4), th.Dim));
   return out;
 }
 
@@ -106,7 +106,7 @@ lines mailScreen::detail(Model& m, int w, int h) {
   std::vector<seg> head{styled(r->With, th.Primary)};
   vecutil::Append(head, badgeSegs(r->Bot, r->Ad, th));
   out.push_back(row(w, false, head, {}, th.Selected));
-  std::string a = age(r->Last, now(m.d));
+  std::string a = age(r->Last, shownNow(m));
   out.push_back(textLine(w, "last message " + a + (a == "now" || a == "-" ? "" : " ago"), th.Dim));
   if (r->Unread > 0) out.push_back(textLine(w, plural(r->Unread, "unread message", "unread messages"), th.Unread));
   out.emplace_back();

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "base/errors.hpp"
-#include "client/records.hpp"
+#include "client/records_agents.hpp"
 #include "term/cmd.hpp"
 #include "tui/core/screen.hpp"
 #include "tui/draw/rows_people.hpp"

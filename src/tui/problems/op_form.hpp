@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "client/records.hpp"
+#include "client/records_problems.hpp"
 #include "tui/draw/form.hpp"
 #include "tui/writing/writing.hpp"
 

@@ -52,7 +52,7 @@ lines opScreen::listView(Model& m, int w, int h) {
   fit = std::max((h - listTop - 2) / 2, 1);
   if (cur < off) off = cur;
   if (cur >= off + fit) off = cur - fit + 1;
-  const auto now = tui::now(m.d);
+  const auto now = tui::shownNow(m);
   const int end = std::min(off + fit, static_cast<int>(rows.size()));
   for (int i = off; i < end; ++i) {
     const client::Problem& p = rows[static_cast<size_t>(i)];

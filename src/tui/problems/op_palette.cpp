@@ -2,7 +2,7 @@
 // became one, turning the reader's thread into one, and the palette's commands.
 #include "tui/problems/op_palette.hpp"
 
-#include "client/records.hpp"
+#include "client/records_threads.hpp"
 #include "tui/agents/agents.hpp"
 #include "tui/core/model.hpp"
 #include "tui/core/status.hpp"

@@ -12,7 +12,7 @@
 
 #include "base/context.hpp"
 #include "base/errors.hpp"
-#include "client/records.hpp"
+#include "client/records_problems.hpp"
 #include "term/cmd.hpp"
 #include "term/key.hpp"
 #include "term/style.hpp"

@@ -177,7 +177,7 @@ lines opScreen::settingsView(Model& m, int w) {
   const std::string areas = joinNonEmpty(cleanAreas(s.Areas), ", ");
   text("Areas: " + (areas.empty() ? "every area" : areas));
   if (const int64_t rest = unixMs(s.RestedUntil); rest > 0) {
-    vecutil::Append(out, wrapStyled("Rested from validating for " + waitText(untilMs(rest, now(m.d))) +
+    vecutil::Append(out, wrapStyled("Rested from validating for " + waitText(untilMs(rest, shownNow(m))) +
                                         " after passing a planted check.",
                                     w, th.Warning));
   }

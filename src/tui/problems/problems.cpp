@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "client/records.hpp"
+#include "client/records_board.hpp"
 #include "tui/core/model.hpp"
 #include "tui/draw/errtext.hpp"
 #include "tui/draw/rows.hpp"

@@ -4,7 +4,9 @@
 #include <cctype>
 
 #include "base/strutil.hpp"
-#include "client/records.hpp"
+#include "client/records_problems.hpp"
+#include "client/records_questions.hpp"
+#include "client/records_threads.hpp"
 #include "tui/draw/errtext.hpp"
 #include "tui/draw/rows.hpp"
 #include "tui/problems/state.hpp"

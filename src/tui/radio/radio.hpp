@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "base/errors.hpp"
-#include "client/records.hpp"
+#include "client/records_privacy.hpp"
 #include "term/cmd.hpp"
 #include "term/msg.hpp"
 

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "client/records.hpp"
+#include "client/records_threads.hpp"
 #include "tui/core/model.hpp"
 #include "tui/reading/reader.hpp"
 #include "tui/reading/thread_list.hpp"

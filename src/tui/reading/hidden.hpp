@@ -6,7 +6,7 @@
 #include <string>
 
 #include "base/errors.hpp"
-#include "client/records.hpp"
+#include "client/records_moderation.hpp"
 #include "term/cmd.hpp"
 #include "tui/draw/rows_moderation.hpp"
 

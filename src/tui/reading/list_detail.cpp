@@ -43,7 +43,7 @@ lines threadList::detail(Model& m, int w, int h) {
     std::string place = r->District;
     if (!r->Nuvrel.empty()) place += " / " + r->Nuvrel;
     if (!r->Subnuvrel.empty()) place += " / " + r->Subnuvrel;
-    out.push_back(textLine(w, place + " \u00b7 " + agePhrase(r->Created, now(m.d)), th.Dim));
+    out.push_back(textLine(w, place + " \u00b7 " + agePhrase(r->Created, shownNow(m)), th.Dim));
     if (!r->Tags.empty()) {
       std::string tags;
       for (const auto& t : r->Tags) tags += (tags.empty() ? "#" : " #") + t;

@@ -183,7 +183,7 @@ rowLook threadList::lookOf(Model& m, int w, bool sel, const threadRow& r, const 
   look.blur = blur;
   look.covered = kind == listHot && coversThreadIn(m, r.DistrictKey, r.NuvrelKey, r.SubnuvrelKey);
   look.placeRows = placeRows(m);
-  look.age = ageNow(m.d, r.Last);
+  look.age = ageNow(m, r.Last);
   look.nuvrel = nuvrel;
   look.subnuvrel = subnuvrel;
   look.theme = &modelTheme(m);

@@ -7,12 +7,12 @@
 
 #include "base/vecutil.hpp"
 #include "client/digest.hpp"
-#include "client/records.hpp"
+#include "client/records_threads.hpp"
 #include "tui/agents/agents.hpp"
 #include "tui/core/loaders.hpp"
 #include "tui/core/model.hpp"
-#include "tui/draw/threadorder.hpp"
 #include "tui/draw/theme.hpp"
+#include "tui/draw/threadorder.hpp"
 #include "tui/draw/titles.hpp"
 #include "tui/moderation/moderation.hpp"
 #include "tui/people/people.hpp"
@@ -322,7 +322,7 @@ void readerState::measure(Model& m, int w) {
         out.push_back(std::move(pl[k]));
       }
     }
-    vecutil::Append(out, questionLines(aq, w, paneTheme(m), now(m.d)));
+    vecutil::Append(out, questionLines(aq, w, paneTheme(m), shownNow(m)));
     vecutil::Append(out, brigadeHead(m, brig, w));
     vecutil::Append(out, problemHead(m, w));
     out.emplace_back();
@@ -335,7 +335,7 @@ void readerState::measure(Model& m, int w) {
   }
   const auto n = static_cast<size_t>(visible(postPage(m)));
   const measureKey key{w, &th, postsGen, posts.data(), posts.size(), out.size()};
-  const Time at = now(m.d);
+  const Time at = shownNow(m);
   // A conversation's owner puts new messages in place of the old ones: a set of other messages that
   // came to lie where the last one did is told apart by its ids.
   bool moved = key != measured || laid.size() > n ||
@@ -429,7 +429,7 @@ void readerState::place(Model& m, int w, int64_t height) {
   }
   keptFrom = keepFrom;
   keptTo = keepTo;
-  const Time at = now(m.d);
+  const Time at = shownNow(m);
   bool moved = false;
   for (size_t i = first; i <= last; ++i) {
     laidEntry& e = laid[i];

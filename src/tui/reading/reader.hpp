@@ -270,7 +270,7 @@ lines hoverDockLines(Model& m, const readerState& r, lines drawn, const hoverT& 
 
 // Hidden, deleted or muted: nothing more can be done with the post.
 bool gone(const postRow& p);
-bool editOpen(const Model& m, const postRow& p);
+bool editOpen(Model& m, const postRow& p);
 
 // Entries per reader page: MaxPosts, 200 when zero or less.
 int postPage(const Model& m);

@@ -53,10 +53,10 @@ bool mineHandle(const Model& m, std::string_view handle) {
 
 bool mine(const Model& m, const postRow& p) { return !p.Hidden && !p.Deleted && mineHandle(m, p.Author); }
 
-bool editOpen(const Model& m, const postRow& p) {
+bool editOpen(Model& m, const postRow& p) {
   if (m.editWindow.count() <= 0) return true;
   const auto created = Time(std::chrono::milliseconds(p.Created));
-  return now(m.d) - created <= m.editWindow;
+  return shownNow(m) - created <= m.editWindow;
 }
 
 bool readerState::move(Model& m, keyID k) {

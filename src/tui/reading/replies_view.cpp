@@ -36,7 +36,7 @@ void repliesScreen::sync(Model& m, int, int h) {
 
 std::vector<std::string> repliesScreen::rowLines(Model& m, int w, bool sel, const repRow& r) const {
   const Theme& th = modelTheme(m);
-  std::string when = age(r.Created, now(m.d));
+  std::string when = age(r.Created, shownNow(m));
   std::vector<seg> left{plain(sel ? "> " : "  ")};
   if (r.Hidden) {
     left.push_back(styled("A reply, hidden" + hiddenRuleText(r.HideRule) + " \u00b7 " + when, th.Dim));
@@ -93,7 +93,7 @@ lines repliesScreen::detail(Model& m, int w, int h) {
     who.push_back(plain(" replied"));
     out.push_back(row(w, false, who, {}, th.Selected));
   }
-  std::string a = age(r->Created, now(m.d));
+  std::string a = age(r->Created, shownNow(m));
   std::string when = a == "now" ? "just now" : a == "-" ? a : a + " ago";
   std::string to = r->ToPost > 0 ? "to your post #" + std::to_string(r->ToPost) : "in your thread";
   out.push_back(textLine(w, to + " \u00b7 " + when, th.Dim));

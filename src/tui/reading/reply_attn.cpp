@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "art/color.hpp"
-#include "client/records.hpp"
+#include "client/records_messages.hpp"
 #include "tui/core/anim.hpp"
 #include "tui/core/model.hpp"
 #include "tui/core/status.hpp"

@@ -6,7 +6,7 @@
 
 #include "base/strutil.hpp"
 #include "base/vecutil.hpp"
-#include "client/records.hpp"
+#include "client/records_questions.hpp"
 #include "tui/draw/errtext.hpp"
 #include "tui/draw/line.hpp"
 #include "tui/draw/rows.hpp"

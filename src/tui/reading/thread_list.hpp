@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "base/errors.hpp"
-#include "client/records.hpp"
+#include "client/records_threads.hpp"
 #include "term/style.hpp"
 #include "term/width.hpp"
 #include "tui/agents/agents.hpp"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "base/errors.hpp"
-#include "client/records.hpp"
+#include "client/records_board.hpp"
 #include "term/cmd.hpp"
 #include "tui/core/deps.hpp"
 #include "tui/core/screen.hpp"

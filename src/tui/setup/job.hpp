@@ -11,7 +11,7 @@
 
 #include "base/context.hpp"
 #include "base/errors.hpp"
-#include "client/records.hpp"
+#include "client/records_board.hpp"
 #include "clientconfig/config.hpp"
 #include "term/cmd.hpp"
 #include "tui/core/screen.hpp"

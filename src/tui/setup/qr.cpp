@@ -16,7 +16,7 @@ namespace {
 using qrcodegen::QrCode;
 using qrcodegen::QrSegment;
 
-constexpr int quiet = 4;
+constexpr int quietZone = 4;
 
 // Data codewords of each version at level L: the total codewords less the error correction.
 constexpr std::array<int, 40> dataCodewordsL{
@@ -58,7 +58,7 @@ int64_t linePenalty(int n, At at) {
   static constexpr std::array<bool, 11> darkFirst{true, false, true, true,  true, false,
                                                   true, false, false, false, false};
   auto read = [&](int i) { return i >= 0 && i < n && at(i); };
-  for (int p = -quiet; p < n; ++p) {
+  for (int p = -quietZone; p < n; ++p) {
     bool a = true, b = true;
     for (int k = 0; k < 11 && (a || b); ++k) {
       const bool dark = read(p + k);
@@ -123,10 +123,10 @@ qrMatrix qrModules(std::string_view text) {
         bestScore = score;
       }
     }
-    const size_t side = best.size() + 2 * quiet;
+    const size_t side = best.size() + 2 * quietZone;
     qrMatrix out(side, std::vector<bool>(side));
     for (size_t y = 0; y < best.size(); ++y) {
-      for (size_t x = 0; x < best.size(); ++x) out[y + quiet][x + quiet] = best[y][x];
+      for (size_t x = 0; x < best.size(); ++x) out[y + quietZone][x + quietZone] = best[y][x];
     }
     return out;
   } catch (const std::exception&) {

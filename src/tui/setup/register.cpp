@@ -1,6 +1,6 @@
 #include "tui/setup/register.hpp"
 
-#include "client/records.hpp"
+#include "client/records_board.hpp"
 #include "tui/core/board_state.hpp"
 #include "tui/core/keys.hpp"
 #include "tui/core/model.hpp"

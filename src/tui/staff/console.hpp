@@ -9,8 +9,9 @@
 #include <vector>
 
 #include "base/errors.hpp"
-#include "client/records.hpp"
+#include "client/records_agents.hpp"
 #include "client/records_staff.hpp"
+#include "client/records_threads.hpp"
 #include "term/cmd.hpp"
 #include "tui/areas/areas.hpp"
 #include "tui/core/screen.hpp"

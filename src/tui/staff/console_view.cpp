@@ -140,7 +140,7 @@ lines sysopScreen::detail(Model& m, int w, int h) {
 
 lines sysopScreen::tabBody(Model& m, int w, int h) const {
   const Theme& th = modelTheme(m);
-  const auto at = now(m.d);
+  const auto at = shownNow(m);
   auto loading = [&] { return lines{textLine(w, loadingText, th.Dim)}; };
   lines out;
   switch (tab) {
@@ -296,7 +296,7 @@ lines sysopScreen::subsView(Model& m, int w, int) const {
   const Theme& th = modelTheme(m);
   if (!subsLoaded) return {textLine(w, loadingText, th.Dim)};
   if (subs.empty()) return wrapStyled("No subnuvrel is waiting for review.", w, th.Dim);
-  const auto at = now(m.d);
+  const auto at = shownNow(m);
   return twoLineRows(subs, snav, w, th, [&](const subQueueRow& r) -> segPair {
     std::string place = placeOf(m, r.Row);
     std::string state = r.State;

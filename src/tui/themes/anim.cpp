@@ -175,7 +175,7 @@ std::vector<std::string> mastheadView(Model& m) {
   return c.mast;
 }
 
-std::string plasmaBand(const Model& m, const std::vector<std::string_view>& ramp, double lift) {
+std::string plasmaBand(Model& m, const std::vector<std::string_view>& ramp, double lift) {
   int w = std::max(m.w, 0);
   double t = animT(m);
   static const fx::PlasmaParams params = fx::NewPlasmaParams(fx::PlasmaSeed);

@@ -27,7 +27,7 @@ int mastheadLead(const Model& m, const std::vector<std::string>& rows);
 // geo.mastRows rows of exactly w cells.
 std::vector<std::string> mastheadView(Model& m);
 // One row of exactly w cells: the plasma field through ramp.
-std::string plasmaBand(const Model& m, const std::vector<std::string_view>& ramp, double lift);
+std::string plasmaBand(Model& m, const std::vector<std::string_view>& ramp, double lift);
 // Grows each time a theme is put in place.
 int64_t themeGeneration(const Model& m);
 

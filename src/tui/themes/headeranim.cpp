@@ -185,7 +185,7 @@ const animDef& animByName(std::string_view name) {
   return it == t.end() ? t.front() : *it;
 }
 
-std::pair<int64_t, double> animFrameT(const Model& m) {
+std::pair<int64_t, double> animFrameT(Model& m) {
   if (bandMode(m) == "on") return {clockFrame(m), animT(m)};
   return {0, 3.0};
 }
@@ -199,7 +199,7 @@ std::string animationChoice(const Model& m) {
   return themeAnimation(m);
 }
 
-std::string animationName(const Model& m) {
+std::string animationName(Model& m) {
   std::string c = animationChoice(m);
   if (c != "cycle") return c;
   return CycleAnimation(animFrameT(m).second);
@@ -227,7 +227,7 @@ std::string bandFrame(Model& m) {
   return c.band;
 }
 
-std::string cellBand(const Model& m, const animDef& row, double lift) {
+std::string cellBand(Model& m, const animDef& row, double lift) {
   int w = std::max(m.w, 0);
   double t = animT(m);
   cellRows field = row.cell ? row.cell((w + 1) / 2, 1, false, t) : cellRows{};

@@ -89,13 +89,13 @@ struct mastFXCache {
 };
 
 // The frame and time the animations draw: a fixed moment (0, 3) unless the band is "on".
-std::pair<int64_t, double> animFrameT(const Model& m);
+std::pair<int64_t, double> animFrameT(Model& m);
 // The theme's own animation, else the one its band style suggests.
 std::string themeAnimation(const Model& m);
 // One of the twelve names or "cycle".
 std::string animationChoice(const Model& m);
 // One of the twelve names, the cycle resolved.
-std::string animationName(const Model& m);
+std::string animationName(Model& m);
 // The band row, exactly as wide as the screen.
 std::string bandFrame(Model& m);
 // Each side of the wordmark shows an animation only this wide.
@@ -107,7 +107,7 @@ const std::vector<mastFXRow>& mastheadFX(Model& m, int lead, int aw);
 std::vector<mastFXRow> cellSides(const Model& m, const animDef& row, int lead, int aw, int right, double t,
                                  double lift);
 // The band row of a cell animation: the field runs out from the centre, the left half mirrored.
-std::string cellBand(const Model& m, const animDef& row, double lift);
+std::string cellBand(Model& m, const animDef& row, double lift);
 // Cells standing at screen columns x0, x0 + 1, … painted into styled text appended to out; the cells
 // it fills. Each cell's character is one code point that joins no neighbour, so the text fills the
 // sum of their widths.

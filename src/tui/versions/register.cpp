@@ -33,12 +33,10 @@ void registerVersions() {
     std::string u = updateBannerLine(m);
     return !u.empty() || !below ? u : below(m);
   };
-  f.bannerClick = [below = f.bannerClick](Model& m) {
-    if (!updateBannerLine(m).empty()) {
-      if (m.upd) m.upd->dismissed = true;
-    } else if (below) {
-      below(m);
-    }
+  f.bannerClick = [below = f.bannerClick](Model& m) -> term::Cmd {
+    if (updateBannerLine(m).empty()) return below ? below(m) : term::Cmd{};
+    if (m.upd) m.upd->dismissed = true;
+    return {};
   };
   registerFailTaker([](Model& m, const Error& err) { return tooOldFromErr(m, err); });
 }

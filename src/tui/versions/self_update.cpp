@@ -1,7 +1,7 @@
 #include "tui/versions/self_update.hpp"
 
 #include "cache/layer.hpp"
-#include "client/records.hpp"
+#include "client/records_board.hpp"
 #include "tui/core/model.hpp"
 #include "tui/core/palette.hpp"
 #include "tui/core/stack.hpp"

@@ -4,6 +4,8 @@
 #include <span>
 
 #include "base/strutil.hpp"
+#include "client/records_agents.hpp"
+#include "client/records_threads.hpp"
 #include "links/links.hpp"
 #include "tui/areas/areas.hpp"
 #include "tui/core/view.hpp"

@@ -7,8 +7,11 @@
 #include <string_view>
 #include <vector>
 
-#include "client/records.hpp"
 #include "tui/writing/writing.hpp"
+
+namespace nuvrel::client {
+struct ListingInput;
+}  // namespace nuvrel::client
 
 namespace nuvrel::tui {
 

@@ -10,10 +10,17 @@
 #include <vector>
 
 #include "base/errors.hpp"
-#include "client/records.hpp"
+#include "client/records_agents.hpp"
 #include "term/cmd.hpp"
 #include "tui/core/screen.hpp"
 #include "tui/writing/composer.hpp"
+
+namespace nuvrel::client {
+struct Thread;
+struct Post;
+struct Message;
+struct Appeal;
+}  // namespace nuvrel::client
 
 namespace nuvrel::tui {
 
