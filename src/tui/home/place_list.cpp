@@ -166,7 +166,7 @@ term::Cmd placeList::startSearch(Model& m) {
   return apiValueCmd<placeSearchMsg, &placeSearchMsg::list>(
       m.d,
       [d = district, p = parent, q](client::API& api, const Context& c) { return api.SearchPlaces(c, d, p, q); },
-      placeSearchMsg{.uid = placeAsker(this), .query = q});
+      placeSearchMsg{.uid = this, .query = q});
 }
 
 placeAsker::placeAsker(const placeList* l) : serial(l != nullptr ? l->serial() : 0) {}

@@ -79,7 +79,7 @@ struct placeRow : placeItem {
 // The list that asked, by its serial.
 struct placeAsker {
   placeAsker() = default;
-  // So that a message is built from the asking list as from its serial.
+  // Takes the serial of the list a message names, so that the list may name itself: `.uid = this`.
   placeAsker(const placeList* l);  // NOLINT(google-explicit-constructor)
   serialNo serial = 0;
 };
