@@ -46,20 +46,18 @@ term::Cmd agentConfirm::send(Model& m) {
   const formID from = id();
   const std::string w = words();
   auto refused = [from, w](Model& mm) {
-    auto f = std::dynamic_pointer_cast<agentConfirm>(findForm(mm, from));
+    auto f = stillOpen<agentConfirm>(mm, from);
     if (!f) return;
     f->busy = false;
     f->errText = offlineText(w);
   };
-  auto self = std::static_pointer_cast<agentConfirm>(findForm(m, from));
-  return gateWrite(
-      m, w, "agent:" + key, [&m, self]() { return self ? cmdAgentChange(m, *self) : term::Cmd{}; },
-      {std::move(refused)});
+  return gateWrite(m, w, "agent:" + key, [asked = agentChange(*this)](Model& mm) { return cmdAgentChange(mm, asked); },
+                   {std::move(refused)});
 }
 
-term::Cmd cmdAgentChange(Model& m, const agentConfirm& c) {
+term::Cmd cmdAgentChange(Model& m, const agentChange& c) {
   if (!m.d.API) return {};
-  const formID from = c.id();
+  const formID from = c.from;
   if (!pathKey(c.key)) {
     // No request can name this agent; answered as a refusal of the form's own.
     Error err = errors::New("that agent's handle cannot be sent");

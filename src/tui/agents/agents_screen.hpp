@@ -173,8 +173,23 @@ class agentConfirm : public yesNoConfirm {
 };
 
 std::shared_ptr<agentConfirm> newAgentConfirm(const agentRow& r, bool rotate, bool mandate);
-term::Cmd cmdSponsor(Model& m, const sponsorForm& f);
-term::Cmd cmdAgentChange(Model& m, const agentConfirm& c);
+
+// What a form asked of the board, taken when it was sent: the request names its form by id and
+// holds none.
+struct sponsorAsked {
+  explicit sponsorAsked(const sponsorForm& f);
+  formID from = 0;
+  std::string handle{}, bio{};
+};
+struct agentChange {
+  explicit agentChange(const agentConfirm& c)
+      : from(c.id()), handle(c.handle), key(c.key), rotate(c.rotate), mandate(c.mandate) {}
+  formID from = 0;
+  std::string handle{}, key{};
+  bool rotate = false, mandate = false;
+};
+term::Cmd cmdSponsor(Model& m, const sponsorAsked& a);
+term::Cmd cmdAgentChange(Model& m, const agentChange& c);
 
 // A key that names one agent in a path; any other is never sent.
 bool pathKey(const std::string& key);

@@ -160,12 +160,12 @@ term::Cmd nuvrelForm::submit(Model& m) {
   const formID me = id();
   return gateWrite(
       m, "saving the nuvrel", "nuvrel:" + district,
-      [&m, me]() -> term::Cmd {
-        auto f = std::dynamic_pointer_cast<nuvrelForm>(findForm(m, me));
-        return f ? cmdNuvrelSave(m, *f) : term::Cmd{};
+      [me](Model& mm) -> term::Cmd {
+        auto f = stillOpen<nuvrelForm>(mm, me);
+        return f ? cmdNuvrelSave(mm, *f) : term::Cmd{};
       },
       {[me](Model& mm) {
-        if (auto f = std::dynamic_pointer_cast<nuvrelForm>(findForm(mm, me))) {
+        if (auto f = stillOpen<nuvrelForm>(mm, me)) {
           f->busy = false;
           f->errText = offlineText("saving the nuvrel");
         }
@@ -281,12 +281,12 @@ term::Cmd nuvrelConfirm::send(Model& m) {
   const formID me = id();
   return gateWrite(
       m, "deleting the nuvrel", "nuvrel:" + district + "/" + nuvrel.Slug,
-      [&m, me]() -> term::Cmd {
-        auto c = std::dynamic_pointer_cast<nuvrelConfirm>(findForm(m, me));
-        return c ? cmdNuvrelDelete(m, *c) : term::Cmd{};
+      [me](Model& mm) -> term::Cmd {
+        auto c = stillOpen<nuvrelConfirm>(mm, me);
+        return c ? cmdNuvrelDelete(mm, *c) : term::Cmd{};
       },
       {[me](Model& mm) {
-        if (auto c = std::dynamic_pointer_cast<nuvrelConfirm>(findForm(mm, me))) {
+        if (auto c = stillOpen<nuvrelConfirm>(mm, me)) {
           c->busy = false;
           c->errText = offlineText("deleting the nuvrel");
         }

@@ -34,9 +34,12 @@ term::Cmd screen::uncovered(Model&) { return {}; }
 
 namespace {
 std::atomic<formID> lastForm{0};
+std::atomic<serialNo> lastSerial{0};
 }  // namespace
 
 overlay::overlay() : id_(++lastForm) {}
+screen::screen() : serial_(++lastSerial) {}
+readerPane::readerPane() : serial_(++lastSerial) {}
 
 std::vector<std::string> overlay::hints() const { return {}; }
 

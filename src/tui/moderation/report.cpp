@@ -161,12 +161,12 @@ term::Cmd reportFlow::key(Model& m, const term::Key& k) {
   const formID me = id();
   return gateWrite(
       m, "reporting", "report",
-      [&m, me, ruleID = rule.ID, text = note.text()]() -> term::Cmd {
-        auto f = std::dynamic_pointer_cast<reportFlow>(findForm(m, me));
-        return f ? cmdReport(m, *f, ruleID, text) : term::Cmd{};
+      [me, ruleID = rule.ID, text = note.text()](Model& mm) -> term::Cmd {
+        auto f = stillOpen<reportFlow>(mm, me);
+        return f ? cmdReport(mm, *f, ruleID, text) : term::Cmd{};
       },
       {[me](Model& mm) {
-        if (auto f = std::dynamic_pointer_cast<reportFlow>(findForm(mm, me))) {
+        if (auto f = stillOpen<reportFlow>(mm, me)) {
           f->busy = false;
           f->errText = offlineLine;
         }
@@ -194,8 +194,8 @@ term::Cmd cmdReport(Model& m, const reportFlow& f, int64_t ruleID, std::string n
 }
 
 term::Cmd onReportDone(Model& m, const reportDoneMsg& msg) {
-  auto f = std::dynamic_pointer_cast<reportFlow>(findForm(m, msg.from));
-  if (!f || !formLive(m, msg.from)) {
+  auto f = stillOpen<reportFlow>(m, msg.from);
+  if (!f) {
     // Abandoned while it was on its way: a filed report is still worth saying.
     if (!msg.err) {
       forgetSuspension(m);

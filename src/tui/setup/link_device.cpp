@@ -76,7 +76,7 @@ void openLinkConfirm(Model& m, std::shared_ptr<overlay> back) {
 }
 
 term::Cmd linkConfirm::send(Model& m) {
-  return gateWrite(m, "linking a device", "link-code", [&m, me = id()] { return cmdLinkCode(m, me); },
+  return gateWrite(m, "linking a device", "link-code", [me = id()](Model& mm) { return cmdLinkCode(mm, me); },
                    {[me = id()](Model& mm) {
                      if (auto f = stillOpen<linkConfirm>(mm, me)) {
                        f->busy = false;

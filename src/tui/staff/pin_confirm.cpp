@@ -43,7 +43,7 @@ term::Cmd pinConfirm::send(Model& m) {
   const formID me = overlay::id();  // the member id is the thread's
   const std::string what = pin ? "pinning" : "unpinning";
   pinAsked asked(stillOpen<pinConfirm>(m, me));
-  return gateWrite(m, what, "pin:" + std::to_string(id), [&m, asked]() { return cmdPin(m, asked); },
+  return gateWrite(m, what, "pin:" + std::to_string(id), [asked](Model& mm) { return cmdPin(mm, asked); },
                    {[me, what](Model& mm) {
                      if (auto f = stillOpen<pinConfirm>(mm, me)) {
                        f->busy = false;
