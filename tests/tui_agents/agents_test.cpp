@@ -360,6 +360,121 @@ TEST(Agents, RevokeConfirmationOfflineAndItsHold) {
   EXPECT_EQ(r.m().status.text, "ana_bot was revoked.");
 }
 
+// The agents board that refuses the writes themselves.
+struct refusingAgentsAPI : agentsAPI {
+  Result<client::agentCreated> CreateAgent(const Context&, std::string_view handle, std::string_view) override {
+    note("CreateAgent " + std::string(handle));
+    return std::unexpected(tuikit::Refusal(409, "handle_taken", "that handle is taken"));
+  }
+  Status RevokeAgent(const Context&, std::string_view handle) override {
+    note("RevokeAgent " + std::string(handle));
+    return std::unexpected(tuikit::Refusal(409, "agent_busy", "that agent is busy"));
+  }
+};
+
+// Offline, a yes waits for the board's probe. What follows carries what the form asked, never the
+// form: a form the member has left is gone at once, and the answers reach the form only while it
+// still shows; a refusal of a form that has gone is said in the status line.
+TEST(Agents, OfflineTheProbeFindsTheFormOnlyWhileItShows) {
+  enum class form { sponsor, revoke };
+  enum class after { shows, closed, replaced };
+  enum class board { back, down, refuses };  // to the probe; refuses: the probe passes, the write is refused
+  enum class shown { none, asking, other, card };
+  struct row {
+    const char* what;
+    form f;
+    after then;
+    board b;
+    size_t sent;
+    shown overlay;
+    std::string status;
+    std::string errText;  // on the asking form
+  };
+  const std::string offSponsor = "You are offline; sponsoring an agent is not available.";
+  const std::string offRevoke = "You are offline; revoking is not available.";
+  const std::string revoked = "ana_bot was revoked.";
+  const std::string taken = "That handle is taken.";
+  const std::string busy = "That agent is busy.";
+  const std::vector<row> rows = {
+      {"sponsor, shows, back", form::sponsor, after::shows, board::back, 1, shown::card, "", ""},
+      {"sponsor, closed, back", form::sponsor, after::closed, board::back, 1, shown::card, "", ""},
+      {"sponsor, replaced, back", form::sponsor, after::replaced, board::back, 1, shown::card, "", ""},
+      {"sponsor, shows, down", form::sponsor, after::shows, board::down, 0, shown::asking, offSponsor, offSponsor},
+      {"sponsor, closed, down", form::sponsor, after::closed, board::down, 0, shown::none, offSponsor, ""},
+      {"sponsor, replaced, down", form::sponsor, after::replaced, board::down, 0, shown::other, offSponsor, ""},
+      {"sponsor, shows, refused", form::sponsor, after::shows, board::refuses, 1, shown::asking, "", taken},
+      {"sponsor, closed, refused", form::sponsor, after::closed, board::refuses, 1, shown::none, taken, ""},
+      {"sponsor, replaced, refused", form::sponsor, after::replaced, board::refuses, 1, shown::other, taken, ""},
+      {"revoke, shows, back", form::revoke, after::shows, board::back, 1, shown::none, revoked, ""},
+      {"revoke, closed, back", form::revoke, after::closed, board::back, 1, shown::none, revoked, ""},
+      {"revoke, replaced, back", form::revoke, after::replaced, board::back, 1, shown::other, revoked, ""},
+      {"revoke, shows, down", form::revoke, after::shows, board::down, 0, shown::asking, offRevoke, offRevoke},
+      {"revoke, closed, down", form::revoke, after::closed, board::down, 0, shown::none, offRevoke, ""},
+      {"revoke, replaced, down", form::revoke, after::replaced, board::down, 0, shown::other, offRevoke, ""},
+      {"revoke, shows, refused", form::revoke, after::shows, board::refuses, 1, shown::asking, "", busy},
+      {"revoke, closed, refused", form::revoke, after::closed, board::refuses, 1, shown::none, busy, ""},
+      {"revoke, replaced, refused", form::revoke, after::replaced, board::refuses, 1, shown::other, busy, ""},
+  };
+  for (const row& c : rows) {
+    agentsRig r;
+    if (c.b == board::refuses) {
+      r.api = std::make_shared<refusingAgentsAPI>();
+      r.m().d.API = r.api;
+    }
+    r.api->agents = {agentOf("ana_bot")};
+    r.open();
+    std::shared_ptr<overlay> other;
+    const char* write = nullptr;
+    if (c.f == form::sponsor) {
+      r.keys({"n", "a", "_", "b", "o", "t", "tab", "tab"});
+      other = std::make_shared<sponsorForm>();
+      write = "CreateAgent";
+    } else {
+      r.keys({"D"});
+      other = std::make_shared<agentConfirm>();
+      write = "RevokeAgent";
+    }
+    auto asking = r.m().overlay;
+    ASSERT_NE(asking, nullptr) << c.what;
+    r.m().offline = true;
+    r.api->down = c.b == board::down;
+    r.run->feed(press(c.f == form::sponsor ? "enter" : "y"));
+    ASSERT_FALSE(r.run->pending().empty()) << c.what << ": the probe is on its way";
+    if (c.then == after::closed) r.m().overlay.reset();
+    if (c.then == after::replaced) r.m().overlay = other;
+    if (c.then != after::shows) {
+      EXPECT_EQ(asking.use_count(), 1) << c.what << ": the request on its way holds no form";
+    }
+    r.m().status = {};
+    r.run->settle();
+    EXPECT_EQ(r.calls(write).size(), c.sent) << c.what;
+    EXPECT_EQ(r.m().status.text, c.status) << c.what;
+    auto errText = [](const std::shared_ptr<overlay>& o) {
+      if (auto s = std::dynamic_pointer_cast<sponsorForm>(o)) return s->errText;
+      return std::dynamic_pointer_cast<agentConfirm>(o)->errText;
+    };
+    EXPECT_EQ(errText(asking), c.errText) << c.what;
+    EXPECT_EQ(errText(other), "") << c.what << ": the form in its place is not touched";
+    auto card = std::dynamic_pointer_cast<tokenCard>(r.m().overlay);
+    switch (c.overlay) {
+      case shown::none:
+        EXPECT_EQ(r.m().overlay, nullptr) << c.what;
+        break;
+      case shown::asking:
+        EXPECT_EQ(r.m().overlay, asking) << c.what;
+        break;
+      case shown::other:
+        EXPECT_EQ(r.m().overlay, other) << c.what;
+        break;
+      case shown::card:
+        ASSERT_NE(card, nullptr) << c.what;
+        EXPECT_EQ(card->parked, c.then == after::replaced ? other : nullptr)
+            << c.what << ": the form in its place waits";
+        break;
+    }
+  }
+}
+
 TEST(Agents, TokenCardPiecesAndUnsafeTokens) {
   agentsRig r;
   auto card = newTokenCard("ana_bot", secretOf(token40), "http://h/mcp", false);

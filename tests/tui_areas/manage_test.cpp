@@ -12,6 +12,7 @@
 #include "tui/staff/sysop_form.hpp"
 #include "tui_areas/areas_fixture.hpp"
 #include "tui_kit/fake_api.hpp"
+#include "tui_kit/probe_cases.hpp"
 
 namespace nuvrel::tui::testing {
 namespace {
@@ -578,6 +579,62 @@ TEST(NuvrelConfirm, AFailureAfterTheFormWasAbandonedIsDropped) {
   r.m().status = {};
   r.r->run->settle();
   EXPECT_EQ(r.m().status.kind, statusNone) << r.m().status.text;
+}
+
+// Offline, the save and the delete wait for the board's probe, and the write is built then for the
+// form of that id while it still shows: a form closed or replaced meanwhile sends nothing, and a
+// refusal is said in the status line alone.
+TEST(NuvrelForm, TheProbeFindsTheFormOnlyWhileItShows) {
+  struct formCase {
+    const char* what;
+    bool save;
+    std::string write, done, off;
+  };
+  for (const formCase& f : {formCase{"save", true, "CreateNuvrel kitchen pans|Pans|Pots", "Added the nuvrel Pans.",
+                                     "You are offline; saving the nuvrel is not available."},
+                            formCase{"delete", false, "DeleteNuvrel kitchen a", "Deleted the nuvrel Na.",
+                                     "You are offline; deleting the nuvrel is not available."}}) {
+    for (const probeCase& c : probeCases()) {
+      const std::string what = std::string(f.what) + ", " + c.what;
+      manageRig r;
+      std::shared_ptr<overlay> asking, other;
+      if (f.save) {
+        r.press("n");
+        for (const char* text : {"pans", "Pans", "Pots"}) {
+          r.type(text);
+          r.press("tab");
+        }
+        asking = r.over<nuvrelForm>();
+        other = std::make_shared<nuvrelForm>();
+      } else {
+        r.admin().cursor = 0;
+        r.press("D");
+        asking = r.over<nuvrelConfirm>();
+        other = std::make_shared<nuvrelConfirm>();
+      }
+      ASSERT_NE(asking, nullptr) << what;
+      r.m().offline = true;
+      r.mb->down = !c.up;
+      r.r->run->feed(term::KeyPressMsg{keyFor(f.save ? "enter" : "y")});
+      ASSERT_FALSE(r.r->run->pending().empty()) << what << ": the probe is on its way";
+      if (c.then == leftAs::closed) r.m().overlay.reset();
+      if (c.then == leftAs::replaced) r.m().overlay = other;
+      if (c.then != leftAs::shows) {
+        EXPECT_EQ(asking.use_count(), 1) << what << ": the probe on its way holds no form";
+      }
+      r.m().status = {};
+      r.r->run->settle();
+      EXPECT_EQ(r.writes(), c.sends() ? std::vector<std::string>{f.write} : std::vector<std::string>{}) << what;
+      EXPECT_EQ(r.m().status.text, !c.up ? f.off : c.sends() ? f.done : "") << what;
+      auto errText = [](const std::shared_ptr<overlay>& o) {
+        if (auto form = std::dynamic_pointer_cast<nuvrelForm>(o)) return form->errText;
+        return std::dynamic_pointer_cast<nuvrelConfirm>(o)->errText;
+      };
+      EXPECT_EQ(errText(asking), c.formRefused() ? f.off : "") << what;
+      EXPECT_EQ(errText(other), "") << what << ": the form in its place is not touched";
+      EXPECT_EQ(r.m().overlay, c.then == leftAs::replaced ? other : c.formRefused() ? asking : nullptr) << what;
+    }
+  }
 }
 
 }  // namespace

@@ -5,8 +5,9 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -341,6 +342,46 @@ TEST(PlaceSearch, OnlyTheCurrentQueryCounts) {
   EXPECT_EQ(rows[1].kind, placeHit);
   EXPECT_EQ(rows[1].label, "Hit for bir");
   EXPECT_EQ(api->calls(), (std::vector<std::string>{"SearchPlaces bi", "SearchPlaces bir"}));
+}
+
+// An answer names the list that asked by its serial: another list waiting on the same query, or a
+// list made where the asking one stood, does not take it.
+TEST(PlaceSearch, TheAnswerFindsOnlyTheListThatAsked) {
+  auto asks = [](Model& m, placeList& l) {
+    l.editing = true;
+    l.typed(m, typedKey("b"));
+    return l.typed(m, typedKey("i"));
+  };
+  enum class taker { asking, another, madeInItsPlace };
+  struct row {
+    const char* what;
+    taker who;
+    bool taken;
+  };
+  for (const row& c : std::vector<row>{{"the asking list", taker::asking, true},
+                                       {"another list asking the same", taker::another, false},
+                                       {"a list made where the asking one stood", taker::madeInItsPlace, false}}) {
+    auto api = std::make_shared<searchAPI>();
+    rig g({}, api);
+    Model& m = g.m();
+    auto asking = newPlaceList("garden", "Gardening", "");
+    term::Cmd search = asks(m, *asking);
+    ASSERT_TRUE(search) << c.what;
+    term::Msg answer = search();
+    std::shared_ptr<placeList> l = asking;
+    if (c.who == taker::another) l = newPlaceList("garden", "Gardening", "");
+    if (c.who == taker::madeInItsPlace) {
+      placeList* at = asking.get();
+      std::destroy_at(at);
+      std::construct_at(at);
+      at->district = "garden";
+    }
+    if (c.who != taker::asking) (void)asks(m, *l);
+    ASSERT_EQ(l->search.query, "bi") << c.what;
+    l->update(m, answer);
+    EXPECT_EQ(l->search.loading, !c.taken) << c.what;
+    EXPECT_EQ(l->rows(m).size(), c.taken ? 2u : 1u) << c.what;
+  }
 }
 
 TEST(PlaceSearch, HOnAHitTwoLevelsDownSavesItsOwnTitle) {

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
+#include <memory>
 
 #include "cache/layer.hpp"
 #include "cache/store.hpp"
@@ -155,6 +157,43 @@ TEST(Jump, AnswerDroppedOnceTheMemberMovedOn) {
       EXPECT_EQ(m.reader->selectID, 55);
       EXPECT_EQ(m.focus, paneReader);
     }
+  }
+}
+
+// What was on view is known by serial: a screen or reader pane made where a gone one stood is
+// another, and the member has moved on.
+TEST(Jump, AScreenMadeWhereTheOldOneStoodIsAnother) {
+  struct tc {
+    std::string name;
+    std::function<void(Model&)> remake;
+    bool opens;
+  };
+  for (const tc& c : std::vector<tc>{
+           {"unchanged", [](Model&) {}, true},
+           {"top screen",
+            [](Model& m) {
+              auto* s = static_cast<fakeScreen*>(m.stack.back().get());
+              std::destroy_at(s);
+              std::construct_at(s, "OTHER");
+            },
+            false},
+           {"reader",
+            [](Model& m) {
+              readerState* rd = m.reader.get();
+              std::destroy_at(rd);
+              std::construct_at(rd);
+              rd->id = 3;
+            },
+            false},
+       }) {
+    rig r;
+    Model& m = r.m();
+    m.stack.push_back(std::make_shared<fakeScreen>("FIRST"));
+    m.reader.emplace().id = 3;
+    (void)cmdJump(m, 55);
+    c.remake(m);
+    r.run->run(onJump(m, jumpMsg{.seq = m.mod->jump.seq, .post = 55, .thread = 9}));
+    EXPECT_EQ(m.reader && m.reader->id == 9, c.opens) << c.name;
   }
 }
 

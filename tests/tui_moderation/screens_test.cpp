@@ -11,6 +11,7 @@
 #include "tui/moderation/state.hpp"
 #include "tui_core/fixture.hpp"
 #include "tui_kit/keypress.hpp"
+#include "tui_kit/probe_cases.hpp"
 #include "tui_kit/runner.hpp"
 
 namespace nuvrel::tui::testing {
@@ -528,6 +529,49 @@ TEST(ReportFlow, ALateSuccessAfterTheFormWasAbandonedIsSaid) {
   m.status = {};
   onReportDone(m, reportDoneMsg{.from = f->id(), .err = errors::New("boom")});
   EXPECT_EQ(m.status.text, "");
+}
+
+// The report board's probe: the board document answers, or the board cannot be reached.
+struct probedReportAPI : reportAPI {
+  bool up = true;
+  Result<client::BoardInfo> Board(const Context&) override {
+    if (!up) return std::unexpected(tuikit::Unreachable("GET /v1/board"));
+    return client::BoardInfo{};
+  }
+};
+
+// Offline, the yes waits for the board's probe, and the report is built then for the form of that
+// id while it still shows: a form closed or replaced meanwhile sends nothing, and a refusal is said
+// in the status line alone.
+TEST(ReportFlow, TheProbeFindsTheFormOnlyWhileItShows) {
+  const std::string off = "You are offline; reporting is not available.";
+  for (const probeCase& c : probeCases()) {
+    auto api = std::make_shared<probedReportAPI>();
+    api->up = c.up;
+    rig r({}, api);
+    Model& m = r.m();
+    loadRules(m, 2);
+    auto asking = newReportFlow(12, 0, 0);
+    auto other = newReportFlow(13, 0, 0);
+    m.overlay = asking;
+    for (const char* k : {"down", "enter", "enter"}) r.run->send(press(k));
+    ASSERT_EQ(asking->step, stepConfirm) << c.what;
+    m.offline = true;
+    r.run->feed(press("y"));
+    ASSERT_FALSE(r.run->pending().empty()) << c.what << ": the probe is on its way";
+    if (c.then == leftAs::closed) m.overlay.reset();
+    if (c.then == leftAs::replaced) m.overlay = other;
+    if (c.then != leftAs::shows) {
+      EXPECT_EQ(asking.use_count(), 1) << c.what << ": the probe on its way holds no form";
+    }
+    m.status = {};
+    r.run->settle();
+    EXPECT_EQ(api->sent.size(), c.sends() ? 1u : 0u) << c.what;
+    EXPECT_EQ(m.status.text, !c.up ? off : c.sends() ? "Report filed." : "") << c.what;
+    EXPECT_EQ(asking->errText, c.formRefused() ? off : "") << c.what;
+    EXPECT_EQ(other->errText, "") << c.what << ": the form in its place is not touched";
+    EXPECT_EQ(m.overlay, c.then == leftAs::replaced ? other : c.formRefused() ? asking : nullptr) << c.what;
+  }
 }
 
 }  // namespace

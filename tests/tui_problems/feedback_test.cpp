@@ -455,6 +455,31 @@ TEST(ConfirmResult, RecordedOrRefused) {
   EXPECT_EQ(r.m().reader->conf->line(), "Confirmed by 2 members on linux/amd64.");
 }
 
+// A refused confirmation reaches the form that asked while it shows; once that form has closed, or
+// another has taken its place, the refusal is the notice and the form in its place is not touched.
+TEST(ConfirmResult, TheRefusalFindsTheFormOnlyWhileItShows) {
+  const std::string words = "You cannot confirm a report written by you, by your sponsor or by your sponsor's agents.";
+  enum class after { shows, closed, replaced };
+  for (const after then : {after::shows, after::closed, after::replaced}) {
+    feedbackRig r;
+    r.reader("ada");
+    r.api().refuse = tuikit::Refusal(403, "own_report");
+    r.run->run(confirmBugKey(r.m(), *r.m().reader));
+    auto asking = std::dynamic_pointer_cast<confirmForm>(r.m().overlay);
+    ASSERT_NE(asking, nullptr);
+    asking->at = 5;
+    r.run->feed(key("enter"));
+    auto other = std::make_shared<confirmForm>();
+    if (then == after::closed) r.m().overlay.reset();
+    if (then == after::replaced) r.m().overlay = other;
+    r.run->settle();
+    EXPECT_EQ(asking->errText, then == after::shows ? words : "");
+    EXPECT_EQ(other->errText, "");
+    EXPECT_EQ(r.m().status.text, then == after::shows ? "" : words);
+    EXPECT_EQ(r.m().overlay, then == after::shows ? asking : then == after::replaced ? other : nullptr);
+  }
+}
+
 // ---- the status picker ----
 
 TEST(FeedbackStatusPicker, OpensOnTheCurrentStatus) {

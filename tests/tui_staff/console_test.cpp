@@ -334,6 +334,24 @@ TEST(SysopConsole, TabBarShortensThenScrolls) {
   }
 }
 
+// A tab is one entry of its table: each draws a body, answers enter and a and names its keys, one
+// that loads says when its answer is in, and a list tab keeps its own cursor while others show.
+TEST(SysopConsole, EveryTabIsOneEntryWithItsOwnCursor) {
+  for (const consoleTab& t : consoleTabs()) {
+    EXPECT_TRUE(t.body && t.press && t.hints) << t.name;
+    EXPECT_EQ(t.load == nullptr, t.loaded == nullptr) << t.name;
+  }
+  consoleRig r;
+  r.board->queue = {summary(1, 10), summary(2, 11)};
+  r.open();
+  r.key("down");
+  EXPECT_THAT(r.screenText(), HasSubstr("> #2 post #11"));
+  r.key("tab");
+  EXPECT_EQ(r.console()->tab, tabAppeals);
+  r.key("shift+tab");
+  EXPECT_THAT(r.screenText(), HasSubstr("> #2 post #11")) << "back on the queue, the cursor is where it was";
+}
+
 TEST(SysopConsole, QueueRowShowsTheStateOnlyWhenItMatters) {
   consoleRig r;
   r.board->queue = {summary(1, 10, "open"), summary(2, 11, "escalated"), summary(3, 12, "claimed")};

@@ -19,6 +19,7 @@
 #include "tui_core/fixture.hpp"
 #include "tui_kit/fake_api.hpp"
 #include "tui_kit/keypress.hpp"
+#include "tui_kit/probe_cases.hpp"
 
 namespace nuvrel::tui::testing {
 namespace {
@@ -479,6 +480,51 @@ TEST(Results, ALongPostIsEditedWhole) {
   auto c = newEditComposer(r.m(), 5, row);
   c->bodyEd.insert("b");
   EXPECT_EQ(sendOf(r.m(), *c).body, p.Body + "b");
+}
+
+// A board that answers its probe and takes replies, or cannot be reached.
+struct replyBoard : tuikit::FakeAPI {
+  bool up = true;
+  Result<client::BoardInfo> Board(const Context&) override {
+    if (!up) return std::unexpected(tuikit::Unreachable("GET /v1/board"));
+    return client::BoardInfo{};
+  }
+  Result<client::Post> Reply(const Context&, int64_t, std::string_view, std::optional<int64_t>) override {
+    note("Reply");
+    return client::Post{.ID = 40};
+  }
+};
+
+// Offline, a send waits for the board's probe, and the request is built then for the composer of
+// that id while it still shows: one closed or replaced meanwhile sends nothing, and a refusal is said
+// in the status line alone.
+TEST(Results, TheProbeFindsTheComposerOnlyWhileItShows) {
+  const std::string off = "You are offline; posting is not available.";
+  for (const probeCase& c : probeCases()) {
+    auto api = std::make_shared<replyBoard>();
+    api->up = c.up;
+    docked d(nullptr, api);
+    Model& m = d.m();
+    auto other = newReplyComposer(m, 5, nullptr);
+    d.type("hi");
+    d.run->send(key("tab"));
+    ASSERT_EQ(d.form->cur(), fieldPost) << c.what;
+    m.offline = true;
+    d.run->feed(key("enter"));
+    ASSERT_FALSE(d.run->pending().empty()) << c.what << ": the probe is on its way";
+    if (c.then == leftAs::closed) m.reader->closeDock();
+    if (c.then == leftAs::replaced) m.reader->openDock(other, 11, "replying");
+    if (c.then != leftAs::shows) {
+      EXPECT_EQ(d.form.use_count(), 1) << c.what << ": the probe on its way holds no composer";
+    }
+    m.status = {};
+    d.run->settle();
+    EXPECT_EQ(std::ranges::count(api->calls(), std::string("Reply")), c.sends() ? 1 : 0) << c.what;
+    EXPECT_EQ(m.status.text, !c.up ? off : c.sends() ? "Your reply was posted." : "") << c.what;
+    EXPECT_EQ(d.form->errText, c.formRefused() ? off : "") << c.what;
+    EXPECT_EQ(other->errText, "") << c.what << ": the composer in its place is not touched";
+    EXPECT_EQ(m.reader->dock, c.then == leftAs::replaced ? other : c.formRefused() ? d.form : nullptr) << c.what;
+  }
 }
 
 }  // namespace

@@ -7,7 +7,6 @@
 #include "tui/agents/agents_screen.hpp"
 #include "tui/core/bindings.hpp"
 #include "tui/core/busy.hpp"
-#include "tui/core/confirm_hints.hpp"
 #include "tui/core/gate.hpp"
 #include "tui/core/model.hpp"
 #include "tui/core/status.hpp"
@@ -38,38 +37,27 @@ std::string agentConfirm::words() const {
   return rotate ? "replacing the token" : "revoking";
 }
 
-std::vector<std::string> agentConfirm::hints() const {
-  return confirmHints(busy, errText);
+std::string agentConfirm::question() const {
+  if (mandate) return "End the mandate? y/n";
+  return rotate ? "Replace the token? y/n" : "Revoke this agent? y/n";
 }
 
-term::Cmd agentConfirm::update(Model& m, const term::Msg& msg) {
-  const auto* k = msg.as<term::KeyPressMsg>();
-  if (k == nullptr || busy) return {};
-  const std::string n = keyName(*k);
-  if (n == "n" || n == "esc") {
-    if (m.overlay.get() == this) m.overlay.reset();
-    return {};
-  }
-  if (n != "y") return {};
-  busy = true;
-  errText.clear();
+term::Cmd agentConfirm::send(Model& m) {
   const formID from = id();
   const std::string w = words();
   auto refused = [from, w](Model& mm) {
-    auto f = std::dynamic_pointer_cast<agentConfirm>(findForm(mm, from));
+    auto f = stillOpen<agentConfirm>(mm, from);
     if (!f) return;
     f->busy = false;
     f->errText = offlineText(w);
   };
-  auto self = std::static_pointer_cast<agentConfirm>(findForm(m, from));
-  return gateWrite(
-      m, w, "agent:" + key, [&m, self]() { return self ? cmdAgentChange(m, *self) : term::Cmd{}; },
-      {std::move(refused)});
+  return gateWrite(m, w, "agent:" + key, [asked = agentChange(*this)](Model& mm) { return cmdAgentChange(mm, asked); },
+                   {std::move(refused)});
 }
 
-term::Cmd cmdAgentChange(Model& m, const agentConfirm& c) {
+term::Cmd cmdAgentChange(Model& m, const agentChange& c) {
   if (!m.d.API) return {};
-  const formID from = c.id();
+  const formID from = c.from;
   if (!pathKey(c.key)) {
     // No request can name this agent; answered as a refusal of the form's own.
     Error err = errors::New("that agent's handle cannot be sent");
@@ -107,7 +95,7 @@ term::Cmd cmdAgentChange(Model& m, const agentConfirm& c) {
   };
 }
 
-lines agentConfirm::view(Model& m, int w, int h) {
+lines agentConfirm::page(Model& m, int w) const {
   const Theme& th = modelTheme(m);
   lines out;
   auto add = [&](const std::string& text, const term::Style& st) { vecutil::Append(out, wrapStyled(text, w, st)); };
@@ -130,18 +118,7 @@ lines agentConfirm::view(Model& m, int w, int h) {
     out.push_back(blank(w));
     add("Its slot stays counted against your limit for " + holdText(m) + ".", th.Text);
   }
-  out.push_back(blank(w));
-  if (busy) {
-    out.push_back(textLine(w, "Working…", th.Dim));
-  } else {
-    out.push_back(textLine(w, mandate ? "End the mandate? y/n" : rotate ? "Replace the token? y/n" : "Revoke this agent? y/n",
-                           th.Warning));
-    if (!errText.empty()) {
-      out.push_back(blank(w));
-      add(errText, th.Error);
-    }
-  }
-  return fillLines(std::move(out), h);
+  return out;
 }
 
 }  // namespace nuvrel::tui

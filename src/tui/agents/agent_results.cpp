@@ -16,18 +16,15 @@ namespace {
 // The failure in the asking form while it shows, else as a notice.
 void failIn(Model& m, formID from, const std::string& what, const Error& err) {
   std::string text = writeFailure(m, what, err);
-  if (formLive(m, from)) {
-    auto form = findForm(m, from);
-    if (auto* s = dynamic_cast<sponsorForm*>(form.get())) {
-      s->busy = false;
-      s->errText = std::move(text);
-      return;
-    }
-    if (auto* c = dynamic_cast<agentConfirm*>(form.get())) {
-      c->busy = false;
-      c->errText = std::move(text);
-      return;
-    }
+  if (auto s = stillOpen<sponsorForm>(m, from)) {
+    s->busy = false;
+    s->errText = std::move(text);
+    return;
+  }
+  if (auto c = stillOpen<agentConfirm>(m, from)) {
+    c->busy = false;
+    c->errText = std::move(text);
+    return;
   }
   notice(m, std::move(text));
 }

@@ -16,6 +16,7 @@
 #include "tui/core/model.hpp"
 #include "tui/core/stack.hpp"
 #include "tui/core/status.hpp"
+#include "tui/draw/line.hpp"
 #include "tui/people/people.hpp"
 
 namespace nuvrel::tui {
@@ -187,7 +188,7 @@ void agentsScreen::sync(Model& m, int w, int h) {
   fit = std::max((avail + gap) / (2 + gap), 1);
   const int n = static_cast<int>(rows.size());
   cursor = std::clamp(cursor, 0, std::max(n - 1, 0));
-  off = followCursor(off, cursor, fit, n);
+  off = windowFrom(off, cursor, fit, n);
 }
 
 }  // namespace nuvrel::tui

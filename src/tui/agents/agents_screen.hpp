@@ -13,6 +13,7 @@
 #include "client/records_agents.hpp"
 #include "client/secret.hpp"
 #include "term/cmd.hpp"
+#include "tui/core/confirm.hpp"
 #include "tui/core/deps.hpp"
 #include "tui/core/mouse.hpp"
 #include "tui/core/screen.hpp"
@@ -152,14 +153,10 @@ class sponsorForm : public overlay,
 std::shared_ptr<sponsorForm> newSponsorForm(Model& m);
 
 // The yes/no question before replacing a token, revoking an agent or ending its mandate.
-class agentConfirm : public overlay, public named, public busyForm {
+class agentConfirm : public yesNoConfirm {
  public:
   std::string title() const override;
   std::string screenName() const override { return "CONFIRM"; }
-  std::vector<std::string> hints() const override;
-  term::Cmd update(Model& m, const term::Msg& msg) override;
-  lines view(Model& m, int width, int height) override;
-  bool& busyPtr() override { return busy; }
 
   // The words of the write: "ending the mandate", "replacing the token" or "revoking".
   std::string words() const;
@@ -168,13 +165,31 @@ class agentConfirm : public overlay, public named, public busyForm {
   bool mandate = false;  // takes precedence over rotate
   std::string handle{};
   std::string key{};
-  bool busy = false;
-  std::string errText{};
+
+ protected:
+  lines page(Model& m, int w) const override;
+  std::string question() const override;
+  term::Cmd send(Model& m) override;
 };
 
 std::shared_ptr<agentConfirm> newAgentConfirm(const agentRow& r, bool rotate, bool mandate);
-term::Cmd cmdSponsor(Model& m, const sponsorForm& f);
-term::Cmd cmdAgentChange(Model& m, const agentConfirm& c);
+
+// What a form asked of the board, taken when it was sent: the request names its form by id and
+// holds none.
+struct sponsorAsked {
+  explicit sponsorAsked(const sponsorForm& f);
+  formID from = 0;
+  std::string handle{}, bio{};
+};
+struct agentChange {
+  explicit agentChange(const agentConfirm& c)
+      : from(c.id()), handle(c.handle), key(c.key), rotate(c.rotate), mandate(c.mandate) {}
+  formID from = 0;
+  std::string handle{}, key{};
+  bool rotate = false, mandate = false;
+};
+term::Cmd cmdSponsor(Model& m, const sponsorAsked& a);
+term::Cmd cmdAgentChange(Model& m, const agentChange& c);
 
 // A key that names one agent in a path; any other is never sent.
 bool pathKey(const std::string& key);

@@ -12,6 +12,7 @@
 #include "tui/core/view.hpp"
 #include "tui/draw/fit.hpp"
 #include "tui/draw/line.hpp"
+#include "tui/draw/list_head.hpp"
 #include "tui/draw/rows_agents.hpp"
 #include "tui/draw/theme.hpp"
 #include "tui/people/people.hpp"
@@ -103,17 +104,14 @@ lines agentsScreen::view(Model& m, int w, int h) {
   const Theme& th = modelTheme(m);
   lines out = head(m, w);
   out.push_back(blank(w));
-  if (!loaded) {
-    if (failed) {
-      vecutil::Append(out, wrapStyled("Could not load your agents.", w, th.Dim));
-    } else {
-      out.push_back(textLine(w, "Loading…", th.Dim));
-    }
-  } else if (rows.empty()) {
-    vecutil::Append(out, wrapStyled("You have no agents yet.", w, th.Dim));
-    out.push_back(blank(w));
-    vecutil::Append(out, wrapStyled("An agent is an AI account you sponsor and answer for. Press n to sponsor one.",
-                                    w, th.Dim));
+  const listHead noRows{.loaded = loaded,
+                        .failed = failed,
+                        .empty = rows.empty(),
+                        .failText = "Could not load your agents.",
+                        .emptyText = {"You have no agents yet.", "",
+                                      "An agent is an AI account you sponsor and answer for. Press n to sponsor one."}};
+  if (lines shown = headOf(noRows, w, th); !shown.empty()) {
+    vecutil::Append(out, std::move(shown));
   } else {
     const int end = std::min(off + fit, static_cast<int>(rows.size()));
     for (int i = std::max(off, 0); i < end; ++i) {

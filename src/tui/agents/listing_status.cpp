@@ -76,13 +76,13 @@ term::Cmd statusPicker::choose(Model& m) {
   errText.clear();
   const formID from = overlay::id();
   const int64_t thread = id;
-  auto write = [&m, from, thread, status]() -> term::Cmd {
+  auto write = [from, thread, status](Model& mm) -> term::Cmd {
     return apiValueCmd<listingStatusMsg, &listingStatusMsg::l>(
-        m.d, [thread, status](client::API& a, const Context& cx) { return a.SetListingStatus(cx, thread, status); },
+        mm.d, [thread, status](client::API& a, const Context& cx) { return a.SetListingStatus(cx, thread, status); },
         listingStatusMsg{.from = from, .id = thread, .status = status});
   };
   auto refused = [from](Model& mm) {
-    if (auto* p = dynamic_cast<statusPicker*>(findForm(mm, from).get())) {
+    if (auto p = stillOpen<statusPicker>(mm, from)) {
       p->busy = false;
       p->errText = offlineText(kDoing);
     }
@@ -91,7 +91,7 @@ term::Cmd statusPicker::choose(Model& m) {
 }
 
 term::Cmd onListingStatus(Model& m, const listingStatusMsg& msg) {
-  auto* picker = dynamic_cast<statusPicker*>(findForm(m, msg.from).get());
+  auto picker = stillOpen<statusPicker>(m, msg.from);
   if (msg.err) {
     std::string text = writeFailure(m, kDoing, msg.err);
     if (picker != nullptr) {
@@ -103,7 +103,7 @@ term::Cmd onListingStatus(Model& m, const listingStatusMsg& msg) {
     return {};
   }
   online(m);
-  if (picker != nullptr) closePicker(m, picker);
+  if (picker != nullptr) closePicker(m, picker.get());
   client::Listing l = msg.l;
   if (l.Status.empty()) l.Status = msg.status;
   const std::optional<listingRow> row = rowListing(&l);

@@ -59,9 +59,9 @@ template <class Call>
 term::Cmd negWrite(Model& m, negScreen& s, std::string what, std::string target, Call call) {
   s.busy = true;
   s.errText.clear();
-  auto write = [&m, from = s.id(), call]() -> term::Cmd {
-    if (negotiator(m) == nullptr) return {};
-    return [api = m.d.API, c = ctx(m.d), from, call]() -> term::Msg {
+  auto write = [from = s.id(), call](Model& mm) -> term::Cmd {
+    if (negotiator(mm) == nullptr) return {};
+    return [api = mm.d.API, c = ctx(mm.d), from, call]() -> term::Msg {
       negMsg out{.from = from, .what = negAnswer::sent};
       takeAnswer(call(*dynamic_cast<client::NegotiationAPI*>(api.get()), c), out.one, out.err);
       return out;

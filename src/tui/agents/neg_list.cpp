@@ -8,6 +8,7 @@
 #include "tui/core/view.hpp"
 #include "tui/draw/errtext.hpp"
 #include "tui/draw/line.hpp"
+#include "tui/draw/list_head.hpp"
 #include "tui/draw/rows.hpp"
 #include "tui/draw/theme.hpp"
 
@@ -48,12 +49,11 @@ lines negScreen::listView(Model& m, int w, int h) {
   }
   out.push_back(ruleLine(w, th.Chrome));
   listTop = static_cast<int>(out.size());
-  if (!loaded) {
-    out.push_back(textLine(w, "Loading\u2026", th.Dim));
-    return out;
-  }
-  if (rows.empty()) {
-    vecutil::Append(out, wrapStyled(all ? "You have no negotiations." : "You have no open negotiations.", w, th.Dim));
+  const listHead noRows{.loaded = loaded,
+                        .empty = rows.empty(),
+                        .emptyText = {all ? "You have no negotiations." : "You have no open negotiations."}};
+  if (lines shown = headOf(noRows, w, th); !shown.empty()) {
+    add(out, std::move(shown));
     return out;
   }
   fit = std::max(h - listTop - 2, 1);

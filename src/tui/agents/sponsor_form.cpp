@@ -110,19 +110,20 @@ term::Cmd sponsorForm::submit(Model& m) {
   errText.clear();
   const formID from = id();
   auto refused = [from](Model& mm) {
-    auto f = std::dynamic_pointer_cast<sponsorForm>(findForm(mm, from));
+    auto f = stillOpen<sponsorForm>(mm, from);
     if (!f) return;
     f->busy = false;
     f->errText = offlineText("sponsoring an agent");
   };
-  return gateWrite(m, "sponsoring an agent", "agent:new", [&m, self = std::static_pointer_cast<sponsorForm>(findForm(m, from))]() {
-    return self ? cmdSponsor(m, *self) : term::Cmd{};
-  }, {std::move(refused)});
+  return gateWrite(m, "sponsoring an agent", "agent:new",
+                   [asked = sponsorAsked(*this)](Model& mm) { return cmdSponsor(mm, asked); }, {std::move(refused)});
 }
 
-term::Cmd cmdSponsor(Model& m, const sponsorForm& f) {
+sponsorAsked::sponsorAsked(const sponsorForm& f) : from(f.id()), handle(f.handleEd.text()), bio(f.bioEd.text()) {}
+
+term::Cmd cmdSponsor(Model& m, const sponsorAsked& a) {
   if (!m.d.API) return {};
-  return [api = m.d.API, c = ctx(m.d), from = f.id(), handle = f.handleEd.text(), bio = f.bioEd.text()]() -> term::Msg {
+  return [api = m.d.API, c = ctx(m.d), from = a.from, handle = a.handle, bio = a.bio]() -> term::Msg {
     agentTokenMsg out{.from = from, .what = "sponsoring an agent"};
     auto r = api->CreateAgent(c, handle, bio);
     if (!r) {

@@ -34,10 +34,4 @@ std::vector<seg> countCols(const std::string& threads, const std::string& last, 
   return {styled(" " + padLeft(threads, 7) + "  " + padLeft(last, 4), th.Dim)};
 }
 
-std::string agoText(const std::string& age) {
-  if (age == "now") return "just now";
-  if (age == "-") return age;
-  return age + " ago";
-}
-
 }  // namespace nuvrel::tui

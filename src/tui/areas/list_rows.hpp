@@ -29,7 +29,5 @@ struct rowWindow {
 std::vector<seg> subMark(bool own, const std::string& via, const Theme& th);
 // The right-hand columns: " ", threads padded to 7, two blanks, last padded to 4.
 std::vector<seg> countCols(const std::string& threads, const std::string& last, const Theme& th);
-// An age as a detail line says it: "just now", "-" unchanged, else "<age> ago".
-std::string agoText(const std::string& age);
 
 }  // namespace nuvrel::tui

@@ -76,7 +76,7 @@ void nuvrelAdmin::sync(Model& m, int, int height) {
   fit = std::max(1, height - 1);
   const int n = countOf(m, district);
   cursor = n == 0 ? 0 : std::clamp(cursor, 0, n - 1);
-  offset = followCursor(offset, cursor, fit, n);
+  offset = windowFrom(offset, cursor, fit, n);
 }
 
 std::optional<tui::listItems> nuvrelAdmin::listItems(Model& m, int, int) {
@@ -141,9 +141,9 @@ term::Cmd nuvrelAdmin::reorder(Model& m, bool up) {
   std::swap(order[static_cast<size_t>(i)], order[static_cast<size_t>(j)]);
   busy = true;
   std::string done = "Moved " + rows[static_cast<size_t>(i)].Title + ".";
-  auto write = [&m, d = district, order = std::move(order), done = std::move(done), j]() -> term::Cmd {
-    if (!m.d.API) return {};
-    return [api = m.d.API, c = ctx(m.d), d, order, done, j]() -> term::Msg {
+  auto write = [d = district, order = std::move(order), done = std::move(done), j](Model& mm) -> term::Cmd {
+    if (!mm.d.API) return {};
+    return [api = mm.d.API, c = ctx(mm.d), d, order, done, j]() -> term::Msg {
       nuvrelDoneMsg out{.kind = nuvrelReorder, .district = d, .cursor = j, .done = done};
       takeAnswer(api->ReorderNuvrels(c, d, order), out.nuvrels, out.err);
       return out;
@@ -176,10 +176,10 @@ term::Cmd onNuvrelDone(Model& m, const nuvrelDoneMsg& msg) {
     // A failure of a form the member has closed has nowhere to go.
     if (form && !live) return {};
     std::string t = nuvrelFail(m, msg);
-    if (auto f = std::dynamic_pointer_cast<nuvrelForm>(findForm(m, msg.from))) {
+    if (auto f = stillOpen<nuvrelForm>(m, msg.from)) {
       f->busy = false;
       f->errText = std::move(t);
-    } else if (auto c = std::dynamic_pointer_cast<nuvrelConfirm>(findForm(m, msg.from))) {
+    } else if (auto c = stillOpen<nuvrelConfirm>(m, msg.from)) {
       c->busy = false;
       c->errText = std::move(t);
     } else if (!form) {

@@ -12,6 +12,7 @@
 #include "term/cmd.hpp"
 #include "term/key.hpp"
 #include "tui/areas/areas.hpp"
+#include "tui/core/confirm.hpp"
 #include "tui/core/mouse.hpp"
 #include "tui/core/screen.hpp"
 #include "tui/writing/writing.hpp"
@@ -105,19 +106,23 @@ std::shared_ptr<nuvrelForm> newNuvrelForm(Model& m, const std::string& district,
                                           const std::optional<nuvrelRow>& row);
 term::Cmd cmdNuvrelSave(Model& m, const nuvrelForm& f);
 
-class nuvrelConfirm : public overlay, public named, public busyForm {
+class nuvrelConfirm : public yesNoConfirm {
  public:
   std::string title() const override { return "Delete nuvrel"; }
   std::string screenName() const override { return "CONFIRM"; }
-  bool& busyPtr() override { return busy; }
-  std::vector<std::string> hints() const override;
-  term::Cmd update(Model& m, const term::Msg& msg) override;
-  lines view(Model& m, int width, int height) override;
 
   std::string district{};
   nuvrelRow nuvrel{};
-  bool busy = false;
-  std::string errText{};
+
+ protected:
+  lines page(Model& m, int w) const override;
+  std::string question() const override { return "Delete it? y/n"; }
+  std::string working() const override { return "Deleting\u2026"; }
+  // A failure stands in the question's place.
+  void foot(Model& m, lines& out, int w) const override;
+  term::Cmd send(Model& m) override;
+  // Wherever the form is held: the overlay slot, parked behind a card or docked in the reader.
+  void leave(Model& m) override;
 };
 
 // Staff move a nuvrel's threads to the district's general area rather than be refused.

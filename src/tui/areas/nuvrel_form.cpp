@@ -8,7 +8,6 @@
 #include "tui/areas/manage.hpp"
 #include "tui/core/bindings.hpp"
 #include "tui/core/busy.hpp"
-#include "tui/core/confirm_hints.hpp"
 #include "tui/core/gate.hpp"
 #include "tui/core/model.hpp"
 #include "tui/core/press.hpp"
@@ -161,12 +160,12 @@ term::Cmd nuvrelForm::submit(Model& m) {
   const formID me = id();
   return gateWrite(
       m, "saving the nuvrel", "nuvrel:" + district,
-      [&m, me]() -> term::Cmd {
-        auto f = std::dynamic_pointer_cast<nuvrelForm>(findForm(m, me));
-        return f ? cmdNuvrelSave(m, *f) : term::Cmd{};
+      [me](Model& mm) -> term::Cmd {
+        auto f = stillOpen<nuvrelForm>(mm, me);
+        return f ? cmdNuvrelSave(mm, *f) : term::Cmd{};
       },
       {[me](Model& mm) {
-        if (auto f = std::dynamic_pointer_cast<nuvrelForm>(findForm(mm, me))) {
+        if (auto f = stillOpen<nuvrelForm>(mm, me)) {
           f->busy = false;
           f->errText = offlineText("saving the nuvrel");
         }
@@ -276,37 +275,25 @@ term::Cmd cmdNuvrelDelete(Model& m, const nuvrelConfirm& c) {
   };
 }
 
-std::vector<std::string> nuvrelConfirm::hints() const {
-  return confirmHints(busy, errText);
-}
+void nuvrelConfirm::leave(Model& m) { dropForm(m, id()); }
 
-term::Cmd nuvrelConfirm::update(Model& m, const term::Msg& msg) {
-  const auto* k = msg.as<term::KeyPressMsg>();
-  if (k == nullptr || busy) return {};
-  const std::string s = keyName(*k);
-  if (s == "n" || s == "esc") {
-    dropForm(m, id());
-    return {};
-  }
-  if (s != "y") return {};
-  busy = true;
-  errText.clear();
+term::Cmd nuvrelConfirm::send(Model& m) {
   const formID me = id();
   return gateWrite(
       m, "deleting the nuvrel", "nuvrel:" + district + "/" + nuvrel.Slug,
-      [&m, me]() -> term::Cmd {
-        auto c = std::dynamic_pointer_cast<nuvrelConfirm>(findForm(m, me));
-        return c ? cmdNuvrelDelete(m, *c) : term::Cmd{};
+      [me](Model& mm) -> term::Cmd {
+        auto c = stillOpen<nuvrelConfirm>(mm, me);
+        return c ? cmdNuvrelDelete(mm, *c) : term::Cmd{};
       },
       {[me](Model& mm) {
-        if (auto c = std::dynamic_pointer_cast<nuvrelConfirm>(findForm(mm, me))) {
+        if (auto c = stillOpen<nuvrelConfirm>(mm, me)) {
           c->busy = false;
           c->errText = offlineText("deleting the nuvrel");
         }
       }});
 }
 
-lines nuvrelConfirm::view(Model& m, int w, int h) {
+lines nuvrelConfirm::page(Model& m, int w) const {
   const Theme& th = modelTheme(m);
   lines out{textLine(w, "Delete the nuvrel " + nuvrel.Title + "?", th.Primary), ""};
   const std::string held = "It holds " + plural(nuvrel.Threads, "thread", "threads") + ".";
@@ -320,11 +307,15 @@ lines nuvrelConfirm::view(Model& m, int w, int h) {
     says = "It is empty. Subscriptions to it and mutes of it are removed.";
   }
   vecutil::Append(out, wrapStyled(says, w, th.Text));
-  out.emplace_back();
-  if (busy) out.push_back(textLine(w, "Deleting\u2026", th.Dim));
-  else if (!errText.empty()) vecutil::Append(out, wrapStyled(errText, w, th.Error));
-  else out.push_back(textLine(w, "Delete it? y/n", th.Warning));
-  return fillLines(std::move(out), h);
+  return out;
+}
+
+void nuvrelConfirm::foot(Model& m, lines& out, int w) const {
+  if (!busy && !errText.empty()) {
+    vecutil::Append(out, wrapStyled(errText, w, modelTheme(m).Error));
+    return;
+  }
+  yesNoConfirm::foot(m, out, w);
 }
 
 }  // namespace nuvrel::tui

@@ -256,12 +256,12 @@ term::Cmd cmdSubscribeSubnuvrel(Model& m, bool want, const std::string& slug) {
 
 term::Cmd toggleSub(Model& m, const subTarget& t) {
   bool want = !subscribed(m, t);
-  auto write = [&m, t, want]() -> term::Cmd {
-    setSub(m, want, t);
-    notice(m, subNotice(m, want, t));
-    if (!t.subnuvrel.empty()) return cmdSubscribeSubnuvrel(m, want, t.subnuvrel);
-    if (!t.nuvrel.empty()) return cmdSubscribeNuvrel(m, want, t.slug, t.nuvrel);
-    return cmdSubscribe(m, t.zone, want, t.slug);
+  auto write = [t, want](Model& mm) -> term::Cmd {
+    setSub(mm, want, t);
+    notice(mm, subNotice(mm, want, t));
+    if (!t.subnuvrel.empty()) return cmdSubscribeSubnuvrel(mm, want, t.subnuvrel);
+    if (!t.nuvrel.empty()) return cmdSubscribeNuvrel(mm, want, t.slug, t.nuvrel);
+    return cmdSubscribe(mm, t.zone, want, t.slug);
   };
   std::string what = t.zone ? "zone:" + t.slug : t.slug + "/" + t.nuvrel + "/" + t.subnuvrel;
   return gateWrite(m, "changing subscriptions", std::move(what), std::move(write), {});

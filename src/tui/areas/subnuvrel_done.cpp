@@ -131,8 +131,8 @@ term::Cmd succeeded(Model& m, const subnuvrelDoneMsg& msg, bool live) {
 }  // namespace
 
 term::Cmd onSubnuvrelDone(Model& m, const subnuvrelDoneMsg& msg) {
-  auto f = std::dynamic_pointer_cast<subnuvrelForm>(findForm(m, msg.from));
-  if (!f || !formLive(m, msg.from)) {
+  auto f = stillOpen<subnuvrelForm>(m, msg.from);
+  if (!f) {
     // A write the watchdog let the member walk away from still happened: say so, and reload.
     if (msg.err || msg.op == opCheck) return {};
     return succeeded(m, msg, false);

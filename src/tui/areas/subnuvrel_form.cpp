@@ -121,9 +121,9 @@ term::Cmd openNewSubnuvrel(Model& m, const std::string& district, const std::str
            "Members cannot start subnuvrels in " + placeText(m, district, nuvrel) + ": staff have closed it to them.");
     return {};
   }
-  auto open = [&m, district, nuvrel]() -> term::Cmd {
-    m.overlay = newSubnuvrelForm(m, district, nuvrel);
-    return cmdMe(m);  // the eligibility the form shows, fresh
+  auto open = [district, nuvrel](Model& mm) -> term::Cmd {
+    mm.overlay = newSubnuvrelForm(mm, district, nuvrel);
+    return cmdMe(mm);  // the eligibility the form shows, fresh
   };
   return gateWrite(m, "starting a subnuvrel", district + "/" + nuvrel, std::move(open), {});
 }
@@ -140,7 +140,7 @@ term::Cmd openManageSubnuvrel(Model& m, const std::string& slug) {
     return {};
   }
   subDetail d = it->second.d;
-  auto open = [&m, d]() -> term::Cmd {
+  auto open = [d](Model& mm) -> term::Cmd {
     auto f = std::make_shared<subnuvrelForm>();
     f->mode = subManaging;
     f->district = d.District;
@@ -148,11 +148,11 @@ term::Cmd openManageSubnuvrel(Model& m, const std::string& slug) {
     f->place = d.DistrictTitle;
     if (!d.NuvrelTitle.empty()) f->place += " / " + d.NuvrelTitle;
     f->d = d;
-    f->applyLimits(m);
+    f->applyLimits(mm);
     f->titleEd.setText(d.Title);
     f->blurbEd.setText(d.Blurb);
     f->order = {subTitle, subBlurb, subGo, subDel};
-    m.overlay = std::move(f);
+    mm.overlay = std::move(f);
     return {};
   };
   return gateWrite(m, "managing the subnuvrel", "subnuvrel:" + slug, std::move(open), {});
@@ -318,32 +318,32 @@ term::Cmd subnuvrelForm::send(Model& m, subOp op) {
                           .ConfirmSimilar = confirmSimilar};
   const subDetail was = d;
   const formID from = id();
-  auto request = [&m, op, in, was, from]() -> term::Cmd {
+  auto request = [op, in, was, from](Model& mm) -> term::Cmd {
     subnuvrelDoneMsg proto{.from = from, .op = op, .district = in.District, .nuvrel = in.Nuvrel, .slug = was.Slug};
     switch (op) {
       case opCheck:
         return apiValueCmd<subnuvrelDoneMsg, &subnuvrelDoneMsg::check>(
-            m.d, [in](client::API& a, const Context& c) { return a.CheckSubnuvrelName(c, in.Slug); }, proto);
+            mm.d, [in](client::API& a, const Context& c) { return a.CheckSubnuvrelName(c, in.Slug); }, proto);
       case opCreate:
         return apiValueCmd<subnuvrelDoneMsg, &subnuvrelDoneMsg::d>(
-            m.d, [in](client::API& a, const Context& c) { return a.CreateSubnuvrel(c, in); }, proto);
+            mm.d, [in](client::API& a, const Context& c) { return a.CreateSubnuvrel(c, in); }, proto);
       case opSave: {
         std::optional<std::string> t, b;
         if (in.Title != was.Title) t = in.Title;
         if (in.Blurb != was.Blurb) b = in.Blurb;
         return apiValueCmd<subnuvrelDoneMsg, &subnuvrelDoneMsg::d>(
-            m.d, [slug = was.Slug, t, b](client::API& a, const Context& c) { return a.PatchSubnuvrel(c, slug, t, b); },
+            mm.d, [slug = was.Slug, t, b](client::API& a, const Context& c) { return a.PatchSubnuvrel(c, slug, t, b); },
             proto);
       }
       case opDelete:
         return apiCmd<subnuvrelDoneMsg>(
-            m.d, [slug = was.Slug](client::API& a, const Context& c) { return a.DeleteSubnuvrel(c, slug, 0, ""); },
+            mm.d, [slug = was.Slug](client::API& a, const Context& c) { return a.DeleteSubnuvrel(c, slug, 0, ""); },
             proto);
     }
     return {};
   };
   auto refused = [from, words](Model& mm) {
-    auto f = std::dynamic_pointer_cast<subnuvrelForm>(findForm(mm, from));
+    auto f = stillOpen<subnuvrelForm>(mm, from);
     if (!f) return;
     f->busy = false;
     f->errText = offlineText(words);

@@ -16,7 +16,7 @@ std::string probeKey(const std::string& what, const std::string& target) { retur
 }  // namespace
 
 term::Cmd gateWrite(Model& m, std::string what, std::string target, writeFunc write, std::vector<refusal> refused) {
-  if (!m.offline) return write();
+  if (!m.offline) return write(m);
   std::string key = probeKey(what, target);
   if (!m.probing.insert(key).second) return {};
   // The board document needs no sign-in, so it tells whether the service is reachable at all.
@@ -40,7 +40,7 @@ term::Cmd onProbe(Model& m, const probeMsg& msg) {
     return {};
   }
   online(m);
-  return msg.write();
+  return msg.write(m);
 }
 
 }  // namespace nuvrel::tui

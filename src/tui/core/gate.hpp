@@ -2,8 +2,10 @@
 // board before it is sent, or is refused.
 #pragma once
 
+#include <concepts>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/errors.hpp"
@@ -13,7 +15,23 @@ namespace nuvrel::tui {
 
 class Model;
 
-using writeFunc = std::function<term::Cmd()>;
+// Builds the write on the interface thread, at once or when the probe answers. Meanwhile it rides in
+// the probe's worker closure uncalled, so it holds values: the model it needs is given to it.
+class writeFunc {
+ public:
+  writeFunc() = default;
+  template <std::invocable<Model&> F>
+  writeFunc(F f) : f_(std::move(f)) {}  // NOLINT(google-explicit-constructor)
+  // A write that needs nothing of the model.
+  template <std::invocable F>
+  writeFunc(F f) : f_([f = std::move(f)](Model&) mutable { return f(); }) {}  // NOLINT(google-explicit-constructor)
+
+  term::Cmd operator()(Model& m) const { return f_(m); }
+
+ private:
+  std::function<term::Cmd(Model&)> f_;
+};
+
 // Undoes what the caller prepared for the write (a form's busy flag, an optimistic change).
 using refusal = std::function<void(Model&)>;
 

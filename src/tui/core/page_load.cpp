@@ -3,8 +3,17 @@
 #include "client/errors.hpp"
 #include "tui/core/model.hpp"
 #include "tui/core/status.hpp"
+#include "tui/draw/list_head.hpp"
 
 namespace nuvrel::tui {
+
+std::string loadHead(const pageLoad& p, std::string_view failText) {
+  if (p.loaded) return {};
+  if (p.loading) return kLoadingText;
+  if (p.offline) return "You are offline; this list is not available.";
+  if (p.failed) return std::string(failText);
+  return {};
+}
 
 pageStep foldPage(Model& m, pageLoad& p, bool fresh, bool more, bool offlineMark, const Error& err,
                   std::string_view what) {

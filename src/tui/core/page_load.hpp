@@ -25,6 +25,10 @@ struct pageLoad {
   bool allLoaded() const { return loaded && !loading && !loadingMore && next.empty(); }
 };
 
+// What the list says in place of its rows before its first page is in: "Loading…" while it loads,
+// that it is offline, or `failText`; "" once a page is in.
+std::string loadHead(const pageLoad& p, std::string_view failText);
+
 // L on a list whose every page is in.
 inline constexpr const char* kNothingMore = "Nothing more to load.";
 

@@ -16,7 +16,9 @@ namespace nuvrel::tui {
 
 class Model;
 
-// Given the cycle's replace flag, the fetch to run now, or none when nothing is to be reloaded.
+// Given the cycle's replace flag, the fetch to run now, or none when nothing is to be reloaded. It
+// is kept in the model and called on the interface thread as a cycle starts, so it may hold the
+// model and a weak pointer to its screen; only the fetch it returns runs on a worker.
 using refreshBuilder = std::function<term::Cmd(bool replace)>;
 
 struct refresher {

@@ -34,9 +34,12 @@ term::Cmd screen::uncovered(Model&) { return {}; }
 
 namespace {
 std::atomic<formID> lastForm{0};
+std::atomic<serialNo> lastSerial{0};
 }  // namespace
 
 overlay::overlay() : id_(++lastForm) {}
+screen::screen() : serial_(++lastSerial) {}
+readerPane::readerPane() : serial_(++lastSerial) {}
 
 std::vector<std::string> overlay::hints() const { return {}; }
 
@@ -48,12 +51,6 @@ std::optional<int> listItems::itemAt(int row) const {
   int index = first + k;
   if (index < 0 || index >= count) return std::nullopt;
   return index;
-}
-
-int followCursor(int first, int cursor, int fit, int count) {
-  if (cursor < first) first = cursor;
-  if (cursor >= first + fit) first = cursor - fit + 1;
-  return std::clamp(first, 0, std::max(count - fit, 0));
 }
 
 listItems cursorItems(int count, int first, int fit, int rowH, int gap, int& cursor) {

@@ -33,8 +33,13 @@ inline void add(lines& out, lines more) { vecutil::Append(out, std::move(more));
 // Which side has the keys.
 enum pane : int { paneList = 0, paneReader = 1 };
 
+// Screens and the reader pane are numbered as they are made. What must tell later whether one still
+// shows keeps its serial, which no later one takes, as a later one may take its address.
+using serialNo = uint64_t;
+
 class screen {
  public:
+  screen();
   virtual ~screen() = default;
   // The upper-case name ("HOME", "MAIL").
   virtual std::string name() const = 0;
@@ -57,6 +62,11 @@ class screen {
   virtual term::Cmd update(Model& m, const term::Msg& msg);
   // The refresh the screen needs when the screen above it is popped; none by default.
   virtual term::Cmd uncovered(Model& m);
+
+  serialNo serial() const { return serial_; }
+
+ private:
+  serialNo serial_;
 };
 
 // Each overlay has an identity of its own: result messages name their form by it, never by address.
@@ -95,9 +105,6 @@ struct listItems {
 // A list of count items drawn from first, fit at a time, whose pick moves the cursor (which must
 // outlive the record).
 listItems cursorItems(int count, int first, int fit, int rowH, int gap, int& cursor);
-// The first item drawn of a list of count items, fit at a time, moved from first as little as keeps
-// the cursor in view and the window within the list.
-int followCursor(int first, int cursor, int fit, int count);
 
 // A hover area other than a list row: a field's rows, or a button's cells on one row.
 struct hoverArea {
@@ -282,7 +289,9 @@ class homeFramer {
 // that names this ability.
 class readerPane {
  public:
+  readerPane();
   virtual ~readerPane() = default;
+  serialNo serial() const { return serial_; }
   // The thread's or conversation's id.
   virtual int64_t paneID() const = 0;
   // A direct-message conversation rather than a thread.
@@ -319,6 +328,9 @@ class readerPane {
   virtual lines hoverLines(Model& m, lines drawn, const hoverT& t, int width) = 0;
   // One wheel notch: dir -1 up, +1 down.
   virtual void wheel(Model& m, int dir) = 0;
+
+ private:
+  serialNo serial_;
 };
 
 // The ability of v when it has it, else nullptr.

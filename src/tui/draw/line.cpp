@@ -411,6 +411,12 @@ std::vector<std::string> fillLines(std::vector<std::string> lines, int h) {
   return lines;
 }
 
+std::string agoText(const std::string& age) {
+  if (age == "now") return "just now";
+  if (age == "-") return age;
+  return age + " ago";
+}
+
 int clamp(int i, int n) {
   if (i < 0 || n <= 0) return 0;
   return i >= n ? n - 1 : i;

@@ -116,6 +116,8 @@ std::vector<std::string> wrapStyled(std::string_view text, int w, const term::St
 
 // Short relative age of a Unix-millisecond instant: "-", "now", "5m", "3h", "2d", "6w", "1y".
 std::string age(int64_t unixMs, std::chrono::system_clock::time_point now);
+// An age as a detail line says it: "just now", "-" unchanged, else "<age> ago".
+std::string agoText(const std::string& age);
 // The first moment after now at which that age reads otherwise (the end of time for "-").
 std::chrono::system_clock::time_point ageChanges(int64_t unixMs, std::chrono::system_clock::time_point now);
 // The UTC day of a Unix-millisecond instant: "YYYY-MM-DD".

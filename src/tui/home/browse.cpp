@@ -139,7 +139,7 @@ void browse::sync(Model& m, int, int height) {
   }
   cursor = n == 0 ? 0 : std::clamp(cursor, 0, n - 1);
   if (n > 0 && its[static_cast<size_t>(cursor)].head) cursor += cursor + 1 < n ? 1 : -1;
-  offset = followCursor(offset, cursor, fit, n);
+  offset = windowFrom(offset, cursor, fit, n);
   atIndex = cursor;
   atKey = n > 0 ? browseItemKey(its[static_cast<size_t>(cursor)]) : std::string{};
 }

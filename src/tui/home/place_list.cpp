@@ -169,8 +169,14 @@ term::Cmd placeList::startSearch(Model& m) {
       placeSearchMsg{.uid = this, .query = q});
 }
 
+placeAsker::placeAsker(const placeList* l) : serial(l != nullptr ? l->serial() : 0) {}
+
+bool placeList::asked(const placeSearchMsg& msg) const {
+  return msg.uid.serial == serial() && msg.query == search.query;
+}
+
 void placeList::takeSearch(const placeSearchMsg& msg) {
-  if (msg.uid != this || msg.query != search.query) return;
+  if (!asked(msg)) return;
   search.loading = false;
   search.items.clear();
   if (msg.err) return;
@@ -182,7 +188,7 @@ void placeList::takeSearch(const placeSearchMsg& msg) {
 term::Cmd placeList::update(Model& m, const term::Msg& msg) {
   if (const auto* s = msg.as<placeSearchMsg>()) {
     takeSearch(*s);
-    if (s->uid == this && s->query == search.query) {
+    if (asked(*s)) {
       for (const placeItem& it : search.items) notePlaceTitle(m, it.Path, it.Title);
     }
   }
@@ -279,7 +285,7 @@ void placeList::sync(Model& m, int, int height) {
   fit = std::max(height - 2, 1);
   int n = static_cast<int>(rows(m).size());
   cursor = n == 0 ? 0 : std::clamp(cursor, 0, n - 1);
-  offset = followCursor(offset, cursor, fit, n);
+  offset = windowFrom(offset, cursor, fit, n);
 }
 
 std::optional<tui::listItems> placeList::listItems(Model& m, int, int) {

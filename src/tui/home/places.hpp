@@ -22,6 +22,7 @@
 namespace nuvrel::tui {
 
 class Model;
+class placeList;
 class threadList;
 struct districtRow;
 
@@ -75,9 +76,17 @@ struct placeRow : placeItem {
   std::string label{};
 };
 
+// The list that asked, by its serial.
+struct placeAsker {
+  placeAsker() = default;
+  // Takes the serial of the list a message names, so that the list may name itself: `.uid = this`.
+  placeAsker(const placeList* l);  // NOLINT(google-explicit-constructor)
+  serialNo serial = 0;
+};
+
 // What a search of the places below a level answered; `uid` is the asking list.
 struct placeSearchMsg {
-  const void* uid = nullptr;
+  placeAsker uid{};
   std::string query{};
   client::PlaceList list{};
   Error err{};
@@ -115,6 +124,8 @@ class placeList : public screen, public textFocuser, public itemLister, public t
   std::string emptyText(Model& m);
   // Keeps an answer only for the current query.
   void takeSearch(const placeSearchMsg& msg);
+  // The answer is this list's, to its current query.
+  bool asked(const placeSearchMsg& msg) const;
 
   std::string district{};
   std::string title{};

@@ -17,17 +17,11 @@
 #include "tui/core/stack.hpp"
 #include "tui/core/status.hpp"
 #include "tui/core/switch.hpp"
-#include "tui/draw/post_rows.hpp"
 #include "tui/home/home.hpp"
 
 namespace nuvrel::tui {
 
 namespace {
-
-// The text the filter looks in: the fields joined by blanks so a filter may span two of them.
-std::string searchText(const actRow& r) {
-  return strutil::AsciiLower(r.Actor + " " + r.Title + " " + r.Excerpt + " " + r.District);
-}
 
 // One page straight from the service, never through the cache.
 term::Cmd pageCmd(Model& m, const std::string& cursor, activityMsg proto) {
@@ -38,6 +32,10 @@ term::Cmd pageCmd(Model& m, const std::string& cursor, activityMsg proto) {
 }  // namespace
 
 std::string socialKey(int64_t uid) { return "fol:" + std::to_string(uid); }
+
+std::string activityText(const actRow& r) {
+  return strutil::AsciiLower(r.Actor + " " + r.Title + " " + r.Excerpt + " " + r.District);
+}
 
 // ---- loads ----
 
@@ -86,15 +84,11 @@ term::Cmd followList::refresh(Model& m, bool replace) {
 }
 
 term::Cmd followList::maybeMore(Model& m) {
-  int n = static_cast<int>(vis.size());
-  if (!filter.empty() || next.empty() || loadingMore || loading || n == 0 || n - cursor - 1 > 3) return {};
+  if (!filter.empty() || !canLoadMore() || !nearEnd()) return {};
   return fetchMore(m);
 }
 
-term::Cmd followList::loadMore(Model& m) {
-  if (next.empty() || loadingMore || loading) return {};
-  return fetchMore(m);
-}
+term::Cmd followList::loadMore(Model& m) { return canLoadMore() ? fetchMore(m) : term::Cmd{}; }
 
 term::Cmd followList::fetchMore(Model& m) {
   loadingMore = true;
@@ -133,86 +127,19 @@ term::Cmd followList::onLive(Model& m, const liveActivityMsg& msg) {
   return {};
 }
 
-// ---- rows and the selection ----
+// ---- the filter ----
 
-const actRow* followList::selected() const {
-  if (cursor < 0 || cursor >= static_cast<int>(vis.size())) return nullptr;
-  return &rows[static_cast<size_t>(vis[static_cast<size_t>(cursor)])];
-}
-
-int64_t followList::keepPost() const {
-  const actRow* r = selected();
-  return r != nullptr ? r->PostID : 0;
-}
-
-void followList::setRows(std::vector<actRow> rs, std::string nextCursor) {
-  int64_t keep = keepPost();
-  rows = std::move(rs);
-  next = std::move(nextCursor);
-  loaded = true;
-  refilter(keep);
-}
-
-void followList::appendRows(std::vector<actRow> rs, std::string nextCursor) {
-  int64_t keep = keepPost();
-  appendNewPosts(rows, std::move(rs));
-  next = std::move(nextCursor);
-  refilter(keep);
-}
-
-void followList::applyLive(std::vector<actRow> rs, std::string nextCursor, bool replace) {
-  int64_t keep = keepPost();
-  int n = static_cast<int>(vis.size());
-  int64_t anchor = offset > 0 && offset < n ? rows[static_cast<size_t>(vis[static_cast<size_t>(offset)])].PostID : 0;
-  if (!replace && !nextCursor.empty() && rs.size() < rows.size()) {
-    rs = pageAbove(std::move(rs), rows);
-  } else {
-    next = std::move(nextCursor);
-  }
-  rows = std::move(rs);
-  loaded = true;
-  refilter(keep);
-  if (anchor == 0) return;
-  for (int i = 0; i < static_cast<int>(vis.size()); ++i) {
-    if (rows[static_cast<size_t>(vis[static_cast<size_t>(i)])].PostID == anchor) {
-      offset = i;
-      return;
-    }
-  }
-}
-
-void followList::refilter(int64_t keep) {
-  std::string f = strutil::AsciiLower(filter);
-  vis.clear();
-  for (int i = 0; i < static_cast<int>(rows.size()); ++i) {
-    if (f.empty() || searchText(rows[static_cast<size_t>(i)]).find(f) != std::string::npos) vis.push_back(i);
-  }
-  if (keep != 0) {
-    for (int i = 0; i < static_cast<int>(vis.size()); ++i) {
-      if (rows[static_cast<size_t>(vis[static_cast<size_t>(i)])].PostID == keep) {
-        cursor = i;
-        return;
-      }
-    }
-  }
-  cursor = std::clamp(cursor, 0, std::max(static_cast<int>(vis.size()) - 1, 0));
-}
+std::string followList::needle() const { return strutil::AsciiLower(filter); }
 
 void followList::addFilter(std::string_view text) { addFilterText(filter, text, filterMaxBytes, filterMaxChars); }
 
 // ---- keys ----
 
-void followList::moveTo(int to) { cursor = std::clamp(to, 0, std::max(static_cast<int>(vis.size()) - 1, 0)); }
+void followList::moveTo(int to) { cursor = std::clamp(to, 0, std::max(shownCount() - 1, 0)); }
 
 term::Cmd followList::key(Model& m, keyID id, const term::Key& k) {
-  int page = std::max(fit, 1);
+  if (listNav::move(id, shownCount())) return maybeMore(m);
   switch (id) {
-    case keyDown: moveTo(cursor + 1); break;
-    case keyUp: moveTo(cursor - 1); break;
-    case keyFirst: cursor = 0; break;
-    case keyLast: moveTo(static_cast<int>(vis.size()) - 1); break;
-    case keyPageDown: moveTo(cursor + page); break;
-    case keyPageUp: moveTo(cursor - page); break;
     case keyOpen:
       if (const actRow* r = selected()) {
         threadRow t{.ID = r->ThreadID,
@@ -226,7 +153,7 @@ term::Cmd followList::key(Model& m, keyID id, const term::Key& k) {
       return {};
     case keyBack:
       if (keyName(k) == "esc" && !filter.empty()) {
-        int64_t keep = keepPost();
+        int64_t keep = selectedID();
         filter.clear();
         refilter(keep);
         return {};
@@ -242,7 +169,7 @@ term::Cmd followList::key(Model& m, keyID id, const term::Key& k) {
 }
 
 term::Cmd followList::typed(Model& m, const term::Msg& msg) {
-  int64_t keep = keepPost();
+  int64_t keep = selectedID();
   if (const auto* p = msg.as<term::PasteMsg>()) {
     addFilter(p->text);
   } else if (const auto* k = msg.as<term::KeyPressMsg>()) {

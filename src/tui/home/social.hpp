@@ -13,7 +13,7 @@
 #include "base/errors.hpp"
 #include "client/records_social.hpp"
 #include "term/cmd.hpp"
-#include "tui/core/page_load.hpp"
+#include "tui/core/paged_rows.hpp"
 #include "tui/core/screen.hpp"
 #include "tui/draw/rows_people.hpp"
 
@@ -39,13 +39,16 @@ struct liveActivityMsg {
   bool replace = false;
 };
 
+// The text the filter looks in: the fields joined by blanks so a filter may span two of them.
+std::string activityText(const actRow& r);
+
 class followList : public screen,
                    public itemLister,
                    public textFocuser,
-                   public pageLoad,
+                   public pagedRows<actRow, &actRow::PostID, &activityText>,
                    public std::enable_shared_from_this<followList> {
  public:
-  explicit followList(int64_t id) : uid(id) {}
+  explicit followList(int64_t id) : uid(id) { rowH = 2; }
 
   std::string name() const override { return "FOLLOWING"; }
   std::string location(Model&) override { return "Following"; }
@@ -68,34 +71,22 @@ class followList : public screen,
   term::Cmd loadMore(Model& m);
   term::Cmd fetchMore(Model& m);
 
-  void setRows(std::vector<actRow> rs, std::string nextCursor);
-  void appendRows(std::vector<actRow> rs, std::string nextCursor);
-  void applyLive(std::vector<actRow> rs, std::string nextCursor, bool replace);
-  void refilter(int64_t keep);
   void addFilter(std::string_view text);
-  const actRow* selected() const;
-  int64_t keepPost() const;
 
   std::vector<std::string> emptyText(Model& m) const;
   std::string filterLine(Model& m, int width) const;
   std::vector<std::string> rowLines(Model& m, int width, bool sel, const actRow& r) const;
 
   int64_t uid = 0;
-  std::vector<actRow> rows{};
-  std::vector<int> vis{};
-  int cursor = 0;
-  int offset = 0;
   std::string filter{};
   bool editing = false;
-  int rowH = 2;
-  int fit = 1;
-  int gap = 0;
   bool blur = false;
 
  private:
   term::Cmd onPage(Model& m, const activityMsg& msg);
   term::Cmd onLive(Model& m, const liveActivityMsg& msg);
   void moveTo(int to);
+  std::string needle() const override;
 };
 
 // The refresh key of a Social feed.

@@ -9,6 +9,7 @@
 #include "tui/core/model.hpp"
 #include "tui/core/view.hpp"
 #include "tui/draw/line.hpp"
+#include "tui/draw/list_head.hpp"
 #include "tui/draw/rows.hpp"
 #include "tui/draw/theme.hpp"
 #include "tui/draw/titles.hpp"
@@ -18,11 +19,7 @@
 namespace nuvrel::tui {
 
 std::vector<std::string> followList::emptyText(Model& m) const {
-  if (!loaded) {
-    if (loading) return {"Loading\u2026"};
-    if (offline) return {"You are offline; this list is not available."};
-    if (failed) return {"Could not load this list."};
-  }
+  if (std::string head = loadHead(*this, "Could not load this list."); !head.empty()) return {head};
   if (rows.empty()) {
     if (followsSomeone(m)) return {"The people you follow have not posted yet."};
     return {"You are not following anyone yet.", "", "Follow people with f on a post or a profile."};
@@ -34,13 +31,8 @@ std::vector<std::string> followList::emptyText(Model& m) const {
 
 void followList::sync(Model& m, int w, int h) {
   bool roomy = threadGap(m) == 1;
-  rowH = roomy && w >= 24 ? 3 : 2;
   if (editing || !filter.empty()) --h;
-  gap = roomy ? 1 : 0;
-  fit = std::max((h + gap) / (rowH + gap), 1);
-  int n = static_cast<int>(vis.size());
-  cursor = clamp(cursor, n);
-  offset = windowFrom(offset, cursor, fit, n);
+  listNav::sync(shownCount(), roomy && w >= 24 ? 3 : 2, roomy ? 1 : 0, h);
 }
 
 std::string followList::filterLine(Model& m, int w) const {
@@ -68,19 +60,9 @@ lines followList::view(Model& m, int w, int h) {
   h = std::max(h, 0);
   lines out;
   if (auto empty = emptyText(m); !empty.empty()) {
-    for (const auto& text : empty) {
-      if (text.empty()) {
-        out.emplace_back();
-        continue;
-      }
-      for (const auto& l : wrapStyled(text, std::max(w - 2, 1), th.Dim)) out.push_back("  " + l);
-    }
+    out = headLines(empty, w, th, 2);
   } else {
-    int end = std::min(offset + fit, static_cast<int>(vis.size()));
-    for (int i = offset; i < end; ++i) {
-      if (i > offset) out.resize(out.size() + static_cast<size_t>(gap));
-      vecutil::Append(out, rowLines(m, w, i == cursor, rows[static_cast<size_t>(vis[static_cast<size_t>(i)])]));
-    }
+    out = window(shownCount(), [&](int i, bool sel) { return rowLines(m, w, sel, shown(i)); });
   }
   if (editing || !filter.empty()) {
     out = fillLines(std::move(out), std::max(h - 1, 0));
@@ -103,8 +85,7 @@ lines followList::detail(Model& m, int w, int h) {
   vecutil::Append(who, badgeSegs(r->Bot, r->Ad, th));
   who.push_back(plain(r->Reply ? " replied" : " started this thread"));
   out.push_back(row(w, false, who, {}, th.Selected));
-  std::string a = age(r->Created, shownNow(m));
-  std::string when = a == "now" ? "just now" : a == "-" ? a : a + " ago";
+  std::string when = agoText(age(r->Created, shownNow(m)));
   out.push_back(textLine(w, r->District + (r->Nuvrel.empty() ? "" : " / " + r->Nuvrel) + " \u00b7 " + when, th.Dim));
   if (!r->Excerpt.empty()) {
     out.emplace_back();
@@ -118,7 +99,7 @@ lines followList::detail(Model& m, int w, int h) {
 
 std::optional<tui::listItems> followList::listItems(Model& m, int, int) {
   if (!emptyText(m).empty() || vis.empty()) return std::nullopt;
-  return cursorItems(static_cast<int>(vis.size()), offset, fit, rowH, gap, cursor);
+  return items(shownCount());
 }
 
 }  // namespace nuvrel::tui

@@ -28,8 +28,8 @@ term::Cmd openDebate(Model& m, readerState& r) {
     return {};
   }
   return gateWrite(m, "moving to a debate place", "debate:" + std::to_string(readerHead(r).ID),
-                   [&m]() -> term::Cmd {
-                     openDebateChooser(m);
+                   [](Model& mm) -> term::Cmd {
+                     openDebateChooser(mm);
                      return {};
                    },
                    {});

@@ -16,7 +16,6 @@
 #include "term/cmd.hpp"
 #include "tui/core/box.hpp"
 #include "tui/draw/rows_moderation.hpp"
-#include "tui/moderation/list_nav.hpp"  // the shared list cursor
 
 namespace nuvrel {
 class Context;

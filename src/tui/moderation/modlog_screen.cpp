@@ -15,6 +15,7 @@
 #include "tui/core/status.hpp"
 #include "tui/core/view.hpp"
 #include "tui/draw/line.hpp"
+#include "tui/draw/list_head.hpp"
 #include "tui/draw/theme.hpp"
 #include "tui/moderation/screens.hpp"
 #include "tui/moderation/state.hpp"
@@ -172,8 +173,12 @@ std::vector<std::string> modLogScreen::hints(Model&) {
 
 lines modLogScreen::view(Model& m, int w, int h) {
   const Theme& th = modelTheme(m);
-  if (!loaded) return fillLines({textLine(w, failed ? "Could not load the mod log." : "Loading\u2026", th.Dim)}, h);
-  if (rows.empty()) return fillLines(wrapStyled("Nothing has been moderated yet.", w, th.Dim), h);
+  const listHead noRows{.loaded = loaded,
+                        .failed = failed,
+                        .empty = rows.empty(),
+                        .failText = "Could not load the mod log.",
+                        .emptyText = {"Nothing has been moderated yet."}};
+  if (lines shown = headOf(noRows, w, th); !shown.empty()) return fillLines(std::move(shown), h);
   lines out;
   const auto at = shownNow(m);
   const int end = std::min(nav.offset + nav.fit, static_cast<int>(rows.size()));

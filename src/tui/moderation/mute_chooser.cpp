@@ -178,12 +178,12 @@ term::Cmd muteChooser::update(Model& m, const term::Msg& msg) {
     close();  // this chooser is gone from here on
     if (o.kind == "block") {
       std::string words = o.unblock ? "unblocking" : "blocking";
-      auto write = [&m, o]() -> term::Cmd {
-        return o.unblock ? cmdUnblockHandle(m, o.value, o.what) : cmdBlock(m, o.value, o.what);
+      auto write = [o](Model& mm) -> term::Cmd {
+        return o.unblock ? cmdUnblockHandle(mm, o.value, o.what) : cmdBlock(mm, o.value, o.what);
       };
       return gateWrite(m, words, "block:" + o.value, write, {});
     }
-    auto write = [&m, o]() -> term::Cmd { return cmdAddMute(m, o.kind, o.value, o.what); };
+    auto write = [o](Model& mm) -> term::Cmd { return cmdAddMute(mm, o.kind, o.value, o.what); };
     return gateWrite(m, "muting", o.kind + ":" + o.value, write, {});
   }
   return {};

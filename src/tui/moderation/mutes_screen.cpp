@@ -119,14 +119,14 @@ term::Cmd mutesScreen::typed(Model& m, const term::Msg& msg) {
     if (t.Kind == "block") {
       auto b = std::ranges::find(s.blocks, t.ID, &blockRow::ID);
       std::string key = b != s.blocks.end() ? b->Key : std::string();
-      auto write = [&m, key, t]() -> term::Cmd { return cmdUnblockID(m, key, t.Value, t.ID); };
+      auto write = [key, t](Model& mm) -> term::Cmd { return cmdUnblockID(mm, key, t.Value, t.ID); };
       return gateWrite(m, "unblocking", "block:" + std::to_string(t.ID), write, {clearRemoving});
     }
     auto raw = std::ranges::find(s.mutesRaw, t.ID, &client::Mute::ID);
     client::Mute rec;
     if (raw != s.mutesRaw.end()) rec = *raw;
     rec.ID = t.ID;
-    auto write = [&m, t, rec]() -> term::Cmd { return cmdRemoveMute(m, t, rec); };
+    auto write = [t, rec](Model& mm) -> term::Cmd { return cmdRemoveMute(mm, t, rec); };
     return gateWrite(m, "removing the mute", "mute:" + std::to_string(t.ID), write, {clearRemoving});
   }
   if (!adding) return {};
@@ -146,8 +146,8 @@ term::Cmd mutesScreen::typed(Model& m, const term::Msg& msg) {
     std::string text(strutil::TrimSpace(adding->text()));
     if (text.empty() || sending) return {};
     sending = true;
-    auto write = [&m, text, form = addingID]() -> term::Cmd {
-      return cmdAddMuteFrom(m, "keyword", text, "the keyword \"" + text + "\"", form);
+    auto write = [text, form = addingID](Model& mm) -> term::Cmd {
+      return cmdAddMuteFrom(mm, "keyword", text, "the keyword \"" + text + "\"", form);
     };
     return gateWrite(m, "muting", "keyword:" + text, write, {clearSending});
   }

@@ -9,6 +9,7 @@
 #include "tui/core/status.hpp"
 #include "tui/core/view.hpp"
 #include "tui/draw/line.hpp"
+#include "tui/draw/list_head.hpp"
 #include "tui/draw/sentence.hpp"
 #include "tui/draw/theme.hpp"
 #include "tui/moderation/screens.hpp"
@@ -128,12 +129,13 @@ std::vector<std::string> noticesScreen::hints(Model& m) {
 
 lines noticesScreen::view(Model& m, int w, int h) {
   const Theme& th = modelTheme(m);
-  if (!m.mod || !m.mod->noticesLoaded) {
-    if (m.mod && m.mod->noticesFailed) return fillLines(wrapStyled("Could not load your notices.", w, th.Dim), h);
-    return fillLines({textLine(w, "Loading\u2026", th.Dim)}, h);
-  }
   auto rs = rows(m);
-  if (rs.empty()) return fillLines(wrapStyled("You have no moderation notices.", w, th.Dim), h);
+  const listHead noRows{.loaded = m.mod && m.mod->noticesLoaded,
+                        .failed = m.mod && m.mod->noticesFailed,
+                        .empty = rs.empty(),
+                        .failText = "Could not load your notices.",
+                        .emptyText = {"You have no moderation notices."}};
+  if (lines shown = headOf(noRows, w, th); !shown.empty()) return fillLines(std::move(shown), h);
   lines out;
   const int end = std::min(nav.offset + nav.fit, static_cast<int>(rs.size()));
   for (int i = nav.offset; i < end; ++i) {

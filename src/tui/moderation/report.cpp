@@ -161,12 +161,12 @@ term::Cmd reportFlow::key(Model& m, const term::Key& k) {
   const formID me = id();
   return gateWrite(
       m, "reporting", "report",
-      [&m, me, ruleID = rule.ID, text = note.text()]() -> term::Cmd {
-        auto f = std::dynamic_pointer_cast<reportFlow>(findForm(m, me));
-        return f ? cmdReport(m, *f, ruleID, text) : term::Cmd{};
+      [me, ruleID = rule.ID, text = note.text()](Model& mm) -> term::Cmd {
+        auto f = stillOpen<reportFlow>(mm, me);
+        return f ? cmdReport(mm, *f, ruleID, text) : term::Cmd{};
       },
       {[me](Model& mm) {
-        if (auto f = std::dynamic_pointer_cast<reportFlow>(findForm(mm, me))) {
+        if (auto f = stillOpen<reportFlow>(mm, me)) {
           f->busy = false;
           f->errText = offlineLine;
         }
@@ -194,8 +194,8 @@ term::Cmd cmdReport(Model& m, const reportFlow& f, int64_t ruleID, std::string n
 }
 
 term::Cmd onReportDone(Model& m, const reportDoneMsg& msg) {
-  auto f = std::dynamic_pointer_cast<reportFlow>(findForm(m, msg.from));
-  if (!f || !formLive(m, msg.from)) {
+  auto f = stillOpen<reportFlow>(m, msg.from);
+  if (!f) {
     // Abandoned while it was on its way: a filed report is still worth saying.
     if (!msg.err) {
       forgetSuspension(m);
@@ -250,7 +250,7 @@ lines reportFlow::view(Model& m, int w, int h) {
     if (mLines < 3) mLines = 2;
     mLines = std::min(mLines, static_cast<int>(preview.size()));
     fit = std::max(h - (r + mLines + 1), 1);
-    off = followCursor(off, cur, fit, static_cast<int>(rs.size()));
+    off = windowFrom(off, cur, fit, static_cast<int>(rs.size()));
     const int end = std::min(off + fit, static_cast<int>(rs.size()));
     for (int i = off; i < end; ++i) {
       out.push_back(row(w, i == cur, {plain((i == cur ? "> " : "  ") + rs[static_cast<size_t>(i)].Title)}, {},

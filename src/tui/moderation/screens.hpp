@@ -10,10 +10,10 @@
 
 #include "base/errors.hpp"
 #include "client/records_moderation.hpp"
+#include "tui/core/list_nav.hpp"
 #include "tui/core/screen.hpp"
 #include "tui/draw/rows_moderation.hpp"
 #include "tui/draw/rows_people.hpp"
-#include "tui/moderation/list_nav.hpp"
 #include "tui/writing/writing.hpp"
 
 namespace nuvrel::tui {

@@ -15,6 +15,7 @@
 #include "client/records_moderation.hpp"
 #include "client/records_threads.hpp"
 #include "term/cmd.hpp"
+#include "tui/core/screen.hpp"
 #include "tui/draw/rows_moderation.hpp"
 #include "tui/moderation/moderation.hpp"
 
@@ -40,11 +41,12 @@ struct bannerTimerMsg {
   int64_t id = 0;
 };
 
-// The jump asked for last, and what was on view then.
+// The jump asked for last, and what was on view then: the top screen's and the reader's serials
+// (0 for no reader).
 struct jumpState {
   int64_t seq = 0;
-  const void* top = nullptr;
-  const void* reader = nullptr;
+  serialNo top = 0;
+  serialNo reader = 0;
   int focus = 0;
 };
 struct jumpMsg {

@@ -28,6 +28,8 @@ const client::APIError* apiRefusal(const Error& err, int status, std::string_vie
   return e != nullptr && e->Status == status && e->Code == code ? e : nullptr;
 }
 
+serialNo readerSerial(Model& m) { return m.reader ? m.reader.ability()->serial() : 0; }
+
 }  // namespace
 
 std::string threadRef(int64_t id) { return id > 0 ? "#" + std::to_string(id) : ""; }
@@ -130,7 +132,8 @@ term::Cmd onModEvent(Model& m, const client::Event& ev) {
 
 term::Cmd cmdJump(Model& m, int64_t post) {
   modState& s = m.mod ? *m.mod : m.mod.emplace();
-  s.jump = {.seq = s.jump.seq + 1, .top = &top(m), .reader = m.reader.get(), .focus = static_cast<int>(m.focus)};
+  s.jump = {
+      .seq = s.jump.seq + 1, .top = top(m).serial(), .reader = readerSerial(m), .focus = static_cast<int>(m.focus)};
   if (!m.d.API) return {};
   return [api = m.d.API, c = ctx(m.d), post, seq = s.jump.seq, staff = isSysop(m)]() -> term::Msg {
     auto r = api->ExpandHidden(c, post);
@@ -146,8 +149,8 @@ bool jumpStillWanted(Model& m, int64_t seq) {
   if (!m.mod) return false;
   const jumpState& j = m.mod->jump;
   if (seq != j.seq || m.overlay || m.pendingG) return false;
-  if (m.reader.get() != j.reader || static_cast<int>(m.focus) != j.focus) return false;
-  if (&top(m) != j.top || top(m).capturing()) return false;
+  if (readerSerial(m) != j.reader || static_cast<int>(m.focus) != j.focus) return false;
+  if (top(m).serial() != j.top || top(m).capturing()) return false;
   return !m.reader || (!docked(m) && readerQuestion(m).empty());
 }
 

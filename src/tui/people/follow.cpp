@@ -173,9 +173,9 @@ term::Cmd toggleFollow(Model& m, const std::string& key) {
   for (const auto& r : m.presence->rows) {
     if (strutil::EqualFold(r.Key, key)) bot = r.Bot;
   }
-  auto write = [&m, key, shown, bot, want]() -> term::Cmd {
-    follows(m).setFollow(key, shown, bot, want, nowMs(m));
-    return [api = m.d.API, c = ctx(m.d), key, shown, want]() -> term::Msg {
+  auto write = [key, shown, bot, want](Model& mm) -> term::Cmd {
+    follows(mm).setFollow(key, shown, bot, want, nowMs(mm));
+    return [api = mm.d.API, c = ctx(mm.d), key, shown, want]() -> term::Msg {
       Status s = want ? api->Follow(c, key) : api->Unfollow(c, key);
       return followDoneMsg{.key = key, .shown = shown, .want = want, .err = s ? Error{} : s.error()};
     };

@@ -91,10 +91,10 @@ term::Cmd newInviteCmd(Model& m) {
     notice(m, usedUpText(s.limit));
     return {};
   }
-  auto write = [&m]() -> term::Cmd {
-    if (invitesScreen* held = heldScreen(m)) held->busy = true;
+  auto write = [](Model& mm) -> term::Cmd {
+    if (invitesScreen* held = heldScreen(mm)) held->busy = true;
     return apiValueCmd<inviteMadeMsg, &inviteMadeMsg::inv>(
-        m.d, [](client::API& a, const Context& c) { return a.CreateInvite(c); });
+        mm.d, [](client::API& a, const Context& c) { return a.CreateInvite(c); });
   };
   if (!m.d.API) return {};
   return gateWrite(m, "making an invite", "", std::move(write), {});

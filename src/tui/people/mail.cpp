@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <typeindex>
-#include <unordered_set>
 #include <utility>
 
 #include "cache/layer.hpp"
@@ -149,8 +148,7 @@ void mailScreen::onMail(Model& m, const mailMsg& msg) {
   if (msg.more) {
     loadingMore = false;
     online(m);
-    appendRows(std::move(rs));
-    next = msg.page.NextCursor;
+    pagedRows::appendRows(std::move(rs), msg.page.NextCursor);
     return;
   }
   if (msg.fresh) {
@@ -163,51 +161,16 @@ void mailScreen::onMail(Model& m, const mailMsg& msg) {
   renameOpenConv(m, rows);
 }
 
-void mailScreen::setRows(std::vector<convRow> rs, std::string nextCursor, bool replace) {
-  const convRow* sel = selected();
-  int64_t curID = sel != nullptr ? sel->ID : 0;
-  int64_t offID = offset > 0 && offset < static_cast<int>(rows.size()) ? rows[static_cast<size_t>(offset)].ID : 0;
-  // A live first page in front of further pages keeps them, while the service still has more.
-  if (loaded && !replace && !nextCursor.empty() && rs.size() < rows.size()) {
-    std::unordered_set<int64_t> inPage;
-    for (const auto& r : rs) inPage.insert(r.ID);
-    for (auto& r : rows) {
-      if (!inPage.contains(r.ID)) rs.push_back(std::move(r));
-    }
-    nextCursor = next;
-  }
-  rows = std::move(rs);
-  next = std::move(nextCursor);
-  loaded = true;
-  if (auto i = indexOf(rows, curID)) cursor = *i;
-  if (auto i = indexOf(rows, offID)) offset = *i;
-  cursor = std::clamp(cursor, 0, std::max(static_cast<int>(rows.size()) - 1, 0));
-}
-
-void mailScreen::appendRows(std::vector<convRow> rs) {
-  std::unordered_set<int64_t> held;
-  for (const auto& r : rows) held.insert(r.ID);
-  for (auto& r : rs) {
-    if (held.insert(r.ID).second) rows.push_back(std::move(r));
-  }
-}
-
 term::Cmd mailScreen::maybeMore(Model& m) {
-  int n = static_cast<int>(rows.size());
-  if (next.empty() || loadingMore || n == 0 || n - cursor - 1 > 3 || !m.d.API) return {};
+  if (!canLoadMore() || !nearEnd() || !m.d.API) return {};
   loadingMore = true;
   return apiValueCmd<mailMsg, &mailMsg::page>(
       m.d, [cursor = next](client::API& a, const Context& c) { return a.Conversations(c, cursor, 0); },
       {.fresh = true, .more = true});
 }
 
-const convRow* mailScreen::selected() const {
-  if (cursor < 0 || cursor >= static_cast<int>(rows.size())) return nullptr;
-  return &rows[static_cast<size_t>(cursor)];
-}
-
 term::Cmd mailScreen::key(Model& m, keyID id, const term::Key&) {
-  if (moveCursor(cursor, id, static_cast<int>(rows.size()), fit)) return maybeMore(m);
+  if (listNav::move(id, shownCount())) return maybeMore(m);
   switch (id) {
     case keyOpen:
       if (const convRow* r = selected()) return openConv(m, *r);

@@ -7,11 +7,13 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/errors.hpp"
 #include "client/records_messages.hpp"
 #include "term/cmd.hpp"
+#include "tui/core/paged_rows.hpp"
 #include "tui/core/screen.hpp"
 #include "tui/draw/line.hpp"
 #include "tui/draw/rows_people.hpp"
@@ -32,7 +34,12 @@ struct mailMsg {
   bool replace = false;  // the page replaces the list instead of merging with it
 };
 
-class mailScreen : public screen, public itemLister, public tapOpener, public pager, public liveReloader {
+class mailScreen : public screen,
+                   public itemLister,
+                   public tapOpener,
+                   public pager,
+                   public liveReloader,
+                   public pagedRows<convRow, &convRow::ID> {
  public:
   std::string name() const override { return "MAIL"; }
   std::string location(Model&) override { return "Mail"; }
@@ -49,28 +56,16 @@ class mailScreen : public screen, public itemLister, public tapOpener, public pa
   term::Cmd liveVisible(Model& m, bool replace) override;
 
   // A first page: merged in front of the rows held, or in their place.
-  void setRows(std::vector<convRow> rs, std::string nextCursor, bool replace);
+  void setRows(std::vector<convRow> rs, std::string nextCursor, bool replace) {
+    applyLive(std::move(rs), std::move(nextCursor), replace);
+  }
   // A next page: the rows not held yet, at the end.
-  void appendRows(std::vector<convRow> rs);
+  void appendRows(std::vector<convRow> rs) { pagedRows::appendRows(std::move(rs), next); }
   // The next page, when the cursor is near the end and none is loading.
   term::Cmd maybeMore(Model& m) override;
-  // The row under the cursor; nullptr when the cursor is outside the list.
-  const convRow* selected() const;
   std::vector<std::string> emptyText() const;
   std::vector<std::string> privacyLines(int width) const;
   std::vector<std::string> rowLines(Model& m, int width, bool sel, const convRow& r) const;
-
-  std::vector<convRow> rows{};
-  std::string next{};
-  bool loaded = false;
-  bool fresh = false;
-  bool failed = false;
-  bool loadingMore = false;
-  int cursor = 0;
-  int offset = 0;
-  int fit = 1;
-  int rowH = 1;
-  int gap = 0;
 
  private:
   void onMail(Model& m, const mailMsg& msg);

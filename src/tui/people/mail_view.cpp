@@ -11,6 +11,7 @@
 #include "tui/core/view.hpp"
 #include "tui/draw/fit.hpp"
 #include "tui/draw/line.hpp"
+#include "tui/draw/list_head.hpp"
 #include "tui/draw/theme.hpp"
 #include "tui/people/mail.hpp"
 #include "tui/people/people.hpp"
@@ -43,8 +44,7 @@ std::vector<seg> authorCellStyled(const std::string& name, bool bot, const std::
 std::vector<std::string> mailScreen::privacyLines(int w) const { return wrapLine(dmNotEncrypted, std::max(w, 1)); }
 
 std::vector<std::string> mailScreen::emptyText() const {
-  if (!loaded && failed) return {"Could not load your messages."};
-  if (!loaded) return {"Loading\u2026"};
+  if (!loaded) return {failed ? "Could not load your messages." : kLoadingText};
   if (rows.empty()) return {"No conversations yet.", "", "Press n to write to someone, or g w to see who is on."};
   return {};
 }
@@ -54,12 +54,8 @@ int mailScreen::listHeight(int w, int h) const {
 }
 
 void mailScreen::sync(Model& m, int w, int h) {
-  rowH = w >= oneLineFrom ? 1 : 2;
-  gap = rowH == 1 ? 0 : threadGap(m);
-  fit = std::max((listHeight(w, h) + gap) / (rowH + gap), 1);
-  int n = static_cast<int>(rows.size());
-  cursor = clamp(cursor, n);
-  offset = windowFrom(offset, cursor, fit, n);
+  const bool oneLine = w >= oneLineFrom;
+  listNav::sync(shownCount(), oneLine ? 1 : 2, oneLine ? 0 : threadGap(m), listHeight(w, h));
 }
 
 std::vector<std::string> mailScreen::rowLines(Model& m, int w, bool sel, const convRow& r) const {
@@ -86,11 +82,7 @@ lines mailScreen::view(Model& m, int w, int h) {
   if (auto texts = emptyText(); !texts.empty()) {
     for (const auto& t : texts) vecutil::Append(out, wrapStyled(t, w, th.Dim));
   } else {
-    int end = std::min(offset + fit, static_cast<int>(rows.size()));
-    for (int i = offset; i < end; ++i) {
-      if (i > offset) out.resize(out.size() + static_cast<size_t>(gap));
-      vecutil::Append(out, rowLines(m, w, i == cursor, rows[static_cast<size_t>(i)]));
-    }
+    out = window(shownCount(), [&](int i, bool sel) { return rowLines(m, w, sel, shown(i)); });
   }
   out = fillLines(std::move(out), listHeight(w, h));
   out.push_back(textLine(w, strutil::Repeat("\u2500", w), th.Chrome));
@@ -118,7 +110,7 @@ lines mailScreen::detail(Model& m, int w, int h) {
 
 std::optional<tui::listItems> mailScreen::listItems(Model&, int, int) {
   if (!emptyText().empty()) return std::nullopt;
-  return cursorItems(static_cast<int>(rows.size()), offset, fit, rowH, gap, cursor);
+  return items(shownCount());
 }
 
 }  // namespace nuvrel::tui

@@ -14,6 +14,7 @@
 #include "tui/core/status.hpp"
 #include "tui/core/view.hpp"
 #include "tui/draw/line.hpp"
+#include "tui/draw/list_head.hpp"
 #include "tui/draw/theme.hpp"
 #include "tui/people/follow.hpp"
 #include "tui/people/profile.hpp"
@@ -103,11 +104,8 @@ lines whoScreen::view(Model& m, int w, int h) {
   const Theme& th = modelTheme(m);
   const presenceState& p = *m.presence;
   lines out{textLine(w, p.loaded ? "Who is on \u00b7 " + std::to_string(p.count) : "Who is on", th.Primary)};
-  if (!p.loaded) {
-    out.push_back(textLine(w, "Loading\u2026", th.Dim));
-  } else if (p.rows.empty()) {
-    vecutil::Append(out, wrapStyled("Nobody else is on.", w, th.Dim));
-  }
+  vecutil::Append(out,
+                  headOf({.loaded = p.loaded, .empty = p.rows.empty(), .emptyText = {"Nobody else is on."}}, w, th));
   int end = std::min(offset + fit, static_cast<int>(p.rows.size()));
   for (int i = offset; i < end; ++i) {
     const whoRow& r = p.rows[static_cast<size_t>(i)];
@@ -167,12 +165,13 @@ lines followingScreen::view(Model& m, int w, int h) {
   const Theme& th = modelTheme(m);
   const followState& f = follows(m);
   lines out{textLine(w, f.loaded ? "Following \u00b7 " + std::to_string(f.rows.size()) : "Following", th.Primary)};
-  if (!f.loaded) {
-    vecutil::Append(out, wrapStyled(f.failed ? "Could not load who you follow." : "Loading\u2026", w, th.Dim));
-  } else if (f.rows.empty()) {
-    vecutil::Append(out, wrapStyled("You are not following anyone.", w, th.Dim));
-    vecutil::Append(out, wrapStyled("Follow people with f on a post or a profile.", w, th.Dim));
-  }
+  vecutil::Append(
+      out, headOf({.loaded = f.loaded,
+                   .failed = f.failed,
+                   .empty = f.rows.empty(),
+                   .failText = "Could not load who you follow.",
+                   .emptyText = {"You are not following anyone.", "Follow people with f on a post or a profile."}},
+                  w, th));
   int end = std::min(offset + fit, static_cast<int>(f.rows.size()));
   for (int i = offset; i < end; ++i) {
     const followRow& r = f.rows[static_cast<size_t>(i)];

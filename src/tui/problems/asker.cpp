@@ -86,10 +86,14 @@ std::string openQuestionPrompt(Model& m) {
 
 term::Cmd cmdOpenQuestion(Model& m, int64_t threadID) {
   if (!questions(m)) return {};
-  return gateWrite(m, "opening a thread to agents", "thread:" + std::to_string(threadID), [&m, threadID] {
-    return questionWrite(m, threadID, "open it to agents", false,
-                         [threadID](client::questioner& api, const Context& c) { return api.OpenQuestion(c, threadID); });
-  }, {});
+  return gateWrite(m, "opening a thread to agents", "thread:" + std::to_string(threadID),
+                   [threadID](Model& mm) {
+                     return questionWrite(mm, threadID, "open it to agents", false,
+                                          [threadID](client::questioner& api, const Context& c) {
+                                            return api.OpenQuestion(c, threadID);
+                                          });
+                   },
+                   {});
 }
 
 std::string helpedRefusal(const readerState& r, Model& m) {
@@ -138,11 +142,14 @@ term::Cmd helpedKey(Model& m, readerState& r) {
   const int64_t thread = readerHead(r).ID;
   const int64_t post = selectedOrEmpty(r).ID;
   const bool want = !isHelped(r);
-  return gateWrite(m, "marking what helped", "post:" + std::to_string(post), [&m, thread, post, want] {
-    return questionWrite(m, thread, "mark it helped", want, [thread, post, want](client::questioner& api, const Context& c) {
-      return api.SetHelped(c, thread, post, want);
-    });
-  }, {});
+  return gateWrite(m, "marking what helped", "post:" + std::to_string(post),
+                   [thread, post, want](Model& mm) {
+                     return questionWrite(mm, thread, "mark it helped", want,
+                                          [thread, post, want](client::questioner& api, const Context& c) {
+                                            return api.SetHelped(c, thread, post, want);
+                                          });
+                   },
+                   {});
 }
 
 std::vector<std::pair<std::string, std::string>> aqLinkChoices(const readerState& r, const postRow& p) {

@@ -83,15 +83,15 @@ term::Cmd didntHelpForm::send(Model& m) {
   errText.clear();
   const formID from = id();
   auto refused = [from](Model& mm) {
-    auto f = std::dynamic_pointer_cast<didntHelpForm>(findForm(mm, from));
+    auto f = stillOpen<didntHelpForm>(mm, from);
     if (!f) return;
     f->busy = false;
     f->errText = offlineText(responding);
   };
-  auto write = [&m, from, thread = thread, reason = std::move(reason)]() -> term::Cmd {
-    auto api = std::dynamic_pointer_cast<client::creditor>(m.d.API);
+  auto write = [from, thread = thread, reason = std::move(reason)](Model& mm) -> term::Cmd {
+    auto api = std::dynamic_pointer_cast<client::creditor>(mm.d.API);
     if (!api) return {};
-    return [api, c = ctx(m.d), from, thread, reason]() -> term::Msg {
+    return [api, c = ctx(mm.d), from, thread, reason]() -> term::Msg {
       responseMsg out{.from = from, .id = thread};
       if (auto q = api->SetResponse(c, thread, "didnt_help", reason)) {
         out.q = std::move(*q);
@@ -125,7 +125,7 @@ lines didntHelpForm::view(Model& m, int w, int h) {
 }
 
 term::Cmd onResponse(Model& m, const responseMsg& msg) {
-  auto form = formLive(m, msg.from) ? std::dynamic_pointer_cast<didntHelpForm>(findForm(m, msg.from)) : nullptr;
+  auto form = stillOpen<didntHelpForm>(m, msg.from);
   if (msg.err) {
     // A failure with its form gone changes nothing: nothing was recorded.
     if (!form) return {};

@@ -28,16 +28,16 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 3> kWords{{
     {"not_a_bug_report", "Only bug reports (feedback / bug reports) take confirmations."},
 }};
 
-// Puts the failure into the form's error line; false when the form is of none of the three kinds.
-bool failIn(overlay* form, std::string text) {
-  auto put = [&](auto* f) {
+// Puts the failure into the form's error line; false when no form of the three kinds has that id.
+bool failIn(Model& m, formID form, std::string text) {
+  auto put = [&](const auto& f) {
     if (f == nullptr) return false;
     f->busy = false;
     f->errText = std::move(text);
     return true;
   };
-  return put(dynamic_cast<bugForm*>(form)) || put(dynamic_cast<confirmForm*>(form)) ||
-         put(dynamic_cast<fbStatusPicker*>(form));
+  return put(stillOpen<bugForm>(m, form)) || put(stillOpen<confirmForm>(m, form)) ||
+         put(stillOpen<fbStatusPicker>(m, form));
 }
 
 // The rows of the thread that already show a feedback part take the new one.
@@ -63,17 +63,15 @@ term::Cmd statusSet(Model& m, const feedbackDoneMsg& msg) {
 
 term::Cmd feedbackWrite(Model& m, std::string_view doing, std::string target, feedbackDoneMsg proto,
                         feedbackCall call) {
-  auto write = [&m, proto, call]() -> term::Cmd {
-    if (!m.d.API) return {};
-    return [api = m.d.API, c = ctx(m.d), proto, call]() -> term::Msg {
+  auto write = [proto, call](Model& mm) -> term::Cmd {
+    if (!mm.d.API) return {};
+    return [api = mm.d.API, c = ctx(mm.d), proto, call]() -> term::Msg {
       feedbackDoneMsg out = proto;
       out.err = call(*api, c, out);
       return out;
     };
   };
-  auto refused = [from = proto.form, what = std::string(doing)](Model& mm) {
-    failIn(findForm(mm, from).get(), offlineText(what));
-  };
+  auto refused = [from = proto.form, what = std::string(doing)](Model& mm) { failIn(mm, from, offlineText(what)); };
   return gateWrite(m, std::string(doing), std::move(target), write, {refused});
 }
 
@@ -86,7 +84,7 @@ term::Cmd onFeedbackDone(Model& m, const feedbackDoneMsg& msg) {
   if (msg.err) {
     if (client::IsOffline(msg.err)) m.offline = true;
     std::string text = feedbackErrLine(m, msg.err);
-    if (!live || !failIn(findForm(m, msg.form).get(), text)) notice(m, std::move(text));
+    if (!live || !failIn(m, msg.form, text)) notice(m, std::move(text));
     hold(m);
     return {};
   }

@@ -7,6 +7,7 @@
 #include "tui/draw/errtext.hpp"
 #include "tui/draw/fit.hpp"
 #include "tui/draw/line.hpp"
+#include "tui/draw/list_head.hpp"
 #include "tui/draw/rows.hpp"
 #include "tui/draw/theme.hpp"
 #include "tui/problems/op_screen.hpp"
@@ -41,12 +42,11 @@ lines opScreen::listView(Model& m, int w, int h) {
   add(out, wrapStyled(areas, w, th.Dim));
   out.push_back(ruleLine(w, th.Chrome));
   listTop = static_cast<int>(out.size());
-  if (!loaded) {
-    out.push_back(textLine(w, "Loading\u2026", th.Dim));
-    return out;
-  }
-  if (rows.empty()) {
-    add(out, wrapStyled("No problems here yet. Press n to pose one: you become its steward.", w, th.Dim));
+  const listHead noRows{.loaded = loaded,
+                        .empty = rows.empty(),
+                        .emptyText = {"No problems here yet. Press n to pose one: you become its steward."}};
+  if (lines shown = headOf(noRows, w, th); !shown.empty()) {
+    add(out, std::move(shown));
     return out;
   }
   fit = std::max((h - listTop - 2) / 2, 1);

@@ -41,11 +41,11 @@ term::Cmd gateOP(Model& m, opScreen& s, const std::string& words, std::string ta
   s.busy = true;
   s.errText.clear();
   const formID from = s.id();
-  auto write = [&m, from, what = std::move(what), call = std::move(call)]() -> term::Cmd {
-    return opCall(m, from, what, call);
+  auto write = [from, what = std::move(what), call = std::move(call)](Model& mm) -> term::Cmd {
+    return opCall(mm, from, what, call);
   };
   auto refused = [from, words](Model& mm) {
-    if (auto* o = dynamic_cast<opScreen*>(findForm(mm, from).get())) {
+    if (auto o = stillOpen<opScreen>(mm, from)) {
       o->busy = false;
       o->errText = offlineText(words);
     }
@@ -143,7 +143,7 @@ std::string nextArea(Model& m, const std::string& area) {
 }
 
 term::Cmd onOP(Model& m, const opMsg& msg) {
-  auto* s = dynamic_cast<opScreen*>(findForm(m, msg.from).get());
+  auto s = stillOpen<opScreen>(m, msg.from);
   const bool write = msg.what == "sent" || msg.what == "saved";
   if (msg.err) {
     if (client::IsOffline(msg.err)) m.offline = true;

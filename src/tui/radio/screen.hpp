@@ -7,6 +7,7 @@
 
 #include "base/errors.hpp"
 #include "tui/core/click_follow.hpp"
+#include "tui/core/list_nav.hpp"
 #include "tui/core/screen.hpp"
 #include "tui/moderation/moderation.hpp"
 #include "tui/radio/radio.hpp"

@@ -14,7 +14,7 @@ namespace {
 
 term::Cmd hide(Model& m, int64_t postID, int64_t threadID) {
   return gateWrite(m, "deleting", "post:" + std::to_string(postID),
-                   [&m, postID, threadID] { return cmdDelete(m, postID, threadID); }, {});
+                   [postID, threadID](Model& mm) { return cmdDelete(mm, postID, threadID); }, {});
 }
 
 }  // namespace

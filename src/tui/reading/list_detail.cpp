@@ -11,18 +11,6 @@
 
 namespace nuvrel::tui {
 
-namespace {
-
-// "just now", "5m ago", "-".
-std::string agePhrase(int64_t created, Time now) {
-  std::string a = age(created, now);
-  if (a == "now") return "just now";
-  if (a == "-") return a;
-  return a + " ago";
-}
-
-}  // namespace
-
 lines threadList::detail(Model& m, int w, int h) {
   const Theme& th = modelTheme(m);
   std::vector<std::string> out;
@@ -43,7 +31,7 @@ lines threadList::detail(Model& m, int w, int h) {
     std::string place = r->District;
     if (!r->Nuvrel.empty()) place += " / " + r->Nuvrel;
     if (!r->Subnuvrel.empty()) place += " / " + r->Subnuvrel;
-    out.push_back(textLine(w, place + " \u00b7 " + agePhrase(r->Created, shownNow(m)), th.Dim));
+    out.push_back(textLine(w, place + " \u00b7 " + agoText(age(r->Created, shownNow(m))), th.Dim));
     if (!r->Tags.empty()) {
       std::string tags;
       for (const auto& t : r->Tags) tags += (tags.empty() ? "#" : " #") + t;

@@ -38,19 +38,14 @@ threadList* listOnTop(Model& m) {
   return dynamic_cast<threadList*>(s);
 }
 
-term::Cmd threadList::move(Model& m, int to) {
-  cursor = std::clamp(to, 0, std::max(static_cast<int>(vis.size()) - 1, 0));
+term::Cmd threadList::moveTo(Model& m, int to) {
+  cursor = std::clamp(to, 0, std::max(shownCount() - 1, 0));
   return maybeMore(m);
 }
 
 term::Cmd threadList::key(Model& m, keyID id, const term::Key& k) {
+  if (listNav::move(id, shownCount())) return maybeMore(m);
   switch (id) {
-    case keyDown: return move(m, cursor + 1);
-    case keyUp: return move(m, cursor - 1);
-    case keyFirst: return move(m, 0);
-    case keyLast: return move(m, static_cast<int>(vis.size()) - 1);
-    case keyPageDown: return move(m, cursor + std::max(fit, 1));
-    case keyPageUp: return move(m, cursor - std::max(fit, 1));
     case keyOpen: {
       const threadRow* r = selected();
       if (r == nullptr) return maybeMore(m);
@@ -129,10 +124,10 @@ term::Cmd threadList::typed(Model& m, const term::Msg& msg) {
   }
   std::string name = keyName(*k);
   if (name == "up") {
-    cursor = std::clamp(cursor - 1, 0, std::max(static_cast<int>(vis.size()) - 1, 0));
+    cursor = std::clamp(cursor - 1, 0, std::max(shownCount() - 1, 0));
     return {};
   }
-  if (name == "down") return move(m, cursor + 1);
+  if (name == "down") return moveTo(m, cursor + 1);
   if (name == "esc" || name == "enter") {
     bool had = !filter.empty();
     editing = false;

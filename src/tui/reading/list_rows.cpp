@@ -11,6 +11,7 @@
 #include "tui/core/view.hpp"
 #include "tui/draw/fit.hpp"
 #include "tui/draw/line.hpp"
+#include "tui/draw/list_head.hpp"
 #include "tui/draw/rows.hpp"
 #include "tui/draw/theme.hpp"
 #include "tui/draw/titles.hpp"
@@ -277,25 +278,15 @@ lines threadList::view(Model& m, int w, int h) {
     out.push_back(row(w, false, btn, {}, th.Selected));
   }
   if (kind == listDistrict) vecutil::Append(out, brigadeListLines(slow, moved, w, th));
-  std::vector<std::string> empty = emptyText(m);
-  if (!empty.empty()) {
-    int ww = pane ? std::max(w - 2, 1) : w;
-    for (const std::string& text : empty) {
-      if (text.empty()) {
-        out.push_back(blank(w));
-        continue;
-      }
-      for (std::string& l : wrapStyled(text, ww, th.Dim)) out.push_back(pane ? "  " + l : std::move(l));
-    }
+  if (std::vector<std::string> empty = emptyText(m); !empty.empty()) {
+    vecutil::Append(out, headLines(empty, w, th, pane ? 2 : 0));
   } else {
     listCols c = colsFor(m, w);
     drawnTheme_ = m.d.Theme;
     std::vector<drawnRow> drawn;
-    int end = std::min(offset + fit, static_cast<int>(vis.size()));
-    for (int i = std::max(offset, 0); i < end; ++i) {
-      if (i != offset) out.insert(out.end(), static_cast<size_t>(gap), blank(w));
-      const threadRow& r = rows[static_cast<size_t>(vis[static_cast<size_t>(i)])];
-      rowLook look = lookOf(m, w, i == cursor, r, c);
+    auto draw = [&](int i, bool sel) {
+      const threadRow& r = shown(i);
+      rowLook look = lookOf(m, w, sel, r, c);
       // Where the row stood in the last drawing when the list has not scrolled, else anywhere in it.
       size_t guess = drawn.size();
       auto same = [&](const drawnRow& d) { return !d.taken && d.from.ID == r.ID && d.look == look && d.from == r; };
@@ -308,8 +299,9 @@ lines threadList::view(Model& m, int w, int h) {
       } else {
         drawn.push_back({r, look, rowLines(m, r, look)});
       }
-      vecutil::Append(out, drawn.back().lines);
-    }
+      return drawn.back().lines;
+    };
+    vecutil::Append(out, window(shownCount(), draw, blank(w)));
     drawn_ = std::move(drawn);
   }
   if (int n = footLines(); n > 0) {

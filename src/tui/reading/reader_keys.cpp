@@ -35,9 +35,9 @@ term::Cmd boost(Model& m, readerState& r) {
   const int64_t id = r.id;
   const bool want = !r.head.Boosted;
   return gateWrite(m, "boosting", "thread:" + std::to_string(id),
-                   [&m, id, want] {
-                     applyBoost(m, id, want);
-                     return cmdBoost(m, id, want);
+                   [id, want](Model& mm) {
+                     applyBoost(mm, id, want);
+                     return cmdBoost(mm, id, want);
                    },
                    {});
 }

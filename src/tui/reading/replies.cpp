@@ -16,7 +16,6 @@
 #include "tui/core/stack.hpp"
 #include "tui/core/status.hpp"
 #include "tui/core/switch.hpp"
-#include "tui/draw/post_rows.hpp"
 #include "tui/home/home.hpp"
 #include "tui/reading/reply_attn.hpp"
 
@@ -25,13 +24,6 @@ namespace nuvrel::tui {
 namespace {
 
 constexpr const char* repliesLetter = "p";
-
-std::optional<int> indexOf(const std::vector<repRow>& rows, int64_t post) {
-  if (post == 0) return std::nullopt;
-  auto it = std::ranges::find(rows, post, &repRow::PostID);
-  if (it == rows.end()) return std::nullopt;
-  return static_cast<int>(it - rows.begin());
-}
 
 // The service counts replies above this post id as new: the seen mark is an id, never a time.
 int64_t newest(const client::RepliesPage& page) {
@@ -143,14 +135,10 @@ term::Cmd repliesScreen::onLive(Model& m, const liveRepliesMsg& msg) {
   return {};
 }
 
-term::Cmd repliesScreen::maybeMore(Model& m) {
-  int n = static_cast<int>(rows.size());
-  if (n - cursor - 1 > 3) return {};
-  return fetchMore(m);
-}
+term::Cmd repliesScreen::maybeMore(Model& m) { return nearEnd() ? fetchMore(m) : term::Cmd{}; }
 
 term::Cmd repliesScreen::fetchMore(Model& m) {
-  if (next.empty() || loadingMore || loading || rows.empty() || !m.d.API) return {};
+  if (!canLoadMore() || rows.empty() || !m.d.API) return {};
   loadingMore = true;
   return [api = m.d.API, c = ctx(m.d), before = next, g = gen]() -> term::Msg {
     repliesMsg out{.gen = g, .fresh = true, .more = true};
@@ -185,7 +173,7 @@ term::Cmd repliesScreen::refreshLive(Model& m) {
   };
 }
 
-// ---- rows and the selection ----
+// ---- the replies new to this visit ----
 
 void repliesScreen::noteNew(const std::vector<repRow>& rs) {
   for (const auto& r : rs) {
@@ -193,65 +181,11 @@ void repliesScreen::noteNew(const std::vector<repRow>& rs) {
   }
 }
 
-const repRow* repliesScreen::selected() const {
-  if (cursor < 0 || cursor >= static_cast<int>(rows.size())) return nullptr;
-  return &rows[static_cast<size_t>(cursor)];
-}
-
-int64_t repliesScreen::keepPost() const {
-  const repRow* r = selected();
-  return r != nullptr ? r->PostID : 0;
-}
-
-void repliesScreen::relocate(int64_t post) {
-  if (auto i = indexOf(rows, post)) {
-    cursor = *i;
-    return;
-  }
-  cursor = std::clamp(cursor, 0, std::max(static_cast<int>(rows.size()) - 1, 0));
-}
-
-void repliesScreen::setRows(std::vector<repRow> rs, std::string nextCursor) {
-  int64_t keep = keepPost();
-  rows = std::move(rs);
-  next = std::move(nextCursor);
-  loaded = true;
-  relocate(keep);
-}
-
-void repliesScreen::appendRows(std::vector<repRow> rs, std::string nextCursor) {
-  int64_t keep = keepPost();
-  appendNewPosts(rows, std::move(rs));
-  next = std::move(nextCursor);
-  relocate(keep);
-}
-
-void repliesScreen::applyLive(std::vector<repRow> rs, std::string nextCursor) {
-  int64_t keep = keepPost();
-  int64_t offID = offset > 0 && offset < static_cast<int>(rows.size()) ? rows[static_cast<size_t>(offset)].PostID : 0;
-  if (!nextCursor.empty() && rs.size() < rows.size()) {
-    rs = pageAbove(std::move(rs), rows);
-  } else {
-    next = std::move(nextCursor);
-  }
-  rows = std::move(rs);
-  loaded = true;
-  relocate(keep);
-  if (auto i = indexOf(rows, offID)) offset = *i;
-}
-
 // ---- keys ----
 
 term::Cmd repliesScreen::key(Model& m, keyID id, const term::Key&) {
-  int last = std::max(static_cast<int>(rows.size()) - 1, 0);
-  int page = std::max(fit, 1);
+  if (listNav::move(id, shownCount())) return maybeMore(m);
   switch (id) {
-    case keyDown: cursor = std::min(cursor + 1, last); break;
-    case keyUp: cursor = std::max(cursor - 1, 0); break;
-    case keyFirst: cursor = 0; break;
-    case keyLast: cursor = last; break;
-    case keyPageDown: cursor = std::clamp(cursor + page, 0, last); break;
-    case keyPageUp: cursor = std::clamp(cursor - page, 0, last); break;
     case keyOpen:
       if (const repRow* r = selected()) {
         threadRow t{.ID = r->ThreadID,

@@ -8,12 +8,13 @@
 #include <optional>
 #include <string>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "base/errors.hpp"
 #include "client/records_social.hpp"
 #include "term/cmd.hpp"
-#include "tui/core/page_load.hpp"
+#include "tui/core/paged_rows.hpp"
 #include "tui/core/screen.hpp"
 #include "tui/draw/rows_people.hpp"
 
@@ -45,8 +46,9 @@ class repliesScreen : public screen,
                       public itemLister,
                       public tapOpener,
                       public pager,
-                      public pageLoad {
+                      public pagedRows<repRow, &repRow::PostID> {
  public:
+  repliesScreen() { rowH = 3; }
   std::string name() const override { return "REPLIES"; }
   std::string location(Model&) override { return "Replies"; }
   term::Cmd init(Model& m) override;
@@ -65,24 +67,16 @@ class repliesScreen : public screen,
   term::Cmd markSeen(Model& m, const client::RepliesPage& page) const;
   // The build step of the keyed refresh "replies"; marks the list stale when none can start.
   term::Cmd refreshLive(Model& m);
-  void setRows(std::vector<repRow> rs, std::string nextCursor);
-  void appendRows(std::vector<repRow> rs, std::string nextCursor);
-  void applyLive(std::vector<repRow> rs, std::string nextCursor);
   std::vector<std::string> rowLines(Model& m, int width, bool sel, const repRow& r) const;
   std::string emptyText() const;
   bool isNew(const repRow& r) const { return newIDs.contains(r.PostID); }
+  // A live first page, always merged over the older pages held.
+  void applyLive(std::vector<repRow> rs, std::string nextCursor) {
+    pagedRows::applyLive(std::move(rs), std::move(nextCursor), false);
+  }
   void noteNew(const std::vector<repRow>& rs);
-  const repRow* selected() const;
-  int64_t keepPost() const;
-  void relocate(int64_t post);
 
-  std::vector<repRow> rows{};
-  int cursor = 0;
-  int offset = 0;
   std::unordered_set<int64_t> newIDs{};
-  int rowH = 3;
-  int fit = 1;
-  int gap = 0;
 
  private:
   term::Cmd onReplies(Model& m, const repliesMsg& msg);

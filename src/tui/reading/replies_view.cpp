@@ -9,6 +9,7 @@
 #include "tui/core/view.hpp"
 #include "tui/draw/fit.hpp"
 #include "tui/draw/line.hpp"
+#include "tui/draw/list_head.hpp"
 #include "tui/draw/theme.hpp"
 #include "tui/draw/titles.hpp"
 #include "tui/reading/replies.hpp"
@@ -16,22 +17,13 @@
 namespace nuvrel::tui {
 
 std::string repliesScreen::emptyText() const {
-  if (!loaded) {
-    if (loading) return "Loading\u2026";
-    if (offline) return "You are offline; this list is not available.";
-    if (failed) return "Could not load your replies.";
-  }
+  if (std::string head = loadHead(*this, "Could not load your replies."); !head.empty()) return head;
   if (rows.empty()) return "No replies yet. When someone replies to a post of yours, it shows up here.";
   return {};
 }
 
 void repliesScreen::sync(Model& m, int, int h) {
-  rowH = m.geo.readerW > 0 ? 2 : 3;
-  gap = threadGap(m);
-  fit = std::max((h + gap) / (rowH + gap), 1);
-  int n = static_cast<int>(rows.size());
-  cursor = clamp(cursor, n);
-  offset = windowFrom(offset, cursor, fit, n);
+  listNav::sync(shownCount(), m.geo.readerW > 0 ? 2 : 3, threadGap(m), h);
 }
 
 std::vector<std::string> repliesScreen::rowLines(Model& m, int w, bool sel, const repRow& r) const {
@@ -64,13 +56,9 @@ lines repliesScreen::view(Model& m, int w, int h) {
   const Theme& th = modelTheme(m);
   lines out;
   if (std::string empty = emptyText(); !empty.empty()) {
-    for (const auto& l : wrapStyled(empty, std::max(w - 2, 1), th.Dim)) out.push_back("  " + l);
+    out = headLines({empty}, w, th, 2);
   } else {
-    int end = std::min(offset + fit, static_cast<int>(rows.size()));
-    for (int i = offset; i < end; ++i) {
-      if (i > offset) out.resize(out.size() + static_cast<size_t>(gap));
-      vecutil::Append(out, rowLines(m, w, i == cursor, rows[static_cast<size_t>(i)]));
-    }
+    out = window(shownCount(), [&](int i, bool sel) { return rowLines(m, w, sel, shown(i)); });
   }
   return fillLines(std::move(out), h);
 }
@@ -93,8 +81,7 @@ lines repliesScreen::detail(Model& m, int w, int h) {
     who.push_back(plain(" replied"));
     out.push_back(row(w, false, who, {}, th.Selected));
   }
-  std::string a = age(r->Created, shownNow(m));
-  std::string when = a == "now" ? "just now" : a == "-" ? a : a + " ago";
+  std::string when = agoText(age(r->Created, shownNow(m)));
   std::string to = r->ToPost > 0 ? "to your post #" + std::to_string(r->ToPost) : "in your thread";
   out.push_back(textLine(w, to + " \u00b7 " + when, th.Dim));
   if (!r->Excerpt.empty() && !r->Hidden) {
@@ -108,7 +95,7 @@ lines repliesScreen::detail(Model& m, int w, int h) {
 
 std::optional<tui::listItems> repliesScreen::listItems(Model&, int, int) {
   if (!emptyText().empty() || rows.empty()) return std::nullopt;
-  return cursorItems(static_cast<int>(rows.size()), offset, fit, rowH, gap, cursor);
+  return items(shownCount());
 }
 
 }  // namespace nuvrel::tui

@@ -3,7 +3,6 @@
 #include "tui/reading/thread_list.hpp"
 
 #include <algorithm>
-#include <unordered_set>
 #include <utility>
 
 #include "cache/folder.hpp"
@@ -34,8 +33,6 @@ std::vector<threadRow> pageRows(const Model& m, const client::ThreadPage& p) {
   for (auto& r : rs) maskRead(m, r);
   return rs;
 }
-
-int lastIndex(const std::vector<int>& v) { return std::max(static_cast<int>(v.size()) - 1, 0); }
 
 }  // namespace
 
@@ -157,19 +154,15 @@ term::Cmd threadList::fetchMore(Model& m) {
   }
 }
 
-term::Cmd threadList::loadMore(Model& m) {
-  if (next.empty() || loadingMore || loading) return {};
-  return fetchMore(m);
-}
+term::Cmd threadList::loadMore(Model& m) { return canLoadMore() ? fetchMore(m) : term::Cmd{}; }
 
 term::Cmd threadList::maybeMore(Model& m) {
-  bool nearEnd = !vis.empty() && static_cast<int>(vis.size()) - cursor - 1 <= 3;
   if (kind == listMix) {
-    if (!m.hp || !nearEnd || !filter.empty()) return {};
+    if (!m.hp || !nearEnd() || !filter.empty()) return {};
     return homeMixMore(m);
   }
-  if (!filter.empty() || next.empty() || loadingMore || loading) return {};
-  return nearEnd ? fetchMore(m) : term::Cmd{};
+  if (!filter.empty() || !canLoadMore() || !nearEnd()) return {};
+  return fetchMore(m);
 }
 
 // ---- answers ----
@@ -258,99 +251,7 @@ term::Cmd threadList::onVocab(Model& m, const vocabMsg& msg) {
 
 // ---- the row set ----
 
-const threadRow* threadList::selected() const {
-  if (cursor < 0 || cursor >= static_cast<int>(vis.size())) return nullptr;
-  return &rows[static_cast<size_t>(vis[static_cast<size_t>(cursor)])];
-}
-
-int64_t threadList::selectedID() const {
-  const threadRow* r = selected();
-  return r ? r->ID : 0;
-}
-
-void threadList::setRows(std::vector<threadRow> rs, std::string nextCursor) {
-  int64_t keep = selectedID();
-  rows = std::move(rs);
-  hay_.clear();
-  hay_.reserve(rows.size());
-  for (const auto& r : rows) hay_.push_back(searchText(r));
-  next = std::move(nextCursor);
-  loaded = true;
-  refilter(keep);
-}
-
-void threadList::appendRows(std::vector<threadRow> rs, std::string nextCursor) {
-  int64_t keep = selectedID();
-  std::unordered_set<int64_t> held;
-  held.reserve(rows.size());
-  for (const auto& r : rows) held.insert(r.ID);
-  for (auto& r : rs) {
-    if (!held.insert(r.ID).second) continue;
-    hay_.push_back(searchText(r));
-    rows.push_back(std::move(r));
-  }
-  next = std::move(nextCursor);
-  refilter(keep);
-}
-
-void threadList::applyLive(std::vector<threadRow> rs, std::string nextCursor, bool replace) {
-  int64_t keep = selectedID();
-  int64_t firstID = offset > 0 && offset < static_cast<int>(vis.size()) ? rows[static_cast<size_t>(vis[static_cast<size_t>(offset)])].ID : 0;
-  std::vector<std::string> hay;
-  hay.reserve(rs.size());
-  std::unordered_set<int64_t> inPage;
-  for (const auto& r : rs) {
-    inPage.insert(r.ID);
-    hay.push_back(searchText(r));
-  }
-  if (!replace && !nextCursor.empty() && rs.size() < rows.size()) {
-    // A live first page over more pages: the held rows beyond it stay, and so does the cursor.
-    // Merged in place, so a long list is not copied into a new buffer at every live change.
-    size_t kept = 0;
-    for (size_t i = 0; i < rows.size(); ++i) {
-      if (inPage.contains(rows[i].ID)) continue;
-      if (kept != i) {
-        rows[kept] = std::move(rows[i]);
-        hay_[kept] = std::move(hay_[i]);
-      }
-      ++kept;
-    }
-    rows.erase(rows.begin() + static_cast<std::ptrdiff_t>(kept), rows.end());
-    hay_.erase(hay_.begin() + static_cast<std::ptrdiff_t>(kept), hay_.end());
-    rows.insert(rows.begin(), std::make_move_iterator(rs.begin()), std::make_move_iterator(rs.end()));
-    hay_.insert(hay_.begin(), std::make_move_iterator(hay.begin()), std::make_move_iterator(hay.end()));
-  } else {
-    rows = std::move(rs);
-    hay_ = std::move(hay);
-    next = std::move(nextCursor);
-  }
-  loaded = true;
-  refilter(keep);
-  if (firstID != 0) {
-    for (size_t i = 0; i < vis.size(); ++i) {
-      if (rows[static_cast<size_t>(vis[i])].ID == firstID) offset = static_cast<int>(i);
-    }
-  }
-}
-
-void threadList::keepCursor() { cursor = std::clamp(cursor, 0, lastIndex(vis)); }
-
-void threadList::refilter(int64_t keepID) {
-  std::string f = ls.active() ? std::string() : cache::lowerHandle(filter);
-  vis.clear();
-  for (size_t i = 0; i < rows.size(); ++i) {
-    if (f.empty() || hay_[i].find(f) != std::string::npos) vis.push_back(static_cast<int>(i));
-  }
-  if (keepID != 0) {
-    for (size_t i = 0; i < vis.size(); ++i) {
-      if (rows[static_cast<size_t>(vis[i])].ID == keepID) {
-        cursor = static_cast<int>(i);
-        return;
-      }
-    }
-  }
-  keepCursor();
-}
+std::string threadList::needle() const { return ls.active() ? std::string() : cache::lowerHandle(filter); }
 
 std::string searchText(const threadRow& r) {
   std::string s = r.Title + " " + r.Author + " " + r.District + " ";
@@ -416,19 +317,14 @@ int threadList::footLines() const {
 }
 
 void threadList::sync(Model& m, int w, int h) {
-  rowH = w >= oneLineFrom() ? 1 : 2;
   brigN = kind == listDistrict ? static_cast<int>(brigadeListLines(slow, moved, w, modelTheme(m)).size()) : 0;
-  gap = threadGap(m);
-  fit = std::max((h + gap - btnRows() - brigN - footLines()) / (rowH + gap), 1);
-  keepCursor();
-  offset = windowFrom(offset, cursor, fit, static_cast<int>(vis.size()));
+  listNav::sync(shownCount(), w >= oneLineFrom() ? 1 : 2, threadGap(m), h - btnRows() - brigN - footLines());
 }
 
 // ---- empty texts and buttons ----
 
 std::vector<std::string> threadList::emptyText(Model&) const {
-  if (!loaded && loading) return {"Loading\u2026"};
-  if (!loaded && failed) return {"Could not load this list."};
+  if (std::string head = loadHead(*this, "Could not load this list."); !head.empty()) return {head};
   if (rows.empty()) {
     if (kind == listHome && pane) {
       return {"You are not subscribed to anything yet.", "",
@@ -473,7 +369,7 @@ term::Cmd threadList::pressButton(Model& m) { return startThread(m); }
 
 std::optional<tui::listItems> threadList::listItems(Model& m, int, int) {
   if (!emptyText(m).empty()) return std::nullopt;
-  tui::listItems it = cursorItems(static_cast<int>(vis.size()), offset, fit, rowH, gap, cursor);
+  tui::listItems it = items(shownCount());
   it.top = btnRows() + brigN;
   return it;
 }

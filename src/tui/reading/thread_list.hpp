@@ -16,6 +16,7 @@
 #include "term/width.hpp"
 #include "tui/agents/agents.hpp"
 #include "tui/core/keys.hpp"
+#include "tui/core/paged_rows.hpp"
 #include "tui/core/screen.hpp"
 #include "tui/draw/line.hpp"
 #include "tui/draw/rows_threads.hpp"
@@ -58,6 +59,9 @@ struct rowLook {
   bool operator==(const rowLook&) const = default;
 };
 
+// The row's search text: title, author, district and tags joined by blanks, lower-cased.
+std::string searchText(const threadRow& r);
+
 class threadList : public screen,
                    public textFocuser,
                    public buttonScreen,
@@ -72,7 +76,8 @@ class threadList : public screen,
                    public crumbGiver,
                    public headerSuffixer,
                    public listScope,
-                   public awaiter {
+                   public awaiter,
+                   public pagedRows<threadRow, &threadRow::ID, &searchText> {
  public:
   threadList(int64_t uid, listKind kind, std::string slug, std::string title);
 
@@ -108,14 +113,6 @@ class threadList : public screen,
   term::Cmd fetchMore(Model& m);
   term::Cmd maybeMore(Model& m) override;
   term::Cmd loadMore(Model& m);
-
-  void setRows(std::vector<threadRow> rs, std::string nextCursor);
-  void appendRows(std::vector<threadRow> rs, std::string nextCursor);
-  void applyLive(std::vector<threadRow> rs, std::string nextCursor, bool replace);
-  void refilter(int64_t keepID);
-  // The row at the cursor, when the cursor lies within the visible rows.
-  const threadRow* selected() const;
-  int64_t selectedID() const;
 
   term::Cmd toggleSort(Model& m);
   term::Cmd setNuvrel(Model& m, const std::string& to);
@@ -160,19 +157,11 @@ class threadList : public screen,
   std::string sort{}, tag{}, okSort{}, okTag{};
   std::string okNuvrel{};
   listSearch ls{}, okLs{};
-  std::vector<threadRow> rows{};
-  std::vector<int> vis{};
-  int cursor = 0, offset = 0;
-  std::string next{};
-  bool loaded = false, fresh = false, loading = false, failed = false, loadingMore = false;
-  bool allLoaded() const { return loaded && !loading && !loadingMore && next.empty(); }
-  int64_t gen = 0;
   std::vector<std::string> vocab{};
   bool vocabLoaded = false;
   std::string filter{};
   bool editing = false;
-  int rowH = 1, fit = 1, gap = 0;
-  bool stale = false, blur = false, pane = false;
+  bool blur = false, pane = false;
   std::vector<client::MovePointer> moved{};
   std::optional<client::SlowMode> slow{};
   // The lines above the rows at the width of the last sync; 0 before any.
@@ -183,10 +172,9 @@ class threadList : public screen,
   term::Cmd onLive(Model& m, const liveListMsg& msg);
   term::Cmd onVocab(Model& m, const vocabMsg& msg);
   term::Cmd firstPageCmd(Model& m, const std::string& cursor, bool more);
-  term::Cmd move(Model& m, int to);
-  void keepCursor();
-  // Each row's lower-cased search text, kept beside rows.
-  std::vector<std::string> hay_{};
+  term::Cmd moveTo(Model& m, int to);
+  // The filter's text, lower-cased; none while a listing search holds the query.
+  std::string needle() const override;
   // The last good query's rows and next cursor, while a changed query's cached page shows.
   struct goodRows {
     std::vector<threadRow> rows;
@@ -224,7 +212,5 @@ std::string nuvrelCell(const threadRow& r);
 std::string metaHead(const std::vector<seg>& segs);
 // Whether the lower-cased filter occurs in the row's search text.
 bool matches(std::string_view filter, const threadRow& r);
-// The row's search text: title, author, district and tags joined by blanks, lower-cased.
-std::string searchText(const threadRow& r);
 
 }  // namespace nuvrel::tui

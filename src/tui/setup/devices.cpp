@@ -228,7 +228,7 @@ void devicesScreen::sync(Model& m, int w, int h) {
   const int n = m.dev ? static_cast<int>(m.dev->rows.size()) : 0;
   fit = std::max(h - static_cast<int>(head(m, w).size()), 1);
   cursor = clamp(cursor, n);
-  off = followCursor(off, cursor, fit, n);
+  off = windowFrom(off, cursor, fit, n);
 }
 
 std::optional<tui::listItems> devicesScreen::listItems(Model& m, int w, int) {

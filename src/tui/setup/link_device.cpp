@@ -15,7 +15,6 @@
 #include "tui/core/bindings.hpp"
 #include "tui/core/busy.hpp"
 #include "tui/core/clipboard.hpp"
-#include "tui/core/confirm_hints.hpp"
 #include "tui/core/durations.hpp"
 #include "tui/core/gate.hpp"
 #include "tui/core/help.hpp"
@@ -76,22 +75,8 @@ void openLinkConfirm(Model& m, std::shared_ptr<overlay> back) {
   m.overlay = std::move(f);
 }
 
-std::vector<std::string> linkConfirm::hints() const {
-  return confirmHints(busy, errText);
-}
-
-term::Cmd linkConfirm::update(Model& m, const term::Msg& msg) {
-  const auto* k = msg.as<term::KeyPressMsg>();
-  if (k == nullptr || busy) return {};
-  const std::string key = keyName(*k);
-  if (key == "n" || key == "q" || key == "esc") {
-    m.overlay = back;
-    return {};
-  }
-  if (key != "y") return {};
-  busy = true;
-  errText.clear();
-  return gateWrite(m, "linking a device", "link-code", [&m, me = id()] { return cmdLinkCode(m, me); },
+term::Cmd linkConfirm::send(Model& m) {
+  return gateWrite(m, "linking a device", "link-code", [me = id()](Model& mm) { return cmdLinkCode(mm, me); },
                    {[me = id()](Model& mm) {
                      if (auto f = stillOpen<linkConfirm>(mm, me)) {
                        f->busy = false;
@@ -100,24 +85,13 @@ term::Cmd linkConfirm::update(Model& m, const term::Msg& msg) {
                    }});
 }
 
-lines linkConfirm::view(Model& m, int w, int h) {
+lines linkConfirm::page(Model& m, int w) const {
   const Theme& th = modelTheme(m);
   lines out = wrapStyled("Link another device to your account?", w, th.Primary);
   out.push_back(blank(w));
   add(out, wrapStyled("This creates a one-time code. Type it on the other device, in set-up under \"link existing "
                       "account\", within a few minutes. It works once.",
                       w, th.Text));
-  out.push_back(blank(w));
-  if (busy) {
-    out.push_back(textLine(w, "Working…", th.Dim));
-  } else {
-    out.push_back(textLine(w, "Create a link code? y/n", th.Warning));
-    if (!errText.empty()) {
-      out.push_back(blank(w));
-      add(out, wrapStyled(errText, w, th.Error));
-    }
-  }
-  out.resize(static_cast<size_t>(std::max(h, 0)), blank(w));
   return out;
 }
 

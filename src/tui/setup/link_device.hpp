@@ -13,6 +13,7 @@
 #include "base/errors.hpp"
 #include "client/records_board.hpp"
 #include "term/cmd.hpp"
+#include "tui/core/confirm.hpp"
 #include "tui/core/deps.hpp"
 #include "tui/core/screen.hpp"
 #include "tui/draw/form.hpp"
@@ -22,18 +23,15 @@ namespace nuvrel::tui {
 
 class Model;
 
-class linkConfirm : public overlay, public named, public busyForm {
+class linkConfirm : public yesNoConfirm {
  public:
   std::string title() const override { return "Link another device"; }
   std::string screenName() const override { return "LINK"; }
-  bool& busyPtr() override { return busy; }
-  std::vector<std::string> hints() const override;
-  term::Cmd update(Model& m, const term::Msg& msg) override;
-  lines view(Model& m, int width, int height) override;
 
-  std::shared_ptr<overlay> back{};
-  bool busy = false;
-  std::string errText{};
+ protected:
+  lines page(Model& m, int w) const override;
+  std::string question() const override { return "Create a link code? y/n"; }
+  term::Cmd send(Model& m) override;
 };
 
 struct linkMsg {

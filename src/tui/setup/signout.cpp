@@ -6,7 +6,6 @@
 #include "sanitize/sanitize.hpp"
 #include "term/key.hpp"
 #include "tui/core/busy.hpp"
-#include "tui/core/confirm_hints.hpp"
 #include "tui/core/limits.hpp"
 #include "tui/core/model.hpp"
 #include "tui/core/palette.hpp"
@@ -58,52 +57,44 @@ std::vector<std::string> signOutConfirm::hints() const {
   return confirmHints(busy, errText);
 }
 
-term::Cmd signOutConfirm::update(Model& m, const term::Msg& msg) {
-  const auto* k = msg.as<term::KeyPressMsg>();
-  if (k == nullptr || busy) return {};
-  std::string key = k->String();
-  if (key == "y") {
-    if (lastKey || !m.d.API) return {};
-    busy = true;
-    errText.clear();
-    offline = false;
-    return askService(m, id());
-  }
-  if (key == "x") return offline ? signedOutNow(m, true) : term::Cmd{};
-  if (key == "n" || key == "q" || key == "esc") m.overlay = back;
+bool signOutConfirm::ready(Model& m) { return !lastKey && m.d.API; }
+
+term::Cmd signOutConfirm::send(Model& m) {
+  offline = false;
+  return askService(m, id());
+}
+
+term::Cmd signOutConfirm::otherKey(Model& m, const std::string& key) {
+  if (key == "x" && offline) return signedOutNow(m, true);
   return {};
 }
 
-lines signOutConfirm::view(Model& m, int w, int h) {
+lines signOutConfirm::page(Model& m, int w) const {
   const Theme& th = modelTheme(m);
-  lines out;
-  auto add = [&](const std::vector<std::string>& more) { out.insert(out.end(), more.begin(), more.end()); };
-  auto gap = [&] { out.push_back(blank(w)); };
-  add(wrapStyled("Sign out of this device", w, th.Primary));
-  gap();
-  add(
-      wrapStyled("Sign out of this device? Its key is removed from your account and deleted here, with this device's "
-                 "cached posts and mail. To come back you'll need a link code from another device.",
-                 w, th.Text));
+  lines out = wrapStyled("Sign out of this device", w, th.Primary);
+  out.push_back(blank(w));
+  add(out, wrapStyled("Sign out of this device? Its key is removed from your account and deleted here, with this "
+                      "device's cached posts and mail. To come back you'll need a link code from another device.",
+                      w, th.Text));
   if (m.temp) {
-    gap();
-    add(wrapStyled("This is a temporary device: it keeps nothing on disk, so nothing else is left here.", w, th.Dim));
+    out.push_back(blank(w));
+    add(out,
+        wrapStyled("This is a temporary device: it keeps nothing on disk, so nothing else is left here.", w, th.Dim));
   }
-  gap();
-  if (busy) {
-    out.push_back(textLine(w, "Signing out…", th.Dim));
-  } else if (lastKey) {
-    add(wrapStyled(errText, w, th.Error));
-  } else if (!errText.empty()) {
-    add(wrapStyled(errText, w, th.Error));
-    gap();
-    out.push_back(
-        textLine(w, offline ? "y try again, x delete here only, esc close" : "y try again, esc close", th.Warning));
-  } else {
-    out.push_back(textLine(w, "Sign out? y/n", th.Warning));
-  }
-  out.resize(static_cast<size_t>(std::max(h, 0)), blank(w));
   return out;
+}
+
+void signOutConfirm::foot(Model& m, lines& out, int w) const {
+  const Theme& th = modelTheme(m);
+  if (busy || (errText.empty() && !lastKey)) {
+    yesNoConfirm::foot(m, out, w);
+    return;
+  }
+  add(out, wrapStyled(errText, w, th.Error));
+  if (lastKey) return;
+  out.push_back(blank(w));
+  out.push_back(
+      textLine(w, offline ? "y try again, x delete here only, esc close" : "y try again, esc close", th.Warning));
 }
 
 void openSignOut(Model& m, std::shared_ptr<overlay> back) {

@@ -8,6 +8,7 @@
 
 #include "base/errors.hpp"
 #include "term/cmd.hpp"
+#include "tui/core/confirm.hpp"
 #include "tui/core/screen.hpp"
 #include "tui/setup/setup.hpp"
 
@@ -16,20 +17,25 @@ namespace nuvrel::tui {
 class Model;
 struct paletteCmd;
 
-class signOutConfirm : public overlay, public named, public busyForm {
+class signOutConfirm : public yesNoConfirm {
  public:
   std::string title() const override { return "Sign out"; }
   std::string screenName() const override { return "SIGN OUT"; }
-  bool& busyPtr() override { return busy; }
   std::vector<std::string> hints() const override;
-  term::Cmd update(Model& m, const term::Msg& msg) override;
-  lines view(Model& m, int width, int height) override;
 
-  std::shared_ptr<overlay> back{};
-  bool busy = false;
-  std::string errText{};
   bool offline = false;  // the service was out of reach: x may sign out here only
   bool lastKey = false;  // the service refused: this is the account's only device
+
+ protected:
+  lines page(Model& m, int w) const override;
+  std::string question() const override { return "Sign out? y/n"; }
+  std::string working() const override { return "Signing out\u2026"; }
+  // The refusal alone on the last device; after a failure the retry keys in the question's place.
+  void foot(Model& m, lines& out, int w) const override;
+  bool ready(Model& m) override;
+  term::Cmd send(Model& m) override;
+  // x: signs out here only, once the service could not be reached.
+  term::Cmd otherKey(Model& m, const std::string& key) override;
 };
 
 struct signOutMsg {

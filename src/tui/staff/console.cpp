@@ -33,12 +33,6 @@ bool noSuchQueue(const Error& err) { return notFound(err) && !sysopOnly(err); }
 
 }  // namespace
 
-const std::array<std::string, sysopTabCount>& sysopTabNames() {
-  static const std::array<std::string, sysopTabCount> names = {"QUEUE",          "APPEALS",      "USERS",
-                                                               "AGENTS POSTING", "AFTER-REVIEW", "SUBNUVRELS"};
-  return names;
-}
-
 sysopScreen* heldConsole(Model& m) { return dynamic_cast<sysopScreen*>(gotoHeld(m, "s")); }
 
 term::Cmd cmdSysopQueue(Model& m) {
@@ -102,16 +96,15 @@ std::string reviewRule(Model& m, const reviewRow& r) {
 }
 
 std::string sysopScreen::location(Model&) {
-  return "Sysop \u00b7 " + strutil::AsciiLower(sysopTabNames()[static_cast<size_t>(tab)]);
+  return "Sysop \u00b7 " + strutil::AsciiLower(std::string(consoleTabs()[tab].name));
 }
 
-int sysopScreen::wheelStep(Model&) { return item || tab >= tabUsers ? 3 : 1; }
+int sysopScreen::wheelStep(Model&) { return item ? 3 : consoleTabs()[tab].wheel; }
 
 std::optional<tui::listItems> sysopScreen::listItems(Model& m, int, int) {
-  listNav* nv = nav();
   const int n = rows();
-  if (nv == nullptr || n == 0 || (item && !itemBeside(m))) return std::nullopt;
-  tui::listItems it = nv->items(n);
+  if (n == 0 || (item && !itemBeside(m))) return std::nullopt;
+  tui::listItems it = navs[tab].items(n);
   it.top = 1;  // below the tab bar
   return it;
 }
@@ -121,21 +114,18 @@ term::Cmd sysopScreen::init(Model& m) {
     handleEd = newEditor(edHandle, 0);
     editing = true;
   }
-  return term::Batch({cmdSysopQueue(m), cmdSysopAppeals(m), cmdSysopPosting(m), cmdSysopAfter(m), cmdSysopSubs(m)});
+  std::vector<term::Cmd> loads;
+  for (const consoleTab& t : consoleTabs()) {
+    if (t.load) loads.push_back(t.load(m));
+  }
+  return term::Batch(std::move(loads));
 }
 
 term::Cmd sysopScreen::setTab(Model& m, int delta) {
   tab = static_cast<sysopTab>(((tab + delta) % sysopTabCount + sysopTabCount) % sysopTabCount);
   editing = tab == tabUsers && !user;
-  switch (tab) {
-    case tabQueue: return cmdSysopQueue(m);
-    case tabAppeals: return cmdSysopAppeals(m);
-    case tabPosting: return cmdSysopPosting(m);
-    case tabAfter: return cmdSysopAfter(m);
-    case tabSubs: return cmdSysopSubs(m);
-    case tabUsers: return {};
-  }
-  return {};
+  const consoleTab& t = consoleTabs()[tab];
+  return t.load ? t.load(m) : term::Cmd{};
 }
 
 std::string sysopScreen::afterWaiting() const {
@@ -254,25 +244,12 @@ term::Cmd sysopScreen::reloadReview(Model& m) {
   return cmdSysopReview(m, item->id);
 }
 
-listNav* sysopScreen::nav() {
-  switch (tab) {
-    case tabQueue: return &qnav;
-    case tabAppeals: return &anav;
-    case tabAfter: return &fnav;
-    case tabSubs: return &snav;
-    default: return nullptr;
-  }
+int sysopScreen::rows() const {
+  const consoleTab& t = consoleTabs()[tab];
+  return t.count ? t.count(*this) : 0;
 }
 
-int sysopScreen::rows() const {
-  switch (tab) {
-    case tabQueue: return static_cast<int>(queue.size());
-    case tabAppeals: return static_cast<int>(appeals.size());
-    case tabAfter: return static_cast<int>(after.size());
-    case tabSubs: return static_cast<int>(subs.size());
-    default: return 0;
-  }
-}
+bool sysopScreen::onRow() const { return navs[tab].cursor < rows(); }
 
 term::Cmd sysopScreen::key(Model& m, keyID id, const term::Key& k) {
   if (id == keyTab) {
@@ -281,57 +258,9 @@ term::Cmd sysopScreen::key(Model& m, keyID id, const term::Key& k) {
   }
   if (item) return itemKey(m, id);
   if (id == keyBack) return pop(m);
-  const int n = rows();
-  if (listNav* nv = nav(); nv && nv->move(id, n)) return {};
-  const bool onRow = nav() != nullptr && nav()->cursor < n;
-  const auto at = [](const auto& list, const listNav& nv) { return list[static_cast<size_t>(nv.cursor)]; };
-  switch (tab) {
-    case tabQueue:
-      if (id == keyOpen && onRow) {
-        item = sysopItem{.id = at(queue, qnav).ID, .loading = true};
-        return cmdSysopReview(m, item->id);
-      }
-      if (id == keyAct) notice(m, "Open the review first (enter), then act on it.");
-      return {};
-    case tabAppeals:
-      if (id == keyOpen && onRow) {
-        const sysopAppealRow r = at(appeals, anav);
-        item = sysopItem{.appeal = true, .id = r.ID, .ap = r};
-      }
-      if (id == keyAct) notice(m, "Open the appeal first (enter), then act on it.");
-      return {};
-    case tabAfter:
-      if (id == keyOpen && onRow) {
-        const afterRow r = at(after, fnav);
-        item = sysopItem{.id = r.ID, .aft = r};
-      }
-      if (id == keyAct) notice(m, "Open the item first (enter), then act on it.");
-      return {};
-    case tabUsers:
-      if (id == keyOpen) {
-        editing = true;
-        if (handleEd) handleEd->setText("");
-      } else if (id == keyAct) {
-        if (user) {
-          m.overlay = newUserChooser(m, *user);
-        } else {
-          notice(m, "Enter a handle first.");
-        }
-      }
-      return {};
-    case tabPosting:
-      if (id != keyOpen && id != keyAct) return {};
-      if (postingLoaded) {
-        m.overlay = newPostingForm(m, posting);
-      } else {
-        notice(m, "Loading\u2026 try again in a moment.");
-      }
-      return {};
-    case tabSubs:
-      if ((id == keyOpen || id == keyAct) && onRow) return openSubnuvrelSysop(m, at(subs, snav).Row);
-      return {};
-  }
-  return {};
+  const consoleTab& t = consoleTabs()[tab];
+  if (t.count && navs[tab].move(id, rows())) return {};
+  return t.press(*this, m, id);
 }
 
 term::Cmd sysopScreen::typed(Model& m, const term::Msg& msg) {
@@ -379,21 +308,7 @@ std::vector<std::string> sysopScreen::hints(Model&) {
     return out;
   }
   vecutil::Append(out, hsc(ctxSysop, {keyQuit, keyDown, keyTab}));
-  switch (tab) {
-    case tabQueue:
-    case tabAppeals:
-    case tabAfter:
-      if (rows() > 0) vecutil::Append(out, hsc(ctxSysop, {keyOpen}));
-      break;
-    case tabUsers:
-      out.emplace_back("enter handle");
-      if (user) vecutil::Append(out, hsc(ctxSysop, {keyAct}));
-      break;
-    case tabPosting: vecutil::Append(out, hsc(ctxSysop, {keyAct})); break;
-    case tabSubs:
-      if (rows() > 0) vecutil::Append(out, hsc(ctxSysop, {keyAct}));
-      break;
-  }
+  consoleTabs()[tab].hints(*this, out);
   vecutil::Append(out, hs({keyGo, keyHelp}));
   std::erase(out, std::string{});
   return out;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/errors.hpp"
@@ -14,6 +15,7 @@
 #include "client/records_threads.hpp"
 #include "term/cmd.hpp"
 #include "tui/areas/areas.hpp"
+#include "tui/core/list_nav.hpp"
 #include "tui/core/screen.hpp"
 #include "tui/draw/rows_people.hpp"
 #include "tui/draw/rows_staff.hpp"
@@ -26,9 +28,9 @@ namespace nuvrel::tui {
 // Between the facts of a console row.
 constexpr const char* dot = " \u00b7 ";
 
+// In the order of the tab bar and of consoleTabs().
 enum sysopTab : int { tabQueue = 0, tabAppeals = 1, tabUsers = 2, tabPosting = 3, tabAfter = 4, tabSubs = 5 };
 inline constexpr int sysopTabCount = 6;
-const std::array<std::string, sysopTabCount>& sysopTabNames();
 
 struct sysopUser {
   std::string key{};    // as typed, trimmed: what is sent
@@ -124,12 +126,12 @@ term::Cmd cmdSysopThread(Model& m, int64_t thread, int64_t review);
 class sysopScreen : public screen, public textFocuser, public wheelStepper, public itemLister {
  public:
   sysopTab tab = tabQueue;
+  // Each list tab's cursor, by tab.
+  std::array<listNav, sysopTabCount> navs{};
   std::vector<reviewRow> queue{};
   bool queueLoaded = false;
-  listNav qnav{};
   std::vector<sysopAppealRow> appeals{};
   bool appealsLoaded = false;
-  listNav anav{};
   std::optional<editor> handleEd{};
   bool editing = false;
   std::optional<sysopUser> user{};
@@ -140,10 +142,8 @@ class sysopScreen : public screen, public textFocuser, public wheelStepper, publ
   std::vector<afterRow> after{};
   bool afterLoaded = false;
   int64_t afterPending = 0;
-  listNav fnav{};
   std::vector<subQueueRow> subs{};
   bool subsLoaded = false;
-  listNav snav{};
   std::optional<sysopItem> item{};
 
   std::string name() const override { return "SYSOP"; }
@@ -172,8 +172,11 @@ class sysopScreen : public screen, public textFocuser, public wheelStepper, publ
   term::Cmd reloadAfterDecision(Model& m, const std::optional<sysopItemRef>& decided);
   // The open review loads again beneath a form (its post changed).
   term::Cmd reloadReview(Model& m);
+  // The rows of the tab on view; 0 on a tab that is not a list.
+  int rows() const;
+  // The cursor of the tab on view is on one of its rows.
+  bool onRow() const;
 
-  lines subsView(Model& m, int w, int h) const;
   lines subsDetail(Model& m, int w) const;
 
  private:
@@ -183,13 +186,38 @@ class sysopScreen : public screen, public textFocuser, public wheelStepper, publ
   term::Cmd foldUser(Model& m, const sysopUserMsg& msg);
   // The item sits in the reader pane beside the list.
   bool itemBeside(Model& m) const;
-  lines tabBody(Model& m, int w, int h) const;
-  lines usersBody(Model& m, int w) const;
+  lines tabBody(Model& m, int w) const;
   lines preview(Model& m, int w) const;
-  listNav* nav();
-  int rows() const;
   int listW_ = 0, bodyH_ = 0;
 };
+
+// One tab of the console: adding a tab is one entry of consoleTabs() (console_tabs.cpp), at its
+// place in sysopTab.
+struct consoleTab {
+  std::string_view name;    // in the tab bar
+  std::string_view narrow;  // its name on a bar short of room; empty: always whole
+  // Asked when the console opens and each time the tab is opened; none: nothing to load.
+  term::Cmd (*load)(Model&) = nullptr;
+  // The first answer is in; none: nothing to wait for.
+  bool sysopScreen::*loaded = nullptr;
+  // The rows of a list tab; none: not a list.
+  int (*count)(const sysopScreen&) = nullptr;
+  // What a list tab says with no rows; empty: its body says it.
+  std::string_view empty{};
+  int wheel = 3;  // rows a wheel step moves
+  // Below the tab bar, once loaded (and holding rows, where `empty` says what it shows without).
+  lines (*body)(const sysopScreen&, Model&, int w) = nullptr;
+  // Beside the list: the row at the cursor; nothing when there is none.
+  lines (*preview)(const sysopScreen&, Model&, int w) = nullptr;
+  // enter and a on the tab, no item open.
+  term::Cmd (*press)(sysopScreen&, Model&, keyID) = nullptr;
+  // The tab's keys in the footer.
+  void (*hints)(const sysopScreen&, std::vector<std::string>&) = nullptr;
+};
+const std::array<consoleTab, sysopTabCount>& consoleTabs();
+
+// Beside a list with no row at its cursor.
+inline constexpr const char* sysopPublicText = "Sysop actions are logged in public, with the rule cited.";
 
 // The console when it was made and staff access has not been lost since; nullptr otherwise.
 sysopScreen* heldConsole(Model& m);

@@ -21,8 +21,8 @@ term::Cmd switchDebatePlace(Model& m, bool on) {
   std::string question = debateSwitchQuestion(target->label, on);
   return gateWrite(
       m, "changing a debate place", "debate-place",
-      [&m, in, question]() -> term::Cmd {
-        m.overlay = debatePlaceForm(question, in);
+      [in, question](Model& mm) -> term::Cmd {
+        mm.overlay = debatePlaceForm(question, in);
         return {};
       },
       {});

@@ -9,6 +9,7 @@
 
 #include "base/errors.hpp"
 #include "term/cmd.hpp"
+#include "tui/core/confirm.hpp"
 #include "tui/core/screen.hpp"
 
 namespace nuvrel::tui {
@@ -16,22 +17,21 @@ namespace nuvrel::tui {
 struct paletteCmd;
 struct threadRow;
 
-class pinConfirm : public overlay, public named, public busyForm {
+class pinConfirm : public yesNoConfirm {
  public:
   std::string title() const override { return pin ? "Pin thread" : "Unpin thread"; }
   std::string screenName() const override { return "CONFIRM"; }
-  bool& busyPtr() override { return busy; }
-  std::vector<std::string> hints() const override;
-  term::Cmd update(Model& m, const term::Msg& msg) override;
-  lines view(Model& m, int width, int height) override;
 
   int64_t id = 0;
   std::string name{};  // the title, cut to 40 code points
   bool pin = true;     // false: unpin
   std::string level{};  // "" (the district) or "subnuvrel"
   std::string where{};  // "s/<slug>" with the level "subnuvrel"
-  bool busy = false;
-  std::string errText{};
+
+ protected:
+  lines page(Model& m, int w) const override;
+  std::string question() const override { return pin ? "Pin this thread? y/n" : "Unpin this thread? y/n"; }
+  term::Cmd send(Model& m) override;
 };
 
 // What a pin request asks, taken from its confirmation as it leaves: the confirmation's id, by which

@@ -278,9 +278,9 @@ term::Cmd sysopForm::send(Model& m) {
   errText.clear();
   const formID me = id();
   return gateWrite(m, doingThat, "sysop:" + std::to_string(me),
-                   [&m, sent = sysopSent(shared_from_this()), run = run, in = input()]() -> term::Cmd {
-                     if (!m.d.API) return {};
-                     return [api = m.d.API, c = ctx(m.d), sent, run, in]() -> term::Msg {
+                   [sent = sysopSent(shared_from_this()), run = run, in = input()](Model& mm) -> term::Cmd {
+                     if (!mm.d.API) return {};
+                     return [api = mm.d.API, c = ctx(mm.d), sent, run, in]() -> term::Msg {
                        return sysopDoneMsg{.from = sent, .err = run ? run(*api, c, in) : Error{}};
                      };
                    },

@@ -94,12 +94,12 @@ term::Cmd sendComposer(Model& m, composer& c) {
   // The gate may run the send later: by then the form is found by its id, never by address.
   return gateWrite(
       m, what, "compose:" + std::to_string(form),
-      [&m, form]() -> term::Cmd {
-        auto f = std::dynamic_pointer_cast<composer>(findForm(m, form));
-        return f ? cmdCompose(m, *f) : term::Cmd{};
+      [form](Model& mm) -> term::Cmd {
+        auto f = stillOpen<composer>(mm, form);
+        return f ? cmdCompose(mm, *f) : term::Cmd{};
       },
-      {[form, what](Model& m) {
-        if (auto f = std::dynamic_pointer_cast<composer>(findForm(m, form))) {
+      {[form, what](Model& mm) {
+        if (auto f = stillOpen<composer>(mm, form)) {
           f->busy = false;
           f->errText = offlineText(what);
         }

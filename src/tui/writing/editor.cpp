@@ -20,7 +20,7 @@ constexpr int noLimitCap = 1 << 20;
 
 bool isAltOrCtrl(const term::Key& k) { return (k.mod & (term::ModAlt | term::ModCtrl)) != 0; }
 
-std::string join(const std::vector<std::string>& parts, size_t from, size_t to) {
+std::string joinRange(const std::vector<std::string>& parts, size_t from, size_t to) {
   std::string out;
   for (size_t i = from; i < to; ++i) out += parts[i];
   return out;
@@ -316,7 +316,7 @@ void editor::replace(int from, int to, std::string_view s) {
     if (inserted.empty() && outside + result.size() > size_t(bytes())) return;
     if (!inserted.empty()) {
       const std::vector<std::string> ins = clustersOf(inserted);
-      auto withFirst = [&](size_t k) { return clean(pre + join(ins, 0, k) + post); };
+      auto withFirst = [&](size_t k) { return clean(pre + joinRange(ins, 0, k) + post); };
       size_t low = 0, high = ins.size();
       while (low < high) {
         const size_t middle = (low + high + 1) / 2;
@@ -327,7 +327,7 @@ void editor::replace(int from, int to, std::string_view s) {
         }
       }
       if (low == 0) return;
-      inserted = join(ins, 0, low);
+      inserted = joinRange(ins, 0, low);
       result = clean(pre + inserted + post);
     }
   }

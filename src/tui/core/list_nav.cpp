@@ -1,6 +1,8 @@
-#include "tui/moderation/list_nav.hpp"
+#include "tui/core/list_nav.hpp"
 
 #include <algorithm>
+
+#include "tui/draw/line.hpp"
 
 namespace nuvrel::tui {
 
@@ -26,7 +28,7 @@ void listNav::sync(int n, int rowsPerItem, int gapRows, int height) {
   gap = std::max(gapRows, 0);
   fit = std::max((height + gap) / (rowH + gap), 1);
   cursor = std::clamp(cursor, 0, std::max(n - 1, 0));
-  offset = followCursor(offset, cursor, fit, n);
+  offset = windowFrom(offset, cursor, fit, n);
 }
 
 listItems listNav::items(int n) { return cursorItems(n, offset, fit, rowH, gap, cursor); }

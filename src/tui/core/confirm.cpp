@@ -1,0 +1,58 @@
+#include "tui/core/confirm.hpp"
+
+#include "term/messages.hpp"
+#include "tui/core/bindings.hpp"
+#include "tui/core/busy.hpp"
+#include "tui/core/model.hpp"
+#include "tui/core/view.hpp"
+#include "tui/draw/line.hpp"
+#include "tui/draw/theme.hpp"
+
+namespace nuvrel::tui {
+
+std::vector<std::string> confirmHints(bool busy, const std::string& errText) {
+  if (busy) return {};
+  if (!errText.empty()) return {"y try again", "esc close"};
+  return {"y yes", "n no"};
+}
+
+term::Cmd yesNoConfirm::update(Model& m, const term::Msg& msg) {
+  const auto* k = msg.as<term::KeyPressMsg>();
+  if (k == nullptr || busy) return {};
+  const std::string key = keyName(*k);
+  if (key == "y") {
+    if (!ready(m)) return {};
+    busy = true;
+    errText.clear();
+    return send(m);
+  }
+  if (key == "n" || key == "q" || key == "esc") {
+    leave(m);
+    return {};
+  }
+  return otherKey(m, key);
+}
+
+void yesNoConfirm::leave(Model& m) { replaceForm(m, id(), back); }
+
+void yesNoConfirm::foot(Model& m, lines& out, int w) const {
+  const Theme& th = modelTheme(m);
+  if (busy) {
+    out.push_back(textLine(w, working(), th.Dim));
+    return;
+  }
+  out.push_back(textLine(w, question(), th.Warning));
+  if (!errText.empty()) {
+    out.push_back(blank(w));
+    add(out, wrapStyled(errText, w, th.Error));
+  }
+}
+
+lines yesNoConfirm::view(Model& m, int w, int h) {
+  lines out = page(m, w);
+  out.push_back(blank(w));
+  foot(m, out, w);
+  return fillLines(std::move(out), h);
+}
+
+}  // namespace nuvrel::tui

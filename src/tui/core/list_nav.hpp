@@ -1,0 +1,41 @@
+// The cursor of a list that shows one item per fixed number of rows.
+#pragma once
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "tui/core/bindings.hpp"
+#include "tui/core/screen.hpp"
+
+namespace nuvrel::tui {
+
+struct listNav {
+  int cursor = 0;
+  int offset = 0;  // the first drawn item
+  int fit = 1;     // items that fit in the pane
+  int rowH = 1;
+  int gap = 0;  // blank rows between two items
+
+  // The movement keys; the offset follows at the next sync.
+  bool move(keyID id, int n);
+  void sync(int n, int rowsPerItem, int gapRows, int height);
+  // The drawn items for the mouse: a pick moves the cursor (the record must not outlive this).
+  listItems items(int n);
+
+  // The lines of the items on view from the offset, gap lines between two: draw(i, selected) gives
+  // item i's lines.
+  template <class Draw>
+  std::vector<std::string> window(int n, Draw&& draw, const std::string& gapLine = {}) const {
+    std::vector<std::string> out;
+    const int end = std::min(offset + fit, n);
+    for (int i = std::max(offset, 0); i < end; ++i) {
+      if (i > offset) out.insert(out.end(), static_cast<size_t>(gap), gapLine);
+      std::vector<std::string> item = draw(i, i == cursor);
+      out.insert(out.end(), std::make_move_iterator(item.begin()), std::make_move_iterator(item.end()));
+    }
+    return out;
+  }
+};
+
+}  // namespace nuvrel::tui
