@@ -223,7 +223,7 @@ class Model final : public term::Model, public platform::Shutdowner, public plat
 
   Box<radioState> rad;
   Box<modState> mod;
-  Box<muteState> muting;  // none until first asked
+  Box<muteState> muting;  // the mutes and blocks; none until first asked
   Box<tempState> temp;  // present on a temporary device
   Box<deviceState> dev;  // the device list, kept between visits to its screen
   std::shared_ptr<screen> devicesScr;  // made on first use
