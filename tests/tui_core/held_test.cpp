@@ -3,6 +3,7 @@
 // freed one is a failure).
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -11,6 +12,7 @@
 #include "fixture.hpp"
 #include "tui/core/stack.hpp"
 #include "tui_kit/keypress.hpp"
+#include "tui_kit/remake.hpp"
 
 namespace nuvrel::tui::testing {
 namespace {
@@ -82,6 +84,34 @@ TEST(CallHolds, AScreenThatLeavesTheStackGoesOnWithItsCall) {
     r.run->send(c.msg);
     EXPECT_EQ(*left, 1) << c.name;
     EXPECT_TRUE(atHome(r.m())) << c.name;
+  }
+}
+
+// A message no part of the interface handles.
+struct idleMsg {};
+
+TEST(HoverWatch, ATargetGoesWithItsScreenEvenWhenAnotherIsMadeWhereItStood) {
+  struct tc {
+    std::string name;
+    std::function<void(Model&)> remake;
+    bool kept;
+  };
+  for (const tc& c : std::vector<tc>{
+           {"unchanged", [](Model&) {}, true},
+           {"top screen",
+            [](Model& m) { tuikit::RemakeInPlace(static_cast<fakeScreen*>(m.stack.back().get()), "OTHER"); }, false},
+           {"overlay", [](Model& m) { tuikit::RemakeInPlace(static_cast<fakeForm*>(m.overlay.get()), "Other"); },
+            false},
+       }) {
+    rig r;
+    Model& m = r.m();
+    m.stack.push_back(std::make_shared<fakeScreen>("FIRST"));
+    m.overlay = std::make_shared<fakeForm>("Form");
+    r.run->send(idleMsg{});
+    m.hv.cur = hoverT{.kind = hoverKind::hint, .i = 1};
+    c.remake(m);
+    r.run->send(idleMsg{});
+    EXPECT_EQ(m.hv.cur == (hoverT{.kind = hoverKind::hint, .i = 1}), c.kept) << c.name;
   }
 }
 

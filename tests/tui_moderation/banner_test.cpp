@@ -14,6 +14,7 @@
 #include "tui/moderation/state.hpp"
 #include "tui/reading/reader.hpp"
 #include "tui_core/fixture.hpp"
+#include "tui_kit/remake.hpp"
 
 namespace nuvrel::tui::testing {
 namespace {
@@ -171,20 +172,8 @@ TEST(Jump, AScreenMadeWhereTheOldOneStoodIsAnother) {
   for (const tc& c : std::vector<tc>{
            {"unchanged", [](Model&) {}, true},
            {"top screen",
-            [](Model& m) {
-              auto* s = static_cast<fakeScreen*>(m.stack.back().get());
-              std::destroy_at(s);
-              std::construct_at(s, "OTHER");
-            },
-            false},
-           {"reader",
-            [](Model& m) {
-              readerState* rd = m.reader.get();
-              std::destroy_at(rd);
-              std::construct_at(rd);
-              rd->id = 3;
-            },
-            false},
+            [](Model& m) { tuikit::RemakeInPlace(static_cast<fakeScreen*>(m.stack.back().get()), "OTHER"); }, false},
+           {"reader", [](Model& m) { tuikit::RemakeInPlace(m.reader.get())->id = 3; }, false},
        }) {
     rig r;
     Model& m = r.m();

@@ -145,10 +145,11 @@ hoverSig currentSig(Model& m) {
   hoverSig s;
   s.w = m.w;
   s.h = m.h;
-  s.top = m.stack.empty() ? nullptr : m.stack.back().get();
-  s.ov = m.overlay.get();
-  s.rd = m.reader.get();
-  s.dock = m.reader ? m.reader.ability()->dockForm().get() : nullptr;
+  s.top = m.stack.empty() ? 0 : m.stack.back()->serial();
+  s.ov = m.overlay ? m.overlay->id() : 0;
+  s.rd = m.reader ? m.reader.ability()->serial() : 0;
+  const auto dock = m.reader ? m.reader.ability()->dockForm() : nullptr;
+  s.dock = dock ? dock->id() : 0;
   s.focus = m.focus;
   s.g = m.pendingG;
   s.q = m.quitAsk;

@@ -43,13 +43,14 @@ struct hoverT {
 };
 
 // The screen a hover target belongs to; when any of it changes the target is dropped. Screens,
-// overlays, the reader and the composer count by identity.
+// overlays, the reader and the composer count by their serials and ids (0: none), never by address:
+// one made where another stood is another.
 struct hoverSig {
   int w = 0, h = 0;
-  const void* top = nullptr;
-  const void* ov = nullptr;
-  const void* rd = nullptr;
-  const void* dock = nullptr;
+  uint64_t top = 0;
+  uint64_t ov = 0;
+  uint64_t rd = 0;
+  uint64_t dock = 0;
   int focus = 0;
   bool g = false, q = false, p = false, stat = false, wl = false;
   int pane = 0;  // the Home screen's inner state
