@@ -23,6 +23,7 @@
 #include "tui/core/anim.hpp"
 #include "tui/core/model.hpp"
 #include "tui/core/msgs.hpp"
+#include "tui/core/thread_msgs.hpp"
 #include "tui/reading/thread_list.hpp"
 
 namespace {

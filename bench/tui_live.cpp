@@ -19,7 +19,7 @@
 #include "term/renderer.hpp"
 #include "tui/core/live.hpp"
 #include "tui/core/model.hpp"
-#include "tui/core/msgs.hpp"
+#include "tui/core/thread_msgs.hpp"
 #include "tui/reading/reader.hpp"
 #include "tui/reading/thread_list.hpp"
 

@@ -19,6 +19,7 @@
 #include "tui/core/anim.hpp"
 #include "tui/core/model.hpp"
 #include "tui/core/msgs.hpp"
+#include "tui/core/thread_msgs.hpp"
 #include "tui/core/view.hpp"
 #include "tui/draw/artpaint.hpp"
 #include "tui/draw/rows.hpp"

@@ -5,7 +5,7 @@
 #include <functional>
 
 #include "cache/store.hpp"
-#include "tui/core/msgs.hpp"
+#include "tui/core/thread_msgs.hpp"
 #include "tui/home/home_panes.hpp"
 #include "tui_areas/areas_fixture.hpp"
 

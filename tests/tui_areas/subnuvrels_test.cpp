@@ -2,7 +2,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "tui/core/msgs.hpp"
+#include "tui/core/thread_msgs.hpp"
 #include "tui/home/home_panes.hpp"
 #include "tui/reading/thread_list.hpp"
 #include "tui_areas/areas_fixture.hpp"

@@ -13,6 +13,7 @@
 #include "tui/core/durations.hpp"
 #include "tui/core/msgs.hpp"
 #include "tui/core/readstate.hpp"
+#include "tui/core/thread_msgs.hpp"
 #include "tui/draw/rows.hpp"
 #include "tui/home/home_panes.hpp"
 #include "tui/problems/state.hpp"

@@ -112,7 +112,7 @@ TEST(DrawTheme, GradientZonesAndBreath) {
   auto [t2, rep2] = Build(1, nullptr, "", &s, nullptr);
   EXPECT_EQ(rep2.Failed, (std::vector<std::string>{"breath", "gradient", "zones"}));
   EXPECT_EQ(t2.Gradient().size(), 4u);  // the default gradient
-  EXPECT_EQ(t2.lk.zones[1], *ParseHex("#E06BF2"));
+  EXPECT_EQ(t2.look.zones[1], *ParseHex("#E06BF2"));
   EXPECT_EQ(t2.Breath(), *ParseHex("#FF2BD6"));
 }
 

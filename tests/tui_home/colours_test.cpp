@@ -28,7 +28,7 @@ term::Style fg(term::Color c, bool bold = false) {
 TEST(ZoneColours, TintAndDepth) {
   const Theme mono = monoTheme(), house = houseTheme();
   Theme snap = house;
-  snap.lk.snap = true;
+  snap.look.snap = true;
   term::Style base;
   base.Underline();
   EXPECT_EQ(railName(kZone, 0, false, mono, base), base) << "no colour: base, and a zone is not bold";
@@ -45,7 +45,7 @@ TEST(ZoneColours, TintAndDepth) {
 
 TEST(ZoneColours, ByPositionInZoneList) {
   Theme th = houseTheme();
-  th.lk.zones.clear();  // the built-in list, which bounces
+  th.look.zones.clear();  // the built-in list, which bounces
   Deps d;
   d.Theme = std::make_shared<Theme>(th);
   rig g(std::move(d));

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "client/records.hpp"
-#include "tui/core/msgs.hpp"
 #include "tui/core/refresh.hpp"
+#include "tui/core/thread_msgs.hpp"
 #include "tui/reading/thread_list.hpp"
 #include "tui_core/fixture.hpp"
 

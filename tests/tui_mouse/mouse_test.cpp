@@ -4,11 +4,11 @@
 #include <gtest/gtest.h>
 
 #include "tui/core/help.hpp"
-#include "tui/core/msgs.hpp"
-#include "tui/core/status.hpp"
 #include "tui/core/mouse.hpp"
-#include "tui/core/view.hpp"
 #include "tui/core/press.hpp"
+#include "tui/core/status.hpp"
+#include "tui/core/thread_msgs.hpp"
+#include "tui/core/view.hpp"
 #include "tui/draw/mouse.hpp"
 #include "tui/reading/link_card.hpp"
 #include "tui/reading/reader.hpp"
@@ -17,9 +17,9 @@
 #include "tui/themes/themes.hpp"
 #include "tui/writing/composer.hpp"
 #include "tui_core/fixture.hpp"
+#include "tui_list/list_fixture.hpp"
 #include "tui_mouse/fakes.hpp"
 #include "tui_mouse/look.hpp"
-#include "tui_list/list_fixture.hpp"
 #include "tui_reader/fixture.hpp"
 
 namespace nuvrel::tui::testing {

@@ -5,6 +5,7 @@
 #include "tui/core/keys.hpp"
 #include "tui/core/msgs.hpp"
 #include "tui/core/stack.hpp"
+#include "tui/core/thread_msgs.hpp"
 #include "tui/people/follow.hpp"
 #include "tui/people/invites.hpp"
 #include "tui/people/people_lists.hpp"

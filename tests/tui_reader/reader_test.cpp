@@ -6,10 +6,10 @@
 #include <tuple>
 #include <vector>
 
-#include "tui/draw/line.hpp"
 #include "tui/core/bindings.hpp"
-#include "tui/core/msgs.hpp"
 #include "tui/core/press.hpp"
+#include "tui/core/thread_msgs.hpp"
+#include "tui/draw/line.hpp"
 #include "tui/problems/state.hpp"
 #include "tui/writing/composer.hpp"
 #include "tui_core/fixture.hpp"

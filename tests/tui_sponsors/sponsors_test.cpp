@@ -360,7 +360,7 @@ const RGB baseColour{120, 160, 200};
 
 Theme glintTheme(std::optional<RGB> bg = RGB{16, 16, 16}) {
   Theme th = houseTheme();
-  th.lk.bg = bg;
+  th.look.bg = bg;
   return th;
 }
 
@@ -419,7 +419,7 @@ TEST(SponsorGlint, SweepsNowAndThen) {
 
 TEST(SponsorGlint, StillWhereMotionIsOff) {
   Theme snapping = glintTheme();
-  snapping.lk.snap = true;
+  snapping.look.snap = true;
   struct {
     const char* what;
     Theme th;
@@ -473,7 +473,7 @@ TEST(SponsorGlint, Colours) {
                            {" ", "#e0c0ff"},   {"Z", "#f0f0ff"}, {"one", ""}};
   EXPECT_EQ(r.at(6, "Sponsor Zone", pale), fromGradient);
   Theme oneStop = glintTheme();
-  oneStop.lk.grad = {RGB{255, 0, 0}};
+  oneStop.look.grad = {RGB{255, 0, 0}};
   glintRig single(oneStop);
   EXPECT_EQ(single.at(6, "Sponsor Zone", pale), fromGradient);
 

@@ -7,7 +7,6 @@
 #include "client/errors.hpp"
 #include "tui/core/live.hpp"
 #include "tui/core/model.hpp"
-#include "tui/core/msgs.hpp"
 #include "tui/core/refresh.hpp"
 #include "tui/core/stack.hpp"
 #include "tui/core/writes.hpp"

@@ -11,7 +11,6 @@
 #include "tui/core/apicmd.hpp"
 #include "tui/core/gate.hpp"
 #include "tui/core/model.hpp"
-#include "tui/core/msgs.hpp"
 #include "tui/core/status.hpp"
 #include "tui/core/writes.hpp"
 #include "tui/draw/errtext.hpp"

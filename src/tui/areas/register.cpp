@@ -9,9 +9,9 @@
 #include "tui/areas/subnuvrel_form.hpp"
 #include "tui/core/keys.hpp"
 #include "tui/core/model.hpp"
-#include "tui/core/msgs.hpp"
 #include "tui/core/palette.hpp"
 #include "tui/core/switch.hpp"
+#include "tui/core/thread_msgs.hpp"
 #include "tui/home/home.hpp"
 
 namespace nuvrel::tui {

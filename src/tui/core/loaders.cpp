@@ -11,6 +11,7 @@
 #include "tui/core/msgs.hpp"
 #include "tui/core/refresh.hpp"
 #include "tui/core/switch.hpp"
+#include "tui/core/thread_msgs.hpp"
 
 namespace nuvrel::tui {
 

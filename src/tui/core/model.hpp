@@ -165,7 +165,7 @@ class Model final : public term::Model, public platform::Shutdowner, public plat
 
   // Screens, the reader pane and the overlay slot.
   std::shared_ptr<threadList> home;
-  std::shared_ptr<homePanes> hp;  // none in the classic layout
+  std::shared_ptr<homePanes> hp;  // the home panes; none in the classic layout
   std::optional<slideState> slide{};
   int64_t slideGen = 0;  // the last slide generation handed out
   std::shared_ptr<screen> homeScreen;  // hp when there, else home: the bottom of the stack
@@ -211,8 +211,8 @@ class Model final : public term::Model, public platform::Shutdowner, public plat
   int64_t liveSeen = 0;
   std::vector<int64_t> liveLog;  // delivered content events, the first 4096
 
-  Box<refreshers> rf;
-  Box<readState> rs;
+  Box<refreshers> rf;  // the keyed refreshers (refresh.hpp)
+  Box<readState> rs;   // the read marks (readstate.hpp)
 
   Box<client::UnreadCounts> unread;
   Box<presenceState> presence;
@@ -223,7 +223,7 @@ class Model final : public term::Model, public platform::Shutdowner, public plat
 
   Box<radioState> rad;
   Box<modState> mod;
-  Box<muteState> mu;  // none until first asked
+  Box<muteState> muting;  // the mutes and blocks; none until first asked
   Box<tempState> temp;  // present on a temporary device
   Box<deviceState> dev;  // the device list, kept between visits to its screen
   std::shared_ptr<screen> devicesScr;  // made on first use

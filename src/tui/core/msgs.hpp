@@ -1,19 +1,17 @@
-// The answers the core handles itself: loads of the board, the directory and threads, list pages,
-// and the results of boosts and subscription changes.
+// The answers the core handles itself: loads of the board and the directory, the rail's refreshes
+// and the results of boosts. The thread and list loads answer in thread_msgs.hpp, the write
+// commands in writes.hpp.
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "base/errors.hpp"
-#include "base/take_once.hpp"
 #include "cache/entry.hpp"
 #include "client/records_areas.hpp"
 #include "client/records_board.hpp"
 #include "client/records_messages.hpp"
-#include "client/records_threads.hpp"
 
 namespace nuvrel::tui {
 
@@ -35,46 +33,6 @@ struct districtsMsg {
   Error err{};
   bool fresh = false;
   int64_t asked = 0;
-};
-struct threadMsg {
-  int64_t id = 0;
-  // Its one reader, the reader pane's handler, takes the thread to move the posts' text into its
-  // rows: a long thread's records are not held twice.
-  takeOnce<client::Thread> t{};
-  bool offline = false;
-  Error err{};
-  bool fresh = false;
-  bool live = false;  // reloaded after a live event
-  // The digest of each post (json::Digest), made with the answer off the interface thread: the
-  // reader then finds what changed in a long thread by numbers. None: the reader makes them.
-  std::shared_ptr<const std::vector<uint64_t>> sums{};
-};
-// The answer with its posts' digests; called where the answer is made.
-threadMsg withSums(threadMsg m);
-// A page of a thread list, for the list with this identity and load generation.
-struct listMsg {
-  int64_t uid = 0;
-  int64_t gen = 0;
-  client::ThreadPage page{};
-  bool more = false;  // a next page, appended
-  bool fresh = false;
-  bool offline = false;
-  Error err{};
-};
-// A district's detail: its tag vocabulary and nuvrels.
-struct vocabMsg {
-  int64_t uid = 0;
-  std::string district{};
-  client::District d{};
-  Error err{};
-};
-struct subMsg {
-  bool zone = false;
-  std::string slug{};
-  std::string nuvrel{};
-  std::string subnuvrel{};
-  bool want = false;
-  Error err{};
 };
 struct boostMsg {
   int64_t id = 0;

@@ -10,6 +10,7 @@
 #include "tui/core/model.hpp"
 #include "tui/core/msgs.hpp"
 #include "tui/core/switch.hpp"
+#include "tui/core/thread_msgs.hpp"
 
 namespace nuvrel::tui {
 

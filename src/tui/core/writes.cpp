@@ -7,6 +7,7 @@
 #include "tui/core/apicmd.hpp"
 #include "tui/core/model.hpp"
 #include "tui/core/msgs.hpp"
+#include "tui/core/thread_msgs.hpp"
 
 namespace nuvrel::tui {
 

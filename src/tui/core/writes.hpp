@@ -18,6 +18,15 @@ struct deleteMsg {
   int64_t thread = 0;
   Error err{};
 };
+// A subscription change to a zone, a district, a nuvrel or a subnuvrel.
+struct subMsg {
+  bool zone = false;
+  std::string slug{};
+  std::string nuvrel{};
+  std::string subnuvrel{};
+  bool want = false;
+  Error err{};
+};
 
 term::Cmd cmdRefreshThread(Model& m, int64_t id);
 term::Cmd cmdBoost(Model& m, int64_t id, bool want);

@@ -210,17 +210,17 @@ std::pair<Theme, Report> buildFromSpec(const Spec& spec, const TermColors* tc) {
   }
   std::sort(rep.Failed.begin(), rep.Failed.end());
   t.colored = true;
-  t.lk.set = true;
-  t.lk.name = spec.Name.empty() ? "custom" : spec.Name;
-  t.lk.grad = std::move(grad);
-  t.lk.warm = clampStops(spec.Warm);
-  t.lk.zones = std::move(zones);
-  t.lk.bounce = spec.Bounce;
-  t.lk.breath = breath;
-  if (spec.Band == "line" || spec.Band == "shade" || spec.Band == "density") t.lk.band = spec.Band;
-  if (KnownAnimationChoice(spec.Animation)) t.lk.anim = spec.Animation;
-  t.lk.snap = spec.Snap;
-  t.lk.bg = bg;
+  t.look.set = true;
+  t.look.name = spec.Name.empty() ? "custom" : spec.Name;
+  t.look.grad = std::move(grad);
+  t.look.warm = clampStops(spec.Warm);
+  t.look.zones = std::move(zones);
+  t.look.bounce = spec.Bounce;
+  t.look.breath = breath;
+  if (spec.Band == "line" || spec.Band == "shade" || spec.Band == "density") t.look.band = spec.Band;
+  if (KnownAnimationChoice(spec.Animation)) t.look.anim = spec.Animation;
+  t.look.snap = spec.Snap;
+  t.look.bg = bg;
   return {std::move(t), std::move(rep)};
 }
 
@@ -362,17 +362,17 @@ std::pair<Theme, Report> Build(int mode, const EnvFunc& env, std::string_view na
 
 Theme New(std::string_view name) { return Build(0, processEnv, name, nullptr, nullptr).first; }
 
-std::string Theme::Name() const { return lk.set ? lk.name : "house"; }
+std::string Theme::Name() const { return look.set ? look.name : "house"; }
 
-Palette Theme::Gradient() const { return lk.grad.size() >= 2 ? lk.grad : defaultGradient(); }
-Palette Theme::WarmGradient() const { return lk.warm.size() >= 2 ? lk.warm : defaultWarm(); }
-RGB Theme::Breath() const { return lk.set ? lk.breath : defaultBreath(); }
-std::string Theme::Band() const { return lk.band.empty() ? "shade" : lk.band; }
+Palette Theme::Gradient() const { return look.grad.size() >= 2 ? look.grad : defaultGradient(); }
+Palette Theme::WarmGradient() const { return look.warm.size() >= 2 ? look.warm : defaultWarm(); }
+RGB Theme::Breath() const { return look.set ? look.breath : defaultBreath(); }
+std::string Theme::Band() const { return look.band.empty() ? "shade" : look.band; }
 
 RGB Theme::Zone(int64_t n) const {
-  bool own = !lk.zones.empty();
-  const std::vector<RGB>& zs = own ? lk.zones : defaultZones();
-  bool bounce = !own || lk.bounce;
+  bool own = !look.zones.empty();
+  const std::vector<RGB>& zs = own ? look.zones : defaultZones();
+  bool bounce = !own || look.bounce;
   auto len = static_cast<int64_t>(zs.size());
   if (len == 1) return zs[0];
   uint64_t u = n < 0 ? 0 - static_cast<uint64_t>(n) : static_cast<uint64_t>(n);
@@ -387,13 +387,13 @@ RGB Theme::Zone(int64_t n) const {
   return zs[static_cast<size_t>(i)];
 }
 
-RGB Theme::ZoneHead() const { return lk.zones.empty() ? defaultZones().back() : lk.zones.back(); }
+RGB Theme::ZoneHead() const { return look.zones.empty() ? defaultZones().back() : look.zones.back(); }
 
 term::Color Theme::Fg(RGB c) const {
-  if (lk.snap) return term::Color::Basic(static_cast<uint8_t>(snapIndex(c)));
+  if (look.snap) return term::Color::Basic(static_cast<uint8_t>(snapIndex(c)));
   return term::Color::RGB(c.R, c.G, c.B);
 }
 
-std::string Theme::FgKey(RGB c) const { return lk.snap ? fmt::format("i{}", snapIndex(c)) : art::Hex(c); }
+std::string Theme::FgKey(RGB c) const { return look.snap ? fmt::format("i{}", snapIndex(c)) : art::Hex(c); }
 
 }  // namespace nuvrel::tui

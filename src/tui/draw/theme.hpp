@@ -72,13 +72,13 @@ class Theme {
 
   std::string Name() const;
   bool Colored() const { return colored; }
-  bool Snapped() const { return lk.snap; }
-  std::optional<RGB> Background() const { return lk.bg; }
+  bool Snapped() const { return look.snap; }
+  std::optional<RGB> Background() const { return look.bg; }
   Palette Gradient() const;
   Palette WarmGradient() const;
   RGB Breath() const;
   std::string Band() const;
-  std::string Animation() const { return lk.anim; }
+  std::string Animation() const { return look.anim; }
   RGB Zone(int64_t n) const;
   RGB ZoneHead() const;
   // The styling colour that draws c under this theme, and a key naming it.
@@ -86,7 +86,7 @@ class Theme {
   std::string FgKey(RGB c) const;
 
   bool colored = false;
-  look lk;
+  tui::look look;
 };
 
 using EnvFunc = std::function<std::optional<std::string>(std::string_view)>;

@@ -2,11 +2,11 @@
 
 #include "tui/core/keys.hpp"
 #include "tui/core/model.hpp"
-#include "tui/core/msgs.hpp"
 #include "tui/core/refresh.hpp"
 #include "tui/core/stack.hpp"
 #include "tui/core/switch.hpp"
 #include "tui/core/view.hpp"
+#include "tui/core/writes.hpp"
 #include "tui/home/home_panes.hpp"
 #include "tui/home/info_rail.hpp"
 #include "tui/home/places.hpp"

@@ -5,9 +5,9 @@
 #include "tui/areas/areas.hpp"
 #include "tui/core/board_state.hpp"
 #include "tui/core/model.hpp"
-#include "tui/core/msgs.hpp"
 #include "tui/core/refresh.hpp"
 #include "tui/core/status.hpp"
+#include "tui/core/writes.hpp"
 #include "tui/draw/rows.hpp"
 #include "tui/home/home_panes.hpp"
 

@@ -38,8 +38,8 @@ const std::vector<muteKind>& muteKinds() {
 }
 
 muteState& mutesOf(Model& m) {
-  if (!m.mu) m.mu.emplace();
-  return *m.mu;
+  if (!m.muting) m.muting.emplace();
+  return *m.muting;
 }
 
 blockRow rowBlock(const client::Block& b) {

@@ -50,10 +50,10 @@ std::vector<std::string> fillTo(std::vector<std::string> out, int h, int w) {
 
 // ---- width helpers ----
 
-std::pair<int, int> oneLineCols(int w, bool spans, int nw, int extra) {
+std::pair<int, int> oneLineCols(int w, bool spans, int nuvrelW, int extra) {
   int authorW = std::clamp((w - 6) / 4, 8, 18);
   int distW = spans ? std::clamp(w / 6, 12, 22) : 0;
-  int fixed = extra + (spans ? 11 : 10) + (nw > 0 ? nw + 1 : 0);
+  int fixed = extra + (spans ? 11 : 10) + (nuvrelW > 0 ? nuvrelW + 1 : 0);
   int room = 45 * w / 100 - fixed - 2;
   while (room < authorW + distW) {
     if (spans && distW > 12) {
@@ -160,13 +160,13 @@ int threadList::listingColW(int w) const {
 listCols threadList::colsFor(Model& m, int w) const {
   listCols c;
   if (w < oneLineFrom()) return c;
-  c.pw = placeColW(m, w);
-  c.nw = nuvrelColW(m, w);
-  c.fw = forColW(w);
-  c.lw = listingColW(w);
-  int extra = (kind == listHot || kind == listMix ? 4 : 0) + (c.pw > 0 ? c.pw + 1 : 0);
-  std::tie(c.authorW, c.distW) = oneLineCols(w, spans(), c.nw, extra);
-  c.authorW += c.fw;
+  c.placeW = placeColW(m, w);
+  c.nuvrelW = nuvrelColW(m, w);
+  c.forW = forColW(w);
+  c.listingW = listingColW(w);
+  int extra = (kind == listHot || kind == listMix ? 4 : 0) + (c.placeW > 0 ? c.placeW + 1 : 0);
+  std::tie(c.authorW, c.distW) = oneLineCols(w, spans(), c.nuvrelW, extra);
+  c.authorW += c.forW;
   return c;
 }
 
@@ -217,12 +217,12 @@ std::vector<std::string> threadList::rowLines(Model& m, const threadRow& r, cons
     int nameW = c.authorW;
     if (r.Bot || !r.Ad.empty()) nameW = std::max(1, c.authorW - badgeCells(r.Bot, r.Ad));
     if (r.Bot && !r.For.empty()) nameW = std::max(1, c.authorW - badgeCells(true, r.Ad) - forCells(r.For));
-    if (c.nw > 0) vecutil::Append(right, {styled(cell(nuvrelCell(r), c.nw), th.Dim), plain(" ")});
-    if (c.pw > 0) prepend(right, {plain(" "), styled(cell(placeShort(r), c.pw), th.Dim)});
+    if (c.nuvrelW > 0) vecutil::Append(right, {styled(cell(nuvrelCell(r), c.nuvrelW), th.Dim), plain(" ")});
+    if (c.placeW > 0) prepend(right, {plain(" "), styled(cell(placeShort(r), c.placeW), th.Dim)});
     vecutil::Append(right, authorCellFor(Trim(r.Author, nameW), r.Bot, r.Ad, r.For, c.authorW, th));
     vecutil::Append(right, {plain(" "), plain(padLeft(std::to_string(r.Replies), 3)), plain(" "),
                    styled(padLeft(look.age, 4), th.Dim)});
-    if (c.lw > 0) prepend(right, {plain(" "), styled(padLeft(Trim(listing, c.lw), c.lw), th.Accent)});
+    if (c.listingW > 0) prepend(right, {plain(" "), styled(padLeft(Trim(listing, c.listingW), c.listingW), th.Accent)});
     if (kind == listHot) prepend(right, {covered ? styled(" [+]", th.Dim) : plain("    ")});
     if (kind == listMix) prepend(right, {styled(" " + Fit(r.Src, std::max(3, widthOf(r.Src))), th.Dim)});
     if (r.Unread > 0) prepend(right, {plain(" "), styled(std::to_string(r.Unread) + " new", th.Unread)});

@@ -218,7 +218,7 @@ class readerState final : public readerPane, public threadRows {
   paneLines lines_{};  // the thread area's rendered lines ("lines"; the name is taken by the type)
   std::map<int64_t, linkHits> hits{};
   std::vector<int64_t> starts{}, ends{};
-  int64_t lw = 0, lh = 0;
+  int64_t lw = 0, lh = 0;  // the width and the thread area's height of the last layout
   int64_t anchor = 0;
   std::shared_ptr<composer> dock{};  // the docked composer
   int64_t mark = 0;                  // the post the docked composer is about

@@ -6,10 +6,10 @@
 
 #include "tui/core/loaders.hpp"
 #include "tui/core/model.hpp"
-#include "tui/core/msgs.hpp"
 #include "tui/core/readstate.hpp"
 #include "tui/core/status.hpp"
 #include "tui/core/switch.hpp"
+#include "tui/core/thread_msgs.hpp"
 #include "tui/people/people.hpp"
 #include "tui/problems/problems.hpp"
 #include "tui/reading/reader.hpp"

@@ -40,7 +40,7 @@ struct liveListMsg {
 
 // The column widths of one drawing, worked out once over all rows (lists grow without bound).
 struct listCols {
-  int pw = 0, nw = 0, fw = 0, lw = 0;
+  int placeW = 0, nuvrelW = 0, forW = 0, listingW = 0;
   int authorW = 0, distW = 0;
   bool operator==(const listCols&) const = default;
 };
@@ -201,7 +201,7 @@ std::shared_ptr<threadList> heldList(Model& m, const threadList* l);
 void boostRow(threadRow& r, bool boosted);
 
 // Width helpers of the list's rows.
-std::pair<int, int> oneLineCols(int w, bool spans, int nw, int extra);
+std::pair<int, int> oneLineCols(int w, bool spans, int nuvrelW, int extra);
 std::string placeShort(const threadRow& r);
 std::string fitPlace(const std::string& s, const std::string& a, const std::string& b, int room);
 std::vector<seg> authorCellFor(const std::string& name, bool bot, const std::string& ad, const std::string& forH, int w,

@@ -7,15 +7,15 @@
 #include "tui/core/busy.hpp"
 #include "tui/core/gate.hpp"
 #include "tui/core/model.hpp"
-#include "tui/core/msgs.hpp"
 #include "tui/core/status.hpp"
-#include "tui/writing/send.hpp"
+#include "tui/core/thread_msgs.hpp"
 #include "tui/draw/rows.hpp"
+#include "tui/home/home.hpp"
 #include "tui/reading/reading.hpp"
 #include "tui/writing/composer.hpp"
 #include "tui/writing/listing.hpp"
 #include "tui/writing/pickers.hpp"
-#include "tui/home/home.hpp"
+#include "tui/writing/send.hpp"
 
 namespace nuvrel::tui {
 
