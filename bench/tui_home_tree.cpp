@@ -36,21 +36,21 @@ std::shared_ptr<tui::Model> model() {
     auto& st = tui::zst(*m, d);
     for (int n = 0; n < 4; ++n) st.rows.push_back({.Slug = "n" + std::to_string(n), .Title = "Nuvrel", .Threads = 5});
     st.loaded = true;
-    m->hp->tree.open["s:" + d] = true;
-    m->hp->tree.open["d:z" + std::to_string(i % 40)] = true;
+    m->panes->tree.open["s:" + d] = true;
+    m->panes->tree.open["d:z" + std::to_string(i % 40)] = true;
   }
   return m;
 }
 
 void BM_TreeRows(benchmark::State& state) {
   auto m = model();
-  for (auto _ : state) benchmark::DoNotOptimize(m->hp->tree.rows(*m));
+  for (auto _ : state) benchmark::DoNotOptimize(m->panes->tree.rows(*m));
 }
 BENCHMARK(BM_TreeRows)->Unit(benchmark::kMicrosecond);
 
 void BM_TreeBlock(benchmark::State& state) {
   auto m = model();
-  for (auto _ : state) benchmark::DoNotOptimize(m->hp->treeBlock(*m, m->geo.treeW));
+  for (auto _ : state) benchmark::DoNotOptimize(m->panes->treeBlock(*m, m->geo.treeW));
 }
 BENCHMARK(BM_TreeBlock)->Unit(benchmark::kMicrosecond);
 

@@ -31,7 +31,7 @@ void BM_RebuildMix(benchmark::State& state) {
   tui::Deps d;
   d.NoSplash = true;
   auto m = tui::New(std::move(d));
-  tui::homePanes& hp = *m->hp;
+  tui::homePanes& hp = *m->panes;
   hp.top->setRows(threads(2000, 1, "garden"), "h");
   hp.sub->setRows(threads(2000, 1001, "mine"), "s");
   std::vector<tui::actRow> acts;

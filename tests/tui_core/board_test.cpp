@@ -172,10 +172,10 @@ TEST(Board, BoostsCountOnce) {
 TEST(Board, RowChangesReachEveryHolder) {
   rig r({}, std::make_shared<client::testkit::FakeAPI>());
   Model& m = r.m();
-  ASSERT_TRUE(m.hp);
+  ASSERT_TRUE(m.panes);
   auto pushed = newThreadList(m, listDistrict, "garden", "Garden");
   m.stack.push_back(pushed);
-  std::vector<threadList*> lists{m.hp->sub.get(), m.hp->top.get(), pushed.get()};
+  std::vector<threadList*> lists{m.panes->sub.get(), m.panes->top.get(), pushed.get()};
   for (threadList* l : lists) l->rows = {threadRow{.ID = 9, .Unread = 3, .LastPost = 8}};
   m.reader.emplace().id = 9;
   m.reader->head = threadRow{.ID = 9, .Unread = 3, .LastPost = 8};

@@ -96,10 +96,10 @@ TEST(Stack, ClassicHomeIsTheBareList) {
   Deps d;
   d.Config.UI.Home = "classic";
   rig r(d);
-  EXPECT_FALSE(r.m().hp);
+  EXPECT_FALSE(r.m().panes);
   EXPECT_EQ(homeScr(r.m()), r.m().home);
   rig panes;
-  EXPECT_EQ(homeScr(panes.m()), panes.m().hp);
+  EXPECT_EQ(homeScr(panes.m()), panes.m().panes);
 }
 
 TEST(Stack, ScreenNameAndTextFocus) {

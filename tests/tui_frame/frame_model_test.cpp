@@ -83,7 +83,7 @@ TEST(FrameCrumbs, TrailsByWhatHasTheInput) {
   Model& m = r.m();
   seedAreas(m);
   EXPECT_THAT(crumbTexts(crumbs(m)), ElementsAre("Home", "Subscribed"));
-  m.hp->opt = 1;
+  m.panes->opt = 1;
   EXPECT_THAT(crumbTexts(crumbs(m)), ElementsAre("Home", "Hot"));
 
   auto list = newThreadList(m, listDistrict, "painting", "Painting");
@@ -150,15 +150,15 @@ TEST(FrameHeader, SuffixBySortTagAndFocus) {
   rig r;
   Model& m = r.m();
   EXPECT_EQ(headerSuffix(m), " · hot");
-  m.hp->opt = 2;
+  m.panes->opt = 2;
   EXPECT_EQ(headerSuffix(m), "") << "the Social feed has no sort";
   // A directory node's list says what narrows it, as it does on the stack.
-  m.hp->node = newThreadList(m, listDistrict, "painting", "Painting");
-  m.hp->node->tag = "oil";
-  m.hp->node->ls.status = "sold";
-  m.hp->nodeOn = true;
+  m.panes->node = newThreadList(m, listDistrict, "painting", "Painting");
+  m.panes->node->tag = "oil";
+  m.panes->node->ls.status = "sold";
+  m.panes->nodeOn = true;
   EXPECT_EQ(headerSuffix(m), " · hot · #oil · listings sold");
-  m.hp->nodeOn = false;
+  m.panes->nodeOn = false;
   auto list = newThreadList(m, listDistrict, "painting", "Painting");
   list->sort = "recent";
   list->tag = "oil\x1b[2J";

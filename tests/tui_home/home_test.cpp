@@ -26,7 +26,7 @@ namespace {
 
 using testing::rig;
 
-homePanes& panes(rig& g) { return *g.m().hp; }
+homePanes& panes(rig& g) { return *g.m().panes; }
 
 void sendKey(rig& g, std::string_view name) {
   term::Key k = keyFor(name);

@@ -30,7 +30,7 @@ actRow act(int64_t thread, int64_t post, int64_t at, std::string ad = "") {
 
 struct mixRig {
   rig g;
-  homePanes& hp = *g.m().hp;
+  homePanes& hp = *g.m().panes;
   mixRig() {
     client::Subscriptions s;
     s.Districts.push_back({.Slug = "mine", .Zone = "z", .Title = "Mine"});

@@ -190,7 +190,7 @@ TEST(InfoRail, FocusAndStationClicks) {
   rig g;
   Model& m = g.m();
   g.run->send(term::WindowSizeMsg{150, 40});
-  homePanes& hp = *m.hp;
+  homePanes& hp = *m.panes;
   EXPECT_FALSE(infoFocusable(m)) << "no station lines";
   hp.foc = 2;
   EXPECT_EQ(hp.focus(m), 1);

@@ -90,7 +90,7 @@ struct socialRig {
     g->run->settle();
   }
   Model& m() { return g->m(); }
-  followList& fol() { return *m().hp->fol; }
+  followList& fol() { return *m().panes->fol; }
 };
 
 activityMsg first(followList& l, client::ActivityPage p, bool fresh) {
@@ -243,7 +243,7 @@ TEST(SocialFeed, AFollowChangeReplacesTheRows) {
 
 TEST(SocialFeed, CoveredHomeRefreshesWhenUncovered) {
   socialRig s;
-  homePanes& hp = *s.m().hp;
+  homePanes& hp = *s.m().panes;
   followList& l = s.fol();
   l.setRows(rowActivity(activityPage({2, 1}).Items), "");
   s.board->first = activityPage({3, 2, 1});

@@ -49,7 +49,7 @@ struct treeRig {
     }
   }
   Model& m() { return g.m(); }
-  homePanes& hp() { return *g.m().hp; }
+  homePanes& hp() { return *g.m().panes; }
   std::vector<treeRow> rows() { return hp().tree.rows(m()); }
   int indexOf(const std::string& key) {
     auto rs = rows();
@@ -272,7 +272,7 @@ TEST(HomeTree, MouseAtBothIndents) {
 TEST(HomeTree, BlockHeaderAndEmptyStates) {
   rig g;
   g.run->send(term::WindowSizeMsg{150, 40});
-  homePanes& hp = *g.m().hp;
+  homePanes& hp = *g.m().panes;
   auto second = [&] { return tuikit::StripEscapes(hp.treeBlock(g.m(), 30)[1]); };
   auto block = hp.treeBlock(g.m(), 30);
   EXPECT_EQ(static_cast<int>(block.size()), g.m().geo.bodyH);

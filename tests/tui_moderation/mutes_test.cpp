@@ -183,7 +183,7 @@ TEST(MuteOptions, ConversationAndHomeTree) {
   // The wide Home's tree: Tech, Programming, C++, s/cpp-async with every fold open.
   muteRig h;
   h.run->send(term::WindowSizeMsg{150, 40});
-  ASSERT_TRUE(h.m().hp);
+  ASSERT_TRUE(h.m().panes);
   Model& hm = h.m();
   hm.zones = {{.Slug = "tech", .Title = "Tech"}};
   hm.districts = {{.Slug = "programming", .Zone = "tech", .Title = "Programming", .Threads = 2, .NuvrelCount = 1}};
@@ -191,12 +191,12 @@ TEST(MuteOptions, ConversationAndHomeTree) {
   subTreeState& t = subTree(hm, "programming", "cpp");
   t.rows.push_back({.Slug = "cpp-async"});
   t.loaded = true;
-  for (const char* k : {"d:tech", "s:programming", "z:programming/cpp"}) hm.hp->tree.open[k] = true;
-  hm.hp->foc = 0;
-  ASSERT_EQ(hm.hp->tree.rows(hm).size(), 4u);
-  hm.hp->tree.cursor = 3;
+  for (const char* k : {"d:tech", "s:programming", "z:programming/cpp"}) hm.panes->tree.open[k] = true;
+  hm.panes->foc = 0;
+  ASSERT_EQ(hm.panes->tree.rows(hm).size(), 4u);
+  hm.panes->tree.cursor = 3;
   EXPECT_THAT(keysOf(muteOptions(hm)), ElementsAre("d", "s", "c"));
-  hm.hp->tree.cursor = 1;
+  hm.panes->tree.cursor = 1;
   h.key("x");
   EXPECT_FALSE(h.m().overlay);
   EXPECT_EQ(h.m().status.text, "There is nothing here you can mute.");

@@ -98,8 +98,8 @@ TEST(WheelSteps, OverlaysDeclareTheirs) {
 TEST(HomeMouse, RowsAreTheFeedsBelowTheStripAClickNearTheEndAsksTheNextPage) {
   auto api = std::make_shared<client::testkit::FakeAPI>();
   rig r({}, api);
-  ASSERT_TRUE(r.m().hp);
-  std::shared_ptr<threadList> home = r.m().hp->sub;
+  ASSERT_TRUE(r.m().panes);
+  std::shared_ptr<threadList> home = r.m().panes->sub;
   home->reload(r.m());
   r.run->send(page(*home, pageOf(1, 6, "6"), true));
   ASSERT_TRUE(r.m().geo.stripInList);
@@ -129,15 +129,15 @@ TEST(HomeMouse, AClickInTheFeedGivesItTheKeysAndTakesTheStripSelectionAway) {
       {"a feed row", -1, true, false}, {"an empty row below", 20, true, false}, {"the strip", kBodyTop, true, true}};
   for (const cse& c : table) {
     rig r({}, std::make_shared<client::testkit::FakeAPI>());
-    std::shared_ptr<threadList> home = r.m().hp->sub;
+    std::shared_ptr<threadList> home = r.m().panes->sub;
     home->reload(r.m());
     r.run->send(page(*home, pageOf(1, 3), true));
     ASSERT_TRUE(r.m().geo.stripInList);
-    r.m().hp->foc = 0;
-    r.m().hp->onBar = true;
+    r.m().panes->foc = 0;
+    r.m().panes->onBar = true;
     r.run->send(clickAt(8, c.y < 0 ? rowWith(r, "Thread 2") : c.y));
-    EXPECT_EQ(r.m().hp->foc, c.moves ? 1 : 0) << c.what;
-    EXPECT_EQ(r.m().hp->onBar, c.bar) << c.what;
+    EXPECT_EQ(r.m().panes->foc, c.moves ? 1 : 0) << c.what;
+    EXPECT_EQ(r.m().panes->onBar, c.bar) << c.what;
   }
 }
 

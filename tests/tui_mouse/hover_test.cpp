@@ -117,7 +117,7 @@ TEST(Hover, DroppedWhenTheScreenUnderneathChanges) {
 
 // A Home screen whose Subscribed feed shows threads 1 to 6, and the screen row of a title.
 int homeWithFeed(rig& r, const std::string& title) {
-  std::shared_ptr<threadList> home = r.m().hp->sub;
+  std::shared_ptr<threadList> home = r.m().panes->sub;
   home->reload(r.m());
   r.run->send(page(*home, pageOf(1, 6), true));
   auto ls = r.run->lines();
@@ -137,11 +137,11 @@ TEST(Hover, DroppedWhenTheHomeFocusOrTheStripSelectionChanges) {
   };
   for (const auto& [what, change] : changes) {
     rig r({}, std::make_shared<client::testkit::FakeAPI>());
-    ASSERT_TRUE(r.m().hp);
+    ASSERT_TRUE(r.m().panes);
     int y = homeWithFeed(r, "Thread 3");
     r.run->send(moveTo(8, y));
     ASSERT_EQ(hoverTarget(r.m()).kind, hoverKind::listRow) << what;
-    change(*r.m().hp);
+    change(*r.m().panes);
     settle(r);
     EXPECT_EQ(r.m().hv.cur, hoverT{}) << what;
   }

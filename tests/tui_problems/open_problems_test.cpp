@@ -58,18 +58,18 @@ TEST(OPBoard, EveryOpenerRefusesWhenOpenProblemsAreOff) {
 TEST(OPOpen, AnAreaInTheHomeTreeOpensTheProblemList) {
   opRig r(150, 40);
   Model& m = r.m();
-  ASSERT_TRUE(m.hp);
+  ASSERT_TRUE(m.panes);
   m.zones = {{.Slug = "problems", .Title = "Open problems"}};
   m.districts = {{.Slug = "alpha", .Zone = "problems", .Title = "Number theory"},
                  {.Slug = "beta", .Zone = "problems", .Title = "Combinatorics"}};
-  m.hp->tree.open["d:problems"] = true;
+  m.panes->tree.open["d:problems"] = true;
   r.fake->lists.push_back(problemPage({problem(1, "Ramsey number R(5,5)")}));
   r.keys({"shift+tab", "j", "j", "enter"});
   ASSERT_NE(r.scr(), nullptr) << r.text();
   EXPECT_EQ(r.scr()->area, "beta");
   EXPECT_THAT(r.calls("Problems"), ElementsAre("Problems beta|"));
   EXPECT_THAT(r.text(), HasSubstr("Ramsey number R(5,5)"));
-  EXPECT_FALSE(m.hp->nodeOn) << "no thread list of the area";
+  EXPECT_FALSE(m.panes->nodeOn) << "no thread list of the area";
   EXPECT_THAT(r.calls("DistrictThreads"), ::testing::IsEmpty());
 }
 

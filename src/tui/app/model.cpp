@@ -55,8 +55,8 @@ std::shared_ptr<Model> New(Deps deps) {
   m->rad.emplace();
   m->rad->volume = static_cast<int>(std::clamp<int64_t>(m->d.Config.UI.RadioVolume, 0, 100));
   m->home = newThreadList(*m, listHome, "", "Home");
-  if (m->d.Config.UI.Home != "classic") m->hp = newHomePanes(*m, m->home);
-  m->homeScreen = m->hp ? std::shared_ptr<screen>(m->hp) : m->home;
+  if (m->d.Config.UI.Home != "classic") m->panes = newHomePanes(*m, m->home);
+  m->homeScreen = m->panes ? std::shared_ptr<screen>(m->panes) : m->home;
   m->stack = {homeScr(*m)};
   if (m->d.Onboard) m->overlay = newOnboard(*m);
   if (splashWanted(m->d)) m->splash.emplace(splashState{.id = 1, .reduce = m->d.Config.UI.ReduceMotion});

@@ -115,7 +115,7 @@ std::shared_ptr<helpOverlay> newHelp(Model& m) {
   h->ctx = context(m);
   h->hasBack = m.stack.size() > 1;
   h->sysop = anyOffered(m, &gotoKey::Sysop);
-  h->classic = !m.hp;
+  h->classic = !m.panes;
   h->radio = anyOffered(m, &gotoKey::Radio);
   h->answers = answersOn(m);
   return h;

@@ -156,7 +156,7 @@ hoverSig currentSig(Model& m) {
   s.p = promptShown(m);
   s.stat = m.status.kind != statusNone;
   s.wl = static_cast<bool>(m.welcome);
-  if (auto* k = m.hp ? ability<hoverKeyed>(homeScr(m).get()) : nullptr) s.pane = k->hoverKey();
+  if (auto* k = m.panes ? ability<hoverKeyed>(homeScr(m).get()) : nullptr) s.pane = k->hoverKey();
   return s;
 }
 

@@ -165,10 +165,10 @@ class Model final : public term::Model, public platform::Shutdowner, public plat
 
   // Screens, the reader pane and the overlay slot.
   std::shared_ptr<threadList> home;
-  std::shared_ptr<homePanes> hp;  // the home panes; none in the classic layout
+  std::shared_ptr<homePanes> panes;  // the home panes; none in the classic layout
   std::optional<slideState> slide{};
   int64_t slideGen = 0;  // the last slide generation handed out
-  std::shared_ptr<screen> homeScreen;  // hp when there, else home: the bottom of the stack
+  std::shared_ptr<screen> homeScreen;  // panes when there, else home: the bottom of the stack
   std::vector<std::shared_ptr<screen>> stack;
   Box<readerState, readerPane> reader;
   pane focus = paneList;
@@ -211,7 +211,7 @@ class Model final : public term::Model, public platform::Shutdowner, public plat
   int64_t liveSeen = 0;
   std::vector<int64_t> liveLog;  // delivered content events, the first 4096
 
-  Box<refreshers> rf;  // the keyed refreshers (refresh.hpp)
+  Box<refreshers> refreshes;  // the keyed refreshers (refresh.hpp)
   Box<readState> rs;   // the read marks (readstate.hpp)
 
   Box<client::UnreadCounts> unread;

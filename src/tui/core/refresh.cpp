@@ -17,8 +17,8 @@ namespace nuvrel::tui {
 namespace {
 
 refresher& refresherFor(Model& m, const std::string& key) {
-  if (!m.rf) m.rf.emplace();
-  return m.rf->byKey[key];
+  if (!m.refreshes) m.refreshes.emplace();
+  return m.refreshes->byKey[key];
 }
 
 constexpr size_t factsKept = 64;
@@ -80,8 +80,8 @@ term::Cmd refresh(Model& m, const std::string& key, bool replace, refreshBuilder
   refresher& r = refresherFor(m, key);
   r.build = std::move(build);
   r.replace = r.replace || replace;
-  const bool paced = m.rf->pacing > 0;
-  const std::string& fact = m.rf->fact;
+  const bool paced = m.refreshes->pacing > 0;
+  const std::string& fact = m.refreshes->fact;
   if (fact.empty() || !takeFact(r, fact)) {
     r.paced = (r.again ? r.paced : true) && paced;
     r.again = true;
@@ -93,34 +93,34 @@ term::Cmd refresh(Model& m, const std::string& key, bool replace, refreshBuilder
 }
 
 term::Cmd onRefreshed(Model& m, const refreshedMsg& msg) {
-  if (!m.rf) return {};
-  auto it = m.rf->byKey.find(msg.key);
-  if (it == m.rf->byKey.end()) return {};
+  if (!m.refreshes) return {};
+  auto it = m.refreshes->byKey.find(msg.key);
+  if (it == m.refreshes->byKey.end()) return {};
   it->second.inflight = false;
   std::vector<term::Cmd> cmds;
   if (msg.msg) cmds.push_back(update(m, msg.msg));
   // The handler may have asked the same key again: find the refresher anew.
-  cmds.push_back(startDue(m, msg.key, m.rf->byKey[msg.key]));
+  cmds.push_back(startDue(m, msg.key, m.refreshes->byKey[msg.key]));
   return join(std::move(cmds));
 }
 
 term::Cmd onRefreshDue(Model& m, const refreshDueMsg& msg) {
-  if (!m.rf) return {};
-  auto it = m.rf->byKey.find(msg.key);
-  if (it == m.rf->byKey.end()) return {};
+  if (!m.refreshes) return {};
+  auto it = m.refreshes->byKey.find(msg.key);
+  if (it == m.refreshes->byKey.end()) return {};
   it->second.due = false;
   return startDue(m, msg.key, it->second);
 }
 
 asksFor::asksFor(Model& m, std::string fact, bool live) : m_(m), live_(live) {
-  if (!m_.rf) m_.rf.emplace();
-  was_ = std::exchange(m_.rf->fact, std::move(fact));
-  if (live_) ++m_.rf->pacing;
+  if (!m_.refreshes) m_.refreshes.emplace();
+  was_ = std::exchange(m_.refreshes->fact, std::move(fact));
+  if (live_) ++m_.refreshes->pacing;
 }
 
 asksFor::~asksFor() {
-  m_.rf->fact = std::move(was_);
-  if (live_) --m_.rf->pacing;
+  m_.refreshes->fact = std::move(was_);
+  if (live_) --m_.refreshes->pacing;
 }
 
 std::string postFact(postChange c, int64_t post) {
@@ -129,9 +129,9 @@ std::string postFact(postChange c, int64_t post) {
 }
 
 const refresher* refresherOf(const Model& m, const std::string& key) {
-  if (!m.rf) return nullptr;
-  auto it = m.rf->byKey.find(key);
-  return it == m.rf->byKey.end() ? nullptr : &it->second;
+  if (!m.refreshes) return nullptr;
+  auto it = m.refreshes->byKey.find(key);
+  return it == m.refreshes->byKey.end() ? nullptr : &it->second;
 }
 
 term::Cmd refreshUnread(Model& m) {

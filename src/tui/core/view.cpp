@@ -39,7 +39,7 @@ uiThresholds thresholds(const Model& m) {
   return {small(ui.CompactBelow), small(ui.WideFrom), small(ui.MinCols), small(ui.MinRows)};
 }
 
-bool homeOnTop(Model& m) { return m.hp && &top(m) == homeScr(m).get(); }
+bool homeOnTop(Model& m) { return m.panes && &top(m) == homeScr(m).get(); }
 
 // The hover target the frame draws; hover tracking fills it in.
 hoverT frameHover(Model& m) { return hoverTarget(m); }

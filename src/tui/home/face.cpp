@@ -21,13 +21,13 @@ std::shared_ptr<threadList> homeFeedChosen(const homePanes& hp) { return hp.feed
 
 const treeRow* homeNodeShown(const homePanes& hp) { return hp.nodeShown() ? &hp.nodeRow : nullptr; }
 
-term::Cmd homeMixMore(Model& m) { return m.hp ? m.hp->mixMore(m, false) : term::Cmd{}; }
+term::Cmd homeMixMore(Model& m) { return m.panes ? m.panes->mixMore(m, false) : term::Cmd{}; }
 
 // The panes of the model only: a screen of the same class pushed over them does not count.
-bool socialOnTop(Model& m) { return m.hp && &top(m) == m.hp.get() && m.hp->onSocial(); }
+bool socialOnTop(Model& m) { return m.panes && &top(m) == m.panes.get() && m.panes->onSocial(); }
 
-const actRow* socialSelected(Model& m) { return socialOnTop(m) ? m.hp->fol->selected() : nullptr; }
+const actRow* socialSelected(Model& m) { return socialOnTop(m) ? m.panes->fol->selected() : nullptr; }
 
-term::Cmd refreshSocial(Model& m) { return m.hp && m.hp->fol ? m.hp->fol->refresh(m, true) : term::Cmd{}; }
+term::Cmd refreshSocial(Model& m) { return m.panes && m.panes->fol ? m.panes->fol->refresh(m, true) : term::Cmd{}; }
 
 }  // namespace nuvrel::tui

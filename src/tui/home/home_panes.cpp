@@ -51,7 +51,7 @@ std::vector<std::shared_ptr<threadList>> homePanes::lists() const {
 }
 
 std::vector<std::shared_ptr<threadList>> homeLists(Model& m) {
-  if (m.hp) return m.hp->lists();
+  if (m.panes) return m.panes->lists();
   return m.home ? std::vector<std::shared_ptr<threadList>>{m.home} : std::vector<std::shared_ptr<threadList>>{};
 }
 

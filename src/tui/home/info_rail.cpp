@@ -203,7 +203,7 @@ using partRows = std::vector<infoRow>;
 using partCounts = std::array<int, kParts>;
 
 int stationCursor(Model& m) {
-  homePanes* hp = m.hp.get();
+  homePanes* hp = m.panes.get();
   return hp != nullptr && m.geo.homeWide && hp->foc == 2 ? hp->infoCur : -1;
 }
 
@@ -389,7 +389,7 @@ term::Cmd clickInfo(Model& m, int y) {
   if (y < 0 || y >= static_cast<int>(r.codes.size())) return {};
   int code = r.codes[static_cast<size_t>(y)];
   if (code >= 0) {
-    if (m.hp && m.geo.homeWide) m.hp->infoCur = code;
+    if (m.panes && m.geo.homeWide) m.panes->infoCur = code;
     return radioToggle(m, code);
   }
   switch (code) {

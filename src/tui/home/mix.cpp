@@ -20,7 +20,7 @@ namespace {
 // The merged rows written over `out`: assigning into rows already there keeps their buffers, so
 // a rebuild that changes little allocates little.
 void mixInto(Model& m, std::vector<threadRow>& out) {
-  homePanes& hp = *m.hp;
+  homePanes& hp = *m.panes;
   size_t total = (hp.top ? listRows(*hp.top).size() : 0) + (hp.sub ? listRows(*hp.sub).size() : 0) +
                  (hp.fol ? hp.fol->rows.size() : 0);
   std::vector<const threadRow*> base;
@@ -75,8 +75,8 @@ std::vector<threadRow> mixRows(Model& m) {
 }
 
 void rebuildMix(Model& m) {
-  if (!m.hp || !m.hp->mix) return;
-  homePanes& hp = *m.hp;
+  if (!m.panes || !m.panes->mix) return;
+  homePanes& hp = *m.panes;
   threadList& mix = *hp.mix;
   const threadRow* sel = selectedRow(mix);
   int64_t keep = sel ? sel->ID : 0;

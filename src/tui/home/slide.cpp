@@ -18,7 +18,7 @@ constexpr auto kSlideStep = std::chrono::milliseconds(40);
 
 // Home on top with a reader beside it and nothing over it.
 bool readerBesideHome(Model& m) {
-  return m.hp && m.reader && !m.stack.empty() && m.stack.back().get() == m.hp.get() && !m.overlay;
+  return m.panes && m.reader && !m.stack.empty() && m.stack.back().get() == m.panes.get() && !m.overlay;
 }
 
 term::Cmd slideTick(Model& m, int64_t gen) {
@@ -81,9 +81,9 @@ std::vector<block> slideBlocks(Model& m, const std::vector<std::string>& listLin
                                const std::vector<std::string>& readerLines) {
   const geometry& g = m.geo;
   std::vector<block> out;
-  if (g.slideX > 0 && m.hp) {
+  if (g.slideX > 0 && m.panes) {
     block tree{.w = g.slideX - 1};
-    for (const auto& l : m.hp->treeBlock(m, g.slideTreeW - 1)) {
+    for (const auto& l : m.panes->treeBlock(m, g.slideTreeW - 1)) {
       tree.lines.push_back(Slice(padTo(l, g.slideTreeW), g.slideTreeW - g.slideX + 1, g.slideTreeW));
     }
     out.push_back(std::move(tree));

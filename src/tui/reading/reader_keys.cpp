@@ -94,7 +94,7 @@ bool readerState::move(Model& m, keyID k) {
 }
 
 bool readerState::closedBy(Model& m, keyID k) const {
-  return k == keyBack && !conv && m.hp && m.stack.size() == 1 && m.geo.tier == Tier::Wide;
+  return k == keyBack && !conv && m.panes && m.stack.size() == 1 && m.geo.tier == Tier::Wide;
 }
 
 term::Cmd readerState::key(Model& m, keyID k) {

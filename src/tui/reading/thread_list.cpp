@@ -158,7 +158,7 @@ term::Cmd threadList::loadMore(Model& m) { return canLoadMore() ? fetchMore(m) :
 
 term::Cmd threadList::maybeMore(Model& m) {
   if (kind == listMix) {
-    if (!m.hp || !nearEnd() || !filter.empty()) return {};
+    if (!m.panes || !nearEnd() || !filter.empty()) return {};
     return homeMixMore(m);
   }
   if (!filter.empty() || !canLoadMore() || !nearEnd()) return {};

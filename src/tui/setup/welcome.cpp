@@ -88,7 +88,7 @@ welcomeInfo currentWelcomeInfo(Model& m) {
   return {
       .name = welcomeName(m),
       .mouse = m.d.Config.UI.Mouse,
-      .wide = m.geo.tier == Tier::Wide && m.hp,
+      .wide = m.geo.tier == Tier::Wide && m.panes,
       .radio = radioHasStations(m),
       .invites = invitesLeft(m),
       .privacy = m.privacyNotice,
