@@ -102,7 +102,9 @@ INSTANTIATE_TEST_SUITE_P(Homes, FeedbackHomesE2E, ::testing::Bool(),
 TEST_F(FeedbackE2E, BOnBugReportsOpenedFromTheHomeTreeOpensTheForm) {
   classic = false;
   auto t = start(150, 40);
-  ASSERT_TRUE(t->WaitForText("Welcome to programming", kWait)) << t->Text();
+  // A zone unfolds once its districts are in; before, l does nothing a member could see.
+  ASSERT_TRUE(Settle(*t, *board, {.loads = {"GET /v1/districts"}, .shows = {"Welcome to programming", "\u25b8 Technology"}}))
+      << t->Text();
   t->Key("shift+tab");
   t->Send("l");
   ASSERT_TRUE(t->WaitForText("\u25b8 Feedback", kWait)) << t->Text();
