@@ -33,7 +33,6 @@ bool TermModes::Write(const View& view, std::string& out) {
              view.bracketedPaste,
              view.backgroundColor,
              view.windowTitle,
-             true,
              graphemes_};
   if (!fresh_ && want == have_) return false;
   bool repaint = false;
@@ -46,7 +45,7 @@ bool TermModes::Write(const View& view, std::string& out) {
   if (fresh_) out += "\x1b[?7l";
   // Whatever stopped us may have cut a frame short.
   if (fresh_ && regionSet_) out += margins_ ? "\x1b[r\x1b[?69l" : "\x1b[r";
-  if (fresh_ || want.cursorHidden != have.cursorHidden) out += "\x1b[?25l";
+  if (fresh_) out += "\x1b[?25l";  // the cursor stays hidden once hidden
   if (want.graphemes && (fresh_ || !have.graphemes)) out += "\x1b[?2027h";
   if (fresh_ || want.mouse != have.mouse) {
     if (!fresh_) mouseOff(have.mouse, out);

@@ -46,7 +46,6 @@ class TermModes {
     bool paste = false;
     std::optional<Color> background;
     std::string title;
-    bool cursorHidden = false;
     bool graphemes = false;
     friend bool operator==(const Modes&, const Modes&) = default;
   };

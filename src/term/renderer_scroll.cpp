@@ -49,7 +49,6 @@ void Renderer::findMoves(const View& view, const std::vector<std::string_view>& 
   // Each line compared once: the panes side by side share their rows.
   lineSame_.resize(static_cast<size_t>(height_));
   for (size_t y = 0; y < lineSame_.size(); ++y) lineSame_[y] = rows_[y].line == lines[y] ? 1 : 0;
-  endsKnown_ = false;
   for (const Pane& p : view.panes) {
     if (p.top < 0 || p.left < 0 || p.height < 2 || p.width < 2 || p.top > height_ - p.height ||
         p.left > width_ - p.width) {

@@ -68,6 +68,25 @@ TEST(MixFeed, MergesTheSources) {
   EXPECT_EQ(x.hp.mix->next, "more") << "Social has a next page";
 }
 
+// Mix's rows are written in place from its sources: the filter reads the new rows, even when a
+// rebuild keeps their count.
+TEST(MixFeed, TheFilterReadsTheRowsOfEachRebuild) {
+  mixRig x;
+  x.hp.top->setRows({thread(1, 100, "other"), thread(2, 90, "other")}, "");
+  x.hp.mix->filter = "t2";
+  x.got();
+  ASSERT_EQ(x.hp.mix->shownCount(), 1);
+  EXPECT_EQ(x.hp.mix->shown(0).ID, 2);
+  x.hp.top->setRows({thread(3, 100, "other"), thread(4, 90, "other")}, "");
+  x.got();
+  EXPECT_EQ(x.hp.mix->shownCount(), 0) << "t2 is gone";
+  x.hp.mix->filter = "t4";
+  x.hp.top->setRows({thread(4, 100, "other"), thread(5, 90, "other")}, "");
+  x.got();
+  ASSERT_EQ(x.hp.mix->shownCount(), 1);
+  EXPECT_EQ(x.hp.mix->shown(0).ID, 4);
+}
+
 TEST(MixFeed, States) {
   struct cse {
     const char* what;

@@ -100,10 +100,15 @@ class pagedRows : public pageLoad, public listNav {
     }
   }
 
+  // The rows were written in place (a list merged from others): their search texts are read again.
+  void rowsReplaced(int64_t keep) {
+    hay_.clear();
+    refilter(keep);
+  }
+
   // The shown rows again; the cursor stays on the row `keep` where it still shows.
   void refilter(int64_t keep) {
     if constexpr (filters) {
-      // Rows set in place of a page's are read again.
       if (hay_.size() != rows.size()) {
         hay_.clear();
         hay_.reserve(rows.size());

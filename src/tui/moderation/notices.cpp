@@ -85,11 +85,11 @@ term::Cmd refreshNoticesNow(Model& m) {
         return out;
       };
     }
-    return [layer, c = ctx(m.d)]() -> term::Msg {
+    // Until the marks kept on disk are known, they come along: this answer may come before the saved
+    // copy that brings them, and would show notices the member has seen as new until it did.
+    return [layer, c = ctx(m.d), readSeen = !modOf(m).seenRead]() -> term::Msg {
       noticesMsg out{.fresh = true, .quiet = true};
-      // The marks kept on disk come along: this answer may come before the saved copy that brings
-      // them, and would show notices the member has seen as new until it did.
-      if (layer->Cache) {
+      if (readSeen && layer->Cache) {
         out.seen = layer->Cache->NoticesSeen();
         out.seenQ = layer->Cache->QuestionNoticesSeen();
         out.hasSeen = true;
@@ -146,6 +146,7 @@ term::Cmd onNotices(Model& m, const noticesMsg& msg) {
   if (msg.hasSeen) {
     s.seen = std::max(s.seen, msg.seen);
     s.seenQ = std::max(s.seenQ, msg.seenQ);
+    s.seenRead = true;
   }
   // Notices are quiet: a failure is never reported.
   if (msg.err) {

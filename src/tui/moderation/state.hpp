@@ -72,6 +72,7 @@ struct modState {
   bool noticesFailed = false;
   int64_t seen = 0;   // highest seen notice ID, question notices aside
   int64_t seenQ = 0;  // the same for question notices
+  bool seenRead = false;  // the marks kept on disk are in seen and seenQ
   suspState susp{};
   bool banned = false;
   int64_t bannedTop = 0;  // topNotice when the ban was learnt

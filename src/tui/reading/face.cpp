@@ -140,7 +140,7 @@ void takeMerged(threadList& l, const listLoad& load, int64_t keep) {
   l.loading = load.loading;
   l.failed = load.failed;
   l.next = load.more ? "more" : "";
-  l.refilter(keep);
+  l.rowsReplaced(keep);
 }
 
 void showInPanes(threadList& l) { l.pane = true; }
