@@ -13,11 +13,11 @@
 #include "tui/core/bindings.hpp"
 #include "tui/core/density.hpp"
 #include "tui/core/keys.hpp"
+#include "tui/core/list_nav.hpp"
 #include "tui/core/model.hpp"
 #include "tui/core/stack.hpp"
 #include "tui/core/status.hpp"
 #include "tui/draw/line.hpp"
-#include "tui/people/people.hpp"
 
 namespace nuvrel::tui {
 

@@ -10,6 +10,7 @@
 #include "tui/areas/state.hpp"
 #include "tui/core/bindings.hpp"
 #include "tui/core/crumbs.hpp"
+#include "tui/core/list_nav.hpp"
 #include "tui/core/loaders.hpp"
 #include "tui/core/model.hpp"
 #include "tui/core/stack.hpp"

@@ -17,6 +17,7 @@
 #include "tui/core/bindings.hpp"
 #include "tui/core/crumbs.hpp"
 #include "tui/core/filter_text.hpp"
+#include "tui/core/list_nav.hpp"
 #include "tui/core/model.hpp"
 #include "tui/core/stack.hpp"
 #include "tui/core/status.hpp"

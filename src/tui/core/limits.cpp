@@ -16,6 +16,7 @@
 #include "tui/core/view.hpp"
 #include "tui/draw/errtext.hpp"
 #include "tui/draw/line.hpp"
+#include "tui/draw/list_head.hpp"
 #include "tui/draw/rows.hpp"
 #include "tui/draw/sentence.hpp"
 #include "tui/draw/span.hpp"
@@ -218,7 +219,7 @@ lines limitsOverlay::view(Model& m, int w, int h) {
   if (!err.empty()) {
     add(wrapStyled(err, w, th.Error));
   } else if (!loaded) {
-    out.push_back(textLine(w, "Loading…", th.Dim));
+    out.push_back(loadingLine(w, th));
   } else {
     add(counterLines(q, w, th));
     out.push_back("");

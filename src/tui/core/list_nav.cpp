@@ -6,9 +6,9 @@
 
 namespace nuvrel::tui {
 
-bool listNav::move(keyID id, int n) {
-  const int hi = std::max(n - 1, 0);
-  const int step = fit > 1 ? fit : 1;
+bool moveCursor(int& cursor, keyID id, int count, int fit) {
+  const int hi = std::max(count - 1, 0);
+  const int step = std::max(fit, 1);
   int to = cursor;
   switch (id) {
     case keyDown: to = cursor + 1; break;
@@ -22,6 +22,8 @@ bool listNav::move(keyID id, int n) {
   cursor = std::clamp(to, 0, hi);
   return true;
 }
+
+bool listNav::move(keyID id, int n) { return moveCursor(cursor, id, n, fit); }
 
 void listNav::sync(int n, int rowsPerItem, int gapRows, int height) {
   rowH = std::max(rowsPerItem, 1);

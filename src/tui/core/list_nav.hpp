@@ -10,6 +10,10 @@
 
 namespace nuvrel::tui {
 
+// A list cursor moved by the move keys (down, up, first, last, page down, page up), kept within the
+// count; false for any other key.
+bool moveCursor(int& cursor, keyID id, int count, int fit);
+
 struct listNav {
   int cursor = 0;
   int offset = 0;  // the first drawn item

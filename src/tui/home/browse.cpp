@@ -331,8 +331,7 @@ lines browse::detail(Model& m, int width, int height) {
     std::string posting = d.PostPolicy == "sysop" ? "staff only" : d.PostPolicy;
     out.push_back(textLine(width, "Posting: " + posting + " · Agents: " + d.AgentPolicy, th.Dim));
   }
-  std::string a = age(it.last, shownNow(m));
-  std::string when = it.last <= 0 ? "none yet" : a == "now" ? "just now" : a + " ago";
+  std::string when = it.last <= 0 ? "none yet" : agoText(age(it.last, shownNow(m)));
   out.push_back(textLine(width, "Last activity: " + when, th.Dim));
   std::string sub = it.subscribed ? "yes" : !it.via.empty() ? "through " + it.via : "no";
   out.push_back(textLine(width, "Subscribed: " + sub, th.Dim));

@@ -15,6 +15,7 @@
 #include "tui/core/view.hpp"
 #include "tui/draw/fit.hpp"
 #include "tui/draw/line.hpp"
+#include "tui/draw/list_head.hpp"
 #include "tui/draw/rows.hpp"
 #include "tui/home/browse.hpp"
 #include "tui/home/home_panes.hpp"
@@ -71,7 +72,7 @@ std::vector<infoRow> infoWho(Model& m, int w, int limit) {
   if (loaded) title += " · " + std::to_string(p->count);
   std::vector<std::string> lines{textLine(w, title, th.Primary)};
   if (!loaded) {
-    lines.push_back(textLine(w, "Loading…", th.Dim));
+    lines.push_back(loadingLine(w, th));
   } else if (p->rows.empty()) {
     lines.push_back(textLine(w, "Nobody.", th.Dim));
   }

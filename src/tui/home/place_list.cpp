@@ -22,16 +22,6 @@
 
 namespace nuvrel::tui {
 
-namespace {
-
-std::string whenText(int64_t last, Clock::time_point now) {
-  if (last <= 0) return "none yet";
-  std::string a = age(last, now);
-  return a == "now" ? "just now" : a + " ago";
-}
-
-}  // namespace
-
 std::shared_ptr<placeList> newPlaceList(std::string district, std::string title, std::string parent) {
   auto p = std::make_shared<placeList>();
   p->district = std::move(district);
@@ -351,7 +341,8 @@ lines placeList::detail(Model& m, int width, int height) {
   }
   out.push_back("");
   out.push_back(textLine(width, plural(r->Threads, "thread", "threads"), th.Dim));
-  out.push_back(textLine(width, "Last activity: " + whenText(r->Last, shownNow(m)), th.Dim));
+  std::string last = r->Last <= 0 ? "none yet" : agoText(age(r->Last, shownNow(m)));
+  out.push_back(textLine(width, "Last activity: " + last, th.Dim));
   out.push_back("");
   if (r->kind == placeLevel && parent.empty()) {
     add(wrapStyled("Every thread of " + title + ", with or without a place.", width, th.Dim));

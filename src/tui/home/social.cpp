@@ -135,8 +135,6 @@ void followList::addFilter(std::string_view text) { addFilterText(filter, text, 
 
 // ---- keys ----
 
-void followList::moveTo(int to) { cursor = std::clamp(to, 0, std::max(shownCount() - 1, 0)); }
-
 term::Cmd followList::key(Model& m, keyID id, const term::Key& k) {
   if (listNav::move(id, shownCount())) return maybeMore(m);
   switch (id) {
@@ -175,11 +173,11 @@ term::Cmd followList::typed(Model& m, const term::Msg& msg) {
   } else if (const auto* k = msg.as<term::KeyPressMsg>()) {
     std::string name = keyName(*k);
     if (name == "up") {
-      moveTo(cursor - 1);
+      listNav::move(keyUp, shownCount());
       return {};
     }
     if (name == "down") {
-      moveTo(cursor + 1);
+      listNav::move(keyDown, shownCount());
       return maybeMore(m);
     }
     if (name == "esc") {

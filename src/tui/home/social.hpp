@@ -85,7 +85,6 @@ class followList : public screen,
  private:
   term::Cmd onPage(Model& m, const activityMsg& msg);
   term::Cmd onLive(Model& m, const liveActivityMsg& msg);
-  void moveTo(int to);
   std::string needle() const override;
 };
 

@@ -98,7 +98,7 @@ lines followList::detail(Model& m, int w, int h) {
 }
 
 std::optional<tui::listItems> followList::listItems(Model& m, int, int) {
-  if (!emptyText(m).empty() || vis.empty()) return std::nullopt;
+  if (!emptyText(m).empty()) return std::nullopt;
   return items(shownCount());
 }
 

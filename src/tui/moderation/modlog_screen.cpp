@@ -179,20 +179,16 @@ lines modLogScreen::view(Model& m, int w, int h) {
                         .failText = "Could not load the mod log.",
                         .emptyText = {"Nothing has been moderated yet."}};
   if (lines shown = headOf(noRows, w, th); !shown.empty()) return fillLines(std::move(shown), h);
-  lines out;
   const auto at = shownNow(m);
-  const int end = std::min(nav.offset + nav.fit, static_cast<int>(rows.size()));
-  for (int i = nav.offset; i < end; ++i) {
-    if (i > nav.offset) out.insert(out.end(), static_cast<size_t>(nav.gap), "");
+  lines out = nav.window(static_cast<int>(rows.size()), [&](int i, bool sel) {
     const modLogRow& r = rows[static_cast<size_t>(i)];
-    const bool sel = i == nav.cursor;
     std::vector<seg> head{plain(sel ? "> " : "  "), styled(age(r.Created, at), th.Dim), plain("  "),
                           styled(r.Actor, th.Primary)};
     if (r.Bot) vecutil::Append(head, {plain(" "), styled("[AGENT]", th.BotBadge)});
-    out.push_back(row(w, sel, head, {}, th.Selected));
-    out.push_back(row(w, sel, {plain("  "), styled(modLogWords(r), th.Text)}, {}, th.Selected));
-    out.push_back(row(w, sel, {plain("  "), styled(modLogThird(r, w - 2), th.Dim)}, {}, th.Selected));
-  }
+    return lines{row(w, sel, head, {}, th.Selected),
+                 row(w, sel, {plain("  "), styled(modLogWords(r), th.Text)}, {}, th.Selected),
+                 row(w, sel, {plain("  "), styled(modLogThird(r, w - 2), th.Dim)}, {}, th.Selected)};
+  });
   if (loadingMore && static_cast<int>(out.size()) < h) out.push_back(textLine(w, "Loading more\u2026", th.Dim));
   return fillLines(std::move(out), h);
 }

@@ -8,6 +8,7 @@
 #include "tui/core/filter_text.hpp"
 #include "tui/core/gate.hpp"
 #include "tui/core/keys.hpp"
+#include "tui/core/list_nav.hpp"
 #include "tui/core/model.hpp"
 #include "tui/core/refresh.hpp"
 #include "tui/core/stack.hpp"
@@ -15,9 +16,9 @@
 #include "tui/core/switch.hpp"
 #include "tui/core/view.hpp"
 #include "tui/draw/line.hpp"
+#include "tui/draw/list_head.hpp"
 #include "tui/draw/theme.hpp"
 #include "tui/moderation/mutes.hpp"
-#include "tui/people/people.hpp"
 #include "tui/writing/writing.hpp"
 
 namespace nuvrel::tui {
@@ -189,7 +190,7 @@ lines mutesScreen::view(Model& m, int w, int h) {
                                     "mute a keyword.",
                                     w, th.Dim));
   } else if (!s.mutesOK) {
-    out.push_back(textLine(w, "Loading\u2026", th.Dim));
+    out.push_back(loadingLine(w, th));
   }
   int end = std::min(offset + fit, static_cast<int>(es.size()));
   for (int i = offset; i < end; ++i) {

@@ -136,15 +136,11 @@ lines noticesScreen::view(Model& m, int w, int h) {
                         .failText = "Could not load your notices.",
                         .emptyText = {"You have no moderation notices."}};
   if (lines shown = headOf(noRows, w, th); !shown.empty()) return fillLines(std::move(shown), h);
-  lines out;
-  const int end = std::min(nav.offset + nav.fit, static_cast<int>(rs.size()));
-  for (int i = nav.offset; i < end; ++i) {
-    if (i > nav.offset) out.insert(out.end(), static_cast<size_t>(nav.gap), "");
+  lines out = nav.window(static_cast<int>(rs.size()), [&](int i, bool sel) {
     const noticeRow& n = rs[static_cast<size_t>(i)];
-    const bool sel = i == nav.cursor;
-    out.push_back(row(w, sel, {plain(sel ? "> " : "  "), styled(noticeWords(n), th.Text)}, {}, th.Selected));
-    out.push_back(row(w, sel, {plain("  "), styled(noticeSecond(m, n, w - 2), th.Dim)}, {}, th.Selected));
-  }
+    return lines{row(w, sel, {plain(sel ? "> " : "  "), styled(noticeWords(n), th.Text)}, {}, th.Selected),
+                 row(w, sel, {plain("  "), styled(noticeSecond(m, n, w - 2), th.Dim)}, {}, th.Selected)};
+  });
   return fillLines(std::move(out), h);
 }
 

@@ -7,6 +7,7 @@
 #include "tui/core/stack.hpp"
 #include "tui/core/view.hpp"
 #include "tui/draw/line.hpp"
+#include "tui/draw/list_head.hpp"
 #include "tui/draw/theme.hpp"
 #include "tui/moderation/screens.hpp"
 #include "tui/moderation/state.hpp"
@@ -55,7 +56,7 @@ std::vector<std::string> rulesScreen::build(Model& m, int width) {
   }
   if (!s || !s->rulesLoaded) {
     if (s && s->rulesFailed) return wrapStyled("Could not load the rules.", width, th.Dim);
-    return {textLine(width, "Loading\u2026", th.Dim)};
+    return {loadingLine(width, th)};
   }
   const int n = static_cast<int>(s->rules.size());
   if (n == 0) {

@@ -11,12 +11,14 @@
 #include "tui/core/clipboard.hpp"
 #include "tui/core/gate.hpp"
 #include "tui/core/keys.hpp"
+#include "tui/core/list_nav.hpp"
 #include "tui/core/model.hpp"
 #include "tui/core/stack.hpp"
 #include "tui/core/status.hpp"
 #include "tui/core/switch.hpp"
 #include "tui/core/view.hpp"
 #include "tui/draw/line.hpp"
+#include "tui/draw/list_head.hpp"
 #include "tui/draw/rows.hpp"
 #include "tui/draw/theme.hpp"
 #include "tui/people/people_lists.hpp"
@@ -246,7 +248,7 @@ std::pair<lines, int> invitesScreen::head(Model& m, int w) const {
                                                 : "Could not load your invites.",
                                       w, th.Dim));
     } else {
-      out.push_back(textLine(w, "Loading\u2026", th.Dim));
+      out.push_back(loadingLine(w, th));
     }
     return {std::move(out), -1};
   }

@@ -98,8 +98,7 @@ lines mailScreen::detail(Model& m, int w, int h) {
   std::vector<seg> head{styled(r->With, th.Primary)};
   vecutil::Append(head, badgeSegs(r->Bot, r->Ad, th));
   out.push_back(row(w, false, head, {}, th.Selected));
-  std::string a = age(r->Last, shownNow(m));
-  out.push_back(textLine(w, "last message " + a + (a == "now" || a == "-" ? "" : " ago"), th.Dim));
+  out.push_back(textLine(w, "last message " + agoText(r->Last, shownNow(m)), th.Dim));
   if (r->Unread > 0) out.push_back(textLine(w, plural(r->Unread, "unread message", "unread messages"), th.Unread));
   out.emplace_back();
   vecutil::Append(out, wrapStyled(r->Preview, w, th.Text));

@@ -1,5 +1,5 @@
 // The people subsystem as other features call it: who the member is and follows, direct-message
-// conversations and the Mail list, profiles, invites, and the people lists' cursor and selection. The
+// conversations and the Mail list, profiles, invites, and the people lists' selection. The
 // screens and the states are in their own headers.
 #pragma once
 
@@ -17,7 +17,6 @@ namespace nuvrel::tui {
 class Model;
 class readerState;
 class screen;
-enum keyID : int;
 
 // Said wherever direct messages are shown.
 inline constexpr std::string_view dmNotEncrypted =
@@ -63,10 +62,6 @@ int64_t invitesLeft(const Model& m);
 
 // The age of an instant as a detail says it: "<age> ago" ("3h ago"), "now" and "-" alone.
 std::string agoText(int64_t unixMs, std::chrono::system_clock::time_point now);
-
-// A list cursor moved by the move keys (down, up, first, last, page down, page up); false for any
-// other key.
-bool moveCursor(int& cursor, keyID id, int count, int fit);
 
 // A person as a people list shows them.
 struct listedPerson {

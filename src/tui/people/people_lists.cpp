@@ -7,6 +7,7 @@
 #include "tui/agents/agents.hpp"
 #include "tui/core/bindings.hpp"
 #include "tui/core/keys.hpp"
+#include "tui/core/list_nav.hpp"
 #include "tui/core/model.hpp"
 #include "tui/core/rail.hpp"
 #include "tui/core/refresh.hpp"
@@ -37,20 +38,6 @@ const Row* rowAt(const std::vector<Row>& rows, int i) {
 }
 
 }  // namespace
-
-bool moveCursor(int& cursor, keyID id, int count, int fit) {
-  int last = std::max(count - 1, 0);
-  int page = std::max(fit, 1);
-  switch (id) {
-    case keyDown: cursor = std::min(cursor + 1, last); return true;
-    case keyUp: cursor = std::max(cursor - 1, 0); return true;
-    case keyFirst: cursor = 0; return true;
-    case keyLast: cursor = last; return true;
-    case keyPageDown: cursor = std::clamp(cursor + page, 0, last); return true;
-    case keyPageUp: cursor = std::clamp(cursor - page, 0, last); return true;
-    default: return false;
-  }
-}
 
 // One line is the title.
 void personList::sync(Model& m, int, int h) {

@@ -18,6 +18,7 @@
 #include "tui/core/view.hpp"
 #include "tui/draw/errtext.hpp"
 #include "tui/draw/line.hpp"
+#include "tui/draw/list_head.hpp"
 #include "tui/draw/rows.hpp"
 #include "tui/draw/theme.hpp"
 #include "tui/moderation/moderation.hpp"
@@ -176,7 +177,7 @@ lines profileOverlay::view(Model& m, int w, int h) {
     if (!err.empty()) {
       vecutil::Append(out, wrapStyled(err, w, th.Error));
     } else {
-      out.push_back(textLine(w, "Loading\u2026", th.Dim));
+      out.push_back(loadingLine(w, th));
     }
     return fillLines(std::move(out), h);
   }

@@ -15,6 +15,7 @@
 #include "tui/core/view.hpp"
 #include "tui/draw/errtext.hpp"
 #include "tui/draw/line.hpp"
+#include "tui/draw/list_head.hpp"
 #include "tui/draw/rows.hpp"
 #include "tui/draw/rows_people.hpp"
 #include "tui/draw/theme.hpp"
@@ -165,7 +166,7 @@ lines opScreen::settingsView(Model& m, int w) {
   const Theme& th = modelTheme(m);
   lines out = wrapStyled("Open problems \u00b7 " + cleanHandle(agent) + " [AGENT]", w, th.Primary);
   if (!settings) {
-    out.push_back(textLine(w, "Loading\u2026", th.Dim));
+    out.push_back(loadingLine(w, th));
     return out;
   }
   const client::OPSettings& s = *settings;

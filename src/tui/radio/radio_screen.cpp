@@ -99,11 +99,9 @@ lines radioScreen::view(Model& m, int w, int h) {
   const Theme& th = modelTheme(m);
   lines out = head(m, w);
   const auto& rows = m.rad->rows;
-  const int end = std::min(nav.offset + nav.fit, static_cast<int>(rows.size()));
-  for (int i = nav.offset; i < end; ++i) {
-    if (i > nav.offset) out.insert(out.end(), static_cast<size_t>(nav.gap), "");
+  vecutil::Append(out, nav.window(static_cast<int>(rows.size()), [&](int i, bool sel) {
     const radioRow& r = rows[static_cast<size_t>(i)];
-    const bool sel = i == nav.cursor, on = playsRow(m, r);
+    const bool on = playsRow(m, r);
     std::vector<seg> left{plain(sel ? "> " : "  ")};
     std::vector<seg> right;
     if (on) {
@@ -112,13 +110,12 @@ lines radioScreen::view(Model& m, int w, int h) {
       vecutil::Append(right, eqSegs(m));
     }
     left.push_back(styled(r.Name, r.OK ? th.Primary : th.Dim));
-    out.push_back(row(w, sel, left, right, th.Selected));
     seg second = !r.OK                 ? styled("(this address cannot be played)", th.Dim)
                  : on && !m.rad->title.empty() ? styled(m.rad->title, th.Text)
                  : on                  ? styled("playing", th.Dim)
                                        : styled(r.Desc, th.Dim);
-    out.push_back(row(w, sel, {plain("  "), second}, {}, th.Selected));
-  }
+    return lines{row(w, sel, left, right, th.Selected), row(w, sel, {plain("  "), second}, {}, th.Selected)};
+  }));
   return fillLines(std::move(out), h);
 }
 

@@ -38,11 +38,6 @@ threadList* listOnTop(Model& m) {
   return dynamic_cast<threadList*>(s);
 }
 
-term::Cmd threadList::moveTo(Model& m, int to) {
-  cursor = std::clamp(to, 0, std::max(shownCount() - 1, 0));
-  return maybeMore(m);
-}
-
 term::Cmd threadList::key(Model& m, keyID id, const term::Key& k) {
   if (listNav::move(id, shownCount())) return maybeMore(m);
   switch (id) {
@@ -124,10 +119,13 @@ term::Cmd threadList::typed(Model& m, const term::Msg& msg) {
   }
   std::string name = keyName(*k);
   if (name == "up") {
-    cursor = std::clamp(cursor - 1, 0, std::max(shownCount() - 1, 0));
+    listNav::move(keyUp, shownCount());
     return {};
   }
-  if (name == "down") return moveTo(m, cursor + 1);
+  if (name == "down") {
+    listNav::move(keyDown, shownCount());
+    return maybeMore(m);
+  }
   if (name == "esc" || name == "enter") {
     bool had = !filter.empty();
     editing = false;

@@ -94,7 +94,7 @@ lines repliesScreen::detail(Model& m, int w, int h) {
 }
 
 std::optional<tui::listItems> repliesScreen::listItems(Model&, int, int) {
-  if (!emptyText().empty() || rows.empty()) return std::nullopt;
+  if (!emptyText().empty()) return std::nullopt;
   return items(shownCount());
 }
 

@@ -10,6 +10,7 @@
 #include "tui/core/press.hpp"
 #include "tui/core/view.hpp"
 #include "tui/draw/line.hpp"
+#include "tui/draw/list_head.hpp"
 #include "tui/draw/mouse.hpp"
 #include "tui/reading/thread_list.hpp"
 
@@ -70,7 +71,7 @@ lines tagPicker::view(Model& m, int w, int h) {
   auto e = entries();
   const Theme& th = modelTheme(m);
   lines out{textLine(w, "Pick a tag to filter by", th.Primary), blank(w)};
-  if (!tl->vocabLoaded) out.push_back(textLine(w, "Loading…", th.Dim));
+  if (!tl->vocabLoaded) out.push_back(loadingLine(w, th));
   int rows = std::max(h - static_cast<int>(out.size()), 1);
   cursor = std::clamp(cursor, 0, static_cast<int>(e.size()) - 1);
   if (cursor < offset) offset = cursor;

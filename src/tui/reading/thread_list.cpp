@@ -259,10 +259,6 @@ std::string searchText(const threadRow& r) {
   return cache::lowerHandle(s);
 }
 
-bool matches(std::string_view filter, const threadRow& r) {
-  return searchText(r).find(filter) != std::string::npos;
-}
-
 // ---- query changes ----
 
 term::Cmd threadList::toggleSort(Model& m) {

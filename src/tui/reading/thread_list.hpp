@@ -172,7 +172,6 @@ class threadList : public screen,
   term::Cmd onLive(Model& m, const liveListMsg& msg);
   term::Cmd onVocab(Model& m, const vocabMsg& msg);
   term::Cmd firstPageCmd(Model& m, const std::string& cursor, bool more);
-  term::Cmd moveTo(Model& m, int to);
   // The filter's text, lower-cased; none while a listing search holds the query.
   std::string needle() const override;
   // The last good query's rows and next cursor, while a changed query's cached page shows.
@@ -210,7 +209,5 @@ std::string forText(const std::string& handle);
 int forCells(const std::string& handle);
 std::string nuvrelCell(const threadRow& r);
 std::string metaHead(const std::vector<seg>& segs);
-// Whether the lower-cased filter occurs in the row's search text.
-bool matches(std::string_view filter, const threadRow& r);
 
 }  // namespace nuvrel::tui

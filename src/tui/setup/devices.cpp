@@ -13,6 +13,7 @@
 #include "tui/core/durations.hpp"
 #include "tui/core/gate.hpp"
 #include "tui/core/keys.hpp"
+#include "tui/core/list_nav.hpp"
 #include "tui/core/limits.hpp"
 #include "tui/core/model.hpp"
 #include "tui/core/stack.hpp"
@@ -24,7 +25,6 @@
 #include "tui/draw/rows.hpp"
 #include "tui/draw/theme.hpp"
 #include "tui/moderation/moderation.hpp"
-#include "tui/people/people.hpp"
 
 namespace nuvrel::tui {
 
