@@ -45,14 +45,8 @@ std::string agentConfirm::question() const {
 term::Cmd agentConfirm::send(Model& m) {
   const formID from = id();
   const std::string w = words();
-  auto refused = [from, w](Model& mm) {
-    auto f = stillOpen<agentConfirm>(mm, from);
-    if (!f) return;
-    f->busy = false;
-    f->errText = offlineText(w);
-  };
   return gateWrite(m, w, "agent:" + key, [asked = agentChange(*this)](Model& mm) { return cmdAgentChange(mm, asked); },
-                   {std::move(refused)});
+                   {offlineRefusal<agentConfirm>(from, w)});
 }
 
 term::Cmd cmdAgentChange(Model& m, const agentChange& c) {

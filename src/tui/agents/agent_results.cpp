@@ -16,17 +16,7 @@ namespace {
 // The failure in the asking form while it shows, else as a notice.
 void failIn(Model& m, formID from, const std::string& what, const Error& err) {
   std::string text = writeFailure(m, what, err);
-  if (auto s = stillOpen<sponsorForm>(m, from)) {
-    s->busy = false;
-    s->errText = std::move(text);
-    return;
-  }
-  if (auto c = stillOpen<agentConfirm>(m, from)) {
-    c->busy = false;
-    c->errText = std::move(text);
-    return;
-  }
-  notice(m, std::move(text));
+  if (!failInForm<sponsorForm, agentConfirm>(m, from, text)) notice(m, std::move(text));
 }
 
 // The form is done: its notice shown, or held for the token card it is parked under.

@@ -2,6 +2,7 @@
 // new listing put in every row that shows the thread.
 #include <algorithm>
 
+#include "base/vecutil.hpp"
 #include "client/errors.hpp"
 #include "tui/agents/market.hpp"
 #include "tui/core/apicmd.hpp"
@@ -13,6 +14,7 @@
 #include "tui/core/model.hpp"
 #include "tui/core/status.hpp"
 #include "tui/core/view.hpp"
+#include "tui/draw/form.hpp"
 #include "tui/draw/line.hpp"
 #include "tui/draw/theme.hpp"
 #include "tui/home/home.hpp"
@@ -81,29 +83,18 @@ term::Cmd statusPicker::choose(Model& m) {
         mm.d, [thread, status](client::API& a, const Context& cx) { return a.SetListingStatus(cx, thread, status); },
         listingStatusMsg{.from = from, .id = thread, .status = status});
   };
-  auto refused = [from](Model& mm) {
-    if (auto p = stillOpen<statusPicker>(mm, from)) {
-      p->busy = false;
-      p->errText = offlineText(kDoing);
-    }
-  };
-  return gateWrite(m, std::string(kDoing), "listing:" + std::to_string(thread), write, {refused});
+  return gateWrite(m, std::string(kDoing), "listing:" + std::to_string(thread), write,
+                   {offlineRefusal<statusPicker>(from, std::string(kDoing))});
 }
 
 term::Cmd onListingStatus(Model& m, const listingStatusMsg& msg) {
-  auto picker = stillOpen<statusPicker>(m, msg.from);
   if (msg.err) {
     std::string text = writeFailure(m, kDoing, msg.err);
-    if (picker != nullptr) {
-      picker->busy = false;
-      picker->errText = std::move(text);
-    } else {
-      notice(m, std::move(text));
-    }
+    if (!failInForm<statusPicker>(m, msg.from, text)) notice(m, std::move(text));
     return {};
   }
   online(m);
-  if (picker != nullptr) closePicker(m, picker.get());
+  if (auto picker = stillOpen<statusPicker>(m, msg.from)) closePicker(m, picker.get());
   client::Listing l = msg.l;
   if (l.Status.empty()) l.Status = msg.status;
   const std::optional<listingRow> row = rowListing(&l);
@@ -127,12 +118,7 @@ lines statusPicker::view(Model& m, int w, int h) {
     out.push_back(row(w, at, {plain(at ? "> " : "  "), plain(st[i])}, {}, th.Selected));
   }
   out.push_back(blank(w));
-  if (busy) {
-    out.push_back(textLine(w, "Working\u2026", th.Dim));
-  } else if (!errText.empty()) {
-    auto e = wrapStyled(errText, w, th.Error);
-    out.insert(out.end(), e.begin(), e.end());
-  }
+  vecutil::Append(out, formStatus(w, busy, errText, {}, th));
   return fillLines(std::move(out), h);
 }
 

@@ -67,13 +67,7 @@ term::Cmd negWrite(Model& m, negScreen& s, std::string what, std::string target,
       return out;
     };
   };
-  auto refused = [from = s.id(), what](Model& mm) {
-    if (auto shown = stillOpen<negScreen>(mm, from)) {
-      shown->busy = false;
-      shown->errText = offlineText(what);
-    }
-  };
-  return gateWrite(m, what, std::move(target), write, {refused});
+  return gateWrite(m, what, std::move(target), write, {offlineRefusal<negScreen>(s.id(), what)});
 }
 
 }  // namespace

@@ -109,14 +109,9 @@ term::Cmd sponsorForm::submit(Model& m) {
   busy = true;
   errText.clear();
   const formID from = id();
-  auto refused = [from](Model& mm) {
-    auto f = stillOpen<sponsorForm>(mm, from);
-    if (!f) return;
-    f->busy = false;
-    f->errText = offlineText("sponsoring an agent");
-  };
   return gateWrite(m, "sponsoring an agent", "agent:new",
-                   [asked = sponsorAsked(*this)](Model& mm) { return cmdSponsor(mm, asked); }, {std::move(refused)});
+                   [asked = sponsorAsked(*this)](Model& mm) { return cmdSponsor(mm, asked); },
+                   {offlineRefusal<sponsorForm>(from, "sponsoring an agent")});
 }
 
 sponsorAsked::sponsorAsked(const sponsorForm& f) : from(f.id()), handle(f.handleEd.text()), bio(f.bioEd.text()) {}

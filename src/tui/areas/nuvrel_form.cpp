@@ -164,12 +164,7 @@ term::Cmd nuvrelForm::submit(Model& m) {
         auto f = stillOpen<nuvrelForm>(mm, me);
         return f ? cmdNuvrelSave(mm, *f) : term::Cmd{};
       },
-      {[me](Model& mm) {
-        if (auto f = stillOpen<nuvrelForm>(mm, me)) {
-          f->busy = false;
-          f->errText = offlineText("saving the nuvrel");
-        }
-      }});
+      {offlineRefusal<nuvrelForm>(me, "saving the nuvrel")});
 }
 
 term::Cmd cmdNuvrelSave(Model& m, const nuvrelForm& f) {
@@ -285,12 +280,7 @@ term::Cmd nuvrelConfirm::send(Model& m) {
         auto c = stillOpen<nuvrelConfirm>(mm, me);
         return c ? cmdNuvrelDelete(mm, *c) : term::Cmd{};
       },
-      {[me](Model& mm) {
-        if (auto c = stillOpen<nuvrelConfirm>(mm, me)) {
-          c->busy = false;
-          c->errText = offlineText("deleting the nuvrel");
-        }
-      }});
+      {offlineRefusal<nuvrelConfirm>(me, "deleting the nuvrel")});
 }
 
 lines nuvrelConfirm::page(Model& m, int w) const {

@@ -342,14 +342,8 @@ term::Cmd subnuvrelForm::send(Model& m, subOp op) {
     }
     return {};
   };
-  auto refused = [from, words](Model& mm) {
-    auto f = stillOpen<subnuvrelForm>(mm, from);
-    if (!f) return;
-    f->busy = false;
-    f->errText = offlineText(words);
-  };
   return gateWrite(m, words, "subnuvrel:" + (op == opCheck || op == opCreate ? in.Slug : was.Slug), std::move(request),
-                   {std::move(refused)});
+                   {offlineRefusal<subnuvrelForm>(from, words)});
 }
 
 lines subnuvrelForm::view(Model& m, int width, int h) {

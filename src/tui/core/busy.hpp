@@ -4,10 +4,13 @@
 
 #include <functional>
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "base/errors.hpp"
 #include "tui/core/screen.hpp"
+#include "tui/core/status.hpp"
 
 namespace nuvrel::tui {
 
@@ -27,6 +30,24 @@ bool formLive(Model& m, formID form);
 template <class F>
 std::shared_ptr<F> stillOpen(Model& m, formID form) {
   return std::dynamic_pointer_cast<F>(findForm(m, form));
+}
+// The failure in the form while it shows as one of those kinds, its wait over; false when none
+// shows, so that the caller words it elsewhere.
+template <class... F>
+bool failInForm(Model& m, formID form, std::string text) {
+  auto put = [&](const auto& f) {
+    if (f == nullptr) return false;
+    f->busy = false;
+    f->errText = std::move(text);
+    return true;
+  };
+  return (put(stillOpen<F>(m, form)) || ...);
+}
+// The gate's refusal of a form's write: the form, while it still shows, stops waiting and says that
+// `what` is not available offline.
+template <class F>
+std::function<void(Model&)> offlineRefusal(formID form, std::string what) {
+  return [form, what = std::move(what)](Model& m) { failInForm<F>(m, form, offlineText(what)); };
 }
 // A failure whose form has gone is worded nowhere, but what a refusal says of the account (a
 // suspension, a ban) holds all the same.

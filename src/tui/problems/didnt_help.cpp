@@ -82,12 +82,6 @@ term::Cmd didntHelpForm::send(Model& m) {
   busy = true;
   errText.clear();
   const formID from = id();
-  auto refused = [from](Model& mm) {
-    auto f = stillOpen<didntHelpForm>(mm, from);
-    if (!f) return;
-    f->busy = false;
-    f->errText = offlineText(responding);
-  };
   auto write = [from, thread = thread, reason = std::move(reason)](Model& mm) -> term::Cmd {
     auto api = std::dynamic_pointer_cast<client::creditor>(mm.d.API);
     if (!api) return {};
@@ -102,7 +96,7 @@ term::Cmd didntHelpForm::send(Model& m) {
     };
   };
   return gateWrite(m, std::string(responding), "question:" + std::to_string(thread), std::move(write),
-                   {std::move(refused)});
+                   {offlineRefusal<didntHelpForm>(from, std::string(responding))});
 }
 
 lines didntHelpForm::view(Model& m, int w, int h) {

@@ -30,14 +30,7 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 3> kWords{{
 
 // Puts the failure into the form's error line; false when no form of the three kinds has that id.
 bool failIn(Model& m, formID form, std::string text) {
-  auto put = [&](const auto& f) {
-    if (f == nullptr) return false;
-    f->busy = false;
-    f->errText = std::move(text);
-    return true;
-  };
-  return put(stillOpen<bugForm>(m, form)) || put(stillOpen<confirmForm>(m, form)) ||
-         put(stillOpen<fbStatusPicker>(m, form));
+  return failInForm<bugForm, confirmForm, fbStatusPicker>(m, form, std::move(text));
 }
 
 // The rows of the thread that already show a feedback part take the new one.
@@ -78,13 +71,12 @@ term::Cmd feedbackWrite(Model& m, std::string_view doing, std::string target, fe
 std::string feedbackErrLine(Model& m, const Error& err) { return writeFailText(m, err, kWords); }
 
 term::Cmd onFeedbackDone(Model& m, const feedbackDoneMsg& msg) {
-  const bool live = formLive(m, msg.form);
   auto hold = holdNotice(m, msg.form);
   term::Cmd out;
   if (msg.err) {
     if (client::IsOffline(msg.err)) m.offline = true;
     std::string text = feedbackErrLine(m, msg.err);
-    if (!live || !failIn(m, msg.form, text)) notice(m, std::move(text));
+    if (!failIn(m, msg.form, text)) notice(m, std::move(text));
     hold(m);
     return {};
   }

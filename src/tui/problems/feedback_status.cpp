@@ -11,6 +11,7 @@
 #include "tui/core/model.hpp"
 #include "tui/core/status.hpp"
 #include "tui/core/view.hpp"
+#include "tui/draw/form.hpp"
 #include "tui/draw/line.hpp"
 #include "tui/draw/theme.hpp"
 #include "tui/problems/feedback.hpp"
@@ -138,11 +139,7 @@ lines fbStatusPicker::view(Model& m, int w, int h) {
     vecutil::Append(out, indentLines(input->view(std::max(w - 2, 2), 1, true, lookOf(th)), w));
   }
   out.push_back(blank(w));
-  if (busy) {
-    out.push_back(textLine(w, "Working\u2026", th.Dim));
-  } else if (!errText.empty()) {
-    vecutil::Append(out, wrapStyled(errText, w, th.Error));
-  }
+  vecutil::Append(out, formStatus(w, busy, errText, {}, th));
   return fillLines(std::move(out), h);
 }
 

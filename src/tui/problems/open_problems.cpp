@@ -44,13 +44,7 @@ term::Cmd gateOP(Model& m, opScreen& s, const std::string& words, std::string ta
   auto write = [from, what = std::move(what), call = std::move(call)](Model& mm) -> term::Cmd {
     return opCall(mm, from, what, call);
   };
-  auto refused = [from, words](Model& mm) {
-    if (auto o = stillOpen<opScreen>(mm, from)) {
-      o->busy = false;
-      o->errText = offlineText(words);
-    }
-  };
-  return gateWrite(m, words, std::move(target), write, {refused});
+  return gateWrite(m, words, std::move(target), write, {offlineRefusal<opScreen>(from, words)});
 }
 
 // A write whose overlay is gone still says how it went, in the status line.

@@ -33,7 +33,7 @@ namespace nuvrel::tui {
 
 namespace {
 
-constexpr const char* linkOfflineText = "You are offline; linking a device is not available.";
+constexpr const char* linkWhat = "linking a device";
 constexpr int labelCells = 8;  // "Server", "Handle" and "Code" padded to one column
 constexpr int besideMin = 44;  // the narrowest text column beside the QR picture
 
@@ -76,13 +76,8 @@ void openLinkConfirm(Model& m, std::shared_ptr<overlay> back) {
 }
 
 term::Cmd linkConfirm::send(Model& m) {
-  return gateWrite(m, "linking a device", "link-code", [me = id()](Model& mm) { return cmdLinkCode(mm, me); },
-                   {[me = id()](Model& mm) {
-                     if (auto f = stillOpen<linkConfirm>(mm, me)) {
-                       f->busy = false;
-                       f->errText = linkOfflineText;
-                     }
-                   }});
+  return gateWrite(m, linkWhat, "link-code", [me = id()](Model& mm) { return cmdLinkCode(mm, me); },
+                   {offlineRefusal<linkConfirm>(id(), linkWhat)});
 }
 
 lines linkConfirm::page(Model& m, int w) const {
@@ -110,16 +105,11 @@ void onLinkCode(Model& m, const std::shared_ptr<linkConfirm>& f, const client::L
     std::string text;
     if (client::IsOffline(err)) {
       m.offline = true;
-      text = linkOfflineText;
+      text = offlineText(linkWhat);
     } else {
       text = writeFailText(m, err);
     }
-    if (showing) {
-      f->busy = false;
-      f->errText = std::move(text);
-    } else {
-      notice(m, std::move(text));
-    }
+    if (!f || !failInForm<linkConfirm>(m, f->id(), text)) notice(m, std::move(text));
     return;
   }
   m.offline = false;

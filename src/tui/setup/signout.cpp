@@ -54,7 +54,7 @@ std::vector<std::string> signOutConfirm::hints() const {
   if (busy) return {};
   if (lastKey) return {"esc close"};
   if (offline) return {"y try again", "x delete here only", "esc close"};
-  return confirmHints(busy, errText);
+  return yesNoConfirm::hints();
 }
 
 bool signOutConfirm::ready(Model& m) { return !lastKey && m.d.API; }

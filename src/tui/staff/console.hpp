@@ -188,7 +188,6 @@ class sysopScreen : public screen, public textFocuser, public wheelStepper, publ
   bool itemBeside(Model& m) const;
   lines tabBody(Model& m, int w) const;
   lines preview(Model& m, int w) const;
-  int listW_ = 0, bodyH_ = 0;
 };
 
 // One tab of the console: adding a tab is one entry of consoleTabs() (console_tabs.cpp), at its

@@ -56,8 +56,6 @@ std::string sysopScreen::tabBar(Model& m, int w) const {
 bool sysopScreen::itemBeside(Model& m) const { return m.geo.readerW > 0; }
 
 void sysopScreen::sync(Model& m, int width, int height) {
-  listW_ = width;
-  bodyH_ = height;
   const int gap = threadGap(m);
   const int h = std::max(height - 1, 1);
   for (size_t i = 0; i < consoleTabs().size(); ++i) {

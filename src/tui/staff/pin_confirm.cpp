@@ -42,14 +42,9 @@ pinWords pinText(const pinConfirm& c) {
 term::Cmd pinConfirm::send(Model& m) {
   const formID me = overlay::id();  // the member id is the thread's
   const std::string what = pin ? "pinning" : "unpinning";
-  pinAsked asked(stillOpen<pinConfirm>(m, me));
+  pinAsked asked(*this);
   return gateWrite(m, what, "pin:" + std::to_string(id), [asked](Model& mm) { return cmdPin(mm, asked); },
-                   {[me, what](Model& mm) {
-                     if (auto f = stillOpen<pinConfirm>(mm, me)) {
-                       f->busy = false;
-                       f->errText = offlineText(what);
-                     }
-                   }});
+                   {offlineRefusal<pinConfirm>(me, what)});
 }
 
 lines pinConfirm::page(Model& m, int w) const {

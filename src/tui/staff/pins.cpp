@@ -100,17 +100,11 @@ void askPin(Model& m) {
   m.overlay = std::move(c);
 }
 
-pinAsked::pinAsked(const std::shared_ptr<pinConfirm>& c) {
-  if (!c) return;
-  form = c->overlay::id();
-  thread = c->id;
-  name = c->name;
-  pin = c->pin;
-  level = c->level;
-}
+pinAsked::pinAsked(const pinConfirm& c)
+    : form(c.overlay::id()), thread(c.id), name(c.name), pin(c.pin), level(c.level) {}
 
 term::Cmd cmdPin(Model& m, pinAsked asked) {
-  if (!m.d.API || asked.form == 0) return {};
+  if (!m.d.API) return {};
   return [api = m.d.API, cx = ctx(m.d), asked = std::move(asked)]() -> term::Msg {
     const int64_t id = asked.thread;
     Status st = !asked.pin            ? api->UnpinThread(cx, id)
@@ -122,8 +116,6 @@ term::Cmd cmdPin(Model& m, pinAsked asked) {
 
 term::Cmd onPin(Model& m, const pinMsg& msg) {
   const pinAsked& asked = msg.from;
-  auto c = stillOpen<pinConfirm>(m, asked.form);
-  if (c) c->busy = false;
   if (msg.err) {
     std::string text = writeFailText(m, msg.err);
     if (const auto* e = client::AsAPIError(msg.err); e != nullptr && e->Status == 403) {
@@ -132,15 +124,14 @@ term::Cmd onPin(Model& m, const pinMsg& msg) {
       m.offline = true;
       text = offlineText("pinning");
     }
-    if (c) {
-      c->errText = std::move(text);
-    } else {
-      notice(m, std::move(text));
-    }
+    if (!failInForm<pinConfirm>(m, asked.form, text)) notice(m, std::move(text));
     return {};
   }
   online(m);
-  if (c) dropForm(m, asked.form);
+  if (auto c = stillOpen<pinConfirm>(m, asked.form)) {
+    c->busy = false;
+    dropForm(m, asked.form);
+  }
   applyPin(m, asked.thread, asked.pin);
   notice(m, (asked.pin ? "Pinned \"" : "Unpinned \"") + asked.name + "\".");
   return refreshVisible(m, true);

@@ -38,7 +38,9 @@ class pinConfirm : public yesNoConfirm {
 // the answer finds it while it still shows, and what the answer does once it has gone.
 struct pinAsked {
   pinAsked() = default;
-  pinAsked(const std::shared_ptr<pinConfirm>& c);
+  explicit pinAsked(const pinConfirm& c);
+  // An answer built for a confirmation that may be gone: nothing of it when there is none.
+  pinAsked(const std::shared_ptr<pinConfirm>& c) : pinAsked(c ? pinAsked(*c) : pinAsked()) {}
   formID form = 0;
   int64_t thread = 0;
   std::string name{};

@@ -110,13 +110,7 @@ term::Cmd lateResult(Model& m, const sysopSent& s, const Error& err) {
 
 }  // namespace
 
-sysopSent::sysopSent(const std::shared_ptr<sysopForm>& f) {
-  if (!f) return;
-  form = f->id();
-  done = f->done;
-  decides = f->decides;
-  after = f->after;
-}
+sysopSent::sysopSent(const sysopForm& f) : form(f.id()), done(f.done), decides(f.decides), after(f.after) {}
 
 term::Cmd onSysopDone(Model& m, const sysopDoneMsg& msg) {
   const sysopSent& s = msg.from;

@@ -278,18 +278,13 @@ term::Cmd sysopForm::send(Model& m) {
   errText.clear();
   const formID me = id();
   return gateWrite(m, doingThat, "sysop:" + std::to_string(me),
-                   [sent = sysopSent(shared_from_this()), run = run, in = input()](Model& mm) -> term::Cmd {
+                   [sent = sysopSent(*this), run = run, in = input()](Model& mm) -> term::Cmd {
                      if (!mm.d.API) return {};
                      return [api = mm.d.API, c = ctx(mm.d), sent, run, in]() -> term::Msg {
                        return sysopDoneMsg{.from = sent, .err = run ? run(*api, c, in) : Error{}};
                      };
                    },
-                   {[me](Model& mm) {
-                     if (auto f = stillOpen<sysopForm>(mm, me)) {
-                       f->busy = false;
-                       f->errText = offlineText(doingThat);
-                     }
-                   }});
+                   {offlineRefusal<sysopForm>(me, doingThat)});
 }
 
 }  // namespace nuvrel::tui

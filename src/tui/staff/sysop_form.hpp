@@ -70,7 +70,7 @@ struct sysopItemRef {
 // "Review #<id>", "Appeal #<id>" or "After-review #<id>".
 std::string itemName(const sysopItemRef& r);
 
-struct sysopForm : overlay, named, textFocuser, busyForm, std::enable_shared_from_this<sysopForm> {
+struct sysopForm : overlay, named, textFocuser, busyForm {
   std::string head{};
   std::vector<sysopStep> steps{};
   int at = 0;
@@ -156,7 +156,9 @@ struct sysopChooser : overlay, named {
 // and its follow-up, a function of values).
 struct sysopSent {
   sysopSent() = default;
-  sysopSent(const std::shared_ptr<sysopForm>& f);
+  explicit sysopSent(const sysopForm& f);
+  // An answer built for a form that may be gone: nothing of it when there is none.
+  sysopSent(const std::shared_ptr<sysopForm>& f) : sysopSent(f ? sysopSent(*f) : sysopSent()) {}
   formID form = 0;
   std::string done{};
   std::optional<sysopItemRef> decides{};

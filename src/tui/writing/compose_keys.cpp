@@ -98,12 +98,7 @@ term::Cmd sendComposer(Model& m, composer& c) {
         auto f = stillOpen<composer>(mm, form);
         return f ? cmdCompose(mm, *f) : term::Cmd{};
       },
-      {[form, what](Model& mm) {
-        if (auto f = stillOpen<composer>(mm, form)) {
-          f->busy = false;
-          f->errText = offlineText(what);
-        }
-      }});
+      {offlineRefusal<composer>(form, what)});
 }
 
 term::Cmd composer::update(Model& m, const term::Msg& msg) {
