@@ -22,6 +22,7 @@
 #include "tui/core/view.hpp"
 #include "tui/draw/errtext.hpp"
 #include "tui/draw/line.hpp"
+#include "tui/draw/list_head.hpp"
 #include "tui/draw/rows.hpp"
 #include "tui/draw/theme.hpp"
 #include "tui/moderation/moderation.hpp"
@@ -206,7 +207,7 @@ lines devicesScreen::head(Model& m, int w) const {
                                                          : "Could not load your devices: " + d->errText,
                                       w, th.Error));
     } else {
-      out.push_back(textLine(w, "Loading…", th.Dim));
+      out.push_back(loadingLine(w, th));
     }
     return out;
   }
