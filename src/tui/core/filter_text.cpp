@@ -47,7 +47,7 @@ bool addFilterText(std::string& filter, std::string_view text, int capBytes, siz
   return true;
 }
 
-std::string filterLineOf(Model& m, int w, std::string_view filter, bool editing, bool more) {
+std::string filterLineOf(const Model& m, int w, std::string_view filter, bool editing, bool more) {
   const Theme& th = modelTheme(m);
   std::vector<seg> segs{styled("/", th.Accent), plain(std::string(filter))};
   if (editing) {
