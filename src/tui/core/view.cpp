@@ -124,8 +124,8 @@ headerInput headerInputOf(Model& m, const drawCtx& c) {
   }
   in.handle = cleanHandle(m.d.Handle);
   const headerRadioParts& radio = headerRadio();
-  in.radioPlaying = radio.playing && radio.playing(m);
-  if (in.radioPlaying && radio.segs) in.radioSegs = [&m, &radio](int room, bool hovered) { return radio.segs(m, room, hovered); };
+  in.radioPlaying = radio.playing && radio.playing(c);
+  if (in.radioPlaying && radio.segs) in.radioSegs = [&c, &radio](int room, bool hovered) { return radio.segs(c, room, hovered); };
   return in;
 }
 
