@@ -3,12 +3,14 @@
 // The self-update's download site comes from the command line or the board document, and the
 // version line from the program it put in place. The first byte picks which:
 // - the site: an accepted one is https without credentials, query, fragment or trailing "/", is
-//   its own canonical form and its own cleaned text (what the member is shown is what is used),
-//   names as written the host that curl dials, and that host fits DNS;
+//   its own canonical form and printed whole on the line that shows it (what the member is shown is
+//   what is used), names as written the host that curl dials, and that host and each of its labels
+//   fit DNS;
 // - the output of "version": a version found is the rest of the first line after "nuvrel ", short
 //   and without blank, tab or ESC, and reads back from the line the version command prints.
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -50,13 +52,18 @@ void site(std::string_view in) {
   check(!b.ends_with('/'), "an accepted site with a trailing slash");
   auto again = ValidateBase(b);
   check(again.has_value() && *again == b, "the canonical site is not its own canonical form");
-  nuvrel::sanitize::Limits uncut = nuvrel::sanitize::DefaultLimits();
-  uncut.TitleMax = static_cast<int>(b.size());
-  check(nuvrel::sanitize::Render(b, nuvrel::sanitize::Field::title, uncut) == b,
-        "an accepted site that cleaning changes");
+  check(nuvrel::sanitize::Line(b, maxSiteBytes) == b, "an accepted site that the printed line changes or cuts");
   auto written = nuvrel::url::Parse(b);
   check(written && written->host == dialled(b), "the site shows another host than the one dialled");
-  check(written->host.size() <= 254, "an accepted host longer than DNS allows");
+  if (written->literal6) return;
+  std::string_view name = written->host;
+  if (name.ends_with('.')) name.remove_suffix(1);
+  check(name.size() <= 253, "an accepted host longer than DNS allows");
+  for (size_t start = 0; start <= name.size();) {
+    const size_t dot = std::min(name.find('.', start), name.size());
+    check(dot - start <= 63, "an accepted host with a label longer than DNS allows");
+    start = dot + 1;
+  }
 }
 
 void versionOutput(std::string_view in) {

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "netdial/error.hpp"
+#include "sanitize/sanitize.hpp"
 
 namespace nuvrel::client {
 
@@ -46,11 +47,13 @@ bool IsDowngrade(const Error& err) { return errors::as<DowngradeError>(err) != n
 std::string DowngradeDetail(const Error& err) {
   const DowngradeError* d = errors::as<DowngradeError>(err);
   if (d == nullptr) return {};
+  // Printed outside the interface too: the path is made plain on its own, the words stay whole.
+  const std::string path = sanitize::Line(d->Path, sanitize::DefaultLimits().TitleMax);
   if (d->Unreadable && !d->Path.empty()) {
-    return fmt::format("Fix or delete {} (it is only a record, and deleting it is safe), then start again.", d->Path);
+    return fmt::format("Fix or delete {} (it is only a record, and deleting it is safe), then start again.", path);
   }
   if (!d->Configured && !d->Path.empty()) {
-    return fmt::format("If you trust this server again, delete {} to reset it.", d->Path);
+    return fmt::format("If you trust this server again, delete {} to reset it.", path);
   }
   return {};
 }

@@ -135,10 +135,9 @@ class LockFile {
       if (::stat(path.c_str(), &st) == 0) {
         const auto mtime = Clock::time_point(std::chrono::duration_cast<Clock::duration>(
             std::chrono::seconds(st.st_mtim.tv_sec) + std::chrono::nanoseconds(st.st_mtim.tv_nsec)));
-        if (Clock::now() - mtime > staleAge) {  // its holder died and left it behind
-          ::unlink(path.c_str());
-          continue;
-        }
+        // Its holder died and left it behind. What cannot be removed (a folder in its place) is waited
+        // for like a live holder: trying again at once would never end.
+        if (Clock::now() - mtime > staleAge && ::unlink(path.c_str()) == 0) continue;
       }
       if (Clock::now() > deadline) return errors::Fail("another nuvrel process is holding " + path.string());
       std::this_thread::sleep_for(lockPoll);

@@ -1,6 +1,7 @@
 #include "sanitize/sanitize.hpp"
 
 #include <algorithm>
+#include <limits>
 
 #include "sanitize/clean.hpp"
 #include "sanitize/unicode.hpp"
@@ -102,6 +103,21 @@ std::string Render(std::string_view text, Field kind, const Limits& limits) {
     cut = truncRunes(repaired, cap);
   }
   return clean(cut, kind, limits.MaxCombining);
+}
+
+std::string Line(std::string_view text, int maxBytes) {
+  maxBytes = std::max(maxBytes, 0);
+  // Room for what cleaning takes out (escapes, controls) before the cap is applied to what is left;
+  // beyond it the text is cut in any case.
+  Limits wide = DefaultLimits();
+  wide.TitleMax =
+      maxBytes > (std::numeric_limits<int>::max() - 64) / 4 ? std::numeric_limits<int>::max() : maxBytes * 4 + 64;
+  std::string whole = Render(text, Field::title, wide);
+  const bool cut = text.size() > static_cast<size_t>(wide.TitleMax) || whole.size() > static_cast<size_t>(maxBytes);
+  if (!cut) return whole;
+  Limits capped = DefaultLimits();
+  capped.TitleMax = maxBytes;
+  return Render(whole, Field::title, capped) + "…";
 }
 
 Result<std::string> Write(std::string_view text, Field kind, const Limits& limits) {

@@ -43,6 +43,15 @@ int MaxBytes(Field kind, const Limits& limits);
 // characters, stray joiners and selectors, and surplus combining marks. Never fails.
 std::string Render(std::string_view text, Field kind, const Limits& limits);
 
+// An outside text for one line of the terminal, printed outside the interface: cleaned as a title,
+// cut to maxBytes on a character boundary; a cut text ends in "…", so the reader knows there was more.
+// Only what is left after cleaning counts towards the cap.
+std::string Line(std::string_view text, int maxBytes);
+// The cap of Line for an error's text: the program's words around the outside texts it names (a
+// path, a host, the system's reason), which can no longer be told apart once worded, so it has
+// room for all of them.
+inline constexpr int ErrorLineMax = 4096;
+
 // Checks a text the member is about to send and returns it cleaned; fails with one of the values below.
 Result<std::string> Write(std::string_view text, Field kind, const Limits& limits);
 

@@ -97,6 +97,9 @@ Result<std::string> ValidateBase(std::string_view site) {
   std::string canonical = out;
   curl_free(out);
   while (canonical.ends_with('/')) canonical.pop_back();
+  if (canonical.size() > static_cast<size_t>(maxSiteBytes)) {
+    return errors::Fail(fmt::format("the download site is longer than {} characters: {:?}", maxSiteBytes, site));
+  }
   return canonical;
 }
 

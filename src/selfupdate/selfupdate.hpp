@@ -22,6 +22,9 @@ namespace nuvrel::selfupdate {
 inline constexpr std::string_view sumsName = "SHA256SUMS";
 inline constexpr size_t maxSumsBytes = 65536;
 inline constexpr int64_t defaultMaxBytes = int64_t{64} << 20;
+// The longest download site accepted: one is shown and advised whole, so it must fit the line it is
+// printed on (and a DNS name is at most 253 characters).
+inline constexpr int maxSiteBytes = 2048;
 
 // "not writable", found inside every NotWritableError.
 extern const Error ErrNotWritable;
@@ -56,7 +59,7 @@ struct UpdateResult {
 };
 
 Result<std::string> AssetName(std::string_view system, std::string_view processor);
-// The site in canonical form without trailing "/".
+// The site in canonical form without trailing "/", at most maxSiteBytes long.
 Result<std::string> ValidateBase(std::string_view site);
 // The absolute path of this program's file, links resolved.
 Result<std::string> Executable();

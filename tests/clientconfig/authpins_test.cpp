@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <future>
 #include <thread>
 
 #include "testutil/tempdir.hpp"
@@ -87,6 +88,19 @@ TEST(AuthPins, AStaleLockIsTakenOverAndAFreshOneMakesTheWriterGiveUp) {
   EXPECT_GE(waited, std::chrono::milliseconds(4900));
   EXPECT_TRUE(fs::exists(lock));
   EXPECT_FALSE(*pins.V2Seen("s", "bob"));
+}
+
+// An old lock that cannot be removed (a folder in its place) makes the writer give up in time.
+TEST(AuthPins, ALockThatCannotBeRemovedIsWaitedForNotRetriedForever) {
+  TempDir t;
+  AuthPins pins(t.path);
+  const fs::path lock = pins.Path() + ".lock";
+  fs::create_directories(lock);
+  fs::last_write_time(lock, fs::file_time_type::clock::now() - std::chrono::seconds(10));
+  auto st = std::async(std::launch::async, [&] { return pins.RememberV2("s", "ann"); });
+  ASSERT_EQ(st.wait_for(std::chrono::seconds(30)), std::future_status::ready) << "still trying";
+  EXPECT_FALSE(st.get());
+  EXPECT_TRUE(fs::is_directory(lock));
 }
 
 }  // namespace

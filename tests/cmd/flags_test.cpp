@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "testutil/capture.hpp"
+
 namespace nuvrel::cmd {
 namespace {
 
@@ -56,6 +58,19 @@ TEST(Flags, Failures) {
                                         {"--h"}}) {
     Set s;
     EXPECT_FALSE(s.parse(args)) << args[0];
+  }
+}
+
+// An argument echoed in a refusal cannot steer the terminal.
+TEST(Flags, RefusalsEchoArgumentsPlain) {
+  for (std::vector<std::string> args :
+       {std::vector<std::string>{"-\x1b[2Jx"}, {"-b=\x1b]0;t\x07no"}, {"-i", "\x1b[31m1"}, {"-\x1b[2J=x"}}) {
+    Set s;
+    testutil::Capture err;
+    EXPECT_FALSE(s.fs.Parse(args, err.f));
+    const std::string said = err.text();
+    EXPECT_EQ(said.find('\x1b'), std::string::npos) << said;
+    EXPECT_EQ(said.find('\x07'), std::string::npos) << said;
   }
 }
 

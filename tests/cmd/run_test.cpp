@@ -14,6 +14,7 @@
 
 #include "cmd/nuvrel/interface.hpp"
 #include "cmd/nuvrel/runui.hpp"
+#include "netdial/error.hpp"
 #include "testutil/capture.hpp"
 #include "version/version.hpp"
 
@@ -283,6 +284,19 @@ TEST(PlainLine, DropsControlsAndEscapes) {
   EXPECT_EQ(shown.find('\n'), std::string::npos);
   EXPECT_EQ(shown.find("\xc2\x9b"), std::string::npos);
   EXPECT_NE(shown.find("red"), std::string::npos);
+}
+
+// Each outside text is cut on its own and says so; an error's text keeps the outside texts it names.
+TEST(PlainLine, ACutTextSaysSoAndAnErrorKeepsWhatItNames) {
+  EXPECT_EQ(plainLine(std::string(200, 'p')), std::string(200, 'p'));
+  EXPECT_EQ(plainLine(std::string(300, 'p')), std::string(200, 'p') + "\u2026");
+
+  std::string host;
+  for (int i = 0; i < 4; ++i) host += (i ? "." : "") + std::string(i < 3 ? 63 : 61, 'a' + i);
+  ASSERT_EQ(host.size(), 253u);
+  const Error lookup = errors::Make<netdial::Error>(netdial::Stage::Lookup, host, "no such host", errors::New("x"));
+  EXPECT_EQ(plainError(lookup), "could not look up " + host + " (no such host)");
+  EXPECT_EQ(plainError(errors::New(std::string(5000, 'e'))), std::string(errorLineMax, 'e') + "\u2026");
 }
 
 }  // namespace

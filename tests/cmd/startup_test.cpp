@@ -27,9 +27,9 @@ class StartUp : public ::testing::Test {
  protected:
   void SetUp() override {
     board = testboard::Board::Start({.tls = true}).value();
-    fs::create_directories(dir / "config");
-    fs::permissions(dir / "config", fs::perms::owner_all);
-    auto key = keystore::Generate(keystore::Path(dir / "config")).value();
+    fs::create_directories(config);
+    fs::permissions(config, fs::perms::owner_all);
+    auto key = keystore::Generate(keystore::Path(config)).value();
     ASSERT_TRUE(board->AddDevice("mira", key->PublicBase64()));
     writeConfig("");
     saved = runProgram;
@@ -49,7 +49,7 @@ class StartUp : public ::testing::Test {
     unsetenv("SSL_CERT_FILE");
   }
   void writeConfig(std::string_view extra) {
-    testutil::WriteFile(dir / "config" / "config.toml",
+    testutil::WriteFile(config / "config.toml",
                         fmt::format("server = \"{}\"\nhandle = \"mira\"\n\n[cache]\ndir = \"{}\"\n{}", board->URL(),
                                     (dir / "cache").string(), extra));
   }
@@ -61,11 +61,12 @@ class StartUp : public ::testing::Test {
   };
   Pass pass() {
     Capture out, err;
-    int code = runOnce({"-config-dir", (dir / "config").string()}, out.f, err.f);
+    int code = runOnce({"-config-dir", config.string()}, out.f, err.f);
     return {code, out.text(), testutil::WithoutSignInLine(err.text())};
   }
 
   testutil::TempDir dir{"startup"};
+  fs::path config = dir / "config";
   std::unique_ptr<testboard::Board> board;
   std::function<Status(std::shared_ptr<term::Model>)> saved;
   std::function<int(const uiStart&, std::FILE*)> savedInterface;
@@ -131,13 +132,35 @@ TEST_F(StartUp, SignedInPassGivesTheTokenUpAfterTheInterface) {
 }
 
 TEST_F(StartUp, FolderWithoutAKeyStartsSetUp) {
-  fs::remove(keystore::Path(dir / "config"));
+  fs::remove(keystore::Path(config));
   auto p = pass();
   EXPECT_EQ(p.code, 0) << p.err;
   ASSERT_EQ(started.size(), 1u);
   ASSERT_TRUE(started[0].onboard);
-  EXPECT_EQ(started[0].onboard->Dir, (dir / "config").string());
+  EXPECT_EQ(started[0].onboard->Dir, config.string());
   EXPECT_FALSE(started[0].client);
+}
+
+// A configuration folder deep enough that the path of its record of the newer login method is
+// longer than one outside text.
+class StartUpDeep : public StartUp {
+ protected:
+  StartUpDeep() { config = dir / std::string(120, 'd') / std::string(120, 'e') / "config"; }
+};
+
+// The record of the newer login method cannot be written: the warning keeps its words around the
+// path, which is cut and says so.
+TEST_F(StartUpDeep, PinWarningKeepsItsWordsAroundALongPath) {
+  trust();
+  fs::create_directories(config / "auth-v2-seen.json.lock");  // a folder: the writer waits for it, then gives up
+  auto p = pass();
+  EXPECT_EQ(p.code, 0) << p.err;
+  const std::string path = (config / "auth-v2-seen.json").string();
+  ASSERT_GT(path.size(), 200u);
+  EXPECT_EQ(p.err,
+            "Could not record on this machine that this server uses the newer login method. You are signed in, but "
+            "this machine will not refuse the older method from this server until " +
+                path.substr(0, 200) + "\u2026 can be written: fix or delete that file.\n");
 }
 
 TEST(StartUpHelpers, NamesAndClassifiers) {

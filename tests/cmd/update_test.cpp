@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <regex>
 
 #include "base/build_settings.hpp"
 #include "board/board.hpp"
@@ -168,6 +169,37 @@ TEST_F(UpdateCommand, PackageManagerFolderGivesTheInstallHint) {
   ASSERT_FALSE(self);
   EXPECT_TRUE(self.error().text().ends_with(
       fmt::format(". Install the newest version with: curl -fsSL {}/install | sh", settings::DownloadSite)));
+}
+
+// A site the board names is shown and advised whole, however long a host DNS allows.
+TEST_F(UpdateCommand, ALongSiteIsAdvisedWhole) {
+  std::string host;
+  for (int i = 0; i < 4; ++i) host += (i ? "." : "") + std::string(i < 3 ? 63 : 61, 'a' + i);
+  ASSERT_EQ(host.size(), 253u);
+  const std::string far = "https://" + host + "/builds";
+  ASSERT_TRUE(board->PatchBoard(fmt::format(R"({{"client":{{"download_base":"{}"}}}})", far)));
+  stdinIsTerminal = [] { return false; };
+  auto advised = run({"-force"});
+  EXPECT_EQ(advised.code, 1);
+  EXPECT_EQ(advised.err,
+            fmt::format("nuvrel: The board at {} names {} as its download site, not {}. Run nuvrel update -base {} to "
+                        "use it, or nuvrel update -base {} for the built-in one.\n",
+                        board->URL(), far, settings::DownloadSite, far, settings::DownloadSite));
+}
+
+// A download that differs from the published list names both sums whole, so they can be compared.
+TEST_F(UpdateCommand, AChecksumMismatchNamesBothSums) {
+  site->PutFile("nuvrel-linux-amd64", script("echo nuvrel 1a2b3c4+20270101; true"));
+  auto got = run({"-force", "-base", site->URL()});
+  EXPECT_EQ(got.code, 1);
+  std::smatch sums;
+  ASSERT_TRUE(std::regex_match(got.err, sums,
+                               std::regex("nuvrel: update failed: checksum mismatch; nothing was changed "
+                                          "\\(nuvrel-linux-amd64 has SHA-256 ([0-9a-f]{64}), but SHA256SUMS says "
+                                          "([0-9a-f]{64})\\)\n")))
+      << got.err;
+  EXPECT_NE(sums[1], sums[2]);
+  EXPECT_EQ(ReadFile(exe), script("echo nuvrel dev"));
 }
 
 bool printableLines(std::string_view text) {

@@ -138,6 +138,21 @@ TEST_F(FrameE2E, HelpListsTheKeysOfTheScreen) {
   quit(*t);
 }
 
+// On a wide screen the limits keep the width of a form: each count stands near its title.
+TEST_F(FrameE2E, TheLimitsKeepTheirCountsNearTheirTitles) {
+  auto t = started(200, 60);
+  ASSERT_TRUE(RunPaletteCommand(*t, "limits")) << t->Text();
+  ASSERT_TRUE(t->WaitFor([](const VTScreen& s) {
+    const int y = s.Find("1 of 10 used").second;
+    if (y < 0) return false;
+    // Only blanks stand between the two, so bytes count cells here.
+    const std::string r = s.Row(y);
+    const size_t title = r.find("  Posts "), count = r.find("1 of 10 used");
+    return title != std::string::npos && count - title < 100;
+  })) << t->Text();
+  quit(*t);
+}
+
 TEST_F(FrameE2E, TheFirstScreenTakesTheFeedKeys) {
   auto t = started();
   // The Subscribed feed shows the programming district, with its hints under it.

@@ -121,8 +121,8 @@ TEST_F(DebateE2E, StaffSetSlowModeAndSuspendInOneNuvrel) {
   ASSERT_NO_FATAL_FAILURE(openThread(*t, "Tabs", "Slow mode: one post every 5m"));
   t->Send("a");
   ASSERT_TRUE(t->WaitForText("W  slow mode for the whole nuvrel Programming / C++", kWait)) << t->Text();
-  // Both labels start "slow mode": the hints go on to the word that tells them apart.
-  EXPECT_TRUE(t->WaitForText("w slow mode: space  W slow mode for", kWait)) << t->Text();
+  // Both labels start "slow mode": each option has a hint of its own.
+  EXPECT_TRUE(t->WaitForText("w slow thread  W slow nuvrel", kWait)) << t->Text();
   t->Send("W");
   ASSERT_TRUE(t->WaitForText("How slow, and for how long? (1 to 5, or move and press enter)", kWait)) << t->Text();
   t->Send("5");
@@ -139,6 +139,7 @@ TEST_F(DebateE2E, StaffSetSlowModeAndSuspendInOneNuvrel) {
   // The first post is selected: its author may be suspended from the nuvrel.
   t->Send("a");
   ASSERT_TRUE(t->WaitForText("x  suspend sofi from posting in Programming / C++ only", kWait)) << t->Text();
+  EXPECT_TRUE(t->WaitForText("x suspend here", kWait)) << t->Text();
   t->Send("x");
   ASSERT_TRUE(t->WaitForText("Which rule?", kWait)) << t->Text();
   t->Send("\r");

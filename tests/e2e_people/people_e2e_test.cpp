@@ -176,6 +176,8 @@ TEST_F(PeopleE2E, ANewCodeShowsOnceAndCopiesIntoTmux) {
   ASSERT_TRUE(tmux->SendKeys("c"));
   EXPECT_TRUE(tmux->WaitBuffer(code)) << code;
   EXPECT_NE(tmux->WaitPane("Copied"), "");
+  // tmux is not known to honour the copy: the notice ends in the whole advice, wrapped.
+  EXPECT_NE(tmux->WaitPane("while you drag)."), "") << tmux->Pane();
 
   // Enter on the new, unused invite; then on teo's.
   ASSERT_TRUE(tmux->SendKeys("Enter"));

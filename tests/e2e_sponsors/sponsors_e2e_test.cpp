@@ -90,13 +90,25 @@ TEST_F(SponsorsE2E, TheCardBesideADistrictWhyAndTheLegend) {
   ASSERT_TRUE(WaitForRequest(*board, "GET", "/v1/threads/40")) << t->Text();
   ASSERT_TRUE(t->WaitForText("Sponsors pay for the cards", kWait)) << t->Text();
 
-  // The help lists the labels.
+  // The help lists the labels after the keys of this screen, an empty line on each side, and then
+  // the keys that work everywhere. From the end, a few lines up bring them into view.
   t->Send("?");
   ASSERT_TRUE(t->WaitForText("Keys on this screen", kWait)) << t->Text();
   t->Send("G");
-  ASSERT_TRUE(t->WaitForText("[AD]: a sponsor's account, post or message: paid for.", kWait)) << t->Text();
-  EXPECT_TRUE(t->WaitForText("[AD·OWNER]: an ad from Morvax, LLC, the company that runs NUVREL.", kWait)) << t->Text();
-  EXPECT_TRUE(t->WaitForText("[CONNECTED]: the author owns", kWait)) << t->Text();
+  ASSERT_TRUE(t->WaitForText("[AD·OWNER]: an ad from Morvax, LLC, the company that runs NUVREL.", kWait)) << t->Text();
+  t->Send("kkkkkk");
+  EXPECT_TRUE(t->WaitFor(
+      [](const VTScreen& s) {
+        auto blank = [&](int y) { return s.Row(y).find_first_not_of(' ') == std::string::npos; };
+        const int connected = s.Find("[CONNECTED]: the author owns").second;
+        const int ad = s.Find("[AD]: a sponsor's account, post or message: paid for.").second;
+        const int owner = s.Find("[AD·OWNER]: an ad from Morvax, LLC, the company that runs NUVREL.").second;
+        const int everywhere = s.Find("Keys everywhere").second;
+        return connected > 2 && blank(connected - 1) && !blank(connected - 2) && connected < ad && ad < owner &&
+               blank(owner + 1) && everywhere == owner + 2;
+      },
+      kWait))
+      << t->Text();
   t->Key("esc");
   ASSERT_TRUE(t->WaitForGone("Keys on this screen")) << t->Text();
   EXPECT_EQ(board->Count("GET", "/v1/sponsors"), 1u);

@@ -158,6 +158,32 @@ TEST(Render, CutsAtCharacterBoundary) {
   EXPECT_EQ(Render(body, Field::body, lim), body);
 }
 
+// A line printed outside the interface: what is left after cleaning is what the cap counts, and a
+// text that is cut says so.
+TEST(Line, CutsWhatIsLeftAfterCleaningAndSaysSo) {
+  const std::string escapes = [] {
+    std::string s;
+    for (int i = 0; i < 60; ++i) s += "\x1b[31m";
+    return s;
+  }();
+  const struct {
+    const char* what;
+    std::string text;
+    int max;
+    std::string want;
+  } cases[] = {
+      {"short", "a path", 200, "a path"},
+      {"exactly the cap", std::string(200, 'a'), 200, std::string(200, 'a')},
+      {"one byte over", std::string(201, 'a'), 200, std::string(200, 'a') + "\u2026"},
+      {"cut before a two-byte character", std::string(199, 'a') + "\u00e9b", 200, std::string(199, 'a') + "\u2026"},
+      {"escapes do not count", escapes + "the rest", 200, "the rest"},
+      {"cleaned as a title", "two\nlines\x07", 200, "two lines"},
+      {"a wider cap", std::string(300, 'h'), 2048, std::string(300, 'h')},
+      {"no room", "abc", 0, "\u2026"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Line(c.text, c.max), c.want) << c.what;
+}
+
 TEST(Render, InvalidBytesBecomeReplacement) {
   const Limits lim = DefaultLimits();
   EXPECT_EQ(Render("a\xff"

@@ -1,5 +1,6 @@
 #include "selfupdate/selfupdate.hpp"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -92,6 +93,12 @@ TEST(SelfUpdateNames, DownloadSites) {
            {"https://" + std::string(63, 'a') + ".example", "https://" + std::string(63, 'a') + ".example"},
            {"https://" + std::string(64, 'a') + ".example", longHost(std::string(64, 'a') + ".example")},
            {"https://" + std::string(300, 'a'), longHost(std::string(300, 'a'))},
+           // A site is shown and advised whole: one longer than that line allows is refused.
+           {"https://get.example/" + std::string(maxSiteBytes - 20, 'p'),
+            "https://get.example/" + std::string(maxSiteBytes - 20, 'p')},
+           {"https://get.example/" + std::string(maxSiteBytes - 19, 'p'),
+            fmt::format("error: the download site is longer than {} characters: \"https://get.example/{}\"",
+                        maxSiteBytes, std::string(maxSiteBytes - 19, 'p'))},
            // The transport dials an IPv6 address without its zone.
            {"https://[fe80::1%25eth0]", "error: the download site \"https://[fe80::1%25eth0]\" is not a valid URL"},
        }) {

@@ -60,6 +60,17 @@ TEST(NuvrelPicker, TheCursorStartsOnTheCurrentChoiceAndPickingItChangesNothing) 
   EXPECT_EQ(r.m().overlay, nullptr);
 }
 
+// A taller window shows the choices from the top again rather than blank rows under the last.
+TEST(NuvrelPicker, ATallerWindowShowsEveryChoice) {
+  pickerRig r;
+  r.loadNuvrels(9);
+  r.key("G");
+  EXPECT_EQ(r.view(6)[5], "> Nuvrel 9");
+  const auto tall = r.view(20);
+  EXPECT_EQ(tall[2], "  (all nuvrels)");
+  EXPECT_EQ(tall[12], "> Nuvrel 9");
+}
+
 TEST(NuvrelPicker, KeysMoveWithinTheChoicesPickOrClose) {
   pickerRig r;
   r.loadNuvrels(2);

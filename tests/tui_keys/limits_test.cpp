@@ -4,6 +4,8 @@
 
 #include "client/errors.hpp"
 #include "tui/core/limits.hpp"
+#include "tui/draw/form.hpp"
+#include "tui/draw/line.hpp"
 #include "tui_core/fixture.hpp"
 
 namespace nuvrel::tui::testing {
@@ -131,6 +133,26 @@ TEST(Limits, Overlay) {
   EXPECT_THAT(o->view(m, 60, 5)[2], HasSubstr("Could not load your limits: "));
   r.run->send(term::KeyPressMsg{*term::ParseKeystroke("q")});
   EXPECT_FALSE(m.overlay);
+}
+
+// A count stands near its title on any screen: the overlay is no wider than a form.
+TEST(Limits, CountsStayNearTheirTitlesOnAWideScreen) {
+  rig r;
+  Model& m = r.m();
+  auto [o, load] = newLimits(m);
+  m.overlay = o;
+  client::QuotaView q;
+  q.Counters = {{"posts", {50, 2, 48}}};
+  r.run->send(limitsMsg{q, {}});
+  for (int w : {40, 80, 100, 120, 200}) {
+    const auto ls = o->view(m, w, 8);
+    auto it = std::ranges::find_if(ls, [](const std::string& l) { return l.find("Posts") != std::string::npos; });
+    ASSERT_NE(it, ls.end()) << w;
+    const std::string line = stripEscapes(*it);
+    const size_t count = line.find("2 of 50 used");
+    ASSERT_NE(count, std::string::npos) << w << " " << line;
+    EXPECT_LE(static_cast<int>(count + std::string_view("2 of 50 used ").size()), std::min(w, formMaxW)) << w;
+  }
 }
 
 }  // namespace

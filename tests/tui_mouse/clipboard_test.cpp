@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include "term/cmd.hpp"
-#include "term/width.hpp"
 #include "tui/core/clipboard.hpp"
 #include "tui_core/fixture.hpp"
 
@@ -99,34 +98,31 @@ TEST(Clipboard, MaybeSentenceNamesTheSelectModifier) {
   EXPECT_EQ(copyMaybeText(r.m()), "Copied if your terminal allows it; otherwise select it (hold Option while you drag).");
 }
 
-// The status line is one row as wide as the screen: the sentence is worded to fit it, and however
-// it is worded it still says how to select the text by hand.
-TEST(Clipboard, MaybeSentenceFitsTheScreenWithItsAdvice) {
+// Notices wrap, so the sentence is the same at every width and always ends in its advice on
+// selecting the text by hand.
+TEST(Clipboard, MaybeSentenceIsWholeAtEveryWidth) {
   const struct {
-    int w;
     std::string_view termProgram;
     std::string_view want;
   } cases[] = {
-      {0, "", "Copied the link (a.example) if your terminal allows it; otherwise select it (hold Shift (Option in "
-              "iTerm2, Fn in Terminal.app) while you drag)."},
-      {200, "", "Copied the link (a.example) if your terminal allows it; otherwise select it (hold Shift (Option in "
-                "iTerm2, Fn in Terminal.app) while you drag)."},
-      {100, "", "Copied if allowed; else select it: hold Shift (Option in iTerm2, Fn in Terminal.app) and drag."},
-      {110, "iTerm.app", "Copied the link (a.example) if your terminal allows it; otherwise select it (hold Option "
-                         "while you drag)."},
-      {100, "iTerm.app", "Copied if your terminal allows it; otherwise select it (hold Option while you drag)."},
-      {80, "iTerm.app", "Copied if allowed; else select it: hold Option and drag."},
-      {60, "", "Copied if allowed; else hold Shift and drag to select it."},
-      {55, "Apple_Terminal", "Copied if allowed; else select it: hold Fn and drag."},
+      {"",
+       "Copied the link (a.example) if your terminal allows it; otherwise select it (hold Shift (Option in "
+       "iTerm2, Fn in Terminal.app) while you drag)."},
+      {"iTerm.app",
+       "Copied the link (a.example) if your terminal allows it; otherwise select it (hold Option "
+       "while you drag)."},
+      {"Apple_Terminal",
+       "Copied the link (a.example) if your terminal allows it; otherwise select it (hold Fn "
+       "while you drag)."},
   };
   for (const auto& c : cases) {
-    Deps d;
-    d.TermProgram = c.termProgram;
-    rig r(d);
-    r.m().w = c.w;
-    std::string text = copyMaybeText(r.m(), "the link (a.example)");
-    EXPECT_EQ(text, c.want) << c.w << " " << c.termProgram;
-    if (c.w > 0) { EXPECT_LE(term::Width(text), c.w); }
+    for (int w : {0, 40, 55, 80, 100, 200}) {
+      Deps d;
+      d.TermProgram = c.termProgram;
+      rig r(d);
+      r.m().w = w;
+      EXPECT_EQ(copyMaybeText(r.m(), "the link (a.example)"), c.want) << w << " " << c.termProgram;
+    }
   }
 }
 

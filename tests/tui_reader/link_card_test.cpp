@@ -149,14 +149,15 @@ TEST(LinkPicker, DigitsCardsAndBack) {
             "Copied the link (one.example) if your terminal allows it; otherwise select it (hold Shift (Option in "
             "iTerm2, Fn in Terminal.app) while you drag).");
 
-  // On a screen 100 columns wide the one-row status line keeps the whole advice.
-  m->w = 100;
+  // A narrow screen gets the same sentence: the notice wraps.
+  m->w = 60;
   r.linkKey(*m);
   m->overlay->update(*m, press("1"));
   ASSERT_NE(card(*m), nullptr);
   m->overlay->update(*m, press("c"));
   EXPECT_EQ(m->status.text,
-            "Copied if allowed; else select it: hold Shift (Option in iTerm2, Fn in Terminal.app) and drag.");
+            "Copied the link (one.example) if your terminal allows it; otherwise select it (hold Shift (Option in "
+            "iTerm2, Fn in Terminal.app) while you drag).");
 }
 
 TEST(LinkKey, NoLinksOneLinkAndClicks) {

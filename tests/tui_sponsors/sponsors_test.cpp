@@ -345,6 +345,26 @@ TEST(Sponsors, TheHelpShowsTheLegend) {
   for (const auto& l : labelLegend(r.m(), 30)) EXPECT_EQ(term::Width(l), 30);
 }
 
+// The legend of post labels stands between the keys of this screen and the keys that work
+// everywhere, with one empty line on each side.
+TEST(Sponsors, TheHelpsLegendStandsBeforeTheKeysEverywhere) {
+  sponsorsRig r;
+  r.loaded({});
+  std::vector<std::string> ls;
+  for (const auto& l : newHelp(r.m())->all(r.m(), 200)) ls.push_back(trimmed(l));
+  auto at = [&](std::string_view start) {
+    return static_cast<size_t>(std::ranges::find_if(ls, [&](const std::string& l) { return l.starts_with(start); }) -
+                               ls.begin());
+  };
+  const size_t legend = at("[CONNECTED]"), everywhere = at("Keys everywhere");
+  ASSERT_LT(everywhere, ls.size());
+  ASSERT_GE(legend, 2u);
+  EXPECT_NE(ls[legend - 2], "") << "a key of this screen";
+  EXPECT_EQ(ls[legend - 1], "");
+  EXPECT_TRUE(ls[everywhere - 2].starts_with("[AD·OWNER]")) << ls[everywhere - 2];
+  EXPECT_EQ(ls[everywhere - 1], "");
+}
+
 TEST(Sponsors, BadgeCells) {
   struct {
     bool agent;

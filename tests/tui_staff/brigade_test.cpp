@@ -81,6 +81,10 @@ TEST(StaffThreadTools, WhatIsOfferedWhere) {
   EXPECT_EQ(opts[0].label, "slow mode: space out posting in this thread");
   EXPECT_EQ(opts[1].label, "slow mode for the whole nuvrel Kitchen / Pantry");
   EXPECT_EQ(opts[2].label, "suspend teo from posting in Kitchen / Pantry only");
+  // Both slow modes' labels begin alike; their hints are their own.
+  EXPECT_EQ(opts[0].hint, "slow thread");
+  EXPECT_EQ(opts[1].hint, "slow nuvrel");
+  EXPECT_EQ(opts[2].hint, "suspend here");
 }
 
 TEST(SlowMode, PresetsAskAndSend) {
@@ -180,9 +184,9 @@ TEST(ThreadChooser, OffersTheMovesThenTheTools) {
   std::vector<std::string> keys;
   for (const auto& o : c->opts) keys.push_back(o.key);
   EXPECT_THAT(keys, ElementsAreArray({"z", "c", "w", "W", "x"}));
-  // Both slow modes start "slow mode": their hints go on to the word that tells them apart.
-  EXPECT_THAT(c->hints(), ElementsAreArray({"z nuvrel", "c subnuvrel", "w slow mode: space", "W slow mode for",
-                                            "x suspend", "esc cancel"}));
+  // Both slow modes start "slow mode": each has a hint of its own.
+  EXPECT_THAT(c->hints(), ElementsAreArray({"z move nuvrel", "c move subnuvrel", "w slow thread", "W slow nuvrel",
+                                            "x suspend here", "esc cancel"}));
   r.m().overlay.reset();
   r.m().mod->role = "";
   r.run(openThreadSysop(r.m(), rd));

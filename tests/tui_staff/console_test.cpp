@@ -428,7 +428,7 @@ TEST(SysopConsole, OpeningAReviewLoadsItAndItsThread) {
   auto* ch = dynamic_cast<sysopChooser*>(r.m().overlay.get());
   ASSERT_NE(ch, nullptr);
   EXPECT_EQ(ch->head, "Review #502: message #77 from teo");
-  EXPECT_THAT(ch->hints(), ElementsAre("n no", "esc cancel"));
+  EXPECT_THAT(ch->hints(), ElementsAre("n no action", "esc cancel"));
 }
 
 TEST(SysopConsole, ClickAndWheel) {

@@ -239,30 +239,14 @@ TEST(SysopForm, BusyIgnoresKeysAndHasNoHints) {
   EXPECT_FALSE(f->textFocus());
 }
 
-TEST(SysopChooser, HintsTakeTheWordsThatTellLabelsApart) {
-  struct tc {
-    std::string what;
-    std::vector<std::string> labels;
-    std::vector<std::string> hints;
-  };
-  const std::vector<tc> cases{
-      {"first words differ", {"uphold: keep it hidden", "restore: show it again"}, {"uphold", "restore"}},
-      {"a shared first word", {"ban for a week", "ban for good", "trust them"}, {"ban for a", "ban for good", "trust"}},
-      {"a colon does not set a word apart", {"slow: this thread", "slow for the nuvrel"}, {"slow: this", "slow for"}},
-      {"one label leads another", {"move", "move it back"}, {"move", "move it"}},
-      {"the same label twice", {"hide it", "hide it"}, {"hide it", "hide it"}},
-  };
-  for (const tc& c : cases) {
-    sysopChooser ch;
-    std::vector<std::string> want;
-    for (size_t i = 0; i < c.labels.size(); ++i) {
-      const std::string key(1, static_cast<char>('a' + i));
-      ch.opts.push_back({.key = key, .label = c.labels[i]});
-      want.push_back(key + " " + c.hints[i]);
-    }
-    want.emplace_back("esc cancel");
-    EXPECT_EQ(ch.hints(), want) << c.what;
-  }
+// Each option's hint is its own, whatever its label shares with another's: words taken from two
+// labels that start alike read as other phrases ("w slow mode: space" as "press space").
+TEST(SysopChooser, HintsAreTheOptionsOwnWords) {
+  sysopChooser ch;
+  ch.opts = {{.key = "w", .hint = "slow thread", .label = "slow mode: space out posting in this thread"},
+             {.key = "W", .hint = "slow nuvrel", .label = "slow mode for the whole nuvrel Kitchen / Pantry"},
+             {.key = "x", .hint = "suspend here", .label = "suspend teo from posting in Kitchen / Pantry only"}};
+  EXPECT_THAT(ch.hints(), ElementsAre("w slow thread", "W slow nuvrel", "x suspend here", "esc cancel"));
 }
 
 TEST(SysopChooser, KeysHintsAndView) {
@@ -270,13 +254,15 @@ TEST(SysopChooser, KeysHintsAndView) {
   auto picked = std::make_shared<int>(0);
   auto c = std::make_shared<sysopChooser>();
   c->head = "Post #5";
-  c->opts = {{.key = "h",
-              .label = "hide the post under a rule (it can be restored)",
-              .form = [](Model&) { return newSysopForm("Hide", {stepConfirm}); }},
-             {.key = "x", .label = "remove the post (it is never shown again)", .pick = [picked](Model&) {
-                ++*picked;
-                return term::Cmd{};
-              }}};
+  c->opts = {
+      {.key = "h",
+       .hint = "hide",
+       .label = "hide the post under a rule (it can be restored)",
+       .form = [](Model&) { return newSysopForm("Hide", {stepConfirm}); }},
+      {.key = "x", .hint = "remove", .label = "remove the post (it is never shown again)", .pick = [picked](Model&) {
+         ++*picked;
+         return term::Cmd{};
+       }}};
   r.m().overlay = c;
   EXPECT_THAT(c->hints(), ElementsAre("h hide", "x remove", "esc cancel"));
   EXPECT_EQ(c->title(), "Sysop");

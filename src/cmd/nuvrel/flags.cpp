@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <charconv>
 
+#include "cmd/nuvrel/run.hpp"
+
 namespace nuvrel::cmd {
 
 namespace {
@@ -67,10 +69,10 @@ std::string FlagSet::set(const Flag& f, std::string_view value) const {
     **s = std::string(value);
   } else if (auto* b = std::get_if<bool*>(&f.target)) {
     int v = parseBool(value);
-    if (v < 0) return fmt::format("invalid boolean value \"{}\" for -{}: parse error", value, f.name);
+    if (v < 0) return fmt::format("invalid boolean value \"{}\" for -{}: parse error", plainLine(value), f.name);
     **b = v == 1;
   } else if (!parseInt(value, *std::get<std::int64_t*>(f.target))) {
-    return fmt::format("invalid value \"{}\" for flag -{}: parse error", value, f.name);
+    return fmt::format("invalid value \"{}\" for flag -{}: parse error", plainLine(value), f.name);
   }
   return "";
 }
@@ -90,7 +92,7 @@ bool FlagSet::Parse(const std::vector<std::string>& args, std::FILE* err) {
       break;
     }
     std::string_view name = a.substr(a[1] == '-' ? 2 : 1);
-    if (name.empty() || name[0] == '-' || name[0] == '=') return fail(fmt::format("bad flag syntax: {}", a));
+    if (name.empty() || name[0] == '-' || name[0] == '=') return fail(fmt::format("bad flag syntax: {}", plainLine(a)));
     std::string_view value;
     bool hasValue = false;
     if (size_t eq = name.find('='); eq != std::string_view::npos) {
@@ -104,12 +106,12 @@ bool FlagSet::Parse(const std::vector<std::string>& args, std::FILE* err) {
         PrintUsage(err);
         return false;
       }
-      return fail(fmt::format("flag provided but not defined: -{}", name));
+      return fail(fmt::format("flag provided but not defined: -{}", plainLine(name)));
     }
     if (std::holds_alternative<bool*>(f->target)) {
       if (!hasValue) value = "true";
     } else if (!hasValue) {
-      if (i + 1 >= args.size()) return fail(fmt::format("flag needs an argument: -{}", name));
+      if (i + 1 >= args.size()) return fail(fmt::format("flag needs an argument: -{}", plainLine(name)));
       value = args[++i];
     }
     if (std::string msg = set(*f, value); !msg.empty()) return fail(msg);

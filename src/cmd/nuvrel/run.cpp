@@ -4,6 +4,7 @@
 
 #include <variant>
 
+#include "base/strutil.hpp"
 #include "cmd/nuvrel/flags.hpp"
 #include "cmd/nuvrel/startup.hpp"
 #include "cmd/nuvrel/update.hpp"
@@ -127,8 +128,8 @@ int run(const std::vector<std::string>& args, std::FILE* out, std::FILE* err) {
   return runLoop(args, [&](const std::vector<std::string>& a) { return runOnce(a, out, err); });
 }
 
-std::string plainLine(std::string_view text) {
-  return sanitize::Render(text, sanitize::Field::title, sanitize::DefaultLimits());
-}
+std::string plainLine(std::string_view text, int max) { return sanitize::Line(text, max); }
+
+std::string plainError(const Error& err) { return plainLine(strutil::TrimSpace(err.text()), errorLineMax); }
 
 }  // namespace nuvrel::cmd

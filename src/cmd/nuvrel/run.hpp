@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/errors.hpp"
+#include "sanitize/sanitize.hpp"
 
 namespace nuvrel::cmd {
 
@@ -47,8 +48,13 @@ Result<std::string> readLinkLine(int fd);
 // with its one dash).
 std::vector<std::string> withoutFlag(const std::vector<std::string>& args, std::string_view flag);
 
-// A piece of outside text made safe for one terminal line.
-std::string plainLine(std::string_view text);
+// One outside text (a path, a board's message, a version, a name) made safe for one terminal line,
+// on its own and never with the sentence around it: cut to max bytes, and then it ends in "…".
+std::string plainLine(std::string_view text, int max = sanitize::DefaultLimits().TitleMax);
+// The longest error text (or line worded of plain pieces elsewhere) printed whole.
+inline constexpr int errorLineMax = sanitize::ErrorLineMax;
+// An error's text made safe for one line, with room for the outside texts it names.
+std::string plainError(const Error& err);
 
 // The failure writer of a pass: "nuvrel: " + the message + a newline on err; returns 1.
 template <class... Args>

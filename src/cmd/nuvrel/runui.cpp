@@ -4,7 +4,6 @@
 
 #include <exception>
 
-#include "base/strutil.hpp"
 #include "cmd/nuvrel/run.hpp"
 #include "platform/model.hpp"
 #include "platform/platform.hpp"
@@ -25,7 +24,7 @@ int runUIGuarded(const std::shared_ptr<term::Model>& model, std::FILE* err,
   if (auto* so = dynamic_cast<platform::SignOutReporter*>(model.get()); so && (run || interrupted)) {
     auto [signedOut, hereOnly] = so->SignedOut();
     if (signedOut) {
-      if (std::string e = so->SignOutError(); !e.empty()) fmt::print(err, "nuvrel: {}\n", plainLine(e));
+      if (std::string e = so->SignOutError(); !e.empty()) fmt::print(err, "nuvrel: {}\n", plainLine(e, errorLineMax));
       if (hereOnly) {
         fmt::print(err,
                    "nuvrel: signed out here only. The key still works on the server until you remove it from "
@@ -36,7 +35,7 @@ int runUIGuarded(const std::shared_ptr<term::Model>& model, std::FILE* err,
   }
   if (!run && !interrupted) {
     // An error can carry a board's or the system's words: they reach the terminal made plain.
-    std::string text = plainLine(strutil::TrimSpace(run.error().text()));
+    std::string text = plainError(run.error());
     if (errors::is(run.error(), term::ErrProgramPanic)) {
       fmt::print(err, "nuvrel: internal error; the terminal was restored: {}\n", text);
     } else {
@@ -67,7 +66,7 @@ int runUI(std::shared_ptr<term::Model> model, std::FILE* err, const std::vector<
   try {
     return runUIGuarded(model, err, after);
   } catch (const std::exception& e) {
-    fmt::print(err, "nuvrel: internal error: {}\n", plainLine(e.what()));
+    fmt::print(err, "nuvrel: internal error: {}\n", plainLine(e.what(), errorLineMax));
   } catch (...) {
     fmt::print(err, "nuvrel: internal error: unknown exception\n");
   }

@@ -93,11 +93,11 @@ int runSetup(pass& p, tui::OnboardDeps onboard) {
 std::optional<int> readFolder(pass& p) {
   keystore::UseExternal(platform::Current().Keys());
   auto dir = platform::Current().ConfigDir(p.opts.configDir);
-  if (!dir) return failf(p.err, "cannot find a config directory: {}", dir.error());
+  if (!dir) return failf(p.err, "cannot find a config directory: {}", plainError(dir.error()));
   p.dir = *dir;
-  if (auto st = clientconfig::SecureDir(p.dir); !st) return failf(p.err, "{}", plainLine(st.error().text()));
+  if (auto st = clientconfig::SecureDir(p.dir); !st) return failf(p.err, "{}", plainError(st.error()));
   auto loaded = clientconfig::Load(p.dir);
-  if (!loaded.status) return failf(p.err, "{}", loaded.status.error());
+  if (!loaded.status) return failf(p.err, "{}", plainError(loaded.status.error()));
   p.cfg = std::move(loaded.config);
   p.given = p.opts.server.empty() ? p.cfg.Server : p.opts.server;
   p.server = clientconfig::ResolveServer(p.given, "");
@@ -148,7 +148,8 @@ std::optional<int> keyOrSetup(pass& p) {
                  p.cfg.Handle.empty() ? "an account" : plainLine(p.cfg.Handle), plainLine(p.server));
   }
   auto key = keystore::Load(keystore::Path(p.dir));
-  if (!key) return failf(p.err, "cannot use the key file in {}: {}", p.dir.string(), key.error());
+  if (!key)
+    return failf(p.err, "cannot use the key file in {}: {}", plainLine(p.dir.string()), plainError(key.error()));
   p.key = *key;
   if (!p.dir.empty()) netdial::SetStatePath((p.dir / "netaddrs.json").string());
   if (p.given.empty() || p.cfg.Handle.empty()) {
@@ -174,7 +175,8 @@ int tooOldScreen(pass& p, const Error& err) {
   const client::APIError* api = client::AsAPIError(err);
   auto screen = tui::NewTooOldScreen(*p.ui.theme, version::String(), api ? api->Minimum : "");
   (void)runUI(screen, p.err, {});
-  return failf(p.err, "{}", plainLine(tui::TooOldLine(*screen)));
+  // The line holds the versions and the install command, each made plain where it was worded.
+  return failf(p.err, "{}", plainLine(tui::TooOldLine(*screen), errorLineMax));
 }
 
 int bannedScreen(pass& p) {
@@ -206,7 +208,7 @@ int unknownDevice(pass& p) {
                    "an account or join with an invite.");
   }
   auto retired = clientconfig::RetireKey(p.dir, clientconfig::LocalNow());
-  if (!retired.status) return failf(p.err, "could not move the old key aside: {}", plainLine(retired.status.error().text()));
+  if (!retired.status) return failf(p.err, "could not move the old key aside: {}", plainError(retired.status.error()));
   std::string note = retired.name.empty()
                          ? "Set-up makes a new key for this device."
                          : "This device's old key was kept as " + retired.name + " in its config folder. Set-up makes a new key.";
@@ -243,11 +245,12 @@ std::optional<int> signIn(pass& p) {
   const auto limit = timeoutOf(p.cfg);
   auto c = client::New(p.server, p.cfg.Handle, p.key, limit, nullptr,
                        std::make_shared<clientconfig::AuthPins>(p.dir), p.cfg.UI.AuthMin, std::string(version::Stamp));
-  if (!c) return failf(p.err, "{}", c.error());
+  if (!c) return failf(p.err, "{}", plainError(c.error()));
   p.client = *c;
   Status st = loginSaying(p, limit);
   if (st) {
-    if (std::string w = p.client->PinWarning(); !w.empty()) fmt::print(p.err, "{}\n", plainLine(w));
+    // The client's own words around the record's path, which it made plain when it worded them.
+    if (std::string w = p.client->PinWarning(); !w.empty()) fmt::print(p.err, "{}\n", w);
     return std::nullopt;
   }
   const Error& e = st.error();
@@ -255,7 +258,8 @@ std::optional<int> signIn(pass& p) {
   if (client::IsClientTooOld(e)) return tooOldScreen(p, e);
   if (client::IsDowngrade(e)) {
     std::string detail = client::DowngradeDetail(e);
-    return failf(p.err, "{}{}", plainLine(e.text()), detail.empty() ? "" : "\n" + plainLine(detail));
+    // The detail names the record's path, made plain where it was worded.
+    return failf(p.err, "{}{}", plainError(e), detail.empty() ? "" : "\n" + detail);
   }
   if (client::IsBanned(e)) return bannedScreen(p);
   if (client::IsOffline(e) || serverUnavailable(e)) return std::nullopt;
@@ -263,7 +267,7 @@ std::optional<int> signIn(pass& p) {
   if (const client::APIError* api = client::AsAPIError(e)) {
     return failf(p.err, "the server refused the login: {}", plainLine(api->Message));
   }
-  return failf(p.err, "could not log in: {}", plainLine(e.text()));
+  return failf(p.err, "could not log in: {}", plainError(e));
 }
 
 std::optional<int> openCache(pass& p) {
@@ -271,7 +275,7 @@ std::optional<int> openCache(pass& p) {
   if (!c && errors::is(c.error(), cache::ErrUnsafeFolder)) {
     return failf(p.err, "{} ({}). Not using it.", cache::ErrUnsafeFolder, plainLine(p.cfg.Cache.Dir));
   }
-  if (!c) return failf(p.err, "cannot open the cache: {}", c.error());
+  if (!c) return failf(p.err, "cannot open the cache: {}", plainError(c.error()));
   p.ui.cache = *c;
   return std::nullopt;
 }
@@ -296,7 +300,7 @@ int runStartup(const Options& opts, std::FILE* out, std::FILE* err) {
   std::string tooOld;
   p.ui.tooOld = &tooOld;
   int result = runInterface(p.ui, err);
-  if (!tooOld.empty()) return failf(err, "{}", plainLine(tooOld));
+  if (!tooOld.empty()) return failf(err, "{}", plainLine(tooOld, errorLineMax));
   return result;
 }
 

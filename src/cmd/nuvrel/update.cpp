@@ -46,6 +46,10 @@ struct boardView {
 
 std::string officialSite() { return std::string(settings::DownloadSite); }
 
+// A validated site, shown whole: it is printable ASCII and fits its cap, and the advice that names
+// it must name the host that would be used.
+std::string shownSite(std::string_view site) { return plainLine(site, selfupdate::maxSiteBytes); }
+
 // An update of exe from base, everything else as the engine chooses.
 selfupdate::Options updateOf(std::string base, std::string exe) {
   selfupdate::Options o;
@@ -77,7 +81,7 @@ boardView askBoard(const std::string& server, std::FILE* err) {
   auto board = (*c)->Board(Context::Background().WithTimeout(boardLimit));
   if (!board) {
     fmt::print(err, "nuvrel: could not ask the board at {} which build is newest ({}); comparing checksums instead.\n",
-               plainLine(server), plainLine(board.error().text()));
+               plainLine(server), plainError(board.error()));
     return {};
   }
   boardView v;
@@ -101,7 +105,7 @@ std::string readAnswer() {
 }
 
 int cannotUpdate(std::FILE* err, const Error& why, const std::string& hint) {
-  fmt::print(err, "nuvrel: cannot update {}.\nInstall the newest version with:\n  {}\n", plainLine(why.text()), hint);
+  fmt::print(err, "nuvrel: cannot update {}.\nInstall the newest version with:\n  {}\n", plainError(why), hint);
   return 1;
 }
 
@@ -123,7 +127,7 @@ int checkOnly(const std::string& current, const std::string& latest, bool upToDa
   auto asset = selfupdate::AssetName(version::SystemName(), version::ProcessorName());
   if (!asset) return failf(err, "{}", asset.error());
   auto want = selfupdate::FetchSum(Context::Background().WithTimeout(checkLimit), site, *asset, {});
-  if (!want) return failf(err, "could not read the published checksums: {}", plainLine(want.error().text()));
+  if (!want) return failf(err, "could not read the published checksums: {}", plainError(want.error()));
   if (auto have = selfupdate::FileSum(exe); have && *have == *want) {
     fmt::print(out, "nuvrel {} is the published build.\n", current);
   } else {
@@ -163,10 +167,10 @@ int runUpdate(const std::vector<std::string>& args, std::FILE* out, std::FILE* e
   }
   if (site.empty()) site = officialSite();
   auto validated = selfupdate::ValidateBase(site);
-  if (!validated) return failf(err, "{}", plainLine(validated.error().text()));
+  if (!validated) return failf(err, "{}", plainError(validated.error()));
   if (*validated == officialSite()) boardNamed = false;
   auto exe = programFile();
-  if (!exe) return failf(err, "cannot find this program's binary: {}", exe.error());
+  if (!exe) return failf(err, "cannot find this program's binary: {}", plainError(exe.error()));
 
   const std::string hint = version::InstallCommand(f.base.empty() ? "" : *validated, version::SystemName());
   const auto cmp = version::Compare(current, latest);
@@ -187,10 +191,10 @@ int runUpdate(const std::vector<std::string>& args, std::FILE* out, std::FILE* e
   if (auto st = selfupdate::CheckWritable(*exe); !st) return cannotUpdate(err, st.error(), hint);
   if (boardNamed && !f.yes && f.base.empty()) {
     std::string question = fmt::format("The board at {} names {} as its download site, not {}.", plainLine(server),
-                                       plainLine(*validated), officialSite());
+                                       shownSite(*validated), officialSite());
     if (!stdinIsTerminal()) {
       return failf(err, "{} Run nuvrel update -base {} to use it, or nuvrel update -base {} for the built-in one.",
-                   question, plainLine(*validated), officialSite());
+                   question, shownSite(*validated), officialSite());
     }
     fmt::print(out, "{} Download nuvrel from there? [y/N] ", question);
     std::fflush(out);
@@ -200,21 +204,22 @@ int runUpdate(const std::vector<std::string>& args, std::FILE* out, std::FILE* e
     }
   }
 
-  fmt::print(out, "Downloading {} from {} ...\n", runningAsset(), *validated);
+  fmt::print(out, "Downloading {} from {} ...\n", runningAsset(), shownSite(*validated));
   std::fflush(out);
   const Context ctx = Context::Background().WithTimeout(updateLimit);
   auto res = selfupdate::Update(ctx, updateOf(*validated, *exe));
   if (!res && errors::is(res.error(), selfupdate::ErrNotWritable)) return cannotUpdate(err, res.error(), hint);
-  if (!res) return failf(err, "update failed: {}", plainLine(res.error().text()));
+  if (!res) return failf(err, "update failed: {}", plainError(res.error()));
   if (res->Unchanged) {
     fmt::print(out, "nuvrel {} is already the published build.\n", current);
     return 0;
   }
-  std::string now = selfupdate::InstalledVersion(ctx, res->Exe);
+  std::string now = plainLine(selfupdate::InstalledVersion(ctx, res->Exe));
   if (now.empty()) now = latest;
   if (now.empty()) now = fmt::format("the published build (sha256 {}…)", res->Sum.substr(0, 12));
   // Said even when both name one version: another file was put in place, and the old one kept.
-  fmt::print(out, "Updated nuvrel: {} -> {}\nThe previous version is kept as {}.\n", current, now, res->Prev);
+  fmt::print(out, "Updated nuvrel: {} -> {}\nThe previous version is kept as {}.\n", current, now,
+             plainLine(res->Prev));
   return 0;
 }
 

@@ -14,7 +14,6 @@
 #include "tui/core/model.hpp"
 #include "tui/core/status.hpp"
 #include "tui/core/switch.hpp"
-#include "tui/core/textfit.hpp"
 #include "tui/draw/errtext.hpp"
 #include "tui/draw/rows.hpp"
 #include "tui/moderation/moderation.hpp"

@@ -77,8 +77,7 @@ lines nuvrelPicker::view(Model& m, int w, int h) {
   if (!zst(m, scopeOf(*tl).slug).loaded) out.push_back(textLine(w, waitingLine(m, scopeOf(*tl).slug), th.Dim));
   int rows = std::max(h - static_cast<int>(out.size()), 1);
   cursor = std::clamp(cursor, 0, static_cast<int>(c.size()) - 1);
-  offset = std::min(offset, cursor);
-  if (cursor >= offset + rows) offset = cursor - rows + 1;
+  offset = windowFrom(offset, cursor, rows, static_cast<int>(c.size()));
   for (int i = offset, n = 0; i < static_cast<int>(c.size()) && n < rows; ++i, ++n) {
     std::string text = (i == cursor ? "> " : "  ") + c[static_cast<size_t>(i)].label;
     out.push_back(row(w, i == cursor, {plain(std::move(text))}, {}, th.Selected));

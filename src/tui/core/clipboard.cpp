@@ -2,10 +2,8 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 
 #include "base/strutil.hpp"
-#include "term/width.hpp"
 #include "tui/core/model.hpp"
 
 namespace nuvrel::tui {
@@ -32,24 +30,8 @@ std::string selectModifier(const Model& m) {
 }
 
 std::string copyMaybeText(Model& m, std::string_view what) {
-  const std::string mod = selectModifier(m);
-  auto full = [&](std::string_view w) {
-    return "Copied " + std::string(w) + (w.empty() ? "" : " ") + "if your terminal allows it; otherwise select it (hold " +
-           mod + " while you drag).";
-  };
-  // The status line is one row: a sentence wider than the screen would lose its end, which is the
-  // advice itself, so a narrower screen gets a shorter wording.
-  const std::string key = mod.substr(0, mod.find(' '));
-  const std::string wordings[] = {
-      full(what),
-      full(""),
-      "Copied if allowed; else select it: hold " + mod + " and drag.",
-      "Copied if allowed; else hold " + key + " and drag to select it.",
-  };
-  for (const auto& w : wordings) {
-    if (m.w <= 0 || term::Width(w) <= m.w) return w;
-  }
-  return wordings[std::size(wordings) - 1];
+  return "Copied " + std::string(what) + (what.empty() ? "" : " ") +
+         "if your terminal allows it; otherwise select it (hold " + selectModifier(m) + " while you drag).";
 }
 
 }  // namespace nuvrel::tui

@@ -22,9 +22,8 @@ copyResult copyText(Model& m, std::string_view text);
 bool osc52Known(const Deps& d);
 // The modifier that lets the terminal select text while the mouse is reported.
 std::string selectModifier(const Model& m);
-// What a caller says when copied is false, naming what was copied ("the link (host)") when the
-// screen is wide enough: the longest wording that fits its width, so the advice on selecting the
-// text by hand is never cut off.
+// What a caller says when copied is false, naming what was copied ("the link (host)"). Notices
+// wrap, so the whole advice on selecting the text by hand stands at any width.
 std::string copyMaybeText(Model& m, std::string_view what = "");
 
 }  // namespace nuvrel::tui

@@ -132,24 +132,33 @@ lines helpOverlay::all(const drawCtx& dc, int w) const {
     std::tuple<helpCtx, bool, bool, bool, bool, bool, int, const Theme*, term::WidthMode> key;
     std::shared_ptr<const Theme> theme;
     lines keys;
+    size_t everywhere = 0;  // where the keys that work everywhere begin
   };
   thread_local laidOut last;
   auto key = std::tuple(ctx, hasBack, sysop, classic, radio, answers, w, &th, term::CurrentWidthMode());
   if (last.keys.empty() || last.key != key) {
     lines keys;
+    size_t everywhere = 0;
     auto sections = helpSectionsFor(ctx, hasBack, sysop, classic, radio, answers);
     for (size_t i = 0; i < sections.size(); ++i) {
-      if (i == 1) keys.insert(keys.end(), {blank(w), blank(w)});
+      if (i == 1) everywhere = keys.size();
       addSection(keys, sections[i], w, th);
     }
-    last = {key, m.d.Theme, std::move(keys)};
+    if (sections.size() < 2) everywhere = keys.size();
+    last = {key, m.d.Theme, std::move(keys), everywhere};
   }
-  lines out = last.keys;
+  // The legend changes with the board's sponsors, so it is laid out each time, between the sections.
+  const auto split = last.keys.begin() + static_cast<std::ptrdiff_t>(last.everywhere);
+  lines out(last.keys.begin(), split);
+  out.push_back(blank(w));
   if (legendFn()) {
     lines legend = legendFn()(dc, w);
-    if (!legend.empty()) out.push_back(blank(w));
-    out.insert(out.end(), legend.begin(), legend.end());
+    if (!legend.empty()) {
+      add(out, legend);
+      out.push_back(blank(w));
+    }
   }
+  out.insert(out.end(), split, last.keys.end());
   out.push_back(blank(w));
   add(out, wrapStyled(mouseHelp(m), w, th.Dim));
   out.push_back(blank(w));

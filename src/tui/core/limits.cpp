@@ -16,6 +16,7 @@
 #include "tui/core/status.hpp"
 #include "tui/core/view.hpp"
 #include "tui/draw/errtext.hpp"
+#include "tui/draw/form.hpp"
 #include "tui/draw/line.hpp"
 #include "tui/draw/list_head.hpp"
 #include "tui/draw/rows.hpp"
@@ -213,8 +214,10 @@ term::Cmd limitsOverlay::update(Model& m, const term::Msg& msg) {
   return {};
 }
 
-lines limitsOverlay::view(const drawCtx& dc, int w, int h) {
+lines limitsOverlay::view(const drawCtx& dc, int width, int h) {
   const Model& m = dc.m;
+  // As wide as a form at most: on a wide screen a count far from its title is no longer read with it.
+  const int w = formWidth(width);
   const Theme& th = modelTheme(m);
   lines out{textLine(w, "Your limits today", th.Primary), ""};
   auto add = [&](const lines& more) { out.insert(out.end(), more.begin(), more.end()); };

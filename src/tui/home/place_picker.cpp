@@ -187,9 +187,7 @@ lines placePicker::view(Model& m, int width, int height) {
   const int n = static_cast<int>(rs.size());
   const int room = std::max(height - static_cast<int>(out.size()), 1);
   clamp(n);
-  if (cursor < offset) offset = cursor;
-  if (cursor >= offset + room) offset = cursor - room + 1;
-  offset = std::clamp(offset, 0, std::max(n - room, 0));
+  offset = windowFrom(offset, cursor, room, n);
   for (int i = offset; i < n && i < offset + room; ++i) {
     const pickRow& r = rs[static_cast<size_t>(i)];
     const bool sel = i == cursor;

@@ -76,8 +76,7 @@ lines tagPicker::view(const drawCtx& dc, int w, int h) {
   if (!tl->vocabLoaded) out.push_back(loadingLine(w, th));
   int rows = std::max(h - static_cast<int>(out.size()), 1);
   cursor = std::clamp(cursor, 0, static_cast<int>(e.size()) - 1);
-  if (cursor < offset) offset = cursor;
-  if (cursor >= offset + rows) offset = cursor - rows + 1;
+  offset = windowFrom(offset, cursor, rows, static_cast<int>(e.size()));
   for (int i = offset, n = 0; i < static_cast<int>(e.size()) && n < rows; ++i, ++n) {
     std::string entry = (i == cursor ? "> " : "  ") + shown(e[static_cast<size_t>(i)]);
     out.push_back(row(w, i == cursor, {plain(std::move(entry))}, {}, th.Selected));

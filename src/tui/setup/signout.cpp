@@ -151,8 +151,8 @@ void signOutAtShutdown(Model& m) {
     return;
   }
   if (Status st = wipeLocal(m); !st) {
-    m.signOutErr = "Could not delete everything on this device: " +
-                   sanitize::Render(st.error().text(), sanitize::Field::title, sanitize::DefaultLimits());
+    m.signOutErr =
+        "Could not delete everything on this device: " + sanitize::Line(st.error().text(), sanitize::ErrorLineMax);
   }
 }
 

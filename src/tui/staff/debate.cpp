@@ -45,7 +45,7 @@ void addMoves(Model& m, const readerState& r, const std::string& place, std::vec
   const auto reply = selectedReply(r);
   const bool own = reply && mine(m, *reply);
   if (staff || author) {
-    out.push_back({"t", "thread: move this whole thread to " + place, [id, ids, place](Model& mm) {
+    out.push_back({"t", "move thread", "thread: move this whole thread to " + place, [id, ids, place](Model& mm) {
                      return moveForm(mm, id, 0,
                                      "Move thread #" + ids + " to " + place +
                                          "? It keeps its posts, authors and times; a pointer stays here for a week.",
@@ -55,7 +55,7 @@ void addMoves(Model& m, const readerState& r, const std::string& place, std::vec
   if (reply && (staff || own)) {
     const int64_t post = reply->ID;
     const std::string title = h.Title;
-    out.push_back({"b", "branch: move the selected reply and the replies under it to " + place,
+    out.push_back({"b", "move branch", "branch: move the selected reply and the replies under it to " + place,
                    [id, post, place, title](Model& mm) {
                      return moveForm(mm, id, post,
                                      "Move post #" + std::to_string(post) + " and the replies under it to " + place +
@@ -65,7 +65,7 @@ void addMoves(Model& m, const readerState& r, const std::string& place, std::vec
                    }});
   }
   if (!author) {
-    out.push_back({"s", "suggest: suggest moving this thread to " + place, [id, ids, place](Model&) {
+    out.push_back({"s", "suggest move", "suggest: suggest moving this thread to " + place, [id, ids, place](Model&) {
                      return suggestForm(id, 0,
                                         "Suggest moving thread #" + ids + " to " + place +
                                             "? Its author is told privately and decides; staff see it too. Nobody "
@@ -74,7 +74,8 @@ void addMoves(Model& m, const readerState& r, const std::string& place, std::vec
   }
   if (reply && !own) {
     const int64_t post = reply->ID;
-    out.push_back({"r", "suggest the reply: suggest moving the selected reply and the replies under it",
+    out.push_back({"r", "suggest reply",
+                   "suggest the reply: suggest moving the selected reply and the replies under it",
                    [id, post, place](Model&) {
                      return suggestForm(id, post,
                                         "Suggest moving post #" + std::to_string(post) +
@@ -89,7 +90,7 @@ void addUndos(const readerState& r, std::vector<sysopOpt>& out) {
   if (d != nullptr && d->InDebatePlace && d->MovedFrom && d->MovedFrom->CanUndo) {
     const client::MovePointer p = *d->MovedFrom;
     const std::string from = placeWord(p.From);
-    out.push_back({"u", "back: move it back to " + from,
+    out.push_back({"u", "move back", "back: move it back to " + from,
                    [p, from](Model& mm) { return undoForm(mm, "Move this back to " + from + "?", p); }});
   }
   size_t n = 0;
@@ -97,7 +98,7 @@ void addUndos(const readerState& r, std::vector<sysopOpt>& out) {
     if (!p.CanUndo) continue;
     if (++n > maxUndoKeys) break;
     const std::string what = "the " + std::to_string(p.Count) + " posts in " + ref(p.ThreadID);
-    out.push_back({std::to_string(n), "back: move " + what + " back here",
+    out.push_back({std::to_string(n), "move posts back", "back: move " + what + " back here",
                    [p, what](Model& mm) { return undoForm(mm, "Move " + what + " back into this thread?", p); }});
   }
 }
@@ -114,7 +115,7 @@ void addSwitch(Model& m, const readerState& r, std::vector<sysopOpt>& out) {
   in.Enabled = on;
   std::string text = on ? "on: turn on a debate place for " + label
                         : "off: turn the debate place of " + label + " off (it stays, read-only)";
-  out.push_back({on ? "o" : "f", std::move(text),
+  out.push_back({on ? "o" : "f", on ? "debate on" : "debate off", std::move(text),
                  [in, label, on](Model&) { return debatePlaceForm(debateSwitchQuestion(label, on), in); }});
 }
 

@@ -48,9 +48,10 @@ std::shared_ptr<overlay> newNuvrelSubsChooser(Model& m, const std::string& distr
   c->head = "Subnuvrels in " + place;
   c->opts = {
       {.key = "o",
+       .hint = wasOpen ? "close" : "open",
        .label = std::string(wasOpen ? "close" : "open") + " it to new subnuvrels (existing ones stay)",
        .form = openOrClose},
-      {.key = "c", .label = "cap: the most subnuvrels it may have (0 = no cap)", .form = cap},
+      {.key = "c", .hint = "cap", .label = "cap: the most subnuvrels it may have (0 = no cap)", .form = cap},
   };
   return c;
 }

@@ -18,7 +18,7 @@ std::string subject(const reviewView& r) {
   return s;
 }
 
-sysopOpt reviewOpt(const reviewView& r, std::string key, std::string label, std::string outcome) {
+sysopOpt reviewOpt(const reviewView& r, std::string key, std::string hint, std::string label, std::string outcome) {
   const int64_t id = r.Sum.ID;
   const std::string target = reviewTarget(r.Sum);
   const std::string subj = subject(r);
@@ -47,7 +47,7 @@ sysopOpt reviewOpt(const reviewView& r, std::string key, std::string label, std:
     };
     return f;
   };
-  return {.key = std::move(key), .label = std::move(label), .form = make};
+  return {.key = std::move(key), .hint = std::move(hint), .label = std::move(label), .form = make};
 }
 
 // A chooser headed by the item's name and `rest`; every form of it decides the item.
@@ -66,8 +66,8 @@ std::shared_ptr<sysopChooser> chooser(const sysopItemRef& item, const std::strin
 }
 
 // A decision of note and confirmation only.
-sysopOpt noteOpt(std::string key, std::string label, std::string head, std::string question, std::string done,
-                 std::function<Error(client::API&, const Context&, const std::string&)> write) {
+sysopOpt noteOpt(std::string key, std::string hint, std::string label, std::string head, std::string question,
+                 std::string done, std::function<Error(client::API&, const Context&, const std::string&)> write) {
   auto make = [=](Model&) {
     auto f = newSysopForm(head, {stepNote, stepConfirm});
     f->ask = [question](const sysopInput&) { return question; };
@@ -75,7 +75,7 @@ sysopOpt noteOpt(std::string key, std::string label, std::string head, std::stri
     f->run = [write](client::API& api, const Context& c, const sysopInput& in) { return write(api, c, in.note); };
     return f;
   };
-  return {.key = std::move(key), .label = std::move(label), .form = make};
+  return {.key = std::move(key), .hint = std::move(hint), .label = std::move(label), .form = make};
 }
 
 }  // namespace
@@ -87,10 +87,11 @@ std::string itemName(const sysopItemRef& r) {
 }
 
 std::shared_ptr<sysopChooser> newReviewChooser(Model&, const reviewView& r) {
-  std::vector<sysopOpt> opts{reviewOpt(r, "n", "no action: close the review, leave it as it is", "no_action")};
+  std::vector<sysopOpt> opts{
+      reviewOpt(r, "n", "no action", "no action: close the review, leave it as it is", "no_action")};
   if (!r.DM) {
-    opts.push_back(reviewOpt(r, "h", "hide the post under a rule (it can be restored)", "hide"));
-    opts.push_back(reviewOpt(r, "x", "remove the post (it is never shown again)", "remove"));
+    opts.push_back(reviewOpt(r, "h", "hide", "hide the post under a rule (it can be restored)", "hide"));
+    opts.push_back(reviewOpt(r, "x", "remove", "remove the post (it is never shown again)", "remove"));
   }
   return chooser({.kind = sysopItemRef::reviewItem, .id = r.Sum.ID}, ": " + subject(r), std::move(opts));
 }
@@ -105,9 +106,9 @@ std::shared_ptr<sysopChooser> newAppealChooser(Model&, const sysopAppealRow& a) 
     };
   };
   return chooser({.kind = sysopItemRef::appealItem, .id = id}, " by " + a.Appellant,
-                 {noteOpt("u", "uphold: the action stands", "Uphold appeal #" + n,
+                 {noteOpt("u", "uphold", "uphold: the action stands", "Uphold appeal #" + n,
                           "Uphold: the action stands. " + words + "? y/n", "Appeal upheld.", decide("upheld")),
-                  noteOpt("r", "restore: reverse the action", "Restore appeal #" + n,
+                  noteOpt("r", "restore", "restore: reverse the action", "Restore appeal #" + n,
                           "Restore: reverse the action. " + words + "? y/n", "Appeal restored.", decide("restored"))});
 }
 
@@ -122,9 +123,9 @@ std::shared_ptr<sysopChooser> newAfterChooser(Model&, const afterRow& a) {
   };
   return chooser(
       {.kind = sysopItemRef::afterItem, .id = id}, ": " + a.Action.Actor + " " + words,
-      {noteOpt("c", "confirm: the agent's action stands", "Confirm after-review #" + n,
+      {noteOpt("c", "confirm", "confirm: the agent's action stands", "Confirm after-review #" + n,
                "Confirm: it stands. The agent " + words + ". y/n", "Confirmed. The action stands.", decide("confirm")),
-       noteOpt("r", "reverse: undo the agent's action (logged in public)", "Reverse after-review #" + n,
+       noteOpt("r", "reverse", "reverse: undo the agent's action (logged in public)", "Reverse after-review #" + n,
                "Reverse: undo it, in public. The agent " + words + ". y/n", "Reversed.", decide("reverse"))});
 }
 

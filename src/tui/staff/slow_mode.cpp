@@ -84,17 +84,18 @@ std::shared_ptr<sysopForm> slowForm(std::string head, std::string where, int64_t
 std::vector<sysopOpt> brigadeStaffOpts(Model& m, const readerState& r, const std::string& label) {
   const threadRow& h = readerHead(r);
   std::vector<sysopOpt> out;
-  out.push_back({"w", "slow mode: space out posting in this thread", [label, id = h.ID](Model&) {
+  out.push_back({"w", "slow thread", "slow mode: space out posting in this thread", [label, id = h.ID](Model&) {
                    return slowForm("Slow mode in thread " + label, "thread " + label, id, {}, {}, {});
                  }});
   if (placeless(h.NuvrelKey)) return out;
   const std::string place = placeText(m, h.DistrictKey, h.NuvrelKey);
-  out.push_back({"W", "slow mode for the whole nuvrel " + place, [place, d = h.DistrictKey, n = h.NuvrelKey](Model&) {
+  out.push_back({"W", "slow nuvrel", "slow mode for the whole nuvrel " + place,
+                 [place, d = h.DistrictKey, n = h.NuvrelKey](Model&) {
                    return slowForm("Slow mode in " + place, place, 0, d, n, {});
                  }});
   auto [p, has] = selectedPost(r);
   if (has && !p.AuthorKey().empty() && !mine(m, p) && !p.Bot) {
-    out.push_back({"x", "suspend " + p.Author + " from posting in " + place + " only",
+    out.push_back({"x", "suspend here", "suspend " + p.Author + " from posting in " + place + " only",
                    [author = p.Author, key = p.AuthorKey(), place, d = h.DistrictKey, n = h.NuvrelKey](Model&) {
                      return nuvrelSuspendForm(author, key, d, n, place);
                    }});

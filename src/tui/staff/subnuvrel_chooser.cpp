@@ -123,11 +123,11 @@ std::shared_ptr<sysopChooser> newSubnuvrelChooser(const subnuvrelRow& row) {
   auto c = std::make_shared<sysopChooser>();
   c->head = "Subnuvrel " + crumb + ": " + row.Title;
   c->opts = {
-      {.key = "c", .label = "confirm: it goes live for everyone", .form = confirm},
-      {.key = "r", .label = "remove under a rule (its name stays taken)", .form = remove},
-      {.key = "n", .label = "rename it (mutes of it follow)", .form = rename},
-      {.key = "s", .label = "steward: give it another steward, or none", .form = steward},
-      {.key = "m", .label = "move it to another nuvrel of its district", .form = move},
+      {.key = "c", .hint = "confirm", .label = "confirm: it goes live for everyone", .form = confirm},
+      {.key = "r", .hint = "remove", .label = "remove under a rule (its name stays taken)", .form = remove},
+      {.key = "n", .hint = "rename", .label = "rename it (mutes of it follow)", .form = rename},
+      {.key = "s", .hint = "steward", .label = "steward: give it another steward, or none", .form = steward},
+      {.key = "m", .hint = "move", .label = "move it to another nuvrel of its district", .form = move},
   };
   return c;
 }

@@ -1,6 +1,5 @@
 // The key chooser of the staff action engine: one key per action on one item.
-#include <algorithm>
-#include <string_view>
+#include <string>
 #include <vector>
 
 #include "base/vecutil.hpp"
@@ -13,58 +12,9 @@
 
 namespace nuvrel::tui {
 
-namespace {
-
-std::vector<std::string_view> labelWords(std::string_view label) {
-  std::vector<std::string_view> out;
-  for (size_t i = 0; i < label.size();) {
-    const size_t end = std::min(label.find(' ', i), label.size());
-    if (end > i) out.push_back(label.substr(i, end - i));
-    i = end + 1;
-  }
-  return out;
-}
-
-// The word without the colon that leads into the rest of a label.
-std::string_view withoutColon(std::string_view word) {
-  return word.ends_with(':') ? word.substr(0, word.size() - 1) : word;
-}
-
-// Whether b starts with a's first n words.
-bool sameLead(const std::vector<std::string_view>& a, const std::vector<std::string_view>& b, size_t n) {
-  if (b.size() < n) return false;
-  for (size_t k = 0; k < n; ++k) {
-    if (withoutColon(a[k]) != withoutColon(b[k])) return false;
-  }
-  return true;
-}
-
-// Option i's hint text: its label's first word, or as many as tell it apart from every other label.
-std::string hintWords(const std::vector<std::vector<std::string_view>>& words, size_t i) {
-  const auto& own = words[i];
-  auto shared = [&](size_t n) {
-    for (size_t j = 0; j < words.size(); ++j) {
-      if (j != i && sameLead(own, words[j], n)) return true;
-    }
-    return false;
-  };
-  size_t n = 1;
-  while (n < own.size() && shared(n)) ++n;
-  std::string out;
-  for (size_t k = 0; k < n && k < own.size(); ++k) {
-    if (k > 0) out += ' ';
-    out += k + 1 == n ? withoutColon(own[k]) : own[k];
-  }
-  return out;
-}
-
-}  // namespace
-
 std::vector<std::string> sysopChooser::hints() const {
-  std::vector<std::vector<std::string_view>> words;
-  for (const sysopOpt& o : opts) words.push_back(labelWords(o.label));
   std::vector<std::string> out;
-  for (size_t i = 0; i < opts.size(); ++i) out.push_back(opts[i].key + " " + hintWords(words, i));
+  for (const sysopOpt& o : opts) out.push_back(o.key + " " + o.hint);
   out.emplace_back("esc cancel");
   return out;
 }

@@ -132,6 +132,9 @@ struct sysopForm : overlay, named, textFocuser, busyForm {
 
 struct sysopOpt {
   std::string key{};
+  // The footer's word for it after the key ("slow thread"): a label read in part can read as another
+  // phrase ("slow mode: space" as "press space").
+  std::string hint{};
   std::string label{};
   std::function<std::shared_ptr<sysopForm>(Model&)> form{};
   std::function<term::Cmd(Model&)> pick{};

@@ -19,13 +19,15 @@ term::Cmd openThreadSysop(Model& m, readerState& r) {
   term::Cmd load = !st.loaded && !st.loading ? cmdNuvrels(m, h.DistrictKey, true) : term::Cmd{};
   auto c = std::make_shared<sysopChooser>();
   c->head = "Thread " + label + ": " + h.Title;
-  c->opts.push_back({"z", "nuvrel: move it to another nuvrel of this district",
-                     [district = h.DistrictKey, id = h.ID, n = h.NuvrelKey](Model&) {
-                       return newNuvrelMoveForm(district, id, n);
-                     },
-                     {}});
+  c->opts.push_back(
+      {"z",
+       "move nuvrel",
+       "nuvrel: move it to another nuvrel of this district",
+       [district = h.DistrictKey, id = h.ID, n = h.NuvrelKey](Model&) { return newNuvrelMoveForm(district, id, n); },
+       {}});
   c->opts.push_back(
       {"c",
+       "move subnuvrel",
        "subnuvrel: move it into, out of, or to another subnuvrel of this district",
        {},
        [district = h.DistrictKey, id = h.ID, label, n = h.NuvrelKey, s = placeKey(h.SubnuvrelKey)](Model& mm) {
@@ -34,8 +36,9 @@ term::Cmd openThreadSysop(Model& m, readerState& r) {
        }});
   for (sysopOpt& o : brigadeStaffOpts(m, r, label)) c->opts.push_back(std::move(o));
   if (const districtRow* d = districtOf(m, h.DistrictKey); d != nullptr && d->PlaceScoped) {
-    c->opts.push_back({"p", "place: move it to another place (or to no place)", {},
-                       [t = h](Model& mm) { return openPlaceMove(mm, t); }});
+    c->opts.push_back({"p", "move place", "place: move it to another place (or to no place)", {}, [t = h](Model& mm) {
+                         return openPlaceMove(mm, t);
+                       }});
   }
   if (auto f = feedbackStatusOpt(h)) c->opts.push_back(std::move(*f));
   m.overlay = std::move(c);

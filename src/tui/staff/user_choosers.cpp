@@ -80,16 +80,20 @@ std::shared_ptr<sysopForm> trustForm(const sysopUser& u) {
 std::shared_ptr<sysopChooser> newUserChooser(Model&, const sysopUser& u) {
   auto c = std::make_shared<sysopChooser>();
   c->head = "Act on " + u.shown;
-  auto opt = [&u](std::string key, std::string label, std::shared_ptr<sysopForm> (*make)(const sysopUser&)) {
-    return sysopOpt{.key = std::move(key), .label = std::move(label), .form = [u, make](Model&) { return make(u); }};
+  auto opt = [&u](std::string key, std::string hint, std::string label,
+                  std::shared_ptr<sysopForm> (*make)(const sysopUser&)) {
+    return sysopOpt{
+        .key = std::move(key), .hint = std::move(hint), .label = std::move(label), .form = [u, make](Model&) {
+          return make(u);
+        }};
   };
   c->opts = {
-      opt("s", "suspend: writes refused for a while", suspendForm),
-      opt("u", "unsuspend",
+      opt("s", "suspend", "suspend: writes refused for a while", suspendForm),
+      opt("u", "unsuspend", "unsuspend",
           [](const sysopUser& x) { return plainAction(x, "Unsuspend", "unsuspend", "Suspension lifted."); }),
-      opt("b", "ban: the account can no longer sign in", banForm),
-      opt("n", "unban", [](const sysopUser& x) { return plainAction(x, "Unban", "unban", "Ban lifted."); }),
-      opt("t", "trust: set the trust level", trustForm),
+      opt("b", "ban", "ban: the account can no longer sign in", banForm),
+      opt("n", "unban", "unban", [](const sysopUser& x) { return plainAction(x, "Unban", "unban", "Ban lifted."); }),
+      opt("t", "trust", "trust: set the trust level", trustForm),
   };
   return c;
 }
