@@ -86,7 +86,7 @@ bool nuvrelHasSubs(Model& m, const std::string& district, const std::string& nuv
 // The row's SubsOpen when the row is known, else true.
 bool nuvrelSubsOpen(Model& m, const std::string& district, const std::string& nuvrel);
 // The district's row in the model's district list, or nullptr.
-const districtRow* districtOf(Model& m, const std::string& slug);
+const districtRow* districtOf(const Model& m, const std::string& slug);
 // The subscribed zone's title that covers the district, else "".
 std::string viaDistrict(Model& m, const std::string& district);
 // The subscribed district's title that covers its nuvrels, else viaDistrict.

@@ -103,7 +103,7 @@ std::vector<nuvrelChoice> nuvrelChoices(Model& m, const std::string& district) {
   return out;
 }
 
-const districtRow* districtOf(Model& m, const std::string& slug) {
+const districtRow* districtOf(const Model& m, const std::string& slug) {
   auto it = std::ranges::find(m.districts, slug, &districtRow::Slug);
   return it == m.districts.end() ? nullptr : &*it;
 }

@@ -3,7 +3,7 @@
 #include <chrono>
 
 #include "client/records_messages.hpp"
-#include "tui/core/clock_kept.hpp"
+#include "tui/core/draw_ctx.hpp"
 #include "tui/core/model.hpp"
 #include "tui/core/stack.hpp"
 
@@ -18,16 +18,11 @@ std::string bandMode(const Model& m) {
   return "on";
 }
 
-int64_t clockSteps(Model& m, int64_t n, int64_t from) {
-  const int64_t d = m.animFrame - from;
-  const int64_t k = d / n - (d % n < 0 ? 1 : 0);
-  readsUntil(m, {.frame = from + (k + 1) * n});
-  return k;
-}
+int64_t clockSteps(const drawCtx& dc, int64_t n, int64_t from) { return dc.clockSteps(n, from); }
 
-int64_t clockFrame(Model& m) { return clockSteps(m, 1); }
+int64_t clockFrame(const drawCtx& dc) { return dc.clockFrame(); }
 
-double animT(Model& m) { return bandMode(m) == "on" ? 0.125 * static_cast<double>(clockFrame(m)) : 3; }
+double animT(const drawCtx& dc) { return bandMode(dc.m) == "on" ? 0.125 * static_cast<double>(dc.clockFrame()) : 3; }
 
 bool animActive(Model& m) {
   const auto& ui = m.d.Config.UI;

@@ -25,7 +25,7 @@ copyResult copyText(Model& m, std::string_view text) {
   return {term::SetClipboard(text), system || osc52Known(m.d)};
 }
 
-std::string selectModifier(Model& m) {
+std::string selectModifier(const Model& m) {
   if (m.d.TermProgram == "iTerm.app") return "Option";
   if (m.d.TermProgram == "Apple_Terminal") return "Fn";
   return "Shift (Option in iTerm2, Fn in Terminal.app)";

@@ -21,7 +21,7 @@ copyResult copyText(Model& m, std::string_view text);
 // Terminals known to honour OSC 52.
 bool osc52Known(const Deps& d);
 // The modifier that lets the terminal select text while the mouse is reported.
-std::string selectModifier(Model& m);
+std::string selectModifier(const Model& m);
 // What a caller says when copied is false, naming what was copied ("the link (host)") when the
 // screen is wide enough: the longest wording that fits its width, so the advice on selecting the
 // text by hand is never cut off.

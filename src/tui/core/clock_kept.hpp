@@ -18,6 +18,7 @@
 namespace nuvrel::tui {
 
 class Model;
+class drawCtx;
 
 // When a drawing may read otherwise: from a frame of the animation clock, or from a wall-clock
 // moment; never while it read neither.
@@ -53,22 +54,14 @@ class clockReading {
   clockDues read_;
 };
 
-// The drawing being built reads as it does until the dues at most.
-void readsUntil(Model& m, const clockDues& dues);
-// The wall clock for a text drawn from it: the drawing being built may read otherwise a second on.
-Time shownNow(Model& m);
-// The short age of a Unix-millisecond instant now ("5m"): the drawing being built may read otherwise
-// from the age's next step.
-std::string ageNow(Model& m, int64_t unixMs);
-
 // When a kept drawing may read otherwise.
 class clockKeep {
  public:
   // Whether the drawing kept stands for the view being built; the drawing it is part of then reads
   // until its dues.
-  bool stands(Model& m) const;
+  bool stands(const drawCtx& dc) const;
   // Builds the drawing through make, keeping what it read of the clocks.
-  void build(Model& m, FunctionRef<void()> make);
+  void build(const drawCtx& dc, FunctionRef<void()> make);
   // The next build makes it afresh whatever the clocks say.
   void drop() { run_ = 0; }
 
@@ -83,9 +76,9 @@ struct clockKept {
   clockKeep keep;
   // Builds the value again through make unless the kept one stands; whether it did.
   template <class F>
-  bool refresh(Model& m, F&& make) {
-    if (keep.stands(m)) return false;
-    keep.build(m, [&] { value = make(); });
+  bool refresh(const drawCtx& dc, F&& make) {
+    if (keep.stands(dc)) return false;
+    keep.build(dc, [&] { value = make(); });
     return true;
   }
 };

@@ -3,6 +3,7 @@
 #include "term/messages.hpp"
 #include "tui/core/bindings.hpp"
 #include "tui/core/busy.hpp"
+#include "tui/core/draw_ctx.hpp"
 #include "tui/core/model.hpp"
 #include "tui/core/view.hpp"
 #include "tui/draw/line.hpp"
@@ -35,6 +36,12 @@ term::Cmd yesNoConfirm::update(Model& m, const term::Msg& msg) {
 
 void yesNoConfirm::leave(Model& m) { replaceForm(m, id(), back); }
 
+lines yesNoConfirm::page(const drawCtx& dc, int w) const { return page(dc.unmigrated(), w); }
+lines yesNoConfirm::page(Model& m, int w) const { return page(drawCtx(m), w); }
+
+// The confirmations that still override the model's form are called through it.
+void yesNoConfirm::foot(const drawCtx& dc, lines& out, int w) const { foot(dc.unmigrated(), out, w); }
+
 void yesNoConfirm::foot(Model& m, lines& out, int w) const {
   const Theme& th = modelTheme(m);
   if (busy) {
@@ -48,10 +55,10 @@ void yesNoConfirm::foot(Model& m, lines& out, int w) const {
   }
 }
 
-lines yesNoConfirm::view(Model& m, int w, int h) {
-  lines out = page(m, w);
+lines yesNoConfirm::view(const drawCtx& dc, int w, int h) {
+  lines out = page(dc, w);
   out.push_back(blank(w));
-  foot(m, out, w);
+  foot(dc, out, w);
   return fillLines(std::move(out), h);
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "term/cmd.hpp"
+#include "tui/core/draw_ctx.hpp"
 #include "tui/draw/line.hpp"
 
 namespace nuvrel::tui {
@@ -13,8 +14,8 @@ namespace nuvrel::tui {
 class Model;
 
 struct headerRadioParts {
-  std::function<bool(Model& m)> playing;
-  std::function<std::vector<seg>(Model& m, int room, bool hovered)> segs;
+  drawFn<bool()> playing;
+  drawFn<std::vector<seg>(int room, bool hovered)> segs;
   std::function<term::Cmd(Model& m)> click;
 };
 headerRadioParts& headerRadio();

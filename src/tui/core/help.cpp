@@ -8,6 +8,7 @@
 #include "term/width.hpp"
 #include "tui/core/board_state.hpp"
 #include "tui/core/clipboard.hpp"
+#include "tui/core/draw_ctx.hpp"
 #include "tui/core/keys.hpp"
 #include "tui/core/model.hpp"
 #include "tui/core/view.hpp"
@@ -73,7 +74,7 @@ bool anyOffered(Model& m, bool gotoKey::*flag) {
 }
 
 // "Board server <version>" dimmed and fitted to the width; empty when the board sent no version.
-std::string versionLine(Model& m, int width) {
+std::string versionLine(const Model& m, int width) {
   if (m.boardVersion.empty()) return {};
   return textLine(width, "Board server " + m.boardVersion, modelTheme(m).Dim);
 }
@@ -81,15 +82,15 @@ std::string versionLine(Model& m, int width) {
 std::string hereTitle(helpCtx ctx) { return "Keys on this screen: " + ctxString(ctx); }
 
 helpLegendFn& legendFn() {
-  static helpLegendFn fn = nullptr;
+  static helpLegendFn fn;
   return fn;
 }
 
 }  // namespace
 
-void registerHelpLegend(helpLegendFn fn) { legendFn() = fn; }
+void registerHelpLegend(helpLegendFn fn) { legendFn() = std::move(fn); }
 
-std::string mouseHelp(Model& m) {
+std::string mouseHelp(const Model& m) {
   if (!m.d.Config.UI.Mouse) return "The mouse is off. M, or the palette's mouse on, turns it on for this session.";
   return "Mouse: wheel scrolls; click selects, again opens; a link in the selected post opens its card (alt or "
          "option-click: from any post); hover lights up what clicks act on (ui.hover). To select text, hold " +
@@ -121,7 +122,8 @@ std::shared_ptr<helpOverlay> newHelp(Model& m) {
   return h;
 }
 
-lines helpOverlay::all(Model& m, int w) const {
+lines helpOverlay::all(const drawCtx& dc, int w) const {
+  const Model& m = dc.m;
   const Theme& th = modelTheme(m);
   // The key table never changes while the program runs: the same screen, rights, width, theme and
   // way of measuring give the same lines, so a help opened again takes them as laid out last time.
@@ -143,8 +145,8 @@ lines helpOverlay::all(Model& m, int w) const {
     last = {key, m.d.Theme, std::move(keys)};
   }
   lines out = last.keys;
-  if (legendFn() != nullptr) {
-    lines legend = legendFn()(m, w);
+  if (legendFn()) {
+    lines legend = legendFn()(dc, w);
     if (!legend.empty()) out.push_back(blank(w));
     out.insert(out.end(), legend.begin(), legend.end());
   }
@@ -156,9 +158,10 @@ lines helpOverlay::all(Model& m, int w) const {
   return out;
 }
 
-lines helpOverlay::view(Model& m, int w, int h) {
+lines helpOverlay::view(const drawCtx& dc, int w, int h) {
+  const Model& m = dc.m;
   if (h <= 0) return {};
-  lines text = all(m, w);
+  lines text = all(dc, w);
   page = h >= 2 ? h - 1 : 0;
   max = std::max(static_cast<int>(text.size()) - page - 1, 0);
   scroll = std::clamp(scroll, 0, max);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tui/core/bindings.hpp"
+#include "tui/core/draw_ctx.hpp"
 #include "tui/core/screen.hpp"
 
 namespace nuvrel::tui {
@@ -31,9 +32,9 @@ class helpOverlay : public overlay, public overlayWheeler {
   std::string title() const override { return "Help"; }
   std::vector<std::string> hints() const override { return {"esc/? close", "↑↓ scroll"}; }
   term::Cmd update(Model& m, const term::Msg& msg) override;
-  lines view(Model& m, int width, int height) override;
+  lines view(const drawCtx& dc, int width, int height) override;
   // Every line before scrolling.
-  lines all(Model& m, int width) const;
+  lines all(const drawCtx& dc, int width) const;
   // Three lines per wheel notch.
   int wheelStep() const override { return 3; }
 
@@ -43,14 +44,14 @@ class helpOverlay : public overlay, public overlayWheeler {
 };
 
 // The help's paragraph about the mouse, as it is switched now.
-std::string mouseHelp(Model& m);
+std::string mouseHelp(const Model& m);
 
 // The scroll keys of a text overlay (j k ↑ ↓, home, G end, pgdown ctrl+d space, pgup ctrl+u by half
 // the page): the new scroll, clamped into 0…max; nullopt for any other key.
 std::optional<int> scrollKeyed(std::string_view key, int scroll, int max, int page);
 
 // The legend of the labels that rows carry, shown after the keys; its owner sets it once at start-up.
-using helpLegendFn = lines (*)(Model& m, int width);
+using helpLegendFn = drawFn<lines(int width)>;
 void registerHelpLegend(helpLegendFn fn);
 
 // Flags fixed from the model as it is now.

@@ -10,6 +10,7 @@
 #include "client/errors.hpp"
 #include "term/messages.hpp"
 #include "tui/core/bindings.hpp"
+#include "tui/core/draw_ctx.hpp"
 #include "tui/core/durations.hpp"
 #include "tui/core/model.hpp"
 #include "tui/core/status.hpp"
@@ -212,7 +213,8 @@ term::Cmd limitsOverlay::update(Model& m, const term::Msg& msg) {
   return {};
 }
 
-lines limitsOverlay::view(Model& m, int w, int h) {
+lines limitsOverlay::view(const drawCtx& dc, int w, int h) {
+  const Model& m = dc.m;
   const Theme& th = modelTheme(m);
   lines out{textLine(w, "Your limits today", th.Primary), ""};
   auto add = [&](const lines& more) { out.insert(out.end(), more.begin(), more.end()); };
@@ -223,7 +225,7 @@ lines limitsOverlay::view(Model& m, int w, int h) {
   } else {
     add(counterLines(q, w, th));
     out.push_back("");
-    if (q.ResetAt.time_since_epoch().count() > 0) add(wrapStyled(resetLine(q, shownNow(m)), w, th.Dim));
+    if (q.ResetAt.time_since_epoch().count() > 0) add(wrapStyled(resetLine(q, dc.shownNow()), w, th.Dim));
     add(wrapStyled("Limits count what you write. Reading is not limited.", w, th.Dim));
   }
   out.resize(static_cast<size_t>(std::max(h, 0)));

@@ -47,7 +47,7 @@ class limitsOverlay : public overlay {
   std::string title() const override { return "Limits"; }
   std::vector<std::string> hints() const override { return {"esc close"}; }
   term::Cmd update(Model& m, const term::Msg& msg) override;
-  lines view(Model& m, int width, int height) override;
+  lines view(const drawCtx& dc, int width, int height) override;
 
   client::QuotaView q{};
   bool loaded = false;

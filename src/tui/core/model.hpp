@@ -27,6 +27,7 @@
 #include "term/program.hpp"
 #include "tui/core/box.hpp"
 #include "tui/core/deps.hpp"
+#include "tui/core/draw_ctx.hpp"
 #include "tui/core/screen.hpp"
 #include "tui/core/status.hpp"
 #include "tui/core/view_memo.hpp"

@@ -7,6 +7,7 @@
 #include "base/vecutil.hpp"
 #include "term/messages.hpp"
 #include "term/utf8.hpp"
+#include "tui/core/draw_ctx.hpp"
 #include "tui/core/filter_text.hpp"
 #include "tui/core/keys.hpp"
 #include "tui/core/model.hpp"
@@ -214,9 +215,12 @@ term::Cmd palette::update(Model& m, const term::Msg& msg) {
   return searched(m, was);
 }
 
-lines palette::view(Model& m, int w, int h) {
+lines palette::view(const drawCtx& dc, int w, int h) {
+  const Model& m = dc.m;
   const Theme& th = modelTheme(m);
-  auto found = matches(m);
+  // The commands' refusals still read the model as the keys do.
+  Model& writable = dc.unmigrated();
+  auto found = matches(writable);
   fit = std::max(h - 2, 1);
   cursor = clampCursor(cursor, found.size());
   offset = windowFrom(offset, cursor, fit, static_cast<int>(found.size()));
@@ -227,13 +231,13 @@ lines palette::view(Model& m, int w, int h) {
   }
   for (int i = offset; i < offset + fit && i < static_cast<int>(found.size()); ++i) {
     const auto& c = found[static_cast<size_t>(i)];
-    const term::Style& name = cmdRefusal(c, m).empty() ? th.Text : th.Dim;
+    const term::Style& name = cmdRefusal(c, writable).empty() ? th.Text : th.Dim;
     out.push_back(row(w, i == cursor, {plain(i == cursor ? "> " : "  "), styled(c.name, name)}, {}, th.Selected));
   }
   out.resize(static_cast<size_t>(std::max(h - 1, 0)), blank(w));
   if (h > 1 && !found.empty()) {
     const auto& c = found[static_cast<size_t>(cursor)];
-    std::string r = cmdRefusal(c, m);
+    std::string r = cmdRefusal(c, writable);
     std::string note = r.empty() ? c.note : r;
     if (!note.empty()) out.push_back(textLine(w, note, th.Dim));
   }

@@ -4,11 +4,15 @@
 #include <atomic>
 
 #include "tui/core/bindings.hpp"
+#include "tui/core/draw_ctx.hpp"
 #include "tui/core/stack.hpp"
 #include "tui/core/status.hpp"
 
 namespace nuvrel::tui {
 
+lines screen::view(const drawCtx& dc, int w, int h) { return view(dc.unmigrated(), w, h); }
+lines screen::view(Model& m, int w, int h) { return view(drawCtx(m), w, h); }
+lines screen::detail(const drawCtx& dc, int w, int h) { return detail(dc.unmigrated(), w, h); }
 lines screen::detail(Model&, int, int) { return {}; }
 std::vector<std::string> screen::hints(Model&) { return {}; }
 term::Cmd screen::init(Model&) { return {}; }
@@ -41,7 +45,12 @@ overlay::overlay() : id_(++lastForm) {}
 screen::screen() : serial_(++lastSerial) {}
 readerPane::readerPane() : serial_(++lastSerial) {}
 
+lines overlay::view(const drawCtx& dc, int w, int h) { return view(dc.unmigrated(), w, h); }
+lines overlay::view(Model& m, int w, int h) { return view(drawCtx(m), w, h); }
 std::vector<std::string> overlay::hints() const { return {}; }
+
+std::string homeFramer::strip(const drawCtx& dc) const { return strip(dc.unmigrated()); }
+lines homeFramer::treeBlock(const drawCtx& dc, int w) const { return treeBlock(dc.unmigrated(), w); }
 
 std::optional<int> listItems::itemAt(int row) const {
   int step = rowH + gap;

@@ -18,6 +18,7 @@
 namespace nuvrel::tui {
 
 class Model;
+class drawCtx;
 struct statusLine;
 struct crumb;
 struct hoverT;
@@ -43,12 +44,16 @@ class screen {
   virtual ~screen() = default;
   // The upper-case name ("HOME", "MAIL").
   virtual std::string name() const = 0;
-  // The list column.
-  virtual lines view(Model& m, int width, int height) = 0;
+  // The list column. While the screens move to the context, each overrides one of the two, and
+  // each form calls the other by default.
+  virtual lines view(const drawCtx& dc, int width, int height);
+  virtual lines view(Model& m, int width, int height);
 
   // A text field takes typed characters; typed keys and pastes then go to typed.
   virtual bool capturing() const { return false; }
-  // Drawn in the reader column while no reader is open.
+  // Drawn in the reader column while no reader is open; the context's form calls the model's one
+  // until the screens have moved.
+  virtual lines detail(const drawCtx& dc, int width, int height);
   virtual lines detail(Model& m, int width, int height);
   virtual std::vector<std::string> hints(Model& m);
   // The first load, when the screen becomes active.
@@ -77,7 +82,10 @@ class overlay {
   overlay();
   virtual ~overlay() = default;
   virtual std::string title() const = 0;
-  virtual lines view(Model& m, int width, int height) = 0;
+  // While the overlays move to the context, each overrides one of the two, and each form calls the
+  // other by default.
+  virtual lines view(const drawCtx& dc, int width, int height);
+  virtual lines view(Model& m, int width, int height);
   // Every key press and message reaches the overlay first.
   virtual term::Cmd update(Model& m, const term::Msg& msg) = 0;
   virtual std::vector<std::string> hints() const;
@@ -273,10 +281,13 @@ class headerSuffixer {
 class homeFramer {
  public:
   virtual ~homeFramer() = default;
+  // The context's forms call the model's until the Home screen has moved to the context.
+  virtual std::string strip(const drawCtx& dc) const;
   virtual std::string strip(Model& m) const = 0;
   // A click or the pointer at a column of the strip, counted from its left edge.
   virtual term::Cmd clickStrip(Model& m, int column) = 0;
   virtual hoverT hoverStrip(Model& m, int column) const = 0;
+  virtual lines treeBlock(const drawCtx& dc, int width) const;
   virtual lines treeBlock(Model& m, int width) const = 0;
   // The tree pane: x from its first column after the lead, y the line inside the body.
   virtual term::Cmd clickTree(Model& m, int x, int y) = 0;
@@ -309,7 +320,7 @@ class readerPane {
   virtual term::Cmd key(Model& m, keyID id) = 0;
   virtual std::vector<std::string> hints(Model& m) const = 0;
   virtual void sync(Model& m, int width, int height) = 0;
-  virtual lines view(Model& m, int width, int height, bool focused) = 0;
+  virtual lines view(const drawCtx& dc, int width, int height, bool focused) = 0;
   // The last entry read, once the view reaches its end (a thread's window grows to hold the
   // selection); 0 while it does not.
   virtual int64_t readTo(Model& m) = 0;
@@ -322,7 +333,7 @@ class readerPane {
   virtual hoverT hover(Model& m, int x, int y, int width) = 0;
   // The column's lines as view drew them, with the hovered post or docked form area in the hover
   // look; the lines unchanged for any other target.
-  virtual lines hoverLines(Model& m, lines drawn, const hoverT& t, int width) = 0;
+  virtual lines hoverLines(const drawCtx& dc, lines drawn, const hoverT& t, int width) = 0;
   // One wheel notch: dir -1 up, +1 down.
   virtual void wheel(Model& m, int dir) = 0;
 

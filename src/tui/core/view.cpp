@@ -14,6 +14,7 @@
 #include "tui/core/bindings.hpp"
 #include "tui/core/clock_kept.hpp"
 #include "tui/core/crumbs.hpp"
+#include "tui/core/draw_ctx.hpp"
 #include "tui/core/header_radio.hpp"
 #include "tui/core/keys.hpp"
 #include "tui/core/live.hpp"
@@ -47,7 +48,7 @@ hoverT frameHover(Model& m) { return hoverTarget(m); }
 std::vector<std::string> rawHints(Model& m) {
   if (m.welcome) {
     const auto& hints = featureFrame().cardHints;
-    return hints ? hints(m) : std::vector<std::string>{};
+    return hints ? hints(drawCtx(m)) : std::vector<std::string>{};
   }
   if (m.pendingG) {
     std::vector<gotoKey> g = gotoList(m);
@@ -98,46 +99,48 @@ std::vector<std::string> footerOf(Model& m, const Theme& th) {
   return kept.lines;
 }
 
-headerInput headerInputOf(Model& m, const Theme& th) {
+headerInput headerInputOf(Model& m, const drawCtx& c) {
+  const Theme& th = c.th;
   headerInput in;
   in.w = m.w;
   in.theme = &th;
   in.hover = frameHover(m);
   in.note = m.headerNote;
-  if (const auto& t = featureFrame().tempHeader) in.tempHeader = t(m);
+  if (const auto& t = featureFrame().tempHeader) in.tempHeader = t(c);
   in.boardName = m.boardName;
   in.mastRows = m.geo.mastRows;
   in.crumbs = crumbs(m);
   in.suffix = headerSuffix(m);
   in.liveLabel = liveLabel(m);
-  if (const auto& r = featureFrame().railShown) in.railShown = r(m);
-  if (const auto& n = featureFrame().noticeUnseen) in.noticeUnseen = n(m);
+  if (const auto& r = featureFrame().railShown) in.railShown = r(c);
+  if (const auto& n = featureFrame().noticeUnseen) in.noticeUnseen = n(c);
   // Where the rail shows the counters the header does not: its replies mark would read the clock
   // for nothing, and the header be built again with it.
   if (m.unread && !in.railShown) {
     in.mailUnread = m.unread->DMUnread;
     if (int64_t n = m.unread->RepliesUnread; n > 0 && featureFrame().replies) {
-      in.replies = featureFrame().replies(m, "replies " + std::to_string(n), hoverIs(in.hover, hoverKind::replies));
+      in.replies = featureFrame().replies(c, "replies " + std::to_string(n), hoverIs(in.hover, hoverKind::replies));
     }
   }
   in.handle = cleanHandle(m.d.Handle);
   const headerRadioParts& radio = headerRadio();
-  in.radioPlaying = radio.playing && radio.playing(m);
-  if (in.radioPlaying && radio.segs) in.radioSegs = [&m, &radio](int room, bool hovered) { return radio.segs(m, room, hovered); };
+  in.radioPlaying = radio.playing && radio.playing(c);
+  if (in.radioPlaying && radio.segs) in.radioSegs = [&c, &radio](int room, bool hovered) { return radio.segs(c, room, hovered); };
   return in;
 }
 
 // The list column, the Home strip first when it is drawn inside it, with the hovered row or the
 // screen's button in the hover look.
-std::vector<std::string> listColumn(Model& m, const hoverT& hv, const Theme& th) {
-  const geometry& g = m.geo;
+std::vector<std::string> listColumn(Model& m, const drawCtx& c, const hoverT& hv) {
+  const Theme& th = c.th;
+  const geometry& g = c.geo();
   int h = std::max(0, g.bodyH);
   screen& s = top(m);
   std::vector<std::string> out;
   auto* home = ability<homeFramer>(&s);
   bool strip = g.stripInList && home;
-  if (strip) out.push_back(home->strip(m));
-  vecutil::Append(out, s.view(m, g.listW, strip ? h - 1 : h));
+  if (strip) out.push_back(home->strip(c));
+  vecutil::Append(out, s.view(c, g.listW, strip ? h - 1 : h));
   if (hv.kind == hoverKind::listRow) {
     auto* lister = ability<itemLister>(&s);
     if (auto rec = lister ? lister->listItems(m, g.listW, h) : std::nullopt) {
@@ -149,9 +152,10 @@ std::vector<std::string> listColumn(Model& m, const hoverT& hv, const Theme& th)
 }
 
 // The rail's lines with the hovered one restyled: only the words of the rows that act on them.
-std::vector<std::string> railColumn(Model& m, const hoverT& hv, const Theme& th) {
-  const geometry& g = m.geo;
-  infoRail rail = featureFrame().rail(m, g.railW, std::max(0, g.bodyH));
+std::vector<std::string> railColumn(const drawCtx& c, const hoverT& hv) {
+  const Theme& th = c.th;
+  const geometry& g = c.geo();
+  infoRail rail = featureFrame().rail(c, g.railW, std::max(0, g.bodyH));
   auto i = static_cast<size_t>(hv.i);
   if (hv.kind == hoverKind::railRow && hv.i >= 0 && i < rail.lines.size() && i < rail.codes.size()) {
     bool words = rail.codes[i] == infoProfile || rail.codes[i] == infoNewThread;
@@ -160,12 +164,12 @@ std::vector<std::string> railColumn(Model& m, const hoverT& hv, const Theme& th)
   return std::move(rail.lines);
 }
 
-std::vector<std::string> readerColumn(Model& m, const hoverT& hv) {
-  const geometry& g = m.geo;
+std::vector<std::string> readerColumn(Model& m, const drawCtx& c, const hoverT& hv) {
+  const geometry& g = c.geo();
   if (readerPane* r = m.reader.ability()) {
-    return r->hoverLines(m, r->view(m, g.readerW, std::max(0, g.bodyH), m.focus == paneReader), hv, g.readerW);
+    return r->hoverLines(c, r->view(c, g.readerW, std::max(0, g.bodyH), m.focus == paneReader), hv, g.readerW);
   }
-  return top(m).detail(m, g.readerW, std::max(0, g.bodyH));
+  return top(m).detail(c, g.readerW, std::max(0, g.bodyH));
 }
 
 using rowsBelow = viewMemo::rowsBelow;
@@ -220,8 +224,9 @@ class belowBuild {
 };
 
 // The body's columns into cols, joined into f's body when any reads otherwise.
-void bodyOf(Model& m, const Theme& th, belowBuild& b, bodyParts& cols, frameParts& f) {
-  const geometry& g = m.geo;
+void bodyOf(Model& m, const drawCtx& c, belowBuild& b, bodyParts& cols, frameParts& f) {
+  const Theme& th = c.th;
+  const geometry& g = c.geo();
   int h = std::max(0, g.bodyH);
   hoverT hv = frameHover(m);
   const featureParts& parts = featureFrame();
@@ -233,24 +238,24 @@ void bodyOf(Model& m, const Theme& th, belowBuild& b, bodyParts& cols, framePart
   bool changed = false, railChanged = false;
   if (m.overlay) {
     changed = b.build(part::overlay, cols.overlay, [&] {
-      return std::optional(hoverAreaLines(fillLines(m.overlay->view(m, m.w, h), h), 0, 0, hv, th));
+      return std::optional(hoverAreaLines(fillLines(m.overlay->view(c, m.w, h), h), 0, 0, hv, th));
     });
   } else {
-    if (g.listW > 0) changed |= b.build(part::list, cols.list, [&] { return listColumn(m, hv, th); });
-    if (g.readerW > 0) changed |= b.build(part::reader, cols.reader, [&] { return readerColumn(m, hv); });
+    if (g.listW > 0) changed |= b.build(part::list, cols.list, [&] { return listColumn(m, c, hv); });
+    if (g.readerW > 0) changed |= b.build(part::reader, cols.reader, [&] { return readerColumn(m, c, hv); });
     auto* home = ability<homeFramer>(&top(m));
-    if (g.homeWide && home) changed |= b.build(part::tree, cols.tree, [&] { return home->treeBlock(m, g.treeW); });
+    if (g.homeWide && home) changed |= b.build(part::tree, cols.tree, [&] { return home->treeBlock(c, g.treeW); });
     if (const auto& s = parts.slideBlocks; g.sliding && s) {
-      changed |= b.build(part::slide, cols.slide, [&] { return std::optional(s(m, cols.list, cols.reader)); });
+      changed |= b.build(part::slide, cols.slide, [&] { return std::optional(s(c, cols.list, cols.reader)); });
     }
-    if (g.railW > 0 && parts.rail) railChanged = b.build(part::rail, cols.rail, [&] { return railColumn(m, hv, th); });
+    if (g.railW > 0 && parts.rail) railChanged = b.build(part::rail, cols.rail, [&] { return railColumn(c, hv); });
   }
   // The join kept is the last view's, which a build outside a view (frameText) leaves alone.
   joinMemo* memo = m.overlay || m.memo.run == 0 ? nullptr : &m.memo.bodyJoin;
   if (card) {
     if (!b.due(part::card)) return;
     std::vector<std::string> joined = bodyLines(m.w, g, cols, th, memo);
-    b.build(part::card, f.body, [&] { return parts.card(m, std::move(joined), hv); });
+    b.build(part::card, f.body, [&] { return parts.card(c, std::move(joined), hv); });
     f.bodyPanes.clear();  // the card lies across the columns
     f.bodyExact.clear();
     return;
@@ -322,7 +327,7 @@ featureParts& featureFrame() {
 int railCodeAt(Model& m, int row) {
   const auto& rail = featureFrame().rail;
   if (!rail || row < 0) return infoNone;
-  infoRail r = rail(m, m.geo.railW, m.geo.bodyH);
+  infoRail r = rail(drawCtx(m), m.geo.railW, m.geo.bodyH);
   auto i = static_cast<size_t>(row);
   return i < r.codes.size() ? r.codes[i] : infoNone;
 }
@@ -332,17 +337,17 @@ bool docked(Model& m) { return m.reader && m.reader.ability()->dockForm(); }
 namespace {
 
 // The banner and whether it is a warning.
-std::pair<std::string, bool> bannerOf(Model& m) {
+std::pair<std::string, bool> bannerOf(const drawCtx& c) {
   const featureParts& f = featureFrame();
   if (f.warnBanner) {
-    if (std::string w = f.warnBanner(m); !w.empty()) return {std::move(w), true};
+    if (std::string w = f.warnBanner(c); !w.empty()) return {std::move(w), true};
   }
-  return {f.banner ? f.banner(m) : std::string(), false};
+  return {f.banner ? f.banner(c) : std::string(), false};
 }
 
 }  // namespace
 
-std::string bannerLine(Model& m) { return bannerOf(m).first; }
+std::string bannerLine(Model& m) { return bannerOf(drawCtx(m)).first; }
 
 const Theme& modelTheme(const Model& m) {
   if (m.d.Theme) return *m.d.Theme;
@@ -364,11 +369,12 @@ geometry computeGeometry(Model& m) {
   in.homeOnTop = homeOnTop(m);
   in.overlayOpen = static_cast<bool>(m.overlay);
   in.splashOrSaver = m.splash || m.saver;
-  if (const auto& c = featureFrame().chromeRows) {
-    in.chromeRows = [&m, &c](const geometry& g) { return c(m, g); };
+  const drawCtx c(m);
+  if (const auto& rows = featureFrame().chromeRows) {
+    in.chromeRows = [&c, &rows](const geometry& g) { return rows(c, g); };
   }
   if (const auto& s = featureFrame().slideGeometry; s && m.slide) {
-    in.slide = [&m, &s](geometry& g, int avail) { s(m, g, avail); };
+    in.slide = [&c, &s](geometry& g, int avail) { s(c, g, avail); };
   }
   return computeGeometry(in);
 }
@@ -417,10 +423,11 @@ std::string frameOf(Model& m, frameOut* out) {
   if (out != nullptr) was = std::exchange(out->below, {});
   if (m.w <= 0 || m.h <= 0) return "";
   m.geo = computeGeometry(m);
+  const drawCtx c(m);
   const bool again = out != nullptr && belowHolds(m, was);
   frameParts f = again ? std::move(was.frame) : frameParts{};
   bodyParts cols = again ? std::move(was.body) : bodyParts{};
-  const Theme& th = modelTheme(m);
+  const Theme& th = c.th;
   f.w = m.w;
   f.h = m.h;
   f.theme = &th;
@@ -428,33 +435,33 @@ std::string frameOf(Model& m, frameOut* out) {
   f.geo = m.geo;
   const featureParts& parts = featureFrame();
   if (parts.overAll) {
-    if ((f.tooOld = parts.overAll(m, th))) return Frame(f);
+    if ((f.tooOld = parts.overAll(c, th))) return Frame(f);
   }
   if (m.geo.tier == Tier::TooSmall) return Frame(f);
   if (m.saver) {
-    if (parts.saver) f.saver = parts.saver(m, m.w, m.h);
+    if (parts.saver) f.saver = parts.saver(c, m.w, m.h);
     return Frame(f);
   }
   if (m.splash) {
-    if (parts.splash) f.splash = parts.splash(m, m.w, m.h);
+    if (parts.splash) f.splash = parts.splash(c, m.w, m.h);
     return Frame(f);
   }
-  if (m.geo.bandRows > 0 && parts.band) f.band = {parts.band(m)};
-  if (m.geo.mastRows > 0 && parts.masthead) f.masthead = parts.masthead(m);
+  if (m.geo.bandRows > 0 && parts.band) f.band = {parts.band(c)};
+  if (m.geo.mastRows > 0 && parts.masthead) f.masthead = parts.masthead(c);
   m.memo.run = out == nullptr ? 0 : again ? was.run : out->id;
   belowBuild b(m, again ? &was : nullptr);
-  b.build(part::header, f.header, [&] { return header(headerInputOf(m, th)); });
+  b.build(part::header, f.header, [&] { return header(headerInputOf(m, c)); });
   std::pair banner{std::move(f.banner), f.bannerAccent};
   b.build(part::banner, banner, [&] {
-    auto [text, warn] = bannerOf(m);
+    auto [text, warn] = bannerOf(c);
     const bool accent = !text.empty() && !warn;
     return std::pair{std::move(text), accent};
   });
   std::tie(f.banner, f.bannerAccent) = std::move(banner);
   if (m.geo.stripRows > 0) {
-    if (auto* home = ability<homeFramer>(&top(m))) b.build(part::strip, f.strip, [&] { return home->strip(m); });
+    if (auto* home = ability<homeFramer>(&top(m))) b.build(part::strip, f.strip, [&] { return home->strip(c); });
   }
-  bodyOf(m, th, b, cols, f);
+  bodyOf(m, c, b, cols, f);
   b.build(part::footer, f.footer, [&] { return footerOf(m, th); });
   const uint64_t run = std::exchange(m.memo.run, 0);
   if (out == nullptr) return Frame(f);
@@ -489,7 +496,7 @@ std::string frameText(Model& m) { return frameOf(m, nullptr); }
 term::View frame(Model& m) {
   const auto& ui = m.d.Config.UI;
   const auto& overAll = featureFrame().overAll;
-  bool full = overAll && overAll(m, modelTheme(m));
+  bool full = overAll && overAll(drawCtx(m), modelTheme(m));
   viewSettings s{.mouse = ui.Mouse && !full,
                  .hover = ui.Hover,
                  .pauseOnBlur = ui.PauseOnBlur && !full,
@@ -504,10 +511,7 @@ term::View frame(Model& m) {
   return v;
 }
 
-headerLayoutT headerLayout(Model& m) {
-  const Theme& th = modelTheme(m);
-  return headerLayout(headerInputOf(m, th));
-}
+headerLayoutT headerLayout(Model& m) { return headerLayout(headerInputOf(m, drawCtx(m))); }
 
 std::string headerSuffix(Model& m) {
   if (m.overlay || readerHasKeys(m)) return {};
@@ -573,7 +577,7 @@ std::optional<term::Cmd> frameClick(Model& m, int x, int y) {
   int hy = headerRow(m);
   if (y < hy) return m.pendingG || onboarding(m) ? term::Cmd{} : backTo(m, atHome);
   if (y == hy) return clickHeader(m, x);
-  if (auto [banner, warn] = bannerOf(m); !banner.empty() && y == hy + 1) {
+  if (auto [banner, warn] = bannerOf(drawCtx(m)); !banner.empty() && y == hy + 1) {
     // A click acts on the update or review notice it shows, never on a suspension or ban.
     const auto& click = featureFrame().bannerClick;
     return click && !warn ? click(m) : term::Cmd{};

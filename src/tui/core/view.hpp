@@ -9,6 +9,7 @@
 
 #include "term/cmd.hpp"
 #include "term/view.hpp"
+#include "tui/core/draw_ctx.hpp"
 #include "tui/draw/geometry.hpp"
 #include "tui/draw/header.hpp"
 #include "tui/draw/hints.hpp"
@@ -37,45 +38,44 @@ struct infoRail {
 };
 
 // The frame's parts a feature draws, each set once at start-up by its owner's register function; a
-// part left unset draws nothing.
+// part left unset draws nothing. The drawn ones take the frame's context; the mouse's take the model.
 struct featureParts {
-  using linesFn = std::function<std::vector<std::string>(Model& m, int w, int h)>;
+  using linesFn = drawFn<std::vector<std::string>(int w, int h)>;
   // A notice over the whole screen that wins even over a terminal too small and turns the mouse off
   // (a client too old for the board); nullopt while there is none.
-  std::function<std::optional<std::vector<std::string>>(Model& m, const Theme& th)> overAll;
+  drawFn<std::optional<std::vector<std::string>>(const Theme& th)> overAll;
   // The screensaver and the splash, drawn while the model holds them.
   linesFn saver, splash;
   // The header rows above the header line: how many the geometry grants, and their lines.
-  std::function<chromeRowsT(Model& m, const geometry& g)> chromeRows;
-  std::function<std::string(Model& m)> band;
-  std::function<std::vector<std::string>(Model& m)> masthead;
+  drawFn<chromeRowsT(const geometry& g)> chromeRows;
+  drawFn<std::string()> band;
+  drawFn<std::vector<std::string>()> masthead;
   // The header's text on a temporary device; "" for none.
-  std::function<std::string(const Model& m)> tempHeader;
+  drawFn<std::string()> tempHeader;
   // The header's unread replies ("replies 3") as drawn, marked for attention.
-  std::function<std::vector<seg>(Model& m, std::string text, bool hovered)> replies;
+  drawFn<std::vector<seg>(std::string text, bool hovered)> replies;
   // The info rail of the wide layout: whether it shows, and its lines.
-  std::function<bool(Model& m)> railShown;
-  std::function<infoRail(Model& m, int w, int h)> rail;
+  drawFn<bool()> railShown;
+  drawFn<infoRail(int w, int h)> rail;
   // The Home slide: the layout of a frame in the width left for tree, list and reader, and the body
   // columns that replace tree, list and reader while the geometry says it is sliding.
-  std::function<void(Model& m, geometry& g, int avail)> slideGeometry;
-  std::function<std::vector<block>(Model& m, const std::vector<std::string>& list,
-                                   const std::vector<std::string>& reader)>
+  drawFn<void(geometry& g, int avail)> slideGeometry;
+  drawFn<std::vector<block>(const std::vector<std::string>& list, const std::vector<std::string>& reader)>
       slideBlocks;
   // A click on a rail line (y from the top of the body).
   std::function<term::Cmd(Model& m, int y)> railClick;
   // The header's notice mark: a loaded notice is unseen.
-  std::function<bool(const Model& m)> noticeUnseen;
+  drawFn<bool()> noticeUnseen;
   // The line under the header in the warning role (a ban or suspension; "" for none); it wins over
   // the accent one.
-  std::function<std::string(Model& m)> warnBanner;
+  drawFn<std::string()> warnBanner;
   // The line under the header in the accent role (the update notice; "" for none), and a click on it.
-  std::function<std::string(const Model& m)> banner;
+  drawFn<std::string()> banner;
   std::function<term::Cmd(Model& m)> bannerClick;
   // The welcome card while the model holds one: drawn over the body (hv: the hover to show), its
   // footer hints, a left click anywhere, a wheel notch on the body, the hover of every row but the last.
-  std::function<std::vector<std::string>(Model& m, std::vector<std::string> body, const hoverT& hv)> card;
-  std::function<std::vector<std::string>(Model& m)> cardHints;
+  drawFn<std::vector<std::string>(std::vector<std::string> body, const hoverT& hv)> card;
+  drawFn<std::vector<std::string>()> cardHints;
   std::function<term::Cmd(Model& m, int x, int y)> cardClick;
   std::function<void(Model& m, int dir)> cardWheel;
   std::function<hoverT(Model& m, int x, int y)> cardHover;

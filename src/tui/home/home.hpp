@@ -140,7 +140,7 @@ struct subState {
 std::string titleOr(std::string_view title, std::string_view slug);
 // Whether the member's subscriptions cover a thread placed there; before the store loads, the
 // directory rows' own flags answer.
-bool coversThreadIn(Model& m, const std::string& district, const std::string& nuvrel, const std::string& subnuvrel);
+bool coversThreadIn(const Model& m, const std::string& district, const std::string& nuvrel, const std::string& subnuvrel);
 // Applies one change to the loaded store; a repeat moves the entry last.
 void noteSubscribed(Model& m, bool zone, const std::string& slug, const std::string& nuvrel, bool want);
 // Marks a zone or district as subscribed or not, in the store and the directory rows.

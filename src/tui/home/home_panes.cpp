@@ -234,7 +234,7 @@ lines homePanes::view(Model& m, int width, int height) {
 
 lines homePanes::detail(Model& m, int width, int height) {
   screen* p = pane();
-  return p ? p->detail(m, width, height) : lines{};
+  return p ? p->detail(drawCtx(m), width, height) : lines{};
 }
 
 void homePanes::sync(Model& m, int width, int height) {

@@ -80,7 +80,7 @@ std::vector<subNuvrel> dropNuvrel(const std::vector<subNuvrel>& in, std::string_
 
 bool subsLoaded(const Model& m) { return m.subs && m.subs->loaded; }
 
-bool coversThreadIn(Model& m, const std::string& district, const std::string& nuvrel, const std::string& subnuvrel) {
+bool coversThreadIn(const Model& m, const std::string& district, const std::string& nuvrel, const std::string& subnuvrel) {
   if (district.empty()) return false;
   const districtRow* row = districtOf(m, district);
   if (!subsLoaded(m)) {

@@ -6,6 +6,7 @@
 #include "base/strutil.hpp"
 #include "sanitize/sanitize.hpp"
 #include "term/key.hpp"
+#include "tui/core/draw_ctx.hpp"
 #include "tui/core/model.hpp"
 #include "tui/core/status.hpp"
 #include "tui/draw/fit.hpp"
@@ -120,7 +121,7 @@ term::Cmd urlCard::update(Model& m, const term::Msg& msg) {
   return {};
 }
 
-lines urlCard::urlLines(Model& m, int w) const {
+lines urlCard::urlLines(const Model& m, int w) const {
   const Theme& th = paneTheme(m);
   lines out;
   if (w < 1) return out;
@@ -150,7 +151,7 @@ lines urlCard::urlLines(Model& m, int w) const {
   return out;
 }
 
-lines urlCard::body(Model& m, int w) const {
+lines urlCard::body(const Model& m, int w) const {
   const Theme& th = paneTheme(m);
   const std::string host = shownText(info.Host);
   lines out{textLine(w, "Open this link?", term::Style(th.Primary).Bold())};
@@ -204,7 +205,8 @@ lines urlCard::body(Model& m, int w) const {
   return out;
 }
 
-lines urlCard::view(Model& m, int w, int h) {
+lines urlCard::view(const drawCtx& dc, int w, int h) {
+  const Model& m = dc.m;
   lines all = body(m, w);
   const int n = static_cast<int>(all.size());
   lines_ = n;

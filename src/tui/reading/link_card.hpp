@@ -19,11 +19,11 @@ class urlCard : public overlay, public named {
   std::string screenName() const override { return "OPEN LINK"; }
   std::vector<std::string> hints() const override;
   term::Cmd update(Model& m, const term::Msg& msg) override;
-  lines view(Model& m, int width, int height) override;
+  lines view(const drawCtx& dc, int width, int height) override;
   // Hands the link to the opener, or says on the card why it cannot.
   term::Cmd open(Model& m);
   // The whole address, cluster by cluster, host and user name picked out; never cut.
-  lines urlLines(Model& m, int width) const;
+  lines urlLines(const Model& m, int width) const;
 
   links::Info info{};
   std::string label{};
@@ -35,7 +35,7 @@ class urlCard : public overlay, public named {
   int height = 0;  // the rows they had
 
  private:
-  lines body(Model& m, int width) const;
+  lines body(const Model& m, int width) const;
 };
 
 

@@ -5,6 +5,7 @@
 
 #include "links/links.hpp"
 #include "term/key.hpp"
+#include "tui/core/draw_ctx.hpp"
 #include "tui/core/model.hpp"
 #include "tui/core/status.hpp"
 #include "tui/draw/theme.hpp"
@@ -94,7 +95,8 @@ term::Cmd linkPicker::update(Model& m, const term::Msg& msg) {
   return {};
 }
 
-lines linkPicker::view(Model& m, int w, int h) {
+lines linkPicker::view(const drawCtx& dc, int w, int h) {
+  const Model& m = dc.m;
   const Theme& th = paneTheme(m);
   cursor = std::clamp(cursor, 0, std::max(static_cast<int>(choices.size()) - 1, 0));
   lines out{textLine(w, "Links in this post", term::Style(th.Primary).Bold()),

@@ -18,7 +18,7 @@ class linkPicker : public overlay, public named, public overlayClicker {
   std::string screenName() const override { return "LINKS"; }
   std::vector<std::string> hints() const override { return {"enter show", "↑↓ move", "1-9 pick", "esc cancel"}; }
   term::Cmd update(Model& m, const term::Msg& msg) override;
-  lines view(Model& m, int width, int height) override;
+  lines view(const drawCtx& dc, int width, int height) override;
   term::Cmd click(Model& m, int x, int y, int width, int height) override;
 
   std::vector<linkChoice> choices;

@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "tui/agents/agents.hpp"
+#include "tui/core/draw_ctx.hpp"
 #include "tui/core/model.hpp"
 #include "tui/core/view.hpp"
 #include "tui/draw/theme.hpp"
@@ -11,7 +12,8 @@
 
 namespace nuvrel::tui {
 
-lines threadList::detail(Model& m, int w, int h) {
+lines threadList::detail(const drawCtx& dc, int w, int h) {
+  const Model& m = dc.m;
   const Theme& th = modelTheme(m);
   std::vector<std::string> out;
   const threadRow* r = selected();
@@ -31,7 +33,7 @@ lines threadList::detail(Model& m, int w, int h) {
     std::string place = r->District;
     if (!r->Nuvrel.empty()) place += " / " + r->Nuvrel;
     if (!r->Subnuvrel.empty()) place += " / " + r->Subnuvrel;
-    out.push_back(textLine(w, place + " \u00b7 " + agoText(age(r->Created, shownNow(m))), th.Dim));
+    out.push_back(textLine(w, place + " \u00b7 " + agoText(age(r->Created, dc.shownNow())), th.Dim));
     if (!r->Tags.empty()) {
       std::string tags;
       for (const auto& t : r->Tags) tags += (tags.empty() ? "#" : " #") + t;

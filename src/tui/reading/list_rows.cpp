@@ -6,6 +6,7 @@
 #include "base/vecutil.hpp"
 #include "tui/agents/agents.hpp"
 #include "tui/areas/areas.hpp"
+#include "tui/core/draw_ctx.hpp"
 #include "tui/core/filter_text.hpp"
 #include "tui/core/model.hpp"
 #include "tui/core/view.hpp"
@@ -120,21 +121,21 @@ std::vector<seg> authorCellFor(const std::string& name, bool bot, const std::str
 
 // ---- columns of this list ----
 
-bool threadList::placeRows(Model& m) const {
+bool threadList::placeRows(const Model& m) const {
   if (kind != listDistrict) return false;
   const districtRow* d = districtOf(m, slug);
   return d != nullptr && d->PlaceScoped;
 }
 
-int threadList::placeColW(Model& m, int w) const { return placeRows(m) && w >= 36 ? std::min(w / 4, 16) : 0; }
+int threadList::placeColW(const Model& m, int w) const { return placeRows(m) && w >= 36 ? std::min(w / 4, 16) : 0; }
 
-int threadList::nuvrelColW(Model& m, int w) const {
+int threadList::nuvrelColW(const drawCtx& dc, int w) const {
   if (kind != listDistrict) return 0;
   bool shown = false;
   if (nuvrelScoped()) {
     shown = std::ranges::any_of(rows, [](const threadRow& r) { return !r.Subnuvrel.empty(); });
   } else if (nuvrel.empty()) {
-    shown = hasNuvrels(m);
+    shown = hasNuvrels(dc.unmigrated());
   }
   return shown ? std::clamp(w / 6, 6, 16) : 0;
 }
@@ -157,11 +158,12 @@ int threadList::listingColW(int w) const {
   return std::min(widest, 18);
 }
 
-listCols threadList::colsFor(Model& m, int w) const {
+listCols threadList::colsFor(const drawCtx& dc, int w) const {
+  const Model& m = dc.m;
   listCols c;
   if (w < oneLineFrom()) return c;
   c.placeW = placeColW(m, w);
-  c.nuvrelW = nuvrelColW(m, w);
+  c.nuvrelW = nuvrelColW(dc, w);
   c.forW = forColW(w);
   c.listingW = listingColW(w);
   int extra = (kind == listHot || kind == listMix ? 4 : 0) + (c.placeW > 0 ? c.placeW + 1 : 0);
@@ -172,11 +174,12 @@ listCols threadList::colsFor(Model& m, int w) const {
 
 // ---- rows ----
 
-std::vector<std::string> threadList::rowLines(Model& m, int w, bool sel, const threadRow& r) const {
-  return rowLines(m, r, lookOf(m, w, sel, r, colsFor(m, w)));
+std::vector<std::string> threadList::rowLines(const drawCtx& dc, int w, bool sel, const threadRow& r) const {
+  return rowLines(dc.m, r, lookOf(dc, w, sel, r, colsFor(dc, w)));
 }
 
-rowLook threadList::lookOf(Model& m, int w, bool sel, const threadRow& r, const listCols& c) const {
+rowLook threadList::lookOf(const drawCtx& dc, int w, bool sel, const threadRow& r, const listCols& c) const {
+  const Model& m = dc.m;
   rowLook look;
   look.w = w;
   look.c = c;
@@ -184,7 +187,7 @@ rowLook threadList::lookOf(Model& m, int w, bool sel, const threadRow& r, const 
   look.blur = blur;
   look.covered = kind == listHot && coversThreadIn(m, r.DistrictKey, r.NuvrelKey, r.SubnuvrelKey);
   look.placeRows = placeRows(m);
-  look.age = ageNow(m, r.Last);
+  look.age = dc.ageNow(r.Last);
   look.nuvrel = nuvrel;
   look.subnuvrel = subnuvrel;
   look.theme = &modelTheme(m);
@@ -193,7 +196,7 @@ rowLook threadList::lookOf(Model& m, int w, bool sel, const threadRow& r, const 
   return look;
 }
 
-std::vector<std::string> threadList::rowLines(Model& m, const threadRow& r, const rowLook& look) const {
+std::vector<std::string> threadList::rowLines(const Model& m, const threadRow& r, const rowLook& look) const {
   const Theme& th = modelTheme(m);
   const int w = look.w;
   const listCols& c = look.c;
@@ -263,30 +266,31 @@ std::vector<std::string> threadList::rowLines(Model& m, const threadRow& r, cons
   return {first, row(w, drawSel, head, {}, th.Selected)};
 }
 
-std::string threadList::filterLine(Model& m, int w) const {
+std::string threadList::filterLine(const Model& m, int w) const {
   return filterLineOf(m, w, filter, editing, !next.empty());
 }
 
 // ---- the list area ----
 
-lines threadList::view(Model& m, int w, int h) {
+lines threadList::view(const drawCtx& dc, int w, int h) {
+  const Model& m = dc.m;
   const Theme& th = modelTheme(m);
   std::vector<std::string> out;
   if (kind == listDistrict) {
     std::vector<seg> btn{styled("[ New thread ]", th.Accent)};
-    if (std::string second = secondButton(m); !second.empty()) vecutil::Append(btn, {plain("  "), styled(second, th.Accent)});
+    if (std::string second = secondButton(dc.unmigrated()); !second.empty()) vecutil::Append(btn, {plain("  "), styled(second, th.Accent)});
     out.push_back(row(w, false, btn, {}, th.Selected));
   }
   if (kind == listDistrict) vecutil::Append(out, brigadeListLines(slow, moved, w, th));
   if (std::vector<std::string> empty = emptyText(m); !empty.empty()) {
     vecutil::Append(out, headLines(empty, w, th, pane ? 2 : 0));
   } else {
-    listCols c = colsFor(m, w);
+    listCols c = colsFor(dc, w);
     drawnTheme_ = m.d.Theme;
     std::vector<drawnRow> drawn;
     auto draw = [&](int i, bool sel) {
       const threadRow& r = shown(i);
-      rowLook look = lookOf(m, w, sel, r, c);
+      rowLook look = lookOf(dc, w, sel, r, c);
       // Where the row stood in the last drawing when the list has not scrolled, else anywhere in it.
       size_t guess = drawn.size();
       auto same = [&](const drawnRow& d) { return !d.taken && d.from.ID == r.ID && d.look == look && d.from == r; };

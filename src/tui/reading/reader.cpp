@@ -10,6 +10,7 @@
 #include "client/records_threads.hpp"
 #include "tui/agents/agents.hpp"
 #include "tui/core/loaders.hpp"
+#include "tui/core/draw_ctx.hpp"
 #include "tui/core/model.hpp"
 #include "tui/draw/theme.hpp"
 #include "tui/draw/threadorder.hpp"
@@ -506,17 +507,17 @@ lines readerState::threadView(int t) const {
   return fillLines(std::move(out), t);
 }
 
-lines readerState::view(Model& m, int w, int h, bool) {
+lines readerState::view(const drawCtx& dc, int w, int h, bool) {
   if (!dock) {
     lines out = hdr;
     vecutil::Append(out, threadView(h - static_cast<int>(hdr.size())));
     return out;
   }
   const paneSplit sp = split(w, h - static_cast<int>(hdr.size()));
-  if (sp.full) return fillLines(composerOverlay(*dock).view(m, w, h), h);
+  if (sp.full) return fillLines(composerOverlay(*dock).view(dc, w, h), h);
   lines out = hdr;
   vecutil::Append(out, threadView(sp.thread));
-  vecutil::Append(out, dockView(*dock, m, w, sp.dock));
+  vecutil::Append(out, dockView(*dock, dc.unmigrated(), w, sp.dock));
   return out;
 }
 

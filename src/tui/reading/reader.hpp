@@ -95,7 +95,7 @@ class readerState : public readerPane, public threadRows {
   void positions();
   // Marks the posts as changed in place: the next build measures every entry again.
   void postsChanged() { ++postsGen; }
-  lines view(Model& m, int width, int height, bool focused) override;
+  lines view(const drawCtx& dc, int width, int height, bool focused) override;
   lines threadView(int height) const;
   paneSplit split(int width, int height) const;
   // The selected entry, when there is one.
@@ -170,7 +170,7 @@ class readerState : public readerPane, public threadRows {
   std::vector<crumb> crumbs(Model& m) const override;
   term::Cmd click(Model& m, int x, int y, int width) override;
   hoverT hover(Model& m, int x, int y, int width) override;
-  lines hoverLines(Model& m, lines drawn, const hoverT& t, int width) override;
+  lines hoverLines(const drawCtx& dc, lines drawn, const hoverT& t, int width) override;
   void wheel(Model& m, int dir) override;
 
   // posts and depth from human and hdepth, which are moved, not copied: a long thread's rows are
@@ -260,11 +260,11 @@ std::optional<int> readerLineAt(Model& m, const readerState& r, int y);
 std::optional<int> postOfLine(const readerState& r, int line);
 std::optional<int> postAt(Model& m, const readerState& r, int y);
 // The first row of the composer docked in the reader, for a pane of content width w.
-int dockTop(Model& m, const readerState& r, int w);
+int dockTop(const Model& m, const readerState& r, int w);
 // The pane's lines with post i in the hover look (never the selected post), and with an area of the
 // docked composer in the hover look.
-lines hoverPostLines(Model& m, const readerState& r, lines drawn, int i);
-lines hoverDockLines(Model& m, const readerState& r, lines drawn, const hoverT& t, int w);
+lines hoverPostLines(const Model& m, const readerState& r, lines drawn, int i);
+lines hoverDockLines(const Model& m, const readerState& r, lines drawn, const hoverT& t, int w);
 
 // Hidden, deleted or muted: nothing more can be done with the post.
 bool gone(const postRow& p);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "tui/core/draw_ctx.hpp"
 #include "tui/core/model.hpp"
 #include "tui/core/mouse.hpp"
 #include "tui/core/view.hpp"
@@ -57,13 +58,14 @@ hoverT readerState::hover(Model& m, int x, int y, int w) {
   return post ? hoverT{.kind = hoverKind::post, .i = *post} : hoverT{};
 }
 
-lines readerState::hoverLines(Model& m, lines drawn, const hoverT& t, int w) {
+lines readerState::hoverLines(const drawCtx& dc, lines drawn, const hoverT& t, int w) {
+  const Model& m = dc.m;
   if (t.kind == hoverKind::post) return hoverPostLines(m, *this, std::move(drawn), t.i);
   if (t.inDock) return hoverDockLines(m, *this, std::move(drawn), t, w);
   return drawn;
 }
 
-lines hoverPostLines(Model& m, const readerState& r, lines drawn, int i) {
+lines hoverPostLines(const Model& m, const readerState& r, lines drawn, int i) {
   size_t n = std::min(r.starts.size(), r.ends.size());
   if (i < 0 || static_cast<size_t>(i) >= n || i == r.sel) return drawn;
   int hdr = static_cast<int>(r.hdr.size());
@@ -72,7 +74,7 @@ lines hoverPostLines(Model& m, const readerState& r, lines drawn, int i) {
   return hoverRowsLines(std::move(drawn), from, to, hdr, modelTheme(m));
 }
 
-lines hoverDockLines(Model& m, const readerState& r, lines drawn, const hoverT& t, int w) {
+lines hoverDockLines(const Model& m, const readerState& r, lines drawn, const hoverT& t, int w) {
   if (!r.dock) return drawn;
   return hoverAreaLines(std::move(drawn), dockTop(m, r, w), 0, t, modelTheme(m));
 }
@@ -108,7 +110,7 @@ std::optional<int> postAt(Model& m, const readerState& r, int y) {
   return line ? postOfLine(r, *line) : std::nullopt;
 }
 
-int dockTop(Model& m, const readerState& r, int w) {
+int dockTop(const Model& m, const readerState& r, int w) {
   int hdr = static_cast<int>(r.hdr.size());
   int room = mouseGeo(m).bodyH - hdr;
   auto [rows, fits] = dockHeight(*r.dock, w, room);

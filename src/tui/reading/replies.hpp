@@ -56,8 +56,8 @@ class repliesScreen : public screen,
   term::Cmd key(Model& m, keyID id, const term::Key& k) override;
   std::vector<std::string> hints(Model& m) override;
   void sync(Model& m, int width, int height) override;
-  lines view(Model& m, int width, int height) override;
-  lines detail(Model& m, int width, int height) override;
+  lines view(const drawCtx& dc, int width, int height) override;
+  lines detail(const drawCtx& dc, int width, int height) override;
   std::optional<tui::listItems> listItems(Model& m, int width, int height) override;
 
   term::Cmd reload(Model& m);
@@ -67,7 +67,7 @@ class repliesScreen : public screen,
   term::Cmd markSeen(Model& m, const client::RepliesPage& page) const;
   // The build step of the keyed refresh "replies"; marks the list stale when none can start.
   term::Cmd refreshLive(Model& m);
-  std::vector<std::string> rowLines(Model& m, int width, bool sel, const repRow& r) const;
+  std::vector<std::string> rowLines(const drawCtx& dc, int width, bool sel, const repRow& r) const;
   std::string emptyText() const;
   bool isNew(const repRow& r) const { return newIDs.contains(r.PostID); }
   // A live first page, always merged over the older pages held.

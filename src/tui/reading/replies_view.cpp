@@ -4,6 +4,7 @@
 
 #include "base/vecutil.hpp"
 #include "tui/agents/agents.hpp"
+#include "tui/core/draw_ctx.hpp"
 #include "tui/core/density.hpp"
 #include "tui/core/model.hpp"
 #include "tui/core/view.hpp"
@@ -26,9 +27,9 @@ void repliesScreen::sync(Model& m, int, int h) {
   listNav::sync(shownCount(), m.geo.readerW > 0 ? 2 : 3, threadGap(m), h);
 }
 
-std::vector<std::string> repliesScreen::rowLines(Model& m, int w, bool sel, const repRow& r) const {
-  const Theme& th = modelTheme(m);
-  std::string when = age(r.Created, shownNow(m));
+std::vector<std::string> repliesScreen::rowLines(const drawCtx& dc, int w, bool sel, const repRow& r) const {
+  const Theme& th = dc.th;
+  std::string when = age(r.Created, dc.shownNow());
   std::vector<seg> left{plain(sel ? "> " : "  ")};
   if (r.Hidden) {
     left.push_back(styled("A reply, hidden" + hiddenRuleText(r.HideRule) + " \u00b7 " + when, th.Dim));
@@ -52,18 +53,20 @@ std::vector<std::string> repliesScreen::rowLines(Model& m, int w, bool sel, cons
   return out;
 }
 
-lines repliesScreen::view(Model& m, int w, int h) {
+lines repliesScreen::view(const drawCtx& dc, int w, int h) {
+  const Model& m = dc.m;
   const Theme& th = modelTheme(m);
   lines out;
   if (std::string empty = emptyText(); !empty.empty()) {
     out = headLines({empty}, w, th, 2);
   } else {
-    out = window(shownCount(), [&](int i, bool sel) { return rowLines(m, w, sel, shown(i)); });
+    out = window(shownCount(), [&](int i, bool sel) { return rowLines(dc, w, sel, shown(i)); });
   }
   return fillLines(std::move(out), h);
 }
 
-lines repliesScreen::detail(Model& m, int w, int h) {
+lines repliesScreen::detail(const drawCtx& dc, int w, int h) {
+  const Model& m = dc.m;
   const Theme& th = modelTheme(m);
   h = std::max(h, 0);
   const repRow* r = selected();
@@ -81,7 +84,7 @@ lines repliesScreen::detail(Model& m, int w, int h) {
     who.push_back(plain(" replied"));
     out.push_back(row(w, false, who, {}, th.Selected));
   }
-  std::string when = agoText(age(r->Created, shownNow(m)));
+  std::string when = agoText(age(r->Created, dc.shownNow()));
   std::string to = r->ToPost > 0 ? "to your post #" + std::to_string(r->ToPost) : "in your thread";
   out.push_back(textLine(w, to + " \u00b7 " + when, th.Dim));
   if (!r->Excerpt.empty() && !r->Hidden) {

@@ -15,6 +15,7 @@
 namespace nuvrel::tui {
 
 class Model;
+class drawCtx;
 
 // A live reply to the member in the thread: the count, the burst and the bell, or only the replies
 // list's refresh while that list is on top.
@@ -22,7 +23,7 @@ term::Cmd onReplyToMe(Model& m, int64_t thread);
 // One bell, unless the sound is off or one rang less than 10 seconds ago.
 term::Cmd ringBell(Model& m);
 // The item's pieces: hovered, steady, bursting or pulsing.
-std::vector<seg> replyAttnSegs(Model& m, std::string text, bool hovered);
+std::vector<seg> replyAttnSegs(const drawCtx& dc, std::string text, bool hovered);
 // "replies N".
 std::string repliesHeaderText(Model& m);
 // The replies list is the top of the stack.

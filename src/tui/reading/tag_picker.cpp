@@ -4,6 +4,7 @@
 
 #include "term/key.hpp"
 #include "term/messages.hpp"
+#include "tui/core/draw_ctx.hpp"
 #include "tui/core/bindings.hpp"
 #include "tui/core/model.hpp"
 #include "tui/core/mouse.hpp"
@@ -66,7 +67,8 @@ term::Cmd tagPicker::update(Model& m, const term::Msg& msg) {
   return {};
 }
 
-lines tagPicker::view(Model& m, int w, int h) {
+lines tagPicker::view(const drawCtx& dc, int w, int h) {
+  const Model& m = dc.m;
   place();
   auto e = entries();
   const Theme& th = modelTheme(m);

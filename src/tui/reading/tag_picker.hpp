@@ -18,7 +18,7 @@ class tagPicker : public overlay, public overlayWheeler, public overlayClicker, 
   std::string title() const override { return "Filter by tag"; }
   std::vector<std::string> hints() const override { return {"enter pick", "↑↓ move", "esc cancel"}; }
   term::Cmd update(Model& m, const term::Msg& msg) override;
-  lines view(Model& m, int width, int height) override;
+  lines view(const drawCtx& dc, int width, int height) override;
   // "" (all threads), then the list's tags in order.
   std::vector<std::string> entries() const;
   // The mouse: a click on an entry picks it; the wheel moves one entry.

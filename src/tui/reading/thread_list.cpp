@@ -319,7 +319,7 @@ void threadList::sync(Model& m, int w, int h) {
 
 // ---- empty texts and buttons ----
 
-std::vector<std::string> threadList::emptyText(Model&) const {
+std::vector<std::string> threadList::emptyText(const Model&) const {
   if (std::string head = loadHead(*this, "Could not load this list."); !head.empty()) return {head};
   if (rows.empty()) {
     if (kind == listHome && pane) {

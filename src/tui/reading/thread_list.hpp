@@ -100,8 +100,8 @@ class threadList : public screen,
   // contextTeller: a district's list, else Home's.
   helpCtx helpContext() const override { return kind == listDistrict ? ctxThreadList : ctxHome; }
   std::vector<std::string> hints(Model& m) override;
-  lines view(Model& m, int width, int height) override;
-  lines detail(Model& m, int width, int height) override;
+  lines view(const drawCtx& dc, int width, int height) override;
+  lines detail(const drawCtx& dc, int width, int height) override;
   // buttonScreen: "[ New thread ]" on a district list.
   std::optional<buttonSpan> button(Model& m, int width) override;
   term::Cmd pressButton(Model& m) override;
@@ -123,7 +123,7 @@ class threadList : public screen,
   // liveReloader: on top through "list:<uid>", else marked stale.
   term::Cmd liveLists(Model& m, bool onTop, bool replace) override;
 
-  std::vector<std::string> emptyText(Model& m) const;
+  std::vector<std::string> emptyText(const Model& m) const;
   bool awaiting() const override { return !loaded && loading; }
   std::string secondButton(Model& m) const;
   std::optional<buttonSpan> button2(Model& m, int width) const override;
@@ -138,17 +138,17 @@ class threadList : public screen,
   // Drawing (list_rows.cpp).
   bool spans() const { return kind != listDistrict; }
   int oneLineFrom() const { return spans() ? 80 : 56; }
-  bool placeRows(Model& m) const;
+  bool placeRows(const Model& m) const;
   int footLines() const;
-  int placeColW(Model& m, int w) const;
-  int nuvrelColW(Model& m, int w) const;
+  int placeColW(const Model& m, int w) const;
+  int nuvrelColW(const drawCtx& dc, int w) const;
   int forColW(int w) const;
   int listingColW(int w) const;
-  listCols colsFor(Model& m, int w) const;
-  rowLook lookOf(Model& m, int w, bool sel, const threadRow& r, const listCols& c) const;
-  std::vector<std::string> rowLines(Model& m, int w, bool sel, const threadRow& r) const;
-  std::vector<std::string> rowLines(Model& m, const threadRow& r, const rowLook& look) const;
-  std::string filterLine(Model& m, int w) const;
+  listCols colsFor(const drawCtx& dc, int w) const;
+  rowLook lookOf(const drawCtx& dc, int w, bool sel, const threadRow& r, const listCols& c) const;
+  std::vector<std::string> rowLines(const drawCtx& dc, int w, bool sel, const threadRow& r) const;
+  std::vector<std::string> rowLines(const Model& m, const threadRow& r, const rowLook& look) const;
+  std::string filterLine(const Model& m, int w) const;
 
   // uid, kind, slug, title, nuvrel, subnuvrel and place are the listScope's.
   std::string sort{}, tag{}, okSort{}, okTag{};

@@ -29,9 +29,9 @@ void registerVersions() {
   };
   // The update banner goes first; a banner registered before this one shows when it does not, and a
   // click acts on the banner it shows.
-  f.banner = [below = f.banner](const Model& m) {
-    std::string u = updateBannerLine(m);
-    return !u.empty() || !below ? u : below(m);
+  f.banner = [below = f.banner](const drawCtx& c) {
+    std::string u = updateBannerLine(c.m);
+    return !u.empty() || !below ? u : below(c);
   };
   f.bannerClick = [below = f.bannerClick](Model& m) -> term::Cmd {
     if (updateBannerLine(m).empty()) return below ? below(m) : term::Cmd{};

@@ -1,0 +1,49 @@
+#include "tui/core/draw_ctx.hpp"
+
+#include <chrono>
+
+#include "tui/core/view.hpp"
+#include "tui/core/model.hpp"
+#include "tui/draw/line.hpp"
+
+namespace nuvrel::tui {
+
+using namespace std::chrono_literals;
+
+drawCtx::drawCtx(Model& m)
+    : m(m), th(modelTheme(m)), mode(term::CurrentWidthMode()), legacy_(m), reads_(&m.memo.read) {}
+
+const geometry& drawCtx::geo() const { return m.geo; }
+
+uint64_t drawCtx::run() const { return m.memo.run; }
+
+int64_t drawCtx::animFrame() const { return m.animFrame; }
+
+void drawCtx::readsUntil(const clockDues& dues) const { reads_->lower(dues); }
+
+Time drawCtx::shownNow() const {
+  const Time t = now(m.d);
+  readsUntil({.wall = t + 1s});
+  return t;
+}
+
+std::string drawCtx::ageNow(int64_t unixMs) const {
+  const Time t = now(m.d);
+  readsUntil({.wall = ageChanges(unixMs, t)});
+  return age(unixMs, t);
+}
+
+int64_t drawCtx::clockSteps(int64_t n, int64_t from) const {
+  const int64_t d = m.animFrame - from;
+  const int64_t k = d / n - (d % n < 0 ? 1 : 0);
+  readsUntil({.frame = from + (k + 1) * n});
+  return k;
+}
+
+void readsUntil(const drawCtx& dc, const clockDues& dues) { dc.readsUntil(dues); }
+
+Time shownNow(const drawCtx& dc) { return dc.shownNow(); }
+
+std::string ageNow(const drawCtx& dc, int64_t unixMs) { return dc.ageNow(unixMs); }
+
+}  // namespace nuvrel::tui

@@ -1,0 +1,94 @@
+// What a drawing has to draw from, one per frame: the model read-only, the theme, the width mode and
+// the frame's geometry, and what the drawing reads of the clocks, which it collects for the frame.
+// A drawing changes nothing of the model; what it would keep between frames the frame keeps.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <type_traits>
+#include <utility>
+
+#include "term/width.hpp"
+#include "tui/core/clock_kept.hpp"
+#include "tui/core/deps.hpp"
+
+namespace nuvrel::tui {
+
+class Model;
+class Theme;
+struct geometry;
+
+class drawCtx {
+ public:
+  // The frame's context, or one for a drawing made outside a frame (for a click or the hover): that
+  // one's clock readings count for nothing, and nothing drawn in it is kept.
+  drawCtx(Model& m);  // NOLINT(google-explicit-constructor): a drawing not yet moved hands its model on
+  drawCtx(const drawCtx&) = delete;
+  drawCtx& operator=(const drawCtx&) = delete;
+
+  const Model& m;
+  const Theme& th;
+  const term::WidthMode mode;
+
+  // The geometry of the frame being drawn.
+  const geometry& geo() const;
+  // The run of clock-only views the frame belongs to (clock_kept.hpp); 0 outside a frame's build,
+  // when nothing drawn may be kept.
+  uint64_t run() const;
+  // The animation clock's frame.
+  int64_t animFrame() const;
+
+  // The drawing reads as it does until the dues at most.
+  void readsUntil(const clockDues& dues) const;
+  // The wall clock for a text drawn from it: the drawing may read otherwise a second on.
+  Time shownNow() const;
+  // The short age of a Unix-millisecond instant now ("5m"): the drawing may read otherwise from the
+  // age's next step.
+  std::string ageNow(int64_t unixMs) const;
+  // The clock's frame; the drawing reads otherwise on the next one.
+  int64_t clockFrame() const { return clockSteps(1); }
+  // The clock's frames counted in whole steps of n from frame `from`: the drawing reads otherwise
+  // from the next step on.
+  int64_t clockSteps(int64_t n, int64_t from = 0) const;
+  // Where a part of the frame collects what it reads (a clockReading opens on it).
+  clockDues& reads() const { return *reads_; }
+
+  // Only while drawings move to the context: a drawing still written against the model, called from
+  // one that is not. Nothing else may use it.
+  Model& unmigrated() const { return legacy_; }
+
+ private:
+  Model& legacy_;
+  clockDues* reads_;
+};
+
+// The context's clock readers as functions, for the drawings that still hand on the model.
+void readsUntil(const drawCtx& dc, const clockDues& dues);
+Time shownNow(const drawCtx& dc);
+std::string ageNow(const drawCtx& dc, int64_t unixMs);
+
+// A part of the frame a feature registers: called with the frame's context. Until every drawing
+// has moved to the context, one still taking the model is taken too.
+template <class Sig>
+class drawFn;
+template <class R, class... A>
+class drawFn<R(A...)> {
+ public:
+  drawFn() = default;
+  template <class F>
+    requires std::is_invocable_r_v<R, F&, const drawCtx&, A...>
+  drawFn(F f) : f_(std::move(f)) {}  // NOLINT(google-explicit-constructor)
+  template <class F>
+    requires(!std::is_invocable_r_v<R, F&, const drawCtx&, A...> && std::is_invocable_r_v<R, F&, Model&, A...>)
+  drawFn(F f)  // NOLINT(google-explicit-constructor)
+      : f_([f = std::move(f)](const drawCtx& c, A... a) mutable -> R { return f(c.unmigrated(), std::forward<A>(a)...); }) {}
+
+  explicit operator bool() const { return static_cast<bool>(f_); }
+  R operator()(const drawCtx& c, A... a) const { return f_(c, std::forward<A>(a)...); }
+
+ private:
+  std::function<R(const drawCtx&, A...)> f_;
+};
+
+}  // namespace nuvrel::tui
