@@ -1,9 +1,9 @@
 // A value that its one reader moves out of a message. Messages are shared and read-only, and a
-// long record is not worth copying: the holder says who may move from it. A second take, or a read
-// after the take, would find the value empty; a debug build stops there.
+// long record is not worth copying: the holder says who may move from it. A second taker, or a
+// read after the take, finds no value, in every build, rather than an emptied one.
 #pragma once
 
-#include <cassert>
+#include <optional>
 #include <utility>
 
 namespace nuvrel {
@@ -15,23 +15,17 @@ class takeOnce {
   // So that a message is built from the value as from a plain field.
   takeOnce(T v) : v_(std::move(v)) {}  // NOLINT(google-explicit-constructor)
 
-  // The value, for the code that builds the message before anyone takes it.
-  const T& operator*() const {
-    held();
-    return v_;
-  }
-  const T* operator->() const { return &**this; }
+  // The value, for the code that builds the message before anyone takes it; nullptr once taken.
+  const T* peek() const { return taken_ ? nullptr : &v_; }
 
-  // Moves the value out, once.
-  T take() const {
-    held();
+  // Moves the value out the first time; none for every later taker.
+  std::optional<T> take() const {
+    if (taken_) return std::nullopt;
     taken_ = true;
-    return std::move(v_);
+    return std::optional<T>(std::move(v_));
   }
 
  private:
-  void held() const { assert(!taken_ && "the value was taken already: it has one reader"); }
-
   mutable T v_{};
   mutable bool taken_ = false;
 };

@@ -142,6 +142,11 @@ Msg runGuarded(const Cmd& c) {
   }
 }
 
+// A timer's function fails as a command does: its exception ends the run through an end message.
+Msg fire(const TickFunc& fn) {
+  return runGuarded([&] { return fn(std::chrono::system_clock::now()); });
+}
+
 // The batch a command stands for (Batch gives a constant message), or nullptr.
 const BatchMsg* batchOf(const Cmd& c) {
   const auto* k = c.target<ConstantCmd>();
@@ -156,7 +161,7 @@ void runSequence(const std::vector<Cmd>& cmds, const std::shared_ptr<Inbox>& inb
     if (auto* t = m.as<TickRequestMsg>()) {
       if (!inbox->sleepUntil(t->when)) return;
       TickFunc fn = t->fn;
-      m = runGuarded([&] { return fn(std::chrono::system_clock::now()); });
+      m = fire(fn);
     }
     if (auto* b = m.as<BatchMsg>()) {
       runSequence(b->cmds, inbox);
@@ -550,7 +555,7 @@ void Program::Impl::loop() {
     while (!done && !timers.empty() && timers.top().when <= now) {
       TickFunc fn = timers.top().fn;
       timers.pop();
-      handle(fn(std::chrono::system_clock::now()));
+      handle(fire(fn));
     }
     if (!done && dirty && (asked || Clock::now() >= lastUnasked + interval)) render();
   }

@@ -288,6 +288,14 @@ TEST(Program, AnExceptionEndsTheRunAsAPanicAndRestores) {
       {"in update", [](Harness& r) { r.program->Send(ThrowMsg{}); }},
       {"in a command",
        [](Harness& r) { r.program->Send(BatchMsg{{[]() -> Msg { throw std::runtime_error("command failed"); }}}); }},
+      {"in a timer",
+       [](Harness& r) {
+         r.program->Send(BatchMsg{{Tick(1ms, [](auto) -> Msg { throw std::runtime_error("timer failed"); })}});
+       }},
+      {"in a timer of a sequence",
+       [](Harness& r) {
+         r.program->Send(SequenceMsg{{Tick(1ms, [](auto) -> Msg { throw std::runtime_error("timer failed"); })}});
+       }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "tui/core/help.hpp"
 #include "tui/core/mouse.hpp"
 #include "tui/core/press.hpp"
@@ -12,6 +14,7 @@
 #include "tui/draw/mouse.hpp"
 #include "tui/reading/link_card.hpp"
 #include "tui/reading/reader.hpp"
+#include "tui/reading/reading.hpp"
 #include "tui/reading/thread_list.hpp"
 #include "tui/themes/state.hpp"
 #include "tui/themes/themes.hpp"
@@ -525,6 +528,67 @@ TEST(Reader, DockedComposerTakesTheClicksBelowTheThreadNotTheListOrThePosts) {
   EXPECT_EQ(rd.scroll, 3);
   EXPECT_TRUE(rd.userScrolled);
   EXPECT_EQ(rd.sel, 2);
+}
+
+// On each key, answer, click and wheel notch it opens another thread in its own place, as a key
+// that follows a link to a thread would, then goes on with what the reader does there.
+class relinkingReader : public readerState {
+ public:
+  term::Cmd key(Model& m, keyID k) override {
+    relink(m);
+    return readerState::key(m, k);
+  }
+  term::Cmd confirmKey(Model& m, const term::Key& k) override {
+    relink(m);
+    return readerState::confirmKey(m, k);
+  }
+  term::Cmd click(Model& m, int x, int y, int width) override {
+    relink(m);
+    return readerState::click(m, x, y, width);
+  }
+  void wheel(Model& m, int dir) override {
+    relink(m);
+    readerState::wheel(m, dir);
+  }
+
+ private:
+  static void relink(Model& m) {
+    threadRow next;
+    next.ID = 8;
+    next.Title = "Linked";
+    (void)openThread(m, next);
+  }
+};
+
+// Under the sanitizers a reader freed while its own call runs is a failure.
+TEST(Reader, ACallThatOpensAnotherThreadGoesOnWithItsReader) {
+  struct route {
+    std::string name;
+    bool asking;
+    std::function<term::Msg(rig&)> msg;
+  };
+  const std::vector<route> routes = {
+      {"a key", false, [](rig&) { return term::Msg(term::KeyPressMsg{keyFor("down")}); }},
+      {"the answer to its question", true, [](rig&) { return term::Msg(term::KeyPressMsg{keyFor("n")}); }},
+      {"a click", false, [](rig& r) { return clickAt(readerX(r) + 5, kBody + 3); }},
+      {"a wheel notch", false, [](rig& r) { return wheelAt(readerX(r) + 5, kBody + 3, false); }},
+  };
+  for (const route& c : routes) {
+    rig r;
+    onTop(r, std::make_shared<fakeList>(3));
+    client::Thread t = tallThread();
+    readerState& rd = r.m().reader.emplace<relinkingReader>();
+    rd.id = t.ID;
+    rd.loading = true;
+    r.run->send(threadMsg{.id = t.ID, .t = std::move(t), .fresh = true});
+    (void)r.m().View();
+    ASSERT_EQ(rd.posts.size(), 3u) << c.name;
+    r.m().focus = paneReader;
+    rd.confirm = c.asking;
+    r.run->send(c.msg(r));
+    ASSERT_TRUE(r.m().reader) << c.name;
+    EXPECT_EQ(r.m().reader->id, 8) << c.name << ": the linked thread is the one open";
+  }
 }
 
 std::vector<int> rowsFrom(int from, int to) {

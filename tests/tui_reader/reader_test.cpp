@@ -42,6 +42,19 @@ TEST(ReaderTakeIn, KeepsTheSelectionByIDAndAppliesSelectID) {
   EXPECT_TRUE(r.follow);
 }
 
+TEST(ReaderTakeIn, AnAnswerDeliveredTwiceKeepsWhatItBrought) {
+  auto m = readerModel();
+  threadRow row;
+  row.ID = 7;
+  newReader(*m, row);
+  const term::Msg answer = threadMsg{.id = 7, .t = flatThread(3), .fresh = true};
+  (void)m->Update(answer);
+  (void)m->Update(answer);  // copies share the value: its one thread is taken already
+  ASSERT_TRUE(m->reader);
+  EXPECT_EQ(m->reader->posts.size(), 3u);
+  EXPECT_TRUE(m->reader->loaded);
+}
+
 TEST(ReaderTakeIn, RepliesFollowTheirParentsInTreeOrder) {
   auto m = readerModel();
   client::Thread t;

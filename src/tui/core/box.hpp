@@ -1,8 +1,11 @@
 // Box: the model's owning slot for state whose type another subsystem declares. Only the code that
 // fills the box needs the complete type, so the model's header stays light. A box may also name an
-// ability of the base that T implements: the base then reaches the state through ability() alone.
+// ability of the base that T implements: the base then reaches the state through ability() alone,
+// and makes a call that may replace the state (a reader key that opens another thread) through
+// hold(), as it calls the overlay and the top screen through copies of their owners.
 #pragma once
 
+#include <concepts>
 #include <memory>
 #include <type_traits>
 #include <utility>
@@ -20,19 +23,21 @@ class Box {
     return *this;
   }
 
-  // A box holding a new T; needs the complete type.
-  template <class... Args>
+  // A box holding a new T, or a new U made as a T; needs the complete type.
+  template <class U = T, class... Args>
+    requires std::derived_from<U, T>
   static Box make(Args&&... args) {
     Box b;
-    T* raw = std::make_unique<T>(std::forward<Args>(args)...).release();
-    b.p_ = ptr(raw, &drop);
-    if constexpr (!std::is_void_v<Ability>) b.a_ = raw;
+    auto u = std::make_shared<U>(std::forward<Args>(args)...);
+    if constexpr (!std::is_void_v<Ability>) b.a_ = u.get();
+    b.p_ = std::move(u);
     return b;
   }
-  // Fills the box with a new T, dropping what it held.
-  template <class... Args>
+  // Fills the box with a new T (or U), dropping what it held unless a call holds it.
+  template <class U = T, class... Args>
+    requires std::derived_from<U, T>
   T& emplace(Args&&... args) {
-    *this = make(std::forward<Args>(args)...);
+    *this = make<U>(std::forward<Args>(args)...);
     return *p_;
   }
 
@@ -51,14 +56,17 @@ class Box {
   A* ability() const {
     return a_;
   }
+  // The same, alive until the caller lets it go even when the box is emptied or filled anew meanwhile.
+  template <class A = Ability>
+    requires(!std::is_void_v<A>)
+  std::shared_ptr<A> hold() const {
+    return std::shared_ptr<A>(p_, a_);
+  }
 
  private:
-  static void drop(T* t) { std::default_delete<T>{}(t); }
-  using ptr = std::unique_ptr<T, void (*)(T*)>;
   using abilityPtr = std::conditional_t<std::is_void_v<Ability>, void*, Ability*>;
-  ptr p_{nullptr, &noop};
+  std::shared_ptr<T> p_{};
   abilityPtr a_ = nullptr;
-  static void noop(T*) {}
 };
 
 }  // namespace nuvrel::tui

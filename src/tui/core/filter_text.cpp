@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "term/messages.hpp"
+#include "tui/core/bindings.hpp"
 #include "tui/core/view.hpp"
 #include "tui/draw/line.hpp"
 #include "tui/draw/rows.hpp"
@@ -44,6 +46,27 @@ bool addFilterText(std::string& filter, std::string_view text, int capBytes, siz
   if (clean.ends_with('|')) clean.pop_back();
   if (codePoints(filter) + codePoints(clean) > maxChars) return false;
   filter += clean;
+  return true;
+}
+
+void addListFilter(std::string& filter, std::string_view text) {
+  addFilterText(filter, text, filterMaxBytes, filterMaxChars);
+}
+
+bool typeInFilter(std::string& filter, const term::Msg& msg, filterAdder add) {
+  if (const auto* p = msg.as<term::PasteMsg>()) {
+    add(filter, p->text);
+    return true;
+  }
+  const auto* k = msg.as<term::KeyPressMsg>();
+  if (k == nullptr) return false;
+  if (keyName(*k) == "backspace") {
+    if (filter.empty()) return false;
+    dropLastChar(filter);
+    return true;
+  }
+  if (k->text.empty()) return false;
+  add(filter, k->text);
   return true;
 }
 

@@ -6,6 +6,10 @@
 #include <string_view>
 #include <vector>
 
+namespace nuvrel::term {
+class Msg;
+}  // namespace nuvrel::term
+
 namespace nuvrel::tui {
 
 class Model;
@@ -24,6 +28,14 @@ void dropLastChar(std::string& s);
 // Adds text to a filter: cut to capBytes, cleaned as a title with blanks at its ends kept, and
 // dropped whole when the filter would pass maxChars characters. False when dropped.
 bool addFilterText(std::string& filter, std::string_view text, int capBytes, size_t maxChars);
+// How a filter takes added text.
+using filterAdder = void (*)(std::string& filter, std::string_view text);
+// A list's: addFilterText within filterMaxBytes and filterMaxChars.
+void addListFilter(std::string& filter, std::string_view text);
+// Typing into a filter, after the caller has taken the keys that move or end it: a paste's text and
+// a key's go in through add, backspace takes the last character off. False for what is not typing
+// (another message, a key without text, backspace on an empty filter).
+bool typeInFilter(std::string& filter, const term::Msg& msg, filterAdder add = addListFilter);
 // The filter line under a list: "/", the filter, and "_" while it is typed, else how to clear it
 // and, when more pages exist, how to load them.
 std::string filterLineOf(const Model& m, int w, std::string_view filter, bool editing, bool more);

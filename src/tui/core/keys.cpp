@@ -97,14 +97,7 @@ term::Cmd pendingGoto(Model& m, const std::string& name) {
 }
 
 term::Cmd deliver(Model& m, const binding& b, const term::Key& k) {
-  if (m.focus == paneReader && m.reader) {
-    readerPane& r = *m.reader.ability();
-    if (r.closedBy(m, b.ID)) {
-      closeReader(m);
-      return {};
-    }
-    return r.key(m, b.ID);
-  }
+  if (m.focus == paneReader && m.reader) return m.reader.hold()->key(m, b.ID);
   auto s = m.stack.back();
   return s->key(m, b.ID, k);
 }
@@ -286,7 +279,7 @@ term::Cmd handleKey(Model& m, const term::Key& press) {
     if (auto dock = m.reader.ability()->dockForm()) return dock->update(m, term::KeyPressMsg{k});
   }
   if (m.focus == paneReader && m.reader && m.reader.ability()->confirming()) {
-    return m.reader.ability()->confirmKey(m, press);
+    return m.reader.hold()->confirmKey(m, press);
   }
   if (auto s = m.stack.back(); m.focus == paneList && s->capturing()) return s->typed(m, term::KeyPressMsg{k});
   if (m.pendingG) return pendingGoto(m, name);

@@ -128,9 +128,11 @@ term::Cmd cmdDistricts(Model& m) {
 }
 
 threadMsg withSums(threadMsg m) {
+  const client::Thread* t = m.t.peek();
+  if (t == nullptr) return m;
   auto sums = std::make_shared<std::vector<uint64_t>>();
-  sums->reserve(m.t->Posts.size());
-  for (const auto& p : m.t->Posts) sums->push_back(client::json::Digest(p));
+  sums->reserve(t->Posts.size());
+  for (const auto& p : t->Posts) sums->push_back(client::json::Digest(p));
   m.sums = std::move(sums);
   return m;
 }

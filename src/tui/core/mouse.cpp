@@ -184,7 +184,8 @@ term::Cmd click(Model& m, int x, int y) {
   switch (hit->pane.kind) {
     case paneKind::list: return clickList(m, hit->x, *row, hit->pane.cw);
     case paneKind::reader:
-      return m.reader ? m.reader.ability()->click(m, hit->x, *row, hit->pane.cw) : term::Cmd{};
+      if (auto r = m.reader.hold()) return r->click(m, hit->x, *row, hit->pane.cw);
+      return {};
     case paneKind::rail: return clickInfo(m, *row);
     case paneKind::tree: {
       auto* h = ability<homeFramer>(m.stack.back().get());
@@ -208,7 +209,7 @@ term::Cmd wheel(Model& m, int x, int y, int dir) {
   switch (hit->pane.kind) {
     case paneKind::list: return wheelList(m, dir);
     case paneKind::reader:
-      if (m.reader) m.reader.ability()->wheel(m, dir);
+      if (auto r = m.reader.hold()) r->wheel(m, dir);
       return {};
     case paneKind::tree: {
       auto* h = ability<homeFramer>(m.stack.back().get());

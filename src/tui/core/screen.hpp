@@ -317,9 +317,6 @@ class readerPane {
   // A y/n question waits for the next key.
   virtual bool confirming() const = 0;
   virtual term::Cmd confirmKey(Model& m, const term::Key& k) = 0;
-  // The pane never drops itself, for its own function would run on: a key that closes it is
-  // answered here, and its caller closes the pane instead of delivering the key.
-  virtual bool closedBy(Model& m, keyID id) const = 0;
   virtual term::Cmd key(Model& m, keyID id) = 0;
   virtual std::vector<std::string> hints(Model& m) const = 0;
   virtual void sync(Model& m, int width, int height) = 0;

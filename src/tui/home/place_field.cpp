@@ -1,6 +1,7 @@
 #include "tui/home/home.hpp"
 
 #include "tui/areas/areas.hpp"
+#include "tui/core/busy.hpp"
 #include "tui/core/model.hpp"
 #include "tui/core/status.hpp"
 #include "tui/core/view.hpp"
@@ -40,10 +41,13 @@ term::Cmd openPlaceField(composer& c, Model& m) {
   std::shared_ptr<overlay> self = m.overlay.get() == &composerOverlay(c) ? m.overlay : nullptr;
   auto [p, load] =
       newPlacePicker(m, composerDistrict(c), "Place of the new thread", placeParentOf(composerPlace(c)), true);
-  composer* form = &c;
+  // The form is the overlay the picker stands in for, or else found again by its id when the pick
+  // comes: never by an address kept meanwhile.
+  const formID form = composerOverlay(c).id();
   p->pick = [self, form](Model& mm, const std::string& path, const std::vector<placeCrumb>& trail) -> term::Cmd {
-    setComposerPlace(*form, path, trail);
-    mm.overlay = self;
+    std::shared_ptr<overlay> held = self ? self : findForm(mm, form);
+    if (composer* f = asComposer(held.get())) setComposerPlace(*f, path, trail);
+    mm.overlay = self;  // last: it may drop the picker, and this function with it
     return {};
   };
   p->cancel = [self](Model& mm) -> term::Cmd {

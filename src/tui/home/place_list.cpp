@@ -124,7 +124,7 @@ std::optional<placeRow> placeList::selected(Model& m) {
   return rs[static_cast<size_t>(cursor)];
 }
 
-void placeList::addFilter(std::string_view text) {
+void addPlaceFilter(std::string& filter, std::string_view text) {
   std::string clean;
   addFilterText(clean, text, filterMaxBytes, SIZE_MAX);
   std::ranges::replace(clean, '\n', ' ');
@@ -186,27 +186,22 @@ term::Cmd placeList::update(Model& m, const term::Msg& msg) {
 }
 
 term::Cmd placeList::typed(Model& m, const term::Msg& msg) {
-  if (const auto* p = msg.as<term::PasteMsg>()) {
-    addFilter(p->text);
-  } else if (const auto* k = msg.as<term::KeyPressMsg>()) {
-    std::string name = keyName(*k);
+  const auto* k = msg.as<term::KeyPressMsg>();
+  const std::string name = k != nullptr ? keyName(*k) : std::string();
+  if (name == "up" || name == "down") {
     int n = static_cast<int>(rows(m).size());
-    if (name == "up" || name == "down") {
-      cursor = std::clamp(cursor + (name == "up" ? -1 : 1), 0, std::max(n - 1, 0));
-      return {};
-    }
-    if (name == "enter") {
-      editing = false;
-      return {};
-    }
-    if (name == "esc") {
-      filter.clear();
-      editing = false;
-    } else if (name == "backspace") {
-      dropLastChar(filter);
-    } else if (!k->text.empty()) {
-      addFilter(k->text);
-    }
+    cursor = std::clamp(cursor + (name == "up" ? -1 : 1), 0, std::max(n - 1, 0));
+    return {};
+  }
+  if (name == "enter") {
+    editing = false;
+    return {};
+  }
+  if (name == "esc") {
+    filter.clear();
+    editing = false;
+  } else {
+    typeInFilter(filter, msg, addPlaceFilter);
   }
   int n = static_cast<int>(rows(m).size());
   cursor = std::clamp(cursor, 0, std::max(n - 1, 0));

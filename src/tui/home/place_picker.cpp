@@ -109,10 +109,8 @@ term::Cmd placePicker::back(Model& m) {
 
 term::Cmd placePicker::update(Model& m, const term::Msg& msg) {
   if (msg.is<placeSearchMsg>()) return list->update(m, msg);
-  if (const auto* p = msg.as<term::PasteMsg>()) {
-    list->filter = filter;
-    list->addFilter(p->text);
-    filter = list->filter;
+  if (msg.is<term::PasteMsg>()) {
+    typeInFilter(filter, msg, addPlaceFilter);
     return search(m);
   }
   const auto* k = msg.as<term::KeyPressMsg>();
@@ -134,7 +132,7 @@ term::Cmd placePicker::update(Model& m, const term::Msg& msg) {
       editing = false;
       return {};
     }
-    return edit(m, *k);
+    return edit(m, msg);
   }
   if (name == "/") {
     editing = true;
@@ -155,23 +153,14 @@ term::Cmd placePicker::update(Model& m, const term::Msg& msg) {
   } else if (name == "esc" || name == "left") {
     return back(m);
   } else {
-    return edit(m, *k);
+    return edit(m, msg);
   }
   clamp(n);
   return {};
 }
 
-term::Cmd placePicker::edit(Model& m, const term::Key& k) {
-  if (keyName(k) == "backspace") {
-    if (filter.empty()) return {};
-    dropLastChar(filter);
-  } else if (!k.text.empty()) {
-    list->filter = filter;
-    list->addFilter(k.text);
-    filter = list->filter;
-  } else {
-    return {};
-  }
+term::Cmd placePicker::edit(Model& m, const term::Msg& key) {
+  if (!typeInFilter(filter, key, addPlaceFilter)) return {};
   cursor = 0;
   return search(m);
 }

@@ -61,7 +61,7 @@ class placePicker : public overlay, public named, public overlayWheeler, public 
   term::Cmd search(Model& m);
   // Backspace or a key's text changes the filter: the first row selected, the search asked. A key
   // without text does nothing.
-  term::Cmd edit(Model& m, const term::Key& k);
+  term::Cmd edit(Model& m, const term::Msg& key);
   void clearFilter();
   void clamp(int n);
 };

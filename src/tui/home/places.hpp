@@ -42,6 +42,9 @@ struct placesMsg {
 placeItem placeItemOf(const client::PlaceItem& c, bool withTrail);
 // The filter line of the places screen and the picker: editing, a kept filter, or the idle text.
 std::string placeFilterLine(Model& m, int width, bool editing, const std::string& filter, std::string_view idle);
+// How the places screen's and the picker's filters take text: cleaned, cut at 60 characters rather
+// than dropped, line feeds and tabs as blanks.
+void addPlaceFilter(std::string& filter, std::string_view text);
 
 // district + "\n" + path.
 std::string plKey(std::string_view district, std::string_view path);
@@ -117,8 +120,8 @@ class placeList : public screen, public textFocuser, public itemLister, public t
   bool matches(std::string_view title) const;
   // Sends the search for the trimmed filter when it changed; none under 2 characters.
   term::Cmd startSearch(Model& m);
-  // Appends cleaned text up to 60 characters; line feeds and tabs become blanks.
-  void addFilter(std::string_view text);
+  // Appends text to the filter as addPlaceFilter does.
+  void addFilter(std::string_view text) { addPlaceFilter(filter, text); }
   // Clears the filter and the search.
   void clearFilter();
   std::string emptyText(Model& m);

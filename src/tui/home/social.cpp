@@ -131,8 +131,6 @@ term::Cmd followList::onLive(Model& m, const liveActivityMsg& msg) {
 
 std::string followList::needle() const { return strutil::AsciiLower(filter); }
 
-void followList::addFilter(std::string_view text) { addFilterText(filter, text, filterMaxBytes, filterMaxChars); }
-
 // ---- keys ----
 
 term::Cmd followList::key(Model& m, keyID id, const term::Key& k) {
@@ -168,28 +166,23 @@ term::Cmd followList::key(Model& m, keyID id, const term::Key& k) {
 
 term::Cmd followList::typed(Model& m, const term::Msg& msg) {
   int64_t keep = selectedID();
-  if (const auto* p = msg.as<term::PasteMsg>()) {
-    addFilter(p->text);
-  } else if (const auto* k = msg.as<term::KeyPressMsg>()) {
-    std::string name = keyName(*k);
-    if (name == "up") {
-      listNav::move(keyUp, shownCount());
-      return {};
-    }
-    if (name == "down") {
-      listNav::move(keyDown, shownCount());
-      return maybeMore(m);
-    }
-    if (name == "esc") {
-      filter.clear();
-      editing = false;
-    } else if (name == "enter") {
-      editing = false;
-    } else if (name == "backspace") {
-      dropLastChar(filter);
-    } else if (!k->text.empty()) {
-      addFilter(k->text);
-    }
+  const auto* k = msg.as<term::KeyPressMsg>();
+  const std::string name = k != nullptr ? keyName(*k) : std::string();
+  if (name == "up") {
+    listNav::move(keyUp, shownCount());
+    return {};
+  }
+  if (name == "down") {
+    listNav::move(keyDown, shownCount());
+    return maybeMore(m);
+  }
+  if (name == "esc") {
+    filter.clear();
+    editing = false;
+  } else if (name == "enter") {
+    editing = false;
+  } else {
+    typeInFilter(filter, msg);
   }
   refilter(keep);
   return {};

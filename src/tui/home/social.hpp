@@ -71,7 +71,6 @@ class followList : public screen,
   term::Cmd loadMore(Model& m);
   term::Cmd fetchMore(Model& m);
 
-  void addFilter(std::string_view text);
 
   std::vector<std::string> emptyText(Model& m) const;
   std::string filterLine(Model& m, int width) const;

@@ -77,7 +77,6 @@ std::vector<std::string> urlCard::hints() const {
 }
 
 term::Cmd urlCard::open(Model& m) {
-  const std::shared_ptr<overlay> hold = m.overlay;  // closing the overlay may drop the last owner of this card
   if (!links::Openable(info.URL)) {
     cannot = "This is not a link this program opens.";
     return {};
@@ -93,23 +92,23 @@ term::Cmd urlCard::open(Model& m) {
                  : "Could not open it: " + cleanTitle(st.error().text());
     return {};
   }
-  m.overlay.reset();
-  notice(m, "Opened " + shownText(info.Host) + " in your browser.");
+  const std::string host = shownText(info.Host);
+  m.overlay.reset();  // may drop the card: nothing of it is read after
+  notice(m, "Opened " + host + " in your browser.");
   return {};
 }
 
 term::Cmd urlCard::update(Model& m, const term::Msg& msg) {
   const auto* k = msg.as<term::KeyPressMsg>();
   if (k == nullptr) return {};
-  const std::shared_ptr<overlay> hold = m.overlay;  // closing the overlay may drop the last owner of this card
   const std::string key = k->String();
   const int most = std::max(lines_ - height, 0);
   if (key == "enter" || key == "y") {
     if (cannot.empty()) return open(m);
   } else if (key == "c") {
-    m.overlay.reset();
-    auto [cmd, worked] = copyText(m, info.URL);
-    const std::string host = shownText(info.Host);
+    const std::string url = info.URL, host = shownText(info.Host);
+    m.overlay.reset();  // may drop the card: nothing of it is read after
+    auto [cmd, worked] = copyText(m, url);
     notice(m, worked ? "Copied the link: " + host : copyMaybeText(m, "the link (" + host + ")"));
     return cmd;
   } else if (key == "down" || key == "j") {

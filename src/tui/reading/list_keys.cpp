@@ -101,23 +101,10 @@ term::Cmd threadList::key(Model& m, keyID id, const term::Key& k) {
   }
 }
 
-void threadList::addFilter(std::string_view text) {
-  addFilterText(filter, text, filterMaxBytes, filterMaxChars);
-}
-
 term::Cmd threadList::typed(Model& m, const term::Msg& msg) {
   int64_t keep = selectedID();
-  if (const auto* p = msg.as<term::PasteMsg>()) {
-    addFilter(p->text);
-    refilter(keep);
-    return {};
-  }
   const auto* k = msg.as<term::KeyPressMsg>();
-  if (k == nullptr) {
-    refilter(keep);
-    return {};
-  }
-  std::string name = keyName(*k);
+  const std::string name = k != nullptr ? keyName(*k) : std::string();
   if (name == "up") {
     listNav::move(keyUp, shownCount());
     return {};
@@ -137,11 +124,7 @@ term::Cmd threadList::typed(Model& m, const term::Msg& msg) {
     refilter(keep);
     return {};
   }
-  if (name == "backspace") {
-    dropLastChar(filter);
-  } else if (!k->text.empty()) {
-    addFilter(k->text);
-  }
+  typeInFilter(filter, msg);
   refilter(keep);
   return {};
 }

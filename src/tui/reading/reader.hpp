@@ -62,7 +62,7 @@ struct paneLines {
   size_t total = 0;
 };
 
-class readerState final : public readerPane, public threadRows {
+class readerState : public readerPane, public threadRows {
  public:
   readerState();
   ~readerState() override;
@@ -105,8 +105,6 @@ class readerState final : public readerPane, public threadRows {
   void scrollBy(int n);
   void scrollThread(int n);
 
-  // Back on the wide Home, where the list beside the thread is the place to go back to.
-  bool closedBy(Model& m, keyID id) const override;
   // A binding delivered while the reader has the keys, and the footer's hints for it.
   term::Cmd key(Model& m, keyID id) override;
   std::vector<std::string> hints(Model& m) const override;

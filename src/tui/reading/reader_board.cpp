@@ -29,12 +29,15 @@ term::Cmd onThread(Model& m, const threadMsg& msg) {
     return {};
   }
   if (!msg.fresh && r.fresh) return {};
+  // A second delivery of the same answer finds it taken: the rows it brought stand.
+  std::optional<client::Thread> t = msg.t.take();
+  if (!t) return {};
   if (msg.fresh) {
     r.fresh = true;
     noteFresh(m, msg.offline);
   }
   if (msg.live && r.loaded) r.keepAnchor = true;
-  r.setThread(msg.t.take(), msg.sums.get());
+  r.setThread(std::move(*t), msg.sums.get());
   return join({expandOwnHidden(m), afterThread(m, r, msg.fresh)});
 }
 

@@ -10,6 +10,7 @@
 #include "tui/core/board_state.hpp"
 #include "tui/core/gate.hpp"
 #include "tui/core/model.hpp"
+#include "tui/core/stack.hpp"
 #include "tui/core/status.hpp"
 #include "tui/core/writes.hpp"
 #include "tui/draw/geometry.hpp"
@@ -93,10 +94,6 @@ bool readerState::move(Model& m, keyID k) {
   }
 }
 
-bool readerState::closedBy(Model& m, keyID k) const {
-  return k == keyBack && !conv && m.panes && m.stack.size() == 1 && m.geo.tier == Tier::Wide;
-}
-
 term::Cmd readerState::key(Model& m, keyID k) {
   if (conv) return convKey(m, k);
   if (move(m, k)) return {};
@@ -106,6 +103,11 @@ term::Cmd readerState::key(Model& m, keyID k) {
       return used ? cmd : toggleHidden(m);
     }
     case keyBack:
+      // On the wide Home the list beside the thread is the place to go back to.
+      if (m.panes && m.stack.size() == 1 && m.geo.tier == Tier::Wide) {
+        closeReader(m);
+        return {};
+      }
       m.focus = paneList;
       return {};
     case keyBoost:

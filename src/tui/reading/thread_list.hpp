@@ -150,9 +150,6 @@ class threadList : public screen,
   std::vector<std::string> rowLines(const Model& m, const threadRow& r, const rowLook& look) const;
   std::string filterLine(const Model& m, int w) const;
 
-  // The filter line (list_keys.cpp).
-  void addFilter(std::string_view text);
-
   // uid, kind, slug, title, nuvrel, subnuvrel and place are the listScope's.
   std::string sort{}, tag{}, okSort{}, okTag{};
   std::string okNuvrel{};
