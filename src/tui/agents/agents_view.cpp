@@ -96,8 +96,10 @@ std::pair<std::string, std::string> rowLines(Model& m, int w, bool sel, const ag
     parts.push_back(r.LastUsed > 0 ? "used " + agoText(r.LastUsed, t) : "never used");
     parts.push_back(mandateText(r));
   }
+  // The mandate's state is what a and u act on: the other items give way to it.
+  const size_t keep = r.Revoked ? 0 : 1;
   return {row(w, sel, left, right, th.Selected),
-          row(w, sel, {plain("  "), styled(joinNonEmpty(parts, " · "), th.Dim)}, {}, th.Selected)};
+          row(w, sel, {plain("  "), styled(fitJoined(parts, " \u00b7 ", w - 2, keep), th.Dim)}, {}, th.Selected)};
 }
 
 lines agentsScreen::view(Model& m, int w, int h) {

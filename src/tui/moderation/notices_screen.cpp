@@ -49,7 +49,10 @@ std::string noticeSecond(Model& m, const noticeRow& n, int w) {
   } else if ((n.Kind == "suspend" || n.Kind == "nuvrel_suspend") && n.Until > 0) {
     span = "until " + utcText(n.Until);
   }
-  return joinDot({rule, age(n.Created, shownNow(m)), span, appealText(n)}, w);
+  // How long it lasts and whether it can be appealed are what the member acts on: the rule gives way.
+  const std::string appeal = appealText(n);
+  const size_t keep = (span.empty() ? 0 : 1) + (appeal.empty() ? 0 : 1);
+  return fitJoined({rule, age(n.Created, shownNow(m)), span, appeal}, " \u00b7 ", w, keep);
 }
 
 std::vector<noticeRow> noticesScreen::rows(const Model& m) const {
