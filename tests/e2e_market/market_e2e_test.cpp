@@ -253,8 +253,8 @@ TEST_F(MarketE2E, AFilteredTreeNodeNamesItsFilter) {
   EXPECT_TRUE(headerEnds("Home › Subscribed · hot")) << t->Text();
 }
 
-// At 160x45 the feed pane's foot line keeps the keys that change the search whole; the search's
-// label gives way to them.
+// At 160x45, a listing open beside the list, the list's foot line keeps the keys that change the
+// search whole; the search's label gives way to them.
 TEST_F(MarketE2E, TheFootLineKeepsItsKeysWhole) {
   auto t = RunAs(*board, home.path / "mira", {.terminal = {.cols = 160, .rows = 45}});
   ASSERT_TRUE(t);
@@ -267,6 +267,8 @@ TEST_F(MarketE2E, TheFootLineKeepsItsKeysWhole) {
   t->Send("10-50 EUR");
   t->Send("\r");
   ASSERT_TRUE(t->WaitForText("[Town › Bazaar › Market · listings available, 10 EUR to 50 EUR]", kWait)) << t->Text();
+  t->Key("enter");
+  ASSERT_TRUE(t->WaitForText("$ negotiate", kWait)) << t->Text();
   EXPECT_TRUE(t->WaitFor([](const VTScreen& s) {
     const int y = s.Find("(u status, $ price)").second;
     return y >= 0 && rowHas(s, y, "listings avail") && BareEllipsisRow(s).empty();

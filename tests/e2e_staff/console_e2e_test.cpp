@@ -42,8 +42,11 @@ TEST_F(StaffE2E, AQueuedSubnuvrelsLineFitsItemByItem) {
   EXPECT_TRUE(t->WaitFor([](const VTScreen& s) {
     const int y = s.Find("s/cpp-jobs").second;
     if (y < 0 || y + 1 >= s.rows()) return false;
-    const std::string under = s.Row(y + 1);
-    return under.find("by mira") != std::string::npos && cutsReadably(under) && BareEllipsisRow(s).empty();
+    std::string under = s.Row(y + 1);
+    while (under.ends_with(' ') || under.ends_with("\u2502")) under.resize(under.find_last_not_of(" \u2502") + 1);
+    // The state whole, then the screening whole, cut readably or left out: never "pending…".
+    const bool fits = under.ends_with("pending") || under.find("pending \u00b7 scre") != std::string::npos;
+    return under.find("by mira") != std::string::npos && fits && cutsReadably(under) && BareEllipsisRow(s).empty();
   }, kWait)) << t->Text();
 }
 
