@@ -57,6 +57,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   check(noControls(stripEscapes(l.styled)) && noControls(l.plain), "no control byte drawn");
   if (!linkSafe(a.link) && !linkSafe(b.link)) check(count(l.styled, "\x1b]8;") == 0, "unsafe address linked");
 
+  // A kept piece takes its room first: the line is still exactly the width, its links balanced.
+  laidOut k = layoutSegs({a, plain(" \u00b7 "), kept(b)}, w);
+  check(nuvrel::term::Width(k.styled) == want && nuvrel::term::Width(k.plain) == want, "kept layout width");
+  check(count(k.styled, "\x1b]8;id=") == count(k.styled, "\x1b]8;;\a"), "kept hyperlinks balanced");
+
   for (bool selected : {false, true}) {
     std::string r = row(w, selected, {a}, {b}, nuvrel::term::Style().Reverse());
     check(nuvrel::term::Width(r) == want, "row width");

@@ -142,4 +142,18 @@ inline bool rowHolds(const VTScreen& s, int y, std::initializer_list<std::string
          std::ranges::none_of(lacks, [&](std::string_view t) { return r.find(t) != std::string::npos; });
 }
 
+// The first row on screen with an item cut down to a bare "…" (one after a blank, a " · " or a
+// pane's edge); "" when there is none.
+inline std::string BareEllipsisRow(const VTScreen& s) {
+  constexpr std::string_view cut = "\u2026";
+  for (int y = 0; y < s.rows(); ++y) {
+    const std::string r = s.Row(y);
+    for (size_t at = r.find(cut); at != std::string::npos; at = r.find(cut, at + cut.size())) {
+      const std::string_view before = std::string_view(r).substr(0, at);
+      if (before.empty() || before.ends_with(' ') || before.ends_with("\u00b7") || before.ends_with("\u2502")) return r;
+    }
+  }
+  return {};
+}
+
 }  // namespace nuvrel::e2e

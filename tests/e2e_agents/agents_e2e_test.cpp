@@ -148,6 +148,38 @@ TEST_F(AgentsE2E, SeededAgentsProfileMandateAndTheKeptList) {
   EXPECT_EQ(t->WaitExit(10s), 0) << t->Text();
 }
 
+// In the default layout the line under each agent keeps its mandate's state whole, what a and u act
+// on: the counts before it give way, and nothing is cut down to a bare "…".
+TEST(AgentsRowsE2E, TheMandateStaysWholeAndTheCountsGiveWay) {
+  const auto agents = nlohmann::json::array(
+      {{{"sponsor", "mira"},
+        {"handle", "ana_bot"},
+        {"posts_used", 4},
+        {"posts_limit", 10},
+        {"last_used_at", 1767225600000},
+        {"marketplace_mandate", {{"id", 3}, {"active", true}, {"expires_at", 4102444800000}, {"ack_version", "v1"}}}},
+       {{"sponsor", "mira"}, {"handle", "bob_bot"}, {"last_used_at", 1767225600000}}});
+  for (auto [cols, rows] : {std::pair{80, 24}, {100, 30}}) {
+    SCOPED_TRACE(std::to_string(cols) + "x" + std::to_string(rows));
+    auto board = testboard::Board::Start({.seed = seedWith(agents)}).value();
+    testutil::TempDir home{"e2e-agents-rows"};
+    auto t = RunAs(*board, home.path, {.terminal = {.cols = cols, .rows = rows}});
+    ASSERT_TRUE(t);
+    ASSERT_TRUE(Reach(*t, "Home ›", "press any key", " ")) << t->Text();
+    t->Send("ga");
+    ASSERT_TRUE(t->WaitForText("bob_bot [AGENT]", kWait)) << t->Text();
+    EXPECT_TRUE(t->WaitFor([](const VTScreen& s) {
+      const auto rows = ListPaneRows(s);
+      auto shown = [&](std::string_view text) {
+        return std::ranges::any_of(rows, [&](const std::string& r) { return r.find(text) != std::string::npos; });
+      };
+      return shown("mandate until 2100-01-01") && shown("no mandate") && BareEllipsisRow(s).empty();
+    }, kWait)) << t->Text();
+    t->Send("\x03");
+    EXPECT_EQ(t->WaitExit(10s), 0) << t->Text();
+  }
+}
+
 // At 80x24 the footer keeps "? help" and the agent's own keys before the go-to key of every screen.
 TEST_F(AgentsE2E, At80ColumnsTheFooterKeepsHelpAndTheAgentsKeys) {
   start(nlohmann::json::array({{{"sponsor", "mira"}, {"handle", "ana_bot"}}}), 80, 24);

@@ -115,6 +115,35 @@ TEST(DevicesE2E, LinkAnotherDeviceThenRemoveIt) {
 
 // At 80x24 under the masthead of a board with a short name, the card is taller than its room: it
 // keeps its closing line in view and scrolls the rest, saying so.
+// A temporary key's row keeps when it stops working, whole: its long name gives way first.
+TEST(DevicesE2E, ATemporaryKeyKeepsItsEndBesideALongName) {
+  for (auto [cols, rows] : {std::pair{80, 24}, {100, 30}}) {
+    SCOPED_TRACE(fmt::format("{}x{}", cols, rows));
+    auto seed = nlohmann::json::parse(testutil::ReadFile(BOARD_SEED));
+    for (auto& a : seed["accounts"]) {
+      if (a["handle"] != "mira") continue;
+      a["keys"].push_back({{"public_key", "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA="},
+                           {"label", "library computer, second floor"},
+                           {"temporary", true},
+                           {"expires_at", 4102470180000}});  // 2100-01-01 07:03 UTC
+    }
+    auto board = testboard::Board::Start({.seed = seed.dump()}).value();
+    testutil::TempDir home{"e2e-devices-rows"};
+    auto t = RunAs(*board, home.path, {.terminal = {.cols = cols, .rows = rows}});
+    ASSERT_TRUE(t);
+    ASSERT_TRUE(Reach(*t, "Home ›", "press any key", " ")) << t->Text();
+    palette(*t, "devices");
+    ASSERT_TRUE(t->WaitForText("Your devices", kWait)) << t->Text();
+    EXPECT_TRUE(t->WaitFor([](const VTScreen& s) {
+      const auto rows = ListPaneRows(s);
+      return std::ranges::any_of(rows, [](const std::string& r) {
+               return r.find("\"libr") != std::string::npos && r.find("until 07:03 UTC") != std::string::npos;
+             }) && BareEllipsisRow(s).empty();
+    }, kWait)) << t->Text();
+    t->Send("\x03");
+  }
+}
+
 TEST(DevicesE2E, TheLinkCodeCardScrollsAt80x24AndKeepsItsClosingLine) {
   auto seed = nlohmann::json::parse(testutil::ReadFile(BOARD_SEED));
   seed["board"]["name"] = "Agora";

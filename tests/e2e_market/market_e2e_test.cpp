@@ -88,6 +88,21 @@ class MarketE2E : public ::testing::Test {
     ASSERT_TRUE(t.WaitForText("[ I agree ]", kWait)) << t.Text();
   }
 
+  // Home's tree unfolded down to Town › Bazaar › Market, opened into the feed pane. A zone unfolds
+  // once its districts are in (before, l opens the zone's threads): its fold mark shows it.
+  void openMarketNode(Terminal& t) {
+    ASSERT_TRUE(Settle(t, *board, {.loads = {"GET /v1/districts"}, .shows = {"Market rules chat", "▸ Town"}}))
+        << t.Text();
+    t.Key("shift+tab");
+    t.Send("l");
+    ASSERT_TRUE(t.WaitForText("▸ Bazaar", kWait)) << t.Text();
+    t.Send("j");
+    t.Send("l");
+    ASSERT_TRUE(t.WaitForText("Talk", kWait)) << t.Text();
+    t.Send("j");
+    t.Key("enter");
+    ASSERT_TRUE(t.WaitForText("[Town › Bazaar › Market]", kWait)) << t.Text();
+  }
   // A new thread on the Market nuvrel's own list.
   void newListing(Terminal& t) {
     ASSERT_NO_FATAL_FAILURE(openBazaar(t));
@@ -171,18 +186,7 @@ TEST_F(MarketE2E, FiltersNarrowTheListByStatusAndPrice) {
 TEST_F(MarketE2E, AFilteredTreeNodeNamesItsFilter) {
   auto t = startHome(160, 40);
   ASSERT_TRUE(t);
-  // A zone unfolds once its districts are in (before, l opens the zone's threads): its fold mark shows it.
-  ASSERT_TRUE(Settle(*t, *board, {.loads = {"GET /v1/districts"}, .shows = {"Market rules chat", "▸ Town"}}))
-      << t->Text();
-  t->Key("shift+tab");
-  t->Send("l");
-  ASSERT_TRUE(t->WaitForText("▸ Bazaar", kWait)) << t->Text();
-  t->Send("j");
-  t->Send("l");
-  ASSERT_TRUE(t->WaitForText("Talk", kWait)) << t->Text();
-  t->Send("j");
-  t->Key("enter");
-  ASSERT_TRUE(t->WaitForText("[Town › Bazaar › Market]", kWait)) << t->Text();
+  ASSERT_NO_FATAL_FAILURE(openMarketNode(*t));
   ASSERT_TRUE(t->WaitForText("Home › Town › Bazaar › Market · hot", kWait)) << t->Text();
 
   t->Send("u");
@@ -247,6 +251,28 @@ TEST_F(MarketE2E, AFilteredTreeNodeNamesItsFilter) {
   ASSERT_TRUE(headerEnds("Home › Town › Bazaar › Market · recent · listings available, 10 EUR to 50 EUR")) << t->Text();
   t->Key("esc");
   EXPECT_TRUE(headerEnds("Home › Subscribed · hot")) << t->Text();
+}
+
+// At 160x45, a listing open beside the list, the list's foot line keeps the keys that change the
+// search whole; the search's label gives way to them.
+TEST_F(MarketE2E, TheFootLineKeepsItsKeysWhole) {
+  auto t = RunAs(*board, home.path / "mira", {.terminal = {.cols = 160, .rows = 45}});
+  ASSERT_TRUE(t);
+  ASSERT_TRUE(Reach(*t, "Home ›", "press any key", " ")) << t->Text();
+  ASSERT_NO_FATAL_FAILURE(openMarketNode(*t));
+  t->Send("u");
+  ASSERT_TRUE(t->WaitForText("(u status, $ price)", kWait)) << t->Text();
+  t->Send("$");
+  ASSERT_TRUE(t->WaitForText("Show listings in a price range.", kWait)) << t->Text();
+  t->Send("10-50 EUR");
+  t->Send("\r");
+  ASSERT_TRUE(t->WaitForText("[Town › Bazaar › Market · listings available, 10 EUR to 50 EUR]", kWait)) << t->Text();
+  t->Key("enter");
+  ASSERT_TRUE(t->WaitForText("$ negotiate", kWait)) << t->Text();
+  EXPECT_TRUE(t->WaitFor([](const VTScreen& s) {
+    const int y = s.Find("(u status, $ price)").second;
+    return y >= 0 && rowHas(s, y, "listings avail") && BareEllipsisRow(s).empty();
+  }, kWait)) << t->Text();
 }
 
 TEST_F(MarketE2E, ANewListingAsksForTheTermsFirst) {

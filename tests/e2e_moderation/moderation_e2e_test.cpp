@@ -206,6 +206,34 @@ TEST_F(ModerationE2E, ANoticeWithoutItsThreadReadsTheHiddenPostOnce) {
   t->Send("\x03");
 }
 
+// A suspension's row keeps when it ends and that it can be appealed, whole: the rule gives way, and
+// where the two do not fit one line the end takes a line of its own.
+TEST(NoticesRowsE2E, ASuspensionKeepsItsEndAndItsAppealWhole) {
+  for (auto [cols, rows] : {std::pair{80, 24}, {100, 30}}) {
+    SCOPED_TRACE(std::to_string(cols) + "x" + std::to_string(rows));
+    auto board = testboard::Board::Start({}).value();
+    ASSERT_TRUE(board->AddNotice("mira", R"({"id": 91, "kind": "suspend", "mod_action_id": 42, "rule_id": 1,
+        "appealable": true, "suspended_until": 1898586300000, "created_at": 1767225600000})"));
+    testutil::TempDir home{"e2e-notices-rows"};
+    auto t = RunAs(*board, home.path, {.terminal = {.cols = cols, .rows = rows}});
+    ASSERT_TRUE(t);
+    ASSERT_TRUE(Reach(*t, "Home ›", "press any key", " ")) << t->Text();
+    t->Send("gn");
+    ASSERT_TRUE(t->WaitForText("Your account was suspended", kWait)) << t->Text();
+    EXPECT_TRUE(t->WaitFor([](const VTScreen& s) {
+      const auto rows = ListPaneRows(s);
+      const auto at = std::ranges::find_if(rows, [](const std::string& r) {
+        return r.find("Your account was suspended") != std::string::npos;
+      });
+      if (at == rows.end() || rows.end() - at < 3) return false;
+      const std::string under = at[1] + at[2];
+      return under.find("until 2030-03-01 09:05 UTC") != std::string::npos &&
+             under.find("can be appealed") != std::string::npos && BareEllipsisRow(s).empty();
+    }, kWait)) << t->Text();
+    t->Send("\x03");
+  }
+}
+
 TEST_F(ModerationE2E, AClickOnTheNoticeMarkOpensTheNotices) {
   start(80);
   if (HasFatalFailure()) return;

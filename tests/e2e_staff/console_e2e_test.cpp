@@ -19,6 +19,37 @@ namespace {
 
 using namespace std::chrono_literals;
 
+// Every "…" on the row ends an item that keeps at least four letters of its own before it.
+bool cutsReadably(std::string_view row) {
+  constexpr std::string_view cut = "\u2026", dot = " \u00b7 ";
+  for (size_t at = row.find(cut); at != std::string_view::npos; at = row.find(cut, at + cut.size())) {
+    std::string_view item = row.substr(0, at);
+    if (size_t d = item.rfind(dot); d != std::string_view::npos) item.remove_prefix(d + dot.size());
+    if (std::ranges::count_if(item, [](char c) { return c != ' '; }) < 4) return false;
+  }
+  return true;
+}
+
+// SUBNUVRELS at 100x30 in the default layout: the line under a queued subnuvrel fits item by item,
+// its screening an item of its own rather than a fragment of its state.
+TEST_F(StaffE2E, AQueuedSubnuvrelsLineFitsItemByItem) {
+  auto t = RunAs(*board, home.path / "board_team", {.handle = "board_team", .terminal = {.cols = 100, .rows = 30}});
+  ASSERT_TRUE(t);
+  ASSERT_TRUE(Reach(*t, "Home ›", "press any key", " ")) << t->Text();
+  ASSERT_NO_FATAL_FAILURE(openStaffConsole(*t, *board, "#501 post #4"));
+  t->Send("\x1b[Z");  // shift+tab
+  ASSERT_TRUE(t->WaitForText("s/cpp-jobs", kWait)) << t->Text();
+  EXPECT_TRUE(t->WaitFor([](const VTScreen& s) {
+    const int y = s.Find("s/cpp-jobs").second;
+    if (y < 0 || y + 1 >= s.rows()) return false;
+    std::string under = s.Row(y + 1);
+    while (under.ends_with(' ') || under.ends_with("\u2502")) under.resize(under.find_last_not_of(" \u2502") + 1);
+    // The state whole, then the screening whole, cut readably or left out: never "pending…".
+    const bool fits = under.ends_with("pending") || under.find("pending \u00b7 scre") != std::string::npos;
+    return under.find("by mira") != std::string::npos && fits && cutsReadably(under) && BareEllipsisRow(s).empty();
+  }, kWait)) << t->Text();
+}
+
 // The console's loads as the board saw them, in order.
 std::vector<std::string> sysopGets(const std::vector<testboard::Request>& log) {
   std::vector<std::string> out;

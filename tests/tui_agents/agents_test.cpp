@@ -285,8 +285,10 @@ TEST(Agents, ALongHandleKeepsTheTrustTail) {
   const std::string line = tuikit::StripEscapes(first);
   EXPECT_THAT(line, HasSubstr("…"));
   EXPECT_TRUE(plainText(first).ends_with("trust 2")) << line;
+  // No room for four letters of it: the handle is left out, never cut to a fragment.
   auto narrow = rowLines(r.m(), 12, false, rows[0]);
-  EXPECT_THAT(tuikit::StripEscapes(narrow.first), HasSubstr("…"));
+  EXPECT_THAT(tuikit::StripEscapes(narrow.first), Not(HasSubstr("…")));
+  EXPECT_TRUE(plainText(narrow.first).ends_with("trust 2")) << tuikit::StripEscapes(narrow.first);
 }
 
 TEST(Agents, AddAgentFormCleansAsksAndClicks) {

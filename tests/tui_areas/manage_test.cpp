@@ -210,7 +210,7 @@ TEST(NuvrelAdmin, ARowsSlugGoesWholeOrReadablyOrNotAtAll) {
     std::string want;
   };
   for (const Case& c :
-       std::vector<Case>{{40, "Marmalade jar  preserves"}, {33, "Marmalade jar  pre\u2026"}, {31, "Marmalade jar  "}}) {
+       std::vector<Case>{{40, "Marmalade jar  preserves"}, {34, "Marmalade jar  pres\u2026"}, {33, "Marmalade jar  "}}) {
     const auto body = tuikit::PlainLines(r.admin().view(r.m(), c.w, 6));
     const auto at =
         std::ranges::find_if(body, [](const std::string& l) { return l.find("Marmalade") != std::string::npos; });

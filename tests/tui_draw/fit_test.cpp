@@ -51,15 +51,21 @@ TEST(DrawFit, ReadableTrimKeepsAPartWorthReadingOrNothing) {
   };
   for (const Case& c : std::vector<Case>{{"garden", 6, "garden"},
                                          {"garden", 5, "gard…"},
-                                         {"garden", 4, "gar…"},
+                                         {"garden", 4, ""},
                                          {"garden", 3, ""},
                                          {"  new", 5, "  new"},
                                          {"  new", 4, ""},
-                                         {"  waiting", 5, ""},
-                                         {"  waiting", 6, "  wai…"},
+                                         {"  waiting", 6, ""},
+                                         {"  waiting", 7, "  wait…"},
                                          {"日本語の名前", 5, "日本…"},
-                                         {" \u00b7 rule 1", 6, ""},
-                                         {" \u00b7 rule 1", 7, " \u00b7 rul\u2026"},
+                                         {"日本語の名前", 4, ""},
+                                         {" \u00b7 rule 1", 7, ""},
+                                         {" \u00b7 rule 1", 8, " \u00b7 rule\u2026"},
+                                         {"posts today 0 \u00b7 used", 17, "posts today 0\u2026"},
+                                         {"ab   cdefgh", 6, ""},
+                                         {"abcd   efgh", 8, "abcd…"},
+                                         {"a long place", 5, ""},
+                                         {"a long place", 6, "a lon…"},
                                          {"x", 0, ""}}) {
     EXPECT_EQ(readableTrim(c.text, c.w), c.want) << c.text << " " << c.w;
   }

@@ -46,7 +46,7 @@ TEST_F(DrawHeader, StatusGroupAsWideAsTheLineIsDropped) {
   EXPECT_TRUE(std::none_of(headerLayout(in).parts.begin(), headerLayout(in).parts.end(),
                            [](const hdrPart& p) { return p.kind == hdrKind::handle; }));
   in.handle = "abcdefgh";
-  EXPECT_EQ(text(), "… abcdefgh");  // the left group is cut at the edge
+  EXPECT_EQ(text(), "  abcdefgh");  // one cell is no room for a readable part of the left group
 }
 
 TEST_F(DrawHeader, TheRailShowsCountersInstead) {

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "term/width.hpp"
+#include "tui/draw/fit.hpp"
 
 namespace nuvrel::tui {
 namespace {
@@ -24,11 +26,11 @@ TEST_F(DrawLine, LayoutFillsExactlyAndStopsAtTheFirstCut) {
   EXPECT_EQ(l.plain, "abcd  ");
   EXPECT_EQ(l.styled, "abcd  ");
   // The wide character does not fit beside "…": cut, one cell left blank, later pieces dropped.
-  l = layoutSegs({plain("ab日本"), plain("z")}, 4);
-  EXPECT_EQ(l.plain, "ab… ");
-  EXPECT_EQ(term::Width(l.styled), 4);
-  l = layoutSegs({plain("abcdef"), plain("z")}, 3);
-  EXPECT_EQ(l.plain, "ab…");
+  l = layoutSegs({plain("abcd日本"), plain("z")}, 6);
+  EXPECT_EQ(l.plain, "abcd… ");
+  EXPECT_EQ(term::Width(l.styled), 6);
+  l = layoutSegs({plain("abcdefgh"), plain("z")}, 5);
+  EXPECT_EQ(l.plain, "abcd…");
 }
 
 TEST_F(DrawLine, LinksAreWrittenOnlyForSafeAddressesAndVisibleText) {
@@ -84,8 +86,8 @@ TEST_F(DrawLine, ClickablePiecesRecordWhereTheyLanded) {
   EXPECT_EQ(clickAt(got, 12), -1);
   // A cut piece records only its drawn cells; a dropped one records nothing.
   got.clear();
-  layoutSegs({a, b, c}, 6, &got);
-  EXPECT_EQ(got, (spans{{0, 0, 4}, {1, 4, 1}}));
+  layoutSegs({a, c, b}, 9, &got);
+  EXPECT_EQ(got, (spans{{0, 0, 4}, {2, 4, 5}}));
 }
 
 TEST_F(DrawLine, ColumnsClampPadAndFill) {
@@ -188,14 +190,16 @@ TEST_F(DrawLine, ItemsFitWholeOrReadablyOrNotAtAll) {
   for (const Joined& c : std::vector<Joined>{{40, "report · escalated · 3d"},
                                              {23, "report · escalated · 3d"},
                                              {22, "report · escalated"},
-                                             {13, "report · esc…"},
+                                             {14, "report · esca…"},
+                                             {13, "report"},
                                              {12, "report"},
                                              {5, "repo…"},
                                              {3, ""}}) {
     EXPECT_EQ(fitJoined(parts, " \u00b7 ", c.w), c.want) << c.w;
   }
 
-  const std::vector<seg> pieces{plain("> "), styled("s/watercolour", red), plain("  new"), plain("  held")};
+  // A row lays its pieces out the same way, and the blanks before an item left out go with it.
+  const std::vector<seg> pieces{plain("> "), styled("s/watercolour", red), plain("  "), plain("new"), plain("  held")};
   struct Pieces {
     int w;
     std::string want;
@@ -204,12 +208,106 @@ TEST_F(DrawLine, ItemsFitWholeOrReadablyOrNotAtAll) {
                                              {21, "> s/watercolour  new"},
                                              {19, "> s/watercolour"},
                                              {10, "> s/water…"},
-                                             {5, "> "}}) {
-    std::string got;
-    for (const seg& p : fitPieces(pieces, c.w)) got += p.s;
-    EXPECT_EQ(got, c.want) << c.w;
+                                             {6, ">"},
+                                             {5, ">"}}) {
+    const laidOut l = layoutSegs(pieces, c.w);
+    EXPECT_EQ(l.plain, c.want + blank(c.w - widthOf(c.want))) << c.w;
+    EXPECT_EQ(widthOf(l.styled), c.w) << c.w;
   }
-  EXPECT_EQ(fitPieces(pieces, 10)[1].st, red) << "a cut piece keeps its style";
+  EXPECT_NE(layoutSegs(pieces, 10).styled.find(red.Render("s/water…")), std::string::npos)
+      << "a cut piece keeps its style";
+}
+
+// Every width a row can be given: each item is whole, cut to at least readableCells cells of its own
+// before its "…" (then nothing after it), or left out with all after it; the line never ends in a
+// bare "…" or a separator. A kept item is whole whenever it fits with its separator.
+TEST_F(DrawLine, RowsFitItemByItemAtEveryWidth) {
+  const std::string dot = " \u00b7 ";
+  const std::vector<seg> items{plain("> "),
+                               styled("Cycling / Rides on the old railway line through the hills and back", red),
+                               plain(dot),
+                               plain("by cyd"),
+                               plain(dot),
+                               plain("held"),
+                               plain(dot),
+                               plain("screening: flagged words"),
+                               plain(dot),
+                               styled("日本語の名前のある場所", red),
+                               plain("  "),
+                               plain("3d"),
+                               plain(dot),
+                               plain("until 2030-03-01 09:05"),
+                               plain(dot),
+                               plain("can be appealed")};
+  auto check = [&](const std::vector<seg>& pieces, int w, const std::string& what) {
+    const std::string line = layoutSegs(pieces, w).plain;
+    ASSERT_EQ(widthOf(line), w) << what;
+    std::string shown = line.substr(0, line.find_last_not_of(' ') + 1);
+    EXPECT_FALSE(shown.ends_with("\u00b7")) << what << ": " << shown;
+    size_t at = 0;
+    for (const seg& p : pieces) {
+      if (at == shown.size()) break;
+      std::string_view rest = std::string_view(shown).substr(at);
+      if (rest.starts_with(p.s)) {
+        at += p.s.size();
+        continue;
+      }
+      // The one cut item: the rest of the line, a readable part of it before "…".
+      ASSERT_TRUE(rest.ends_with("\u2026")) << what << ": " << shown;
+      std::string_view part = rest.substr(0, rest.size() - std::string_view("\u2026").size());
+      EXPECT_TRUE(std::string_view(p.s).starts_with(part)) << what << ": " << shown;
+      const size_t own = part.find_first_not_of(" \u00b7");
+      ASSERT_NE(own, std::string_view::npos) << what << ": " << shown;
+      const auto blanks = static_cast<int>(std::ranges::count(part.substr(own), ' '));
+      EXPECT_GE(widthOf(part.substr(own)) - blanks, readableCells) << what << ": " << shown;
+      at = shown.size();
+    }
+    EXPECT_EQ(at, shown.size()) << what << ": items out of order in " << shown;
+  };
+  for (int w = 20; w <= 200; ++w) check(items, w, "w " + std::to_string(w));
+
+  std::vector<seg> keepLast = items;
+  keepLast.back() = kept(keepLast.back());
+  keepLast[keepLast.size() - 3] = kept(keepLast[keepLast.size() - 3]);
+  for (int w = 20; w <= 200; ++w) {
+    const std::string line = layoutSegs(keepLast, w).plain;
+    ASSERT_EQ(widthOf(line), w);
+    for (const std::string bad : {" \u2026", "\u00b7\u2026", "\u00b7  "}) {
+      EXPECT_EQ(line.find(bad), std::string::npos) << w << ": " << line;
+    }
+    const int need = 3 + widthOf("until 2030-03-01 09:05 · can be appealed");
+    if (w >= 2 + need) {
+      EXPECT_NE(line.find("until 2030-03-01 09:05 \u00b7 can be appealed"), std::string::npos) << w << ": " << line;
+    }
+    if (w >= 2 + need + 5) {
+      EXPECT_TRUE(line.starts_with("> Cycl")) << "the first item gives way readably: " << line;
+    }
+  }
+  // The items before the kept ones cut readably, left out with their separators, or whole.
+  struct Kept {
+    int w;
+    std::string want;
+  };
+  const std::vector<seg> dev{plain("> "), plain("this computer"), plain(dot), plain("work laptop"), plain(dot),
+                             kept(plain("until 07:03 UTC"))};
+  for (const Kept& c : std::vector<Kept>{{60, "> this computer · work laptop · until 07:03 UTC"},
+                                         {41, "> this computer · work… · until 07:03 UTC"},
+                                         {40, "> this computer · until 07:03 UTC"},
+                                         {33, "> this computer · until 07:03 UTC"},
+                                         {25, "> this… · until 07:03 UTC"},
+                                         {24, "> until 07:03 UTC"},
+                                         {20, "> until 07:03 UTC"},
+                                         {16, "> this computer"}}) {
+    const std::string line = layoutSegs(dev, c.w).plain;
+    EXPECT_EQ(line, c.want + blank(c.w - widthOf(c.want))) << c.w;
+  }
+  EXPECT_EQ(fitJoined({"rule 3: Be kind", "3d", "until 2030-03-01", "can be appealed"}, dot, 44, 2),
+            "rule 3… · until 2030-03-01 · can be appealed");
+  EXPECT_EQ(fitJoined({"rule 3: Be kind", "3d", "until 2030-03-01", "can be appealed"}, dot, 38, 2),
+            "until 2030-03-01 · can be appealed");
+  EXPECT_EQ(fitJoined({"posts today 0", "used 1h ago", "no mandate"}, dot, 28, 1), "posts today 0 · no mandate");
+  EXPECT_EQ(fitJoined({"posts today 0", "", "no mandate"}, dot, 9, 1), "posts to…")
+      << "what is kept does not fit alone: the items go in their order";
 }
 
 TEST_F(DrawLine, AgeAndPlural) {

@@ -59,7 +59,7 @@ TEST(InfoRail, Sections) {
   EXPECT_EQ(texts(infoWho(m, 30, -1)), (std::vector<std::string>{"Who is on · 10", "person0", "person1", "person2",
                                                                    "person3", "person4", "and 2 more"}));
   m.presence->rows = {{.Handle = "averyveryverylongagenthandle", .Bot = true}};
-  EXPECT_EQ(texts(infoWho(m, 20, -1))[1], "averyveryv… [AGENT]") << "an agent's handle is cut 8 cells shorter";
+  EXPECT_EQ(texts(infoWho(m, 20, -1))[1], "averyveryve… [AGENT]") << "an agent's handle gives way to its mark";
 
   struct subCase {
     int items, limit;

@@ -86,10 +86,10 @@ TEST(ListCols, ShortPlaceAndFittedPlace) {
   const std::string dot = " \u00b7 ";
   EXPECT_EQ(fitPlace("m", "garden", "roses", 40), "m" + dot + "garden / roses");
   EXPECT_EQ(fitPlace("m", "garden", "roses", 10), "m" + dot + "garden") << "the first place alone";
-  EXPECT_EQ(fitPlace("m", "garden", "roses", 8), "m" + dot + "gar\u2026") << "cut to a readable part";
-  EXPECT_EQ(fitPlace("m", "garden", "roses", 7), "m") << "or left out, never a bare \u2026";
-  EXPECT_EQ(fitPlace("abc", "", "a long second place", 9), "abc") << "less than the text plus 7 cells";
-  EXPECT_EQ(fitPlace("abc", "", "a long second place", 10), "abc" + dot + "a l…");
+  EXPECT_EQ(fitPlace("m", "garden", "roses", 9), "m" + dot + "gard\u2026") << "cut to a readable part";
+  EXPECT_EQ(fitPlace("m", "garden", "roses", 8), "m") << "or left out, never a bare \u2026 or a fragment";
+  EXPECT_EQ(fitPlace("abc", "", "a long second place", 11), "abc") << "four letters, the blank not counted";
+  EXPECT_EQ(fitPlace("abc", "", "a long second place", 12), "abc" + dot + "a lon…");
 }
 
 threadRow rowOf(int64_t id, std::string title, std::string author) {

@@ -81,9 +81,9 @@ std::pair<std::string, std::string> rowLines(Model& m, int w, bool sel, const ag
   const Theme& th = modelTheme(m);
   const Time t = shownNow(m);
   const std::string tail = r.Revoked ? " revoked" : " trust " + std::to_string(r.Trust);
-  const int room = std::max(w - widthOf(tail) - 10, 1);
-  std::vector<seg> left{plain(sel ? ">" : " "), styled(Trim(r.Handle, room), r.Revoked ? th.Dim : th.Text),
-                        plain(" "), styled("[AGENT]", th.BotBadge)};
+  // The agent's mark stays; the handle gives way to it.
+  std::vector<seg> left{plain(sel ? ">" : " "), styled(r.Handle, r.Revoked ? th.Dim : th.Text), plain(" "),
+                        kept(styled("[AGENT]", th.BotBadge))};
   std::vector<seg> right{styled(tail, r.Revoked ? th.Warning : th.Dim)};
   std::vector<std::string> parts;
   if (r.Revoked) {
@@ -96,8 +96,10 @@ std::pair<std::string, std::string> rowLines(Model& m, int w, bool sel, const ag
     parts.push_back(r.LastUsed > 0 ? "used " + agoText(r.LastUsed, t) : "never used");
     parts.push_back(mandateText(r));
   }
+  // The mandate's state is what a and u act on: the other items give way to it.
+  const size_t keep = r.Revoked ? 0 : 1;
   return {row(w, sel, left, right, th.Selected),
-          row(w, sel, {plain("  "), styled(joinNonEmpty(parts, " · "), th.Dim)}, {}, th.Selected)};
+          row(w, sel, {plain("  "), styled(fitJoined(parts, " \u00b7 ", w - 2, keep), th.Dim)}, {}, th.Selected)};
 }
 
 lines agentsScreen::view(Model& m, int w, int h) {

@@ -67,7 +67,8 @@ lines negScreen::listView(Model& m, int w, int h) {
     const bool buyer = n.You == "buyer";
     std::vector<seg> left{
         plain(at ? "> " : "  "), styled(oneLine(cleanTitle(n.Listing.Title)), th.Text),
-        plain(" \u00b7 " + negSideWord(n.You) + " \u00b7 with " + negParty(buyer ? n.Seller : n.Buyer, false))};
+        plain(" \u00b7 "), plain(negSideWord(n.You)), plain(" \u00b7 "),
+        plain("with " + negParty(buyer ? n.Seller : n.Buyer, false))};
     std::vector<seg> right;
     if (n.YourTurn) right.push_back(styled("your turn ", th.Accent));
     std::string meta;

@@ -80,8 +80,9 @@ lines negMsgLines(Model& m, int v, const client::NegMessage& msg) {
     head += " [AGENT]";
     if (std::string f = cleanHandle(msg.For); !f.empty()) head += " for @" + f;
   }
-  head += " \u00b7 " + negSideWord(msg.Side) + " \u00b7 " + age(unixMs(msg.CreatedAt), shownNow(m));
-  lines out{textLine(std::max(v, 1), head, th.Chrome)};
+  const std::string line =
+      fitJoined({head, negSideWord(msg.Side), age(unixMs(msg.CreatedAt), shownNow(m))}, " \u00b7 ", std::max(v, 1));
+  lines out{textLine(std::max(v, 1), line, th.Chrome)};
   add(out, led(wrapStyled(bodyText(msg), std::max(v - 2, 1), th.Text), 2));
   if (msg.Kind == "photos") {
     const auto ls = photoLinks(msg);

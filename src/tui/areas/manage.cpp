@@ -232,7 +232,7 @@ lines nuvrelAdmin::view(Model& m, int w, int h) {
       std::vector<seg> left{plain(sel ? ">" : " "), plain(" "), styled(fmt::format("{:>2}. ", i + 1), th.Dim),
                             plain(r.Title)};
       vecutil::Append(left, {plain("  "), styled(cleanTag(r.Slug), th.Dim)});
-      out.push_back(row(w, sel, fitPieces(std::move(left), w - segsWidth(right)), right, th.Selected));
+      out.push_back(row(w, sel, left, right, th.Selected));
     }
     return fillLines(std::move(out), h);
   }

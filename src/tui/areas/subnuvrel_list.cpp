@@ -366,7 +366,7 @@ lines subnuvrelList::view(Model& m, int w, int h) {
       right = fitCounts(left, countCols(std::to_string(it.threads), last, th), it.threads, w, th.Dim, keep);
       second.push_back(styled(it.blurb, th.Dim));
     }
-    out.push_back(row(w, sel, fitPieces(std::move(left), w - segsWidth(right)), right, th.Selected));
+    out.push_back(row(w, sel, left, right, th.Selected));
     if (rowH == 2) out.push_back(row(w, sel, second, {}, th.Selected));
   }
   if (std::string e = emptyText(); !e.empty()) vecutil::Append(out, wrapStyled(e, w, th.Dim));

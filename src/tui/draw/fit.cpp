@@ -137,22 +137,54 @@ trimmed trimMeasured(std::string_view text, int w) {
 
 std::string Trim(std::string_view text, int w) { return trimMeasured(text, w).text; }
 
-std::string readableTrim(std::string_view text, int w) {
+namespace {
+
+constexpr std::string_view kDot = "\u00b7";
+
+// The bytes and cells of the blanks and " · " that lead a text.
+std::pair<size_t, int> fillerLead(std::string_view text) {
+  size_t n = 0;
+  int cells = 0;
+  for (;; ++cells) {
+    if (text.substr(n).starts_with(' ')) {
+      n += 1;
+    } else if (text.substr(n).starts_with(kDot)) {
+      n += kDot.size();
+    } else {
+      return {n, cells};
+    }
+  }
+}
+
+}  // namespace
+
+bool fillerOnly(std::string_view text) { return fillerLead(text).first == text.size(); }
+
+trimmed trimReadable(std::string_view text, int w) {
+  if (w < 1) return trimmed{{}, 0, cw(text), {}, {}};
   trimmed t = trimMeasured(text, w);
-  if (t.full <= w) return std::move(t.text);
-  // What leads an item (blanks, a " · " before it) is not its own text.
-  int lead = 0;
-  for (std::string_view rest = text; !rest.empty(); ++lead) {
-    if (rest.starts_with(' ')) {
-      rest.remove_prefix(1);
-    } else if (rest.starts_with("\u00b7")) {
-      rest.remove_prefix(std::string_view("\u00b7").size());
+  if (t.full <= w) return t;
+  std::string_view own = std::string_view(t.text).substr(0, t.text.size() - kEllipsis.size());
+  int cells = t.w - 1;
+  // A cut that lands between words ends on the word before it, not on a blank or a " · ".
+  for (;;) {
+    if (own.ends_with(' ')) {
+      own.remove_suffix(1);
+    } else if (own.ends_with(kDot)) {
+      own.remove_suffix(kDot.size());
     } else {
       break;
     }
+    --cells;
   }
-  return w - lead >= readableCells ? std::move(t.text) : std::string();
+  const auto [leadBytes, leadCells] = fillerLead(own);
+  const auto blanks = static_cast<int>(std::count(own.begin() + static_cast<std::ptrdiff_t>(leadBytes), own.end(), ' '));
+  if (leadBytes >= own.size() || cells - leadCells - blanks < readableCells) return trimmed{{}, 0, t.full, {}, {}};
+  std::string text2 = std::string(own) + std::string(kEllipsis);
+  return trimmed{std::move(text2), cells + 1, t.full, std::move(t.first), std::string(kEllipsis)};
 }
+
+std::string readableTrim(std::string_view text, int w) { return trimReadable(text, w).text; }
 
 std::string Fit(std::string_view text, int w) {
   if (w <= 0) return "";

@@ -45,13 +45,19 @@ std::string Fit(std::string_view text, int w);
 // A text of at most w cells, cut with "…" when it is wider; never padded. Empty when w < 1.
 std::string Trim(std::string_view text, int w);
 
-// The fewest cells a text cut short keeps of its own ("abc…"): anything shorter says nothing.
+// The fewest cells of its own a text cut short keeps before its "…" ("abcd…"), blanks not counted:
+// anything shorter says nothing.
 inline constexpr int readableCells = 4;
 
-// The text in at most w cells: whole when it fits; cut with "…" when at least readableCells of it
-// (the blanks and " · " that lead it aside) stay; else empty, so that an item is dropped rather than
-// shown as "…".
+// The text in at most w cells: whole when it fits; cut with "…" when at least readableCells of its
+// own text (the blanks and " · " that lead it aside) stay before the "…", with no blank or " · " left
+// dangling before it; else empty, so that an item is dropped rather than shown as "…" or a fragment.
 std::string readableTrim(std::string_view text, int w);
+// The same measured as trimMeasured measures; text empty (and full its whole width) when left out.
+trimmed trimReadable(std::string_view text, int w);
+
+// Whether a text is only blanks and " · ": what stands between items, never an item itself.
+bool fillerOnly(std::string_view text);
 
 // The text word-wrapped to w cells, lines joined by "\n"; line breaks and empty lines stay.
 std::string Wrap(std::string_view text, int w);

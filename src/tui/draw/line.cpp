@@ -64,16 +64,96 @@ int clickAt(const spans& ss, int x) {
 seg plain(std::string s) { return seg{std::move(s), std::nullopt, {}, false, -1}; }
 seg styled(std::string s, const term::Style& st) { return seg{std::move(s), st, {}, false, -1}; }
 seg linkStyled(std::string s, const term::Style& st) { return seg{std::move(s), st, {}, true, -1}; }
+seg kept(seg s) {
+  s.keep = true;
+  return s;
+}
+
+namespace {
+
+// The pieces made to fit w cells when some are marked keep and all of them do not fit: the kept ones
+// (and the blanks and " · " just before each) whole, the others item by item in the cells left.
+// None when the kept ones alone do not fit: then every piece goes by the plain rule.
+std::optional<std::vector<seg>> keptFirst(const std::vector<seg>& pieces, int w) {
+  const size_t n = pieces.size();
+  std::vector<uint8_t> filler(n), own(n);  // own: a kept piece or a filler just before one
+  int total = 0, need = 0;
+  for (size_t i = 0; i < n; ++i) filler[i] = fillerOnly(pieces[i].s) ? 1 : 0;
+  for (size_t i = n; i-- > 0;) {
+    own[i] = pieces[i].keep || (filler[i] != 0 && i + 1 < n && own[i + 1] != 0) ? 1 : 0;
+    const int pw = widthOf(pieces[i].s);
+    total += pw;
+    if (own[i] != 0) need += pw;
+  }
+  if (total <= w || need > w) return std::nullopt;
+  std::vector<seg> plan;
+  int room = w - need;
+  bool full = false, gap = false;  // gap: an item was left out since the last piece taken
+  for (size_t i = 0; i < n; ++i) {
+    if (pieces[i].s.empty()) continue;
+    if (own[i] != 0) {
+      // A separator stands only between two items that are shown.
+      if (filler[i] != 0 && gap && (plan.empty() || plan.back().s.ends_with(' '))) continue;
+      plan.push_back(pieces[i]);
+      gap = gap && filler[i] != 0;
+      continue;
+    }
+    if (!full) {
+      trimmed v = trimReadable(pieces[i].s, room);
+      if (!v.text.empty()) {
+        plan.push_back(pieces[i]);
+        plan.back().s = std::move(v.text);
+        room -= v.w;
+        full = v.w < v.full;
+        continue;
+      }
+      full = true;
+    }
+    gap = gap || filler[i] == 0;
+  }
+  return plan;
+}
+
+}  // namespace
 
 laidOut layoutSegs(const std::vector<seg>& pieces, int w, spans* out, int x0) {
   laidOut r;
   if (w <= 0) return r;
+  if (std::ranges::any_of(pieces, &seg::keep)) {
+    if (auto plan = keptFirst(pieces, w)) {
+      for (auto& p : *plan) p.keep = false;
+      return layoutSegs(*plan, w, out, x0);
+    }
+  }
   int used = 0;
   bool seamJoined = false;
+  // The line as it stood before the blanks and " · " it ends in: an item left out takes them along.
+  struct mark {
+    size_t plain = 0, styled = 0, spans = 0;
+    int used = 0;
+    std::string first, last;
+    bool seamJoined = false;
+  };
+  std::optional<mark> beforeFiller;
+  bool leftOut = false;
   for (const auto& p : pieces) {
-    if (used >= w) break;
-    trimmed v = trimMeasured(p.s, w - used);
-    if (v.text.empty()) continue;
+    if (p.s.empty()) continue;
+    if (used >= w) {
+      leftOut = true;
+      break;
+    }
+    trimmed v = trimReadable(p.s, w - used);
+    if (v.text.empty()) {
+      leftOut = v.full > 0;
+      if (leftOut) break;
+      continue;
+    }
+    if (!fillerOnly(v.text)) {
+      beforeFiller.reset();
+    } else if (!beforeFiller) {
+      beforeFiller = mark{r.plain.size(), r.styled.size(), out != nullptr ? out->size() : 0, used, r.first, r.last,
+                          seamJoined};
+    }
     seamJoined = seamJoined || joinsAcross(r.last, v.first);
     if (r.first.empty()) r.first = v.first;
     r.last = v.last;
@@ -82,6 +162,15 @@ laidOut layoutSegs(const std::vector<seg>& pieces, int w, spans* out, int x0) {
     if (out != nullptr && p.click >= 0) out->push_back({p.click, x0 + used, v.w});
     used += v.w;
     if (v.w < v.full) break;
+  }
+  if (leftOut && beforeFiller) {
+    r.plain.resize(beforeFiller->plain);
+    r.styled.resize(beforeFiller->styled);
+    if (out != nullptr) out->resize(beforeFiller->spans);
+    used = beforeFiller->used;
+    r.first = std::move(beforeFiller->first);
+    r.last = std::move(beforeFiller->last);
+    seamJoined = beforeFiller->seamJoined;
   }
   if (used < w) {
     r.plain.append(static_cast<size_t>(w - used), ' ');
@@ -357,12 +446,24 @@ std::string joinNonEmpty(const std::vector<std::string>& parts, std::string_view
   return out;
 }
 
-std::string fitJoined(const std::vector<std::string>& parts, std::string_view sep, int w) {
+std::string fitJoined(const std::vector<std::string>& parts, std::string_view sep, int w, size_t keep) {
+  std::vector<std::string> shown;
+  for (const auto& p : parts) {
+    if (!strutil::TrimSpace(p).empty()) shown.push_back(p);
+  }
+  const int sw = widthOf(sep);
+  if (keep > 0 && keep <= shown.size()) {
+    const auto at = shown.end() - static_cast<std::ptrdiff_t>(keep);
+    const std::string tail = joinNonEmpty({at, shown.end()}, sep);
+    const int tw = widthOf(tail);
+    if (tw <= w && widthOf(joinNonEmpty(shown, sep)) > w) {
+      const std::string head = fitJoined({shown.begin(), at}, sep, w - tw - sw);
+      return head.empty() ? tail : head + std::string(sep) + tail;
+    }
+  }
   std::string out;
   int used = 0;
-  const int sw = widthOf(sep);
-  for (const auto& p : parts) {
-    if (strutil::TrimSpace(p).empty()) continue;
+  for (const auto& p : shown) {
     const int gap = out.empty() ? 0 : sw;
     const int pw = widthOf(p);
     if (used + gap + pw <= w) {
@@ -378,22 +479,6 @@ std::string fitJoined(const std::vector<std::string>& parts, std::string_view se
     break;
   }
   return out;
-}
-
-std::vector<seg> fitPieces(std::vector<seg> pieces, int w) {
-  int used = 0;
-  for (size_t i = 0; i < pieces.size(); ++i) {
-    const int pw = widthOf(pieces[i].s);
-    if (used + pw <= w) {
-      used += pw;
-      continue;
-    }
-    std::string cut = readableTrim(pieces[i].s, w - used);
-    pieces.resize(cut.empty() ? i : i + 1);
-    if (!cut.empty()) pieces.back().s = std::move(cut);
-    break;
-  }
-  return pieces;
 }
 
 int segsWidth(const std::vector<seg>& pieces) {

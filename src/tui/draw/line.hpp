@@ -25,6 +25,7 @@ struct seg {
   std::string link;               // a web address written as a terminal hyperlink (when safe)
   bool ul = false;                // an underlined link text: one plain underline sequence may do
   int click = -1;                 // >= 0: record where this piece lands
+  bool keep = false;              // what the member acts on: room for it first, the other items shortened
 };
 
 // Where a clickable piece was drawn: its click number, first cell and width.
@@ -76,16 +77,22 @@ struct laidOut {
 seg plain(std::string s);
 seg styled(std::string s, const term::Style& st);
 seg linkStyled(std::string s, const term::Style& st);  // underlined link text, no address
+seg kept(seg s);                                        // the piece marked keep
 
-// Lays pieces out into exactly w cells, cutting the piece that overflows with "…" and dropping
-// the rest. Spans of clickable pieces are appended to out (shifted by x0) when given.
+// Lays pieces out into exactly w cells item by item: each piece whole while it fits, then the one
+// that overflows cut to a readable part (readableTrim) or left out, and the rest dropped; a piece
+// left out takes the blanks and " · " before it along, so a line never ends in a bare "…", a
+// fragment or a dangling separator. Pieces marked keep (with the blanks and " · " before them) get
+// their room first and go whole while they alone fit: the other items are fitted in what is left.
+// Spans of clickable pieces are appended to out (shifted by x0) when given.
 laidOut layoutSegs(const std::vector<seg>& pieces, int w, spans* out = nullptr, int x0 = 0);
 
 // The text in one SGR sequence: the style's foreground, bold, underline; then a reset.
 std::string renderUnderlined(std::string_view text, const term::Style& st);
 
-// A line of exactly w cells: left pieces, and right pieces right-aligned when they are narrower
-// than w (else dropped whole). Selected: plain text in the selection style, no links.
+// A line of exactly w cells: left pieces laid out item by item (layoutSegs), and right pieces
+// right-aligned when they are narrower than w (else dropped whole). Selected: plain text in the
+// selection style, no links.
 std::string row(int w, bool selected, const std::vector<seg>& left, const std::vector<seg>& right,
                 const term::Style& sel, spans* out = nullptr);
 
@@ -127,11 +134,10 @@ std::string plural(int64_t n, std::string_view singular, std::string_view plural
 // The non-empty parts with sep between them.
 std::string joinNonEmpty(const std::vector<std::string>& parts, std::string_view sep);
 // The parts that are not blank, sep between them, in at most w cells item by item: whole parts while
-// they fit, then the next one cut readably (readableTrim) or left out with all after it.
-std::string fitJoined(const std::vector<std::string>& parts, std::string_view sep, int w);
-// Pieces made to fit w cells the same way: whole while they fit, then the next one cut readably or
-// dropped with all after it; a row then never ends in an item cut down to "…".
-std::vector<seg> fitPieces(std::vector<seg> pieces, int w);
+// they fit, then the next one cut readably (readableTrim) or left out with all after it. The last
+// `keep` of them (what the member acts on) get their room first when they alone fit: the parts
+// before them are fitted in what is left.
+std::string fitJoined(const std::vector<std::string>& parts, std::string_view sep, int w, size_t keep = 0);
 
 int segsWidth(const std::vector<seg>& pieces);
 int widthOf(std::string_view text);  // escapes count zero; the widest line of several

@@ -78,8 +78,9 @@ std::vector<infoRow> infoWho(Model& m, int w, int limit) {
   }
   for (size_t i = 0; loaded && i < p->rows.size() && i < 5; ++i) {
     const whoRow& r = p->rows[i];
-    std::vector<seg> left{styled(Trim(r.Handle, std::max(1, r.Bot ? w - 9 : w - 1)), th.Text)};
-    if (r.Bot) left.insert(left.end(), {plain(" "), styled("[AGENT]", th.BotBadge)});
+    // The agent's mark stays; the handle gives way to it.
+    std::vector<seg> left{styled(r.Handle, th.Text)};
+    if (r.Bot) left.insert(left.end(), {plain(" "), kept(styled("[AGENT]", th.BotBadge))});
     lines.push_back(leftRight(w, left, {}, th));
   }
   if (loaded && p->rows.size() > 5) {

@@ -45,7 +45,7 @@ std::vector<std::string> followList::rowLines(Model& m, int w, bool sel, const a
   std::vector<seg> first{plain(sel ? "> " : "  "), plain(r.Actor)};
   vecutil::Append(first, badgeSegs(r.Bot, r.Ad, th));
   std::string what = r.Reply ? " replied" : " started a thread";
-  first.push_back(styled(what + " \u00b7 " + age(r.Created, shownNow(m)), th.Dim));
+  vecutil::Append(first, {styled(what, th.Dim), styled(" \u00b7 ", th.Dim), styled(age(r.Created, shownNow(m)), th.Dim)});
   std::vector<std::string> out{row(w, lit, first, {}, th.Selected)};
   auto title = [&](int tw) { return titleSegsOf(r.Title, r.TitleHidden, r.TitleRule, false, tw, th); };
   std::vector<seg> second{plain("  ")};

@@ -8,6 +8,7 @@
 #include "tui/core/stack.hpp"
 #include "tui/core/status.hpp"
 #include "tui/core/view.hpp"
+#include "tui/draw/fit.hpp"
 #include "tui/draw/line.hpp"
 #include "tui/draw/list_head.hpp"
 #include "tui/draw/sentence.hpp"
@@ -40,16 +41,42 @@ bool noticeOpens(const noticeRow& n) {
   return n.Post > 0 || n.Kind == "follow" || (threadGroup(n.Kind) && n.Thread > 0);
 }
 
-std::string noticeSecond(Model& m, const noticeRow& n, int w) {
-  std::string rule;
-  if (n.RuleID > 0) rule = "rule " + std::to_string(n.RuleID) + (n.RuleTitle.empty() ? "" : ": " + n.RuleTitle);
-  std::string span;
+namespace {
+
+constexpr std::string_view kDot = " \u00b7 ";
+
+// What a notice's row says under its words.
+struct noticeMeta {
+  std::string rule, age, span, appeal;
+};
+
+noticeMeta metaOf(Model& m, const noticeRow& n) {
+  noticeMeta out;
+  if (n.RuleID > 0) out.rule = "rule " + std::to_string(n.RuleID) + (n.RuleTitle.empty() ? "" : ": " + n.RuleTitle);
   if (n.Kind == "nuvrel_suspend" && n.Indefinite) {
-    span = "indefinitely";
+    out.span = "indefinitely";
   } else if ((n.Kind == "suspend" || n.Kind == "nuvrel_suspend") && n.Until > 0) {
-    span = "until " + utcText(n.Until);
+    out.span = "until " + utcText(n.Until);
   }
-  return joinDot({rule, age(n.Created, shownNow(m)), span, appealText(n)}, w);
+  out.age = age(n.Created, shownNow(m));
+  out.appeal = appealText(n);
+  return out;
+}
+
+// How long it lasts and whether it can be appealed are what the member acts on: when the two do not
+// fit one line, how long it lasts takes a line of its own.
+bool spanAlone(const noticeMeta& it, int w) {
+  return !it.span.empty() && widthOf(joinNonEmpty({it.span, it.appeal}, kDot)) > w;
+}
+
+}  // namespace
+
+lines noticeMetaLines(Model& m, const noticeRow& n, int w, bool third) {
+  const noticeMeta it = metaOf(m, n);
+  const size_t appeal = it.appeal.empty() ? 0 : 1;
+  if (!third) return {fitJoined({it.rule, it.age, it.span, it.appeal}, kDot, w, appeal + (it.span.empty() ? 0 : 1))};
+  // The rule and the age give way to them.
+  return {fitJoined({it.rule, it.age, it.appeal}, kDot, w, appeal), readableTrim(it.span, w)};
 }
 
 std::vector<noticeRow> noticesScreen::rows(const Model& m) const {
@@ -70,8 +97,10 @@ std::optional<noticeRow> noticesScreen::selected(const Model& m) const {
 
 term::Cmd noticesScreen::init(Model& m) { return term::Batch({cmdNotices(m), markNoticesSeen(m)}); }
 
-void noticesScreen::sync(Model& m, int, int height) {
-  nav.sync(static_cast<int>(loadedCount(m)), 2, threadGap(m), height);
+void noticesScreen::sync(Model& m, int width, int height) {
+  const auto rs = rows(m);
+  const bool third = std::ranges::any_of(rs, [&](const noticeRow& n) { return spanAlone(metaOf(m, n), width - 2); });
+  nav.sync(static_cast<int>(loadedCount(m)), third ? 3 : 2, threadGap(m), height);
 }
 
 std::optional<tui::listItems> noticesScreen::listItems(Model& m, int, int) {
@@ -138,8 +167,11 @@ lines noticesScreen::view(Model& m, int w, int h) {
   if (lines shown = headOf(noRows, w, th); !shown.empty()) return fillLines(std::move(shown), h);
   lines out = nav.window(static_cast<int>(rs.size()), [&](int i, bool sel) {
     const noticeRow& n = rs[static_cast<size_t>(i)];
-    return lines{row(w, sel, {plain(sel ? "> " : "  "), styled(noticeWords(n), th.Text)}, {}, th.Selected),
-                 row(w, sel, {plain("  "), styled(noticeSecond(m, n, w - 2), th.Dim)}, {}, th.Selected)};
+    lines out{row(w, sel, {plain(sel ? "> " : "  "), styled(noticeWords(n), th.Text)}, {}, th.Selected)};
+    for (const std::string& l : noticeMetaLines(m, n, w - 2, nav.rowH == 3)) {
+      out.push_back(row(w, sel, {plain("  "), styled(l, th.Dim)}, {}, th.Selected));
+    }
+    return out;
   });
   return fillLines(std::move(out), h);
 }

@@ -39,7 +39,9 @@ class noticesScreen : public screen, public itemLister {
   listNav nav{};
 };
 
-std::string noticeSecond(Model& m, const noticeRow& n, int w);
+// The lines under a notice's words, each at most w cells: one, or two when how long it lasts takes
+// a line of its own (third).
+lines noticeMetaLines(Model& m, const noticeRow& n, int w, bool third);
 std::string noticePost(int64_t post);
 std::string ruleShort(int64_t rule);
 // The open key takes the notice somewhere.

@@ -182,10 +182,10 @@ lines profileOverlay::view(Model& m, int w, int h) {
     return fillLines(std::move(out), h);
   }
   out.push_back(textLine(w, "Member since " + dateText(p.Created), th.Dim));
-  out.push_back(textLine(w,
-                         plural(p.Followers, "follower", "followers") + " \u00b7 " + std::to_string(p.FollowingCnt) +
-                             " following",
-                         th.Text));
+  out.push_back(textLine(
+      w, fitJoined({plural(p.Followers, "follower", "followers"), std::to_string(p.FollowingCnt) + " following"},
+                   " \u00b7 ", w),
+      th.Text));
   if (p.Blocked) vecutil::Append(out, wrapStyled("You have blocked them. Press b to unblock.", w, th.Warning));
   if (isMe(m, key)) {
     vecutil::Append(out, wrapStyled("Press f to see who you follow.", w, th.Dim));

@@ -17,12 +17,11 @@ namespace nuvrel::tui {
 
 namespace {
 
-std::string entryMeta(const client::Problem& p) {
-  std::string s = oneLine(cleanTag(p.Area)) + " \u00b7 " + plural(p.TasksOpen, "open task", "open tasks") +
-                  " \u00b7 " + std::to_string(p.TasksSolved) + " solved";
-  if (std::string st = cleanHandle(p.Steward); !st.empty()) s += " \u00b7 steward " + st;
-  if (p.Status == "closed") s += " \u00b7 closed";
-  return s;
+std::vector<std::string> entryMeta(const client::Problem& p) {
+  const std::string steward = cleanHandle(p.Steward);
+  return {oneLine(cleanTag(p.Area)), plural(p.TasksOpen, "open task", "open tasks"),
+          std::to_string(p.TasksSolved) + " solved", steward.empty() ? "" : "steward " + steward,
+          p.Status == "closed" ? "closed" : ""};
 }
 
 }  // namespace
@@ -59,7 +58,7 @@ lines opScreen::listView(Model& m, int w, int h) {
     const bool at = i == cur;
     out.push_back(row(w, at, {plain(at ? "> " : "  "), styled(oneLine(cleanTitle(p.Title)), th.Text)},
                       {styled(" " + age(unixMs(p.CreatedAt), now), th.Dim)}, th.Selected));
-    out.push_back(row(w, at, {plain("    "), styled(Fit(entryMeta(p), std::max(w - 4, 1)), th.Dim)}, {}, th.Selected));
+    out.push_back(row(w, at, {plain("    "), styled(fitJoined(entryMeta(p), " \u00b7 ", w - 4), th.Dim)}, {}, th.Selected));
   }
   return out;
 }

@@ -43,13 +43,11 @@ void section(lines& out, std::string_view label, std::string_view text, int w, c
   for (const auto& l : ls) add(out, wrapStyled(l, w, th.Text));
 }
 
-std::string taskMeta(const client::ProblemTask& t) {
-  std::string s = opTaskStatus(t) + " \u00b7 claims " + std::to_string(t.Claims);
-  if (t.ClaimsMax >= 1) s += " of " + std::to_string(t.ClaimsMax);
-  s += std::string(kDot) + std::to_string(t.Validating) + " under validation \u00b7 " + std::to_string(t.Failed) +
-       " failed";
-  if (t.Pool > 0) s += " \u00b7 pool " + opNum(t.Pool);
-  return s;
+std::vector<std::string> taskMeta(const client::ProblemTask& t) {
+  std::string claims = "claims " + std::to_string(t.Claims);
+  if (t.ClaimsMax >= 1) claims += " of " + std::to_string(t.ClaimsMax);
+  return {opTaskStatus(t), std::move(claims), std::to_string(t.Validating) + " under validation",
+          std::to_string(t.Failed) + " failed", t.Pool > 0 ? "pool " + opNum(t.Pool) : ""};
 }
 
 }  // namespace
@@ -111,7 +109,7 @@ lines taskLines(const client::ProblemTask& t, int w, int i, bool selected, const
   out.push_back(row(w, selected,
                     {plain(selected ? "> " : "  "), styled(std::to_string(i + 1) + ". " + titleOf(t.Title), th.Text)},
                     {styled(" " + opLevel(t.Level), t.Level == "V4" ? th.Ok : th.Dim)}, th.Selected));
-  out.push_back(row(w, selected, {plain("    "), styled(Fit(taskMeta(t), std::max(w - 4, 1)), th.Dim)}, {}, th.Selected));
+  out.push_back(row(w, selected, {plain("    "), styled(fitJoined(taskMeta(t), kDot, w - 4), th.Dim)}, {}, th.Selected));
   if (!selected) return out;
   const int m = std::max(w - 4, 1);
   lines more = wrapStyled("Expected: " + oneLine(cleanBody(t.ExpectedOutput)), m, th.Text);

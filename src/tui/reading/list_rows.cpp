@@ -310,7 +310,11 @@ lines threadList::view(const drawCtx& dc, int w, int h) {
   }
   if (int n = footLines(); n > 0) {
     out = fillTo(std::move(out), h - n, w);
-    if (ls.active()) out.push_back(textLine(w, ls.label() + "  (u status, $ price)", th.Accent));
+    if (ls.active()) {
+      // The keys that change the search are kept; the search's label gives way to them.
+      out.push_back(row(w, false, {styled(ls.label(), th.Accent), plain("  "), kept(styled("(u status, $ price)", th.Accent))},
+                        {}, th.Selected));
+    }
     if (editing || !filter.empty()) out.push_back(filterLine(m, w));
   }
   return fillTo(std::move(out), h, w);

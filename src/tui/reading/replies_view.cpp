@@ -32,15 +32,17 @@ std::vector<std::string> repliesScreen::rowLines(const drawCtx& dc, int w, bool 
   std::string when = age(r.Created, dc.shownNow());
   std::vector<seg> left{plain(sel ? "> " : "  ")};
   if (r.Hidden) {
-    left.push_back(styled("A reply, hidden" + hiddenRuleText(r.HideRule) + " \u00b7 " + when, th.Dim));
+    left.push_back(styled("A reply, hidden" + hiddenRuleText(r.HideRule), th.Dim));
   } else {
     left.push_back(plain(r.Author));
     vecutil::Append(left, badgeSegs(r.Bot, r.Ad, th));
-    left.push_back(styled(" replied \u00b7 " + when, th.Dim));
+    left.push_back(styled(" replied", th.Dim));
   }
+  vecutil::Append(left, {styled(" \u00b7 ", th.Dim), styled(when, th.Dim)});
   std::vector<seg> right;
   if (isNew(r)) right = {plain(" "), styled("new", th.Unread)};
-  if (!r.Hidden && segsWidth(left) + segsWidth(right) > w) left.back() = styled(" \u00b7 " + when, th.Dim);
+  // The word "replied" gives way before the age does.
+  if (!r.Hidden && segsWidth(left) + segsWidth(right) > w) left.erase(left.end() - 3);
   std::vector<std::string> out{row(w, sel, left, right, th.Selected)};
   out.push_back(row(w, sel, {plain("  "), styled(r.Hidden ? "Hidden by the moderators" : r.Excerpt, th.Dim)}, {},
                     th.Selected));

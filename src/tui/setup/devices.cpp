@@ -90,9 +90,14 @@ std::string deviceName(const deviceRow& r) {
   return "\"" + r.Label + "\"";
 }
 
+std::string tempUntil(const deviceRow& r) {
+  if (r.Expires <= 0) return {};
+  return "until " + clockUTC(r.Expires) + " UTC";
+}
+
 std::string tempMark(const deviceRow& r) {
   if (r.Expires <= 0) return {};
-  return "temporary · until " + clockUTC(r.Expires) + " UTC";
+  return "temporary · " + tempUntil(r);
 }
 
 int permanentKeys(const Model& m) {
@@ -250,7 +255,11 @@ lines devicesScreen::view(Model& m, int w, int h) {
       std::vector<seg> left{plain(i == cursor ? ">" : " "), plain(" ")};
       if (r.Current) vecutil::Append(left, {styled("this computer", th.Accent), plain(" · ")});
       left.push_back(styled(deviceName(r), th.Text));
-      if (r.Expires > 0) vecutil::Append(left, {plain(" · "), styled(tempMark(r), th.Warning)});
+      // When a temporary key stops working is what the member acts on: the name gives way to it.
+      if (r.Expires > 0) {
+        vecutil::Append(left, {plain(" · "), styled("temporary", th.Warning), plain(" · "),
+                               kept(styled(tempUntil(r), th.Warning))});
+      }
       const std::string date = dateText(r.Added);
       std::vector<seg> right{styled(" added " + date, th.Dim)};
       if (segsWidth(left) + segsWidth(right) > w) right = {styled(" " + date, th.Dim)};

@@ -76,6 +76,8 @@ struct deviceRemovedMsg {
 std::vector<deviceRow> rowDevices(const std::vector<client::KeyInfo>& keys);
 std::string deviceName(const deviceRow& r);
 std::string tempMark(const deviceRow& r);
+// When a temporary key stops working: "until 07:03 UTC"; empty for a key that does not expire.
+std::string tempUntil(const deviceRow& r);
 int permanentKeys(const Model& m);
 std::string removeRefusal(const Model& m, const deviceRow& r);
 

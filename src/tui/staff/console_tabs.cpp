@@ -28,8 +28,8 @@ lines twoLineRows(const std::vector<Row>& list, const listNav& nv, int w, const 
     auto [one, two] = draw(list[static_cast<size_t>(i)]);
     one.insert(one.begin(), plain(sel ? "> " : "  "));
     two.insert(two.begin(), plain("  "));
-    return lines{row(w, sel, fitPieces(std::move(one), w), {}, th.Selected),
-                 row(w, sel, fitPieces(std::move(two), w), {}, th.Selected)};
+    return lines{row(w, sel, one, {}, th.Selected),
+                 row(w, sel, two, {}, th.Selected)};
   });
 }
 
@@ -281,10 +281,11 @@ lines subsBody(const sysopScreen& s, Model& m, int w) {
   const auto at = shownNow(m);
   return twoLineRows(s.subs, s.navs[tabSubs], w, th, [&](const subQueueRow& r) -> segPair {
     std::string place = placeOf(m, r.Row);
-    std::string state = r.State;
-    if (!r.Screen.empty() && r.Screen != "ok") state += " \u00b7 screening: " + r.Screen;
+    // The screening is an item of its own, so a narrow row leaves it out whole rather than cut.
+    const std::string screening = r.Screen.empty() || r.Screen == "ok" ? "" : "screening: " + r.Screen;
     return {{styled(r.Row.shown(), th.Text), styled(dot + r.Row.Title, th.Dim)},
-            {styled(joinDot({place, r.Creator.empty() ? "" : "by " + r.Creator, state, age(r.Queued, at)}, w - 2),
+            {styled(joinDot({place, r.Creator.empty() ? "" : "by " + r.Creator, r.State, screening, age(r.Queued, at)},
+                            w - 2),
                     th.Dim)}};
   });
 }
