@@ -358,6 +358,53 @@ TEST_F(MarketE2E, TheListingFormScrollsInAShortWindowAndKeepsItsPostRow) {
   EXPECT_TRUE(t->WaitForGone("200 left", kWait)) << "the title scrolled away: " << t->Text();
 }
 
+// At 80x24 a long body gets a few rows, and its label says where the other lines lie, as a window
+// that scrolls says it: above at the end, above and below in the middle, below at the start.
+TEST_F(MarketE2E, ALongBodyInTheListingFormSaysWhereItsHiddenLinesLie) {
+  auto t = RunAs(*board, home.path / "mira", {.terminal = {.cols = 80, .rows = 24}});
+  ASSERT_TRUE(t);
+  ASSERT_TRUE(Reach(*t, "Home ›", "press any key", " ")) << t->Text();
+  ASSERT_NO_FATAL_FAILURE(newListing(*t));
+  t->Send("Spare wheel");
+  ASSERT_NO_FATAL_FAILURE(focus(*t, "Body"));
+  std::string body;
+  for (int i = 1; i <= 25; ++i)
+    body += (i > 1 ? "\n" : "") + std::string(i < 10 ? "line 0" : "line ") + std::to_string(i);
+  t->Paste(body);
+  // The Body label's row carries the mark; the line named shows in the rows under it.
+  auto marked = [](std::string_view mark, std::string_view line) {
+    return [mark = std::string(mark), line = std::string(line)](const VTScreen& s) {
+      for (int y = 0; y < s.rows(); ++y) {
+        const std::string row = s.Row(y);
+        if (row.find("> Body") == std::string::npos) continue;
+        const bool only = mark != "↓ more" || row.find("↑") == std::string::npos;
+        return row.find(mark) != std::string::npos && only && s.Text().find(line) != std::string::npos;
+      }
+      return false;
+    };
+  };
+  ASSERT_TRUE(t->WaitFor(marked("↑ more", "line 25"), kWait)) << t->Text();
+  // The body's rows: those between its label and the post row.
+  const int rows = t->With([](const VTScreen& s) {
+    int label = -1;
+    for (int y = 0; y < s.rows(); ++y) {
+      if (s.Row(y).find("> Body") != std::string::npos) label = y;
+      if (label >= 0 && s.Row(y).find("[ Post ]") != std::string::npos) return y - label - 1;
+    }
+    return 0;
+  });
+  ASSERT_GE(rows, 2) << t->Text();
+  ASSERT_LT(rows, 12) << t->Text();
+  for (int i = 0; i < rows; ++i) t->Key("up");
+  const int first = 25 - rows;  // the cursor's line: the first shown once it has left the rows
+  ASSERT_TRUE(
+      t->WaitFor(marked("↑↓ more", std::string(first < 10 ? "line 0" : "line ") + std::to_string(first) + "_"), kWait))
+      << t->Text();
+  for (int i = rows; i < 24; ++i) t->Key("up");
+  ASSERT_TRUE(t->WaitFor(marked("↓ more", "line 01_"), kWait)) << t->Text();
+  EXPECT_TRUE(t->WaitForText("[ Post ]", kWait)) << t->Text();
+}
+
 // At 200 columns the form keeps a readable width: each note stands at the end of its own field.
 TEST_F(MarketE2E, TheListingFormKeepsItsNotesBesideTheFieldsAt200Columns) {
   auto t = start(200, 60);

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "board/board.hpp"
+#include "board/fault.hpp"
 #include "e2e/board_member.hpp"
 #include "e2e/tmux.hpp"
 #include "testutil/tempdir.hpp"
@@ -78,6 +79,51 @@ TEST_F(PeopleE2E, ProfileFromWhoFollowsAndCloses) {
   EXPECT_TRUE(board->WaitForCount("POST", "/v1/blocks", 1, kWait));
   EXPECT_TRUE(t->WaitForText("Who is on", kWait)) << t->Text();
   EXPECT_EQ(board->Count("POST", "/v1/users/mira/follow"), 0u) << "nothing was asked for the member's own row";
+}
+
+constexpr std::string_view kNobody = "There is no such person.";
+
+// The card of someone the board does not know offers only its closing key: following, writing,
+// muting and blocking are refused on the spot and ask the board nothing.
+TEST_F(PeopleE2E, TheCardOfNobodyOffersOnlyItsClose) {
+  ASSERT_TRUE(board->IssueToken("rosa").has_value());
+  board->AddFault(testboard::Fault::Refuse(404, "not_found", "no such user").On("GET", "/v1/users/rosa"));
+  auto t = RunAs(*board, home.path, {.terminal = {.cols = 80, .rows = 24}});
+  ASSERT_TRUE(t);
+  ASSERT_TRUE(Reach(*t, "Home ›", "press any key", " ")) << t->Text();
+  t->Send("gw");
+  ASSERT_TRUE(t->WaitForText(">mira (you)", kWait)) << t->Text();
+  ASSERT_TRUE(t->WaitForText(" rosa", kWait)) << t->Text();
+  t->Send("j");
+  ASSERT_TRUE(t->WaitForText(">rosa", kWait)) << t->Text();
+  t->Send("p");
+  ASSERT_TRUE(t->WaitForText("There is no such person.", kWait)) << t->Text();
+  const std::string card = t->Text();
+  EXPECT_NE(card.find("esc close"), std::string::npos) << card;
+  for (const char* offer : {"f follow", "m message", "x mute", "b block"}) {
+    EXPECT_EQ(card.find(offer), std::string::npos) << offer << "\n" << card;
+  }
+  // Said on the card, and once more on the status line by each refused key until the next key
+  // clears it: each press is seen answered before the next.
+  auto said = [](int times) {
+    return [times](const VTScreen& s) {
+      const std::string text = s.Text();
+      int n = 0;
+      for (size_t at = text.find(kNobody); at != std::string::npos; at = text.find(kNobody, at + 1)) ++n;
+      return n == times;
+    };
+  };
+  for (const char* k : {"f", "m", "x", "b"}) {
+    t->Send(k);
+    ASSERT_TRUE(t->WaitFor(said(2), kWait)) << k << "\n" << t->Text();
+    t->Send("j");
+    ASSERT_TRUE(t->WaitFor(said(1), kWait)) << "the card stays after " << k << "\n" << t->Text();
+  }
+  t->Key("esc");
+  ASSERT_TRUE(t->WaitForGone("There is no such person.")) << t->Text();
+  EXPECT_EQ(board->Count("POST", "/v1/users/rosa/follow"), 0u);
+  EXPECT_EQ(board->Count("POST", "/v1/mutes"), 0u);
+  EXPECT_EQ(board->Count("POST", "/v1/blocks"), 0u);
 }
 
 // p on INVITES opens the redeemer's card, as enter does; on an unused invite it says there is nobody.

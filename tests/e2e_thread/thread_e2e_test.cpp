@@ -75,6 +75,48 @@ TEST_F(ThreadE2E, ANewThreadFromTheDistrictList) {
   EXPECT_TRUE(t->WaitForText("Compost first.")) << t->Text();
 }
 
+// The list a thread was posted from selects it once its reload is in, beside the reader that shows
+// it: back on the list, the member stands on the new thread, and enter opens that one.
+TEST_F(ThreadE2E, TheListSelectsTheThreadJustPosted) {
+  auto t = RunAs(*board, home.path / "mira", {.handle = "mira", .terminal = {.cols = 100, .rows = 30}});
+  ASSERT_TRUE(t);
+  ASSERT_TRUE(Reach(*t, "Home ›", "press any key", " ")) << t->Text();
+  ASSERT_TRUE(RunPaletteCommand(*t, "go to district garden", kWait)) << t->Text();
+  ASSERT_TRUE(t->WaitForText("All of Garden")) << t->Text();
+  t->Send("\r");
+  ASSERT_TRUE(t->WaitForText("[ New thread ]")) << t->Text();
+  ASSERT_TRUE(t->WaitForText("> Garden note 03")) << t->Text();
+  t->Send("n");
+  ASSERT_TRUE(t->WaitForText("New thread · Garden")) << t->Text();
+  t->Send("Soil for roses");
+  ASSERT_TRUE(t->WaitForText("Soil for roses")) << t->Text();
+  ASSERT_TRUE(TabToField(*t, "Body")) << t->Text();
+  t->Send("Compost first.");
+  t->Send("\t\r");
+  ASSERT_TRUE(t->WaitForText("Your thread was posted.", 10s)) << t->Text();
+  ASSERT_TRUE(t->WaitForText("Compost first.")) << t->Text();
+  // The list's reload after the post brings the new row, and the selection with it.
+  auto selects = [](std::string_view title) {
+    return [title](const VTScreen& s) {
+      for (const std::string& row : ListPaneRows(s)) {
+        if (row.starts_with("> ") && row.find(title) != std::string::npos) return true;
+      }
+      return false;
+    };
+  };
+  ASSERT_TRUE(t->WaitFor(selects("Soil for roses"), kWait)) << t->Text();
+  t->Key("esc");
+  ASSERT_TRUE(t->WaitForGone("Your thread was posted.")) << t->Text();
+  EXPECT_TRUE(t->With(selects("Soil for roses"))) << t->Text();
+  t->Send("j");
+  ASSERT_TRUE(t->WaitFor(selects("Garden note 03"), kWait)) << t->Text();
+  t->Send("k");
+  ASSERT_TRUE(t->WaitFor(selects("Soil for roses"), kWait)) << t->Text();
+  t->Send("\r");
+  ASSERT_TRUE(t->WaitForText("Compost first.")) << t->Text();
+  EXPECT_EQ(t->Text().find("Note 3."), std::string::npos) << "enter opened the new thread\n" << t->Text();
+}
+
 TEST_F(ThreadE2E, ThePickerFromTheClassicHome) {
   auto t = start();
   ASSERT_TRUE(t->WaitForText("Garden note", 15s)) << t->Text();

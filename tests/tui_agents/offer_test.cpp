@@ -171,5 +171,20 @@ TEST(AgentOffer, TextsAndChoices) {
   EXPECT_EQ(form->bioEd.max, 160);
 }
 
+// A bio longer than its two rows says that the rest of it lies above them.
+TEST(AgentOffer, ALongBioSaysWhereItsHiddenLinesLie) {
+  offerRig r;
+  r.m().limits.BlurbMax = 300;
+  openAgentOffer(r.m());
+  r.run->send(term::KeyPressMsg{*term::ParseKeystroke("enter")});
+  auto* form = dynamic_cast<sponsorForm*>(r.m().overlay.get());
+  ASSERT_NE(form, nullptr);
+  r.run->send(term::KeyPressMsg{*term::ParseKeystroke("tab")});
+  r.run->send(term::PasteMsg{std::string(250, 'x')});
+  const std::string shown = r.run->text();
+  EXPECT_THAT(shown, HasSubstr("Bio (optional, one line)"));
+  EXPECT_THAT(shown, HasSubstr("↑ more  50 left"));
+}
+
 }  // namespace
 }  // namespace nuvrel::tui::testing

@@ -152,6 +152,19 @@ TEST(Banned, WritingAndSendingTheAppeal) {
   EXPECT_EQ(r.model->Stage(), banShowing) << "one appeal only";
 }
 
+// A statement longer than its rows says where the lines it does not show lie, beside what is left.
+TEST(Banned, ALongStatementSaysWhereItsHiddenLinesLie) {
+  banRig r(open());
+  r.keys({"a"});
+  std::string statement;
+  for (int i = 1; i <= 30; ++i) statement += "line " + std::to_string(i) + "\n";
+  r.run->send(term::PasteMsg{statement});
+  EXPECT_THAT(r.text(), HasSubstr("↑ more  "));
+  for (int i = 0; i < 30; ++i) r.keys({"up"});
+  EXPECT_THAT(r.text(), HasSubstr("↓ more  "));
+  EXPECT_THAT(r.text(), Not(HasSubstr("↑")));
+}
+
 TEST(Banned, AFailedAppeal) {
   struct Case {
     Error err;

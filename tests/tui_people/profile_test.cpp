@@ -207,6 +207,26 @@ TEST(ProfileKeys, TheMembersOwnHandleIsRefusedWhateverTheCard) {
   }
 }
 
+// A person the board does not know can be neither followed, written to, muted nor blocked: the card
+// offers only its closing key and refuses the others on the spot. A card that could not load for
+// another reason keeps them, as the person may well exist.
+TEST(ProfileKeys, NobodyToActOnWhenTheBoardKnowsNoSuchPerson) {
+  for (const char* k : {"f", "m", "x", "b"}) {
+    peopleRig r;
+    r.m().overlay = newProfileOverlay("ghost", false);
+    r.run->send(profileMsg{.key = "ghost", .err = tuikit::Refusal(404, "not_found", "refused"), .fresh = true});
+    EXPECT_THAT(card(r).hints(), ElementsAre("esc close")) << k;
+    r.key(k);
+    EXPECT_EQ(r.status(), "There is no such person.") << k;
+    EXPECT_TRUE(std::dynamic_pointer_cast<profileOverlay>(r.m().overlay)) << "the card stays: " << k;
+    EXPECT_TRUE(r.api->calls().empty()) << k;
+  }
+  peopleRig r;
+  r.m().overlay = newProfileOverlay("ghost", false);
+  r.run->send(profileMsg{.key = "ghost", .err = tuikit::Unreachable("Profile"), .fresh = true});
+  EXPECT_THAT(card(r).hints(), ElementsAre("f follow", "m message", "x mute", "b block", "esc close"));
+}
+
 TEST(ProfileKeys, ClosingKeysAndTheMessageKey) {
   for (const char* k : {"esc", "enter", "p", "q"}) {
     peopleRig r;

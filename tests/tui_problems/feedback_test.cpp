@@ -242,6 +242,9 @@ TEST(BugForm, TwentyFourRowsShowTheNoteAndTallerSections) {
   EXPECT_TRUE(has(tall, "bravo"));
   EXPECT_TRUE(has(tall, "delta"));
   EXPECT_FALSE(has(tall, "alpha")) << "at most three lines, scrolled to the cursor";
+  EXPECT_THAT(tuikit::PlainLines(tall),
+              Contains(AllOf(HasSubstr("What happened"), HasSubstr(" ↑ more  "), EndsWith(" left"))))
+      << "its label says a line lies above";
   const lines small = f->view(r.m(), 80, 23);
   EXPECT_FALSE(has(small, "where everyone can read it"));
   EXPECT_TRUE(has(small, "delta"));

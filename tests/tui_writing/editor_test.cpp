@@ -478,6 +478,38 @@ TEST(View, ScrollsToTheCursor) {
   EXPECT_EQ(e.top, 2);
 }
 
+// The mark says where the lines the rows leave out lie, for the rows the view draws next, and
+// agrees with the drawing that follows it.
+TEST(View, TheMoreMarkSaysWhereHiddenLinesLie) {
+  const editorLook plain;
+  struct tc {
+    const char* text;
+    int cur, h;
+    std::string mark;
+  };
+  const tc cases[] = {
+      {"1\n2\n3\n4\n5", 8, 2, "↑ more"},   // at the end
+      {"1\n2\n3\n4\n5", 0, 2, "↓ more"},   // at the start
+      {"1\n2\n3\n4\n5", 4, 2, "↑↓ more"},  // in the middle
+      {"1\n2\n3\n4\n5", 4, 5, ""},         // every line shows
+      {"1\n2\n3\n4\n5", 4, 9, ""},         // rows to spare
+      {"", 0, 1, ""},                      // nothing written
+      {"abcdefgh", 8, 1, "↑ more"},        // soft-wrapped at the width
+      {"1\n2\n3", 2, 0, ""},               // no rows at all
+  };
+  for (const tc& c : cases) {
+    SCOPED_TRACE(std::string(c.text) + " at " + std::to_string(c.cur) + " in " + std::to_string(c.h));
+    editor e = filled(edMulti, c.text, c.cur);
+    EXPECT_EQ(e.more(4, c.h), c.mark);
+    const int top = e.viewTop(4, c.h);
+    e.view(4, c.h, false, plain);
+    if (c.h > 0) {
+      EXPECT_EQ(e.top, top) << "the view starts where the mark said";
+    }
+    EXPECT_EQ(e.more(4, c.h), c.mark) << "the same once drawn";
+  }
+}
+
 TEST(View, EveryRowIsExactlyTheWidth) {
   editorLook look;
   look.Selected.Reverse();

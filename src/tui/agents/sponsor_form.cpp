@@ -150,8 +150,8 @@ lines sponsorForm::view(Model& m, int width, int h) {
   vecutil::Append(out, indentLines(rule, w));
   hit.push_back({0, from, static_cast<int>(out.size())});
   from = static_cast<int>(out.size());
-  out.push_back(label("Bio (optional, one line)", leftNote(bioEd), at == 1, w, th));
   const int bioH = h <= 13 ? 1 : std::clamp(bioEd.height(iw - 1), 1, 2);
+  out.push_back(label("Bio (optional, one line)", withMore(bioEd, iw, bioH, leftNote(bioEd)), at == 1, w, th));
   vecutil::Append(out, indentLines(bioEd.view(iw, bioH, at == 1 && !ask, lookOf(th)), w));
   hit.push_back({1, from, static_cast<int>(out.size())});
   hit.push_back({2, static_cast<int>(out.size()), static_cast<int>(out.size()) + 1});

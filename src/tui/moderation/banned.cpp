@@ -267,9 +267,8 @@ std::vector<std::string> BannedModel::editorLines(int m) {
                   ". It can be sent only once; a statement is optional.",
               m, th.Dim),
       w_);
-  const int left = std::max(ed_.max - ed_.bytes(), 0);
-  out.push_back(indentLines({textLine(m, fmt::format("{} left", left), th.Dim)}, w_)[0]);
-  const int height = std::clamp(h_ - static_cast<int>(out.size()) - 8, 3, 12);
+  const int height = std::clamp(h_ - static_cast<int>(out.size()) - 9, 3, 12);
+  out.push_back(indentLines({textLine(m, withMore(ed_, m, height, leftNote(ed_)), th.Dim)}, w_)[0]);
   add(out, indentLines(ed_.view(m, height, !onButton_ && stage_ == banWriting, lookOf(th)), w_));
   out.emplace_back();
   out.push_back(exactly("  " + (onButton_ ? th.Selected : th.Accent).Render("[ Send appeal ]"), w_));

@@ -34,6 +34,7 @@ namespace {
 
 constexpr std::string_view devicesAction = "Devices · d";
 constexpr std::string_view signOutAction = "Sign out · o";
+constexpr std::string_view kNoSuchPerson = "There is no such person.";
 
 // The sign-out confirmation over this card; only with a service client to ask.
 term::Cmd signOutFrom(Model& m, const profileOverlay& card) {
@@ -81,6 +82,7 @@ std::shared_ptr<profileOverlay> newProfileOverlay(std::string key, bool me) {
 
 std::vector<std::string> profileOverlay::hints() const {
   if (me) return {"f following", "l link device", "d devices", "o sign out", "esc close"};
+  if (nobody()) return {"esc close"};
   return {following ? "f unfollow" : "f follow", "m message", "x mute",
           loaded && p.Blocked ? "b unblock" : "b block", "esc close"};
 }
@@ -88,7 +90,8 @@ std::vector<std::string> profileOverlay::hints() const {
 void profileOverlay::install(Model& m, const profileMsg& msg) {
   if (msg.err) {
     if (client::AsAPIError(msg.err) != nullptr && client::AsAPIError(msg.err)->Status == 404) {
-      err = "There is no such person.";
+      err = kNoSuchPerson;
+      unknown = true;
     } else if (!loaded) {
       err = "Could not load this profile: " + errText(msg.err) + ".";
     }
@@ -101,6 +104,7 @@ void profileOverlay::install(Model& m, const profileMsg& msg) {
   }
   p = rowProfile(msg.p);
   loaded = true;
+  unknown = false;
   err.clear();
   following = follows(m).loaded ? isFollowing(m, key) : p.Following;
   p.Following = following;
@@ -129,6 +133,9 @@ term::Cmd profileOverlay::onKey(Model& m, const std::string& name) {
     if (name == "l") return linkFrom(m, *this);
     if (name == "d") return goDevices(m);
     if (name == "o") return signOutFrom(m, *this);
+  } else if (nobody() && (name == "f" || name == "m" || name == "x" || name == "b")) {
+    notice(m, std::string(kNoSuchPerson));
+    return {};
   } else if (name == "f") {
     return toggle(m);
   }

@@ -31,6 +31,7 @@ class profileOverlay : public overlay, public named, public overlayClicker {
   bool loaded = false;
   bool fresh = false;  // the installed answer came from the service
   std::string err{};
+  bool unknown = false;  // the board answered that it knows no such person
   bool me = false;  // the member's own account card
   int devY = -1;    // body rows of the account actions as last drawn; -1 when not drawn
   int outY = -1;
@@ -38,6 +39,8 @@ class profileOverlay : public overlay, public named, public overlayClicker {
 
  private:
   term::Cmd onKey(Model& m, const std::string& name);
+  // Nobody to follow, write to, mute or block: the board knows no such person and nothing was loaded.
+  bool nobody() const { return unknown && !loaded; }
   term::Cmd toggle(Model& m);
   void install(Model& m, const struct profileMsg& msg);
 };

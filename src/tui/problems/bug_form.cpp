@@ -161,8 +161,8 @@ lines bugForm::view(Model& m, int width, int h) {
   for (size_t i = 0; i < eds.size(); ++i) {
     const bool on = at == static_cast<int>(i) && !ask;
     const int from = static_cast<int>(out.size());
-    out.push_back(fieldLabel(w, kBugLabels[i], leftNote(eds[i]), on, th));
     const int lh = i == 0 || h < 24 ? 1 : std::clamp(eds[i].height(iw - 1), 1, 3);
+    out.push_back(fieldLabel(w, kBugLabels[i], withMore(eds[i], iw, lh, leftNote(eds[i])), on, th));
     vecutil::Append(out, indentLines(eds[i].view(iw, lh, on, lookOf(th)), w));
     if (at == static_cast<int>(i)) keep = {from, static_cast<int>(out.size())};
   }

@@ -12,12 +12,18 @@ namespace nuvrel::tui {
 
 // ---- the reader ----
 
-void showWritten(Model& m, const client::Thread& t) {
+term::Cmd showWritten(Model& m, const client::Thread& t) {
   readerState& r = newReader(m, rowThread(t));
   r.id = t.ID;
   r.fresh = true;
   if (!t.Posts.empty()) r.selectID = t.Posts.front().ID;
   r.setThread(t);
+  // The list the member wrote from, Home's feed too, selects the thread once its reload brings the row.
+  threadList* l = listOnTop(m);
+  if (l == nullptr) return {};
+  l->written = t.ID;
+  l->writtenFrom = l->selectedID();
+  return reloadAfterWrite(m, *l);
 }
 
 readerState* threadReader(Model& m, int64_t thread) {

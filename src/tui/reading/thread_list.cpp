@@ -219,7 +219,9 @@ term::Cmd threadList::onPage(Model& m, const listMsg& msg) {
   }
   moved = msg.page.Moved;
   slow = msg.page.SlowMode;
+  const int64_t was = selectedID();
   setRows(std::move(rs), msg.page.NextCursor);
+  findWritten(m, was);
   std::vector<term::Cmd> cmds{maybeMore(m)};
   if (msg.fresh && stale) {
     stale = false;
@@ -233,8 +235,25 @@ term::Cmd threadList::onLive(Model& m, const liveListMsg& msg) {
   if (msg.sort != curSort(m) || msg.tag != tag || msg.nuvrel != nuvrel) return {};
   noteFresh(m, msg.offline);
   stale = false;
+  const int64_t was = selectedID();
   applyLive(pageRows(m, msg.page), msg.page.NextCursor, msg.replace);
+  findWritten(m, was);
   return {};
+}
+
+void threadList::findWritten(Model& m, int64_t was) {
+  if (written == 0) return;
+  if (was != writtenFrom || threadReader(m, written) == nullptr) {
+    written = 0;
+    return;
+  }
+  for (int i = 0; i < shownCount(); ++i) {
+    if (shown(i).ID == written) {
+      cursor = i;
+      written = 0;
+      return;
+    }
+  }
 }
 
 term::Cmd threadList::onVocab(Model& m, const vocabMsg& msg) {

@@ -35,11 +35,11 @@ void failed(Model& m, composer& c, const Error& err) {
 }
 
 term::Cmd threadPosted(Model& m, const client::Thread& t) {
-  showWritten(m, t);
-  notice(m, "Your thread was posted.");
   // The list's reload names the first post, as the thread's live event does.
   asksFor change(m, t.Posts.empty() ? std::string() : postFact(postChange::written, t.Posts.front().ID), false);
-  return join({cmdRefreshThread(m, t.ID), refreshLists(m)});
+  term::Cmd list = showWritten(m, t);
+  notice(m, "Your thread was posted.");
+  return join({cmdRefreshThread(m, t.ID), std::move(list)});
 }
 
 term::Cmd postSaved(Model& m, const composer& c, const client::Post& p) {

@@ -40,6 +40,11 @@ constexpr int connectedGap = 4;  // two blanks before the label, two between it 
 
 std::string leftNote(const editor& e) { return std::to_string(std::max(e.max - e.bytes(), 0)) + " left"; }
 
+std::string withMore(const editor& e, int w, int h, const std::string& note) {
+  const std::string mark = e.more(w, h);
+  return mark.empty() || note.empty() ? mark + note : mark + "  " + note;
+}
+
 std::string ruleRow(Model& m, int w, const std::string& lead, const std::string& text, const std::string& note,
                     const term::Style& style) {
   const Theme& th = modelTheme(m);
@@ -72,7 +77,7 @@ std::string composer::label(Model& m, int w, fieldID f, const std::string& text,
 lines composer::editorField(Model& m, int w, int ew, fieldID f, editor& e, const std::string& text,
                            const std::string& note, int h) const {
   const Theme& th = modelTheme(m);
-  lines out = labelRows(w, labelLeft(*this, th, f, text), note, th.Dim, th.Selected);
+  lines out = labelRows(w, labelLeft(*this, th, f, text), withMore(e, ew, h, note), th.Dim, th.Selected);
   vecutil::Append(out, indentLines(e.view(ew, h, cur() == f, lookOf(th)), w));
   return out;
 }
@@ -120,24 +125,25 @@ std::pair<int, bool> composer::dockHeight(int w, int h) const {
   return {std::clamp(content, 5, target), true};
 }
 
-std::string composer::dockLabel(Model& m, int w, const std::vector<std::string>& errs) const {
+std::string composer::dockLabel(Model& m, int w, int bodyH, const std::vector<std::string>& errs) const {
   const Theme& th = modelTheme(m);
   if (ask == askDiscard) return ruleRow(m, w, "─ ", "Discard? y/n", "", th.Warning);
   if (ask == askAppeal) return ruleRow(m, w, "─ ", "Send this appeal? y/n", "", th.Warning);
   if (busy) return ruleRow(m, w, "─ ", busyText(), "", th.Dim);
   if (!errs.empty()) return ruleRow(m, w, " ", errs.front(), "", th.Error);
-  return ruleRow(m, w, "─ ", who, leftNote(bodyEd), cur() == fieldBody ? th.Accent : th.Primary);
+  return ruleRow(m, w, "─ ", who, withMore(bodyEd, std::max(w - 2, 2), bodyH, leftNote(bodyEd)),
+                 cur() == fieldBody ? th.Accent : th.Primary);
 }
 
 lines composer::dockView(Model& m, int w, int h) {
   applyLimits(m);
   const Theme& th = modelTheme(m);
   const std::vector<std::string> errs = dockErrs(*this, w);
-  lines out = {dockLabel(m, w, errs)};
-  const int more = moreOf(errs);
+  const int bodyH = std::max(h - moreOf(errs) - 2, 1);
+  lines out = {dockLabel(m, w, bodyH, errs)};
   for (size_t i = 1; i < errs.size(); ++i) out.push_back(textLine(w, " " + errs[i], th.Error));
   const int ew = std::max(w - 2, 2);
-  vecutil::Append(out, indentLines(bodyEd.view(ew, std::max(h - more - 2, 1), cur() == fieldBody, lookOf(th)), w));
+  vecutil::Append(out, indentLines(bodyEd.view(ew, bodyH, cur() == fieldBody, lookOf(th)), w));
   hit = {{fieldBody, 0, static_cast<int>(out.size())},
          {fieldPost, static_cast<int>(out.size()), static_cast<int>(out.size()) + 1}};
   out.push_back(postControl(m, w));
@@ -221,9 +227,6 @@ lines composer::view(Model& m, int width, int h) {
     case modeDM: head = dmHead(*this, m, w, ew); break;
     default: head = replyHead(*this, m, w, compact); break;
   }
-  const int bodyFrom = static_cast<int>(head.size());
-  head.push_back(label(m, w, fieldBody, bodyLabel(mode), leftNote(bodyEd)));
-
   lines tail = {postControl(m, w)};
   if (ask == askDiscard) {
     tail.push_back(textLine(w, "  Discard? y/n", th.Warning));
@@ -238,7 +241,9 @@ lines composer::view(Model& m, int width, int h) {
   } else {
     tail.emplace_back();
   }
-  const int bodyH = std::max(h - static_cast<int>(head.size()) - static_cast<int>(tail.size()), 1);
+  const int bodyFrom = static_cast<int>(head.size());
+  const int bodyH = std::max(h - bodyFrom - 1 - static_cast<int>(tail.size()), 1);
+  head.push_back(label(m, w, fieldBody, bodyLabel(mode), withMore(bodyEd, ew, bodyH, leftNote(bodyEd))));
   lines out = std::move(head);
   vecutil::Append(out, indentLines(bodyEd.view(ew, bodyH, cur() == fieldBody, lookOf(th)), w));
   hit.push_back({fieldBody, bodyFrom, static_cast<int>(out.size())});

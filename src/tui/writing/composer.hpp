@@ -74,7 +74,7 @@ class composer : public overlay,
   std::pair<int, bool> dockHeight(int width, int height) const;
   lines dockView(Model& m, int width, int height);
   // The strip's rule row; errs: the error lines shown, none while something else speaks there.
-  std::string dockLabel(Model& m, int width, const std::vector<std::string>& errs) const;
+  std::string dockLabel(Model& m, int width, int bodyH, const std::vector<std::string>& errs) const;
   std::vector<std::string> dockErrLines(int width) const;
   std::string label(Model& m, int width, fieldID f, const std::string& text, const std::string& note) const;
   // A field's label row over its editor's rows, set in by two blanks.

@@ -10,6 +10,7 @@
 #include "sanitize/utf8.hpp"
 #include "term/utf8.hpp"
 #include "term/width.hpp"
+#include "tui/draw/form.hpp"
 #include "tui/draw/theme.hpp"
 
 namespace nuvrel::tui {
@@ -526,14 +527,25 @@ bool editor::key(const term::Key& k, int w) {
   return true;
 }
 
-std::vector<std::string> editor::view(int w, int h, bool focus, const editorLook& look) {
-  if (h <= 0) return {};
+int editor::viewTop(int w, int h) const {
   layOut(w - 1);
   const int li = cursorLine();
+  int from = top;
+  if (li < from) from = li;
+  if (li >= from + h) from = li - h + 1;
+  return std::max(0, std::min(from, lineCount() - h));
+}
+
+std::string editor::more(int w, int h) const {
+  if (h <= 0) return {};
+  return moreMark(viewTop(w, h), std::max(height(w) - h, 0));
+}
+
+std::vector<std::string> editor::view(int w, int h, bool focus, const editorLook& look) {
+  if (h <= 0) return {};
+  top = viewTop(w, h);
+  const int li = cursorLine();
   const int count = lineCount();
-  if (li < top) top = li;
-  if (li >= top + h) top = li - h + 1;
-  top = std::max(0, std::min(top, count - h));
 
   std::vector<std::string> out;
   for (int i = top; i < count && i < top + h; ++i) {

@@ -119,6 +119,11 @@ struct editor {
   // Exactly h lines of exactly w cells; scrolls `top` to keep the cursor in sight. Lays out only
   // the lines it shows and those an edit changed since the last draw at this width.
   std::vector<std::string> view(int w, int h, bool focus, const editorLook& look);
+  // The first line view(w, h, ...) shows now.
+  int viewTop(int w, int h) const;
+  // The more mark of view(w, h, ...) now: where lines lie above or below the rows it shows; "" when
+  // they all show.
+  std::string more(int w, int h) const;
 
  private:
   void set(std::string text);

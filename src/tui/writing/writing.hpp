@@ -129,6 +129,9 @@ fieldRead<std::optional<client::Price>> parsePriceText(std::string_view text);
 // For every form with editors.
 // "%d left": the bytes still free under the editor's limit.
 std::string leftNote(const editor& e);
+// A field's note after the more mark of its editor drawn w cells wide in h rows, when the editor
+// holds more lines than those rows show.
+std::string withMore(const editor& e, int w, int h, const std::string& note);
 // Each line indented by two blanks and cut to w cells, as forms draw their notes and answers.
 std::vector<std::string> indentLines(const std::vector<std::string>& lines, int w);
 

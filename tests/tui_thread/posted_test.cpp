@@ -1,0 +1,169 @@
+// A thread just posted: the list it was started from selects it once the list's reload brings it.
+#include <algorithm>
+#include <functional>
+
+#include <gtest/gtest.h>
+
+#include "tui/home/home_panes.hpp"
+#include "tui/reading/reader.hpp"
+#include "tui/reading/thread_list.hpp"
+#include "tui/writing/compose_results.hpp"
+#include "tui/writing/composer.hpp"
+#include "tui/writing/new_thread.hpp"
+#include "tui/writing/start_thread.hpp"
+#include "tui_kit/fake_api.hpp"
+#include "tui_list/list_fixture.hpp"
+#include "tui_thread/thread_fixture.hpp"
+
+namespace nuvrel::tui::testing {
+namespace {
+
+constexpr int64_t kNew = 99;
+
+// Every list's reload holds the new thread second, under the row that was first.
+struct postedBoard : tuikit::FakeAPI {
+  client::ThreadPage page() const {
+    client::ThreadPage p = pageOf(1, 3);
+    p.Threads.insert(p.Threads.begin() + 1, summary(kNew, "Soil for roses"));
+    return p;
+  }
+  Result<client::ThreadPage> DistrictThreads(const Context&, std::string_view, const client::ListOpts&) override {
+    note("DistrictThreads");
+    return page();
+  }
+  Result<client::ThreadPage> SubnuvrelThreads(const Context&, std::string_view, const client::ListOpts&) override {
+    note("SubnuvrelThreads");
+    return page();
+  }
+  Result<client::ThreadPage> Feed(const Context&, const client::ListOpts&) override {
+    note("Feed");
+    return page();
+  }
+  Result<client::Thread> Thread(const Context&, int64_t id) override {
+    note("Thread");
+    return posted(id);
+  }
+  static client::Thread posted(int64_t id) {
+    client::Thread t;
+    t.ID = id;
+    t.Title = "Soil for roses";
+    t.District = "garden";
+    t.Posts.resize(1);
+    t.Posts[0].ID = 500;
+    t.Posts[0].Body = "Compost first.";
+    return t;
+  }
+};
+
+void loadRows(threadList& l) {
+  l.setRows({{.ID = 1, .Title = "Thread 1"}, {.ID = 2, .Title = "Thread 2"}, {.ID = 3, .Title = "Thread 3"}}, "");
+  l.fresh = true;
+  l.cursor = 0;
+}
+
+struct postedRig : rig {
+  explicit postedRig(std::shared_ptr<postedBoard> board = std::make_shared<postedBoard>())
+      : rig(Deps{}, board), api(std::move(board)) {
+    seedAreas(m());
+  }
+  homePanes& home() { return *m().panes; }
+  void onTop(std::shared_ptr<screen> s) { m().stack = {m().stack.front(), std::move(s)}; }
+  // The list on top, loaded, with the new-thread form opened from it.
+  threadList* startOn(const std::shared_ptr<threadList>& l) {
+    onTop(l);
+    loadRows(*l);
+    run->run(startThread(m()));
+    return l.get();
+  }
+  // Posts through the composer the member has open.
+  void post() {
+    auto c = std::dynamic_pointer_cast<composer>(m().overlay);
+    ASSERT_NE(c, nullptr);
+    run->send(composeDoneMsg{
+        .c = c->id(), .mode = modeThread, .thread = std::make_shared<client::Thread>(postedBoard::posted(kNew))});
+  }
+  std::shared_ptr<postedBoard> api;
+};
+
+TEST(ThreadPosted, TheListItWasStartedFromSelectsIt) {
+  struct tc {
+    const char* name;
+    // Puts the list on view and opens the new-thread form from it; gives the list.
+    std::function<threadList*(postedRig&)> from;
+  };
+  const tc cases[] = {
+      {"a district's list", [](postedRig& r) { return r.startOn(newDistrictList(r.m(), "garden", "Garden")); }},
+      {"a nuvrel's list",
+       [](postedRig& r) { return r.startOn(newNuvrelThreadList(r.m(), "garden", "Garden", "veg")); }},
+      {"a subnuvrel's list",
+       [](postedRig& r) { return r.startOn(newSubnuvrelThreadList(r.m(), "garden", "Garden", "veg", "beds")); }},
+      {"Home's feed, through the district picker",
+       [](postedRig& r) {
+         homePanes& hp = r.home();
+         loadRows(*hp.sub);
+         hp.foc = 1;
+         r.run->run(compose(r.m(), newDistrictList(r.m(), "garden", "Garden")));
+         return hp.sub.get();
+       }},
+      {"a district opened in Home's feed",
+       [](postedRig& r) {
+         homePanes& hp = r.home();
+         hp.node = newDistrictList(r.m(), "garden", "Garden");
+         hp.nodeOn = true;
+         hp.foc = 1;
+         loadRows(*hp.node);
+         r.run->run(startThread(r.m()));
+         return hp.node.get();
+       }},
+      {"the tree beside Home's feed",
+       [](postedRig& r) {
+         homePanes& hp = r.home();
+         loadRows(*hp.sub);
+         hp.tree.open["d:outdoors"] = true;
+         auto rows = hp.tree.rows(r.m());
+         auto garden = std::ranges::find_if(rows, [](const treeRow& t) { return t.district == "garden"; });
+         EXPECT_NE(garden, rows.end());
+         hp.tree.cursor = static_cast<int>(garden - rows.begin());
+         hp.foc = 0;
+         r.run->run(startThread(r.m()));
+         return hp.sub.get();
+       }},
+  };
+  for (const tc& c : cases) {
+    SCOPED_TRACE(c.name);
+    postedRig r;
+    threadList* l = c.from(r);
+    ASSERT_NE(l, nullptr);
+    ASSERT_NO_FATAL_FAILURE(r.post());
+    ASSERT_TRUE(r.m().reader);
+    EXPECT_EQ(r.m().reader->id, kNew);
+    EXPECT_EQ(r.m().focus, paneReader);
+    ASSERT_EQ(ids(*l), (std::vector<int64_t>{1, kNew, 2, 3})) << "the list reloaded";
+    EXPECT_EQ(listCursor(*l), 1) << "the list selects what the reader shows";
+  }
+}
+
+// The cursor follows the new thread only while it still stands where it stood: a row the member
+// picked meanwhile, or another thread in the reader, keeps the selection where it is.
+TEST(ThreadPosted, TheMembersOwnChoiceMeanwhileStands) {
+  for (const bool moved : {false, true}) {
+    SCOPED_TRACE(moved ? "the cursor moved" : "another thread opened");
+    postedRig r;
+    threadList* l = r.startOn(newDistrictList(r.m(), "garden", "Garden"));
+    auto c = std::dynamic_pointer_cast<composer>(r.m().overlay);
+    ASSERT_NE(c, nullptr);
+    r.run->feed(composeDoneMsg{
+        .c = c->id(), .mode = modeThread, .thread = std::make_shared<client::Thread>(postedBoard::posted(kNew))});
+    if (moved) {
+      l->cursor = 2;
+    } else {
+      newReader(r.m(), {.ID = 3, .Title = "Thread 3"});
+    }
+    r.run->settle();
+    ASSERT_EQ(ids(*l), (std::vector<int64_t>{1, kNew, 2, 3}));
+    EXPECT_EQ(l->selectedID(), moved ? 3 : 1);
+  }
+}
+
+}  // namespace
+}  // namespace nuvrel::tui::testing
