@@ -31,7 +31,7 @@ lines threadList::detail(Model& m, int w, int h) {
     std::string place = r->District;
     if (!r->Nuvrel.empty()) place += " / " + r->Nuvrel;
     if (!r->Subnuvrel.empty()) place += " / " + r->Subnuvrel;
-    out.push_back(textLine(w, place + " \u00b7 " + agoText(age(r->Created, shownNow(m))), th.Dim));
+    out.push_back(textLine(w, place + " \u00b7 " + agoText(ageNow(m, r->Created)), th.Dim));
     if (!r->Tags.empty()) {
       std::string tags;
       for (const auto& t : r->Tags) tags += (tags.empty() ? "#" : " #") + t;
