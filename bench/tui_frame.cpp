@@ -1,7 +1,7 @@
 // bench-deps: nuvrel_tui
 // The real interface at 200x60 (thread list, the reader of a 5,000-post thread, the rail): a key's
 // `Update`, the changed frame's view and render, and the bytes written for the rail's count of new
-// replies going up by one and a one-row step in the list.
+// replies going up by one and a one-row step in the list (at 80x24 too).
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -80,7 +80,8 @@ term::KeyPressMsg key(std::string text) {
 // margins: the terminal has left and right margins, so the renderer scrolls the reader beside the
 // list and the rail.
 struct screen {
-  explicit screen(std::string band = "on", bool margins = false, clusters c = clusters::plain) {
+  explicit screen(std::string band = "on", bool margins = false, clusters c = clusters::plain, int w = 200,
+                  int h = 60) {
     // The width mode the program sets for a terminal that does not draw clusters whole.
     term::SetWidthMode(c == clusters::plain ? term::WidthMode::Grapheme : term::WidthMode::CodePoint);
     tui::Deps d;
@@ -88,7 +89,7 @@ struct screen {
     d.Config.UI.Home = "classic";
     d.Config.UI.Band = std::move(band);
     m = tui::New(std::move(d));
-    m->Update(term::WindowSizeMsg{200, 60});
+    m->Update(term::WindowSizeMsg{w, h});
     client::ThreadPage p = bench::mixedTitles([](int64_t) { return "garden"; });
     m->Update(tui::listMsg{.uid = m->home->uid, .gen = m->home->gen, .page = p, .fresh = true});
     tui::threadRow row;
@@ -100,7 +101,7 @@ struct screen {
     t.District = "garden";
     for (int64_t i = 1; i <= kPosts; ++i) t.Posts.push_back(post(i, c != clusters::plain));
     m->Update(tui::threadMsg{.id = 1, .t = std::move(t), .fresh = true});
-    r.Resize(200, 60);
+    r.Resize(w, h);
     if (margins) r.EnableMargins();
     if (c == clusters::answered) r.ProbeClusters();
     r.Frame(m->View());
@@ -201,9 +202,9 @@ void BM_RailCounterBytesJoined(benchmark::State& state) {
 }
 BENCHMARK(BM_RailCounterBytesJoined)->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMicrosecond)->Iterations(200);
 
-// A step of the list's selection, back in the list with the reader beside it.
+// A step of the list's selection, back in the list with the reader beside it, at 200x60 and 80x24.
 void BM_ListStepBytes(benchmark::State& state) {
-  screen s;
+  screen s("on", false, clusters::plain, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
   s.m->Update(escape());
   s.r.Frame(s.m->View());
   size_t bytes = 0;
@@ -216,7 +217,7 @@ void BM_ListStepBytes(benchmark::State& state) {
   state.counters["bytes"] = static_cast<double>(bytes);
   if (std::getenv("NUVREL_BENCH_SHOW") != nullptr) std::cerr << s.m->View().content << "\n";
 }
-BENCHMARK(BM_ListStepBytes)->Unit(benchmark::kMicrosecond)->Iterations(200);
+BENCHMARK(BM_ListStepBytes)->Args({200, 60})->Args({80, 24})->Unit(benchmark::kMicrosecond)->Iterations(200);
 
 double rssMB(const char* field) {
   std::ifstream in("/proc/self/status");

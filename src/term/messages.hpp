@@ -60,6 +60,9 @@ inline std::optional<MouseEvent> AsMouse(const Msg& msg) {
   return std::nullopt;
 }
 
+// The moment the last view drawn named in its `until` has come.
+struct DueMsg {};
+
 // A bracketed paste, whole, exactly as the terminal sent it (escapes and line ends kept).
 struct PasteMsg {
   std::string text;

@@ -257,6 +257,8 @@ struct Program::Impl {
   // The last frame no input asked for that wrote anything: the cap spaces those frames alone, so
   // that the first of them (a live event after a key) is drawn at once.
   Clock::time_point lastUnasked{};
+  // The last frame's `until`: one moment at most is waited for.
+  Clock::time_point due = Clock::time_point::max();
 
   Status open();
   void start();
@@ -526,6 +528,7 @@ void Program::Impl::put(std::string_view bytes) {
 
 void Program::Impl::render() {
   term::View v = model->View();
+  due = v.until;
   std::string bytes = renderer.Frame(v);
   if (!bytes.empty()) put(bytes);
   if (!asked && !bytes.empty()) lastUnasked = Clock::now();
@@ -546,6 +549,7 @@ void Program::Impl::loop() {
   while (!done) {
     auto deadline = Clock::now() + std::chrono::hours(1);
     if (!timers.empty()) deadline = timers.top().when;
+    deadline = std::min(deadline, due);
     if (dirty) deadline = std::min(deadline, asked ? Clock::now() : lastUnasked + interval);
     for (auto& m : inbox->take(deadline)) {
       handle(m);
@@ -556,6 +560,10 @@ void Program::Impl::loop() {
       TickFunc fn = timers.top().fn;
       timers.pop();
       handle(fire(fn));
+    }
+    if (!done && Clock::now() >= due) {
+      due = Clock::time_point::max();
+      handle(DueMsg{});
     }
     if (!done && dirty && (asked || Clock::now() >= lastUnasked + interval)) render();
   }

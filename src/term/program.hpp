@@ -7,7 +7,8 @@
 // (ModeReportMsg) and sets the process-wide width mode from the answer; its first frame asks how
 // the terminal draws the clusters terminals disagree on (CursorPositionMsg, kept by the renderer). A frame is written whole
 // however long the terminal takes to drain it (a message that ends the run stops the wait, and the
-// way out waits a few seconds more); a write that fails has the next frame draw everything.
+// way out waits a few seconds more); a write that fails has the next frame draw everything. The last
+// frame's `until`, when it names a moment, comes back to the model then as a DueMsg.
 #pragma once
 
 #include <memory>

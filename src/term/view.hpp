@@ -2,6 +2,7 @@
 // modes it wants.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -40,6 +41,9 @@ struct View {
   uint64_t id = 0;
   uint64_t keptOf = 0;
   std::vector<uint8_t> kept;
+  // The moment something it shows may read otherwise with no message (a text read from the clock):
+  // the program hands the model a DueMsg then. max: never.
+  std::chrono::steady_clock::time_point until = std::chrono::steady_clock::time_point::max();
 };
 
 }  // namespace nuvrel::term

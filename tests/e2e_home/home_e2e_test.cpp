@@ -3,10 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <string>
+
+#include <nlohmann/json.hpp>
 
 #include "board/board.hpp"
 #include "board/fault.hpp"
+#include "board/seed.hpp"
 #include "e2e/board_member.hpp"
 #include "testutil/tempdir.hpp"
 
@@ -239,6 +243,28 @@ TEST_F(WideHomeE2E, NoRailAt100Columns) {
   ASSERT_TRUE(t->WaitForText("Loops in practice", kWait)) << t->Text();
   EXPECT_EQ(t->Text().find("Who is on"), std::string::npos) << t->Text();
   EXPECT_EQ(t->Text().find("Quiet corner"), std::string::npos) << "no tree either";
+}
+
+// Home's threads last active 45 s before the start, so that their ages step within seconds.
+class AtRestE2E : public HomeE2E {
+ protected:
+  void SetUp() override {
+    auto seed = nlohmann::json::parse(testutil::ReadFile(HOME_FIXTURE));
+    const auto now = std::chrono::floor<std::chrono::milliseconds>(std::chrono::system_clock::now());
+    testboard::ShiftTimesTo(seed, (now - 45s).time_since_epoch().count());
+    board = testboard::Board::Start({.seed = seed.dump()}).value();
+  }
+};
+
+// With the band off nothing on Home moves, yet an age read from the clock turns by itself: the row
+// reads "now", then "1m" with no key pressed.
+TEST_F(AtRestE2E, AnAgeTurnsWithNoKey) {
+  auto t = RunAs(*board, home.path,
+                 {.extraConfig = "\n[ui]\nsplash = \"off\"\nband = \"off\"\n", .terminal = {.cols = 100, .rows = 30}});
+  ASSERT_TRUE(t);
+  // The row's second line: "teo · 0 replies · now · programming".
+  ASSERT_TRUE(t->WaitForText("replies · now · programming", kWait)) << t->Text();
+  EXPECT_TRUE(t->WaitForText("replies · 1m · programming", 40s)) << t->Text();
 }
 
 // The demo board's names and counters on narrow terminals.

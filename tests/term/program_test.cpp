@@ -279,6 +279,52 @@ TEST(Program, AClockOfTicksAndBatchesLeavesNoExtraThread) {
   EXPECT_TRUE(r.wait());
 }
 
+// A view's `until` comes back as a DueMsg at that moment, with no message before it, and only the
+// last frame's counts: a frame that names none after one that did is never followed by one.
+TEST(Program, TheLastViewsUntilComesBackAsOneDueMessage) {
+  struct Due : Recorder {
+    std::chrono::milliseconds on{};  // each view names the moment this far on, until three dues came
+    int dues = 0;
+    bool still = false;  // a "still" note came: views name no moment any more
+    Cmd Update(const Msg& msg) override {
+      if (auto* n = msg.as<NoteMsg>(); n && n->text == "still") still = true;
+      if (!msg.is<DueMsg>()) return Recorder::Update(msg);
+      if (++dues < 3) return {};
+      return Tick(300ms, [](auto) { return Msg(NoteMsg{"late"}); });
+    }
+    term::View View() override {
+      term::View v = Recorder::View();
+      v.content += fmt::format("\ndues {}", dues);
+      if (!still && dues < 3) v.until = std::chrono::steady_clock::now() + on;
+      return v;
+    }
+  };
+  struct tc {
+    const char* name;
+    std::chrono::milliseconds on;
+    bool still;  // a note soon after the start, long before the first moment
+    const char* seen;
+  };
+  for (const tc& c :
+       {tc{"each view names a moment", 20ms, false, "dues 3"}, tc{"a later view names none", 1s, true, "dues 0"}}) {
+    Harness r;
+    auto model = std::make_shared<Due>();
+    model->on = c.on;
+    if (c.still) {
+      model->init = [] {
+        return Batch({Tick(10ms, [](auto) { return Msg(NoteMsg{"still"}); }),
+                      Tick(1300ms, [](auto) { return Msg(NoteMsg{"late"}); })});
+      };
+    }
+    r.model = model;
+    r.start();
+    ASSERT_TRUE(r.term->WaitForText("late")) << c.name;
+    EXPECT_NE(r.term->Text().find(c.seen), std::string::npos) << c.name << ": " << r.term->Text();
+    r.program->Quit();
+    EXPECT_TRUE(r.wait());
+  }
+}
+
 TEST(Program, AnExceptionEndsTheRunAsAPanicAndRestores) {
   struct Case {
     const char* name;

@@ -1,5 +1,6 @@
 // The animation clock, the header rows and the band: when the one 125 ms tick is armed, how many
 // rows the band and the masthead take, which animation runs, and how cells are painted and cached.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -8,17 +9,19 @@
 
 #include "client/records_messages.hpp"
 #include "fx/fx.hpp"
-#include "term/utf8.hpp"
 #include "term/messages.hpp"
+#include "term/utf8.hpp"
 #include "tui/app/wiring.hpp"
 #include "tui/core/anim.hpp"
 #include "tui/core/model.hpp"
 #include "tui/core/palette.hpp"
+#include "tui/core/thread_msgs.hpp"
 #include "tui/core/view.hpp"
 #include "tui/draw/line.hpp"
+#include "tui/reading/thread_list.hpp"
 #include "tui/themes/anim.hpp"
-#include "tui/themes/headeranim.hpp"
 #include "tui/themes/cellanims.hpp"
+#include "tui/themes/headeranim.hpp"
 #include "tui/themes/state.hpp"
 #include "tui/themes/theme_state.hpp"
 #include "tui/themes/themes.hpp"
@@ -105,6 +108,54 @@ TEST(AnimClock, RepliesMarkKeepsItRunningWithoutHeaderRows) {
   r.m().unread->RepliesUnread = 0;
   r.send(animTickMsg{});
   EXPECT_EQ(r.animTicks(), 1u);
+}
+
+// With nothing moving, a text read from the wall clock still turns: the view names the moment its
+// soonest age steps, the message the program brings then draws it anew, and a view that shows no
+// such text names none.
+TEST(AnimClock, AtRestTheViewNamesTheMomentItsSoonestAgeTurns) {
+  using namespace std::chrono_literals;
+  auto wall = std::make_shared<Time>(Time{} + std::chrono::hours(480000));
+  clockRig r([&](Deps& d) {
+    d.Config.UI.Band = "off";
+    d.Config.UI.Home = "classic";
+    d.Now = [wall] { return *wall; };
+  });
+  r.send(term::WindowSizeMsg{100, 30});
+  // How far on the view names its moment, and the second line of the thread's row (its counts and age).
+  auto view = [&](std::string& row) {
+    const auto asked = steady_clock::now();
+    term::View v = r.m().View();
+    const std::string plain = stripEscapes(v.content);
+    const size_t title = plain.find("Fresh thread"), from = plain.find('\n', title) + 1;
+    row = title == std::string::npos ? "" : plain.substr(from, plain.find('\n', from) - from);
+    return v.until == steady_clock::time_point::max() ? steady_clock::duration::max() : v.until - asked;
+  };
+  std::string row;
+  EXPECT_EQ(view(row), steady_clock::duration::max()) << "an empty list shows no age";
+
+  client::ThreadPage page;
+  client::ThreadSummary t;
+  t.ID = 1;
+  t.Title = "Fresh thread";
+  t.Author = "ana";
+  t.District = "garden";
+  t.CreatedAt = t.LastActivity = std::chrono::floor<std::chrono::milliseconds>(*wall - 50s);
+  page.Threads.push_back(t);
+  r.send(listMsg{.uid = r.m().home->uid, .gen = r.m().home->gen, .page = std::move(page), .fresh = true});
+  struct step {
+    std::chrono::seconds later;  // the clock moved on by this, then the moment's message came
+    const char* age;
+    std::chrono::seconds next;  // the moment the view names, from then
+  };
+  for (const step& s : {step{0s, " now ", 10s}, step{10s, " 1m ", 60s}, step{65s, " 2m ", 55s}}) {
+    *wall += s.later;
+    if (s.later > 0s) r.send(term::DueMsg{});
+    const auto next = view(row);
+    EXPECT_THAT(row, ::testing::HasSubstr(s.age)) << s.later.count();
+    EXPECT_GE(next, s.next) << s.later.count();
+    EXPECT_LT(next, s.next + 1s) << s.later.count();
+  }
 }
 
 TEST(AnimClock, BandModeAndTime) {

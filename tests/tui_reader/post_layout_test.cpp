@@ -108,6 +108,45 @@ TEST(PostLayout, TheCacheRewrapsOnlyWhenTheWidthChanges) {
   EXPECT_EQ(r.laid.size(), 30u);
 }
 
+// The header (title, tags, counts) and the closing line are laid out again only when what they show
+// or their width changes, not on every build: a list step beside the reader builds the pane each time.
+TEST(PostLayout, TheHeaderIsLaidOutAgainOnlyWhenWhatItShowsChanges) {
+  struct tc {
+    const char* name;
+    std::function<void(Model&, readerState&, int&)> change;
+    int64_t laid;
+    const char* shows;  // a text of the header once built again
+  };
+  const std::vector<tc> cases = {
+      {"nothing", [](Model&, readerState&, int&) {}, 0, "2 replies"},
+      {"every post shown, no closing line", [](Model&, readerState& r, int&) { r.shown = 3; }, 0, "2 replies"},
+      {"the selection moved", [](Model&, readerState& r, int&) { r.sel = 1; }, 0, "2 replies"},
+      {"a boost", [](Model&, readerState& r, int&) { r.setBoost(r.id, true); }, 1, "you boosted"},
+      {"one cell wider: the header and the closing line", [](Model&, readerState&, int& w) { ++w; }, 2, "2 replies"},
+      {"a new title", [](Model&, readerState& r, int&) { r.head.Title = "Renamed"; }, 1, "Renamed"},
+      {"another theme, which may take the last one's address", [](Model& m, readerState&, int&) { dropLaidEntries(m); },
+       2, "2 replies"},
+  };
+  for (const tc& c : cases) {
+    Deps d;
+    d.MaxPosts = 2;  // the third post is left for the closing line
+    auto m = readerModel(std::move(d));
+    readerState& r = openWith(*m, flatThread(3));
+    r.head.Replies = 2;
+    int w = 60;
+    r.sync(*m, w, 20);
+    const int64_t before = r.heads;
+    c.change(*m, r, w);
+    r.sync(*m, w, 20);
+    r.sync(*m, w, 20);
+    EXPECT_EQ(r.heads - before, c.laid) << c.name;
+    const auto head = tuikit::StrippedLines(r.lines_.head);
+    EXPECT_TRUE(std::ranges::any_of(head, [&](const std::string& l) { return l.find(c.shows) != std::string::npos; }))
+        << c.name;
+    EXPECT_EQ(r.lines_.tail.empty(), r.shown >= 3) << c.name;
+  }
+}
+
 // A live answer that adds or changes a few posts of a long thread lays out only those entries, and
 // the pane then reads exactly as a pane that took the same answer in from scratch.
 TEST(PostLayout, ALiveAnswerLaysOutOnlyTheEntriesThatChanged) {

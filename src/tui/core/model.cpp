@@ -22,7 +22,14 @@ Model::Model(Deps deps)
 
 Model::~Model() = default;
 
-term::View Model::View() { return frame(*this); }
+term::View Model::View() {
+  term::View v = frame(*this);
+  // The texts read from the wall clock turn at rest too: the program brings a message then.
+  if (const Time t = now(d); memo.wall != Time::max() && memo.wall > t) {
+    v.until = std::chrono::steady_clock::now() + std::chrono::ceil<std::chrono::steady_clock::duration>(memo.wall - t);
+  }
+  return v;
+}
 
 std::pair<bool, bool> Model::SignedOut() { return {signedOut, signedOut && signedOutLocal}; }
 

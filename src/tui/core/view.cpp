@@ -420,7 +420,10 @@ std::vector<uint8_t> keptRows(std::string_view before, std::string_view after, i
 // (frameText) does not give.
 std::string frameOf(Model& m, frameOut* out) {
   rowsBelow was;
-  if (out != nullptr) was = std::exchange(out->below, {});
+  if (out != nullptr) {
+    was = std::exchange(out->below, {});
+    m.memo.wall = Time::max();
+  }
   if (m.w <= 0 || m.h <= 0) return "";
   m.geo = computeGeometry(m);
   const drawCtx c(m);
@@ -480,10 +483,12 @@ std::string frameOf(Model& m, frameOut* out) {
     if (again) out->kept = keptRows(was.text, below, top, m.h);
   }
   if (again) out->keptOf = was.view;
+  const Time wall = again ? std::min(was.wall, b.wallDue()) : b.wallDue();
+  m.memo.wall = wall;
   if (top > 0 && !below.empty()) {
     // Built again at least once a minute, whatever they read.
-    const Time due = again ? std::min(was.due, b.wallDue()) : std::min(b.wallDue(), now(m.d) + std::chrono::minutes(1));
-    out->below = {out->id,         run,     top, m.w, m.h, m.geo, due, std::move(below), out->panes, std::move(f),
+    const Time due = again ? std::min(was.due, wall) : std::min(wall, now(m.d) + std::chrono::minutes(1));
+    out->below = {out->id,         run,     top, m.w, m.h, m.geo, due, wall, std::move(below), out->panes, std::move(f),
                   std::move(cols), b.dues()};
   }
   return text;

@@ -55,7 +55,8 @@ struct viewMemo {
     int top = 0;        // the header row
     int w = 0, h = 0;
     geometry geo;
-    Time due{};        // when a text they show from the wall clock (an age, a wait) may read otherwise
+    Time due{};        // when they are built again: the soonest of `wall` and a minute after the first
+    Time wall{};       // when a text they show from the wall clock (an age, a wait) may read otherwise
     std::string text;  // "\n" and the rows, as the view has them
     std::vector<term::Pane> panes;
     frameParts frame;  // the header, banner, strip, joined body and footer
@@ -65,6 +66,8 @@ struct viewMemo {
 
   uint64_t views = 0;  // the views made so far
   rowsBelow below;
+  // When a text the last view shows from the wall clock may read otherwise; max: it shows none.
+  Time wall = Time::max();
   joinMemo bodyJoin;  // the body's columns as the last frame joined them
   footerMemo footer;
   Box<railMemo> rail;

@@ -104,6 +104,8 @@ void dropLaidEntries(Model& m) {
   r.laid.clear();
   r.measured = {};
   r.keptFrom = r.keptTo = 0;
+  r.headKept = {};
+  r.tailKept = {};
 }
 
 // ---- thread lists ----

@@ -33,7 +33,7 @@ lines threadList::detail(const drawCtx& dc, int w, int h) {
     std::string place = r->District;
     if (!r->Nuvrel.empty()) place += " / " + r->Nuvrel;
     if (!r->Subnuvrel.empty()) place += " / " + r->Subnuvrel;
-    out.push_back(textLine(w, place + " \u00b7 " + agoText(age(r->Created, dc.shownNow())), th.Dim));
+    out.push_back(textLine(w, place + " \u00b7 " + agoText(dc.ageNow(r->Created)), th.Dim));
     if (!r->Tags.empty()) {
       std::string tags;
       for (const auto& t : r->Tags) tags += (tags.empty() ? "#" : " #") + t;

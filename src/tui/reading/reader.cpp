@@ -303,26 +303,34 @@ void readerState::measure(Model& m, int w) {
   const Theme& th = paneTheme(m);
   lines out;
   std::map<int64_t, linkHits> zones;
+  const term::WidthMode mode = term::CurrentWidthMode();
   if (!conv) {
-    if (!head.ThreadAd.empty()) out.push_back(row(w, false, adTitleSegs(head.ThreadAd, th), {}, th.Selected));
-    vecutil::Append(out, titleLines(head.Title, head.TitleHidden, head.TitleRule, w, term::Style(th.Primary).Bold(),
-                           term::Style(th.Dim).Bold()));
-    if (!head.Tags.empty()) {
-      std::string tags;
-      for (const auto& t : head.Tags) tags += (tags.empty() ? "#" : " #") + t;
-      vecutil::Append(out, wrapStyled(tags, w, th.Accent));
-    }
-    vecutil::Append(out, wrapStyled(metaLine(head), w, th.Dim));
-    if (head.Feedback) vecutil::Append(out, wrapStyled("Status: " + feedbackWords(head.Feedback), w, th.Accent));
-    if (conf && isBugReport(head)) vecutil::Append(out, wrapStyled(conf->line(), w, th.Accent));
-    if (head.Listing) {
-      vecutil::Append(out, wrapStyled("Listing: " + listingLine(head.Listing), w, th.Accent));
-      auto [pl, ph] = photoLines(th, head.Listing->Photos, w);
-      for (size_t k = 0; k < pl.size(); ++k) {
-        if (!ph[k].empty()) zones[static_cast<int64_t>(out.size())] = std::move(ph[k]);
-        out.push_back(std::move(pl[k]));
+    headLaid& k = headKept;
+    if (k.w != w || k.theme != &th || k.mode != mode || k.head != head || k.conf != conf) {
+      ++heads;
+      k = {.w = w, .theme = &th, .mode = mode, .head = head, .conf = conf};
+      if (!head.ThreadAd.empty()) k.rows.push_back(row(w, false, adTitleSegs(head.ThreadAd, th), {}, th.Selected));
+      vecutil::Append(k.rows, titleLines(head.Title, head.TitleHidden, head.TitleRule, w,
+                                         term::Style(th.Primary).Bold(), term::Style(th.Dim).Bold()));
+      if (!head.Tags.empty()) {
+        std::string tags;
+        for (const auto& t : head.Tags) tags += (tags.empty() ? "#" : " #") + t;
+        vecutil::Append(k.rows, wrapStyled(tags, w, th.Accent));
+      }
+      vecutil::Append(k.rows, wrapStyled(metaLine(head), w, th.Dim));
+      if (head.Feedback) vecutil::Append(k.rows, wrapStyled("Status: " + feedbackWords(head.Feedback), w, th.Accent));
+      if (conf && isBugReport(head)) vecutil::Append(k.rows, wrapStyled(conf->line(), w, th.Accent));
+      if (head.Listing) {
+        vecutil::Append(k.rows, wrapStyled("Listing: " + listingLine(head.Listing), w, th.Accent));
+        auto [pl, ph] = photoLines(th, head.Listing->Photos, w);
+        for (size_t j = 0; j < pl.size(); ++j) {
+          if (!ph[j].empty()) k.zones[static_cast<int64_t>(k.rows.size())] = std::move(ph[j]);
+          k.rows.push_back(std::move(pl[j]));
+        }
       }
     }
+    out = k.rows;
+    zones = k.zones;
     vecutil::Append(out, questionLines(aq, w, paneTheme(m), shownNow(m)));
     vecutil::Append(out, brigadeHead(m, brig, w));
     vecutil::Append(out, problemHead(m, w));
@@ -390,7 +398,15 @@ void readerState::measure(Model& m, int w) {
   lines tail;
   if (n < posts.size()) {
     const auto rest = static_cast<int64_t>(posts.size() - n);
-    state(tail, plural(rest, "more post not shown.", "more posts not shown.") + " Keep moving down to show more.");
+    std::string text =
+        plural(rest, "more post not shown.", "more posts not shown.") + " Keep moving down to show more.";
+    tailLaid& k = tailKept;
+    if (k.w != w || k.theme != &th || k.mode != mode || k.text != text) {
+      ++heads;
+      k = {.w = w, .theme = &th, .mode = mode, .text = std::move(text)};
+      state(k.rows, k.text);
+    }
+    tail = k.rows;
   }
   lines_.head = std::move(out);
   lines_.tail = std::move(tail);

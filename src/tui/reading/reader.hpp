@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "term/width.hpp"
 #include "tui/core/box.hpp"
 #include "tui/core/screen.hpp"
 #include "tui/draw/rows_feedback.hpp"
@@ -246,6 +247,28 @@ class readerState : public readerPane, public threadRows {
     bool operator==(const measureKey&) const = default;
   };
   measureKey measured{};  // what the last measure was made for
+  // The header's lines that only the thread's row, a bug report's confirmations, the width and the
+  // look move, with their link zones, as last laid out and what for: kept from one measure to the next.
+  struct headLaid {
+    int w = 0;
+    const Theme* theme = nullptr;
+    term::WidthMode mode{};
+    threadRow head{};
+    std::optional<confirmRow> conf{};
+    lines rows{};
+    std::map<int64_t, linkHits> zones{};
+  };
+  headLaid headKept{};
+  // The closing line ("3 more posts not shown. …") as last laid out, and what for.
+  struct tailLaid {
+    int w = 0;
+    const Theme* theme = nullptr;
+    term::WidthMode mode{};
+    std::string text{};
+    lines rows{};
+  };
+  tailLaid tailKept{};
+  int64_t heads = 0;      // headers and closing lines laid out since the pane opened: their measure
   int64_t postsGen = 0;   // bumped whenever posts change
   int64_t aqGen = 0;      // bumped whenever the question is spliced in again: its rows are laid anew
   size_t keptFrom = 0, keptTo = 0;  // the entries whose lines are kept
