@@ -285,7 +285,8 @@ term::Cmd nuvrelConfirm::send(Model& m) {
 
 lines nuvrelConfirm::page(Model& m, int w) const {
   const Theme& th = modelTheme(m);
-  lines out{textLine(w, "Delete the nuvrel " + nuvrel.Title + "?", th.Primary), ""};
+  lines out = wrapStyled("Delete the nuvrel " + nuvrel.Title + "?", w, th.Primary);
+  out.emplace_back();
   const std::string held = "It holds " + plural(nuvrel.Threads, "thread", "threads") + ".";
   std::string says;
   if (nuvrel.Threads > 0 && isSysop(m)) {

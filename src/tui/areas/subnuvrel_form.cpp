@@ -420,7 +420,7 @@ void subnuvrelForm::formHead(Model& m, lines& out, int w) const {
     }
   }
   if (!reasons.empty()) {
-    out.push_back(textLine(w, "You cannot start a subnuvrel yet:", th.Warning));
+    vecutil::Append(out, wrapStyled("You cannot start a subnuvrel yet:", w, th.Warning));
     for (const auto& r : reasons) addIndented(out, r, std::max(w - 2, 2), w, th.Text);
   }
 }

@@ -38,10 +38,10 @@ void yesNoConfirm::leave(Model& m) { replaceForm(m, id(), back); }
 void yesNoConfirm::foot(Model& m, lines& out, int w) const {
   const Theme& th = modelTheme(m);
   if (busy) {
-    out.push_back(textLine(w, working(), th.Dim));
+    add(out, wrapStyled(working(), w, th.Dim));
     return;
   }
-  out.push_back(textLine(w, question(), th.Warning));
+  add(out, wrapStyled(question(), w, th.Warning));
   if (!errText.empty()) {
     out.push_back(blank(w));
     add(out, wrapStyled(errText, w, th.Error));
@@ -49,9 +49,14 @@ void yesNoConfirm::foot(Model& m, lines& out, int w) const {
 }
 
 lines yesNoConfirm::view(Model& m, int w, int h) {
+  lines tail;
+  foot(m, tail, w);
+  // The question stays in view: a page taller than the room gives up its end, not the foot.
   lines out = page(m, w);
+  const auto room = static_cast<size_t>(std::max(h - 1 - static_cast<int>(tail.size()), 0));
+  if (out.size() > room) out.resize(room);
   out.push_back(blank(w));
-  foot(m, out, w);
+  add(out, std::move(tail));
   return fillLines(std::move(out), h);
 }
 

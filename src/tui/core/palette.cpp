@@ -217,8 +217,17 @@ term::Cmd palette::update(Model& m, const term::Msg& msg) {
 lines palette::view(Model& m, int w, int h) {
   const Theme& th = modelTheme(m);
   auto found = matches(m);
-  fit = std::max(h - 2, 1);
   cursor = clampCursor(cursor, found.size());
+  // The selected command's note stands whole at the foot, on as many lines as it needs: the list
+  // gives up its rows to it.
+  lines note;
+  if (h > 1 && !found.empty()) {
+    const auto& c = found[static_cast<size_t>(cursor)];
+    const std::string r = cmdRefusal(c, m);
+    note = wrapStyled(r.empty() ? c.note : r, w, th.Dim);
+    if (static_cast<int>(note.size()) > h - 1) note.resize(static_cast<size_t>(h - 1));
+  }
+  fit = std::max(h - 1 - std::max(static_cast<int>(note.size()), 1), 1);
   offset = windowFrom(offset, cursor, fit, static_cast<int>(found.size()));
   lines out{row(w, false, {styled(":", th.Accent), plain(input), styled("_", th.Accent)}, {}, th.Selected)};
   if (found.empty()) {
@@ -230,13 +239,8 @@ lines palette::view(Model& m, int w, int h) {
     const term::Style& name = cmdRefusal(c, m).empty() ? th.Text : th.Dim;
     out.push_back(row(w, i == cursor, {plain(i == cursor ? "> " : "  "), styled(c.name, name)}, {}, th.Selected));
   }
-  out.resize(static_cast<size_t>(std::max(h - 1, 0)), blank(w));
-  if (h > 1 && !found.empty()) {
-    const auto& c = found[static_cast<size_t>(cursor)];
-    std::string r = cmdRefusal(c, m);
-    std::string note = r.empty() ? c.note : r;
-    if (!note.empty()) out.push_back(textLine(w, note, th.Dim));
-  }
+  out.resize(static_cast<size_t>(std::max(h - std::max(static_cast<int>(note.size()), 1), 0)), blank(w));
+  vecutil::Append(out, note);
   out.resize(static_cast<size_t>(std::max(h, 0)), blank(w));
   return out;
 }

@@ -233,8 +233,7 @@ struct wrapper {
   }
 };
 
-}  // namespace
-
+// One line (no line feed) wrapped to w cells.
 std::vector<std::string> wrapLine(std::string_view line, int w) {
   wrapper st;
   st.w = w;
@@ -254,6 +253,8 @@ std::vector<std::string> wrapLine(std::string_view line, int w) {
   st.finishLine();
   return std::move(st.lines);
 }
+
+}  // namespace
 
 std::string Wrap(std::string_view text, int w) {
   if (w <= 0) return "";

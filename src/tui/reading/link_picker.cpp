@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "base/vecutil.hpp"
 #include "links/links.hpp"
 #include "term/key.hpp"
 #include "tui/core/model.hpp"
@@ -97,8 +98,10 @@ term::Cmd linkPicker::update(Model& m, const term::Msg& msg) {
 lines linkPicker::view(Model& m, int w, int h) {
   const Theme& th = paneTheme(m);
   cursor = std::clamp(cursor, 0, std::max(static_cast<int>(choices.size()) - 1, 0));
-  lines out{textLine(w, "Links in this post", term::Style(th.Primary).Bold()),
-            textLine(w, "Pick one to see where it goes before anything opens.", th.Dim), ""};
+  lines out{textLine(w, "Links in this post", term::Style(th.Primary).Bold())};
+  vecutil::Append(out, wrapStyled("Pick one to see where it goes before anything opens.", w, th.Dim));
+  out.emplace_back();
+  listTop = static_cast<int>(out.size());
   for (size_t i = 0; i < choices.size() && static_cast<int>(out.size()) < h; ++i) {
     const linkChoice& c = choices[i];
     std::string lead = (static_cast<int>(i) == cursor ? "> " : "  ") + std::to_string(i + 1) + ". ";
@@ -112,7 +115,7 @@ lines linkPicker::view(Model& m, int w, int h) {
 }
 
 term::Cmd linkPicker::click(Model& m, int, int y, int, int) {
-  const int i = y - 3;
+  const int i = y - listTop;
   if (i >= 0 && i < static_cast<int>(choices.size())) pick(m, i);
   return {};
 }
