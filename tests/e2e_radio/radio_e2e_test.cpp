@@ -144,18 +144,19 @@ TEST_F(RadioE2E, At80ColumnsAnUnplayableStationSaysSoWhole) {
   quit(*t);
 }
 
-// On a narrow terminal the copy notice wraps: what it did and the whole address.
+// On a narrow terminal the copy notice wraps: what it did, then the whole address on a row of its own.
 TEST_F(RadioE2E, At42ColumnsTheCopyNoticeReadsWhole) {
+  const std::string url = "http://127.0.0.1:9/stations/nuvrel-fm.mp3";
+  board->SetRadio(R"([{"name": "Nuvrel FM", "url": ")" + url + R"("}])");
   auto t = start(false, 42, 24);
   ASSERT_NO_FATAL_FAILURE(palette(*t, "radio"));
   ASSERT_TRUE(t->WaitForText("> Nuvrel FM", kWait)) << t->Text();
   ASSERT_TRUE(WaitForRequest(*board, "GET", "/v1/radio"));
   t->Send("c");
   EXPECT_TRUE(t->WaitFor(
-      [](const VTScreen& s) {
+      [&](const VTScreen& s) {
         const std::string words = Words(s, s.rows() - 4);
-        return words.find("Copied: http://127.0.0.1:9/fm") != std::string::npos ||
-               words.find("Stream: http://127.0.0.1:9/fm") != std::string::npos;
+        return words.find("Copied: " + url) != std::string::npos || words.find("Stream: " + url) != std::string::npos;
       },
       kWait))
       << t->Text();
