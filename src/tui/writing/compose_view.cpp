@@ -209,9 +209,9 @@ lines composer::view(Model& m, int width, int h) {
 
   lines tail = {postControl(m, w)};
   if (ask == askDiscard) {
-    tail.push_back(textLine(w, "  Discard? y/n", th.Warning));
+    vecutil::Append(tail, indentLines(wrapStyled("Discard? y/n", ew, th.Warning), w));
   } else if (ask == askAppeal) {
-    tail.push_back(textLine(w, "  Send this appeal? y/n", th.Warning));
+    vecutil::Append(tail, indentLines(wrapStyled("Send this appeal? y/n", ew, th.Warning), w));
   } else if (busy) {
     tail.push_back(textLine(w, "  " + busyText(), th.Dim));
   } else if (!errText.empty()) {
