@@ -138,14 +138,8 @@ std::vector<std::string> ListPaneRows(const VTScreen& s) {
 }
 
 std::string ListPaneWords(const VTScreen& s) {
-  std::string out;
-  for (const std::string& row : ListPaneRows(s)) {
-    for (char c : row + " ") {
-      if (c != ' ' || (!out.empty() && out.back() != ' ')) out += c;
-    }
-  }
-  while (!out.empty() && out.back() == ' ') out.pop_back();
-  return out;
+  const int end = s.Find("\u2502").first;
+  return end < 0 ? std::string() : Words(s, 0, -1, 0, end);
 }
 
 Settled RailSettled(std::vector<std::string> shows) {

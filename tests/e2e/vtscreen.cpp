@@ -433,4 +433,17 @@ std::string VTScreen::TakeOutput() {
   return out;
 }
 
+std::string Words(const VTScreen& s, int y0, int y1, int x0, int x1) {
+  if (y1 < 0) y1 = s.rows();
+  if (x1 < 0) x1 = s.cols();
+  std::string out;
+  for (int y = std::max(y0, 0); y < std::min(y1, s.rows()); ++y) {
+    for (char c : s.Row(y, x0, x1) + " ") {
+      if (c != ' ' || (!out.empty() && out.back() != ' ')) out += c;
+    }
+  }
+  while (!out.empty() && out.back() == ' ') out.pop_back();
+  return out;
+}
+
 }  // namespace nuvrel::e2e

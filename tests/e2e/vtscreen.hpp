@@ -141,6 +141,10 @@ inline bool rowHolds(const VTScreen& s, int y, std::initializer_list<std::string
   return std::ranges::all_of(has, [&](std::string_view t) { return r.find(t) != std::string::npos; }) &&
          std::ranges::none_of(lacks, [&](std::string_view t) { return r.find(t) != std::string::npos; });
 }
+// The words of rows y0 to y1 - 1 (to the last row when y1 < 0) in the cells x0 to x1 - 1 (to the right
+// edge when x1 < 0), read as one running text: each row's blanks folded to one, so that a sentence
+// wrapped over several rows reads whole.
+std::string Words(const VTScreen& s, int y0 = 0, int y1 = -1, int x0 = 0, int x1 = -1);
 
 // The first row on screen with an item cut down to a bare "…" (one after a blank, a " · " or a
 // pane's edge); "" when there is none.

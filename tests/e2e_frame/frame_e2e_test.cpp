@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "board/board.hpp"
 #include "e2e/board_member.hpp"
@@ -40,18 +41,7 @@ bool framed(const VTScreen& s) {
 }
 
 // The words of the last n rows read as one text, so a sentence the footer wraps reads whole.
-std::string bottomWords(const VTScreen& s, int n) {
-  std::string out;
-  for (int y = std::max(0, s.rows() - n); y < s.rows(); ++y) {
-    std::string r = s.Row(y);
-    while (!r.empty() && r.back() == ' ') r.pop_back();
-    size_t lead = r.find_first_not_of(' ');
-    if (lead == std::string::npos) continue;
-    if (!out.empty()) out += ' ';
-    out += r.substr(lead);
-  }
-  return out;
-}
+std::string bottomWords(const VTScreen& s, int n) { return Words(s, s.rows() - n); }
 
 // The sentence stands whole at the foot of the screen.
 auto footerReads(std::string sentence) {
@@ -190,6 +180,29 @@ TEST_F(FrameE2E, PaletteFiltersAndRunsTheChosenCommand) {
   quit(*t);
 }
 
+// The selected command's note reads whole under the list, on as many rows as it needs.
+TEST_F(FrameE2E, ThePaletteSaysTheWholeNoteOfTheSelectedCommand) {
+  struct tc {
+    int cols;
+    std::string typed, note;
+  };
+  for (const tc& c : std::vector<tc>{
+           {80, "negotiations",
+            "Your negotiations on listings: offers, questions, and the ready-to-proceed step (not acceptance)."},
+           {40, "sign out", "Sign out of this device: its key is removed from your account and deleted here."},
+       }) {
+    SCOPED_TRACE(c.cols);
+    auto t = started(c.cols, 24);
+    t->Send(":");
+    ASSERT_TRUE(t->WaitFor([](const VTScreen& s) { return anyRowHas(s, "Commands"); })) << t->Text();
+    t->Send(c.typed);
+    EXPECT_TRUE(t->WaitFor([&](const VTScreen& s) {
+      return anyRowHas(s, "> " + c.typed) && Words(s).find(c.note) != std::string::npos;
+    })) << t->Text();
+    quit(*t);
+  }
+}
+
 // A notice longer than its row wraps onto the rows above the footer, never cut; the next key gives
 // the rows back to the body.
 TEST_F(FrameE2E, ANoticeReadsWholeAtEveryWidth) {
@@ -216,6 +229,22 @@ TEST_F(FrameE2E, ANoticeReadsWholeAtEveryWidth) {
   ASSERT_TRUE(t->WaitFor([](const VTScreen& s) { return anyRowHas(s, "[Mix]"); })) << t->Text();
   t->Send("s");
   ASSERT_TRUE(t->WaitFor(footerReads("Mix follows the Hot order: press s on Hot to switch it."))) << t->Text();
+  quit(*t);
+}
+
+// A board's reason longer than a title may be ends at its last whole word within the cap and says it
+// was cut.
+TEST_F(FrameE2E, ALongReasonFromTheBoardIsCutAtAWordAndSaysSo) {
+  std::string reason;
+  while (reason.size() < 260) reason += "this thread is being moved to the archive ";
+  const std::string said = reason.substr(0, reason.rfind(' ', 197)) + "\u2026";
+  auto t = started();
+  ASSERT_TRUE(t->WaitFor([](const VTScreen& s) { return rowHas(s, 3, ">*Welcome to programming"); })) << t->Text();
+  board->AddFault(testboard::Fault::Refuse(403, "moving", reason).On("GET", "/v1/threads/*"));
+  t->Key("enter");
+  EXPECT_TRUE(t->WaitFor([&](const VTScreen& s) { return Words(s).find(": " + said + ".") != std::string::npos; }))
+      << said << "\n"
+      << t->Text();
   quit(*t);
 }
 

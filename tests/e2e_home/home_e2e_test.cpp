@@ -296,5 +296,29 @@ TEST_F(NarrowE2E, NamesAndTrailsShowWhole) {
       << t->Text();
 }
 
+// A district chosen by place says how, whole, in the reader column at 80 columns.
+TEST_F(NarrowE2E, BrowseSaysWholeHowAPlaceDistrictOpens) {
+  auto t = start(80, 24);
+  ASSERT_TRUE(t);
+  ASSERT_TRUE(t->WaitForText("[Subscribed]", kWait)) << t->Text();
+  t->Send("g");
+  t->Send("b");
+  ASSERT_TRUE(t->WaitForText(">[ ] Technology", kWait)) << t->Text();
+  t->Send("j");
+  ASSERT_TRUE(t->WaitForText(">[ ] Everyday life", kWait)) << t->Text();
+  t->Key("enter");
+  ASSERT_TRUE(t->WaitForText(">[ ] Cooking", kWait)) << t->Text();
+  t->Send("j");
+  ASSERT_TRUE(t->WaitForText(">[ ] Gardening", kWait)) << t->Text();
+  EXPECT_TRUE(t->WaitFor(
+      [](const VTScreen& s) {
+        const int x = s.Find("\u2502").first;
+        return x > 0 &&
+               Words(s, 0, -1, x + 1).find("By place: enter picks a country, state or city") != std::string::npos;
+      },
+      kWait))
+      << t->Text();
+}
+
 }  // namespace
 }  // namespace nuvrel::e2e

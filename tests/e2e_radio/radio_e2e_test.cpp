@@ -126,6 +126,43 @@ TEST_F(RadioE2E, WithoutAPlayerTheScreenRefusesAndHints) {
   quit(*t);
 }
 
+// A station that cannot be played says so whole under its name, on as many rows as the list needs.
+TEST_F(RadioE2E, At80ColumnsAnUnplayableStationSaysSoWhole) {
+  board->SetRadio(R"([
+    {"name": "Nuvrel FM", "url": "http://127.0.0.1:9/fm", "description": "Talk and music"},
+    {"name": "Gopher", "url": "gopher://127.0.0.1/1"}
+  ])");
+  auto t = start(false, 80, 24);
+  ASSERT_NO_FATAL_FAILURE(palette(*t, "radio"));
+  ASSERT_TRUE(t->WaitForText("> Nuvrel FM", kWait)) << t->Text();
+  EXPECT_TRUE(t->WaitFor(
+      [](const VTScreen& s) {
+        return ListPaneWords(s).find("Gopher (this address cannot be played)") != std::string::npos;
+      },
+      kWait))
+      << t->Text();
+  quit(*t);
+}
+
+// On a narrow terminal the copy notice wraps: what it did, then the whole address on a row of its own.
+TEST_F(RadioE2E, At42ColumnsTheCopyNoticeReadsWhole) {
+  const std::string url = "http://127.0.0.1:9/stations/nuvrel-fm.mp3";
+  board->SetRadio(R"([{"name": "Nuvrel FM", "url": ")" + url + R"("}])");
+  auto t = start(false, 42, 24);
+  ASSERT_NO_FATAL_FAILURE(palette(*t, "radio"));
+  ASSERT_TRUE(t->WaitForText("> Nuvrel FM", kWait)) << t->Text();
+  ASSERT_TRUE(WaitForRequest(*board, "GET", "/v1/radio"));
+  t->Send("c");
+  EXPECT_TRUE(t->WaitFor(
+      [&](const VTScreen& s) {
+        const std::string words = Words(s, s.rows() - 4);
+        return words.find("Copied: " + url) != std::string::npos || words.find("Stream: " + url) != std::string::npos;
+      },
+      kWait))
+      << t->Text();
+  quit(*t);
+}
+
 // At 80x24 the footer has no room for every hint: the station's own keys and "? help" stay, the
 // go-to key of every screen gives way.
 TEST_F(RadioE2E, At80ColumnsTheFooterKeepsTheStationsKeys) {

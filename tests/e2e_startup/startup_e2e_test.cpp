@@ -147,6 +147,24 @@ TEST_F(StartUpE2E, BannedAccountAppealsOnceThenQuitsWithTheBannedLine) {
   EXPECT_EQ(testutil::WithoutSignInLine(testutil::ReadFile(errFile)), "nuvrel: This account has been banned. You cannot sign in.\n");
 }
 
+// On a narrow terminal the question before sending wraps, its y/n under it, and y sends.
+TEST_F(StartUpE2E, ANarrowBannedScreenAsksWholeBeforeSending) {
+  ASSERT_TRUE(board->BanAccount("mira", {.ruleId = 1, .ruleKey = "spam", .ruleTitle = "No spam", .statementMax = 500}));
+  auto t = RunIn(*board, home.path, {.terminal = {.cols = 50, .rows = 24}});
+  ASSERT_NE(t, nullptr);
+  ASSERT_TRUE(t->WaitForText("a write an appeal", std::chrono::seconds(15))) << t->Text();
+  t->Send("a");
+  ASSERT_TRUE(t->WaitForText("500 left")) << t->Text();
+  t->Key("tab");
+  t->Key("enter");
+  ASSERT_TRUE(t->WaitFor([](const VTScreen& s) {
+    return Words(s).find("Send this appeal? It cannot be changed or sent again. y/n") != std::string::npos;
+  })) << t->Text();
+  t->Send("y");
+  ASSERT_TRUE(t->WaitForText("Appeal sent.")) << t->Text();
+  EXPECT_TRUE(board->WaitForCount("POST", "/v1/auth/ban/appeal", 1));
+}
+
 TEST_F(StartUpE2E, ALiftedBanSaysSoOnStandardOutput) {
   ASSERT_TRUE(board->BanAccount("mira", {.ruleId = 1, .ruleKey = "spam", .ruleTitle = "No spam"}));
   const fs::path errFile = home / "stderr.txt";

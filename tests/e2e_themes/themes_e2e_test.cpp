@@ -82,11 +82,11 @@ TEST_F(ThemesE2E, ThemesTriesKeepsAndPutsBack) {
   auto t = start();
   ASSERT_NO_FATAL_FAILURE(palette(*t, "theme"));
   ASSERT_TRUE(t->WaitForText("Move to try a theme", kWait)) << t->Text();
-  // The list column is 60 cells here: the description gives way, the mark stays.
-  EXPECT_TRUE(
-      t->WaitFor([](const VTScreen& s) { return MarkedRow(s).find("… (in use)  ") != std::string::npos; }, kWait))
+  // The list column is 60 cells here: the description gives way whole, the mark stays, and the
+  // detail says the description.
+  EXPECT_TRUE(t->WaitFor([](const VTScreen& s) { return MarkedRow(s).starts_with("> house     (in use)  "); }, kWait))
       << t->Text();
-  EXPECT_TRUE(t->WaitForText("> house     the default", kWait)) << t->Text();
+  EXPECT_TRUE(t->WaitForText("the default: vivid colours on a dark terminal", kWait)) << t->Text();
   EXPECT_TRUE(t->WaitForText("enter keep", kWait)) << t->Text();
   for (int i = 0; i < 4; ++i) t->Key("down");
   ASSERT_TRUE(t->WaitForText("Trying: ice", kWait)) << t->Text();
@@ -199,6 +199,32 @@ TEST_F(ThemesE2E, AnimationsRowsAreWholeAt200Columns) {
   quit(*t);
 }
 
+// At 100x30 the lists leave out a description they have no room for, and the detail beside them
+// says the chosen one whole: nothing on either overlay is cut short, the sample's colour names
+// included.
+TEST_F(ThemesE2E, At100ColumnsNoDescriptionIsCut) {
+  auto t = start({}, std::nullopt, 100, 30);
+  auto whole = [](std::string words) {
+    return [words = std::move(words)](const VTScreen& s) {
+      return Words(s).find(words) != std::string::npos && s.Text().find("\u2026") == std::string::npos;
+    };
+  };
+  ASSERT_NO_FATAL_FAILURE(palette(*t, "theme"));
+  ASSERT_TRUE(t->WaitForText("Trying: house", kWait)) << t->Text();
+  EXPECT_TRUE(t->WaitFor(whole("the default: vivid colours on a dark terminal"), kWait)) << t->Text();
+  EXPECT_TRUE(t->WaitFor(whole("Accent Chrome Primary dark Accent dark Ok dark"), kWait)) << t->Text();
+  t->Key("esc");
+  ASSERT_TRUE(t->WaitForGone("Trying: house", kWait)) << t->Text();
+
+  ASSERT_NO_FATAL_FAILURE(palette(*t, "animation"));
+  ASSERT_TRUE(t->WaitForText("Trying: blocks", kWait)) << t->Text();
+  EXPECT_TRUE(t->WaitFor(whole("the house plasma in shade blocks"), kWait)) << t->Text();
+  t->Key("up");
+  ASSERT_TRUE(t->WaitForText("Trying: the theme's default", kWait)) << t->Text();
+  EXPECT_TRUE(t->WaitFor(whole("follow the theme's default again."), kWait)) << t->Text();
+  quit(*t);
+}
+
 TEST_F(ThemesE2E, AnimationsTriesKeepsAndPutsBack) {
   auto t = start();
   ASSERT_NO_FATAL_FAILURE(palette(*t, "animation rain"));
@@ -207,7 +233,9 @@ TEST_F(ThemesE2E, AnimationsTriesKeepsAndPutsBack) {
 
   ASSERT_NO_FATAL_FAILURE(palette(*t, "animation"));
   ASSERT_TRUE(t->WaitForText("Move to try an animation in the header above.", kWait)) << t->Text();
-  EXPECT_TRUE(t->WaitForText("> rain     (in use) code rain", kWait)) << t->Text();
+  // The list column has no room for rain's description: the detail says it whole.
+  EXPECT_TRUE(t->WaitForText("> rain     (in use)  ", kWait)) << t->Text();
+  EXPECT_TRUE(t->WaitForText("code rain streaming outward from the name.", kWait)) << t->Text();
   EXPECT_TRUE(t->WaitForText("t themes", kWait)) << t->Text();
   t->Key("down");  // drift, tried at once in the band
   ASSERT_TRUE(t->WaitForText("Trying: drift", kWait)) << t->Text();

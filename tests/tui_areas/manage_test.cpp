@@ -411,18 +411,26 @@ TEST(NuvrelForm, TheSlugNoteShowsOnlyOnTallScreensAndAFailureStaysInTheForm) {
   EXPECT_THAT(f->errText, HasSubstr("slug is taken"));
 }
 
+// The slug's note is a sentence: on a narrow form it wraps, whole.
+TEST(NuvrelForm, TheSlugNoteReadsWholeOnANarrowForm) {
+  manageRig r;
+  r.press("n");
+  EXPECT_THAT(tuikit::Words(r.over<nuvrelForm>()->view(r.m(), 40, 14)),
+              HasSubstr("Lower-case letters, digits and hyphens. It cannot be changed later."));
+}
+
 TEST(NuvrelForm, ClicksFocusAFieldAndTheSaveLabelSubmits) {
   manageRig r;
   r.press("n");
   auto f = r.over<nuvrelForm>();
   f->view(r.m(), 60, 20);
-  // Lines: heading, slug label, editor, note, title label, editor, blurb label, editor, Save.
-  r.run(f->click(r.m(), 5, 5, 60, 20));
+  // Lines: heading, slug label, editor, the note on two lines, title label, editor, blurb label, editor, Save.
+  r.run(f->click(r.m(), 5, 6, 60, 20));
   EXPECT_EQ(f->at, 1) << "a click on the title editor";
-  r.run(f->click(r.m(), 12, 8, 60, 20));
+  r.run(f->click(r.m(), 12, 9, 60, 20));
   EXPECT_EQ(f->at, 1) << "beside the Save label";
   EXPECT_THAT(f->errText, IsEmpty());
-  r.run(f->click(r.m(), 3, 8, 60, 20));
+  r.run(f->click(r.m(), 3, 9, 60, 20));
   EXPECT_EQ(f->errText, "Give the nuvrel a slug first: lower-case letters, digits and hyphens.");
   EXPECT_EQ(f->at, 0);
   f->busy = true;

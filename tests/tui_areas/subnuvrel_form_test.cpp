@@ -376,6 +376,13 @@ TEST(SubnuvrelForm, TheBoardsLimitsReachAnOpenFormAndShortBodiesDropTheNotes) {
   EXPECT_FALSE(hint(15));
 }
 
+// The name's note is a sentence: on a narrow form it wraps, whole.
+TEST(SubnuvrelForm, TheNameNoteReadsWholeOnANarrowForm) {
+  formRig n;
+  EXPECT_THAT(tuikit::Words(n.form()->view(n.m(), 40, 30)),
+              HasSubstr("a-z, 0-9 and hyphens, 3 to 32; unique on the board"));
+}
+
 TEST(SubnuvrelForm, OpenersRefuseWhatTheyCannotOpen) {
   areaRig r;
   Model& m = r.m();

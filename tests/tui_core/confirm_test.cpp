@@ -1,5 +1,6 @@
 // The yes/no confirmations before a write take the same keys and show the same foot.
 #include <functional>
+#include <utility>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -62,6 +63,24 @@ TEST(YesNoConfirm, EveryConfirmationWaitsWhileBusyAndLeavesOnNQOrEsc) {
       } else {
         EXPECT_EQ(r.m().overlay, nullptr) << c.name << ": " << k;
       }
+    }
+  }
+}
+
+// A page taller than the room gives up its end: the question stays in view, wrapped when narrow.
+TEST(YesNoConfirm, TheQuestionStaysInViewOnAPageTallerThanTheRoom) {
+  const std::pair<std::shared_ptr<yesNoConfirm>, std::string> cases[] = {
+      {newAgentConfirm(agentRow{.Handle = "bot"}, false, false), "Revoke this agent? y/n"},
+      {std::make_shared<signOutConfirm>(), "Sign out? y/n"},
+      {std::make_shared<linkConfirm>(), "Create a link code? y/n"},
+  };
+  for (const auto& [f, question] : cases) {
+    for (auto [w, h] : {std::pair{40, 5}, {12, 6}}) {
+      rig r;
+      r.m().overlay = f;
+      const auto shown = f->view(r.m(), w, h);
+      EXPECT_EQ(shown.size(), static_cast<size_t>(h)) << question;
+      EXPECT_THAT(tuikit::Words(shown), HasSubstr(question)) << w << "x" << h;
     }
   }
 }

@@ -68,6 +68,33 @@ TEST(ErrText, LongMessageIsCutToTheTitleCap) {
   EXPECT_LE(errText(api("nope", std::string(5000, 'x'))).size(), 200u);
 }
 
+// A board's message longer than the cap ends at its last whole word within it and says it was cut;
+// one that fits keeps its words and loses only its final period.
+TEST(ErrText, ALongReasonIsCutAtAWordAndSaysSo) {
+  std::string words;
+  while (words.size() < 300) words += "slow down please ";
+  struct tc {
+    std::string name, text, want;
+  };
+  const std::string x199(199, 'x');
+  for (const tc& c : std::vector<tc>{
+           {"words", words, words.substr(0, words.rfind(' ', 196)) + "\u2026"},
+           {"one long word", std::string(5000, 'x'), std::string(197, 'x') + "\u2026"},
+           {"fits the cap", x199 + ".", x199},
+           {"a cut falling between words", std::string(195, 'y') + " abcd efgh", std::string(195, 'y') + "\u2026"},
+       }) {
+    const std::string got = reasonText(c.text);
+    EXPECT_EQ(got, c.want) << c.name;
+    EXPECT_LE(got.size(), 200u) << c.name;
+  }
+  const std::string accented = reasonText(std::string(150, 'a') + " " + [] {
+    std::string s;
+    for (int i = 0; i < 100; ++i) s += "\u00e9";
+    return s;
+  }());
+  EXPECT_EQ(accented, std::string(150, 'a') + "\u2026") << "the half-shown word goes whole";
+}
+
 TEST(OneLine, FoldsWhiteSpace) {
   EXPECT_EQ(oneLine("one\ttwo\n\nthree  "), "one two three");
   EXPECT_EQ(oneLine("  \t\r\n\u00a0"), "");

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "term/width.hpp"
@@ -178,6 +179,75 @@ TEST_F(DrawLine, TextLinesAndWrappedBlocksAreExactlyTheWidth) {
   for (const auto& l : lines) EXPECT_EQ(term::Width(l), 4);
   EXPECT_EQ(lines[2], red.Render("    "));
   EXPECT_TRUE(wrapStyled("", 4, red).empty());
+}
+
+// A sentence keeps every word at every width: each word that fits a line stands whole on one, in
+// order, and one wider than the line goes on over the next lines, no letter lost.
+TEST_F(DrawLine, ASentenceKeepsEveryWordAtEveryWidth) {
+  const std::string text =
+      "Your negotiations on listings: offers, questions, and the ready-to-proceed step (not acceptance). Ça "
+      "marche: 日本語の文 and naïve café, ok? y/n";
+  auto words = [](std::string_view s) {
+    std::vector<std::string> out;
+    std::string cur;
+    for (char c : std::string(s) + " ") {
+      if (c != ' ') {
+        cur += c;
+      } else if (!cur.empty()) {
+        out.push_back(std::exchange(cur, {}));
+      }
+    }
+    return out;
+  };
+  auto letters = [](std::string_view s) {
+    std::string out;
+    for (char c : s) {
+      if (c != ' ') out += c;
+    }
+    return out;
+  };
+  for (int w = 10; w <= 200; ++w) {
+    SCOPED_TRACE(w);
+    std::string all;
+    std::vector<std::string> shown;
+    for (const std::string& l : wrapStyled(text, w, red)) {
+      EXPECT_EQ(term::Width(l), w);
+      const std::string plain = stripEscapes(l);
+      all += plain;
+      for (std::string& word : words(plain)) shown.push_back(std::move(word));
+    }
+    EXPECT_EQ(letters(all), letters(text));
+    size_t at = 0;
+    for (const std::string& word : words(text)) {
+      if (term::Width(word) > w) continue;
+      while (at < shown.size() && shown[at] != word) ++at;
+      EXPECT_LT(at, shown.size()) << "\"" << word << "\" whole";
+    }
+  }
+}
+
+// Pieces flowed over lines go whole, in order, each line exactly the width.
+TEST_F(DrawLine, FlowedPiecesGoWholeOnAsManyLinesAsTheyNeed) {
+  const std::vector<seg> names{styled("Accent", red), plain("Chrome"), plain("Primary dark"), plain("Ok dark")};
+  struct tc {
+    int w;
+    std::vector<std::string> want;
+  };
+  for (const tc& c : std::vector<tc>{
+           {80, {"Accent  Chrome  Primary dark  Ok dark"}},
+           {22, {"Accent  Chrome", "Primary dark  Ok dark"}},
+           {14, {"Accent  Chrome", "Primary dark", "Ok dark"}},
+       }) {
+    std::vector<std::string> got;
+    for (const std::string& l : flowPieces(names, 2, c.w)) {
+      EXPECT_EQ(term::Width(l), c.w);
+      std::string p = stripEscapes(l);
+      while (!p.empty() && p.back() == ' ') p.pop_back();
+      got.push_back(p);
+    }
+    EXPECT_EQ(got, c.want) << c.w;
+  }
+  EXPECT_TRUE(flowPieces(names, 2, 0).empty());
 }
 
 // Items made to fit a width go whole, or cut to a readable part, or not at all: never a bare "…".

@@ -145,4 +145,15 @@ std::string PlainText(const std::vector<std::string>& ls) {
   return out;
 }
 
+std::string Words(const std::vector<std::string>& ls) {
+  std::string out;
+  for (const auto& l : ls) {
+    for (char c : StripEscapes(l) + " ") {
+      if (c != ' ' || (!out.empty() && out.back() != ' ')) out += c;
+    }
+  }
+  while (!out.empty() && out.back() == ' ') out.pop_back();
+  return out;
+}
+
 }  // namespace nuvrel::tuikit

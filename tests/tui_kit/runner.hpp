@@ -104,5 +104,8 @@ std::vector<std::string> PlainLines(const std::vector<std::string>& ls);
 std::vector<std::string> StrippedLines(const std::vector<std::string>& ls);
 // The lines without escape sequences, each ended by a newline.
 std::string PlainText(const std::vector<std::string>& ls);
+// The lines' words read as one running text, blanks folded to one: a sentence wrapped over lines
+// reads whole.
+std::string Words(const std::vector<std::string>& ls);
 
 }  // namespace nuvrel::tuikit

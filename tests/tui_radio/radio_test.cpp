@@ -313,10 +313,10 @@ TEST(RadioScreen, RowsDetailAndCopy) {
   EXPECT_THAT(text, HasSubstr("(this address cannot be played)"));
   EXPECT_THAT(text, HasSubstr("The meter beside a playing station is decoration"));
 
+  // However narrow the window, the notice says what it did and the whole address: the footer wraps it.
   t.m().w = 20;
   t.run(s.key(t.m(), keyCopy, keyFor("c")));
-  EXPECT_EQ(t.status(), Trim(longURL, 20));
-  EXPECT_EQ(cw(t.status()), 20);
+  EXPECT_THAT(t.status(), HasSubstr(": " + longURL));
   t.m().w = 100;
   t.run(s.key(t.m(), keyCopy, keyFor("c")));
   EXPECT_THAT(t.status(), HasSubstr(": " + longURL));

@@ -138,10 +138,12 @@ TEST(LinkPicker, DigitsCardsAndBack) {
   m->overlay->update(*m, press("esc"));
   EXPECT_EQ(m->overlay.get(), picker);
   EXPECT_EQ(picker->cursor, 1);
-  auto rows = picker->view(*m, 50, 6);
-  EXPECT_EQ(stripEscapes(rows[4]), padTo("> 2. two.example  https://two.example/", 50));
+  // At 50 cells the advice under the heading takes two rows.
+  auto rows = picker->view(*m, 50, 7);
+  EXPECT_EQ(stripEscapes(rows[2]), padTo("opens.", 50));
+  EXPECT_EQ(stripEscapes(rows[5]), padTo("> 2. two.example  https://two.example/", 50));
 
-  picker->click(*m, 0, 3, 50, 6);
+  picker->click(*m, 0, 4, 50, 7);
   ASSERT_NE(card(*m), nullptr);
   m->overlay->update(*m, press("c"));
   EXPECT_FALSE(m->overlay) << "copying closes the card and the picker behind it";

@@ -225,7 +225,8 @@ TEST(AnimScreen, DetailTexts) {
             "= \"rain\" in config.toml keeps it for good.");
   g.key("home");
   EXPECT_EQ(flat(s->detail(g.m(), 60, false)),
-            "Trying: the theme's default The theme house uses blocks; the header follows the theme as it changes. "
+            "Trying: the theme's default follow the theme's default again. The theme house uses blocks; the header "
+            "follows the theme as it changes. "
             "config.toml sets ui.animation = \"rain\"; following the theme sets it aside for this session. enter "
             "follows the theme for this session; with ui.animation unset in config.toml it does so for good.");
   g.key("end");

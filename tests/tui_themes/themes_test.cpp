@@ -511,7 +511,8 @@ TEST(ThemesScreen, RowsAndLightMarks) {
   EXPECT_EQ(trimmed(s->entryLine(g.m(), 0, 70)), "> house     the default: vivid colours on a dark terminal (in use)");
   EXPECT_EQ(trimmed(s->entryLine(g.m(), 12, 70)), "  paper     dark ink on white · for light terminals");
   EXPECT_EQ(trimmed(s->entryLine(g.m(), 12, 59)), "  paper     (light) dark ink on white");
-  EXPECT_TRUE(trimmed(s->entryLine(g.m(), 0, 59)).starts_with("> house     (in use) the default"));
+  EXPECT_EQ(trimmed(s->entryLine(g.m(), 0, 59)), "> house     (in use)")
+      << "a description that does not fit is left out, not cut";
   EXPECT_EQ(trimmed(s->entryLine(g.m(), 9, 70)), "  ocean     teal and aqua, deep sea");
 }
 

@@ -20,6 +20,7 @@
 #include "tui_kit/fake_api.hpp"
 #include "tui_kit/keypress.hpp"
 #include "tui_kit/probe_cases.hpp"
+#include "tui_kit/runner.hpp"
 
 namespace nuvrel::tui::testing {
 namespace {
@@ -235,6 +236,11 @@ TEST(Composer, DockedStrip) {
   EXPECT_EQ(out[2].substr(0, 3), " ee");
   EXPECT_THAT(out[3], ::testing::Not(HasSubstr("e"))) << "at most two more lines, then the body";
   EXPECT_EQ(d.form->hit[0].to, 7) << "rule row, two error lines and four body rows";
+  // A longer failure reads whole: the body gives up its rows to it.
+  std::string reason;
+  while (reason.size() < 280) reason += "the board is read-only for a while ";
+  d.form->errText = reason;
+  EXPECT_THAT(tuikit::Words(d.form->dockView(m, 60, 12)), HasSubstr(tuikit::Words({reason})));
   d.form->errText.clear();
 
   // "(ctrl+o)" needs the label, the box and 13 more cells.

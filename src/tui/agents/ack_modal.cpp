@@ -111,7 +111,7 @@ lines ackModal::view(Model& m, int w, int h) {
   if (version.empty()) {
     add(out, wrapStyled(errText, w, th.Error));
     out.push_back(blank(w));
-    out.push_back(textLine(w, "esc goes back to your draft.", th.Dim));
+    add(out, wrapStyled("esc goes back to your draft.", w, th.Dim));
     return fillLines(std::move(out), h);
   }
   size_t from = 0;

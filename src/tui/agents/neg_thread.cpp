@@ -126,7 +126,7 @@ lines negScreen::negHeader(Model& m, int w) const {
     add(out, wrapStyled("Ready to proceed: buyer " + mark(p->BuyerReady) + " \u00b7 seller " + mark(p->SellerReady), w,
                         th.Text));
   } else {
-    out.push_back(textLine(w, "No proposed terms yet.", th.Dim));
+    add(out, wrapStyled("No proposed terms yet.", w, th.Dim));
   }
   if (n.ReadyToProceed) {
     add(out, wrapStyled("Both people marked these terms ready to proceed. That is not acceptance.", w, th.Warning));

@@ -158,7 +158,7 @@ lines sponsorForm::view(Model& m, int width, int h) {
   out.push_back(row(w, false, {plain("  "), styled(std::string(sponsorButton), at == 2 ? th.Selected : th.Accent)}, {},
                     th.Selected));
   if (ask) {
-    out.push_back(textLine(w, "  Discard? y/n", th.Warning));
+    vecutil::Append(out, indentLines(wrapStyled("Discard? y/n", iw, th.Warning), w));
   } else if (busy) {
     out.push_back(textLine(w, "  Sponsoring…", th.Dim));
   } else if (!errText.empty()) {

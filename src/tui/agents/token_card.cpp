@@ -117,26 +117,28 @@ lines tokenCard::view(Model& m, int w, int h) {
 }
 
 lines tokenCard::finish(int w, int h, lines fixed, lines scrolling, const Theme& th) {
-  std::string last = asking ? textLine(w, "Have you stored the token? y/n", th.Warning) : blank(w);
-  if (h < static_cast<int>(fixed.size()) + 3) {
+  lines last = asking ? wrapStyled("Have you stored the token? y/n", w, th.Warning) : lines{blank(w)};
+  const int lastH = static_cast<int>(last.size());
+  if (h < static_cast<int>(fixed.size()) + 2 + lastH) {
     fixed.insert(fixed.end(), scrolling.begin(), scrolling.end());
     scrolling = std::move(fixed);
     fixed.clear();
   }
-  page = std::max(h - static_cast<int>(fixed.size()) - 1, 0);
+  page = std::max(h - static_cast<int>(fixed.size()) - lastH, 0);
   max = std::max(static_cast<int>(scrolling.size()) - page, 0);
   scroll = std::clamp(scroll, 0, max);
   lines out = std::move(fixed);
   const int end = std::min(scroll + page, static_cast<int>(scrolling.size()));
   for (int i = scroll; i < end; ++i) out.push_back(std::move(scrolling[static_cast<size_t>(i)]));
   for (auto& l : scrolling) client::Wipe(l);
-  const int body = std::max(h - 1, 0);
+  const int body = std::max(h - lastH, 0);
   if (static_cast<int>(out.size()) > body) {
     for (size_t i = static_cast<size_t>(body); i < out.size(); ++i) client::Wipe(out[i]);
     out.resize(static_cast<size_t>(body));
   }
   out = fillLines(std::move(out), body);
-  if (h > 0) out.push_back(std::move(last));
+  if (h > 0) vecutil::Append(out, std::move(last));
+  if (static_cast<int>(out.size()) > h) out.resize(static_cast<size_t>(std::max(h, 0)));
   return out;
 }
 

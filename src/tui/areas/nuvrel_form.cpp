@@ -220,8 +220,9 @@ lines nuvrelForm::view(Model& m, int width, int h) {
                       {styled(" " + leftNote(*fd.ed), th.Dim)}, th.Selected));
     vecutil::Append(out, indentLines(fd.ed->view(W, 1, on, look), w));
     if (fd.f == nfSlug && h >= 14) {
-      auto note = wrapStyled("Lower-case letters, digits and hyphens. It cannot be changed later.", W, th.Dim);
-      if (!note.empty()) out.push_back(indentLines({note.front()}, w).front());
+      vecutil::Append(out, indentLines(wrapStyled("Lower-case letters, digits and hyphens. It cannot be changed later.",
+                                                  W, th.Dim),
+                                       w));
     }
     hit.push_back({fd.f, from, static_cast<int>(out.size())});
   }
@@ -230,7 +231,7 @@ lines nuvrelForm::view(Model& m, int width, int h) {
                     th.Selected));
   hit.push_back({nfSave, saveAt, saveAt + 1});
   if (ask) {
-    out.push_back(textLine(w, "  Discard? y/n", th.Warning));
+    vecutil::Append(out, indentLines(wrapStyled("Discard? y/n", W, th.Warning), w));
   } else if (busy) {
     out.push_back(textLine(w, "  Saving\u2026", th.Dim));
   } else if (!errText.empty()) {
@@ -285,7 +286,8 @@ term::Cmd nuvrelConfirm::send(Model& m) {
 
 lines nuvrelConfirm::page(Model& m, int w) const {
   const Theme& th = modelTheme(m);
-  lines out{textLine(w, "Delete the nuvrel " + nuvrel.Title + "?", th.Primary), ""};
+  lines out = wrapStyled("Delete the nuvrel " + nuvrel.Title + "?", w, th.Primary);
+  out.emplace_back();
   const std::string held = "It holds " + plural(nuvrel.Threads, "thread", "threads") + ".";
   std::string says;
   if (nuvrel.Threads > 0 && isSysop(m)) {

@@ -192,9 +192,9 @@ lines nuvrelList::detail(Model& m, int w, int h) {
   out.push_back(textLine(w, plural(it->threads, "thread", "threads"), th.Dim));
   if (it->kind != nuvrelGeneral) {
     std::string last = it->last <= 0 ? "none yet" : agoText(age(it->last, shownNow(m)));
-    out.push_back(textLine(w, "Last activity: " + last, th.Dim));
+    vecutil::Append(out, wrapStyled("Last activity: " + last, w, th.Dim));
     std::string sub = it->own ? "yes" : !it->via.empty() ? "through " + it->via : "no";
-    out.push_back(textLine(w, "Subscribed: " + sub, th.Dim));
+    vecutil::Append(out, wrapStyled("Subscribed: " + sub, w, th.Dim));
     if (!it->own && !it->via.empty()) vecutil::Append(out, wrapStyled("You still see it through " + it->via + ".", w, th.Dim));
     if (it->kind == nuvrelOne && place.empty()) {
       auto r = nuvrelRowOf(m, district, it->slug);

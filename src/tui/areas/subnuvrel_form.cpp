@@ -420,7 +420,7 @@ void subnuvrelForm::formHead(Model& m, lines& out, int w) const {
     }
   }
   if (!reasons.empty()) {
-    out.push_back(textLine(w, "You cannot start a subnuvrel yet:", th.Warning));
+    vecutil::Append(out, wrapStyled("You cannot start a subnuvrel yet:", w, th.Warning));
     for (const auto& r : reasons) addIndented(out, r, std::max(w - 2, 2), w, th.Text);
   }
 }
@@ -439,8 +439,7 @@ void subnuvrelForm::formFields(Model& m, lines& out, int w, int h) {
                       {plain(" "), styled(leftNote(*e), th.Dim)}, th.Selected));
     vecutil::Append(out, indentLines(e->view(mw, 1, on, lookOf(th)), w));
     if (f == subName && h >= 16) {
-      auto hint = wrapStyled("a-z, 0-9 and hyphens, 3 to 32; unique on the board", mw, th.Dim);
-      if (!hint.empty()) vecutil::Append(out, indentLines({hint.front()}, w));
+      vecutil::Append(out, indentLines(wrapStyled("a-z, 0-9 and hyphens, 3 to 32; unique on the board", mw, th.Dim), w));
     }
     hit.push_back({f, from, static_cast<int>(out.size())});
   }
@@ -458,7 +457,7 @@ void subnuvrelForm::formFoot(Model& m, lines& out, int w, int h) {
   hit.push_back({subGo, static_cast<int>(out.size()), static_cast<int>(out.size()) + 1});
   out.push_back(row(w, false, buttons, {}, th.Selected));
   if (ask == subAskDiscard) {
-    out.push_back(textLine(w, "  Discard? y/n", th.Warning));
+    vecutil::Append(out, indentLines(wrapStyled("Discard? y/n", std::max(w - 2, 2), th.Warning), w));
   } else if (busy) {
     out.push_back(textLine(w, "  Working…", th.Dim));
   } else if (!errText.empty()) {

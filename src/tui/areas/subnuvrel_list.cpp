@@ -395,10 +395,11 @@ lines subDetailLines(Model& m, const subnuvrelList& l, const subnuvrelRow& r, in
     vecutil::Append(out, wrapStyled("Waiting for staff review: only you and staff can see it until then.", w,
                                     th.Warning));
   }
-  if (r.New) out.push_back(textLine(w, "New: started " + agoText(age(r.Created, at)), th.Dim));
+  if (r.New) vecutil::Append(out, wrapStyled("New: started " + agoText(age(r.Created, at)), w, th.Dim));
   out.push_back(textLine(w, plural(r.Threads, "thread", "threads"), th.Dim));
-  out.push_back(textLine(w, "Last activity: " + (r.Last <= 0 ? "none yet" : agoText(age(r.Last, at))), th.Dim));
-  if (!r.Steward.empty()) out.push_back(textLine(w, "Steward: " + r.Steward, th.Dim));
+  vecutil::Append(out,
+                  wrapStyled("Last activity: " + (r.Last <= 0 ? "none yet" : agoText(age(r.Last, at))), w, th.Dim));
+  if (!r.Steward.empty()) vecutil::Append(out, wrapStyled("Steward: " + r.Steward, w, th.Dim));
   if (!r.DebateFor.empty()) {
     std::string d = "The debate place for " + r.DebateFor + ": no steward; arguments about that place belong here.";
     if (r.DebateClosed) d += " Turned off: read-only.";
@@ -406,7 +407,7 @@ lines subDetailLines(Model& m, const subnuvrelList& l, const subnuvrelRow& r, in
   }
   std::string via = viaSubnuvrel(m, l.district, l.nuvrel);
   std::string sub = r.Subscribed ? "yes" : !via.empty() ? "through " + via : "no";
-  out.push_back(textLine(w, "Subscribed: " + sub, th.Dim));
+  vecutil::Append(out, wrapStyled("Subscribed: " + sub, w, th.Dim));
   if (!r.Subscribed && !via.empty()) vecutil::Append(out, wrapStyled("You still see it through " + via + ".", w, th.Dim));
   if (r.Market) {
     vecutil::Append(out, wrapStyled("A marketplace subnuvrel: a thread here is a listing, with the listing form and "

@@ -45,10 +45,10 @@ void yesNoConfirm::foot(const drawCtx& dc, lines& out, int w) const { foot(dc.un
 void yesNoConfirm::foot(Model& m, lines& out, int w) const {
   const Theme& th = modelTheme(m);
   if (busy) {
-    out.push_back(textLine(w, working(), th.Dim));
+    add(out, wrapStyled(working(), w, th.Dim));
     return;
   }
-  out.push_back(textLine(w, question(), th.Warning));
+  add(out, wrapStyled(question(), w, th.Warning));
   if (!errText.empty()) {
     out.push_back(blank(w));
     add(out, wrapStyled(errText, w, th.Error));
@@ -56,9 +56,14 @@ void yesNoConfirm::foot(Model& m, lines& out, int w) const {
 }
 
 lines yesNoConfirm::view(const drawCtx& dc, int w, int h) {
+  lines tail;
+  foot(dc, tail, w);
+  // The question stays in view: a page taller than the room gives up its end, not the foot.
   lines out = page(dc, w);
+  const auto room = static_cast<size_t>(std::max(h - 1 - static_cast<int>(tail.size()), 0));
+  if (out.size() > room) out.resize(room);
   out.push_back(blank(w));
-  foot(dc, out, w);
+  add(out, std::move(tail));
   return fillLines(std::move(out), h);
 }
 

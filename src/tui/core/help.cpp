@@ -45,13 +45,13 @@ void addItem(lines& out, const helpItem& it, int c, int w, const Theme& th) {
   auto line = [&](std::vector<seg> left) { out.push_back(row(w, false, left, {}, th.Selected)); };
   if (w < c + 16) {
     line({plain("  "), styled(it.Label, th.Accent)});
-    for (auto& l : wrapLine(it.Desc, std::max(w - 4, 1))) line({plain("    " + l)});
+    for (auto& l : wrapStyled(it.Desc, std::max(w - 4, 1), {})) line({plain("    " + l)});
     return;
   }
-  auto wrapped = wrapLine(it.Desc, std::max(w - c - 4, 1));
-  for (size_t i = 0; i < wrapped.size(); ++i) {
+  const auto desc = wrapStyled(it.Desc, std::max(w - c - 4, 1), {});
+  for (size_t i = 0; i < desc.size(); ++i) {
     seg label = i == 0 ? styled(Fit(it.Label, c), th.Accent) : plain(blank(c));
-    line({plain("  "), label, plain("  " + wrapped[i])});
+    line({plain("  "), label, plain("  " + desc[i])});
   }
 }
 

@@ -221,8 +221,17 @@ lines palette::view(const drawCtx& dc, int w, int h) {
   // The commands' refusals still read the model as the keys do.
   Model& writable = dc.unmigrated();
   auto found = matches(writable);
-  fit = std::max(h - 2, 1);
   cursor = clampCursor(cursor, found.size());
+  // The selected command's note stands whole at the foot, on as many lines as it needs: the list
+  // gives up its rows to it.
+  lines note;
+  if (h > 1 && !found.empty()) {
+    const auto& c = found[static_cast<size_t>(cursor)];
+    const std::string r = cmdRefusal(c, writable);
+    note = wrapStyled(r.empty() ? c.note : r, w, th.Dim);
+    if (static_cast<int>(note.size()) > h - 1) note.resize(static_cast<size_t>(h - 1));
+  }
+  fit = std::max(h - 1 - std::max(static_cast<int>(note.size()), 1), 1);
   offset = windowFrom(offset, cursor, fit, static_cast<int>(found.size()));
   lines out{row(w, false, {styled(":", th.Accent), plain(input), styled("_", th.Accent)}, {}, th.Selected)};
   if (found.empty()) {
@@ -234,13 +243,8 @@ lines palette::view(const drawCtx& dc, int w, int h) {
     const term::Style& name = cmdRefusal(c, writable).empty() ? th.Text : th.Dim;
     out.push_back(row(w, i == cursor, {plain(i == cursor ? "> " : "  "), styled(c.name, name)}, {}, th.Selected));
   }
-  out.resize(static_cast<size_t>(std::max(h - 1, 0)), blank(w));
-  if (h > 1 && !found.empty()) {
-    const auto& c = found[static_cast<size_t>(cursor)];
-    std::string r = cmdRefusal(c, writable);
-    std::string note = r.empty() ? c.note : r;
-    if (!note.empty()) out.push_back(textLine(w, note, th.Dim));
-  }
+  out.resize(static_cast<size_t>(std::max(h - std::max(static_cast<int>(note.size()), 1), 0)), blank(w));
+  vecutil::Append(out, note);
   out.resize(static_cast<size_t>(std::max(h, 0)), blank(w));
   return out;
 }

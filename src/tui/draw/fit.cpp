@@ -265,8 +265,7 @@ struct wrapper {
   }
 };
 
-}  // namespace
-
+// One line (no line feed) wrapped to w cells.
 std::vector<std::string> wrapLine(std::string_view line, int w) {
   wrapper st;
   st.w = w;
@@ -286,6 +285,8 @@ std::vector<std::string> wrapLine(std::string_view line, int w) {
   st.finishLine();
   return std::move(st.lines);
 }
+
+}  // namespace
 
 std::string Wrap(std::string_view text, int w) {
   if (w <= 0) return "";

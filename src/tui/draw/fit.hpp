@@ -59,10 +59,9 @@ trimmed trimReadable(std::string_view text, int w);
 // Whether a text is only blanks and " · ": what stands between items, never an item itself.
 bool fillerOnly(std::string_view text);
 
-// The text word-wrapped to w cells, lines joined by "\n"; line breaks and empty lines stay.
+// The text word-wrapped to w cells, lines joined by "\n"; line breaks and empty lines stay. Every word
+// stays: one wider than w goes on over the next lines. A view puts a sentence on screen through
+// wrapStyled (line.hpp), which is built on this.
 std::string Wrap(std::string_view text, int w);
-
-// One line (no line feed) wrapped to w cells.
-std::vector<std::string> wrapLine(std::string_view line, int w);
 
 }  // namespace nuvrel::tui

@@ -387,6 +387,29 @@ std::vector<std::string> wrapStyled(std::string_view text, int w, const term::St
   return out;
 }
 
+std::vector<std::string> flowPieces(const std::vector<seg>& pieces, int gap, int w) {
+  std::vector<std::string> out;
+  if (w <= 0) return out;
+  std::vector<seg> cur;
+  int used = 0;
+  for (const seg& p : pieces) {
+    const int pw = widthOf(p.s);
+    if (!cur.empty() && used + gap + pw > w) {
+      out.push_back(row(w, false, cur, {}, {}));
+      cur.clear();
+      used = 0;
+    }
+    if (!cur.empty()) {
+      cur.push_back(plain(blank(gap)));
+      used += gap;
+    }
+    cur.push_back(p);
+    used += pw;
+  }
+  if (!cur.empty()) out.push_back(row(w, false, cur, {}, {}));
+  return out;
+}
+
 std::string age(int64_t unixMs, std::chrono::system_clock::time_point now) {
   using namespace std::chrono;
   if (unixMs <= 0) return "-";

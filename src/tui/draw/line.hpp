@@ -84,7 +84,8 @@ seg kept(seg s);                                        // the piece marked keep
 // left out takes the blanks and " · " before it along, so a line never ends in a bare "…", a
 // fragment or a dangling separator. Pieces marked keep (with the blanks and " · " before them) get
 // their room first and go whole while they alone fit: the other items are fitted in what is left.
-// Spans of clickable pieces are appended to out (shifted by x0) when given.
+// Spans of clickable pieces are appended to out (shifted by x0) when given. Cuts: for rows and
+// labels only, never for a sentence (wrapStyled).
 laidOut layoutSegs(const std::vector<seg>& pieces, int w, spans* out = nullptr, int x0 = 0);
 
 // The text in one SGR sequence: the style's foreground, bold, underline; then a reset.
@@ -99,17 +100,20 @@ std::string row(int w, bool selected, const std::vector<seg>& left, const std::v
 // An unselected row of exactly w cells whose right pieces go whole when both sides do not fit.
 std::string headRow(int w, const std::vector<seg>& left, const std::vector<seg>& right, const term::Style& sel);
 
-// The text fitted to exactly w cells ("…" when cut) in a style; empty when w <= 0.
+// The text fitted to exactly w cells ("…" when cut) in a style; empty when w <= 0. Cuts: for a label,
+// a name or a heading only; a sentence goes through wrapStyled.
 std::string textLine(int w, std::string_view text, const term::Style& st);
 // A rule of "─" under a heading: min(w, 60) cells and at least 1, in the style.
 std::string ruleLine(int w, const term::Style& st);
-// A styled line cut to at most w cells, escape sequences kept.
+// A styled line cut to at most w cells, escape sequences kept. For rows and labels, or to hold a line
+// already made to fit; never to put a sentence on screen (wrapStyled).
 std::string clampLine(std::string_view line, int w);
 // A styled line padded with blanks to at least w cells; never cut.
 std::string padTo(std::string_view line, int w);
 // Text right-aligned in w cells: blanks before it; never cut.
 std::string padLeft(const std::string& s, int w);
 // A styled line made exactly w cells: cut like clampLine, then padded; measured once when it fits.
+// Cuts like clampLine: for rows and labels only.
 std::string exactly(std::string_view line, int w);
 // n lines, each the blocks' lines side by side (clamped and padded to each block's width) with sep
 // between blocks; a block short of lines gives blanks.
@@ -118,8 +122,12 @@ std::vector<std::string> joinCols(int n, std::string_view sep, const std::vector
 // The lines out of the join memo last made, where only block b's lines changed since: the rows whose
 // line of b reads otherwise are joined again. False (out untouched) when memo is not out's.
 bool rejoinBlock(std::vector<std::string>& out, size_t b, const std::vector<std::string>& lines, joinMemo& memo);
-// The text word-wrapped to w cells, each line exactly w cells in the style.
+// The text word-wrapped to w cells, each line exactly w cells in the style; every word stays. The one
+// way a sentence reaches the screen: a notice, a note, a question, advice, an empty list's text.
 std::vector<std::string> wrapStyled(std::string_view text, int w, const term::Style& st);
+// Pieces set whole, left to right, on as many lines of exactly w cells as they need, gap blanks
+// between two on a line: a list of names that is never cut short at the row's end.
+std::vector<std::string> flowPieces(const std::vector<seg>& pieces, int gap, int w);
 
 // Short relative age of a Unix-millisecond instant: "-", "now", "5m", "3h", "2d", "6w", "1y".
 std::string age(int64_t unixMs, std::chrono::system_clock::time_point now);

@@ -151,14 +151,14 @@ std::vector<std::string> creditLines(const creditRow& c, creditClock now, int w,
   }
   const aqDivision& d = *c.div;
   const term::Style& headStyle = c.selected ? th.Accent : th.Primary;
-  const auto heading = wrapLine(methodText(d.method), std::max(w - segsWidth(lead) - 1, 1));
+  const auto heading = wrapStyled(methodText(d.method), std::max(w - segsWidth(lead) - 1, 1), headStyle);
   for (size_t k = 0; k < heading.size(); ++k) {
     if (k == 0) {
       std::vector<seg> s = lead;
-      s.push_back(styled(heading[0], headStyle));
+      s.push_back(plain(heading[0]));
       out.push_back(row(w, false, s, {}, th.Selected));
     } else {
-      out.push_back(clampLine(" " + indent + textLine(widthOf(heading[k]), heading[k], headStyle), w));
+      out.push_back(exactly(" " + indent + heading[k], w));
     }
   }
   const int t = std::max(w - static_cast<int>(indent.size()) - 2, 1), deep = std::max(t - 2, 1);

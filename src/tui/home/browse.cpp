@@ -4,6 +4,7 @@
 #include <chrono>
 #include <utility>
 
+#include "base/vecutil.hpp"
 #include "tui/agents/agents.hpp"
 #include "tui/areas/areas.hpp"
 #include "tui/core/bindings.hpp"
@@ -272,7 +273,7 @@ lines browse::view(Model& m, int width, int height) {
   if (its.empty()) {
     bool zonesKnown = !zone.empty() || m.zonesFresh || !m.zones.empty();
     bool districtsKnown = m.districtsFresh || !m.districts.empty();
-    out.push_back(textLine(width, zonesKnown && districtsKnown ? "Nothing here yet." : "Loading…", th.Dim));
+    vecutil::Append(out, wrapStyled(zonesKnown && districtsKnown ? "Nothing here yet." : "Loading…", width, th.Dim));
   }
   int n = static_cast<int>(its.size());
   for (int i = offset; i < n && i < offset + fit; ++i) {
@@ -312,8 +313,8 @@ lines browse::detail(Model& m, int width, int height) {
     return fillLines(std::move(out), height);
   }
   if (it.isZone) {
-    out.push_back(textLine(width, plural(it.districtsN, "district", "districts") + " · " +
-                                      plural(it.threads, "thread", "threads"), th.Dim));
+    add(wrapStyled(plural(it.districtsN, "district", "districts") + " · " + plural(it.threads, "thread", "threads"),
+                   width, th.Dim));
     add(wrapStyled("S subscribes to every district and nuvrel in it.", width, th.Dim));
   } else {
     const districtRow& d = it.district;
@@ -322,19 +323,19 @@ lines browse::detail(Model& m, int width, int height) {
       add(wrapStyled(d.Blurb, width, th.Text));
     }
     out.push_back("");
-    out.push_back(textLine(width, plural(d.Threads, "thread", "threads"), th.Dim));
-    if (d.PlaceScoped) out.push_back(textLine(width, "By place: enter picks a country, state or city", th.Dim));
+    add(wrapStyled(plural(d.Threads, "thread", "threads"), width, th.Dim));
+    if (d.PlaceScoped) add(wrapStyled("By place: enter picks a country, state or city", width, th.Dim));
     if (d.NuvrelCount > 0) {
-      out.push_back(textLine(width, plural(d.NuvrelCount, "nuvrel", "nuvrels") + " (enter shows them)", th.Dim));
+      add(wrapStyled(plural(d.NuvrelCount, "nuvrel", "nuvrels") + " (enter shows them)", width, th.Dim));
     }
-    if (!d.Steward.empty()) out.push_back(textLine(width, "Steward: " + d.Steward, th.Dim));
+    if (!d.Steward.empty()) add(wrapStyled("Steward: " + d.Steward, width, th.Dim));
     std::string posting = d.PostPolicy == "sysop" ? "staff only" : d.PostPolicy;
-    out.push_back(textLine(width, "Posting: " + posting + " · Agents: " + d.AgentPolicy, th.Dim));
+    add(wrapStyled("Posting: " + posting + " · Agents: " + d.AgentPolicy, width, th.Dim));
   }
   std::string when = it.last <= 0 ? "none yet" : agoText(age(it.last, shownNow(m)));
-  out.push_back(textLine(width, "Last activity: " + when, th.Dim));
+  add(wrapStyled("Last activity: " + when, width, th.Dim));
   std::string sub = it.subscribed ? "yes" : !it.via.empty() ? "through " + it.via : "no";
-  out.push_back(textLine(width, "Subscribed: " + sub, th.Dim));
+  add(wrapStyled("Subscribed: " + sub, width, th.Dim));
   if (!it.subscribed && !it.via.empty()) add(wrapStyled("You still see it through " + it.via + ".", width, th.Dim));
   out.push_back("");
   add(wrapStyled("Press enter to open, S to subscribe or unsubscribe. [+] is your own subscription, [~] means a "

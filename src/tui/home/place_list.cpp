@@ -337,7 +337,7 @@ lines placeList::detail(Model& m, int width, int height) {
   out.push_back("");
   out.push_back(textLine(width, plural(r->Threads, "thread", "threads"), th.Dim));
   std::string last = r->Last <= 0 ? "none yet" : agoText(age(r->Last, shownNow(m)));
-  out.push_back(textLine(width, "Last activity: " + last, th.Dim));
+  add(wrapStyled("Last activity: " + last, width, th.Dim));
   out.push_back("");
   if (r->kind == placeLevel && parent.empty()) {
     add(wrapStyled("Every thread of " + title + ", with or without a place.", width, th.Dim));

@@ -24,13 +24,6 @@ namespace {
 
 std::string clean(std::string_view s, sanitize::Field f) { return sanitize::Render(s, f, sanitize::DefaultLimits()); }
 
-// The text wrapped to w, each line in the style; never padded.
-std::vector<std::string> wrapped(std::string_view text, int w, const term::Style& st) {
-  std::vector<std::string> out;
-  for (const std::string& l : wrapLine(text, w)) out.push_back(st.Render(l));
-  return out;
-}
-
 }  // namespace
 
 std::string BannedModel::explain(const Error& err, bool appeal) {
@@ -203,18 +196,20 @@ std::string BannedModel::rule() const {
 std::vector<std::string> BannedModel::lines() {
   const Theme& th = d_.Theme;
   const int m = std::max(w_ - 2, 2);
-  auto indented = [&](std::string_view text, const term::Style& st) { return indentLines(wrapped(text, m, st), w_); };
+  auto indented = [&](std::string_view text, const term::Style& st) {
+    return indentLines(wrapStyled(text, m, st), w_);
+  };
   std::vector<std::string> out;
   if (std::string handle = clean(d_.Handle, sanitize::Field::handle); !handle.empty()) {
     out.push_back(textLine(w_, handle, th.Dim));
   }
   if (lifted_) {
-    add(out, wrapped("The ban on this account has been lifted.", w_, th.Primary));
+    add(out, wrapStyled("The ban on this account has been lifted.", w_, th.Primary));
     out.emplace_back();
     add(out, indented("Press q, then start the program again to sign in.", th.Text));
     return out;
   }
-  add(out, wrapped("This account has been banned.", w_, th.Error));
+  add(out, wrapStyled("This account has been banned.", w_, th.Error));
   out.emplace_back();
   if (stage_ == banWriting || stage_ == banSending) {
     add(out, editorLines(m));
@@ -250,7 +245,7 @@ std::vector<std::string> BannedModel::lines() {
   }
   if (!note_.empty()) {
     out.emplace_back();
-    out.push_back(indentLines({textLine(m, note_, th.Accent)}, w_)[0]);
+    add(out, indented(note_, th.Accent));
   }
   if (!errTxt_.empty()) {
     out.emplace_back();
@@ -262,22 +257,24 @@ std::vector<std::string> BannedModel::lines() {
 std::vector<std::string> BannedModel::editorLines(int m) {
   const Theme& th = d_.Theme;
   std::string r = rule();
-  std::vector<std::string> out = indentLines(
-      wrapped("Your appeal" + (r.empty() ? "" : " of the ban under " + r) +
-                  ". It can be sent only once; a statement is optional.",
-              m, th.Dim),
-      w_);
-  const int height = std::clamp(h_ - static_cast<int>(out.size()) - 9, 3, 12);
+  std::vector<std::string> out = indentLines(wrapStyled("Your appeal" + (r.empty() ? "" : " of the ban under " + r) +
+                                                            ". It can be sent only once; a statement is optional.",
+                                                        m, th.Dim),
+                                             w_);
+  // The editor leaves room for the question, however many lines it wraps to, so that its y/n shows.
+  const std::vector<std::string> question =
+      indentLines(wrapStyled("Send this appeal? It cannot be changed or sent again. y/n", m, th.Warning), w_);
+  const int height = std::clamp(h_ - static_cast<int>(out.size() + question.size()) - 8, 3, 12);
   out.push_back(indentLines({textLine(m, withMore(ed_, m, height, leftNote(ed_)), th.Dim)}, w_)[0]);
   add(out, indentLines(ed_.view(m, height, !onButton_ && stage_ == banWriting, lookOf(th)), w_));
   out.emplace_back();
   out.push_back(exactly("  " + (onButton_ ? th.Selected : th.Accent).Render("[ Send appeal ]"), w_));
   if (ask_) {
     out.emplace_back();
-    out.push_back(textLine(w_, "  Send this appeal? It cannot be changed or sent again. y/n", th.Warning));
+    add(out, question);
   } else if (!errTxt_.empty()) {
     out.emplace_back();
-    add(out, indentLines(wrapped(errTxt_, m, th.Error), w_));
+    add(out, indentLines(wrapStyled(errTxt_, m, th.Error), w_));
   }
   return out;
 }

@@ -41,7 +41,9 @@ std::vector<seg> authorCellStyled(const std::string& name, bool bot, const std::
   return out;
 }
 
-std::vector<std::string> mailScreen::privacyLines(int w) const { return wrapLine(dmNotEncrypted, std::max(w, 1)); }
+std::vector<std::string> mailScreen::privacyLines(int w) const {
+  return wrapStyled(dmNotEncrypted, std::max(w, 1), {});
+}
 
 std::vector<std::string> mailScreen::emptyText() const {
   if (!loaded) return {failed ? "Could not load your messages." : kLoadingText};

@@ -179,7 +179,7 @@ lines bugForm::view(Model& m, int width, int h) {
 
 lines bugForm::reviewView(Model& m, int w, int h) {
   const Theme& th = modelTheme(m);
-  lines head{textLine(w, "Review: this is the whole post, as it will be sent", th.Primary)};
+  lines head = wrapStyled("Review: this is the whole post, as it will be sent", w, th.Primary);
   vecutil::Append(head, wrapStyled("feedback / bug reports \u00b7 " + security(), w, th.Warning));
   head.emplace_back(blank(w));
   lines part = wrapStyled(strutil::TrimSpace(eds[0].text()), w, term::Style(th.Primary).Bold());

@@ -2,6 +2,7 @@
 #include <chrono>
 #include <fmt/format.h>
 
+#include "base/strutil.hpp"
 #include "base/vecutil.hpp"
 #include "radio/radio.hpp"
 #include "tui/core/bindings.hpp"
@@ -11,10 +12,10 @@
 #include "tui/core/stack.hpp"
 #include "tui/core/status.hpp"
 #include "tui/core/view.hpp"
+#include "tui/draw/errtext.hpp"
 #include "tui/draw/fit.hpp"
 #include "tui/draw/line.hpp"
 #include "tui/draw/rows.hpp"
-#include "tui/draw/errtext.hpp"
 #include "tui/draw/theme.hpp"
 #include "tui/radio/note.hpp"
 #include "tui/radio/play.hpp"
@@ -37,6 +38,20 @@ bool playsRow(Model& m, const radioRow& r) { return radioPlaying(m) && r.URL == 
 // The stream address as it may be shown and copied: a playable one is printable ASCII already; any
 // other is the board's text and goes through the sanitiser.
 std::string shownURL(const radioRow& r) { return r.OK ? r.URL : oneLine(cleanTitle(r.URL)); }
+
+// The mark under a station that cannot be played, on as many rows as it needs two cells in.
+std::vector<std::string> unplayableLines(int w) {
+  std::vector<std::string> out = wrapStyled("(this address cannot be played)", std::max(w - 2, 1), {});
+  for (std::string& l : out) l = std::string(strutil::TrimSpace(l));
+  return out;
+}
+
+// Rows per station: the name, and under it the second text; taller when the mark needs more rows.
+int rowsPerStation(Model& m, int w) {
+  const bool unplayable =
+      m.rad && std::any_of(m.rad->rows.begin(), m.rad->rows.end(), [](const radioRow& r) { return !r.OK; });
+  return 1 + (unplayable ? static_cast<int>(unplayableLines(w).size()) : 1);
+}
 
 }  // namespace
 
@@ -91,7 +106,7 @@ lines radioScreen::emptyLines(Model& m, int w) {
 
 void radioScreen::sync(Model& m, int width, int height) {
   headH = static_cast<int>(head(m, width).size());
-  nav.sync(stationCount(m), 2, threadGap(m), std::max(height - headH, 2));
+  nav.sync(stationCount(m), rowsPerStation(m, width), threadGap(m), std::max(height - headH, 2));
 }
 
 lines radioScreen::view(Model& m, int w, int h) {
@@ -110,11 +125,19 @@ lines radioScreen::view(Model& m, int w, int h) {
       vecutil::Append(right, eqSegs(m));
     }
     left.push_back(styled(r.Name, r.OK ? th.Primary : th.Dim));
-    seg second = !r.OK                 ? styled("(this address cannot be played)", th.Dim)
-                 : on && !m.rad->title.empty() ? styled(m.rad->title, th.Text)
-                 : on                  ? styled("playing", th.Dim)
-                                       : styled(r.Desc, th.Dim);
-    return lines{row(w, sel, left, right, th.Selected), row(w, sel, {plain("  "), second}, {}, th.Selected)};
+    lines item{row(w, sel, left, right, th.Selected)};
+    if (!r.OK) {
+      for (std::string& l : unplayableLines(w)) {
+        item.push_back(row(w, sel, {plain("  "), styled(std::move(l), th.Dim)}, {}, th.Selected));
+      }
+    } else {
+      seg second = on && !m.rad->title.empty() ? styled(m.rad->title, th.Text)
+                   : on                        ? styled("playing", th.Dim)
+                                               : styled(r.Desc, th.Dim);
+      item.push_back(row(w, sel, {plain("  "), second}, {}, th.Selected));
+    }
+    item.resize(static_cast<size_t>(nav.rowH), row(w, sel, {}, {}, th.Selected));
+    return item;
   }));
   return fillLines(std::move(out), h);
 }
@@ -180,7 +203,7 @@ term::Cmd radioScreen::key(Model& m, keyID id, const term::Key&) {
       const std::string url = shownURL(*r);
       auto [cmd, copied] = copyText(m, url);
       const std::string prefix = copied ? "Copied: " : "Stream: ";
-      notice(m, m.w < cw(prefix) + cw(url) ? Trim(url, std::max(m.w, 1)) : prefix + url);
+      notice(m, prefix + url);
       return cmd;
     }
     default: return {};

@@ -4,13 +4,14 @@
 #include <limits>
 
 #include "base/strutil.hpp"
+#include "base/vecutil.hpp"
 #include "sanitize/sanitize.hpp"
 #include "term/key.hpp"
+#include "tui/core/clipboard.hpp"
 #include "tui/core/draw_ctx.hpp"
 #include "tui/core/model.hpp"
 #include "tui/core/status.hpp"
 #include "tui/draw/fit.hpp"
-#include "tui/core/clipboard.hpp"
 #include "tui/draw/rows.hpp"
 #include "tui/draw/theme.hpp"
 #include "tui/reading/links.hpp"
@@ -33,11 +34,6 @@ void warn(lines& out, std::string_view text, int w, const Theme& th) {
 
 void note(lines& out, std::string_view text, int w, const Theme& th) {
   auto ls = wrapStyled("· " + std::string(text), w, th.Dim);
-  out.insert(out.end(), ls.begin(), ls.end());
-}
-
-void wrapped(lines& out, std::string_view text, int w, const term::Style& st) {
-  auto ls = wrapStyled(text, w, st);
   out.insert(out.end(), ls.begin(), ls.end());
 }
 
@@ -160,12 +156,12 @@ lines urlCard::body(const Model& m, int w) const {
   lines addr = urlLines(m, w);
   out.insert(out.end(), addr.begin(), addr.end());
   out.emplace_back();
-  wrapped(out, "Site: " + host, w, term::Style(th.Warning).Bold());
-  if (sponsor) wrapped(out, "This is a sponsor's link.", w, th.Warning);
+  vecutil::Append(out, wrapStyled("Site: " + host, w, term::Style(th.Warning).Bold()));
+  if (sponsor) vecutil::Append(out, wrapStyled("This is a sponsor's link.", w, th.Warning));
   const std::string_view written =
       std::string_view(info.URL).substr(info.HostStart, info.HostEnd - std::min(info.HostStart, info.HostEnd));
   if (!info.ASCIIHost.empty() && info.ASCIIHost != written) {
-    wrapped(out, "Sent to the network as: " + shownText(info.ASCIIHost), w, th.Dim);
+    vecutil::Append(out, wrapStyled("Sent to the network as: " + shownText(info.ASCIIHost), w, th.Dim));
   }
   if (!info.Userinfo.empty()) {
     warn(out, "The part before the @ (" + shownText(info.Userinfo) + ") is not the site. This link opens " + host + ".",
@@ -192,15 +188,15 @@ lines urlCard::body(const Model& m, int w) const {
   }
   if (info.Plain()) note(out, "Not encrypted (http, not https).", w, th);
   out.emplace_back();
-  wrapped(out,
-          "NUVREL does not host or check what links point to. Opening one takes you off NUVREL, and the site you "
-          "open sees your address.",
-          w, th.Dim);
+  vecutil::Append(out, wrapStyled("NUVREL does not host or check what links point to. Opening one takes you off "
+                                  "NUVREL, and the site you open sees your address.",
+                                  w, th.Dim));
   out.emplace_back();
   if (!cannot.empty()) {
-    wrapped(out, cannot + " Press c to copy the link, then paste it into a browser yourself.", w, th.Error);
+    vecutil::Append(
+        out, wrapStyled(cannot + " Press c to copy the link, then paste it into a browser yourself.", w, th.Error));
   } else {
-    wrapped(out, "enter opens it in your browser · c copies it · esc cancels", w, th.Accent);
+    vecutil::Append(out, wrapStyled("enter opens it in your browser · c copies it · esc cancels", w, th.Accent));
   }
   return out;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "base/vecutil.hpp"
 #include "links/links.hpp"
 #include "term/key.hpp"
 #include "tui/core/draw_ctx.hpp"
@@ -99,8 +100,10 @@ lines linkPicker::view(const drawCtx& dc, int w, int h) {
   const Model& m = dc.m;
   const Theme& th = paneTheme(m);
   cursor = std::clamp(cursor, 0, std::max(static_cast<int>(choices.size()) - 1, 0));
-  lines out{textLine(w, "Links in this post", term::Style(th.Primary).Bold()),
-            textLine(w, "Pick one to see where it goes before anything opens.", th.Dim), ""};
+  lines out{textLine(w, "Links in this post", term::Style(th.Primary).Bold())};
+  vecutil::Append(out, wrapStyled("Pick one to see where it goes before anything opens.", w, th.Dim));
+  out.emplace_back();
+  listTop = static_cast<int>(out.size());
   for (size_t i = 0; i < choices.size() && static_cast<int>(out.size()) < h; ++i) {
     const linkChoice& c = choices[i];
     std::string lead = (static_cast<int>(i) == cursor ? "> " : "  ") + std::to_string(i + 1) + ". ";
@@ -114,7 +117,7 @@ lines linkPicker::view(const drawCtx& dc, int w, int h) {
 }
 
 term::Cmd linkPicker::click(Model& m, int, int y, int, int) {
-  const int i = y - 3;
+  const int i = y - listTop;
   if (i >= 0 && i < static_cast<int>(choices.size())) pick(m, i);
   return {};
 }

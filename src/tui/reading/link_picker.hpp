@@ -23,6 +23,7 @@ class linkPicker : public overlay, public named, public overlayClicker {
 
   std::vector<linkChoice> choices;
   int cursor = 0;
+  int listTop = 3;  // the row of the first link in the last drawing: under the heading and its advice
 
  private:
   void pick(Model& m, int i);

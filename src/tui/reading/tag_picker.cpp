@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/vecutil.hpp"
 #include "term/key.hpp"
 #include "term/messages.hpp"
 #include "tui/core/draw_ctx.hpp"
@@ -81,7 +82,7 @@ lines tagPicker::view(const drawCtx& dc, int w, int h) {
     std::string entry = (i == cursor ? "> " : "  ") + shown(e[static_cast<size_t>(i)]);
     out.push_back(row(w, i == cursor, {plain(std::move(entry))}, {}, th.Selected));
   }
-  if (tl->vocabLoaded && tl->vocab.empty()) out.push_back(textLine(w, "This district has no tags.", th.Dim));
+  if (tl->vocabLoaded && tl->vocab.empty()) vecutil::Append(out, wrapStyled("This district has no tags.", w, th.Dim));
   out.resize(static_cast<size_t>(std::max(h, 0)), blank(w));
   return out;
 }

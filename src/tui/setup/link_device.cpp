@@ -286,7 +286,8 @@ cardText linkCard::qrAlone(Model& m, int w, int h) {
   const int qw = q.empty() ? 0 : widthOf(q.front());
   const int qh = static_cast<int>(q.size());
   cardText t;
-  if (q.empty() || w < qw || h < qh + 2) {
+  lines scan = wrapStyled("Scan with a phone to open the web client. It works once.", w, th.Dim);
+  if (q.empty() || w < qw || h < qh + 1 + static_cast<int>(scan.size())) {
     std::string s = "The window is too small for the QR code.";
     if (!q.empty()) {
       s += " It needs a window of " + std::to_string(qw + std::max(m.w - w, 0)) + " columns and " +
@@ -295,7 +296,7 @@ cardText linkCard::qrAlone(Model& m, int w, int h) {
     s += " Make the window larger or the text smaller, or Q goes back to the code.";
     t.text = wrapStyled(s, w, th.Warning);
   } else {
-    t.text.push_back(textLine(w, "Scan with a phone to open the web client. It works once.", th.Dim));
+    t.text = std::move(scan);
     t.text.push_back(blank(w));
     const std::string pad(static_cast<size_t>((w - qw) / 2), ' ');
     for (const auto& l : q) t.text.push_back(exactly(pad + l, w));

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <tuple>
 
+#include "base/strutil.hpp"
 #include "sanitize/sanitize.hpp"
 #include "tui/core/model.hpp"
 #include "tui/core/view.hpp"
@@ -84,8 +85,8 @@ void tick(sheet& s, Model& m) {
   const std::string hint = focused ? "space" : "";
   // On a narrow form the label wraps under itself rather than losing its end.
   const int room = s.w - 2 - widthOf(box) - (hint.empty() ? 0 : widthOf(hint) + 1);
-  const std::vector<std::string> parts = wrapLine(tickText, std::max(room, 1));
-  const std::string first = box + parts.front();
+  const std::vector<std::string> parts = wrapStyled(tickText, std::max(room, 1), {});
+  const std::string first = box + std::string(strutil::TrimSpace(parts.front()));
   s.out.push_back(s.f.caption(m, s.w, focused, first, hint));
   s.area({.y0 = s.y() - 1,
           .y1 = s.y(),

@@ -93,8 +93,8 @@ void signOutConfirm::foot(Model& m, lines& out, int w) const {
   add(out, wrapStyled(errText, w, th.Error));
   if (lastKey) return;
   out.push_back(blank(w));
-  out.push_back(
-      textLine(w, offline ? "y try again, x delete here only, esc close" : "y try again, esc close", th.Warning));
+  add(out,
+      wrapStyled(offline ? "y try again, x delete here only, esc close" : "y try again, esc close", w, th.Warning));
 }
 
 void openSignOut(Model& m, std::shared_ptr<overlay> back) {

@@ -113,7 +113,9 @@ std::optional<tui::hoverArea> animScreen::hoverArea(Model&, int x, int y, int, i
 }
 
 std::string animScreen::entryLine(Model& m, int i, int w) const {
-  return row(w, i == pick.cursor, entrySegs(m, i), {}, modelTheme(m).Selected);
+  std::vector<seg> pieces = entrySegs(m, i);
+  const size_t desc = pieces.size() - 1;
+  return pickRow(w, i == pick.cursor, std::move(pieces), desc, modelTheme(m).Selected);
 }
 
 std::vector<seg> animScreen::entrySegs(Model& m, int i) const {
@@ -154,6 +156,7 @@ std::vector<std::string> animScreen::detail(Model& m, int w, bool) const {
 std::vector<std::string> animScreen::followDetail(Model& m, int w) const {
   const Theme& th = modelTheme(m);
   std::vector<std::string> out{textLine(w, "Trying: the theme's default", th.Primary)};
+  add(out, wrapStyled(rowDesc("theme") + ".", w, th.Text));
   add(out, wrapStyled("The theme " + themeTitle(m) + " uses " + themeAnimation(m) +
                              "; the header follows the theme as it changes.",
                          w, th.Text));

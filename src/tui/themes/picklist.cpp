@@ -29,12 +29,10 @@ constexpr int detailMin = 60;
 }  // namespace
 
 std::string pickRow(int w, bool selected, std::vector<seg> pieces, size_t give, const term::Style& sel) {
-  if (give < pieces.size()) {
-    const int over = segsWidth(pieces) - w;
-    if (over > 0) {
-      seg& g = pieces[give];
-      g.s = Trim(g.s, std::max(widthOf(g.s) - over, 0));
-    }
+  if (give < pieces.size() && segsWidth(pieces) > w) {
+    const bool blankBefore = give > 0 && pieces[give - 1].s == " ";
+    pieces.erase(pieces.begin() + static_cast<std::ptrdiff_t>(give - (blankBefore ? 1 : 0)),
+                 pieces.begin() + static_cast<std::ptrdiff_t>(give + 1));
   }
   return row(w, selected, pieces, {}, sel);
 }

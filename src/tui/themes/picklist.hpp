@@ -36,8 +36,9 @@ struct pickList {
   std::optional<int> rowAt(int x, int y) const;
 };
 
-// A row of exactly w cells from pieces whose piece at index give is cut first when they do not
-// fit, so that the marks after it stay whole.
+// A row of exactly w cells from pieces whose piece at index give, a description, is left out (with
+// the blank before it) when they do not fit: a description is a sentence, never cut, and the
+// detail shows the selected entry's whole. The marks after it stay whole.
 std::string pickRow(int w, bool selected, std::vector<seg> pieces, size_t give, const term::Style& sel);
 
 }  // namespace nuvrel::tui

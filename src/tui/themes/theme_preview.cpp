@@ -67,10 +67,10 @@ std::vector<std::string> sampleRows(const Theme& th, int w) {
   add(out, wrapStyled("> the stations are listed on the RADIO screen", w, th.Quote));
   line({styled("hidden under rule 2: Spam", th.Dim), styled(" · ", th.Dim), styled("hidden", th.Warning)});
   line({styled("deleted by author", th.Dim)});
-  line({styled("Could not post: the server is offline.", th.Error)});
-  line({styled("Accent", th.Accent), plain("  "), styled("Chrome", th.Chrome), plain("  "),
-        styled("Primary dark", th.PrimaryDark), plain("  "), styled("Accent dark", th.AccentDark), plain("  "),
-        styled("Ok dark", th.OkDark)});
+  add(out, wrapStyled("Could not post: the server is offline.", w, th.Error));
+  add(out, flowPieces({styled("Accent", th.Accent), styled("Chrome", th.Chrome), styled("Primary dark", th.PrimaryDark),
+                       styled("Accent dark", th.AccentDark), styled("Ok dark", th.OkDark)},
+                      1, w));
   return out;
 }
 

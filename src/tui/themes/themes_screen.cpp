@@ -150,7 +150,7 @@ std::string themesScreen::entryLine(Model& m, int i, int w) const {
   if (e.light) left.push_back(styled(" (light)", th.Accent));
   left.push_back(plain(" "));
   left.push_back(styled(e.desc, th.Dim));
-  return row(w, i == pick.cursor, left, {}, th.Selected);
+  return pickRow(w, i == pick.cursor, std::move(left), left.size() - 1, th.Selected);
 }
 
 std::vector<seg> themesScreen::entrySegs(Model& m, int i) const {
@@ -169,6 +169,7 @@ std::vector<std::string> themesScreen::detail(Model& m, int w, bool stacked) con
   const themeEntry& e = list[static_cast<size_t>(pick.cursor)];
   std::vector<std::string> out{textLine(w, oneLine(cleanTitle("Trying: " + e.name)), th.Primary)};
   auto add = [&out](std::vector<std::string> more) { out.insert(out.end(), more.begin(), more.end()); };
+  add(wrapStyled(oneLine(cleanTitle(e.desc)), w, th.Text));
   if (!line.empty()) add(wrapStyled(oneLine(cleanTitle(line)), w, th.Warning));
   const themeState& st = thm(m);
   std::vector<std::string> report = st.cur == "house"
@@ -184,7 +185,6 @@ std::vector<std::string> themesScreen::detail(Model& m, int w, bool stacked) con
     out.emplace_back();
     add(std::move(sampleRows));
   } else {
-    out.emplace_back();
     add(std::move(sampleRows));
     out.emplace_back();
     add(std::move(report));

@@ -21,19 +21,6 @@ namespace nuvrel::tui {
 
 namespace {
 
-// The error wrapped to w and split at its newlines.
-std::vector<std::string> wrapped(const std::string& text, int w) {
-  std::vector<std::string> out;
-  const std::string all = Wrap(text, w);
-  for (size_t from = 0;;) {
-    const size_t nl = all.find('\n', from);
-    out.push_back(all.substr(from, nl == std::string::npos ? std::string::npos : nl - from));
-    if (nl == std::string::npos) break;
-    from = nl + 1;
-  }
-  return out;
-}
-
 constexpr int connectedGap = 4;  // two blanks before the label, two between it and the box
 
 }  // namespace
@@ -98,11 +85,7 @@ std::string composer::postControl(Model& m, int w) const {
   return row(w, false, left, {}, th.Selected);
 }
 
-std::vector<std::string> composer::dockErrLines(int w) const {
-  std::vector<std::string> out = wrapped(errText, std::max(w - 2, 1));
-  if (out.size() > 3) out.resize(3);
-  return out;
-}
+std::vector<std::string> composer::dockErrLines(int w) const { return wrapStyled(errText, std::max(w - 2, 1), {}); }
 
 namespace {
 
@@ -229,9 +212,9 @@ lines composer::view(Model& m, int width, int h) {
   }
   lines tail = {postControl(m, w)};
   if (ask == askDiscard) {
-    tail.push_back(textLine(w, "  Discard? y/n", th.Warning));
+    vecutil::Append(tail, indentLines(wrapStyled("Discard? y/n", ew, th.Warning), w));
   } else if (ask == askAppeal) {
-    tail.push_back(textLine(w, "  Send this appeal? y/n", th.Warning));
+    vecutil::Append(tail, indentLines(wrapStyled("Send this appeal? y/n", ew, th.Warning), w));
   } else if (busy) {
     tail.push_back(textLine(w, "  " + busyText(), th.Dim));
   } else if (!errText.empty()) {
