@@ -4,6 +4,7 @@
 #include "base/vecutil.hpp"
 #include "tui/core/bindings.hpp"
 #include "tui/core/density.hpp"
+#include "tui/core/draw_ctx.hpp"
 #include "tui/core/model.hpp"
 #include "tui/core/stack.hpp"
 #include "tui/core/status.hpp"
@@ -40,7 +41,7 @@ bool noticeOpens(const noticeRow& n) {
   return n.Post > 0 || n.Kind == "follow" || (threadGroup(n.Kind) && n.Thread > 0);
 }
 
-std::string noticeSecond(Model& m, const noticeRow& n, int w) {
+std::string noticeSecond(const drawCtx& dc, const noticeRow& n, int w) {
   std::string rule;
   if (n.RuleID > 0) rule = "rule " + std::to_string(n.RuleID) + (n.RuleTitle.empty() ? "" : ": " + n.RuleTitle);
   std::string span;
@@ -49,7 +50,7 @@ std::string noticeSecond(Model& m, const noticeRow& n, int w) {
   } else if ((n.Kind == "suspend" || n.Kind == "nuvrel_suspend") && n.Until > 0) {
     span = "until " + utcText(n.Until);
   }
-  return joinDot({rule, age(n.Created, shownNow(m)), span, appealText(n)}, w);
+  return joinDot({rule, age(n.Created, dc.shownNow()), span, appealText(n)}, w);
 }
 
 std::vector<noticeRow> noticesScreen::rows(const Model& m) const {
@@ -127,7 +128,8 @@ std::vector<std::string> noticesScreen::hints(Model& m) {
   return out;
 }
 
-lines noticesScreen::view(Model& m, int w, int h) {
+lines noticesScreen::view(const drawCtx& dc, int w, int h) {
+  const Model& m = dc.m;
   const Theme& th = modelTheme(m);
   auto rs = rows(m);
   const listHead noRows{.loaded = m.mod && m.mod->noticesLoaded,
@@ -139,12 +141,13 @@ lines noticesScreen::view(Model& m, int w, int h) {
   lines out = nav.window(static_cast<int>(rs.size()), [&](int i, bool sel) {
     const noticeRow& n = rs[static_cast<size_t>(i)];
     return lines{row(w, sel, {plain(sel ? "> " : "  "), styled(noticeWords(n), th.Text)}, {}, th.Selected),
-                 row(w, sel, {plain("  "), styled(noticeSecond(m, n, w - 2), th.Dim)}, {}, th.Selected)};
+                 row(w, sel, {plain("  "), styled(noticeSecond(dc, n, w - 2), th.Dim)}, {}, th.Selected)};
   });
   return fillLines(std::move(out), h);
 }
 
-lines noticesScreen::detail(Model& m, int w, int h) {
+lines noticesScreen::detail(const drawCtx& dc, int w, int h) {
+  const Model& m = dc.m;
   const Theme& th = modelTheme(m);
   auto sel = selected(m);
   if (!sel) return fillLines(wrapStyled("Moderation notices are private to you.", w, th.Dim), h);
