@@ -4,6 +4,7 @@
 #include "tui/agents/market.hpp"
 #include "tui/core/bindings.hpp"
 #include "tui/core/busy.hpp"
+#include "tui/core/draw_ctx.hpp"
 #include "tui/core/help.hpp"
 #include "tui/core/model.hpp"
 #include "tui/core/view.hpp"
@@ -96,7 +97,8 @@ term::Cmd ackModal::update(Model& m, const term::Msg& msg) {
   return {};
 }
 
-lines ackModal::view(Model& m, int w, int h) {
+lines ackModal::view(const drawCtx& dc, int w, int h) {
+  const Model& m = dc.m;
   const Theme& th = modelTheme(m);
   lines out;
   btnRow = -1;

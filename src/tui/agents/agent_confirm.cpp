@@ -7,6 +7,7 @@
 #include "tui/agents/agents_screen.hpp"
 #include "tui/core/bindings.hpp"
 #include "tui/core/busy.hpp"
+#include "tui/core/draw_ctx.hpp"
 #include "tui/core/gate.hpp"
 #include "tui/core/model.hpp"
 #include "tui/core/status.hpp"
@@ -89,7 +90,8 @@ term::Cmd cmdAgentChange(Model& m, const agentChange& c) {
   };
 }
 
-lines agentConfirm::page(Model& m, int w) const {
+lines agentConfirm::page(const drawCtx& dc, int w) const {
+  const Model& m = dc.m;
   const Theme& th = modelTheme(m);
   lines out;
   auto add = [&](const std::string& text, const term::Style& st) { vecutil::Append(out, wrapStyled(text, w, st)); };

@@ -12,6 +12,7 @@
 #include "tui/core/apicmd.hpp"
 #include "tui/core/bindings.hpp"
 #include "tui/core/density.hpp"
+#include "tui/core/draw_ctx.hpp"
 #include "tui/core/keys.hpp"
 #include "tui/core/list_nav.hpp"
 #include "tui/core/model.hpp"

@@ -34,11 +34,11 @@ class agentsScreen : public screen {
   std::vector<std::string> hints(Model& m) override;
   term::Cmd key(Model& m, keyID id, const term::Key& k) override;
   void sync(Model& m, int width, int height) override;
-  lines view(Model& m, int width, int height) override;
-  lines detail(Model& m, int width, int height) override;
+  lines view(const drawCtx& dc, int width, int height) override;
+  lines detail(const drawCtx& dc, int width, int height) override;
 
   const agentRow* selected() const;
-  lines head(Model& m, int width) const;
+  lines head(const drawCtx& dc, int width) const;
   // The refusal of an action on the selected agent; empty when it may go ahead.
   std::string actRefusal() const;
 
@@ -98,16 +98,16 @@ int held(const std::vector<agentRow>& rows, int64_t holdSeconds, Time now);
 // "for <time left>" while a revoked agent's slot is held; else empty.
 std::string holdLeft(const agentRow& r, int64_t holdSeconds, Time now);
 // The row's two lines.
-std::pair<std::string, std::string> rowLines(Model& m, int width, bool selected, const agentRow& r);
+std::pair<std::string, std::string> rowLines(const drawCtx& dc, int width, bool selected, const agentRow& r);
 // "mandate paused: …", "mandate until <date>" or "no mandate".
 std::string mandateText(const agentRow& r);
 // The address an agent's client connects to: the server and the board's agent path, when both are
 // safe to paste.
 std::pair<std::string, bool> agentEndpoint(Model& m);
 // "a while" or "the hold period of <time>".
-std::string holdText(Model& m);
+std::string holdText(const Model& m);
 // The handle rules as one text.
-std::string handleRule(Model& m);
+std::string handleRule(const Model& m);
 
 term::Cmd cmdAgents(Model& m);
 term::Cmd goAgents(Model& m);
@@ -131,11 +131,11 @@ class sponsorForm : public overlay,
   std::vector<std::string> hints() const override;
   bool textFocus() const override { return !busy && !ask && at != 2; }
   term::Cmd update(Model& m, const term::Msg& msg) override;
-  lines view(Model& m, int width, int height) override;
+  lines view(const drawCtx& dc, int width, int height) override;
   term::Cmd click(Model& m, int x, int y, int width, int height) override;
   bool& busyPtr() override { return busy; }
 
-  void applyLimits(Model& m);
+  void applyLimits(const Model& m);
   bool dirty() const { return !handleEd.empty() || !bioEd.empty(); }
   void move(int step) { at = (at + step + 3) % 3; }
   term::Cmd key(Model& m, const term::Key& k);
@@ -167,7 +167,7 @@ class agentConfirm : public yesNoConfirm {
   std::string key{};
 
  protected:
-  lines page(Model& m, int w) const override;
+  lines page(const drawCtx& dc, int w) const override;
   std::string question() const override;
   term::Cmd send(Model& m) override;
 };

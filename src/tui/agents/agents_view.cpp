@@ -6,6 +6,7 @@
 #include "base/vecutil.hpp"
 #include "client/api.hpp"
 #include "tui/agents/agents_screen.hpp"
+#include "tui/core/draw_ctx.hpp"
 #include "tui/core/durations.hpp"
 #include "tui/core/limits.hpp"
 #include "tui/core/model.hpp"
@@ -59,10 +60,11 @@ std::pair<std::string, bool> agentEndpoint(Model& m) {
   return {out, true};
 }
 
-lines agentsScreen::head(Model& m, int w) const {
+lines agentsScreen::head(const drawCtx& dc, int w) const {
+  const Model& m = dc.m;
   const Theme& th = modelTheme(m);
   lines out{textLine(w, "Your agents", th.Primary)};
-  std::string slots = "Slots used: " + std::to_string(held(rows, holdOf(m), shownNow(m)));
+  std::string slots = "Slots used: " + std::to_string(held(rows, holdOf(m), dc.shownNow()));
   if (m.agentInfo && m.agentInfo->maxPerSponsor > 0) slots += " of " + std::to_string(m.agentInfo->maxPerSponsor);
   out.push_back(textLine(w, slots, th.Text));
   if (!quotaOK) return out;
@@ -73,13 +75,14 @@ lines agentsScreen::head(Model& m, int w) const {
                                     w, c.Used >= c.Limit ? th.Warning : th.Text));
   }
   const int64_t reset = std::chrono::duration_cast<std::chrono::milliseconds>(quota.ResetAt.time_since_epoch()).count();
-  if (reset > 0) vecutil::Append(out, wrapStyled("Resets in " + waitText(untilMs(reset, shownNow(m))) + ".", w, th.Dim));
+  if (reset > 0) vecutil::Append(out, wrapStyled("Resets in " + waitText(untilMs(reset, dc.shownNow())) + ".", w, th.Dim));
   return out;
 }
 
-std::pair<std::string, std::string> rowLines(Model& m, int w, bool sel, const agentRow& r) {
+std::pair<std::string, std::string> rowLines(const drawCtx& dc, int w, bool sel, const agentRow& r) {
+  const Model& m = dc.m;
   const Theme& th = modelTheme(m);
-  const Time t = shownNow(m);
+  const Time t = dc.shownNow();
   const std::string tail = r.Revoked ? " revoked" : " trust " + std::to_string(r.Trust);
   // The agent's mark stays; the handle gives way to it.
   std::vector<seg> left{plain(sel ? ">" : " "), styled(r.Handle, r.Revoked ? th.Dim : th.Text), plain(" "),
@@ -102,9 +105,10 @@ std::pair<std::string, std::string> rowLines(Model& m, int w, bool sel, const ag
           row(w, sel, {plain("  "), styled(fitJoined(parts, " \u00b7 ", w - 2, keep), th.Dim)}, {}, th.Selected)};
 }
 
-lines agentsScreen::view(Model& m, int w, int h) {
+lines agentsScreen::view(const drawCtx& dc, int w, int h) {
+  const Model& m = dc.m;
   const Theme& th = modelTheme(m);
-  lines out = head(m, w);
+  lines out = head(dc, w);
   out.push_back(blank(w));
   const listHead noRows{.loaded = loaded,
                         .failed = failed,
@@ -118,7 +122,7 @@ lines agentsScreen::view(Model& m, int w, int h) {
     const int end = std::min(off + fit, static_cast<int>(rows.size()));
     for (int i = std::max(off, 0); i < end; ++i) {
       if (i > off) out.insert(out.end(), static_cast<size_t>(gap), blank(w));
-      auto [first, second] = rowLines(m, w, i == cursor, rows[static_cast<size_t>(i)]);
+      auto [first, second] = rowLines(dc, w, i == cursor, rows[static_cast<size_t>(i)]);
       out.push_back(std::move(first));
       out.push_back(std::move(second));
     }
@@ -126,14 +130,15 @@ lines agentsScreen::view(Model& m, int w, int h) {
   return fillLines(std::move(out), h);
 }
 
-lines agentsScreen::detail(Model& m, int w, int h) {
+lines agentsScreen::detail(const drawCtx& dc, int w, int h) {
+  const Model& m = dc.m;
   const Theme& th = modelTheme(m);
   const agentRow* r = selected();
   lines out;
   if (r == nullptr) {
     out = wrapStyled("Press n to add an agent.", w, th.Dim);
   } else {
-    const Time t = shownNow(m);
+    const Time t = dc.shownNow();
     out.push_back(row(w, false, {styled(r->Handle, th.Primary), plain(" "), styled("[AGENT]", th.BotBadge)}, {},
                       th.Selected));
     if (r->Revoked) out.push_back(textLine(w, "revoked " + agoText(r->RevokedAt, t), th.Warning));
@@ -158,13 +163,13 @@ lines agentsScreen::detail(Model& m, int w, int h) {
   return fillLines(std::move(out), h);
 }
 
-std::string holdText(Model& m) {
+std::string holdText(const Model& m) {
   const int64_t hold = holdOf(m);
   if (hold <= 0) return "a while";
   return "the hold period of " + waitText(secondsDur(hold));
 }
 
-std::string handleRule(Model& m) {
+std::string handleRule(const Model& m) {
   std::vector<std::string> parts;
   if (m.agentInfo && !m.agentInfo->handleSuffix.empty()) {
     parts.push_back("Must end with " + m.agentInfo->handleSuffix + ".");

@@ -9,6 +9,7 @@
 #include "tui/core/bindings.hpp"
 #include "tui/core/refresh.hpp"
 #include "tui/core/busy.hpp"
+#include "tui/core/draw_ctx.hpp"
 #include "tui/core/gate.hpp"
 #include "tui/core/limits.hpp"
 #include "tui/core/model.hpp"
@@ -28,7 +29,7 @@ constexpr std::string_view kDoing = "changing the listing";
 
 int lastStatus() { return static_cast<int>(listingStatuses().size()) - 1; }
 
-lines titleLines(Model& m, const statusPicker& p, int w) {
+lines titleLines(const Model& m, const statusPicker& p, int w) {
   return wrapStyled("Set the status of " + p.title_, w, modelTheme(m).Primary);
 }
 
@@ -108,7 +109,8 @@ term::Cmd onListingStatus(Model& m, const listingStatusMsg& msg) {
   return r != nullptr && readerHead(*r).Listing ? refreshThread(m, msg.id) : term::Cmd{};
 }
 
-lines statusPicker::view(Model& m, int w, int h) {
+lines statusPicker::view(const drawCtx& dc, int w, int h) {
+  const Model& m = dc.m;
   const Theme& th = modelTheme(m);
   lines out = titleLines(m, *this, w);
   out.push_back(blank(w));

@@ -71,7 +71,7 @@ class ackModal : public overlay,
   std::string screenName() const override { return "MARKETPLACE"; }
   std::vector<std::string> hints() const override;
   term::Cmd update(Model& m, const term::Msg& msg) override;
-  lines view(Model& m, int width, int height) override;
+  lines view(const drawCtx& dc, int width, int height) override;
   term::Cmd click(Model& m, int x, int y, int width, int height) override;
   int wheelStep() const override { return 3; }
   bool& busyPtr() override { return busy; }
@@ -138,7 +138,7 @@ class statusPicker : public overlay, public named, public overlayClicker, public
   std::string screenName() const override { return "LISTING"; }
   std::vector<std::string> hints() const override;
   term::Cmd update(Model& m, const term::Msg& msg) override;
-  lines view(Model& m, int width, int height) override;
+  lines view(const drawCtx& dc, int width, int height) override;
   term::Cmd click(Model& m, int x, int y, int width, int height) override;
   bool& busyPtr() override { return busy; }
   term::Cmd choose(Model& m);
@@ -176,7 +176,7 @@ class priceRange : public overlay, public named, public textFocuser, public over
   bool textFocus() const override { return true; }
   std::vector<std::string> hints() const override { return {"enter apply", "esc cancel"}; }
   term::Cmd update(Model& m, const term::Msg& msg) override;
-  lines view(Model& m, int width, int height) override;
+  lines view(const drawCtx& dc, int width, int height) override;
   term::Cmd click(Model& m, int x, int y, int width, int height) override;
   term::Cmd apply(Model& m);
 

@@ -214,7 +214,7 @@ term::Cmd negScreen::sendWithdraw(Model& m) {
       [id = nv->ID](client::NegotiationAPI& api, const Context& c) { return api.WithdrawNegotiation(c, id, ""); });
 }
 
-lines negScreen::readyView(Model& m, int w) {
+lines negScreen::readyView(const Model& m, int w) {
   const Theme& th = modelTheme(m);
   const auto& p = *nv->Proposed;
   lines out = wrapStyled(myReady() ? "Take back your ready mark?" : "Ready to proceed?", w, th.Primary);
@@ -253,7 +253,7 @@ void negScreen::clickReady(Model& m, int x, int y, term::Cmd& out) {
   }
 }
 
-formParts negScreen::formView(Model& m, int w) {
+formParts negScreen::formView(const Model& m, int w) {
   const Theme& th = modelTheme(m);
   const negForm& f = *form;
   formParts parts;

@@ -4,6 +4,7 @@
 
 #include "base/vecutil.hpp"
 #include "tui/agents/negotiation.hpp"
+#include "tui/core/draw_ctx.hpp"
 #include "tui/core/model.hpp"
 #include "tui/core/view.hpp"
 #include "tui/draw/errtext.hpp"
@@ -37,7 +38,8 @@ term::Cmd negScreen::listKey(Model& m, const std::string& k) {
   return {};
 }
 
-lines negScreen::listView(Model& m, int w, int h) {
+lines negScreen::listView(const drawCtx& dc, int w, int h) {
+  const Model& m = dc.m;
   const Theme& th = modelTheme(m);
   lines out = wrapStyled(listingTitle.empty() ? "Your negotiations" : "Negotiations on " + listingTitle, w, th.Primary);
   add(out, wrapStyled("Private to the two sides and their sponsors. " + std::string(negDisclaimer), w, th.Dim));
@@ -59,7 +61,7 @@ lines negScreen::listView(Model& m, int w, int h) {
   fit = std::max(h - listTop - 2, 1);
   if (cur < off) off = cur;
   if (cur >= off + fit) off = cur - fit + 1;
-  const auto now = tui::shownNow(m);
+  const auto now = dc.shownNow();
   const int end = std::min(off + fit, static_cast<int>(rows.size()));
   for (int i = off; i < end; ++i) {
     const client::Negotiation& n = rows[static_cast<size_t>(i)];

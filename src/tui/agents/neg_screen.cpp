@@ -5,6 +5,7 @@
 #include "term/messages.hpp"
 #include "tui/agents/negotiation.hpp"
 #include "tui/core/bindings.hpp"
+#include "tui/core/draw_ctx.hpp"
 #include "tui/core/model.hpp"
 #include "tui/core/view.hpp"
 #include "tui/draw/line.hpp"
@@ -117,7 +118,8 @@ term::Cmd negScreen::click(Model& m, int x, int y, int width, int) {
   return {};
 }
 
-lines negScreen::view(Model& m, int w, int h) {
+lines negScreen::view(const drawCtx& dc, int w, int h) {
+  const Model& m = dc.m;
   const Theme& th = modelTheme(m);
   auto status = [&](int width) { return formStatus(width, busy, errText, info, th); };
   if (form) {
@@ -128,11 +130,11 @@ lines negScreen::view(Model& m, int w, int h) {
   }
   lines out;
   if (!nv) {
-    out = listView(m, w, h);
+    out = listView(dc, w, h);
   } else if (ready && nv->Proposed) {
     out = readyView(m, w);
   } else {
-    out = threadView(m, w, h);
+    out = threadView(dc, w, h);
   }
   add(out, status(w));
   return fillLines(std::move(out), h);

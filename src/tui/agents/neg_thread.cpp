@@ -5,6 +5,7 @@
 #include "base/strutil.hpp"
 #include "links/links.hpp"
 #include "tui/agents/negotiation.hpp"
+#include "tui/core/draw_ctx.hpp"
 #include "tui/core/durations.hpp"
 #include "tui/core/model.hpp"
 #include "tui/core/status.hpp"
@@ -73,7 +74,8 @@ std::vector<std::string> negScreen::selLinks() const {
   return photoLinks(nv->Messages[static_cast<size_t>(sel)]);
 }
 
-lines negMsgLines(Model& m, int v, const client::NegMessage& msg) {
+lines negMsgLines(const drawCtx& dc, int v, const client::NegMessage& msg) {
+  const Model& m = dc.m;
   const Theme& th = modelTheme(m);
   std::string head = cleanHandle(msg.Author);
   if (msg.AuthorClass == "agent") {
@@ -81,7 +83,7 @@ lines negMsgLines(Model& m, int v, const client::NegMessage& msg) {
     if (std::string f = cleanHandle(msg.For); !f.empty()) head += " for @" + f;
   }
   const std::string line =
-      fitJoined({head, negSideWord(msg.Side), age(unixMs(msg.CreatedAt), shownNow(m))}, " \u00b7 ", std::max(v, 1));
+      fitJoined({head, negSideWord(msg.Side), dc.ageNow(unixMs(msg.CreatedAt))}, " \u00b7 ", std::max(v, 1));
   lines out{textLine(std::max(v, 1), line, th.Chrome)};
   add(out, led(wrapStyled(bodyText(msg), std::max(v - 2, 1), th.Text), 2));
   if (msg.Kind == "photos") {
@@ -99,7 +101,8 @@ lines negMsgLines(Model& m, int v, const client::NegMessage& msg) {
   return out;
 }
 
-lines negScreen::negHeader(Model& m, int w) const {
+lines negScreen::negHeader(const drawCtx& dc, int w) const {
+  const Model& m = dc.m;
   const Theme& th = modelTheme(m);
   const client::Negotiation& n = *nv;
   lines out = wrapStyled("Negotiation \u00b7 " + oneLine(cleanTitle(n.Listing.Title)), w, th.Primary);
@@ -109,7 +112,7 @@ lines negScreen::negHeader(Model& m, int w) const {
   std::string st = "Status: " + negStatusWords(n.Status);
   if (std::string ls = oneLine(cleanTag(n.Listing.Status)); !ls.empty()) st += " \u00b7 listing " + ls;
   if (const int64_t at = unixMs(n.ExpiresAt); at > 0) {
-    const auto left = untilMs(at, shownNow(m));
+    const auto left = untilMs(at, dc.shownNow());
     if (left.count() > 0) {
       st += " \u00b7 expires in " + spanText(left.count() / 60000 * 60) + " without a message";
     }
@@ -136,9 +139,10 @@ lines negScreen::negHeader(Model& m, int w) const {
   return out;
 }
 
-lines negScreen::threadView(Model& m, int w, int h) {
+lines negScreen::threadView(const drawCtx& dc, int w, int h) {
+  const Model& m = dc.m;
   const Theme& th = modelTheme(m);
-  lines out = negHeader(m, w);
+  lines out = negHeader(dc, w);
   if (withdraw) {
     add(out, wrapStyled("Withdraw from this negotiation? It closes for both sides. y/n", w, th.Warning));
   }
@@ -152,7 +156,7 @@ lines negScreen::threadView(Model& m, int w, int h) {
   // it. Line numbers count from the selected message's first line.
   const int s = std::clamp(sel, 0, n - 1);
   auto laid = [&](int j) {
-    lines ls = negMsgLines(m, w - 2, msgs[static_cast<size_t>(j)]);
+    lines ls = negMsgLines(dc, w - 2, msgs[static_cast<size_t>(j)]);
     for (size_t i = 0; i < ls.size(); ++i) ls[i] = (i == 0 && j == s ? "> " : "  ") + ls[i];
     return ls;
   };

@@ -108,7 +108,7 @@ class negScreen final : public overlay,
   std::string title() const override;
   std::vector<std::string> hints() const override;
   term::Cmd update(Model& m, const term::Msg& msg) override;
-  lines view(Model& m, int width, int height) override;
+  lines view(const drawCtx& dc, int width, int height) override;
   std::string screenName() const override { return "NEGOTIATION"; }
   bool textFocus() const override { return form.has_value() && !busy; }
   term::Cmd click(Model& m, int x, int y, int width, int height) override;
@@ -131,11 +131,11 @@ class negScreen final : public overlay,
   bool canStart() const { return listing != 0 && startable && !hasMine(); }
 
   // Drawing.
-  lines listView(Model& m, int w, int h);
-  lines negHeader(Model& m, int w) const;
-  lines threadView(Model& m, int w, int h);
-  lines readyView(Model& m, int w);
-  formParts formView(Model& m, int w);
+  lines listView(const drawCtx& dc, int w, int h);
+  lines negHeader(const drawCtx& dc, int w) const;
+  lines threadView(const drawCtx& dc, int w, int h);
+  lines readyView(const Model& m, int w);
+  formParts formView(const Model& m, int w);
 
   // The form, the confirmation and the question.
   term::Cmd openForm(Model& m, const std::string& kind, bool start);
@@ -178,7 +178,7 @@ term::Cmd onNeg(Model& m, const negMsg& msg);
 // The moves of a cursor over n items ("j", "k", "home", "G" and the arrows); false for another key.
 bool stepKey(const std::string& k, int& i, int n);
 // A message's lines at width v: its head, its body, its photo links and its note.
-lines negMsgLines(Model& m, int v, const client::NegMessage& msg);
+lines negMsgLines(const drawCtx& dc, int v, const client::NegMessage& msg);
 
 // The palette's "negotiations", when the board offers them.
 void registerNegotiations();

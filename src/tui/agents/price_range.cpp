@@ -8,6 +8,7 @@
 #include "tui/agents/market.hpp"
 #include "tui/areas/areas.hpp"
 #include "tui/core/bindings.hpp"
+#include "tui/core/draw_ctx.hpp"
 #include "tui/core/model.hpp"
 #include "tui/core/status.hpp"
 #include "tui/core/view.hpp"
@@ -161,7 +162,8 @@ term::Cmd priceRange::update(Model& m, const term::Msg& msg) {
   return {};
 }
 
-lines priceRange::view(Model& m, int w, int h) {
+lines priceRange::view(const drawCtx& dc, int w, int h) {
+  const Model& m = dc.m;
   const Theme& th = modelTheme(m);
   lines out = wrapStyled(
       "Show listings in a price range. Type min-max in whole or decimal units, then a currency "

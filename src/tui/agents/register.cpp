@@ -5,6 +5,7 @@
 #include "tui/agents/negotiation.hpp"
 #include "tui/agents/state.hpp"
 #include "tui/core/board_state.hpp"
+#include "tui/core/draw_ctx.hpp"
 #include "tui/core/help.hpp"
 #include "tui/core/keys.hpp"
 #include "tui/core/model.hpp"
@@ -55,7 +56,7 @@ void registerAgents() {
   handle<reviewMsg, onReview>();
   registerCommands(paletteSection::people, creditCommands);
   featureParts& f = featureFrame();
-  f.banner = reviewBannerLine;
+  f.banner = [](const drawCtx& dc) { return reviewBannerLine(dc.m); };
   f.bannerClick = reviewBannerClick;
 }
 

@@ -12,6 +12,7 @@
 #include "tui/core/apicmd.hpp"
 #include "tui/core/bindings.hpp"
 #include "tui/core/board_state.hpp"
+#include "tui/core/draw_ctx.hpp"
 #include "tui/core/durations.hpp"
 #include "tui/core/model.hpp"
 #include "tui/core/palette.hpp"
@@ -31,6 +32,12 @@ namespace {
 
 reviewState& rvOf(Model& m) { return (m.mand ? *m.mand : m.mand.emplace()).rv; }
 const reviewState* rvOf(const Model& m) { return m.mand ? &m.mand->rv : nullptr; }
+// The review as drawn: an empty one before the first answer.
+const reviewState& rvShown(const Model& m) {
+  static const reviewState none{};
+  const reviewState* rv = rvOf(m);
+  return rv != nullptr ? *rv : none;
+}
 
 int itemCount(const reviewState& rv) { return static_cast<int>(rv.items.size()); }
 
@@ -125,9 +132,9 @@ std::vector<paletteCmd> creditCommands(Model& m) {
   return out;
 }
 
-lines reviewList::head(Model& m, int w) const {
+lines reviewList::head(const Model& m, int w) const {
   const Theme& th = modelTheme(m);
-  const reviewState& rv = rvOf(m);
+  const reviewState& rv = rvShown(m);
   lines out;
   if (std::string b = bandText(rv.band.Band, rv.band.Results, rv.band.Responded, rv.band.Note); !b.empty()) {
     vecutil::Append(out, wrapStyled(b, w, th.Text));
@@ -141,9 +148,10 @@ lines reviewList::head(Model& m, int w) const {
   return out;
 }
 
-lines reviewList::view(Model& m, int w, int h) {
+lines reviewList::view(const drawCtx& dc, int w, int h) {
+  const Model& m = dc.m;
   const Theme& th = modelTheme(m);
-  const reviewState& rv = rvOf(m);
+  const reviewState& rv = rvShown(m);
   lines out = head(m, w);
   const int n = itemCount(rv);
   if (n == 0) {
@@ -152,7 +160,7 @@ lines reviewList::view(Model& m, int w, int h) {
     cur = std::clamp(cur, 0, n - 1);
     const int room = std::max(h - static_cast<int>(out.size()), 1);
     off = std::clamp(off, std::max(cur - room + 1, 0), cur);
-    const Time at = shownNow(m);
+    const Time at = dc.shownNow();
     for (int i = off; i < n && i < off + room; ++i) {
       const awaitRow& it = rv.items[static_cast<size_t>(i)];
       std::vector<seg> right;

@@ -7,6 +7,7 @@
 #include "tui/agents/agents_screen.hpp"
 #include "tui/core/bindings.hpp"
 #include "tui/core/busy.hpp"
+#include "tui/core/draw_ctx.hpp"
 #include "tui/core/gate.hpp"
 #include "tui/core/model.hpp"
 #include "tui/core/press.hpp"
@@ -37,7 +38,7 @@ std::shared_ptr<sponsorForm> newSponsorForm(Model& m) {
   return f;
 }
 
-void sponsorForm::applyLimits(Model& m) {
+void sponsorForm::applyLimits(const Model& m) {
   handleEd.max = m.limits.HandleMax;
   bioEd.max = m.limits.BlurbMax;
 }
@@ -131,7 +132,8 @@ term::Cmd cmdSponsor(Model& m, const sponsorAsked& a) {
   };
 }
 
-lines sponsorForm::view(Model& m, int width, int h) {
+lines sponsorForm::view(const drawCtx& dc, int width, int h) {
+  const Model& m = dc.m;
   const int w = formWidth(width);
   applyLimits(m);
   hit.clear();

@@ -6,6 +6,7 @@
 #include "term/messages.hpp"
 #include "tui/agents/state.hpp"
 #include "tui/core/bindings.hpp"
+#include "tui/core/draw_ctx.hpp"
 #include "tui/core/model.hpp"
 #include "tui/core/view.hpp"
 #include "tui/draw/line.hpp"
@@ -43,7 +44,8 @@ term::Cmd sponsorWhy::update(Model& m, const term::Msg& msg) {
   return page > 0 ? openThreadAt(m, page, 0) : term::Cmd{};
 }
 
-lines sponsorWhy::view(Model& m, int w, int h) {
+lines sponsorWhy::view(const drawCtx& dc, int w, int h) {
+  const Model& m = dc.m;
   const Theme& th = modelTheme(m);
   lines out{textLine(w, "Why this ad", th.Primary)};
   for (std::string_view p : whyParagraphs) {
@@ -57,7 +59,8 @@ lines sponsorWhy::view(Model& m, int w, int h) {
   return fillLines(std::move(out), h);
 }
 
-lines labelLegend(Model& m, int w) {
+lines labelLegend(const drawCtx& dc, int w) {
+  const Model& m = dc.m;
   const Theme& th = modelTheme(m);
   lines out;
   add(out, wrapStyled(

@@ -57,11 +57,11 @@ class sponsorWhy : public overlay, public named {
   std::string screenName() const override { return "WHY THIS AD"; }
   std::vector<std::string> hints() const override { return {"esc close"}; }
   term::Cmd update(Model& m, const term::Msg& msg) override;
-  lines view(Model& m, int width, int height) override;
+  lines view(const drawCtx& dc, int width, int height) override;
 };
 
 // What each label means, wrapped to the width; the ad lines only while sponsors are on.
-lines labelLegend(Model& m, int width);
+lines labelLegend(const drawCtx& dc, int width);
 
 // The glint's place now (0 to 11/12), or none while it does not show.
 std::optional<double> sponsorGlintPos(Model& m);
@@ -108,7 +108,7 @@ class tokenCard : public overlay, public named, public formHolder, public overla
   std::string title() const override { return "Agent token"; }
   std::string screenName() const override { return "TOKEN"; }
   std::vector<std::string> hints() const override;
-  lines view(Model& m, int width, int height) override;
+  lines view(const drawCtx& dc, int width, int height) override;
   term::Cmd update(Model& m, const term::Msg& msg) override;
   int wheelStep() const override { return 3; }
   std::shared_ptr<overlay>& heldForm() override { return parked; }

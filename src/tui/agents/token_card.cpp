@@ -8,6 +8,7 @@
 #include "tui/agents/agents_screen.hpp"
 #include "tui/agents/state.hpp"
 #include "tui/core/bindings.hpp"
+#include "tui/core/draw_ctx.hpp"
 #include "tui/core/model.hpp"
 #include "tui/core/view.hpp"
 #include "tui/draw/line.hpp"
@@ -77,7 +78,8 @@ std::vector<std::string> tokenCard::hints() const {
   return {"d done"};
 }
 
-lines tokenCard::view(Model& m, int w, int h) {
+lines tokenCard::view(const drawCtx& dc, int w, int h) {
+  const Model& m = dc.m;
   const Theme& th = modelTheme(m);
   const bool safe = safeToken(token.view());
   if (safe && w <= 5) return fillLines(wrapStyled("Make this window wider to see the token.", w, th.Warning), h);

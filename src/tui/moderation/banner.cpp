@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "term/width.hpp"
+#include "tui/core/draw_ctx.hpp"
 #include "tui/core/durations.hpp"
 #include "tui/core/model.hpp"
 #include "tui/core/refresh.hpp"
@@ -48,12 +49,13 @@ std::string suspendedBanner(int64_t end, int64_t rule, int width) {
   return options.back();
 }
 
-std::string modBannerLine(Model& m) {
+std::string modBannerLine(const drawCtx& dc) {
+  const Model& m = dc.m;
   if (m.mod && m.mod->banned) return "This account has been banned.";
   auto s = currentSuspension(m);
   if (!s) return {};
   // The banner holds until the suspension found ends: every other one ends before it.
-  readsUntil(m, {.wall = Time(std::chrono::duration_cast<Clock::duration>(std::chrono::milliseconds(s->end)))});
+  dc.readsUntil({.wall = Time(std::chrono::duration_cast<Clock::duration>(std::chrono::milliseconds(s->end)))});
   return suspendedBanner(s->end, s->rule, m.w);
 }
 

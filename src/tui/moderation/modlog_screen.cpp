@@ -9,6 +9,7 @@
 #include "tui/core/apicmd.hpp"
 #include "tui/core/bindings.hpp"
 #include "tui/core/density.hpp"
+#include "tui/core/draw_ctx.hpp"
 #include "tui/core/model.hpp"
 #include "tui/core/refresh.hpp"
 #include "tui/core/stack.hpp"
@@ -171,7 +172,8 @@ std::vector<std::string> modLogScreen::hints(Model&) {
   return out;
 }
 
-lines modLogScreen::view(Model& m, int w, int h) {
+lines modLogScreen::view(const drawCtx& dc, int w, int h) {
+  const Model& m = dc.m;
   const Theme& th = modelTheme(m);
   const listHead noRows{.loaded = loaded,
                         .failed = failed,
@@ -179,7 +181,7 @@ lines modLogScreen::view(Model& m, int w, int h) {
                         .failText = "Could not load the mod log.",
                         .emptyText = {"Nothing has been moderated yet."}};
   if (lines shown = headOf(noRows, w, th); !shown.empty()) return fillLines(std::move(shown), h);
-  const auto at = shownNow(m);
+  const auto at = dc.shownNow();
   lines out = nav.window(static_cast<int>(rows.size()), [&](int i, bool sel) {
     const modLogRow& r = rows[static_cast<size_t>(i)];
     std::vector<seg> head{plain(sel ? "> " : "  "), styled(age(r.Created, at), th.Dim), plain("  "),
@@ -193,7 +195,8 @@ lines modLogScreen::view(Model& m, int w, int h) {
   return fillLines(std::move(out), h);
 }
 
-lines modLogScreen::detail(Model& m, int w, int h) {
+lines modLogScreen::detail(const drawCtx& dc, int w, int h) {
+  const Model& m = dc.m;
   const Theme& th = modelTheme(m);
   const modLogRow* r = selected();
   if (r == nullptr) {

@@ -3,6 +3,7 @@
 
 #include "tui/areas/areas.hpp"
 #include "tui/core/bindings.hpp"
+#include "tui/core/draw_ctx.hpp"
 #include "tui/core/gate.hpp"
 #include "tui/core/model.hpp"
 #include "tui/core/mouse.hpp"
@@ -189,7 +190,8 @@ term::Cmd muteChooser::update(Model& m, const term::Msg& msg) {
   return {};
 }
 
-lines muteChooser::view(Model& m, int w, int h) {
+lines muteChooser::view(const drawCtx& dc, int w, int h) {
+  const Model& m = dc.m;
   const Theme& th = modelTheme(m);
   lines out{textLine(w, "Mute what?", th.Primary), blank(w)};
   for (size_t i = 0; i < opts.size(); ++i) {

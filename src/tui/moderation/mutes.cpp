@@ -42,6 +42,11 @@ muteState& mutesOf(Model& m) {
   return *m.muting;
 }
 
+const muteState& mutesOf(const Model& m) {
+  static const muteState none{};
+  return m.muting ? *m.muting : none;
+}
+
 blockRow rowBlock(const client::Block& b) {
   std::string shown = cleanHandle(b.Handle);
   if (strutil::TrimSpace(shown).empty()) shown = "(blank)";
@@ -106,15 +111,15 @@ void onBlocks(Model& m, const blocksMsg& msg) {
   for (const auto& b : msg.list) s.blocks.push_back(rowBlock(b));
 }
 
-std::vector<muteRow> blockMuteRows(Model& m) {
-  muteState& s = mutesOf(m);
+std::vector<muteRow> blockMuteRows(const Model& m) {
+  const muteState& s = mutesOf(m);
   std::vector<muteRow> out;
   for (const auto& b : s.blocks) out.push_back({.ID = b.ID, .Kind = "block", .Value = b.Shown});
   out.insert(out.end(), s.mutes.begin(), s.mutes.end());
   return out;
 }
 
-std::vector<muteRow> mutesFlat(Model& m) {
+std::vector<muteRow> mutesFlat(const Model& m) {
   std::vector<muteRow> all = blockMuteRows(m), out;
   for (const muteKind& k : muteKinds()) {
     for (const auto& r : all) {

@@ -68,6 +68,8 @@ struct muteKind {
 const std::vector<muteKind>& muteKinds();
 
 muteState& mutesOf(Model& m);
+// Nothing muted before the first load.
+const muteState& mutesOf(const Model& m);
 blockRow rowBlock(const client::Block& b);
 
 term::Cmd cmdMutes(Model& m);
@@ -77,9 +79,9 @@ term::Cmd refreshBlocks(Model& m);
 void onMutes(Model& m, const mutesMsg& msg);
 void onBlocks(Model& m, const blocksMsg& msg);
 // Blocks first (kind "block"), then the mutes.
-std::vector<muteRow> blockMuteRows(Model& m);
+std::vector<muteRow> blockMuteRows(const Model& m);
 // blockMuteRows in the order of the kind table: the MUTES screen's cursor indexes it.
-std::vector<muteRow> mutesFlat(Model& m);
+std::vector<muteRow> mutesFlat(const Model& m);
 
 term::Cmd cmdAddMuteFrom(Model& m, std::string kind, std::string value, std::string shown, int64_t form);
 term::Cmd cmdAddMute(Model& m, std::string kind, std::string value, std::string shown);
@@ -117,7 +119,7 @@ class muteChooser : public overlay, public overlayClicker, public areaHoverer {
   std::string title() const override { return "Mute"; }
   std::vector<std::string> hints() const override;
   term::Cmd update(Model& m, const term::Msg& msg) override;
-  lines view(Model& m, int width, int height) override;
+  lines view(const drawCtx& dc, int width, int height) override;
   term::Cmd click(Model& m, int x, int y, int width, int height) override;
   std::optional<tui::hoverArea> hoverArea(Model& m, int x, int y, int width, int height) override;
 
@@ -144,12 +146,12 @@ class mutesScreen : public screen, public textFocuser, public prompter, public i
   std::string prompt(Model& m) override;
   std::vector<std::string> hints(Model& m) override;
   void sync(Model& m, int width, int height) override;
-  lines view(Model& m, int width, int height) override;
-  lines detail(Model& m, int width, int height) override;
+  lines view(const drawCtx& dc, int width, int height) override;
+  lines detail(const drawCtx& dc, int width, int height) override;
   std::optional<tui::listItems> listItems(Model& m, int width, int height) override;
   term::Cmd liveVisible(Model& m, bool replace) override;
 
-  std::vector<muteEntry> entries(Model& m) const;
+  std::vector<muteEntry> entries(const Model& m) const;
   std::optional<muteRow> selected(Model& m) const;
   int cursorEntry(Model& m) const;
 

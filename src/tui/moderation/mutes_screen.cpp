@@ -5,6 +5,7 @@
 #include "base/vecutil.hpp"
 #include "term/messages.hpp"
 #include "tui/core/bindings.hpp"
+#include "tui/core/draw_ctx.hpp"
 #include "tui/core/filter_text.hpp"
 #include "tui/core/gate.hpp"
 #include "tui/core/keys.hpp"
@@ -55,7 +56,7 @@ std::string muteQuestion(const muteRow& target) {
   return "Remove the mute on " + targetText(target) + "? y/n";
 }
 
-std::vector<muteEntry> mutesScreen::entries(Model& m) const {
+std::vector<muteEntry> mutesScreen::entries(const Model& m) const {
   std::vector<muteRow> all = blockMuteRows(m);
   std::vector<muteEntry> out;
   int idx = 0;
@@ -178,7 +179,8 @@ void mutesScreen::sync(Model& m, int w, int h) {
   offset = std::clamp(offset, 0, std::max(n - fit, 0));
 }
 
-lines mutesScreen::view(Model& m, int w, int h) {
+lines mutesScreen::view(const drawCtx& dc, int w, int h) {
+  const Model& m = dc.m;
   const Theme& th = modelTheme(m);
   const muteState& s = mutesOf(m);
   auto es = entries(m);
@@ -210,7 +212,8 @@ lines mutesScreen::view(Model& m, int w, int h) {
   return fillLines(std::move(out), h);
 }
 
-lines mutesScreen::detail(Model& m, int w, int h) {
+lines mutesScreen::detail(const drawCtx& dc, int w, int h) {
+  const Model& m = dc.m;
   const Theme& th = modelTheme(m);
   lines out = wrapStyled("Mutes apply to what you see, and to nobody else. The people you mute are not told.", w,
                          th.Dim);

@@ -4,6 +4,7 @@
 #include "base/vecutil.hpp"
 #include "tui/core/bindings.hpp"
 #include "tui/core/density.hpp"
+#include "tui/core/draw_ctx.hpp"
 #include "tui/core/model.hpp"
 #include "tui/core/stack.hpp"
 #include "tui/core/status.hpp"
@@ -50,7 +51,7 @@ struct noticeMeta {
   std::string rule, age, span, appeal;
 };
 
-noticeMeta metaOf(Model& m, const noticeRow& n) {
+noticeMeta metaOf(const drawCtx& dc, const noticeRow& n) {
   noticeMeta out;
   if (n.RuleID > 0) out.rule = "rule " + std::to_string(n.RuleID) + (n.RuleTitle.empty() ? "" : ": " + n.RuleTitle);
   if (n.Kind == "nuvrel_suspend" && n.Indefinite) {
@@ -58,7 +59,7 @@ noticeMeta metaOf(Model& m, const noticeRow& n) {
   } else if ((n.Kind == "suspend" || n.Kind == "nuvrel_suspend") && n.Until > 0) {
     out.span = "until " + utcText(n.Until);
   }
-  out.age = age(n.Created, shownNow(m));
+  out.age = dc.ageNow(n.Created);
   out.appeal = appealText(n);
   return out;
 }
@@ -71,8 +72,8 @@ bool spanAlone(const noticeMeta& it, int w) {
 
 }  // namespace
 
-lines noticeMetaLines(Model& m, const noticeRow& n, int w, bool third) {
-  const noticeMeta it = metaOf(m, n);
+lines noticeMetaLines(const drawCtx& dc, const noticeRow& n, int w, bool third) {
+  const noticeMeta it = metaOf(dc, n);
   const size_t appeal = it.appeal.empty() ? 0 : 1;
   if (!third) return {fitJoined({it.rule, it.age, it.span, it.appeal}, kDot, w, appeal + (it.span.empty() ? 0 : 1))};
   // The rule and the age give way to them.
@@ -156,7 +157,8 @@ std::vector<std::string> noticesScreen::hints(Model& m) {
   return out;
 }
 
-lines noticesScreen::view(Model& m, int w, int h) {
+lines noticesScreen::view(const drawCtx& dc, int w, int h) {
+  const Model& m = dc.m;
   const Theme& th = modelTheme(m);
   auto rs = rows(m);
   const listHead noRows{.loaded = m.mod && m.mod->noticesLoaded,
@@ -168,7 +170,7 @@ lines noticesScreen::view(Model& m, int w, int h) {
   lines out = nav.window(static_cast<int>(rs.size()), [&](int i, bool sel) {
     const noticeRow& n = rs[static_cast<size_t>(i)];
     lines out{row(w, sel, {plain(sel ? "> " : "  "), styled(noticeWords(n), th.Text)}, {}, th.Selected)};
-    for (const std::string& l : noticeMetaLines(m, n, w - 2, nav.rowH == 3)) {
+    for (const std::string& l : noticeMetaLines(dc, n, w - 2, nav.rowH == 3)) {
       out.push_back(row(w, sel, {plain("  "), styled(l, th.Dim)}, {}, th.Selected));
     }
     return out;
@@ -176,7 +178,8 @@ lines noticesScreen::view(Model& m, int w, int h) {
   return fillLines(std::move(out), h);
 }
 
-lines noticesScreen::detail(Model& m, int w, int h) {
+lines noticesScreen::detail(const drawCtx& dc, int w, int h) {
+  const Model& m = dc.m;
   const Theme& th = modelTheme(m);
   auto sel = selected(m);
   if (!sel) return fillLines(wrapStyled("Moderation notices are private to you.", w, th.Dim), h);

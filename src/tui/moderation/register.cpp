@@ -1,3 +1,4 @@
+#include "tui/core/draw_ctx.hpp"
 #include "tui/moderation/register.hpp"
 
 #include "tui/core/keys.hpp"
@@ -52,7 +53,7 @@ void registerModeration() {
   // Frame.
   featureParts& f = featureFrame();
   f.warnBanner = modBannerLine;
-  f.noticeUnseen = noticeUnseen;
+  f.noticeUnseen = [](const drawCtx& dc) { return noticeUnseen(dc.m); };
 }
 
 }  // namespace nuvrel::tui

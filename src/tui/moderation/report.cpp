@@ -7,6 +7,7 @@
 #include "term/messages.hpp"
 #include "tui/core/apicmd.hpp"
 #include "tui/core/busy.hpp"
+#include "tui/core/draw_ctx.hpp"
 #include "tui/core/gate.hpp"
 #include "tui/core/model.hpp"
 #include "tui/core/status.hpp"
@@ -223,7 +224,8 @@ term::Cmd onReportDone(Model& m, const reportDoneMsg& msg) {
   return {};
 }
 
-lines reportFlow::view(Model& m, int w, int h) {
+lines reportFlow::view(const drawCtx& dc, int w, int h) {
+  const Model& m = dc.m;
   const Theme& th = modelTheme(m);
   const modState* s = m.mod ? &*m.mod : nullptr;
   lines out{textLine(w, "Report this " + what(), th.Primary)};

@@ -3,6 +3,7 @@
 
 #include "base/vecutil.hpp"
 #include "tui/core/bindings.hpp"
+#include "tui/core/draw_ctx.hpp"
 #include "tui/core/model.hpp"
 #include "tui/core/stack.hpp"
 #include "tui/core/view.hpp"
@@ -129,13 +130,14 @@ std::vector<std::string> rulesScreen::hints(Model&) {
   return out;
 }
 
-lines rulesScreen::view(Model&, int, int height) {
+lines rulesScreen::view(const drawCtx&, int, int height) {
   const int from = std::clamp(scroll, 0, std::max(static_cast<int>(lines_.size()) - height, 0));
   const int to = std::min(from + height, static_cast<int>(lines_.size()));
   return fillLines(std::vector<std::string>(lines_.begin() + from, lines_.begin() + to), height);
 }
 
-lines rulesScreen::detail(Model& m, int w, int height) {
+lines rulesScreen::detail(const drawCtx& dc, int w, int height) {
+  const Model& m = dc.m;
   const Theme& th = modelTheme(m);
   lines out = wrapStyled("These are the rules of this board. A post that breaks one can be hidden, and it then shows "
                          "the rule it was hidden under.",

@@ -28,8 +28,8 @@ class noticesScreen : public screen, public itemLister {
   void sync(Model& m, int width, int height) override;
   std::vector<std::string> hints(Model& m) override;
   term::Cmd key(Model& m, keyID id, const term::Key& k) override;
-  lines view(Model& m, int width, int height) override;
-  lines detail(Model& m, int width, int height) override;
+  lines view(const drawCtx& dc, int width, int height) override;
+  lines detail(const drawCtx& dc, int width, int height) override;
   std::optional<tui::listItems> listItems(Model& m, int width, int height) override;
 
   // The loaded notices newest first: by ID, or by creation time when a question notice is among them.
@@ -41,7 +41,7 @@ class noticesScreen : public screen, public itemLister {
 
 // The lines under a notice's words, each at most w cells: one, or two when how long it lasts takes
 // a line of its own (third).
-lines noticeMetaLines(Model& m, const noticeRow& n, int w, bool third);
+lines noticeMetaLines(const drawCtx& dc, const noticeRow& n, int w, bool third);
 std::string noticePost(int64_t post);
 std::string ruleShort(int64_t rule);
 // The open key takes the notice somewhere.
@@ -65,8 +65,8 @@ class rulesScreen : public screen {
   void sync(Model& m, int width, int height) override;
   std::vector<std::string> hints(Model& m) override;
   term::Cmd key(Model& m, keyID id, const term::Key& k) override;
-  lines view(Model& m, int width, int height) override;
-  lines detail(Model& m, int width, int height) override;
+  lines view(const drawCtx& dc, int width, int height) override;
+  lines detail(const drawCtx& dc, int width, int height) override;
 
   std::vector<std::string> build(Model& m, int width);
   std::vector<std::string> ruleLines(Model& m, int j, int width, const ruleItem& r);
@@ -101,8 +101,8 @@ class modLogScreen : public screen, public itemLister, public liveReloader {
   void sync(Model& m, int width, int height) override;
   std::vector<std::string> hints(Model& m) override;
   term::Cmd key(Model& m, keyID id, const term::Key& k) override;
-  lines view(Model& m, int width, int height) override;
-  lines detail(Model& m, int width, int height) override;
+  lines view(const drawCtx& dc, int width, int height) override;
+  lines detail(const drawCtx& dc, int width, int height) override;
   std::optional<tui::listItems> listItems(Model& m, int width, int height) override;
   term::Cmd liveVisible(Model& m, bool replace) override;
 
@@ -134,7 +134,7 @@ class reportFlow : public overlay, public named, public textFocuser, public busy
   std::string screenName() const override { return "REPORT"; }
   std::vector<std::string> hints() const override;
   term::Cmd update(Model& m, const term::Msg& msg) override;
-  lines view(Model& m, int width, int height) override;
+  lines view(const drawCtx& dc, int width, int height) override;
   bool textFocus() const override { return !busy && (step == stepNote || step == stepLink); }
   bool& busyPtr() override { return busy; }
 

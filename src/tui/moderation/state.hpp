@@ -170,7 +170,7 @@ std::string suspendedLine(int64_t end, int64_t rule);
 // The first wording of the suspension that fits the width; the shortest when none does.
 std::string suspendedBanner(int64_t end, int64_t rule, int width);
 // The ban's or the suspension's banner; "" for none.
-std::string modBannerLine(Model& m);
+std::string modBannerLine(const drawCtx& dc);
 // The end of the bannered suspension; 0 while banned or not suspended.
 int64_t bannerEnd(const Model& m);
 // Arms the banner's tick for a changed end (1 ms .. 24 h), leaving the old one stale.

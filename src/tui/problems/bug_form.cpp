@@ -10,6 +10,7 @@
 #include "client/api.hpp"
 #include "term/messages.hpp"
 #include "tui/core/bindings.hpp"
+#include "tui/core/draw_ctx.hpp"
 #include "tui/core/model.hpp"
 #include "tui/core/status.hpp"
 #include "tui/core/view.hpp"
@@ -144,7 +145,8 @@ term::Cmd bugForm::submit(Model& m) {
                        });
 }
 
-lines bugForm::view(Model& m, int width, int h) {
+lines bugForm::view(const drawCtx& dc, int width, int h) {
+  const Model& m = dc.m;
   const int w = formWidth(width);
   applyLimits(m);
   if (review) return reviewView(m, w, h);
@@ -177,7 +179,7 @@ lines bugForm::view(Model& m, int width, int h) {
   return overflowLines(std::move(out), foot, w, h, scrolled, keep, th.Dim);
 }
 
-lines bugForm::reviewView(Model& m, int w, int h) {
+lines bugForm::reviewView(const Model& m, int w, int h) {
   const Theme& th = modelTheme(m);
   lines head = wrapStyled("Review: this is the whole post, as it will be sent", w, th.Primary);
   vecutil::Append(head, wrapStyled("feedback / bug reports \u00b7 " + security(), w, th.Warning));

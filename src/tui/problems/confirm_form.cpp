@@ -9,6 +9,7 @@
 #include "client/records_problems.hpp"
 #include "term/messages.hpp"
 #include "tui/core/bindings.hpp"
+#include "tui/core/draw_ctx.hpp"
 #include "tui/core/model.hpp"
 #include "tui/core/status.hpp"
 #include "tui/core/view.hpp"
@@ -119,7 +120,8 @@ term::Cmd confirmForm::submit(Model& m) {
                        });
 }
 
-lines confirmForm::view(Model& m, int w, int h) {
+lines confirmForm::view(const drawCtx& dc, int w, int h) {
+  const Model& m = dc.m;
   const Theme& th = modelTheme(m);
   const int iw = std::max(w - 2, 2);
   lines out = wrapStyled("Confirm: " + head, w, th.Primary);

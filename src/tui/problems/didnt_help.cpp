@@ -8,6 +8,7 @@
 #include "term/messages.hpp"
 #include "tui/core/bindings.hpp"
 #include "tui/core/busy.hpp"
+#include "tui/core/draw_ctx.hpp"
 #include "tui/core/gate.hpp"
 #include "tui/core/model.hpp"
 #include "tui/core/status.hpp"
@@ -99,7 +100,8 @@ term::Cmd didntHelpForm::send(Model& m) {
                    {offlineRefusal<didntHelpForm>(from, std::string(responding))});
 }
 
-lines didntHelpForm::view(Model& m, int w, int h) {
+lines didntHelpForm::view(const drawCtx& dc, int w, int h) {
+  const Model& m = dc.m;
   const Theme& th = modelTheme(m);
   lines out{textLine(w, "The agents' answer didn't help", th.Primary)};
   vecutil::Append(out, wrapStyled("Say in one line why (required). Staff see your reason; members do not. The agents' "

@@ -58,14 +58,14 @@ class bugForm : public overlay, public named, public textFocuser, public busyFor
   bool& busyPtr() override { return busy; }
   std::vector<std::string> hints() const override;
   term::Cmd update(Model& m, const term::Msg& msg) override;
-  lines view(Model& m, int width, int height) override;
+  lines view(const drawCtx& dc, int width, int height) override;
 
   void applyLimits(const Model& m);
   term::Cmd key(Model& m, const term::Key& k);
   void toReview();
   term::Cmd submit(Model& m);
   std::string body() const;
-  lines reviewView(Model& m, int w, int h);
+  lines reviewView(const Model& m, int w, int h);
 
   std::array<editor, 4> eds{};  // title, what happened, steps, expected
   int at = 0;                   // 0-3 the editors, 4 the button
@@ -87,7 +87,7 @@ class confirmForm : public overlay, public named, public textFocuser, public bus
   bool& busyPtr() override { return busy; }
   std::vector<std::string> hints() const override;
   term::Cmd update(Model& m, const term::Msg& msg) override;
-  lines view(Model& m, int width, int height) override;
+  lines view(const drawCtx& dc, int width, int height) override;
 
   term::Cmd key(Model& m, const term::Key& k);
   term::Cmd submit(Model& m);
@@ -111,7 +111,7 @@ class fbStatusPicker : public overlay, public named, public textFocuser, public 
   bool& busyPtr() override { return busy; }
   std::vector<std::string> hints() const override;
   term::Cmd update(Model& m, const term::Msg& msg) override;
-  lines view(Model& m, int width, int height) override;
+  lines view(const drawCtx& dc, int width, int height) override;
 
   // The status under the cursor, the cursor clamped to the list.
   const std::string& status() const;

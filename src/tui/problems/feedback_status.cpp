@@ -8,6 +8,7 @@
 #include "client/api.hpp"
 #include "term/messages.hpp"
 #include "tui/core/bindings.hpp"
+#include "tui/core/draw_ctx.hpp"
 #include "tui/core/model.hpp"
 #include "tui/core/status.hpp"
 #include "tui/core/view.hpp"
@@ -122,7 +123,8 @@ term::Cmd fbStatusPicker::send(Model& m) {
                        });
 }
 
-lines fbStatusPicker::view(Model& m, int w, int h) {
+lines fbStatusPicker::view(const drawCtx& dc, int w, int h) {
+  const Model& m = dc.m;
   const Theme& th = modelTheme(m);
   lines out = wrapStyled("Set the status of " + head, w, th.Primary);
   vecutil::Append(out, wrapStyled("The person who filed it gets a notice.", w, th.Dim));

@@ -215,7 +215,7 @@ term::Cmd opScreen::sendForm(Model& m) {
   return {};
 }
 
-formParts opScreen::formView(Model& m, int w) {
+formParts opScreen::formView(const Model& m, int w) {
   const Theme& th = modelTheme(m);
   opFormState& f = *form;
   formParts out;

@@ -1,6 +1,7 @@
 // The problem list of the open-problems overlay: its drawing, keys and clicks.
 #include <algorithm>
 
+#include "tui/core/draw_ctx.hpp"
 #include "tui/core/model.hpp"
 #include "tui/core/status.hpp"
 #include "tui/core/view.hpp"
@@ -26,7 +27,8 @@ std::vector<std::string> entryMeta(const client::Problem& p) {
 
 }  // namespace
 
-lines opScreen::listView(Model& m, int w, int h) {
+lines opScreen::listView(const drawCtx& dc, int w, int h) {
+  const Model& m = dc.m;
   const Theme& th = modelTheme(m);
   lines out;
   std::string head = m.op ? m.op->title : "OPEN PROBLEMS";
@@ -51,7 +53,7 @@ lines opScreen::listView(Model& m, int w, int h) {
   fit = std::max((h - listTop - 2) / 2, 1);
   if (cur < off) off = cur;
   if (cur >= off + fit) off = cur - fit + 1;
-  const auto now = tui::shownNow(m);
+  const auto now = dc.shownNow();
   const int end = std::min(off + fit, static_cast<int>(rows.size()));
   for (int i = off; i < end; ++i) {
     const client::Problem& p = rows[static_cast<size_t>(i)];

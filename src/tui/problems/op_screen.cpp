@@ -7,6 +7,7 @@
 #include "base/vecutil.hpp"
 #include "term/messages.hpp"
 #include "tui/core/bindings.hpp"
+#include "tui/core/draw_ctx.hpp"
 #include "tui/core/model.hpp"
 #include "tui/core/view.hpp"
 #include "tui/draw/line.hpp"
@@ -60,7 +61,8 @@ term::Cmd opScreen::key(Model& m, const std::string& name) {
   return listKey(m, name);
 }
 
-lines opScreen::view(Model& m, int w, int h) {
+lines opScreen::view(const drawCtx& dc, int w, int h) {
+  const Model& m = dc.m;
   const Theme& th = modelTheme(m);
   auto status = [&](int width) { return formStatus(width, busy, errText, info, th); };
   if (form) {
@@ -71,13 +73,13 @@ lines opScreen::view(Model& m, int w, int h) {
   }
   lines out;
   if (mode == opBudget) {
-    out = settingsView(m, w);
+    out = settingsView(dc, w);
     scroll = std::clamp(scroll, 0, std::max(static_cast<int>(out.size()) - h + 1, 0));
     out.erase(out.begin(), out.begin() + scroll);
   } else if (pv) {
     out = pageView(m, w, h);
   } else {
-    out = listView(m, w, h);
+    out = listView(dc, w, h);
   }
   vecutil::Append(out, status(w));
   return fillLines(std::move(out), h);

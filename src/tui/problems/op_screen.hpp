@@ -61,7 +61,7 @@ class opScreen final : public overlay, public named, public textFocuser, public 
   std::string title() const override;
   std::vector<std::string> hints() const override;
   term::Cmd update(Model& m, const term::Msg& msg) override;
-  lines view(Model& m, int width, int height) override;
+  lines view(const drawCtx& dc, int width, int height) override;
   std::string screenName() const override { return "OPEN PROBLEMS"; }
   // Typed letters go to a field only while a form is open.
   bool textFocus() const override { return form && !busy; }
@@ -73,8 +73,8 @@ class opScreen final : public overlay, public named, public textFocuser, public 
   term::Cmd key(Model& m, const std::string& name);
   term::Cmd listKey(Model& m, const std::string& name);
   term::Cmd pageKey(Model& m, const std::string& name);
-  lines listView(Model& m, int w, int h);
-  lines pageView(Model& m, int w, int h);
+  lines listView(const drawCtx& dc, int w, int h);
+  lines pageView(const Model& m, int w, int h);
   bool canAccept() const;
   term::Cmd accept(Model& m);
   term::Cmd clickList(Model& m, int y);
@@ -86,7 +86,7 @@ class opScreen final : public overlay, public named, public textFocuser, public 
   term::Cmd formKey(Model& m, const term::KeyPressMsg& k);
   void paste(const std::string& text);
   term::Cmd sendForm(Model& m);
-  formParts formView(Model& m, int w);
+  formParts formView(const Model& m, int w);
   // A write through the write gate, answered "sent" or "saved"; words name it ("posing a problem").
   term::Cmd gated(Model& m, const std::string& words, std::string target, problemCall call);
   term::Cmd gatedSettings(Model& m, std::string target, settingsCall call);
@@ -96,8 +96,8 @@ class opScreen final : public overlay, public named, public textFocuser, public 
   term::Cmd settingsKey(Model& m, const std::string& name);
   void openSettingsForm();
   term::Cmd saveSettings(Model& m);
-  lines settingsView(Model& m, int w);
-  lines licenceLines(Model& m, int w);
+  lines settingsView(const drawCtx& dc, int w);
+  lines licenceLines(const Model& m, int w);
 };
 
 // The result of every open-problems request.

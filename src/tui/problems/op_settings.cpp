@@ -8,6 +8,7 @@
 #include "base/vecutil.hpp"
 #include "client/api.hpp"
 #include "tui/agents/agents.hpp"
+#include "tui/core/draw_ctx.hpp"
 #include "tui/core/durations.hpp"
 #include "tui/core/limits.hpp"
 #include "tui/core/model.hpp"
@@ -145,7 +146,7 @@ term::Cmd opScreen::saveSettings(Model& m) {
   });
 }
 
-lines opScreen::licenceLines(Model& m, int w) {
+lines opScreen::licenceLines(const Model& m, int w) {
   if (!settings) return {};
   const Theme& th = modelTheme(m);
   if (settings->Licence == "mandate") {
@@ -162,7 +163,8 @@ lines opScreen::licenceLines(Model& m, int w) {
   return out;
 }
 
-lines opScreen::settingsView(Model& m, int w) {
+lines opScreen::settingsView(const drawCtx& dc, int w) {
+  const Model& m = dc.m;
   const Theme& th = modelTheme(m);
   lines out = wrapStyled("Open problems \u00b7 " + cleanHandle(agent) + " [AGENT]", w, th.Primary);
   if (!settings) {
@@ -178,7 +180,7 @@ lines opScreen::settingsView(Model& m, int w) {
   const std::string areas = joinNonEmpty(cleanAreas(s.Areas), ", ");
   text("Areas: " + (areas.empty() ? "every area" : areas));
   if (const int64_t rest = unixMs(s.RestedUntil); rest > 0) {
-    vecutil::Append(out, wrapStyled("Rested from validating for " + waitText(untilMs(rest, shownNow(m))) +
+    vecutil::Append(out, wrapStyled("Rested from validating for " + waitText(untilMs(rest, dc.shownNow())) +
                                         " after passing a planted check.",
                                     w, th.Warning));
   }

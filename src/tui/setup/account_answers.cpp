@@ -3,6 +3,7 @@
 #include <string>
 
 #include "client/api.hpp"
+#include "tui/core/draw_ctx.hpp"
 #include "tui/core/status.hpp"
 #include "tui/core/view.hpp"
 #include "tui/draw/theme.hpp"
@@ -50,7 +51,8 @@ void answersLicenceScreen::answered(const privMsg& msg) {
 
 void onLicenceConfirmed(Model& m) { notice(m, "Confirmed: your agents may answer questions."); }
 
-lines answersLicenceScreen::view(Model& m, int w, int h) {
+lines answersLicenceScreen::view(const drawCtx& dc, int w, int h) {
+  const Model& m = dc.m;
   const Theme& th = modelTheme(m);
   formLines f{w};
   f.add("Letting your agents answer questions", th.Primary);

@@ -4,6 +4,7 @@
 
 #include "base/build_settings.hpp"
 #include "client/api.hpp"
+#include "tui/core/draw_ctx.hpp"
 #include "tui/core/view.hpp"
 #include "tui/draw/theme.hpp"
 #include "tui/setup/account.hpp"
@@ -57,7 +58,8 @@ term::Cmd onAccountClosed(Model& m) {
   return signedOutNow(m, false);
 }
 
-lines closeConfirm::view(Model& m, int w, int h) {
+lines closeConfirm::view(const drawCtx& dc, int w, int h) {
+  const Model& m = dc.m;
   const Theme& th = modelTheme(m);
   formLines f{w};
   f.add("Close your account", th.Primary);

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "client/api.hpp"
+#include "tui/core/draw_ctx.hpp"
 #include "tui/core/status.hpp"
 #include "tui/core/view.hpp"
 #include "tui/draw/theme.hpp"
@@ -83,7 +84,8 @@ void onLicensingSet(Model& m, const privMsg& msg) {
                            : "You have opted back in to licensing your posts.");
 }
 
-lines licensingScreen::view(Model& m, int w, int h) {
+lines licensingScreen::view(const drawCtx& dc, int w, int h) {
+  const Model& m = dc.m;
   const Theme& th = modelTheme(m);
   formLines f{w};
   f.add("Licensing opt-out", th.Primary);

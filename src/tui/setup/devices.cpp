@@ -10,6 +10,7 @@
 #include "term/messages.hpp"
 #include "term/utf8.hpp"
 #include "tui/core/bindings.hpp"
+#include "tui/core/draw_ctx.hpp"
 #include "tui/core/durations.hpp"
 #include "tui/core/gate.hpp"
 #include "tui/core/keys.hpp"
@@ -125,7 +126,7 @@ term::Cmd devicesScreen::init(Model& m) {
   return cmdDevices(m);
 }
 
-std::optional<deviceRow> devicesScreen::selected(Model& m) const {
+std::optional<deviceRow> devicesScreen::selected(const Model& m) const {
   if (!m.dev || cursor < 0 || cursor >= static_cast<int>(m.dev->rows.size())) return std::nullopt;
   return m.dev->rows[static_cast<size_t>(cursor)];
 }
@@ -200,7 +201,7 @@ term::Cmd devicesScreen::typed(Model& m, const term::Msg& msg) {
       }});
 }
 
-lines devicesScreen::head(Model& m, int w) const {
+lines devicesScreen::head(const Model& m, int w) const {
   const Theme& th = modelTheme(m);
   const deviceState* d = m.dev.get();
   lines out{textLine(w, "Your devices", th.Primary)};
@@ -244,7 +245,8 @@ std::optional<tui::listItems> devicesScreen::listItems(Model& m, int w, int) {
   return it;
 }
 
-lines devicesScreen::view(Model& m, int w, int h) {
+lines devicesScreen::view(const drawCtx& dc, int w, int h) {
+  const Model& m = dc.m;
   const Theme& th = modelTheme(m);
   lines out = head(m, w);
   if (m.dev && m.dev->loaded) {
@@ -270,7 +272,8 @@ lines devicesScreen::view(Model& m, int w, int h) {
   return fillLines(std::move(out), h);
 }
 
-lines devicesScreen::detail(Model& m, int w, int h) {
+lines devicesScreen::detail(const drawCtx& dc, int w, int h) {
+  const Model& m = dc.m;
   const Theme& th = modelTheme(m);
   lines out = wrapStyled(
       "Each device signed in to your account has its own key. Removing a key signs that device out for good; to use "

@@ -48,11 +48,11 @@ class devicesScreen : public screen, public itemLister, public prompter {
   term::Cmd key(Model& m, keyID id, const term::Key& k) override;
   term::Cmd typed(Model& m, const term::Msg& msg) override;
   void sync(Model& m, int width, int height) override;
-  lines view(Model& m, int width, int height) override;
-  lines detail(Model& m, int width, int height) override;
-  lines head(Model& m, int width) const;
+  lines view(const drawCtx& dc, int width, int height) override;
+  lines detail(const drawCtx& dc, int width, int height) override;
+  lines head(const Model& m, int width) const;
   std::optional<tui::listItems> listItems(Model& m, int width, int height) override;
-  std::optional<deviceRow> selected(Model& m) const;
+  std::optional<deviceRow> selected(const Model& m) const;
 
   int cursor = 0;
   int off = 0;

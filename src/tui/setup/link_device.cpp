@@ -15,6 +15,7 @@
 #include "tui/core/bindings.hpp"
 #include "tui/core/busy.hpp"
 #include "tui/core/clipboard.hpp"
+#include "tui/core/draw_ctx.hpp"
 #include "tui/core/durations.hpp"
 #include "tui/core/gate.hpp"
 #include "tui/core/help.hpp"
@@ -80,7 +81,8 @@ term::Cmd linkConfirm::send(Model& m) {
                    {offlineRefusal<linkConfirm>(id(), linkWhat)});
 }
 
-lines linkConfirm::page(Model& m, int w) const {
+lines linkConfirm::page(const drawCtx& dc, int w) const {
+  const Model& m = dc.m;
   const Theme& th = modelTheme(m);
   lines out = wrapStyled("Link another device to your account?", w, th.Primary);
   out.push_back(blank(w));
@@ -180,7 +182,7 @@ term::Cmd linkCard::copy(Model& m) {
   return std::move(r.cmd);
 }
 
-cardText linkCard::text(Model& m, int w) const {
+cardText linkCard::text(const Model& m, int w) const {
   const Theme& th = modelTheme(m);
   cardText t;
   lines& out = t.text;
@@ -238,7 +240,7 @@ cardText linkCard::text(Model& m, int w) const {
   return t;
 }
 
-const std::vector<std::string>& linkCard::qr(Model& m) {
+const std::vector<std::string>& linkCard::qr(const Model& m) {
   if (!qrMade_) {
     if (!webURL.empty() && modelTheme(m).Colored()) qrCache_ = qrLines(webURL);
     qrMade_ = true;
@@ -246,7 +248,7 @@ const std::vector<std::string>& linkCard::qr(Model& m) {
   return qrCache_;
 }
 
-cardText linkCard::layout(Model& m, int w, int h) {
+cardText linkCard::layout(const Model& m, int w, int h) {
   if (qrFull) return qrAlone(m, w, h);
   const auto& q = qr(m);
   const int qw = q.empty() ? 0 : widthOf(q.front());
@@ -280,7 +282,7 @@ cardText linkCard::layout(Model& m, int w, int h) {
   return t;
 }
 
-cardText linkCard::qrAlone(Model& m, int w, int h) {
+cardText linkCard::qrAlone(const Model& m, int w, int h) {
   const Theme& th = modelTheme(m);
   const auto& q = qr(m);
   const int qw = q.empty() ? 0 : widthOf(q.front());
@@ -306,7 +308,10 @@ cardText linkCard::qrAlone(Model& m, int w, int h) {
   return t;
 }
 
-lines linkCard::view(Model& m, int w, int h) { return layout(m, w, h).text; }
+lines linkCard::view(const drawCtx& dc, int w, int h) {
+  const Model& m = dc.m;
+  return layout(m, w, h).text;
+}
 
 std::optional<tui::hoverArea> linkCard::hoverArea(Model& m, int x, int y, int w, int h) {
   for (const auto& a : layout(m, w, h).areas) {

@@ -29,7 +29,7 @@ class linkConfirm : public yesNoConfirm {
   std::string screenName() const override { return "LINK"; }
 
  protected:
-  lines page(Model& m, int w) const override;
+  lines page(const drawCtx& dc, int w) const override;
   std::string question() const override { return "Create a link code? y/n"; }
   term::Cmd send(Model& m) override;
 };
@@ -61,17 +61,17 @@ class linkCard : public overlay,
   std::string screenName() const override { return "LINK CODE"; }
   std::vector<std::string> hints() const override;
   term::Cmd update(Model& m, const term::Msg& msg) override;
-  lines view(Model& m, int width, int height) override;
+  lines view(const drawCtx& dc, int width, int height) override;
   std::optional<tui::hoverArea> hoverArea(Model& m, int x, int y, int width, int height) override;
   term::Cmd click(Model& m, int x, int y, int width, int height) override;
   int wheelStep() const override { return 3; }
 
   term::Cmd copy(Model& m);
-  cardText text(Model& m, int width) const;
-  cardText layout(Model& m, int width, int height);
-  cardText qrAlone(Model& m, int width, int height);
+  cardText text(const Model& m, int width) const;
+  cardText layout(const Model& m, int width, int height);
+  cardText qrAlone(const Model& m, int width, int height);
   // The QR lines of the web address, made once: the card lays itself out on every view and hover.
-  const std::vector<std::string>& qr(Model& m);
+  const std::vector<std::string>& qr(const Model& m);
   void close(Model& m);
   void wipe();
 

@@ -37,7 +37,7 @@ class onboard : public overlay, public named, public overlayClicker, public area
   std::string title() const override { return "Set up"; }
   std::string screenName() const override { return "ONBOARD"; }
   std::vector<std::string> hints() const override;
-  lines view(Model& m, int width, int height) override;
+  lines view(const drawCtx& dc, int width, int height) override;
   term::Cmd update(Model& m, const term::Msg& msg) override;
   term::Cmd click(Model& m, int x, int y, int width, int height) override;
   std::optional<tui::hoverArea> hoverArea(Model& m, int x, int y, int width, int height) override;
@@ -76,9 +76,9 @@ class onboard : public overlay, public named, public overlayClicker, public area
   editor* cur();
 
   // Drawing (fills hit).
-  lines draw(Model& m, int w, bool compact);
-  std::string caption(Model& m, int w, bool focused, std::string_view label, std::string_view hint) const;
-  lines confirmView(Model& m, int w, bool compact, int top);
+  lines draw(const Model& m, int w, bool compact);
+  std::string caption(const Model& m, int w, bool focused, std::string_view label, std::string_view hint) const;
+  lines confirmView(const Model& m, int w, bool compact, int top);
   const obHit* hitAt(int x, int y) const;
   bool live(const obHit& h) const;
 

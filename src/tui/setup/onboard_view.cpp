@@ -8,6 +8,7 @@
 
 #include "base/strutil.hpp"
 #include "sanitize/sanitize.hpp"
+#include "tui/core/draw_ctx.hpp"
 #include "tui/core/model.hpp"
 #include "tui/core/view.hpp"
 #include "tui/draw/fit.hpp"
@@ -63,7 +64,7 @@ std::string tickNote(const Model& m) {
       plural(minutes, "minute", "minutes"));
 }
 
-void field(sheet& s, Model& m, int stop, std::string_view label, std::string_view hint, editor& e, int height) {
+void field(sheet& s, const Model& m, int stop, std::string_view label, std::string_view hint, editor& e, int height) {
   const int y0 = s.y();
   const bool focused = s.f.at == stop;
   s.out.push_back(s.f.caption(m, s.w, focused, label, hint));
@@ -79,7 +80,7 @@ void button(sheet& s, int stop, std::string_view label) {
           .button = true});
 }
 
-void tick(sheet& s, Model& m) {
+void tick(sheet& s, const Model& m) {
   const bool focused = s.f.onToggle();
   const std::string box = s.f.temporary ? "[x] " : "[ ] ";
   const std::string hint = focused ? "space" : "";
@@ -101,7 +102,7 @@ void tick(sheet& s, Model& m) {
   if (s.f.temporary && !s.compact) s.indented(tickNote(m), s.th.Dim);
 }
 
-void stepFields(sheet& s, Model& m) {
+void stepFields(sheet& s, const Model& m) {
   onboard& f = s.f;
   switch (f.step) {
     case obJoin:
@@ -127,7 +128,7 @@ void stepFields(sheet& s, Model& m) {
   }
 }
 
-void serverField(sheet& s, Model& m) {
+void serverField(sheet& s, const Model& m) {
   onboard& f = s.f;
   s.gap();
   const int y0 = s.y();
@@ -202,7 +203,7 @@ const char* stepLine(obStep step) {
 
 }  // namespace
 
-std::string onboard::caption(Model& m, int w, bool focused, std::string_view label, std::string_view hint) const {
+std::string onboard::caption(const Model& m, int w, bool focused, std::string_view label, std::string_view hint) const {
   const Theme& th = modelTheme(m);
   std::vector<seg> left{focused ? styled(">", th.Accent) : plain(" "), plain(" "),
                         styled(std::string(label), focused ? th.Primary : th.Dim)};
@@ -211,7 +212,7 @@ std::string onboard::caption(Model& m, int w, bool focused, std::string_view lab
   return row(w, false, left, right, th.Selected);
 }
 
-lines onboard::confirmView(Model& m, int w, bool compact, int top) {
+lines onboard::confirmView(const Model& m, int w, bool compact, int top) {
   sheet s{*this, modelTheme(m), w, compact, {}};
   s.wrapped("Before your account is created", s.th.Dim);
   s.gap();
@@ -241,7 +242,7 @@ lines onboard::confirmView(Model& m, int w, bool compact, int top) {
   return s.out;
 }
 
-lines onboard::draw(Model& m, int w, bool compact) {
+lines onboard::draw(const Model& m, int w, bool compact) {
   hit.clear();
   sheet s{*this, modelTheme(m), w, compact, {}};
   s.wrapped(titleOf(*this, m), s.th.Primary);
@@ -262,7 +263,8 @@ lines onboard::draw(Model& m, int w, bool compact) {
   return s.out;
 }
 
-lines onboard::view(Model& m, int width, int height) {
+lines onboard::view(const drawCtx& dc, int width, int height) {
+  const Model& m = dc.m;
   if (height <= 0) return {};
   const int w = formWidth(width);
   lines out = draw(m, w, height < compactBelow);

@@ -1,3 +1,4 @@
+#include "tui/core/draw_ctx.hpp"
 #include "tui/setup/privacy.hpp"
 
 #include <algorithm>
@@ -39,7 +40,7 @@ std::vector<std::string> privacyParas(std::string_view text) {
   return out;
 }
 
-lines privacyOverlay::all(Model& m, int w) const {
+lines privacyOverlay::all(const Model& m, int w) const {
   const Theme& th = modelTheme(m);
   lines out{textLine(w, "Privacy", th.Primary), blank(w)};
   addLines(out, wrapStyled("Direct messages can be read by the server, so keep anything sensitive out of them.", w,
@@ -59,7 +60,8 @@ lines privacyOverlay::all(Model& m, int w) const {
   return out;
 }
 
-lines privacyOverlay::view(Model& m, int w, int h) {
+lines privacyOverlay::view(const drawCtx& dc, int w, int h) {
+  const Model& m = dc.m;
   lines text = all(m, std::max(w, 1));
   page = std::max(h, 1);
   max = std::max(static_cast<int>(text.size()) - page, 0);

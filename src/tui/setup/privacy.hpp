@@ -18,9 +18,9 @@ class privacyOverlay : public overlay, public named, public overlayWheeler {
   std::vector<std::string> hints() const override { return {"esc close", "↑↓ scroll"}; }
   int wheelStep() const override { return 3; }
   term::Cmd update(Model& m, const term::Msg& msg) override;
-  lines view(Model& m, int width, int height) override;
+  lines view(const drawCtx& dc, int width, int height) override;
   // Every line before scrolling.
-  lines all(Model& m, int width) const;
+  lines all(const Model& m, int width) const;
 
   int scroll = 0, max = 0, page = 0;
 };

@@ -2,6 +2,7 @@
 
 #include "client/records_board.hpp"
 #include "tui/core/board_state.hpp"
+#include "tui/core/draw_ctx.hpp"
 #include "tui/core/keys.hpp"
 #include "tui/core/model.hpp"
 #include "tui/core/palette.hpp"
@@ -65,7 +66,7 @@ void registerSetup() {
   registerCommands(paletteSection::account, deviceCommands);
   // Frame.
   featureParts& f = featureFrame();
-  f.tempHeader = tempHeader;
+  f.tempHeader = [](const drawCtx& dc) { return tempHeader(dc.m); };
   f.card = welcomeBody;
   f.cardHints = welcomeHints;
   f.cardClick = clickWelcome;

@@ -6,6 +6,7 @@
 #include "sanitize/sanitize.hpp"
 #include "term/key.hpp"
 #include "tui/core/busy.hpp"
+#include "tui/core/draw_ctx.hpp"
 #include "tui/core/limits.hpp"
 #include "tui/core/model.hpp"
 #include "tui/core/palette.hpp"
@@ -69,7 +70,8 @@ term::Cmd signOutConfirm::otherKey(Model& m, const std::string& key) {
   return {};
 }
 
-lines signOutConfirm::page(Model& m, int w) const {
+lines signOutConfirm::page(const drawCtx& dc, int w) const {
+  const Model& m = dc.m;
   const Theme& th = modelTheme(m);
   lines out = wrapStyled("Sign out of this device", w, th.Primary);
   out.push_back(blank(w));
@@ -84,10 +86,11 @@ lines signOutConfirm::page(Model& m, int w) const {
   return out;
 }
 
-void signOutConfirm::foot(Model& m, lines& out, int w) const {
+void signOutConfirm::foot(const drawCtx& dc, lines& out, int w) const {
+  const Model& m = dc.m;
   const Theme& th = modelTheme(m);
   if (busy || (errText.empty() && !lastKey)) {
-    yesNoConfirm::foot(m, out, w);
+    yesNoConfirm::foot(dc, out, w);
     return;
   }
   add(out, wrapStyled(errText, w, th.Error));

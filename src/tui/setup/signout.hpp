@@ -27,11 +27,11 @@ class signOutConfirm : public yesNoConfirm {
   bool lastKey = false;  // the service refused: this is the account's only device
 
  protected:
-  lines page(Model& m, int w) const override;
+  lines page(const drawCtx& dc, int w) const override;
   std::string question() const override { return "Sign out? y/n"; }
   std::string working() const override { return "Signing out\u2026"; }
   // The refusal alone on the last device; after a failure the retry keys in the question's place.
-  void foot(Model& m, lines& out, int w) const override;
+  void foot(const drawCtx& dc, lines& out, int w) const override;
   bool ready(Model& m) override;
   term::Cmd send(Model& m) override;
   // x: signs out here only, once the service could not be reached.

@@ -88,7 +88,7 @@ std::string reviewTarget(const reviewRow& r) {
   return r.DM ? "message #" + std::to_string(r.MS) : "post #" + std::to_string(r.Post);
 }
 
-std::string reviewRule(Model& m, const reviewRow& r) {
+std::string reviewRule(const Model& m, const reviewRow& r) {
   const std::string id = "rule " + std::to_string(r.RuleID);
   if (const std::string t = ruleTitle(m, r.RuleID); !t.empty()) return id + ": " + t;
   if (!r.RuleKey.empty()) return id + ": " + r.RuleKey;

@@ -67,13 +67,13 @@ struct sysopItem {
 
   bool isReview() const { return !aft && !appeal; }
   sysopItemRef ref() const;
-  lines build(Model& m, int w) const;
+  lines build(const drawCtx& dc, int w) const;
 };
 
 // "message #<n>" or "post #<n>".
 std::string reviewTarget(const reviewRow& r);
 // "rule <id>: <title>", else "rule <id>: <key>", else "rule <id>".
-std::string reviewRule(Model& m, const reviewRow& r);
+std::string reviewRule(const Model& m, const reviewRow& r);
 // Two posts either side of the reported one, "> " on it.
 std::vector<std::string> threadContext(int64_t postID, const client::Thread& t);
 lines agentNoteLines(const std::string& note, int w, const Theme& th);
@@ -158,13 +158,13 @@ class sysopScreen : public screen, public textFocuser, public wheelStepper, publ
   term::Cmd typed(Model& m, const term::Msg& msg) override;
   std::vector<std::string> hints(Model& m) override;
   void sync(Model& m, int width, int height) override;
-  lines view(Model& m, int width, int height) override;
-  lines detail(Model& m, int width, int height) override;
+  lines view(const drawCtx& dc, int width, int height) override;
+  lines detail(const drawCtx& dc, int width, int height) override;
 
   term::Cmd setTab(Model& m, int delta);
   std::string afterWaiting() const;
   // The first line of the list pane for the width.
-  std::string tabBar(Model& m, int w) const;
+  std::string tabBar(const Model& m, int w) const;
   // Whether the opened item is this one.
   bool opened(const sysopItemRef& r) const { return item && item->ref() == r; }
   // The four lists a decision may change, and the mod log when it shows; the opened item closes
@@ -177,7 +177,7 @@ class sysopScreen : public screen, public textFocuser, public wheelStepper, publ
   // The cursor of the tab on view is on one of its rows.
   bool onRow() const;
 
-  lines subsDetail(Model& m, int w) const;
+  lines subsDetail(const drawCtx& dc, int w) const;
 
  private:
   term::Cmd itemKey(Model& m, keyID id);
@@ -185,9 +185,9 @@ class sysopScreen : public screen, public textFocuser, public wheelStepper, publ
   term::Cmd foldThread(const sysopThreadMsg& msg);
   term::Cmd foldUser(Model& m, const sysopUserMsg& msg);
   // The item sits in the reader pane beside the list.
-  bool itemBeside(Model& m) const;
-  lines tabBody(Model& m, int w) const;
-  lines preview(Model& m, int w) const;
+  bool itemBeside(const drawCtx& dc) const;
+  lines tabBody(const drawCtx& dc, int w) const;
+  lines preview(const drawCtx& dc, int w) const;
 };
 
 // One tab of the console: adding a tab is one entry of consoleTabs() (console_tabs.cpp), at its
@@ -205,9 +205,9 @@ struct consoleTab {
   std::string_view empty{};
   int wheel = 3;  // rows a wheel step moves
   // Below the tab bar, once loaded (and holding rows, where `empty` says what it shows without).
-  lines (*body)(const sysopScreen&, Model&, int w) = nullptr;
+  lines (*body)(const sysopScreen&, const drawCtx&, int w) = nullptr;
   // Beside the list: the row at the cursor; nothing when there is none.
-  lines (*preview)(const sysopScreen&, Model&, int w) = nullptr;
+  lines (*preview)(const sysopScreen&, const drawCtx&, int w) = nullptr;
   // enter and a on the tab, no item open.
   term::Cmd (*press)(sysopScreen&, Model&, keyID) = nullptr;
   // The tab's keys in the footer.

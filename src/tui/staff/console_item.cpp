@@ -5,6 +5,7 @@
 #include "base/strutil.hpp"
 #include "base/vecutil.hpp"
 #include "tui/core/bindings.hpp"
+#include "tui/core/draw_ctx.hpp"
 #include "tui/core/model.hpp"
 #include "tui/core/status.hpp"
 #include "tui/core/view.hpp"
@@ -29,7 +30,8 @@ std::string contextText(const postRow& p) {
 }
 
 struct pageKit {
-  Model& m;
+  const drawCtx& dc;
+  const Model& m;
   int w;
   const Theme& th;
   lines out{};
@@ -40,7 +42,7 @@ struct pageKit {
     vecutil::Append(out, indentLines(wrapStyled(text, std::max(w - 2, 1), st), w));
   }
   void blank() { out.emplace_back(); }
-  std::string ago(int64_t ms) const { return age(ms, shownNow(m)); }
+  std::string ago(int64_t ms) const { return age(ms, dc.shownNow()); }
   // "Action by <actor>" with the agent badge.
   void actor(const modLogRow& a) {
     std::vector<seg> s{styled("Action by ", th.Dim), styled(a.Actor, th.Text)};
@@ -196,8 +198,9 @@ lines agentNoteLines(const std::string& note, int w, const Theme& th) {
   return out;
 }
 
-lines sysopItem::build(Model& m, int w) const {
-  pageKit k{.m = m, .w = w, .th = modelTheme(m)};
+lines sysopItem::build(const drawCtx& dc, int w) const {
+  const Model& m = dc.m;
+  pageKit k{.dc = dc, .m = m, .w = w, .th = modelTheme(m)};
   if (!err.empty()) return wrapStyled(err, w, k.th.Error);
   if (aft) {
     afterPage(k, *this);

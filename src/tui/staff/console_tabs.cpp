@@ -4,6 +4,7 @@
 
 #include "base/vecutil.hpp"
 #include "tui/core/bindings.hpp"
+#include "tui/core/draw_ctx.hpp"
 #include "tui/core/model.hpp"
 #include "tui/core/status.hpp"
 #include "tui/core/view.hpp"
@@ -41,8 +42,8 @@ const Row* atCursor(const sysopScreen& s, sysopTab tab, const std::vector<Row>& 
 }
 
 // "<district title> / <nuvrel title>", the district's title as the model knows it.
-std::string placeOf(Model& m, const subnuvrelRow& r) {
-  std::string place = placeText(m, r.District, "");
+std::string placeOf(const drawCtx& dc, const subnuvrelRow& r) {
+  std::string place = placeText(dc.unmigrated(), r.District, "");
   if (!r.NuvrelTitle.empty()) place += " / " + r.NuvrelTitle;
   return place;
 }
@@ -63,7 +64,8 @@ void openFirst(Model& m, keyID id, const char* what) {
 
 // ---- QUEUE ----
 
-lines queueBody(const sysopScreen& s, Model& m, int w) {
+lines queueBody(const sysopScreen& s, const drawCtx& dc, int w) {
+  const Model& m = dc.m;
   const Theme& th = modelTheme(m);
   if (s.queue.empty()) {
     lines out = wrapStyled("The queue is empty.", w, th.Dim);
@@ -73,7 +75,7 @@ lines queueBody(const sysopScreen& s, Model& m, int w) {
     }
     return out;
   }
-  const auto at = shownNow(m);
+  const auto at = dc.shownNow();
   return twoLineRows(s.queue, s.navs[tabQueue], w, th, [&](const reviewRow& r) -> segPair {
     const bool state = r.State == "escalated" || r.State == "claimed";
     return {
@@ -86,7 +88,8 @@ lines queueBody(const sysopScreen& s, Model& m, int w) {
 }
 
 // The review at the cursor, or the console's words; the after-review waiting below either.
-lines queuePreview(const sysopScreen& s, Model& m, int w) {
+lines queuePreview(const sysopScreen& s, const drawCtx& dc, int w) {
+  const Model& m = dc.m;
   const Theme& th = modelTheme(m);
   lines out;
   if (const reviewRow* r = atCursor(s, tabQueue, s.queue)) {
@@ -126,9 +129,10 @@ term::Cmd queuePress(sysopScreen& s, Model& m, keyID id) {
 
 // ---- APPEALS ----
 
-lines appealsBody(const sysopScreen& s, Model& m, int w) {
+lines appealsBody(const sysopScreen& s, const drawCtx& dc, int w) {
+  const Model& m = dc.m;
   const Theme& th = modelTheme(m);
-  const auto at = shownNow(m);
+  const auto at = dc.shownNow();
   return twoLineRows(s.appeals, s.navs[tabAppeals], w, th, [&](const sysopAppealRow& r) -> segPair {
     const std::string st = oneLine(r.Statement);
     return {{styled("#" + std::to_string(r.ID) + " " + r.Appellant, th.Text), styled(dot + age(r.Created, at), th.Dim)},
@@ -136,7 +140,8 @@ lines appealsBody(const sysopScreen& s, Model& m, int w) {
   });
 }
 
-lines appealPreview(const sysopScreen& s, Model& m, int w) {
+lines appealPreview(const sysopScreen& s, const drawCtx& dc, int w) {
+  const Model& m = dc.m;
   const sysopAppealRow* r = atCursor(s, tabAppeals, s.appeals);
   if (r == nullptr) return {};
   const Theme& th = modelTheme(m);
@@ -158,7 +163,8 @@ term::Cmd appealPress(sysopScreen& s, Model& m, keyID id) {
 
 // ---- USERS ----
 
-lines usersBody(const sysopScreen& s, Model& m, int w) {
+lines usersBody(const sysopScreen& s, const drawCtx& dc, int w) {
+  const Model& m = dc.m;
   const Theme& th = modelTheme(m);
   lines out{textLine(w, "Handle", th.Dim)};
   if (s.editing && s.handleEd) {
@@ -210,7 +216,8 @@ void usersHints(const sysopScreen& s, std::vector<std::string>& out) {
 
 // ---- AGENTS POSTING ----
 
-lines postingBody(const sysopScreen& s, Model& m, int w) {
+lines postingBody(const sysopScreen& s, const drawCtx& dc, int w) {
+  const Model& m = dc.m;
   const Theme& th = modelTheme(m);
   lines out;
   if (s.posting) {
@@ -237,9 +244,10 @@ term::Cmd postingPress(sysopScreen& s, Model& m, keyID id) {
 
 // ---- AFTER-REVIEW ----
 
-lines afterBody(const sysopScreen& s, Model& m, int w) {
+lines afterBody(const sysopScreen& s, const drawCtx& dc, int w) {
+  const Model& m = dc.m;
   const Theme& th = modelTheme(m);
-  const auto at = shownNow(m);
+  const auto at = dc.shownNow();
   return twoLineRows(s.after, s.navs[tabAfter], w, th, [&](const afterRow& r) -> segPair {
     return {{styled("#" + std::to_string(r.ID) + " " + modLogWords(r.Action), th.Text),
              styled(" \u00b7 rule " + std::to_string(r.Action.RuleID), th.Dim)},
@@ -250,7 +258,8 @@ lines afterBody(const sysopScreen& s, Model& m, int w) {
   });
 }
 
-lines afterPreview(const sysopScreen& s, Model& m, int w) {
+lines afterPreview(const sysopScreen& s, const drawCtx& dc, int w) {
+  const Model& m = dc.m;
   const afterRow* r = atCursor(s, tabAfter, s.after);
   if (r == nullptr) return {};
   const Theme& th = modelTheme(m);
@@ -276,11 +285,12 @@ term::Cmd afterPress(sysopScreen& s, Model& m, keyID id) {
 
 // ---- SUBNUVRELS ----
 
-lines subsBody(const sysopScreen& s, Model& m, int w) {
+lines subsBody(const sysopScreen& s, const drawCtx& dc, int w) {
+  const Model& m = dc.m;
   const Theme& th = modelTheme(m);
-  const auto at = shownNow(m);
+  const auto at = dc.shownNow();
   return twoLineRows(s.subs, s.navs[tabSubs], w, th, [&](const subQueueRow& r) -> segPair {
-    std::string place = placeOf(m, r.Row);
+    std::string place = placeOf(dc, r.Row);
     // The screening is an item of its own, so a narrow row leaves it out whole rather than cut.
     const std::string screening = r.Screen.empty() || r.Screen == "ok" ? "" : "screening: " + r.Screen;
     return {{styled(r.Row.shown(), th.Text), styled(dot + r.Row.Title, th.Dim)},
@@ -302,13 +312,14 @@ int countOf(const sysopScreen& s) {
 
 }  // namespace
 
-lines sysopScreen::subsDetail(Model& m, int w) const {
+lines sysopScreen::subsDetail(const drawCtx& dc, int w) const {
+  const Model& m = dc.m;
   const subQueueRow* at = atCursor(*this, tabSubs, subs);
   if (at == nullptr) return {};
   const Theme& th = modelTheme(m);
   const subQueueRow& r = *at;
   lines out = wrapStyled(r.Row.shown() + dot + r.Row.Title, w, th.Primary);
-  out.push_back(textLine(w, "in " + placeOf(m, r.Row), th.Dim));
+  out.push_back(textLine(w, "in " + placeOf(dc, r.Row), th.Dim));
   out.push_back(textLine(w, "started by " + r.Creator + dot + utcText(r.Row.Created), th.Dim));
   if (!r.Row.Steward.empty()) out.push_back(textLine(w, "steward: " + r.Row.Steward, th.Dim));
   out.push_back(textLine(w, "state: " + r.State + dot + "review: " + r.Review, th.Dim));
@@ -371,7 +382,7 @@ const std::array<consoleTab, sysopTabCount>& consoleTabs() {
        .count = countOf<&sysopScreen::subs>,
        .empty = "No subnuvrel is waiting for review.",
        .body = subsBody,
-       .preview = [](const sysopScreen& s, Model& m, int w) { return s.subsDetail(m, w); },
+       .preview = [](const sysopScreen& s, const drawCtx& dc, int w) { return s.subsDetail(dc, w); },
        .press = subsPress,
        .hints = [](const sysopScreen& s, std::vector<std::string>& out) { offerOnRows(s, out, keyAct); }},
   }};

@@ -4,6 +4,7 @@
 
 #include "base/vecutil.hpp"
 #include "tui/core/density.hpp"
+#include "tui/core/draw_ctx.hpp"
 #include "tui/core/model.hpp"
 #include "tui/core/view.hpp"
 #include "tui/draw/errtext.hpp"
@@ -15,7 +16,7 @@
 
 namespace nuvrel::tui {
 
-std::string sysopScreen::tabBar(Model& m, int w) const {
+std::string sysopScreen::tabBar(const Model& m, int w) const {
   const Theme& th = modelTheme(m);
   std::array<std::string_view, sysopTabCount> labels;
   std::ranges::transform(consoleTabs(), labels.begin(), &consoleTab::name);
@@ -53,7 +54,7 @@ std::string sysopScreen::tabBar(Model& m, int w) const {
   return row(w, false, segs, beyond, th.Selected);
 }
 
-bool sysopScreen::itemBeside(Model& m) const { return m.geo.readerW > 0; }
+bool sysopScreen::itemBeside(const drawCtx& dc) const { return dc.geo().readerW > 0; }
 
 void sysopScreen::sync(Model& m, int width, int height) {
   const int gap = threadGap(m);
@@ -75,9 +76,9 @@ void sysopScreen::sync(Model& m, int width, int height) {
 namespace {
 
 // The item's lines from its scroll, built again when the width differs from the last build.
-lines itemLines(Model& m, sysopItem& it, int w, int h) {
+lines itemLines(const drawCtx& dc, sysopItem& it, int w, int h) {
   if (w != it.lw || it.built.empty()) {
-    it.built = it.build(m, w);
+    it.built = it.build(dc, w);
     it.lw = w;
   }
   const int n = static_cast<int>(it.built.size());
@@ -88,34 +89,37 @@ lines itemLines(Model& m, sysopItem& it, int w, int h) {
 
 }  // namespace
 
-lines sysopScreen::view(Model& m, int w, int h) {
+lines sysopScreen::view(const drawCtx& dc, int w, int h) {
+  const Model& m = dc.m;
   lines out{tabBar(m, w)};
   const int body = std::max(h - 1, 0);
-  if (item && !itemBeside(m)) {
-    vecutil::Append(out, itemLines(m, *item, w, body));
+  if (item && !itemBeside(dc)) {
+    vecutil::Append(out, itemLines(dc, *item, w, body));
   } else {
-    vecutil::Append(out, tabBody(m, w));
+    vecutil::Append(out, tabBody(dc, w));
   }
   return fillLines(std::move(out), h);
 }
 
-lines sysopScreen::detail(Model& m, int w, int h) {
-  if (item) return itemLines(m, *item, w, h);
-  return fillLines(preview(m, w), h);
+lines sysopScreen::detail(const drawCtx& dc, int w, int h) {
+  if (item) return itemLines(dc, *item, w, h);
+  return fillLines(preview(dc, w), h);
 }
 
-lines sysopScreen::tabBody(Model& m, int w) const {
+lines sysopScreen::tabBody(const drawCtx& dc, int w) const {
+  const Model& m = dc.m;
   const consoleTab& t = consoleTabs()[tab];
   const listHead head{.loaded = t.loaded == nullptr || this->*t.loaded,
                       .empty = !t.empty.empty() && rows() == 0,
                       .emptyText = {std::string(t.empty)}};
   if (lines shown = headOf(head, w, modelTheme(m)); !shown.empty()) return shown;
-  return t.body(*this, m, w);
+  return t.body(*this, dc, w);
 }
 
-lines sysopScreen::preview(Model& m, int w) const {
+lines sysopScreen::preview(const drawCtx& dc, int w) const {
+  const Model& m = dc.m;
   if (const auto p = consoleTabs()[tab].preview) {
-    if (lines out = p(*this, m, w); !out.empty()) return out;
+    if (lines out = p(*this, dc, w); !out.empty()) return out;
   }
   return wrapStyled(sysopPublicText, w, modelTheme(m).Dim);
 }

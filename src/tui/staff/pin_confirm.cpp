@@ -3,6 +3,7 @@
 #include "term/messages.hpp"
 #include "tui/core/bindings.hpp"
 #include "tui/core/busy.hpp"
+#include "tui/core/draw_ctx.hpp"
 #include "tui/core/gate.hpp"
 #include "tui/core/model.hpp"
 #include "tui/core/status.hpp"
@@ -47,7 +48,8 @@ term::Cmd pinConfirm::send(Model& m) {
                    {offlineRefusal<pinConfirm>(me, what)});
 }
 
-lines pinConfirm::page(Model& m, int w) const {
+lines pinConfirm::page(const drawCtx& dc, int w) const {
+  const Model& m = dc.m;
   const Theme& th = modelTheme(m);
   const pinWords words = pinText(*this);
   lines out = wrapStyled(words.question, w, th.Primary);

@@ -29,7 +29,7 @@ class pinConfirm : public yesNoConfirm {
   std::string where{};  // "s/<slug>" with the level "subnuvrel"
 
  protected:
-  lines page(Model& m, int w) const override;
+  lines page(const drawCtx& dc, int w) const override;
   std::string question() const override { return pin ? "Pin this thread? y/n" : "Unpin this thread? y/n"; }
   term::Cmd send(Model& m) override;
 };

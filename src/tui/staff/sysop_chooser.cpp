@@ -4,6 +4,7 @@
 
 #include "base/vecutil.hpp"
 #include "tui/core/bindings.hpp"
+#include "tui/core/draw_ctx.hpp"
 #include "tui/core/model.hpp"
 #include "tui/core/view.hpp"
 #include "tui/draw/line.hpp"
@@ -36,7 +37,8 @@ term::Cmd sysopChooser::update(Model& m, const term::Msg& msg) {
   return {};
 }
 
-lines sysopChooser::view(Model& m, int w, int h) {
+lines sysopChooser::view(const drawCtx& dc, int w, int h) {
+  const Model& m = dc.m;
   const Theme& th = modelTheme(m);
   lines out = wrapStyled(head, w, th.Primary);
   out.emplace_back();

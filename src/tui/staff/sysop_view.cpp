@@ -3,6 +3,7 @@
 
 #include "base/strutil.hpp"
 #include "base/vecutil.hpp"
+#include "tui/core/draw_ctx.hpp"
 #include "tui/core/model.hpp"
 #include "tui/core/view.hpp"
 #include "tui/draw/cut.hpp"
@@ -37,7 +38,8 @@ void errorLines(lines& out, const std::string& err, int w, const Theme& th) {
 
 }  // namespace
 
-lines sysopForm::view(Model& m, int w, int h) {
+lines sysopForm::view(const drawCtx& dc, int w, int h) {
+  const Model& m = dc.m;
   const Theme& th = modelTheme(m);
   const sysopStep now = cur();
   lines out{textLine(w, head, th.Primary)};
@@ -110,10 +112,10 @@ lines sysopForm::view(Model& m, int w, int h) {
       break;
     case stepNuvrel: {
       vecutil::Append(out, wrapStyled(nuvrelLabel.empty() ? "Move it to which nuvrel?" : nuvrelLabel, w, th.Dim));
-      if (std::string load = nuvrelLoad ? nuvrelLoad(m) : std::string{}; !load.empty()) {
+      if (std::string load = nuvrelLoad ? nuvrelLoad(dc.unmigrated()) : std::string{}; !load.empty()) {
         vecutil::Append(out, wrapStyled(load, w, th.Dim));
       }
-      const auto list = nuvrelOffer ? nuvrelOffer(m) : std::vector<nuvrelChoice>{};
+      const auto list = nuvrelOffer ? nuvrelOffer(dc.unmigrated()) : std::vector<nuvrelChoice>{};
       const int n = static_cast<int>(list.size());
       nuvrelAt = std::clamp(nuvrelAt, 0, std::max(n - 1, 0));
       errorLines(out, errText, w, th);
