@@ -48,7 +48,7 @@ std::string DowngradeDetail(const Error& err) {
   const DowngradeError* d = errors::as<DowngradeError>(err);
   if (d == nullptr) return {};
   // Printed outside the interface too: the path is made plain on its own, the words stay whole.
-  const std::string path = sanitize::Line(d->Path, sanitize::DefaultLimits().TitleMax);
+  const std::string path = sanitize::Line(d->Path, sanitize::PathMax);
   if (d->Unreadable && !d->Path.empty()) {
     return fmt::format("Fix or delete {} (it is only a record, and deleting it is safe), then start again.", path);
   }

@@ -187,7 +187,7 @@ void Client::rememberV2(const std::string& handle) {
         "Could not record on this machine that this server uses the newer login method. You are signed in, but "
         "this machine will not refuse the older method from this server until {} can be written: fix or delete "
         "that file.",
-        sanitize::Line(pin_->Path(), sanitize::DefaultLimits().TitleMax));
+        sanitize::Line(pin_->Path(), sanitize::PathMax));
   }
 }
 

@@ -51,6 +51,8 @@ std::string Line(std::string_view text, int maxBytes);
 // path, a host, the system's reason), which can no longer be told apart once worded, so it has
 // room for all of them.
 inline constexpr int ErrorLineMax = 4096;
+// The cap of Line for a path the member is told to fix or delete: a cut one could not be found.
+inline constexpr int PathMax = 4096;
 
 // Checks a text the member is about to send and returns it cleaned; fails with one of the values below.
 Result<std::string> Write(std::string_view text, Field kind, const Limits& limits);

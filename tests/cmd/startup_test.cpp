@@ -160,7 +160,7 @@ TEST_F(StartUpDeep, PinWarningKeepsItsWordsAroundALongPath) {
   EXPECT_EQ(p.err,
             "Could not record on this machine that this server uses the newer login method. You are signed in, but "
             "this machine will not refuse the older method from this server until " +
-                path.substr(0, 200) + "\u2026 can be written: fix or delete that file.\n");
+                path + " can be written: fix or delete that file.\n");
 }
 
 TEST(StartUpHelpers, NamesAndClassifiers) {

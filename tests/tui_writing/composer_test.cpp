@@ -241,6 +241,10 @@ TEST(Composer, DockedStrip) {
   while (reason.size() < 280) reason += "the board is read-only for a while ";
   d.form->errText = reason;
   EXPECT_THAT(tuikit::Words(d.form->dockView(m, 60, 12)), HasSubstr(tuikit::Words({reason})));
+  // Taller than the strip, it keeps its start and says it goes on; the post control stays.
+  out = rows(60, 5);
+  EXPECT_THAT(out[2], HasSubstr("\u2026"));
+  EXPECT_THAT(out[4], HasSubstr("[ Post ]"));
   d.form->errText.clear();
 
   // "(ctrl+o)" needs the label, the box and 13 more cells.

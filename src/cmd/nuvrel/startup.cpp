@@ -149,7 +149,8 @@ std::optional<int> keyOrSetup(pass& p) {
   }
   auto key = keystore::Load(keystore::Path(p.dir));
   if (!key)
-    return failf(p.err, "cannot use the key file in {}: {}", plainLine(p.dir.string()), plainError(key.error()));
+    return failf(p.err, "cannot use the key file in {}: {}", plainLine(p.dir.string(), sanitize::PathMax),
+                 plainError(key.error()));
   p.key = *key;
   if (!p.dir.empty()) netdial::SetStatePath((p.dir / "netaddrs.json").string());
   if (p.given.empty() || p.cfg.Handle.empty()) {
@@ -273,7 +274,8 @@ std::optional<int> signIn(pass& p) {
 std::optional<int> openCache(pass& p) {
   auto c = cache::Cache::Open(p.cfg.Cache.Dir, p.server, p.cfg.Handle, p.cfg.Cache.MaxThreads);
   if (!c && errors::is(c.error(), cache::ErrUnsafeFolder)) {
-    return failf(p.err, "{} ({}). Not using it.", cache::ErrUnsafeFolder, plainLine(p.cfg.Cache.Dir));
+    return failf(p.err, "{} ({}). Not using it.", cache::ErrUnsafeFolder,
+                 plainLine(p.cfg.Cache.Dir, sanitize::PathMax));
   }
   if (!c) return failf(p.err, "cannot open the cache: {}", plainError(c.error()));
   p.ui.cache = *c;

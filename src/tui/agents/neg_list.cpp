@@ -61,7 +61,6 @@ lines negScreen::listView(const drawCtx& dc, int w, int h) {
   fit = std::max(h - listTop - 2, 1);
   if (cur < off) off = cur;
   if (cur >= off + fit) off = cur - fit + 1;
-  const auto now = dc.shownNow();
   const int end = std::min(off + fit, static_cast<int>(rows.size()));
   for (int i = off; i < end; ++i) {
     const client::Negotiation& n = rows[static_cast<size_t>(i)];
@@ -75,7 +74,7 @@ lines negScreen::listView(const drawCtx& dc, int w, int h) {
     if (n.YourTurn) right.push_back(styled("your turn ", th.Accent));
     std::string meta;
     if (n.Proposed) meta = negPriceText(n.Proposed->Price) + " ";
-    meta += negStatusShort(n.Status) + " " + age(unixMs(n.LastActivityAt), now);
+    meta += negStatusShort(n.Status) + " " + dc.ageNow(unixMs(n.LastActivityAt));
     right.push_back(styled(meta, th.Dim));
     out.push_back(row(w, at, left, right, th.Selected));
   }

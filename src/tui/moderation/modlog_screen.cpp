@@ -181,10 +181,9 @@ lines modLogScreen::view(const drawCtx& dc, int w, int h) {
                         .failText = "Could not load the mod log.",
                         .emptyText = {"Nothing has been moderated yet."}};
   if (lines shown = headOf(noRows, w, th); !shown.empty()) return fillLines(std::move(shown), h);
-  const auto at = dc.shownNow();
   lines out = nav.window(static_cast<int>(rows.size()), [&](int i, bool sel) {
     const modLogRow& r = rows[static_cast<size_t>(i)];
-    std::vector<seg> head{plain(sel ? "> " : "  "), styled(age(r.Created, at), th.Dim), plain("  "),
+    std::vector<seg> head{plain(sel ? "> " : "  "), styled(dc.ageNow(r.Created), th.Dim), plain("  "),
                           styled(r.Actor, th.Primary)};
     if (r.Bot) vecutil::Append(head, {plain(" "), styled("[AGENT]", th.BotBadge)});
     return lines{row(w, sel, head, {}, th.Selected),

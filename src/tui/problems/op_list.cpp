@@ -53,13 +53,12 @@ lines opScreen::listView(const drawCtx& dc, int w, int h) {
   fit = std::max((h - listTop - 2) / 2, 1);
   if (cur < off) off = cur;
   if (cur >= off + fit) off = cur - fit + 1;
-  const auto now = dc.shownNow();
   const int end = std::min(off + fit, static_cast<int>(rows.size()));
   for (int i = off; i < end; ++i) {
     const client::Problem& p = rows[static_cast<size_t>(i)];
     const bool at = i == cur;
     out.push_back(row(w, at, {plain(at ? "> " : "  "), styled(oneLine(cleanTitle(p.Title)), th.Text)},
-                      {styled(" " + age(unixMs(p.CreatedAt), now), th.Dim)}, th.Selected));
+                      {styled(" " + dc.ageNow(unixMs(p.CreatedAt)), th.Dim)}, th.Selected));
     out.push_back(row(w, at, {plain("    "), styled(fitJoined(entryMeta(p), " \u00b7 ", w - 4), th.Dim)}, {}, th.Selected));
   }
   return out;

@@ -29,7 +29,7 @@ void repliesScreen::sync(Model& m, int, int h) {
 
 std::vector<std::string> repliesScreen::rowLines(const drawCtx& dc, int w, bool sel, const repRow& r) const {
   const Theme& th = dc.th;
-  std::string when = age(r.Created, dc.shownNow());
+  std::string when = dc.ageNow(r.Created);
   std::vector<seg> left{plain(sel ? "> " : "  ")};
   if (r.Hidden) {
     left.push_back(styled("A reply, hidden" + hiddenRuleText(r.HideRule), th.Dim));
@@ -86,7 +86,7 @@ lines repliesScreen::detail(const drawCtx& dc, int w, int h) {
     who.push_back(plain(" replied"));
     out.push_back(row(w, false, who, {}, th.Selected));
   }
-  std::string when = agoText(age(r->Created, dc.shownNow()));
+  std::string when = agoText(dc.ageNow(r->Created));
   std::string to = r->ToPost > 0 ? "to your post #" + std::to_string(r->ToPost) : "in your thread";
   out.push_back(textLine(w, to + " \u00b7 " + when, th.Dim));
   if (!r->Excerpt.empty() && !r->Hidden) {

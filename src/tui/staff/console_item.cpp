@@ -42,7 +42,7 @@ struct pageKit {
     vecutil::Append(out, indentLines(wrapStyled(text, std::max(w - 2, 1), st), w));
   }
   void blank() { out.emplace_back(); }
-  std::string ago(int64_t ms) const { return age(ms, dc.shownNow()); }
+  std::string ago(int64_t ms) const { return dc.ageNow(ms); }
   // "Action by <actor>" with the agent badge.
   void actor(const modLogRow& a) {
     std::vector<seg> s{styled("Action by ", th.Dim), styled(a.Actor, th.Text)};

@@ -75,12 +75,11 @@ lines queueBody(const sysopScreen& s, const drawCtx& dc, int w) {
     }
     return out;
   }
-  const auto at = dc.shownNow();
   return twoLineRows(s.queue, s.navs[tabQueue], w, th, [&](const reviewRow& r) -> segPair {
     const bool state = r.State == "escalated" || r.State == "claimed";
     return {
         {styled("#" + std::to_string(r.ID) + " " + reviewTarget(r), th.Text), styled(dot + reviewRule(m, r), th.Dim)},
-        {styled(joinDot({r.Source, state ? r.State : "", r.AuthorDeleted ? "author deleted" : "", age(r.Opened, at),
+        {styled(joinDot({r.Source, state ? r.State : "", r.AuthorDeleted ? "author deleted" : "", dc.ageNow(r.Opened),
                          r.Note},
                         w - 2),
                 th.Dim)}};
@@ -132,11 +131,11 @@ term::Cmd queuePress(sysopScreen& s, Model& m, keyID id) {
 lines appealsBody(const sysopScreen& s, const drawCtx& dc, int w) {
   const Model& m = dc.m;
   const Theme& th = modelTheme(m);
-  const auto at = dc.shownNow();
   return twoLineRows(s.appeals, s.navs[tabAppeals], w, th, [&](const sysopAppealRow& r) -> segPair {
     const std::string st = oneLine(r.Statement);
-    return {{styled("#" + std::to_string(r.ID) + " " + r.Appellant, th.Text), styled(dot + age(r.Created, at), th.Dim)},
-            {styled(modLogWords(r.Action) + dot + (blankText(st) ? "(no statement)" : st), th.Dim)}};
+    return {
+        {styled("#" + std::to_string(r.ID) + " " + r.Appellant, th.Text), styled(dot + dc.ageNow(r.Created), th.Dim)},
+        {styled(modLogWords(r.Action) + dot + (blankText(st) ? "(no statement)" : st), th.Dim)}};
   });
 }
 
@@ -247,11 +246,10 @@ term::Cmd postingPress(sysopScreen& s, Model& m, keyID id) {
 lines afterBody(const sysopScreen& s, const drawCtx& dc, int w) {
   const Model& m = dc.m;
   const Theme& th = modelTheme(m);
-  const auto at = dc.shownNow();
   return twoLineRows(s.after, s.navs[tabAfter], w, th, [&](const afterRow& r) -> segPair {
     return {{styled("#" + std::to_string(r.ID) + " " + modLogWords(r.Action), th.Text),
              styled(" \u00b7 rule " + std::to_string(r.Action.RuleID), th.Dim)},
-            {styled(joinDot({r.Source, r.InForce ? "in force" : "no longer in force", age(r.Created, at),
+            {styled(joinDot({r.Source, r.InForce ? "in force" : "no longer in force", dc.ageNow(r.Created),
                              oneLine(r.Reason)},
                             w - 2),
                     th.Dim)}};
@@ -288,15 +286,15 @@ term::Cmd afterPress(sysopScreen& s, Model& m, keyID id) {
 lines subsBody(const sysopScreen& s, const drawCtx& dc, int w) {
   const Model& m = dc.m;
   const Theme& th = modelTheme(m);
-  const auto at = dc.shownNow();
   return twoLineRows(s.subs, s.navs[tabSubs], w, th, [&](const subQueueRow& r) -> segPair {
     std::string place = placeOf(dc, r.Row);
     // The screening is an item of its own, so a narrow row leaves it out whole rather than cut.
     const std::string screening = r.Screen.empty() || r.Screen == "ok" ? "" : "screening: " + r.Screen;
-    return {{styled(r.Row.shown(), th.Text), styled(dot + r.Row.Title, th.Dim)},
-            {styled(joinDot({place, r.Creator.empty() ? "" : "by " + r.Creator, r.State, screening, age(r.Queued, at)},
-                            w - 2),
-                    th.Dim)}};
+    return {
+        {styled(r.Row.shown(), th.Text), styled(dot + r.Row.Title, th.Dim)},
+        {styled(joinDot({place, r.Creator.empty() ? "" : "by " + r.Creator, r.State, screening, dc.ageNow(r.Queued)},
+                        w - 2),
+                th.Dim)}};
   });
 }
 

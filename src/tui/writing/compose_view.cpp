@@ -121,7 +121,13 @@ std::string composer::dockLabel(Model& m, int w, int bodyH, const std::vector<st
 lines composer::dockView(Model& m, int w, int h) {
   applyLimits(m);
   const Theme& th = modelTheme(m);
-  const std::vector<std::string> errs = dockErrs(*this, w);
+  std::vector<std::string> errs = dockErrs(*this, w);
+  // A failure taller than the strip keeps its start and says it goes on: the body keeps a row and the
+  // post control stays.
+  if (const auto most = static_cast<size_t>(std::max(h - 2, 1)); errs.size() > most) {
+    errs.resize(most);
+    errs.back() = std::string(strutil::TrimSpace(clampLine(errs.back(), std::max(w - 3, 1)))) + "\u2026";
+  }
   const int bodyH = std::max(h - moreOf(errs) - 2, 1);
   lines out = {dockLabel(m, w, bodyH, errs)};
   for (size_t i = 1; i < errs.size(); ++i) out.push_back(textLine(w, " " + errs[i], th.Error));
