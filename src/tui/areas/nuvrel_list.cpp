@@ -74,7 +74,7 @@ term::Cmd openNuvrels(Model& m, std::string district, std::string title, std::st
   return push(m, newNuvrelList(std::move(district), std::move(title), std::move(place)));
 }
 
-std::vector<nuvrelItem> nuvrelList::items(Model& m) const {
+std::vector<nuvrelItem> nuvrelList::items(const Model& m) const {
   const districtRow* d = districtOf(m, district);
   const std::vector<nuvrelRow>* rows = nuvrelsKnown(m, district);
   std::string via = viaNuvrel(m, district);

@@ -49,7 +49,7 @@ class nuvrelList : public screen, public itemLister, public liveReloader, public
   // The district's zone and the district.
   std::vector<crumb> crumbs(Model& m) override;
 
-  std::vector<nuvrelItem> items(Model& m) const;
+  std::vector<nuvrelItem> items(const Model& m) const;
   std::optional<nuvrelItem> selected(Model& m) const;
 
   std::string district{};
@@ -109,7 +109,7 @@ class subnuvrelList : public screen, public itemLister, public textFocuser, publ
   term::Cmd fetch(Model& m, const std::string& cursor);
   // The rows the filter keeps.
   std::vector<subnuvrelRow> visible() const;
-  std::vector<subItem> items(Model& m) const;
+  std::vector<subItem> items(const Model& m) const;
   std::optional<subItem> selected(Model& m) const;
   std::string emptyText() const;
 

@@ -162,7 +162,7 @@ std::vector<subnuvrelRow> subnuvrelList::visible() const {
   return out;
 }
 
-std::vector<subItem> subnuvrelList::items(Model& m) const {
+std::vector<subItem> subnuvrelList::items(const Model& m) const {
   auto nr = nuvrelRowOf(m, district, nuvrel);
   std::string nt = nuvrelTitleOf(m, district, nuvrel);
   std::vector<subItem> out{{.kind = subAll, .title = "All of " + nt}};

@@ -90,7 +90,7 @@ std::string destination(const ntPickRow& r) {
   return "Start a thread in " + (r.sub ? "s/" + cleanTag(r.sub->Slug) : r.nuv.Title) + ".";
 }
 
-std::string emptyText(Model& m, const districtPicker& p) {
+std::string emptyText(const Model& m, const districtPicker& p) {
   if (m.districts.empty() && !p.failed.empty()) return p.failed;
   if (m.districts.empty() && p.asked) return "Loading the districts…";
   if (std::string f = strutil::JoinWords(p.input); !f.empty()) {
