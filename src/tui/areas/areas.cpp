@@ -25,6 +25,11 @@ areaState& areasOf(Model& m) {
   return *m.areas;
 }
 
+const areaState& areasOf(const Model& m) {
+  static const areaState none;
+  return m.areas ? *m.areas : none;
+}
+
 void noteSubnuvrelEligibility(Model& m, const client::SubnuvrelEligibility& e) { areasOf(m).subElig = e; }
 
 namespace {

@@ -75,39 +75,41 @@ bool placeless(std::string_view key);
 std::string placeKey(std::string_view key);
 // The district's nuvrel state, made when missing.
 nuvrelState& zst(Model& m, const std::string& district);
+// The district's nuvrel state for a drawing, which makes nothing: an empty one when missing.
+const nuvrelState& zst(const Model& m, const std::string& district);
 // The district's nuvrel rows once loaded, else nullptr.
-const std::vector<nuvrelRow>* nuvrelsKnown(Model& m, const std::string& district);
+const std::vector<nuvrelRow>* nuvrelsKnown(const Model& m, const std::string& district);
 // The nuvrel's title from the loaded rows, else the slug cleaned as a tag.
-std::string nuvrelTitleOf(Model& m, const std::string& district, const std::string& nuvrel);
+std::string nuvrelTitleOf(const Model& m, const std::string& district, const std::string& nuvrel);
 // "<district title> / <nuvrel title>", or the district's title alone without a nuvrel.
-std::string placeText(Model& m, const std::string& district, const std::string& nuvrel);
+std::string placeText(const Model& m, const std::string& district, const std::string& nuvrel);
 // The loaded row counts subnuvrels, else a loaded tree has rows.
-bool nuvrelHasSubs(Model& m, const std::string& district, const std::string& nuvrel);
+bool nuvrelHasSubs(const Model& m, const std::string& district, const std::string& nuvrel);
 // The row's SubsOpen when the row is known, else true.
-bool nuvrelSubsOpen(Model& m, const std::string& district, const std::string& nuvrel);
+bool nuvrelSubsOpen(const Model& m, const std::string& district, const std::string& nuvrel);
 // The district's row in the model's district list, or nullptr.
 const districtRow* districtOf(const Model& m, const std::string& slug);
 // The subscribed zone's title that covers the district, else "".
-std::string viaDistrict(Model& m, const std::string& district);
+std::string viaDistrict(const Model& m, const std::string& district);
 // The subscribed district's title that covers its nuvrels, else viaDistrict.
-std::string viaNuvrel(Model& m, const std::string& district);
+std::string viaNuvrel(const Model& m, const std::string& district);
 
 // Loads the district's nuvrels; none without an API.
 term::Cmd cmdNuvrels(Model& m, const std::string& district, bool quiet);
 // The saved copy and the fresh answer side by side, where there is a cache.
 term::Cmd cmdNuvrelsCached(Model& m, const std::string& district, bool quiet);
 
-bool nuvrelSubscribed(Model& m, const std::string& district, const std::string& nuvrel);
-bool subnuvrelSubscribed(Model& m, const std::string& slug);
+bool nuvrelSubscribed(const Model& m, const std::string& district, const std::string& nuvrel);
+bool subnuvrelSubscribed(const Model& m, const std::string& slug);
 void setNuvrelSubscribed(Model& m, const std::string& district, const std::string& nuvrel, bool subscribed);
 void setSubnuvrelSubscribed(Model& m, const std::string& slug, bool on);
 // The subscription key of every directory screen: optimistic, undone on failure.
 term::Cmd toggleSub(Model& m, const subTarget& t);
 
 // The nuvrel's subnuvrel tree when the model has an entry for it, else nullptr.
-const subTreeState* subTreeOf(Model& m, const std::string& district, const std::string& nuvrel);
+const subTreeState* subTreeOf(const Model& m, const std::string& district, const std::string& nuvrel);
 // The rows of every tree the model holds, trees in key order.
-std::vector<subnuvrelRow> treeSubnuvrels(Model& m);
+std::vector<subnuvrelRow> treeSubnuvrels(const Model& m);
 // The first page of a nuvrel's subnuvrels; none while one is in flight for that nuvrel.
 term::Cmd cmdSubTree(Model& m, const std::string& district, const std::string& nuvrel);
 // The first page again, even while a load is under way (after a write changed the tree).
@@ -118,9 +120,9 @@ term::Cmd cmdMissingSubTree(Model& m, const std::string& district, const std::st
 term::Cmd cmdSubDetail(Model& m, const std::string& slug);
 // The subnuvrel's row without loading anything: its loaded detail, the trees, the member's
 // subscriptions, then the search results, newest term first.
-std::optional<subnuvrelRow> subRowKnown(Model& m, const std::string& slug);
+std::optional<subnuvrelRow> subRowKnown(const Model& m, const std::string& slug);
 // What the home tree shows under a nuvrel: subscribed first, at most six, and the count behind them.
-std::pair<std::vector<subnuvrelRow>, int64_t> subnuvrelsOf(Model& m, const std::string& district,
+std::pair<std::vector<subnuvrelRow>, int64_t> subnuvrelsOf(const Model& m, const std::string& district,
                                                           const std::string& nuvrel);
 // Find as you type: after a 300 ms pause, the search for a term of at least 2 characters without
 // a blank that is neither cached nor being searched; none otherwise.

@@ -12,6 +12,7 @@
 #include "tui/core/apicmd.hpp"
 #include "tui/core/bindings.hpp"
 #include "tui/core/busy.hpp"
+#include "tui/core/draw_ctx.hpp"
 #include "tui/core/gate.hpp"
 #include "tui/core/limits.hpp"
 #include "tui/core/loaders.hpp"
@@ -29,13 +30,13 @@ namespace nuvrel::tui {
 
 namespace {
 
-const std::vector<nuvrelRow>& rowsOf(Model& m, const std::string& district) {
+const std::vector<nuvrelRow>& rowsOf(const Model& m, const std::string& district) {
   static const std::vector<nuvrelRow> none;
   const auto* rows = nuvrelsKnown(m, district);
   return rows ? *rows : none;
 }
 
-int countOf(Model& m, const std::string& district) { return static_cast<int>(rowsOf(m, district).size()); }
+int countOf(const Model& m, const std::string& district) { return static_cast<int>(rowsOf(m, district).size()); }
 
 const char* opWords(nuvrelOp k) {
   switch (k) {
@@ -64,7 +65,7 @@ std::string nuvrelAdmin::location(Model&) { return "Manage nuvrels \u00b7 " + ti
 
 term::Cmd nuvrelAdmin::init(Model& m) { return cmdNuvrels(m, district, true); }
 
-std::optional<nuvrelRow> nuvrelAdmin::selected(Model& m) const {
+std::optional<nuvrelRow> nuvrelAdmin::selected(const Model& m) const {
   const auto& rows = rowsOf(m, district);
   if (cursor < 0 || cursor >= static_cast<int>(rows.size())) return std::nullopt;
   return rows[static_cast<size_t>(cursor)];
@@ -217,7 +218,8 @@ std::vector<std::string> nuvrelAdmin::hints(Model& m) {
   return out;
 }
 
-lines nuvrelAdmin::view(Model& m, int w, int h) {
+lines nuvrelAdmin::view(const drawCtx& dc, int w, int h) {
+  const Model& m = dc.m;
   const Theme& th = modelTheme(m);
   lines out{row(w, false, {styled("Nuvrels of " + title, th.Dim)},
                 {styled(" " + fmt::format("{:>7}", "threads"), th.Dim)}, th.Selected)};
@@ -244,7 +246,8 @@ lines nuvrelAdmin::view(Model& m, int w, int h) {
   return fillLines(std::move(out), h);
 }
 
-lines nuvrelAdmin::detail(Model& m, int w, int h) {
+lines nuvrelAdmin::detail(const drawCtx& dc, int w, int h) {
+  const Model& m = dc.m;
   const Theme& th = modelTheme(m);
   auto r = selected(m);
   if (!r) {

@@ -26,13 +26,13 @@ class nuvrelAdmin : public screen, public itemLister {
   term::Cmd init(Model& m) override;
   term::Cmd key(Model& m, keyID id, const term::Key& k) override;
   void sync(Model& m, int width, int height) override;
-  lines view(Model& m, int width, int height) override;
-  lines detail(Model& m, int width, int height) override;
+  lines view(const drawCtx& dc, int width, int height) override;
+  lines detail(const drawCtx& dc, int width, int height) override;
   std::vector<std::string> hints(Model& m) override;
   std::optional<tui::listItems> listItems(Model& m, int width, int height) override;
 
   // The row at the cursor, when the cursor lies within the district's loaded rows.
-  std::optional<nuvrelRow> selected(Model& m) const;
+  std::optional<nuvrelRow> selected(const Model& m) const;
   // Moves the selected nuvrel one place; nothing moves here before the service answers.
   term::Cmd reorder(Model& m, bool up);
 
@@ -73,7 +73,7 @@ class nuvrelForm : public overlay, public named, public textFocuser, public busy
   bool textFocus() const override { return !busy && !ask && focused() != 3; }
   std::vector<std::string> hints() const override;
   term::Cmd update(Model& m, const term::Msg& msg) override;
-  lines view(Model& m, int width, int height) override;
+  lines view(const drawCtx& dc, int width, int height) override;
   term::Cmd click(Model& m, int x, int y, int width, int height) override;
 
   // Closing would lose input.
@@ -115,11 +115,11 @@ class nuvrelConfirm : public yesNoConfirm {
   nuvrelRow nuvrel{};
 
  protected:
-  lines page(Model& m, int w) const override;
+  lines page(const drawCtx& dc, int w) const override;
   std::string question() const override { return "Delete it? y/n"; }
   std::string working() const override { return "Deleting\u2026"; }
   // A failure stands in the question's place.
-  void foot(Model& m, lines& out, int w) const override;
+  void foot(const drawCtx& dc, lines& out, int w) const override;
   term::Cmd send(Model& m) override;
   // Wherever the form is held: the overlay slot, parked behind a card or docked in the reader.
   void leave(Model& m) override;

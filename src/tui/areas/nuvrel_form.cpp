@@ -8,6 +8,7 @@
 #include "tui/areas/manage.hpp"
 #include "tui/core/bindings.hpp"
 #include "tui/core/busy.hpp"
+#include "tui/core/draw_ctx.hpp"
 #include "tui/core/gate.hpp"
 #include "tui/core/model.hpp"
 #include "tui/core/press.hpp"
@@ -192,7 +193,9 @@ term::Cmd cmdNuvrelSave(Model& m, const nuvrelForm& f) {
   };
 }
 
-lines nuvrelForm::view(Model& m, int width, int h) {
+lines nuvrelForm::view(const drawCtx& dc, int width, int h) {
+  // The form still settles its limits as it draws.
+  Model& m = dc.unmigrated();
   const int w = formWidth(width);
   applyLimits(m);
   const Theme& th = modelTheme(m);
@@ -284,13 +287,14 @@ term::Cmd nuvrelConfirm::send(Model& m) {
       {offlineRefusal<nuvrelConfirm>(me, "deleting the nuvrel")});
 }
 
-lines nuvrelConfirm::page(Model& m, int w) const {
+lines nuvrelConfirm::page(const drawCtx& dc, int w) const {
+  const Model& m = dc.m;
   const Theme& th = modelTheme(m);
   lines out = wrapStyled("Delete the nuvrel " + nuvrel.Title + "?", w, th.Primary);
   out.emplace_back();
   const std::string held = "It holds " + plural(nuvrel.Threads, "thread", "threads") + ".";
   std::string says;
-  if (nuvrel.Threads > 0 && isSysop(m)) {
+  if (nuvrel.Threads > 0 && isSysop(dc.unmigrated())) {
     says = held + " They move to the district's general area, and the move is recorded in the public mod log. "
                   "Subscriptions to the nuvrel and mutes of it are removed.";
   } else if (nuvrel.Threads > 0) {
@@ -302,12 +306,13 @@ lines nuvrelConfirm::page(Model& m, int w) const {
   return out;
 }
 
-void nuvrelConfirm::foot(Model& m, lines& out, int w) const {
+void nuvrelConfirm::foot(const drawCtx& dc, lines& out, int w) const {
+  const Model& m = dc.m;
   if (!busy && !errText.empty()) {
     vecutil::Append(out, wrapStyled(errText, w, modelTheme(m).Error));
     return;
   }
-  yesNoConfirm::foot(m, out, w);
+  yesNoConfirm::foot(dc, out, w);
 }
 
 }  // namespace nuvrel::tui

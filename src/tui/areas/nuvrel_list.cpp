@@ -10,6 +10,7 @@
 #include "tui/areas/state.hpp"
 #include "tui/core/bindings.hpp"
 #include "tui/core/crumbs.hpp"
+#include "tui/core/draw_ctx.hpp"
 #include "tui/core/list_nav.hpp"
 #include "tui/core/loaders.hpp"
 #include "tui/core/model.hpp"
@@ -51,7 +52,7 @@ nuvrelItem nuvrelOf(const nuvrelRow& r, std::string via) {
 
 // The text under the rows while the district's nuvrels are not in; a state never asked for (the
 // lookups make one) counts as none.
-std::string stateText(Model& m, const std::string& district) {
+std::string stateText(const Model& m, const std::string& district) {
   const nuvrelState& st = zst(m, district);
   if (st.loaded) return {};
   if (st.loading) return "Loading…";
@@ -74,7 +75,7 @@ term::Cmd openNuvrels(Model& m, std::string district, std::string title, std::st
   return push(m, newNuvrelList(std::move(district), std::move(title), std::move(place)));
 }
 
-std::vector<nuvrelItem> nuvrelList::items(Model& m) const {
+std::vector<nuvrelItem> nuvrelList::items(const Model& m) const {
   const districtRow* d = districtOf(m, district);
   const std::vector<nuvrelRow>* rows = nuvrelsKnown(m, district);
   std::string via = viaNuvrel(m, district);
@@ -118,7 +119,7 @@ std::vector<nuvrelItem> nuvrelList::items(Model& m) const {
   return out;
 }
 
-std::optional<nuvrelItem> nuvrelList::selected(Model& m) const {
+std::optional<nuvrelItem> nuvrelList::selected(const Model& m) const {
   auto all = items(m);
   if (cursor < 0 || cursor >= static_cast<int>(all.size())) return std::nullopt;
   return all[static_cast<size_t>(cursor)];
@@ -154,12 +155,13 @@ std::optional<tui::listItems> nuvrelList::listItems(Model& m, int, int) {
   return rowWindow{cursor, offset, fit, rowH, gap}.drawn(static_cast<int>(items(m).size()));
 }
 
-lines nuvrelList::view(Model& m, int w, int h) {
+lines nuvrelList::view(const drawCtx& dc, int w, int h) {
+  const Model& m = dc.m;
   const Theme& th = modelTheme(m);
   std::string head = place.empty() ? "Nuvrels" : "Nuvrels in " + placeLabel(m, district, place);
   lines out{row(w, false, {styled(head, th.Dim)}, countCols("threads", "last", th), th.Selected)};
   auto all = items(m);
-  auto at = shownNow(m);
+  auto at = dc.shownNow();
   int end = std::min(offset + fit, static_cast<int>(all.size()));
   for (int i = offset; i < end; ++i) {
     const nuvrelItem& it = all[static_cast<size_t>(i)];
@@ -169,8 +171,8 @@ lines nuvrelList::view(Model& m, int w, int h) {
     if (it.kind == nuvrelGeneral) left.push_back(plain("   "));
     else vecutil::Append(left, subMark(it.own, it.via, th));
     left.push_back(plain(" "));
-    const term::Style& base = it.kind == nuvrelOne && quiet(m, it.last) ? th.Dim : th.Text;
-    left.push_back(styled(it.title, railNameOf(m, district, 2, it.kind == nuvrelOne && quiet(m, it.last), base)));
+    const term::Style& base = it.kind == nuvrelOne && quiet(dc, it.last) ? th.Dim : th.Text;
+    left.push_back(styled(it.title, railNameOf(m, district, 2, it.kind == nuvrelOne && quiet(dc, it.last), base)));
     std::string last = it.kind == nuvrelGeneral ? "" : age(it.last, at);
     out.push_back(row(w, sel, left, countCols(std::to_string(it.threads), last, th), th.Selected));
     if (rowH == 2) out.push_back(row(w, sel, {plain(blank(6)), styled(it.blurb, th.Dim)}, {}, th.Selected));
@@ -179,7 +181,8 @@ lines nuvrelList::view(Model& m, int w, int h) {
   return fillLines(std::move(out), h);
 }
 
-lines nuvrelList::detail(Model& m, int w, int h) {
+lines nuvrelList::detail(const drawCtx& dc, int w, int h) {
+  const Model& m = dc.m;
   auto it = selected(m);
   if (!it) return fillLines({}, h);
   const Theme& th = modelTheme(m);
@@ -191,7 +194,7 @@ lines nuvrelList::detail(Model& m, int w, int h) {
   out.emplace_back();
   out.push_back(textLine(w, plural(it->threads, "thread", "threads"), th.Dim));
   if (it->kind != nuvrelGeneral) {
-    std::string last = it->last <= 0 ? "none yet" : agoText(age(it->last, shownNow(m)));
+    std::string last = it->last <= 0 ? "none yet" : agoText(dc.ageNow(it->last));
     vecutil::Append(out, wrapStyled("Last activity: " + last, w, th.Dim));
     std::string sub = it->own ? "yes" : !it->via.empty() ? "through " + it->via : "no";
     vecutil::Append(out, wrapStyled("Subscribed: " + sub, w, th.Dim));
@@ -214,7 +217,7 @@ lines nuvrelList::detail(Model& m, int w, int h) {
                                         ". A subscription is for the whole nuvrel, everywhere.",
                                     w, th.Dim));
   }
-  if (canManageNuvrels(m, district)) {
+  if (canManageNuvrels(dc.unmigrated(), district)) {
     vecutil::Append(out, wrapStyled("You can manage this district's nuvrels: press a.", w, th.Dim));
   }
   return fillLines(std::move(out), h);

@@ -24,7 +24,7 @@ namespace nuvrel::tui {
 
 namespace {
 
-const nuvrelRow* knownRow(Model& m, const std::string& district, const std::string& nuvrel) {
+const nuvrelRow* knownRow(const Model& m, const std::string& district, const std::string& nuvrel) {
   const auto* rows = nuvrelsKnown(m, district);
   if (rows == nullptr) return nullptr;
   auto it = std::ranges::find(*rows, nuvrel, &nuvrelRow::Slug);
@@ -60,17 +60,24 @@ std::vector<nuvrelRow> rowNuvrels(const std::vector<client::Nuvrel>& ns) {
 
 nuvrelState& zst(Model& m, const std::string& district) { return areasOf(m).nuvrels[district]; }
 
-const std::vector<nuvrelRow>* nuvrelsKnown(Model& m, const std::string& district) {
+const nuvrelState& zst(const Model& m, const std::string& district) {
+  static const nuvrelState none;
+  const areaState& a = areasOf(m);
+  auto it = a.nuvrels.find(district);
+  return it == a.nuvrels.end() ? none : it->second;
+}
+
+const std::vector<nuvrelRow>* nuvrelsKnown(const Model& m, const std::string& district) {
   const nuvrelState& st = zst(m, district);
   return st.loaded ? &st.rows : nullptr;
 }
 
-std::optional<nuvrelRow> nuvrelRowOf(Model& m, const std::string& district, const std::string& nuvrel) {
+std::optional<nuvrelRow> nuvrelRowOf(const Model& m, const std::string& district, const std::string& nuvrel) {
   if (const nuvrelRow* r = knownRow(m, district, nuvrel)) return *r;
   return std::nullopt;
 }
 
-std::string nuvrelTitleOf(Model& m, const std::string& district, const std::string& nuvrel) {
+std::string nuvrelTitleOf(const Model& m, const std::string& district, const std::string& nuvrel) {
   if (const nuvrelRow* r = knownRow(m, district, nuvrel)) return r->Title;
   return cleanTag(nuvrel);
 }
@@ -78,19 +85,19 @@ std::string nuvrelTitleOf(Model& m, const std::string& district, const std::stri
 bool placeless(std::string_view key) { return key.empty() || key == "none"; }
 std::string placeKey(std::string_view key) { return key == "none" ? std::string() : std::string(key); }
 
-std::string placeText(Model& m, const std::string& district, const std::string& nuvrel) {
+std::string placeText(const Model& m, const std::string& district, const std::string& nuvrel) {
   std::string out = districtTitle(m, district);
   if (std::string t = nuvrelTitleOf(m, district, nuvrel); !t.empty()) out += " / " + t;
   return out;
 }
 
-bool nuvrelHasSubs(Model& m, const std::string& district, const std::string& nuvrel) {
+bool nuvrelHasSubs(const Model& m, const std::string& district, const std::string& nuvrel) {
   if (const nuvrelRow* r = knownRow(m, district, nuvrel); r && r->SubCount > 0) return true;
   const subTreeState* t = subTreeOf(m, district, nuvrel);
   return t != nullptr && t->loaded && !t->rows.empty();
 }
 
-bool nuvrelSubsOpen(Model& m, const std::string& district, const std::string& nuvrel) {
+bool nuvrelSubsOpen(const Model& m, const std::string& district, const std::string& nuvrel) {
   const nuvrelRow* r = knownRow(m, district, nuvrel);
   return r == nullptr || r->SubsOpen;
 }
@@ -116,14 +123,14 @@ bool canManageNuvrels(Model& m, const std::string& district) {
   return it != m.areas->nuvrels.end() && !it->second.steward.empty() && isMe(m, it->second.steward);
 }
 
-std::string viaDistrict(Model& m, const std::string& district) {
+std::string viaDistrict(const Model& m, const std::string& district) {
   const districtRow* d = districtOf(m, district);
   if (!d) return {};
   auto z = std::ranges::find(m.zones, d->Zone, &zoneRow::Slug);
   return z != m.zones.end() && z->Subscribed ? z->Title : std::string{};
 }
 
-std::string viaNuvrel(Model& m, const std::string& district) {
+std::string viaNuvrel(const Model& m, const std::string& district) {
   if (const districtRow* d = districtOf(m, district); d && d->Subscribed) return d->Title;
   return viaDistrict(m, district);
 }

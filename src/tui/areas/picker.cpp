@@ -7,6 +7,7 @@
 #include "tui/areas/screens.hpp"
 #include "tui/areas/state.hpp"
 #include "tui/core/bindings.hpp"
+#include "tui/core/draw_ctx.hpp"
 #include "tui/core/model.hpp"
 #include "tui/core/mouse.hpp"
 #include "tui/core/press.hpp"
@@ -20,7 +21,7 @@ namespace nuvrel::tui {
 namespace {
 
 // The line that stands in for the nuvrels until they load.
-std::string waitingLine(Model& m, const std::string& district) {
+std::string waitingLine(const Model& m, const std::string& district) {
   const nuvrelState& st = zst(m, district);
   if (st.offline) return "You are offline; the nuvrel list is not available.";
   if (st.failed) return "Could not load the nuvrels.";
@@ -69,9 +70,10 @@ term::Cmd nuvrelPicker::update(Model& m, const term::Msg& msg) {
   return {};
 }
 
-lines nuvrelPicker::view(Model& m, int w, int h) {
-  open(m);
-  auto c = nuvrelChoices(m, scopeOf(*tl).slug);
+lines nuvrelPicker::view(const drawCtx& dc, int w, int h) {
+  const Model& m = dc.m;
+  open(dc.unmigrated());
+  auto c = nuvrelChoices(dc.unmigrated(), scopeOf(*tl).slug);
   const Theme& th = modelTheme(m);
   lines out{textLine(w, "Pick a nuvrel of " + scopeOf(*tl).title, th.Primary), blank(w)};
   if (!zst(m, scopeOf(*tl).slug).loaded) out.push_back(textLine(w, waitingLine(m, scopeOf(*tl).slug), th.Dim));

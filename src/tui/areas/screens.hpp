@@ -38,8 +38,8 @@ class nuvrelList : public screen, public itemLister, public liveReloader, public
   term::Cmd init(Model& m) override;
   term::Cmd key(Model& m, keyID id, const term::Key& k) override;
   void sync(Model& m, int width, int height) override;
-  lines view(Model& m, int width, int height) override;
-  lines detail(Model& m, int width, int height) override;
+  lines view(const drawCtx& dc, int width, int height) override;
+  lines detail(const drawCtx& dc, int width, int height) override;
   std::vector<std::string> hints(Model& m) override;
   std::optional<tui::listItems> listItems(Model& m, int width, int height) override;
   // The district's nuvrels and the districts again, quietly.
@@ -49,8 +49,8 @@ class nuvrelList : public screen, public itemLister, public liveReloader, public
   // The district's zone and the district.
   std::vector<crumb> crumbs(Model& m) override;
 
-  std::vector<nuvrelItem> items(Model& m) const;
-  std::optional<nuvrelItem> selected(Model& m) const;
+  std::vector<nuvrelItem> items(const Model& m) const;
+  std::optional<nuvrelItem> selected(const Model& m) const;
 
   std::string district{};
   std::string title{};
@@ -96,8 +96,8 @@ class subnuvrelList : public screen, public itemLister, public textFocuser, publ
   term::Cmd key(Model& m, keyID id, const term::Key& k) override;
   std::vector<std::string> hints(Model& m) override;
   void sync(Model& m, int width, int height) override;
-  lines view(Model& m, int width, int height) override;
-  lines detail(Model& m, int width, int height) override;
+  lines view(const drawCtx& dc, int width, int height) override;
+  lines detail(const drawCtx& dc, int width, int height) override;
   std::optional<tui::listItems> listItems(Model& m, int width, int height) override;
   // The district's zone, the district (back to its NUVRELS screen) and the nuvrel.
   std::vector<crumb> crumbs(Model& m) override;
@@ -109,8 +109,8 @@ class subnuvrelList : public screen, public itemLister, public textFocuser, publ
   term::Cmd fetch(Model& m, const std::string& cursor);
   // The rows the filter keeps.
   std::vector<subnuvrelRow> visible() const;
-  std::vector<subItem> items(Model& m) const;
-  std::optional<subItem> selected(Model& m) const;
+  std::vector<subItem> items(const Model& m) const;
+  std::optional<subItem> selected(const Model& m) const;
   std::string emptyText() const;
 
   std::string district{}, title{}, nuvrel{}, sort{};
@@ -140,11 +140,11 @@ std::string subSortLabel(const std::string& sort);
 std::vector<seg> fitCounts(const std::vector<seg>& left, const std::vector<seg>& right, int64_t threads, int width,
                            const term::Style& st, int keep);
 // Whether and how much the member may start subnuvrels, from the last eligibility answer.
-lines eligibilityLines(Model& m, int width);
+lines eligibilityLines(const Model& m, int width);
 // No eligibility answer yet, eligible or exempt.
-bool mayStartSubnuvrel(Model& m);
+bool mayStartSubnuvrel(const Model& m);
 // The button row's second line.
-std::string newSubnuvrelLine(Model& m);
+std::string newSubnuvrelLine(const Model& m);
 
 // Picks the nuvrel of a district list: all, the general threads, or one nuvrel.
 class nuvrelPicker : public overlay, public overlayWheeler, public overlayClicker, public areaHoverer {
@@ -153,7 +153,7 @@ class nuvrelPicker : public overlay, public overlayWheeler, public overlayClicke
   std::string title() const override { return "Switch nuvrel"; }
   std::vector<std::string> hints() const override { return {"enter pick", "↑↓ move", "esc cancel"}; }
   term::Cmd update(Model& m, const term::Msg& msg) override;
-  lines view(Model& m, int width, int height) override;
+  lines view(const drawCtx& dc, int width, int height) override;
   int wheelStep() const override { return 1; }
   term::Cmd click(Model& m, int x, int y, int width, int height) override;
   std::optional<tui::hoverArea> hoverArea(Model& m, int x, int y, int width, int height) override;

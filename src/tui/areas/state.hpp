@@ -79,8 +79,10 @@ struct areaState {
 
 // The model's area state, made when missing.
 areaState& areasOf(Model& m);
+// The model's area state for a drawing, which makes nothing: an empty one when missing.
+const areaState& areasOf(const Model& m);
 // The first loaded row of that slug.
-std::optional<nuvrelRow> nuvrelRowOf(Model& m, const std::string& district, const std::string& nuvrel);
+std::optional<nuvrelRow> nuvrelRowOf(const Model& m, const std::string& district, const std::string& nuvrel);
 std::vector<nuvrelChoice> nuvrelChoices(Model& m, const std::string& district);
 // What the manage key and command say to anyone else.
 inline constexpr std::string_view kNuvrelsStaffOnly = "Only staff can manage a district's nuvrels.";
@@ -109,7 +111,7 @@ std::string subFindTerm(std::string_view text);
 std::string subFindText(const subnuvrelRow& r);
 subTarget subnuvrelTarget(const subnuvrelRow& r);
 // The bigger subscription that covers a subnuvrel of the nuvrel, else "".
-std::string viaSubnuvrel(Model& m, const std::string& district, const std::string& nuvrel);
+std::string viaSubnuvrel(const Model& m, const std::string& district, const std::string& nuvrel);
 bool hasSubnuvrel(const subState& s, const std::string& slug);
 std::vector<subSub> dropSubnuvrel(std::vector<subSub> subs, const std::string& slug);
 

@@ -11,6 +11,7 @@
 #include "tui/core/apicmd.hpp"
 #include "tui/core/bindings.hpp"
 #include "tui/core/busy.hpp"
+#include "tui/core/draw_ctx.hpp"
 #include "tui/core/gate.hpp"
 #include "tui/core/model.hpp"
 #include "tui/core/press.hpp"
@@ -346,7 +347,9 @@ term::Cmd subnuvrelForm::send(Model& m, subOp op) {
                    {offlineRefusal<subnuvrelForm>(from, words)});
 }
 
-lines subnuvrelForm::view(Model& m, int width, int h) {
+lines subnuvrelForm::view(const drawCtx& dc, int width, int h) {
+  // The form still settles its limits as it draws.
+  Model& m = dc.unmigrated();
   const int w = formWidth(width);
   applyLimits(m);
   hit.clear();

@@ -30,7 +30,7 @@ class subnuvrelForm : public overlay, public named, public busyForm, public text
   bool textFocus() const override { return !busy && ask == subAskNone && cur() <= subBlurb; }
   std::vector<std::string> hints() const override;
   term::Cmd update(Model& m, const term::Msg& msg) override;
-  lines view(Model& m, int w, int h) override;
+  lines view(const drawCtx& dc, int w, int h) override;
   term::Cmd click(Model& m, int x, int y, int w, int h) override;
 
   // The focused field number.

@@ -16,6 +16,7 @@
 #include "tui/core/apicmd.hpp"
 #include "tui/core/bindings.hpp"
 #include "tui/core/crumbs.hpp"
+#include "tui/core/draw_ctx.hpp"
 #include "tui/core/filter_text.hpp"
 #include "tui/core/list_nav.hpp"
 #include "tui/core/model.hpp"
@@ -162,7 +163,7 @@ std::vector<subnuvrelRow> subnuvrelList::visible() const {
   return out;
 }
 
-std::vector<subItem> subnuvrelList::items(Model& m) const {
+std::vector<subItem> subnuvrelList::items(const Model& m) const {
   auto nr = nuvrelRowOf(m, district, nuvrel);
   std::string nt = nuvrelTitleOf(m, district, nuvrel);
   std::vector<subItem> out{{.kind = subAll, .title = "All of " + nt}};
@@ -186,7 +187,7 @@ std::vector<subItem> subnuvrelList::items(Model& m) const {
   return out;
 }
 
-std::optional<subItem> subnuvrelList::selected(Model& m) const {
+std::optional<subItem> subnuvrelList::selected(const Model& m) const {
   auto all = items(m);
   if (cursor < 0 || cursor >= static_cast<int>(all.size())) return std::nullopt;
   return all[static_cast<size_t>(cursor)];
@@ -318,11 +319,12 @@ std::vector<seg> fitCounts(const std::vector<seg>& left, const std::vector<seg>&
   return {};
 }
 
-lines subnuvrelList::view(Model& m, int w, int h) {
+lines subnuvrelList::view(const drawCtx& dc, int w, int h) {
+  const Model& m = dc.m;
   const Theme& th = modelTheme(m);
   lines out{row(w, false, {styled("Subnuvrels", th.Dim)}, countCols("threads", "last", th), th.Selected)};
   auto all = items(m);
-  auto at = shownNow(m);
+  auto at = dc.shownNow();
   std::string via = viaSubnuvrel(m, district, nuvrel);
   term::Style name = railNameOf(m, district, 2, false, th.Text);
   int end = std::min(offset + fit, static_cast<int>(all.size()));
@@ -343,7 +345,7 @@ lines subnuvrelList::view(Model& m, int w, int h) {
       const subnuvrelRow& r = it.row;
       vecutil::Append(left, subMark(r.Subscribed, via, th));
       left.push_back(plain(" "));
-      named(styled(r.shown(), quiet(m, r.Last) ? th.Dim : name));
+      named(styled(r.shown(), quiet(dc, r.Last) ? th.Dim : name));
       if (r.New) left.push_back(styled("  new", th.Accent));
       if (r.Held) left.push_back(styled("  waiting for review", th.Warning));
       if (!r.DebateFor.empty()) left.push_back(styled("  debate place for " + r.DebateFor, th.Accent));
@@ -381,9 +383,10 @@ lines subnuvrelList::view(Model& m, int w, int h) {
 
 namespace {
 
-lines subDetailLines(Model& m, const subnuvrelList& l, const subnuvrelRow& r, int w) {
+lines subDetailLines(const drawCtx& dc, const subnuvrelList& l, const subnuvrelRow& r, int w) {
+  const Model& m = dc.m;
   const Theme& th = modelTheme(m);
-  auto at = shownNow(m);
+  auto at = dc.shownNow();
   lines out = wrapStyled(r.shown(), w, th.Primary);
   if (!r.Title.empty()) vecutil::Append(out, wrapStyled(r.Title, w, th.Text));
   if (!r.Blurb.empty()) {
@@ -419,7 +422,8 @@ lines subDetailLines(Model& m, const subnuvrelList& l, const subnuvrelRow& r, in
 
 }  // namespace
 
-lines subnuvrelList::detail(Model& m, int w, int h) {
+lines subnuvrelList::detail(const drawCtx& dc, int w, int h) {
+  const Model& m = dc.m;
   auto it = selected(m);
   if (!it) return fillLines({}, h);
   const Theme& th = modelTheme(m);
@@ -436,7 +440,7 @@ lines subnuvrelList::detail(Model& m, int w, int h) {
     return fillLines(std::move(out), h);
   }
   if (it->kind == subOne) {
-    out = subDetailLines(m, *this, it->row, w);
+    out = subDetailLines(dc, *this, it->row, w);
   } else {
     out = wrapStyled(it->title, w, th.Primary);
     if (!it->blurb.empty()) {
@@ -451,7 +455,7 @@ lines subnuvrelList::detail(Model& m, int w, int h) {
   return fillLines(std::move(out), h);
 }
 
-lines eligibilityLines(Model& m, int w) {
+lines eligibilityLines(const Model& m, int w) {
   if (!m.areas || !m.areas->subElig) return {};
   const client::SubnuvrelEligibility& e = *m.areas->subElig;
   const Theme& th = modelTheme(m);
@@ -478,12 +482,12 @@ lines eligibilityLines(Model& m, int w) {
   return out;
 }
 
-bool mayStartSubnuvrel(Model& m) {
+bool mayStartSubnuvrel(const Model& m) {
   if (!m.areas || !m.areas->subElig) return true;
   return m.areas->subElig->Eligible || m.areas->subElig->Exempt;
 }
 
-std::string newSubnuvrelLine(Model& m) {
+std::string newSubnuvrelLine(const Model& m) {
   return mayStartSubnuvrel(m) ? "Start a community under this nuvrel." : "You cannot start one yet: enter shows why.";
 }
 

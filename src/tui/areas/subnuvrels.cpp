@@ -116,13 +116,13 @@ subTreeState& subTree(Model& m, const std::string& district, const std::string& 
   return areasOf(m).subTrees[subKey(district, nuvrel)];
 }
 
-const subTreeState* subTreeOf(Model& m, const std::string& district, const std::string& nuvrel) {
+const subTreeState* subTreeOf(const Model& m, const std::string& district, const std::string& nuvrel) {
   if (!m.areas) return nullptr;
   auto it = m.areas->subTrees.find(subKey(district, nuvrel));
   return it == m.areas->subTrees.end() ? nullptr : &it->second;
 }
 
-std::vector<subnuvrelRow> treeSubnuvrels(Model& m) {
+std::vector<subnuvrelRow> treeSubnuvrels(const Model& m) {
   std::vector<subnuvrelRow> out;
   if (!m.areas) return out;
   for (const auto& [key, t] : m.areas->subTrees) out.insert(out.end(), t.rows.begin(), t.rows.end());
@@ -187,9 +187,9 @@ bool stewardsSub(Model& m, const std::string& slug) {
   return a.subElig && std::ranges::find(a.subElig->Stewarding, slug) != a.subElig->Stewarding.end();
 }
 
-std::optional<subnuvrelRow> subRowKnown(Model& m, const std::string& slug) {
+std::optional<subnuvrelRow> subRowKnown(const Model& m, const std::string& slug) {
   if (slug.empty()) return std::nullopt;
-  areaState& a = areasOf(m);
+  const areaState& a = areasOf(m);
   if (auto d = a.subDetails.find(slug); d != a.subDetails.end() && d->second.loaded) return d->second.d;
   for (const auto& [key, tree] : a.subTrees) {
     auto it = std::ranges::find(tree.rows, slug, &subnuvrelRow::Slug);
@@ -215,7 +215,7 @@ std::optional<subnuvrelRow> subRowKnown(Model& m, const std::string& slug) {
   return std::nullopt;
 }
 
-std::pair<std::vector<subnuvrelRow>, int64_t> subnuvrelsOf(Model& m, const std::string& district,
+std::pair<std::vector<subnuvrelRow>, int64_t> subnuvrelsOf(const Model& m, const std::string& district,
                                                           const std::string& nuvrel) {
   auto row = nuvrelRowOf(m, district, nuvrel);
   int64_t count = row ? row->SubCount : 0;
@@ -271,20 +271,20 @@ subTarget subnuvrelTarget(const subnuvrelRow& r) {
   return {.slug = r.District, .nuvrel = r.Nuvrel, .subnuvrel = r.Slug, .shown = r.shown()};
 }
 
-bool nuvrelSubscribed(Model& m, const std::string& district, const std::string& nuvrel) {
+bool nuvrelSubscribed(const Model& m, const std::string& district, const std::string& nuvrel) {
   if (auto r = nuvrelRowOf(m, district, nuvrel)) return r->Subscribed;
   if (!m.subs || !m.subs->loaded) return false;
   return std::ranges::any_of(m.subs->nuvrels,
                              [&](const subNuvrel& n) { return n.District == district && n.Slug == nuvrel; });
 }
 
-bool subnuvrelSubscribed(Model& m, const std::string& slug) {
+bool subnuvrelSubscribed(const Model& m, const std::string& slug) {
   if (m.subs && m.subs->loaded) return hasSubnuvrel(*m.subs, slug);
   auto r = subRowKnown(m, slug);
   return r && r->Subscribed;
 }
 
-std::string viaSubnuvrel(Model& m, const std::string& district, const std::string& nuvrel) {
+std::string viaSubnuvrel(const Model& m, const std::string& district, const std::string& nuvrel) {
   if (nuvrelSubscribed(m, district, nuvrel)) return placeText(m, district, nuvrel);
   return viaNuvrel(m, district);
 }

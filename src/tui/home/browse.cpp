@@ -8,6 +8,7 @@
 #include "tui/agents/agents.hpp"
 #include "tui/areas/areas.hpp"
 #include "tui/core/bindings.hpp"
+#include "tui/core/draw_ctx.hpp"
 #include "tui/core/loaders.hpp"
 #include "tui/core/model.hpp"
 #include "tui/core/stack.hpp"
@@ -31,10 +32,10 @@ std::shared_ptr<screen> newBrowse(std::string zone, std::string title) {
 
 std::string browse::location(Model&) { return zone.empty() ? "Browse" : "Browse · " + title; }
 
-bool quiet(Model& m, int64_t last) {
+bool quiet(const drawCtx& dc, int64_t last) {
   if (last <= 0) return true;
-  auto since = shownNow(m) - Clock::time_point(std::chrono::milliseconds(last));
-  return since > m.d.Config.UI.QuietAfter.value;
+  auto since = dc.shownNow() - Clock::time_point(std::chrono::milliseconds(last));
+  return since > dc.m.d.Config.UI.QuietAfter.value;
 }
 
 std::vector<districtRow> districtsByActivity(const std::vector<districtRow>& in) {
@@ -46,7 +47,7 @@ std::vector<districtRow> districtsByActivity(const std::vector<districtRow>& in)
   return out;
 }
 
-std::vector<browseItem> browse::subscribedGroup(Model& m) const {
+std::vector<browseItem> browse::subscribedGroup(const Model& m) const {
   if (!zone.empty() || m.geo.readerW > 0 || !subsLoaded(m)) return {};
   const subState& s = *m.subs;
   std::vector<browseItem> out;
@@ -85,7 +86,7 @@ std::vector<browseItem> browse::subscribedGroup(Model& m) const {
   return out;
 }
 
-std::vector<browseItem> browse::items(Model& m) const {
+std::vector<browseItem> browse::items(const Model& m) const {
   std::vector<browseItem> out;
   if (!zone.empty()) {
     for (const auto& d : m.districts) {
@@ -243,7 +244,7 @@ struct countColumns {
 
 // Both columns, unless a reader column beside the list tells the counts of the selected entry: then
 // they give way, threads first, until every name fits whole beside the mark.
-countColumns columnsFor(Model& m, const std::vector<browseItem>& its, int width) {
+countColumns columnsFor(const Model& m, const std::vector<browseItem>& its, int width) {
   if (m.geo.readerW <= 0) return {};
   int widest = 0;
   for (const auto& it : its) {
@@ -258,13 +259,14 @@ countColumns columnsFor(Model& m, const std::vector<browseItem>& its, int width)
 
 }  // namespace
 
-term::Style browse::nameStyle(Model& m, const browseItem& it, bool q, const term::Style& base) const {
+term::Style browse::nameStyle(const Model& m, const browseItem& it, bool q, const term::Style& base) const {
   if (it.isZone) return railNameIn(m, it.slug, 0, q, base);
   if (!it.mine) return railNameIn(m, zone, 1, q, base);
   return railNameOf(m, it.gDistrict, it.gNuvrel.empty() ? 1 : 2, q, base);
 }
 
-lines browse::view(Model& m, int width, int height) {
+lines browse::view(const drawCtx& dc, int width, int height) {
+  const Model& m = dc.m;
   const Theme& th = modelTheme(m);
   auto its = items(m);
   std::string label = !subscribedGroup(m).empty() ? "Subscribed" : !zone.empty() ? "Districts" : "Zones";
@@ -285,12 +287,12 @@ lines browse::view(Model& m, int width, int height) {
     bool sel = i == cursor;
     std::string mark = it.subscribed ? "[+]" : !it.via.empty() ? "[~]" : "[ ]";
     std::vector<seg> left{plain(sel ? ">" : " "), styled(mark, mark == "[~]" ? th.Dim : th.Accent), plain(" ")};
-    bool q = quiet(m, it.last);
+    bool q = quiet(dc, it.last);
     term::Style name = nameStyle(m, it, q, q ? th.Dim : th.Text);
     std::vector<seg> right;
-    if (!it.unknown) right = cols.segs(std::to_string(it.threads), age(it.last, shownNow(m)), th);
+    if (!it.unknown) right = cols.segs(std::to_string(it.threads), age(it.last, dc.shownNow()), th);
     if (it.sponsored) {
-      auto segs = zoneNameSegs(m, it.slug, it.title, false, true, sel, width, name, segsWidth(left) + segsWidth(right));
+      auto segs = zoneNameSegs(dc.unmigrated(), it.slug, it.title, false, true, sel, width, name, segsWidth(left) + segsWidth(right));
       left.insert(left.end(), segs.begin(), segs.end());
     } else {
       left.push_back(styled(it.title, name));
@@ -300,7 +302,8 @@ lines browse::view(Model& m, int width, int height) {
   return fillLines(std::move(out), height);
 }
 
-lines browse::detail(Model& m, int width, int height) {
+lines browse::detail(const drawCtx& dc, int width, int height) {
+  const Model& m = dc.m;
   auto its = items(m);
   if (cursor < 0 || cursor >= static_cast<int>(its.size())) return fillLines({}, height);
   const Theme& th = modelTheme(m);
@@ -332,7 +335,7 @@ lines browse::detail(Model& m, int width, int height) {
     std::string posting = d.PostPolicy == "sysop" ? "staff only" : d.PostPolicy;
     add(wrapStyled("Posting: " + posting + " · Agents: " + d.AgentPolicy, width, th.Dim));
   }
-  std::string when = it.last <= 0 ? "none yet" : agoText(age(it.last, shownNow(m)));
+  std::string when = it.last <= 0 ? "none yet" : agoText(dc.ageNow(it.last));
   add(wrapStyled("Last activity: " + when, width, th.Dim));
   std::string sub = it.subscribed ? "yes" : !it.via.empty() ? "through " + it.via : "no";
   add(wrapStyled("Subscribed: " + sub, width, th.Dim));

@@ -35,18 +35,18 @@ class browse : public screen, public crumbGiver {
  public:
   std::string name() const override { return "BROWSE"; }
   std::string location(Model& m) override;
-  lines view(Model& m, int width, int height) override;
-  lines detail(Model& m, int width, int height) override;
+  lines view(const drawCtx& dc, int width, int height) override;
+  lines detail(const drawCtx& dc, int width, int height) override;
   std::vector<std::string> hints(Model& m) override;
   term::Cmd key(Model& m, keyID id, const term::Key& k) override;
   void sync(Model& m, int width, int height) override;
   std::vector<crumb> crumbs(Model& m) override;
 
-  std::vector<browseItem> items(Model& m) const;
+  std::vector<browseItem> items(const Model& m) const;
   // Subnuvrels, nuvrels, districts, then the "Zones" header; only at the top level, without a
   // reader column, once the store has loaded.
-  std::vector<browseItem> subscribedGroup(Model& m) const;
-  term::Style nameStyle(Model& m, const browseItem& it, bool quiet, const term::Style& base) const;
+  std::vector<browseItem> subscribedGroup(const Model& m) const;
+  term::Style nameStyle(const Model& m, const browseItem& it, bool quiet, const term::Style& base) const;
   // Moves the cursor off a header, upwards after an upward key.
   void skipHead(const std::vector<browseItem>& its, bool up);
 

@@ -28,6 +28,7 @@ struct Subscriptions;
 namespace nuvrel::tui {
 
 class Model;
+class drawCtx;
 class screen;
 class threadList;
 class homePanes;
@@ -170,11 +171,11 @@ struct placeLoad {
 // Loads one level; none without a service.
 term::Cmd cmdPlaces(Model& m, const std::string& district, const std::string& parent);
 // The level once an answer was installed, else nullptr.
-const placeLoad* placeLoaded(Model& m, std::string_view district, std::string_view path);
+const placeLoad* placeLoaded(const Model& m, std::string_view district, std::string_view path);
 // One crumb per level of the path, titled by the titles seen, else by the segments.
-std::vector<placeCrumb> placeTrailOf(Model& m, std::string_view path);
+std::vector<placeCrumb> placeTrailOf(const Model& m, std::string_view path);
 // The place's title for a district list's location; "" for no place.
-std::string placeLabel(Model& m, const std::string& district, const std::string& place);
+std::string placeLabel(const Model& m, const std::string& district, const std::string& place);
 // A place trail as breadcrumbs, each leading back to its level on the stack; with `toNuvrels` the
 // current place leads to its nuvrel list when that is stacked.
 std::vector<crumb> placeCrumbs(Model& m, std::string_view district, std::string_view place,
@@ -190,7 +191,7 @@ std::optional<placesAt> placesShown(const screen& s);
 // zone are known.
 std::optional<crumb> zoneCrumb(Model& m, std::string_view district);
 // The member's place on this server, when its path is valid.
-std::optional<clientconfig::HomePlace> homePlace(Model& m);
+std::optional<clientconfig::HomePlace> homePlace(const Model& m);
 // "set my place" (presses H) and, with a home place, "clear my place".
 std::vector<paletteCmd> placeCommands(Model& m);
 
@@ -226,9 +227,9 @@ std::optional<term::Cmd> openSpecialDistrict(Model& m, const districtRow& d);
 // subscriptions above them.
 std::shared_ptr<screen> newBrowse(std::string zone, std::string title);
 // Dimmed for no recent activity: none at all, or older than ui.quiet_after.
-bool quiet(Model& m, int64_t last);
+bool quiet(const drawCtx& dc, int64_t last);
 // An area's name in its district's zone colour, paler with depth (0 zone, 1 district, 2 anything
 // deeper); quiet deeper names keep base.
-term::Style railNameOf(Model& m, const std::string& district, int depth, bool quiet, const term::Style& base);
+term::Style railNameOf(const Model& m, const std::string& district, int depth, bool quiet, const term::Style& base);
 
 }  // namespace nuvrel::tui

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "tui/core/bindings.hpp"
+#include "tui/core/draw_ctx.hpp"
 #include "tui/core/model.hpp"
 #include "tui/core/stack.hpp"
 #include "tui/core/status.hpp"
@@ -227,14 +228,14 @@ term::Cmd homePanes::typed(Model& m, const term::Msg& msg) {
   return p ? p->typed(m, msg) : term::Cmd{};
 }
 
-lines homePanes::view(Model& m, int width, int height) {
+lines homePanes::view(const drawCtx& dc, int width, int height) {
   screen* p = pane();
-  return p ? p->view(m, width, height) : lines{};
+  return p ? p->view(dc, width, height) : lines{};
 }
 
-lines homePanes::detail(Model& m, int width, int height) {
+lines homePanes::detail(const drawCtx& dc, int width, int height) {
   screen* p = pane();
-  return p ? p->detail(drawCtx(m), width, height) : lines{};
+  return p ? p->detail(dc, width, height) : lines{};
 }
 
 void homePanes::sync(Model& m, int width, int height) {

@@ -44,8 +44,8 @@ class homePanes : public screen,
  public:
   std::string name() const override { return "HOME"; }
   std::string location(Model&) override { return "Home"; }
-  lines view(Model& m, int width, int height) override;
-  lines detail(Model& m, int width, int height) override;
+  lines view(const drawCtx& dc, int width, int height) override;
+  lines detail(const drawCtx& dc, int width, int height) override;
   // S, tab, f and the digits whatever the focus; the rest by the pane that has it.
   term::Cmd key(Model& m, keyID id, const term::Key& k) override;
   std::vector<std::string> hints(Model& m) override;
@@ -131,12 +131,14 @@ class homePanes : public screen,
   std::shared_ptr<threadList> cur() const;
 
   // The one-line feed strip: the feed options, the node label and "[ Browse ]".
+  std::string strip(const drawCtx& dc) const override;
   std::string strip(Model& m) const override;
   term::Cmd clickStrip(Model& m, int column) override;
   hoverT hoverStrip(Model& m, int column) const override;
   // The directory tree column of the wide layout, exactly the body height tall.
+  lines treeBlock(const drawCtx& dc, int width) const override;
   lines treeBlock(Model& m, int width) const override;
-  std::string treeRowLine(Model& m, int width, bool selected, const treeRow& r) const;
+  std::string treeRowLine(const drawCtx& dc, int width, bool selected, const treeRow& r) const;
   // x from the pane's first column after its lead, y the line inside the body.
   term::Cmd clickTree(Model& m, int x, int y) override;
   hoverT hoverTreeRow(Model& m, int y) const override;
@@ -157,7 +159,7 @@ std::shared_ptr<homePanes> newHomePanes(Model& m, std::shared_ptr<threadList> ho
 // An activity row as the thread row it points at; Created and Last both the activity's time.
 threadRow actThread(const actRow& a);
 // The crumbs of the directory node open in the feed.
-std::vector<std::string> nodeCrumbs(Model& m, const homePanes& hp);
+std::vector<std::string> nodeCrumbs(const Model& m, const homePanes& hp);
 // Refreshes only the home lists marked stale, clearing the marks.
 term::Cmd refreshStale(Model& m, homePanes& hp);
 

@@ -376,7 +376,7 @@ infoRail infoPane(Model& m, int w, int h) {
   return kept->drawn;
 }
 
-bool infoVisible(Model& m) {
+bool infoVisible(const Model& m) {
   return !m.overlay && m.geo.railW >= 1 && m.geo.tier == Tier::Wide && !m.splash && !m.saver;
 }
 

@@ -29,7 +29,7 @@ std::vector<infoRow> infoRadio(Model& m, int w, bool compact, int cursor);
 // Exactly h lines (a height below 1 gives none), one code each.
 infoRail infoPane(Model& m, int w, int h);
 // The rail is on the screen: no overlay, a rail width, the wide tier, no splash or screensaver.
-bool infoVisible(Model& m);
+bool infoVisible(const Model& m);
 // The wide Home layout shows a rail line that names a station: the rail can take the focus.
 bool infoFocusable(Model& m);
 // A click on line y of the rail.

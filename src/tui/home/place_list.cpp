@@ -8,6 +8,7 @@
 #include "tui/areas/areas.hpp"
 #include "tui/core/apicmd.hpp"
 #include "tui/core/bindings.hpp"
+#include "tui/core/draw_ctx.hpp"
 #include "tui/core/filter_text.hpp"
 #include "tui/core/model.hpp"
 #include "tui/core/stack.hpp"
@@ -281,7 +282,7 @@ std::optional<tui::listItems> placeList::listItems(Model& m, int, int) {
   return li;
 }
 
-std::string placeList::emptyText(Model& m) {
+std::string placeList::emptyText(const Model& m) {
   auto it = placesOf(m).placeLists.find(plKey(district, parent));
   if (it == placesOf(m).placeLists.end()) return "Loading…";
   const placeLoad& l = it->second;
@@ -292,19 +293,20 @@ std::string placeList::emptyText(Model& m) {
   return {};
 }
 
-lines placeList::view(Model& m, int width, int height) {
+lines placeList::view(const drawCtx& dc, int width, int height) {
+  const Model& m = dc.m;
   const Theme& th = modelTheme(m);
-  auto rs = rows(m);
+  auto rs = rows(dc.unmigrated());
   auto home = homePlace(m);
   std::vector<seg> counts{plain(" "), styled(padLeft("threads", 7), th.Dim), plain("  "), styled(padLeft("last", 4), th.Dim)};
-  std::string head = parent.empty() ? "Places" : "Places in " + placeTitle(m);
+  std::string head = parent.empty() ? "Places" : "Places in " + placeTitle(dc.unmigrated());
   lines out{row(width, false, {styled(head, th.Dim)}, counts, th.Selected)};
   out.push_back(placeFilterLine(m, width, editing, filter, "/ to find a place by name"));
   int n = static_cast<int>(rs.size());
   for (int i = offset; i < n && i < offset + fit; ++i) {
     const placeRow& r = rs[static_cast<size_t>(i)];
     bool sel = i == cursor;
-    bool q = r.Threads == 0 || quiet(m, r.Last);
+    bool q = r.Threads == 0 || quiet(dc, r.Last);
     std::vector<seg> left{plain(sel ? "> " : "  "), styled(r.label, q ? th.Dim : th.Text)};
     if (r.kind == placeHit && r.Trail.size() > 1) {
       left.push_back(styled("  " + placeShortOf({r.Trail.begin(), r.Trail.end() - 1}), th.Dim));
@@ -315,7 +317,7 @@ lines placeList::view(Model& m, int width, int height) {
       left.push_back(styled(" (mine)", th.Accent));
     }
     std::vector<seg> right{plain(" "), styled(padLeft(std::to_string(r.Threads), 7), th.Dim), plain("  "),
-                           styled(padLeft(age(r.Last, shownNow(m)), 4), th.Dim)};
+                           styled(padLeft(age(r.Last, dc.shownNow()), 4), th.Dim)};
     out.push_back(row(width, sel, left, right, th.Selected));
   }
   if (std::string e = emptyText(m); !e.empty()) {
@@ -325,8 +327,9 @@ lines placeList::view(Model& m, int width, int height) {
   return fillLines(std::move(out), height);
 }
 
-lines placeList::detail(Model& m, int width, int height) {
-  auto r = selected(m);
+lines placeList::detail(const drawCtx& dc, int width, int height) {
+  const Model& m = dc.m;
+  auto r = selected(dc.unmigrated());
   if (!r) return fillLines({}, height);
   const Theme& th = modelTheme(m);
   lines out = wrapStyled(r->label, width, th.Primary);
@@ -336,7 +339,7 @@ lines placeList::detail(Model& m, int width, int height) {
   }
   out.push_back("");
   out.push_back(textLine(width, plural(r->Threads, "thread", "threads"), th.Dim));
-  std::string last = r->Last <= 0 ? "none yet" : agoText(age(r->Last, shownNow(m)));
+  std::string last = r->Last <= 0 ? "none yet" : agoText(dc.ageNow(r->Last));
   add(wrapStyled("Last activity: " + last, width, th.Dim));
   out.push_back("");
   if (r->kind == placeLevel && parent.empty()) {

@@ -4,6 +4,7 @@
 
 #include "term/messages.hpp"
 #include "tui/core/bindings.hpp"
+#include "tui/core/draw_ctx.hpp"
 #include "tui/core/filter_text.hpp"
 #include "tui/core/model.hpp"
 #include "tui/home/home.hpp"
@@ -165,14 +166,15 @@ term::Cmd placePicker::edit(Model& m, const term::Msg& key) {
   return search(m);
 }
 
-lines placePicker::view(Model& m, int width, int height) {
+lines placePicker::view(const drawCtx& dc, int width, int height) {
+  const Model& m = dc.m;
   const Theme& th = modelTheme(m);
-  lines out{textLine(width, parent.empty() ? "Pick a place" : "Places in " + placeShortOf(trail(m)), th.Primary)};
+  lines out{textLine(width, parent.empty() ? "Pick a place" : "Places in " + placeShortOf(trail(dc.unmigrated())), th.Primary)};
   out.push_back(
       placeFilterLine(m, width, editing, filter, "/ finds a place by name. enter on a place with places in it goes in."));
   list->filter = filter;
   if (std::string e = list->emptyText(m); !e.empty()) out.push_back(textLine(width, e, th.Dim));
-  auto rs = rows(m);
+  auto rs = rows(dc.unmigrated());
   const int n = static_cast<int>(rs.size());
   const int room = std::max(height - static_cast<int>(out.size()), 1);
   clamp(n);

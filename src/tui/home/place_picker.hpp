@@ -30,7 +30,7 @@ class placePicker : public overlay, public named, public overlayWheeler, public 
   std::string title() const override { return head; }
   std::vector<std::string> hints() const override;
   term::Cmd update(Model& m, const term::Msg& msg) override;
-  lines view(Model& m, int width, int height) override;
+  lines view(const drawCtx& dc, int width, int height) override;
   std::string screenName() const override { return "PICK A PLACE"; }
   int wheelStep() const override { return 1; }
   // Every letter is the filter's, q too.

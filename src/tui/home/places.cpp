@@ -42,7 +42,7 @@ placeItem placeItemOf(const client::PlaceItem& c, bool withTrail) {
           .Trail = withTrail ? hitTrail(c) : std::vector<placeCrumb>{}};
 }
 
-std::string placeFilterLine(Model& m, int width, bool editing, const std::string& filter, std::string_view idle) {
+std::string placeFilterLine(const Model& m, int width, bool editing, const std::string& filter, std::string_view idle) {
   const Theme& th = modelTheme(m);
   if (editing) return row(width, false, {styled("/ ", th.Accent), plain(filter), styled("_", th.Accent)}, {}, th.Selected);
   if (!filter.empty()) return textLine(width, "Filter: " + filter + " (esc clears)", th.Dim);
@@ -58,11 +58,16 @@ placeState& placesOf(Model& m) {
   return *m.places;
 }
 
+const placeState& placesOf(const Model& m) {
+  static const placeState none;
+  return m.places ? *m.places : none;
+}
+
 placeLoad& plist(Model& m, std::string_view district, std::string_view path) {
   return placesOf(m).placeLists[plKey(district, path)];
 }
 
-const placeLoad* placeLoaded(Model& m, std::string_view district, std::string_view path) {
+const placeLoad* placeLoaded(const Model& m, std::string_view district, std::string_view path) {
   const auto& lists = placesOf(m).placeLists;
   auto it = lists.find(plKey(district, path));
   return it != lists.end() && it->second.loaded ? &it->second : nullptr;
@@ -72,7 +77,7 @@ void notePlaceTitle(Model& m, const std::string& path, const std::string& title)
   if (okPlacePath(path) && !title.empty()) placesOf(m).placeTitles[path] = title;
 }
 
-std::vector<placeCrumb> placeTrailOf(Model& m, std::string_view path) {
+std::vector<placeCrumb> placeTrailOf(const Model& m, std::string_view path) {
   if (path.empty()) return {};
   std::vector<std::string> steps = placeAncestors(path);
   steps.emplace_back(path);
@@ -126,13 +131,13 @@ term::Cmd onPlaces(Model& m, const placesMsg& msg) {
   return {};
 }
 
-std::optional<clientconfig::HomePlace> homePlace(Model& m) {
+std::optional<clientconfig::HomePlace> homePlace(const Model& m) {
   auto h = m.d.Config.HomePlaceFor(m.d.Config.Server);
   if (!h || !okPlacePath(h->Path)) return std::nullopt;
   return h;
 }
 
-std::string homePlaceTitle(Model& m) {
+std::string homePlaceTitle(const Model& m) {
   auto h = homePlace(m);
   if (!h) return {};
   std::string t = oneLine(cleanTitle(h->Title));
@@ -192,7 +197,7 @@ term::Cmd openDistrictByPlace(Model& m, const districtRow& d) {
   return join({std::move(first), openPlaceChain(m, d.Slug, d.Title, "", h->Path, placeDepth(h->Path) < 3)});
 }
 
-std::string placeLabel(Model& m, const std::string& district, const std::string& place) {
+std::string placeLabel(const Model& m, const std::string& district, const std::string& place) {
   if (place.empty()) return {};
   auto l = placesOf(m).placeLists.find(plKey(district, place));
   if (l != placesOf(m).placeLists.end() && !l->second.trail.empty()) return l->second.trail.back().Title;

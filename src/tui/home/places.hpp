@@ -41,7 +41,7 @@ struct placesMsg {
 // A child or a hit as the board sent it, cleaned; a level's children keep no trail.
 placeItem placeItemOf(const client::PlaceItem& c, bool withTrail);
 // The filter line of the places screen and the picker: editing, a kept filter, or the idle text.
-std::string placeFilterLine(Model& m, int width, bool editing, const std::string& filter, std::string_view idle);
+std::string placeFilterLine(const Model& m, int width, bool editing, const std::string& filter, std::string_view idle);
 // How the places screen's and the picker's filters take text: cleaned, cut at 60 characters rather
 // than dropped, line feeds and tabs as blanks.
 void addPlaceFilter(std::string& filter, std::string_view text);
@@ -51,12 +51,14 @@ std::string plKey(std::string_view district, std::string_view path);
 // The level's entry, made empty when missing.
 placeLoad& plist(Model& m, std::string_view district, std::string_view path);
 placeState& placesOf(Model& m);
+// The place state for a drawing, which makes nothing: an empty one when missing.
+const placeState& placesOf(const Model& m);
 void notePlaceTitle(Model& m, const std::string& path, const std::string& title);
 
 term::Cmd onPlaces(Model& m, const placesMsg& msg);
 
 // "" without a home place.
-std::string homePlaceTitle(Model& m);
+std::string homePlaceTitle(const Model& m);
 // An empty path clears it; an invalid one changes nothing. False when config.toml could not be
 // saved: its notice is then on the status line and the caller keeps its own confirmation back.
 bool setHomePlace(Model& m, const std::string& path, const std::string& title);
@@ -107,8 +109,8 @@ class placeList : public screen, public textFocuser, public itemLister, public t
   bool capturing() const override { return editing; }
   bool textFocus() const override { return editing; }
   void sync(Model& m, int width, int height) override;
-  lines view(Model& m, int width, int height) override;
-  lines detail(Model& m, int width, int height) override;
+  lines view(const drawCtx& dc, int width, int height) override;
+  lines detail(const drawCtx& dc, int width, int height) override;
   std::vector<std::string> hints(Model& m) override;
   std::optional<tui::listItems> listItems(Model& m, int width, int height) override;
   std::vector<crumb> crumbs(Model& m) override;
@@ -124,7 +126,7 @@ class placeList : public screen, public textFocuser, public itemLister, public t
   void addFilter(std::string_view text) { addPlaceFilter(filter, text); }
   // Clears the filter and the search.
   void clearFilter();
-  std::string emptyText(Model& m);
+  std::string emptyText(const Model& m);
   // Keeps an answer only for the current query.
   void takeSearch(const placeSearchMsg& msg);
   // The answer is this list's, to its current query.

@@ -27,18 +27,18 @@ term::Style railName(RGB c, int depth, bool quiet, const Theme& th, const term::
   return railTint(c, false, depth == 1 ? 0.45 : 0.65, th, base);
 }
 
-std::pair<RGB, bool> zoneHue(Model& m, const std::string& zone) {
+std::pair<RGB, bool> zoneHue(const Model& m, const std::string& zone) {
   auto it = std::ranges::find(m.zones, zone, &zoneRow::Slug);
   if (it == m.zones.end()) return {RGB{}, false};
   return {modelTheme(m).Zone(it - m.zones.begin()), true};
 }
 
-term::Style railNameIn(Model& m, const std::string& zone, int depth, bool quiet, const term::Style& base) {
+term::Style railNameIn(const Model& m, const std::string& zone, int depth, bool quiet, const term::Style& base) {
   auto [c, found] = zoneHue(m, zone);
   return found ? railName(c, depth, quiet, modelTheme(m), base) : base;
 }
 
-term::Style railNameOf(Model& m, const std::string& district, int depth, bool quiet, const term::Style& base) {
+term::Style railNameOf(const Model& m, const std::string& district, int depth, bool quiet, const term::Style& base) {
   const districtRow* d = districtOf(m, district);
   return d != nullptr ? railNameIn(m, d->Zone, depth, quiet, base) : base;
 }

@@ -15,7 +15,7 @@ class Model;
 // depth: 0 zone (bold, even when quiet), 1 district, 2 anything deeper; quiet deeper names keep base.
 term::Style railName(RGB c, int depth, bool quiet, const Theme& th, const term::Style& base);
 // The colour of the zone by its position in the zone list; found false when it is not listed.
-std::pair<RGB, bool> zoneHue(Model& m, const std::string& zone);
-term::Style railNameIn(Model& m, const std::string& zone, int depth, bool quiet, const term::Style& base);
+std::pair<RGB, bool> zoneHue(const Model& m, const std::string& zone);
+term::Style railNameIn(const Model& m, const std::string& zone, int depth, bool quiet, const term::Style& base);
 
 }  // namespace nuvrel::tui

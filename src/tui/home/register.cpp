@@ -38,7 +38,7 @@ void registerHome() {
   registerKeyGate(keyTab, ctxHome, panes);
   registerKeyGate(keyFeed, ctxHome, panes);
   // Frame.
-  featureFrame().railShown = infoVisible;
+  featureFrame().railShown = [](const drawCtx& dc) { return infoVisible(dc.m); };
   featureFrame().rail = infoPane;
   featureFrame().railClick = clickInfo;
   featureFrame().slideGeometry = slideGeometry;

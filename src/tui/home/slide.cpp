@@ -5,6 +5,7 @@
 
 #include "term/key.hpp"
 #include "term/messages.hpp"
+#include "tui/core/draw_ctx.hpp"
 #include "tui/core/model.hpp"
 #include "tui/core/stack.hpp"
 #include "tui/core/view.hpp"
@@ -17,7 +18,7 @@ namespace {
 constexpr auto kSlideStep = std::chrono::milliseconds(40);
 
 // Home on top with a reader beside it and nothing over it.
-bool readerBesideHome(Model& m) {
+bool readerBesideHome(const Model& m) {
   return m.panes && m.reader && !m.stack.empty() && m.stack.back().get() == m.panes.get() && !m.overlay;
 }
 
@@ -57,7 +58,8 @@ void endSlide(Model& m, const term::Msg& msg) {
   m.geo = computeGeometry(m);  // the message meets the final layout
 }
 
-void slideGeometry(Model& m, geometry& g, int avail) {
+void slideGeometry(const drawCtx& dc, geometry& g, int avail) {
+  const Model& m = dc.m;
   if (!m.slide || g.tier != Tier::Wide || !readerBesideHome(m)) return;
   int b = std::clamp(avail * 28 / 100, 26, 36);
   g.slideTreeW = b;
@@ -77,13 +79,14 @@ void slideGeometry(Model& m, geometry& g, int avail) {
   g.listW = g.listCell - 1;
 }
 
-std::vector<block> slideBlocks(Model& m, const std::vector<std::string>& listLines,
+std::vector<block> slideBlocks(const drawCtx& dc, const std::vector<std::string>& listLines,
                                const std::vector<std::string>& readerLines) {
-  const geometry& g = m.geo;
+  const Model& m = dc.m;
+  const geometry& g = dc.geo();
   std::vector<block> out;
   if (g.slideX > 0 && m.panes) {
     block tree{.w = g.slideX - 1};
-    for (const auto& l : m.panes->treeBlock(m, g.slideTreeW - 1)) {
+    for (const auto& l : m.panes->treeBlock(dc, g.slideTreeW - 1)) {
       tree.lines.push_back(Slice(padTo(l, g.slideTreeW), g.slideTreeW - g.slideX + 1, g.slideTreeW));
     }
     out.push_back(std::move(tree));

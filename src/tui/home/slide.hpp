@@ -8,6 +8,7 @@
 
 #include "term/cmd.hpp"
 #include "term/msg.hpp"
+#include "tui/core/draw_ctx.hpp"
 #include "tui/draw/geometry.hpp"
 #include "tui/draw/line.hpp"
 
@@ -27,9 +28,9 @@ term::Cmd onSlideTick(Model& m, int64_t gen);
 // A paste, click, key press or wheel step ends a running slide before it is handled.
 void endSlide(Model& m, const term::Msg& msg);
 // The frame's layout in the width left for tree, list and reader.
-void slideGeometry(Model& m, geometry& g, int avail);
+void slideGeometry(const drawCtx& dc, geometry& g, int avail);
 // The body columns while the geometry is sliding: the tree's right-hand part, the list, the reader's left part.
-std::vector<block> slideBlocks(Model& m, const std::vector<std::string>& listLines,
+std::vector<block> slideBlocks(const drawCtx& dc, const std::vector<std::string>& listLines,
                                const std::vector<std::string>& readerLines);
 
 }  // namespace nuvrel::tui

@@ -60,8 +60,8 @@ class followList : public screen,
   bool textFocus() const override { return editing; }
   std::vector<std::string> hints(Model& m) override;
   void sync(Model& m, int width, int height) override;
-  lines view(Model& m, int width, int height) override;
-  lines detail(Model& m, int width, int height) override;
+  lines view(const drawCtx& dc, int width, int height) override;
+  lines detail(const drawCtx& dc, int width, int height) override;
   std::optional<tui::listItems> listItems(Model& m, int width, int height) override;
 
   term::Cmd reload(Model& m);
@@ -72,9 +72,9 @@ class followList : public screen,
   term::Cmd fetchMore(Model& m);
 
 
-  std::vector<std::string> emptyText(Model& m) const;
-  std::string filterLine(Model& m, int width) const;
-  std::vector<std::string> rowLines(Model& m, int width, bool sel, const actRow& r) const;
+  std::vector<std::string> emptyText(const Model& m) const;
+  std::string filterLine(const Model& m, int width) const;
+  std::vector<std::string> rowLines(const drawCtx& dc, int width, bool sel, const actRow& r) const;
 
   int64_t uid = 0;
   std::string filter{};

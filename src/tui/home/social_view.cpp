@@ -5,6 +5,7 @@
 #include "base/vecutil.hpp"
 #include "tui/agents/agents.hpp"
 #include "tui/core/density.hpp"
+#include "tui/core/draw_ctx.hpp"
 #include "tui/core/filter_text.hpp"
 #include "tui/core/model.hpp"
 #include "tui/core/view.hpp"
@@ -18,7 +19,7 @@
 
 namespace nuvrel::tui {
 
-std::vector<std::string> followList::emptyText(Model& m) const {
+std::vector<std::string> followList::emptyText(const Model& m) const {
   if (std::string head = loadHead(*this, "Could not load this list."); !head.empty()) return {head};
   if (rows.empty()) {
     if (followsSomeone(m)) return {"The people you follow have not posted yet."};
@@ -35,17 +36,18 @@ void followList::sync(Model& m, int w, int h) {
   listNav::sync(shownCount(), roomy && w >= 24 ? 3 : 2, roomy ? 1 : 0, h);
 }
 
-std::string followList::filterLine(Model& m, int w) const {
+std::string followList::filterLine(const Model& m, int w) const {
   return filterLineOf(m, w, filter, editing, !next.empty());
 }
 
-std::vector<std::string> followList::rowLines(Model& m, int w, bool sel, const actRow& r) const {
+std::vector<std::string> followList::rowLines(const drawCtx& dc, int w, bool sel, const actRow& r) const {
+  const Model& m = dc.m;
   const Theme& th = modelTheme(m);
   bool lit = sel && !blur;
   std::vector<seg> first{plain(sel ? "> " : "  "), plain(r.Actor)};
   vecutil::Append(first, badgeSegs(r.Bot, r.Ad, th));
   std::string what = r.Reply ? " replied" : " started a thread";
-  vecutil::Append(first, {styled(what, th.Dim), styled(" \u00b7 ", th.Dim), styled(age(r.Created, shownNow(m)), th.Dim)});
+  vecutil::Append(first, {styled(what, th.Dim), styled(" \u00b7 ", th.Dim), styled(dc.ageNow(r.Created), th.Dim)});
   std::vector<std::string> out{row(w, lit, first, {}, th.Selected)};
   auto title = [&](int tw) { return titleSegsOf(r.Title, r.TitleHidden, r.TitleRule, false, tw, th); };
   std::vector<seg> second{plain("  ")};
@@ -55,14 +57,15 @@ std::vector<std::string> followList::rowLines(Model& m, int w, bool sel, const a
   return out;
 }
 
-lines followList::view(Model& m, int w, int h) {
+lines followList::view(const drawCtx& dc, int w, int h) {
+  const Model& m = dc.m;
   const Theme& th = modelTheme(m);
   h = std::max(h, 0);
   lines out;
   if (auto empty = emptyText(m); !empty.empty()) {
     out = headLines(empty, w, th, 2);
   } else {
-    out = window(shownCount(), [&](int i, bool sel) { return rowLines(m, w, sel, shown(i)); });
+    out = window(shownCount(), [&](int i, bool sel) { return rowLines(dc, w, sel, shown(i)); });
   }
   if (editing || !filter.empty()) {
     out = fillLines(std::move(out), std::max(h - 1, 0));
@@ -71,7 +74,8 @@ lines followList::view(Model& m, int w, int h) {
   return fillLines(std::move(out), h);
 }
 
-lines followList::detail(Model& m, int w, int h) {
+lines followList::detail(const drawCtx& dc, int w, int h) {
+  const Model& m = dc.m;
   const Theme& th = modelTheme(m);
   h = std::max(h, 0);
   const actRow* r = selected();
@@ -85,7 +89,7 @@ lines followList::detail(Model& m, int w, int h) {
   vecutil::Append(who, badgeSegs(r->Bot, r->Ad, th));
   who.push_back(plain(r->Reply ? " replied" : " started this thread"));
   out.push_back(row(w, false, who, {}, th.Selected));
-  std::string when = agoText(age(r->Created, shownNow(m)));
+  std::string when = agoText(age(r->Created, dc.shownNow()));
   out.push_back(textLine(w, r->District + (r->Nuvrel.empty() ? "" : " / " + r->Nuvrel) + " \u00b7 " + when, th.Dim));
   if (!r->Excerpt.empty()) {
     out.emplace_back();

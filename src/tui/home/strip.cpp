@@ -7,6 +7,7 @@
 #include "term/key.hpp"
 #include "tui/agents/agents.hpp"
 #include "tui/core/bindings.hpp"
+#include "tui/core/draw_ctx.hpp"
 #include "tui/core/model.hpp"
 #include "tui/core/mouse.hpp"
 #include "tui/core/press.hpp"
@@ -64,11 +65,11 @@ std::string nodeFilter(const homePanes& hp) {
 
 int barSelected(const homePanes& hp) { return hp.nodeShown() ? stripNode : hp.opt; }
 
-int barAvail(Model& m) { return m.geo.stripInList ? m.geo.listW : m.w; }
+int barAvail(const Model& m) { return m.geo.stripInList ? m.geo.listW : m.w; }
 
-std::string nodeLabel(Model& m, const homePanes& hp) { return joinTrail(nodeCrumbs(m, hp)) + nodeFilter(hp); }
+std::string nodeLabel(const Model& m, const homePanes& hp) { return joinTrail(nodeCrumbs(m, hp)) + nodeFilter(hp); }
 
-std::string nodeLabelIn(Model& m, const homePanes& hp, int room) {
+std::string nodeLabelIn(const Model& m, const homePanes& hp, int room) {
   // A cut filter keeps a few of its own letters after " · ", or the names keep the room.
   constexpr int filterCutLeast = 8;
   std::vector<std::string> names = nodeCrumbs(m, hp);
@@ -84,7 +85,7 @@ std::string nodeLabelIn(Model& m, const homePanes& hp, int room) {
   return Trim(whole, room);
 }
 
-std::vector<stripItem> optionParts(Model& m, const homePanes& hp, int width) {
+std::vector<stripItem> optionParts(const Model& m, const homePanes& hp, int width) {
   const form forms[] = {{&kLong, 2}, {&kLong, 1}, {&kShort, 1}};
   int sel = barSelected(hp);
   bool hasLabel = sel == stripNode;
@@ -128,7 +129,7 @@ std::vector<stripItem> optionParts(Model& m, const homePanes& hp, int width) {
   return out;
 }
 
-std::vector<stripItem> barParts(Model& m, const homePanes& hp, int width) {
+std::vector<stripItem> barParts(const Model& m, const homePanes& hp, int width) {
   if (m.geo.stripInList) return optionParts(m, hp, width);
   int sel = barSelected(hp);
   int longSum = 1, shortSum = 1;
@@ -150,11 +151,14 @@ void finishFilter(Model& m, homePanes& hp) {
   if (l != nullptr && l->capturing()) l->typed(m, term::KeyPressMsg{keyFor("enter")});
 }
 
-std::string homePanes::strip(Model& m) const {
+std::string homePanes::strip(Model& m) const { return strip(drawCtx(m)); }
+
+std::string homePanes::strip(const drawCtx& dc) const {
+  const Model& m = dc.m;
   const Theme& th = modelTheme(m);
   int width = barAvail(m);
   int sel = barSelected(*this);
-  bool focused = focus(m) == 1 && onBar;
+  bool focused = focus(dc.unmigrated()) == 1 && onBar;
   hoverT hv = hoverTarget(m);
   std::vector<seg> segs;
   int at = 0;

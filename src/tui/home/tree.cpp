@@ -6,6 +6,7 @@
 
 #include "tui/areas/areas.hpp"
 #include "tui/agents/agents.hpp"
+#include "tui/core/draw_ctx.hpp"
 #include "tui/core/model.hpp"
 #include "tui/core/mouse.hpp"
 #include "tui/core/stack.hpp"
@@ -80,7 +81,7 @@ std::vector<treeRow> subnuvrelTreeRows(const std::vector<subnuvrelRow>& listed, 
   return out;
 }
 
-std::vector<treeRow> homeTree::rows(Model& m) const {
+std::vector<treeRow> homeTree::rows(const Model& m) const {
   // One pass files the districts under their zones, so a build stays linear in the directory.
   std::unordered_map<std::string_view, std::vector<const districtRow*>> byZone;
   for (const districtRow& d : m.districts) byZone[d.Zone].push_back(&d);
@@ -299,7 +300,7 @@ term::Cmd homePanes::openNode(Model& m, const treeRow& r) {
   return asScreen(node.get())->init(m);
 }
 
-std::vector<std::string> nodeCrumbs(Model& m, const homePanes& hp) {
+std::vector<std::string> nodeCrumbs(const Model& m, const homePanes& hp) {
   const treeRow& r = hp.nodeRow;
   std::vector<std::string> out;
   if (auto z = std::ranges::find(m.zones, r.zone, &zoneRow::Slug); z != m.zones.end()) out.push_back(crumbText(z->Title));
@@ -313,7 +314,8 @@ std::vector<std::string> nodeCrumbs(Model& m, const homePanes& hp) {
   return out;
 }
 
-std::string homePanes::treeRowLine(Model& m, int width, bool sel, const treeRow& r) const {
+std::string homePanes::treeRowLine(const drawCtx& dc, int width, bool sel, const treeRow& r) const {
+  const Model& m = dc.m;
   const Theme& th = modelTheme(m);
   std::string indent = blank(r.depth * treeIndent(width));
   std::string mark = sel ? ">" : " ";
@@ -334,14 +336,14 @@ std::string homePanes::treeRowLine(Model& m, int width, bool sel, const treeRow&
   if (r.fresh) tag = {plain("  "), styled("new", th.Accent)};
   term::Style name = th.Accent;
   if (!(nodeShown() && r.key() == nodeKey)) {
-    bool q = r.kind != treeZone && quiet(m, r.last);
+    bool q = r.kind != treeZone && quiet(dc, r.last);
     name = railName(hue, std::min(r.depth, 2), q, th, q ? th.Dim : th.Text);
   }
   bool sponsored = r.kind == treeZone && r.hue >= 0 && r.hue < static_cast<int>(m.zones.size()) &&
                    m.zones[static_cast<size_t>(r.hue)].Sponsored;
   if (sponsored) {
     int used = segsWidth(left) + segsWidth(tag) + segsWidth(right);
-    auto segs = zoneNameSegs(m, r.zone, r.title, false, true, sel, width, name, used);
+    auto segs = zoneNameSegs(dc.unmigrated(), r.zone, r.title, false, true, sel, width, name, used);
     left.insert(left.end(), segs.begin(), segs.end());
   } else {
     left.push_back(styled(r.title, name));
@@ -350,9 +352,12 @@ std::string homePanes::treeRowLine(Model& m, int width, bool sel, const treeRow&
   return row(width, sel, left, right, th.Selected);
 }
 
-lines homePanes::treeBlock(Model& m, int width) const {
+lines homePanes::treeBlock(Model& m, int width) const { return treeBlock(drawCtx(m), width); }
+
+lines homePanes::treeBlock(const drawCtx& dc, int width) const {
+  const Model& m = dc.m;
   const Theme& th = modelTheme(m);
-  bool focused = focus(m) == 0;
+  bool focused = focus(dc.unmigrated()) == 0;
   term::Style head = focused ? th.Accent : railTint(th.ZoneHead(), false, 0.25, th, th.Dim);
   lines out{row(width, false, {plain("  "), styled("Browse", head)}, {}, th.Selected)};
   auto rs = tree.rows(m);
@@ -363,7 +368,7 @@ lines homePanes::treeBlock(Model& m, int width) const {
   hoverT hv = hoverTarget(m);
   for (int i = tree.offset; i < n && i < tree.offset + tree.fit; ++i) {
     bool sel = focused && i == tree.cursor;
-    std::string line = treeRowLine(m, width, sel, rs[static_cast<size_t>(i)]);
+    std::string line = treeRowLine(dc, width, sel, rs[static_cast<size_t>(i)]);
     if (!sel && hv.kind == hoverKind::treeRow && hv.i == i) line = hoverRow(line, th);
     out.push_back(std::move(line));
   }

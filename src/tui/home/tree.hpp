@@ -19,7 +19,7 @@ struct subnuvrelRow;
 
 class homeTree {
  public:
-  std::vector<treeRow> rows(Model& m) const;
+  std::vector<treeRow> rows(const Model& m) const;
   // The row at the cursor; none when the cursor is outside the rows.
   std::optional<treeRow> selected(Model& m) const;
   void sync(Model& m, int fitRows);

@@ -43,7 +43,7 @@ const std::vector<ruleItem>& ruleOffer(const Model& m) {
 
 bool rulesAreDraft(const Model& m) { return m.mod && m.mod->rulesDraft; }
 
-std::string districtTitle(Model& m, const std::string& slug) {
+std::string districtTitle(const Model& m, const std::string& slug) {
   if (const districtRow* d = districtOf(m, slug)) return d->Title;
   return cleanTag(slug);
 }

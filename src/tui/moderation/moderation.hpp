@@ -123,6 +123,6 @@ std::string joinDot(const std::vector<std::string>& parts, int w = std::numeric_
 // "2026-03-01 09:05 UTC"; "-" for 0 or less.
 std::string utcText(int64_t ms);
 // The title of the loaded district; a slug not in the list comes back cleaned as a tag.
-std::string districtTitle(Model& m, const std::string& slug);
+std::string districtTitle(const Model& m, const std::string& slug);
 
 }  // namespace nuvrel::tui

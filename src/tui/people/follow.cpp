@@ -118,7 +118,12 @@ followState& follows(Model& m) {
   return *m.fol;
 }
 
-bool isFollowing(Model& m, const std::string& key) {
+const followState& follows(const Model& m) {
+  static const followState none;
+  return m.fol ? *m.fol : none;
+}
+
+bool isFollowing(const Model& m, const std::string& key) {
   const followState& f = follows(m);
   return f.loaded && f.set.contains(lowerKey(key));
 }

@@ -45,6 +45,8 @@ struct followDoneMsg {
 std::string lowerKey(std::string_view key);
 // The model's store, made empty on first use.
 followState& follows(Model& m);
+// The follow state for a drawing, which makes nothing: an empty one when missing.
+const followState& follows(const Model& m);
 
 // The saved list, then the fresh one: one of the start-up loads.
 term::Cmd cmdFollowing(Model& m);

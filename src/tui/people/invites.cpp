@@ -9,6 +9,7 @@
 #include "tui/core/apicmd.hpp"
 #include "tui/core/bindings.hpp"
 #include "tui/core/clipboard.hpp"
+#include "tui/core/draw_ctx.hpp"
 #include "tui/core/gate.hpp"
 #include "tui/core/keys.hpp"
 #include "tui/core/list_nav.hpp"
@@ -46,6 +47,11 @@ std::string redeemer(const inviteRow& r) { return r.By.empty() ? std::string("so
 inviteState& invites(Model& m) {
   if (!m.inv) m.inv.emplace();
   return *m.inv;
+}
+
+const inviteState& invites(const Model& m) {
+  static const inviteState none;
+  return m.inv ? *m.inv : none;
 }
 
 term::Cmd cmdInvites(Model& m) {
@@ -148,14 +154,14 @@ std::string inviteLeftText(Model& m) {
 
 int64_t invitesLeft(const Model& m) { return m.inv && m.inv->loaded ? m.inv->left : 0; }
 
-std::string inviteLimitText(Model& m) {
+std::string inviteLimitText(const Model& m) {
   const inviteState& s = invites(m);
   return s.loaded && s.limit > 0 ? std::to_string(s.limit) + " invites" : std::string("a few invites");
 }
 
 // ---- INVITES ----
 
-const inviteRow* invitesScreen::selected(Model& m) const {
+const inviteRow* invitesScreen::selected(const Model& m) const {
   const auto& rows = invites(m).rows;
   return cursor >= 0 && cursor < static_cast<int>(rows.size()) ? &rows[static_cast<size_t>(cursor)] : nullptr;
 }
@@ -214,7 +220,7 @@ std::vector<std::string> invitesScreen::hints(Model& m) {
   return out;
 }
 
-lines invitesScreen::codeBox(Model& m, int w) const {
+lines invitesScreen::codeBox(const Model& m, int w) const {
   const Theme& th = modelTheme(m);
   term::Style strong = th.Primary;
   strong.Bold();
@@ -238,7 +244,7 @@ lines invitesScreen::codeBox(Model& m, int w) const {
           row(w, false, {styled("\u2570" + rule(cw + 2) + "\u256f", th.Chrome)}, {}, th.Selected)};
 }
 
-std::pair<lines, int> invitesScreen::head(Model& m, int w) const {
+std::pair<lines, int> invitesScreen::head(const Model& m, int w) const {
   const Theme& th = modelTheme(m);
   const inviteState& s = invites(m);
   lines out{textLine(w, "Your invites", th.Primary)};
@@ -281,7 +287,7 @@ void invitesScreen::sync(Model& m, int w, int h) {
   off = windowFrom(off, cursor, fit, n);
 }
 
-std::string invitesScreen::rowLine(Model& m, const inviteRow& r, bool at, int w) const {
+std::string invitesScreen::rowLine(const Model& m, const inviteRow& r, bool at, int w) const {
   const Theme& th = modelTheme(m);
   const std::string mark = at ? ">" : " ";
   std::vector<seg> left;
@@ -301,7 +307,8 @@ std::string invitesScreen::rowLine(Model& m, const inviteRow& r, bool at, int w)
   return row(w, at, left, right, th.Selected);
 }
 
-lines invitesScreen::view(Model& m, int w, int h) {
+lines invitesScreen::view(const drawCtx& dc, int w, int h) {
+  const Model& m = dc.m;
   const Theme& th = modelTheme(m);
   const inviteState& s = invites(m);
   lines out = head(m, w).first;
@@ -313,7 +320,8 @@ lines invitesScreen::view(Model& m, int w, int h) {
   return fillLines(std::move(out), h);
 }
 
-lines invitesScreen::detail(Model& m, int w, int h) {
+lines invitesScreen::detail(const drawCtx& dc, int w, int h) {
+  const Model& m = dc.m;
   const Theme& th = modelTheme(m);
   lines out = wrapStyled("An invite lets one person join. Each member may give out " + inviteLimitText(m) + ".", w,
                          th.Dim);

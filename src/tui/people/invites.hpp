@@ -48,6 +48,8 @@ struct inviteMadeMsg {
 
 // The model's invite state, made empty on first use.
 inviteState& invites(Model& m);
+// The invite state for a drawing, which makes nothing: an empty one when missing.
+const inviteState& invites(const Model& m);
 // The member's invites; none without an API.
 term::Cmd cmdInvites(Model& m);
 term::Cmd onInvites(Model& m, const invitesMsg& msg);
@@ -59,7 +61,7 @@ term::Cmd onInviteMade(Model& m, const inviteMadeMsg& msg);
 // The code as shown and copied: its first 40 bytes, any byte but a letter, a digit or "-" as "?".
 std::string inviteCodeText(std::string_view code);
 // "<limit> invites", or "a few invites" when no limit is known.
-std::string inviteLimitText(Model& m);
+std::string inviteLimitText(const Model& m);
 
 class invitesScreen : public screen, public buttonScreen, public itemLister {
  public:
@@ -69,16 +71,16 @@ class invitesScreen : public screen, public buttonScreen, public itemLister {
   term::Cmd key(Model& m, keyID id, const term::Key& k) override;
   std::vector<std::string> hints(Model& m) override;
   void sync(Model& m, int width, int height) override;
-  lines view(Model& m, int width, int height) override;
-  lines detail(Model& m, int width, int height) override;
+  lines view(const drawCtx& dc, int width, int height) override;
+  lines detail(const drawCtx& dc, int width, int height) override;
   std::optional<buttonSpan> button(Model& m, int width) override;
   term::Cmd pressButton(Model& m) override;
   std::optional<tui::listItems> listItems(Model& m, int width, int height) override;
 
   // The header's lines and the button's row (-1: none).
-  std::pair<lines, int> head(Model& m, int width) const;
-  lines codeBox(Model& m, int width) const;
-  const inviteRow* selected(Model& m) const;
+  std::pair<lines, int> head(const Model& m, int width) const;
+  lines codeBox(const Model& m, int width) const;
+  const inviteRow* selected(const Model& m) const;
 
   int cursor = 0;
   int off = 0;
@@ -90,7 +92,7 @@ class invitesScreen : public screen, public buttonScreen, public itemLister {
  private:
   term::Cmd open(Model& m);
   term::Cmd copy(Model& m);
-  std::string rowLine(Model& m, const inviteRow& r, bool at, int width) const;
+  std::string rowLine(const Model& m, const inviteRow& r, bool at, int width) const;
 };
 
 // INVITES on "g v", its messages and context; registerPeople calls it.

@@ -48,8 +48,8 @@ class mailScreen : public screen,
   term::Cmd key(Model& m, keyID id, const term::Key& k) override;
   std::vector<std::string> hints(Model& m) override;
   void sync(Model& m, int width, int height) override;
-  lines view(Model& m, int width, int height) override;
-  lines detail(Model& m, int width, int height) override;
+  lines view(const drawCtx& dc, int width, int height) override;
+  lines detail(const drawCtx& dc, int width, int height) override;
   // No items while an empty text shows.
   std::optional<tui::listItems> listItems(Model& m, int width, int height) override;
   // liveReloader: the first page again, while this is the held Mail screen.
@@ -65,7 +65,7 @@ class mailScreen : public screen,
   term::Cmd maybeMore(Model& m) override;
   std::vector<std::string> emptyText() const;
   std::vector<std::string> privacyLines(int width) const;
-  std::vector<std::string> rowLines(Model& m, int width, bool sel, const convRow& r) const;
+  std::vector<std::string> rowLines(const drawCtx& dc, int width, bool sel, const convRow& r) const;
 
  private:
   void onMail(Model& m, const mailMsg& msg);

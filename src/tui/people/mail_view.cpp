@@ -7,6 +7,7 @@
 #include "base/strutil.hpp"
 #include "base/vecutil.hpp"
 #include "tui/core/density.hpp"
+#include "tui/core/draw_ctx.hpp"
 #include "tui/core/model.hpp"
 #include "tui/core/view.hpp"
 #include "tui/draw/fit.hpp"
@@ -24,11 +25,11 @@ namespace {
 // From this width a row takes one line.
 constexpr int oneLineFrom = 56;
 
-std::vector<seg> rightGroup(Model& m, const convRow& r, const Theme& th) {
+std::vector<seg> rightGroup(const drawCtx& dc, const convRow& r, const Theme& th) {
   std::vector<seg> out;
   if (r.Unread > 0) out.push_back(styled(" " + std::to_string(r.Unread) + " new", th.Unread));
   out.push_back(plain(" "));
-  out.push_back(styled(padLeft(age(r.Last, shownNow(m)), 4), th.Dim));
+  out.push_back(styled(padLeft(dc.ageNow(r.Last), 4), th.Dim));
   return out;
 }
 
@@ -60,14 +61,15 @@ void mailScreen::sync(Model& m, int w, int h) {
   listNav::sync(shownCount(), oneLine ? 1 : 2, oneLine ? 0 : threadGap(m), listHeight(w, h));
 }
 
-std::vector<std::string> mailScreen::rowLines(Model& m, int w, bool sel, const convRow& r) const {
+std::vector<std::string> mailScreen::rowLines(const drawCtx& dc, int w, bool sel, const convRow& r) const {
+  const Model& m = dc.m;
   const Theme& th = modelTheme(m);
   const term::Style& st = r.Unread > 0 ? th.Unread : th.Text;
   std::vector<seg> left{plain(sel ? ">" : " ")};
   if (w < oneLineFrom) {
     left.push_back(styled(r.With, st));
     vecutil::Append(left, badgeSegs(r.Bot, r.Ad, th));
-    return {row(w, sel, left, rightGroup(m, r, th), th.Selected),
+    return {row(w, sel, left, rightGroup(dc, r, th), th.Selected),
             row(w, sel, {plain("  "), styled(r.Preview, th.Dim)}, {}, th.Selected)};
   }
   int cell = std::min((w - 6) / 4, 20);
@@ -75,16 +77,17 @@ std::vector<std::string> mailScreen::rowLines(Model& m, int w, bool sel, const c
   std::string name = Trim(r.With, badges > 0 ? std::max(cell - badges, 1) : cell);
   vecutil::Append(left, authorCellStyled(name, r.Bot, r.Ad, cell, st, th));
   left.insert(left.end(), {plain(" "), styled(r.Preview, th.Dim)});
-  return {row(w, sel, left, rightGroup(m, r, th), th.Selected)};
+  return {row(w, sel, left, rightGroup(dc, r, th), th.Selected)};
 }
 
-lines mailScreen::view(Model& m, int w, int h) {
+lines mailScreen::view(const drawCtx& dc, int w, int h) {
+  const Model& m = dc.m;
   const Theme& th = modelTheme(m);
   lines out;
   if (auto texts = emptyText(); !texts.empty()) {
     for (const auto& t : texts) vecutil::Append(out, wrapStyled(t, w, th.Dim));
   } else {
-    out = window(shownCount(), [&](int i, bool sel) { return rowLines(m, w, sel, shown(i)); });
+    out = window(shownCount(), [&](int i, bool sel) { return rowLines(dc, w, sel, shown(i)); });
   }
   out = fillLines(std::move(out), listHeight(w, h));
   out.push_back(textLine(w, strutil::Repeat("\u2500", w), th.Chrome));
@@ -92,7 +95,8 @@ lines mailScreen::view(Model& m, int w, int h) {
   return fillLines(std::move(out), h);
 }
 
-lines mailScreen::detail(Model& m, int w, int h) {
+lines mailScreen::detail(const drawCtx& dc, int w, int h) {
+  const Model& m = dc.m;
   const Theme& th = modelTheme(m);
   const convRow* r = selected();
   if (r == nullptr) return fillLines(wrapStyled("Select a conversation and press enter to read it.", w, th.Dim), h);
@@ -100,7 +104,7 @@ lines mailScreen::detail(Model& m, int w, int h) {
   std::vector<seg> head{styled(r->With, th.Primary)};
   vecutil::Append(head, badgeSegs(r->Bot, r->Ad, th));
   out.push_back(row(w, false, head, {}, th.Selected));
-  out.push_back(textLine(w, "last message " + agoText(r->Last, shownNow(m)), th.Dim));
+  out.push_back(textLine(w, "last message " + agoText(r->Last, dc.shownNow()), th.Dim));
   if (r->Unread > 0) out.push_back(textLine(w, plural(r->Unread, "unread message", "unread messages"), th.Unread));
   out.emplace_back();
   vecutil::Append(out, wrapStyled(r->Preview, w, th.Text));

@@ -28,7 +28,7 @@ std::vector<std::string> convHeader(Model& m, const readerState& r, int w);
 
 // ---- follows ----
 
-bool isFollowing(Model& m, const std::string& key);
+bool isFollowing(const Model& m, const std::string& key);
 // The signed-in handle, trimmed, is this text in any letter case (the text itself is not trimmed).
 bool isMe(const Model& m, std::string_view text);
 // The follow store has loaded and holds someone; false before it loads.

@@ -6,6 +6,7 @@
 #include "base/vecutil.hpp"
 #include "tui/agents/agents.hpp"
 #include "tui/core/bindings.hpp"
+#include "tui/core/draw_ctx.hpp"
 #include "tui/core/keys.hpp"
 #include "tui/core/list_nav.hpp"
 #include "tui/core/model.hpp"
@@ -59,7 +60,7 @@ std::optional<tui::listItems> personList::listItems(Model& m, int, int) {
 
 int whoScreen::count(Model& m) const { return static_cast<int>(m.presence->rows.size()); }
 
-const whoRow* whoScreen::selected(Model& m) const { return rowAt(m.presence->rows, cursor); }
+const whoRow* whoScreen::selected(const Model& m) const { return rowAt(m.presence->rows, cursor); }
 
 term::Cmd whoScreen::init(Model& m) { return refreshWho(m); }
 
@@ -87,7 +88,8 @@ std::vector<std::string> whoScreen::hints(Model&) {
   return out;
 }
 
-lines whoScreen::view(Model& m, int w, int h) {
+lines whoScreen::view(const drawCtx& dc, int w, int h) {
+  const Model& m = dc.m;
   const Theme& th = modelTheme(m);
   const presenceState& p = *m.presence;
   lines out{textLine(w, p.loaded ? "Who is on \u00b7 " + std::to_string(p.count) : "Who is on", th.Primary)};
@@ -107,7 +109,8 @@ lines whoScreen::view(Model& m, int w, int h) {
   return fillLines(std::move(out), h);
 }
 
-lines whoScreen::detail(Model& m, int w, int h) {
+lines whoScreen::detail(const drawCtx& dc, int w, int h) {
+  const Model& m = dc.m;
   const Theme& th = modelTheme(m);
   const whoRow* r = selected(m);
   if (r == nullptr) return fillLines(wrapStyled("Nobody is selected.", w, th.Dim), h);
@@ -127,7 +130,7 @@ lines whoScreen::detail(Model& m, int w, int h) {
 
 int followingScreen::count(Model& m) const { return static_cast<int>(follows(m).rows.size()); }
 
-const followRow* followingScreen::selected(Model& m) const { return rowAt(follows(m).rows, cursor); }
+const followRow* followingScreen::selected(const Model& m) const { return rowAt(follows(m).rows, cursor); }
 
 term::Cmd followingScreen::init(Model& m) { return refreshFollowing(m); }
 
@@ -148,7 +151,8 @@ std::vector<std::string> followingScreen::hints(Model&) {
   return out;
 }
 
-lines followingScreen::view(Model& m, int w, int h) {
+lines followingScreen::view(const drawCtx& dc, int w, int h) {
+  const Model& m = dc.m;
   const Theme& th = modelTheme(m);
   const followState& f = follows(m);
   lines out{textLine(w, f.loaded ? "Following \u00b7 " + std::to_string(f.rows.size()) : "Following", th.Primary)};
@@ -171,7 +175,8 @@ lines followingScreen::view(Model& m, int w, int h) {
   return fillLines(std::move(out), h);
 }
 
-lines followingScreen::detail(Model& m, int w, int h) {
+lines followingScreen::detail(const drawCtx& dc, int w, int h) {
+  const Model& m = dc.m;
   const Theme& th = modelTheme(m);
   const followRow* r = selected(m);
   if (r == nullptr) return fillLines(wrapStyled("Nobody is selected.", w, th.Dim), h);

@@ -35,10 +35,10 @@ class whoScreen : public personList {
   term::Cmd init(Model& m) override;
   term::Cmd key(Model& m, keyID id, const term::Key& k) override;
   std::vector<std::string> hints(Model& m) override;
-  lines view(Model& m, int width, int height) override;
-  lines detail(Model& m, int width, int height) override;
+  lines view(const drawCtx& dc, int width, int height) override;
+  lines detail(const drawCtx& dc, int width, int height) override;
   // The presence row under the cursor; nullptr when there is none.
-  const whoRow* selected(Model& m) const;
+  const whoRow* selected(const Model& m) const;
 
  protected:
   int count(Model& m) const override;
@@ -51,10 +51,10 @@ class followingScreen : public personList {
   term::Cmd init(Model& m) override;
   term::Cmd key(Model& m, keyID id, const term::Key& k) override;
   std::vector<std::string> hints(Model& m) override;
-  lines view(Model& m, int width, int height) override;
-  lines detail(Model& m, int width, int height) override;
+  lines view(const drawCtx& dc, int width, int height) override;
+  lines detail(const drawCtx& dc, int width, int height) override;
   // The store row under the cursor; nullptr when there is none.
-  const followRow* selected(Model& m) const;
+  const followRow* selected(const Model& m) const;
 
  protected:
   int count(Model& m) const override;

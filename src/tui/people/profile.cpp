@@ -10,6 +10,7 @@
 #include "tui/agents/agents.hpp"
 #include "tui/core/apicmd.hpp"
 #include "tui/core/bindings.hpp"
+#include "tui/core/draw_ctx.hpp"
 #include "tui/core/keys.hpp"
 #include "tui/core/model.hpp"
 #include "tui/core/stack.hpp"
@@ -172,7 +173,8 @@ term::Cmd profileOverlay::toggle(Model& m) {
   return cmd;
 }
 
-lines profileOverlay::view(Model& m, int w, int h) {
+lines profileOverlay::view(const drawCtx& dc, int w, int h) {
+  const Model& m = dc.m;
   const Theme& th = modelTheme(m);
   devY = outY = -1;
   std::vector<seg> head{styled(loaded && !p.Handle.empty() ? p.Handle : shown, th.Primary)};

@@ -22,7 +22,7 @@ class profileOverlay : public overlay, public named, public overlayClicker {
   std::string screenName() const override { return "PROFILE"; }
   std::vector<std::string> hints() const override;
   term::Cmd update(Model& m, const term::Msg& msg) override;
-  lines view(Model& m, int width, int height) override;
+  lines view(const drawCtx& dc, int width, int height) override;
   term::Cmd click(Model& m, int x, int y, int width, int height) override;
 
   std::string key{};    // the handle the card is about, as given; compared ignoring case

@@ -17,7 +17,7 @@
 
 namespace nuvrel::tui {
 
-std::vector<seg> radioHeaderSegs(Model& m, int width, bool hovered) {
+std::vector<seg> radioHeaderSegs(const Model& m, int width, bool hovered) {
   if (!radioPlaying(m) || width <= 0) return {};
   const Theme& th = modelTheme(m);
   const term::Style hs = hoverStyle(th);
@@ -58,10 +58,11 @@ std::array<int, 5> eqHeights(int64_t frame) {
   return out;
 }
 
-std::vector<seg> eqSegs(Model& m) {
+std::vector<seg> eqSegs(const drawCtx& dc) {
+  const Model& m = dc.m;
   static constexpr std::array<std::string_view, 8> kBars = {"▁", "▂", "▃", "▄", "▅", "▆", "▇", "█"};
   const Theme& th = modelTheme(m);
-  const int64_t frame = clockFrame(m);
+  const int64_t frame = clockFrame(dc);
   const std::array<int, 5> hs = eqHeights(frame);
   const art::Palette grad = th.Colored() ? th.Gradient() : art::Palette{};
   std::vector<seg> out;

@@ -47,7 +47,7 @@ radio::Controller& radioCtl(Model& m) {
   return m.d.Radio ? *m.d.Radio : static_cast<radio::Controller&>(none);
 }
 
-bool radioPlaying(Model& m) { return m.rad && !m.rad->playURL.empty(); }
+bool radioPlaying(const Model& m) { return m.rad && !m.rad->playURL.empty(); }
 
 std::string radioNoPlayerLine(const Error& err) {
   if (errors::is(err, radio::ErrNoPlayer)) return "No audio player found. " + playerHintLine() + ", or set ui.radio_player.";

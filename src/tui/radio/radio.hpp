@@ -42,7 +42,7 @@ std::pair<term::Cmd, bool> radioUpdate(Model& m, const term::Msg& msg);
 // Stops the player and forgets what played.
 void radioStop(Model& m);
 bool radioHasStations(Model& m);
-bool radioPlaying(Model& m);
+bool radioPlaying(const Model& m);
 // The stations listed; none before the list comes.
 const std::vector<radioRow>& radioStations(Model& m);
 // What plays, as the Home rail shows it.

@@ -8,6 +8,7 @@
 #include "tui/core/bindings.hpp"
 #include "tui/core/clipboard.hpp"
 #include "tui/core/density.hpp"
+#include "tui/core/draw_ctx.hpp"
 #include "tui/core/model.hpp"
 #include "tui/core/stack.hpp"
 #include "tui/core/status.hpp"
@@ -33,7 +34,7 @@ constexpr auto kPlayerKept = 3s;
 
 int stationCount(Model& m) { return m.rad ? static_cast<int>(m.rad->rows.size()) : 0; }
 
-bool playsRow(Model& m, const radioRow& r) { return radioPlaying(m) && r.URL == m.rad->playURL; }
+bool playsRow(const Model& m, const radioRow& r) { return radioPlaying(m) && r.URL == m.rad->playURL; }
 
 // The stream address as it may be shown and copied: a playable one is printable ASCII already; any
 // other is the board's text and goes through the sanitiser.
@@ -64,7 +65,7 @@ Result<std::string> radioScreen::player(Model& m) {
   return *player_;
 }
 
-const radioRow* radioScreen::selected(Model& m) const {
+const radioRow* radioScreen::selected(const Model& m) const {
   if (!m.rad || nav.cursor < 0 || nav.cursor >= static_cast<int>(m.rad->rows.size())) return nullptr;
   return &m.rad->rows[static_cast<size_t>(nav.cursor)];
 }
@@ -91,7 +92,7 @@ lines radioScreen::head(Model& m, int w) {
   return out;
 }
 
-lines radioScreen::emptyLines(Model& m, int w) {
+lines radioScreen::emptyLines(const Model& m, int w) {
   const Theme& th = modelTheme(m);
   if (!m.rad || !m.rad->loaded) {
     std::string t = "Loading…";
@@ -109,10 +110,11 @@ void radioScreen::sync(Model& m, int width, int height) {
   nav.sync(stationCount(m), rowsPerStation(m, width), threadGap(m), std::max(height - headH, 2));
 }
 
-lines radioScreen::view(Model& m, int w, int h) {
+lines radioScreen::view(const drawCtx& dc, int w, int h) {
+  const Model& m = dc.m;
   if (lines e = emptyLines(m, w); !e.empty()) return fillLines(std::move(e), h);
   const Theme& th = modelTheme(m);
-  lines out = head(m, w);
+  lines out = head(dc.unmigrated(), w);
   const auto& rows = m.rad->rows;
   vecutil::Append(out, nav.window(static_cast<int>(rows.size()), [&](int i, bool sel) {
     const radioRow& r = rows[static_cast<size_t>(i)];
@@ -122,7 +124,7 @@ lines radioScreen::view(Model& m, int w, int h) {
     if (on) {
       left.push_back(styled("♪ ", th.Accent));
       right.push_back(plain(" "));
-      vecutil::Append(right, eqSegs(m));
+      vecutil::Append(right, eqSegs(dc));
     }
     left.push_back(styled(r.Name, r.OK ? th.Primary : th.Dim));
     lines item{row(w, sel, left, right, th.Selected)};
@@ -142,7 +144,8 @@ lines radioScreen::view(Model& m, int w, int h) {
   return fillLines(std::move(out), h);
 }
 
-lines radioScreen::detail(Model& m, int w, int h) {
+lines radioScreen::detail(const drawCtx& dc, int w, int h) {
+  const Model& m = dc.m;
   const Theme& th = modelTheme(m);
   const radioRow* r = selected(m);
   if (!r) {
@@ -163,7 +166,7 @@ lines radioScreen::detail(Model& m, int w, int h) {
     vecutil::Append(out, wrapStyled(radioPlaying(m) ? "Not playing (another station is)" : "Not playing", w, th.Dim));
   }
   out.emplace_back();
-  if (auto p = player(m); !p) {
+  if (auto p = player(dc.unmigrated()); !p) {
     bool none = errors::is(p.error(), radio::ErrNoPlayer);
     vecutil::Append(
         out, wrapStyled(none ? "No audio player installed" : "The configured player was not found", w, th.Warning));

@@ -38,7 +38,7 @@ void registerRadio() {
   registerContext(typeid(radioScreen), ctxRadio);
   // Keys.
   registerGotoOffer("o", [](Model& m) { return radioHasStations(m) || radioPlaying(m); });
-  registerGotoOffer("x", radioPlaying);
+  registerGotoOffer("x", [](Model& m) { return radioPlaying(m); });
   registerGotoAction("x", stopRadio);
   registerKeyGate(keyVolumeUp, ctxRadio);
   registerKeyGate(keyVolumeDown, ctxRadio);
@@ -46,8 +46,8 @@ void registerRadio() {
   registerCommands(paletteSection::account, radioCommands);
   // Header.
   headerRadioParts& h = headerRadio();
-  h.playing = radioPlaying;
-  h.segs = radioHeaderSegs;
+  h.playing = [](const drawCtx& dc) { return radioPlaying(dc.m); };
+  h.segs = [](const drawCtx& dc, int room, bool hovered) { return radioHeaderSegs(dc.m, room, hovered); };
   h.click = radioClick;
 }
 

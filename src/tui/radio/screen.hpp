@@ -20,8 +20,8 @@ class radioScreen final : public screen, public itemLister, public wheelStepper,
   std::string location(Model&) override { return "Radio"; }
   term::Cmd init(Model& m) override;
   void sync(Model& m, int width, int height) override;
-  lines view(Model& m, int width, int height) override;
-  lines detail(Model& m, int width, int height) override;
+  lines view(const drawCtx& dc, int width, int height) override;
+  lines detail(const drawCtx& dc, int width, int height) override;
   std::vector<std::string> hints(Model& m) override;
   term::Cmd key(Model& m, keyID id, const term::Key& k) override;
   std::optional<tui::listItems> listItems(Model& m, int width, int height) override;
@@ -29,11 +29,11 @@ class radioScreen final : public screen, public itemLister, public wheelStepper,
   term::Cmd afterClick(Model& m) override;
 
   // The station at the cursor; nullptr when the cursor lies outside the list.
-  const radioRow* selected(Model& m) const;
+  const radioRow* selected(const Model& m) const;
   // The head over the list while no player can be used; empty otherwise.
   lines head(Model& m, int width);
   // What replaces head and list before a list comes or when it is empty; empty otherwise.
-  lines emptyLines(Model& m, int width);
+  lines emptyLines(const Model& m, int width);
   // The controller's player, asked again only every few seconds: it searches the program path.
   Result<std::string> player(Model& m);
 

@@ -5,6 +5,7 @@
 #include "base/strutil.hpp"
 #include "base/vecutil.hpp"
 #include "tui/core/model.hpp"
+#include "tui/core/draw_ctx.hpp"
 #include "tui/core/view.hpp"
 #include "tui/draw/fit.hpp"
 #include "tui/draw/form.hpp"
@@ -202,7 +203,9 @@ std::string bodyLabel(composeMode mode) {
 
 int composer::formW(int w) const { return docked ? w : formWidth(w); }
 
-lines composer::view(Model& m, int width, int h) {
+lines composer::view(const drawCtx& dc, int width, int h) {
+  // The form still settles its order and limits as it draws.
+  Model& m = dc.unmigrated();
   const int w = formW(width);
   syncOrder(m);
   applyLimits(m);

@@ -33,7 +33,7 @@ class composer : public overlay,
  public:
   // overlay
   std::string title() const override;
-  lines view(Model& m, int width, int height) override;
+  lines view(const drawCtx& dc, int width, int height) override;
   term::Cmd update(Model& m, const term::Msg& msg) override;
   std::vector<std::string> hints() const override;
   bool& busyPtr() override { return busy; }

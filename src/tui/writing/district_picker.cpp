@@ -1,4 +1,5 @@
 #include "tui/writing/district_picker.hpp"
+#include "tui/core/draw_ctx.hpp"
 #include "tui/draw/form.hpp"
 
 #include <algorithm>
@@ -90,7 +91,7 @@ std::string destination(const ntPickRow& r) {
   return "Start a thread in " + (r.sub ? "s/" + cleanTag(r.sub->Slug) : r.nuv.Title) + ".";
 }
 
-std::string emptyText(Model& m, const districtPicker& p) {
+std::string emptyText(const Model& m, const districtPicker& p) {
   if (m.districts.empty() && !p.failed.empty()) return p.failed;
   if (m.districts.empty() && p.asked) return "Loading the districts…";
   if (std::string f = strutil::JoinWords(p.input); !f.empty()) {
@@ -172,11 +173,12 @@ term::Cmd districtPicker::pick(Model& m, int i) {
   return compose(m, std::move(l));
 }
 
-lines districtPicker::view(Model& m, int bodyW, int height) {
+lines districtPicker::view(const drawCtx& dc, int bodyW, int height) {
+  const Model& m = dc.m;
   // The first step of the new-thread form, drawn as wide as the form: a row's tag stays by its name.
   const int width = formWidth(bodyW);
   const Theme& th = modelTheme(m);
-  std::vector<ntPickRow> rs = rows(m);
+  std::vector<ntPickRow> rs = rows(dc.unmigrated());
   int n = static_cast<int>(rs.size());
   fit = std::max(height - 2, 1);
   cursor = clamp(cursor, n);

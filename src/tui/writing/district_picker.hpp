@@ -33,7 +33,7 @@ class districtPicker : public overlay,
   int wheelStep() const override { return 1; }
   std::vector<std::string> hints() const override;
   term::Cmd update(Model& m, const term::Msg& msg) override;
-  lines view(Model& m, int width, int height) override;
+  lines view(const drawCtx& dc, int width, int height) override;
   term::Cmd click(Model& m, int x, int y, int width, int height) override;
   std::optional<tui::hoverArea> hoverArea(Model& m, int x, int y, int width, int height) override;
 
