@@ -66,6 +66,8 @@ TEST(DrawFit, ReadableTrimKeepsAPartWorthReadingOrNothing) {
                                          {"abcd   efgh", 8, "abcd…"},
                                          {"a long place", 5, ""},
                                          {"a long place", 6, "a lon…"},
+                                         {"s/cpp-async", 5, ""},
+                                         {"s/cpp-async", 6, "s/cpp…"},
                                          {"x", 0, ""}}) {
     EXPECT_EQ(readableTrim(c.text, c.w), c.want) << c.text << " " << c.w;
   }

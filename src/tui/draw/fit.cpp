@@ -1,6 +1,7 @@
 #include "tui/draw/fit.hpp"
 
 #include <algorithm>
+#include <cctype>
 
 #include "term/utf8.hpp"
 #include "term/width.hpp"
@@ -178,8 +179,12 @@ trimmed trimReadable(std::string_view text, int w) {
     --cells;
   }
   const auto [leadBytes, leadCells] = fillerLead(own);
-  const auto blanks = static_cast<int>(std::count(own.begin() + static_cast<std::ptrdiff_t>(leadBytes), own.end(), ' '));
-  if (leadBytes >= own.size() || cells - leadCells - blanks < readableCells) return trimmed{{}, 0, t.full, {}, {}};
+  // Only letters and digits count towards a readable part: "s/cp…" shows three of them.
+  const auto marks = static_cast<int>(std::count_if(own.begin() + static_cast<std::ptrdiff_t>(leadBytes), own.end(), [](char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return u < 0x80 && std::isalnum(u) == 0;
+  }));
+  if (leadBytes >= own.size() || cells - leadCells - marks < readableCells) return trimmed{{}, 0, t.full, {}, {}};
   std::string text2 = std::string(own) + std::string(kEllipsis);
   return trimmed{std::move(text2), cells + 1, t.full, std::move(t.first), std::string(kEllipsis)};
 }

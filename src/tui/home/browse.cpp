@@ -290,7 +290,7 @@ lines browse::view(const drawCtx& dc, int width, int height) {
     bool q = quiet(dc, it.last);
     term::Style name = nameStyle(m, it, q, q ? th.Dim : th.Text);
     std::vector<seg> right;
-    if (!it.unknown) right = cols.segs(std::to_string(it.threads), age(it.last, dc.shownNow()), th);
+    if (!it.unknown) right = cols.segs(std::to_string(it.threads), dc.ageNow(it.last), th);
     if (it.sponsored) {
       auto segs = zoneNameSegs(dc.unmigrated(), it.slug, it.title, false, true, sel, width, name, segsWidth(left) + segsWidth(right));
       left.insert(left.end(), segs.begin(), segs.end());

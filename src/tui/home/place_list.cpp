@@ -317,7 +317,7 @@ lines placeList::view(const drawCtx& dc, int width, int height) {
       left.push_back(styled(" (mine)", th.Accent));
     }
     std::vector<seg> right{plain(" "), styled(padLeft(std::to_string(r.Threads), 7), th.Dim), plain("  "),
-                           styled(padLeft(age(r.Last, dc.shownNow()), 4), th.Dim)};
+                           styled(padLeft(dc.ageNow(r.Last), 4), th.Dim)};
     out.push_back(row(width, sel, left, right, th.Selected));
   }
   if (std::string e = emptyText(m); !e.empty()) {

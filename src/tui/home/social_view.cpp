@@ -89,7 +89,7 @@ lines followList::detail(const drawCtx& dc, int w, int h) {
   vecutil::Append(who, badgeSegs(r->Bot, r->Ad, th));
   who.push_back(plain(r->Reply ? " replied" : " started this thread"));
   out.push_back(row(w, false, who, {}, th.Selected));
-  std::string when = agoText(age(r->Created, dc.shownNow()));
+  std::string when = agoText(dc.ageNow(r->Created));
   out.push_back(textLine(w, r->District + (r->Nuvrel.empty() ? "" : " / " + r->Nuvrel) + " \u00b7 " + when, th.Dim));
   if (!r->Excerpt.empty()) {
     out.emplace_back();
