@@ -190,6 +190,24 @@ TEST(AnimScreen, ThemesAOpensAnimations) {
   EXPECT_NE(g.status().find("Theme " + tried + " for this session"), std::string::npos) << g.status();
 }
 
+// Opened from THEMES, putting back returns there; the theme kept on the way stays in use.
+TEST(AnimScreen, PutBackReturnsToThemes) {
+  for (const char* back : {"esc", "q"}) {
+    SCOPED_TRACE(back);
+    animRig g;
+    openThemes(g.m());
+    g.key("down");
+    const std::string tried = thm(g.m()).session;
+    g.key("a");
+    g.key("down");
+    g.key(back);
+    EXPECT_EQ(g.session(), "");
+    ASSERT_TRUE(g.themes());
+    EXPECT_EQ(g.themes()->origName, tried);
+    EXPECT_EQ(thm(g.m()).session, tried);
+  }
+}
+
 TEST(AnimScreen, ClickTriesThenKeeps) {
   animRig g;
   g.open();

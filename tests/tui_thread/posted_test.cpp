@@ -1,6 +1,8 @@
 // A thread just posted: the list it was started from selects it once the list's reload brings it.
 #include <algorithm>
+#include <chrono>
 #include <functional>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -22,9 +24,14 @@ constexpr int64_t kNew = 99;
 
 // Every list's reload holds the new thread second, under the row that was first.
 struct postedBoard : tuikit::FakeAPI {
+  std::string body = "Compost first.";
   client::ThreadPage page() const {
     client::ThreadPage p = pageOf(1, 3);
-    p.Threads.insert(p.Threads.begin() + 1, summary(kNew, "Soil for roses"));
+    client::ThreadSummary mine = summary(kNew, "Soil for roses");
+    // As the board counts it: the author's own thread is unread until a read mark says otherwise.
+    mine.UnreadCount = 1;
+    mine.LastPostID = 500;
+    p.Threads.insert(p.Threads.begin() + 1, mine);
     return p;
   }
   Result<client::ThreadPage> DistrictThreads(const Context&, std::string_view, const client::ListOpts&) override {
@@ -41,16 +48,20 @@ struct postedBoard : tuikit::FakeAPI {
   }
   Result<client::Thread> Thread(const Context&, int64_t id) override {
     note("Thread");
-    return posted(id);
+    return posted(id, body);
   }
-  static client::Thread posted(int64_t id) {
+  Result<client::ReadState> PutReadState(const Context&, std::string_view kind, int64_t id, int64_t last) override {
+    note("PutReadState " + std::string(kind) + " " + std::to_string(id) + " " + std::to_string(last));
+    return client::ReadState{};
+  }
+  static client::Thread posted(int64_t id, std::string body = "Compost first.") {
     client::Thread t;
     t.ID = id;
     t.Title = "Soil for roses";
     t.District = "garden";
     t.Posts.resize(1);
     t.Posts[0].ID = 500;
-    t.Posts[0].Body = "Compost first.";
+    t.Posts[0].Body = std::move(body);
     return t;
   }
 };
@@ -79,11 +90,31 @@ struct postedRig : rig {
   void post() {
     auto c = std::dynamic_pointer_cast<composer>(m().overlay);
     ASSERT_NE(c, nullptr);
-    run->send(composeDoneMsg{
-        .c = c->id(), .mode = modeThread, .thread = std::make_shared<client::Thread>(postedBoard::posted(kNew))});
+    run->send(composeDoneMsg{.c = c->id(),
+                             .mode = modeThread,
+                             .thread = std::make_shared<client::Thread>(postedBoard::posted(kNew, api->body))});
   }
   std::shared_ptr<postedBoard> api;
 };
+
+// A first post longer than the pane: the reader opens at the thread's top, and the member's own
+// thread is read, not new, in the list and on the board.
+TEST(ThreadPosted, OpensAtItsTopAndIsNotNew) {
+  auto board = std::make_shared<postedBoard>();
+  board->body = "The opening line.";
+  for (int i = 0; i < 60; ++i) board->body += "\n\nMore line " + std::to_string(i) + ".";
+  board->body += "\n\nThe closing line.";
+  postedRig r(board);
+  threadList* l = r.startOn(newDistrictList(r.m(), "garden", "Garden"));
+  ASSERT_NO_FATAL_FAILURE(r.post());
+  const std::string shown = r.run->text();
+  EXPECT_NE(shown.find("The opening line."), std::string::npos) << shown;
+  EXPECT_EQ(shown.find("The closing line."), std::string::npos) << shown;
+  ASSERT_EQ(ids(*l), (std::vector<int64_t>{1, kNew, 2, 3}));
+  EXPECT_EQ(l->rows[1].Unread, 0);
+  r.run->advance(std::chrono::seconds(2));
+  EXPECT_EQ(std::ranges::count(board->calls(), std::string("PutReadState thread 99 500")), 1);
+}
 
 TEST(ThreadPosted, TheListItWasStartedFromSelectsIt) {
   struct tc {

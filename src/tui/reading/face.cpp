@@ -18,6 +18,8 @@ term::Cmd showWritten(Model& m, const client::Thread& t) {
   r.fresh = true;
   if (!t.Posts.empty()) r.selectID = t.Posts.front().ID;
   r.setThread(t);
+  // Opens at its top: following the selected first post would show the end of a long one.
+  r.follow = false;
   // The list the member wrote from, Home's feed too, selects the thread once its reload brings the row.
   threadList* l = listOnTop(m);
   if (l == nullptr) return {};

@@ -93,6 +93,7 @@ void animScreen::keep(Model& m) {
 void animScreen::revert(Model& m) {
   const auto self = closeOverlay(m, this);
   animOf(m).session = origSession;
+  if (fromThemes) m.overlay = newThemesScreen(m);
 }
 
 term::Cmd animScreen::click(Model& m, int x, int y, int, int) {

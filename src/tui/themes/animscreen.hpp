@@ -42,6 +42,7 @@ class animScreen final : public overlay, public named, public overlayClicker, pu
   pickList pick;
   std::string origSession;  // anim.session at opening, put back by esc
   std::string origName;     // the animation in force at opening: "cycle" or one of the twelve
+  bool fromThemes = false;  // opened by THEMES' a: putting back returns there
 };
 
 std::shared_ptr<animScreen> newAnimScreen(Model& m);

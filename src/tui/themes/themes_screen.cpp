@@ -85,7 +85,9 @@ term::Cmd themesScreen::animations(Model& m) {
   const auto self = closeOverlay(m, this);
   term::Cmd cmd;
   if (!mono && !list.empty() && list[static_cast<size_t>(pick.cursor)].name != origName) cmd = keep(m);
-  m.overlay = newAnimScreen(m);
+  auto anims = newAnimScreen(m);
+  anims->fromThemes = true;
+  m.overlay = std::move(anims);
   return cmd;
 }
 

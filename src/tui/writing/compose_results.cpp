@@ -1,5 +1,7 @@
 #include "tui/writing/compose_results.hpp"
 
+#include <algorithm>
+
 #include "client/errors.hpp"
 #include "client/ops_agents.hpp"
 #include "sanitize/sanitize.hpp"
@@ -8,6 +10,7 @@
 #include "tui/core/busy.hpp"
 #include "tui/core/limits.hpp"
 #include "tui/core/model.hpp"
+#include "tui/core/readstate.hpp"
 #include "tui/core/refresh.hpp"
 #include "tui/core/stack.hpp"
 #include "tui/core/status.hpp"
@@ -39,7 +42,11 @@ term::Cmd threadPosted(Model& m, const client::Thread& t) {
   asksFor change(m, t.Posts.empty() ? std::string() : postFact(postChange::written, t.Posts.front().ID), false);
   term::Cmd list = showWritten(m, t);
   notice(m, "Your thread was posted.");
-  return join({cmdRefreshThread(m, t.ID), std::move(list)});
+  // What the member just wrote is not new to them, however much of it the reader shows.
+  int64_t last = 0;
+  for (const client::Post& p : t.Posts) last = std::max(last, p.ID);
+  term::Cmd read = last > 0 ? markRead(m, "thread", t.ID, last) : term::Cmd{};
+  return join({cmdRefreshThread(m, t.ID), std::move(list), std::move(read)});
 }
 
 term::Cmd postSaved(Model& m, const composer& c, const client::Post& p) {
