@@ -201,5 +201,17 @@ TEST(Seed, NewRecordsNeverReuseASeededNumber) {
   EXPECT_EQ(Fetch((*board)->URL() + "/v1/posts/" + std::to_string(id) + "/hide", o).status, 204);
 }
 
+TEST(Seed, ModLogEntriesNameTheThreadOfASeededPost) {
+  auto board = Board::Start();
+  ASSERT_TRUE(board) << board.error().text();
+  FetchOptions o;
+  o.bearer = (*board)->IssueToken("mira").value();
+  const json log = json::parse(Fetch((*board)->URL() + "/v1/mod-log", o).body);
+  const json& hid = log["entries"].at(0);
+  ASSERT_EQ(hid["target_post"], 5);
+  EXPECT_EQ(hid.value("thread_id", 0), 2) << "seeded post 5 is in thread 2";
+  EXPECT_FALSE(log["entries"].at(1).contains("thread_id")) << "an entry without a post names no thread";
+}
+
 }  // namespace
 }  // namespace nuvrel::testboard
