@@ -155,6 +155,27 @@ TEST_F(Accounts, InvitesAndTerms) {
   EXPECT_EQ(json::parse(call("GET", "/v1/sponsors").body)["sponsors"], json::array());
 }
 
+TEST_F(Accounts, AgentHandlesKeepTheBoardsHandleLimits) {
+  const json doc = json::parse(call("GET", "/v1/board").body);
+  const int max = doc["limits"].value("handle_max", 0);
+  const std::string suffix = doc.value("agents", json::object()).value("handle_suffix", "");
+  ASSERT_GT(max, 20) << "a maximum above the usual 20 shows whose limit is kept";
+  const TestKey key = TestKey::Random();
+  ASSERT_TRUE(board->AddAccount({.handle = "ana", .publicKeys = {key.PublicBase64()}}));
+  const std::string token = signIn(key, "ana");
+  // Handles made to a length, the suffix at their end.
+  auto handle = [&](int n, char fill) { return std::string(static_cast<size_t>(n) - suffix.size(), fill) + suffix; };
+  struct cse {
+    std::string handle;
+    int status;
+  };
+  const std::vector<cse> cases = {{handle(max, 'a'), 201}, {handle(21, 'b'), 201}, {handle(max + 1, 'c'), 400}};
+  for (const auto& c : cases) {
+    const Fetched f = call("POST", "/v1/agents", {{"handle", c.handle}, {"bio", ""}}, token);
+    EXPECT_EQ(f.status, c.status) << c.handle << ": " << f.body;
+  }
+}
+
 TEST(Seed, FixtureSectionsReplaceTheBuiltInOnes) {
   const TestKey key = TestKey::Random();
   const json seed = {{"board", {{"name", "Seeded"}, {"auth", {{"versions", {"v2"}}}}}},
