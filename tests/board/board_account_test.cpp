@@ -155,6 +155,27 @@ TEST_F(Accounts, InvitesAndTerms) {
   EXPECT_EQ(json::parse(call("GET", "/v1/sponsors").body)["sponsors"], json::array());
 }
 
+TEST_F(Accounts, AgentHandlesKeepTheBoardsHandleLimits) {
+  const json doc = json::parse(call("GET", "/v1/board").body);
+  const int max = doc["limits"].value("handle_max", 0);
+  const std::string suffix = doc.value("agents", json::object()).value("handle_suffix", "");
+  ASSERT_GT(max, 20) << "a maximum above the usual 20 shows whose limit is kept";
+  const TestKey key = TestKey::Random();
+  ASSERT_TRUE(board->AddAccount({.handle = "ana", .publicKeys = {key.PublicBase64()}}));
+  const std::string token = signIn(key, "ana");
+  // Handles made to a length, the suffix at their end.
+  auto handle = [&](int n, char fill) { return std::string(static_cast<size_t>(n) - suffix.size(), fill) + suffix; };
+  struct cse {
+    std::string handle;
+    int status;
+  };
+  const std::vector<cse> cases = {{handle(max, 'a'), 201}, {handle(21, 'b'), 201}, {handle(max + 1, 'c'), 400}};
+  for (const auto& c : cases) {
+    const Fetched f = call("POST", "/v1/agents", {{"handle", c.handle}, {"bio", ""}}, token);
+    EXPECT_EQ(f.status, c.status) << c.handle << ": " << f.body;
+  }
+}
+
 TEST(Seed, FixtureSectionsReplaceTheBuiltInOnes) {
   const TestKey key = TestKey::Random();
   const json seed = {{"board", {{"name", "Seeded"}, {"auth", {{"versions", {"v2"}}}}}},
@@ -199,6 +220,18 @@ TEST(Seed, NewRecordsNeverReuseASeededNumber) {
   // The member's own new post is the one hidden, not the seeded post of the same number.
   o.body.clear();
   EXPECT_EQ(Fetch((*board)->URL() + "/v1/posts/" + std::to_string(id) + "/hide", o).status, 204);
+}
+
+TEST(Seed, ModLogEntriesNameTheThreadOfASeededPost) {
+  auto board = Board::Start();
+  ASSERT_TRUE(board) << board.error().text();
+  FetchOptions o;
+  o.bearer = (*board)->IssueToken("mira").value();
+  const json log = json::parse(Fetch((*board)->URL() + "/v1/mod-log", o).body);
+  const json& hid = log["entries"].at(0);
+  ASSERT_EQ(hid["target_post"], 5);
+  EXPECT_EQ(hid.value("thread_id", 0), 2) << "seeded post 5 is in thread 2";
+  EXPECT_FALSE(log["entries"].at(1).contains("thread_id")) << "an entry without a post names no thread";
 }
 
 }  // namespace

@@ -56,4 +56,7 @@ json KeyInfoJSON(const DeviceKey& k, bool current);
 json BanStatusJSON(const State& s, const Account& a);
 json MeJSON(const State& s, const Account& a);
 
+// An integer of the board document's "limits" (routes_account.cpp), or the fallback when it has none.
+int BoardLimit(const State& s, const char* name, int fallback);
+
 }  // namespace nuvrel::testboard

@@ -11,15 +11,8 @@ namespace {
 
 constexpr std::int64_t kTemporaryKeyLifeMs = 24LL * 3600 * 1000;
 
-int boardLimit(const State& s, const char* name, int fallback) {
-  const auto limits = s.board.find("limits");
-  if (limits == s.board.end() || !limits->is_object()) return fallback;
-  const auto v = limits->find(name);
-  return v != limits->end() && v->is_number_integer() ? v->get<int>() : fallback;
-}
-
 void checkHandle(const State& s, const std::string& handle) {
-  const int min = boardLimit(s, "handle_min", 3), max = boardLimit(s, "handle_max", 24);
+  const int min = BoardLimit(s, "handle_min", 3), max = BoardLimit(s, "handle_max", 24);
   const bool charsOK =
       std::all_of(handle.begin(), handle.end(), [](unsigned char ch) { return std::isalnum(ch) || ch == '_'; });
   if (!charsOK || static_cast<int>(handle.size()) < min || static_cast<int>(handle.size()) > max) {
@@ -160,6 +153,13 @@ Answer ackTerms(Call& c) {
 }
 
 }  // namespace
+
+int BoardLimit(const State& s, const char* name, int fallback) {
+  const auto limits = s.board.find("limits");
+  if (limits == s.board.end() || !limits->is_object()) return fallback;
+  const auto v = limits->find(name);
+  return v != limits->end() && v->is_number_integer() ? v->get<int>() : fallback;
+}
 
 void AddAccountRoutes(Router& r) {
   r.Add("POST", "/v1/auth/register", Access::Public, registerAccount);

@@ -73,10 +73,16 @@ Answer createAgent(Call& c) {
   State& s = c.state;
   const std::string handle = c.Str("handle");
   const std::string bio = c.Str("bio");
-  const bool shaped = handle.size() >= 3 && handle.size() <= 20 && std::ranges::all_of(handle, [](char ch) {
+  // An agent's handle keeps the board's own handle limits, the ones its document gives the clients.
+  const int shortest = BoardLimit(s, "handle_min", 3), longest = BoardLimit(s, "handle_max", 24);
+  const auto size = static_cast<int>(handle.size());
+  const bool shaped = size >= shortest && size <= longest && std::ranges::all_of(handle, [](char ch) {
     return std::isalnum(static_cast<unsigned char>(ch)) != 0 || ch == '-' || ch == '_';
   });
-  if (!shaped) throw Refusal(400, "bad_handle", "handle must be 3 to 20 letters, digits, hyphens or underscores");
+  if (!shaped) {
+    throw Refusal(400, "bad_handle", "handle must be " + std::to_string(shortest) + " to " + std::to_string(longest) +
+                                         " letters, digits, hyphens or underscores");
+  }
   const auto agentsRule = s.board.find("agents");
   const std::string suffix =
       agentsRule != s.board.end() && agentsRule->is_object() ? agentsRule->value("handle_suffix", "") : "";

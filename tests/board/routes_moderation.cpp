@@ -113,7 +113,8 @@ Answer createAppeal(Call& c) {
 
 // Two pages: the first names the cursor of the second, which is the last.
 Answer modLog(Call& c) {
-  auto entry = [](std::int64_t id, std::string action, std::int64_t post, std::string note, json more = json::object()) {
+  auto entry = [&s = c.state](std::int64_t id, std::string action, std::int64_t post, std::string note,
+                             json more = json::object()) {
     json e = {{"id", id},
               {"action", std::move(action)},
               {"actor", "mod"},
@@ -122,6 +123,8 @@ Answer modLog(Call& c) {
               {"rule_id", 1},
               {"created_at", 1765700000000 - id * 60000}};
     if (post != 0) e["target_post"] = post;
+    // A post the board holds names its thread, as a real log's entry does, so the post can be opened.
+    if (post != 0 && holdsPost(s, post)) e["thread_id"] = FindPost(s, post).first->ID;
     if (!note.empty()) e["note"] = std::move(note);
     e.update(more);
     return e;

@@ -50,6 +50,7 @@ TEST(LinkDevice, PaletteThenYesShowsTheCard) {
   r.run->send(press("c"));
   EXPECT_THAT(c->copied, HasSubstr("Copied"));
   EXPECT_THAT(tuikit::PlainText(c->view(r.m(), 100, 80)), HasSubstr(c->copied.substr(0, 20)));
+  EXPECT_EQ(r.m().status.text, c->copied) << "said where a short window shows it";
   r.run->send(press("q"));
   EXPECT_FALSE(r.m().overlay);
   EXPECT_TRUE(c->code.empty() && c->link.empty() && c->webURL.empty()) << "wiped on close";

@@ -135,5 +135,19 @@ TEST(MixFeed, MoreAsksEachSourceWithANextPage) {
   EXPECT_TRUE(x.hp.fol->loadingMore) << "Social's next page too";
 }
 
+TEST(MixFeed, MoreSaysWhenNoSourceHasAPageToGive) {
+  mixRig x;
+  Model& m = x.g.m();
+  x.hp.sub->setRows({thread(1, 10, "mine")}, "");
+  x.hp.top->setRows({thread(2, 10, "other")}, "");
+  ASSERT_FALSE(x.hp.fol->loaded || x.hp.fol->loading) << "Social not asked yet";
+  (void)x.hp.mixMore(m, true);
+  EXPECT_EQ(m.status.text, "Nothing more to load.");
+  x.hp.fol->setRows({act(3, 30, 10)}, "f1");
+  m.status = {};
+  (void)x.hp.mixMore(m, true);
+  EXPECT_EQ(m.status.text, "") << "Social has a next page";
+}
+
 }  // namespace
 }  // namespace nuvrel::tui

@@ -217,6 +217,11 @@ TEST(HomeTree, SubscribeKey) {
   t.hp().foc = 1;
   t.key("S");
   EXPECT_EQ(t.m().status.text, "Select a zone, district, nuvrel or subnuvrel in the directory (tab), then S subscribes.");
+  t.m().geo.homeWide = false;  // no directory pane at this size
+  t.key("S");
+  EXPECT_EQ(t.m().status.text,
+            "Subscribing is done in Browse (g b): select a zone, district, nuvrel or subnuvrel there, then S.");
+  t.m().geo.homeWide = true;
   t.select("g:garden");
   t.key("S");
   EXPECT_EQ(t.m().status.text,

@@ -166,6 +166,10 @@ TEST(Radio, PlayStopAndTheFailures) {
   t.ctl->player = std::unexpected(radio::ErrNoPlayer);
   t.key("enter");
   EXPECT_EQ(t.status(), "No audio player found. Run: sudo apt install mpv, or set ui.radio_player.");
+  t.m().status = {};
+  t.key("+");
+  EXPECT_EQ(t.status(), "No audio player found. Run: sudo apt install mpv, or set ui.radio_player.")
+      << "a volume key says why nothing will play";
   // The palette's stop and "g x" refuse while idle.
   t.run(runGoto(t.m(), "x"));
   EXPECT_EQ(t.status(), "The radio is not playing.");

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "art/font.hpp"
 #include "term/messages.hpp"
 #include "testutil/tempdir.hpp"
 #include "tui/app/wiring.hpp"
@@ -295,6 +296,19 @@ TEST(AnimNotes, MotionAndGeometry) {
   ASSERT_GT(aw + 24, 60);
   EXPECT_EQ(animNotes(g.m()), std::vector<std::string>{"Only the band row shows it: the sides of the name need " +
                                                        std::to_string(aw + 24) + " columns."});
+  // Tall enough but too narrow for the name: the note names the width it needs.
+  animRig narrow;
+  narrow.m().boardName = "Loopback Loopback";
+  narrow.m().Update(term::WindowSizeMsg{80, 24});
+  ASSERT_FALSE(mastheadArt(narrow.m()));
+  const art::Rendered whole = art::RenderSize(wordmarkName(narrow.m()), true, 1000);
+  ASSERT_TRUE(whole.ok);
+  const int need = widthOf(artRowWidth(whole.rows)) + 2;
+  ASSERT_GT(need, 80);
+  EXPECT_EQ(animNotes(narrow.m()),
+            std::vector<std::string>{"Only the band row shows it: the name needs " + std::to_string(need) + " columns."});
+  narrow.m().Update(term::WindowSizeMsg{need, 24});
+  EXPECT_EQ(narrow.m().geo.mastRows, 3) << "the name shows from that width";
   // Colour off comes before the geometry.
   animRig mono([](Deps& d) { d.Theme = std::make_shared<const Theme>(monoTheme()); });
   mono.m().Update(term::WindowSizeMsg{120, 17});

@@ -251,6 +251,11 @@ subTarget target(Model& m, const treeRow& r) {
 }  // namespace
 
 term::Cmd homePanes::subscribeKey(Model& m) {
+  // Below the wide layout there is no directory pane to select in, and tab switches feeds.
+  if (!m.geo.homeWide) {
+    notice(m, "Subscribing is done in Browse (g b): select a zone, district, nuvrel or subnuvrel there, then S.");
+    return {};
+  }
   if (focus(m) != 0) {
     notice(m, "Select a zone, district, nuvrel or subnuvrel in the directory (tab), then S subscribes.");
     return {};

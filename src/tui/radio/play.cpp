@@ -124,8 +124,13 @@ term::Cmd radioToggle(Model& m, int k) {
 term::Cmd radioVolume(Model& m, int step) {
   radioState& r = rad(m);
   r.volume = std::clamp(r.volume + step, 0, 100);
-  if (!radioPlaying(m)) return {};
-  if (auto p = radioCtl(m).Player(); p && !radio::SetsVolume(radio::baseName(*p))) {
+  auto p = radioCtl(m).Player();
+  if (!radioPlaying(m)) {
+    // Idle, the change waits for the next start; without a player there is none, so say why.
+    if (!p) notice(m, radioNoPlayerLine(p.error()));
+    return {};
+  }
+  if (p && !radio::SetsVolume(radio::baseName(*p))) {
     notice(m, *p + " cannot be started at a volume from here; set it in the player.");
     return {};
   }

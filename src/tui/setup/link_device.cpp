@@ -179,6 +179,8 @@ term::Cmd linkCard::copy(Model& m) {
     copied = "Copied if your terminal allows it; otherwise select it (hold " + selectModifier(m) +
              " while you drag).";
   }
+  // The card's own line can sit below a short window's fold; the status line is always in view.
+  notice(m, copied);
   return std::move(r.cmd);
 }
 

@@ -1,5 +1,7 @@
+#include <limits>
 #include <string>
 
+#include "art/font.hpp"
 #include "tui/core/anim.hpp"
 #include "tui/core/model.hpp"
 #include "tui/core/status.hpp"
@@ -19,6 +21,19 @@ std::string sideNote(Model& m) {
   const int aw = widthOf(artRowWidth(*art));
   if (lead >= mastSideMin && m.w - lead - aw >= mastSideMin) return {};
   return "Only the band row shows it: the sides of the name need " + std::to_string(aw + 2 * mastSideMin) + " columns.";
+}
+
+// Without masthead rows: what keeps the name out, the window's height or, tall enough, its width.
+std::string nameNote(Model& m) {
+  if (m.h >= 24 && !mastheadArt(m)) {
+    art::Rendered r = art::RenderSize(wordmarkName(m), true, std::numeric_limits<int>::max() / 2);
+    if (r.ok) {
+      // The wordmark is drawn with a column kept free on each side.
+      return "Only the band row shows it: the name needs " + std::to_string(widthOf(artRowWidth(r.rows)) + 2) +
+             " columns.";
+    }
+  }
+  return "Only the band row shows it: the name and its sides show from 24 rows.";
 }
 
 }  // namespace
@@ -43,7 +58,7 @@ std::vector<std::string> animNotes(Model& m) {
   } else if (m.geo.mastRows > 0) {
     if (std::string note = sideNote(m); !note.empty()) out.push_back(std::move(note));
   } else {
-    out.emplace_back("Only the band row shows it: the name and its sides show from 24 rows.");
+    out.push_back(nameNote(m));
   }
   return out;
 }
