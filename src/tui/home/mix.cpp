@@ -101,15 +101,15 @@ void rebuildMix(Model& m) {
 }
 
 term::Cmd homePanes::mixMore(Model& m, bool byKey) {
+  // L that finds no source with a page to ask says so, as each source's own L does.
+  const bool more = (sub && canLoadMore(*sub)) || (top && canLoadMore(*top)) || (fol && fol->canLoadMore());
   std::vector<term::Cmd> cmds;
   // The key and the check near the list end ask the same pages.
   for (const auto& l : {sub, top}) {
     if (l) cmds.push_back(loadMore(m, *l));
   }
   if (fol) cmds.push_back(fol->loadMore(m));
-  // L that finds no source with a page to ask says so, as each source's own L does.
-  const bool asked = std::ranges::any_of(cmds, [](const term::Cmd& c) { return static_cast<bool>(c); });
-  if (byKey && !asked) notice(m, kNothingMore);
+  if (byKey && !more) notice(m, kNothingMore);
   return join(std::move(cmds));
 }
 

@@ -169,5 +169,6 @@ term::Cmd reloadAfterWrite(Model& m, threadList& l) {
 }
 
 term::Cmd loadMore(Model& m, threadList& l) { return l.loadMore(m); }
+bool canLoadMore(const threadList& l) { return l.canLoadMore(); }
 
 }  // namespace nuvrel::tui

@@ -223,6 +223,8 @@ term::Cmd reloadStale(Model& m, threadList& l);
 term::Cmd reloadAfterWrite(Model& m, threadList& l);
 // The next page, unless one is under way or there is none.
 term::Cmd loadMore(Model& m, threadList& l);
+// A next page is there to ask and none is on its way.
+bool canLoadMore(const threadList& l);
 
 // An author cell of w cells: the name, its badges, blanks to the width.
 std::vector<seg> authorCell(const std::string& name, bool bot, const std::string& ad, int w, const Theme& th);
