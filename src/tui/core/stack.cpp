@@ -17,7 +17,7 @@ std::shared_ptr<screen> homeScr(Model& m) { return m.homeScreen; }
 
 bool atHome(Model& m) { return !m.overlay && m.stack.size() == 1 && m.stack.front() == homeScr(m); }
 
-bool onboarding(Model& m) { return ability<setupForm>(m.overlay.get()) != nullptr; }
+bool onboarding(const Model& m) { return ability<setupForm>(m.overlay.get()) != nullptr; }
 
 namespace {
 

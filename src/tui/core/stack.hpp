@@ -24,7 +24,7 @@ bool atHome(Model& m);
 // The reader pane is open and has the focus.
 bool readerHasKeys(Model& m);
 // The overlay is the set-up form.
-bool onboarding(Model& m);
+bool onboarding(const Model& m);
 // Closes o when it is the open overlay. What it returns keeps o alive until the caller's call ends:
 // closing may drop o's last owner while one of o's own functions still runs.
 [[nodiscard]] std::shared_ptr<overlay> closeOverlay(Model& m, const overlay* o);

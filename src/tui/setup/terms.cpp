@@ -94,7 +94,7 @@ term::Cmd termsKey(Model& m, const term::KeyPressMsg& k) {
     m.welcome.reset();
     return {};
   }
-  auto [content, l] = welcomeLayout(m);
+  wLayout l = clampWelcome(m);
   if (auto s = scrollKeyed(n, m.welcome->scroll, l.maxScroll, l.viewRows)) m.welcome->scroll = *s;
   return {};
 }

@@ -226,8 +226,13 @@ std::pair<lines, wLayout> welcomeLayout(Model& m) {
   int innerW = layoutCard(card, 0, m.w, bodyH).innerW;
   lines content = welcomeContent(m, card, innerW);
   wLayout l = layoutCard(card, static_cast<int>(content.size()), m.w, bodyH);
-  card.scroll = std::clamp(card.scroll, 0, l.maxScroll);
   return {std::move(content), std::move(l)};
+}
+
+wLayout clampWelcome(Model& m) {
+  wLayout l = welcomeLayout(m).second;
+  if (m.welcome) m.welcome->scroll = std::clamp(m.welcome->scroll, 0, l.maxScroll);
+  return l;
 }
 
 lines welcomeBody(Model& m, lines body, const hoverT& hv) {
@@ -235,6 +240,7 @@ lines welcomeBody(Model& m, lines body, const hoverT& hv) {
   const welcome& card = *m.welcome;
   const Theme& th = modelTheme(m);
   auto [content, l] = welcomeLayout(m);
+  const int scroll = std::clamp(card.scroll, 0, l.maxScroll);
   const std::string side = textLine(1, "│", th.Chrome);
 
   lines rows;
@@ -245,7 +251,7 @@ lines welcomeBody(Model& m, lines body, const hoverT& hv) {
                             l.boxW)
                      .styled);
   for (int r = 0; r < l.viewRows; ++r) {
-    size_t i = static_cast<size_t>(card.scroll + r);
+    size_t i = static_cast<size_t>(scroll + r);
     std::string line = i < content.size() ? content[i] : blank(l.innerW);
     rows.push_back(side + " " + line + " " + side);
   }
@@ -253,7 +259,7 @@ lines welcomeBody(Model& m, lines body, const hoverT& hv) {
     rows.push_back(side + blank(l.boxW - 2) + side);
   }
   // The button row.
-  std::string up = card.scroll > 0 ? "↑ more" : "", down = card.scroll < l.maxScroll ? "↓ more" : "";
+  std::string up = scroll > 0 ? "↑ more" : "", down = scroll < l.maxScroll ? "↓ more" : "";
   const int markW = widthOf("↑ more");
   bool markers = l.firstBtn.first - l.cardX - 1 >= markW + 2 && l.spans.back().second - l.cardX + markW <= l.boxW - 3;
   if (!markers) up.clear(), down.clear();

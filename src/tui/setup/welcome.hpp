@@ -91,6 +91,9 @@ const lines& welcomeContent(Model& m, welcome& card, int innerW);
 wLayout layoutCard(const welcome& card, int lineCount, int w, int bodyH);
 // The content and the geometry for the open card; an all-zero layout when none is open.
 std::pair<lines, wLayout> welcomeLayout(Model& m);
+// The open card's scroll brought within its layout, which it returns: the keys and the wheel move
+// from there, the drawing only reads it so.
+wLayout clampWelcome(Model& m);
 std::vector<std::string> welcomeButtons(const welcome& card);
 lines welcomeBody(Model& m, lines body, const hoverT& hv);
 std::vector<std::string> welcomeHints(Model& m);

@@ -60,7 +60,7 @@ std::vector<std::string> welcomeHints(Model& m) {
 
 void scrollWelcome(Model& m, int n) {
   if (!m.welcome) return;
-  int maxScroll = welcomeLayout(m).second.maxScroll;
+  int maxScroll = clampWelcome(m).maxScroll;
   m.welcome->scroll = std::clamp(m.welcome->scroll + n, 0, maxScroll);
 }
 
@@ -73,7 +73,7 @@ term::Cmd welcomeKeyPress(Model& m, const term::KeyPressMsg& k) {
     closeWelcome(m);
     return {};
   }
-  wLayout l = welcomeLayout(m).second;
+  wLayout l = clampWelcome(m);
   if (auto s = scrollKeyed(n, m.welcome->scroll, l.maxScroll, l.viewRows)) m.welcome->scroll = *s;
   return {};
 }

@@ -41,7 +41,8 @@ int runeCount(std::string_view s) {
 
 int64_t themeGeneration(const Model& m) { return m.thm ? m.thm->gen : 0; }
 
-chromeRowsT chromeRows(Model& m, const geometry& g) {
+chromeRowsT chromeRows(const drawCtx& dc, const geometry& g) {
+  const Model& m = dc.m;
   if (g.tier == Tier::TooSmall || m.splash || m.saver || onboarding(m) || m.h <= 17) return {};
   int band = bandMode(m) != "off" && g.bodyH >= 9 ? 1 : 0;
   if (m.h < 24 || !mastheadArt(m)) return {band, 0, 0};
@@ -175,11 +176,10 @@ std::vector<std::string> mastheadView(Model& m) {
   return c.mast;
 }
 
-std::string plasmaBand(Model& m, const std::vector<std::string_view>& ramp, double lift) {
-  int w = std::max(m.w, 0);
-  double t = animT(m);
+std::string plasmaBand(const drawCtx& dc, const Theme& th, const std::vector<std::string_view>& ramp, double lift) {
+  int w = std::max(dc.m.w, 0);
+  double t = animT(dc);
   static const fx::PlasmaParams params = fx::NewPlasmaParams(fx::PlasmaSeed);
-  const Theme& th = modelTheme(m);
   // Coloured, a cell shows only its level and character: the plasma need only be exact near the cuts.
   fx::Field f = fx::PlasmaField(w, 1, t, params, th.Colored() ? paintCuts(ramp.size()) : std::span<const double>());
   std::vector<double>& row = f.empty() ? f.emplace_back() : f[0];
@@ -194,7 +194,7 @@ std::string plasmaBand(Model& m, const std::vector<std::string_view>& ramp, doub
   cells.resize(static_cast<size_t>(w));
   for (size_t x = 0; x < cells.size(); ++x) cells[x] = {row[x], glyph(row[x])};
   std::string out;
-  paintCellsExactly(out, m, cells, 0, false, t, lift, w);
+  paintCellsExactly(out, th, dc.m.w, cells, 0, false, t, lift, w);
   return out;
 }
 

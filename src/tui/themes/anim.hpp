@@ -8,14 +8,16 @@
 #include <string_view>
 #include <vector>
 
+#include "tui/core/draw_ctx.hpp"
 #include "tui/draw/geometry.hpp"
 
 namespace nuvrel::tui {
 
 class Model;
+class Theme;
 
 // Band rows, masthead rows and blank rows around the wordmark for g (its tier and bodyH).
-chromeRowsT chromeRows(Model& m, const geometry& g);
+chromeRowsT chromeRows(const drawCtx& dc, const geometry& g);
 // The name the wordmark shows, cleaned and trimmed.
 std::string wordmarkName(const Model& m);
 // The wordmark in the small font within w − 2 columns; none when it does not fit or cannot be drawn.
@@ -27,7 +29,7 @@ int mastheadLead(const Model& m, const std::vector<std::string>& rows);
 // geo.mastRows rows of exactly w cells.
 std::vector<std::string> mastheadView(Model& m);
 // One row of exactly w cells: the plasma field through ramp.
-std::string plasmaBand(Model& m, const std::vector<std::string_view>& ramp, double lift);
+std::string plasmaBand(const drawCtx& dc, const Theme& th, const std::vector<std::string_view>& ramp, double lift);
 // Grows each time a theme is put in place.
 int64_t themeGeneration(const Model& m);
 

@@ -3,6 +3,7 @@
 
 #include "art/font.hpp"
 #include "tui/core/anim.hpp"
+#include "tui/core/draw_ctx.hpp"
 #include "tui/core/model.hpp"
 #include "tui/core/status.hpp"
 #include "tui/core/view.hpp"
@@ -14,7 +15,7 @@ namespace nuvrel::tui {
 
 namespace {
 
-std::string sideNote(Model& m) {
+std::string sideNote(const Model& m) {
   auto art = mastheadArt(m);
   if (!art) return {};
   const int lead = mastheadLead(m, *art);
@@ -46,16 +47,17 @@ std::optional<std::string> animMotionNote(const Model& m) {
   return std::nullopt;
 }
 
-std::vector<std::string> animNotes(Model& m) {
+std::vector<std::string> animNotes(const drawCtx& dc) {
+  const Model& m = dc.m;
   std::vector<std::string> out;
   if (auto motion = animMotionNote(m)) out.push_back(*motion);
   if (!modelTheme(m).Colored()) out.emplace_back("Colour is off (NO_COLOR), so the animations are drawn in shapes only.");
   if (bandMode(m) == "off") return out;
-  if (m.geo.bandRows <= 0 && m.geo.mastRows <= 0) {
+  if (dc.geo().bandRows <= 0 && dc.geo().mastRows <= 0) {
     out.emplace_back("The terminal is too short for the header animation: it shows from 18 rows.");
   } else if (m.d.Config.UI.MastheadFX == "off") {
     out.emplace_back("ui.masthead_fx is \"off\", so only the band row shows it.");
-  } else if (m.geo.mastRows > 0) {
+  } else if (dc.geo().mastRows > 0) {
     if (std::string note = sideNote(m); !note.empty()) out.push_back(std::move(note));
   } else {
     out.push_back(nameNote(m));

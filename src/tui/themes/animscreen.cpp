@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "term/messages.hpp"
+#include "tui/core/draw_ctx.hpp"
 #include "tui/core/model.hpp"
 #include "tui/core/stack.hpp"
 #include "tui/core/view.hpp"
@@ -113,13 +114,13 @@ std::optional<tui::hoverArea> animScreen::hoverArea(Model&, int x, int y, int, i
   return tui::hoverArea{.y0 = y, .y1 = y + 1};
 }
 
-std::string animScreen::entryLine(Model& m, int i, int w) const {
+std::string animScreen::entryLine(const Model& m, int i, int w) const {
   std::vector<seg> pieces = entrySegs(m, i);
   const size_t desc = pieces.size() - 1;
   return pickRow(w, i == pick.cursor, std::move(pieces), desc, modelTheme(m).Selected);
 }
 
-std::vector<seg> animScreen::entrySegs(Model& m, int i) const {
+std::vector<seg> animScreen::entrySegs(const Model& m, int i) const {
   const Theme& th = modelTheme(m);
   const std::string name = animRow(i);
   const std::string own = themeAnimation(m);
@@ -134,15 +135,16 @@ std::vector<seg> animScreen::entrySegs(Model& m, int i) const {
   return left;
 }
 
-std::vector<std::string> animScreen::detail(Model& m, int w, bool) const {
+std::vector<std::string> animScreen::detail(const drawCtx& dc, int w, bool) const {
+  const Model& m = dc.m;
   const std::string name = animRow(pick.cursor);
-  if (name == "theme") return followDetail(m, w);
+  if (name == "theme") return followDetail(dc, w);
   const Theme& th = modelTheme(m);
   std::vector<std::string> out{textLine(w, "Trying: " + name, th.Primary)};
   add(out, wrapStyled(rowDesc(name) + ".", w, th.Text));
-  if (name == "cycle") add(out, wrapStyled("Showing " + animationName(m) + " now.", w, th.Dim));
+  if (name == "cycle") add(out, wrapStyled("Showing " + animationName(dc) + " now.", w, th.Dim));
   out.emplace_back();
-  for (const std::string& note : animNotes(m)) add(out, wrapStyled(note, w, th.Warning));
+  for (const std::string& note : animNotes(dc)) add(out, wrapStyled(note, w, th.Warning));
   add(out, wrapStyled("The theme " + themeTitle(m) + " uses " + themeAnimation(m) + " unless you choose another.", w,
                          th.Dim));
   if (!m.d.Config.UI.Animation.empty()) {
@@ -154,7 +156,8 @@ std::vector<std::string> animScreen::detail(Model& m, int w, bool) const {
   return out;
 }
 
-std::vector<std::string> animScreen::followDetail(Model& m, int w) const {
+std::vector<std::string> animScreen::followDetail(const drawCtx& dc, int w) const {
+  const Model& m = dc.m;
   const Theme& th = modelTheme(m);
   std::vector<std::string> out{textLine(w, "Trying: the theme's default", th.Primary)};
   add(out, wrapStyled(rowDesc("theme") + ".", w, th.Text));
@@ -162,7 +165,7 @@ std::vector<std::string> animScreen::followDetail(Model& m, int w) const {
                              "; the header follows the theme as it changes.",
                          w, th.Text));
   out.emplace_back();
-  for (const std::string& note : animNotes(m)) add(out, wrapStyled(note, w, th.Warning));
+  for (const std::string& note : animNotes(dc)) add(out, wrapStyled(note, w, th.Warning));
   if (!m.d.Config.UI.Animation.empty()) {
     add(out, wrapStyled("config.toml sets ui.animation = \"" + configured(m) +
                                "\"; following the theme sets it aside for this session.",
@@ -179,9 +182,10 @@ std::string animScreen::intro() const {
          ".";
 }
 
-std::vector<std::string> animScreen::view(Model& m, int width, int height) {
+lines animScreen::view(const drawCtx& dc, int width, int height) {
+  const Model& m = dc.m;
   auto listFn = [&](int w, int rows) { return pick.lines(animRows, rows, [&](int i) { return entryLine(m, i, w); }); };
-  auto detailFn = [&](int w, bool narrow) { return detail(m, w, narrow); };
+  auto detailFn = [&](int w, bool narrow) { return detail(dc, w, narrow); };
   int want = 0;
   for (int i = 0; i < animRows; ++i) want = std::max(want, segsWidth(entrySegs(m, i)));
   return pick.layout(m, width, height, intro(), listFn, detailFn, want);

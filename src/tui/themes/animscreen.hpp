@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "tui/core/draw_ctx.hpp"
 #include "tui/core/palette.hpp"
 #include "tui/core/screen.hpp"
 #include "tui/themes/picklist.hpp"
@@ -25,7 +26,7 @@ class animScreen final : public overlay, public named, public overlayClicker, pu
   std::string screenName() const override { return "ANIMATIONS"; }
   std::vector<std::string> hints() const override { return {"enter keep", "esc put back", "↑↓ try", "t themes"}; }
   term::Cmd update(Model& m, const term::Msg& msg) override;
-  std::vector<std::string> view(Model& m, int width, int height) override;
+  lines view(const drawCtx& dc, int width, int height) override;
   int wheelStep() const override { return 1; }
   term::Cmd click(Model& m, int x, int y, int width, int height) override;
   std::optional<tui::hoverArea> hoverArea(Model& m, int x, int y, int width, int height) override;
@@ -33,10 +34,10 @@ class animScreen final : public overlay, public named, public overlayClicker, pu
   void move(Model& m, int i);
   void keep(Model& m);
   void revert(Model& m);
-  std::string entryLine(Model& m, int i, int w) const;
-  std::vector<seg> entrySegs(Model& m, int i) const;
-  std::vector<std::string> detail(Model& m, int w, bool narrow) const;
-  std::vector<std::string> followDetail(Model& m, int w) const;
+  std::string entryLine(const Model& m, int i, int w) const;
+  std::vector<seg> entrySegs(const Model& m, int i) const;
+  std::vector<std::string> detail(const drawCtx& dc, int w, bool narrow) const;
+  std::vector<std::string> followDetail(const drawCtx& dc, int w) const;
   std::string intro() const;
 
   pickList pick;
@@ -48,7 +49,7 @@ class animScreen final : public overlay, public named, public overlayClicker, pu
 std::shared_ptr<animScreen> newAnimScreen(Model& m);
 
 // Why the header may not show the animation, in order.
-std::vector<std::string> animNotes(Model& m);
+std::vector<std::string> animNotes(const drawCtx& dc);
 // What holds the animation still or hides it, when anything does.
 std::optional<std::string> animMotionNote(const Model& m);
 // The animation for this session, with its notice.

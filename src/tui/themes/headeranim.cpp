@@ -185,8 +185,8 @@ const animDef& animByName(std::string_view name) {
   return it == t.end() ? t.front() : *it;
 }
 
-std::pair<int64_t, double> animFrameT(Model& m) {
-  if (bandMode(m) == "on") return {clockFrame(m), animT(m)};
+std::pair<int64_t, double> animFrameT(const drawCtx& dc) {
+  if (bandMode(dc.m) == "on") return {clockFrame(dc), animT(dc)};
   return {0, 3.0};
 }
 
@@ -199,10 +199,10 @@ std::string animationChoice(const Model& m) {
   return themeAnimation(m);
 }
 
-std::string animationName(Model& m) {
-  std::string c = animationChoice(m);
+std::string animationName(const drawCtx& dc) {
+  std::string c = animationChoice(dc.m);
   if (c != "cycle") return c;
-  return CycleAnimation(animFrameT(m).second);
+  return CycleAnimation(animFrameT(dc).second);
 }
 
 void animInit(Model& m) {
@@ -220,16 +220,22 @@ std::string bandFrame(Model& m) {
   bandKey key{animFrameT(m).first, m.w, themeGeneration(m), 0, th.Colored(), animationName(m)};
   mastFXCache& c = *m.mfx;
   if (c.bandOK && c.bandKey == key) return c.band;
-  const animDef& row = animByName(key.anim);
-  c.band = row.ramp.empty() ? cellBand(m, row, 0) : plasmaBand(m, row.ramp, 0);
+  c.band = bandIn(m, th, key.anim);
   c.bandKey = std::move(key);
   c.bandOK = true;
   return c.band;
 }
 
-std::string cellBand(Model& m, const animDef& row, double lift) {
-  int w = std::max(m.w, 0);
-  double t = animT(m);
+std::string bandIn(const drawCtx& dc, const Theme& th, const std::string& anim) {
+  const animDef& row = animByName(anim);
+  return row.ramp.empty() ? cellBand(dc, th, row, 0) : plasmaBand(dc, th, row.ramp, 0);
+}
+
+std::string cellBand(const drawCtx& dc, const animDef& row, double lift) { return cellBand(dc, dc.th, row, lift); }
+
+std::string cellBand(const drawCtx& dc, const Theme& th, const animDef& row, double lift) {
+  int w = std::max(dc.m.w, 0);
+  double t = animT(dc);
   cellRows field = row.cell ? row.cell((w + 1) / 2, 1, false, t) : cellRows{};
   int c = w / 2;
   thread_local std::vector<animCell> cells;
@@ -242,26 +248,30 @@ std::string cellBand(Model& m, const animDef& row, double lift) {
     cells[static_cast<size_t>(i)] = cell;
   }
   std::string out;
-  paintCellsExactly(out, m, cells, 0, row.warm, t, lift, w);
+  paintCellsExactly(out, th, dc.m.w, cells, 0, row.warm, t, lift, w);
   return out;
 }
 
-void paintCellsExactly(std::string& out, const Model& m, std::span<const animCell> cells, int x0, bool warm, double t,
-                       double lift, int w) {
+void paintCellsExactly(std::string& out, const Theme& th, int screenW, std::span<const animCell> cells, int x0,
+                       bool warm, double t, double lift, int w) {
   out.clear();
-  if (appendCells(out, m, cells, x0, warm, t, lift) != w) out = exactly(out, w);
+  if (appendCells(out, th, screenW, cells, x0, warm, t, lift) != w) out = exactly(out, w);
 }
 
 int appendCells(std::string& out, const Model& m, std::span<const animCell> cells, int x0, bool warm, double t,
                 double lift) {
-  const Theme& th = modelTheme(m);
+  return appendCells(out, modelTheme(m), m.w, cells, x0, warm, t, lift);
+}
+
+int appendCells(std::string& out, const Theme& th, int screenW, std::span<const animCell> cells, int x0, bool warm,
+                double t, double lift) {
   const bool coloured = th.Colored();
   thread_local columnColours colours;
   // The cells' colours first, then the bytes, a run at a time.
   thread_local std::vector<columnColours::shade> shades;
   shades.resize(cells.size());
   if (coloured) {
-    colours.use(warm ? th.WarmGradient() : th.Gradient(), m.w, 0.1 * t, lift, th.Snapped());
+    colours.use(warm ? th.WarmGradient() : th.Gradient(), screenW, 0.1 * t, lift, th.Snapped());
     colours.cover(static_cast<size_t>(std::max(x0 + static_cast<int>(cells.size()), 0)));
   }
   for (size_t k = 0; k < cells.size(); ++k) {

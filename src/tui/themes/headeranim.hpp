@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "fx/fx.hpp"
+#include "tui/core/draw_ctx.hpp"
 #include "tui/draw/theme.hpp"
 
 namespace nuvrel::tui {
@@ -89,15 +90,17 @@ struct mastFXCache {
 };
 
 // The frame and time the animations draw: a fixed moment (0, 3) unless the band is "on".
-std::pair<int64_t, double> animFrameT(Model& m);
+std::pair<int64_t, double> animFrameT(const drawCtx& dc);
 // The theme's own animation, else the one its band style suggests.
 std::string themeAnimation(const Model& m);
 // One of the twelve names or "cycle".
 std::string animationChoice(const Model& m);
 // One of the twelve names, the cycle resolved.
-std::string animationName(Model& m);
+std::string animationName(const drawCtx& dc);
 // The band row, exactly as wide as the screen.
 std::string bandFrame(Model& m);
+// The band row of animation anim drawn in th, not kept.
+std::string bandIn(const drawCtx& dc, const Theme& th, const std::string& anim);
 // Each side of the wordmark shows an animation only this wide.
 inline constexpr int mastSideMin = 12;
 // The three rows of the wordmark's sides, lead and w − lead − aw wide; none when the masthead shows
@@ -107,15 +110,19 @@ const std::vector<mastFXRow>& mastheadFX(Model& m, int lead, int aw);
 std::vector<mastFXRow> cellSides(const Model& m, const animDef& row, int lead, int aw, int right, double t,
                                  double lift);
 // The band row of a cell animation: the field runs out from the centre, the left half mirrored.
-std::string cellBand(Model& m, const animDef& row, double lift);
+std::string cellBand(const drawCtx& dc, const animDef& row, double lift);
+std::string cellBand(const drawCtx& dc, const Theme& th, const animDef& row, double lift);
 // Cells standing at screen columns x0, x0 + 1, … painted into styled text appended to out; the cells
 // it fills. Each cell's character is one code point that joins no neighbour, so the text fills the
 // sum of their widths.
 int appendCells(std::string& out, const Model& m, std::span<const animCell> cells, int x0, bool warm, double t,
                 double lift);
+// The same in th on a screen screenW wide.
+int appendCells(std::string& out, const Theme& th, int screenW, std::span<const animCell> cells, int x0, bool warm,
+                double t, double lift);
 // The same written over out as text of exactly w cells, measured only when the cells do not fill w.
-void paintCellsExactly(std::string& out, const Model& m, std::span<const animCell> cells, int x0, bool warm, double t,
-                       double lift, int w);
+void paintCellsExactly(std::string& out, const Theme& th, int screenW, std::span<const animCell> cells, int x0,
+                       bool warm, double t, double lift, int w);
 // A cell's colour: the gradient along the screen, as bright as its intensity's level.
 RGB animColour(const Palette& p, int x, int w, double v, double phase, double lift);
 // Its two halves: column x's place on the gradient, and that colour as bright as v's level.

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "tui/core/draw_ctx.hpp"
+
 namespace nuvrel::tui {
 
 class Model;
@@ -17,6 +19,6 @@ bool saverAllowed(Model& m);
 // "mail N" and the connection's trouble, joined; empty when there is nothing to tell.
 std::string saverStatus(const Model& m);
 // h rows of exactly w cells.
-std::vector<std::string> saverLines(Model& m, int w, int h);
+std::vector<std::string> saverLines(const drawCtx& dc, int w, int h);
 
 }  // namespace nuvrel::tui

@@ -29,7 +29,7 @@ void sideRow(mastFXRow& out, const Model& m, std::span<const animCell> field, in
     c.g = mirrorGlyph(c.g);
     left[static_cast<size_t>(j)] = c;
   }
-  paintCellsExactly(out.left, m, left, 0, warm, t, lift, lead);
+  paintCellsExactly(out.left, modelTheme(m), m.w, left, 0, warm, t, lift, lead);
   // Columns past the field's end are blank.
   const auto have = static_cast<size_t>(std::clamp(right, 0, static_cast<int>(field.size())));
   out.right.clear();

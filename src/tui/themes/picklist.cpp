@@ -37,7 +37,7 @@ std::string pickRow(int w, bool selected, std::vector<seg> pieces, size_t give, 
   return row(w, selected, pieces, {}, sel);
 }
 
-std::vector<std::string> pickList::layout(Model& m, int w, int h, std::string_view intro, const listFunc& list,
+std::vector<std::string> pickList::layout(const Model& m, int w, int h, std::string_view intro, const listFunc& list,
                                           const detailFunc& detail, int wantW) {
   w = std::max(w, 1);
   std::vector<std::string> out = wrapStyled(oneLine(intro), w, modelTheme(m).Dim);

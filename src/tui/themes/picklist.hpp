@@ -30,7 +30,7 @@ struct pickList {
   std::vector<std::string> lines(int n, int rows, const rowFunc& row);
   // The whole body, at least h lines; no detail function: the list alone. Beside the detail the list
   // column grows to wantW, the widest entry's width, as far as the detail keeps its room.
-  std::vector<std::string> layout(Model& m, int w, int h, std::string_view intro, const listFunc& list,
+  std::vector<std::string> layout(const Model& m, int w, int h, std::string_view intro, const listFunc& list,
                                   const detailFunc& detail, int wantW = 0);
   // The entry drawn at a position of the body, by the last drawing.
   std::optional<int> rowAt(int x, int y) const;

@@ -101,14 +101,15 @@ std::vector<std::string> splashReveal(const std::vector<std::string>& rows, int6
   return out;
 }
 
-std::vector<std::string> splashLines(Model& m, int w, int h) {
+std::vector<std::string> splashLines(const drawCtx& dc, int w, int h) {
+  const Model& m = dc.m;
   std::vector<std::string> rows(static_cast<size_t>(std::max(h, 0)));
   if (w <= 0) return rows;
   const bool reduced = !m.splash || m.splash->reduce;
   const int64_t frame = reduced ? 0 : m.splash->frame;
   const double t = reduced ? 3 : static_cast<double>(frame) / 12;
   const Theme& th = modelTheme(m);
-  const auto [field, ramp] = fieldFor(m.geo.tier, w, h, t);
+  const auto [field, ramp] = fieldFor(dc.geo().tier, w, h, t);
   const paintSettings ps = splashPaint(frame, reduced);
   const BandStyles bands = gradientBands(th.Gradient(), ps.phase, 0.6, th);
   std::vector<std::vector<double>> fr(rows.size());

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "tui/core/draw_ctx.hpp"
+
 namespace nuvrel::tui {
 
 class Model;
@@ -38,6 +40,6 @@ paintSettings splashPaint(int64_t frame, bool reduced);
 // The letters of rows that have come into view by this frame; the rest flicker or are blank.
 std::vector<std::string> splashReveal(const std::vector<std::string>& rows, int64_t frame, bool reduced);
 // Exactly h rows of w cells.
-std::vector<std::string> splashLines(Model& m, int w, int h);
+std::vector<std::string> splashLines(const drawCtx& dc, int w, int h);
 
 }  // namespace nuvrel::tui

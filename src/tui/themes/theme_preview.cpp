@@ -3,6 +3,7 @@
 
 #include "term/key.hpp"
 #include "term/messages.hpp"
+#include "tui/core/draw_ctx.hpp"
 #include "tui/core/model.hpp"
 #include "tui/core/stack.hpp"
 #include "tui/core/view.hpp"
@@ -21,29 +22,6 @@
 namespace nuvrel::tui {
 
 namespace {
-
-// The model draws in another theme, with a fresh header cache and nothing hovered, until this ends.
-class themeSwap {
- public:
-  themeSwap(Model& m, const Theme& th) : m_(m), theme_(m.d.Theme), mfx_(std::move(m.mfx)), hover_(m.hv.cur) {
-    m.d.Theme = std::make_shared<const Theme>(th);
-    m.mfx = Box<mastFXCache>::make();
-    m.hv.cur = {};
-  }
-  ~themeSwap() {
-    m_.d.Theme = std::move(theme_);
-    m_.mfx = std::move(mfx_);
-    m_.hv.cur = hover_;
-  }
-  themeSwap(const themeSwap&) = delete;
-  themeSwap& operator=(const themeSwap&) = delete;
-
- private:
-  Model& m_;
-  std::shared_ptr<const Theme> theme_;
-  Box<mastFXCache> mfx_;
-  hoverT hover_;
-};
 
 // Rows a to m of the sample, in th.
 std::vector<std::string> sampleRows(const Theme& th, int w) {
@@ -130,9 +108,9 @@ term::Cmd themePreview::update(Model& m, const term::Msg& msg) {
   return {};
 }
 
-std::vector<std::string> themePreview::view(Model& m, int width, int height) {
+std::vector<std::string> themePreview::view(const drawCtx& dc, int width, int height) {
   if (height <= 0) return {};
-  std::vector<std::string> all = lines(m, std::max(width, 1));
+  std::vector<std::string> all = lines(dc, std::max(width, 1));
   pageRows = std::max(height, 1);
   maxS = std::max(static_cast<int>(all.size()) - pageRows, 0);
   scroll = std::clamp(scroll, 0, maxS);
@@ -143,23 +121,24 @@ std::vector<std::string> themePreview::view(Model& m, int width, int height) {
   return out;
 }
 
-std::vector<std::string> themePreview::lines(Model& m, int w) {
+std::vector<std::string> themePreview::lines(const drawCtx& dc, int w) {
+  const Model& m = dc.m;
   const Theme cur = modelTheme(m);
   std::vector<std::string> out{textLine(w, oneLine(cleanTitle("Theme preview: " + th.Name())), cur.Primary)};
   if (!why.empty()) add(out, wrapStyled(oneLine(cleanTitle(why)), w, cur.Warning));
   out.emplace_back();
-  add(out, sample(m, w));
+  add(out, sample(dc, w));
   out.emplace_back();
   add(out, contrastLines(rep.Failed, rep.Background, warn, w, cur));
   add(out, wrapStyled("enter uses it for this session; esc closes.", w, cur.Dim));
   return out;
 }
 
-std::vector<std::string> themePreview::sample(Model& m, int w) const {
-  themeSwap swap(m, th);
+std::vector<std::string> themePreview::sample(const drawCtx& dc, int w) const {
+  const Model& m = dc.m;
   std::vector<std::string> out;
   if (!noArt) {
-    out.push_back(clampLine(bandFrame(m), w));
+    out.push_back(clampLine(bandIn(dc, th, animationName(dc)), w));
     if (auto art = mastheadArt(m)) {
       std::string lead = blank(mastheadLead(m, *art));
       for (const std::string& r : paintArt(*art, th.Gradient(), false, 0.1, 0, 0, th)) {

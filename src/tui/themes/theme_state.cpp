@@ -28,7 +28,12 @@ themeState& thm(Model& m) {
   return *m.thm;
 }
 
-bool colourOn(Model& m) { return !thm(m).mono; }
+const themeState& thm(const Model& m) {
+  static const themeState fresh;
+  return m.thm ? *m.thm : fresh;
+}
+
+bool colourOn(const Model& m) { return !thm(m).mono; }
 
 std::string themeName(const Model& m) {
   if (m.thm && !m.thm->session.empty()) return m.thm->session;

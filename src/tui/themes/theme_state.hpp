@@ -35,8 +35,10 @@ struct resolvedTheme {
 
 // The model's theme state, made on first use.
 themeState& thm(Model& m);
+// The model's theme state for a reader: a fresh one's while none is made.
+const themeState& thm(const Model& m);
 // Colour is on: the start-up theme is coloured.
-bool colourOn(Model& m);
+bool colourOn(const Model& m);
 inline constexpr std::string_view kColourOff = "Colour is off (NO_COLOR), so themes do not apply.";
 
 resolvedTheme resolveTheme(Model& m, std::string_view name);

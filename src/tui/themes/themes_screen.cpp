@@ -3,6 +3,7 @@
 #include "term/key.hpp"
 #include "term/messages.hpp"
 #include "themes/themes.hpp"
+#include "tui/core/draw_ctx.hpp"
 #include "tui/core/model.hpp"
 #include "tui/core/stack.hpp"
 #include "tui/core/status.hpp"
@@ -143,7 +144,7 @@ std::optional<tui::hoverArea> themesScreen::hoverArea(Model&, int x, int y, int,
   return tui::hoverArea{.y0 = y, .y1 = y + 1};
 }
 
-std::string themesScreen::entryLine(Model& m, int i, int w) const {
+std::string themesScreen::entryLine(const Model& m, int i, int w) const {
   const Theme& th = modelTheme(m);
   if (w >= 60) return pickRow(w, i == pick.cursor, entrySegs(m, i), descAt, th.Selected);
   const themeEntry& e = list[static_cast<size_t>(i)];
@@ -155,7 +156,7 @@ std::string themesScreen::entryLine(Model& m, int i, int w) const {
   return pickRow(w, i == pick.cursor, std::move(left), left.size() - 1, th.Selected);
 }
 
-std::vector<seg> themesScreen::entrySegs(Model& m, int i) const {
+std::vector<seg> themesScreen::entrySegs(const Model& m, int i) const {
   const Theme& th = modelTheme(m);
   const themeEntry& e = list[static_cast<size_t>(i)];
   std::vector<seg> out{plain(i == pick.cursor ? "> " : "  "), styled(padName(e.name), th.Text), plain(" "),
@@ -165,7 +166,8 @@ std::vector<seg> themesScreen::entrySegs(Model& m, int i) const {
   return out;
 }
 
-std::vector<std::string> themesScreen::detail(Model& m, int w, bool stacked) const {
+std::vector<std::string> themesScreen::detail(const drawCtx& dc, int w, bool stacked) const {
+  const Model& m = dc.m;
   if (mono || list.empty()) return {};
   const Theme th = modelTheme(m);
   const themeEntry& e = list[static_cast<size_t>(pick.cursor)];
@@ -181,7 +183,7 @@ std::vector<std::string> themesScreen::detail(Model& m, int w, bool stacked) con
   p.name = e.name;
   p.th = th;
   p.noArt = true;
-  std::vector<std::string> sampleRows = p.sample(m, w);
+  std::vector<std::string> sampleRows = p.sample(dc, w);
   if (stacked) {
     add(std::move(report));
     out.emplace_back();
@@ -194,7 +196,8 @@ std::vector<std::string> themesScreen::detail(Model& m, int w, bool stacked) con
   return out;
 }
 
-std::vector<std::string> themesScreen::view(Model& m, int width, int height) {
+lines themesScreen::view(const drawCtx& dc, int width, int height) {
+  const Model& m = dc.m;
   std::string intro = mono ? std::string(kColourOff)
                            : "Move to try a theme: everything is redrawn in it. enter keeps it for this session, esc "
                              "puts back " +
@@ -203,7 +206,7 @@ std::vector<std::string> themesScreen::view(Model& m, int width, int height) {
     return pick.lines(static_cast<int>(list.size()), rows, [&](int i) { return entryLine(m, i, w); });
   };
   pickList::detailFunc detailFn;
-  if (!mono) detailFn = [&](int w, bool stacked) { return detail(m, w, stacked); };
+  if (!mono) detailFn = [&](int w, bool stacked) { return detail(dc, w, stacked); };
   int want = 0;
   for (int i = 0; i < static_cast<int>(list.size()); ++i) want = std::max(want, segsWidth(entrySegs(m, i)));
   return pick.layout(m, width, height, intro, listFn, detailFn, want);

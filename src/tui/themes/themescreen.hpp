@@ -30,7 +30,7 @@ class themesScreen final : public overlay,
   std::string screenName() const override { return "THEMES"; }
   std::vector<std::string> hints() const override;
   term::Cmd update(Model& m, const term::Msg& msg) override;
-  lines view(Model& m, int width, int height) override;
+  lines view(const drawCtx& dc, int width, int height) override;
   int wheelStep() const override { return 1; }
   term::Cmd click(Model& m, int x, int y, int width, int height) override;
   std::optional<tui::hoverArea> hoverArea(Model& m, int x, int y, int width, int height) override;
@@ -41,11 +41,11 @@ class themesScreen final : public overlay,
   term::Cmd revert(Model& m);
   // Keeps a tried theme, then ANIMATIONS takes this overlay's place.
   term::Cmd animations(Model& m);
-  std::string entryLine(Model& m, int i, int w) const;
+  std::string entryLine(const Model& m, int i, int w) const;
   // An entry as drawn from 60 cells, its description (the piece at descAt) whole.
-  std::vector<seg> entrySegs(Model& m, int i) const;
+  std::vector<seg> entrySegs(const Model& m, int i) const;
   static constexpr size_t descAt = 3;
-  std::vector<std::string> detail(Model& m, int w, bool stacked) const;
+  std::vector<std::string> detail(const drawCtx& dc, int w, bool stacked) const;
 
   pickList pick;
   std::vector<themeEntry> list;
@@ -66,12 +66,12 @@ class themePreview final : public overlay, public named {
   std::string screenName() const override { return "THEME PREVIEW"; }
   std::vector<std::string> hints() const override { return {"esc close", "enter use", "↑↓ scroll"}; }
   term::Cmd update(Model& m, const term::Msg& msg) override;
-  std::vector<std::string> view(Model& m, int width, int height) override;
+  std::vector<std::string> view(const drawCtx& dc, int width, int height) override;
 
   // Every line at width w.
-  std::vector<std::string> lines(Model& m, int w);
-  // The sample screen in th, drawn through the model's own band and wordmark.
-  std::vector<std::string> sample(Model& m, int w) const;
+  std::vector<std::string> lines(const drawCtx& dc, int w);
+  // The sample screen: the header band and the wordmark, then the sample rows, drawn in th.
+  std::vector<std::string> sample(const drawCtx& dc, int w) const;
 
   std::string name;
   Theme th;
