@@ -25,7 +25,7 @@ std::string sideNote(const Model& m) {
 }
 
 // Without masthead rows: what keeps the name out, the window's height or, tall enough, its width.
-std::string nameNote(Model& m) {
+std::string nameNote(const Model& m) {
   if (m.h >= 24 && !mastheadArt(m)) {
     art::Rendered r = art::RenderSize(wordmarkName(m), true, std::numeric_limits<int>::max() / 2);
     if (r.ok) {
