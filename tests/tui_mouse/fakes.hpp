@@ -22,7 +22,7 @@ class fakeList : public screen, public itemLister {
  public:
   explicit fakeList(int n, int top = 0) : n_(n), top_(top) {}
   std::string name() const override { return "FAKE"; }
-  lines view(Model&, int width, int height) override {
+  lines view(const drawCtx&, int width, int height) override {
     lines out(static_cast<size_t>(top_), "heading");
     for (int i = 0; i < n_ && static_cast<int>(out.size()) < height; ++i) {
       out.push_back(exactly((i == cursor ? "> row " : "  row ") + std::to_string(i), width));
@@ -102,7 +102,7 @@ class buttonList : public fakeList, public buttonScreen {
 class plainScreen : public screen {
  public:
   std::string name() const override { return "PLAIN"; }
-  lines view(Model&, int, int) override { return {"plain"}; }
+  lines view(const drawCtx&, int, int) override { return {"plain"}; }
   term::Cmd key(Model&, keyID id, const term::Key&) override {
     keys.push_back(id);
     return {};
@@ -116,7 +116,7 @@ class fakeOverlay : public overlay, public overlayClicker, public overlayWheeler
  public:
   std::string title() const override { return "Fake"; }
   // A title, then a row of words under each of its areas.
-  lines view(Model&, int, int) override {
+  lines view(const drawCtx&, int, int) override {
     return {"fake overlay", "", "  [ Button ]", "", "  field top", "  field end"};
   }
   term::Cmd update(Model& m, const term::Msg& msg) override {

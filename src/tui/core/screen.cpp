@@ -10,10 +10,7 @@
 
 namespace nuvrel::tui {
 
-lines screen::view(const drawCtx& dc, int w, int h) { return view(dc.unmigrated(), w, h); }
-lines screen::view(Model& m, int w, int h) { return view(drawCtx(m), w, h); }
-lines screen::detail(const drawCtx& dc, int w, int h) { return detail(dc.unmigrated(), w, h); }
-lines screen::detail(Model&, int, int) { return {}; }
+lines screen::detail(const drawCtx&, int, int) { return {}; }
 std::vector<std::string> screen::hints(Model&) { return {}; }
 term::Cmd screen::init(Model&) { return {}; }
 // A screen without keys of its own is left by the back key, has nothing to move over, and says so
@@ -45,8 +42,6 @@ overlay::overlay() : id_(++lastForm) {}
 screen::screen() : serial_(++lastSerial) {}
 readerPane::readerPane() : serial_(++lastSerial) {}
 
-lines overlay::view(const drawCtx& dc, int w, int h) { return view(dc.unmigrated(), w, h); }
-lines overlay::view(Model& m, int w, int h) { return view(drawCtx(m), w, h); }
 std::vector<std::string> overlay::hints() const { return {}; }
 
 std::string homeFramer::strip(const drawCtx& dc) const { return strip(dc.unmigrated()); }

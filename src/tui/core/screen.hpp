@@ -44,17 +44,13 @@ class screen {
   virtual ~screen() = default;
   // The upper-case name ("HOME", "MAIL").
   virtual std::string name() const = 0;
-  // The list column. While the screens move to the context, each overrides one of the two, and
-  // each form calls the other by default.
-  virtual lines view(const drawCtx& dc, int width, int height);
-  virtual lines view(Model& m, int width, int height);
+  // The list column.
+  virtual lines view(const drawCtx& dc, int width, int height) = 0;
 
   // A text field takes typed characters; typed keys and pastes then go to typed.
   virtual bool capturing() const { return false; }
-  // Drawn in the reader column while no reader is open; the context's form calls the model's one
-  // until the screens have moved.
+  // Drawn in the reader column while no reader is open; nothing by default.
   virtual lines detail(const drawCtx& dc, int width, int height);
-  virtual lines detail(Model& m, int width, int height);
   virtual std::vector<std::string> hints(Model& m);
   // The first load, when the screen becomes active.
   virtual term::Cmd init(Model& m);
@@ -82,10 +78,7 @@ class overlay {
   overlay();
   virtual ~overlay() = default;
   virtual std::string title() const = 0;
-  // While the overlays move to the context, each overrides one of the two, and each form calls the
-  // other by default.
-  virtual lines view(const drawCtx& dc, int width, int height);
-  virtual lines view(Model& m, int width, int height);
+  virtual lines view(const drawCtx& dc, int width, int height) = 0;
   // Every key press and message reaches the overlay first.
   virtual term::Cmd update(Model& m, const term::Msg& msg) = 0;
   virtual std::vector<std::string> hints() const;
