@@ -51,23 +51,27 @@ struct noticeMeta {
   std::string rule, age, span, appeal;
 };
 
+// How long it lasts; "" when it does not end a right.
+std::string spanOf(const noticeRow& n) {
+  if (n.Kind == "nuvrel_suspend" && n.Indefinite) return "indefinitely";
+  if ((n.Kind == "suspend" || n.Kind == "nuvrel_suspend") && n.Until > 0) return "until " + utcText(n.Until);
+  return {};
+}
+
 noticeMeta metaOf(const drawCtx& dc, const noticeRow& n) {
   noticeMeta out;
   if (n.RuleID > 0) out.rule = "rule " + std::to_string(n.RuleID) + (n.RuleTitle.empty() ? "" : ": " + n.RuleTitle);
-  if (n.Kind == "nuvrel_suspend" && n.Indefinite) {
-    out.span = "indefinitely";
-  } else if ((n.Kind == "suspend" || n.Kind == "nuvrel_suspend") && n.Until > 0) {
-    out.span = "until " + utcText(n.Until);
-  }
+  out.span = spanOf(n);
   out.age = dc.ageNow(n.Created);
   out.appeal = appealText(n);
   return out;
 }
 
 // How long it lasts and whether it can be appealed are what the member acts on: when the two do not
-// fit one line, how long it lasts takes a line of its own.
-bool spanAlone(const noticeMeta& it, int w) {
-  return !it.span.empty() && widthOf(joinNonEmpty({it.span, it.appeal}, kDot)) > w;
+// fit one line, how long it lasts takes a line of its own. Read without the clock: the layout asks it.
+bool spanAlone(const noticeRow& n, int w) {
+  const std::string span = spanOf(n);
+  return !span.empty() && widthOf(joinNonEmpty({span, appealText(n)}, kDot)) > w;
 }
 
 }  // namespace
@@ -100,7 +104,7 @@ term::Cmd noticesScreen::init(Model& m) { return term::Batch({cmdNotices(m), mar
 
 void noticesScreen::sync(Model& m, int width, int height) {
   const auto rs = rows(m);
-  const bool third = std::ranges::any_of(rs, [&](const noticeRow& n) { return spanAlone(metaOf(m, n), width - 2); });
+  const bool third = std::ranges::any_of(rs, [&](const noticeRow& n) { return spanAlone(n, width - 2); });
   nav.sync(static_cast<int>(loadedCount(m)), third ? 3 : 2, threadGap(m), height);
 }
 
