@@ -150,13 +150,14 @@ TEST(Agents, SlotsAndHoldFollowTheClock) {
     auto rows = rowAgents({agentOf("ana_bot", true, c.revokedAt)});
     EXPECT_EQ(held(rows, c.hold, r.clock->now()), c.held) << c.what;
     r.m().agentInfo->holdSeconds = c.hold;
-    auto [first, second] = rowLines(r.m(), 80, false, rows[0]);
+    auto [first, second] = rowLines(drawCtx(r.m()), 80, false, rows[0]);
     EXPECT_THAT(plainText(second), HasSubstr(c.second)) << c.what;
     EXPECT_THAT(plainText(first), HasSubstr("revoked")) << c.what;
   }
   r.m().agentInfo->holdSeconds = 86'400;
-  EXPECT_THAT(plainText(rowLines(r.m(), 80, false, rowAgents({agentOf("ana_bot", true, now - 25 * hour)})[0]).second),
-              Not(HasSubstr("held")));
+  EXPECT_THAT(
+      plainText(rowLines(drawCtx(r.m()), 80, false, rowAgents({agentOf("ana_bot", true, now - 25 * hour)})[0]).second),
+      Not(HasSubstr("held")));
   struct {
     int64_t hold;
     std::string text;
@@ -281,12 +282,12 @@ TEST(Agents, ALongHandleKeepsTheTrustTail) {
   agentsRig r;
   auto rows = rowAgents({agentOf("h" + std::string(19, 'x'))});
   rows[0].Handle = std::string(120, 'h');
-  auto [first, second] = rowLines(r.m(), 40, false, rows[0]);
+  auto [first, second] = rowLines(drawCtx(r.m()), 40, false, rows[0]);
   const std::string line = tuikit::StripEscapes(first);
   EXPECT_THAT(line, HasSubstr("…"));
   EXPECT_TRUE(plainText(first).ends_with("trust 2")) << line;
   // No room for four letters of it: the handle is left out, never cut to a fragment.
-  auto narrow = rowLines(r.m(), 12, false, rows[0]);
+  auto narrow = rowLines(drawCtx(r.m()), 12, false, rows[0]);
   EXPECT_THAT(tuikit::StripEscapes(narrow.first), Not(HasSubstr("…")));
   EXPECT_TRUE(plainText(narrow.first).ends_with("trust 2")) << tuikit::StripEscapes(narrow.first);
 }
@@ -297,7 +298,8 @@ TEST(Agents, AddAgentFormCleansAsksAndClicks) {
   r.keys({"n"});
   auto f = std::dynamic_pointer_cast<sponsorForm>(r.m().overlay);
   ASSERT_TRUE(f);
-  EXPECT_THAT(tuikit::PlainLines(f->view(r.m(), 200, 30)), Contains(AllOf(EndsWith(" left"), SizeIs(formMaxW))))
+  EXPECT_THAT(tuikit::PlainLines(f->view(drawCtx(r.m()), 200, 30)),
+              Contains(AllOf(EndsWith(" left"), SizeIs(formMaxW))))
       << "the counter stands at the end of its field, not of a wide row";
   r.keys({"esc"});
   EXPECT_FALSE(r.m().overlay) << "an untouched form closes at once";
@@ -482,7 +484,7 @@ TEST(Agents, TokenCardPiecesAndUnsafeTokens) {
   auto card = newTokenCard("ana_bot", secretOf(token40), "http://h/mcp", false);
   auto text = [&](int w, int h) {
     std::string out;
-    for (const auto& l : card->view(r.m(), w, h)) out += plainText(l) + "\n";
+    for (const auto& l : card->view(drawCtx(r.m()), w, h)) out += plainText(l) + "\n";
     return out;
   };
   EXPECT_THAT(text(30, 40), HasSubstr("nuvrel_agt_xxxxxxxxxxxxxxxxx\nxxxxxxxxxxxx\nSplit over 2 lines here; join"));
@@ -496,7 +498,7 @@ TEST(Agents, TokenCardPiecesAndUnsafeTokens) {
     EXPECT_FALSE(safeToken(bad)) << bad;
     auto c = newTokenCard("x", secretOf(bad), "http://h/mcp", false);
     std::string all;
-    for (const auto& l : c->view(r.m(), 80, 40)) all += tuikit::StripEscapes(l);
+    for (const auto& l : c->view(drawCtx(r.m()), 80, 40)) all += tuikit::StripEscapes(l);
     EXPECT_THAT(all, HasSubstr("cannot show that token safely")) << bad;
     EXPECT_THAT(all, Not(HasSubstr("Bearer"))) << bad;
   }
@@ -525,7 +527,7 @@ TEST(Agents, TokenCardClosesOnlyWhenStoredAndGivesBackWhatItParked) {
   ASSERT_TRUE(card);
   EXPECT_THAT(r.text(), HasSubstr("Replacement token for ana_bot"));
   std::string drawn;
-  for (const auto& l : card->view(r.m(), 100, 60)) drawn += tuikit::StripEscapes(l);
+  for (const auto& l : card->view(drawCtx(r.m()), 100, 60)) drawn += tuikit::StripEscapes(l);
   EXPECT_THAT(drawn, HasSubstr("\"url\": \"http://127.0.0.1:8080/mcp\","));
   EXPECT_THAT(drawn, HasSubstr("Bearer nuvrel_agt_fresh-Token_1"));
   EXPECT_THAT(r.calls("RotateAgent"), ElementsAre("RotateAgent ana_bot"));
@@ -563,7 +565,7 @@ TEST(Agents, ScrollingKeysOfATallCard) {
   agentsRig r;
   auto card = newTokenCard("ana_bot", secretOf(token40), "http://h/mcp", false);
   r.m().overlay = card;
-  (void)card->view(r.m(), 80, 12);
+  (void)card->view(drawCtx(r.m()), 80, 12);
   EXPECT_GT(card->max, 0);
   EXPECT_THAT(card->hints(), ElementsAre("d done", "↑↓ scroll"));
   r.keys({"G"});

@@ -13,10 +13,12 @@
 #include "term/utf8.hpp"
 #include "tui/app/wiring.hpp"
 #include "tui/core/anim.hpp"
+#include "tui/core/draw_ctx.hpp"
 #include "tui/core/model.hpp"
 #include "tui/core/palette.hpp"
 #include "tui/core/thread_msgs.hpp"
 #include "tui/core/view.hpp"
+#include "tui/core/view_memo.hpp"
 #include "tui/draw/line.hpp"
 #include "tui/reading/thread_list.hpp"
 #include "tui/themes/anim.hpp"
@@ -176,7 +178,7 @@ TEST(AnimClock, BandModeAndTime) {
     });
     r.m().animFrame = 16;
     EXPECT_EQ(bandMode(r.m()), c.mode) << c.band;
-    EXPECT_DOUBLE_EQ(animT(r.m()), std::string(c.mode) == "on" ? 2.0 : 3.0) << c.band;
+    EXPECT_DOUBLE_EQ(animT(drawCtx(r.m())), std::string(c.mode) == "on" ? 2.0 : 3.0) << c.band;
   }
 }
 
@@ -212,7 +214,7 @@ TEST(ChromeRows, ByHeightBodyAndWordmark) {
     geometry g;
     g.tier = Tier::Standard;
     g.bodyH = c.bodyH;
-    chromeRowsT got = chromeRows(m, g);
+    chromeRowsT got = chromeRows(drawCtx(m), g);
     EXPECT_EQ(got.band, c.want.band);
     EXPECT_EQ(got.mast, c.want.mast);
     EXPECT_EQ(got.pad, c.want.pad);
@@ -223,10 +225,10 @@ TEST(ChromeRows, ByHeightBodyAndWordmark) {
   r.m().boardName = "AA";
   geometry g;
   g.bodyH = 30;
-  EXPECT_EQ(chromeRows(r.m(), g).band, 0) << "tier 0";
+  EXPECT_EQ(chromeRows(drawCtx(r.m()), g).band, 0) << "tier 0";
   r.m().splash = Box<splashState>::make();
   g.tier = Tier::Wide;
-  EXPECT_EQ(chromeRows(r.m(), g).band, 0) << "splash";
+  EXPECT_EQ(chromeRows(drawCtx(r.m()), g).band, 0) << "splash";
 }
 
 TEST(Animation, CycleAndStaticBand) {
@@ -234,7 +236,7 @@ TEST(Animation, CycleAndStaticBand) {
   for (auto [frame, want] : std::vector<std::pair<int64_t, std::string>>{
            {159, "blocks"}, {160, "ascii"}, {320, "lines"}, {1920, "blocks"}}) {
     r.m().animFrame = frame;
-    EXPECT_EQ(animationName(r.m()), want) << frame;
+    EXPECT_EQ(animationName(drawCtx(r.m())), want) << frame;
   }
   clockRig s([](Deps& d) {
     d.Config.UI.Animation = "cycle";
@@ -242,7 +244,7 @@ TEST(Animation, CycleAndStaticBand) {
   });
   for (int64_t frame : {0, 160, 320}) {
     s.m().animFrame = frame;
-    EXPECT_EQ(animationName(s.m()), "blocks");
+    EXPECT_EQ(animationName(drawCtx(s.m())), "blocks");
   }
   // A pick for this run wins over the configuration; "theme" follows the theme.
   clockRig p([](Deps& d) { d.Config.UI.Animation = "rain"; });
@@ -259,7 +261,7 @@ TEST(Animation, UnknownConfiguredNameIsNoted) {
                                        "theme's (blocks) is used."
                                      : "";
     EXPECT_EQ(r.m().status.text, want) << conf;
-    EXPECT_EQ(bandFrame(r.m()).empty(), true);  // width 0 still draws, as nothing
+    EXPECT_EQ(bandFrame(drawCtx(r.m())).empty(), true);  // width 0 still draws, as nothing
   }
 }
 
@@ -276,15 +278,15 @@ TEST(Band, HalvesMirrorOutFromTheCentre) {
                 for (size_t i = 0; i < rows[0].size() && i < g.size(); ++i) rows[0][i] = {0.5, g[i]};
                 return rows;
               }};
-  EXPECT_EQ(stripEscapes(cellBand(r.m(), def, 0)), "43╲1001╱34");
+  EXPECT_EQ(stripEscapes(cellBand(drawCtx(r.m()), def, 0)), "43╲1001╱34");
   EXPECT_EQ(asked, std::vector<int>{5});
   r.m().w = 1;
-  EXPECT_EQ(stripEscapes(cellBand(r.m(), def, 0)), "0");
+  EXPECT_EQ(stripEscapes(cellBand(drawCtx(r.m()), def, 0)), "0");
   r.m().w = 0;
-  EXPECT_EQ(cellBand(r.m(), def, 0), "");
+  EXPECT_EQ(cellBand(drawCtx(r.m()), def, 0), "");
   // Rain on an even width: the same streams on both halves, running out from the centre.
   r.m().w = 6;
-  std::string rain = stripEscapes(cellBand(r.m(), animByName("rain"), 0));
+  std::string rain = stripEscapes(cellBand(drawCtx(r.m()), animByName("rain"), 0));
   EXPECT_EQ(rain, std::string(rain.rbegin(), rain.rend()));
   EXPECT_NE(rain, "      ");
 }
@@ -302,13 +304,16 @@ TEST(Band, MonochromeRunsAreDim) {
 TEST(Band, CachedByKey) {
   clockRig r;
   r.m().w = 40;
-  std::string first = bandFrame(r.m());
+  clockDues reads;
+  const drawCtx dc(r.m(), {.run = 0, .reads = reads, .memo = r.m().memo});
+  std::string first = bandFrame(dc);
   EXPECT_EQ(widthOf(first), 40);
-  r.m().mfx->band = "cached";
-  EXPECT_EQ(bandFrame(r.m()), "cached");  // same key: not painted again
+  r.m().memo.mastFX->band = "cached";
+  EXPECT_EQ(bandFrame(dc), "cached");  // same key: not painted again
+  EXPECT_NE(bandFrame(drawCtx(r.m())), "cached") << "outside a frame nothing is kept";
   r.m().animFrame = 1;
-  EXPECT_NE(bandFrame(r.m()), "cached");
-  EXPECT_EQ(widthOf(bandFrame(r.m())), 40);
+  EXPECT_NE(bandFrame(dc), "cached");
+  EXPECT_EQ(widthOf(bandFrame(dc)), 40);
 }
 
 TEST(Masthead, RowsLeadAndPads) {
@@ -323,7 +328,7 @@ TEST(Masthead, RowsLeadAndPads) {
   EXPECT_EQ(mastheadLead(m, *art), 4);
   m.geo.mastRows = 5;
   m.geo.mastPad = 1;
-  auto rows = mastheadView(m);
+  auto rows = mastheadView(drawCtx(m));
   ASSERT_EQ(rows.size(), 5u);
   EXPECT_EQ(rows[0], std::string(20, ' '));
   EXPECT_EQ(stripEscapes(rows[2]), "    █▄▄▄█ █▄▄▄█     ");
@@ -382,7 +387,7 @@ TEST(MastheadFX, WhenSidesShow) {
   for (const auto& c : rows) {
     SCOPED_TRACE(c.name);
     fxRig r("rain", c.tune);
-    auto sides = mastheadFX(r.m(), c.lead, c.aw);
+    auto sides = mastheadFX(drawCtx(r.m()), c.lead, c.aw);
     if (!c.shown) {
       EXPECT_TRUE(sides.empty());
       continue;
@@ -400,8 +405,8 @@ TEST(MastheadFX, OneFieldMirroredOutward) {
     SCOPED_TRACE(anim);
     fxRig r(anim, [](Deps& d) { d.Theme = std::make_shared<const Theme>(monoTheme()); });
     r.m().animFrame = 13;
-    auto sides = mastheadFX(r.m(), 20, 30);  // right side 30
-    cellRows field = animByName(anim).cell(30, 3, true, animT(r.m()));
+    auto sides = mastheadFX(drawCtx(r.m()), 20, 30);  // right side 30
+    cellRows field = animByName(anim).cell(30, 3, true, animT(drawCtx(r.m())));
     ASSERT_EQ(sides.size(), 3u);
     for (size_t y = 0; y < 3; ++y) {
       EXPECT_EQ(stripEscapes(sides[y].left), mirrored(field[y], 19));
@@ -416,8 +421,8 @@ TEST(MastheadFX, WarmOnlyForEmbers) {
   fxRig r("embers");
   const Theme& th = modelTheme(r.m());
   ASSERT_FALSE(th.WarmGradient() == th.Gradient());
-  const double t = animT(r.m());
-  auto sides = mastheadFX(r.m(), 20, 30);
+  const double t = animT(drawCtx(r.m()));
+  auto sides = mastheadFX(drawCtx(r.m()), 20, 30);
   cellRows fire = embersField(30, 3, true, t);
   ASSERT_EQ(sides.size(), 3u);
   std::string warm, cold;
@@ -428,7 +433,7 @@ TEST(MastheadFX, WarmOnlyForEmbers) {
 
   // The plasma sides: the side plasma through the ramp, in the main gradient.
   r.m().anim->session = "ascii";
-  sides = mastheadFX(r.m(), 20, 30);
+  sides = mastheadFX(drawCtx(r.m()), 20, 30);
   fx::Field f = fx::SideField(30, 3, t, fx::NewSideParams(fx::PlasmaSeed));
   std::vector<animCell> cells;
   for (double v : f[1]) cells.push_back({v, rampGlyph(animByName("ascii").ramp, v)});
@@ -441,16 +446,18 @@ TEST(MastheadFX, WarmOnlyForEmbers) {
 
 TEST(MastheadFX, CachedPerFrameAndTheme) {
   fxRig r("meter");
-  ASSERT_EQ(mastheadFX(r.m(), 20, 30).size(), 3u);
-  r.m().mfx->rows[0].left = "cached";
-  EXPECT_EQ(mastheadFX(r.m(), 20, 30)[0].left, "cached");
+  clockDues reads;
+  const drawCtx dc(r.m(), {.run = 0, .reads = reads, .memo = r.m().memo});
+  ASSERT_EQ(mastheadFX(dc, 20, 30).size(), 3u);
+  r.m().memo.mastFX->rows[0].left = "cached";
+  EXPECT_EQ(mastheadFX(dc, 20, 30)[0].left, "cached");
   ++thm(r.m()).gen;  // a theme put in place
-  EXPECT_NE(mastheadFX(r.m(), 20, 30)[0].left, "cached");
-  r.m().mfx->rows[0].left = "cached";
+  EXPECT_NE(mastheadFX(dc, 20, 30)[0].left, "cached");
+  r.m().memo.mastFX->rows[0].left = "cached";
   r.m().animFrame = 1;
-  EXPECT_NE(mastheadFX(r.m(), 20, 30)[0].left, "cached");
-  r.m().mfx->rows[0].left = "cached";
-  EXPECT_NE(mastheadFX(r.m(), 21, 30)[0].left, "cached");
+  EXPECT_NE(mastheadFX(dc, 20, 30)[0].left, "cached");
+  r.m().memo.mastFX->rows[0].left = "cached";
+  EXPECT_NE(mastheadFX(dc, 21, 30)[0].left, "cached");
 }
 
 TEST(Masthead, SidesBesideTheWordmark) {
@@ -461,9 +468,9 @@ TEST(Masthead, SidesBesideTheWordmark) {
   auto art = mastheadArt(m);
   ASSERT_TRUE(art);
   const int lead = mastheadLead(m, *art), aw = widthOf(artRowWidth(*art));
-  auto sides = mastheadFX(m, lead, aw);
+  auto sides = mastheadFX(drawCtx(m), lead, aw);
   ASSERT_EQ(sides.size(), 3u);
-  auto rows = mastheadView(m);
+  auto rows = mastheadView(drawCtx(m));
   ASSERT_EQ(rows.size(), 3u);
   for (size_t i = 0; i < 3; ++i) {
     EXPECT_EQ(widthOf(rows[i]), 80);

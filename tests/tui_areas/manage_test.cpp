@@ -211,7 +211,7 @@ TEST(NuvrelAdmin, ARowsSlugGoesWholeOrReadablyOrNotAtAll) {
   };
   for (const Case& c :
        std::vector<Case>{{40, "Marmalade jar  preserves"}, {34, "Marmalade jar  pres\u2026"}, {33, "Marmalade jar  "}}) {
-    const auto body = tuikit::PlainLines(r.admin().view(r.m(), c.w, 6));
+    const auto body = tuikit::PlainLines(r.admin().view(drawCtx(r.m()), c.w, 6));
     const auto at =
         std::ranges::find_if(body, [](const std::string& l) { return l.find("Marmalade") != std::string::npos; });
     ASSERT_NE(at, body.end()) << c.w;
@@ -294,7 +294,8 @@ TEST(NuvrelForm, SubmitChecksTheFieldsInOrderAndPutsTheFocusOnTheFirstBlank) {
   r.press("n");
   auto f = r.over<nuvrelForm>();
   ASSERT_TRUE(f);
-  EXPECT_THAT(tuikit::PlainLines(f->view(r.m(), 200, 30)), Contains(AllOf(EndsWith(" left"), SizeIs(formMaxW))))
+  EXPECT_THAT(tuikit::PlainLines(f->view(drawCtx(r.m()), 200, 30)),
+              Contains(AllOf(EndsWith(" left"), SizeIs(formMaxW))))
       << "the counters stand at the end of their fields, not of a wide row";
   f->at = 3;
   r.press("enter");
@@ -395,7 +396,7 @@ TEST(NuvrelForm, TheSlugNoteShowsOnlyOnTallScreensAndAFailureStaysInTheForm) {
   const std::string note = "Lower-case letters, digits and hyphens.";
   auto joinedView = [&](int h) {
     std::string s;
-    for (const auto& l : f->view(r.m(), 60, h)) s += l + "\n";
+    for (const auto& l : f->view(drawCtx(r.m()), 60, h)) s += l + "\n";
     return s;
   };
   EXPECT_THAT(joinedView(14), HasSubstr(note));
@@ -415,7 +416,7 @@ TEST(NuvrelForm, TheSlugNoteShowsOnlyOnTallScreensAndAFailureStaysInTheForm) {
 TEST(NuvrelForm, TheSlugNoteReadsWholeOnANarrowForm) {
   manageRig r;
   r.press("n");
-  EXPECT_THAT(tuikit::Words(r.over<nuvrelForm>()->view(r.m(), 40, 14)),
+  EXPECT_THAT(tuikit::Words(r.over<nuvrelForm>()->view(drawCtx(r.m()), 40, 14)),
               HasSubstr("Lower-case letters, digits and hyphens. It cannot be changed later."));
 }
 
@@ -423,7 +424,7 @@ TEST(NuvrelForm, ClicksFocusAFieldAndTheSaveLabelSubmits) {
   manageRig r;
   r.press("n");
   auto f = r.over<nuvrelForm>();
-  f->view(r.m(), 60, 20);
+  f->view(drawCtx(r.m()), 60, 20);
   // Lines: heading, slug label, editor, the note on two lines, title label, editor, blurb label, editor, Save.
   r.run(f->click(r.m(), 5, 6, 60, 20));
   EXPECT_EQ(f->at, 1) << "a click on the title editor";
@@ -487,7 +488,7 @@ TEST(NuvrelSubsChooser, StaffOpenCloseOrCapANuvrelAfterAQuestion) {
     for (const auto& k : c.keys) r.press(k);
     auto f = r.over<sysopForm>();
     ASSERT_TRUE(f) << c.name;
-    EXPECT_THAT(commaJoined(tuikit::PlainLines(f->view(r.m(), 120, 12))), HasSubstr(c.question)) << c.name;
+    EXPECT_THAT(commaJoined(tuikit::PlainLines(f->view(drawCtx(r.m()), 120, 12))), HasSubstr(c.question)) << c.name;
     EXPECT_THAT(r.writes(), IsEmpty()) << c.name << ": nothing before the question is answered";
     const auto before = static_cast<std::ptrdiff_t>(r.mb->calls().size());
     r.press("y");
@@ -504,7 +505,7 @@ TEST(NuvrelSubsChooser, StaffOpenCloseOrCapANuvrelAfterAQuestion) {
     r.press("c");
     auto f = r.over<sysopForm>();
     ASSERT_TRUE(f);
-    EXPECT_THAT(commaJoined(tuikit::PlainLines(f->view(r.m(), 120, 12))),
+    EXPECT_THAT(commaJoined(tuikit::PlainLines(f->view(drawCtx(r.m()), 120, 12))),
                 HasSubstr("Most subnuvrels (0 = no cap; now 0)"));
     r.type("1x");
     r.press("enter");

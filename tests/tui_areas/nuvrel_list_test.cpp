@@ -95,7 +95,7 @@ TEST(NuvrelListItems, TheGeneralRowOnlyForThreadsOutsideEveryNuvrelAndScopedCoun
     auto l = r.onTop(c.place);
     EXPECT_THAT(itemLines(r.m(), *l), ElementsAreArray(c.want)) << c.name;
     l->sync(r.m(), 80, 20);
-    std::string view = joined(l->view(r.m(), 80, 20));
+    std::string view = joined(l->view(drawCtx(r.m()), 80, 20));
     EXPECT_EQ(view.find("Loading…") != std::string::npos, !c.loaded) << c.name;
   }
 }
@@ -115,7 +115,7 @@ TEST(NuvrelListItems, TheBodyTextSaysWhyTheNuvrelsAreMissing) {
     nuvrelsRig r;
     auto l = r.onTop();
     r.send(nuvrelsMsg{.district = "kitchen", .err = c.err, .quiet = true});
-    EXPECT_THAT(joined(l->view(r.m(), 80, 10)), HasSubstr(c.text)) << c.name;
+    EXPECT_THAT(joined(l->view(drawCtx(r.m()), 80, 10)), HasSubstr(c.text)) << c.name;
   }
 }
 
@@ -127,8 +127,8 @@ TEST(NuvrelListDetail, ACoveredNuvrelSaysThroughWhatAndAPlainMemberCannotManage)
   auto l = r.onTop();
   l->cursor = 1;
   l->sync(m, 80, 20);
-  EXPECT_THAT(joined(l->view(m, 80, 20)), HasSubstr(">[~] Pantry"));
-  std::string detail = joined(l->detail(m, 40, 20));
+  EXPECT_THAT(joined(l->view(drawCtx(m), 80, 20)), HasSubstr(">[~] Pantry"));
+  std::string detail = joined(l->detail(drawCtx(m), 40, 20));
   EXPECT_THAT(detail, HasSubstr("Subscribed: through Kitchen"));
   EXPECT_THAT(detail, HasSubstr("You still see it through Kitchen."));
   EXPECT_THAT(detail, HasSubstr("3 subnuvrels (v shows them)"));
@@ -141,7 +141,7 @@ TEST(NuvrelListDetail, ACoveredNuvrelSaysThroughWhatAndAPlainMemberCannotManage)
   EXPECT_EQ(m.status.text, "Only staff can manage a district's nuvrels.") << "the key its help lists says why";
   // The first row is the district's own: subscribed, not covered.
   l->cursor = 0;
-  EXPECT_THAT(joined(l->detail(m, 40, 20)), HasSubstr("Subscribed: yes"));
+  EXPECT_THAT(joined(l->detail(drawCtx(m), 40, 20)), HasSubstr("Subscribed: yes"));
 }
 
 TEST(NuvrelListLayout, OneLineBesideAReaderElseTwoWithTheDensityGap) {
@@ -170,7 +170,7 @@ TEST(NuvrelListLayout, OneLineBesideAReaderElseTwoWithTheDensityGap) {
     EXPECT_EQ(l->rowH, c.rowH) << c.name;
     EXPECT_EQ(l->gap, c.gap) << c.name;
     EXPECT_EQ(l->fit, c.fit) << c.name;
-    auto body = tuikit::PlainLines(l->view(m, 80, 8));
+    auto body = tuikit::PlainLines(l->view(drawCtx(m), 80, 8));
     if (c.rowH == 1) {
       EXPECT_THAT(body[2], HasSubstr("Pantry")) << c.name;
     } else {
@@ -254,7 +254,7 @@ TEST(NuvrelListPlaces, AScopedListAsksForItsPlaceLevelAndCountsFromTheAnswer) {
   EXPECT_THAT(itemLines(m, *l), ElementsAre(itemLine{0, "Everything in north", 4}, itemLine{1, "general", 1},
                                             itemLine{2, "Pantry", 3}, itemLine{2, "Stove", 0}));
   l->cursor = 2;
-  EXPECT_THAT(joined(l->detail(m, 100, 20)),
+  EXPECT_THAT(joined(l->detail(drawCtx(m), 100, 20)),
               HasSubstr("The counts are for north. A subscription is for the whole nuvrel, everywhere."));
   EXPECT_THAT(l->hints(m), Not(Contains("v subnuvrels"))) << "a scoped list opens the nuvrel's threads";
 }
@@ -323,9 +323,9 @@ TEST(QuietRows, NoActivityOrNoneForLongerThanTheSetting) {
   Model& m = r.m();
   m.d.Config.UI.QuietAfter.value = std::chrono::hours(24);
   int64_t now = std::chrono::duration_cast<std::chrono::milliseconds>(r.r->clock->now().time_since_epoch()).count();
-  EXPECT_TRUE(quiet(m, 0));
-  EXPECT_FALSE(quiet(m, now - 3600'000));
-  EXPECT_TRUE(quiet(m, now - 25 * 3600'000LL));
+  EXPECT_TRUE(quiet(drawCtx(m), 0));
+  EXPECT_FALSE(quiet(drawCtx(m), now - 3600'000));
+  EXPECT_TRUE(quiet(drawCtx(m), now - 25 * 3600'000LL));
 }
 
 std::string scopeText(const std::optional<areaScope>& a) {

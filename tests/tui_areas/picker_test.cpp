@@ -26,7 +26,7 @@ struct pickerRig : areaRig {
     for (int i = 1; i <= n; ++i) ns.push_back(nuv("n" + std::to_string(i), "Nuvrel " + std::to_string(i)));
     noteNuvrels(m(), districtRecord("kitchen", ns));
   }
-  std::vector<std::string> view(int h = 10) { return tuikit::PlainLines(picker->view(m(), 60, h)); }
+  std::vector<std::string> view(int h = 10) { return tuikit::PlainLines(picker->view(drawCtx(m()), 60, h)); }
   term::Cmd key(const std::string& k) { return picker->update(m(), term::KeyPressMsg{keyFor(k)}); }
   std::shared_ptr<threadList> list;
   std::shared_ptr<nuvrelPicker> picker;

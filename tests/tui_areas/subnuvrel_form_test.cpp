@@ -45,7 +45,7 @@ client::SimilarName like(std::string slug) {
 
 TEST(SubnuvrelForm, AWideWindowKeepsTheCountersBesideTheFields) {
   formRig r;
-  EXPECT_THAT(tuikit::PlainLines(r.form()->view(r.m(), 200, 30)),
+  EXPECT_THAT(tuikit::PlainLines(r.form()->view(drawCtx(r.m()), 200, 30)),
               Contains(AllOf(EndsWith("32 left"), SizeIs(formMaxW))));
 }
 
@@ -351,7 +351,7 @@ TEST(SubnuvrelForm, TheBoardsLimitsReachAnOpenFormAndShortBodiesDropTheNotes) {
   EXPECT_EQ(f->titleEd.text(), "abcde");
 
   auto text = [&](int h) {
-    auto ls = tuikit::PlainLines(f->view(r.m(), 40, h));
+    auto ls = tuikit::PlainLines(f->view(drawCtx(r.m()), 40, h));
     EXPECT_EQ(static_cast<int>(ls.size()), h);
     std::string all;
     for (const auto& l : ls) all += l + "\n";
@@ -361,13 +361,13 @@ TEST(SubnuvrelForm, TheBoardsLimitsReachAnOpenFormAndShortBodiesDropTheNotes) {
   EXPECT_THAT(text(15), Not(HasSubstr("Pin threads inside it")));
   f->errText = std::string(200, 'e');
   int errs = 0;
-  for (const auto& l : tuikit::PlainLines(f->view(r.m(), 40, 30))) errs += l.find("eeee") != std::string::npos;
+  for (const auto& l : tuikit::PlainLines(f->view(drawCtx(r.m()), 40, 30))) errs += l.find("eeee") != std::string::npos;
   EXPECT_EQ(errs, 3);
 
   formRig n;
   auto nf = n.form();
   auto hint = [&](int h) {
-    for (const auto& l : tuikit::PlainLines(nf->view(n.m(), 60, h))) {
+    for (const auto& l : tuikit::PlainLines(nf->view(drawCtx(n.m()), 60, h))) {
       if (l.find("a-z, 0-9 and hyphens") != std::string::npos) return true;
     }
     return false;
@@ -379,7 +379,7 @@ TEST(SubnuvrelForm, TheBoardsLimitsReachAnOpenFormAndShortBodiesDropTheNotes) {
 // The name's note is a sentence: on a narrow form it wraps, whole.
 TEST(SubnuvrelForm, TheNameNoteReadsWholeOnANarrowForm) {
   formRig n;
-  EXPECT_THAT(tuikit::Words(n.form()->view(n.m(), 40, 30)),
+  EXPECT_THAT(tuikit::Words(n.form()->view(drawCtx(n.m()), 40, 30)),
               HasSubstr("a-z, 0-9 and hyphens, 3 to 32; unique on the board"));
 }
 

@@ -89,7 +89,7 @@ TEST(SubnuvrelFilter, BackspaceOnEmptyLoadsNothingAndEscClearsThenLeaves) {
   r.run(r.list->typed(m, press("enter")));
   EXPECT_FALSE(r.list->editing);
   EXPECT_EQ(r.list->filter, "ja");
-  EXPECT_THAT(joined(r.list->view(m, 80, 10)), HasSubstr("/ja  esc clears"));
+  EXPECT_THAT(joined(r.list->view(drawCtx(m), 80, 10)), HasSubstr("/ja  esc clears"));
   before = listCalls(*r.board);
   r.run(r.list->key(m, keyBack, {}));
   EXPECT_EQ(r.list->filter, "");
@@ -216,7 +216,7 @@ TEST(SubnuvrelDrawing, TitlesFromWidth60AndCountsShrinkToThreadsThenNothing) {
       {59, " [ ] s/jam", "jam title"},
   };
   for (const Case& c : cases) {
-    auto body = tuikit::PlainLines(r.list->view(m, c.width, 10));
+    auto body = tuikit::PlainLines(r.list->view(drawCtx(m), c.width, 10));
     EXPECT_THAT(body[2], HasSubstr(c.want)) << c.width;
     if (!c.absent.empty()) { EXPECT_THAT(body[2], Not(HasSubstr(c.absent))) << c.width; }
     EXPECT_THAT(body[2], HasSubstr("1234")) << c.width;
@@ -256,7 +256,7 @@ TEST(SubnuvrelDrawing, LongerNamesGiveWayToTheColumns) {
   m.geo.readerW = 45;
   r.list->sync(m, 31, 20);
   ASSERT_EQ(r.list->rowH, 1);
-  const auto body = tuikit::PlainLines(r.list->view(m, 31, 20));
+  const auto body = tuikit::PlainLines(r.list->view(drawCtx(m), 31, 20));
   std::vector<std::string> rows;
   for (const auto& l : body) {
     if (l.find("] s/") != std::string::npos) rows.push_back(l);
@@ -338,16 +338,16 @@ TEST(SubnuvrelDetail, ACoveredSubnuvrelSaysThroughTheNuvrelAndTheButtonExplainsW
   m.geo.readerW = 0;
   auto items = r.list->items(m);
   r.list->cursor = 1;
-  std::string detail = joined(r.list->detail(m, 60, 30));
+  std::string detail = joined(r.list->detail(drawCtx(m), 60, 30));
   EXPECT_THAT(detail, HasSubstr("Subscribed: through Kitchen / Pantry"));
   EXPECT_THAT(detail, HasSubstr("You still see it through Kitchen / Pantry."));
   r.list->sync(m, 80, 20);
-  EXPECT_THAT(joined(r.list->view(m, 80, 20)), HasSubstr(">[~] s/jam"));
+  EXPECT_THAT(joined(r.list->view(drawCtx(m), 80, 20)), HasSubstr(">[~] s/jam"));
 
   areasOf(m).subElig = client::SubnuvrelEligibility{};
   r.list->cursor = static_cast<int>(items.size()) - 1;
-  EXPECT_THAT(joined(r.list->detail(m, 60, 30)), HasSubstr("New subnuvrel in Kitchen / Pantry"));
-  EXPECT_THAT(joined(r.list->view(m, 80, 20)), HasSubstr("You cannot start one yet: enter shows why."));
+  EXPECT_THAT(joined(r.list->detail(drawCtx(m), 60, 30)), HasSubstr("New subnuvrel in Kitchen / Pantry"));
+  EXPECT_THAT(joined(r.list->view(drawCtx(m), 80, 20)), HasSubstr("You cannot start one yet: enter shows why."));
   // S on general only explains.
   client::Nuvrel n = nuv("pantry", "Pantry");
   n.ThreadCount = 9;

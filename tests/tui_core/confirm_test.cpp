@@ -43,18 +43,18 @@ TEST(YesNoConfirm, EveryConfirmationWaitsWhileBusyAndLeavesOnNQOrEsc) {
     f->back = back;
     r.m().overlay = f;
     EXPECT_THAT(f->hints(), ElementsAre("y yes", "n no")) << c.name;
-    EXPECT_THAT(tuikit::PlainText(f->view(r.m(), 100, 20)), HasSubstr(c.question)) << c.name;
+    EXPECT_THAT(tuikit::PlainText(f->view(drawCtx(r.m()), 100, 20)), HasSubstr(c.question)) << c.name;
 
     f->busy = true;
     EXPECT_THAT(f->hints(), IsEmpty()) << c.name;
-    EXPECT_THAT(tuikit::PlainText(f->view(r.m(), 100, 20)), Not(HasSubstr("y/n"))) << c.name;
+    EXPECT_THAT(tuikit::PlainText(f->view(drawCtx(r.m()), 100, 20)), Not(HasSubstr("y/n"))) << c.name;
     r.run->send(term::KeyPressMsg{keyFor("n")});
     EXPECT_EQ(r.m().overlay, f) << c.name << ": keys wait while busy";
     f->busy = false;
 
     f->errText = "It failed.";
     EXPECT_THAT(f->hints(), ElementsAre("y try again", "esc close")) << c.name;
-    EXPECT_THAT(tuikit::PlainText(f->view(r.m(), 100, 20)), HasSubstr("It failed.")) << c.name;
+    EXPECT_THAT(tuikit::PlainText(f->view(drawCtx(r.m()), 100, 20)), HasSubstr("It failed.")) << c.name;
     for (const char* k : {"n", "q", "esc"}) {
       r.m().overlay = f;
       r.run->send(term::KeyPressMsg{keyFor(k)});
@@ -78,7 +78,7 @@ TEST(YesNoConfirm, TheQuestionStaysInViewOnAPageTallerThanTheRoom) {
     for (auto [w, h] : {std::pair{40, 5}, {12, 6}}) {
       rig r;
       r.m().overlay = f;
-      const auto shown = f->view(r.m(), w, h);
+      const auto shown = f->view(drawCtx(r.m()), w, h);
       EXPECT_EQ(shown.size(), static_cast<size_t>(h)) << question;
       EXPECT_THAT(tuikit::Words(shown), HasSubstr(question)) << w << "x" << h;
     }

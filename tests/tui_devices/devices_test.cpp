@@ -155,7 +155,7 @@ TEST(Devices, OfflineRemovalAndRefresh) {
 TEST(Devices, EmptyListAndNarrowRows) {
   devicesRig r;
   auto& s = open(r);
-  EXPECT_THAT(tuikit::PlainText(s.view(r.m(), 60, 5)), HasSubstr("0 keys, one per device"));
+  EXPECT_THAT(tuikit::PlainText(s.view(drawCtx(r.m()), 60, 5)), HasSubstr("0 keys, one per device"));
   r.run->send(press("D"));
   EXPECT_EQ(r.m().status.text, "There is no device selected.");
 
@@ -168,7 +168,7 @@ TEST(Devices, EmptyListAndNarrowRows) {
   } widths[] = {{60, " added 2023-07-22"}, {40, " 2023-07-22"}, {30, ""}};
   for (const auto& c : widths) {
     s.sync(r.m(), c.w, 10);
-    const std::string row = tuikit::PlainText(s.view(r.m(), c.w, 10));
+    const std::string row = tuikit::PlainText(s.view(drawCtx(r.m()), c.w, 10));
     const size_t at = row.find("> this computer");
     const std::string line = row.substr(at, row.find('\n', at) - at);
     const std::string left = "> this computer · \"laptop\"";

@@ -35,7 +35,7 @@ TEST(LinkDevice, PaletteThenYesShowsTheCard) {
   auto f = std::dynamic_pointer_cast<linkConfirm>(r.m().overlay);
   ASSERT_TRUE(f);
   EXPECT_THAT(f->hints(), ElementsAre("y yes", "n no"));
-  EXPECT_THAT(tuikit::PlainText(f->view(r.m(), 60, 12)), HasSubstr("Create a link code? y/n"));
+  EXPECT_THAT(tuikit::PlainText(f->view(drawCtx(r.m()), 60, 12)), HasSubstr("Create a link code? y/n"));
   r.run->send(press("y"));
   auto c = cardOf(r);
   ASSERT_TRUE(c);
@@ -43,13 +43,13 @@ TEST(LinkDevice, PaletteThenYesShowsTheCard) {
   EXPECT_THAT(c->webURL, HasSubstr("/web/"));
   EXPECT_TRUE(c->qrOK);
   EXPECT_THAT(c->hints(), ElementsAre("c copy", "Q show QR", "esc close"));
-  const std::string t = tuikit::PlainText(c->view(r.m(), 100, 80));
+  const std::string t = tuikit::PlainText(c->view(drawCtx(r.m()), 100, 80));
   EXPECT_THAT(t, HasSubstr("Link code for mira"));
   EXPECT_THAT(t, HasSubstr("  nuvrel-link:mira@127.0.0.1:8080/ABCD-EFGH-JKMN-PQRS"));
   EXPECT_THAT(t, HasSubstr("Expires 2023-11-14 22:23 UTC, in 10m."));
   r.run->send(press("c"));
   EXPECT_THAT(c->copied, HasSubstr("Copied"));
-  EXPECT_THAT(tuikit::PlainText(c->view(r.m(), 100, 80)), HasSubstr(c->copied.substr(0, 20)));
+  EXPECT_THAT(tuikit::PlainText(c->view(drawCtx(r.m()), 100, 80)), HasSubstr(c->copied.substr(0, 20)));
   EXPECT_EQ(r.m().status.text, c->copied) << "said where a short window shows it";
   r.run->send(press("q"));
   EXPECT_FALSE(r.m().overlay);
@@ -140,7 +140,7 @@ TEST(LinkDevice, UnsafeCodeIsNeitherShownNorCopied) {
   auto c = cardOf(r);
   ASSERT_TRUE(c);
   EXPECT_TRUE(c->link.empty());
-  const std::string t = tuikit::PlainText(c->view(r.m(), 100, 30));
+  const std::string t = tuikit::PlainText(c->view(drawCtx(r.m()), 100, 30));
   EXPECT_THAT(t, HasSubstr("This screen cannot show that code safely"));
   EXPECT_THAT(t, Not(HasSubstr("AB%41CD")));
   r.run->send(press("c"));

@@ -71,7 +71,7 @@ TEST(Browse, GroupOrderAndPlacement) {
   b.cursor = 0;
   b.sync(g.m(), 50, 10);
   EXPECT_EQ(b.cursor, 0) << "placed once only";
-  auto lines = b.view(g.m(), 50, 10);
+  auto lines = b.view(drawCtx(g.m()), 50, 10);
   EXPECT_NE(tuikit::StripEscapes(lines[0]).find("Subscribed"), std::string::npos);
 }
 
@@ -158,7 +158,7 @@ TEST(Browse, GroupOnlyWhereItBelongs) {
     b.zone = c.zone;
     auto its = b.items(g.m());
     EXPECT_TRUE(std::ranges::none_of(its, [](const browseItem& i) { return i.head || i.mine; })) << c.what;
-    EXPECT_TRUE(tuikit::StripEscapes(b.view(g.m(), c.width / 2, 10)[0]).starts_with(c.header)) << c.what;
+    EXPECT_TRUE(tuikit::StripEscapes(b.view(drawCtx(g.m()), c.width / 2, 10)[0]).starts_with(c.header)) << c.what;
   }
 }
 
@@ -167,7 +167,7 @@ TEST(Browse, EmptyListSaysLoadingOrNothing) {
   onTop(g, 50);
   browse top, zone;
   zone.zone = "tech";
-  auto second = [&](browse& b) { return tuikit::StripEscapes(b.view(g.m(), 40, 5)[1]); };
+  auto second = [&](browse& b) { return tuikit::StripEscapes(b.view(drawCtx(g.m()), 40, 5)[1]); };
   EXPECT_TRUE(second(top).starts_with("Loading…"));
   EXPECT_TRUE(second(zone).starts_with("Loading…"));
   g.m().districtsFresh = true;
@@ -184,10 +184,10 @@ TEST(Browse, QuietAndActivityOrder) {
   auto ms = [&](auto ago) {
     return std::chrono::duration_cast<std::chrono::milliseconds>((now - ago).time_since_epoch()).count();
   };
-  EXPECT_FALSE(quiet(g.m(), ms(720h))) << "exactly ui.quiet_after is not quiet";
-  EXPECT_TRUE(quiet(g.m(), ms(720h + 1ms)));
-  EXPECT_TRUE(quiet(g.m(), 0));
-  EXPECT_FALSE(quiet(g.m(), ms(1h)));
+  EXPECT_FALSE(quiet(drawCtx(g.m()), ms(720h))) << "exactly ui.quiet_after is not quiet";
+  EXPECT_TRUE(quiet(drawCtx(g.m()), ms(720h + 1ms)));
+  EXPECT_TRUE(quiet(drawCtx(g.m()), 0));
+  EXPECT_FALSE(quiet(drawCtx(g.m()), ms(1h)));
 
   std::vector<districtRow> in = {{.Slug = "a", .Last = 5}, {.Slug = "b", .Last = 0}, {.Slug = "c", .Last = 9},
                                  {.Slug = "d", .Last = 5}};
@@ -207,7 +207,7 @@ TEST(Browse, LocationAndDetail) {
   EXPECT_EQ(b.location(g.m()), "Browse · Technology");
   b.cursor = 1;  // Hardware, covered by its zone
   std::string all;
-  for (const auto& l : b.detail(g.m(), 60, 20)) all += tuikit::StripEscapes(l) + "\n";
+  for (const auto& l : b.detail(drawCtx(g.m()), 60, 20)) all += tuikit::StripEscapes(l) + "\n";
   EXPECT_NE(all.find("Subscribed: through Technology"), std::string::npos) << all;
   EXPECT_NE(all.find("You still see it through Technology."), std::string::npos) << all;
   EXPECT_NE(all.find("Posting:  · Agents: "), std::string::npos) << all;
@@ -236,7 +236,7 @@ TEST(Browse, CountColumnsGiveWayToNamesBesideTheReader) {
     ASSERT_EQ(g.m().geo.readerW > 0, c.width == 80) << c.what;
     g.m().zones = {{.Slug = "tech", .Title = "Tech"}, {.Slug = "z", .Title = c.name}};
     b.sync(g.m(), g.m().geo.listW, 10);
-    auto lines = b.view(g.m(), g.m().geo.listW, 10);
+    auto lines = b.view(drawCtx(g.m()), g.m().geo.listW, 10);
     std::string head = tuikit::StripEscapes(lines[0]), named = tuikit::StripEscapes(lines[2]);
     EXPECT_EQ(head.find("threads") != std::string::npos, c.threads) << c.what << ": " << head;
     EXPECT_EQ(head.find("last") != std::string::npos, c.last) << c.what << ": " << head;

@@ -289,7 +289,7 @@ TEST(HomeFeed, SocialSaysWhoIsFollowed) {
   followList& fol = *panes(g).fol;
   fol.update(g.m(), activityMsg{.uid = fol.uid, .gen = fol.gen, .fresh = true});
   std::string all;
-  for (const auto& l : panes(g).view(g.m(), 60, 6)) all += tuikit::StripEscapes(l) + "\n";
+  for (const auto& l : panes(g).view(drawCtx(g.m()), 60, 6)) all += tuikit::StripEscapes(l) + "\n";
   EXPECT_NE(all.find("You are not following anyone yet."), std::string::npos) << all;
   EXPECT_EQ(all.find("mix"), std::string::npos) << all;
 }

@@ -299,7 +299,7 @@ TEST(PlaceField, AClickFocusesTheFieldThenOpensThePicker) {
   loadTree(m);
   auto form = newThreadComposer(m, placeScopedList(m, "us"));
   m.overlay = form;
-  form->view(m, 80, 24);
+  form->view(drawCtx(m), 80, 24);
   auto at = std::ranges::find(form->hit, static_cast<int>(fieldPlace), &fieldRows::f);
   ASSERT_NE(at, form->hit.end());
   form->click(m, 4, at->from, 80, 24);

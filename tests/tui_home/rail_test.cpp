@@ -52,14 +52,15 @@ TEST(InfoRail, Sections) {
   Model& m = g.m();
   g.run->send(term::WindowSizeMsg{150, 40});
   // No handle: no head, and the first section has no blank line above it.
-  auto rail = infoPane(m, 30, 40);
+  auto rail = infoPane(drawCtx(m), 30, 40);
   EXPECT_EQ(tuikit::StripEscapes(rail.lines[0]).substr(0, 9), "Who is on");
 
   people(m, 7);
-  EXPECT_EQ(texts(infoWho(m, 30, -1)), (std::vector<std::string>{"Who is on · 10", "person0", "person1", "person2",
-                                                                   "person3", "person4", "and 2 more"}));
+  EXPECT_EQ(texts(infoWho(drawCtx(m), 30, -1)),
+            (std::vector<std::string>{"Who is on · 10", "person0", "person1", "person2", "person3", "person4",
+                                      "and 2 more"}));
   m.presence->rows = {{.Handle = "averyveryverylongagenthandle", .Bot = true}};
-  EXPECT_EQ(texts(infoWho(m, 20, -1))[1], "averyveryve… [AGENT]") << "an agent's handle gives way to its mark";
+  EXPECT_EQ(texts(infoWho(drawCtx(m), 20, -1))[1], "averyveryve… [AGENT]") << "an agent's handle gives way to its mark";
 
   struct subCase {
     int items, limit;
@@ -75,7 +76,7 @@ TEST(InfoRail, Sections) {
   };
   for (const subCase& c : subs) {
     subscriptions(m, c.items);
-    EXPECT_EQ(texts(infoSubs(m, 30, c.limit)), c.want) << c.items << " items, limit " << c.limit;
+    EXPECT_EQ(texts(infoSubs(drawCtx(m), 30, c.limit)), c.want) << c.items << " items, limit " << c.limit;
   }
 }
 
@@ -84,10 +85,10 @@ TEST(InfoRail, NewThreadLineByContext) {
   Model& m = g.m();
   g.run->send(term::WindowSizeMsg{150, 40});
   m.stack.push_back(newDistrictList(m, "garden", "Garden"));
-  EXPECT_EQ(texts(infoNewThreadRow(m, 30)), std::vector<std::string>{"New thread · n"});
-  EXPECT_EQ(infoNewThreadRow(m, 30)[0].station, infoNewThread);
+  EXPECT_EQ(texts(infoNewThreadRow(drawCtx(m), 30)), std::vector<std::string>{"New thread · n"});
+  EXPECT_EQ(infoNewThreadRow(drawCtx(m), 30)[0].station, infoNewThread);
   m.stack.push_back(std::make_shared<mailScreen>());
-  EXPECT_TRUE(infoNewThreadRow(m, 30).empty());
+  EXPECT_TRUE(infoNewThreadRow(drawCtx(m), 30).empty());
 }
 
 TEST(InfoRail, UnlistedStationEndsTheRailAndStops) {
@@ -99,11 +100,11 @@ TEST(InfoRail, UnlistedStationEndsTheRailAndStops) {
   m.rad->loaded = true;
   m.rad->name = "Zed";
   m.rad->playURL = "z";
-  auto radio = infoRadio(m, 30, false, -1);
+  auto radio = infoRadio(drawCtx(m), 30, false, -1);
   EXPECT_EQ(texts(radio), (std::vector<std::string>{"Radio", "   Alpha", "   Beta", "♪ Zed"}));
   EXPECT_EQ(radio.back().station, infoStopped);
   EXPECT_EQ(radio[1].station, 0);
-  infoRail rail = infoPane(m, m.geo.railW, m.geo.bodyH);
+  infoRail rail = infoPane(drawCtx(m), m.geo.railW, m.geo.bodyH);
   int y = -1;
   for (size_t i = 0; i < rail.codes.size(); ++i) {
     if (rail.codes[i] == infoStopped) y = static_cast<int>(i);
@@ -113,9 +114,9 @@ TEST(InfoRail, UnlistedStationEndsTheRailAndStops) {
   EXPECT_EQ(m.status.text, "Stopped Zed.");
   EXPECT_TRUE(m.rad->name.empty());
   // With nothing playing and the stations listed the now-playing line comes second.
-  EXPECT_EQ(texts(infoRadio(m, 30, false, 1))[1], "No channel selected");
-  EXPECT_EQ(texts(infoRadio(m, 30, false, 1))[3], ">  Beta");
-  EXPECT_EQ(texts(infoRadio(m, 30, true, 1)), (std::vector<std::string>{"Radio", "No channel selected"}));
+  EXPECT_EQ(texts(infoRadio(drawCtx(m), 30, false, 1))[1], "No channel selected");
+  EXPECT_EQ(texts(infoRadio(drawCtx(m), 30, false, 1))[3], ">  Beta");
+  EXPECT_EQ(texts(infoRadio(drawCtx(m), 30, true, 1)), (std::vector<std::string>{"Radio", "No channel selected"}));
 }
 
 // The sections the rail shows, by title, with their line counts.
@@ -178,12 +179,12 @@ TEST(InfoRail, ShrinksInOrder) {
       {3, {{"head", 2}}},
   };
   for (const tc& c : cases) {
-    infoRail r = infoPane(m, 30, c.h);
+    infoRail r = infoPane(drawCtx(m), 30, c.h);
     EXPECT_EQ(static_cast<int>(r.lines.size()), c.h);
     EXPECT_EQ(static_cast<int>(r.codes.size()), c.h);
     EXPECT_EQ(shape(r), c.want) << "height " << c.h;
   }
-  for (int h = 0; h <= 50; ++h) EXPECT_EQ(static_cast<int>(infoPane(m, 30, h).lines.size()), h);
+  for (int h = 0; h <= 50; ++h) EXPECT_EQ(static_cast<int>(infoPane(drawCtx(m), 30, h).lines.size()), h);
 }
 
 TEST(InfoRail, FocusAndStationClicks) {
@@ -209,7 +210,7 @@ TEST(InfoRail, FocusAndStationClicks) {
   // A click on a station line selects it; on the playing one it stops it.
   m.rad->name = "B";
   m.rad->playURL = "b";
-  infoRail rail = infoPane(m, m.geo.railW, m.geo.bodyH);
+  infoRail rail = infoPane(drawCtx(m), m.geo.railW, m.geo.bodyH);
   int y = -1;
   for (size_t i = 0; i < rail.codes.size(); ++i) {
     if (rail.codes[i] == 1) y = static_cast<int>(i);
@@ -237,10 +238,11 @@ TEST(InfoRail, StationListLoads) {
   EXPECT_TRUE(rows[1].OK);
   EXPECT_EQ(rows[1].StatusURL, "http://radio.example/status");
 
-  EXPECT_EQ(texts(infoRadio(m, 30, false, -1)), (std::vector<std::string>{"Radio", "Loading…"}));
+  EXPECT_EQ(texts(infoRadio(drawCtx(m), 30, false, -1)), (std::vector<std::string>{"Radio", "Loading…"}));
   onRadio(m, radioMsg{.list = {many[2]}, .fresh = true});
   onRadio(m, radioMsg{.list = {many[3], many[4]}});
-  EXPECT_EQ(texts(infoRadio(m, 30, false, -1)), (std::vector<std::string>{"Radio", "No channel selected", "   Fine"}))
+  EXPECT_EQ(texts(infoRadio(drawCtx(m), 30, false, -1)),
+            (std::vector<std::string>{"Radio", "No channel selected", "   Fine"}))
       << "a saved list does not replace a fresh one";
   EXPECT_TRUE(radioHasStations(m));
 
@@ -256,7 +258,8 @@ TEST(InfoRail, StationListLoads) {
 
   m.rad.reset();
   onRadio(m, radioMsg{.err = cache::ErrNoRadio, .fresh = true});
-  EXPECT_EQ(texts(infoRadio(m, 30, false, -1)), (std::vector<std::string>{"Radio", "No stations on this board"}));
+  EXPECT_EQ(texts(infoRadio(drawCtx(m), 30, false, -1)),
+            (std::vector<std::string>{"Radio", "No stations on this board"}));
 }
 
 }  // namespace

@@ -57,7 +57,7 @@ TEST(HomeSlide, FramesAt150Columns) {
     EXPECT_EQ(g.slideTreeW, 33);
     // The blocks and the rail fill the screen exactly.
     r.m().geo = g;
-    auto blocks = slideBlocks(r.m(), {"list"}, {std::string(80, 'r')});
+    auto blocks = slideBlocks(drawCtx(r.m()), {"list"}, {std::string(80, 'r')});
     ASSERT_EQ(blocks.size(), 3u);
     EXPECT_EQ(blocks[0].w + blocks[1].w + blocks[2].w + g.railCell + 3, 150);
     EXPECT_EQ(widthOf(blocks[2].lines[0]), f.reader) << "the reader's left part";
@@ -140,12 +140,12 @@ TEST(HomeSlide, NarrowReaderIsNotDrawn) {
   geometry g = r.geo();
   g.listCell = 100;
   g.readerCell = 10;
-  slideGeometry(r.m(), g, 110);
+  slideGeometry(drawCtx(r.m()), g, 110);
   EXPECT_EQ(g.slideX, 23);
   EXPECT_EQ(g.slideReaderW, 0);
   EXPECT_EQ(g.listCell, 88) << "the list takes the room: reader 110 - 23 - 85 = 2";
   r.m().geo = g;
-  EXPECT_EQ(slideBlocks(r.m(), {}, {"reader"}).size(), 2u);
+  EXPECT_EQ(slideBlocks(drawCtx(r.m()), {}, {"reader"}).size(), 2u);
 }
 
 }  // namespace

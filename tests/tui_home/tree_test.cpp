@@ -250,7 +250,8 @@ TEST(HomeTree, MouseAtBothIndents) {
     t.m().geo.treeW = c.width;
     t.hp().tree.sync(t.m(), 30);
     int park = t.indexOf("s:park");
-    std::string line = tuikit::StripEscapes(t.hp().treeRowLine(t.m(), c.width, false, t.rows()[static_cast<size_t>(park)]));
+    std::string line =
+        tuikit::StripEscapes(t.hp().treeRowLine(drawCtx(t.m()), c.width, false, t.rows()[static_cast<size_t>(park)]));
     EXPECT_EQ(line.substr(static_cast<size_t>(c.foldX), 3), "▸") << "width " << c.width << ": " << line;
     // A click on the fold mark or the blank after it opens the district and keeps the tree focus.
     t.hp().foc = 1;
@@ -318,7 +319,7 @@ TEST(HomeTree, BlockDrawsTheWindowWithHoverAndSelection) {
   EXPECT_EQ(text(6).find_first_not_of(' '), std::string::npos) << "fit rows only: " << text(6);
   // The node open in the feed has its name in Accent.
   t.key("enter");
-  auto line = t.hp().treeRowLine(t.m(), 30, false, t.rows()[2]);
+  auto line = t.hp().treeRowLine(drawCtx(t.m()), 30, false, t.rows()[2]);
   EXPECT_NE(line.find(sgrOpen(modelTheme(t.m()).Accent) + "Tgarden"), std::string::npos);
 }
 

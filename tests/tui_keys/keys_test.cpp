@@ -335,7 +335,7 @@ TEST(Keys, InputGuardsForKeysAndPastes) {
 
 std::string helpText(Model& m, helpOverlay& h, int w, int height) {
   std::string out;
-  for (const auto& l : h.view(m, w, height)) out += l + "\n";
+  for (const auto& l : h.view(drawCtx(m), w, height)) out += l + "\n";
   return out;
 }
 
@@ -403,7 +403,7 @@ TEST(Help, OpenedAgainFollowsTheThemeAndTheWidth) {
   EXPECT_EQ(stripEscapes(recoloured), stripEscapes(first));
 
   for (int w : {60, 140}) {
-    for (const auto& line : newHelp(m)->view(m, w, 200)) {
+    for (const auto& line : newHelp(m)->view(drawCtx(m), w, 200)) {
       if (!line.empty()) {
         EXPECT_EQ(term::Width(stripEscapes(line)), w) << stripEscapes(line);
       }
@@ -417,29 +417,29 @@ TEST(Help, NarrowScrollAndHeights) {
   rig r;
   Model& m = r.m();
   auto h = newHelp(m);
-  auto narrow = h->view(m, 20, 400);
+  auto narrow = h->view(drawCtx(m), 20, 400);
   EXPECT_EQ(stripEscapes(narrow[2]), "  j, ↓              ") << "label on a line of its own";
   EXPECT_EQ(stripEscapes(narrow[3]).substr(0, 8), "    Move");
 
-  auto one = h->view(m, 80, 1);
+  auto one = h->view(drawCtx(m), 80, 1);
   ASSERT_EQ(one.size(), 1u) << "height 1: the title only";
   EXPECT_THAT(one[0], HasSubstr("Keys on this screen: Home"));
-  auto tall = h->view(m, 80, 400);
+  auto tall = h->view(drawCtx(m), 80, 400);
   EXPECT_EQ(tall.size(), 400u);
   EXPECT_THAT(tall[0], Not(HasSubstr("more")));
   EXPECT_EQ(tall.back(), "");
 
   m.overlay = h;
-  h->view(m, 80, 10);
-  EXPECT_THAT(h->view(m, 80, 10)[0], HasSubstr("↓ more"));
+  h->view(drawCtx(m), 80, 10);
+  EXPECT_THAT(h->view(drawCtx(m), 80, 10)[0], HasSubstr("↓ more"));
   r.run->send(key("G"));
-  EXPECT_THAT(h->view(m, 80, 10)[0], HasSubstr("↑ more"));
+  EXPECT_THAT(h->view(drawCtx(m), 80, 10)[0], HasSubstr("↑ more"));
   r.run->send(key("j"));
-  EXPECT_THAT(h->view(m, 80, 10)[0], HasSubstr("↑ more")) << "clamped at the end";
+  EXPECT_THAT(h->view(drawCtx(m), 80, 10)[0], HasSubstr("↑ more")) << "clamped at the end";
   r.run->send(key("k"));
-  EXPECT_THAT(h->view(m, 80, 10)[0], HasSubstr("↑↓ more"));
+  EXPECT_THAT(h->view(drawCtx(m), 80, 10)[0], HasSubstr("↑↓ more"));
   r.run->send(key("home"));
-  EXPECT_THAT(h->view(m, 80, 10)[0], HasSubstr("↓ more"));
+  EXPECT_THAT(h->view(drawCtx(m), 80, 10)[0], HasSubstr("↓ more"));
 }
 
 }  // namespace

@@ -81,16 +81,16 @@ TEST(Palette, Editing) {
   EXPECT_EQ(p.input, std::string(50, 'a') + " x") << "escapes never reach the input";
 
   p.input = "zzzz ";
-  auto v = p.view(m, 40, 6);
+  auto v = p.view(drawCtx(m), 40, 6);
   EXPECT_EQ(v.size(), 6u);
   EXPECT_THAT(v[1], HasSubstr("No command matches \"zzzz\"."));
   EXPECT_EQ(v[5], std::string(40, ' ')) << "no note line without a match";
   r.run->send(key("enter"));
   EXPECT_EQ(m.overlay.get(), &p) << "enter without a match keeps the palette";
 
-  EXPECT_EQ(p.view(m, 40, 1), lines{std::string(40, ' ')});
+  EXPECT_EQ(p.view(drawCtx(m), 40, 1), lines{std::string(40, ' ')});
   p.input = "";
-  auto two = p.view(m, 40, 2);
+  auto two = p.view(drawCtx(m), 40, 2);
   EXPECT_THAT(stripEscapes(two[0]), HasSubstr(":_"));
   EXPECT_THAT(two[1], HasSubstr("Open your home feed."));
 
@@ -316,14 +316,14 @@ TEST(TagPicker, PicksAndScrolls) {
   };
 
   auto p = open();
-  auto v = p->view(m, 30, 5);
+  auto v = p->view(drawCtx(m), 30, 5);
   EXPECT_THAT(v[2], HasSubstr("Loading…"));
   EXPECT_THAT(v[3], HasSubstr("> (all threads)"));
   r.run->send(key("j"));
   EXPECT_EQ(p->cursor, 0) << "one entry before the vocabulary";
 
   list->vocabLoaded = true;
-  EXPECT_THAT(p->view(m, 30, 5)[3], HasSubstr("This district has no tags."));
+  EXPECT_THAT(p->view(drawCtx(m), 30, 5)[3], HasSubstr("This district has no tags."));
 
   list->vocab = {"a", "b", "c", "d", "e"};
   list->tag = "c";
@@ -332,7 +332,7 @@ TEST(TagPicker, PicksAndScrolls) {
   EXPECT_EQ(p->cursor, 3) << "opened on the list's tag; g does nothing";
   r.run->send(key("G"));
   EXPECT_EQ(p->cursor, 5);
-  auto small = p->view(m, 30, 3);
+  auto small = p->view(drawCtx(m), 30, 3);
   EXPECT_EQ(small.size(), 3u);
   EXPECT_THAT(small[2], HasSubstr("> #e")) << "the cursor's entry stays visible";
 

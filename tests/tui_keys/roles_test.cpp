@@ -71,7 +71,7 @@ TEST(Roles, Palette) {
   expectDistinct(th);
   c.r.run->send(key(":"));
   auto& p = dynamic_cast<palette&>(*m.overlay);
-  shown s(p.view(m, 60, 80), 60);
+  shown s(p.view(drawCtx(m), 60, 80), 60);
   EXPECT_TRUE(s.in(":", th.Accent));
   EXPECT_TRUE(s.in("> go home", th.Selected)) << "the cursor's row";
   EXPECT_TRUE(s.in("go home", th.Selected));
@@ -80,7 +80,7 @@ TEST(Roles, Palette) {
   EXPECT_TRUE(s.in("Open your home feed.", th.Dim)) << "the note";
 
   p.input = "zzz";
-  EXPECT_TRUE(shown(p.view(m, 60, 5), 60).in("No command matches", th.Dim));
+  EXPECT_TRUE(shown(p.view(drawCtx(m), 60, 5), 60).in("No command matches", th.Dim));
 }
 
 TEST(Roles, Help) {
@@ -90,7 +90,7 @@ TEST(Roles, Help) {
   auto h = newHelp(m);
   for (int w : {100, 20}) {  // labels beside their texts, and on lines of their own
     SCOPED_TRACE(w);
-    shown s(h->all(m, w), w);
+    shown s(h->all(drawCtx(m), w), w);
     EXPECT_TRUE(s.in("Keys on this screen", th.Primary));
     EXPECT_TRUE(s.in("Keys everywhere", th.Primary));
     EXPECT_TRUE(s.in("Move", th.Dim)) << "a group's name";
@@ -98,7 +98,7 @@ TEST(Roles, Help) {
     EXPECT_TRUE(s.in("The board's", th.Dim));
   }
   // Scrolled, the title keeps its role beside the marker.
-  shown top(h->view(m, 100, 10), 100);
+  shown top(h->view(drawCtx(m), 100, 10), 100);
   EXPECT_TRUE(top.in("Keys on this screen", th.Primary));
   EXPECT_TRUE(top.in("↓ more", th.Dim));
 }
@@ -109,14 +109,14 @@ TEST(Roles, Limits) {
   const Theme& th = c.th;
   auto [o, load] = newLimits(m);
   m.overlay = o;
-  shown loading(o->view(m, 60, 5), 60);
+  shown loading(o->view(drawCtx(m), 60, 5), 60);
   EXPECT_TRUE(loading.in("Your limits today", th.Primary));
   EXPECT_TRUE(loading.in("Loading…", th.Dim));
 
   client::QuotaView q;
   q.Counters = {{"reads", {5, 1, 4}}, {"agent_posts", {3, 3, 0}}, {"reports", {2, 5, 0}}};
   c.r.run->send(limitsMsg{q, {}});
-  shown loaded(o->view(m, 60, 10), 60);
+  shown loaded(o->view(drawCtx(m), 60, 10), 60);
   EXPECT_TRUE(loaded.in("Reads", th.Text));
   EXPECT_TRUE(loaded.in("1 of 5 used", th.Text));
   EXPECT_TRUE(loaded.in("Agent posts (shared)", th.Warning)) << "used up";
@@ -125,7 +125,7 @@ TEST(Roles, Limits) {
   EXPECT_TRUE(loaded.in("Limits count what you write.", th.Dim));
 
   c.r.run->send(limitsMsg{{}, errors::New("offline")});
-  EXPECT_TRUE(shown(o->view(m, 60, 5), 60).in("Could not load your limits", th.Error));
+  EXPECT_TRUE(shown(o->view(drawCtx(m), 60, 5), 60).in("Could not load your limits", th.Error));
 }
 
 TEST(Roles, TagPicker) {
@@ -135,16 +135,16 @@ TEST(Roles, TagPicker) {
   auto list = newThreadList(m, listDistrict, "tea", "Tea");
   auto p = std::make_shared<tagPicker>(list);
   m.overlay = p;
-  shown loading(p->view(m, 30, 6), 30);
+  shown loading(p->view(drawCtx(m), 30, 6), 30);
   EXPECT_TRUE(loading.in("Pick a tag to filter by", th.Primary));
   EXPECT_TRUE(loading.in("Loading…", th.Dim));
   EXPECT_TRUE(loading.in("> (all threads)", th.Selected));
 
   list->vocabLoaded = true;
-  EXPECT_TRUE(shown(p->view(m, 30, 6), 30).in("This district has no tags.", th.Dim));
+  EXPECT_TRUE(shown(p->view(drawCtx(m), 30, 6), 30).in("This district has no tags.", th.Dim));
   list->vocab = {"oolong", "green"};
   c.r.run->send(key("j"));
-  shown tags(p->view(m, 30, 6), 30);
+  shown tags(p->view(drawCtx(m), 30, 6), 30);
   EXPECT_TRUE(tags.in("> #oolong", th.Selected));
   EXPECT_FALSE(tags.in("(all threads)", th.Selected)) << "only the cursor's row is selected";
 }

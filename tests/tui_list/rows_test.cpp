@@ -139,10 +139,11 @@ TEST(ListRows, EveryLineIsExactlyTheWidth) {
     for (int w = 20; w <= 200; ++w) {
       l->cursor = w % 4;
       l->sync(m, w, 40);
-      auto lines = l->view(m, w, 40);
+      auto lines = l->view(drawCtx(m), w, 40);
       ASSERT_EQ(lines.size(), 40u);
       for (const auto& line : lines) ASSERT_EQ(widthOf(line), w) << "kind " << kind << " w " << w << ": " << stripEscapes(line);
-      for (const auto& line : l->detail(m, w, 12)) ASSERT_EQ(widthOf(line), w) << w << ": " << stripEscapes(line);
+      for (const auto& line : l->detail(drawCtx(m), w, 12))
+        ASSERT_EQ(widthOf(line), w) << w << ": " << stripEscapes(line);
     }
   }
 }
@@ -182,9 +183,9 @@ TEST(ListRows, KeptRowsFollowEveryChange) {
   for (const auto& step : steps) {
     step.change();
     l->sync(m, w, 20);
-    std::vector<std::string> kept = l->view(m, w, 20);
+    std::vector<std::string> kept = l->view(drawCtx(m), w, 20);
     threadListTest::forget(*l);
-    EXPECT_EQ(kept, l->view(m, w, 20)) << step.name;
+    EXPECT_EQ(kept, l->view(drawCtx(m), w, 20)) << step.name;
     EXPECT_NE(kept, before) << step.name << " changed nothing drawn";
     before = kept;
   }
@@ -201,7 +202,7 @@ TEST(ListRows, TheSecondLineNeverEndsInABareEllipsis) {
     auto l = newThreadList(m, kind, kind == listDistrict ? "garden" : "", "L");
     for (const threadRow& row : mixedRows()) {
       for (int w = 20; w < l->oneLineFrom(); ++w) {
-        const auto lines = l->rowLines(m, w, false, row);
+        const auto lines = l->rowLines(drawCtx(m), w, false, row);
         ASSERT_EQ(lines.size(), 2u);
         const std::string meta = trimRight(stripEscapes(lines[1]));
         if (!meta.ends_with("\u2026")) continue;
@@ -219,14 +220,14 @@ TEST(ListRows, OneLineRowReadsLeftToRight) {
   auto l = newThreadList(m, listHome, "", "Home");
   threadRow row = rowOf(1, "Hello", "tom");
   row.Unread = 2;
-  auto lines = l->rowLines(m, 100, true, row);
+  auto lines = l->rowLines(drawCtx(m), 100, true, row);
   ASSERT_EQ(lines.size(), 1u);
   std::string text = stripEscapes(lines[0]);
   EXPECT_EQ(text.substr(0, 7), "> Hello");
   EXPECT_NE(text.find(" 2 new"), std::string::npos);
   EXPECT_NE(text.find("garden / Roses"), std::string::npos);
   EXPECT_LT(text.find("garden"), text.find("tom"));
-  EXPECT_EQ(l->rowLines(m, 79, false, row).size(), 2u);
+  EXPECT_EQ(l->rowLines(drawCtx(m), 79, false, row).size(), 2u);
 }
 
 TEST(ListRows, FilterLineAndEmptyTexts) {
@@ -253,7 +254,7 @@ TEST(ListRows, FilterLineAndEmptyTexts) {
               ElementsAre("Your feed is empty.", "", "Press gb to browse and subscribe to districts."));
   home->pane = true;
   home->sync(m, 30, 10);
-  auto lines = home->view(m, 30, 10);
+  auto lines = home->view(drawCtx(m), 30, 10);
   EXPECT_EQ(stripEscapes(lines[0]).substr(0, 6), "  You ") << "a pane's empty text is indented";
 }
 
@@ -268,11 +269,11 @@ TEST(ListDetail, TheSelectedThreadInFull) {
   row.Created = 0;
   l->setRows({row}, "");
   std::vector<std::string> text;
-  for (const auto& line : l->detail(m, 40, 9)) text.push_back(trimRight(stripEscapes(line)));
+  for (const auto& line : l->detail(drawCtx(m), 40, 9)) text.push_back(trimRight(stripEscapes(line)));
   EXPECT_THAT(text, ElementsAre("Roses", "by tom", "garden / Roses / s/red \u00b7 -", "#a #b",
                                 "1234 replies \u00b7 1 boost", "", "Press enter to read this thread.", "", ""));
   l->setRows({}, "");
-  EXPECT_EQ(trimRight(stripEscapes(l->detail(m, 60, 1)[0])), "Select a thread and press enter to read it.");
+  EXPECT_EQ(trimRight(stripEscapes(l->detail(drawCtx(m), 60, 1)[0])), "Select a thread and press enter to read it.");
 }
 
 }  // namespace

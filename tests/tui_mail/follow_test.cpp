@@ -198,10 +198,10 @@ TEST(FollowingView, DatesOnlyFromWidth40AndTheEmptyList) {
   followRig r;
   followingScreen s;
   s.sync(r.m(), 40, 6);
-  EXPECT_THAT(tuikit::StrippedLines(s.view(r.m(), 40, 3)),
+  EXPECT_THAT(tuikit::StrippedLines(s.view(drawCtx(r.m()), 40, 3)),
               ElementsAre(HasSubstr("Following"), HasSubstr("Loading"), ""));
   r.load({});
-  auto empty = tuikit::StrippedLines(s.view(r.m(), 40, 4));
+  auto empty = tuikit::StrippedLines(s.view(drawCtx(r.m()), 40, 4));
   EXPECT_EQ(empty[0].substr(0, empty[0].find_last_not_of(' ') + 1), "Following \u00b7 0");
   EXPECT_THAT(empty[1], HasSubstr("You are not following anyone."));
   EXPECT_THAT(empty[2], HasSubstr("Follow people with f on a post or a"));
@@ -210,7 +210,7 @@ TEST(FollowingView, DatesOnlyFromWidth40AndTheEmptyList) {
   r.load({followed("bo", true), followed("cy", false, 0)});
   for (int w : {39, 40}) {
     s.sync(r.m(), w, 6);
-    auto ls = tuikit::StrippedLines(s.view(r.m(), w, 6));
+    auto ls = tuikit::StrippedLines(s.view(drawCtx(r.m()), w, 6));
     ASSERT_EQ(ls.size(), 6u);
     EXPECT_THAT(ls[0], HasSubstr("Following \u00b7 2"));
     EXPECT_THAT(ls[1], HasSubstr(">bo [AGENT]"));
@@ -223,14 +223,15 @@ TEST(WhoView, CountsOnlyFromWidth36AndTheMarks) {
   followRig r("mira");
   r.load({followed("bo")});
   whoScreen s;
-  EXPECT_THAT(tuikit::StrippedLines(s.view(r.m(), 40, 2)), ElementsAre(HasSubstr("Who is on"), HasSubstr("Loading")));
+  EXPECT_THAT(tuikit::StrippedLines(s.view(drawCtx(r.m()), 40, 2)),
+              ElementsAre(HasSubstr("Who is on"), HasSubstr("Loading")));
   client::PresenceList on;
   on.Count = 7;
   on.Users = {{.Handle = "mira", .FollowerCount = 1}, {.Handle = "bo", .FollowerCount = 3}};
   r.r->run->send(presenceMsg{.list = on});
   for (int w : {35, 36}) {
     s.sync(r.m(), w, 5);
-    auto ls = tuikit::StrippedLines(s.view(r.m(), w, 5));
+    auto ls = tuikit::StrippedLines(s.view(drawCtx(r.m()), w, 5));
     EXPECT_THAT(ls[0], HasSubstr("Who is on \u00b7 7")) << "the service's count";
     EXPECT_THAT(ls[1], HasSubstr(">mira (you)"));
     EXPECT_THAT(ls[2], HasSubstr(" bo following"));
@@ -240,7 +241,7 @@ TEST(WhoView, CountsOnlyFromWidth36AndTheMarks) {
   r.r->run->send(presenceMsg{.err = tuikit::Unreachable("Presence")});
   EXPECT_EQ(r.m().presence->rows.size(), 2u) << "a failed refresh keeps the list";
   r.r->run->send(presenceMsg{.list = {.Count = 0}});
-  EXPECT_THAT(tuikit::StrippedLines(s.view(r.m(), 40, 2)),
+  EXPECT_THAT(tuikit::StrippedLines(s.view(drawCtx(r.m()), 40, 2)),
               ElementsAre(HasSubstr("Who is on \u00b7 0"), HasSubstr("Nobody else is on.")));
 }
 

@@ -417,7 +417,7 @@ TEST(MailView, NarrowRowsTakeTwoLinesAndWideRowsOneWithANameCell) {
   row.With = "averyveryverylonghandlename";
   row.Preview = "hello there";
   row.Unread = 2;
-  auto narrow = tuikit::StrippedLines(r.mail().rowLines(r.m(), 55, true, row));
+  auto narrow = tuikit::StrippedLines(r.mail().rowLines(drawCtx(r.m()), 55, true, row));
   ASSERT_EQ(narrow.size(), 2u);
   EXPECT_TRUE(narrow[0].starts_with(">averyveryverylonghandlename")) << narrow[0];
   EXPECT_THAT(narrow[0], HasSubstr(" 2 new    -"));
@@ -429,7 +429,7 @@ TEST(MailView, NarrowRowsTakeTwoLinesAndWideRowsOneWithANameCell) {
   };
   for (const tc& c : {tc{56, 12}, tc{60, 13}, tc{100, 20}}) {
     SCOPED_TRACE(c.w);
-    auto wide = tuikit::StrippedLines(r.mail().rowLines(r.m(), c.w, false, row));
+    auto wide = tuikit::StrippedLines(r.mail().rowLines(drawCtx(r.m()), c.w, false, row));
     ASSERT_EQ(wide.size(), 1u);
     EXPECT_EQ(widthOf(wide[0]), c.w);
     // Marker, the cell, a blank, then the preview.
@@ -445,7 +445,7 @@ TEST(MailView, BadgesFollowTheNameAndTheNameIsCutToLeaveThemRoom) {
   row.Bot = true;
   row.Ad = "[AD]";
   row.Preview = "hi";
-  std::string line = tuikit::StrippedLines(r.mail().rowLines(r.m(), 100, false, row))[0];
+  std::string line = tuikit::StrippedLines(r.mail().rowLines(drawCtx(r.m()), 100, false, row))[0];
   // A cell of 20: 8 for the agent badge, 5 for the label, 7 for the name.
   EXPECT_TRUE(line.starts_with(" helper… [AGENT] [AD] hi")) << line;
 }
@@ -454,7 +454,7 @@ TEST(MailView, EmptyTextsAndThePrivacySentenceAtTheFoot) {
   mailRig r;
   mailScreen& s = r.mail();
   s.sync(r.m(), 80, 12);
-  auto view = tuikit::StrippedLines(s.view(r.m(), 80, 12));
+  auto view = tuikit::StrippedLines(s.view(drawCtx(r.m()), 80, 12));
   ASSERT_EQ(view.size(), 12u);
   EXPECT_TRUE(view[0].starts_with("Loading\u2026"));
   EXPECT_EQ(view[11].substr(0, privacy.size()), privacy);
@@ -463,13 +463,13 @@ TEST(MailView, EmptyTextsAndThePrivacySentenceAtTheFoot) {
   EXPECT_EQ(view[10], rule);
 
   s.update(r.m(), mailMsg{.fresh = true});
-  view = tuikit::StrippedLines(s.view(r.m(), 80, 12));
+  view = tuikit::StrippedLines(s.view(drawCtx(r.m()), 80, 12));
   EXPECT_TRUE(view[0].starts_with("No conversations yet."));
   EXPECT_TRUE(view[1].starts_with("Press n to write to someone, or g w to see who is on.")) << "no line for the empty text";
   EXPECT_FALSE(s.listItems(r.m(), 80, 12)) << "no items while an empty text shows";
 
   // A narrow column wraps the sentence; the list gives up the lines it takes.
-  auto narrow = tuikit::StrippedLines(s.view(r.m(), 30, 12));
+  auto narrow = tuikit::StrippedLines(s.view(drawCtx(r.m()), 30, 12));
   EXPECT_EQ(s.privacyLines(30).size(), 3u);
   EXPECT_TRUE(narrow[9].starts_with("Direct messages are not"));
 }
@@ -530,7 +530,7 @@ TEST(MailView, TheDetailPaneSaysHowLongAgoAndHowManyAreUnread) {
     s.setRows(rowsOf({1}), "", true);
     s.rows[0].Last = c.last;
     s.rows[0].Unread = c.unread;
-    auto d = tuikit::StrippedLines(s.detail(r.m(), 60, 10));
+    auto d = tuikit::StrippedLines(s.detail(drawCtx(r.m()), 60, 10));
     EXPECT_EQ(d[1].substr(0, c.line.size() + 1), c.line + " ");
     if (c.count.empty()) {
       EXPECT_TRUE(d[2].find_first_not_of(' ') == std::string::npos);
@@ -540,7 +540,7 @@ TEST(MailView, TheDetailPaneSaysHowLongAgoAndHowManyAreUnread) {
     EXPECT_THAT(d, ::testing::Contains(HasSubstr("Press enter to read this conversation.")));
   }
   mailScreen empty;
-  EXPECT_THAT(tuikit::StrippedLines(empty.detail(r.m(), 60, 3))[0],
+  EXPECT_THAT(tuikit::StrippedLines(empty.detail(drawCtx(r.m()), 60, 3))[0],
               HasSubstr("Select a conversation and press enter to read it."));
 }
 

@@ -122,7 +122,7 @@ TEST(Brigade, DistrictListCutsPointersAndKeepsClicks) {
   EXPECT_EQ(lines[2], "\u2192 \"Moved 0\" moved to garden-debate by");
   EXPECT_EQ(l->brigN, static_cast<int>(lines.size()));
 
-  auto view = tuikit::PlainLines(l->view(m, 40, 30));
+  auto view = tuikit::PlainLines(l->view(drawCtx(m), 40, 30));
   auto items = l->listItems(m, 40, 30);
   ASSERT_TRUE(items);
   ASSERT_TRUE(items->itemAt(items->top).has_value());

@@ -135,7 +135,7 @@ TEST(NoticesScreen, AppealRefusalsAndTheOpenHint) {
   s.nav.cursor = 2;
   s.key(m, keyAppeal, {});
   ASSERT_TRUE(m.overlay);
-  EXPECT_NE(tuikit::PlainText(m.overlay->view(m, 80, 12)).find("Appeal"), std::string::npos);
+  EXPECT_NE(tuikit::PlainText(m.overlay->view(drawCtx(m), 80, 12)).find("Appeal"), std::string::npos);
 }
 
 // The detail's sentences wrap in a narrow pane and read whole.
@@ -159,7 +159,8 @@ TEST(NoticesScreen, TheDetailsSentencesReadWholeInANarrowPane) {
            {0, "Press enter to open their profile."}, {1, "Post: #12345 (enter to open)"}, {1, "Press A to appeal."}}) {
     s.nav.cursor = c.cursor;
     std::string words;
-    for (const auto& l : tuikit::PlainLines(s.detail(m, 16, 20))) words += (words.empty() || l.empty() ? "" : " ") + l;
+    for (const auto& l : tuikit::PlainLines(s.detail(drawCtx(m), 16, 20)))
+      words += (words.empty() || l.empty() ? "" : " ") + l;
     EXPECT_NE(words.find(c.sentence), std::string::npos) << c.cursor << ": " << words;
   }
 }
@@ -199,7 +200,7 @@ TEST(ListScreens, DensitySetsTheGap) {
     noticesScreen n;
     n.sync(m, 60, 12);
     EXPECT_EQ(n.nav.gap, c.gap) << c.density << " " << c.rows;
-    const auto third = stripEscapes(n.view(m, 60, 12)[2]);
+    const auto third = stripEscapes(n.view(drawCtx(m), 60, 12)[2]);
     EXPECT_EQ(third.starts_with("  Your post"), c.gap == 0) << third;
     modLogScreen l;
     l.sync(m, 60, 12);
@@ -323,7 +324,7 @@ TEST(ModLogScreen, ARefreshKeepsOlderPagesCursorAndSelection) {
   s.update(m, modLogMsg{.page = {}, .fresh = true});
   EXPECT_TRUE(s.rows.empty());
   s.sync(m, 60, 20);
-  EXPECT_NE(tuikit::PlainText(s.view(m, 60, 20)).find("Nothing has been moderated yet."), std::string::npos);
+  EXPECT_NE(tuikit::PlainText(s.view(drawCtx(m), 60, 20)).find("Nothing has been moderated yet."), std::string::npos);
 }
 
 TEST(ModLogScreen, PagingRecoversAfterLeavingDuringALoad) {
@@ -337,7 +338,7 @@ TEST(ModLogScreen, PagingRecoversAfterLeavingDuringALoad) {
   EXPECT_TRUE(s.loadingMore);
   EXPECT_EQ(s.key(m, keyDown, {}), nullptr) << "one at a time";
   EXPECT_EQ(s.key(m, keyMore, {}), nullptr);
-  EXPECT_NE(tuikit::PlainText(s.view(m, 60, 20)).find("Loading more"), std::string::npos);
+  EXPECT_NE(tuikit::PlainText(s.view(drawCtx(m), 60, 20)).find("Loading more"), std::string::npos);
   // The answer went to no screen; coming back asks again.
   (void)s.init(m);
   EXPECT_FALSE(s.loadingMore);
@@ -396,14 +397,14 @@ TEST(ReportFlow, HeadsStepsAndTheLinkOnlyForAPostUnderDisruption) {
                                      {0, 0, 5, "Report this negotiation message", false}}) {
     auto f = newReportFlow(c.post, c.dm, c.neg);
     m.overlay = f;
-    EXPECT_EQ(tuikit::PlainText(f->view(m, 70, 20)).find(c.head), 0u) << c.head;
+    EXPECT_EQ(tuikit::PlainText(f->view(drawCtx(m), 70, 20)).find(c.head), 0u) << c.head;
     f->update(m, press("enter"));  // rule 1, "disruption"
     EXPECT_EQ(f->step, stepNote);
-    EXPECT_NE(tuikit::PlainText(f->view(m, 70, 20)).find("500 left"), std::string::npos);
+    EXPECT_NE(tuikit::PlainText(f->view(drawCtx(m), 70, 20)).find("500 left"), std::string::npos);
     f->update(m, press("enter"));
     EXPECT_EQ(f->step, c.link ? stepLink : stepConfirm) << c.head;
     if (c.link) {
-      EXPECT_NE(tuikit::PlainText(f->view(m, 70, 20)).find("never opens it)"), std::string::npos)
+      EXPECT_NE(tuikit::PlainText(f->view(drawCtx(m), 70, 20)).find("never opens it)"), std::string::npos)
           << "the link's label wraps whole";
       f->update(m, press("enter"));
       f->update(m, press("n"));
@@ -420,7 +421,7 @@ TEST(ReportFlow, ALongRuleListKeepsTheCursorAboveThePreview) {
   m.overlay = f;
   for (int i = 0; i < 25; ++i) f->update(m, press("j"));
   std::vector<std::string> shown;
-  for (const auto& l : f->view(m, 60, 20)) shown.push_back(stripEscapes(l));
+  for (const auto& l : f->view(drawCtx(m), 60, 20)) shown.push_back(stripEscapes(l));
   auto at = [&](std::string_view text) {
     return std::ranges::find_if(shown, [&](const std::string& l) { return l.starts_with(text); }) - shown.begin();
   };
@@ -442,7 +443,7 @@ TEST(ReportFlow, CounterCountsBytesAndPreviewCutsWhole) {
   f->update(m, press("down"));
   f->update(m, press("enter"));
   f->update(m, term::PasteMsg{"\u00e9t\u00e9"});
-  EXPECT_NE(tuikit::PlainText(f->view(m, 70, 20)).find("495 left"), std::string::npos);
+  EXPECT_NE(tuikit::PlainText(f->view(drawCtx(m), 70, 20)).find("495 left"), std::string::npos);
   EXPECT_EQ(f->rule.ID, 2);
   // 1999 ASCII bytes then a two-byte letter across the cut.
   std::string text(1999, 'a');
@@ -470,7 +471,7 @@ TEST(ReportFlow, AChangedRuleSendsNothingAndAFiledReportLeavesOutEmptyFields) {
   m.mod->offer = changed;
   EXPECT_EQ(f->update(m, press("y")), nullptr);
   EXPECT_EQ(f->step, stepRule);
-  EXPECT_NE(tuikit::PlainText(f->view(m, 80, 20)).find("The rules changed while you were choosing."),
+  EXPECT_NE(tuikit::PlainText(f->view(drawCtx(m), 80, 20)).find("The rules changed while you were choosing."),
             std::string::npos);
   EXPECT_TRUE(api->sent.empty());
   // Again with the rules as they are now.

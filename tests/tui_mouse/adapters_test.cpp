@@ -79,7 +79,7 @@ TEST(TagPickerMouse, WhileTheTagsLoadClicksCountFromTheFirstDrawnChoice) {
     tl->tag = "b";
     auto p = std::make_shared<tagPicker>(tl);
     r.m().overlay = p;
-    auto v = tuikit::PlainLines(p->view(r.m(), 40, 6));
+    auto v = tuikit::PlainLines(p->view(drawCtx(r.m()), 40, 6));
     ASSERT_EQ(v[2], "Loading…");
     EXPECT_EQ(p->hoverArea(r.m(), 0, c.y, 40, 6).has_value(), c.picks) << c.what;
     (void)p->click(r.m(), 0, c.y, 40, 6);

@@ -187,7 +187,7 @@ TEST(NegWords, PartiesStatusesAndPrices) {
 
 // The status line of the head block.
 std::string statusLine(negScreenRig& r) {
-  for (const auto& l : tuikit::PlainLines(r.s->negHeader(r.m(), 200))) {
+  for (const auto& l : tuikit::PlainLines(r.s->negHeader(drawCtx(r.m()), 200))) {
     if (l.starts_with("Status: ")) return l;
   }
   return "";
@@ -254,17 +254,17 @@ TEST(NegThread, TheWindowKeepsTheSelectedMessagesEndInView) {
   n.Messages = {tall, msgOf(2, "seller", "ask")};
   negScreenRig r(n);
   const int w = 44;
-  const int top = static_cast<int>(r.s->negHeader(r.m(), w).size());
+  const int top = static_cast<int>(r.s->negHeader(drawCtx(r.m()), w).size());
   const int h = top + 12;  // a window of 10 lines
   r.s->sel = 0;
-  auto shown = tuikit::PlainLines(r.s->threadView(r.m(), w, h));
+  auto shown = tuikit::PlainLines(r.s->threadView(drawCtx(r.m()), w, h));
   ASSERT_EQ(static_cast<int>(shown.size()), top + 10);
   EXPECT_THAT(shown[static_cast<size_t>(top)], HasSubstr("> teo"));
   EXPECT_THAT(shown[static_cast<size_t>(top) + 1], HasSubstr("ASKS"));
   EXPECT_EQ(r.s->msgRows, (std::vector<int>{top, -1}));
 
   r.s->sel = 1;
-  shown = tuikit::PlainLines(r.s->threadView(r.m(), w, h));
+  shown = tuikit::PlainLines(r.s->threadView(drawCtx(r.m()), w, h));
   EXPECT_THAT(shown.back(), HasSubstr("ASKS Does it work?"));
   EXPECT_THAT(shown[shown.size() - 2], HasSubstr("> teo"));
   EXPECT_EQ(r.s->msgRows[0], -1);
@@ -279,12 +279,12 @@ TEST(NegThread, OnlyTheMessagesInTheWindowGetRows) {
   for (int i = 0; i < 20; ++i) n.Messages.push_back(msgOf(i + 1, "seller", "ask"));  // two lines each
   negScreenRig r(n);
   const int w = 60;
-  const int top = static_cast<int>(r.s->negHeader(r.m(), w).size());
+  const int top = static_cast<int>(r.s->negHeader(drawCtx(r.m()), w).size());
   const int h = top + 12;
   const std::vector<std::pair<int, int>> cases = {{0, 0}, {10, 6}, {19, 15}};  // selected, first message shown
   for (const auto& [sel, first] : cases) {
     r.s->sel = sel;
-    const auto shown = tuikit::PlainLines(r.s->threadView(r.m(), w, h));
+    const auto shown = tuikit::PlainLines(r.s->threadView(drawCtx(r.m()), w, h));
     ASSERT_EQ(static_cast<int>(shown.size()), top + 10) << sel;
     for (int j = 0; j < 20; ++j) {
       const int want = j >= first && j < first + 5 ? top + 2 * (j - first) : -1;

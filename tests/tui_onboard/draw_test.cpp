@@ -74,7 +74,7 @@ TEST(OnboardDraw, CompactBelowFourteenLines) {
   f.setStep(obLink);
   f.temporary = true;
   const auto full = plainOf(f.draw(r.m(), 60, false));
-  const auto compact = plainOf(f.view(r.m(), 60, 13));
+  const auto compact = plainOf(f.view(drawCtx(r.m()), 60, 13));
   EXPECT_THAT(joinedLines(full), HasSubstr(stepLine));
   EXPECT_THAT(joinedLines(full), HasSubstr(tickNote));
   EXPECT_THAT(joinedLines(full), HasSubstr(changeLine));
@@ -123,7 +123,7 @@ TEST(OnboardDraw, CompactWhenTheFullFormDoesNotFit) {
   ASSERT_GT(c, 14);
   const int foot = 3;  // the error's lines
   for (int h = 14; h <= n + 1; ++h) {
-    auto got = f.view(r.m(), w, h);
+    auto got = f.view(drawCtx(r.m()), w, h);
     ASSERT_EQ(static_cast<int>(got.size()), h);
     const auto& want = h >= n ? full : compact;
     if (h < c) {
@@ -262,7 +262,7 @@ TEST(OnboardDraw, NoLineWiderThanTheWindow) {
     states[s]();
     for (int w = 1; w <= 130; w += 3) {
       for (int h : {0, 1, 5, 13, 14, 24, 60}) {
-        auto ls = f.view(r.m(), w, h);
+        auto ls = f.view(drawCtx(r.m()), w, h);
         ASSERT_EQ(static_cast<int>(ls.size()), std::max(h, 0)) << s << " " << w << "x" << h;
         for (const auto& l : ls) ASSERT_LE(widthOf(l), w) << s << " " << w << "x" << h << ": " << stripEscapes(l);
       }

@@ -59,7 +59,7 @@ struct onboardRig {
   // The form's own lines as plain text.
   std::vector<std::string> plainView(int w, int h) {
     std::vector<std::string> out;
-    for (const auto& l : f().view(m(), w, h)) out.push_back(stripEscapes(l));
+    for (const auto& l : f().view(drawCtx(m()), w, h)) out.push_back(stripEscapes(l));
     return out;
   }
   std::string text(int w = 100, int h = 30) {

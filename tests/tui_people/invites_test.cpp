@@ -75,10 +75,10 @@ TEST(InviteState, TextsWithAndWithoutALimit) {
     invitesScreen& s = openInvites(r);
     EXPECT_EQ(inviteLeftText(r.m()), c.leftText);
     EXPECT_EQ(inviteLimitText(r.m()), c.limitText);
-    const std::string view = tuikit::PlainText(s.view(r.m(), 60, 8));
+    const std::string view = tuikit::PlainText(s.view(drawCtx(r.m()), 60, 8));
     EXPECT_THAT(view, HasSubstr(c.allowance));
     EXPECT_THAT(view, HasSubstr("[ New invite ]"));
-    EXPECT_THAT(tuikit::PlainText(s.detail(r.m(), 80, 4)), HasSubstr("may give out " + c.limitText + "."));
+    EXPECT_THAT(tuikit::PlainText(s.detail(drawCtx(r.m()), 80, 4)), HasSubstr("may give out " + c.limitText + "."));
   }
 }
 
@@ -96,7 +96,7 @@ TEST(InviteMake, RefusedBeforeAskingWithoutTheScreenOrWhenUsedUp) {
     invitesScreen& s = openInvites(u);
     EXPECT_FALSE(newInviteCmd(u.m()));
     EXPECT_EQ(u.status(), limit > 0 ? "You have used all 4 of your invites." : "You have used all of your invites.");
-    EXPECT_THAT(tuikit::PlainText(s.view(u.m(), 60, 6)), HasSubstr("You have used all of your invites."));
+    EXPECT_THAT(tuikit::PlainText(s.view(drawCtx(u.m()), 60, 6)), HasSubstr("You have used all of your invites."));
     EXPECT_FALSE(s.button(u.m(), 60));
   }
   peopleRig b;
@@ -137,7 +137,7 @@ TEST(InviteMake, ANewCodeShowsOnceAndCopies) {
   const inviteState& st = invites(r.m());
   EXPECT_EQ(st.rows.front().ID, 9);
   EXPECT_EQ(st.used, 1) << "the reload corrects the counts";
-  const std::string view = tuikit::PlainText(s.view(r.m(), 60, 14));
+  const std::string view = tuikit::PlainText(s.view(drawCtx(r.m()), 60, 14));
   EXPECT_THAT(view, HasSubstr("\u256d\u2500 New invite \u2500\u256e")) << "12 cells: the titled top";
   EXPECT_THAT(view, HasSubstr("\u2502 JOIN-abc-123 \u2502"));
   EXPECT_THAT(view, HasSubstr("This code will not be shown again."));
@@ -216,8 +216,8 @@ TEST(InviteRows, EnterAndTheProfileTargetPerRow) {
     s.cursor = i;
     r.m().status = {};
     EXPECT_EQ(profileTarget(r.m()).first, c.target) << i;
-    EXPECT_THAT(tuikit::PlainText(s.detail(r.m(), 200, 6)), HasSubstr(c.detail)) << i;
-    const std::string enter = tuikit::PlainText(s.detail(r.m(), 200, 6));
+    EXPECT_THAT(tuikit::PlainText(s.detail(drawCtx(r.m()), 200, 6)), HasSubstr(c.detail)) << i;
+    const std::string enter = tuikit::PlainText(s.detail(drawCtx(r.m()), 200, 6));
     if (c.target.empty()) {
       EXPECT_THAT(enter, Not(HasSubstr("Press enter"))) << i;
     }
@@ -231,11 +231,12 @@ TEST(InviteRows, EnterAndTheProfileTargetPerRow) {
       EXPECT_FALSE(r.m().overlay) << i;
     }
   }
-  const std::string view = tuikit::PlainText(s.view(r.m(), 60, 10));
+  const std::string view = tuikit::PlainText(s.view(drawCtx(r.m()), 60, 10));
   EXPECT_THAT(view, ::testing::ContainsRegex("Not redeemed +created 2023-11-14"));
   EXPECT_THAT(view, ::testing::ContainsRegex("Redeemed by teo +on 2023-11-15"));
   // Too narrow for the words: the date alone.
-  EXPECT_THAT(tuikit::PlainText(s.view(r.m(), 33, 10)), ::testing::ContainsRegex("> Redeemed by someone +2023-11-15"));
+  EXPECT_THAT(tuikit::PlainText(s.view(drawCtx(r.m()), 33, 10)),
+              ::testing::ContainsRegex("> Redeemed by someone +2023-11-15"));
 }
 
 }  // namespace

@@ -35,7 +35,7 @@ std::string cardText(peopleRig& r, int w = 60, int h = 14) {
   auto card = std::dynamic_pointer_cast<profileOverlay>(r.m().overlay);
   if (!card) return "";
   std::string out;
-  for (const auto& l : card->view(r.m(), w, h)) out += tuikit::StripEscapes(l) + "\n";
+  for (const auto& l : card->view(drawCtx(r.m()), w, h)) out += tuikit::StripEscapes(l) + "\n";
   return out;
 }
 
@@ -266,7 +266,7 @@ TEST(ProfileKeys, TheOwnCardsDevicesAndLinkActions) {
 
   r.run->run(openProfileOf(r.m(), "mira"));
   profileOverlay& again = card(r);
-  again.view(r.m(), 60, 14);
+  again.view(drawCtx(r.m()), 60, 14);
   EXPECT_FALSE(again.click(r.m(), 11, again.devY, 60, 14)) << "beside \"Devices \u00b7 d\"";
   ASSERT_TRUE(r.m().overlay);
   r.run->run(again.click(r.m(), 0, again.devY, 60, 14));
@@ -305,7 +305,7 @@ TEST(ProfileView, AnAgentsCardAndTheOwnCardsActions) {
   EXPECT_GT(card(r).devY, 0);
   EXPECT_EQ(card(r).outY, card(r).devY + 1);
   // A short card cuts the actions and their clicks.
-  card(r).view(r.m(), 60, card(r).devY);
+  card(r).view(drawCtx(r.m()), 60, card(r).devY);
   EXPECT_EQ(card(r).devY, -1);
   EXPECT_EQ(card(r).outY, -1);
 }

@@ -351,7 +351,7 @@ TEST(AgentsBox, TheLabelIsPrimaryWhenFocusedElseDim) {
   ASSERT_TRUE(formHas(*c, fieldAgents));
   // The label's first cell as a terminal shows it, and a cell drawn in a role.
   auto label = [&] {
-    lines ls = g.model->overlay->view(*g.model, 100, 30);
+    lines ls = g.model->overlay->view(drawCtx(*g.model), 100, 30);
     e2e::VTScreen vt(100, static_cast<int>(ls.size()));
     for (size_t y = 0; y < ls.size(); ++y) vt.Write("\x1b[" + std::to_string(y + 1) + ";1H" + ls[y] + "\x1b[m");
     auto [x, y] = vt.Find("Agents may answer");
@@ -558,7 +558,7 @@ TEST(Review, TheListKeepsTheCursorInViewAndClicksFollowTheOffset) {
   EXPECT_EQ(g.banner(), "") << "opening the list takes the banner down";
   const int w = 100, h = 12;
   auto plainView = [&] {
-    lines out = list->view(*g.model, w, h);
+    lines out = list->view(drawCtx(*g.model), w, h);
     for (auto& l : out) l = tuikit::StripEscapes(l);
     return out;
   };

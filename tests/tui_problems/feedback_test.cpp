@@ -225,7 +225,7 @@ TEST(BugForm, SectionLimitsFollowTheBoard) {
   r.run->send(key("tab"));
   EXPECT_EQ(f->eds[3].max, 2500) << "applied again on the next key";
   r.m().limits.BodyMax = 100;
-  f->view(r.m(), 80, 24);
+  f->view(drawCtx(r.m()), 80, 24);
   EXPECT_EQ(f->eds[2].max, 200) << "never under 200 bytes";
 }
 
@@ -237,7 +237,7 @@ TEST(BugForm, TwentyFourRowsShowTheNoteAndTallerSections) {
   auto has = [](const lines& ls, std::string_view t) {
     return std::ranges::any_of(ls, [&](const std::string& l) { return l.find(t) != std::string::npos; });
   };
-  const lines tall = f->view(r.m(), 80, 24);
+  const lines tall = f->view(drawCtx(r.m()), 80, 24);
   EXPECT_TRUE(has(tall, "where everyone can read it"));
   EXPECT_TRUE(has(tall, "bravo"));
   EXPECT_TRUE(has(tall, "delta"));
@@ -245,11 +245,12 @@ TEST(BugForm, TwentyFourRowsShowTheNoteAndTallerSections) {
   EXPECT_THAT(tuikit::PlainLines(tall),
               Contains(AllOf(HasSubstr("What happened"), HasSubstr(" ↑ more  "), EndsWith(" left"))))
       << "its label says a line lies above";
-  const lines small = f->view(r.m(), 80, 23);
+  const lines small = f->view(drawCtx(r.m()), 80, 23);
   EXPECT_FALSE(has(small, "where everyone can read it"));
   EXPECT_TRUE(has(small, "delta"));
   EXPECT_FALSE(has(small, "charlie"));
-  EXPECT_THAT(tuikit::PlainLines(f->view(r.m(), 200, 40)), Contains(AllOf(EndsWith(" left"), SizeIs(formMaxW))))
+  EXPECT_THAT(tuikit::PlainLines(f->view(drawCtx(r.m()), 200, 40)),
+              Contains(AllOf(EndsWith(" left"), SizeIs(formMaxW))))
       << "on a wide window the counters stand at the end of their fields";
 }
 
@@ -281,7 +282,7 @@ TEST(FeedbackForms, AShortWindowScrollsWithTheFocusAndKeepsTheButton) {
     feedbackRig r;
     overlay* f = c.open(r);
     ASSERT_NE(f, nullptr) << c.name;
-    auto shown = [&] { return tuikit::PlainLines(f->view(r.m(), 80, 9)); };
+    auto shown = [&] { return tuikit::PlainLines(f->view(drawCtx(r.m()), 80, 9)); };
     if (!c.said.empty()) {
       r.run->send(key("shift+tab"));
       r.run->send(key("enter"));

@@ -276,7 +276,7 @@ TEST(OPPage, TheWindowFollowsTheSelectedTask) {
   opRig r;
   r.page(longProblem(12, 3));
   opScreen& s = *r.scr();
-  auto view = [&] { return tuikit::PlainLines(s.view(r.m(), 80, 20)); };
+  auto view = [&] { return tuikit::PlainLines(s.view(drawCtx(r.m()), 80, 20)); };
   view();
   s.click(r.m(), 0, 2, 80, 20);  // on the head: nothing
   EXPECT_EQ(s.sel, 0);
@@ -298,14 +298,14 @@ TEST(OPPage, TheWindowFollowsTheSelectedTask) {
   tall.page(longProblem(8, 40, 3));
   opScreen& t = *tall.scr();
   for (int i = 0; i < 5; ++i) tall.keys({"j"});
-  auto tl = tuikit::PlainLines(t.view(tall.m(), 80, 20));
+  auto tl = tuikit::PlainLines(t.view(drawCtx(tall.m()), 80, 20));
   EXPECT_TRUE(tl[0].starts_with("> 6. Task 6")) << tl[0];
   EXPECT_TRUE(tl[0].ends_with("V0 unvalidated")) << tl[0];
   EXPECT_EQ(t.taskRows[5], 0);
 
   // pgdown past the end stops with the last line at the bottom.
   for (int i = 0; i < 20; ++i) tall.keys({"pgdown"});
-  auto end = tuikit::PlainLines(t.view(tall.m(), 80, 20));
+  auto end = tuikit::PlainLines(t.view(drawCtx(tall.m()), 80, 20));
   EXPECT_TRUE(end[16].starts_with("  8. Task 8")) << end[16];
   EXPECT_EQ(end[17], "    open \u00b7 claims 0 \u00b7 0 under validation \u00b7 0 failed");
 }

@@ -479,7 +479,7 @@ TEST(AgentsRows, KeptUntilTheQuestionFoldOrSelectionChanges) {
   auto frame = [&] {
     r.sync(*g.model, 100, 30);
     std::string out;
-    for (const auto& l : tuikit::PlainLines(r.view(*g.model, 100, 30, true))) out += l + "\n";
+    for (const auto& l : tuikit::PlainLines(r.view(drawCtx(*g.model), 100, 30, true))) out += l + "\n";
     return out;
   };
   ASSERT_THAT(frame(), HasSubstr("the second answer"));

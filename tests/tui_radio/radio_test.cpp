@@ -330,7 +330,7 @@ TEST(RadioScreen, RowsDetailAndCopy) {
   EXPECT_EQ(t.status(), "This station's address cannot be played.");
   t.run(s.key(t.m(), keyCopy, keyFor("c")));
   EXPECT_EQ(t.status().find('\x1b'), std::string::npos);
-  for (const std::string& l : s.detail(t.m(), 40, 20)) EXPECT_EQ(l.find("[2J"), std::string::npos) << l;
+  for (const std::string& l : s.detail(drawCtx(t.m()), 40, 20)) EXPECT_EQ(l.find("[2J"), std::string::npos) << l;
   EXPECT_THAT(t.g.run->text(), HasSubstr("Not playing (another station is)"));
 }
 

@@ -14,7 +14,7 @@ namespace {
 
 std::string cardText(Model& m, int w = 70, int h = 60) {
   std::string out;
-  for (const auto& l : m.overlay->view(m, w, h)) out += stripEscapes(l) + "\n";
+  for (const auto& l : m.overlay->view(drawCtx(m), w, h)) out += stripEscapes(l) + "\n";
   return out;
 }
 
@@ -58,7 +58,7 @@ TEST(LinkCard, ADecodedHostShowsNoControls) {
   openLinkCard(*m, "https://xn--" + *label + ".example/", "");
   ASSERT_NE(card(*m), nullptr);
   std::string raw;
-  for (const auto& l : m->overlay->view(*m, 70, 40)) raw += l;
+  for (const auto& l : m->overlay->view(drawCtx(*m), 70, 40)) raw += l;
   EXPECT_EQ(raw.find("\u202E"), std::string::npos);
 }
 
@@ -73,10 +73,10 @@ TEST(LinkCard, ATallCardScrolls) {
   auto m = readerModel();
   openLinkCard(*m, "https://mira@192.168.1.1/" + std::string(300, 'x'), "a label");
   urlCard* c = card(*m);
-  m->overlay->view(*m, 40, 200);
+  m->overlay->view(drawCtx(*m), 40, 200);
   const int total = c->lines_;
   const int h = total - 3;  // the window is h - 1 lines: 4 lines are left below
-  auto last = [&] { return stripEscapes(m->overlay->view(*m, 40, h).back()); };
+  auto last = [&] { return stripEscapes(m->overlay->view(drawCtx(*m), 40, h).back()); };
   EXPECT_EQ(last(), padTo("↑↓ scroll: 4 more lines below", 40));
   for (int i = 0; i < 4; ++i) m->overlay->update(*m, press("down"));
   EXPECT_EQ(last(), padTo("↑ scroll up for the rest", 40));
@@ -139,7 +139,7 @@ TEST(LinkPicker, DigitsCardsAndBack) {
   EXPECT_EQ(m->overlay.get(), picker);
   EXPECT_EQ(picker->cursor, 1);
   // At 50 cells the advice under the heading takes two rows.
-  auto rows = picker->view(*m, 50, 7);
+  auto rows = picker->view(drawCtx(*m), 50, 7);
   EXPECT_EQ(stripEscapes(rows[2]), padTo("opens.", 50));
   EXPECT_EQ(stripEscapes(rows[5]), padTo("> 2. two.example  https://two.example/", 50));
 

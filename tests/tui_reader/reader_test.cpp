@@ -258,13 +258,13 @@ TEST(ReaderLayout, APaneTooLowGivesTheComposerTheWholePane) {
   r.sync(*m, 60, 8);
   EXPECT_TRUE(r.split(60, 8).full);
   EXPECT_TRUE(r.dock->full);
-  EXPECT_EQ(r.view(*m, 60, 8, true).size(), 8u);
+  EXPECT_EQ(r.view(drawCtx(*m), 60, 8, true).size(), 8u);
 
   r.sync(*m, 60, 30);
   paneSplit sp = r.split(60, 30);
   EXPECT_FALSE(sp.full);
   EXPECT_EQ(sp.thread + sp.dock, 30);
-  EXPECT_EQ(r.view(*m, 60, 30, true).size(), 30u);
+  EXPECT_EQ(r.view(drawCtx(*m), 60, 30, true).size(), 30u);
 }
 
 TEST(ReaderLayout, AConversationHeaderLeavesOneRowForTheMessages) {
@@ -272,7 +272,7 @@ TEST(ReaderLayout, AConversationHeaderLeavesOneRowForTheMessages) {
   readerState& r = newConvReader(*m, 5, "bo", "bo", false, "");
   r.sync(*m, 40, 2);
   EXPECT_EQ(r.hdr.size(), 1u);
-  EXPECT_EQ(r.view(*m, 40, 2, true).size(), 2u);
+  EXPECT_EQ(r.view(drawCtx(*m), 40, 2, true).size(), 2u);
   r.sync(*m, 40, 1);
   EXPECT_TRUE(r.hdr.empty());
 }

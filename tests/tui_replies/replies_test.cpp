@@ -227,10 +227,13 @@ TEST(RepliesRows, HiddenRepliesAndNarrowRows) {
   rows[0].HideRule = 4;
   rows[1].Hidden = true;
   s.rowH = 2;
-  auto first = [&](const repRow& row, int w) { return tuikit::StripEscapes(s.rowLines(r.m(), w, false, row).at(0)); };
+  auto first = [&](const repRow& row, int w) {
+    return tuikit::StripEscapes(s.rowLines(drawCtx(r.m()), w, false, row).at(0));
+  };
   EXPECT_THAT(first(rows[0], 60), HasSubstr("A reply, hidden under rule 4 \u00b7 "));
   EXPECT_THAT(first(rows[1], 60), HasSubstr("A reply, hidden \u00b7 "));
-  EXPECT_EQ(tuikit::StripEscapes(s.rowLines(r.m(), 60, false, rows[1]).at(1)).find("Hidden by the moderators"), 2u);
+  EXPECT_EQ(tuikit::StripEscapes(s.rowLines(drawCtx(r.m()), 60, false, rows[1]).at(1)).find("Hidden by the moderators"),
+            2u);
   EXPECT_THAT(first(rows[2], 60), HasSubstr("tom replied \u00b7 "));
   std::string narrow = first(rows[2], 14);
   EXPECT_EQ(narrow.find("replied"), std::string::npos) << narrow;
@@ -294,7 +297,7 @@ TEST(RepliesRows, NewLastsTheVisitThroughTheSeenMarkAndALiveRefresh) {
   r.reply(500);
   EXPECT_THAT(ids(s), ElementsAre(3, 2, 1));
   EXPECT_TRUE(s.isNew(s.rows[0]) && s.isNew(s.rows[1]));
-  auto lines = s.rowLines(r.m(), 60, false, s.rows[1]);
+  auto lines = s.rowLines(drawCtx(r.m()), 60, false, s.rows[1]);
   EXPECT_THAT(tuikit::StripEscapes(lines.at(0)), HasSubstr("new"));
   // Leaving and coming back clears the markers.
   r.run(goHome(r.m()));
@@ -309,12 +312,12 @@ TEST(RepliesRows, ThreeLinesARowWithoutTheReaderColumn) {
   s.setRows(rowReplies(repliesPage({1}).Items), "");
   r.m().geo.readerW = 0;
   s.sync(r.m(), 60, 20);
-  auto lines = s.rowLines(r.m(), 60, true, s.rows[0]);
+  auto lines = s.rowLines(drawCtx(r.m()), 60, true, s.rows[0]);
   ASSERT_EQ(lines.size(), 3u);
   EXPECT_THAT(tuikit::StripEscapes(lines[2]), HasSubstr("Thread 1"));
   r.m().geo.readerW = 40;
   s.sync(r.m(), 60, 20);
-  EXPECT_EQ(s.rowLines(r.m(), 60, true, s.rows[0]).size(), 2u);
+  EXPECT_EQ(s.rowLines(drawCtx(r.m()), 60, true, s.rows[0]).size(), 2u);
 }
 
 // ---- the bell ----
@@ -430,7 +433,7 @@ TEST(ReplySegments, SteadyMotionGivesOneBoldAccentSegment) {
     d.Config.UI.ReduceMotion = c.reduce;
     repRig r(d);
     r.reply(1);
-    auto segs = replyAttnSegs(r.m(), "replies 1", false);
+    auto segs = replyAttnSegs(drawCtx(r.m()), "replies 1", false);
     ASSERT_EQ(segs.size(), 1u);
     EXPECT_TRUE(segs[0].st && segs[0].st->bold());
     EXPECT_EQ(r.bells, 1) << "the bell still rings";
@@ -444,7 +447,7 @@ TEST(ReplySegments, TheBurstGlyphsTurnEverySecondFrameForTwentyFourFrames) {
   std::vector<std::string> pairs;
   for (int64_t f = 40; f < 64; f += 2) {
     r.m().animFrame = f;
-    auto segs = replyAttnSegs(r.m(), "replies 1", false);
+    auto segs = replyAttnSegs(drawCtx(r.m()), "replies 1", false);
     ASSERT_EQ(segs.size(), 3u);
     pairs.push_back(segs[0].s + segs[2].s);
   }
@@ -454,7 +457,7 @@ TEST(ReplySegments, TheBurstGlyphsTurnEverySecondFrameForTwentyFourFrames) {
   EXPECT_EQ(pairs[3], pairs[0]);
   r.m().animFrame = 64;
   EXPECT_FALSE(replyBursting(r.m()));
-  EXPECT_EQ(replyAttnSegs(r.m(), "replies 1", false)[0].s, " ") << "the steady pulse after the burst";
+  EXPECT_EQ(replyAttnSegs(drawCtx(r.m()), "replies 1", false)[0].s, " ") << "the steady pulse after the burst";
 }
 
 TEST(ReplySegments, AnUncolouredThemePulsesBetweenBoldAccentAndText) {
@@ -464,9 +467,9 @@ TEST(ReplySegments, AnUncolouredThemePulsesBetweenBoldAccentAndText) {
   ASSERT_FALSE(modelTheme(r.m()).Colored());
   r.m().unread->RepliesUnread = 1;
   r.m().animFrame = 0;
-  EXPECT_TRUE(replyAttnSegs(r.m(), "x", false)[1].st->bold());
+  EXPECT_TRUE(replyAttnSegs(drawCtx(r.m()), "x", false)[1].st->bold());
   r.m().animFrame = 16;  // f = 8
-  EXPECT_FALSE(replyAttnSegs(r.m(), "x", false)[1].st->bold());
+  EXPECT_FALSE(replyAttnSegs(drawCtx(r.m()), "x", false)[1].st->bold());
 }
 
 TEST(ReplySegments, AColouredThemeBurstsAlongItsGradientAndPulsesFromItsBreathColour) {
@@ -475,7 +478,7 @@ TEST(ReplySegments, AColouredThemeBurstsAlongItsGradientAndPulsesFromItsBreathCo
   ASSERT_TRUE(th.Colored());
   auto fgAt = [&](int64_t frame) {
     r.m().animFrame = frame;
-    auto segs = replyAttnSegs(r.m(), "x", false);
+    auto segs = replyAttnSegs(drawCtx(r.m()), "x", false);
     EXPECT_TRUE(segs[1].st->bold());
     return segs[1].st->fg();
   };
@@ -490,11 +493,11 @@ TEST(ReplySegments, AColouredThemeBurstsAlongItsGradientAndPulsesFromItsBreathCo
 
 TEST(ReplyInfo, TheInfoPaneSectionOpensTheList) {
   repRig r;
-  auto quiet = infoRepliesRows(r.m(), 30);
+  auto quiet = infoRepliesRows(drawCtx(r.m()), 30);
   ASSERT_EQ(quiet.size(), 2u);
   EXPECT_THAT(tuikit::StripEscapes(quiet[1].line), HasSubstr("No new replies."));
   r.m().unread->RepliesUnread = 3;
-  auto some = infoRepliesRows(r.m(), 30);
+  auto some = infoRepliesRows(drawCtx(r.m()), 30);
   ASSERT_EQ(some.size(), 1u);
   EXPECT_THAT(tuikit::StripEscapes(some[0].line), HasSubstr("Replies \u00b7 3 new"));
   EXPECT_EQ(some[0].station, infoReplies);

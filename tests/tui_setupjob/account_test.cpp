@@ -197,7 +197,7 @@ TEST(Licensing, TheGlobalPrivacyControlWordingAndALateAnswerAfterEsc) {
   f->loaded = true;  // as a load while it showed would have
   for (const auto& c : cases) {
     f->lic = client::Licensing{.OptOut = true, .Source = c.source};
-    lines v = f->view(r.m(), 200, 12);
+    lines v = f->view(drawCtx(r.m()), 200, 12);
     EXPECT_EQ(v.size(), 12u);
     std::string all;
     for (const auto& l : v) all += stripEscapes(l) + "\n";
@@ -282,7 +282,7 @@ TEST(AnswersLicence, ConfirmsOnceWithTheShownVersion) {
 
   // Each line of the licence is a block of its own.
   f->al.Text = "one\ntwo\nthree";
-  lines v = f->view(r.m(), 40, 12);
+  lines v = f->view(drawCtx(r.m()), 40, 12);
   std::vector<std::string> shown;
   for (const auto& l : v) shown.push_back(std::string(strutil::TrimSpace(stripEscapes(l))));
   EXPECT_THAT(shown, ::testing::IsSupersetOf({"one", "two", "three"}));

@@ -101,11 +101,11 @@ TEST(WelcomeCard, MarkersAndPaging) {
   ASSERT_GT(l.maxScroll, 2) << "the welcome text is longer than the card";
   auto buttonRow = [&] {
     lines body(20, std::string(80, 'x'));
-    return stripEscapes(welcomeBody(r.m(), body, {})[static_cast<size_t>(l.btnRow)]);
+    return stripEscapes(welcomeBody(drawCtx(r.m()), body, {})[static_cast<size_t>(l.btnRow)]);
   };
   EXPECT_THAT(buttonRow(), ::testing::Not(HasSubstr("↑ more")));
   EXPECT_THAT(buttonRow(), HasSubstr("↓ more"));
-  EXPECT_THAT(welcomeHints(r.m()), ElementsAre("enter/esc close", "↑↓ scroll"));
+  EXPECT_THAT(welcomeHints(drawCtx(r.m())), ElementsAre("enter/esc close", "↑↓ scroll"));
   card.scroll = 2;
   EXPECT_THAT(buttonRow(), HasSubstr("↑ more"));
   EXPECT_THAT(buttonRow(), HasSubstr("↓ more"));
@@ -128,14 +128,14 @@ TEST(WelcomeCard, MarkersAndPaging) {
   // A narrow card leaves both markers out rather than let them touch the button.
   welcome& narrow = r.open(20, 20);
   narrow.scroll = 2;
-  auto row = stripEscapes(welcomeBody(r.m(), lines(20, std::string(20, 'x')),
+  auto row = stripEscapes(welcomeBody(drawCtx(r.m()), lines(20, std::string(20, 'x')),
                                       {})[static_cast<size_t>(welcomeLayout(r.m()).second.btnRow)]);
   EXPECT_THAT(row, ::testing::Not(HasSubstr("more")));
   EXPECT_THAT(row, HasSubstr("[ Enter ]"));
 
   // Content that fits: no markers, no scroll hint.
   r.m().welcome.emplace().terms = true;  // no terms kept: an empty card
-  EXPECT_THAT(welcomeHints(r.m()), ElementsAre("enter I have read this", "esc later"));
+  EXPECT_THAT(welcomeHints(drawCtx(r.m())), ElementsAre("enter I have read this", "esc later"));
 }
 
 TEST(WelcomeCard, TheBodyBehindIsWhatAFreshCardMakesOfIt) {
@@ -165,7 +165,7 @@ TEST(WelcomeCard, TheBodyBehindIsWhatAFreshCardMakesOfIt) {
     body.resize(static_cast<size_t>(st.bodyH));
     cardRig fresh;
     fresh.open(st.w, st.bodyH);
-    EXPECT_EQ(welcomeBody(r.m(), body, {}), welcomeBody(fresh.m(), body, {}));
+    EXPECT_EQ(welcomeBody(drawCtx(r.m()), body, {}), welcomeBody(drawCtx(fresh.m()), body, {}));
   }
 }
 
@@ -215,7 +215,7 @@ TEST(WelcomeCard, ALongBoardNameIsCut) {
   EXPECT_TRUE(name.ends_with("…"));
   welcome& card = r.open(80, 20);
   EXPECT_EQ(welcomeTitle(name, card), "Welcome to " + name);
-  lines body = welcomeBody(r.m(), lines(20, std::string(80, ' ')), {});
+  lines body = welcomeBody(drawCtx(r.m()), lines(20, std::string(80, ' ')), {});
   EXPECT_THAT(stripEscapes(body[static_cast<size_t>(welcomeLayout(r.m()).second.cardY)]),
               HasSubstr("╭─ Welcome to " + name + " ─"));
 }
@@ -362,14 +362,14 @@ TEST(PrivacyOverlay, ParagraphsAndPaging) {
                                "", "One.", "", "Two.", "", "Three.", "",
                                "This is the board's own text. It is not part of this program."));
   EXPECT_THAT(p.all(r.m(), 100).back(), HasSubstr(sgrOpen(modelTheme(r.m()).Dim)));
-  p.view(r.m(), 80, 40);
+  p.view(drawCtx(r.m()), 80, 40);
   r.m().overlay = std::make_shared<privacyOverlay>(p);
   auto& shown = dynamic_cast<privacyOverlay&>(*r.m().overlay);
   shown.update(r.m(), press("G"));
   EXPECT_EQ(shown.scroll, 0) << "content that fits does not move";
   for (auto [h, step] : {std::pair{4, 2}, std::pair{1, 1}}) {
     shown.scroll = 0;
-    shown.view(r.m(), 80, h);
+    shown.view(drawCtx(r.m()), 80, h);
     term::KeyPressMsg pg;
     pg.code = term::KeyPgDown;
     shown.update(r.m(), pg);

@@ -138,10 +138,10 @@ TEST(Sponsors, FetchedOnceRetriedAfterAFailure) {
   // Off hides the card and the legend's ad lines at once; the list stays for a document turning them on.
   r.onDistrictList("programming");
   EXPECT_THAT(r.card(30), Not(IsEmpty()));
-  EXPECT_EQ(labelLegend(r.m(), 200).size(), 3u);
+  EXPECT_EQ(labelLegend(drawCtx(r.m()), 200).size(), 3u);
   r.board(false, 9);
   EXPECT_THAT(r.card(30), IsEmpty());
-  EXPECT_EQ(labelLegend(r.m(), 200).size(), 1u);
+  EXPECT_EQ(labelLegend(drawCtx(r.m()), 200).size(), 1u);
   EXPECT_EQ(r.m().spons->page, 5);
   r.board(true, 5);
   EXPECT_THAT(r.card(30), Not(IsEmpty()));
@@ -292,7 +292,7 @@ TEST(Sponsors, WhyThisAd) {
   showSponsorWhy(r.m());
   ASSERT_TRUE(r.m().overlay);
   EXPECT_EQ(ScreenName(r.m()), "WHY THIS AD");
-  lines v = r.m().overlay->view(r.m(), 60, 30);
+  lines v = r.m().overlay->view(drawCtx(r.m()), 60, 30);
   ASSERT_EQ(v.size(), 30u);
   EXPECT_EQ(trimmed(v[0]), "Why this ad");
   std::string all;
@@ -300,7 +300,7 @@ TEST(Sponsors, WhyThisAd) {
   EXPECT_THAT(all, HasSubstr("This is an ad. A sponsor paid for this space"));
   EXPECT_THAT(all, HasSubstr("Ads cannot currently be turned off."));
   EXPECT_THAT(all, HasSubstr("enter reads \"How NUVREL pays for itself\" · esc closes"));
-  EXPECT_EQ(r.m().overlay->view(r.m(), 60, 3).size(), 3u);
+  EXPECT_EQ(r.m().overlay->view(drawCtx(r.m()), 60, 3).size(), 3u);
   // Keys that do nothing keep it; enter opens the explaining thread.
   r.run->send(press("x"));
   ASSERT_TRUE(r.m().overlay);
@@ -314,7 +314,7 @@ TEST(Sponsors, WhyThisAd) {
   q.loaded({sponsorOf("a", {"Card"}, {"programming"})}, 0);
   showSponsorWhy(q.m());
   std::string text;
-  for (const auto& l : q.m().overlay->view(q.m(), 60, 30)) text += trimmed(l) + " ";
+  for (const auto& l : q.m().overlay->view(drawCtx(q.m()), 60, 30)) text += trimmed(l) + " ";
   EXPECT_THAT(text, HasSubstr("esc closes"));
   EXPECT_THAT(text, Not(HasSubstr("enter reads")));
   q.run->send(press("enter"));
@@ -332,7 +332,7 @@ TEST(Sponsors, TheHelpShowsTheLegend) {
   auto helpText = [&] {
     auto h = newHelp(r.m());
     std::string out;
-    for (const auto& l : h->all(r.m(), 200)) out += trimmed(l) + "\n";
+    for (const auto& l : h->all(drawCtx(r.m()), 200)) out += trimmed(l) + "\n";
     return out;
   };
   EXPECT_THAT(helpText(), HasSubstr("[CONNECTED]: the author owns, works for or is paid by something this post is about."));
@@ -342,7 +342,7 @@ TEST(Sponsors, TheHelpShowsTheLegend) {
   EXPECT_THAT(helpText(), HasSubstr("[AD·OWNER]: an ad from " + std::string(settings::SponsorOperator) +
                                         ", the company that runs NUVREL."));
   // Wrapped to the width.
-  for (const auto& l : labelLegend(r.m(), 30)) EXPECT_EQ(term::Width(l), 30);
+  for (const auto& l : labelLegend(drawCtx(r.m()), 30)) EXPECT_EQ(term::Width(l), 30);
 }
 
 // The legend of post labels stands between the keys of this screen and the keys that work
@@ -351,7 +351,7 @@ TEST(Sponsors, TheHelpsLegendStandsBeforeTheKeysEverywhere) {
   sponsorsRig r;
   r.loaded({});
   std::vector<std::string> ls;
-  for (const auto& l : newHelp(r.m())->all(r.m(), 200)) ls.push_back(trimmed(l));
+  for (const auto& l : newHelp(r.m())->all(drawCtx(r.m()), 200)) ls.push_back(trimmed(l));
   auto at = [&](std::string_view start) {
     return static_cast<size_t>(std::ranges::find_if(ls, [&](const std::string& l) { return l.starts_with(start); }) -
                                ls.begin());
@@ -405,7 +405,7 @@ struct glintRig : sponsorsRig {
   explicit glintRig(Theme th = glintTheme(), std::string band = "on") : sponsorsRig(std::move(th), std::move(band)) {}
   keyed at(int64_t frame, const std::string& name, const term::Style& st = baseStyle()) {
     m().animFrame = frame;
-    return keysOf(sponsorNameSegs(m(), name, st), st);
+    return keysOf(sponsorNameSegs(drawCtx(m()), name, st), st);
   }
 };
 
@@ -464,7 +464,7 @@ TEST(SponsorGlint, ZoneNamesGlintOnlyWhereTheyFit) {
   const term::Style st = baseStyle();
   r.m().animFrame = 6;
   auto segs = [&](bool sponsored, bool selected, int width, int used) {
-    return zoneNameSegs(r.m(), "tech", "Technology", false, sponsored, selected, width, st, used).size();
+    return zoneNameSegs(drawCtx(r.m()), "tech", "Technology", false, sponsored, selected, width, st, used).size();
   };
   EXPECT_GT(segs(true, false, 40, 30), 1u);
   EXPECT_EQ(segs(true, false, 40, 31), 1u);  // the title does not fit beside the rest

@@ -61,7 +61,7 @@ class StaffOnBoard : public ::testing::Test {
   }
   std::string view(int w = 200, int h = 24) {
     auto* o = m().overlay.get();
-    return o ? joined(o->view(m(), w, h)) : std::string{};
+    return o ? joined(o->view(drawCtx(m()), w, h)) : std::string{};
   }
   std::shared_ptr<sysopForm> form() { return std::dynamic_pointer_cast<sysopForm>(m().overlay); }
   void actOn(const std::string& handle) {

@@ -155,7 +155,7 @@ struct consoleRig {
   std::string screenText() { return r->run->text(); }
   std::string view(int w, int h) {
     auto* o = m().overlay.get();
-    return o ? joined(o->view(m(), w, h)) : std::string{};
+    return o ? joined(o->view(drawCtx(m()), w, h)) : std::string{};
   }
   size_t from = 0;
 
@@ -259,9 +259,10 @@ TEST(SysopConsole, MissingQueuesAreEmptyTabs) {
   EXPECT_TRUE(c.subsLoaded);
   EXPECT_EQ(r.m().status.text, "") << "no error";
   c.tab = tabAfter;
-  EXPECT_THAT(joined(c.view(r.m(), 80, 5)), HasSubstr("No moderation-agent action is waiting for after-review."));
+  EXPECT_THAT(joined(c.view(drawCtx(r.m()), 80, 5)),
+              HasSubstr("No moderation-agent action is waiting for after-review."));
   c.tab = tabSubs;
-  EXPECT_THAT(joined(c.view(r.m(), 80, 5)), HasSubstr("No subnuvrel is waiting for review."));
+  EXPECT_THAT(joined(c.view(drawCtx(r.m()), 80, 5)), HasSubstr("No subnuvrel is waiting for review."));
 }
 
 TEST(SysopConsole, OnlyTheQueueClearsOffline) {
@@ -377,7 +378,7 @@ TEST(SysopConsole, SubnuvrelRowsAndDetail) {
   r.open();
   sysopScreen& c = *r.console();
   c.tab = tabSubs;
-  EXPECT_EQ(c.subsDetail(r.m(), 60).size(), 6u);
+  EXPECT_EQ(c.subsDetail(drawCtx(r.m()), 60).size(), 6u);
   EXPECT_THAT(r.screenText(), HasSubstr("s/cpp-async \u00b7 Async C++"));
 }
 
@@ -415,7 +416,7 @@ TEST(SysopConsole, OpeningAReviewLoadsItAndItsThread) {
   sysopScreen& c = *r.console();
   ASSERT_TRUE(c.item && c.item->review);
   EXPECT_THAT(c.item->ctx, ElementsAre("  #3 ana: first", "> #4 teo: spam here", "  #5 bo: third"));
-  EXPECT_THAT(joined(c.item->build(r.m(), 70)), HasSubstr("Thread #2 in programming \u00b7 post 2 of 3"));
+  EXPECT_THAT(joined(c.item->build(drawCtx(r.m()), 70)), HasSubstr("Thread #2 in programming \u00b7 post 2 of 3"));
 
   // A direct-message review loads no thread and offers only "no action".
   r.key("esc");
@@ -481,7 +482,7 @@ TEST(SysopConsole, DecisionsSendWhatTheyChose) {
   r.key("enter");
   for (char ch : std::string("why")) r.key(std::string(1, ch));
   r.key("enter");
-  EXPECT_THAT(joined(f->view(r.m(), 80, 20)), HasSubstr("Hide post #4 by teo under rule 2: Be civil? y/n"));
+  EXPECT_THAT(joined(f->view(drawCtx(r.m()), 80, 20)), HasSubstr("Hide post #4 by teo under rule 2: Be civil? y/n"));
   r.mark();
   r.key("y");
   EXPECT_THAT(r.calls(), ElementsAre("SysopDecideReview 501 hide rule=2 note=why", "SysopQueue", "SysopAppeals",
@@ -645,7 +646,7 @@ TEST(SysopConsole, AppealsAndAfterReviewsDecide) {
   ASSERT_EQ(r.console()->tab, tabAfter);
   r.key("enter");
   ASSERT_TRUE(r.console()->item);
-  EXPECT_THAT(joined(r.console()->item->build(r.m(), 80)), HasSubstr("In force: the post is hidden."));
+  EXPECT_THAT(joined(r.console()->item->build(drawCtx(r.m()), 80)), HasSubstr("In force: the post is hidden."));
   r.key("a");
   ASSERT_NE(r.m().overlay, nullptr);
   EXPECT_THAT(r.m().overlay->hints(), ElementsAre("c confirm", "r reverse", "esc cancel"));
@@ -684,7 +685,7 @@ TEST(SysopConsole, AccountActions) {
   auto* f = dynamic_cast<sysopForm*>(r.m().overlay.get());
   ASSERT_NE(f, nullptr);
   EXPECT_EQ(f->typed, "organiser");
-  EXPECT_THAT(joined(f->view(r.m(), 200, 20)), HasSubstr("Rule 10: suspend Teo everywhere for 24 hours?"));
+  EXPECT_THAT(joined(f->view(drawCtx(r.m()), 200, 20)), HasSubstr("Rule 10: suspend Teo everywhere for 24 hours?"));
   for (char x : std::string("Organiser")) r.key(std::string(1, x));
   r.mark();
   r.key("enter");
@@ -771,7 +772,7 @@ TEST(SysopConsole, EarlierTextMarkedReported) {
   d.Post->Revisions = {client::PostRevision{.EditSeq = 0, .Body = "old words", .Reported = true}};
   r.open();
   r.key("enter");
-  const std::string page = joined(r.console()->item->build(r.m(), 80));
+  const std::string page = joined(r.console()->item->build(drawCtx(r.m()), 80));
   EXPECT_THAT(page, HasSubstr("Earlier text \u00b7 edit 0 \u00b7 replaced"));
   EXPECT_THAT(page, HasSubstr(" \u00b7 reported"));
 }

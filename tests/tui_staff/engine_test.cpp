@@ -191,7 +191,7 @@ TEST(SysopForm, RuleListWindowKeepsTheCursorLast) {
   r.form({stepRule, stepConfirm});
   for (int i = 0; i < 9; ++i) r.key("down");
   // Head, blank and question: 3 lines; one line of rule text, the divider, so 3 rows.
-  const auto ls = tuikit::PlainLines(r.m().overlay->view(r.m(), 60, 8));
+  const auto ls = tuikit::PlainLines(r.m().overlay->view(drawCtx(r.m()), 60, 8));
   ASSERT_EQ(ls.size(), 8u);
   EXPECT_EQ(ls[3].substr(0, 7), "  8. R8");
   EXPECT_EQ(ls[4].substr(0, 7), "  9. R9");

@@ -117,7 +117,7 @@ struct staffRig {
   }
   std::string view(int w = 60, int h = 20) {
     auto* o = m().overlay.get();
-    return o ? joined(o->view(m(), w, h)) : std::string{};
+    return o ? joined(o->view(drawCtx(m()), w, h)) : std::string{};
   }
   std::string status() { return m().status.text; }
 

@@ -217,7 +217,7 @@ TEST(AnimScreen, ClickTriesThenKeeps) {
   EXPECT_EQ(s->title(), "Animations");
   EXPECT_EQ(s->screenName(), "ANIMATIONS");
   EXPECT_EQ(s->hints(), (std::vector<std::string>{"enter keep", "esc put back", "↑↓ try", "t themes"}));
-  s->view(g.m(), 120, 30);
+  s->view(drawCtx(g.m()), 120, 30);
   const int top = s->pick.listTop;
   EXPECT_TRUE(s->hoverArea(g.m(), 3, top + 5, 120, 30));
   EXPECT_FALSE(s->hoverArea(g.m(), 90, top + 5, 120, 30));
@@ -238,20 +238,20 @@ TEST(AnimScreen, DetailTexts) {
   auto s = g.screen();
   EXPECT_EQ(s->intro(),
             "Move to try an animation in the header above. enter keeps it for this session, esc puts back rain.");
-  EXPECT_EQ(flat(s->detail(g.m(), 60, false)),
+  EXPECT_EQ(flat(s->detail(drawCtx(g.m()), 60, false)),
             "Trying: rain code rain streaming outward from the name. The theme house uses blocks unless you choose "
             "another. config.toml sets ui.animation = \"rain\". enter keeps rain for this session, and ui.animation "
             "= \"rain\" in config.toml keeps it for good.");
   g.key("home");
-  EXPECT_EQ(flat(s->detail(g.m(), 60, false)),
+  EXPECT_EQ(flat(s->detail(drawCtx(g.m()), 60, false)),
             "Trying: the theme's default follow the theme's default again. The theme house uses blocks; the header "
             "follows the theme as it changes. "
             "config.toml sets ui.animation = \"rain\"; following the theme sets it aside for this session. enter "
             "follows the theme for this session; with ui.animation unset in config.toml it does so for good.");
   g.key("end");
-  EXPECT_NE(flat(s->detail(g.m(), 60, false)).find("changing every 20 seconds. Showing blocks now."),
+  EXPECT_NE(flat(s->detail(drawCtx(g.m()), 60, false)).find("changing every 20 seconds. Showing blocks now."),
             std::string::npos);
-  std::string view = plainText(s->view(g.m(), 120, 30));
+  std::string view = plainText(s->view(drawCtx(g.m()), 120, 30));
   EXPECT_NE(view.find("Trying: cycle"), std::string::npos) << view;
   EXPECT_NE(view.find("> cycle"), std::string::npos) << view;
 }
@@ -283,7 +283,7 @@ TEST(AnimNotes, MotionAndGeometry) {
     animRig g(c.tune);
     g.m().boardName = c.board;
     g.m().Update(term::WindowSizeMsg{c.w, c.h});
-    EXPECT_EQ(animNotes(g.m()), c.want);
+    EXPECT_EQ(animNotes(drawCtx(g.m())), c.want);
   }
   // A wordmark without 12 columns on each side.
   animRig g;
@@ -294,8 +294,9 @@ TEST(AnimNotes, MotionAndGeometry) {
   ASSERT_GT(g.m().geo.mastRows, 0);
   const int aw = widthOf(artRowWidth(*art));
   ASSERT_GT(aw + 24, 60);
-  EXPECT_EQ(animNotes(g.m()), std::vector<std::string>{"Only the band row shows it: the sides of the name need " +
-                                                       std::to_string(aw + 24) + " columns."});
+  EXPECT_EQ(animNotes(drawCtx(g.m())),
+            std::vector<std::string>{"Only the band row shows it: the sides of the name need " +
+                                     std::to_string(aw + 24) + " columns."});
   // Tall enough but too narrow for the name: the note names the width it needs.
   animRig narrow;
   narrow.m().boardName = "Loopback Loopback";
@@ -305,14 +306,14 @@ TEST(AnimNotes, MotionAndGeometry) {
   ASSERT_TRUE(whole.ok);
   const int need = widthOf(artRowWidth(whole.rows)) + 2;
   ASSERT_GT(need, 80);
-  EXPECT_EQ(animNotes(narrow.m()),
-            std::vector<std::string>{"Only the band row shows it: the name needs " + std::to_string(need) + " columns."});
+  EXPECT_EQ(animNotes(drawCtx(narrow.m())), std::vector<std::string>{"Only the band row shows it: the name needs " +
+                                                                     std::to_string(need) + " columns."});
   narrow.m().Update(term::WindowSizeMsg{need, 24});
   EXPECT_EQ(narrow.m().geo.mastRows, 3) << "the name shows from that width";
   // Colour off comes before the geometry.
   animRig mono([](Deps& d) { d.Theme = std::make_shared<const Theme>(monoTheme()); });
   mono.m().Update(term::WindowSizeMsg{120, 17});
-  EXPECT_EQ(animNotes(mono.m()),
+  EXPECT_EQ(animNotes(drawCtx(mono.m())),
             (std::vector<std::string>{"Colour is off (NO_COLOR), so the animations are drawn in shapes only.",
                                       "The terminal is too short for the header animation: it shows from 18 rows."}));
 }

@@ -153,12 +153,12 @@ TEST(Splash, ReducedMotionIsOneStillPicture) {
   EXPECT_FALSE(onSplash(r.m(), splashTickMsg{1}));
   r.m().boardName = "AA";
   r.size(80, 24);
-  auto rows = splashLines(r.m(), 80, 24);
+  auto rows = splashLines(drawCtx(r.m()), 80, 24);
   auto art = art::RenderSize("AA", false, 78);
   ASSERT_TRUE(art.ok);
   for (const auto& a : art.rows) EXPECT_TRUE(hasRow(rows, trimmed(a))) << plainText(rows);
   EXPECT_TRUE(hasRow(rows, "press any key"));
-  EXPECT_EQ(splashLines(r.m(), 80, 24), rows);  // drawn again alike
+  EXPECT_EQ(splashLines(drawCtx(r.m()), 80, 24), rows);  // drawn again alike
 }
 
 TEST(Splash, RevealAndHintByFrame) {
@@ -169,7 +169,7 @@ TEST(Splash, RevealAndHintByFrame) {
   ASSERT_TRUE(art.ok);
   auto at = [&](int64_t frame) {
     r.m().splash->frame = frame;
-    return splashLines(r.m(), 80, 24);
+    return splashLines(drawCtx(r.m()), 80, 24);
   };
   auto whole = [&](const std::vector<std::string>& rows) {
     return std::ranges::all_of(art.rows, [&](const std::string& a) { return hasRow(rows, trimmed(a)); });
@@ -230,7 +230,7 @@ TEST(Splash, Layouts) {
     splashRig r(splashOn(true));
     r.m().boardName = c.board;
     r.size(c.w, c.h);
-    auto out = splashLines(r.m(), c.w, c.h);
+    auto out = splashLines(drawCtx(r.m()), c.w, c.h);
     ASSERT_EQ(static_cast<int>(out.size()), c.h);
     expectExactWidth(out, c.w);
     auto art = splashArt(c.board, c.w, c.h);
@@ -264,7 +264,7 @@ TEST(Splash, NameFallsBackToHomeNameThenHost) {
 TEST(Splash, EmptyNameShowsFieldAndHint) {
   splashRig r(splashOn(true));
   r.size(80, 24);
-  auto out = splashLines(r.m(), 80, 24);
+  auto out = splashLines(drawCtx(r.m()), 80, 24);
   expectExactWidth(out, 80);
   auto plain = plainRows(out);
   EXPECT_NE(stripEscapes(out[13]).find("  press any key  "), std::string::npos) << plainText(out);
@@ -435,9 +435,9 @@ TEST(Saver, AnimationTickAdvancesItsFrame) {
   r.send(term::WindowSizeMsg{120, 40});
   for (int i = 0; i < 3; ++i) r.send(animTickMsg{});
   EXPECT_EQ(r.m().saver->frame, 3);
-  auto a = saverLines(r.m(), 120, 40);
+  auto a = saverLines(drawCtx(r.m()), 120, 40);
   r.send(animTickMsg{});
-  EXPECT_NE(saverLines(r.m(), 120, 40), a) << "the picture moves";
+  EXPECT_NE(saverLines(drawCtx(r.m()), 120, 40), a) << "the picture moves";
 }
 
 TEST(Saver, EffectsChangeEveryCycle) {

@@ -19,6 +19,7 @@
 #include "tui/core/palette.hpp"
 #include "tui/core/press.hpp"
 #include "tui/core/view.hpp"
+#include "tui/core/view_memo.hpp"
 #include "tui/draw/line.hpp"
 #include "tui/themes/anim.hpp"
 #include "tui/themes/headeranim.hpp"
@@ -304,10 +305,10 @@ TEST(ThemeSet, NoticesAndRefusals) {
 TEST(ThemeSet, NewColoursReachBandAndTheme) {
   themesRig g;
   g.send(term::WindowSizeMsg{120, 40});
-  std::string band = bandFrame(g.m());
+  std::string band = bandFrame(drawCtx(g.m()));
   setTheme(g.m(), "neon");
   EXPECT_EQ(modelTheme(g.m()).Name(), "neon");
-  EXPECT_NE(bandFrame(g.m()), band);
+  EXPECT_NE(bandFrame(drawCtx(g.m())), band);
   EXPECT_EQ(modelTheme(g.m()).Primary.fg(), Build(1, {}, "house", nullptr, nullptr).first.Fg(RGB{0x40, 0xe0, 0xff}));
 }
 
@@ -479,7 +480,7 @@ TEST(ThemesScreen, ClicksTryThenKeep) {
   themesRig g;
   openThemes(g.m());
   auto s = themesOf(g);
-  s->view(g.m(), 120, 30);
+  s->view(drawCtx(g.m()), 120, 30);
   int top = s->pick.listTop;
   s->click(g.m(), 3, top + 2, 120, 30);
   EXPECT_EQ(s->pick.cursor, 2);
@@ -498,7 +499,7 @@ TEST(ThemesScreen, MissingConfiguredThemeMarksNoRow) {
   openThemes(g.m());
   auto s = themesOf(g);
   EXPECT_EQ(s->pick.cursor, 0);
-  std::string text = plainText(s->view(g.m(), 120, 40));
+  std::string text = plainText(s->view(drawCtx(g.m()), 120, 40));
   EXPECT_EQ(text.find("(in use)"), std::string::npos);
   EXPECT_NE(text.find("The house colours, made for a dark background."), std::string::npos);
   EXPECT_NE(text.find("esc puts back gone."), std::string::npos);
@@ -548,20 +549,20 @@ TEST(ThemePreview, ScrollSetAndRestore) {
   themesRig g;
   g.send(term::WindowSizeMsg{120, 40});
   auto before = g.m().d.Theme;
-  mastFXCache* mfx = g.m().mfx.get();
+  mastFXCache* mfx = g.m().memo.mastFX.get();
   openThemePreview(g.m(), "neon");
   auto p = std::dynamic_pointer_cast<themePreview>(g.m().overlay);
   ASSERT_TRUE(p);
   g.key("k");
   EXPECT_EQ(p->scroll, 0);  // before the first drawing: never below 0
-  auto page = p->view(g.m(), 120, 8);
+  auto page = p->view(drawCtx(g.m()), 120, 8);
   EXPECT_EQ(page.size(), 8u);
   EXPECT_NE(stripEscapes(page[0]).find("Theme preview: neon"), std::string::npos);
   EXPECT_EQ(g.m().d.Theme, before);
-  EXPECT_EQ(g.m().mfx.get(), mfx);
+  EXPECT_EQ(g.m().memo.mastFX.get(), mfx);
   for (int i = 0; i < 100; ++i) g.key("j");
   EXPECT_EQ(p->scroll, p->maxS);
-  auto last = p->view(g.m(), 120, 8);
+  auto last = p->view(drawCtx(g.m()), 120, 8);
   EXPECT_NE(stripEscapes(last[7]).find("enter uses it for this session; esc closes."), std::string::npos);
   EXPECT_EQ(g.gen(), 0);
   g.key("enter");

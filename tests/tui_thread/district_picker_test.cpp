@@ -145,29 +145,29 @@ TEST(DistrictPicker, ViewShowsInputRowsAndDestination) {
   Model& m = r.m();
   auto p = opened(m);
   p->asked = true;
-  EXPECT_THAT(p->view(m, 60, 10)[1], HasSubstr("Loading the districts…"));
+  EXPECT_THAT(p->view(drawCtx(m), 60, 10)[1], HasSubstr("Loading the districts…"));
   seedAreas(m);
   p->input = "zz ";
-  EXPECT_THAT(p->view(m, 60, 10)[1], HasSubstr("No district you can post in matches \"zz\"."));
+  EXPECT_THAT(p->view(drawCtx(m), 60, 10)[1], HasSubstr("No district you can post in matches \"zz\"."));
   m.districts = {district("vault", "indoors", "Vault", "closed")};
   p->input.clear();
-  EXPECT_THAT(p->view(m, 60, 10)[1], HasSubstr("There is no district you can post in."));
+  EXPECT_THAT(p->view(drawCtx(m), 60, 10)[1], HasSubstr("There is no district you can post in."));
 
   seedAreas(m);
-  lines v = p->view(m, 60, 10);
+  lines v = p->view(drawCtx(m), 60, 10);
   ASSERT_EQ(v.size(), 10u);
   EXPECT_THAT(stripEscapes(v[0]), HasSubstr("Post in: _"));
   EXPECT_THAT(stripEscapes(v[1]), ::testing::StartsWith("> Kitchen"));
   EXPECT_THAT(stripEscapes(v[1]), ::testing::EndsWith("subscribed"));
   EXPECT_THAT(stripEscapes(v[9]), HasSubstr("Start a thread in Kitchen."));
-  EXPECT_EQ(stripEscapes(p->view(m, 200, 10)[1]).find("subscribed"), size_t(formMaxW) - 10)
+  EXPECT_EQ(stripEscapes(p->view(drawCtx(m), 200, 10)[1]).find("subscribed"), size_t(formMaxW) - 10)
       << "on a wide window the tag stays as near its name as the form is wide";
 
-  lines two = p->view(m, 60, 2);
+  lines two = p->view(drawCtx(m), 60, 2);
   ASSERT_EQ(two.size(), 2u);
   EXPECT_THAT(stripEscapes(two[0]), HasSubstr("Post in:"));
   EXPECT_THAT(stripEscapes(two[1]), HasSubstr("Start a thread in"));
-  lines one = p->view(m, 60, 1);
+  lines one = p->view(drawCtx(m), 60, 1);
   ASSERT_EQ(one.size(), 1u);
   EXPECT_EQ(stripEscapes(one[0]).find_first_not_of(' '), std::string::npos);
 }
@@ -180,14 +180,14 @@ TEST(DistrictPicker, FailedLoadShowsInThePicker) {
   m.districts.clear();
   openDistrictPicker(m);
   r.run->send(districtsMsg{.err = errors::New("no route to the board"), .fresh = true});
-  lines v = r.m().overlay->view(m, 70, 6);
+  lines v = r.m().overlay->view(drawCtx(m), 70, 6);
   EXPECT_EQ(m.status.text, "Could not load the districts: something went wrong.");
   EXPECT_EQ(v[1], textLine(70, "Could not load the districts: something went wrong.", modelTheme(m).Error));
 
   districtsMsg loaded{.fresh = true};
   loaded.e.Value = {client::District{.Slug = "garden", .Title = "Garden"}};
   r.run->send(loaded);
-  EXPECT_THAT(stripEscapes(r.m().overlay->view(m, 70, 6)[1]), HasSubstr("Garden"));
+  EXPECT_THAT(stripEscapes(r.m().overlay->view(drawCtx(m), 70, 6)[1]), HasSubstr("Garden"));
 }
 
 TEST(DistrictPicker, ClickPicksTheRowAndHoverCoversIt) {
@@ -195,7 +195,7 @@ TEST(DistrictPicker, ClickPicksTheRowAndHoverCoversIt) {
   Model& m = r.m();
   seedAreas(m);
   auto p = opened(m);
-  p->view(m, 60, 10);
+  p->view(drawCtx(m), 60, 10);
   EXPECT_FALSE(p->hoverArea(m, 3, 0, 60, 10)) << "the input line";
   EXPECT_FALSE(p->hoverArea(m, 3, 4, 60, 10)) << "below the three rows";
   EXPECT_EQ(p->hoverArea(m, 3, 2, 60, 10), (hoverArea{.y0 = 2, .y1 = 3, .x0 = 0, .x1 = 60}));

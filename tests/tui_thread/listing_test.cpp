@@ -173,7 +173,7 @@ TEST(Condition, AClickOnTheFocusedFieldTurnsIt) {
   rig r;
   Model& m = r.m();
   auto c = form(m);
-  c->view(m, 80, 30);
+  c->view(drawCtx(m), 80, 30);
   auto row = std::ranges::find(c->hit, int(fieldCond), &fieldRows::f);
   ASSERT_NE(row, c->hit.end());
   const int y = row->from;

@@ -25,6 +25,7 @@ struct ListingQuery;
 namespace nuvrel::tui {
 
 class Model;
+class drawCtx;
 class Theme;
 class threadList;
 class readerState;
@@ -79,11 +80,11 @@ std::vector<seg> badgeSegs(bool agent, const std::string& ad, const Theme& th);
 std::vector<seg> adTitleSegs(const std::string& label, const Theme& th);
 // A zone's name as a list row draws it, in the style: a sponsored zone's name, on a row that is not
 // selected and has room for it beside `used` cells, glints now and then. `subscribed` plays no part.
-std::vector<seg> zoneNameSegs(Model& m, const std::string& zone, const std::string& name, bool subscribed,
+std::vector<seg> zoneNameSegs(const drawCtx& dc, const std::string& zone, const std::string& name, bool subscribed,
                               bool sponsored, bool selected, int width, const term::Style& st, int used);
 // The sponsor card at the foot of the info rail: its lines for a rail width, each with its action code
 // (-7 the head, -8 the link, -1 the rest); none while there is nothing to show.
-std::vector<std::pair<std::string, int>> infoSponsorCard(Model& m, int width);
+std::vector<std::pair<std::string, int>> infoSponsorCard(const Model& m, int width);
 // The card's "why?" (-7): WHY THIS AD in the overlay slot.
 void showSponsorWhy(Model& m);
 // The card's link row (-8): the link card of the card's link; nothing while no card or link shows.
@@ -105,7 +106,7 @@ term::Cmd askAckChanged(Model& m, composer& c, const Error& err);
 
 // Shows the offer once, when it is owed and nothing covers the screen; only the first attempt counts.
 void maybeAgentOffer(Model& m);
-std::vector<welcomeBlock> agentOfferBlocks(Model& m);
+std::vector<welcomeBlock> agentOfferBlocks(const Model& m);
 std::vector<std::string> agentOfferButtons();
 std::vector<std::string> agentOfferInfo();
 // The face's keys; btn is the card's selected button, which the arrows move.

@@ -183,7 +183,7 @@ term::Cmd agentsScreen::key(Model& m, keyID id, const term::Key&) {
 }
 
 void agentsScreen::sync(Model& m, int w, int h) {
-  const int hl = static_cast<int>(head(m, w).size());
+  const int hl = static_cast<int>(head(drawCtx(m), w).size());
   const int avail = std::max(h - hl - 1, 1);
   gap = threadGap(m);
   fit = std::max((avail + gap) / (2 + gap), 1);

@@ -49,7 +49,7 @@ void onAgentOfferQuota(Model& m, const agentOfferQuotaMsg& msg) {
   s.aoQuotaOK = true;
 }
 
-std::vector<welcomeBlock> agentOfferBlocks(Model& m) {
+std::vector<welcomeBlock> agentOfferBlocks(const Model& m) {
   std::string name = welcomeName(m);
   std::string suffix = m.agentInfo ? m.agentInfo->handleSuffix : "";
   return {

@@ -22,7 +22,7 @@ namespace {
 std::string cardText(std::string_view text) { return oneLine(cleanTitle(text)); }
 
 // The sponsor of the card shown now; none while no card shows.
-const client::Sponsor* shownSponsor(Model& m) { return sponsorFor(m, districtInView(m)); }
+const client::Sponsor* shownSponsor(const Model& m) { return sponsorFor(m, districtInView(m)); }
 
 // The card's link when it passes inspection.
 std::optional<links::Info> cardLink(const client::Sponsor& s) {
@@ -32,14 +32,14 @@ std::optional<links::Info> cardLink(const client::Sponsor& s) {
 
 }  // namespace
 
-std::string districtInView(Model& m) {
+std::string districtInView(const Model& m) {
   if (m.focus == paneReader && m.reader) {
     const readerState& r = *m.reader;
     if (readerConv(r) != nullptr) return {};
     return readerHead(r).DistrictKey;
   }
   if (m.stack.empty()) return {};
-  screen& s = top(m);
+  const screen& s = top(m);
   if (const threadList* l = asList(&s)) {
     const listScope& sc = scopeOf(*l);
     return sc.kind == listDistrict ? sc.slug : std::string();
@@ -49,7 +49,7 @@ std::string districtInView(Model& m) {
   return {};
 }
 
-const client::Sponsor* sponsorFor(Model& m, const std::string& district) {
+const client::Sponsor* sponsorFor(const Model& m, const std::string& district) {
   if (district.empty() || !m.spons || !m.spons->on || !m.spons->loaded) return nullptr;
   for (const client::Sponsor& s : m.spons->list) {
     if (!s.Card || s.Card->Lines.empty()) continue;
@@ -58,7 +58,7 @@ const client::Sponsor* sponsorFor(Model& m, const std::string& district) {
   return nullptr;
 }
 
-std::vector<std::pair<std::string, int>> infoSponsorCard(Model& m, int w) {
+std::vector<std::pair<std::string, int>> infoSponsorCard(const Model& m, int w) {
   const client::Sponsor* sp = shownSponsor(m);
   if (sp == nullptr) return {};
   const Theme& th = modelTheme(m);

@@ -37,19 +37,21 @@ std::vector<std::string_view> pointBytes(std::string_view s) {
 
 }  // namespace
 
-std::optional<double> sponsorGlintPos(Model& m) {
+std::optional<double> sponsorGlintPos(const drawCtx& dc) {
+  const Model& m = dc.m;
   const Theme& th = modelTheme(m);
   if (bandMode(m) != "on" || !th.Colored() || th.Snapped()) return std::nullopt;
   if (m.geo.bandRows <= 0 && m.geo.mastRows <= 0) return std::nullopt;
   if (!animActive(m)) return std::nullopt;
-  const int64_t f = ((clockFrame(m) % glintPeriod) + glintPeriod) % glintPeriod;
+  const int64_t f = ((dc.clockFrame() % glintPeriod) + glintPeriod) % glintPeriod;
   if (f >= glintFrames) return std::nullopt;
   return static_cast<double>(f) / static_cast<double>(glintFrames);
 }
 
-std::vector<seg> sponsorNameSegs(Model& m, const std::string& name, const term::Style& st) {
+std::vector<seg> sponsorNameSegs(const drawCtx& dc, const std::string& name, const term::Style& st) {
+  const Model& m = dc.m;
   std::vector<seg> plainName{styled(name, st)};
-  const std::optional<double> pos = sponsorGlintPos(m);
+  const std::optional<double> pos = sponsorGlintPos(dc);
   if (!pos || st.fg().kind() != term::Color::Kind::RGB) return plainName;
   const std::vector<std::string_view> cps = pointBytes(name);
   if (cps.empty()) return plainName;

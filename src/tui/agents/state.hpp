@@ -45,10 +45,10 @@ void onSponsors(Model& m, const sponsorsMsg& msg);
 
 // The district the member is looking at: the reader's thread's while the reader has the focus (none
 // for a conversation), else that of a district list, NUVRELS, PLACES or SUBNUVRELS on top; "" for none.
-std::string districtInView(Model& m);
+std::string districtInView(const Model& m);
 // The first sponsor with card lines whose relevant districts hold the district; none while sponsors
 // are off or not loaded.
-const client::Sponsor* sponsorFor(Model& m, const std::string& district);
+const client::Sponsor* sponsorFor(const Model& m, const std::string& district);
 
 // WHY THIS AD: why the card shows; enter reads the board's explaining thread when there is one.
 class sponsorWhy : public overlay, public named {
@@ -64,9 +64,9 @@ class sponsorWhy : public overlay, public named {
 lines labelLegend(const drawCtx& dc, int width);
 
 // The glint's place now (0 to 11/12), or none while it does not show.
-std::optional<double> sponsorGlintPos(Model& m);
+std::optional<double> sponsorGlintPos(const drawCtx& dc);
 // The name with the glint over it, or the name as one segment in the style.
-std::vector<seg> sponsorNameSegs(Model& m, const std::string& name, const term::Style& st);
+std::vector<seg> sponsorNameSegs(const drawCtx& dc, const std::string& name, const term::Style& st);
 
 // The member's marketplace state: the agents whose mandate waits for the member to confirm its new
 // text, and the acknowledgement texts seen this run (memory only); with the quota fetched at joining

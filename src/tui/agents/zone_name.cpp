@@ -4,10 +4,10 @@
 
 namespace nuvrel::tui {
 
-std::vector<seg> zoneNameSegs(Model& m, const std::string&, const std::string& name, bool, bool sponsored,
+std::vector<seg> zoneNameSegs(const drawCtx& dc, const std::string&, const std::string& name, bool, bool sponsored,
                               bool selected, int width, const term::Style& st, int used) {
   if (!sponsored || selected || width < widthOf(name) + used) return {styled(name, st)};
-  return sponsorNameSegs(m, name, st);
+  return sponsorNameSegs(dc, name, st);
 }
 
 }  // namespace nuvrel::tui

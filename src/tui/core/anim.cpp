@@ -24,7 +24,7 @@ int64_t clockFrame(const drawCtx& dc) { return dc.clockFrame(); }
 
 double animT(const drawCtx& dc) { return bandMode(dc.m) == "on" ? 0.125 * static_cast<double>(dc.clockFrame()) : 3; }
 
-bool animActive(Model& m) {
+bool animActive(const Model& m) {
   const auto& ui = m.d.Config.UI;
   if ((m.blurred && ui.PauseOnBlur) || ui.ReduceMotion || m.geo.tier == Tier::TooSmall) return false;
   if (m.saver) return true;

@@ -25,7 +25,7 @@ std::string bandMode(const Model& m);
 // Seconds: 0.125 per counted frame while the band is "on", else the still frame at 3.
 double animT(const drawCtx& dc);
 // Whether the clock should run now.
-bool animActive(Model& m);
+bool animActive(const Model& m);
 // Arms the next tick unless one is pending or nothing moves.
 term::Cmd animWatch(Model& m);
 

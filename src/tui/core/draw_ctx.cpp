@@ -1,6 +1,7 @@
 #include "tui/core/draw_ctx.hpp"
 
 #include <chrono>
+#include <utility>
 
 #include "tui/core/view.hpp"
 #include "tui/core/model.hpp"
@@ -10,12 +11,26 @@ namespace nuvrel::tui {
 
 using namespace std::chrono_literals;
 
-drawCtx::drawCtx(Model& m)
-    : m(m), th(modelTheme(m)), mode(term::CurrentWidthMode()), legacy_(m), reads_(&m.memo.read) {}
+drawCtx::drawCtx(const Model& m, const frameGives& f)
+    : m(m), th(modelTheme(m)), mode(term::CurrentWidthMode()), run_(f.run), reads_(&f.reads), memo_(&f.memo) {}
+
+drawCtx::drawCtx(const Model& m) : m(m), th(modelTheme(m)), mode(term::CurrentWidthMode()), reads_(&ownReads_) {}
+
+drawCtx::drawCtx(Model& m) : drawCtx(std::as_const(m)) { legacy_ = &m; }
+
+drawCtx::drawCtx(Model& m, const frameGives& f) : drawCtx(std::as_const(m), f) { legacy_ = &m; }
+
+drawCtx::~drawCtx() = default;
 
 const geometry& drawCtx::geo() const { return m.geo; }
 
-uint64_t drawCtx::run() const { return m.memo.run; }
+uint64_t drawCtx::run() const { return run_; }
+
+viewMemo& drawCtx::memo() const {
+  if (memo_ != nullptr) return *memo_;
+  if (!ownMemo_) ownMemo_ = std::make_unique<viewMemo>();
+  return *ownMemo_;
+}
 
 int64_t drawCtx::animFrame() const { return m.animFrame; }
 

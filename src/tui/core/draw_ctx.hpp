@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -18,12 +19,23 @@ namespace nuvrel::tui {
 class Model;
 class Theme;
 struct geometry;
+struct viewMemo;
 
 class drawCtx {
  public:
-  // The frame's context, or one for a drawing made outside a frame (for a click or the hover): that
-  // one's clock readings count for nothing, and nothing drawn in it is kept.
-  drawCtx(Model& m);  // NOLINT(google-explicit-constructor): a drawing not yet moved hands its model on
+  // What a frame hands the drawings it builds besides the model.
+  struct frameGives {
+    uint64_t run;      // the run of clock-only views it belongs to (clock_kept.hpp); 0: none
+    clockDues& reads;  // where what its drawings read of the clocks collects
+    viewMemo& memo;    // what the frame keeps from one to the next
+  };
+  drawCtx(const Model& m, const frameGives& f);
+  // For a drawing made outside a frame (for a click or the hover): its clock readings count for
+  // nothing, and nothing drawn in it is kept.
+  explicit drawCtx(const Model& m);
+  explicit drawCtx(Model& m);  // NOLINT(google-explicit-constructor): a drawing not yet moved hands its model on
+  drawCtx(Model& m, const frameGives& f);
+  ~drawCtx();
   drawCtx(const drawCtx&) = delete;
   drawCtx& operator=(const drawCtx&) = delete;
 
@@ -53,14 +65,22 @@ class drawCtx {
   int64_t clockSteps(int64_t n, int64_t from = 0) const;
   // Where a part of the frame collects what it reads (a clockReading opens on it).
   clockDues& reads() const { return *reads_; }
+  // What the frame keeps from one frame to the next for the drawings that keep what they drew (the
+  // rail's parts, the masthead's painted rows); outside a frame, one of the context's own that goes
+  // with it.
+  viewMemo& memo() const;
 
   // Only while drawings move to the context: a drawing still written against the model, called from
   // one that is not. Nothing else may use it.
-  Model& unmigrated() const { return legacy_; }
+  Model& unmigrated() const { return *legacy_; }
 
  private:
-  Model& legacy_;
+  Model* legacy_ = nullptr;
+  uint64_t run_ = 0;
   clockDues* reads_;
+  viewMemo* memo_ = nullptr;
+  mutable clockDues ownReads_;
+  mutable std::unique_ptr<viewMemo> ownMemo_;
 };
 
 // The context's clock readers as functions, for the drawings that still hand on the model.
@@ -68,8 +88,7 @@ void readsUntil(const drawCtx& dc, const clockDues& dues);
 Time shownNow(const drawCtx& dc);
 std::string ageNow(const drawCtx& dc, int64_t unixMs);
 
-// A part of the frame a feature registers: called with the frame's context. Until every drawing
-// has moved to the context, one still taking the model is taken too.
+// A part of the frame a feature registers: called with the frame's context.
 template <class Sig>
 class drawFn;
 template <class R, class... A>
@@ -77,12 +96,8 @@ class drawFn<R(A...)> {
  public:
   drawFn() = default;
   template <class F>
-    requires std::is_invocable_r_v<R, F&, const drawCtx&, A...>
-  drawFn(F f) : f_(std::move(f)) {}  // NOLINT(google-explicit-constructor)
-  template <class F>
-    requires(!std::is_invocable_r_v<R, F&, const drawCtx&, A...> && std::is_invocable_r_v<R, F&, Model&, A...>)
-  drawFn(F f)  // NOLINT(google-explicit-constructor)
-      : f_([f = std::move(f)](const drawCtx& c, A... a) mutable -> R { return f(c.unmigrated(), std::forward<A>(a)...); }) {}
+  requires std::is_invocable_r_v<R, F&, const drawCtx&, A...> drawFn(F f)
+      : f_(std::move(f)) {}  // NOLINT(google-explicit-constructor)
 
   explicit operator bool() const { return static_cast<bool>(f_); }
   R operator()(const drawCtx& c, A... a) const { return f_(c, std::forward<A>(a)...); }

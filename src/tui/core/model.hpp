@@ -77,7 +77,6 @@ struct actState;       // core: district activity
 struct followState;  // people: whom the member follows
 struct inviteState;  // people: the member's invites
 struct animState;    // themes: the animation picked for this run
-struct mastFXCache;  // themes: the painted header rows
 
 // A subscription change to a zone or a district, numbered in the order made.
 struct subChange {
@@ -187,7 +186,6 @@ class Model final : public term::Model, public platform::Shutdowner, public plat
   bool animRunning = false;
   int64_t animFrame = 0;
   Box<animState> anim;
-  Box<mastFXCache> mfx;
   Box<themeState> thm;
 
   int64_t nextUID = 0;

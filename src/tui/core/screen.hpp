@@ -339,5 +339,9 @@ template <class Ability, class T>
 Ability* ability(T* v) {
   return dynamic_cast<Ability*>(v);
 }
+template <class Ability, class T>
+const Ability* ability(const T* v) {
+  return dynamic_cast<const Ability*>(v);
+}
 
 }  // namespace nuvrel::tui

@@ -11,6 +11,8 @@ namespace nuvrel::tui {
 
 screen& top(Model& m) { return *m.stack.back(); }
 
+const screen& top(const Model& m) { return *m.stack.back(); }
+
 bool readerHasKeys(Model& m) { return m.reader && m.focus == paneReader; }
 
 std::shared_ptr<screen> homeScr(Model& m) { return m.homeScreen; }
@@ -83,7 +85,7 @@ std::string ScreenName(Model& m) {
   return top(m).name();
 }
 
-bool textFocus(Model& m) {
+bool textFocus(const Model& m) {
   if (m.overlay) {
     auto* t = ability<textFocuser>(m.overlay.get());
     return t != nullptr && t->textFocus();

@@ -17,6 +17,7 @@ class overlay;
 
 // The last screen on the stack; a call on it that may pop it holds m.stack.back() instead.
 screen& top(Model& m);
+const screen& top(const Model& m);
 // The home panes when they exist, else the home thread list.
 std::shared_ptr<screen> homeScr(Model& m);
 // No overlay and the home screen alone on the stack.
@@ -42,7 +43,7 @@ term::Cmd goTo(Model& m, std::shared_ptr<screen> s);
 // What has the member's attention, for bug reports.
 std::string ScreenName(Model& m);
 // Typed letters go into a text field.
-bool textFocus(Model& m);
+bool textFocus(const Model& m);
 // The "q" action: the quit question at home, else the back action.
 term::Cmd quitOrBack(Model& m);
 // Ends the interface loop: what registered to stop first stops (the radio); shutdown ends the rest.

@@ -182,19 +182,19 @@ using part = rowsBelow::part;
 // moment counts for the rows as a whole.
 class belowBuild {
  public:
-  belowBuild(Model& m, const rowsBelow* kept) : m_(m), again_(kept != nullptr) {
+  belowBuild(const drawCtx& c, const rowsBelow* kept) : c_(c), again_(kept != nullptr) {
     if (kept != nullptr) {
       dues_ = kept->dues;
     } else {
       dues_.fill(std::numeric_limits<int64_t>::max());  // a part not built is never due
     }
   }
-  bool due(part p) const { return !again_ || dues_[p] <= m_.animFrame; }
+  bool due(part p) const { return !again_ || dues_[p] <= c_.animFrame(); }
   // Part p built into slot when due; whether the slot now reads otherwise than the kept part.
   template <class T, class F>
   bool build(part p, T& slot, F&& make) {
     if (!due(p)) return false;
-    clockReading reading(m_.memo.read);
+    clockReading reading(c_.reads());
     T was = std::exchange(slot, std::forward<F>(make)());
     const clockDues read = reading.end();
     dues_[p] = read.frame;
@@ -206,7 +206,7 @@ class belowBuild {
   // Parts made one from another: when one is due, all are.
   void together(std::initializer_list<part> ps) {
     if (!again_ || !std::ranges::any_of(ps, [&](part p) { return due(p); })) return;
-    for (part p : ps) dues_[p] = std::min(dues_[p], m_.animFrame);
+    for (part p : ps) dues_[p] = std::min(dues_[p], c_.animFrame());
   }
   bool changed() const { return changed_; }
   // Whether it builds again on the parts a view kept.
@@ -216,7 +216,7 @@ class belowBuild {
   Time wallDue() const { return wall_; }
 
  private:
-  Model& m_;
+  const drawCtx& c_;
   bool again_;
   bool changed_ = false;
   std::array<int64_t, part::count> dues_{};
@@ -251,7 +251,7 @@ void bodyOf(Model& m, const drawCtx& c, belowBuild& b, bodyParts& cols, framePar
     if (g.railW > 0 && parts.rail) railChanged = b.build(part::rail, cols.rail, [&] { return railColumn(c, hv); });
   }
   // The join kept is the last view's, which a build outside a view (frameText) leaves alone.
-  joinMemo* memo = m.overlay || m.memo.run == 0 ? nullptr : &m.memo.bodyJoin;
+  joinMemo* memo = m.overlay || c.run() == 0 ? nullptr : &m.memo.bodyJoin;
   if (card) {
     if (!b.due(part::card)) return;
     std::vector<std::string> joined = bodyLines(m.w, g, cols, th, memo);
@@ -426,8 +426,9 @@ std::string frameOf(Model& m, frameOut* out) {
   }
   if (m.w <= 0 || m.h <= 0) return "";
   m.geo = computeGeometry(m);
-  const drawCtx c(m);
   const bool again = out != nullptr && belowHolds(m, was);
+  clockDues reads;
+  const drawCtx c(m, {.run = out == nullptr ? 0 : again ? was.run : out->id, .reads = reads, .memo = m.memo});
   frameParts f = again ? std::move(was.frame) : frameParts{};
   bodyParts cols = again ? std::move(was.body) : bodyParts{};
   const Theme& th = c.th;
@@ -451,8 +452,7 @@ std::string frameOf(Model& m, frameOut* out) {
   }
   if (m.geo.bandRows > 0 && parts.band) f.band = {parts.band(c)};
   if (m.geo.mastRows > 0 && parts.masthead) f.masthead = parts.masthead(c);
-  m.memo.run = out == nullptr ? 0 : again ? was.run : out->id;
-  belowBuild b(m, again ? &was : nullptr);
+  belowBuild b(c, again ? &was : nullptr);
   b.build(part::header, f.header, [&] { return header(headerInputOf(m, c)); });
   std::pair banner{std::move(f.banner), f.bannerAccent};
   b.build(part::banner, banner, [&] {
@@ -466,7 +466,6 @@ std::string frameOf(Model& m, frameOut* out) {
   }
   bodyOf(m, c, b, cols, f);
   b.build(part::footer, f.footer, [&] { return footerOf(m, th); });
-  const uint64_t run = std::exchange(m.memo.run, 0);
   if (out == nullptr) return Frame(f);
   out->panes = again ? std::move(was.panes) : framePanes(f);
   const int top = m.geo.bandRows + m.geo.mastRows;
@@ -488,8 +487,8 @@ std::string frameOf(Model& m, frameOut* out) {
   if (top > 0 && !below.empty()) {
     // Built again at least once a minute, whatever they read.
     const Time due = again ? std::min(was.due, wall) : std::min(wall, now(m.d) + std::chrono::minutes(1));
-    out->below = {out->id,         run,     top, m.w, m.h, m.geo, due, wall, std::move(below), out->panes, std::move(f),
-                  std::move(cols), b.dues()};
+    out->below = {out->id,      c.run(),         top,     m.w, m.h, m.geo, due, wall, std::move(below), out->panes,
+                  std::move(f), std::move(cols), b.dues()};
   }
   return text;
 }

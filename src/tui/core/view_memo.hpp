@@ -1,8 +1,7 @@
 // What the view keeps from one frame to the next, in one place: the rows the last view drew under the
-// band and the parts they were built from, the body's join, the footer and the rail's parts; and, while
-// a view is built, the run of clock-only views it belongs to and what its drawings read of the clocks.
-// The model holds it for the view; only the view (view.cpp) and the drawings it keeps through a run
-// (clock_kept.hpp, the rail) touch it.
+// band and the parts they were built from, the body's join, the footer, the rail's parts and the painted
+// band and masthead. The model holds it for the view; only the view (view.cpp) writes it, and the
+// drawings that keep what they drew reach it through the frame's context (drawCtx::memo).
 #pragma once
 
 #include <array>
@@ -26,7 +25,8 @@
 namespace nuvrel::tui {
 
 class Theme;
-struct railMemo;  // home: the info rail's parts as last drawn
+struct railMemo;     // home: the info rail's parts as last drawn
+struct mastFXCache;  // themes: the band and the masthead as last painted
 
 struct viewMemo {
   // The footer as the last frame drew it, and all it was drawn from.
@@ -71,12 +71,7 @@ struct viewMemo {
   joinMemo bodyJoin;  // the body's columns as the last frame joined them
   footerMemo footer;
   Box<railMemo> rail;
-  // While a view is built: the run of clock-only views it belongs to (see clock_kept.hpp), named by
-  // its first view; 0 while none is built, when no drawing may be kept.
-  uint64_t run = 0;
-  // What the drawing being built has read of the clocks (see clockReading); between builds it counts
-  // for nothing.
-  clockDues read;
+  Box<mastFXCache> mastFX;
 };
 
 }  // namespace nuvrel::tui

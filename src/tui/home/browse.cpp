@@ -292,7 +292,8 @@ lines browse::view(const drawCtx& dc, int width, int height) {
     std::vector<seg> right;
     if (!it.unknown) right = cols.segs(std::to_string(it.threads), dc.ageNow(it.last), th);
     if (it.sponsored) {
-      auto segs = zoneNameSegs(dc.unmigrated(), it.slug, it.title, false, true, sel, width, name, segsWidth(left) + segsWidth(right));
+      auto segs =
+          zoneNameSegs(dc, it.slug, it.title, false, true, sel, width, name, segsWidth(left) + segsWidth(right));
       left.insert(left.end(), segs.begin(), segs.end());
     } else {
       left.push_back(styled(it.title, name));

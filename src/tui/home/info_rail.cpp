@@ -13,6 +13,7 @@
 #include "tui/core/press.hpp"
 #include "tui/core/rail.hpp"
 #include "tui/core/view.hpp"
+#include "tui/core/view_memo.hpp"
 #include "tui/draw/fit.hpp"
 #include "tui/draw/line.hpp"
 #include "tui/draw/list_head.hpp"
@@ -49,7 +50,8 @@ std::string leftRight(int w, const std::vector<seg>& left, const std::vector<seg
 
 }  // namespace
 
-std::vector<infoRow> infoHandleRows(Model& m, int w) {
+std::vector<infoRow> infoHandleRows(const drawCtx& dc, int w) {
+  const Model& m = dc.m;
   const Theme& th = modelTheme(m);
   std::string h = cleanHandle(m.d.Handle);
   if (h.empty()) return {};
@@ -64,7 +66,8 @@ std::vector<infoRow> infoHandleRows(Model& m, int w) {
   return out;
 }
 
-std::vector<infoRow> infoWho(Model& m, int w, int limit) {
+std::vector<infoRow> infoWho(const drawCtx& dc, int w, int limit) {
+  const Model& m = dc.m;
   const Theme& th = modelTheme(m);
   const presenceState* p = m.presence ? &*m.presence : nullptr;
   bool loaded = p != nullptr && p->loaded;
@@ -89,7 +92,8 @@ std::vector<infoRow> infoWho(Model& m, int w, int limit) {
   return cutLines(plainRows(lines), limit);
 }
 
-std::vector<infoRow> infoActs(Model& m, int w, int limit) {
+std::vector<infoRow> infoActs(const drawCtx& dc, int w, int limit) {
+  const Model& m = dc.m;
   const Theme& th = modelTheme(m);
   std::vector<std::string> lines{textLine(w, "Active districts", th.Primary)};
   if (m.acts && m.acts->loaded) {
@@ -102,30 +106,34 @@ std::vector<infoRow> infoActs(Model& m, int w, int limit) {
   } else {
     for (const districtRow& d : districtsByActivity(m.districts)) {
       if (lines.size() > 6) break;
-      lines.push_back(leftRight(w, {styled(d.Title, th.Text)}, {styled(" " + ageNow(m, d.Last), th.Dim)}, th));
+      lines.push_back(leftRight(w, {styled(d.Title, th.Text)}, {styled(" " + dc.ageNow(d.Last), th.Dim)}, th));
     }
   }
   if (lines.size() == 1) lines.push_back(textLine(w, "None yet.", th.Dim));
   return cutLines(plainRows(lines), limit);
 }
 
-std::vector<infoRow> infoMail(Model& m, int w) {
+std::vector<infoRow> infoMail(const drawCtx& dc, int w) {
+  const Model& m = dc.m;
   const Theme& th = modelTheme(m);
   int64_t n = dmUnread(m);
   std::string text = n <= 0 ? "No unread messages." : plural(n, "unread message", "unread messages");
   return {{textLine(w, "Mail", th.Primary)}, {textLine(w, text, n <= 0 ? th.Dim : th.Unread)}};
 }
 
-std::vector<infoRow> infoInviteRow(Model& m, int w) {
+std::vector<infoRow> infoInviteRow(const drawCtx& dc, int w) {
+  const Model& m = dc.m;
   return {{textLine(w, inviteLeftText(m), modelTheme(m).Accent), infoInvites}};
 }
 
-std::vector<infoRow> infoNewThreadRow(Model& m, int w) {
-  if (!nStartsThread(context(m))) return {};
+std::vector<infoRow> infoNewThreadRow(const drawCtx& dc, int w) {
+  const Model& m = dc.m;
+  if (!nStartsThread(context(dc.unmigrated()))) return {};
   return {{textLine(w, "New thread · n", modelTheme(m).Accent), infoNewThread}};
 }
 
-std::vector<infoRow> infoSubs(Model& m, int w, int limit) {
+std::vector<infoRow> infoSubs(const drawCtx& dc, int w, int limit) {
+  const Model& m = dc.m;
   const Theme& th = modelTheme(m);
   std::vector<std::string> items;
   auto zone = [&](const std::string& title) {
@@ -163,7 +171,8 @@ std::vector<infoRow> infoSubs(Model& m, int w, int limit) {
   return plainRows(lines);
 }
 
-std::vector<infoRow> infoRadio(Model& m, int w, bool compact, int cursor) {
+std::vector<infoRow> infoRadio(const drawCtx& dc, int w, bool compact, int cursor) {
+  const Model& m = dc.m;
   const Theme& th = modelTheme(m);
   std::vector<infoRow> out{{textLine(w, "Radio", th.Primary)}};
   const radioNow r = radioShown(m);
@@ -204,7 +213,7 @@ enum railPart : uint8_t { pHandle, pWho, pActs, pReplies, pMail, pInvite, pNewTh
 using partRows = std::vector<infoRow>;
 using partCounts = std::array<int, kParts>;
 
-int stationCursor(Model& m) {
+int stationCursor(const Model& m) {
   homePanes* hp = m.panes.get();
   return hp != nullptr && m.geo.homeWide && hp->foc == 2 ? hp->infoCur : -1;
 }
@@ -212,31 +221,32 @@ int stationCursor(Model& m) {
 // A part at full size, which a short rail only cuts (but for the subscriptions and the radio, drawn
 // shorter in their own way): built once per rail, not once per shrink step, which would read the
 // whole directory a dozen times.
-partRows fullPart(Model& m, int w, int cursor, size_t p) {
+partRows fullPart(const drawCtx& dc, int w, int cursor, size_t p) {
+  const Model& m = dc.m;
   switch (p) {
     case pHandle:
-      return infoHandleRows(m, w);
+      return infoHandleRows(dc, w);
     case pWho:
-      return infoWho(m, w, -1);
+      return infoWho(dc, w, -1);
     case pActs:
-      return infoActs(m, w, -1);
+      return infoActs(dc, w, -1);
     case pReplies:
-      return infoRepliesRows(m, w);
+      return infoRepliesRows(dc, w);
     case pMail:
-      return infoMail(m, w);
+      return infoMail(dc, w);
     case pInvite:
-      return infoInviteRow(m, w);
+      return infoInviteRow(dc, w);
     case pNewThread:
-      return infoNewThreadRow(m, w);
+      return infoNewThreadRow(dc, w);
     case pSubs:
-      return infoSubs(m, w, -1);
+      return infoSubs(dc, w, -1);
     case pRadio:
-      return infoRadio(m, w, false, cursor);
+      return infoRadio(dc, w, false, cursor);
     default:
       break;
   }
   partRows out;
-  for (auto& [line, code] : infoSponsorCard(m, w)) out.push_back({std::move(line), code});
+  for (auto& [line, code] : infoSponsorCard(dc.m, w)) out.push_back({std::move(line), code});
   return out;
 }
 
@@ -332,13 +342,13 @@ void drawWhole(railMemo& k) {
 }
 
 // Brings k.drawn to what the model shows now, building only the parts that do not stand.
-void drawRail(Model& m, railMemo& k, int w, int h) {
-  const int cursor = stationCursor(m);
+void drawRail(const drawCtx& dc, railMemo& k, int w, int h) {
+  const int cursor = stationCursor(dc.m);
   if (k.w != w || k.h != h || k.cursor != cursor) k = railMemo{.w = w, .h = h, .cursor = cursor};
   std::bitset<kParts> moved;
   partCounts sizes{};
   for (size_t p = 0; p < kParts; ++p) {
-    moved[p] = k.full[p].refresh(m, [&] { return fullPart(m, w, cursor, p); });
+    moved[p] = k.full[p].refresh(dc, [&] { return fullPart(dc, w, cursor, p); });
     sizes[p] = static_cast<int>(k.full[p].value.size());
   }
   const railLayout l = layoutFor(sizes, h);
@@ -348,9 +358,9 @@ void drawRail(Model& m, railMemo& k, int w, int h) {
     k.subs.keep.drop();
     k.radio.keep.drop();
   }
-  if (l.subsLimit > 0) moved[pSubs] = k.subs.refresh(m, [&] { return infoSubs(m, w, l.subsLimit); }) || moved[pSubs];
+  if (l.subsLimit > 0) moved[pSubs] = k.subs.refresh(dc, [&] { return infoSubs(dc, w, l.subsLimit); }) || moved[pSubs];
   if (l.compactRadio)
-    moved[pRadio] = k.radio.refresh(m, [&] { return infoRadio(m, w, true, cursor); }) || moved[pRadio];
+    moved[pRadio] = k.radio.refresh(dc, [&] { return infoRadio(dc, w, true, cursor); }) || moved[pRadio];
   if (!sameLayout || drawnCounts(k) != k.count) {
     drawWhole(k);
     return;
@@ -363,16 +373,16 @@ void drawRail(Model& m, railMemo& k, int w, int h) {
 
 }  // namespace
 
-infoRail infoPane(Model& m, int w, int h) {
+infoRail infoPane(const drawCtx& dc, int w, int h) {
   // Outside a view's build nothing is kept: every part is built afresh.
-  if (m.memo.run == 0) {
+  if (dc.run() == 0) {
     railMemo fresh;
-    drawRail(m, fresh, w, h);
+    drawRail(dc, fresh, w, h);
     return std::move(fresh.drawn);
   }
-  Box<railMemo>& kept = m.memo.rail;
+  Box<railMemo>& kept = dc.memo().rail;
   if (!kept) kept = Box<railMemo>::make();
-  drawRail(m, *kept, w, h);
+  drawRail(dc, *kept, w, h);
   return kept->drawn;
 }
 
@@ -382,12 +392,12 @@ bool infoVisible(const Model& m) {
 
 bool infoFocusable(Model& m) {
   if (!m.geo.homeWide) return false;
-  infoRail r = infoPane(m, m.geo.railW, m.geo.bodyH);
+  infoRail r = infoPane(drawCtx(m), m.geo.railW, m.geo.bodyH);
   return std::ranges::any_of(r.codes, [](int c) { return c >= 0; });
 }
 
 term::Cmd clickInfo(Model& m, int y) {
-  infoRail r = infoPane(m, m.geo.railW, m.geo.bodyH);
+  infoRail r = infoPane(drawCtx(m), m.geo.railW, m.geo.bodyH);
   if (y < 0 || y >= static_cast<int>(r.codes.size())) return {};
   int code = r.codes[static_cast<size_t>(y)];
   if (code >= 0) {

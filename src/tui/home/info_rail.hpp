@@ -14,20 +14,21 @@
 namespace nuvrel::tui {
 
 class Model;
+class drawCtx;
 
 // The sections; a limit below 0 leaves a section whole.
-std::vector<infoRow> infoHandleRows(Model& m, int w);
-std::vector<infoRow> infoWho(Model& m, int w, int limit);
-std::vector<infoRow> infoActs(Model& m, int w, int limit);
-std::vector<infoRow> infoMail(Model& m, int w);
-std::vector<infoRow> infoInviteRow(Model& m, int w);
-std::vector<infoRow> infoNewThreadRow(Model& m, int w);
-std::vector<infoRow> infoSubs(Model& m, int w, int limit);
+std::vector<infoRow> infoHandleRows(const drawCtx& dc, int w);
+std::vector<infoRow> infoWho(const drawCtx& dc, int w, int limit);
+std::vector<infoRow> infoActs(const drawCtx& dc, int w, int limit);
+std::vector<infoRow> infoMail(const drawCtx& dc, int w);
+std::vector<infoRow> infoInviteRow(const drawCtx& dc, int w);
+std::vector<infoRow> infoNewThreadRow(const drawCtx& dc, int w);
+std::vector<infoRow> infoSubs(const drawCtx& dc, int w, int limit);
 // cursor: the station drawn selected, -1 for none.
-std::vector<infoRow> infoRadio(Model& m, int w, bool compact, int cursor);
+std::vector<infoRow> infoRadio(const drawCtx& dc, int w, bool compact, int cursor);
 
 // Exactly h lines (a height below 1 gives none), one code each.
-infoRail infoPane(Model& m, int w, int h);
+infoRail infoPane(const drawCtx& dc, int w, int h);
 // The rail is on the screen: no overlay, a rail width, the wide tier, no splash or screensaver.
 bool infoVisible(const Model& m);
 // The wide Home layout shows a rail line that names a station: the rail can take the focus.

@@ -348,7 +348,7 @@ std::string homePanes::treeRowLine(const drawCtx& dc, int width, bool sel, const
                    m.zones[static_cast<size_t>(r.hue)].Sponsored;
   if (sponsored) {
     int used = segsWidth(left) + segsWidth(tag) + segsWidth(right);
-    auto segs = zoneNameSegs(dc.unmigrated(), r.zone, r.title, false, true, sel, width, name, used);
+    auto segs = zoneNameSegs(dc, r.zone, r.title, false, true, sel, width, name, used);
     left.insert(left.end(), segs.begin(), segs.end());
   } else {
     left.push_back(styled(r.title, name));

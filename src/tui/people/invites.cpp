@@ -147,7 +147,7 @@ std::string inviteCodeText(std::string_view code) {
   return out;
 }
 
-std::string inviteLeftText(Model& m) {
+std::string inviteLeftText(const Model& m) {
   const inviteState& s = invites(m);
   return s.loaded ? "Invites \u00b7 " + std::to_string(s.left) + " left" : std::string("Invites");
 }

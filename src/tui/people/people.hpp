@@ -54,7 +54,7 @@ screen* mailOnStack(Model& m);
 // The card for the key in the overlay slot, and its load.
 term::Cmd openProfileOf(Model& m, const std::string& key);
 // "Invites · <n> left" once loaded, else "Invites".
-std::string inviteLeftText(Model& m);
+std::string inviteLeftText(const Model& m);
 // The invites the member has left; 0 until the list loads.
 int64_t invitesLeft(const Model& m);
 

@@ -326,7 +326,7 @@ std::tuple<lines, std::vector<linkHits>, bool> aqLines(Model& m, readerState& r,
     case aqCredit:
       for (auto& l : creditLines(
                {.div = v.div ? &*v.div : nullptr, .askerMayRespond = v.asker && v.canRespond, .selected = c.selected},
-               shownNow(m), w, indent, lead, c.th)) {
+               now(m.d), w, indent, lead, c.th)) {
         out.add(std::move(l));
       }
       break;

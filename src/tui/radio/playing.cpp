@@ -6,14 +6,14 @@
 
 namespace nuvrel::tui {
 
-bool radioHasStations(Model& m) { return m.rad && !m.rad->rows.empty(); }
+bool radioHasStations(const Model& m) { return m.rad && !m.rad->rows.empty(); }
 
-const std::vector<radioRow>& radioStations(Model& m) {
+const std::vector<radioRow>& radioStations(const Model& m) {
   static const std::vector<radioRow> none;
   return m.rad ? m.rad->rows : none;
 }
 
-radioNow radioShown(Model& m) {
+radioNow radioShown(const Model& m) {
   if (!m.rad) return {};
   const radioState& r = *m.rad;
   radioNow out{.playing = r.name, .title = r.title, .known = r.loaded || r.failed};

@@ -41,10 +41,10 @@ std::vector<radioRow> rowRadio(const std::vector<client::RadioStation>& list);
 std::pair<term::Cmd, bool> radioUpdate(Model& m, const term::Msg& msg);
 // Stops the player and forgets what played.
 void radioStop(Model& m);
-bool radioHasStations(Model& m);
+bool radioHasStations(const Model& m);
 bool radioPlaying(const Model& m);
 // The stations listed; none before the list comes.
-const std::vector<radioRow>& radioStations(Model& m);
+const std::vector<radioRow>& radioStations(const Model& m);
 // What plays, as the Home rail shows it.
 struct radioNow {
   std::string playing{};  // the station playing, empty when none
@@ -52,7 +52,7 @@ struct radioNow {
   int at = -1;            // the listed station that plays; -1 when none listed does
   bool known = false;     // the list came or failed to
 };
-radioNow radioShown(Model& m);
+radioNow radioShown(const Model& m);
 // Plays the listed station k, or stops it ("Stopped <name>.") when it is the one playing.
 term::Cmd radioToggle(Model& m, int k);
 // "g x": stops what plays and says so, or says nothing plays.

@@ -148,7 +148,7 @@ lines readerState::hiddenLines(Model& m, int w, int, const std::vector<seg>& lea
     const hiddenBody& b = it->second.body;
     std::vector<seg> by{plain(bodyIndent), styled(b.Author, th.Dim)};
     vecutil::Append(by, badgeSegs(b.Bot, "", th));
-    by.push_back(styled(" · " + age(b.Created, shownNow(m)), th.Dim));
+    by.push_back(styled(" · " + age(b.Created, now(m.d)), th.Dim));
     if (b.Edited) by.push_back(styled(" (edited)", th.Dim));
     by.push_back(styled(" · ", th.Dim));
     by.push_back(styled("hidden", th.Warning));

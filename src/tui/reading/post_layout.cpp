@@ -35,7 +35,7 @@ std::vector<seg> headSegs(Model& m, const readerState& r, int i, const postRow& 
     s.push_back(styled("[HELPED]", th.Ok));
   }
   if (!p.AuthorKey().empty() && isFollowing(m, p.AuthorKey())) s.push_back(styled(" following", th.Dim));
-  s.push_back(styled(" · " + age(p.Created, shownNow(m)), th.Dim));
+  s.push_back(styled(" · " + age(p.Created, now(m.d)), th.Dim));
   if (p.Edited) s.push_back(styled(" (edited)", th.Dim));
   if (marked) s.push_back(styled(" (" + r.markWord + ")", th.Warning));
   return s;

@@ -331,7 +331,7 @@ void readerState::measure(Model& m, int w) {
     }
     out = k.rows;
     zones = k.zones;
-    vecutil::Append(out, questionLines(aq, w, paneTheme(m), shownNow(m)));
+    vecutil::Append(out, questionLines(aq, w, paneTheme(m), now(m.d)));
     vecutil::Append(out, brigadeHead(m, brig, w));
     vecutil::Append(out, problemHead(m, w));
     out.emplace_back();
@@ -344,7 +344,7 @@ void readerState::measure(Model& m, int w) {
   }
   const auto n = static_cast<size_t>(visible(postPage(m)));
   const measureKey key{w, &th, postsGen, posts.data(), posts.size(), out.size()};
-  const Time at = shownNow(m);
+  const Time at = now(m.d);
   // A conversation's owner puts new messages in place of the old ones: a set of other messages that
   // came to lie where the last one did is told apart by its ids.
   bool moved = key != measured || laid.size() > n ||
@@ -446,7 +446,7 @@ void readerState::place(Model& m, int w, int64_t height) {
   }
   keptFrom = keepFrom;
   keptTo = keepTo;
-  const Time at = shownNow(m);
+  const Time at = now(m.d);
   bool moved = false;
   for (size_t i = first; i <= last; ++i) {
     laidEntry& e = laid[i];

@@ -57,7 +57,7 @@ bool mine(const Model& m, const postRow& p) { return !p.Hidden && !p.Deleted && 
 bool editOpen(Model& m, const postRow& p) {
   if (m.editWindow.count() <= 0) return true;
   const auto created = Time(std::chrono::milliseconds(p.Created));
-  return shownNow(m) - created <= m.editWindow;
+  return now(m.d) - created <= m.editWindow;
 }
 
 bool readerState::move(Model& m, keyID k) {

@@ -33,6 +33,7 @@ struct ConfirmationSummary;
 namespace nuvrel::tui {
 
 class Model;
+class drawCtx;
 class Theme;
 class screen;
 class readerState;
@@ -265,6 +266,6 @@ std::vector<std::string> restatementLines(const aqRest& rest, const std::string&
 // ---- replies to the member ----
 
 // Home's info pane: its Replies section; every line opens the replies list.
-std::vector<infoRow> infoRepliesRows(Model& m, int w);
+std::vector<infoRow> infoRepliesRows(const drawCtx& dc, int w);
 
 }  // namespace nuvrel::tui

@@ -109,12 +109,13 @@ std::string repliesHeaderText(Model& m) {
   return "replies " + std::to_string(m.unread ? m.unread->RepliesUnread : 0);
 }
 
-std::vector<infoRow> infoRepliesRows(Model& m, int w) {
+std::vector<infoRow> infoRepliesRows(const drawCtx& dc, int w) {
+  const Model& m = dc.m;
   const Theme& th = modelTheme(m);
   int64_t n = m.unread ? m.unread->RepliesUnread : 0;
   if (n > 0) {
     std::string text = "Replies \u00b7 " + std::to_string(n) + " new";
-    return {{row(w, false, replyAttnSegs(m, std::move(text), false), {}, th.Selected), infoReplies}};
+    return {{row(w, false, replyAttnSegs(dc, std::move(text), false), {}, th.Selected), infoReplies}};
   }
   return {{textLine(w, "Replies", th.Dim), infoReplies}, {textLine(w, "No new replies.", th.Dim), infoReplies}};
 }

@@ -73,7 +73,7 @@ void scrollWelcome(Model& m, int n);
 // Opens the card in its add-an-agent face, first button selected.
 void openAgentOffer(Model& m);
 // The board's name for the card: a title, at most 32 cells, trimmed; empty without a name.
-std::string welcomeName(Model& m);
+std::string welcomeName(const Model& m);
 
 // The terms version the account record says the member acknowledged ("" when absent).
 void noteTermsAck(Model& m, const std::string& acked);

@@ -55,7 +55,7 @@ void termsWatch(Model& m) {
   m.welcome.emplace().terms = true;
 }
 
-std::vector<welcomeBlock> termsBlocks(Model& m) {
+std::vector<welcomeBlock> termsBlocks(const Model& m) {
   if (!m.terms || !m.terms->board) return {};
   const client::BoardTerms& t = *m.terms->board;
   std::string name = welcomeName(m);

@@ -33,7 +33,7 @@ struct termsAckMsg {
 void noteBoardTerms(Model& m, const std::optional<client::BoardTerms>& terms);
 // Opens the changed-terms face once, when it is owed and nothing else covers the screen.
 void termsWatch(Model& m);
-std::vector<welcomeBlock> termsBlocks(Model& m);
+std::vector<welcomeBlock> termsBlocks(const Model& m);
 std::vector<std::string> termsHints(int maxScroll);
 term::Cmd termsKey(Model& m, const term::KeyPressMsg& k);
 term::Cmd termsAcknowledge(Model& m, const std::string& version);

@@ -41,7 +41,7 @@ std::vector<std::string> splitLines(const std::string& text) {
   return out;
 }
 
-lines buildLines(Model& m, const std::vector<welcomeBlock>& blocks, int innerW) {
+lines buildLines(const Model& m, const std::vector<welcomeBlock>& blocks, int innerW) {
   const Theme& th = modelTheme(m);
   int keyW = 0;
   for (const auto& b : blocks) {
@@ -76,7 +76,7 @@ lines buildLines(Model& m, const std::vector<welcomeBlock>& blocks, int innerW) 
 
 }  // namespace
 
-std::string welcomeName(Model& m) { return std::string(strutil::TrimSpace(Trim(cleanTitle(splashName(m)), 32))); }
+std::string welcomeName(const Model& m) { return std::string(strutil::TrimSpace(Trim(cleanTitle(splashName(m)), 32))); }
 
 std::string welcomeTitle(const std::string& name, const welcome& card) {
   if (card.terms) return "Terms updated";
@@ -84,7 +84,7 @@ std::string welcomeTitle(const std::string& name, const welcome& card) {
   return name.empty() ? "Welcome" : "Welcome to " + name;
 }
 
-welcomeInfo currentWelcomeInfo(Model& m) {
+welcomeInfo currentWelcomeInfo(const Model& m) {
   return {
       .name = welcomeName(m),
       .mouse = m.d.Config.UI.Mouse,
@@ -167,7 +167,7 @@ std::vector<welcomeBlock> welcomeBlocks(const welcomeInfo& in) {
   return out;
 }
 
-const lines& welcomeContent(Model& m, welcome& card, int innerW) {
+const lines& welcomeContent(const Model& m, welcome& card, int innerW) {
   welcomeKey key{card.offer, card.terms, innerW, currentWelcomeInfo(m), modelTheme(m).Colored()};
   if (card.built && card.key == key) return card.lines_;
   std::vector<welcomeBlock> blocks = card.offer   ? agentOfferBlocks(m)
@@ -219,7 +219,7 @@ wLayout layoutCard(const welcome& card, int lineCount, int w, int bodyH) {
   return l;
 }
 
-std::pair<lines, wLayout> welcomeLayout(Model& m) {
+std::pair<lines, wLayout> welcomeLayout(const Model& m) {
   if (!m.welcome) return {};
   welcome& card = *m.welcome;
   int bodyH = m.geo.bodyH;
@@ -235,7 +235,8 @@ wLayout clampWelcome(Model& m) {
   return l;
 }
 
-lines welcomeBody(Model& m, lines body, const hoverT& hv) {
+lines welcomeBody(const drawCtx& dc, lines body, const hoverT& hv) {
+  const Model& m = dc.m;
   if (!m.welcome) return body;
   const welcome& card = *m.welcome;
   const Theme& th = modelTheme(m);

@@ -18,6 +18,7 @@
 namespace nuvrel::tui {
 
 class Model;
+class drawCtx;
 
 // What the welcome face's text depends on.
 struct welcomeInfo {
@@ -82,21 +83,21 @@ struct wLayout {
 
 void openWelcome(Model& m);
 void closeWelcome(Model& m);
-welcomeInfo currentWelcomeInfo(Model& m);
+welcomeInfo currentWelcomeInfo(const Model& m);
 std::string welcomeTitle(const std::string& name, const welcome& card);
 std::vector<welcomeBlock> welcomeBlocks(const welcomeInfo& info);
 // The content lines of the card's face for an inner width, cached in the card.
-const lines& welcomeContent(Model& m, welcome& card, int innerW);
+const lines& welcomeContent(const Model& m, welcome& card, int innerW);
 // Laid out from the inner width, the content, the window width and the body height.
 wLayout layoutCard(const welcome& card, int lineCount, int w, int bodyH);
 // The content and the geometry for the open card; an all-zero layout when none is open.
-std::pair<lines, wLayout> welcomeLayout(Model& m);
+std::pair<lines, wLayout> welcomeLayout(const Model& m);
 // The open card's scroll brought within its layout, which it returns: the keys and the wheel move
 // from there, the drawing only reads it so.
 wLayout clampWelcome(Model& m);
 std::vector<std::string> welcomeButtons(const welcome& card);
-lines welcomeBody(Model& m, lines body, const hoverT& hv);
-std::vector<std::string> welcomeHints(Model& m);
+lines welcomeBody(const drawCtx& dc, lines body, const hoverT& hv);
+std::vector<std::string> welcomeHints(const drawCtx& dc);
 term::Cmd welcomeKeyPress(Model& m, const term::KeyPressMsg& k);
 void welcomeWheel(Model& m, int step);
 term::Cmd clickWelcome(Model& m, int x, int y);

@@ -48,7 +48,8 @@ void closeWelcome(Model& m) {
   maybeAgentOffer(m);
 }
 
-std::vector<std::string> welcomeHints(Model& m) {
+std::vector<std::string> welcomeHints(const drawCtx& dc) {
+  const Model& m = dc.m;
   if (!m.welcome) return {};
   if (m.welcome->offer) return agentOfferInfo();
   int maxScroll = welcomeLayout(m).second.maxScroll;

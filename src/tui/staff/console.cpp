@@ -103,7 +103,7 @@ int sysopScreen::wheelStep(Model&) { return item ? 3 : consoleTabs()[tab].wheel;
 
 std::optional<tui::listItems> sysopScreen::listItems(Model& m, int, int) {
   const int n = rows();
-  if (n == 0 || (item && !itemBeside(m))) return std::nullopt;
+  if (n == 0 || (item && !itemBeside(drawCtx(m)))) return std::nullopt;
   tui::listItems it = navs[tab].items(n);
   it.top = 1;  // below the tab bar
   return it;

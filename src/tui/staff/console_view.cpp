@@ -63,10 +63,11 @@ void sysopScreen::sync(Model& m, int width, int height) {
     if (const auto count = consoleTabs()[i].count) navs[i].sync(count(*this), 2, gap, h);
   }
   if (!item) return;
-  const bool beside = itemBeside(m);
+  const drawCtx dc(m);
+  const bool beside = itemBeside(dc);
   const int w = beside ? m.geo.readerW : width;
   if (w != item->lw || item->built.empty()) {
-    item->built = item->build(m, w);
+    item->built = item->build(dc, w);
     item->lw = w;
   }
   item->fit = beside ? std::max(height, 1) : std::max(height - 1, 1);

@@ -103,7 +103,8 @@ void addBlanks(std::string& s, int n) { s.append(static_cast<size_t>(std::max(n,
 
 // The wordmark along the gradient between its animated sides, with the blank rows about it, written
 // over out's rows.
-void paintMasthead(Model& m, std::vector<std::string>& out) {
+void paintMasthead(const drawCtx& dc, std::vector<std::string>& out) {
+  const Model& m = dc.m;
   const wordmark& mark = madeWordmark(m);
   const auto& artRows = mark.rows;
   const size_t artH = artRows ? artRows->size() : 3;
@@ -113,7 +114,7 @@ void paintMasthead(Model& m, std::vector<std::string>& out) {
   for (int i = 0; i < m.geo.mastPad; ++i) addBlanks(out[at++], m.w);
   if (artRows) {
     const Theme& th = modelTheme(m);
-    double t = animT(m);
+    double t = animT(dc);
     bool on = bandMode(m) == "on";
     double phase = on ? 0.1 + 0.12 * t : 0.1;
     double shineT = on ? art::Fract(t / 2.6) : 0;
@@ -124,7 +125,7 @@ void paintMasthead(Model& m, std::vector<std::string>& out) {
       shine = true;
     }
     const int lead = mark.lead, aw = mark.aw;
-    const std::vector<mastFXRow>& sides = mastheadFX(m, lead, aw);
+    const std::vector<mastFXRow>& sides = mastheadFX(dc, lead, aw);
     thread_local std::vector<std::string> painted;
     paintArt(painted, *artRows, th.Gradient(), shine, phase, shineT, lift, th);
     // Painting adds styles alone: a painted row fills what its letters fill, so a row that fits is
@@ -157,20 +158,20 @@ void paintMasthead(Model& m, std::vector<std::string>& out) {
 
 }  // namespace
 
-std::vector<std::string> mastheadView(Model& m) {
-  if (!m.mfx) m.mfx = Box<mastFXCache>::make();
+std::vector<std::string> mastheadView(const drawCtx& dc) {
+  const Model& m = dc.m;
   const Theme& th = modelTheme(m);
   const bool hovered = hoverOn(m) && m.hv.cur.kind == hoverKind::chrome;
   mastKey key;
-  key.fx = {animFrameT(m).first, m.w, 0, 0, themeGeneration(m), hovered ? 1.0 : 0.0, th.Colored(), animationName(m)};
+  key.fx = {animFrameT(dc).first, m.w, 0, 0, themeGeneration(m), hovered ? 1.0 : 0.0, th.Colored(), animationName(dc)};
   key.pad = m.geo.mastPad;
   key.band = bandMode(m);
   key.fxSetting = m.d.Config.UI.MastheadFX;
   key.name = splashName(m);
   key.profile = static_cast<uint8_t>(term::DefaultProfile());
-  mastFXCache& c = *m.mfx;
+  mastFXCache& c = mastFXOf(dc);
   if (c.mastOK && c.mastKey == key) return c.mast;
-  paintMasthead(m, c.mast);
+  paintMasthead(dc, c.mast);
   c.mastKey = std::move(key);
   c.mastOK = true;
   return c.mast;

@@ -27,7 +27,7 @@ std::string artRowWidth(const std::vector<std::string>& rows);
 // The blank columns left of the wordmark.
 int mastheadLead(const Model& m, const std::vector<std::string>& rows);
 // geo.mastRows rows of exactly w cells.
-std::vector<std::string> mastheadView(Model& m);
+std::vector<std::string> mastheadView(const drawCtx& dc);
 // One row of exactly w cells: the plasma field through ramp.
 std::string plasmaBand(const drawCtx& dc, const Theme& th, const std::vector<std::string_view>& ramp, double lift);
 // Grows each time a theme is put in place.

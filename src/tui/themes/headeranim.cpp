@@ -12,6 +12,7 @@
 #include "tui/core/model.hpp"
 #include "tui/core/status.hpp"
 #include "tui/core/view.hpp"
+#include "tui/core/view_memo.hpp"
 #include "tui/draw/artpaint.hpp"
 #include "tui/draw/errtext.hpp"
 #include "tui/draw/line.hpp"
@@ -207,20 +208,25 @@ std::string animationName(const drawCtx& dc) {
 
 void animInit(Model& m) {
   if (!m.anim) m.anim = Box<animState>::make();
-  if (!m.mfx) m.mfx = Box<mastFXCache>::make();
   const std::string& conf = m.d.Config.UI.Animation;
   if (conf.empty() || conf == "theme" || KnownAnimationChoice(conf)) return;
   notice(m, oneLine(cleanTitle("Animation " + conf + " (ui.animation) is not one this client knows, so the theme's (" +
                                themeAnimation(m) + ") is used.")));
 }
 
-std::string bandFrame(Model& m) {
-  if (!m.mfx) m.mfx = Box<mastFXCache>::make();
-  const Theme& th = modelTheme(m);
-  bandKey key{animFrameT(m).first, m.w, themeGeneration(m), 0, th.Colored(), animationName(m)};
-  mastFXCache& c = *m.mfx;
+mastFXCache& mastFXOf(const drawCtx& dc) {
+  Box<mastFXCache>& kept = dc.memo().mastFX;
+  if (!kept) kept = Box<mastFXCache>::make();
+  return *kept;
+}
+
+std::string bandFrame(const drawCtx& dc) {
+  const Model& m = dc.m;
+  const Theme& th = dc.th;
+  bandKey key{animFrameT(dc).first, m.w, themeGeneration(m), 0, th.Colored(), animationName(dc)};
+  mastFXCache& c = mastFXOf(dc);
   if (c.bandOK && c.bandKey == key) return c.band;
-  c.band = bandIn(m, th, key.anim);
+  c.band = bandIn(dc, th, key.anim);
   c.bandKey = std::move(key);
   c.bandOK = true;
   return c.band;

@@ -75,7 +75,7 @@ struct mastKey {
   uint8_t profile = 0;
   friend bool operator==(const mastKey&, const mastKey&) = default;
 };
-// The model's mfx: the painted header rows, the masthead's sides and the band.
+// The painted header rows, the masthead's sides and the band, kept by the frame.
 struct mastFXCache {
   bool ok = false;
   mastFXKey key;
@@ -89,6 +89,9 @@ struct mastFXCache {
   std::vector<std::string> mast;
 };
 
+// The painted rows the frame keeps.
+mastFXCache& mastFXOf(const drawCtx& dc);
+
 // The frame and time the animations draw: a fixed moment (0, 3) unless the band is "on".
 std::pair<int64_t, double> animFrameT(const drawCtx& dc);
 // The theme's own animation, else the one its band style suggests.
@@ -98,14 +101,14 @@ std::string animationChoice(const Model& m);
 // One of the twelve names, the cycle resolved.
 std::string animationName(const drawCtx& dc);
 // The band row, exactly as wide as the screen.
-std::string bandFrame(Model& m);
+std::string bandFrame(const drawCtx& dc);
 // The band row of animation anim drawn in th, not kept.
 std::string bandIn(const drawCtx& dc, const Theme& th, const std::string& anim);
 // Each side of the wordmark shows an animation only this wide.
 inline constexpr int mastSideMin = 12;
 // The three rows of the wordmark's sides, lead and w − lead − aw wide; none when the masthead shows
 // no side effects.
-const std::vector<mastFXRow>& mastheadFX(Model& m, int lead, int aw);
+const std::vector<mastFXRow>& mastheadFX(const drawCtx& dc, int lead, int aw);
 // The sides of a cell animation: one field as wide as the wider side, the left side mirrored.
 std::vector<mastFXRow> cellSides(const Model& m, const animDef& row, int lead, int aw, int right, double t,
                                  double lift);

@@ -63,14 +63,14 @@ std::vector<mastFXRow> cellSides(const Model& m, const animDef& row, int lead, i
   return out;
 }
 
-const std::vector<mastFXRow>& mastheadFX(Model& m, int lead, int aw) {
+const std::vector<mastFXRow>& mastheadFX(const drawCtx& dc, int lead, int aw) {
+  const Model& m = dc.m;
   static const std::vector<mastFXRow> none;
   const int right = m.w - lead - aw;
   if (!mastheadFXOn(m) || bandMode(m) == "off" || lead < mastSideMin || right < mastSideMin) return none;
-  if (!m.mfx) m.mfx = Box<mastFXCache>::make();
-  auto [frame, t] = animFrameT(m);
-  mastFXKey key{frame, m.w, lead, aw, themeGeneration(m), 0, modelTheme(m).Colored(), animationName(m)};
-  mastFXCache& c = *m.mfx;
+  auto [frame, t] = animFrameT(dc);
+  mastFXKey key{frame, m.w, lead, aw, themeGeneration(m), 0, modelTheme(m).Colored(), animationName(dc)};
+  mastFXCache& c = mastFXOf(dc);
   if (c.ok && c.key == key) return c.rows;
   const animDef& row = animByName(key.anim);
   // The rows are painted over the last frame's, keeping their room.

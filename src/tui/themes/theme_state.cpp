@@ -114,8 +114,7 @@ void putTheme(Model& m, Theme th, std::string cur, Report rep, std::vector<std::
   s.cur = std::move(cur);
   s.report = std::move(rep);
   s.warnings = std::move(warn);
-  ++s.gen;
-  if (m.mfx) *m.mfx = mastFXCache{};
+  ++s.gen;  // what the frame painted in the old theme no longer matches
   dropLaidEntries(m);
 }
 
