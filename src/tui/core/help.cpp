@@ -135,7 +135,7 @@ lines helpOverlay::all(const drawCtx& dc, int w) const {
     size_t everywhere = 0;  // where the keys that work everywhere begin
   };
   thread_local laidOut last;
-  auto key = std::tuple(ctx, hasBack, sysop, classic, radio, answers, w, &th, term::CurrentWidthMode());
+  auto key = std::tuple(ctx, hasBack, sysop, classic, radio, answers, w, &th, dc.mode);
   if (last.keys.empty() || last.key != key) {
     lines keys;
     size_t everywhere = 0;

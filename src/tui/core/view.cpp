@@ -82,7 +82,7 @@ hintRank rankHint(std::string_view hint) {
 
 using footerDrawn = viewMemo::footerDrawn;
 
-std::vector<std::string> footerOf(Model& m, const Theme& th) {
+std::vector<std::string> footerOf(Model& m, const drawCtx& c) {
   footerDrawn from{.w = m.w,
                    .rows = footerRows(m),
                    .line = footerLine(m),
@@ -90,10 +90,10 @@ std::vector<std::string> footerOf(Model& m, const Theme& th) {
                    .hover = frameHover(m),
                    .theme = m.d.Theme,
                    .profile = term::DefaultProfile(),
-                   .mode = term::CurrentWidthMode()};
+                   .mode = c.mode};
   viewMemo::footerMemo& kept = m.memo.footer;
   if (from != kept.from) {
-    kept.lines = footerLines(from.w, from.rows, from.line, from.spans, from.hover, th);
+    kept.lines = footerLines(from.w, from.rows, from.line, from.spans, from.hover, c.th);
     kept.from = std::move(from);
   }
   return kept.lines;
@@ -465,7 +465,7 @@ std::string frameOf(Model& m, frameOut* out) {
     if (auto* home = ability<homeFramer>(&top(m))) b.build(part::strip, f.strip, [&] { return home->strip(c); });
   }
   bodyOf(m, c, b, cols, f);
-  b.build(part::footer, f.footer, [&] { return footerOf(m, th); });
+  b.build(part::footer, f.footer, [&] { return footerOf(m, c); });
   if (out == nullptr) return Frame(f);
   out->panes = again ? std::move(was.panes) : framePanes(f);
   const int top = m.geo.bandRows + m.geo.mastRows;

@@ -192,7 +192,7 @@ rowLook threadList::lookOf(const drawCtx& dc, int w, bool sel, const threadRow& 
   look.subnuvrel = subnuvrel;
   look.theme = &modelTheme(m);
   look.profile = term::DefaultProfile();
-  look.mode = term::CurrentWidthMode();
+  look.mode = dc.mode;
   return look;
 }
 

@@ -287,7 +287,7 @@ lines welcomeBody(const drawCtx& dc, lines body, const hoverT& hv) {
   const int w = m.w;
   dimmedBody& dim = m.welcome->dimmed;
   std::string key = fmt::format("{} {} {} {} {} {} {}", w, l.cardX, l.boxW, l.cardY, rows.size(), th.Dim.Render(" "),
-                                static_cast<int>(term::CurrentWidthMode()));
+                                static_cast<int>(dc.mode));
   if (dim.key != key) {
     dim.key = std::move(key);
     dim.rows.clear();
