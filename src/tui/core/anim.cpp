@@ -18,10 +18,6 @@ std::string bandMode(const Model& m) {
   return "on";
 }
 
-int64_t clockSteps(const drawCtx& dc, int64_t n, int64_t from) { return dc.clockSteps(n, from); }
-
-int64_t clockFrame(const drawCtx& dc) { return dc.clockFrame(); }
-
 double animT(const drawCtx& dc) { return bandMode(dc.m) == "on" ? 0.125 * static_cast<double>(dc.clockFrame()) : 3; }
 
 bool animActive(const Model& m) {

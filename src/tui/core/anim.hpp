@@ -14,12 +14,6 @@ class drawCtx;
 // The animation tick; the themes count it.
 struct animTickMsg {};
 
-// The clock's frame for a drawing. A part of the frame under the band and the masthead that reads it
-// is built again on the clock's next tick; a tick builds only such parts there and keeps the rest.
-int64_t clockFrame(const drawCtx& dc);
-// The clock's frames counted in whole steps of n from frame `from`, for a drawing whose look holds
-// through a step: its part is built again from the next step on.
-int64_t clockSteps(const drawCtx& dc, int64_t n, int64_t from = 0);
 // "off", "static" or "on" from ui.band (exact words), "on" turning "static" under ui.reduce_motion.
 std::string bandMode(const Model& m);
 // Seconds: 0.125 per counted frame while the band is "on", else the still frame at 3.

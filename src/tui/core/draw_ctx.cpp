@@ -55,10 +55,4 @@ int64_t drawCtx::clockSteps(int64_t n, int64_t from) const {
   return k;
 }
 
-void readsUntil(const drawCtx& dc, const clockDues& dues) { dc.readsUntil(dues); }
-
-Time shownNow(const drawCtx& dc) { return dc.shownNow(); }
-
-std::string ageNow(const drawCtx& dc, int64_t unixMs) { return dc.ageNow(unixMs); }
-
 }  // namespace nuvrel::tui

@@ -83,11 +83,6 @@ class drawCtx {
   mutable std::unique_ptr<viewMemo> ownMemo_;
 };
 
-// The context's clock readers as functions, for the drawings that still hand on the model.
-void readsUntil(const drawCtx& dc, const clockDues& dues);
-Time shownNow(const drawCtx& dc);
-std::string ageNow(const drawCtx& dc, int64_t unixMs);
-
 // A part of the frame a feature registers: called with the frame's context.
 template <class Sig>
 class drawFn;

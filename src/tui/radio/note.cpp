@@ -62,7 +62,7 @@ std::vector<seg> eqSegs(const drawCtx& dc) {
   const Model& m = dc.m;
   static constexpr std::array<std::string_view, 8> kBars = {"▁", "▂", "▃", "▄", "▅", "▆", "▇", "█"};
   const Theme& th = modelTheme(m);
-  const int64_t frame = clockFrame(dc);
+  const int64_t frame = dc.clockFrame();
   const std::array<int, 5> hs = eqHeights(frame);
   const art::Palette grad = th.Colored() ? th.Gradient() : art::Palette{};
   std::vector<seg> out;

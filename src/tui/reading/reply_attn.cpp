@@ -90,13 +90,13 @@ std::vector<seg> replyAttnSegs(const drawCtx& dc, std::string text, bool hovered
   if (replyBursting(m)) {
     // Steps of two frames from the burst's start, the last ending where the burst does.
     static_assert(burstFrames % 2 == 0);
-    int64_t k = clockSteps(dc, 2, m.rattn.start);
+    int64_t k = dc.clockSteps(2, m.rattn.start);
     term::Style st = th.Colored() ? colourOf(th, art::At(th.Gradient(), art::Cycle(static_cast<double>(k) / 6)))
                                   : boldOf(th.Accent);
     return framed(burstGlyphs[static_cast<size_t>(k % 3)], std::move(text), burstGlyphs[static_cast<size_t>((k + 1) % 3)],
                   st);
   }
-  int64_t f = clockSteps(dc, 2) % 16;
+  int64_t f = dc.clockSteps(2) % 16;
   term::Style st = f < 8 ? boldOf(th.Accent) : th.Text;
   if (th.Colored()) {
     double t = 0.55 * (0.5 - 0.5 * std::cos(2 * std::numbers::pi * static_cast<double>(f) * 0.0625));

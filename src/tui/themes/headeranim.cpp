@@ -187,7 +187,7 @@ const animDef& animByName(std::string_view name) {
 }
 
 std::pair<int64_t, double> animFrameT(const drawCtx& dc) {
-  if (bandMode(dc.m) == "on") return {clockFrame(dc), animT(dc)};
+  if (bandMode(dc.m) == "on") return {dc.clockFrame(), animT(dc)};
   return {0, 3.0};
 }
 
