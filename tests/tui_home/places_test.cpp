@@ -10,6 +10,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "clientconfig/config.hpp"
@@ -17,6 +18,7 @@
 #include "term/messages.hpp"
 #include "tui/core/bindings.hpp"
 #include "tui/core/crumbs.hpp"
+#include "tui/core/draw_ctx.hpp"
 #include "tui/core/model.hpp"
 #include "tui/core/stack.hpp"
 #include "tui/draw/rows.hpp"
@@ -26,12 +28,14 @@
 #include "tui_core/fixture.hpp"
 #include "tui_kit/fake_api.hpp"
 #include "tui_kit/keypress.hpp"
+#include "tui_kit/runner.hpp"
 
 namespace nuvrel::tui {
 namespace {
 
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;
+using ::testing::Not;
 using tui::testing::rig;
 
 TEST(PlacePath, ValidForms) {
@@ -504,6 +508,19 @@ TEST(PlacesScreen, RowsForTheFilter) {
   p->key(m, keyBack, {});
   EXPECT_TRUE(p->filter.empty());
   EXPECT_EQ(&top(m), p.get()) << "back with a filter only clears it";
+}
+
+// Without a service no load starts, so a level nothing was ever asked for is not drawn as loading,
+// from its first frame on and from a context that cannot write the model.
+TEST(PlacesScreen, ALevelNothingAskedForIsNotShownLoading) {
+  rig g;
+  Model& m = g.m();
+  m.districts = {{.Slug = "garden", .Title = "Gardening", .PlaceScoped = true}};
+  auto p = newPlaceList("garden", "Gardening", "us");
+  push(m, p);
+  const std::string drawn = tuikit::Words(p->view(drawCtx(std::as_const(m)), 60, 8));
+  EXPECT_THAT(drawn, HasSubstr("All of"));
+  EXPECT_THAT(drawn, Not(HasSubstr("Loading")));
 }
 
 }  // namespace

@@ -63,7 +63,7 @@ TEST(HomeSlide, FramesAt150Columns) {
     EXPECT_EQ(widthOf(blocks[2].lines[0]), f.reader) << "the reader's left part";
     EXPECT_EQ(static_cast<int>(blocks[0].lines.size()), g.bodyH);
     // The tree block is the tree's right-hand part, exactly as wide as its block.
-    auto tree = r.m().panes->treeBlock(r.m(), g.slideTreeW - 1);
+    auto tree = r.m().panes->treeBlock(drawCtx(r.m()), g.slideTreeW - 1);
     ASSERT_FALSE(tree.empty());
     for (size_t y = 0; y < std::min(tree.size(), blocks[0].lines.size()); ++y) {
       const std::string shown = stripEscapes(blocks[0].lines[y]);

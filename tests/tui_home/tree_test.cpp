@@ -279,8 +279,8 @@ TEST(HomeTree, BlockHeaderAndEmptyStates) {
   rig g;
   g.run->send(term::WindowSizeMsg{150, 40});
   homePanes& hp = *g.m().panes;
-  auto second = [&] { return tuikit::StripEscapes(hp.treeBlock(g.m(), 30)[1]); };
-  auto block = hp.treeBlock(g.m(), 30);
+  auto second = [&] { return tuikit::StripEscapes(hp.treeBlock(drawCtx(g.m()), 30)[1]); };
+  auto block = hp.treeBlock(drawCtx(g.m()), 30);
   EXPECT_EQ(static_cast<int>(block.size()), g.m().geo.bodyH);
   EXPECT_EQ(tuikit::StripEscapes(block[0]).substr(0, 8), "  Browse");
   EXPECT_TRUE(second().starts_with("  Loading…"));
@@ -311,7 +311,7 @@ TEST(HomeTree, BlockDrawsTheWindowWithHoverAndSelection) {
   t.hp().tree.sync(t.m(), 5);
   t.select("s:garden");
   t.m().hv.cur = hoverT{.kind = hoverKind::treeRow, .i = 1};
-  auto block = t.hp().treeBlock(t.m(), 30);
+  auto block = t.hp().treeBlock(drawCtx(t.m()), 30);
   auto text = [&](size_t i) { return tuikit::StripEscapes(block[i]); };
   EXPECT_TRUE(text(2).starts_with("› ▾ Outdoors")) << "the hovered row: " << text(2);
   EXPECT_TRUE(text(3).starts_with(">   ▾ Tgarden")) << "the selected row: " << text(3);

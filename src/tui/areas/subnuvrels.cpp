@@ -175,7 +175,7 @@ std::pair<term::Cmd, bool> subnuvrelUpdate(Model& m, const term::Msg& msg) {
   return {{}, false};
 }
 
-bool subManage(Model& m, const std::string& slug) {
+bool subManage(const Model& m, const std::string& slug) {
   if (!m.areas) return false;
   auto it = m.areas->subDetails.find(slug);
   return it != m.areas->subDetails.end() && it->second.loaded && it->second.d.CanManage;

@@ -36,14 +36,8 @@ term::Cmd yesNoConfirm::update(Model& m, const term::Msg& msg) {
 
 void yesNoConfirm::leave(Model& m) { replaceForm(m, id(), back); }
 
-lines yesNoConfirm::page(const drawCtx& dc, int w) const { return page(dc.unmigrated(), w); }
-lines yesNoConfirm::page(Model& m, int w) const { return page(drawCtx(m), w); }
-
-// The confirmations that still override the model's form are called through it.
-void yesNoConfirm::foot(const drawCtx& dc, lines& out, int w) const { foot(dc.unmigrated(), out, w); }
-
-void yesNoConfirm::foot(Model& m, lines& out, int w) const {
-  const Theme& th = modelTheme(m);
+void yesNoConfirm::foot(const drawCtx& dc, lines& out, int w) const {
+  const Theme& th = dc.th;
   if (busy) {
     add(out, wrapStyled(working(), w, th.Dim));
     return;

@@ -31,17 +31,14 @@ class yesNoConfirm : public overlay, public named, public busyForm {
   std::string errText{};
 
  protected:
-  // The lines above the foot: what a yes does. While the confirmations move to the context, each
-  // overrides one of the two, and each form calls the other by default.
-  virtual lines page(const drawCtx& dc, int w) const;
-  virtual lines page(Model& m, int w) const;
+  // The lines above the foot: what a yes does.
+  virtual lines page(const drawCtx& dc, int w) const = 0;
   // The question, " y/n" at its end.
   virtual std::string question() const = 0;
   // The foot's line while the write runs.
   virtual std::string working() const { return "Working\u2026"; }
   // The question, or what it is doing while busy, with the last failure below it.
   virtual void foot(const drawCtx& dc, lines& out, int w) const;
-  virtual void foot(Model& m, lines& out, int w) const;
   // On y: whether the write may start now; when not, y does nothing.
   virtual bool ready(Model&) { return true; }
   // The write, the confirmation marked busy and its last failure cleared.

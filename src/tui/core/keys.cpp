@@ -42,7 +42,7 @@ std::vector<inputGuard>& inputGuards() {
 
 struct keyGate {
   helpCtx where;
-  bool (*when)(Model&);
+  bool (*when)(const Model&);
 };
 std::unordered_map<int, std::vector<keyGate>>& keyGates() {
   static std::unordered_map<int, std::vector<keyGate>> t;
@@ -133,7 +133,7 @@ std::optional<term::Cmd> guardInput(Model& m, const term::Msg& msg) {
   return std::nullopt;
 }
 
-void registerKeyGate(keyID id, helpCtx where, bool (*when)(Model&)) { keyGates()[id].push_back({where, when}); }
+void registerKeyGate(keyID id, helpCtx where, bool (*when)(const Model&)) { keyGates()[id].push_back({where, when}); }
 
 bool gated(Model& m, keyID id, helpCtx c) {
   auto it = keyGates().find(id);

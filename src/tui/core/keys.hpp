@@ -86,7 +86,7 @@ std::shared_ptr<T> heldOrNew(Model& m, std::string_view letter) {
 
 // A key that acts only where its features take it: in the contexts of where, while when holds (no
 // when: always). A key with gates does nothing unless one passes; a key without any always passes.
-void registerKeyGate(keyID id, helpCtx where, bool (*when)(Model&) = nullptr);
+void registerKeyGate(keyID id, helpCtx where, bool (*when)(const Model&) = nullptr);
 // Whether the key acts in the context by its gates; false: the press does nothing.
 bool gated(Model& m, keyID id, helpCtx c);
 // A feature takes a key before the screen does (after the gates, before the refusals): a command

@@ -44,9 +44,6 @@ readerPane::readerPane() : serial_(++lastSerial) {}
 
 std::vector<std::string> overlay::hints() const { return {}; }
 
-std::string homeFramer::strip(const drawCtx& dc) const { return strip(dc.unmigrated()); }
-lines homeFramer::treeBlock(const drawCtx& dc, int w) const { return treeBlock(dc.unmigrated(), w); }
-
 std::optional<int> listItems::itemAt(int row) const {
   int step = rowH + gap;
   if (step <= 0 || rowH <= 0 || row < top) return std::nullopt;

@@ -274,14 +274,11 @@ class headerSuffixer {
 class homeFramer {
  public:
   virtual ~homeFramer() = default;
-  // The context's forms call the model's until the Home screen has moved to the context.
-  virtual std::string strip(const drawCtx& dc) const;
-  virtual std::string strip(Model& m) const = 0;
+  virtual std::string strip(const drawCtx& dc) const = 0;
   // A click or the pointer at a column of the strip, counted from its left edge.
   virtual term::Cmd clickStrip(Model& m, int column) = 0;
   virtual hoverT hoverStrip(Model& m, int column) const = 0;
-  virtual lines treeBlock(const drawCtx& dc, int width) const;
-  virtual lines treeBlock(Model& m, int width) const = 0;
+  virtual lines treeBlock(const drawCtx& dc, int width) const = 0;
   // The tree pane: x from its first column after the lead, y the line inside the body.
   virtual term::Cmd clickTree(Model& m, int x, int y) = 0;
   virtual hoverT hoverTreeRow(Model& m, int y) const = 0;

@@ -132,12 +132,10 @@ class homePanes : public screen,
 
   // The one-line feed strip: the feed options, the node label and "[ Browse ]".
   std::string strip(const drawCtx& dc) const override;
-  std::string strip(Model& m) const override;
   term::Cmd clickStrip(Model& m, int column) override;
   hoverT hoverStrip(Model& m, int column) const override;
   // The directory tree column of the wide layout, exactly the body height tall.
   lines treeBlock(const drawCtx& dc, int width) const override;
-  lines treeBlock(Model& m, int width) const override;
   std::string treeRowLine(const drawCtx& dc, int width, bool selected, const treeRow& r) const;
   // x from the pane's first column after its lead, y the line inside the body.
   term::Cmd clickTree(Model& m, int x, int y) override;

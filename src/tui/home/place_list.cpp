@@ -42,13 +42,13 @@ term::Cmd placeList::init(Model& m) {
   return join({std::move(load), cmdNuvrelsCached(m, district, true)});
 }
 
-std::vector<placeCrumb> placeList::trail(Model& m) {
+std::vector<placeCrumb> placeList::trail(const Model& m) {
   if (parent.empty()) return {};
   const placeLoad& l = plist(m, district, parent);
   return l.trail.empty() ? placeTrailOf(m, parent) : l.trail;
 }
 
-std::string placeList::placeTitle(Model& m) {
+std::string placeList::placeTitle(const Model& m) {
   auto t = trail(m);
   return t.empty() ? std::string() : t.back().Title;
 }
@@ -58,7 +58,7 @@ bool placeList::matches(std::string_view t) const {
   return f.empty() || strutil::AsciiLower(t).find(f) != std::string::npos;
 }
 
-std::vector<placeRow> placeList::rows(Model& m) {
+std::vector<placeRow> placeList::rows(const Model& m) {
   const placeLoad& l = plist(m, district, parent);
   std::vector<placeRow> out;
   placeRow lv;
@@ -119,7 +119,7 @@ std::vector<placeRow> placeList::rows(Model& m) {
   return out;
 }
 
-std::optional<placeRow> placeList::selected(Model& m) {
+std::optional<placeRow> placeList::selected(const Model& m) {
   auto rs = rows(m);
   if (cursor < 0 || cursor >= static_cast<int>(rs.size())) return std::nullopt;
   return rs[static_cast<size_t>(cursor)];
@@ -283,9 +283,8 @@ std::optional<tui::listItems> placeList::listItems(Model& m, int, int) {
 }
 
 std::string placeList::emptyText(const Model& m) {
-  auto it = placesOf(m).placeLists.find(plKey(district, parent));
-  if (it == placesOf(m).placeLists.end()) return "Loading…";
-  const placeLoad& l = it->second;
+  // A level never asked for reads as an empty one, here as in its rows.
+  const placeLoad& l = plist(m, district, parent);
   if (!l.loaded && l.loading) return "Loading…";
   if (!l.loaded && l.offline) return offlineText("the place list");
   if (!l.loaded && l.failed) return "Could not load the places.";
@@ -296,10 +295,10 @@ std::string placeList::emptyText(const Model& m) {
 lines placeList::view(const drawCtx& dc, int width, int height) {
   const Model& m = dc.m;
   const Theme& th = modelTheme(m);
-  auto rs = rows(dc.unmigrated());
+  auto rs = rows(m);
   auto home = homePlace(m);
   std::vector<seg> counts{plain(" "), styled(padLeft("threads", 7), th.Dim), plain("  "), styled(padLeft("last", 4), th.Dim)};
-  std::string head = parent.empty() ? "Places" : "Places in " + placeTitle(dc.unmigrated());
+  std::string head = parent.empty() ? "Places" : "Places in " + placeTitle(m);
   lines out{row(width, false, {styled(head, th.Dim)}, counts, th.Selected)};
   out.push_back(placeFilterLine(m, width, editing, filter, "/ to find a place by name"));
   int n = static_cast<int>(rs.size());
@@ -329,7 +328,7 @@ lines placeList::view(const drawCtx& dc, int width, int height) {
 
 lines placeList::detail(const drawCtx& dc, int width, int height) {
   const Model& m = dc.m;
-  auto r = selected(dc.unmigrated());
+  auto r = selected(m);
   if (!r) return fillLines({}, height);
   const Theme& th = modelTheme(m);
   lines out = wrapStyled(r->label, width, th.Primary);

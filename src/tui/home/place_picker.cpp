@@ -47,9 +47,9 @@ term::Cmd placePicker::goTo(Model& m, const std::string& level) {
   return cmdPlaces(m, district, level);
 }
 
-std::vector<placeCrumb> placePicker::trail(Model& m) { return list ? list->trail(m) : std::vector<placeCrumb>{}; }
+std::vector<placeCrumb> placePicker::trail(const Model& m) { return list ? list->trail(m) : std::vector<placeCrumb>{}; }
 
-std::vector<pickRow> placePicker::rows(Model& m) {
+std::vector<pickRow> placePicker::rows(const Model& m) {
   std::vector<pickRow> out;
   if (parent.empty() && noPlace && filter.empty()) {
     out.push_back({.kind = pickNone, .label = "No place (only under Everywhere)"});
@@ -169,12 +169,12 @@ term::Cmd placePicker::edit(Model& m, const term::Msg& key) {
 lines placePicker::view(const drawCtx& dc, int width, int height) {
   const Model& m = dc.m;
   const Theme& th = modelTheme(m);
-  lines out{textLine(width, parent.empty() ? "Pick a place" : "Places in " + placeShortOf(trail(dc.unmigrated())), th.Primary)};
+  lines out{textLine(width, parent.empty() ? "Pick a place" : "Places in " + placeShortOf(trail(m)), th.Primary)};
   out.push_back(
       placeFilterLine(m, width, editing, filter, "/ finds a place by name. enter on a place with places in it goes in."));
   list->filter = filter;
   if (std::string e = list->emptyText(m); !e.empty()) out.push_back(textLine(width, e, th.Dim));
-  auto rs = rows(dc.unmigrated());
+  auto rs = rows(m);
   const int n = static_cast<int>(rs.size());
   const int room = std::max(height - static_cast<int>(out.size()), 1);
   clamp(n);

@@ -38,8 +38,8 @@ class placePicker : public overlay, public named, public overlayWheeler, public 
 
   // Shows the level afresh; loads it unless it is loaded.
   term::Cmd goTo(Model& m, const std::string& level);
-  std::vector<placeCrumb> trail(Model& m);
-  std::vector<pickRow> rows(Model& m);
+  std::vector<placeCrumb> trail(const Model& m);
+  std::vector<pickRow> rows(const Model& m);
 
   std::string district{};
   std::string head{};

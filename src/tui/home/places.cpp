@@ -67,6 +67,13 @@ placeLoad& plist(Model& m, std::string_view district, std::string_view path) {
   return placesOf(m).placeLists[plKey(district, path)];
 }
 
+const placeLoad& plist(const Model& m, std::string_view district, std::string_view path) {
+  static const placeLoad none;
+  const auto& lists = placesOf(m).placeLists;
+  auto it = lists.find(plKey(district, path));
+  return it != lists.end() ? it->second : none;
+}
+
 const placeLoad* placeLoaded(const Model& m, std::string_view district, std::string_view path) {
   const auto& lists = placesOf(m).placeLists;
   auto it = lists.find(plKey(district, path));

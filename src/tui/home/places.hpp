@@ -50,6 +50,8 @@ void addPlaceFilter(std::string& filter, std::string_view text);
 std::string plKey(std::string_view district, std::string_view path);
 // The level's entry, made empty when missing.
 placeLoad& plist(Model& m, std::string_view district, std::string_view path);
+// The level's entry for a drawing, which makes nothing: an empty one when missing.
+const placeLoad& plist(const Model& m, std::string_view district, std::string_view path);
 placeState& placesOf(Model& m);
 // The place state for a drawing, which makes nothing: an empty one when missing.
 const placeState& placesOf(const Model& m);
@@ -115,10 +117,10 @@ class placeList : public screen, public textFocuser, public itemLister, public t
   std::optional<tui::listItems> listItems(Model& m, int width, int height) override;
   std::vector<crumb> crumbs(Model& m) override;
 
-  std::vector<placeCrumb> trail(Model& m);
-  std::string placeTitle(Model& m);
-  std::vector<placeRow> rows(Model& m);
-  std::optional<placeRow> selected(Model& m);
+  std::vector<placeCrumb> trail(const Model& m);
+  std::string placeTitle(const Model& m);
+  std::vector<placeRow> rows(const Model& m);
+  std::optional<placeRow> selected(const Model& m);
   bool matches(std::string_view title) const;
   // Sends the search for the trimmed filter when it changed; none under 2 characters.
   term::Cmd startSearch(Model& m);

@@ -151,8 +151,6 @@ void finishFilter(Model& m, homePanes& hp) {
   if (l != nullptr && l->capturing()) l->typed(m, term::KeyPressMsg{keyFor("enter")});
 }
 
-std::string homePanes::strip(Model& m) const { return strip(drawCtx(m)); }
-
 std::string homePanes::strip(const drawCtx& dc) const {
   const Model& m = dc.m;
   const Theme& th = modelTheme(m);

@@ -357,8 +357,6 @@ std::string homePanes::treeRowLine(const drawCtx& dc, int width, bool sel, const
   return row(width, sel, left, right, th.Selected);
 }
 
-lines homePanes::treeBlock(Model& m, int width) const { return treeBlock(drawCtx(m), width); }
-
 lines homePanes::treeBlock(const drawCtx& dc, int width) const {
   const Model& m = dc.m;
   const Theme& th = modelTheme(m);

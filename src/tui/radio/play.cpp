@@ -42,7 +42,7 @@ Result<std::string> noRadio::Player() { return std::unexpected(radio::ErrNoPlaye
 radio::State noRadio::State() { return {}; }
 void noRadio::Stop() {}
 
-radio::Controller& radioCtl(Model& m) {
+radio::Controller& radioCtl(const Model& m) {
   static noRadio none;
   return m.d.Radio ? *m.d.Radio : static_cast<radio::Controller&>(none);
 }

@@ -37,7 +37,7 @@ class noRadio final : public radio::Controller {
   radio::State State() override;
   void Stop() override;
 };
-radio::Controller& radioCtl(Model& m);
+radio::Controller& radioCtl(const Model& m);
 
 term::Cmd radioStart(Model& m, const radioRow& row);
 term::Cmd radioToggle(Model& m, const radioRow& row);

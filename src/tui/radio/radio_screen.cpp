@@ -32,7 +32,7 @@ namespace {
 
 constexpr auto kPlayerKept = 3s;
 
-int stationCount(Model& m) { return m.rad ? static_cast<int>(m.rad->rows.size()) : 0; }
+int stationCount(const Model& m) { return m.rad ? static_cast<int>(m.rad->rows.size()) : 0; }
 
 bool playsRow(const Model& m, const radioRow& r) { return radioPlaying(m) && r.URL == m.rad->playURL; }
 
@@ -56,7 +56,7 @@ int rowsPerStation(Model& m, int w) {
 
 }  // namespace
 
-Result<std::string> radioScreen::player(Model& m) {
+Result<std::string> radioScreen::player(const Model& m) {
   const auto now = std::chrono::steady_clock::now();
   if (!player_ || now - asked_ >= kPlayerKept) {
     player_ = radioCtl(m).Player();
@@ -72,7 +72,7 @@ const radioRow* radioScreen::selected(const Model& m) const {
 
 term::Cmd radioScreen::init(Model& m) { return cmdRadio(m, false); }
 
-lines radioScreen::head(Model& m, int w) {
+lines radioScreen::head(const Model& m, int w) {
   if (stationCount(m) == 0) return {};
   auto p = player(m);
   if (p) return {};
@@ -114,7 +114,7 @@ lines radioScreen::view(const drawCtx& dc, int w, int h) {
   const Model& m = dc.m;
   if (lines e = emptyLines(m, w); !e.empty()) return fillLines(std::move(e), h);
   const Theme& th = modelTheme(m);
-  lines out = head(dc.unmigrated(), w);
+  lines out = head(m, w);
   const auto& rows = m.rad->rows;
   vecutil::Append(out, nav.window(static_cast<int>(rows.size()), [&](int i, bool sel) {
     const radioRow& r = rows[static_cast<size_t>(i)];
@@ -166,7 +166,7 @@ lines radioScreen::detail(const drawCtx& dc, int w, int h) {
     vecutil::Append(out, wrapStyled(radioPlaying(m) ? "Not playing (another station is)" : "Not playing", w, th.Dim));
   }
   out.emplace_back();
-  if (auto p = player(dc.unmigrated()); !p) {
+  if (auto p = player(m); !p) {
     bool none = errors::is(p.error(), radio::ErrNoPlayer);
     vecutil::Append(
         out, wrapStyled(none ? "No audio player installed" : "The configured player was not found", w, th.Warning));

@@ -37,8 +37,8 @@ void registerRadio() {
   registerGotoScreen("o", [](Model&) -> std::shared_ptr<screen> { return std::make_shared<radioScreen>(); });
   registerContext(typeid(radioScreen), ctxRadio);
   // Keys.
-  registerGotoOffer("o", [](Model& m) { return radioHasStations(m) || radioPlaying(m); });
-  registerGotoOffer("x", [](Model& m) { return radioPlaying(m); });
+  registerGotoOffer("o", [](const Model& m) { return radioHasStations(m) || radioPlaying(m); });
+  registerGotoOffer("x", [](const Model& m) { return radioPlaying(m); });
   registerGotoAction("x", stopRadio);
   registerKeyGate(keyVolumeUp, ctxRadio);
   registerKeyGate(keyVolumeDown, ctxRadio);

@@ -31,11 +31,11 @@ class radioScreen final : public screen, public itemLister, public wheelStepper,
   // The station at the cursor; nullptr when the cursor lies outside the list.
   const radioRow* selected(const Model& m) const;
   // The head over the list while no player can be used; empty otherwise.
-  lines head(Model& m, int width);
+  lines head(const Model& m, int width);
   // What replaces head and list before a list comes or when it is empty; empty otherwise.
   lines emptyLines(const Model& m, int width);
   // The controller's player, asked again only every few seconds: it searches the program path.
-  Result<std::string> player(Model& m);
+  Result<std::string> player(const Model& m);
 
   listNav nav{};
   int headH = 0;

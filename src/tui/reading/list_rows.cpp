@@ -278,7 +278,8 @@ lines threadList::view(const drawCtx& dc, int w, int h) {
   std::vector<std::string> out;
   if (kind == listDistrict) {
     std::vector<seg> btn{styled("[ New thread ]", th.Accent)};
-    if (std::string second = secondButton(dc.unmigrated()); !second.empty()) vecutil::Append(btn, {plain("  "), styled(second, th.Accent)});
+    if (std::string second = secondButton(m); !second.empty())
+      vecutil::Append(btn, {plain("  "), styled(second, th.Accent)});
     out.push_back(row(w, false, btn, {}, th.Selected));
   }
   if (kind == listDistrict) vecutil::Append(out, brigadeListLines(slow, moved, w, th));

@@ -389,7 +389,7 @@ std::optional<tui::listItems> threadList::listItems(Model& m, int, int) {
   return it;
 }
 
-std::string threadList::secondButton(Model& m) const {
+std::string threadList::secondButton(const Model& m) const {
   if (nuvrelScoped()) {
     const auto* known = nuvrelsKnown(m, slug);
     bool listed = known != nullptr && std::ranges::find(*known, nuvrel, &nuvrelRow::Slug) != known->end();

@@ -125,7 +125,7 @@ class threadList : public screen,
 
   std::vector<std::string> emptyText(const Model& m) const;
   bool awaiting() const override { return !loaded && loading; }
-  std::string secondButton(Model& m) const;
+  std::string secondButton(const Model& m) const;
   std::optional<buttonSpan> button2(Model& m, int width) const override;
   term::Cmd pressButton2(Model& m) override;
   int btnRows() const { return kind == listDistrict ? 1 : 0; }

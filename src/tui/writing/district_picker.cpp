@@ -39,7 +39,7 @@ bool contains(const std::string& hay, const std::string& filter) {
 }
 
 // The districts in their four passes, each once, the first pass deciding its tag.
-void districtRows(Model& m, const districtPicker& p, const std::string& filter, std::vector<ntPickRow>& out) {
+void districtRows(const Model& m, const districtPicker& p, const std::string& filter, std::vector<ntPickRow>& out) {
   std::set<std::string> seen;
   auto add = [&](const districtRow& d, const char* tag) {
     if (seen.contains(d.Slug) || !postable(m, d)) return;
@@ -62,7 +62,7 @@ void districtRows(Model& m, const districtPicker& p, const std::string& filter, 
 }
 
 // Subnuvrels from the subscriptions, the loaded trees and the search, each once.
-void subnuvrelRows(Model& m, const std::string& filter, std::vector<ntPickRow>& out) {
+void subnuvrelRows(const Model& m, const std::string& filter, std::vector<ntPickRow>& out) {
   std::set<std::string> seen;
   auto add = [&](const subnuvrelRow& s, const char* tag) {
     if (seen.contains(s.Slug) || s.District.empty() || s.Nuvrel.empty()) return;
@@ -104,7 +104,7 @@ std::string emptyText(const Model& m, const districtPicker& p) {
 
 std::vector<std::string> districtPicker::hints() const { return {"enter pick", "esc cancel", "↑↓ choose", "type to filter"}; }
 
-std::vector<ntPickRow> districtPicker::rows(Model& m) const {
+std::vector<ntPickRow> districtPicker::rows(const Model& m) const {
   std::string filter = strutil::AsciiLower(strutil::JoinWords(input));
   std::vector<ntPickRow> out;
   districtRows(m, *this, filter, out);
@@ -178,7 +178,7 @@ lines districtPicker::view(const drawCtx& dc, int bodyW, int height) {
   // The first step of the new-thread form, drawn as wide as the form: a row's tag stays by its name.
   const int width = formWidth(bodyW);
   const Theme& th = modelTheme(m);
-  std::vector<ntPickRow> rs = rows(dc.unmigrated());
+  std::vector<ntPickRow> rs = rows(m);
   int n = static_cast<int>(rs.size());
   fit = std::max(height - 2, 1);
   cursor = clamp(cursor, n);

@@ -38,7 +38,7 @@ class districtPicker : public overlay,
   std::optional<tui::hoverArea> hoverArea(Model& m, int x, int y, int width, int height) override;
 
   // The rows for the current filter, rebuilt from the model every time.
-  std::vector<ntPickRow> rows(Model& m) const;
+  std::vector<ntPickRow> rows(const Model& m) const;
   void addText(std::string_view text);
   term::Cmd updateInput(Model& m, const term::Msg& msg);
   // Opens the composer for the row at index i; nothing outside the rows.

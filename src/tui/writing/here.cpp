@@ -87,14 +87,14 @@ void noteLastDistrict(Model& m) {
   if (std::string d = hereDistrict(m).district; !d.empty()) m.lastNuv = std::move(d);
 }
 
-bool postable(Model& m, const districtRow& d) {
+bool postable(const Model& m, const districtRow& d) {
   std::string p = strutil::AsciiLower(d.PostPolicy);
   if (p.empty() || p == "open") return true;
   if (p == "sysop") return isSysop(m);
   return false;
 }
 
-std::string zoneTitle(Model& m, const std::string& zone) {
+std::string zoneTitle(const Model& m, const std::string& zone) {
   for (const zoneRow& z : m.zones) {
     if (z.Slug == zone) return z.Title;
   }

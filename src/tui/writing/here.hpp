@@ -35,10 +35,10 @@ std::string hereZone(Model& m);
 void noteLastDistrict(Model& m);
 
 // Whether the member may start a thread in the district, by its post policy.
-bool postable(Model& m, const districtRow& d);
+bool postable(const Model& m, const districtRow& d);
 
 // The title of a loaded zone; empty when none has the slug.
-std::string zoneTitle(Model& m, const std::string& zone);
+std::string zoneTitle(const Model& m, const std::string& zone);
 
 // The keys of a map with text keys, in ascending byte order.
 template <class Map>
