@@ -54,7 +54,7 @@ class contextTeller {
 class nuvrelSwitcher {
  public:
   virtual ~nuvrelSwitcher() = default;
-  virtual bool hasNuvrels(Model& m) const = 0;
+  virtual bool hasNuvrels(const Model& m) const = 0;
 };
 
 // Feature folders name the context of their screen types, and the screens the go-to letters open

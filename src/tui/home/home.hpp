@@ -197,13 +197,13 @@ std::vector<paletteCmd> placeCommands(Model& m);
 
 // The place field of the new-thread form, for threads of place-scoped districts.
 // A new thread opened on a thread list of a place-scoped district.
-bool placeScoped(const composer& c, Model& m);
+bool placeScoped(const composer& c, const Model& m);
 // The place the thread is posted at: the chosen valid one while the form has the field, else empty.
 std::string placePath(const composer& c);
 // "no place (shows only under Everywhere)", or the place's short name.
-std::string placeName(composer& c, Model& m);
+std::string placeName(composer& c, const Model& m);
 // The one-line field: marker, "Place" and the place's name.
-std::string placeLine(composer& c, Model& m, int width);
+std::string placeLine(composer& c, const Model& m, int width);
 // Puts the place picker in the composer's overlay slot, at the level above the place.
 term::Cmd openPlaceField(composer& c, Model& m);
 // The district's place picker at its top level in the overlay slot; pick gets the chosen path ("" for

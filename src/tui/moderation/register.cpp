@@ -39,7 +39,7 @@ void registerModeration() {
   registerRefreshKey("notices", [](Model& m, std::string_view) { return refreshNoticesNow(m); });
   registerRefreshKey("modlog", [](Model& m, std::string_view) { return refreshModLog(m); });
   // Keys.
-  registerGotoOffer("s", isSysop);
+  registerGotoOffer("s", [](auto& m) { return isSysop(m); });
   registerGotoGate("s", [](Model& m) -> std::optional<term::Cmd> {
     if (isSysop(m)) return std::nullopt;
     notice(m, "Not available.");
