@@ -115,7 +115,7 @@ const districtRow* districtOf(const Model& m, const std::string& slug) {
   return it == m.districts.end() ? nullptr : &*it;
 }
 
-bool canManageNuvrels(Model& m, const std::string& district) {
+bool canManageNuvrels(const Model& m, const std::string& district) {
   if (isSysop(m)) return true;
   if (const districtRow* d = districtOf(m, district); d && !d->Steward.empty() && isMe(m, d->Steward)) return true;
   if (!m.areas) return false;

@@ -11,6 +11,8 @@ namespace nuvrel::tui {
 
 screen& top(Model& m) { return *m.stack.back(); }
 
+const screen& top(const Model& m) { return *m.stack.back(); }
+
 bool readerHasKeys(Model& m) { return m.reader && m.focus == paneReader; }
 
 std::shared_ptr<screen> homeScr(Model& m) { return m.homeScreen; }

@@ -17,6 +17,7 @@ class overlay;
 
 // The last screen on the stack; a call on it that may pop it holds m.stack.back() instead.
 screen& top(Model& m);
+const screen& top(const Model& m);
 // The home panes when they exist, else the home thread list.
 std::shared_ptr<screen> homeScr(Model& m);
 // No overlay and the home screen alone on the stack.

@@ -12,7 +12,7 @@
 
 namespace nuvrel::tui {
 
-bool isSysop(Model& m) { return m.mod && m.mod->role == "sysop"; }
+bool isSysop(const Model& m) { return m.mod && m.mod->role == "sysop"; }
 
 term::Cmd cmdMe(Model& m) {
   return apiValueCmd<meMsg, &meMsg::me>(m.d, [](client::API& a, const Context& c) { return a.Me(c); });

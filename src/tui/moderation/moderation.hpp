@@ -50,7 +50,7 @@ bool BanLifted(const term::Model& screen);
 
 // The member.
 // The member's role is "sysop".
-bool isSysop(Model& m);
+bool isSysop(const Model& m);
 // Asks the board who the member is (their role among it).
 term::Cmd cmdMe(Model& m);
 // The member is no longer staff, until the account says so again.

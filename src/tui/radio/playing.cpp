@@ -6,7 +6,7 @@
 
 namespace nuvrel::tui {
 
-bool radioHasStations(Model& m) { return m.rad && !m.rad->rows.empty(); }
+bool radioHasStations(const Model& m) { return m.rad && !m.rad->rows.empty(); }
 
 const std::vector<radioRow>& radioStations(Model& m) {
   static const std::vector<radioRow> none;

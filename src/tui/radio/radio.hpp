@@ -41,7 +41,7 @@ std::vector<radioRow> rowRadio(const std::vector<client::RadioStation>& list);
 std::pair<term::Cmd, bool> radioUpdate(Model& m, const term::Msg& msg);
 // Stops the player and forgets what played.
 void radioStop(Model& m);
-bool radioHasStations(Model& m);
+bool radioHasStations(const Model& m);
 bool radioPlaying(const Model& m);
 // The stations listed; none before the list comes.
 const std::vector<radioRow>& radioStations(Model& m);
