@@ -107,7 +107,7 @@ term::Cmd findSubnuvrels(Model& m, std::string_view text) {
   return tick(m, std::chrono::milliseconds(300), [term](auto) -> term::Msg { return subFindTickMsg{term}; });
 }
 
-std::vector<subnuvrelRow> foundSubnuvrels(Model& m, std::string_view text) {
+std::vector<subnuvrelRow> foundSubnuvrels(const Model& m, std::string_view text) {
   std::string term = subFindTerm(text);
   std::vector<subnuvrelRow> out;
   if (term.empty()) return out;

@@ -128,11 +128,11 @@ std::pair<std::vector<subnuvrelRow>, int64_t> subnuvrelsOf(const Model& m, const
 // a blank that is neither cached nor being searched; none otherwise.
 term::Cmd findSubnuvrels(Model& m, std::string_view text);
 // The cached results for the text's term whose slug and title hold it, each slug once.
-std::vector<subnuvrelRow> foundSubnuvrels(Model& m, std::string_view text);
+std::vector<subnuvrelRow> foundSubnuvrels(const Model& m, std::string_view text);
 // Whether the member may manage the subnuvrel.
 bool subManage(Model& m, const std::string& slug);
 // The same, and before its detail loads: the account answer lists it among those the member stewards.
-bool stewardsSub(Model& m, const std::string& slug);
+bool stewardsSub(const Model& m, const std::string& slug);
 // Staff, or the district's steward as the district list or its nuvrel state names them.
 bool canManageNuvrels(const Model& m, const std::string& district);
 // Keeps the member's eligibility to start a subnuvrel from an account answer that carried it.

@@ -176,8 +176,8 @@ const tables& tbl() {
   return t;
 }
 
-std::map<std::string, bool (*)(Model&), std::less<>>& gotoOffers() {
-  static std::map<std::string, bool (*)(Model&), std::less<>> t;
+std::map<std::string, bool (*)(const Model&), std::less<>>& gotoOffers() {
+  static std::map<std::string, bool (*)(const Model&), std::less<>> t;
   return t;
 }
 
@@ -299,14 +299,14 @@ std::vector<gotoKey> gotoFor(bool sysop) {
   return out;
 }
 
-void registerGotoOffer(std::string letter, bool (*offered)(Model&)) { gotoOffers()[std::move(letter)] = offered; }
+void registerGotoOffer(std::string letter, bool (*offered)(const Model&)) { gotoOffers()[std::move(letter)] = offered; }
 
-bool gotoOffered(Model& m, const gotoKey& g) {
+bool gotoOffered(const Model& m, const gotoKey& g) {
   auto it = gotoOffers().find(g.Key);
   return it == gotoOffers().end() || it->second(m);
 }
 
-std::vector<gotoKey> gotoList(Model& m) {
+std::vector<gotoKey> gotoList(const Model& m) {
   std::vector<gotoKey> plain, radio;
   for (const auto& g : gotoKeys()) {
     if (gotoOffered(m, g)) (g.Radio ? radio : plain).push_back(g);

@@ -98,9 +98,9 @@ std::string labelOf(const binding& b);
 std::vector<gotoKey> gotoFor(bool sysop);
 // A feature says when its go-to row is offered (the radio's while there are stations); a row
 // without one always is. At program start.
-void registerGotoOffer(std::string letter, bool (*offered)(Model&));
-bool gotoOffered(Model& m, const gotoKey& g);
+void registerGotoOffer(std::string letter, bool (*offered)(const Model&));
+bool gotoOffered(const Model& m, const gotoKey& g);
 // The go-to rows offered now, for the footer while "g" waits: the first two, the Radio rows, the rest.
-std::vector<gotoKey> gotoList(Model& m);
+std::vector<gotoKey> gotoList(const Model& m);
 
 }  // namespace nuvrel::tui

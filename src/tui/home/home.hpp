@@ -74,13 +74,14 @@ struct treeRow {
 
 // The Home panes when they are the top screen, else none; the functions below read them.
 homePanes* homePanesOnTop(Model& m);
+const homePanes* homePanesOnTop(const Model& m);
 // The pane whose keys count: 0 the tree, 1 the feed pane, 2 the info rail; the feed outside the
 // wide layout.
 int homeFocus(Model& m, const homePanes& hp);
 // The pane last moved to, as above, kept while a narrower layout gives the keys to the feed.
 int homeFocusChosen(const homePanes& hp);
 // The tree's row at the cursor, whichever pane has the keys.
-std::optional<treeRow> homeTreeSelected(Model& m, const homePanes& hp);
+std::optional<treeRow> homeTreeSelected(const Model& m, const homePanes& hp);
 // The thread list the feed shows: the open node's while it is shown, else the option's; none on
 // the Social feed.
 std::shared_ptr<threadList> homeFeedShown(const homePanes& hp);

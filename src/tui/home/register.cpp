@@ -34,7 +34,7 @@ void registerHome() {
   registerContext(typeid(placeList), ctxPlaces);
   registerGotoAction("b", goBrowse);
   // tab and the feed keys belong to the home panes; the classic home has neither.
-  auto panes = [](Model& m) { return m.panes != nullptr; };
+  auto panes = [](const Model& m) { return m.panes != nullptr; };
   registerKeyGate(keyTab, ctxHome, panes);
   registerKeyGate(keyFeed, ctxHome, panes);
   // Frame.

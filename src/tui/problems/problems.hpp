@@ -76,7 +76,7 @@ std::vector<std::pair<std::string, std::string>> aqLinkChoices(const readerState
 bool creditOn(const Model& m);
 // Why the member cannot say the agents' result didn't help now ("" when they can), and the form
 // that asks for the reason (or the refusal as a notice).
-std::string responseRefusal(Model& m);
+std::string responseRefusal(const Model& m);
 void askDidntHelp(Model& m);
 
 // A question fetched or changed: verb is empty for a fetch, "open it to agents" after opening,

@@ -20,10 +20,11 @@ namespace {
 std::vector<paletteCmd> radioCommands(Model&) {
   return {
       gotoCmd("radio", "Open the board's radio stations.", "o"),
-      paletteCmd{.name = "stop radio",
-                 .note = "Stop the radio.",
-                 .applies = [](Model& m) { return radioPlaying(m) ? std::string() : "The radio is not playing."; },
-                 .run = [](Model& m) { return runGoto(m, "x"); }},
+      paletteCmd{
+          .name = "stop radio",
+          .note = "Stop the radio.",
+          .applies = [](const Model& m) { return radioPlaying(m) ? std::string() : "The radio is not playing."; },
+          .run = [](Model& m) { return runGoto(m, "x"); }},
   };
 }
 
@@ -37,8 +38,8 @@ void registerRadio() {
   registerGotoScreen("o", [](Model&) -> std::shared_ptr<screen> { return std::make_shared<radioScreen>(); });
   registerContext(typeid(radioScreen), ctxRadio);
   // Keys.
-  registerGotoOffer("o", [](Model& m) { return radioHasStations(m) || radioPlaying(m); });
-  registerGotoOffer("x", [](Model& m) { return radioPlaying(m); });
+  registerGotoOffer("o", [](const Model& m) { return radioHasStations(m) || radioPlaying(m); });
+  registerGotoOffer("x", [](const Model& m) { return radioPlaying(m); });
   registerGotoAction("x", stopRadio);
   registerKeyGate(keyVolumeUp, ctxRadio);
   registerKeyGate(keyVolumeDown, ctxRadio);

@@ -125,7 +125,7 @@ std::shared_ptr<sysopForm> newSubnuvrelMoveForm(Model&, const std::string& distr
   return f;
 }
 
-std::string moveToSubnuvrelRefusal(Model& m) {
+std::string moveToSubnuvrelRefusal(const Model& m) {
   if (!isSysop(m)) return "Only staff can move a thread.";
   if (context(m) != ctxReader || !m.reader || readerConv(*m.reader) || readerHead(*m.reader).DistrictKey.empty()) {
     return "Open a thread first.";
