@@ -39,7 +39,7 @@ void registerModeration() {
   registerRefreshKey("notices", [](Model& m, std::string_view) { return refreshNoticesNow(m); });
   registerRefreshKey("modlog", [](Model& m, std::string_view) { return refreshModLog(m); });
   // Keys.
-  registerGotoOffer("s", [](auto& m) { return isSysop(m); });
+  registerGotoOffer("s", isSysop);
   registerGotoGate("s", [](Model& m) -> std::optional<term::Cmd> {
     if (isSysop(m)) return std::nullopt;
     notice(m, "Not available.");

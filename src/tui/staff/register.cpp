@@ -24,7 +24,7 @@ void registerStaff() {
   registerCommands(paletteSection::moderation, pinCommands);
   // Keys.
   // a in the reader opens the thread's staff chooser, for sysop only.
-  registerKeyGate(keyAct, ctxReader, [](auto& m) { return isSysop(m); });
+  registerKeyGate(keyAct, ctxReader, isSysop);
   registerKeyTaker(keyPin, [](Model& m, helpCtx) -> std::optional<term::Cmd> {
     askPin(m);
     return term::Cmd{};
