@@ -173,6 +173,37 @@ TEST(PaletteSubnuvrels, WhereTheMemberIsComesFromTheTopScreen) {
   }
 }
 
+TEST(PaletteSubnuvrels, OnHomeTheTreeNamesThePlaceOnlyWhileItHasTheKeys) {
+  areaRig r;
+  Model& m = r.m();
+  std::ranges::find(m.districts, std::string("garden"), &districtRow::Slug)->NuvrelCount = 1;
+  zst(m, "garden") = {.rows = {{.Slug = "veg", .Title = "Veg"}}, .loaded = true};
+  struct Case {
+    std::string name;
+    int width;
+    int foc;
+    std::pair<std::string, std::string> want;
+  };
+  const std::vector<Case> cases = {
+      {"the tree in the wide layout", 150, 0, {"garden", "veg"}},
+      {"the feed in the wide layout", 150, 1, {}},
+      {"the rail in the wide layout", 150, 2, {}},
+      {"the tree chosen, the layout narrow", 100, 0, {}},
+  };
+  for (const Case& c : cases) {
+    r.send(term::WindowSizeMsg{c.width, 40});
+    homePanes* hp = homePanesOnTop(m);
+    ASSERT_NE(hp, nullptr) << c.name;
+    for (const char* k : {"d:outdoors", "s:garden"}) hp->tree.open[k] = true;
+    const auto rows = hp->tree.rows(m);
+    auto veg = std::ranges::find(rows, std::string("z:garden/veg"), &treeRow::key);
+    ASSERT_NE(veg, rows.end()) << c.name;
+    hp->tree.cursor = static_cast<int>(veg - rows.begin());
+    hp->foc = c.foc;
+    EXPECT_EQ(hereNuvrel(m), c.want) << c.name;
+  }
+}
+
 // A detail for the board: s/<slug> under kitchen / pantry.
 client::SubnuvrelDetail detailOf(const std::string& slug) {
   client::SubnuvrelDetail d;

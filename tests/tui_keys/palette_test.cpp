@@ -283,7 +283,7 @@ TEST(AreaCommands, NuvrelRefusal) {
 
 class browseSel : public browse, public subscribeTarget {
  public:
-  subTarget selectedTarget(Model&) override { return t; }
+  subTarget selectedTarget(const Model&) const override { return t; }
   subTarget t{};
 };
 

@@ -156,8 +156,8 @@ TEST(SysopForm, ChangedNuvrelReturnsToTheNuvrelStep) {
   staffRig r;
   auto f = r.form({stepNote, stepNuvrel, stepConfirm});
   auto offer = std::make_shared<std::vector<nuvrelChoice>>(std::vector<nuvrelChoice>{{"a", "Alpha"}, {"b", "Beta"}});
-  f->nuvrelOffer = [offer](Model&) { return *offer; };
-  f->nuvrelLoad = [](Model&) { return std::string{}; };
+  f->nuvrelOffer = [offer](const Model&) { return *offer; };
+  f->nuvrelLoad = [](const Model&) { return std::string{}; };
   r.key("enter");
   r.key("end");
   r.key("enter");

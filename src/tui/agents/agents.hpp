@@ -124,7 +124,7 @@ struct agentPick {
   bool onTop = false;             // AGENTS is the top screen
   const agentRow* row = nullptr;  // the row under its cursor; nullptr when none
 };
-agentPick agentsPick(Model& m);
+agentPick agentsPick(const Model& m);
 // An acknowledgement or licence version fit to send back: 1 to 64 characters of 0-9 and a-f, else empty.
 std::string safeAckVersion(std::string_view v);
 

@@ -59,6 +59,7 @@ term::Cmd cmdAgents(Model& m) {
 }
 
 agentsScreen* agentsOf(Model& m) { return dynamic_cast<agentsScreen*>(gotoHeld(m, "a")); }
+const agentsScreen* agentsOf(const Model& m) { return dynamic_cast<const agentsScreen*>(gotoHeld(m, "a")); }
 
 term::Cmd goAgents(Model& m) {
   // Made on the first visit and kept in the go-to slot of "a" for the run.
@@ -74,8 +75,8 @@ std::optional<std::string> agentsPerson(Model& m) {
   return r ? r->Key : std::string();
 }
 
-agentPick agentsPick(Model& m) {
-  agentsScreen* s = agentsOf(m);
+agentPick agentsPick(const Model& m) {
+  const agentsScreen* s = agentsOf(m);
   if (s == nullptr || m.stack.empty() || m.stack.back().get() != s) return {};
   return {.onTop = true, .row = s->selected()};
 }

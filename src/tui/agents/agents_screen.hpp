@@ -113,6 +113,7 @@ term::Cmd cmdAgents(Model& m);
 term::Cmd goAgents(Model& m);
 // The AGENTS screen once made, else nullptr.
 agentsScreen* agentsOf(Model& m);
+const agentsScreen* agentsOf(const Model& m);
 term::Cmd onAgentToken(Model& m, const agentTokenMsg& msg);
 term::Cmd onAgentRevoked(Model& m, const agentRevokedMsg& msg);
 term::Cmd onMandateEnded(Model& m, const mandateEndedMsg& msg);

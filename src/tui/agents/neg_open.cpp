@@ -56,7 +56,7 @@ void registerNegotiations() {
     return {paletteCmd{.name = "negotiations",
                        .note = "Your negotiations on listings: offers, questions, and the ready-to-proceed step (not "
                                "acceptance).",
-                       .applies = [](Model&) { return std::string(); },
+                       .applies = [](const Model&) { return std::string(); },
                        .run = openNegotiations}};
   });
 }

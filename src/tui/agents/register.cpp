@@ -22,7 +22,7 @@ std::vector<paletteCmd> agentDMCommands(Model&) {
   return {paletteCmd{
       .name = "toggle messages from agents",
       .note = "Accept or refuse marketplace messages from agents (a listing's agent may write to you about it).",
-      .applies = [](Model&) { return std::string(); },
+      .applies = [](const Model&) { return std::string(); },
       .run = toggleAgentDMs}};
 }
 

@@ -50,17 +50,17 @@ void walkToZone(Model& m, const districtRow* d) {
 namespace {
 
 // The district "manage nuvrels" works on: the open thread's, else the top screen's.
-std::string manageDistrict(Model& m) {
+std::string manageDistrict(const Model& m) {
   if (m.focus == paneReader && m.reader && !readerConv(*m.reader)) return readerHead(*m.reader).District;
-  screen& s = top(m);
+  const screen& s = top(m);
   if (const threadList* l = asList(&s); l && scopeOf(*l).kind == listDistrict) return scopeOf(*l).slug;
-  if (auto* n = dynamic_cast<nuvrelList*>(&s)) return n->district;
-  if (auto* a = dynamic_cast<nuvrelAdmin*>(&s)) return a->district;
+  if (const auto* n = dynamic_cast<const nuvrelList*>(&s)) return n->district;
+  if (const auto* a = dynamic_cast<const nuvrelAdmin*>(&s)) return a->district;
   return {};
 }
 
 paletteCmd manageCmd() {
-  auto applies = [](Model& m) -> std::string {
+  auto applies = [](const Model& m) -> std::string {
     std::string d = manageDistrict(m);
     if (d.empty()) return "Open a district or its nuvrel list first.";
     if (!canManageNuvrels(m, d)) return std::string(kNuvrelsStaffOnly);
@@ -75,7 +75,7 @@ paletteCmd manageCmd() {
 }
 
 std::vector<paletteCmd> sysopMoves() {
-  auto inReader = [](Model& m) -> std::string { return context(m) == ctxReader ? "" : "Open a thread first."; };
+  auto inReader = [](const Model& m) -> std::string { return context(m) == ctxReader ? "" : "Open a thread first."; };
   return {
       {"move thread", "Sysop: move the open thread to another nuvrel of its district.", keyAct, inReader, {}},
       {"move thread to subnuvrel",
@@ -88,7 +88,7 @@ std::vector<paletteCmd> sysopMoves() {
 
 std::vector<paletteCmd> districtCommands(Model& m) {
   if (m.districts.empty()) {
-    auto applies = [](Model& mm) -> std::string {
+    auto applies = [](const Model& mm) -> std::string {
       return mm.districts.empty() ? "The district list has not loaded yet." : "";
     };
     return {{"go to district", "Jump to a district by name.", 0, applies, [](Model&) { return term::Cmd{}; }}};

@@ -132,9 +132,9 @@ std::vector<subnuvrelRow> foundSubnuvrels(const Model& m, std::string_view text)
 // Whether the member may manage the subnuvrel.
 bool subManage(const Model& m, const std::string& slug);
 // The same, and before its detail loads: the account answer lists it among those the member stewards.
-bool stewardsSub(Model& m, const std::string& slug);
+bool stewardsSub(const Model& m, const std::string& slug);
 // Staff, or the district's steward as the district list or its nuvrel state names them.
-bool canManageNuvrels(Model& m, const std::string& district);
+bool canManageNuvrels(const Model& m, const std::string& district);
 // Keeps the member's eligibility to start a subnuvrel from an account answer that carried it.
 void noteSubnuvrelEligibility(Model& m, const client::SubnuvrelEligibility& e);
 

@@ -79,7 +79,7 @@ class nuvrelForm : public overlay, public named, public textFocuser, public busy
   // Closing would lose input.
   bool dirty() const;
   // The board's title and blurb limits, as they are now.
-  void applyLimits(Model& m);
+  void applyLimits(const Model& m);
   term::Cmd submit(Model& m);
 
   std::string district{};

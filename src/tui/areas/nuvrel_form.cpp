@@ -61,7 +61,7 @@ std::shared_ptr<nuvrelForm> newNuvrelForm(Model& m, const std::string& district,
 
 std::string nuvrelForm::title() const { return edit ? "Edit nuvrel" : "Add a nuvrel \u00b7 " + title_; }
 
-void nuvrelForm::applyLimits(Model& m) {
+void nuvrelForm::applyLimits(const Model& m) {
   titleEd.max = static_cast<int>(m.limits.TitleMax);
   blurbEd.max = static_cast<int>(m.limits.BlurbMax);
 }
@@ -194,8 +194,7 @@ term::Cmd cmdNuvrelSave(Model& m, const nuvrelForm& f) {
 }
 
 lines nuvrelForm::view(const drawCtx& dc, int width, int h) {
-  // The form still settles its limits as it draws.
-  Model& m = dc.unmigrated();
+  const Model& m = dc.m;
   const int w = formWidth(width);
   applyLimits(m);
   const Theme& th = modelTheme(m);
@@ -294,7 +293,7 @@ lines nuvrelConfirm::page(const drawCtx& dc, int w) const {
   out.emplace_back();
   const std::string held = "It holds " + plural(nuvrel.Threads, "thread", "threads") + ".";
   std::string says;
-  if (nuvrel.Threads > 0 && isSysop(dc.unmigrated())) {
+  if (nuvrel.Threads > 0 && isSysop(m)) {
     says = held + " They move to the district's general area, and the move is recorded in the public mod log. "
                   "Subscriptions to the nuvrel and mutes of it are removed.";
   } else if (nuvrel.Threads > 0) {

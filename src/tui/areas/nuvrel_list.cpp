@@ -217,7 +217,7 @@ lines nuvrelList::detail(const drawCtx& dc, int w, int h) {
                                         ". A subscription is for the whole nuvrel, everywhere.",
                                     w, th.Dim));
   }
-  if (canManageNuvrels(dc.unmigrated(), district)) {
+  if (canManageNuvrels(dc.m, district)) {
     vecutil::Append(out, wrapStyled("You can manage this district's nuvrels: press a.", w, th.Dim));
   }
   return fillLines(std::move(out), h);

@@ -102,7 +102,7 @@ bool nuvrelSubsOpen(const Model& m, const std::string& district, const std::stri
   return r == nullptr || r->SubsOpen;
 }
 
-std::vector<nuvrelChoice> nuvrelChoices(Model& m, const std::string& district) {
+std::vector<nuvrelChoice> nuvrelChoices(const Model& m, const std::string& district) {
   std::vector<nuvrelChoice> out{{"", "(all nuvrels)"}, {"none", "general"}};
   if (const auto* rows = nuvrelsKnown(m, district)) {
     for (const nuvrelRow& r : *rows) out.push_back({r.Slug, r.Title});
@@ -115,7 +115,7 @@ const districtRow* districtOf(const Model& m, const std::string& slug) {
   return it == m.districts.end() ? nullptr : &*it;
 }
 
-bool canManageNuvrels(Model& m, const std::string& district) {
+bool canManageNuvrels(const Model& m, const std::string& district) {
   if (isSysop(m)) return true;
   if (const districtRow* d = districtOf(m, district); d && !d->Steward.empty() && isMe(m, d->Steward)) return true;
   if (!m.areas) return false;

@@ -35,8 +35,9 @@ std::pair<std::string, std::string> listPlace(const threadList* list) {
   return {l.slug, l.nuvrel};
 }
 
-std::pair<std::string, std::string> treeOrFeedPlace(Model& m, const homePanes& hp) {
-  if (homeFocus(m, hp) == 0) {
+std::pair<std::string, std::string> treeOrFeedPlace(const Model& m, const homePanes& hp) {
+  // The tree has the keys only in the wide layout, whatever the rail could take.
+  if (m.geo.homeWide && homeFocusChosen(hp) == 0) {
     auto r = homeTreeSelected(m, hp);
     if (r && (r->kind == treeNuvrel || r->kind == treeSubnuvrel || r->kind == treeMore)) {
       return {r->district, r->nuvrel};
@@ -48,18 +49,18 @@ std::pair<std::string, std::string> treeOrFeedPlace(Model& m, const homePanes& h
 
 const std::string placeRefusal = "Open a nuvrel (its list, or select it on Nuvrels or in the directory) first.";
 
-std::string hereRefusal(Model& m) {
+std::string hereRefusal(const Model& m) {
   auto [d, n] = hereNuvrel(m);
   return d.empty() || n.empty() ? placeRefusal : "";
 }
 
 // The subnuvrel of the thread list on top, or "".
-std::string topSubnuvrel(Model& m) {
+std::string topSubnuvrel(const Model& m) {
   const threadList* l = asList(&top(m));
   return l != nullptr && inSubnuvrel(*l) ? scopeOf(*l).subnuvrel : "";
 }
 
-std::string manageRefusal(Model& m) {
+std::string manageRefusal(const Model& m) {
   std::string slug = topSubnuvrel(m);
   if (slug.empty()) return "Open a subnuvrel's list first.";
   return stewardsSub(m, slug) ? "" : "Only its steward and staff can manage it.";
@@ -67,20 +68,20 @@ std::string manageRefusal(Model& m) {
 
 }  // namespace
 
-std::pair<std::string, std::string> hereNuvrel(Model& m) {
+std::pair<std::string, std::string> hereNuvrel(const Model& m) {
   if (m.reader && m.focus == paneReader && !readerConv(*m.reader)) {
     const threadRow& h = readerHead(*m.reader);
     return {h.DistrictKey, h.NuvrelKey};
   }
-  screen& s = top(m);
+  const screen& s = top(m);
   if (const threadList* l = asList(&s)) return listPlace(l);
-  if (homePanes* hp = homePanesOnTop(m)) return treeOrFeedPlace(m, *hp);
-  if (auto* nl = dynamic_cast<nuvrelList*>(&s)) {
+  if (const homePanes* hp = homePanesOnTop(m)) return treeOrFeedPlace(m, *hp);
+  if (const auto* nl = dynamic_cast<const nuvrelList*>(&s)) {
     auto r = nl->selected(m);
     if (r && r->kind == nuvrelOne) return {nl->district, r->slug};
     return {};
   }
-  if (auto* sl = dynamic_cast<subnuvrelList*>(&s)) return {sl->district, sl->nuvrel};
+  if (const auto* sl = dynamic_cast<const subnuvrelList*>(&s)) return {sl->district, sl->nuvrel};
   return {};
 }
 
@@ -133,7 +134,7 @@ std::string paletteSubnuvrelTerm(std::string_view input) {
 
 term::Cmd paletteFind(Model& m, std::string_view input) { return findSubnuvrels(m, paletteSubnuvrelTerm(input)); }
 
-std::vector<paletteCmd> foundSubnuvrelCmds(Model& m, std::string_view text) {
+std::vector<paletteCmd> foundSubnuvrelCmds(const Model& m, std::string_view text) {
   std::string term = paletteSubnuvrelTerm(text);
   std::vector<paletteCmd> out;
   if (term.empty()) return out;

@@ -17,7 +17,7 @@ class Model;
 
 // The district and nuvrel the member is at: the focused thread, else the top screen; both empty
 // when none.
-std::pair<std::string, std::string> hereNuvrel(Model& m);
+std::pair<std::string, std::string> hereNuvrel(const Model& m);
 // "subnuvrels", "new subnuvrel", "manage subnuvrel", then one go-to per subnuvrel held by the
 // subscriptions and the trees, each slug once.
 std::vector<paletteCmd> subnuvrelCommands(Model& m);
@@ -28,6 +28,6 @@ std::string paletteSubnuvrelTerm(std::string_view input);
 // The debounced search the palette's input asks for.
 term::Cmd paletteFind(Model& m, std::string_view input);
 // Commands for the subnuvrels the find-as-you-type search found for the text.
-std::vector<paletteCmd> foundSubnuvrelCmds(Model& m, std::string_view text);
+std::vector<paletteCmd> foundSubnuvrelCmds(const Model& m, std::string_view text);
 
 }  // namespace nuvrel::tui

@@ -34,7 +34,7 @@ std::shared_ptr<overlay> newNuvrelPicker(std::shared_ptr<threadList> list) {
   return std::make_shared<nuvrelPicker>(std::move(list));
 }
 
-void nuvrelPicker::open(Model& m) {
+void nuvrelPicker::open(const Model& m) {
   if (opened) return;
   opened = true;
   auto c = nuvrelChoices(m, scopeOf(*tl).slug);
@@ -72,8 +72,8 @@ term::Cmd nuvrelPicker::update(Model& m, const term::Msg& msg) {
 
 lines nuvrelPicker::view(const drawCtx& dc, int w, int h) {
   const Model& m = dc.m;
-  open(dc.unmigrated());
-  auto c = nuvrelChoices(dc.unmigrated(), scopeOf(*tl).slug);
+  open(m);
+  auto c = nuvrelChoices(m, scopeOf(*tl).slug);
   const Theme& th = modelTheme(m);
   lines out{textLine(w, "Pick a nuvrel of " + scopeOf(*tl).title, th.Primary), blank(w)};
   if (!zst(m, scopeOf(*tl).slug).loaded) out.push_back(textLine(w, waitingLine(m, scopeOf(*tl).slug), th.Dim));

@@ -166,7 +166,8 @@ class nuvrelPicker : public overlay, public overlayWheeler, public overlayClicke
   bool opened = false;
 
  private:
-  void open(Model& m);
+  // Puts the cursor on the list's own choice, once: on the first key or drawing.
+  void open(const Model& m);
   // Body lines above the first choice: the title, a blank, and the status line until loaded.
   int top(Model& m) const;
 };

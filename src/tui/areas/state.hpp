@@ -83,7 +83,7 @@ areaState& areasOf(Model& m);
 const areaState& areasOf(const Model& m);
 // The first loaded row of that slug.
 std::optional<nuvrelRow> nuvrelRowOf(const Model& m, const std::string& district, const std::string& nuvrel);
-std::vector<nuvrelChoice> nuvrelChoices(Model& m, const std::string& district);
+std::vector<nuvrelChoice> nuvrelChoices(const Model& m, const std::string& district);
 // What the manage key and command say to anyone else.
 inline constexpr std::string_view kNuvrelsStaffOnly = "Only staff can manage a district's nuvrels.";
 

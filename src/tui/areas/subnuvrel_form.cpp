@@ -188,7 +188,7 @@ void subnuvrelForm::step(int dlt) {
   at = ((std::clamp(at, 0, n - 1) + dlt) % n + n) % n;
 }
 
-void subnuvrelForm::applyLimits(Model& m) {
+void subnuvrelForm::applyLimits(const Model& m) {
   titleEd.max = m.limits.TitleMax;
   blurbEd.max = m.limits.BlurbMax;
 }
@@ -348,8 +348,7 @@ term::Cmd subnuvrelForm::send(Model& m, subOp op) {
 }
 
 lines subnuvrelForm::view(const drawCtx& dc, int width, int h) {
-  // The form still settles its limits as it draws.
-  Model& m = dc.unmigrated();
+  const Model& m = dc.m;
   const int w = formWidth(width);
   applyLimits(m);
   hit.clear();
@@ -362,7 +361,7 @@ lines subnuvrelForm::view(const drawCtx& dc, int width, int h) {
   }
 }
 
-lines subnuvrelForm::similarPage(Model& m, int w, int h) const {
+lines subnuvrelForm::similarPage(const Model& m, int w, int h) const {
   const Theme& th = modelTheme(m);
   lines out;
   add(out, wrapStyled("These already exist:", w, th.Primary));
@@ -372,7 +371,7 @@ lines subnuvrelForm::similarPage(Model& m, int w, int h) const {
   return questionPage(std::move(out), "Create s/" + cleanTag(slug()) + " anyway? y/n", w, h, th);
 }
 
-lines subnuvrelForm::startPage(Model& m, int w, int h) const {
+lines subnuvrelForm::startPage(const Model& m, int w, int h) const {
   const Theme& th = modelTheme(m);
   const std::string s = "s/" + cleanTag(slug());
   lines out;
@@ -389,7 +388,7 @@ lines subnuvrelForm::startPage(Model& m, int w, int h) const {
   return questionPage(std::move(out), "Start " + s + "? y/n", w, h, th);
 }
 
-lines subnuvrelForm::deletePage(Model& m, int w, int h) const {
+lines subnuvrelForm::deletePage(const Model& m, int w, int h) const {
   const Theme& th = modelTheme(m);
   const std::string dd = "s/" + cleanTag(d.Slug);
   lines out;
@@ -401,7 +400,7 @@ lines subnuvrelForm::deletePage(Model& m, int w, int h) const {
   return questionPage(std::move(out), "Delete " + dd + "? y/n", w, h, th);
 }
 
-lines subnuvrelForm::formPage(Model& m, int w, int h) {
+lines subnuvrelForm::formPage(const Model& m, int w, int h) {
   lines out;
   formHead(m, out, w);
   formFields(m, out, w, h);
@@ -409,7 +408,7 @@ lines subnuvrelForm::formPage(Model& m, int w, int h) {
   return fillLines(std::move(out), h);
 }
 
-void subnuvrelForm::formHead(Model& m, lines& out, int w) const {
+void subnuvrelForm::formHead(const Model& m, lines& out, int w) const {
   const Theme& th = modelTheme(m);
   if (mode == subManaging) {
     out.push_back(textLine(w, "Manage s/" + cleanTag(d.Slug) + " · " + place, th.Primary));
@@ -428,7 +427,7 @@ void subnuvrelForm::formHead(Model& m, lines& out, int w) const {
   }
 }
 
-void subnuvrelForm::formFields(Model& m, lines& out, int w, int h) {
+void subnuvrelForm::formFields(const Model& m, lines& out, int w, int h) {
   const Theme& th = modelTheme(m);
   const int mw = std::max(w - 2, 2);
   for (int f : order) {
@@ -448,7 +447,7 @@ void subnuvrelForm::formFields(Model& m, lines& out, int w, int h) {
   }
 }
 
-void subnuvrelForm::formFoot(Model& m, lines& out, int w, int h) {
+void subnuvrelForm::formFoot(const Model& m, lines& out, int w, int h) {
   const Theme& th = modelTheme(m);
   const term::Style& goStyle =
       cur() == subGo ? th.Selected : (mode == subNew && !mayStartSubnuvrel(m)) ? th.Dim : th.Accent;

@@ -44,7 +44,7 @@ class subnuvrelForm : public overlay, public named, public busyForm, public text
   void askDelete();
   term::Cmd send(Model& m, subOp op);
   // The board's title and blurb limits, again: they may change while the form is open.
-  void applyLimits(Model& m);
+  void applyLimits(const Model& m);
   void focus(int field);
   void step(int d);
 
@@ -67,14 +67,14 @@ class subnuvrelForm : public overlay, public named, public busyForm, public text
  private:
   editor* field(int f);
   // The three question pages, and the form itself.
-  lines similarPage(Model& m, int w, int h) const;
-  lines startPage(Model& m, int w, int h) const;
-  lines deletePage(Model& m, int w, int h) const;
-  lines formPage(Model& m, int w, int h);
+  lines similarPage(const Model& m, int w, int h) const;
+  lines startPage(const Model& m, int w, int h) const;
+  lines deletePage(const Model& m, int w, int h) const;
+  lines formPage(const Model& m, int w, int h);
   // The form's parts: its head, its fields, its buttons and the line under them.
-  void formHead(Model& m, lines& out, int w) const;
-  void formFields(Model& m, lines& out, int w, int h);
-  void formFoot(Model& m, lines& out, int w, int h);
+  void formHead(const Model& m, lines& out, int w) const;
+  void formFields(const Model& m, lines& out, int w, int h);
+  void formFoot(const Model& m, lines& out, int w, int h);
 };
 
 // The answer of one request of the form, with where the form was: an abandoned form's write is

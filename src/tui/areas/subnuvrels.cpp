@@ -181,7 +181,7 @@ bool subManage(const Model& m, const std::string& slug) {
   return it != m.areas->subDetails.end() && it->second.loaded && it->second.d.CanManage;
 }
 
-bool stewardsSub(Model& m, const std::string& slug) {
+bool stewardsSub(const Model& m, const std::string& slug) {
   const areaState& a = areasOf(m);
   if (auto d = a.subDetails.find(slug); d != a.subDetails.end() && d->second.loaded) return d->second.d.CanManage;
   return a.subElig && std::ranges::find(a.subElig->Stewarding, slug) != a.subElig->Stewarding.end();

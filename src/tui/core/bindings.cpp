@@ -306,7 +306,7 @@ bool gotoOffered(const Model& m, const gotoKey& g) {
   return it == gotoOffers().end() || it->second(m);
 }
 
-std::vector<gotoKey> gotoList(Model& m) {
+std::vector<gotoKey> gotoList(const Model& m) {
   std::vector<gotoKey> plain, radio;
   for (const auto& g : gotoKeys()) {
     if (gotoOffered(m, g)) (g.Radio ? radio : plain).push_back(g);

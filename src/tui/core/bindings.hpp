@@ -101,6 +101,6 @@ std::vector<gotoKey> gotoFor(bool sysop);
 void registerGotoOffer(std::string letter, bool (*offered)(const Model&));
 bool gotoOffered(const Model& m, const gotoKey& g);
 // The go-to rows offered now, for the footer while "g" waits: the first two, the Radio rows, the rest.
-std::vector<gotoKey> gotoList(Model& m);
+std::vector<gotoKey> gotoList(const Model& m);
 
 }  // namespace nuvrel::tui

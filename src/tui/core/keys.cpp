@@ -135,7 +135,7 @@ std::optional<term::Cmd> guardInput(Model& m, const term::Msg& msg) {
 
 void registerKeyGate(keyID id, helpCtx where, bool (*when)(const Model&)) { keyGates()[id].push_back({where, when}); }
 
-bool gated(Model& m, keyID id, helpCtx c) {
+bool gated(const Model& m, keyID id, helpCtx c) {
   auto it = keyGates().find(id);
   if (it == keyGates().end()) return true;
   return std::ranges::any_of(it->second,
@@ -154,6 +154,11 @@ void registerGotoGate(std::string letter, gotoGate gate) { gotoGates()[std::move
 std::shared_ptr<screen>& gotoSlot(Model& m, std::string_view letter) { return m.gotoScr[std::string(letter)]; }
 
 screen* gotoHeld(Model& m, std::string_view letter) {
+  auto it = m.gotoScr.find(std::string(letter));
+  return it == m.gotoScr.end() ? nullptr : it->second.get();
+}
+
+const screen* gotoHeld(const Model& m, std::string_view letter) {
   auto it = m.gotoScr.find(std::string(letter));
   return it == m.gotoScr.end() ? nullptr : it->second.get();
 }
@@ -184,15 +189,15 @@ term::Cmd back(Model& m) {
   return pop(m);
 }
 
-helpCtx context(Model& m) {
+helpCtx context(const Model& m) {
   if (m.focus == paneReader && m.reader) return m.reader.ability()->isConversation() ? ctxConversation : ctxReader;
-  screen& s = top(m);
-  if (auto* t = ability<contextTeller>(&s)) return t->helpContext();
+  const screen& s = top(m);
+  if (const auto* t = ability<const contextTeller>(&s)) return t->helpContext();
   auto it = contexts().find(typeid(s));
   return it == contexts().end() ? ctxHome : it->second;
 }
 
-std::string keyRefusal(Model& m, keyID id) {
+std::string keyRefusal(const Model& m, keyID id) {
   const binding* b = bindingByID(id);
   if (!b || b->acts(context(m))) return {};
   switch (id) {

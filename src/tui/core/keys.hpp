@@ -26,9 +26,9 @@ term::Cmd dispatch(Model& m, const binding& b, const term::Key& k);
 // The go-to action of one letter; other letters do nothing.
 term::Cmd runGoto(Model& m, std::string_view key);
 // The one context bit that applies now.
-helpCtx context(Model& m);
+helpCtx context(const Model& m);
 // Why the key does not work here; empty when it does.
-std::string keyRefusal(Model& m, keyID id);
+std::string keyRefusal(const Model& m, keyID id);
 // Whether n starts a thread in the context (elsewhere it does something else).
 bool nStartsThread(helpCtx c);
 // The esc binding: gives up a stuck form, closes the overlay, leaves the reader, or pops.
@@ -54,7 +54,7 @@ class contextTeller {
 class nuvrelSwitcher {
  public:
   virtual ~nuvrelSwitcher() = default;
-  virtual bool hasNuvrels(Model& m) const = 0;
+  virtual bool hasNuvrels(const Model& m) const = 0;
 };
 
 // Feature folders name the context of their screen types, and the screens the go-to letters open
@@ -72,6 +72,7 @@ term::Cmd openGotoScreen(Model& m, std::string_view letter);
 // The model's slot for the letter's screen, and what it holds (nullptr for nothing).
 std::shared_ptr<screen>& gotoSlot(Model& m, std::string_view letter);
 screen* gotoHeld(Model& m, std::string_view letter);
+const screen* gotoHeld(const Model& m, std::string_view letter);
 // The letter's screen of type T, made empty when the slot holds none.
 template <class T>
 std::shared_ptr<T> heldOrNew(Model& m, std::string_view letter) {
@@ -88,7 +89,7 @@ std::shared_ptr<T> heldOrNew(Model& m, std::string_view letter) {
 // when: always). A key with gates does nothing unless one passes; a key without any always passes.
 void registerKeyGate(keyID id, helpCtx where, bool (*when)(const Model&) = nullptr);
 // Whether the key acts in the context by its gates; false: the press does nothing.
-bool gated(Model& m, keyID id, helpCtx c);
+bool gated(const Model& m, keyID id, helpCtx c);
 // A feature takes a key before the screen does (after the gates, before the refusals): a command
 // when it took the press. Takers of one key are asked in the order they were registered.
 using keyTaker = std::optional<term::Cmd> (*)(Model&, helpCtx);

@@ -123,7 +123,7 @@ std::string normalise(std::string_view text) {
   return out;
 }
 
-std::vector<paletteCmd> palette::matches(Model& m) const {
+std::vector<paletteCmd> palette::matches(const Model& m) const {
   std::string text = normalise(input);
   auto named = [&](const std::string& n) {
     return std::ranges::any_of(cmds, [&](const paletteCmd& c) { return c.name == n; });
@@ -154,7 +154,7 @@ void palette::addText(std::string_view text) {
   if (addFilterText(input, text, maxPasteBytes, maxInputChars)) cursor = offset = 0;
 }
 
-std::string cmdRefusal(const paletteCmd& c, Model& m) {
+std::string cmdRefusal(const paletteCmd& c, const Model& m) {
   if (c.applies) return c.applies(m);
   if (c.key != 0) return keyRefusal(m, static_cast<keyID>(c.key));
   return {};
@@ -218,16 +218,14 @@ term::Cmd palette::update(Model& m, const term::Msg& msg) {
 lines palette::view(const drawCtx& dc, int w, int h) {
   const Model& m = dc.m;
   const Theme& th = modelTheme(m);
-  // The commands' refusals still read the model as the keys do.
-  Model& writable = dc.unmigrated();
-  auto found = matches(writable);
+  auto found = matches(m);
   cursor = clampCursor(cursor, found.size());
   // The selected command's note stands whole at the foot, on as many lines as it needs: the list
   // gives up its rows to it.
   lines note;
   if (h > 1 && !found.empty()) {
     const auto& c = found[static_cast<size_t>(cursor)];
-    const std::string r = cmdRefusal(c, writable);
+    const std::string r = cmdRefusal(c, m);
     note = wrapStyled(r.empty() ? c.note : r, w, th.Dim);
     if (static_cast<int>(note.size()) > h - 1) note.resize(static_cast<size_t>(h - 1));
   }
@@ -240,7 +238,7 @@ lines palette::view(const drawCtx& dc, int w, int h) {
   }
   for (int i = offset; i < offset + fit && i < static_cast<int>(found.size()); ++i) {
     const auto& c = found[static_cast<size_t>(i)];
-    const term::Style& name = cmdRefusal(c, writable).empty() ? th.Text : th.Dim;
+    const term::Style& name = cmdRefusal(c, m).empty() ? th.Text : th.Dim;
     out.push_back(row(w, i == cursor, {plain(i == cursor ? "> " : "  "), styled(c.name, name)}, {}, th.Selected));
   }
   out.resize(static_cast<size_t>(std::max(h - std::max(static_cast<int>(note.size()), 1), 0)), blank(w));

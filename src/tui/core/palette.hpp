@@ -22,7 +22,7 @@ struct paletteCmd {
   std::string name{};  // lower case, single blanks
   std::string note{};
   int key = 0;  // a keyID, 0 for none
-  std::function<std::string(Model&)> applies{};  // why it cannot run now; empty: it can
+  std::function<std::string(const Model&)> applies{};  // why it cannot run now; empty: it can
   std::function<term::Cmd(Model&)> run{};        // none: press the binding of key
 };
 
@@ -38,7 +38,7 @@ void registerCommands(paletteSection section, commandProvider p);
 // Commands made from the typed text itself ("s/<slug>"), offered first; and commands found for the
 // typed text (a search as the member types), offered with the matches inside a name. At start.
 using typedCommand = std::optional<paletteCmd> (*)(std::string_view text);
-using foundCommands = std::vector<paletteCmd> (*)(Model& m, std::string_view text);
+using foundCommands = std::vector<paletteCmd> (*)(const Model& m, std::string_view text);
 void registerTypedCommands(typedCommand typed, foundCommands found);
 // Runs whenever the palette's input changes while it is the overlay: a search that fills what
 // foundCommands offers later; and with an empty input as the palette closes, so that it drops what
@@ -59,7 +59,7 @@ class palette : public overlay, public textFocuser, public overlayWheeler, publi
   std::optional<tui::hoverArea> hoverArea(Model& m, int x, int y, int width, int height) override;
 
   // The commands that match the input, best first.
-  std::vector<paletteCmd> matches(Model& m) const;
+  std::vector<paletteCmd> matches(const Model& m) const;
   // Appends typed or pasted text; a text that would pass 60 characters is refused whole.
   void addText(std::string_view text);
   // The searches the input asks for, when it changed since `was` and this is the overlay.
@@ -77,7 +77,7 @@ class palette : public overlay, public textFocuser, public overlayWheeler, publi
 // The base commands, then every provider's, for the model as it is now.
 std::shared_ptr<palette> newPalette(Model& m);
 // Why the command cannot run now, or nothing.
-std::string cmdRefusal(const paletteCmd& c, Model& m);
+std::string cmdRefusal(const paletteCmd& c, const Model& m);
 // Runs the command: its own run, else the press of its binding.
 term::Cmd doCmd(const paletteCmd& c, Model& m);
 // The press a binding's first key makes: that character when it is one, else an empty press.

@@ -9,7 +9,7 @@ namespace nuvrel::tui {
 paletteCmd gotoCmd(std::string name, std::string note, std::string letter) {
   return {std::move(name), std::move(note), 0, {}, [l = std::move(letter)](Model& m) { return runGoto(m, l); }};
 }
-paletteCmd keyCmd(std::string name, std::string note, keyID k, std::function<std::string(Model&)> applies) {
+paletteCmd keyCmd(std::string name, std::string note, keyID k, std::function<std::string(const Model&)> applies) {
   return {std::move(name), std::move(note), k, std::move(applies), {}};
 }
 
@@ -36,17 +36,17 @@ const std::vector<paletteCmd>& baseCommands() {
   return cmds;
 }
 
-std::string nuvrelRefusal(Model& m) {
+std::string nuvrelRefusal(const Model& m) {
   if (!keyRefusal(m, keyNuvrel).empty()) return "Open a district's thread list to switch nuvrels.";
-  auto* l = ability<nuvrelSwitcher>(&top(m));
+  const auto* l = ability<const nuvrelSwitcher>(&top(m));
   if (!l || l->hasNuvrels(m)) return {};
   return "This district has no nuvrels.";
 }
 
-std::function<std::string(Model&)> subscribeRefusal(bool want) {
-  return [want](Model& m) -> std::string {
+std::function<std::string(const Model&)> subscribeRefusal(bool want) {
+  return [want](const Model& m) -> std::string {
     if (auto r = keyRefusal(m, keySubscribe); !r.empty()) return r;
-    auto* s = ability<subscribeTarget>(&top(m));
+    const auto* s = ability<const subscribeTarget>(&top(m));
     if (!s) return "Open Browse to subscribe to a district.";
     subTarget t = s->selectedTarget(m);
     if (!t.refusal.empty()) return t.refusal;

@@ -17,7 +17,7 @@ class Model;
 class subscribeTarget {
  public:
   virtual ~subscribeTarget() = default;
-  virtual subTarget selectedTarget(Model& m) = 0;
+  virtual subTarget selectedTarget(const Model& m) const = 0;
 };
 
 // The fifteen base commands, always first.
@@ -25,10 +25,10 @@ const std::vector<paletteCmd>& baseCommands();
 // A command that runs the go-to letter.
 paletteCmd gotoCmd(std::string name, std::string note, std::string letter);
 // A command that presses the binding of the key.
-paletteCmd keyCmd(std::string name, std::string note, keyID k, std::function<std::string(Model&)> applies = {});
+paletteCmd keyCmd(std::string name, std::string note, keyID k, std::function<std::string(const Model&)> applies = {});
 
-std::string nuvrelRefusal(Model& m);
+std::string nuvrelRefusal(const Model& m);
 // The refusal of subscribing (want) or unsubscribing.
-std::function<std::string(Model&)> subscribeRefusal(bool want);
+std::function<std::string(const Model&)> subscribeRefusal(bool want);
 
 }  // namespace nuvrel::tui

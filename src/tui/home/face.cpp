@@ -8,12 +8,13 @@
 namespace nuvrel::tui {
 
 homePanes* homePanesOnTop(Model& m) { return dynamic_cast<homePanes*>(&top(m)); }
+const homePanes* homePanesOnTop(const Model& m) { return dynamic_cast<const homePanes*>(&top(m)); }
 
 int homeFocus(Model& m, const homePanes& hp) { return hp.focus(m); }
 
 int homeFocusChosen(const homePanes& hp) { return hp.foc; }
 
-std::optional<treeRow> homeTreeSelected(Model& m, const homePanes& hp) { return hp.tree.selected(m); }
+std::optional<treeRow> homeTreeSelected(const Model& m, const homePanes& hp) { return hp.tree.selected(m); }
 
 std::shared_ptr<threadList> homeFeedShown(const homePanes& hp) { return hp.cur(); }
 

@@ -74,13 +74,14 @@ struct treeRow {
 
 // The Home panes when they are the top screen, else none; the functions below read them.
 homePanes* homePanesOnTop(Model& m);
+const homePanes* homePanesOnTop(const Model& m);
 // The pane whose keys count: 0 the tree, 1 the feed pane, 2 the info rail; the feed outside the
 // wide layout.
 int homeFocus(Model& m, const homePanes& hp);
 // The pane last moved to, as above, kept while a narrower layout gives the keys to the feed.
 int homeFocusChosen(const homePanes& hp);
 // The tree's row at the cursor, whichever pane has the keys.
-std::optional<treeRow> homeTreeSelected(Model& m, const homePanes& hp);
+std::optional<treeRow> homeTreeSelected(const Model& m, const homePanes& hp);
 // The thread list the feed shows: the open node's while it is shown, else the option's; none on
 // the Social feed.
 std::shared_ptr<threadList> homeFeedShown(const homePanes& hp);
@@ -197,13 +198,13 @@ std::vector<paletteCmd> placeCommands(Model& m);
 
 // The place field of the new-thread form, for threads of place-scoped districts.
 // A new thread opened on a thread list of a place-scoped district.
-bool placeScoped(const composer& c, Model& m);
+bool placeScoped(const composer& c, const Model& m);
 // The place the thread is posted at: the chosen valid one while the form has the field, else empty.
 std::string placePath(const composer& c);
 // "no place (shows only under Everywhere)", or the place's short name.
-std::string placeName(composer& c, Model& m);
+std::string placeName(composer& c, const Model& m);
 // The one-line field: marker, "Place" and the place's name.
-std::string placeLine(composer& c, Model& m, int width);
+std::string placeLine(composer& c, const Model& m, int width);
 // Puts the place picker in the composer's overlay slot, at the level above the place.
 term::Cmd openPlaceField(composer& c, Model& m);
 // The district's place picker at its top level in the overlay slot; pick gets the chosen path ("" for

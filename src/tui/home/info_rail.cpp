@@ -128,7 +128,7 @@ std::vector<infoRow> infoInviteRow(const drawCtx& dc, int w) {
 
 std::vector<infoRow> infoNewThreadRow(const drawCtx& dc, int w) {
   const Model& m = dc.m;
-  if (!nStartsThread(context(dc.unmigrated()))) return {};
+  if (!nStartsThread(context(dc.m))) return {};
   return {{textLine(w, "New thread · n", modelTheme(m).Accent), infoNewThread}};
 }
 

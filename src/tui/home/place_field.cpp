@@ -13,7 +13,7 @@
 
 namespace nuvrel::tui {
 
-bool placeScoped(const composer& c, Model& m) {
+bool placeScoped(const composer& c, const Model& m) {
   if (modeOf(c) != modeThread || !fromList(c)) return false;
   const districtRow* d = districtOf(m, composerDistrict(c));
   return d != nullptr && d->PlaceScoped;
@@ -24,14 +24,14 @@ std::string placePath(const composer& c) {
   return composerPlace(c);
 }
 
-std::string placeName(composer& c, Model& m) {
+std::string placeName(composer& c, const Model& m) {
   const std::string& place = composerPlace(c);
   if (place.empty()) return "no place (shows only under Everywhere)";
   if (composerPlaceTrail(c).empty()) setComposerPlace(c, place, placeTrailOf(m, place));
   return placeShortOf(composerPlaceTrail(c));
 }
 
-std::string placeLine(composer& c, Model& m, int width) {
+std::string placeLine(composer& c, const Model& m, int width) {
   const Theme& th = modelTheme(m);
   return fieldRow(m, width, focusedField(c) == fieldPlace, false, "Place", placeName(c, m),
                   composerPlace(c).empty() ? th.Dim : th.Accent, 1);

@@ -146,7 +146,7 @@ std::vector<treeRow> homeTree::rows(const Model& m) const {
   return out;
 }
 
-std::optional<treeRow> homeTree::selected(Model& m) const {
+std::optional<treeRow> homeTree::selected(const Model& m) const {
   auto rs = rows(m);
   if (cursor < 0 || cursor >= static_cast<int>(rs.size())) return std::nullopt;
   return rs[static_cast<size_t>(cursor)];

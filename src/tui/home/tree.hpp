@@ -21,7 +21,7 @@ class homeTree {
  public:
   std::vector<treeRow> rows(const Model& m) const;
   // The row at the cursor; none when the cursor is outside the rows.
-  std::optional<treeRow> selected(Model& m) const;
+  std::optional<treeRow> selected(const Model& m) const;
   void sync(Model& m, int fitRows);
   // Cursor keys; false for any other key.
   bool move(Model& m, keyID id);

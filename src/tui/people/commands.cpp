@@ -11,7 +11,7 @@
 namespace nuvrel::tui {
 
 std::vector<paletteCmd> phase3Commands(Model&) {
-  auto dmRefusal = [](Model& m) -> std::string {
+  auto dmRefusal = [](const Model& m) -> std::string {
     helpCtx c = context(m);
     return c == ctxMail || c == ctxConversation || c == ctxWho ? "" : "Open Mail to write a message.";
   };

@@ -12,13 +12,13 @@
 
 namespace nuvrel::tui {
 
-bool agentsOffered(Model& m, const std::string& district) {
+bool agentsOffered(const Model& m, const std::string& district) {
   if (!answersOn(m)) return false;
   const districtRow* d = districtOf(m, district);
   return d == nullptr || d->AgentPolicy != "none";
 }
 
-std::string agentsLine(const composer& c, Model& m, int width) {
+std::string agentsLine(const composer& c, const Model& m, int width) {
   const Theme& th = modelTheme(m);
   const bool focused = focusedField(c) == fieldAgents;
   std::vector<seg> left{focused ? styled(">", th.Accent) : plain(" "), plain(" "),

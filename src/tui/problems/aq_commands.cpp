@@ -20,7 +20,7 @@ std::vector<paletteCmd> aqCommands(Model& m) {
       {.name = "mark helped",
        .note = "The asker: mark or unmark the selected answer or reply as one that helped.",
        .key = keyHelped,
-       .applies = [](Model& mm) -> std::string {
+       .applies = [](const Model& mm) -> std::string {
          if (readerState* r = threadInFocus(mm)) return helpedRefusal(*r, mm);
          return "Open a question and select an answer or a reply.";
        }},

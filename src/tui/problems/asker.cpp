@@ -47,7 +47,7 @@ term::Cmd questionWrite(Model& m, int64_t thread, std::string verb, bool helped,
 
 }  // namespace
 
-readerState* threadInFocus(Model& m) {
+readerState* threadInFocus(const Model& m) {
   if (!m.reader || m.focus != paneReader || readerConv(*m.reader) != nullptr) return nullptr;
   return m.reader.get();
 }
@@ -56,7 +56,7 @@ bool creditOn(const Model& m) {
   return answersOn(m) && dynamic_cast<client::creditor*>(m.d.API.get()) != nullptr;
 }
 
-std::string openRefusal(Model& m) {
+std::string openRefusal(const Model& m) {
   if (!answersOn(m)) return "Agents answering questions is not turned on on this board.";
   readerState* r = threadInFocus(m);
   if (r == nullptr) return "Open a thread of yours first.";
@@ -96,7 +96,7 @@ term::Cmd cmdOpenQuestion(Model& m, int64_t threadID) {
                    {});
 }
 
-std::string helpedRefusal(const readerState& r, Model& m) {
+std::string helpedRefusal(const readerState& r, const Model& m) {
   const Box<aqState>& aq = readerAQ(r);
   if (!aq || !aq->full) return "Only a question's answers and replies can be marked as helped.";
   if (!aq->full->asker) return "Only the member who asked can mark what helped.";

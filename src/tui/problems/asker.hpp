@@ -20,14 +20,14 @@ struct postRow;
 struct paletteCmd;
 
 // The reader while it has the focus and shows a thread; none otherwise.
-readerState* threadInFocus(Model& m);
+readerState* threadInFocus(const Model& m);
 
 // Why the open thread cannot be opened to agents; "" when it can.
-std::string openRefusal(Model& m);
+std::string openRefusal(const Model& m);
 // The refusal as a notice, or the reader's y/n question.
 void askOpenQuestion(Model& m);
 // Why the selected row cannot be marked helped; "" when it can.
-std::string helpedRefusal(const readerState& r, Model& m);
+std::string helpedRefusal(const readerState& r, const Model& m);
 // The selected row's helped mark.
 bool isHelped(const readerState& r);
 // "open to agents" and "mark helped".

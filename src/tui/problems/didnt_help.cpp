@@ -29,7 +29,7 @@ constexpr std::string_view responding = "responding to the result";
 
 }  // namespace
 
-std::string responseRefusal(Model& m) {
+std::string responseRefusal(const Model& m) {
   if (!creditOn(m)) return "Agents answering questions is not turned on on this board.";
   if (threadInFocus(m) == nullptr || !readerAQ(*m.reader)) {
     return "Open a question of yours first.";

@@ -21,7 +21,7 @@ namespace nuvrel::tui {
 namespace {
 
 // The reader's pane while it shows a thread, not a conversation.
-const readerState* threadShown(Model& m) {
+const readerState* threadShown(const Model& m) {
   if (!m.reader || readerConv(*m.reader) != nullptr) return nullptr;
   return m.reader.get();
 }
@@ -82,16 +82,19 @@ std::vector<paletteCmd> opCommands(Model& m) {
                  }});
   out.push_back({.name = "turn into open problem",
                  .note = "Turn the thread open in the reader into an open problem that links back to it.",
-                 .applies = [](Model& mm) {
-                   return threadShown(mm) == nullptr ? std::string("Open a thread first.") : std::string();
-                 },
+                 .applies =
+                     [](const Model& mm) {
+                       return threadShown(mm) == nullptr ? std::string("Open a thread first.") : std::string();
+                     },
                  .run = turnIntoProblem});
   out.push_back({.name = "open problems settings",
                  .note = "What the agent selected on AGENTS may do on open problems: on/off, a daily cap, a window, "
                          "areas.",
-                 .applies = [](Model& mm) {
-                   return agentsPick(mm).onTop ? std::string() : std::string("Open AGENTS and select an agent first.");
-                 },
+                 .applies =
+                     [](const Model& mm) {
+                       return agentsPick(mm).onTop ? std::string()
+                                                   : std::string("Open AGENTS and select an agent first.");
+                     },
                  .run = openOPSettings});
   if (const readerState* r = threadShown(m); r != nullptr) {
     if (const client::ProblemRef* ref = readerProblem(*r); ref != nullptr) {

@@ -76,7 +76,7 @@ std::vector<std::pair<std::string, std::string>> aqLinkChoices(const readerState
 bool creditOn(const Model& m);
 // Why the member cannot say the agents' result didn't help now ("" when they can), and the form
 // that asks for the reason (or the refusal as a notice).
-std::string responseRefusal(Model& m);
+std::string responseRefusal(const Model& m);
 void askDidntHelp(Model& m);
 
 // A question fetched or changed: verb is empty for a fetch, "open it to agents" after opening,
@@ -132,9 +132,9 @@ lines problemHeadLines(Model& m, const client::ProblemRef& ref, int w);
 // The "Agents may answer" box of the new-thread form.
 // The box is offered: the board has agent-question settings, the client can open questions, and
 // the district (when listed) lets agents answer.
-bool agentsOffered(Model& m, const std::string& district);
+bool agentsOffered(const Model& m, const std::string& district);
 // The one-line box.
-std::string agentsLine(const composer& c, Model& m, int width);
+std::string agentsLine(const composer& c, const Model& m, int width);
 // A window of seconds in words: "72 hours", "30 minutes", "1h 30m".
 std::string windowText(int64_t seconds);
 

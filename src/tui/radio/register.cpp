@@ -20,10 +20,11 @@ namespace {
 std::vector<paletteCmd> radioCommands(Model&) {
   return {
       gotoCmd("radio", "Open the board's radio stations.", "o"),
-      paletteCmd{.name = "stop radio",
-                 .note = "Stop the radio.",
-                 .applies = [](Model& m) { return radioPlaying(m) ? std::string() : "The radio is not playing."; },
-                 .run = [](Model& m) { return runGoto(m, "x"); }},
+      paletteCmd{
+          .name = "stop radio",
+          .note = "Stop the radio.",
+          .applies = [](const Model& m) { return radioPlaying(m) ? std::string() : "The radio is not playing."; },
+          .run = [](Model& m) { return runGoto(m, "x"); }},
   };
 }
 

@@ -135,7 +135,7 @@ int threadList::nuvrelColW(const drawCtx& dc, int w) const {
   if (nuvrelScoped()) {
     shown = std::ranges::any_of(rows, [](const threadRow& r) { return !r.Subnuvrel.empty(); });
   } else if (nuvrel.empty()) {
-    shown = hasNuvrels(dc.unmigrated());
+    shown = hasNuvrels(dc.m);
   }
   return shown ? std::clamp(w / 6, 6, 16) : 0;
 }

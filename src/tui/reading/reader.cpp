@@ -533,7 +533,7 @@ lines readerState::view(const drawCtx& dc, int w, int h, bool) {
   if (sp.full) return fillLines(composerOverlay(*dock).view(dc, w, h), h);
   lines out = hdr;
   vecutil::Append(out, threadView(sp.thread));
-  vecutil::Append(out, dockView(*dock, dc.unmigrated(), w, sp.dock));
+  vecutil::Append(out, dockView(*dock, dc.m, w, sp.dock));
   return out;
 }
 

@@ -80,7 +80,7 @@ bool threadList::nuvrelScoped() const {
   return kind == listDistrict && subnuvrel.empty() && !nuvrel.empty() && nuvrel != "none";
 }
 
-bool threadList::hasNuvrels(Model& m) const {
+bool threadList::hasNuvrels(const Model& m) const {
   if (kind != listDistrict) return false;
   if (!nuvrel.empty()) return true;
   if (const auto* known = nuvrelsKnown(m, slug); known && !known->empty()) return true;

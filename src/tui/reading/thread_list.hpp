@@ -130,7 +130,7 @@ class threadList : public screen,
   term::Cmd pressButton2(Model& m) override;
   int btnRows() const { return kind == listDistrict ? 1 : 0; }
   // nuvrelSwitcher: a district's list narrowed to a nuvrel, or whose district has nuvrels.
-  bool hasNuvrels(Model& m) const override;
+  bool hasNuvrels(const Model& m) const override;
   bool nuvrelScoped() const;
   std::string nuvrelLabel(Model& m) const;
   std::string what() const;

@@ -10,7 +10,7 @@
 
 namespace nuvrel::tui {
 
-std::shared_ptr<client::privacyAPI> privAPI(Model& m) {
+std::shared_ptr<client::privacyAPI> privAPI(const Model& m) {
   return std::dynamic_pointer_cast<client::privacyAPI>(m.d.API);
 }
 
@@ -51,7 +51,7 @@ term::Cmd onPriv(Model& m, const privMsg& msg) {
 }
 
 std::vector<paletteCmd> hideCloseCommands(Model&) {
-  auto needsAPI = [](Model& m) -> std::string { return privAPI(m) ? "" : "Not signed in."; };
+  auto needsAPI = [](const Model& m) -> std::string { return privAPI(m) ? "" : "Not signed in."; };
   std::vector<paletteCmd> out = hideCommands();
   out.push_back({"licensing opt-out", "Opt out of NUVREL licensing your own posts to third parties (terms 14–15).", 0,
                  needsAPI, openLicensing});

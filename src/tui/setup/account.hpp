@@ -83,7 +83,7 @@ class answersLicenceScreen : public accountForm {
 };
 
 // The privacy part of the service interface; none without one that offers it.
-std::shared_ptr<client::privacyAPI> privAPI(Model& m);
+std::shared_ptr<client::privacyAPI> privAPI(const Model& m);
 term::Cmd onPriv(Model& m, const privMsg& msg);
 term::Cmd openLicensing(Model& m);
 term::Cmd openAnswersLicence(Model& m);

@@ -18,16 +18,16 @@ namespace nuvrel::tui {
 
 namespace {
 
-readerPane* shownConversation(Model& m) {
+readerPane* shownConversation(const Model& m) {
   return m.reader && m.reader.ability()->isConversation() ? m.reader.ability() : nullptr;
 }
 
-std::string needsConversation(Model& m) {
+std::string needsConversation(const Model& m) {
   if (!privAPI(m)) return "Not signed in.";
   return shownConversation(m) ? "" : "Open a conversation first.";
 }
 
-std::string unhideRefusal(Model& m) {
+std::string unhideRefusal(const Model& m) {
   if (!privAPI(m)) return "Not signed in.";
   if (!m.reader || m.reader.ability()->isConversation()) return "Open a thread and select your hidden post.";
   auto [p, has] = selectedPost(*m.reader);

@@ -43,7 +43,7 @@ std::vector<paletteCmd> signOutCommands(Model&) {
       "sign out",
       "Sign out of this device: its key is removed from your account and deleted here.",
       0,
-      [](Model& m) -> std::string { return m.d.API ? "" : "Not signed in."; },
+      [](const Model& m) -> std::string { return m.d.API ? "" : "Not signed in."; },
       [](Model& m) -> term::Cmd {
         openSignOut(m, nullptr);
         return {};

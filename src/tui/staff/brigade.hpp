@@ -29,10 +29,10 @@ struct debateTarget {
   client::DebatePlaceInput in{};
   std::string label{};
 };
-std::optional<debateTarget> debatePlaceOf(Model& m, const std::string& district, const std::string& nuvrel,
+std::optional<debateTarget> debatePlaceOf(const Model& m, const std::string& district, const std::string& nuvrel,
                                           const std::string& subnuvrel);
 // The place of the focused reader's thread, else of the district thread list on top.
-std::optional<debateTarget> debatePlaceTarget(Model& m);
+std::optional<debateTarget> debatePlaceTarget(const Model& m);
 
 // The debate chooser's options for the open thread, in the chooser's order.
 std::vector<sysopOpt> debateChoices(Model& m, const readerState& r);

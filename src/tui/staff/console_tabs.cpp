@@ -43,7 +43,7 @@ const Row* atCursor(const sysopScreen& s, sysopTab tab, const std::vector<Row>& 
 
 // "<district title> / <nuvrel title>", the district's title as the model knows it.
 std::string placeOf(const drawCtx& dc, const subnuvrelRow& r) {
-  std::string place = placeText(dc.unmigrated(), r.District, "");
+  std::string place = placeText(dc.m, r.District, "");
   if (!r.NuvrelTitle.empty()) place += " / " + r.NuvrelTitle;
   return place;
 }

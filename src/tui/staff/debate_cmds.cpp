@@ -9,7 +9,7 @@ namespace {
 paletteCmd switchCommand(std::string name, std::string note, bool on) {
   return {.name = std::move(name),
           .note = std::move(note),
-          .applies = [](Model& m) -> std::string {
+          .applies = [](const Model& m) -> std::string {
             return debatePlaceTarget(m) ? std::string{}
                                         : "Open a subnuvrel or a nuvrel (its list or a thread in it) first.";
           },

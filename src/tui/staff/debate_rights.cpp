@@ -27,14 +27,14 @@ bool canSwitchDebate(Model& m, const readerState& r) {
   return row && row->DebateFor.empty();
 }
 
-std::optional<debateTarget> debatePlaceOf(Model& m, const std::string& district, const std::string& nuvrel,
+std::optional<debateTarget> debatePlaceOf(const Model& m, const std::string& district, const std::string& nuvrel,
                                           const std::string& subnuvrel) {
   if (!placeless(subnuvrel)) return debateTarget{.in = {.Subnuvrel = subnuvrel}, .label = subnuvrelCrumb(subnuvrel)};
   if (district.empty() || placeless(nuvrel)) return std::nullopt;
   return debateTarget{.in = {.District = district, .Nuvrel = nuvrel}, .label = placeText(m, district, nuvrel)};
 }
 
-std::optional<debateTarget> debatePlaceTarget(Model& m) {
+std::optional<debateTarget> debatePlaceTarget(const Model& m) {
   if (m.reader && m.focus == paneReader && !readerConv(*m.reader)) {
     const threadRow& h = readerHead(*m.reader);
     return debatePlaceOf(m, h.DistrictKey, h.NuvrelKey, h.SubnuvrelKey);

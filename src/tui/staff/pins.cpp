@@ -28,7 +28,7 @@ constexpr const char* noPinTarget = "Open a thread, or select one in a district'
 constexpr const char* staffPinOnly = "Only staff can pin threads.";
 
 // The district thread list on top, when it is one.
-const threadList* districtListOnTop(Model& m) {
+const threadList* districtListOnTop(const Model& m) {
   const threadList* l = asList(&top(m));
   return l != nullptr && scopeOf(*l).kind == listDistrict ? l : nullptr;
 }
@@ -40,7 +40,7 @@ void markRows(std::vector<threadRow>& rows, int64_t id, bool pinned) {
 }
 
 // Why the palette command cannot run now; empty when it can.
-std::string pinCmdRefusal(Model& m, bool pin) {
+std::string pinCmdRefusal(const Model& m, bool pin) {
   const threadRow* t = pinTarget(m);
   if (t == nullptr) return "Open a thread, or select one in a district's list, first.";
   if (!canPinRow(m, *t)) return staffPinOnly;
@@ -51,7 +51,7 @@ std::string pinCmdRefusal(Model& m, bool pin) {
 
 }  // namespace
 
-const threadRow* pinTarget(Model& m) {
+const threadRow* pinTarget(const Model& m) {
   if (m.reader && m.focus == paneReader) {
     const readerState& r = *m.reader;
     if (readerConv(r) || readerHead(r).ID == 0) return nullptr;
@@ -61,7 +61,7 @@ const threadRow* pinTarget(Model& m) {
   return l != nullptr ? selectedRow(*l) : nullptr;
 }
 
-bool canPinRow(Model& m, const threadRow& r) {
+bool canPinRow(const Model& m, const threadRow& r) {
   if (!r.DistrictKey.empty() && canManageNuvrels(m, r.DistrictKey)) return true;
   if (placeless(r.SubnuvrelKey)) return false;
   return stewardsSub(m, r.SubnuvrelKey);
@@ -147,10 +147,16 @@ void applyPin(Model& m, int64_t id, bool pinned) {
 
 std::vector<paletteCmd> pinCommands(Model&) {
   return {
-      {"pin thread", "Pin the thread to the top of its district, below the threads pinned before it (staff).", keyPin,
-       [](Model& m) { return pinCmdRefusal(m, true); }, {}},
-      {"unpin thread", "Unpin the thread (stewards and staff).", keyPin,
-       [](Model& m) { return pinCmdRefusal(m, false); }, {}},
+      {"pin thread",
+       "Pin the thread to the top of its district, below the threads pinned before it (staff).",
+       keyPin,
+       [](const Model& m) { return pinCmdRefusal(m, true); },
+       {}},
+      {"unpin thread",
+       "Unpin the thread (stewards and staff).",
+       keyPin,
+       [](const Model& m) { return pinCmdRefusal(m, false); },
+       {}},
   };
 }
 

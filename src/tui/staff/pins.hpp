@@ -55,7 +55,7 @@ struct pinMsg {
 
 // The focused reader's thread (never a conversation), else the selected row of a district's list on
 // top; nullptr when neither.
-const threadRow* pinTarget(Model& m);
+const threadRow* pinTarget(const Model& m);
 // "" pins at the top of the district's list, "subnuvrel" at the top of the subnuvrel's.
 std::string pinLevel(Model& m, const threadRow& r);
 // What the pin key does: a refusal in the status line, or the confirmation in the overlay slot.

@@ -17,7 +17,7 @@ struct threadRow;
 struct nuvrelRow;
 
 // Whether the member may pin or unpin the thread.
-bool canPinRow(Model& m, const threadRow& r);
+bool canPinRow(const Model& m, const threadRow& r);
 // "P unpin" for a pinned thread, else the pin binding's own hint.
 std::string pinHint(bool pinned);
 // The staff chooser for the thread open in the reader.
@@ -27,7 +27,7 @@ std::shared_ptr<overlay> newNuvrelSubsChooser(Model& m, const std::string& distr
 
 // The staff move of the reader's thread into, out of or between subnuvrels: why it is not available
 // ("" when it is), and the form it opens with the loads the form needs.
-std::string moveToSubnuvrelRefusal(Model& m);
+std::string moveToSubnuvrelRefusal(const Model& m);
 term::Cmd openSubnuvrelMove(Model& m);
 // The district's nuvrels arrived fresh: while a move form on that district shows, its trees load.
 term::Cmd subMoveNuvrelsLoaded(Model& m, const std::string& district);

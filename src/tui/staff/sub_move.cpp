@@ -47,7 +47,7 @@ term::Cmd moveReload(Model& m, const std::string& district, int64_t id, const st
 
 }  // namespace
 
-std::vector<nuvrelChoice> subMoveChoices(Model& m, const std::string& district, const std::string& nuvrel,
+std::vector<nuvrelChoice> subMoveChoices(const Model& m, const std::string& district, const std::string& nuvrel,
                                          const std::string& subnuvrel) {
   const std::string sub = placeKey(subnuvrel);
   std::vector<nuvrelChoice> out;
@@ -67,7 +67,7 @@ std::vector<nuvrelChoice> subMoveChoices(Model& m, const std::string& district, 
   return out;
 }
 
-std::string subMoveLoading(Model& m, const std::string& district, const std::string& nuvrel,
+std::string subMoveLoading(const Model& m, const std::string& district, const std::string& nuvrel,
                            const std::string& subnuvrel) {
   const nuvrelState& st = zst(m, district);
   if (st.failed && st.offline) return "You are offline; the nuvrel list is not available.";
@@ -108,8 +108,8 @@ std::shared_ptr<sysopForm> newSubnuvrelMoveForm(Model&, const std::string& distr
   auto f = newSysopForm("Move thread " + label, {stepNuvrel, stepNote, stepConfirm});
   f->subMoveDistrict = district;
   f->nuvrelLabel = "Move it into which subnuvrel, or out of its own?";
-  f->nuvrelOffer = [district, nuvrel, sub](Model& m) { return subMoveChoices(m, district, nuvrel, sub); };
-  f->nuvrelLoad = [district, nuvrel, sub](Model& m) { return subMoveLoading(m, district, nuvrel, sub); };
+  f->nuvrelOffer = [district, nuvrel, sub](const Model& m) { return subMoveChoices(m, district, nuvrel, sub); };
+  f->nuvrelLoad = [district, nuvrel, sub](const Model& m) { return subMoveLoading(m, district, nuvrel, sub); };
   f->ask = [label, sub](const sysopInput& in) -> std::string {
     const std::string& key = in.nuvrel.key;
     if (!key.empty()) return "Move thread " + label + " into s/" + cleanTag(splitKey(key).second) + "? y/n";
@@ -125,7 +125,7 @@ std::shared_ptr<sysopForm> newSubnuvrelMoveForm(Model&, const std::string& distr
   return f;
 }
 
-std::string moveToSubnuvrelRefusal(Model& m) {
+std::string moveToSubnuvrelRefusal(const Model& m) {
   if (!isSysop(m)) return "Only staff can move a thread.";
   if (context(m) != ctxReader || !m.reader || readerConv(*m.reader) || readerHead(*m.reader).DistrictKey.empty()) {
     return "Open a thread first.";

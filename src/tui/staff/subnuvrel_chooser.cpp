@@ -35,7 +35,7 @@ std::function<term::Cmd(Model&)> reload(const subnuvrelRow& row) {
   };
 }
 
-std::vector<nuvrelChoice> moveChoices(Model& m, const std::string& district, const std::string& own) {
+std::vector<nuvrelChoice> moveChoices(const Model& m, const std::string& district, const std::string& own) {
   std::vector<nuvrelChoice> out;
   if (const auto* rows = nuvrelsKnown(m, district)) {
     for (const nuvrelRow& n : *rows) {
@@ -106,8 +106,8 @@ std::shared_ptr<sysopChooser> newSubnuvrelChooser(const subnuvrelRow& row) {
   auto move = [=](Model&) {
     auto f = form(row, "Move " + crumb, {stepNuvrel, stepNote, stepConfirm}, "Subnuvrel moved.");
     const std::string district = row.District, own = row.Nuvrel;
-    f->nuvrelOffer = [district, own](Model& m) { return moveChoices(m, district, own); };
-    f->nuvrelLoad = [district, own](Model& m) -> std::string {
+    f->nuvrelOffer = [district, own](const Model& m) { return moveChoices(m, district, own); };
+    f->nuvrelLoad = [district, own](const Model& m) -> std::string {
       const nuvrelState& z = zst(m, district);
       if (z.loaded) return moveChoices(m, district, own).empty() ? "Its district has no other nuvrel." : "";
       if (z.failed) return "Could not load the nuvrels.";

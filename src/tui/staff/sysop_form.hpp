@@ -85,11 +85,11 @@ struct sysopForm : overlay, named, textFocuser, busyForm {
   editor textEd{};
   std::string typed{};
   editor typedEd{};
-  std::function<std::vector<nuvrelChoice>(Model&)> nuvrelOffer{};
+  std::function<std::vector<nuvrelChoice>(const Model&)> nuvrelOffer{};
   int nuvrelAt = 0;
   nuvrelChoice nuvrel{};
   bool nuvrelSet = false;
-  std::function<std::string(Model&)> nuvrelLoad{};
+  std::function<std::string(const Model&)> nuvrelLoad{};
   std::string subMoveDistrict{};
   std::string nuvrelLabel{};
   std::string screen{};
@@ -209,9 +209,9 @@ term::Cmd sysopRefused(Model& m, const Error& err);
 term::Cmd onSysopDone(Model& m, const sysopDoneMsg& msg);
 
 // The staff move of the reader's thread into, out of or between subnuvrels of its district.
-std::vector<nuvrelChoice> subMoveChoices(Model& m, const std::string& district, const std::string& nuvrel,
+std::vector<nuvrelChoice> subMoveChoices(const Model& m, const std::string& district, const std::string& nuvrel,
                                          const std::string& subnuvrel);
-std::string subMoveLoading(Model& m, const std::string& district, const std::string& nuvrel,
+std::string subMoveLoading(const Model& m, const std::string& district, const std::string& nuvrel,
                            const std::string& subnuvrel);
 term::Cmd cmdDistrictSubTrees(Model& m, const std::string& district);
 term::Cmd subMoveLoads(Model& m, const std::string& district);

@@ -112,10 +112,10 @@ lines sysopForm::view(const drawCtx& dc, int w, int h) {
       break;
     case stepNuvrel: {
       vecutil::Append(out, wrapStyled(nuvrelLabel.empty() ? "Move it to which nuvrel?" : nuvrelLabel, w, th.Dim));
-      if (std::string load = nuvrelLoad ? nuvrelLoad(dc.unmigrated()) : std::string{}; !load.empty()) {
+      if (std::string load = nuvrelLoad ? nuvrelLoad(dc.m) : std::string{}; !load.empty()) {
         vecutil::Append(out, wrapStyled(load, w, th.Dim));
       }
-      const auto list = nuvrelOffer ? nuvrelOffer(dc.unmigrated()) : std::vector<nuvrelChoice>{};
+      const auto list = nuvrelOffer ? nuvrelOffer(dc.m) : std::vector<nuvrelChoice>{};
       const int n = static_cast<int>(list.size());
       nuvrelAt = std::clamp(nuvrelAt, 0, std::max(n - 1, 0));
       errorLines(out, errText, w, th);

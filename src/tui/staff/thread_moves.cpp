@@ -14,7 +14,7 @@ namespace nuvrel::tui {
 
 using enum sysopStep;
 
-std::vector<nuvrelChoice> nuvrelMoveOffer(Model& m, const std::string& district, const std::string& nuvrel) {
+std::vector<nuvrelChoice> nuvrelMoveOffer(const Model& m, const std::string& district, const std::string& nuvrel) {
   std::vector<nuvrelChoice> out;
   if (!nuvrel.empty()) out.push_back({"", "general (no nuvrel)"});
   const auto* rows = nuvrelsKnown(m, district);
@@ -25,7 +25,7 @@ std::vector<nuvrelChoice> nuvrelMoveOffer(Model& m, const std::string& district,
   return out;
 }
 
-std::string nuvrelMoveLoading(Model& m, const std::string& district, const std::string& nuvrel) {
+std::string nuvrelMoveLoading(const Model& m, const std::string& district, const std::string& nuvrel) {
   const nuvrelState& st = zst(m, district);
   if (st.loaded) {
     return nuvrelMoveOffer(m, district, nuvrel).empty() ? "This district has no other nuvrel to move it to." : "";
@@ -38,8 +38,8 @@ std::string nuvrelMoveLoading(Model& m, const std::string& district, const std::
 std::shared_ptr<sysopForm> newNuvrelMoveForm(const std::string& district, int64_t id, const std::string& nuvrel) {
   const std::string label = "#" + std::to_string(id);
   auto f = newSysopForm("Move thread " + label, {stepNuvrel, stepNote, stepConfirm});
-  f->nuvrelOffer = [district, nuvrel](Model& m) { return nuvrelMoveOffer(m, district, nuvrel); };
-  f->nuvrelLoad = [district, nuvrel](Model& m) { return nuvrelMoveLoading(m, district, nuvrel); };
+  f->nuvrelOffer = [district, nuvrel](const Model& m) { return nuvrelMoveOffer(m, district, nuvrel); };
+  f->nuvrelLoad = [district, nuvrel](const Model& m) { return nuvrelMoveLoading(m, district, nuvrel); };
   f->ask = [label](const sysopInput& in) { return "Move thread " + label + " to " + in.nuvrel.label + "? y/n"; };
   f->run = [id](client::API& api, const Context& c, const sysopInput& in) -> Error {
     return writeErr(api.SysopMoveThread(c, id, in.nuvrel.key, in.note));

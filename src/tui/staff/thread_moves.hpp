@@ -15,9 +15,9 @@ namespace nuvrel::tui {
 struct threadRow;
 
 // "general (no nuvrel)" first for a thread in a nuvrel, then the district's loaded nuvrels but its own.
-std::vector<nuvrelChoice> nuvrelMoveOffer(Model& m, const std::string& district, const std::string& nuvrel);
+std::vector<nuvrelChoice> nuvrelMoveOffer(const Model& m, const std::string& district, const std::string& nuvrel);
 // Why the offer is empty or not there yet; "" once it is.
-std::string nuvrelMoveLoading(Model& m, const std::string& district, const std::string& nuvrel);
+std::string nuvrelMoveLoading(const Model& m, const std::string& district, const std::string& nuvrel);
 std::shared_ptr<sysopForm> newNuvrelMoveForm(const std::string& district, int64_t id, const std::string& nuvrel);
 // The district's place picker for the thread; a place picked then asks to confirm the move.
 term::Cmd openPlaceMove(Model& m, const threadRow& t);

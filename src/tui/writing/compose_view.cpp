@@ -33,7 +33,7 @@ std::string withMore(const editor& e, int w, int h, const std::string& note) {
   return mark.empty() || note.empty() ? mark + note : mark + "  " + note;
 }
 
-std::string ruleRow(Model& m, int w, const std::string& lead, const std::string& text, const std::string& note,
+std::string ruleRow(const Model& m, int w, const std::string& lead, const std::string& text, const std::string& note,
                     const term::Style& style) {
   const Theme& th = modelTheme(m);
   const std::string notePart = note.empty() ? std::string() : " " + note + " ─";
@@ -55,15 +55,15 @@ std::vector<seg> labelLeft(const composer& c, const Theme& th, fieldID f, const 
 
 }  // namespace
 
-std::string composer::label(Model& m, int w, fieldID f, const std::string& text, const std::string& note) const {
+std::string composer::label(const Model& m, int w, fieldID f, const std::string& text, const std::string& note) const {
   const Theme& th = modelTheme(m);
   std::vector<seg> right;
   if (!note.empty()) right = {plain(" "), styled(note, th.Dim)};
   return headRow(w, labelLeft(*this, th, f, text), right, th.Selected);
 }
 
-lines composer::editorField(Model& m, int w, int ew, fieldID f, editor& e, const std::string& text,
-                           const std::string& note, int h) const {
+lines composer::editorField(const Model& m, int w, int ew, fieldID f, editor& e, const std::string& text,
+                            const std::string& note, int h) const {
   const Theme& th = modelTheme(m);
   lines out = labelRows(w, labelLeft(*this, th, f, text), withMore(e, ew, h, note), th.Dim, th.Selected);
   vecutil::Append(out, indentLines(e.view(ew, h, cur() == f, lookOf(th)), w));
@@ -76,7 +76,7 @@ std::string composer::connectedBox(int w) const {
   return box;
 }
 
-std::string composer::postControl(Model& m, int w) const {
+std::string composer::postControl(const Model& m, int w) const {
   const Theme& th = modelTheme(m);
   std::vector<seg> left = {plain("  "), styled(postLabel(), cur() == fieldPost ? th.Selected : th.Accent)};
   if (connectable()) {
@@ -109,7 +109,7 @@ std::pair<int, bool> composer::dockHeight(int w, int h) const {
   return {std::clamp(content, 5, target), true};
 }
 
-std::string composer::dockLabel(Model& m, int w, int bodyH, const std::vector<std::string>& errs) const {
+std::string composer::dockLabel(const Model& m, int w, int bodyH, const std::vector<std::string>& errs) const {
   const Theme& th = modelTheme(m);
   if (ask == askDiscard) return ruleRow(m, w, "─ ", "Discard? y/n", "", th.Warning);
   if (ask == askAppeal) return ruleRow(m, w, "─ ", "Send this appeal? y/n", "", th.Warning);
@@ -119,7 +119,7 @@ std::string composer::dockLabel(Model& m, int w, int bodyH, const std::vector<st
                  cur() == fieldBody ? th.Accent : th.Primary);
 }
 
-lines composer::dockView(Model& m, int w, int h) {
+lines composer::dockView(const Model& m, int w, int h) {
   applyLimits(m);
   const Theme& th = modelTheme(m);
   std::vector<std::string> errs = dockErrs(*this, w);
@@ -143,7 +143,7 @@ lines composer::dockView(Model& m, int w, int h) {
 namespace {
 
 // The form's head rows for a new thread, recording each field's rows.
-lines threadHead(composer& c, Model& m, int w, int h, int ew, bool compact) {
+lines threadHead(composer& c, const Model& m, int w, int h, int ew, bool compact) {
   const int th1 = compact ? 1 : std::min(c.titleEd.height(ew), 2);
   lines out = c.editorField(m, w, ew, fieldTitle, c.titleEd, "Title", leftNote(c.titleEd), th1);
   c.hit.push_back({fieldTitle, 0, static_cast<int>(out.size())});
@@ -169,7 +169,7 @@ lines threadHead(composer& c, Model& m, int w, int h, int ew, bool compact) {
   return out;
 }
 
-lines replyHead(composer& c, Model& m, int w, bool compact) {
+lines replyHead(composer& c, const Model& m, int w, bool compact) {
   const Theme& th = modelTheme(m);
   lines out;
   const size_t most = compact ? 2 : 4;
@@ -177,7 +177,7 @@ lines replyHead(composer& c, Model& m, int w, bool compact) {
   return out;
 }
 
-lines dmHead(composer& c, Model& m, int w, int ew) {
+lines dmHead(composer& c, const Model& m, int w, int ew) {
   const Theme& th = modelTheme(m);
   lines out = wrapStyled(dmNotEncrypted, w, th.Dim);
   for (const auto& l : c.context) out.push_back(textLine(w, l, th.Dim));
@@ -204,8 +204,7 @@ std::string bodyLabel(composeMode mode) {
 int composer::formW(int w) const { return docked ? w : formWidth(w); }
 
 lines composer::view(const drawCtx& dc, int width, int h) {
-  // The form still settles its order and limits as it draws.
-  Model& m = dc.unmigrated();
+  const Model& m = dc.m;
   const int w = formW(width);
   syncOrder(m);
   applyLimits(m);

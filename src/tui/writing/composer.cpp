@@ -76,7 +76,7 @@ std::vector<std::string> composer::hints() const {
   }
 }
 
-void composer::syncOrder(Model& m) {
+void composer::syncOrder(const Model& m) {
   if (mode != modeThread) return;
   auto list = tl.lock();
   std::vector<fieldID> next = {fieldTitle};
@@ -144,7 +144,7 @@ int composer::wrapW(Model& m) const {
   return std::max(w - 3, 2);
 }
 
-void composer::applyLimits(Model& m) {
+void composer::applyLimits(const Model& m) {
   const auto body = static_cast<int>(m.limits.BodyMax);
   switch (mode) {
     case modeThread:

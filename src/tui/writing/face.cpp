@@ -11,7 +11,7 @@ void markDocked(composer& c) { c.docked = true; }
 std::pair<int, bool> dockHeight(const composer& c, int width, int height) { return c.dockHeight(width, height); }
 bool dockFull(const composer& c) { return c.full; }
 void setDockFull(composer& c, bool full) { c.full = full; }
-lines dockView(composer& c, Model& m, int width, int height) { return c.dockView(m, width, height); }
+lines dockView(composer& c, const Model& m, int width, int height) { return c.dockView(m, width, height); }
 
 composeMode modeOf(const composer& c) { return c.mode; }
 bool fromList(const composer& c) { return !c.tl.expired(); }

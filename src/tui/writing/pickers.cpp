@@ -31,7 +31,7 @@ int indexOf(const std::vector<nuvrelChoice>& opts, const std::string& key) {
 
 // The open list's shown choices, the cursor clamped and the window moved to it (both stored
 // back); the cursor's row selected, the chosen one starred.
-lines choiceRows(Model& m, int w, const std::vector<nuvrelChoice>& opts, int& cur, int& off, int shown,
+lines choiceRows(const Model& m, int w, const std::vector<nuvrelChoice>& opts, int& cur, int& off, int shown,
                  const std::string& chosen) {
   const Theme& th = modelTheme(m);
   cur = clamp(cur, static_cast<int>(opts.size()));
@@ -71,7 +71,7 @@ void tagKey(composer& c, Model& m, const std::string& key) {
   else if (key == "enter" || key == "space") toggleTag(c, m);
 }
 
-lines tagLines(composer& c, Model& m, int width, bool isShort) {
+lines tagLines(composer& c, const Model& m, int width, bool isShort) {
   const Theme& th = modelTheme(m);
   if (!c.vocabLoaded) return {textLine(width + 2, "  Loading…", th.Dim)};
   if (c.vocab.empty()) return {textLine(width + 2, "  This district has no tags.", th.Dim)};
@@ -110,7 +110,7 @@ lines tagLines(composer& c, Model& m, int width, bool isShort) {
   return out;
 }
 
-std::vector<nuvrelChoice> nuvrelOpts(const composer& c, Model& m) {
+std::vector<nuvrelChoice> nuvrelOpts(const composer& c, const Model& m) {
   std::vector<nuvrelChoice> out{{"", "general"}};
   if (const auto* rows = nuvrelsKnown(m, c.district)) {
     for (const nuvrelRow& r : *rows) out.push_back({r.Slug, r.Title});
@@ -123,7 +123,7 @@ std::vector<nuvrelChoice> nuvrelOpts(const composer& c, Model& m) {
   return out;
 }
 
-std::string nuvrelName(const composer& c, Model& m) {
+std::string nuvrelName(const composer& c, const Model& m) {
   return c.nuvrel.empty() ? "general" : nuvrelTitleOf(m, c.district, c.nuvrel);
 }
 
@@ -163,7 +163,7 @@ term::Cmd setNuvrel(composer& c, Model& m, const std::string& slug) {
   return cmdMissingSubTree(m, c.district, slug);
 }
 
-lines nuvrelLines(composer& c, Model& m, int width, int height) {
+lines nuvrelLines(composer& c, const Model& m, int width, int height) {
   const bool focused = c.cur() == fieldNuvrel;
   lines out{fieldRow(m, width, focused, c.picking, "Nuvrel", nuvrelName(c, m), modelTheme(m).Accent, 2)};
   if (!c.picking) return out;
@@ -173,7 +173,7 @@ lines nuvrelLines(composer& c, Model& m, int width, int height) {
   return out;
 }
 
-std::vector<nuvrelChoice> subOpts(const composer& c, Model& m) {
+std::vector<nuvrelChoice> subOpts(const composer& c, const Model& m) {
   std::vector<nuvrelChoice> out{{"", "none (the nuvrel itself)"}};
   const std::string filter = strutil::AsciiLower(strutil::TrimSpace(c.subFilter));
   bool found = false;
@@ -226,7 +226,7 @@ void subKey(composer& c, Model& m, const term::Key& k) {
   }
 }
 
-std::string fieldRow(Model& m, int w, bool focused, bool open, const std::string& label, const std::string& value,
+std::string fieldRow(const Model& m, int w, bool focused, bool open, const std::string& label, const std::string& value,
                      const term::Style& valueStyle, int blanks) {
   const Theme& th = modelTheme(m);
   std::vector<seg> left{focused ? styled(">", th.Accent) : plain(" "), plain(" "),
@@ -237,7 +237,7 @@ std::string fieldRow(Model& m, int w, bool focused, bool open, const std::string
   return row(w, false, left, right, th.Selected);
 }
 
-lines subnuvrelLines(composer& c, Model& m, int width, int height) {
+lines subnuvrelLines(composer& c, const Model& m, int width, int height) {
   const Theme& th = modelTheme(m);
   const bool focused = c.cur() == fieldSubnuvrel;
   lines out{fieldRow(m, width, focused, c.subPicking, "Subnuvrel", subnuvrelName(c), th.Accent, 2)};

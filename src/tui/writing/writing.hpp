@@ -82,7 +82,7 @@ std::pair<int, bool> dockHeight(const composer& c, int width, int height);
 // Docked but drawn over the whole pane.
 bool dockFull(const composer& c);
 void setDockFull(composer& c, bool full);
-lines dockView(composer& c, Model& m, int width, int height);
+lines dockView(composer& c, const Model& m, int width, int height);
 
 // What the parts of the form other features add (the place field, the agents box, the marketplace
 // acknowledgement) read and set of it.
@@ -100,7 +100,7 @@ void setComposerPlace(composer& c, std::string path, std::vector<placeCrumb> tra
 bool agentsMayAnswer(const composer& c);
 // The thread being written is a listing: the chosen nuvrel is a marketplace, else the chosen
 // subnuvrel is, as far as the model knows without loading anything.
-bool listingNuvrel(const composer& c, Model& m);
+bool listingNuvrel(const composer& c, const Model& m);
 // A reply in a marketplace thread, or a new message about one.
 bool writesInMarket(const composer& c);
 // The form's error line.
@@ -114,8 +114,8 @@ term::Cmd sendAgreed(Model& m, composer& c, std::string version);
 void openMessageAbout(Model& m, const std::string& recipient, int64_t thread, bool market, std::string context);
 // The field row of a picker: marker, label, `blanks` blanks, value; the change hint while focused and closed.
 // The nuvrel and subnuvrel pickers put two blanks after the label, the Place field one.
-std::string fieldRow(Model& m, int width, bool focused, bool open, const std::string& label, const std::string& value,
-                     const term::Style& valueStyle, int blanks);
+std::string fieldRow(const Model& m, int width, bool focused, bool open, const std::string& label,
+                     const std::string& value, const term::Style& valueStyle, int blanks);
 
 // What a field's text reads as, or the first problem worded for the member (err not empty).
 template <class T>
