@@ -192,13 +192,13 @@ TEST(InfoRail, FocusAndStationClicks) {
   Model& m = g.m();
   g.run->send(term::WindowSizeMsg{150, 40});
   homePanes& hp = *m.panes;
-  EXPECT_FALSE(infoFocusable(m)) << "no station lines";
+  EXPECT_FALSE(infoFocusable(drawCtx(m))) << "no station lines";
   hp.foc = 2;
   EXPECT_EQ(hp.focus(m), 1);
   m.rad.emplace();
   m.rad->rows = {{.Name = "A", .URL = "a"}, {.Name = "B", .URL = "b"}};
   m.rad->loaded = true;
-  EXPECT_TRUE(infoFocusable(m));
+  EXPECT_TRUE(infoFocusable(drawCtx(m)));
   EXPECT_EQ(hp.focus(m), 2);
   hp.foc = 1;
   g.run->run(hp.tab(m, false));

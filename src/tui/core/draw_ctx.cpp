@@ -1,7 +1,6 @@
 #include "tui/core/draw_ctx.hpp"
 
 #include <chrono>
-#include <utility>
 
 #include "tui/core/view.hpp"
 #include "tui/core/model.hpp"
@@ -15,10 +14,6 @@ drawCtx::drawCtx(const Model& m, const frameGives& f)
     : m(m), th(modelTheme(m)), mode(term::CurrentWidthMode()), run_(f.run), reads_(&f.reads), memo_(&f.memo) {}
 
 drawCtx::drawCtx(const Model& m) : m(m), th(modelTheme(m)), mode(term::CurrentWidthMode()), reads_(&ownReads_) {}
-
-drawCtx::drawCtx(Model& m) : drawCtx(std::as_const(m)) { legacy_ = &m; }
-
-drawCtx::drawCtx(Model& m, const frameGives& f) : drawCtx(std::as_const(m), f) { legacy_ = &m; }
 
 drawCtx::~drawCtx() = default;
 

@@ -33,8 +33,6 @@ class drawCtx {
   // For a drawing made outside a frame (for a click or the hover): its clock readings count for
   // nothing, and nothing drawn in it is kept.
   explicit drawCtx(const Model& m);
-  explicit drawCtx(Model& m);  // NOLINT(google-explicit-constructor): a drawing not yet moved hands its model on
-  drawCtx(Model& m, const frameGives& f);
   ~drawCtx();
   drawCtx(const drawCtx&) = delete;
   drawCtx& operator=(const drawCtx&) = delete;
@@ -70,12 +68,7 @@ class drawCtx {
   // with it.
   viewMemo& memo() const;
 
-  // Only while drawings move to the context: a drawing still written against the model, called from
-  // one that is not. Nothing else may use it.
-  Model& unmigrated() const { return *legacy_; }
-
  private:
-  Model* legacy_ = nullptr;
   uint64_t run_ = 0;
   clockDues* reads_;
   viewMemo* memo_ = nullptr;

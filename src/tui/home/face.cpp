@@ -10,7 +10,7 @@ namespace nuvrel::tui {
 homePanes* homePanesOnTop(Model& m) { return dynamic_cast<homePanes*>(&top(m)); }
 const homePanes* homePanesOnTop(const Model& m) { return dynamic_cast<const homePanes*>(&top(m)); }
 
-int homeFocus(Model& m, const homePanes& hp) { return hp.focus(m); }
+int homeFocus(const Model& m, const homePanes& hp) { return hp.focus(m); }
 
 int homeFocusChosen(const homePanes& hp) { return hp.foc; }
 

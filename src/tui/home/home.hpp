@@ -77,7 +77,7 @@ homePanes* homePanesOnTop(Model& m);
 const homePanes* homePanesOnTop(const Model& m);
 // The pane whose keys count: 0 the tree, 1 the feed pane, 2 the info rail; the feed outside the
 // wide layout.
-int homeFocus(Model& m, const homePanes& hp);
+int homeFocus(const Model& m, const homePanes& hp);
 // The pane last moved to, as above, kept while a narrower layout gives the keys to the feed.
 int homeFocusChosen(const homePanes& hp);
 // The tree's row at the cursor, whichever pane has the keys.

@@ -56,11 +56,13 @@ std::vector<std::shared_ptr<threadList>> homeLists(Model& m) {
   return m.home ? std::vector<std::shared_ptr<threadList>>{m.home} : std::vector<std::shared_ptr<threadList>>{};
 }
 
-int homePanes::focus(Model& m) const {
-  if (!m.geo.homeWide) return 1;
-  if (foc == 2 && !infoFocusable(m)) return 1;
+int homePanes::focus(const drawCtx& dc) const {
+  if (!dc.geo().homeWide) return 1;
+  if (foc == 2 && !infoFocusable(dc)) return 1;
   return foc;
 }
+
+int homePanes::focus(const Model& m) const { return focus(drawCtx(m)); }
 
 void homePanes::chooseOpt(Model& m, int option) {
   option = std::clamp(option, 0, 3);
@@ -105,7 +107,7 @@ term::Cmd homePanes::tab(Model& m, bool backward) {
   if (m.geo.homeWide) {
     finishFilter(m, *this);
     std::vector<int> ring{0, 1};
-    if (infoFocusable(m)) ring.push_back(2);
+    if (infoFocusable(drawCtx(m))) ring.push_back(2);
     auto at = std::ranges::find(ring, focus(m));
     int pos = at == ring.end() ? 0 : static_cast<int>(at - ring.begin());
     int n = static_cast<int>(ring.size());

@@ -96,8 +96,10 @@ class homePanes : public screen,
   // The suffix of the feed's list (its sort, tag and listing filter); none for the Social feed and Mix.
   std::string headerSuffix(Model& m) override;
 
-  // The pane whose keys count: the feed outside the wide layout.
-  int focus(Model& m) const;
+  // The pane whose keys count: the feed outside the wide layout. A drawing asks through its
+  // context, which finds the rail as the frame drew it.
+  int focus(const drawCtx& dc) const;
+  int focus(const Model& m) const;
   // The member's choice of feed: ends a typed filter, leaves the node, saves the choice.
   void chooseOpt(Model& m, int option);
   // The first feed, once, from the subscriptions or else the directory rows; never saved.

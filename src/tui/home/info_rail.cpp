@@ -222,7 +222,6 @@ int stationCursor(const Model& m) {
 // shorter in their own way): built once per rail, not once per shrink step, which would read the
 // whole directory a dozen times.
 partRows fullPart(const drawCtx& dc, int w, int cursor, size_t p) {
-  const Model& m = dc.m;
   switch (p) {
     case pHandle:
       return infoHandleRows(dc, w);
@@ -390,9 +389,10 @@ bool infoVisible(const Model& m) {
   return !m.overlay && m.geo.railW >= 1 && m.geo.tier == Tier::Wide && !m.splash && !m.saver;
 }
 
-bool infoFocusable(Model& m) {
-  if (!m.geo.homeWide) return false;
-  infoRail r = infoPane(drawCtx(m), m.geo.railW, m.geo.bodyH);
+bool infoFocusable(const drawCtx& dc) {
+  const geometry& g = dc.geo();
+  if (!g.homeWide) return false;
+  infoRail r = infoPane(dc, g.railW, g.bodyH);
   return std::ranges::any_of(r.codes, [](int c) { return c >= 0; });
 }
 

@@ -32,7 +32,7 @@ infoRail infoPane(const drawCtx& dc, int w, int h);
 // The rail is on the screen: no overlay, a rail width, the wide tier, no splash or screensaver.
 bool infoVisible(const Model& m);
 // The wide Home layout shows a rail line that names a station: the rail can take the focus.
-bool infoFocusable(Model& m);
+bool infoFocusable(const drawCtx& dc);
 // A click on line y of the rail.
 term::Cmd clickInfo(Model& m, int y);
 

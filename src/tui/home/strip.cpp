@@ -156,7 +156,7 @@ std::string homePanes::strip(const drawCtx& dc) const {
   const Theme& th = modelTheme(m);
   int width = barAvail(m);
   int sel = barSelected(*this);
-  bool focused = focus(dc.unmigrated()) == 1 && onBar;
+  bool focused = focus(dc) == 1 && onBar;
   hoverT hv = hoverTarget(m);
   std::vector<seg> segs;
   int at = 0;

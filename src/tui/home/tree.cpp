@@ -360,7 +360,7 @@ std::string homePanes::treeRowLine(const drawCtx& dc, int width, bool sel, const
 lines homePanes::treeBlock(const drawCtx& dc, int width) const {
   const Model& m = dc.m;
   const Theme& th = modelTheme(m);
-  bool focused = focus(dc.unmigrated()) == 0;
+  bool focused = focus(dc) == 0;
   term::Style head = focused ? th.Accent : railTint(th.ZoneHead(), false, 0.25, th, th.Dim);
   lines out{row(width, false, {plain("  "), styled("Browse", head)}, {}, th.Selected)};
   auto rs = tree.rows(m);
