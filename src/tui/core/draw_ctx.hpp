@@ -76,6 +76,10 @@ class drawCtx {
   mutable std::unique_ptr<viewMemo> ownMemo_;
 };
 
+// F draws with the frame's context and the arguments A, giving an R.
+template <class F, class R, class... A>
+concept drawsWith = std::is_invocable_r_v<R, F&, const drawCtx&, A...>;
+
 // A part of the frame a feature registers: called with the frame's context.
 template <class Sig>
 class drawFn;
@@ -83,9 +87,8 @@ template <class R, class... A>
 class drawFn<R(A...)> {
  public:
   drawFn() = default;
-  template <class F>
-  requires std::is_invocable_r_v<R, F&, const drawCtx&, A...> drawFn(F f)
-      : f_(std::move(f)) {}  // NOLINT(google-explicit-constructor)
+  template <drawsWith<R, A...> F>
+  drawFn(F f) : f_(std::move(f)) {}  // NOLINT(google-explicit-constructor)
 
   explicit operator bool() const { return static_cast<bool>(f_); }
   R operator()(const drawCtx& c, A... a) const { return f_(c, std::forward<A>(a)...); }
