@@ -25,6 +25,13 @@ bool moveCursor(int& cursor, keyID id, int count, int fit) {
 
 bool listNav::move(keyID id, int n) { return moveCursor(cursor, id, n, fit); }
 
+std::optional<keyID> listNav::moveWhileTyping(std::string_view keyName, int n) {
+  if (keyName != "up" && keyName != "down") return std::nullopt;
+  const keyID id = keyName == "up" ? keyUp : keyDown;
+  move(id, n);
+  return id;
+}
+
 void listNav::sync(int n, int rowsPerItem, int gapRows, int height) {
   rowH = std::max(rowsPerItem, 1);
   gap = std::max(gapRows, 0);

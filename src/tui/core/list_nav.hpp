@@ -2,7 +2,9 @@
 #pragma once
 
 #include <algorithm>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tui/core/bindings.hpp"
@@ -23,6 +25,8 @@ struct listNav {
 
   // The movement keys; the offset follows at the next sync.
   bool move(keyID id, int n);
+  // While a filter is typed the arrow keys still move the cursor: the key that moved it, or none.
+  std::optional<keyID> moveWhileTyping(std::string_view keyName, int n);
   void sync(int n, int rowsPerItem, int gapRows, int height);
   // The drawn items for the mouse: a pick moves the cursor (the record must not outlive this).
   listItems items(int n);

@@ -168,14 +168,8 @@ term::Cmd followList::typed(Model& m, const term::Msg& msg) {
   int64_t keep = selectedID();
   const auto* k = msg.as<term::KeyPressMsg>();
   const std::string name = k != nullptr ? keyName(*k) : std::string();
-  if (name == "up") {
-    listNav::move(keyUp, shownCount());
-    return {};
-  }
-  if (name == "down") {
-    listNav::move(keyDown, shownCount());
-    return maybeMore(m);
-  }
+  // Down may bring the next page into reach.
+  if (auto moved = listNav::moveWhileTyping(name, shownCount())) return *moved == keyDown ? maybeMore(m) : term::Cmd{};
   if (name == "esc") {
     filter.clear();
     editing = false;
