@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "tui/core/draw_ctx.hpp"
 #include "tui/core/model.hpp"
 #include "tui/draw/rows_threads.hpp"
 #include "tui/reading/reader.hpp"
@@ -48,7 +49,7 @@ void BM_ConvLayoutAndDraw(benchmark::State& state) {
     pane p;
     state.ResumeTiming();
     p.r->sync(*p.m, 120, 40);
-    auto out = p.r->view(*p.m, 120, 40, true);
+    auto out = p.r->view(tui::drawCtx(*p.m), 120, 40, true);
     benchmark::DoNotOptimize(out.data());
   }
 }
@@ -62,7 +63,7 @@ void BM_ConvLiveMerge(benchmark::State& state) {
     ++newest;
     p.r->setMessages(messages(newest - 49, newest), "next");
     p.r->sync(*p.m, 120, 40);
-    auto out = p.r->view(*p.m, 120, 40, true);
+    auto out = p.r->view(tui::drawCtx(*p.m), 120, 40, true);
     benchmark::DoNotOptimize(out.data());
   }
 }

@@ -9,6 +9,7 @@
 
 #include "term/messages.hpp"
 #include "tui/areas/areas.hpp"
+#include "tui/core/draw_ctx.hpp"
 #include "tui/core/model.hpp"
 #include "tui/core/rail.hpp"
 #include "tui/home/home_panes.hpp"
@@ -50,7 +51,8 @@ BENCHMARK(BM_TreeRows)->Unit(benchmark::kMicrosecond);
 
 void BM_TreeBlock(benchmark::State& state) {
   auto m = model();
-  for (auto _ : state) benchmark::DoNotOptimize(m->panes->treeBlock(*m, m->geo.treeW));
+  const tui::drawCtx dc(*m);
+  for (auto _ : state) benchmark::DoNotOptimize(m->panes->treeBlock(dc, m->geo.treeW));
 }
 BENCHMARK(BM_TreeBlock)->Unit(benchmark::kMicrosecond);
 
@@ -62,8 +64,9 @@ void BM_InfoPanePerFrame(benchmark::State& state) {
   m->acts->loaded = true;
   for (int i = 0; i < 20; ++i) m->acts->rows.push_back({.Slug = "d" + std::to_string(i), .Posts = 3});
   for (int i = 0; i < 20; ++i) m->districts[static_cast<size_t>(i)].Subscribed = true;
+  const tui::drawCtx dc(*m);
   for (auto _ : state) {
-    for (int i = 0; i < 5; ++i) benchmark::DoNotOptimize(tui::infoPane(*m, 27, 8));
+    for (int i = 0; i < 5; ++i) benchmark::DoNotOptimize(tui::infoPane(dc, 27, 8));
   }
 }
 BENCHMARK(BM_InfoPanePerFrame)->Unit(benchmark::kMicrosecond);

@@ -13,6 +13,7 @@
 #include "term/messages.hpp"
 #include "tui/core/model.hpp"
 #include "tui/core/screen.hpp"
+#include "tui/draw/line.hpp"
 
 namespace {
 
@@ -22,9 +23,12 @@ using namespace nuvrel;
 class rowsScreen : public tui::screen, public tui::itemLister {
  public:
   std::string name() const override { return "ROWS"; }
-  tui::lines view(tui::Model&, int, int height) override {
+  tui::lines view(const tui::drawCtx&, int, int height) override {
     tui::lines out;
-    for (int i = 0; i < height; ++i) out.push_back("  row " + std::to_string(i));
+    for (int i = 0; i < height; ++i) {
+      const std::string text = "  row " + std::to_string(i);
+      out.push_back(tui::textLine(static_cast<int>(text.size()), text, term::Style()));
+    }
     return out;
   }
   std::optional<tui::listItems> listItems(tui::Model&, int, int height) override {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "term/messages.hpp"
+#include "tui/core/draw_ctx.hpp"
 #include "tui/core/model.hpp"
 #include "tui/reading/thread_list.hpp"
 
@@ -45,7 +46,8 @@ void BM_ListView(benchmark::State& state) {
   l->setRows(rowsOf(5000), "5000");
   l->cursor = 2500;
   l->sync(*m, 200, 60);
-  for (auto _ : state) benchmark::DoNotOptimize(l->view(*m, 200, 60));
+  const tui::drawCtx dc(*m);
+  for (auto _ : state) benchmark::DoNotOptimize(l->view(dc, 200, 60));
 }
 BENCHMARK(BM_ListView);
 

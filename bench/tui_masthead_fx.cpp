@@ -6,6 +6,7 @@
 #include <string>
 
 #include "term/style.hpp"
+#include "tui/core/draw_ctx.hpp"
 #include "tui/core/model.hpp"
 #include "tui/themes/headeranim.hpp"
 
@@ -25,9 +26,10 @@ void BM_MastheadFXMiss(benchmark::State& state) {
   state.SetLabel(name);
   constexpr int lead = 59, aw = 81;  // "Loopback Board" in the small font
   size_t cells = 0;
+  const tui::drawCtx dc(*m);
   for (auto _ : state) {
     ++m->animFrame;
-    auto rows = tui::mastheadFX(*m, lead, aw);
+    auto rows = tui::mastheadFX(dc, lead, aw);
     cells += rows.size();
     benchmark::DoNotOptimize(rows);
   }

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "tui/core/draw_ctx.hpp"
 #include "tui/core/model.hpp"
 #include "tui/moderation/screens.hpp"
 #include "tui/moderation/state.hpp"
@@ -37,9 +38,10 @@ void BM_RulesSyncView(benchmark::State& state) {
   tui::onRules(*m, tui::rulesMsg{.e = {.Value = rs}, .fresh = true});
   tui::rulesScreen s;
   s.sync(*m, 120, 60);
+  const tui::drawCtx dc(*m);
   for (auto _ : state) {
     s.sync(*m, 120, 60);
-    benchmark::DoNotOptimize(s.view(*m, 120, 60));
+    benchmark::DoNotOptimize(s.view(dc, 120, 60));
   }
 }
 BENCHMARK(BM_RulesSyncView);
@@ -60,9 +62,10 @@ void BM_ModLogSyncView(benchmark::State& state) {
   }
   s.update(*m, tui::modLogMsg{.page = page, .fresh = true});
   s.nav.cursor = 1500;
+  const tui::drawCtx dc(*m);
   for (auto _ : state) {
     s.sync(*m, 120, 60);
-    benchmark::DoNotOptimize(s.view(*m, 120, 60));
+    benchmark::DoNotOptimize(s.view(dc, 120, 60));
   }
 }
 BENCHMARK(BM_ModLogSyncView);

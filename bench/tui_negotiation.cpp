@@ -6,6 +6,7 @@
 #include <string>
 
 #include "tui/agents/negotiation.hpp"
+#include "tui/core/draw_ctx.hpp"
 #include "tui/core/model.hpp"
 
 namespace {
@@ -46,7 +47,8 @@ void BM_NegotiationThreadView(benchmark::State& state) {
   for (int i = 0; i < 1000; ++i) n.Messages.push_back(message(i));
   s->nv = std::move(n);
   s->sel = 999;
-  for (auto _ : state) benchmark::DoNotOptimize(s->threadView(*m, 120, 40));
+  const tui::drawCtx dc(*m);
+  for (auto _ : state) benchmark::DoNotOptimize(s->threadView(dc, 120, 40));
 }
 BENCHMARK(BM_NegotiationThreadView);
 

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "tui/core/draw_ctx.hpp"
 #include "tui/core/model.hpp"
 #include "tui/problems/op_screen.hpp"
 
@@ -55,7 +56,8 @@ void BM_ProblemPageView(benchmark::State& state) {
   p.Tasks[120].Accepted.assign(20, r);
   s.pv = std::move(p);
   s.mode = tui::opPage;
-  for (auto _ : state) benchmark::DoNotOptimize(s.view(*m, 120, 40));
+  const tui::drawCtx dc(*m);
+  for (auto _ : state) benchmark::DoNotOptimize(s.view(dc, 120, 40));
 }
 BENCHMARK(BM_ProblemPageView);
 

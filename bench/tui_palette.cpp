@@ -6,6 +6,7 @@
 #include <string>
 
 #include "term/messages.hpp"
+#include "tui/core/draw_ctx.hpp"
 #include "tui/core/model.hpp"
 #include "tui/core/palette.hpp"
 #include "tui/draw/rows.hpp"
@@ -35,10 +36,11 @@ void BM_PaletteKeystroke(benchmark::State& state) {
   auto p = tui::newPalette(*m);
   m->overlay = p;
   term::KeyPressMsg key{*term::ParseKeystroke("m")};
+  const tui::drawCtx dc(*m);
   for (auto _ : state) {
     p->input = "go to dist co";
     benchmark::DoNotOptimize(p->update(*m, key));
-    benchmark::DoNotOptimize(p->view(*m, 80, 20));
+    benchmark::DoNotOptimize(p->view(dc, 80, 20));
   }
   state.counters["commands"] = static_cast<double>(p->cmds.size());
 }

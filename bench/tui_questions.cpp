@@ -6,7 +6,9 @@
 #include <string>
 
 #include "client/records.hpp"
+#include "tui/core/draw_ctx.hpp"
 #include "tui/core/model.hpp"
+#include "tui/draw/line.hpp"
 #include "tui/problems/problems.hpp"
 #include "tui/reading/reader.hpp"
 
@@ -87,7 +89,7 @@ struct questionPane {
   // A frame as the program draws it: the pane laid out for its size, then its rows.
   tui::lines frame() {
     r->sync(*m, 120, 40);
-    return r->view(*m, 120, 40, true);
+    return r->view(tui::drawCtx(*m), 120, 40, true);
   }
   client::Question q = question();
   std::shared_ptr<tui::Model> m;
@@ -96,7 +98,7 @@ struct questionPane {
 
 bool drawsAgents(const tui::lines& frame) {
   for (const auto& l : frame) {
-    if (l.find("agent1_bot") != std::string::npos) return true;
+    if (tui::stripEscapes(l).find("agent1_bot") != std::string::npos) return true;
   }
   return false;
 }

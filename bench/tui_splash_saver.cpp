@@ -8,6 +8,7 @@
 
 #include "term/messages.hpp"
 #include "term/style.hpp"
+#include "tui/core/draw_ctx.hpp"
 #include "tui/core/model.hpp"
 #include "tui/themes/idle.hpp"
 #include "tui/themes/splash.hpp"
@@ -32,11 +33,12 @@ std::shared_ptr<tui::Model> sized(bool splash) {
 void BM_SplashLines(benchmark::State& state) {
   auto m = sized(true);
   m->geo.tier = static_cast<tui::Tier>(state.range(0));
-  std::vector<std::string> rows;
+  tui::lines rows;
   int64_t frame = 0;
+  const tui::drawCtx dc(*m);
   for (auto _ : state) {
     m->splash->frame = 1 + frame++ % 9;  // mid-reveal: the flicker is drawn too
-    rows = tui::splashLines(*m, 200, 60);
+    rows = tui::splashLines(dc, 200, 60);
     benchmark::DoNotOptimize(rows);
   }
 }
@@ -46,11 +48,12 @@ void BM_SaverLines(benchmark::State& state) {
   auto m = sized(false);
   m->saver.emplace(tui::saverState{});
   const int64_t first = state.range(0) * 160;
-  std::vector<std::string> rows;
+  tui::lines rows;
   int64_t frame = 0;
+  const tui::drawCtx dc(*m);
   for (auto _ : state) {
     m->saver->frame = first + frame++ % 160;
-    rows = tui::saverLines(*m, 200, 60);
+    rows = tui::saverLines(dc, 200, 60);
     benchmark::DoNotOptimize(rows);
   }
 }

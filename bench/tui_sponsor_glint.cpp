@@ -8,6 +8,7 @@
 
 #include "term/messages.hpp"
 #include "tui/agents/state.hpp"
+#include "tui/core/draw_ctx.hpp"
 #include "tui/core/model.hpp"
 #include "tui/core/view.hpp"
 #include "tui/draw/rows.hpp"
@@ -34,9 +35,10 @@ void BM_SponsorNameSegs(benchmark::State& state) {
   const std::string name = "Sponsored zone with a forty-char title!!";
   const auto st = term::Style().Foreground(term::Color::RGB(120, 160, 200));
   int64_t f = 0;
+  const tui::drawCtx dc(*m);
   for (auto _ : state) {
     m->animFrame = 3 + (f++ % 6);  // the shine on the name
-    benchmark::DoNotOptimize(tui::sponsorNameSegs(*m, name, st));
+    benchmark::DoNotOptimize(tui::sponsorNameSegs(dc, name, st));
   }
 }
 BENCHMARK(BM_SponsorNameSegs)->Unit(benchmark::kMicrosecond);

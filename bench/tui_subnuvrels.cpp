@@ -7,6 +7,7 @@
 
 #include "tui/areas/areas.hpp"
 #include "tui/areas/screens.hpp"
+#include "tui/core/draw_ctx.hpp"
 #include "tui/core/model.hpp"
 
 namespace {
@@ -48,7 +49,8 @@ BENCHMARK(BM_SubnuvrelItems);
 void BM_SubnuvrelView(benchmark::State& state) {
   auto m = model();
   auto l = loaded(*m);
-  for (auto _ : state) benchmark::DoNotOptimize(l->view(*m, 200, 60));
+  const tui::drawCtx dc(*m);
+  for (auto _ : state) benchmark::DoNotOptimize(l->view(dc, 200, 60));
 }
 BENCHMARK(BM_SubnuvrelView);
 

@@ -71,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       e.max = op % 8 * 5;
       continue;
     } else if (op < 252) {
-      for (const auto& row : e.view(w + 1, op % 4, op % 2 == 0, tui::editorLook{})) check(term::Width(row) == w + 1);
+      for (const auto& row : e.view(w + 1, op % 4, op % 2 == 0, tui::editorLook{})) check(term::Width(row.bytes()) == w + 1 && row.cells() == w + 1);
       continue;
     } else {
       // A resize: the next byte is the new width, narrow or wide.

@@ -2,7 +2,8 @@
 // fuzz-max-len: 16384
 // Fitting any text gives exactly the width asked for; trimming and wrapping never exceed it; a laid
 // out line is exactly its width, its hyperlinks open and close in pairs and no control byte of the
-// text reaches the terminal; a slice of cells is exactly as wide as asked.
+// text reaches the terminal; a slice of cells is exactly as wide as asked; every finished line carries
+// the width its bytes measure.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -22,6 +23,13 @@ size_t count(std::string_view s, std::string_view what) {
   size_t n = 0;
   for (size_t at = s.find(what); at != std::string_view::npos; at = s.find(what, at + 1)) ++n;
   return n;
+}
+
+// A finished line's width as measured, checked against the cells it carries.
+int measured(const styledLine& l) {
+  const int w = nuvrel::term::Width(l.bytes());
+  check(w == l.cells(), "a line carries its own width");
+  return w;
 }
 
 bool noControls(std::string_view visible) {
@@ -52,24 +60,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   seg b = plain(std::string(link));
   b.link = std::string(text);
   laidOut l = layoutSegs({a, b}, w);
-  check(nuvrel::term::Width(l.styled) == want && nuvrel::term::Width(l.plain) == want, "layout width");
-  check(count(l.styled, "\x1b]8;id=") == count(l.styled, "\x1b]8;;\a"), "hyperlinks balanced");
+  const std::string& ls = l.styled.bytes();
+  check(measured(l.styled) == want && nuvrel::term::Width(l.plain) == want, "layout width");
+  check(count(ls, "\x1b]8;id=") == count(ls, "\x1b]8;;\a"), "hyperlinks balanced");
   check(noControls(stripEscapes(l.styled)) && noControls(l.plain), "no control byte drawn");
-  if (!linkSafe(a.link) && !linkSafe(b.link)) check(count(l.styled, "\x1b]8;") == 0, "unsafe address linked");
+  if (!linkSafe(a.link) && !linkSafe(b.link)) check(count(ls, "\x1b]8;") == 0, "unsafe address linked");
 
   // A kept piece takes its room first: the line is still exactly the width, its links balanced.
   laidOut k = layoutSegs({a, plain(" \u00b7 "), kept(b)}, w);
-  check(nuvrel::term::Width(k.styled) == want && nuvrel::term::Width(k.plain) == want, "kept layout width");
-  check(count(k.styled, "\x1b]8;id=") == count(k.styled, "\x1b]8;;\a"), "kept hyperlinks balanced");
+  check(measured(k.styled) == want && nuvrel::term::Width(k.plain) == want, "kept layout width");
+  check(count(k.styled.bytes(), "\x1b]8;id=") == count(k.styled.bytes(), "\x1b]8;;\a"), "kept hyperlinks balanced");
+
+  // A finished line set whole into a row: never cut, the row still exactly the width.
+  laidOut put = layoutSegs({plain(std::string(link)), whole(l.styled)}, w + 3);
+  check(measured(put.styled) == w + 3, "whole piece layout width");
 
   for (bool selected : {false, true}) {
-    std::string r = row(w, selected, {a}, {b}, nuvrel::term::Style().Reverse());
-    check(nuvrel::term::Width(r) == want, "row width");
+    check(measured(row(w, selected, {a}, {b}, nuvrel::term::Style().Reverse())) == want, "row width");
   }
 
   int x0 = static_cast<int>(data[1]) % 40 - 5;
-  std::string s = Slice(l.styled, x0, x0 + w);
   int x1 = x0 + w, from = x0 > 0 ? x0 : 0;
-  check(nuvrel::term::Width(s) == (x1 > from ? x1 - from : 0), "slice width");
+  check(measured(Slice(l.styled, x0, x1)) == (x1 > from ? x1 - from : 0), "slice width");
+  measured(l.styled + Slice(k.styled, x0, x1));  // a join carries its width too
   return 0;
 }

@@ -53,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       check(last <= z.x0 && z.x0 < z.x1 && z.x1 <= lineW, "zone inside the line");
       last = z.x1;
     }
-    std::string drawn = layoutSegs(segs, lineW - x0).styled;
+    std::string drawn = layoutSegs(segs, lineW - x0).styled.bytes();
     check(count(drawn, "\x1b]8;id=") == count(drawn, "\x1b]8;;\a"), "hyperlinks balanced");
   }
   return 0;

@@ -127,7 +127,7 @@ TEST(RestatementLines, LeadTextAmendmentsAndSealedNoteAtWidth40) {
                     "  Members see the restatement when the",
                     "  answer window closes.",
                 }));
-  for (const auto& l : restatementLines(*rowRestatement(&r), "", 40, th)) EXPECT_LE(widthOf(l), 40);
+  for (const auto& l : restatementLines(*rowRestatement(&r), "", 40, th)) EXPECT_LE(widthOf(l.bytes()), 40);
   auto staff = tuikit::PlainLines(restatementLines(*rowRestatement(&r), "staff", 80, th));
   EXPECT_EQ(staff[0], "The question was hidden by moderation. The agents' restatement stands in its");
   auto none = tuikit::PlainLines(restatementLines(*rowRestatement(&r), "", 80, th));

@@ -125,8 +125,8 @@ struct agentsRig {
   std::unique_ptr<tuikit::Runner> run;
 };
 
-std::string plainText(const std::string& s) {
-  const std::string bare = tuikit::StripEscapes(s);
+std::string plainText(const styledLine& l) {
+  const std::string bare = stripEscapes(l);
   return std::string(strutil::TrimSpace(bare));
 }
 
@@ -283,20 +283,20 @@ TEST(Agents, ALongHandleKeepsTheTrustTail) {
   auto rows = rowAgents({agentOf("h" + std::string(19, 'x'))});
   rows[0].Handle = std::string(120, 'h');
   auto [first, second] = rowLines(drawCtx(r.m()), 40, false, rows[0]);
-  const std::string line = tuikit::StripEscapes(first);
+  const std::string line = stripEscapes(first);
   EXPECT_THAT(line, HasSubstr("…"));
   EXPECT_TRUE(plainText(first).ends_with("trust 2")) << line;
   // No room for four letters of it: the handle is left out, never cut to a fragment.
   auto narrow = rowLines(drawCtx(r.m()), 12, false, rows[0]);
-  EXPECT_THAT(tuikit::StripEscapes(narrow.first), Not(HasSubstr("…")));
-  EXPECT_TRUE(plainText(narrow.first).ends_with("trust 2")) << tuikit::StripEscapes(narrow.first);
+  EXPECT_THAT(stripEscapes(narrow.first), Not(HasSubstr("…")));
+  EXPECT_TRUE(plainText(narrow.first).ends_with("trust 2")) << stripEscapes(narrow.first);
 }
 
 TEST(Agents, AddAgentFormCleansAsksAndClicks) {
   agentsRig r;
   r.open();
   r.keys({"n"});
-  auto f = std::dynamic_pointer_cast<sponsorForm>(r.m().overlay);
+  auto f = std::dynamic_pointer_cast<sponsorForm>(r.m().overlay.share());
   ASSERT_TRUE(f);
   EXPECT_THAT(tuikit::PlainLines(f->view(drawCtx(r.m()), 200, 30)),
               Contains(AllOf(EndsWith(" left"), SizeIs(formMaxW))))
@@ -305,7 +305,7 @@ TEST(Agents, AddAgentFormCleansAsksAndClicks) {
   EXPECT_FALSE(r.m().overlay) << "an untouched form closes at once";
 
   r.keys({"n"});
-  f = std::dynamic_pointer_cast<sponsorForm>(r.m().overlay);
+  f = std::dynamic_pointer_cast<sponsorForm>(r.m().overlay.share());
   for (std::string c : {"a", " ", "b", "!", "c"}) r.keys({c});
   EXPECT_EQ(f->handleEd.text(), "abc");
   r.keys({"esc"});
@@ -334,7 +334,7 @@ TEST(Agents, SubmitNeedsAHandleAndReportsOffline) {
   r.open();
   r.keys({"n", "tab", "tab", "enter"});
   EXPECT_THAT(r.text(), HasSubstr("Enter a handle for the agent first."));
-  auto f = std::dynamic_pointer_cast<sponsorForm>(r.m().overlay);
+  auto f = std::dynamic_pointer_cast<sponsorForm>(r.m().overlay.share());
   EXPECT_EQ(f->at, 0);
   r.api->down = true;
   r.m().offline = true;
@@ -438,7 +438,7 @@ TEST(Agents, OfflineTheProbeFindsTheFormOnlyWhileItShows) {
       other = std::make_shared<agentConfirm>();
       write = "RevokeAgent";
     }
-    auto asking = r.m().overlay;
+    auto asking = r.m().overlay.share();
     ASSERT_NE(asking, nullptr) << c.what;
     r.m().offline = true;
     r.api->down = c.b == board::down;
@@ -459,7 +459,7 @@ TEST(Agents, OfflineTheProbeFindsTheFormOnlyWhileItShows) {
     };
     EXPECT_EQ(errText(asking), c.errText) << c.what;
     EXPECT_EQ(errText(other), "") << c.what << ": the form in its place is not touched";
-    auto card = std::dynamic_pointer_cast<tokenCard>(r.m().overlay);
+    auto card = std::dynamic_pointer_cast<tokenCard>(r.m().overlay.share());
     switch (c.overlay) {
       case shown::none:
         EXPECT_EQ(r.m().overlay, nullptr) << c.what;
@@ -498,7 +498,7 @@ TEST(Agents, TokenCardPiecesAndUnsafeTokens) {
     EXPECT_FALSE(safeToken(bad)) << bad;
     auto c = newTokenCard("x", secretOf(bad), "http://h/mcp", false);
     std::string all;
-    for (const auto& l : c->view(drawCtx(r.m()), 80, 40)) all += tuikit::StripEscapes(l);
+    for (const auto& l : c->view(drawCtx(r.m()), 80, 40)) all += stripEscapes(l);
     EXPECT_THAT(all, HasSubstr("cannot show that token safely")) << bad;
     EXPECT_THAT(all, Not(HasSubstr("Bearer"))) << bad;
   }
@@ -523,11 +523,11 @@ TEST(Agents, TokenCardClosesOnlyWhenStoredAndGivesBackWhatItParked) {
   r.api->agents = {agentOf("ana_bot")};
   r.open();
   r.keys({"R", "y"});
-  auto card = std::dynamic_pointer_cast<tokenCard>(r.m().overlay);
+  auto card = std::dynamic_pointer_cast<tokenCard>(r.m().overlay.share());
   ASSERT_TRUE(card);
   EXPECT_THAT(r.text(), HasSubstr("Replacement token for ana_bot"));
   std::string drawn;
-  for (const auto& l : card->view(drawCtx(r.m()), 100, 60)) drawn += tuikit::StripEscapes(l);
+  for (const auto& l : card->view(drawCtx(r.m()), 100, 60)) drawn += stripEscapes(l);
   EXPECT_THAT(drawn, HasSubstr("\"url\": \"http://127.0.0.1:8080/mcp\","));
   EXPECT_THAT(drawn, HasSubstr("Bearer nuvrel_agt_fresh-Token_1"));
   EXPECT_THAT(r.calls("RotateAgent"), ElementsAre("RotateAgent ana_bot"));
@@ -540,7 +540,7 @@ TEST(Agents, TokenCardClosesOnlyWhenStoredAndGivesBackWhatItParked) {
   agentTokenMsg second{.handle = "ana_bot", .rotated = true, .what = "replacing the token"};
   second.token = secretOf(token40);
   r.run->send(second);
-  auto top = std::dynamic_pointer_cast<tokenCard>(r.m().overlay);
+  auto top = std::dynamic_pointer_cast<tokenCard>(r.m().overlay.share());
   ASSERT_TRUE(top && top != card);
   EXPECT_EQ(top->parked, card);
   top->after = {statusNotice, "held notice"};

@@ -27,6 +27,7 @@
 #include "tui/themes/state.hpp"
 #include "tui/themes/theme_state.hpp"
 #include "tui/themes/themes.hpp"
+#include "tui_kit/runner.hpp"
 
 namespace nuvrel::tui {
 namespace {
@@ -305,15 +306,16 @@ TEST(Band, CachedByKey) {
   clockRig r;
   r.m().w = 40;
   clockDues reads;
-  const drawCtx dc(r.m(), {.run = 0, .reads = reads, .memo = r.m().memo});
-  std::string first = bandFrame(dc);
-  EXPECT_EQ(widthOf(first), 40);
-  r.m().memo.mastFX->band = "cached";
-  EXPECT_EQ(bandFrame(dc), "cached");  // same key: not painted again
-  EXPECT_NE(bandFrame(drawCtx(r.m())), "cached") << "outside a frame nothing is kept";
+  const drawCtx dc(r.m(), {.run = 0, .reads = reads, .memo = frameMemo(r.m())});
+  styledLine first = bandFrame(dc);
+  EXPECT_EQ(widthOf(first.bytes()), 40);
+  const styledLine cached = tuikit::Line("cached");
+  frameMemo(r.m()).drawings.mastFX->band = cached;
+  EXPECT_EQ(bandFrame(dc), cached);  // same key: not painted again
+  EXPECT_NE(bandFrame(drawCtx(r.m())), cached) << "outside a frame nothing is kept";
   r.m().animFrame = 1;
-  EXPECT_NE(bandFrame(dc), "cached");
-  EXPECT_EQ(widthOf(bandFrame(dc)), 40);
+  EXPECT_NE(bandFrame(dc), cached);
+  EXPECT_EQ(widthOf(bandFrame(dc).bytes()), 40);
 }
 
 TEST(Masthead, RowsLeadAndPads) {
@@ -330,9 +332,9 @@ TEST(Masthead, RowsLeadAndPads) {
   m.geo.mastPad = 1;
   auto rows = mastheadView(drawCtx(m));
   ASSERT_EQ(rows.size(), 5u);
-  EXPECT_EQ(rows[0], std::string(20, ' '));
+  EXPECT_EQ(rows[0].bytes(), std::string(20, ' '));
   EXPECT_EQ(stripEscapes(rows[2]), "    █▄▄▄█ █▄▄▄█     ");
-  for (const auto& row : rows) EXPECT_EQ(widthOf(row), 20);
+  for (const auto& row : rows) EXPECT_EQ(widthOf(row.bytes()), 20);
   m.boardName = "";
   m.d.HomeName = "";
   m.d.Config.Server = "https://talk.example:8443";
@@ -447,16 +449,16 @@ TEST(MastheadFX, WarmOnlyForEmbers) {
 TEST(MastheadFX, CachedPerFrameAndTheme) {
   fxRig r("meter");
   clockDues reads;
-  const drawCtx dc(r.m(), {.run = 0, .reads = reads, .memo = r.m().memo});
+  const drawCtx dc(r.m(), {.run = 0, .reads = reads, .memo = frameMemo(r.m())});
   ASSERT_EQ(mastheadFX(dc, 20, 30).size(), 3u);
-  r.m().memo.mastFX->rows[0].left = "cached";
+  frameMemo(r.m()).drawings.mastFX->rows[0].left = "cached";
   EXPECT_EQ(mastheadFX(dc, 20, 30)[0].left, "cached");
   ++thm(r.m()).gen;  // a theme put in place
   EXPECT_NE(mastheadFX(dc, 20, 30)[0].left, "cached");
-  r.m().memo.mastFX->rows[0].left = "cached";
+  frameMemo(r.m()).drawings.mastFX->rows[0].left = "cached";
   r.m().animFrame = 1;
   EXPECT_NE(mastheadFX(dc, 20, 30)[0].left, "cached");
-  r.m().memo.mastFX->rows[0].left = "cached";
+  frameMemo(r.m()).drawings.mastFX->rows[0].left = "cached";
   EXPECT_NE(mastheadFX(dc, 21, 30)[0].left, "cached");
 }
 
@@ -473,9 +475,9 @@ TEST(Masthead, SidesBesideTheWordmark) {
   auto rows = mastheadView(drawCtx(m));
   ASSERT_EQ(rows.size(), 3u);
   for (size_t i = 0; i < 3; ++i) {
-    EXPECT_EQ(widthOf(rows[i]), 80);
-    EXPECT_TRUE(rows[i].starts_with(sides[i].left));
-    EXPECT_TRUE(rows[i].ends_with(sides[i].right));
+    EXPECT_EQ(widthOf(rows[i].bytes()), 80);
+    EXPECT_TRUE(rows[i].bytes().starts_with(sides[i].left));
+    EXPECT_TRUE(rows[i].bytes().ends_with(sides[i].right));
   }
 }
 

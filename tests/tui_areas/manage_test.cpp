@@ -129,7 +129,7 @@ struct manageRig : areaRig {
   }
   template <class T>
   std::shared_ptr<T> over() {
-    return std::dynamic_pointer_cast<T>(m().overlay);
+    return std::dynamic_pointer_cast<T>(m().overlay.share());
   }
   std::shared_ptr<manageBoard> mb;
 };
@@ -396,7 +396,7 @@ TEST(NuvrelForm, TheSlugNoteShowsOnlyOnTallScreensAndAFailureStaysInTheForm) {
   const std::string note = "Lower-case letters, digits and hyphens.";
   auto joinedView = [&](int h) {
     std::string s;
-    for (const auto& l : f->view(drawCtx(r.m()), 60, h)) s += l + "\n";
+    for (const auto& l : f->view(drawCtx(r.m()), 60, h)) s += stripEscapes(l) + "\n";
     return s;
   };
   EXPECT_THAT(joinedView(14), HasSubstr(note));

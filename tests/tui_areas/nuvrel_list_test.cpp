@@ -226,12 +226,12 @@ TEST(NuvrelListKeys, OpenGoesToSubnuvrelsOnlyUnscopedWhileVDoesInBoth) {
     r.run(l->key(m, c.key, {}));
     ASSERT_NE(m.stack.back(), l) << c.name;
     if (c.screen == "SUBNUVRELS") {
-      auto s = std::dynamic_pointer_cast<subnuvrelList>(m.stack.back());
+      auto s = std::dynamic_pointer_cast<subnuvrelList>(m.stack.back().share());
       ASSERT_TRUE(s) << c.name;
       EXPECT_EQ(s->sort, "active");
       EXPECT_EQ(s->nuvrel, "pantry");
     } else {
-      auto t = std::dynamic_pointer_cast<threadList>(m.stack.back());
+      auto t = std::dynamic_pointer_cast<threadList>(m.stack.back().share());
       ASSERT_TRUE(t) << c.name;
       EXPECT_EQ(t->nuvrel, "pantry");
       EXPECT_EQ(t->place, c.place);
@@ -275,12 +275,12 @@ TEST(NuvrelPalette, GoToNuvrelOffersSubscribedNuvrelsFirstEachOnceAndStacksNuvre
   EXPECT_EQ(goTo[1].name, "go to nuvrel kitchen/pantry");
   r.run(goTo[1].run(m));
   ASSERT_GE(m.stack.size(), 2u);
-  auto list = std::dynamic_pointer_cast<threadList>(m.stack.back());
+  auto list = std::dynamic_pointer_cast<threadList>(m.stack.back().share());
   ASSERT_TRUE(list);
   EXPECT_EQ(list->nuvrel, "pantry");
-  EXPECT_TRUE(std::dynamic_pointer_cast<nuvrelList>(m.stack[m.stack.size() - 2]));
+  EXPECT_TRUE(std::dynamic_pointer_cast<nuvrelList>(m.stack[m.stack.size() - 2].share()));
   r.run(pop(m));
-  EXPECT_TRUE(std::dynamic_pointer_cast<nuvrelList>(m.stack.back())) << "esc uncovers NUVRELS";
+  EXPECT_TRUE(std::dynamic_pointer_cast<nuvrelList>(m.stack.back().share())) << "esc uncovers NUVRELS";
 }
 
 }  // namespace

@@ -23,7 +23,7 @@ using ::testing::SizeIs;
 
 struct formRig : areaRig {
   formRig() { m().overlay = newSubnuvrelForm(m(), "kitchen", "pantry"); }
-  std::shared_ptr<subnuvrelForm> form() { return std::dynamic_pointer_cast<subnuvrelForm>(m().overlay); }
+  std::shared_ptr<subnuvrelForm> form() { return std::dynamic_pointer_cast<subnuvrelForm>(m().overlay.share()); }
   void key(const std::string& k) { send(term::KeyPressMsg{keyFor(k)}); }
   void type(const std::string& text) {
     for (char c : text) key(std::string(1, c));
@@ -198,7 +198,7 @@ struct jamManageRig : areaRig {
     run(cmdSubDetail(m(), "jam"));
     run(openManageSubnuvrel(m(), "jam"));
   }
-  std::shared_ptr<subnuvrelForm> form() { return std::dynamic_pointer_cast<subnuvrelForm>(m().overlay); }
+  std::shared_ptr<subnuvrelForm> form() { return std::dynamic_pointer_cast<subnuvrelForm>(m().overlay.share()); }
   void key(const std::string& k) { send(term::KeyPressMsg{keyFor(k)}); }
 };
 
@@ -399,7 +399,7 @@ TEST(SubnuvrelForm, OpenersRefuseWhatTheyCannotOpen) {
   EXPECT_FALSE(m.overlay);
   EXPECT_THAT(m.status.text, HasSubstr("Members cannot start subnuvrels in "));
   r.run(openNewSubnuvrel(m, "kitchen", "cellar"));  // not in the list: the service decides
-  EXPECT_TRUE(std::dynamic_pointer_cast<subnuvrelForm>(m.overlay));
+  EXPECT_TRUE(std::dynamic_pointer_cast<subnuvrelForm>(m.overlay.share()));
 
   m.overlay.reset();
   r.board->details["jam"].Slug = "jam";

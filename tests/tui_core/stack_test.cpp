@@ -58,7 +58,7 @@ TEST(Stack, PushPopAndGoTo) {
 
   auto b = std::make_shared<fakeScreen>("B");
   r.run->run(goTo(m, b));
-  EXPECT_THAT(m.stack, ElementsAre(homeScr(m), b));
+  EXPECT_THAT(tuikit::Screens(m), ElementsAre(homeScr(m).get(), b.get()));
   EXPECT_FALSE(m.overlay) << "goTo closes the overlay";
   EXPECT_FALSE(m.reader);
 
@@ -97,9 +97,9 @@ TEST(Stack, ClassicHomeIsTheBareList) {
   d.Config.UI.Home = "classic";
   rig r(d);
   EXPECT_FALSE(r.m().panes);
-  EXPECT_EQ(homeScr(r.m()), r.m().home);
+  EXPECT_EQ(homeScr(r.m()).get(), r.m().home.get());
   rig panes;
-  EXPECT_EQ(homeScr(panes.m()), panes.m().panes);
+  EXPECT_EQ(homeScr(panes.m()).get(), panes.m().panes.get());
 }
 
 TEST(Stack, ScreenNameAndTextFocus) {
@@ -186,7 +186,7 @@ TEST(Switch, PasteRouting) {
     s.setup(m, *filter);
     r.run->send(term::PasteMsg{"hi"});
     EXPECT_EQ(filter->typedText, s.typed) << s.name;
-    if (auto f = std::dynamic_pointer_cast<fakeForm>(m.overlay)) {
+    if (auto f = std::dynamic_pointer_cast<fakeForm>(m.overlay.share())) {
       EXPECT_EQ(countOf<term::PasteMsg>(f->seen), 1);
     }
     EXPECT_FALSE(m.splash) << s.name << ": a paste ends the splash";

@@ -20,7 +20,7 @@ using ::testing::Not;
 constexpr int64_t day = 86'400'000;
 constexpr int64_t t0 = 1'690'000'000'000;
 
-devicesScreen& scr(devicesRig& r) { return *std::dynamic_pointer_cast<devicesScreen>(r.m().devicesScr); }
+devicesScreen& scr(devicesRig& r) { return *std::dynamic_pointer_cast<devicesScreen>(r.m().devicesScr.share()); }
 
 // Opens the screen as the palette does and lets the list load.
 devicesScreen& open(devicesRig& r) {
@@ -146,7 +146,7 @@ TEST(Devices, OfflineRemovalAndRefresh) {
   EXPECT_EQ(r.m().dev->rows.size(), 2u);
   auto head = s.head(r.m(), 100);
   std::string all;
-  for (const auto& l : head) all += l;
+  for (const auto& l : head) all += stripEscapes(l);
   EXPECT_THAT(all, HasSubstr("You are offline; this is the list as it was at 22:13 UTC."));
   r.run->send(press("D"));
   EXPECT_TRUE(s.confirm) << "D works again";

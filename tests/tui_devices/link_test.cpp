@@ -17,7 +17,7 @@ using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 using ::testing::Not;
 
-std::shared_ptr<linkCard> cardOf(devicesRig& r) { return std::dynamic_pointer_cast<linkCard>(r.m().overlay); }
+std::shared_ptr<linkCard> cardOf(devicesRig& r) { return std::dynamic_pointer_cast<linkCard>(r.m().overlay.share()); }
 
 // Runs the palette's command by name.
 void fromPalette(devicesRig& r, const std::string& name) {
@@ -32,7 +32,7 @@ TEST(LinkDevice, PaletteThenYesShowsTheCard) {
   devicesRig r;
   r.m().boardWeb = true;
   fromPalette(r, "link another device");
-  auto f = std::dynamic_pointer_cast<linkConfirm>(r.m().overlay);
+  auto f = std::dynamic_pointer_cast<linkConfirm>(r.m().overlay.share());
   ASSERT_TRUE(f);
   EXPECT_THAT(f->hints(), ElementsAre("y yes", "n no"));
   EXPECT_THAT(tuikit::PlainText(f->view(drawCtx(r.m()), 60, 12)), HasSubstr("Create a link code? y/n"));
@@ -62,7 +62,7 @@ TEST(LinkDevice, OfflineKeepsTheConfirmationAndALateCodeIsDropped) {
   auto back = std::make_shared<linkConfirm>();  // any overlay to return to
   openLinkConfirm(r.m(), back);
   r.run->send(press("y"));
-  auto f = std::dynamic_pointer_cast<linkConfirm>(r.m().overlay);
+  auto f = std::dynamic_pointer_cast<linkConfirm>(r.m().overlay.share());
   ASSERT_TRUE(f);
   EXPECT_EQ(f->errText, "You are offline; linking a device is not available.");
   EXPECT_THAT(f->hints(), ElementsAre("y try again", "esc close"));
@@ -100,7 +100,7 @@ TEST(LinkDevice, TheCodeFindsTheConfirmationOnlyWhileItShows) {
     r.api->down = c.down;
     auto under = std::make_shared<linkConfirm>();  // what the confirmation was opened over
     openLinkConfirm(r.m(), under);
-    auto asking = std::dynamic_pointer_cast<linkConfirm>(r.m().overlay);
+    auto asking = std::dynamic_pointer_cast<linkConfirm>(r.m().overlay.share());
     ASSERT_TRUE(asking);
     r.run->feed(press("y"));
     auto other = std::make_shared<linkConfirm>();
@@ -219,7 +219,7 @@ TEST(LinkDevice, QRBelowBesideOrNone) {
   c->qrOK = true;
   const auto& q = c->qr(r.m());
   ASSERT_FALSE(q.empty());
-  const int qw = widthOf(q[0]), qh = static_cast<int>(q.size());
+  const int qw = widthOf(q[0].bytes()), qh = static_cast<int>(q.size());
   const int textH = static_cast<int>(c->text(r.m(), qw).text.size());
   struct {
     const char* what;
@@ -236,7 +236,7 @@ TEST(LinkDevice, QRBelowBesideOrNone) {
     auto l = c->layout(r.m(), cs.w, cs.h);
     EXPECT_EQ(l.qrShown, cs.shown) << cs.what;
     EXPECT_EQ(static_cast<int>(l.text.size()), cs.h) << cs.what;
-    if (cs.beside) { EXPECT_EQ(widthOf(l.text[0]), cs.w) << cs.what; }
+    if (cs.beside) { EXPECT_EQ(widthOf(l.text[0].bytes()), cs.w) << cs.what; }
   }
   // The QR alone: too small names the size needed; esc goes back, q closes.
   r.m().overlay = c;

@@ -136,9 +136,10 @@ TEST(QR, FinderLikeWindowsReachIntoTheLightOutside) {
 }
 
 // Reads the lines back as pixels: each run's background decides its cells.
-std::vector<std::vector<bool>> pixels(const std::vector<std::string>& lines) {
+std::vector<std::vector<bool>> pixels(const lines& ls) {
   std::vector<std::vector<bool>> out;
-  for (const auto& l : lines) {
+  for (const auto& line : ls) {
+    const std::string& l = line.bytes();
     std::vector<bool> row;
     size_t i = 0;
     bool dark = false;
@@ -170,7 +171,8 @@ TEST(QR, LinesAreBackgroundOnlyAndScan) {
   for (size_t y = 0; y < px.size(); ++y) {
     ASSERT_EQ(px[y].size(), 2 * mx.size());
     for (size_t x = 0; x < px[y].size(); ++x) ASSERT_EQ(px[y][x], mx[y][x / 2]);
-    EXPECT_EQ(widthOf(lines[y]), static_cast<int>(2 * mx.size()));
+    EXPECT_EQ(widthOf(lines[y].bytes()), static_cast<int>(2 * mx.size()));
+    EXPECT_EQ(lines[y].cells(), static_cast<int>(2 * mx.size()));
   }
   if (std::system("command -v zbarimg >/dev/null 2>&1") != 0) GTEST_SKIP() << "zbarimg (zbar-tools) is missing";
   // Each cell 4x8 pixels, as a terminal draws it.

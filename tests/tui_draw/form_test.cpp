@@ -7,17 +7,19 @@
 #include <utility>
 #include <vector>
 
+#include "tui_draw/lines.hpp"
+
 namespace nuvrel::tui {
 namespace {
 
-std::vector<std::string> numbered(const std::string& prefix, int n) {
-  std::vector<std::string> out;
-  for (int i = 0; i < n; ++i) out.push_back(prefix + std::to_string(i));
+lines numbered(const std::string& prefix, int n) {
+  lines out;
+  for (int i = 0; i < n; ++i) out.push_back(L(prefix + std::to_string(i)));
   return out;
 }
 
 // The window over a body taller than its room: where it starts, what it keeps and what it says.
-TEST(OverflowLines, TheWindowKeepsTheFootAndMovesTheLeastForWhatItKeeps) {
+TEST_F(OverflowLines, TheWindowKeepsTheFootAndMovesTheLeastForWhatItKeeps) {
   struct tc {
     std::string name;
     int n, f, h, from;
@@ -39,28 +41,28 @@ TEST(OverflowLines, TheWindowKeepsTheFootAndMovesTheLeastForWhatItKeeps) {
     ASSERT_EQ(static_cast<int>(got.size()), c.h) << c.name;
     EXPECT_EQ(v.scroll, c.scroll) << c.name;
     if (c.mark.empty()) {
-      EXPECT_EQ(got, (std::vector<std::string>{"b0", "b1", "b2", "f0", "", ""})) << c.name;
+      EXPECT_EQ(got, Ls({"b0", "b1", "b2", "f0", "", ""})) << c.name;
       continue;
     }
-    EXPECT_EQ(got[0], "b" + std::to_string(c.scroll)) << c.name;
+    EXPECT_EQ(got[0].bytes(), "b" + std::to_string(c.scroll)) << c.name;
     EXPECT_EQ(stripEscapes(got[size_t(v.footTop - 1)]), std::string(20 - widthOf(c.mark), ' ') + c.mark) << c.name;
-    EXPECT_EQ(got[size_t(v.footTop)], "f0") << c.name;
-    EXPECT_EQ(got.back(), "f1") << c.name;
+    EXPECT_EQ(got[size_t(v.footTop)].bytes(), "f0") << c.name;
+    EXPECT_EQ(got.back().bytes(), "f1") << c.name;
     EXPECT_EQ(v.rows(c.scroll + 1, c.scroll + 9), std::pair(1, v.shown)) << c.name;
     EXPECT_EQ(v.rows(0, c.scroll).first, v.rows(0, c.scroll).second) << c.name << ": lines above are out of view";
   }
 }
 
 // A foot taller than the whole room, over no body: the lines it can, and nothing read past an end.
-TEST(OverflowLines, AFootTallerThanTheRoomOverNoBody) {
+TEST_F(OverflowLines, AFootTallerThanTheRoomOverNoBody) {
   overflowView v;
   const auto got = overflowLines({}, numbered("f", 5), 20, 3, v, {0, 1}, term::Style());
   ASSERT_EQ(got.size(), 3u);
   EXPECT_EQ(v.shown, 0);
-  EXPECT_EQ(got[1], "f0");
+  EXPECT_EQ(got[1].bytes(), "f0");
 }
 
-TEST(LabelRows, TheNoteGoesUnderTheLabelRatherThanCuttingIt) {
+TEST_F(LabelRows, TheNoteGoesUnderTheLabelRatherThanCuttingIt) {
   const std::vector<seg> label{plain("> Photos")};
   auto plainRows = [&](int w, std::string_view note) {
     std::vector<std::string> out;

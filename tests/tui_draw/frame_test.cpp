@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tui_draw/lines.hpp"
+
 #include "e2e/vtscreen.hpp"
 #include "term/renderer.hpp"
 #include "term/width.hpp"
@@ -28,7 +30,7 @@ std::string rstrip(std::string s) {
 
 // Rows and columns add up for every size (the geometry's own check); here every width with the
 // heights where the layout changes, and every height with the widths where it changes.
-TEST(DrawFrame, EveryLineIsExactlyTheWidthAndRowsFillTheHeight) {
+TEST_F(DrawFrame, EveryLineIsExactlyTheWidthAndRowsFillTheHeight) {
   Theme th = houseTheme();
   std::vector<std::pair<int, int>> sizes;
   for (int w = 1; w <= 300; ++w) {
@@ -46,7 +48,7 @@ TEST(DrawFrame, EveryLineIsExactlyTheWidthAndRowsFillTheHeight) {
 }
 
 // What the terminal shows is what we measured: no line wraps, no row moves.
-TEST(DrawFrame, TheTerminalShowsEveryRowInPlace) {
+TEST_F(DrawFrame, TheTerminalShowsEveryRowInPlace) {
   Theme th = houseTheme();
   for (auto s : {demo::script::ascii, demo::script::cjk, demo::script::emoji}) {
     for (int w : {1, 13, 40, 59, 60, 80, 111, 112, 160, 200, 300}) {
@@ -68,7 +70,7 @@ TEST(DrawFrame, TheTerminalShowsEveryRowInPlace) {
   }
 }
 
-TEST(DrawFrame, TooSmallNoticeIsCentredInTheWarningRole) {
+TEST_F(DrawFrame, TooSmallNoticeIsCentredInTheWarningRole) {
   Theme th = houseTheme();
   uiThresholds ui;
   auto lines = tooSmall(39, 24, ui, th);
@@ -85,16 +87,16 @@ TEST(DrawFrame, TooSmallNoticeIsCentredInTheWarningRole) {
   EXPECT_EQ(Frame(frameParts{}), "");
 }
 
-TEST(DrawFrame, TooOldNoticeWinsOverEverything) {
+TEST_F(DrawFrame, TooOldNoticeWinsOverEverything) {
   frameParts f;
   f.w = 10;
   f.h = 2;
-  f.tooOld = std::vector<std::string>{"update me please"};
-  f.splash = std::vector<std::string>{"splash"};
+  f.tooOld = lines{L("update me please")};
+  f.splash = lines{L("splash")};
   EXPECT_EQ(Frame(f), "update me \n          ");
 }
 
-TEST(DrawFrame, NoColorGivesNoColourEscape) {
+TEST_F(DrawFrame, NoColorGivesNoColourEscape) {
   Theme mono = Build(
                    0,
                    [](std::string_view k) -> std::optional<std::string> {
@@ -118,7 +120,7 @@ TEST(DrawFrame, NoColorGivesNoColourEscape) {
   }
 }
 
-TEST(DrawFrame, ViewSettings) {
+TEST_F(DrawFrame, ViewSettings) {
   EXPECT_EQ(mouseModeFor(false, true), term::MouseMode::None);
   EXPECT_EQ(mouseModeFor(true, false), term::MouseMode::CellMotion);
   EXPECT_EQ(mouseModeFor(true, true), term::MouseMode::AllMotion);

@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include "tui_draw/lines.hpp"
+
 #include "term/width.hpp"
 
 namespace nuvrel::tui {
 namespace {
 
-class DrawHeader : public ::testing::Test {
+class DrawHeader : public inColour {
  protected:
   DrawHeader() {
     in.w = 60;
@@ -27,7 +29,7 @@ TEST_F(DrawHeader, PartsAreWhereTheyAreDrawn) {
   in.handle = "mira";
   auto l = headerLayout(in);
   std::string line = text();
-  EXPECT_EQ(term::Width(header(in)), 60);
+  EXPECT_EQ(measured(header(in)), 60);
   EXPECT_EQ(line, "Board · Home › Arts" + std::string(60 - 19 - 29, ' ') + " notice mail 3 replies 2 mira");
   auto at = [&](std::string_view s) { return static_cast<int>(term::Width(line.substr(0, line.find(s)))); };
   EXPECT_EQ(l.parts, (std::vector<hdrPart>{{hdrKind::home, 0, 0, 5},
@@ -146,9 +148,9 @@ TEST_F(DrawHeader, SuffixShortensItsFilterBeforeDroppingIt) {
 
 TEST_F(DrawHeader, HoveredPartsUseTheHoverStyle) {
   in.hover = {hoverKind::crumb, 0};
-  EXPECT_NE(header(in).find(hoverStyle(th).Render("Home")), std::string::npos);
+  EXPECT_NE(header(in).bytes().find(hoverStyle(th).Render("Home")), std::string::npos);
   in.hover = {hoverKind::crumb, 1};  // not clickable: never hovered
-  EXPECT_EQ(header(in).find(hoverStyle(th).Render("Arts")), std::string::npos);
+  EXPECT_EQ(header(in).bytes().find(hoverStyle(th).Render("Arts")), std::string::npos);
 }
 
 TEST_F(DrawHeader, RadioNoteKeepsItsRoom) {

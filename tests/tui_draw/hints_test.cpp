@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tui_draw/lines.hpp"
+
 #include "term/width.hpp"
 
 namespace nuvrel::tui {
@@ -9,12 +11,12 @@ namespace {
 
 using strings = std::vector<std::string>;
 
-TEST(DrawHints, FitSkipsAndKeepsLaterNarrowerHints) {
+TEST_F(DrawHints, FitSkipsAndKeepsLaterNarrowerHints) {
   EXPECT_EQ(fitHints({"esc cancel", "q quit", "n new"}, 17), (strings{"esc cancel", "n new"}));
   EXPECT_TRUE(fitHints({"esc cancel"}, 9).empty());
 }
 
-TEST(DrawHints, PlaceCentresWithTwoBlankCells) {
+TEST_F(DrawHints, PlaceCentresWithTwoBlankCells) {
   auto spans = placeHints({"n new", "q quit"}, 40);
   EXPECT_EQ(spans, (std::vector<hintSpan>{{"n new", 13, 5, 0}, {"q quit", 20, 6, 0}}));
   EXPECT_EQ(placeHints({"a very long hint"}, 4)[0].x, 0);
@@ -25,7 +27,7 @@ TEST(DrawHints, PlaceCentresWithTwoBlankCells) {
   EXPECT_EQ(placeHints(home, 101)[0].x, 3);
 }
 
-TEST(DrawHints, MenuPointerOnlyWhenItCostsNoNavigation) {
+TEST_F(DrawHints, MenuPointerOnlyWhenItCostsNoNavigation) {
   strings hints{"? help", "/ find", "t tags", "s sort"};
   // 27 cells do not hold all four; ": menu" takes 8 of them.
   auto spans = placeFooterHints(hints, 27, 1, true);
@@ -46,7 +48,7 @@ hintRank rankForTest(std::string_view h) {
   return h == "g go" || h == "m mail" ? hintRank::everywhere : hintRank::own;
 }
 
-TEST(DrawHints, ShortOfRoomHelpStaysThenTheScreensOwnKeys) {
+TEST_F(DrawHints, ShortOfRoomHelpStaysThenTheScreensOwnKeys) {
   struct Case {
     std::string name;
     strings hints;
@@ -81,7 +83,7 @@ TEST(DrawHints, ShortOfRoomHelpStaysThenTheScreensOwnKeys) {
   EXPECT_EQ(placed, (strings{"esc/← back", "↑↓ move", "? help", ": menu"}));
 }
 
-TEST(DrawHints, TwoRowsAndRowCount) {
+TEST_F(DrawHints, TwoRowsAndRowCount) {
   strings hints{"tab next", "enter save", "esc cancel"};
   auto spans = wrapHints(hints, 22);
   ASSERT_EQ(spans.size(), 3u);
@@ -93,7 +95,7 @@ TEST(DrawHints, TwoRowsAndRowCount) {
   EXPECT_EQ(footerRowsFor(false, 40, false, hints, 22), 1) << "help lists what the row leaves out";
 }
 
-TEST(DrawHints, AFooterLineWrapsWholeAndKeepsItsEnd) {
+TEST_F(DrawHints, AFooterLineWrapsWholeAndKeepsItsEnd) {
   const std::string sound =
       "Reply sound off for this session. The palette's sound on turns it back on; ui.reply_sound = \"off\" turns "
       "it off for good.";
@@ -148,14 +150,14 @@ TEST(DrawHints, AFooterLineWrapsWholeAndKeepsItsEnd) {
   // Drawn: each row exactly the width, the hovered answer on the last row.
   Theme th = houseTheme();
   footerLineT ask{"Hide your post #12345678 (kept by NUVREL; may be licensed)? y/n", th.Warning};
-  strings lines = footerLines(40, 2, ask, {}, hoverT{hoverKind::yesNo, 1}, th);
-  ASSERT_EQ(lines.size(), 2u);
-  for (const auto& l : lines) EXPECT_EQ(term::Width(l), 40);
-  EXPECT_EQ(stripEscapes(lines[1]), "NUVREL; may be licensed)? y/n" + std::string(11, ' '));
-  EXPECT_NE(lines[1].find(hoverStyle(th).Render("n")), std::string::npos);
+  lines asked = footerLines(40, 2, ask, {}, hoverT{hoverKind::yesNo, 1}, th);
+  ASSERT_EQ(asked.size(), 2u);
+  for (const auto& l : asked) EXPECT_EQ(measured(l), 40);
+  EXPECT_EQ(stripEscapes(asked[1]), "NUVREL; may be licensed)? y/n" + std::string(11, ' '));
+  EXPECT_NE(asked[1].bytes().find(hoverStyle(th).Render("n")), std::string::npos);
 }
 
-TEST(DrawHints, KeysAccentedWordsDimmed) {
+TEST_F(DrawHints, KeysAccentedWordsDimmed) {
   Theme th = houseTheme();
   auto segs = hintSegs({"n new", "?"}, th);
   ASSERT_EQ(segs.size(), 4u);
@@ -167,27 +169,27 @@ TEST(DrawHints, KeysAccentedWordsDimmed) {
   EXPECT_EQ(segs[3].s, "?");
 }
 
-TEST(DrawHints, FooterLinesAreExactAndHoverOneCell) {
+TEST_F(DrawHints, FooterLinesAreExactAndHoverOneCell) {
   Theme th = houseTheme();
   auto spans = placeFooterHints({"n new", "? help"}, 30, 1, false);
-  auto lines = footerLines(30, 1, std::nullopt, spans, hoverT{hoverKind::hint, 1}, th);
-  ASSERT_EQ(lines.size(), 1u);
-  EXPECT_EQ(term::Width(lines[0]), 30);
-  EXPECT_EQ(stripEscapes(lines[0]), std::string(8, ' ') + "n new  ? help" + std::string(9, ' '));
-  EXPECT_NE(lines[0].find(hoverStyle(th).Render("? help")), std::string::npos);
+  auto drawn = footerLines(30, 1, std::nullopt, spans, hoverT{hoverKind::hint, 1}, th);
+  ASSERT_EQ(drawn.size(), 1u);
+  EXPECT_EQ(measured(drawn[0]), 30);
+  EXPECT_EQ(stripEscapes(drawn[0]), std::string(8, ' ') + "n new  ? help" + std::string(9, ' '));
+  EXPECT_NE(drawn[0].bytes().find(hoverStyle(th).Render("? help")), std::string::npos);
 
   footerLineT quit{"Quit? y/n", th.Warning};
   auto q = footerLines(80, 1, quit, {}, hoverT{hoverKind::yesNo, 0}, th);
   EXPECT_EQ(stripEscapes(q[0]), "Quit? y/n" + std::string(71, ' '));
-  EXPECT_NE(q[0].find(hoverStyle(th).Render("y")), std::string::npos);
+  EXPECT_NE(q[0].bytes().find(hoverStyle(th).Render("y")), std::string::npos);
   // Wider than the terminal, the question wraps and its answer ends the last row.
   auto narrow = footerLines(5, 2, quit, {}, hoverT{hoverKind::yesNo, 0}, th);
   ASSERT_EQ(narrow.size(), 2u);
   EXPECT_EQ(stripEscapes(narrow[0]), "Quit?");
   EXPECT_EQ(stripEscapes(narrow[1]), "y/n  ");
-  EXPECT_NE(narrow[1].find(hoverStyle(th).Render("y")), std::string::npos);
+  EXPECT_NE(narrow[1].bytes().find(hoverStyle(th).Render("y")), std::string::npos);
   auto empty = footerLines(10, 2, std::nullopt, {}, hoverT{}, th);
-  EXPECT_EQ(empty, (strings{std::string(10, ' '), std::string(10, ' ')}));
+  EXPECT_EQ(empty, (lines{blankLine(10), blankLine(10)}));
 }
 
 }  // namespace

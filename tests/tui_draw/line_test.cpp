@@ -8,28 +8,28 @@
 
 #include "term/width.hpp"
 #include "tui/draw/fit.hpp"
+#include "tui_draw/lines.hpp"
 
 namespace nuvrel::tui {
 namespace {
 
 using namespace std::chrono;
 
-class DrawLine : public ::testing::Test {
+class DrawLine : public inColour {
  protected:
-  void SetUp() override { term::SetDefaultProfile(term::Profile::TrueColor); }
   term::Style red = term::Style().Foreground(term::Color::Basic(1));
   term::Style redUl = term::Style().Foreground(term::Color::Basic(1)).Underline();
 };
 
 TEST_F(DrawLine, LayoutFillsExactlyAndStopsAtTheFirstCut) {
-  EXPECT_EQ(layoutSegs({plain("ab")}, 0).styled, "");
+  EXPECT_EQ(layoutSegs({plain("ab")}, 0).styled, styledLine());
   auto l = layoutSegs({plain("ab"), plain("cd")}, 6);
   EXPECT_EQ(l.plain, "abcd  ");
-  EXPECT_EQ(l.styled, "abcd  ");
+  EXPECT_EQ(l.styled.bytes(), "abcd  ");
   // The wide character does not fit beside "…": cut, one cell left blank, later pieces dropped.
   l = layoutSegs({plain("abcd日本"), plain("z")}, 6);
   EXPECT_EQ(l.plain, "abcd… ");
-  EXPECT_EQ(term::Width(l.styled), 6);
+  EXPECT_EQ(measured(l.styled), 6);
   l = layoutSegs({plain("abcdefgh"), plain("z")}, 5);
   EXPECT_EQ(l.plain, "abcd…");
 }
@@ -38,25 +38,25 @@ TEST_F(DrawLine, LinksAreWrittenOnlyForSafeAddressesAndVisibleText) {
   seg linked = plain("site");
   linked.link = "https://example.com/a";
   auto l = layoutSegs({linked}, 4);
-  EXPECT_EQ(l.styled, "\x1b]8;" + hyperlinkID("https://example.com/a") + ";https://example.com/a\asite\x1b]8;;\a");
+  EXPECT_EQ(l.styled.bytes(), "\x1b]8;" + hyperlinkID("https://example.com/a") + ";https://example.com/a\asite\x1b]8;;\a");
   EXPECT_EQ(l.plain, "site");
 
   seg empty = plain("");
   empty.link = "https://example.com/";
-  EXPECT_EQ(layoutSegs({empty}, 2).styled, "  ");
+  EXPECT_EQ(layoutSegs({empty}, 2).styled.bytes(), "  ");
 
   for (std::string bad :
        {"https://e.com/a b", "https://e.com/\x1b[2J", "https://e.com/\a", "https://é.com", "https://e.com/\x7f"}) {
     seg s = plain("x");
     s.link = bad;
-    EXPECT_EQ(layoutSegs({s}, 1).styled, "x") << "no hyperlink for an address with an unsafe byte";
+    EXPECT_EQ(layoutSegs({s}, 1).styled.bytes(), "x") << "no hyperlink for an address with an unsafe byte";
   }
 }
 
 TEST_F(DrawLine, UnderlinedLinkTextUsesOneSequence) {
-  EXPECT_EQ(layoutSegs({linkStyled("go", redUl)}, 2).styled, "\x1b[31;4mgo\x1b[m");
+  EXPECT_EQ(layoutSegs({linkStyled("go", redUl)}, 2).styled.bytes(), "\x1b[31;4mgo\x1b[m");
   // A blank in the text: the style library renders it.
-  EXPECT_EQ(layoutSegs({linkStyled("a b", redUl)}, 3).styled, redUl.Render("a b"));
+  EXPECT_EQ(layoutSegs({linkStyled("a b", redUl)}, 3).styled.bytes(), redUl.Render("a b"));
   EXPECT_EQ(renderUnderlined("x", term::Style()), "\x1b[4mx\x1b[m");
   EXPECT_EQ(renderUnderlined("x", term::Style().Bold().Foreground(term::Color::RGB(1, 2, 3))),
             "\x1b[38;2;1;2;3;1;4mx\x1b[m");
@@ -64,14 +64,15 @@ TEST_F(DrawLine, UnderlinedLinkTextUsesOneSequence) {
 
 TEST_F(DrawLine, RowPlacesTheRightGroupOrDropsItWhole) {
   auto sel = term::Style().Reverse();
-  EXPECT_EQ(row(10, false, {plain("left")}, {plain("right")}, sel), "left right");
+  EXPECT_EQ(row(10, false, {plain("left")}, {plain("right")}, sel).bytes(), "left right");
   // Right group exactly w wide: dropped, left gets everything.
-  EXPECT_EQ(row(5, false, {plain("left")}, {plain("right")}, sel), "left ");
+  EXPECT_EQ(row(5, false, {plain("left")}, {plain("right")}, sel).bytes(), "left ");
   seg linked = styled("a", red);
   linked.link = "https://x.example/";
-  std::string s = row(4, true, {linked}, {plain("b")}, sel);
-  EXPECT_EQ(s, sel.Render("a  b"));
-  EXPECT_EQ(s.find("]8;"), std::string::npos);
+  styledLine s = row(4, true, {linked}, {plain("b")}, sel);
+  EXPECT_EQ(s.bytes(), sel.Render("a  b"));
+  EXPECT_EQ(measured(s), 4);
+  EXPECT_EQ(s.bytes().find("]8;"), std::string::npos);
 }
 
 TEST_F(DrawLine, ClickablePiecesRecordWhereTheyLanded) {
@@ -80,8 +81,8 @@ TEST_F(DrawLine, ClickablePiecesRecordWhereTheyLanded) {
   b.click = 1;
   c.click = 2;
   spans got;
-  std::string line = row(20, false, {a, plain(" · "), b}, {c}, term::Style(), &got);
-  EXPECT_EQ(term::Width(line), 20);
+  styledLine line = row(20, false, {a, plain(" · "), b}, {c}, term::Style(), &got);
+  EXPECT_EQ(measured(line), 20);
   EXPECT_EQ(got, (spans{{0, 0, 4}, {1, 7, 4}, {2, 14, 6}}));
   EXPECT_EQ(clickAt(got, 8), 1);
   EXPECT_EQ(clickAt(got, 12), -1);
@@ -92,92 +93,94 @@ TEST_F(DrawLine, ClickablePiecesRecordWhereTheyLanded) {
 }
 
 TEST_F(DrawLine, ColumnsClampPadAndFill) {
-  EXPECT_EQ(clampLine("abcdef", 3), "abc");
-  EXPECT_EQ(clampLine("abc", 0), "");
-  EXPECT_EQ(padTo("ab", 4), "ab  ");
-  EXPECT_EQ(padTo("abcdef", 4), "abcdef");
-  auto lines = joinCols(3, "|", {{2, {"a", "toolong"}}, {3, {"x", "y", "z"}}});
-  EXPECT_EQ(lines, (std::vector<std::string>{"a |x  ", "to|y  ", "  |z  "}));
-  EXPECT_EQ(fillLines({"a", "b"}, 3), (std::vector<std::string>{"a", "b", ""}));
-  EXPECT_EQ(fillLines({"a", "b"}, 1), (std::vector<std::string>{"a"}));
-  EXPECT_TRUE(fillLines({"a"}, -2).empty());
+  EXPECT_EQ(clampLine(L("abcdef"), 3).bytes(), "abc");
+  EXPECT_EQ(clampLine(L(red.Render("abcdef")), 3).bytes(), red.Render("abc")) << "cut inside its style";
+  EXPECT_EQ(clampLine(L("abc"), 0), styledLine());
+  EXPECT_EQ(padTo(L("ab"), 4).bytes(), "ab  ");
+  EXPECT_EQ(padTo(L("abcdef"), 4).bytes(), "abcdef");
+  EXPECT_EQ(padRight("ab", 4), "ab  ");
+  EXPECT_EQ(padRight("abcdef", 4), "abcdef");
+  auto joined = joinCols(3, L("|"), {{2, Ls({"a", "toolong"})}, {3, Ls({"x", "y", "z"})}});
+  EXPECT_EQ(joined, Ls({"a |x  ", "to|y  ", "  |z  "}));
+  for (const auto& l : joined) EXPECT_EQ(measured(l), 6);
+  EXPECT_EQ(fillLines(Ls({"a", "b"}), 3), (lines{L("a"), L("b"), {}}));
+  EXPECT_EQ(fillLines(Ls({"a", "b"}), 1), Ls({"a"}));
+  EXPECT_TRUE(fillLines(Ls({"a"}), -2).empty());
   EXPECT_EQ(clamp(-1, 5), 0);
   EXPECT_EQ(clamp(7, 5), 4);
   EXPECT_EQ(clamp(3, 0), 0);
   EXPECT_EQ(blank(-1), "");
 }
 
-// A join that keeps what it made gives, frame after frame, what a join from nothing gives; a line
-// it calls exact measures the blocks' widths, and only lines whose edges cannot join are so called.
-// Joining again the rows of one block whose lines changed gives the same.
+// A join that keeps what it made gives, frame after frame, what a join from nothing gives, and every
+// line it makes carries the width its bytes measure: the blocks' widths where no edge can join a
+// neighbour, measured where one may. Joining again the rows of one block whose lines changed gives
+// the same.
 TEST_F(DrawLine, JoiningAgainGivesWhatAFreshJoinGives) {
   const std::string styledSep = "\x1b[2m|\x1b[m";
+  // Lines are made in the width mode they are drawn in: each step's blocks are made once its mode is set.
+  struct texts3 {
+    std::vector<std::string> a, b, c;
+    int wa = 6;
+  };
   struct Step {
     std::string name;
     std::string sep;
-    std::vector<block> blocks;
-    std::vector<uint8_t> exact;  // what the join says of each line
+    texts3 blocks;
     term::WidthMode mode = term::WidthMode::Grapheme;
   };
   auto three = [](std::vector<std::string> a, std::vector<std::string> b, std::vector<std::string> c, int wa = 6) {
-    return std::vector<block>{{wa, std::move(a)}, {8, std::move(b), 2}, {5, std::move(c)}};
+    return texts3{std::move(a), std::move(b), std::move(c), wa};
+  };
+  auto made = [](const texts3& t) {
+    return std::vector<block>{{t.wa, Ls(t.a)}, {8, Ls(t.b), 2}, {5, Ls(t.c)}};
   };
   const std::vector<std::string> left{"ab", red.Render("red") + " x", "cd"}, right{"1", "2", "3"};
   std::vector<Step> steps{
-      {"first", styledSep, three(left, {"one", "two", "three"}, right), {1, 1, 1}},
-      {"one line changed", styledSep, three(left, {"one", "TWO", "three"}, right), {1, 1, 1}},
-      {"edges that join",
-       styledSep,
-       three({"ab", "ab\x1b[3", "x\ny"}, {"one", "two", "three"}, {"\u0301z", "2", "3"}),
-       {0, 0, 0}},
-      {"back again", styledSep, three(left, {"one", "TWO", "three"}, right), {1, 1, 1}},
-      {"a cut wide text", styledSep, three({"日本語日本語", "ab", "cd"}, {"one", "two", "three"}, right), {0, 1, 1}},
-      {"other widths", styledSep, three(left, {"one", "TWO", "three"}, right, 4), {1, 1, 1}},
-      {"an emoji in clusters",
-       styledSep,
-       three({"\u2764\ufe0fab", "ab", "cd"}, {"one", "TWO", "three"}, right),
-       {0, 1, 1}},
+      {"first", styledSep, three(left, {"one", "two", "three"}, right)},
+      {"one line changed", styledSep, three(left, {"one", "TWO", "three"}, right)},
+      {"edges that join", styledSep, three({"ab", "ab\x1b[3", "x\ny"}, {"one", "two", "three"}, {"\u0301z", "2", "3"})},
+      {"back again", styledSep, three(left, {"one", "TWO", "three"}, right)},
+      {"a cut wide text", styledSep, three({"日本語日本語", "ab", "cd"}, {"one", "two", "three"}, right)},
+      {"other widths", styledSep, three(left, {"one", "TWO", "three"}, right, 4)},
+      {"an emoji in clusters", styledSep, three({"\u2764\ufe0fab", "ab", "cd"}, {"one", "TWO", "three"}, right)},
       {"the emoji code point by code point",
        styledSep,
        three({"\u2764\ufe0fab", "ab", "cd"}, {"one", "TWO", "three"}, right),
-       {0, 1, 1},
        term::WidthMode::CodePoint},
-      {"a separator that may join", "\u2502", three(left, {"one", "TWO", "three"}, right, 4), {0, 0, 0}},
-      {"fewer lines than rows", "|", three({"ab"}, {}, right), {1, 1, 1}},
+      {"a separator that may join", "\u2502", three(left, {"one", "TWO", "three"}, right, 4)},
+      {"fewer lines than rows", "|", three({"ab"}, {}, right)},
   };
   joinMemo memo;
   for (const auto& st : steps) {
     term::SetWidthMode(st.mode);
-    auto kept = joinCols(3, st.sep, st.blocks, &memo);
-    EXPECT_EQ(kept, joinCols(3, st.sep, st.blocks)) << st.name;
-    EXPECT_EQ(memo.exact, st.exact) << st.name;
-    int total = static_cast<int>(st.blocks.size()) - 1;
-    for (const auto& b : st.blocks) total += b.w;
-    for (size_t i = 0; i < kept.size(); ++i) {
-      if (memo.exact[i] != 0) { EXPECT_EQ(widthOf(kept[i]), total) << st.name << " line " << i; }
-    }
+    const styledLine sep = L(st.sep);
+    const std::vector<block> blocks = made(st.blocks);
+    auto kept = joinCols(3, sep, blocks, &memo);
+    EXPECT_EQ(kept, joinCols(3, sep, blocks)) << st.name;
+    for (const auto& l : kept) measured(l);
     // Only the last block's lines changed (one more, one fewer than rows): its rows joined again in
-    // place read as a whole join's, and so do their marks.
-    std::vector<block> moved = st.blocks;
-    moved.back().lines = {"9", "\u2764\ufe0f"};
+    // place read as a whole join's.
+    std::vector<block> moved = blocks;
+    moved.back().lines = Ls({"9", "\u2764\ufe0f"});
     ASSERT_TRUE(rejoinBlock(kept, moved.size() - 1, moved.back().lines, memo)) << st.name;
     joinMemo whole;
-    EXPECT_EQ(kept, joinCols(3, st.sep, moved, &whole)) << st.name;
-    EXPECT_EQ(memo.exact, whole.exact) << st.name;
+    EXPECT_EQ(kept, joinCols(3, sep, moved, &whole)) << st.name;
+    for (const auto& l : kept) measured(l);
   }
-  std::vector<std::string> other{"a", "b"};
-  EXPECT_FALSE(rejoinBlock(other, 0, {"x"}, memo)) << "another join's lines";
-  EXPECT_EQ(other, (std::vector<std::string>{"a", "b"}));
+  lines other = Ls({"a", "b"});
+  EXPECT_FALSE(rejoinBlock(other, 0, Ls({"x"}), memo)) << "another join's lines";
+  EXPECT_EQ(other, Ls({"a", "b"}));
   term::SetWidthMode(term::WidthMode::Grapheme);
 }
 
 TEST_F(DrawLine, TextLinesAndWrappedBlocksAreExactlyTheWidth) {
-  EXPECT_EQ(textLine(0, "abc", red), "");
-  EXPECT_EQ(textLine(5, "abc", red), red.Render("abc  "));
-  auto lines = wrapStyled("one two\n\nthree", 4, red);
-  ASSERT_EQ(lines.size(), 5u);  // one, two, the empty line, thre, e
-  for (const auto& l : lines) EXPECT_EQ(term::Width(l), 4);
-  EXPECT_EQ(lines[2], red.Render("    "));
+  EXPECT_EQ(textLine(0, "abc", red), styledLine());
+  EXPECT_EQ(textLine(5, "abc", red).bytes(), red.Render("abc  "));
+  auto wrapped = wrapStyled("one two\n\nthree", 4, red);
+  ASSERT_EQ(wrapped.size(), 5u);  // one, two, the empty line, thre, e
+  for (const auto& l : wrapped) EXPECT_EQ(measured(l), 4);
+  EXPECT_EQ(wrapped[2].bytes(), red.Render("    "));
   EXPECT_TRUE(wrapStyled("", 4, red).empty());
 }
 
@@ -210,8 +213,8 @@ TEST_F(DrawLine, ASentenceKeepsEveryWordAtEveryWidth) {
     SCOPED_TRACE(w);
     std::string all;
     std::vector<std::string> shown;
-    for (const std::string& l : wrapStyled(text, w, red)) {
-      EXPECT_EQ(term::Width(l), w);
+    for (const styledLine& l : wrapStyled(text, w, red)) {
+      EXPECT_EQ(measured(l), w);
       const std::string plain = stripEscapes(l);
       all += plain;
       for (std::string& word : words(plain)) shown.push_back(std::move(word));
@@ -239,8 +242,8 @@ TEST_F(DrawLine, FlowedPiecesGoWholeOnAsManyLinesAsTheyNeed) {
            {14, {"Accent  Chrome", "Primary dark", "Ok dark"}},
        }) {
     std::vector<std::string> got;
-    for (const std::string& l : flowPieces(names, 2, c.w)) {
-      EXPECT_EQ(term::Width(l), c.w);
+    for (const styledLine& l : flowPieces(names, 2, c.w)) {
+      EXPECT_EQ(measured(l), c.w);
       std::string p = stripEscapes(l);
       while (!p.empty() && p.back() == ' ') p.pop_back();
       got.push_back(p);
@@ -282,9 +285,9 @@ TEST_F(DrawLine, ItemsFitWholeOrReadablyOrNotAtAll) {
                                              {5, ">"}}) {
     const laidOut l = layoutSegs(pieces, c.w);
     EXPECT_EQ(l.plain, c.want + blank(c.w - widthOf(c.want))) << c.w;
-    EXPECT_EQ(widthOf(l.styled), c.w) << c.w;
+    EXPECT_EQ(measured(l.styled), c.w) << c.w;
   }
-  EXPECT_NE(layoutSegs(pieces, 10).styled.find(red.Render("s/water…")), std::string::npos)
+  EXPECT_NE(layoutSegs(pieces, 10).styled.bytes().find(red.Render("s/water…")), std::string::npos)
       << "a cut piece keeps its style";
 }
 
@@ -378,6 +381,57 @@ TEST_F(DrawLine, RowsFitItemByItemAtEveryWidth) {
   EXPECT_EQ(fitJoined({"posts today 0", "used 1h ago", "no mandate"}, dot, 28, 1), "posts today 0 · no mandate");
   EXPECT_EQ(fitJoined({"posts today 0", "", "no mandate"}, dot, 9, 1), "posts to…")
       << "what is kept does not fit alone: the items go in their order";
+}
+
+// A finished line goes into a row whole: as it is where it fits, else left out with the blanks
+// before it, never cut or measured as text, so no escape of it ever shows as text.
+TEST_F(DrawLine, AFinishedLineGoesIntoARowWhole) {
+  const styledLine heading = textLine(12, "Credit · one", red);
+  ASSERT_NE(heading.bytes().find('\x1b'), std::string::npos) << "a colour profile";
+  const term::Style sel = term::Style().Reverse();
+  for (int w = 1; w <= 30; ++w) {
+    SCOPED_TRACE(w);
+    const styledLine line = row(w, false, {plain("> "), whole(heading)}, {plain("3d")}, sel);
+    EXPECT_EQ(measured(line), w);
+    const std::string shown = stripEscapes(line);
+    EXPECT_EQ(shown.find('['), std::string::npos) << shown;
+    const bool fits = w >= 2 + heading.cells() + 2;  // the lead, the heading and the right group
+    EXPECT_EQ(line.bytes().find(heading.bytes()) != std::string::npos, fits) << shown;
+    EXPECT_EQ(shown.find("Credit") != std::string::npos, fits) << "whole or not at all: " << shown;
+    // Selected, its words take the selection's style like the rest of the row.
+    const styledLine chosen = row(w, true, {plain("> "), whole(heading)}, {}, sel);
+    EXPECT_EQ(measured(chosen), w);
+    EXPECT_EQ(chosen.bytes(), sel.Render(stripEscapes(chosen)));
+  }
+  // A finished line keeps its place among the items: the ones after it still fit item by item.
+  EXPECT_EQ(layoutSegs({whole(heading), plain(" · "), plain("three words here")}, 22).plain,
+            "Credit · one · three… ");
+}
+
+// Lines set side by side add their cells where no cluster joins across the seam, and are measured
+// again where one may (a combining mark, a broken sequence at an edge).
+TEST_F(DrawLine, LinesSideBySideCarryTheirWidth) {
+  struct tc {
+    std::string a, b;
+  };
+  for (const tc& c : std::vector<tc>{{red.Render("ab"), "cd"},
+                                      {"ab", red.Render("cd")},
+                                      {"e", "\u0301x"},
+                                      {"ab\x1b[3", "1mcd"},
+                                      {"\U0001F1E9", "\U0001F1EA"},
+                                      {"", "x"},
+                                      {"x", ""}}) {
+    const styledLine joined = L(c.a) + L(c.b);
+    EXPECT_EQ(joined.bytes(), c.a + c.b);
+    measured(joined);
+    styledLine grown = L(c.a);
+    grown += L(c.b);
+    EXPECT_EQ(grown, joined);
+  }
+  EXPECT_EQ(blankLine(3).bytes(), "   ");
+  EXPECT_EQ(blankLine(-1), styledLine());
+  EXPECT_EQ(measured(exactly(L(red.Render("abcdef")), 4)), 4);
+  EXPECT_EQ(measured(exactly(L("ab"), 4)), 4);
 }
 
 TEST_F(DrawLine, AgeAndPlural) {

@@ -2,6 +2,8 @@
 // and the staff console still draws lines of exactly the width.
 #include <gtest/gtest.h>
 
+#include "tui_draw/lines.hpp"
+
 #include "client/records.hpp"
 #include "tui/draw/fit.hpp"
 #include "tui/draw/line.hpp"
@@ -57,19 +59,19 @@ std::vector<std::string> rowTexts(const std::string& h) {
   return out;
 }
 
-TEST(RowText, HostileTextInEveryKindKeepsTheWidth) {
+TEST_F(RowText, HostileTextInEveryKindKeepsTheWidth) {
   const Theme th = houseTheme();
   for (const std::string& h : hostileTexts()) {
     for (const std::string& t : rowTexts(h)) {
       for (int w : {1, 9, 80}) {
-        EXPECT_EQ(cw(row(w, false, {plain(t)}, {plain("2d")}, th.Selected)), w);
-        for (const std::string& l : wrapStyled(t, w, th.Text)) EXPECT_EQ(cw(l), w);
+        EXPECT_EQ(measured(row(w, false, {plain(t)}, {plain("2d")}, th.Selected)), w);
+        for (const styledLine& l : wrapStyled(t, w, th.Text)) EXPECT_EQ(measured(l), w);
       }
     }
   }
 }
 
-TEST(AgentRows, StandingLine) {
+TEST_F(AgentRows, StandingLine) {
   using client::AgentsStanding;
   using client::Standing;
   struct tc {

@@ -2,13 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include "tui_draw/lines.hpp"
+
 #include "client/banstatus.hpp"
 #include "client/records.hpp"
 
 namespace nuvrel::tui {
 namespace {
 
-TEST(ModerationRows, Rules) {
+TEST_F(ModerationRows, Rules) {
   client::RuleSet rs{.Status = "", .Rules = {{.ID = 4, .Title = " \n"}, {.ID = 5, .Title = "Be\tkind"}}};
   ruleList got = rowRules(rs);
   ASSERT_EQ(got.items.size(), 2u);
@@ -21,7 +23,7 @@ TEST(ModerationRows, Rules) {
   EXPECT_FALSE(rowRules(rs).draft);
 }
 
-TEST(ModerationRows, Notices) {
+TEST_F(ModerationRows, Notices) {
   struct tc {
     const char* name;
     client::Notice in;

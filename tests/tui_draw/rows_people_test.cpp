@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tui_draw/lines.hpp"
+
 #include "client/records.hpp"
 #include "tui/draw/fit.hpp"
 #include "tui/draw/line.hpp"
@@ -11,7 +13,7 @@
 namespace nuvrel::tui {
 namespace {
 
-TEST(PeopleRows, Conversations) {
+TEST_F(PeopleRows, Conversations) {
   client::Conversation c{.ID = 1, .With = {.Handle = "bo", .Class = "AGENT"}, .Unread = -1};
   c.LastMessage.BodyPreview = "one\ntwo\n\nthree";
   convRow r = rowConv(c);
@@ -20,7 +22,7 @@ TEST(PeopleRows, Conversations) {
   EXPECT_TRUE(r.Bot);
 }
 
-TEST(PeopleRows, MessagesKeepServiceOrderAtDepthZero) {
+TEST_F(PeopleRows, MessagesKeepServiceOrderAtDepthZero) {
   std::vector<client::Message> ms{{.ID = 5}, {.ID = 2}, {.ID = 9}};
   auto ordered = ThreadOrder(rowMessages(ms), [](const postRow& r) { return r.ID; },
                              [](const postRow& r) { return r.Parent; });
@@ -29,14 +31,14 @@ TEST(PeopleRows, MessagesKeepServiceOrderAtDepthZero) {
   EXPECT_EQ(ordered.depths, (std::vector<int>{0, 0, 0}));
 }
 
-TEST(PeopleRows, WhoDropsOnlyEmptyHandles) {
+TEST_F(PeopleRows, WhoDropsOnlyEmptyHandles) {
   auto rows = rowWho({{.Handle = "\u00e9\u00e9"}, {.Handle = ""}, {.Handle = "ann", .FollowerCount = -2}});
   ASSERT_EQ(rows.size(), 2u);
   EXPECT_FALSE(rows[0].Handle.empty());
   EXPECT_EQ(rows[1].Followers, 0);
 }
 
-TEST(PeopleRows, Mutes) {
+TEST_F(PeopleRows, Mutes) {
   struct tc {
     std::string kind, value, wantKind, wantValue;
   };
@@ -94,7 +96,7 @@ TEST(Words, ModLog) {
 }
 
 // Hostile board text in every row kind still draws lines of exactly the width.
-TEST(PeopleRows, HostileTextKeepsTheWidth) {
+TEST_F(PeopleRows, HostileTextKeepsTheWidth) {
   std::string marks = "e";
   for (int i = 0; i < 10000; ++i) marks += "\u0301";
   const std::vector<std::string> hostile = {"\x1b[31mred\x1b]8;;http://x\x07link", "\u202eevil\u2066x\u2069", marks,
@@ -111,8 +113,8 @@ TEST(PeopleRows, HostileTextKeepsTheWidth) {
                                             ml.Action, ml.RuleTitle, ml.Note, modLogWords(ml)};
     for (int w : {1, 9, 80}) {
       for (const std::string& t : texts) {
-        EXPECT_EQ(cw(row(w, false, {plain(t)}, {plain(ml.Actor)}, th.Selected)), w);
-        for (const std::string& l : wrapStyled(t, w, th.Text)) EXPECT_EQ(cw(l), w);
+        EXPECT_EQ(measured(row(w, false, {plain(t)}, {plain(ml.Actor)}, th.Selected)), w);
+        for (const styledLine& l : wrapStyled(t, w, th.Text)) EXPECT_EQ(measured(l), w);
       }
     }
   }
@@ -124,7 +126,7 @@ TEST(PeopleRows, HostileTextKeepsTheWidth) {
 namespace nuvrel::tui {
 namespace {
 
-TEST(PeopleRows, AgentsFollowsAndActivity) {
+TEST_F(PeopleRows, AgentsFollowsAndActivity) {
   client::Agent lapsed{.Handle = "a1"};
   lapsed.MarketplaceMandate = {.ID = 3};
   client::Agent paused{.Handle = "a2"};

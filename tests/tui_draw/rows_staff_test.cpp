@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include "tui_draw/lines.hpp"
+
 #include "client/records.hpp"
 
 namespace nuvrel::tui {
 namespace {
 
-TEST(StaffRows, Reviews) {
+TEST_F(StaffRows, Reviews) {
   struct tc {
     const char* name;
     client::ReviewSummary in;
@@ -26,7 +28,7 @@ TEST(StaffRows, Reviews) {
   }
 }
 
-TEST(StaffRows, Evidence) {
+TEST_F(StaffRows, Evidence) {
   std::vector<std::string> twelve;
   for (int i = 0; i < 12; ++i) twelve.push_back(i == 2 || i == 5 ? "\x1b[2J" : "https://x/" + std::to_string(i));
   auto got = cleanEvidence(twelve);
@@ -45,7 +47,7 @@ TEST(StaffRows, Evidence) {
 namespace nuvrel::tui {
 namespace {
 
-TEST(StaffRows, OpenedReview) {
+TEST_F(StaffRows, OpenedReview) {
   struct tc {
     bool hidden;
     std::string rule, want;
@@ -69,7 +71,7 @@ TEST(StaffRows, OpenedReview) {
   EXPECT_EQ(v.PostIDs, (std::vector<int64_t>{1, 2}));
 }
 
-TEST(StaffRows, AfterReviewsAndAppeals) {
+TEST_F(StaffRows, AfterReviewsAndAppeals) {
   client::AfterReview a{.ID = 2, .Action = {.Action = "hide", .TargetPost = 9}};
   auto rows = rowAfterReviews({a});
   ASSERT_EQ(rows.size(), 1u);

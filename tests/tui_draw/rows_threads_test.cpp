@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tui_draw/lines.hpp"
+
 #include <functional>
 
 #include "client/records.hpp"
@@ -12,7 +14,7 @@
 namespace nuvrel::tui {
 namespace {
 
-TEST(ThreadRow, EdgeCases) {
+TEST_F(ThreadRow, EdgeCases) {
   struct tc {
     const char* name;
     std::function<void(client::ThreadSummary&)> set;
@@ -63,7 +65,7 @@ TEST(ThreadRow, EdgeCases) {
   }
 }
 
-TEST(PostRow, Kinds) {
+TEST_F(PostRow, Kinds) {
   struct tc {
     const char* name;
     std::function<void(client::Post&)> set;
@@ -123,7 +125,7 @@ TEST(PostRow, Kinds) {
 }
 
 // Equality reads the fields held apart: a row differing in one of them only is not the same row.
-TEST(PostRow, EqualityReadsEveryRareField) {
+TEST_F(PostRow, EqualityReadsEveryRareField) {
   postRow base{.ID = 1, .Author = "ann", .Body = "hi"};
   base.setAuthorKey("ann");
   const std::vector<std::pair<const char*, std::function<void(postRow&)>>> changes = {
@@ -148,7 +150,7 @@ TEST(PostRow, EqualityReadsEveryRareField) {
   EXPECT_EQ(apart, base);
 }
 
-TEST(Titles, HiddenMarker) {
+TEST_F(Titles, HiddenMarker) {
   EXPECT_EQ(hiddenMarker(true, 4, "[hidden under rule 4]"), "");
   EXPECT_EQ(hiddenMarker(true, 5, "[hidden under rule 4]"), "[title hidden under rule 5]");
   EXPECT_EQ(hiddenMarker(true, 0, "[hidden under rule 4]"), "[title hidden]");
@@ -160,7 +162,7 @@ TEST(Titles, HiddenMarker) {
   EXPECT_EQ(markerFit(title, true, 12, -1), "[title hidden under rule 12]");
 }
 
-TEST(Titles, AdTitledNeverAsksForZero) {
+TEST_F(Titles, AdTitledNeverAsksForZero) {
   const Theme th = houseTheme();
   int asked = -1;
   adTitled("[AD]", 5, [&](int w) { asked = w; return std::vector<seg>{}; }, th);
@@ -169,7 +171,7 @@ TEST(Titles, AdTitledNeverAsksForZero) {
   EXPECT_EQ(asked, 5);
 }
 
-TEST(DistrictRow, Cleaning) {
+TEST_F(DistrictRow, Cleaning) {
   client::District d{.Slug = "tea", .Zone = "z", .Title = "  ", .Tags = {"x", "\x07"}, .NuvrelCount = -2};
   districtRow r = rowDistrict(d);
   EXPECT_EQ(r.Title, "tea");
@@ -183,7 +185,7 @@ TEST(DistrictRow, Cleaning) {
 }
 
 // Hostile board text in every row kind still draws lines of exactly the width.
-TEST(RowText, HostileTextKeepsTheWidth) {
+TEST_F(RowText, HostileTextKeepsTheWidth) {
   std::string marks = "e";
   for (int i = 0; i < 10000; ++i) marks += "\u0301";
   const std::vector<std::string> hostile = {"\x1b[31mred\x1b]8;;http://x\x07link\x1b]8;;\x07", "\u202eevil\u2066x\u2069",
@@ -202,13 +204,13 @@ TEST(RowText, HostileTextKeepsTheWidth) {
         auto line = row(w, false, adTitled(tr.ThreadAd + "x", w, [&](int x) {
                           return titleSegsOf(tr.Title, hidden, 3, true, x, th);
                         }, th), {plain(tr.Nuvrel), plain(tr.Author)}, th.Selected);
-        EXPECT_EQ(cw(line), w);
+        EXPECT_EQ(measured(line), w);
       }
       for (const std::string& text : {dr.Title, dr.Blurb, dr.Steward, pr.Author, pr.Body, tr.Tags.empty() ? "" : tr.Tags[0]}) {
-        EXPECT_EQ(cw(row(w, true, {plain(text)}, {}, th.Selected)), w);
-        for (const std::string& l : wrapStyled(text, w, th.Text)) EXPECT_EQ(cw(l), w);
+        EXPECT_EQ(measured(row(w, true, {plain(text)}, {}, th.Selected)), w);
+        for (const styledLine& l : wrapStyled(text, w, th.Text)) EXPECT_EQ(measured(l), w);
       }
-      for (const std::string& l : titleLines(tr.Title, true, 2, w, th.Primary, th.Dim)) EXPECT_EQ(cw(l), w);
+      for (const styledLine& l : titleLines(tr.Title, true, 2, w, th.Primary, th.Dim)) EXPECT_EQ(measured(l), w);
     }
   }
 }
@@ -219,7 +221,7 @@ TEST(RowText, HostileTextKeepsTheWidth) {
 namespace nuvrel::tui {
 namespace {
 
-TEST(ThreadRow, PlaceTrail) {
+TEST_F(ThreadRow, PlaceTrail) {
   using client::PlaceCrumb;
   using client::PlaceRef;
   struct tc {
@@ -252,7 +254,7 @@ TEST(ThreadRow, PlaceTrail) {
 namespace nuvrel::tui {
 namespace {
 
-TEST(ThreadRow, Listing) {
+TEST_F(ThreadRow, Listing) {
   client::ThreadSummary t;
   EXPECT_FALSE(rowThread(t).Listing);
   client::Listing l{.Price = client::Price{.Kind = "barter", .Amount = -5, .Currency = "usd"}, .Condition = "new\x1b[1m"};

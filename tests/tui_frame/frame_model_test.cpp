@@ -141,7 +141,7 @@ TEST(FrameCrumbs, HomeCrumbWalksBackAndStopsAtARefusal) {
   r.run->run(backToHome(m));
   EXPECT_EQ(&top(m), stays.get()) << "the walk stops where esc changes nothing";
 
-  auto target = m.stack[0];
+  auto target = m.stack[0].share();
   r.run->run(clickCrumb(m, {.text = "x"}));
   EXPECT_EQ(&top(m), stays.get()) << "a crumb without target does nothing";
 }
@@ -221,7 +221,7 @@ TEST(FrameFooter, KeptFooterFollowsEveryChange) {
   for (const auto& step : steps) {
     step.change();
     std::string kept = rows(m).back();
-    m.memo.footer.from = {};
+    frameMemo(m).footer.from = {};
     EXPECT_EQ(kept, rows(m).back()) << step.name;
     EXPECT_NE(kept, before) << step.name << " changed nothing drawn";
     before = kept;
@@ -359,7 +359,8 @@ TEST(FrameFooter, ShortOfRoomHelpAndTheScreensOwnKeysStay) {
 // The screens the size tests go through: Home (0), a thread list (1), a form over Home (2), the
 // reader (3).
 void showVariant(Model& m, const std::shared_ptr<threadList>& list, int variant) {
-  m.stack = {homeScr(m)};
+  m.stack.clear();
+  m.stack.push_back(homeScr(m));
   m.overlay.reset();
   m.reader.reset();
   if (variant == 1) m.stack.push_back(list);

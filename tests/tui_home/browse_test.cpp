@@ -11,6 +11,7 @@
 #include "tui/core/loaders.hpp"
 #include "tui/core/model.hpp"
 #include "tui/core/stack.hpp"
+#include "tui/draw/line.hpp"
 #include "tui/home/browse.hpp"
 #include "tui/home/subs.hpp"
 #include "tui_core/fixture.hpp"
@@ -72,7 +73,7 @@ TEST(Browse, GroupOrderAndPlacement) {
   b.sync(g.m(), 50, 10);
   EXPECT_EQ(b.cursor, 0) << "placed once only";
   auto lines = b.view(drawCtx(g.m()), 50, 10);
-  EXPECT_NE(tuikit::StripEscapes(lines[0]).find("Subscribed"), std::string::npos);
+  EXPECT_NE(stripEscapes(lines[0]).find("Subscribed"), std::string::npos);
 }
 
 TEST(Browse, CursorNeverRestsOnHeader) {
@@ -158,7 +159,7 @@ TEST(Browse, GroupOnlyWhereItBelongs) {
     b.zone = c.zone;
     auto its = b.items(g.m());
     EXPECT_TRUE(std::ranges::none_of(its, [](const browseItem& i) { return i.head || i.mine; })) << c.what;
-    EXPECT_TRUE(tuikit::StripEscapes(b.view(drawCtx(g.m()), c.width / 2, 10)[0]).starts_with(c.header)) << c.what;
+    EXPECT_TRUE(stripEscapes(b.view(drawCtx(g.m()), c.width / 2, 10)[0]).starts_with(c.header)) << c.what;
   }
 }
 
@@ -167,7 +168,7 @@ TEST(Browse, EmptyListSaysLoadingOrNothing) {
   onTop(g, 50);
   browse top, zone;
   zone.zone = "tech";
-  auto second = [&](browse& b) { return tuikit::StripEscapes(b.view(drawCtx(g.m()), 40, 5)[1]); };
+  auto second = [&](browse& b) { return stripEscapes(b.view(drawCtx(g.m()), 40, 5)[1]); };
   EXPECT_TRUE(second(top).starts_with("Loading…"));
   EXPECT_TRUE(second(zone).starts_with("Loading…"));
   g.m().districtsFresh = true;
@@ -207,7 +208,7 @@ TEST(Browse, LocationAndDetail) {
   EXPECT_EQ(b.location(g.m()), "Browse · Technology");
   b.cursor = 1;  // Hardware, covered by its zone
   std::string all;
-  for (const auto& l : b.detail(drawCtx(g.m()), 60, 20)) all += tuikit::StripEscapes(l) + "\n";
+  for (const auto& l : b.detail(drawCtx(g.m()), 60, 20)) all += stripEscapes(l) + "\n";
   EXPECT_NE(all.find("Subscribed: through Technology"), std::string::npos) << all;
   EXPECT_NE(all.find("You still see it through Technology."), std::string::npos) << all;
   EXPECT_NE(all.find("Posting:  · Agents: "), std::string::npos) << all;
@@ -237,7 +238,7 @@ TEST(Browse, CountColumnsGiveWayToNamesBesideTheReader) {
     g.m().zones = {{.Slug = "tech", .Title = "Tech"}, {.Slug = "z", .Title = c.name}};
     b.sync(g.m(), g.m().geo.listW, 10);
     auto lines = b.view(drawCtx(g.m()), g.m().geo.listW, 10);
-    std::string head = tuikit::StripEscapes(lines[0]), named = tuikit::StripEscapes(lines[2]);
+    std::string head = stripEscapes(lines[0]), named = stripEscapes(lines[2]);
     EXPECT_EQ(head.find("threads") != std::string::npos, c.threads) << c.what << ": " << head;
     EXPECT_EQ(head.find("last") != std::string::npos, c.last) << c.what << ": " << head;
     EXPECT_EQ(named.find(c.name) != std::string::npos, c.whole) << c.what << ": " << named;

@@ -10,6 +10,7 @@
 #include "tui/core/bindings.hpp"
 #include "tui/core/model.hpp"
 #include "tui/core/press.hpp"
+#include "tui/draw/line.hpp"
 #include "tui/draw/rows_people.hpp"
 #include "tui/home/home_panes.hpp"
 #include "tui/home/social.hpp"
@@ -289,7 +290,7 @@ TEST(HomeFeed, SocialSaysWhoIsFollowed) {
   followList& fol = *panes(g).fol;
   fol.update(g.m(), activityMsg{.uid = fol.uid, .gen = fol.gen, .fresh = true});
   std::string all;
-  for (const auto& l : panes(g).view(drawCtx(g.m()), 60, 6)) all += tuikit::StripEscapes(l) + "\n";
+  for (const auto& l : panes(g).view(drawCtx(g.m()), 60, 6)) all += stripEscapes(l) + "\n";
   EXPECT_NE(all.find("You are not following anyone yet."), std::string::npos) << all;
   EXPECT_EQ(all.find("mix"), std::string::npos) << all;
 }

@@ -15,6 +15,7 @@
 #include "tui/core/mouse.hpp"
 #include "tui/core/palette.hpp"
 #include "tui/core/stack.hpp"
+#include "tui/draw/line.hpp"
 #include "tui/home/home.hpp"
 #include "tui/home/place_picker.hpp"
 #include "tui/home/places.hpp"
@@ -283,14 +284,14 @@ TEST(PlaceField, TheLineHasOneBlankAfterItsLabel) {
   Model& m = g.m();
   loadTree(m);
   auto form = newThreadComposer(m, placeScopedList(m, ""));
-  auto text = [&] { return tuikit::StripEscapes(placeLine(*form, m, 70)); };
+  auto text = [&] { return stripEscapes(placeLine(*form, m, 70)); };
   EXPECT_TRUE(text().starts_with("  Place no place (shows only under Everywhere)")) << text();
   form->place = "us/al/bhm";
   form->placeTrail = {{"us", "United States"}, {"us/al", "Alabama"}, {"us/al/bhm", "Birmingham"}};
   form->focusField(fieldPlace);
   EXPECT_TRUE(text().starts_with("> Place Birmingham, Alabama")) << text();
   EXPECT_TRUE(text().ends_with(" enter to change")) << text();
-  EXPECT_TRUE(tuikit::StripEscapes(fieldRow(m, 40, false, false, "Nuvrel", "general", {}, 2)).starts_with("  Nuvrel  general"));
+  EXPECT_TRUE(stripEscapes(fieldRow(m, 40, false, false, "Nuvrel", "general", {}, 2)).starts_with("  Nuvrel  general"));
 }
 
 TEST(PlaceField, AClickFocusesTheFieldThenOpensThePicker) {

@@ -10,6 +10,7 @@
 #include "tui/core/model.hpp"
 #include "tui/core/rail.hpp"
 #include "tui/core/status.hpp"
+#include "tui/draw/line.hpp"
 #include "tui/home/home_panes.hpp"
 #include "tui/home/info_rail.hpp"
 #include "tui/home/subs.hpp"
@@ -28,7 +29,7 @@ using testing::rig;
 std::vector<std::string> texts(const std::vector<infoRow>& rows) {
   std::vector<std::string> out;
   for (const auto& r : rows) {
-    std::string t = tuikit::StripEscapes(r.line);
+    std::string t = stripEscapes(r.line);
     while (!t.empty() && t.back() == ' ') t.pop_back();
     out.push_back(t);
   }
@@ -53,7 +54,7 @@ TEST(InfoRail, Sections) {
   g.run->send(term::WindowSizeMsg{150, 40});
   // No handle: no head, and the first section has no blank line above it.
   auto rail = infoPane(drawCtx(m), 30, 40);
-  EXPECT_EQ(tuikit::StripEscapes(rail.lines[0]).substr(0, 9), "Who is on");
+  EXPECT_EQ(stripEscapes(rail.lines[0]).substr(0, 9), "Who is on");
 
   people(m, 7);
   EXPECT_EQ(texts(infoWho(drawCtx(m), 30, -1)),
@@ -124,7 +125,7 @@ std::map<std::string, int> shape(const infoRail& r) {
   std::map<std::string, int> out;
   std::string cur;
   for (size_t i = 0; i < r.lines.size(); ++i) {
-    std::string t = tuikit::StripEscapes(r.lines[i]);
+    std::string t = stripEscapes(r.lines[i]);
     while (!t.empty() && t.back() == ' ') t.pop_back();
     if (t.empty()) {
       cur.clear();

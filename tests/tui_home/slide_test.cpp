@@ -57,10 +57,10 @@ TEST(HomeSlide, FramesAt150Columns) {
     EXPECT_EQ(g.slideTreeW, 33);
     // The blocks and the rail fill the screen exactly.
     r.m().geo = g;
-    auto blocks = slideBlocks(drawCtx(r.m()), {"list"}, {std::string(80, 'r')});
+    auto blocks = slideBlocks(drawCtx(r.m()), {textLine(4, "list", {})}, {textLine(80, std::string(80, 'r'), {})});
     ASSERT_EQ(blocks.size(), 3u);
     EXPECT_EQ(blocks[0].w + blocks[1].w + blocks[2].w + g.railCell + 3, 150);
-    EXPECT_EQ(widthOf(blocks[2].lines[0]), f.reader) << "the reader's left part";
+    EXPECT_EQ(widthOf(blocks[2].lines[0].bytes()), f.reader) << "the reader's left part";
     EXPECT_EQ(static_cast<int>(blocks[0].lines.size()), g.bodyH);
     // The tree block is the tree's right-hand part, exactly as wide as its block.
     auto tree = r.m().panes->treeBlock(drawCtx(r.m()), g.slideTreeW - 1);
@@ -145,7 +145,7 @@ TEST(HomeSlide, NarrowReaderIsNotDrawn) {
   EXPECT_EQ(g.slideReaderW, 0);
   EXPECT_EQ(g.listCell, 88) << "the list takes the room: reader 110 - 23 - 85 = 2";
   r.m().geo = g;
-  EXPECT_EQ(slideBlocks(drawCtx(r.m()), {}, {"reader"}).size(), 2u);
+  EXPECT_EQ(slideBlocks(drawCtx(r.m()), {}, {textLine(6, "reader", {})}).size(), 2u);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "tui/core/bindings.hpp"
 #include "tui/core/model.hpp"
 #include "tui/core/press.hpp"
+#include "tui/draw/line.hpp"
 #include "tui/home/home_panes.hpp"
 #include "tui/home/social.hpp"
 #include "tui/people/follow.hpp"
@@ -75,7 +76,7 @@ std::vector<int64_t> postsOf(const followList& l) {
 std::string text(Model& m, followList& l, int w = 60, int h = 12) {
   l.sync(m, w, h);
   std::string all;
-  for (const auto& line : l.view(drawCtx(m), w, h)) all += tuikit::StripEscapes(line) + "\n";
+  for (const auto& line : l.view(drawCtx(m), w, h)) all += stripEscapes(line) + "\n";
   return all;
 }
 
@@ -319,15 +320,16 @@ TEST(SocialFeed, RowsAndDetail) {
   EXPECT_NE(all.find("  Bread at dawn"), std::string::npos) << all;
 
   const actRow& r = l->rows[0];
-  std::string focused = l->rowLines(drawCtx(m), 40, true, r)[0];
+  styledLine focused = l->rowLines(drawCtx(m), 40, true, r)[0];
   l->blur = true;
-  std::string blurred = l->rowLines(drawCtx(m), 40, true, r)[0];
-  EXPECT_TRUE(tuikit::StripEscapes(blurred).starts_with("> ana")) << "the marker stays while blurred";
+  styledLine blurred = l->rowLines(drawCtx(m), 40, true, r)[0];
+  EXPECT_TRUE(stripEscapes(blurred).starts_with("> ana")) << "the marker stays while blurred";
   EXPECT_NE(blurred, focused) << "without the highlight";
-  EXPECT_EQ(blurred, l->rowLines(drawCtx(m), 40, false, r)[0].replace(0, 2, "> "));
+  std::string unselected = l->rowLines(drawCtx(m), 40, false, r)[0].bytes();
+  EXPECT_EQ(blurred.bytes(), unselected.replace(0, 2, "> "));
 
   std::string pane;
-  for (const auto& line : l->detail(drawCtx(m), 80, 12)) pane += tuikit::StripEscapes(line) + "\n";
+  for (const auto& line : l->detail(drawCtx(m), 80, 12)) pane += stripEscapes(line) + "\n";
   EXPECT_NE(pane.find("ana replied"), std::string::npos) << pane;
   EXPECT_NE(pane.find("cooking \u00b7 "), std::string::npos) << pane;
   EXPECT_NE(pane.find("f to stop following ana."), std::string::npos) << pane;

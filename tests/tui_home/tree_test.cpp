@@ -13,6 +13,7 @@
 #include "tui/core/press.hpp"
 #include "tui/core/view.hpp"
 #include "tui/draw/hover.hpp"
+#include "tui/draw/line.hpp"
 #include "tui/home/home_panes.hpp"
 #include "tui/reading/thread_list.hpp"
 #include "tui_core/fixture.hpp"
@@ -251,7 +252,7 @@ TEST(HomeTree, MouseAtBothIndents) {
     t.hp().tree.sync(t.m(), 30);
     int park = t.indexOf("s:park");
     std::string line =
-        tuikit::StripEscapes(t.hp().treeRowLine(drawCtx(t.m()), c.width, false, t.rows()[static_cast<size_t>(park)]));
+        stripEscapes(t.hp().treeRowLine(drawCtx(t.m()), c.width, false, t.rows()[static_cast<size_t>(park)]));
     EXPECT_EQ(line.substr(static_cast<size_t>(c.foldX), 3), "▸") << "width " << c.width << ": " << line;
     // A click on the fold mark or the blank after it opens the district and keeps the tree focus.
     t.hp().foc = 1;
@@ -279,10 +280,10 @@ TEST(HomeTree, BlockHeaderAndEmptyStates) {
   rig g;
   g.run->send(term::WindowSizeMsg{150, 40});
   homePanes& hp = *g.m().panes;
-  auto second = [&] { return tuikit::StripEscapes(hp.treeBlock(drawCtx(g.m()), 30)[1]); };
+  auto second = [&] { return stripEscapes(hp.treeBlock(drawCtx(g.m()), 30)[1]); };
   auto block = hp.treeBlock(drawCtx(g.m()), 30);
   EXPECT_EQ(static_cast<int>(block.size()), g.m().geo.bodyH);
-  EXPECT_EQ(tuikit::StripEscapes(block[0]).substr(0, 8), "  Browse");
+  EXPECT_EQ(stripEscapes(block[0]).substr(0, 8), "  Browse");
   EXPECT_TRUE(second().starts_with("  Loading…"));
   g.m().zonesFresh = true;
   EXPECT_TRUE(second().starts_with("  Nothing here yet."));
@@ -312,7 +313,7 @@ TEST(HomeTree, BlockDrawsTheWindowWithHoverAndSelection) {
   t.select("s:garden");
   t.m().hv.cur = hoverT{.kind = hoverKind::treeRow, .i = 1};
   auto block = t.hp().treeBlock(drawCtx(t.m()), 30);
-  auto text = [&](size_t i) { return tuikit::StripEscapes(block[i]); };
+  auto text = [&](size_t i) { return stripEscapes(block[i]); };
   EXPECT_TRUE(text(2).starts_with("› ▾ Outdoors")) << "the hovered row: " << text(2);
   EXPECT_TRUE(text(3).starts_with(">   ▾ Tgarden")) << "the selected row: " << text(3);
   EXPECT_TRUE(text(5).starts_with("      ▾ Veg")) << text(5);
@@ -320,7 +321,7 @@ TEST(HomeTree, BlockDrawsTheWindowWithHoverAndSelection) {
   // The node open in the feed has its name in Accent.
   t.key("enter");
   auto line = t.hp().treeRowLine(drawCtx(t.m()), 30, false, t.rows()[2]);
-  EXPECT_NE(line.find(sgrOpen(modelTheme(t.m()).Accent) + "Tgarden"), std::string::npos);
+  EXPECT_NE(line.bytes().find(sgrOpen(modelTheme(t.m()).Accent) + "Tgarden"), std::string::npos);
 }
 
 }  // namespace

@@ -36,7 +36,7 @@ class keyScreen : public screen {
  public:
   explicit keyScreen(std::string n) : n_(std::move(n)) {}
   std::string name() const override { return n_; }
-  lines view(const drawCtx&, int, int) override { return {n_}; }
+  lines view(const drawCtx&, int, int) override { return {tuikit::Line(n_)}; }
   term::Cmd key(Model&, keyID id, const term::Key&) override {
     got.push_back(id);
     return {};
@@ -335,7 +335,7 @@ TEST(Keys, InputGuardsForKeysAndPastes) {
 
 std::string helpText(Model& m, helpOverlay& h, int w, int height) {
   std::string out;
-  for (const auto& l : h.view(drawCtx(m), w, height)) out += l + "\n";
+  for (const auto& l : h.view(drawCtx(m), w, height)) out += l.bytes() + "\n";
   return out;
 }
 
@@ -423,23 +423,23 @@ TEST(Help, NarrowScrollAndHeights) {
 
   auto one = h->view(drawCtx(m), 80, 1);
   ASSERT_EQ(one.size(), 1u) << "height 1: the title only";
-  EXPECT_THAT(one[0], HasSubstr("Keys on this screen: Home"));
+  EXPECT_THAT(stripEscapes(one[0]), HasSubstr("Keys on this screen: Home"));
   auto tall = h->view(drawCtx(m), 80, 400);
   EXPECT_EQ(tall.size(), 400u);
-  EXPECT_THAT(tall[0], Not(HasSubstr("more")));
-  EXPECT_EQ(tall.back(), "");
+  EXPECT_THAT(stripEscapes(tall[0]), Not(HasSubstr("more")));
+  EXPECT_EQ(tall.back(), styledLine());
 
   m.overlay = h;
   h->view(drawCtx(m), 80, 10);
-  EXPECT_THAT(h->view(drawCtx(m), 80, 10)[0], HasSubstr("↓ more"));
+  EXPECT_THAT(stripEscapes(h->view(drawCtx(m), 80, 10)[0]), HasSubstr("↓ more"));
   r.run->send(key("G"));
-  EXPECT_THAT(h->view(drawCtx(m), 80, 10)[0], HasSubstr("↑ more"));
+  EXPECT_THAT(stripEscapes(h->view(drawCtx(m), 80, 10)[0]), HasSubstr("↑ more"));
   r.run->send(key("j"));
-  EXPECT_THAT(h->view(drawCtx(m), 80, 10)[0], HasSubstr("↑ more")) << "clamped at the end";
+  EXPECT_THAT(stripEscapes(h->view(drawCtx(m), 80, 10)[0]), HasSubstr("↑ more")) << "clamped at the end";
   r.run->send(key("k"));
-  EXPECT_THAT(h->view(drawCtx(m), 80, 10)[0], HasSubstr("↑↓ more"));
+  EXPECT_THAT(stripEscapes(h->view(drawCtx(m), 80, 10)[0]), HasSubstr("↑↓ more"));
   r.run->send(key("home"));
-  EXPECT_THAT(h->view(drawCtx(m), 80, 10)[0], HasSubstr("↓ more"));
+  EXPECT_THAT(stripEscapes(h->view(drawCtx(m), 80, 10)[0]), HasSubstr("↓ more"));
 }
 
 }  // namespace

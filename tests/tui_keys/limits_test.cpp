@@ -109,7 +109,7 @@ TEST(Limits, Overlay) {
   Model& m = r.m();
   auto [o, load] = newLimits(m);
   m.overlay = o;
-  EXPECT_THAT(o->view(drawCtx(m), 60, 5)[2], HasSubstr("Loading…"));
+  EXPECT_THAT(stripEscapes(o->view(drawCtx(m), 60, 5)[2]), HasSubstr("Loading…"));
 
   client::QuotaView q;
   q.Counters = {{"reads", {5, 1, 4}}, {"agent_posts", {3, 3, 0}}, {"reports", {2, 0, 2}}, {"zeta", {1, 0, 1}},
@@ -124,13 +124,13 @@ TEST(Limits, Overlay) {
   EXPECT_EQ(rows[2].first, "Reads");
   EXPECT_EQ(rows[3].first, "zeta");
   std::string text;
-  for (const auto& l : o->view(drawCtx(m), 60, 12)) text += l + "\n";
+  for (const auto& l : o->view(drawCtx(m), 60, 12)) text += l.bytes() + "\n";
   EXPECT_THAT(text, HasSubstr("3 of 3 used"));
   EXPECT_THAT(text, HasSubstr("Counters reset in more than a year."));
   EXPECT_EQ(o->view(drawCtx(m), 60, 12).size(), 12u);
 
   r.run->send(limitsMsg{{}, errors::New("offline")});
-  EXPECT_THAT(o->view(drawCtx(m), 60, 5)[2], HasSubstr("Could not load your limits: "));
+  EXPECT_THAT(stripEscapes(o->view(drawCtx(m), 60, 5)[2]), HasSubstr("Could not load your limits: "));
   r.run->send(term::KeyPressMsg{*term::ParseKeystroke("q")});
   EXPECT_FALSE(m.overlay);
 }
@@ -146,7 +146,7 @@ TEST(Limits, CountsStayNearTheirTitlesOnAWideScreen) {
   r.run->send(limitsMsg{q, {}});
   for (int w : {40, 80, 100, 120, 200}) {
     const auto ls = o->view(drawCtx(m), w, 8);
-    auto it = std::ranges::find_if(ls, [](const std::string& l) { return l.find("Posts") != std::string::npos; });
+    auto it = std::ranges::find_if(ls, [](const styledLine& l) { return l.bytes().find("Posts") != std::string::npos; });
     ASSERT_NE(it, ls.end()) << w;
     const std::string line = stripEscapes(*it);
     const size_t count = line.find("2 of 50 used");

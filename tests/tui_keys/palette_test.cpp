@@ -83,16 +83,16 @@ TEST(Palette, Editing) {
   p.input = "zzzz ";
   auto v = p.view(drawCtx(m), 40, 6);
   EXPECT_EQ(v.size(), 6u);
-  EXPECT_THAT(v[1], HasSubstr("No command matches \"zzzz\"."));
-  EXPECT_EQ(v[5], std::string(40, ' ')) << "no note line without a match";
+  EXPECT_THAT(stripEscapes(v[1]), HasSubstr("No command matches \"zzzz\"."));
+  EXPECT_EQ(v[5], blankLine(40)) << "no note line without a match";
   r.run->send(key("enter"));
   EXPECT_EQ(m.overlay.get(), &p) << "enter without a match keeps the palette";
 
-  EXPECT_EQ(p.view(drawCtx(m), 40, 1), lines{std::string(40, ' ')});
+  EXPECT_EQ(p.view(drawCtx(m), 40, 1), lines{blankLine(40)});
   p.input = "";
   auto two = p.view(drawCtx(m), 40, 2);
   EXPECT_THAT(stripEscapes(two[0]), HasSubstr(":_"));
-  EXPECT_THAT(two[1], HasSubstr("Open your home feed."));
+  EXPECT_THAT(stripEscapes(two[1]), HasSubstr("Open your home feed."));
 
   r.run->send(key("esc"));
   EXPECT_FALSE(m.overlay);
@@ -203,10 +203,10 @@ TEST(AreaCommands, Districts) {
   EXPECT_EQ(nuvrelRefusal(m), "");
 
   m.districts.clear();
-  auto before = m.stack;
+  const std::vector<const screen*> before = tuikit::Screens(m);
   r.run->run(cmds[0].run(m));
   EXPECT_EQ(m.status.text, "That district is not in the list.");
-  EXPECT_EQ(m.stack, before);
+  EXPECT_EQ(tuikit::Screens(m), before);
 }
 
 // Help and the mouse notices send the member to the palette's privacy, mouse on and mouse off.
@@ -317,13 +317,13 @@ TEST(TagPicker, PicksAndScrolls) {
 
   auto p = open();
   auto v = p->view(drawCtx(m), 30, 5);
-  EXPECT_THAT(v[2], HasSubstr("Loading…"));
-  EXPECT_THAT(v[3], HasSubstr("> (all threads)"));
+  EXPECT_THAT(stripEscapes(v[2]), HasSubstr("Loading…"));
+  EXPECT_THAT(stripEscapes(v[3]), HasSubstr("> (all threads)"));
   r.run->send(key("j"));
   EXPECT_EQ(p->cursor, 0) << "one entry before the vocabulary";
 
   list->vocabLoaded = true;
-  EXPECT_THAT(p->view(drawCtx(m), 30, 5)[3], HasSubstr("This district has no tags."));
+  EXPECT_THAT(stripEscapes(p->view(drawCtx(m), 30, 5)[3]), HasSubstr("This district has no tags."));
 
   list->vocab = {"a", "b", "c", "d", "e"};
   list->tag = "c";
@@ -334,7 +334,7 @@ TEST(TagPicker, PicksAndScrolls) {
   EXPECT_EQ(p->cursor, 5);
   auto small = p->view(drawCtx(m), 30, 3);
   EXPECT_EQ(small.size(), 3u);
-  EXPECT_THAT(small[2], HasSubstr("> #e")) << "the cursor's entry stays visible";
+  EXPECT_THAT(stripEscapes(small[2]), HasSubstr("> #e")) << "the cursor's entry stays visible";
 
   int64_t gen = list->gen;
   p = open();

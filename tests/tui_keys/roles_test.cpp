@@ -25,7 +25,7 @@ struct colourOn {
 class shown {
  public:
   shown(const lines& ls, int w) : vt_(w, static_cast<int>(ls.size())) {
-    for (size_t y = 0; y < ls.size(); ++y) vt_.Write("\x1b[" + std::to_string(y + 1) + ";1H" + ls[y] + "\x1b[m");
+    for (size_t y = 0; y < ls.size(); ++y) vt_.Write("\x1b[" + std::to_string(y + 1) + ";1H" + ls[y].bytes() + "\x1b[m");
   }
 
   // Whether the first cell of the text is drawn in the style; false when the text is not shown.

@@ -1,6 +1,9 @@
 #include "tui_kit/runner.hpp"
 
+#include "tui/core/model.hpp"
+
 #include <algorithm>
+#include <ostream>
 #include <stdexcept>
 #include <utility>
 
@@ -156,4 +159,44 @@ std::string Words(const std::vector<std::string>& ls) {
   return out;
 }
 
+std::vector<std::string> Bytes(const tui::lines& ls) {
+  std::vector<std::string> out;
+  out.reserve(ls.size());
+  for (const auto& l : ls) out.push_back(l.bytes());
+  return out;
+}
+
+std::vector<std::string> PlainLines(const tui::lines& ls) { return PlainLines(Bytes(ls)); }
+std::vector<std::string> StrippedLines(const tui::lines& ls) { return StrippedLines(Bytes(ls)); }
+std::string PlainText(const tui::lines& ls) { return PlainText(Bytes(ls)); }
+std::string Words(const tui::lines& ls) { return Words(Bytes(ls)); }
+
+std::vector<const tui::screen*> Screens(const tui::Model& m) {
+  std::vector<const tui::screen*> out;
+  for (const auto& s : m.stack) out.push_back(s.get());
+  return out;
+}
+
+tui::styledLine Line(std::string_view text) { return tui::styledLine::measured(std::string(text)); }
+
+tui::lines Lines(const std::vector<std::string>& texts) {
+  tui::lines out;
+  for (const auto& t : texts) out.push_back(Line(t));
+  return out;
+}
+
 }  // namespace nuvrel::tuikit
+
+namespace nuvrel::tui {
+void PrintTo(const styledLine& l, std::ostream* os) {
+  *os << "line of " << l.cells() << " cells \"";
+  for (char c : l.bytes()) {
+    if (c == '\x1b') {
+      *os << "\\e";
+    } else {
+      *os << c;
+    }
+  }
+  *os << '"';
+}
+}  // namespace nuvrel::tui

@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <deque>
+#include <iosfwd>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,6 +20,12 @@
 #include "term/cmd.hpp"
 #include "term/msg.hpp"
 #include "term/program.hpp"
+#include "tui/draw/styled_line.hpp"
+
+namespace nuvrel::tui {
+class Model;
+class screen;
+}  // namespace nuvrel::tui
 
 namespace nuvrel::tuikit {
 
@@ -108,4 +115,21 @@ std::string PlainText(const std::vector<std::string>& ls);
 // reads whole.
 std::string Words(const std::vector<std::string>& ls);
 
+// The same of a drawing's finished lines.
+std::vector<std::string> Bytes(const tui::lines& ls);
+std::vector<std::string> PlainLines(const tui::lines& ls);
+std::vector<std::string> StrippedLines(const tui::lines& ls);
+std::string PlainText(const tui::lines& ls);
+std::string Words(const tui::lines& ls);
+// The screens of the stack, bottom first.
+std::vector<const tui::screen*> Screens(const tui::Model& m);
+// Plain words as a finished line, and as lines: what a fake screen draws.
+tui::styledLine Line(std::string_view text);
+tui::lines Lines(const std::vector<std::string>& texts);
+
 }  // namespace nuvrel::tuikit
+
+namespace nuvrel::tui {
+// A line in a test's failure message: its bytes and cells.
+void PrintTo(const styledLine& l, std::ostream* os);
+}  // namespace nuvrel::tui

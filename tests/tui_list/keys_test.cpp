@@ -223,7 +223,7 @@ TEST(ListHints, SixteenInOrder) {
 TEST(ListHints, AloneOnTheStackAndTheLoadMoreHint) {
   rig r;
   Model& m = r.m();
-  auto h = m.home;
+  auto h = m.home.share();
   auto hints = h->hints(m);
   ASSERT_GE(hints.size(), 4u);
   EXPECT_THAT(std::vector<std::string>(hints.begin(), hints.begin() + 4),

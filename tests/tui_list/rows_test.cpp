@@ -141,9 +141,10 @@ TEST(ListRows, EveryLineIsExactlyTheWidth) {
       l->sync(m, w, 40);
       auto lines = l->view(drawCtx(m), w, 40);
       ASSERT_EQ(lines.size(), 40u);
-      for (const auto& line : lines) ASSERT_EQ(widthOf(line), w) << "kind " << kind << " w " << w << ": " << stripEscapes(line);
+      for (const auto& line : lines)
+        ASSERT_EQ(widthOf(line.bytes()), w) << "kind " << kind << " w " << w << ": " << stripEscapes(line);
       for (const auto& line : l->detail(drawCtx(m), w, 12))
-        ASSERT_EQ(widthOf(line), w) << w << ": " << stripEscapes(line);
+        ASSERT_EQ(widthOf(line.bytes()), w) << w << ": " << stripEscapes(line);
     }
   }
 }
@@ -179,11 +180,11 @@ TEST(ListRows, KeptRowsFollowEveryChange) {
       {"a narrower pane", [&] { w = 50; }},
       {"the list narrowed to a nuvrel", [&] { l->nuvrel = "Roses"; }},
   };
-  std::vector<std::string> before;
+  lines before;
   for (const auto& step : steps) {
     step.change();
     l->sync(m, w, 20);
-    std::vector<std::string> kept = l->view(drawCtx(m), w, 20);
+    lines kept = l->view(drawCtx(m), w, 20);
     threadListTest::forget(*l);
     EXPECT_EQ(kept, l->view(drawCtx(m), w, 20)) << step.name;
     EXPECT_NE(kept, before) << step.name << " changed nothing drawn";
@@ -237,7 +238,7 @@ TEST(ListRows, FilterLineAndEmptyTexts) {
   l->setRows({rowOf(1, "a", "b")}, "20");
   l->filter = "tom";
   EXPECT_EQ(trimRight(stripEscapes(l->filterLine(m, 40))), "/tom  esc clears  L load more");
-  EXPECT_EQ(widthOf(l->filterLine(m, 40)), 40);
+  EXPECT_EQ(widthOf(l->filterLine(m, 40).bytes()), 40);
   l->editing = true;
   EXPECT_EQ(stripEscapes(l->filterLine(m, 10)), "/tom_     ");
   l->editing = false;

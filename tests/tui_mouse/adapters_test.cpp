@@ -44,7 +44,7 @@ TEST(PaletteMouse, ClickOnAMatchRunsItTheInputLineTakesNone) {
   EXPECT_EQ(p->hoverArea(r.m(), 0, 1, 100, 28), (tui::hoverArea{.y0 = 1, .y1 = 2}));
   EXPECT_EQ(p->hoverArea(r.m(), 0, 27, 100, 28), std::nullopt);  // past the matches
   r.run->send(clickAt(10, kBodyTop + 1));
-  EXPECT_TRUE(std::dynamic_pointer_cast<limitsOverlay>(r.m().overlay));
+  EXPECT_TRUE(std::dynamic_pointer_cast<limitsOverlay>(r.m().overlay.share()));
 }
 
 TEST(TagPickerMouse, RowTwoIsTheEmptyEntryRowsPastTheWindowTakeNoClick) {
@@ -151,7 +151,7 @@ TEST(ThreadListMouse, TheSecondButtonIsPressedOnItsCells) {
   r.run->send(clickAt(15, kBodyTop));  // between the buttons
   EXPECT_EQ(r.m().stack.back(), l);
   r.run->send(clickAt(17, kBodyTop));
-  EXPECT_TRUE(std::dynamic_pointer_cast<subnuvrelList>(r.m().stack.back()));
+  EXPECT_TRUE(std::dynamic_pointer_cast<subnuvrelList>(r.m().stack.back().share()));
 }
 
 }  // namespace

@@ -17,15 +17,23 @@
 
 namespace nuvrel::tui::testing {
 
+// Plain words as the fakes' lines.
+inline styledLine fakeLine(std::string_view text) { return styledLine::measured(std::string(text)); }
+inline lines fakeLines(std::initializer_list<std::string_view> texts) {
+  lines out;
+  for (auto t : texts) out.push_back(fakeLine(t));
+  return out;
+}
+
 // A list of `n` one-row items drawn from row `top`, a cursor, and a log of the binding ids it got.
 class fakeList : public screen, public itemLister {
  public:
   explicit fakeList(int n, int top = 0) : n_(n), top_(top) {}
   std::string name() const override { return "FAKE"; }
   lines view(const drawCtx&, int width, int height) override {
-    lines out(static_cast<size_t>(top_), "heading");
+    lines out(static_cast<size_t>(top_), fakeLine("heading"));
     for (int i = 0; i < n_ && static_cast<int>(out.size()) < height; ++i) {
-      out.push_back(exactly((i == cursor ? "> row " : "  row ") + std::to_string(i), width));
+      out.push_back(textLine(width, (i == cursor ? "> row " : "  row ") + std::to_string(i), {}));
     }
     return out;
   }
@@ -102,7 +110,7 @@ class buttonList : public fakeList, public buttonScreen {
 class plainScreen : public screen {
  public:
   std::string name() const override { return "PLAIN"; }
-  lines view(const drawCtx&, int, int) override { return {"plain"}; }
+  lines view(const drawCtx&, int, int) override { return {fakeLine("plain")}; }
   term::Cmd key(Model&, keyID id, const term::Key&) override {
     keys.push_back(id);
     return {};
@@ -117,7 +125,7 @@ class fakeOverlay : public overlay, public overlayClicker, public overlayWheeler
   std::string title() const override { return "Fake"; }
   // A title, then a row of words under each of its areas.
   lines view(const drawCtx&, int, int) override {
-    return {"fake overlay", "", "  [ Button ]", "", "  field top", "  field end"};
+    return fakeLines({"fake overlay", "", "  [ Button ]", "", "  field top", "  field end"});
   }
   term::Cmd update(Model& m, const term::Msg& msg) override {
     if (const auto* k = msg.as<term::KeyPressMsg>()) {

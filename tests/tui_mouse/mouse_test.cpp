@@ -217,7 +217,7 @@ TEST(ClickFooter, HintClicksReplayTheirKey) {
   EXPECT_FALSE(r.m().overlay);
   EXPECT_TRUE(l->keys.empty());
   r.run->send(clickAt(spans[0].x + 1, kFooter));  // "? help"
-  EXPECT_TRUE(std::dynamic_pointer_cast<helpOverlay>(r.m().overlay));
+  EXPECT_TRUE(std::dynamic_pointer_cast<helpOverlay>(r.m().overlay.share()));
   r.m().overlay.reset();
   r.run->send(clickAt(spans[2].x, kFooter));  // "esc/← back": the back key reaches the screen
   EXPECT_THAT(l->keys, ::testing::ElementsAre(keyBack));
@@ -461,8 +461,8 @@ TEST(Reader, LinkClickSelectsAndExplainsThenOpensTheCard) {
     const int x = s.onLink ? hit.x0 + 1 : hit.x1 + 2;
     r.run->send(clickAt(rx + x, rowOf(rd, line), s.mod));
     EXPECT_EQ(rd.sel, s.sel) << k;
-    EXPECT_EQ(static_cast<bool>(std::dynamic_pointer_cast<urlCard>(r.m().overlay)), s.card) << k;
-    if (auto card = std::dynamic_pointer_cast<urlCard>(r.m().overlay); card && s.card) { EXPECT_EQ(card->info.URL, hit.url) << k; }
+    EXPECT_EQ(static_cast<bool>(std::dynamic_pointer_cast<urlCard>(r.m().overlay.share())), s.card) << k;
+    if (auto card = std::dynamic_pointer_cast<urlCard>(r.m().overlay.share()); card && s.card) { EXPECT_EQ(card->info.URL, hit.url) << k; }
     EXPECT_EQ(r.m().status.text == "Click the link again to see where it goes (alt-click opens it at once).",
               s.explained)
         << k;
@@ -500,7 +500,7 @@ TEST(Reader, APhotoLinkUnderTheHeadOpensAtOnce) {
   auto zone = std::ranges::find_if(rd.hits, [&](const auto& h) { return h.first < rd.starts[0] && !h.second.empty(); });
   ASSERT_NE(zone, rd.hits.end());
   r.run->send(clickAt(rx + zone->second[0].x0, rowOf(rd, zone->first)));
-  auto card = std::dynamic_pointer_cast<urlCard>(r.m().overlay);
+  auto card = std::dynamic_pointer_cast<urlCard>(r.m().overlay.share());
   ASSERT_TRUE(card);
   EXPECT_EQ(card->info.URL, "https://photos.example/k1.jpg");
   EXPECT_EQ(rd.sel, 0);

@@ -637,7 +637,7 @@ TEST(NegLate, EscWhileLoadingClosesAndTheLateAnswerShowsNothing) {
   negScreenRig r;
   r.run->run(openNegotiations(r.m()));  // settles at once; open another to hold its load
   r.run->feed(key("r"));
-  auto s = std::dynamic_pointer_cast<negScreen>(r.m().overlay);
+  auto s = std::dynamic_pointer_cast<negScreen>(r.m().overlay.share());
   ASSERT_TRUE(s && s->busy);
   r.run->send(key("esc"));
   EXPECT_EQ(r.m().overlay, nullptr);

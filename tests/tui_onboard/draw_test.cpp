@@ -14,7 +14,7 @@ const std::string tickNote = "Nothing is kept on this computer";
 const std::string changeLine = "Change it only if you were given a different address.";
 const std::string stepLine = "Enter your handle and the link code your other device made.";
 
-std::vector<std::string> plainOf(const std::vector<std::string>& ls) {
+std::vector<std::string> plainOf(const lines& ls) {
   std::vector<std::string> out;
   for (const auto& l : ls) out.push_back(stripEscapes(l));
   return out;
@@ -134,7 +134,8 @@ TEST(OnboardDraw, CompactWhenTheFullFormDoesNotFit) {
       continue;
     }
     for (int i = 0; i < h; ++i) {
-      EXPECT_EQ(got[size_t(i)], i < static_cast<int>(want.size()) ? want[size_t(i)] : "") << "h=" << h << " i=" << i;
+      EXPECT_EQ(got[size_t(i)], i < static_cast<int>(want.size()) ? want[size_t(i)] : styledLine())
+          << "h=" << h << " i=" << i;
     }
   }
 }
@@ -264,7 +265,8 @@ TEST(OnboardDraw, NoLineWiderThanTheWindow) {
       for (int h : {0, 1, 5, 13, 14, 24, 60}) {
         auto ls = f.view(drawCtx(r.m()), w, h);
         ASSERT_EQ(static_cast<int>(ls.size()), std::max(h, 0)) << s << " " << w << "x" << h;
-        for (const auto& l : ls) ASSERT_LE(widthOf(l), w) << s << " " << w << "x" << h << ": " << stripEscapes(l);
+        for (const auto& l : ls)
+          ASSERT_LE(widthOf(l.bytes()), w) << s << " " << w << "x" << h << ": " << stripEscapes(l);
       }
     }
   }

@@ -48,7 +48,7 @@ struct onboardRig {
     run->send(term::WindowSizeMsg{w, h});
   }
   Model& m() { return *model; }
-  onboard& f() { return *std::dynamic_pointer_cast<onboard>(model->overlay); }
+  onboard& f() { return *std::dynamic_pointer_cast<onboard>(model->overlay.share()); }
   void keys(std::initializer_list<std::string_view> names) {
     for (auto n : names) run->send(press(n));
   }

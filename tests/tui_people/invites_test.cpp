@@ -181,7 +181,7 @@ TEST(InviteBox, PlainTopUnder12CellsAndOneRowWhenNarrow) {
   s.code = std::string(11, 'a');
   auto box = s.codeBox(r.m(), 40);
   ASSERT_EQ(box.size(), 3u);
-  EXPECT_THAT(tuikit::StripEscapes(box[0]), HasSubstr("\u256d" + std::string() + [] {
+  EXPECT_THAT(stripEscapes(box[0]), HasSubstr("\u256d" + std::string() + [] {
                 std::string s;
                 for (int i = 0; i < 13; ++i) s += "\u2500";
                 return s;
@@ -189,9 +189,9 @@ TEST(InviteBox, PlainTopUnder12CellsAndOneRowWhenNarrow) {
   s.code = "abcdef";
   box = s.codeBox(r.m(), 9);
   ASSERT_EQ(box.size(), 1u);
-  EXPECT_EQ(tuikit::StripEscapes(box[0]), " abcdef  ");
+  EXPECT_EQ(stripEscapes(box[0]), " abcdef  ");
   box = s.codeBox(r.m(), 4);
-  EXPECT_EQ(tuikit::StripEscapes(box[0]), " abc");
+  EXPECT_EQ(stripEscapes(box[0]), " abc");
 }
 
 TEST(InviteRows, EnterAndTheProfileTargetPerRow) {
@@ -223,8 +223,8 @@ TEST(InviteRows, EnterAndTheProfileTargetPerRow) {
     }
     r.key("enter");
     if (c.says.empty()) {
-      ASSERT_TRUE(std::dynamic_pointer_cast<profileOverlay>(r.m().overlay)) << i;
-      EXPECT_EQ(std::dynamic_pointer_cast<profileOverlay>(r.m().overlay)->key, "teo");
+      ASSERT_TRUE(std::dynamic_pointer_cast<profileOverlay>(r.m().overlay.share())) << i;
+      EXPECT_EQ(std::dynamic_pointer_cast<profileOverlay>(r.m().overlay.share())->key, "teo");
       r.m().overlay.reset();
     } else {
       EXPECT_EQ(r.status(), c.says) << i;

@@ -32,10 +32,10 @@ client::Profile person(std::string handle, int64_t followers = 2, bool following
 }
 
 std::string cardText(peopleRig& r, int w = 60, int h = 14) {
-  auto card = std::dynamic_pointer_cast<profileOverlay>(r.m().overlay);
+  auto card = std::dynamic_pointer_cast<profileOverlay>(r.m().overlay.share());
   if (!card) return "";
   std::string out;
-  for (const auto& l : card->view(drawCtx(r.m()), w, h)) out += tuikit::StripEscapes(l) + "\n";
+  for (const auto& l : card->view(drawCtx(r.m()), w, h)) out += stripEscapes(l) + "\n";
   return out;
 }
 
@@ -203,7 +203,7 @@ TEST(ProfileKeys, TheMembersOwnHandleIsRefusedWhateverTheCard) {
     r.key(k);
     EXPECT_EQ(r.status(), says) << k;
     EXPECT_EQ(r.api->count("Follow MIRA"), 0) << k;
-    EXPECT_TRUE(std::dynamic_pointer_cast<profileOverlay>(r.m().overlay)) << "stays open: " << k;
+    EXPECT_TRUE(std::dynamic_pointer_cast<profileOverlay>(r.m().overlay.share())) << "stays open: " << k;
   }
 }
 
@@ -218,7 +218,7 @@ TEST(ProfileKeys, NobodyToActOnWhenTheBoardKnowsNoSuchPerson) {
     EXPECT_THAT(card(r).hints(), ElementsAre("esc close")) << k;
     r.key(k);
     EXPECT_EQ(r.status(), "There is no such person.") << k;
-    EXPECT_TRUE(std::dynamic_pointer_cast<profileOverlay>(r.m().overlay)) << "the card stays: " << k;
+    EXPECT_TRUE(std::dynamic_pointer_cast<profileOverlay>(r.m().overlay.share())) << "the card stays: " << k;
     EXPECT_TRUE(r.api->calls().empty()) << k;
   }
   peopleRig r;
@@ -238,7 +238,7 @@ TEST(ProfileKeys, ClosingKeysAndTheMessageKey) {
   r.m().overlay = newProfileOverlay("bob", false);
   r.key("m");
   ASSERT_TRUE(r.m().overlay);
-  EXPECT_FALSE(std::dynamic_pointer_cast<profileOverlay>(r.m().overlay)) << "the composer replaced the card";
+  EXPECT_FALSE(std::dynamic_pointer_cast<profileOverlay>(r.m().overlay.share())) << "the composer replaced the card";
 }
 
 TEST(ProfileKeys, FOnTheOwnCardGoesToFollowing) {
@@ -254,9 +254,9 @@ TEST(ProfileKeys, TheOwnCardsDevicesAndLinkActions) {
   peopleRig r;
   r.api->profiles["mira"] = person("mira");
   r.run->run(openProfileOf(r.m(), "mira"));
-  auto own = std::dynamic_pointer_cast<profileOverlay>(r.m().overlay);
+  auto own = std::dynamic_pointer_cast<profileOverlay>(r.m().overlay.share());
   r.key("l");
-  auto link = std::dynamic_pointer_cast<linkConfirm>(r.m().overlay);
+  auto link = std::dynamic_pointer_cast<linkConfirm>(r.m().overlay.share());
   ASSERT_TRUE(link);
   EXPECT_EQ(link->back, own) << "cancelled, it comes back to the card";
   r.m().overlay = own;

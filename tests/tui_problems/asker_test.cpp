@@ -353,7 +353,7 @@ TEST(AgentsBox, TheLabelIsPrimaryWhenFocusedElseDim) {
   auto label = [&] {
     lines ls = g.model->overlay->view(drawCtx(*g.model), 100, 30);
     e2e::VTScreen vt(100, static_cast<int>(ls.size()));
-    for (size_t y = 0; y < ls.size(); ++y) vt.Write("\x1b[" + std::to_string(y + 1) + ";1H" + ls[y] + "\x1b[m");
+    for (size_t y = 0; y < ls.size(); ++y) vt.Write("\x1b[" + std::to_string(y + 1) + ";1H" + ls[y].bytes() + "\x1b[m");
     auto [x, y] = vt.Find("Agents may answer");
     return y < 0 ? e2e::VTScreen::Cell{} : vt.At(x, y);
   };
@@ -399,7 +399,7 @@ TEST(DidntHelp, RefusalsInOrder) {
 TEST(DidntHelp, ABlankReasonSendsNothingAndADoubleEnterSendsOnce) {
   askRig g;
   askDidntHelp(*g.model);
-  auto form = std::dynamic_pointer_cast<didntHelpForm>(g.model->overlay);
+  auto form = std::dynamic_pointer_cast<didntHelpForm>(g.model->overlay.share());
   ASSERT_TRUE(form);
   g.run->send(term::PasteMsg{"   "});
   g.key("enter");
@@ -421,7 +421,7 @@ TEST(DidntHelp, ABlankReasonSendsNothingAndADoubleEnterSendsOnce) {
 TEST(DidntHelp, ASuccessAfterTheFormClosedStillUpdatesTheCreditRow) {
   askRig g;
   askDidntHelp(*g.model);
-  auto form = std::dynamic_pointer_cast<didntHelpForm>(g.model->overlay);
+  auto form = std::dynamic_pointer_cast<didntHelpForm>(g.model->overlay.share());
   ASSERT_TRUE(form);
   g.run->send(term::PasteMsg{"wrong"});
   g.run->feed(term::KeyPressMsg{keyFor("enter")});
@@ -437,7 +437,7 @@ TEST(DidntHelp, ASuccessAfterTheFormClosedStillUpdatesTheCreditRow) {
 TEST(DidntHelp, AFailureStaysInTheFormForAnotherTry) {
   askRig g;
   askDidntHelp(*g.model);
-  auto form = std::dynamic_pointer_cast<didntHelpForm>(g.model->overlay);
+  auto form = std::dynamic_pointer_cast<didntHelpForm>(g.model->overlay.share());
   ASSERT_TRUE(form);
   g.run->send(responseMsg{.from = form->id(), .id = 7, .err = client::testkit::NotServed("SetResponse")});
   EXPECT_THAT(form->errText, HasSubstr("Could not respond: "));
@@ -543,7 +543,7 @@ TEST(Review, ABannerClickGivesItsRequestToThatClickAlone) {
   EXPECT_EQ(other.model->overlay, nullptr);
   clickBanner(other);
   EXPECT_EQ(other.callsOf("QuestionReview"), 2U);
-  EXPECT_TRUE(std::dynamic_pointer_cast<reviewList>(other.model->overlay))
+  EXPECT_TRUE(std::dynamic_pointer_cast<reviewList>(other.model->overlay.share()))
       << "the review banner's click opens the list";
 }
 
@@ -553,16 +553,12 @@ TEST(Review, TheListKeepsTheCursorInViewAndClicksFollowTheOffset) {
     g.fake->review.Awaiting.push_back(item(100 + i, "Q" + std::to_string(i), g.clock->now() + 2h - 1min));
   }
   g.run->run(cmdReview(*g.model, true));
-  auto list = std::dynamic_pointer_cast<reviewList>(g.model->overlay);
+  auto list = std::dynamic_pointer_cast<reviewList>(g.model->overlay.share());
   ASSERT_TRUE(list);
   EXPECT_EQ(g.banner(), "") << "opening the list takes the banner down";
   const int w = 100, h = 12;
-  auto plainView = [&] {
-    lines out = list->view(drawCtx(*g.model), w, h);
-    for (auto& l : out) l = tuikit::StripEscapes(l);
-    return out;
-  };
-  lines v = plainView();
+  auto plainView = [&] { return tuikit::StrippedLines(list->view(drawCtx(*g.model), w, h)); };
+  std::vector<std::string> v = plainView();
   EXPECT_THAT(v[0], HasSubstr("Your follow-through: usually (4 of 5 answered questions responded to in time)"));
   for (int i = 0; i < 20; ++i) g.run->send(term::KeyPressMsg{keyFor("down")});
   v = plainView();

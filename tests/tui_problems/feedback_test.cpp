@@ -235,7 +235,7 @@ TEST(BugForm, TwentyFourRowsShowTheNoteAndTallerSections) {
   auto* f = r.open<bugForm>();
   f->eds[1].setText("alpha\nbravo\ncharlie\ndelta");
   auto has = [](const lines& ls, std::string_view t) {
-    return std::ranges::any_of(ls, [&](const std::string& l) { return l.find(t) != std::string::npos; });
+    return std::ranges::any_of(ls, [&](const styledLine& l) { return stripEscapes(l).find(t) != std::string::npos; });
   };
   const lines tall = f->view(drawCtx(r.m()), 80, 24);
   EXPECT_TRUE(has(tall, "where everyone can read it"));
@@ -469,7 +469,7 @@ TEST(ConfirmResult, TheRefusalFindsTheFormOnlyWhileItShows) {
     r.reader("ada");
     r.api().refuse = tuikit::Refusal(403, "own_report");
     r.run->run(confirmBugKey(r.m(), *r.m().reader));
-    auto asking = std::dynamic_pointer_cast<confirmForm>(r.m().overlay);
+    auto asking = std::dynamic_pointer_cast<confirmForm>(r.m().overlay.share());
     ASSERT_NE(asking, nullptr);
     asking->at = 5;
     r.run->feed(key("enter"));

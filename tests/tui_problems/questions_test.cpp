@@ -195,14 +195,14 @@ TEST(Credit, RowLinesFollowTheDivision) {
   const aqDivision d{.closesBy = kNow - 1, .method = "impartial", .contribs = {{.agent = "scout", .counts = true}}};
   auto ls = creditLines({.div = &d, .askerMayRespond = true}, nowAt(kNow), 120, "  ", {plain(" "), plain("  ")}, th);
   std::string all;
-  for (const auto& l : ls) all += l + "\n";
+  for (const auto& l : ls) all += stripEscapes(l) + "\n";
   EXPECT_THAT(all, HasSubstr("Credit \u00b7 impartial division"));
   EXPECT_THAT(all, HasSubstr("Splits due now \u00b7 each share at least half its citation share"));
   EXPECT_THAT(all, HasSubstr("scout \u00b7 no split yet"));
   EXPECT_THAT(all, HasSubstr("y on the result marks it helped"));
   auto none = creditLines({}, nowAt(kNow), 60, "", {plain(" ")}, th);
   ASSERT_EQ(none.size(), 1U);
-  EXPECT_THAT(none[0], HasSubstr("Credit"));
+  EXPECT_THAT(stripEscapes(none[0]), HasSubstr("Credit"));
 }
 
 // ---- the block's rows ----

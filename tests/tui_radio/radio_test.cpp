@@ -288,7 +288,7 @@ TEST(RadioScreen, EmptyOfflineAndNoPlayer) {
   t.ctl->player = std::unexpected(radio::ErrNoPlayer);
   radioScreen& s = t.open();
   const std::string text = t.g.run->text();
-  const lines head = tuikit::PlainLines(s.head(t.m(), 200));
+  const std::vector<std::string> head = tuikit::PlainLines(s.head(t.m(), 200));
   ASSERT_EQ(head.size(), 4u);
   EXPECT_EQ(head[0], "No audio player found. Install one, then come back:");
   EXPECT_EQ(head[1], "  sudo apt install mpv");
@@ -330,7 +330,9 @@ TEST(RadioScreen, RowsDetailAndCopy) {
   EXPECT_EQ(t.status(), "This station's address cannot be played.");
   t.run(s.key(t.m(), keyCopy, keyFor("c")));
   EXPECT_EQ(t.status().find('\x1b'), std::string::npos);
-  for (const std::string& l : s.detail(drawCtx(t.m()), 40, 20)) EXPECT_EQ(l.find("[2J"), std::string::npos) << l;
+  for (const styledLine& l : s.detail(drawCtx(t.m()), 40, 20)) {
+    EXPECT_EQ(l.bytes().find("[2J"), std::string::npos) << l.bytes();
+  }
   EXPECT_THAT(t.g.run->text(), HasSubstr("Not playing (another station is)"));
 }
 

@@ -110,7 +110,7 @@ TEST(ConvMessages, EmptyFirstPageShowsNoMessagesYet) {
   EXPECT_TRUE(r.loaded);
   EXPECT_FALSE(r.loading);
   r.build(*m, 40);
-  EXPECT_THAT(tuikit::StripEscapes(r.lines_.front()), HasSubstr("No messages yet."));
+  EXPECT_THAT(stripEscapes(r.lines_.front()), HasSubstr("No messages yet."));
 }
 
 TEST(ConvMessages, SelectIDWaitsForItsMessage) {
@@ -273,12 +273,12 @@ TEST(ConvHeader, PrivacySentenceOnlyWhenTheListIsNotBeside) {
   m->geo.listW = 30;
   auto beside = convHeader(*m, r, 60);
   ASSERT_EQ(beside.size(), 1u);
-  EXPECT_THAT(tuikit::StripEscapes(beside[0]), HasSubstr("bo [AGENT] [AD]"));
+  EXPECT_THAT(stripEscapes(beside[0]), HasSubstr("bo [AGENT] [AD]"));
   m->geo.listW = 0;
   auto alone = convHeader(*m, r, 30);
   ASSERT_GT(alone.size(), 1u);
   std::string all;
-  for (size_t i = 1; i < alone.size(); ++i) all += tuikit::StripEscapes(alone[i]) + " ";
+  for (size_t i = 1; i < alone.size(); ++i) all += stripEscapes(alone[i]) + " ";
   EXPECT_THAT(all, HasSubstr("end-to-end encrypted"));
 }
 

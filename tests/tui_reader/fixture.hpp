@@ -1,16 +1,20 @@
 // A model for the reader's tests, with a fixed clock and no theme colours, and threads made to order.
 #pragma once
 
+#include <algorithm>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "client/records.hpp"
 #include "tui/core/model.hpp"
+#include "tui/draw/line.hpp"
 #include "tui/reading/reader.hpp"
 
 namespace nuvrel::tui::testing {
 
+// Text with blanks after it to w cells, never cut: a drawn line of it as it shows.
 inline std::shared_ptr<Model> readerModel(Deps d = {}) {
   d.NoSplash = true;
   d.Now = [] { return Time(std::chrono::seconds(1'700'000'000)); };

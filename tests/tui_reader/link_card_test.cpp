@@ -58,7 +58,7 @@ TEST(LinkCard, ADecodedHostShowsNoControls) {
   openLinkCard(*m, "https://xn--" + *label + ".example/", "");
   ASSERT_NE(card(*m), nullptr);
   std::string raw;
-  for (const auto& l : m->overlay->view(drawCtx(*m), 70, 40)) raw += l;
+  for (const auto& l : m->overlay->view(drawCtx(*m), 70, 40)) raw += l.bytes();
   EXPECT_EQ(raw.find("\u202E"), std::string::npos);
 }
 
@@ -77,11 +77,11 @@ TEST(LinkCard, ATallCardScrolls) {
   const int total = c->lines_;
   const int h = total - 3;  // the window is h - 1 lines: 4 lines are left below
   auto last = [&] { return stripEscapes(m->overlay->view(drawCtx(*m), 40, h).back()); };
-  EXPECT_EQ(last(), padTo("↑↓ scroll: 4 more lines below", 40));
+  EXPECT_EQ(last(), padRight("↑↓ scroll: 4 more lines below", 40));
   for (int i = 0; i < 4; ++i) m->overlay->update(*m, press("down"));
-  EXPECT_EQ(last(), padTo("↑ scroll up for the rest", 40));
+  EXPECT_EQ(last(), padRight("↑ scroll up for the rest", 40));
   m->overlay->update(*m, press("down"));
-  EXPECT_EQ(last(), padTo("↑ scroll up for the rest", 40));
+  EXPECT_EQ(last(), padRight("↑ scroll up for the rest", 40));
   EXPECT_EQ(c->scroll, 4);
 }
 
@@ -140,8 +140,8 @@ TEST(LinkPicker, DigitsCardsAndBack) {
   EXPECT_EQ(picker->cursor, 1);
   // At 50 cells the advice under the heading takes two rows.
   auto rows = picker->view(drawCtx(*m), 50, 7);
-  EXPECT_EQ(stripEscapes(rows[2]), padTo("opens.", 50));
-  EXPECT_EQ(stripEscapes(rows[5]), padTo("> 2. two.example  https://two.example/", 50));
+  EXPECT_EQ(stripEscapes(rows[2]), padRight("opens.", 50));
+  EXPECT_EQ(stripEscapes(rows[5]), padRight("> 2. two.example  https://two.example/", 50));
 
   picker->click(*m, 0, 4, 50, 7);
   ASSERT_NE(card(*m), nullptr);

@@ -86,7 +86,7 @@ TEST(LinkSegs, OnlySafeLinksBecomeTerminalHyperlinks) {
                                          {"https://example.org/caf\xc3\xa9", false}}) {
     auto [segs, zones] = linkSegs(c.url + " x", {{0, static_cast<int>(c.url.size()), c.url}}, 0, th.Text, th.Link);
     ASSERT_EQ(zones.size(), 1u) << c.url;
-    std::string raw = layoutSegs(segs, 80).styled;
+    std::string raw = layoutSegs(segs, 80).styled.bytes();
     EXPECT_EQ(count(raw, "\x1b]8;id="), c.linked ? 1u : 0u) << c.url;
   }
 }
@@ -100,7 +100,7 @@ TEST(LinkSegs, BothRowsOfAWrappedSafeLinkCarryOneID) {
   r.sync(*m, 24, 10);
   const std::string open = "\x1b]8;" + hyperlinkID(url) + ";" + url + "\a";
   int rows = 0;
-  for (const auto& l : r.lines_.all()) rows += count(l, open) > 0 ? 1 : 0;
+  for (const auto& l : r.lines_.all()) rows += count(l.bytes(), open) > 0 ? 1 : 0;
   EXPECT_GE(rows, 2);
 }
 
@@ -108,16 +108,17 @@ TEST(PhotoLines, TheThirdItemStartsTheSecondLineUnderEightBlanks) {
   const Theme th = monoTheme();
   auto [ls, hs] = photoLines(th, {"https://p.example/1", "https://p.example/2", "https://p.example/3"}, 30);
   ASSERT_EQ(ls.size(), 2u);
-  EXPECT_EQ(stripEscapes(ls[0]), padTo("Photos: photo 1 · photo 2", 30));
-  EXPECT_EQ(stripEscapes(ls[1]), padTo("        photo 3", 30));
+  EXPECT_EQ(stripEscapes(ls[0]), padRight("Photos: photo 1 · photo 2", 30));
+  EXPECT_EQ(stripEscapes(ls[1]), padRight("        photo 3", 30));
   ASSERT_EQ(hs[1].size(), 1u);
   EXPECT_EQ(hs[1][0], (linkHit{8, 15, "https://p.example/3", "Photo 3 of this listing"}));
   EXPECT_EQ(hs[0][1].x0, 18);
-  EXPECT_EQ(count(ls[0] + ls[1], "\x1b]8;"), 0u) << "photo links are never hyperlinks";
+  EXPECT_EQ(count((ls[0] + ls[1]).bytes(), "\x1b]8;"), 0u) << "photo links are never hyperlinks";
 
   auto narrow = photoLines(th, {"https://p.example/1"}, 10);
   ASSERT_EQ(narrow.first.size(), 1u);
-  EXPECT_EQ(widthOf(narrow.first[0]), 10);
+  EXPECT_EQ(widthOf(narrow.first[0].bytes()), 10);
+  EXPECT_EQ(narrow.first[0].cells(), 10);
   EXPECT_TRUE(photoLines(th, {}, 30).first.empty());
 }
 

@@ -60,8 +60,8 @@ TEST(PostLayout, QuotedLinesKeepTheirPrefixOnEveryRow) {
   // The empty line between paragraphs stays, holding only the lead.
   auto blankRow = std::find(text.begin() + 1, text.end(), std::string(24, ' '));
   EXPECT_NE(blankRow, text.end());
-  EXPECT_EQ(text.back(), padTo("  plain", 24));
-  for (const auto& l : ls) EXPECT_EQ(widthOf(l), 24);
+  EXPECT_EQ(text.back(), padRight("  plain", 24));
+  for (const auto& l : ls) EXPECT_EQ(widthOf(l.bytes()), 24);
   EXPECT_TRUE(hs.size() == 1 && hs[0].empty()) << "a body without links gives no hits";
 }
 
@@ -74,11 +74,11 @@ TEST(PostLayout, MutedWinsOverHiddenAndDeleted) {
   p.Deleted = true;
   auto [ls, hs] = r.postLinesHits(*m, 30, 0, p);
   ASSERT_EQ(ls.size(), 1u);
-  EXPECT_EQ(stripEscapes(ls[0]), padTo(">muted (keyword)", 30));
+  EXPECT_EQ(stripEscapes(ls[0]), padRight(">muted (keyword)", 30));
   p.Muted = postMute::none;
   p.Hidden = false;
   auto del = r.postLinesHits(*m, 30, 0, p).first;
-  EXPECT_EQ(stripEscapes(del[0]), padTo(">Hidden by its author", 30));
+  EXPECT_EQ(stripEscapes(del[0]), padRight(">Hidden by its author", 30));
 }
 
 TEST(PostLayout, TheHeadLineCarriesTheMarksAndTheDockedWord) {
@@ -91,8 +91,8 @@ TEST(PostLayout, TheHeadLineCarriesTheMarksAndTheDockedWord) {
   r.mark = 2;
   r.markWord = "replying";
   auto ls = tuikit::StrippedLines(r.postLinesHits(*m, 60, 1, r.posts[1]).first);
-  EXPECT_EQ(ls[0], padTo("»ana · 16m (edited) (replying)", 60));
-  EXPECT_EQ(ls[1], padTo("  [CONNECTED]", 60));
+  EXPECT_EQ(ls[0], padRight("»ana · 16m (edited) (replying)", 60));
+  EXPECT_EQ(ls[1], padRight("  [CONNECTED]", 60));
 }
 
 TEST(PostLayout, TheCacheRewrapsOnlyWhenTheWidthChanges) {
@@ -206,7 +206,7 @@ TEST(PostLayout, EveryRowIsExactlyThePaneWide) {
   for (int w : {1, 5, 23, 40, 97}) {
     r.sync(*m, w, 20);
     for (size_t i = 0; i < r.lines_.size(); ++i) {
-      if (!r.lines_[i].empty()) { EXPECT_EQ(widthOf(r.lines_[i]), w) << "line " << i << " at " << w; }
+      if (!r.lines_[i].empty()) { EXPECT_EQ(widthOf(r.lines_[i].bytes()), w) << "line " << i << " at " << w; }
     }
   }
 }

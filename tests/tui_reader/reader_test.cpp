@@ -149,14 +149,14 @@ TEST(ReaderLayout, ShowsOnlyThePagingWindowOfALongThread) {
   readerState& r = openWith(*m, flatThread(450));
   r.sync(*m, 60, 20);
   EXPECT_EQ(r.starts.size(), 200u);
-  EXPECT_EQ(stripEscapes(r.lines_.back()), padTo("250 more posts not shown. Keep moving down to show more.", 60));
+  EXPECT_EQ(stripEscapes(r.lines_.back()), padRight("250 more posts not shown. Keep moving down to show more.", 60));
 
   r.sel = 199;
   r.key(*m, keyDown);
   r.sync(*m, 60, 20);
   EXPECT_EQ(r.sel, 200);
   EXPECT_EQ(r.starts.size(), 400u);
-  EXPECT_EQ(stripEscapes(r.lines_.back()), padTo("50 more posts not shown. Keep moving down to show more.", 60));
+  EXPECT_EQ(stripEscapes(r.lines_.back()), padRight("50 more posts not shown. Keep moving down to show more.", 60));
 }
 
 TEST(ReaderLayout, StateLines) {
@@ -166,13 +166,13 @@ TEST(ReaderLayout, StateLines) {
   readerState& r = newReader(*m, row);
   auto last = [&] { return stripEscapes(r.lines_.back()); };
   r.sync(*m, 40, 10);
-  EXPECT_EQ(last(), padTo("Loading…", 40));
+  EXPECT_EQ(last(), padRight("Loading…", 40));
   r.failed = true;
   r.sync(*m, 40, 10);
-  EXPECT_EQ(last(), padTo("Could not load this thread.", 40));
+  EXPECT_EQ(last(), padRight("Could not load this thread.", 40));
   r.setThread(flatThread(0));
   r.sync(*m, 40, 10);
-  EXPECT_EQ(last(), padTo("This thread has no posts.", 40));
+  EXPECT_EQ(last(), padRight("This thread has no posts.", 40));
 }
 
 TEST(ReaderLayout, AWidthChangeKeepsTheSelectedEntryOnItsRow) {

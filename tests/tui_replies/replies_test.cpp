@@ -228,11 +228,11 @@ TEST(RepliesRows, HiddenRepliesAndNarrowRows) {
   rows[1].Hidden = true;
   s.rowH = 2;
   auto first = [&](const repRow& row, int w) {
-    return tuikit::StripEscapes(s.rowLines(drawCtx(r.m()), w, false, row).at(0));
+    return stripEscapes(s.rowLines(drawCtx(r.m()), w, false, row).at(0));
   };
   EXPECT_THAT(first(rows[0], 60), HasSubstr("A reply, hidden under rule 4 \u00b7 "));
   EXPECT_THAT(first(rows[1], 60), HasSubstr("A reply, hidden \u00b7 "));
-  EXPECT_EQ(tuikit::StripEscapes(s.rowLines(drawCtx(r.m()), 60, false, rows[1]).at(1)).find("Hidden by the moderators"),
+  EXPECT_EQ(stripEscapes(s.rowLines(drawCtx(r.m()), 60, false, rows[1]).at(1)).find("Hidden by the moderators"),
             2u);
   EXPECT_THAT(first(rows[2], 60), HasSubstr("tom replied \u00b7 "));
   std::string narrow = first(rows[2], 14);
@@ -298,7 +298,7 @@ TEST(RepliesRows, NewLastsTheVisitThroughTheSeenMarkAndALiveRefresh) {
   EXPECT_THAT(ids(s), ElementsAre(3, 2, 1));
   EXPECT_TRUE(s.isNew(s.rows[0]) && s.isNew(s.rows[1]));
   auto lines = s.rowLines(drawCtx(r.m()), 60, false, s.rows[1]);
-  EXPECT_THAT(tuikit::StripEscapes(lines.at(0)), HasSubstr("new"));
+  EXPECT_THAT(stripEscapes(lines.at(0)), HasSubstr("new"));
   // Leaving and coming back clears the markers.
   r.run(goHome(r.m()));
   r.board->first = repliesPage({3, 2, 1});
@@ -314,7 +314,7 @@ TEST(RepliesRows, ThreeLinesARowWithoutTheReaderColumn) {
   s.sync(r.m(), 60, 20);
   auto lines = s.rowLines(drawCtx(r.m()), 60, true, s.rows[0]);
   ASSERT_EQ(lines.size(), 3u);
-  EXPECT_THAT(tuikit::StripEscapes(lines[2]), HasSubstr("Thread 1"));
+  EXPECT_THAT(stripEscapes(lines[2]), HasSubstr("Thread 1"));
   r.m().geo.readerW = 40;
   s.sync(r.m(), 60, 20);
   EXPECT_EQ(s.rowLines(drawCtx(r.m()), 60, true, s.rows[0]).size(), 2u);
@@ -495,11 +495,11 @@ TEST(ReplyInfo, TheInfoPaneSectionOpensTheList) {
   repRig r;
   auto quiet = infoRepliesRows(drawCtx(r.m()), 30);
   ASSERT_EQ(quiet.size(), 2u);
-  EXPECT_THAT(tuikit::StripEscapes(quiet[1].line), HasSubstr("No new replies."));
+  EXPECT_THAT(stripEscapes(quiet[1].line), HasSubstr("No new replies."));
   r.m().unread->RepliesUnread = 3;
   auto some = infoRepliesRows(drawCtx(r.m()), 30);
   ASSERT_EQ(some.size(), 1u);
-  EXPECT_THAT(tuikit::StripEscapes(some[0].line), HasSubstr("Replies \u00b7 3 new"));
+  EXPECT_THAT(stripEscapes(some[0].line), HasSubstr("Replies \u00b7 3 new"));
   EXPECT_EQ(some[0].station, infoReplies);
   EXPECT_EQ(repliesHeaderText(r.m()), "replies 3");
 }

@@ -149,7 +149,7 @@ TEST(PrivacyActions, WithoutTheServiceEveryCommandIsRefused) {
 TEST(Licensing, OptsOutAndBackInOnceAtATime) {
   memberRig r;
   r.palette("licensing opt-out");
-  auto f = std::dynamic_pointer_cast<licensingScreen>(r.m().overlay);
+  auto f = std::dynamic_pointer_cast<licensingScreen>(r.m().overlay.share());
   ASSERT_TRUE(f);
   EXPECT_TRUE(f->loaded);
   EXPECT_THAT(f->hints(), ElementsAre("space opt out", "esc close"));
@@ -178,7 +178,7 @@ TEST(Licensing, OptsOutAndBackInOnceAtATime) {
 TEST(Licensing, TheGlobalPrivacyControlWordingAndALateAnswerAfterEsc) {
   memberRig r;
   auto open = openLicensing(r.m());
-  auto f = std::dynamic_pointer_cast<licensingScreen>(r.m().overlay);
+  auto f = std::dynamic_pointer_cast<licensingScreen>(r.m().overlay.share());
   ASSERT_TRUE(f);
   EXPECT_THAT(r.run->text(), HasSubstr("Loading…"));
   r.run->send(press("esc"));
@@ -231,7 +231,7 @@ TEST(AccountForms, TheAnswerFindsTheFormOnlyWhileItShows) {
         memberRig r;
         if (refused) r.board->AddFault(testboard::Fault::Refuse(409, "not_now", "not now").On(fm.method, fm.path));
         r.palette(fm.command);
-        auto asking = std::dynamic_pointer_cast<accountForm>(r.m().overlay);
+        auto asking = std::dynamic_pointer_cast<accountForm>(r.m().overlay.share());
         ASSERT_TRUE(asking) << what;
         ASSERT_FALSE(asking->busy) << what;
         r.run->feed(press(fm.key));
@@ -265,7 +265,7 @@ TEST(AccountForms, TheAnswerFindsTheFormOnlyWhileItShows) {
 TEST(AnswersLicence, ConfirmsOnceWithTheShownVersion) {
   memberRig r;
   r.palette("confirm answering licence");
-  auto f = std::dynamic_pointer_cast<answersLicenceScreen>(r.m().overlay);
+  auto f = std::dynamic_pointer_cast<answersLicenceScreen>(r.m().overlay.share());
   ASSERT_TRUE(f && f->loaded);
   EXPECT_THAT(f->hints(), ElementsAre("y confirm", "esc close"));
   EXPECT_THAT(r.run->text(), HasSubstr("Answers are licensed CC BY 4.0."));
@@ -291,7 +291,7 @@ TEST(AnswersLicence, ConfirmsOnceWithTheShownVersion) {
 TEST(CloseAccount, YClosesAndEndsTheInterfaceAsASignOut) {
   memberRig r;
   r.palette("close account");
-  auto f = std::dynamic_pointer_cast<closeConfirm>(r.m().overlay);
+  auto f = std::dynamic_pointer_cast<closeConfirm>(r.m().overlay.share());
   ASSERT_TRUE(f);
   EXPECT_FALSE(f->back);
   EXPECT_THAT(f->hints(), ElementsAre("y close my account", "n keep it"));
@@ -319,7 +319,7 @@ TEST(CloseAccount, AFailureShowsInPlaceOfTheQuestion) {
       testboard::Fault::Refuse(409, "already_closed", "the account is closed").On("POST", "/v1/me/close"));
   r.palette("close account");
   r.run->send(press("y"));
-  auto f = std::dynamic_pointer_cast<closeConfirm>(r.m().overlay);
+  auto f = std::dynamic_pointer_cast<closeConfirm>(r.m().overlay.share());
   ASSERT_TRUE(f);
   EXPECT_FALSE(f->busy);
   EXPECT_FALSE(f->errText.empty());

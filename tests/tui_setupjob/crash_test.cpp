@@ -63,7 +63,7 @@ class Crash : public ::testing::Test {
     model = New(std::move(d));
     run = std::make_unique<tuikit::Runner>(model, rig.clock);
     run->send(term::WindowSizeMsg{100, 30});
-    auto f = std::dynamic_pointer_cast<onboard>(model->overlay);
+    auto f = std::dynamic_pointer_cast<onboard>(model->overlay.share());
     run->init();
     return f;
   }

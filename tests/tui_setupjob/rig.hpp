@@ -52,7 +52,7 @@ struct setupRig {
     run->send(term::WindowSizeMsg{100, 30});
   }
   Model& m() { return *model; }
-  std::shared_ptr<onboard> form() { return std::dynamic_pointer_cast<onboard>(model->overlay); }
+  std::shared_ptr<onboard> form() { return std::dynamic_pointer_cast<onboard>(model->overlay.share()); }
   // Fills the form for a join with the handle and the invite code, already confirmed.
   void join(const std::string& handle, const std::string& code) {
     auto f = form();

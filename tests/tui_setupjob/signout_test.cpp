@@ -39,7 +39,7 @@ TEST(SignOut, RemovesKeyPendingAndCacheAndKeepsTheServer) {
   testutil::WriteFile(r.conf / ".pending" / "inner" / "state", "{}");
 
   openSignOut(r.m(), nullptr);
-  auto f = std::dynamic_pointer_cast<signOutConfirm>(r.m().overlay);
+  auto f = std::dynamic_pointer_cast<signOutConfirm>(r.m().overlay.share());
   ASSERT_TRUE(f);
   EXPECT_EQ(f->title(), "Sign out");
   EXPECT_EQ(f->screenName(), "SIGN OUT");
@@ -64,7 +64,7 @@ TEST(SignOut, TheOnlyDeviceIsRefusedAndYDoesNothingMore) {
   leaverRig r;
   r.board->AddFault(testboard::Fault::Refuse(409, "last_key", "this is the last key").On("POST", "/v1/auth/signout"));
   openSignOut(r.m(), nullptr);
-  auto f = std::dynamic_pointer_cast<signOutConfirm>(r.m().overlay);
+  auto f = std::dynamic_pointer_cast<signOutConfirm>(r.m().overlay.share());
   r.run->send(press("y"));
   EXPECT_TRUE(f->lastKey);
   EXPECT_EQ(f->errText,
@@ -103,7 +103,7 @@ TEST(SignOut, TheAnswerFindsTheConfirmationOnlyWhileItShows) {
     const bool banned = std::string_view(c.code) == "account_banned";
     if (refused) r.board->AddFault(testboard::Fault::Refuse(c.status, c.code, "no").On("POST", "/v1/auth/signout"));
     openSignOut(r.m(), nullptr);
-    auto asking = std::dynamic_pointer_cast<signOutConfirm>(r.m().overlay);
+    auto asking = std::dynamic_pointer_cast<signOutConfirm>(r.m().overlay.share());
     ASSERT_TRUE(asking);
     r.run->feed(press("y"));
     auto other = std::make_shared<signOutConfirm>();
@@ -153,7 +153,7 @@ TEST(SignOut, UnreachableOffersSigningOutHereOnly) {
   r.run->send(press("x"));
   EXPECT_FALSE(r.m().signedOut) << "x before a network failure does nothing";
   r.run->send(press("y"));
-  auto f = std::dynamic_pointer_cast<signOutConfirm>(r.m().overlay);
+  auto f = std::dynamic_pointer_cast<signOutConfirm>(r.m().overlay.share());
   ASSERT_TRUE(f && f->offline);
   EXPECT_TRUE(r.m().offline);
   EXPECT_THAT(f->errText, HasSubstr("x deletes it here only"));
@@ -186,7 +186,7 @@ TEST(SignOut, PaletteCommandNeedsASignIn) {
   r.m().d.API = std::make_shared<unreachable>();
   EXPECT_EQ(it->applies(r.m()), "");
   it->run(r.m());
-  EXPECT_TRUE(std::dynamic_pointer_cast<signOutConfirm>(r.m().overlay));
+  EXPECT_TRUE(std::dynamic_pointer_cast<signOutConfirm>(r.m().overlay.share()));
 }
 
 TEST(SignOut, TheOwnProfileOpensItWithOOrAClickAndGetsItBack) {
@@ -201,7 +201,7 @@ TEST(SignOut, TheOwnProfileOpensItWithOOrAClickAndGetsItBack) {
   r.m().d.API = std::make_shared<unreachable>();
   EXPECT_THAT(card->hints(), ::testing::Contains("o sign out"));
   r.run->send(press("o"));
-  auto f = std::dynamic_pointer_cast<signOutConfirm>(r.m().overlay);
+  auto f = std::dynamic_pointer_cast<signOutConfirm>(r.m().overlay.share());
   ASSERT_TRUE(f);
   EXPECT_EQ(f->back, card);
   r.run->send(press("esc"));
@@ -216,7 +216,7 @@ TEST(SignOut, TheOwnProfileOpensItWithOOrAClickAndGetsItBack) {
   card->click(r.m(), 12, card->outY, 100, 30);  // beside "Sign out · o"
   EXPECT_EQ(r.m().overlay, card);
   card->click(r.m(), 0, card->outY, 100, 30);
-  f = std::dynamic_pointer_cast<signOutConfirm>(r.m().overlay);
+  f = std::dynamic_pointer_cast<signOutConfirm>(r.m().overlay.share());
   ASSERT_TRUE(f);
   EXPECT_EQ(f->back, card);
 

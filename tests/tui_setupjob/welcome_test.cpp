@@ -97,10 +97,10 @@ TEST(WelcomeCard, LayoutFollowsTheWindow) {
 TEST(WelcomeCard, MarkersAndPaging) {
   cardRig r;
   welcome& card = r.open(80, 20);
-  auto [content, l] = welcomeLayout(r.m());
+  auto [content, l] = welcomeLayout(drawCtx(r.m()));
   ASSERT_GT(l.maxScroll, 2) << "the welcome text is longer than the card";
   auto buttonRow = [&] {
-    lines body(20, std::string(80, 'x'));
+    lines body(20, tuikit::Line(std::string(80, 'x')));
     return stripEscapes(welcomeBody(drawCtx(r.m()), body, {})[static_cast<size_t>(l.btnRow)]);
   };
   EXPECT_THAT(buttonRow(), ::testing::Not(HasSubstr("↑ more")));
@@ -120,7 +120,7 @@ TEST(WelcomeCard, MarkersAndPaging) {
   // pgdown moves half the rows shown: 3 rows -> 1 line, 10 rows -> 5 lines.
   for (auto [bodyH, step] : {std::pair{6, 1}, std::pair{16, 5}}) {
     welcome& c = r.open(80, bodyH);
-    ASSERT_EQ(welcomeLayout(r.m()).second.viewRows, bodyH == 6 ? 3 : 10);
+    ASSERT_EQ(welcomeLayout(drawCtx(r.m())).second.viewRows, bodyH == 6 ? 3 : 10);
     r.key("pgdown");
     EXPECT_EQ(c.scroll, step);
   }
@@ -128,8 +128,8 @@ TEST(WelcomeCard, MarkersAndPaging) {
   // A narrow card leaves both markers out rather than let them touch the button.
   welcome& narrow = r.open(20, 20);
   narrow.scroll = 2;
-  auto row = stripEscapes(welcomeBody(drawCtx(r.m()), lines(20, std::string(20, 'x')),
-                                      {})[static_cast<size_t>(welcomeLayout(r.m()).second.btnRow)]);
+  auto row = stripEscapes(welcomeBody(drawCtx(r.m()), lines(20, tuikit::Line(std::string(20, 'x'))),
+                                      {})[static_cast<size_t>(welcomeLayout(drawCtx(r.m())).second.btnRow)]);
   EXPECT_THAT(row, ::testing::Not(HasSubstr("more")));
   EXPECT_THAT(row, HasSubstr("[ Enter ]"));
 
@@ -146,7 +146,7 @@ TEST(WelcomeCard, TheBodyBehindIsWhatAFreshCardMakesOfIt) {
     for (int y = 0; y < 20; ++y) {
       std::string text = fmt::format("row {:02} and the rest of its text, wide enough to pass the card", y);
       if (y == 1 || y == 9) text = std::string(retold) + text;
-      body.push_back(fmt::format("{}{}\x1b[m \x1b[1m·\x1b[m", y % 3 == 0 ? restyled : "\x1b[2m", text));
+      body.push_back(tuikit::Line(fmt::format("{}{}\x1b[m \x1b[1m·\x1b[m", y % 3 == 0 ? restyled : "\x1b[2m", text)));
     }
     return body;
   };
@@ -157,6 +157,9 @@ TEST(WelcomeCard, TheBodyBehindIsWhatAFreshCardMakesOfIt) {
   } steps[] = {{90, 20, "\x1b[31m", ""}, {90, 20, "\x1b[32m", ""}, {90, 20, "\x1b[33m", "new "},
                {70, 20, "\x1b[33m", "new "}, {70, 14, "\x1b[33m", "new "}};
   r.open(90, 20);
+  // One context for every step: what the card keeps of the body stays from one to the next, as a
+  // frame's does.
+  const drawCtx dc(r.m());
   for (const auto& st : steps) {
     SCOPED_TRACE(fmt::format("{}x{} {}", st.w, st.bodyH, st.retold));
     r.m().w = st.w;
@@ -165,7 +168,7 @@ TEST(WelcomeCard, TheBodyBehindIsWhatAFreshCardMakesOfIt) {
     body.resize(static_cast<size_t>(st.bodyH));
     cardRig fresh;
     fresh.open(st.w, st.bodyH);
-    EXPECT_EQ(welcomeBody(drawCtx(r.m()), body, {}), welcomeBody(drawCtx(fresh.m()), body, {}));
+    EXPECT_EQ(welcomeBody(dc, body, {}), welcomeBody(drawCtx(fresh.m()), body, {}));
   }
 }
 
@@ -193,7 +196,7 @@ TEST(WelcomeCard, ContentSpacingAndWording) {
   // paragraph after them with one.
   cardRig r;
   welcome& card = r.open(200, 40);
-  std::vector<std::string> shown = trimmedLines(welcomeContent(r.m(), card, 68));
+  std::vector<std::string> shown = trimmedLines(welcomeContent(drawCtx(r.m()), card, 68));
   EXPECT_EQ(shown[0], "WHAT THIS IS");
   EXPECT_NE(shown[1], "");
   auto at = std::ranges::find(shown, "GETTING AROUND");
@@ -215,8 +218,8 @@ TEST(WelcomeCard, ALongBoardNameIsCut) {
   EXPECT_TRUE(name.ends_with("…"));
   welcome& card = r.open(80, 20);
   EXPECT_EQ(welcomeTitle(name, card), "Welcome to " + name);
-  lines body = welcomeBody(drawCtx(r.m()), lines(20, std::string(80, ' ')), {});
-  EXPECT_THAT(stripEscapes(body[static_cast<size_t>(welcomeLayout(r.m()).second.cardY)]),
+  lines body = welcomeBody(drawCtx(r.m()), lines(20, blankLine(80)), {});
+  EXPECT_THAT(stripEscapes(body[static_cast<size_t>(welcomeLayout(drawCtx(r.m())).second.cardY)]),
               HasSubstr("╭─ Welcome to " + name + " ─"));
 }
 
@@ -361,7 +364,7 @@ TEST(PrivacyOverlay, ParagraphsAndPaging) {
                                "out of them.",
                                "", "One.", "", "Two.", "", "Three.", "",
                                "This is the board's own text. It is not part of this program."));
-  EXPECT_THAT(p.all(r.m(), 100).back(), HasSubstr(sgrOpen(modelTheme(r.m()).Dim)));
+  EXPECT_THAT(p.all(r.m(), 100).back().bytes(), HasSubstr(sgrOpen(modelTheme(r.m()).Dim)));
   p.view(drawCtx(r.m()), 80, 40);
   r.m().overlay = std::make_shared<privacyOverlay>(p);
   auto& shown = dynamic_cast<privacyOverlay&>(*r.m().overlay);
@@ -389,7 +392,7 @@ TEST(WelcomeCard, TheButtonAnswersClicksAndHover) {
   r.m().d.Config.UI.Mouse = true;
   ASSERT_TRUE(r.m().welcome);
   r.run->text();  // lays the frame out
-  wLayout l = welcomeLayout(r.m()).second;
+  wLayout l = welcomeLayout(drawCtx(r.m())).second;
   const int y = bodyTop(r.m()) + l.btnRow;
   auto click = [&](int x, int row) { r.run->send(term::MouseClickMsg{{x, row, term::MouseButton::Left, 0}}); };
   click(l.spans[0].first - 1, y);
@@ -402,7 +405,7 @@ TEST(WelcomeCard, TheButtonAnswersClicksAndHover) {
   ASSERT_TRUE(r.m().welcome);
   EXPECT_TRUE(r.m().welcome->offer) << "the agent offer follows the welcome face";
   r.run->text();
-  l = welcomeLayout(r.m()).second;
+  l = welcomeLayout(drawCtx(r.m())).second;
   click(l.spans[1].first, bodyTop(r.m()) + l.btnRow);  // "[ Not now ]"
   EXPECT_FALSE(r.m().welcome);
   EXPECT_EQ(r.m().status.text, "You can add an agent any time: press : and run agents, or g a.");
@@ -413,7 +416,7 @@ TEST(WelcomeCard, TheButtonAnswersClicksAndHover) {
   termsWatch(r.m());
   ASSERT_TRUE(r.m().welcome && r.m().welcome->terms);
   r.run->text();
-  l = welcomeLayout(r.m()).second;
+  l = welcomeLayout(drawCtx(r.m())).second;
   EXPECT_EQ(l.labels, (std::vector<std::string>{"[ I have read this ]"}));
   click(l.spans[0].first, bodyTop(r.m()) + l.btnRow);
   EXPECT_FALSE(r.m().welcome);

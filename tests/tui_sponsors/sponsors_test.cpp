@@ -56,10 +56,10 @@ struct sponsorsAPI : tuikit::FakeAPI {
   }
 };
 
-std::string bare(const std::string& s) { return tuikit::StripEscapes(s); }
+std::string bare(const styledLine& l) { return stripEscapes(l); }
 
-std::string trimmed(const std::string& s) {
-  std::string t = bare(s);
+std::string trimmed(const styledLine& l) {
+  std::string t = bare(l);
   while (!t.empty() && t.back() == ' ') t.pop_back();
   return t;
 }
@@ -96,8 +96,8 @@ struct sponsorsRig {
     m().focus = paneList;
   }
   std::vector<std::pair<std::string, int>> card(int w) {
-    auto rows = infoSponsorCard(m(), w);
-    for (auto& r : rows) r.first = trimmed(r.first);
+    std::vector<std::pair<std::string, int>> rows;
+    for (const auto& [line, code] : infoSponsorCard(m(), w)) rows.emplace_back(trimmed(line), code);
     return rows;
   }
   std::shared_ptr<sponsorsAPI> api = std::make_shared<sponsorsAPI>();
@@ -253,7 +253,7 @@ TEST(Sponsors, CardRows) {
     r.loaded({c.s});
     r.onDistrictList("programming");
     EXPECT_EQ(r.card(c.w), c.want) << c.what;
-    for (const auto& [line, code] : infoSponsorCard(r.m(), c.w)) EXPECT_EQ(term::Width(line), c.w) << c.what;
+    for (const auto& [line, code] : infoSponsorCard(r.m(), c.w)) EXPECT_EQ(term::Width(line.bytes()), c.w) << c.what;
   }
 }
 
@@ -342,7 +342,7 @@ TEST(Sponsors, TheHelpShowsTheLegend) {
   EXPECT_THAT(helpText(), HasSubstr("[AD·OWNER]: an ad from " + std::string(settings::SponsorOperator) +
                                         ", the company that runs NUVREL."));
   // Wrapped to the width.
-  for (const auto& l : labelLegend(drawCtx(r.m()), 30)) EXPECT_EQ(term::Width(l), 30);
+  for (const auto& l : labelLegend(drawCtx(r.m()), 30)) EXPECT_EQ(term::Width(l.bytes()), 30);
 }
 
 // The legend of post labels stands between the keys of this screen and the keys that work

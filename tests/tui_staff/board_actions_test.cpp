@@ -63,7 +63,7 @@ class StaffOnBoard : public ::testing::Test {
     auto* o = m().overlay.get();
     return o ? joined(o->view(drawCtx(m()), w, h)) : std::string{};
   }
-  std::shared_ptr<sysopForm> form() { return std::dynamic_pointer_cast<sysopForm>(m().overlay); }
+  std::shared_ptr<sysopForm> form() { return std::dynamic_pointer_cast<sysopForm>(m().overlay.share()); }
   void actOn(const std::string& handle) {
     m().overlay = newUserChooser(m(), sysopUser{.key = handle, .shown = handle});
   }

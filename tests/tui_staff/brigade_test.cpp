@@ -51,7 +51,7 @@ struct slowRig : staffRig {
       if (o.key == k) m().overlay = o.form(m());
     }
   }
-  std::shared_ptr<sysopForm> form() { return std::dynamic_pointer_cast<sysopForm>(m().overlay); }
+  std::shared_ptr<sysopForm> form() { return std::dynamic_pointer_cast<sysopForm>(m().overlay.share()); }
 };
 
 TEST(StaffThreadTools, WhatIsOfferedWhere) {
@@ -178,7 +178,7 @@ TEST(ThreadChooser, OffersTheMovesThenTheTools) {
   slowRig r;
   readerState& rd = r.open("pantry", 0);
   r.run(openThreadSysop(r.m(), rd));
-  auto c = std::dynamic_pointer_cast<sysopChooser>(r.m().overlay);
+  auto c = std::dynamic_pointer_cast<sysopChooser>(r.m().overlay.share());
   ASSERT_NE(c, nullptr);
   EXPECT_EQ(c->head, "Thread #104: Jam");
   std::vector<std::string> keys;

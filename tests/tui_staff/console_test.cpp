@@ -294,12 +294,12 @@ TEST(SysopConsole, SysopOnlyRemovesTheConsole) {
   {
     consoleRig r;
     r.open();
-    auto under = r.m().stack.back();
+    auto under = r.m().stack.back().share();
     r.key("g");
     r.key("r");  // the rules screen above the console
     ASSERT_EQ(r.m().stack.size(), 2u);
     r.m().stack.insert(r.m().stack.begin() + 1, under);
-    auto above = r.m().stack.back();
+    auto above = r.m().stack.back().share();
     r.send(sysopAfterMsg{.err = areaBoard::refusal(403, "sysop_only")});
     EXPECT_EQ(r.console(), nullptr);
     EXPECT_EQ(r.m().stack.size(), 2u);
@@ -380,6 +380,18 @@ TEST(SysopConsole, SubnuvrelRowsAndDetail) {
   c.tab = tabSubs;
   EXPECT_EQ(c.subsDetail(drawCtx(r.m()), 60).size(), 6u);
   EXPECT_THAT(r.screenText(), HasSubstr("s/cpp-async \u00b7 Async C++"));
+}
+
+// Whether the item's kept lines are those laid out w wide: asked for at w, they are not laid out
+// again. A miss keeps lines laid out at w in their place.
+bool keptAt(const Model& m, sysopItem& it, int w) {
+  const drawCtx dc(m);
+  bool again = false;
+  it.page.get(dc, w, it.id, [&] {
+    again = true;
+    return it.build(dc, w);
+  });
+  return !again;
 }
 
 struct consoleReviewRig : consoleRig {
@@ -784,12 +796,13 @@ TEST(SysopConsole, WideningMovesTheItemBeside) {
   r.key("enter");
   sysopScreen& c = *r.console();
   r.screenText();
-  const int narrow = c.item->lw;
+  const int narrow = r.m().geo.readerW > 0 ? r.m().geo.readerW : r.m().geo.listW;
+  EXPECT_TRUE(keptAt(r.m(), *c.item, narrow)) << "laid out for the column it shows in";
   r.send(term::WindowSizeMsg{200, 50});
   const std::string text = r.screenText();
   EXPECT_GT(r.m().geo.readerW, 0);
-  EXPECT_EQ(c.item->lw, r.m().geo.readerW) << "rebuilt for the reader pane";
-  EXPECT_NE(c.item->lw, narrow);
+  EXPECT_TRUE(keptAt(r.m(), *c.item, r.m().geo.readerW)) << "rebuilt for the reader pane";
+  EXPECT_NE(r.m().geo.readerW, narrow);
   EXPECT_THAT(text, HasSubstr("#501 post #4")) << "the list shows again beside it";
   EXPECT_THAT(text, HasSubstr("Review #501"));
 }

@@ -63,10 +63,10 @@ struct debateRig : staffRig {
   // Presses the option's key in the chooser opened by key d.
   void choose(const std::string& k) {
     run(openDebate(m(), *m().reader));
-    ASSERT_NE(std::dynamic_pointer_cast<sysopChooser>(m().overlay), nullptr) << status();
+    ASSERT_NE(std::dynamic_pointer_cast<sysopChooser>(m().overlay.share()), nullptr) << status();
     key(k);
   }
-  std::shared_ptr<sysopForm> form() { return std::dynamic_pointer_cast<sysopForm>(m().overlay); }
+  std::shared_ptr<sysopForm> form() { return std::dynamic_pointer_cast<sysopForm>(m().overlay.share()); }
 };
 
 TEST(DebateOptions, FollowWhoTheMemberIsAndWhatIsSelected) {
@@ -182,7 +182,7 @@ TEST(DebateChooser, AuthorMovesTheWholeThread) {
   r.m().stack.push_back(newNuvrelThreadList(r.m(), "kitchen", "Kitchen", "pantry"));
   r.open("mira", 11, false);
   r.run(openDebate(r.m(), *r.m().reader));
-  auto c = std::dynamic_pointer_cast<sysopChooser>(r.m().overlay);
+  auto c = std::dynamic_pointer_cast<sysopChooser>(r.m().overlay.share());
   ASSERT_NE(c, nullptr);
   EXPECT_EQ(c->screenName(), "DEBATE");
   EXPECT_EQ(c->title(), "Debate place");

@@ -59,7 +59,7 @@ struct moveRig : staffRig {
     openThread(nuvrel, sub);
     run(openSubnuvrelMove(m()));
   }
-  std::shared_ptr<sysopForm> form() { return std::dynamic_pointer_cast<sysopForm>(m().overlay); }
+  std::shared_ptr<sysopForm> form() { return std::dynamic_pointer_cast<sysopForm>(m().overlay.share()); }
   std::string nuv_, sub_;
 };
 

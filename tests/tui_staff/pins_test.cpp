@@ -64,7 +64,7 @@ struct pinRig : staffRig {
     }
     return out;
   }
-  std::shared_ptr<pinConfirm> confirm() { return std::dynamic_pointer_cast<pinConfirm>(m().overlay); }
+  std::shared_ptr<pinConfirm> confirm() { return std::dynamic_pointer_cast<pinConfirm>(m().overlay.share()); }
   std::string refusal(const std::string& name) {
     auto p = newPalette(m());
     auto it = std::ranges::find(p->cmds, name, &paletteCmd::name);

@@ -43,7 +43,7 @@ struct chooserRig : staffRig {
     return rd;
   }
   void loadNuvrels() { send(nuvrelsMsg{.district = "kitchen", .nuv = board->districts["kitchen"]}); }
-  std::shared_ptr<sysopChooser> chooser() { return std::dynamic_pointer_cast<sysopChooser>(m().overlay); }
+  std::shared_ptr<sysopChooser> chooser() { return std::dynamic_pointer_cast<sysopChooser>(m().overlay.share()); }
   std::vector<std::string> keys() {
     std::vector<std::string> out;
     if (auto c = chooser()) {
@@ -51,7 +51,7 @@ struct chooserRig : staffRig {
     }
     return out;
   }
-  std::shared_ptr<sysopForm> form() { return std::dynamic_pointer_cast<sysopForm>(m().overlay); }
+  std::shared_ptr<sysopForm> form() { return std::dynamic_pointer_cast<sysopForm>(m().overlay.share()); }
   std::vector<std::string> offer(const std::string& nuvrel) {
     std::vector<std::string> out;
     for (const auto& c : nuvrelMoveOffer(m(), "kitchen", nuvrel)) out.push_back(c.key + "=" + c.label);
@@ -210,7 +210,7 @@ TEST(PlaceMove, PicksAPlaceOrNoneAndRefusesTheCurrentOne) {
     readerState& rd = r.open("garden", "beds", "uk/leeds");
     r.run(openThreadSysop(r.m(), rd));
     r.key("p");
-    auto picker = std::dynamic_pointer_cast<placePicker>(r.m().overlay);
+    auto picker = std::dynamic_pointer_cast<placePicker>(r.m().overlay.share());
     ASSERT_NE(picker, nullptr) << c.what;
     EXPECT_EQ(picker->head, "Move thread #104 to a place");
     EXPECT_EQ(picker->parent, "") << "the district's top level";
@@ -229,7 +229,7 @@ TEST(PlaceMove, PicksAPlaceOrNoneAndRefusesTheCurrentOne) {
     readerState& rd = r.open("garden", "", now);
     r.run(openThreadSysop(r.m(), rd));
     r.key("p");
-    auto picker = std::dynamic_pointer_cast<placePicker>(r.m().overlay);
+    auto picker = std::dynamic_pointer_cast<placePicker>(r.m().overlay.share());
     ASSERT_NE(picker, nullptr);
     r.run(picker->pick(r.m(), now, {}));
     EXPECT_EQ(r.m().overlay, nullptr) << now;

@@ -45,8 +45,8 @@ struct animRig {
   void key(std::string_view k) {
     if (model->overlay) model->overlay->update(*model, term::KeyPressMsg{keyFor(k)});
   }
-  std::shared_ptr<animScreen> screen() { return std::dynamic_pointer_cast<animScreen>(model->overlay); }
-  std::shared_ptr<themesScreen> themes() { return std::dynamic_pointer_cast<themesScreen>(model->overlay); }
+  std::shared_ptr<animScreen> screen() { return std::dynamic_pointer_cast<animScreen>(model->overlay.share()); }
+  std::shared_ptr<themesScreen> themes() { return std::dynamic_pointer_cast<themesScreen>(model->overlay.share()); }
   void open() { model->overlay = newAnimScreen(*model); }
 
   testutil::TempDir dir{"tui-anims"};
@@ -54,7 +54,7 @@ struct animRig {
 };
 
 // The text with wrapping undone.
-std::string flat(const std::vector<std::string>& ls) {
+std::string flat(const lines& ls) {
   std::string out;
   for (const auto& l : ls) {
     std::string t = trimmed(l);

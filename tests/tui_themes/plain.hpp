@@ -21,4 +21,13 @@ inline std::string plainText(const std::vector<std::string>& ls) {
   return out;
 }
 
+// The same of a drawing's finished lines.
+inline std::string trimmed(const styledLine& l) { return trimmed(stripEscapes(l)); }
+
+inline std::string plainText(const lines& ls) {
+  std::string out;
+  for (const auto& l : ls) out += stripEscapes(l) + "\n";
+  return out;
+}
+
 }  // namespace nuvrel::tui

@@ -84,7 +84,7 @@ struct splashRig {
   std::shared_ptr<Model> model;
 };
 
-std::vector<std::string> plainRows(const std::vector<std::string>& rows) {
+std::vector<std::string> plainRows(const lines& rows) {
   std::vector<std::string> out;
   for (const auto& r : rows) out.push_back(trimmed(r));
   return out;
@@ -94,8 +94,18 @@ bool hasRow(const std::vector<std::string>& rows, std::string_view text) {
   return std::ranges::any_of(rows, [&](const std::string& r) { return stripEscapes(r).find(text) != std::string::npos; });
 }
 
+bool hasRow(const lines& rows, std::string_view text) {
+  return std::ranges::any_of(rows,
+                             [&](const styledLine& r) { return stripEscapes(r).find(text) != std::string::npos; });
+}
+
+// The saver's painted rows are bytes; the splash's are finished lines.
 void expectExactWidth(const std::vector<std::string>& rows, int w) {
   for (size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(widthOf(rows[i]), w) << "row " << i;
+}
+
+void expectExactWidth(const lines& rows, int w) {
+  for (size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(widthOf(rows[i].bytes()), w) << "row " << i;
 }
 
 // The board's name set as the board document would set it.
@@ -171,7 +181,7 @@ TEST(Splash, RevealAndHintByFrame) {
     r.m().splash->frame = frame;
     return splashLines(drawCtx(r.m()), 80, 24);
   };
-  auto whole = [&](const std::vector<std::string>& rows) {
+  auto whole = [&](const lines& rows) {
     return std::ranges::all_of(art.rows, [&](const std::string& a) { return hasRow(rows, trimmed(a)); });
   };
   EXPECT_FALSE(whole(at(0)));

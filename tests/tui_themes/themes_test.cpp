@@ -28,6 +28,7 @@
 #include "tui/themes/theme_state.hpp"
 #include "tui/themes/themes.hpp"
 #include "tui/themes/themescreen.hpp"
+#include "tui_kit/runner.hpp"
 #include "tui_themes/plain.hpp"
 
 namespace nuvrel::tui {
@@ -305,7 +306,7 @@ TEST(ThemeSet, NoticesAndRefusals) {
 TEST(ThemeSet, NewColoursReachBandAndTheme) {
   themesRig g;
   g.send(term::WindowSizeMsg{120, 40});
-  std::string band = bandFrame(drawCtx(g.m()));
+  styledLine band = bandFrame(drawCtx(g.m()));
   setTheme(g.m(), "neon");
   EXPECT_EQ(modelTheme(g.m()).Name(), "neon");
   EXPECT_NE(bandFrame(drawCtx(g.m())), band);
@@ -395,12 +396,12 @@ TEST(PickList, Layouts) {
         [&](int w, int rows) {
           askedW = w;
           askedRows = rows;
-          return std::vector<std::string>(3, "row");
+          return lines(3, tuikit::Line("row"));
         },
         [&](int w, bool stacked) {
           detailW = w;
           stackedSeen = stacked;
-          return std::vector<std::string>{"detail"};
+          return lines{tuikit::Line("detail")};
         });
     EXPECT_EQ(p.listTop, 2);
     EXPECT_EQ(p.listW, r.listW);
@@ -415,13 +416,13 @@ TEST(PickList, Layouts) {
 TEST(PickList, WindowAndPositions) {
   pickList p;
   auto draw = [&](int n, int rows) {
-    return p.lines(n, rows, [](int i) { return std::to_string(i); });
+    return p.window(n, rows, [](int i) { return tuikit::Line(std::to_string(i)); });
   };
   p.cursor = 7;
-  EXPECT_EQ(draw(10, 3), (std::vector<std::string>{"5", "6", "7"}));  // below the window
+  EXPECT_EQ(draw(10, 3), tuikit::Lines({"5", "6", "7"}));  // below the window
   p.cursor = 2;
-  EXPECT_EQ(draw(10, 3), (std::vector<std::string>{"2", "3", "4"}));  // above it
-  EXPECT_EQ(draw(2, 5), (std::vector<std::string>{"0", "1"}));
+  EXPECT_EQ(draw(10, 3), tuikit::Lines({"2", "3", "4"}));  // above it
+  EXPECT_EQ(draw(2, 5), tuikit::Lines({"0", "1"}));
   EXPECT_EQ(p.offset, 0);
   p.cursor = 0;
   EXPECT_TRUE(draw(0, 5).empty());
@@ -436,7 +437,7 @@ TEST(PickList, WindowAndPositions) {
   EXPECT_FALSE(p.rowAt(3, 5));   // below the rows
 }
 
-std::shared_ptr<themesScreen> themesOf(themesRig& g) { return std::dynamic_pointer_cast<themesScreen>(g.m().overlay); }
+std::shared_ptr<themesScreen> themesOf(themesRig& g) { return std::dynamic_pointer_cast<themesScreen>(g.m().overlay.share()); }
 
 TEST(ThemesScreen, EscAtOnceChangesNothing) {
   themesRig g;
@@ -549,17 +550,18 @@ TEST(ThemePreview, ScrollSetAndRestore) {
   themesRig g;
   g.send(term::WindowSizeMsg{120, 40});
   auto before = g.m().d.Theme;
-  mastFXCache* mfx = g.m().memo.mastFX.get();
+  mastFXCache* mfx = frameMemo(g.m()).drawings.mastFX.get();
   openThemePreview(g.m(), "neon");
-  auto p = std::dynamic_pointer_cast<themePreview>(g.m().overlay);
+  auto p = std::dynamic_pointer_cast<themePreview>(g.m().overlay.share());
   ASSERT_TRUE(p);
   g.key("k");
   EXPECT_EQ(p->scroll, 0);  // before the first drawing: never below 0
-  auto page = p->view(drawCtx(g.m()), 120, 8);
+  clockDues reads;
+  auto page = p->view(drawCtx(g.m(), {.run = 0, .reads = reads, .memo = frameMemo(g.m())}), 120, 8);
   EXPECT_EQ(page.size(), 8u);
   EXPECT_NE(stripEscapes(page[0]).find("Theme preview: neon"), std::string::npos);
   EXPECT_EQ(g.m().d.Theme, before);
-  EXPECT_EQ(g.m().memo.mastFX.get(), mfx);
+  EXPECT_EQ(frameMemo(g.m()).drawings.mastFX.get(), mfx);
   for (int i = 0; i < 100; ++i) g.key("j");
   EXPECT_EQ(p->scroll, p->maxS);
   auto last = p->view(drawCtx(g.m()), 120, 8);

@@ -145,13 +145,13 @@ TEST(DistrictPicker, ViewShowsInputRowsAndDestination) {
   Model& m = r.m();
   auto p = opened(m);
   p->asked = true;
-  EXPECT_THAT(p->view(drawCtx(m), 60, 10)[1], HasSubstr("Loading the districts…"));
+  EXPECT_THAT(stripEscapes(p->view(drawCtx(m), 60, 10)[1]), HasSubstr("Loading the districts…"));
   seedAreas(m);
   p->input = "zz ";
-  EXPECT_THAT(p->view(drawCtx(m), 60, 10)[1], HasSubstr("No district you can post in matches \"zz\"."));
+  EXPECT_THAT(stripEscapes(p->view(drawCtx(m), 60, 10)[1]), HasSubstr("No district you can post in matches \"zz\"."));
   m.districts = {district("vault", "indoors", "Vault", "closed")};
   p->input.clear();
-  EXPECT_THAT(p->view(drawCtx(m), 60, 10)[1], HasSubstr("There is no district you can post in."));
+  EXPECT_THAT(stripEscapes(p->view(drawCtx(m), 60, 10)[1]), HasSubstr("There is no district you can post in."));
 
   seedAreas(m);
   lines v = p->view(drawCtx(m), 60, 10);
@@ -201,7 +201,7 @@ TEST(DistrictPicker, ClickPicksTheRowAndHoverCoversIt) {
   EXPECT_EQ(p->hoverArea(m, 3, 2, 60, 10), (hoverArea{.y0 = 2, .y1 = 3, .x0 = 0, .x1 = 60}));
   p->click(m, 5, 2, 60, 10);
   EXPECT_EQ(m.lastNuv, "garden");
-  EXPECT_NE(std::dynamic_pointer_cast<composer>(m.overlay), nullptr);
+  EXPECT_NE(std::dynamic_pointer_cast<composer>(m.overlay.share()), nullptr);
 }
 
 TEST(DistrictPicker, OpeningAsksForTheDistrictsOnlyWhenNoneAreLoaded) {
@@ -209,13 +209,13 @@ TEST(DistrictPicker, OpeningAsksForTheDistrictsOnlyWhenNoneAreLoaded) {
   Model& m = r.m();
   m.districts.clear();
   term::Cmd c = openDistrictPicker(m);
-  auto p = std::dynamic_pointer_cast<districtPicker>(m.overlay);
+  auto p = std::dynamic_pointer_cast<districtPicker>(m.overlay.share());
   ASSERT_NE(p, nullptr);
   EXPECT_TRUE(p->asked);
   EXPECT_TRUE(static_cast<bool>(c));
   seedAreas(m);
   EXPECT_FALSE(static_cast<bool>(openDistrictPicker(m)));
-  EXPECT_FALSE(std::dynamic_pointer_cast<districtPicker>(m.overlay)->asked);
+  EXPECT_FALSE(std::dynamic_pointer_cast<districtPicker>(m.overlay.share())->asked);
 }
 
 }  // namespace

@@ -34,7 +34,12 @@ got here(Model& m) {
   return {h.district, h.place, h.nuvrel, h.list != nullptr};
 }
 
-void onTop(Model& m, std::shared_ptr<screen> s) { m.stack = {m.stack.front(), std::move(s)}; }
+void onTop(Model& m, std::shared_ptr<screen> s) {
+  std::shared_ptr<screen> home = m.stack.front().share();
+  m.stack.clear();
+  m.stack.push_back(std::move(home));
+  m.stack.push_back(std::move(s));
+}
 
 std::shared_ptr<nuvrelList> nuvrelsOf(std::string district) {
   auto l = std::make_shared<nuvrelList>();
@@ -103,7 +108,8 @@ TEST(HereDistrict, ByHomeTreeRowKind) {
   auto hp = newHomePanes(m, newThreadList(m, listHome, "", "Home"));
   hp->node = newDistrictList(m, "lake", "Lake");
   hp->nodeOn = true;
-  m.stack = {hp};
+  m.stack.clear();
+  m.stack.push_back(hp);
   struct tc {
     int kind;
     got want;
@@ -167,7 +173,7 @@ TEST(HereDistrict, WithNothingInContextStartThreadOpensThePicker) {
   seedAreas(m);
   onTop(m, std::make_shared<fakeScreen>("WHO"));
   startThread(m);
-  EXPECT_NE(std::dynamic_pointer_cast<districtPicker>(m.overlay), nullptr);
+  EXPECT_NE(std::dynamic_pointer_cast<districtPicker>(m.overlay.share()), nullptr);
 }
 
 TEST(OwnProfile, WithoutAHandleSaysSoAndOpensNothing) {
@@ -200,7 +206,7 @@ TEST(StartThread, TheComposerTakesItsPresetsFromTheContext) {
   for (const tc& c : cases) {
     onTop(m, c.top);
     startThread(m);
-    auto f = std::dynamic_pointer_cast<composer>(m.overlay);
+    auto f = std::dynamic_pointer_cast<composer>(m.overlay.share());
     ASSERT_NE(f, nullptr) << c.name;
     EXPECT_EQ((std::vector<std::string>{f->district, f->nuvrel, f->subnuvrel}),
               (std::vector<std::string>{c.district, c.nuvrel, c.subnuvrel}))
@@ -210,7 +216,7 @@ TEST(StartThread, TheComposerTakesItsPresetsFromTheContext) {
   }
   onTop(m, nl);
   startThread(m);
-  auto f = std::dynamic_pointer_cast<composer>(m.overlay);
+  auto f = std::dynamic_pointer_cast<composer>(m.overlay.share());
   EXPECT_NE(f->tl.lock(), nullptr) << "a list made only to carry the destination lives with its composer";
 }
 
@@ -223,7 +229,7 @@ TEST(StartThread, OnTheListItselfOpensTheComposerOnThatListWithItsLoadsInOrder) 
   auto l = newSubnuvrelThreadList(m, "garden", "Garden", "veg", "beds");
   onTop(m, l);
   term::Cmd first = startThread(m);
-  EXPECT_EQ(std::dynamic_pointer_cast<composer>(m.overlay)->tl.lock(), l);
+  EXPECT_EQ(std::dynamic_pointer_cast<composer>(m.overlay.share())->tl.lock(), l);
   r.run->run(first);
   EXPECT_THAT(api->calls(), ElementsAre("District")) << "the vocabulary alone first";
   l->vocabLoaded = true;

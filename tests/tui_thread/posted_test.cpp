@@ -78,7 +78,12 @@ struct postedRig : rig {
     seedAreas(m());
   }
   homePanes& home() { return *m().panes; }
-  void onTop(std::shared_ptr<screen> s) { m().stack = {m().stack.front(), std::move(s)}; }
+  void onTop(std::shared_ptr<screen> s) {
+    std::shared_ptr<screen> home = m().stack.front().share();
+    m().stack.clear();
+    m().stack.push_back(std::move(home));
+    m().stack.push_back(std::move(s));
+  }
   // The list on top, loaded, with the new-thread form opened from it.
   threadList* startOn(const std::shared_ptr<threadList>& l) {
     onTop(l);
@@ -88,7 +93,7 @@ struct postedRig : rig {
   }
   // Posts through the composer the member has open.
   void post() {
-    auto c = std::dynamic_pointer_cast<composer>(m().overlay);
+    auto c = std::dynamic_pointer_cast<composer>(m().overlay.share());
     ASSERT_NE(c, nullptr);
     run->send(composeDoneMsg{.c = c->id(),
                              .mode = modeThread,
@@ -181,7 +186,7 @@ TEST(ThreadPosted, TheMembersOwnChoiceMeanwhileStands) {
     SCOPED_TRACE(moved ? "the cursor moved" : "another thread opened");
     postedRig r;
     threadList* l = r.startOn(newDistrictList(r.m(), "garden", "Garden"));
-    auto c = std::dynamic_pointer_cast<composer>(r.m().overlay);
+    auto c = std::dynamic_pointer_cast<composer>(r.m().overlay.share());
     ASSERT_NE(c, nullptr);
     r.run->feed(composeDoneMsg{
         .c = c->id(), .mode = modeThread, .thread = std::make_shared<client::Thread>(postedBoard::posted(kNew))});

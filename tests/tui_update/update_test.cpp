@@ -135,18 +135,18 @@ TEST(TooOldScreen, Layout) {
   ASSERT_EQ(lines.size(), 20u);
   std::vector<std::string> text;
   for (auto& l : lines) {
-    EXPECT_LE(term::Width(l), 30);
-    if (std::string p = plain(l); !p.empty()) text.push_back(p);
+    EXPECT_LE(term::Width(l.bytes()), 30);
+    if (std::string p = plain(l.bytes()); !p.empty()) text.push_back(p);
   }
   ASSERT_GE(text.size(), 6u);
   EXPECT_EQ(text.front(), "  NUVREL NEEDS AN UPDATE");
   EXPECT_NE(std::find(text.begin(), text.end(), "  Or:"), text.end()) << "26 cells are too few for the alternative";
   EXPECT_EQ(text.back(), "  q quit");
-  EXPECT_EQ(plain(lines[0]), "") << "centred: blank lines in front";
+  EXPECT_EQ(plain(lines[0].bytes()), "") << "centred: blank lines in front";
 
   auto cut = tooOldLines("dev", "", 80, 2, theme);
   ASSERT_EQ(cut.size(), 2u);
-  EXPECT_EQ(plain(cut[0]), "  NUVREL NEEDS AN UPDATE");
+  EXPECT_EQ(plain(cut[0].bytes()), "  NUVREL NEEDS AN UPDATE");
   EXPECT_TRUE(tooOldLines("dev", "", 0, 10, theme).empty());
   EXPECT_TRUE(tooOldLines("dev", "", 10, 0, theme).empty());
   EXPECT_EQ(tooOldLines("dev", "", 4, 30, theme).size(), 30u);

@@ -170,7 +170,7 @@ TEST(Composer, DockedPageKeysScrollTheThread) {
   Model& m = d.m();
   readerState& rd = *m.reader;
   d.run->text();
-  rd.lines_.head.assign(200, "line");
+  rd.lines_.head.assign(200, textLine(4, "line", {}));
   rd.lines_.total = 200;
   rd.lh = 10;
   rd.scroll = 0;
@@ -216,15 +216,15 @@ TEST(Composer, DockedStrip) {
   docked d;
   Model& m = d.m();
   auto rows = [&](int w, int h) {
-    lines out = d.form->dockView(m, w, h);
-    EXPECT_EQ(static_cast<int>(out.size()), h);
-    for (auto& l : out) {
-      EXPECT_EQ(widthOf(l), w);
-      l = stripEscapes(l);
+    lines drawn = d.form->dockView(m, w, h);
+    EXPECT_EQ(static_cast<int>(drawn.size()), h);
+    for (const auto& l : drawn) {
+      EXPECT_EQ(widthOf(l.bytes()), w);
+      EXPECT_EQ(l.cells(), w);
     }
-    return out;
+    return tuikit::StrippedLines(drawn);
   };
-  lines out = rows(60, 5);
+  std::vector<std::string> out = rows(60, 5);
   EXPECT_THAT(out[0], HasSubstr("─ Reply to alice"));
   EXPECT_THAT(out[0], HasSubstr("20000 left"));
   EXPECT_THAT(out[4], HasSubstr("[ Post ]  [ ] I have a connection (ctrl+o)"));

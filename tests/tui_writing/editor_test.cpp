@@ -13,6 +13,7 @@
 #include "term/utf8.hpp"
 #include "term/width.hpp"
 #include "tui_kit/keypress.hpp"
+#include "tui_kit/runner.hpp"
 
 namespace nuvrel::tui {
 namespace {
@@ -452,8 +453,8 @@ TEST(Editor, ReadsItsText) {
 TEST(View, DrawsExactRowsWithTheCursor) {
   const editorLook plain;
   editor e = newEditor(edMulti, 0);
-  EXPECT_EQ(e.view(5, 2, true, plain), (std::vector<std::string>{"_    ", "     "}));
-  EXPECT_EQ(e.view(5, 2, false, plain), (std::vector<std::string>{"     ", "     "}));
+  EXPECT_EQ(tuikit::Bytes(e.view(5, 2, true, plain)), (std::vector<std::string>{"_    ", "     "}));
+  EXPECT_EQ(tuikit::Bytes(e.view(5, 2, false, plain)), (std::vector<std::string>{"     ", "     "}));
   EXPECT_TRUE(e.view(5, 0, true, plain).empty());
 
   editorLook marked;
@@ -462,16 +463,17 @@ TEST(View, DrawsExactRowsWithTheCursor) {
   e.cur = 1;
   const auto rows = e.view(6, 1, true, marked);
   ASSERT_EQ(rows.size(), 1u);
-  EXPECT_EQ(rows[0], "a" + marked.Selected.Render("b") + "c   ");
+  EXPECT_EQ(rows[0].bytes(), "a" + marked.Selected.Render("b") + "c   ");
+  EXPECT_EQ(rows[0].cells(), 6);
 }
 
 TEST(View, ScrollsToTheCursor) {
   const editorLook plain;
   editor e = filled(edMulti, "1\n2\n3\n4\n5", 8);
-  EXPECT_EQ(e.view(3, 2, false, plain), (std::vector<std::string>{"4  ", "5  "}));
+  EXPECT_EQ(tuikit::Bytes(e.view(3, 2, false, plain)), (std::vector<std::string>{"4  ", "5  "}));
   EXPECT_EQ(e.top, 3);
   e.cur = 0;
-  EXPECT_EQ(e.view(3, 2, false, plain), (std::vector<std::string>{"1  ", "2  "}));
+  EXPECT_EQ(tuikit::Bytes(e.view(3, 2, false, plain)), (std::vector<std::string>{"1  ", "2  "}));
   e.top = 9;
   e.cur = 4;
   e.view(3, 2, false, plain);
@@ -520,10 +522,11 @@ TEST(View, EveryRowIsExactlyTheWidth) {
       for (int cur = 0; cur <= 6; ++cur) {
         editor e = filled(edMulti, text, cur);
         for (const auto& row : e.view(w, 4, true, look)) {
-          EXPECT_EQ(term::Width(row), w) << text << " w " << w;
+          EXPECT_EQ(term::Width(row.bytes()), w) << text << " w " << w;
+          EXPECT_EQ(row.cells(), w) << text << " w " << w;
           // As a terminal draws it: a marker written after the row lands in column w.
           e2e::VTScreen screen(w + 2, 1);
-          screen.Write(row + "|");
+          screen.Write(row.bytes() + "|");
           EXPECT_EQ(screen.At(w, 0).text, "|") << text << " w " << w << " cur " << cur;
         }
       }

@@ -22,7 +22,7 @@ constexpr std::string_view kOfflinePosting = "posting";
 
 std::shared_ptr<ackModal> newModal(Model& m, composer& c, std::string kind) {
   auto modal = std::make_shared<ackModal>();
-  modal->back = m.overlay;
+  modal->back = m.overlay.share();
   modal->c = composerOverlay(c).id();
   modal->kind = std::move(kind);
   m.overlay = modal;

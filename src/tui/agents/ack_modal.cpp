@@ -104,7 +104,7 @@ lines ackModal::view(const drawCtx& dc, int w, int h) {
   btnRow = -1;
   if (changed) {
     add(out, wrapStyled(kChanged, w, th.Warning));
-    out.push_back(blank(w));
+    out.push_back(blankLine(w));
   }
   if (loading) {
     out.push_back(textLine(w, "Loading the acknowledgement\u2026", th.Dim));
@@ -112,7 +112,7 @@ lines ackModal::view(const drawCtx& dc, int w, int h) {
   }
   if (version.empty()) {
     add(out, wrapStyled(errText, w, th.Error));
-    out.push_back(blank(w));
+    out.push_back(blankLine(w));
     add(out, wrapStyled("esc goes back to your draft.", w, th.Dim));
     return fillLines(std::move(out), h);
   }
@@ -121,7 +121,7 @@ lines ackModal::view(const drawCtx& dc, int w, int h) {
     const size_t nl = text.find('\n', from);
     const std::string para = text.substr(from, nl == std::string::npos ? std::string::npos : nl - from);
     if (para.empty()) {
-      out.push_back(blank(w));
+      out.push_back(blankLine(w));
     } else {
       add(out, wrapStyled(para, w, th.Text));
     }
@@ -129,10 +129,10 @@ lines ackModal::view(const drawCtx& dc, int w, int h) {
     from = nl + 1;
   }
   // A text taller than the window scrolls above the buttons.
-  lines foot{blank(w)};
+  lines foot{blankLine(w)};
   if (busy) {
     foot.push_back(textLine(w, "Granting\u2026", th.Dim));
-    foot.push_back(blank(w));
+    foot.push_back(blankLine(w));
   }
   const std::string agreeBtn = "[ " + agreeLabel() + " ]";
   const int btnAt = static_cast<int>(foot.size());
@@ -144,7 +144,7 @@ lines ackModal::view(const drawCtx& dc, int w, int h) {
                      {styled(agreeBtn, th.Selected), plain("  "), styled(std::string(kCancelButton), th.Accent)}, {},
                      th.Selected));
   if (!errText.empty()) {
-    foot.push_back(blank(w));
+    foot.push_back(blankLine(w));
     add(foot, wrapStyled(errText, w, th.Error));
   }
   out = overflowLines(std::move(out), foot, w, h, scrolled, {}, th.Dim);

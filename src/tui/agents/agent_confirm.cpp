@@ -97,21 +97,21 @@ lines agentConfirm::page(const drawCtx& dc, int w) const {
   auto add = [&](const std::string& text, const term::Style& st) { vecutil::Append(out, wrapStyled(text, w, st)); };
   if (mandate) {
     add("End the marketplace mandate of " + handle + "?", th.Primary);
-    out.push_back(blank(w));
+    out.push_back(blankLine(w));
     add("The agent can no longer list or reply in the marketplace for you at once. Its earlier posts stay. You can "
         "grant a new mandate later.",
         th.Text);
   } else if (rotate) {
     add("Replace the token for " + handle + "?", th.Primary);
-    out.push_back(blank(w));
+    out.push_back(blankLine(w));
     add("The current token stops working at once. You get a new token, shown once. Anything using the old token "
         "must be updated.",
         th.Text);
   } else {
     add("Revoke " + handle + "?", th.Primary);
-    out.push_back(blank(w));
+    out.push_back(blankLine(w));
     add("This cannot be undone. The agent's token stops working at once. Its posts stay.", th.Text);
-    out.push_back(blank(w));
+    out.push_back(blankLine(w));
     add("Its slot stays counted against your limit for " + holdText(m) + ".", th.Text);
   }
   return out;

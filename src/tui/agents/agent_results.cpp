@@ -47,7 +47,7 @@ term::Cmd onAgentToken(Model& m, const agentTokenMsg& msg) {
   auto [url, ok] = agentEndpoint(m);
   auto card = newTokenCard(msg.handle, msg.token, ok ? url : std::string(), msg.rotated);
   dropForm(m, msg.from);
-  if (m.overlay) card->parked = std::move(m.overlay);
+  if (m.overlay) card->parked = m.overlay.share();
   m.overlay = std::move(card);
   return cmdAgents(m);
 }

@@ -84,7 +84,7 @@ std::vector<seg> zoneNameSegs(const drawCtx& dc, const std::string& zone, const 
                               bool sponsored, bool selected, int width, const term::Style& st, int used);
 // The sponsor card at the foot of the info rail: its lines for a rail width, each with its action code
 // (-7 the head, -8 the link, -1 the rest); none while there is nothing to show.
-std::vector<std::pair<std::string, int>> infoSponsorCard(const Model& m, int width);
+std::vector<std::pair<styledLine, int>> infoSponsorCard(const Model& m, int width);
 // The card's "why?" (-7): WHY THIS AD in the overlay slot.
 void showSponsorWhy(Model& m);
 // The card's link row (-8): the link card of the card's link; nothing while no card or link shows.

@@ -65,7 +65,7 @@ term::Cmd goAgents(Model& m) {
   // Made on the first visit and kept in the go-to slot of "a" for the run.
   auto& slot = gotoSlot(m, "a");
   if (!slot) slot = std::make_shared<agentsScreen>();
-  return goTo(m, slot);
+  return goTo(m, slot.share());
 }
 
 std::optional<std::string> agentsPerson(Model& m) {

@@ -98,7 +98,7 @@ int held(const std::vector<agentRow>& rows, int64_t holdSeconds, Time now);
 // "for <time left>" while a revoked agent's slot is held; else empty.
 std::string holdLeft(const agentRow& r, int64_t holdSeconds, Time now);
 // The row's two lines.
-std::pair<std::string, std::string> rowLines(const drawCtx& dc, int width, bool selected, const agentRow& r);
+std::pair<styledLine, styledLine> rowLines(const drawCtx& dc, int width, bool selected, const agentRow& r);
 // "mandate paused: …", "mandate until <date>" or "no mandate".
 std::string mandateText(const agentRow& r);
 // The address an agent's client connects to: the server and the board's agent path, when both are

@@ -79,7 +79,7 @@ lines agentsScreen::head(const drawCtx& dc, int w) const {
   return out;
 }
 
-std::pair<std::string, std::string> rowLines(const drawCtx& dc, int w, bool sel, const agentRow& r) {
+std::pair<styledLine, styledLine> rowLines(const drawCtx& dc, int w, bool sel, const agentRow& r) {
   const Model& m = dc.m;
   const Theme& th = modelTheme(m);
   const Time t = dc.shownNow();
@@ -109,7 +109,7 @@ lines agentsScreen::view(const drawCtx& dc, int w, int h) {
   const Model& m = dc.m;
   const Theme& th = modelTheme(m);
   lines out = head(dc, w);
-  out.push_back(blank(w));
+  out.push_back(blankLine(w));
   const listHead noRows{.loaded = loaded,
                         .failed = failed,
                         .empty = rows.empty(),
@@ -121,7 +121,7 @@ lines agentsScreen::view(const drawCtx& dc, int w, int h) {
   } else {
     const int end = std::min(off + fit, static_cast<int>(rows.size()));
     for (int i = std::max(off, 0); i < end; ++i) {
-      if (i > off) out.insert(out.end(), static_cast<size_t>(gap), blank(w));
+      if (i > off) out.insert(out.end(), static_cast<size_t>(gap), blankLine(w));
       auto [first, second] = rowLines(dc, w, i == cursor, rows[static_cast<size_t>(i)]);
       out.push_back(std::move(first));
       out.push_back(std::move(second));
@@ -143,13 +143,13 @@ lines agentsScreen::detail(const drawCtx& dc, int w, int h) {
                       th.Selected));
     if (r->Revoked) out.push_back(textLine(w, "revoked " + agoText(r->RevokedAt, t), th.Warning));
     if (!r->Bio.empty()) vecutil::Append(out, wrapStyled(r->Bio, w, th.Text));
-    out.push_back(blank(w));
+    out.push_back(blankLine(w));
     out.push_back(textLine(w, "trust level " + std::to_string(r->Trust), th.Dim));
     out.push_back(textLine(w, "created " + dateText(r->Created), th.Dim));
     out.push_back(textLine(w, r->LastUsed < 1 ? "never used" : "last used " + agoText(r->LastUsed, t), th.Dim));
     if (!r->Revoked) {
       out.push_back(textLine(w, "marketplace: " + mandateText(*r), th.Dim));
-      out.push_back(blank(w));
+      out.push_back(blankLine(w));
       vecutil::Append(out, wrapStyled("R replaces its token. D revokes it for good. a lets it list in the marketplace "
                                       "for you; u ends that.",
                                       w, th.Dim));

@@ -99,7 +99,7 @@ term::Cmd onListingStatus(Model& m, const listingStatusMsg& msg) {
   client::Listing l = msg.l;
   if (l.Status.empty()) l.Status = msg.status;
   const std::optional<listingRow> row = rowListing(&l);
-  for (const auto& s : m.stack) {
+  for (auto& s : m.stack) {
     if (threadList* list = asList(s.get())) putListing(listRows(*list), msg.id, *row);
   }
   for (const auto& list : homeLists(m)) putListing(listRows(*list), msg.id, *row);
@@ -113,13 +113,13 @@ lines statusPicker::view(const drawCtx& dc, int w, int h) {
   const Model& m = dc.m;
   const Theme& th = modelTheme(m);
   lines out = titleLines(m, *this, w);
-  out.push_back(blank(w));
+  out.push_back(blankLine(w));
   const auto& st = listingStatuses();
   for (size_t i = 0; i < st.size(); ++i) {
     const bool at = static_cast<int>(i) == cursor;
     out.push_back(row(w, at, {plain(at ? "> " : "  "), plain(st[i])}, {}, th.Selected));
   }
-  out.push_back(blank(w));
+  out.push_back(blankLine(w));
   vecutil::Append(out, formStatus(w, busy, errText, {}, th));
   return fillLines(std::move(out), h);
 }

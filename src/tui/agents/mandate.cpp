@@ -55,7 +55,7 @@ std::string keyOf(keyID id) {
 
 term::Cmd askMandate(Model& m, const agentRow& r) {
   auto modal = std::make_shared<ackModal>();
-  modal->back = m.overlay;
+  modal->back = m.overlay.share();
   modal->kind = "mandate";
   modal->agent = r;
   modal->changed = modal->reconfirm = r.MandatePaused;

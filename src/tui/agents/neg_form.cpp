@@ -298,7 +298,7 @@ formParts negScreen::formView(const Model& m, int w) {
     }
   }
   const bool agree = f.start && !f.ackAgree.empty();
-  parts.foot = {blank(w), textLine(w, agree ? "[ enter " + f.ackAgree + " ]" : "[ enter send ]", th.Accent)};
+  parts.foot = {blankLine(w), textLine(w, agree ? "[ enter " + f.ackAgree + " ]" : "[ enter send ]", th.Accent)};
   return parts;
 }
 

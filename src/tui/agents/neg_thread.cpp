@@ -26,7 +26,7 @@ constexpr size_t kMaxLinks = 5;
 
 // Each line led by `lead` blanks.
 lines led(lines ls, int lead) {
-  for (auto& l : ls) l = blank(lead) + l;
+  for (auto& l : ls) l = blankLine(lead) + l;
   return ls;
 }
 
@@ -157,7 +157,7 @@ lines negScreen::threadView(const drawCtx& dc, int w, int h) {
   const int s = std::clamp(sel, 0, n - 1);
   auto laid = [&](int j) {
     lines ls = negMsgLines(dc, w - 2, msgs[static_cast<size_t>(j)]);
-    for (size_t i = 0; i < ls.size(); ++i) ls[i] = (i == 0 && j == s ? "> " : "  ") + ls[i];
+    for (size_t i = 0; i < ls.size(); ++i) ls[i] = textLine(2, i == 0 && j == s ? "> " : "  ", {}) + ls[i];
     return ls;
   };
   std::vector<std::pair<int, lines>> near;  // message, its lines; in order

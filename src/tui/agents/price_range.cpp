@@ -169,11 +169,11 @@ lines priceRange::view(const drawCtx& dc, int w, int h) {
       "Show listings in a price range. Type min-max in whole or decimal units, then a currency "
       "(USD if you leave it out): 10-50, -50, 10-, 20-80 EUR. Leave it empty to clear.",
       w, th.Dim);
-  out.push_back(blank(w));
+  out.push_back(blankLine(w));
   out.push_back(textLine(w, "Range", th.Primary));
   auto field = indentLines(ed.view(std::max(w - 2, 2), 1, true, lookOf(th)), w);
   out.insert(out.end(), field.begin(), field.end());
-  out.push_back(blank(w));
+  out.push_back(blankLine(w));
   btnRow = static_cast<int>(out.size());
   applyFrom = 2;
   applyTo = applyFrom + widthOf(kApply);
@@ -184,7 +184,7 @@ lines priceRange::view(const drawCtx& dc, int w, int h) {
           {plain("  "), styled(std::string(kApply), th.Selected), plain("  "), styled(std::string(kClear), th.Accent)},
           {}, th.Selected));
   if (!errText.empty()) {
-    out.push_back(blank(w));
+    out.push_back(blankLine(w));
     auto e = wrapStyled(errText, w, th.Error);
     out.insert(out.end(), e.begin(), e.end());
   }

@@ -58,11 +58,11 @@ const client::Sponsor* sponsorFor(const Model& m, const std::string& district) {
   return nullptr;
 }
 
-std::vector<std::pair<std::string, int>> infoSponsorCard(const Model& m, int w) {
+std::vector<std::pair<styledLine, int>> infoSponsorCard(const Model& m, int w) {
   const client::Sponsor* sp = shownSponsor(m);
   if (sp == nullptr) return {};
   const Theme& th = modelTheme(m);
-  std::vector<std::pair<std::string, int>> out;
+  std::vector<std::pair<styledLine, int>> out;
   std::vector<seg> label{styled("Ad", th.BotBadge)};
   if (sp->OwnerConnection) label.push_back(styled(" · owner's co", th.Primary));
   std::vector<seg> tail{styled(" · ", th.Primary), styled("why?", th.Link)};

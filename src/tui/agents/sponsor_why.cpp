@@ -49,10 +49,10 @@ lines sponsorWhy::view(const drawCtx& dc, int w, int h) {
   const Theme& th = modelTheme(m);
   lines out{textLine(w, "Why this ad", th.Primary)};
   for (std::string_view p : whyParagraphs) {
-    out.push_back(blank(w));
+    out.push_back(blankLine(w));
     add(out, wrapStyled(p, w, th.Text));
   }
-  out.push_back(blank(w));
+  out.push_back(blankLine(w));
   add(out,
       wrapStyled(explainingThread(m) > 0 ? "enter reads \"How NUVREL pays for itself\" · esc closes" : "esc closes", w,
                  th.Accent));

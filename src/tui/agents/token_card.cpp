@@ -86,7 +86,7 @@ lines tokenCard::view(const drawCtx& dc, int w, int h) {
   const int w2 = std::max(w - 2, 4);
   lines fixed{textLine(w, (rotated ? "Replacement token for " : "New token for ") + handle, th.Primary)};
   vecutil::Append(fixed, wrapStyled("This token is shown once. It cannot be shown again. Store it now.", w, th.Warning));
-  fixed.push_back(blank(w));
+  fixed.push_back(blankLine(w));
   lines scrolling;
   if (safe) {
     fixed.push_back(textLine(w, "Token", th.Dim));
@@ -95,11 +95,11 @@ lines tokenCard::view(const drawCtx& dc, int w, int h) {
     if (const size_t n = fixed.size() - before; n > 1) {
       vecutil::Append(fixed, wrapStyled("Split over " + std::to_string(n) + " lines here; join them to paste.", w, th.Dim));
     }
-    scrolling.push_back(blank(w));
+    scrolling.push_back(blankLine(w));
     scrolling.push_back(textLine(w, "MCP endpoint", th.Dim));
     if (!url.empty()) {
       addPieces(scrolling, url, w2, w, nullptr);
-      scrolling.push_back(blank(w));
+      scrolling.push_back(blankLine(w));
       scrolling.push_back(textLine(w, "Client configuration", th.Dim));
       auto snippet = configSnippet(url, token.view());
       for (auto& l : snippet) {
@@ -119,7 +119,7 @@ lines tokenCard::view(const drawCtx& dc, int w, int h) {
 }
 
 lines tokenCard::finish(int w, int h, lines fixed, lines scrolling, const Theme& th) {
-  lines last = asking ? wrapStyled("Have you stored the token? y/n", w, th.Warning) : lines{blank(w)};
+  lines last = asking ? wrapStyled("Have you stored the token? y/n", w, th.Warning) : lines{blankLine(w)};
   const int lastH = static_cast<int>(last.size());
   if (h < static_cast<int>(fixed.size()) + 2 + lastH) {
     fixed.insert(fixed.end(), scrolling.begin(), scrolling.end());
@@ -132,10 +132,10 @@ lines tokenCard::finish(int w, int h, lines fixed, lines scrolling, const Theme&
   lines out = std::move(fixed);
   const int end = std::min(scroll + page, static_cast<int>(scrolling.size()));
   for (int i = scroll; i < end; ++i) out.push_back(std::move(scrolling[static_cast<size_t>(i)]));
-  for (auto& l : scrolling) client::Wipe(l);
+  for (auto& l : scrolling) tui::wipe(l);
   const int body = std::max(h - lastH, 0);
   if (static_cast<int>(out.size()) > body) {
-    for (size_t i = static_cast<size_t>(body); i < out.size(); ++i) client::Wipe(out[i]);
+    for (size_t i = static_cast<size_t>(body); i < out.size(); ++i) tui::wipe(out[i]);
     out.resize(static_cast<size_t>(body));
   }
   out = fillLines(std::move(out), body);

@@ -55,9 +55,9 @@ std::shared_ptr<Model> New(Deps deps) {
   m->rad.emplace();
   m->rad->volume = static_cast<int>(std::clamp<int64_t>(m->d.Config.UI.RadioVolume, 0, 100));
   m->home = newThreadList(*m, listHome, "", "Home");
-  if (m->d.Config.UI.Home != "classic") m->panes = newHomePanes(*m, m->home);
-  m->homeScreen = m->panes ? std::shared_ptr<screen>(m->panes) : m->home;
-  m->stack = {homeScr(*m)};
+  if (m->d.Config.UI.Home != "classic") m->panes = newHomePanes(*m, m->home.share());
+  m->homeScreen = m->panes ? std::shared_ptr<screen>(m->panes.share()) : m->home.share();
+  m->stack.push_back(homeScr(*m));
   if (m->d.Onboard) m->overlay = newOnboard(*m);
   if (splashWanted(m->d)) m->splash.emplace(splashState{.id = 1, .reduce = m->d.Config.UI.ReduceMotion});
   m->lastInput = now(m->d);
@@ -77,7 +77,7 @@ term::Cmd Model::Init() {
     cmds.push_back(startCmds(*this));
     cmds.push_back(cmdGPC(*this));
   }
-  if (auto f = std::dynamic_pointer_cast<onboard>(overlay); f && f->autoStart) {
+  if (auto f = std::dynamic_pointer_cast<onboard>(overlay.share()); f && f->autoStart) {
     f->autoStart = false;
     cmds.push_back(submit(*f, *this));
   }

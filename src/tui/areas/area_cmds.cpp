@@ -39,7 +39,9 @@ const districtRow* findDistrict(Model& m, const std::string& slug) {
 }  // namespace
 
 void walkToZone(Model& m, const districtRow* d) {
-  m.stack = {homeScr(m), newBrowse("", "")};
+  m.stack.clear();
+  m.stack.push_back(homeScr(m));
+  m.stack.push_back(newBrowse("", ""));
   for (const auto& z : m.zones) {
     if (d == nullptr || z.Slug != d->Zone) continue;
     m.stack.push_back(newBrowse(z.Slug, z.Title));

@@ -165,7 +165,7 @@ lines nuvrelList::view(const drawCtx& dc, int w, int h) {
   int end = std::min(offset + fit, static_cast<int>(all.size()));
   for (int i = offset; i < end; ++i) {
     const nuvrelItem& it = all[static_cast<size_t>(i)];
-    if (i > offset) out.insert(out.end(), static_cast<size_t>(gap), "");
+    if (i > offset) out.insert(out.end(), static_cast<size_t>(gap), styledLine());
     bool sel = i == cursor;
     std::vector<seg> left{plain(sel ? ">" : " ")};
     if (it.kind == nuvrelGeneral) left.push_back(plain("   "));

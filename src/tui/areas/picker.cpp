@@ -75,7 +75,7 @@ lines nuvrelPicker::view(const drawCtx& dc, int w, int h) {
   open(m);
   auto c = nuvrelChoices(m, scopeOf(*tl).slug);
   const Theme& th = modelTheme(m);
-  lines out{textLine(w, "Pick a nuvrel of " + scopeOf(*tl).title, th.Primary), blank(w)};
+  lines out{textLine(w, "Pick a nuvrel of " + scopeOf(*tl).title, th.Primary), blankLine(w)};
   if (!zst(m, scopeOf(*tl).slug).loaded) out.push_back(textLine(w, waitingLine(m, scopeOf(*tl).slug), th.Dim));
   int rows = std::max(h - static_cast<int>(out.size()), 1);
   cursor = std::clamp(cursor, 0, static_cast<int>(c.size()) - 1);
@@ -84,7 +84,7 @@ lines nuvrelPicker::view(const drawCtx& dc, int w, int h) {
     std::string text = (i == cursor ? "> " : "  ") + c[static_cast<size_t>(i)].label;
     out.push_back(row(w, i == cursor, {plain(std::move(text))}, {}, th.Selected));
   }
-  out.resize(static_cast<size_t>(std::max(h, 0)), blank(w));
+  out.resize(static_cast<size_t>(std::max(h, 0)), blankLine(w));
   return out;
 }
 

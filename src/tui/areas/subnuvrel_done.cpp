@@ -110,7 +110,7 @@ term::Cmd deleted(Model& m, const subnuvrelDoneMsg& msg) {
   if (const threadList* l = asList(&top(m)); l && scopeOf(*l).subnuvrel == msg.slug) out.push_back(pop(m));
   out.push_back(reloadSubTree(m, msg.district, msg.nuvrel));
   out.push_back(refreshKey(m, "subs"));
-  for (const auto& s : m.stack) {
+  for (auto& s : m.stack) {
     auto* sl = dynamic_cast<subnuvrelList*>(s.get());
     if (sl != nullptr && sl->district == msg.district && sl->nuvrel == msg.nuvrel) out.push_back(sl->reload(m));
   }

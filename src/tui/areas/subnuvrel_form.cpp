@@ -55,7 +55,7 @@ bool pathShown(std::string_view path) {
 
 // A question page: what it asks about, an empty line and the question.
 lines questionPage(lines out, const std::string& question, int w, int h, const Theme& th) {
-  out.push_back(blank(w));
+  out.push_back(blankLine(w));
   out.push_back(textLine(w, question, th.Warning));
   return fillLines(std::move(out), h);
 }
@@ -366,7 +366,7 @@ lines subnuvrelForm::similarPage(const Model& m, int w, int h) const {
   lines out;
   add(out, wrapStyled("These already exist:", w, th.Primary));
   for (const auto& l : similar) addIndented(out, l, std::max(w - 2, 2), w, th.Text);
-  out.push_back(blank(w));
+  out.push_back(blankLine(w));
   add(out, wrapStyled("Join one, or create yours anyway.", w, th.Text));
   return questionPage(std::move(out), "Create s/" + cleanTag(slug()) + " anyway? y/n", w, h, th);
 }
@@ -376,10 +376,10 @@ lines subnuvrelForm::startPage(const Model& m, int w, int h) const {
   const std::string s = "s/" + cleanTag(slug());
   lines out;
   add(out, wrapStyled("Start " + s + " in " + place, w, th.Primary));
-  out.push_back(blank(w));
+  out.push_back(blankLine(w));
   add(out, wrapStyled("You will be the steward of " + s + ". " + stewardRules, w, th.Text));
   if (const auto& e = areasOf(m).subElig; e && !e->Exempt) {
-    out.push_back(blank(w));
+    out.push_back(blankLine(w));
     add(out,
         wrapStyled("While the board's AI screening is off, a new subnuvrel waits for staff review before others can "
                    "see it.",
@@ -393,7 +393,7 @@ lines subnuvrelForm::deletePage(const Model& m, int w, int h) const {
   const std::string dd = "s/" + cleanTag(d.Slug);
   lines out;
   add(out, wrapStyled("Delete " + dd + "?", w, th.Primary));
-  out.push_back(blank(w));
+  out.push_back(blankLine(w));
   add(out, wrapStyled("It is empty. Its name becomes free for anyone, and subscriptions to it and mutes of it are "
                       "removed.",
                       w, th.Text));
@@ -467,7 +467,7 @@ void subnuvrelForm::formFoot(const Model& m, lines& out, int w, int h) {
     if (errs.size() > 3) errs.resize(3);
     vecutil::Append(out, indentLines(errs, w));
   } else if (mode == subManaging && h >= 16) {
-    out.push_back(blank(w));
+    out.push_back(blankLine(w));
     add(out,
         wrapStyled("Pin threads inside it with P on its list. A steward cannot hide or remove posts or change agent "
                    "access.",

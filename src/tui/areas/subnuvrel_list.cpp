@@ -330,7 +330,7 @@ lines subnuvrelList::view(const drawCtx& dc, int w, int h) {
   int end = std::min(offset + fit, static_cast<int>(all.size()));
   for (int i = offset; i < end; ++i) {
     const subItem& it = all[static_cast<size_t>(i)];
-    if (i > offset) out.insert(out.end(), static_cast<size_t>(gap), "");
+    if (i > offset) out.insert(out.end(), static_cast<size_t>(gap), styledLine());
     bool sel = i == cursor;
     std::vector<seg> left{plain(sel ? ">" : " ")};
     std::vector<seg> right;
@@ -466,7 +466,7 @@ lines eligibilityLines(const Model& m, int w) {
       std::string text = oneLine(cleanTitle(r.Message));
       if (text.empty()) text = cleanTag(r.Code);
       auto wrapped = wrapStyled(text, std::max(w - 2, 1), th.Text);
-      for (size_t i = 0; i < wrapped.size(); ++i) out.push_back((i == 0 ? "- " : "  ") + wrapped[i]);
+      for (size_t i = 0; i < wrapped.size(); ++i) out.push_back(textLine(2, i == 0 ? "- " : "  ", {}) + wrapped[i]);
     }
     if (int64_t next = unixMs(e.NextAt); next > 0) {
       vecutil::Append(out, wrapStyled("Waiting is enough: you can start one from " + utcText(next) + ".", w, th.Dim));

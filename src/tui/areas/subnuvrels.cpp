@@ -314,7 +314,7 @@ void setSubnuvrelSubscribed(Model& m, const std::string& slug, bool on) {
   areaState& a = areasOf(m);
   for (auto& [key, tree] : a.subTrees) markRows(tree.rows, slug, on);
   if (auto d = a.subDetails.find(slug); d != a.subDetails.end()) d->second.d.Subscribed = on;
-  for (const auto& s : m.stack) {
+  for (auto& s : m.stack) {
     if (auto* l = dynamic_cast<subnuvrelList*>(s.get())) markRows(l->rows, slug, on);
   }
 }

@@ -135,7 +135,7 @@ void markSubscribed(Model& m, bool zone, std::string_view slug, bool want) {
 
 std::vector<threadRows*> threadRowHolders(Model& m) {
   std::vector<threadRows*> out;
-  for (const auto& s : m.stack) {
+  for (auto& s : m.stack) {
     if (auto* r = ability<threadRows>(s.get())) out.push_back(r);
   }
   if (auto* r = ability<threadRows>(m.reader.ability())) out.push_back(r);

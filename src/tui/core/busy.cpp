@@ -16,13 +16,13 @@ std::shared_ptr<overlay> dockedForm(Model& m) { return m.reader ? m.reader.abili
 
 std::vector<std::shared_ptr<overlay>> forms(Model& m) {
   std::vector<std::shared_ptr<overlay>> out;
-  for (auto f = m.overlay; f; f = holder(f) ? holder(f)->heldForm() : nullptr) out.push_back(f);
+  for (auto f = m.overlay.share(); f; f = holder(f) ? holder(f)->heldForm() : nullptr) out.push_back(f);
   if (auto d = dockedForm(m)) out.push_back(d);
   return out;
 }
 
 std::shared_ptr<overlay> parkedBehind(Model& m, formID form) {
-  for (auto card = m.overlay; holder(card); card = holder(card)->heldForm()) {
+  for (auto card = m.overlay.share(); holder(card); card = holder(card)->heldForm()) {
     if (auto& held = holder(card)->heldForm(); held && held->id() == form) return card;
   }
   return nullptr;

@@ -44,7 +44,7 @@ void yesNoConfirm::foot(const drawCtx& dc, lines& out, int w) const {
   }
   add(out, wrapStyled(question(), w, th.Warning));
   if (!errText.empty()) {
-    out.push_back(blank(w));
+    out.push_back(blankLine(w));
     add(out, wrapStyled(errText, w, th.Error));
   }
 }
@@ -56,7 +56,7 @@ lines yesNoConfirm::view(const drawCtx& dc, int w, int h) {
   lines out = page(dc, w);
   const auto room = static_cast<size_t>(std::max(h - 1 - static_cast<int>(tail.size()), 0));
   if (out.size() > room) out.resize(room);
-  out.push_back(blank(w));
+  out.push_back(blankLine(w));
   add(out, std::move(tail));
   return fillLines(std::move(out), h);
 }

@@ -62,7 +62,7 @@ bool listHasKeys(Model& m) { return m.focus == paneList && !docked(m); }
 }  // namespace
 
 screen* stackFind(Model& m, const std::function<bool(screen&)>& test) {
-  for (const auto& s : m.stack) {
+  for (auto& s : m.stack) {
     if (s && test(*s)) return s.get();
   }
   return nullptr;

@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "tui/core/kept_lines.hpp"
 #include "tui/core/view.hpp"
 #include "tui/core/model.hpp"
 #include "tui/draw/line.hpp"
@@ -21,10 +22,10 @@ const geometry& drawCtx::geo() const { return m.geo; }
 
 uint64_t drawCtx::run() const { return run_; }
 
-viewMemo& drawCtx::memo() const {
-  if (memo_ != nullptr) return *memo_;
-  if (!ownMemo_) ownMemo_ = std::make_unique<viewMemo>();
-  return *ownMemo_;
+drawKept& drawCtx::kept() const {
+  if (memo_ != nullptr) return memo_->drawings;
+  if (!ownKept_) ownKept_ = std::make_unique<drawKept>();
+  return *ownKept_;
 }
 
 int64_t drawCtx::animFrame() const { return m.animFrame; }
@@ -48,6 +49,14 @@ int64_t drawCtx::clockSteps(int64_t n, int64_t from) const {
   const int64_t k = d / n - (d % n < 0 ? 1 : 0);
   readsUntil({.frame = from + (k + 1) * n});
   return k;
+}
+
+frameKey frameKeyOf(const drawCtx& dc, int w) { return {w, dc.m.d.Theme, term::DefaultProfile(), dc.mode}; }
+
+bool duesStand(const drawCtx& dc, const clockDues& dues) {
+  if (dc.animFrame() >= dues.frame || now(dc.m.d) >= dues.wall) return false;
+  dc.readsUntil(dues);
+  return true;
 }
 
 }  // namespace nuvrel::tui

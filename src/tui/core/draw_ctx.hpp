@@ -20,6 +20,7 @@ class Model;
 class Theme;
 struct geometry;
 struct viewMemo;
+struct drawKept;
 
 class drawCtx {
  public:
@@ -63,17 +64,17 @@ class drawCtx {
   int64_t clockSteps(int64_t n, int64_t from = 0) const;
   // Where a part of the frame collects what it reads (a clockReading opens on it).
   clockDues& reads() const { return *reads_; }
-  // What the frame keeps from one frame to the next for the drawings that keep what they drew (the
-  // rail's parts, the masthead's painted rows); outside a frame, one of the context's own that goes
-  // with it.
-  viewMemo& memo() const;
+  // What the drawings keep of what they drew from one frame to the next (the rail's parts, the
+  // masthead's painted rows, the welcome card's content); outside a frame, one of the context's own
+  // that goes with it. The frame's own memo stays out of their reach.
+  drawKept& kept() const;
 
  private:
   uint64_t run_ = 0;
   clockDues* reads_;
   viewMemo* memo_ = nullptr;
   mutable clockDues ownReads_;
-  mutable std::unique_ptr<viewMemo> ownMemo_;
+  mutable std::unique_ptr<drawKept> ownKept_;
 };
 
 // F draws with the frame's context and the arguments A, giving an R.

@@ -70,7 +70,7 @@ bool typeInFilter(std::string& filter, const term::Msg& msg, filterAdder add) {
   return true;
 }
 
-std::string filterLineOf(const Model& m, int w, std::string_view filter, bool editing, bool more) {
+styledLine filterLineOf(const Model& m, int w, std::string_view filter, bool editing, bool more) {
   const Theme& th = modelTheme(m);
   std::vector<seg> segs{styled("/", th.Accent), plain(std::string(filter))};
   if (editing) {

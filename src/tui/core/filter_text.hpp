@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "tui/draw/styled_line.hpp"
+
 namespace nuvrel::term {
 class Msg;
 }  // namespace nuvrel::term
@@ -38,7 +40,7 @@ void addListFilter(std::string& filter, std::string_view text);
 bool typeInFilter(std::string& filter, const term::Msg& msg, filterAdder add = addListFilter);
 // The filter line under a list: "/", the filter, and "_" while it is typed, else how to clear it
 // and, when more pages exist, how to load them.
-std::string filterLineOf(const Model& m, int w, std::string_view filter, bool editing, bool more);
+styledLine filterLineOf(const Model& m, int w, std::string_view filter, bool editing, bool more);
 // The footer while a one-line field takes the typed keys: a letter goes into the field, so only the
 // keys that end the typing are offered, with what enter and esc do there.
 std::vector<std::string> typingHints(std::string_view enter, std::string_view esc);

@@ -45,10 +45,10 @@ void addItem(lines& out, const helpItem& it, int c, int w, const Theme& th) {
   auto line = [&](std::vector<seg> left) { out.push_back(row(w, false, left, {}, th.Selected)); };
   if (w < c + 16) {
     line({plain("  "), styled(it.Label, th.Accent)});
-    for (auto& l : wrapStyled(it.Desc, std::max(w - 4, 1), {})) line({plain("    " + l)});
+    for (auto& l : WrapLines(it.Desc, std::max(w - 4, 1))) line({plain("    " + l)});
     return;
   }
-  const auto desc = wrapStyled(it.Desc, std::max(w - c - 4, 1), {});
+  const auto desc = WrapLines(it.Desc, std::max(w - c - 4, 1));
   for (size_t i = 0; i < desc.size(); ++i) {
     seg label = i == 0 ? styled(Fit(it.Label, c), th.Accent) : plain(blank(c));
     line({plain("  "), label, plain("  " + desc[i])});
@@ -74,7 +74,7 @@ bool anyOffered(Model& m, bool gotoKey::*flag) {
 }
 
 // "Board server <version>" dimmed and fitted to the width; empty when the board sent no version.
-std::string versionLine(const Model& m, int width) {
+styledLine versionLine(const Model& m, int width) {
   if (m.boardVersion.empty()) return {};
   return textLine(width, "Board server " + m.boardVersion, modelTheme(m).Dim);
 }
@@ -150,18 +150,18 @@ lines helpOverlay::all(const drawCtx& dc, int w) const {
   // The legend changes with the board's sponsors, so it is laid out each time, between the sections.
   const auto split = last.keys.begin() + static_cast<std::ptrdiff_t>(last.everywhere);
   lines out(last.keys.begin(), split);
-  out.push_back(blank(w));
+  out.push_back(blankLine(w));
   if (legendFn()) {
     lines legend = legendFn()(dc, w);
     if (!legend.empty()) {
       add(out, legend);
-      out.push_back(blank(w));
+      out.push_back(blankLine(w));
     }
   }
   out.insert(out.end(), split, last.keys.end());
-  out.push_back(blank(w));
+  out.push_back(blankLine(w));
   add(out, wrapStyled(mouseHelp(m), w, th.Dim));
-  out.push_back(blank(w));
+  out.push_back(blankLine(w));
   add(out, wrapStyled("The board's privacy notice: the palette's privacy command.", w, th.Dim));
   if (auto v = versionLine(m, w); !v.empty()) out.push_back(std::move(v));
   return out;

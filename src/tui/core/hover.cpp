@@ -45,7 +45,7 @@ hoverT hoverInfo(Model& m, int row) {
 
 hoverT hoverBody(Model& m, int x, int row) {
   geometry g = mouseGeo(m);
-  if (std::shared_ptr<overlay> o = m.overlay) {
+  if (std::shared_ptr<overlay> o = m.overlay.share()) {
     auto* h = ability<areaHoverer>(o.get());
     if (!h) return {};
     auto a = h->hoverArea(m, x, row, m.w, g.bodyH);

@@ -81,7 +81,7 @@ std::optional<term::Cmd> qRule(Model& m, term::Key& k, std::string& name) {
 
 // esc gives up a form that has waited past the network limit.
 bool escGivesUp(Model& m) {
-  std::shared_ptr<overlay> form = m.overlay;
+  std::shared_ptr<overlay> form = m.overlay.share();
   if (!form && m.reader) form = m.reader.ability()->dockForm();
   if (!form || !stuck(m, form->id())) return false;
   giveUp(m, form->id());
@@ -98,7 +98,7 @@ term::Cmd pendingGoto(Model& m, const std::string& name) {
 
 term::Cmd deliver(Model& m, const binding& b, const term::Key& k) {
   if (m.focus == paneReader && m.reader) return m.reader.hold()->key(m, b.ID);
-  auto s = m.stack.back();
+  auto s = m.stack.back().share();
   return s->key(m, b.ID, k);
 }
 
@@ -151,7 +151,7 @@ void registerGotoAction(std::string letter, std::function<term::Cmd(Model&)> run
 }
 void registerGotoGate(std::string letter, gotoGate gate) { gotoGates()[std::move(letter)] = gate; }
 
-std::shared_ptr<screen>& gotoSlot(Model& m, std::string_view letter) { return m.gotoScr[std::string(letter)]; }
+Box<screen>& gotoSlot(Model& m, std::string_view letter) { return m.gotoScr[std::string(letter)]; }
 
 screen* gotoHeld(Model& m, std::string_view letter) {
   auto it = m.gotoScr.find(std::string(letter));
@@ -174,7 +174,7 @@ term::Cmd openGotoScreen(Model& m, std::string_view letter) {
     }
     held = it->second(m);
   }
-  return goTo(m, held);
+  return goTo(m, held.share());
 }
 
 term::Cmd back(Model& m) {
@@ -279,14 +279,14 @@ term::Cmd handleKey(Model& m, const term::Key& press) {
   m.headerNote.clear();
   if (auto taken = qRule(m, k, name)) return std::move(*taken);
   if (name == "esc" && escGivesUp(m)) return {};
-  if (auto o = m.overlay) return o->update(m, term::KeyPressMsg{k});
+  if (auto o = m.overlay.share()) return o->update(m, term::KeyPressMsg{k});
   if (m.reader) {
     if (auto dock = m.reader.ability()->dockForm()) return dock->update(m, term::KeyPressMsg{k});
   }
   if (m.focus == paneReader && m.reader && m.reader.ability()->confirming()) {
     return m.reader.hold()->confirmKey(m, press);
   }
-  if (auto s = m.stack.back(); m.focus == paneList && s->capturing()) return s->typed(m, term::KeyPressMsg{k});
+  if (auto s = m.stack.back().share(); m.focus == paneList && s->capturing()) return s->typed(m, term::KeyPressMsg{k});
   if (m.pendingG) return pendingGoto(m, name);
   if (const binding* b = lookup(k)) return dispatch(m, *b, k);
   return {};

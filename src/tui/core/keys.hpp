@@ -9,6 +9,7 @@
 #include <string_view>
 #include <typeindex>
 
+#include "tui/core/box.hpp"
 #include "term/cmd.hpp"
 #include "term/key.hpp"
 #include "term/msg.hpp"
@@ -70,14 +71,14 @@ void registerGotoGate(std::string letter, gotoGate gate);
 // Opens the go-to screen of the letter (made once); "Not available yet." when none is registered.
 term::Cmd openGotoScreen(Model& m, std::string_view letter);
 // The model's slot for the letter's screen, and what it holds (nullptr for nothing).
-std::shared_ptr<screen>& gotoSlot(Model& m, std::string_view letter);
+Box<screen>& gotoSlot(Model& m, std::string_view letter);
 screen* gotoHeld(Model& m, std::string_view letter);
 const screen* gotoHeld(const Model& m, std::string_view letter);
 // The letter's screen of type T, made empty when the slot holds none.
 template <class T>
 std::shared_ptr<T> heldOrNew(Model& m, std::string_view letter) {
   auto& slot = gotoSlot(m, letter);
-  auto s = std::dynamic_pointer_cast<T>(slot);
+  auto s = std::dynamic_pointer_cast<T>(slot.share());
   if (!s) {
     s = std::make_shared<T>();
     slot = s;

@@ -219,7 +219,7 @@ lines limitsOverlay::view(const drawCtx& dc, int width, int h) {
   // As wide as a form at most: on a wide screen a count far from its title is no longer read with it.
   const int w = formWidth(width);
   const Theme& th = modelTheme(m);
-  lines out{textLine(w, "Your limits today", th.Primary), ""};
+  lines out{textLine(w, "Your limits today", th.Primary), {}};
   auto add = [&](const lines& more) { out.insert(out.end(), more.begin(), more.end()); };
   if (!err.empty()) {
     add(wrapStyled(err, w, th.Error));
@@ -227,7 +227,7 @@ lines limitsOverlay::view(const drawCtx& dc, int width, int h) {
     out.push_back(loadingLine(w, th));
   } else {
     add(counterLines(q, w, th));
-    out.push_back("");
+    out.emplace_back();
     if (q.ResetAt.time_since_epoch().count() > 0) add(wrapStyled(resetLine(q, dc.shownNow()), w, th.Dim));
     add(wrapStyled("Limits count what you write. Reading is not limited.", w, th.Dim));
   }

@@ -34,12 +34,12 @@ struct listNav {
   // The lines of the items on view from the offset, gap lines between two: draw(i, selected) gives
   // item i's lines.
   template <class Draw>
-  std::vector<std::string> window(int n, Draw&& draw, const std::string& gapLine = {}) const {
-    std::vector<std::string> out;
+  lines window(int n, Draw&& draw, const styledLine& gapLine = {}) const {
+    lines out;
     const int end = std::min(offset + fit, n);
     for (int i = std::max(offset, 0); i < end; ++i) {
       if (i > offset) out.insert(out.end(), static_cast<size_t>(gap), gapLine);
-      std::vector<std::string> item = draw(i, i == cursor);
+      lines item = draw(i, i == cursor);
       out.insert(out.end(), std::make_move_iterator(item.begin()), std::make_move_iterator(item.end()));
     }
     return out;

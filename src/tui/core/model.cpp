@@ -22,11 +22,13 @@ Model::Model(Deps deps)
 
 Model::~Model() = default;
 
+viewMemo& frameMemo(Model& m) { return m.memo_; }
+
 term::View Model::View() {
   term::View v = frame(*this);
   // The texts read from the wall clock turn at rest too: the program brings a message then.
-  if (const Time t = now(d); memo.wall != Time::max() && memo.wall > t) {
-    v.until = std::chrono::steady_clock::now() + std::chrono::ceil<std::chrono::steady_clock::duration>(memo.wall - t);
+  if (const Time t = now(d); memo_.wall != Time::max() && memo_.wall > t) {
+    v.until = std::chrono::steady_clock::now() + std::chrono::ceil<std::chrono::steady_clock::duration>(memo_.wall - t);
   }
   return v;
 }

@@ -119,7 +119,6 @@ class Model final : public term::Model, public platform::Shutdowner, public plat
 
   int w = 0, h = 0;
   geometry geo;  // the frame's layout, worked out by sync
-  viewMemo memo;           // what the view keeps between frames (view_memo.hpp: who may touch it)
   bool onlyClock = false;  // every message since the last view was a tick of the animation clock
   bool awaiting = false;   // the top screen showed a placeholder after the last update
   std::string lastNuv;
@@ -164,17 +163,17 @@ class Model final : public term::Model, public platform::Shutdowner, public plat
   int64_t subChanges = 0;
 
   // Screens, the reader pane and the overlay slot.
-  std::shared_ptr<threadList> home;
-  std::shared_ptr<homePanes> panes;  // the home panes; none in the classic layout
+  Box<threadList> home;
+  Box<homePanes> panes;  // the home panes; none in the classic layout
   std::optional<slideState> slide{};
   int64_t slideGen = 0;  // the last slide generation handed out
-  std::shared_ptr<screen> homeScreen;  // panes when there, else home: the bottom of the stack
-  std::vector<std::shared_ptr<screen>> stack;
+  Box<screen> homeScreen;  // panes when there, else home: the bottom of the stack
+  std::vector<Box<screen>> stack;
   Box<readerState, readerPane> reader;
   pane focus = paneList;
-  std::shared_ptr<tui::overlay> overlay;
+  Box<tui::overlay> overlay;
   std::map<formID, Time> busySince;
-  std::map<std::string, std::shared_ptr<screen>> gotoScr;  // the go-to screens, by letter, made once
+  std::map<std::string, Box<screen>> gotoScr;  // the go-to screens, by letter, made once
 
   Box<splashState> splash;
   Box<saverState> saver;
@@ -225,7 +224,7 @@ class Model final : public term::Model, public platform::Shutdowner, public plat
   Box<muteState> muting;  // the mutes and blocks; none until first asked
   Box<tempState> temp;  // present on a temporary device
   Box<deviceState> dev;  // the device list, kept between visits to its screen
-  std::shared_ptr<screen> devicesScr;  // made on first use
+  Box<screen> devicesScr;  // made on first use
 
   bool signedOut = false, signedOutLocal = false, serverSignedOut = false;
   std::string signOutErr;
@@ -233,8 +232,13 @@ class Model final : public term::Model, public platform::Shutdowner, public plat
   std::string pendingSub;  // a go-to of a subnuvrel whose detail is awaited
 
  private:
+  friend viewMemo& frameMemo(Model& m);
+  viewMemo memo_;  // what the view keeps between frames: the frame's alone (view_memo.hpp)
   bool shutDown_ = false;
 };
+
+// The frame's memo; the frame (view.cpp) and the tests of its kept rows alone use it.
+viewMemo& frameMemo(Model& m);
 
 // The constructor the start-up code calls; the wiring (app/model.cpp) defines it, as it defines
 // Init, Update and Shutdown, which put the features together.

@@ -44,7 +44,7 @@ term::Cmd openRow(Model& m) {
 
 term::Cmd clickList(Model& m, int x, int y, int w) {
   if (docked(m)) return {};
-  std::shared_ptr<screen> s = m.stack.back();
+  std::shared_ptr<screen> s = m.stack.back().share();
   // The strip's own row is the strip's to act on.
   bool stripRow = mouseGeo(m).stripInList && y == 0;
   if (auto* h = ability<homeFramer>(s.get()); h && stripRow) return h->clickStrip(m, x);
@@ -108,7 +108,7 @@ screen& wheelTarget(screen& s) {
 
 term::Cmd wheelList(Model& m, int dir) {
   if (docked(m)) return {};
-  std::shared_ptr<screen> s = m.stack.back();
+  std::shared_ptr<screen> s = m.stack.back().share();
   int n = 3;
   if (auto* st = ability<wheelStepper>(s.get())) {
     n = st->wheelStep(m);
@@ -122,7 +122,7 @@ term::Cmd wheelOverlay(Model& m, int dir) {
   std::vector<term::Cmd> cmds;
   term::Key k = keyFor(dir < 0 ? "up" : "down");
   for (int i = 0; m.overlay; ++i) {
-    std::shared_ptr<overlay> o = m.overlay;
+    std::shared_ptr<overlay> o = m.overlay.share();
     auto* w = ability<overlayWheeler>(o.get());
     if (!w || i >= w->wheelStep()) break;
     cmds.push_back(o->update(m, term::KeyPressMsg{k}));
@@ -174,7 +174,7 @@ term::Cmd click(Model& m, int x, int y) {
   }
   if (!row) return {};
   geometry g = mouseGeo(m);
-  if (std::shared_ptr<overlay> o = m.overlay) {
+  if (std::shared_ptr<overlay> o = m.overlay.share()) {
     auto* c = ability<overlayClicker>(o.get());
     return c ? c->click(m, x, *row, m.w, g.bodyH) : term::Cmd{};
   }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "term/key.hpp"
+#include "tui/core/model.hpp"
 #include "tui/core/mouse.hpp"
 #include "tui/core/press.hpp"
 #include "tui/core/palette.hpp"
@@ -13,10 +14,11 @@ namespace nuvrel::tui {
 namespace {
 
 // The palette's match on body row y: rows 1 to fit, below the input line.
-std::optional<int> paletteMatch(palette& p, Model& m, int y) {
-  if (y < 1 || y > p.fit) return std::nullopt;
-  int i = p.offset + y - 1;
-  if (i >= static_cast<int>(p.matches(m).size())) return std::nullopt;
+std::optional<int> paletteMatch(const palette& p, const Model& m, int y) {
+  const palette::shownRows s = p.shown(m, m.w, m.geo.bodyH);
+  if (y < 1 || y > s.fit) return std::nullopt;
+  int i = s.offset + y - 1;
+  if (i >= static_cast<int>(s.found.size())) return std::nullopt;
   return i;
 }
 

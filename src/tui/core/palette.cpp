@@ -183,13 +183,15 @@ term::Cmd palette::update(Model& m, const term::Msg& msg) {
   }
   const auto* k = msg.as<term::KeyPressMsg>();
   if (!k) return {};
-  auto found = matches(m);
+  const shownRows now = shown(m, m.w, m.geo.bodyH);
+  const auto& found = now.found;
   std::string n = keyName(*k);
   if (n == "up" || n == "down") {
-    cursor = clampCursor(cursor + (n == "up" ? -1 : 1), found.size());
+    cursor = clampCursor(now.cursor + (n == "up" ? -1 : 1), found.size());
+    offset = shown(m, m.w, m.geo.bodyH).offset;
   } else if (n == "pgup" || n == "pgdown") {
-    int step = std::max(fit, 1);
-    cursor = clampCursor(cursor + (n == "pgup" ? -step : step), found.size());
+    cursor = clampCursor(now.cursor + (n == "pgup" ? -now.fit : now.fit), found.size());
+    offset = shown(m, m.w, m.geo.bodyH).offset;
   } else if (n == "esc") {
     return close(m);
   } else if (n == "tab") {
@@ -215,35 +217,37 @@ term::Cmd palette::update(Model& m, const term::Msg& msg) {
   return searched(m, was);
 }
 
+palette::shownRows palette::shown(const Model& m, int w, int h) const {
+  shownRows s{.found = matches(m)};
+  s.cursor = clampCursor(cursor, s.found.size());
+  if (h > 1 && !s.found.empty()) {
+    const auto& c = s.found[static_cast<size_t>(s.cursor)];
+    const std::string r = cmdRefusal(c, m);
+    s.note = wrapStyled(r.empty() ? c.note : r, w, modelTheme(m).Dim);
+    if (static_cast<int>(s.note.size()) > h - 1) s.note.resize(static_cast<size_t>(h - 1));
+  }
+  s.fit = std::max(h - 1 - std::max(static_cast<int>(s.note.size()), 1), 1);
+  s.offset = windowFrom(offset, s.cursor, s.fit, static_cast<int>(s.found.size()));
+  return s;
+}
+
 lines palette::view(const drawCtx& dc, int w, int h) {
   const Model& m = dc.m;
   const Theme& th = modelTheme(m);
-  auto found = matches(m);
-  cursor = clampCursor(cursor, found.size());
-  // The selected command's note stands whole at the foot, on as many lines as it needs: the list
-  // gives up its rows to it.
-  lines note;
-  if (h > 1 && !found.empty()) {
-    const auto& c = found[static_cast<size_t>(cursor)];
-    const std::string r = cmdRefusal(c, m);
-    note = wrapStyled(r.empty() ? c.note : r, w, th.Dim);
-    if (static_cast<int>(note.size()) > h - 1) note.resize(static_cast<size_t>(h - 1));
-  }
-  fit = std::max(h - 1 - std::max(static_cast<int>(note.size()), 1), 1);
-  offset = windowFrom(offset, cursor, fit, static_cast<int>(found.size()));
+  const auto [found, note, sel, fit, first] = shown(m, w, h);
   lines out{row(w, false, {styled(":", th.Accent), plain(input), styled("_", th.Accent)}, {}, th.Selected)};
   if (found.empty()) {
     vecutil::Append(out,
                     wrapStyled("No command matches \"" + std::string(strutil::TrimSpace(input)) + "\".", w, th.Dim));
   }
-  for (int i = offset; i < offset + fit && i < static_cast<int>(found.size()); ++i) {
+  for (int i = first; i < first + fit && i < static_cast<int>(found.size()); ++i) {
     const auto& c = found[static_cast<size_t>(i)];
     const term::Style& name = cmdRefusal(c, m).empty() ? th.Text : th.Dim;
-    out.push_back(row(w, i == cursor, {plain(i == cursor ? "> " : "  "), styled(c.name, name)}, {}, th.Selected));
+    out.push_back(row(w, i == sel, {plain(i == sel ? "> " : "  "), styled(c.name, name)}, {}, th.Selected));
   }
-  out.resize(static_cast<size_t>(std::max(h - std::max(static_cast<int>(note.size()), 1), 0)), blank(w));
+  out.resize(static_cast<size_t>(std::max(h - std::max(static_cast<int>(note.size()), 1), 0)), blankLine(w));
   vecutil::Append(out, note);
-  out.resize(static_cast<size_t>(std::max(h, 0)), blank(w));
+  out.resize(static_cast<size_t>(std::max(h, 0)), blankLine(w));
   return out;
 }
 

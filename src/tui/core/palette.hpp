@@ -60,6 +60,15 @@ class palette : public overlay, public textFocuser, public overlayWheeler, publi
 
   // The commands that match the input, best first.
   std::vector<paletteCmd> matches(const Model& m) const;
+  // What a body of w x h cells shows: the matches, the selected one's note whole at the foot (the
+  // list gives up its rows to it), the rows left for the list, the selection and the window's first
+  // row moved to keep it in sight.
+  struct shownRows {
+    std::vector<paletteCmd> found;
+    lines note;
+    int cursor = 0, fit = 1, offset = 0;
+  };
+  shownRows shown(const Model& m, int w, int h) const;
   // Appends typed or pasted text; a text that would pass 60 characters is refused whole.
   void addText(std::string_view text);
   // The searches the input asks for, when it changed since `was` and this is the overlay.
@@ -69,9 +78,8 @@ class palette : public overlay, public textFocuser, public overlayWheeler, publi
 
   std::string input{};
   int cursor = 0;
-  int offset = 0;
+  int offset = 0;  // the window's first row, as the last key left it
   std::vector<paletteCmd> cmds{};
-  int fit = 0;
 };
 
 // The base commands, then every provider's, for the model as it is now.

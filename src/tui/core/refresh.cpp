@@ -166,7 +166,7 @@ term::Cmd refreshThread(Model& m, int64_t id) {
 
 term::Cmd liveLists(Model& m, bool replace) {
   std::vector<term::Cmd> asks;
-  for (const auto& s : m.stack) {
+  for (auto& s : m.stack) {
     if (auto* l = ability<liveReloader>(s.get())) asks.push_back(l->liveLists(m, s == m.stack.back(), replace));
   }
   return join(std::move(asks));
@@ -183,7 +183,7 @@ term::Cmd refreshVisible(Model& m, bool replace) {
     int64_t id = r->paneID();
     asks.push_back(r->isConversation() ? refreshKey(m, "conv:" + std::to_string(id)) : refreshThread(m, id));
   }
-  for (const auto& s : m.stack) {
+  for (auto& s : m.stack) {
     if (auto* l = ability<liveReloader>(s.get())) asks.push_back(l->liveVisible(m, replace));
   }
   asks.push_back(refreshKey(m, "subs"));

@@ -14,6 +14,7 @@
 #include "term/cmd.hpp"
 #include "term/key.hpp"
 #include "term/msg.hpp"
+#include "tui/draw/styled_line.hpp"
 
 namespace nuvrel::tui {
 
@@ -26,7 +27,7 @@ struct hoverT;
 // A key-binding identifier; the binding table defines the values.
 enum keyID : int;
 
-using lines = std::vector<std::string>;
+// lines: a drawing's finished lines (styled_line.hpp).
 
 // `more` at the end of `out`: the frames' short form.
 inline void add(lines& out, lines more) { vecutil::Append(out, std::move(more)); }
@@ -269,12 +270,19 @@ class headerSuffixer {
   virtual ~headerSuffixer() = default;
   virtual std::string headerSuffix(Model& m) = 0;
 };
+// A screen whose footer hints depend on what the frame draws (the Home panes: whether the info rail
+// has rows the keys can reach): the frame asks them with its own context, so nothing is drawn twice.
+class drawnHinter {
+ public:
+  virtual ~drawnHinter() = default;
+  virtual std::vector<std::string> hints(Model& m, const drawCtx& dc) = 0;
+};
 // The Home screen of the panes layout: the feed strip and the directory tree the frame places
 // around its list when the geometry makes room for them.
 class homeFramer {
  public:
   virtual ~homeFramer() = default;
-  virtual std::string strip(const drawCtx& dc) const = 0;
+  virtual styledLine strip(const drawCtx& dc) const = 0;
   // A click or the pointer at a column of the strip, counted from its left edge.
   virtual term::Cmd clickStrip(Model& m, int column) = 0;
   virtual hoverT hoverStrip(Model& m, int column) const = 0;

@@ -15,9 +15,9 @@ const screen& top(const Model& m) { return *m.stack.back(); }
 
 bool readerHasKeys(Model& m) { return m.reader && m.focus == paneReader; }
 
-std::shared_ptr<screen> homeScr(Model& m) { return m.homeScreen; }
+std::shared_ptr<screen> homeScr(Model& m) { return m.homeScreen.share(); }
 
-bool atHome(Model& m) { return !m.overlay && m.stack.size() == 1 && m.stack.front() == homeScr(m); }
+bool atHome(Model& m) { return !m.overlay && m.stack.size() == 1 && m.stack.front() == m.homeScreen; }
 
 bool onboarding(const Model& m) { return ability<setupForm>(m.overlay.get()) != nullptr; }
 
@@ -25,7 +25,8 @@ namespace {
 
 // The stack becomes [home] plus `more`; reader and overlay closed.
 void resetStack(Model& m, std::shared_ptr<screen> more) {
-  m.stack = {homeScr(m)};
+  m.stack.clear();
+  m.stack.push_back(homeScr(m));
   if (more) m.stack.push_back(std::move(more));
   closeReader(m);
   m.overlay.reset();
@@ -39,7 +40,7 @@ std::vector<void (*)(Model&)>& beforeQuit() {
 }  // namespace
 
 std::shared_ptr<overlay> closeOverlay(Model& m, const overlay* o) {
-  std::shared_ptr<overlay> held = m.overlay;
+  std::shared_ptr<overlay> held = m.overlay.share();
   if (m.overlay.get() == o) m.overlay.reset();
   return held;
 }

@@ -1,6 +1,6 @@
 // The screen stack, the reader pane, the focus and the overlay slot. A call that may drop what it
 // is made on (an overlay replaces itself, a back key pops its screen, a reader key opens another
-// thread) goes through a copy of the owner held for the call: `if (auto o = m.overlay) return
+// thread) goes through a copy of the owner held for the call: `if (auto o = m.overlay.share()) return
 // o->update(m, msg);`, and for the reader `m.reader.hold()->key(m, id)`.
 #pragma once
 

@@ -48,9 +48,9 @@ void onBlur(Model& m, const term::BlurMsg&) {
 term::Cmd onPaste(Model& m, const term::PasteMsg& p) {
   touch(m);
   if (auto taken = guardInput(m, p)) return std::move(*taken);
-  if (auto o = m.overlay) return o->update(m, p);
+  if (auto o = m.overlay.share()) return o->update(m, p);
   if (auto dock = m.reader ? m.reader.ability()->dockForm() : nullptr) return dock->update(m, p);
-  if (auto s = m.stack.back(); m.focus == paneList && s->capturing()) return s->typed(m, p);
+  if (auto s = m.stack.back().share(); m.focus == paneList && s->capturing()) return s->typed(m, p);
   return {};
 }
 
@@ -109,9 +109,10 @@ void registerClaimer(msgClaimer c, claimStage when) { claimers(when).push_back(c
 term::Cmd broadcast(Model& m, const term::Msg& msg) {
   std::vector<term::Cmd> cmds;
   // A screen may change the stack while it handles the message: walk a copy.
-  auto screens = m.stack;
+  std::vector<std::shared_ptr<screen>> screens;
+  for (auto& s : m.stack) screens.push_back(s.share());
   for (const auto& s : screens) cmds.push_back(s->update(m, msg));
-  if (auto o = m.overlay) cmds.push_back(o->update(m, msg));
+  if (auto o = m.overlay.share()) cmds.push_back(o->update(m, msg));
   return join(std::move(cmds));
 }
 

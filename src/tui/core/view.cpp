@@ -45,7 +45,8 @@ bool homeOnTop(Model& m) { return m.panes && &top(m) == homeScr(m).get(); }
 // The hover target the frame draws; hover tracking fills it in.
 hoverT frameHover(Model& m) { return hoverTarget(m); }
 
-std::vector<std::string> rawHints(Model& m) {
+// The hints as the top of the stack gives them; with the frame's context when the frame asks.
+std::vector<std::string> rawHints(Model& m, const drawCtx* frameCtx = nullptr) {
   if (m.welcome) {
     const auto& hints = featureFrame().cardHints;
     return hints ? hints(drawCtx(m)) : std::vector<std::string>{};
@@ -63,6 +64,7 @@ std::vector<std::string> rawHints(Model& m) {
   if (m.overlay) return m.overlay->hints();
   if (docked(m)) return m.reader.ability()->dockForm()->hints();
   if (readerHasKeys(m)) return m.reader.ability()->hints(m);
+  if (auto* h = frameCtx != nullptr ? ability<drawnHinter>(&top(m)) : nullptr) return h->hints(m, *frameCtx);
   return top(m).hints(m);
 }
 
@@ -82,16 +84,16 @@ hintRank rankHint(std::string_view hint) {
 
 using footerDrawn = viewMemo::footerDrawn;
 
-std::vector<std::string> footerOf(Model& m, const drawCtx& c) {
+lines footerOf(Model& m, const drawCtx& c) {
   footerDrawn from{.w = m.w,
                    .rows = footerRows(m),
                    .line = footerLine(m),
-                   .spans = footerHints(m),
+                   .spans = footerHints(m, &c),
                    .hover = frameHover(m),
                    .theme = m.d.Theme,
                    .profile = term::DefaultProfile(),
                    .mode = c.mode};
-  viewMemo::footerMemo& kept = m.memo.footer;
+  viewMemo::footerMemo& kept = frameMemo(m).footer;
   if (from != kept.from) {
     kept.lines = footerLines(from.w, from.rows, from.line, from.spans, from.hover, c.th);
     kept.from = std::move(from);
@@ -131,12 +133,12 @@ headerInput headerInputOf(Model& m, const drawCtx& c) {
 
 // The list column, the Home strip first when it is drawn inside it, with the hovered row or the
 // screen's button in the hover look.
-std::vector<std::string> listColumn(Model& m, const drawCtx& c, const hoverT& hv) {
+lines listColumn(Model& m, const drawCtx& c, const hoverT& hv) {
   const Theme& th = c.th;
   const geometry& g = c.geo();
   int h = std::max(0, g.bodyH);
   screen& s = top(m);
-  std::vector<std::string> out;
+  lines out;
   auto* home = ability<homeFramer>(&s);
   bool strip = g.stripInList && home;
   if (strip) out.push_back(home->strip(c));
@@ -152,7 +154,7 @@ std::vector<std::string> listColumn(Model& m, const drawCtx& c, const hoverT& hv
 }
 
 // The rail's lines with the hovered one restyled: only the words of the rows that act on them.
-std::vector<std::string> railColumn(const drawCtx& c, const hoverT& hv) {
+lines railColumn(const drawCtx& c, const hoverT& hv) {
   const Theme& th = c.th;
   const geometry& g = c.geo();
   infoRail rail = featureFrame().rail(c, g.railW, std::max(0, g.bodyH));
@@ -164,7 +166,7 @@ std::vector<std::string> railColumn(const drawCtx& c, const hoverT& hv) {
   return std::move(rail.lines);
 }
 
-std::vector<std::string> readerColumn(Model& m, const drawCtx& c, const hoverT& hv) {
+lines readerColumn(Model& m, const drawCtx& c, const hoverT& hv) {
   const geometry& g = c.geo();
   if (readerPane* r = m.reader.ability()) {
     return r->hoverLines(c, r->view(c, g.readerW, std::max(0, g.bodyH), m.focus == paneReader), hv, g.readerW);
@@ -251,23 +253,18 @@ void bodyOf(Model& m, const drawCtx& c, belowBuild& b, bodyParts& cols, framePar
     if (g.railW > 0 && parts.rail) railChanged = b.build(part::rail, cols.rail, [&] { return railColumn(c, hv); });
   }
   // The join kept is the last view's, which a build outside a view (frameText) leaves alone.
-  joinMemo* memo = m.overlay || c.run() == 0 ? nullptr : &m.memo.bodyJoin;
+  joinMemo* memo = m.overlay || c.run() == 0 ? nullptr : &frameMemo(m).bodyJoin;
   if (card) {
     if (!b.due(part::card)) return;
-    std::vector<std::string> joined = bodyLines(m.w, g, cols, th, memo);
+    lines joined = bodyLines(m.w, g, cols, th, memo);
     b.build(part::card, f.body, [&] { return parts.card(c, std::move(joined), hv); });
     f.bodyPanes.clear();  // the card lies across the columns
-    f.bodyExact.clear();
     return;
   }
   if (!changed && !railChanged) return;
   // Only the rail moved (its replies mark): the rows it changed are joined again, the others kept.
-  if (b.again() && !changed && memo != nullptr && railLinesAgain(f.body, g, cols, *memo)) {
-    f.bodyExact = memo->exact;
-    return;
-  }
+  if (b.again() && !changed && memo != nullptr && railLinesAgain(f.body, g, cols, *memo)) return;
   f.body = bodyLines(m.w, g, cols, th, memo, &f.bodyPanes);
-  f.bodyExact = memo != nullptr ? memo->exact : std::vector<uint8_t>{};
 }
 
 // Frame rows, from the top.
@@ -357,13 +354,15 @@ const Theme& modelTheme(const Model& m) {
 
 int bannerRows(Model& m) { return bannerLine(m).empty() ? 0 : 1; }
 
-geometry computeGeometry(Model& m) {
+namespace {
+
+geometry geometryWith(Model& m, int bannerRows) {
   geoInput in;
   in.w = m.w;
   in.h = m.h;
   in.ui = thresholds(m);
   in.footerRows = footerRows(m);
-  in.bannerRows = bannerRows(m);
+  in.bannerRows = bannerRows;
   in.readerOpen = static_cast<bool>(m.reader);
   in.readerFocused = m.focus == paneReader;
   in.homeOnTop = homeOnTop(m);
@@ -379,6 +378,10 @@ geometry computeGeometry(Model& m) {
   return computeGeometry(in);
 }
 
+}  // namespace
+
+geometry computeGeometry(Model& m) { return geometryWith(m, bannerRows(m)); }
+
 bodyLayout layoutBody(Model& m) {
   geometry g = computeGeometry(m);
   return {g.tier == Tier::TooSmall, g.listW, g.readerW, g.bodyH};
@@ -391,6 +394,7 @@ namespace {
 // kept from the last view.
 struct frameOut {
   uint64_t id = 0;  // the view's number
+  bool full = false;  // a notice over the whole screen took it
   rowsBelow& below;  // none (view 0) without a header row under the band
   std::vector<term::Pane> panes;
   uint64_t keptOf = 0;
@@ -422,13 +426,23 @@ std::string frameOf(Model& m, frameOut* out) {
   rowsBelow was;
   if (out != nullptr) {
     was = std::exchange(out->below, {});
-    m.memo.wall = Time::max();
+    frameMemo(m).wall = Time::max();
   }
   if (m.w <= 0 || m.h <= 0) return "";
-  m.geo = computeGeometry(m);
+  // The banner is built once: its row counts for the geometry, and what it read of the clocks for
+  // the part it is.
+  std::pair<std::string, bool> banner;
+  clockDues bannerRead;
+  {
+    const drawCtx pre(m);
+    clockReading reading(pre.reads());
+    banner = bannerOf(pre);
+    bannerRead = reading.end();
+  }
+  m.geo = geometryWith(m, banner.first.empty() ? 0 : 1);
   const bool again = out != nullptr && belowHolds(m, was);
   clockDues reads;
-  const drawCtx c(m, {.run = out == nullptr ? 0 : again ? was.run : out->id, .reads = reads, .memo = m.memo});
+  const drawCtx c(m, {.run = out == nullptr ? 0 : again ? was.run : out->id, .reads = reads, .memo = frameMemo(m)});
   frameParts f = again ? std::move(was.frame) : frameParts{};
   bodyParts cols = again ? std::move(was.body) : bodyParts{};
   const Theme& th = c.th;
@@ -439,7 +453,10 @@ std::string frameOf(Model& m, frameOut* out) {
   f.geo = m.geo;
   const featureParts& parts = featureFrame();
   if (parts.overAll) {
-    if ((f.tooOld = parts.overAll(c, th))) return Frame(f);
+    if ((f.tooOld = parts.overAll(c, th))) {
+      if (out != nullptr) out->full = true;
+      return Frame(f);
+    }
   }
   if (m.geo.tier == Tier::TooSmall) return Frame(f);
   if (m.saver) {
@@ -454,13 +471,14 @@ std::string frameOf(Model& m, frameOut* out) {
   if (m.geo.mastRows > 0 && parts.masthead) f.masthead = parts.masthead(c);
   belowBuild b(c, again ? &was : nullptr);
   b.build(part::header, f.header, [&] { return header(headerInputOf(m, c)); });
-  std::pair banner{std::move(f.banner), f.bannerAccent};
-  b.build(part::banner, banner, [&] {
-    auto [text, warn] = bannerOf(c);
+  std::pair shown{std::move(f.banner), f.bannerAccent};
+  b.build(part::banner, shown, [&] {
+    c.readsUntil(bannerRead);
+    auto [text, warn] = std::move(banner);
     const bool accent = !text.empty() && !warn;
     return std::pair{std::move(text), accent};
   });
-  std::tie(f.banner, f.bannerAccent) = std::move(banner);
+  std::tie(f.banner, f.bannerAccent) = std::move(shown);
   if (m.geo.stripRows > 0) {
     if (auto* home = ability<homeFramer>(&top(m))) b.build(part::strip, f.strip, [&] { return home->strip(c); });
   }
@@ -483,7 +501,7 @@ std::string frameOf(Model& m, frameOut* out) {
   }
   if (again) out->keptOf = was.view;
   const Time wall = again ? std::min(was.wall, b.wallDue()) : b.wallDue();
-  m.memo.wall = wall;
+  frameMemo(m).wall = wall;
   if (top > 0 && !below.empty()) {
     // Built again at least once a minute, whatever they read.
     const Time due = again ? std::min(was.due, wall) : std::min(wall, now(m.d) + std::chrono::minutes(1));
@@ -499,14 +517,13 @@ std::string frameText(Model& m) { return frameOf(m, nullptr); }
 
 term::View frame(Model& m) {
   const auto& ui = m.d.Config.UI;
-  const auto& overAll = featureFrame().overAll;
-  bool full = overAll && overAll(drawCtx(m), modelTheme(m));
-  viewSettings s{.mouse = ui.Mouse && !full,
+  frameOut out{.id = ++frameMemo(m).views, .below = frameMemo(m).below};
+  std::string text = frameOf(m, &out);
+  viewSettings s{.mouse = ui.Mouse && !out.full,
                  .hover = ui.Hover,
-                 .pauseOnBlur = ui.PauseOnBlur && !full,
+                 .pauseOnBlur = ui.PauseOnBlur && !out.full,
                  .blackBackground = ui.Background == "black"};
-  frameOut out{.id = ++m.memo.views, .below = m.memo.below};
-  term::View v = viewFor(frameOf(m, &out), s);
+  term::View v = viewFor(std::move(text), s);
   v.panes = std::move(out.panes);
   v.id = out.id;
   v.keptOf = out.keptOf;
@@ -547,9 +564,9 @@ std::optional<footerLineT> footerLine(Model& m) {
   return std::nullopt;
 }
 
-std::vector<hintSpan> footerHints(Model& m) {
+std::vector<hintSpan> footerHints(Model& m, const drawCtx* frameCtx) {
   if (footerLine(m)) return {};
-  std::vector<std::string> hints = rawHints(m);
+  std::vector<std::string> hints = rawHints(m, frameCtx);
   int rows = footerRows(m);
   // The go-to letters keep the order help gives them.
   hintRanker rank = m.pendingG && !m.welcome ? nullptr : rankHint;

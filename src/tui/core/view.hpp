@@ -33,23 +33,23 @@ enum : int {
   infoSponsorLink = -8,
 };
 struct infoRail {
-  std::vector<std::string> lines;
+  tui::lines lines;
   std::vector<int> codes;
 };
 
 // The frame's parts a feature draws, each set once at start-up by its owner's register function; a
 // part left unset draws nothing. The drawn ones take the frame's context; the mouse's take the model.
 struct featureParts {
-  using linesFn = drawFn<std::vector<std::string>(int w, int h)>;
+  using linesFn = drawFn<lines(int w, int h)>;
   // A notice over the whole screen that wins even over a terminal too small and turns the mouse off
   // (a client too old for the board); nullopt while there is none.
-  drawFn<std::optional<std::vector<std::string>>(const Theme& th)> overAll;
+  drawFn<std::optional<lines>(const Theme& th)> overAll;
   // The screensaver and the splash, drawn while the model holds them.
   linesFn saver, splash;
   // The header rows above the header line: how many the geometry grants, and their lines.
   drawFn<chromeRowsT(const geometry& g)> chromeRows;
-  drawFn<std::string()> band;
-  drawFn<std::vector<std::string>()> masthead;
+  drawFn<styledLine()> band;
+  drawFn<lines()> masthead;
   // The header's text on a temporary device; "" for none.
   drawFn<std::string()> tempHeader;
   // The header's unread replies ("replies 3") as drawn, marked for attention.
@@ -60,8 +60,7 @@ struct featureParts {
   // The Home slide: the layout of a frame in the width left for tree, list and reader, and the body
   // columns that replace tree, list and reader while the geometry says it is sliding.
   drawFn<void(geometry& g, int avail)> slideGeometry;
-  drawFn<std::vector<block>(const std::vector<std::string>& list, const std::vector<std::string>& reader)>
-      slideBlocks;
+  drawFn<std::vector<block>(const lines& list, const lines& reader)> slideBlocks;
   // A click on a rail line (y from the top of the body).
   std::function<term::Cmd(Model& m, int y)> railClick;
   // The header's notice mark: a loaded notice is unseen.
@@ -74,7 +73,7 @@ struct featureParts {
   std::function<term::Cmd(Model& m)> bannerClick;
   // The welcome card while the model holds one: drawn over the body (hv: the hover to show), its
   // footer hints, a left click anywhere, a wheel notch on the body, the hover of every row but the last.
-  drawFn<std::vector<std::string>(std::vector<std::string> body, const hoverT& hv)> card;
+  drawFn<lines(lines body, const hoverT& hv)> card;
   drawFn<std::vector<std::string>()> cardHints;
   std::function<term::Cmd(Model& m, int x, int y)> cardClick;
   std::function<void(Model& m, int dir)> cardWheel;
@@ -117,7 +116,8 @@ int footerRows(Model& m);
 // The one line that replaces the hints, when something needs an answer or attention.
 std::optional<footerLineT> footerLine(Model& m);
 // The placed hints; empty while a footer line shows.
-std::vector<hintSpan> footerHints(Model& m);
+// The frame gives its context, which hints that ask what it draws use.
+std::vector<hintSpan> footerHints(Model& m, const drawCtx* frameCtx = nullptr);
 // Whether dropped hints may give way to ": menu".
 bool paletteHintShown(Model& m);
 // The top screen's prompt; "" when it offers none.

@@ -1,7 +1,8 @@
 // What the view keeps from one frame to the next, in one place: the rows the last view drew under the
-// band and the parts they were built from, the body's join, the footer, the rail's parts and the painted
-// band and masthead. The model holds it for the view; only the view (view.cpp) writes it, and the
-// drawings that keep what they drew reach it through the frame's context (drawCtx::memo).
+// band and the parts they were built from, the body's join, the footer, and what the drawings keep of
+// what they drew (the rail's parts, the painted band and masthead). The model holds it for the view
+// and only the frame (view.cpp) reaches it; a drawing reaches its own kept part alone, through the
+// frame's context (drawCtx::kept).
 #pragma once
 
 #include <array>
@@ -27,6 +28,14 @@ namespace nuvrel::tui {
 class Theme;
 struct railMemo;     // home: the info rail's parts as last drawn
 struct mastFXCache;  // themes: the band and the masthead as last painted
+struct cardKept;     // setup: the welcome card's laid-out content and the body it dims
+
+// What the drawings keep of what they drew, each its own part.
+struct drawKept {
+  Box<railMemo> rail;
+  Box<mastFXCache> mastFX;
+  Box<cardKept> card;
+};
 
 struct viewMemo {
   // The footer as the last frame drew it, and all it was drawn from.
@@ -42,7 +51,7 @@ struct viewMemo {
   };
   struct footerMemo {
     footerDrawn from;
-    std::vector<std::string> lines;
+    tui::lines lines;
   };
   // The last view's rows from the header row down and the parts they were built from, kept while
   // nothing but the animation clock moves: a frame of the band then builds the band's and the
@@ -70,8 +79,7 @@ struct viewMemo {
   Time wall = Time::max();
   joinMemo bodyJoin;  // the body's columns as the last frame joined them
   footerMemo footer;
-  Box<railMemo> rail;
-  Box<mastFXCache> mastFX;
+  drawKept drawings;
 };
 
 }  // namespace nuvrel::tui

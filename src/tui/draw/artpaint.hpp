@@ -14,6 +14,7 @@
 
 #include "fx/fx.hpp"
 #include "term/style.hpp"
+#include "tui/draw/styled_line.hpp"
 #include "tui/draw/theme.hpp"
 
 namespace nuvrel::tui {
@@ -76,6 +77,12 @@ class paintWriter {
   std::string& out_;
   size_t at_;
 };
+
+// Painted bytes made exactly w cells: cut keeping every escape, or padded with blanks. The painters
+// work on bytes in place; what leaves them is a finished line (styledLine::sized).
+std::string paintedExactly(std::string_view painted, int w);
+// Painted rows, each empty or exactly w cells already, as finished lines.
+lines paintedLines(std::vector<std::string> rows, int w);
 
 // A number naming the foreground the theme draws colour with: equal keys, equal bytes.
 uint32_t fgKey(RGB colour, const Theme& th);

@@ -10,13 +10,12 @@ constexpr int kIndent = 2;
 
 }  // namespace
 
-std::vector<std::string> bodyLines(int w, const geometry& g, const bodyParts& parts, const Theme& th, joinMemo* memo,
-                                   std::vector<term::Pane>* panes) {
+lines bodyLines(int w, const geometry& g, const bodyParts& parts, const Theme& th, joinMemo* memo,
+                std::vector<term::Pane>* panes) {
   int h = std::max(0, g.bodyH);
-  if (memo != nullptr) memo->exact.clear();
   if (panes != nullptr) panes->clear();
   if (parts.overlay) {
-    std::vector<std::string> out = fillLines(*parts.overlay, h);
+    lines out = fillLines(*parts.overlay, h);
     for (auto& l : out) l = exactly(l, w);
     if (panes != nullptr && w > 0 && h > 0) panes->push_back({0, 0, h, w});
     return out;
@@ -27,7 +26,7 @@ std::vector<std::string> bodyLines(int w, const geometry& g, const bodyParts& pa
   } else {
     if (g.homeWide) blocks.push_back({g.treeCell, parts.tree});
     if (g.listW > 0) {
-      std::vector<std::string> list;
+      lines list;
       if (g.stripInList && parts.strip) list.push_back(*parts.strip);
       list.insert(list.end(), parts.list.begin(), parts.list.end());
       blocks.push_back({g.listCell, std::move(list)});
@@ -35,8 +34,8 @@ std::vector<std::string> bodyLines(int w, const geometry& g, const bodyParts& pa
     if (g.readerW > 0) blocks.push_back({g.readerCell, parts.reader, g.multi ? kIndent : 0});
   }
   if (g.railW > 0) blocks.push_back({g.railCell, parts.rail, kIndent});
-  std::string sep = th.Chrome.Render("│");
-  std::vector<std::string> out = joinCols(h, sep, blocks, memo);
+  const styledLine sep = textLine(1, "│", th.Chrome);
+  lines out = joinCols(h, sep, blocks, memo);
   if (panes != nullptr) {
     // Each block then a one-cell separator, cut at the terminal's edge.
     for (int x = 0; const auto& b : blocks) {
@@ -48,26 +47,25 @@ std::vector<std::string> bodyLines(int w, const geometry& g, const bodyParts& pa
   for (const auto& b : blocks) total += b.w;
   if (total != w) {  // the Home slide's blocks, or a layout narrower than the terminal
     for (auto& l : out) l = exactly(l, w);
-    if (memo != nullptr) memo->exact.clear();
+    if (memo != nullptr) memo->rows.clear();  // its lines are not the join's
   }
   return out;
 }
 
-bool railLinesAgain(std::vector<std::string>& body, const geometry& g, const bodyParts& parts, joinMemo& memo) {
-  // The rail is the last block, and the last join made exact lines (the blocks fill the width).
-  if (g.railW <= 0 || parts.overlay || memo.exact.empty() || memo.ws.empty()) return false;
+bool railLinesAgain(lines& body, const geometry& g, const bodyParts& parts, joinMemo& memo) {
+  // The rail is the last block, and the body's lines are the last join's (the blocks fill the width).
+  if (g.railW <= 0 || parts.overlay || memo.rows.empty() || memo.ws.empty()) return false;
   if (memo.ws.back() != g.railCell || memo.indents.back() != kIndent) return false;
   return rejoinBlock(body, memo.ws.size() - 1, parts.rail, memo);
 }
 
-std::vector<std::string> hoverListLines(std::vector<std::string> lines, const listItems& li, int index,
-                                        const Theme& th) {
+lines hoverListLines(lines lines, const listItems& li, int index, const Theme& th) {
   if (li.count <= 0 || index == li.cur || index < li.first || index >= li.count) return lines;
   int start = li.top + (index - li.first) * (li.rowH + li.gap);
   return hoverRowsLines(std::move(lines), start, start + li.rowH, 0, th);
 }
 
-std::vector<std::string> hoverRowsLines(std::vector<std::string> lines, int from, int to, int minRow, const Theme& th) {
+lines hoverRowsLines(lines lines, int from, int to, int minRow, const Theme& th) {
   for (int r = std::max(from, minRow); r < to; ++r) {
     if (r < 0 || r >= static_cast<int>(lines.size())) continue;
     lines[static_cast<size_t>(r)] = hoverRow(lines[static_cast<size_t>(r)], th);
@@ -75,8 +73,7 @@ std::vector<std::string> hoverRowsLines(std::vector<std::string> lines, int from
   return lines;
 }
 
-std::vector<std::string> hoverAreaLines(std::vector<std::string> lines, int rowOff, int cellOff, const hoverT& t,
-                                        const Theme& th) {
+lines hoverAreaLines(lines lines, int rowOff, int cellOff, const hoverT& t, const Theme& th) {
   if (t.kind == hoverKind::field) return hoverRowsLines(std::move(lines), t.y0 + rowOff, t.y1 + rowOff, 0, th);
   if (t.kind == hoverKind::button) {
     int r = t.y0 + rowOff;
@@ -88,7 +85,7 @@ std::vector<std::string> hoverAreaLines(std::vector<std::string> lines, int rowO
   return lines;
 }
 
-std::string hoverRailLine(std::string_view line, bool wordsOnly, const Theme& th) {
+styledLine hoverRailLine(const styledLine& line, bool wordsOnly, const Theme& th) {
   if (!wordsOnly) return hoverRow(line, th);
   std::string text = stripEscapes(line);
   while (!text.empty() && text.back() == ' ') text.pop_back();

@@ -18,36 +18,34 @@ namespace nuvrel::tui {
 
 // The columns' lines as their owners drew them for the geometry's widths.
 struct bodyParts {
-  std::optional<std::vector<std::string>> overlay;  // the overlay's lines fill the body
-  std::vector<std::string> tree;                    // home-wide only
-  std::optional<std::string> strip;                 // first row of the list column (stripInList)
-  std::vector<std::string> list;
-  std::vector<std::string> reader;  // the reader or the top screen's detail view
-  std::vector<std::string> rail;
+  std::optional<lines> overlay;     // the overlay's lines fill the body
+  lines tree;                       // home-wide only
+  std::optional<styledLine> strip;  // first row of the list column (stripInList)
+  lines list;
+  lines reader;  // the reader or the top screen's detail view
+  lines rail;
   std::optional<std::vector<block>> slide;  // the Home slide's blocks, replacing tree, list, reader
 };
 
 // Exactly bodyH lines of exactly w cells. With a memo kept from the last frame, only the columns'
-// lines that changed are cut and padded again; memo->exact then tells which lines need no measuring.
-// Where each column (or the overlay) lies, from the body's first row, goes to panes when given.
-std::vector<std::string> bodyLines(int w, const geometry& g, const bodyParts& parts, const Theme& th,
-                                   joinMemo* memo = nullptr, std::vector<term::Pane>* panes = nullptr);
+// lines that changed are cut and padded again. Where each column (or the overlay) lies, from the
+// body's first row, goes to panes when given.
+lines bodyLines(int w, const geometry& g, const bodyParts& parts, const Theme& th, joinMemo* memo = nullptr,
+                std::vector<term::Pane>* panes = nullptr);
 
 // The body's lines again, bodyLines having made them with memo, when only the rail's lines changed
 // since: only the rows whose rail line changed are joined again. False (body untouched) when the
 // last join cannot be reused so.
-bool railLinesAgain(std::vector<std::string>& body, const geometry& g, const bodyParts& parts, joinMemo& memo);
+bool railLinesAgain(lines& body, const geometry& g, const bodyParts& parts, joinMemo& memo);
 
 // One list item's rows in the hover look (not the selected item).
-std::vector<std::string> hoverListLines(std::vector<std::string> lines, const listItems& li, int index,
-                                        const Theme& th);
+lines hoverListLines(lines ls, const listItems& li, int index, const Theme& th);
 // Rows [start, end) of a pane, shifted, in the hover look: a reader post.
-std::vector<std::string> hoverRowsLines(std::vector<std::string> lines, int from, int to, int minRow, const Theme& th);
+lines hoverRowsLines(lines ls, int from, int to, int minRow, const Theme& th);
 // A form's field area (rows) or button (cells) in the hover look; rows and cells shifted by the
 // offsets.
-std::vector<std::string> hoverAreaLines(std::vector<std::string> lines, int rowOff, int cellOff, const hoverT& t,
-                                        const Theme& th);
+lines hoverAreaLines(lines ls, int rowOff, int cellOff, const hoverT& t, const Theme& th);
 // An info-rail line hovered: only its words for the rows that act on words, else the row look.
-std::string hoverRailLine(std::string_view line, bool wordsOnly, const Theme& th);
+styledLine hoverRailLine(const styledLine& line, bool wordsOnly, const Theme& th);
 
 }  // namespace nuvrel::tui

@@ -319,4 +319,16 @@ std::string Wrap(std::string_view text, int w) {
   return out;
 }
 
+std::vector<std::string> WrapLines(std::string_view text, int w) {
+  std::vector<std::string> out;
+  if (w <= 0 || text.empty()) return out;
+  const std::string wrapped = Wrap(text, w);
+  for (size_t start = 0;;) {
+    const size_t nl = wrapped.find('\n', start);
+    out.push_back(wrapped.substr(start, nl == std::string::npos ? std::string::npos : nl - start));
+    if (nl == std::string::npos) return out;
+    start = nl + 1;
+  }
+}
+
 }  // namespace nuvrel::tui

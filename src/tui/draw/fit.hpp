@@ -63,5 +63,7 @@ bool fillerOnly(std::string_view text);
 // stays: one wider than w goes on over the next lines. A view puts a sentence on screen through
 // wrapStyled (line.hpp), which is built on this.
 std::string Wrap(std::string_view text, int w);
+// Wrap's lines one by one: plain text, not padded. For words that take no style of their own.
+std::vector<std::string> WrapLines(std::string_view text, int w);
 
 }  // namespace nuvrel::tui

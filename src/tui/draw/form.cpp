@@ -8,17 +8,17 @@ std::pair<int, int> overflowView::rows(int from, int to) const {
   return b > a ? std::pair(a, b) : std::pair(a, a);
 }
 
-std::vector<std::string> labelRows(int w, const std::vector<seg>& label, std::string_view note,
-                                   const term::Style& noteStyle, const term::Style& sel) {
+lines labelRows(int w, const std::vector<seg>& label, std::string_view note, const term::Style& noteStyle,
+                const term::Style& sel) {
   if (note.empty()) return {row(w, false, label, {}, sel)};
   const std::vector<seg> beside{plain(" "), styled(std::string(note), noteStyle)};
   if (segsWidth(label) + segsWidth(beside) <= w) return {row(w, false, label, beside, sel)};
-  std::vector<std::string> out{row(w, false, label, {}, sel)};
-  for (const auto& l : wrapStyled(note, std::max(w - 2, 1), noteStyle)) out.push_back(clampLine("  " + l, w));
+  lines out{row(w, false, label, {}, sel)};
+  for (const auto& l : wrapStyled(note, std::max(w - 2, 1), noteStyle)) out.push_back(clampLine(blankLine(2) + l, w));
   return out;
 }
 
-std::vector<std::string> formStatus(int w, bool busy, std::string_view err, std::string_view info, const Theme& th) {
+lines formStatus(int w, bool busy, std::string_view err, std::string_view info, const Theme& th) {
   if (busy) return {textLine(w, "Working…", th.Dim)};
   if (!err.empty()) return wrapStyled(err, w, th.Error);
   if (!info.empty()) return wrapStyled(info, w, th.Ok);
@@ -32,8 +32,8 @@ std::string moreMark(int scroll, int max) {
   return {};
 }
 
-std::vector<std::string> overflowLines(std::vector<std::string> body, const std::vector<std::string>& foot, int w,
-                                       int h, overflowView& view, std::pair<int, int> keep, const term::Style& mark) {
+lines overflowLines(lines body, const lines& foot, int w, int h, overflowView& view, std::pair<int, int> keep,
+                    const term::Style& mark) {
   const int n = static_cast<int>(body.size());
   const int f = static_cast<int>(foot.size());
   if (n + f <= h) {
@@ -52,7 +52,7 @@ std::vector<std::string> overflowLines(std::vector<std::string> body, const std:
   view.scroll = std::clamp(scroll, 0, view.max);
   view.shown = shown;
   view.footTop = shown + 1;
-  std::vector<std::string> out(body.begin() + view.scroll, body.begin() + view.scroll + shown);
+  lines out(body.begin() + view.scroll, body.begin() + view.scroll + shown);
   out.push_back(row(w, false, {}, {styled(moreMark(view.scroll, view.max), mark)}, mark));
   out.insert(out.end(), foot.begin(), foot.end());
   return fillLines(std::move(out), h);

@@ -33,8 +33,8 @@ struct overflowView {
 
 // A field's label row: its note right-aligned beside the label when both fit whole; otherwise the
 // label alone and the note wrapped under it, two blanks in, so that neither is ever cut.
-std::vector<std::string> labelRows(int w, const std::vector<seg>& label, std::string_view note,
-                                   const term::Style& noteStyle, const term::Style& sel);
+lines labelRows(int w, const std::vector<seg>& label, std::string_view note, const term::Style& noteStyle,
+                const term::Style& sel);
 
 // "↑↓ more", "↑ more" or "↓ more": where more lines lie than a window of them shows; "" for none.
 std::string moreMark(int scroll, int max);
@@ -42,21 +42,21 @@ std::string moreMark(int scroll, int max);
 // A form drawn in parts: its fields, the lines under them that stay in view (its send line and
 // what is said about it), and the focused field's lines.
 struct formParts {
-  std::vector<std::string> body{};
-  std::vector<std::string> foot{};
+  lines body{};
+  lines foot{};
   std::pair<int, int> keep{};
 };
 
 // What a form says under its send line: "Working…" while it sends, else its error, else its
 // result; none when there is nothing to say.
-std::vector<std::string> formStatus(int w, bool busy, std::string_view err, std::string_view info, const Theme& th);
+lines formStatus(int w, bool busy, std::string_view err, std::string_view info, const Theme& th);
 
 // Exactly h lines: the body with the foot under it. When both fit, the body whole, then the foot,
 // then blank lines. Otherwise the foot stays on the last rows, the row above it carries moreMark
 // (right-aligned in w cells, in the mark's style), and the rows above that show the body from
 // view.scroll, moved the least that brings the lines [keep.first, keep.second) into view (their
 // first lines when they cannot all be seen). An empty keep leaves the scroll where it was.
-std::vector<std::string> overflowLines(std::vector<std::string> body, const std::vector<std::string>& foot, int w,
-                                       int h, overflowView& view, std::pair<int, int> keep, const term::Style& mark);
+lines overflowLines(lines body, const lines& foot, int w, int h, overflowView& view, std::pair<int, int> keep,
+                    const term::Style& mark);
 
 }  // namespace nuvrel::tui

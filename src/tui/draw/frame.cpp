@@ -16,32 +16,28 @@ namespace {
 class screenText {
  public:
   screenText(int w, int h) : w_(w), h_(h) { out_.reserve(static_cast<size_t>(w) * static_cast<size_t>(h) * 2); }
-  // A line; exact: known to be w cells already.
-  void put(std::string_view line, bool exact = false) {
+  // A line, cut or padded to w cells unless it is w cells already.
+  void put(const styledLine& line) {
     if (n_ >= h_) return;
     if (n_++ > 0) out_ += '\n';
-    if (exact) {
-      out_ += line;
+    if (line.cells() == w_) {
+      out_ += line.bytes();
     } else {
-      out_ += exactly(line, w_);
+      out_ += exactly(line, w_).bytes();
     }
   }
-  void put(const std::vector<std::string>& lines) {
-    for (const auto& l : lines) put(l);
+  void put(const lines& ls) {
+    for (const auto& l : ls) put(l);
   }
   // The first n of the lines, blanks where they run short.
-  void put(const std::vector<std::string>& lines, int n, bool exact = false) {
+  void put(const lines& ls, int n) {
     for (int i = 0; i < n; ++i) {
       auto k = static_cast<size_t>(i);
-      if (k < lines.size()) {
-        put(lines[k], exact);
-      } else {
-        put("");
-      }
+      put(k < ls.size() ? ls[k] : styledLine());
     }
   }
   std::string done() && {
-    while (n_ < h_) put("");
+    while (n_ < h_) put(styledLine());
     return std::move(out_);
   }
   size_t size() const { return out_.size(); }
@@ -51,7 +47,7 @@ class screenText {
   std::string out_;
 };
 
-std::string screenOf(const std::vector<std::string>& lines, int w, int h) {
+std::string screenOf(const lines& lines, int w, int h) {
   screenText s(w, h);
   s.put(lines);
   return std::move(s).done();
@@ -59,20 +55,20 @@ std::string screenOf(const std::vector<std::string>& lines, int w, int h) {
 
 // The band's rows, then the masthead's: their owners made them exactly w cells.
 void putChrome(screenText& s, const frameParts& f) {
-  s.put(f.band, f.geo.bandRows, true);
-  s.put(f.masthead, f.geo.mastRows, true);
+  s.put(f.band, f.geo.bandRows);
+  s.put(f.masthead, f.geo.mastRows);
 }
 
 }  // namespace
 
-std::vector<std::string> tooSmall(int w, int h, const uiThresholds& ui, const Theme& th) {
+lines tooSmall(int w, int h, const uiThresholds& ui, const Theme& th) {
   std::string text =
       fmt::format("Terminal too small — need at least {}×{}\nCurrent size: {}×{}", ui.minCols, ui.minRows, w, h);
-  std::vector<std::string> lines = wrapStyled(text, w, th.Warning);
-  if (static_cast<int>(lines.size()) > h) lines.resize(static_cast<size_t>(std::max(0, h)));
-  int pad = (h - static_cast<int>(lines.size())) / 2;
-  lines.insert(lines.begin(), static_cast<size_t>(std::max(0, pad)), std::string());
-  return lines;
+  lines out = wrapStyled(text, w, th.Warning);
+  if (static_cast<int>(out.size()) > h) out.resize(static_cast<size_t>(std::max(0, h)));
+  int pad = (h - static_cast<int>(out.size())) / 2;
+  out.insert(out.begin(), static_cast<size_t>(std::max(0, pad)), styledLine());
+  return out;
 }
 
 std::string chromeText(const frameParts& f) {
@@ -95,14 +91,7 @@ std::string Frame(const frameParts& f, size_t* below) {
   s.put(f.header);
   if (!f.banner.empty()) s.put(textLine(f.w, f.banner, f.bannerAccent ? th.Accent : th.Warning));
   if (f.geo.stripRows > 0) s.put(f.strip);
-  for (int i = 0; i < std::max(0, f.geo.bodyH); ++i) {
-    auto k = static_cast<size_t>(i);
-    if (k >= f.body.size()) {
-      s.put("");
-    } else {
-      s.put(f.body[k], k < f.bodyExact.size() && f.bodyExact[k] != 0);
-    }
-  }
+  s.put(f.body, std::max(0, f.geo.bodyH));
   s.put(f.footer);
   return std::move(s).done();
 }

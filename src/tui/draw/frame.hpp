@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "term/view.hpp"
+#include "tui/draw/styled_line.hpp"
 #include "tui/draw/geometry.hpp"
 #include "tui/draw/theme.hpp"
 
@@ -19,19 +20,18 @@ struct frameParts {
   const Theme* theme = nullptr;
   uiThresholds ui;
   geometry geo;
-  std::optional<std::vector<std::string>> tooOld;  // wins over everything
-  std::optional<std::vector<std::string>> saver;
-  std::optional<std::vector<std::string>> splash;
-  std::vector<std::string> band;      // geo.bandRows lines, each exactly w cells
-  std::vector<std::string> masthead;  // geo.mastRows lines, each exactly w cells
-  std::string header;
-  std::string banner;         // "" for none
+  std::optional<lines> tooOld;  // wins over everything
+  std::optional<lines> saver;
+  std::optional<lines> splash;
+  lines band;      // geo.bandRows lines, each exactly w cells
+  lines masthead;  // geo.mastRows lines, each exactly w cells
+  styledLine header;
+  std::string banner;         // plain text; "" for none
   bool bannerAccent = false;  // the update and review banners; else the warning role
-  std::string strip;          // when geo.stripRows > 0
-  std::vector<std::string> body;
-  std::vector<uint8_t> bodyExact;  // per body line: known to be exactly w cells, not measured again
+  styledLine strip;           // when geo.stripRows > 0
+  lines body;
   std::vector<term::Pane> bodyPanes;  // where the body's columns lie, from the body's first row
-  std::vector<std::string> footer;
+  lines footer;
 };
 
 // The screen's text: lines joined with "\n"; "" when w or h is 0 or less. below, when given, is set
@@ -43,7 +43,7 @@ std::string chromeText(const frameParts& f);
 // Where the body's columns lie on the screen Frame draws: none under a full-screen notice.
 std::vector<term::Pane> framePanes(const frameParts& f);
 // The too-small notice, centred vertically, in the warning role.
-std::vector<std::string> tooSmall(int w, int h, const uiThresholds& ui, const Theme& th);
+lines tooSmall(int w, int h, const uiThresholds& ui, const Theme& th);
 
 // The terminal modes of the view record: mouse reporting, focus reports and the background.
 struct viewSettings {

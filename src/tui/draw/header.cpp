@@ -196,6 +196,6 @@ headerLayoutT headerLayout(const headerInput& in) {
   return out;
 }
 
-std::string header(const headerInput& in) { return headerLayout(in).line; }
+styledLine header(const headerInput& in) { return headerLayout(in).line; }
 
 }  // namespace nuvrel::tui

@@ -50,11 +50,11 @@ struct headerInput {
 struct headerLayoutT {
   std::vector<seg> left, right;
   std::vector<hdrPart> parts;  // home, crumbs left to right, radio, replies, notice, mail, handle
-  std::string line;            // the pieces laid out, exactly w cells
+  styledLine line;             // the pieces laid out, exactly w cells
 };
 
 headerLayoutT headerLayout(const headerInput& in);
 // The header line, exactly in.w cells.
-std::string header(const headerInput& in);
+styledLine header(const headerInput& in);
 
 }  // namespace nuvrel::tui

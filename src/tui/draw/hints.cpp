@@ -158,14 +158,7 @@ std::string endOf(std::string_view text, int w) {
 
 std::vector<std::string> footerLineRows(std::string_view text, int w, int maxRows) {
   if (w <= 0 || (text.find('\n') == std::string_view::npos && cw(text) <= w)) return {std::string(text)};
-  std::string wrapped = Wrap(text, w);
-  std::vector<std::string> rows;
-  for (size_t start = 0;;) {
-    size_t nl = wrapped.find('\n', start);
-    rows.push_back(wrapped.substr(start, nl == std::string::npos ? std::string::npos : nl - start));
-    if (nl == std::string::npos) break;
-    start = nl + 1;
-  }
+  std::vector<std::string> rows = WrapLines(text, w);
   const auto room = static_cast<size_t>(std::max(1, maxRows));
   if (rows.size() > room) {
     rows.resize(room - 1);
@@ -181,10 +174,10 @@ int answerRowWidth(std::string_view text, int w, int rows) {
   return r.back().ends_with("y/n") && lw >= 3 && lw <= w ? lw : 0;
 }
 
-std::vector<std::string> footerLines(int w, int rows, const std::optional<footerLineT>& line,
-                                     const std::vector<hintSpan>& spans, const hoverT& hover, const Theme& th) {
+lines footerLines(int w, int rows, const std::optional<footerLineT>& line, const std::vector<hintSpan>& spans,
+                  const hoverT& hover, const Theme& th) {
   if (line) {
-    std::vector<std::string> out;
+    lines out;
     for (const auto& r : footerLineRows(line->text, w, rows)) out.push_back(textLine(w, r, line->style));
     if (int aw = hover.kind == hoverKind::yesNo ? answerRowWidth(line->text, w, rows) : 0; aw > 0) {
       int x0 = hover.i == 0 ? aw - 3 : aw - 1;
@@ -192,7 +185,7 @@ std::vector<std::string> footerLines(int w, int rows, const std::optional<footer
     }
     return out;
   }
-  std::vector<std::string> out;
+  lines out;
   for (int y = 0; y < rows; ++y) {
     std::vector<std::string> texts;
     int firstX = -1;
@@ -202,13 +195,13 @@ std::vector<std::string> footerLines(int w, int rows, const std::optional<footer
       texts.push_back(spans[i].text);
     }
     if (texts.empty()) {
-      out.push_back(blank(w));
+      out.push_back(blankLine(w));
       continue;
     }
     std::vector<seg> segs{plain(blank(firstX))};
     auto hs = hintSegs(texts, th);
     segs.insert(segs.end(), hs.begin(), hs.end());
-    std::string r = row(w, false, segs, {}, term::Style());
+    styledLine r = row(w, false, segs, {}, term::Style());
     if (hover.kind == hoverKind::hint && hover.i >= 0 && static_cast<size_t>(hover.i) < spans.size() &&
         spans[static_cast<size_t>(hover.i)].y == y) {
       const auto& s = spans[static_cast<size_t>(hover.i)];

@@ -67,7 +67,7 @@ int answerRowWidth(std::string_view text, int w, int rows);
 
 // The footer's rows, each exactly w cells: the footer line on `rows` rows (with its y/n answer
 // hovered), or the hint spans laid out on `rows` rows (with a hovered hint).
-std::vector<std::string> footerLines(int w, int rows, const std::optional<footerLineT>& line,
-                                     const std::vector<hintSpan>& spans, const hoverT& hover, const Theme& th);
+lines footerLines(int w, int rows, const std::optional<footerLineT>& line, const std::vector<hintSpan>& spans,
+                  const hoverT& hover, const Theme& th);
 
 }  // namespace nuvrel::tui

@@ -18,12 +18,12 @@ std::string sgrOpen(const term::Style& st) {
   return r.substr(0, at);
 }
 
-std::string brighten(std::string_view line, const Theme& th) {
+styledLine brighten(const styledLine& line, const Theme& th) {
   std::string d = sgrOpen(th.Dim), t = sgrOpen(th.Text);
-  std::string out(line);
-  if (d.empty() || d == t) return out;
+  if (d.empty() || d == t) return line;
+  std::string out = line.bytes();
   for (size_t at = out.find(d); at != std::string::npos; at = out.find(d, at + t.size())) out.replace(at, d.size(), t);
-  return out;
+  return styledLine::sized(std::move(out), line.cells());  // only styles changed
 }
 
 namespace {
@@ -42,19 +42,21 @@ size_t leadingEscapes(std::string_view s) {
 
 }  // namespace
 
-std::string hoverRow(std::string_view line, const Theme& th) {
-  std::string out = brighten(line, th);
+styledLine hoverRow(const styledLine& line, const Theme& th) {
+  std::string out = brighten(line, th).bytes();
   size_t at = leadingEscapes(out);
-  if (at < out.size() && out[at] == ' ') out.replace(at, 1, th.Accent.Render("›"));
-  return out;
+  if (at < out.size() && out[at] == ' ') out.replace(at, 1, th.Accent.Render("›"));  // one cell for one
+  return styledLine::sized(std::move(out), line.cells());
 }
 
-std::string hoverCells(std::string_view line, int x0, int x1, const Theme& th) {
-  int w = widthOf(line);
-  if (x0 < 0) return std::string(line);
+styledLine hoverCells(const styledLine& line, int x0, int x1, const Theme& th) {
+  const int w = line.cells();
+  if (x0 < 0) return line;
   x1 = std::min(x1, w);
-  if (x0 >= x1) return std::string(line);
-  return Slice(line, 0, x0) + hoverStyle(th).Render(stripEscapes(Slice(line, x0, x1))) + Slice(line, x1, w);
+  if (x0 >= x1) return line;
+  const styledLine mid = Slice(line, x0, x1);
+  return Slice(line, 0, x0) + styledLine::sized(hoverStyle(th).Render(stripEscapes(mid)), mid.cells()) +
+         Slice(line, x1, w);
 }
 
 }  // namespace nuvrel::tui

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "term/style.hpp"
+#include "tui/draw/styled_line.hpp"
 #include "tui/draw/theme.hpp"
 
 namespace nuvrel::tui {
@@ -73,10 +74,10 @@ term::Style hoverStyle(const Theme& th);
 // The sequence a style writes before its text ("" when none).
 std::string sgrOpen(const term::Style& st);
 // Dim parts of a line shown in the ordinary text colour.
-std::string brighten(std::string_view line, const Theme& th);
+styledLine brighten(const styledLine& line, const Theme& th);
 // A whole row in the hover look: brightened, a leading blank turned into an accented "›".
-std::string hoverRow(std::string_view line, const Theme& th);
+styledLine hoverRow(const styledLine& line, const Theme& th);
 // Cells x0..x1 of a line redrawn in the hover style; the rest unchanged.
-std::string hoverCells(std::string_view line, int x0, int x1, const Theme& th);
+styledLine hoverCells(const styledLine& line, int x0, int x1, const Theme& th);
 
 }  // namespace nuvrel::tui

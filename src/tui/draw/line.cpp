@@ -6,7 +6,9 @@
 #include <array>
 
 #include "base/strutil.hpp"
+#include "client/secret.hpp"
 #include "term/width.hpp"
+#include "tui/draw/artpaint.hpp"
 #include "tui/draw/fit.hpp"
 
 namespace nuvrel::tui {
@@ -14,6 +16,16 @@ namespace nuvrel::tui {
 namespace {
 
 constexpr std::string_view kLinkClose = "\x1b]8;;\a";
+
+// Bytes made exactly w cells (have: their width when known): cut keeping every escape, then padded.
+std::string exactBytes(std::string_view line, int w, int have = -1) {
+  if (w <= 0) return "";
+  if (have < 0) have = widthOf(line);
+  std::string out = have > w ? term::Truncate(line, w) : std::string(line);
+  if (have > w) have = widthOf(out);
+  if (have < w) out.append(static_cast<size_t>(w - have), ' ');
+  return out;
+}
 
 bool hasBlankOrTab(std::string_view s) { return s.find_first_of(" \t") != std::string_view::npos; }
 
@@ -32,7 +44,16 @@ bool joinsAcross(std::string_view last, std::string_view first) {
   return n < 2;
 }
 
+bool isWhole(const seg& p) { return p.doneCells >= 0; }
+
+// A piece's width: a finished line's cells, else its text measured.
+int pieceWidth(const seg& p) { return isWhole(p) ? p.doneCells : widthOf(p.s); }
+
 void appendPiece(std::string& out, const seg& p, const std::string& text) {
+  if (isWhole(p)) {
+    out += p.done;
+    return;
+  }
   bool link = linkSafe(p.link);
   if (link) out += fmt::format("\x1b]8;{};{}\a", hyperlinkID(p.link), p.link);
   if (p.st && p.ul && p.st->underline() && !hasBlankOrTab(text)) {
@@ -68,8 +89,46 @@ seg kept(seg s) {
   s.keep = true;
   return s;
 }
+seg whole(styledLine l) {
+  seg p = plain(stripEscapes(l));
+  p.doneCells = l.cells();
+  p.done = std::move(l).bytes();
+  return p;
+}
+
+styledLine styledLine::measured(std::string bytes) {
+  const int w = widthOf(bytes);
+  return styledLine(std::move(bytes), w);
+}
+
+styledLine blankLine(int n) { return styledLine::sized(blank(n), std::max(n, 0)); }
+
+void wipe(styledLine& line) {
+  std::string bytes = std::move(line).bytes();  // the buffer moves with them
+  client::Wipe(bytes);
+  line = {};
+}
 
 namespace {
+
+// The first and last clusters of a text, for the seam checks.
+std::pair<std::string, std::string> edgeClusters(std::string_view text) {
+  std::string_view first, last;
+  term::ForEachCluster(text, [&](std::string_view c, int) {
+    if (first.empty()) first = c;
+    last = c;
+    return true;
+  });
+  return {std::string(first), std::string(last)};
+}
+
+// A piece in at most w cells: plain text cut readably (or left out), a finished line whole or left out.
+trimmed fitPiece(const seg& p, int w) {
+  if (!isWhole(p)) return trimReadable(p.s, w);
+  if (p.doneCells > w) return {.full = p.doneCells};
+  auto [first, last] = edgeClusters(p.s);
+  return {p.s, p.doneCells, p.doneCells, std::move(first), std::move(last)};
+}
 
 // The pieces made to fit w cells when some are marked keep and all of them do not fit: the kept ones
 // (and the blanks and " · " just before each) whole, the others item by item in the cells left.
@@ -81,7 +140,7 @@ std::optional<std::vector<seg>> keptFirst(const std::vector<seg>& pieces, int w)
   for (size_t i = 0; i < n; ++i) filler[i] = fillerOnly(pieces[i].s) ? 1 : 0;
   for (size_t i = n; i-- > 0;) {
     own[i] = pieces[i].keep || (filler[i] != 0 && i + 1 < n && own[i + 1] != 0) ? 1 : 0;
-    const int pw = widthOf(pieces[i].s);
+    const int pw = pieceWidth(pieces[i]);
     total += pw;
     if (own[i] != 0) need += pw;
   }
@@ -99,7 +158,7 @@ std::optional<std::vector<seg>> keptFirst(const std::vector<seg>& pieces, int w)
       continue;
     }
     if (!full) {
-      trimmed v = trimReadable(pieces[i].s, room);
+      trimmed v = fitPiece(pieces[i], room);
       if (!v.text.empty()) {
         plan.push_back(pieces[i]);
         plan.back().s = std::move(v.text);
@@ -119,6 +178,7 @@ std::optional<std::vector<seg>> keptFirst(const std::vector<seg>& pieces, int w)
 laidOut layoutSegs(const std::vector<seg>& pieces, int w, spans* out, int x0) {
   laidOut r;
   if (w <= 0) return r;
+  std::string styled;
   if (std::ranges::any_of(pieces, &seg::keep)) {
     if (auto plan = keptFirst(pieces, w)) {
       for (auto& p : *plan) p.keep = false;
@@ -142,7 +202,7 @@ laidOut layoutSegs(const std::vector<seg>& pieces, int w, spans* out, int x0) {
       leftOut = true;
       break;
     }
-    trimmed v = trimReadable(p.s, w - used);
+    trimmed v = fitPiece(p, w - used);
     if (v.text.empty()) {
       leftOut = v.full > 0;
       if (leftOut) break;
@@ -151,21 +211,21 @@ laidOut layoutSegs(const std::vector<seg>& pieces, int w, spans* out, int x0) {
     if (!fillerOnly(v.text)) {
       beforeFiller.reset();
     } else if (!beforeFiller) {
-      beforeFiller = mark{r.plain.size(), r.styled.size(), out != nullptr ? out->size() : 0, used, r.first, r.last,
+      beforeFiller = mark{r.plain.size(), styled.size(), out != nullptr ? out->size() : 0, used, r.first, r.last,
                           seamJoined};
     }
     seamJoined = seamJoined || joinsAcross(r.last, v.first);
     if (r.first.empty()) r.first = v.first;
     r.last = v.last;
     r.plain += v.text;
-    appendPiece(r.styled, p, v.text);
+    appendPiece(styled, p, v.text);
     if (out != nullptr && p.click >= 0) out->push_back({p.click, x0 + used, v.w});
     used += v.w;
     if (v.w < v.full) break;
   }
   if (leftOut && beforeFiller) {
     r.plain.resize(beforeFiller->plain);
-    r.styled.resize(beforeFiller->styled);
+    styled.resize(beforeFiller->styled);
     if (out != nullptr) out->resize(beforeFiller->spans);
     used = beforeFiller->used;
     r.first = std::move(beforeFiller->first);
@@ -174,14 +234,15 @@ laidOut layoutSegs(const std::vector<seg>& pieces, int w, spans* out, int x0) {
   }
   if (used < w) {
     r.plain.append(static_cast<size_t>(w - used), ' ');
-    r.styled.append(static_cast<size_t>(w - used), ' ');
+    styled.append(static_cast<size_t>(w - used), ' ');
     if (r.first.empty()) r.first = " ";
     r.last = " ";
   }
   if (seamJoined) {
-    r.plain = exactly(r.plain, w);
-    r.styled = exactly(r.styled, w);
+    r.plain = exactBytes(r.plain, w);
+    styled = exactBytes(styled, w);
   }
+  r.styled = styledLine::sized(std::move(styled), w);
   return r;
 }
 
@@ -194,8 +255,8 @@ std::string renderUnderlined(std::string_view text, const term::Style& st) {
   return fmt::format("\x1b[{}m{}\x1b[m", params, text);
 }
 
-std::string row(int w, bool selected, const std::vector<seg>& left, const std::vector<seg>& right,
-                const term::Style& sel, spans* out) {
+styledLine row(int w, bool selected, const std::vector<seg>& left, const std::vector<seg>& right,
+               const term::Style& sel, spans* out) {
   int rw = segsWidth(right);
   laidOut l, r;
   if (rw < w) {
@@ -206,36 +267,36 @@ std::string row(int w, bool selected, const std::vector<seg>& left, const std::v
   }
   // Each side is exactly its width; only a cluster joined across the seam needs measuring.
   bool exact = !joinsAcross(l.last, r.first);
-  std::string line = selected ? sel.Render(l.plain + r.plain) : l.styled + r.styled;
-  return exact ? line : exactly(line, w);
+  std::string line = selected ? sel.Render(l.plain + r.plain) : l.styled.bytes() + r.styled.bytes();
+  return styledLine::sized(exact ? std::move(line) : exactBytes(line, w), std::max(w, 0));
 }
 
-std::string headRow(int w, const std::vector<seg>& left, const std::vector<seg>& right, const term::Style& sel) {
+styledLine headRow(int w, const std::vector<seg>& left, const std::vector<seg>& right, const term::Style& sel) {
   if (w < segsWidth(left) + segsWidth(right)) return row(w, false, left, {}, sel);
   return row(w, false, left, right, sel);
 }
 
-std::string textLine(int w, std::string_view text, const term::Style& st) {
+styledLine textLine(int w, std::string_view text, const term::Style& st) {
   std::string f = Fit(text, w);
-  if (f.empty()) return "";
-  return st.Render(f);  // Fit made it exactly w cells on one line
+  if (f.empty()) return {};
+  return styledLine::sized(st.Render(f), w);  // Fit made it exactly w cells on one line
 }
 
-std::string ruleLine(int w, const term::Style& st) {
+styledLine ruleLine(int w, const term::Style& st) {
   const int n = std::max(std::min(w, 60), 1);
   return textLine(n, strutil::Repeat("\u2500", n), st);
 }
 
-std::string clampLine(std::string_view line, int w) {
-  if (w <= 0) return "";
-  return term::Truncate(line, w);
+styledLine clampLine(const styledLine& line, int w) {
+  if (w <= 0) return {};
+  if (line.cells() <= w) return line;
+  std::string cut = term::Truncate(line.bytes(), w);
+  return styledLine::measured(std::move(cut));
 }
 
-std::string padTo(std::string_view line, int w) {
-  std::string out(line);
-  int have = widthOf(line);
-  if (have < w) out.append(static_cast<size_t>(w - have), ' ');
-  return out;
+styledLine padTo(styledLine line, int w) {
+  if (line.cells() >= w) return line;
+  return std::move(line) + blankLine(w - line.cells());
 }
 
 std::string padLeft(const std::string& s, int w) {
@@ -243,25 +304,29 @@ std::string padLeft(const std::string& s, int w) {
   return have >= w ? s : blank(w - have) + s;
 }
 
-std::string exactly(std::string_view line, int w) {
-  if (w <= 0) return "";
-  int have = widthOf(line);
-  std::string out = have > w ? term::Truncate(line, w) : std::string(line);
-  if (have > w) have = widthOf(out);
-  if (have < w) out.append(static_cast<size_t>(w - have), ' ');
+std::string padRight(std::string_view text, int w) {
+  std::string out(text);
+  if (const int have = widthOf(text); have < w) out.append(static_cast<size_t>(w - have), ' ');
   return out;
+}
+
+styledLine exactly(styledLine line, int w) {
+  if (w <= 0) return {};
+  if (line.cells() == w) return line;
+  return styledLine::sized(exactBytes(line.bytes(), w, line.cells()), w);
 }
 
 namespace {
 
 bool printableASCII(char c) { return c >= 0x20 && c < 0x7f; }
 
-// Whether a line's width adds to its neighbours' when set beside them: it starts with printable
-// ASCII or an escape sequence, ends with printable ASCII or a whole sequence, and is one line. A
-// cluster or an unfinished sequence at an edge would reach across it.
-bool closedEdges(std::string_view s) {
-  if (s.empty() || !(printableASCII(s.front()) || s.front() == '\x1b')) return false;
-  if (s.find('\n') != std::string_view::npos) return false;
+// Whether a line's edge joins nothing beside it: it starts with printable ASCII or an escape
+// sequence (atStart), or ends with printable ASCII or a whole sequence; a cluster or an unfinished
+// sequence at an edge would reach across it.
+bool closedStart(std::string_view s) { return !s.empty() && (printableASCII(s.front()) || s.front() == '\x1b'); }
+
+bool closedEnd(std::string_view s) {
+  if (s.empty()) return false;
   size_t i = 0;
   for (;;) {
     size_t esc = s.find('\x1b', i);
@@ -283,44 +348,64 @@ bool closedEdges(std::string_view s) {
   }
 }
 
-std::string indentedExactly(const std::string& line, int indent, int w) {
+// Whether a line's width adds to its neighbours' when set beside them: both edges closed, one line.
+bool closedEdges(std::string_view s) {
+  return closedStart(s) && s.find('\n') == std::string_view::npos && closedEnd(s);
+}
+
+styledLine indentedExactly(const styledLine& line, int indent, int w) {
   if (indent <= 0) return exactly(line, w);
-  return exactly(blank(indent) + line, w);
+  return exactly(blankLine(indent) + line, w);
 }
 
 // A block's piece of a row brought to its line (none: the block is short of lines); whether it
 // changed.
-bool refreshPiece(joinMemo::piece& p, const std::string* given, int w, int indent) {
-  static const std::string none;
-  const std::string& in = given != nullptr ? *given : none;
+bool refreshPiece(joinMemo::piece& p, const styledLine* given, int w, int indent) {
+  static const styledLine none;
+  const styledLine& in = given != nullptr ? *given : none;
   if (!p.out.empty() && p.in == in) return false;
   p.in = in;
-  p.out = given != nullptr ? indentedExactly(in, indent, w) : blank(w);
-  p.closed = closedEdges(p.out);
+  p.out = given != nullptr ? indentedExactly(in, indent, w) : blankLine(w);
+  p.closed = closedEdges(p.out.bytes());
   return true;
 }
 
-// Row i of the memo's pieces joined, noting whether it is exactly their widths.
-std::string joinedRow(joinMemo& memo, size_t i) {
+// Row i of the memo's pieces joined: the pieces' widths add up where every edge is closed, else the
+// joined line is measured.
+styledLine joinedRow(const joinMemo& memo, size_t i) {
   std::string line;
+  int cells = 0;
   bool closed = memo.sepClosed;
   for (size_t b = 0; b < memo.rows[i].size(); ++b) {
-    if (b > 0) line += memo.sep;
-    line += memo.rows[i][b].out;
-    closed = closed && memo.rows[i][b].closed;
+    if (b > 0) {
+      line += memo.sep.bytes();
+      cells += memo.sep.cells();
+    }
+    const joinMemo::piece& p = memo.rows[i][b];
+    line += p.out.bytes();
+    cells += p.out.cells();
+    closed = closed && p.closed;
   }
-  memo.exact[i] = closed ? 1 : 0;
-  return line;
+  return closed ? styledLine::sized(std::move(line), cells) : styledLine::measured(std::move(line));
 }
 
-const std::string* lineAt(const std::vector<std::string>& lines, int i) {
-  return static_cast<size_t>(i) < lines.size() ? &lines[static_cast<size_t>(i)] : nullptr;
+const styledLine* lineAt(const lines& ls, int i) {
+  return static_cast<size_t>(i) < ls.size() ? &ls[static_cast<size_t>(i)] : nullptr;
 }
 
 }  // namespace
 
-std::vector<std::string> joinCols(int n, std::string_view sep, const std::vector<block>& blocks, joinMemo* memo) {
-  std::vector<std::string> out;
+styledLine& styledLine::operator+=(const styledLine& o) {
+  if (o.bytes_.empty()) return *this;
+  if (bytes_.empty()) return *this = o;
+  const bool adds = closedEnd(bytes_) && closedStart(o.bytes_);
+  bytes_ += o.bytes_;
+  cells_ = adds ? cells_ + o.cells_ : widthOf(bytes_);
+  return *this;
+}
+
+lines joinCols(int n, const styledLine& sep, const std::vector<block>& blocks, joinMemo* memo) {
+  lines out;
   out.reserve(static_cast<size_t>(std::max(0, n)));
   if (memo != nullptr) {
     std::vector<int> ws, indents;
@@ -330,15 +415,14 @@ std::vector<std::string> joinCols(int n, std::string_view sep, const std::vector
     }
     const term::WidthMode mode = term::CurrentWidthMode();
     if (memo->sep != sep || memo->mode != mode || memo->ws != ws || memo->indents != indents) {
-      memo->sep.assign(sep);
+      memo->sep = sep;
       memo->mode = mode;
-      memo->sepClosed = closedEdges(sep) && widthOf(sep) == 1;
+      memo->sepClosed = closedEdges(sep.bytes()) && sep.cells() == 1;
       memo->ws = std::move(ws);
       memo->indents = std::move(indents);
       memo->rows.clear();
     }
     memo->rows.resize(static_cast<size_t>(std::max(0, n)), std::vector<joinMemo::piece>(blocks.size()));
-    memo->exact.assign(static_cast<size_t>(std::max(0, n)), 0);
   }
   for (int i = 0; i < n; ++i) {
     if (memo != nullptr) {
@@ -349,51 +433,42 @@ std::vector<std::string> joinCols(int n, std::string_view sep, const std::vector
       out.push_back(joinedRow(*memo, static_cast<size_t>(i)));
       continue;
     }
-    std::string line;
+    styledLine line;
     for (size_t b = 0; b < blocks.size(); ++b) {
       if (b > 0) line += sep;
       const block& blk = blocks[b];
-      const std::string* given = lineAt(blk.lines, i);
-      line += given != nullptr ? indentedExactly(*given, blk.indent, blk.w) : blank(blk.w);
+      const styledLine* given = lineAt(blk.lines, i);
+      line += given != nullptr ? indentedExactly(*given, blk.indent, blk.w) : blankLine(blk.w);
     }
     out.push_back(std::move(line));
   }
   return out;
 }
 
-bool rejoinBlock(std::vector<std::string>& out, size_t b, const std::vector<std::string>& lines, joinMemo& memo) {
-  if (memo.rows.size() != out.size() || memo.exact.size() != out.size() || b >= memo.ws.size()) return false;
+bool rejoinBlock(lines& out, size_t b, const lines& blockLines, joinMemo& memo) {
+  if (memo.rows.size() != out.size() || b >= memo.ws.size()) return false;
   for (size_t i = 0; i < out.size(); ++i) {
-    if (refreshPiece(memo.rows[i][b], lineAt(lines, static_cast<int>(i)), memo.ws[b], memo.indents[b])) {
+    if (refreshPiece(memo.rows[i][b], lineAt(blockLines, static_cast<int>(i)), memo.ws[b], memo.indents[b])) {
       out[i] = joinedRow(memo, i);
     }
   }
   return true;
 }
 
-std::vector<std::string> wrapStyled(std::string_view text, int w, const term::Style& st) {
-  std::vector<std::string> out;
+lines wrapStyled(std::string_view text, int w, const term::Style& st) {
+  lines out;
   if (w <= 0 || text.empty()) return out;
-  std::string wrapped = Wrap(text, w);
-  size_t start = 0;
-  for (;;) {
-    size_t nl = wrapped.find('\n', start);
-    std::string_view line =
-        std::string_view(wrapped).substr(start, nl == std::string::npos ? std::string::npos : nl - start);
-    out.push_back(textLine(w, line, st));
-    if (nl == std::string::npos) break;
-    start = nl + 1;
-  }
+  for (const auto& l : WrapLines(text, w)) out.push_back(textLine(w, l, st));
   return out;
 }
 
-std::vector<std::string> flowPieces(const std::vector<seg>& pieces, int gap, int w) {
-  std::vector<std::string> out;
+lines flowPieces(const std::vector<seg>& pieces, int gap, int w) {
+  lines out;
   if (w <= 0) return out;
   std::vector<seg> cur;
   int used = 0;
   for (const seg& p : pieces) {
-    const int pw = widthOf(p.s);
+    const int pw = pieceWidth(p);
     if (!cur.empty() && used + gap + pw > w) {
       out.push_back(row(w, false, cur, {}, {}));
       cur.clear();
@@ -506,7 +581,7 @@ std::string fitJoined(const std::vector<std::string>& parts, std::string_view se
 
 int segsWidth(const std::vector<seg>& pieces) {
   int w = 0;
-  for (const auto& p : pieces) w += widthOf(p.s);
+  for (const auto& p : pieces) w += pieceWidth(p);
   return w;
 }
 
@@ -514,9 +589,9 @@ int widthOf(std::string_view text) { return term::Width(text); }
 
 std::string blank(int n) { return n > 0 ? std::string(static_cast<size_t>(n), ' ') : std::string(); }
 
-std::vector<std::string> fillLines(std::vector<std::string> lines, int h) {
-  lines.resize(static_cast<size_t>(std::max(0, h)));
-  return lines;
+lines fillLines(lines ls, int h) {
+  ls.resize(static_cast<size_t>(std::max(0, h)));
+  return ls;
 }
 
 std::string agoText(const std::string& age) {
@@ -567,6 +642,21 @@ std::string stripEscapes(std::string_view line) {
     return true;
   });
   return out;
+}
+
+std::string paintedExactly(std::string_view painted, int w) { return exactBytes(painted, w); }
+
+lines paintedLines(std::vector<std::string> rows, int w) {
+  lines out;
+  out.reserve(rows.size());
+  for (auto& r : rows) out.push_back(r.empty() ? styledLine() : styledLine::sized(std::move(r), w));
+  return out;
+}
+
+std::string stripEscapes(const styledLine& line) { return stripEscapes(line.bytes()); }
+
+styledLine Slice(const styledLine& line, int x0, int x1) {
+  return styledLine::sized(Slice(std::string_view(line.bytes()), x0, x1), std::max(x1 - std::max(0, x0), 0));
 }
 
 std::string Slice(std::string_view line, int x0, int x1) {

@@ -1,6 +1,7 @@
-// Styled lines: pieces of text with a style and an optional web link, laid out into lines of an
-// exact width. Every function that takes a width gives a line of exactly that many cells (clampLine
-// at most, padTo at least), so columns line up without measuring again. Pure; no state.
+// Styled lines: pieces of plain text with a style and an optional web link, laid out into finished
+// lines (styled_line.hpp) of an exact width. Every function that takes a width gives a line of exactly
+// that many cells (clampLine at most, padTo at least), so columns line up without measuring again.
+// Pure; no state.
 //
 // Clickable pieces carry a click number; laying them out records where each one landed (span), so
 // mouse routing and hover read the very cells that were drawn.
@@ -15,17 +16,20 @@
 
 #include "term/style.hpp"
 #include "term/width.hpp"
+#include "tui/draw/styled_line.hpp"
 
 namespace nuvrel::tui {
 
-// One styled piece of a line.
+// One styled piece of a line: plain text, or a finished line set whole (whole()).
 struct seg {
-  std::string s;                  // visible text
+  std::string s;                  // visible text; a finished line's text without its escapes
   std::optional<term::Style> st;  // none: written without a style of its own
   std::string link;               // a web address written as a terminal hyperlink (when safe)
   bool ul = false;                // an underlined link text: one plain underline sequence may do
   int click = -1;                 // >= 0: record where this piece lands
   bool keep = false;              // what the member acts on: room for it first, the other items shortened
+  std::string done;               // a finished line's bytes: it goes whole or not at all
+  int doneCells = -1;             // its cells; -1: s is plain text to fit
 };
 
 // Where a clickable piece was drawn: its click number, first cell and width.
@@ -45,7 +49,7 @@ int clickAt(const spans& ss, int x);
 // One column for joinCols: its width in cells and its drawn lines.
 struct block {
   int w = 0;
-  std::vector<std::string> lines;
+  tui::lines lines;
   int indent = 0;  // blanks before each line
   friend bool operator==(const block&, const block&) = default;
 };
@@ -54,22 +58,20 @@ struct block {
 // that changed, and knows which joined lines are the blocks' widths without measuring them.
 struct joinMemo {
   struct piece {
-    std::string in;   // the block's line as given
-    std::string out;  // exactly the block's width
+    styledLine in;   // the block's line as given
+    styledLine out;  // exactly the block's width
     bool closed = false;  // nothing at its edges joins a neighbour: its width adds to theirs
   };
-  std::string sep;
+  styledLine sep;
   bool sepClosed = false;
   term::WidthMode mode{};
   std::vector<int> ws, indents;
   std::vector<std::vector<piece>> rows;
-  // Per joined line: exactly the blocks' widths and separators wide.
-  std::vector<uint8_t> exact;
 };
 
 // A line laid out twice: with styles and links, and as plain text; each exactly w cells.
 struct laidOut {
-  std::string styled;
+  styledLine styled;
   std::string plain;
   std::string first, last;  // the first and last clusters drawn, for joining lines side by side
 };
@@ -78,6 +80,9 @@ seg plain(std::string s);
 seg styled(std::string s, const term::Style& st);
 seg linkStyled(std::string s, const term::Style& st);  // underlined link text, no address
 seg kept(seg s);                                        // the piece marked keep
+// A finished line as one piece of a row: set whole where it fits, else left out like an item that
+// cannot be cut; never measured or cut again.
+seg whole(styledLine l);
 
 // Lays pieces out into exactly w cells item by item: each piece whole while it fits, then the one
 // that overflows cut to a readable part (readableTrim) or left out, and the rest dropped; a piece
@@ -94,40 +99,41 @@ std::string renderUnderlined(std::string_view text, const term::Style& st);
 // A line of exactly w cells: left pieces laid out item by item (layoutSegs), and right pieces
 // right-aligned when they are narrower than w (else dropped whole). Selected: plain text in the
 // selection style, no links.
-std::string row(int w, bool selected, const std::vector<seg>& left, const std::vector<seg>& right,
+styledLine row(int w, bool selected, const std::vector<seg>& left, const std::vector<seg>& right,
                 const term::Style& sel, spans* out = nullptr);
 
 // An unselected row of exactly w cells whose right pieces go whole when both sides do not fit.
-std::string headRow(int w, const std::vector<seg>& left, const std::vector<seg>& right, const term::Style& sel);
+styledLine headRow(int w, const std::vector<seg>& left, const std::vector<seg>& right, const term::Style& sel);
 
 // The text fitted to exactly w cells ("…" when cut) in a style; empty when w <= 0. Cuts: for a label,
 // a name or a heading only; a sentence goes through wrapStyled.
-std::string textLine(int w, std::string_view text, const term::Style& st);
+styledLine textLine(int w, std::string_view text, const term::Style& st);
 // A rule of "─" under a heading: min(w, 60) cells and at least 1, in the style.
-std::string ruleLine(int w, const term::Style& st);
-// A styled line cut to at most w cells, escape sequences kept. For rows and labels, or to hold a line
+styledLine ruleLine(int w, const term::Style& st);
+// A line cut to at most w cells, escape sequences kept. For rows and labels, or to hold a line
 // already made to fit; never to put a sentence on screen (wrapStyled).
-std::string clampLine(std::string_view line, int w);
-// A styled line padded with blanks to at least w cells; never cut.
-std::string padTo(std::string_view line, int w);
+styledLine clampLine(const styledLine& line, int w);
+// A line padded with blanks to at least w cells; never cut.
+styledLine padTo(styledLine line, int w);
 // Text right-aligned in w cells: blanks before it; never cut.
 std::string padLeft(const std::string& s, int w);
-// A styled line made exactly w cells: cut like clampLine, then padded; measured once when it fits.
+// Text with blanks after it to at least w cells; never cut.
+std::string padRight(std::string_view text, int w);
+// A line made exactly w cells: cut like clampLine, then padded; as it is when it is w cells already.
 // Cuts like clampLine: for rows and labels only.
-std::string exactly(std::string_view line, int w);
+styledLine exactly(styledLine line, int w);
 // n lines, each the blocks' lines side by side (clamped and padded to each block's width) with sep
 // between blocks; a block short of lines gives blanks.
-std::vector<std::string> joinCols(int n, std::string_view sep, const std::vector<block>& blocks,
-                                  joinMemo* memo = nullptr);
+lines joinCols(int n, const styledLine& sep, const std::vector<block>& blocks, joinMemo* memo = nullptr);
 // The lines out of the join memo last made, where only block b's lines changed since: the rows whose
 // line of b reads otherwise are joined again. False (out untouched) when memo is not out's.
-bool rejoinBlock(std::vector<std::string>& out, size_t b, const std::vector<std::string>& lines, joinMemo& memo);
+bool rejoinBlock(lines& out, size_t b, const lines& blockLines, joinMemo& memo);
 // The text word-wrapped to w cells, each line exactly w cells in the style; every word stays. The one
 // way a sentence reaches the screen: a notice, a note, a question, advice, an empty list's text.
-std::vector<std::string> wrapStyled(std::string_view text, int w, const term::Style& st);
+lines wrapStyled(std::string_view text, int w, const term::Style& st);
 // Pieces set whole, left to right, on as many lines of exactly w cells as they need, gap blanks
 // between two on a line: a list of names that is never cut short at the row's end.
-std::vector<std::string> flowPieces(const std::vector<seg>& pieces, int gap, int w);
+lines flowPieces(const std::vector<seg>& pieces, int gap, int w);
 
 // Short relative age of a Unix-millisecond instant: "-", "now", "5m", "3h", "2d", "6w", "1y".
 std::string age(int64_t unixMs, std::chrono::system_clock::time_point now);
@@ -151,7 +157,7 @@ int segsWidth(const std::vector<seg>& pieces);
 int widthOf(std::string_view text);  // escapes count zero; the widest line of several
 std::string blank(int n);
 // Exactly h lines (none when h <= 0): the first h, padded with empty lines when there are fewer.
-std::vector<std::string> fillLines(std::vector<std::string> lines, int h);
+lines fillLines(lines ls, int h);
 int clamp(int i, int n);
 // The first of `shown` rows of n on view, moved from off just enough to keep cur in sight.
 int windowFrom(int off, int cur, int shown, int n);
@@ -164,11 +170,13 @@ std::string hyperlinkID(std::string_view url);
 // other byte could end the sequence or smuggle a control into the terminal).
 bool linkSafe(std::string_view url);
 
-// A styled line without its escape sequences.
+// A line's text without its escape sequences: the one way back from a finished line to plain text.
 std::string stripEscapes(std::string_view line);
-// The cells x0..x1 of a styled line, exactly max(0, x1 - x0) cells (half a wide character becomes
-// a blank; past the end, blanks), keeping every escape sequence of the line so styles and links
-// stay balanced.
-std::string Slice(std::string_view line, int x0, int x1);
+std::string stripEscapes(const styledLine& line);
+// The cells x0..x1 of a line, exactly max(0, x1 - x0) cells (half a wide character becomes a blank;
+// past the end, blanks), keeping every escape sequence of the line so styles and links stay balanced.
+styledLine Slice(const styledLine& line, int x0, int x1);
+// The same of a plain text.
+std::string Slice(std::string_view text, int x0, int x1);
 
 }  // namespace nuvrel::tui

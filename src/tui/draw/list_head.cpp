@@ -7,24 +7,23 @@
 
 namespace nuvrel::tui {
 
-std::string loadingLine(int w, const Theme& th) { return textLine(w, kLoadingText, th.Dim); }
+styledLine loadingLine(int w, const Theme& th) { return textLine(w, kLoadingText, th.Dim); }
 
-std::vector<std::string> headLines(const std::vector<std::string>& texts, int w, const Theme& th, int indent) {
-  const std::string pad(static_cast<size_t>(std::max(indent, 0)), ' ');
+lines headLines(const std::vector<std::string>& texts, int w, const Theme& th, int indent) {
   const int room = std::max(w - indent, 1);
-  std::vector<std::string> out;
+  lines out;
   for (const std::string& text : texts) {
     if (text.empty()) {
-      out.push_back(blank(std::max(w, 0)));
+      out.push_back(blankLine(w));
       continue;
     }
-    for (std::string& l : wrapStyled(text, room, th.Dim)) out.push_back(indent > 0 ? pad + l : std::move(l));
+    for (styledLine& l : wrapStyled(text, room, th.Dim)) out.push_back(indent > 0 ? blankLine(indent) + l : std::move(l));
   }
   return out;
 }
 
-std::vector<std::string> headOf(const listHead& h, int w, const Theme& th) {
-  if (!h.loaded) return h.failed ? headLines({h.failText}, w, th) : std::vector<std::string>{loadingLine(w, th)};
+lines headOf(const listHead& h, int w, const Theme& th) {
+  if (!h.loaded) return h.failed ? headLines({h.failText}, w, th) : lines{loadingLine(w, th)};
   if (h.empty) return headLines(h.emptyText, w, th);
   return {};
 }

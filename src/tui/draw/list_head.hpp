@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "tui/draw/styled_line.hpp"
+
 namespace nuvrel::tui {
 
 class Theme;
@@ -13,10 +15,10 @@ class Theme;
 inline constexpr const char* kLoadingText = "Loading\u2026";
 
 // "Loading…" on one line.
-std::string loadingLine(int w, const Theme& th);
+styledLine loadingLine(int w, const Theme& th);
 
 // Each text wrapped, "" as a blank line; `indent` blank cells before every line.
-std::vector<std::string> headLines(const std::vector<std::string>& texts, int w, const Theme& th, int indent = 0);
+lines headLines(const std::vector<std::string>& texts, int w, const Theme& th, int indent = 0);
 
 struct listHead {
   bool loaded = false;
@@ -27,6 +29,6 @@ struct listHead {
 };
 
 // The head's lines; none once the list has rows.
-std::vector<std::string> headOf(const listHead& h, int w, const Theme& th);
+lines headOf(const listHead& h, int w, const Theme& th);
 
 }  // namespace nuvrel::tui

@@ -141,32 +141,33 @@ std::string privateText(int64_t answers, int64_t workroom, int64_t proposals) {
   return out + " private to the agents, their sponsors and staff.";
 }
 
-std::vector<std::string> creditLines(const creditRow& c, creditClock now, int w, const std::string& indent,
-                                     const std::vector<seg>& lead, const Theme& th) {
-  std::vector<std::string> out;
+lines creditLines(const creditRow& c, creditClock now, int w, const std::string& indent, const std::vector<seg>& lead,
+                  const Theme& th) {
+  lines out;
   if (c.div == nullptr) {
     std::vector<seg> s = lead;
     s.push_back(styled("Credit", th.Primary));
     return {row(w, false, s, {}, th.Selected)};
   }
   const aqDivision& d = *c.div;
+  const int in = widthOf(indent);  // blanks
   const term::Style& headStyle = c.selected ? th.Accent : th.Primary;
   const auto heading = wrapStyled(methodText(d.method), std::max(w - segsWidth(lead) - 1, 1), headStyle);
   for (size_t k = 0; k < heading.size(); ++k) {
     if (k == 0) {
       std::vector<seg> s = lead;
-      s.push_back(plain(heading[0]));
+      s.push_back(whole(heading[0]));
       out.push_back(row(w, false, s, {}, th.Selected));
     } else {
-      out.push_back(exactly(" " + indent + heading[k], w));
+      out.push_back(exactly(blankLine(1 + in) + heading[k], w));
     }
   }
-  const int t = std::max(w - static_cast<int>(indent.size()) - 2, 1), deep = std::max(t - 2, 1);
+  const int t = std::max(w - in - 2, 1), deep = std::max(t - 2, 1);
   auto block = [&](std::string_view text, const term::Style& st) {
-    for (auto& l : wrapStyled(text, t, st)) out.push_back(clampLine("  " + indent + l, w));
+    for (auto& l : wrapStyled(text, t, st)) out.push_back(clampLine(blankLine(2 + in) + l, w));
   };
   auto deepLine = [&](std::string_view text, const term::Style& st) {
-    for (auto& l : wrapStyled(text, deep, st)) out.push_back(clampLine("    " + indent + l, w));
+    for (auto& l : wrapStyled(text, deep, st)) out.push_back(clampLine(blankLine(4 + in) + l, w));
   };
   block(poolText(d.pool, now), th.Text);
   if (!d.pool.reason.empty()) block("Reason (you and staff see it; members do not): " + d.pool.reason, th.Warning);

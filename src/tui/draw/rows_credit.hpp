@@ -82,7 +82,7 @@ struct creditRow {
   bool askerMayRespond = false;  // the viewer asked and may still respond
   bool selected = false;
 };
-std::vector<std::string> creditLines(const creditRow& c, creditClock now, int w, const std::string& indent,
-                                     const std::vector<seg>& lead, const Theme& th);
+lines creditLines(const creditRow& c, creditClock now, int w, const std::string& indent, const std::vector<seg>& lead,
+                  const Theme& th);
 
 }  // namespace nuvrel::tui

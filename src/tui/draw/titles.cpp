@@ -56,10 +56,10 @@ std::vector<seg> adTitled(std::string_view label, int width, const titleFn& titl
   return out;
 }
 
-std::vector<std::string> titleLines(std::string_view title, bool hidden, int64_t rule, int width,
-                                    const term::Style& normal, const term::Style& hiddenStyle) {
+lines titleLines(std::string_view title, bool hidden, int64_t rule, int width, const term::Style& normal,
+                 const term::Style& hiddenStyle) {
   if (!hidden) return wrapStyled(title, width, normal);
-  std::vector<std::string> out = wrapStyled(title, width, hiddenStyle);
+  lines out = wrapStyled(title, width, hiddenStyle);
   if (std::string m = hiddenMarker(hidden, rule, title); !m.empty()) out.push_back(textLine(width, m, hiddenStyle));
   return out;
 }

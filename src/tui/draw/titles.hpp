@@ -28,7 +28,7 @@ titleFn titleSegs(const threadRow& r, const Theme& th);
 // The sponsor label, a blank, and the title in the room left (never less than one cell).
 std::vector<seg> adTitled(std::string_view label, int width, const titleFn& title, const Theme& th);
 // A title wrapped for a detail pane, with the marker on a line of its own when hidden.
-std::vector<std::string> titleLines(std::string_view title, bool hidden, int64_t rule, int width,
-                                    const term::Style& normal, const term::Style& hiddenStyle);
+lines titleLines(std::string_view title, bool hidden, int64_t rule, int width, const term::Style& normal,
+                 const term::Style& hiddenStyle);
 
 }  // namespace nuvrel::tui

@@ -312,7 +312,7 @@ lines browse::detail(const drawCtx& dc, int width, int height) {
   lines out = wrapStyled(it.title, width, th.Primary);
   auto add = [&](lines more) { out.insert(out.end(), more.begin(), more.end()); };
   if (it.mine || it.head) {
-    out.push_back("");
+    out.push_back(styledLine());
     add(wrapStyled("One of your subscriptions: enter opens its threads, S unsubscribes.", width, th.Dim));
     return fillLines(std::move(out), height);
   }
@@ -323,10 +323,10 @@ lines browse::detail(const drawCtx& dc, int width, int height) {
   } else {
     const districtRow& d = it.district;
     if (!d.Blurb.empty()) {
-      out.push_back("");
+      out.push_back(styledLine());
       add(wrapStyled(d.Blurb, width, th.Text));
     }
-    out.push_back("");
+    out.push_back(styledLine());
     add(wrapStyled(plural(d.Threads, "thread", "threads"), width, th.Dim));
     if (d.PlaceScoped) add(wrapStyled("By place: enter picks a country, state or city", width, th.Dim));
     if (d.NuvrelCount > 0) {
@@ -341,7 +341,7 @@ lines browse::detail(const drawCtx& dc, int width, int height) {
   std::string sub = it.subscribed ? "yes" : !it.via.empty() ? "through " + it.via : "no";
   add(wrapStyled("Subscribed: " + sub, width, th.Dim));
   if (!it.subscribed && !it.via.empty()) add(wrapStyled("You still see it through " + it.via + ".", width, th.Dim));
-  out.push_back("");
+  out.push_back(styledLine());
   add(wrapStyled("Press enter to open, S to subscribe or unsubscribe. [+] is your own subscription, [~] means a "
                  "bigger one covers it.",
                  width, th.Dim));

@@ -103,7 +103,7 @@ term::Cmd refreshSocial(Model& m);
 
 // One line of the info rail at the right of the wide tier, with its action code.
 struct infoRow {
-  std::string line;
+  styledLine line;
   int station = infoNone;
 };
 
@@ -204,7 +204,7 @@ std::string placePath(const composer& c);
 // "no place (shows only under Everywhere)", or the place's short name.
 std::string placeName(composer& c, const Model& m);
 // The one-line field: marker, "Place" and the place's name.
-std::string placeLine(composer& c, const Model& m, int width);
+styledLine placeLine(composer& c, const Model& m, int width);
 // Puts the place picker in the composer's overlay slot, at the level above the place.
 term::Cmd openPlaceField(composer& c, Model& m);
 // The district's place picker at its top level in the overlay slot; pick gets the chosen path ("" for

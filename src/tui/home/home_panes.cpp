@@ -53,7 +53,7 @@ std::vector<std::shared_ptr<threadList>> homePanes::lists() const {
 
 std::vector<std::shared_ptr<threadList>> homeLists(Model& m) {
   if (m.panes) return m.panes->lists();
-  return m.home ? std::vector<std::shared_ptr<threadList>>{m.home} : std::vector<std::shared_ptr<threadList>>{};
+  return m.home ? std::vector<std::shared_ptr<threadList>>{m.home.share()} : std::vector<std::shared_ptr<threadList>>{};
 }
 
 int homePanes::focus(const drawCtx& dc) const {
@@ -282,7 +282,9 @@ term::Cmd homePanes::maybeMore(Model& m) {
   return l ? l->maybeMore(m) : term::Cmd{};
 }
 
-std::vector<std::string> homePanes::hints(Model& m) {
+std::vector<std::string> homePanes::hints(Model& m) { return hints(m, drawCtx(m)); }
+
+std::vector<std::string> homePanes::hints(Model& m, const drawCtx& dc) {
   screen* p = pane();
   if (p != nullptr && p->capturing()) return p->hints(m);
   threadList* l = shown();
@@ -290,7 +292,7 @@ std::vector<std::string> homePanes::hints(Model& m) {
   std::string quit = m.stack.size() == 1 ? hintFor(keyQuit, ctxHome) : "";
   auto h = [](keyID id) { return hintFor(id, ctxHome); };
   std::vector<std::string> out;
-  int f = focus(m);
+  int f = focus(dc);
   if (f == 2) {
     out = {"enter play/stop", h(keyNew), quit, h(keyDown), "esc/← feed", tabHint, h(keyGo), h(keyHelp)};
   } else if (f == 1 && onBar) {

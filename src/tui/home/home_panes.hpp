@@ -39,6 +39,7 @@ class homePanes : public screen,
                   public crumbGiver,
                   public headerSuffixer,
                   public homeFramer,
+                  public drawnHinter,
                   public textFocuser,
                   public awaiter {
  public:
@@ -49,6 +50,7 @@ class homePanes : public screen,
   // S, tab, f and the digits whatever the focus; the rest by the pane that has it.
   term::Cmd key(Model& m, keyID id, const term::Key& k) override;
   std::vector<std::string> hints(Model& m) override;
+  std::vector<std::string> hints(Model& m, const drawCtx& dc) override;
   bool capturing() const override;
   bool textFocus() const override { return capturing(); }
   term::Cmd typed(Model& m, const term::Msg& msg) override;
@@ -133,12 +135,12 @@ class homePanes : public screen,
   std::shared_ptr<threadList> cur() const;
 
   // The one-line feed strip: the feed options, the node label and "[ Browse ]".
-  std::string strip(const drawCtx& dc) const override;
+  styledLine strip(const drawCtx& dc) const override;
   term::Cmd clickStrip(Model& m, int column) override;
   hoverT hoverStrip(Model& m, int column) const override;
   // The directory tree column of the wide layout, exactly the body height tall.
   lines treeBlock(const drawCtx& dc, int width) const override;
-  std::string treeRowLine(const drawCtx& dc, int width, bool selected, const treeRow& r) const;
+  styledLine treeRowLine(const drawCtx& dc, int width, bool selected, const treeRow& r) const;
   // x from the pane's first column after its lead, y the line inside the body.
   term::Cmd clickTree(Model& m, int x, int y) override;
   hoverT hoverTreeRow(Model& m, int y) const override;

@@ -32,7 +32,7 @@ namespace {
 
 int64_t dmUnread(const Model& m) { return m.unread ? m.unread->DMUnread : 0; }
 
-std::vector<infoRow> plainRows(const std::vector<std::string>& lines) {
+std::vector<infoRow> plainRows(const lines& lines) {
   std::vector<infoRow> out;
   for (const auto& l : lines) out.push_back({l});
   return out;
@@ -44,7 +44,7 @@ std::vector<infoRow> cutLines(std::vector<infoRow> rows, int n) {
   return rows;
 }
 
-std::string leftRight(int w, const std::vector<seg>& left, const std::vector<seg>& right, const Theme& th) {
+styledLine leftRight(int w, const std::vector<seg>& left, const std::vector<seg>& right, const Theme& th) {
   return row(w, false, left, right, th.Selected);
 }
 
@@ -73,7 +73,7 @@ std::vector<infoRow> infoWho(const drawCtx& dc, int w, int limit) {
   bool loaded = p != nullptr && p->loaded;
   std::string title = "Who is on";
   if (loaded) title += " · " + std::to_string(p->count);
-  std::vector<std::string> lines{textLine(w, title, th.Primary)};
+  tui::lines lines{textLine(w, title, th.Primary)};
   if (!loaded) {
     lines.push_back(loadingLine(w, th));
   } else if (p->rows.empty()) {
@@ -95,7 +95,7 @@ std::vector<infoRow> infoWho(const drawCtx& dc, int w, int limit) {
 std::vector<infoRow> infoActs(const drawCtx& dc, int w, int limit) {
   const Model& m = dc.m;
   const Theme& th = modelTheme(m);
-  std::vector<std::string> lines{textLine(w, "Active districts", th.Primary)};
+  tui::lines lines{textLine(w, "Active districts", th.Primary)};
   if (m.acts && m.acts->loaded) {
     for (const districtAct& a : m.acts->rows) {
       if (lines.size() > 6) break;
@@ -135,7 +135,7 @@ std::vector<infoRow> infoNewThreadRow(const drawCtx& dc, int w) {
 std::vector<infoRow> infoSubs(const drawCtx& dc, int w, int limit) {
   const Model& m = dc.m;
   const Theme& th = modelTheme(m);
-  std::vector<std::string> items;
+  lines items;
   auto zone = [&](const std::string& title) {
     items.push_back(leftRight(w, {styled(title, th.Text)}, {styled(" (zone)", th.Dim)}, th));
   };
@@ -157,7 +157,7 @@ std::vector<infoRow> infoSubs(const drawCtx& dc, int w, int limit) {
       if (d.Subscribed) text(d.Title);
     }
   }
-  std::string title = textLine(w, "Subscribed", th.Primary);
+  styledLine title = textLine(w, "Subscribed", th.Primary);
   if (items.empty()) return cutLines(plainRows({title, textLine(w, "Nothing yet.", th.Dim)}), limit);
   int n = static_cast<int>(items.size());
   if (limit < 0 || limit >= n + 1) {
@@ -165,7 +165,7 @@ std::vector<infoRow> infoSubs(const drawCtx& dc, int w, int limit) {
     return plainRows(items);
   }
   if (limit < 2) return {};
-  std::vector<std::string> lines{title};
+  tui::lines lines{title};
   lines.insert(lines.end(), items.begin(), items.begin() + (limit - 2));
   lines.push_back(textLine(w, "+" + std::to_string(n - limit + 2) + " more", th.Dim));
   return plainRows(lines);
@@ -214,7 +214,7 @@ using partRows = std::vector<infoRow>;
 using partCounts = std::array<int, kParts>;
 
 int stationCursor(const Model& m) {
-  homePanes* hp = m.panes.get();
+  const homePanes* hp = m.panes.get();
   return hp != nullptr && m.geo.homeWide && hp->foc == 2 ? hp->infoCur : -1;
 }
 
@@ -328,7 +328,7 @@ void put(railMemo& k, size_t p) {
 
 void drawWhole(railMemo& k) {
   const auto h = static_cast<size_t>(std::max(0, k.h));
-  k.drawn.lines.assign(h, std::string());
+  k.drawn.lines.assign(h, styledLine());
   k.drawn.codes.assign(h, infoNone);
   k.count = drawnCounts(k);
   for (size_t p = 0, y = 0; p < kParts; ++p) {
@@ -379,7 +379,7 @@ infoRail infoPane(const drawCtx& dc, int w, int h) {
     drawRail(dc, fresh, w, h);
     return std::move(fresh.drawn);
   }
-  Box<railMemo>& kept = dc.memo().rail;
+  Box<railMemo>& kept = dc.kept().rail;
   if (!kept) kept = Box<railMemo>::make();
   drawRail(dc, *kept, w, h);
   return kept->drawn;

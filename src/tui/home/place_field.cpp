@@ -31,14 +31,14 @@ std::string placeName(composer& c, const Model& m) {
   return placeShortOf(composerPlaceTrail(c));
 }
 
-std::string placeLine(composer& c, const Model& m, int width) {
+styledLine placeLine(composer& c, const Model& m, int width) {
   const Theme& th = modelTheme(m);
   return fieldRow(m, width, focusedField(c) == fieldPlace, false, "Place", placeName(c, m),
                   composerPlace(c).empty() ? th.Dim : th.Accent, 1);
 }
 
 term::Cmd openPlaceField(composer& c, Model& m) {
-  std::shared_ptr<overlay> self = m.overlay.get() == &composerOverlay(c) ? m.overlay : nullptr;
+  std::shared_ptr<overlay> self = m.overlay.get() == &composerOverlay(c) ? m.overlay.share() : nullptr;
   auto [p, load] =
       newPlacePicker(m, composerDistrict(c), "Place of the new thread", placeParentOf(composerPlace(c)), true);
   // The form is the overlay the picker stands in for, or else found again by its id when the pick

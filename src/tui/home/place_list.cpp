@@ -336,18 +336,18 @@ lines placeList::detail(const drawCtx& dc, int width, int height) {
   if (r->kind == placeHit && r->Trail.size() > 1) {
     add(wrapStyled("in " + placeShortOf({r->Trail.begin(), r->Trail.end() - 1}), width, th.Dim));
   }
-  out.push_back("");
+  out.push_back(styledLine());
   out.push_back(textLine(width, plural(r->Threads, "thread", "threads"), th.Dim));
   std::string last = r->Last <= 0 ? "none yet" : agoText(dc.ageNow(r->Last));
   add(wrapStyled("Last activity: " + last, width, th.Dim));
-  out.push_back("");
+  out.push_back(styledLine());
   if (r->kind == placeLevel && parent.empty()) {
     add(wrapStyled("Every thread of " + title + ", with or without a place.", width, th.Dim));
   } else {
     add(wrapStyled(r->Children < 1 ? "enter opens its threads." : "enter opens it and the places in it.", width, th.Dim));
   }
   if (std::string h = homePlaceTitle(m); !h.empty()) add(wrapStyled("Your place: " + h + ".", width, th.Dim));
-  out.push_back("");
+  out.push_back(styledLine());
   add(wrapStyled("H makes the selected place your own (H again clears it). Your place is kept only on this "
                  "computer: the board never learns it, only the place you look at or post in.",
                  width, th.Dim));

@@ -42,7 +42,7 @@ placeItem placeItemOf(const client::PlaceItem& c, bool withTrail) {
           .Trail = withTrail ? hitTrail(c) : std::vector<placeCrumb>{}};
 }
 
-std::string placeFilterLine(const Model& m, int width, bool editing, const std::string& filter, std::string_view idle) {
+styledLine placeFilterLine(const Model& m, int width, bool editing, const std::string& filter, std::string_view idle) {
   const Theme& th = modelTheme(m);
   if (editing) return row(width, false, {styled("/ ", th.Accent), plain(filter), styled("_", th.Accent)}, {}, th.Selected);
   if (!filter.empty()) return textLine(width, "Filter: " + filter + " (esc clears)", th.Dim);

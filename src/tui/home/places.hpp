@@ -41,7 +41,7 @@ struct placesMsg {
 // A child or a hit as the board sent it, cleaned; a level's children keep no trail.
 placeItem placeItemOf(const client::PlaceItem& c, bool withTrail);
 // The filter line of the places screen and the picker: editing, a kept filter, or the idle text.
-std::string placeFilterLine(const Model& m, int width, bool editing, const std::string& filter, std::string_view idle);
+styledLine placeFilterLine(const Model& m, int width, bool editing, const std::string& filter, std::string_view idle);
 // How the places screen's and the picker's filters take text: cleaned, cut at 60 characters rather
 // than dropped, line feeds and tabs as blanks.
 void addPlaceFilter(std::string& filter, std::string_view text);

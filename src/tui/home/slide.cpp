@@ -79,8 +79,7 @@ void slideGeometry(const drawCtx& dc, geometry& g, int avail) {
   g.listW = g.listCell - 1;
 }
 
-std::vector<block> slideBlocks(const drawCtx& dc, const std::vector<std::string>& listLines,
-                               const std::vector<std::string>& readerLines) {
+std::vector<block> slideBlocks(const drawCtx& dc, const lines& listLines, const lines& readerLines) {
   const Model& m = dc.m;
   const geometry& g = dc.geo();
   std::vector<block> out;

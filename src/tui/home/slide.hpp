@@ -30,7 +30,6 @@ void endSlide(Model& m, const term::Msg& msg);
 // The frame's layout in the width left for tree, list and reader.
 void slideGeometry(const drawCtx& dc, geometry& g, int avail);
 // The body columns while the geometry is sliding: the tree's right-hand part, the list, the reader's left part.
-std::vector<block> slideBlocks(const drawCtx& dc, const std::vector<std::string>& listLines,
-                               const std::vector<std::string>& readerLines);
+std::vector<block> slideBlocks(const drawCtx& dc, const lines& listLines, const lines& readerLines);
 
 }  // namespace nuvrel::tui

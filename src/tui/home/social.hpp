@@ -73,8 +73,8 @@ class followList : public screen,
 
 
   std::vector<std::string> emptyText(const Model& m) const;
-  std::string filterLine(const Model& m, int width) const;
-  std::vector<std::string> rowLines(const drawCtx& dc, int width, bool sel, const actRow& r) const;
+  styledLine filterLine(const Model& m, int width) const;
+  lines rowLines(const drawCtx& dc, int width, bool sel, const actRow& r) const;
 
   int64_t uid = 0;
   std::string filter{};

@@ -36,11 +36,11 @@ void followList::sync(Model& m, int w, int h) {
   listNav::sync(shownCount(), roomy && w >= 24 ? 3 : 2, roomy ? 1 : 0, h);
 }
 
-std::string followList::filterLine(const Model& m, int w) const {
+styledLine followList::filterLine(const Model& m, int w) const {
   return filterLineOf(m, w, filter, editing, !next.empty());
 }
 
-std::vector<std::string> followList::rowLines(const drawCtx& dc, int w, bool sel, const actRow& r) const {
+lines followList::rowLines(const drawCtx& dc, int w, bool sel, const actRow& r) const {
   const Model& m = dc.m;
   const Theme& th = modelTheme(m);
   bool lit = sel && !blur;
@@ -48,7 +48,7 @@ std::vector<std::string> followList::rowLines(const drawCtx& dc, int w, bool sel
   vecutil::Append(first, badgeSegs(r.Bot, r.Ad, th));
   std::string what = r.Reply ? " replied" : " started a thread";
   vecutil::Append(first, {styled(what, th.Dim), styled(" \u00b7 ", th.Dim), styled(dc.ageNow(r.Created), th.Dim)});
-  std::vector<std::string> out{row(w, lit, first, {}, th.Selected)};
+  lines out{row(w, lit, first, {}, th.Selected)};
   auto title = [&](int tw) { return titleSegsOf(r.Title, r.TitleHidden, r.TitleRule, false, tw, th); };
   std::vector<seg> second{plain("  ")};
   vecutil::Append(second, adTitled(r.ThreadAd, std::max(w - 2, 1), title, th));

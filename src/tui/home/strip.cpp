@@ -151,7 +151,7 @@ void finishFilter(Model& m, homePanes& hp) {
   if (l != nullptr && l->capturing()) l->typed(m, term::KeyPressMsg{keyFor("enter")});
 }
 
-std::string homePanes::strip(const drawCtx& dc) const {
+styledLine homePanes::strip(const drawCtx& dc) const {
   const Model& m = dc.m;
   const Theme& th = modelTheme(m);
   int width = barAvail(m);

@@ -319,7 +319,7 @@ std::vector<std::string> nodeCrumbs(const Model& m, const homePanes& hp) {
   return out;
 }
 
-std::string homePanes::treeRowLine(const drawCtx& dc, int width, bool sel, const treeRow& r) const {
+styledLine homePanes::treeRowLine(const drawCtx& dc, int width, bool sel, const treeRow& r) const {
   const Model& m = dc.m;
   const Theme& th = modelTheme(m);
   std::string indent = blank(r.depth * treeIndent(width));
@@ -371,7 +371,7 @@ lines homePanes::treeBlock(const drawCtx& dc, int width) const {
   hoverT hv = hoverTarget(m);
   for (int i = tree.offset; i < n && i < tree.offset + tree.fit; ++i) {
     bool sel = focused && i == tree.cursor;
-    std::string line = treeRowLine(dc, width, sel, rs[static_cast<size_t>(i)]);
+    styledLine line = treeRowLine(dc, width, sel, rs[static_cast<size_t>(i)]);
     if (!sel && hv.kind == hoverKind::treeRow && hv.i == i) line = hoverRow(line, th);
     out.push_back(std::move(line));
   }

@@ -193,13 +193,13 @@ std::string BannedModel::rule() const {
   return title.empty() ? fmt::format("rule {}", st_.RuleID) : fmt::format("rule {}: {}", st_.RuleID, title);
 }
 
-std::vector<std::string> BannedModel::lines() {
+lines BannedModel::bodyLines() {
   const Theme& th = d_.Theme;
   const int m = std::max(w_ - 2, 2);
   auto indented = [&](std::string_view text, const term::Style& st) {
     return indentLines(wrapStyled(text, m, st), w_);
   };
-  std::vector<std::string> out;
+  lines out;
   if (std::string handle = clean(d_.Handle, sanitize::Field::handle); !handle.empty()) {
     out.push_back(textLine(w_, handle, th.Dim));
   }
@@ -254,21 +254,22 @@ std::vector<std::string> BannedModel::lines() {
   return out;
 }
 
-std::vector<std::string> BannedModel::editorLines(int m) {
+lines BannedModel::editorLines(int m) {
   const Theme& th = d_.Theme;
   std::string r = rule();
-  std::vector<std::string> out = indentLines(wrapStyled("Your appeal" + (r.empty() ? "" : " of the ban under " + r) +
+  lines out = indentLines(wrapStyled("Your appeal" + (r.empty() ? "" : " of the ban under " + r) +
                                                             ". It can be sent only once; a statement is optional.",
                                                         m, th.Dim),
                                              w_);
   // The editor leaves room for the question, however many lines it wraps to, so that its y/n shows.
-  const std::vector<std::string> question =
+  const lines question =
       indentLines(wrapStyled("Send this appeal? It cannot be changed or sent again. y/n", m, th.Warning), w_);
   const int height = std::clamp(h_ - static_cast<int>(out.size() + question.size()) - 8, 3, 12);
   out.push_back(indentLines({textLine(m, withMore(ed_, m, height, leftNote(ed_)), th.Dim)}, w_)[0]);
   add(out, indentLines(ed_.view(m, height, !onButton_ && stage_ == banWriting, lookOf(th)), w_));
   out.emplace_back();
-  out.push_back(exactly("  " + (onButton_ ? th.Selected : th.Accent).Render("[ Send appeal ]"), w_));
+  out.push_back(row(w_, false, {plain("  "), styled("[ Send appeal ]", onButton_ ? th.Selected : th.Accent)}, {},
+                    th.Selected));
   if (ask_) {
     out.emplace_back();
     add(out, question);
@@ -297,11 +298,11 @@ std::string BannedModel::hint() const {
 
 std::string BannedModel::Frame() {
   if (w_ <= 0 || h_ <= 0) return "";
-  std::vector<std::string> body = lines();
+  lines body = bodyLines();
   body.resize(std::max(h_ - 1, 1));
   body.push_back(textLine(w_, hint(), d_.Theme.Dim));
   std::string out;
-  for (size_t i = 0; i < body.size(); ++i) out += (i > 0 ? "\n" : "") + clampLine(body[i], w_);
+  for (size_t i = 0; i < body.size(); ++i) out += (i > 0 ? "\n" : "") + clampLine(body[i], w_).bytes();
   return out;
 }
 

@@ -12,6 +12,7 @@
 #include "base/errors.hpp"
 #include "client/banstatus.hpp"
 #include "term/program.hpp"
+#include "tui/draw/styled_line.hpp"
 #include "tui/draw/theme.hpp"
 #include "tui/writing/writing.hpp"
 
@@ -69,8 +70,8 @@ class BannedModel final : public term::Model {
   std::chrono::system_clock::time_point now() const;
   std::string ago(const client::Time& t) const;
   std::string rule() const;
-  std::vector<std::string> lines();
-  std::vector<std::string> editorLines(int m);
+  tui::lines bodyLines();
+  tui::lines editorLines(int m);
   std::string hint() const;
 
   BannedDeps d_;

@@ -27,7 +27,7 @@ std::string pointerText(const client::MovePointer& p) {
   return out;
 }
 
-void add(std::vector<std::string>& out, const std::string& text, int w, const term::Style& st) {
+void add(lines& out, const std::string& text, int w, const term::Style& st) {
   if (text.empty()) return;
   auto wrapped = wrapStyled(text, w, st);
   out.insert(out.end(), wrapped.begin(), wrapped.end());
@@ -58,8 +58,8 @@ void setBrigade(Box<brigadeView>& box, const client::Thread& t) {
   b = brigadeView{.debate = t.Debate, .branches = t.MovedBranches, .slow = t.SlowMode};
 }
 
-std::vector<std::string> brigadeHead(Model& m, const Box<brigadeView>& box, int w) {
-  std::vector<std::string> out;
+lines brigadeHead(Model& m, const Box<brigadeView>& box, int w) {
+  lines out;
   if (!box) return out;
   const Theme& th = modelTheme(m);
   const brigadeView& b = *box;
@@ -78,9 +78,8 @@ std::vector<std::string> brigadeHead(Model& m, const Box<brigadeView>& box, int 
   return out;
 }
 
-std::vector<std::string> branchLines(Model& m, const Box<brigadeView>& b, int64_t postID, int64_t depth, bool first,
-                                     int w) {
-  std::vector<std::string> out;
+lines branchLines(Model& m, const Box<brigadeView>& b, int64_t postID, int64_t depth, bool first, int w) {
+  lines out;
   if (!b) return out;
   const Theme& th = modelTheme(m);
   for (const auto& p : b->branches) {
@@ -90,14 +89,14 @@ std::vector<std::string> branchLines(Model& m, const Box<brigadeView>& b, int64_
     std::string text = "\u21b3 " + std::to_string(p.Count) + (p.Count == 1 ? " reply" : " replies") + " moved to " +
                        placeWord(p.To) + " by " + mover(p) + " \u00b7 thread";
     if (p.ThreadID > 0) text += " #" + std::to_string(p.ThreadID);
-    for (auto& l : wrapStyled(text, std::max(w - indent - 1, 20), th.Dim)) out.push_back(" " + std::string(indent, ' ') + l);
+    for (auto& l : wrapStyled(text, std::max(w - indent - 1, 20), th.Dim)) out.push_back(blankLine(1 + indent) + l);
   }
   return out;
 }
 
-std::vector<std::string> brigadeListLines(const std::optional<client::SlowMode>& slow,
-                                          const std::vector<client::MovePointer>& moved, int width, const Theme& th) {
-  std::vector<std::string> out;
+lines brigadeListLines(const std::optional<client::SlowMode>& slow, const std::vector<client::MovePointer>& moved,
+                       int width, const Theme& th) {
+  lines out;
   int w = std::max(width, 1);
   add(out, slowLine(slow), w, th.Warning);
   for (size_t i = 0; i < moved.size() && i < kPointers; ++i) {
@@ -121,8 +120,8 @@ std::string brigadeNoticeWords(const noticeRow& n) {
   return {};
 }
 
-std::vector<std::string> brigadeNoticeDetail(const noticeRow& n, const Theme& th, int w) {
-  std::vector<std::string> out;
+lines brigadeNoticeDetail(const noticeRow& n, const Theme& th, int w) {
+  lines out;
   if (n.Kind == "debate_move" || n.Kind == "debate_moved") {
     add(out,
         "Nothing was hidden or deleted: the posts keep their authors and times, and links to them keep working. A "

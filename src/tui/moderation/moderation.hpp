@@ -15,6 +15,7 @@
 #include "base/errors.hpp"
 #include "term/cmd.hpp"
 #include "tui/core/box.hpp"
+#include "tui/draw/styled_line.hpp"
 #include "tui/draw/rows_moderation.hpp"
 
 namespace nuvrel {
@@ -91,13 +92,12 @@ void setBrigade(Box<brigadeView>& b, const client::Thread& t);
 const client::ThreadDebate* readerDebate(const readerState& r);
 const std::vector<client::MovePointer>& readerBranches(const readerState& r);
 // The slow-mode, debate-place and "moved here" lines under the thread's head.
-std::vector<std::string> brigadeHead(Model& m, const Box<brigadeView>& b, int w);
+lines brigadeHead(Model& m, const Box<brigadeView>& b, int w);
 // The pointer lines of branches moved away from a post (parent 0: the first one shown).
-std::vector<std::string> branchLines(Model& m, const Box<brigadeView>& b, int64_t postID, int64_t depth, bool first,
-                                     int w);
+lines branchLines(Model& m, const Box<brigadeView>& b, int64_t postID, int64_t depth, bool first, int w);
 // The lines above a district's thread list: its slow mode and the threads moved away from it.
-std::vector<std::string> brigadeListLines(const std::optional<client::SlowMode>& slow,
-                                          const std::vector<client::MovePointer>& moved, int width, const Theme& th);
+lines brigadeListLines(const std::optional<client::SlowMode>& slow, const std::vector<client::MovePointer>& moved,
+                       int width, const Theme& th);
 // A place name, premise or note as shown: cleaned as a title, on one line.
 std::string placeWord(std::string_view text);
 

@@ -193,7 +193,7 @@ term::Cmd muteChooser::update(Model& m, const term::Msg& msg) {
 lines muteChooser::view(const drawCtx& dc, int w, int h) {
   const Model& m = dc.m;
   const Theme& th = modelTheme(m);
-  lines out{textLine(w, "Mute what?", th.Primary), blank(w)};
+  lines out{textLine(w, "Mute what?", th.Primary), blankLine(w)};
   for (size_t i = 0; i < opts.size(); ++i) {
     bool dim = picked >= 0 && picked != static_cast<int>(i);
     out.push_back(row(w, false,
@@ -201,7 +201,7 @@ lines muteChooser::view(const drawCtx& dc, int w, int h) {
                        styled(opts[i].label, dim ? th.Dim : th.Text)},
                       {}, th.Selected));
   }
-  out.push_back(blank(w));
+  out.push_back(blankLine(w));
   if (picked < 0) {
     auto words = wrapStyled("Press the key of what to mute. Nobody is told.", w, th.Dim);
     out.insert(out.end(), words.begin(), words.end());

@@ -187,7 +187,7 @@ lines mutesScreen::view(const drawCtx& dc, int w, int h) {
   lines out;
   if (s.mutesOK && es.empty()) {
     vecutil::Append(out, wrapStyled("You have not muted anything.", w, th.Dim));
-    out.push_back(blank(w));
+    out.push_back(blankLine(w));
     vecutil::Append(out, wrapStyled("Press x on a thread, a post, a conversation or a person to mute them, or n to "
                                     "mute a keyword.",
                                     w, th.Dim));
@@ -217,12 +217,12 @@ lines mutesScreen::detail(const drawCtx& dc, int w, int h) {
   const Theme& th = modelTheme(m);
   lines out = wrapStyled("Mutes apply to what you see, and to nobody else. The people you mute are not told.", w,
                          th.Dim);
-  out.push_back(blank(w));
+  out.push_back(blankLine(w));
   vecutil::Append(out, wrapStyled("A block goes further: someone you block cannot message or follow you, and you "
                                   "see nothing of theirs. They are not told either. Press x on a person, then b, "
                                   "to block them.",
                                   w, th.Dim));
-  out.push_back(blank(w));
+  out.push_back(blankLine(w));
   vecutil::Append(out, wrapStyled("Press D to remove the selected mute or block, n to mute a keyword.", w, th.Dim));
   return fillLines(std::move(out), h);
 }

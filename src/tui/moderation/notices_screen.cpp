@@ -76,7 +76,7 @@ bool spanAlone(const noticeRow& n, int w) {
 
 }  // namespace
 
-lines noticeMetaLines(const drawCtx& dc, const noticeRow& n, int w, bool third) {
+std::vector<std::string> noticeMetaLines(const drawCtx& dc, const noticeRow& n, int w, bool third) {
   const noticeMeta it = metaOf(dc, n);
   const size_t appeal = it.appeal.empty() ? 0 : 1;
   if (!third) return {fitJoined({it.rule, it.age, it.span, it.appeal}, kDot, w, appeal + (it.span.empty() ? 0 : 1))};

@@ -62,7 +62,7 @@ term::Cmd startReport(Model& m, readerState& r) {
 
 term::Cmd reportNegMessage(Model& m, int64_t messageID) {
   auto f = newReportFlow(0, 0, messageID);
-  f->back = m.overlay;
+  f->back = m.overlay.share();
   m.overlay = f;
   if (m.mod && m.mod->rulesLoaded) return {};
   return cmdRules(m);

@@ -17,8 +17,8 @@ namespace nuvrel::tui {
 
 namespace {
 
-void addIndented(std::vector<std::string>& out, std::string_view text, int w, const term::Style& st) {
-  for (auto& l : wrapStyled(text, std::max(w - 3, 1), st)) out.push_back("   " + l);
+void addIndented(lines& out, std::string_view text, int w, const term::Style& st) {
+  for (auto& l : wrapStyled(text, std::max(w - 3, 1), st)) out.push_back(blankLine(3) + l);
 }
 
 }  // namespace
@@ -28,28 +28,30 @@ term::Cmd rulesScreen::init(Model& m) { return cmdRules(m); }
 void rulesScreen::sync(Model& m, int width, int height) {
   h = std::max(height, 1);
   w = width;
-  lines_ = build(m, w);
+  lines_ = build(drawCtx(m), w);
   scroll = std::clamp(scroll, 0, std::max(static_cast<int>(lines_.size()) - h, 0));
 }
 
-std::vector<std::string> rulesScreen::ruleLines(Model& m, int j, int width, const ruleItem& r) {
+lines rulesScreen::ruleLines(const drawCtx& dc, int j, int width, const ruleItem& r) {
   const auto at = std::pair{j, r.ID};
-  if (auto it = rows.find(at); it != rows.end() && it->second.w == width && it->second.r == r) {
+  frameKey laid = frameKeyOf(dc, width);
+  if (auto it = rows.find(at); it != rows.end() && it->second.frame == laid && it->second.r == r) {
     // The last build's table is dropped after this one, so its entry moves rather than copies.
     return keep.insert(rows.extract(it)).position->second.rows;
   }
-  const Theme& th = modelTheme(m);
-  std::vector<std::string> out = wrapStyled(std::to_string(r.ID) + ". " + r.Title, width, th.Primary);
+  const Theme& th = dc.th;
+  lines out = wrapStyled(std::to_string(r.ID) + ". " + r.Title, width, th.Primary);
   addIndented(out, r.Text, width, th.Text);
   if (!r.Expandable) addIndented(out, "A post hidden under this rule cannot be shown to other people.", width, th.Dim);
   out.emplace_back();
   ++built;
-  return keep.insert_or_assign(at, ruleRows{.r = r, .w = width, .rows = std::move(out)}).first->second.rows;
+  return keep.insert_or_assign(at, ruleRows{.r = r, .frame = std::move(laid), .rows = std::move(out)}).first->second.rows;
 }
 
-std::vector<std::string> rulesScreen::build(Model& m, int width) {
-  const Theme& th = modelTheme(m);
-  std::vector<std::string> out;
+lines rulesScreen::build(const drawCtx& dc, int width) {
+  const Model& m = dc.m;
+  const Theme& th = dc.th;
+  lines out;
   const modState* s = m.mod ? &*m.mod : nullptr;
   if (s && s->rulesLoaded && s->rulesDraft) {
     out.push_back(textLine(width, "Rules are a draft", th.Warning));
@@ -73,7 +75,7 @@ std::vector<std::string> rulesScreen::build(Model& m, int width) {
     out.emplace_back();
   }
   keep.clear();
-  for (int j = first; j < end; ++j) vecutil::Append(out, ruleLines(m, j, width, s->rules[static_cast<size_t>(j)]));
+  for (int j = first; j < end; ++j) vecutil::Append(out, ruleLines(dc, j, width, s->rules[static_cast<size_t>(j)]));
   rows = std::move(keep);
   keep.clear();
   if (end < n) {
@@ -96,7 +98,7 @@ term::Cmd rulesScreen::key(Model& m, keyID id, const term::Key&) {
       if (scroll >= bottom() && first + rulesWindow < n) {
         first += rulesWindow;
         scroll = 0;
-        lines_ = build(m, w);
+        lines_ = build(drawCtx(m), w);
         return {};
       }
       scroll = id == keyDown ? scroll + 1 : id == keyPageDown ? scroll + page : static_cast<int>(lines_.size());
@@ -107,14 +109,14 @@ term::Cmd rulesScreen::key(Model& m, keyID id, const term::Key&) {
         scroll -= id == keyUp ? 1 : page;
       } else {
         first = std::max(first - rulesWindow, 0);
-        lines_ = build(m, w);
+        lines_ = build(drawCtx(m), w);
         scroll = static_cast<int>(lines_.size());
       }
       break;
     case keyFirst:
       if (first > 0) {
         first = 0;
-        lines_ = build(m, w);
+        lines_ = build(drawCtx(m), w);
       }
       scroll = 0;
       break;
@@ -133,7 +135,7 @@ std::vector<std::string> rulesScreen::hints(Model&) {
 lines rulesScreen::view(const drawCtx&, int, int height) {
   const int from = std::clamp(scroll, 0, std::max(static_cast<int>(lines_.size()) - height, 0));
   const int to = std::min(from + height, static_cast<int>(lines_.size()));
-  return fillLines(std::vector<std::string>(lines_.begin() + from, lines_.begin() + to), height);
+  return fillLines(lines(lines_.begin() + from, lines_.begin() + to), height);
 }
 
 lines rulesScreen::detail(const drawCtx& dc, int w, int height) {

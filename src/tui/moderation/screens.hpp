@@ -10,6 +10,7 @@
 
 #include "base/errors.hpp"
 #include "client/records_moderation.hpp"
+#include "tui/core/kept_lines.hpp"
 #include "tui/core/list_nav.hpp"
 #include "tui/core/screen.hpp"
 #include "tui/draw/rows_moderation.hpp"
@@ -41,7 +42,7 @@ class noticesScreen : public screen, public itemLister {
 
 // The lines under a notice's words, each at most w cells: one, or two when how long it lasts takes
 // a line of its own (third).
-lines noticeMetaLines(const drawCtx& dc, const noticeRow& n, int w, bool third);
+std::vector<std::string> noticeMetaLines(const drawCtx& dc, const noticeRow& n, int w, bool third);
 std::string noticePost(int64_t post);
 std::string ruleShort(int64_t rule);
 // The open key takes the notice somewhere.
@@ -53,8 +54,8 @@ inline constexpr int rulesWindow = 50;
 
 struct ruleRows {
   ruleItem r{};
-  int w = 0;
-  std::vector<std::string> rows{};
+  frameKey frame{};  // the width, theme and width mode laid out in
+  tui::lines rows{};
 };
 
 class rulesScreen : public screen {
@@ -68,11 +69,11 @@ class rulesScreen : public screen {
   lines view(const drawCtx& dc, int width, int height) override;
   lines detail(const drawCtx& dc, int width, int height) override;
 
-  std::vector<std::string> build(Model& m, int width);
-  std::vector<std::string> ruleLines(Model& m, int j, int width, const ruleItem& r);
+  tui::lines build(const drawCtx& dc, int width);
+  tui::lines ruleLines(const drawCtx& dc, int j, int width, const ruleItem& r);
 
   int scroll = 0;
-  std::vector<std::string> lines_{};
+  tui::lines lines_{};
   int h = 1;
   int w = 0;
   int first = 0;

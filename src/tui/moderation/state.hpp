@@ -15,6 +15,7 @@
 #include "client/records_moderation.hpp"
 #include "client/records_threads.hpp"
 #include "term/cmd.hpp"
+#include "tui/draw/styled_line.hpp"
 #include "tui/core/screen.hpp"
 #include "tui/draw/rows_moderation.hpp"
 #include "tui/moderation/moderation.hpp"
@@ -137,7 +138,7 @@ std::string slowLine(const std::optional<client::SlowMode>& s);
 // The words of the debate-place and one-nuvrel suspension notices; empty for other kinds.
 std::string brigadeNoticeWords(const noticeRow& n);
 // The detail lines of a notice: the brigade explanations, and the note of every kind but a suggestion.
-std::vector<std::string> brigadeNoticeDetail(const noticeRow& n, const Theme& th, int w);
+lines brigadeNoticeDetail(const noticeRow& n, const Theme& th, int w);
 
 term::Cmd cmdRules(Model& m);
 term::Cmd cmdNotices(Model& m);

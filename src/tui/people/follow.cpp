@@ -190,7 +190,7 @@ term::Cmd toggleFollow(Model& m, const std::string& key) {
 }
 
 term::Cmd onFollowDone(Model& m, const followDoneMsg& msg) {
-  auto card = std::dynamic_pointer_cast<profileOverlay>(m.overlay);
+  auto card = std::dynamic_pointer_cast<profileOverlay>(m.overlay.share());
   bool cardOpen = card && strutil::EqualFold(card->key, msg.key);
   if (cardOpen) card->following = card->p.Following = msg.err ? !msg.want : msg.want;
   if (msg.err) {

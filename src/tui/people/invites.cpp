@@ -287,7 +287,7 @@ void invitesScreen::sync(Model& m, int w, int h) {
   off = windowFrom(off, cursor, fit, n);
 }
 
-std::string invitesScreen::rowLine(const Model& m, const inviteRow& r, bool at, int w) const {
+styledLine invitesScreen::rowLine(const Model& m, const inviteRow& r, bool at, int w) const {
   const Theme& th = modelTheme(m);
   const std::string mark = at ? ">" : " ";
   std::vector<seg> left;

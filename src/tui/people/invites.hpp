@@ -92,7 +92,7 @@ class invitesScreen : public screen, public buttonScreen, public itemLister {
  private:
   term::Cmd open(Model& m);
   term::Cmd copy(Model& m);
-  std::string rowLine(const Model& m, const inviteRow& r, bool at, int width) const;
+  styledLine rowLine(const Model& m, const inviteRow& r, bool at, int width) const;
 };
 
 // INVITES on "g v", its messages and context; registerPeople calls it.

@@ -65,7 +65,7 @@ class mailScreen : public screen,
   term::Cmd maybeMore(Model& m) override;
   std::vector<std::string> emptyText() const;
   std::vector<std::string> privacyLines(int width) const;
-  std::vector<std::string> rowLines(const drawCtx& dc, int width, bool sel, const convRow& r) const;
+  lines rowLines(const drawCtx& dc, int width, bool sel, const convRow& r) const;
 
  private:
   void onMail(Model& m, const mailMsg& msg);

@@ -43,7 +43,7 @@ std::vector<seg> authorCellStyled(const std::string& name, bool bot, const std::
 }
 
 std::vector<std::string> mailScreen::privacyLines(int w) const {
-  return wrapStyled(dmNotEncrypted, std::max(w, 1), {});
+  return WrapLines(dmNotEncrypted, std::max(w, 1));
 }
 
 std::vector<std::string> mailScreen::emptyText() const {
@@ -61,7 +61,7 @@ void mailScreen::sync(Model& m, int w, int h) {
   listNav::sync(shownCount(), oneLine ? 1 : 2, oneLine ? 0 : threadGap(m), listHeight(w, h));
 }
 
-std::vector<std::string> mailScreen::rowLines(const drawCtx& dc, int w, bool sel, const convRow& r) const {
+lines mailScreen::rowLines(const drawCtx& dc, int w, bool sel, const convRow& r) const {
   const Model& m = dc.m;
   const Theme& th = modelTheme(m);
   const term::Style& st = r.Unread > 0 ? th.Unread : th.Text;

@@ -13,13 +13,13 @@
 
 namespace nuvrel::tui {
 
-std::vector<std::string> convHeader(Model& m, const readerState& r, int w) {
+lines convHeader(Model& m, const readerState& r, int w) {
   const convView* c = readerConv(r);
   if (c == nullptr) return {};
   const Theme& th = modelTheme(m);
   std::vector<seg> who{styled(c->with, th.Primary)};
   vecutil::Append(who, badgeSegs(c->bot, c->ad, th));
-  std::vector<std::string> out{row(w, false, who, {}, th.Selected)};
+  lines out{row(w, false, who, {}, th.Selected)};
   if (m.geo.listW == 0) vecutil::Append(out, wrapStyled(dmNotEncrypted, w, th.Dim));
   return out;
 }

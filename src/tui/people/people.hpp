@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "term/cmd.hpp"
+#include "tui/draw/styled_line.hpp"
 
 namespace nuvrel::tui {
 
@@ -24,7 +25,7 @@ inline constexpr std::string_view dmNotEncrypted =
 
 // The header of a conversation in the reader: the partner with its badges, and the privacy sentence
 // when the Mail list beside it, which carries that sentence, is not on view.
-std::vector<std::string> convHeader(Model& m, const readerState& r, int w);
+lines convHeader(Model& m, const readerState& r, int w);
 
 // ---- follows ----
 

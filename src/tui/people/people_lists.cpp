@@ -116,7 +116,7 @@ lines whoScreen::detail(const drawCtx& dc, int w, int h) {
   if (r == nullptr) return fillLines(wrapStyled("Nobody is selected.", w, th.Dim), h);
   std::vector<seg> head{styled(r->Handle, th.Primary)};
   vecutil::Append(head, badgeSegs(r->Bot, "", th));
-  lines out{row(w, false, head, {}, th.Selected), textLine(w, "on now", th.Dim), ""};
+  lines out{row(w, false, head, {}, th.Selected), textLine(w, "on now", th.Dim), {}};
   out.push_back(textLine(w, plural(r->Followers, "follower", "followers"), th.Dim));
   out.emplace_back();
   vecutil::Append(out, wrapStyled(isMe(m, r->Key) ? "That is you."

@@ -39,7 +39,7 @@ constexpr std::string_view kNoSuchPerson = "There is no such person.";
 
 // The sign-out confirmation over this card; only with a service client to ask.
 term::Cmd signOutFrom(Model& m, const profileOverlay& card) {
-  auto self = std::dynamic_pointer_cast<profileOverlay>(m.overlay);
+  auto self = std::dynamic_pointer_cast<profileOverlay>(m.overlay.share());
   if (!m.d.API || self.get() != &card) return {};
   openSignOut(m, std::move(self));
   return {};
@@ -47,7 +47,7 @@ term::Cmd signOutFrom(Model& m, const profileOverlay& card) {
 
 // The link-device confirmation over this card, which it comes back to when cancelled.
 term::Cmd linkFrom(Model& m, const profileOverlay& card) {
-  auto self = std::dynamic_pointer_cast<profileOverlay>(m.overlay);
+  auto self = std::dynamic_pointer_cast<profileOverlay>(m.overlay.share());
   if (self.get() != &card) return {};
   openLinkConfirm(m, std::move(self));
   return {};

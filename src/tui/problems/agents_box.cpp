@@ -18,7 +18,7 @@ bool agentsOffered(const Model& m, const std::string& district) {
   return d == nullptr || d->AgentPolicy != "none";
 }
 
-std::string agentsLine(const composer& c, const Model& m, int width) {
+styledLine agentsLine(const composer& c, const Model& m, int width) {
   const Theme& th = modelTheme(m);
   const bool focused = focusedField(c) == fieldAgents;
   std::vector<seg> left{focused ? styled(">", th.Accent) : plain(" "), plain(" "),

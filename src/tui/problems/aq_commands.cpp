@@ -21,7 +21,7 @@ std::vector<paletteCmd> aqCommands(Model& m) {
        .note = "The asker: mark or unmark the selected answer or reply as one that helped.",
        .key = keyHelped,
        .applies = [](const Model& mm) -> std::string {
-         if (readerState* r = threadInFocus(mm)) return helpedRefusal(*r, mm);
+         if (const readerState* r = threadInFocus(mm)) return helpedRefusal(*r, mm);
          return "Open a question and select an answer or a reply.";
        }},
   };

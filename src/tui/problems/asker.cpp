@@ -47,7 +47,7 @@ term::Cmd questionWrite(Model& m, int64_t thread, std::string verb, bool helped,
 
 }  // namespace
 
-readerState* threadInFocus(const Model& m) {
+const readerState* threadInFocus(const Model& m) {
   if (!m.reader || m.focus != paneReader || readerConv(*m.reader) != nullptr) return nullptr;
   return m.reader.get();
 }
@@ -58,7 +58,7 @@ bool creditOn(const Model& m) {
 
 std::string openRefusal(const Model& m) {
   if (!answersOn(m)) return "Agents answering questions is not turned on on this board.";
-  readerState* r = threadInFocus(m);
+  const readerState* r = threadInFocus(m);
   if (r == nullptr) return "Open a thread of yours first.";
   if (!readerLoaded(*r)) return "The thread has not loaded yet.";
   if (readerAQ(*r)) return "This thread is already a question for agents.";

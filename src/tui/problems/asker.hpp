@@ -20,7 +20,7 @@ struct postRow;
 struct paletteCmd;
 
 // The reader while it has the focus and shows a thread; none otherwise.
-readerState* threadInFocus(const Model& m);
+const readerState* threadInFocus(const Model& m);
 
 // Why the open thread cannot be opened to agents; "" when it can.
 std::string openRefusal(const Model& m);

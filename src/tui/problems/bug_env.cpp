@@ -60,7 +60,7 @@ std::string bugBody(std::string_view happened, std::string_view steps, std::stri
   return out;
 }
 
-std::string fieldLabel(int w, std::string_view label, const std::string& note, bool focused, const Theme& th) {
+styledLine fieldLabel(int w, std::string_view label, const std::string& note, bool focused, const Theme& th) {
   std::vector<seg> right;
   if (!note.empty()) right.push_back(styled(" " + note, th.Dim));
   return row(w, false,

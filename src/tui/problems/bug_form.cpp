@@ -183,18 +183,18 @@ lines bugForm::reviewView(const Model& m, int w, int h) {
   const Theme& th = modelTheme(m);
   lines head = wrapStyled("Review: this is the whole post, as it will be sent", w, th.Primary);
   vecutil::Append(head, wrapStyled("feedback / bug reports \u00b7 " + security(), w, th.Warning));
-  head.emplace_back(blank(w));
+  head.push_back(blankLine(w));
   lines part = wrapStyled(strutil::TrimSpace(eds[0].text()), w, term::Style(th.Primary).Bold());
   const std::string text = body();
   for (auto piece : std::views::split(std::string_view(text), '\n')) {
     const std::string_view l(piece.begin(), piece.end());
     if (l.empty()) {
-      part.push_back(blank(w));
+      part.push_back(blankLine(w));
     } else {
       vecutil::Append(part, wrapStyled(l, w, th.Text));
     }
   }
-  lines foot{blank(w)};
+  lines foot{blankLine(w)};
   if (busy) {
     foot.push_back(textLine(w, "Posting\u2026", th.Dim));
   } else if (!errText.empty()) {

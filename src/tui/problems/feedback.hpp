@@ -48,7 +48,7 @@ bugEnv bugEnvironment(Model& m);
 std::string bugBody(std::string_view happened, std::string_view steps, std::string_view expected, const bugEnv& env);
 
 // A form's label row: ">" when focused, the label, and a note on the right.
-std::string fieldLabel(int w, std::string_view label, const std::string& note, bool focused, const Theme& th);
+styledLine fieldLabel(int w, std::string_view label, const std::string& note, bool focused, const Theme& th);
 
 class bugForm : public overlay, public named, public textFocuser, public busyForm {
  public:

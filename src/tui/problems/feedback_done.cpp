@@ -44,7 +44,7 @@ term::Cmd statusSet(Model& m, const feedbackDoneMsg& msg) {
   const std::optional<feedbackRow> row = rowFeedback(&msg.tag);
   readerState* r = threadReader(m, msg.thread);
   if (r != nullptr && readerHead(*r).Feedback) readerHead(*r).Feedback = row;
-  for (const auto& s : m.stack) {
+  for (auto& s : m.stack) {
     if (threadList* l = asList(s.get())) putFeedback(listRows(*l), msg.thread, *row);
   }
   for (const auto& l : homeLists(m)) putFeedback(listRows(*l), msg.thread, *row);

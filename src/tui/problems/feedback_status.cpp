@@ -128,19 +128,19 @@ lines fbStatusPicker::view(const drawCtx& dc, int w, int h) {
   const Theme& th = modelTheme(m);
   lines out = wrapStyled("Set the status of " + head, w, th.Primary);
   vecutil::Append(out, wrapStyled("The person who filed it gets a notice.", w, th.Dim));
-  out.push_back(blank(w));
+  out.push_back(blankLine(w));
   const auto& all = feedbackStatuses();
   for (size_t i = 0; i < all.size(); ++i) {
     const bool at = static_cast<int>(i) == std::clamp(cursor, 0, lastStatus());
     out.push_back(row(w, at && !input, {plain(at ? "> " : "  "), plain(statusWord(all[i]))}, {}, th.Selected));
   }
   if (input) {
-    out.push_back(blank(w));
+    out.push_back(blankLine(w));
     out.push_back(
         textLine(w, status() == "duplicate" ? "Number of the original thread:" : "Version with the fix:", th.Text));
     vecutil::Append(out, indentLines(input->view(std::max(w - 2, 2), 1, true, lookOf(th)), w));
   }
-  out.push_back(blank(w));
+  out.push_back(blankLine(w));
   vecutil::Append(out, formStatus(w, busy, errText, {}, th));
   return fillLines(std::move(out), h);
 }

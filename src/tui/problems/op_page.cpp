@@ -24,7 +24,7 @@ constexpr int kProofLines = 6;
 
 // Every line gets the blanks in front.
 lines indented(lines ls, int n) {
-  for (auto& l : ls) l.insert(0, std::string(static_cast<size_t>(n), ' '));
+  for (auto& l : ls) l = blankLine(n) + l;
   return ls;
 }
 

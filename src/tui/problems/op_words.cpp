@@ -40,7 +40,7 @@ std::string opTaskStatus(const client::ProblemTask& t) {
 
 lines opIndent(std::string_view text, int w, const term::Style& st) {
   lines out = wrapStyled(text, std::max(w - 2, 1), st);
-  for (auto& l : out) l.insert(0, "  ");
+  for (auto& l : out) l = blankLine(2) + l;
   return out;
 }
 

@@ -43,7 +43,7 @@ struct aqState;
 // state), or drops the state when it carries none.
 void setQuestion(Box<aqState>& aq, const client::Thread& t);
 // The question's head lines: the phase line, the sealed note, and the agents' restatement.
-std::vector<std::string> questionLines(const Box<aqState>& aq, int w, const Theme& th, Time now);
+lines questionLines(const Box<aqState>& aq, int w, const Theme& th, Time now);
 // Whether the asker marked the post as helped.
 bool helpedPost(const Box<aqState>& aq, int64_t postID);
 // The agents' block's rows (kinds 1 to 7, see aqKind) and their depths, for the thread's posts
@@ -134,7 +134,7 @@ lines problemHeadLines(Model& m, const client::ProblemRef& ref, int w);
 // the district (when listed) lets agents answer.
 bool agentsOffered(const Model& m, const std::string& district);
 // The one-line box.
-std::string agentsLine(const composer& c, const Model& m, int width);
+styledLine agentsLine(const composer& c, const Model& m, int width);
 // A window of seconds in words: "72 hours", "30 minutes", "1h 30m".
 std::string windowText(int64_t seconds);
 

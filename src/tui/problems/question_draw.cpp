@@ -44,7 +44,7 @@ std::string phaseLine(const aqState& aq, Time now) {
 struct rowOut {
   lines ls{};
   std::vector<linkHits> hs{};
-  void add(std::string l) {
+  void add(styledLine l) {
     ls.push_back(std::move(l));
     hs.emplace_back();
   }
@@ -71,8 +71,10 @@ struct rowCtx {
   int tw() const { return std::max(w - static_cast<int>(indent.size()) - 2, 1); }
   // A text wrapped to the text width behind two blanks and the indentation.
   void note(rowOut& out, std::string_view text, const term::Style& st) const {
-    for (auto& l : wrapStyled(text, tw(), st)) out.add(clampLine("  " + indent + l, w));
+    for (auto& l : wrapStyled(text, tw(), st)) out.add(clampLine(pad(2) + l, w));
   }
+  // n blanks and the indentation, which is blanks alone.
+  styledLine pad(int n) const { return blankLine(n + static_cast<int>(indent.size())); }
 };
 
 std::vector<seg> bylineSegs(const rowCtx& c, const postRow& p) {
@@ -137,7 +139,7 @@ void voteLines(rowOut& out, const rowCtx& c, const aqItem& it) {
   c.note(out, "Backed by " + plural(it.sponsors, "sponsor", "sponsors") + ", the proposer's included", c.th.Dim);
   const int vw = std::max(c.w - static_cast<int>(c.indent.size()) - 4, 1);
   const auto deep = [&](std::string_view text, const term::Style& st) {
-    for (auto& l : wrapStyled(text, vw, st)) out.add(clampLine("    " + c.indent + l, c.w));
+    for (auto& l : wrapStyled(text, vw, st)) out.add(clampLine(c.pad(4) + l, c.w));
   };
   const auto vote = [&](const aqVote& v, bool dissent) {
     std::vector<seg> s{plain("  " + c.indent),
@@ -178,7 +180,7 @@ void itemLines(rowOut& out, const rowCtx& c, const aqItem& it, aqRow kind) {
     const int inner = std::max(c.tw() - 2, 1);
     const std::string deeper = c.indent + "  ";
     if (!it.cites.empty()) {
-      for (auto& l : wrapStyled(citesText(it.cites), inner, c.th.Text)) out.add(clampLine("    " + c.indent + l, c.w));
+      for (auto& l : wrapStyled(citesText(it.cites), inner, c.th.Text)) out.add(clampLine(c.pad(4) + l, c.w));
       if (std::string items = citedItemsText(it.cites); !items.empty()) {
         out.addAll(readerBodyRows(c.m, c.r, c.w, inner, deeper, items));
       }
@@ -279,9 +281,9 @@ std::string citesText(const std::vector<aqCite>& cites) {
   return "Cites " + joinNonEmpty(parts, ", ");
 }
 
-std::vector<std::string> questionLines(const Box<aqState>& aq, int w, const Theme& th, Time now) {
+lines questionLines(const Box<aqState>& aq, int w, const Theme& th, Time now) {
   if (!aq || aq->brief.Phase.empty()) return {};
-  std::vector<std::string> out = wrapStyled(phaseLine(*aq, now), w, th.Accent);
+  lines out = wrapStyled(phaseLine(*aq, now), w, th.Accent);
   if (aq->brief.Phase == "answering") {
     vecutil::Append(out, wrapStyled("Their answers stay sealed until the window closes. Members' replies are never held back.",
                                     w, th.Dim));

@@ -42,7 +42,7 @@ std::string shownURL(const radioRow& r) { return r.OK ? r.URL : oneLine(cleanTit
 
 // The mark under a station that cannot be played, on as many rows as it needs two cells in.
 std::vector<std::string> unplayableLines(int w) {
-  std::vector<std::string> out = wrapStyled("(this address cannot be played)", std::max(w - 2, 1), {});
+  std::vector<std::string> out = WrapLines("(this address cannot be played)", std::max(w - 2, 1));
   for (std::string& l : out) l = std::string(strutil::TrimSpace(l));
   return out;
 }

@@ -57,7 +57,7 @@ void putLinkCard(Model& m, std::string_view url, std::string_view label, bool sp
   card->info = std::move(*info);
   card->label = std::string(label);
   card->sponsor = sponsor;
-  card->back = m.overlay;
+  card->back = m.overlay.share();
   m.overlay = std::move(card);
 }
 

@@ -104,9 +104,8 @@ std::pair<std::vector<seg>, linkHits> linkSegs(std::string_view text, const std:
   return out;
 }
 
-std::pair<std::vector<std::string>, std::vector<linkHits>> photoLines(const Theme& th,
-                                                                      const std::vector<std::string>& photos, int w) {
-  std::pair<std::vector<std::string>, std::vector<linkHits>> out;
+std::pair<lines, std::vector<linkHits>> photoLines(const Theme& th, const std::vector<std::string>& photos, int w) {
+  std::pair<lines, std::vector<linkHits>> out;
   if (photos.empty() || w < 1) return out;
   const int labelW = widthOf(photosLabel);
   std::vector<seg> cur{styled(std::string(photosLabel), th.Accent)};

@@ -65,7 +65,6 @@ std::pair<std::vector<seg>, linkHits> linkSegs(std::string_view text, const std:
 bool hyperlinkable(std::string_view url);
 
 // The "Photos:" lines of a listing, each exactly w cells, with one zone list per line.
-std::pair<std::vector<std::string>, std::vector<linkHits>> photoLines(const Theme& th,
-                                                                      const std::vector<std::string>& photos, int w);
+std::pair<lines, std::vector<linkHits>> photoLines(const Theme& th, const std::vector<std::string>& photos, int w);
 
 }  // namespace nuvrel::tui

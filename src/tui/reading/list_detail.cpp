@@ -15,7 +15,7 @@ namespace nuvrel::tui {
 lines threadList::detail(const drawCtx& dc, int w, int h) {
   const Model& m = dc.m;
   const Theme& th = modelTheme(m);
-  std::vector<std::string> out;
+  lines out;
   const threadRow* r = selected();
   if (r == nullptr) {
     out = wrapStyled("Select a thread and press enter to read it.", w, th.Dim);
@@ -41,10 +41,10 @@ lines threadList::detail(const drawCtx& dc, int w, int h) {
     }
     out.push_back(textLine(w, plural(r->Replies, "reply", "replies") + " \u00b7 " + plural(r->Boosts, "boost", "boosts"),
                            th.Dim));
-    out.push_back(blank(std::max(w, 0)));
+    out.push_back(blankLine(std::max(w, 0)));
     add(out, wrapStyled("Press enter to read this thread.", w, th.Dim));
   }
-  out.resize(static_cast<size_t>(std::max(h, 0)), blank(std::max(w, 0)));
+  out.resize(static_cast<size_t>(std::max(h, 0)), blankLine(std::max(w, 0)));
   return out;
 }
 

@@ -22,10 +22,10 @@
 namespace nuvrel::tui {
 
 std::shared_ptr<threadList> heldList(Model& m, const threadList* l) {
-  for (const auto& s : m.stack) {
-    if (s.get() == l) return std::static_pointer_cast<threadList>(s);
+  for (auto& s : m.stack) {
+    if (s.get() == l) return std::static_pointer_cast<threadList>(s.share());
   }
-  if (m.home.get() == l) return m.home;
+  if (m.home.get() == l) return m.home.share();
   for (const auto& p : homeLists(m)) {
     if (p.get() == l) return p;
   }

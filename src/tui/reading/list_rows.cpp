@@ -42,8 +42,8 @@ void prepend(std::vector<seg>& to, std::vector<seg> more) {
 std::string cell(std::string_view s, int w) { return Fit(Trim(s, w), w); }
 
 // Exactly h lines, each w cells: blank lines below, or the first h.
-std::vector<std::string> fillTo(std::vector<std::string> out, int h, int w) {
-  out.resize(static_cast<size_t>(std::max(h, 0)), blank(std::max(w, 0)));
+lines fillTo(lines out, int h, int w) {
+  out.resize(static_cast<size_t>(std::max(h, 0)), blankLine(std::max(w, 0)));
   return out;
 }
 
@@ -174,7 +174,7 @@ listCols threadList::colsFor(const drawCtx& dc, int w) const {
 
 // ---- rows ----
 
-std::vector<std::string> threadList::rowLines(const drawCtx& dc, int w, bool sel, const threadRow& r) const {
+lines threadList::rowLines(const drawCtx& dc, int w, bool sel, const threadRow& r) const {
   return rowLines(dc.m, r, lookOf(dc, w, sel, r, colsFor(dc, w)));
 }
 
@@ -196,7 +196,7 @@ rowLook threadList::lookOf(const drawCtx& dc, int w, bool sel, const threadRow& 
   return look;
 }
 
-std::vector<std::string> threadList::rowLines(const Model& m, const threadRow& r, const rowLook& look) const {
+lines threadList::rowLines(const Model& m, const threadRow& r, const rowLook& look) const {
   const Theme& th = modelTheme(m);
   const int w = look.w;
   const listCols& c = look.c;
@@ -238,7 +238,7 @@ std::vector<std::string> threadList::rowLines(const Model& m, const threadRow& r
   if (covered) right.push_back(styled(" [+]", th.Dim));
   if (kind == listMix) right.push_back(styled(" " + r.Src, th.Dim));
   vecutil::Append(left, adTitled(r.ThreadAd, w - segsWidth(left) - segsWidth(right), titleSegs(r, th), th));
-  std::string first = row(w, drawSel, left, right, th.Selected);
+  styledLine first = row(w, drawSel, left, right, th.Selected);
 
   std::vector<seg> head{plain("  "), plain(r.Author)};
   vecutil::Append(head, badgeSegs(r.Bot, r.Ad, th));
@@ -266,7 +266,7 @@ std::vector<std::string> threadList::rowLines(const Model& m, const threadRow& r
   return {first, row(w, drawSel, head, {}, th.Selected)};
 }
 
-std::string threadList::filterLine(const Model& m, int w) const {
+styledLine threadList::filterLine(const Model& m, int w) const {
   return filterLineOf(m, w, filter, editing, !next.empty());
 }
 
@@ -275,7 +275,7 @@ std::string threadList::filterLine(const Model& m, int w) const {
 lines threadList::view(const drawCtx& dc, int w, int h) {
   const Model& m = dc.m;
   const Theme& th = modelTheme(m);
-  std::vector<std::string> out;
+  lines out;
   if (kind == listDistrict) {
     std::vector<seg> btn{styled("[ New thread ]", th.Accent)};
     if (std::string second = secondButton(m); !second.empty())
@@ -306,7 +306,7 @@ lines threadList::view(const drawCtx& dc, int w, int h) {
       }
       return drawn.back().lines;
     };
-    vecutil::Append(out, window(shownCount(), draw, blank(w)));
+    vecutil::Append(out, window(shownCount(), draw, blankLine(w)));
     drawn_ = std::move(drawn);
   }
   if (int n = footLines(); n > 0) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tui/draw/rows_threads.hpp"
+#include "tui/draw/styled_line.hpp"
 #include "tui/reading/links.hpp"
 
 namespace nuvrel::tui {
@@ -32,7 +33,7 @@ struct entryLook {
 
 // An entry's lines and link zones, and the look they were laid in.
 struct heldLines {
-  std::vector<std::string> rows{};
+  lines rows{};
   std::vector<linkHits> hits{};
   size_t bodyFrom = 0;  // where the body's rows start in rows; 0 when they are not an ordinary body
   entryLook look{};
@@ -50,7 +51,7 @@ struct laidEntry {
   int w = 0;
   int indent = 0;
   bool keepable = false;                // hidden posts and the agents' rows on a clock are laid every time
-  std::vector<std::string> branch{};    // the moved-replies lines under it
+  lines branch{};                       // the moved-replies lines under it
   std::unique_ptr<heldLines> held{};    // while near the view
   // Whether the height still holds for the post as it is now.
   bool fits(const postRow& p, uint64_t s, int w_, int indent_, const Theme* th) const {

@@ -279,8 +279,8 @@ int readerState::visible(int page) {
   return static_cast<int>(std::min(shown, n));
 }
 
-const std::string& paneLines::operator[](size_t k) const {
-  static const std::string none;
+const styledLine& paneLines::operator[](size_t k) const {
+  static const styledLine none;
   if (k < head.size()) return head[k];
   if (k >= base && k - base < win.size()) return win[k - base];
   if (k < total && k + tail.size() >= total) return tail[k + tail.size() - total];

@@ -49,9 +49,9 @@ struct paneSplit {
 struct paneLines {
   size_t size() const { return total; }
   bool empty() const { return total == 0; }
-  const std::string& operator[](size_t k) const;
-  const std::string& front() const { return (*this)[0]; }
-  const std::string& back() const { return (*this)[total - 1]; }
+  const styledLine& operator[](size_t k) const;
+  const styledLine& front() const { return (*this)[0]; }
+  const styledLine& back() const { return (*this)[total - 1]; }
   // Every line, as the pane would show them all.
   lines all() const;
   bool operator==(const paneLines& o) const { return all() == o.all(); }

@@ -261,7 +261,7 @@ std::string restatementHead(const aqRest& rest);
 // The restatement's lines for width w, at the end of the question header where it stands in for a
 // question its asker or moderation hid: the hidden lead, the summary, the text, the amendments and
 // the sealed note. `hidden` is "asker", "staff" or empty.
-std::vector<std::string> restatementLines(const aqRest& rest, const std::string& hidden, int w, const Theme& th);
+lines restatementLines(const aqRest& rest, const std::string& hidden, int w, const Theme& th);
 
 // ---- replies to the member ----
 

@@ -67,7 +67,7 @@ class repliesScreen : public screen,
   term::Cmd markSeen(Model& m, const client::RepliesPage& page) const;
   // The build step of the keyed refresh "replies"; marks the list stale when none can start.
   term::Cmd refreshLive(Model& m);
-  std::vector<std::string> rowLines(const drawCtx& dc, int width, bool sel, const repRow& r) const;
+  lines rowLines(const drawCtx& dc, int width, bool sel, const repRow& r) const;
   std::string emptyText() const;
   bool isNew(const repRow& r) const { return newIDs.contains(r.PostID); }
   // A live first page, always merged over the older pages held.

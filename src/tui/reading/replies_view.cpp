@@ -27,7 +27,7 @@ void repliesScreen::sync(Model& m, int, int h) {
   listNav::sync(shownCount(), m.geo.readerW > 0 ? 2 : 3, threadGap(m), h);
 }
 
-std::vector<std::string> repliesScreen::rowLines(const drawCtx& dc, int w, bool sel, const repRow& r) const {
+lines repliesScreen::rowLines(const drawCtx& dc, int w, bool sel, const repRow& r) const {
   const Theme& th = dc.th;
   std::string when = dc.ageNow(r.Created);
   std::vector<seg> left{plain(sel ? "> " : "  ")};
@@ -43,7 +43,7 @@ std::vector<std::string> repliesScreen::rowLines(const drawCtx& dc, int w, bool 
   if (isNew(r)) right = {plain(" "), styled("new", th.Unread)};
   // The word "replied" gives way before the age does.
   if (!r.Hidden && segsWidth(left) + segsWidth(right) > w) left.erase(left.end() - 3);
-  std::vector<std::string> out{row(w, sel, left, right, th.Selected)};
+  lines out{row(w, sel, left, right, th.Selected)};
   out.push_back(row(w, sel, {plain("  "), styled(r.Hidden ? "Hidden by the moderators" : r.Excerpt, th.Dim)}, {},
                     th.Selected));
   if (rowH == 3) {

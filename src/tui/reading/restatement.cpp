@@ -19,8 +19,8 @@ namespace nuvrel::tui {
 namespace {
 
 // Each line of the text wrapped two cells short of w, with two blanks in front.
-void addIndented(std::vector<std::string>& out, std::string_view text, int w, const term::Style& st) {
-  for (auto& l : wrapStyled(text, std::max(w - 2, 1), st)) out.push_back("  " + l);
+void addIndented(lines& out, std::string_view text, int w, const term::Style& st) {
+  for (auto& l : wrapStyled(text, std::max(w - 2, 1), st)) out.push_back(blankLine(2) + l);
 }
 
 }  // namespace
@@ -62,8 +62,8 @@ std::string restatementHead(const aqRest& rest) {
   return joinNonEmpty(items, " · ");
 }
 
-std::vector<std::string> restatementLines(const aqRest& rest, const std::string& hidden, int w, const Theme& th) {
-  std::vector<std::string> out;
+lines restatementLines(const aqRest& rest, const std::string& hidden, int w, const Theme& th) {
+  lines out;
   std::string_view lead;
   if (hidden == "asker") {
     lead = "The asker hid the question. The agents' restatement stands in its place:";

@@ -73,7 +73,7 @@ lines tagPicker::view(const drawCtx& dc, int w, int h) {
   place();
   auto e = entries();
   const Theme& th = modelTheme(m);
-  lines out{textLine(w, "Pick a tag to filter by", th.Primary), blank(w)};
+  lines out{textLine(w, "Pick a tag to filter by", th.Primary), blankLine(w)};
   if (!tl->vocabLoaded) out.push_back(loadingLine(w, th));
   int rows = std::max(h - static_cast<int>(out.size()), 1);
   cursor = std::clamp(cursor, 0, static_cast<int>(e.size()) - 1);
@@ -83,7 +83,7 @@ lines tagPicker::view(const drawCtx& dc, int w, int h) {
     out.push_back(row(w, i == cursor, {plain(std::move(entry))}, {}, th.Selected));
   }
   if (tl->vocabLoaded && tl->vocab.empty()) vecutil::Append(out, wrapStyled("This district has no tags.", w, th.Dim));
-  out.resize(static_cast<size_t>(std::max(h, 0)), blank(w));
+  out.resize(static_cast<size_t>(std::max(h, 0)), blankLine(w));
   return out;
 }
 

@@ -146,9 +146,9 @@ class threadList : public screen,
   int listingColW(int w) const;
   listCols colsFor(const drawCtx& dc, int w) const;
   rowLook lookOf(const drawCtx& dc, int w, bool sel, const threadRow& r, const listCols& c) const;
-  std::vector<std::string> rowLines(const drawCtx& dc, int w, bool sel, const threadRow& r) const;
-  std::vector<std::string> rowLines(const Model& m, const threadRow& r, const rowLook& look) const;
-  std::string filterLine(const Model& m, int w) const;
+  lines rowLines(const drawCtx& dc, int w, bool sel, const threadRow& r) const;
+  lines rowLines(const Model& m, const threadRow& r, const rowLook& look) const;
+  styledLine filterLine(const Model& m, int w) const;
 
   // uid, kind, slug, title, nuvrel, subnuvrel and place are the listScope's.
   std::string sort{}, tag{}, okSort{}, okTag{};
@@ -187,7 +187,7 @@ class threadList : public screen,
   struct drawnRow {
     threadRow from;
     rowLook look;
-    std::vector<std::string> lines;
+    tui::lines lines;
     bool taken = false;
   };
   std::vector<drawnRow> drawn_{};

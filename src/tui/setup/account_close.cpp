@@ -26,7 +26,7 @@ std::string closeText() {
 
 term::Cmd openCloseAccount(Model& m) {
   auto f = std::make_shared<closeConfirm>();
-  f->back = m.overlay;
+  f->back = m.overlay.share();
   m.overlay = std::move(f);
   return {};
 }

@@ -32,9 +32,9 @@ struct formLines {
     auto more = wrapStyled(text, w, st);
     out.insert(out.end(), more.begin(), more.end());
   }
-  void gap() { out.push_back(blank(w)); }
+  void gap() { out.push_back(blankLine(w)); }
   lines done(int h) {
-    out.resize(static_cast<size_t>(std::max(h, 0)), blank(w));
+    out.resize(static_cast<size_t>(std::max(h, 0)), blankLine(w));
     return std::move(out);
   }
 };
@@ -42,7 +42,7 @@ struct formLines {
 template <class Form>
 std::shared_ptr<Form> openForm(Model& m) {
   auto f = std::make_shared<Form>();
-  f->back = m.overlay;
+  f->back = m.overlay.share();
   f->busy = true;
   m.overlay = f;
   return f;

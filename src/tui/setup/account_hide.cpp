@@ -18,7 +18,7 @@ namespace nuvrel::tui {
 
 namespace {
 
-readerPane* shownConversation(const Model& m) {
+const readerPane* shownConversation(const Model& m) {
   return m.reader && m.reader.ability()->isConversation() ? m.reader.ability() : nullptr;
 }
 
@@ -91,7 +91,7 @@ term::Cmd onHiddenForMe(Model& m, const privMsg& msg) {
     return {};
   }
   online(m);
-  readerPane* conv = shownConversation(m);
+  const readerPane* conv = shownConversation(m);
   if (msg.what == "hidmsg") {
     notice(m, "The message is hidden for you. The other person still sees it.");
     return conv ? cmdConv(m, conv->paneID()) : term::Cmd{};

@@ -227,7 +227,7 @@ lines devicesScreen::head(const Model& m, int w) const {
                                   : "Could not refresh the list: " + d->errText;
     vecutil::Append(out, wrapStyled(line, w, th.Warning));
   }
-  out.push_back(blank(w));
+  out.push_back(blankLine(w));
   return out;
 }
 
@@ -279,11 +279,11 @@ lines devicesScreen::detail(const drawCtx& dc, int w, int h) {
       "Each device signed in to your account has its own key. Removing a key signs that device out for good; to use "
       "it again, link it again (l on your profile).",
       w, th.Dim);
-  out.push_back(blank(w));
+  out.push_back(blankLine(w));
   vecutil::Append(out, wrapStyled("If you lose a computer, remove its key here from another device. This computer's "
                                   "key cannot be removed from here, and the last key cannot be removed at all.",
                                   w, th.Dim));
-  out.push_back(blank(w));
+  out.push_back(blankLine(w));
   vecutil::Append(out, wrapStyled("The server does not record when a key was last used.", w, th.Dim));
   if (auto r = selected(m)) {
     std::string p = deviceName(*r) + ", added " + utcText(r->Added) + ".";
@@ -291,7 +291,7 @@ lines devicesScreen::detail(const drawCtx& dc, int w, int h) {
     if (r->Expires > 0) {
       p += " A temporary device: its key stops working at " + utcText(r->Expires) + ", and it is removed then.";
     }
-    out.push_back(blank(w));
+    out.push_back(blankLine(w));
     vecutil::Append(out, wrapStyled(p, w, th.Text));
   }
   return fillLines(std::move(out), h);
@@ -302,7 +302,7 @@ lines devicesScreen::detail(const drawCtx& dc, int w, int h) {
 term::Cmd goDevices(Model& m) {
   m.overlay.reset();
   if (!m.devicesScr) m.devicesScr = std::make_shared<devicesScreen>();
-  return goTo(m, m.devicesScr);
+  return goTo(m, m.devicesScr.share());
 }
 
 term::Cmd cmdDevices(Model& m) {

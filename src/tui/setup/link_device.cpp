@@ -52,12 +52,6 @@ bool safeLinkCode(std::string_view code) {
   });
 }
 
-std::string padRight(std::string_view text, int cells) {
-  std::string out(text);
-  if (int w = widthOf(text); w < cells) out.append(static_cast<size_t>(cells - w), ' ');
-  return out;
-}
-
 std::vector<std::string> chunk(std::string_view text, size_t n) {
   n = std::max<size_t>(n, 1);
   std::vector<std::string> out;
@@ -85,7 +79,7 @@ lines linkConfirm::page(const drawCtx& dc, int w) const {
   const Model& m = dc.m;
   const Theme& th = modelTheme(m);
   lines out = wrapStyled("Link another device to your account?", w, th.Primary);
-  out.push_back(blank(w));
+  out.push_back(blankLine(w));
   add(out, wrapStyled("This creates a one-time code. Type it on the other device, in set-up under \"link existing "
                       "account\", within a few minutes. It works once.",
                       w, th.Text));
@@ -192,7 +186,7 @@ cardText linkCard::text(const Model& m, int w) const {
   out.push_back(textLine(w, "Link code for " + handle, th.Primary));
   add(out, wrapStyled("This code works once. Keep it to yourself: anyone who has it can add a device to your account.",
                       w, th.Warning));
-  out.push_back(blank(w));
+  out.push_back(blankLine(w));
   if (!safeLinkCode(code)) {
     add(out, wrapStyled("This screen cannot show that code safely, so it is not shown. Close this card and ask for a "
                         "new one.",
@@ -203,7 +197,7 @@ cardText linkCard::text(const Model& m, int w) const {
     add(out, wrapStyled("On the other device, start nuvrel, choose to link an existing account, and paste this link "
                         "string into it (c copies it):",
                         w, th.Text));
-    out.push_back(blank(w));
+    out.push_back(blankLine(w));
     const auto pieces = chunk(link, static_cast<size_t>(std::max(w - 2, 1)));
     const int first = static_cast<int>(out.size());
     for (const auto& p : pieces) rowOf({plain("  "), styled(p, th.Accent)});
@@ -212,19 +206,19 @@ cardText linkCard::text(const Model& m, int w) const {
     } else {
       t.areas.push_back({first, static_cast<int>(out.size()), 0, w, false});
     }
-    out.push_back(blank(w));
+    out.push_back(blankLine(w));
     add(out, wrapStyled("Or enter these by hand:", w, th.Dim));
   } else {
     add(out, wrapStyled("On the other device, start nuvrel, choose to link an existing account, and enter:", w,
                         th.Text));
-    out.push_back(blank(w));
+    out.push_back(blankLine(w));
   }
   if (!server.empty()) rowOf({styled(padRight("Server", labelCells), th.Dim), plain(server)});
   rowOf({styled(padRight("Handle", labelCells), th.Dim), plain(handle)});
   const int codeRow = static_cast<int>(out.size());
   rowOf({styled(padRight("Code", labelCells), th.Dim), styled(code, th.Accent)});
   t.areas.push_back({codeRow, codeRow + 1, labelCells, labelCells + widthOf(code), true});
-  out.push_back(blank(w));
+  out.push_back(blankLine(w));
   const std::string exp =
       expires <= 0 ? "Expires -."
                    : "Expires " + utcText(expires) + ", in " + waitText(untilMs(expires, shownAt)) + ".";
@@ -237,12 +231,12 @@ cardText linkCard::text(const Model& m, int w) const {
                                        "dark on light to scan.",
                         w, th.Dim));
   }
-  out.push_back(blank(w));
+  out.push_back(blankLine(w));
   out.push_back(textLine(w, "c copies; esc, q or enter closes this card.", th.Dim));
   return t;
 }
 
-const std::vector<std::string>& linkCard::qr(const Model& m) {
+const lines& linkCard::qr(const Model& m) {
   if (!qrMade_) {
     if (!webURL.empty() && modelTheme(m).Colored()) qrCache_ = qrLines(webURL);
     qrMade_ = true;
@@ -253,28 +247,28 @@ const std::vector<std::string>& linkCard::qr(const Model& m) {
 cardText linkCard::layout(const Model& m, int w, int h) {
   if (qrFull) return qrAlone(m, w, h);
   const auto& q = qr(m);
-  const int qw = q.empty() ? 0 : widthOf(q.front());
+  const int qw = q.empty() ? 0 : q.front().cells();
   const int qh = static_cast<int>(q.size());
   cardText t = text(m, w);
   if (!q.empty() && w >= qw && h >= static_cast<int>(t.text.size()) + qh + 1) {
-    t.text.push_back(blank(w));
+    t.text.push_back(blankLine(w));
     vecutil::Append(t.text, q);
     t.qrShown = true;
   } else if (const int c = w - qw - 2; !q.empty() && c >= std::max(widthOf(link) + 2, besideMin) && h >= qh) {
     cardText narrow = text(m, c);
     if (static_cast<int>(narrow.text.size()) <= h) {
       const int n = std::max(static_cast<int>(narrow.text.size()), qh);
-      narrow.text = joinCols(n, "  ", {block{c, narrow.text}, block{qw, q}});
+      narrow.text = joinCols(n, blankLine(2), {block{c, narrow.text}, block{qw, q}});
       narrow.qrShown = true;
       t = std::move(narrow);
     }
   }
   if (t.qrShown) {
-    t.text.resize(static_cast<size_t>(std::max(h, 0)), blank(w));
+    t.text.resize(static_cast<size_t>(std::max(h, 0)), blankLine(w));
     return t;
   }
   // Taller than the window: the text scrolls above its closing line.
-  std::vector<std::string> foot{t.text.back()};
+  lines foot{t.text.back()};
   t.text.pop_back();
   t.text = overflowLines(std::move(t.text), foot, w, h, scrolled, {}, modelTheme(m).Dim);
   std::erase_if(t.areas, [&](tui::hoverArea& a) {
@@ -287,7 +281,7 @@ cardText linkCard::layout(const Model& m, int w, int h) {
 cardText linkCard::qrAlone(const Model& m, int w, int h) {
   const Theme& th = modelTheme(m);
   const auto& q = qr(m);
-  const int qw = q.empty() ? 0 : widthOf(q.front());
+  const int qw = q.empty() ? 0 : q.front().cells();
   const int qh = static_cast<int>(q.size());
   cardText t;
   lines scan = wrapStyled("Scan with a phone to open the web client. It works once.", w, th.Dim);
@@ -301,12 +295,12 @@ cardText linkCard::qrAlone(const Model& m, int w, int h) {
     t.text = wrapStyled(s, w, th.Warning);
   } else {
     t.text = std::move(scan);
-    t.text.push_back(blank(w));
-    const std::string pad(static_cast<size_t>((w - qw) / 2), ' ');
+    t.text.push_back(blankLine(w));
+    const styledLine pad = blankLine((w - qw) / 2);
     for (const auto& l : q) t.text.push_back(exactly(pad + l, w));
     t.qrShown = true;
   }
-  t.text.resize(static_cast<size_t>(std::max(h, 0)), blank(w));
+  t.text.resize(static_cast<size_t>(std::max(h, 0)), blankLine(w));
   return t;
 }
 
@@ -331,7 +325,7 @@ void linkCard::wipe() {
   client::Wipe(code);
   client::Wipe(link);
   client::Wipe(webURL);
-  for (auto& l : qrCache_) client::Wipe(l);
+  for (auto& l : qrCache_) tui::wipe(l);
   qrCache_.clear();
   qrMade_ = false;
 }

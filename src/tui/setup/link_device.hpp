@@ -71,7 +71,7 @@ class linkCard : public overlay,
   cardText layout(const Model& m, int width, int height);
   cardText qrAlone(const Model& m, int width, int height);
   // The QR lines of the web address, made once: the card lays itself out on every view and hover.
-  const std::vector<std::string>& qr(const Model& m);
+  const lines& qr(const Model& m);
   void close(Model& m);
   void wipe();
 
@@ -86,13 +86,12 @@ class linkCard : public overlay,
   overflowView scrolled{};  // the text where the window is too short for it
 
  private:
-  std::vector<std::string> qrCache_;
+  lines qrCache_;
   bool qrMade_ = false;
 };
 
 // 1 to 64 bytes of A-Z, a-z, 0-9 and "-": the only codes shown, copied or made into a link.
 bool safeLinkCode(std::string_view code);
-std::string padRight(std::string_view text, int cells);
 std::vector<std::string> chunk(std::string_view text, size_t n);
 
 term::Cmd cmdLinkCode(Model& m, formID from);

@@ -77,7 +77,7 @@ class onboard : public overlay, public named, public overlayClicker, public area
 
   // Drawing (fills hit).
   lines draw(const Model& m, int w, bool compact);
-  std::string caption(const Model& m, int w, bool focused, std::string_view label, std::string_view hint) const;
+  styledLine caption(const Model& m, int w, bool focused, std::string_view label, std::string_view hint) const;
   lines confirmView(const Model& m, int w, bool compact, int top);
   const obHit* hitAt(int x, int y) const;
   bool live(const obHit& h) const;

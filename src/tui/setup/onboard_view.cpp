@@ -86,7 +86,7 @@ void tick(sheet& s, const Model& m) {
   const std::string hint = focused ? "space" : "";
   // On a narrow form the label wraps under itself rather than losing its end.
   const int room = s.w - 2 - widthOf(box) - (hint.empty() ? 0 : widthOf(hint) + 1);
-  const std::vector<std::string> parts = wrapStyled(tickText, std::max(room, 1), {});
+  const std::vector<std::string> parts = WrapLines(tickText, std::max(room, 1));
   const std::string first = box + std::string(strutil::TrimSpace(parts.front()));
   s.out.push_back(s.f.caption(m, s.w, focused, first, hint));
   s.area({.y0 = s.y() - 1,
@@ -155,8 +155,10 @@ void serverQuestionFoot(sheet& s) {
   auto [question, prompt] = s.f.serverQuestion();
   s.indented(question, s.th.Warning);
   const int pw = widthOf(prompt);
-  s.add(indentLines({s.th.Warning.Render(clampLine(prompt, std::max(s.w - 2, 0)))}, s.w));
-  if (pw <= s.w - 2) {
+  // The answer keys stand at the prompt's end: it wraps rather than lose them.
+  if (pw > s.w - 2) return s.indented(prompt, s.th.Warning);
+  s.add(indentLines({row(s.w - 2, false, {styled(prompt, s.th.Warning)}, {}, s.th.Selected)}, s.w));
+  {
     answerSpot(s, s.y() - 1, pw - 1, pw, "y");
     answerSpot(s, s.y() - 1, pw + 1, pw + 2, "n");
   }
@@ -203,7 +205,7 @@ const char* stepLine(obStep step) {
 
 }  // namespace
 
-std::string onboard::caption(const Model& m, int w, bool focused, std::string_view label, std::string_view hint) const {
+styledLine onboard::caption(const Model& m, int w, bool focused, std::string_view label, std::string_view hint) const {
   const Theme& th = modelTheme(m);
   std::vector<seg> left{focused ? styled(">", th.Accent) : plain(" "), plain(" "),
                         styled(std::string(label), focused ? th.Primary : th.Dim)};

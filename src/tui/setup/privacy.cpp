@@ -17,7 +17,7 @@ namespace nuvrel::tui {
 
 namespace {
 
-void addLines(lines& out, std::vector<std::string> more) {
+void addLines(lines& out, lines more) {
   out.insert(out.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
 }
 
@@ -42,20 +42,20 @@ std::vector<std::string> privacyParas(std::string_view text) {
 
 lines privacyOverlay::all(const Model& m, int w) const {
   const Theme& th = modelTheme(m);
-  lines out{textLine(w, "Privacy", th.Primary), blank(w)};
+  lines out{textLine(w, "Privacy", th.Primary), blankLine(w)};
   addLines(out, wrapStyled("Direct messages can be read by the server, so keep anything sensitive out of them.", w,
                            th.Text));
-  out.push_back(blank(w));
+  out.push_back(blankLine(w));
   std::vector<std::string> paras = privacyParas(m.privacyNotice);
   if (paras.empty()) {
     addLines(out, wrapStyled("This board has not published anything more about its privacy.", w, th.Dim));
     return out;
   }
   for (size_t i = 0; i < paras.size(); ++i) {
-    if (i > 0) out.push_back(blank(w));
+    if (i > 0) out.push_back(blankLine(w));
     addLines(out, wrapStyled(paras[i], w, th.Text));
   }
-  out.push_back(blank(w));
+  out.push_back(blankLine(w));
   addLines(out, wrapStyled("This is the board's own text. It is not part of this program.", w, th.Dim));
   return out;
 }

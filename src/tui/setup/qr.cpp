@@ -134,11 +134,11 @@ qrMatrix qrModules(std::string_view text) {
   }
 }
 
-std::vector<std::string> qrLines(std::string_view text) {
+lines qrLines(std::string_view text) {
   static const term::Style darkSt = term::Style().Background(*term::Color::Hex("#000000"));
   static const term::Style lightSt = term::Style().Background(*term::Color::Hex("#ffffff"));
   const qrMatrix mx = qrModules(text);
-  std::vector<std::string> out;
+  lines out;
   out.reserve(mx.size());
   for (const auto& r : mx) {
     std::string line;
@@ -149,7 +149,7 @@ std::vector<std::string> qrLines(std::string_view text) {
       line += (r[i] ? darkSt : lightSt).Render(std::string(2 * (j - i), ' '));
       i = j;
     }
-    out.push_back(std::move(line));
+    out.push_back(styledLine::sized(std::move(line), 2 * static_cast<int>(r.size())));  // two cells a module
   }
   return out;
 }

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "tui/draw/styled_line.hpp"
+
 namespace nuvrel::tui {
 
 // Rows of modules, true for dark.
@@ -19,6 +21,6 @@ qrMatrix qrModules(std::string_view text);
 int64_t qrPenalty(const qrMatrix& symbol);
 // One styled line per matrix row, two blank cells a module on black or white; empty without a
 // matrix.
-std::vector<std::string> qrLines(std::string_view text);
+lines qrLines(std::string_view text);
 
 }  // namespace nuvrel::tui

@@ -74,12 +74,12 @@ lines signOutConfirm::page(const drawCtx& dc, int w) const {
   const Model& m = dc.m;
   const Theme& th = modelTheme(m);
   lines out = wrapStyled("Sign out of this device", w, th.Primary);
-  out.push_back(blank(w));
+  out.push_back(blankLine(w));
   add(out, wrapStyled("Sign out of this device? Its key is removed from your account and deleted here, with this "
                       "device's cached posts and mail. To come back you'll need a link code from another device.",
                       w, th.Text));
   if (m.temp) {
-    out.push_back(blank(w));
+    out.push_back(blankLine(w));
     add(out,
         wrapStyled("This is a temporary device: it keeps nothing on disk, so nothing else is left here.", w, th.Dim));
   }
@@ -95,7 +95,7 @@ void signOutConfirm::foot(const drawCtx& dc, lines& out, int w) const {
   }
   add(out, wrapStyled(errText, w, th.Error));
   if (lastKey) return;
-  out.push_back(blank(w));
+  out.push_back(blankLine(w));
   add(out,
       wrapStyled(offline ? "y try again, x delete here only, esc close" : "y try again, esc close", w, th.Warning));
 }

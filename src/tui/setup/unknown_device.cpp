@@ -7,6 +7,7 @@
 #include "base/vecutil.hpp"
 #include "term/key.hpp"
 #include "term/messages.hpp"
+#include "tui/draw/fit.hpp"
 #include "tui/draw/line.hpp"
 #include "tui/draw/rows.hpp"
 #include "tui/writing/writing.hpp"
@@ -83,11 +84,26 @@ term::Cmd UnknownDeviceModel::Update(const term::Msg& msg) {
   return nullptr;
 }
 
+namespace {
+
+// The keys that fit whole, three blanks apart: a key is never cut.
+std::string keysLine(int w) {
+  std::string out;
+  for (std::string_view k : {"l link", "j join", "r try again", "q quit", "tab move", "enter press"}) {
+    std::string next = out.empty() ? std::string(k) : out + "   " + std::string(k);
+    if (widthOf(next) > w) break;
+    out = std::move(next);
+  }
+  return out;
+}
+
+}  // namespace
+
 std::string UnknownDeviceModel::Frame() {
   hits.clear();
   if (w < 1 || h < 1) return {};
   const Theme& th = d.Theme;
-  std::vector<std::string> out;
+  lines out;
   std::string who = cleanHandle(d.Handle);
   if (!d.Server.empty()) who += " on " + cleanTitle(d.Server);
   who = std::string(strutil::TrimSpace(who));
@@ -107,18 +123,18 @@ std::string UnknownDeviceModel::Frame() {
     if (i > 0 && h >= roomyFrom) out.emplace_back();
     const auto& b = buttons[static_cast<size_t>(i)];
     std::string label(b.label);
-    if (widthOf(label) > labelMax) label = clampLine(label, labelMax);
+    if (widthOf(label) > labelMax) label = Trim(label, labelMax);
     const int y = static_cast<int>(out.size());
     out.push_back(row(w, false, {plain("  "), styled(label, i == at ? th.Selected : th.Accent)}, {}, th.Selected));
     hits.push_back({y, 2, 2 + widthOf(label), b.choice});
   }
   out.resize(static_cast<size_t>(std::max(h - 1, 1)));
   std::erase_if(hits, [&](const unknownHit& hit) { return hit.y >= static_cast<int>(out.size()); });
-  out.push_back(textLine(w, "l link   j join   r try again   q quit   tab move   enter press", th.Dim));
+  out.push_back(textLine(w, keysLine(w), th.Dim));
   std::string frame;
   for (size_t i = 0; i < out.size(); ++i) {
     if (i > 0) frame += '\n';
-    frame += clampLine(out[i], w);
+    frame += clampLine(out[i], w).bytes();
   }
   return frame;
 }

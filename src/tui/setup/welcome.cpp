@@ -32,15 +32,6 @@ welcomeBlock heading(std::string text) { return {wHeading, {}, std::move(text)};
 welcomeBlock para(std::string text) { return {wPara, {}, std::move(text)}; }
 welcomeBlock keyRow(std::string key, std::string text) { return {wKeyRow, std::move(key), std::move(text)}; }
 
-std::vector<std::string> splitLines(const std::string& text) {
-  std::vector<std::string> out;
-  for (size_t from = 0, at = 0; at != std::string::npos; from = at + 1) {
-    at = text.find('\n', from);
-    out.push_back(text.substr(from, at == std::string::npos ? std::string::npos : at - from));
-  }
-  return out;
-}
-
 lines buildLines(const Model& m, const std::vector<welcomeBlock>& blocks, int innerW) {
   const Theme& th = modelTheme(m);
   int keyW = 0;
@@ -52,16 +43,16 @@ lines buildLines(const Model& m, const std::vector<welcomeBlock>& blocks, int in
     const welcomeBlock& b = blocks[k];
     switch (b.kind) {
       case wHeading:
-        if (k > 0) out.push_back(blank(innerW));
+        if (k > 0) out.push_back(blankLine(innerW));
         out.push_back(textLine(innerW, strutil::AsciiUpper(b.text), th.Primary));
         break;
       case wPara:
-        if (k > 0 && blocks[k - 1].kind != wHeading) out.push_back(blank(innerW));
-        for (const auto& l : splitLines(Wrap(b.text, innerW))) out.push_back(textLine(innerW, l, th.Text));
+        if (k > 0 && blocks[k - 1].kind != wHeading) out.push_back(blankLine(innerW));
+        add(out, wrapStyled(b.text, innerW, th.Text));
         break;
       case wKeyRow: {
         bool first = true;
-        for (const auto& l : splitLines(Wrap(b.text, std::max(innerW - keyW - 4, 1)))) {
+        for (const auto& l : WrapLines(b.text, std::max(innerW - keyW - 4, 1))) {
           std::vector<seg> segs{plain("  "), first ? styled(Fit(b.key, keyW), th.Accent) : plain(blank(keyW)),
                                 plain("  "), styled(l, th.Text)};
           out.push_back(row(innerW, false, segs, {}, th.Selected));
@@ -167,16 +158,21 @@ std::vector<welcomeBlock> welcomeBlocks(const welcomeInfo& in) {
   return out;
 }
 
-const lines& welcomeContent(const Model& m, welcome& card, int innerW) {
-  welcomeKey key{card.offer, card.terms, innerW, currentWelcomeInfo(m), modelTheme(m).Colored()};
-  if (card.built && card.key == key) return card.lines_;
-  std::vector<welcomeBlock> blocks = card.offer   ? agentOfferBlocks(m)
-                                     : card.terms ? termsBlocks(m)
-                                                  : welcomeBlocks(key.info);
-  card.lines_ = buildLines(m, blocks, innerW);
-  card.key = std::move(key);
-  card.built = true;
-  return card.lines_;
+cardKept& keptOf(const drawCtx& dc) {
+  Box<cardKept>& kept = dc.kept().card;
+  if (!kept) kept = Box<cardKept>::make();
+  return *kept;
+}
+
+const lines& welcomeContent(const drawCtx& dc, const welcome& card, int innerW) {
+  const Model& m = dc.m;
+  const welcomeFrom from{card.offer, card.terms, currentWelcomeInfo(m)};
+  return keptOf(dc).content.get(dc, innerW, from, [&] {
+    std::vector<welcomeBlock> blocks = card.offer   ? agentOfferBlocks(m)
+                                       : card.terms ? termsBlocks(m)
+                                                    : welcomeBlocks(from.info);
+    return buildLines(m, blocks, innerW);
+  });
 }
 
 std::vector<std::string> welcomeButtons(const welcome& card) {
@@ -219,18 +215,19 @@ wLayout layoutCard(const welcome& card, int lineCount, int w, int bodyH) {
   return l;
 }
 
-std::pair<lines, wLayout> welcomeLayout(const Model& m) {
+std::pair<lines, wLayout> welcomeLayout(const drawCtx& dc) {
+  const Model& m = dc.m;
   if (!m.welcome) return {};
-  welcome& card = *m.welcome;
+  const welcome& card = *m.welcome;
   int bodyH = m.geo.bodyH;
   int innerW = layoutCard(card, 0, m.w, bodyH).innerW;
-  lines content = welcomeContent(m, card, innerW);
+  lines content = welcomeContent(dc, card, innerW);
   wLayout l = layoutCard(card, static_cast<int>(content.size()), m.w, bodyH);
   return {std::move(content), std::move(l)};
 }
 
 wLayout clampWelcome(Model& m) {
-  wLayout l = welcomeLayout(m).second;
+  wLayout l = welcomeLayout(drawCtx(m)).second;
   if (m.welcome) m.welcome->scroll = std::clamp(m.welcome->scroll, 0, l.maxScroll);
   return l;
 }
@@ -240,9 +237,9 @@ lines welcomeBody(const drawCtx& dc, lines body, const hoverT& hv) {
   if (!m.welcome) return body;
   const welcome& card = *m.welcome;
   const Theme& th = modelTheme(m);
-  auto [content, l] = welcomeLayout(m);
+  auto [content, l] = welcomeLayout(dc);
   const int scroll = std::clamp(card.scroll, 0, l.maxScroll);
-  const std::string side = textLine(1, "│", th.Chrome);
+  const styledLine side = textLine(1, "│", th.Chrome);
 
   lines rows;
   std::string title = " " + trimRight(Fit(welcomeTitle(welcomeName(m), card), std::max(l.boxW - 6, 1))) + " ";
@@ -253,11 +250,11 @@ lines welcomeBody(const drawCtx& dc, lines body, const hoverT& hv) {
                      .styled);
   for (int r = 0; r < l.viewRows; ++r) {
     size_t i = static_cast<size_t>(scroll + r);
-    std::string line = i < content.size() ? content[i] : blank(l.innerW);
-    rows.push_back(side + " " + line + " " + side);
+    const styledLine line = i < content.size() ? content[i] : blankLine(l.innerW);
+    rows.push_back(side + blankLine(1) + line + blankLine(1) + side);
   }
   if (l.gap) {
-    rows.push_back(side + blank(l.boxW - 2) + side);
+    rows.push_back(side + blankLine(l.boxW - 2) + side);
   }
   // The button row.
   std::string up = scroll > 0 ? "↑ more" : "", down = scroll < l.maxScroll ? "↓ more" : "";
@@ -277,7 +274,7 @@ lines welcomeBody(const drawCtx& dc, lines body, const hoverT& hv) {
   segs.push_back(plain(blank(std::max(inner - x - widthOf(down) - 1, 0))));
   segs.push_back(styled(down, th.Dim));
   segs.push_back(plain(" "));
-  std::string btnLine = side + layoutSegs(segs, inner).styled + side;
+  styledLine btnLine = side + layoutSegs(segs, inner).styled + side;
   if (hv.kind == hoverKind::button && hv.y0 == l.btnRow)
     btnLine = hoverCells(btnLine, hv.x0 - l.cardX, hv.x1 - l.cardX, th);
   rows.push_back(btnLine);
@@ -285,9 +282,8 @@ lines welcomeBody(const drawCtx& dc, lines body, const hoverT& hv) {
 
   // The body behind, dimmed.
   const int w = m.w;
-  dimmedBody& dim = m.welcome->dimmed;
-  std::string key = fmt::format("{} {} {} {} {} {} {}", w, l.cardX, l.boxW, l.cardY, rows.size(), th.Dim.Render(" "),
-                                static_cast<int>(dc.mode));
+  dimmedBody& dim = keptOf(dc).dimmed;
+  auto key = std::pair{frameKeyOf(dc, w), cardPlace{l.cardX, l.boxW, l.cardY, static_cast<int>(rows.size())}};
   if (dim.key != key) {
     dim.key = std::move(key);
     dim.rows.clear();
@@ -296,12 +292,13 @@ lines welcomeBody(const drawCtx& dc, lines body, const hoverT& hv) {
   for (size_t y = 0; y < body.size(); ++y) {
     const int r = static_cast<int>(y) - l.cardY;
     const bool beside = r >= 0 && r < static_cast<int>(rows.size());
+    // Behind the card the body's words show in one dim style: its own styles go.
     std::string text = stripEscapes(body[y]);
     dimmedBody::row& d = dim.rows[y];
     if (d.left.empty() || d.text != text) {
-      const std::string flat = padTo(text, w);
+      const std::string flat = padRight(text, w);
       d.text = std::move(text);
-      d.left = d.right = "";
+      d.left = d.right = {};
       if (!beside) {
         d.left = textLine(w, flat, th.Dim);
       } else {

@@ -11,6 +11,7 @@
 
 #include "term/cmd.hpp"
 #include "term/key.hpp"
+#include "tui/core/kept_lines.hpp"
 #include "tui/core/screen.hpp"
 #include "tui/draw/hover.hpp"
 #include "tui/setup/setup.hpp"
@@ -32,26 +33,36 @@ struct welcomeInfo {
   friend bool operator==(const welcomeInfo&, const welcomeInfo&) = default;
 };
 
-// The inputs the card's content lines were built from.
-struct welcomeKey {
+// What the card's content lines are drawn from besides what the frame knows (kept_lines.hpp).
+struct welcomeFrom {
   bool offer = false;
   bool terms = false;
-  int innerW = 0;
   welcomeInfo info{};
-  bool colored = false;
-  friend bool operator==(const welcomeKey&, const welcomeKey&) = default;
+  friend bool operator==(const welcomeFrom&, const welcomeFrom&) = default;
 };
 
-// The body behind the card as last dimmed, row by row, for the card's place, the theme's dim style and
-// the width mode in `key`: a row whose text, its styles dropped, is what it was keeps its dimmed
-// pieces (the band's ticks and the rail's breathing mark change only styles there).
+// The card's place on the body.
+struct cardPlace {
+  int cardX = 0, boxW = 0, cardY = 0, rows = 0;
+  friend bool operator==(const cardPlace&, const cardPlace&) = default;
+};
+
+// The body behind the card as last dimmed, row by row, for the frame and the card's place in `key`:
+// a row whose text, its styles dropped, is what it was keeps its dimmed pieces (the band's ticks and
+// the rail's breathing mark change only styles there).
 struct dimmedBody {
   struct row {
-    std::string text;         // the body row without its styles
-    std::string left, right;  // dimmed: beside the card, or the whole row in left
+    std::string text;        // the body row's words without their styles
+    styledLine left, right;  // dimmed: beside the card, or the whole row in left
   };
   std::vector<row> rows{};
-  std::string key{};
+  std::optional<std::pair<frameKey, cardPlace>> key{};
+};
+
+// What the frame keeps of the card drawn (drawCtx::kept).
+struct cardKept {
+  keptLines<welcomeFrom> content;
+  dimmedBody dimmed;
 };
 
 // The open card (Model::welcome). offer and terms are never both set; neither is the welcome face.
@@ -63,10 +74,6 @@ class welcome : public named {
   bool terms = false;
   int btn = 0;
   int scroll = 0;
-  welcomeKey key{};
-  bool built = false;
-  lines lines_{};  // the content lines ("lines"; the name is taken by the type)
-  dimmedBody dimmed{};
 };
 
 // The card's geometry for the current window; rows count from the first body row.
@@ -86,12 +93,12 @@ void closeWelcome(Model& m);
 welcomeInfo currentWelcomeInfo(const Model& m);
 std::string welcomeTitle(const std::string& name, const welcome& card);
 std::vector<welcomeBlock> welcomeBlocks(const welcomeInfo& info);
-// The content lines of the card's face for an inner width, cached in the card.
-const lines& welcomeContent(const Model& m, welcome& card, int innerW);
+// The content lines of the card's face for an inner width, kept by the frame.
+const lines& welcomeContent(const drawCtx& dc, const welcome& card, int innerW);
 // Laid out from the inner width, the content, the window width and the body height.
 wLayout layoutCard(const welcome& card, int lineCount, int w, int bodyH);
 // The content and the geometry for the open card; an all-zero layout when none is open.
-std::pair<lines, wLayout> welcomeLayout(const Model& m);
+std::pair<lines, wLayout> welcomeLayout(const drawCtx& dc);
 // The open card's scroll brought within its layout, which it returns: the keys and the wheel move
 // from there, the drawing only reads it so.
 wLayout clampWelcome(Model& m);

@@ -52,7 +52,7 @@ std::vector<std::string> welcomeHints(const drawCtx& dc) {
   const Model& m = dc.m;
   if (!m.welcome) return {};
   if (m.welcome->offer) return agentOfferInfo();
-  int maxScroll = welcomeLayout(m).second.maxScroll;
+  int maxScroll = welcomeLayout(drawCtx(m)).second.maxScroll;
   if (m.welcome->terms) return termsHints(maxScroll);
   std::vector<std::string> out{"enter/esc close"};
   if (maxScroll > 0) out.emplace_back("↑↓ scroll");
@@ -87,7 +87,7 @@ term::Cmd clickWelcome(Model& m, int x, int y) {
   if (y >= m.h - footerRows(m)) return frameClick(m, x, y).value_or(term::Cmd{});
   auto row = cardRow(m, y);
   if (!row) return {};
-  int b = welcomeLayout(m).second.buttonAt(x, *row);
+  int b = welcomeLayout(drawCtx(m)).second.buttonAt(x, *row);
   if (b < 0) return {};
   if (m.welcome->offer) return agentOfferChoose(m, b);
   if (!m.welcome->terms) {
@@ -102,7 +102,7 @@ term::Cmd clickWelcome(Model& m, int x, int y) {
 hoverT hoverWelcome(Model& m, int x, int y) {
   auto row = cardRow(m, y);
   if (!m.welcome || !row) return {};
-  wLayout l = welcomeLayout(m).second;
+  wLayout l = welcomeLayout(drawCtx(m)).second;
   int b = l.buttonAt(x, *row);
   if (b < 0) return {};
   auto [x0, x1] = l.spans[static_cast<size_t>(b)];

@@ -202,7 +202,7 @@ term::Cmd sysopScreen::foldUser(Model& m, const sysopUserMsg& msg) {
 term::Cmd sysopScreen::foldReview(Model& m, const sysopReviewMsg& msg) {
   if (!item || !item->isReview() || item->id != msg.id) return {};
   item->loading = false;
-  item->lw = 0;
+  item->page.drop();
   if (msg.err) {
     if (sysopOnly(msg.err)) return sysopRefused(m, msg.err);
     item->err = sysopErrLine(m, msg.err);
@@ -221,7 +221,7 @@ term::Cmd sysopScreen::foldReview(Model& m, const sysopReviewMsg& msg) {
 term::Cmd sysopScreen::foldThread(const sysopThreadMsg& msg) {
   if (!item || !item->isReview() || item->id != msg.review || !item->review) return {};
   item->ctxDone = true;
-  item->lw = 0;
+  item->page.drop();
   if (msg.err) return {};
   if (item->review->Post) item->ctx = threadContext(item->review->Post->ID, msg.t);
   return {};

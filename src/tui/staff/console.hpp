@@ -15,6 +15,7 @@
 #include "client/records_threads.hpp"
 #include "term/cmd.hpp"
 #include "tui/areas/areas.hpp"
+#include "tui/core/kept_lines.hpp"
 #include "tui/core/list_nav.hpp"
 #include "tui/core/screen.hpp"
 #include "tui/draw/rows_people.hpp"
@@ -61,13 +62,15 @@ struct sysopItem {
   std::vector<std::string> ctx{};
   bool ctxDone = false;
   int scroll = 0;
-  lines built{};
-  int lw = 0;  // the width built for; 0: build again
+  keptLines<int64_t> page{};  // the item's lines as last laid out (from: the item's id)
+  int count = 0;              // how many they were
   int fit = 1;
 
   bool isReview() const { return !aft && !appeal; }
   sysopItemRef ref() const;
   lines build(const drawCtx& dc, int w) const;
+  // The item's lines at width w: the kept ones while they stand.
+  const lines& pageAt(const drawCtx& dc, int w);
 };
 
 // "message #<n>" or "post #<n>".
@@ -164,7 +167,7 @@ class sysopScreen : public screen, public textFocuser, public wheelStepper, publ
   term::Cmd setTab(Model& m, int delta);
   std::string afterWaiting() const;
   // The first line of the list pane for the width.
-  std::string tabBar(const Model& m, int w) const;
+  styledLine tabBar(const Model& m, int w) const;
   // Whether the opened item is this one.
   bool opened(const sysopItemRef& r) const { return item && item->ref() == r; }
   // The four lists a decision may change, and the mod log when it shows; the opened item closes

@@ -214,9 +214,15 @@ lines sysopItem::build(const drawCtx& dc, int w) const {
   return k.out;
 }
 
+const lines& sysopItem::pageAt(const drawCtx& dc, int w) {
+  const lines& out = page.get(dc, w, id, [&] { return build(dc, w); });
+  count = static_cast<int>(out.size());
+  return out;
+}
+
 term::Cmd sysopScreen::itemKey(Model& m, keyID id) {
   sysopItem& it = *item;
-  const int n = static_cast<int>(it.built.size());
+  const int n = it.count;
   const int fit = std::max(it.fit, 1);
   const int page = std::max(fit - 2, 1);
   switch (id) {

@@ -16,7 +16,7 @@
 
 namespace nuvrel::tui {
 
-std::string sysopScreen::tabBar(const Model& m, int w) const {
+styledLine sysopScreen::tabBar(const Model& m, int w) const {
   const Theme& th = modelTheme(m);
   std::array<std::string_view, sysopTabCount> labels;
   std::ranges::transform(consoleTabs(), labels.begin(), &consoleTab::name);
@@ -65,26 +65,19 @@ void sysopScreen::sync(Model& m, int width, int height) {
   if (!item) return;
   const drawCtx dc(m);
   const bool beside = itemBeside(dc);
-  const int w = beside ? m.geo.readerW : width;
-  if (w != item->lw || item->built.empty()) {
-    item->built = item->build(dc, w);
-    item->lw = w;
-  }
+  const int n = static_cast<int>(item->pageAt(dc, beside ? m.geo.readerW : width).size());
   item->fit = beside ? std::max(height, 1) : std::max(height - 1, 1);
-  item->scroll = std::clamp(item->scroll, 0, std::max(static_cast<int>(item->built.size()) - item->fit, 0));
+  item->scroll = std::clamp(item->scroll, 0, std::max(n - item->fit, 0));
 }
 
 namespace {
 
-// The item's lines from its scroll, built again when the width differs from the last build.
+// The item's lines from its scroll.
 lines itemLines(const drawCtx& dc, sysopItem& it, int w, int h) {
-  if (w != it.lw || it.built.empty()) {
-    it.built = it.build(dc, w);
-    it.lw = w;
-  }
-  const int n = static_cast<int>(it.built.size());
+  const lines& page = it.pageAt(dc, w);
+  const int n = static_cast<int>(page.size());
   const int from = std::clamp(it.scroll, 0, std::max(n - h, 0));
-  lines out(it.built.begin() + std::min(from, n), it.built.begin() + std::min(from + std::max(h, 0), n));
+  lines out(page.begin() + std::min(from, n), page.begin() + std::min(from + std::max(h, 0), n));
   return fillLines(std::move(out), h);
 }
 

@@ -139,7 +139,7 @@ term::Cmd onPin(Model& m, const pinMsg& msg) {
 
 void applyPin(Model& m, int64_t id, bool pinned) {
   if (m.reader && !readerConv(*m.reader) && readerHead(*m.reader).ID == id) readerHead(*m.reader).Pinned = pinned;
-  for (const auto& s : m.stack) {
+  for (auto& s : m.stack) {
     if (threadList* l = asList(s.get())) markRows(listRows(*l), id, pinned);
   }
   for (const auto& l : homeLists(m)) markRows(listRows(*l), id, pinned);

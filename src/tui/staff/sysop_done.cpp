@@ -25,8 +25,8 @@ std::string_view codeOf(const Error& err) {
   return e != nullptr ? std::string_view(e->Code) : std::string_view{};
 }
 
-bool staffOverlay(const std::shared_ptr<overlay>& o) {
-  return dynamic_cast<sysopForm*>(o.get()) != nullptr || dynamic_cast<sysopChooser*>(o.get()) != nullptr;
+bool staffOverlay(const Box<overlay>& o) {
+  return dynamic_cast<const sysopForm*>(o.get()) != nullptr || dynamic_cast<const sysopChooser*>(o.get()) != nullptr;
 }
 
 }  // namespace

@@ -21,7 +21,7 @@ namespace {
 
 constexpr size_t ruleTextMax = 2000;
 
-std::string listRow(int w, bool selected, const std::string& text, const Theme& th) {
+styledLine listRow(int w, bool selected, const std::string& text, const Theme& th) {
   return row(w, selected, {plain((selected ? "> " : "  ") + text)}, {}, th.Selected);
 }
 
@@ -117,12 +117,13 @@ lines sysopForm::view(const drawCtx& dc, int w, int h) {
       }
       const auto list = nuvrelOffer ? nuvrelOffer(dc.m) : std::vector<nuvrelChoice>{};
       const int n = static_cast<int>(list.size());
-      nuvrelAt = std::clamp(nuvrelAt, 0, std::max(n - 1, 0));
+      // The list may have shrunk since the last key: the keys clamp the choice, the drawing shows it so.
+      const int at = std::clamp(nuvrelAt, 0, std::max(n - 1, 0));
       errorLines(out, errText, w, th);
       const int shownRows = std::max(h - static_cast<int>(out.size()), 1);
-      const int first = firstShown(nuvrelAt, shownRows, n);
+      const int first = firstShown(at, shownRows, n);
       for (int i = first; i < std::min(first + shownRows, n); ++i) {
-        out.push_back(listRow(w, i == nuvrelAt, list[static_cast<size_t>(i)].label, th));
+        out.push_back(listRow(w, i == at, list[static_cast<size_t>(i)].label, th));
       }
       break;
     }

@@ -140,14 +140,14 @@ void paintMasthead(const drawCtx& dc, std::vector<std::string>& out) {
           addBlanks(row, aw - has);
           row += sides[i].right;
         } else {
-          row = exactly(sides[i].left + exactly(painted[i], aw) + sides[i].right, m.w);
+          row = paintedExactly(sides[i].left + paintedExactly(painted[i], aw) + sides[i].right, m.w);
         }
       } else if (lead + has <= m.w) {
         addBlanks(row, lead);
         row += painted[i];
         addBlanks(row, m.w - lead - has);
       } else {
-        row = exactly(blanks(lead) + painted[i], m.w);
+        row = paintedExactly(blanks(lead) + painted[i], m.w);
       }
     }
   } else {
@@ -158,7 +158,7 @@ void paintMasthead(const drawCtx& dc, std::vector<std::string>& out) {
 
 }  // namespace
 
-std::vector<std::string> mastheadView(const drawCtx& dc) {
+lines mastheadView(const drawCtx& dc) {
   const Model& m = dc.m;
   const Theme& th = modelTheme(m);
   const bool hovered = hoverOn(m) && m.hv.cur.kind == hoverKind::chrome;
@@ -170,11 +170,12 @@ std::vector<std::string> mastheadView(const drawCtx& dc) {
   key.name = splashName(m);
   key.profile = static_cast<uint8_t>(term::DefaultProfile());
   mastFXCache& c = mastFXOf(dc);
-  if (c.mastOK && c.mastKey == key) return c.mast;
+  if (c.mastOK && c.mastKey == key) return c.mastLines;
   paintMasthead(dc, c.mast);
+  c.mastLines = paintedLines(c.mast, m.w);
   c.mastKey = std::move(key);
   c.mastOK = true;
-  return c.mast;
+  return c.mastLines;
 }
 
 std::string plasmaBand(const drawCtx& dc, const Theme& th, const std::vector<std::string_view>& ramp, double lift) {
@@ -187,7 +188,7 @@ std::string plasmaBand(const drawCtx& dc, const Theme& th, const std::vector<std
   row.resize(static_cast<size_t>(w));
   if (!th.Colored()) {
     term::Style d = th.Dim;
-    return exactly(bandSpan(row, ramp, 0, w, {d, d, d, d}), w);
+    return paintedExactly(bandSpan(row, ramp, 0, w, {d, d, d, d}), w);
   }
   // Coloured, the plasma's glyphs are painted as cells along the main gradient.
   const rampGlyphs glyph(ramp);

@@ -10,6 +10,7 @@
 
 #include "tui/core/draw_ctx.hpp"
 #include "tui/draw/geometry.hpp"
+#include "tui/draw/styled_line.hpp"
 
 namespace nuvrel::tui {
 
@@ -27,7 +28,7 @@ std::string artRowWidth(const std::vector<std::string>& rows);
 // The blank columns left of the wordmark.
 int mastheadLead(const Model& m, const std::vector<std::string>& rows);
 // geo.mastRows rows of exactly w cells.
-std::vector<std::string> mastheadView(const drawCtx& dc);
+lines mastheadView(const drawCtx& dc);
 // One row of exactly w cells: the plasma field through ramp.
 std::string plasmaBand(const drawCtx& dc, const Theme& th, const std::vector<std::string_view>& ramp, double lift);
 // Grows each time a theme is put in place.

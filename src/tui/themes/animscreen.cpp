@@ -114,7 +114,7 @@ std::optional<tui::hoverArea> animScreen::hoverArea(Model&, int x, int y, int, i
   return tui::hoverArea{.y0 = y, .y1 = y + 1};
 }
 
-std::string animScreen::entryLine(const Model& m, int i, int w) const {
+styledLine animScreen::entryLine(const Model& m, int i, int w) const {
   std::vector<seg> pieces = entrySegs(m, i);
   const size_t desc = pieces.size() - 1;
   return pickRow(w, i == pick.cursor, std::move(pieces), desc, modelTheme(m).Selected);
@@ -124,7 +124,7 @@ std::vector<seg> animScreen::entrySegs(const Model& m, int i) const {
   const Theme& th = modelTheme(m);
   const std::string name = animRow(i);
   const std::string own = themeAnimation(m);
-  std::vector<seg> left{plain(i == pick.cursor ? "> " : "  "), styled(padTo(name, 8), th.Text)};
+  std::vector<seg> left{plain(i == pick.cursor ? "> " : "  "), styled(padRight(name, 8), th.Text)};
   if (name == "theme" && origSession == "theme") left.push_back(styled(" (chosen)", th.Ok));
   if (name == own) left.push_back(styled(" (theme default)", th.Accent));
   if (name == origName) left.push_back(styled(" (in use)", th.Ok));
@@ -135,12 +135,12 @@ std::vector<seg> animScreen::entrySegs(const Model& m, int i) const {
   return left;
 }
 
-std::vector<std::string> animScreen::detail(const drawCtx& dc, int w, bool) const {
+lines animScreen::detail(const drawCtx& dc, int w, bool) const {
   const Model& m = dc.m;
   const std::string name = animRow(pick.cursor);
   if (name == "theme") return followDetail(dc, w);
   const Theme& th = modelTheme(m);
-  std::vector<std::string> out{textLine(w, "Trying: " + name, th.Primary)};
+  lines out{textLine(w, "Trying: " + name, th.Primary)};
   add(out, wrapStyled(rowDesc(name) + ".", w, th.Text));
   if (name == "cycle") add(out, wrapStyled("Showing " + animationName(dc) + " now.", w, th.Dim));
   out.emplace_back();
@@ -156,10 +156,10 @@ std::vector<std::string> animScreen::detail(const drawCtx& dc, int w, bool) cons
   return out;
 }
 
-std::vector<std::string> animScreen::followDetail(const drawCtx& dc, int w) const {
+lines animScreen::followDetail(const drawCtx& dc, int w) const {
   const Model& m = dc.m;
   const Theme& th = modelTheme(m);
-  std::vector<std::string> out{textLine(w, "Trying: the theme's default", th.Primary)};
+  lines out{textLine(w, "Trying: the theme's default", th.Primary)};
   add(out, wrapStyled(rowDesc("theme") + ".", w, th.Text));
   add(out, wrapStyled("The theme " + themeTitle(m) + " uses " + themeAnimation(m) +
                              "; the header follows the theme as it changes.",
@@ -184,7 +184,7 @@ std::string animScreen::intro() const {
 
 lines animScreen::view(const drawCtx& dc, int width, int height) {
   const Model& m = dc.m;
-  auto listFn = [&](int w, int rows) { return pick.lines(animRows, rows, [&](int i) { return entryLine(m, i, w); }); };
+  auto listFn = [&](int w, int rows) { return pick.window(animRows, rows, [&](int i) { return entryLine(m, i, w); }); };
   auto detailFn = [&](int w, bool narrow) { return detail(dc, w, narrow); };
   int want = 0;
   for (int i = 0; i < animRows; ++i) want = std::max(want, segsWidth(entrySegs(m, i)));

@@ -34,10 +34,10 @@ class animScreen final : public overlay, public named, public overlayClicker, pu
   void move(Model& m, int i);
   void keep(Model& m);
   void revert(Model& m);
-  std::string entryLine(const Model& m, int i, int w) const;
+  styledLine entryLine(const Model& m, int i, int w) const;
   std::vector<seg> entrySegs(const Model& m, int i) const;
-  std::vector<std::string> detail(const drawCtx& dc, int w, bool narrow) const;
-  std::vector<std::string> followDetail(const drawCtx& dc, int w) const;
+  lines detail(const drawCtx& dc, int w, bool narrow) const;
+  lines followDetail(const drawCtx& dc, int w) const;
   std::string intro() const;
 
   pickList pick;

@@ -215,12 +215,12 @@ void animInit(Model& m) {
 }
 
 mastFXCache& mastFXOf(const drawCtx& dc) {
-  Box<mastFXCache>& kept = dc.memo().mastFX;
+  Box<mastFXCache>& kept = dc.kept().mastFX;
   if (!kept) kept = Box<mastFXCache>::make();
   return *kept;
 }
 
-std::string bandFrame(const drawCtx& dc) {
+styledLine bandFrame(const drawCtx& dc) {
   const Model& m = dc.m;
   const Theme& th = dc.th;
   bandKey key{animFrameT(dc).first, m.w, themeGeneration(m), 0, th.Colored(), animationName(dc)};
@@ -232,9 +232,11 @@ std::string bandFrame(const drawCtx& dc) {
   return c.band;
 }
 
-std::string bandIn(const drawCtx& dc, const Theme& th, const std::string& anim) {
+styledLine bandIn(const drawCtx& dc, const Theme& th, const std::string& anim) {
   const animDef& row = animByName(anim);
-  return row.ramp.empty() ? cellBand(dc, th, row, 0) : plasmaBand(dc, th, row.ramp, 0);
+  // Both paint exactly the screen's width.
+  return styledLine::sized(row.ramp.empty() ? cellBand(dc, th, row, 0) : plasmaBand(dc, th, row.ramp, 0),
+                           std::max(dc.m.w, 0));
 }
 
 std::string cellBand(const drawCtx& dc, const animDef& row, double lift) { return cellBand(dc, dc.th, row, lift); }
@@ -261,7 +263,7 @@ std::string cellBand(const drawCtx& dc, const Theme& th, const animDef& row, dou
 void paintCellsExactly(std::string& out, const Theme& th, int screenW, std::span<const animCell> cells, int x0,
                        bool warm, double t, double lift, int w) {
   out.clear();
-  if (appendCells(out, th, screenW, cells, x0, warm, t, lift) != w) out = exactly(out, w);
+  if (appendCells(out, th, screenW, cells, x0, warm, t, lift) != w) out = paintedExactly(out, w);
 }
 
 int appendCells(std::string& out, const Model& m, std::span<const animCell> cells, int x0, bool warm, double t,

@@ -12,6 +12,7 @@
 
 #include "fx/fx.hpp"
 #include "tui/core/draw_ctx.hpp"
+#include "tui/draw/styled_line.hpp"
 #include "tui/draw/theme.hpp"
 
 namespace nuvrel::tui {
@@ -82,11 +83,12 @@ struct mastFXCache {
   std::vector<mastFXRow> rows;
   bool bandOK = false;
   tui::bandKey bandKey;
-  std::string band;
+  styledLine band;
   // The masthead's rows whole: a frame between two ticks (a key's) paints them as the tick did.
   bool mastOK = false;
   tui::mastKey mastKey;
-  std::vector<std::string> mast;
+  std::vector<std::string> mast;  // painted in place, frame after frame
+  lines mastLines;                // the same as finished lines
 };
 
 // The painted rows the frame keeps.
@@ -101,9 +103,9 @@ std::string animationChoice(const Model& m);
 // One of the twelve names, the cycle resolved.
 std::string animationName(const drawCtx& dc);
 // The band row, exactly as wide as the screen.
-std::string bandFrame(const drawCtx& dc);
+styledLine bandFrame(const drawCtx& dc);
 // The band row of animation anim drawn in th, not kept.
-std::string bandIn(const drawCtx& dc, const Theme& th, const std::string& anim);
+styledLine bandIn(const drawCtx& dc, const Theme& th, const std::string& anim);
 // Each side of the wordmark shows an animation only this wide.
 inline constexpr int mastSideMin = 12;
 // The three rows of the wordmark's sides, lead and w − lead − aw wide; none when the masthead shows

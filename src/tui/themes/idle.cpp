@@ -38,12 +38,12 @@ std::string saverStatus(const Model& m) {
   return joinNonEmpty(parts, "  ·  ");
 }
 
-std::vector<std::string> saverLines(const drawCtx& dc, int w, int h) {
+lines saverLines(const drawCtx& dc, int w, int h) {
   const Model& m = dc.m;
   const double t = 0.125 * static_cast<double>(m.saver ? m.saver->frame : 0);
   std::vector<std::string> rows = saverFrame(wordmarkName(m), w, h, saverStatus(m), t, 20, modelTheme(m));
   rows.resize(static_cast<size_t>(std::max(h, 0)));
-  return rows;
+  return paintedLines(std::move(rows), w);
 }
 
 term::Cmd idleWatch(Model& m) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tui/core/draw_ctx.hpp"
+#include "tui/draw/styled_line.hpp"
 
 namespace nuvrel::tui {
 
@@ -19,6 +20,6 @@ bool saverAllowed(Model& m);
 // "mail N" and the connection's trouble, joined; empty when there is nothing to tell.
 std::string saverStatus(const Model& m);
 // h rows of exactly w cells.
-std::vector<std::string> saverLines(const drawCtx& dc, int w, int h);
+lines saverLines(const drawCtx& dc, int w, int h);
 
 }  // namespace nuvrel::tui

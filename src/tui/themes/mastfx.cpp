@@ -5,6 +5,7 @@
 #include "tui/core/anim.hpp"
 #include "tui/core/model.hpp"
 #include "tui/core/view.hpp"
+#include "tui/draw/artpaint.hpp"
 #include "tui/draw/line.hpp"
 #include "tui/themes/anim.hpp"
 #include "tui/themes/headeranim.hpp"
@@ -35,7 +36,7 @@ void sideRow(mastFXRow& out, const Model& m, std::span<const animCell> field, in
   out.right.clear();
   int width = appendCells(out.right, m, field.first(have), lead + aw, warm, t, lift);
   for (int j = static_cast<int>(have); j < right; ++j, ++width) out.right += ' ';
-  if (width != right) out.right = exactly(out.right, right);
+  if (width != right) out.right = paintedExactly(out.right, right);
 }
 
 void sideRows(std::vector<mastFXRow>& out, const Model& m, const cellRows& field, int lead, int aw, int right,

@@ -10,12 +10,12 @@
 
 namespace nuvrel::tui {
 
-std::vector<std::string> pickList::lines(int n, int rows, const rowFunc& row) {
+lines pickList::window(int n, int rows, const rowFunc& row) {
   if (cursor < offset) offset = cursor;
   rows = std::max(std::min(rows, n), 1);
   if (cursor >= offset + rows) offset = cursor - rows + 1;
   offset = std::clamp(offset, 0, std::max(n - rows, 0));
-  std::vector<std::string> out;
+  lines out;
   for (int i = offset; i < offset + rows && i < n; ++i) out.push_back(row(i));
   listRows = static_cast<int>(out.size());
   return out;
@@ -28,7 +28,7 @@ constexpr int detailMin = 60;
 
 }  // namespace
 
-std::string pickRow(int w, bool selected, std::vector<seg> pieces, size_t give, const term::Style& sel) {
+styledLine pickRow(int w, bool selected, std::vector<seg> pieces, size_t give, const term::Style& sel) {
   if (give < pieces.size() && segsWidth(pieces) > w) {
     const bool blankBefore = give > 0 && pieces[give - 1].s == " ";
     pieces.erase(pieces.begin() + static_cast<std::ptrdiff_t>(give - (blankBefore ? 1 : 0)),
@@ -37,14 +37,14 @@ std::string pickRow(int w, bool selected, std::vector<seg> pieces, size_t give, 
   return row(w, selected, pieces, {}, sel);
 }
 
-std::vector<std::string> pickList::layout(const Model& m, int w, int h, std::string_view intro, const listFunc& list,
-                                          const detailFunc& detail, int wantW) {
+lines pickList::layout(const Model& m, int w, int h, std::string_view intro, const listFunc& list,
+                       const detailFunc& detail, int wantW) {
   w = std::max(w, 1);
-  std::vector<std::string> out = wrapStyled(oneLine(intro), w, modelTheme(m).Dim);
+  lines out = wrapStyled(oneLine(intro), w, modelTheme(m).Dim);
   out.emplace_back();
   listTop = static_cast<int>(out.size());
   int avail = h - listTop;
-  auto add = [&out](std::vector<std::string> more) { out.insert(out.end(), more.begin(), more.end()); };
+  auto add = [&out](lines more) { out.insert(out.end(), more.begin(), more.end()); };
   if (!detail) {
     listW = w;
     add(list(w, avail));
@@ -56,9 +56,10 @@ std::vector<std::string> pickList::layout(const Model& m, int w, int h, std::str
   } else {
     listW = std::max(std::min(w / 2, 70), std::min(wantW, w - 2 - detailMin));
     int dw = w - listW - 2;
-    std::vector<std::string> left = list(listW, avail);
-    std::vector<std::string> right = detail(dw, false);
-    add(joinCols(std::max(avail, 0), "  ", {block{.w = listW, .lines = std::move(left)}, block{.w = dw, .lines = std::move(right)}}));
+    lines left = list(listW, avail);
+    lines right = detail(dw, false);
+    add(joinCols(std::max(avail, 0), blankLine(2),
+                 {block{.w = listW, .lines = std::move(left)}, block{.w = dw, .lines = std::move(right)}}));
   }
   if (static_cast<int>(out.size()) < h) out.resize(static_cast<size_t>(h));
   return out;

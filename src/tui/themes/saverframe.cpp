@@ -40,14 +40,14 @@ std::string boxRow(std::span<const double> fieldRow, fx::Ramp ramp, const BandSt
                    int right, int x, std::string_view text, int tw) {
   left = std::max(left, 0);
   right = std::min(right, w);
-  if (left >= right) return exactly(bandSpan(fieldRow, ramp, 0, w, bands), w);
+  if (left >= right) return paintedExactly(bandSpan(fieldRow, ramp, 0, w, bands), w);
   x = std::max(x, left);
   std::string out = bandSpan(fieldRow, ramp, 0, left, bands);
   out += blank(x - left);
   out += text;
   out += blank(std::max(right - x - tw, 0));
   out += bandSpan(fieldRow, ramp, right, w, bands);
-  return exactly(out, w);
+  return paintedExactly(out, w);
 }
 
 saverFX saverField(int w, int h, double t, double cycle, const Theme& th) {
@@ -77,7 +77,7 @@ std::vector<std::string> saverFrame(std::string_view name, int w, int h, std::st
   std::vector<std::string> rows;
   for (int r = 0; r < h; ++r) {
     fr.push_back(fieldRowOf(sf.field, r, w));
-    rows.push_back(exactly(bandSpan(fr.back(), sf.ramp, 0, w, bands), w));
+    rows.push_back(paintedExactly(bandSpan(fr.back(), sf.ramp, 0, w, bands), w));
   }
   auto place = [&](int r, int left, int right, int x, std::string_view text, int tw) {
     rows[static_cast<size_t>(r)] = boxRow(fr[static_cast<size_t>(r)], sf.ramp, bands, w, left, right, x, text, tw);

@@ -101,7 +101,10 @@ std::vector<std::string> splashReveal(const std::vector<std::string>& rows, int6
   return out;
 }
 
-std::vector<std::string> splashLines(const drawCtx& dc, int w, int h) {
+namespace {
+
+// The splash's rows as painted, each exactly w cells.
+std::vector<std::string> splashRows(const drawCtx& dc, int w, int h) {
   const Model& m = dc.m;
   std::vector<std::string> rows(static_cast<size_t>(std::max(h, 0)));
   if (w <= 0) return rows;
@@ -115,7 +118,7 @@ std::vector<std::string> splashLines(const drawCtx& dc, int w, int h) {
   std::vector<std::vector<double>> fr(rows.size());
   for (int r = 0; r < h; ++r) {
     fr[static_cast<size_t>(r)] = fieldRowOf(field, r, w);
-    rows[static_cast<size_t>(r)] = exactly(bandSpan(fr[static_cast<size_t>(r)], ramp, 0, w, bands), w);
+    rows[static_cast<size_t>(r)] = paintedExactly(bandSpan(fr[static_cast<size_t>(r)], ramp, 0, w, bands), w);
   }
   auto place = [&](int r, int left, int right, int x, std::string_view text, int tw) {
     if (r < 0 || r >= h) return;
@@ -163,5 +166,9 @@ std::vector<std::string> splashLines(const drawCtx& dc, int w, int h) {
   if (hinted) line(c + 2, "press any key", false);
   return rows;
 }
+
+}  // namespace
+
+lines splashLines(const drawCtx& dc, int w, int h) { return paintedLines(splashRows(dc, w, h), w); }
 
 }  // namespace nuvrel::tui

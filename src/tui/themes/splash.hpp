@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tui/core/draw_ctx.hpp"
+#include "tui/draw/styled_line.hpp"
 
 namespace nuvrel::tui {
 
@@ -40,6 +41,6 @@ paintSettings splashPaint(int64_t frame, bool reduced);
 // The letters of rows that have come into view by this frame; the rest flicker or are blank.
 std::vector<std::string> splashReveal(const std::vector<std::string>& rows, int64_t frame, bool reduced);
 // Exactly h rows of w cells.
-std::vector<std::string> splashLines(const drawCtx& dc, int w, int h);
+lines splashLines(const drawCtx& dc, int w, int h);
 
 }  // namespace nuvrel::tui

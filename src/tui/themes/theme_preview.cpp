@@ -9,6 +9,7 @@
 #include "tui/core/view.hpp"
 #include "tui/draw/artpaint.hpp"
 #include "tui/draw/errtext.hpp"  // oneLine
+#include "tui/draw/fit.hpp"
 #include "tui/draw/line.hpp"
 #include "tui/draw/rows.hpp"
 #include "tui/home/home.hpp"
@@ -24,8 +25,8 @@ namespace nuvrel::tui {
 namespace {
 
 // Rows a to m of the sample, in th.
-std::vector<std::string> sampleRows(const Theme& th, int w) {
-  std::vector<std::string> out;
+lines sampleRows(const Theme& th, int w) {
+  lines out;
   auto line = [&](std::vector<seg> left, bool sel = false) { out.push_back(row(w, sel, left, {}, th.Selected)); };
   line({styled("NUVREL", th.Primary), styled(" › ", th.Dim), styled("Technology", th.Text), plain("  "),
         styled("live", th.Ok)});
@@ -54,9 +55,9 @@ std::vector<std::string> sampleRows(const Theme& th, int w) {
 
 }  // namespace
 
-std::vector<std::string> contrastLines(const std::vector<std::string>& failed, std::string_view bg,
-                                       const std::vector<std::string>& warnings, int w, const Theme& th) {
-  std::vector<std::string> out;
+lines contrastLines(const std::vector<std::string>& failed, std::string_view bg,
+                    const std::vector<std::string>& warnings, int w, const Theme& th) {
+  lines out;
   if (!failed.empty()) {
     std::string against = bg.empty() ? "" : " against " + std::string(bg);
     std::string text = "Too faint" + against + ", drawn in the house colours: " + joinNonEmpty(failed, ", ") + ".";
@@ -108,23 +109,23 @@ term::Cmd themePreview::update(Model& m, const term::Msg& msg) {
   return {};
 }
 
-std::vector<std::string> themePreview::view(const drawCtx& dc, int width, int height) {
+lines themePreview::view(const drawCtx& dc, int width, int height) {
   if (height <= 0) return {};
-  std::vector<std::string> all = lines(dc, std::max(width, 1));
+  lines all = allLines(dc, std::max(width, 1));
   pageRows = std::max(height, 1);
   maxS = std::max(static_cast<int>(all.size()) - pageRows, 0);
   scroll = std::clamp(scroll, 0, maxS);
   auto from = all.begin() + scroll;
   auto to = all.begin() + std::min(scroll + pageRows, static_cast<int>(all.size()));
-  std::vector<std::string> out(from, to);
+  lines out(from, to);
   out.resize(static_cast<size_t>(height));
   return out;
 }
 
-std::vector<std::string> themePreview::lines(const drawCtx& dc, int w) {
+lines themePreview::allLines(const drawCtx& dc, int w) {
   const Model& m = dc.m;
   const Theme cur = modelTheme(m);
-  std::vector<std::string> out{textLine(w, oneLine(cleanTitle("Theme preview: " + th.Name())), cur.Primary)};
+  lines out{textLine(w, oneLine(cleanTitle("Theme preview: " + th.Name())), cur.Primary)};
   if (!why.empty()) add(out, wrapStyled(oneLine(cleanTitle(why)), w, cur.Warning));
   out.emplace_back();
   add(out, sample(dc, w));
@@ -134,15 +135,17 @@ std::vector<std::string> themePreview::lines(const drawCtx& dc, int w) {
   return out;
 }
 
-std::vector<std::string> themePreview::sample(const drawCtx& dc, int w) const {
+lines themePreview::sample(const drawCtx& dc, int w) const {
   const Model& m = dc.m;
-  std::vector<std::string> out;
+  lines out;
   if (!noArt) {
     out.push_back(clampLine(bandIn(dc, th, animationName(dc)), w));
     if (auto art = mastheadArt(m)) {
-      std::string lead = blank(mastheadLead(m, *art));
-      for (const std::string& r : paintArt(*art, th.Gradient(), false, 0.1, 0, 0, th)) {
-        out.push_back(clampLine(padTo(lead + r, m.w), w));
+      const styledLine lead = blankLine(mastheadLead(m, *art));
+      const std::vector<std::string> painted = paintArt(*art, th.Gradient(), false, 0.1, 0, 0, th);
+      for (size_t i = 0; i < painted.size(); ++i) {
+        // Painting adds styles alone: a row fills what its letters fill.
+        out.push_back(clampLine(padTo(lead + styledLine::sized(painted[i], cw((*art)[i])), m.w), w));
       }
     }
   }

@@ -144,7 +144,7 @@ std::optional<tui::hoverArea> themesScreen::hoverArea(Model&, int x, int y, int,
   return tui::hoverArea{.y0 = y, .y1 = y + 1};
 }
 
-std::string themesScreen::entryLine(const Model& m, int i, int w) const {
+styledLine themesScreen::entryLine(const Model& m, int i, int w) const {
   const Theme& th = modelTheme(m);
   if (w >= 60) return pickRow(w, i == pick.cursor, entrySegs(m, i), descAt, th.Selected);
   const themeEntry& e = list[static_cast<size_t>(i)];
@@ -166,24 +166,23 @@ std::vector<seg> themesScreen::entrySegs(const Model& m, int i) const {
   return out;
 }
 
-std::vector<std::string> themesScreen::detail(const drawCtx& dc, int w, bool stacked) const {
+lines themesScreen::detail(const drawCtx& dc, int w, bool stacked) const {
   const Model& m = dc.m;
   if (mono || list.empty()) return {};
   const Theme th = modelTheme(m);
   const themeEntry& e = list[static_cast<size_t>(pick.cursor)];
-  std::vector<std::string> out{textLine(w, oneLine(cleanTitle("Trying: " + e.name)), th.Primary)};
-  auto add = [&out](std::vector<std::string> more) { out.insert(out.end(), more.begin(), more.end()); };
+  lines out{textLine(w, oneLine(cleanTitle("Trying: " + e.name)), th.Primary)};
+  auto add = [&out](lines more) { out.insert(out.end(), more.begin(), more.end()); };
   add(wrapStyled(oneLine(cleanTitle(e.desc)), w, th.Text));
   if (!line.empty()) add(wrapStyled(oneLine(cleanTitle(line)), w, th.Warning));
   const themeState& st = thm(m);
-  std::vector<std::string> report = st.cur == "house"
-                                         ? wrapStyled("The house colours, made for a dark background.", w, th.Dim)
-                                         : contrastLines(st.report.Failed, st.report.Background, st.warnings, w, th);
+  lines report = st.cur == "house" ? wrapStyled("The house colours, made for a dark background.", w, th.Dim)
+                                   : contrastLines(st.report.Failed, st.report.Background, st.warnings, w, th);
   themePreview p;
   p.name = e.name;
   p.th = th;
   p.noArt = true;
-  std::vector<std::string> sampleRows = p.sample(dc, w);
+  lines sampleRows = p.sample(dc, w);
   if (stacked) {
     add(std::move(report));
     out.emplace_back();
@@ -203,7 +202,7 @@ lines themesScreen::view(const drawCtx& dc, int width, int height) {
                              "puts back " +
                                  cleanTitle(origName) + ".";
   auto listFn = [&](int w, int rows) {
-    return pick.lines(static_cast<int>(list.size()), rows, [&](int i) { return entryLine(m, i, w); });
+    return pick.window(static_cast<int>(list.size()), rows, [&](int i) { return entryLine(m, i, w); });
   };
   pickList::detailFunc detailFn;
   if (!mono) detailFn = [&](int w, bool stacked) { return detail(dc, w, stacked); };

@@ -41,11 +41,11 @@ class themesScreen final : public overlay,
   term::Cmd revert(Model& m);
   // Keeps a tried theme, then ANIMATIONS takes this overlay's place.
   term::Cmd animations(Model& m);
-  std::string entryLine(const Model& m, int i, int w) const;
+  styledLine entryLine(const Model& m, int i, int w) const;
   // An entry as drawn from 60 cells, its description (the piece at descAt) whole.
   std::vector<seg> entrySegs(const Model& m, int i) const;
   static constexpr size_t descAt = 3;
-  std::vector<std::string> detail(const drawCtx& dc, int w, bool stacked) const;
+  lines detail(const drawCtx& dc, int w, bool stacked) const;
 
   pickList pick;
   std::vector<themeEntry> list;
@@ -66,12 +66,12 @@ class themePreview final : public overlay, public named {
   std::string screenName() const override { return "THEME PREVIEW"; }
   std::vector<std::string> hints() const override { return {"esc close", "enter use", "↑↓ scroll"}; }
   term::Cmd update(Model& m, const term::Msg& msg) override;
-  std::vector<std::string> view(const drawCtx& dc, int width, int height) override;
+  lines view(const drawCtx& dc, int width, int height) override;
 
   // Every line at width w.
-  std::vector<std::string> lines(const drawCtx& dc, int w);
+  lines allLines(const drawCtx& dc, int w);
   // The sample screen: the header band and the wordmark, then the sample rows, drawn in th.
-  std::vector<std::string> sample(const drawCtx& dc, int w) const;
+  lines sample(const drawCtx& dc, int w) const;
 
   std::string name;
   Theme th;
@@ -88,7 +88,7 @@ std::shared_ptr<themesScreen> newThemesScreen(Model& m);
 std::shared_ptr<themePreview> newThemePreview(Model& m, std::string_view name);
 
 // The contrast report: what is too faint, or what every colour was checked against; then each warning.
-std::vector<std::string> contrastLines(const std::vector<std::string>& failed, std::string_view bg,
-                                       const std::vector<std::string>& warnings, int w, const Theme& th);
+lines contrastLines(const std::vector<std::string>& failed, std::string_view bg,
+                    const std::vector<std::string>& warnings, int w, const Theme& th);
 
 }  // namespace nuvrel::tui

@@ -23,7 +23,7 @@ void registerVersions() {
   registerCommands(paletteSection::update, updateCommands);
   // Frame and status.
   featureParts& f = featureFrame();
-  f.overAll = [](const drawCtx& dc, const Theme& th) -> std::optional<std::vector<std::string>> {
+  f.overAll = [](const drawCtx& dc, const Theme& th) -> std::optional<lines> {
     const Model& m = dc.m;
     if (!m.upd || !m.upd->tooOld) return std::nullopt;
     return tooOldLines(m.upd->tooOld->current, m.upd->tooOld->needed, m.w, m.h, th);

@@ -98,13 +98,12 @@ updateOutcome applyUpdateDone(updateState& upd, const updateDoneMsg& msg) {
   return {fmt::format("Updated{}. Quit and start nuvrel again to use it.", v.empty() ? "" : " to " + v), false};
 }
 
-std::vector<std::string> tooOldLines(std::string_view current, std::string_view needed, int w, int h,
-                                     const Theme& theme) {
+lines tooOldLines(std::string_view current, std::string_view needed, int w, int h, const Theme& theme) {
   if (w < 1 || h < 1) return {};
   const int inner = std::max(w - 4, 1);
-  std::vector<std::string> lines;
+  tui::lines lines;
   auto block = [&](std::string_view text, const term::Style& style) {
-    for (std::string& l : wrapStyled(text, inner, style)) lines.push_back(l.empty() ? l : "  " + l);
+    for (styledLine& l : wrapStyled(text, inner, style)) lines.push_back(l.empty() ? l : blankLine(2) + l);
   };
   block("NUVREL NEEDS AN UPDATE", theme.Accent);
   block(version::TooOldHead(current, needed), theme.Warning);
@@ -122,10 +121,10 @@ std::vector<std::string> tooOldLines(std::string_view current, std::string_view 
 
   if (static_cast<int>(lines.size()) > h) lines.resize(static_cast<size_t>(h));
   const int n = static_cast<int>(lines.size());
-  std::vector<std::string> out(static_cast<size_t>((h - n) / 2));
+  tui::lines out(static_cast<size_t>((h - n) / 2));
   for (auto& l : lines) out.push_back(std::move(l));
   out.resize(static_cast<size_t>(h));
-  for (auto& l : out) l = term::Truncate(l, w);
+  for (auto& l : out) l = clampLine(l, w);
   return out;
 }
 
@@ -161,7 +160,7 @@ std::string TooOldModel::Frame() const {
   // Every line counts, the empty ones above the text too: they are what centres it.
   std::string out;
   auto lines = tooOldLines(info_.current, info_.needed, w_, h_, d_.Theme);
-  for (size_t i = 0; i < lines.size(); ++i) out += (i > 0 ? "\n" : "") + lines[i];
+  for (size_t i = 0; i < lines.size(); ++i) out += (i > 0 ? "\n" : "") + lines[i].bytes();
   return out;
 }
 

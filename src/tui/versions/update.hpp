@@ -12,6 +12,7 @@
 #include "base/errors.hpp"
 #include "term/program.hpp"
 #include "term/style.hpp"
+#include "tui/draw/styled_line.hpp"
 #include "tui/draw/theme.hpp"
 
 namespace nuvrel::client {
@@ -69,8 +70,7 @@ updateOutcome applyUpdateDone(updateState& upd, const updateDoneMsg& msg);
 // site is the official one too.
 bool isOfficialSite(std::string_view site);
 
-std::vector<std::string> tooOldLines(std::string_view current, std::string_view needed, int w, int h,
-                                     const Theme& theme);
+lines tooOldLines(std::string_view current, std::string_view needed, int w, int h, const Theme& theme);
 
 struct TooOldDeps {
   tui::Theme Theme;  // the configured one

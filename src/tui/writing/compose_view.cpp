@@ -33,8 +33,8 @@ std::string withMore(const editor& e, int w, int h, const std::string& note) {
   return mark.empty() || note.empty() ? mark + note : mark + "  " + note;
 }
 
-std::string ruleRow(const Model& m, int w, const std::string& lead, const std::string& text, const std::string& note,
-                    const term::Style& style) {
+styledLine ruleRow(const Model& m, int w, const std::string& lead, const std::string& text, const std::string& note,
+                   const term::Style& style) {
   const Theme& th = modelTheme(m);
   const std::string notePart = note.empty() ? std::string() : " " + note + " ─";
   const std::string shown = Trim(text, std::max(w - cw(lead) - cw(notePart) - 1, 0));
@@ -55,7 +55,7 @@ std::vector<seg> labelLeft(const composer& c, const Theme& th, fieldID f, const 
 
 }  // namespace
 
-std::string composer::label(const Model& m, int w, fieldID f, const std::string& text, const std::string& note) const {
+styledLine composer::label(const Model& m, int w, fieldID f, const std::string& text, const std::string& note) const {
   const Theme& th = modelTheme(m);
   std::vector<seg> right;
   if (!note.empty()) right = {plain(" "), styled(note, th.Dim)};
@@ -76,7 +76,7 @@ std::string composer::connectedBox(int w) const {
   return box;
 }
 
-std::string composer::postControl(const Model& m, int w) const {
+styledLine composer::postControl(const Model& m, int w) const {
   const Theme& th = modelTheme(m);
   std::vector<seg> left = {plain("  "), styled(postLabel(), cur() == fieldPost ? th.Selected : th.Accent)};
   if (connectable()) {
@@ -86,7 +86,13 @@ std::string composer::postControl(const Model& m, int w) const {
   return row(w, false, left, {}, th.Selected);
 }
 
-std::vector<std::string> composer::dockErrLines(int w) const { return wrapStyled(errText, std::max(w - 2, 1), {}); }
+std::vector<std::string> composer::dockErrLines(int w) const {
+  // Plain words at the strip's width: the rule row and the lines under it give them their style.
+  const int tw = std::max(w - 2, 1);
+  std::vector<std::string> out;
+  for (const std::string& l : WrapLines(errText, tw)) out.push_back(Fit(l, tw));
+  return out;
+}
 
 namespace {
 
@@ -109,7 +115,7 @@ std::pair<int, bool> composer::dockHeight(int w, int h) const {
   return {std::clamp(content, 5, target), true};
 }
 
-std::string composer::dockLabel(const Model& m, int w, int bodyH, const std::vector<std::string>& errs) const {
+styledLine composer::dockLabel(const Model& m, int w, int bodyH, const std::vector<std::string>& errs) const {
   const Theme& th = modelTheme(m);
   if (ask == askDiscard) return ruleRow(m, w, "─ ", "Discard? y/n", "", th.Warning);
   if (ask == askAppeal) return ruleRow(m, w, "─ ", "Send this appeal? y/n", "", th.Warning);
@@ -127,7 +133,8 @@ lines composer::dockView(const Model& m, int w, int h) {
   // post control stays.
   if (const auto most = static_cast<size_t>(std::max(h - 2, 1)); errs.size() > most) {
     errs.resize(most);
-    errs.back() = std::string(strutil::TrimSpace(clampLine(errs.back(), std::max(w - 3, 1)))) + "\u2026";
+    errs.back() =
+        std::string(strutil::TrimSpace(cut(clusters(errs.back()), std::max(w - 3, 1), false).first)) + "\u2026";
   }
   const int bodyH = std::max(h - moreOf(errs) - 2, 1);
   lines out = {dockLabel(m, w, bodyH, errs)};

@@ -74,13 +74,13 @@ class composer : public overlay,
   std::pair<int, bool> dockHeight(int width, int height) const;
   lines dockView(const Model& m, int width, int height);
   // The strip's rule row; errs: the error lines shown, none while something else speaks there.
-  std::string dockLabel(const Model& m, int width, int bodyH, const std::vector<std::string>& errs) const;
+  styledLine dockLabel(const Model& m, int width, int bodyH, const std::vector<std::string>& errs) const;
   std::vector<std::string> dockErrLines(int width) const;
-  std::string label(const Model& m, int width, fieldID f, const std::string& text, const std::string& note) const;
+  styledLine label(const Model& m, int width, fieldID f, const std::string& text, const std::string& note) const;
   // A field's label row over its editor's rows, set in by two blanks.
   lines editorField(const Model& m, int width, int editWidth, fieldID f, editor& e, const std::string& text,
                     const std::string& note, int height) const;
-  std::string postControl(const Model& m, int width) const;
+  styledLine postControl(const Model& m, int width) const;
   std::string connectedBox(int width) const;
 
   composeMode mode = modeReply;
@@ -141,7 +141,7 @@ class composer : public overlay,
 term::Cmd sendComposer(Model& m, composer& c);
 
 // A rule row: lead and text on the left, then "─" to the note (when given) at the right.
-std::string ruleRow(const Model& m, int width, const std::string& lead, const std::string& text,
-                    const std::string& note, const term::Style& style);
+styledLine ruleRow(const Model& m, int width, const std::string& lead, const std::string& text, const std::string& note,
+                   const term::Style& style);
 
 }  // namespace nuvrel::tui

@@ -196,9 +196,9 @@ lines districtPicker::view(const drawCtx& dc, int bodyW, int height) {
     out.push_back(row(width, i == cursor, {plain(i == cursor ? ">" : " "), plain(" "), plain(rowLabel(r))}, right,
                       th.Selected));
   }
-  out.resize(static_cast<size_t>(std::max(height - 1, 0)), blank(width));
+  out.resize(static_cast<size_t>(std::max(height - 1, 0)), blankLine(width));
   if (height > 1 && n > 0) out.push_back(textLine(width, destination(rs[static_cast<size_t>(cursor)]), th.Dim));
-  out.resize(static_cast<size_t>(std::max(height, 0)), blank(width));
+  out.resize(static_cast<size_t>(std::max(height, 0)), blankLine(width));
   return out;
 }
 

@@ -37,13 +37,14 @@ int clusterCount(std::string_view text) {
 }
 
 // Segments of one drawn line in their styles, cut or padded with blanks to exactly w cells.
-std::string fitRow(const std::vector<std::pair<const term::Style*, std::string>>& segments, int w) {
+styledLine fitRow(const std::vector<std::pair<const term::Style*, std::string>>& segments, int w) {
   std::string line;
   for (const auto& [style, text] : segments) {
     if (!text.empty()) line += style->Render(text);
   }
   line = term::Truncate(line, w);
-  return line + std::string(static_cast<size_t>(std::max(0, w - term::Width(line))), ' ');
+  const int cells = term::Width(line);  // measured here: the padded line's cells are known
+  return styledLine::sized(line + std::string(static_cast<size_t>(std::max(0, w - cells)), ' '), std::max(w, cells));
 }
 
 }  // namespace
@@ -541,13 +542,13 @@ std::string editor::more(int w, int h) const {
   return moreMark(viewTop(w, h), std::max(height(w) - h, 0));
 }
 
-std::vector<std::string> editor::view(int w, int h, bool focus, const editorLook& look) {
+lines editor::view(int w, int h, bool focus, const editorLook& look) {
   if (h <= 0) return {};
   top = viewTop(w, h);
   const int li = cursorLine();
   const int count = lineCount();
 
-  std::vector<std::string> out;
+  lines out;
   for (int i = top; i < count && i < top + h; ++i) {
     const vline l = lineNo(i);
     std::vector<std::pair<const term::Style*, std::string>> segments;
@@ -564,7 +565,7 @@ std::vector<std::string> editor::view(int w, int h, bool focus, const editorLook
     }
     out.push_back(fitRow(segments, w));
   }
-  while (static_cast<int>(out.size()) < h) out.emplace_back(static_cast<size_t>(std::max(w, 0)), ' ');
+  while (static_cast<int>(out.size()) < h) out.push_back(blankLine(std::max(w, 0)));
   return out;
 }
 

@@ -14,6 +14,7 @@
 #include "term/key.hpp"
 #include "term/style.hpp"
 #include "tui/core/filter_text.hpp"
+#include "tui/draw/styled_line.hpp"
 
 namespace nuvrel::tui {
 
@@ -118,7 +119,7 @@ struct editor {
   bool key(const term::Key& k, int w);
   // Exactly h lines of exactly w cells; scrolls `top` to keep the cursor in sight. Lays out only
   // the lines it shows and those an edit changed since the last draw at this width.
-  std::vector<std::string> view(int w, int h, bool focus, const editorLook& look);
+  lines view(int w, int h, bool focus, const editorLook& look);
   // The first line view(w, h, ...) shows now.
   int viewTop(int w, int h) const;
   // The more mark of view(w, h, ...) now: where lines lie above or below the rows it shows; "" when

@@ -60,7 +60,7 @@ hereResult hereDistrict(Model& m) {
     return {.district = readerHead(*m.reader).DistrictKey};
   }
   if (m.stack.empty()) return {};
-  const std::shared_ptr<screen>& s = m.stack.back();
+  const std::shared_ptr<screen> s = m.stack.back().share();
   if (auto p = placesShown(*s)) return {.district = p->district, .place = p->parent};
   if (auto a = areaListOf(*s)) return {.district = a->district, .nuvrel = a->nuvrel};
   if (auto l = asList(s)) {

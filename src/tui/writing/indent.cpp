@@ -4,10 +4,10 @@
 
 namespace nuvrel::tui {
 
-std::vector<std::string> indentLines(const std::vector<std::string>& lines, int w) {
-  std::vector<std::string> out;
+lines indentLines(const lines& lines, int w) {
+  tui::lines out;
   out.reserve(lines.size());
-  for (const std::string& l : lines) out.push_back(clampLine("  " + l, w));
+  for (const styledLine& l : lines) out.push_back(clampLine(blankLine(2) + l, w));
   return out;
 }
 

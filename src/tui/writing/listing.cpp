@@ -28,8 +28,8 @@ const std::vector<std::string>& conds() {
   return v;
 }
 
-std::vector<std::string> editorField(composer& c, const Model& m, int w, int ew, bool compact, fieldID f, editor& e,
-                                     const std::string& label, const std::string& hint, int h) {
+lines editorField(composer& c, const Model& m, int w, int ew, bool compact, fieldID f, editor& e,
+                  const std::string& label, const std::string& hint, int h) {
   return c.editorField(m, w, ew, f, e, label, compact && c.cur() != f ? std::string() : hint, h);
 }
 
@@ -100,17 +100,17 @@ bool listingNuvrel(const composer& c, const Model& m) {
   return r && r->Market;
 }
 
-std::vector<std::string> priceLines(composer& c, const Model& m, int width, int fieldWidth, bool compact) {
+lines priceLines(composer& c, const Model& m, int width, int fieldWidth, bool compact) {
   return editorField(c, m, width, fieldWidth, compact, fieldPrice, c.priceEd, "Price (optional)",
                      "e.g. 125.50 USD, free, offer, trade", 1);
 }
 
-std::vector<std::string> photoLines(composer& c, const Model& m, int width, int fieldWidth, bool compact) {
+lines photoLines(composer& c, const Model& m, int width, int fieldWidth, bool compact) {
   return editorField(c, m, width, fieldWidth, compact, fieldPhotos, c.photoEd, "Photos (optional)",
                      "up to 5 links to photos hosted elsewhere, separated by spaces", compact ? 1 : 2);
 }
 
-std::string condLine(const composer& c, const Model& m, int width) {
+styledLine condLine(const composer& c, const Model& m, int width) {
   const Theme& th = modelTheme(m);
   const bool focused = c.cur() == fieldCond;
   std::vector<seg> left{focused ? styled(">", th.Accent) : plain(" "), plain(" "),

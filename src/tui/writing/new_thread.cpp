@@ -18,7 +18,7 @@ namespace {
 
 bool onStack(Model& m, const std::shared_ptr<threadList>& l) {
   const screen* ls = asScreen(l.get());
-  return std::ranges::any_of(m.stack, [&](const std::shared_ptr<screen>& s) { return s.get() == ls; });
+  return std::ranges::any_of(m.stack, [&](const Box<screen>& s) { return s.get() == ls; });
 }
 
 // The loads the form still needs once the vocabulary is there, in their order.

@@ -226,8 +226,8 @@ void subKey(composer& c, Model& m, const term::Key& k) {
   }
 }
 
-std::string fieldRow(const Model& m, int w, bool focused, bool open, const std::string& label, const std::string& value,
-                     const term::Style& valueStyle, int blanks) {
+styledLine fieldRow(const Model& m, int w, bool focused, bool open, const std::string& label, const std::string& value,
+                    const term::Style& valueStyle, int blanks) {
   const Theme& th = modelTheme(m);
   std::vector<seg> left{focused ? styled(">", th.Accent) : plain(" "), plain(" "),
                         styled(label, focused ? th.Primary : th.Dim),

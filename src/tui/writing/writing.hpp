@@ -114,8 +114,8 @@ term::Cmd sendAgreed(Model& m, composer& c, std::string version);
 void openMessageAbout(Model& m, const std::string& recipient, int64_t thread, bool market, std::string context);
 // The field row of a picker: marker, label, `blanks` blanks, value; the change hint while focused and closed.
 // The nuvrel and subnuvrel pickers put two blanks after the label, the Place field one.
-std::string fieldRow(const Model& m, int width, bool focused, bool open, const std::string& label,
-                     const std::string& value, const term::Style& valueStyle, int blanks);
+styledLine fieldRow(const Model& m, int width, bool focused, bool open, const std::string& label,
+                    const std::string& value, const term::Style& valueStyle, int blanks);
 
 // What a field's text reads as, or the first problem worded for the member (err not empty).
 template <class T>
@@ -133,6 +133,6 @@ std::string leftNote(const editor& e);
 // holds more lines than those rows show.
 std::string withMore(const editor& e, int w, int h, const std::string& note);
 // Each line indented by two blanks and cut to w cells, as forms draw their notes and answers.
-std::vector<std::string> indentLines(const std::vector<std::string>& lines, int w);
+lines indentLines(const lines& lines, int w);
 
 }  // namespace nuvrel::tui
