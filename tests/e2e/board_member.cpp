@@ -188,4 +188,15 @@ bool RunPaletteCommand(Terminal& t, const std::string& command, std::chrono::mil
   return true;
 }
 
+bool OpenFiltered(Terminal& t, const std::string& title) {
+  if (!t.WaitForText(title, kWait)) return false;
+  t.Key("/");
+  t.Send(title);
+  if (!t.WaitForText("enter keep", kWait)) return false;
+  t.Key("enter");
+  if (!t.WaitForGone("enter keep", kWait)) return false;
+  t.Key("enter");
+  return true;
+}
+
 }  // namespace nuvrel::e2e

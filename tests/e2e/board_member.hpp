@@ -84,4 +84,8 @@ std::string ListPaneWords(const VTScreen& s);
 bool RunPaletteCommand(Terminal& t, const std::string& command,
                        std::chrono::milliseconds timeout = std::chrono::seconds(15));
 
+// Narrows the list that has the keys to the thread with this title, keeps the filter and opens the
+// thread; false when a step is not seen within kWait.
+bool OpenFiltered(Terminal& t, const std::string& title);
+
 }  // namespace nuvrel::e2e

@@ -160,4 +160,20 @@ inline std::string BareEllipsisRow(const VTScreen& s) {
   return {};
 }
 
+// The first row on screen that shows an SGR sequence's words as text ("[38;5;45m", "[1;4m", "[0m"): a
+// styled line cut or measured as if it were text loses its ESC and leaves the rest in view; "" when
+// there is none.
+inline std::string EscapeTextRow(const VTScreen& s) {
+  for (int y = 0; y < s.rows(); ++y) {
+    const std::string r = s.Row(y);
+    for (size_t at = r.find('['); at != std::string::npos; at = r.find('[', at + 1)) {
+      size_t i = at + 1;
+      bool digits = false;
+      for (; i < r.size() && ((r[i] >= '0' && r[i] <= '9') || r[i] == ';'); ++i) digits = digits || r[i] != ';';
+      if (digits && i < r.size() && r[i] == 'm') return r;
+    }
+  }
+  return {};
+}
+
 }  // namespace nuvrel::e2e

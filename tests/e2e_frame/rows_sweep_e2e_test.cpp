@@ -1,8 +1,12 @@
 // Every screen and overlay the member reaches from Home, opened at 80x24 and 100x30 against the demo
-// content in the default settings: no row shows an item cut down to a bare "…".
+// content in the default settings: no row shows an item cut down to a bare "…", and in a 256-colour
+// and a true-colour terminal no escape sequence shows as text (a closed question's credit too).
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "board/board.hpp"
@@ -19,8 +23,9 @@ struct stop {
   bool overlay = false;
 };
 
-TEST(RowsSweepE2E, NoRowEndsAnItemInABareEllipsis) {
-  const std::vector<stop> stops{
+// The stops of the sweep, from Home.
+const std::vector<stop>& sweepStops() {
+  static const std::vector<stop> stops{
       {"", "Welcome to programming"},
       {"\r", "Say hello and read the rules."},  // the first thread in the reader
       {"gb", "Everyday life"},
@@ -40,8 +45,41 @@ TEST(RowsSweepE2E, NoRowEndsAnItemInABareEllipsis) {
       {"?", "Keys on this screen", true},
       {":", "Commands", true},
   };
-  const std::vector<std::pair<std::string, std::string>> commands{{"theme", "Move to try a theme"},
-                                                                  {"animation", "Move to try an animation"}};
+  return stops;
+}
+
+const std::vector<std::pair<std::string, std::string>>& sweepCommands() {
+  static const std::vector<std::pair<std::string, std::string>> commands{{"theme", "Move to try a theme"},
+                                                                         {"animation", "Move to try an animation"}};
+  return commands;
+}
+
+// Opens every stop and command in turn on t, checking each once it shows.
+void sweep(Terminal& t, const std::function<void(const std::string& what)>& check) {
+  for (const stop& st : sweepStops()) {
+    t.Send(st.keys);
+    ASSERT_TRUE(t.WaitForText(st.shows, kWait)) << st.keys << "\n" << t.Text();
+    ASSERT_NO_FATAL_FAILURE(check(st.keys));
+    if (st.overlay) {
+      t.Key("esc");
+      ASSERT_TRUE(t.WaitForGone(st.shows, kWait)) << t.Text();
+    }
+  }
+  for (const auto& [command, shows] : sweepCommands()) {
+    ASSERT_TRUE(RunPaletteCommand(t, command)) << t.Text();
+    ASSERT_TRUE(t.WaitForText(shows, kWait)) << command << "\n" << t.Text();
+    ASSERT_NO_FATAL_FAILURE(check(command));
+    t.Key("esc");
+    ASSERT_TRUE(t.WaitForGone(shows, kWait)) << t.Text();
+  }
+}
+
+void noEscapeText(Terminal& t, const std::string& what) {
+  const std::string shown = t.With([](const VTScreen& s) { return EscapeTextRow(s); });
+  EXPECT_EQ(shown, "") << what << "\n" << t.Text();
+}
+
+TEST(RowsSweepE2E, NoRowEndsAnItemInABareEllipsis) {
   auto board = testboard::Board::Start({.tls = true, .seed = testutil::ReadFile(DEMO_SEED)}).value();
   for (auto [cols, rows] : {std::pair{80, 24}, {100, 30}}) {
     SCOPED_TRACE(std::to_string(cols) + "x" + std::to_string(rows));
@@ -49,25 +87,44 @@ TEST(RowsSweepE2E, NoRowEndsAnItemInABareEllipsis) {
     auto t = RunAs(*board, home.path, {.terminal = {.cols = cols, .rows = rows}});
     ASSERT_TRUE(t);
     ASSERT_TRUE(Reach(*t, "Home \u203a", "press any key", " ")) << t->Text();
-    auto check = [&](const std::string& what, const std::string& shows) {
-      ASSERT_TRUE(t->WaitForText(shows, kWait)) << what << "\n" << t->Text();
+    ASSERT_NO_FATAL_FAILURE(sweep(*t, [&](const std::string& what) {
       const std::string bare = t->With([](const VTScreen& s) { return BareEllipsisRow(s); });
       EXPECT_EQ(bare, "") << what << "\n" << t->Text();
-    };
-    for (const stop& st : stops) {
-      t->Send(st.keys);
-      ASSERT_NO_FATAL_FAILURE(check(st.keys, st.shows));
-      if (st.overlay) {
-        t->Key("esc");
-        ASSERT_TRUE(t->WaitForGone(st.shows, kWait)) << t->Text();
-      }
-    }
-    for (const auto& [command, shows] : commands) {
-      ASSERT_TRUE(RunPaletteCommand(*t, command)) << t->Text();
-      ASSERT_NO_FATAL_FAILURE(check(command, shows));
-      t->Key("esc");
-      ASSERT_TRUE(t->WaitForGone(shows, kWait)) << t->Text();
-    }
+      noEscapeText(*t, what);  // the kit's terminal draws in 256 colours
+    }));
+    t->Send("\x03");
+    EXPECT_EQ(t->WaitExit(std::chrono::seconds(10)), 0) << t->Text();
+  }
+}
+
+// In a true-colour terminal every stop shows no escape as text; in both colour terminals neither does a
+// closed question's credit, whose heading is a styled line set into a row.
+TEST(RowsSweepE2E, NoEscapeShowsAsTextInColour) {
+  const std::map<std::string, std::string> trueColour{{"COLORTERM", "truecolor"}};
+  {
+    auto board = testboard::Board::Start({.tls = true, .seed = testutil::ReadFile(DEMO_SEED)}).value();
+    testutil::TempDir home{"e2e-escape-sweep"};
+    auto t = RunAs(*board, home.path, {.terminal = {.cols = 100, .rows = 30, .env = trueColour}});
+    ASSERT_TRUE(t);
+    ASSERT_TRUE(Reach(*t, "Home \u203a", "press any key", " ")) << t->Text();
+    ASSERT_NO_FATAL_FAILURE(sweep(*t, [&](const std::string& what) { noEscapeText(*t, what); }));
+    t->Send("\x03");
+    EXPECT_EQ(t->WaitExit(std::chrono::seconds(10)), 0) << t->Text();
+  }
+  auto board =
+      testboard::Board::Start({.tls = true, .seed = testutil::ReadFile(QUESTIONS_SEED), .seedTimesToNow = true})
+          .value();
+  for (const auto& env : {std::map<std::string, std::string>{}, trueColour}) {
+    SCOPED_TRACE(env.empty() ? "256 colours" : "true colour");
+    testutil::TempDir home{"e2e-escape-credit"};
+    auto t = RunAs(*board, home.path / "mira",
+                   {.handle = "mira",
+                    .extraConfig = "\n[ui]\nhome = \"classic\"\nsplash = \"off\"\n",
+                    .terminal = {.cols = 200, .rows = 60, .env = env}});
+    ASSERT_TRUE(t);
+    ASSERT_TRUE(OpenFiltered(*t, "Best way to learn SQL joins?")) << t->Text();
+    ASSERT_TRUE(t->WaitForText("Credit \u00b7 two contributors: the citation formula", kWait)) << t->Text();
+    noEscapeText(*t, "the credit row");
     t->Send("\x03");
     EXPECT_EQ(t->WaitExit(std::chrono::seconds(10)), 0) << t->Text();
   }
