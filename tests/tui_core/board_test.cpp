@@ -5,6 +5,7 @@
 #include <functional>
 #include <limits>
 
+#include "cache/store.hpp"
 #include "client/errors.hpp"
 #include "fixture.hpp"
 #include "sanitize/sanitize.hpp"
@@ -23,6 +24,7 @@
 #include "tui/reading/thread_list.hpp"
 #include "tui/setup/terms.hpp"
 #include "tui/versions/update.hpp"
+#include "tui/versions/versions.hpp"
 
 namespace nuvrel::tui::testing {
 namespace {
@@ -207,6 +209,58 @@ TEST(Board, EachSubsystemTakesItsPart) {
   EXPECT_TRUE(m.agentInfo->known);
   EXPECT_TRUE(m.spons->on);
   EXPECT_TRUE(m.upd->tooOld) << "a directory layout newer than this client";
+}
+
+// A board whose document answers with `fresh`.
+struct boardAnswering : tuikit::FakeAPI {
+  Result<client::BoardInfo> Board(const Context&) override {
+    note("Board");
+    return fresh;
+  }
+  Result<client::BoardInfo> fresh;
+};
+
+// The too-old screen a saved board document brings at start lasts until the board answers: an answer
+// that accepts this build lifts it, a refusal the answer makes itself stays.
+TEST(Board, SavedTooOldVerdictLastsUntilTheBoardAnswers) {
+  auto layout = [](int64_t taxonomy, std::string minimum = "") {
+    client::BoardInfo b;
+    b.Taxonomy = taxonomy;
+    if (!minimum.empty()) b.Client = client::BoardClient{.Minimum = std::move(minimum)};
+    return b;
+  };
+  struct row {
+    const char* name;
+    Result<client::BoardInfo> fresh;
+    std::string tooOld;  // what the line printed at the end names as needed; "" for no line
+  };
+  for (const auto& c : std::vector<row>{
+           {"back on a layout this build reads", layout(2), ""},
+           {"still on the newer layout", layout(3), "(needs a newer version)"},
+           {"now asking for a newer build", layout(2, "x+20270101"), "(needs x+20270101 or newer)"},
+           {"out of reach, so the saved copy stands", std::unexpected(tuikit::Unreachable("GET /v1/board")),
+            "(needs a newer version)"},
+           {"refusing the read", std::unexpected(tuikit::Refusal(503, "unavailable")), "(needs a newer version)"},
+       }) {
+    auto api = std::make_shared<boardAnswering>();
+    api->fresh = c.fresh;
+    auto store = cache::Cache::NewMemory(10);
+    ASSERT_TRUE(store->PutBoard(layout(3)));
+    Deps d;
+    d.ClientVersion = "abc1234+20261201";
+    d.Layer = std::make_shared<cache::Layer>(store, std::make_shared<layerOver>(api));
+    rig r(d, api);
+    r.run->init();
+    auto boards = r.run->producedOf<boardMsg>();
+    ASSERT_EQ(boards.size(), 2u) << c.name;
+    ASSERT_FALSE(boards[0].fresh) << "the saved copy comes first";
+    EXPECT_EQ(r.run->text().find("NUVREL NEEDS AN UPDATE") != std::string::npos, !c.tooOld.empty()) << c.name;
+    if (c.tooOld.empty()) {
+      EXPECT_EQ(TooOld(r.m()), "") << c.name;
+    } else {
+      EXPECT_THAT(TooOld(r.m()), ::testing::HasSubstr(c.tooOld)) << c.name;
+    }
+  }
 }
 
 TEST(Board, Durations) {

@@ -23,6 +23,15 @@ client::BoardInfo board(std::string latest, std::string minimum = "", std::strin
   return b;
 }
 
+// The service's refusal of a request from a build older than minimum.
+Error refusedAsTooOld(std::string minimum) {
+  client::APIError api;
+  api.Status = 426;
+  api.Code = "client_too_old";
+  api.Minimum = std::move(minimum);
+  return errors::Make<client::APIError>(api);
+}
+
 const std::string running = "abc1234+20261201";
 const system_clock::time_point day1 = sys_days{year{2026} / 12 / 14} + hours(23);
 const system_clock::time_point day2 = day1 + hours(2);  // after midnight UTC
@@ -31,7 +40,7 @@ TEST(VersionCheck, TooOldByMinimumOrLayout) {
   updateState upd;
   checkClientVersion(upd, "", true, board("", "x+20270101"), day1, nullptr);
   EXPECT_FALSE(upd.tooOld) << "a development build is never too old by version";
-  checkClientVersion(upd, "", false, board("", "", "", 3), day1, nullptr);
+  checkClientVersion(upd, "", true, board("", "", "", 3), day1, nullptr);
   ASSERT_TRUE(upd.tooOld) << "a newer layout is too old even for a development build";
   EXPECT_EQ(upd.tooOld->needed, "");
   EXPECT_EQ(tooOldText(upd),
@@ -72,14 +81,31 @@ TEST(VersionCheck, NoticeOnceADayPerVersionAndCacheFolder) {
 TEST(VersionCheck, TooOldFromARefusal) {
   updateState upd;
   EXPECT_FALSE(tooOldFromErr(upd, running, errors::New("other")));
-  client::APIError api;
-  api.Status = 426;
-  api.Code = "client_too_old";
-  api.Minimum = "m+20270101";
-  EXPECT_TRUE(tooOldFromErr(upd, running, errors::Make<client::APIError>(api)));
+  EXPECT_TRUE(tooOldFromErr(upd, running, refusedAsTooOld("m+20270101")));
   ASSERT_TRUE(upd.tooOld);
   EXPECT_EQ(upd.tooOld->current, running);
   EXPECT_EQ(upd.tooOld->needed, "m+20270101");
+}
+
+// A fresh answer that accepts this build takes back only a refusal its saved copy made: a copy read
+// after it says nothing, and a refused request or a fresh answer's own refusal stay.
+TEST(VersionCheck, OnlyASavedCopysRefusalIsLifted) {
+  updateState late;
+  checkClientVersion(late, running, true, board(""), day1, nullptr);
+  checkClientVersion(late, running, false, board("", "", "", 3), day1, nullptr);
+  EXPECT_FALSE(late.tooOld) << "a saved copy read after the fresh answer";
+
+  updateState refused;
+  ASSERT_TRUE(tooOldFromErr(refused, running, refusedAsTooOld("m+20270101")));
+  checkClientVersion(refused, running, false, board("", "", "", 3), day1, nullptr);
+  checkClientVersion(refused, running, true, board(""), day1, nullptr);
+  EXPECT_TRUE(refused.tooOld) << "a request refused as too old";
+
+  updateState changed;
+  checkClientVersion(changed, running, false, board("", "x+20270101"), day1, nullptr);
+  checkClientVersion(changed, running, true, board("", "", "", 3), day1, nullptr);
+  checkClientVersion(changed, running, true, board(""), day1, nullptr);
+  EXPECT_TRUE(changed.tooOld) << "the fresh answer's own refusal";
 }
 
 TEST(VersionCheck, BannerWidths) {

@@ -36,6 +36,13 @@ std::string utcDay(std::chrono::system_clock::time_point now) {
   return fmt::format("{:%Y-%m-%d}", std::chrono::floor<std::chrono::days>(now));
 }
 
+// The minimum this build misses (cleaned; "" for a newer layout), or none while the board accepts it.
+std::optional<std::string> refusalIn(const client::BoardInfo& board, std::string_view clientVersion) {
+  if (board.NewerTaxonomy()) return cleanVersion("");
+  if (clientVersion.empty() || !board.ClientTooOld(clientVersion)) return std::nullopt;
+  return cleanVersion(board.Client ? board.Client->Minimum : "");
+}
+
 }  // namespace
 
 std::string cleanVersion(std::string_view text) {
@@ -57,11 +64,17 @@ bool isOfficialSite(std::string_view site) {
 
 void checkClientVersion(updateState& upd, std::string_view clientVersion, bool fresh, const client::BoardInfo& board,
                         std::chrono::system_clock::time_point now, cache::Cache* store) {
-  auto setTooOld = [&](std::string needed) { upd.tooOld = tooOldInfo{std::string(clientVersion), std::move(needed)}; };
-  if (board.NewerTaxonomy()) return setTooOld(cleanVersion(""));
-  if (clientVersion.empty()) return;
-  if (board.ClientTooOld(clientVersion)) return setTooOld(cleanVersion(board.Client ? board.Client->Minimum : ""));
-  if (!fresh) return;
+  // A saved copy read after the fresh answer is older news than it, and never outweighs a refusal
+  // already made.
+  if (!fresh && (upd.freshBoard || upd.tooOld)) return;
+  if (fresh) upd.freshBoard = true;
+  if (auto needed = refusalIn(board, clientVersion)) {
+    upd.tooOld = tooOldInfo{std::string(clientVersion), std::move(*needed), !fresh};
+    return;
+  }
+  // Only the saved copy said too old: the board has changed since it was kept.
+  if (fresh && upd.tooOld && upd.tooOld->saved) upd.tooOld.reset();
+  if (clientVersion.empty() || !fresh) return;
   upd.site = board.DownloadSite();
   std::string newer = board.NewerClient(clientVersion);
   if (newer.empty() || !upd.notice.empty() || upd.dismissed) return;

@@ -27,6 +27,7 @@ namespace nuvrel::tui {
 struct tooOldInfo {
   std::string current;  // the client version the interface was given; "" in a development build
   std::string needed;   // cleaned; "" when the board named none
+  bool saved = false;   // said by a board document not fresh from the service: the fresh one decides
 };
 
 struct updateState {
@@ -34,6 +35,7 @@ struct updateState {
   bool dismissed = false;
   std::string site;  // the download site of the last fresh board document, as sent
   std::optional<tooOldInfo> tooOld;
+  bool freshBoard = false;  // a fresh board document was checked: a saved copy no longer decides
   bool running = false;
 };
 
@@ -50,7 +52,8 @@ std::string cleanVersion(std::string_view text);
 std::string updateBannerFor(int w);
 
 // What a board document changes in the state. clientVersion is the interface's ("" for a
-// development build); store, when present, keeps the day a version was announced.
+// development build); store, when present, keeps the day a version was announced. A fresh document
+// that accepts this build lifts a refusal only a saved copy gave.
 void checkClientVersion(updateState& upd, std::string_view clientVersion, bool fresh, const client::BoardInfo& board,
                         std::chrono::system_clock::time_point now, cache::Cache* store);
 // Records a refusal of this build as too old; false for any other error.
