@@ -164,11 +164,13 @@ void BM_HelpKey(benchmark::State& state) {
 BENCHMARK(BM_HelpKey)->Unit(benchmark::kMicrosecond)->Iterations(400);
 
 // A live reply to the member in the thread, handed over as the stream's pump does. Through `Update`:
-// the view keeps its rows while only the clock moved, and only a message says otherwise.
+// the view keeps its rows while only the clock moved, and only a message says otherwise. Each is a
+// post of its own: a reply already taken draws nothing.
 tui::liveEventMsg replyToMe(int64_t thread) {
+  static int64_t post = 9000;
   client::PostCreated e;
   e.ThreadID = thread;
-  e.PostID = 9001;
+  e.PostID = ++post;
   e.ReplyToMe = true;
   return {.ev = e, .injected = true};
 }

@@ -36,10 +36,17 @@ class RepliesE2E : public ::testing::Test {
  protected:
   void SetUp() override {
     board = testboard::Board::Start({}).value();
-    t = RunAs(*board, home.path,
-              {.extraConfig = "\n[ui]\nhome = \"classic\"\nsplash = \"off\"\n", .terminal = {.cols = 100, .rows = 30}});
+    t = RunAs(*board, home.path, opts);
     ASSERT_NE(t, nullptr);
     ASSERT_TRUE(t->WaitForText("Welcome to programming", kWait)) << t->Text();
+  }
+
+  // Her earlier replies are read: the count starts at none.
+  void readAll() {
+    auto seen =
+        testboard::Fetch(board->URL() + "/v1/me/replies/seen",
+                         {.method = "POST", .body = "", .headers = {}, .bearer = board->IssueToken("mira").value()});
+    ASSERT_EQ(seen.status, 200) << seen.body;
   }
 
   // teo answers mira's first post in her thread.
@@ -71,7 +78,13 @@ class RepliesE2E : public ::testing::Test {
     return t->With([](const VTScreen& s) { return s.Row(kHeader); });
   }
 
+  bool headerShows(std::string_view what) {
+    return t->WaitFor([what](const VTScreen& s) { return s.Row(kHeader).find(what) != std::string::npos; }, kWait);
+  }
+
   testutil::TempDir home{"e2e-replies"};
+  const RunAsOptions opts{.extraConfig = "\n[ui]\nhome = \"classic\"\nsplash = \"off\"\n",
+                          .terminal = {.cols = 100, .rows = 30}};
   std::unique_ptr<testboard::Board> board;
   std::unique_ptr<Terminal> t;
   std::string teo;
@@ -123,11 +136,7 @@ TEST_F(RepliesE2E, GoToRepliesListsThemMarksThemSeenAndOpensTheThreadAtTheReply)
 }
 
 TEST_F(RepliesE2E, ALiveReplyCountsAndRingsOnceAndTheListTakesItInWhileOnTop) {
-  // Her earlier replies are read: the count starts at none.
-  auto seen =
-      testboard::Fetch(board->URL() + "/v1/me/replies/seen",
-                       {.method = "POST", .body = "", .headers = {}, .bearer = board->IssueToken("mira").value()});
-  ASSERT_EQ(seen.status, 200) << seen.body;
+  ASSERT_NO_FATAL_FAILURE(readAll());
   ASSERT_TRUE(board->Live().WaitOpen(1, kWait));
   const int before = bells(t->Raw());
 
@@ -151,6 +160,42 @@ TEST_F(RepliesE2E, ALiveReplyCountsAndRingsOnceAndTheListTakesItInWhileOnTop) {
   ASSERT_NO_FATAL_FAILURE(teoReplies("Third live answer."));
   ASSERT_TRUE(t->WaitForText("Third live answer.", kWait)) << t->Text();
   EXPECT_EQ(header().find("replies "), std::string::npos) << header();
+
+  t->Send("\x03");
+  EXPECT_EQ(t->WaitExit(10s), 0) << t->Text();
+}
+
+// The stream's stored position is one event behind: the reply that came last before a restart is
+// handed over again at the next start, where it neither rings nor counts. A new one still does both.
+TEST_F(RepliesE2E, AReplyHandedOverAgainAfterARestartNeitherRingsNorCounts) {
+  ASSERT_NO_FATAL_FAILURE(readAll());
+  ASSERT_TRUE(board->Live().WaitOpen(1, kWait));
+  ASSERT_NO_FATAL_FAILURE(teoReplies("Before the restart."));
+  ASSERT_TRUE(headerShows("replies 1")) << t->Text();
+  EXPECT_EQ(bellsAtLeast(1), 1);
+  t->Send("\x03");
+  ASSERT_EQ(t->WaitExit(10s), 0) << t->Text();
+
+  // The board's counts are refused this time: any count shown is the program's own.
+  const int refused = board->AddFault(testboard::Fault::Refuse(503, "unavailable", "down").On("GET", "/v1/me/unread"));
+  const size_t asked = board->Count("GET", "/v1/me/unread");
+  t = RunIn(*board, home.path, opts);
+  ASSERT_NE(t, nullptr);
+  ASSERT_TRUE(t->WaitForText("Welcome to programming", kWait)) << t->Text();
+  // The start asks for the counts once and the reply handed over again once more.
+  ASSERT_TRUE(board->WaitForCount("GET", "/v1/me/unread", asked + 2, kWait));
+  // Its bell and its count would be drawn before the program takes a key sent now.
+  t->Send("?");
+  ASSERT_TRUE(t->WaitForText("Keys on this screen", kWait)) << t->Text();
+  t->Key("esc");
+  ASSERT_TRUE(t->WaitForGone("Keys on this screen", kWait)) << t->Text();
+  EXPECT_EQ(bells(t->Raw()), 0);
+  EXPECT_EQ(header().find("replies "), std::string::npos) << header();
+
+  board->RemoveFault(refused);
+  ASSERT_NO_FATAL_FAILURE(teoReplies("After the restart."));
+  ASSERT_TRUE(headerShows("replies 2")) << t->Text();
+  EXPECT_EQ(bellsAtLeast(1), 1);
 
   t->Send("\x03");
   EXPECT_EQ(t->WaitExit(10s), 0) << t->Text();

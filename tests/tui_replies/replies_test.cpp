@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "art/color.hpp"
@@ -24,6 +25,7 @@
 #include "tui/reading/reader.hpp"
 #include "tui/reading/replies.hpp"
 #include "tui/reading/reply_attn.hpp"
+#include "tui/reading/reply_held.hpp"
 #include "tui_core/fixture.hpp"
 
 namespace nuvrel::tui::testing {
@@ -90,11 +92,13 @@ struct replyCacheAPI : layerOver, cache::RepliesAPI {
   }
 };
 
-// A model over the fake board with a cache in a temporary folder.
+// A model over the fake board with a cache in a temporary folder, its own or one shared with an
+// earlier run.
 struct repRig {
-  explicit repRig(Deps d = {}, bool withAPI = true) : board(std::make_shared<replyBoard>()) {
+  explicit repRig(Deps d = {}, bool withAPI = true, const testutil::TempDir* shared = nullptr)
+      : board(std::make_shared<replyBoard>()) {
     d.Config.UI.Home = "classic";
-    store = cache::Cache::New(dir.path, 50).value();
+    store = cache::Cache::New((shared != nullptr ? *shared : dir).path, 50).value();
     d.Layer = std::make_shared<cache::Layer>(store, std::make_shared<replyCacheAPI>(board));
     d.Bell = [this] { ++bells; };
     std::string band = d.Config.UI.Band;
@@ -113,13 +117,15 @@ struct repRig {
     s << in.rdbuf();
     return s.str();
   }
-  void reply(int64_t thread) {
+  // Each its own post unless one is given: one event is never taken for another.
+  static liveEventMsg replyEvent(int64_t thread, int64_t post) {
     client::PostCreated e;
     e.ThreadID = thread;
-    e.PostID = ++posts;  // each its own post: one event is never taken for another
+    e.PostID = post;
     e.ReplyToMe = true;
-    send(liveEventMsg{e, true});
+    return liveEventMsg{e, true};
   }
+  void reply(int64_t thread, int64_t post = 0) { send(replyEvent(thread, post != 0 ? post : ++posts)); }
 
   testutil::TempDir dir{"tui-replies"};
   std::shared_ptr<replyBoard> board;
@@ -416,6 +422,78 @@ TEST(ReplyRouting, OnTheRepliesScreenOnlyTheListRefreshesEvenWithAThreadOpenFrom
                             [](const std::string& s) { return s == "Replies before="; }))
         << ::testing::PrintToString(calls);
     EXPECT_EQ(r.scr().rows.front().PostID, reader ? 3 : 2);
+  }
+}
+
+// ---- a reply handed over again ----
+
+// The stream's stored position is one event behind, so the first event after a restart is the last
+// one before it: a reply the list already holds draws nothing a second time, a new one still does.
+TEST(ReplyAgain, AReplyTheListHoldsNeitherRingsNorCountsWhileANewOneDoes) {
+  struct tc {
+    const char* name;
+    std::function<void(repRig&)> learn;  // how the model comes to know reply 41
+  };
+  const std::vector<tc> cases{
+      {"saved, read as the stream starts",
+       [](repRig& r) {
+         ASSERT_TRUE(r.store->PutReplies(repliesPage({41, 40})));
+         r.run(savedRepliesHeld(r.m()));
+       }},
+      {"on the board's page of the list",
+       [](repRig& r) {
+         r.board->first = repliesPage({41});
+         r.open();
+         r.run(pop(r.m()));
+       }},
+      {"taken live before", [](repRig& r) { r.reply(7, 41); }},
+  };
+  for (const tc& c : cases) {
+    SCOPED_TRACE(c.name);
+    repRig r;
+    c.learn(r);
+    ASSERT_NE(top(r.m()).name(), "REPLIES");
+    r.r->clock->set(r.r->clock->now() + 20s);  // past the bell's gap
+    r.m().rattn.end = 0;
+    const int bells = r.bells;
+    r.m().unread->RepliesUnread = 6;  // the board's count, reply 41 in it
+    r.reply(7, 41);
+    EXPECT_EQ(r.bells, bells);
+    EXPECT_EQ(r.m().unread->RepliesUnread, 6);
+    EXPECT_FALSE(replyBursting(r.m()));
+    r.reply(7, 42);
+    EXPECT_EQ(r.bells, bells + 1);
+    EXPECT_EQ(r.m().unread->RepliesUnread, 7);
+    EXPECT_TRUE(replyBursting(r.m()));
+  }
+}
+
+// The next start knows a reply taken live from the saved list, also when the program ends before
+// the list's fetch is back.
+TEST(ReplyAgain, AReplyTakenLiveIsSavedForTheNextStart) {
+  for (bool fetched : {true, false}) {
+    SCOPED_TRACE(fetched ? "fetched while running" : "fetched at the end");
+    testutil::TempDir dir{"tui-replies-again"};
+    {
+      repRig first({}, true, &dir);
+      first.board->first = repliesPage({41, 40});
+      if (fetched) {
+        first.reply(7, 41);
+      } else {
+        first.r->run->feed(repRig::replyEvent(7, 41));  // its commands never run
+      }
+      EXPECT_EQ(first.bells, 1);
+      first.m().Shutdown();
+    }
+    repRig next({}, true, &dir);
+    auto saved = next.store->Replies();
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->Value.Items.at(0).PostID, 41);
+    next.m().unread->RepliesUnread = 1;
+    next.run(savedRepliesHeld(next.m()));
+    next.reply(7, 41);
+    EXPECT_EQ(next.bells, 0);
+    EXPECT_EQ(next.m().unread->RepliesUnread, 1);
   }
 }
 

@@ -20,6 +20,7 @@
 #include "tui/people/follow.hpp"
 #include "tui/people/invites.hpp"
 #include "tui/radio/state.hpp"
+#include "tui/reading/reply_held.hpp"
 #include "tui/reading/thread_list.hpp"
 #include "tui/setup/onboard.hpp"
 #include "tui/setup/setup.hpp"
@@ -115,6 +116,7 @@ void Model::Shutdown() {
   shutDown_ = true;
   radioStop(*this);
   flushReadWait(*this, 3s);
+  keepRepliesAtEnd(*this, 3s);
   stopLive(*this, 5s);
   signOutAtShutdown(*this);
   d.Ctx->Cancel();

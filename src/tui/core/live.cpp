@@ -36,17 +36,20 @@ class counted {
 };
 
 struct replyAttn {
-  term::Cmd (*onReplyToMe)(Model& m, int64_t thread) = nullptr;
+  term::Cmd (*onReplyToMe)(Model& m, int64_t thread, int64_t post) = nullptr;
   bool (*onRepliesTop)(Model& m) = nullptr;
+  term::Cmd (*savedReplies)(Model& m) = nullptr;
 };
 replyAttn& replyAttnOf() {
   static replyAttn a;
   return a;
 }
 
-term::Cmd replyToMe(Model& m, int64_t thread) {
-  return replyAttnOf().onReplyToMe ? replyAttnOf().onReplyToMe(m, thread) : term::Cmd{};
+term::Cmd replyToMe(Model& m, int64_t thread, int64_t post) {
+  return replyAttnOf().onReplyToMe ? replyAttnOf().onReplyToMe(m, thread, post) : term::Cmd{};
 }
+
+term::Cmd savedReplies(Model& m) { return replyAttnOf().savedReplies ? replyAttnOf().savedReplies(m) : term::Cmd{}; }
 
 std::function<term::Cmd(Model&, const client::Event&)>& modEvents() {
   static std::function<term::Cmd(Model&, const client::Event&)> fn;
@@ -67,7 +70,7 @@ std::vector<term::Cmd> eventCmds(Model& m, const client::Event& ev) {
         } else if constexpr (std::is_same_v<E, PostCreated>) {
           std::vector<term::Cmd> out{liveLists(m, false), liveNuvrels(m), refreshThread(m, e.ThreadID), refreshUnread(m),
                                      refreshActs(m)};
-          if (e.ReplyToMe) out.push_back(replyToMe(m, e.ThreadID));
+          if (e.ReplyToMe) out.push_back(replyToMe(m, e.ThreadID, e.PostID));
           return out;
         } else if constexpr (std::is_same_v<E, PostEdited>) {
           return {liveLists(m, false), refreshThread(m, e.ThreadID)};
@@ -102,8 +105,9 @@ std::string changeOf(const client::Event& ev) {
 
 void registerModEvents(std::function<term::Cmd(Model& m, const client::Event& ev)> fn) { modEvents() = std::move(fn); }
 
-void registerReplyAttn(term::Cmd (*onReplyToMe)(Model& m, int64_t thread), bool (*onRepliesTop)(Model& m)) {
-  replyAttnOf() = {.onReplyToMe = onReplyToMe, .onRepliesTop = onRepliesTop};
+void registerReplyAttn(term::Cmd (*onReplyToMe)(Model& m, int64_t thread, int64_t post), bool (*onRepliesTop)(Model& m),
+                       term::Cmd (*savedReplies)(Model& m)) {
+  replyAttnOf() = {.onReplyToMe = onReplyToMe, .onRepliesTop = onRepliesTop, .savedReplies = savedReplies};
 }
 
 bool repliesOnTop(Model& m) { return replyAttnOf().onRepliesTop && replyAttnOf().onRepliesTop(m); }
@@ -168,7 +172,9 @@ term::Cmd startLive(Model& m) {
   m.live = std::make_shared<client::Live>(std::move(o));
   m.liveDone = std::make_shared<oneShot>();
   m.liveRunning = m.livePumping = true;
-  return join({runLiveCmd(m), pumpCmd(m)});
+  // The first event after a restart is the last one before it: what the saved replies hold is
+  // taken in before the pump hands over anything.
+  return join({runLiveCmd(m), term::Sequence({savedReplies(m), pumpCmd(m)})});
 }
 
 term::Cmd runLiveCmd(Model& m) {

@@ -46,8 +46,10 @@ struct liveRunMsg {
 };
 
 // Who answers for the member's replies, registered once at start-up (the reading subsystem): what a
-// live reply to the member in a thread does, and whether the replies list is on top.
-void registerReplyAttn(term::Cmd (*onReplyToMe)(Model& m, int64_t thread), bool (*onRepliesTop)(Model& m));
+// live reply to the member in a thread does, whether the replies list is on top, and the read of the
+// replies already saved, whose answer comes before the stream's first event.
+void registerReplyAttn(term::Cmd (*onReplyToMe)(Model& m, int64_t thread, int64_t post), bool (*onRepliesTop)(Model& m),
+                       term::Cmd (*savedReplies)(Model& m));
 // The replies list is on top: the service's unread counts then leave the replies at 0.
 bool repliesOnTop(Model& m);
 

@@ -91,6 +91,11 @@ struct replyAttn {
   int64_t start = 0;
   int64_t end = 0;  // exclusive; 0 before the first burst
   Time lastBell{};  // the zero time before the first bell
+  // The replies the member's replies list holds, saved or fresh, and those taken live: the stream
+  // hands the last event of a run over again at the next start, and such a reply was told once.
+  std::set<int64_t> held{};
+  // Replies taken live that no saved first page is known to hold yet.
+  std::set<int64_t> unkept{};
 };
 
 // The Home slide running: the frame shown (1..3) and its generation.

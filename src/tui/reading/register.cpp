@@ -13,6 +13,7 @@
 #include "tui/reading/reader.hpp"
 #include "tui/reading/replies.hpp"
 #include "tui/reading/reply_attn.hpp"
+#include "tui/reading/reply_held.hpp"
 #include "tui/reading/thread_list.hpp"
 
 namespace nuvrel::tui {
@@ -21,11 +22,12 @@ void registerReading() {
   // Messages.
   handle<hiddenMsg, onHidden>();
   handle<threadMsg, onThread>();
+  handle<repliesHeldMsg, onRepliesHeld>();
   // Keys.
   registerKeyGate(keyAct, ctxThreadList);
   // Replies to the member.
   registerReplies();
-  registerReplyAttn(onReplyToMe, onRepliesTop);
+  registerReplyAttn(onReplyToMe, onRepliesTop, savedRepliesHeld);
   registerCommands(paletteSection::account, soundCommands);
   // Frame.
   featureFrame().replies = replyAttnSegs;

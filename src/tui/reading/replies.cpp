@@ -18,6 +18,7 @@
 #include "tui/core/switch.hpp"
 #include "tui/home/home.hpp"
 #include "tui/reading/reply_attn.hpp"
+#include "tui/reading/reply_held.hpp"
 
 namespace nuvrel::tui {
 
@@ -107,6 +108,7 @@ term::Cmd repliesScreen::onReplies(Model& m, const repliesMsg& msg) {
   if (msg.gen != gen) return {};
   pageStep step = foldPage(m, *this, msg.fresh, msg.more, msg.offline, msg.err, "load your replies");
   if (step == pageStep::drop) return {};
+  holdReplies(m, msg.page);
   std::vector<repRow> rs = rowReplies(msg.page.Items);
   if (step == pageStep::append) {
     appendRows(std::move(rs), msg.page.NextCursor);
@@ -126,6 +128,7 @@ term::Cmd repliesScreen::onReplies(Model& m, const repliesMsg& msg) {
 
 term::Cmd repliesScreen::onLive(Model& m, const liveRepliesMsg& msg) {
   if (msg.err || msg.gen != gen) return {};
+  holdReplies(m, msg.page);
   m.offline = msg.offline;
   stale = false;
   std::vector<repRow> rs = rowReplies(msg.page.Items);

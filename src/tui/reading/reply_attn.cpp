@@ -11,12 +11,14 @@
 #include "tui/core/anim.hpp"
 #include "tui/core/model.hpp"
 #include "tui/core/status.hpp"
+#include "tui/core/switch.hpp"
 #include "tui/core/view.hpp"
 #include "tui/draw/hover.hpp"
 #include "tui/draw/theme.hpp"
 #include "tui/home/home.hpp"
 #include "tui/reading/reader.hpp"
 #include "tui/reading/replies.hpp"
+#include "tui/reading/reply_held.hpp"
 
 namespace nuvrel::tui {
 
@@ -73,13 +75,17 @@ term::Cmd ringBell(Model& m) {
   return term::Bell();
 }
 
-term::Cmd onReplyToMe(Model& m, int64_t thread) {
+term::Cmd onReplyToMe(Model& m, int64_t thread, int64_t post) {
+  // Handed over again (the first event after a restart is the last one before it): told once.
+  if (replyHeld(m, post)) return {};
+  takeReply(m, post);
   if (onRepliesTop(m)) return refreshReplies(m);
+  term::Cmd kept = keepReplies(m);
   if (m.unread) ++m.unread->RepliesUnread;
   // The member is reading that very thread: the count is enough.
-  if (m.reader && !m.reader->isConversation() && m.reader->paneID() == thread) return {};
+  if (m.reader && !m.reader->isConversation() && m.reader->paneID() == thread) return kept;
   if (replyMotion(m) == "on") startReplyBurst(m);
-  return ringBell(m);
+  return join({std::move(kept), ringBell(m)});
 }
 
 std::vector<seg> replyAttnSegs(const drawCtx& dc, std::string text, bool hovered) {

@@ -18,8 +18,8 @@ class Model;
 class drawCtx;
 
 // A live reply to the member in the thread: the count, the burst and the bell, or only the replies
-// list's refresh while that list is on top.
-term::Cmd onReplyToMe(Model& m, int64_t thread);
+// list's refresh while that list is on top; nothing for a reply already held (reply_held.hpp).
+term::Cmd onReplyToMe(Model& m, int64_t thread, int64_t post);
 // One bell, unless the sound is off or one rang less than 10 seconds ago.
 term::Cmd ringBell(Model& m);
 // The item's pieces: hovered, steady, bursting or pulsing.
