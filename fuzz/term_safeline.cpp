@@ -6,9 +6,33 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "check.hpp"
 #include "term/width.hpp"
 
 using namespace nuvrel::term;
+
+namespace {
+
+// A kept OSC 8 link, all of it: its parameters and address printable ASCII up to its one terminator
+// (BEL or ST), so that no ESC or control character rides inside it to the terminal.
+bool printableLink(std::string_view seq) {
+  constexpr std::string_view open = "\x1b]8;";
+  if (!seq.starts_with(open)) return false;
+  std::string_view inside = seq.substr(open.size());
+  if (inside.ends_with('\a')) {
+    inside.remove_suffix(1);
+  } else if (inside.ends_with("\x1b\\")) {
+    inside.remove_suffix(2);
+  } else {
+    return false;
+  }
+  for (char c : inside) {
+    if (c < 0x20 || c > 0x7e) return false;
+  }
+  return true;
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;
@@ -23,8 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       std::string_view seq = std::string_view(safe.text).substr(i, e);
       bool sgr = seq.starts_with("\x1b[") && seq.back() == 'm' &&
                  seq.find_first_not_of("0123456789;:", 2) == seq.size() - 1;
-      bool link = seq.starts_with("\x1b]8;");
-      if (!sgr && !link) std::abort();
+      check(sgr || printableLink(seq), "a kept sequence is SGR or a link of printable ASCII");
       i += e;
       continue;
     }

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <memory>
 #include <mutex>
 
 #include "netdial/dialer.hpp"
@@ -18,21 +19,31 @@ namespace {
 
 using namespace std::chrono;
 
+struct freeAddrinfo {
+  void operator()(ares_addrinfo* res) const { ares_freeaddrinfo(res); }
+};
+
+// The answer as c-ares gave it. The callback only keeps it and allocates nothing, so that no memory of
+// ours is ever allocated below a c-ares frame (the test suite suppresses leaks by that frame).
 struct Answer {
   bool done = false;
   int status = ARES_SUCCESS;
-  std::vector<IPAddr> addrs;
+  std::unique_ptr<ares_addrinfo, freeAddrinfo> res;
 };
 
 void onAnswer(void* arg, int status, int /*timeouts*/, ares_addrinfo* res) {
   auto* a = static_cast<Answer*>(arg);
   a->done = true;
   a->status = status;
-  if (res == nullptr) return;
-  for (auto* n = res->nodes; n != nullptr; n = n->ai_next) {
-    if (auto ip = IPAddr::FromSockaddr(n->ai_addr)) a->addrs.push_back(std::move(*ip));
+  a->res.reset(res);
+}
+
+std::vector<IPAddr> addressesOf(const Answer& answer) {
+  std::vector<IPAddr> out;
+  for (auto* n = answer.res ? answer.res->nodes : nullptr; n != nullptr; n = n->ai_next) {
+    if (auto ip = IPAddr::FromSockaddr(n->ai_addr)) out.push_back(std::move(*ip));
   }
-  ares_freeaddrinfo(res);
+  return out;
 }
 
 errors::Error statusError(const std::string& name, int status) {
@@ -103,7 +114,7 @@ class aresResolver final : public Resolver {
       drive(ctx, ch, wake);
     }
     if (answer.status != ARES_SUCCESS) return errors::Fail(statusError(name, answer.status));
-    return std::move(answer.addrs);
+    return addressesOf(answer);
   }
 
  private:

@@ -103,6 +103,18 @@ TEST_F(UpdateCommand, DevelopmentBuildIsReplacedOnlyWhenAsked) {
   EXPECT_EQ(site->Count("/dl/nuvrel-linux-amd64"), 0);
 }
 
+// A site named by host: "localhost" is looked up for IPv4 and IPv6 at once, though the hosts file may
+// answer it for IPv4 alone; the check still answers, and the test program ends without a leak.
+TEST_F(UpdateCommand, CheckReachesASiteByName) {
+  const std::string numeric = "https://127.0.0.1:";
+  ASSERT_TRUE(site->URL().starts_with(numeric)) << site->URL();
+  const std::string byName = "https://localhost:" + site->URL().substr(numeric.size());
+  auto check = run({"-check", "-base", byName});
+  EXPECT_EQ(check.code, 0) << check.err;
+  EXPECT_EQ(check.out, "The published build differs from this one (dev). Run: nuvrel update -force\n");
+  EXPECT_EQ(site->Count("/dl/SHA256SUMS"), 1);
+}
+
 TEST_F(UpdateCommand, BoardNamedSiteAsksOnATerminalAndAdvisesOnAPipe) {
   stdinIsTerminal = [] { return false; };
   auto pipe = run({"-force"});

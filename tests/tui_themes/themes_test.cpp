@@ -288,7 +288,7 @@ TEST(ThemeSet, NoticesAndRefusals) {
       {"neon", "Theme neon for this session; ui.theme = \"neon\" keeps it.", 1},
       {"Bad", "A theme name is lower-case letters, digits, - and _.", 1},
       {"-x", "A theme name is lower-case letters, digits, - and _.", 1},
-      {"dark", "Theme dark: no theme called dark (looked for " + path + ") Using the house colours.", 2},
+      {"dark", "Theme dark: no theme called dark (looked for " + path + "). Using the house colours.", 2},
       {"warned", "Theme warned: unknown key bar (and 2 more).", 3},
   };
   for (const auto& r : rows) {

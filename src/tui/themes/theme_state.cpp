@@ -79,7 +79,7 @@ resolvedTheme resolveTheme(Model& m, std::string_view name) {
     want = "terminal";
   }
   auto loaded = themes::Load(want, m.d.ThemeDir);
-  if (!loaded) return houseResolved("Theme " + want + ": " + loaded.error().text() + " Using the house colours.");
+  if (!loaded) return houseResolved("Theme " + want + ": " + loaded.error().text() + ". Using the house colours.");
   resolvedTheme r;
   if (loaded->Spec) {
     std::tie(r.th, r.rep) = Build(1, {}, "", &*loaded->Spec, tcp);
