@@ -142,6 +142,14 @@ std::string ListPaneWords(const VTScreen& s) {
   return end < 0 ? std::string() : Words(s, 0, -1, 0, end);
 }
 
+std::function<bool(const VTScreen&)> ListPaneSelects(std::string_view text) {
+  return [text = std::string(text)](const VTScreen& s) {
+    return std::ranges::any_of(ListPaneRows(s), [&](const std::string& row) {
+      return row.starts_with("> ") && row.find(text) != std::string::npos;
+    });
+  };
+}
+
 Settled RailSettled(std::vector<std::string> shows) {
   return {.loads = {"GET /v1/presence", "GET /v1/districts", "GET /v1/presence/districts", "GET /v1/me/unread",
                     "GET /v1/me/notices", "GET /v1/invites", "GET /v1/me/subscriptions", "GET /v1/radio"},

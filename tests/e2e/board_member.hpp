@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -76,6 +77,8 @@ bool ClickSettled(Terminal& t, const testboard::Board& board, const Settled& s, 
 std::vector<std::string> ListPaneRows(const VTScreen& s);
 // Its words read top to bottom as running text: a sentence that wraps over lines reads whole.
 std::string ListPaneWords(const VTScreen& s);
+// A screen whose list pane has the text in its row with the cursor mark ("> ").
+std::function<bool(const VTScreen&)> ListPaneSelects(std::string_view text);
 
 // Runs a palette command typed whole. The palette gathers its commands when it opens, so one opened
 // before the districts have loaded offers none of theirs: once it is seen to hold the whole command

@@ -51,6 +51,20 @@ class FeedbackE2E : public ::testing::Test {
     ASSERT_TRUE(t.WaitForText("No confirmations yet.", kWait)) << t.Text();
   }
 
+  // B on the list: the form given a title and what happened, reviewed and posted.
+  void fileReport(Terminal& t, std::string_view title, std::string_view happened) {
+    t.Send("B");
+    ASSERT_TRUE(t.WaitForText("Security problems go privately to", kWait)) << t.Text();
+    t.Send(title);
+    t.Send("\t");
+    t.Send(happened);
+    t.Send("\t\t\t");
+    t.Send("\r");
+    ASSERT_TRUE(t.WaitForText("Review: this is the whole post", kWait)) << t.Text();
+    ASSERT_TRUE(t.WaitForText("enter post", kWait)) << t.Text();
+    t.Send("\r");
+  }
+
   bool classic = true;  // the one-list Home, else the default one
   testutil::TempDir home{"e2e-feedback"};
   std::unique_ptr<testboard::Board> board;
@@ -64,16 +78,7 @@ TEST_P(FeedbackHomesE2E, BOnTheDistrictPostsABugReportAndOpensIt) {
   auto t = start();
   ASSERT_NO_FATAL_FAILURE(openFeedback(*t));
   EXPECT_TRUE(t->WaitForText("[triaged]", kWait)) << t->Text();
-  t->Send("B");
-  ASSERT_TRUE(t->WaitForText("Security problems go privately to", kWait)) << t->Text();
-  t->Send("Flicker on resize");
-  t->Send("\t");
-  t->Send("It flickers.");
-  t->Send("\t\t\t");
-  t->Send("\r");
-  ASSERT_TRUE(t->WaitForText("Review: this is the whole post", kWait)) << t->Text();
-  ASSERT_TRUE(t->WaitForText("enter post", kWait)) << t->Text();
-  t->Send("\r");
+  ASSERT_NO_FATAL_FAILURE(fileReport(*t, "Flicker on resize", "It flickers."));
   auto req = WaitForRequest(*board, "POST", "/v1/districts/feedback/threads");
   ASSERT_TRUE(req) << t->Text();
   const json body = json::parse(req->body);
@@ -97,6 +102,32 @@ TEST_P(FeedbackHomesE2E, BOnTheDistrictPostsABugReportAndOpensIt) {
 
 INSTANTIATE_TEST_SUITE_P(Homes, FeedbackHomesE2E, ::testing::Bool(),
                          [](const auto& i) { return i.param ? "Classic" : "Default"; });
+
+// The report just posted is the list's selection beside the reader that shows it, as any new thread
+// is: back on the list, enter opens it, not the report the cursor stood on before.
+TEST_F(FeedbackE2E, TheReportJustPostedIsTheListsSelection) {
+  auto t = start(100, 30);
+  ASSERT_NO_FATAL_FAILURE(openFeedback(*t));
+  ASSERT_TRUE(t->WaitFor(ListPaneSelects("Screen flickers"), kWait)) << t->Text();
+  ASSERT_NO_FATAL_FAILURE(fileReport(*t, "Flicker on resize", "It flickers at every size."));
+  ASSERT_TRUE(t->WaitForText("posted in feedback / bug reports.", kWait)) << t->Text();
+  ASSERT_TRUE(t->WaitForText("It flickers at every size.", kWait)) << t->Text();
+  ASSERT_TRUE(t->WaitFor(ListPaneSelects("Flicker on resize"), kWait)) << t->Text();
+  t->Key("esc");
+  ASSERT_TRUE(t->WaitForGone("posted in feedback / bug reports.", kWait)) << t->Text();
+  EXPECT_TRUE(t->With(ListPaneSelects("Flicker on resize"))) << t->Text();
+  // The reader still shows the report: another one opened first makes enter's answer seen.
+  t->Send("j");
+  ASSERT_TRUE(t->WaitFor(ListPaneSelects("Screen flickers"), kWait)) << t->Text();
+  t->Send("\r");
+  ASSERT_TRUE(t->WaitForText("The screen flickers.", kWait)) << t->Text();
+  t->Key("esc");
+  ASSERT_TRUE(t->WaitForText("enter/→ open", kWait)) << t->Text();  // a key close behind esc would make alt+k
+  t->Send("k");
+  ASSERT_TRUE(t->WaitFor(ListPaneSelects("Flicker on resize"), kWait)) << t->Text();
+  t->Send("\r");
+  ASSERT_TRUE(t->WaitForText("It flickers at every size.", kWait)) << t->Text();
+}
 
 // The Home panes' directory node of Bug reports is the district's list as much as BROWSE's is.
 TEST_F(FeedbackE2E, BOnBugReportsOpenedFromTheHomeTreeOpensTheForm) {

@@ -22,6 +22,19 @@ class ThreadE2E : public ::testing::Test {
                   .terminal = {.cols = cols, .rows = rows}});
   }
 
+  // In the new-thread form: the title and the body typed and posted, the reader showing the thread
+  // and the list beside selecting it.
+  void post(Terminal& t, std::string_view title, std::string_view body) {
+    t.Send(title);
+    ASSERT_TRUE(t.WaitForText(title)) << t.Text();
+    ASSERT_TRUE(TabToField(t, "Body")) << t.Text();
+    t.Send(body);
+    t.Send("\t\r");
+    ASSERT_TRUE(t.WaitForText("Your thread was posted.", 10s)) << t.Text();
+    ASSERT_TRUE(t.WaitForText(body)) << t.Text();
+    ASSERT_TRUE(t.WaitFor(ListPaneSelects(title), kWait)) << t.Text();
+  }
+
   const testboard::Request* posted() {
     for (const auto& r : log_) {
       if (r.method == "POST" && r.path == "/v1/districts/garden/threads") return &r;
@@ -75,8 +88,8 @@ TEST_F(ThreadE2E, ANewThreadFromTheDistrictList) {
   EXPECT_TRUE(t->WaitForText("Compost first.")) << t->Text();
 }
 
-// The list a thread was posted from selects it once its reload is in, beside the reader that shows
-// it: back on the list, the member stands on the new thread, and enter opens that one.
+// The list a thread was posted from selects it beside the reader that shows it, before and after
+// its reload: back on the list, the member stands on the new thread, and enter opens that one.
 TEST_F(ThreadE2E, TheListSelectsTheThreadJustPosted) {
   auto t = RunAs(*board, home.path / "mira", {.handle = "mira", .terminal = {.cols = 100, .rows = 30}});
   ASSERT_TRUE(t);
@@ -88,33 +101,40 @@ TEST_F(ThreadE2E, TheListSelectsTheThreadJustPosted) {
   ASSERT_TRUE(t->WaitForText("> Garden note 03")) << t->Text();
   t->Send("n");
   ASSERT_TRUE(t->WaitForText("New thread · Garden")) << t->Text();
-  t->Send("Soil for roses");
-  ASSERT_TRUE(t->WaitForText("Soil for roses")) << t->Text();
-  ASSERT_TRUE(TabToField(*t, "Body")) << t->Text();
-  t->Send("Compost first.");
-  t->Send("\t\r");
-  ASSERT_TRUE(t->WaitForText("Your thread was posted.", 10s)) << t->Text();
-  ASSERT_TRUE(t->WaitForText("Compost first.")) << t->Text();
-  // The list's reload after the post brings the new row, and the selection with it.
-  auto selects = [](std::string_view title) {
-    return [title](const VTScreen& s) {
-      for (const std::string& row : ListPaneRows(s)) {
-        if (row.starts_with("> ") && row.find(title) != std::string::npos) return true;
-      }
-      return false;
-    };
-  };
-  ASSERT_TRUE(t->WaitFor(selects("Soil for roses"), kWait)) << t->Text();
+  ASSERT_NO_FATAL_FAILURE(post(*t, "Soil for roses", "Compost first."));
   t->Key("esc");
   ASSERT_TRUE(t->WaitForGone("Your thread was posted.")) << t->Text();
-  EXPECT_TRUE(t->With(selects("Soil for roses"))) << t->Text();
+  EXPECT_TRUE(t->With(ListPaneSelects("Soil for roses"))) << t->Text();
   t->Send("j");
-  ASSERT_TRUE(t->WaitFor(selects("Garden note 03"), kWait)) << t->Text();
+  ASSERT_TRUE(t->WaitFor(ListPaneSelects("Garden note 03"), kWait)) << t->Text();
   t->Send("k");
-  ASSERT_TRUE(t->WaitFor(selects("Soil for roses"), kWait)) << t->Text();
+  ASSERT_TRUE(t->WaitFor(ListPaneSelects("Soil for roses"), kWait)) << t->Text();
   t->Send("\r");
   ASSERT_TRUE(t->WaitForText("Compost first.")) << t->Text();
   EXPECT_EQ(t->Text().find("Note 3."), std::string::npos) << "enter opened the new thread\n" << t->Text();
+}
+
+// Home's Subscribed feed does not list a district the member is not subscribed to: a thread posted
+// there from the feed stands at the feed's top, selected beside the reader that shows it, and enter
+// back on the feed opens it. On the wide Home esc closes the reader, so that enter is seen to open.
+TEST_F(ThreadE2E, AThreadPostedWhereTheFeedDoesNotReachIsItsSelection) {
+  auto t = RunAs(*board, home.path / "mira", {.handle = "mira", .terminal = {.cols = 120, .rows = 30}});
+  ASSERT_TRUE(t);
+  ASSERT_TRUE(Reach(*t, "Home ›", "press any key", " ")) << t->Text();
+  ASSERT_TRUE(t->WaitForText("> Garden note 03")) << t->Text();
+  t->Send("n");
+  ASSERT_TRUE(t->WaitForText("Post in: _")) << t->Text();
+  t->Send("kit");
+  ASSERT_TRUE(t->WaitForText("Start a thread in Kitchen.")) << t->Text();
+  t->Send("\r");
+  ASSERT_TRUE(t->WaitForText("New thread · Kitchen")) << t->Text();
+  ASSERT_NO_FATAL_FAILURE(post(*t, "Lentil soup", "Red lentils, an onion."));
+  t->Key("esc");
+  ASSERT_TRUE(t->WaitForGone("Red lentils, an onion.")) << t->Text();
+  EXPECT_TRUE(t->WaitForText("> Lentil soup")) << t->Text();
+  t->Send("\r");
+  ASSERT_TRUE(t->WaitForText("Red lentils, an onion.")) << t->Text();
+  EXPECT_EQ(t->Text().find("Note 3."), std::string::npos) << t->Text();
 }
 
 TEST_F(ThreadE2E, ThePickerFromTheClassicHome) {

@@ -12,6 +12,7 @@
 #include "client/records_problems.hpp"
 #include "term/utf8.hpp"
 #include "tui/draw/form.hpp"
+#include "tui/home/home.hpp"
 #include "tui/problems/feedback.hpp"
 #include "tui/problems/problems.hpp"
 #include "tui/reading/reader.hpp"
@@ -160,6 +161,10 @@ struct feedbackBoard : client::testkit::FakeAPI {
     client::Thread t;
     t.ID = 77;
     return t;
+  }
+  Result<client::ThreadPage> Feed(const Context&, const client::ListOpts&) override {
+    note("Feed");
+    return client::ThreadPage{};
   }
   Result<client::Thread> Thread(const Context&, int64_t id) override {
     note("Thread " + std::to_string(id));
@@ -328,11 +333,14 @@ TEST(BugForm, ReviewNeedsTitleAndWhatHappened) {
   r.run->send(key("k"));
   EXPECT_EQ(f->scroll, std::max(bottom - 1, 0)) << "the scroll stops at the end";
   r.run->send(key("enter"));
-  EXPECT_THAT(r.api().calls(), ElementsAre("CreateThreadInNuvrel feedback bug-reports Crash", "Thread 77"))
-      << "the new thread opens";
+  EXPECT_THAT(r.api().calls(), ElementsAre("CreateThreadInNuvrel feedback bug-reports Crash", "Feed"))
+      << "the feed beside reloads";
   EXPECT_THAT(r.api().posted, HasSubstr("What happened:\nboom\n\nSteps:\n(not given)"));
   EXPECT_EQ(r.open<bugForm>(), nullptr);
   EXPECT_EQ(r.m().status.text, "Bug report #77 posted in feedback / bug reports.");
+  ASSERT_TRUE(r.m().reader);
+  EXPECT_EQ(r.m().reader->id, 77) << "the new thread opens";
+  EXPECT_EQ(selectedRow(*homeFeedShown(*r.m().panes))->ID, 77) << "and is the feed's selection";
 }
 
 TEST(BugForm, EscAsksOnlyWhenSomethingIsTyped) {

@@ -1,4 +1,5 @@
-// A thread just posted: the list it was started from selects it once the list's reload brings it.
+// A thread just posted: the list that has the keys selects it, where its reload brings the row or
+// else at its top.
 #include <algorithm>
 #include <chrono>
 #include <functional>
@@ -14,6 +15,7 @@
 #include "tui/writing/new_thread.hpp"
 #include "tui/writing/start_thread.hpp"
 #include "tui_kit/fake_api.hpp"
+#include "tui_kit/keypress.hpp"
 #include "tui_list/list_fixture.hpp"
 #include "tui_thread/thread_fixture.hpp"
 
@@ -22,11 +24,14 @@ namespace {
 
 constexpr int64_t kNew = 99;
 
-// Every list's reload holds the new thread second, under the row that was first.
+// Every list's reload holds the new thread second, under the row that was first; or, where the
+// list does not hold the thread's place, not at all.
 struct postedBoard : tuikit::FakeAPI {
   std::string body = "Compost first.";
+  bool holds = true;
   client::ThreadPage page() const {
     client::ThreadPage p = pageOf(1, 3);
+    if (!holds) return p;
     client::ThreadSummary mine = summary(kNew, "Soil for roses");
     // As the board counts it: the author's own thread is unread until a read mark says otherwise.
     mine.UnreadCount = 1;
@@ -179,25 +184,64 @@ TEST(ThreadPosted, TheListItWasStartedFromSelectsIt) {
   }
 }
 
-// The cursor follows the new thread only while it still stands where it stood: a row the member
-// picked meanwhile, or another thread in the reader, keeps the selection where it is.
+// Home's feed lists only what the member subscribes to: a thread posted elsewhere stands at its top,
+// selected, through the feed's reloads while the cursor stays on it; the first page after the member
+// moved off drops it.
+TEST(ThreadPosted, AListThatDoesNotHoldItKeepsItOnTopWhileSelected) {
+  auto board = std::make_shared<postedBoard>();
+  board->holds = false;
+  postedRig r(board);
+  homePanes& hp = r.home();
+  loadRows(*hp.sub);
+  hp.sub->cursor = 2;
+  hp.foc = 1;
+  r.run->run(compose(r.m(), newDistrictList(r.m(), "kitchen", "Kitchen")));
+  auto c = std::dynamic_pointer_cast<composer>(r.m().overlay.share());
+  ASSERT_NE(c, nullptr);
+  auto t = std::make_shared<client::Thread>(postedBoard::posted(kNew));
+  t->UnreadCount = 1;  // as the board counts the author's own thread
+  r.run->feed(composeDoneMsg{.c = c->id(), .mode = modeThread, .thread = t});
+  threadList& l = *hp.sub;
+  EXPECT_EQ(ids(l), (std::vector<int64_t>{kNew, 1, 2, 3})) << "at once, before the reload";
+  EXPECT_EQ(l.selectedID(), kNew);
+  r.run->settle();
+  ASSERT_EQ(std::ranges::count(board->calls(), std::string("Feed")), 1) << "the feed reloaded";
+  EXPECT_EQ(ids(l), (std::vector<int64_t>{kNew, 1, 2, 3}));
+  EXPECT_EQ(l.selectedID(), kNew);
+  // Back on the list, a later load keeps it while the member stays on it.
+  r.run->send(key("esc"));
+  ASSERT_EQ(r.m().focus, paneList);
+  r.run->run(refreshList(r.m(), l, true));
+  EXPECT_EQ(ids(l), (std::vector<int64_t>{kNew, 1, 2, 3}));
+  EXPECT_EQ(l.selectedID(), kNew);
+  EXPECT_EQ(l.rows.front().Unread, 0) << "not new to its author";
+  r.run->send(key("j"));
+  r.run->run(refreshList(r.m(), l, true));
+  EXPECT_EQ(ids(l), (std::vector<int64_t>{1, 2, 3}));
+  EXPECT_EQ(l.selectedID(), 1) << "the row the member moved to";
+}
+
+// A row the member picks meanwhile stays selected, whether or not the reload holds the new thread;
+// a filter that would hide the new thread goes.
 TEST(ThreadPosted, TheMembersOwnChoiceMeanwhileStands) {
-  for (const bool moved : {false, true}) {
-    SCOPED_TRACE(moved ? "the cursor moved" : "another thread opened");
-    postedRig r;
-    threadList* l = r.startOn(newDistrictList(r.m(), "garden", "Garden"));
+  for (const bool holds : {true, false}) {
+    SCOPED_TRACE(holds ? "the reload holds it" : "the reload does not hold it");
+    auto board = std::make_shared<postedBoard>();
+    board->holds = holds;
+    postedRig r(board);
+    auto list = newDistrictList(r.m(), "garden", "Garden");
+    list->filter = "thread";
+    threadList* l = r.startOn(list);
     auto c = std::dynamic_pointer_cast<composer>(r.m().overlay.share());
     ASSERT_NE(c, nullptr);
     r.run->feed(composeDoneMsg{
         .c = c->id(), .mode = modeThread, .thread = std::make_shared<client::Thread>(postedBoard::posted(kNew))});
-    if (moved) {
-      l->cursor = 2;
-    } else {
-      newReader(r.m(), {.ID = 3, .Title = "Thread 3"});
-    }
+    EXPECT_EQ(l->filter, "");
+    EXPECT_EQ(l->selectedID(), kNew);
+    l->cursor = 2;
     r.run->settle();
-    ASSERT_EQ(ids(*l), (std::vector<int64_t>{1, kNew, 2, 3}));
-    EXPECT_EQ(l->selectedID(), moved ? 3 : 1);
+    EXPECT_EQ(ids(*l), holds ? (std::vector<int64_t>{1, kNew, 2, 3}) : (std::vector<int64_t>{1, 2, 3}));
+    EXPECT_EQ(l->selectedID(), 2);
   }
 }
 

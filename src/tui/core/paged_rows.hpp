@@ -100,6 +100,20 @@ class pagedRows : public pageLoad, public listNav {
     }
   }
 
+  // The row at the top, selected where the filter lets it show: moved there when held, else put there.
+  void putFirst(Row r) {
+    const int64_t key = r.*Key;
+    if (auto held = std::ranges::find(rows, key, Key); held != rows.end()) {
+      if (hay_.size() == rows.size()) hay_.erase(hay_.begin() + (held - rows.begin()));
+      rows.erase(held);
+    }
+    if constexpr (filters) {
+      if (hay_.size() == rows.size()) hay_.insert(hay_.begin(), Hay(r));
+    }
+    rows.insert(rows.begin(), std::move(r));
+    refilter(key);
+  }
+
   // The rows were written in place (a list merged from others): their search texts are read again.
   void rowsReplaced(int64_t keep) {
     hay_.clear();

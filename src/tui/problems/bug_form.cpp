@@ -141,6 +141,7 @@ term::Cmd bugForm::submit(Model& m) {
                          auto r = a.CreateThreadInNuvrel(c, "feedback", "bug-reports", title, text, {});
                          if (!r) return r.error();
                          out.thread = r->ID;
+                         out.posted = std::move(*r);
                          return {};
                        });
 }

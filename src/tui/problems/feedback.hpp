@@ -132,6 +132,7 @@ struct feedbackDoneMsg {
   formID form = 0;
   std::string kind{};  // "bug", "confirm" or "status"
   int64_t thread = 0;
+  std::optional<client::Thread> posted{};  // a bug report as the board took it
   bool replaced = false;
   client::ConfirmationSummary conf{};
   client::FeedbackTag tag{};

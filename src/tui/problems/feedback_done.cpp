@@ -12,7 +12,6 @@
 #include "tui/core/status.hpp"
 #include "tui/core/writes.hpp"
 #include "tui/home/home.hpp"
-#include "tui/moderation/moderation.hpp"
 #include "tui/problems/feedback.hpp"
 #include "tui/problems/problems.hpp"
 #include "tui/reading/reading.hpp"
@@ -83,8 +82,9 @@ term::Cmd onFeedbackDone(Model& m, const feedbackDoneMsg& msg) {
   online(m);
   dropForm(m, msg.form);
   if (msg.kind == "bug") {
+    // As any new thread: the reader shows it and the list beside selects it.
+    if (msg.posted) out = threadPosted(m, *msg.posted);
     notice(m, "Bug report #" + std::to_string(msg.thread) + " posted in feedback / bug reports.");
-    out = term::Batch({refreshLists(m), openThreadAt(m, msg.thread, 0)});
   } else if (msg.kind == "confirm") {
     if (readerState* r = threadReader(m, msg.thread)) setConfirmations(*r, msg.conf);
     notice(m, msg.replaced ? "Your confirmation replaced the earlier one from your side."

@@ -20,11 +20,13 @@ term::Cmd showWritten(Model& m, const client::Thread& t) {
   r.setThread(t);
   // Opens at its top: following the selected first post would show the end of a long one.
   r.follow = false;
-  // The list the member wrote from, Home's feed too, selects the thread once its reload brings the row.
+  // The list that has the keys, Home's feed too, selects the thread at once, whether or not it lists
+  // the thread's place: a cursor left on another thread would open that one.
   threadList* l = listOnTop(m);
   if (l == nullptr) return {};
-  l->written = t.ID;
-  l->writtenFrom = l->selectedID();
+  threadRow row = rowThread(t);
+  row.Unread = 0;  // not new to its author, as the reader marks it read
+  l->pinWritten(std::move(row));
   return reloadAfterWrite(m, *l);
 }
 
@@ -151,6 +153,7 @@ void takeMerged(threadList& l, const listLoad& load, int64_t keep) {
   l.failed = load.failed;
   l.next = load.more ? "more" : "";
   l.rowsReplaced(keep);
+  l.keepWritten(keep, l.holdsWritten(l.rows));
 }
 
 void showInPanes(threadList& l) { l.pane = true; }

@@ -66,8 +66,8 @@ readerState& newConvReader(Model& m, int64_t id, std::string with, std::string w
 // this program does not open gives a notice instead.
 void openSponsorLink(Model& m, std::string_view url, std::string_view label);
 // A thread the member has just written, in a new reader as the answer gave it, at its first post;
-// the reload of the thread list that has the keys (the top screen, or the feed Home shows), which
-// selects the new thread once it brings its row.
+// the thread list that has the keys (the top screen, or the feed Home shows) selects it, at its top
+// while the list's pages do not hold it, and the reload of that list.
 term::Cmd showWritten(Model& m, const client::Thread& t);
 
 // The reader while it shows that thread, or that conversation; none otherwise.

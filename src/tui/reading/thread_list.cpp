@@ -220,8 +220,9 @@ term::Cmd threadList::onPage(Model& m, const listMsg& msg) {
   moved = msg.page.Moved;
   slow = msg.page.SlowMode;
   const int64_t was = selectedID();
+  const bool held = holdsWritten(rs);
   setRows(std::move(rs), msg.page.NextCursor);
-  findWritten(m, was);
+  keepWritten(was, held);
   std::vector<term::Cmd> cmds{maybeMore(m)};
   if (msg.fresh && stale) {
     stale = false;
@@ -236,24 +237,35 @@ term::Cmd threadList::onLive(Model& m, const liveListMsg& msg) {
   noteFresh(m, msg.offline);
   stale = false;
   const int64_t was = selectedID();
-  applyLive(pageRows(m, msg.page), msg.page.NextCursor, msg.replace);
-  findWritten(m, was);
+  std::vector<threadRow> rs = pageRows(m, msg.page);
+  const bool held = holdsWritten(rs);
+  applyLive(std::move(rs), msg.page.NextCursor, msg.replace);
+  keepWritten(was, held);
   return {};
 }
 
-void threadList::findWritten(Model& m, int64_t was) {
-  if (written == 0) return;
-  if (was != writtenFrom || threadReader(m, written) == nullptr) {
-    written = 0;
+bool threadList::holdsWritten(const std::vector<threadRow>& rs) const {
+  return written && std::ranges::find(rs, written->ID, &threadRow::ID) != rs.end();
+}
+
+void threadList::pinWritten(threadRow r) {
+  const int64_t id = r.ID;
+  written = r;
+  putFirst(std::move(r));
+  if (selectedID() == id || filter.empty()) return;
+  filter.clear();
+  refilter(id);
+}
+
+// A list that does not hold the thread's place, or not on its first page, would otherwise leave
+// the cursor on another thread beside the reader that shows this one.
+void threadList::keepWritten(int64_t was, bool held) {
+  if (!written) return;
+  if (held || was != written->ID) {
+    written.reset();
     return;
   }
-  for (int i = 0; i < shownCount(); ++i) {
-    if (shown(i).ID == written) {
-      cursor = i;
-      written = 0;
-      return;
-    }
-  }
+  putFirst(*written);
 }
 
 term::Cmd threadList::onVocab(Model& m, const vocabMsg& msg) {

@@ -163,17 +163,21 @@ class threadList : public screen,
   std::optional<client::SlowMode> slow{};
   // The lines above the rows at the width of the last sync; 0 before any.
   int brigN = 0;
-  // A thread the member just started from this list, and the row the cursor stood on then: the
-  // first page that holds the thread moves the cursor to it, while the reader still shows it and the
-  // cursor has not moved meanwhile.
-  int64_t written = 0, writtenFrom = 0;
+  // A thread the member just started while this list had the keys: its row stands at the top,
+  // selected, until a page holds the thread itself or comes after the cursor moved off it.
+  std::optional<threadRow> written{};
+  // The row at the top, selected; the filter goes when it would hide the row.
+  void pinWritten(threadRow r);
+  // The rows hold the thread written.
+  bool holdsWritten(const std::vector<threadRow>& rs) const;
+  // After the rows changed, given the row the cursor was on before and whether the new rows hold the
+  // thread written.
+  void keepWritten(int64_t was, bool held);
 
  private:
   term::Cmd onPage(Model& m, const listMsg& msg);
   term::Cmd onLive(Model& m, const liveListMsg& msg);
   term::Cmd onVocab(Model& m, const vocabMsg& msg);
-  // After a first page: the cursor to the thread written, given the row it was on before the page.
-  void findWritten(Model& m, int64_t was);
   term::Cmd firstPageCmd(Model& m, const std::string& cursor, bool more);
   // The filter's text, lower-cased; none while a listing search holds the query.
   std::string needle() const override;

@@ -37,18 +37,6 @@ void failed(Model& m, composer& c, const Error& err) {
   }
 }
 
-term::Cmd threadPosted(Model& m, const client::Thread& t) {
-  // The list's reload names the first post, as the thread's live event does.
-  asksFor change(m, t.Posts.empty() ? std::string() : postFact(postChange::written, t.Posts.front().ID), false);
-  term::Cmd list = showWritten(m, t);
-  notice(m, "Your thread was posted.");
-  // What the member just wrote is not new to them, however much of it the reader shows.
-  int64_t last = 0;
-  for (const client::Post& p : t.Posts) last = std::max(last, p.ID);
-  term::Cmd read = last > 0 ? markRead(m, "thread", t.ID, last) : term::Cmd{};
-  return join({cmdRefreshThread(m, t.ID), std::move(list), std::move(read)});
-}
-
 term::Cmd postSaved(Model& m, const composer& c, const client::Post& p) {
   readerState* r = threadReader(m, c.threadID);
   if (r == nullptr) return {};
@@ -68,12 +56,27 @@ term::Cmd succeeded(Model& m, composer& c, const composeDoneMsg& msg) {
     return refreshNotices(m);
   }
   if (msg.dm) return onDMSent(m, c, msg);
-  if (msg.thread) return threadPosted(m, *msg.thread);
+  if (msg.thread) {
+    term::Cmd shown = threadPosted(m, *msg.thread);
+    notice(m, "Your thread was posted.");
+    return shown;
+  }
   if (msg.post) return postSaved(m, c, *msg.post);
   return {};
 }
 
 }  // namespace
+
+term::Cmd threadPosted(Model& m, const client::Thread& t) {
+  // The list's reload names the first post, as the thread's live event does.
+  asksFor change(m, t.Posts.empty() ? std::string() : postFact(postChange::written, t.Posts.front().ID), false);
+  term::Cmd list = showWritten(m, t);
+  // What the member just wrote is not new to them, however much of it the reader shows.
+  int64_t last = 0;
+  for (const client::Post& p : t.Posts) last = std::max(last, p.ID);
+  term::Cmd read = last > 0 ? markRead(m, "thread", t.ID, last) : term::Cmd{};
+  return join({cmdRefreshThread(m, t.ID), std::move(list), std::move(read)});
+}
 
 term::Cmd onComposeDone(Model& m, const composeDoneMsg& msg) {
   // Found by id: a result for a form no longer shown is dropped.

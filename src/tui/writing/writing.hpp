@@ -20,7 +20,8 @@
 
 namespace nuvrel::client {
 struct Price;
-}
+struct Thread;
+}  // namespace nuvrel::client
 
 namespace nuvrel::tui {
 
@@ -69,6 +70,9 @@ std::shared_ptr<composer> newAppealComposer(Model& m, int64_t actionID, const st
 
 // After a write: the reload of the top screen when it is a thread list, else none.
 term::Cmd refreshLists(Model& m);
+// A thread the member just posted, from whichever form: the reader shows it as the answer gave it,
+// read to its last post, and the list that has the keys selects it. The notice is the caller's.
+term::Cmd threadPosted(Model& m, const client::Thread& t);
 
 // The composer docked under the reader's thread: the reader marks it docked, lays it out and draws
 // it; keys, hints and clicks reach it as the overlay it is.
