@@ -1,7 +1,8 @@
 // bench-deps: nuvrel_tui
 // The real interface at 200x60 (thread list, the reader of a 5,000-post thread, the rail): a key's
 // `Update`, the changed frame's view and render, and the bytes written for the rail's count of new
-// replies going up by one and a one-row step in the list (at 80x24 too).
+// replies going up by one and a one-row step in the list (at 80x24 too); a cursor key on the Mix feed
+// of Home's panes.
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -22,6 +23,9 @@
 #include "tui/core/model.hpp"
 #include "tui/core/msgs.hpp"
 #include "tui/core/thread_msgs.hpp"
+#include "tui/draw/rows.hpp"
+#include "tui/home/home_panes.hpp"
+#include "tui/home/social.hpp"
 #include "tui/reading/reader.hpp"
 #include "tui/reading/thread_list.hpp"
 
@@ -220,6 +224,66 @@ void BM_ListStepBytes(benchmark::State& state) {
   if (std::getenv("NUVREL_BENCH_SHOW") != nullptr) std::cerr << s.m->View().content << "\n";
 }
 BENCHMARK(BM_ListStepBytes)->Args({200, 60})->Args({80, 24})->Unit(benchmark::kMicrosecond)->Iterations(200);
+
+// n threads numbered from first, a minute apart from the newest, in the districts d0..d9.
+client::ThreadPage threadPage(int64_t first, int n) {
+  client::ThreadPage page;
+  for (int64_t id = first; id < first + n; ++id) {
+    client::ThreadSummary t;
+    t.ID = id;
+    t.Title = id % 2 == 0 ? "Thread " + std::to_string(id) + " about gardens" : "庭のスレッド " + std::to_string(id);
+    t.Author = "Member" + std::to_string(id % 23);
+    t.District = "d" + std::to_string(id % 10);
+    t.LastActivity = client::Time{std::chrono::minutes(29'000'000 - id)};
+    t.ReplyCount = id % 40;
+    t.Tags = {"soil", "Tomatoes"};
+    page.Threads.push_back(std::move(t));
+  }
+  return page;
+}
+
+// Home's panes at 200x60 on the Mix feed, Subscribed, Hot and Social each with 200 rows: Hot 1-200,
+// Subscribed 101-300, Social's activity on 201-400 (the half in 301-400 only there); a cursor key
+// (`j`, then `k`, twenty each in turn): its `Update`, the view and render of its frame.
+void BM_HomeMixKey(benchmark::State& state) {
+  term::SetWidthMode(term::WidthMode::Grapheme);
+  tui::Deps d;
+  d.NoSplash = true;
+  d.NoWelcome = true;
+  auto m = tui::New(std::move(d));
+  m->Update(term::WindowSizeMsg{200, 60});
+  for (int i = 0; i < 10; ++i) {
+    m->districts.push_back({.Slug = "d" + std::to_string(i), .Zone = "z", .Title = "District " + std::to_string(i),
+                            .Subscribed = i < 3, .Threads = 60});
+  }
+  tui::homePanes& hp = *m->panes;
+  m->Update(tui::listMsg{.uid = hp.sub->uid, .gen = hp.sub->gen, .page = threadPage(101, 200), .fresh = true});
+  m->Update(tui::listMsg{.uid = hp.top->uid, .gen = hp.top->gen, .page = threadPage(1, 200), .fresh = true});
+  client::ActivityPage acts;
+  for (int64_t id = 201; id <= 400; ++id) {
+    acts.Items.push_back({.Kind = "post",
+                          .Actor = {.Handle = "Friend" + std::to_string(id % 7)},
+                          .Thread = {.ID = id, .Title = "A thread a friend wrote in", .District = "d4"},
+                          .PostID = 10'000 + id,
+                          .Excerpt = "A reply about the weather",
+                          .CreatedAt = client::Time{std::chrono::minutes(29'000'000 - id)}});
+  }
+  m->Update(tui::activityMsg{.uid = hp.fol->uid, .gen = hp.fol->gen, .page = std::move(acts), .fresh = true});
+  m->Update(key("4"));
+  term::Renderer r;
+  r.Resize(200, 60);
+  r.Frame(m->View());
+  bench::frameTimes ft;
+  int turn = 0;
+  for (auto _ : state) {
+    std::string k = (turn++ / 20) % 2 == 0 ? "j" : "k";
+    ft.time(*m, r, [&] { m->Update(key(k)); });
+  }
+  ft.report(state);
+  state.counters["rows"] = static_cast<double>(listRows(*hp.mix).size());
+  if (std::getenv("NUVREL_BENCH_SHOW") != nullptr) std::cerr << m->View().content << "\n";
+}
+BENCHMARK(BM_HomeMixKey)->Unit(benchmark::kMicrosecond)->Iterations(400);
 
 double rssMB(const char* field) {
   std::ifstream in("/proc/self/status");

@@ -1,6 +1,7 @@
 // bench-deps: nuvrel_tui
-// Mix is rebuilt on every sync of Home: Hot, Subscribed and Social with 2,000 rows each, half the
-// threads shared between two sources, a quarter of the Social threads met only there.
+// Mix built again from its sources, as after a change of one of them: Hot, Subscribed and Social with
+// 2,000 rows each, half the threads shared between two sources, a quarter of the Social threads met
+// only there.
 #include <benchmark/benchmark.h>
 
 #include <string>

@@ -1,10 +1,17 @@
 // The Mix feed: one fixture of Hot, Subscribed and Social, and what Mix makes of it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "term/messages.hpp"
+#include "tui/areas/areas.hpp"
+#include "tui/core/bindings.hpp"
+#include "tui/core/board_state.hpp"
 #include "tui/core/model.hpp"
+#include "tui/core/msgs.hpp"
 #include "tui/draw/rows_people.hpp"
 #include "tui/home/home_panes.hpp"
 #include "tui/home/mix.hpp"
@@ -31,15 +38,21 @@ actRow act(int64_t thread, int64_t post, int64_t at, std::string ad = "") {
 struct mixRig {
   rig g;
   homePanes& hp = *g.m().panes;
-  mixRig() {
-    client::Subscriptions s;
-    s.Districts.push_back({.Slug = "mine", .Zone = "z", .Title = "Mine"});
-    onSubs(g.m(), subsMsg{.e = {.Value = s}, .fresh = true});
+  // Without the store, the directory's rows say what is subscribed.
+  explicit mixRig(bool store = true) {
+    if (store) {
+      client::Subscriptions s;
+      s.Districts.push_back({.Slug = "mine", .Zone = "z", .Title = "Mine"});
+      s.Zones.push_back({.Slug = "zz", .Title = "A zone no district of the directory is in yet"});
+      onSubs(g.m(), subsMsg{.e = {.Value = s}, .fresh = true});
+    } else {
+      g.m().districts = {{.Slug = "mine", .Subscribed = true}, {.Slug = "other"}};
+    }
     for (const auto& l : {hp.sub, hp.top}) l->loading = false;
     hp.fol->loading = false;
   }
   std::vector<std::string> got() {
-    rebuildMix(g.m());
+    syncMix(g.m());
     std::vector<std::string> out;
     for (const auto& r : hp.mix->rows) out.push_back(std::to_string(r.ID) + " " + r.Src);
     return out;
@@ -85,6 +98,92 @@ TEST(MixFeed, TheFilterReadsTheRowsOfEachRebuild) {
   x.got();
   ASSERT_EQ(x.hp.mix->shownCount(), 1);
   EXPECT_EQ(x.hp.mix->shown(0).ID, 4);
+}
+
+// Mix is built again from its sources only when one changed: each kind of change shows at the next
+// sync, whichever way it reached the source.
+TEST(MixFeed, EachChangeOfASourceShowsAtTheNextSync) {
+  auto tagged = [](mixRig& x) {
+    std::string out;
+    for (const auto& r : x.hp.mix->rows) out += std::to_string(r.ID) + " " + r.Src + ", ";
+    return out;
+  };
+  auto second = [](mixRig& x) {
+    const threadRow& r = *std::ranges::find(x.hp.mix->rows, 2, &threadRow::ID);
+    return std::to_string(r.ID) + " " + r.Title + " boosts " + std::to_string(r.Boosts) + " unread " +
+           std::to_string(r.Unread);
+  };
+  struct cse {
+    const char* what;
+    std::function<void(mixRig&)> change;
+    std::function<std::string(mixRig&)> shown;
+    std::string want;
+    bool store = true;
+  };
+  const std::vector<cse> cases = {
+      {"a first page of Hot", [](mixRig& x) { x.hp.top->setRows({thread(7, 100, "other")}, ""); }, tagged,
+       "7 hot, 5 soc, 3 sub, "},
+      {"a next page of Subscribed", [](mixRig& x) { x.hp.sub->appendRows({thread(4, 70, "mine")}, ""); }, tagged,
+       "1 hot, 2 hot, 5 soc, 3 sub, 4 sub, "},
+      {"a live page of Social", [](mixRig& x) { x.hp.fol->applyLive({act(6, 61, 95)}, "", true); }, tagged,
+       "1 hot, 6 soc, 2 hot, 3 sub, "},
+      {"a row written in place", [](mixRig& x) { listRows(*x.hp.top)[1].Title = "pinned"; }, second,
+       "2 pinned boosts 0 unread 3"},
+      {"a boost", [](mixRig& x) { x.hp.setBoost(2, true); }, second, "2 t2 boosts 1 unread 3"},
+      {"the thread read", [](mixRig& x) { x.hp.clearUnread(2, 20); }, second, "2 t2 boosts 0 unread 0"},
+      {"a next page on Hot", [](mixRig& x) { x.hp.top->next = "c"; }, [](mixRig& x) { return x.hp.mix->next; },
+       "more"},
+      {"a subscription made here",
+       [](mixRig& x) { setSubscribed(x.g.m(), false, "other", true); }, tagged, "1 sub, 2 sub, 5 sub, 3 sub, "},
+      {"a subscription made here before the store loads",
+       [](mixRig& x) { setSubscribed(x.g.m(), false, "other", true); }, tagged, "1 sub, 2 sub, 5 sub, 3 sub, ",
+       false},
+      {"the store answered again",
+       [](mixRig& x) {
+         client::Subscriptions s;
+         s.Districts.push_back({.Slug = "other", .Title = "Other"});
+         onSubs(x.g.m(), subsMsg{.e = {.Value = s}, .fresh = true});
+       },
+       tagged, "1 sub, 2 sub, 5 sub, 3 hot, "},
+      {"a subnuvrel subscription", [](mixRig& x) { setSubnuvrelSubscribed(x.g.m(), "s-quiet", true); }, tagged,
+       "1 hot, 2 sub, 5 soc, 3 sub, "},
+      {"the directory places a district in a subscribed zone",
+       [](mixRig& x) {
+         onDistricts(x.g.m(), districtsMsg{.e = {.Value = {{.Slug = "other", .Zone = "zz"}}}, .fresh = true});
+       },
+       tagged, "1 sub, 2 sub, 5 sub, 3 sub, "},
+  };
+  for (const auto& c : cases) {
+    mixRig x(c.store);
+    threadRow two = thread(2, 90, "other");
+    two.Unread = 3;
+    two.LastPost = 20;
+    two.SubnuvrelKey = "s-quiet";
+    x.hp.top->setRows({thread(1, 100, "other"), two}, "");
+    x.hp.sub->setRows({thread(3, 80, "mine")}, "");
+    x.hp.fol->setRows({act(5, 51, 85)}, "");
+    x.got();
+    const std::string before = c.shown(x);
+    ASSERT_NE(before, c.want) << c.what;
+    c.change(x);
+    x.got();
+    EXPECT_EQ(c.shown(x), c.want) << c.what;
+  }
+}
+
+// A key that only moves the cursor leaves Mix's rows as they were built.
+TEST(MixFeed, ACursorKeyBuildsNothingAgain) {
+  mixRig x;
+  x.hp.top->setRows({thread(1, 100, "other"), thread(2, 90, "other"), thread(3, 80, "other")}, "");
+  x.hp.opt = 3;
+  x.hp.decided = true;
+  x.g.run->send(term::WindowSizeMsg{100, 30});
+  ASSERT_EQ(x.hp.mix->shownCount(), 3);
+  const uint64_t built = x.hp.mix->revision();
+  x.g.run->send(term::KeyPressMsg{keyFor("j")});
+  x.g.run->send(term::KeyPressMsg{keyFor("j")});
+  EXPECT_EQ(x.hp.mix->selectedID(), 3);
+  EXPECT_EQ(x.hp.mix->revision(), built);
 }
 
 TEST(MixFeed, States) {

@@ -300,6 +300,7 @@ bool hasSubnuvrel(const subState& s, const std::string& slug) {
 
 void setSubnuvrelSubscribed(Model& m, const std::string& slug, bool on) {
   if (m.subs && m.subs->loaded) {
+    ++m.coverGen;
     m.subs->subnuvrels = dropSubnuvrel(std::move(m.subs->subnuvrels), slug);
     if (on) {
       subnuvrelRow r = subRowKnown(m, slug).value_or(subnuvrelRow{});

@@ -118,6 +118,7 @@ void onDirectory(Model& m, const MsgT& msg, bool& freshMark, Rows& rows, Build b
   }
   rows = build(msg.e.Value);
   foldMarks(m, std::is_same_v<MsgT, zonesMsg>, msg.asked, msg.fresh, rows);
+  ++m.coverGen;
 }
 
 }  // namespace

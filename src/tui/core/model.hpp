@@ -166,6 +166,9 @@ class Model final : public term::Model, public platform::Shutdowner, public plat
   // before one would undo it, so it is kept until a fresh answer asked after it arrives.
   std::vector<subChange> subMarks;
   int64_t subChanges = 0;
+  // Grows at every change of what tells which threads the subscriptions cover: the store, the zone
+  // and district rows, their marks. Home's Mix tags its rows again when it moves on.
+  int64_t coverGen = 0;
 
   // Screens, the reader pane and the overlay slot.
   Box<threadList> home;

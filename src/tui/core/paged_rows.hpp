@@ -54,6 +54,10 @@ class pagedRows : public pageLoad, public listNav {
   bool nearEnd() const { return shownCount() > 0 && shownCount() - cursor - 1 <= 3; }
   // A next page exists and no load runs.
   bool canLoadMore() const { return !next.empty() && !loading && !loadingMore; }
+  // Grows at every change of the rows, so that what is made from them can tell it still stands.
+  uint64_t revision() const { return revision_; }
+  // The rows were written in place from outside: a change like a load.
+  void touched() { ++revision_; }
 
   // A first page, in place of the rows.
   void setRows(std::vector<Row> rs, std::string nextCursor) {
@@ -62,6 +66,7 @@ class pagedRows : public pageLoad, public listNav {
     hay_.clear();
     next = std::move(nextCursor);
     loaded = true;
+    ++revision_;
     refilter(keep);
   }
 
@@ -77,6 +82,7 @@ class pagedRows : public pageLoad, public listNav {
       rows.push_back(std::move(r));
     }
     next = std::move(nextCursor);
+    ++revision_;
     refilter(keep);
   }
 
@@ -93,6 +99,7 @@ class pagedRows : public pageLoad, public listNav {
       next = std::move(nextCursor);
     }
     loaded = true;
+    ++revision_;
     refilter(keep);
     if (firstID == 0) return;
     for (int i = 0; i < shownCount(); ++i) {
@@ -117,6 +124,7 @@ class pagedRows : public pageLoad, public listNav {
   // The rows were written in place (a list merged from others): their search texts are read again.
   void rowsReplaced(int64_t keep) {
     hay_.clear();
+    ++revision_;
     refilter(keep);
   }
 
@@ -181,6 +189,7 @@ class pagedRows : public pageLoad, public listNav {
   // Each row's search text, beside rows, where the list filters; made again whenever its length is
   // not the rows'.
   std::vector<std::string> hay_{};
+  uint64_t revision_ = 0;
 };
 
 }  // namespace nuvrel::tui

@@ -242,7 +242,7 @@ lines homePanes::detail(const drawCtx& dc, int width, int height) {
 
 void homePanes::sync(Model& m, int width, int height) {
   decide(m);
-  rebuildMix(m);
+  syncMix(m);
   for (const auto& l : {sub, top, mix, node}) {
     if (l) setBlur(*l, false);
   }

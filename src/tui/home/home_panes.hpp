@@ -1,6 +1,7 @@
 // The Home screen of the panes layout, and the Browse screen of the directory.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -25,6 +26,15 @@ class threadList;
 class followList;
 struct subMsg;
 struct actRow;
+
+// What the Mix rows were built from: the revisions of the sources' rows, the subscriptions'
+// generation, and the load the sources add up to.
+struct mixInputs {
+  uint64_t sub = 0, top = 0, fol = 0;
+  int64_t cover = 0;
+  bool loaded = false, loading = false, failed = false, more = false;
+  bool operator==(const mixInputs&) const = default;
+};
 
 class homePanes : public screen,
                   public itemLister,
@@ -118,6 +128,7 @@ class homePanes : public screen,
   std::shared_ptr<threadList> top{};   // Hot
   std::shared_ptr<followList> fol{};   // Social
   std::shared_ptr<threadList> mix{};   // Mix: never loaded itself
+  std::optional<mixInputs> mixFrom{};  // what Mix was last built from; none before
   homeTree tree{};
   std::shared_ptr<threadList> node{};  // the directory node last opened, kept when left
   std::string nodeKey{};

@@ -22,8 +22,8 @@ namespace {
 // a rebuild that changes little allocates little.
 void mixInto(Model& m, std::vector<threadRow>& out) {
   homePanes& hp = *m.panes;
-  size_t total = (hp.top ? listRows(*hp.top).size() : 0) + (hp.sub ? listRows(*hp.sub).size() : 0) +
-                 (hp.fol ? hp.fol->rows.size() : 0);
+  size_t total = (hp.top ? listRows(std::as_const(*hp.top)).size() : 0) +
+                 (hp.sub ? listRows(std::as_const(*hp.sub)).size() : 0) + (hp.fol ? hp.fol->rows.size() : 0);
   std::vector<const threadRow*> base;
   base.reserve(total);
   // A thread's place in the base list; -1 for one met only in Social.
@@ -32,7 +32,7 @@ void mixInto(Model& m, std::vector<threadRow>& out) {
   std::unordered_set<int64_t> social;
   for (const auto& l : {hp.top, hp.sub}) {
     if (!l) continue;
-    for (const auto& r : listRows(*l)) {
+    for (const auto& r : listRows(std::as_const(*l))) {
       if (!r.ThreadAd.empty() || !seen.try_emplace(r.ID, static_cast<int>(base.size())).second) continue;
       base.push_back(&r);
     }
@@ -67,6 +67,33 @@ void mixInto(Model& m, std::vector<threadRow>& out) {
   }
 }
 
+// The sources as they stand, with the load they add up to for Mix.
+mixInputs inputsOf(const Model& m) {
+  const homePanes& hp = *m.panes;
+  mixInputs in{.cover = m.coverGen};
+  bool loading = false, failed = false;
+  for (const auto& l : {hp.sub, hp.top}) {
+    if (!l) continue;
+    listLoad ld = loadOf(*l);
+    in.loaded = in.loaded || ld.loaded;
+    loading = loading || ld.loading;
+    failed = failed || ld.failed;
+    in.more = in.more || ld.more;
+  }
+  if (hp.sub) in.sub = rowsRevision(*hp.sub);
+  if (hp.top) in.top = rowsRevision(*hp.top);
+  if (hp.fol) {
+    in.fol = hp.fol->revision();
+    in.loaded = in.loaded || hp.fol->loaded;
+    loading = loading || hp.fol->loading;
+    failed = failed || hp.fol->failed;
+    in.more = in.more || !hp.fol->next.empty();
+  }
+  in.loading = !in.loaded && loading;
+  in.failed = !in.loaded && failed;
+  return in;
+}
+
 }  // namespace
 
 std::vector<threadRow> mixRows(Model& m) {
@@ -81,23 +108,14 @@ void rebuildMix(Model& m) {
   threadList& mix = *hp.mix;
   const threadRow* sel = selectedRow(mix);
   int64_t keep = sel ? sel->ID : 0;
+  const mixInputs in = inputsOf(m);
   mixInto(m, listRows(mix));
-  bool loaded = false, loading = false, failed = false, more = false;
-  for (const auto& l : {hp.sub, hp.top}) {
-    if (!l) continue;
-    listLoad ld = loadOf(*l);
-    loaded = loaded || ld.loaded;
-    loading = loading || ld.loading;
-    failed = failed || ld.failed;
-    more = more || ld.more;
-  }
-  if (hp.fol) {
-    loaded = loaded || hp.fol->loaded;
-    loading = loading || hp.fol->loading;
-    failed = failed || hp.fol->failed;
-    more = more || !hp.fol->next.empty();
-  }
-  takeMerged(mix, {.loaded = loaded, .loading = !loaded && loading, .failed = !loaded && failed, .more = more}, keep);
+  takeMerged(mix, {.loaded = in.loaded, .loading = in.loading, .failed = in.failed, .more = in.more}, keep);
+  hp.mixFrom = in;
+}
+
+void syncMix(Model& m) {
+  if (m.panes && m.panes->mix && m.panes->mixFrom != inputsOf(m)) rebuildMix(m);
 }
 
 term::Cmd homePanes::mixMore(Model& m, bool byKey) {

@@ -145,11 +145,13 @@ term::Cmd onSubs(Model& m, const subsMsg& msg) {
   if (msg.fresh) m.offline = msg.e.Offline;
   subState& st = m.subs ? *m.subs : m.subs.emplace();
   st.install(msg.e.Value);
+  ++m.coverGen;
   return {};
 }
 
 void noteSubscribed(Model& m, bool zone, const std::string& slug, const std::string& nuvrel, bool want) {
   if (!subsLoaded(m)) return;
+  ++m.coverGen;
   subState& s = *m.subs;
   if (!nuvrel.empty()) {
     s.nuvrels = dropNuvrel(s.nuvrels, slug, nuvrel);

@@ -16,6 +16,7 @@ namespace nuvrel::tui {
 void setSubscribed(Model& m, bool zone, std::string_view slug, bool subscribed) {
   noteSubscribed(m, zone, std::string(slug), "", subscribed);
   markSubscribed(m, zone, slug, subscribed);
+  ++m.coverGen;
   auto mark = [&](auto& rows) {
     for (auto& r : rows) {
       if (r.Slug == slug) r.Subscribed = subscribed;

@@ -145,7 +145,11 @@ listLoad loadOf(const threadList& l) {
 }
 
 const std::vector<threadRow>& listRows(const threadList& l) { return l.rows; }
-std::vector<threadRow>& listRows(threadList& l) { return l.rows; }
+std::vector<threadRow>& listRows(threadList& l) {
+  l.touched();
+  return l.rows;
+}
+uint64_t rowsRevision(const threadList& l) { return l.revision(); }
 
 void takeMerged(threadList& l, const listLoad& load, int64_t keep) {
   l.loaded = load.loaded;

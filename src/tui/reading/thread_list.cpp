@@ -327,13 +327,17 @@ void boostRow(threadRow& r, bool boosted) {
 
 void threadList::setBoost(int64_t id, bool boosted) {
   for (auto& r : rows) {
-    if (r.ID == id) boostRow(r, boosted);
+    if (r.ID != id || r.Boosted == boosted) continue;
+    boostRow(r, boosted);
+    touched();
   }
 }
 
 void threadList::clearUnread(int64_t id, int64_t last) {
   for (auto& r : rows) {
-    if (r.ID == id && r.LastPost <= last) r.Unread = 0;
+    if (r.ID != id || r.LastPost > last || r.Unread == 0) continue;
+    r.Unread = 0;
+    touched();
   }
 }
 
