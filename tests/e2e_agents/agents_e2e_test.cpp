@@ -180,15 +180,16 @@ TEST(AgentsRowsE2E, TheMandateStaysWholeAndTheCountsGiveWay) {
   }
 }
 
-// At 80x24 the footer keeps "? help" and the agent's own keys before the go-to key of every screen.
+// At 80x24 the footer keeps "? help" and the selected agent's keys; the screen's other keys give
+// way first.
 TEST_F(AgentsE2E, At80ColumnsTheFooterKeepsHelpAndTheAgentsKeys) {
   start(nlohmann::json::array({{{"sponsor", "mira"}, {"handle", "ana_bot"}}}), 80, 24);
   t->Send("ga");
   ASSERT_TRUE(t->WaitForText("ana_bot [AGENT]", kWait)) << t->Text();
   EXPECT_TRUE(t->WaitFor(
       [](const VTScreen& s) {
-        return rowHolds(s, s.rows() - 1, {"n sponsor", "R rotate", "D revoke", "p profile", "a mandate", "? help"},
-                        {"g go"});
+        return rowHolds(s, s.rows() - 1, {"R rotate", "D revoke", "a mandate", "u end mandate", "? help"},
+                        {"n sponsor"});
       },
       kWait))
       << t->Text();

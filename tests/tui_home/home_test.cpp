@@ -266,6 +266,12 @@ TEST(HomeHints, ByFocus) {
     auto hs = hp.hints(g.m());
     return std::ranges::find(hs, h) != hs.end();
   };
+  // An empty feed offers no key that needs a row; up still reaches the strip.
+  for (std::string_view h : {"enter/→ open", "s sort", "f follow", "/ filter", "x mute", "p profile"}) {
+    EXPECT_FALSE(has(h)) << h;
+  }
+  EXPECT_TRUE(has("↑↓ move"));
+  g.run->send(testing::page(*g.m().home, testing::pageOf(1, 3), true));
   EXPECT_TRUE(has("tab feed"));
   EXPECT_TRUE(has("q quit"));
   EXPECT_TRUE(has("s sort"));

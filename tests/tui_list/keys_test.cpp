@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <tuple>
 
 #include "term/messages.hpp"
@@ -207,7 +208,8 @@ TEST(ListHints, SixteenInOrder) {
   auto l = newNuvrelThreadList(m, "garden", "Garden", "roses");
   m.stack.push_back(l);
   l->filter = "x";
-  l->next = "20";
+  l->reload(m);
+  l->update(m, page(*l, client::ThreadPage{.Threads = {summary(1, "Boxes")}, .NextCursor = "20"}, true));
   nuvrelState& st = zst(m, "garden");
   st.loaded = true;
   st.rows = {nuvrelRow{.Slug = "roses", .Title = "Roses", .SubCount = 2, .SubsOpen = false}};
@@ -224,6 +226,8 @@ TEST(ListHints, AloneOnTheStackAndTheLoadMoreHint) {
   rig r;
   Model& m = r.m();
   auto h = m.home.share();
+  h->reload(m);
+  h->update(m, page(*h, pageOf(1, 3), true));
   auto hints = h->hints(m);
   ASSERT_GE(hints.size(), 4u);
   EXPECT_THAT(std::vector<std::string>(hints.begin(), hints.begin() + 4),
@@ -235,6 +239,70 @@ TEST(ListHints, AloneOnTheStackAndTheLoadMoreHint) {
   EXPECT_TRUE(has(h->hints(m)));
   h->next.clear();
   EXPECT_FALSE(has(h->hints(m)));
+}
+
+// An empty list offers no key that needs a row; what emptied it (a text filter, a tag, a part of
+// a listing search) stays on offer, to widen it again.
+TEST(ListHints, AnEmptyListOffersOnlyWhatCanWidenIt) {
+  struct Case {
+    std::string name;
+    std::string nuvrel;  // "market": the district's marketplace nuvrel
+    std::function<void(Model&, threadList&)> before;
+    client::ThreadPage page;
+    std::vector<std::string> kept, gone;
+  };
+  const std::vector<std::string> onRows{"enter/→ open", "↑↓ move", "x mute", "p profile", "f follow"};
+  const std::vector<Case> cases{
+      {"no threads",
+       "",
+       nullptr,
+       {},
+       {"esc/← back", "n new", "z nuvrel", "g go", "? help"},
+       {"s sort", "t tag", "/ filter"}},
+      {"a filter hides every row",
+       "",
+       [](Model&, threadList& l) { l.filter = "zzz"; },
+       pageOf(1, 3),
+       {"s sort", "t tag", "/ filter"},
+       {}},
+      {"a tag no thread carries",
+       "",
+       [](Model& m, threadList& l) { l.setTag(m, "roses"); },
+       {},
+       {"t tag"},
+       {"s sort", "/ filter"}},
+      {"a marketplace without listings", "market", nullptr, {}, {"n new"}, {"u status", "$ price"}},
+      {"no listing in that status",
+       "market",
+       [](Model&, threadList& l) { l.ls.status = "sold"; },
+       {},
+       {"u status"},
+       {"$ price"}},
+      {"no listing at that price",
+       "market",
+       [](Model&, threadList& l) { l.ls.min = 500; },
+       {},
+       {"$ price"},
+       {"u status"}},
+  };
+  for (const auto& c : cases) {
+    rig r;
+    Model& m = r.m();
+    nuvrelState& st = zst(m, "garden");
+    st.loaded = true;
+    st.rows = {{.Slug = "market", .Title = "Market", .Market = true}};
+    auto l = c.nuvrel.empty() ? newDistrictList(m, "garden", "Garden")
+                              : newNuvrelThreadList(m, "garden", "Garden", c.nuvrel);
+    m.stack.push_back(l);
+    if (c.before) c.before(m, *l);
+    l->reload(m);
+    l->update(m, page(*l, c.page, true));
+    l->refilter(0);
+    const auto hints = l->hints(m);
+    for (const auto& h : c.kept) EXPECT_THAT(hints, ::testing::Contains(h)) << c.name;
+    for (const auto& h : c.gone) EXPECT_THAT(hints, ::testing::Not(::testing::Contains(h))) << c.name;
+    for (const auto& h : onRows) EXPECT_THAT(hints, ::testing::Not(::testing::Contains(h))) << c.name;
+  }
 }
 
 TEST(ListFilter, CapitalsAndAcrossFields) {

@@ -404,7 +404,8 @@ TEST(MailKeys, ProfileOpensTheSelectedPartyAndMuteAndFollowSaySo) {
 }
 
 TEST(MailKeys, HintsInOrder) {
-  mailRig r;
+  mailRig r(1);
+  r.openMail();
   EXPECT_THAT(r.mail().hints(r.m()),
               ElementsAre("esc/← back", "enter read", "↑↓ move", "n new", "x mute", "p profile", "g go", "? help"));
 }

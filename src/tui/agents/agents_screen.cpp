@@ -128,12 +128,19 @@ term::Cmd agentsScreen::update(Model& m, const term::Msg& msg) {
   return {};
 }
 
-std::vector<std::string> agentsScreen::hints(Model& m) {
-  (void)m;
+std::vector<std::string> agentsScreen::hints(Model&) {
   auto out = hsc(ctxAgents, {keyBack, keyQuit, keyDown, keyNew});
-  if (selected() != nullptr) vecutil::Append(out, hsc(ctxAgents, {keyRotate, keyHide, keyProfile, keyAct, keyStatus}));
+  if (selected() != nullptr) {
+    vecutil::Append(out, hsc(ctxAgents, {keyRotate, keyHide, keyProfile, keyAct, keyStatus}));
+  } else {
+    dropHints(out, ctxAgents, {keyDown});
+  }
   vecutil::Append(out, hs({keyGo, keyHelp}));
   return out;
+}
+
+std::vector<std::string> agentsScreen::itemHints(Model& m) {
+  return onlyHints(hints(m), ctxAgents, {keyRotate, keyHide, keyAct, keyStatus});
 }
 
 std::string agentsScreen::actRefusal() const {

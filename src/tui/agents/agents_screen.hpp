@@ -25,13 +25,15 @@ namespace nuvrel::tui {
 
 struct agentRules;
 
-class agentsScreen : public screen {
+class agentsScreen : public screen, public itemHinter {
  public:
   std::string name() const override { return "AGENTS"; }
   std::string location(Model&) override { return "Agents"; }
   term::Cmd init(Model& m) override;
   term::Cmd update(Model& m, const term::Msg& msg) override;
   std::vector<std::string> hints(Model& m) override;
+  // itemHinter: the selected agent's token, revocation, mandate.
+  std::vector<std::string> itemHints(Model& m) override;
   term::Cmd key(Model& m, keyID id, const term::Key& k) override;
   void sync(Model& m, int width, int height) override;
   lines view(const drawCtx& dc, int width, int height) override;

@@ -19,7 +19,7 @@
 
 namespace nuvrel::tui {
 
-class nuvrelAdmin : public screen, public itemLister {
+class nuvrelAdmin : public screen, public itemLister, public itemHinter {
  public:
   std::string name() const override { return "MANAGE NUVRELS"; }
   std::string location(Model& m) override;
@@ -29,6 +29,8 @@ class nuvrelAdmin : public screen, public itemLister {
   lines view(const drawCtx& dc, int width, int height) override;
   lines detail(const drawCtx& dc, int width, int height) override;
   std::vector<std::string> hints(Model& m) override;
+  // itemHinter: the selected nuvrel's deletion, order and subnuvrel cap.
+  std::vector<std::string> itemHints(Model& m) override;
   std::optional<tui::listItems> listItems(Model& m, int width, int height) override;
 
   // The row at the cursor, when the cursor lies within the district's loaded rows.

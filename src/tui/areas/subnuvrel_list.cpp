@@ -295,7 +295,13 @@ term::Cmd subnuvrelList::key(Model& m, keyID id, const term::Key&) {
 std::vector<std::string> subnuvrelList::hints(Model& m) {
   if (editing) return filterTypingHints();
   auto out = hsc(ctxSubnuvrels, {keyBack, keyOpen, keyNewSubnuvrel, keyDown, keySubscribe, keySort, keyFilter});
-  if (auto it = selected(m); it && it->kind == subOne) vecutil::Append(out, hsc(ctxSubnuvrels, {keyMute}));
+  // Without subnuvrels there is nothing to sort or filter, short of a filter that hid them all.
+  if (rows.empty()) dropHints(out, ctxSubnuvrels, {keySort});
+  if (rows.empty() && filter.empty()) dropHints(out, ctxSubnuvrels, {keyFilter});
+  auto it = selected(m);
+  // The button row subscribes to nothing.
+  if (it && it->kind == subButton) dropHints(out, ctxSubnuvrels, {keySubscribe});
+  if (it && it->kind == subOne) vecutil::Append(out, hsc(ctxSubnuvrels, {keyMute}));
   if (!next.empty()) vecutil::Append(out, hsc(ctxSubnuvrels, {keyMore}));
   vecutil::Append(out, hsc(ctxSubnuvrels, {keyNew}));
   vecutil::Append(out, hs({keyGo, keyHelp}));

@@ -268,6 +268,16 @@ std::vector<std::string> hsc(helpCtx c, std::initializer_list<keyID> ids) {
 
 std::vector<std::string> hs(std::initializer_list<keyID> ids) { return hintsOf(ids, hintText); }
 
+void dropHints(std::vector<std::string>& hints, helpCtx c, std::initializer_list<keyID> ids) {
+  for (const std::string& h : hsc(c, ids)) std::erase(hints, h);
+}
+
+std::vector<std::string> onlyHints(std::vector<std::string> hints, helpCtx c, std::initializer_list<keyID> ids) {
+  const std::vector<std::string> keep = hsc(c, ids);
+  std::erase_if(hints, [&](const std::string& h) { return std::ranges::find(keep, h) == keep.end(); });
+  return hints;
+}
+
 std::string descFor(const binding& b, helpCtx c) {
   if (const ctxText* t = inFor(b, c); t && !t->Desc.empty()) return t->Desc;
   return b.Desc;

@@ -88,6 +88,11 @@ std::string hintFor(keyID id, helpCtx c);
 std::vector<std::string> hsc(helpCtx c, std::initializer_list<keyID> ids);
 // Footer hints of the identifiers whatever the context, empty ones left out.
 std::vector<std::string> hs(std::initializer_list<keyID> ids);
+// Takes the identifiers' hints in the context out of `hints`: an empty list drops the keys that
+// need an item.
+void dropHints(std::vector<std::string>& hints, helpCtx c, std::initializer_list<keyID> ids);
+// Of `hints`, those of the identifiers in the context.
+std::vector<std::string> onlyHints(std::vector<std::string> hints, helpCtx c, std::initializer_list<keyID> ids);
 std::string descFor(const binding& b, helpCtx c);
 // "up" as "↑" and so on; other names unchanged.
 std::string keyLabel(std::string_view name);

@@ -166,6 +166,14 @@ class prompter {
   virtual ~prompter() = default;
   virtual std::string prompt(Model& m) = 0;
 };
+// A list with keys for its own items (a marketplace's listing filters, an agent's token): a footer
+// short of room keeps them before the keys lists share (sort, tag, the people keys).
+class itemHinter {
+ public:
+  virtual ~itemHinter() = default;
+  // Those of its hints now.
+  virtual std::vector<std::string> itemHints(Model& m) = 0;
+};
 // A paged list: asks for its next page when the selection nears the end (after keys and clicks).
 class pager {
  public:

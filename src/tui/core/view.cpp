@@ -68,8 +68,9 @@ std::vector<std::string> rawHints(Model& m, const drawCtx* frameCtx = nullptr) {
   return top(m).hints(m);
 }
 
-// "? help" first; "g go" and the other keys bound alike on every screen last.
-hintRank rankHint(std::string_view hint) {
+// "? help" first; a list's keys for its own items next, after the navigation hints that they must
+// not push out; "g go" and the other keys bound alike on every screen last.
+hintRank rankHint(std::string_view hint, const std::vector<std::string>& items) {
   static const std::string help = hintText(keyHelp);
   static const std::vector<std::string> everywhere = [] {
     std::vector<std::string> out;
@@ -79,7 +80,16 @@ hintRank rankHint(std::string_view hint) {
     return out;
   }();
   if (hint == help) return hintRank::help;
+  if (!items.empty() && keepsNav(hint)) return hintRank::nav;
+  if (std::ranges::find(items, hint) != items.end()) return hintRank::item;
   return std::ranges::find(everywhere, hint) != everywhere.end() ? hintRank::everywhere : hintRank::own;
+}
+
+// The top screen's keys for its own items, while the footer shows its hints.
+std::vector<std::string> itemHintsShown(Model& m) {
+  if (m.welcome || m.pendingG || m.overlay || docked(m) || readerHasKeys(m)) return {};
+  auto* h = ability<itemHinter>(&top(m));
+  return h != nullptr ? h->itemHints(m) : std::vector<std::string>{};
 }
 
 using footerDrawn = viewMemo::footerDrawn;
@@ -569,7 +579,10 @@ std::vector<hintSpan> footerHints(Model& m, const drawCtx* frameCtx) {
   std::vector<std::string> hints = rawHints(m, frameCtx);
   int rows = footerRows(m);
   // The go-to letters keep the order help gives them.
-  hintRanker rank = m.pendingG && !m.welcome ? nullptr : rankHint;
+  hintRanker rank;
+  if (!m.pendingG || m.welcome) {
+    rank = [items = itemHintsShown(m)](std::string_view h) { return rankHint(h, items); };
+  }
   return placeFooterHints(hints, m.w, rows, rows < 2 && paletteHintShown(m), rank);
 }
 

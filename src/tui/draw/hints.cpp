@@ -21,7 +21,7 @@ bool keepsNav(std::string_view hint) {
   return hint.starts_with("enter ") || std::find(std::begin(kNav), std::end(kNav), hint) != std::end(kNav);
 }
 
-std::vector<std::string> fitHints(const std::vector<std::string>& hints, int w, hintRanker rank) {
+std::vector<std::string> fitHints(const std::vector<std::string>& hints, int w, const hintRanker& rank) {
   // The row's width is the same in any order, so the hints are taken rank by rank and kept in theirs.
   std::vector<uint8_t> keep(hints.size(), 0);
   int used = 0;
@@ -39,7 +39,7 @@ std::vector<std::string> fitHints(const std::vector<std::string>& hints, int w, 
     std::vector<hintRank> ranks;
     ranks.reserve(hints.size());
     for (const auto& h : hints) ranks.push_back(rank(h));
-    for (hintRank r : {hintRank::help, hintRank::own, hintRank::everywhere}) {
+    for (hintRank r : {hintRank::help, hintRank::nav, hintRank::item, hintRank::own, hintRank::everywhere}) {
       for (size_t i = 0; i < hints.size(); ++i) {
         if (ranks[i] == r) take(i);
       }
@@ -65,7 +65,7 @@ std::vector<hintSpan> placeHints(const std::vector<std::string>& hints, int w) {
   return out;
 }
 
-std::vector<hintSpan> wrapHints(const std::vector<std::string>& hints, int w, hintRanker rank) {
+std::vector<hintSpan> wrapHints(const std::vector<std::string>& hints, int w, const hintRanker& rank) {
   std::vector<std::string> first = fitHints(hints, w, rank), rest;
   size_t next = 0;
   for (const auto& h : hints) {
@@ -96,7 +96,7 @@ std::vector<seg> hintSegs(const std::vector<std::string>& hints, const Theme& th
 }
 
 std::vector<hintSpan> placeFooterHints(const std::vector<std::string>& hints, int w, int rows, bool paletteHint,
-                                       hintRanker rank) {
+                                       const hintRanker& rank) {
   if (rows >= 2) return wrapHints(hints, w, rank);
   std::vector<std::string> fit = fitHints(hints, w, rank);
   if (paletteHint && fit.size() < hints.size()) {

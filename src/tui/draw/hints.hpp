@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -37,20 +38,21 @@ inline constexpr std::string_view kMenuHint = ": menu";
 bool keepsNav(std::string_view hint);
 
 // What a footer short of room keeps first: "? help", which leads to every other key, then the
-// screen's own keys, then the keys that work on every screen.
-enum class hintRank : uint8_t { help, own, everywhere };
-using hintRanker = hintRank (*)(std::string_view hint);
+// navigation hints, then the keys a list has for its own items, then the screen's other keys, then
+// the keys that work on every screen.
+enum class hintRank : uint8_t { help, nav, item, own, everywhere };
+using hintRanker = std::function<hintRank(std::string_view hint)>;
 
 // The hints that fit w cells, in their order; with a ranker they are taken rank by rank.
-std::vector<std::string> fitHints(const std::vector<std::string>& hints, int w, hintRanker rank = nullptr);
+std::vector<std::string> fitHints(const std::vector<std::string>& hints, int w, const hintRanker& rank = nullptr);
 std::vector<hintSpan> placeHints(const std::vector<std::string>& hints, int w);
-std::vector<hintSpan> wrapHints(const std::vector<std::string>& hints, int w, hintRanker rank = nullptr);
+std::vector<hintSpan> wrapHints(const std::vector<std::string>& hints, int w, const hintRanker& rank = nullptr);
 std::vector<seg> hintSegs(const std::vector<std::string>& hints, const Theme& th);
 
 // The placed hints for a footer of `rows` rows; with paletteHint, dropped hints give way to
 // ": menu" when that costs no navigation hint.
 std::vector<hintSpan> placeFooterHints(const std::vector<std::string>& hints, int w, int rows, bool paletteHint,
-                                       hintRanker rank = nullptr);
+                                       const hintRanker& rank = nullptr);
 
 // 2 where no help lists the keys the footer would drop (a form, an overlay) and the hints need a
 // second row on a terminal of 16 rows or more; else 1.

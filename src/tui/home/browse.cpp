@@ -198,7 +198,7 @@ term::Cmd subscribeItem(Model& m, const browseItem& it) {
 term::Cmd browse::key(Model& m, keyID id, const term::Key&) {
   auto its = items(m);
   int n = static_cast<int>(its.size());
-  bool valid = cursor >= 0 && cursor < n && !its[static_cast<size_t>(cursor)].head;
+  bool valid = onItem(its);
   term::Cmd out;
   switch (id) {
     case keyDown: cursor = std::min(cursor + 1, std::max(n - 1, 0)); break;
@@ -220,8 +220,14 @@ term::Cmd browse::key(Model& m, keyID id, const term::Key&) {
   return out;
 }
 
-std::vector<std::string> browse::hints(Model&) {
-  return hsc(ctxBrowse, {keyBack, keyOpen, keyDown, keyNew, keySubscribe, keyGo, keyHelp});
+std::vector<std::string> browse::hints(Model& m) {
+  auto out = hsc(ctxBrowse, {keyBack, keyOpen, keyDown, keyNew, keySubscribe, keyGo, keyHelp});
+  if (!onItem(items(m))) dropHints(out, ctxBrowse, {keyOpen, keyDown, keySubscribe});
+  return out;
+}
+
+bool browse::onItem(const std::vector<browseItem>& its) const {
+  return cursor >= 0 && cursor < static_cast<int>(its.size()) && !its[static_cast<size_t>(cursor)].head;
 }
 
 namespace {

@@ -49,6 +49,8 @@ class browse : public screen, public crumbGiver {
   term::Style nameStyle(const Model& m, const browseItem& it, bool quiet, const term::Style& base) const;
   // Moves the cursor off a header, upwards after an upward key.
   void skipHead(const std::vector<browseItem>& its, bool up);
+  // The cursor stands on a zone or district rather than a header or past the rows.
+  bool onItem(const std::vector<browseItem>& its) const;
 
   std::string zone{};  // empty: the top level
   std::string title{};

@@ -301,9 +301,26 @@ std::vector<std::string> homePanes::hints(Model& m, const drawCtx& dc) {
     bool social = onSocial(), mixed = opt == 3 && !nodeShown();
     bool more = mixed || (l != nullptr && !listFilter(*l).empty() && loadOf(*l).more) ||
                 (social && !fol->filter.empty() && !fol->next.empty());
-    out = {h(keyOpen),   h(keyNew),    quit,       h(keyDown),       tabHint,    social || mixed ? "" : h(keySort),
-           h(keyFollow), h(keyFilter), more ? h(keyMore) : "", h(keyGo), h(keyHelp), h(keyMail),
-           h(keyMute),   h(keyProfile)};
+    // An empty feed offers no key that needs a row, only the filter that emptied it; up still
+    // reaches the strip.
+    bool row = social ? fol->selected() != nullptr : l != nullptr && selectedRow(*l) != nullptr;
+    bool any = social ? !fol->rows.empty() : l != nullptr && !listRows(*l).empty();
+    bool filtered = social ? !fol->filter.empty() : l != nullptr && !listFilter(*l).empty();
+    auto onRow = [&](keyID id) { return row ? h(id) : std::string(); };
+    out = {onRow(keyOpen),
+           h(keyNew),
+           quit,
+           h(keyDown),
+           tabHint,
+           social || mixed || !any ? "" : h(keySort),
+           onRow(keyFollow),
+           any || filtered ? h(keyFilter) : "",
+           more ? h(keyMore) : "",
+           h(keyGo),
+           h(keyHelp),
+           h(keyMail),
+           onRow(keyMute),
+           onRow(keyProfile)};
   } else {
     out = {h(keyOpen), h(keyNew), quit, h(keyDown), "←/→ fold", h(keySubscribe), tabHint, h(keyGo), h(keyHelp),
            h(keyMail)};

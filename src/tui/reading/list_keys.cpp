@@ -1,6 +1,7 @@
 // The thread list's keys, its filter line and its footer hints.
 #include <algorithm>
 
+#include "base/vecutil.hpp"
 #include "term/messages.hpp"
 #include "tui/agents/agents.hpp"
 #include "tui/areas/areas.hpp"
@@ -130,35 +131,47 @@ std::vector<std::string> threadList::hints(Model& m) {
     if (!h.empty()) out.push_back(std::move(h));
   };
   bool district = kind == listDistrict;
+  // An empty list offers no key that needs a row; a tag or text that emptied it stays on offer.
+  const bool shown = selected() != nullptr, any = !rows.empty();
   if (m.stack.size() > 1) add(hintText(keyBack));
-  add(hintText(keyOpen));
+  if (shown) add(hintText(keyOpen));
   add(hintText(keyNew));
   if (m.stack.size() == 1) add(hintFor(keyQuit, ctxHome));
-  add(hintText(keyDown));
+  if (shown) add(hintText(keyDown));
   if (!filter.empty() && !next.empty()) add(hintText(keyMore));
-  add(hintText(keySort));
+  if (any) add(hintText(keySort));
   if (district) {
-    add(hintText(keyTag));
+    if (any || !tag.empty()) add(hintText(keyTag));
     if (hasNuvrels(m) && subnuvrel.empty()) add(hintText(keyNuvrel));
-    if (marketList(m, *this)) {
-      add(hintText(keyStatus));
-      add(hintText(keyPrice));
-    }
-    if (slug == "feedback") add(hintText(keyBug));
-    if (const threadRow* r = selected(); r && canPinRow(m, *r)) add(pinHint(r->Pinned));
+    vecutil::Append(out, itemHints(m));
     if (inSubnuvrel(*this) && subManage(m, subnuvrel)) add(hintFor(keyAct, ctxThreadList));
   }
-  add(hintText(keyFilter));
+  if (any || !filter.empty()) add(hintText(keyFilter));
   add(hintText(keyGo));
   add(hintText(keyHelp));
   add(hintText(keyMail));
-  add(hintText(keyMute));
-  add(hintText(keyProfile));
-  if (district) add(hintText(keyFollow));
+  if (shown) {
+    add(hintText(keyMute));
+    add(hintText(keyProfile));
+    if (district) add(hintText(keyFollow));
+  }
   if (nuvrelScoped()) {
     if (nuvrelHasSubs(m, slug, nuvrel)) add(hintText(keySubnuvrels));
     if (nuvrelSubsOpen(m, slug, nuvrel)) add(hintText(keyNewSubnuvrel));
   }
+  return out;
+}
+
+std::vector<std::string> threadList::itemHints(Model& m) {
+  std::vector<std::string> out;
+  if (kind != listDistrict) return out;
+  if (marketList(m, *this)) {
+    // A listing search that found nothing keeps the key of each part of it that is set.
+    if (!rows.empty() || !ls.status.empty()) out.push_back(hintText(keyStatus));
+    if (!rows.empty() || ls.min || ls.max) out.push_back(hintText(keyPrice));
+  }
+  if (slug == "feedback") out.push_back(hintText(keyBug));
+  if (const threadRow* r = selected(); r && canPinRow(m, *r)) out.push_back(pinHint(r->Pinned));
   return out;
 }
 

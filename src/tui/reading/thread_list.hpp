@@ -77,6 +77,7 @@ class threadList : public screen,
                    public headerSuffixer,
                    public listScope,
                    public awaiter,
+                   public itemHinter,
                    public pagedRows<threadRow, &threadRow::ID, &searchText> {
  public:
   threadList(int64_t uid, listKind kind, std::string slug, std::string title);
@@ -100,6 +101,8 @@ class threadList : public screen,
   // contextTeller: a district's list, else Home's.
   helpCtx helpContext() const override { return kind == listDistrict ? ctxThreadList : ctxHome; }
   std::vector<std::string> hints(Model& m) override;
+  // itemHinter: a marketplace's listing filters, the feedback district's bug report, the pin.
+  std::vector<std::string> itemHints(Model& m) override;
   lines view(const drawCtx& dc, int width, int height) override;
   lines detail(const drawCtx& dc, int width, int height) override;
   // buttonScreen: "[ New thread ]" on a district list.
