@@ -12,6 +12,7 @@
 #include "tui/core/board_state.hpp"
 #include "tui/core/model.hpp"
 #include "tui/core/msgs.hpp"
+#include "tui/core/press.hpp"
 #include "tui/draw/rows_people.hpp"
 #include "tui/home/home_panes.hpp"
 #include "tui/home/mix.hpp"
