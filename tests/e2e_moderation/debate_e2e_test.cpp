@@ -40,7 +40,7 @@ class DebateE2E : public ::testing::Test {
     ASSERT_TRUE(RunPaletteCommand(t, "go to district programming", kWait)) << t.Text();
     ASSERT_TRUE(t.WaitForText("All of Programming", kWait)) << t.Text();
     t.Send("\r");
-    ASSERT_TRUE(t.WaitForText("Tabs, spaces and pea", kWait)) << t.Text();
+    ASSERT_TRUE(t.WaitForText("Tabs, spaces and", kWait)) << t.Text();
     t.Send("/");
     t.Send(title);
     ASSERT_TRUE(t.WaitForText("enter keep  esc clear", kWait)) << t.Text();

@@ -156,7 +156,7 @@ TEST_F(PlacesE2E, HOnASearchHitTwoLevelsDownSavesItsOwnTitle) {
   ASSERT_TRUE(t->WaitForText("/ find", kWait)) << t->Text();
   t->Key("/");
   t->Send("birm");
-  ASSERT_TRUE(t->WaitForText("Birmingham  Alabama, U", kWait)) << "the places above the hit" << t->Text();
+  ASSERT_TRUE(t->WaitForText("Birmingham  Alabama", kWait)) << "the places above the hit" << t->Text();
   // While the field takes the letters the footer offers only the keys that end the typing: H is typed.
   t->Key("down");
   ASSERT_TRUE(rowSelected(*t, "Birmingham")) << t->Text();

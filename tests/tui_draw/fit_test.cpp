@@ -65,7 +65,8 @@ TEST(DrawFit, ReadableTrimKeepsAPartWorthReadingOrNothing) {
                                          {"ab   cdefgh", 6, ""},
                                          {"abcd   efgh", 8, "abcd…"},
                                          {"a long place", 5, ""},
-                                         {"a long place", 6, "a lon…"},
+                                         {"a long place", 6, ""},  // "lon": a cut word keeps four letters
+                                         {"a long place", 7, "a long…"},
                                          {"s/cpp-async", 5, ""},
                                          {"s/cpp-async", 6, "s/cpp…"},
                                          {"x", 0, ""}}) {

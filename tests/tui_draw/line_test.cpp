@@ -379,8 +379,8 @@ TEST_F(DrawLine, RowsFitItemByItemAtEveryWidth) {
   EXPECT_EQ(fitJoined({"rule 3: Be kind", "3d", "until 2030-03-01", "can be appealed"}, dot, 38, 2),
             "until 2030-03-01 · can be appealed");
   EXPECT_EQ(fitJoined({"posts today 0", "used 1h ago", "no mandate"}, dot, 28, 1), "posts today 0 · no mandate");
-  EXPECT_EQ(fitJoined({"posts today 0", "", "no mandate"}, dot, 9, 1), "posts to…")
-      << "what is kept does not fit alone: the items go in their order";
+  EXPECT_EQ(fitJoined({"posts today 0", "", "no mandate"}, dot, 9, 1), "")
+      << "what is kept does not fit alone: the items go in their order, a count never cut from its words";
 }
 
 // A finished line goes into a row whole: as it is where it fits, else left out with the blanks
@@ -432,6 +432,64 @@ TEST_F(DrawLine, LinesSideBySideCarryTheirWidth) {
   EXPECT_EQ(blankLine(-1), styledLine());
   EXPECT_EQ(measured(exactly(L(red.Render("abcdef")), 4)), 4);
   EXPECT_EQ(measured(exactly(L("ab"), 4)), 4);
+}
+
+// A figure is whole or gone with its words: a part that holds one is never cut, and a word that holds
+// a digit is never cut inside itself. A word cut inside itself keeps readableCells letters of its
+// own; else the cut goes back to the word before it.
+TEST_F(DrawLine, FiguresStayWholeAndACutWordKeepsItsLetters) {
+  const std::string dot = " \u00b7 ";
+  struct joined {
+    std::vector<std::string> parts;
+    int w;
+    size_t keep;
+    std::string want;
+  };
+  for (const joined& c : std::vector<joined>{
+           {{"held for 23h 44m", "used 23m ago"}, 80, 0, "held for 23h 44m \u00b7 used 23m ago"},
+           {{"held for 23h 44m", "used 23m ago"}, 24, 0, "held for 23h 44m"},
+           {{"held for 23h 44m"}, 12, 0, ""},
+           {{"posts today 3/10", "mandate until 2027-01-24"}, 40, 1, "mandate until 2027-01-24"},
+           {{"never used", "no mandate"}, 17, 0, "never used"},
+           {{"rule 3: Be kind", "3d"}, 12, 0, "rule 3: Be…"},
+           {{"rule 3: Be kind", "3d"}, 7, 0, "rule 3…"},
+       }) {
+    EXPECT_EQ(fitJoined(c.parts, dot, c.w, c.keep), c.want) << c.w;
+  }
+  struct cut {
+    std::string text;
+    int w;
+    std::string want;
+  };
+  for (const cut& c : std::vector<cut>{{" for @ana", 7, ""},
+                                       {"Steel frame touring bike", 24, "Steel frame touring bike"},
+                                       {"Steel frame touring bike", 22, "Steel frame touring\u2026"},
+                                       {"Steel frame touring bike", 21, "Steel frame touring\u2026"},
+                                       {"Steel frame touring bike", 18, "Steel frame touri\u2026"},
+                                       {"Steel frame touring bike", 16, "Steel frame\u2026"},
+                                       {"Which allocator for a 64-bit build", 28, "Which allocator for a\u2026"},
+                                       {"s/watercolour", 9, "s/waterc\u2026"},
+                                       {"bread", 4, ""}}) {
+    EXPECT_EQ(readableTrim(c.text, c.w), c.want) << c.text << " in " << c.w;
+  }
+}
+
+// A row's items of one style are written as one run of it.
+TEST_F(DrawLine, ItemsOfOneStyleAreOneRun) {
+  const term::Style dim = term::Style().Foreground(term::Color::Basic(8));
+  const styledLine l = row(30, false, {styled("started a thread", dim), styled(" \u00b7 ", dim), styled("51w", dim)},
+                           {}, term::Style());
+  EXPECT_EQ(l.bytes(), dim.Render("started a thread \u00b7 51w") + blank(8));
+  EXPECT_EQ(measured(l), 30);
+  // A piece of another style, a link or a finished line ends the run.
+  seg linked = styled("site", dim);
+  linked.link = "https://example.com/";
+  const styledLine m = row(20, false, {styled("a", dim), styled("b", red), styled("c", dim), linked}, {}, term::Style());
+  EXPECT_EQ(stripEscapes(m), "abcsite" + blank(13));
+  EXPECT_EQ(m.bytes().find(dim.Render("a") + red.Render("b") + dim.Render("c") + "\x1b]8;"), 0u);
+  // An item left out takes its separator along, inside a run as well.
+  EXPECT_EQ(layoutSegs({styled("abcdefgh", dim), styled(" \u00b7 ", dim), styled("1234567890", dim)}, 12).styled.bytes(),
+            dim.Render("abcdefgh") + blank(4));
 }
 
 TEST_F(DrawLine, AgeAndPlural) {

@@ -89,7 +89,8 @@ TEST(ListCols, ShortPlaceAndFittedPlace) {
   EXPECT_EQ(fitPlace("m", "garden", "roses", 9), "m" + dot + "gard\u2026") << "cut to a readable part";
   EXPECT_EQ(fitPlace("m", "garden", "roses", 8), "m") << "or left out, never a bare \u2026 or a fragment";
   EXPECT_EQ(fitPlace("abc", "", "a long second place", 11), "abc") << "four letters, the blank not counted";
-  EXPECT_EQ(fitPlace("abc", "", "a long second place", 12), "abc" + dot + "a lon…");
+  EXPECT_EQ(fitPlace("abc", "", "a long second place", 12), "abc") << "a word cut keeps four letters of its own";
+  EXPECT_EQ(fitPlace("abc", "", "a long second place", 13), "abc" + dot + "a long…");
 }
 
 threadRow rowOf(int64_t id, std::string title, std::string author) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "base/strutil.hpp"
 #include "term/utf8.hpp"
 #include "term/width.hpp"
 #include "tui/draw/line.hpp"
@@ -161,30 +162,57 @@ std::pair<size_t, int> fillerLead(std::string_view text) {
 
 bool fillerOnly(std::string_view text) { return fillerLead(text).first == text.size(); }
 
-trimmed trimReadable(std::string_view text, int w) {
-  if (w < 1) return trimmed{{}, 0, cw(text), {}, {}};
-  trimmed t = trimMeasured(text, w);
-  if (t.full <= w) return t;
-  std::string_view own = std::string_view(t.text).substr(0, t.text.size() - kEllipsis.size());
-  int cells = t.w - 1;
-  // A cut that lands between words ends on the word before it, not on a blank or a " · ".
+namespace {
+
+// The cells of letters and digits: what counts towards a readable part ("s/cp…" shows three of them).
+int lettersIn(std::string_view s) {
+  const auto marks = static_cast<int>(std::count_if(s.begin(), s.end(), [](char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return u < 0x80 && std::isalnum(u) == 0;
+  }));
+  return cw(s) - marks;
+}
+
+// The blanks and " · " a cut part ends in, dropped: a cut between words ends on the word before it.
+void dropTrailingFiller(std::string_view& own, int& cells) {
   for (;;) {
     if (own.ends_with(' ')) {
       own.remove_suffix(1);
     } else if (own.ends_with(kDot)) {
       own.remove_suffix(kDot.size());
     } else {
-      break;
+      return;
     }
     --cells;
   }
+}
+
+}  // namespace
+
+trimmed trimReadable(std::string_view text, int w) {
+  if (w < 1) return trimmed{{}, 0, cw(text), {}, {}};
+  trimmed t = trimMeasured(text, w);
+  if (t.full <= w) return t;
+  std::string_view own = std::string_view(t.text).substr(0, t.text.size() - kEllipsis.size());
+  int cells = t.w - 1;
+  // A word cut inside itself keeps readableCells letters of its own, and a figure (a word with a
+  // digit) is never cut: else the cut goes back to the word before it.
+  // Where the rest of the word is only marks (a colon, a closing bracket), the cut is between words.
+  const std::string_view rest = text.substr(std::min(own.size(), text.size()));
+  const std::string_view restOfWord = rest.substr(0, rest.find(' '));
+  const bool inWord = lettersIn(restOfWord) > 0 && !(rest.starts_with(kDot) || own.ends_with(' ') || own.ends_with(kDot));
+  if (inWord) {
+    const size_t from = std::min(own.find_last_of(' ') + 1, own.size());
+    const std::string_view word = own.substr(from);
+    const std::string_view whole = text.substr(from, text.find(' ', from) - from);
+    if (lettersIn(word) < readableCells || std::ranges::any_of(whole, strutil::IsDigit)) {
+      cells -= cw(word);
+      own = own.substr(0, from);
+    }
+  }
+  dropTrailingFiller(own, cells);
   const auto [leadBytes, leadCells] = fillerLead(own);
-  // Only letters and digits count towards a readable part: "s/cp…" shows three of them.
-  const auto marks = static_cast<int>(std::count_if(own.begin() + static_cast<std::ptrdiff_t>(leadBytes), own.end(), [](char c) {
-    const auto u = static_cast<unsigned char>(c);
-    return u < 0x80 && std::isalnum(u) == 0;
-  }));
-  if (leadBytes >= own.size() || cells - leadCells - marks < readableCells) return trimmed{{}, 0, t.full, {}, {}};
+  if (leadBytes >= own.size() || lettersIn(own.substr(leadBytes)) < readableCells) return trimmed{{}, 0, t.full, {}, {}};
   std::string text2 = std::string(own) + std::string(kEllipsis);
   return trimmed{std::move(text2), cells + 1, t.full, std::move(t.first), std::string(kEllipsis)};
 }

@@ -66,6 +66,50 @@ void appendPiece(std::string& out, const seg& p, const std::string& text) {
   if (link) out += kLinkClose;
 }
 
+// Pieces of one style written as one run: their text gathers until a piece of another style, a link
+// or a finished line comes, so a row writes each style's sequences once however many items share it.
+class runWriter {
+ public:
+  explicit runWriter(std::string& out) : out_(out) {}
+  void put(const seg& p, const std::string& text) {
+    const bool joins = p.st && !isWhole(p) && !linkSafe(p.link) && !(p.ul && p.st->underline() && !hasBlankOrTab(text));
+    if (joins && run_ && *run_ == *p.st) {
+      text_ += text;
+      return;
+    }
+    flush();
+    if (joins) {
+      run_ = *p.st;
+      text_ = text;
+      return;
+    }
+    appendPiece(out_, p, text);
+  }
+  void flush() {
+    if (!run_) return;
+    out_ += run_->Render(text_);
+    run_.reset();
+    text_.clear();
+  }
+  // Where the writing stands, to go back to.
+  struct at {
+    size_t out = 0;
+    std::optional<term::Style> run;
+    std::string text;
+  };
+  at where() const { return {out_.size(), run_, text_}; }
+  void back(const at& a) {
+    out_.resize(a.out);
+    run_ = a.run;
+    text_ = a.text;
+  }
+
+ private:
+  std::string& out_;
+  std::optional<term::Style> run_;
+  std::string text_;
+};
+
 }  // namespace
 
 std::optional<span> findSpan(const spans& ss, int click) {
@@ -187,9 +231,12 @@ laidOut layoutSegs(const std::vector<seg>& pieces, int w, spans* out, int x0) {
   }
   int used = 0;
   bool seamJoined = false;
+  runWriter write(styled);
   // The line as it stood before the blanks and " · " it ends in: an item left out takes them along.
   struct mark {
-    size_t plain = 0, styled = 0, spans = 0;
+    size_t plain = 0;
+    runWriter::at styled;
+    size_t spans = 0;
     int used = 0;
     std::string first, last;
     bool seamJoined = false;
@@ -211,27 +258,28 @@ laidOut layoutSegs(const std::vector<seg>& pieces, int w, spans* out, int x0) {
     if (!fillerOnly(v.text)) {
       beforeFiller.reset();
     } else if (!beforeFiller) {
-      beforeFiller = mark{r.plain.size(), styled.size(), out != nullptr ? out->size() : 0, used, r.first, r.last,
+      beforeFiller = mark{r.plain.size(), write.where(), out != nullptr ? out->size() : 0, used, r.first, r.last,
                           seamJoined};
     }
     seamJoined = seamJoined || joinsAcross(r.last, v.first);
     if (r.first.empty()) r.first = v.first;
     r.last = v.last;
     r.plain += v.text;
-    appendPiece(styled, p, v.text);
+    write.put(p, v.text);
     if (out != nullptr && p.click >= 0) out->push_back({p.click, x0 + used, v.w});
     used += v.w;
     if (v.w < v.full) break;
   }
   if (leftOut && beforeFiller) {
     r.plain.resize(beforeFiller->plain);
-    styled.resize(beforeFiller->styled);
+    write.back(beforeFiller->styled);
     if (out != nullptr) out->resize(beforeFiller->spans);
     used = beforeFiller->used;
     r.first = std::move(beforeFiller->first);
     r.last = std::move(beforeFiller->last);
     seamJoined = beforeFiller->seamJoined;
   }
+  write.flush();
   if (used < w) {
     r.plain.append(static_cast<size_t>(w - used), ' ');
     styled.append(static_cast<size_t>(w - used), ' ');
@@ -570,7 +618,13 @@ std::string fitJoined(const std::vector<std::string>& parts, std::string_view se
       used += gap + pw;
       continue;
     }
-    if (std::string cut = readableTrim(p, w - used - gap); !cut.empty()) {
+    // A part cut short keeps every figure it holds whole: a count or a time is never lost from the words
+    // that say what it is.
+    std::string cut = readableTrim(p, w - used - gap);
+    if (const size_t last = p.find_last_of("0123456789"); last != std::string::npos && last >= cut.size() - std::min(cut.size(), std::string_view("\u2026").size())) {
+      cut.clear();
+    }
+    if (!cut.empty()) {
       if (gap > 0) out += sep;
       out += cut;
     }
