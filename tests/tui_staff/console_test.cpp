@@ -8,6 +8,7 @@
 #include "tui/core/keys.hpp"
 #include "tui/core/stack.hpp"
 #include "tui/draw/line.hpp"
+#include "tui/moderation/state.hpp"
 #include "tui/staff/console.hpp"
 #include "tui_staff/staff_fixture.hpp"
 
@@ -387,7 +388,7 @@ TEST(SysopConsole, SubnuvrelRowsAndDetail) {
 bool keptAt(const Model& m, sysopItem& it, int w) {
   const drawCtx dc(m);
   bool again = false;
-  it.page.get(dc, w, it.id, [&] {
+  it.page.get(dc, w, std::pair{it.id, it.ruleShown(m)}, [&] {
     again = true;
     return it.build(dc, w);
   });
@@ -611,6 +612,34 @@ TEST(SysopConsole, ReviewRuleNotOfferedStartsOnTheFirst) {
   auto* f = dynamic_cast<sysopForm*>(r.m().overlay.get());
   ASSERT_NE(f, nullptr);
   EXPECT_EQ(f->ruleAt, 0);
+}
+
+// The item's page is laid out once and kept; the board's rules arriving after it name the rule anew.
+TEST(SysopConsole, TheRulesArrivingNameTheItemsRule) {
+  consoleReviewRig r;
+  r.board->reviews[501].RuleID = 42;
+  r.open();
+  r.key("enter");
+  ASSERT_THAT(r.screenText(), HasSubstr("Rule: rule 42"));
+  onRules(r.m(), rulesMsg{.e = {.Value = {.Status = "approved", .Rules = {{.ID = 42, .Title = "No spam"}}}}, .fresh = true});
+  EXPECT_THAT(r.screenText(), HasSubstr("Rule: rule 42: No spam"));
+}
+
+// The item's page reads the clocks through the frame: its age moves on while it stays open, and a new
+// theme lays it out again.
+TEST(SysopConsole, TheItemsPageFollowsTheClockAndTheTheme) {
+  using namespace std::chrono_literals;
+  consoleReviewRig r;
+  r.board->reviews[501].OpenedAt = std::chrono::time_point_cast<std::chrono::milliseconds>(r.r->clock->now() - 5min);
+  r.open();
+  r.key("enter");
+  ASSERT_THAT(r.screenText(), HasSubstr("opened 5m"));
+  r.r->run->advance(2min);
+  EXPECT_THAT(r.screenText(), HasSubstr("opened 7m"));
+  const int w = r.m().geo.readerW > 0 ? r.m().geo.readerW : r.m().geo.listW;
+  ASSERT_TRUE(keptAt(r.m(), *r.console()->item, w));
+  r.m().d.Theme = std::make_shared<const Theme>(New("paper"));
+  EXPECT_FALSE(keptAt(r.m(), *r.console()->item, w)) << "laid out again in the new theme";
 }
 
 TEST(SysopConsole, ContentChangedReloadsTheReview) {

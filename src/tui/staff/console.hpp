@@ -62,7 +62,9 @@ struct sysopItem {
   std::vector<std::string> ctx{};
   bool ctxDone = false;
   int scroll = 0;
-  keptLines<int64_t> page{};  // the item's lines as last laid out (from: the item's id)
+  // The item's lines as last laid out, from the item and the label of the rule it names (the board's
+  // rules may arrive after it).
+  keptLines<std::pair<int64_t, std::string>> page{};
   int count = 0;              // how many they were
   int fit = 1;
 
@@ -71,6 +73,8 @@ struct sysopItem {
   lines build(const drawCtx& dc, int w) const;
   // The item's lines at width w: the kept ones while they stand.
   const lines& pageAt(const drawCtx& dc, int w);
+  // The label of the rule the item names; "" for none.
+  std::string ruleShown(const Model& m) const;
 };
 
 // "message #<n>" or "post #<n>".

@@ -214,8 +214,14 @@ lines sysopItem::build(const drawCtx& dc, int w) const {
   return k.out;
 }
 
+std::string sysopItem::ruleShown(const Model& m) const {
+  if (aft) return aft->Action.RuleID > 0 ? ruleLabelOr(m, aft->Action.RuleID, aft->Action.RuleTitle) : "";
+  if (appeal) return ap && ap->Action.RuleID > 0 ? ruleLabelOr(m, ap->Action.RuleID, ap->Action.RuleTitle) : "";
+  return review ? ruleLabelOr(m, review->Sum.RuleID, review->RuleTitle) : "";
+}
+
 const lines& sysopItem::pageAt(const drawCtx& dc, int w) {
-  const lines& out = page.get(dc, w, id, [&] { return build(dc, w); });
+  const lines& out = page.get(dc, w, std::pair{id, ruleShown(dc.m)}, [&] { return build(dc, w); });
   count = static_cast<int>(out.size());
   return out;
 }
