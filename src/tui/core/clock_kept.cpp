@@ -7,11 +7,13 @@
 
 namespace nuvrel::tui {
 
-bool clockKeep::stands(const drawCtx& dc) const {
-  if (run_ == 0 || run_ != dc.run() || dc.animFrame() >= dues_.frame || now(dc.m.d) >= dues_.wall) return false;
-  dc.readsUntil(dues_);
+bool duesStand(const drawCtx& dc, const clockDues& dues) {
+  if (dc.animFrame() >= dues.frame || now(dc.m.d) >= dues.wall) return false;
+  dc.readsUntil(dues);
   return true;
 }
+
+bool clockKeep::stands(const drawCtx& dc) const { return run_ != 0 && run_ == dc.run() && duesStand(dc, dues_); }
 
 void clockKeep::build(const drawCtx& dc, FunctionRef<void()> make) {
   clockReading reading(dc.reads());

@@ -31,6 +31,10 @@ struct clockDues {
   }
 };
 
+// Whether a drawing that read the clocks until dues still reads so; the drawing it is part of then
+// reads until them.
+bool duesStand(const drawCtx& dc, const clockDues& dues);
+
 // What a drawing reads of the clocks while it is built, apart from the drawing it is part of: opened
 // on that one's reading (the view's memo holds the one open), which counts it too once it ends.
 class clockReading {

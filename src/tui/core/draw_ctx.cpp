@@ -53,10 +53,4 @@ int64_t drawCtx::clockSteps(int64_t n, int64_t from) const {
 
 frameKey frameKeyOf(const drawCtx& dc, int w) { return {w, dc.m.d.Theme, term::DefaultProfile(), dc.mode}; }
 
-bool duesStand(const drawCtx& dc, const clockDues& dues) {
-  if (dc.animFrame() >= dues.frame || now(dc.m.d) >= dues.wall) return false;
-  dc.readsUntil(dues);
-  return true;
-}
-
 }  // namespace nuvrel::tui

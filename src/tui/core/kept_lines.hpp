@@ -26,9 +26,6 @@ struct frameKey {
 };
 frameKey frameKeyOf(const drawCtx& dc, int w);
 
-// Whether a drawing that read the clocks until dues still reads so; the frame then counts them.
-bool duesStand(const drawCtx& dc, const clockDues& dues);
-
 template <class From>
 class keptLines {
  public:
