@@ -200,8 +200,8 @@ TEST_F(ThemesE2E, AnimationsRowsAreWholeAt200Columns) {
 }
 
 // At 100x30 the lists leave out a description they have no room for, and the detail beside them
-// says the chosen one whole: nothing on either overlay is cut short, the sample's colour names
-// included.
+// says the chosen one whole: nothing on either overlay is cut short. THEMES' sample and verdict run
+// past its last row, which says so, and pgdn brings them.
 TEST_F(ThemesE2E, At100ColumnsNoDescriptionIsCut) {
   auto t = start({}, std::nullopt, 100, 30);
   auto whole = [](std::string words) {
@@ -212,9 +212,13 @@ TEST_F(ThemesE2E, At100ColumnsNoDescriptionIsCut) {
   ASSERT_NO_FATAL_FAILURE(palette(*t, "theme"));
   ASSERT_TRUE(t->WaitForText("Trying: house", kWait)) << t->Text();
   EXPECT_TRUE(t->WaitFor(whole("the default: vivid colours on a dark terminal"), kWait)) << t->Text();
-  EXPECT_TRUE(t->WaitFor(whole("Accent Chrome Primary dark Accent dark Ok dark"), kWait)) << t->Text();
+  ASSERT_TRUE(t->WaitForText("↓ more · pgdn", kWait)) << t->Text();
+  t->Key("pgdown");
+  ASSERT_TRUE(t->WaitForText("↑ more · pgup", kWait)) << t->Text();
+  EXPECT_TRUE(t->WaitForText("Accent  Chrome  Primary dark  Accent dark", kWait)) << t->Text();
+  EXPECT_TRUE(t->WaitFor(whole("The house colours, made for a dark background."), kWait)) << t->Text();
   t->Key("esc");
-  ASSERT_TRUE(t->WaitForGone("Trying: house", kWait)) << t->Text();
+  ASSERT_TRUE(t->WaitForGone("Move to try a theme", kWait)) << t->Text();
 
   ASSERT_NO_FATAL_FAILURE(palette(*t, "animation"));
   ASSERT_TRUE(t->WaitForText("Trying: blocks", kWait)) << t->Text();

@@ -24,21 +24,13 @@
 #include "tui/themes/themes.hpp"
 #include "tui/themes/themescreen.hpp"
 #include "tui_themes/plain.hpp"
+#include "tui_themes/rig.hpp"
 
 namespace nuvrel::tui {
 namespace {
 
 struct animRig {
-  explicit animRig(const std::function<void(Deps&)>& tune = {}) {
-    Deps d;
-    d.NoSplash = true;
-    d.NoWelcome = true;
-    d.ThemeDir = dir.path.string();
-    d.Theme = std::make_shared<const Theme>(Build(1, {}, "house", nullptr, nullptr).first);
-    d.Tick = [](auto, auto) { return term::Cmd{}; };
-    if (tune) tune(d);
-    model = New(std::move(d));
-  }
+  explicit animRig(const std::function<void(Deps&)>& tune = {}) : model(themesModel(dir.path.string(), tune)) {}
   Model& m() { return *model; }
   std::string session() { return model->anim->session; }
   std::string status() { return model->status.text; }

@@ -565,7 +565,8 @@ TEST(ThemePreview, ScrollSetAndRestore) {
   for (int i = 0; i < 100; ++i) g.key("j");
   EXPECT_EQ(p->scroll, p->maxS);
   auto last = p->view(drawCtx(g.m()), 120, 8);
-  EXPECT_NE(stripEscapes(last[7]).find("enter uses it for this session; esc closes."), std::string::npos);
+  EXPECT_NE(stripEscapes(last[6]).find("enter uses it for this session; esc closes."), std::string::npos);
+  EXPECT_TRUE(trimmed(last[7]).ends_with("↑ more")) << "the last row says more lies above";
   EXPECT_EQ(g.gen(), 0);
   g.key("enter");
   EXPECT_FALSE(g.m().overlay);

@@ -75,6 +75,8 @@ term::Cmd animScreen::update(Model& m, const term::Msg& msg) {
     const auto self = closeOverlay(m, this);
     if (animRow(pick.cursor) != origName) keep(m);
     m.overlay = newThemesScreen(m);
+  } else {
+    pick.pageDetail(key);
   }
   return {};
 }

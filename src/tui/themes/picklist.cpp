@@ -1,10 +1,12 @@
 #include "tui/themes/picklist.hpp"
 
 #include <algorithm>
+#include <limits>
 
 #include "tui/core/view.hpp"
 #include "tui/draw/errtext.hpp"  // oneLine
 #include "tui/draw/fit.hpp"
+#include "tui/draw/form.hpp"
 #include "tui/draw/line.hpp"
 #include "tui/draw/theme.hpp"
 
@@ -25,6 +27,22 @@ namespace {
 
 // The narrowest the detail beside the list is let become: the theme's sample screen needs it.
 constexpr int detailMin = 60;
+
+// The mark under a paged detail names its keys: the arrows move the list.
+std::string pageMark(const overflowView& v) {
+  const char* keys = v.scroll == 0 ? "pgdn" : v.scroll < v.max ? "pgup pgdn" : "pgup";
+  return moreMark(v.scroll, v.max) + " · " + keys;
+}
+
+// The detail in exactly rows lines: whole when it fits, else a page of it over its mark; at its
+// end when paged there, so that a theme's verdict stays in view as the cursor tries the next.
+lines detailPage(lines detail, int w, int rows, overflowView& view, bool atEnd, const term::Style& st) {
+  if (atEnd) view.scroll = std::numeric_limits<int>::max();
+  lines out = overflowLines(std::move(detail), {}, w, rows, view, {}, st);
+  const auto at = static_cast<size_t>(view.shown);
+  if (view.max > 0 && at < out.size()) out[at] = row(w, false, {}, {styled(pageMark(view), st)}, st);
+  return out;
+}
 
 }  // namespace
 
@@ -50,19 +68,37 @@ lines pickList::layout(const Model& m, int w, int h, std::string_view intro, con
     add(list(w, avail));
   } else if (w < 100) {
     listW = w;
-    add(list(w, std::max(avail / 2, 4)));
+    lines below = detail(w, true);
+    int rows = std::max(avail / 2, 4);
+    const int whole = avail - 1 - static_cast<int>(below.size());
+    if (whole >= 4 && whole < rows) rows = whole;
+    add(list(w, rows));
     out.emplace_back();
-    add(detail(w, true));
+    add(detailPage(std::move(below), w, h - static_cast<int>(out.size()), detailView, detailEnd, modelTheme(m).Dim));
   } else {
     listW = std::max(std::min(w / 2, 70), std::min(wantW, w - 2 - detailMin));
     int dw = w - listW - 2;
     lines left = list(listW, avail);
-    lines right = detail(dw, false);
+    lines right = detailPage(detail(dw, false), dw, avail, detailView, detailEnd, modelTheme(m).Dim);
     add(joinCols(std::max(avail, 0), blankLine(2),
                  {block{.w = listW, .lines = std::move(left)}, block{.w = dw, .lines = std::move(right)}}));
   }
   if (static_cast<int>(out.size()) < h) out.resize(static_cast<size_t>(h));
   return out;
+}
+
+bool pickList::pageDetail(std::string_view key) {
+  const int step = std::max(detailView.shown - 1, 1);
+  if (key == "pgdown" || key == "space") {
+    detailView.scroll = std::min(detailView.scroll + step, detailView.max);
+    detailEnd = detailView.max > 0 && detailView.scroll == detailView.max;
+  } else if (key == "pgup") {
+    detailView.scroll = std::max(detailView.scroll - step, 0);
+    detailEnd = false;
+  } else {
+    return false;
+  }
+  return true;
 }
 
 std::optional<int> pickList::rowAt(int x, int y) const {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "term/style.hpp"
+#include "tui/draw/form.hpp"
 #include "tui/draw/line.hpp"
 
 namespace nuvrel::tui {
@@ -21,6 +22,8 @@ struct pickList {
   int listTop = 0;   // the body line the list starts on
   int listRows = 0;  // list rows of the last drawing
   int listW = 0;     // the list column's width in the last drawing
+  overflowView detailView;  // the detail's scroll, and what the last drawing showed of it
+  bool detailEnd = false;   // paged to the detail's end: the next entry's detail shows its end too
 
   using rowFunc = std::function<styledLine(int index)>;
   using listFunc = std::function<tui::lines(int width, int rows)>;
@@ -29,9 +32,13 @@ struct pickList {
   // The visible rows of n entries, the window kept around the cursor.
   tui::lines window(int n, int rows, const rowFunc& row);
   // The whole body, at least h lines; no detail function: the list alone. Beside the detail the list
-  // column grows to wantW, the widest entry's width, as far as the detail keeps its room.
+  // column grows to wantW, the widest entry's width, as far as the detail keeps its room. Under the
+  // list, the list gives rows (down to four) for the detail to show whole. A detail longer than its
+  // room shows a page of it from detailView's scroll, its last row saying where more lies.
   tui::lines layout(const Model& m, int w, int h, std::string_view intro, const listFunc& list,
                     const detailFunc& detail, int wantW = 0);
+  // pgdown or space pages the detail down, pgup up; false for any other key, which the overlay keeps.
+  bool pageDetail(std::string_view key);
   // The entry drawn at a position of the body, by the last drawing.
   std::optional<int> rowAt(int x, int y) const;
 };

@@ -10,6 +10,7 @@
 #include "tui/draw/artpaint.hpp"
 #include "tui/draw/errtext.hpp"  // oneLine
 #include "tui/draw/fit.hpp"
+#include "tui/draw/form.hpp"
 #include "tui/draw/line.hpp"
 #include "tui/draw/rows.hpp"
 #include "tui/home/home.hpp"
@@ -49,7 +50,7 @@ lines sampleRows(const Theme& th, int w) {
   add(out, wrapStyled("Could not post: the server is offline.", w, th.Error));
   add(out, flowPieces({styled("Accent", th.Accent), styled("Chrome", th.Chrome), styled("Primary dark", th.PrimaryDark),
                        styled("Accent dark", th.AccentDark), styled("Ok dark", th.OkDark)},
-                      1, w));
+                      2, w));
   return out;
 }
 
@@ -111,14 +112,13 @@ term::Cmd themePreview::update(Model& m, const term::Msg& msg) {
 
 lines themePreview::view(const drawCtx& dc, int width, int height) {
   if (height <= 0) return {};
-  lines all = allLines(dc, std::max(width, 1));
-  pageRows = std::max(height, 1);
-  maxS = std::max(static_cast<int>(all.size()) - pageRows, 0);
-  scroll = std::clamp(scroll, 0, maxS);
-  auto from = all.begin() + scroll;
-  auto to = all.begin() + std::min(scroll + pageRows, static_cast<int>(all.size()));
-  lines out(from, to);
-  out.resize(static_cast<size_t>(height));
+  const int w = std::max(width, 1);
+  // Lines past the last row are said on it, as every scrolled body says them.
+  overflowView v{.scroll = scroll};
+  lines out = overflowLines(allLines(dc, w), {}, w, height, v, {}, modelTheme(dc.m).Dim);
+  scroll = v.scroll;
+  maxS = v.max;
+  pageRows = std::max(v.shown, 1);
   return out;
 }
 

@@ -79,6 +79,7 @@ term::Cmd themesScreen::update(Model& m, const term::Msg& msg) {
   if (key == "enter") return keep(m);
   if (key == "q" || key == "esc") return revert(m);
   if (key == "a") return animations(m);
+  pick.pageDetail(key);
   return {};
 }
 
