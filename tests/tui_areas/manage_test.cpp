@@ -199,8 +199,9 @@ TEST(NuvrelAdmin, TheRowsAndCursorComeFromTheAnswerAndNothingMovesWhileOneIsOut)
   EXPECT_EQ(r.m().status.text, "Moved Nc.");
 }
 
-// A row keeps its slug whole, readably cut or not at all beside its thread count: never "p…".
-TEST(NuvrelAdmin, ARowsSlugGoesWholeOrReadablyOrNotAtAll) {
+// A row's slug takes the blanks of the thread column before it is cut; then it is cut readably
+// or left out, never "p…", and the count stays where it stands.
+TEST(NuvrelAdmin, ARowsSlugTakesTheCountsBlanksThenGoesReadablyOrNotAtAll) {
   manageRig r(1);
   auto& row = zst(r.m(), "kitchen").rows[0];
   row.Title = "Marmalade jar";
@@ -209,13 +210,18 @@ TEST(NuvrelAdmin, ARowsSlugGoesWholeOrReadablyOrNotAtAll) {
     int w;
     std::string want;
   };
-  for (const Case& c :
-       std::vector<Case>{{40, "Marmalade jar  preserves"}, {34, "Marmalade jar  pres\u2026"}, {33, "Marmalade jar  "}}) {
+  const std::string lead = ">  1. Marmalade jar";
+  for (const Case& c : std::vector<Case>{{40, lead + "  preserves  " + "       0"},
+                                         {34, lead + "  preserves" + "   0"},
+                                         {32, lead + "  preserves" + " 0"},
+                                         {31, lead + "  preserv\u2026" + " 0"},
+                                         {28, lead + "  pres\u2026" + " 0"},
+                                         {27, lead + blank(6) + " 0"}}) {
     const auto body = tuikit::PlainLines(r.admin().view(drawCtx(r.m()), c.w, 6));
     const auto at =
         std::ranges::find_if(body, [](const std::string& l) { return l.find("Marmalade") != std::string::npos; });
     ASSERT_NE(at, body.end()) << c.w;
-    EXPECT_THAT(*at, HasSubstr(c.want + blank(c.w - 8 - widthOf(">  1. " + c.want)) + "       0")) << c.w;
+    EXPECT_EQ(*at, c.want) << c.w;
   }
 }
 

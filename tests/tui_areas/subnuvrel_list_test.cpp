@@ -260,8 +260,9 @@ TEST(SubnuvrelDrawing, TitlesFromWidth60AndCountsShrinkToThreadsThenNothing) {
   }
 }
 
-// A name too long for the list beside the reader is shortened, and the marks after it go whole, so
-// that every row keeps both its columns.
+// A name too long for the list beside the reader is shortened once the count column has given it
+// its blanks, and the marks after it go whole, so that every row keeps both its columns, their
+// figures where the other rows have them.
 TEST(SubnuvrelDrawing, LongerNamesGiveWayToTheColumns) {
   client::SubnuvrelPage p = subnuvrelPage({"jam", "preserves-and-marmalades", "tea"});
   p.Subnuvrels[0].New = true;
@@ -278,10 +279,34 @@ TEST(SubnuvrelDrawing, LongerNamesGiveWayToTheColumns) {
     if (l.find("] s/") != std::string::npos) rows.push_back(l);
   }
   ASSERT_EQ(rows.size(), 3u) << ::testing::PrintToString(body);
-  for (const auto& l : rows) EXPECT_TRUE(l.ends_with("       1     -")) << l;
+  for (const auto& l : rows) EXPECT_TRUE(l.ends_with(" 1     -")) << l;
   EXPECT_THAT(rows[0], HasSubstr("s/jam  new ")) << "a mark that fits stays";
-  EXPECT_THAT(rows[1], HasSubstr("s/preserves\u2026")) << "the name is shortened";
-  EXPECT_THAT(rows[2], HasSubstr("s/tea  wait\u2026")) << "a mark is cut only to a readable part";
+  EXPECT_THAT(rows[1], HasSubstr("s/preserves-and-m\u2026 1")) << "the name is shortened";
+  EXPECT_THAT(rows[2], HasSubstr("s/tea  waiting\u2026 ")) << "a mark is cut only to a readable part";
+}
+
+// At 80 columns the list beside the reader column has 31 cells: the count column gives its blanks,
+// all but one, to a name that needs them, and the name is cut only where the row is full.
+TEST(SubnuvrelDrawing, ANameTakesTheCountColumnsBlanksBeforeItIsCut) {
+  subsRig r(subnuvrelPage({"jam"}, "", 4));
+  Model& m = r.m();
+  struct Case {
+    std::string title;
+    std::string want;
+  };
+  const std::vector<Case> cases = {
+      {"Pain", ">[ ] All of Pain        4     -"},
+      {"Painting", ">[ ] All of Painting    4     -"},
+      {"Paintings", ">[ ] All of Paintings   4     -"},
+      {"Painting and Drawing", ">[ ] All of Painting\u2026   4     -"},
+  };
+  for (const Case& c : cases) {
+    zst(m, "kitchen") = {.rows = {{.Slug = "pantry", .Title = c.title, .Threads = 4}}, .loaded = true};
+    r.send(term::WindowSizeMsg{80, 24});
+    ASSERT_GT(m.geo.readerW, 0);
+    const std::string frame = r.r->run->text();
+    EXPECT_THAT(frame, HasSubstr(c.want + " \u2502")) << frame;
+  }
 }
 
 TEST(SubnuvrelDrawing, EmptyTextsByState) {

@@ -108,6 +108,24 @@ TEST_F(DrawHeader, TheBoardNameGivesWayToATrailWithNoRoom) {
   }
 }
 
+// A board name that leaves the trail no room beside it is cut at the edge of its room, never left
+// out for a trail that would leave most of the row blank.
+TEST_F(DrawHeader, ALongBoardNameIsCutAtTheEdgeRatherThanLeftOut) {
+  const std::string name = "The Very Long Name of a Board Where Members Write Software Togetherness";
+  ASSERT_EQ(name.size(), 71u);
+  in.w = 100;
+  in.boardName = name;
+  in.crumbs = {{"Home", nullptr, true}, {"Subscribed", nullptr, false}};
+  in.suffix = " · hot";
+  in.noticeUnseen = true;
+  in.mailUnread = 1;
+  in.replies = {plain("replies 59")};
+  in.handle = "mira";
+  const std::string status = " notice mail 1 replies 59 mira";
+  EXPECT_EQ(text(), name.substr(0, 69) + "…" + status);
+  EXPECT_EQ(headerLayout(in).parts.front(), (hdrPart{hdrKind::home, 0, 0, 70}));
+}
+
 TEST_F(DrawHeader, SuffixGoesBeforeAnyCrumbDoes) {
   in.boardName.clear();
   in.suffix = " · new";

@@ -34,4 +34,13 @@ std::vector<seg> countCols(const std::string& threads, const std::string& last, 
   return {styled(" " + padLeft(threads, 7) + "  " + padLeft(last, 4), th.Dim)};
 }
 
+std::vector<seg> spareRight(const std::vector<seg>& left, std::vector<seg> right, int w) {
+  const int need = segsWidth(left) + segsWidth(right) - w;
+  if (need <= 0 || right.empty()) return right;
+  std::string& lead = right.front().s;
+  const int pad = static_cast<int>(std::min(lead.find_first_not_of(' '), lead.size()));
+  lead.erase(0, static_cast<size_t>(std::clamp(pad - 1, 0, need)));
+  return right;
+}
+
 }  // namespace nuvrel::tui

@@ -29,5 +29,9 @@ struct rowWindow {
 std::vector<seg> subMark(bool own, const std::string& via, const Theme& th);
 // The right-hand columns: " ", threads padded to 7, two blanks, last padded to 4.
 std::vector<seg> countCols(const std::string& threads, const std::string& last, const Theme& th);
+// The right-hand columns short of as many of their leading blanks (one stays) as the left pieces
+// need to go whole in w cells: a column's unused room goes to the name before the row cuts it, and
+// the figures stay in their cells.
+std::vector<seg> spareRight(const std::vector<seg>& left, std::vector<seg> right, int w);
 
 }  // namespace nuvrel::tui

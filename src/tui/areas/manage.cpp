@@ -7,6 +7,7 @@
 #include "base/vecutil.hpp"
 #include "client/api.hpp"
 #include "client/errors.hpp"
+#include "tui/areas/list_rows.hpp"
 #include "tui/areas/manage.hpp"
 #include "tui/areas/state.hpp"
 #include "tui/core/apicmd.hpp"
@@ -236,10 +237,10 @@ lines nuvrelAdmin::view(const drawCtx& dc, int w, int h) {
     for (int i = offset; i < end; ++i) {
       const nuvrelRow& r = (*rows)[static_cast<size_t>(i)];
       const bool sel = i == cursor;
-      std::vector<seg> right{styled(" " + threadsText(r.Threads), th.Dim)};
       std::vector<seg> left{plain(sel ? ">" : " "), plain(" "), styled(fmt::format("{:>2}. ", i + 1), th.Dim),
                             plain(r.Title)};
       vecutil::Append(left, {plain("  "), styled(cleanTag(r.Slug), th.Dim)});
+      std::vector<seg> right = spareRight(left, {styled(" " + threadsText(r.Threads), th.Dim)}, w);
       out.push_back(row(w, sel, left, right, th.Selected));
     }
     return fillLines(std::move(out), h);

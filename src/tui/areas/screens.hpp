@@ -136,7 +136,8 @@ std::shared_ptr<subnuvrelList> newSubnuvrelList(std::string district, std::strin
 // The label of a sort: "most active", "newest", "by name"; "" for any other.
 std::string subSortLabel(const std::string& sort);
 // The right-hand segments that fit beside the left ones cut down to their first keep cells (the
-// marks and a readable part of the name): all, else " <threads>", else none.
+// marks and a readable part of the name): all, their padding given to the left as far as it needs
+// (spareRight), else " <threads>", else none.
 std::vector<seg> fitCounts(const std::vector<seg>& left, const std::vector<seg>& right, int64_t threads, int width,
                            const term::Style& st, int keep);
 // Whether and how much the member may start subnuvrels, from the last eligibility answer.

@@ -319,7 +319,8 @@ std::optional<tui::listItems> subnuvrelList::listItems(Model& m, int, int) {
 std::vector<seg> fitCounts(const std::vector<seg>& left, const std::vector<seg>& right, int64_t threads, int width,
                            const term::Style& st, int keep) {
   int lw = std::min(segsWidth(left), keep);
-  if (lw + segsWidth(right) <= width) return right;
+  std::vector<seg> spared = spareRight(left, right, width);
+  if (lw + segsWidth(spared) <= width) return spared;
   std::vector<seg> shortOne{styled(" " + std::to_string(threads), st)};
   if (lw + segsWidth(shortOne) <= width) return shortOne;
   return {};

@@ -50,6 +50,8 @@ fittedCrumbs fitCrumbs(const std::vector<std::string>& texts, int room) {
   return {static_cast<int>(k), std::move(kept)};
 }
 
+int trailCells(const std::vector<std::string>& texts) { return trailWidth(texts, 0, false); }
+
 int crumbsRoomLeast(const std::vector<std::string>& texts) {
   if (texts.empty()) return 0;
   if (texts.size() == 1) return std::min(cw(texts[0]), 2);

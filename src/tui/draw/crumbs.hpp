@@ -35,6 +35,8 @@ struct fittedCrumbs {
 fittedCrumbs fitCrumbs(const std::vector<std::string>& texts, int room);
 // The least room in which fitCrumbs keeps every crumb, shortened perhaps.
 int crumbsRoomLeast(const std::vector<std::string>& texts);
+// The cells of the whole trail: every text, " › " between them.
+int trailCells(const std::vector<std::string>& texts);
 
 inline constexpr std::string_view kCrumbSep = " › ";
 inline constexpr std::string_view kCrumbLead = "… › ";

@@ -99,8 +99,6 @@ struct builder {
 
   // The trail keeps at least one crumb's letters in room cells.
   bool trailShows(int room) const { return !fitCrumbs(texts, room).texts.empty(); }
-  // The trail fits whole, nothing dropped or shortened, in room cells.
-  bool trailWhole(int room) const { return fitCrumbs(texts, room) == fittedCrumbs{0, texts}; }
 
   void trail(std::vector<seg>& left, int room) {
     // The suffix takes only what every crumb leaves, and leaves the trail at least 8 cells.
@@ -163,11 +161,14 @@ headerLayoutT headerLayout(const headerInput& in) {
   int d = segsWidth(st);
   if (in.radioPlaying) d = std::max(d, (stW > 0 ? stW + 3 : 1) + 5);
   int room = std::max(in.w - d, std::min(in.w, 6));
-  // Where the trail would show nothing beside the board name, the trail stands alone when it fits
-  // whole, else the name does; a separator is never left with nothing after it.
+  // Where the trail would show nothing beside the board name, the one that fills more of the room
+  // stands alone: the trail when it fits whole and is as wide as the name there, else the name, cut
+  // at the edge. A separator is never left with nothing after it.
   bool named = !in.boardName.empty() && in.mastRows == 0;
   bool beside = named && b.trailShows(room - cw(in.boardName) - cw(" · "));
-  bool alone = named && !beside && (b.texts.empty() || !b.trailWhole(room));
+  const int trailW = trailCells(b.texts);
+  bool trailFills = !b.texts.empty() && trailW <= room && trailW >= std::min(cw(in.boardName), room);
+  bool alone = named && !beside && !trailFills;
   if (beside || alone) {
     out.left.push_back(b.piece(in.boardName, th.Primary, hoverKind::home, 0, hdrKind::home));
     if (beside) out.left.push_back(styled(" · ", th.Chrome));
