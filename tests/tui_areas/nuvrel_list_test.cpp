@@ -100,6 +100,17 @@ TEST(NuvrelListItems, TheGeneralRowOnlyForThreadsOutsideEveryNuvrelAndScopedCoun
   }
 }
 
+// A title takes the blanks the count columns do not use before it is cut: "All of Kitchen" whole at 28
+// columns beside its count.
+TEST(NuvrelListItems, ATitleTakesTheCountColumnsBlanksBeforeItIsCut) {
+  nuvrelsRig r;
+  r.nuvrels(2, 3);
+  auto l = r.onTop();
+  const std::string shown = tuikit::PlainText(l->view(drawCtx(r.m()), 28, 10));
+  EXPECT_THAT(shown, HasSubstr("All of Kitchen")) << shown;
+  EXPECT_THAT(shown, Not(HasSubstr("\u2026"))) << shown;
+}
+
 TEST(NuvrelListItems, TheBodyTextSaysWhyTheNuvrelsAreMissing) {
   struct Case {
     std::string name;

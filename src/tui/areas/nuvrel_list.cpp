@@ -174,7 +174,7 @@ lines nuvrelList::view(const drawCtx& dc, int w, int h) {
     const term::Style& base = it.kind == nuvrelOne && quiet(dc, it.last) ? th.Dim : th.Text;
     left.push_back(styled(it.title, railNameOf(m, district, 2, it.kind == nuvrelOne && quiet(dc, it.last), base)));
     std::string last = it.kind == nuvrelGeneral ? "" : age(it.last, at);
-    out.push_back(row(w, sel, left, countCols(std::to_string(it.threads), last, th), th.Selected));
+    out.push_back(row(w, sel, left, spareRight(left, countCols(std::to_string(it.threads), last, th), w), th.Selected));
     if (rowH == 2) out.push_back(row(w, sel, {plain(blank(6)), styled(it.blurb, th.Dim)}, {}, th.Selected));
   }
   if (std::string s = stateText(m, district); !s.empty()) vecutil::Append(out, wrapStyled(s, w, th.Dim));
