@@ -199,7 +199,7 @@ std::pair<std::shared_ptr<limitsOverlay>, term::Cmd> newLimits(Model& m) {
 term::Cmd limitsOverlay::update(Model& m, const term::Msg& msg) {
   if (const auto* r = msg.as<limitsMsg>()) {
     if (r->err) {
-      err = "Could not load your limits: " + errText(r->err) + ".";
+      err = couldNot("load your limits", r->err);
     } else {
       q = r->q;
       loaded = true;
