@@ -60,6 +60,8 @@ TEST(TagChooser, LimitOrderAndEmptyStates) {
   d->vocab.clear();
   tagKey(*d, m, "space");
   EXPECT_THAT(stripEscapes(tagLines(*d, m, 40, false).at(0)), ::testing::StartsWith("  This district has no tags."));
+  EXPECT_THAT(tuikit::Words(tagLines(*d, m, 12, false)), HasSubstr("This district has no tags."))
+      << "a narrow form wraps the sentence whole";
   d->vocabLoaded = false;
   EXPECT_THAT(stripEscapes(tagLines(*d, m, 40, false).at(0)), ::testing::StartsWith("  Loading…"));
 }
