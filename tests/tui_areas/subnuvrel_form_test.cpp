@@ -14,12 +14,10 @@
 namespace nuvrel::tui::testing {
 namespace {
 
-using ::testing::AllOf;
 using ::testing::Contains;
 using ::testing::EndsWith;
 using ::testing::HasSubstr;
 using ::testing::Not;
-using ::testing::SizeIs;
 
 struct formRig : areaRig {
   formRig() { m().overlay = newSubnuvrelForm(m(), "kitchen", "pantry"); }
@@ -43,10 +41,15 @@ client::SimilarName like(std::string slug) {
   return {.Kind = "subnuvrel", .Slug = std::move(slug), .Title = "Jams", .Path = "kitchen/pantry", .ThreadCount = 3};
 }
 
-TEST(SubnuvrelForm, AWideWindowKeepsTheCountersBesideTheFields) {
+// Each counter stands beside its label, within the form's width, however wide the window.
+TEST(SubnuvrelForm, TheCountersStandBesideTheirLabels) {
   formRig r;
-  EXPECT_THAT(tuikit::PlainLines(r.form()->view(drawCtx(r.m()), 200, 30)),
-              Contains(AllOf(EndsWith("32 left"), SizeIs(formMaxW))));
+  for (int w : {80, 100, 120, 200}) {
+    const auto ls = tuikit::PlainLines(r.form()->view(drawCtx(r.m()), w, 30));
+    EXPECT_THAT(ls, Contains(HasSubstr("> Name (s/<name>)  32 left"))) << w;
+    EXPECT_THAT(ls, Contains(HasSubstr("  Title  200 left"))) << w;
+    for (const auto& l : ls) EXPECT_LE(widthOf(l), formWidth(w)) << w << " " << l;
+  }
 }
 
 // A question wraps on a narrow form and keeps its y/n whole at its end.

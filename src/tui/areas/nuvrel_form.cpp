@@ -217,9 +217,7 @@ lines nuvrelForm::view(const drawCtx& dc, int width, int h) {
     if (fd.f == nfSlug && edit) continue;
     const bool on = !busy && !ask && focused() == fd.f;
     const int from = static_cast<int>(out.size());
-    out.push_back(row(w, false,
-                      {styled(on ? ">" : " ", th.Accent), plain(" "), styled(fd.label, on ? th.Primary : th.Dim)},
-                      {styled(" " + leftNote(*fd.ed), th.Dim)}, th.Selected));
+    out.push_back(labelRow(w, labelSegs(fd.label, on, th), leftNote(*fd.ed), th.Dim, th.Selected));
     vecutil::Append(out, indentLines(fd.ed->view(W, 1, on, look), w));
     if (fd.f == nfSlug && h >= 14) {
       vecutil::Append(out, indentLines(wrapStyled("Lower-case letters, digits and hyphens. It cannot be changed later.",

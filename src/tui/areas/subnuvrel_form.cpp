@@ -448,9 +448,7 @@ void subnuvrelForm::formFields(const Model& m, lines& out, int w, int h) {
     const bool on = cur() == f && ask == subAskNone;
     const int from = static_cast<int>(out.size());
     std::string label = f == subName ? "Name (s/<name>)" : f == subTitle ? "Title" : "Description (one line)";
-    out.push_back(row(w, false,
-                      {on ? styled(">", th.Accent) : plain(" "), plain(" "), styled(label, on ? th.Primary : th.Dim)},
-                      {plain(" "), styled(leftNote(*e), th.Dim)}, th.Selected));
+    out.push_back(labelRow(w, labelSegs(label, on, th), leftNote(*e), th.Dim, th.Selected));
     vecutil::Append(out, indentLines(e->view(mw, 1, on, lookOf(th)), w));
     if (f == subName && h >= 16) {
       vecutil::Append(out, indentLines(wrapStyled("a-z, 0-9 and hyphens, 3 to 32; unique on the board", mw, th.Dim), w));
