@@ -129,9 +129,11 @@ term::Cmd cmdSponsor(Model& m, const sponsorAsked& a) {
   };
 }
 
+int sponsorForm::drawnWidth(int width) const { return formWidth(width); }
+
 lines sponsorForm::view(const drawCtx& dc, int width, int h) {
   const Model& m = dc.m;
-  const int w = formWidth(width);
+  const int w = drawnWidth(width);
   applyLimits(m);
   hit.clear();
   const Theme& th = modelTheme(m);

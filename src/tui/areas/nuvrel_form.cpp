@@ -193,9 +193,11 @@ term::Cmd cmdNuvrelSave(Model& m, const nuvrelForm& f) {
   };
 }
 
+int nuvrelForm::drawnWidth(int width) const { return formWidth(width); }
+
 lines nuvrelForm::view(const drawCtx& dc, int width, int h) {
   const Model& m = dc.m;
-  const int w = formWidth(width);
+  const int w = drawnWidth(width);
   applyLimits(m);
   const Theme& th = modelTheme(m);
   const int W = std::max(2, w - 2);

@@ -343,9 +343,11 @@ term::Cmd subnuvrelForm::send(Model& m, subOp op) {
                    {offlineRefusal<subnuvrelForm>(from, words)});
 }
 
+int subnuvrelForm::drawnWidth(int width) const { return formWidth(width); }
+
 lines subnuvrelForm::view(const drawCtx& dc, int width, int h) {
   const Model& m = dc.m;
-  const int w = formWidth(width);
+  const int w = drawnWidth(width);
   applyLimits(m);
   hit.clear();
   h = std::max(h, 0);

@@ -32,6 +32,7 @@ class subnuvrelForm : public overlay, public named, public busyForm, public text
   std::vector<std::string> hints() const override;
   term::Cmd update(Model& m, const term::Msg& msg) override;
   lines view(const drawCtx& dc, int w, int h) override;
+  int drawnWidth(int width) const override;
   term::Cmd click(Model& m, int x, int y, int w, int h) override;
 
   // The focused field number.

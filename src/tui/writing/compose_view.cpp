@@ -197,11 +197,11 @@ std::string bodyLabel(composeMode mode) {
 
 }  // namespace
 
-int composer::formW(int w) const { return docked ? w : formWidth(w); }
+int composer::drawnWidth(int width) const { return docked ? width : formWidth(width); }
 
 lines composer::view(const drawCtx& dc, int width, int h) {
   const Model& m = dc.m;
-  const int w = formW(width);
+  const int w = drawnWidth(width);
   syncOrder(m);
   applyLimits(m);
   hit.clear();
@@ -247,7 +247,7 @@ lines composer::view(const drawCtx& dc, int width, int h) {
 
 term::Cmd composer::click(Model& m, int x, int y, int width, int) {
   if (busy || ask != askNone || y < 0) return {};
-  const int w = formW(width);
+  const int w = drawnWidth(width);
   const fieldRows* on = nullptr;
   for (const auto& f : hit) {
     if (y >= f.from && y < f.to) {
