@@ -405,15 +405,16 @@ TEST_F(MarketE2E, ALongBodyInTheListingFormSaysWhereItsHiddenLinesLie) {
   EXPECT_TRUE(t->WaitForText("[ Post ]", kWait)) << t->Text();
 }
 
-// At 200 columns the form keeps a readable width: each note stands at the end of its own field.
-TEST_F(MarketE2E, TheListingFormKeepsItsNotesBesideTheFieldsAt200Columns) {
+// At 200 columns each note stands beside its field's label, within the form's readable width.
+TEST_F(MarketE2E, TheListingFormKeepsItsNotesBesideTheLabelsAt200Columns) {
   auto t = start(200, 60);
   ASSERT_NO_FATAL_FAILURE(newListing(*t));
   ASSERT_TRUE(t->WaitForText("200 left", kWait)) << t->Text();
-  for (const std::string_view note : {"200 left", "e.g. 125.50 USD, free, offer, trade", "40000 left"}) {
-    const auto [x, y] = t->With([&](const VTScreen& s) { return s.Find(note); });
-    ASSERT_GE(x, 0) << note << "\n" << t->Text();
-    EXPECT_EQ(x + static_cast<int>(note.size()), 100) << note << "\n" << t->Text();
+  for (const std::string_view pair :
+       {"Title  200 left", "Price (optional)  e.g. 125.50 USD, free, offer, trade", "Body  40000 left"}) {
+    const auto [x, y] = t->With([&](const VTScreen& s) { return s.Find(pair); });
+    ASSERT_GE(x, 0) << pair << "\n" << t->Text();
+    EXPECT_LE(x + static_cast<int>(pair.size()), 100) << pair << "\n" << t->Text();
   }
 }
 

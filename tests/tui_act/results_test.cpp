@@ -77,6 +77,7 @@ TEST(Sentence, Table) {
            {"   \t ", ""},
            {"élan lost", "Élan lost."},
            {"42 left", "42 left."},
+           {"please try\u2026", "Please try\u2026"},
            {"ωmega", "Ωmega."},
        }) {
     EXPECT_EQ(sentence(in), want) << in;

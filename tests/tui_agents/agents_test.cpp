@@ -11,7 +11,6 @@
 #include "tui/core/keys.hpp"
 #include "tui/core/model.hpp"
 #include "tui/core/stack.hpp"
-#include "tui/draw/form.hpp"
 #include "tui/draw/line.hpp"
 #include "tui/draw/rows_agents.hpp"
 #include "tui/draw/theme.hpp"
@@ -22,13 +21,12 @@
 namespace nuvrel::tui::testing {
 namespace {
 
-using ::testing::AllOf;
 using ::testing::Contains;
+using ::testing::ContainsRegex;
 using ::testing::ElementsAre;
 using ::testing::EndsWith;
 using ::testing::HasSubstr;
 using ::testing::Not;
-using ::testing::SizeIs;
 
 using namespace std::chrono_literals;
 
@@ -298,9 +296,10 @@ TEST(Agents, AddAgentFormCleansAsksAndClicks) {
   r.keys({"n"});
   auto f = std::dynamic_pointer_cast<sponsorForm>(r.m().overlay.share());
   ASSERT_TRUE(f);
-  EXPECT_THAT(tuikit::PlainLines(f->view(drawCtx(r.m()), 200, 30)),
-              Contains(AllOf(EndsWith(" left"), SizeIs(formMaxW))))
-      << "the counter stands at the end of its field, not of a wide row";
+  for (int w : {80, 100, 120, 200}) {
+    EXPECT_THAT(tuikit::PlainLines(f->view(drawCtx(r.m()), w, 30)), Contains(ContainsRegex("^> Handle  [0-9]+ left$")))
+        << "the counter stands beside its label, not at the end of a wide row: " << w;
+  }
   r.keys({"esc"});
   EXPECT_FALSE(r.m().overlay) << "an untouched form closes at once";
 

@@ -8,7 +8,6 @@
 #include "tui/core/busy.hpp"
 #include "tui/core/press.hpp"
 #include "tui/core/stack.hpp"
-#include "tui/draw/form.hpp"
 #include "tui/staff/sysop_form.hpp"
 #include "tui_areas/areas_fixture.hpp"
 #include "tui_kit/fake_api.hpp"
@@ -17,14 +16,13 @@
 namespace nuvrel::tui::testing {
 namespace {
 
-using ::testing::AllOf;
 using ::testing::Contains;
+using ::testing::ContainsRegex;
 using ::testing::ElementsAre;
 using ::testing::EndsWith;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 using ::testing::Not;
-using ::testing::SizeIs;
 
 std::string commaJoined(const std::vector<std::string>& v) {
   std::string out;
@@ -300,9 +298,10 @@ TEST(NuvrelForm, SubmitChecksTheFieldsInOrderAndPutsTheFocusOnTheFirstBlank) {
   r.press("n");
   auto f = r.over<nuvrelForm>();
   ASSERT_TRUE(f);
-  EXPECT_THAT(tuikit::PlainLines(f->view(drawCtx(r.m()), 200, 30)),
-              Contains(AllOf(EndsWith(" left"), SizeIs(formMaxW))))
-      << "the counters stand at the end of their fields, not of a wide row";
+  for (int w : {80, 100, 120, 200}) {
+    EXPECT_THAT(tuikit::PlainLines(f->view(drawCtx(r.m()), w, 30)), Contains(ContainsRegex("^  Title  [0-9]+ left$")))
+        << "the counters stand beside their labels, not at the end of a wide row: " << w;
+  }
   f->at = 3;
   r.press("enter");
   EXPECT_EQ(f->errText, "Give the nuvrel a slug first: lower-case letters, digits and hyphens.");

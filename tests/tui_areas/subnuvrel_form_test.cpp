@@ -14,12 +14,10 @@
 namespace nuvrel::tui::testing {
 namespace {
 
-using ::testing::AllOf;
 using ::testing::Contains;
 using ::testing::EndsWith;
 using ::testing::HasSubstr;
 using ::testing::Not;
-using ::testing::SizeIs;
 
 struct formRig : areaRig {
   formRig() { m().overlay = newSubnuvrelForm(m(), "kitchen", "pantry"); }
@@ -43,10 +41,58 @@ client::SimilarName like(std::string slug) {
   return {.Kind = "subnuvrel", .Slug = std::move(slug), .Title = "Jams", .Path = "kitchen/pantry", .ThreadCount = 3};
 }
 
-TEST(SubnuvrelForm, AWideWindowKeepsTheCountersBesideTheFields) {
+// Each counter stands beside its label, within the form's width, however wide the window.
+TEST(SubnuvrelForm, TheCountersStandBesideTheirLabels) {
   formRig r;
-  EXPECT_THAT(tuikit::PlainLines(r.form()->view(drawCtx(r.m()), 200, 30)),
-              Contains(AllOf(EndsWith("32 left"), SizeIs(formMaxW))));
+  for (int w : {80, 100, 120, 200}) {
+    const auto ls = tuikit::PlainLines(r.form()->view(drawCtx(r.m()), w, 30));
+    EXPECT_THAT(ls, Contains(HasSubstr("> Name (s/<name>)  32 left"))) << w;
+    EXPECT_THAT(ls, Contains(HasSubstr("  Title  200 left"))) << w;
+    for (const auto& l : ls) EXPECT_LE(widthOf(l), formWidth(w)) << w << " " << l;
+  }
+}
+
+// A question wraps on a narrow form and keeps its y/n whole at its end.
+TEST(SubnuvrelForm, AQuestionKeepsItsYesNoOnANarrowForm) {
+  const std::string slug = "a-long-name-for-a-subnuvrel";
+  const std::pair<subAsk, std::string> questions[] = {
+      {subAskSimilar, "Create s/" + slug + " anyway? y/n"},
+      {subAskStart, "Start s/" + slug + "? y/n"},
+      {subAskDelete, "Delete s/" + slug + "? y/n"},
+  };
+  for (const auto& [ask, question] : questions) {
+    for (auto [w, h] : std::initializer_list<std::pair<int, int>>{{30, 20}, {40, 20}, {50, 20}, {60, 20}, {40, 7}}) {
+      formRig r;
+      auto f = r.form();
+      f->slugEd.setText(slug);
+      f->d.Slug = slug;
+      f->similar = {"s/jams in kitchen / pantry, 3 threads"};
+      f->ask = ask;
+      const lines page = f->view(drawCtx(r.m()), w, h);
+      EXPECT_THAT(tuikit::Words(page), HasSubstr(question)) << w << "x" << h;
+      auto ls = tuikit::PlainLines(page);
+      std::erase(ls, "");
+      ASSERT_FALSE(ls.empty()) << w;
+      EXPECT_THAT(ls.back(), EndsWith("y/n")) << w << "x" << h << " " << question;
+    }
+  }
+}
+
+// On a short window what the question asks about scrolls above it, and the question stays.
+TEST(SubnuvrelForm, AQuestionStaysInViewWhatItAsksAboutScrolls) {
+  formRig r;
+  auto f = r.form();
+  f->slugEd.setText("jam");
+  f->ask = subAskStart;
+  const std::string top = tuikit::PlainLines(f->view(drawCtx(r.m()), 40, 8)).front();
+  EXPECT_THAT(f->hints(), Contains("↑↓ scroll"));
+  r.key("down");
+  const auto ls = tuikit::PlainLines(f->view(drawCtx(r.m()), 40, 8));
+  EXPECT_NE(ls.front(), top);
+  EXPECT_EQ(ls.back(), "Start s/jam? y/n");
+  EXPECT_EQ(f->ask, subAskStart);
+  r.key("n");
+  EXPECT_EQ(f->ask, subAskNone);
 }
 
 TEST(SubnuvrelForm, TheNameCheckLeadsToTheRightQuestion) {

@@ -113,6 +113,11 @@ TEST(Board, BoardFailureWording) {
   fail(r.m(), "load the thread", errors::Make<client::DowngradeError>(false, "", false));
   EXPECT_EQ(r.m().status.text, errors::Make<client::DowngradeError>(false, "", false).text())
       << "no trailing blank without a hint";
+
+  std::string reason;
+  while (reason.size() < 300) reason += "please try again later ";
+  fail(r.m(), "load the thread", tuikit::Refusal(400, "nope", reason));
+  EXPECT_TRUE(r.m().status.text.ends_with("\u2026")) << "a cut reason's stop is its own: " << r.m().status.text;
 }
 
 TEST(Board, ZonesFreshWins) {

@@ -212,6 +212,18 @@ TEST(LinkDevice, LinkStringRowsAndAreas) {
   EXPECT_THAT(card->copied, HasSubstr("Copied"));
 }
 
+// The closing sentence wraps on a narrow card and stays in view, whole, when the rest scrolls.
+TEST(LinkDevice, TheClosingSentenceReadsWholeOnANarrowCard) {
+  devicesRig r;
+  auto c = handMade(50);
+  for (int w : {30, 42}) {
+    for (int h : {60, 12}) {
+      EXPECT_THAT(tuikit::Words(c.layout(r.m(), w, h).text), HasSubstr("c copies; esc, q or enter closes this card."))
+          << w << "x" << h;
+    }
+  }
+}
+
 TEST(LinkDevice, QRBelowBesideOrNone) {
   devicesRig r;
   auto c = std::make_shared<linkCard>(handMade(50));

@@ -95,6 +95,22 @@ TEST(ErrText, ALongReasonIsCutAtAWordAndSaysSo) {
   EXPECT_EQ(accented, std::string(150, 'a') + "\u2026") << "the half-shown word goes whole";
 }
 
+// The failure's sentence ends in one stop: the reason's own mark or its cut's "…" is it.
+TEST(ErrText, CouldNotEndsInOneStop) {
+  std::string words;
+  while (words.size() < 300) words += "slow down please ";
+  struct tc {
+    std::string name, message, want;
+  };
+  for (const tc& c : std::vector<tc>{
+           {"the caller's stop", "Feed on fire.", "Could not load the feed: Feed on fire."},
+           {"its own mark", "Slow down!", "Could not load the feed: Slow down!"},
+           {"cut", words, "Could not load the feed: " + words.substr(0, words.rfind(' ', 196)) + "\u2026"},
+       }) {
+    EXPECT_EQ(couldNot("load the feed", api("nope", c.message)), c.want) << c.name;
+  }
+}
+
 TEST(OneLine, FoldsWhiteSpace) {
   EXPECT_EQ(oneLine("one\ttwo\n\nthree  "), "one two three");
   EXPECT_EQ(oneLine("  \t\r\n\u00a0"), "");

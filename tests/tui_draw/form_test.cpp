@@ -62,16 +62,21 @@ TEST_F(OverflowLines, AFootTallerThanTheRoomOverNoBody) {
   EXPECT_EQ(got[1].bytes(), "f0");
 }
 
-TEST_F(LabelRows, TheNoteGoesUnderTheLabelRatherThanCuttingIt) {
+// A note stands two blanks after its label however wide the row; the one-row form leaves out what
+// does not fit beside, the other puts it under.
+TEST_F(LabelRows, TheNoteStandsBesideTheLabelOrUnderIt) {
   const std::vector<seg> label{plain("> Photos")};
   auto plainRows = [&](int w, std::string_view note) {
     std::vector<std::string> out;
     for (const auto& l : labelRows(w, label, note, term::Style(), term::Style())) out.push_back(stripEscapes(l));
     return out;
   };
-  EXPECT_EQ(plainRows(20, "up to 5"), std::vector<std::string>{"> Photos     up to 5"});
+  EXPECT_EQ(plainRows(20, "up to 5"), std::vector<std::string>{"> Photos  up to 5   "});
+  EXPECT_EQ(plainRows(100, "up to 5"), std::vector<std::string>{"> Photos  up to 5" + std::string(83, ' ')});
   EXPECT_EQ(plainRows(14, "up to 5 links"),
             (std::vector<std::string>{"> Photos      ", "  up to 5     ", "  links       "}));
+  EXPECT_EQ(stripEscapes(labelRow(16, label, "up to 5", term::Style(), term::Style())), "> Photos        ");
+  EXPECT_EQ(stripEscapes(labelRow(17, label, "up to 5", term::Style(), term::Style())), "> Photos  up to 5");
 }
 
 }  // namespace

@@ -155,5 +155,18 @@ TEST(Limits, CountsStayNearTheirTitlesOnAWideScreen) {
   }
 }
 
+// On a wide screen the overlay keeps a form's width, and its key stands centred under it, not under
+// the middle of the screen.
+TEST(Limits, TheKeyStandsUnderTheOverlayOnAWideScreen) {
+  rig r;
+  Model& m = r.m();
+  r.run->send(term::WindowSizeMsg{200, 40});
+  m.overlay = newLimits(m).first;
+  const std::string foot = r.run->lines().back();
+  const size_t x = foot.find("esc close");
+  ASSERT_NE(x, std::string::npos) << foot;
+  EXPECT_EQ(static_cast<int>(x), (formMaxW - widthOf("esc close")) / 2) << foot;
+}
+
 }  // namespace
 }  // namespace nuvrel::tui::testing

@@ -11,7 +11,6 @@
 #include "client/apierror.hpp"
 #include "client/records_problems.hpp"
 #include "term/utf8.hpp"
-#include "tui/draw/form.hpp"
 #include "tui/home/home.hpp"
 #include "tui/problems/feedback.hpp"
 #include "tui/problems/problems.hpp"
@@ -28,11 +27,11 @@ namespace {
 using ::testing::AllOf;
 using ::testing::AnyOf;
 using ::testing::Contains;
+using ::testing::ContainsRegex;
 using ::testing::ElementsAre;
 using ::testing::EndsWith;
 using ::testing::HasSubstr;
 using ::testing::Not;
-using ::testing::SizeIs;
 using ::testing::StartsWith;
 
 std::string encodeCP(char32_t cp) {
@@ -254,9 +253,11 @@ TEST(BugForm, TwentyFourRowsShowTheNoteAndTallerSections) {
   EXPECT_FALSE(has(small, "where everyone can read it"));
   EXPECT_TRUE(has(small, "delta"));
   EXPECT_FALSE(has(small, "charlie"));
-  EXPECT_THAT(tuikit::PlainLines(f->view(drawCtx(r.m()), 200, 40)),
-              Contains(AllOf(EndsWith(" left"), SizeIs(formMaxW))))
-      << "on a wide window the counters stand at the end of their fields";
+  for (int w : {80, 100, 120, 200}) {
+    EXPECT_THAT(tuikit::PlainLines(f->view(drawCtx(r.m()), w, 40)),
+                Contains(ContainsRegex("^  Steps to make it happen  [0-9]+ left$")))
+        << "the counters stand beside their labels, not at the end of a wide row: " << w;
+  }
 }
 
 // A window too short for the form: the fields scroll with the focus, the button and what is said

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "tui/draw/form.hpp"
 #include "tui/reading/thread_list.hpp"
 #include "tui/writing/composer.hpp"
 #include "tui/writing/listing.hpp"
@@ -14,6 +15,8 @@
 namespace nuvrel::tui::testing {
 namespace {
 
+using ::testing::Contains;
+using ::testing::ContainsRegex;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 
@@ -60,6 +63,8 @@ TEST(TagChooser, LimitOrderAndEmptyStates) {
   d->vocab.clear();
   tagKey(*d, m, "space");
   EXPECT_THAT(stripEscapes(tagLines(*d, m, 40, false).at(0)), ::testing::StartsWith("  This district has no tags."));
+  EXPECT_THAT(tuikit::Words(tagLines(*d, m, 12, false)), HasSubstr("This district has no tags."))
+      << "a narrow form wraps the sentence whole";
   d->vocabLoaded = false;
   EXPECT_THAT(stripEscapes(tagLines(*d, m, 40, false).at(0)), ::testing::StartsWith("  Loading…"));
 }
@@ -142,6 +147,19 @@ TEST(SubnuvrelPicker, APresetOutsideTheTreeIsOfferedLastWhileTheFilterIsEmpty) {
   c->focusField(fieldSubnuvrel);
   subKey(*c, m, press("backspace"));
   EXPECT_EQ(c->subnuvrel, "");
+}
+
+// Each counter stands beside its label, within the form's width, however wide the window.
+TEST(NewThreadForm, TheCountersStandBesideTheirLabels) {
+  rig r;
+  auto c = gardenForm(r.m());
+  for (int w : {80, 100, 120, 200}) {
+    const auto ls = tuikit::PlainLines(c->view(drawCtx(r.m()), w, 30));
+    for (const char* want : {"^> Title  [0-9]+ left$", "^  Tags  0 of [0-9]+ chosen$", "^  Body  [0-9]+ left$"}) {
+      EXPECT_THAT(ls, Contains(ContainsRegex(want))) << w;
+    }
+    for (const auto& l : ls) EXPECT_LE(widthOf(l), formWidth(w)) << w << " " << l;
+  }
 }
 
 TEST(Pickers, OpenListsShowTwoToSixChoicesByHeight) {

@@ -135,6 +135,7 @@ class sponsorForm : public overlay,
   bool textFocus() const override { return !busy && !ask && at != 2; }
   term::Cmd update(Model& m, const term::Msg& msg) override;
   lines view(const drawCtx& dc, int width, int height) override;
+  int drawnWidth(int width) const override;
   term::Cmd click(Model& m, int x, int y, int width, int height) override;
   bool& busyPtr() override { return busy; }
 

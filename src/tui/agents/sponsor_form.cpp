@@ -24,10 +24,7 @@ namespace {
 constexpr std::string_view sponsorButton = "[ Sponsor ]";
 
 styledLine label(const std::string& text, const std::string& note, bool on, int w, const Theme& th) {
-  std::vector<seg> right;
-  if (!note.empty()) right.push_back(styled(" " + note, th.Dim));
-  return row(w, false, {on ? styled(">", th.Accent) : plain(" "), plain(" "), styled(text, on ? th.Primary : th.Dim)},
-             right, th.Selected);
+  return labelRow(w, labelSegs(text, on, th), note, th.Dim, th.Selected);
 }
 
 }  // namespace
@@ -132,9 +129,11 @@ term::Cmd cmdSponsor(Model& m, const sponsorAsked& a) {
   };
 }
 
+int sponsorForm::drawnWidth(int width) const { return formWidth(width); }
+
 lines sponsorForm::view(const drawCtx& dc, int width, int h) {
   const Model& m = dc.m;
-  const int w = formWidth(width);
+  const int w = drawnWidth(width);
   applyLimits(m);
   hit.clear();
   const Theme& th = modelTheme(m);

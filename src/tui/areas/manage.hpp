@@ -76,6 +76,7 @@ class nuvrelForm : public overlay, public named, public textFocuser, public busy
   std::vector<std::string> hints() const override;
   term::Cmd update(Model& m, const term::Msg& msg) override;
   lines view(const drawCtx& dc, int width, int height) override;
+  int drawnWidth(int width) const override;
   term::Cmd click(Model& m, int x, int y, int width, int height) override;
 
   // Closing would lose input.

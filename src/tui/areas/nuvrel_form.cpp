@@ -193,9 +193,11 @@ term::Cmd cmdNuvrelSave(Model& m, const nuvrelForm& f) {
   };
 }
 
+int nuvrelForm::drawnWidth(int width) const { return formWidth(width); }
+
 lines nuvrelForm::view(const drawCtx& dc, int width, int h) {
   const Model& m = dc.m;
-  const int w = formWidth(width);
+  const int w = drawnWidth(width);
   applyLimits(m);
   const Theme& th = modelTheme(m);
   const int W = std::max(2, w - 2);
@@ -217,9 +219,7 @@ lines nuvrelForm::view(const drawCtx& dc, int width, int h) {
     if (fd.f == nfSlug && edit) continue;
     const bool on = !busy && !ask && focused() == fd.f;
     const int from = static_cast<int>(out.size());
-    out.push_back(row(w, false,
-                      {styled(on ? ">" : " ", th.Accent), plain(" "), styled(fd.label, on ? th.Primary : th.Dim)},
-                      {styled(" " + leftNote(*fd.ed), th.Dim)}, th.Selected));
+    out.push_back(labelRow(w, labelSegs(fd.label, on, th), leftNote(*fd.ed), th.Dim, th.Selected));
     vecutil::Append(out, indentLines(fd.ed->view(W, 1, on, look), w));
     if (fd.f == nfSlug && h >= 14) {
       vecutil::Append(out, indentLines(wrapStyled("Lower-case letters, digits and hyphens. It cannot be changed later.",

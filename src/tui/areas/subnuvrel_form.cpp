@@ -13,6 +13,7 @@
 #include "tui/core/busy.hpp"
 #include "tui/core/draw_ctx.hpp"
 #include "tui/core/gate.hpp"
+#include "tui/core/help.hpp"
 #include "tui/core/model.hpp"
 #include "tui/core/press.hpp"
 #include "tui/core/status.hpp"
@@ -34,9 +35,6 @@ const std::string stewardRules =
     "steward cannot hide, remove or move posts, or change agent access: the board's rules and its moderation apply "
     "here as everywhere.";
 
-
-
-
 // A path of the board ("tech/general") as words: "tech / general".
 std::string pathWords(std::string_view path) {
   std::string out;
@@ -51,13 +49,6 @@ bool pathShown(std::string_view path) {
   std::string dashed(path);
   std::ranges::replace(dashed, '/', '-');
   return !path.empty() && !cleanTag(dashed).empty();
-}
-
-// A question page: what it asks about, an empty line and the question.
-lines questionPage(lines out, const std::string& question, int w, int h, const Theme& th) {
-  out.push_back(blankLine(w));
-  out.push_back(textLine(w, question, th.Warning));
-  return fillLines(std::move(out), h);
 }
 
 void addIndented(lines& out, std::string_view text, int m, int w, const term::Style& st) {
@@ -206,6 +197,7 @@ std::string subnuvrelForm::slug() const {
 
 std::vector<std::string> subnuvrelForm::hints() const {
   if (busy) return {};
+  if (ask != subAskNone && ask != subAskDiscard && scrolled.max > 0) return {"y yes", "n no", "↑↓ scroll"};
   if (ask != subAskNone) return {"y yes", "n no"};
   if (cur() == subGo) return {mode == subNew ? "enter create" : "enter save", "tab next", "esc cancel"};
   if (cur() == subDel) return {"enter delete", "tab next", "esc cancel"};
@@ -232,6 +224,10 @@ term::Cmd subnuvrelForm::key(Model& m, const term::Key& k) {
   if (ask != subAskNone) {
     if (n == "n" || n == "esc") {
       ask = subAskNone;
+      return {};
+    }
+    if (auto to = scrollKeyed(n, scrolled.scroll, scrolled.max, scrolled.shown); to && ask != subAskDiscard) {
+      scrolled.scroll = *to;
       return {};
     }
     if (n != "y") return {};
@@ -347,31 +343,50 @@ term::Cmd subnuvrelForm::send(Model& m, subOp op) {
                    {offlineRefusal<subnuvrelForm>(from, words)});
 }
 
+int subnuvrelForm::drawnWidth(int width) const { return formWidth(width); }
+
 lines subnuvrelForm::view(const drawCtx& dc, int width, int h) {
   const Model& m = dc.m;
-  const int w = formWidth(width);
+  const int w = drawnWidth(width);
   applyLimits(m);
   hit.clear();
   h = std::max(h, 0);
+  if (scrolledFor != ask) {
+    scrolled = {};
+    scrolledFor = ask;
+  }
+  const Theme& th = modelTheme(m);
+  const std::string s = "s/" + cleanTag(slug());
   switch (ask) {
-    case subAskSimilar: return similarPage(m, w, h);
-    case subAskStart: return startPage(m, w, h);
-    case subAskDelete: return deletePage(m, w, h);
+    case subAskSimilar:
+      return questionPage(similarAbout(m, w), "Create " + s + " anyway? y/n", w, h, th);
+    case subAskStart:
+      return questionPage(startAbout(m, w), "Start " + s + "? y/n", w, h, th);
+    case subAskDelete:
+      return questionPage(deleteAbout(m, w), "Delete s/" + cleanTag(d.Slug) + "? y/n", w, h, th);
     default: return formPage(m, w, h);
   }
 }
 
-lines subnuvrelForm::similarPage(const Model& m, int w, int h) const {
+// The question stays on the last rows, wrapped so that its y/n is whole; what it asks about scrolls
+// above it on a short window.
+lines subnuvrelForm::questionPage(lines about, const std::string& question, int w, int h, const Theme& th) {
+  lines foot{blankLine(w)};
+  add(foot, wrapStyled(question, w, th.Warning));
+  return overflowLines(std::move(about), foot, w, h, scrolled, {}, th.Dim);
+}
+
+lines subnuvrelForm::similarAbout(const Model& m, int w) const {
   const Theme& th = modelTheme(m);
   lines out;
   add(out, wrapStyled("These already exist:", w, th.Primary));
   for (const auto& l : similar) addIndented(out, l, std::max(w - 2, 2), w, th.Text);
   out.push_back(blankLine(w));
   add(out, wrapStyled("Join one, or create yours anyway.", w, th.Text));
-  return questionPage(std::move(out), "Create s/" + cleanTag(slug()) + " anyway? y/n", w, h, th);
+  return out;
 }
 
-lines subnuvrelForm::startPage(const Model& m, int w, int h) const {
+lines subnuvrelForm::startAbout(const Model& m, int w) const {
   const Theme& th = modelTheme(m);
   const std::string s = "s/" + cleanTag(slug());
   lines out;
@@ -385,19 +400,18 @@ lines subnuvrelForm::startPage(const Model& m, int w, int h) const {
                    "see it.",
                    w, th.Dim));
   }
-  return questionPage(std::move(out), "Start " + s + "? y/n", w, h, th);
+  return out;
 }
 
-lines subnuvrelForm::deletePage(const Model& m, int w, int h) const {
+lines subnuvrelForm::deleteAbout(const Model& m, int w) const {
   const Theme& th = modelTheme(m);
-  const std::string dd = "s/" + cleanTag(d.Slug);
   lines out;
-  add(out, wrapStyled("Delete " + dd + "?", w, th.Primary));
+  add(out, wrapStyled("Delete s/" + cleanTag(d.Slug) + "?", w, th.Primary));
   out.push_back(blankLine(w));
   add(out, wrapStyled("It is empty. Its name becomes free for anyone, and subscriptions to it and mutes of it are "
                       "removed.",
                       w, th.Text));
-  return questionPage(std::move(out), "Delete " + dd + "? y/n", w, h, th);
+  return out;
 }
 
 lines subnuvrelForm::formPage(const Model& m, int w, int h) {
@@ -436,9 +450,7 @@ void subnuvrelForm::formFields(const Model& m, lines& out, int w, int h) {
     const bool on = cur() == f && ask == subAskNone;
     const int from = static_cast<int>(out.size());
     std::string label = f == subName ? "Name (s/<name>)" : f == subTitle ? "Title" : "Description (one line)";
-    out.push_back(row(w, false,
-                      {on ? styled(">", th.Accent) : plain(" "), plain(" "), styled(label, on ? th.Primary : th.Dim)},
-                      {plain(" "), styled(leftNote(*e), th.Dim)}, th.Selected));
+    out.push_back(labelRow(w, labelSegs(label, on, th), leftNote(*e), th.Dim, th.Selected));
     vecutil::Append(out, indentLines(e->view(mw, 1, on, lookOf(th)), w));
     if (f == subName && h >= 16) {
       vecutil::Append(out, indentLines(wrapStyled("a-z, 0-9 and hyphens, 3 to 32; unique on the board", mw, th.Dim), w));

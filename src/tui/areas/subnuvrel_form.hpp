@@ -12,6 +12,7 @@
 #include "tui/areas/state.hpp"
 #include "tui/core/mouse.hpp"
 #include "tui/core/screen.hpp"
+#include "tui/draw/form.hpp"
 #include "tui/writing/writing.hpp"
 
 namespace nuvrel::tui {
@@ -31,6 +32,7 @@ class subnuvrelForm : public overlay, public named, public busyForm, public text
   std::vector<std::string> hints() const override;
   term::Cmd update(Model& m, const term::Msg& msg) override;
   lines view(const drawCtx& dc, int w, int h) override;
+  int drawnWidth(int width) const override;
   term::Cmd click(Model& m, int x, int y, int w, int h) override;
 
   // The focused field number.
@@ -63,13 +65,16 @@ class subnuvrelForm : public overlay, public named, public busyForm, public text
   subAsk ask = subAskNone;
   bool busy = false;
   std::vector<fieldRows> hit{};
+  overflowView scrolled{};  // a question page taller than the window: what it asks about scrolls
+  subAsk scrolledFor = subAskNone;
 
  private:
   editor* field(int f);
-  // The three question pages, and the form itself.
-  lines similarPage(const Model& m, int w, int h) const;
-  lines startPage(const Model& m, int w, int h) const;
-  lines deletePage(const Model& m, int w, int h) const;
+  // What each of the three questions asks about; the page with its question under it; the form itself.
+  lines similarAbout(const Model& m, int w) const;
+  lines startAbout(const Model& m, int w) const;
+  lines deleteAbout(const Model& m, int w) const;
+  lines questionPage(lines about, const std::string& question, int w, int h, const Theme& th);
   lines formPage(const Model& m, int w, int h);
   // The form's parts: its head, its fields, its buttons and the line under them.
   void formHead(const Model& m, lines& out, int w) const;

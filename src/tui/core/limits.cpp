@@ -199,7 +199,7 @@ std::pair<std::shared_ptr<limitsOverlay>, term::Cmd> newLimits(Model& m) {
 term::Cmd limitsOverlay::update(Model& m, const term::Msg& msg) {
   if (const auto* r = msg.as<limitsMsg>()) {
     if (r->err) {
-      err = "Could not load your limits: " + errText(r->err) + ".";
+      err = couldNot("load your limits", r->err);
     } else {
       q = r->q;
       loaded = true;
@@ -214,10 +214,12 @@ term::Cmd limitsOverlay::update(Model& m, const term::Msg& msg) {
   return {};
 }
 
+// As wide as a form at most: on a wide screen a count far from its title is no longer read with it.
+int limitsOverlay::drawnWidth(int width) const { return formWidth(width); }
+
 lines limitsOverlay::view(const drawCtx& dc, int width, int h) {
   const Model& m = dc.m;
-  // As wide as a form at most: on a wide screen a count far from its title is no longer read with it.
-  const int w = formWidth(width);
+  const int w = drawnWidth(width);
   const Theme& th = modelTheme(m);
   lines out{textLine(w, "Your limits today", th.Primary), {}};
   auto add = [&](const lines& more) { out.insert(out.end(), more.begin(), more.end()); };

@@ -46,6 +46,7 @@ class limitsOverlay : public overlay {
  public:
   std::string title() const override { return "Limits"; }
   std::vector<std::string> hints() const override { return {"esc close"}; }
+  int drawnWidth(int width) const override;
   term::Cmd update(Model& m, const term::Msg& msg) override;
   lines view(const drawCtx& dc, int width, int height) override;
 

@@ -44,6 +44,8 @@ readerPane::readerPane() : serial_(++lastSerial) {}
 
 std::vector<std::string> overlay::hints() const { return {}; }
 
+int overlay::drawnWidth(int width) const { return width; }
+
 std::optional<int> listItems::itemAt(int row) const {
   int step = rowH + gap;
   if (step <= 0 || rowH <= 0 || row < top) return std::nullopt;

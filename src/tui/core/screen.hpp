@@ -83,6 +83,9 @@ class overlay {
   // Every key press and message reaches the overlay first.
   virtual term::Cmd update(Model& m, const term::Msg& msg) = 0;
   virtual std::vector<std::string> hints() const;
+  // The cells of a screen `width` wide that the overlay draws on, from the left edge: a form keeps a
+  // readable width on a wide screen, and its hints are centred under it, not under the screen.
+  virtual int drawnWidth(int width) const;
 
   formID id() const { return id_; }
 

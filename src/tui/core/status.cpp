@@ -55,7 +55,7 @@ void fail(Model& m, std::string_view what, const Error& err) {
   }
   if (std::string line = refusalLine(m, err); !line.empty()) return failError(m, std::move(line));
   if (std::string line = limitLine(m, err); !line.empty()) return failError(m, std::move(line));
-  failError(m, fmt::format("Could not {}: {}.", what, errText(err)));
+  failError(m, couldNot(what, err));
 }
 
 std::string offlineText(std::string_view what) { return fmt::format("You are offline; {} is not available.", what); }

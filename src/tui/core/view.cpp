@@ -550,6 +550,16 @@ std::string headerSuffix(Model& m) {
   return h ? h->headerSuffix(m) : std::string();
 }
 
+namespace {
+
+// The cells the hints are placed in: an overlay's own, so that its keys stand under it.
+int hintsWidth(const Model& m) {
+  if (!m.overlay || m.welcome || m.pendingG) return m.w;
+  return std::clamp(m.overlay->drawnWidth(m.w), std::min(m.w, 1), m.w);
+}
+
+}  // namespace
+
 int footerRows(Model& m) {
   if (auto line = footerLine(m)) {
     return static_cast<int>(footerLineRows(line->text, m.w, footerLineRoom(m.h)).size());
@@ -557,7 +567,7 @@ int footerRows(Model& m) {
   // Where the keys go to a form or an overlay, "?" opens no help: its hints take a second row
   // rather than leave one out.
   if (m.welcome || m.pendingG || !(m.overlay || docked(m))) return 1;
-  return footerRowsFor(true, m.h, false, rawHints(m), m.w);
+  return footerRowsFor(true, m.h, false, rawHints(m), hintsWidth(m));
 }
 
 std::optional<footerLineT> footerLine(Model& m) {
@@ -583,7 +593,7 @@ std::vector<hintSpan> footerHints(Model& m, const drawCtx* frameCtx) {
   if (!m.pendingG || m.welcome) {
     rank = [items = itemHintsShown(m)](std::string_view h) { return rankHint(h, items); };
   }
-  return placeFooterHints(hints, m.w, rows, rows < 2 && paletteHintShown(m), rank);
+  return placeFooterHints(hints, hintsWidth(m), rows, rows < 2 && paletteHintShown(m), rank);
 }
 
 bool paletteHintShown(Model& m) {

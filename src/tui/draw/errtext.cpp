@@ -5,6 +5,7 @@
 #include "term/utf8.hpp"
 #include "tui/draw/rows.hpp"
 #include "tui/draw/rows_questions.hpp"
+#include "tui/draw/sentence.hpp"
 
 namespace nuvrel::tui {
 
@@ -40,6 +41,10 @@ std::string errText(const Error& err) {
   if (std::string_view words = questionErrWords(api->Code); !words.empty()) return std::string(words);
   if (std::string msg = reasonText(api->Message); !msg.empty()) return msg;
   return "the server refused the request";
+}
+
+std::string couldNot(std::string_view what, const Error& err) {
+  return withStop("Could not " + std::string(what) + ": " + errText(err));
 }
 
 std::string reasonText(std::string_view text) {

@@ -8,11 +8,33 @@ std::pair<int, int> overflowView::rows(int from, int to) const {
   return b > a ? std::pair(a, b) : std::pair(a, a);
 }
 
+namespace {
+
+constexpr int noteGap = 2;  // blanks between a label and its note
+
+bool fitsBeside(int w, const std::vector<seg>& label, std::string_view note) {
+  return segsWidth(label) + noteGap + widthOf(note) <= w;
+}
+
+}  // namespace
+
+std::vector<seg> labelSegs(std::string_view text, bool focused, const Theme& th) {
+  return {focused ? styled(">", th.Accent) : plain(" "), plain(" "),
+          styled(std::string(text), focused ? th.Primary : th.Dim)};
+}
+
+styledLine labelRow(int w, const std::vector<seg>& label, std::string_view note, const term::Style& noteStyle,
+                    const term::Style& sel) {
+  if (note.empty() || !fitsBeside(w, label, note)) return row(w, false, label, {}, sel);
+  std::vector<seg> left = label;
+  left.push_back(plain(blank(noteGap)));
+  left.push_back(styled(std::string(note), noteStyle));
+  return row(w, false, left, {}, sel);
+}
+
 lines labelRows(int w, const std::vector<seg>& label, std::string_view note, const term::Style& noteStyle,
                 const term::Style& sel) {
-  if (note.empty()) return {row(w, false, label, {}, sel)};
-  const std::vector<seg> beside{plain(" "), styled(std::string(note), noteStyle)};
-  if (segsWidth(label) + segsWidth(beside) <= w) return {row(w, false, label, beside, sel)};
+  if (note.empty() || fitsBeside(w, label, note)) return {labelRow(w, label, note, noteStyle, sel)};
   lines out{row(w, false, label, {}, sel)};
   for (const auto& l : wrapStyled(note, std::max(w - 2, 1), noteStyle)) out.push_back(clampLine(blankLine(2) + l, w));
   return out;

@@ -31,8 +31,15 @@ struct overflowView {
   std::pair<int, int> rows(int from, int to) const;
 };
 
-// A field's label row: its note right-aligned beside the label when both fit whole; otherwise the
-// label alone and the note wrapped under it, two blanks in, so that neither is ever cut.
+// A field's label: ">" in Accent when the field has the focus, else a blank; a blank; the text, in
+// Primary when focused, else in Dim.
+std::vector<seg> labelSegs(std::string_view text, bool focused, const Theme& th);
+// A field's label row with its note (a counter such as "200 left") two blanks after the label, so that
+// the two are read together on any width; the note is left out when both do not fit whole.
+styledLine labelRow(int w, const std::vector<seg>& label, std::string_view note, const term::Style& noteStyle,
+                    const term::Style& sel);
+// The same, but a note that does not fit beside the label goes under it, wrapped two blanks in, so
+// that neither is ever cut or lost.
 lines labelRows(int w, const std::vector<seg>& label, std::string_view note, const term::Style& noteStyle,
                 const term::Style& sel);
 

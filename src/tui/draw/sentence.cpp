@@ -22,12 +22,13 @@ std::string capitalFirst(std::string s) {
 
 }  // namespace
 
-std::string sentence(std::string_view text) {
-  std::string s = capitalFirst(std::string(strutil::TrimSpace(text)));
-  if (s.empty()) return s;
-  char last = s.back();
-  if (last != '.' && last != '!' && last != '?') s += '.';
-  return s;
+std::string sentence(std::string_view text) { return withStop(capitalFirst(std::string(strutil::TrimSpace(text)))); }
+
+std::string withStop(std::string text) {
+  if (text.empty() || text.ends_with('.') || text.ends_with('!') || text.ends_with('?') || text.ends_with("\u2026")) {
+    return text;
+  }
+  return text + '.';
 }
 
 }  // namespace nuvrel::tui

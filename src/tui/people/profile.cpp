@@ -94,7 +94,7 @@ void profileOverlay::install(Model& m, const profileMsg& msg) {
       err = kNoSuchPerson;
       unknown = true;
     } else if (!loaded) {
-      err = "Could not load this profile: " + errText(msg.err) + ".";
+      err = couldNot("load this profile", msg.err);
     }
     return;
   }

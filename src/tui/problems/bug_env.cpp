@@ -4,6 +4,7 @@
 #include "base/strutil.hpp"
 #include "tui/core/model.hpp"
 #include "tui/core/stack.hpp"
+#include "tui/draw/form.hpp"
 #include "tui/draw/line.hpp"
 #include "tui/draw/theme.hpp"
 #include "tui/problems/feedback.hpp"
@@ -61,12 +62,7 @@ std::string bugBody(std::string_view happened, std::string_view steps, std::stri
 }
 
 styledLine fieldLabel(int w, std::string_view label, const std::string& note, bool focused, const Theme& th) {
-  std::vector<seg> right;
-  if (!note.empty()) right.push_back(styled(" " + note, th.Dim));
-  return row(w, false,
-             {focused ? styled(">", th.Accent) : plain(" "), plain(" "),
-              styled(std::string(label), focused ? th.Primary : th.Dim)},
-             right, th.Selected);
+  return labelRow(w, labelSegs(label, focused, th), note, th.Dim, th.Selected);
 }
 
 }  // namespace nuvrel::tui

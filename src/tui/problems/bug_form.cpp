@@ -146,9 +146,11 @@ term::Cmd bugForm::submit(Model& m) {
                        });
 }
 
+int bugForm::drawnWidth(int width) const { return formWidth(width); }
+
 lines bugForm::view(const drawCtx& dc, int width, int h) {
   const Model& m = dc.m;
-  const int w = formWidth(width);
+  const int w = drawnWidth(width);
   applyLimits(m);
   if (review) return reviewView(m, w, h);
   const Theme& th = modelTheme(m);

@@ -131,7 +131,7 @@ term::Cmd onResponse(Model& m, const responseMsg& msg) {
       m.offline = true;
       form->errText = offlineText(responding);
     } else {
-      form->errText = "Could not respond: " + errText(msg.err) + ".";
+      form->errText = couldNot("respond", msg.err);
     }
     hold(m);
     return {};

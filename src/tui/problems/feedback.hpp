@@ -59,6 +59,7 @@ class bugForm : public overlay, public named, public textFocuser, public busyFor
   std::vector<std::string> hints() const override;
   term::Cmd update(Model& m, const term::Msg& msg) override;
   lines view(const drawCtx& dc, int width, int height) override;
+  int drawnWidth(int width) const override;
 
   void applyLimits(const Model& m);
   term::Cmd key(Model& m, const term::Key& k);

@@ -8,6 +8,7 @@
 #include "tui/core/status.hpp"
 #include "tui/core/switch.hpp"
 #include "tui/draw/errtext.hpp"
+#include "tui/draw/sentence.hpp"
 #include "tui/radio/player_hint.hpp"
 #include "tui/radio/state.hpp"
 
@@ -51,7 +52,7 @@ bool radioPlaying(const Model& m) { return m.rad && !m.rad->playURL.empty(); }
 
 std::string radioNoPlayerLine(const Error& err) {
   if (errors::is(err, radio::ErrNoPlayer)) return "No audio player found. " + playerHintLine() + ", or set ui.radio_player.";
-  return reasonText(err.text()) + ".";
+  return withStop(reasonText(err.text()));
 }
 
 const radioRow* playingRow(Model& m) {
@@ -93,7 +94,7 @@ term::Cmd radioStart(Model& m, const radioRow& row) {
   radioState& r = rad(m);
   if (auto s = c.Play(row.URL, r.volume); !s) {
     radioStop(m);
-    notice(m, "Could not play " + row.Name + ": " + reasonText(s.error().text()) + ".");
+    notice(m, withStop("Could not play " + row.Name + ": " + reasonText(s.error().text())));
     return {};
   }
   const int64_t gen = ++r.gen;

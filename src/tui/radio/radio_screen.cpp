@@ -17,6 +17,7 @@
 #include "tui/draw/fit.hpp"
 #include "tui/draw/line.hpp"
 #include "tui/draw/rows.hpp"
+#include "tui/draw/sentence.hpp"
 #include "tui/draw/theme.hpp"
 #include "tui/radio/note.hpp"
 #include "tui/radio/play.hpp"
@@ -86,7 +87,7 @@ lines radioScreen::head(const Model& m, int w) {
     vecutil::Append(out, wrapStyled("Or set ui.radio_player in config.toml. Until then, c copies a stream address for any player.",
                                     w, th.Dim));
   } else {
-    out = wrapStyled(reasonText(p.error().text()) + ".", w, th.Warning);
+    out = wrapStyled(withStop(reasonText(p.error().text())), w, th.Warning);
   }
   out.emplace_back();
   return out;

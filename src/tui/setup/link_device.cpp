@@ -191,6 +191,7 @@ cardText linkCard::text(const Model& m, int w) const {
     add(out, wrapStyled("This screen cannot show that code safely, so it is not shown. Close this card and ask for a "
                         "new one.",
                         w, th.Error));
+    t.footFrom = out.size();
     return t;
   }
   if (!link.empty()) {
@@ -232,7 +233,8 @@ cardText linkCard::text(const Model& m, int w) const {
                         w, th.Dim));
   }
   out.push_back(blankLine(w));
-  out.push_back(textLine(w, "c copies; esc, q or enter closes this card.", th.Dim));
+  t.footFrom = out.size();
+  add(out, wrapStyled("c copies; esc, q or enter closes this card.", w, th.Dim));
   return t;
 }
 
@@ -267,9 +269,10 @@ cardText linkCard::layout(const Model& m, int w, int h) {
     t.text.resize(static_cast<size_t>(std::max(h, 0)), blankLine(w));
     return t;
   }
-  // Taller than the window: the text scrolls above its closing line.
-  lines foot{t.text.back()};
-  t.text.pop_back();
+  // Taller than the window: the text scrolls above its closing lines.
+  const auto footAt = t.text.begin() + static_cast<std::ptrdiff_t>(std::min(t.footFrom, t.text.size()));
+  lines foot(footAt, t.text.end());
+  t.text.erase(footAt, t.text.end());
   t.text = overflowLines(std::move(t.text), foot, w, h, scrolled, {}, modelTheme(m).Dim);
   std::erase_if(t.areas, [&](tui::hoverArea& a) {
     std::tie(a.y0, a.y1) = scrolled.rows(a.y0, a.y1);

@@ -45,6 +45,7 @@ struct cardText {
   lines text;
   std::vector<hoverArea> areas;
   bool qrShown = false;
+  size_t footFrom = 0;  // the first of its closing lines, which stay in view when the rest scrolls
 };
 
 class linkCard : public overlay,

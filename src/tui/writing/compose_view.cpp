@@ -46,26 +46,15 @@ styledLine ruleRow(const Model& m, int w, const std::string& lead, const std::st
   return row(w, false, left, right, th.Selected);
 }
 
-namespace {
-
-std::vector<seg> labelLeft(const composer& c, const Theme& th, fieldID f, const std::string& text) {
-  const bool focus = c.cur() == f;
-  return {focus ? styled(">", th.Accent) : plain(" "), plain(" "), styled(text, focus ? th.Primary : th.Dim)};
-}
-
-}  // namespace
-
 styledLine composer::label(const Model& m, int w, fieldID f, const std::string& text, const std::string& note) const {
   const Theme& th = modelTheme(m);
-  std::vector<seg> right;
-  if (!note.empty()) right = {plain(" "), styled(note, th.Dim)};
-  return headRow(w, labelLeft(*this, th, f, text), right, th.Selected);
+  return labelRow(w, labelSegs(text, cur() == f, th), note, th.Dim, th.Selected);
 }
 
 lines composer::editorField(const Model& m, int w, int ew, fieldID f, editor& e, const std::string& text,
                             const std::string& note, int h) const {
   const Theme& th = modelTheme(m);
-  lines out = labelRows(w, labelLeft(*this, th, f, text), withMore(e, ew, h, note), th.Dim, th.Selected);
+  lines out = labelRows(w, labelSegs(text, cur() == f, th), withMore(e, ew, h, note), th.Dim, th.Selected);
   vecutil::Append(out, indentLines(e.view(ew, h, cur() == f, lookOf(th)), w));
   return out;
 }
@@ -208,11 +197,11 @@ std::string bodyLabel(composeMode mode) {
 
 }  // namespace
 
-int composer::formW(int w) const { return docked ? w : formWidth(w); }
+int composer::drawnWidth(int width) const { return docked ? width : formWidth(width); }
 
 lines composer::view(const drawCtx& dc, int width, int h) {
   const Model& m = dc.m;
-  const int w = formW(width);
+  const int w = drawnWidth(width);
   syncOrder(m);
   applyLimits(m);
   hit.clear();
@@ -258,7 +247,7 @@ lines composer::view(const drawCtx& dc, int width, int h) {
 
 term::Cmd composer::click(Model& m, int x, int y, int width, int) {
   if (busy || ask != askNone || y < 0) return {};
-  const int w = formW(width);
+  const int w = drawnWidth(width);
   const fieldRows* on = nullptr;
   for (const auto& f : hit) {
     if (y >= f.from && y < f.to) {

@@ -140,7 +140,7 @@ std::vector<std::string> composer::chosenTags() const {
 }
 
 int composer::wrapW(Model& m) const {
-  const int w = docked && m.reader && laidWidth(*m.reader) > 0 ? laidWidth(*m.reader) : formW(m.w);
+  const int w = docked && m.reader && laidWidth(*m.reader) > 0 ? laidWidth(*m.reader) : drawnWidth(m.w);
   return std::max(w - 3, 2);
 }
 

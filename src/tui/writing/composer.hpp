@@ -34,6 +34,8 @@ class composer : public overlay,
   // overlay
   std::string title() const override;
   lines view(const drawCtx& dc, int width, int height) override;
+  // The width the whole form is drawn at in a body of `width` cells.
+  int drawnWidth(int width) const override;
   term::Cmd update(Model& m, const term::Msg& msg) override;
   std::vector<std::string> hints() const override;
   bool& busyPtr() override { return busy; }
@@ -65,8 +67,6 @@ class composer : public overlay,
   std::string busyText() const;
   std::vector<std::string> chosenTags() const;
   int wrapW(Model& m) const;
-  // The width the whole form is drawn at in a body of w cells.
-  int formW(int w) const;
 
   // Drawing (compose_view.cpp).
   // Docked under the thread: the strip's rows for a pane of w by h, or (h, false) when the form

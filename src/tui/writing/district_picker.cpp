@@ -7,8 +7,6 @@
 #include <set>
 #include <utility>
 
-#include <fmt/format.h>
-
 #include "base/strutil.hpp"
 #include "base/vecutil.hpp"
 #include "term/messages.hpp"
@@ -224,7 +222,7 @@ term::Cmd openDistrictPicker(Model& m) {
 void onPickerDistricts(Model& m, const districtsMsg& msg) {
   auto* p = dynamic_cast<districtPicker*>(m.overlay.get());
   if (p == nullptr || !msg.fresh) return;
-  p->failed = msg.err ? fmt::format("Could not load the districts: {}.", errText(msg.err)) : "";
+  p->failed = msg.err ? couldNot("load the districts", msg.err) : "";
 }
 
 }  // namespace nuvrel::tui

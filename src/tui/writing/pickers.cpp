@@ -74,7 +74,7 @@ void tagKey(composer& c, Model& m, const std::string& key) {
 lines tagLines(composer& c, const Model& m, int width, bool isShort) {
   const Theme& th = modelTheme(m);
   if (!c.vocabLoaded) return {textLine(width + 2, "  Loading…", th.Dim)};
-  if (c.vocab.empty()) return {textLine(width + 2, "  This district has no tags.", th.Dim)};
+  if (c.vocab.empty()) return indentLines(wrapStyled("This district has no tags.", width, th.Dim), width + 2);
   const bool focused = c.cur() == fieldTags;
   const int cur = clamp(c.tagCur, static_cast<int>(c.vocab.size()));
   std::vector<std::vector<seg>> rows{{}};
