@@ -233,7 +233,7 @@ TEST_F(FrameE2E, ANoticeReadsWholeAtEveryWidth) {
 }
 
 // A board's reason longer than a title may be ends at its last whole word within the cap and says it
-// was cut.
+// was cut, with no second stop after the "…".
 TEST_F(FrameE2E, ALongReasonFromTheBoardIsCutAtAWordAndSaysSo) {
   std::string reason;
   while (reason.size() < 260) reason += "this thread is being moved to the archive ";
@@ -242,9 +242,10 @@ TEST_F(FrameE2E, ALongReasonFromTheBoardIsCutAtAWordAndSaysSo) {
   ASSERT_TRUE(t->WaitFor([](const VTScreen& s) { return rowHas(s, 3, ">*Welcome to programming"); })) << t->Text();
   board->AddFault(testboard::Fault::Refuse(403, "moving", reason).On("GET", "/v1/threads/*"));
   t->Key("enter");
-  EXPECT_TRUE(t->WaitFor([&](const VTScreen& s) { return Words(s).find(": " + said + ".") != std::string::npos; }))
+  EXPECT_TRUE(t->WaitFor([&](const VTScreen& s) { return Words(s).find(": " + said) != std::string::npos; }))
       << said << "\n"
       << t->Text();
+  EXPECT_EQ(t->With([](const VTScreen& s) { return Words(s); }).find(said + "."), std::string::npos) << t->Text();
   quit(*t);
 }
 
