@@ -113,9 +113,8 @@ TEST(DevicesE2E, LinkAnotherDeviceThenRemoveIt) {
   EXPECT_EQ(t->WaitExit(10s), 0) << t->Text();
 }
 
-// At 80x24 under the masthead of a board with a short name, the card is taller than its room: it
-// keeps its closing line in view and scrolls the rest, saying so.
-// A temporary key's row keeps when it stops working, whole: its long name gives way first.
+// A temporary key's row keeps its mark, when it stops working, whole: its long name gives way first,
+// cut at 100 columns and left out at 80.
 TEST(DevicesE2E, ATemporaryKeyKeepsItsEndBesideALongName) {
   for (auto [cols, rows] : {std::pair{80, 24}, {100, 30}}) {
     SCOPED_TRACE(fmt::format("{}x{}", cols, rows));
@@ -134,16 +133,19 @@ TEST(DevicesE2E, ATemporaryKeyKeepsItsEndBesideALongName) {
     ASSERT_TRUE(Reach(*t, "Home ›", "press any key", " ")) << t->Text();
     palette(*t, "devices");
     ASSERT_TRUE(t->WaitForText("Your devices", kWait)) << t->Text();
-    EXPECT_TRUE(t->WaitFor([](const VTScreen& s) {
+    const std::string named = cols > 80 ? "\"libr" : "";
+    EXPECT_TRUE(t->WaitFor([&](const VTScreen& s) {
       const auto rows = ListPaneRows(s);
-      return std::ranges::any_of(rows, [](const std::string& r) {
-               return r.find("\"libr") != std::string::npos && r.find("until 07:03 UTC") != std::string::npos;
+      return std::ranges::any_of(rows, [&](const std::string& r) {
+               return r.find(named) != std::string::npos && r.find("temporary \u00b7 until 07:03 UTC") != std::string::npos;
              }) && BareEllipsisRow(s).empty();
     }, kWait)) << t->Text();
     t->Send("\x03");
   }
 }
 
+// At 80x24 under the masthead of a board with a short name, the card is taller than its room: it
+// keeps its closing line in view and scrolls the rest, saying so.
 TEST(DevicesE2E, TheLinkCodeCardScrollsAt80x24AndKeepsItsClosingLine) {
   auto seed = nlohmann::json::parse(testutil::ReadFile(BOARD_SEED));
   seed["board"]["name"] = "Agora";

@@ -214,8 +214,9 @@ TEST_F(WideHomeE2E, TreeOpensNodesAndTheRailActs) {
   t->Send("j");
   t->Send("S");
   EXPECT_TRUE(t->WaitFor([](const VTScreen& s) {
-    int y = s.Find("C++").second;
-    return y >= 0 && s.Row(y).find("[+]") != std::string::npos;
+    return std::ranges::any_of(ListPaneRows(s), [](const std::string& r) {
+      return r.find("C++") != std::string::npos && r.find("[+]") != std::string::npos;
+    });
   }, kWait)) << t->Text();
   EXPECT_TRUE(board->WaitForLog([](const auto& log) {
     return std::ranges::any_of(log, [](const auto& r) { return r.method == "POST" && r.path.find("cpp") != std::string::npos; });

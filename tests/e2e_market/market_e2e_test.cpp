@@ -6,6 +6,8 @@
 
 #include "base/strutil.hpp"
 #include "board/board.hpp"
+#include <algorithm>
+
 #include "e2e/board_member.hpp"
 #include "testutil/tempdir.hpp"
 
@@ -98,7 +100,10 @@ class MarketE2E : public ::testing::Test {
     ASSERT_TRUE(t.WaitForText("▸ Bazaar", kWait)) << t.Text();
     t.Send("j");
     t.Send("l");
-    ASSERT_TRUE(t.WaitForText("Talk", kWait)) << t.Text();
+    // The tree's own row: the feed beside it names Talk too.
+    ASSERT_TRUE(t.WaitFor([](const VTScreen& s) {
+      return std::ranges::any_of(ListPaneRows(s), [](const std::string& r) { return r.find("Talk") != std::string::npos; });
+    }, kWait)) << t.Text();
     t.Send("j");
     t.Key("enter");
     ASSERT_TRUE(t.WaitForText("[Town › Bazaar › Market]", kWait)) << t.Text();

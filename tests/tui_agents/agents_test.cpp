@@ -14,6 +14,7 @@
 #include "tui/draw/line.hpp"
 #include "tui/draw/rows_agents.hpp"
 #include "tui/draw/theme.hpp"
+#include "tui_kit/cuts.hpp"
 #include "tui_kit/fake_api.hpp"
 #include "tui_kit/keypress.hpp"
 #include "tui_kit/runner.hpp"
@@ -288,6 +289,41 @@ TEST(Agents, ALongHandleKeepsTheTrustTail) {
   auto narrow = rowLines(drawCtx(r.m()), 12, false, rows[0]);
   EXPECT_THAT(stripEscapes(narrow.first), Not(HasSubstr("…")));
   EXPECT_TRUE(plainText(narrow.first).ends_with("trust 2")) << stripEscapes(narrow.first);
+}
+
+// A figure is whole or gone with its words at every width: each part of an agent's second line shows
+// whole or not at all, and its handle is whole, cut readably or left out.
+TEST(Agents, RowsKeepTheirFiguresWholeAtEveryWidth) {
+  agentsRig r;
+  const int64_t now = r.nowMs();
+  agentRow revoked = rowAgents({agentOf("helper-bot", true, now - 16 * 60'000)})[0];
+  agentRow active = rowAgents({agentOf("scout-bot")})[0];
+  active.PostsUsed = 3;
+  active.PostsLimit = 20;
+  active.LastUsed = now - 23 * 60'000;
+  active.Mandate = true;
+  active.MandateEnds = 1'800'000'000'000;
+  const std::string dot = " \u00b7 ";
+  struct {
+    const agentRow& row;
+    std::vector<std::string> parts;
+  } cases[] = {
+      {revoked, {"revoked 16m ago", "held for 23h 44m"}},
+      {active, {"posts today 3/20", "used 23m ago", "mandate until 2027-01-15"}},
+  };
+  for (const auto& c : cases) {
+    for (int w = 20; w <= 200; ++w) {
+      auto [first, second] = rowLines(drawCtx(r.m()), w, false, c.row);
+      const std::string head = plainText(first);
+      EXPECT_EQ(tuikit::BadCut(head, {c.row.Handle, "> [AGENT] revoked trust 2"}), "") << w << ": " << head;
+      const std::string line = plainText(second);
+      for (size_t at = 0; !line.empty() && at != std::string::npos;) {
+        const size_t end = line.find(dot, at);
+        EXPECT_THAT(c.parts, Contains(line.substr(at, end - at))) << w << ": " << line;
+        at = end == std::string::npos ? end : end + dot.size();
+      }
+    }
+  }
 }
 
 TEST(Agents, AddAgentFormCleansAsksAndClicks) {

@@ -177,6 +177,30 @@ TEST(Devices, EmptyListAndNarrowRows) {
   }
 }
 
+// A temporary key's mark is one item, whole or not at all: the name gives way to it first, then
+// "this computer", and neither mark is ever cut.
+TEST(Devices, TheTemporaryMarkStaysWholeAndTheNameGivesWay) {
+  const int64_t until = t0 + 3'600'000 + 5 * 60'000;
+  devicesRig r;
+  r.api->keys = {keyOf(1, "", t0, true, until), keyOf(1003, "", t0, false, until),
+                 keyOf(7, "work laptop upstairs by the window", t0 - day)};
+  open(r);
+  const std::string mark = "temporary \u00b7 until 05:31 UTC";
+  // The list's three rows at each terminal size, up to the pane's edge.
+  auto rowsAt = [&](int cols, int lines) {
+    r.run->send(term::WindowSizeMsg{cols, lines});
+    const std::vector<std::string> all = r.run->lines();
+    const auto head = std::ranges::find_if(all, [](const std::string& l) { return l.find("one per device") != std::string::npos; });
+    std::vector<std::string> out;
+    for (auto it = head + 2; it < head + 5 && it < all.end(); ++it) out.emplace_back(strutil::TrimSpace(it->substr(0, it->find("\u2502"))));
+    return out;
+  };
+  EXPECT_THAT(rowsAt(80, 24), ElementsAre("> " + mark, mark, "\"work laptop upstairs by the\u2026"));
+  EXPECT_THAT(rowsAt(100, 30), ElementsAre("> unlabe\u2026 \u00b7 " + mark, "unlabe\u2026 \u00b7 " + mark, "\"work laptop upstairs by the window\""));
+  EXPECT_THAT(rowsAt(160, 30), ElementsAre("> this computer \u00b7 " + mark, "unlabelled key\u2026 \u00b7 " + mark,
+                                           "\"work laptop upstairs by the window\""));
+}
+
 TEST(Devices, FirstLoadFailureShowsOnlyTheLine) {
   devicesRig r;
   r.api->down = true;

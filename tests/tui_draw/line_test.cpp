@@ -456,6 +456,14 @@ TEST_F(DrawLine, FiguresStayWholeAndACutWordKeepsItsLetters) {
        }) {
     EXPECT_EQ(fitJoined(c.parts, dot, c.w, c.keep), c.want) << c.w;
   }
+  // Parts with figures whole or not at all: the one that overflows goes, however much of it would fit;
+  // one without a figure is still cut readably.
+  const std::vector<std::string> agent{"posts today 3/20", "used 23m ago", "no mandate"};
+  EXPECT_EQ(fitJoined(agent, dot, 41, 1), "posts today 3/20 \u00b7 used 23m\u2026 \u00b7 no mandate");
+  EXPECT_EQ(fitJoined(agent, dot, 41, 1, true), "posts today 3/20 \u00b7 no mandate");
+  EXPECT_EQ(fitJoined(agent, dot, 44, 1, true), "posts today 3/20 \u00b7 used 23m ago \u00b7 no mandate");
+  EXPECT_EQ(fitJoined({"posts today 0", "mandate paused: press a to confirm"}, dot, 40, 0, true),
+            "posts today 0 \u00b7 mandate paused: press a\u2026");
   struct cut {
     std::string text;
     int w;

@@ -15,6 +15,7 @@
 #include "tui/home/social.hpp"
 #include "tui/people/follow.hpp"
 #include "tui_core/fixture.hpp"
+#include "tui_kit/cuts.hpp"
 
 namespace nuvrel::tui {
 namespace {
@@ -333,6 +334,41 @@ TEST(SocialFeed, RowsAndDetail) {
   EXPECT_NE(pane.find("ana replied"), std::string::npos) << pane;
   EXPECT_NE(pane.find("cooking \u00b7 "), std::string::npos) << pane;
   EXPECT_NE(pane.find("f to stop following ana."), std::string::npos) << pane;
+}
+
+// The first line's words and badges stay whole; the handle gives way to them, and the age goes only
+// where it would take the handle's last readable part: nothing is left out while the row has room.
+TEST(SocialFeed, TheHandleGivesWayToTheWordsAndTheAge) {
+  rig g;
+  Model& m = g.m();
+  const int64_t now = std::chrono::duration_cast<std::chrono::milliseconds>(g.clock->now().time_since_epoch()).count();
+  auto l = std::make_shared<followList>(5);
+  const actRow replied{.Reply = true, .Actor = "helper-bot", .Bot = true, .Title = "Code review", .Created = now - 3'600'000};
+  actRow started = replied;
+  started.Reply = false;
+  const std::string dot = " \u00b7 ";
+  struct {
+    int w;
+    const actRow& r;
+    std::string want;
+  } cases[] = {
+      {31, replied, "  helper-\u2026 [AGENT] replied" + dot + "1h"},
+      {31, started, "  [AGENT] started a thread" + dot + "1h"},
+      {33, started, "  helpe\u2026 [AGENT] started a thread"},
+      {36, started, "  helper-b\u2026 [AGENT] started a thread"},
+      {37, started, "  help\u2026 [AGENT] started a thread" + dot + "1h"},
+      {42, started, "  helper-bot [AGENT] started a thread" + dot + "1h"},
+  };
+  for (const auto& c : cases) {
+    const std::string first = stripEscapes(l->rowLines(drawCtx(m), c.w, false, c.r)[0]);
+    EXPECT_EQ(first.substr(0, first.find_last_not_of(' ') + 1), c.want) << c.w;
+  }
+  for (int w = 20; w <= 60; ++w) {
+    for (const actRow& r : {replied, started}) {
+      const std::string first = stripEscapes(l->rowLines(drawCtx(m), w, false, r)[0]);
+      EXPECT_EQ(tuikit::BadCut(first, {"helper-bot [AGENT] replied started a thread 1h", dot}), "") << w << ": " << first;
+    }
+  }
 }
 
 TEST(SocialFeed, NearTheEndFetchesTheNextPage) {

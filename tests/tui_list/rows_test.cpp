@@ -6,9 +6,11 @@
 #include <gtest/gtest.h>
 
 #include "term/width.hpp"
+#include "tui/agents/agents.hpp"
 #include "tui/core/density.hpp"
 #include "tui/draw/fit.hpp"
 #include "tui/draw/line.hpp"
+#include "tui_kit/cuts.hpp"
 #include "tui_list/list_fixture.hpp"
 
 namespace nuvrel::tui {
@@ -128,26 +130,32 @@ std::vector<threadRow> mixedRows() {
   return rs;
 }
 
-TEST(ListRows, EveryLineIsExactlyTheWidth) {
-  rig r;
-  Model& m = r.m();
+// Every kind of list holding the rows in a place-scoped district, at every width from 20 to 200; stops
+// at the first fatal failure.
+void eachListAndWidth(Model& m, const std::vector<threadRow>& rows, const std::string& more,
+                      const std::function<void(threadList&, listKind, int)>& f) {
   m.districts.push_back(districtRow{.Slug = "garden", .Title = "Garden", .NuvrelCount = 2, .PlaceScoped = true});
   for (listKind kind : {listDistrict, listHot, listHome, listMix}) {
     auto l = newThreadList(m, kind, kind == listDistrict ? "garden" : "", "L");
-    l->setRows(mixedRows(), "more");
+    l->setRows(rows, more);
     l->loading = false;
-    l->filter = "";
-    for (int w = 20; w <= 200; ++w) {
-      l->cursor = w % 4;
-      l->sync(m, w, 40);
-      auto lines = l->view(drawCtx(m), w, 40);
-      ASSERT_EQ(lines.size(), 40u);
-      for (const auto& line : lines)
-        ASSERT_EQ(widthOf(line.bytes()), w) << "kind " << kind << " w " << w << ": " << stripEscapes(line);
-      for (const auto& line : l->detail(drawCtx(m), w, 12))
-        ASSERT_EQ(widthOf(line.bytes()), w) << w << ": " << stripEscapes(line);
-    }
+    for (int w = 20; w <= 200 && !::testing::Test::HasFatalFailure(); ++w) f(*l, kind, w);
   }
+}
+
+TEST(ListRows, EveryLineIsExactlyTheWidth) {
+  rig r;
+  Model& m = r.m();
+  eachListAndWidth(m, mixedRows(), "more", [&](threadList& l, listKind kind, int w) {
+    l.cursor = w % 4;
+    l.sync(m, w, 40);
+    auto lines = l.view(drawCtx(m), w, 40);
+    ASSERT_EQ(lines.size(), 40u);
+    for (const auto& line : lines)
+      ASSERT_EQ(widthOf(line.bytes()), w) << "kind " << kind << " w " << w << ": " << stripEscapes(line);
+    for (const auto& line : l.detail(drawCtx(m), w, 12))
+      ASSERT_EQ(widthOf(line.bytes()), w) << w << ": " << stripEscapes(line);
+  });
 }
 
 // A list keeps its drawn rows: after each change it draws what a list that kept nothing draws,
@@ -214,6 +222,76 @@ TEST(ListRows, TheSecondLineNeverEndsInABareEllipsis) {
       }
     }
   }
+}
+
+// Rows whose texts hold figures: a handle, its for text and a title with digits, counts and a price.
+std::vector<threadRow> figureRows() {
+  threadRow agent = rowOf(1, "Steel frame touring bicycle, a long ride report", "helper-bot");
+  agent.Bot = true;
+  agent.For = "alice";
+  agent.Replies = 23;
+  agent.Unread = 4;
+  threadRow figures = rowOf(2, "Which allocator for a 64-bit build in 2027?", "rover2024");
+  figures.Listing = listingRow{.Kind = "amount", .Minor = 45000, .Currency = "EUR", .Status = "pending"};
+  figures.Subnuvrel = "s/tools";
+  figures.PlaceTrail = {{"us", "USA"}, {"us/ny", "New York"}, {"us/ny/bk", "Brooklyn"}};
+  threadRow acting = rowOf(3, "Bookshelf", "shelf_bot");
+  acting.Bot = true;
+  acting.For = "member_1987";
+  return {agent, figures, acting};
+}
+
+// Every text a row is drawn from, word by word, for tuikit::BadCut.
+std::vector<std::string> textsOf(const drawCtx& dc, const threadRow& r) {
+  return {r.Title, r.Author, "[AGENT] > * \u00b7 / [+] new", forText(r.For), r.District, r.Nuvrel, r.Subnuvrel,
+          placeShort(r), listingColumn(r.Listing), plural(r.Replies, "reply", "replies"), std::to_string(r.Unread),
+          dc.ageNow(r.Last), r.Src};
+}
+
+// A figure is whole or gone with its words, and a name, a title or a column's text cut inside a word
+// keeps four letters of it, in every list at every width.
+TEST(ListRows, FiguresStayWholeAndCutsStayReadableAtEveryWidth) {
+  rig r;
+  Model& m = r.m();
+  eachListAndWidth(m, figureRows(), "", [&](threadList& l, listKind kind, int w) {
+    for (const threadRow& row : l.rows) {
+      for (const auto& line : l.rowLines(drawCtx(m), w, false, row)) {
+        const std::string text = stripEscapes(line);
+        ASSERT_EQ(tuikit::BadCut(text, textsOf(drawCtx(m), row)), "") << "kind " << kind << " w " << w << ": " << text;
+      }
+    }
+  });
+}
+
+// A column gives the blanks it would leave to a text the row would cut, so that a wide row cuts
+// nothing while it has room; rows with room to spare keep their columns in line.
+TEST(ListRows, AWideRowCutsNothingWhileRoomIsLeft) {
+  rig r;
+  Model& m = r.m();
+  m.districts.push_back(districtRow{.Slug = "garden", .Title = "Garden", .NuvrelCount = 2});
+  std::vector<threadRow> rows = figureRows();
+  rows.push_back(rowOf(4, "Steel frame touring bicycle with racks, fenders, dynamo lights and a new chain", "tom"));
+  rows.back().Listing = listingRow{.Kind = "amount", .Minor = 45000, .Currency = "EUR"};
+  rows.push_back(rowOf(5, "Short", "tom"));
+  rows.push_back(rowOf(6, "Shorter", "ana"));
+  for (listKind kind : {listDistrict, listHome, listHot}) {
+    auto l = newThreadList(m, kind, kind == listDistrict ? "garden" : "", "L");
+    l->setRows(rows, "");
+    for (const int w : {200, 140}) {
+      for (const threadRow& row : rows) {
+        const std::string text = stripEscapes(l->rowLines(drawCtx(m), w, false, row)[0]);
+        EXPECT_THAT(text, ::testing::HasSubstr(row.Title)) << "kind " << kind << " w " << w;
+        EXPECT_THAT(text, ::testing::Not(::testing::HasSubstr("\u2026"))) << "kind " << kind << " w " << w;
+      }
+      const std::string a = stripEscapes(l->rowLines(drawCtx(m), w, false, rows[4])[0]);
+      const std::string b = stripEscapes(l->rowLines(drawCtx(m), w, false, rows[5])[0]);
+      EXPECT_EQ(a.find(" tom "), b.find(" ana ")) << "kind " << kind << " w " << w << "\n" << a << "\n" << b;
+    }
+  }
+  auto home = newThreadList(m, listHome, "", "L");
+  home->setRows(rows, "");
+  const std::string agent = stripEscapes(home->rowLines(drawCtx(m), 85, false, rows[0])[0]);
+  EXPECT_THAT(agent, ::testing::HasSubstr(" helper-bot [AGENT] ")) << "the for text gives way to the whole name";
 }
 
 TEST(ListRows, OneLineRowReadsLeftToRight) {

@@ -16,6 +16,7 @@
 #include "tui/draw/theme.hpp"
 #include "tui/problems/state.hpp"
 #include "tui/reading/reader.hpp"
+#include "tui_kit/cuts.hpp"
 #include "tui_kit/fake_api.hpp"
 #include "tui_kit/runner.hpp"
 
@@ -502,6 +503,27 @@ TEST(AgentsRows, KeptUntilTheQuestionFoldOrSelectionChanges) {
   const std::string folded = frame();
   EXPECT_THAT(folded, HasSubstr("enter shows"));
   EXPECT_THAT(folded, ::testing::Not(HasSubstr("the first answer")));
+}
+
+// An answer's head row shows the agent's for text whole, readably cut or not at all, at every width.
+TEST(AgentsRows, AnAnswersHeadCutsReadablyAtEveryWidth) {
+  deadlineRig g;
+  client::Question q = g.question(g.clock->now() - 1h);
+  q.Phase = "closed";
+  q.AnswerCount = 1;
+  q.Answers = {answerRec(11, "A1", "helper-bot")};
+  q.Answers[0].For = "alice";
+  q.Answers[0].CreatedAt = std::chrono::time_point_cast<std::chrono::milliseconds>(g.clock->now() - 2h);
+  g.run->send(questionMsg{.id = 7, .q = q});
+  readerState& r = *g.reader;
+  const std::vector<std::string> texts{"Answer 1 (A1) \u00b7 helper-bot [AGENT] for @alice \u00b7 2h", ">"};
+  for (int w = 20; w <= 200; ++w) {
+    r.sync(*g.model, w, 60);
+    const auto plain = tuikit::PlainLines(r.view(drawCtx(*g.model), w, 60, true));
+    const auto head = std::ranges::find_if(plain, [](const std::string& l) { return l.find("Answer 1") != std::string::npos; });
+    ASSERT_NE(head, plain.end()) << w;
+    EXPECT_EQ(tuikit::BadCut(*head, texts), "") << w << ": " << *head;
+  }
 }
 
 }  // namespace

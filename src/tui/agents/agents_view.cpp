@@ -99,10 +99,11 @@ std::pair<styledLine, styledLine> rowLines(const drawCtx& dc, int w, bool sel, c
     parts.push_back(r.LastUsed > 0 ? "used " + agoText(r.LastUsed, t) : "never used");
     parts.push_back(mandateText(r));
   }
-  // The mandate's state is what a and u act on: the other items give way to it.
+  // The mandate's state is what a and u act on: the other items give way to it. A count or a time
+  // goes with all its words or not at all.
   const size_t keep = r.Revoked ? 0 : 1;
-  return {row(w, sel, left, right, th.Selected),
-          row(w, sel, {plain("  "), styled(fitJoined(parts, " \u00b7 ", w - 2, keep), th.Dim)}, {}, th.Selected)};
+  const std::string second = fitJoined(parts, " \u00b7 ", w - 2, keep, true);
+  return {row(w, sel, left, right, th.Selected), row(w, sel, {plain("  "), styled(second, th.Dim)}, {}, th.Selected)};
 }
 
 lines agentsScreen::view(const drawCtx& dc, int w, int h) {

@@ -592,7 +592,8 @@ std::string joinNonEmpty(const std::vector<std::string>& parts, std::string_view
   return out;
 }
 
-std::string fitJoined(const std::vector<std::string>& parts, std::string_view sep, int w, size_t keep) {
+std::string fitJoined(const std::vector<std::string>& parts, std::string_view sep, int w, size_t keep,
+                      bool wholeFigures) {
   std::vector<std::string> shown;
   for (const auto& p : parts) {
     if (!strutil::TrimSpace(p).empty()) shown.push_back(p);
@@ -603,7 +604,7 @@ std::string fitJoined(const std::vector<std::string>& parts, std::string_view se
     const std::string tail = joinNonEmpty({at, shown.end()}, sep);
     const int tw = widthOf(tail);
     if (tw <= w && widthOf(joinNonEmpty(shown, sep)) > w) {
-      const std::string head = fitJoined({shown.begin(), at}, sep, w - tw - sw);
+      const std::string head = fitJoined({shown.begin(), at}, sep, w - tw - sw, 0, wholeFigures);
       return head.empty() ? tail : head + std::string(sep) + tail;
     }
   }
@@ -620,8 +621,9 @@ std::string fitJoined(const std::vector<std::string>& parts, std::string_view se
     }
     // A part cut short keeps every figure it holds whole: a count or a time is never lost from the words
     // that say what it is.
-    std::string cut = readableTrim(p, w - used - gap);
-    if (const size_t last = p.find_last_of("0123456789"); last != std::string::npos && last >= cut.size() - std::min(cut.size(), std::string_view("\u2026").size())) {
+    const bool figure = p.find_first_of("0123456789") != std::string::npos;
+    std::string cut = wholeFigures && figure ? "" : readableTrim(p, w - used - gap);
+    if (const size_t last = p.find_last_of("0123456789"); figure && last >= cut.size() - std::min(cut.size(), std::string_view("\u2026").size())) {
       cut.clear();
     }
     if (!cut.empty()) {

@@ -150,8 +150,10 @@ std::string joinNonEmpty(const std::vector<std::string>& parts, std::string_view
 // The parts that are not blank, sep between them, in at most w cells item by item: whole parts while
 // they fit, then the next one cut readably (readableTrim) or left out with all after it. The last
 // `keep` of them (what the member acts on) get their room first when they alone fit: the parts
-// before them are fitted in what is left.
-std::string fitJoined(const std::vector<std::string>& parts, std::string_view sep, int w, size_t keep = 0);
+// before them are fitted in what is left. wholeFigures: a part that holds a figure is never cut, not
+// even after it ("used 23m…"): it goes whole or is left out with all after it.
+std::string fitJoined(const std::vector<std::string>& parts, std::string_view sep, int w, size_t keep = 0,
+                      bool wholeFigures = false);
 
 int segsWidth(const std::vector<seg>& pieces);
 int widthOf(std::string_view text);  // escapes count zero; the widest line of several

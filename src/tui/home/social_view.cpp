@@ -9,6 +9,7 @@
 #include "tui/core/filter_text.hpp"
 #include "tui/core/model.hpp"
 #include "tui/core/view.hpp"
+#include "tui/draw/fit.hpp"
 #include "tui/draw/line.hpp"
 #include "tui/draw/list_head.hpp"
 #include "tui/draw/rows.hpp"
@@ -40,14 +41,34 @@ styledLine followList::filterLine(const Model& m, int w) const {
   return filterLineOf(m, w, filter, editing, !next.empty());
 }
 
+namespace {
+
+// The row's first line. The badges and what was done stay whole; the handle gives way to them, cut
+// readably, and the age goes before the handle's last readable part does.
+std::vector<seg> actLine(const actRow& r, bool sel, int w, const std::string& age, const Theme& th) {
+  const std::string what = r.Reply ? " replied" : " started a thread";
+  const std::string when = " \u00b7 " + age;
+  std::vector<seg> badges = badgeSegs(r.Bot, r.Ad, th);
+  const int fixed = 2 + segsWidth(badges) + widthOf(what);
+  const int readable = std::min(widthOf(r.Actor), readableCells + 1);
+  const bool aged = w - fixed - widthOf(when) >= readable || w - fixed < readable;
+  std::string handle = readableTrim(r.Actor, w - fixed - (aged ? widthOf(when) : 0));
+  if (handle.empty() && !badges.empty()) badges.erase(badges.begin());  // the blank before the badge
+  std::vector<seg> out{plain(sel ? "> " : "  "), plain(std::move(handle))};
+  vecutil::Append(out, std::move(badges));
+  // Where the row holds them, the handle left them room: plain items keep the faint run one.
+  out.push_back(w >= fixed ? styled(what, th.Dim) : whole(textLine(widthOf(what), what, th.Dim)));
+  if (aged) vecutil::Append(out, {styled(" \u00b7 ", th.Dim), styled(age, th.Dim)});
+  return out;
+}
+
+}  // namespace
+
 lines followList::rowLines(const drawCtx& dc, int w, bool sel, const actRow& r) const {
   const Model& m = dc.m;
   const Theme& th = modelTheme(m);
   bool lit = sel && !blur;
-  std::vector<seg> first{plain(sel ? "> " : "  "), plain(r.Actor)};
-  vecutil::Append(first, badgeSegs(r.Bot, r.Ad, th));
-  std::string what = r.Reply ? " replied" : " started a thread";
-  vecutil::Append(first, {styled(what, th.Dim), styled(" \u00b7 ", th.Dim), styled(dc.ageNow(r.Created), th.Dim)});
+  const std::vector<seg> first = actLine(r, sel, w, dc.ageNow(r.Created), th);
   lines out{row(w, lit, first, {}, th.Selected)};
   auto title = [&](int tw) { return titleSegsOf(r.Title, r.TitleHidden, r.TitleRule, false, tw, th); };
   std::vector<seg> second{plain("  ")};

@@ -1,6 +1,8 @@
 // How a thread list draws: the button line, the lines above the rows, the rows in one or two lines
 // with their columns, and the foot lines.
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <tuple>
 
 #include "base/vecutil.hpp"
@@ -34,12 +36,31 @@ std::string upperASCII(std::string s) {
   return s;
 }
 
-void prepend(std::vector<seg>& to, std::vector<seg> more) {
-  to.insert(to.begin(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
-}
+// A column's text in w cells: whole, cut readably or left out, then padded to w.
+std::string cell(std::string_view s, int w) { return padRight(readableTrim(s, w), w); }
 
-// A column's text cut to w cells and padded to w.
-std::string cell(std::string_view s, int w) { return Fit(Trim(s, w), w); }
+// The columns of a one-line row that share their room, in the row's order from the title on. The
+// counts are not among them: their blanks line the figures up.
+enum rowCol : uint8_t { sTitle, sHot, sListing, sPlace, sDist, sNuvrel, sAuthor, sCount };
+
+// What each column's text takes whole, and the room the layout gives it.
+struct rowCols {
+  std::array<int, sCount> need{}, room{};
+};
+
+// Room a column leaves blank goes to the columns whose text it would cut: the title first, then the
+// others from left to right, each taking first from the columns nearest the title.
+void shareBlanks(rowCols& s) {
+  for (size_t taker = 0; taker < sCount; ++taker) {
+    for (size_t giver = 0; giver < sCount && s.room[taker] < s.need[taker]; ++giver) {
+      const int spare = s.room[giver] - s.need[giver];
+      if (giver == taker || spare <= 0) continue;
+      const int k = std::min(spare, s.need[taker] - s.room[taker]);
+      s.room[giver] -= k;
+      s.room[taker] += k;
+    }
+  }
+}
 
 // Exactly h lines, each w cells: blank lines below, or the first h.
 lines fillTo(lines out, int h, int w) {
@@ -104,18 +125,40 @@ std::vector<seg> authorCell(const std::string& name, bool bot, const std::string
   return out;
 }
 
+namespace {
+
+// What an author cell of w cells shows besides its badges: the name, and the for text of an agent
+// acting for someone. Where both do not fit, the name is cut readably to leave the for text whole;
+// where the name cannot keep a readable part beside it, the for text gives way instead.
+struct authorShown {
+  std::string name, forPart;
+  int cells = 0;  // the badges included
+};
+
+authorShown authorFit(const std::string& name, bool bot, const std::string& ad, const std::string& forH, int w) {
+  const int badges = badgeCells(bot, ad);
+  const std::string f = bot && !forH.empty() ? forText(forH) : "";
+  authorShown out;
+  if (const int room = w - badges - widthOf(f); !f.empty() && room >= std::min(widthOf(name), readableCells + 1)) {
+    out.name = readableTrim(name, room);
+    out.forPart = f;
+  } else {
+    out.name = readableTrim(name, w - badges);
+    if (const int left = w - badges - widthOf(out.name); !f.empty() && left > 6) out.forPart = readableTrim(f, left);
+  }
+  out.cells = widthOf(out.name) + badges + widthOf(out.forPart);
+  return out;
+}
+
+}  // namespace
+
 std::vector<seg> authorCellFor(const std::string& name, bool bot, const std::string& ad, const std::string& forH, int w,
                                const Theme& th) {
-  if (!bot || forH.empty()) return authorCell(name, bot, ad, w, th);
-  std::vector<seg> out{plain(name)};
-  vecutil::Append(out, badgeSegs(true, ad, th));
-  int used = widthOf(name) + badgeCells(true, ad);
-  if (w - used > 6) {
-    std::string f = Trim(forText(forH), w - used);
-    used += widthOf(f);
-    out.push_back(plain(std::move(f)));
-  }
-  if (used < w) out.push_back(plain(blank(w - used)));
+  authorShown a = authorFit(name, bot, ad, forH, w);
+  std::vector<seg> out{plain(std::move(a.name))};
+  vecutil::Append(out, badgeSegs(bot, ad, th));
+  if (!a.forPart.empty()) out.push_back(plain(std::move(a.forPart)));
+  if (a.cells < w) out.push_back(plain(blank(w - a.cells)));
   return out;
 }
 
@@ -174,6 +217,60 @@ listCols threadList::colsFor(const drawCtx& dc, int w) const {
 
 // ---- rows ----
 
+styledLine threadList::oneLineRow(const threadRow& r, const rowLook& look, std::vector<seg> left, const Theme& th) const {
+  const int w = look.w;
+  const listCols& c = look.c;
+  std::array<std::string, sCount> text;  // the text columns' own
+  text[sListing] = listingColumn(r.Listing);
+  text[sPlace] = placeShort(r);
+  text[sDist] = r.Subnuvrel.empty() ? (r.Nuvrel.empty() ? r.District : r.District + " / " + r.Nuvrel) : r.Subnuvrel;
+  text[sNuvrel] = nuvrelCell(r);
+  const std::array<bool, sCount> shown{true, kind == listHot, c.listingW > 0, c.placeW > 0, spans(), c.nuvrelW > 0, true};
+  const std::array<int, sCount> fixed{0, 4, c.listingW, c.placeW, c.distW, c.nuvrelW, c.authorW};
+  rowCols s;
+  for (size_t k = sHot; k < sCount; ++k) {
+    s.room[k] = shown[k] ? fixed[k] : 0;
+    s.need[k] = shown[k] ? widthOf(text[k]) : 0;
+  }
+  s.need[sHot] = look.covered ? 4 : 0;
+  s.need[sAuthor] = authorFit(r.Author, r.Bot, r.Ad, r.For, 1 << 20).cells;
+  const std::string replies = padLeft(std::to_string(r.Replies), 3), age = padLeft(look.age, 4);
+  std::vector<seg> lead;  // the title's own marks after it
+  if (r.Unread > 0) vecutil::Append(lead, {plain(" "), styled(std::to_string(r.Unread) + " new", th.Unread)});
+  if (kind == listMix) lead.push_back(styled(" " + Fit(r.Src, std::max(3, widthOf(r.Src))), th.Dim));
+  // The blanks between the columns, and the counts.
+  int taken = segsWidth(lead) + 1 + 1 + widthOf(replies) + 1 + widthOf(age);
+  for (size_t k = sListing; k < sAuthor; ++k) taken += shown[k] ? 1 : 0;
+  for (size_t k = sHot; k < sCount; ++k) taken += s.room[k];
+  const titleFn title = titleSegs(r, th);
+  s.need[sTitle] = segsWidth(adTitled(r.ThreadAd, 1 << 20, title, th));
+  s.room[sTitle] = std::max(w - segsWidth(left) - taken, 0);
+  shareBlanks(s);
+  // A column cut readably may leave part of its room blank: the title takes that too while it is cut.
+  for (size_t k = sListing; k < sCount && s.room[sTitle] < s.need[sTitle]; ++k) {
+    if (s.room[k] >= s.need[k]) continue;
+    const int drawn = k == sAuthor ? authorFit(r.Author, r.Bot, r.Ad, r.For, s.room[k]).cells
+                                   : widthOf(readableTrim(text[k], s.room[k]));
+    const int give = std::min(s.room[k] - drawn, s.need[sTitle] - s.room[sTitle]);
+    s.room[k] -= give;
+    s.room[sTitle] += give;
+  }
+
+  std::vector<seg> right = std::move(lead);
+  if (shown[sHot]) right.push_back(look.covered ? styled(" [+]", th.Dim) : plain(blank(s.room[sHot])));
+  if (shown[sListing]) {
+    vecutil::Append(right, {plain(" "), styled(padLeft(readableTrim(text[sListing], s.room[sListing]), s.room[sListing]), th.Accent)});
+  }
+  if (shown[sPlace]) vecutil::Append(right, {plain(" "), styled(cell(text[sPlace], s.room[sPlace]), th.Dim)});
+  right.push_back(plain(" "));
+  if (shown[sDist]) vecutil::Append(right, {styled(cell(text[sDist], s.room[sDist]), th.Dim), plain(" ")});
+  if (shown[sNuvrel]) vecutil::Append(right, {styled(cell(text[sNuvrel], s.room[sNuvrel]), th.Dim), plain(" ")});
+  vecutil::Append(right, authorCellFor(r.Author, r.Bot, r.Ad, r.For, s.room[sAuthor], th));
+  vecutil::Append(right, {plain(" "), plain(replies), plain(" "), styled(age, th.Dim)});
+  vecutil::Append(left, adTitled(r.ThreadAd, w - segsWidth(left) - segsWidth(right), title, th));
+  return row(w, look.sel && !look.blur, left, right, th.Selected);
+}
+
 lines threadList::rowLines(const drawCtx& dc, int w, bool sel, const threadRow& r) const {
   return rowLines(dc.m, r, lookOf(dc, w, sel, r, colsFor(dc, w)));
 }
@@ -199,7 +296,6 @@ rowLook threadList::lookOf(const drawCtx& dc, int w, bool sel, const threadRow& 
 lines threadList::rowLines(const Model& m, const threadRow& r, const rowLook& look) const {
   const Theme& th = modelTheme(m);
   const int w = look.w;
-  const listCols& c = look.c;
   const bool sel = look.sel;
   std::vector<seg> left{plain(sel ? ">" : " "), r.Pinned ? styled("*", th.Pinned) : plain(" ")};
   if (std::string tag = feedbackTag(r.Feedback); !tag.empty()) left.push_back(styled(tag + " ", th.Dim));
@@ -207,31 +303,10 @@ lines threadList::rowLines(const Model& m, const threadRow& r, const rowLook& lo
     q->s += " ";
     left.push_back(std::move(*q));
   }
-  bool drawSel = sel && !look.blur;
-  bool covered = look.covered;
-  std::string listing = listingColumn(r.Listing);
-
-  if (w >= oneLineFrom()) {
-    std::vector<seg> right{plain(" ")};
-    if (spans()) {
-      std::string d = r.Subnuvrel.empty() ? (r.Nuvrel.empty() ? r.District : r.District + " / " + r.Nuvrel) : r.Subnuvrel;
-      vecutil::Append(right, {styled(cell(d, c.distW), th.Dim), plain(" ")});
-    }
-    int nameW = c.authorW;
-    if (r.Bot || !r.Ad.empty()) nameW = std::max(1, c.authorW - badgeCells(r.Bot, r.Ad));
-    if (r.Bot && !r.For.empty()) nameW = std::max(1, c.authorW - badgeCells(true, r.Ad) - forCells(r.For));
-    if (c.nuvrelW > 0) vecutil::Append(right, {styled(cell(nuvrelCell(r), c.nuvrelW), th.Dim), plain(" ")});
-    if (c.placeW > 0) prepend(right, {plain(" "), styled(cell(placeShort(r), c.placeW), th.Dim)});
-    vecutil::Append(right, authorCellFor(Trim(r.Author, nameW), r.Bot, r.Ad, r.For, c.authorW, th));
-    vecutil::Append(right, {plain(" "), plain(padLeft(std::to_string(r.Replies), 3)), plain(" "),
-                   styled(padLeft(look.age, 4), th.Dim)});
-    if (c.listingW > 0) prepend(right, {plain(" "), styled(padLeft(Trim(listing, c.listingW), c.listingW), th.Accent)});
-    if (kind == listHot) prepend(right, {covered ? styled(" [+]", th.Dim) : plain("    ")});
-    if (kind == listMix) prepend(right, {styled(" " + Fit(r.Src, std::max(3, widthOf(r.Src))), th.Dim)});
-    if (r.Unread > 0) prepend(right, {plain(" "), styled(std::to_string(r.Unread) + " new", th.Unread)});
-    vecutil::Append(left, adTitled(r.ThreadAd, w - segsWidth(left) - segsWidth(right), titleSegs(r, th), th));
-    return {row(w, drawSel, left, right, th.Selected)};
-  }
+  if (w >= oneLineFrom()) return {oneLineRow(r, look, std::move(left), th)};
+  const bool drawSel = sel && !look.blur;
+  const bool covered = look.covered;
+  const std::string listing = listingColumn(r.Listing);
 
   std::vector<seg> right;
   if (r.Unread > 0) right.push_back(styled(" " + std::to_string(r.Unread) + " new", th.Unread));
@@ -259,8 +334,8 @@ lines threadList::rowLines(const Model& m, const threadRow& r, const rowLook& lo
     meta = fitPlace(meta, "", r.Nuvrel, room);
   }
   if (std::string ps = placeShort(r); look.placeRows && !ps.empty()) {
-    int left2 = w - widthOf(metaHead(head)) - widthOf(meta) - 3;
-    if (left2 >= 6) meta += std::string(kDot) + Trim(ps, left2);
+    const int left2 = w - widthOf(metaHead(head)) - widthOf(meta) - 3;
+    if (std::string cut = left2 >= 6 ? readableTrim(ps, left2) : ""; !cut.empty()) meta += std::string(kDot) + cut;
   }
   head.push_back(styled(meta, th.Dim));
   return {first, row(w, drawSel, head, {}, th.Selected)};

@@ -151,6 +151,9 @@ class threadList : public screen,
   rowLook lookOf(const drawCtx& dc, int w, bool sel, const threadRow& r, const listCols& c) const;
   lines rowLines(const drawCtx& dc, int w, bool sel, const threadRow& r) const;
   lines rowLines(const Model& m, const threadRow& r, const rowLook& look) const;
+  // The row on one line: the marks (left), the title, then the columns, which give their blanks to
+  // a text they would cut.
+  styledLine oneLineRow(const threadRow& r, const rowLook& look, std::vector<seg> left, const Theme& th) const;
   styledLine filterLine(const Model& m, int w) const;
 
   // uid, kind, slug, title, nuvrel, subnuvrel and place are the listScope's.

@@ -22,6 +22,7 @@
 #include "tui/core/switch.hpp"
 #include "tui/core/view.hpp"
 #include "tui/draw/errtext.hpp"
+#include "tui/draw/fit.hpp"
 #include "tui/draw/line.hpp"
 #include "tui/draw/list_head.hpp"
 #include "tui/draw/rows.hpp"
@@ -33,6 +34,7 @@ namespace nuvrel::tui {
 namespace {
 
 constexpr size_t nameMax = 40;  // code points of a label shown whole
+constexpr std::string_view thisComputer = "this computer";
 
 deviceState& devs(Model& m) {
   if (!m.dev) m.dev.emplace();
@@ -118,6 +120,32 @@ std::string removeRefusal(const Model& m, const deviceRow& r) {
   }
   return {};
 }
+
+namespace {
+
+// A row's left side. When a temporary key stops working is what the member acts on: its mark goes
+// whole, and the name gives way to it first (cut readably or left out), then "this computer". Neither
+// mark is ever cut.
+std::vector<seg> rowLeft(const deviceRow& r, bool cursorRow, int w, const Theme& th) {
+  const std::string mark = tempMark(r);
+  const std::string dot = " \u00b7 ";
+  int room = w - 2 - (mark.empty() ? 0 : widthOf(dot + mark));
+  std::vector<seg> items;
+  if (r.Current && widthOf(thisComputer) <= room) {
+    items.push_back(styled(std::string(thisComputer), th.Accent));
+    room -= widthOf(std::string(thisComputer) + dot);
+  }
+  if (std::string name = readableTrim(deviceName(r), room); !name.empty()) items.push_back(styled(std::move(name), th.Text));
+  if (!mark.empty()) items.push_back(whole(textLine(widthOf(mark), mark, th.Warning)));
+  std::vector<seg> out{plain(cursorRow ? "> " : "  ")};
+  for (seg& item : items) {
+    if (out.size() > 1) out.push_back(plain(dot));
+    out.push_back(std::move(item));
+  }
+  return out;
+}
+
+}  // namespace
 
 // ---- the screen ----
 
@@ -254,14 +282,7 @@ lines devicesScreen::view(const drawCtx& dc, int w, int h) {
     const int end = std::min(off + fit, static_cast<int>(rows.size()));
     for (int i = std::max(off, 0); i < end; ++i) {
       const deviceRow& r = rows[static_cast<size_t>(i)];
-      std::vector<seg> left{plain(i == cursor ? ">" : " "), plain(" ")};
-      if (r.Current) vecutil::Append(left, {styled("this computer", th.Accent), plain(" · ")});
-      left.push_back(styled(deviceName(r), th.Text));
-      // When a temporary key stops working is what the member acts on: the name gives way to it.
-      if (r.Expires > 0) {
-        vecutil::Append(left, {plain(" · "), styled("temporary", th.Warning), plain(" · "),
-                               kept(styled(tempUntil(r), th.Warning))});
-      }
+      std::vector<seg> left = rowLeft(r, i == cursor, w, th);
       const std::string date = dateText(r.Added);
       std::vector<seg> right{styled(" added " + date, th.Dim)};
       if (segsWidth(left) + segsWidth(right) > w) right = {styled(" " + date, th.Dim)};
