@@ -2,12 +2,11 @@
 // "market" nuvrel holds listings of every status and price kind.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "base/strutil.hpp"
 #include "board/board.hpp"
-#include <algorithm>
-
 #include "e2e/board_member.hpp"
 #include "testutil/tempdir.hpp"
 
