@@ -12,9 +12,15 @@ namespace nuvrel::tui {
 using namespace std::chrono_literals;
 
 drawCtx::drawCtx(const Model& m, const frameGives& f)
-    : m(m), th(modelTheme(m)), mode(term::CurrentWidthMode()), run_(f.run), reads_(&f.reads), memo_(&f.memo) {}
+    : m(m), th(modelTheme(m)), mode(term::CurrentWidthMode()), run_(f.run), reads_(&f.reads), kept_(&f.memo.drawings) {}
 
-drawCtx::drawCtx(const Model& m) : m(m), th(modelTheme(m)), mode(term::CurrentWidthMode()), reads_(&ownReads_) {}
+drawCtx::drawCtx(const Model& m)
+    : m(m),
+      th(modelTheme(m)),
+      mode(term::CurrentWidthMode()),
+      reads_(&ownReads_),
+      ownKept_(std::make_unique<drawKept>()),
+      kept_(ownKept_.get()) {}
 
 drawCtx::~drawCtx() = default;
 
@@ -22,11 +28,7 @@ const geometry& drawCtx::geo() const { return m.geo; }
 
 uint64_t drawCtx::run() const { return run_; }
 
-drawKept& drawCtx::kept() const {
-  if (memo_ != nullptr) return memo_->drawings;
-  if (!ownKept_) ownKept_ = std::make_unique<drawKept>();
-  return *ownKept_;
-}
+drawKept& drawCtx::kept() const { return *kept_; }
 
 int64_t drawCtx::animFrame() const { return m.animFrame; }
 

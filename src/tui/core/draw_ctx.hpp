@@ -72,9 +72,9 @@ class drawCtx {
  private:
   uint64_t run_ = 0;
   clockDues* reads_;
-  viewMemo* memo_ = nullptr;
-  mutable clockDues ownReads_;
-  mutable std::unique_ptr<drawKept> ownKept_;
+  clockDues ownReads_;
+  std::unique_ptr<drawKept> ownKept_;  // outside a frame: what its drawings keep, gone with it
+  drawKept* kept_;
 };
 
 // F draws with the frame's context and the arguments A, giving an R.

@@ -1,5 +1,8 @@
 #include "tui/draw/form.hpp"
 
+#include "base/vecutil.hpp"
+#include "tui/draw/line.hpp"
+
 namespace nuvrel::tui {
 
 std::pair<int, int> overflowView::rows(int from, int to) const {
@@ -36,7 +39,7 @@ lines labelRows(int w, const std::vector<seg>& label, std::string_view note, con
                 const term::Style& sel) {
   if (note.empty() || fitsBeside(w, label, note)) return {labelRow(w, label, note, noteStyle, sel)};
   lines out{row(w, false, label, {}, sel)};
-  for (const auto& l : wrapStyled(note, std::max(w - 2, 1), noteStyle)) out.push_back(clampLine(blankLine(2) + l, w));
+  vecutil::Append(out, indentLines(wrapStyled(note, std::max(w - 2, 1), noteStyle), w));
   return out;
 }
 

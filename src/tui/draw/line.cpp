@@ -342,6 +342,13 @@ styledLine clampLine(const styledLine& line, int w) {
   return styledLine::measured(std::move(cut));
 }
 
+lines indentLines(const lines& ls, int w, int by) {
+  lines out;
+  out.reserve(ls.size());
+  for (const styledLine& l : ls) out.push_back(clampLine(blankLine(by) + l, w));
+  return out;
+}
+
 styledLine padTo(styledLine line, int w) {
   if (line.cells() >= w) return line;
   return std::move(line) + blankLine(w - line.cells());

@@ -113,6 +113,8 @@ styledLine ruleLine(int w, const term::Style& st);
 // A line cut to at most w cells, escape sequences kept. For rows and labels, or to hold a line
 // already made to fit; never to put a sentence on screen (wrapStyled).
 styledLine clampLine(const styledLine& line, int w);
+// Each line moved right by `by` blanks and cut to w cells, as forms draw their notes and answers.
+lines indentLines(const lines& ls, int w, int by = 2);
 // A line padded with blanks to at least w cells; never cut.
 styledLine padTo(styledLine line, int w);
 // Text right-aligned in w cells: blanks before it; never cut.

@@ -6,10 +6,12 @@
 #include <ranges>
 
 #include "base/strutil.hpp"
+#include "base/vecutil.hpp"
 #include "client/records_questions.hpp"
 #include "tui/core/durations.hpp"
 #include "tui/draw/errtext.hpp"
 #include "tui/draw/fit.hpp"
+#include "tui/draw/line.hpp"
 #include "tui/draw/rows.hpp"
 #include "tui/draw/rows_agents.hpp"
 #include "tui/draw/span.hpp"
@@ -164,10 +166,10 @@ lines creditLines(const creditRow& c, creditClock now, int w, const std::string&
   }
   const int t = std::max(w - in - 2, 1), deep = std::max(t - 2, 1);
   auto block = [&](std::string_view text, const term::Style& st) {
-    for (auto& l : wrapStyled(text, t, st)) out.push_back(clampLine(blankLine(2 + in) + l, w));
+    vecutil::Append(out, indentLines(wrapStyled(text, t, st), w, 2 + in));
   };
   auto deepLine = [&](std::string_view text, const term::Style& st) {
-    for (auto& l : wrapStyled(text, deep, st)) out.push_back(clampLine(blankLine(4 + in) + l, w));
+    vecutil::Append(out, indentLines(wrapStyled(text, deep, st), w, 4 + in));
   };
   block(poolText(d.pool, now), th.Text);
   if (!d.pool.reason.empty()) block("Reason (you and staff see it; members do not): " + d.pool.reason, th.Warning);

@@ -193,7 +193,8 @@ term::Cmd muteChooser::update(Model& m, const term::Msg& msg) {
 lines muteChooser::view(const drawCtx& dc, int w, int h) {
   const Model& m = dc.m;
   const Theme& th = modelTheme(m);
-  lines out{textLine(w, "Mute what?", th.Primary), blankLine(w)};
+  lines out = wrapStyled("Mute what?", w, th.Primary);
+  out.push_back(blankLine(w));
   for (size_t i = 0; i < opts.size(); ++i) {
     bool dim = picked >= 0 && picked != static_cast<int>(i);
     out.push_back(row(w, false,

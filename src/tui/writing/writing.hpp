@@ -136,7 +136,5 @@ std::string leftNote(const editor& e);
 // A field's note after the more mark of its editor drawn w cells wide in h rows, when the editor
 // holds more lines than those rows show.
 std::string withMore(const editor& e, int w, int h, const std::string& note);
-// Each line indented by two blanks and cut to w cells, as forms draw their notes and answers.
-lines indentLines(const lines& lines, int w);
 
 }  // namespace nuvrel::tui
