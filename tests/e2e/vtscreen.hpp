@@ -11,6 +11,7 @@
 #include <initializer_list>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -175,5 +176,27 @@ inline std::string EscapeTextRow(const VTScreen& s) {
   }
   return {};
 }
+
+// The cells of a list on screen: rows y0 to y1 - 1, cells x0 to x1 - 1.
+struct ListArea {
+  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+};
+
+// The list whose rows start below the row holding `above` (a feed's strip, a list's button line): down
+// to the footer (the screen's last row), between the pane rules (│) either side of that text as far
+// as they reach; nullopt when the text is not on screen.
+std::optional<ListArea> ListBelow(const VTScreen& s, std::string_view above);
+
+// Where a list's rows do not keep their columns, or one is cut while the columns leave room; "" when
+// neither. Read from the cells: the gutters every row leaves blank part the area into columns, and a row
+// holding two texts (runs of cells, one blank inside) in one column starts a column where the others do
+// not. A column drawn in one of the roles' colours (Dim, Accent: a text column's padding is its role's)
+// stands at the same cells on every row, so two runs of a colour that overlap start at the same cell;
+// a row drawn in one pen throughout (the selection) tells nothing of colours. A text cut with "\u2026"
+// while three cells or more between two other columns are blank on every row is cut beside room. With
+// linesPerRow 2 the first line of each two-line row is read (every other line that is not blank). A
+// text with two blanks inside reads as two.
+std::string ColumnFault(const VTScreen& s, const ListArea& a, const std::vector<term::Color>& roles,
+                        int linesPerRow = 1);
 
 }  // namespace nuvrel::e2e

@@ -5,11 +5,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "base/vecutil.hpp"
 #include "term/width.hpp"
 #include "tui/agents/agents.hpp"
 #include "tui/core/density.hpp"
 #include "tui/draw/fit.hpp"
 #include "tui/draw/line.hpp"
+#include "e2e/vtscreen.hpp"
 #include "tui_kit/cuts.hpp"
 #include "tui_list/list_fixture.hpp"
 
@@ -263,35 +265,54 @@ TEST(ListRows, FiguresStayWholeAndCutsStayReadableAtEveryWidth) {
   });
 }
 
-// A column gives the blanks it would leave to a text the row would cut, so that a wide row cuts
-// nothing while it has room; rows with room to spare keep their columns in line.
-TEST(ListRows, AWideRowCutsNothingWhileRoomIsLeft) {
+// The list as a terminal shows it, below its button line and the lines above its rows: where its
+// columns do not line up, or a row is cut while they leave room.
+std::string columnFault(threadList& l, Model& m, int w, int h) {
+  l.sync(m, w, h);
+  const lines shown = l.view(drawCtx(m), w, h);
+  e2e::VTScreen s(w, h + 1);
+  for (size_t y = 0; y < shown.size(); ++y) s.Write("\x1b[" + std::to_string(y + 1) + ";1H" + shown[y].bytes());
+  std::vector<term::Color> roles;
+  for (auto role : {&Theme::Dim, &Theme::Accent, &Theme::Unread}) {
+    roles.push_back((modelTheme(m).*role).fg().For(term::DefaultProfile()));
+  }
+  return e2e::ColumnFault(s, {.x0 = 0, .y0 = l.btnRows() + l.brigN, .x1 = w, .y1 = h}, roles,
+                          w >= l.oneLineFrom() ? 1 : 2);
+}
+
+// A list sizes its columns once over its rows: every row starts a column at the same cell, the room
+// the columns do not need goes to the title, and a row is cut only where its column is spent, in every
+// kind of list at every width; with room for every text nothing is cut.
+TEST(ListRows, ColumnsLineUpAndCutOnlyWhenTheListHasNoRoom) {
   rig r;
   Model& m = r.m();
-  m.districts.push_back(districtRow{.Slug = "garden", .Title = "Garden", .NuvrelCount = 2});
+  const term::Profile was = term::DefaultProfile();
+  term::SetDefaultProfile(term::Profile::TrueColor);
   std::vector<threadRow> rows = figureRows();
-  rows.push_back(rowOf(4, "Steel frame touring bicycle with racks, fenders, dynamo lights and a new chain", "tom"));
+  vecutil::Append(rows, mixedRows());
+  for (size_t i = 0; i < rows.size(); ++i) rows[i].ID = static_cast<int64_t>(i + 1);
+  rows.push_back(rowOf(20, "Steel frame touring bicycle with racks, fenders, dynamo lights and a new chain", "tom"));
   rows.back().Listing = listingRow{.Kind = "amount", .Minor = 45000, .Currency = "EUR"};
-  rows.push_back(rowOf(5, "Short", "tom"));
-  rows.push_back(rowOf(6, "Shorter", "ana"));
+  rows.push_back(rowOf(21, "Short", "tom"));
+  rows.back().Src = "hot";
+  rows.push_back(rowOf(22, "Shorter", "ana"));
+  rows.back().Unread = 3;
+  // From 40 cells: narrower, a list holding a feedback tag, a question and counts of new posts leaves its
+  // titles no room, and the reading of two-line rows needs a title on each first line.
+  eachListAndWidth(m, rows, "", [&](threadList& l, listKind kind, int w) {
+    if (w < 40) return;
+    ASSERT_EQ(columnFault(l, m, w, 24), "") << "kind " << kind << " w " << w;
+  });
+  // Room for every text: nothing is cut.
   for (listKind kind : {listDistrict, listHome, listHot}) {
     auto l = newThreadList(m, kind, kind == listDistrict ? "garden" : "", "L");
-    l->setRows(rows, "");
-    for (const int w : {200, 140}) {
-      for (const threadRow& row : rows) {
-        const std::string text = stripEscapes(l->rowLines(drawCtx(m), w, false, row)[0]);
-        EXPECT_THAT(text, ::testing::HasSubstr(row.Title)) << "kind " << kind << " w " << w;
-        EXPECT_THAT(text, ::testing::Not(::testing::HasSubstr("\u2026"))) << "kind " << kind << " w " << w;
-      }
-      const std::string a = stripEscapes(l->rowLines(drawCtx(m), w, false, rows[4])[0]);
-      const std::string b = stripEscapes(l->rowLines(drawCtx(m), w, false, rows[5])[0]);
-      EXPECT_EQ(a.find(" tom "), b.find(" ana ")) << "kind " << kind << " w " << w << "\n" << a << "\n" << b;
+    l->setRows(figureRows(), "");
+    l->sync(m, 200, 20);
+    for (const auto& line : l->view(drawCtx(m), 200, 20)) {
+      EXPECT_THAT(stripEscapes(line), ::testing::Not(::testing::HasSubstr("\u2026"))) << "kind " << kind;
     }
   }
-  auto home = newThreadList(m, listHome, "", "L");
-  home->setRows(rows, "");
-  const std::string agent = stripEscapes(home->rowLines(drawCtx(m), 85, false, rows[0])[0]);
-  EXPECT_THAT(agent, ::testing::HasSubstr(" helper-bot [AGENT] ")) << "the for text gives way to the whole name";
+  term::SetDefaultProfile(was);
 }
 
 TEST(ListRows, OneLineRowReadsLeftToRight) {
