@@ -541,7 +541,10 @@ TEST_F(MarketE2E, MailListsNoNegotiationsYet) {
   ASSERT_TRUE(t->WaitForText("Market rules chat", kWait)) << t->Text();
   ASSERT_NO_FATAL_FAILURE(mailNegotiations(*t));
   ASSERT_TRUE(t->WaitForText("You have no open negotiations.", kWait)) << t->Text();
-  EXPECT_TRUE(t->WaitForText("v show closed too", kWait)) << t->Text();
+  // Nothing to open: the footer keeps the rest of what the list shows.
+  EXPECT_TRUE(t->WaitFor([](const VTScreen& s) {
+    return Words(s, s.rows() - 1) == "esc back ↑↓ move v show closed too";
+  }, kWait)) << t->Text();
   t->Send("v");
   ASSERT_TRUE(t->WaitForText("You have no negotiations.", kWait)) << t->Text();
   EXPECT_TRUE(t->WaitForText("v open only", kWait)) << t->Text();
