@@ -230,6 +230,7 @@ TEST_F(UpdateCommand, SiteIsRefusedAtTheCheck) {
            {"https://%7Fx.example", "the download site \"https://%7Fx.example\" is not a valid URL\n"},
            {"https://get.example/\u009b2J\u202eexe",
             "the download site \"https://get.example/\\x9b2J\\u202eexe\" must be printable ASCII\n"},
+           {"https://l\u043ecalhost", "the download site \"https://l\\u043ecalhost\" must be printable ASCII\n"},
            {"https://" + std::string(300, 'a'),
             "the download site names a host longer than DNS allows (253 characters, 63 between dots): "},
        }) {
