@@ -130,7 +130,10 @@ Result<std::vector<IPAddr>> Dialer::lookupOnce(const Context& ctx, const std::st
 Result<std::vector<IPAddr>> Dialer::lookup(const Context& ctx, const std::string& host) const {
   // The loopback addresses, in the form a lookup gives them (IPv4 first), without asking the hosts file
   // or DNS: a machine with neither still reaches itself by name.
-  if (underLocalhost(host)) return std::vector<IPAddr>{IPAddr::V4({127, 0, 0, 1}), IPAddr::V6({0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1})};
+  if (underLocalhost(host)) {
+    return std::vector<IPAddr>{IPAddr::V4({127, 0, 0, 1}),
+                               IPAddr::V6({0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1})};
+  }
   // A dotted name is complete: no search domains.
   std::string name = host;
   if (name.find('.') != std::string::npos && !name.ends_with('.')) name += '.';

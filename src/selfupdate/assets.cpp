@@ -44,20 +44,20 @@ bool printableASCII(std::string_view site) {
 // The site quoted as "{:?}" quotes a text, and with every character outside printable ASCII escaped as
 // well: "{:?}" keeps a printable letter such as the Cyrillic "\u043e", which reads as the "o" it imitates.
 std::string quoted(std::string_view site) {
+  struct shortForm {
+    char32_t cp;
+    std::string_view text;
+  };
+  static constexpr shortForm shortForms[] = {
+      {'"', "\\\""}, {'\\', "\\\\"}, {'\t', "\\t"}, {'\n', "\\n"}, {'\r', "\\r"}};
   std::string out = "\"";
   for (size_t i = 0; i < site.size();) {
     const auto d = sanitize::utf8::DecodeAt(site, i);
     const char32_t cp = d.valid ? d.cp : static_cast<unsigned char>(site[i]);
     i += d.len;
-    switch (cp) {
-      case '"': out += "\\\""; continue;
-      case '\\': out += "\\\\"; continue;
-      case '\t': out += "\\t"; continue;
-      case '\n': out += "\\n"; continue;
-      case '\r': out += "\\r"; continue;
-      default: break;
-    }
-    if (cp >= ' ' && cp < 0x7f) {
+    if (auto e = std::ranges::find(shortForms, cp, &shortForm::cp); e != std::end(shortForms)) {
+      out += e->text;
+    } else if (cp >= ' ' && cp < 0x7f) {
       out += static_cast<char>(cp);
     } else if (cp < 0x100) {
       out += fmt::format("\\x{:02x}", static_cast<unsigned>(cp));

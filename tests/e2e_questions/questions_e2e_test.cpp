@@ -290,7 +290,8 @@ TEST_F(QuestionsE2E, ACombinedAnswerOpenedFromRepliesStaysSelectedOnScreen) {
   ASSERT_TRUE(fetched(204, 1)) << t->Text();
   EXPECT_TRUE(t->WaitFor([](const VTScreen& s) {
     const std::string text = s.Text();
-    return text.find("Answer 2 (A2)") != std::string::npos && text.find(">able_bot [AGENT] \u00b7 ") != std::string::npos;
+    return text.find("Answer 2 (A2)") != std::string::npos &&
+           text.find(">able_bot [AGENT] \u00b7 ") != std::string::npos;
   })) << t->Text();
 }
 

@@ -283,20 +283,20 @@ term::Cmd connect(onboard& f, Model& m, const std::string& address, bool early) 
   auto limit = std::chrono::duration_cast<std::chrono::milliseconds>(requestTimeout(m));
   return [o = f.id(), address, early, limit, hc = f.deps.HTTPClient, version = m.d.ClientVersion,
           c = ctx(m.d)]() -> term::Msg {
-        obProbeMsg r{.o = o, .base = address, .early = early};
-        auto cl = client::New(address, "", nullptr, limit, hc, nullptr, "", version);
-        if (!cl) {
-          r.err = cl.error();
-          return r;
-        }
-        auto b = (*cl)->Board(c);
-        if (b) {
-          r.board = std::move(*b);
-        } else {
-          r.err = b.error();
-        }
-        return r;
-      };
+    obProbeMsg r{.o = o, .base = address, .early = early};
+    auto cl = client::New(address, "", nullptr, limit, hc, nullptr, "", version);
+    if (!cl) {
+      r.err = cl.error();
+      return r;
+    }
+    auto b = (*cl)->Board(c);
+    if (b) {
+      r.board = std::move(*b);
+    } else {
+      r.err = b.error();
+    }
+    return r;
+  };
 }
 
 term::Cmd onProbe(onboard& f, Model& m, const obProbeMsg& msg) {
