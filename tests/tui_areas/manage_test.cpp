@@ -197,29 +197,33 @@ TEST(NuvrelAdmin, TheRowsAndCursorComeFromTheAnswerAndNothingMovesWhileOneIsOut)
   EXPECT_EQ(r.m().status.text, "Moved Nc.");
 }
 
-// A row's slug takes the blanks of the thread column before it is cut; then it is cut readably
-// or left out, never "p…", and the count stays where it stands.
-TEST(NuvrelAdmin, ARowsSlugTakesTheCountsBlanksThenGoesReadablyOrNotAtAll) {
-  manageRig r(1);
-  auto& row = zst(r.m(), "kitchen").rows[0];
-  row.Title = "Marmalade jar";
-  row.Slug = "preserves";
+// The rows keep the list's columns: the title takes the room the slugs and counts leave, the counts
+// are right-aligned in one column, and where the titles lack room the slug is cut readably (never
+// "p…") before the title is.
+TEST(NuvrelAdmin, TheRowsKeepTheListsColumns) {
+  manageRig r(2);
+  auto& rows = zst(r.m(), "kitchen").rows;
+  rows[0].Title = "Marmalade jar";
+  rows[0].Slug = "preserves";
+  rows[1].Title = "Tea";
+  rows[1].Slug = "tea";
+  rows[1].Threads = 12;
   struct Case {
     int w;
-    std::string want;
+    std::string first, second;
   };
-  const std::string lead = ">  1. Marmalade jar";
-  for (const Case& c : std::vector<Case>{{40, lead + "  preserves  " + "       0"},
-                                         {34, lead + "  preserves" + "   0"},
-                                         {32, lead + "  preserves" + " 0"},
-                                         {31, lead + "  preserv\u2026" + " 0"},
-                                         {28, lead + "  pres\u2026" + " 0"},
-                                         {27, lead + blank(6) + " 0"}}) {
+  for (const Case& c : std::vector<Case>{
+           {40, ">  1. Marmalade jar    preserves       0", "   2. Tea              tea            12"},
+           {32, ">  1. Marmalade jar  preserv\u2026  0", "   2. Tea            tea      12"},
+           {29, ">  1. Marmalade jar  pres\u2026  0", "   2. Tea            tea   12"},
+           {27, ">  1. Marmalade\u2026  prese\u2026  0", "   2. Tea         tea    12"}}) {
     const auto body = tuikit::PlainLines(r.admin().view(drawCtx(r.m()), c.w, 6));
     const auto at =
         std::ranges::find_if(body, [](const std::string& l) { return l.find("Marmalade") != std::string::npos; });
     ASSERT_NE(at, body.end()) << c.w;
-    EXPECT_EQ(*at, c.want) << c.w;
+    ASSERT_NE(at + 1, body.end()) << c.w;
+    EXPECT_EQ(*at, c.first) << c.w;
+    EXPECT_EQ(*(at + 1), c.second) << c.w;
   }
 }
 

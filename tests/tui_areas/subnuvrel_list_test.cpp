@@ -20,6 +20,7 @@ namespace {
 
 using ::testing::Contains;
 using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 using ::testing::Not;
@@ -216,73 +217,73 @@ TEST(SubnuvrelItems, HintsOnlyForWhatTheRowsAndTheSelectedItemAllow) {
   EXPECT_THAT(r.list->hints(m), Contains("/ filter")) << "a filter that hid every row stays on offer";
 }
 
-TEST(SubnuvrelDrawing, TitlesFromWidth60AndCountsShrinkToThreadsThenNothing) {
-  subsRig r(subnuvrelPage({"jam"}, "", 1234));
+// The rows beside the reader column from r's list at width w, the heading first.
+std::vector<std::string> rowsAt(subsRig& r, int w) {
   Model& m = r.m();
-  m.geo.readerW = 30;
-  r.list->sync(m, 80, 10);
-  ASSERT_EQ(r.list->rowH, 1);
-  struct Case {
-    int width;
-    std::string want;
-    std::string absent;
-  };
-  const std::vector<Case> cases = {
-      {60, " [ ] s/jam  jam title", ""},
-      {59, " [ ] s/jam", "jam title"},
-  };
-  for (const Case& c : cases) {
-    auto body = tuikit::PlainLines(r.list->view(drawCtx(m), c.width, 10));
-    EXPECT_THAT(body[2], HasSubstr(c.want)) << c.width;
-    if (!c.absent.empty()) { EXPECT_THAT(body[2], Not(HasSubstr(c.absent))) << c.width; }
-    EXPECT_THAT(body[2], HasSubstr("1234")) << c.width;
+  m.geo.readerW = 45;
+  r.list->sync(m, w, 20);
+  EXPECT_EQ(r.list->rowH, 1);
+  std::vector<std::string> out;
+  for (const auto& l : tuikit::PlainLines(r.list->view(drawCtx(m), w, 20))) {
+    if (l.find_first_not_of(' ') != std::string::npos) out.push_back(l);
   }
+  return out;
+}
 
-  std::vector<seg> left{plain("0123456789")};
-  std::vector<seg> right{plain(" 1234  5m")};
-  // keep: the cells of the left that must stay beside the counts (the row cuts the rest).
-  struct Fit {
-    int keep;
-    int width;
-    std::string want;
-  };
-  for (const Fit& f : std::vector<Fit>{{10, 19, " 1234  5m"},
-                                       {10, 18, " 1234"},
-                                       {10, 15, " 1234"},
-                                       {10, 14, ""},
-                                       {6, 15, " 1234  5m"},
-                                       {6, 14, " 1234"},
-                                       {6, 10, ""},
-                                       {20, 19, " 1234  5m"}}) {
-    std::string got;
-    for (const seg& s : fitCounts(left, right, 1234, f.width, {}, f.keep)) got += s.s;
-    EXPECT_EQ(got, f.want) << f.keep << " " << f.width;
+// From 60 cells a one-line row carries the subnuvrel's title, in a column of its own that starts at
+// the same cell on every row; the counts keep theirs.
+TEST(SubnuvrelDrawing, TitlesFromWidth60StandInOneColumn) {
+  subsRig r(subnuvrelPage({"jam", "preserves"}, "", 1234));
+  for (int w : {60, 59}) {
+    SCOPED_TRACE(w);
+    const auto rows = rowsAt(r, w);
+    ASSERT_GE(rows.size(), 4u);
+    const size_t jam = rows[2].find("jam title"), preserves = rows[3].find("preserves title");
+    if (w == 60) {
+      EXPECT_NE(jam, std::string::npos) << rows[2];
+      EXPECT_EQ(jam, preserves) << rows[2] << "\n" << rows[3];
+    } else {
+      EXPECT_EQ(jam, std::string::npos) << rows[2];
+      EXPECT_EQ(preserves, std::string::npos) << rows[3];
+    }
+    EXPECT_TRUE(rows[2].ends_with(" 1234     -")) << rows[2];
+    EXPECT_TRUE(rows[3].ends_with(" 1234     -")) << rows[3];
   }
 }
 
-// A name too long for the list beside the reader is shortened once the count column has given it
-// its blanks, and the marks after it go whole, so that every row keeps both its columns, their
-// figures where the other rows have them.
-TEST(SubnuvrelDrawing, LongerNamesGiveWayToTheColumns) {
+// The columns are the list's: a long name is cut where the name column ends (never below the button's
+// label, which stays whole), and the marks, each whole or gone, stand in one column after the names
+// where the list has room for them beside the counts.
+TEST(SubnuvrelDrawing, ALongNameAndTheMarksKeepTheListsColumns) {
   client::SubnuvrelPage p = subnuvrelPage({"jam", "preserves-and-marmalades", "tea"});
   p.Subnuvrels[0].New = true;
   p.Subnuvrels[1].Held = true;
   p.Subnuvrels[2].Held = true;
   subsRig r(p);
-  Model& m = r.m();
-  m.geo.readerW = 45;
-  r.list->sync(m, 31, 20);
-  ASSERT_EQ(r.list->rowH, 1);
-  const auto body = tuikit::PlainLines(r.list->view(drawCtx(m), 31, 20));
-  std::vector<std::string> rows;
-  for (const auto& l : body) {
-    if (l.find("] s/") != std::string::npos) rows.push_back(l);
+  struct Case {
+    int w;
+    std::vector<std::string> want;
+  };
+  const std::string button = "     [ New subnuvrel ]";
+  const std::vector<Case> cases{
+      {31,
+       {"Subnuvrels        threads  last", ">[ ] All of pantry      0     -", " [ ] s/jam              1     -",
+        " [ ] s/preserves-and-m\u2026 1     -", " [ ] s/tea              1     -", button}},
+      {45,
+       {"Subnuvrels                      threads  last", ">[ ] All of pantry                    0     -",
+        " [ ] s/jam                       new  1     -", " [ ] s/preserves-and-marmalades       1     -",
+        " [ ] s/tea                            1     -", button}},
+      {59,
+       {"Subnuvrels                                    threads  last",
+        ">[ ] All of pantry                                  0     -",
+        " [ ] s/jam                       new                1     -",
+        " [ ] s/preserves-and-marmalades  waiting for review 1     -",
+        " [ ] s/tea                       waiting for review 1     -", button}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.w);
+    EXPECT_THAT(rowsAt(r, c.w), ElementsAreArray(c.want));
   }
-  ASSERT_EQ(rows.size(), 3u) << ::testing::PrintToString(body);
-  for (const auto& l : rows) EXPECT_TRUE(l.ends_with(" 1     -")) << l;
-  EXPECT_THAT(rows[0], HasSubstr("s/jam  new ")) << "a mark that fits stays";
-  EXPECT_THAT(rows[1], HasSubstr("s/preserves-and-m\u2026 1")) << "the name is shortened";
-  EXPECT_THAT(rows[2], HasSubstr("s/tea  waiting\u2026 ")) << "a mark is cut only to a readable part";
 }
 
 // At 80 columns the list beside the reader column has 31 cells: the count column gives its blanks,

@@ -39,6 +39,7 @@ struct nuvrelRow {
   int64_t SubCount = 0;
   bool SubsOpen = false;
   int64_t SubsMax = 0;  // 0: no cap
+  friend bool operator==(const nuvrelRow&, const nuvrelRow&) = default;
 };
 // A district's nuvrels; rows and steward only count once loaded.
 struct nuvrelState {
@@ -57,6 +58,7 @@ struct subnuvrelRow {
   bool DebateClosed = false;
   // "s/" and the slug as a tag.
   std::string shown() const;
+  friend bool operator==(const subnuvrelRow&, const subnuvrelRow&) = default;
 };
 subnuvrelRow rowSubnuvrel(const client::Subnuvrel& s);
 // The first page of the subnuvrels under one nuvrel.

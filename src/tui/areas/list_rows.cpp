@@ -4,8 +4,8 @@
 
 #include "tui/core/density.hpp"
 #include "tui/core/model.hpp"
-#include "tui/draw/theme.hpp"
 #include "tui/draw/line.hpp"
+#include "tui/draw/theme.hpp"
 
 namespace nuvrel::tui {
 
@@ -30,17 +30,18 @@ std::vector<seg> subMark(bool own, const std::string& via, const Theme& th) {
   return {styled("[ ]", th.Accent)};
 }
 
-std::vector<seg> countCols(const std::string& threads, const std::string& last, const Theme& th) {
-  return {styled(" " + padLeft(threads, 7) + "  " + padLeft(last, 4), th.Dim)};
+colSpec threadsCol(int yields) { return {.least = 7, .yields = yields, .align = colAlign::right, .role = &Theme::Dim}; }
+
+colSpec lastCol(int yields) {
+  return {.least = 4, .yields = yields, .align = colAlign::right, .role = &Theme::Dim, .gap = 2};
 }
 
-std::vector<seg> spareRight(const std::vector<seg>& left, std::vector<seg> right, int w) {
-  const int need = segsWidth(left) + segsWidth(right) - w;
-  if (need <= 0 || right.empty()) return right;
-  std::string& lead = right.front().s;
-  const int pad = static_cast<int>(std::min(lead.find_first_not_of(' '), lead.size()));
-  lead.erase(0, static_cast<size_t>(std::clamp(pad - 1, 0, need)));
-  return right;
+std::vector<seg> countHead(int threadsW, int lastW, const Theme& th) {
+  std::string head;
+  if (threadsW > 0) head = " threads";
+  if (lastW > 0) head += (threadsW > 0 ? "  " : " ") + padLeft("last", lastW);
+  if (head.empty()) return {};
+  return {styled(std::move(head), th.Dim)};
 }
 
 }  // namespace nuvrel::tui

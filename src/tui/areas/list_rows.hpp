@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tui/core/screen.hpp"
+#include "tui/draw/columns.hpp"
 #include "tui/draw/line.hpp"
 
 namespace nuvrel::tui {
@@ -27,11 +28,13 @@ struct rowWindow {
 
 // The subscription mark: "[+]" own, "[~]" when a bigger one covers it, else "[ ]".
 std::vector<seg> subMark(bool own, const std::string& via, const Theme& th);
-// The right-hand columns: " ", threads padded to 7, two blanks, last padded to 4.
-std::vector<seg> countCols(const std::string& threads, const std::string& last, const Theme& th);
-// The right-hand columns short of as many of their leading blanks (one stays) as the left pieces
-// need to go whole in w cells: a column's unused room goes to the name before the row cuts it, and
-// the figures stay in their cells.
-std::vector<seg> spareRight(const std::vector<seg>& left, std::vector<seg> right, int w);
+// The count columns of a directory list, in Dim and right-aligned: the threads, padded to 7 while the
+// list has room to spare (a long name takes those blanks first), and the age of the last activity in 4.
+// yields: the rank at which the column gives way (0 never).
+colSpec threadsCol(int yields = 0);
+colSpec lastCol(int yields = 0);
+// The heading over them, as wide as they are drawn: " threads" ending where the threads end, then "last"
+// over the ages; a column not drawn has no heading.
+std::vector<seg> countHead(int threadsW, int lastW, const Theme& th);
 
 }  // namespace nuvrel::tui

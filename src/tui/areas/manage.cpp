@@ -21,6 +21,7 @@
 #include "tui/core/stack.hpp"
 #include "tui/core/status.hpp"
 #include "tui/core/view.hpp"
+#include "tui/draw/fit.hpp"
 #include "tui/draw/line.hpp"
 #include "tui/draw/rows.hpp"
 #include "tui/draw/theme.hpp"
@@ -48,8 +49,6 @@ const char* opWords(nuvrelOp k) {
 }
 
 nuvrelAdmin* topAdmin(Model& m) { return m.stack.empty() ? nullptr : dynamic_cast<nuvrelAdmin*>(&top(m)); }
-
-std::string threadsText(int64_t n) { return fmt::format("{:>7}", n); }
 
 }  // namespace
 
@@ -223,23 +222,50 @@ std::vector<std::string> nuvrelAdmin::itemHints(Model& m) {
   return onlyHints(hints(m), ctxManageNuvrels, {keyHide, keyReorderUp, keySubnuvrelCap});
 }
 
+namespace {
+
+// The columns of a row after the marker: the position, the title, the slug and the threads. Where the
+// titles lack room (their widest, up to half the row) the slug gives up cells, then goes; the threads
+// keep theirs.
+enum adminCol : uint8_t { aPos, aTitle, aSlug, aThreads, aCount };
+
+std::vector<colSpec> adminColumns(int titleLeast = 0) {
+  std::vector<colSpec> s(aCount);
+  s[aPos] = {.align = colAlign::right, .role = &Theme::Dim};
+  s[aTitle] = {.flex = true, .least = titleLeast};
+  s[aSlug] = {.least = readableCells + 1, .yields = 1, .gap = 2};
+  s[aThreads] = threadsCol();
+  return s;
+}
+
+std::vector<colCell> adminCells(const nuvrelRow& r, int i, const Theme& th) {
+  colCell slug = colCell::laid([slug = cleanTag(r.Slug), &th](int w) { return std::vector<seg>{styled(nameTrim(slug, w), th.Dim)}; });
+  return {std::to_string(i + 1) + ".", r.Title, std::move(slug), std::to_string(r.Threads)};
+}
+
+}  // namespace
+
 lines nuvrelAdmin::view(const drawCtx& dc, int w, int h) {
   const Model& m = dc.m;
   const Theme& th = modelTheme(m);
-  lines out{row(w, false, {styled("Nuvrels of " + title, th.Dim)},
-                {styled(" " + fmt::format("{:>7}", "threads"), th.Dim)}, th.Selected)};
   const nuvrelState* st = m.areas ? &zst(m, district) : nullptr;
-  const auto* rows = nuvrelsKnown(m, district);
-  if (rows && !rows->empty()) {
-    const int end = std::min(offset + fit, static_cast<int>(rows->size()));
+  const std::vector<nuvrelRow>& held = rowsOf(m, district);
+  const std::vector<colSpec> cols = adminColumns();
+  const colWidths& ws = cols_.get({w, held}, [&] {
+    colMeasure need(aCount);
+    for (size_t i = 0; i < held.size(); ++i) need.take(adminCells(held[i], static_cast<int>(i), th));
+    need.take(aPos, 3);
+    return sizeCols(adminColumns(std::min(need.widest(aTitle), w / 2)), need, w - 2);
+  });
+  lines out{row(w, false, {styled("Nuvrels of " + title, th.Dim)}, countHead(held.empty() ? 7 : ws.w[aThreads], 0, th),
+                th.Selected)};
+  if (!held.empty()) {
+    const int end = std::min(offset + fit, static_cast<int>(held.size()));
     for (int i = offset; i < end; ++i) {
-      const nuvrelRow& r = (*rows)[static_cast<size_t>(i)];
       const bool sel = i == cursor;
-      std::vector<seg> left{plain(sel ? ">" : " "), plain(" "), styled(fmt::format("{:>2}. ", i + 1), th.Dim),
-                            plain(r.Title)};
-      vecutil::Append(left, {plain("  "), styled(cleanTag(r.Slug), th.Dim)});
-      std::vector<seg> right = spareRight(left, {styled(" " + threadsText(r.Threads), th.Dim)}, w);
-      out.push_back(row(w, sel, left, right, th.Selected));
+      std::vector<seg> line{plain(sel ? ">" : " "), plain(" ")};
+      vecutil::Append(line, colSegs(cols, ws, adminCells(held[static_cast<size_t>(i)], i, th), th));
+      out.push_back(row(w, sel, line, {}, th.Selected));
     }
     return fillLines(std::move(out), h);
   }

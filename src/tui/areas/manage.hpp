@@ -15,6 +15,7 @@
 #include "tui/core/confirm.hpp"
 #include "tui/core/mouse.hpp"
 #include "tui/core/screen.hpp"
+#include "tui/draw/columns.hpp"
 #include "tui/writing/writing.hpp"
 
 namespace nuvrel::tui {
@@ -46,6 +47,15 @@ class nuvrelAdmin : public screen, public itemLister, public itemHinter {
   int rowH = 1;
   int gap = 0;
   bool busy = false;  // a reorder is in flight
+
+ private:
+  // The columns, sized again when the rows or the width change.
+  struct colsFrom {
+    int w = 0;
+    std::vector<nuvrelRow> rows;
+    friend bool operator==(const colsFrom&, const colsFrom&) = default;
+  };
+  keptCols<colsFrom> cols_{};
 };
 
 // Pushes the screen for the district, the list with the keys, and loads its nuvrels.

@@ -30,7 +30,7 @@ constexpr int slugMax = 32;
 constexpr int nfSlug = 0, nfTitle = 1, nfBlurb = 2, nfSave = 3;
 constexpr const char* saveLabel = "[ Save ]";
 
-std::string trimmed(std::string_view s) {
+std::string trimmedText(std::string_view s) {
   const auto b = s.find_first_not_of(" \t\r\n");
   if (b == std::string_view::npos) return {};
   const auto e = s.find_last_not_of(" \t\r\n");
@@ -170,7 +170,7 @@ term::Cmd nuvrelForm::submit(Model& m) {
 
 term::Cmd cmdNuvrelSave(Model& m, const nuvrelForm& f) {
   if (!m.d.API) return {};
-  const std::string title = trimmed(f.titleEd.text()), blurb = trimmed(f.blurbEd.text());
+  const std::string title = trimmedText(f.titleEd.text()), blurb = trimmedText(f.blurbEd.text());
   nuvrelDoneMsg proto{.kind = nuvrelSave, .from = f.id(), .district = f.district};
   if (f.edit) {
     std::optional<std::string> t, b;
@@ -184,7 +184,7 @@ term::Cmd cmdNuvrelSave(Model& m, const nuvrelForm& f) {
       return out;
     };
   }
-  return [api = m.d.API, c = ctx(m.d), proto, slug = trimmed(f.slugEd.text()), title, blurb]() -> term::Msg {
+  return [api = m.d.API, c = ctx(m.d), proto, slug = trimmedText(f.slugEd.text()), title, blurb]() -> term::Msg {
     nuvrelDoneMsg out = proto;
     auto r = api->CreateNuvrel(c, out.district, slug, title, blurb);
     if (!r) out.err = r.error();

@@ -19,6 +19,7 @@
 #include "tui/core/switch.hpp"
 #include "tui/core/view.hpp"
 #include "tui/draw/crumbs.hpp"
+#include "tui/draw/fit.hpp"
 #include "tui/draw/line.hpp"
 #include "tui/draw/rows.hpp"
 #include "tui/draw/theme.hpp"
@@ -155,26 +156,58 @@ std::optional<tui::listItems> nuvrelList::listItems(Model& m, int, int) {
   return rowWindow{cursor, offset, fit, rowH, gap}.drawn(static_cast<int>(items(m).size()));
 }
 
+namespace {
+
+// The columns of a row's first line after the marker. The counts keep their cells; the title takes
+// the rest.
+enum nuvrelCol : uint8_t { nMark, nTitle, nThreads, nLast, nCount };
+
+std::vector<colSpec> nuvrelColumns() {
+  std::vector<colSpec> s(nCount);
+  s[nTitle] = {.flex = true};
+  s[nThreads] = threadsCol();
+  s[nLast] = lastCol();
+  return s;
+}
+
+}  // namespace
+
+std::vector<colCell> nuvrelList::cellsOf(const drawCtx& dc, const nuvrelItem& it) const {
+  const Model& m = dc.m;
+  const Theme& th = modelTheme(m);
+  std::vector<colCell> cells(nCount);
+  if (it.kind != nuvrelGeneral) {
+    cells[nMark] = colCell::laid([s = subMark(it.own, it.via, th)](int) { return s; });
+    cells[nLast] = age(it.last, dc.shownNow());
+  }
+  const bool dim = it.kind == nuvrelOne && quiet(dc, it.last);
+  const term::Style st = railNameOf(m, district, 2, dim, dim ? th.Dim : th.Text);
+  cells[nTitle] = colCell::laid([&it, st](int w) { return std::vector<seg>{styled(readableTrim(it.title, w), st)}; });
+  cells[nThreads] = std::to_string(it.threads);
+  return cells;
+}
+
 lines nuvrelList::view(const drawCtx& dc, int w, int h) {
   const Model& m = dc.m;
   const Theme& th = modelTheme(m);
-  std::string head = place.empty() ? "Nuvrels" : "Nuvrels in " + placeLabel(m, district, place);
-  lines out{row(w, false, {styled(head, th.Dim)}, countCols("threads", "last", th), th.Selected)};
   auto all = items(m);
-  auto at = dc.shownNow();
+  const std::vector<colSpec> cols = nuvrelColumns();
+  const colWidths& ws = cols_.get({w, all}, [&] {
+    colMeasure need(nCount);
+    for (const nuvrelItem& it : all) need.take(cellsOf(dc, it));
+    need.take(nLast, 4);
+    return sizeCols(cols, need, w - 1);
+  });
+  std::string head = place.empty() ? "Nuvrels" : "Nuvrels in " + placeLabel(m, district, place);
+  lines out{row(w, false, {styled(head, th.Dim)}, countHead(ws.w[nThreads], ws.w[nLast], th), th.Selected)};
   int end = std::min(offset + fit, static_cast<int>(all.size()));
   for (int i = offset; i < end; ++i) {
     const nuvrelItem& it = all[static_cast<size_t>(i)];
     if (i > offset) out.insert(out.end(), static_cast<size_t>(gap), styledLine());
     bool sel = i == cursor;
-    std::vector<seg> left{plain(sel ? ">" : " ")};
-    if (it.kind == nuvrelGeneral) left.push_back(plain("   "));
-    else vecutil::Append(left, subMark(it.own, it.via, th));
-    left.push_back(plain(" "));
-    const term::Style& base = it.kind == nuvrelOne && quiet(dc, it.last) ? th.Dim : th.Text;
-    left.push_back(styled(it.title, railNameOf(m, district, 2, it.kind == nuvrelOne && quiet(dc, it.last), base)));
-    std::string last = it.kind == nuvrelGeneral ? "" : age(it.last, at);
-    out.push_back(row(w, sel, left, spareRight(left, countCols(std::to_string(it.threads), last, th), w), th.Selected));
+    std::vector<seg> line{plain(sel ? ">" : " ")};
+    vecutil::Append(line, colSegs(cols, ws, cellsOf(dc, it), th));
+    out.push_back(row(w, sel, line, {}, th.Selected));
     if (rowH == 2) out.push_back(row(w, sel, {plain(blank(6)), styled(it.blurb, th.Dim)}, {}, th.Selected));
   }
   if (std::string s = stateText(m, district); !s.empty()) vecutil::Append(out, wrapStyled(s, w, th.Dim));

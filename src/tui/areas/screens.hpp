@@ -13,6 +13,7 @@
 #include "term/msg.hpp"
 #include "tui/areas/areas.hpp"
 #include "tui/core/screen.hpp"
+#include "tui/draw/columns.hpp"
 #include "tui/draw/line.hpp"
 
 namespace nuvrel::tui {
@@ -27,6 +28,7 @@ struct nuvrelItem {
   int64_t last = 0;  // Unix ms; 0 none
   bool own = false;
   std::string via{};  // the bigger subscription that covers the row
+  friend bool operator==(const nuvrelItem&, const nuvrelItem&) = default;
 };
 
 // The NUVRELS screen of one district, or of one place of it. It keeps no rows: every call works
@@ -60,6 +62,15 @@ class nuvrelList : public screen, public itemLister, public liveReloader, public
  private:
   term::Cmd open(Model& m);
   term::Cmd subscribe(Model& m);
+  // A row's cells in the list's columns.
+  std::vector<colCell> cellsOf(const drawCtx& dc, const nuvrelItem& it) const;
+  // The columns, sized again when the rows or the width change.
+  struct colsFrom {
+    int w = 0;
+    std::vector<nuvrelItem> items;
+    friend bool operator==(const colsFrom&, const colsFrom&) = default;
+  };
+  keptCols<colsFrom> cols_{};
 };
 std::shared_ptr<nuvrelList> newNuvrelList(std::string district, std::string title, std::string place = {});
 
@@ -80,6 +91,7 @@ struct subItem {
   std::string title{}, blurb{};
   int64_t threads = 0;
   int64_t last = 0;
+  friend bool operator==(const subItem&, const subItem&) = default;
 };
 
 // Every subnuvrel of one nuvrel, page by page, with a sort, a typed filter and the button row.
@@ -130,16 +142,21 @@ class subnuvrelList : public screen, public itemLister, public textFocuser, publ
   bool filterShown() const { return editing || !filter.empty(); }
   // subFindText of the rows so far, in order.
   mutable std::vector<std::string> findTexts_{};
+  // An item's cells in the row's columns; titles: the first line holds the subnuvrel's title.
+  std::vector<colCell> cellsOf(const drawCtx& dc, const subItem& it, bool titles) const;
+  // The columns, sized again when the items or the width change.
+  struct colsFrom {
+    int w = 0;
+    bool titles = false;
+    std::vector<subItem> items;
+    friend bool operator==(const colsFrom&, const colsFrom&) = default;
+  };
+  keptCols<colsFrom> cols_{};
 };
 std::shared_ptr<subnuvrelList> newSubnuvrelList(std::string district, std::string title, std::string nuvrel,
                                                 std::string sort);
 // The label of a sort: "most active", "newest", "by name"; "" for any other.
 std::string subSortLabel(const std::string& sort);
-// The right-hand segments that fit beside the left ones cut down to their first keep cells (the
-// marks and a readable part of the name): all, their padding given to the left as far as it needs
-// (spareRight), else " <threads>", else none.
-std::vector<seg> fitCounts(const std::vector<seg>& left, const std::vector<seg>& right, int64_t threads, int width,
-                           const term::Style& st, int keep);
 // Whether and how much the member may start subnuvrels, from the last eligibility answer.
 lines eligibilityLines(const Model& m, int width);
 // No eligibility answer yet, eligible or exempt.

@@ -26,6 +26,7 @@
 #include "tui/core/view.hpp"
 #include "tui/draw/crumbs.hpp"
 #include "tui/draw/errtext.hpp"
+#include "tui/draw/fit.hpp"
 #include "tui/draw/line.hpp"
 #include "tui/draw/rows.hpp"
 #include "tui/draw/theme.hpp"
@@ -316,67 +317,118 @@ std::optional<tui::listItems> subnuvrelList::listItems(Model& m, int, int) {
   return rowWindow{cursor, offset, fit, rowH, gap}.drawn(static_cast<int>(items(m).size()));
 }
 
-std::vector<seg> fitCounts(const std::vector<seg>& left, const std::vector<seg>& right, int64_t threads, int width,
-                           const term::Style& st, int keep) {
-  int lw = std::min(segsWidth(left), keep);
-  std::vector<seg> spared = spareRight(left, right, width);
-  if (lw + segsWidth(spared) <= width) return spared;
-  std::vector<seg> shortOne{styled(" " + std::to_string(threads), st)};
-  if (lw + segsWidth(shortOne) <= width) return shortOne;
-  return {};
+namespace {
+
+// The columns of a row's first line after the marker.
+enum subCol : uint8_t { sMark, sName, sMarks, sTitle, sThreads, sLast, sCount };
+
+constexpr std::string_view kNewButton = "[ New subnuvrel ]";
+
+// Where the list lacks room the marks keep a readable part, then go; then the counts give way whole,
+// the age first, and last the name, which keeps its first cells (the button's label whole while it
+// shows). A title, where the rows carry one, keeps up to a sixth of the row before the marks give
+// way to it; without titles the column stays empty.
+std::vector<colSpec> subColumns(bool button, bool titles, int titleLeast) {
+  std::vector<colSpec> s(sCount);
+  s[sName] = {.least = button ? widthOf(kNewButton) : kNameKept, .yields = 4};
+  s[sMarks] = {.least = 3, .yields = 1, .gap = 2};
+  s[sTitle] = {.flex = true, .least = titleLeast, .role = &Theme::Dim, .gap = titles ? 2 : 0};
+  s[sThreads] = threadsCol(3);
+  s[sLast] = lastCol(2);
+  return s;
+}
+
+// A text in its own style, cut as a title, or as a name where it is one (a slug).
+colCell styledCell(std::string text, const term::Style& st, bool name = false) {
+  return colCell::laid([text = std::move(text), st, name](int w) {
+    return std::vector<seg>{styled(name ? nameTrim(text, w) : readableTrim(text, w), st)};
+  });
+}
+
+// A subnuvrel's marks, two blanks apart, each whole in the width or left out; a debate place's name is
+// cut readably after its words.
+colCell marksCell(const subnuvrelRow& r, const Theme& th) {
+  return colCell::laid([&r, &th](int w) {
+    std::vector<seg> out;
+    int used = 0;
+    auto add = [&](const std::string& text, const term::Style& st) {
+      const int lead = out.empty() ? 0 : 2;
+      if (used + lead + widthOf(text) > w) return false;
+      if (lead > 0) out.push_back(plain("  "));
+      out.push_back(styled(text, st));
+      used += lead + widthOf(text);
+      return true;
+    };
+    if (r.New) add("new", th.Accent);
+    if (r.Held) add("waiting for review", th.Warning);
+    if (const std::string words = "debate place for "; !r.DebateFor.empty() && !add(words + r.DebateFor, th.Accent)) {
+      const int room = w - used - (out.empty() ? 0 : 2) - widthOf(words);
+      if (std::string cut = readableTrim(r.DebateFor, room); !cut.empty()) add(words + cut, th.Accent);
+    }
+    return out;
+  });
+}
+
+}  // namespace
+
+std::vector<colCell> subnuvrelList::cellsOf(const drawCtx& dc, const subItem& it, bool titles) const {
+  const Model& m = dc.m;
+  const Theme& th = modelTheme(m);
+  std::vector<colCell> cells(sCount);
+  auto mark = [&](std::vector<seg> s) { cells[sMark] = colCell::laid([s = std::move(s)](int) { return s; }); };
+  const term::Style name = railNameOf(m, district, 2, false, th.Text);
+  if (it.kind == subButton) {
+    cells[sName] = styledCell(std::string(kNewButton), mayStartSubnuvrel(m) ? th.Accent : th.Dim);
+    return cells;
+  }
+  if (it.kind == subOne) {
+    const subnuvrelRow& r = it.row;
+    mark(subMark(r.Subscribed, viaSubnuvrel(m, district, nuvrel), th));
+    cells[sName] = styledCell(r.shown(), quiet(dc, r.Last) ? th.Dim : name, true);
+    cells[sMarks] = marksCell(r, th);
+    if (titles) cells[sTitle] = r.Title;
+    cells[sThreads] = std::to_string(r.Threads);
+    cells[sLast] = age(r.Last, dc.shownNow());
+    return cells;
+  }
+  if (it.kind == subAll) mark(subMark(nuvrelSubscribed(m, district, nuvrel), viaNuvrel(m, district), th));
+  cells[sName] = styledCell(it.title, name);
+  cells[sThreads] = std::to_string(it.threads);
+  if (it.kind == subAll) cells[sLast] = age(it.last, dc.shownNow());
+  return cells;
 }
 
 lines subnuvrelList::view(const drawCtx& dc, int w, int h) {
   const Model& m = dc.m;
   const Theme& th = modelTheme(m);
-  lines out{row(w, false, {styled("Subnuvrels", th.Dim)}, countCols("threads", "last", th), th.Selected)};
   auto all = items(m);
-  auto at = dc.shownNow();
-  std::string via = viaSubnuvrel(m, district, nuvrel);
-  term::Style name = railNameOf(m, district, 2, false, th.Text);
+  // A one-line row carries the subnuvrel's title where there is room for it.
+  const bool titles = rowH == 1 && w >= 60;
+  const bool button = !all.empty() && all.back().kind == subButton;
+  const colWidths& ws = cols_.get({w, titles, all}, [&] {
+    colMeasure need(sCount);
+    for (const subItem& it : all) need.take(cellsOf(dc, it, titles));
+    need.take(sLast, 4);
+    return sizeCols(subColumns(button, titles, std::min(need.widest(sTitle), w / 6)), need, w - 1);
+  });
+  const std::vector<colSpec> cols = subColumns(button, titles, 0);
+  lines out{row(w, false, {styled("Subnuvrels", th.Dim)}, countHead(ws.w[sThreads], ws.w[sLast], th), th.Selected)};
   int end = std::min(offset + fit, static_cast<int>(all.size()));
   for (int i = offset; i < end; ++i) {
     const subItem& it = all[static_cast<size_t>(i)];
     if (i > offset) out.insert(out.end(), static_cast<size_t>(gap), styledLine());
     bool sel = i == cursor;
-    std::vector<seg> left{plain(sel ? ">" : " ")};
-    std::vector<seg> right;
+    std::vector<seg> line{plain(sel ? ">" : " ")};
+    vecutil::Append(line, colSegs(cols, ws, cellsOf(dc, it, titles), th));
+    out.push_back(row(w, sel, line, {}, th.Selected));
+    if (rowH == 1) continue;
     std::vector<seg> second{plain(blank(6))};
-    // The marks and the name's first cells stay beside the counts; the rest of the left gives way.
-    int keep = 0;
-    auto named = [&](seg name) {
-      keep = segsWidth(left) + std::min(widthOf(name.s), kNameKept);
-      left.push_back(std::move(name));
-    };
     if (it.kind == subOne) {
-      const subnuvrelRow& r = it.row;
-      vecutil::Append(left, subMark(r.Subscribed, via, th));
-      left.push_back(plain(" "));
-      named(styled(r.shown(), quiet(dc, r.Last) ? th.Dim : name));
-      if (r.New) left.push_back(styled("  new", th.Accent));
-      if (r.Held) left.push_back(styled("  waiting for review", th.Warning));
-      if (!r.DebateFor.empty()) left.push_back(styled("  debate place for " + r.DebateFor, th.Accent));
-      if (rowH == 1 && !r.Title.empty() && w >= 60) left.push_back(styled("  " + r.Title, th.Dim));
-      right = fitCounts(left, countCols(std::to_string(r.Threads), age(r.Last, at), th), r.Threads, w, th.Dim, keep);
-      second.push_back(styled(fitJoined({r.Title, r.Blurb}, " · ", w - 6), th.Dim));
-    } else if (it.kind == subButton) {
-      left.push_back(plain(blank(4)));
-      left.push_back(styled("[ New subnuvrel ]", mayStartSubnuvrel(m) ? th.Accent : th.Dim));
-      second.push_back(styled(newSubnuvrelLine(m), th.Dim));
+      second.push_back(styled(fitJoined({it.row.Title, it.row.Blurb}, " \u00b7 ", w - 6), th.Dim));
     } else {
-      if (it.kind == subAll) {
-        vecutil::Append(left, subMark(nuvrelSubscribed(m, district, nuvrel), viaNuvrel(m, district), th));
-      } else {
-        left.push_back(plain("   "));
-      }
-      left.push_back(plain(" "));
-      named(styled(it.title, name));
-      std::string last = it.kind == subAll ? age(it.last, at) : "";
-      right = fitCounts(left, countCols(std::to_string(it.threads), last, th), it.threads, w, th.Dim, keep);
-      second.push_back(styled(it.blurb, th.Dim));
+      second.push_back(styled(it.kind == subButton ? newSubnuvrelLine(m) : it.blurb, th.Dim));
     }
-    out.push_back(row(w, sel, left, right, th.Selected));
-    if (rowH == 2) out.push_back(row(w, sel, second, {}, th.Selected));
+    out.push_back(row(w, sel, second, {}, th.Selected));
   }
   if (std::string e = emptyText(); !e.empty()) vecutil::Append(out, wrapStyled(e, w, th.Dim));
   if (filterShown()) {

@@ -219,6 +219,11 @@ trimmed trimReadable(std::string_view text, int w) {
 
 std::string readableTrim(std::string_view text, int w) { return trimReadable(text, w).text; }
 
+std::string nameTrim(std::string_view name, int w) {
+  if (cw(name) <= w) return std::string(name);
+  return w > readableCells ? Trim(name, w) : std::string();
+}
+
 std::string Fit(std::string_view text, int w) {
   if (w <= 0) return "";
   if (printableASCII(text)) return fitASCII(text, w, true);

@@ -55,6 +55,9 @@ inline constexpr int readableCells = 4;
 std::string readableTrim(std::string_view text, int w);
 // The same measured as trimMeasured measures; text empty (and full its whole width) when left out.
 trimmed trimReadable(std::string_view text, int w);
+// A name (a handle, a slug) in at most w cells: whole when it fits, else cut with "…" inside itself,
+// digits and all, where readableCells of it stay; else empty.
+std::string nameTrim(std::string_view name, int w);
 
 // Whether a text is only blanks and " · ": what stands between items, never an item itself.
 bool fillerOnly(std::string_view text);
