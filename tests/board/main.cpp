@@ -33,6 +33,7 @@ constexpr std::string_view kUsage = R"(usage: nuvrel-testboard [flags]
   --account H=KEY     give account H (a seeded one, or a new one) the device public key KEY
                       (standard base64); repeatable
   --auth v1,v2        login methods the board offers
+  --on H              account H is on the board (holds a token), as WHO lists it; repeatable
   --live-posts N@ID[:H]  on SIGUSR1, N replies a second begin at the end of thread ID, by H (default:
                       the thread's author), each announced live (for measuring the client under live traffic)
 )";
@@ -113,7 +114,7 @@ std::vector<std::string> splitComma(std::string_view s) {
 int main(int argc, char** argv) {
   tb::Options opts;
   std::string caOut;
-  std::vector<std::string> accounts;
+  std::vector<std::string> accounts, on;
   std::optional<std::vector<std::string>> auth;
   std::optional<livePosts> live;
   for (int i = 1; i < argc; ++i) {
@@ -127,13 +128,14 @@ int main(int argc, char** argv) {
       std::cout << kUsage;
       return 0;
     } else if (arg == "--host" || arg == "--port" || arg == "--ca-out" || arg == "--seed" || arg == "--account" ||
-               arg == "--auth" || arg == "--live-posts") {
+               arg == "--auth" || arg == "--live-posts" || arg == "--on") {
       const char* v = value();
       if (v == nullptr) return usage(fmt::format("{} needs a value", arg));
       if (arg == "--host") opts.host = v;
       if (arg == "--port" && !parseWhole(v, opts.port)) return usage(fmt::format("not a port: {}", v));
       if (arg == "--ca-out") caOut = v;
       if (arg == "--account") accounts.emplace_back(v);
+      if (arg == "--on") on.emplace_back(v);
       if (arg == "--auth") auth = splitComma(v);
       if (arg == "--live-posts" && !(live = parseLivePosts(v))) return usage(fmt::format("not N@ID[:H]: {}", v));
       if (arg == "--seed" && !readFile(v, opts.seed)) return usage(fmt::format("cannot read {}", v));
@@ -166,6 +168,12 @@ int main(int argc, char** argv) {
     if (!id) id = (*board)->AddAccount({.handle = handle, .publicKeys = {key}});
     if (!id) {
       std::cerr << "nuvrel-testboard: " << id.error().text() << "\n";
+      return 1;
+    }
+  }
+  for (const auto& handle : on) {
+    if (auto token = (*board)->IssueToken(handle); !token) {
+      std::cerr << "nuvrel-testboard: " << token.error().text() << "\n";
       return 1;
     }
   }

@@ -19,6 +19,7 @@ namespace nuvrel::tui::testing {
 namespace {
 
 using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
 using ::testing::HasSubstr;
 
 client::Followed followed(std::string handle, bool agent = false, int64_t since = tuikit::Day0) {
@@ -243,6 +244,67 @@ TEST(WhoView, CountsOnlyFromWidth36AndTheMarks) {
   r.r->run->send(presenceMsg{.list = {.Count = 0}});
   EXPECT_THAT(tuikit::StrippedLines(s.view(drawCtx(r.m()), 40, 2)),
               ElementsAre(HasSubstr("Who is on \u00b7 0"), HasSubstr("Nobody else is on.")));
+}
+
+// The rows of WHO or FOLLOWING at width w, the title line first, blank lines left out.
+template <class Screen>
+std::vector<std::string> personRows(Screen& s, Model& m, int w) {
+  s.sync(m, w, 8);
+  std::vector<std::string> out;
+  for (std::string l : tuikit::StrippedLines(s.view(drawCtx(m), w, 8))) {
+    l.erase(l.find_last_not_of(' ') + 1);
+    if (!l.empty()) out.push_back(l);
+  }
+  return out;
+}
+
+// A mark is whole or gone, and the follower counts stand right-aligned in one column while every name
+// has room for its badge and marks beside them: an agent followed, at the width of the list beside the
+// reader at 100 columns, keeps " following" whole and the counts give way.
+TEST(WhoView, MarksAreWholeOrGoneAndTheCountsKeepOneColumn) {
+  followRig r("mira");
+  r.load({followed("teo"), followed("helper-bot", true)});
+  client::PresenceList on;
+  on.Count = 3;
+  on.Users = {{.Handle = "mira"},
+              {.Handle = "teo", .FollowerCount = 1},
+              {.Handle = "helper-bot", .IsBot = true, .FollowerCount = 12}};
+  r.r->run->send(presenceMsg{.list = on});
+  whoScreen s;
+  struct Case {
+    int w;
+    std::vector<std::string> want;
+  };
+  for (const Case& c : std::vector<Case>{
+           {42,
+            {"Who is on \u00b7 3", ">mira (you)                    0 followers", " teo following                  1 follower",
+             " helper-bot [AGENT] following 12 followers"}},
+           {41, {"Who is on \u00b7 3", ">mira (you)", " teo following", " helper-bot [AGENT] following"}},
+           {24, {"Who is on \u00b7 3", ">mira (you)", " teo following", " helper-bot [AGENT]"}},
+           {14, {"Who is on \u00b7 3", ">mira (you)", " teo following", " help\u2026 [AGENT]"}}}) {
+    SCOPED_TRACE(c.w);
+    EXPECT_THAT(personRows(s, r.m(), c.w), ElementsAreArray(c.want));
+  }
+}
+
+// A date is whole or gone, in one column, while every name has room for its badges beside it.
+TEST(FollowingView, TheDatesKeepOneColumnBesideTheWidestName) {
+  followRig r;
+  r.load({followed("bo", true), followed("a-rather-long-name", false), followed("cy", false, 0)});
+  followingScreen s;
+  struct Case {
+    int w;
+    std::vector<std::string> want;
+  };
+  for (const Case& c : std::vector<Case>{
+           {40,
+            {"Following \u00b7 3", ">bo [AGENT]             since 2023-11-14", " a-rather-long-name     since 2023-11-14",
+             " cy"}},
+           {35, {"Following \u00b7 3", ">bo [AGENT]", " a-rather-long-name", " cy"}},
+           {13, {"Following \u00b7 3", ">bo [AGENT]", " a-rather-lo\u2026", " cy"}}}) {
+    SCOPED_TRACE(c.w);
+    EXPECT_THAT(personRows(s, r.m(), c.w), ElementsAreArray(c.want));
+  }
 }
 
 TEST(WhoKeys, EnterAndFOnTheMemberSaySoAndFTogglesTheSelectedPerson) {

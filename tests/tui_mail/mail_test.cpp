@@ -412,17 +412,21 @@ TEST(MailKeys, HintsInOrder) {
 
 // ---- drawing ----
 
+// A preview that needs the room, cut inside its one long word: the name cell is held to its width, a
+// quarter of the row at most 20.
+const std::string kLongPreview = "hello" + std::string(150, 'o');
+
 TEST(MailView, NarrowRowsTakeTwoLinesAndWideRowsOneWithANameCell) {
   mailRig r;
   convRow row = rowsOf({1})[0];
   row.With = "averyveryverylonghandlename";
-  row.Preview = "hello there";
+  row.Preview = kLongPreview;
   row.Unread = 2;
   auto narrow = tuikit::StrippedLines(r.mail().rowLines(drawCtx(r.m()), 55, true, row));
   ASSERT_EQ(narrow.size(), 2u);
   EXPECT_TRUE(narrow[0].starts_with(">averyveryverylonghandlename")) << narrow[0];
   EXPECT_THAT(narrow[0], HasSubstr(" 2 new    -"));
-  EXPECT_EQ(narrow[1].substr(0, 13), "  hello there");
+  EXPECT_EQ(narrow[1].substr(0, 7), "  hello");
 
   struct tc {
     int w;
@@ -434,9 +438,13 @@ TEST(MailView, NarrowRowsTakeTwoLinesAndWideRowsOneWithANameCell) {
     ASSERT_EQ(wide.size(), 1u);
     EXPECT_EQ(widthOf(wide[0]), c.w);
     // Marker, the cell, a blank, then the preview.
-    EXPECT_EQ(Slice(wide[0], 1 + c.cell, 1 + c.cell + 12), " hello there") << wide[0];
+    EXPECT_EQ(Slice(wide[0], 1 + c.cell, 1 + c.cell + 6), " hello") << wide[0];
     EXPECT_TRUE(wide[0].ends_with(" 2 new    -"));
   }
+  // A preview that leaves room: the name is not cut.
+  row.Preview = "hi";
+  EXPECT_TRUE(tuikit::StrippedLines(r.mail().rowLines(drawCtx(r.m()), 56, false, row))[0].starts_with(
+      " averyveryverylonghandlename hi"));
 }
 
 TEST(MailView, BadgesFollowTheNameAndTheNameIsCutToLeaveThemRoom) {
@@ -445,10 +453,51 @@ TEST(MailView, BadgesFollowTheNameAndTheNameIsCutToLeaveThemRoom) {
   row.With = "helperbotwithalongname";
   row.Bot = true;
   row.Ad = "[AD]";
-  row.Preview = "hi";
+  row.Preview = kLongPreview;
   std::string line = tuikit::StrippedLines(r.mail().rowLines(drawCtx(r.m()), 100, false, row))[0];
   // A cell of 20: 8 for the agent badge, 5 for the label, 7 for the name.
-  EXPECT_TRUE(line.starts_with(" helper… [AGENT] [AD] hi")) << line;
+  EXPECT_TRUE(line.starts_with(" helper\u2026 [AGENT] [AD] hello")) << line;
+}
+
+// Every row of the list keeps the list's columns: the names as wide as the widest with its badge, the
+// previews after them, the counts of new messages right-aligned in one column and the ages in another.
+TEST(MailView, TheRowsKeepTheListsColumns) {
+  mailRig r;
+  std::vector<convRow> rows = rowsOf({1, 2, 3});
+  rows[0].With = "ana";
+  rows[0].Preview = "see you";
+  rows[1].With = "helper-bot";
+  rows[1].Bot = true;
+  rows[1].Preview = "Your answer is ready.";
+  rows[1].Unread = 12;
+  rows[2].With = "teo";
+  rows[2].Preview = "hello there, this preview goes on for longer than any row of the list can show it";
+  rows[2].Unread = 1;
+  mailScreen& s = r.mail();
+  s.setRows(std::move(rows), "", true);
+  struct Case {
+    int w;
+    std::vector<std::string> want;
+  };
+  for (const Case& c : std::vector<Case>{
+           {80,
+            {">ana                see you                                                    -",
+             " helper-bot [AGENT] Your answer is ready.                            12 new    -",
+             " teo                hello there, this preview goes on for longer\u2026     1 new    -"}},
+           {40,
+            {">ana                                   -", "  see you", " helper-bot [AGENT]          12 new    -",
+             "  Your answer is ready.", " teo                          1 new    -",
+             "  hello there, this preview goes on for\u2026"}}}) {
+    SCOPED_TRACE(c.w);
+    s.sync(r.m(), c.w, 20);
+    std::vector<std::string> got;
+    for (std::string l : tuikit::StrippedLines(s.view(drawCtx(r.m()), c.w, 20))) {
+      l.erase(l.find_last_not_of(' ') + 1);
+      if (!l.empty()) got.push_back(l);
+      if (got.size() == c.want.size()) break;
+    }
+    EXPECT_THAT(got, ElementsAreArray(c.want));
+  }
 }
 
 TEST(MailView, EmptyTextsAndThePrivacySentenceAtTheFoot) {

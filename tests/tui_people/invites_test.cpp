@@ -241,3 +241,37 @@ TEST(InviteRows, EnterAndTheProfileTargetPerRow) {
 
 }  // namespace
 }  // namespace nuvrel::tui::testing
+
+namespace nuvrel::tui::testing {
+namespace {
+
+// The rows keep the list's columns: the dates start at one cell, the words before them right-aligned;
+// where a row's text lacks room the words give way whole, then the dates, and only then is a name cut.
+TEST(InviteRows, TheRowsKeepTheListsColumns) {
+  peopleRig r;
+  r.api->list = {.Invites = {invite(1, tuikit::Day0 + 2), invite(2, tuikit::Day0 + 1, "a-long-redeemer")},
+                 .Limit = 5,
+                 .Remaining = 3};
+  invitesScreen& s = openInvites(r);
+  struct Case {
+    int w;
+    std::string first, second;
+  };
+  for (const Case& c : std::vector<Case>{
+           {50, "> Not redeemed                  created 2023-11-14", "  Redeemed by a-long-redeemer        on 2023-11-15"},
+           {44, "> Not redeemed                    2023-11-14", "  Redeemed by a-long-redeemer     2023-11-15"},
+           {30, "> Not redeemed", "  Redeemed by a-long-redeemer"},
+           {24, "> Not redeemed", "  Redeemed by a-long-re\u2026"}}) {
+    SCOPED_TRACE(c.w);
+    s.sync(r.m(), c.w, 10);
+    std::vector<std::string> got;
+    for (std::string l : tuikit::PlainLines(s.view(drawCtx(r.m()), c.w, 10))) {
+      l.erase(l.find_last_not_of(' ') + 1);
+      if (l.find("edeemed") != std::string::npos) got.push_back(l);
+    }
+    EXPECT_THAT(got, ElementsAre(c.first, c.second));
+  }
+}
+
+}  // namespace
+}  // namespace nuvrel::tui::testing

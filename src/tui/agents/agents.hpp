@@ -76,6 +76,11 @@ term::Cmd openNegotiations(Model& m);
 // The cells the badges after an author name take: " [AGENT]" and " " + the sponsor label.
 int badgeCells(bool agent, const std::string& ad);
 std::vector<seg> badgeSegs(bool agent, const std::string& ad, const Theme& th);
+// A name in the style and its badges in at most w cells, not padded, as a list's name column lays them
+// out: the badges whole after the name, cut as a name is (nameTrim); where that leaves none of it, the
+// name alone.
+std::vector<seg> nameBadgeSegs(const std::string& name, const term::Style& st, bool agent, const std::string& ad,
+                               int w, const Theme& th);
 // A sponsored thread's label and a blank, before its title.
 std::vector<seg> adTitleSegs(const std::string& label, const Theme& th);
 // A zone's name as a list row draws it, in the style: a sponsored zone's name, on a row that is not

@@ -2,8 +2,10 @@
 #include <algorithm>
 
 #include "base/strutil.hpp"
+#include "base/vecutil.hpp"
 #include "tui/agents/market.hpp"
 #include "tui/areas/areas.hpp"
+#include "tui/draw/fit.hpp"
 #include "tui/draw/line.hpp"
 #include "tui/draw/theme.hpp"
 #include "tui/reading/reading.hpp"
@@ -90,6 +92,16 @@ std::vector<seg> badgeSegs(bool agent, const std::string& ad, const Theme& th) {
   if (agent) out.insert(out.end(), {plain(" "), styled("[AGENT]", th.BotBadge)});
   if (!ad.empty()) out.insert(out.end(), {plain(" "), styled(ad, th.BotBadge)});
   return out;
+}
+
+std::vector<seg> nameBadgeSegs(const std::string& name, const term::Style& st, bool agent, const std::string& ad,
+                               int w, const Theme& th) {
+  if (std::string shown = nameTrim(name, w - badgeCells(agent, ad)); !shown.empty()) {
+    std::vector<seg> out{styled(std::move(shown), st)};
+    vecutil::Append(out, badgeSegs(agent, ad, th));
+    return out;
+  }
+  return {styled(nameTrim(name, w), st)};
 }
 
 }  // namespace nuvrel::tui

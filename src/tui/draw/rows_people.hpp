@@ -36,6 +36,7 @@ struct convRow {
   int64_t Last = 0;
   int64_t LastMsg = 0;
   int64_t Unread = 0;
+  friend bool operator==(const convRow&, const convRow&) = default;
 };
 
 struct whoRow {
@@ -43,6 +44,7 @@ struct whoRow {
   std::string Key{};
   bool Bot = false;
   int64_t Followers = 0;
+  friend bool operator==(const whoRow&, const whoRow&) = default;
 };
 
 struct districtAct {
@@ -83,6 +85,7 @@ struct followRow {
   bool Bot = false;
   std::string Ad{};
   int64_t Since = 0;
+  friend bool operator==(const followRow&, const followRow&) = default;
 };
 
 // Something a followed person did: a reply, or else a new thread.

@@ -18,6 +18,7 @@
 #include "tui/core/status.hpp"
 #include "tui/core/switch.hpp"
 #include "tui/core/view.hpp"
+#include "tui/draw/fit.hpp"
 #include "tui/draw/line.hpp"
 #include "tui/draw/list_head.hpp"
 #include "tui/draw/rows.hpp"
@@ -287,24 +288,43 @@ void invitesScreen::sync(Model& m, int w, int h) {
   off = windowFrom(off, cursor, fit, n);
 }
 
-styledLine invitesScreen::rowLine(const Model& m, const inviteRow& r, bool at, int w) const {
+namespace {
+
+// A row after the marker: what became of the invite (with the redeemer's name), which takes the room,
+// then the word before its date and the date, both in Dim. Where the rows lack room for what they
+// say, the word gives way whole, then the date (the kit gives way whole below half the least).
+enum inviteCol : uint8_t { iState, iLead, iDate, iCount };
+
+std::vector<colSpec> inviteColumns(int stateLeast = 0, int leadLeast = 0) {
+  std::vector<colSpec> s(iCount);
+  s[iState] = {.flex = true, .least = stateLeast};
+  s[iLead] = {.least = leadLeast, .yields = 1, .align = colAlign::right, .role = &Theme::Dim};
+  s[iDate] = {.least = 10, .yields = 2, .role = &Theme::Dim};
+  return s;
+}
+
+std::vector<colCell> inviteCells(const inviteRow& r, const Theme& th) {
+  if (!r.Redeemed) return {"Not redeemed", "created", dateText(r.Created)};
+  colCell state = colCell::laid([&r, &th](int w) {
+    constexpr std::string_view by = "Redeemed by ";
+    std::vector<seg> out{plain(std::string(by))};
+    if (std::string name = nameTrim(redeemer(r), w - widthOf(by)); !name.empty()) {
+      out.push_back(styled(std::move(name), th.Primary));
+    } else {
+      out = {plain(readableTrim(by, w))};
+    }
+    return out;
+  });
+  return {std::move(state), "on", dateText(r.At)};
+}
+
+}  // namespace
+
+styledLine invitesScreen::rowLine(const Model& m, const inviteRow& r, bool at, int w, const colWidths& ws) const {
   const Theme& th = modelTheme(m);
-  const std::string mark = at ? ">" : " ";
-  std::vector<seg> left;
-  std::string date;
-  std::string lead;
-  if (r.Redeemed) {
-    left = {plain(mark + " Redeemed by "), styled(redeemer(r), th.Primary)};
-    date = dateText(r.At);
-    lead = " on ";
-  } else {
-    left = {plain(mark + " Not redeemed")};
-    date = dateText(r.Created);
-    lead = " created ";
-  }
-  const std::string full = lead + date;
-  std::vector<seg> right{styled(segsWidth(left) + term::Width(full) > w ? " " + date : full, th.Dim)};
-  return row(w, at, left, right, th.Selected);
+  std::vector<seg> line{plain(at ? "> " : "  ")};
+  vecutil::Append(line, colSegs(inviteColumns(), ws, inviteCells(r, th), th));
+  return row(w, at, line, {}, th.Selected);
 }
 
 lines invitesScreen::view(const drawCtx& dc, int w, int h) {
@@ -314,8 +334,13 @@ lines invitesScreen::view(const drawCtx& dc, int w, int h) {
   lines out = head(m, w).first;
   if (s.loaded) {
     if (s.rows.empty()) vecutil::Append(out, wrapStyled("You have not made any invites yet.", w, th.Dim));
+    const colWidths& ws = cols_.get({w, s.rows}, [&] {
+      colMeasure need(iCount);
+      for (const inviteRow& r : s.rows) need.take(inviteCells(r, th));
+      return sizeCols(inviteColumns(2 * need.widest(iState), need.widest(iLead)), need, w - 2);
+    });
     const int end = std::min(off + fit, static_cast<int>(s.rows.size()));
-    for (int i = off; i < end; ++i) out.push_back(rowLine(m, s.rows[static_cast<size_t>(i)], i == cursor, w));
+    for (int i = off; i < end; ++i) out.push_back(rowLine(m, s.rows[static_cast<size_t>(i)], i == cursor, w, ws));
   }
   return fillLines(std::move(out), h);
 }

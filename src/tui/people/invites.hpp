@@ -12,6 +12,7 @@
 #include "client/records_board.hpp"
 #include "term/cmd.hpp"
 #include "tui/core/screen.hpp"
+#include "tui/draw/columns.hpp"
 #include "tui/people/people.hpp"
 
 namespace nuvrel::tui {
@@ -25,6 +26,7 @@ struct inviteRow {
   int64_t At = 0;       // when it was redeemed; 0 when the board sent no time
   std::string By{};     // the redeemer, cleaned; may be empty
   std::string ByKey{};  // the redeemer as sent: the key for the profile
+  friend bool operator==(const inviteRow&, const inviteRow&) = default;
 };
 
 struct inviteState {
@@ -92,7 +94,14 @@ class invitesScreen : public screen, public buttonScreen, public itemLister {
  private:
   term::Cmd open(Model& m);
   term::Cmd copy(Model& m);
-  styledLine rowLine(const Model& m, const inviteRow& r, bool at, int width) const;
+  styledLine rowLine(const Model& m, const inviteRow& r, bool at, int width, const colWidths& ws) const;
+  // The rows' columns, sized again when the rows or the width change.
+  struct colsFrom {
+    int w = 0;
+    std::vector<inviteRow> rows;
+    friend bool operator==(const colsFrom&, const colsFrom&) = default;
+  };
+  keptCols<colsFrom> cols_{};
 };
 
 // INVITES on "g v", its messages and context; registerPeople calls it.

@@ -113,6 +113,7 @@ void clearConvUnread(Model& m, int64_t id) {
   for (auto& r : s->rows) {
     if (r.ID == id) r.Unread = 0;
   }
+  s->touched();
 }
 
 // ---- screen operations ----

@@ -15,6 +15,7 @@
 #include "term/cmd.hpp"
 #include "tui/core/paged_rows.hpp"
 #include "tui/core/screen.hpp"
+#include "tui/draw/columns.hpp"
 #include "tui/draw/line.hpp"
 #include "tui/draw/rows_people.hpp"
 #include "tui/people/people.hpp"
@@ -65,10 +66,23 @@ class mailScreen : public screen,
   term::Cmd maybeMore(Model& m) override;
   std::vector<std::string> emptyText() const;
   std::vector<std::string> privacyLines(int width) const;
+  // A row's lines, its columns sized over the rows and the row itself.
   lines rowLines(const drawCtx& dc, int width, bool sel, const convRow& r) const;
 
  private:
   void onMail(Model& m, const mailMsg& msg);
+  // A row's cells in the columns of its first line.
+  std::vector<colCell> cellsOf(const drawCtx& dc, const convRow& r, bool oneLine) const;
+  // The rows' columns, and also's where it is not one of them.
+  colWidths sizeRows(const drawCtx& dc, int width, const convRow* also) const;
+  lines rowLines(const drawCtx& dc, int width, bool sel, const convRow& r, const colWidths& ws) const;
+  // The columns, sized again when the rows or the width change.
+  struct colsFrom {
+    uint64_t rev = 0;
+    int w = 0;
+    friend bool operator==(const colsFrom&, const colsFrom&) = default;
+  };
+  keptCols<colsFrom> cols_{};
   // The list area's height: what the privacy lines and the rule leave.
   int listHeight(int width, int height) const;
 };
@@ -90,9 +104,5 @@ term::Cmd mailFetch(Model& m, bool quiet, bool replace);
 void maskReadConvs(const Model& m, std::vector<convRow>& rows);
 // A read mark was just recorded for the conversation: its row shows no unread count.
 void clearConvUnread(Model& m, int64_t id);
-
-// The name in the style, the badges, then blanks up to w cells.
-std::vector<seg> authorCellStyled(const std::string& name, bool bot, const std::string& ad, int w,
-                                  const term::Style& st, const Theme& th);
 
 }  // namespace nuvrel::tui

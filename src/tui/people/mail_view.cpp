@@ -25,21 +25,34 @@ namespace {
 // From this width a row takes one line.
 constexpr int oneLineFrom = 56;
 
-std::vector<seg> rightGroup(const drawCtx& dc, const convRow& r, const Theme& th) {
-  std::vector<seg> out;
-  if (r.Unread > 0) out.push_back(styled(" " + std::to_string(r.Unread) + " new", th.Unread));
-  out.push_back(plain(" "));
-  out.push_back(styled(padLeft(dc.ageNow(r.Last), 4), th.Dim));
-  return out;
+// The columns of a row's first line after the marker: the other party with its badges, the preview
+// (on the second line below oneLineFrom), the count of new messages and the age of the last one.
+enum mailCol : uint8_t { mName, mPreview, mUnread, mAge, mCount };
+
+// One line: the name no wider than n cells and the preview taking the room; two lines: the name takes it.
+std::vector<colSpec> mailColumns(bool oneLine, int n) {
+  std::vector<colSpec> s(mCount);
+  s[mName] = {.flex = !oneLine, .most = n};
+  s[mPreview] = {.flex = oneLine, .role = &Theme::Dim, .gap = oneLine ? 1 : 0};
+  s[mUnread] = {.align = colAlign::right, .role = &Theme::Unread};
+  s[mAge] = {.least = 4, .align = colAlign::right, .role = &Theme::Dim};
+  return s;
 }
+
+// The name cell's width on one line: a quarter of the row, at most 20.
+int nameCells(int w) { return std::min((w - 6) / 4, 20); }
 
 }  // namespace
 
-std::vector<seg> authorCellStyled(const std::string& name, bool bot, const std::string& ad, int w,
-                                  const term::Style& st, const Theme& th) {
-  std::vector<seg> out = authorCell(name, bot, ad, w, th);
-  out.front() = styled(name, st);
-  return out;
+std::vector<colCell> mailScreen::cellsOf(const drawCtx& dc, const convRow& r, bool oneLine) const {
+  const Theme& th = modelTheme(dc.m);
+  const term::Style& st = r.Unread > 0 ? th.Unread : th.Text;
+  std::vector<colCell> cells(mCount);
+  cells[mName] = colCell::laid([&r, &st, &th](int w) { return nameBadgeSegs(r.With, st, r.Bot, r.Ad, w, th); });
+  if (oneLine) cells[mPreview] = r.Preview;
+  if (r.Unread > 0) cells[mUnread] = std::to_string(r.Unread) + " new";
+  cells[mAge] = dc.ageNow(r.Last);
+  return cells;
 }
 
 std::vector<std::string> mailScreen::privacyLines(int w) const {
@@ -61,23 +74,28 @@ void mailScreen::sync(Model& m, int w, int h) {
   listNav::sync(shownCount(), oneLine ? 1 : 2, oneLine ? 0 : threadGap(m), listHeight(w, h));
 }
 
+colWidths mailScreen::sizeRows(const drawCtx& dc, int w, const convRow* also) const {
+  const bool oneLine = w >= oneLineFrom;
+  colMeasure need(mCount);
+  for (const convRow& r : rows) need.take(cellsOf(dc, r, oneLine));
+  if (also != nullptr) need.take(cellsOf(dc, *also, oneLine));
+  need.take(mAge, 4);
+  return sizeCols(mailColumns(oneLine, oneLine ? nameCells(w) : colUnbounded), need, w - 1);
+}
+
+lines mailScreen::rowLines(const drawCtx& dc, int w, bool sel, const convRow& r, const colWidths& ws) const {
+  const Theme& th = modelTheme(dc.m);
+  const bool oneLine = w >= oneLineFrom;
+  std::vector<seg> first{plain(sel ? ">" : " ")};
+  vecutil::Append(first, colSegs(mailColumns(oneLine, 0), ws, cellsOf(dc, r, oneLine), th));
+  lines out{row(w, sel, first, {}, th.Selected)};
+  if (!oneLine) out.push_back(row(w, sel, {plain("  "), styled(r.Preview, th.Dim)}, {}, th.Selected));
+  return out;
+}
+
 lines mailScreen::rowLines(const drawCtx& dc, int w, bool sel, const convRow& r) const {
-  const Model& m = dc.m;
-  const Theme& th = modelTheme(m);
-  const term::Style& st = r.Unread > 0 ? th.Unread : th.Text;
-  std::vector<seg> left{plain(sel ? ">" : " ")};
-  if (w < oneLineFrom) {
-    left.push_back(styled(r.With, st));
-    vecutil::Append(left, badgeSegs(r.Bot, r.Ad, th));
-    return {row(w, sel, left, rightGroup(dc, r, th), th.Selected),
-            row(w, sel, {plain("  "), styled(r.Preview, th.Dim)}, {}, th.Selected)};
-  }
-  int cell = std::min((w - 6) / 4, 20);
-  int badges = badgeCells(r.Bot, r.Ad);
-  std::string name = Trim(r.With, badges > 0 ? std::max(cell - badges, 1) : cell);
-  vecutil::Append(left, authorCellStyled(name, r.Bot, r.Ad, cell, st, th));
-  left.insert(left.end(), {plain(" "), styled(r.Preview, th.Dim)});
-  return {row(w, sel, left, rightGroup(dc, r, th), th.Selected)};
+  const bool held = std::ranges::any_of(rows, [&](const convRow& x) { return x == r; });
+  return rowLines(dc, w, sel, r, sizeRows(dc, w, held ? nullptr : &r));
 }
 
 lines mailScreen::view(const drawCtx& dc, int w, int h) {
@@ -87,7 +105,8 @@ lines mailScreen::view(const drawCtx& dc, int w, int h) {
   if (auto texts = emptyText(); !texts.empty()) {
     for (const auto& t : texts) vecutil::Append(out, wrapStyled(t, w, th.Dim));
   } else {
-    out = window(shownCount(), [&](int i, bool sel) { return rowLines(dc, w, sel, shown(i)); });
+    const colWidths& ws = cols_.get({revision(), w}, [&] { return sizeRows(dc, w, nullptr); });
+    out = window(shownCount(), [&](int i, bool sel) { return rowLines(dc, w, sel, shown(i), ws); });
   }
   out = fillLines(std::move(out), listHeight(w, h));
   out.push_back(textLine(w, strutil::Repeat("\u2500", w), th.Chrome));

@@ -15,6 +15,8 @@
 #include "tui/core/stack.hpp"
 #include "tui/core/status.hpp"
 #include "tui/core/view.hpp"
+#include "tui/draw/columns.hpp"
+#include "tui/draw/fit.hpp"
 #include "tui/draw/line.hpp"
 #include "tui/draw/list_head.hpp"
 #include "tui/draw/theme.hpp"
@@ -36,6 +38,47 @@ constexpr int datesFrom = 40;
 template <class Row>
 const Row* rowAt(const std::vector<Row>& rows, int i) {
   return i >= 0 && i < static_cast<int>(rows.size()) ? &rows[static_cast<size_t>(i)] : nullptr;
+}
+
+// A person's row: the name with its badges and marks, which takes the room, and one figure or date
+// after it. The figure gives way whole while a name lacks room for all it holds (the kit gives way
+// whole below half the least).
+enum personCol : uint8_t { pName, pAfter, pCount };
+
+std::vector<colSpec> personColumns(int nameLeast = 0, int after = colUnbounded, int afterLeast = 0) {
+  std::vector<colSpec> s(pCount);
+  s[pName] = {.flex = true, .least = nameLeast};
+  s[pAfter] = {.most = after, .least = afterLeast, .yields = 1, .align = colAlign::right, .role = &Theme::Dim};
+  return s;
+}
+
+// The columns of n rows, cells(i) the cells of row i, sized for w cells; after: the figure column's
+// bound (0: not drawn).
+template <class Cells>
+colWidths sizePeople(size_t n, Cells cells, int w, int after) {
+  colMeasure need(pCount);
+  for (size_t i = 0; i < n; ++i) need.take(cells(i));
+  return sizeCols(personColumns(2 * need.widest(pName), after, need.widest(pAfter)), need, w - 1);
+}
+
+// The person's line: the marker, then the cells in the widths.
+styledLine personLine(const std::vector<colCell>& cells, const colWidths& ws, bool sel, int w, const Theme& th) {
+  std::vector<seg> line{plain(sel ? ">" : " ")};
+  vecutil::Append(line, colSegs(personColumns(), ws, cells, th));
+  return row(w, sel, line, {}, th.Selected);
+}
+
+// The handle with its badge and the marks in w cells: each mark whole or gone, the later first; the
+// handle is cut readably before its badge only once the marks are gone.
+std::vector<seg> whoSegs(const whoRow& r, uint8_t marks, int w, const Theme& th) {
+  std::vector<seg> after;
+  if ((marks & 1) != 0) after.push_back(styled(" following", th.Dim));
+  if ((marks & 2) != 0) after.push_back(styled(" (you)", th.Dim));
+  const int name = widthOf(r.Handle) + badgeCells(r.Bot, "");
+  while (!after.empty() && name + segsWidth(after) > w) after.pop_back();
+  std::vector<seg> out = nameBadgeSegs(r.Handle, {}, r.Bot, "", w - segsWidth(after), th);
+  vecutil::Append(out, after);
+  return out;
 }
 
 }  // namespace
@@ -96,17 +139,18 @@ lines whoScreen::view(const drawCtx& dc, int w, int h) {
   lines out{textLine(w, p.loaded ? "Who is on \u00b7 " + std::to_string(p.count) : "Who is on", th.Primary)};
   vecutil::Append(out,
                   headOf({.loaded = p.loaded, .empty = p.rows.empty(), .emptyText = {"Nobody else is on."}}, w, th));
+  std::vector<uint8_t> marks;
+  marks.reserve(p.rows.size());
+  for (const whoRow& r : p.rows) marks.push_back((isFollowing(m, r.Key) ? 1 : 0) | (isMe(m, r.Key) ? 2 : 0));
+  auto cells = [&](size_t i) {
+    const whoRow& r = p.rows[i];
+    return std::vector<colCell>{colCell::laid([&r, mk = marks[i], &th](int room) { return whoSegs(r, mk, room, th); }),
+                                plural(r.Followers, "follower", "followers")};
+  };
+  const colWidths& ws = cols_.get(
+      {w, p.rows, marks}, [&] { return sizePeople(p.rows.size(), cells, w, w >= countsFrom ? colUnbounded : 0); });
   int end = std::min(offset + fit, static_cast<int>(p.rows.size()));
-  for (int i = offset; i < end; ++i) {
-    const whoRow& r = p.rows[static_cast<size_t>(i)];
-    std::vector<seg> left{plain(i == cursor ? ">" : " "), plain(r.Handle)};
-    vecutil::Append(left, badgeSegs(r.Bot, "", th));
-    if (isFollowing(m, r.Key)) left.push_back(styled(" following", th.Dim));
-    if (isMe(m, r.Key)) left.push_back(styled(" (you)", th.Dim));
-    std::vector<seg> right;
-    if (w >= countsFrom) right = {plain(" "), styled(plural(r.Followers, "follower", "followers"), th.Dim)};
-    out.push_back(row(w, i == cursor, left, right, th.Selected));
-  }
+  for (int i = offset; i < end; ++i) out.push_back(personLine(cells(static_cast<size_t>(i)), ws, i == cursor, w, th));
   return fillLines(std::move(out), h);
 }
 
@@ -165,14 +209,17 @@ lines followingScreen::view(const drawCtx& dc, int w, int h) {
                    .failText = "Could not load who you follow.",
                    .emptyText = {"You are not following anyone.", "Follow people with f on a post or a profile."}},
                   w, th));
+  auto cells = [&](size_t i) {
+    const followRow& r = f.rows[i];
+    return std::vector<colCell>{
+        colCell::laid([&r, &th](int room) { return nameBadgeSegs(r.Handle, {}, r.Bot, r.Ad, room, th); }),
+        r.Since >= 1 ? "since " + dateText(r.Since) : ""};
+  };
+  const colWidths& ws =
+      cols_.get({w, f.rows}, [&] { return sizePeople(f.rows.size(), cells, w, w >= datesFrom ? colUnbounded : 0); });
   int end = std::min(offset + fit, static_cast<int>(f.rows.size()));
   for (int i = offset; i < end; ++i) {
-    const followRow& r = f.rows[static_cast<size_t>(i)];
-    std::vector<seg> left{plain(i == cursor ? ">" : " "), plain(r.Handle)};
-    vecutil::Append(left, badgeSegs(r.Bot, r.Ad, th));
-    std::vector<seg> right;
-    if (w >= datesFrom && r.Since >= 1) right = {styled(" since " + dateText(r.Since), th.Dim)};
-    out.push_back(row(w, i == cursor, left, right, th.Selected));
+    out.push_back(personLine(cells(static_cast<size_t>(i)), ws, i == cursor, w, th));
   }
   return fillLines(std::move(out), h);
 }

@@ -2,6 +2,7 @@
 // rows): both keep their cursor between openings and reload on each.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -9,6 +10,7 @@
 
 #include "term/cmd.hpp"
 #include "tui/core/screen.hpp"
+#include "tui/draw/columns.hpp"
 #include "tui/draw/rows_people.hpp"
 #include "tui/people/people.hpp"
 
@@ -42,6 +44,16 @@ class whoScreen : public personList {
 
  protected:
   int count(Model& m) const override;
+
+ private:
+  // The columns, sized again when the people, their marks or the width change.
+  struct colsFrom {
+    int w = 0;
+    std::vector<whoRow> rows;
+    std::vector<uint8_t> marks;
+    friend bool operator==(const colsFrom&, const colsFrom&) = default;
+  };
+  keptCols<colsFrom> cols_{};
 };
 
 class followingScreen : public personList {
@@ -58,6 +70,15 @@ class followingScreen : public personList {
 
  protected:
   int count(Model& m) const override;
+
+ private:
+  // The columns, sized again when the rows or the width change.
+  struct colsFrom {
+    int w = 0;
+    std::vector<followRow> rows;
+    friend bool operator==(const colsFrom&, const colsFrom&) = default;
+  };
+  keptCols<colsFrom> cols_{};
 };
 
 // Makes both screens known to the go-to keys ("g w", "g f") and to help; registerPeople calls it.
