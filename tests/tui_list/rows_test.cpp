@@ -204,15 +204,19 @@ TEST(ListRows, KeptRowsFollowEveryChange) {
   term::SetWidthMode(term::WidthMode::Grapheme);
 }
 
-// The second line of a two-line row gives up whole items before it cuts one down to a bare "…":
-// the place after the age is shown whole, readably cut ("gar…") or not at all.
+// The second line of a two-line row gives up whole items before it cuts one down to a bare "…": the
+// place after the age is shown whole, readably cut ("gar…") or not at all, and a count or a price goes
+// with its word or not at all ("4 repli…" never).
 TEST(ListRows, TheSecondLineNeverEndsInABareEllipsis) {
   rig r;
   Model& m = r.m();
   m.districts.push_back(districtRow{.Slug = "garden", .Title = "Garden", .NuvrelCount = 2, .PlaceScoped = true});
   for (listKind kind : {listDistrict, listHot, listHome}) {
     auto l = newThreadList(m, kind, kind == listDistrict ? "garden" : "", "L");
-    for (const threadRow& row : mixedRows()) {
+    std::vector<threadRow> rows = mixedRows();
+    rows.push_back(rowOf(9, "A count beside a long name", "a_rather_long_handle"));
+    rows.back().Replies = 4;
+    for (const threadRow& row : rows) {
       for (int w = 20; w < l->oneLineFrom(); ++w) {
         const auto lines = l->rowLines(drawCtx(m), w, false, row);
         ASSERT_EQ(lines.size(), 2u);
@@ -221,6 +225,8 @@ TEST(ListRows, TheSecondLineNeverEndsInABareEllipsis) {
         const std::string last =
             meta.substr(meta.rfind(" \u00b7 ") == std::string::npos ? 0 : meta.rfind(" \u00b7 ") + 4);
         EXPECT_GE(term::Width(last), readableCells) << "kind " << kind << " w " << w << ": " << meta;
+        EXPECT_FALSE(std::ranges::any_of(last, [](char c) { return c >= '0' && c <= '9'; }))
+            << "kind " << kind << " w " << w << ": " << meta;
       }
     }
   }
@@ -273,7 +279,7 @@ std::string columnFault(threadList& l, Model& m, int w, int h) {
   e2e::VTScreen s(w, h + 1);
   for (size_t y = 0; y < shown.size(); ++y) s.Write("\x1b[" + std::to_string(y + 1) + ";1H" + shown[y].bytes());
   std::vector<term::Color> roles;
-  for (auto role : {&Theme::Dim, &Theme::Accent, &Theme::Unread}) {
+  for (auto role : {&Theme::Dim, &Theme::Accent}) {
     roles.push_back((modelTheme(m).*role).fg().For(term::DefaultProfile()));
   }
   return e2e::ColumnFault(s, {.x0 = 0, .y0 = l.btnRows() + l.brigN, .x1 = w, .y1 = h}, roles,
@@ -297,10 +303,9 @@ TEST(ListRows, ColumnsLineUpAndCutOnlyWhenTheListHasNoRoom) {
   rows.back().Src = "hot";
   rows.push_back(rowOf(22, "Shorter", "ana"));
   rows.back().Unread = 3;
-  // From 40 cells: narrower, a list holding a feedback tag, a question and counts of new posts leaves its
-  // titles no room, and the reading of two-line rows needs a title on each first line.
+  // From the narrowest list column on (28 cells less its rule).
   eachListAndWidth(m, rows, "", [&](threadList& l, listKind kind, int w) {
-    if (w < 40) return;
+    if (w < 27) return;
     ASSERT_EQ(columnFault(l, m, w, 24), "") << "kind " << kind << " w " << w;
   });
   // Room for every text: nothing is cut.

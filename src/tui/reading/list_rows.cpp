@@ -39,9 +39,6 @@ std::string upperASCII(std::string s) {
 // The columns of a one-line row (of a two-line row's first line, up to the Mix source) after the
 // marks, in the row's order.
 enum rowCol : uint8_t {
-  cTag,
-  cQuestion,
-  cAd,
   cTitle,
   cUnread,
   cSource,
@@ -230,8 +227,6 @@ namespace {
 // The one-line row's columns after the marks, within the bounds of the list's width rules at w cells.
 std::vector<colSpec> rowColumns(const listCols& c, int w) {
   std::vector<colSpec> s(cCount);
-  // The feedback tag gives way last, and keeps its first word ("[blocked]", "[fixed…").
-  s[cTag] = {.least = 8, .yields = 3, .role = &Theme::Dim};
   s[cTitle] = {.flex = true, .least = w / 4};
   s[cUnread] = {.align = colAlign::right, .role = &Theme::Unread};
   s[cSource] = {.least = 3, .role = &Theme::Dim};
@@ -252,13 +247,17 @@ std::vector<colSpec> rowColumns(const listCols& c, int w) {
 
 std::vector<colCell> threadList::cellsOf(const threadRow& r, int w, const rowLook* look, const Theme& th) const {
   std::vector<colCell> cells(cCount);
-  cells[cTag] = feedbackTag(r.Feedback);
-  if (auto q = questionMark(r.Question, th)) cells[cQuestion] = colCell::laid([q = *q](int) { return std::vector<seg>{q}; });
-  // The sponsor label is drawn in its own style, its padding plain.
-  if (!r.ThreadAd.empty()) {
-    cells[cAd] = colCell::laid([&r, &th](int) { return std::vector<seg>{styled(r.ThreadAd, th.BotBadge)}; });
-  }
-  cells[cTitle] = colCell::laid(titleSegs(r, th));
+  cells[cTitle] = colCell::laid([&r, &th, title = titleSegs(r, th)](int room) {
+    // The feedback tag, the question mark and the sponsor label lead the title.
+    std::vector<seg> out;
+    if (std::string tag = feedbackTag(r.Feedback); !tag.empty()) out.push_back(styled(tag + " ", th.Dim));
+    if (auto q = questionMark(r.Question, th)) {
+      q->s += " ";
+      out.push_back(std::move(*q));
+    }
+    vecutil::Append(out, adTitled(r.ThreadAd, room - segsWidth(out), title, th));
+    return out;
+  });
   cells[cUnread] = unreadText(r);
   if (kind == listMix) cells[cSource] = r.Src;
   if (look != nullptr && look->covered) cells[cHot] = "[+]";
