@@ -231,9 +231,9 @@ std::vector<colSpec> rowColumns(const listCols& c, int w) {
   s[cUnread] = {.align = colAlign::right, .role = &Theme::Unread};
   s[cSource] = {.least = 3, .role = &Theme::Dim};
   s[cHot].role = &Theme::Dim;
-  s[cListing] = {.most = c.listingW, .align = colAlign::right, .role = &Theme::Accent};
-  // Where the title lacks room, the district gives up cells first (the place and the nuvrel of a
-  // district's list with it), then the author, neither below 12.
+  // Where the title lacks room, the district gives up cells first (the listing, and the place and the
+  // nuvrel of a district's list, with it), then the author, neither below 12.
+  s[cListing] = {.most = c.listingW, .least = 8, .yields = 1, .align = colAlign::right, .role = &Theme::Accent};
   s[cPlace] = {.most = c.placeW, .least = 8, .yields = 1, .role = &Theme::Dim};
   s[cDist] = {.most = c.distW, .least = 12, .yields = 1, .role = &Theme::Dim};
   s[cNuvrel] = {.most = c.nuvrelW, .least = 6, .yields = 1, .role = &Theme::Dim};
