@@ -7,15 +7,15 @@
 
 namespace nuvrel::tui {
 
-void colMeasure::take(const std::vector<colCell>& cells) {
+void colMeasure::take(std::vector<colCell> cells) {
   for (size_t k = 0; k < cells.size() && k < widest_.size(); ++k) {
-    const colCell& c = cells[k];
+    colCell& c = cells[k];
     if (c.pieces) {
       widest_[k] = std::max(widest_[k], segsWidth(c.pieces(colUnbounded)));
-      pieces_[k].push_back(c.pieces);
+      pieces_[k].push_back(std::move(c.pieces));
     } else if (!c.text.empty()) {
       widest_[k] = std::max(widest_[k], widthOf(c.text));
-      texts_[k].push_back(c.text);
+      texts_[k].push_back(std::move(c.text));
     }
   }
 }

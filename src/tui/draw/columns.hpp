@@ -89,7 +89,7 @@ class colMeasure {
   explicit colMeasure(size_t columns)
       : widest_(columns, 0), texts_(columns), pieces_(columns), opaque_(columns, false) {}
   // One row's cells, a cell for each column.
-  void take(const std::vector<colCell>& cells);
+  void take(std::vector<colCell> cells);
   // Cells a column takes that are not a text of it (a mark's place, the most a figure takes).
   void take(size_t col, int cells);
   int widest(size_t col) const { return widest_[col]; }

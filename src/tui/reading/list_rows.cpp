@@ -245,7 +245,8 @@ std::vector<colSpec> rowColumns(const listCols& c, int w) {
 
 }  // namespace
 
-std::vector<colCell> threadList::cellsOf(const threadRow& r, int w, const rowLook* look, const Theme& th) const {
+std::vector<colCell> threadList::cellsOf(const threadRow& r, int w, const listCols& c, const rowLook* look,
+                                        const Theme& th) const {
   std::vector<colCell> cells(cCount);
   cells[cTitle] = colCell::laid([&r, &th, title = titleSegs(r, th)](int room) {
     // The feedback tag, the question mark and the sponsor label lead the title.
@@ -263,10 +264,10 @@ std::vector<colCell> threadList::cellsOf(const threadRow& r, int w, const rowLoo
   if (look != nullptr && look->covered) cells[cHot] = "[+]";
   // Below oneLineFrom the columns are the first line's: the title with its marks and the counts of new posts.
   if (w < oneLineFrom()) return cells;
-  cells[cListing] = listingColumn(r.Listing);
-  cells[cPlace] = placeShort(r);
+  if (c.listingW > 0) cells[cListing] = listingColumn(r.Listing);
+  if (c.placeW > 0) cells[cPlace] = placeShort(r);
   if (spans()) cells[cDist] = distText(r);
-  cells[cNuvrel] = nuvrelCell(r);
+  if (c.nuvrelW > 0) cells[cNuvrel] = nuvrelCell(r);
   cells[cAuthor] = colCell::laid([&r, &th](int room) { return authorSegs(r.Author, r.Bot, r.Ad, r.For, room, th); });
   cells[cReplies] = std::to_string(r.Replies);
   if (look != nullptr) cells[cAge] = look->age;
@@ -277,7 +278,7 @@ colWidths threadList::sizeRows(const Model& m, const listCols& c, int w, const t
   const Theme& th = modelTheme(m);
   colMeasure need(cCount);
   auto measure = [&](const threadRow& r) {
-    need.take(cellsOf(r, w, nullptr, th));
+    need.take(cellsOf(r, w, c, nullptr, th));
     // A covered row's mark: while one shows, every row of a Hot list keeps its cells.
     if (kind == listHot && coversThreadIn(m, r.DistrictKey, r.NuvrelKey, r.SubnuvrelKey)) need.take(cHot, 3);
   };
@@ -291,7 +292,7 @@ colWidths threadList::sizeRows(const Model& m, const listCols& c, int w, const t
 
 styledLine threadList::firstLine(const threadRow& r, const rowLook& look, const Theme& th) const {
   std::vector<seg> line{plain(look.sel ? ">" : " "), r.Pinned ? styled("*", th.Pinned) : plain(" ")};
-  vecutil::Append(line, colSegs(rowColumns(look.c, look.w), look.cw, cellsOf(r, look.w, &look, th), th));
+  vecutil::Append(line, colSegs(rowColumns(look.c, look.w), look.cw, cellsOf(r, look.w, look.c, &look, th), th));
   return row(look.w, look.sel && !look.blur, line, {}, th.Selected);
 }
 
