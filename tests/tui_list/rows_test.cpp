@@ -18,7 +18,10 @@
 namespace nuvrel::tui {
 
 struct threadListTest {
-  static void forget(threadList& l) { l.drawn_.clear(); }
+  static void forget(threadList& l) {
+    l.drawn_.clear();
+    l.cols_.drop();
+  }
 };
 
 namespace testing {
@@ -182,8 +185,15 @@ TEST(ListRows, KeptRowsFollowEveryChange) {
   std::vector<Step> steps{
       {"the first drawing", [] {}},
       {"the cursor moved", [&] { l->cursor = 2; }},
-      {"a title changed in place", [&] { l->rows[1].Title = "Renamed"; }},
-      {"new replies", [&] { l->rows[3].Unread = 3; }},
+      // Rows written in place say so (touched), as every writer of rows does.
+      {"a title changed in place", [&] {
+         l->rows[1].Title = "Renamed with a title longer than any other of the list";
+         l->touched();
+       }},
+      {"new replies", [&] {
+         l->rows[3].Unread = 123;
+         l->touched();
+       }},
       {"an hour passed", [&] { r.clock->set(r.clock->now() + std::chrono::hours(1)); }},
       {"the pane lost the keys", [&] { l->blur = true; }},
       {"another theme", [&] { m.d.Theme = std::make_shared<const Theme>(monoTheme()); }},
@@ -318,6 +328,44 @@ TEST(ListRows, ColumnsLineUpAndCutOnlyWhenTheListHasNoRoom) {
     }
   }
   term::SetDefaultProfile(was);
+}
+
+// A Hot list keeps the place of the covered mark on every row while one of its rows shows it; when the
+// subscriptions change, the list sizes its columns again.
+TEST(ListRows, AHotListKeepsTheCoveredMarksPlaceWhileARowShowsIt) {
+  rig r;
+  Model& m = r.m();
+  m.districts.push_back(districtRow{.Slug = "garden", .Title = "Garden"});
+  m.districts.push_back(districtRow{.Slug = "kitchen", .Title = "Kitchen"});
+  auto hot = newThreadList(m, listHot, "", "Hot");
+  std::vector<threadRow> rows{rowOf(1, "Roses in May", "tom"), rowOf(2, "Bread", "ana")};
+  rows[0].DistrictKey = "garden";
+  rows[1].DistrictKey = "kitchen";
+  rows[1].District = "kitchen";
+  hot->setRows(rows, "");
+  auto drawn = [&] {
+    hot->sync(m, 120, 10);
+    std::vector<std::string> out;
+    for (const auto& line : hot->view(drawCtx(m), 120, 10)) {
+      if (std::string text = stripEscapes(line); text.find("garden") != std::string::npos ||
+                                                 text.find("kitchen") != std::string::npos) {
+        out.push_back(std::move(text));
+      }
+    }
+    return out;
+  };
+  std::vector<std::string> shown = drawn();
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_THAT(shown[0], ::testing::Not(::testing::HasSubstr("[+]")));
+  EXPECT_EQ(shown[0].find("garden"), shown[1].find("kitchen"));
+  const size_t before = shown[0].find("garden");
+  m.districts[0].Subscribed = true;
+  ++m.coverGen;
+  shown = drawn();
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_THAT(shown[0], ::testing::HasSubstr(" [+] "));
+  EXPECT_EQ(shown[0].find("garden"), shown[1].find("kitchen"));
+  EXPECT_EQ(shown[0].find("garden"), before) << "the title gives the mark its cells";
 }
 
 TEST(ListRows, OneLineRowReadsLeftToRight) {

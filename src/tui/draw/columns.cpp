@@ -47,14 +47,14 @@ int colMeasure::drawn(size_t col, int w) const {
 
 namespace {
 
-bool drawn(const colSpec& c, int w) { return c.flex || w > 0; }
+bool shows(const colSpec& c, int w) { return c.flex || w > 0; }
 
 // The cells the columns take besides the flexible one, their gaps included.
 int taken(const std::vector<colSpec>& cols, const std::vector<int>& ws) {
   int used = 0;
   bool first = true;
   for (size_t k = 0; k < cols.size(); ++k) {
-    if (!drawn(cols[k], ws[k])) continue;
+    if (!shows(cols[k], ws[k])) continue;
     used += (first ? 0 : cols[k].gap) + (cols[k].flex ? 0 : ws[k]);
     first = false;
   }
@@ -148,7 +148,7 @@ std::vector<seg> colSegs(const std::vector<colSpec>& cols, const colWidths& ws, 
   std::vector<seg> out;
   bool first = true;
   for (size_t k = 0; k < cols.size(); ++k) {
-    if (!drawn(cols[k], ws.w[k])) continue;
+    if (!shows(cols[k], ws.w[k])) continue;
     if (!first && cols[k].gap > 0) out.push_back(plain(blank(cols[k].gap)));
     first = false;
     if (ws.w[k] <= 0) continue;
