@@ -11,6 +11,7 @@
 #include <initializer_list>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -175,5 +176,30 @@ inline std::string EscapeTextRow(const VTScreen& s) {
   }
   return {};
 }
+
+// The cells of a list on screen: rows y0 to y1 - 1, cells x0 to x1 - 1.
+struct ListArea {
+  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+};
+
+// The list whose rows start below the row holding `above` (a feed's strip, a list's button line): down
+// to the footer (the screen's last row), between the pane rules (│) either side of that text as far
+// as they reach; nullopt when the text is not on screen.
+std::optional<ListArea> ListBelow(const VTScreen& s, std::string_view above);
+
+// Where a list's rows do not keep their columns, or one is cut while they leave room; "" when neither.
+// Read from the cells alone:
+// - the gutters every row leaves blank part the area into columns; a row holding two texts (runs of
+//   cells, one blank inside) in one of them starts a column where the other rows do not;
+// - a column drawn in one of the roles' colours (Dim, Accent), its padding included, stands at the same
+//   cells on every row: two runs of a colour on two rows that overlap start at the same cell (a row in
+//   one pen throughout, the selection, tells nothing of colours);
+// - a text cut with "\u2026" while three cells or more are blank and plain on every row (a padding in a
+//   role's colour holds room for rows off screen) is cut beside room, unless they follow its own column
+//   (what a readable cut leaves).
+// With linesPerRow 2 the first line of each two-line row is read: every other line that is not blank,
+// so each first line must hold a text. A text with two blanks inside reads as two.
+std::string ColumnFault(const VTScreen& s, const ListArea& a, const std::vector<term::Color>& roles,
+                        int linesPerRow = 1);
 
 }  // namespace nuvrel::e2e

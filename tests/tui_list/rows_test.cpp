@@ -5,18 +5,23 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "base/vecutil.hpp"
 #include "term/width.hpp"
 #include "tui/agents/agents.hpp"
 #include "tui/core/density.hpp"
 #include "tui/draw/fit.hpp"
 #include "tui/draw/line.hpp"
+#include "e2e/vtscreen.hpp"
 #include "tui_kit/cuts.hpp"
 #include "tui_list/list_fixture.hpp"
 
 namespace nuvrel::tui {
 
 struct threadListTest {
-  static void forget(threadList& l) { l.drawn_.clear(); }
+  static void forget(threadList& l) {
+    l.drawn_.clear();
+    l.cols_.drop();
+  }
 };
 
 namespace testing {
@@ -204,8 +209,15 @@ TEST(ListRows, KeptRowsFollowEveryChange) {
   std::vector<Step> steps{
       {"the first drawing", [] {}},
       {"the cursor moved", [&] { l->cursor = 2; }},
-      {"a title changed in place", [&] { l->rows[1].Title = "Renamed"; }},
-      {"new replies", [&] { l->rows[3].Unread = 3; }},
+      // Rows written in place say so (touched), as every writer of rows does.
+      {"a title changed in place", [&] {
+         l->rows[1].Title = "Renamed with a title longer than any other of the list";
+         l->touched();
+       }},
+      {"new replies", [&] {
+         l->rows[3].Unread = 123;
+         l->touched();
+       }},
       {"an hour passed", [&] { r.clock->set(r.clock->now() + std::chrono::hours(1)); }},
       {"the pane lost the keys", [&] { l->blur = true; }},
       {"another theme", [&] { m.d.Theme = std::make_shared<const Theme>(monoTheme()); }},
@@ -226,15 +238,19 @@ TEST(ListRows, KeptRowsFollowEveryChange) {
   term::SetWidthMode(term::WidthMode::Grapheme);
 }
 
-// The second line of a two-line row gives up whole items before it cuts one down to a bare "…":
-// the place after the age is shown whole, readably cut ("gar…") or not at all.
+// The second line of a two-line row gives up whole items before it cuts one down to a bare "…": the
+// place after the age is shown whole, readably cut ("gar…") or not at all, and a count or a price goes
+// with its word or not at all ("4 repli…" never).
 TEST(ListRows, TheSecondLineNeverEndsInABareEllipsis) {
   rig r;
   Model& m = r.m();
   m.districts.push_back(districtRow{.Slug = "garden", .Title = "Garden", .NuvrelCount = 2, .PlaceScoped = true});
   for (listKind kind : {listDistrict, listHot, listHome}) {
     auto l = newThreadList(m, kind, kind == listDistrict ? "garden" : "", "L");
-    for (const threadRow& row : mixedRows()) {
+    std::vector<threadRow> rows = mixedRows();
+    rows.push_back(rowOf(9, "A count beside a long name", "a_rather_long_handle"));
+    rows.back().Replies = 4;
+    for (const threadRow& row : rows) {
       for (int w = 20; w < l->oneLineFrom(); ++w) {
         const auto lines = l->rowLines(drawCtx(m), w, false, row);
         ASSERT_EQ(lines.size(), 2u);
@@ -243,6 +259,8 @@ TEST(ListRows, TheSecondLineNeverEndsInABareEllipsis) {
         const std::string last =
             meta.substr(meta.rfind(" \u00b7 ") == std::string::npos ? 0 : meta.rfind(" \u00b7 ") + 4);
         EXPECT_GE(term::Width(last), readableCells) << "kind " << kind << " w " << w << ": " << meta;
+        EXPECT_FALSE(std::ranges::any_of(last, [](char c) { return c >= '0' && c <= '9'; }))
+            << "kind " << kind << " w " << w << ": " << meta;
       }
     }
   }
@@ -287,35 +305,91 @@ TEST(ListRows, FiguresStayWholeAndCutsStayReadableAtEveryWidth) {
   });
 }
 
-// A column gives the blanks it would leave to a text the row would cut, so that a wide row cuts
-// nothing while it has room; rows with room to spare keep their columns in line.
-TEST(ListRows, AWideRowCutsNothingWhileRoomIsLeft) {
+// The list as a terminal shows it, below its button line and the lines above its rows: where its
+// columns do not line up, or a row is cut while they leave room.
+std::string columnFault(threadList& l, Model& m, int w, int h) {
+  l.sync(m, w, h);
+  const lines shown = l.view(drawCtx(m), w, h);
+  e2e::VTScreen s(w, h + 1);
+  for (size_t y = 0; y < shown.size(); ++y) s.Write("\x1b[" + std::to_string(y + 1) + ";1H" + shown[y].bytes());
+  std::vector<term::Color> roles;
+  for (auto role : {&Theme::Dim, &Theme::Accent}) {
+    roles.push_back((modelTheme(m).*role).fg().For(term::DefaultProfile()));
+  }
+  return e2e::ColumnFault(s, {.x0 = 0, .y0 = l.btnRows() + l.brigN, .x1 = w, .y1 = h}, roles,
+                          w >= l.oneLineFrom() ? 1 : 2);
+}
+
+// A list sizes its columns once over its rows: every row starts a column at the same cell, the room
+// the columns do not need goes to the title, and a row is cut only where its column is spent, in every
+// kind of list at every width; with room for every text nothing is cut.
+TEST(ListRows, ColumnsLineUpAndCutOnlyWhenTheListHasNoRoom) {
   rig r;
   Model& m = r.m();
-  m.districts.push_back(districtRow{.Slug = "garden", .Title = "Garden", .NuvrelCount = 2});
+  const term::Profile was = term::DefaultProfile();
+  term::SetDefaultProfile(term::Profile::TrueColor);
   std::vector<threadRow> rows = figureRows();
-  rows.push_back(rowOf(4, "Steel frame touring bicycle with racks, fenders, dynamo lights and a new chain", "tom"));
+  vecutil::Append(rows, mixedRows());
+  for (size_t i = 0; i < rows.size(); ++i) rows[i].ID = static_cast<int64_t>(i + 1);
+  rows.push_back(rowOf(20, "Steel frame touring bicycle with racks, fenders, dynamo lights and a new chain", "tom"));
   rows.back().Listing = listingRow{.Kind = "amount", .Minor = 45000, .Currency = "EUR"};
-  rows.push_back(rowOf(5, "Short", "tom"));
-  rows.push_back(rowOf(6, "Shorter", "ana"));
+  rows.push_back(rowOf(21, "Short", "tom"));
+  rows.back().Src = "hot";
+  rows.push_back(rowOf(22, "Shorter", "ana"));
+  rows.back().Unread = 3;
+  // From the narrowest list column on (28 cells less its rule).
+  eachListAndWidth(m, rows, "", [&](threadList& l, listKind kind, int w) {
+    if (w < 27) return;
+    ASSERT_EQ(columnFault(l, m, w, 24), "") << "kind " << kind << " w " << w;
+  });
+  // Room for every text: nothing is cut.
   for (listKind kind : {listDistrict, listHome, listHot}) {
     auto l = newThreadList(m, kind, kind == listDistrict ? "garden" : "", "L");
-    l->setRows(rows, "");
-    for (const int w : {200, 140}) {
-      for (const threadRow& row : rows) {
-        const std::string text = stripEscapes(l->rowLines(drawCtx(m), w, false, row)[0]);
-        EXPECT_THAT(text, ::testing::HasSubstr(row.Title)) << "kind " << kind << " w " << w;
-        EXPECT_THAT(text, ::testing::Not(::testing::HasSubstr("\u2026"))) << "kind " << kind << " w " << w;
-      }
-      const std::string a = stripEscapes(l->rowLines(drawCtx(m), w, false, rows[4])[0]);
-      const std::string b = stripEscapes(l->rowLines(drawCtx(m), w, false, rows[5])[0]);
-      EXPECT_EQ(a.find(" tom "), b.find(" ana ")) << "kind " << kind << " w " << w << "\n" << a << "\n" << b;
+    l->setRows(figureRows(), "");
+    l->sync(m, 200, 20);
+    for (const auto& line : l->view(drawCtx(m), 200, 20)) {
+      EXPECT_THAT(stripEscapes(line), ::testing::Not(::testing::HasSubstr("\u2026"))) << "kind " << kind;
     }
   }
-  auto home = newThreadList(m, listHome, "", "L");
-  home->setRows(rows, "");
-  const std::string agent = stripEscapes(home->rowLines(drawCtx(m), 85, false, rows[0])[0]);
-  EXPECT_THAT(agent, ::testing::HasSubstr(" helper-bot [AGENT] ")) << "the for text gives way to the whole name";
+  term::SetDefaultProfile(was);
+}
+
+// A Hot list keeps the place of the covered mark on every row while one of its rows shows it; when the
+// subscriptions change, the list sizes its columns again.
+TEST(ListRows, AHotListKeepsTheCoveredMarksPlaceWhileARowShowsIt) {
+  rig r;
+  Model& m = r.m();
+  m.districts.push_back(districtRow{.Slug = "garden", .Title = "Garden"});
+  m.districts.push_back(districtRow{.Slug = "kitchen", .Title = "Kitchen"});
+  auto hot = newThreadList(m, listHot, "", "Hot");
+  std::vector<threadRow> rows{rowOf(1, "Roses in May", "tom"), rowOf(2, "Bread", "ana")};
+  rows[0].DistrictKey = "garden";
+  rows[1].DistrictKey = "kitchen";
+  rows[1].District = "kitchen";
+  hot->setRows(rows, "");
+  auto drawn = [&] {
+    hot->sync(m, 120, 10);
+    std::vector<std::string> out;
+    for (const auto& line : hot->view(drawCtx(m), 120, 10)) {
+      if (std::string text = stripEscapes(line); text.find("garden") != std::string::npos ||
+                                                 text.find("kitchen") != std::string::npos) {
+        out.push_back(std::move(text));
+      }
+    }
+    return out;
+  };
+  std::vector<std::string> shown = drawn();
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_THAT(shown[0], ::testing::Not(::testing::HasSubstr("[+]")));
+  EXPECT_EQ(shown[0].find("garden"), shown[1].find("kitchen"));
+  const size_t before = shown[0].find("garden");
+  m.districts[0].Subscribed = true;
+  ++m.coverGen;
+  shown = drawn();
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_THAT(shown[0], ::testing::HasSubstr(" [+] "));
+  EXPECT_EQ(shown[0].find("garden"), shown[1].find("kitchen"));
+  EXPECT_EQ(shown[0].find("garden"), before) << "the title gives the mark its cells";
 }
 
 TEST(ListRows, OneLineRowReadsLeftToRight) {

@@ -118,6 +118,7 @@ class pagedRows : public pageLoad, public listNav {
       if (hay_.size() == rows.size()) hay_.insert(hay_.begin(), Hay(r));
     }
     rows.insert(rows.begin(), std::move(r));
+    ++revision_;
     refilter(key);
   }
 

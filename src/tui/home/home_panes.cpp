@@ -304,7 +304,7 @@ std::vector<std::string> homePanes::hints(Model& m, const drawCtx& dc) {
     // An empty feed offers no key that needs a row, only the filter that emptied it; up still
     // reaches the strip.
     bool row = social ? fol->selected() != nullptr : l != nullptr && selectedRow(*l) != nullptr;
-    bool any = social ? !fol->rows.empty() : l != nullptr && !listRows(*l).empty();
+    bool any = social ? !fol->rows.empty() : l != nullptr && !listRows(std::as_const(*l)).empty();
     bool filtered = social ? !fol->filter.empty() : l != nullptr && !listFilter(*l).empty();
     auto onRow = [&](keyID id) { return row ? h(id) : std::string(); };
     out = {onRow(keyOpen),

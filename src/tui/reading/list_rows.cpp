@@ -1,7 +1,6 @@
 // How a thread list draws: the button line, the lines above the rows, the rows in one or two lines
 // with their columns, and the foot lines.
 #include <algorithm>
-#include <array>
 #include <cstdint>
 #include <tuple>
 
@@ -12,6 +11,7 @@
 #include "tui/core/filter_text.hpp"
 #include "tui/core/model.hpp"
 #include "tui/core/view.hpp"
+#include "tui/draw/columns.hpp"
 #include "tui/draw/fit.hpp"
 #include "tui/draw/line.hpp"
 #include "tui/draw/list_head.hpp"
@@ -36,31 +36,33 @@ std::string upperASCII(std::string s) {
   return s;
 }
 
-// A column's text in w cells: whole, cut readably or left out, then padded to w.
-std::string cell(std::string_view s, int w) { return padRight(readableTrim(s, w), w); }
-
-// The columns of a one-line row that share their room, in the row's order from the title on. The
-// counts are not among them: their blanks line the figures up.
-enum rowCol : uint8_t { sTitle, sHot, sListing, sPlace, sDist, sNuvrel, sAuthor, sCount };
-
-// What each column's text takes whole, and the room the layout gives it.
-struct rowCols {
-  std::array<int, sCount> need{}, room{};
+// The columns of a one-line row (of a two-line row's first line, up to the Mix source) after the
+// marks, in the row's order.
+enum rowCol : uint8_t {
+  cTitle,
+  cUnread,
+  cSource,
+  cHot,
+  cListing,
+  cPlace,
+  cDist,
+  cNuvrel,
+  cAuthor,
+  cReplies,
+  cAge,
+  cCount
 };
 
-// Room a column leaves blank goes to the columns whose text it would cut: the title first, then the
-// others from left to right, each taking first from the columns nearest the title.
-void shareBlanks(rowCols& s) {
-  for (size_t taker = 0; taker < sCount; ++taker) {
-    for (size_t giver = 0; giver < sCount && s.room[taker] < s.need[taker]; ++giver) {
-      const int spare = s.room[giver] - s.need[giver];
-      if (giver == taker || spare <= 0) continue;
-      const int k = std::min(spare, s.need[taker] - s.room[taker]);
-      s.room[giver] -= k;
-      s.room[taker] += k;
-    }
-  }
+// The district column's text: the district and its nuvrel, or the subnuvrel alone.
+std::string distText(const threadRow& r) {
+  if (!r.Subnuvrel.empty()) return r.Subnuvrel;
+  return r.Nuvrel.empty() ? r.District : r.District + " / " + r.Nuvrel;
 }
+
+std::string unreadText(const threadRow& r) { return r.Unread > 0 ? std::to_string(r.Unread) + " new" : ""; }
+
+// An age is at most three cells ("47h", "13d"), whatever the clock reads: its column does not follow it.
+constexpr int ageCells = 3;
 
 // Exactly h lines, each w cells: blank lines below, or the first h.
 lines fillTo(lines out, int h, int w) {
@@ -132,7 +134,6 @@ namespace {
 // where the name cannot keep a readable part beside it, the for text gives way instead.
 struct authorShown {
   std::string name, forPart;
-  int cells = 0;  // the badges included
 };
 
 authorShown authorFit(const std::string& name, bool bot, const std::string& ad, const std::string& forH, int w) {
@@ -146,7 +147,16 @@ authorShown authorFit(const std::string& name, bool bot, const std::string& ad, 
     out.name = readableTrim(name, w - badges);
     if (const int left = w - badges - widthOf(out.name); !f.empty() && left > 6) out.forPart = readableTrim(f, left);
   }
-  out.cells = widthOf(out.name) + badges + widthOf(out.forPart);
+  return out;
+}
+
+// The author cell's pieces in at most w cells, not padded.
+std::vector<seg> authorSegs(const std::string& name, bool bot, const std::string& ad, const std::string& forH, int w,
+                            const Theme& th) {
+  authorShown a = authorFit(name, bot, ad, forH, w);
+  std::vector<seg> out{plain(std::move(a.name))};
+  vecutil::Append(out, badgeSegs(bot, ad, th));
+  if (!a.forPart.empty()) out.push_back(plain(std::move(a.forPart)));
   return out;
 }
 
@@ -154,11 +164,8 @@ authorShown authorFit(const std::string& name, bool bot, const std::string& ad, 
 
 std::vector<seg> authorCellFor(const std::string& name, bool bot, const std::string& ad, const std::string& forH, int w,
                                const Theme& th) {
-  authorShown a = authorFit(name, bot, ad, forH, w);
-  std::vector<seg> out{plain(std::move(a.name))};
-  vecutil::Append(out, badgeSegs(bot, ad, th));
-  if (!a.forPart.empty()) out.push_back(plain(std::move(a.forPart)));
-  if (a.cells < w) out.push_back(plain(blank(w - a.cells)));
+  std::vector<seg> out = authorSegs(name, bot, ad, forH, w, th);
+  if (const int cells = segsWidth(out); cells < w) out.push_back(plain(blank(w - cells)));
   return out;
 }
 
@@ -215,71 +222,93 @@ listCols threadList::colsFor(const drawCtx& dc, int w) const {
   return c;
 }
 
+namespace {
+
+// The one-line row's columns after the marks, within the bounds of the list's width rules at w cells.
+std::vector<colSpec> rowColumns(const listCols& c, int w) {
+  std::vector<colSpec> s(cCount);
+  s[cTitle] = {.flex = true, .least = w / 4};
+  s[cUnread] = {.align = colAlign::right, .role = &Theme::Unread};
+  s[cSource] = {.least = 3, .role = &Theme::Dim};
+  s[cHot].role = &Theme::Dim;
+  // Where the title lacks room, the district gives up cells first (the listing, and the place and the
+  // nuvrel of a district's list, with it), then the author, neither below 12.
+  s[cListing] = {.most = c.listingW, .least = 8, .yields = 1, .align = colAlign::right, .role = &Theme::Accent};
+  s[cPlace] = {.most = c.placeW, .least = 8, .yields = 1, .role = &Theme::Dim};
+  s[cDist] = {.most = c.distW, .least = 12, .yields = 1, .role = &Theme::Dim};
+  s[cNuvrel] = {.most = c.nuvrelW, .least = 6, .yields = 1, .role = &Theme::Dim};
+  s[cAuthor] = {.most = c.authorW, .least = std::min(12, c.authorW), .yields = 2};
+  s[cReplies] = {.least = 3, .align = colAlign::right};
+  s[cAge] = {.least = 4, .align = colAlign::right, .role = &Theme::Dim};
+  return s;
+}
+
+}  // namespace
+
+std::vector<colCell> threadList::cellsOf(const threadRow& r, int w, const listCols& c, const rowLook* look,
+                                        const Theme& th) const {
+  std::vector<colCell> cells(cCount);
+  cells[cTitle] = colCell::laid([&r, &th, title = titleSegs(r, th)](int room) {
+    // The feedback tag, the question mark and the sponsor label lead the title.
+    std::vector<seg> out;
+    if (std::string tag = feedbackTag(r.Feedback); !tag.empty()) out.push_back(styled(tag + " ", th.Dim));
+    if (auto q = questionMark(r.Question, th)) {
+      q->s += " ";
+      out.push_back(std::move(*q));
+    }
+    vecutil::Append(out, adTitled(r.ThreadAd, room - segsWidth(out), title, th));
+    return out;
+  });
+  cells[cUnread] = unreadText(r);
+  if (kind == listMix) cells[cSource] = r.Src;
+  if (look != nullptr && look->covered) cells[cHot] = "[+]";
+  // Below oneLineFrom the columns are the first line's: the title with its marks and the counts of new posts.
+  if (w < oneLineFrom()) return cells;
+  if (c.listingW > 0) cells[cListing] = listingColumn(r.Listing);
+  if (c.placeW > 0) cells[cPlace] = placeShort(r);
+  if (spans()) cells[cDist] = distText(r);
+  if (c.nuvrelW > 0) cells[cNuvrel] = nuvrelCell(r);
+  cells[cAuthor] = colCell::laid([&r, &th](int room) { return authorSegs(r.Author, r.Bot, r.Ad, r.For, room, th); });
+  cells[cReplies] = std::to_string(r.Replies);
+  if (look != nullptr) cells[cAge] = look->age;
+  return cells;
+}
+
+colWidths threadList::sizeRows(const Model& m, const listCols& c, int w, const threadRow* also) const {
+  const Theme& th = modelTheme(m);
+  colMeasure need(cCount);
+  auto measure = [&](const threadRow& r) {
+    need.take(cellsOf(r, w, c, nullptr, th));
+    // A covered row's mark: while one shows, every row of a Hot list keeps its cells.
+    if (kind == listHot && coversThreadIn(m, r.DistrictKey, r.NuvrelKey, r.SubnuvrelKey)) need.take(cHot, 3);
+  };
+  for (const threadRow& r : rows) measure(r);
+  if (also != nullptr) measure(*also);
+  if (w >= oneLineFrom()) need.take(cAge, ageCells);
+  return sizeCols(rowColumns(c, w), need, w - 2);
+}
+
 // ---- rows ----
 
-styledLine threadList::oneLineRow(const threadRow& r, const rowLook& look, std::vector<seg> left, const Theme& th) const {
-  const int w = look.w;
-  const listCols& c = look.c;
-  std::array<std::string, sCount> text;  // the text columns' own
-  text[sListing] = listingColumn(r.Listing);
-  text[sPlace] = placeShort(r);
-  text[sDist] = r.Subnuvrel.empty() ? (r.Nuvrel.empty() ? r.District : r.District + " / " + r.Nuvrel) : r.Subnuvrel;
-  text[sNuvrel] = nuvrelCell(r);
-  const std::array<bool, sCount> shown{true, kind == listHot, c.listingW > 0, c.placeW > 0, spans(), c.nuvrelW > 0, true};
-  const std::array<int, sCount> fixed{0, 4, c.listingW, c.placeW, c.distW, c.nuvrelW, c.authorW};
-  rowCols s;
-  for (size_t k = sHot; k < sCount; ++k) {
-    s.room[k] = shown[k] ? fixed[k] : 0;
-    s.need[k] = shown[k] ? widthOf(text[k]) : 0;
-  }
-  s.need[sHot] = look.covered ? 4 : 0;
-  s.need[sAuthor] = authorFit(r.Author, r.Bot, r.Ad, r.For, 1 << 20).cells;
-  const std::string replies = padLeft(std::to_string(r.Replies), 3), age = padLeft(look.age, 4);
-  std::vector<seg> lead;  // the title's own marks after it
-  if (r.Unread > 0) vecutil::Append(lead, {plain(" "), styled(std::to_string(r.Unread) + " new", th.Unread)});
-  if (kind == listMix) lead.push_back(styled(" " + Fit(r.Src, std::max(3, widthOf(r.Src))), th.Dim));
-  // The blanks between the columns, and the counts.
-  int taken = segsWidth(lead) + 1 + 1 + widthOf(replies) + 1 + widthOf(age);
-  for (size_t k = sListing; k < sAuthor; ++k) taken += shown[k] ? 1 : 0;
-  for (size_t k = sHot; k < sCount; ++k) taken += s.room[k];
-  const titleFn title = titleSegs(r, th);
-  s.need[sTitle] = segsWidth(adTitled(r.ThreadAd, 1 << 20, title, th));
-  s.room[sTitle] = std::max(w - segsWidth(left) - taken, 0);
-  shareBlanks(s);
-  // A column cut readably may leave part of its room blank: the title takes that too while it is cut.
-  for (size_t k = sListing; k < sCount && s.room[sTitle] < s.need[sTitle]; ++k) {
-    if (s.room[k] >= s.need[k]) continue;
-    const int drawn = k == sAuthor ? authorFit(r.Author, r.Bot, r.Ad, r.For, s.room[k]).cells
-                                   : widthOf(readableTrim(text[k], s.room[k]));
-    const int give = std::min(s.room[k] - drawn, s.need[sTitle] - s.room[sTitle]);
-    s.room[k] -= give;
-    s.room[sTitle] += give;
-  }
-
-  std::vector<seg> right = std::move(lead);
-  if (shown[sHot]) right.push_back(look.covered ? styled(" [+]", th.Dim) : plain(blank(s.room[sHot])));
-  if (shown[sListing]) {
-    vecutil::Append(right, {plain(" "), styled(padLeft(readableTrim(text[sListing], s.room[sListing]), s.room[sListing]), th.Accent)});
-  }
-  if (shown[sPlace]) vecutil::Append(right, {plain(" "), styled(cell(text[sPlace], s.room[sPlace]), th.Dim)});
-  right.push_back(plain(" "));
-  if (shown[sDist]) vecutil::Append(right, {styled(cell(text[sDist], s.room[sDist]), th.Dim), plain(" ")});
-  if (shown[sNuvrel]) vecutil::Append(right, {styled(cell(text[sNuvrel], s.room[sNuvrel]), th.Dim), plain(" ")});
-  vecutil::Append(right, authorCellFor(r.Author, r.Bot, r.Ad, r.For, s.room[sAuthor], th));
-  vecutil::Append(right, {plain(" "), plain(replies), plain(" "), styled(age, th.Dim)});
-  vecutil::Append(left, adTitled(r.ThreadAd, w - segsWidth(left) - segsWidth(right), title, th));
-  return row(w, look.sel && !look.blur, left, right, th.Selected);
+styledLine threadList::firstLine(const threadRow& r, const rowLook& look, const Theme& th) const {
+  std::vector<seg> line{plain(look.sel ? ">" : " "), r.Pinned ? styled("*", th.Pinned) : plain(" ")};
+  vecutil::Append(line, colSegs(rowColumns(look.c, look.w), look.cw, cellsOf(r, look.w, look.c, &look, th), th));
+  return row(look.w, look.sel && !look.blur, line, {}, th.Selected);
 }
 
 lines threadList::rowLines(const drawCtx& dc, int w, bool sel, const threadRow& r) const {
-  return rowLines(dc.m, r, lookOf(dc, w, sel, r, colsFor(dc, w)));
+  const listCols c = colsFor(dc, w);
+  const bool held = std::ranges::any_of(rows, [&](const threadRow& x) { return x.ID == r.ID; });
+  return rowLines(dc.m, r, lookOf(dc, w, sel, r, c, sizeRows(dc.m, c, w, held ? nullptr : &r)));
 }
 
-rowLook threadList::lookOf(const drawCtx& dc, int w, bool sel, const threadRow& r, const listCols& c) const {
+rowLook threadList::lookOf(const drawCtx& dc, int w, bool sel, const threadRow& r, const listCols& c,
+                          const colWidths& cw) const {
   const Model& m = dc.m;
   rowLook look;
   look.w = w;
   look.c = c;
+  look.cw = cw;
   look.sel = sel;
   look.blur = blur;
   look.covered = kind == listHot && coversThreadIn(m, r.DistrictKey, r.NuvrelKey, r.SubnuvrelKey);
@@ -297,30 +326,17 @@ lines threadList::rowLines(const Model& m, const threadRow& r, const rowLook& lo
   const Theme& th = modelTheme(m);
   const int w = look.w;
   const bool sel = look.sel;
-  std::vector<seg> left{plain(sel ? ">" : " "), r.Pinned ? styled("*", th.Pinned) : plain(" ")};
-  if (std::string tag = feedbackTag(r.Feedback); !tag.empty()) left.push_back(styled(tag + " ", th.Dim));
-  if (auto q = questionMark(r.Question, th)) {
-    q->s += " ";
-    left.push_back(std::move(*q));
-  }
-  if (w >= oneLineFrom()) return {oneLineRow(r, look, std::move(left), th)};
+  styledLine first = firstLine(r, look, th);
+  if (w >= oneLineFrom()) return {first};
   const bool drawSel = sel && !look.blur;
-  const bool covered = look.covered;
   const std::string listing = listingColumn(r.Listing);
-
-  std::vector<seg> right;
-  if (r.Unread > 0) right.push_back(styled(" " + std::to_string(r.Unread) + " new", th.Unread));
-  if (covered) right.push_back(styled(" [+]", th.Dim));
-  if (kind == listMix) right.push_back(styled(" " + r.Src, th.Dim));
-  vecutil::Append(left, adTitled(r.ThreadAd, w - segsWidth(left) - segsWidth(right), titleSegs(r, th), th));
-  styledLine first = row(w, drawSel, left, right, th.Selected);
 
   std::vector<seg> head{plain("  "), plain(r.Author)};
   vecutil::Append(head, badgeSegs(r.Bot, r.Ad, th));
   if (r.Bot && !r.For.empty()) head.push_back(plain(forText(r.For)));
   int room = w - widthOf(metaHead(head));
   // Beside a long name the counts go item by item, never cut down to a bare "…".
-  std::string meta = fitJoined({listing, plural(r.Replies, "reply", "replies"), look.age}, kDot, room - 3);
+  std::string meta = fitJoined({listing, plural(r.Replies, "reply", "replies"), look.age}, kDot, room - 3, 0, true);
   if (!meta.empty()) meta.insert(0, kDot);
   if (spans()) {
     if (!r.Subnuvrel.empty()) {
@@ -373,12 +389,14 @@ lines threadList::view(const drawCtx& dc, int w, int h) {
   if (std::vector<std::string> empty = emptyText(m); !empty.empty()) {
     vecutil::Append(out, headLines(empty, w, th, pane ? 2 : 0));
   } else {
-    listCols c = colsFor(dc, w);
+    const listCols c = colsFor(dc, w);
+    const int64_t cover = kind == listHot ? m.coverGen : 0;
+    const colWidths& cw = cols_.get({revision(), w, c, cover}, [&] { return sizeRows(m, c, w, nullptr); });
     drawnTheme_ = m.d.Theme;
     std::vector<drawnRow> drawn;
     auto draw = [&](int i, bool sel) {
       const threadRow& r = shown(i);
-      rowLook look = lookOf(dc, w, sel, r, c);
+      rowLook look = lookOf(dc, w, sel, r, c, cw);
       // Where the row stood in the last drawing when the list has not scrolled, else anywhere in it.
       size_t guess = drawn.size();
       auto same = [&](const drawnRow& d) { return !d.taken && d.from.ID == r.ID && d.look == look && d.from == r; };

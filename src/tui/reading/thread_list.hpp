@@ -18,6 +18,7 @@
 #include "tui/core/keys.hpp"
 #include "tui/core/paged_rows.hpp"
 #include "tui/core/screen.hpp"
+#include "tui/draw/columns.hpp"
 #include "tui/draw/line.hpp"
 #include "tui/draw/rows_threads.hpp"
 #include "tui/reading/reading.hpp"
@@ -38,7 +39,8 @@ struct liveListMsg {
   bool replace = false;  // drop the rows not in the page
 };
 
-// The column widths of one drawing, worked out once over all rows (lists grow without bound).
+// The bounds the width rules give the columns of one drawing, worked out once over all rows (lists
+// grow without bound).
 struct listCols {
   int placeW = 0, nuvrelW = 0, forW = 0, listingW = 0;
   int authorW = 0, distW = 0;
@@ -50,6 +52,7 @@ struct listCols {
 struct rowLook {
   int w = 0;
   listCols c{};
+  colWidths cw{};  // the row's columns as the list sized them
   bool sel = false, blur = false, covered = false, placeRows = false;
   std::string age{};
   std::string nuvrel{}, subnuvrel{};  // the list's own, left out of its rows' second line
@@ -153,12 +156,19 @@ class threadList : public screen,
   int forColW(int w) const;
   int listingColW(int w) const;
   listCols colsFor(const drawCtx& dc, int w) const;
-  rowLook lookOf(const drawCtx& dc, int w, bool sel, const threadRow& r, const listCols& c) const;
+  // A row's cells at w cells within the bounds c: in its look, or to be measured (no look).
+  std::vector<colCell> cellsOf(const threadRow& r, int w, const listCols& c, const rowLook* look,
+                               const Theme& th) const;
+  // The columns of a row's (first) line sized over the loaded rows, and `also`, a row drawn that is not
+  // among them.
+  colWidths sizeRows(const Model& m, const listCols& c, int w, const threadRow* also) const;
+  rowLook lookOf(const drawCtx& dc, int w, bool sel, const threadRow& r, const listCols& c, const colWidths& cw) const;
+  // A row as this list draws it at w cells, its columns sized over the list's rows and this one.
   lines rowLines(const drawCtx& dc, int w, bool sel, const threadRow& r) const;
   lines rowLines(const Model& m, const threadRow& r, const rowLook& look) const;
-  // The row on one line: the marks (left), the title, then the columns, which give their blanks to
-  // a text they would cut.
-  styledLine oneLineRow(const threadRow& r, const rowLook& look, std::vector<seg> left, const Theme& th) const;
+  // The row on one line, or the first line of a row on two: the marks, then the columns in the list's
+  // widths, the title taking the room the others leave.
+  styledLine firstLine(const threadRow& r, const rowLook& look, const Theme& th) const;
   styledLine filterLine(const Model& m, int w) const;
 
   // uid, kind, slug, title, nuvrel, subnuvrel and place are the listScope's.
@@ -206,6 +216,16 @@ class threadList : public screen,
     bool taken = false;
   };
   std::vector<drawnRow> drawn_{};
+  // The rows' columns, sized again when the rows, the width, the bounds or (Hot) what the
+  // subscriptions cover change.
+  struct colsFrom {
+    uint64_t rev = 0;
+    int w = 0;
+    listCols c{};
+    int64_t cover = 0;
+    bool operator==(const colsFrom&) const = default;
+  };
+  keptCols<colsFrom> cols_{};
   // Holds the theme the kept rows were drawn in, so that its address is not another theme's.
   std::shared_ptr<const Theme> drawnTheme_{};
   friend struct threadListTest;
