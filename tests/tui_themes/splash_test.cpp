@@ -382,7 +382,7 @@ struct fakeScreen : screen, prompter {
   bool capture = false;
   std::string line;
   std::string name() const override { return "FAKE"; }
-  lines view(const drawCtx&, int, int) override { return {}; }
+  lines view(const drawCtx&, int, int) const override { return {}; }
   bool capturing() const override { return capture; }
   std::string prompt(Model&) override { return line; }
 };

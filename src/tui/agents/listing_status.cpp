@@ -109,7 +109,7 @@ term::Cmd onListingStatus(Model& m, const listingStatusMsg& msg) {
   return r != nullptr && readerHead(*r).Listing ? refreshThread(m, msg.id) : term::Cmd{};
 }
 
-lines statusPicker::view(const drawCtx& dc, int w, int h) {
+lines statusPicker::view(const drawCtx& dc, int w, int h) const {
   const Model& m = dc.m;
   const Theme& th = modelTheme(m);
   lines out = titleLines(m, *this, w);

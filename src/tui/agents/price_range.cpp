@@ -162,7 +162,7 @@ term::Cmd priceRange::update(Model& m, const term::Msg& msg) {
   return {};
 }
 
-lines priceRange::view(const drawCtx& dc, int w, int h) {
+lines priceRange::view(const drawCtx& dc, int w, int h) const {
   const Model& m = dc.m;
   const Theme& th = modelTheme(m);
   lines out = wrapStyled(

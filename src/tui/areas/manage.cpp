@@ -225,7 +225,7 @@ std::vector<std::string> nuvrelAdmin::itemHints(Model& m) {
   return onlyHints(hints(m), ctxManageNuvrels, {keyHide, keyReorderUp, keySubnuvrelCap});
 }
 
-lines nuvrelAdmin::view(const drawCtx& dc, int w, int h) {
+lines nuvrelAdmin::view(const drawCtx& dc, int w, int h) const {
   const Model& m = dc.m;
   const Theme& th = modelTheme(m);
   lines out{row(w, false, {styled("Nuvrels of " + title, th.Dim)},
@@ -253,7 +253,7 @@ lines nuvrelAdmin::view(const drawCtx& dc, int w, int h) {
   return fillLines(std::move(out), h);
 }
 
-lines nuvrelAdmin::detail(const drawCtx& dc, int w, int h) {
+lines nuvrelAdmin::detail(const drawCtx& dc, int w, int h) const {
   const Model& m = dc.m;
   const Theme& th = modelTheme(m);
   auto r = selected(m);

@@ -155,7 +155,7 @@ std::optional<tui::listItems> nuvrelList::listItems(Model& m, int, int) {
   return rowWindow{cursor, offset, fit, rowH, gap}.drawn(static_cast<int>(items(m).size()));
 }
 
-lines nuvrelList::view(const drawCtx& dc, int w, int h) {
+lines nuvrelList::view(const drawCtx& dc, int w, int h) const {
   const Model& m = dc.m;
   const Theme& th = modelTheme(m);
   std::string head = place.empty() ? "Nuvrels" : "Nuvrels in " + placeLabel(m, district, place);
@@ -181,7 +181,7 @@ lines nuvrelList::view(const drawCtx& dc, int w, int h) {
   return fillLines(std::move(out), h);
 }
 
-lines nuvrelList::detail(const drawCtx& dc, int w, int h) {
+lines nuvrelList::detail(const drawCtx& dc, int w, int h) const {
   const Model& m = dc.m;
   auto it = selected(m);
   if (!it) return fillLines({}, h);

@@ -326,7 +326,7 @@ std::vector<seg> fitCounts(const std::vector<seg>& left, const std::vector<seg>&
   return {};
 }
 
-lines subnuvrelList::view(const drawCtx& dc, int w, int h) {
+lines subnuvrelList::view(const drawCtx& dc, int w, int h) const {
   const Model& m = dc.m;
   const Theme& th = modelTheme(m);
   lines out{row(w, false, {styled("Subnuvrels", th.Dim)}, countCols("threads", "last", th), th.Selected)};
@@ -429,7 +429,7 @@ lines subDetailLines(const drawCtx& dc, const subnuvrelList& l, const subnuvrelR
 
 }  // namespace
 
-lines subnuvrelList::detail(const drawCtx& dc, int w, int h) {
+lines subnuvrelList::detail(const drawCtx& dc, int w, int h) const {
   const Model& m = dc.m;
   auto it = selected(m);
   if (!it) return fillLines({}, h);

@@ -10,7 +10,7 @@
 
 namespace nuvrel::tui {
 
-lines screen::detail(const drawCtx&, int, int) { return {}; }
+lines screen::detail(const drawCtx&, int, int) const { return {}; }
 std::vector<std::string> screen::hints(Model&) { return {}; }
 term::Cmd screen::init(Model&) { return {}; }
 // A screen without keys of its own is left by the back key, has nothing to move over, and says so

@@ -46,12 +46,12 @@ class screen {
   // The upper-case name ("HOME", "MAIL").
   virtual std::string name() const = 0;
   // The list column.
-  virtual lines view(const drawCtx& dc, int width, int height) = 0;
+  virtual lines view(const drawCtx& dc, int width, int height) const = 0;
 
   // A text field takes typed characters; typed keys and pastes then go to typed.
   virtual bool capturing() const { return false; }
   // Drawn in the reader column while no reader is open; nothing by default.
-  virtual lines detail(const drawCtx& dc, int width, int height);
+  virtual lines detail(const drawCtx& dc, int width, int height) const;
   virtual std::vector<std::string> hints(Model& m);
   // The first load, when the screen becomes active.
   virtual term::Cmd init(Model& m);
@@ -79,7 +79,7 @@ class overlay {
   overlay();
   virtual ~overlay() = default;
   virtual std::string title() const = 0;
-  virtual lines view(const drawCtx& dc, int width, int height) = 0;
+  virtual lines view(const drawCtx& dc, int width, int height) const = 0;
   // Every key press and message reaches the overlay first.
   virtual term::Cmd update(Model& m, const term::Msg& msg) = 0;
   virtual std::vector<std::string> hints() const;
@@ -329,7 +329,7 @@ class readerPane {
   virtual term::Cmd key(Model& m, keyID id) = 0;
   virtual std::vector<std::string> hints(Model& m) const = 0;
   virtual void sync(Model& m, int width, int height) = 0;
-  virtual lines view(const drawCtx& dc, int width, int height, bool focused) = 0;
+  virtual lines view(const drawCtx& dc, int width, int height, bool focused) const = 0;
   // The last entry read, once the view reaches its end (a thread's window grows to hold the
   // selection); 0 while it does not.
   virtual int64_t readTo(Model& m) = 0;
@@ -342,7 +342,7 @@ class readerPane {
   virtual hoverT hover(Model& m, int x, int y, int width) = 0;
   // The column's lines as view drew them, with the hovered post or docked form area in the hover
   // look; the lines unchanged for any other target.
-  virtual lines hoverLines(const drawCtx& dc, lines drawn, const hoverT& t, int width) = 0;
+  virtual lines hoverLines(const drawCtx& dc, lines drawn, const hoverT& t, int width) const = 0;
   // One wheel notch: dir -1 up, +1 down.
   virtual void wheel(Model& m, int dir) = 0;
 

@@ -271,7 +271,7 @@ term::Style browse::nameStyle(const Model& m, const browseItem& it, bool q, cons
   return railNameOf(m, it.gDistrict, it.gNuvrel.empty() ? 1 : 2, q, base);
 }
 
-lines browse::view(const drawCtx& dc, int width, int height) {
+lines browse::view(const drawCtx& dc, int width, int height) const {
   const Model& m = dc.m;
   const Theme& th = modelTheme(m);
   auto its = items(m);
@@ -309,7 +309,7 @@ lines browse::view(const drawCtx& dc, int width, int height) {
   return fillLines(std::move(out), height);
 }
 
-lines browse::detail(const drawCtx& dc, int width, int height) {
+lines browse::detail(const drawCtx& dc, int width, int height) const {
   const Model& m = dc.m;
   auto its = items(m);
   if (cursor < 0 || cursor >= static_cast<int>(its.size())) return fillLines({}, height);

@@ -202,9 +202,9 @@ bool placeScoped(const composer& c, const Model& m);
 // The place the thread is posted at: the chosen valid one while the form has the field, else empty.
 std::string placePath(const composer& c);
 // "no place (shows only under Everywhere)", or the place's short name.
-std::string placeName(composer& c, const Model& m);
+std::string placeName(const composer& c, const Model& m);
 // The one-line field: marker, "Place" and the place's name.
-styledLine placeLine(composer& c, const Model& m, int width);
+styledLine placeLine(const composer& c, const Model& m, int width);
 // Puts the place picker in the composer's overlay slot, at the level above the place.
 term::Cmd openPlaceField(composer& c, Model& m);
 // The district's place picker at its top level in the overlay slot; pick gets the chosen path ("" for

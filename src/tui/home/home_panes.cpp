@@ -230,12 +230,12 @@ term::Cmd homePanes::typed(Model& m, const term::Msg& msg) {
   return p ? p->typed(m, msg) : term::Cmd{};
 }
 
-lines homePanes::view(const drawCtx& dc, int width, int height) {
+lines homePanes::view(const drawCtx& dc, int width, int height) const {
   screen* p = pane();
   return p ? p->view(dc, width, height) : lines{};
 }
 
-lines homePanes::detail(const drawCtx& dc, int width, int height) {
+lines homePanes::detail(const drawCtx& dc, int width, int height) const {
   screen* p = pane();
   return p ? p->detail(dc, width, height) : lines{};
 }

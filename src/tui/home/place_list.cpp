@@ -42,13 +42,13 @@ term::Cmd placeList::init(Model& m) {
   return join({std::move(load), cmdNuvrelsCached(m, district, true)});
 }
 
-std::vector<placeCrumb> placeList::trail(const Model& m) {
+std::vector<placeCrumb> placeList::trail(const Model& m) const {
   if (parent.empty()) return {};
   const placeLoad& l = plist(m, district, parent);
   return l.trail.empty() ? placeTrailOf(m, parent) : l.trail;
 }
 
-std::string placeList::placeTitle(const Model& m) {
+std::string placeList::placeTitle(const Model& m) const {
   auto t = trail(m);
   return t.empty() ? std::string() : t.back().Title;
 }
@@ -58,7 +58,7 @@ bool placeList::matches(std::string_view t) const {
   return f.empty() || strutil::AsciiLower(t).find(f) != std::string::npos;
 }
 
-std::vector<placeRow> placeList::rows(const Model& m) {
+std::vector<placeRow> placeList::rows(const Model& m) const {
   const placeLoad& l = plist(m, district, parent);
   std::vector<placeRow> out;
   placeRow lv;
@@ -119,7 +119,7 @@ std::vector<placeRow> placeList::rows(const Model& m) {
   return out;
 }
 
-std::optional<placeRow> placeList::selected(const Model& m) {
+std::optional<placeRow> placeList::selected(const Model& m) const {
   auto rs = rows(m);
   if (cursor < 0 || cursor >= static_cast<int>(rs.size())) return std::nullopt;
   return rs[static_cast<size_t>(cursor)];
@@ -282,7 +282,7 @@ std::optional<tui::listItems> placeList::listItems(Model& m, int, int) {
   return li;
 }
 
-std::string placeList::emptyText(const Model& m) {
+std::string placeList::emptyText(const Model& m) const {
   // A level never asked for reads as an empty one, here as in its rows.
   const placeLoad& l = plist(m, district, parent);
   if (!l.loaded && l.loading) return "Loading…";
@@ -292,7 +292,7 @@ std::string placeList::emptyText(const Model& m) {
   return {};
 }
 
-lines placeList::view(const drawCtx& dc, int width, int height) {
+lines placeList::view(const drawCtx& dc, int width, int height) const {
   const Model& m = dc.m;
   const Theme& th = modelTheme(m);
   auto rs = rows(m);
@@ -326,7 +326,7 @@ lines placeList::view(const drawCtx& dc, int width, int height) {
   return fillLines(std::move(out), height);
 }
 
-lines placeList::detail(const drawCtx& dc, int width, int height) {
+lines placeList::detail(const drawCtx& dc, int width, int height) const {
   const Model& m = dc.m;
   auto r = selected(m);
   if (!r) return fillLines({}, height);

@@ -111,16 +111,16 @@ class placeList : public screen, public textFocuser, public itemLister, public t
   bool capturing() const override { return editing; }
   bool textFocus() const override { return editing; }
   void sync(Model& m, int width, int height) override;
-  lines view(const drawCtx& dc, int width, int height) override;
-  lines detail(const drawCtx& dc, int width, int height) override;
+  lines view(const drawCtx& dc, int width, int height) const override;
+  lines detail(const drawCtx& dc, int width, int height) const override;
   std::vector<std::string> hints(Model& m) override;
   std::optional<tui::listItems> listItems(Model& m, int width, int height) override;
   std::vector<crumb> crumbs(Model& m) override;
 
-  std::vector<placeCrumb> trail(const Model& m);
-  std::string placeTitle(const Model& m);
-  std::vector<placeRow> rows(const Model& m);
-  std::optional<placeRow> selected(const Model& m);
+  std::vector<placeCrumb> trail(const Model& m) const;
+  std::string placeTitle(const Model& m) const;
+  std::vector<placeRow> rows(const Model& m) const;
+  std::optional<placeRow> selected(const Model& m) const;
   bool matches(std::string_view title) const;
   // Sends the search for the trimmed filter when it changed; none under 2 characters.
   term::Cmd startSearch(Model& m);
@@ -128,7 +128,7 @@ class placeList : public screen, public textFocuser, public itemLister, public t
   void addFilter(std::string_view text) { addPlaceFilter(filter, text); }
   // Clears the filter and the search.
   void clearFilter();
-  std::string emptyText(const Model& m);
+  std::string emptyText(const Model& m) const;
   // Keeps an answer only for the current query.
   void takeSearch(const placeSearchMsg& msg);
   // The answer is this list's, to its current query.

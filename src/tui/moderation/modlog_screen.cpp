@@ -174,7 +174,7 @@ std::vector<std::string> modLogScreen::hints(Model&) {
   return out;
 }
 
-lines modLogScreen::view(const drawCtx& dc, int w, int h) {
+lines modLogScreen::view(const drawCtx& dc, int w, int h) const {
   const Model& m = dc.m;
   const Theme& th = modelTheme(m);
   const listHead noRows{.loaded = loaded,
@@ -196,7 +196,7 @@ lines modLogScreen::view(const drawCtx& dc, int w, int h) {
   return fillLines(std::move(out), h);
 }
 
-lines modLogScreen::detail(const drawCtx& dc, int w, int h) {
+lines modLogScreen::detail(const drawCtx& dc, int w, int h) const {
   const Model& m = dc.m;
   const Theme& th = modelTheme(m);
   const modLogRow* r = selected();

@@ -190,7 +190,7 @@ term::Cmd muteChooser::update(Model& m, const term::Msg& msg) {
   return {};
 }
 
-lines muteChooser::view(const drawCtx& dc, int w, int h) {
+lines muteChooser::view(const drawCtx& dc, int w, int h) const {
   const Model& m = dc.m;
   const Theme& th = modelTheme(m);
   lines out = wrapStyled("Mute what?", w, th.Primary);

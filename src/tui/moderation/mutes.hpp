@@ -119,7 +119,7 @@ class muteChooser : public overlay, public overlayClicker, public areaHoverer {
   std::string title() const override { return "Mute"; }
   std::vector<std::string> hints() const override;
   term::Cmd update(Model& m, const term::Msg& msg) override;
-  lines view(const drawCtx& dc, int width, int height) override;
+  lines view(const drawCtx& dc, int width, int height) const override;
   term::Cmd click(Model& m, int x, int y, int width, int height) override;
   std::optional<tui::hoverArea> hoverArea(Model& m, int x, int y, int width, int height) override;
 
@@ -146,8 +146,8 @@ class mutesScreen : public screen, public textFocuser, public prompter, public i
   std::string prompt(Model& m) override;
   std::vector<std::string> hints(Model& m) override;
   void sync(Model& m, int width, int height) override;
-  lines view(const drawCtx& dc, int width, int height) override;
-  lines detail(const drawCtx& dc, int width, int height) override;
+  lines view(const drawCtx& dc, int width, int height) const override;
+  lines detail(const drawCtx& dc, int width, int height) const override;
   std::optional<tui::listItems> listItems(Model& m, int width, int height) override;
   term::Cmd liveVisible(Model& m, bool replace) override;
 

@@ -185,7 +185,7 @@ void mutesScreen::sync(Model& m, int w, int h) {
   offset = std::clamp(offset, 0, std::max(n - fit, 0));
 }
 
-lines mutesScreen::view(const drawCtx& dc, int w, int h) {
+lines mutesScreen::view(const drawCtx& dc, int w, int h) const {
   const Model& m = dc.m;
   const Theme& th = modelTheme(m);
   const muteState& s = mutesOf(m);
@@ -218,7 +218,7 @@ lines mutesScreen::view(const drawCtx& dc, int w, int h) {
   return fillLines(std::move(out), h);
 }
 
-lines mutesScreen::detail(const drawCtx& dc, int w, int h) {
+lines mutesScreen::detail(const drawCtx& dc, int w, int h) const {
   const Model& m = dc.m;
   const Theme& th = modelTheme(m);
   lines out = wrapStyled("Mutes apply to what you see, and to nobody else. The people you mute are not told.", w,

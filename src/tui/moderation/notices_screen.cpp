@@ -163,7 +163,7 @@ std::vector<std::string> noticesScreen::hints(Model& m) {
   return out;
 }
 
-lines noticesScreen::view(const drawCtx& dc, int w, int h) {
+lines noticesScreen::view(const drawCtx& dc, int w, int h) const {
   const Model& m = dc.m;
   const Theme& th = modelTheme(m);
   auto rs = rows(m);
@@ -184,7 +184,7 @@ lines noticesScreen::view(const drawCtx& dc, int w, int h) {
   return fillLines(std::move(out), h);
 }
 
-lines noticesScreen::detail(const drawCtx& dc, int w, int h) {
+lines noticesScreen::detail(const drawCtx& dc, int w, int h) const {
   const Model& m = dc.m;
   const Theme& th = modelTheme(m);
   auto sel = selected(m);

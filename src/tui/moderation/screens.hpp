@@ -29,8 +29,8 @@ class noticesScreen : public screen, public itemLister {
   void sync(Model& m, int width, int height) override;
   std::vector<std::string> hints(Model& m) override;
   term::Cmd key(Model& m, keyID id, const term::Key& k) override;
-  lines view(const drawCtx& dc, int width, int height) override;
-  lines detail(const drawCtx& dc, int width, int height) override;
+  lines view(const drawCtx& dc, int width, int height) const override;
+  lines detail(const drawCtx& dc, int width, int height) const override;
   std::optional<tui::listItems> listItems(Model& m, int width, int height) override;
 
   // The loaded notices newest first: by ID, or by creation time when a question notice is among them.
@@ -66,8 +66,8 @@ class rulesScreen : public screen {
   void sync(Model& m, int width, int height) override;
   std::vector<std::string> hints(Model& m) override;
   term::Cmd key(Model& m, keyID id, const term::Key& k) override;
-  lines view(const drawCtx& dc, int width, int height) override;
-  lines detail(const drawCtx& dc, int width, int height) override;
+  lines view(const drawCtx& dc, int width, int height) const override;
+  lines detail(const drawCtx& dc, int width, int height) const override;
 
   tui::lines build(const drawCtx& dc, int width);
   tui::lines ruleLines(const drawCtx& dc, int j, int width, const ruleItem& r);
@@ -102,8 +102,8 @@ class modLogScreen : public screen, public itemLister, public liveReloader {
   void sync(Model& m, int width, int height) override;
   std::vector<std::string> hints(Model& m) override;
   term::Cmd key(Model& m, keyID id, const term::Key& k) override;
-  lines view(const drawCtx& dc, int width, int height) override;
-  lines detail(const drawCtx& dc, int width, int height) override;
+  lines view(const drawCtx& dc, int width, int height) const override;
+  lines detail(const drawCtx& dc, int width, int height) const override;
   std::optional<tui::listItems> listItems(Model& m, int width, int height) override;
   term::Cmd liveVisible(Model& m, bool replace) override;
 
@@ -135,7 +135,7 @@ class reportFlow : public overlay, public named, public textFocuser, public busy
   std::string screenName() const override { return "REPORT"; }
   std::vector<std::string> hints() const override;
   term::Cmd update(Model& m, const term::Msg& msg) override;
-  lines view(const drawCtx& dc, int width, int height) override;
+  lines view(const drawCtx& dc, int width, int height) const override;
   bool textFocus() const override { return !busy && (step == stepNote || step == stepLink); }
   bool& busyPtr() override { return busy; }
 
@@ -149,8 +149,9 @@ class reportFlow : public overlay, public named, public textFocuser, public busy
   reportStep step = stepRule;
   ruleItem rule{};
   int cur = 0;
-  int off = 0;
-  int fit = 1;
+  // Drawing state: the first rule the last drawing showed and the rows it had.
+  mutable int off = 0;
+  mutable int fit = 1;
   editor note{};
   editor link{};
   bool busy = false;

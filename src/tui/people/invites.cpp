@@ -308,7 +308,7 @@ styledLine invitesScreen::rowLine(const Model& m, const inviteRow& r, bool at, i
   return row(w, at, left, right, th.Selected);
 }
 
-lines invitesScreen::view(const drawCtx& dc, int w, int h) {
+lines invitesScreen::view(const drawCtx& dc, int w, int h) const {
   const Model& m = dc.m;
   const Theme& th = modelTheme(m);
   const inviteState& s = invites(m);
@@ -321,7 +321,7 @@ lines invitesScreen::view(const drawCtx& dc, int w, int h) {
   return fillLines(std::move(out), h);
 }
 
-lines invitesScreen::detail(const drawCtx& dc, int w, int h) {
+lines invitesScreen::detail(const drawCtx& dc, int w, int h) const {
   const Model& m = dc.m;
   const Theme& th = modelTheme(m);
   lines out = wrapStyled("An invite lets one person join. Each member may give out " + inviteLimitText(m) + ".", w,

@@ -48,8 +48,8 @@ class mailScreen : public screen,
   term::Cmd key(Model& m, keyID id, const term::Key& k) override;
   std::vector<std::string> hints(Model& m) override;
   void sync(Model& m, int width, int height) override;
-  lines view(const drawCtx& dc, int width, int height) override;
-  lines detail(const drawCtx& dc, int width, int height) override;
+  lines view(const drawCtx& dc, int width, int height) const override;
+  lines detail(const drawCtx& dc, int width, int height) const override;
   // No items while an empty text shows.
   std::optional<tui::listItems> listItems(Model& m, int width, int height) override;
   // liveReloader: the first page again, while this is the held Mail screen.

@@ -89,7 +89,7 @@ std::vector<std::string> whoScreen::hints(Model& m) {
   return out;
 }
 
-lines whoScreen::view(const drawCtx& dc, int w, int h) {
+lines whoScreen::view(const drawCtx& dc, int w, int h) const {
   const Model& m = dc.m;
   const Theme& th = modelTheme(m);
   const presenceState& p = *m.presence;
@@ -110,7 +110,7 @@ lines whoScreen::view(const drawCtx& dc, int w, int h) {
   return fillLines(std::move(out), h);
 }
 
-lines whoScreen::detail(const drawCtx& dc, int w, int h) {
+lines whoScreen::detail(const drawCtx& dc, int w, int h) const {
   const Model& m = dc.m;
   const Theme& th = modelTheme(m);
   const whoRow* r = selected(m);
@@ -153,7 +153,7 @@ std::vector<std::string> followingScreen::hints(Model& m) {
   return out;
 }
 
-lines followingScreen::view(const drawCtx& dc, int w, int h) {
+lines followingScreen::view(const drawCtx& dc, int w, int h) const {
   const Model& m = dc.m;
   const Theme& th = modelTheme(m);
   const followState& f = follows(m);
@@ -177,7 +177,7 @@ lines followingScreen::view(const drawCtx& dc, int w, int h) {
   return fillLines(std::move(out), h);
 }
 
-lines followingScreen::detail(const drawCtx& dc, int w, int h) {
+lines followingScreen::detail(const drawCtx& dc, int w, int h) const {
   const Model& m = dc.m;
   const Theme& th = modelTheme(m);
   const followRow* r = selected(m);

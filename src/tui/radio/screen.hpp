@@ -20,8 +20,8 @@ class radioScreen final : public screen, public itemLister, public wheelStepper,
   std::string location(Model&) override { return "Radio"; }
   term::Cmd init(Model& m) override;
   void sync(Model& m, int width, int height) override;
-  lines view(const drawCtx& dc, int width, int height) override;
-  lines detail(const drawCtx& dc, int width, int height) override;
+  lines view(const drawCtx& dc, int width, int height) const override;
+  lines detail(const drawCtx& dc, int width, int height) const override;
   std::vector<std::string> hints(Model& m) override;
   term::Cmd key(Model& m, keyID id, const term::Key& k) override;
   std::optional<tui::listItems> listItems(Model& m, int width, int height) override;
@@ -31,18 +31,19 @@ class radioScreen final : public screen, public itemLister, public wheelStepper,
   // The station at the cursor; nullptr when the cursor lies outside the list.
   const radioRow* selected(const Model& m) const;
   // The head over the list while no player can be used; empty otherwise.
-  lines head(const Model& m, int width);
+  lines head(const Model& m, int width) const;
   // What replaces head and list before a list comes or when it is empty; empty otherwise.
-  lines emptyLines(const Model& m, int width);
+  lines emptyLines(const Model& m, int width) const;
   // The controller's player, asked again only every few seconds: it searches the program path.
-  Result<std::string> player(const Model& m);
+  Result<std::string> player(const Model& m) const;
 
   listNav nav{};
   int headH = 0;
 
  private:
-  std::optional<Result<std::string>> player_;
-  std::chrono::steady_clock::time_point asked_{};
+  // A drawing cache: the player as last asked, and when.
+  mutable std::optional<Result<std::string>> player_;
+  mutable std::chrono::steady_clock::time_point asked_{};
 };
 
 }  // namespace nuvrel::tui

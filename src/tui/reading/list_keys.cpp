@@ -75,7 +75,7 @@ term::Cmd threadList::key(Model& m, keyID id, const term::Key& k) {
         return {};
       }
       if (kind != listDistrict) return maybeMore(m);
-      if (auto self = heldList(m, this)) m.overlay = newNuvrelPicker(std::move(self));
+      if (auto self = heldList(m, this)) m.overlay = newNuvrelPicker(m, std::move(self));
       nuvrelState& st = zst(m, slug);
       return st.loaded || st.loading ? maybeMore(m) : cmdNuvrelsCached(m, slug, false);
     }

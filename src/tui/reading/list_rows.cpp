@@ -347,7 +347,7 @@ styledLine threadList::filterLine(const Model& m, int w) const {
 
 // ---- the list area ----
 
-lines threadList::view(const drawCtx& dc, int w, int h) {
+lines threadList::view(const drawCtx& dc, int w, int h) const {
   const Model& m = dc.m;
   const Theme& th = modelTheme(m);
   lines out;

@@ -523,7 +523,7 @@ lines readerState::threadView(int t) const {
   return fillLines(std::move(out), t);
 }
 
-lines readerState::view(const drawCtx& dc, int w, int h, bool) {
+lines readerState::view(const drawCtx& dc, int w, int h, bool) const {
   if (!dock) {
     lines out = hdr;
     vecutil::Append(out, threadView(h - static_cast<int>(hdr.size())));

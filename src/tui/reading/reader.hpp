@@ -96,7 +96,7 @@ class readerState : public readerPane, public threadRows {
   void positions();
   // Marks the posts as changed in place: the next build measures every entry again.
   void postsChanged() { ++postsGen; }
-  lines view(const drawCtx& dc, int width, int height, bool focused) override;
+  lines view(const drawCtx& dc, int width, int height, bool focused) const override;
   lines threadView(int height) const;
   paneSplit split(int width, int height) const;
   // The selected entry, when there is one.
@@ -171,7 +171,7 @@ class readerState : public readerPane, public threadRows {
   std::vector<crumb> crumbs(Model& m) const override;
   term::Cmd click(Model& m, int x, int y, int width) override;
   hoverT hover(Model& m, int x, int y, int width) override;
-  lines hoverLines(const drawCtx& dc, lines drawn, const hoverT& t, int width) override;
+  lines hoverLines(const drawCtx& dc, lines drawn, const hoverT& t, int width) const override;
   void wheel(Model& m, int dir) override;
 
   // posts and depth from human and hdepth, which are moved, not copied: a long thread's rows are

@@ -56,8 +56,8 @@ class repliesScreen : public screen,
   term::Cmd key(Model& m, keyID id, const term::Key& k) override;
   std::vector<std::string> hints(Model& m) override;
   void sync(Model& m, int width, int height) override;
-  lines view(const drawCtx& dc, int width, int height) override;
-  lines detail(const drawCtx& dc, int width, int height) override;
+  lines view(const drawCtx& dc, int width, int height) const override;
+  lines detail(const drawCtx& dc, int width, int height) const override;
   std::optional<tui::listItems> listItems(Model& m, int width, int height) override;
 
   term::Cmd reload(Model& m);

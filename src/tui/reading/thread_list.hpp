@@ -103,8 +103,8 @@ class threadList : public screen,
   std::vector<std::string> hints(Model& m) override;
   // itemHinter: a marketplace's listing filters, the feedback district's bug report, the pin.
   std::vector<std::string> itemHints(Model& m) override;
-  lines view(const drawCtx& dc, int width, int height) override;
-  lines detail(const drawCtx& dc, int width, int height) override;
+  lines view(const drawCtx& dc, int width, int height) const override;
+  lines detail(const drawCtx& dc, int width, int height) const override;
   // buttonScreen: "[ New thread ]" on a district list.
   std::optional<buttonSpan> button(Model& m, int width) override;
   term::Cmd pressButton(Model& m) override;
@@ -193,16 +193,16 @@ class threadList : public screen,
     std::string next;
   };
   std::optional<goodRows> good_{};
-  // The rows of the last drawing with the row and look each was laid out from.
+  // A drawing cache: the rows of the last drawing with the row and look each was laid out from.
   struct drawnRow {
     threadRow from;
     rowLook look;
     tui::lines lines;
     bool taken = false;
   };
-  std::vector<drawnRow> drawn_{};
+  mutable std::vector<drawnRow> drawn_{};
   // Holds the theme the kept rows were drawn in, so that its address is not another theme's.
-  std::shared_ptr<const Theme> drawnTheme_{};
+  mutable std::shared_ptr<const Theme> drawnTheme_{};
   friend struct threadListTest;
 };
 

@@ -273,7 +273,7 @@ std::optional<tui::listItems> devicesScreen::listItems(Model& m, int w, int) {
   return it;
 }
 
-lines devicesScreen::view(const drawCtx& dc, int w, int h) {
+lines devicesScreen::view(const drawCtx& dc, int w, int h) const {
   const Model& m = dc.m;
   const Theme& th = modelTheme(m);
   lines out = head(m, w);
@@ -293,7 +293,7 @@ lines devicesScreen::view(const drawCtx& dc, int w, int h) {
   return fillLines(std::move(out), h);
 }
 
-lines devicesScreen::detail(const drawCtx& dc, int w, int h) {
+lines devicesScreen::detail(const drawCtx& dc, int w, int h) const {
   const Model& m = dc.m;
   const Theme& th = modelTheme(m);
   lines out = wrapStyled(

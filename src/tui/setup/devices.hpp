@@ -48,8 +48,8 @@ class devicesScreen : public screen, public itemLister, public prompter {
   term::Cmd key(Model& m, keyID id, const term::Key& k) override;
   term::Cmd typed(Model& m, const term::Msg& msg) override;
   void sync(Model& m, int width, int height) override;
-  lines view(const drawCtx& dc, int width, int height) override;
-  lines detail(const drawCtx& dc, int width, int height) override;
+  lines view(const drawCtx& dc, int width, int height) const override;
+  lines detail(const drawCtx& dc, int width, int height) const override;
   lines head(const Model& m, int width) const;
   std::optional<tui::listItems> listItems(Model& m, int width, int height) override;
   std::optional<deviceRow> selected(const Model& m) const;
