@@ -72,7 +72,7 @@ TEST(ListFooter, AnEmptyListOffersNoKeyThatNeedsAnItem) {
     Model& m = r.m();
     r.run->run(runGoto(m, c.letter));
     ASSERT_EQ(top(m).name(), c.name) << c.letter;
-    const auto hints = top(m).hints(m);
+    const auto hints = top(m).hints(drawCtx(m));
     EXPECT_THAT(hints, Contains("? help")) << c.name;
     for (const auto& h : c.gone) EXPECT_THAT(hints, Not(Contains(h))) << c.name;
   }

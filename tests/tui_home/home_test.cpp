@@ -263,7 +263,7 @@ TEST(HomeHints, ByFocus) {
   rig g;
   homePanes& hp = panes(g);
   auto has = [&](std::string_view h) {
-    auto hs = hp.hints(g.m());
+    auto hs = hp.hints(drawCtx(g.m()));
     return std::ranges::find(hs, h) != hs.end();
   };
   // An empty feed offers no key that needs a row; up still reaches the strip.

@@ -37,7 +37,7 @@ class fakeList : public screen, public itemLister {
     }
     return out;
   }
-  std::vector<std::string> hints(Model&) override { return hintTexts; }
+  std::vector<std::string> hints(const drawCtx&) const override { return hintTexts; }
   bool capturing() const override { return capture; }
   term::Cmd key(Model&, keyID id, const term::Key&) override {
     keys.push_back(id);
@@ -50,7 +50,7 @@ class fakeList : public screen, public itemLister {
     ++typedCount;
     return {};
   }
-  std::optional<tui::listItems> listItems(Model&, int, int) override {
+  std::optional<tui::listItems> listItems(const drawCtx&, int, int) const override {
     if (n_ == 0) return std::nullopt;
     tui::listItems li;
     li.top = top_;
@@ -59,12 +59,12 @@ class fakeList : public screen, public itemLister {
     li.count = n_;
     li.drawn = n_;
     li.cur = cursor;
-    li.set = [this](int i) {
-      if (i == refuse) return false;
-      cursor = i;
-      return true;
-    };
     return li;
+  }
+  bool pickItem(Model&, int i) override {
+    if (i == refuse) return false;
+    cursor = i;
+    return true;
   }
 
   int cursor = 0;

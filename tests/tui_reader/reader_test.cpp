@@ -365,12 +365,12 @@ TEST(ReaderKeys, TheEditWindowAndTheHints) {
   m->editWindow = std::chrono::seconds(900);
   createdAgo(std::chrono::seconds(900));
   EXPECT_TRUE(editOpen(*m, r.posts[0]));
-  EXPECT_TRUE(has(r.hints(*m), "e edit"));
+  EXPECT_TRUE(has(r.hints(drawCtx(*m)), "e edit"));
   createdAgo(std::chrono::seconds(901));
   EXPECT_FALSE(editOpen(*m, r.posts[0]));
   r.edit(*m);
   EXPECT_EQ(m->status.text, "The edit window for this post has closed.");
-  auto hs = r.hints(*m);
+  auto hs = r.hints(drawCtx(*m));
   EXPECT_FALSE(has(hs, "e edit"));
   EXPECT_TRUE(has(hs, "D hide"));
   m->editWindow = std::chrono::seconds(0);
@@ -379,7 +379,7 @@ TEST(ReaderKeys, TheEditWindowAndTheHints) {
   r.sel = 1;
   r.edit(*m);
   EXPECT_EQ(m->status.text, "You can only edit your own posts.");
-  EXPECT_FALSE(has(r.hints(*m), "D hide"));
+  EXPECT_FALSE(has(r.hints(drawCtx(*m)), "D hide"));
   r.posts[1].Deleted = true;
   r.reply(*m);
   EXPECT_EQ(m->status.text, "You cannot reply to a hidden, deleted or muted post.");

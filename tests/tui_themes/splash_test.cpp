@@ -384,7 +384,7 @@ struct fakeScreen : screen, prompter {
   std::string name() const override { return "FAKE"; }
   lines view(const drawCtx&, int, int) const override { return {}; }
   bool capturing() const override { return capture; }
-  std::string prompt(Model&) override { return line; }
+  std::string prompt(const drawCtx&) const override { return line; }
 };
 
 TEST(Saver, WhatHoldsItOff) {

@@ -28,12 +28,12 @@ struct agentRules;
 class agentsScreen : public screen, public itemHinter {
  public:
   std::string name() const override { return "AGENTS"; }
-  std::string location(Model&) override { return "Agents"; }
+  std::string location(const Model&) const override { return "Agents"; }
   term::Cmd init(Model& m) override;
   term::Cmd update(Model& m, const term::Msg& msg) override;
-  std::vector<std::string> hints(Model& m) override;
+  std::vector<std::string> hints(const drawCtx& dc) const override;
   // itemHinter: the selected agent's token, revocation, mandate.
-  std::vector<std::string> itemHints(Model& m) override;
+  std::vector<std::string> itemHints(const drawCtx& dc) const override;
   term::Cmd key(Model& m, keyID id, const term::Key& k) override;
   void sync(Model& m, int width, int height) override;
   lines view(const drawCtx& dc, int width, int height) const override;

@@ -35,7 +35,7 @@ std::string shortPrice(const listingRow& r);
 // An amount in the currency of a filter, as shortPrice shows it.
 std::string shortAmount(int64_t minor, const std::string& cur);
 // The nuvrel of that district is a marketplace, as far as its loaded nuvrel list tells.
-bool nuvrelMarket(Model& m, const std::string& district, const std::string& nuvrel);
+bool nuvrelMarket(const Model& m, const std::string& district, const std::string& nuvrel);
 
 // ---- the acknowledgement ----
 

@@ -22,16 +22,17 @@ namespace nuvrel::tui {
 class nuvrelAdmin : public screen, public itemLister, public itemHinter {
  public:
   std::string name() const override { return "MANAGE NUVRELS"; }
-  std::string location(Model& m) override;
+  std::string location(const Model& m) const override;
   term::Cmd init(Model& m) override;
   term::Cmd key(Model& m, keyID id, const term::Key& k) override;
   void sync(Model& m, int width, int height) override;
   lines view(const drawCtx& dc, int width, int height) const override;
   lines detail(const drawCtx& dc, int width, int height) const override;
-  std::vector<std::string> hints(Model& m) override;
+  std::vector<std::string> hints(const drawCtx& dc) const override;
   // itemHinter: the selected nuvrel's deletion, order and subnuvrel cap.
-  std::vector<std::string> itemHints(Model& m) override;
-  std::optional<tui::listItems> listItems(Model& m, int width, int height) override;
+  std::vector<std::string> itemHints(const drawCtx& dc) const override;
+  std::optional<tui::listItems> listItems(const drawCtx& dc, int width, int height) const override;
+  bool pickItem(Model& m, int i) override;
 
   // The row at the cursor, when the cursor lies within the district's loaded rows.
   std::optional<nuvrelRow> selected(const Model& m) const;

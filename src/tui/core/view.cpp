@@ -63,9 +63,10 @@ std::vector<std::string> rawHints(Model& m, const drawCtx* frameCtx = nullptr) {
   }
   if (m.overlay) return m.overlay->hints();
   if (docked(m)) return m.reader.ability()->dockForm()->hints();
-  if (readerHasKeys(m)) return m.reader.ability()->hints(m);
-  if (auto* h = frameCtx != nullptr ? ability<drawnHinter>(&top(m)) : nullptr) return h->hints(m, *frameCtx);
-  return top(m).hints(m);
+  const drawCtx own(m);
+  const drawCtx& dc = frameCtx != nullptr ? *frameCtx : own;
+  if (readerHasKeys(m)) return m.reader.ability()->hints(dc);
+  return top(m).hints(dc);
 }
 
 // "? help" first; a list's keys for its own items next, after the navigation hints that they must
@@ -89,7 +90,7 @@ hintRank rankHint(std::string_view hint, const std::vector<std::string>& items) 
 std::vector<std::string> itemHintsShown(Model& m) {
   if (m.welcome || m.pendingG || m.overlay || docked(m) || readerHasKeys(m)) return {};
   auto* h = ability<itemHinter>(&top(m));
-  return h != nullptr ? h->itemHints(m) : std::vector<std::string>{};
+  return h != nullptr ? h->itemHints(drawCtx(m)) : std::vector<std::string>{};
 }
 
 using footerDrawn = viewMemo::footerDrawn;
@@ -121,8 +122,8 @@ headerInput headerInputOf(Model& m, const drawCtx& c) {
   if (const auto& t = featureFrame().tempHeader) in.tempHeader = t(c);
   in.boardName = m.boardName;
   in.mastRows = m.geo.mastRows;
-  in.crumbs = crumbs(m);
-  in.suffix = headerSuffix(m);
+  in.crumbs = crumbs(c);
+  in.suffix = headerSuffix(c);
   in.liveLabel = liveLabel(m);
   if (const auto& r = featureFrame().railShown) in.railShown = r(c);
   if (const auto& n = featureFrame().noticeUnseen) in.noticeUnseen = n(c);
@@ -155,7 +156,7 @@ lines listColumn(Model& m, const drawCtx& c, const hoverT& hv) {
   vecutil::Append(out, s.view(c, g.listW, strip ? h - 1 : h));
   if (hv.kind == hoverKind::listRow) {
     auto* lister = ability<itemLister>(&s);
-    if (auto rec = lister ? lister->listItems(m, g.listW, h) : std::nullopt) {
+    if (auto rec = lister ? lister->listItems(c, g.listW, h) : std::nullopt) {
       return hoverListLines(std::move(out), *rec, hv.i, th);
     }
   }
@@ -305,7 +306,7 @@ term::Cmd clickHeader(Model& m, int x) {
     switch (p.kind) {
       case hdrKind::home: return backTo(m, atHome);
       case hdrKind::crumb: {
-        std::vector<crumb> cs = crumbs(m);
+        std::vector<crumb> cs = crumbs(drawCtx(m));
         if (p.i < 0 || p.i >= static_cast<int>(cs.size())) return {};
         return clickCrumb(m, cs[static_cast<size_t>(p.i)]);
       }
@@ -544,10 +545,11 @@ term::View frame(Model& m) {
 
 headerLayoutT headerLayout(Model& m) { return headerLayout(headerInputOf(m, drawCtx(m))); }
 
-std::string headerSuffix(Model& m) {
+std::string headerSuffix(const drawCtx& dc) {
+  const Model& m = dc.m;
   if (m.overlay || readerHasKeys(m)) return {};
   auto* h = ability<headerSuffixer>(&top(m));
-  return h ? h->headerSuffix(m) : std::string();
+  return h ? h->headerSuffix(dc) : std::string();
 }
 
 namespace {
@@ -576,10 +578,12 @@ std::optional<footerLineT> footerLine(Model& m) {
   if (m.status.kind == statusError) return footerLineT{m.status.text, th.Error};
   if (m.status.kind == statusNotice) return footerLineT{m.status.text, th.Warning};
   if (m.focus == paneList && !m.overlay && !m.pendingG) {
-    if (std::string p = topPrompt(m); !p.empty()) return footerLineT{std::move(p), th.Warning};
+    if (std::string p = topPrompt(drawCtx(m)); !p.empty()) return footerLineT{std::move(p), th.Warning};
   }
   if (m.reader) {
-    if (std::string q = m.reader.ability()->question(m); !q.empty()) return footerLineT{std::move(q), th.Warning};
+    if (std::string q = m.reader.ability()->question(drawCtx(m)); !q.empty()) {
+      return footerLineT{std::move(q), th.Warning};
+    }
   }
   return std::nullopt;
 }
@@ -601,9 +605,9 @@ bool paletteHintShown(Model& m) {
          !top(m).capturing();
 }
 
-std::string topPrompt(Model& m) {
-  auto* p = ability<prompter>(&top(m));
-  return p != nullptr ? p->prompt(m) : std::string();
+std::string topPrompt(const drawCtx& dc) {
+  auto* p = ability<prompter>(&top(dc.m));
+  return p != nullptr ? p->prompt(dc) : std::string();
 }
 
 std::optional<term::Cmd> frameClick(Model& m, int x, int y) {

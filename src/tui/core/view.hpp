@@ -110,7 +110,7 @@ std::string frameText(Model& m);
 
 headerLayoutT headerLayout(Model& m);
 // " · hot", " · most active", " · recent · #tag"; "" for none.
-std::string headerSuffix(Model& m);
+std::string headerSuffix(const drawCtx& dc);
 
 int footerRows(Model& m);
 // The one line that replaces the hints, when something needs an answer or attention.
@@ -121,7 +121,7 @@ std::vector<hintSpan> footerHints(Model& m, const drawCtx* frameCtx = nullptr);
 // Whether dropped hints may give way to ": menu".
 bool paletteHintShown(Model& m);
 // The top screen's prompt; "" when it offers none.
-std::string topPrompt(Model& m);
+std::string topPrompt(const drawCtx& dc);
 
 // A click outside the body, after the welcome card had its turn: clears the header note and the
 // status line, then takes the footer (its y/n prompt and hints), the header (name and crumbs) and

@@ -179,10 +179,10 @@ std::vector<placeCrumb> placeTrailOf(const Model& m, std::string_view path);
 std::string placeLabel(const Model& m, const std::string& district, const std::string& place);
 // A place trail as breadcrumbs, each leading back to its level on the stack; with `toNuvrels` the
 // current place leads to its nuvrel list when that is stacked.
-std::vector<crumb> placeCrumbs(Model& m, std::string_view district, std::string_view place,
+std::vector<crumb> placeCrumbs(const Model& m, std::string_view district, std::string_view place,
                                const std::vector<placeCrumb>& trail, bool toNuvrels);
 // The PLACES screen of the district's level on the stack, else none.
-screen* placeListOnStack(Model& m, std::string_view district, std::string_view parent);
+const screen* placeListOnStack(const Model& m, std::string_view district, std::string_view parent);
 // The district and the place a PLACES screen lists the places under; none for another screen.
 struct placesAt {
   std::string district{}, parent{};
@@ -190,7 +190,7 @@ struct placesAt {
 std::optional<placesAt> placesShown(const screen& s);
 // The zone of a district as a crumb leading back to its Browse screen, when the district and its
 // zone are known.
-std::optional<crumb> zoneCrumb(Model& m, std::string_view district);
+std::optional<crumb> zoneCrumb(const Model& m, std::string_view district);
 // The member's place on this server, when its path is valid.
 std::optional<clientconfig::HomePlace> homePlace(const Model& m);
 // "set my place" (presses H) and, with a home place, "clear my place".

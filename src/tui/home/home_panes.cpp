@@ -258,12 +258,17 @@ void homePanes::sync(Model& m, int width, int height) {
   p->sync(m, width, height);
 }
 
-std::optional<tui::listItems> homePanes::listItems(Model& m, int width, int height) {
-  auto* l = dynamic_cast<itemLister*>(pane());
+std::optional<tui::listItems> homePanes::listItems(const drawCtx& dc, int width, int height) const {
+  auto* l = dynamic_cast<const itemLister*>(pane());
   if (!l) return std::nullopt;
-  auto rec = l->listItems(m, width, height);
-  if (rec && m.geo.stripInList) rec->top += 1;
+  auto rec = l->listItems(dc, width, height);
+  if (rec && dc.geo().stripInList) rec->top += 1;
   return rec;
+}
+
+bool homePanes::pickItem(Model& m, int i) {
+  auto* l = dynamic_cast<itemLister*>(pane());
+  return l != nullptr && l->pickItem(m, i);
 }
 
 std::optional<buttonSpan> homePanes::button(Model& m, int width) {
@@ -282,11 +287,10 @@ term::Cmd homePanes::maybeMore(Model& m) {
   return l ? l->maybeMore(m) : term::Cmd{};
 }
 
-std::vector<std::string> homePanes::hints(Model& m) { return hints(m, drawCtx(m)); }
-
-std::vector<std::string> homePanes::hints(Model& m, const drawCtx& dc) {
-  screen* p = pane();
-  if (p != nullptr && p->capturing()) return p->hints(m);
+std::vector<std::string> homePanes::hints(const drawCtx& dc) const {
+  const Model& m = dc.m;
+  const screen* p = pane();
+  if (p != nullptr && p->capturing()) return p->hints(dc);
   threadList* l = shown();
   std::string tabHint = m.geo.homeWide ? hintFor(keyTab, ctxHome) : "tab feed";
   std::string quit = m.stack.size() == 1 ? hintFor(keyQuit, ctxHome) : "";

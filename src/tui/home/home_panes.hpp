@@ -49,18 +49,18 @@ class homePanes : public screen,
                   public crumbGiver,
                   public headerSuffixer,
                   public homeFramer,
-                  public drawnHinter,
                   public textFocuser,
                   public awaiter {
  public:
   std::string name() const override { return "HOME"; }
-  std::string location(Model&) override { return "Home"; }
+  std::string location(const Model&) const override { return "Home"; }
   lines view(const drawCtx& dc, int width, int height) const override;
   lines detail(const drawCtx& dc, int width, int height) const override;
   // S, tab, f and the digits whatever the focus; the rest by the pane that has it.
   term::Cmd key(Model& m, keyID id, const term::Key& k) override;
-  std::vector<std::string> hints(Model& m) override;
-  std::vector<std::string> hints(Model& m, const drawCtx& dc) override;
+  // The feed pane's keys ask whether the info rail has rows they can reach: the context finds the
+  // rail as the frame drew it.
+  std::vector<std::string> hints(const drawCtx& dc) const override;
   bool capturing() const override;
   bool textFocus() const override { return capturing(); }
   term::Cmd typed(Model& m, const term::Msg& msg) override;
@@ -70,7 +70,8 @@ class homePanes : public screen,
   term::Cmd uncovered(Model& m) override;
 
   // The mouse goes to the feed shown, one row lower while the strip is drawn inside the list pane.
-  std::optional<tui::listItems> listItems(Model& m, int width, int height) override;
+  std::optional<tui::listItems> listItems(const drawCtx& dc, int width, int height) const override;
+  bool pickItem(Model& m, int i) override;
   std::optional<buttonSpan> button(Model& m, int width) override;
   term::Cmd pressButton(Model& m) override;
   // The next page of the feed shown when its cursor nears the end.
@@ -104,9 +105,9 @@ class homePanes : public screen,
     onBar = false;
   }
   // "Home" and the feed, or the open node's trail.
-  std::vector<crumb> crumbs(Model& m) override;
+  std::vector<crumb> crumbs(const drawCtx& dc) const override;
   // The suffix of the feed's list (its sort, tag and listing filter); none for the Social feed and Mix.
-  std::string headerSuffix(Model& m) override;
+  std::string headerSuffix(const drawCtx& dc) const override;
 
   // The pane whose keys count: the feed outside the wide layout. A drawing asks through its
   // context, which finds the rail as the frame drew it.

@@ -31,9 +31,7 @@ std::shared_ptr<placeList> newPlaceList(std::string district, std::string title,
   return p;
 }
 
-std::string placeList::location(Model& m) {
-  return parent.empty() ? title : title + " · " + placeTitle(m);
-}
+std::string placeList::location(const Model& m) const { return parent.empty() ? title : title + " · " + placeTitle(m); }
 
 term::Cmd placeList::init(Model& m) {
   term::Cmd load = cmdPlaces(m, district, parent);
@@ -274,13 +272,16 @@ void placeList::sync(Model& m, int, int height) {
   offset = windowFrom(offset, cursor, fit, n);
 }
 
-std::optional<tui::listItems> placeList::listItems(Model& m, int, int) {
+std::optional<tui::listItems> placeList::listItems(const drawCtx& dc, int, int) const {
+  const Model& m = dc.m;
   int n = static_cast<int>(rows(m).size());
   if (n == 0) return std::nullopt;
   tui::listItems li = cursorItems(n, offset, fit, 1, gap, cursor);
   li.top = 2;  // the header and the filter line
   return li;
 }
+
+bool placeList::pickItem(Model&, int i) { return cursor = i, true; }
 
 std::string placeList::emptyText(const Model& m) const {
   // A level never asked for reads as an empty one, here as in its rows.
@@ -354,7 +355,8 @@ lines placeList::detail(const drawCtx& dc, int width, int height) const {
   return fillLines(std::move(out), height);
 }
 
-std::vector<std::string> placeList::hints(Model& m) {
+std::vector<std::string> placeList::hints(const drawCtx& dc) const {
+  const Model& m = dc.m;
   if (editing) return filterTypingHints();
   std::vector<std::string> out;
   auto add = [&out](std::string h) {
@@ -369,7 +371,8 @@ std::vector<std::string> placeList::hints(Model& m) {
   return out;
 }
 
-std::vector<crumb> placeList::crumbs(Model& m) {
+std::vector<crumb> placeList::crumbs(const drawCtx& dc) const {
+  const Model& m = dc.m;
   std::vector<crumb> out;
   if (auto z = zoneCrumb(m, district)) out.push_back(std::move(*z));
   out.push_back({.text = crumbText(title), .to = parent.empty() ? nullptr : placeListOnStack(m, district, "")});

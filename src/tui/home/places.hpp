@@ -103,7 +103,7 @@ struct placeSearchMsg {
 class placeList : public screen, public textFocuser, public itemLister, public tapOpener, public crumbGiver {
  public:
   std::string name() const override { return "PLACES"; }
-  std::string location(Model& m) override;
+  std::string location(const Model& m) const override;
   term::Cmd init(Model& m) override;
   term::Cmd update(Model& m, const term::Msg& msg) override;
   term::Cmd key(Model& m, keyID id, const term::Key& k) override;
@@ -113,9 +113,10 @@ class placeList : public screen, public textFocuser, public itemLister, public t
   void sync(Model& m, int width, int height) override;
   lines view(const drawCtx& dc, int width, int height) const override;
   lines detail(const drawCtx& dc, int width, int height) const override;
-  std::vector<std::string> hints(Model& m) override;
-  std::optional<tui::listItems> listItems(Model& m, int width, int height) override;
-  std::vector<crumb> crumbs(Model& m) override;
+  std::vector<std::string> hints(const drawCtx& dc) const override;
+  std::optional<tui::listItems> listItems(const drawCtx& dc, int width, int height) const override;
+  bool pickItem(Model& m, int i) override;
+  std::vector<crumb> crumbs(const drawCtx& dc) const override;
 
   std::vector<placeCrumb> trail(const Model& m) const;
   std::string placeTitle(const Model& m) const;
@@ -152,6 +153,6 @@ class placeList : public screen, public textFocuser, public itemLister, public t
 
 std::shared_ptr<placeList> newPlaceList(std::string district, std::string title, std::string parent);
 
-screen* placeNuvrelsOnStack(Model& m, std::string_view district, std::string_view place);
+const screen* placeNuvrelsOnStack(const Model& m, std::string_view district, std::string_view place);
 
 }  // namespace nuvrel::tui

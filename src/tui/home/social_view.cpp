@@ -122,9 +122,12 @@ lines followList::detail(const drawCtx& dc, int w, int h) const {
   return fillLines(std::move(out), h);
 }
 
-std::optional<tui::listItems> followList::listItems(Model& m, int, int) {
+std::optional<tui::listItems> followList::listItems(const drawCtx& dc, int, int) const {
+  const Model& m = dc.m;
   if (!emptyText(m).empty()) return std::nullopt;
   return items(shownCount());
 }
+
+bool followList::pickItem(Model&, int i) { return moveTo(i); }
 
 }  // namespace nuvrel::tui

@@ -140,10 +140,12 @@ term::Cmd modLogScreen::liveVisible(Model& m, bool) { return refreshModLog(m); }
 
 void modLogScreen::sync(Model& m, int, int height) { nav.sync(static_cast<int>(rows.size()), 3, threadGap(m), height); }
 
-std::optional<tui::listItems> modLogScreen::listItems(Model&, int, int) {
+std::optional<tui::listItems> modLogScreen::listItems(const drawCtx&, int, int) const {
   if (rows.empty()) return std::nullopt;
   return nav.items(static_cast<int>(rows.size()));
 }
+
+bool modLogScreen::pickItem(Model&, int i) { return nav.moveTo(i); }
 
 term::Cmd modLogScreen::key(Model& m, keyID id, const term::Key&) {
   const int n = static_cast<int>(rows.size());
@@ -164,7 +166,7 @@ term::Cmd modLogScreen::key(Model& m, keyID id, const term::Key&) {
   }
 }
 
-std::vector<std::string> modLogScreen::hints(Model&) {
+std::vector<std::string> modLogScreen::hints(const drawCtx&) const {
   auto out = hsc(ctxModLog, {keyBack, keyQuit, keyDown, keyNew});
   const modLogRow* r = selected();
   if (r == nullptr) dropHints(out, ctxModLog, {keyDown});

@@ -126,7 +126,7 @@ term::Cmd rulesScreen::key(Model& m, keyID id, const term::Key&) {
   return {};
 }
 
-std::vector<std::string> rulesScreen::hints(Model&) {
+std::vector<std::string> rulesScreen::hints(const drawCtx&) const {
   auto out = hsc(ctxRules, {keyBack, keyQuit, keyDown, keyNew});
   vecutil::Append(out, hs({keyGo, keyHelp}));
   return out;

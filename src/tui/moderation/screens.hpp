@@ -24,14 +24,15 @@ namespace nuvrel::tui {
 class noticesScreen : public screen, public itemLister {
  public:
   std::string name() const override { return "NOTICES"; }
-  std::string location(Model&) override { return "Notices"; }
+  std::string location(const Model&) const override { return "Notices"; }
   term::Cmd init(Model& m) override;
   void sync(Model& m, int width, int height) override;
-  std::vector<std::string> hints(Model& m) override;
+  std::vector<std::string> hints(const drawCtx& dc) const override;
   term::Cmd key(Model& m, keyID id, const term::Key& k) override;
   lines view(const drawCtx& dc, int width, int height) const override;
   lines detail(const drawCtx& dc, int width, int height) const override;
-  std::optional<tui::listItems> listItems(Model& m, int width, int height) override;
+  std::optional<tui::listItems> listItems(const drawCtx& dc, int width, int height) const override;
+  bool pickItem(Model& m, int i) override;
 
   // The loaded notices newest first: by ID, or by creation time when a question notice is among them.
   std::vector<noticeRow> rows(const Model& m) const;
@@ -61,10 +62,10 @@ struct ruleRows {
 class rulesScreen : public screen {
  public:
   std::string name() const override { return "RULES"; }
-  std::string location(Model&) override { return "Rules"; }
+  std::string location(const Model&) const override { return "Rules"; }
   term::Cmd init(Model& m) override;
   void sync(Model& m, int width, int height) override;
-  std::vector<std::string> hints(Model& m) override;
+  std::vector<std::string> hints(const drawCtx& dc) const override;
   term::Cmd key(Model& m, keyID id, const term::Key& k) override;
   lines view(const drawCtx& dc, int width, int height) const override;
   lines detail(const drawCtx& dc, int width, int height) const override;
@@ -96,15 +97,16 @@ struct modLogMsg {
 class modLogScreen : public screen, public itemLister, public liveReloader {
  public:
   std::string name() const override { return "MOD LOG"; }
-  std::string location(Model&) override { return "Mod log"; }
+  std::string location(const Model&) const override { return "Mod log"; }
   term::Cmd init(Model& m) override;
   term::Cmd update(Model& m, const term::Msg& msg) override;
   void sync(Model& m, int width, int height) override;
-  std::vector<std::string> hints(Model& m) override;
+  std::vector<std::string> hints(const drawCtx& dc) const override;
   term::Cmd key(Model& m, keyID id, const term::Key& k) override;
   lines view(const drawCtx& dc, int width, int height) const override;
   lines detail(const drawCtx& dc, int width, int height) const override;
-  std::optional<tui::listItems> listItems(Model& m, int width, int height) override;
+  std::optional<tui::listItems> listItems(const drawCtx& dc, int width, int height) const override;
+  bool pickItem(Model& m, int i) override;
   term::Cmd liveVisible(Model& m, bool replace) override;
 
   void setFirstPage(std::vector<modLogRow> page, std::string cursor);

@@ -113,9 +113,11 @@ lines mailScreen::detail(const drawCtx& dc, int w, int h) const {
   return fillLines(std::move(out), h);
 }
 
-std::optional<tui::listItems> mailScreen::listItems(Model&, int, int) {
+std::optional<tui::listItems> mailScreen::listItems(const drawCtx&, int, int) const {
   if (!emptyText().empty()) return std::nullopt;
   return items(shownCount());
 }
+
+bool mailScreen::pickItem(Model&, int i) { return moveTo(i); }
 
 }  // namespace nuvrel::tui

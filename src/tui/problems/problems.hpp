@@ -58,13 +58,13 @@ std::tuple<lines, std::vector<linkHits>, bool> aqLines(Model& m, readerState& r,
 // the brief, the block's folds and the reader's rights; none for a row whose lines follow the clock.
 std::optional<uint64_t> aqRowKey(Model& m, const readerState& r, const postRow& p);
 // The reader's keys and hints.
-std::vector<std::string> aqHints(Model& m, const readerState& r);
+std::vector<std::string> aqHints(const Model& m, const readerState& r);
 // The open key on an agents' row: (command, whether the row used the key).
 std::pair<term::Cmd, bool> aqOpenKey(Model& m, readerState& r);
 term::Cmd helpedKey(Model& m, readerState& r);
 term::Cmd confirmBugKey(Model& m, readerState& r);
 // The footer question before a thread is opened to agents, and the write after "y".
-std::string openQuestionPrompt(Model& m);
+std::string openQuestionPrompt(const Model& m);
 term::Cmd cmdOpenQuestion(Model& m, int64_t threadID);
 // Raises the reader's y/n question on opening its thread to agents (the reader's own flags: the
 // reading folder implements it).

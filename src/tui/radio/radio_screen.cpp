@@ -182,7 +182,8 @@ lines radioScreen::detail(const drawCtx& dc, int w, int h) const {
   return fillLines(std::move(out), h);
 }
 
-std::vector<std::string> radioScreen::hints(Model& m) {
+std::vector<std::string> radioScreen::hints(const drawCtx& dc) const {
+  const Model& m = dc.m;
   auto out = hsc(ctxRadio, {keyBack, keyQuit, keyDown, keyNew});
   const bool sel = selected(m) != nullptr;
   if (sel) {
@@ -218,13 +219,16 @@ term::Cmd radioScreen::key(Model& m, keyID id, const term::Key&) {
   }
 }
 
-std::optional<tui::listItems> radioScreen::listItems(Model& m, int, int) {
+std::optional<tui::listItems> radioScreen::listItems(const drawCtx& dc, int, int) const {
+  const Model& m = dc.m;
   const int n = stationCount(m);
   if (n == 0) return std::nullopt;
   tui::listItems rec = nav.items(n);
   rec.top = headH;
   return rec;
 }
+
+bool radioScreen::pickItem(Model&, int i) { return nav.moveTo(i); }
 
 term::Cmd radioScreen::afterClick(Model& m) {
   const radioRow* r = selected(m);

@@ -17,14 +17,15 @@ namespace nuvrel::tui {
 class radioScreen final : public screen, public itemLister, public wheelStepper, public clickFollower {
  public:
   std::string name() const override { return "RADIO"; }
-  std::string location(Model&) override { return "Radio"; }
+  std::string location(const Model&) const override { return "Radio"; }
   term::Cmd init(Model& m) override;
   void sync(Model& m, int width, int height) override;
   lines view(const drawCtx& dc, int width, int height) const override;
   lines detail(const drawCtx& dc, int width, int height) const override;
-  std::vector<std::string> hints(Model& m) override;
+  std::vector<std::string> hints(const drawCtx& dc) const override;
   term::Cmd key(Model& m, keyID id, const term::Key& k) override;
-  std::optional<tui::listItems> listItems(Model& m, int width, int height) override;
+  std::optional<tui::listItems> listItems(const drawCtx& dc, int width, int height) const override;
+  bool pickItem(Model& m, int i) override;
   int wheelStep(Model&) override { return 1; }
   term::Cmd afterClick(Model& m) override;
 

@@ -115,6 +115,7 @@ void dropLaidEntries(Model& m) {
 // ---- thread lists ----
 
 screen* asScreen(threadList* l) { return l; }
+const screen* asScreen(const threadList* l) { return l; }
 std::shared_ptr<screen> asScreen(std::shared_ptr<threadList> l) { return l; }
 threadList* asList(screen* s) { return dynamic_cast<threadList*>(s); }
 const threadList* asList(const screen* s) { return dynamic_cast<const threadList*>(s); }

@@ -108,7 +108,7 @@ class readerState : public readerPane, public threadRows {
 
   // A binding delivered while the reader has the keys, and the footer's hints for it.
   term::Cmd key(Model& m, keyID id) override;
-  std::vector<std::string> hints(Model& m) const override;
+  std::vector<std::string> hints(const drawCtx& dc) const override;
   // The moves shared by threads and conversations; false when the key is not one.
   bool move(Model& m, keyID id);
 
@@ -167,8 +167,8 @@ class readerState : public readerPane, public threadRows {
   // threadRows: the head row, while the pane shows that thread.
   void setBoost(int64_t thread, bool boosted) override;
   void clearUnread(int64_t thread, int64_t last) override;
-  std::string question(Model& m) const override;
-  std::vector<crumb> crumbs(Model& m) const override;
+  std::string question(const drawCtx& dc) const override;
+  std::vector<crumb> crumbs(const drawCtx& dc) const override;
   term::Cmd click(Model& m, int x, int y, int width) override;
   hoverT hover(Model& m, int x, int y, int width) override;
   lines hoverLines(const drawCtx& dc, lines drawn, const hoverT& t, int width) const override;
@@ -291,7 +291,7 @@ lines hoverDockLines(const Model& m, const readerState& r, lines drawn, const ho
 
 // Hidden, deleted or muted: nothing more can be done with the post.
 bool gone(const postRow& p);
-bool editOpen(Model& m, const postRow& p);
+bool editOpen(const Model& m, const postRow& p);
 
 // Entries per reader page: MaxPosts, 200 when zero or less.
 int postPage(const Model& m);

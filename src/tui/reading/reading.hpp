@@ -116,7 +116,7 @@ void scrollHalfPage(readerState& r, int dir);
 
 // The reader's pending y/n question as the footer shows it: only while the reader has the focus,
 // no overlay is open and no go key waits; empty otherwise.
-std::string readerQuestion(Model& m);
+std::string readerQuestion(const Model& m);
 // The open thread's posts hidden under a notice to the member: their bodies fetched, once per post
 // (after the thread or the notices load).
 term::Cmd expandOwnHidden(Model& m);
@@ -174,6 +174,7 @@ std::shared_ptr<threadList> newSubnuvrelThreadList(Model& m, std::string distric
 
 // The list as the screen it is, and a screen as the thread list it may be (none for another).
 screen* asScreen(threadList* l);
+const screen* asScreen(const threadList* l);
 std::shared_ptr<screen> asScreen(std::shared_ptr<threadList> l);
 threadList* asList(screen* s);
 const threadList* asList(const screen* s);

@@ -98,9 +98,11 @@ lines repliesScreen::detail(const drawCtx& dc, int w, int h) const {
   return fillLines(std::move(out), h);
 }
 
-std::optional<tui::listItems> repliesScreen::listItems(Model&, int, int) {
+std::optional<tui::listItems> repliesScreen::listItems(const drawCtx&, int, int) const {
   if (!emptyText().empty()) return std::nullopt;
   return items(shownCount());
 }
+
+bool repliesScreen::pickItem(Model&, int i) { return moveTo(i); }
 
 }  // namespace nuvrel::tui

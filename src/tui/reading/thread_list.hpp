@@ -84,11 +84,11 @@ class threadList : public screen,
 
   // screen
   std::string name() const override;
-  std::string location(Model& m) override;
+  std::string location(const Model& m) const override;
   // The zone, district, places, nuvrel and subnuvrel, each leading back to its list when stacked.
-  std::vector<crumb> crumbs(Model& m) override;
+  std::vector<crumb> crumbs(const drawCtx& dc) const override;
   // The sort, and the tag filtered on.
-  std::string headerSuffix(Model& m) override;
+  std::string headerSuffix(const drawCtx& dc) const override;
   term::Cmd init(Model& m) override;
   term::Cmd update(Model& m, const term::Msg& msg) override;
   // A list marked stale while covered reloads its first page in place.
@@ -100,16 +100,17 @@ class threadList : public screen,
   bool textFocus() const override { return editing; }
   // contextTeller: a district's list, else Home's.
   helpCtx helpContext() const override { return kind == listDistrict ? ctxThreadList : ctxHome; }
-  std::vector<std::string> hints(Model& m) override;
+  std::vector<std::string> hints(const drawCtx& dc) const override;
   // itemHinter: a marketplace's listing filters, the feedback district's bug report, the pin.
-  std::vector<std::string> itemHints(Model& m) override;
+  std::vector<std::string> itemHints(const drawCtx& dc) const override;
   lines view(const drawCtx& dc, int width, int height) const override;
   lines detail(const drawCtx& dc, int width, int height) const override;
   // buttonScreen: "[ New thread ]" on a district list.
   std::optional<buttonSpan> button(Model& m, int width) override;
   term::Cmd pressButton(Model& m) override;
   // itemLister: the rows as drawn, below the button line and the lines above the rows.
-  std::optional<tui::listItems> listItems(Model& m, int width, int height) override;
+  std::optional<tui::listItems> listItems(const drawCtx& dc, int width, int height) const override;
+  bool pickItem(Model& m, int i) override;
 
   std::string curSort(const Model& m) const;
   term::Cmd reload(Model& m);
@@ -135,7 +136,7 @@ class threadList : public screen,
   // nuvrelSwitcher: a district's list narrowed to a nuvrel, or whose district has nuvrels.
   bool hasNuvrels(const Model& m) const override;
   bool nuvrelScoped() const;
-  std::string nuvrelLabel(Model& m) const;
+  std::string nuvrelLabel(const Model& m) const;
   std::string what() const;
 
   // Drawing (list_rows.cpp).

@@ -154,16 +154,17 @@ class sysopScreen : public screen, public textFocuser, public wheelStepper, publ
   std::optional<sysopItem> item{};
 
   std::string name() const override { return "SYSOP"; }
-  std::string location(Model& m) override;
+  std::string location(const Model& m) const override;
   bool capturing() const override { return textFocus(); }
   bool textFocus() const override { return tab == tabUsers && editing && !item; }
   int wheelStep(Model& m) override;
-  std::optional<tui::listItems> listItems(Model& m, int width, int height) override;
+  std::optional<tui::listItems> listItems(const drawCtx& dc, int width, int height) const override;
+  bool pickItem(Model& m, int i) override;
   term::Cmd init(Model& m) override;
   term::Cmd update(Model& m, const term::Msg& msg) override;
   term::Cmd key(Model& m, keyID id, const term::Key& k) override;
   term::Cmd typed(Model& m, const term::Msg& msg) override;
-  std::vector<std::string> hints(Model& m) override;
+  std::vector<std::string> hints(const drawCtx& dc) const override;
   void sync(Model& m, int width, int height) override;
   lines view(const drawCtx& dc, int width, int height) const override;
   lines detail(const drawCtx& dc, int width, int height) const override;
