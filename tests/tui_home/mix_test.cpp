@@ -49,7 +49,7 @@ struct mixRig {
     } else {
       g.m().districts = {{.Slug = "mine", .Subscribed = true}, {.Slug = "other"}};
     }
-    for (const auto& l : {hp.sub, hp.top}) l->loading = false;
+    for (Box<threadList>* l : {&hp.sub, &hp.top}) (*l)->loading = false;
     hp.fol->loading = false;
   }
   std::vector<std::string> got() {
@@ -128,17 +128,15 @@ TEST(MixFeed, EachChangeOfASourceShowsAtTheNextSync) {
        "1 hot, 2 hot, 5 soc, 3 sub, 4 sub, "},
       {"a live page of Social", [](mixRig& x) { x.hp.fol->applyLive({act(6, 61, 95)}, "", true); }, tagged,
        "1 hot, 6 soc, 2 hot, 3 sub, "},
-      {"a row written in place", [](mixRig& x) { listRows(*x.hp.top)[1].Title = "pinned"; }, second,
+      {"a row written in place", [](mixRig& x) { editRows(*x.hp.top)[1].Title = "pinned"; }, second,
        "2 pinned boosts 0 unread 3"},
       {"a boost", [](mixRig& x) { x.hp.setBoost(2, true); }, second, "2 t2 boosts 1 unread 3"},
       {"the thread read", [](mixRig& x) { x.hp.clearUnread(2, 20); }, second, "2 t2 boosts 0 unread 0"},
-      {"a next page on Hot", [](mixRig& x) { x.hp.top->next = "c"; }, [](mixRig& x) { return x.hp.mix->next; },
-       "more"},
-      {"a subscription made here",
-       [](mixRig& x) { setSubscribed(x.g.m(), false, "other", true); }, tagged, "1 sub, 2 sub, 5 sub, 3 sub, "},
+      {"a next page on Hot", [](mixRig& x) { x.hp.top->next = "c"; }, [](mixRig& x) { return x.hp.mix->next; }, "more"},
+      {"a subscription made here", [](mixRig& x) { setSubscribed(x.g.m(), false, "other", true); }, tagged,
+       "1 sub, 2 sub, 5 sub, 3 sub, "},
       {"a subscription made here before the store loads",
-       [](mixRig& x) { setSubscribed(x.g.m(), false, "other", true); }, tagged, "1 sub, 2 sub, 5 sub, 3 sub, ",
-       false},
+       [](mixRig& x) { setSubscribed(x.g.m(), false, "other", true); }, tagged, "1 sub, 2 sub, 5 sub, 3 sub, ", false},
       {"the store answered again",
        [](mixRig& x) {
          client::Subscriptions s;

@@ -258,7 +258,7 @@ class wheelRouter {
  public:
   virtual ~wheelRouter() = default;
   // nullptr: the screen takes them itself.
-  virtual screen* wheelTarget() const = 0;
+  virtual screen* wheelTarget() = 0;
 };
 // A screen of panes of its own (the Home screen): a click in the list column gives its list the keys.
 class listFocuser {

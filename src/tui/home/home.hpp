@@ -83,10 +83,11 @@ int homeFocusChosen(const homePanes& hp);
 // The tree's row at the cursor, whichever pane has the keys.
 std::optional<treeRow> homeTreeSelected(const Model& m, const homePanes& hp);
 // The thread list the feed shows: the open node's while it is shown, else the option's; none on
-// the Social feed.
-std::shared_ptr<threadList> homeFeedShown(const homePanes& hp);
+// the Social feed. Read-only panes give it read-only.
+const threadList* homeFeedShown(const homePanes& hp);
+std::shared_ptr<threadList> homeFeedShown(homePanes& hp);
 // The thread list of the option chosen on the strip, even while a node is shown; none for Social.
-std::shared_ptr<threadList> homeFeedChosen(const homePanes& hp);
+const threadList* homeFeedChosen(const homePanes& hp);
 // The directory node shown in the feed; none while a feed option is.
 const treeRow* homeNodeShown(const homePanes& hp);
 // The Subscribed, Hot and node lists that other subsystems patch in place; the home list alone

@@ -10,6 +10,7 @@
 
 #include "base/errors.hpp"
 #include "client/records_social.hpp"
+#include "tui/core/box.hpp"
 #include "tui/core/screen.hpp"
 #include "tui/draw/crumbs.hpp"
 #include "tui/draw/hover.hpp"
@@ -81,21 +82,25 @@ class homePanes : public screen,
   void clearUnread(int64_t id, int64_t last) override;
   term::Cmd liveLists(Model& m, bool onTop, bool replace) override;
   // The thread list drawn now: the open node's list while it is shown, else the option's; none
-  // on the Social feed. The header, the strip and the keys all ask it.
-  threadList* shown() const;
+  // on the Social feed. The header, the strip and the keys all ask it. Read-only panes give their
+  // feeds read-only, as every feed is held in a box.
+  const threadList* shown() const;
+  threadList* shown();
   // The directory node's list is the feed drawn, rather than the option's: opened and not left.
   bool nodeShown() const { return nodeOn && node != nullptr; }
   bool awaiting() const override;
   // The Social feed is drawn now.
   bool onSocial() const { return opt == 2 && !nodeShown(); }
   // The feed drawn now as a screen, the Social feed too.
-  screen* pane() const;
+  const screen* pane() const;
+  screen* pane();
   // The first load of the feed drawn, when it has none yet.
   term::Cmd loadFeed(Model& m);
   // The lists live changes reach: Subscribed, Hot and the open node's, those that exist.
-  std::vector<std::shared_ptr<threadList>> lists() const;
+  std::vector<const threadList*> lists() const;
+  std::vector<std::shared_ptr<threadList>> lists();
   // The wheel goes to the feed shown.
-  screen* wheelTarget() const override;
+  screen* wheelTarget() override;
   // The pane with the keys, the feed chosen, whether a directory node is shown and whether the
   // strip is selected: a change of any drops the highlight.
   int hoverKey() const override { return foc * 64 + opt * 8 + (nodeShown() ? 2 : 0) + (onBar ? 1 : 0); }
@@ -125,13 +130,13 @@ class homePanes : public screen,
   std::optional<threadRow> selectedThread(Model& m) const;
   term::Cmd refreshAll(Model& m, bool replace);
 
-  std::shared_ptr<threadList> sub{};   // Subscribed, the model's home list
-  std::shared_ptr<threadList> top{};   // Hot
-  std::shared_ptr<followList> fol{};   // Social
-  std::shared_ptr<threadList> mix{};   // Mix: never loaded itself
+  Box<threadList> sub{};               // Subscribed, the model's home list
+  Box<threadList> top{};               // Hot
+  Box<followList> fol{};               // Social
+  Box<threadList> mix{};               // Mix: never loaded itself
   std::optional<mixInputs> mixFrom{};  // what Mix was last built from; none before
   homeTree tree{};
-  std::shared_ptr<threadList> node{};  // the directory node last opened, kept when left
+  Box<threadList> node{};  // the directory node last opened, kept when left
   std::string nodeKey{};
   treeRow nodeRow{};
   bool nodeOn = false;  // the node list is the feed shown
@@ -142,9 +147,11 @@ class homePanes : public screen,
   int infoCur = 0;
 
   // The thread list of the option chosen on the strip; none for Social.
-  std::shared_ptr<threadList> feedScreen() const;
-  // The feed shown: the node's list while it is on, else the option's.
-  std::shared_ptr<threadList> cur() const;
+  const threadList* feedScreen() const;
+  std::shared_ptr<threadList> feedScreen();
+  // The feed shown: the node's list while it is on, else the option's; none for Social.
+  const threadList* cur() const;
+  std::shared_ptr<threadList> cur();
 
   // The one-line feed strip: the feed options, the node label and "[ Browse ]".
   styledLine strip(const drawCtx& dc) const override;

@@ -77,7 +77,7 @@ std::vector<muteOpt> readerOptions(Model& m, const readerState& r) {
 std::vector<muteOpt> homeOptions(Model& m, const homePanes& hp) {
   std::vector<muteOpt> out;
   const bool tree = homeFocus(m, hp) == 0;
-  threadList* feed = tree ? nullptr : homeFeedShown(hp).get();
+  const threadList* feed = tree ? nullptr : homeFeedShown(hp);
   if (const threadRow* t = feed ? selectedRow(*feed) : nullptr) {
     addThread(m, out, *t);
     return out;

@@ -146,7 +146,7 @@ listLoad loadOf(const threadList& l) {
 }
 
 const std::vector<threadRow>& listRows(const threadList& l) { return l.rows; }
-std::vector<threadRow>& listRows(threadList& l) {
+std::vector<threadRow>& editRows(threadList& l) {
   l.touched();
   return l.rows;
 }

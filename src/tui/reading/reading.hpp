@@ -203,14 +203,14 @@ struct listLoad {
   bool all = false;   // loaded, nothing under way and no next page
 };
 listLoad loadOf(const threadList& l);
-// The rows as loaded, before the filter.
+// The rows as loaded, before the filter. Reading them moves nothing.
 const std::vector<threadRow>& listRows(const threadList& l);
 // The rows to write in place (a thread changed wherever it is listed; Home's Mix merged from other
-// lists): counted as a change of them, as a load is.
-std::vector<threadRow>& listRows(threadList& l);
+// lists): counted as a change of them, as a load is. Update code alone edits them.
+std::vector<threadRow>& editRows(threadList& l);
 // Grows at every change of the list's rows: Home's Mix builds again from a list whose rows moved on.
 uint64_t rowsRevision(const threadList& l);
-// Home's Mix: rows merged in place from other lists (through listRows), then the load as given and
+// Home's Mix: rows merged in place from other lists (through editRows), then the load as given and
 // the filter applied again, the thread keep still selected.
 void takeMerged(threadList& l, const listLoad& load, int64_t keep);
 
