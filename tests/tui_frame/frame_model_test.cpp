@@ -399,7 +399,7 @@ TEST(FrameView, PanesLieBetweenTheSeparators) {
     for (int variant = 0; variant < 4; ++variant) {
       showVariant(m, list, variant);
       r.run->send(term::WindowSizeMsg{w, h});
-      const term::View v = frame(m);
+      const term::View v = m.View();
       const std::vector<std::string> out = rows(m);
       const std::string at = std::to_string(w) + "x" + std::to_string(h) + " variant " + std::to_string(variant);
       if (w < 40) {
