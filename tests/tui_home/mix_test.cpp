@@ -185,6 +185,29 @@ TEST(MixFeed, ACursorKeyBuildsNothingAgain) {
   EXPECT_EQ(x.hp.mix->revision(), built);
 }
 
+// Drawing Subscribed or Hot reads their rows and moves no revision: a clock wake-up (the program's
+// message at a text's next step) or a cursor key after a frame builds Mix again from nothing.
+TEST(MixFeed, AClockWakeUpOrAKeyOnAFeedBuildsNothingAgain) {
+  for (int opt : {0, 1}) {
+    mixRig x;
+    x.hp.sub->setRows({thread(4, 95, "mine"), thread(5, 85, "mine")}, "");
+    x.hp.top->setRows({thread(1, 100, "other"), thread(2, 90, "other"), thread(3, 80, "other")}, "");
+    x.hp.opt = opt;
+    x.hp.decided = true;
+    x.g.run->send(term::WindowSizeMsg{100, 30});
+    (void)x.g.run->text();
+    const uint64_t sub = x.hp.sub->revision(), top = x.hp.top->revision(), mix = x.hp.mix->revision();
+    for (const term::Msg& m : {term::Msg(term::DueMsg{}), term::Msg(term::KeyPressMsg{keyFor("j")}),
+                               term::Msg(term::DueMsg{})}) {
+      x.g.run->send(m);
+      (void)x.g.run->text();
+    }
+    EXPECT_EQ(x.hp.sub->revision(), sub) << opt;
+    EXPECT_EQ(x.hp.top->revision(), top) << opt;
+    EXPECT_EQ(x.hp.mix->revision(), mix) << opt << ": Mix was built again";
+  }
+}
+
 TEST(MixFeed, States) {
   struct cse {
     const char* what;
