@@ -113,9 +113,9 @@ struct opMsg {
 };
 
 // The service client's open-problems operations; none when it lacks them.
-std::shared_ptr<client::opAPI> opAPI(Model& m);
+std::shared_ptr<client::opAPI> opAPI(const Model& m);
 // The board has open problems on and the client offers them.
-bool opOn(Model& m);
+bool opOn(const Model& m);
 // Opens the overlay on a problem's page.
 term::Cmd openProblem(Model& m, int64_t problemID);
 term::Cmd onOP(Model& m, const opMsg& msg);

@@ -73,7 +73,7 @@ void splice(readerState& r) {
   if (same != r.posts.end()) r.sel = same - r.posts.begin();
 }
 
-std::pair<lines, std::vector<linkHits>> readerBodyRows(Model& m, readerState& r, int w, int tw,
+std::pair<lines, std::vector<linkHits>> readerBodyRows(const Model& m, const readerState& r, int w, int tw,
                                                        const std::string& indent, std::string_view body) {
   return r.bodyRows(m, w, tw, indent, bodyText(body));
 }
@@ -100,17 +100,6 @@ void markDeleted(readerState& r, int64_t post) {
 int laidWidth(const readerState& r) { return static_cast<int>(r.lw); }
 
 void scrollHalfPage(readerState& r, int dir) { r.scrollThread(dir * std::max(1, static_cast<int>(r.lh / 2))); }
-
-// Entries are keyed by the theme's address, which a later theme may take over.
-void dropLaidEntries(Model& m) {
-  if (!m.reader) return;
-  readerState& r = *m.reader;
-  r.laid.clear();
-  r.measured = {};
-  r.keptFrom = r.keptTo = 0;
-  r.headKept = {};
-  r.tailKept = {};
-}
 
 // ---- thread lists ----
 

@@ -101,7 +101,7 @@ const Box<brigadeView>& readerBrigade(const readerState& r);
 void splice(readerState& r);
 // A body as the reader lays it out (quotes, links) at text width tw behind two blanks and indent,
 // each row exactly w cells.
-std::pair<lines, std::vector<linkHits>> readerBodyRows(Model& m, readerState& r, int w, int tw,
+std::pair<lines, std::vector<linkHits>> readerBodyRows(const Model& m, const readerState& r, int w, int tw,
                                                        const std::string& indent, std::string_view body);
 // Moves the selection to the entry: now when it is laid out, else when it arrives.
 void selectEntry(readerState& r, int64_t id);
@@ -109,8 +109,6 @@ void selectEntry(readerState& r, int64_t id);
 void markDeleted(readerState& r, int64_t post);
 // The width the thread was last laid out at; 0 before.
 int laidWidth(const readerState& r);
-// Forgets the reader's laid-out entries, so that a new theme lays them out again.
-void dropLaidEntries(Model& m);
 // Scrolls the thread above a docked form by half its visible lines: dir -1 up, +1 down.
 void scrollHalfPage(readerState& r, int dir);
 
