@@ -316,8 +316,9 @@ class readerPane {
   virtual bool settled() const = 0;
   // Loads again what it could not load; none while it shows something or is loading.
   virtual term::Cmd reloadFailed(Model& m) = 0;
-  // The form docked under the thread, if any.
-  virtual std::shared_ptr<overlay> dockForm() const = 0;
+  // The form docked under the thread, if any; read-only through a read-only pane.
+  virtual std::shared_ptr<const overlay> dockForm() const = 0;
+  virtual std::shared_ptr<overlay> dockForm() = 0;
   virtual void closeDock() = 0;
   // A y/n question waits for the next key.
   virtual bool confirming() const = 0;

@@ -592,7 +592,9 @@ void readerState::openDock(std::shared_ptr<composer> c, int64_t postID, std::str
   userScrolled = false;
 }
 
-std::shared_ptr<overlay> readerState::dockForm() const { return composerOverlay(dock); }
+std::shared_ptr<const overlay> readerState::dockForm() const { return composerOverlay(dock); }
+
+std::shared_ptr<overlay> readerState::dockForm() { return composerOverlay(dock); }
 
 void readerState::closeDock() {
   dock.reset();

@@ -175,7 +175,8 @@ class readerState : public readerPane, public threadRows {
   bool isConversation() const override { return conv.has_value(); }
   bool settled() const override { return loaded && !loading; }
   term::Cmd reloadFailed(Model& m) override;
-  std::shared_ptr<overlay> dockForm() const override;
+  std::shared_ptr<const overlay> dockForm() const override;
+  std::shared_ptr<overlay> dockForm() override;
   bool confirming() const override { return confirm; }
   int64_t readTo(Model& m) override;
   // threadRows: the head row, while the pane shows that thread.
