@@ -326,7 +326,7 @@ std::optional<term::Cmd> clickPrompt(Model& m, const footerLineT& line, int rows
 }
 
 term::Cmd clickFooter(Model& m, int x, int row) {
-  for (const auto& s : footerHints(std::as_const(m))) {
+  for (const auto& s : footerHints(m)) {
     if (s.y != row || x < s.x || x >= s.x + s.w) continue;
     if (auto name = hintKey(s.text)) return press(m, *name);
     return {};
@@ -630,12 +630,12 @@ std::string topPrompt(const drawCtx& dc) {
 
 std::optional<term::Cmd> frameClick(Model& m, int x, int y) {
   if (m.w <= 0 || m.h <= 0 || x < 0 || y < 0 || x >= m.w || y >= m.h) return term::Cmd{};
-  auto line = footerLine(std::as_const(m));
+  auto line = footerLine(m);
   bool prompt = line && line->text.size() > 3 && line->text.ends_with(" y/n");
   bool hadStatus = m.status.kind != statusNone;
   m.headerNote.clear();
   // The footer's rows as drawn, before the click clears the notice that may take some of them.
-  const int rows = footerRows(std::as_const(m)), footerTop = m.h - rows;
+  const int rows = footerRows(m), footerTop = m.h - rows;
   bool onLast = y == m.h - 1;
   if (!(onLast && prompt)) m.status = {};
   if (prompt) return onLast ? clickPrompt(m, *line, rows, x) : term::Cmd{};

@@ -296,10 +296,14 @@ lines paneLines::all() const {
 }
 
 void readerState::build(Model& m, int w) {
-  const drawCtx dc(m);
+  const size_t n = static_cast<size_t>(visible(postPage(m)));
+  layOut(drawCtx(m), w, n, lh > 0 ? lh : pane);
+}
+
+void readerState::layOut(const drawCtx& dc, int w, size_t n, int64_t height) const {
   clockReading reading(dc.reads());
-  measure(dc, w, static_cast<size_t>(visible(postPage(m))));
-  place(dc, w, lh > 0 ? lh : pane);
+  measure(dc, w, n);
+  place(dc, w, height);
   laidDues = reading.end();
   laidKey = frameKeyOf(dc, w);
 }
@@ -528,13 +532,9 @@ void readerState::sync(Model& m, int w, int h) {
 }
 
 void readerState::refresh(const drawCtx& dc) const {
-  if (lw <= 0 || (laidKey == frameKeyOf(dc, static_cast<int>(lw)) && duesStand(dc, laidDues))) return;
-  clockReading reading(dc.reads());
-  measure(dc, static_cast<int>(lw),
-          static_cast<size_t>(std::clamp<int64_t>(shown, 0, static_cast<int64_t>(posts.size()))));
-  place(dc, static_cast<int>(lw), lh);
-  laidDues = reading.end();
-  laidKey = frameKeyOf(dc, static_cast<int>(lw));
+  const int w = static_cast<int>(lw);
+  if (w <= 0 || (laidKey == frameKeyOf(dc, w) && duesStand(dc, laidDues))) return;
+  layOut(dc, w, static_cast<size_t>(std::clamp<int64_t>(shown, 0, static_cast<int64_t>(posts.size()))), lh);
 }
 
 lines readerState::threadView(int t) const {

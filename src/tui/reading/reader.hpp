@@ -95,6 +95,8 @@ class readerState : public readerPane, public threadRows {
   void sync(Model& m, int width, int height) override;
   // measure then place at the current scroll, from the model's clock.
   void build(Model& m, int width);
+  // measure and place for a drawing, keeping what they read of the clocks and the frame's key.
+  void layOut(const drawCtx& dc, int width, size_t n, int64_t height) const;
   // The header, the place of the first n shown entries and the closing lines; the entries' own
   // lines are laid out again only where their post or width changed, or the frame's key.
   void measure(const drawCtx& dc, int width, size_t n) const;
