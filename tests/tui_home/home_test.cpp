@@ -214,7 +214,7 @@ TEST(HomeKeys, Routing) {
     rig g;
     g.run->send(term::WindowSizeMsg{c.width, 40});
     homePanes& hp = panes(g);
-    for (const auto& l : {hp.sub, hp.top, hp.mix}) someRows(*l, c.rows);
+    for (Box<threadList>* l : {&hp.sub, &hp.top, &hp.mix}) someRows(**l, c.rows);
     std::vector<actRow> acts;
     for (int i = 1; i <= c.rows; ++i) acts.push_back({.Actor = "a", .ThreadID = i, .PostID = i});
     hp.fol->setRows(acts, "");
@@ -263,7 +263,7 @@ TEST(HomeHints, ByFocus) {
   rig g;
   homePanes& hp = panes(g);
   auto has = [&](std::string_view h) {
-    auto hs = hp.hints(g.m());
+    auto hs = hp.hints(drawCtx(g.m()));
     return std::ranges::find(hs, h) != hs.end();
   };
   // An empty feed offers no key that needs a row; up still reaches the strip.

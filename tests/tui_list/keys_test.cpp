@@ -60,7 +60,7 @@ TEST(ListKeys, WhileEditingLettersAreFilterTextAndNeverQuit) {
   EXPECT_EQ(l->filter, "qjks ");
   EXPECT_FALSE(r.m().quitAsk);
   EXPECT_EQ(r.m().stack.size(), 2u);
-  EXPECT_THAT(l->hints(r.m()), ElementsAre("enter keep", "esc clear"));
+  EXPECT_THAT(l->hints(drawCtx(r.m())), ElementsAre("enter keep", "esc clear"));
 }
 
 TEST(ListKeys, FilterLimits) {
@@ -216,10 +216,10 @@ TEST(ListHints, SixteenInOrder) {
   std::vector<std::string> want{"esc/← back", "enter/→ open", "n new", "↑↓ move", "L load more", "s sort",
                                 "t tag",      "z nuvrel",     "/ filter", "g go",  "? help",     "m mail",
                                 "x mute",     "p profile",    "f follow", "v subnuvrels"};
-  EXPECT_EQ(l->hints(m), want);
+  EXPECT_EQ(l->hints(drawCtx(m)), want);
   st.rows[0].SubsOpen = true;
   want.push_back("N new subnuvrel");
-  EXPECT_EQ(l->hints(m), want);
+  EXPECT_EQ(l->hints(drawCtx(m)), want);
 }
 
 TEST(ListHints, AloneOnTheStackAndTheLoadMoreHint) {
@@ -228,17 +228,17 @@ TEST(ListHints, AloneOnTheStackAndTheLoadMoreHint) {
   auto h = m.home.share();
   h->reload(m);
   h->update(m, page(*h, pageOf(1, 3), true));
-  auto hints = h->hints(m);
+  auto hints = h->hints(drawCtx(m));
   ASSERT_GE(hints.size(), 4u);
   EXPECT_THAT(std::vector<std::string>(hints.begin(), hints.begin() + 4),
               ElementsAre("enter/→ open", "n new", "q quit", "↑↓ move"));
   auto has = [&](const std::vector<std::string>& hs) { return std::ranges::find(hs, "L load more") != hs.end(); };
   h->next = "20";
-  EXPECT_FALSE(has(h->hints(m))) << "without a filter pages load by themselves";
+  EXPECT_FALSE(has(h->hints(drawCtx(m)))) << "without a filter pages load by themselves";
   h->filter = "a";
-  EXPECT_TRUE(has(h->hints(m)));
+  EXPECT_TRUE(has(h->hints(drawCtx(m))));
   h->next.clear();
-  EXPECT_FALSE(has(h->hints(m)));
+  EXPECT_FALSE(has(h->hints(drawCtx(m))));
 }
 
 // An empty list offers no key that needs a row, and still the move key every list shows; what
@@ -298,7 +298,7 @@ TEST(ListHints, AnEmptyListOffersOnlyWhatCanWidenIt) {
     l->reload(m);
     l->update(m, page(*l, c.page, true));
     l->refilter(0);
-    const auto hints = l->hints(m);
+    const auto hints = l->hints(drawCtx(m));
     for (const auto& h : c.kept) EXPECT_THAT(hints, ::testing::Contains(h)) << c.name;
     for (const auto& h : c.gone) EXPECT_THAT(hints, ::testing::Not(::testing::Contains(h))) << c.name;
     for (const auto& h : onRows) EXPECT_THAT(hints, ::testing::Not(::testing::Contains(h))) << c.name;

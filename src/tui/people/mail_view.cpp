@@ -80,7 +80,7 @@ lines mailScreen::rowLines(const drawCtx& dc, int w, bool sel, const convRow& r)
   return {row(w, sel, left, rightGroup(dc, r, th), th.Selected)};
 }
 
-lines mailScreen::view(const drawCtx& dc, int w, int h) {
+lines mailScreen::view(const drawCtx& dc, int w, int h) const {
   const Model& m = dc.m;
   const Theme& th = modelTheme(m);
   lines out;
@@ -95,7 +95,7 @@ lines mailScreen::view(const drawCtx& dc, int w, int h) {
   return fillLines(std::move(out), h);
 }
 
-lines mailScreen::detail(const drawCtx& dc, int w, int h) {
+lines mailScreen::detail(const drawCtx& dc, int w, int h) const {
   const Model& m = dc.m;
   const Theme& th = modelTheme(m);
   const convRow* r = selected();
@@ -113,9 +113,11 @@ lines mailScreen::detail(const drawCtx& dc, int w, int h) {
   return fillLines(std::move(out), h);
 }
 
-std::optional<tui::listItems> mailScreen::listItems(Model&, int, int) {
+std::optional<tui::listItems> mailScreen::listItems(const drawCtx&, int, int) const {
   if (!emptyText().empty()) return std::nullopt;
   return items(shownCount());
 }
+
+bool mailScreen::pickItem(Model&, int i) { return moveTo(i); }
 
 }  // namespace nuvrel::tui

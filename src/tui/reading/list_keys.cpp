@@ -75,7 +75,7 @@ term::Cmd threadList::key(Model& m, keyID id, const term::Key& k) {
         return {};
       }
       if (kind != listDistrict) return maybeMore(m);
-      if (auto self = heldList(m, this)) m.overlay = newNuvrelPicker(std::move(self));
+      if (auto self = heldList(m, this)) m.overlay = newNuvrelPicker(m, std::move(self));
       nuvrelState& st = zst(m, slug);
       return st.loaded || st.loading ? maybeMore(m) : cmdNuvrelsCached(m, slug, false);
     }
@@ -124,7 +124,8 @@ term::Cmd threadList::typed(Model& m, const term::Msg& msg) {
   return {};
 }
 
-std::vector<std::string> threadList::hints(Model& m) {
+std::vector<std::string> threadList::hints(const drawCtx& dc) const {
+  const Model& m = dc.m;
   if (editing) return filterTypingHints();
   std::vector<std::string> out;
   auto add = [&out](std::string h) {
@@ -143,7 +144,7 @@ std::vector<std::string> threadList::hints(Model& m) {
   if (district) {
     if (any || !tag.empty()) add(hintText(keyTag));
     if (hasNuvrels(m) && subnuvrel.empty()) add(hintText(keyNuvrel));
-    vecutil::Append(out, itemHints(m));
+    vecutil::Append(out, itemHints(dc));
     if (inSubnuvrel(*this) && subManage(m, subnuvrel)) add(hintFor(keyAct, ctxThreadList));
   }
   if (any || !filter.empty()) add(hintText(keyFilter));
@@ -162,7 +163,8 @@ std::vector<std::string> threadList::hints(Model& m) {
   return out;
 }
 
-std::vector<std::string> threadList::itemHints(Model& m) {
+std::vector<std::string> threadList::itemHints(const drawCtx& dc) const {
+  const Model& m = dc.m;
   std::vector<std::string> out;
   if (kind != listDistrict) return out;
   if (marketList(m, *this)) {
