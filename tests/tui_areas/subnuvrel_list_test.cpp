@@ -200,20 +200,18 @@ TEST(SubnuvrelItems, GeneralOnlyWithEverythingInAndTheButtonOnlyForAnOpenOrUnkno
   }
 }
 
-// A nuvrel without subnuvrels has nothing to sort or filter, and the button row nothing to
+// A nuvrel without subnuvrels keeps the keys that act on the list; the button row has nothing to
 // subscribe to.
 TEST(SubnuvrelItems, HintsOnlyForWhatTheRowsAndTheSelectedItemAllow) {
   subsRig r(subnuvrelPage({}));
   Model& m = r.m();
   auto hints = r.list->hints(drawCtx(m));
   EXPECT_THAT(hints, Contains("S subscribe")) << "the whole nuvrel, on its first row";
-  EXPECT_THAT(hints, Not(Contains("s sort")));
-  EXPECT_THAT(hints, Not(Contains("/ filter")));
+  EXPECT_THAT(hints, Contains("s sort"));
+  EXPECT_THAT(hints, Contains("/ filter"));
   r.list->cursor = 1;
   ASSERT_EQ(r.list->selected(m)->kind, subButton);
   EXPECT_THAT(r.list->hints(drawCtx(m)), Not(Contains("S subscribe")));
-  r.list->filter = "zz";
-  EXPECT_THAT(r.list->hints(drawCtx(m)), Contains("/ filter")) << "a filter that hid every row stays on offer";
 }
 
 TEST(SubnuvrelDrawing, TitlesFromWidth60AndCountsShrinkToThreadsThenNothing) {

@@ -266,11 +266,10 @@ TEST(HomeHints, ByFocus) {
     auto hs = hp.hints(drawCtx(g.m()));
     return std::ranges::find(hs, h) != hs.end();
   };
-  // An empty feed offers no key that needs a row; up still reaches the strip.
-  for (std::string_view h : {"enter/→ open", "s sort", "f follow", "/ filter", "x mute", "p profile"}) {
-    EXPECT_FALSE(has(h)) << h;
-  }
-  EXPECT_TRUE(has("↑↓ move"));
+  // An empty feed offers no key that needs a row, and the keys that act on the feed; up still
+  // reaches the strip.
+  for (std::string_view h : {"enter/→ open", "f follow", "x mute", "p profile"}) EXPECT_FALSE(has(h)) << h;
+  for (std::string_view h : {"↑↓ move", "s sort", "/ filter"}) EXPECT_TRUE(has(h)) << h;
   g.run->send(testing::page(*g.m().home, testing::pageOf(1, 3), true));
   EXPECT_TRUE(has("tab feed"));
   EXPECT_TRUE(has("q quit"));

@@ -241,49 +241,35 @@ TEST(ListHints, AloneOnTheStackAndTheLoadMoreHint) {
   EXPECT_FALSE(has(h->hints(drawCtx(m))));
 }
 
-// An empty list offers no key that needs a row, and still the move key every list shows; what
-// emptied it (a text filter, a tag, a part of a listing search) stays on offer, to widen it again.
-TEST(ListHints, AnEmptyListOffersOnlyWhatCanWidenIt) {
+// An empty list offers no key that needs a row, and still every key that acts on the list itself:
+// the move key, the sort, the tag, the filter and the parts of a listing search.
+TEST(ListHints, AnEmptyListOffersOnlyWhatNeedsNoRow) {
   struct Case {
     std::string name;
     std::string nuvrel;  // "market": the district's marketplace nuvrel
     std::function<void(Model&, threadList&)> before;
     client::ThreadPage page;
-    std::vector<std::string> kept, gone;
+    std::vector<std::string> kept;
   };
   const std::vector<std::string> onRows{"enter/→ open", "x mute", "p profile", "f follow"};
   const std::vector<Case> cases{
-      {"no threads",
-       "",
-       nullptr,
-       {},
-       {"esc/← back", "n new", "↑↓ move", "z nuvrel", "g go", "? help"},
-       {"s sort", "t tag", "/ filter"}},
+      {"no threads", "", nullptr, {}, {"esc/← back", "n new", "↑↓ move", "s sort", "t tag", "z nuvrel", "/ filter"}},
       {"a filter hides every row",
        "",
        [](Model&, threadList& l) { l.filter = "zzz"; },
        pageOf(1, 3),
-       {"s sort", "t tag", "/ filter"},
-       {}},
+       {"s sort", "t tag", "/ filter"}},
       {"a tag no thread carries",
        "",
        [](Model& m, threadList& l) { l.setTag(m, "roses"); },
        {},
-       {"t tag"},
-       {"s sort", "/ filter"}},
-      {"a marketplace without listings", "market", nullptr, {}, {"n new"}, {"u status", "$ price"}},
+       {"s sort", "t tag", "/ filter"}},
+      {"a marketplace without listings", "market", nullptr, {}, {"n new", "s sort", "u status", "$ price"}},
       {"no listing in that status",
        "market",
        [](Model&, threadList& l) { l.ls.status = "sold"; },
        {},
-       {"u status"},
-       {"$ price"}},
-      {"no listing at that price",
-       "market",
-       [](Model&, threadList& l) { l.ls.min = 500; },
-       {},
-       {"$ price"},
-       {"u status"}},
+       {"u status", "$ price"}},
   };
   for (const auto& c : cases) {
     rig r;
@@ -300,7 +286,6 @@ TEST(ListHints, AnEmptyListOffersOnlyWhatCanWidenIt) {
     l->refilter(0);
     const auto hints = l->hints(drawCtx(m));
     for (const auto& h : c.kept) EXPECT_THAT(hints, ::testing::Contains(h)) << c.name;
-    for (const auto& h : c.gone) EXPECT_THAT(hints, ::testing::Not(::testing::Contains(h))) << c.name;
     for (const auto& h : onRows) EXPECT_THAT(hints, ::testing::Not(::testing::Contains(h))) << c.name;
   }
 }

@@ -298,9 +298,6 @@ std::vector<std::string> subnuvrelList::hints(const drawCtx& dc) const {
   const Model& m = dc.m;
   if (editing) return filterTypingHints();
   auto out = hsc(ctxSubnuvrels, {keyBack, keyOpen, keyNewSubnuvrel, keyDown, keySubscribe, keySort, keyFilter});
-  // Without subnuvrels there is nothing to sort or filter, short of a filter that hid them all.
-  if (rows.empty()) dropHints(out, ctxSubnuvrels, {keySort});
-  if (rows.empty() && filter.empty()) dropHints(out, ctxSubnuvrels, {keyFilter});
   auto it = selected(m);
   // The button row subscribes to nothing.
   if (it && it->kind == subButton) dropHints(out, ctxSubnuvrels, {keySubscribe});

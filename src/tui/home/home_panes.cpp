@@ -353,20 +353,18 @@ std::vector<std::string> homePanes::hints(const drawCtx& dc) const {
     bool social = onSocial(), mixed = opt == 3 && !nodeShown();
     bool more = mixed || (l != nullptr && !listFilter(*l).empty() && loadOf(*l).more) ||
                 (social && !fol->filter.empty() && !fol->next.empty());
-    // An empty feed offers no key that needs a row, only the filter that emptied it; up still
-    // reaches the strip.
+    // An empty feed offers no key that needs a row; the keys that act on the feed itself stay, and up
+    // still reaches the strip.
     bool row = social ? fol->selected() != nullptr : l != nullptr && selectedRow(*l) != nullptr;
-    bool any = social ? !fol->rows.empty() : l != nullptr && !listRows(std::as_const(*l)).empty();
-    bool filtered = social ? !fol->filter.empty() : l != nullptr && !listFilter(*l).empty();
     auto onRow = [&](keyID id) { return row ? h(id) : std::string(); };
     out = {onRow(keyOpen),
            h(keyNew),
            quit,
            h(keyDown),
            tabHint,
-           social || mixed || !any ? "" : h(keySort),
+           social || mixed ? "" : h(keySort),
            onRow(keyFollow),
-           any || filtered ? h(keyFilter) : "",
+           h(keyFilter),
            more ? h(keyMore) : "",
            h(keyGo),
            h(keyHelp),
