@@ -1,7 +1,7 @@
 // bench-deps: nuvrel_tui
 // The real interface at 200x60 (thread list, the reader of a 5,000-post thread, the rail): a key's
 // `Update`, the changed frame's view and render, and the bytes written for the rail's count of new
-// replies going up by one and a one-row step in the list (at 80x24 too); a cursor key on the Mix feed
+// replies going up by one and a one-row step in the list (at 80x24 too); a cursor key on each feed
 // of Home's panes.
 #include <benchmark/benchmark.h>
 
@@ -10,6 +10,7 @@
 #include <cstring>
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -242,10 +243,9 @@ client::ThreadPage threadPage(int64_t first, int n) {
   return page;
 }
 
-// Home's panes at 200x60 on the Mix feed, Subscribed, Hot and Social each with 200 rows: Hot 1-200,
-// Subscribed 101-300, Social's activity on 201-400 (the half in 301-400 only there); a cursor key
-// (`j`, then `k`, twenty each in turn): its `Update`, the view and render of its frame.
-void BM_HomeMixKey(benchmark::State& state) {
+// Home's panes at 200x60, Subscribed, Hot and Social each with 200 rows: Hot 1-200, Subscribed
+// 101-300, Social's activity on 201-400 (the half in 301-400 only there); the feed its digit chose.
+std::shared_ptr<tui::Model> homeFeeds(const std::string& feed) {
   term::SetWidthMode(term::WidthMode::Grapheme);
   tui::Deps d;
   d.NoSplash = true;
@@ -269,7 +269,14 @@ void BM_HomeMixKey(benchmark::State& state) {
                           .CreatedAt = client::Time{std::chrono::minutes(29'000'000 - id)}});
   }
   m->Update(tui::activityMsg{.uid = hp.fol->uid, .gen = hp.fol->gen, .page = std::move(acts), .fresh = true});
-  m->Update(key("4"));
+  m->Update(key(feed));
+  return m;
+}
+
+// A cursor key (`j`, then `k`, twenty each in turn) on the feed of Home's panes: its `Update`, the
+// view and render of its frame.
+void homeFeedKey(benchmark::State& state, const std::string& feed) {
+  auto m = homeFeeds(feed);
   term::Renderer r;
   r.Resize(200, 60);
   r.Frame(m->View());
@@ -280,10 +287,17 @@ void BM_HomeMixKey(benchmark::State& state) {
     ft.time(*m, r, [&] { m->Update(key(k)); });
   }
   ft.report(state);
-  state.counters["rows"] = static_cast<double>(listRows(*hp.mix).size());
+  state.counters["rows"] = static_cast<double>(listRows(*m->panes->shown()).size());
   if (std::getenv("NUVREL_BENCH_SHOW") != nullptr) std::cerr << m->View().content << "\n";
 }
+
+// Mix: 400 rows merged from the three.
+void BM_HomeMixKey(benchmark::State& state) { homeFeedKey(state, "4"); }
 BENCHMARK(BM_HomeMixKey)->Unit(benchmark::kMicrosecond)->Iterations(400);
+
+// The feed its digit names: 1 Subscribed, 2 Hot, 4 Mix.
+void BM_HomeFeedKey(benchmark::State& state) { homeFeedKey(state, std::to_string(state.range(0))); }
+BENCHMARK(BM_HomeFeedKey)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMicrosecond)->Iterations(400);
 
 double rssMB(const char* field) {
   std::ifstream in("/proc/self/status");

@@ -23,7 +23,7 @@ using namespace nuvrel;
 class rowsScreen : public tui::screen, public tui::itemLister {
  public:
   std::string name() const override { return "ROWS"; }
-  tui::lines view(const tui::drawCtx&, int, int height) override {
+  tui::lines view(const tui::drawCtx&, int, int height) const override {
     tui::lines out;
     for (int i = 0; i < height; ++i) {
       const std::string text = "  row " + std::to_string(i);
@@ -31,14 +31,14 @@ class rowsScreen : public tui::screen, public tui::itemLister {
     }
     return out;
   }
-  std::optional<tui::listItems> listItems(tui::Model&, int, int height) override {
+  std::optional<tui::listItems> listItems(const tui::drawCtx&, int, int height) const override {
     tui::listItems li;
     li.rowH = 1;
     li.count = 500;
     li.drawn = height;
-    li.set = [](int) { return true; };
     return li;
   }
+  bool pickItem(tui::Model&, int) override { return true; }
 };
 
 std::shared_ptr<tui::Model> model() {

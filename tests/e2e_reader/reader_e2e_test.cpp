@@ -26,8 +26,10 @@ std::string readerSeed() {
 
 class ReaderE2E : public ::testing::Test {
  protected:
+  virtual std::string seed() const { return readerSeed(); }
+
   void SetUp() override {
-    board = testboard::Board::Start({.seed = readerSeed()}).value();
+    board = testboard::Board::Start({.seed = seed()}).value();
     ASSERT_TRUE(MakeMemberFolder(*board, home.path, {.extraConfig = "\n[ui]\nhome = \"classic\"\nsplash = \"off\"\n"}));
     fs::create_directories(home / "bin");
     testutil::WriteFile(home / "bin" / "xdg-open",
@@ -238,6 +240,45 @@ TEST_F(ReaderE2E, PagingKeepsTheSelectedPostOnTheScreen) {
     t->Key("esc");
     ASSERT_TRUE(t->WaitForGone("Reply to ")) << t->Text();
   }
+}
+
+// The reader's fixture with a thread whose one post was made 40 seconds before the board started.
+class ReaderAgesE2E : public ReaderE2E {
+ protected:
+  std::string seed() const override {
+    auto seed = nlohmann::json::parse(readerSeed());
+    const int64_t made = std::chrono::duration_cast<std::chrono::milliseconds>(
+                             std::chrono::system_clock::now().time_since_epoch() - std::chrono::seconds(40))
+                             .count();
+    seed["threads"].push_back({{"id", 105},
+                               {"district", "programming"},
+                               {"title", "A fresh thread"},
+                               {"author", "teo"},
+                               {"author_class", "member"},
+                               {"created_at", made},
+                               {"last_activity", made},
+                               {"pinned", false},
+                               {"tags", nlohmann::json::array()},
+                               {"posts",
+                                {{{"id", 1050},
+                                  {"parent_post", nullptr},
+                                  {"created_at", made},
+                                  {"author", "teo"},
+                                  {"author_class", "member"},
+                                  {"is_bot", false},
+                                  {"body", "Just posted."}}}}});
+    return seed.dump();
+  }
+};
+
+// The reader alone, at rest: the fresh post's "now" turns into "1m" with no key pressed, as the
+// lists' ages do.
+TEST_F(ReaderAgesE2E, TheReaderAloneTurnsAFreshPostsAgeAtRest) {
+  auto t = start(true, 50, 24);
+  openThread(*t, "A fresh thread");
+  ASSERT_TRUE(t->WaitForText("Just posted.", std::chrono::seconds(10))) << t->Text();
+  ASSERT_TRUE(t->WaitForText(" · now")) << "opened within the post's first minute\n" << t->Text();
+  EXPECT_TRUE(t->WaitForText(" · 1m", std::chrono::seconds(50))) << t->Text();
 }
 
 }  // namespace

@@ -40,14 +40,14 @@ TEST(ShowHidden, APostThatCannotBeShownAsksNothing) {
   r.key("enter");
   EXPECT_EQ(r.status(), "This post cannot be shown.");
   EXPECT_EQ(r.calls("ExpandHidden"), 0);
-  EXPECT_THAT(r.reader().hints(r.m()), Not(Contains("enter show")));
+  EXPECT_THAT(r.reader().hints(drawCtx(r.m())), Not(Contains("enter show")));
 }
 
 TEST(ShowHidden, TwoQuickEntersSendOneRequestAndAThirdFolds) {
   for (std::optional<bool> expandable : {std::optional<bool>(true), std::optional<bool>()}) {
     actRig r;
     r.open(threadOf({hiddenPost(5, expandable)}));
-    EXPECT_THAT(r.reader().hints(r.m()), Contains("enter show"));
+    EXPECT_THAT(r.reader().hints(drawCtx(r.m())), Contains("enter show"));
     r.run->feed(r.press("enter"));
     r.run->feed(r.press("enter"));
     EXPECT_TRUE(r.reader().hid.at(5).loading);
@@ -55,7 +55,7 @@ TEST(ShowHidden, TwoQuickEntersSendOneRequestAndAThirdFolds) {
     r.run->settle();
     EXPECT_EQ(r.calls("ExpandHidden"), 1);
     EXPECT_THAT(entryLines(r, 0), Contains("  the text under the rule"));
-    EXPECT_THAT(r.reader().hints(r.m()), Contains("enter hide"));
+    EXPECT_THAT(r.reader().hints(drawCtx(r.m())), Contains("enter hide"));
     r.key("enter");
     EXPECT_FALSE(r.reader().hid.contains(5));
   }
@@ -238,7 +238,7 @@ TEST(Appeal, HintOnlyForAnAppealableNoticeWithoutAnAppeal) {
     actRig r;
     notices(r, {n});
     r.open(threadOf({hiddenPost(5, false)}));
-    EXPECT_EQ(::testing::Matches(Contains("A appeal"))(r.reader().hints(r.m())), shown);
+    EXPECT_EQ(::testing::Matches(Contains("A appeal"))(r.reader().hints(drawCtx(r.m()))), shown);
   }
 }
 

@@ -99,7 +99,7 @@ TEST(EditKey, TheBoardsEditWindow) {
 TEST(Hints, ThreadOrderWithTheMembersOwnPost) {
   actRig r;
   r.open(threadOf({postBy(3, "mira")}));
-  EXPECT_EQ(r.reader().hints(r.m()),
+  EXPECT_EQ(r.reader().hints(drawCtx(r.m())),
             (std::vector<std::string>{"esc/← back", "↑↓ move", "n new", "b boost", "r reply", "e edit", "D hide",
                                       "g go", "? help", "m mail", "x mute", "p profile", "f follow"}));
 }
@@ -112,22 +112,22 @@ TEST(Hints, PinFollowsThePinnedFlagForWhoMayPin) {
     t.Pinned = pinned;
     t.District = "kitchen";  // staff pin in a district
     r.open(t);
-    EXPECT_THAT(r.reader().hints(r.m()), Contains(pinned ? "P unpin" : "P pin"));
+    EXPECT_THAT(r.reader().hints(drawCtx(r.m())), Contains(pinned ? "P unpin" : "P pin"));
   }
   actRig member;
   client::Thread t = threadOf({postBy(1, "teo")});
   t.Pinned = true;
   t.District = "kitchen";
   member.open(t);
-  EXPECT_THAT(member.reader().hints(member.m()), Not(Contains("P unpin")));
+  EXPECT_THAT(member.reader().hints(drawCtx(member.m())), Not(Contains("P unpin")));
 }
 
 TEST(Hints, ReportOnlyForPostsThatMayBeReported) {
   actRig r;
   r.open(threadOf({postBy(1, "teo"), postBy(2, "mira")}));
-  EXPECT_THAT(r.reader().hints(r.m()), Contains("! report"));
+  EXPECT_THAT(r.reader().hints(drawCtx(r.m())), Contains("! report"));
   r.key("j");
-  EXPECT_THAT(r.reader().hints(r.m()), Not(Contains("! report")));
+  EXPECT_THAT(r.reader().hints(drawCtx(r.m())), Not(Contains("! report")));
 }
 
 TEST(BoostKey, ShowsAtOnceAndABoardRefusalUndoesIt) {

@@ -281,7 +281,7 @@ TEST(NuvrelAdmin, HintsAndTheStaffKeyFollowTheRowsAndTheRole) {
   };
   for (const Case& c : cases) {
     manageRig r(c.rows, c.staff);
-    auto hints = r.admin().hints(r.m());
+    auto hints = r.admin().hints(drawCtx(r.m()));
     for (const auto& h : c.has) EXPECT_THAT(hints, Contains(h)) << c.name;
     for (const auto& h : c.hasNot) EXPECT_THAT(hints, Not(Contains(h))) << c.name;
   }
@@ -450,14 +450,14 @@ TEST(NuvrelForm, ClicksFocusAFieldAndTheSaveLabelSubmits) {
 
 TEST(NuvrelAdmin, AClickOnARowSelectsIt) {
   manageRig r;
-  auto items = r.admin().listItems(r.m(), 40, 20);
+  auto items = r.admin().listItems(drawCtx(r.m()), 40, 20);
   ASSERT_TRUE(items);
   EXPECT_EQ(items->itemAt(0), std::nullopt) << "the column header";
   ASSERT_EQ(items->itemAt(3), 2);
-  items->set(2);
+  ASSERT_TRUE(r.admin().pickItem(r.m(), 2));
   EXPECT_EQ(r.admin().cursor, 2);
   manageRig empty(0);
-  EXPECT_FALSE(empty.admin().listItems(empty.m(), 40, 20)) << "no rows, nothing to click";
+  EXPECT_FALSE(empty.admin().listItems(drawCtx(empty.m()), 40, 20)) << "no rows, nothing to click";
 }
 
 TEST(NuvrelSubsChooser, StaffOpenCloseOrCapANuvrelAfterAQuestion) {

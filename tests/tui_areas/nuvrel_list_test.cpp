@@ -144,8 +144,8 @@ TEST(NuvrelListDetail, ACoveredNuvrelSaysThroughWhatAndAPlainMemberCannotManage)
   EXPECT_THAT(detail, HasSubstr("You still see it through Kitchen."));
   EXPECT_THAT(detail, HasSubstr("3 subnuvrels (v shows them)"));
   EXPECT_THAT(detail, Not(HasSubstr("press a")));
-  EXPECT_THAT(l->hints(m), Not(Contains("a manage")));
-  EXPECT_THAT(l->hints(m), Contains("v subnuvrels"));
+  EXPECT_THAT(l->hints(drawCtx(m)), Not(Contains("a manage")));
+  EXPECT_THAT(l->hints(drawCtx(m)), Contains("v subnuvrels"));
   m.status = {};
   EXPECT_FALSE(l->key(m, keyAct, {}));
   EXPECT_EQ(m.stack.back(), l);
@@ -267,7 +267,7 @@ TEST(NuvrelListPlaces, AScopedListAsksForItsPlaceLevelAndCountsFromTheAnswer) {
   l->cursor = 2;
   EXPECT_THAT(joined(l->detail(drawCtx(m), 100, 20)),
               HasSubstr("The counts are for north. A subscription is for the whole nuvrel, everywhere."));
-  EXPECT_THAT(l->hints(m), Not(Contains("v subnuvrels"))) << "a scoped list opens the nuvrel's threads";
+  EXPECT_THAT(l->hints(drawCtx(m)), Not(Contains("v subnuvrels"))) << "a scoped list opens the nuvrel's threads";
 }
 
 TEST(NuvrelPalette, GoToNuvrelOffersSubscribedNuvrelsFirstEachOnceAndStacksNuvrelsUnderItsList) {

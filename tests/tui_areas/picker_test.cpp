@@ -18,7 +18,7 @@ struct pickerRig : areaRig {
     list = newThreadList(m(), listDistrict, "kitchen", "Kitchen");
     list->nuvrel = std::move(nuvrel);
     m().stack.push_back(list);
-    picker = std::make_shared<nuvrelPicker>(list);
+    picker = std::make_shared<nuvrelPicker>(m(), list);
     m().overlay = picker;
   }
   void loadNuvrels(int n) {

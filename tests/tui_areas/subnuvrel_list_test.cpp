@@ -201,20 +201,18 @@ TEST(SubnuvrelItems, GeneralOnlyWithEverythingInAndTheButtonOnlyForAnOpenOrUnkno
   }
 }
 
-// A nuvrel without subnuvrels has nothing to sort or filter, and the button row nothing to
+// A nuvrel without subnuvrels keeps the keys that act on the list; the button row has nothing to
 // subscribe to.
 TEST(SubnuvrelItems, HintsOnlyForWhatTheRowsAndTheSelectedItemAllow) {
   subsRig r(subnuvrelPage({}));
   Model& m = r.m();
-  auto hints = r.list->hints(m);
+  auto hints = r.list->hints(drawCtx(m));
   EXPECT_THAT(hints, Contains("S subscribe")) << "the whole nuvrel, on its first row";
-  EXPECT_THAT(hints, Not(Contains("s sort")));
-  EXPECT_THAT(hints, Not(Contains("/ filter")));
+  EXPECT_THAT(hints, Contains("s sort"));
+  EXPECT_THAT(hints, Contains("/ filter"));
   r.list->cursor = 1;
   ASSERT_EQ(r.list->selected(m)->kind, subButton);
-  EXPECT_THAT(r.list->hints(m), Not(Contains("S subscribe")));
-  r.list->filter = "zz";
-  EXPECT_THAT(r.list->hints(m), Contains("/ filter")) << "a filter that hid every row stays on offer";
+  EXPECT_THAT(r.list->hints(drawCtx(m)), Not(Contains("S subscribe")));
 }
 
 // The rows beside the reader column from r's list at width w, the heading first.
@@ -413,16 +411,16 @@ TEST(SubnuvrelCrumbs, TheTrailAndTheNuvrelCrumbsLeadBackToTheScreens) {
   auto subs = newSubnuvrelList("kitchen", "Kitchen", "pantry", "new");
   m.stack.push_back(nuvrels);
   m.stack.push_back(subs);
-  std::vector<crumb> trail = crumbs(m);
+  std::vector<crumb> trail = crumbs(drawCtx(m));
   EXPECT_THAT(crumbTexts(trail), ElementsAre("Indoors", "Kitchen", "Pantry"));
   EXPECT_EQ(trail[1].to, nuvrels.get());
   EXPECT_FALSE(trail[2].clickable());
-  EXPECT_EQ(headerSuffix(m), " · newest");
+  EXPECT_EQ(headerSuffix(drawCtx(m)), " · newest");
   EXPECT_EQ(subs->location(m), "Kitchen / Pantry · newest");
 
   auto list = newSubnuvrelThreadList(m, "kitchen", "Kitchen", "pantry", "jam");
   m.stack.push_back(list);
-  trail = crumbs(m);
+  trail = crumbs(drawCtx(m));
   ASSERT_EQ(trail.size(), 4u);
   EXPECT_EQ(trail[2].to, subs.get()) << "the nuvrel crumb of a subnuvrel's list";
 
@@ -433,7 +431,7 @@ TEST(SubnuvrelCrumbs, TheTrailAndTheNuvrelCrumbsLeadBackToTheScreens) {
   rd.head.NuvrelKey = "pantry";
   rd.head.Subnuvrel = "s/jam";
   rd.head.SubnuvrelKey = "jam";
-  trail = crumbs(m);
+  trail = crumbs(drawCtx(m));
   ASSERT_EQ(trail.size(), 4u);
   EXPECT_EQ(trail[1].to, nuvrels.get()) << "a thread in a nuvrel: the district crumb";
   EXPECT_EQ(trail[2].to, subs.get()) << "a thread in a subnuvrel: the nuvrel crumb";

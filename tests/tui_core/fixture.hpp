@@ -26,7 +26,7 @@ class fakeScreen : public screen {
  public:
   explicit fakeScreen(std::string name, bool capture = false) : name_(std::move(name)), capture_(capture) {}
   std::string name() const override { return name_; }
-  lines view(const drawCtx&, int, int) override { return {tuikit::Line(name_)}; }
+  lines view(const drawCtx&, int, int) const override { return {tuikit::Line(name_)}; }
   bool capturing() const override { return capture_; }
   term::Cmd init(Model&) override {
     return [n = name_]() -> term::Msg { return initMsg{n}; };
@@ -52,7 +52,7 @@ class fakeForm : public overlay, public busyForm {
  public:
   explicit fakeForm(std::string title = "Fake form") : title_(std::move(title)) {}
   std::string title() const override { return title_; }
-  lines view(const drawCtx&, int, int) override { return {tuikit::Line(title_)}; }
+  lines view(const drawCtx&, int, int) const override { return {tuikit::Line(title_)}; }
   term::Cmd update(Model&, const term::Msg& msg) override {
     seen.push_back(msg);
     return {};

@@ -22,7 +22,7 @@ class replacingForm : public overlay {
  public:
   explicit replacingForm(std::shared_ptr<int> took) : took_(std::move(took)) {}
   std::string title() const override { return "Replacing"; }
-  lines view(const drawCtx&, int, int) override { return {tuikit::Line("Replacing")}; }
+  lines view(const drawCtx&, int, int) const override { return {tuikit::Line("Replacing")}; }
   term::Cmd update(Model& m, const term::Msg&) override {
     m.overlay = std::make_shared<fakeForm>("Next");
     ++*took_;
@@ -38,7 +38,7 @@ class leavingScreen : public screen {
  public:
   leavingScreen(bool capture, std::shared_ptr<int> left) : capture_(capture), left_(std::move(left)) {}
   std::string name() const override { return "LEAVING"; }
-  lines view(const drawCtx&, int, int) override { return {tuikit::Line("LEAVING")}; }
+  lines view(const drawCtx&, int, int) const override { return {tuikit::Line("LEAVING")}; }
   bool capturing() const override { return capture_; }
   term::Cmd key(Model& m, keyID, const term::Key&) override { return leave(m); }
   term::Cmd typed(Model& m, const term::Msg&) override { return leave(m); }

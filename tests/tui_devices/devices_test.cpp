@@ -96,16 +96,16 @@ TEST(Devices, RemoveAsksThenRemovesAndReloads) {
   auto& s = open(r);
   EXPECT_EQ(r.m().stack.back(), r.m().devicesScr);
   ASSERT_EQ(r.m().dev->rows.size(), 2u);
-  EXPECT_THAT(s.hints(r.m()), Not(::testing::Contains("D remove"))) << "the cursor is on this computer";
+  EXPECT_THAT(s.hints(drawCtx(r.m())), Not(::testing::Contains("D remove"))) << "the cursor is on this computer";
   r.run->send(press("D"));
   EXPECT_THAT(r.m().status.text, HasSubstr("That is this computer's key."));
   EXPECT_FALSE(s.confirm);
   r.run->send(press("j"));
-  EXPECT_THAT(s.hints(r.m()), ::testing::Contains("D remove"));
+  EXPECT_THAT(s.hints(drawCtx(r.m())), ::testing::Contains("D remove"));
   r.run->send(press("D"));
   ASSERT_TRUE(s.confirm);
-  EXPECT_EQ(s.prompt(r.m()), "Remove the key \"phone\", added 2023-07-23? It stops working at once. y/n");
-  EXPECT_THAT(s.hints(r.m()), ElementsAre("y yes", "n no"));
+  EXPECT_EQ(s.prompt(drawCtx(r.m())), "Remove the key \"phone\", added 2023-07-23? It stops working at once. y/n");
+  EXPECT_THAT(s.hints(drawCtx(r.m())), ElementsAre("y yes", "n no"));
   r.run->send(press("n"));
   EXPECT_FALSE(s.confirm);
   EXPECT_THAT(r.calls("RemoveKey"), IsEmpty());
@@ -208,7 +208,7 @@ TEST(Devices, FirstLoadFailureShowsOnlyTheLine) {
   EXPECT_THAT(r.run->text(), HasSubstr("You are offline; your devices are not"));
   r.run->send(press("D"));
   EXPECT_EQ(r.m().status.text, "There is no device selected.");
-  EXPECT_FALSE(s.listItems(r.m(), 80, 20));
+  EXPECT_FALSE(s.listItems(drawCtx(r.m()), 80, 20));
 }
 
 }  // namespace

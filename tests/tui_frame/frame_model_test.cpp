@@ -66,8 +66,8 @@ class hinted : public fakeScreen, public prompter {
  public:
   hinted(std::string name, std::vector<std::string> hs, bool stays = false)
       : fakeScreen(std::move(name)), hs_(std::move(hs)), stays_(stays) {}
-  std::vector<std::string> hints(Model&) override { return hs_; }
-  std::string prompt(Model&) override { return ask; }
+  std::vector<std::string> hints(const drawCtx&) const override { return hs_; }
+  std::string prompt(const drawCtx&) const override { return ask; }
   term::Cmd key(Model& m, keyID id, const term::Key& k) override {
     return stays_ ? term::Cmd{} : fakeScreen::key(m, id, k);
   }
@@ -82,15 +82,15 @@ TEST(FrameCrumbs, TrailsByWhatHasTheInput) {
   rig r;
   Model& m = r.m();
   seedAreas(m);
-  EXPECT_THAT(crumbTexts(crumbs(m)), ElementsAre("Home", "Subscribed"));
+  EXPECT_THAT(crumbTexts(crumbs(drawCtx(m))), ElementsAre("Home", "Subscribed"));
   m.panes->opt = 1;
-  EXPECT_THAT(crumbTexts(crumbs(m)), ElementsAre("Home", "Hot"));
+  EXPECT_THAT(crumbTexts(crumbs(drawCtx(m))), ElementsAre("Home", "Hot"));
 
   auto list = newThreadList(m, listDistrict, "painting", "Painting");
   list->nuvrel = "oils";
   list->subnuvrel = "impasto";
   m.stack.push_back(list);
-  EXPECT_THAT(crumbTexts(crumbs(m)), ElementsAre("Arts", "Painting", "oils", "s/impasto"));
+  EXPECT_THAT(crumbTexts(crumbs(drawCtx(m))), ElementsAre("Arts", "Painting", "oils", "s/impasto"));
 
   auto& rd = m.reader.emplace();
   m.focus = paneReader;
@@ -99,20 +99,20 @@ TEST(FrameCrumbs, TrailsByWhatHasTheInput) {
   rd.head.NuvrelKey = "oils";
   rd.head.Subnuvrel = "s/impasto";
   rd.head.SubnuvrelKey = "impasto";
-  std::vector<crumb> trail = crumbs(m);
+  std::vector<crumb> trail = crumbs(drawCtx(m));
   EXPECT_THAT(crumbTexts(trail), ElementsAre("Arts", "Painting", "Oils", "s/impasto"));
   EXPECT_EQ(trail[3].to, list.get()) << "the subnuvrel crumb goes back to its list";
   EXPECT_FALSE(trail[0].clickable()) << "no Browse screen of the zone on the stack";
 
   rd.head = {};
-  EXPECT_THAT(crumbTexts(crumbs(m)), ElementsAre("Thread"));
+  EXPECT_THAT(crumbTexts(crumbs(drawCtx(m))), ElementsAre("Thread"));
   rd.conv = convView{.with = "ana"};
-  trail = crumbs(m);
+  trail = crumbs(drawCtx(m));
   EXPECT_THAT(crumbTexts(trail), ElementsAre("Mail", "ana"));
   EXPECT_FALSE(trail[0].clickable()) << "Mail is clickable only while its screen is on the stack";
 
   m.overlay = std::make_shared<fakeForm>("Line\nbreak\x1b[31m form");
-  EXPECT_THAT(crumbTexts(crumbs(m)), ElementsAre("Line break form"));
+  EXPECT_THAT(crumbTexts(crumbs(drawCtx(m))), ElementsAre("Line break form"));
 }
 
 TEST(FrameCrumbs, LocationPartsDropEmptyOnes) {
@@ -120,12 +120,12 @@ TEST(FrameCrumbs, LocationPartsDropEmptyOnes) {
   Model& m = r.m();
   struct located : fakeScreen {
     using fakeScreen::fakeScreen;
-    std::string location(Model&) override { return "Who ·  · online"; }
+    std::string location(const Model&) const override { return "Who ·  · online"; }
   };
   m.stack.push_back(std::make_shared<located>("WHO"));
-  EXPECT_THAT(crumbTexts(crumbs(m)), ElementsAre("Who", "online"));
+  EXPECT_THAT(crumbTexts(crumbs(drawCtx(m))), ElementsAre("Who", "online"));
   m.stack.back() = std::make_shared<fakeScreen>("MUTES");
-  EXPECT_THAT(crumbTexts(crumbs(m)), ElementsAre("MUTES"));
+  EXPECT_THAT(crumbTexts(crumbs(drawCtx(m))), ElementsAre("MUTES"));
 }
 
 TEST(FrameCrumbs, HomeCrumbWalksBackAndStopsAtARefusal) {
@@ -149,23 +149,23 @@ TEST(FrameCrumbs, HomeCrumbWalksBackAndStopsAtARefusal) {
 TEST(FrameHeader, SuffixBySortTagAndFocus) {
   rig r;
   Model& m = r.m();
-  EXPECT_EQ(headerSuffix(m), " · hot");
+  EXPECT_EQ(headerSuffix(drawCtx(m)), " · hot");
   m.panes->opt = 2;
-  EXPECT_EQ(headerSuffix(m), "") << "the Social feed has no sort";
+  EXPECT_EQ(headerSuffix(drawCtx(m)), "") << "the Social feed has no sort";
   // A directory node's list says what narrows it, as it does on the stack.
   m.panes->node = newThreadList(m, listDistrict, "painting", "Painting");
   m.panes->node->tag = "oil";
   m.panes->node->ls.status = "sold";
   m.panes->nodeOn = true;
-  EXPECT_EQ(headerSuffix(m), " · hot · #oil · listings sold");
+  EXPECT_EQ(headerSuffix(drawCtx(m)), " · hot · #oil · listings sold");
   m.panes->nodeOn = false;
   auto list = newThreadList(m, listDistrict, "painting", "Painting");
   list->sort = "recent";
   list->tag = "oil\x1b[2J";
   m.stack.push_back(list);
-  EXPECT_THAT(headerSuffix(m), HasSubstr(" · recent · #oil"));
+  EXPECT_THAT(headerSuffix(drawCtx(m)), HasSubstr(" · recent · #oil"));
   m.overlay = std::make_shared<fakeForm>();
-  EXPECT_EQ(headerSuffix(m), "");
+  EXPECT_EQ(headerSuffix(drawCtx(m)), "");
 }
 
 TEST(FrameFooter, LineByPriorityAndPromptOnlyWithTheList) {
@@ -399,7 +399,7 @@ TEST(FrameView, PanesLieBetweenTheSeparators) {
     for (int variant = 0; variant < 4; ++variant) {
       showVariant(m, list, variant);
       r.run->send(term::WindowSizeMsg{w, h});
-      const term::View v = frame(m);
+      const term::View v = m.View();
       const std::vector<std::string> out = rows(m);
       const std::string at = std::to_string(w) + "x" + std::to_string(h) + " variant " + std::to_string(variant);
       if (w < 40) {

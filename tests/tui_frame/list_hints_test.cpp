@@ -72,7 +72,7 @@ TEST(ListFooter, AnEmptyListOffersNoKeyThatNeedsAnItem) {
     Model& m = r.m();
     r.run->run(runGoto(m, c.letter));
     ASSERT_EQ(top(m).name(), c.name) << c.letter;
-    EXPECT_THAT(top(m).hints(m), ElementsAreArray(c.hints)) << c.name;
+    EXPECT_THAT(top(m).hints(drawCtx(m)), ElementsAreArray(c.hints)) << c.name;
   }
 }
 

@@ -214,7 +214,7 @@ TEST(HomeKeys, Routing) {
     rig g;
     g.run->send(term::WindowSizeMsg{c.width, 40});
     homePanes& hp = panes(g);
-    for (const auto& l : {hp.sub, hp.top, hp.mix}) someRows(*l, c.rows);
+    for (Box<threadList>* l : {&hp.sub, &hp.top, &hp.mix}) someRows(**l, c.rows);
     std::vector<actRow> acts;
     for (int i = 1; i <= c.rows; ++i) acts.push_back({.Actor = "a", .ThreadID = i, .PostID = i});
     hp.fol->setRows(acts, "");
@@ -263,14 +263,13 @@ TEST(HomeHints, ByFocus) {
   rig g;
   homePanes& hp = panes(g);
   auto has = [&](std::string_view h) {
-    auto hs = hp.hints(g.m());
+    auto hs = hp.hints(drawCtx(g.m()));
     return std::ranges::find(hs, h) != hs.end();
   };
-  // An empty feed offers no key that needs a row; up still reaches the strip.
-  for (std::string_view h : {"enter/→ open", "s sort", "f follow", "/ filter", "x mute", "p profile"}) {
-    EXPECT_FALSE(has(h)) << h;
-  }
-  EXPECT_TRUE(has("↑↓ move"));
+  // An empty feed offers no key that needs a row, and the keys that act on the feed; up still
+  // reaches the strip.
+  for (std::string_view h : {"enter/→ open", "f follow", "x mute", "p profile"}) EXPECT_FALSE(has(h)) << h;
+  for (std::string_view h : {"↑↓ move", "s sort", "/ filter"}) EXPECT_TRUE(has(h)) << h;
   g.run->send(testing::page(*g.m().home, testing::pageOf(1, 3), true));
   EXPECT_TRUE(has("tab feed"));
   EXPECT_TRUE(has("q quit"));

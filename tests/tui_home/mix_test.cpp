@@ -49,7 +49,7 @@ struct mixRig {
     } else {
       g.m().districts = {{.Slug = "mine", .Subscribed = true}, {.Slug = "other"}};
     }
-    for (const auto& l : {hp.sub, hp.top}) l->loading = false;
+    for (Box<threadList>* l : {&hp.sub, &hp.top}) (*l)->loading = false;
     hp.fol->loading = false;
   }
   std::vector<std::string> got() {
@@ -128,17 +128,15 @@ TEST(MixFeed, EachChangeOfASourceShowsAtTheNextSync) {
        "1 hot, 2 hot, 5 soc, 3 sub, 4 sub, "},
       {"a live page of Social", [](mixRig& x) { x.hp.fol->applyLive({act(6, 61, 95)}, "", true); }, tagged,
        "1 hot, 6 soc, 2 hot, 3 sub, "},
-      {"a row written in place", [](mixRig& x) { listRows(*x.hp.top)[1].Title = "pinned"; }, second,
+      {"a row written in place", [](mixRig& x) { editRows(*x.hp.top)[1].Title = "pinned"; }, second,
        "2 pinned boosts 0 unread 3"},
       {"a boost", [](mixRig& x) { x.hp.setBoost(2, true); }, second, "2 t2 boosts 1 unread 3"},
       {"the thread read", [](mixRig& x) { x.hp.clearUnread(2, 20); }, second, "2 t2 boosts 0 unread 0"},
-      {"a next page on Hot", [](mixRig& x) { x.hp.top->next = "c"; }, [](mixRig& x) { return x.hp.mix->next; },
-       "more"},
-      {"a subscription made here",
-       [](mixRig& x) { setSubscribed(x.g.m(), false, "other", true); }, tagged, "1 sub, 2 sub, 5 sub, 3 sub, "},
+      {"a next page on Hot", [](mixRig& x) { x.hp.top->next = "c"; }, [](mixRig& x) { return x.hp.mix->next; }, "more"},
+      {"a subscription made here", [](mixRig& x) { setSubscribed(x.g.m(), false, "other", true); }, tagged,
+       "1 sub, 2 sub, 5 sub, 3 sub, "},
       {"a subscription made here before the store loads",
-       [](mixRig& x) { setSubscribed(x.g.m(), false, "other", true); }, tagged, "1 sub, 2 sub, 5 sub, 3 sub, ",
-       false},
+       [](mixRig& x) { setSubscribed(x.g.m(), false, "other", true); }, tagged, "1 sub, 2 sub, 5 sub, 3 sub, ", false},
       {"the store answered again",
        [](mixRig& x) {
          client::Subscriptions s;
@@ -185,6 +183,29 @@ TEST(MixFeed, ACursorKeyBuildsNothingAgain) {
   x.g.run->send(term::KeyPressMsg{keyFor("j")});
   EXPECT_EQ(x.hp.mix->selectedID(), 3);
   EXPECT_EQ(x.hp.mix->revision(), built);
+}
+
+// Drawing Subscribed or Hot reads their rows and moves no revision: a clock wake-up (the program's
+// message at a text's next step) or a cursor key after a frame builds Mix again from nothing.
+TEST(MixFeed, AClockWakeUpOrAKeyOnAFeedBuildsNothingAgain) {
+  for (int opt : {0, 1}) {
+    mixRig x;
+    x.hp.sub->setRows({thread(4, 95, "mine"), thread(5, 85, "mine")}, "");
+    x.hp.top->setRows({thread(1, 100, "other"), thread(2, 90, "other"), thread(3, 80, "other")}, "");
+    x.hp.opt = opt;
+    x.hp.decided = true;
+    x.g.run->send(term::WindowSizeMsg{100, 30});
+    (void)x.g.run->text();
+    const uint64_t sub = x.hp.sub->revision(), top = x.hp.top->revision(), mix = x.hp.mix->revision();
+    for (const term::Msg& m : {term::Msg(term::DueMsg{}), term::Msg(term::KeyPressMsg{keyFor("j")}),
+                               term::Msg(term::DueMsg{})}) {
+      x.g.run->send(m);
+      (void)x.g.run->text();
+    }
+    EXPECT_EQ(x.hp.sub->revision(), sub) << opt;
+    EXPECT_EQ(x.hp.top->revision(), top) << opt;
+    EXPECT_EQ(x.hp.mix->revision(), mix) << opt << ": Mix was built again";
+  }
 }
 
 TEST(MixFeed, States) {

@@ -118,7 +118,7 @@ TEST(PlacePicker, RowsKeysAndResults) {
     loadTree(m);
     picked got;
     auto p = picker(m, got, c.level);
-    p->filter = c.filter;
+    p->filter = p->list->filter = c.filter;  // the picker's list filters as the picker does
     p->cursor = c.cursor;
     for (const auto& k : c.keys) g.run->send(pickerKey(k));  // the model's whole key path
     if (!got.path && !got.cancelled) {

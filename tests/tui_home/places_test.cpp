@@ -294,11 +294,11 @@ TEST(PlaceCrumbs, LeadBackUpTheTree) {
   auto& top = *m.stack[base];
   auto& al = *m.stack[base + 2];
   auto crumbsOf = [&](screen& s) {
-    std::vector<std::pair<std::string, screen*>> out;
-    for (const crumb& c : screenCrumbs(m, s)) out.emplace_back(c.text, c.to);
+    std::vector<std::pair<std::string, const screen*>> out;
+    for (const crumb& c : screenCrumbs(drawCtx(m), s)) out.emplace_back(c.text, c.to);
     return out;
   };
-  using trailT = std::vector<std::pair<std::string, screen*>>;
+  using trailT = std::vector<std::pair<std::string, const screen*>>;
   EXPECT_EQ(crumbsOf(top), (trailT{{"Gardening", nullptr}}));
   EXPECT_EQ(crumbsOf(*m.stack[base + 1]), (trailT{{"Gardening", &top}, {"United States", nullptr}}));
   EXPECT_EQ(crumbsOf(al), (trailT{{"Gardening", &top}, {"Alabama", nullptr}})) << "the country is left out";

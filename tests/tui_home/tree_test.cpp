@@ -155,7 +155,7 @@ TEST(HomeTree, Keys) {
   t.key("enter");
   ASSERT_TRUE(t.hp().nodeOn);
   EXPECT_EQ(t.hp().foc, 1) << "the feed takes the focus";
-  auto first = t.hp().node;
+  auto first = t.hp().node.share();
   EXPECT_EQ(first->okNuvrel, "a");
   t.select("z:park/a");
   t.key("enter");

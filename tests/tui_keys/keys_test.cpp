@@ -36,7 +36,7 @@ class keyScreen : public screen {
  public:
   explicit keyScreen(std::string n) : n_(std::move(n)) {}
   std::string name() const override { return n_; }
-  lines view(const drawCtx&, int, int) override { return {tuikit::Line(n_)}; }
+  lines view(const drawCtx&, int, int) const override { return {tuikit::Line(n_)}; }
   term::Cmd key(Model&, keyID id, const term::Key&) override {
     got.push_back(id);
     return {};

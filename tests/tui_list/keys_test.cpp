@@ -60,7 +60,7 @@ TEST(ListKeys, WhileEditingLettersAreFilterTextAndNeverQuit) {
   EXPECT_EQ(l->filter, "qjks ");
   EXPECT_FALSE(r.m().quitAsk);
   EXPECT_EQ(r.m().stack.size(), 2u);
-  EXPECT_THAT(l->hints(r.m()), ElementsAre("enter keep", "esc clear"));
+  EXPECT_THAT(l->hints(drawCtx(r.m())), ElementsAre("enter keep", "esc clear"));
 }
 
 TEST(ListKeys, FilterLimits) {
@@ -216,10 +216,10 @@ TEST(ListHints, SixteenInOrder) {
   std::vector<std::string> want{"esc/← back", "enter/→ open", "n new", "↑↓ move", "L load more", "s sort",
                                 "t tag",      "z nuvrel",     "/ filter", "g go",  "? help",     "m mail",
                                 "x mute",     "p profile",    "f follow", "v subnuvrels"};
-  EXPECT_EQ(l->hints(m), want);
+  EXPECT_EQ(l->hints(drawCtx(m)), want);
   st.rows[0].SubsOpen = true;
   want.push_back("N new subnuvrel");
-  EXPECT_EQ(l->hints(m), want);
+  EXPECT_EQ(l->hints(drawCtx(m)), want);
 }
 
 TEST(ListHints, AloneOnTheStackAndTheLoadMoreHint) {
@@ -228,62 +228,48 @@ TEST(ListHints, AloneOnTheStackAndTheLoadMoreHint) {
   auto h = m.home.share();
   h->reload(m);
   h->update(m, page(*h, pageOf(1, 3), true));
-  auto hints = h->hints(m);
+  auto hints = h->hints(drawCtx(m));
   ASSERT_GE(hints.size(), 4u);
   EXPECT_THAT(std::vector<std::string>(hints.begin(), hints.begin() + 4),
               ElementsAre("enter/→ open", "n new", "q quit", "↑↓ move"));
   auto has = [&](const std::vector<std::string>& hs) { return std::ranges::find(hs, "L load more") != hs.end(); };
   h->next = "20";
-  EXPECT_FALSE(has(h->hints(m))) << "without a filter pages load by themselves";
+  EXPECT_FALSE(has(h->hints(drawCtx(m)))) << "without a filter pages load by themselves";
   h->filter = "a";
-  EXPECT_TRUE(has(h->hints(m)));
+  EXPECT_TRUE(has(h->hints(drawCtx(m))));
   h->next.clear();
-  EXPECT_FALSE(has(h->hints(m)));
+  EXPECT_FALSE(has(h->hints(drawCtx(m))));
 }
 
-// An empty list offers no key that needs a row, and still the move key every list shows; what
-// emptied it (a text filter, a tag, a part of a listing search) stays on offer, to widen it again.
-TEST(ListHints, AnEmptyListOffersOnlyWhatCanWidenIt) {
+// An empty list offers no key that needs a row, and still every key that acts on the list itself:
+// the move key, the sort, the tag, the filter and the parts of a listing search.
+TEST(ListHints, AnEmptyListOffersOnlyWhatNeedsNoRow) {
   struct Case {
     std::string name;
     std::string nuvrel;  // "market": the district's marketplace nuvrel
     std::function<void(Model&, threadList&)> before;
     client::ThreadPage page;
-    std::vector<std::string> kept, gone;
+    std::vector<std::string> kept;
   };
   const std::vector<std::string> onRows{"enter/→ open", "x mute", "p profile", "f follow"};
   const std::vector<Case> cases{
-      {"no threads",
-       "",
-       nullptr,
-       {},
-       {"esc/← back", "n new", "↑↓ move", "z nuvrel", "g go", "? help"},
-       {"s sort", "t tag", "/ filter"}},
+      {"no threads", "", nullptr, {}, {"esc/← back", "n new", "↑↓ move", "s sort", "t tag", "z nuvrel", "/ filter"}},
       {"a filter hides every row",
        "",
        [](Model&, threadList& l) { l.filter = "zzz"; },
        pageOf(1, 3),
-       {"s sort", "t tag", "/ filter"},
-       {}},
+       {"s sort", "t tag", "/ filter"}},
       {"a tag no thread carries",
        "",
        [](Model& m, threadList& l) { l.setTag(m, "roses"); },
        {},
-       {"t tag"},
-       {"s sort", "/ filter"}},
-      {"a marketplace without listings", "market", nullptr, {}, {"n new"}, {"u status", "$ price"}},
+       {"s sort", "t tag", "/ filter"}},
+      {"a marketplace without listings", "market", nullptr, {}, {"n new", "s sort", "u status", "$ price"}},
       {"no listing in that status",
        "market",
        [](Model&, threadList& l) { l.ls.status = "sold"; },
        {},
-       {"u status"},
-       {"$ price"}},
-      {"no listing at that price",
-       "market",
-       [](Model&, threadList& l) { l.ls.min = 500; },
-       {},
-       {"$ price"},
-       {"u status"}},
+       {"u status", "$ price"}},
   };
   for (const auto& c : cases) {
     rig r;
@@ -298,9 +284,8 @@ TEST(ListHints, AnEmptyListOffersOnlyWhatCanWidenIt) {
     l->reload(m);
     l->update(m, page(*l, c.page, true));
     l->refilter(0);
-    const auto hints = l->hints(m);
+    const auto hints = l->hints(drawCtx(m));
     for (const auto& h : c.kept) EXPECT_THAT(hints, ::testing::Contains(h)) << c.name;
-    for (const auto& h : c.gone) EXPECT_THAT(hints, ::testing::Not(::testing::Contains(h))) << c.name;
     for (const auto& h : onRows) EXPECT_THAT(hints, ::testing::Not(::testing::Contains(h))) << c.name;
   }
 }

@@ -359,13 +359,13 @@ TEST(MailLoad, AMouseSelectionNearTheEndAsksForTheNextPage) {
   // and the rule hold 3 rows.
   s.cursor = 7;
   s.sync(r.m(), 40, 12);
-  auto items = s.listItems(r.m(), 40, 12);
+  auto items = s.listItems(drawCtx(r.m()), 40, 12);
   ASSERT_TRUE(items);
   EXPECT_EQ(items->first, 5);
   EXPECT_EQ(items->drawn, 3);
   EXPECT_EQ(items->itemAt(2), std::nullopt) << "the blank between rows";
   EXPECT_EQ(items->itemAt(3), 6);
-  ASSERT_TRUE(items->set(6));
+  ASSERT_TRUE(s.pickItem(r.m(), 6));
   r.run(afterSelect(r.m(), s));
   EXPECT_EQ(s.rows.size(), 11u);
 }
@@ -406,7 +406,7 @@ TEST(MailKeys, ProfileOpensTheSelectedPartyAndMuteAndFollowSaySo) {
 TEST(MailKeys, HintsInOrder) {
   mailRig r(1);
   r.openMail();
-  EXPECT_THAT(r.mail().hints(r.m()),
+  EXPECT_THAT(r.mail().hints(drawCtx(r.m())),
               ElementsAre("esc/← back", "enter read", "↑↓ move", "n new", "x mute", "p profile", "g go", "? help"));
 }
 
@@ -516,7 +516,7 @@ TEST(MailView, EmptyTextsAndThePrivacySentenceAtTheFoot) {
   view = tuikit::StrippedLines(s.view(drawCtx(r.m()), 80, 12));
   EXPECT_TRUE(view[0].starts_with("No conversations yet."));
   EXPECT_TRUE(view[1].starts_with("Press n to write to someone, or g w to see who is on.")) << "no line for the empty text";
-  EXPECT_FALSE(s.listItems(r.m(), 80, 12)) << "no items while an empty text shows";
+  EXPECT_FALSE(s.listItems(drawCtx(r.m()), 80, 12)) << "no items while an empty text shows";
 
   // A narrow column wraps the sentence; the list gives up the lines it takes.
   auto narrow = tuikit::StrippedLines(s.view(drawCtx(r.m()), 30, 12));

@@ -123,7 +123,7 @@ TEST(Brigade, DistrictListCutsPointersAndKeepsClicks) {
   EXPECT_EQ(l->brigN, static_cast<int>(lines.size()));
 
   auto view = tuikit::PlainLines(l->view(drawCtx(m), 40, 30));
-  auto items = l->listItems(m, 40, 30);
+  auto items = l->listItems(drawCtx(m), 40, 30);
   ASSERT_TRUE(items);
   ASSERT_TRUE(items->itemAt(items->top).has_value());
   EXPECT_EQ(*items->itemAt(items->top), 0);

@@ -360,7 +360,7 @@ TEST(MutesScreen, AnyKeyButYClosesTheQuestionUnsent) {
   for (std::string k : {"n", "esc", "Y", "enter"}) {
     r.key("D");
     ASSERT_TRUE(r.scr->confirm) << k;
-    EXPECT_EQ(r.scr->prompt(r.m()), "Remove the mute on keyword \"spoiler\"? y/n");
+    EXPECT_EQ(r.scr->prompt(drawCtx(r.m())), "Remove the mute on keyword \"spoiler\"? y/n");
     r.key(k);
     EXPECT_FALSE(r.scr->confirm) << k;
   }

@@ -127,7 +127,7 @@ TEST(NoticesScreen, AppealRefusalsAndTheOpenHint) {
     s.nav.cursor = c.cursor;
     s.key(m, keyAppeal, {});
     EXPECT_EQ(m.status.text, c.said);
-    auto hints = s.hints(m);
+    auto hints = s.hints(drawCtx(m));
     EXPECT_EQ(std::ranges::find(hints, "enter open") != hints.end(), c.openHint) << c.cursor;
   }
   s.key(m, keyOpen, {});
@@ -178,7 +178,7 @@ TEST(NoticesScreen, OpenGoesWhereTheNoticeSays) {
   s.key(m, keyOpen, {});
   EXPECT_EQ(m.status.text, "This notice does not say who it is about.");
   s.nav.cursor = 1;
-  auto hints = s.hints(m);
+  auto hints = s.hints(drawCtx(m));
   EXPECT_NE(std::ranges::find(hints, "enter open"), hints.end());
   r.run->run(s.key(m, keyOpen, {}));
   auto calls = api->calls();
@@ -343,10 +343,10 @@ TEST(ModLogScreen, PagingRecoversAfterLeavingDuringALoad) {
   (void)s.init(m);
   EXPECT_FALSE(s.loadingMore);
   EXPECT_NE(s.key(m, keyMore, {}), nullptr);
-  auto hints = s.hints(m);
+  auto hints = s.hints(drawCtx(m));
   EXPECT_NE(std::ranges::find(hints, "L older"), hints.end());
   s.update(m, modLogMsg{.page = modLogPage({88}, ""), .fresh = true, .more = true});
-  hints = s.hints(m);
+  hints = s.hints(drawCtx(m));
   EXPECT_EQ(std::ranges::find(hints, "L older"), hints.end());
   EXPECT_EQ(s.key(m, keyMore, {}), nullptr);
 }

@@ -99,7 +99,7 @@ TEST(HomeMouse, RowsAreTheFeedsBelowTheStripAClickNearTheEndAsksTheNextPage) {
   auto api = std::make_shared<client::testkit::FakeAPI>();
   rig r({}, api);
   ASSERT_TRUE(r.m().panes);
-  std::shared_ptr<threadList> home = r.m().panes->sub;
+  std::shared_ptr<threadList> home = r.m().panes->sub.share();
   home->reload(r.m());
   r.run->send(page(*home, pageOf(1, 6, "6"), true));
   ASSERT_TRUE(r.m().geo.stripInList);
@@ -129,7 +129,7 @@ TEST(HomeMouse, AClickInTheFeedGivesItTheKeysAndTakesTheStripSelectionAway) {
       {"a feed row", -1, true, false}, {"an empty row below", 20, true, false}, {"the strip", kBodyTop, true, true}};
   for (const cse& c : table) {
     rig r({}, std::make_shared<client::testkit::FakeAPI>());
-    std::shared_ptr<threadList> home = r.m().panes->sub;
+    std::shared_ptr<threadList> home = r.m().panes->sub.share();
     home->reload(r.m());
     r.run->send(page(*home, pageOf(1, 3), true));
     ASSERT_TRUE(r.m().geo.stripInList);

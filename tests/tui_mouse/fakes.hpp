@@ -30,14 +30,14 @@ class fakeList : public screen, public itemLister {
  public:
   explicit fakeList(int n, int top = 0) : n_(n), top_(top) {}
   std::string name() const override { return "FAKE"; }
-  lines view(const drawCtx&, int width, int height) override {
+  lines view(const drawCtx&, int width, int height) const override {
     lines out(static_cast<size_t>(top_), fakeLine("heading"));
     for (int i = 0; i < n_ && static_cast<int>(out.size()) < height; ++i) {
       out.push_back(textLine(width, (i == cursor ? "> row " : "  row ") + std::to_string(i), {}));
     }
     return out;
   }
-  std::vector<std::string> hints(Model&) override { return hintTexts; }
+  std::vector<std::string> hints(const drawCtx&) const override { return hintTexts; }
   bool capturing() const override { return capture; }
   term::Cmd key(Model&, keyID id, const term::Key&) override {
     keys.push_back(id);
@@ -50,7 +50,7 @@ class fakeList : public screen, public itemLister {
     ++typedCount;
     return {};
   }
-  std::optional<tui::listItems> listItems(Model&, int, int) override {
+  std::optional<tui::listItems> listItems(const drawCtx&, int, int) const override {
     if (n_ == 0) return std::nullopt;
     tui::listItems li;
     li.top = top_;
@@ -59,12 +59,12 @@ class fakeList : public screen, public itemLister {
     li.count = n_;
     li.drawn = n_;
     li.cur = cursor;
-    li.set = [this](int i) {
-      if (i == refuse) return false;
-      cursor = i;
-      return true;
-    };
     return li;
+  }
+  bool pickItem(Model&, int i) override {
+    if (i == refuse) return false;
+    cursor = i;
+    return true;
   }
 
   int cursor = 0;
@@ -110,7 +110,7 @@ class buttonList : public fakeList, public buttonScreen {
 class plainScreen : public screen {
  public:
   std::string name() const override { return "PLAIN"; }
-  lines view(const drawCtx&, int, int) override { return {fakeLine("plain")}; }
+  lines view(const drawCtx&, int, int) const override { return {fakeLine("plain")}; }
   term::Cmd key(Model&, keyID id, const term::Key&) override {
     keys.push_back(id);
     return {};
@@ -124,7 +124,7 @@ class fakeOverlay : public overlay, public overlayClicker, public overlayWheeler
  public:
   std::string title() const override { return "Fake"; }
   // A title, then a row of words under each of its areas.
-  lines view(const drawCtx&, int, int) override {
+  lines view(const drawCtx&, int, int) const override {
     return fakeLines({"fake overlay", "", "  [ Button ]", "", "  field top", "  field end"});
   }
   term::Cmd update(Model& m, const term::Msg& msg) override {

@@ -117,7 +117,7 @@ TEST(Hover, DroppedWhenTheScreenUnderneathChanges) {
 
 // A Home screen whose Subscribed feed shows threads 1 to 6, and the screen row of a title.
 int homeWithFeed(rig& r, const std::string& title) {
-  std::shared_ptr<threadList> home = r.m().panes->sub;
+  std::shared_ptr<threadList> home = r.m().panes->sub.share();
   home->reload(r.m());
   r.run->send(page(*home, pageOf(1, 6), true));
   auto ls = r.run->lines();

@@ -102,7 +102,7 @@ TEST(Panes, LayOutTheBodyColumnsWithGapsAndLeads) {
 }
 
 TEST(ListItems, GapRowsAndRowsPastTheEndHoldNoItem) {
-  listItems li{.top = 2, .rowH = 2, .gap = 1, .first = 5, .count = 7, .drawn = 2, .cur = 0, .set = {}};
+  listItems li{.top = 2, .rowH = 2, .gap = 1, .first = 5, .count = 7, .drawn = 2, .cur = 0};
   EXPECT_EQ(li.itemAt(2), 5);
   EXPECT_EQ(li.itemAt(3), 5);
   EXPECT_FALSE(li.itemAt(4));  // gap

@@ -141,13 +141,13 @@ TEST(InviteMake, ANewCodeShowsOnceAndCopies) {
   EXPECT_THAT(view, HasSubstr("\u256d\u2500 New invite \u2500\u256e")) << "12 cells: the titled top";
   EXPECT_THAT(view, HasSubstr("\u2502 JOIN-abc-123 \u2502"));
   EXPECT_THAT(view, HasSubstr("This code will not be shown again."));
-  EXPECT_THAT(s.hints(r.m()), ::testing::Contains("c copy code"));
+  EXPECT_THAT(s.hints(drawCtx(r.m())), ::testing::Contains("c copy code"));
   r.key("c");
   EXPECT_EQ(r.status(), "Copied the code. It is shown above too.");
 
   r.run->run(runGoto(r.m(), "v"));
   EXPECT_TRUE(s.code.empty()) << "opened again";
-  EXPECT_THAT(s.hints(r.m()), Not(::testing::Contains("c copy code")));
+  EXPECT_THAT(s.hints(drawCtx(r.m())), Not(::testing::Contains("c copy code")));
 }
 
 TEST(InviteMake, AnUnknownLimitBecomesUsedPlusLeft) {

@@ -158,7 +158,7 @@ struct askRig {
   size_t callsOf(std::string_view prefix) const {
     return std::ranges::count_if(fake->calls(), [&](const std::string& c) { return c.starts_with(prefix); });
   }
-  std::vector<std::string> hints() { return reader->hints(*model); }
+  std::vector<std::string> hints() { return reader->hints(drawCtx(*model)); }
 
   bool asker = true;
   std::shared_ptr<askFake> fake = std::make_shared<askFake>();

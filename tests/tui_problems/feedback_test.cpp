@@ -229,8 +229,11 @@ TEST(BugForm, SectionLimitsFollowTheBoard) {
   r.run->send(key("tab"));
   EXPECT_EQ(f->eds[3].max, 2500) << "applied again on the next key";
   r.m().limits.BodyMax = 100;
-  f->view(drawCtx(r.m()), 80, 24);
-  EXPECT_EQ(f->eds[2].max, 200) << "never under 200 bytes";
+  EXPECT_THAT(tuikit::PlainLines(f->view(drawCtx(r.m()), 80, 24)),
+              Contains(AllOf(HasSubstr("Steps to make it happen"), EndsWith("200 left"))))
+      << "never under 200 bytes; the drawing counts from the board's limits before a key applies them";
+  r.run->send(key("tab"));
+  EXPECT_EQ(f->eds[2].max, 200);
 }
 
 TEST(BugForm, TwentyFourRowsShowTheNoteAndTallerSections) {

@@ -299,7 +299,7 @@ TEST(RadioScreen, EmptyOfflineAndNoPlayer) {
   EXPECT_THAT(t.g.run->lines().back(), HasSubstr("enter play/stop"));
   s.sync(t.m(), 40, 30);
   EXPECT_EQ(s.headH, 7);
-  EXPECT_EQ(s.listItems(t.m(), 40, 30)->top, 7) << "clicks count the head's rows";
+  EXPECT_EQ(s.listItems(drawCtx(t.m()), 40, 30)->top, 7) << "clicks count the head's rows";
   s.sync(t.m(), 40, 1);
   EXPECT_EQ(s.nav.fit, 1) << "a height of 1 still lays out one station";
 }
@@ -339,9 +339,9 @@ TEST(RadioScreen, RowsDetailAndCopy) {
 TEST(RadioScreen, ClicksPlayAnotherRow) {
   radioRig t;
   radioScreen& s = t.open();
-  auto items = s.listItems(t.m(), 40, 20);
+  auto items = s.listItems(drawCtx(t.m()), 40, 20);
   ASSERT_TRUE(items);
-  ASSERT_TRUE(items->set(1));
+  ASSERT_TRUE(s.pickItem(t.m(), 1));
   t.run(s.afterClick(t.m()));
   EXPECT_EQ(t.r().name, "Beta");
 }

@@ -52,7 +52,7 @@ TEST(PostLayout, QuotedLinesKeepTheirPrefixOnEveryRow) {
   client::Thread t = flatThread(1);
   t.Posts[0].Body = ">> one two three four five six seven eight nine ten\n\nplain";
   readerState& r = openWith(*m, t);
-  auto [ls, hs] = r.postLinesHits(*m, 24, 0, r.posts[0]);
+  auto [ls, hs] = r.postLinesHits(drawCtx(*m), 24, 0, r.posts[0]);
   auto text = tuikit::StrippedLines(ls);
   ASSERT_GE(text.size(), 5u);
   EXPECT_EQ(text[1].substr(0, 5), "  >> ");
@@ -72,12 +72,12 @@ TEST(PostLayout, MutedWinsOverHiddenAndDeleted) {
   p.Muted = postMute::keyword;
   p.Hidden = true;
   p.Deleted = true;
-  auto [ls, hs] = r.postLinesHits(*m, 30, 0, p);
+  auto [ls, hs] = r.postLinesHits(drawCtx(*m), 30, 0, p);
   ASSERT_EQ(ls.size(), 1u);
   EXPECT_EQ(stripEscapes(ls[0]), padRight(">muted (keyword)", 30));
   p.Muted = postMute::none;
   p.Hidden = false;
-  auto del = r.postLinesHits(*m, 30, 0, p).first;
+  auto del = r.postLinesHits(drawCtx(*m), 30, 0, p).first;
   EXPECT_EQ(stripEscapes(del[0]), padRight(">Hidden by its author", 30));
 }
 
@@ -90,7 +90,7 @@ TEST(PostLayout, TheHeadLineCarriesTheMarksAndTheDockedWord) {
   r.dock = std::make_shared<composer>();
   r.mark = 2;
   r.markWord = "replying";
-  auto ls = tuikit::StrippedLines(r.postLinesHits(*m, 60, 1, r.posts[1]).first);
+  auto ls = tuikit::StrippedLines(r.postLinesHits(drawCtx(*m), 60, 1, r.posts[1]).first);
   EXPECT_EQ(ls[0], padRight("»ana · 16m (edited) (replying)", 60));
   EXPECT_EQ(ls[1], padRight("  [CONNECTED]", 60));
 }
@@ -124,10 +124,18 @@ TEST(PostLayout, TheHeaderIsLaidOutAgainOnlyWhenWhatItShowsChanges) {
       {"a boost", [](Model&, readerState& r, int&) { r.setBoost(r.id, true); }, 1, "you boosted"},
       {"one cell wider: the header and the closing line", [](Model&, readerState&, int& w) { ++w; }, 2, "2 replies"},
       {"a new title", [](Model&, readerState& r, int&) { r.head.Title = "Renamed"; }, 1, "Renamed"},
-      {"another theme, which may take the last one's address", [](Model& m, readerState&, int&) { dropLaidEntries(m); },
+      {"another theme, even of the same roles",
+       [](Model& m, readerState&, int&) { m.d.Theme = std::make_shared<const Theme>(paneTheme(m)); }, 2, "2 replies"},
+      {"the other width mode: the terminal answered the grapheme query",
+       [](Model&, readerState&, int&) {
+         term::SetWidthMode(term::CurrentWidthMode() == term::WidthMode::Grapheme ? term::WidthMode::CodePoint
+                                                                                  : term::WidthMode::Grapheme);
+       },
        2, "2 replies"},
   };
+  const term::WidthMode mode = term::CurrentWidthMode();
   for (const tc& c : cases) {
+    term::SetWidthMode(mode);
     Deps d;
     d.MaxPosts = 2;  // the third post is left for the closing line
     auto m = readerModel(std::move(d));
@@ -145,6 +153,7 @@ TEST(PostLayout, TheHeaderIsLaidOutAgainOnlyWhenWhatItShowsChanges) {
         << c.name;
     EXPECT_EQ(r.lines_.tail.empty(), r.shown >= 3) << c.name;
   }
+  term::SetWidthMode(mode);
 }
 
 // A live answer that adds or changes a few posts of a long thread lays out only those entries, and

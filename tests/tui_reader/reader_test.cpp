@@ -1,7 +1,10 @@
 // The reader pane: taking a thread in, the paging window, and keeping the selected post in view.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
+#include <memory>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -13,6 +16,7 @@
 #include "tui/problems/state.hpp"
 #include "tui/writing/composer.hpp"
 #include "tui_core/fixture.hpp"
+#include "tui_kit/runner.hpp"
 #include "tui_reader/fixture.hpp"
 
 namespace nuvrel::tui::testing {
@@ -142,6 +146,46 @@ TEST(ReaderTakeIn, AQuestionPhaseOutsideTheThreeIsKeptEmpty) {
   }
   t.Question.reset();
   EXPECT_FALSE(openWith(*m, t).aq);
+}
+
+// At rest the reader's ages and a question's countdown turn as the list's do: the view names the
+// moment the soonest of them reads otherwise, and the frame then lays out what the clock moved with
+// no message between (the band is off: no animation wakes it either).
+TEST(ReaderLayout, AtRestItsAgesAndCountdownTurnAndTheViewNamesWhen) {
+  using namespace std::chrono_literals;
+  auto wall = std::make_shared<Time>(Time(std::chrono::seconds(1'700'000'000)));
+  Deps d;
+  d.NoSplash = true;
+  d.NoWelcome = true;
+  d.Config.UI.Band = "off";
+  d.Now = [wall] { return *wall; };
+  auto m = New(std::move(d));
+  m->Update(term::WindowSizeMsg{50, 24});  // the reader alone
+  client::Thread t = flatThread(1);
+  t.Posts[0].CreatedAt = std::chrono::floor<std::chrono::milliseconds>(*wall - 50s);
+  t.Question = client::QuestionBrief{.Phase = "answering",
+                                     .ClosesBy = std::chrono::floor<std::chrono::milliseconds>(*wall + 5min + 20s),
+                                     .MaxAnswers = 3};
+  openWith(*m, t);
+  m->Update(term::WindowSizeMsg{50, 24});
+  struct step {
+    std::chrono::seconds later;  // the clock moved on by this, nothing else
+    const char* age;
+    const char* closes;
+    std::chrono::milliseconds next;  // the moment the view names, from then
+  };
+  for (const step& s : {step{0s, "ana · now", "closes in 5m", 10s}, step{10s, "ana · 1m", "closes in 5m", 10'001ms},
+                        step{11s, "ana · 1m", "closes in 4m", 49s}}) {
+    *wall += s.later;
+    const auto asked = std::chrono::steady_clock::now();
+    const term::View v = m->View();
+    const std::string text = tuikit::Words({tuikit::StripEscapes(v.content)});
+    EXPECT_THAT(text, ::testing::HasSubstr(s.age)) << s.later.count();
+    EXPECT_THAT(text, ::testing::HasSubstr(s.closes)) << s.later.count();
+    ASSERT_NE(v.until, std::chrono::steady_clock::time_point::max()) << s.later.count();
+    EXPECT_GE(v.until - asked, s.next - 1ms) << s.later.count();
+    EXPECT_LT(v.until - asked, s.next + 1s) << s.later.count();
+  }
 }
 
 TEST(ReaderLayout, ShowsOnlyThePagingWindowOfALongThread) {
@@ -365,12 +409,12 @@ TEST(ReaderKeys, TheEditWindowAndTheHints) {
   m->editWindow = std::chrono::seconds(900);
   createdAgo(std::chrono::seconds(900));
   EXPECT_TRUE(editOpen(*m, r.posts[0]));
-  EXPECT_TRUE(has(r.hints(*m), "e edit"));
+  EXPECT_TRUE(has(r.hints(drawCtx(*m)), "e edit"));
   createdAgo(std::chrono::seconds(901));
   EXPECT_FALSE(editOpen(*m, r.posts[0]));
   r.edit(*m);
   EXPECT_EQ(m->status.text, "The edit window for this post has closed.");
-  auto hs = r.hints(*m);
+  auto hs = r.hints(drawCtx(*m));
   EXPECT_FALSE(has(hs, "e edit"));
   EXPECT_TRUE(has(hs, "D hide"));
   m->editWindow = std::chrono::seconds(0);
@@ -379,7 +423,7 @@ TEST(ReaderKeys, TheEditWindowAndTheHints) {
   r.sel = 1;
   r.edit(*m);
   EXPECT_EQ(m->status.text, "You can only edit your own posts.");
-  EXPECT_FALSE(has(r.hints(*m), "D hide"));
+  EXPECT_FALSE(has(r.hints(drawCtx(*m)), "D hide"));
   r.posts[1].Deleted = true;
   r.reply(*m);
   EXPECT_EQ(m->status.text, "You cannot reply to a hidden, deleted or muted post.");

@@ -6,20 +6,21 @@
 #include <fmt/format.h>
 
 #include "base/strutil.hpp"
+#include "board/fault.hpp"
 #include "cache/layer.hpp"
 #include "cache/store.hpp"
 #include "tui/core/help.hpp"
 #include "tui/core/mouse.hpp"
 #include "tui/core/view.hpp"
+#include "tui/draw/hover.hpp"
 #include "tui/draw/line.hpp"
-#include "tui/themes/state.hpp"
-#include "tui/themes/themes.hpp"
+#include "tui/draw/rows_agents.hpp"
+#include "tui/people/invites.hpp"
 #include "tui/setup/mouse_toggle.hpp"
 #include "tui/setup/privacy.hpp"
 #include "tui/setup/terms.hpp"
-#include "board/fault.hpp"
-#include "tui/draw/hover.hpp"
-#include "tui/people/invites.hpp"
+#include "tui/themes/state.hpp"
+#include "tui/themes/themes.hpp"
 #include "tui_setupjob/rig.hpp"
 
 namespace nuvrel::tui::testing {
@@ -329,6 +330,30 @@ TEST(ChangedTerms, TheFaceText) {
                              welcomeBlock{wPara, {},
                                           "Press enter to say you have read this; it is not shown again. esc shows it "
                                           "again next time."}));
+}
+
+// The card's kept lines follow every block they are made of: a new handle suffix of the agent
+// offer, or new terms text with the face open, shows at the next frame.
+TEST(WelcomeCard, KeptLinesFollowTheOffersSuffixAndTheTermsText) {
+  cardRig r;
+  // Each change comes with a message, as the board's answers bring them.
+  auto shown = [&] {
+    r.run->send(term::WindowSizeMsg{100, 30});
+    return tuikit::Words(std::vector<std::string>{r.run->text()});
+  };
+  r.m().agentInfo.emplace(agentRules{.handleSuffix = "_bot", .known = true});
+  r.m().welcome.emplace().offer = true;
+  EXPECT_THAT(shown(), HasSubstr("ending in _bot,"));
+  r.m().agentInfo->handleSuffix = "_ai";
+  EXPECT_THAT(shown(), HasSubstr("ending in _ai,"));
+
+  noteBoardTerms(r.m(), client::BoardTerms{.Version = "2", .Summary = "First change."});
+  r.m().welcome.emplace().terms = true;
+  EXPECT_THAT(shown(), HasSubstr("First change."));
+  noteBoardTerms(r.m(), client::BoardTerms{.Version = "2", .Summary = "Another change."});
+  const std::string after = shown();
+  EXPECT_THAT(after, HasSubstr("Another change."));
+  EXPECT_THAT(after, ::testing::Not(HasSubstr("First change.")));
 }
 
 TEST(ChangedTerms, EnterAcknowledgesAtTheBoardAndAFailureSaysSo) {

@@ -198,7 +198,7 @@ TEST(SysopConsole, TabsWrapAndUsersTakesTyping) {
   ASSERT_EQ(c.tab, tabUsers);
   EXPECT_TRUE(c.textFocus());
   // The footer offers only the keys the field does not take: g and ? would be typed.
-  EXPECT_THAT(c.hints(r.m()), ElementsAre("enter look up", "esc stop typing", "tab section"));
+  EXPECT_THAT(c.hints(drawCtx(r.m())), ElementsAre("enter look up", "esc stop typing", "tab section"));
   const std::string footer = r.r->run->lines().back();
   EXPECT_THAT(footer, HasSubstr("enter look up  esc stop typing  tab section"));
   EXPECT_THAT(footer, Not(HasSubstr("? help")));
@@ -211,7 +211,7 @@ TEST(SysopConsole, TabsWrapAndUsersTakesTyping) {
   EXPECT_TRUE(r.calls().empty()) << "enter on an empty field does nothing";
   EXPECT_TRUE(c.editing);
   r.key("esc");
-  EXPECT_THAT(c.hints(r.m()), ::testing::IsSupersetOf({"enter handle", "g go", "? help"})) << "typing stopped";
+  EXPECT_THAT(c.hints(drawCtx(r.m())), ::testing::IsSupersetOf({"enter handle", "g go", "? help"})) << "typing stopped";
 }
 
 TEST(SysopConsole, LookupTakesOnlyItsOwnAnswer) {
@@ -449,7 +449,7 @@ TEST(SysopConsole, ClickAndWheel) {
   consoleReviewRig r;
   r.open();
   sysopScreen& c = *r.console();
-  auto items = c.listItems(r.m(), 40, 20);
+  auto items = c.listItems(drawCtx(r.m()), 40, 20);
   ASSERT_TRUE(items);
   EXPECT_EQ(items->top, 1) << "rows start below the tab bar";
   EXPECT_EQ(items->itemAt(1 + items->rowH + items->gap), 1);

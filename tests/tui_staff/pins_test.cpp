@@ -120,13 +120,13 @@ TEST(PinRights, InTheirOrder) {
     EXPECT_EQ(canPinRow(r.m(), c.t), c.may) << c.what;
     // The hints follow it, in the reader and in the list.
     auto l = r.list(c.t);
-    EXPECT_EQ(joinNonEmpty(l->hints(r.m()), "|").find("P pin") != std::string::npos, c.may) << c.what;
+    EXPECT_EQ(joinNonEmpty(l->hints(drawCtx(r.m())), "|").find("P pin") != std::string::npos, c.may) << c.what;
     readerState& rd = r.reader(c.t);
-    EXPECT_EQ(joinNonEmpty(rd.hints(r.m()), "|").find("P pin") != std::string::npos, c.may) << c.what;
+    EXPECT_EQ(joinNonEmpty(rd.hints(drawCtx(r.m())), "|").find("P pin") != std::string::npos, c.may) << c.what;
   }
   pinRig r;
   readerState& rd = r.reader(jam(true));
-  EXPECT_THAT(rd.hints(r.m()), ::testing::Contains("P unpin"));
+  EXPECT_THAT(rd.hints(drawCtx(r.m())), ::testing::Contains("P unpin"));
 }
 
 TEST(PinAsk, WhatIsSentFromWhere) {

@@ -382,9 +382,9 @@ struct fakeScreen : screen, prompter {
   bool capture = false;
   std::string line;
   std::string name() const override { return "FAKE"; }
-  lines view(const drawCtx&, int, int) override { return {}; }
+  lines view(const drawCtx&, int, int) const override { return {}; }
   bool capturing() const override { return capture; }
-  std::string prompt(Model&) override { return line; }
+  std::string prompt(const drawCtx&) const override { return line; }
 };
 
 TEST(Saver, WhatHoldsItOff) {

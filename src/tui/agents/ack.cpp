@@ -84,7 +84,7 @@ const client::AckText* knownAck(Model& m, std::string_view kind) {
   return usableAck(t) ? &t : nullptr;
 }
 
-bool nuvrelMarket(Model& m, const std::string& district, const std::string& nuvrel) {
+bool nuvrelMarket(const Model& m, const std::string& district, const std::string& nuvrel) {
   for (const nuvrelRow& r : zst(m, district).rows) {
     if (r.Slug == nuvrel) return r.Market;
   }

@@ -97,7 +97,7 @@ term::Cmd ackModal::update(Model& m, const term::Msg& msg) {
   return {};
 }
 
-lines ackModal::view(const drawCtx& dc, int w, int h) {
+lines ackModal::view(const drawCtx& dc, int w, int h) const {
   const Model& m = dc.m;
   const Theme& th = modelTheme(m);
   lines out;

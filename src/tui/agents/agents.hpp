@@ -55,14 +55,14 @@ std::string listingColumn(const std::optional<listingRow>& r);
 std::string listingLine(const std::optional<listingRow>& r);
 
 // A district list that shows a marketplace nuvrel.
-bool marketList(Model& m, const threadList& l);
+bool marketList(const Model& m, const threadList& l);
 // The listing-status and price keys of a list.
 term::Cmd cycleStatus(Model& m, threadList& l);
 term::Cmd priceKey(Model& m, threadList& l);
 
 // The reader's keys on a marketplace thread: the listing's status, negotiating, and writing to the
 // author of the selected post. canSetStatus: the open thread is a listing whose status the member may set.
-bool canSetStatus(Model& m, const readerState& r);
+bool canSetStatus(const Model& m, const readerState& r);
 term::Cmd statusKey(Model& m, readerState& r);
 term::Cmd negotiateKey(Model& m, readerState& r);
 term::Cmd writeToAuthor(Model& m, readerState& r);

@@ -128,7 +128,7 @@ term::Cmd agentsScreen::update(Model& m, const term::Msg& msg) {
   return {};
 }
 
-std::vector<std::string> agentsScreen::hints(Model&) {
+std::vector<std::string> agentsScreen::hints(const drawCtx&) const {
   auto out = hsc(ctxAgents, {keyBack, keyQuit, keyDown, keyNew});
   if (selected() != nullptr) {
     vecutil::Append(out, hsc(ctxAgents, {keyRotate, keyHide, keyProfile, keyAct, keyStatus}));
@@ -137,8 +137,8 @@ std::vector<std::string> agentsScreen::hints(Model&) {
   return out;
 }
 
-std::vector<std::string> agentsScreen::itemHints(Model& m) {
-  return onlyHints(hints(m), ctxAgents, {keyRotate, keyHide, keyAct, keyStatus});
+std::vector<std::string> agentsScreen::itemHints(const drawCtx& dc) const {
+  return onlyHints(hints(dc), ctxAgents, {keyRotate, keyHide, keyAct, keyStatus});
 }
 
 std::string agentsScreen::actRefusal() const {

@@ -28,16 +28,16 @@ struct agentRules;
 class agentsScreen : public screen, public itemHinter {
  public:
   std::string name() const override { return "AGENTS"; }
-  std::string location(Model&) override { return "Agents"; }
+  std::string location(const Model&) const override { return "Agents"; }
   term::Cmd init(Model& m) override;
   term::Cmd update(Model& m, const term::Msg& msg) override;
-  std::vector<std::string> hints(Model& m) override;
+  std::vector<std::string> hints(const drawCtx& dc) const override;
   // itemHinter: the selected agent's token, revocation, mandate.
-  std::vector<std::string> itemHints(Model& m) override;
+  std::vector<std::string> itemHints(const drawCtx& dc) const override;
   term::Cmd key(Model& m, keyID id, const term::Key& k) override;
   void sync(Model& m, int width, int height) override;
-  lines view(const drawCtx& dc, int width, int height) override;
-  lines detail(const drawCtx& dc, int width, int height) override;
+  lines view(const drawCtx& dc, int width, int height) const override;
+  lines detail(const drawCtx& dc, int width, int height) const override;
 
   const agentRow* selected() const;
   lines head(const drawCtx& dc, int width) const;
@@ -134,7 +134,7 @@ class sponsorForm : public overlay,
   std::vector<std::string> hints() const override;
   bool textFocus() const override { return !busy && !ask && at != 2; }
   term::Cmd update(Model& m, const term::Msg& msg) override;
-  lines view(const drawCtx& dc, int width, int height) override;
+  lines view(const drawCtx& dc, int width, int height) const override;
   int drawnWidth(int width) const override;
   term::Cmd click(Model& m, int x, int y, int width, int height) override;
   bool& busyPtr() override { return busy; }
@@ -151,7 +151,7 @@ class sponsorForm : public overlay,
   std::string errText{};
   bool busy = false;
   bool ask = false;
-  std::vector<fieldRows> hit{};
+  mutable std::vector<fieldRows> hit{};  // drawing state: where the last drawing put each field
 };
 
 std::shared_ptr<sponsorForm> newSponsorForm(Model& m);

@@ -106,7 +106,7 @@ std::pair<styledLine, styledLine> rowLines(const drawCtx& dc, int w, bool sel, c
   return {row(w, sel, left, right, th.Selected), row(w, sel, {plain("  "), styled(second, th.Dim)}, {}, th.Selected)};
 }
 
-lines agentsScreen::view(const drawCtx& dc, int w, int h) {
+lines agentsScreen::view(const drawCtx& dc, int w, int h) const {
   const Model& m = dc.m;
   const Theme& th = modelTheme(m);
   lines out = head(dc, w);
@@ -131,7 +131,7 @@ lines agentsScreen::view(const drawCtx& dc, int w, int h) {
   return fillLines(std::move(out), h);
 }
 
-lines agentsScreen::detail(const drawCtx& dc, int w, int h) {
+lines agentsScreen::detail(const drawCtx& dc, int w, int h) const {
   const Model& m = dc.m;
   const Theme& th = modelTheme(m);
   const agentRow* r = selected();

@@ -7,7 +7,7 @@
 
 namespace nuvrel::tui {
 
-bool canSetStatus(Model& m, const readerState& r) {
+bool canSetStatus(const Model& m, const readerState& r) {
   if (!readerLoaded(r) || readerConv(r) != nullptr) return false;
   const threadRow& h = readerHead(r);
   if (!h.Listing) return false;

@@ -100,16 +100,16 @@ term::Cmd onListingStatus(Model& m, const listingStatusMsg& msg) {
   if (l.Status.empty()) l.Status = msg.status;
   const std::optional<listingRow> row = rowListing(&l);
   for (auto& s : m.stack) {
-    if (threadList* list = asList(s.get())) putListing(listRows(*list), msg.id, *row);
+    if (threadList* list = asList(s.get())) putListing(editRows(*list), msg.id, *row);
   }
-  for (const auto& list : homeLists(m)) putListing(listRows(*list), msg.id, *row);
+  for (const auto& list : homeLists(m)) putListing(editRows(*list), msg.id, *row);
   notice(m, "The listing is now " + statusText(*row) + ".");
   // The reader's head takes the listing as the board now has it.
   readerState* r = threadReader(m, msg.id);
   return r != nullptr && readerHead(*r).Listing ? refreshThread(m, msg.id) : term::Cmd{};
 }
 
-lines statusPicker::view(const drawCtx& dc, int w, int h) {
+lines statusPicker::view(const drawCtx& dc, int w, int h) const {
   const Model& m = dc.m;
   const Theme& th = modelTheme(m);
   lines out = titleLines(m, *this, w);

@@ -35,7 +35,7 @@ std::string shortPrice(const listingRow& r);
 // An amount in the currency of a filter, as shortPrice shows it.
 std::string shortAmount(int64_t minor, const std::string& cur);
 // The nuvrel of that district is a marketplace, as far as its loaded nuvrel list tells.
-bool nuvrelMarket(Model& m, const std::string& district, const std::string& nuvrel);
+bool nuvrelMarket(const Model& m, const std::string& district, const std::string& nuvrel);
 
 // ---- the acknowledgement ----
 
@@ -71,7 +71,7 @@ class ackModal : public overlay,
   std::string screenName() const override { return "MARKETPLACE"; }
   std::vector<std::string> hints() const override;
   term::Cmd update(Model& m, const term::Msg& msg) override;
-  lines view(const drawCtx& dc, int width, int height) override;
+  lines view(const drawCtx& dc, int width, int height) const override;
   term::Cmd click(Model& m, int x, int y, int width, int height) override;
   int wheelStep() const override { return 3; }
   bool& busyPtr() override { return busy; }
@@ -98,8 +98,10 @@ class ackModal : public overlay,
   std::optional<agentRow> agent{};  // the mandate face's agent
   bool retried = false;             // the mandate's changed-text retry is used
   bool reconfirm = false;           // a paused mandate is being confirmed again
-  int btnRow = -1, agreeFrom = 0, agreeTo = 0, cancelFrom = 0, cancelTo = 0;
-  overflowView scrolled{};  // the text where the window is too short for it
+  // Drawing state: where the last drawing put the buttons, and its scroll of a text taller than
+  // the window.
+  mutable int btnRow = -1, agreeFrom = 0, agreeTo = 0, cancelFrom = 0, cancelTo = 0;
+  mutable overflowView scrolled{};
 };
 
 struct ackTextsMsg {
@@ -138,7 +140,7 @@ class statusPicker : public overlay, public named, public overlayClicker, public
   std::string screenName() const override { return "LISTING"; }
   std::vector<std::string> hints() const override;
   term::Cmd update(Model& m, const term::Msg& msg) override;
-  lines view(const drawCtx& dc, int width, int height) override;
+  lines view(const drawCtx& dc, int width, int height) const override;
   term::Cmd click(Model& m, int x, int y, int width, int height) override;
   bool& busyPtr() override { return busy; }
   term::Cmd choose(Model& m);
@@ -176,14 +178,15 @@ class priceRange : public overlay, public named, public textFocuser, public over
   bool textFocus() const override { return true; }
   std::vector<std::string> hints() const override { return {"enter apply", "esc cancel"}; }
   term::Cmd update(Model& m, const term::Msg& msg) override;
-  lines view(const drawCtx& dc, int width, int height) override;
+  lines view(const drawCtx& dc, int width, int height) const override;
   term::Cmd click(Model& m, int x, int y, int width, int height) override;
   term::Cmd apply(Model& m);
 
   int64_t tl = 0;  // the list's identity: the list with the keys while the form shows
   editor ed = newEditor(edLine, 30);
   std::string errText{};
-  int btnRow = -1, applyFrom = 0, applyTo = 0, clearFrom = 0, clearTo = 0;
+  // Drawing state: where the last drawing put the buttons.
+  mutable int btnRow = -1, applyFrom = 0, applyTo = 0, clearFrom = 0, clearTo = 0;
 };
 
 std::shared_ptr<priceRange> newPriceRange(const threadList& l);

@@ -214,7 +214,7 @@ term::Cmd negScreen::sendWithdraw(Model& m) {
       [id = nv->ID](client::NegotiationAPI& api, const Context& c) { return api.WithdrawNegotiation(c, id, ""); });
 }
 
-lines negScreen::readyView(const Model& m, int w) {
+lines negScreen::readyView(const Model& m, int w) const {
   const Theme& th = modelTheme(m);
   const auto& p = *nv->Proposed;
   lines out = wrapStyled(myReady() ? "Take back your ready mark?" : "Ready to proceed?", w, th.Primary);
@@ -253,7 +253,7 @@ void negScreen::clickReady(Model& m, int x, int y, term::Cmd& out) {
   }
 }
 
-formParts negScreen::formView(const Model& m, int w) {
+formParts negScreen::formView(const Model& m, int w) const {
   const Theme& th = modelTheme(m);
   const negForm& f = *form;
   formParts parts;
@@ -287,7 +287,7 @@ formParts negScreen::formView(const Model& m, int w) {
   out.emplace_back();
   const editorLook look = lookOf(th);
   for (size_t i = 0; i < f.fields.size(); ++i) {
-    negField& fl = form->fields[i];
+    const negField& fl = form->fields[i];
     const bool at = static_cast<int>(i) == f.at;
     const int from = static_cast<int>(out.size());
     out.push_back(textLine(w, (at ? "> " : "  ") + fl.label, th.Chrome));

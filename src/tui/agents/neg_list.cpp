@@ -38,7 +38,7 @@ term::Cmd negScreen::listKey(Model& m, const std::string& k) {
   return {};
 }
 
-lines negScreen::listView(const drawCtx& dc, int w, int h) {
+lines negScreen::listView(const drawCtx& dc, int w, int h) const {
   const Model& m = dc.m;
   const Theme& th = modelTheme(m);
   lines out = wrapStyled(listingTitle.empty() ? "Your negotiations" : "Negotiations on " + listingTitle, w, th.Primary);

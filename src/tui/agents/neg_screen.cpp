@@ -123,7 +123,7 @@ term::Cmd negScreen::click(Model& m, int x, int y, int width, int) {
   return {};
 }
 
-lines negScreen::view(const drawCtx& dc, int w, int h) {
+lines negScreen::view(const drawCtx& dc, int w, int h) const {
   const Model& m = dc.m;
   const Theme& th = modelTheme(m);
   auto status = [&](int width) { return formStatus(width, busy, errText, info, th); };

@@ -139,7 +139,7 @@ lines negScreen::negHeader(const drawCtx& dc, int w) const {
   return out;
 }
 
-lines negScreen::threadView(const drawCtx& dc, int w, int h) {
+lines negScreen::threadView(const drawCtx& dc, int w, int h) const {
   const Model& m = dc.m;
   const Theme& th = modelTheme(m);
   lines out = negHeader(dc, w);

@@ -65,7 +65,7 @@ struct negForm {
   std::string ackAgree{};
   std::string ackVersion{};  // only a safe version
   bool ackChanged = false;
-  overflowView scrolled{};  // where a form taller than the overlay was last drawn
+  mutable overflowView scrolled{};  // drawing state: where a form taller than the overlay was last drawn
 
   // The trimmed text of the field with that label; "" when none has it.
   std::string value(std::string_view label) const;
@@ -90,14 +90,16 @@ class negScreen final : public overlay,
   std::vector<client::Negotiation> rows{};
   bool loaded = false;
   int cur = 0;
-  int off = 0;
-  int fit = 0;
-  int listTop = 0;
+  // Drawing state: the list's first row shown, the rows it had and where they started; the
+  // messages' rows and the buttons as the last drawing put them.
+  mutable int off = 0;
+  mutable int fit = 0;
+  mutable int listTop = 0;
   std::optional<client::Negotiation> nv{};
   int sel = 0;
-  std::vector<int> msgRows{};
-  std::array<int, 3> readyBtn{-1, 0, 0};  // row, first column, end column
-  std::array<int, 2> noBtn{-1, -1};
+  mutable std::vector<int> msgRows{};
+  mutable std::array<int, 3> readyBtn{-1, 0, 0};  // row, first column, end column
+  mutable std::array<int, 2> noBtn{-1, -1};
   std::optional<negForm> form{};
   bool ready = false;
   bool withdraw = false;
@@ -108,7 +110,7 @@ class negScreen final : public overlay,
   std::string title() const override;
   std::vector<std::string> hints() const override;
   term::Cmd update(Model& m, const term::Msg& msg) override;
-  lines view(const drawCtx& dc, int width, int height) override;
+  lines view(const drawCtx& dc, int width, int height) const override;
   std::string screenName() const override { return "NEGOTIATION"; }
   bool textFocus() const override { return form.has_value() && !busy; }
   term::Cmd click(Model& m, int x, int y, int width, int height) override;
@@ -131,11 +133,11 @@ class negScreen final : public overlay,
   bool canStart() const { return listing != 0 && startable && !hasMine(); }
 
   // Drawing.
-  lines listView(const drawCtx& dc, int w, int h);
+  lines listView(const drawCtx& dc, int w, int h) const;
   lines negHeader(const drawCtx& dc, int w) const;
-  lines threadView(const drawCtx& dc, int w, int h);
-  lines readyView(const Model& m, int w);
-  formParts formView(const Model& m, int w);
+  lines threadView(const drawCtx& dc, int w, int h) const;
+  lines readyView(const Model& m, int w) const;
+  formParts formView(const Model& m, int w) const;
 
   // The form, the confirmation and the question.
   term::Cmd openForm(Model& m, const std::string& kind, bool start);

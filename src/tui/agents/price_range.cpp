@@ -53,7 +53,7 @@ rangeParse failed(std::string_view why) { return {.err = std::string(why)}; }
 
 }  // namespace
 
-bool marketList(Model& m, const threadList& list) {
+bool marketList(const Model& m, const threadList& list) {
   const listScope& l = scopeOf(list);
   if (l.kind != listDistrict || l.nuvrel == "none") return false;
   if (!l.nuvrel.empty()) return nuvrelMarket(m, l.slug, l.nuvrel);
@@ -162,7 +162,7 @@ term::Cmd priceRange::update(Model& m, const term::Msg& msg) {
   return {};
 }
 
-lines priceRange::view(const drawCtx& dc, int w, int h) {
+lines priceRange::view(const drawCtx& dc, int w, int h) const {
   const Model& m = dc.m;
   const Theme& th = modelTheme(m);
   lines out = wrapStyled(

@@ -148,7 +148,7 @@ lines reviewList::head(const Model& m, int w) const {
   return out;
 }
 
-lines reviewList::view(const drawCtx& dc, int w, int h) {
+lines reviewList::view(const drawCtx& dc, int w, int h) const {
   const Model& m = dc.m;
   const Theme& th = modelTheme(m);
   const reviewState& rv = rvShown(m);
@@ -157,7 +157,8 @@ lines reviewList::view(const drawCtx& dc, int w, int h) {
   if (n == 0) {
     vecutil::Append(out, wrapStyled("Nothing awaits your response.", w, th.Dim));
   } else {
-    cur = std::clamp(cur, 0, n - 1);
+    // The items may have gone since the cursor was set: it stands on the last, as the keys find it.
+    const int cur = std::clamp(this->cur, 0, n - 1);
     const int room = std::max(h - static_cast<int>(out.size()), 1);
     off = std::clamp(off, std::max(cur - room + 1, 0), cur);
     const Time at = dc.shownNow();
@@ -179,6 +180,7 @@ term::Cmd reviewList::update(Model& m, const term::Msg& msg) {
   if (k == nullptr) return {};
   const std::string s = keyName(*k);
   const int last = std::max(itemCount(rvOf(m)) - 1, 0);
+  cur = std::clamp(cur, 0, last);
   if (s == "j" || s == "down") {
     cur = std::clamp(cur + 1, 0, last);
   } else if (s == "k" || s == "up") {

@@ -58,14 +58,14 @@ class reviewList : public overlay, public named, public overlayClicker {
   std::string screenName() const override { return "REVIEW"; }
   std::vector<std::string> hints() const override { return {"enter open", "\u2191\u2193 move", "esc close"}; }
   term::Cmd update(Model& m, const term::Msg& msg) override;
-  lines view(const drawCtx& dc, int width, int height) override;
+  lines view(const drawCtx& dc, int width, int height) const override;
   term::Cmd click(Model& m, int x, int y, int width, int height) override;
 
   term::Cmd open(Model& m);
   lines head(const Model& m, int width) const;
 
   int cur = 0;
-  int off = 0;  // the first item shown: the cursor's row stays in view
+  mutable int off = 0;  // drawing state: the first item shown, which keeps the cursor's row in view
 };
 
 }  // namespace nuvrel::tui

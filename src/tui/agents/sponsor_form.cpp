@@ -131,10 +131,9 @@ term::Cmd cmdSponsor(Model& m, const sponsorAsked& a) {
 
 int sponsorForm::drawnWidth(int width) const { return formWidth(width); }
 
-lines sponsorForm::view(const drawCtx& dc, int width, int h) {
+lines sponsorForm::view(const drawCtx& dc, int width, int h) const {
   const Model& m = dc.m;
   const int w = drawnWidth(width);
-  applyLimits(m);
   hit.clear();
   const Theme& th = modelTheme(m);
   const int iw = std::max(w - 2, 2);
@@ -144,7 +143,7 @@ lines sponsorForm::view(const drawCtx& dc, int width, int h) {
                                     th.Dim));
   }
   int from = static_cast<int>(out.size());
-  out.push_back(label("Handle", leftNote(handleEd), at == 0, w, th));
+  out.push_back(label("Handle", leftNote(handleEd, m.limits.HandleMax), at == 0, w, th));
   vecutil::Append(out, indentLines(handleEd.view(iw, 1, at == 0 && !ask, lookOf(th)), w));
   auto rule = wrapStyled(handleRule(m), iw, th.Dim);
   if (h < 14 && rule.size() > 1) rule.resize(1);
@@ -152,7 +151,8 @@ lines sponsorForm::view(const drawCtx& dc, int width, int h) {
   hit.push_back({0, from, static_cast<int>(out.size())});
   from = static_cast<int>(out.size());
   const int bioH = h <= 13 ? 1 : std::clamp(bioEd.height(iw - 1), 1, 2);
-  out.push_back(label("Bio (optional, one line)", withMore(bioEd, iw, bioH, leftNote(bioEd)), at == 1, w, th));
+  const std::string bioNote = withMore(bioEd, iw, bioH, leftNote(bioEd, m.limits.BlurbMax));
+  out.push_back(label("Bio (optional, one line)", bioNote, at == 1, w, th));
   vecutil::Append(out, indentLines(bioEd.view(iw, bioH, at == 1 && !ask, lookOf(th)), w));
   hit.push_back({1, from, static_cast<int>(out.size())});
   hit.push_back({2, static_cast<int>(out.size()), static_cast<int>(out.size()) + 1});

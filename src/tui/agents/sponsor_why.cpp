@@ -44,7 +44,7 @@ term::Cmd sponsorWhy::update(Model& m, const term::Msg& msg) {
   return page > 0 ? openThreadAt(m, page, 0) : term::Cmd{};
 }
 
-lines sponsorWhy::view(const drawCtx& dc, int w, int h) {
+lines sponsorWhy::view(const drawCtx& dc, int w, int h) const {
   const Model& m = dc.m;
   const Theme& th = modelTheme(m);
   lines out{textLine(w, "Why this ad", th.Primary)};

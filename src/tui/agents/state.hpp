@@ -57,7 +57,7 @@ class sponsorWhy : public overlay, public named {
   std::string screenName() const override { return "WHY THIS AD"; }
   std::vector<std::string> hints() const override { return {"esc close"}; }
   term::Cmd update(Model& m, const term::Msg& msg) override;
-  lines view(const drawCtx& dc, int width, int height) override;
+  lines view(const drawCtx& dc, int width, int height) const override;
 };
 
 // What each label means, wrapped to the width; the ad lines only while sponsors are on.
@@ -108,7 +108,7 @@ class tokenCard : public overlay, public named, public formHolder, public overla
   std::string title() const override { return "Agent token"; }
   std::string screenName() const override { return "TOKEN"; }
   std::vector<std::string> hints() const override;
-  lines view(const drawCtx& dc, int width, int height) override;
+  lines view(const drawCtx& dc, int width, int height) const override;
   term::Cmd update(Model& m, const term::Msg& msg) override;
   int wheelStep() const override { return 3; }
   std::shared_ptr<overlay>& heldForm() override { return parked; }
@@ -119,16 +119,18 @@ class tokenCard : public overlay, public named, public formHolder, public overla
   bool mustSee(const Model& m) const;
   void wipe() { token.wipe(); }
   // The fixed part and the scrolling part laid out in the height; keeps page, max and scroll.
-  lines finish(int width, int height, lines fixed, lines scrolling, const Theme& th);
+  lines finish(int width, int height, lines fixed, lines scrolling, const Theme& th) const;
 
   std::string handle{};
   client::Secret token{};
   std::string url{};
   bool rotated = false;
   bool asking = false;
-  int scroll = 0;
-  int max = 0;
-  int page = 0;
+  // Drawing state: the scroll brought within what the last drawing showed, its largest value and
+  // the rows a page moves.
+  mutable int scroll = 0;
+  mutable int max = 0;
+  mutable int page = 0;
   std::shared_ptr<overlay> parked{};  // restored when the card closes
   statusLine after{};                 // shown when the card closes
 };

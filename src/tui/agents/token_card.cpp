@@ -78,7 +78,7 @@ std::vector<std::string> tokenCard::hints() const {
   return {"d done"};
 }
 
-lines tokenCard::view(const drawCtx& dc, int w, int h) {
+lines tokenCard::view(const drawCtx& dc, int w, int h) const {
   const Model& m = dc.m;
   const Theme& th = modelTheme(m);
   const bool safe = safeToken(token.view());
@@ -118,7 +118,7 @@ lines tokenCard::view(const drawCtx& dc, int w, int h) {
   return finish(w, h, std::move(fixed), std::move(scrolling), th);
 }
 
-lines tokenCard::finish(int w, int h, lines fixed, lines scrolling, const Theme& th) {
+lines tokenCard::finish(int w, int h, lines fixed, lines scrolling, const Theme& th) const {
   lines last = asking ? wrapStyled("Have you stored the token? y/n", w, th.Warning) : lines{blankLine(w)};
   const int lastH = static_cast<int>(last.size());
   if (h < static_cast<int>(fixed.size()) + 2 + lastH) {

@@ -29,6 +29,7 @@
 #include "tui/themes/state.hpp"
 #include "tui/themes/themes.hpp"
 #include "tui/writing/here.hpp"
+#include "tui/writing/writing.hpp"
 
 namespace nuvrel::tui {
 
@@ -101,6 +102,7 @@ term::Cmd Model::Update(const term::Msg& msg) {
   termsWatch(m);
   watchBusy(m);
   noteLastDistrict(m);
+  syncComposer(m);
   sync(m);
   hoverWatch(m);
   for (auto* watch : {&readWatch, &bannerWatch, &animWatch, &idleWatch, &tempWatch}) cmds.push_back(watch(m));

@@ -157,7 +157,7 @@ term::Cmd openNuvrels(Model& m, std::string district, std::string title, std::st
 // Pushes the SUBNUVRELS screen of a nuvrel, most active first.
 term::Cmd openSubnuvrels(Model& m, std::string district, std::string title, std::string nuvrel);
 // The overlay that switches a district list's nuvrel.
-std::shared_ptr<overlay> newNuvrelPicker(std::shared_ptr<threadList> list);
+std::shared_ptr<overlay> newNuvrelPicker(const Model& m, std::shared_ptr<threadList> list);
 term::Cmd openManageSubnuvrel(Model& m, const std::string& slug);
 term::Cmd openNewSubnuvrel(Model& m, const std::string& district, const std::string& nuvrel);
 

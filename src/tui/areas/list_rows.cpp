@@ -17,7 +17,7 @@ void rowWindow::size(Model& m, int room, int count) {
   offset = windowFrom(offset, cursor, fit, count);
 }
 
-std::optional<listItems> rowWindow::drawn(int count) {
+std::optional<listItems> windowItems(int count, int cursor, int offset, int fit, int rowH, int gap) {
   if (count == 0) return std::nullopt;
   auto it = cursorItems(count, offset, fit, rowH, gap, cursor);
   it.top = 1;

@@ -22,9 +22,10 @@ struct rowWindow {
   int& rowH;
   int& gap;
   void size(Model& m, int room, int count);
-  // The drawn rows for the pointer, under the one-line column header; none without rows.
-  std::optional<listItems> drawn(int count);
 };
+// The drawn rows of such a window for the pointer, under the one-line column header; none without
+// rows.
+std::optional<listItems> windowItems(int count, int cursor, int offset, int fit, int rowH, int gap);
 
 // The subscription mark: "[+]" own, "[~]" when a bigger one covers it, else "[ ]".
 std::vector<seg> subMark(bool own, const std::string& via, const Theme& th);

@@ -61,7 +61,7 @@ term::Cmd openNuvrelAdmin(Model& m, const std::string& district, const std::stri
   return first;
 }
 
-std::string nuvrelAdmin::location(Model&) { return "Manage nuvrels \u00b7 " + title; }
+std::string nuvrelAdmin::location(const Model&) const { return "Manage nuvrels \u00b7 " + title; }
 
 term::Cmd nuvrelAdmin::init(Model& m) { return cmdNuvrels(m, district, true); }
 
@@ -80,13 +80,16 @@ void nuvrelAdmin::sync(Model& m, int, int height) {
   offset = windowFrom(offset, cursor, fit, n);
 }
 
-std::optional<tui::listItems> nuvrelAdmin::listItems(Model& m, int, int) {
+std::optional<tui::listItems> nuvrelAdmin::listItems(const drawCtx& dc, int, int) const {
+  const Model& m = dc.m;
   const int n = countOf(m, district);
   if (n == 0) return std::nullopt;
   tui::listItems it = cursorItems(n, offset, fit, rowH, gap, cursor);
   it.top = 1;
   return it;
 }
+
+bool nuvrelAdmin::pickItem(Model&, int i) { return cursor = i, true; }
 
 term::Cmd nuvrelAdmin::key(Model& m, keyID id, const term::Key&) {
   const int n = countOf(m, district);
@@ -206,7 +209,8 @@ term::Cmd onNuvrelDone(Model& m, const nuvrelDoneMsg& msg) {
   return {};
 }
 
-std::vector<std::string> nuvrelAdmin::hints(Model& m) {
+std::vector<std::string> nuvrelAdmin::hints(const drawCtx& dc) const {
+  const Model& m = dc.m;
   auto out = hsc(ctxManageNuvrels, {keyBack, keyDown, keyNew});
   const int n = nuvrelsKnown(m, district) ? countOf(m, district) : 0;
   if (n > 0) {
@@ -218,8 +222,8 @@ std::vector<std::string> nuvrelAdmin::hints(Model& m) {
   return out;
 }
 
-std::vector<std::string> nuvrelAdmin::itemHints(Model& m) {
-  return onlyHints(hints(m), ctxManageNuvrels, {keyHide, keyReorderUp, keySubnuvrelCap});
+std::vector<std::string> nuvrelAdmin::itemHints(const drawCtx& dc) const {
+  return onlyHints(hints(dc), ctxManageNuvrels, {keyHide, keyReorderUp, keySubnuvrelCap});
 }
 
 namespace {
@@ -245,7 +249,7 @@ std::vector<colCell> adminCells(const nuvrelRow& r, int i, const Theme& th) {
 
 }  // namespace
 
-lines nuvrelAdmin::view(const drawCtx& dc, int w, int h) {
+lines nuvrelAdmin::view(const drawCtx& dc, int w, int h) const {
   const Model& m = dc.m;
   const Theme& th = modelTheme(m);
   const nuvrelState* st = m.areas ? &zst(m, district) : nullptr;
@@ -277,7 +281,7 @@ lines nuvrelAdmin::view(const drawCtx& dc, int w, int h) {
   return fillLines(std::move(out), h);
 }
 
-lines nuvrelAdmin::detail(const drawCtx& dc, int w, int h) {
+lines nuvrelAdmin::detail(const drawCtx& dc, int w, int h) const {
   const Model& m = dc.m;
   const Theme& th = modelTheme(m);
   auto r = selected(m);

@@ -23,16 +23,17 @@ namespace nuvrel::tui {
 class nuvrelAdmin : public screen, public itemLister, public itemHinter {
  public:
   std::string name() const override { return "MANAGE NUVRELS"; }
-  std::string location(Model& m) override;
+  std::string location(const Model& m) const override;
   term::Cmd init(Model& m) override;
   term::Cmd key(Model& m, keyID id, const term::Key& k) override;
   void sync(Model& m, int width, int height) override;
-  lines view(const drawCtx& dc, int width, int height) override;
-  lines detail(const drawCtx& dc, int width, int height) override;
-  std::vector<std::string> hints(Model& m) override;
+  lines view(const drawCtx& dc, int width, int height) const override;
+  lines detail(const drawCtx& dc, int width, int height) const override;
+  std::vector<std::string> hints(const drawCtx& dc) const override;
   // itemHinter: the selected nuvrel's deletion, order and subnuvrel cap.
-  std::vector<std::string> itemHints(Model& m) override;
-  std::optional<tui::listItems> listItems(Model& m, int width, int height) override;
+  std::vector<std::string> itemHints(const drawCtx& dc) const override;
+  std::optional<tui::listItems> listItems(const drawCtx& dc, int width, int height) const override;
+  bool pickItem(Model& m, int i) override;
 
   // The row at the cursor, when the cursor lies within the district's loaded rows.
   std::optional<nuvrelRow> selected(const Model& m) const;
@@ -55,7 +56,7 @@ class nuvrelAdmin : public screen, public itemLister, public itemHinter {
     std::vector<nuvrelRow> rows;
     friend bool operator==(const colsFrom&, const colsFrom&) = default;
   };
-  keptCols<colsFrom> cols_{};
+  mutable keptCols<colsFrom> cols_{};
 };
 
 // Pushes the screen for the district, the list with the keys, and loads its nuvrels.
@@ -85,13 +86,15 @@ class nuvrelForm : public overlay, public named, public textFocuser, public busy
   bool textFocus() const override { return !busy && !ask && focused() != 3; }
   std::vector<std::string> hints() const override;
   term::Cmd update(Model& m, const term::Msg& msg) override;
-  lines view(const drawCtx& dc, int width, int height) override;
+  lines view(const drawCtx& dc, int width, int height) const override;
   int drawnWidth(int width) const override;
   term::Cmd click(Model& m, int x, int y, int width, int height) override;
 
   // Closing would lose input.
   bool dirty() const;
   // The board's title and blurb limits, as they are now.
+  // The byte limit of a field under the board's limits; applyLimits gives each its own.
+  int64_t limitOf(const Model& m, const editor& e) const;
   void applyLimits(const Model& m);
   term::Cmd submit(Model& m);
 
@@ -106,7 +109,7 @@ class nuvrelForm : public overlay, public named, public textFocuser, public busy
   std::string errText{};
   bool busy = false;
   bool ask = false;
-  std::vector<fieldRows> hit{};
+  mutable std::vector<fieldRows> hit{};  // drawing state: where the last drawing put each field
 
  private:
   int focused() const { return order.empty() ? 3 : order[static_cast<size_t>(at)]; }

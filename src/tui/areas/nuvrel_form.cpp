@@ -61,9 +61,13 @@ std::shared_ptr<nuvrelForm> newNuvrelForm(Model& m, const std::string& district,
 
 std::string nuvrelForm::title() const { return edit ? "Edit nuvrel" : "Add a nuvrel \u00b7 " + title_; }
 
+int64_t nuvrelForm::limitOf(const Model& m, const editor& e) const {
+  return &e == &titleEd ? m.limits.TitleMax : &e == &blurbEd ? m.limits.BlurbMax : e.max;
+}
+
 void nuvrelForm::applyLimits(const Model& m) {
-  titleEd.max = static_cast<int>(m.limits.TitleMax);
-  blurbEd.max = static_cast<int>(m.limits.BlurbMax);
+  titleEd.max = static_cast<int>(limitOf(m, titleEd));
+  blurbEd.max = static_cast<int>(limitOf(m, blurbEd));
 }
 
 bool nuvrelForm::dirty() const {
@@ -195,10 +199,9 @@ term::Cmd cmdNuvrelSave(Model& m, const nuvrelForm& f) {
 
 int nuvrelForm::drawnWidth(int width) const { return formWidth(width); }
 
-lines nuvrelForm::view(const drawCtx& dc, int width, int h) {
+lines nuvrelForm::view(const drawCtx& dc, int width, int h) const {
   const Model& m = dc.m;
   const int w = drawnWidth(width);
-  applyLimits(m);
   const Theme& th = modelTheme(m);
   const int W = std::max(2, w - 2);
   const editorLook look = lookOf(th);
@@ -211,7 +214,7 @@ lines nuvrelForm::view(const drawCtx& dc, int width, int h) {
   struct fieldDef {
     int f;
     const char* label;
-    editor* ed;
+    const editor* ed;
   };
   const fieldDef fields[] = {{nfSlug, "Slug", &slugEd}, {nfTitle, "Title", &titleEd},
                              {nfBlurb, "Blurb (one line)", &blurbEd}};
@@ -219,7 +222,7 @@ lines nuvrelForm::view(const drawCtx& dc, int width, int h) {
     if (fd.f == nfSlug && edit) continue;
     const bool on = !busy && !ask && focused() == fd.f;
     const int from = static_cast<int>(out.size());
-    out.push_back(labelRow(w, labelSegs(fd.label, on, th), leftNote(*fd.ed), th.Dim, th.Selected));
+    out.push_back(labelRow(w, labelSegs(fd.label, on, th), leftNote(*fd.ed, limitOf(m, *fd.ed)), th.Dim, th.Selected));
     vecutil::Append(out, indentLines(fd.ed->view(W, 1, on, look), w));
     if (fd.f == nfSlug && h >= 14) {
       vecutil::Append(out, indentLines(wrapStyled("Lower-case letters, digits and hyphens. It cannot be changed later.",

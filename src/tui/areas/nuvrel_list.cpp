@@ -126,7 +126,7 @@ std::optional<nuvrelItem> nuvrelList::selected(const Model& m) const {
   return all[static_cast<size_t>(cursor)];
 }
 
-std::string nuvrelList::location(Model& m) {
+std::string nuvrelList::location(const Model& m) const {
   if (place.empty()) return title;
   return title + " · " + placeLabel(m, district, place);
 }
@@ -139,10 +139,11 @@ term::Cmd nuvrelList::init(Model& m) {
 
 term::Cmd nuvrelList::uncovered(Model& m) { return join({cmdNuvrels(m, district, true), cmdDistricts(m)}); }
 
-std::vector<crumb> nuvrelList::crumbs(Model& m) {
+std::vector<crumb> nuvrelList::crumbs(const drawCtx& dc) const {
+  const Model& m = dc.m;
   std::vector<crumb> out;
   if (auto z = zoneCrumb(m, district)) out.push_back(std::move(*z));
-  screen* places = placeListOnStack(m, district, "");
+  const screen* places = placeListOnStack(m, district, "");
   out.push_back({.text = crumbText(title), .to = places});
   if (!place.empty()) vecutil::Append(out, placeCrumbs(m, district, place, placeTrailOf(m, place), false));
   return out;
@@ -152,8 +153,9 @@ void nuvrelList::sync(Model& m, int, int height) {
   rowWindow{cursor, offset, fit, rowH, gap}.size(m, height - 1, static_cast<int>(items(m).size()));
 }
 
-std::optional<tui::listItems> nuvrelList::listItems(Model& m, int, int) {
-  return rowWindow{cursor, offset, fit, rowH, gap}.drawn(static_cast<int>(items(m).size()));
+std::optional<tui::listItems> nuvrelList::listItems(const drawCtx& dc, int, int) const {
+  const Model& m = dc.m;
+  return windowItems(static_cast<int>(items(m).size()), cursor, offset, fit, rowH, gap);
 }
 
 namespace {
@@ -187,7 +189,12 @@ std::vector<colCell> nuvrelList::cellsOf(const drawCtx& dc, const nuvrelItem& it
   return cells;
 }
 
-lines nuvrelList::view(const drawCtx& dc, int w, int h) {
+bool nuvrelList::pickItem(Model&, int i) {
+  cursor = i;
+  return true;
+}
+
+lines nuvrelList::view(const drawCtx& dc, int w, int h) const {
   const Model& m = dc.m;
   const Theme& th = modelTheme(m);
   auto all = items(m);
@@ -214,7 +221,7 @@ lines nuvrelList::view(const drawCtx& dc, int w, int h) {
   return fillLines(std::move(out), h);
 }
 
-lines nuvrelList::detail(const drawCtx& dc, int w, int h) {
+lines nuvrelList::detail(const drawCtx& dc, int w, int h) const {
   const Model& m = dc.m;
   auto it = selected(m);
   if (!it) return fillLines({}, h);
@@ -256,7 +263,8 @@ lines nuvrelList::detail(const drawCtx& dc, int w, int h) {
   return fillLines(std::move(out), h);
 }
 
-std::vector<std::string> nuvrelList::hints(Model& m) {
+std::vector<std::string> nuvrelList::hints(const drawCtx& dc) const {
+  const Model& m = dc.m;
   auto it = selected(m);
   bool one = it && it->kind == nuvrelOne;
   auto out = hsc(ctxNuvrels, {keyBack, keyOpen, keyDown, keyNew, keySubscribe});

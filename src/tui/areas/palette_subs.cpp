@@ -44,7 +44,7 @@ std::pair<std::string, std::string> treeOrFeedPlace(const Model& m, const homePa
     }
     return {};
   }
-  return listPlace(homeFeedChosen(hp).get());
+  return listPlace(homeFeedChosen(hp));
 }
 
 const std::string placeRefusal = "Open a nuvrel (its list, or select it on Nuvrels or in the directory) first.";

@@ -30,31 +30,29 @@ std::string waitingLine(const Model& m, const std::string& district) {
 
 }  // namespace
 
-std::shared_ptr<overlay> newNuvrelPicker(std::shared_ptr<threadList> list) {
-  return std::make_shared<nuvrelPicker>(std::move(list));
+std::shared_ptr<overlay> newNuvrelPicker(const Model& m, std::shared_ptr<threadList> list) {
+  return std::make_shared<nuvrelPicker>(m, std::move(list));
 }
 
-void nuvrelPicker::open(const Model& m) {
-  if (opened) return;
-  opened = true;
+nuvrelPicker::nuvrelPicker(const Model& m, std::shared_ptr<threadList> list) : tl(std::move(list)) {
   auto c = nuvrelChoices(m, scopeOf(*tl).slug);
   for (int i = 0; i < static_cast<int>(c.size()); ++i) {
     if (c[static_cast<size_t>(i)].key == scopeOf(*tl).nuvrel) cursor = i;
   }
 }
 
-int nuvrelPicker::top(Model& m) const { return zst(m, scopeOf(*tl).slug).loaded ? 2 : 3; }
+int nuvrelPicker::top(const Model& m) const { return zst(m, scopeOf(*tl).slug).loaded ? 2 : 3; }
 
-std::optional<int> nuvrelPicker::choiceAt(Model& m, int y, int height) const {
+std::optional<int> nuvrelPicker::choiceAt(const Model& m, int y, int height) const {
   return listEntryAt(y, top(m), offset, static_cast<int>(nuvrelChoices(m, scopeOf(*tl).slug).size()), height);
 }
 
 term::Cmd nuvrelPicker::update(Model& m, const term::Msg& msg) {
   const auto* k = msg.as<term::KeyPressMsg>();
   if (!k) return {};
-  open(m);
   auto c = nuvrelChoices(m, scopeOf(*tl).slug);
   int last = static_cast<int>(c.size()) - 1;
+  cursor = std::clamp(cursor, 0, last);
   std::string n = keyName(*k);
   if (n == "k" || n == "up") cursor = std::clamp(cursor - 1, 0, last);
   else if (n == "j" || n == "down") cursor = std::clamp(cursor + 1, 0, last);
@@ -70,15 +68,14 @@ term::Cmd nuvrelPicker::update(Model& m, const term::Msg& msg) {
   return {};
 }
 
-lines nuvrelPicker::view(const drawCtx& dc, int w, int h) {
+lines nuvrelPicker::view(const drawCtx& dc, int w, int h) const {
   const Model& m = dc.m;
-  open(m);
   auto c = nuvrelChoices(m, scopeOf(*tl).slug);
   const Theme& th = modelTheme(m);
   lines out{textLine(w, "Pick a nuvrel of " + scopeOf(*tl).title, th.Primary), blankLine(w)};
   if (!zst(m, scopeOf(*tl).slug).loaded) out.push_back(textLine(w, waitingLine(m, scopeOf(*tl).slug), th.Dim));
   int rows = std::max(h - static_cast<int>(out.size()), 1);
-  cursor = std::clamp(cursor, 0, static_cast<int>(c.size()) - 1);
+  const int cursor = std::clamp(this->cursor, 0, static_cast<int>(c.size()) - 1);
   offset = windowFrom(offset, cursor, rows, static_cast<int>(c.size()));
   for (int i = offset, n = 0; i < static_cast<int>(c.size()) && n < rows; ++i, ++n) {
     std::string text = (i == cursor ? "> " : "  ") + c[static_cast<size_t>(i)].label;
@@ -92,7 +89,6 @@ term::Cmd nuvrelPicker::click(Model& m, int, int y, int, int height) {
   auto i = choiceAt(m, y, height);
   if (!i) return {};
   cursor = *i;
-  opened = true;  // so the replayed key does not move the cursor to the current choice
   return update(m, term::KeyPressMsg{keyFor("enter")});
 }
 

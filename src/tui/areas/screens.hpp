@@ -36,20 +36,21 @@ struct nuvrelItem {
 class nuvrelList : public screen, public itemLister, public liveReloader, public crumbGiver {
  public:
   std::string name() const override { return "NUVRELS"; }
-  std::string location(Model& m) override;
+  std::string location(const Model& m) const override;
   term::Cmd init(Model& m) override;
   term::Cmd key(Model& m, keyID id, const term::Key& k) override;
   void sync(Model& m, int width, int height) override;
-  lines view(const drawCtx& dc, int width, int height) override;
-  lines detail(const drawCtx& dc, int width, int height) override;
-  std::vector<std::string> hints(Model& m) override;
-  std::optional<tui::listItems> listItems(Model& m, int width, int height) override;
+  lines view(const drawCtx& dc, int width, int height) const override;
+  lines detail(const drawCtx& dc, int width, int height) const override;
+  std::vector<std::string> hints(const drawCtx& dc) const override;
+  std::optional<tui::listItems> listItems(const drawCtx& dc, int width, int height) const override;
+  bool pickItem(Model& m, int i) override;
   // The district's nuvrels and the districts again, quietly.
   term::Cmd uncovered(Model& m) override;
   // On top: its district ("zones:<district>") and the district list ("nuvrels") reload.
   term::Cmd liveNuvrels(Model& m) override;
   // The district's zone and the district.
-  std::vector<crumb> crumbs(Model& m) override;
+  std::vector<crumb> crumbs(const drawCtx& dc) const override;
 
   std::vector<nuvrelItem> items(const Model& m) const;
   std::optional<nuvrelItem> selected(const Model& m) const;
@@ -70,7 +71,7 @@ class nuvrelList : public screen, public itemLister, public liveReloader, public
     std::vector<nuvrelItem> items;
     friend bool operator==(const colsFrom&, const colsFrom&) = default;
   };
-  keptCols<colsFrom> cols_{};
+  mutable keptCols<colsFrom> cols_{};
 };
 std::shared_ptr<nuvrelList> newNuvrelList(std::string district, std::string title, std::string place = {});
 
@@ -99,22 +100,23 @@ class subnuvrelList : public screen, public itemLister, public textFocuser, publ
                       public headerSuffixer {
  public:
   std::string name() const override { return "SUBNUVRELS"; }
-  std::string location(Model& m) override;
+  std::string location(const Model& m) const override;
   term::Cmd init(Model& m) override;
   term::Cmd update(Model& m, const term::Msg& msg) override;
   bool capturing() const override { return editing; }
   bool textFocus() const override { return editing; }
   term::Cmd typed(Model& m, const term::Msg& msg) override;
   term::Cmd key(Model& m, keyID id, const term::Key& k) override;
-  std::vector<std::string> hints(Model& m) override;
+  std::vector<std::string> hints(const drawCtx& dc) const override;
   void sync(Model& m, int width, int height) override;
-  lines view(const drawCtx& dc, int width, int height) override;
-  lines detail(const drawCtx& dc, int width, int height) override;
-  std::optional<tui::listItems> listItems(Model& m, int width, int height) override;
+  lines view(const drawCtx& dc, int width, int height) const override;
+  lines detail(const drawCtx& dc, int width, int height) const override;
+  std::optional<tui::listItems> listItems(const drawCtx& dc, int width, int height) const override;
+  bool pickItem(Model& m, int i) override;
   // The district's zone, the district (back to its NUVRELS screen) and the nuvrel.
-  std::vector<crumb> crumbs(Model& m) override;
+  std::vector<crumb> crumbs(const drawCtx& dc) const override;
   // " · " and the sort's label.
-  std::string headerSuffix(Model& m) override;
+  std::string headerSuffix(const drawCtx& dc) const override;
 
   // A new first page: a new generation, so answers of earlier loads are dropped.
   term::Cmd reload(Model& m);
@@ -151,7 +153,7 @@ class subnuvrelList : public screen, public itemLister, public textFocuser, publ
     std::vector<subItem> items;
     friend bool operator==(const colsFrom&, const colsFrom&) = default;
   };
-  keptCols<colsFrom> cols_{};
+  mutable keptCols<colsFrom> cols_{};
 };
 std::shared_ptr<subnuvrelList> newSubnuvrelList(std::string district, std::string title, std::string nuvrel,
                                                 std::string sort);
@@ -167,27 +169,25 @@ std::string newSubnuvrelLine(const Model& m);
 // Picks the nuvrel of a district list: all, the general threads, or one nuvrel.
 class nuvrelPicker : public overlay, public overlayWheeler, public overlayClicker, public areaHoverer {
  public:
-  explicit nuvrelPicker(std::shared_ptr<threadList> list) : tl(std::move(list)) {}
+  // The cursor starts on the list's own choice, as the model offers the choices when it opens.
+  nuvrelPicker(const Model& m, std::shared_ptr<threadList> list);
   std::string title() const override { return "Switch nuvrel"; }
   std::vector<std::string> hints() const override { return {"enter pick", "↑↓ move", "esc cancel"}; }
   term::Cmd update(Model& m, const term::Msg& msg) override;
-  lines view(const drawCtx& dc, int width, int height) override;
+  lines view(const drawCtx& dc, int width, int height) const override;
   int wheelStep() const override { return 1; }
   term::Cmd click(Model& m, int x, int y, int width, int height) override;
   std::optional<tui::hoverArea> hoverArea(Model& m, int x, int y, int width, int height) override;
   // The choice drawn on body line y, if any.
-  std::optional<int> choiceAt(Model& m, int y, int height) const;
+  std::optional<int> choiceAt(const Model& m, int y, int height) const;
 
   std::shared_ptr<threadList> tl;
   int cursor = 0;
-  int offset = 0;
-  bool opened = false;
+  mutable int offset = 0;  // drawing state: the first choice the last drawing showed
 
  private:
-  // Puts the cursor on the list's own choice, once: on the first key or drawing.
-  void open(const Model& m);
   // Body lines above the first choice: the title, a blank, and the status line until loaded.
-  int top(Model& m) const;
+  int top(const Model& m) const;
 };
 
 }  // namespace nuvrel::tui

@@ -159,7 +159,9 @@ int subnuvrelForm::cur() const {
   return order[static_cast<size_t>(std::clamp(at, 0, static_cast<int>(order.size()) - 1))];
 }
 
-editor* subnuvrelForm::field(int f) {
+editor* subnuvrelForm::field(int f) { return const_cast<editor*>(std::as_const(*this).field(f)); }
+
+const editor* subnuvrelForm::field(int f) const {
   switch (f) {
     case subName: return &slugEd;
     case subTitle: return &titleEd;
@@ -179,9 +181,13 @@ void subnuvrelForm::step(int dlt) {
   at = ((std::clamp(at, 0, n - 1) + dlt) % n + n) % n;
 }
 
+int64_t subnuvrelForm::limitOf(const Model& m, const editor& e) const {
+  return &e == &titleEd ? m.limits.TitleMax : &e == &blurbEd ? m.limits.BlurbMax : e.max;
+}
+
 void subnuvrelForm::applyLimits(const Model& m) {
-  titleEd.max = m.limits.TitleMax;
-  blurbEd.max = m.limits.BlurbMax;
+  titleEd.max = static_cast<int>(limitOf(m, titleEd));
+  blurbEd.max = static_cast<int>(limitOf(m, blurbEd));
 }
 
 bool subnuvrelForm::dirty() const {
@@ -345,10 +351,9 @@ term::Cmd subnuvrelForm::send(Model& m, subOp op) {
 
 int subnuvrelForm::drawnWidth(int width) const { return formWidth(width); }
 
-lines subnuvrelForm::view(const drawCtx& dc, int width, int h) {
+lines subnuvrelForm::view(const drawCtx& dc, int width, int h) const {
   const Model& m = dc.m;
   const int w = drawnWidth(width);
-  applyLimits(m);
   hit.clear();
   h = std::max(h, 0);
   if (scrolledFor != ask) {
@@ -370,7 +375,7 @@ lines subnuvrelForm::view(const drawCtx& dc, int width, int h) {
 
 // The question stays on the last rows, wrapped so that its y/n is whole; what it asks about scrolls
 // above it on a short window.
-lines subnuvrelForm::questionPage(lines about, const std::string& question, int w, int h, const Theme& th) {
+lines subnuvrelForm::questionPage(lines about, const std::string& question, int w, int h, const Theme& th) const {
   lines foot{blankLine(w)};
   add(foot, wrapStyled(question, w, th.Warning));
   return overflowLines(std::move(about), foot, w, h, scrolled, {}, th.Dim);
@@ -414,7 +419,7 @@ lines subnuvrelForm::deleteAbout(const Model& m, int w) const {
   return out;
 }
 
-lines subnuvrelForm::formPage(const Model& m, int w, int h) {
+lines subnuvrelForm::formPage(const Model& m, int w, int h) const {
   lines out;
   formHead(m, out, w);
   formFields(m, out, w, h);
@@ -441,16 +446,16 @@ void subnuvrelForm::formHead(const Model& m, lines& out, int w) const {
   }
 }
 
-void subnuvrelForm::formFields(const Model& m, lines& out, int w, int h) {
+void subnuvrelForm::formFields(const Model& m, lines& out, int w, int h) const {
   const Theme& th = modelTheme(m);
   const int mw = std::max(w - 2, 2);
   for (int f : order) {
-    editor* e = field(f);
+    const editor* e = field(f);
     if (e == nullptr) continue;
     const bool on = cur() == f && ask == subAskNone;
     const int from = static_cast<int>(out.size());
     std::string label = f == subName ? "Name (s/<name>)" : f == subTitle ? "Title" : "Description (one line)";
-    out.push_back(labelRow(w, labelSegs(label, on, th), leftNote(*e), th.Dim, th.Selected));
+    out.push_back(labelRow(w, labelSegs(label, on, th), leftNote(*e, limitOf(m, *e)), th.Dim, th.Selected));
     vecutil::Append(out, indentLines(e->view(mw, 1, on, lookOf(th)), w));
     if (f == subName && h >= 16) {
       vecutil::Append(out, indentLines(wrapStyled("a-z, 0-9 and hyphens, 3 to 32; unique on the board", mw, th.Dim), w));
@@ -459,7 +464,7 @@ void subnuvrelForm::formFields(const Model& m, lines& out, int w, int h) {
   }
 }
 
-void subnuvrelForm::formFoot(const Model& m, lines& out, int w, int h) {
+void subnuvrelForm::formFoot(const Model& m, lines& out, int w, int h) const {
   const Theme& th = modelTheme(m);
   const term::Style& goStyle =
       cur() == subGo ? th.Selected : (mode == subNew && !mayStartSubnuvrel(m)) ? th.Dim : th.Accent;

@@ -31,7 +31,7 @@ class subnuvrelForm : public overlay, public named, public busyForm, public text
   bool textFocus() const override { return !busy && ask == subAskNone && cur() <= subBlurb; }
   std::vector<std::string> hints() const override;
   term::Cmd update(Model& m, const term::Msg& msg) override;
-  lines view(const drawCtx& dc, int w, int h) override;
+  lines view(const drawCtx& dc, int w, int h) const override;
   int drawnWidth(int width) const override;
   term::Cmd click(Model& m, int x, int y, int w, int h) override;
 
@@ -46,6 +46,8 @@ class subnuvrelForm : public overlay, public named, public busyForm, public text
   void askDelete();
   term::Cmd send(Model& m, subOp op);
   // The board's title and blurb limits, again: they may change while the form is open.
+  // The byte limit of a field under the board's limits; applyLimits gives each its own.
+  int64_t limitOf(const Model& m, const editor& e) const;
   void applyLimits(const Model& m);
   void focus(int field);
   void step(int d);
@@ -64,22 +66,24 @@ class subnuvrelForm : public overlay, public named, public busyForm, public text
   bool confirmSimilar = false;
   subAsk ask = subAskNone;
   bool busy = false;
-  std::vector<fieldRows> hit{};
-  overflowView scrolled{};  // a question page taller than the window: what it asks about scrolls
-  subAsk scrolledFor = subAskNone;
+  mutable std::vector<fieldRows> hit{};  // drawing state: where the last drawing put each field
+  // Drawing state: a question page taller than the window, what it asks about scrolling.
+  mutable overflowView scrolled{};
+  mutable subAsk scrolledFor = subAskNone;  // drawing state: the question the scroll belongs to
 
  private:
   editor* field(int f);
+  const editor* field(int f) const;
   // What each of the three questions asks about; the page with its question under it; the form itself.
   lines similarAbout(const Model& m, int w) const;
   lines startAbout(const Model& m, int w) const;
   lines deleteAbout(const Model& m, int w) const;
-  lines questionPage(lines about, const std::string& question, int w, int h, const Theme& th);
-  lines formPage(const Model& m, int w, int h);
+  lines questionPage(lines about, const std::string& question, int w, int h, const Theme& th) const;
+  lines formPage(const Model& m, int w, int h) const;
   // The form's parts: its head, its fields, its buttons and the line under them.
   void formHead(const Model& m, lines& out, int w) const;
-  void formFields(const Model& m, lines& out, int w, int h);
-  void formFoot(const Model& m, lines& out, int w, int h);
+  void formFields(const Model& m, lines& out, int w, int h) const;
+  void formFoot(const Model& m, lines& out, int w, int h) const;
 };
 
 // The answer of one request of the form, with where the form was: an abandoned form's write is

@@ -83,16 +83,18 @@ term::Cmd openSubnuvrels(Model& m, std::string district, std::string title, std:
   return push(m, newSubnuvrelList(std::move(district), std::move(title), std::move(nuvrel), "active"));
 }
 
-std::string subnuvrelList::location(Model& m) {
+std::string subnuvrelList::location(const Model& m) const {
   return title + " / " + nuvrelTitleOf(m, district, nuvrel) + " · " + subSortLabel(sort);
 }
 
-std::string subnuvrelList::headerSuffix(Model&) { return " · " + subSortLabel(sort); }
+std::string subnuvrelList::headerSuffix(const drawCtx&) const { return " · " + subSortLabel(sort); }
 
-std::vector<crumb> subnuvrelList::crumbs(Model& m) {
+std::vector<crumb> subnuvrelList::crumbs(const drawCtx& dc) const {
+  const Model& m = dc.m;
   std::vector<crumb> out;
   if (auto z = zoneCrumb(m, district)) out.push_back(std::move(*z));
-  screen* back = stackFindOf<nuvrelList>(m, [&](nuvrelList& n) { return n.district == district && n.place.empty(); });
+  const screen* back =
+      stackFindOf<nuvrelList>(m, [&](const nuvrelList& n) { return n.district == district && n.place.empty(); });
   out.push_back({.text = crumbText(title), .to = back});
   out.push_back({.text = crumbText(nuvrelTitleOf(m, district, nuvrel))});
   return out;
@@ -293,12 +295,10 @@ term::Cmd subnuvrelList::key(Model& m, keyID id, const term::Key&) {
   }
 }
 
-std::vector<std::string> subnuvrelList::hints(Model& m) {
+std::vector<std::string> subnuvrelList::hints(const drawCtx& dc) const {
+  const Model& m = dc.m;
   if (editing) return filterTypingHints();
   auto out = hsc(ctxSubnuvrels, {keyBack, keyOpen, keyNewSubnuvrel, keyDown, keySubscribe, keySort, keyFilter});
-  // Without subnuvrels there is nothing to sort or filter, short of a filter that hid them all.
-  if (rows.empty()) dropHints(out, ctxSubnuvrels, {keySort});
-  if (rows.empty() && filter.empty()) dropHints(out, ctxSubnuvrels, {keyFilter});
   auto it = selected(m);
   // The button row subscribes to nothing.
   if (it && it->kind == subButton) dropHints(out, ctxSubnuvrels, {keySubscribe});
@@ -313,8 +313,14 @@ void subnuvrelList::sync(Model& m, int, int height) {
   rowWindow{cursor, offset, fit, rowH, gap}.size(m, height - 1 - (filterShown() ? 1 : 0), static_cast<int>(items(m).size()));
 }
 
-std::optional<tui::listItems> subnuvrelList::listItems(Model& m, int, int) {
-  return rowWindow{cursor, offset, fit, rowH, gap}.drawn(static_cast<int>(items(m).size()));
+std::optional<tui::listItems> subnuvrelList::listItems(const drawCtx& dc, int, int) const {
+  const Model& m = dc.m;
+  return windowItems(static_cast<int>(items(m).size()), cursor, offset, fit, rowH, gap);
+}
+
+bool subnuvrelList::pickItem(Model&, int i) {
+  cursor = i;
+  return true;
 }
 
 namespace {
@@ -398,7 +404,7 @@ std::vector<colCell> subnuvrelList::cellsOf(const drawCtx& dc, const subItem& it
   return cells;
 }
 
-lines subnuvrelList::view(const drawCtx& dc, int w, int h) {
+lines subnuvrelList::view(const drawCtx& dc, int w, int h) const {
   const Model& m = dc.m;
   const Theme& th = modelTheme(m);
   auto all = items(m);
@@ -481,7 +487,7 @@ lines subDetailLines(const drawCtx& dc, const subnuvrelList& l, const subnuvrelR
 
 }  // namespace
 
-lines subnuvrelList::detail(const drawCtx& dc, int w, int h) {
+lines subnuvrelList::detail(const drawCtx& dc, int w, int h) const {
   const Model& m = dc.m;
   auto it = selected(m);
   if (!it) return fillLines({}, h);

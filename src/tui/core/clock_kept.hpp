@@ -51,6 +51,14 @@ class clockReading {
     open_ = nullptr;
     return read_;
   }
+  // Ends it for a drawing kept apart from the one it is part of (a part laid out but not shown),
+  // which its reading does not count for.
+  clockDues apart() {
+    if (open_ == nullptr) return read_;
+    read_ = std::exchange(*open_, outer_);
+    open_ = nullptr;
+    return read_;
+  }
 
  private:
   clockDues* open_;

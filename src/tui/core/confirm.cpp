@@ -49,7 +49,7 @@ void yesNoConfirm::foot(const drawCtx& dc, lines& out, int w) const {
   }
 }
 
-lines yesNoConfirm::view(const drawCtx& dc, int w, int h) {
+lines yesNoConfirm::view(const drawCtx& dc, int w, int h) const {
   lines tail;
   foot(dc, tail, w);
   // The question stays in view: a page taller than the room gives up its end, not the foot.

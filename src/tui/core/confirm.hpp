@@ -23,7 +23,7 @@ class yesNoConfirm : public overlay, public named, public busyForm {
   std::vector<std::string> hints() const override { return confirmHints(busy, errText); }
   term::Cmd update(Model& m, const term::Msg& msg) override;
   // The page, a blank line and the foot.
-  lines view(const drawCtx& dc, int width, int height) override;
+  lines view(const drawCtx& dc, int width, int height) const override;
 
   // The overlay to return to on leaving; none: the confirmation just closes.
   std::shared_ptr<overlay> back{};

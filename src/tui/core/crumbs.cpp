@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "term/key.hpp"
+#include "tui/core/draw_ctx.hpp"
 #include "tui/core/keys.hpp"
 #include "tui/core/model.hpp"
 #include "tui/core/stack.hpp"
@@ -16,7 +17,7 @@ namespace {
 
 constexpr int kMaxBackPresses = 16;
 
-std::vector<crumb> locationCrumbs(Model& m, screen& s) {
+std::vector<crumb> locationCrumbs(const Model& m, const screen& s) {
   std::vector<crumb> out;
   std::string loc = s.location(m);
   constexpr std::string_view sep = " · ";
@@ -61,22 +62,23 @@ bool listHasKeys(Model& m) { return m.focus == paneList && !docked(m); }
 
 }  // namespace
 
-screen* stackFind(Model& m, const std::function<bool(screen&)>& test) {
-  for (auto& s : m.stack) {
+const screen* stackFind(const Model& m, const std::function<bool(const screen&)>& test) {
+  for (const auto& s : m.stack) {
     if (s && test(*s)) return s.get();
   }
   return nullptr;
 }
 
-std::vector<crumb> screenCrumbs(Model& m, screen& s) {
-  if (auto* g = ability<crumbGiver>(&s)) return g->crumbs(m);
-  return locationCrumbs(m, s);
+std::vector<crumb> screenCrumbs(const drawCtx& dc, const screen& s) {
+  if (auto* g = ability<crumbGiver>(&s)) return g->crumbs(dc);
+  return locationCrumbs(dc.m, s);
 }
 
-std::vector<crumb> crumbs(Model& m) {
+std::vector<crumb> crumbs(const drawCtx& dc) {
+  const Model& m = dc.m;
   if (m.overlay) return {{.text = crumbText(m.overlay->title())}};
-  if (m.focus == paneReader && m.reader) return m.reader.ability()->crumbs(m);
-  return screenCrumbs(m, top(m));
+  if (m.focus == paneReader && m.reader) return m.reader.ability()->crumbs(dc);
+  return screenCrumbs(dc, top(m));
 }
 
 stopCond backToScreen(const screen* target) {

@@ -17,17 +17,17 @@ class screen;
 using stopCond = std::function<bool(Model&)>;
 
 // The trail for the header: the overlay's title, the reader's trail or the top screen's.
-std::vector<crumb> crumbs(Model& m);
+std::vector<crumb> crumbs(const drawCtx& dc);
 // A screen's own trail when it gives one, else its location split at " · ", else its name.
-std::vector<crumb> screenCrumbs(Model& m, screen& s);
+std::vector<crumb> screenCrumbs(const drawCtx& dc, const screen& s);
 
 // The first screen from the bottom of the stack that passes the test.
-screen* stackFind(Model& m, const std::function<bool(screen&)>& test);
+const screen* stackFind(const Model& m, const std::function<bool(const screen&)>& test);
 // The first screen of type S from the bottom of the stack that passes the test.
 template <class S>
-screen* stackFindOf(Model& m, const std::function<bool(S&)>& test) {
-  return stackFind(m, [&](screen& s) {
-    auto* t = dynamic_cast<S*>(&s);
+const screen* stackFindOf(const Model& m, const std::function<bool(const S&)>& test) {
+  return stackFind(m, [&](const screen& s) {
+    auto* t = dynamic_cast<const S*>(&s);
     return t != nullptr && test(*t);
   });
 }

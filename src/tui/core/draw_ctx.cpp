@@ -2,9 +2,10 @@
 
 #include <chrono>
 
+#include "tui/core/durations.hpp"
 #include "tui/core/kept_lines.hpp"
-#include "tui/core/view.hpp"
 #include "tui/core/model.hpp"
+#include "tui/core/view.hpp"
 #include "tui/draw/line.hpp"
 
 namespace nuvrel::tui {
@@ -44,6 +45,12 @@ std::string drawCtx::ageNow(int64_t unixMs) const {
   const Time t = now(m.d);
   readsUntil({.wall = ageChanges(unixMs, t)});
   return age(unixMs, t);
+}
+
+Time drawCtx::countdownNow(int64_t unixMs) const {
+  const Time t = now(m.d);
+  if (const auto left = untilMs(unixMs, t); left > 0ms) readsUntil({.wall = t + left % 1min + 1ms});
+  return t;
 }
 
 int64_t drawCtx::clockSteps(int64_t n, int64_t from) const {

@@ -57,6 +57,10 @@ class drawCtx {
   // The short age of a Unix-millisecond instant now ("5m"): the drawing may read otherwise from the
   // age's next step.
   std::string ageNow(int64_t unixMs) const;
+  // The wall clock for a text counting the whole minutes left until a Unix-millisecond moment
+  // ("closes in 5m"): the drawing may read otherwise when the next minute is gone, or at the moment
+  // itself; once it has passed, never again.
+  Time countdownNow(int64_t unixMs) const;
   // The clock's frame; the drawing reads otherwise on the next one.
   int64_t clockFrame() const { return clockSteps(1); }
   // The clock's frames counted in whole steps of n from frame `from`: the drawing reads otherwise

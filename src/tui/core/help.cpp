@@ -167,7 +167,7 @@ lines helpOverlay::all(const drawCtx& dc, int w) const {
   return out;
 }
 
-lines helpOverlay::view(const drawCtx& dc, int w, int h) {
+lines helpOverlay::view(const drawCtx& dc, int w, int h) const {
   const Model& m = dc.m;
   if (h <= 0) return {};
   lines text = all(dc, w);

@@ -32,7 +32,7 @@ class helpOverlay : public overlay, public overlayWheeler {
   std::string title() const override { return "Help"; }
   std::vector<std::string> hints() const override { return {"esc/? close", "↑↓ scroll"}; }
   term::Cmd update(Model& m, const term::Msg& msg) override;
-  lines view(const drawCtx& dc, int width, int height) override;
+  lines view(const drawCtx& dc, int width, int height) const override;
   // Every line before scrolling.
   lines all(const drawCtx& dc, int width) const;
   // Three lines per wheel notch.
@@ -40,7 +40,9 @@ class helpOverlay : public overlay, public overlayWheeler {
 
   helpCtx ctx = 0;
   bool hasBack = false, sysop = false, classic = false, radio = false, answers = false;
-  int scroll = 0, max = 0, page = 0;
+  // Drawing state: the scroll, which the drawing brings within what it shows, its largest value and
+  // the rows a page moves.
+  mutable int scroll = 0, max = 0, page = 0;
 };
 
 // The help's paragraph about the mouse, as it is switched now.

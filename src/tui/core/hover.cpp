@@ -31,7 +31,7 @@ hoverT hoverList(Model& m, int x, int y, int w) {
   }
   auto* lister = ability<itemLister>(s);
   if (!lister) return {};
-  auto rec = lister->listItems(m, w, mouseGeo(m).bodyH);
+  auto rec = lister->listItems(drawCtx(m), w, mouseGeo(m).bodyH);
   if (!rec) return {};
   auto i = rec->itemAt(y);
   return i ? hoverT{.kind = hoverKind::listRow, .i = *i} : hoverT{};

@@ -217,7 +217,7 @@ term::Cmd limitsOverlay::update(Model& m, const term::Msg& msg) {
 // As wide as a form at most: on a wide screen a count far from its title is no longer read with it.
 int limitsOverlay::drawnWidth(int width) const { return formWidth(width); }
 
-lines limitsOverlay::view(const drawCtx& dc, int width, int h) {
+lines limitsOverlay::view(const drawCtx& dc, int width, int h) const {
   const Model& m = dc.m;
   const int w = drawnWidth(width);
   const Theme& th = modelTheme(m);

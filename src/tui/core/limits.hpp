@@ -48,7 +48,7 @@ class limitsOverlay : public overlay {
   std::vector<std::string> hints() const override { return {"esc close"}; }
   int drawnWidth(int width) const override;
   term::Cmd update(Model& m, const term::Msg& msg) override;
-  lines view(const drawCtx& dc, int width, int height) override;
+  lines view(const drawCtx& dc, int width, int height) const override;
 
   client::QuotaView q{};
   bool loaded = false;

@@ -40,6 +40,6 @@ void listNav::sync(int n, int rowsPerItem, int gapRows, int height) {
   offset = windowFrom(offset, cursor, fit, n);
 }
 
-listItems listNav::items(int n) { return cursorItems(n, offset, fit, rowH, gap, cursor); }
+listItems listNav::items(int n) const { return cursorItems(n, offset, fit, rowH, gap, cursor); }
 
 }  // namespace nuvrel::tui

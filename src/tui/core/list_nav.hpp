@@ -28,8 +28,13 @@ struct listNav {
   // While a filter is typed the arrow keys still move the cursor: the key that moved it, or none.
   std::optional<keyID> moveWhileTyping(std::string_view keyName, int n);
   void sync(int n, int rowsPerItem, int gapRows, int height);
-  // The drawn items for the mouse: a pick moves the cursor (the record must not outlive this).
-  listItems items(int n);
+  // The drawn items for the mouse.
+  listItems items(int n) const;
+  // A click's pick of item i: the cursor moves there.
+  bool moveTo(int i) {
+    cursor = i;
+    return true;
+  }
 
   // The lines of the items on view from the offset, gap lines between two: draw(i, selected) gives
   // item i's lines.

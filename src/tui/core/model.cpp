@@ -25,7 +25,12 @@ Model::~Model() = default;
 viewMemo& frameMemo(Model& m) { return m.memo_; }
 
 term::View Model::View() {
-  term::View v = frame(*this);
+  // The frame reads; what it hands back is set here: the geometry it is laid out in, and that the
+  // next message is the first since a view.
+  framePlan plan = planFrame(*this);
+  geo = plan.geo;
+  term::View v = frame(*this, memo_, std::move(plan));
+  onlyClock = true;
   // The texts read from the wall clock turn at rest too: the program brings a message then.
   if (const Time t = now(d); memo_.wall != Time::max() && memo_.wall > t) {
     v.until = std::chrono::steady_clock::now() + std::chrono::ceil<std::chrono::steady_clock::duration>(memo_.wall - t);

@@ -60,7 +60,7 @@ term::Cmd clickList(Model& m, int x, int y, int w) {
   }
   auto* lister = ability<itemLister>(s.get());
   if (!lister) return {};
-  auto rec = lister->listItems(m, w, mouseGeo(m).bodyH);
+  auto rec = lister->listItems(drawCtx(m), w, mouseGeo(m).bodyH);
   if (!rec) return {};
   auto i = rec->itemAt(y);
   if (!i) return {};
@@ -70,7 +70,7 @@ term::Cmd clickList(Model& m, int x, int y, int w) {
   m.focus = paneList;
   if (*i == rec->cur) {
     cmds.push_back(openRow(m));
-  } else if (rec->set && rec->set(*i)) {
+  } else if (lister->pickItem(m, *i)) {
     cmds.push_back(afterSelect(m, *s));
     // One click opens the row where nothing else would show it, and where the reader would keep
     // showing another row than the one selected.

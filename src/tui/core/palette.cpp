@@ -231,7 +231,7 @@ palette::shownRows palette::shown(const Model& m, int w, int h) const {
   return s;
 }
 
-lines palette::view(const drawCtx& dc, int w, int h) {
+lines palette::view(const drawCtx& dc, int w, int h) const {
   const Model& m = dc.m;
   const Theme& th = modelTheme(m);
   const auto [found, note, sel, fit, first] = shown(m, w, h);

@@ -51,7 +51,7 @@ class palette : public overlay, public textFocuser, public overlayWheeler, publi
   std::string title() const override { return "Commands"; }
   std::vector<std::string> hints() const override { return {"enter run", "esc cancel", "↑↓ choose", "tab complete"}; }
   term::Cmd update(Model& m, const term::Msg& msg) override;
-  lines view(const drawCtx& dc, int width, int height) override;
+  lines view(const drawCtx& dc, int width, int height) const override;
   bool textFocus() const override { return true; }
   // The mouse: a click on a match runs it; the wheel moves one match.
   int wheelStep() const override { return 1; }

@@ -10,8 +10,8 @@
 
 namespace nuvrel::tui {
 
-lines screen::detail(const drawCtx&, int, int) { return {}; }
-std::vector<std::string> screen::hints(Model&) { return {}; }
+lines screen::detail(const drawCtx&, int, int) const { return {}; }
+std::vector<std::string> screen::hints(const drawCtx&) const { return {}; }
 term::Cmd screen::init(Model&) { return {}; }
 // A screen without keys of its own is left by the back key, has nothing to move over, and says so
 // of everything else.
@@ -27,7 +27,7 @@ term::Cmd screen::key(Model& m, keyID id, const term::Key&) {
     default: notice(m, "Not available yet."); return {};
   }
 }
-std::string screen::location(Model&) { return {}; }
+std::string screen::location(const Model&) const { return {}; }
 void screen::sync(Model&, int, int) {}
 term::Cmd screen::typed(Model&, const term::Msg&) { return {}; }
 term::Cmd screen::update(Model&, const term::Msg&) { return {}; }
@@ -56,19 +56,14 @@ std::optional<int> listItems::itemAt(int row) const {
   return index;
 }
 
-listItems cursorItems(int count, int first, int fit, int rowH, int gap, int& cursor) {
+listItems cursorItems(int count, int first, int fit, int rowH, int gap, int cur) {
   listItems it;
   it.rowH = rowH;
   it.gap = gap;
   it.first = first;
   it.count = count;
   it.drawn = std::clamp(count - first, 0, fit);
-  it.cur = cursor;
-  it.set = [count, &cursor](int i) {
-    if (i < 0 || i >= count) return false;
-    cursor = i;
-    return true;
-  };
+  it.cur = cur;
   return it;
 }
 

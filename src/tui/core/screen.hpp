@@ -46,18 +46,19 @@ class screen {
   // The upper-case name ("HOME", "MAIL").
   virtual std::string name() const = 0;
   // The list column.
-  virtual lines view(const drawCtx& dc, int width, int height) = 0;
+  virtual lines view(const drawCtx& dc, int width, int height) const = 0;
 
   // A text field takes typed characters; typed keys and pastes then go to typed.
   virtual bool capturing() const { return false; }
   // Drawn in the reader column while no reader is open; nothing by default.
-  virtual lines detail(const drawCtx& dc, int width, int height);
-  virtual std::vector<std::string> hints(Model& m);
+  virtual lines detail(const drawCtx& dc, int width, int height) const;
+  // The footer's keys, read through the frame's context (a caller outside a frame makes one).
+  virtual std::vector<std::string> hints(const drawCtx& dc) const;
   // The first load, when the screen becomes active.
   virtual term::Cmd init(Model& m);
   virtual term::Cmd key(Model& m, keyID id, const term::Key& k);
   // The breadcrumb path; empty means the name.
-  virtual std::string location(Model& m);
+  virtual std::string location(const Model& m) const;
   virtual void sync(Model& m, int width, int height);
   virtual term::Cmd typed(Model& m, const term::Msg& msg);
   // Every message the switch does not handle itself.
@@ -79,7 +80,7 @@ class overlay {
   overlay();
   virtual ~overlay() = default;
   virtual std::string title() const = 0;
-  virtual lines view(const drawCtx& dc, int width, int height) = 0;
+  virtual lines view(const drawCtx& dc, int width, int height) const = 0;
   // Every key press and message reaches the overlay first.
   virtual term::Cmd update(Model& m, const term::Msg& msg) = 0;
   virtual std::vector<std::string> hints() const;
@@ -102,14 +103,12 @@ struct listItems {
   int count = 0;
   int drawn = 0;
   int cur = 0;
-  std::function<bool(int index)> set;
   // The item drawn on the row, if any.
   std::optional<int> itemAt(int row) const;
 };
 
-// A list of count items drawn from first, fit at a time, whose pick moves the cursor (which must
-// outlive the record).
-listItems cursorItems(int count, int first, int fit, int rowH, int gap, int& cursor);
+// A list of count items drawn from first, fit at a time, the cursor on cur.
+listItems cursorItems(int count, int first, int fit, int rowH, int gap, int cur);
 
 // A hover area other than a list row: a field's rows, or a button's cells on one row.
 struct hoverArea {
@@ -156,7 +155,11 @@ class wheelStepper {
 class itemLister {
  public:
   virtual ~itemLister() = default;
-  virtual std::optional<tui::listItems> listItems(Model& m, int width, int height) = 0;
+  // Where the list draws its items, as the frame draws them.
+  virtual std::optional<tui::listItems> listItems(const drawCtx& dc, int width, int height) const = 0;
+  // A click picks item i of those (0 <= i < count): the selection moves there; false when it does
+  // not (the item cannot be selected).
+  virtual bool pickItem(Model& m, int i) = 0;
 };
 class areaHoverer {
  public:
@@ -167,7 +170,7 @@ class areaHoverer {
 class prompter {
  public:
   virtual ~prompter() = default;
-  virtual std::string prompt(Model& m) = 0;
+  virtual std::string prompt(const drawCtx& dc) const = 0;
 };
 // A list with keys for its own items (a marketplace's listing filters, an agent's token): a footer
 // short of room keeps them before the keys lists share (sort, tag, the people keys).
@@ -175,7 +178,7 @@ class itemHinter {
  public:
   virtual ~itemHinter() = default;
   // Those of its hints now.
-  virtual std::vector<std::string> itemHints(Model& m) = 0;
+  virtual std::vector<std::string> itemHints(const drawCtx& dc) const = 0;
 };
 // A paged list: asks for its next page when the selection nears the end (after keys and clicks).
 class pager {
@@ -255,7 +258,7 @@ class wheelRouter {
  public:
   virtual ~wheelRouter() = default;
   // nullptr: the screen takes them itself.
-  virtual screen* wheelTarget() const = 0;
+  virtual screen* wheelTarget() = 0;
 };
 // A screen of panes of its own (the Home screen): a click in the list column gives its list the keys.
 class listFocuser {
@@ -273,20 +276,13 @@ class hoverKeyed {
 class crumbGiver {
  public:
   virtual ~crumbGiver() = default;
-  virtual std::vector<crumb> crumbs(Model& m) = 0;
+  virtual std::vector<crumb> crumbs(const drawCtx& dc) const = 0;
 };
 // A screen that adds to the header after the trail: " · hot", " · recent · #tag".
 class headerSuffixer {
  public:
   virtual ~headerSuffixer() = default;
-  virtual std::string headerSuffix(Model& m) = 0;
-};
-// A screen whose footer hints depend on what the frame draws (the Home panes: whether the info rail
-// has rows the keys can reach): the frame asks them with its own context, so nothing is drawn twice.
-class drawnHinter {
- public:
-  virtual ~drawnHinter() = default;
-  virtual std::vector<std::string> hints(Model& m, const drawCtx& dc) = 0;
+  virtual std::string headerSuffix(const drawCtx& dc) const = 0;
 };
 // The Home screen of the panes layout: the feed strip and the directory tree the frame places
 // around its list when the geometry makes room for them.
@@ -320,29 +316,30 @@ class readerPane {
   virtual bool settled() const = 0;
   // Loads again what it could not load; none while it shows something or is loading.
   virtual term::Cmd reloadFailed(Model& m) = 0;
-  // The form docked under the thread, if any.
-  virtual std::shared_ptr<overlay> dockForm() const = 0;
+  // The form docked under the thread, if any; read-only through a read-only pane.
+  virtual std::shared_ptr<const overlay> dockForm() const = 0;
+  virtual std::shared_ptr<overlay> dockForm() = 0;
   virtual void closeDock() = 0;
   // A y/n question waits for the next key.
   virtual bool confirming() const = 0;
   virtual term::Cmd confirmKey(Model& m, const term::Key& k) = 0;
   virtual term::Cmd key(Model& m, keyID id) = 0;
-  virtual std::vector<std::string> hints(Model& m) const = 0;
+  virtual std::vector<std::string> hints(const drawCtx& dc) const = 0;
   virtual void sync(Model& m, int width, int height) = 0;
-  virtual lines view(const drawCtx& dc, int width, int height, bool focused) = 0;
+  virtual lines view(const drawCtx& dc, int width, int height, bool focused) const = 0;
   // The last entry read, once the view reaches its end (a thread's window grows to hold the
   // selection); 0 while it does not.
   virtual int64_t readTo(Model& m) = 0;
   // The y/n question the footer asks while the reader has the keys; "" for none.
-  virtual std::string question(Model& m) const = 0;
+  virtual std::string question(const drawCtx& dc) const = 0;
   // The breadcrumb trail while the reader has the keys.
-  virtual std::vector<crumb> crumbs(Model& m) const = 0;
+  virtual std::vector<crumb> crumbs(const drawCtx& dc) const = 0;
   // The mouse on the column, at (x, y) of its body rows, for a content width.
   virtual term::Cmd click(Model& m, int x, int y, int width) = 0;
   virtual hoverT hover(Model& m, int x, int y, int width) = 0;
   // The column's lines as view drew them, with the hovered post or docked form area in the hover
   // look; the lines unchanged for any other target.
-  virtual lines hoverLines(const drawCtx& dc, lines drawn, const hoverT& t, int width) = 0;
+  virtual lines hoverLines(const drawCtx& dc, lines drawn, const hoverT& t, int width) const = 0;
   // One wheel notch: dir -1 up, +1 down.
   virtual void wheel(Model& m, int dir) = 0;
 

@@ -13,7 +13,7 @@ screen& top(Model& m) { return *m.stack.back(); }
 
 const screen& top(const Model& m) { return *m.stack.back(); }
 
-bool readerHasKeys(Model& m) { return m.reader && m.focus == paneReader; }
+bool readerHasKeys(const Model& m) { return m.reader && m.focus == paneReader; }
 
 std::shared_ptr<screen> homeScr(Model& m) { return m.homeScreen.share(); }
 

@@ -23,7 +23,7 @@ std::shared_ptr<screen> homeScr(Model& m);
 // No overlay and the home screen alone on the stack.
 bool atHome(Model& m);
 // The reader pane is open and has the focus.
-bool readerHasKeys(Model& m);
+bool readerHasKeys(const Model& m);
 // The overlay is the set-up form.
 bool onboarding(const Model& m);
 // Closes o when it is the open overlay. What it returns keeps o alive until the caller's call ends:

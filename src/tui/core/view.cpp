@@ -40,16 +40,17 @@ uiThresholds thresholds(const Model& m) {
   return {small(ui.CompactBelow), small(ui.WideFrom), small(ui.MinCols), small(ui.MinRows)};
 }
 
-bool homeOnTop(Model& m) { return m.panes && &top(m) == homeScr(m).get(); }
+bool homeOnTop(const Model& m) { return m.panes && &top(m) == m.homeScreen.get(); }
 
 // The hover target the frame draws; hover tracking fills it in.
-hoverT frameHover(Model& m) { return hoverTarget(m); }
+hoverT frameHover(const Model& m) { return hoverTarget(m); }
 
-// The hints as the top of the stack gives them; with the frame's context when the frame asks.
-std::vector<std::string> rawHints(Model& m, const drawCtx* frameCtx = nullptr) {
+// The hints as the top of the stack gives them, read through the context they are drawn with.
+std::vector<std::string> rawHints(const drawCtx& dc) {
+  const Model& m = dc.m;
   if (m.welcome) {
     const auto& hints = featureFrame().cardHints;
-    return hints ? hints(drawCtx(m)) : std::vector<std::string>{};
+    return hints ? hints(dc) : std::vector<std::string>{};
   }
   if (m.pendingG) {
     std::vector<gotoKey> g = gotoList(m);
@@ -63,9 +64,8 @@ std::vector<std::string> rawHints(Model& m, const drawCtx* frameCtx = nullptr) {
   }
   if (m.overlay) return m.overlay->hints();
   if (docked(m)) return m.reader.ability()->dockForm()->hints();
-  if (readerHasKeys(m)) return m.reader.ability()->hints(m);
-  if (auto* h = frameCtx != nullptr ? ability<drawnHinter>(&top(m)) : nullptr) return h->hints(m, *frameCtx);
-  return top(m).hints(m);
+  if (readerHasKeys(m)) return m.reader.ability()->hints(dc);
+  return top(m).hints(dc);
 }
 
 // "? help" first; a list's keys for its own items next, after the navigation hints that they must
@@ -86,24 +86,60 @@ hintRank rankHint(std::string_view hint, const std::vector<std::string>& items) 
 }
 
 // The top screen's keys for its own items, while the footer shows its hints.
-std::vector<std::string> itemHintsShown(Model& m) {
+std::vector<std::string> itemHintsShown(const drawCtx& dc) {
+  const Model& m = dc.m;
   if (m.welcome || m.pendingG || m.overlay || docked(m) || readerHasKeys(m)) return {};
   auto* h = ability<itemHinter>(&top(m));
-  return h != nullptr ? h->itemHints(m) : std::vector<std::string>{};
+  return h != nullptr ? h->itemHints(dc) : std::vector<std::string>{};
+}
+
+// The cells the hints are placed in: an overlay's own, so that its keys stand under it.
+int hintsWidth(const Model& m) {
+  if (!m.overlay || m.welcome || m.pendingG) return m.w;
+  return std::clamp(m.overlay->drawnWidth(m.w), std::min(m.w, 1), m.w);
+}
+
+// The footer's content laid out from dc, before the geometry: its line, or the rows its hints take,
+// which only a form's or an overlay's hints make more than one of; the hints are asked then.
+footerPlan planFooter(const drawCtx& dc) {
+  const Model& m = dc.m;
+  footerPlan p{.line = footerLine(dc)};
+  if (p.line) {
+    p.rows = static_cast<int>(footerLineRows(p.line->text, m.w, footerLineRoom(m.h)).size());
+    return p;
+  }
+  // Where the keys go to a form or an overlay, "?" opens no help: its hints take a second row
+  // rather than leave one out.
+  if (m.welcome || m.pendingG || !(m.overlay || docked(m))) return p;
+  p.hints = rawHints(dc);
+  p.rows = footerRowsFor(true, m.h, false, *p.hints, hintsWidth(m));
+  return p;
+}
+
+// The hints placed on the plan's rows; the screen's asked now, with the context the frame draws.
+std::vector<hintSpan> placedHints(const drawCtx& dc, footerPlan& p) {
+  const Model& m = dc.m;
+  if (p.line) return {};
+  if (!p.hints) p.hints = rawHints(dc);
+  // The go-to letters keep the order help gives them.
+  hintRanker rank;
+  if (!m.pendingG || m.welcome) {
+    rank = [items = itemHintsShown(dc)](std::string_view h) { return rankHint(h, items); };
+  }
+  return placeFooterHints(*p.hints, hintsWidth(m), p.rows, p.rows < 2 && paletteHintShown(m), rank);
 }
 
 using footerDrawn = viewMemo::footerDrawn;
 
-lines footerOf(Model& m, const drawCtx& c) {
+lines footerOf(const Model& m, const drawCtx& c, footerPlan& plan, viewMemo::footerMemo& kept) {
   footerDrawn from{.w = m.w,
-                   .rows = footerRows(m),
-                   .line = footerLine(m),
-                   .spans = footerHints(m, &c),
+                   .rows = plan.rows,
+                   .line = plan.line,
+                   .spans = placedHints(c, plan),
                    .hover = frameHover(m),
                    .theme = m.d.Theme,
                    .profile = term::DefaultProfile(),
                    .mode = c.mode};
-  viewMemo::footerMemo& kept = frameMemo(m).footer;
   if (from != kept.from) {
     kept.lines = footerLines(from.w, from.rows, from.line, from.spans, from.hover, c.th);
     kept.from = std::move(from);
@@ -111,7 +147,7 @@ lines footerOf(Model& m, const drawCtx& c) {
   return kept.lines;
 }
 
-headerInput headerInputOf(Model& m, const drawCtx& c) {
+headerInput headerInputOf(const Model& m, const drawCtx& c) {
   const Theme& th = c.th;
   headerInput in;
   in.w = m.w;
@@ -121,8 +157,8 @@ headerInput headerInputOf(Model& m, const drawCtx& c) {
   if (const auto& t = featureFrame().tempHeader) in.tempHeader = t(c);
   in.boardName = m.boardName;
   in.mastRows = m.geo.mastRows;
-  in.crumbs = crumbs(m);
-  in.suffix = headerSuffix(m);
+  in.crumbs = crumbs(c);
+  in.suffix = headerSuffix(c);
   in.liveLabel = liveLabel(m);
   if (const auto& r = featureFrame().railShown) in.railShown = r(c);
   if (const auto& n = featureFrame().noticeUnseen) in.noticeUnseen = n(c);
@@ -143,11 +179,11 @@ headerInput headerInputOf(Model& m, const drawCtx& c) {
 
 // The list column, the Home strip first when it is drawn inside it, with the hovered row or the
 // screen's button in the hover look.
-lines listColumn(Model& m, const drawCtx& c, const hoverT& hv) {
+lines listColumn(const Model& m, const drawCtx& c, const hoverT& hv) {
   const Theme& th = c.th;
   const geometry& g = c.geo();
   int h = std::max(0, g.bodyH);
-  screen& s = top(m);
+  const screen& s = top(m);
   lines out;
   auto* home = ability<homeFramer>(&s);
   bool strip = g.stripInList && home;
@@ -155,7 +191,7 @@ lines listColumn(Model& m, const drawCtx& c, const hoverT& hv) {
   vecutil::Append(out, s.view(c, g.listW, strip ? h - 1 : h));
   if (hv.kind == hoverKind::listRow) {
     auto* lister = ability<itemLister>(&s);
-    if (auto rec = lister ? lister->listItems(m, g.listW, h) : std::nullopt) {
+    if (auto rec = lister ? lister->listItems(c, g.listW, h) : std::nullopt) {
       return hoverListLines(std::move(out), *rec, hv.i, th);
     }
   }
@@ -176,9 +212,9 @@ lines railColumn(const drawCtx& c, const hoverT& hv) {
   return std::move(rail.lines);
 }
 
-lines readerColumn(Model& m, const drawCtx& c, const hoverT& hv) {
+lines readerColumn(const Model& m, const drawCtx& c, const hoverT& hv) {
   const geometry& g = c.geo();
-  if (readerPane* r = m.reader.ability()) {
+  if (const readerPane* r = m.reader.ability()) {
     return r->hoverLines(c, r->view(c, g.readerW, std::max(0, g.bodyH), m.focus == paneReader), hv, g.readerW);
   }
   return top(m).detail(c, g.readerW, std::max(0, g.bodyH));
@@ -236,7 +272,7 @@ class belowBuild {
 };
 
 // The body's columns into cols, joined into f's body when any reads otherwise.
-void bodyOf(Model& m, const drawCtx& c, belowBuild& b, bodyParts& cols, frameParts& f) {
+void bodyOf(const Model& m, viewMemo& memo, const drawCtx& c, belowBuild& b, bodyParts& cols, frameParts& f) {
   const Theme& th = c.th;
   const geometry& g = c.geo();
   int h = std::max(0, g.bodyH);
@@ -263,18 +299,18 @@ void bodyOf(Model& m, const drawCtx& c, belowBuild& b, bodyParts& cols, framePar
     if (g.railW > 0 && parts.rail) railChanged = b.build(part::rail, cols.rail, [&] { return railColumn(c, hv); });
   }
   // The join kept is the last view's, which a build outside a view (frameText) leaves alone.
-  joinMemo* memo = m.overlay || c.run() == 0 ? nullptr : &frameMemo(m).bodyJoin;
+  joinMemo* join = m.overlay || c.run() == 0 ? nullptr : &memo.bodyJoin;
   if (card) {
     if (!b.due(part::card)) return;
-    lines joined = bodyLines(m.w, g, cols, th, memo);
+    lines joined = bodyLines(m.w, g, cols, th, join);
     b.build(part::card, f.body, [&] { return parts.card(c, std::move(joined), hv); });
     f.bodyPanes.clear();  // the card lies across the columns
     return;
   }
   if (!changed && !railChanged) return;
   // Only the rail moved (its replies mark): the rows it changed are joined again, the others kept.
-  if (b.again() && !changed && memo != nullptr && railLinesAgain(f.body, g, cols, *memo)) return;
-  f.body = bodyLines(m.w, g, cols, th, memo, &f.bodyPanes);
+  if (b.again() && !changed && join != nullptr && railLinesAgain(f.body, g, cols, *join)) return;
+  f.body = bodyLines(m.w, g, cols, th, join, &f.bodyPanes);
 }
 
 // Frame rows, from the top.
@@ -305,7 +341,7 @@ term::Cmd clickHeader(Model& m, int x) {
     switch (p.kind) {
       case hdrKind::home: return backTo(m, atHome);
       case hdrKind::crumb: {
-        std::vector<crumb> cs = crumbs(m);
+        std::vector<crumb> cs = crumbs(drawCtx(m));
         if (p.i < 0 || p.i >= static_cast<int>(cs.size())) return {};
         return clickCrumb(m, cs[static_cast<size_t>(p.i)]);
       }
@@ -331,7 +367,7 @@ featureParts& featureFrame() {
   return parts;
 }
 
-int railCodeAt(Model& m, int row) {
+int railCodeAt(const Model& m, int row) {
   const auto& rail = featureFrame().rail;
   if (!rail || row < 0) return infoNone;
   infoRail r = rail(drawCtx(m), m.geo.railW, m.geo.bodyH);
@@ -339,7 +375,7 @@ int railCodeAt(Model& m, int row) {
   return i < r.codes.size() ? r.codes[i] : infoNone;
 }
 
-bool docked(Model& m) { return m.reader && m.reader.ability()->dockForm(); }
+bool docked(const Model& m) { return m.reader && m.reader.ability()->dockForm(); }
 
 namespace {
 
@@ -354,7 +390,7 @@ std::pair<std::string, bool> bannerOf(const drawCtx& c) {
 
 }  // namespace
 
-std::string bannerLine(Model& m) { return bannerOf(drawCtx(m)).first; }
+std::string bannerLine(const Model& m) { return bannerOf(drawCtx(m)).first; }
 
 const Theme& modelTheme(const Model& m) {
   if (m.d.Theme) return *m.d.Theme;
@@ -362,23 +398,24 @@ const Theme& modelTheme(const Model& m) {
   return fallback;
 }
 
-int bannerRows(Model& m) { return bannerLine(m).empty() ? 0 : 1; }
+int bannerRows(const Model& m) { return bannerLine(m).empty() ? 0 : 1; }
 
 namespace {
 
-geometry geometryWith(Model& m, int bannerRows) {
+// The geometry of a frame whose banner and footer take those rows, from a context made for it.
+geometry geometryWith(const drawCtx& c, int bannerRows, int footerRows) {
+  const Model& m = c.m;
   geoInput in;
   in.w = m.w;
   in.h = m.h;
   in.ui = thresholds(m);
-  in.footerRows = footerRows(m);
+  in.footerRows = footerRows;
   in.bannerRows = bannerRows;
   in.readerOpen = static_cast<bool>(m.reader);
   in.readerFocused = m.focus == paneReader;
   in.homeOnTop = homeOnTop(m);
   in.overlayOpen = static_cast<bool>(m.overlay);
   in.splashOrSaver = m.splash || m.saver;
-  const drawCtx c(m);
   if (const auto& rows = featureFrame().chromeRows) {
     in.chromeRows = [&c, &rows](const geometry& g) { return rows(c, g); };
   }
@@ -390,9 +427,22 @@ geometry geometryWith(Model& m, int bannerRows) {
 
 }  // namespace
 
-geometry computeGeometry(Model& m) { return geometryWith(m, bannerRows(m)); }
+framePlan planFrame(const Model& m) {
+  framePlan p;
+  const drawCtx pre(m);
+  {
+    clockReading reading(pre.reads());
+    p.banner = bannerOf(pre);
+    p.bannerRead = reading.end();
+  }
+  p.footer = planFooter(pre);
+  p.geo = geometryWith(pre, p.banner.first.empty() ? 0 : 1, p.footer.rows);
+  return p;
+}
 
-bodyLayout layoutBody(Model& m) {
+geometry computeGeometry(const Model& m) { return planFrame(m).geo; }
+
+bodyLayout layoutBody(const Model& m) {
   geometry g = computeGeometry(m);
   return {g.tier == Tier::TooSmall, g.listW, g.readerW, g.bodyH};
 }
@@ -430,29 +480,18 @@ std::vector<uint8_t> keptRows(std::string_view before, std::string_view after, i
   return kept;
 }
 
-// The frame's text; what the view gives and takes goes through out, which a build outside a view
-// (frameText) does not give.
-std::string frameOf(Model& m, frameOut* out) {
+// The frame's text, laid out as planned (the model's geometry is the plan's); what the view gives
+// and takes goes through out, which a build outside a view (frameText) does not give.
+std::string frameOf(const Model& m, viewMemo& memo, framePlan& plan, frameOut* out) {
   rowsBelow was;
   if (out != nullptr) {
     was = std::exchange(out->below, {});
-    frameMemo(m).wall = Time::max();
+    memo.wall = Time::max();
   }
   if (m.w <= 0 || m.h <= 0) return "";
-  // The banner is built once: its row counts for the geometry, and what it read of the clocks for
-  // the part it is.
-  std::pair<std::string, bool> banner;
-  clockDues bannerRead;
-  {
-    const drawCtx pre(m);
-    clockReading reading(pre.reads());
-    banner = bannerOf(pre);
-    bannerRead = reading.end();
-  }
-  m.geo = geometryWith(m, banner.first.empty() ? 0 : 1);
   const bool again = out != nullptr && belowHolds(m, was);
   clockDues reads;
-  const drawCtx c(m, {.run = out == nullptr ? 0 : again ? was.run : out->id, .reads = reads, .memo = frameMemo(m)});
+  const drawCtx c(m, {.run = out == nullptr ? 0 : again ? was.run : out->id, .reads = reads, .memo = memo});
   frameParts f = again ? std::move(was.frame) : frameParts{};
   bodyParts cols = again ? std::move(was.body) : bodyParts{};
   const Theme& th = c.th;
@@ -483,8 +522,8 @@ std::string frameOf(Model& m, frameOut* out) {
   b.build(part::header, f.header, [&] { return header(headerInputOf(m, c)); });
   std::pair shown{std::move(f.banner), f.bannerAccent};
   b.build(part::banner, shown, [&] {
-    c.readsUntil(bannerRead);
-    auto [text, warn] = std::move(banner);
+    c.readsUntil(plan.bannerRead);
+    auto [text, warn] = std::move(plan.banner);
     const bool accent = !text.empty() && !warn;
     return std::pair{std::move(text), accent};
   });
@@ -492,8 +531,8 @@ std::string frameOf(Model& m, frameOut* out) {
   if (m.geo.stripRows > 0) {
     if (auto* home = ability<homeFramer>(&top(m))) b.build(part::strip, f.strip, [&] { return home->strip(c); });
   }
-  bodyOf(m, c, b, cols, f);
-  b.build(part::footer, f.footer, [&] { return footerOf(m, c); });
+  bodyOf(m, memo, c, b, cols, f);
+  b.build(part::footer, f.footer, [&] { return footerOf(m, c, plan.footer, memo.footer); });
   if (out == nullptr) return Frame(f);
   out->panes = again ? std::move(was.panes) : framePanes(f);
   const int top = m.geo.bandRows + m.geo.mastRows;
@@ -511,7 +550,7 @@ std::string frameOf(Model& m, frameOut* out) {
   }
   if (again) out->keptOf = was.view;
   const Time wall = again ? std::min(was.wall, b.wallDue()) : b.wallDue();
-  frameMemo(m).wall = wall;
+  memo.wall = wall;
   if (top > 0 && !below.empty()) {
     // Built again at least once a minute, whatever they read.
     const Time due = again ? std::min(was.due, wall) : std::min(wall, now(m.d) + std::chrono::minutes(1));
@@ -523,12 +562,16 @@ std::string frameOf(Model& m, frameOut* out) {
 
 }  // namespace
 
-std::string frameText(Model& m) { return frameOf(m, nullptr); }
+std::string frameText(Model& m) {
+  framePlan plan = planFrame(m);
+  m.geo = plan.geo;
+  return frameOf(m, frameMemo(m), plan, nullptr);
+}
 
-term::View frame(Model& m) {
+term::View frame(const Model& m, viewMemo& memo, framePlan plan) {
   const auto& ui = m.d.Config.UI;
-  frameOut out{.id = ++frameMemo(m).views, .below = frameMemo(m).below};
-  std::string text = frameOf(m, &out);
+  frameOut out{.id = ++memo.views, .below = memo.below};
+  std::string text = frameOf(m, memo, plan, &out);
   viewSettings s{.mouse = ui.Mouse && !out.full,
                  .hover = ui.Hover,
                  .pauseOnBlur = ui.PauseOnBlur && !out.full,
@@ -538,72 +581,51 @@ term::View frame(Model& m) {
   v.id = out.id;
   v.keptOf = out.keptOf;
   v.kept = std::move(out.kept);
-  m.onlyClock = true;
   return v;
 }
 
-headerLayoutT headerLayout(Model& m) { return headerLayout(headerInputOf(m, drawCtx(m))); }
+headerLayoutT headerLayout(const Model& m) { return headerLayout(headerInputOf(m, drawCtx(m))); }
 
-std::string headerSuffix(Model& m) {
+std::string headerSuffix(const drawCtx& dc) {
+  const Model& m = dc.m;
   if (m.overlay || readerHasKeys(m)) return {};
   auto* h = ability<headerSuffixer>(&top(m));
-  return h ? h->headerSuffix(m) : std::string();
+  return h ? h->headerSuffix(dc) : std::string();
 }
 
-namespace {
+int footerRows(const Model& m) { return planFooter(drawCtx(m)).rows; }
 
-// The cells the hints are placed in: an overlay's own, so that its keys stand under it.
-int hintsWidth(const Model& m) {
-  if (!m.overlay || m.welcome || m.pendingG) return m.w;
-  return std::clamp(m.overlay->drawnWidth(m.w), std::min(m.w, 1), m.w);
-}
-
-}  // namespace
-
-int footerRows(Model& m) {
-  if (auto line = footerLine(m)) {
-    return static_cast<int>(footerLineRows(line->text, m.w, footerLineRoom(m.h)).size());
-  }
-  // Where the keys go to a form or an overlay, "?" opens no help: its hints take a second row
-  // rather than leave one out.
-  if (m.welcome || m.pendingG || !(m.overlay || docked(m))) return 1;
-  return footerRowsFor(true, m.h, false, rawHints(m), hintsWidth(m));
-}
-
-std::optional<footerLineT> footerLine(Model& m) {
-  const Theme& th = modelTheme(m);
+std::optional<footerLineT> footerLine(const drawCtx& dc) {
+  const Model& m = dc.m;
+  const Theme& th = dc.th;
   if (m.quitAsk) return footerLineT{"Quit? y/n", th.Warning};
   if (m.status.kind == statusError) return footerLineT{m.status.text, th.Error};
   if (m.status.kind == statusNotice) return footerLineT{m.status.text, th.Warning};
   if (m.focus == paneList && !m.overlay && !m.pendingG) {
-    if (std::string p = topPrompt(m); !p.empty()) return footerLineT{std::move(p), th.Warning};
+    if (std::string p = topPrompt(dc); !p.empty()) return footerLineT{std::move(p), th.Warning};
   }
   if (m.reader) {
-    if (std::string q = m.reader.ability()->question(m); !q.empty()) return footerLineT{std::move(q), th.Warning};
+    if (std::string q = m.reader.ability()->question(dc); !q.empty()) return footerLineT{std::move(q), th.Warning};
   }
   return std::nullopt;
 }
 
-std::vector<hintSpan> footerHints(Model& m, const drawCtx* frameCtx) {
-  if (footerLine(m)) return {};
-  std::vector<std::string> hints = rawHints(m, frameCtx);
-  int rows = footerRows(m);
-  // The go-to letters keep the order help gives them.
-  hintRanker rank;
-  if (!m.pendingG || m.welcome) {
-    rank = [items = itemHintsShown(m)](std::string_view h) { return rankHint(h, items); };
-  }
-  return placeFooterHints(hints, hintsWidth(m), rows, rows < 2 && paletteHintShown(m), rank);
+std::optional<footerLineT> footerLine(const Model& m) { return footerLine(drawCtx(m)); }
+
+std::vector<hintSpan> footerHints(const Model& m) {
+  const drawCtx dc(m);
+  footerPlan p = planFooter(dc);
+  return placedHints(dc, p);
 }
 
-bool paletteHintShown(Model& m) {
+bool paletteHintShown(const Model& m) {
   return !m.geo.multi && !m.overlay && !m.pendingG && !m.welcome && !textFocus(m) && !docked(m) &&
          !top(m).capturing();
 }
 
-std::string topPrompt(Model& m) {
-  auto* p = ability<prompter>(&top(m));
-  return p != nullptr ? p->prompt(m) : std::string();
+std::string topPrompt(const drawCtx& dc) {
+  auto* p = ability<prompter>(&top(dc.m));
+  return p != nullptr ? p->prompt(dc) : std::string();
 }
 
 std::optional<term::Cmd> frameClick(Model& m, int x, int y) {

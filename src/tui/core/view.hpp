@@ -5,10 +5,12 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "term/cmd.hpp"
 #include "term/view.hpp"
+#include "tui/core/clock_kept.hpp"
 #include "tui/core/draw_ctx.hpp"
 #include "tui/draw/geometry.hpp"
 #include "tui/draw/header.hpp"
@@ -20,6 +22,7 @@
 namespace nuvrel::tui {
 
 class Model;
+struct viewMemo;
 
 // The info rail's lines, one action code each (action codes below 0 are these).
 enum : int {
@@ -81,10 +84,10 @@ struct featureParts {
 };
 featureParts& featureFrame();
 // The action code of the rail line on a body row; infoNone where the rail shows nothing there.
-int railCodeAt(Model& m, int row);
+int railCodeAt(const Model& m, int row);
 
 // A form is docked under the reader's thread.
-bool docked(Model& m);
+bool docked(const Model& m);
 
 struct bodyLayout {
   bool tooSmall = false;
@@ -93,35 +96,59 @@ struct bodyLayout {
   int bodyH = 0;
 };
 
+// The footer as a frame lays it out, once: the line that replaces the hints, else the hints and the
+// rows they take. A form's or an overlay's hints count for the rows, so they are asked before the
+// geometry; a screen's own (the Home panes ask the rail the frame draws) once the frame draws.
+struct footerPlan {
+  std::optional<footerLineT> line{};
+  std::optional<std::vector<std::string>> hints{};
+  int rows = 1;
+};
+
+// What a frame is laid out from before it draws: the banner (built once: its row counts for the
+// geometry, and what it read of the clocks for its part), the footer and the geometry.
+struct framePlan {
+  std::pair<std::string, bool> banner{};  // its text, and whether it is a warning
+  clockDues bannerRead{};
+  footerPlan footer{};
+  geometry geo{};
+};
+// The plan of a frame of the model as it is now; changes nothing.
+framePlan planFrame(const Model& m);
+
 // The geometry worked out from the model as it is now; changes nothing.
-geometry computeGeometry(Model& m);
+geometry computeGeometry(const Model& m);
 // The body's part of the geometry.
-bodyLayout layoutBody(Model& m);
+bodyLayout layoutBody(const Model& m);
 // The banner under the header; "" for none.
-std::string bannerLine(Model& m);
+std::string bannerLine(const Model& m);
 // 1 while a banner shows under the header.
-int bannerRows(Model& m);
+int bannerRows(const Model& m);
 // The interface's theme: the one start-up built, else the default build.
 const Theme& modelTheme(const Model& m);
 
-term::View frame(Model& m);
-// The whole screen, lines joined with "\n"; "" while the size is unknown.
+// The frame of a read-only model whose geometry is the plan's, drawn from and into the frame's memo.
+term::View frame(const Model& m, viewMemo& memo, framePlan plan);
+// The whole screen, lines joined with "\n"; "" while the size is unknown. Sets the geometry as a
+// view does.
 std::string frameText(Model& m);
 
-headerLayoutT headerLayout(Model& m);
+headerLayoutT headerLayout(const Model& m);
 // " · hot", " · most active", " · recent · #tag"; "" for none.
-std::string headerSuffix(Model& m);
+std::string headerSuffix(const drawCtx& dc);
 
-int footerRows(Model& m);
+// Outside a frame (a click, the hover, a test): the footer's rows, its line and its placed hints,
+// each laid out afresh.
+int footerRows(const Model& m);
 // The one line that replaces the hints, when something needs an answer or attention.
-std::optional<footerLineT> footerLine(Model& m);
+std::optional<footerLineT> footerLine(const drawCtx& dc);
+std::optional<footerLineT> footerLine(const Model& m);
 // The placed hints; empty while a footer line shows.
-// The frame gives its context, which hints that ask what it draws use.
-std::vector<hintSpan> footerHints(Model& m, const drawCtx* frameCtx = nullptr);
+std::vector<hintSpan> footerHints(const Model& m);
 // Whether dropped hints may give way to ": menu".
-bool paletteHintShown(Model& m);
+bool paletteHintShown(const Model& m);
 // The top screen's prompt; "" when it offers none.
-std::string topPrompt(Model& m);
+std::string topPrompt(const drawCtx& dc);
 
 // A click outside the body, after the welcome card had its turn: clears the header note and the
 // status line, then takes the footer (its y/n prompt and hints), the header (name and crumbs) and

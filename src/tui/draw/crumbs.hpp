@@ -14,7 +14,7 @@ class screen;
 
 struct crumb {
   std::string text;      // cleaned label
-  screen* to = nullptr;  // the screen on the stack a click returns to
+  const screen* to = nullptr;  // the screen on the stack a click returns to
   bool home = false;     // stands for Home
   bool clickable() const { return home || to != nullptr; }
 };

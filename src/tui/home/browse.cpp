@@ -30,7 +30,7 @@ std::shared_ptr<screen> newBrowse(std::string zone, std::string title) {
   return b;
 }
 
-std::string browse::location(Model&) { return zone.empty() ? "Browse" : "Browse · " + title; }
+std::string browse::location(const Model&) const { return zone.empty() ? "Browse" : "Browse · " + title; }
 
 bool quiet(const drawCtx& dc, int64_t last) {
   if (last <= 0) return true;
@@ -220,7 +220,8 @@ term::Cmd browse::key(Model& m, keyID id, const term::Key&) {
   return out;
 }
 
-std::vector<std::string> browse::hints(Model& m) {
+std::vector<std::string> browse::hints(const drawCtx& dc) const {
+  const Model& m = dc.m;
   auto out = hsc(ctxBrowse, {keyBack, keyOpen, keyDown, keyNew, keySubscribe, keyGo, keyHelp});
   if (!onItem(items(m))) dropHints(out, ctxBrowse, {keyOpen, keySubscribe});
   return out;
@@ -271,7 +272,7 @@ term::Style browse::nameStyle(const Model& m, const browseItem& it, bool q, cons
   return railNameOf(m, it.gDistrict, it.gNuvrel.empty() ? 1 : 2, q, base);
 }
 
-lines browse::view(const drawCtx& dc, int width, int height) {
+lines browse::view(const drawCtx& dc, int width, int height) const {
   const Model& m = dc.m;
   const Theme& th = modelTheme(m);
   auto its = items(m);
@@ -309,7 +310,7 @@ lines browse::view(const drawCtx& dc, int width, int height) {
   return fillLines(std::move(out), height);
 }
 
-lines browse::detail(const drawCtx& dc, int width, int height) {
+lines browse::detail(const drawCtx& dc, int width, int height) const {
   const Model& m = dc.m;
   auto its = items(m);
   if (cursor < 0 || cursor >= static_cast<int>(its.size())) return fillLines({}, height);

@@ -34,13 +34,13 @@ struct browseItem {
 class browse : public screen, public crumbGiver {
  public:
   std::string name() const override { return "BROWSE"; }
-  std::string location(Model& m) override;
-  lines view(const drawCtx& dc, int width, int height) override;
-  lines detail(const drawCtx& dc, int width, int height) override;
-  std::vector<std::string> hints(Model& m) override;
+  std::string location(const Model& m) const override;
+  lines view(const drawCtx& dc, int width, int height) const override;
+  lines detail(const drawCtx& dc, int width, int height) const override;
+  std::vector<std::string> hints(const drawCtx& dc) const override;
   term::Cmd key(Model& m, keyID id, const term::Key& k) override;
   void sync(Model& m, int width, int height) override;
-  std::vector<crumb> crumbs(Model& m) override;
+  std::vector<crumb> crumbs(const drawCtx& dc) const override;
 
   std::vector<browseItem> items(const Model& m) const;
   // Subnuvrels, nuvrels, districts, then the "Zones" header; only at the top level, without a

@@ -16,9 +16,11 @@ int homeFocusChosen(const homePanes& hp) { return hp.foc; }
 
 std::optional<treeRow> homeTreeSelected(const Model& m, const homePanes& hp) { return hp.tree.selected(m); }
 
-std::shared_ptr<threadList> homeFeedShown(const homePanes& hp) { return hp.cur(); }
+const threadList* homeFeedShown(const homePanes& hp) { return hp.cur(); }
 
-std::shared_ptr<threadList> homeFeedChosen(const homePanes& hp) { return hp.feedScreen(); }
+std::shared_ptr<threadList> homeFeedShown(homePanes& hp) { return hp.cur(); }
+
+const threadList* homeFeedChosen(const homePanes& hp) { return hp.feedScreen(); }
 
 const treeRow* homeNodeShown(const homePanes& hp) { return hp.nodeShown() ? &hp.nodeRow : nullptr; }
 

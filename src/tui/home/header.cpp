@@ -13,7 +13,8 @@
 
 namespace nuvrel::tui {
 
-std::vector<crumb> homePanes::crumbs(Model& m) {
+std::vector<crumb> homePanes::crumbs(const drawCtx& dc) const {
+  const Model& m = dc.m;
   static constexpr std::string_view kFeeds[] = {"Subscribed", "Hot", "Social", "Mix"};
   std::vector<crumb> out{{.text = "Home", .home = true}};
   if (nodeShown()) {
@@ -25,25 +26,27 @@ std::vector<crumb> homePanes::crumbs(Model& m) {
 }
 
 // The list's own suffix, as when it stands on the stack: its sort, tag and listing filter.
-std::string homePanes::headerSuffix(Model& m) {
-  threadList* l = shown();
+std::string homePanes::headerSuffix(const drawCtx& dc) const {
+  const threadList* l = shown();
   if (l == nullptr || scopeOf(*l).kind == listMix) return {};
   auto* h = ability<headerSuffixer>(asScreen(l));
-  return h != nullptr ? h->headerSuffix(m) : std::string();
+  return h != nullptr ? h->headerSuffix(dc) : std::string();
 }
 
-std::vector<crumb> browse::crumbs(Model& m) {
+std::vector<crumb> browse::crumbs(const drawCtx& dc) const {
+  const Model& m = dc.m;
   if (zone.empty()) return {{.text = "Browse"}};
-  return {{.text = "Browse", .to = stackFindOf<browse>(m, [](browse& o) { return o.zone.empty(); })},
+  return {{.text = "Browse", .to = stackFindOf<browse>(m, [](const browse& o) { return o.zone.empty(); })},
           {.text = crumbText(title)}};
 }
 
-std::optional<crumb> zoneCrumb(Model& m, std::string_view district) {
+std::optional<crumb> zoneCrumb(const Model& m, std::string_view district) {
   const districtRow* d = districtOf(m, std::string(district));
   if (d == nullptr || d->Zone.empty()) return std::nullopt;
   for (const auto& z : m.zones) {
     if (z.Slug != d->Zone) continue;
-    return crumb{.text = crumbText(z.Title), .to = stackFindOf<browse>(m, [&](browse& b) { return b.zone == z.Slug; })};
+    return crumb{.text = crumbText(z.Title),
+                 .to = stackFindOf<browse>(m, [&](const browse& b) { return b.zone == z.Slug; })};
   }
   return std::nullopt;
 }

@@ -83,10 +83,11 @@ int homeFocusChosen(const homePanes& hp);
 // The tree's row at the cursor, whichever pane has the keys.
 std::optional<treeRow> homeTreeSelected(const Model& m, const homePanes& hp);
 // The thread list the feed shows: the open node's while it is shown, else the option's; none on
-// the Social feed.
-std::shared_ptr<threadList> homeFeedShown(const homePanes& hp);
+// the Social feed. Read-only panes give it read-only.
+const threadList* homeFeedShown(const homePanes& hp);
+std::shared_ptr<threadList> homeFeedShown(homePanes& hp);
 // The thread list of the option chosen on the strip, even while a node is shown; none for Social.
-std::shared_ptr<threadList> homeFeedChosen(const homePanes& hp);
+const threadList* homeFeedChosen(const homePanes& hp);
 // The directory node shown in the feed; none while a feed option is.
 const treeRow* homeNodeShown(const homePanes& hp);
 // The Subscribed, Hot and node lists that other subsystems patch in place; the home list alone
@@ -179,10 +180,10 @@ std::vector<placeCrumb> placeTrailOf(const Model& m, std::string_view path);
 std::string placeLabel(const Model& m, const std::string& district, const std::string& place);
 // A place trail as breadcrumbs, each leading back to its level on the stack; with `toNuvrels` the
 // current place leads to its nuvrel list when that is stacked.
-std::vector<crumb> placeCrumbs(Model& m, std::string_view district, std::string_view place,
+std::vector<crumb> placeCrumbs(const Model& m, std::string_view district, std::string_view place,
                                const std::vector<placeCrumb>& trail, bool toNuvrels);
 // The PLACES screen of the district's level on the stack, else none.
-screen* placeListOnStack(Model& m, std::string_view district, std::string_view parent);
+const screen* placeListOnStack(const Model& m, std::string_view district, std::string_view parent);
 // The district and the place a PLACES screen lists the places under; none for another screen.
 struct placesAt {
   std::string district{}, parent{};
@@ -190,7 +191,7 @@ struct placesAt {
 std::optional<placesAt> placesShown(const screen& s);
 // The zone of a district as a crumb leading back to its Browse screen, when the district and its
 // zone are known.
-std::optional<crumb> zoneCrumb(Model& m, std::string_view district);
+std::optional<crumb> zoneCrumb(const Model& m, std::string_view district);
 // The member's place on this server, when its path is valid.
 std::optional<clientconfig::HomePlace> homePlace(const Model& m);
 // "set my place" (presses H) and, with a home place, "clear my place".
@@ -202,9 +203,9 @@ bool placeScoped(const composer& c, const Model& m);
 // The place the thread is posted at: the chosen valid one while the form has the field, else empty.
 std::string placePath(const composer& c);
 // "no place (shows only under Everywhere)", or the place's short name.
-std::string placeName(composer& c, const Model& m);
+std::string placeName(const composer& c, const Model& m);
 // The one-line field: marker, "Place" and the place's name.
-styledLine placeLine(composer& c, const Model& m, int width);
+styledLine placeLine(const composer& c, const Model& m, int width);
 // Puts the place picker in the composer's overlay slot, at the level above the place.
 term::Cmd openPlaceField(composer& c, Model& m);
 // The district's place picker at its top level in the overlay slot; pick gets the chosen path ("" for

@@ -26,27 +26,75 @@
 
 namespace nuvrel::tui {
 
-std::shared_ptr<threadList> homePanes::feedScreen() const {
-  switch (opt) {
-    case 1: return top;
-    case 2: return nullptr;
-    case 3: return mix;
-    default: return sub;
+namespace {
+
+// The box of the option's list, and of the feed shown; none for Social.
+template <class Panes>
+auto* optBox(Panes& hp) {
+  switch (hp.opt) {
+    case 1:
+      return &hp.top;
+    case 2:
+      return static_cast<decltype(&hp.top)>(nullptr);
+    case 3:
+      return &hp.mix;
+    default:
+      return &hp.sub;
   }
 }
 
-std::shared_ptr<threadList> homePanes::cur() const { return nodeShown() ? node : feedScreen(); }
+template <class Panes>
+auto* curBox(Panes& hp) {
+  return hp.nodeShown() ? &hp.node : optBox(hp);
+}
 
-threadList* homePanes::shown() const { return cur().get(); }
+}  // namespace
 
-screen* homePanes::pane() const { return onSocial() ? static_cast<screen*>(fol.get()) : asScreen(shown()); }
+const threadList* homePanes::feedScreen() const {
+  const auto* l = optBox(*this);
+  return l != nullptr ? l->get() : nullptr;
+}
 
-screen* homePanes::wheelTarget() const { return pane(); }
+std::shared_ptr<threadList> homePanes::feedScreen() {
+  auto* l = optBox(*this);
+  return l != nullptr ? l->share() : nullptr;
+}
 
-std::vector<std::shared_ptr<threadList>> homePanes::lists() const {
+const threadList* homePanes::cur() const {
+  const auto* l = curBox(*this);
+  return l != nullptr ? l->get() : nullptr;
+}
+
+std::shared_ptr<threadList> homePanes::cur() {
+  auto* l = curBox(*this);
+  return l != nullptr ? l->share() : nullptr;
+}
+
+const threadList* homePanes::shown() const { return cur(); }
+
+threadList* homePanes::shown() {
+  auto* l = curBox(*this);
+  return l != nullptr ? l->get() : nullptr;
+}
+
+const screen* homePanes::pane() const { return onSocial() ? static_cast<const screen*>(fol.get()) : asScreen(shown()); }
+
+screen* homePanes::pane() { return onSocial() ? static_cast<screen*>(fol.get()) : asScreen(shown()); }
+
+screen* homePanes::wheelTarget() { return pane(); }
+
+std::vector<const threadList*> homePanes::lists() const {
+  std::vector<const threadList*> out;
+  for (const Box<threadList>* l : {&sub, &top, &node}) {
+    if (*l) out.push_back(l->get());
+  }
+  return out;
+}
+
+std::vector<std::shared_ptr<threadList>> homePanes::lists() {
   std::vector<std::shared_ptr<threadList>> out;
-  for (const auto& l : {sub, top, node}) {
-    if (l) out.push_back(l);
+  for (Box<threadList>* l : {&sub, &top, &node}) {
+    if (*l) out.push_back(l->share());
   }
   return out;
 }
@@ -221,7 +269,7 @@ term::Cmd homePanes::key(Model& m, keyID id, const term::Key& k) {
 }
 
 bool homePanes::capturing() const {
-  screen* p = pane();
+  const screen* p = pane();
   return p && p->capturing();
 }
 
@@ -230,21 +278,21 @@ term::Cmd homePanes::typed(Model& m, const term::Msg& msg) {
   return p ? p->typed(m, msg) : term::Cmd{};
 }
 
-lines homePanes::view(const drawCtx& dc, int width, int height) {
-  screen* p = pane();
+lines homePanes::view(const drawCtx& dc, int width, int height) const {
+  const screen* p = pane();
   return p ? p->view(dc, width, height) : lines{};
 }
 
-lines homePanes::detail(const drawCtx& dc, int width, int height) {
-  screen* p = pane();
+lines homePanes::detail(const drawCtx& dc, int width, int height) const {
+  const screen* p = pane();
   return p ? p->detail(dc, width, height) : lines{};
 }
 
 void homePanes::sync(Model& m, int width, int height) {
   decide(m);
   syncMix(m);
-  for (const auto& l : {sub, top, mix, node}) {
-    if (l) setBlur(*l, false);
+  for (Box<threadList>* l : {&sub, &top, &mix, &node}) {
+    if (*l) setBlur(**l, false);
   }
   if (fol) fol->blur = false;
   if (m.geo.homeWide) tree.sync(m, m.geo.bodyH - 1);
@@ -258,12 +306,17 @@ void homePanes::sync(Model& m, int width, int height) {
   p->sync(m, width, height);
 }
 
-std::optional<tui::listItems> homePanes::listItems(Model& m, int width, int height) {
-  auto* l = dynamic_cast<itemLister*>(pane());
+std::optional<tui::listItems> homePanes::listItems(const drawCtx& dc, int width, int height) const {
+  auto* l = dynamic_cast<const itemLister*>(pane());
   if (!l) return std::nullopt;
-  auto rec = l->listItems(m, width, height);
-  if (rec && m.geo.stripInList) rec->top += 1;
+  auto rec = l->listItems(dc, width, height);
+  if (rec && dc.geo().stripInList) rec->top += 1;
   return rec;
+}
+
+bool homePanes::pickItem(Model& m, int i) {
+  auto* l = dynamic_cast<itemLister*>(pane());
+  return l != nullptr && l->pickItem(m, i);
 }
 
 std::optional<buttonSpan> homePanes::button(Model& m, int width) {
@@ -282,12 +335,11 @@ term::Cmd homePanes::maybeMore(Model& m) {
   return l ? l->maybeMore(m) : term::Cmd{};
 }
 
-std::vector<std::string> homePanes::hints(Model& m) { return hints(m, drawCtx(m)); }
-
-std::vector<std::string> homePanes::hints(Model& m, const drawCtx& dc) {
-  screen* p = pane();
-  if (p != nullptr && p->capturing()) return p->hints(m);
-  threadList* l = shown();
+std::vector<std::string> homePanes::hints(const drawCtx& dc) const {
+  const Model& m = dc.m;
+  const screen* p = pane();
+  if (p != nullptr && p->capturing()) return p->hints(dc);
+  const threadList* l = shown();
   std::string tabHint = m.geo.homeWide ? hintFor(keyTab, ctxHome) : "tab feed";
   std::string quit = m.stack.size() == 1 ? hintFor(keyQuit, ctxHome) : "";
   auto h = [](keyID id) { return hintFor(id, ctxHome); };
@@ -301,20 +353,18 @@ std::vector<std::string> homePanes::hints(Model& m, const drawCtx& dc) {
     bool social = onSocial(), mixed = opt == 3 && !nodeShown();
     bool more = mixed || (l != nullptr && !listFilter(*l).empty() && loadOf(*l).more) ||
                 (social && !fol->filter.empty() && !fol->next.empty());
-    // An empty feed offers no key that needs a row, only the filter that emptied it; up still
-    // reaches the strip.
+    // An empty feed offers no key that needs a row; the keys that act on the feed itself stay, and up
+    // still reaches the strip.
     bool row = social ? fol->selected() != nullptr : l != nullptr && selectedRow(*l) != nullptr;
-    bool any = social ? !fol->rows.empty() : l != nullptr && !listRows(std::as_const(*l)).empty();
-    bool filtered = social ? !fol->filter.empty() : l != nullptr && !listFilter(*l).empty();
     auto onRow = [&](keyID id) { return row ? h(id) : std::string(); };
     out = {onRow(keyOpen),
            h(keyNew),
            quit,
            h(keyDown),
            tabHint,
-           social || mixed || !any ? "" : h(keySort),
+           social || mixed ? "" : h(keySort),
            onRow(keyFollow),
-           any || filtered ? h(keyFilter) : "",
+           h(keyFilter),
            more ? h(keyMore) : "",
            h(keyGo),
            h(keyHelp),
@@ -331,8 +381,8 @@ std::vector<std::string> homePanes::hints(Model& m, const drawCtx& dc) {
 
 term::Cmd homePanes::init(Model& m) {
   std::vector<term::Cmd> cmds;
-  for (const auto& l : {sub, top}) {
-    if (l) cmds.push_back(asScreen(l.get())->init(m));
+  for (Box<threadList>* l : {&sub, &top}) {
+    if (*l) cmds.push_back(asScreen(l->get())->init(m));
   }
   if (fol) cmds.push_back(fol->init(m));
   if (node) cmds.push_back(asScreen(node.get())->init(m));
@@ -342,7 +392,7 @@ term::Cmd homePanes::init(Model& m) {
 term::Cmd homePanes::uncovered(Model& m) { return refreshStale(m, *this); }
 
 bool homePanes::awaiting() const {
-  threadList* l = onSocial() ? nullptr : shown();
+  const threadList* l = onSocial() ? nullptr : shown();
   const auto* a = l != nullptr ? ability<awaiter>(asScreen(l)) : nullptr;
   return a != nullptr && a->awaiting();
 }
@@ -360,7 +410,7 @@ std::optional<threadRow> homePanes::selectedThread(Model& m) const {
     const actRow* a = fol->selected();
     return a != nullptr ? std::optional<threadRow>(actThread(*a)) : std::nullopt;
   }
-  threadList* l = shown();
+  const threadList* l = shown();
   const threadRow* r = l != nullptr ? selectedRow(*l) : nullptr;
   if (r == nullptr) return std::nullopt;
   return *r;
@@ -399,7 +449,7 @@ std::shared_ptr<homePanes> newHomePanes(Model& m, std::shared_ptr<threadList> ho
   hp->top = newThreadList(m, listHot, "", "Hot");
   hp->fol = std::make_shared<followList>(uid(m));
   hp->mix = newThreadList(m, listMix, "", "Mix");
-  for (const auto& l : {hp->top, hp->mix}) showInPanes(*l);
+  for (Box<threadList>* l : {&hp->top, &hp->mix}) showInPanes(**l);
   if (auto saved = savedHomeFeed(m)) {
     hp->opt = *saved;
     hp->decided = true;

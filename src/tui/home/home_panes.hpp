@@ -10,6 +10,7 @@
 
 #include "base/errors.hpp"
 #include "client/records_social.hpp"
+#include "tui/core/box.hpp"
 #include "tui/core/screen.hpp"
 #include "tui/draw/crumbs.hpp"
 #include "tui/draw/hover.hpp"
@@ -49,18 +50,18 @@ class homePanes : public screen,
                   public crumbGiver,
                   public headerSuffixer,
                   public homeFramer,
-                  public drawnHinter,
                   public textFocuser,
                   public awaiter {
  public:
   std::string name() const override { return "HOME"; }
-  std::string location(Model&) override { return "Home"; }
-  lines view(const drawCtx& dc, int width, int height) override;
-  lines detail(const drawCtx& dc, int width, int height) override;
+  std::string location(const Model&) const override { return "Home"; }
+  lines view(const drawCtx& dc, int width, int height) const override;
+  lines detail(const drawCtx& dc, int width, int height) const override;
   // S, tab, f and the digits whatever the focus; the rest by the pane that has it.
   term::Cmd key(Model& m, keyID id, const term::Key& k) override;
-  std::vector<std::string> hints(Model& m) override;
-  std::vector<std::string> hints(Model& m, const drawCtx& dc) override;
+  // The feed pane's keys ask whether the info rail has rows they can reach: the context finds the
+  // rail as the frame drew it.
+  std::vector<std::string> hints(const drawCtx& dc) const override;
   bool capturing() const override;
   bool textFocus() const override { return capturing(); }
   term::Cmd typed(Model& m, const term::Msg& msg) override;
@@ -70,7 +71,8 @@ class homePanes : public screen,
   term::Cmd uncovered(Model& m) override;
 
   // The mouse goes to the feed shown, one row lower while the strip is drawn inside the list pane.
-  std::optional<tui::listItems> listItems(Model& m, int width, int height) override;
+  std::optional<tui::listItems> listItems(const drawCtx& dc, int width, int height) const override;
+  bool pickItem(Model& m, int i) override;
   std::optional<buttonSpan> button(Model& m, int width) override;
   term::Cmd pressButton(Model& m) override;
   // The next page of the feed shown when its cursor nears the end.
@@ -80,21 +82,25 @@ class homePanes : public screen,
   void clearUnread(int64_t id, int64_t last) override;
   term::Cmd liveLists(Model& m, bool onTop, bool replace) override;
   // The thread list drawn now: the open node's list while it is shown, else the option's; none
-  // on the Social feed. The header, the strip and the keys all ask it.
-  threadList* shown() const;
+  // on the Social feed. The header, the strip and the keys all ask it. Read-only panes give their
+  // feeds read-only, as every feed is held in a box.
+  const threadList* shown() const;
+  threadList* shown();
   // The directory node's list is the feed drawn, rather than the option's: opened and not left.
   bool nodeShown() const { return nodeOn && node != nullptr; }
   bool awaiting() const override;
   // The Social feed is drawn now.
   bool onSocial() const { return opt == 2 && !nodeShown(); }
   // The feed drawn now as a screen, the Social feed too.
-  screen* pane() const;
+  const screen* pane() const;
+  screen* pane();
   // The first load of the feed drawn, when it has none yet.
   term::Cmd loadFeed(Model& m);
   // The lists live changes reach: Subscribed, Hot and the open node's, those that exist.
-  std::vector<std::shared_ptr<threadList>> lists() const;
+  std::vector<const threadList*> lists() const;
+  std::vector<std::shared_ptr<threadList>> lists();
   // The wheel goes to the feed shown.
-  screen* wheelTarget() const override;
+  screen* wheelTarget() override;
   // The pane with the keys, the feed chosen, whether a directory node is shown and whether the
   // strip is selected: a change of any drops the highlight.
   int hoverKey() const override { return foc * 64 + opt * 8 + (nodeShown() ? 2 : 0) + (onBar ? 1 : 0); }
@@ -104,9 +110,9 @@ class homePanes : public screen,
     onBar = false;
   }
   // "Home" and the feed, or the open node's trail.
-  std::vector<crumb> crumbs(Model& m) override;
+  std::vector<crumb> crumbs(const drawCtx& dc) const override;
   // The suffix of the feed's list (its sort, tag and listing filter); none for the Social feed and Mix.
-  std::string headerSuffix(Model& m) override;
+  std::string headerSuffix(const drawCtx& dc) const override;
 
   // The pane whose keys count: the feed outside the wide layout. A drawing asks through its
   // context, which finds the rail as the frame drew it.
@@ -124,13 +130,13 @@ class homePanes : public screen,
   std::optional<threadRow> selectedThread(Model& m) const;
   term::Cmd refreshAll(Model& m, bool replace);
 
-  std::shared_ptr<threadList> sub{};   // Subscribed, the model's home list
-  std::shared_ptr<threadList> top{};   // Hot
-  std::shared_ptr<followList> fol{};   // Social
-  std::shared_ptr<threadList> mix{};   // Mix: never loaded itself
+  Box<threadList> sub{};               // Subscribed, the model's home list
+  Box<threadList> top{};               // Hot
+  Box<followList> fol{};               // Social
+  Box<threadList> mix{};               // Mix: never loaded itself
   std::optional<mixInputs> mixFrom{};  // what Mix was last built from; none before
   homeTree tree{};
-  std::shared_ptr<threadList> node{};  // the directory node last opened, kept when left
+  Box<threadList> node{};  // the directory node last opened, kept when left
   std::string nodeKey{};
   treeRow nodeRow{};
   bool nodeOn = false;  // the node list is the feed shown
@@ -141,9 +147,11 @@ class homePanes : public screen,
   int infoCur = 0;
 
   // The thread list of the option chosen on the strip; none for Social.
-  std::shared_ptr<threadList> feedScreen() const;
-  // The feed shown: the node's list while it is on, else the option's.
-  std::shared_ptr<threadList> cur() const;
+  const threadList* feedScreen() const;
+  std::shared_ptr<threadList> feedScreen();
+  // The feed shown: the node's list while it is on, else the option's; none for Social.
+  const threadList* cur() const;
+  std::shared_ptr<threadList> cur();
 
   // The one-line feed strip: the feed options, the node label and "[ Browse ]".
   styledLine strip(const drawCtx& dc) const override;

@@ -22,17 +22,17 @@ namespace {
 // a rebuild that changes little allocates little.
 void mixInto(Model& m, std::vector<threadRow>& out) {
   homePanes& hp = *m.panes;
-  size_t total = (hp.top ? listRows(std::as_const(*hp.top)).size() : 0) +
-                 (hp.sub ? listRows(std::as_const(*hp.sub)).size() : 0) + (hp.fol ? hp.fol->rows.size() : 0);
+  size_t total = (hp.top ? listRows(*hp.top).size() : 0) + (hp.sub ? listRows(*hp.sub).size() : 0) +
+                 (hp.fol ? hp.fol->rows.size() : 0);
   std::vector<const threadRow*> base;
   base.reserve(total);
   // A thread's place in the base list; -1 for one met only in Social.
   std::unordered_map<int64_t, int> seen;
   seen.reserve(total);
   std::unordered_set<int64_t> social;
-  for (const auto& l : {hp.top, hp.sub}) {
-    if (!l) continue;
-    for (const auto& r : listRows(std::as_const(*l))) {
+  for (const Box<threadList>* l : {&hp.top, &hp.sub}) {
+    if (!*l) continue;
+    for (const auto& r : listRows(**l)) {
       if (!r.ThreadAd.empty() || !seen.try_emplace(r.ID, static_cast<int>(base.size())).second) continue;
       base.push_back(&r);
     }
@@ -72,9 +72,9 @@ mixInputs inputsOf(const Model& m) {
   const homePanes& hp = *m.panes;
   mixInputs in{.cover = m.coverGen};
   bool loading = false, failed = false;
-  for (const auto& l : {hp.sub, hp.top}) {
-    if (!l) continue;
-    listLoad ld = loadOf(*l);
+  for (const Box<threadList>* l : {&hp.sub, &hp.top}) {
+    if (!*l) continue;
+    listLoad ld = loadOf(**l);
     in.loaded = in.loaded || ld.loaded;
     loading = loading || ld.loading;
     failed = failed || ld.failed;
@@ -109,7 +109,7 @@ void rebuildMix(Model& m) {
   const threadRow* sel = selectedRow(mix);
   int64_t keep = sel ? sel->ID : 0;
   const mixInputs in = inputsOf(m);
-  mixInto(m, listRows(mix));
+  mixInto(m, editRows(mix));
   takeMerged(mix, {.loaded = in.loaded, .loading = in.loading, .failed = in.failed, .more = in.more}, keep);
   hp.mixFrom = in;
 }
@@ -123,8 +123,8 @@ term::Cmd homePanes::mixMore(Model& m, bool byKey) {
   const bool more = (sub && canLoadMore(*sub)) || (top && canLoadMore(*top)) || (fol && fol->canLoadMore());
   std::vector<term::Cmd> cmds;
   // The key and the check near the list end ask the same pages.
-  for (const auto& l : {sub, top}) {
-    if (l) cmds.push_back(loadMore(m, *l));
+  for (Box<threadList>* l : {&sub, &top}) {
+    if (*l) cmds.push_back(loadMore(m, **l));
   }
   if (fol) cmds.push_back(fol->loadMore(m));
   if (byKey && !more) notice(m, kNothingMore);

@@ -24,14 +24,15 @@ std::string placePath(const composer& c) {
   return composerPlace(c);
 }
 
-std::string placeName(composer& c, const Model& m) {
+std::string placeName(const composer& c, const Model& m) {
   const std::string& place = composerPlace(c);
   if (place.empty()) return "no place (shows only under Everywhere)";
-  if (composerPlaceTrail(c).empty()) setComposerPlace(c, place, placeTrailOf(m, place));
+  // A place set without its crumbs (a draft's) is named from the place levels as they now stand.
+  if (composerPlaceTrail(c).empty()) return placeShortOf(placeTrailOf(m, place));
   return placeShortOf(composerPlaceTrail(c));
 }
 
-styledLine placeLine(composer& c, const Model& m, int width) {
+styledLine placeLine(const composer& c, const Model& m, int width) {
   const Theme& th = modelTheme(m);
   return fieldRow(m, width, focusedField(c) == fieldPlace, false, "Place", placeName(c, m),
                   composerPlace(c).empty() ? th.Dim : th.Accent, 1);

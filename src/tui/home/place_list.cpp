@@ -31,9 +31,7 @@ std::shared_ptr<placeList> newPlaceList(std::string district, std::string title,
   return p;
 }
 
-std::string placeList::location(Model& m) {
-  return parent.empty() ? title : title + " · " + placeTitle(m);
-}
+std::string placeList::location(const Model& m) const { return parent.empty() ? title : title + " · " + placeTitle(m); }
 
 term::Cmd placeList::init(Model& m) {
   term::Cmd load = cmdPlaces(m, district, parent);
@@ -42,13 +40,13 @@ term::Cmd placeList::init(Model& m) {
   return join({std::move(load), cmdNuvrelsCached(m, district, true)});
 }
 
-std::vector<placeCrumb> placeList::trail(const Model& m) {
+std::vector<placeCrumb> placeList::trail(const Model& m) const {
   if (parent.empty()) return {};
   const placeLoad& l = plist(m, district, parent);
   return l.trail.empty() ? placeTrailOf(m, parent) : l.trail;
 }
 
-std::string placeList::placeTitle(const Model& m) {
+std::string placeList::placeTitle(const Model& m) const {
   auto t = trail(m);
   return t.empty() ? std::string() : t.back().Title;
 }
@@ -58,7 +56,7 @@ bool placeList::matches(std::string_view t) const {
   return f.empty() || strutil::AsciiLower(t).find(f) != std::string::npos;
 }
 
-std::vector<placeRow> placeList::rows(const Model& m) {
+std::vector<placeRow> placeList::rows(const Model& m) const {
   const placeLoad& l = plist(m, district, parent);
   std::vector<placeRow> out;
   placeRow lv;
@@ -119,7 +117,7 @@ std::vector<placeRow> placeList::rows(const Model& m) {
   return out;
 }
 
-std::optional<placeRow> placeList::selected(const Model& m) {
+std::optional<placeRow> placeList::selected(const Model& m) const {
   auto rs = rows(m);
   if (cursor < 0 || cursor >= static_cast<int>(rs.size())) return std::nullopt;
   return rs[static_cast<size_t>(cursor)];
@@ -274,7 +272,8 @@ void placeList::sync(Model& m, int, int height) {
   offset = windowFrom(offset, cursor, fit, n);
 }
 
-std::optional<tui::listItems> placeList::listItems(Model& m, int, int) {
+std::optional<tui::listItems> placeList::listItems(const drawCtx& dc, int, int) const {
+  const Model& m = dc.m;
   int n = static_cast<int>(rows(m).size());
   if (n == 0) return std::nullopt;
   tui::listItems li = cursorItems(n, offset, fit, 1, gap, cursor);
@@ -282,7 +281,9 @@ std::optional<tui::listItems> placeList::listItems(Model& m, int, int) {
   return li;
 }
 
-std::string placeList::emptyText(const Model& m) {
+bool placeList::pickItem(Model&, int i) { return cursor = i, true; }
+
+std::string placeList::emptyText(const Model& m) const {
   // A level never asked for reads as an empty one, here as in its rows.
   const placeLoad& l = plist(m, district, parent);
   if (!l.loaded && l.loading) return "Loading…";
@@ -292,7 +293,7 @@ std::string placeList::emptyText(const Model& m) {
   return {};
 }
 
-lines placeList::view(const drawCtx& dc, int width, int height) {
+lines placeList::view(const drawCtx& dc, int width, int height) const {
   const Model& m = dc.m;
   const Theme& th = modelTheme(m);
   auto rs = rows(m);
@@ -326,7 +327,7 @@ lines placeList::view(const drawCtx& dc, int width, int height) {
   return fillLines(std::move(out), height);
 }
 
-lines placeList::detail(const drawCtx& dc, int width, int height) {
+lines placeList::detail(const drawCtx& dc, int width, int height) const {
   const Model& m = dc.m;
   auto r = selected(m);
   if (!r) return fillLines({}, height);
@@ -354,7 +355,8 @@ lines placeList::detail(const drawCtx& dc, int width, int height) {
   return fillLines(std::move(out), height);
 }
 
-std::vector<std::string> placeList::hints(Model& m) {
+std::vector<std::string> placeList::hints(const drawCtx& dc) const {
+  const Model& m = dc.m;
   if (editing) return filterTypingHints();
   std::vector<std::string> out;
   auto add = [&out](std::string h) {
@@ -369,7 +371,8 @@ std::vector<std::string> placeList::hints(Model& m) {
   return out;
 }
 
-std::vector<crumb> placeList::crumbs(Model& m) {
+std::vector<crumb> placeList::crumbs(const drawCtx& dc) const {
+  const Model& m = dc.m;
   std::vector<crumb> out;
   if (auto z = zoneCrumb(m, district)) out.push_back(std::move(*z));
   out.push_back({.text = crumbText(title), .to = parent.empty() ? nullptr : placeListOnStack(m, district, "")});

@@ -47,9 +47,11 @@ term::Cmd placePicker::goTo(Model& m, const std::string& level) {
   return cmdPlaces(m, district, level);
 }
 
-std::vector<placeCrumb> placePicker::trail(const Model& m) { return list ? list->trail(m) : std::vector<placeCrumb>{}; }
+std::vector<placeCrumb> placePicker::trail(const Model& m) const {
+  return list ? list->trail(m) : std::vector<placeCrumb>{};
+}
 
-std::vector<pickRow> placePicker::rows(const Model& m) {
+std::vector<pickRow> placePicker::rows(const Model& m) const {
   std::vector<pickRow> out;
   if (parent.empty() && noPlace && filter.empty()) {
     out.push_back({.kind = pickNone, .label = "No place (only under Everywhere)"});
@@ -57,8 +59,7 @@ std::vector<pickRow> placePicker::rows(const Model& m) {
   if (!parent.empty()) {
     out.push_back({.kind = pickThis, .path = parent, .label = "This place: " + placeShortOf(trail(m))});
   }
-  list->filter = filter;
-  for (const placeRow& r : list->rows(m)) {
+  for (const placeRow& r : std::as_const(*list).rows(m)) {
     if (r.kind != placeChild && r.kind != placeHit) continue;
     out.push_back({.kind = r.kind == placeChild ? pickChild : pickHit, .path = r.Path, .label = r.Title,
                    .under = r.Children, .trail = r.kind == placeHit ? r.Trail : std::vector<placeCrumb>{}});
@@ -118,6 +119,7 @@ term::Cmd placePicker::update(Model& m, const term::Msg& msg) {
   if (k == nullptr) return {};
   const std::string name = keyName(*k);
   const int n = static_cast<int>(rows(m).size());
+  clamp(n);
   if (editing) {
     if (name == "up" || name == "down") {
       cursor += name == "up" ? -1 : 1;
@@ -166,18 +168,17 @@ term::Cmd placePicker::edit(Model& m, const term::Msg& key) {
   return search(m);
 }
 
-lines placePicker::view(const drawCtx& dc, int width, int height) {
+lines placePicker::view(const drawCtx& dc, int width, int height) const {
   const Model& m = dc.m;
   const Theme& th = modelTheme(m);
   lines out{textLine(width, parent.empty() ? "Pick a place" : "Places in " + placeShortOf(trail(m)), th.Primary)};
   out.push_back(
       placeFilterLine(m, width, editing, filter, "/ finds a place by name. enter on a place with places in it goes in."));
-  list->filter = filter;
-  if (std::string e = list->emptyText(m); !e.empty()) out.push_back(textLine(width, e, th.Dim));
+  if (std::string e = std::as_const(*list).emptyText(m); !e.empty()) out.push_back(textLine(width, e, th.Dim));
   auto rs = rows(m);
   const int n = static_cast<int>(rs.size());
   const int room = std::max(height - static_cast<int>(out.size()), 1);
-  clamp(n);
+  const int cursor = n == 0 ? 0 : std::clamp(this->cursor, 0, n - 1);
   offset = windowFrom(offset, cursor, room, n);
   for (int i = offset; i < n && i < offset + room; ++i) {
     const pickRow& r = rs[static_cast<size_t>(i)];

@@ -30,7 +30,7 @@ class placePicker : public overlay, public named, public overlayWheeler, public 
   std::string title() const override { return head; }
   std::vector<std::string> hints() const override;
   term::Cmd update(Model& m, const term::Msg& msg) override;
-  lines view(const drawCtx& dc, int width, int height) override;
+  lines view(const drawCtx& dc, int width, int height) const override;
   std::string screenName() const override { return "PICK A PLACE"; }
   int wheelStep() const override { return 1; }
   // Every letter is the filter's, q too.
@@ -38,8 +38,8 @@ class placePicker : public overlay, public named, public overlayWheeler, public 
 
   // Shows the level afresh; loads it unless it is loaded.
   term::Cmd goTo(Model& m, const std::string& level);
-  std::vector<placeCrumb> trail(const Model& m);
-  std::vector<pickRow> rows(const Model& m);
+  std::vector<placeCrumb> trail(const Model& m) const;
+  std::vector<pickRow> rows(const Model& m) const;
 
   std::string district{};
   std::string head{};
@@ -50,8 +50,8 @@ class placePicker : public overlay, public named, public overlayWheeler, public 
   // Backing out of the top level; none closes the overlay.
   std::function<term::Cmd(Model&)> cancel{};
   int cursor = 0;
-  int offset = 0;
-  std::string filter{};
+  mutable int offset = 0;  // drawing state: the first row the last drawing showed
+  std::string filter{};    // the list's too: set there at every change
   bool editing = false;
   std::shared_ptr<placeList> list{};
 

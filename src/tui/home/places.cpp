@@ -212,8 +212,8 @@ std::string placeLabel(const Model& m, const std::string& district, const std::s
   return t.empty() ? std::string() : t.back().Title;
 }
 
-screen* placeListOnStack(Model& m, std::string_view district, std::string_view parent) {
-  return stackFindOf<placeList>(m, [&](placeList& p) { return p.district == district && p.parent == parent; });
+const screen* placeListOnStack(const Model& m, std::string_view district, std::string_view parent) {
+  return stackFindOf<placeList>(m, [&](const placeList& p) { return p.district == district && p.parent == parent; });
 }
 
 std::optional<placesAt> placesShown(const screen& s) {
@@ -222,18 +222,18 @@ std::optional<placesAt> placesShown(const screen& s) {
   return placesAt{.district = p->district, .parent = p->parent};
 }
 
-screen* placeNuvrelsOnStack(Model& m, std::string_view district, std::string_view place) {
-  return stackFind(m, [&](screen& s) {
+const screen* placeNuvrelsOnStack(const Model& m, std::string_view district, std::string_view place) {
+  return stackFind(m, [&](const screen& s) {
     auto a = areaListOf(s);
     return a && !a->subnuvrels && a->district == district && a->place == place;
   });
 }
 
-std::vector<crumb> placeCrumbs(Model& m, std::string_view district, std::string_view place,
+std::vector<crumb> placeCrumbs(const Model& m, std::string_view district, std::string_view place,
                                const std::vector<placeCrumb>& trail, bool toNuvrels) {
   std::vector<crumb> out;
   for (const placeCrumb& c : placeCrumbParts(trail)) {
-    screen* to = nullptr;
+    const screen* to = nullptr;
     if (toNuvrels && c.Path == place) to = placeNuvrelsOnStack(m, district, place);
     if (to == nullptr) to = placeListOnStack(m, district, c.Path);
     out.push_back({.text = crumbText(c.Title), .to = to});

@@ -103,7 +103,7 @@ struct placeSearchMsg {
 class placeList : public screen, public textFocuser, public itemLister, public tapOpener, public crumbGiver {
  public:
   std::string name() const override { return "PLACES"; }
-  std::string location(Model& m) override;
+  std::string location(const Model& m) const override;
   term::Cmd init(Model& m) override;
   term::Cmd update(Model& m, const term::Msg& msg) override;
   term::Cmd key(Model& m, keyID id, const term::Key& k) override;
@@ -111,16 +111,17 @@ class placeList : public screen, public textFocuser, public itemLister, public t
   bool capturing() const override { return editing; }
   bool textFocus() const override { return editing; }
   void sync(Model& m, int width, int height) override;
-  lines view(const drawCtx& dc, int width, int height) override;
-  lines detail(const drawCtx& dc, int width, int height) override;
-  std::vector<std::string> hints(Model& m) override;
-  std::optional<tui::listItems> listItems(Model& m, int width, int height) override;
-  std::vector<crumb> crumbs(Model& m) override;
+  lines view(const drawCtx& dc, int width, int height) const override;
+  lines detail(const drawCtx& dc, int width, int height) const override;
+  std::vector<std::string> hints(const drawCtx& dc) const override;
+  std::optional<tui::listItems> listItems(const drawCtx& dc, int width, int height) const override;
+  bool pickItem(Model& m, int i) override;
+  std::vector<crumb> crumbs(const drawCtx& dc) const override;
 
-  std::vector<placeCrumb> trail(const Model& m);
-  std::string placeTitle(const Model& m);
-  std::vector<placeRow> rows(const Model& m);
-  std::optional<placeRow> selected(const Model& m);
+  std::vector<placeCrumb> trail(const Model& m) const;
+  std::string placeTitle(const Model& m) const;
+  std::vector<placeRow> rows(const Model& m) const;
+  std::optional<placeRow> selected(const Model& m) const;
   bool matches(std::string_view title) const;
   // Sends the search for the trimmed filter when it changed; none under 2 characters.
   term::Cmd startSearch(Model& m);
@@ -128,7 +129,7 @@ class placeList : public screen, public textFocuser, public itemLister, public t
   void addFilter(std::string_view text) { addPlaceFilter(filter, text); }
   // Clears the filter and the search.
   void clearFilter();
-  std::string emptyText(const Model& m);
+  std::string emptyText(const Model& m) const;
   // Keeps an answer only for the current query.
   void takeSearch(const placeSearchMsg& msg);
   // The answer is this list's, to its current query.
@@ -152,6 +153,6 @@ class placeList : public screen, public textFocuser, public itemLister, public t
 
 std::shared_ptr<placeList> newPlaceList(std::string district, std::string title, std::string parent);
 
-screen* placeNuvrelsOnStack(Model& m, std::string_view district, std::string_view place);
+const screen* placeNuvrelsOnStack(const Model& m, std::string_view district, std::string_view place);
 
 }  // namespace nuvrel::tui

@@ -182,7 +182,8 @@ term::Cmd followList::typed(Model& m, const term::Msg& msg) {
   return {};
 }
 
-std::vector<std::string> followList::hints(Model& m) {
+std::vector<std::string> followList::hints(const drawCtx& dc) const {
+  const Model& m = dc.m;
   if (editing) return filterTypingHints();
   std::vector<std::string> out = hs({keyOpen});
   if (m.stack.size() == 1) {

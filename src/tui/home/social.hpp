@@ -51,18 +51,19 @@ class followList : public screen,
   explicit followList(int64_t id) : uid(id) { rowH = 2; }
 
   std::string name() const override { return "FOLLOWING"; }
-  std::string location(Model&) override { return "Following"; }
+  std::string location(const Model&) const override { return "Following"; }
   term::Cmd init(Model& m) override;
   term::Cmd update(Model& m, const term::Msg& msg) override;
   term::Cmd key(Model& m, keyID id, const term::Key& k) override;
   term::Cmd typed(Model& m, const term::Msg& msg) override;
   bool capturing() const override { return editing; }
   bool textFocus() const override { return editing; }
-  std::vector<std::string> hints(Model& m) override;
+  std::vector<std::string> hints(const drawCtx& dc) const override;
   void sync(Model& m, int width, int height) override;
-  lines view(const drawCtx& dc, int width, int height) override;
-  lines detail(const drawCtx& dc, int width, int height) override;
-  std::optional<tui::listItems> listItems(Model& m, int width, int height) override;
+  lines view(const drawCtx& dc, int width, int height) const override;
+  lines detail(const drawCtx& dc, int width, int height) const override;
+  std::optional<tui::listItems> listItems(const drawCtx& dc, int width, int height) const override;
+  bool pickItem(Model& m, int i) override;
 
   term::Cmd reload(Model& m);
   // The keyed refresh "fol:<uid>"; only marks the list stale while it cannot take a live page.

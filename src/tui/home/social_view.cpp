@@ -78,7 +78,7 @@ lines followList::rowLines(const drawCtx& dc, int w, bool sel, const actRow& r) 
   return out;
 }
 
-lines followList::view(const drawCtx& dc, int w, int h) {
+lines followList::view(const drawCtx& dc, int w, int h) const {
   const Model& m = dc.m;
   const Theme& th = modelTheme(m);
   h = std::max(h, 0);
@@ -95,7 +95,7 @@ lines followList::view(const drawCtx& dc, int w, int h) {
   return fillLines(std::move(out), h);
 }
 
-lines followList::detail(const drawCtx& dc, int w, int h) {
+lines followList::detail(const drawCtx& dc, int w, int h) const {
   const Model& m = dc.m;
   const Theme& th = modelTheme(m);
   h = std::max(h, 0);
@@ -122,9 +122,12 @@ lines followList::detail(const drawCtx& dc, int w, int h) {
   return fillLines(std::move(out), h);
 }
 
-std::optional<tui::listItems> followList::listItems(Model& m, int, int) {
+std::optional<tui::listItems> followList::listItems(const drawCtx& dc, int, int) const {
+  const Model& m = dc.m;
   if (!emptyText(m).empty()) return std::nullopt;
   return items(shownCount());
 }
+
+bool followList::pickItem(Model&, int i) { return moveTo(i); }
 
 }  // namespace nuvrel::tui

@@ -58,7 +58,7 @@ void setBrigade(Box<brigadeView>& box, const client::Thread& t) {
   b = brigadeView{.debate = t.Debate, .branches = t.MovedBranches, .slow = t.SlowMode};
 }
 
-lines brigadeHead(Model& m, const Box<brigadeView>& box, int w) {
+lines brigadeHead(const Model& m, const Box<brigadeView>& box, int w) {
   lines out;
   if (!box) return out;
   const Theme& th = modelTheme(m);
@@ -78,7 +78,7 @@ lines brigadeHead(Model& m, const Box<brigadeView>& box, int w) {
   return out;
 }
 
-lines branchLines(Model& m, const Box<brigadeView>& b, int64_t postID, int64_t depth, bool first, int w) {
+lines branchLines(const Model& m, const Box<brigadeView>& b, int64_t postID, int64_t depth, bool first, int w) {
   lines out;
   if (!b) return out;
   const Theme& th = modelTheme(m);

@@ -92,9 +92,9 @@ void setBrigade(Box<brigadeView>& b, const client::Thread& t);
 const client::ThreadDebate* readerDebate(const readerState& r);
 const std::vector<client::MovePointer>& readerBranches(const readerState& r);
 // The slow-mode, debate-place and "moved here" lines under the thread's head.
-lines brigadeHead(Model& m, const Box<brigadeView>& b, int w);
+lines brigadeHead(const Model& m, const Box<brigadeView>& b, int w);
 // The pointer lines of branches moved away from a post (parent 0: the first one shown).
-lines branchLines(Model& m, const Box<brigadeView>& b, int64_t postID, int64_t depth, bool first, int w);
+lines branchLines(const Model& m, const Box<brigadeView>& b, int64_t postID, int64_t depth, bool first, int w);
 // The lines above a district's thread list: its slow mode and the threads moved away from it.
 lines brigadeListLines(const std::optional<client::SlowMode>& slow, const std::vector<client::MovePointer>& moved,
                        int width, const Theme& th);

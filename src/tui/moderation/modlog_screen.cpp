@@ -140,10 +140,12 @@ term::Cmd modLogScreen::liveVisible(Model& m, bool) { return refreshModLog(m); }
 
 void modLogScreen::sync(Model& m, int, int height) { nav.sync(static_cast<int>(rows.size()), 3, threadGap(m), height); }
 
-std::optional<tui::listItems> modLogScreen::listItems(Model&, int, int) {
+std::optional<tui::listItems> modLogScreen::listItems(const drawCtx&, int, int) const {
   if (rows.empty()) return std::nullopt;
   return nav.items(static_cast<int>(rows.size()));
 }
+
+bool modLogScreen::pickItem(Model&, int i) { return nav.moveTo(i); }
 
 term::Cmd modLogScreen::key(Model& m, keyID id, const term::Key&) {
   const int n = static_cast<int>(rows.size());
@@ -164,7 +166,7 @@ term::Cmd modLogScreen::key(Model& m, keyID id, const term::Key&) {
   }
 }
 
-std::vector<std::string> modLogScreen::hints(Model&) {
+std::vector<std::string> modLogScreen::hints(const drawCtx&) const {
   auto out = hsc(ctxModLog, {keyBack, keyQuit, keyDown, keyNew});
   if (const modLogRow* r = selected(); r && r->Post > 0) vecutil::Append(out, hsc(ctxModLog, {keyOpen}));
   if (!next.empty()) vecutil::Append(out, hsc(ctxModLog, {keyMore}));
@@ -172,7 +174,7 @@ std::vector<std::string> modLogScreen::hints(Model&) {
   return out;
 }
 
-lines modLogScreen::view(const drawCtx& dc, int w, int h) {
+lines modLogScreen::view(const drawCtx& dc, int w, int h) const {
   const Model& m = dc.m;
   const Theme& th = modelTheme(m);
   const listHead noRows{.loaded = loaded,
@@ -194,7 +196,7 @@ lines modLogScreen::view(const drawCtx& dc, int w, int h) {
   return fillLines(std::move(out), h);
 }
 
-lines modLogScreen::detail(const drawCtx& dc, int w, int h) {
+lines modLogScreen::detail(const drawCtx& dc, int w, int h) const {
   const Model& m = dc.m;
   const Theme& th = modelTheme(m);
   const modLogRow* r = selected();

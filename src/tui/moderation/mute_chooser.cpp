@@ -77,7 +77,7 @@ std::vector<muteOpt> readerOptions(Model& m, const readerState& r) {
 std::vector<muteOpt> homeOptions(Model& m, const homePanes& hp) {
   std::vector<muteOpt> out;
   const bool tree = homeFocus(m, hp) == 0;
-  threadList* feed = tree ? nullptr : homeFeedShown(hp).get();
+  const threadList* feed = tree ? nullptr : homeFeedShown(hp);
   if (const threadRow* t = feed ? selectedRow(*feed) : nullptr) {
     addThread(m, out, *t);
     return out;
@@ -190,7 +190,7 @@ term::Cmd muteChooser::update(Model& m, const term::Msg& msg) {
   return {};
 }
 
-lines muteChooser::view(const drawCtx& dc, int w, int h) {
+lines muteChooser::view(const drawCtx& dc, int w, int h) const {
   const Model& m = dc.m;
   const Theme& th = modelTheme(m);
   lines out = wrapStyled("Mute what?", w, th.Primary);

@@ -119,7 +119,7 @@ class muteChooser : public overlay, public overlayClicker, public areaHoverer {
   std::string title() const override { return "Mute"; }
   std::vector<std::string> hints() const override;
   term::Cmd update(Model& m, const term::Msg& msg) override;
-  lines view(const drawCtx& dc, int width, int height) override;
+  lines view(const drawCtx& dc, int width, int height) const override;
   term::Cmd click(Model& m, int x, int y, int width, int height) override;
   std::optional<tui::hoverArea> hoverArea(Model& m, int x, int y, int width, int height) override;
 
@@ -137,23 +137,24 @@ struct muteEntry {
 class mutesScreen : public screen, public textFocuser, public prompter, public itemLister, public liveReloader {
  public:
   std::string name() const override { return "MUTES"; }
-  std::string location(Model&) override { return "Mutes"; }
+  std::string location(const Model&) const override { return "Mutes"; }
   term::Cmd init(Model& m) override { return cmdMutes(m); }
   bool capturing() const override { return confirm || adding.has_value(); }
   bool textFocus() const override { return adding.has_value(); }
   term::Cmd key(Model& m, keyID id, const term::Key& k) override;
   term::Cmd typed(Model& m, const term::Msg& msg) override;
-  std::string prompt(Model& m) override;
-  std::vector<std::string> hints(Model& m) override;
+  std::string prompt(const drawCtx& dc) const override;
+  std::vector<std::string> hints(const drawCtx& dc) const override;
   void sync(Model& m, int width, int height) override;
-  lines view(const drawCtx& dc, int width, int height) override;
-  lines detail(const drawCtx& dc, int width, int height) override;
-  std::optional<tui::listItems> listItems(Model& m, int width, int height) override;
+  lines view(const drawCtx& dc, int width, int height) const override;
+  lines detail(const drawCtx& dc, int width, int height) const override;
+  std::optional<tui::listItems> listItems(const drawCtx& dc, int width, int height) const override;
+  bool pickItem(Model& m, int i) override;
   term::Cmd liveVisible(Model& m, bool replace) override;
 
   std::vector<muteEntry> entries(const Model& m) const;
-  std::optional<muteRow> selected(Model& m) const;
-  int cursorEntry(Model& m) const;
+  std::optional<muteRow> selected(const Model& m) const;
+  int cursorEntry(const Model& m) const;
 
   int cursor = 0;
   int offset = 0;

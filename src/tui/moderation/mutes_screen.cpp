@@ -71,13 +71,13 @@ std::vector<muteEntry> mutesScreen::entries(const Model& m) const {
   return out;
 }
 
-std::optional<muteRow> mutesScreen::selected(Model& m) const {
+std::optional<muteRow> mutesScreen::selected(const Model& m) const {
   auto flat = mutesFlat(m);
   if (cursor < 0 || cursor >= static_cast<int>(flat.size())) return std::nullopt;
   return flat[static_cast<size_t>(cursor)];
 }
 
-int mutesScreen::cursorEntry(Model& m) const {
+int mutesScreen::cursorEntry(const Model& m) const {
   auto es = entries(m);
   for (size_t i = 0; i < es.size(); ++i) {
     if (!es[i].head && es[i].idx == cursor) return static_cast<int>(i);
@@ -157,9 +157,10 @@ term::Cmd mutesScreen::typed(Model& m, const term::Msg& msg) {
   return {};
 }
 
-std::string mutesScreen::prompt(Model&) { return confirm ? muteQuestion(target) : std::string(); }
+std::string mutesScreen::prompt(const drawCtx&) const { return confirm ? muteQuestion(target) : std::string(); }
 
-std::vector<std::string> mutesScreen::hints(Model& m) {
+std::vector<std::string> mutesScreen::hints(const drawCtx& dc) const {
+  const Model& m = dc.m;
   if (confirm) return {"y yes", "n no"};
   if (adding) return {"enter mute", "esc cancel"};
   auto out = hsc(ctxMutes, {keyBack, keyQuit, keyDown, keyHide, keyNew});
@@ -181,7 +182,7 @@ void mutesScreen::sync(Model& m, int w, int h) {
   offset = std::clamp(offset, 0, std::max(n - fit, 0));
 }
 
-lines mutesScreen::view(const drawCtx& dc, int w, int h) {
+lines mutesScreen::view(const drawCtx& dc, int w, int h) const {
   const Model& m = dc.m;
   const Theme& th = modelTheme(m);
   const muteState& s = mutesOf(m);
@@ -214,7 +215,7 @@ lines mutesScreen::view(const drawCtx& dc, int w, int h) {
   return fillLines(std::move(out), h);
 }
 
-lines mutesScreen::detail(const drawCtx& dc, int w, int h) {
+lines mutesScreen::detail(const drawCtx& dc, int w, int h) const {
   const Model& m = dc.m;
   const Theme& th = modelTheme(m);
   lines out = wrapStyled("Mutes apply to what you see, and to nobody else. The people you mute are not told.", w,
@@ -229,20 +230,28 @@ lines mutesScreen::detail(const drawCtx& dc, int w, int h) {
   return fillLines(std::move(out), h);
 }
 
-std::optional<tui::listItems> mutesScreen::listItems(Model& m, int, int) {
+std::optional<tui::listItems> mutesScreen::listItems(const drawCtx& dc, int, int) const {
+  const Model& m = dc.m;
   if (!mutesOf(m).mutesOK) return std::nullopt;
   auto es = entries(m);
   if (es.empty()) return std::nullopt;
   int first = offset;
   int drawn = std::min(fit, static_cast<int>(es.size()) - first);
-  tui::listItems it{.top = 0, .rowH = 1, .gap = 0, .first = first, .count = static_cast<int>(es.size()),
-                    .drawn = drawn, .cur = cursorEntry(m), .set = {}};
-  it.set = [this, es](int i) {
-    if (i < 0 || i >= static_cast<int>(es.size()) || es[static_cast<size_t>(i)].head) return false;
-    cursor = es[static_cast<size_t>(i)].idx;
-    return true;
-  };
+  tui::listItems it{.top = 0,
+                    .rowH = 1,
+                    .gap = 0,
+                    .first = first,
+                    .count = static_cast<int>(es.size()),
+                    .drawn = drawn,
+                    .cur = cursorEntry(m)};
   return it;
+}
+
+bool mutesScreen::pickItem(Model& m, int i) {
+  auto es = entries(m);
+  if (i < 0 || i >= static_cast<int>(es.size()) || es[static_cast<size_t>(i)].head) return false;
+  cursor = es[static_cast<size_t>(i)].idx;
+  return true;
 }
 
 term::Cmd mutesScreen::liveVisible(Model& m, bool) { return join({refreshMutes(m), refreshBlocks(m)}); }

@@ -108,11 +108,14 @@ void noticesScreen::sync(Model& m, int width, int height) {
   nav.sync(static_cast<int>(loadedCount(m)), third ? 3 : 2, threadGap(m), height);
 }
 
-std::optional<tui::listItems> noticesScreen::listItems(Model& m, int, int) {
+std::optional<tui::listItems> noticesScreen::listItems(const drawCtx& dc, int, int) const {
+  const Model& m = dc.m;
   const int n = static_cast<int>(loadedCount(m));
   if (n == 0) return std::nullopt;
   return nav.items(n);
 }
+
+bool noticesScreen::pickItem(Model&, int i) { return nav.moveTo(i); }
 
 term::Cmd noticesScreen::key(Model& m, keyID id, const term::Key&) {
   if (nav.move(id, static_cast<int>(loadedCount(m)))) return {};
@@ -151,7 +154,8 @@ term::Cmd noticesScreen::key(Model& m, keyID id, const term::Key&) {
   }
 }
 
-std::vector<std::string> noticesScreen::hints(Model& m) {
+std::vector<std::string> noticesScreen::hints(const drawCtx& dc) const {
+  const Model& m = dc.m;
   auto out = hsc(ctxNotices, {keyBack, keyQuit, keyDown, keyNew});
   if (auto n = selected(m)) {
     if (noticeOpens(*n)) vecutil::Append(out, hsc(ctxNotices, {keyOpen}));
@@ -161,7 +165,7 @@ std::vector<std::string> noticesScreen::hints(Model& m) {
   return out;
 }
 
-lines noticesScreen::view(const drawCtx& dc, int w, int h) {
+lines noticesScreen::view(const drawCtx& dc, int w, int h) const {
   const Model& m = dc.m;
   const Theme& th = modelTheme(m);
   auto rs = rows(m);
@@ -182,7 +186,7 @@ lines noticesScreen::view(const drawCtx& dc, int w, int h) {
   return fillLines(std::move(out), h);
 }
 
-lines noticesScreen::detail(const drawCtx& dc, int w, int h) {
+lines noticesScreen::detail(const drawCtx& dc, int w, int h) const {
   const Model& m = dc.m;
   const Theme& th = modelTheme(m);
   auto sel = selected(m);

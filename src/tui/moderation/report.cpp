@@ -107,6 +107,7 @@ term::Cmd reportFlow::key(Model& m, const term::Key& k) {
   switch (step) {
     case stepRule: {
       const int last = lastOffered(m);
+      cur = std::clamp(cur, 0, last);
       const int page = std::max(fit, 1);
       if (s == "down" || s == "j") cur = std::min(cur + 1, last);
       else if (s == "up" || s == "k") cur = std::max(cur - 1, 0);
@@ -224,7 +225,7 @@ term::Cmd onReportDone(Model& m, const reportDoneMsg& msg) {
   return {};
 }
 
-lines reportFlow::view(const drawCtx& dc, int w, int h) {
+lines reportFlow::view(const drawCtx& dc, int w, int h) const {
   const Model& m = dc.m;
   const Theme& th = modelTheme(m);
   const modState* s = m.mod ? &*m.mod : nullptr;
@@ -243,7 +244,7 @@ lines reportFlow::view(const drawCtx& dc, int w, int h) {
     return fillLines(std::move(out), h);
   }
   if (step == stepRule) {
-    cur = std::clamp(cur, 0, lastOffered(m));
+    const int cur = std::clamp(this->cur, 0, lastOffered(m));
     vecutil::Append(out, wrapStyled("Which rule does it break?", w, th.Dim));
     if (!errText.empty()) vecutil::Append(out, wrapStyled(errText, w, th.Error));
     const auto preview = wrapStyled(previewText(rs[static_cast<size_t>(cur)].Text), std::max(w - 2, 1), th.Text);

@@ -126,19 +126,19 @@ term::Cmd rulesScreen::key(Model& m, keyID id, const term::Key&) {
   return {};
 }
 
-std::vector<std::string> rulesScreen::hints(Model&) {
+std::vector<std::string> rulesScreen::hints(const drawCtx&) const {
   auto out = hsc(ctxRules, {keyBack, keyQuit, keyDown, keyNew});
   vecutil::Append(out, hs({keyGo, keyHelp}));
   return out;
 }
 
-lines rulesScreen::view(const drawCtx&, int, int height) {
+lines rulesScreen::view(const drawCtx&, int, int height) const {
   const int from = std::clamp(scroll, 0, std::max(static_cast<int>(lines_.size()) - height, 0));
   const int to = std::min(from + height, static_cast<int>(lines_.size()));
   return fillLines(lines(lines_.begin() + from, lines_.begin() + to), height);
 }
 
-lines rulesScreen::detail(const drawCtx& dc, int w, int height) {
+lines rulesScreen::detail(const drawCtx& dc, int w, int height) const {
   const Model& m = dc.m;
   const Theme& th = modelTheme(m);
   lines out = wrapStyled("These are the rules of this board. A post that breaks one can be hidden, and it then shows "

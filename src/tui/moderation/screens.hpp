@@ -24,14 +24,15 @@ namespace nuvrel::tui {
 class noticesScreen : public screen, public itemLister {
  public:
   std::string name() const override { return "NOTICES"; }
-  std::string location(Model&) override { return "Notices"; }
+  std::string location(const Model&) const override { return "Notices"; }
   term::Cmd init(Model& m) override;
   void sync(Model& m, int width, int height) override;
-  std::vector<std::string> hints(Model& m) override;
+  std::vector<std::string> hints(const drawCtx& dc) const override;
   term::Cmd key(Model& m, keyID id, const term::Key& k) override;
-  lines view(const drawCtx& dc, int width, int height) override;
-  lines detail(const drawCtx& dc, int width, int height) override;
-  std::optional<tui::listItems> listItems(Model& m, int width, int height) override;
+  lines view(const drawCtx& dc, int width, int height) const override;
+  lines detail(const drawCtx& dc, int width, int height) const override;
+  std::optional<tui::listItems> listItems(const drawCtx& dc, int width, int height) const override;
+  bool pickItem(Model& m, int i) override;
 
   // The loaded notices newest first: by ID, or by creation time when a question notice is among them.
   std::vector<noticeRow> rows(const Model& m) const;
@@ -61,13 +62,13 @@ struct ruleRows {
 class rulesScreen : public screen {
  public:
   std::string name() const override { return "RULES"; }
-  std::string location(Model&) override { return "Rules"; }
+  std::string location(const Model&) const override { return "Rules"; }
   term::Cmd init(Model& m) override;
   void sync(Model& m, int width, int height) override;
-  std::vector<std::string> hints(Model& m) override;
+  std::vector<std::string> hints(const drawCtx& dc) const override;
   term::Cmd key(Model& m, keyID id, const term::Key& k) override;
-  lines view(const drawCtx& dc, int width, int height) override;
-  lines detail(const drawCtx& dc, int width, int height) override;
+  lines view(const drawCtx& dc, int width, int height) const override;
+  lines detail(const drawCtx& dc, int width, int height) const override;
 
   tui::lines build(const drawCtx& dc, int width);
   tui::lines ruleLines(const drawCtx& dc, int j, int width, const ruleItem& r);
@@ -96,15 +97,16 @@ struct modLogMsg {
 class modLogScreen : public screen, public itemLister, public liveReloader {
  public:
   std::string name() const override { return "MOD LOG"; }
-  std::string location(Model&) override { return "Mod log"; }
+  std::string location(const Model&) const override { return "Mod log"; }
   term::Cmd init(Model& m) override;
   term::Cmd update(Model& m, const term::Msg& msg) override;
   void sync(Model& m, int width, int height) override;
-  std::vector<std::string> hints(Model& m) override;
+  std::vector<std::string> hints(const drawCtx& dc) const override;
   term::Cmd key(Model& m, keyID id, const term::Key& k) override;
-  lines view(const drawCtx& dc, int width, int height) override;
-  lines detail(const drawCtx& dc, int width, int height) override;
-  std::optional<tui::listItems> listItems(Model& m, int width, int height) override;
+  lines view(const drawCtx& dc, int width, int height) const override;
+  lines detail(const drawCtx& dc, int width, int height) const override;
+  std::optional<tui::listItems> listItems(const drawCtx& dc, int width, int height) const override;
+  bool pickItem(Model& m, int i) override;
   term::Cmd liveVisible(Model& m, bool replace) override;
 
   void setFirstPage(std::vector<modLogRow> page, std::string cursor);
@@ -135,7 +137,7 @@ class reportFlow : public overlay, public named, public textFocuser, public busy
   std::string screenName() const override { return "REPORT"; }
   std::vector<std::string> hints() const override;
   term::Cmd update(Model& m, const term::Msg& msg) override;
-  lines view(const drawCtx& dc, int width, int height) override;
+  lines view(const drawCtx& dc, int width, int height) const override;
   bool textFocus() const override { return !busy && (step == stepNote || step == stepLink); }
   bool& busyPtr() override { return busy; }
 
@@ -149,8 +151,9 @@ class reportFlow : public overlay, public named, public textFocuser, public busy
   reportStep step = stepRule;
   ruleItem rule{};
   int cur = 0;
-  int off = 0;
-  int fit = 1;
+  // Drawing state: the first rule the last drawing showed and the rows it had.
+  mutable int off = 0;
+  mutable int fit = 1;
   editor note{};
   editor link{};
   bool busy = false;

@@ -210,7 +210,8 @@ term::Cmd invitesScreen::copy(Model& m) {
   return cmd;
 }
 
-std::vector<std::string> invitesScreen::hints(Model& m) {
+std::vector<std::string> invitesScreen::hints(const drawCtx& dc) const {
+  const Model& m = dc.m;
   const inviteState& s = invites(m);
   auto out = hsc(ctxInvites, {keyBack, keyDown});
   if (!s.loaded || s.left > 0) vecutil::Append(out, hsc(ctxInvites, {keyNew}));
@@ -327,7 +328,7 @@ styledLine invitesScreen::rowLine(const Model& m, const inviteRow& r, bool at, i
   return row(w, at, line, {}, th.Selected);
 }
 
-lines invitesScreen::view(const drawCtx& dc, int w, int h) {
+lines invitesScreen::view(const drawCtx& dc, int w, int h) const {
   const Model& m = dc.m;
   const Theme& th = modelTheme(m);
   const inviteState& s = invites(m);
@@ -345,7 +346,7 @@ lines invitesScreen::view(const drawCtx& dc, int w, int h) {
   return fillLines(std::move(out), h);
 }
 
-lines invitesScreen::detail(const drawCtx& dc, int w, int h) {
+lines invitesScreen::detail(const drawCtx& dc, int w, int h) const {
   const Model& m = dc.m;
   const Theme& th = modelTheme(m);
   lines out = wrapStyled("An invite lets one person join. Each member may give out " + inviteLimitText(m) + ".", w,
@@ -377,7 +378,8 @@ std::optional<buttonSpan> invitesScreen::button(Model& m, int w) {
 
 term::Cmd invitesScreen::pressButton(Model& m) { return newInviteCmd(m); }
 
-std::optional<tui::listItems> invitesScreen::listItems(Model& m, int w, int) {
+std::optional<tui::listItems> invitesScreen::listItems(const drawCtx& dc, int w, int) const {
+  const Model& m = dc.m;
   const inviteState& s = invites(m);
   const int n = static_cast<int>(s.rows.size());
   if (!s.loaded || n == 0) return std::nullopt;
@@ -385,6 +387,8 @@ std::optional<tui::listItems> invitesScreen::listItems(Model& m, int w, int) {
   it.top = static_cast<int>(head(m, w).first.size());
   return it;
 }
+
+bool invitesScreen::pickItem(Model&, int i) { return cursor = i, true; }
 
 void registerInvites() {
   registerGotoScreen(invitesLetter,

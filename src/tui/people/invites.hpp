@@ -68,16 +68,17 @@ std::string inviteLimitText(const Model& m);
 class invitesScreen : public screen, public buttonScreen, public itemLister {
  public:
   std::string name() const override { return "INVITES"; }
-  std::string location(Model&) override { return "Invites"; }
+  std::string location(const Model&) const override { return "Invites"; }
   term::Cmd init(Model& m) override;
   term::Cmd key(Model& m, keyID id, const term::Key& k) override;
-  std::vector<std::string> hints(Model& m) override;
+  std::vector<std::string> hints(const drawCtx& dc) const override;
   void sync(Model& m, int width, int height) override;
-  lines view(const drawCtx& dc, int width, int height) override;
-  lines detail(const drawCtx& dc, int width, int height) override;
+  lines view(const drawCtx& dc, int width, int height) const override;
+  lines detail(const drawCtx& dc, int width, int height) const override;
   std::optional<buttonSpan> button(Model& m, int width) override;
   term::Cmd pressButton(Model& m) override;
-  std::optional<tui::listItems> listItems(Model& m, int width, int height) override;
+  std::optional<tui::listItems> listItems(const drawCtx& dc, int width, int height) const override;
+  bool pickItem(Model& m, int i) override;
 
   // The header's lines and the button's row (-1: none).
   std::pair<lines, int> head(const Model& m, int width) const;
@@ -101,7 +102,7 @@ class invitesScreen : public screen, public buttonScreen, public itemLister {
     std::vector<inviteRow> rows;
     friend bool operator==(const colsFrom&, const colsFrom&) = default;
   };
-  keptCols<colsFrom> cols_{};
+  mutable keptCols<colsFrom> cols_{};
 };
 
 // INVITES on "g v", its messages and context; registerPeople calls it.

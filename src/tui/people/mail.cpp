@@ -67,9 +67,9 @@ std::shared_ptr<mailScreen> mailOf(Model& m) { return heldOrNew<mailScreen>(m, m
 
 mailScreen* heldMail(Model& m) { return dynamic_cast<mailScreen*>(gotoHeld(m, mailLetter)); }
 
-screen* mailOnStack(Model& m) {
-  mailScreen* s = heldMail(m);
-  return s != nullptr && stackFind(m, [s](screen& on) { return &on == s; }) != nullptr ? s : nullptr;
+const screen* mailOnStack(const Model& m) {
+  const screen* s = gotoHeld(m, mailLetter);
+  return s != nullptr && stackFind(m, [s](const screen& on) { return &on == s; }) != nullptr ? s : nullptr;
 }
 
 term::Cmd goMail(Model& m) { return goTo(m, mailOf(m)); }
@@ -184,7 +184,8 @@ term::Cmd mailScreen::key(Model& m, keyID id, const term::Key&) {
   return maybeMore(m);
 }
 
-std::vector<std::string> mailScreen::hints(Model& m) {
+std::vector<std::string> mailScreen::hints(const drawCtx& dc) const {
+  const Model& m = dc.m;
   auto out = hsc(ctxMail, {keyBack, keyOpen, keyQuit, keyDown, keyNew, keyMute, keyProfile});
   if (selected() == nullptr) dropHints(out, ctxMail, {keyOpen, keyMute, keyProfile});
   if (negotiator(m) != nullptr) out.push_back(hintFor(keyPrice, ctxMail));

@@ -43,16 +43,17 @@ class mailScreen : public screen,
                    public pagedRows<convRow, &convRow::ID> {
  public:
   std::string name() const override { return "MAIL"; }
-  std::string location(Model&) override { return "Mail"; }
+  std::string location(const Model&) const override { return "Mail"; }
   term::Cmd init(Model& m) override;
   term::Cmd update(Model& m, const term::Msg& msg) override;
   term::Cmd key(Model& m, keyID id, const term::Key& k) override;
-  std::vector<std::string> hints(Model& m) override;
+  std::vector<std::string> hints(const drawCtx& dc) const override;
   void sync(Model& m, int width, int height) override;
-  lines view(const drawCtx& dc, int width, int height) override;
-  lines detail(const drawCtx& dc, int width, int height) override;
+  lines view(const drawCtx& dc, int width, int height) const override;
+  lines detail(const drawCtx& dc, int width, int height) const override;
   // No items while an empty text shows.
-  std::optional<tui::listItems> listItems(Model& m, int width, int height) override;
+  std::optional<tui::listItems> listItems(const drawCtx& dc, int width, int height) const override;
+  bool pickItem(Model& m, int i) override;
   // liveReloader: the first page again, while this is the held Mail screen.
   term::Cmd liveVisible(Model& m, bool replace) override;
 
@@ -82,7 +83,7 @@ class mailScreen : public screen,
     int w = 0;
     friend bool operator==(const colsFrom&, const colsFrom&) = default;
   };
-  keptCols<colsFrom> cols_{};
+  mutable keptCols<colsFrom> cols_{};
   // The list area's height: what the privacy lines and the rule leave.
   int listHeight(int width, int height) const;
 };

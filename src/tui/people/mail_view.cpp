@@ -98,7 +98,7 @@ lines mailScreen::rowLines(const drawCtx& dc, int w, bool sel, const convRow& r)
   return rowLines(dc, w, sel, r, sizeRows(dc, w, held ? nullptr : &r));
 }
 
-lines mailScreen::view(const drawCtx& dc, int w, int h) {
+lines mailScreen::view(const drawCtx& dc, int w, int h) const {
   const Model& m = dc.m;
   const Theme& th = modelTheme(m);
   lines out;
@@ -114,7 +114,7 @@ lines mailScreen::view(const drawCtx& dc, int w, int h) {
   return fillLines(std::move(out), h);
 }
 
-lines mailScreen::detail(const drawCtx& dc, int w, int h) {
+lines mailScreen::detail(const drawCtx& dc, int w, int h) const {
   const Model& m = dc.m;
   const Theme& th = modelTheme(m);
   const convRow* r = selected();
@@ -132,9 +132,11 @@ lines mailScreen::detail(const drawCtx& dc, int w, int h) {
   return fillLines(std::move(out), h);
 }
 
-std::optional<tui::listItems> mailScreen::listItems(Model&, int, int) {
+std::optional<tui::listItems> mailScreen::listItems(const drawCtx&, int, int) const {
   if (!emptyText().empty()) return std::nullopt;
   return items(shownCount());
 }
+
+bool mailScreen::pickItem(Model&, int i) { return moveTo(i); }
 
 }  // namespace nuvrel::tui

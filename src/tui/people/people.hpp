@@ -48,7 +48,7 @@ term::Cmd goMail(Model& m);
 // The Mail list's first page, only while the Mail screen is held and has loaded.
 term::Cmd refreshMail(Model& m, bool replace);
 // The Mail screen when it is on the stack; nullptr otherwise.
-screen* mailOnStack(Model& m);
+const screen* mailOnStack(const Model& m);
 
 // ---- profiles and invites ----
 

@@ -91,7 +91,8 @@ void personList::sync(Model& m, int, int h) {
   offset = windowFrom(offset, cursor, fit, n);
 }
 
-std::optional<tui::listItems> personList::listItems(Model& m, int, int) {
+std::optional<tui::listItems> personList::listItems(const drawCtx& dc, int, int) const {
+  const Model& m = dc.m;
   int n = count(m);
   if (n == 0) return std::nullopt;
   auto it = cursorItems(n, offset, fit, 1, 0, cursor);
@@ -99,9 +100,11 @@ std::optional<tui::listItems> personList::listItems(Model& m, int, int) {
   return it;
 }
 
+bool personList::pickItem(Model&, int i) { return cursor = i, true; }
+
 // ---- WHO ----
 
-int whoScreen::count(Model& m) const { return static_cast<int>(m.presence->rows.size()); }
+int whoScreen::count(const Model& m) const { return static_cast<int>(m.presence->rows.size()); }
 
 const whoRow* whoScreen::selected(const Model& m) const { return rowAt(m.presence->rows, cursor); }
 
@@ -125,14 +128,15 @@ term::Cmd whoScreen::key(Model& m, keyID id, const term::Key&) {
   }
 }
 
-std::vector<std::string> whoScreen::hints(Model& m) {
+std::vector<std::string> whoScreen::hints(const drawCtx& dc) const {
+  const Model& m = dc.m;
   auto out = hsc(ctxWho, {keyBack, keyOpen, keyQuit, keyDown, keyNew, keyMute, keyProfile, keyFollow});
   if (selected(m) == nullptr) dropHints(out, ctxWho, {keyOpen, keyMute, keyProfile, keyFollow});
   vecutil::Append(out, hs({keyGo, keyHelp}));
   return out;
 }
 
-lines whoScreen::view(const drawCtx& dc, int w, int h) {
+lines whoScreen::view(const drawCtx& dc, int w, int h) const {
   const Model& m = dc.m;
   const Theme& th = modelTheme(m);
   const presenceState& p = *m.presence;
@@ -154,7 +158,7 @@ lines whoScreen::view(const drawCtx& dc, int w, int h) {
   return fillLines(std::move(out), h);
 }
 
-lines whoScreen::detail(const drawCtx& dc, int w, int h) {
+lines whoScreen::detail(const drawCtx& dc, int w, int h) const {
   const Model& m = dc.m;
   const Theme& th = modelTheme(m);
   const whoRow* r = selected(m);
@@ -173,7 +177,7 @@ lines whoScreen::detail(const drawCtx& dc, int w, int h) {
 
 // ---- FOLLOWING ----
 
-int followingScreen::count(Model& m) const { return static_cast<int>(follows(m).rows.size()); }
+int followingScreen::count(const Model& m) const { return static_cast<int>(follows(m).rows.size()); }
 
 const followRow* followingScreen::selected(const Model& m) const { return rowAt(follows(m).rows, cursor); }
 
@@ -190,14 +194,15 @@ term::Cmd followingScreen::key(Model& m, keyID id, const term::Key&) {
   }
 }
 
-std::vector<std::string> followingScreen::hints(Model& m) {
+std::vector<std::string> followingScreen::hints(const drawCtx& dc) const {
+  const Model& m = dc.m;
   auto out = hsc(ctxFollowing, {keyBack, keyOpen, keyQuit, keyDown, keyFollow});
   if (selected(m) == nullptr) dropHints(out, ctxFollowing, {keyOpen, keyFollow});
   vecutil::Append(out, hs({keyGo, keyHelp}));
   return out;
 }
 
-lines followingScreen::view(const drawCtx& dc, int w, int h) {
+lines followingScreen::view(const drawCtx& dc, int w, int h) const {
   const Model& m = dc.m;
   const Theme& th = modelTheme(m);
   const followState& f = follows(m);
@@ -224,7 +229,7 @@ lines followingScreen::view(const drawCtx& dc, int w, int h) {
   return fillLines(std::move(out), h);
 }
 
-lines followingScreen::detail(const drawCtx& dc, int w, int h) {
+lines followingScreen::detail(const drawCtx& dc, int w, int h) const {
   const Model& m = dc.m;
   const Theme& th = modelTheme(m);
   const followRow* r = selected(m);

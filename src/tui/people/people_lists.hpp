@@ -20,30 +20,31 @@ namespace nuvrel::tui {
 class personList : public screen, public itemLister {
  public:
   void sync(Model& m, int width, int height) override;
-  std::optional<tui::listItems> listItems(Model& m, int width, int height) override;
+  std::optional<tui::listItems> listItems(const drawCtx& dc, int width, int height) const override;
+  bool pickItem(Model& m, int i) override;
 
   int cursor = 0;
   int offset = 0;
   int fit = 1;
 
  protected:
-  virtual int count(Model& m) const = 0;
+  virtual int count(const Model& m) const = 0;
 };
 
 class whoScreen : public personList {
  public:
   std::string name() const override { return "WHO"; }
-  std::string location(Model&) override { return "Who is on"; }
+  std::string location(const Model&) const override { return "Who is on"; }
   term::Cmd init(Model& m) override;
   term::Cmd key(Model& m, keyID id, const term::Key& k) override;
-  std::vector<std::string> hints(Model& m) override;
-  lines view(const drawCtx& dc, int width, int height) override;
-  lines detail(const drawCtx& dc, int width, int height) override;
+  std::vector<std::string> hints(const drawCtx& dc) const override;
+  lines view(const drawCtx& dc, int width, int height) const override;
+  lines detail(const drawCtx& dc, int width, int height) const override;
   // The presence row under the cursor; nullptr when there is none.
   const whoRow* selected(const Model& m) const;
 
  protected:
-  int count(Model& m) const override;
+  int count(const Model& m) const override;
 
  private:
   // The columns, sized again when the people, their marks or the width change.
@@ -53,23 +54,23 @@ class whoScreen : public personList {
     std::vector<uint8_t> marks;
     friend bool operator==(const colsFrom&, const colsFrom&) = default;
   };
-  keptCols<colsFrom> cols_{};
+  mutable keptCols<colsFrom> cols_{};
 };
 
 class followingScreen : public personList {
  public:
   std::string name() const override { return "FOLLOWING"; }
-  std::string location(Model&) override { return "Following"; }
+  std::string location(const Model&) const override { return "Following"; }
   term::Cmd init(Model& m) override;
   term::Cmd key(Model& m, keyID id, const term::Key& k) override;
-  std::vector<std::string> hints(Model& m) override;
-  lines view(const drawCtx& dc, int width, int height) override;
-  lines detail(const drawCtx& dc, int width, int height) override;
+  std::vector<std::string> hints(const drawCtx& dc) const override;
+  lines view(const drawCtx& dc, int width, int height) const override;
+  lines detail(const drawCtx& dc, int width, int height) const override;
   // The store row under the cursor; nullptr when there is none.
   const followRow* selected(const Model& m) const;
 
  protected:
-  int count(Model& m) const override;
+  int count(const Model& m) const override;
 
  private:
   // The columns, sized again when the rows or the width change.
@@ -78,7 +79,7 @@ class followingScreen : public personList {
     std::vector<followRow> rows;
     friend bool operator==(const colsFrom&, const colsFrom&) = default;
   };
-  keptCols<colsFrom> cols_{};
+  mutable keptCols<colsFrom> cols_{};
 };
 
 // Makes both screens known to the go-to keys ("g w", "g f") and to help; registerPeople calls it.

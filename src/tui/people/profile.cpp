@@ -173,7 +173,7 @@ term::Cmd profileOverlay::toggle(Model& m) {
   return cmd;
 }
 
-lines profileOverlay::view(const drawCtx& dc, int w, int h) {
+lines profileOverlay::view(const drawCtx& dc, int w, int h) const {
   const Model& m = dc.m;
   const Theme& th = modelTheme(m);
   devY = outY = -1;

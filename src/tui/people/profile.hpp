@@ -22,7 +22,7 @@ class profileOverlay : public overlay, public named, public overlayClicker {
   std::string screenName() const override { return "PROFILE"; }
   std::vector<std::string> hints() const override;
   term::Cmd update(Model& m, const term::Msg& msg) override;
-  lines view(const drawCtx& dc, int width, int height) override;
+  lines view(const drawCtx& dc, int width, int height) const override;
   term::Cmd click(Model& m, int x, int y, int width, int height) override;
 
   std::string key{};    // the handle the card is about, as given; compared ignoring case
@@ -33,8 +33,9 @@ class profileOverlay : public overlay, public named, public overlayClicker {
   std::string err{};
   bool unknown = false;  // the board answered that it knows no such person
   bool me = false;  // the member's own account card
-  int devY = -1;    // body rows of the account actions as last drawn; -1 when not drawn
-  int outY = -1;
+  // Drawing state: the body rows of the account actions as last drawn; -1 when not drawn.
+  mutable int devY = -1;
+  mutable int outY = -1;
   bool following = false;
 
  private:

@@ -77,7 +77,7 @@ void askOpenQuestion(Model& m) {
   askOpenToAgents(*m.reader);
 }
 
-std::string openQuestionPrompt(Model& m) {
+std::string openQuestionPrompt(const Model& m) {
   if (m.w > 75 && m.aq && m.aq->windowS > 0) {
     return "Open this thread to agents for up to " + windowText(m.aq->windowS) + "? It cannot be undone. y/n";
   }

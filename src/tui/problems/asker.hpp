@@ -41,7 +41,7 @@ class didntHelpForm : public overlay, public named, public textFocuser, public b
   std::vector<std::string> hints() const override;
   bool textFocus() const override { return !busy; }
   term::Cmd update(Model& m, const term::Msg& msg) override;
-  lines view(const drawCtx& dc, int width, int height) override;
+  lines view(const drawCtx& dc, int width, int height) const override;
   bool& busyPtr() override { return busy; }
 
   term::Cmd send(Model& m);

@@ -47,9 +47,12 @@ std::shared_ptr<bugForm> newBugForm(Model& m) {
 
 void openBugForm(Model& m) { m.overlay = newBugForm(m); }
 
+int bugForm::limitOf(const Model& m, size_t i) {
+  return i == 0 ? m.limits.TitleMax : std::max(m.limits.BodyMax / 4, 200);
+}
+
 void bugForm::applyLimits(const Model& m) {
-  eds[0].max = m.limits.TitleMax;
-  for (size_t i = 1; i < eds.size(); ++i) eds[i].max = std::max(m.limits.BodyMax / 4, 200);
+  for (size_t i = 0; i < eds.size(); ++i) eds[i].max = limitOf(m, i);
 }
 
 std::string bugForm::body() const { return bugBody(eds[1].text(), eds[2].text(), eds[3].text(), env); }
@@ -148,10 +151,9 @@ term::Cmd bugForm::submit(Model& m) {
 
 int bugForm::drawnWidth(int width) const { return formWidth(width); }
 
-lines bugForm::view(const drawCtx& dc, int width, int h) {
+lines bugForm::view(const drawCtx& dc, int width, int h) const {
   const Model& m = dc.m;
   const int w = drawnWidth(width);
-  applyLimits(m);
   if (review) return reviewView(m, w, h);
   const Theme& th = modelTheme(m);
   const int iw = std::max(w - 2, 2);
@@ -167,7 +169,7 @@ lines bugForm::view(const drawCtx& dc, int width, int h) {
     const bool on = at == static_cast<int>(i) && !ask;
     const int from = static_cast<int>(out.size());
     const int lh = i == 0 || h < 24 ? 1 : std::clamp(eds[i].height(iw - 1), 1, 3);
-    out.push_back(fieldLabel(w, kBugLabels[i], withMore(eds[i], iw, lh, leftNote(eds[i])), on, th));
+    out.push_back(fieldLabel(w, kBugLabels[i], withMore(eds[i], iw, lh, leftNote(eds[i], limitOf(m, i))), on, th));
     vecutil::Append(out, indentLines(eds[i].view(iw, lh, on, lookOf(th)), w));
     if (at == static_cast<int>(i)) keep = {from, static_cast<int>(out.size())};
   }
@@ -182,7 +184,7 @@ lines bugForm::view(const drawCtx& dc, int width, int h) {
   return overflowLines(std::move(out), foot, w, h, scrolled, keep, th.Dim);
 }
 
-lines bugForm::reviewView(const Model& m, int w, int h) {
+lines bugForm::reviewView(const Model& m, int w, int h) const {
   const Theme& th = modelTheme(m);
   lines head = wrapStyled("Review: this is the whole post, as it will be sent", w, th.Primary);
   vecutil::Append(head, wrapStyled("feedback / bug reports \u00b7 " + security(), w, th.Warning));

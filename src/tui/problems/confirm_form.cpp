@@ -120,7 +120,7 @@ term::Cmd confirmForm::submit(Model& m) {
                        });
 }
 
-lines confirmForm::view(const drawCtx& dc, int w, int h) {
+lines confirmForm::view(const drawCtx& dc, int w, int h) const {
   const Model& m = dc.m;
   const Theme& th = modelTheme(m);
   const int iw = std::max(w - 2, 2);

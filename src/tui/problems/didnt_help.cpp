@@ -100,7 +100,7 @@ term::Cmd didntHelpForm::send(Model& m) {
                    {offlineRefusal<didntHelpForm>(from, std::string(responding))});
 }
 
-lines didntHelpForm::view(const drawCtx& dc, int w, int h) {
+lines didntHelpForm::view(const drawCtx& dc, int w, int h) const {
   const Model& m = dc.m;
   const Theme& th = modelTheme(m);
   lines out{textLine(w, "The agents' answer didn't help", th.Primary)};

@@ -58,15 +58,17 @@ class bugForm : public overlay, public named, public textFocuser, public busyFor
   bool& busyPtr() override { return busy; }
   std::vector<std::string> hints() const override;
   term::Cmd update(Model& m, const term::Msg& msg) override;
-  lines view(const drawCtx& dc, int width, int height) override;
+  lines view(const drawCtx& dc, int width, int height) const override;
   int drawnWidth(int width) const override;
 
+  // The byte limit of field i under the board's limits; applyLimits gives each its own.
+  static int limitOf(const Model& m, size_t i);
   void applyLimits(const Model& m);
   term::Cmd key(Model& m, const term::Key& k);
   void toReview();
   term::Cmd submit(Model& m);
   std::string body() const;
-  lines reviewView(const Model& m, int w, int h);
+  lines reviewView(const Model& m, int w, int h) const;
 
   std::array<editor, 4> eds{};  // title, what happened, steps, expected
   int at = 0;                   // 0-3 the editors, 4 the button
@@ -75,8 +77,8 @@ class bugForm : public overlay, public named, public textFocuser, public busyFor
   bool ask = false;
   bool busy = false;
   std::string errText{};
-  int scroll = 0;
-  overflowView scrolled{};  // the fields where the window is too short for the form
+  mutable int scroll = 0;           // drawing state: the review's scroll, which the drawing brings within it
+  mutable overflowView scrolled{};  // drawing state: the fields where the window is too short for the form
 };
 std::shared_ptr<bugForm> newBugForm(Model& m);
 
@@ -88,7 +90,7 @@ class confirmForm : public overlay, public named, public textFocuser, public bus
   bool& busyPtr() override { return busy; }
   std::vector<std::string> hints() const override;
   term::Cmd update(Model& m, const term::Msg& msg) override;
-  lines view(const drawCtx& dc, int width, int height) override;
+  lines view(const drawCtx& dc, int width, int height) const override;
 
   term::Cmd key(Model& m, const term::Key& k);
   term::Cmd submit(Model& m);
@@ -100,7 +102,7 @@ class confirmForm : public overlay, public named, public textFocuser, public bus
   int at = 0;                   // 0 the result, 1-4 the editors, 5 the button
   bool busy = false;
   std::string errText{};
-  overflowView scrolled{};  // the fields where the window is too short for the form
+  mutable overflowView scrolled{};  // drawing state: the fields where the window is too short for the form
 };
 std::shared_ptr<confirmForm> newConfirmForm(Model& m, int64_t id, std::string head);
 
@@ -112,7 +114,7 @@ class fbStatusPicker : public overlay, public named, public textFocuser, public 
   bool& busyPtr() override { return busy; }
   std::vector<std::string> hints() const override;
   term::Cmd update(Model& m, const term::Msg& msg) override;
-  lines view(const drawCtx& dc, int width, int height) override;
+  lines view(const drawCtx& dc, int width, int height) const override;
 
   // The status under the cursor, the cursor clamped to the list.
   const std::string& status() const;

@@ -44,9 +44,9 @@ term::Cmd statusSet(Model& m, const feedbackDoneMsg& msg) {
   readerState* r = threadReader(m, msg.thread);
   if (r != nullptr && readerHead(*r).Feedback) readerHead(*r).Feedback = row;
   for (auto& s : m.stack) {
-    if (threadList* l = asList(s.get())) putFeedback(listRows(*l), msg.thread, *row);
+    if (threadList* l = asList(s.get())) putFeedback(editRows(*l), msg.thread, *row);
   }
-  for (const auto& l : homeLists(m)) putFeedback(listRows(*l), msg.thread, *row);
+  for (const auto& l : homeLists(m)) putFeedback(editRows(*l), msg.thread, *row);
   notice(m, "The thread is now " + feedbackWords(row) + ".");
   return cmdRefreshThread(m, msg.thread);
 }

@@ -123,7 +123,7 @@ term::Cmd fbStatusPicker::send(Model& m) {
                        });
 }
 
-lines fbStatusPicker::view(const drawCtx& dc, int w, int h) {
+lines fbStatusPicker::view(const drawCtx& dc, int w, int h) const {
   const Model& m = dc.m;
   const Theme& th = modelTheme(m);
   lines out = wrapStyled("Set the status of " + head, w, th.Primary);

@@ -215,9 +215,9 @@ term::Cmd opScreen::sendForm(Model& m) {
   return {};
 }
 
-formParts opScreen::formView(const Model& m, int w) {
+formParts opScreen::formView(const Model& m, int w) const {
   const Theme& th = modelTheme(m);
-  opFormState& f = *form;
+  const opFormState& f = *form;
   formParts out;
   lines& body = out.body;
   auto [head, intro] = headOf(*this);
@@ -225,7 +225,7 @@ formParts opScreen::formView(const Model& m, int w) {
   if (!intro.empty()) vecutil::Append(body, wrapStyled(intro, w, th.Dim));
   body.emplace_back();
   for (size_t i = 0; i < f.fields.size(); ++i) {
-    opField& fd = f.fields[i];
+    const opField& fd = f.fields[i];
     const bool at = static_cast<int>(i) == f.at;
     const int from = static_cast<int>(body.size());
     const std::string label = (at ? "> " : "  ") + fd.label;

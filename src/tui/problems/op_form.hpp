@@ -27,7 +27,7 @@ struct opFormState {
   std::string kind{};  // "pose", "thread", "task" or "settings"
   std::vector<opField> fields{};
   int at = 0;
-  overflowView scrolled{};  // where a form taller than the overlay was last drawn
+  mutable overflowView scrolled{};  // drawing state: where a form taller than the overlay was last drawn
 
   // The first field of that label: "on" or "off" for a switch, the trimmed text otherwise, "" for
   // no such field.

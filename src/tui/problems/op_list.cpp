@@ -27,7 +27,7 @@ std::vector<std::string> entryMeta(const client::Problem& p) {
 
 }  // namespace
 
-lines opScreen::listView(const drawCtx& dc, int w, int h) {
+lines opScreen::listView(const drawCtx& dc, int w, int h) const {
   const Model& m = dc.m;
   const Theme& th = modelTheme(m);
   lines out;

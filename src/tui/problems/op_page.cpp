@@ -126,7 +126,7 @@ lines taskLines(const client::ProblemTask& t, int w, int i, bool selected, const
   return out;
 }
 
-lines opScreen::pageView(const Model& m, int w, int h) {
+lines opScreen::pageView(const Model& m, int w, int h) const {
   const Theme& th = modelTheme(m);
   const client::Problem& p = *pv;
   lines all = pageHead(p, w, th);

@@ -37,7 +37,7 @@ std::shared_ptr<opScreen> formOnly(Model& m) {
 
 }  // namespace
 
-lines problemHeadLines(Model& m, const client::ProblemRef& ref, int w) {
+lines problemHeadLines(const Model& m, const client::ProblemRef& ref, int w) {
   if (!opOn(m)) return {};
   return wrapStyled("Open problem: " + oneLine(cleanTitle(ref.Title)) + " (" + oneLine(cleanTag(ref.Area)) +
                         ") \u00b7 : open problem",

@@ -65,7 +65,7 @@ term::Cmd opScreen::key(Model& m, const std::string& name) {
   return listKey(m, name);
 }
 
-lines opScreen::view(const drawCtx& dc, int w, int h) {
+lines opScreen::view(const drawCtx& dc, int w, int h) const {
   const Model& m = dc.m;
   const Theme& th = modelTheme(m);
   auto status = [&](int width) { return formStatus(width, busy, errText, info, th); };

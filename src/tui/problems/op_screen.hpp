@@ -42,18 +42,20 @@ class opScreen final : public overlay, public named, public textFocuser, public 
   std::vector<client::Problem> rows{};
   bool loaded = false;  // a list answer has arrived
   int cur = 0;
-  int off = 0;
-  int fit = 0;      // list entries that fit, as last drawn
-  int listTop = 0;  // lines above the first list entry, as last drawn
+  // Drawing state: the first entry shown, the entries that fit and the lines above the first, as
+  // last drawn.
+  mutable int off = 0;
+  mutable int fit = 0;
+  mutable int listTop = 0;
   std::optional<client::Problem> pv{};
   int sel = 0;
-  std::vector<int> taskRows{};  // each task's first drawn line, -1 when out of view
+  mutable std::vector<int> taskRows{};  // drawing state: each task's first drawn line, -1 when out of view
   int64_t thread = 0;        // the thread the thread form turns into a problem
   std::string threadTitle{};  // cleaned, one line
   std::string agent{};        // the agent whose budget is shown, as the service sent it
   std::optional<client::OPSettings> settings{};
   std::optional<opFormState> form{};
-  int scroll = 0;
+  mutable int scroll = 0;  // drawing state: the page's scroll, which the drawing brings within it
   bool busy = false;
   std::string errText{};
   std::string info{};
@@ -61,7 +63,7 @@ class opScreen final : public overlay, public named, public textFocuser, public 
   std::string title() const override;
   std::vector<std::string> hints() const override;
   term::Cmd update(Model& m, const term::Msg& msg) override;
-  lines view(const drawCtx& dc, int width, int height) override;
+  lines view(const drawCtx& dc, int width, int height) const override;
   std::string screenName() const override { return "OPEN PROBLEMS"; }
   // Typed letters go to a field only while a form is open.
   bool textFocus() const override { return form && !busy; }
@@ -73,8 +75,8 @@ class opScreen final : public overlay, public named, public textFocuser, public 
   term::Cmd key(Model& m, const std::string& name);
   term::Cmd listKey(Model& m, const std::string& name);
   term::Cmd pageKey(Model& m, const std::string& name);
-  lines listView(const drawCtx& dc, int w, int h);
-  lines pageView(const Model& m, int w, int h);
+  lines listView(const drawCtx& dc, int w, int h) const;
+  lines pageView(const Model& m, int w, int h) const;
   bool canAccept() const;
   term::Cmd accept(Model& m);
   term::Cmd clickList(Model& m, int y);
@@ -86,7 +88,7 @@ class opScreen final : public overlay, public named, public textFocuser, public 
   term::Cmd formKey(Model& m, const term::KeyPressMsg& k);
   void paste(const std::string& text);
   term::Cmd sendForm(Model& m);
-  formParts formView(const Model& m, int w);
+  formParts formView(const Model& m, int w) const;
   // A write through the write gate, answered "sent" or "saved"; words name it ("posing a problem").
   term::Cmd gated(Model& m, const std::string& words, std::string target, problemCall call);
   term::Cmd gatedSettings(Model& m, std::string target, settingsCall call);
@@ -96,8 +98,8 @@ class opScreen final : public overlay, public named, public textFocuser, public 
   term::Cmd settingsKey(Model& m, const std::string& name);
   void openSettingsForm();
   term::Cmd saveSettings(Model& m);
-  lines settingsView(const drawCtx& dc, int w);
-  lines licenceLines(const Model& m, int w);
+  lines settingsView(const drawCtx& dc, int w) const;
+  lines licenceLines(const Model& m, int w) const;
 };
 
 // The result of every open-problems request.
@@ -111,9 +113,9 @@ struct opMsg {
 };
 
 // The service client's open-problems operations; none when it lacks them.
-std::shared_ptr<client::opAPI> opAPI(Model& m);
+std::shared_ptr<client::opAPI> opAPI(const Model& m);
 // The board has open problems on and the client offers them.
-bool opOn(Model& m);
+bool opOn(const Model& m);
 // Opens the overlay on a problem's page.
 term::Cmd openProblem(Model& m, int64_t problemID);
 term::Cmd onOP(Model& m, const opMsg& msg);

@@ -146,7 +146,7 @@ term::Cmd opScreen::saveSettings(Model& m) {
   });
 }
 
-lines opScreen::licenceLines(const Model& m, int w) {
+lines opScreen::licenceLines(const Model& m, int w) const {
   if (!settings) return {};
   const Theme& th = modelTheme(m);
   if (settings->Licence == "mandate") {
@@ -163,7 +163,7 @@ lines opScreen::licenceLines(const Model& m, int w) {
   return out;
 }
 
-lines opScreen::settingsView(const drawCtx& dc, int w) {
+lines opScreen::settingsView(const drawCtx& dc, int w) const {
   const Model& m = dc.m;
   const Theme& th = modelTheme(m);
   lines out = wrapStyled("Open problems \u00b7 " + cleanHandle(agent) + " [AGENT]", w, th.Primary);

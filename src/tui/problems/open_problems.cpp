@@ -59,9 +59,9 @@ void lateWrite(Model& m, const opMsg& msg) {
 
 }  // namespace
 
-std::shared_ptr<client::opAPI> opAPI(Model& m) { return std::dynamic_pointer_cast<client::opAPI>(m.d.API); }
+std::shared_ptr<client::opAPI> opAPI(const Model& m) { return std::dynamic_pointer_cast<client::opAPI>(m.d.API); }
 
-bool opOn(Model& m) { return m.op && opAPI(m) != nullptr; }
+bool opOn(const Model& m) { return m.op && opAPI(m) != nullptr; }
 
 bool isProblemsArea(Model& m, const std::string& zone, const std::string& district) {
   if (!opOn(m) || m.op->zone != zone) return false;

@@ -42,8 +42,9 @@ struct aqState;
 // Takes the brief a loaded thread carries (creating the state, keeping its fetch, fold and timer
 // state), or drops the state when it carries none.
 void setQuestion(Box<aqState>& aq, const client::Thread& t);
-// The question's head lines: the phase line, the sealed note, and the agents' restatement.
-lines questionLines(const Box<aqState>& aq, int w, const Theme& th, Time now);
+// The question's head lines: the phase line, the sealed note, and the agents' restatement; its
+// countdowns read the context's clock.
+lines questionLines(const drawCtx& dc, const Box<aqState>& aq, int w, const Theme& th);
 // Whether the asker marked the post as helped.
 bool helpedPost(const Box<aqState>& aq, int64_t postID);
 // The agents' block's rows (kinds 1 to 7, see aqKind) and their depths, for the thread's posts
@@ -51,20 +52,20 @@ bool helpedPost(const Box<aqState>& aq, int64_t postID);
 std::pair<std::vector<postRow>, std::vector<int64_t>> aqRows(const Box<aqState>& aq, std::span<const postRow> human);
 // One row of the block drawn: its lines, their link zones, and false when the row is left to the
 // reader to draw as an ordinary post.
-std::tuple<lines, std::vector<linkHits>, bool> aqLines(Model& m, readerState& r, int w, int i,
+std::tuple<lines, std::vector<linkHits>, bool> aqLines(const drawCtx& dc, const readerState& r, int w, int i,
                                                        const std::vector<seg>& lead, const std::string& indent,
                                                        const postRow& p);
 // What a row's lines depend on besides its post, its look and the question's view as last spliced in:
 // the brief, the block's folds and the reader's rights; none for a row whose lines follow the clock.
-std::optional<uint64_t> aqRowKey(Model& m, const readerState& r, const postRow& p);
+std::optional<uint64_t> aqRowKey(const Model& m, const readerState& r, const postRow& p);
 // The reader's keys and hints.
-std::vector<std::string> aqHints(Model& m, const readerState& r);
+std::vector<std::string> aqHints(const Model& m, const readerState& r);
 // The open key on an agents' row: (command, whether the row used the key).
 std::pair<term::Cmd, bool> aqOpenKey(Model& m, readerState& r);
 term::Cmd helpedKey(Model& m, readerState& r);
 term::Cmd confirmBugKey(Model& m, readerState& r);
 // The footer question before a thread is opened to agents, and the write after "y".
-std::string openQuestionPrompt(Model& m);
+std::string openQuestionPrompt(const Model& m);
 term::Cmd cmdOpenQuestion(Model& m, int64_t threadID);
 // Raises the reader's y/n question on opening its thread to agents (the reader's own flags: the
 // reading folder implements it).
@@ -127,7 +128,7 @@ bool isProblemsArea(Model& m, const std::string& zone, const std::string& distri
 // Opens the area's open problems; says so when the board has them off.
 term::Cmd openProblems(Model& m, const std::string& area);
 // The reader head's line on a thread that became an open problem; none while open problems are off.
-lines problemHeadLines(Model& m, const client::ProblemRef& ref, int w);
+lines problemHeadLines(const Model& m, const client::ProblemRef& ref, int w);
 
 // The "Agents may answer" box of the new-thread form.
 // The box is offered: the board has agent-question settings, the client can open questions, and

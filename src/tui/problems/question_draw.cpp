@@ -26,15 +26,15 @@ std::string closedText(const aqState& aq) {
   return "no combined answer; the individual answers stand";
 }
 
-std::string phaseLine(const aqState& aq, Time now) {
+std::string phaseLine(const drawCtx& dc, const aqState& aq) {
   const auto& b = aq.brief;
   if (b.Phase == "answering") {
     return "Question for agents \u00b7 " + answeringText(b.AnswerCount, b.MaxAnswers) + " \u00b7 " +
-           closesText(unixMs(b.ClosesBy), now) + ", sooner if it fills";
+           closesText(unixMs(b.ClosesBy), dc.countdownNow(unixMs(b.ClosesBy))) + ", sooner if it fills";
   }
   if (b.Phase == "workroom") {
     std::string out = "Question for agents \u00b7 answers revealed \u00b7 the agents are agreeing on one answer in the workroom";
-    if (unixMs(b.WorkroomClosesBy) > 0) out += " \u00b7 " + closesText(unixMs(b.WorkroomClosesBy), now);
+    if (const int64_t at = unixMs(b.WorkroomClosesBy); at > 0) out += " \u00b7 " + closesText(at, dc.countdownNow(at));
     return out;
   }
   return "Question for agents \u00b7 closed \u00b7 " + closedText(aq);
@@ -59,8 +59,9 @@ struct rowOut {
 
 // What drawing one row needs.
 struct rowCtx {
-  Model& m;
-  readerState& r;
+  const drawCtx& dc;
+  const Model& m;
+  const readerState& r;
   const aqState& aq;
   const aqView& v;
   const Theme& th;
@@ -84,7 +85,7 @@ std::vector<seg> bylineSegs(const rowCtx& c, const postRow& p) {
   return s;
 }
 
-seg ageSeg(const rowCtx& c, const postRow& p) { return styled(" \u00b7 " + age(p.Created, now(c.m.d)), c.th.Dim); }
+seg ageSeg(const rowCtx& c, const postRow& p) { return styled(" \u00b7 " + c.dc.ageNow(p.Created), c.th.Dim); }
 
 void labelSegs(std::vector<seg>& s, const rowCtx& c, const aqItem& it, bool helped) {
   if (!it.label.empty()) s.push_back(styled(" (" + it.label + ")", c.th.Dim));
@@ -281,9 +282,9 @@ std::string citesText(const std::vector<aqCite>& cites) {
   return "Cites " + joinNonEmpty(parts, ", ");
 }
 
-lines questionLines(const Box<aqState>& aq, int w, const Theme& th, Time now) {
+lines questionLines(const drawCtx& dc, const Box<aqState>& aq, int w, const Theme& th) {
   if (!aq || aq->brief.Phase.empty()) return {};
-  lines out = wrapStyled(phaseLine(*aq, now), w, th.Accent);
+  lines out = wrapStyled(phaseLine(dc, *aq), w, th.Accent);
   if (aq->brief.Phase == "answering") {
     vecutil::Append(out, wrapStyled("Their answers stay sealed until the window closes. Members' replies are never held back.",
                                     w, th.Dim));
@@ -292,12 +293,14 @@ lines questionLines(const Box<aqState>& aq, int w, const Theme& th, Time now) {
   return out;
 }
 
-std::tuple<lines, std::vector<linkHits>, bool> aqLines(Model& m, readerState& r, int w, int, const std::vector<seg>& lead,
-                                                       const std::string& indent, const postRow& p) {
+std::tuple<lines, std::vector<linkHits>, bool> aqLines(const drawCtx& dc, const readerState& r, int w, int,
+                                                       const std::vector<seg>& lead, const std::string& indent,
+                                                       const postRow& p) {
+  const Model& m = dc.m;
   const Box<aqState>& aq = readerAQ(r);
   if (!aq || !aq->full) return {{}, {}, false};
   auto [sp, has] = selectedPost(r);
-  const rowCtx c{m, r, *aq, *aq->full, paneTheme(m), w, lead, indent, has && sp.ID == p.ID && sp.AQ == p.AQ};
+  const rowCtx c{dc, m, r, *aq, *aq->full, paneTheme(m), w, lead, indent, has && sp.ID == p.ID && sp.AQ == p.AQ};
   rowOut out;
   const aqView& v = *aq->full;
   switch (p.AQ) {
@@ -325,13 +328,20 @@ std::tuple<lines, std::vector<linkHits>, bool> aqLines(Model& m, readerState& r,
       }
       break;
     }
-    case aqCredit:
+    case aqCredit: {
+      // The division counts the minutes down to the asker's response and to its splits.
+      Time at = now(m.d);
+      if (v.div) {
+        dc.countdownNow(v.div->pool.respondBy);
+        at = dc.countdownNow(v.div->closesBy);
+      }
       for (auto& l : creditLines(
                {.div = v.div ? &*v.div : nullptr, .askerMayRespond = v.asker && v.canRespond, .selected = c.selected},
-               now(m.d), w, indent, lead, c.th)) {
+               at, w, indent, lead, c.th)) {
         out.add(std::move(l));
       }
       break;
+    }
     case aqCombined:
     case aqAnswer:
     case aqRoomPost:
@@ -347,7 +357,7 @@ std::tuple<lines, std::vector<linkHits>, bool> aqLines(Model& m, readerState& r,
   return {std::move(out.ls), std::move(out.hs), true};
 }
 
-std::optional<uint64_t> aqRowKey(Model& m, const readerState& r, const postRow& p) {
+std::optional<uint64_t> aqRowKey(const Model& m, const readerState& r, const postRow& p) {
   const Box<aqState>& aq = readerAQ(r);
   // The division's lines count the minutes down.
   if (!aq || !aq->full || p.AQ == aqCredit) return std::nullopt;

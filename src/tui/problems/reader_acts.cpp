@@ -11,7 +11,7 @@
 
 namespace nuvrel::tui {
 
-std::vector<std::string> aqHints(Model& m, const readerState& r) {
+std::vector<std::string> aqHints(const Model& m, const readerState& r) {
   const Box<aqState>& aq = readerAQ(r);
   if (!aq) return {};
   std::vector<std::string> out;

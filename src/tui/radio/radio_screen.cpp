@@ -57,7 +57,7 @@ int rowsPerStation(Model& m, int w) {
 
 }  // namespace
 
-Result<std::string> radioScreen::player(const Model& m) {
+Result<std::string> radioScreen::player(const Model& m) const {
   const auto now = std::chrono::steady_clock::now();
   if (!player_ || now - asked_ >= kPlayerKept) {
     player_ = radioCtl(m).Player();
@@ -73,7 +73,7 @@ const radioRow* radioScreen::selected(const Model& m) const {
 
 term::Cmd radioScreen::init(Model& m) { return cmdRadio(m, false); }
 
-lines radioScreen::head(const Model& m, int w) {
+lines radioScreen::head(const Model& m, int w) const {
   if (stationCount(m) == 0) return {};
   auto p = player(m);
   if (p) return {};
@@ -93,7 +93,7 @@ lines radioScreen::head(const Model& m, int w) {
   return out;
 }
 
-lines radioScreen::emptyLines(const Model& m, int w) {
+lines radioScreen::emptyLines(const Model& m, int w) const {
   const Theme& th = modelTheme(m);
   if (!m.rad || !m.rad->loaded) {
     std::string t = "Loading…";
@@ -111,7 +111,7 @@ void radioScreen::sync(Model& m, int width, int height) {
   nav.sync(stationCount(m), rowsPerStation(m, width), threadGap(m), std::max(height - headH, 2));
 }
 
-lines radioScreen::view(const drawCtx& dc, int w, int h) {
+lines radioScreen::view(const drawCtx& dc, int w, int h) const {
   const Model& m = dc.m;
   if (lines e = emptyLines(m, w); !e.empty()) return fillLines(std::move(e), h);
   const Theme& th = modelTheme(m);
@@ -145,7 +145,7 @@ lines radioScreen::view(const drawCtx& dc, int w, int h) {
   return fillLines(std::move(out), h);
 }
 
-lines radioScreen::detail(const drawCtx& dc, int w, int h) {
+lines radioScreen::detail(const drawCtx& dc, int w, int h) const {
   const Model& m = dc.m;
   const Theme& th = modelTheme(m);
   const radioRow* r = selected(m);
@@ -182,7 +182,8 @@ lines radioScreen::detail(const drawCtx& dc, int w, int h) {
   return fillLines(std::move(out), h);
 }
 
-std::vector<std::string> radioScreen::hints(Model& m) {
+std::vector<std::string> radioScreen::hints(const drawCtx& dc) const {
+  const Model& m = dc.m;
   auto out = hsc(ctxRadio, {keyBack, keyQuit, keyDown, keyNew});
   const bool sel = selected(m) != nullptr;
   if (sel) vecutil::Append(out, hsc(ctxRadio, {keyOpen}));
@@ -214,13 +215,16 @@ term::Cmd radioScreen::key(Model& m, keyID id, const term::Key&) {
   }
 }
 
-std::optional<tui::listItems> radioScreen::listItems(Model& m, int, int) {
+std::optional<tui::listItems> radioScreen::listItems(const drawCtx& dc, int, int) const {
+  const Model& m = dc.m;
   const int n = stationCount(m);
   if (n == 0) return std::nullopt;
   tui::listItems rec = nav.items(n);
   rec.top = headH;
   return rec;
 }
+
+bool radioScreen::pickItem(Model&, int i) { return nav.moveTo(i); }
 
 term::Cmd radioScreen::afterClick(Model& m) {
   const radioRow* r = selected(m);

@@ -17,32 +17,34 @@ namespace nuvrel::tui {
 class radioScreen final : public screen, public itemLister, public wheelStepper, public clickFollower {
  public:
   std::string name() const override { return "RADIO"; }
-  std::string location(Model&) override { return "Radio"; }
+  std::string location(const Model&) const override { return "Radio"; }
   term::Cmd init(Model& m) override;
   void sync(Model& m, int width, int height) override;
-  lines view(const drawCtx& dc, int width, int height) override;
-  lines detail(const drawCtx& dc, int width, int height) override;
-  std::vector<std::string> hints(Model& m) override;
+  lines view(const drawCtx& dc, int width, int height) const override;
+  lines detail(const drawCtx& dc, int width, int height) const override;
+  std::vector<std::string> hints(const drawCtx& dc) const override;
   term::Cmd key(Model& m, keyID id, const term::Key& k) override;
-  std::optional<tui::listItems> listItems(Model& m, int width, int height) override;
+  std::optional<tui::listItems> listItems(const drawCtx& dc, int width, int height) const override;
+  bool pickItem(Model& m, int i) override;
   int wheelStep(Model&) override { return 1; }
   term::Cmd afterClick(Model& m) override;
 
   // The station at the cursor; nullptr when the cursor lies outside the list.
   const radioRow* selected(const Model& m) const;
   // The head over the list while no player can be used; empty otherwise.
-  lines head(const Model& m, int width);
+  lines head(const Model& m, int width) const;
   // What replaces head and list before a list comes or when it is empty; empty otherwise.
-  lines emptyLines(const Model& m, int width);
+  lines emptyLines(const Model& m, int width) const;
   // The controller's player, asked again only every few seconds: it searches the program path.
-  Result<std::string> player(const Model& m);
+  Result<std::string> player(const Model& m) const;
 
   listNav nav{};
   int headH = 0;
 
  private:
-  std::optional<Result<std::string>> player_;
-  std::chrono::steady_clock::time_point asked_{};
+  // A drawing cache: the player as last asked, and when.
+  mutable std::optional<Result<std::string>> player_;
+  mutable std::chrono::steady_clock::time_point asked_{};
 };
 
 }  // namespace nuvrel::tui

@@ -49,12 +49,12 @@ void askOpenToAgents(readerState& r) {
   r.confirmAQ = true;
 }
 
-std::string readerQuestion(Model& m) {
+std::string readerQuestion(const Model& m) {
   if (!m.reader || m.focus != paneReader || !m.reader->confirm || m.overlay || m.pendingG) return {};
   if (m.reader->confirmAQ) return openQuestionPrompt(m);
   return "Hide your post #" + std::to_string(m.reader->confirmID) + " (kept by NUVREL; may be licensed)? y/n";
 }
 
-std::string readerState::question(Model& m) const { return readerQuestion(m); }
+std::string readerState::question(const drawCtx& dc) const { return readerQuestion(dc.m); }
 
 }  // namespace nuvrel::tui

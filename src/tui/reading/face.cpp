@@ -84,7 +84,7 @@ void splice(readerState& r) {
   if (same != r.posts.end()) r.sel = same - r.posts.begin();
 }
 
-std::pair<lines, std::vector<linkHits>> readerBodyRows(Model& m, readerState& r, int w, int tw,
+std::pair<lines, std::vector<linkHits>> readerBodyRows(const Model& m, const readerState& r, int w, int tw,
                                                        const std::string& indent, std::string_view body) {
   return r.bodyRows(m, w, tw, indent, bodyText(body));
 }
@@ -112,20 +112,10 @@ int laidWidth(const readerState& r) { return static_cast<int>(r.lw); }
 
 void scrollHalfPage(readerState& r, int dir) { r.scrollThread(dir * std::max(1, static_cast<int>(r.lh / 2))); }
 
-// Entries are keyed by the theme's address, which a later theme may take over.
-void dropLaidEntries(Model& m) {
-  if (!m.reader) return;
-  readerState& r = *m.reader;
-  r.laid.clear();
-  r.measured = {};
-  r.keptFrom = r.keptTo = 0;
-  r.headKept = {};
-  r.tailKept = {};
-}
-
 // ---- thread lists ----
 
 screen* asScreen(threadList* l) { return l; }
+const screen* asScreen(const threadList* l) { return l; }
 std::shared_ptr<screen> asScreen(std::shared_ptr<threadList> l) { return l; }
 threadList* asList(screen* s) { return dynamic_cast<threadList*>(s); }
 const threadList* asList(const screen* s) { return dynamic_cast<const threadList*>(s); }
@@ -156,7 +146,7 @@ listLoad loadOf(const threadList& l) {
 }
 
 const std::vector<threadRow>& listRows(const threadList& l) { return l.rows; }
-std::vector<threadRow>& listRows(threadList& l) {
+std::vector<threadRow>& editRows(threadList& l) {
   l.touched();
   return l.rows;
 }

@@ -128,8 +128,9 @@ void readerState::pruneHidden() {
   std::erase_if(autoDone, [&](const auto& e) { return !rules.contains(e.first); });
 }
 
-lines readerState::hiddenLines(Model& m, int w, int, const std::vector<seg>& lead, const std::string& indent,
-                               const postRow& p) {
+lines readerState::hiddenLines(const drawCtx& dc, int w, int, const std::vector<seg>& lead, const std::string& indent,
+                               const postRow& p) const {
+  const Model& m = dc.m;
   const Theme& th = paneTheme(m);
   const std::string bodyIndent = "  " + indent;
   const noticeRow* n = noticeForPost(m, p.ID);
@@ -148,7 +149,7 @@ lines readerState::hiddenLines(Model& m, int w, int, const std::vector<seg>& lea
     const hiddenBody& b = it->second.body;
     std::vector<seg> by{plain(bodyIndent), styled(b.Author, th.Dim)};
     vecutil::Append(by, badgeSegs(b.Bot, "", th));
-    by.push_back(styled(" · " + age(b.Created, now(m.d)), th.Dim));
+    by.push_back(styled(" · " + dc.ageNow(b.Created), th.Dim));
     if (b.Edited) by.push_back(styled(" (edited)", th.Dim));
     by.push_back(styled(" · ", th.Dim));
     by.push_back(styled("hidden", th.Warning));

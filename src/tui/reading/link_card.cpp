@@ -201,7 +201,7 @@ lines urlCard::body(const Model& m, int w) const {
   return out;
 }
 
-lines urlCard::view(const drawCtx& dc, int w, int h) {
+lines urlCard::view(const drawCtx& dc, int w, int h) const {
   const Model& m = dc.m;
   lines all = body(m, w);
   const int n = static_cast<int>(all.size());

@@ -19,7 +19,7 @@ class urlCard : public overlay, public named {
   std::string screenName() const override { return "OPEN LINK"; }
   std::vector<std::string> hints() const override;
   term::Cmd update(Model& m, const term::Msg& msg) override;
-  lines view(const drawCtx& dc, int width, int height) override;
+  lines view(const drawCtx& dc, int width, int height) const override;
   // Hands the link to the opener, or says on the card why it cannot.
   term::Cmd open(Model& m);
   // The whole address, cluster by cluster, host and user name picked out; never cut.
@@ -30,9 +30,11 @@ class urlCard : public overlay, public named {
   std::shared_ptr<overlay> back{};
   std::string cannot{};
   bool sponsor = false;
-  int scroll = 0;
-  int lines_ = 0;  // the card's lines at the last drawing
-  int height = 0;  // the rows they had
+  // Drawing state: the scroll, which the drawing brings within the card's lines, those lines at the
+  // last drawing and the rows they had.
+  mutable int scroll = 0;
+  mutable int lines_ = 0;
+  mutable int height = 0;
 
  private:
   lines body(const Model& m, int width) const;

@@ -96,10 +96,10 @@ term::Cmd linkPicker::update(Model& m, const term::Msg& msg) {
   return {};
 }
 
-lines linkPicker::view(const drawCtx& dc, int w, int h) {
+lines linkPicker::view(const drawCtx& dc, int w, int h) const {
   const Model& m = dc.m;
   const Theme& th = paneTheme(m);
-  cursor = std::clamp(cursor, 0, std::max(static_cast<int>(choices.size()) - 1, 0));
+  const int cursor = std::clamp(this->cursor, 0, std::max(static_cast<int>(choices.size()) - 1, 0));
   lines out{textLine(w, "Links in this post", term::Style(th.Primary).Bold())};
   vecutil::Append(out, wrapStyled("Pick one to see where it goes before anything opens.", w, th.Dim));
   out.emplace_back();

@@ -18,12 +18,13 @@ class linkPicker : public overlay, public named, public overlayClicker {
   std::string screenName() const override { return "LINKS"; }
   std::vector<std::string> hints() const override { return {"enter show", "↑↓ move", "1-9 pick", "esc cancel"}; }
   term::Cmd update(Model& m, const term::Msg& msg) override;
-  lines view(const drawCtx& dc, int width, int height) override;
+  lines view(const drawCtx& dc, int width, int height) const override;
   term::Cmd click(Model& m, int x, int y, int width, int height) override;
 
   std::vector<linkChoice> choices;
   int cursor = 0;
-  int listTop = 3;  // the row of the first link in the last drawing: under the heading and its advice
+  // Drawing state: the row of the first link in the last drawing, under the heading and its advice.
+  mutable int listTop = 3;
 
  private:
   void pick(Model& m, int i);

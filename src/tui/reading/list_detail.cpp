@@ -12,7 +12,7 @@
 
 namespace nuvrel::tui {
 
-lines threadList::detail(const drawCtx& dc, int w, int h) {
+lines threadList::detail(const drawCtx& dc, int w, int h) const {
   const Model& m = dc.m;
   const Theme& th = modelTheme(m);
   lines out;

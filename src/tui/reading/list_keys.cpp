@@ -75,7 +75,7 @@ term::Cmd threadList::key(Model& m, keyID id, const term::Key& k) {
         return {};
       }
       if (kind != listDistrict) return maybeMore(m);
-      if (auto self = heldList(m, this)) m.overlay = newNuvrelPicker(std::move(self));
+      if (auto self = heldList(m, this)) m.overlay = newNuvrelPicker(m, std::move(self));
       nuvrelState& st = zst(m, slug);
       return st.loaded || st.loading ? maybeMore(m) : cmdNuvrelsCached(m, slug, false);
     }
@@ -124,29 +124,30 @@ term::Cmd threadList::typed(Model& m, const term::Msg& msg) {
   return {};
 }
 
-std::vector<std::string> threadList::hints(Model& m) {
+std::vector<std::string> threadList::hints(const drawCtx& dc) const {
+  const Model& m = dc.m;
   if (editing) return filterTypingHints();
   std::vector<std::string> out;
   auto add = [&out](std::string h) {
     if (!h.empty()) out.push_back(std::move(h));
   };
   bool district = kind == listDistrict;
-  // An empty list offers no key that needs a row; a tag or text that emptied it stays on offer.
-  const bool shown = selected() != nullptr, any = !rows.empty();
+  // An empty list offers no key that needs a row; the keys that act on the list itself stay.
+  const bool shown = selected() != nullptr;
   if (m.stack.size() > 1) add(hintText(keyBack));
   if (shown) add(hintText(keyOpen));
   add(hintText(keyNew));
   if (m.stack.size() == 1) add(hintFor(keyQuit, ctxHome));
   add(hintText(keyDown));
   if (!filter.empty() && !next.empty()) add(hintText(keyMore));
-  if (any) add(hintText(keySort));
+  add(hintText(keySort));
   if (district) {
-    if (any || !tag.empty()) add(hintText(keyTag));
+    add(hintText(keyTag));
     if (hasNuvrels(m) && subnuvrel.empty()) add(hintText(keyNuvrel));
-    vecutil::Append(out, itemHints(m));
+    vecutil::Append(out, itemHints(dc));
     if (inSubnuvrel(*this) && subManage(m, subnuvrel)) add(hintFor(keyAct, ctxThreadList));
   }
-  if (any || !filter.empty()) add(hintText(keyFilter));
+  add(hintText(keyFilter));
   add(hintText(keyGo));
   add(hintText(keyHelp));
   add(hintText(keyMail));
@@ -162,13 +163,13 @@ std::vector<std::string> threadList::hints(Model& m) {
   return out;
 }
 
-std::vector<std::string> threadList::itemHints(Model& m) {
+std::vector<std::string> threadList::itemHints(const drawCtx& dc) const {
+  const Model& m = dc.m;
   std::vector<std::string> out;
   if (kind != listDistrict) return out;
   if (marketList(m, *this)) {
-    // A listing search that found nothing keeps the key of each part of it that is set.
-    if (!rows.empty() || !ls.status.empty()) out.push_back(hintText(keyStatus));
-    if (!rows.empty() || ls.min || ls.max) out.push_back(hintText(keyPrice));
+    out.push_back(hintText(keyStatus));
+    out.push_back(hintText(keyPrice));
   }
   if (slug == "feedback") out.push_back(hintText(keyBug));
   if (const threadRow* r = selected(); r && canPinRow(m, *r)) out.push_back(pinHint(r->Pinned));

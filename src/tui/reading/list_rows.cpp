@@ -375,7 +375,7 @@ std::vector<std::string> threadList::searchLines(int w) const {
   return out;
 }
 
-lines threadList::view(const drawCtx& dc, int w, int h) {
+lines threadList::view(const drawCtx& dc, int w, int h) const {
   const Model& m = dc.m;
   const Theme& th = modelTheme(m);
   lines out;

@@ -7,6 +7,7 @@
 #include "base/vecutil.hpp"
 #include "client/digest.hpp"
 #include "tui/agents/agents.hpp"
+#include "tui/core/draw_ctx.hpp"
 #include "tui/core/model.hpp"
 #include "tui/draw/theme.hpp"
 #include "tui/people/people.hpp"
@@ -24,7 +25,9 @@ std::string rtrimBlanks(std::string_view s) {
 }
 
 // The head line: author, badges, follow mark, age and the docked composer's word.
-std::vector<seg> headSegs(Model& m, const readerState& r, int i, const postRow& p, bool marked, std::vector<seg> lead) {
+std::vector<seg> headSegs(const drawCtx& dc, const readerState& r, int i, const postRow& p, bool marked,
+                          std::vector<seg> lead) {
+  const Model& m = dc.m;
   const Theme& th = paneTheme(m);
   std::vector<seg> s = std::move(lead);
   s.push_back(styled(p.Author, i == r.sel || marked ? th.Accent : th.Primary));
@@ -35,7 +38,7 @@ std::vector<seg> headSegs(Model& m, const readerState& r, int i, const postRow& 
     s.push_back(styled("[HELPED]", th.Ok));
   }
   if (!p.AuthorKey().empty() && isFollowing(m, p.AuthorKey())) s.push_back(styled(" following", th.Dim));
-  s.push_back(styled(" · " + age(p.Created, now(m.d)), th.Dim));
+  s.push_back(styled(" · " + dc.ageNow(p.Created), th.Dim));
   if (p.Edited) s.push_back(styled(" (edited)", th.Dim));
   if (marked) s.push_back(styled(" (" + r.markWord + ")", th.Warning));
   return s;
@@ -94,8 +97,8 @@ uint64_t postSum(const postRow& p) {
   return h;
 }
 
-std::pair<lines, std::vector<linkHits>> readerState::bodyRows(Model& m, int w, int tw, const std::string& indent,
-                                                              std::string_view body) {
+std::pair<lines, std::vector<linkHits>> readerState::bodyRows(const Model& m, int w, int tw, const std::string& indent,
+                                                              std::string_view body) const {
   ++wraps;
   const Theme& th = paneTheme(m);
   const std::string leadText = "  " + indent;
@@ -137,7 +140,8 @@ std::pair<lines, std::vector<linkHits>> readerState::bodyRows(Model& m, int w, i
   return {std::move(rows), std::move(hits)};
 }
 
-entryLook readerState::lookOf(Model& m, int w, int i, const postRow& p, Time at) const {
+entryLook readerState::lookOf(const drawCtx& dc, int w, int i, const postRow& p) const {
+  const Model& m = dc.m;
   entryLook l;
   l.w = w;
   l.indent = indentFor(i < static_cast<int>(depth.size()) ? depth[i] : 0, w);
@@ -146,12 +150,11 @@ entryLook readerState::lookOf(Model& m, int w, int i, const postRow& p, Time at)
   if (l.marked) l.word = markWord;
   l.helped = helpedPost(aq, p.ID);
   l.following = !p.AuthorKey().empty() && isFollowing(m, p.AuthorKey());
-  l.age = age(p.Created, at);
-  l.theme = &paneTheme(m);
+  l.age = dc.ageNow(p.Created);
   return l;
 }
 
-std::optional<uint64_t> readerState::keepSum(Model& m, const postRow& p) const {
+std::optional<uint64_t> readerState::keepSum(const Model& m, const postRow& p) const {
   if (p.Hidden) return std::nullopt;
   if (p.AQ == aqPost) return postSum(p);
   // An agents' row is made from the question as last spliced in, which bumps aqGen: its text
@@ -166,38 +169,41 @@ std::optional<uint64_t> readerState::keepSum(Model& m, const postRow& p) const {
   return h;
 }
 
-bool readerState::keptFits(Model& m, const laidEntry& e, const postRow& p, int w, int indent) const {
+bool readerState::keptFits(const Model& m, const laidEntry& e, const postRow& p, int w, int indent) const {
   const std::optional<uint64_t> keep = keepSum(m, p);
-  return keep && e.fits(p, *keep, w, indent, &paneTheme(m));
+  return keep && e.fits(p, *keep, w, indent);
 }
 
-void readerState::layEntry(Model& m, int w, int i, Time at, laidEntry& e) {
+void readerState::layEntry(const drawCtx& dc, int w, int i, laidEntry& e) const {
+  const Model& m = dc.m;
   const postRow& p = posts[i];
   ++lays;
+  // What the entry read of the clocks is its own: it counts for a drawing only while on view.
+  clockReading reading(dc.reads());
   const std::optional<uint64_t> keep = keepSum(m, p);
   e.keepable = keep.has_value();
   const uint64_t sum = keep.value_or(0);
   const int indent = indentFor(i < static_cast<int>(depth.size()) ? depth[i] : 0, w);
-  const Theme* th = &paneTheme(m);
-  const bool bodyHolds = e.fits(p, sum, w, indent, th) && e.held && e.held->bodyFrom > 0;
+  const bool bodyHolds = e.fits(p, sum, w, indent) && e.held && e.held->bodyFrom > 0;
   size_t bodyFrom = 0;
-  auto [ls, hs] = postLinesHits(m, w, i, p, bodyHolds ? e.held.get() : nullptr, &bodyFrom);
+  auto [ls, hs] = postLinesHits(dc, w, i, p, bodyHolds ? e.held.get() : nullptr, &bodyFrom);
   e.id = p.ID;
   e.kind = p.AQ;
   e.sum = sum;
   e.w = w;
   e.indent = indent;
-  e.theme = th;
   e.height = ls.size();
   if (!e.held) e.held = std::make_unique<heldLines>();
   e.held->rows = std::move(ls);
   e.held->hits = std::move(hs);
   e.held->bodyFrom = bodyFrom;
-  e.held->look = e.keepable ? lookOf(m, w, i, p, at) : entryLook{};
+  e.held->look = e.keepable ? lookOf(dc, w, i, p) : entryLook{};
+  e.dues = reading.apart();
 }
 
-std::pair<lines, std::vector<linkHits>> readerState::postLinesHits(Model& m, int w, int i, const postRow& p,
-                                                                   const heldLines* was, size_t* bodyFrom) {
+std::pair<lines, std::vector<linkHits>> readerState::postLinesHits(const drawCtx& dc, int w, int i, const postRow& p,
+                                                                   const heldLines* was, size_t* bodyFrom) const {
+  const Model& m = dc.m;
   const Theme& th = paneTheme(m);
   const int indentW = indentFor(i < static_cast<int>(depth.size()) ? depth[i] : 0, w);
   const std::string indent = blank(indentW);
@@ -205,7 +211,7 @@ std::pair<lines, std::vector<linkHits>> readerState::postLinesHits(Model& m, int
   seg marker = marked ? styled("»", th.Warning) : i == sel ? styled(">", th.Accent) : plain(" ");
   std::vector<seg> lead{marker, plain(indent)};
   if (p.AQ != aqPost) {
-    auto [ls, hs, ok] = aqLines(m, w, i, lead, indent, p);
+    auto [ls, hs, ok] = aqLines(dc, w, i, lead, indent, p);
     if (ok) return {std::move(ls), std::move(hs)};
   }
   auto one = [&](std::string text) -> std::pair<lines, std::vector<linkHits>> {
@@ -214,10 +220,10 @@ std::pair<lines, std::vector<linkHits>> readerState::postLinesHits(Model& m, int
     return {{row(w, false, s, {}, th.Selected)}, {}};
   };
   if (p.Muted != postMute::none) return one("muted (" + std::string(muteWord(p.Muted)) + ")");
-  if (p.Hidden) return {hiddenLines(m, w, i, lead, indent, p), {}};
+  if (p.Hidden) return {hiddenLines(dc, w, i, lead, indent, p), {}};
   if (p.Deleted) return one("Hidden by its author");
 
-  lines out{row(w, false, headSegs(m, *this, i, p, marked, lead), {}, th.Selected)};
+  lines out{row(w, false, headSegs(dc, *this, i, p, marked, lead), {}, th.Selected)};
   std::vector<linkHits> hs{{}};
   if (p.Connected) {
     out.push_back(row(w, false, {plain("  " + indent), styled("[CONNECTED]", th.BotBadge)}, {}, th.Selected));

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "tui/core/clock_kept.hpp"
 #include "tui/draw/rows_threads.hpp"
 #include "tui/draw/styled_line.hpp"
 #include "tui/reading/links.hpp"
@@ -17,7 +18,8 @@ namespace nuvrel::tui {
 class Theme;
 
 // What an entry's head line is made of besides its post. An entry whose post and look are those it
-// had in the last build keeps its lines: a build lays out only the entries that changed.
+// had in the last build keeps its lines: a build lays out only the entries that changed. (A change
+// of the frame's key lays out every entry.)
 struct entryLook {
   int w = 0;
   int indent = 0;
@@ -27,7 +29,6 @@ struct entryLook {
   bool following = false;
   std::string word{};
   std::string age{};
-  const Theme* theme = nullptr;
   bool operator==(const entryLook&) const = default;
 };
 
@@ -39,23 +40,23 @@ struct heldLines {
   entryLook look{};
 };
 
-// One entry as last measured. Its height holds while its post, width, indentation and theme do;
-// its lines are held only while it is near the view, so a long thread read to its end holds the
-// lines of a few screens, not of every post.
+// One entry as last measured. Its height holds while its post, width and indentation do (and the
+// frame's key, whose change lays every entry out); its lines are held only while it is near the
+// view, so a long thread read to its end holds the lines of a few screens, not of every post.
 struct laidEntry {
   int64_t id = 0;
   int8_t kind = 0;   // the post's AQ
   uint64_t sum = 0;  // keepSum of the post it was laid from
-  const Theme* theme = nullptr;
   size_t height = 0;  // the entry's own lines
   int w = 0;
   int indent = 0;
   bool keepable = false;                // hidden posts and the agents' rows on a clock are laid every time
   lines branch{};                       // the moved-replies lines under it
   std::unique_ptr<heldLines> held{};    // while near the view
+  clockDues dues{};                     // what its lines read of the clocks
   // Whether the height still holds for the post as it is now.
-  bool fits(const postRow& p, uint64_t s, int w_, int indent_, const Theme* th) const {
-    return keepable && id == p.ID && kind == p.AQ && sum == s && w == w_ && indent == indent_ && theme == th;
+  bool fits(const postRow& p, uint64_t s, int w_, int indent_) const {
+    return keepable && id == p.ID && kind == p.AQ && sum == s && w == w_ && indent == indent_;
   }
 };
 

@@ -114,11 +114,12 @@ void readerState::takeBack() {
   hdepth.resize(k);
 }
 
-lines readerState::problemHead(Model& m, int w) { return op ? problemHeadLines(m, *op, w) : lines{}; }
+lines readerState::problemHead(const Model& m, int w) const { return op ? problemHeadLines(m, *op, w) : lines{}; }
 
-std::tuple<lines, std::vector<linkHits>, bool> readerState::aqLines(Model& m, int w, int i, const std::vector<seg>& lead,
-                                                                    const std::string& indent, const postRow& p) {
-  return tui::aqLines(m, *this, w, i, lead, indent, p);
+std::tuple<lines, std::vector<linkHits>, bool> readerState::aqLines(const drawCtx& dc, int w, int i,
+                                                                    const std::vector<seg>& lead,
+                                                                    const std::string& indent, const postRow& p) const {
+  return tui::aqLines(dc, *this, w, i, lead, indent, p);
 }
 
 void readerState::setThread(const client::Thread& t, const std::vector<uint64_t>* sums) {
@@ -295,20 +296,34 @@ lines paneLines::all() const {
 }
 
 void readerState::build(Model& m, int w) {
-  measure(m, w);
-  place(m, w, lh > 0 ? lh : pane);
+  const size_t n = static_cast<size_t>(visible(postPage(m)));
+  layOut(drawCtx(m), w, n, lh > 0 ? lh : pane);
 }
 
-void readerState::measure(Model& m, int w) {
+void readerState::layOut(const drawCtx& dc, int w, size_t n, int64_t height) const {
+  clockReading reading(dc.reads());
+  measure(dc, w, n);
+  place(dc, w, height);
+  laidDues = reading.end();
+  laidKey = frameKeyOf(dc, w);
+}
+
+void readerState::measure(const drawCtx& dc, int w, size_t n) const {
+  const Model& m = dc.m;
   const Theme& th = paneTheme(m);
+  const frameKey fk = frameKeyOf(dc, w);
+  if (fk != measured.key) {
+    // Another width, theme, colour profile or width mode: every entry is laid out again.
+    laid.clear();
+    keptFrom = keptTo = 0;
+  }
   lines out;
   std::map<int64_t, linkHits> zones;
-  const term::WidthMode mode = term::CurrentWidthMode();
   if (!conv) {
     headLaid& k = headKept;
-    if (k.w != w || k.theme != &th || k.mode != mode || k.head != head || k.conf != conf) {
+    if (k.key != fk || k.head != head || k.conf != conf) {
       ++heads;
-      k = {.w = w, .theme = &th, .mode = mode, .head = head, .conf = conf};
+      k = {.key = fk, .head = head, .conf = conf};
       if (!head.ThreadAd.empty()) k.rows.push_back(row(w, false, adTitleSegs(head.ThreadAd, th), {}, th.Selected));
       vecutil::Append(k.rows, titleLines(head.Title, head.TitleHidden, head.TitleRule, w,
                                          term::Style(th.Primary).Bold(), term::Style(th.Dim).Bold()));
@@ -331,7 +346,7 @@ void readerState::measure(Model& m, int w) {
     }
     out = k.rows;
     zones = k.zones;
-    vecutil::Append(out, questionLines(aq, w, paneTheme(m), now(m.d)));
+    vecutil::Append(out, questionLines(dc, aq, w, th));
     vecutil::Append(out, brigadeHead(m, brig, w));
     vecutil::Append(out, problemHead(m, w));
     out.emplace_back();
@@ -342,9 +357,7 @@ void readerState::measure(Model& m, int w) {
   } else if (posts.empty()) {
     state(out, conv ? "No messages yet." : "This thread has no posts.");
   }
-  const auto n = static_cast<size_t>(visible(postPage(m)));
-  const measureKey key{w, &th, postsGen, posts.data(), posts.size(), out.size()};
-  const Time at = now(m.d);
+  const measureKey key{fk, postsGen, posts.data(), posts.size(), out.size()};
   // A conversation's owner puts new messages in place of the old ones: a set of other messages that
   // came to lie where the last one did is told apart by its ids.
   bool moved = key != measured || laid.size() > n ||
@@ -366,7 +379,7 @@ void readerState::measure(Model& m, int w) {
       laidEntry& e = next[i];
       const int indent = indentFor(i < depth.size() ? depth[i] : 0, w);
       if (!keptFits(m, e, p, w, indent)) {
-        layEntry(m, w, static_cast<int>(i), at, e);
+        layEntry(dc, w, static_cast<int>(i), e);
         // Laid only to be measured when far from the selection.
         if (i + 64 < static_cast<size_t>(sel) || i > static_cast<size_t>(sel) + 64) e.held.reset();
       }
@@ -379,7 +392,7 @@ void readerState::measure(Model& m, int w) {
     laid.reserve(n);
     for (size_t i = laid.size(); i < n; ++i) {
       laidEntry& e = laid.emplace_back();
-      layEntry(m, w, static_cast<int>(i), at, e);
+      layEntry(dc, w, static_cast<int>(i), e);
       e.held.reset();
       if (!conv) e.branch = branchLines(m, brig, posts[i].ID, i < depth.size() ? depth[i] : 0, i == 0, w);
       moved = true;
@@ -390,7 +403,7 @@ void readerState::measure(Model& m, int w) {
       laidEntry& e = laid[i];
       if (e.keepable && (e.kind == 0 || keptFits(m, e, posts[i], w, e.indent))) continue;
       const size_t had = e.height;
-      layEntry(m, w, static_cast<int>(i), at, e);
+      layEntry(dc, w, static_cast<int>(i), e);
       moved = moved || e.height != had;
     }
   }
@@ -401,9 +414,9 @@ void readerState::measure(Model& m, int w) {
     std::string text =
         plural(rest, "more post not shown.", "more posts not shown.") + " Keep moving down to show more.";
     tailLaid& k = tailKept;
-    if (k.w != w || k.theme != &th || k.mode != mode || k.text != text) {
+    if (k.key != fk || k.text != text) {
       ++heads;
-      k = {.w = w, .theme = &th, .mode = mode, .text = std::move(text)};
+      k = {.key = fk, .text = std::move(text)};
       state(k.rows, k.text);
     }
     tail = k.rows;
@@ -414,7 +427,7 @@ void readerState::measure(Model& m, int w) {
   if (moved || starts.size() != n || lines_.total == 0) positions();
 }
 
-void readerState::positions() {
+void readerState::positions() const {
   starts.resize(laid.size());
   ends.resize(laid.size());
   auto at = static_cast<int64_t>(lines_.head.size());
@@ -427,7 +440,8 @@ void readerState::positions() {
   lines_.total = static_cast<size_t>(at) + lines_.tail.size();
 }
 
-void readerState::place(Model& m, int w, int64_t height) {
+void readerState::place(const drawCtx& dc, int w, int64_t height) const {
+  const Model& m = dc.m;
   const size_t n = laid.size();
   lines_.win.clear();
   lines_.base = lines_.head.size();
@@ -446,19 +460,19 @@ void readerState::place(Model& m, int w, int64_t height) {
   }
   keptFrom = keepFrom;
   keptTo = keepTo;
-  const Time at = now(m.d);
   bool moved = false;
   for (size_t i = first; i <= last; ++i) {
     laidEntry& e = laid[i];
     const postRow& p = posts[i];
-    if (e.held && keptFits(m, e, p, w, e.indent) &&
-        e.held->look == lookOf(m, w, static_cast<int>(i), p, at)) {
-      continue;
+    // What the entries on view read of the clocks counts for the drawing; those further away are
+    // laid out only to be measured.
+    const bool kept = e.held && keptFits(m, e, p, w, e.indent) && e.held->look == lookOf(dc, w, static_cast<int>(i), p);
+    if (!kept && (e.keepable || !e.held)) {  // else laid out by this build's measure
+      const size_t had = e.height;
+      layEntry(dc, w, static_cast<int>(i), e);
+      moved = moved || e.height != had;
     }
-    if (!e.keepable && e.held) continue;  // laid out by this build's measure
-    const size_t had = e.height;
-    layEntry(m, w, static_cast<int>(i), at, e);
-    moved = moved || e.height != had;
+    dc.readsUntil(e.dues);
   }
   if (moved) positions();
   lines_.base = static_cast<size_t>(starts[first]);
@@ -482,6 +496,8 @@ paneSplit readerState::split(int w, int h) const {
 }
 
 void readerState::sync(Model& m, int w, int h) {
+  const drawCtx dc(m);
+  clockReading reading(dc.reads());
   hdr.clear();
   if (conv) {
     hdr = convHeader(m, *this, w);
@@ -494,7 +510,7 @@ void readerState::sync(Model& m, int w, int h) {
   if (widthChanged || h != pane) userScrolled = false;
   pane = h;
   const int64_t oldAnchor = anchor;
-  measure(m, w);
+  measure(dc, w, static_cast<size_t>(visible(postPage(m))));
   const bool selLaid = sel >= 0 && sel < static_cast<int64_t>(starts.size());
   if ((widthChanged || keepAnchor) && selLaid) scroll = starts[sel] - oldAnchor;
   keepAnchor = false;
@@ -510,7 +526,15 @@ void readerState::sync(Model& m, int w, int h) {
   }
   scroll = clampI(scroll, 0, std::max<int64_t>(0, static_cast<int64_t>(lines_.size()) - b));
   if (selLaid) anchor = starts[sel] - scroll;
-  place(m, w, b);
+  place(dc, w, b);
+  laidDues = reading.end();
+  laidKey = frameKeyOf(dc, w);
+}
+
+void readerState::refresh(const drawCtx& dc) const {
+  const int w = static_cast<int>(lw);
+  if (w <= 0 || (laidKey == frameKeyOf(dc, w) && duesStand(dc, laidDues))) return;
+  layOut(dc, w, static_cast<size_t>(std::clamp<int64_t>(shown, 0, static_cast<int64_t>(posts.size()))), lh);
 }
 
 lines readerState::threadView(int t) const {
@@ -523,7 +547,8 @@ lines readerState::threadView(int t) const {
   return fillLines(std::move(out), t);
 }
 
-lines readerState::view(const drawCtx& dc, int w, int h, bool) {
+lines readerState::view(const drawCtx& dc, int w, int h, bool) const {
+  refresh(dc);
   if (!dock) {
     lines out = hdr;
     vecutil::Append(out, threadView(h - static_cast<int>(hdr.size())));
@@ -567,7 +592,9 @@ void readerState::openDock(std::shared_ptr<composer> c, int64_t postID, std::str
   userScrolled = false;
 }
 
-std::shared_ptr<overlay> readerState::dockForm() const { return composerOverlay(dock); }
+std::shared_ptr<const overlay> readerState::dockForm() const { return composerOverlay(dock); }
+
+std::shared_ptr<overlay> readerState::dockForm() { return composerOverlay(dock); }
 
 void readerState::closeDock() {
   dock.reset();

@@ -16,6 +16,8 @@
 
 #include "term/width.hpp"
 #include "tui/core/box.hpp"
+#include "tui/core/clock_kept.hpp"
+#include "tui/core/kept_lines.hpp"
 #include "tui/core/screen.hpp"
 #include "tui/draw/rows_feedback.hpp"
 #include "tui/draw/rows_threads.hpp"
@@ -82,21 +84,33 @@ class readerState : public readerPane, public threadRows {
   // post. True when the rows were changed in place. The text of the posts made rows of is moved
   // out: ps keeps the ids and parents.
   bool takePosts(std::vector<client::Post>&& ps, const std::vector<uint64_t>& sums);
-  // Lays the pane out for its current size.
+  // Lays the pane out for its current size and decides from the layout where it scrolls.
+  //
+  // The layout is the drawing's, kept between frames: sync lays it out for what it decides (the
+  // scroll follows the selection's lines), and the frame lays out again only what the clock moved
+  // (an age, a countdown), from its own context, when what the layout read of the clocks is due
+  // or the frame's key (width, theme, colour profile, width mode) is another. The heights sync
+  // decides from do not follow the clock: a post's age stands on its one head row. A countdown that
+  // wraps to another height at rest moves the lines under it until the next message's sync.
   void sync(Model& m, int width, int height) override;
-  // measure then place at the current scroll.
+  // measure then place at the current scroll, from the model's clock.
   void build(Model& m, int width);
-  // The header, every shown entry's place and the closing lines; the entries' own lines are laid
-  // out again only where their post, width or theme changed.
-  void measure(Model& m, int width);
+  // measure and place for a drawing, keeping what they read of the clocks and the frame's key.
+  void layOut(const drawCtx& dc, int width, size_t n, int64_t height) const;
+  // The header, the place of the first n shown entries and the closing lines; the entries' own
+  // lines are laid out again only where their post or width changed, or the frame's key.
+  void measure(const drawCtx& dc, int width, size_t n) const;
   // The lines of the entries around the view [scroll, scroll + height), laid out where their look
-  // changed; the lines of entries further away are let go.
-  void place(Model& m, int width, int64_t height);
+  // changed; the lines of entries further away are let go. What the entries on view read of the
+  // clocks counts for dc.
+  void place(const drawCtx& dc, int width, int64_t height) const;
   // Where every entry starts and ends, from their heights.
-  void positions();
+  void positions() const;
+  // The frame's: the layout again when what it read of the clocks is due or the frame's key moved.
+  void refresh(const drawCtx& dc) const;
   // Marks the posts as changed in place: the next build measures every entry again.
   void postsChanged() { ++postsGen; }
-  lines view(const drawCtx& dc, int width, int height, bool focused) override;
+  lines view(const drawCtx& dc, int width, int height, bool focused) const override;
   lines threadView(int height) const;
   paneSplit split(int width, int height) const;
   // The selected entry, when there is one.
@@ -108,7 +122,7 @@ class readerState : public readerPane, public threadRows {
 
   // A binding delivered while the reader has the keys, and the footer's hints for it.
   term::Cmd key(Model& m, keyID id) override;
-  std::vector<std::string> hints(Model& m) const override;
+  std::vector<std::string> hints(const drawCtx& dc) const override;
   // The moves shared by threads and conversations; false when the key is not one.
   bool move(Model& m, keyID id);
 
@@ -131,18 +145,20 @@ class readerState : public readerPane, public threadRows {
 
   // One entry's lines, each exactly w cells, and the link zones per line (may be shorter).
   // was, when given, is the entry's last layout: its body rows are taken again when they still fit.
-  std::pair<lines, std::vector<linkHits>> postLinesHits(Model& m, int w, int i, const postRow& p,
-                                                        const heldLines* was = nullptr, size_t* bodyFrom = nullptr);
+  std::pair<lines, std::vector<linkHits>> postLinesHits(const drawCtx& dc, int w, int i, const postRow& p,
+                                                        const heldLines* was = nullptr,
+                                                        size_t* bodyFrom = nullptr) const;
   // A body wrapped into rows of exactly w cells; hits is empty when no row has a link.
-  std::pair<lines, std::vector<linkHits>> bodyRows(Model& m, int w, int tw, const std::string& indent,
-                                                   std::string_view body);
-  // Lays entry i out into e, taking e's body rows again where only its head changed.
-  void layEntry(Model& m, int w, int i, std::chrono::system_clock::time_point at, laidEntry& e);
-  entryLook lookOf(Model& m, int w, int i, const postRow& p, std::chrono::system_clock::time_point at) const;
+  std::pair<lines, std::vector<linkHits>> bodyRows(const Model& m, int w, int tw, const std::string& indent,
+                                                   std::string_view body) const;
+  // Lays entry i out into e, taking e's body rows again where only its head changed; e keeps what
+  // its lines read of the clocks.
+  void layEntry(const drawCtx& dc, int w, int i, laidEntry& e) const;
+  entryLook lookOf(const drawCtx& dc, int w, int i, const postRow& p) const;
   // The digest an entry's lines are kept by; none for an entry laid out on every build.
-  std::optional<uint64_t> keepSum(Model& m, const postRow& p) const;
+  std::optional<uint64_t> keepSum(const Model& m, const postRow& p) const;
   // Whether an entry's lines still hold for the post at this width and indentation.
-  bool keptFits(Model& m, const laidEntry& e, const postRow& p, int w, int indent) const;
+  bool keptFits(const Model& m, const laidEntry& e, const postRow& p, int w, int indent) const;
 
   // The links of the selected entry, and the links key.
   std::vector<linkChoice> linkChoices() const;
@@ -161,17 +177,18 @@ class readerState : public readerPane, public threadRows {
   bool isConversation() const override { return conv.has_value(); }
   bool settled() const override { return loaded && !loading; }
   term::Cmd reloadFailed(Model& m) override;
-  std::shared_ptr<overlay> dockForm() const override;
+  std::shared_ptr<const overlay> dockForm() const override;
+  std::shared_ptr<overlay> dockForm() override;
   bool confirming() const override { return confirm; }
   int64_t readTo(Model& m) override;
   // threadRows: the head row, while the pane shows that thread.
   void setBoost(int64_t thread, bool boosted) override;
   void clearUnread(int64_t thread, int64_t last) override;
-  std::string question(Model& m) const override;
-  std::vector<crumb> crumbs(Model& m) const override;
+  std::string question(const drawCtx& dc) const override;
+  std::vector<crumb> crumbs(const drawCtx& dc) const override;
   term::Cmd click(Model& m, int x, int y, int width) override;
   hoverT hover(Model& m, int x, int y, int width) override;
-  lines hoverLines(const drawCtx& dc, lines drawn, const hoverT& t, int width) override;
+  lines hoverLines(const drawCtx& dc, lines drawn, const hoverT& t, int width) const override;
   void wheel(Model& m, int dir) override;
 
   // posts and depth from human and hdepth, which are moved, not copied: a long thread's rows are
@@ -180,11 +197,11 @@ class readerState : public readerPane, public threadRows {
   // The inverse: human and hdepth are posts and depth again without the agents' rows.
   void takeBack();
   // Least forms of the neighbours' parts (their owners complete them).
-  lines problemHead(Model& m, int w);
-  std::tuple<lines, std::vector<linkHits>, bool> aqLines(Model& m, int w, int i, const std::vector<seg>& lead,
-                                                         const std::string& indent, const postRow& p);
-  lines hiddenLines(Model& m, int w, int i, const std::vector<seg>& lead, const std::string& indent,
-                    const postRow& p);
+  lines problemHead(const Model& m, int w) const;
+  std::tuple<lines, std::vector<linkHits>, bool> aqLines(const drawCtx& dc, int w, int i, const std::vector<seg>& lead,
+                                                         const std::string& indent, const postRow& p) const;
+  lines hiddenLines(const drawCtx& dc, int w, int i, const std::vector<seg>& lead, const std::string& indent,
+                    const postRow& p) const;
   // takePosts for an answer that only adds posts to, or changes posts of, the last one; false (and
   // nothing changed) for any other.
   bool takeAdded(std::vector<client::Post>& ps, const std::vector<uint64_t>& sums);
@@ -214,9 +231,11 @@ class readerState : public readerPane, public threadRows {
   int64_t sel = 0;
   int64_t scroll = 0;
   bool follow = false;
-  paneLines lines_{};  // the thread area's rendered lines ("lines"; the name is taken by the type)
-  std::map<int64_t, linkHits> hits{};
-  std::vector<int64_t> starts{}, ends{};
+  // The layout, the drawing's state (see sync): the thread area's rendered lines ("lines"; the name
+  // is taken by the type), their link zones, where each entry starts and ends.
+  mutable paneLines lines_{};
+  mutable std::map<int64_t, linkHits> hits{};
+  mutable std::vector<int64_t> starts{}, ends{};
   int64_t lw = 0, lh = 0;  // the width and the thread area's height of the last layout
   int64_t anchor = 0;
   std::shared_ptr<composer> dock{};  // the docked composer
@@ -234,45 +253,44 @@ class readerState : public readerPane, public threadRows {
   Box<brigadeView> brig;
   Box<client::ProblemRef> op;
   std::optional<confirmRow> conf{};  // a bug report's confirmations
-  int64_t wraps = 0;  // bodies wrapped since the pane opened: the cache's measure
-  std::vector<laidEntry> laid{};  // the shown entries, as posts orders them
-  std::map<int64_t, linkHits> headHits{};  // the header's link zones
+  mutable int64_t wraps = 0;         // bodies wrapped since the pane opened: the cache's measure
+  mutable std::vector<laidEntry> laid{};           // the shown entries, as posts orders them
+  mutable std::map<int64_t, linkHits> headHits{};  // the header's link zones
   struct measureKey {
-    int w = 0;
-    const Theme* theme = nullptr;
+    frameKey key{};
     int64_t gen = 0;
     const postRow* data = nullptr;
     size_t size = 0;
     size_t head = 0;
     bool operator==(const measureKey&) const = default;
   };
-  measureKey measured{};  // what the last measure was made for
-  // The header's lines that only the thread's row, a bug report's confirmations, the width and the
-  // look move, with their link zones, as last laid out and what for: kept from one measure to the next.
+  mutable measureKey measured{};  // what the last measure was made for
+  // The header's lines that only the thread's row, a bug report's confirmations and the frame's key
+  // move, with their link zones, as last laid out and what for: kept from one measure to the next.
   struct headLaid {
-    int w = 0;
-    const Theme* theme = nullptr;
-    term::WidthMode mode{};
+    frameKey key{};
     threadRow head{};
     std::optional<confirmRow> conf{};
     lines rows{};
     std::map<int64_t, linkHits> zones{};
   };
-  headLaid headKept{};
+  mutable headLaid headKept{};
   // The closing line ("3 more posts not shown. …") as last laid out, and what for.
   struct tailLaid {
-    int w = 0;
-    const Theme* theme = nullptr;
-    term::WidthMode mode{};
+    frameKey key{};
     std::string text{};
     lines rows{};
   };
-  tailLaid tailKept{};
-  int64_t heads = 0;      // headers and closing lines laid out since the pane opened: their measure
-  int64_t postsGen = 0;   // bumped whenever posts change
-  int64_t aqGen = 0;      // bumped whenever the question is spliced in again: its rows are laid anew
-  size_t keptFrom = 0, keptTo = 0;  // the entries whose lines are kept
-  int64_t lays = 0;   // entries laid out anew since the pane opened: the entry cache's measure
+  mutable tailLaid tailKept{};
+  mutable int64_t heads = 0;                // headers and closing lines laid out since the pane opened: their measure
+  int64_t postsGen = 0;                     // bumped whenever posts change
+  int64_t aqGen = 0;                        // bumped whenever the question is spliced in again: its rows are laid anew
+  mutable size_t keptFrom = 0, keptTo = 0;  // the entries whose lines are kept
+  mutable int64_t lays = 0;                 // entries laid out anew since the pane opened: the entry cache's measure
+  // The frame's key of the last layout, and what the header and the entries on view read of the
+  // clocks: the frame lays out again from then.
+  mutable frameKey laidKey{};
+  mutable clockDues laidDues{};
 };
 
 // A reader for a thread, loading, with the row as its head.
@@ -291,7 +309,7 @@ lines hoverDockLines(const Model& m, const readerState& r, lines drawn, const ho
 
 // Hidden, deleted or muted: nothing more can be done with the post.
 bool gone(const postRow& p);
-bool editOpen(Model& m, const postRow& p);
+bool editOpen(const Model& m, const postRow& p);
 
 // Entries per reader page: MaxPosts, 200 when zero or less.
 int postPage(const Model& m);

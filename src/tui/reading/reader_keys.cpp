@@ -54,7 +54,7 @@ bool mineHandle(const Model& m, std::string_view handle) {
 
 bool mine(const Model& m, const postRow& p) { return !p.Hidden && !p.Deleted && mineHandle(m, p.Author); }
 
-bool editOpen(Model& m, const postRow& p) {
+bool editOpen(const Model& m, const postRow& p) {
   if (m.editWindow.count() <= 0) return true;
   const auto created = Time(std::chrono::milliseconds(p.Created));
   return now(m.d) - created <= m.editWindow;
@@ -178,7 +178,8 @@ term::Cmd readerState::edit(Model& m) {
   return {};
 }
 
-std::vector<std::string> readerState::hints(Model& m) const {
+std::vector<std::string> readerState::hints(const drawCtx& dc) const {
+  const Model& m = dc.m;
   std::vector<std::string> out;
   auto add = [&](std::string h) {
     if (!h.empty()) out.push_back(std::move(h));

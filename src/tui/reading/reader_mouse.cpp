@@ -58,7 +58,7 @@ hoverT readerState::hover(Model& m, int x, int y, int w) {
   return post ? hoverT{.kind = hoverKind::post, .i = *post} : hoverT{};
 }
 
-lines readerState::hoverLines(const drawCtx& dc, lines drawn, const hoverT& t, int w) {
+lines readerState::hoverLines(const drawCtx& dc, lines drawn, const hoverT& t, int w) const {
   const Model& m = dc.m;
   if (t.kind == hoverKind::post) return hoverPostLines(m, *this, std::move(drawn), t.i);
   if (t.inDock) return hoverDockLines(m, *this, std::move(drawn), t, w);

@@ -101,7 +101,7 @@ const Box<brigadeView>& readerBrigade(const readerState& r);
 void splice(readerState& r);
 // A body as the reader lays it out (quotes, links) at text width tw behind two blanks and indent,
 // each row exactly w cells.
-std::pair<lines, std::vector<linkHits>> readerBodyRows(Model& m, readerState& r, int w, int tw,
+std::pair<lines, std::vector<linkHits>> readerBodyRows(const Model& m, const readerState& r, int w, int tw,
                                                        const std::string& indent, std::string_view body);
 // Moves the selection to the entry: now when it is laid out, else when it arrives.
 void selectEntry(readerState& r, int64_t id);
@@ -109,14 +109,12 @@ void selectEntry(readerState& r, int64_t id);
 void markDeleted(readerState& r, int64_t post);
 // The width the thread was last laid out at; 0 before.
 int laidWidth(const readerState& r);
-// Forgets the reader's laid-out entries, so that a new theme lays them out again.
-void dropLaidEntries(Model& m);
 // Scrolls the thread above a docked form by half its visible lines: dir -1 up, +1 down.
 void scrollHalfPage(readerState& r, int dir);
 
 // The reader's pending y/n question as the footer shows it: only while the reader has the focus,
 // no overlay is open and no go key waits; empty otherwise.
-std::string readerQuestion(Model& m);
+std::string readerQuestion(const Model& m);
 // The open thread's posts hidden under a notice to the member: their bodies fetched, once per post
 // (after the thread or the notices load).
 term::Cmd expandOwnHidden(Model& m);
@@ -174,6 +172,7 @@ std::shared_ptr<threadList> newSubnuvrelThreadList(Model& m, std::string distric
 
 // The list as the screen it is, and a screen as the thread list it may be (none for another).
 screen* asScreen(threadList* l);
+const screen* asScreen(const threadList* l);
 std::shared_ptr<screen> asScreen(std::shared_ptr<threadList> l);
 threadList* asList(screen* s);
 const threadList* asList(const screen* s);
@@ -202,14 +201,14 @@ struct listLoad {
   bool all = false;   // loaded, nothing under way and no next page
 };
 listLoad loadOf(const threadList& l);
-// The rows as loaded, before the filter.
+// The rows as loaded, before the filter. Reading them moves nothing.
 const std::vector<threadRow>& listRows(const threadList& l);
 // The rows to write in place (a thread changed wherever it is listed; Home's Mix merged from other
-// lists): counted as a change of them, as a load is.
-std::vector<threadRow>& listRows(threadList& l);
+// lists): counted as a change of them, as a load is. Update code alone edits them.
+std::vector<threadRow>& editRows(threadList& l);
 // Grows at every change of the list's rows: Home's Mix builds again from a list whose rows moved on.
 uint64_t rowsRevision(const threadList& l);
-// Home's Mix: rows merged in place from other lists (through listRows), then the load as given and
+// Home's Mix: rows merged in place from other lists (through editRows), then the load as given and
 // the filter applied again, the thread keep still selected.
 void takeMerged(threadList& l, const listLoad& load, int64_t keep);
 

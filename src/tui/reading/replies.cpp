@@ -209,7 +209,7 @@ term::Cmd repliesScreen::key(Model& m, keyID id, const term::Key&) {
   return maybeMore(m);
 }
 
-std::vector<std::string> repliesScreen::hints(Model&) {
+std::vector<std::string> repliesScreen::hints(const drawCtx&) const {
   auto out = hsc(ctxReplies, {keyBack, keyOpen, keyQuit, keyDown, keyNew});
   if (selected() == nullptr) dropHints(out, ctxReplies, {keyOpen});
   if (!next.empty()) out.push_back(hintFor(keyMore, ctxReplies));

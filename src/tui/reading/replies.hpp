@@ -50,15 +50,16 @@ class repliesScreen : public screen,
  public:
   repliesScreen() { rowH = 3; }
   std::string name() const override { return "REPLIES"; }
-  std::string location(Model&) override { return "Replies"; }
+  std::string location(const Model&) const override { return "Replies"; }
   term::Cmd init(Model& m) override;
   term::Cmd update(Model& m, const term::Msg& msg) override;
   term::Cmd key(Model& m, keyID id, const term::Key& k) override;
-  std::vector<std::string> hints(Model& m) override;
+  std::vector<std::string> hints(const drawCtx& dc) const override;
   void sync(Model& m, int width, int height) override;
-  lines view(const drawCtx& dc, int width, int height) override;
-  lines detail(const drawCtx& dc, int width, int height) override;
-  std::optional<tui::listItems> listItems(Model& m, int width, int height) override;
+  lines view(const drawCtx& dc, int width, int height) const override;
+  lines detail(const drawCtx& dc, int width, int height) const override;
+  std::optional<tui::listItems> listItems(const drawCtx& dc, int width, int height) const override;
+  bool pickItem(Model& m, int i) override;
 
   term::Cmd reload(Model& m);
   term::Cmd maybeMore(Model& m) override;

@@ -55,7 +55,7 @@ lines repliesScreen::rowLines(const drawCtx& dc, int w, bool sel, const repRow& 
   return out;
 }
 
-lines repliesScreen::view(const drawCtx& dc, int w, int h) {
+lines repliesScreen::view(const drawCtx& dc, int w, int h) const {
   const Model& m = dc.m;
   const Theme& th = modelTheme(m);
   lines out;
@@ -67,7 +67,7 @@ lines repliesScreen::view(const drawCtx& dc, int w, int h) {
   return fillLines(std::move(out), h);
 }
 
-lines repliesScreen::detail(const drawCtx& dc, int w, int h) {
+lines repliesScreen::detail(const drawCtx& dc, int w, int h) const {
   const Model& m = dc.m;
   const Theme& th = modelTheme(m);
   h = std::max(h, 0);
@@ -98,9 +98,11 @@ lines repliesScreen::detail(const drawCtx& dc, int w, int h) {
   return fillLines(std::move(out), h);
 }
 
-std::optional<tui::listItems> repliesScreen::listItems(Model&, int, int) {
+std::optional<tui::listItems> repliesScreen::listItems(const drawCtx&, int, int) const {
   if (!emptyText().empty()) return std::nullopt;
   return items(shownCount());
 }
+
+bool repliesScreen::pickItem(Model&, int i) { return moveTo(i); }
 
 }  // namespace nuvrel::tui

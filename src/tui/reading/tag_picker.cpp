@@ -37,10 +37,8 @@ std::vector<std::string> tagPicker::entries() const {
   return out;
 }
 
-// The cursor starts on the list's current tag.
-void tagPicker::place() {
-  if (opened) return;
-  opened = true;
+tagPicker::tagPicker(std::shared_ptr<threadList> list) : tl(std::move(list)) {
+  if (!tl) return;
   auto e = entries();
   auto it = std::ranges::find(e, tl->tag);
   cursor = it == e.end() ? 0 : static_cast<int>(it - e.begin());
@@ -56,8 +54,8 @@ term::Cmd tagPicker::pick(Model& m) {
 term::Cmd tagPicker::update(Model& m, const term::Msg& msg) {
   const auto* k = msg.as<term::KeyPressMsg>();
   if (!k) return {};
-  place();
   int last = static_cast<int>(entries().size()) - 1;
+  cursor = std::clamp(cursor, 0, last);
   std::string n = keyName(*k);
   if (n == "k" || n == "up") cursor = std::clamp(cursor - 1, 0, last);
   else if (n == "j" || n == "down") cursor = std::clamp(cursor + 1, 0, last);
@@ -68,15 +66,14 @@ term::Cmd tagPicker::update(Model& m, const term::Msg& msg) {
   return {};
 }
 
-lines tagPicker::view(const drawCtx& dc, int w, int h) {
+lines tagPicker::view(const drawCtx& dc, int w, int h) const {
   const Model& m = dc.m;
-  place();
   auto e = entries();
   const Theme& th = modelTheme(m);
   lines out{textLine(w, "Pick a tag to filter by", th.Primary), blankLine(w)};
   if (!tl->vocabLoaded) out.push_back(loadingLine(w, th));
   int rows = std::max(h - static_cast<int>(out.size()), 1);
-  cursor = std::clamp(cursor, 0, static_cast<int>(e.size()) - 1);
+  const int cursor = std::clamp(this->cursor, 0, static_cast<int>(e.size()) - 1);
   offset = windowFrom(offset, cursor, rows, static_cast<int>(e.size()));
   for (int i = offset, n = 0; i < static_cast<int>(e.size()) && n < rows; ++i, ++n) {
     std::string entry = (i == cursor ? "> " : "  ") + shown(e[static_cast<size_t>(i)]);
@@ -91,7 +88,6 @@ term::Cmd tagPicker::click(Model& m, int, int y, int, int height) {
   auto i = pickerEntry(*this, y, height);
   if (!i) return {};
   cursor = *i;
-  opened = true;  // so its first key does not move the cursor to the current tag
   return update(m, term::KeyPressMsg{keyFor("enter")});
 }
 

@@ -14,11 +14,12 @@ class threadList;
 
 class tagPicker : public overlay, public overlayWheeler, public overlayClicker, public areaHoverer {
  public:
-  explicit tagPicker(std::shared_ptr<threadList> list) : tl(std::move(list)) {}
+  // The cursor starts on the list's current tag, as the list has its tags when the picker opens.
+  explicit tagPicker(std::shared_ptr<threadList> list);
   std::string title() const override { return "Filter by tag"; }
   std::vector<std::string> hints() const override { return {"enter pick", "↑↓ move", "esc cancel"}; }
   term::Cmd update(Model& m, const term::Msg& msg) override;
-  lines view(const drawCtx& dc, int width, int height) override;
+  lines view(const drawCtx& dc, int width, int height) const override;
   // "" (all threads), then the list's tags in order.
   std::vector<std::string> entries() const;
   // The mouse: a click on an entry picks it; the wheel moves one entry.
@@ -28,11 +29,9 @@ class tagPicker : public overlay, public overlayWheeler, public overlayClicker, 
 
   std::shared_ptr<threadList> tl;
   int cursor = 0;
-  int offset = 0;
-  bool opened = false;
+  mutable int offset = 0;  // drawing state: the first entry the last drawing showed
 
  private:
-  void place();
   term::Cmd pick(Model& m);
 };
 

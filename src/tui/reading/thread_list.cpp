@@ -50,13 +50,13 @@ std::string threadList::name() const {
 
 std::string threadList::curSort(const Model& m) const { return sort.empty() ? m.defaultSort : sort; }
 
-std::string threadList::nuvrelLabel(Model& m) const {
+std::string threadList::nuvrelLabel(const Model& m) const {
   if (nuvrel.empty()) return {};
   if (nuvrel == "none") return "general";
   return nuvrelTitleOf(m, slug, nuvrel);
 }
 
-std::string threadList::location(Model& m) {
+std::string threadList::location(const Model& m) const {
   static constexpr std::string_view dot = " \u00b7 ";
   std::string out = kind == listHome ? std::string("Home") : title;
   if (kind != listHome) {
@@ -398,12 +398,15 @@ std::optional<buttonSpan> threadList::button(Model&, int w) {
 
 term::Cmd threadList::pressButton(Model& m) { return startThread(m); }
 
-std::optional<tui::listItems> threadList::listItems(Model& m, int, int) {
+std::optional<tui::listItems> threadList::listItems(const drawCtx& dc, int, int) const {
+  const Model& m = dc.m;
   if (!emptyText(m).empty()) return std::nullopt;
   tui::listItems it = items(shownCount());
   it.top = btnRows() + brigN;
   return it;
 }
+
+bool threadList::pickItem(Model&, int i) { return moveTo(i); }
 
 std::string threadList::secondButton(const Model& m) const {
   if (nuvrelScoped()) {

@@ -87,11 +87,11 @@ class threadList : public screen,
 
   // screen
   std::string name() const override;
-  std::string location(Model& m) override;
+  std::string location(const Model& m) const override;
   // The zone, district, places, nuvrel and subnuvrel, each leading back to its list when stacked.
-  std::vector<crumb> crumbs(Model& m) override;
+  std::vector<crumb> crumbs(const drawCtx& dc) const override;
   // The sort, and the tag filtered on.
-  std::string headerSuffix(Model& m) override;
+  std::string headerSuffix(const drawCtx& dc) const override;
   term::Cmd init(Model& m) override;
   term::Cmd update(Model& m, const term::Msg& msg) override;
   // A list marked stale while covered reloads its first page in place.
@@ -103,16 +103,17 @@ class threadList : public screen,
   bool textFocus() const override { return editing; }
   // contextTeller: a district's list, else Home's.
   helpCtx helpContext() const override { return kind == listDistrict ? ctxThreadList : ctxHome; }
-  std::vector<std::string> hints(Model& m) override;
+  std::vector<std::string> hints(const drawCtx& dc) const override;
   // itemHinter: a marketplace's listing filters, the feedback district's bug report, the pin.
-  std::vector<std::string> itemHints(Model& m) override;
-  lines view(const drawCtx& dc, int width, int height) override;
-  lines detail(const drawCtx& dc, int width, int height) override;
+  std::vector<std::string> itemHints(const drawCtx& dc) const override;
+  lines view(const drawCtx& dc, int width, int height) const override;
+  lines detail(const drawCtx& dc, int width, int height) const override;
   // buttonScreen: "[ New thread ]" on a district list.
   std::optional<buttonSpan> button(Model& m, int width) override;
   term::Cmd pressButton(Model& m) override;
   // itemLister: the rows as drawn, below the button line and the lines above the rows.
-  std::optional<tui::listItems> listItems(Model& m, int width, int height) override;
+  std::optional<tui::listItems> listItems(const drawCtx& dc, int width, int height) const override;
+  bool pickItem(Model& m, int i) override;
 
   std::string curSort(const Model& m) const;
   term::Cmd reload(Model& m);
@@ -138,7 +139,7 @@ class threadList : public screen,
   // nuvrelSwitcher: a district's list narrowed to a nuvrel, or whose district has nuvrels.
   bool hasNuvrels(const Model& m) const override;
   bool nuvrelScoped() const;
-  std::string nuvrelLabel(Model& m) const;
+  std::string nuvrelLabel(const Model& m) const;
   std::string what() const;
 
   // Drawing (list_rows.cpp).
@@ -208,14 +209,14 @@ class threadList : public screen,
     std::string next;
   };
   std::optional<goodRows> good_{};
-  // The rows of the last drawing with the row and look each was laid out from.
+  // A drawing cache: the rows of the last drawing with the row and look each was laid out from.
   struct drawnRow {
     threadRow from;
     rowLook look;
     tui::lines lines;
     bool taken = false;
   };
-  std::vector<drawnRow> drawn_{};
+  mutable std::vector<drawnRow> drawn_{};
   // The rows' columns, sized again when the rows, the width, the bounds or (Hot) what the
   // subscriptions cover change.
   struct colsFrom {
@@ -225,9 +226,9 @@ class threadList : public screen,
     int64_t cover = 0;
     bool operator==(const colsFrom&) const = default;
   };
-  keptCols<colsFrom> cols_{};
+  mutable keptCols<colsFrom> cols_{};
   // Holds the theme the kept rows were drawn in, so that its address is not another theme's.
-  std::shared_ptr<const Theme> drawnTheme_{};
+  mutable std::shared_ptr<const Theme> drawnTheme_{};
   friend struct threadListTest;
 };
 

@@ -53,7 +53,7 @@ class closeConfirm : public accountForm {
   std::string screenName() const override { return "CLOSE ACCOUNT"; }
   std::vector<std::string> hints() const override;
   term::Cmd update(Model& m, const term::Msg& msg) override;
-  lines view(const drawCtx& dc, int width, int height) override;
+  lines view(const drawCtx& dc, int width, int height) const override;
 };
 
 class licensingScreen : public accountForm {
@@ -63,7 +63,7 @@ class licensingScreen : public accountForm {
   std::string screenName() const override { return "LICENSING"; }
   std::vector<std::string> hints() const override;
   term::Cmd update(Model& m, const term::Msg& msg) override;
-  lines view(const drawCtx& dc, int width, int height) override;
+  lines view(const drawCtx& dc, int width, int height) const override;
 
   bool loaded = false;
   client::Licensing lic{};
@@ -76,7 +76,7 @@ class answersLicenceScreen : public accountForm {
   std::string screenName() const override { return "ANSWERS LICENCE"; }
   std::vector<std::string> hints() const override;
   term::Cmd update(Model& m, const term::Msg& msg) override;
-  lines view(const drawCtx& dc, int width, int height) override;
+  lines view(const drawCtx& dc, int width, int height) const override;
 
   bool loaded = false;
   client::AnswersLicence al{};

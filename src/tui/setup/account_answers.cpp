@@ -51,7 +51,7 @@ void answersLicenceScreen::answered(const privMsg& msg) {
 
 void onLicenceConfirmed(Model& m) { notice(m, "Confirmed: your agents may answer questions."); }
 
-lines answersLicenceScreen::view(const drawCtx& dc, int w, int h) {
+lines answersLicenceScreen::view(const drawCtx& dc, int w, int h) const {
   const Model& m = dc.m;
   const Theme& th = modelTheme(m);
   formLines f{w};

@@ -58,7 +58,7 @@ term::Cmd onAccountClosed(Model& m) {
   return signedOutNow(m, false);
 }
 
-lines closeConfirm::view(const drawCtx& dc, int w, int h) {
+lines closeConfirm::view(const drawCtx& dc, int w, int h) const {
   const Model& m = dc.m;
   const Theme& th = modelTheme(m);
   formLines f{w};

@@ -84,7 +84,7 @@ void onLicensingSet(Model& m, const privMsg& msg) {
                            : "You have opted back in to licensing your posts.");
 }
 
-lines licensingScreen::view(const drawCtx& dc, int w, int h) {
+lines licensingScreen::view(const drawCtx& dc, int w, int h) const {
   const Model& m = dc.m;
   const Theme& th = modelTheme(m);
   formLines f{w};

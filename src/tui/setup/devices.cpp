@@ -159,13 +159,14 @@ std::optional<deviceRow> devicesScreen::selected(const Model& m) const {
   return m.dev->rows[static_cast<size_t>(cursor)];
 }
 
-std::string devicesScreen::prompt(Model&) {
+std::string devicesScreen::prompt(const drawCtx&) const {
   if (!confirm) return {};
   return "Remove the key " + deviceName(target) + ", added " + dateText(target.Added) +
          "? It stops working at once. y/n";
 }
 
-std::vector<std::string> devicesScreen::hints(Model& m) {
+std::vector<std::string> devicesScreen::hints(const drawCtx& dc) const {
+  const Model& m = dc.m;
   if (confirm) return {"y yes", "n no"};
   auto out = hsc(ctxDevices, {keyBack, keyQuit, keyDown});
   auto r = selected(m);
@@ -266,14 +267,17 @@ void devicesScreen::sync(Model& m, int w, int h) {
   off = windowFrom(off, cursor, fit, n);
 }
 
-std::optional<tui::listItems> devicesScreen::listItems(Model& m, int w, int) {
+std::optional<tui::listItems> devicesScreen::listItems(const drawCtx& dc, int w, int) const {
+  const Model& m = dc.m;
   if (!m.dev || !m.dev->loaded || m.dev->rows.empty() || confirm) return std::nullopt;
   auto it = cursorItems(static_cast<int>(m.dev->rows.size()), off, fit, 1, 0, cursor);
   it.top = static_cast<int>(head(m, w).size());
   return it;
 }
 
-lines devicesScreen::view(const drawCtx& dc, int w, int h) {
+bool devicesScreen::pickItem(Model&, int i) { return cursor = i, true; }
+
+lines devicesScreen::view(const drawCtx& dc, int w, int h) const {
   const Model& m = dc.m;
   const Theme& th = modelTheme(m);
   lines out = head(m, w);
@@ -293,7 +297,7 @@ lines devicesScreen::view(const drawCtx& dc, int w, int h) {
   return fillLines(std::move(out), h);
 }
 
-lines devicesScreen::detail(const drawCtx& dc, int w, int h) {
+lines devicesScreen::detail(const drawCtx& dc, int w, int h) const {
   const Model& m = dc.m;
   const Theme& th = modelTheme(m);
   lines out = wrapStyled(

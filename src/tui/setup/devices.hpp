@@ -40,18 +40,19 @@ struct deviceState {
 class devicesScreen : public screen, public itemLister, public prompter {
  public:
   std::string name() const override { return "DEVICES"; }
-  std::string location(Model&) override { return "Devices"; }
+  std::string location(const Model&) const override { return "Devices"; }
   term::Cmd init(Model& m) override;
   bool capturing() const override { return confirm; }
-  std::string prompt(Model& m) override;
-  std::vector<std::string> hints(Model& m) override;
+  std::string prompt(const drawCtx& dc) const override;
+  std::vector<std::string> hints(const drawCtx& dc) const override;
   term::Cmd key(Model& m, keyID id, const term::Key& k) override;
   term::Cmd typed(Model& m, const term::Msg& msg) override;
   void sync(Model& m, int width, int height) override;
-  lines view(const drawCtx& dc, int width, int height) override;
-  lines detail(const drawCtx& dc, int width, int height) override;
+  lines view(const drawCtx& dc, int width, int height) const override;
+  lines detail(const drawCtx& dc, int width, int height) const override;
   lines head(const Model& m, int width) const;
-  std::optional<tui::listItems> listItems(Model& m, int width, int height) override;
+  std::optional<tui::listItems> listItems(const drawCtx& dc, int width, int height) const override;
+  bool pickItem(Model& m, int i) override;
   std::optional<deviceRow> selected(const Model& m) const;
 
   int cursor = 0;

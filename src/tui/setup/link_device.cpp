@@ -238,7 +238,7 @@ cardText linkCard::text(const Model& m, int w) const {
   return t;
 }
 
-const lines& linkCard::qr(const Model& m) {
+const lines& linkCard::qr(const Model& m) const {
   if (!qrMade_) {
     if (!webURL.empty() && modelTheme(m).Colored()) qrCache_ = qrLines(webURL);
     qrMade_ = true;
@@ -246,7 +246,7 @@ const lines& linkCard::qr(const Model& m) {
   return qrCache_;
 }
 
-cardText linkCard::layout(const Model& m, int w, int h) {
+cardText linkCard::layout(const Model& m, int w, int h) const {
   if (qrFull) return qrAlone(m, w, h);
   const auto& q = qr(m);
   const int qw = q.empty() ? 0 : q.front().cells();
@@ -281,7 +281,7 @@ cardText linkCard::layout(const Model& m, int w, int h) {
   return t;
 }
 
-cardText linkCard::qrAlone(const Model& m, int w, int h) {
+cardText linkCard::qrAlone(const Model& m, int w, int h) const {
   const Theme& th = modelTheme(m);
   const auto& q = qr(m);
   const int qw = q.empty() ? 0 : q.front().cells();
@@ -307,7 +307,7 @@ cardText linkCard::qrAlone(const Model& m, int w, int h) {
   return t;
 }
 
-lines linkCard::view(const drawCtx& dc, int w, int h) {
+lines linkCard::view(const drawCtx& dc, int w, int h) const {
   const Model& m = dc.m;
   return layout(m, w, h).text;
 }

@@ -62,17 +62,17 @@ class linkCard : public overlay,
   std::string screenName() const override { return "LINK CODE"; }
   std::vector<std::string> hints() const override;
   term::Cmd update(Model& m, const term::Msg& msg) override;
-  lines view(const drawCtx& dc, int width, int height) override;
+  lines view(const drawCtx& dc, int width, int height) const override;
   std::optional<tui::hoverArea> hoverArea(Model& m, int x, int y, int width, int height) override;
   term::Cmd click(Model& m, int x, int y, int width, int height) override;
   int wheelStep() const override { return 3; }
 
   term::Cmd copy(Model& m);
   cardText text(const Model& m, int width) const;
-  cardText layout(const Model& m, int width, int height);
-  cardText qrAlone(const Model& m, int width, int height);
+  cardText layout(const Model& m, int width, int height) const;
+  cardText qrAlone(const Model& m, int width, int height) const;
   // The QR lines of the web address, made once: the card lays itself out on every view and hover.
-  const lines& qr(const Model& m);
+  const lines& qr(const Model& m) const;
   void close(Model& m);
   void wipe();
 
@@ -84,11 +84,12 @@ class linkCard : public overlay,
   std::string copied;
   bool qrFull = false;
   bool qrOK = false;
-  overflowView scrolled{};  // the text where the window is too short for it
+  mutable overflowView scrolled{};  // drawing state: the text where the window is too short for it
 
  private:
-  lines qrCache_;
-  bool qrMade_ = false;
+  // A drawing cache: the QR code's lines, made at the first drawing.
+  mutable lines qrCache_;
+  mutable bool qrMade_ = false;
 };
 
 // 1 to 64 bytes of A-Z, a-z, 0-9 and "-": the only codes shown, copied or made into a link.

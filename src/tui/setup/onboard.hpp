@@ -37,7 +37,7 @@ class onboard : public overlay, public named, public overlayClicker, public area
   std::string title() const override { return "Set up"; }
   std::string screenName() const override { return "ONBOARD"; }
   std::vector<std::string> hints() const override;
-  lines view(const drawCtx& dc, int width, int height) override;
+  lines view(const drawCtx& dc, int width, int height) const override;
   term::Cmd update(Model& m, const term::Msg& msg) override;
   term::Cmd click(Model& m, int x, int y, int width, int height) override;
   std::optional<tui::hoverArea> hoverArea(Model& m, int x, int y, int width, int height) override;
@@ -76,16 +76,16 @@ class onboard : public overlay, public named, public overlayClicker, public area
   editor* cur();
 
   // Drawing (fills hit).
-  lines draw(const Model& m, int w, bool compact);
+  lines draw(const Model& m, int w, bool compact) const;
   styledLine caption(const Model& m, int w, bool focused, std::string_view label, std::string_view hint) const;
-  lines confirmView(const Model& m, int w, bool compact, int top);
+  lines confirmView(const Model& m, int w, bool compact, int top) const;
   const obHit* hitAt(int x, int y) const;
   bool live(const obHit& h) const;
 
-  // Where the last drawing's foot (its question, error or note) began, and where a drawing taller
-  // than the window put its lines.
-  int footFrom = 0;
-  overflowView scrolled{};
+  // Drawing state: where the last drawing's foot (its question, error or note) began, and where a
+  // drawing taller than the window put its lines.
+  mutable int footFrom = 0;
+  mutable overflowView scrolled{};
 
   OnboardDeps deps;
   obStep step = obJoin;
@@ -93,7 +93,7 @@ class onboard : public overlay, public named, public overlayClicker, public area
   bool probeThen = false;
   editor server, handle, code, label;
   int labelMax = 40;
-  std::vector<obHit> hit;
+  mutable std::vector<obHit> hit;  // drawing state: where the last drawing put each stop
   std::string base;  // canonical address of the last good probe, or the resumed server
   std::string errText;
   bool busy = false;

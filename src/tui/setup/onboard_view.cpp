@@ -35,7 +35,7 @@ const char* const quitLine = "  Quit without setting up? y/n";
 
 // The lines of one drawing and the areas it records.
 struct sheet {
-  onboard& f;
+  const onboard& f;
   const Theme& th;
   int w;
   bool compact;
@@ -64,7 +64,8 @@ std::string tickNote(const Model& m) {
       plural(minutes, "minute", "minutes"));
 }
 
-void field(sheet& s, const Model& m, int stop, std::string_view label, std::string_view hint, editor& e, int height) {
+void field(sheet& s, const Model& m, int stop, std::string_view label, std::string_view hint, const editor& e,
+           int height) {
   const int y0 = s.y();
   const bool focused = s.f.at == stop;
   s.out.push_back(s.f.caption(m, s.w, focused, label, hint));
@@ -103,7 +104,7 @@ void tick(sheet& s, const Model& m) {
 }
 
 void stepFields(sheet& s, const Model& m) {
-  onboard& f = s.f;
+  const onboard& f = s.f;
   switch (f.step) {
     case obJoin:
       field(s, m, 0, "Handle",
@@ -129,7 +130,7 @@ void stepFields(sheet& s, const Model& m) {
 }
 
 void serverField(sheet& s, const Model& m) {
-  onboard& f = s.f;
+  const onboard& f = s.f;
   s.gap();
   const int y0 = s.y();
   const bool focused = f.onServer();
@@ -166,7 +167,7 @@ void serverQuestionFoot(sheet& s) {
 
 // The first of the foot's lines that applies.
 void foot(sheet& s) {
-  onboard& f = s.f;
+  const onboard& f = s.f;
   if (f.askServer) return serverQuestionFoot(s);
   if (f.ask) {
     s.out.push_back(textLine(s.w, quitLine, s.th.Warning));
@@ -214,7 +215,7 @@ styledLine onboard::caption(const Model& m, int w, bool focused, std::string_vie
   return row(w, false, left, right, th.Selected);
 }
 
-lines onboard::confirmView(const Model& m, int w, bool compact, int top) {
+lines onboard::confirmView(const Model& m, int w, bool compact, int top) const {
   sheet s{*this, modelTheme(m), w, compact, {}};
   s.wrapped("Before your account is created", s.th.Dim);
   s.gap();
@@ -244,7 +245,7 @@ lines onboard::confirmView(const Model& m, int w, bool compact, int top) {
   return s.out;
 }
 
-lines onboard::draw(const Model& m, int w, bool compact) {
+lines onboard::draw(const Model& m, int w, bool compact) const {
   hit.clear();
   sheet s{*this, modelTheme(m), w, compact, {}};
   s.wrapped(titleOf(*this, m), s.th.Primary);
@@ -265,7 +266,7 @@ lines onboard::draw(const Model& m, int w, bool compact) {
   return s.out;
 }
 
-lines onboard::view(const drawCtx& dc, int width, int height) {
+lines onboard::view(const drawCtx& dc, int width, int height) const {
   const Model& m = dc.m;
   if (height <= 0) return {};
   const int w = formWidth(width);

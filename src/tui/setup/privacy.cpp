@@ -60,7 +60,7 @@ lines privacyOverlay::all(const Model& m, int w) const {
   return out;
 }
 
-lines privacyOverlay::view(const drawCtx& dc, int w, int h) {
+lines privacyOverlay::view(const drawCtx& dc, int w, int h) const {
   const Model& m = dc.m;
   lines text = all(m, std::max(w, 1));
   page = std::max(h, 1);

@@ -18,11 +18,13 @@ class privacyOverlay : public overlay, public named, public overlayWheeler {
   std::vector<std::string> hints() const override { return {"esc close", "↑↓ scroll"}; }
   int wheelStep() const override { return 3; }
   term::Cmd update(Model& m, const term::Msg& msg) override;
-  lines view(const drawCtx& dc, int width, int height) override;
+  lines view(const drawCtx& dc, int width, int height) const override;
   // Every line before scrolling.
   lines all(const Model& m, int width) const;
 
-  int scroll = 0, max = 0, page = 0;
+  // Drawing state: the scroll, which the drawing brings within what it shows, its largest value and
+  // the rows a page moves.
+  mutable int scroll = 0, max = 0, page = 0;
 };
 
 // The paragraphs of a board's text: split at blank lines, each on one line, empty ones dropped.

@@ -166,13 +166,10 @@ cardKept& keptOf(const drawCtx& dc) {
 
 const lines& welcomeContent(const drawCtx& dc, const welcome& card, int innerW) {
   const Model& m = dc.m;
-  const welcomeFrom from{card.offer, card.terms, currentWelcomeInfo(m)};
-  return keptOf(dc).content.get(dc, innerW, from, [&] {
-    std::vector<welcomeBlock> blocks = card.offer   ? agentOfferBlocks(m)
-                                       : card.terms ? termsBlocks(m)
-                                                    : welcomeBlocks(from.info);
-    return buildLines(m, blocks, innerW);
-  });
+  std::vector<welcomeBlock> blocks = card.offer   ? agentOfferBlocks(m)
+                                     : card.terms ? termsBlocks(m)
+                                                  : welcomeBlocks(currentWelcomeInfo(m));
+  return keptOf(dc).content.get(dc, innerW, blocks, [&] { return buildLines(m, blocks, innerW); });
 }
 
 std::vector<std::string> welcomeButtons(const welcome& card) {

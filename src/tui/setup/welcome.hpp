@@ -33,14 +33,6 @@ struct welcomeInfo {
   friend bool operator==(const welcomeInfo&, const welcomeInfo&) = default;
 };
 
-// What the card's content lines are drawn from besides what the frame knows (kept_lines.hpp).
-struct welcomeFrom {
-  bool offer = false;
-  bool terms = false;
-  welcomeInfo info{};
-  friend bool operator==(const welcomeFrom&, const welcomeFrom&) = default;
-};
-
 // The card's place on the body.
 struct cardPlace {
   int cardX = 0, boxW = 0, cardY = 0, rows = 0;
@@ -59,9 +51,11 @@ struct dimmedBody {
   std::optional<std::pair<frameKey, cardPlace>> key{};
 };
 
-// What the frame keeps of the card drawn (drawCtx::kept).
+// What the frame keeps of the card drawn (drawCtx::kept): its content's lines, kept by the blocks
+// they are made of (every input of a face's text is in them: the board's name, the agent offer's
+// handle suffix, the terms' text) besides what the frame knows (kept_lines.hpp).
 struct cardKept {
-  keptLines<welcomeFrom> content;
+  keptLines<std::vector<welcomeBlock>> content;
   dimmedBody dimmed;
 };
 

@@ -52,7 +52,8 @@ std::vector<std::string> welcomeHints(const drawCtx& dc) {
   const Model& m = dc.m;
   if (!m.welcome) return {};
   if (m.welcome->offer) return agentOfferInfo();
-  int maxScroll = welcomeLayout(drawCtx(m)).second.maxScroll;
+  // The frame's context finds the card as the frame laid it out.
+  int maxScroll = welcomeLayout(dc).second.maxScroll;
   if (m.welcome->terms) return termsHints(maxScroll);
   std::vector<std::string> out{"enter/esc close"};
   if (maxScroll > 0) out.emplace_back("↑↓ scroll");

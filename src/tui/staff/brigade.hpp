@@ -19,10 +19,10 @@ struct paletteCmd;
 struct postRow;
 
 // The signed-in member wrote the open thread.
-bool iAmAuthor(Model& m, const readerState& r);
+bool iAmAuthor(const Model& m, const readerState& r);
 // The member may turn the open thread's debate place on or off: staff, or the steward of its
 // subnuvrel (loaded detail), never from inside a debate place, a listing or a general area.
-bool canSwitchDebate(Model& m, const readerState& r);
+bool canSwitchDebate(const Model& m, const readerState& r);
 // The place a debate-place switch names, and its label: a subnuvrel alone ("s/<slug>"), else the
 // district and nuvrel (their place text); none without a nuvrel.
 struct debateTarget {
@@ -35,7 +35,7 @@ std::optional<debateTarget> debatePlaceOf(const Model& m, const std::string& dis
 std::optional<debateTarget> debatePlaceTarget(const Model& m);
 
 // The debate chooser's options for the open thread, in the chooser's order.
-std::vector<sysopOpt> debateChoices(Model& m, const readerState& r);
+std::vector<sysopOpt> debateChoices(const Model& m, const readerState& r);
 // A form named "DEBATE": staff note and confirm, everybody else only confirms.
 std::shared_ptr<sysopForm> memberForm(Model& m, std::string head);
 // post 0 moves or suggests the whole thread.

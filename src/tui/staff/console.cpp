@@ -95,19 +95,22 @@ std::string reviewRule(const Model& m, const reviewRow& r) {
   return id;
 }
 
-std::string sysopScreen::location(Model&) {
+std::string sysopScreen::location(const Model&) const {
   return "Sysop \u00b7 " + strutil::AsciiLower(std::string(consoleTabs()[tab].name));
 }
 
 int sysopScreen::wheelStep(Model&) { return item ? 3 : consoleTabs()[tab].wheel; }
 
-std::optional<tui::listItems> sysopScreen::listItems(Model& m, int, int) {
+std::optional<tui::listItems> sysopScreen::listItems(const drawCtx& dc, int, int) const {
+  const Model& m = dc.m;
   const int n = rows();
   if (n == 0 || (item && !itemBeside(drawCtx(m)))) return std::nullopt;
   tui::listItems it = navs[tab].items(n);
   it.top = 1;  // below the tab bar
   return it;
 }
+
+bool sysopScreen::pickItem(Model&, int i) { return navs[tab].moveTo(i); }
 
 term::Cmd sysopScreen::init(Model& m) {
   if (!handleEd) {
@@ -293,7 +296,7 @@ term::Cmd sysopScreen::typed(Model& m, const term::Msg& msg) {
   return {};
 }
 
-std::vector<std::string> sysopScreen::hints(Model&) {
+std::vector<std::string> sysopScreen::hints(const drawCtx&) const {
   if (textFocus()) {
     // A letter goes into the handle field: only the keys it does not take are offered.
     std::vector<std::string> out = typingHints("look up", "stop typing");

@@ -62,17 +62,17 @@ struct sysopItem {
   std::vector<std::string> ctx{};
   bool ctxDone = false;
   int scroll = 0;
-  // The item's lines as last laid out, from the item and the label of the rule it names (the board's
-  // rules may arrive after it).
-  keptLines<std::pair<int64_t, std::string>> page{};
-  int count = 0;              // how many they were
+  // A drawing cache: the item's lines as last laid out, from the item and the label of the rule it
+  // names (the board's rules may arrive after it), and how many they were.
+  mutable keptLines<std::pair<int64_t, std::string>> page{};
+  mutable int count = 0;
   int fit = 1;
 
   bool isReview() const { return !aft && !appeal; }
   sysopItemRef ref() const;
   lines build(const drawCtx& dc, int w) const;
   // The item's lines at width w: the kept ones while they stand.
-  const lines& pageAt(const drawCtx& dc, int w);
+  const lines& pageAt(const drawCtx& dc, int w) const;
   // The label of the rule the item names; "" for none.
   std::string ruleShown(const Model& m) const;
 };
@@ -154,19 +154,20 @@ class sysopScreen : public screen, public textFocuser, public wheelStepper, publ
   std::optional<sysopItem> item{};
 
   std::string name() const override { return "SYSOP"; }
-  std::string location(Model& m) override;
+  std::string location(const Model& m) const override;
   bool capturing() const override { return textFocus(); }
   bool textFocus() const override { return tab == tabUsers && editing && !item; }
   int wheelStep(Model& m) override;
-  std::optional<tui::listItems> listItems(Model& m, int width, int height) override;
+  std::optional<tui::listItems> listItems(const drawCtx& dc, int width, int height) const override;
+  bool pickItem(Model& m, int i) override;
   term::Cmd init(Model& m) override;
   term::Cmd update(Model& m, const term::Msg& msg) override;
   term::Cmd key(Model& m, keyID id, const term::Key& k) override;
   term::Cmd typed(Model& m, const term::Msg& msg) override;
-  std::vector<std::string> hints(Model& m) override;
+  std::vector<std::string> hints(const drawCtx& dc) const override;
   void sync(Model& m, int width, int height) override;
-  lines view(const drawCtx& dc, int width, int height) override;
-  lines detail(const drawCtx& dc, int width, int height) override;
+  lines view(const drawCtx& dc, int width, int height) const override;
+  lines detail(const drawCtx& dc, int width, int height) const override;
 
   term::Cmd setTab(Model& m, int delta);
   std::string afterWaiting() const;

@@ -221,7 +221,7 @@ std::string sysopItem::ruleShown(const Model& m) const {
   return review ? ruleLabelOr(m, review->Sum.RuleID, review->RuleTitle) : "";
 }
 
-const lines& sysopItem::pageAt(const drawCtx& dc, int w) {
+const lines& sysopItem::pageAt(const drawCtx& dc, int w) const {
   const lines& out = page.get(dc, w, std::pair{id, ruleShown(dc.m)}, [&] { return build(dc, w); });
   count = static_cast<int>(out.size());
   return out;

@@ -73,7 +73,7 @@ void sysopScreen::sync(Model& m, int width, int height) {
 namespace {
 
 // The item's lines from its scroll.
-lines itemLines(const drawCtx& dc, sysopItem& it, int w, int h) {
+lines itemLines(const drawCtx& dc, const sysopItem& it, int w, int h) {
   const lines& page = it.pageAt(dc, w);
   const int n = static_cast<int>(page.size());
   const int from = std::clamp(it.scroll, 0, std::max(n - h, 0));
@@ -83,7 +83,7 @@ lines itemLines(const drawCtx& dc, sysopItem& it, int w, int h) {
 
 }  // namespace
 
-lines sysopScreen::view(const drawCtx& dc, int w, int h) {
+lines sysopScreen::view(const drawCtx& dc, int w, int h) const {
   const Model& m = dc.m;
   lines out{tabBar(m, w)};
   const int body = std::max(h - 1, 0);
@@ -95,7 +95,7 @@ lines sysopScreen::view(const drawCtx& dc, int w, int h) {
   return fillLines(std::move(out), h);
 }
 
-lines sysopScreen::detail(const drawCtx& dc, int w, int h) {
+lines sysopScreen::detail(const drawCtx& dc, int w, int h) const {
   if (item) return itemLines(dc, *item, w, h);
   return fillLines(preview(dc, w), h);
 }

@@ -37,7 +37,7 @@ std::optional<postRow> selectedReply(const readerState& r) {
   return p;
 }
 
-void addMoves(Model& m, const readerState& r, const std::string& place, std::vector<sysopOpt>& out) {
+void addMoves(const Model& m, const readerState& r, const std::string& place, std::vector<sysopOpt>& out) {
   const threadRow& h = readerHead(r);
   const int64_t id = h.ID;
   const std::string ids = std::to_string(id);
@@ -103,7 +103,7 @@ void addUndos(const readerState& r, std::vector<sysopOpt>& out) {
   }
 }
 
-void addSwitch(Model& m, const readerState& r, std::vector<sysopOpt>& out) {
+void addSwitch(const Model& m, const readerState& r, std::vector<sysopOpt>& out) {
   if (!canSwitchDebate(m, r)) return;
   const threadRow& h = readerHead(r);
   auto target = debatePlaceOf(m, h.DistrictKey, h.NuvrelKey, h.SubnuvrelKey);
@@ -121,7 +121,7 @@ void addSwitch(Model& m, const readerState& r, std::vector<sysopOpt>& out) {
 
 }  // namespace
 
-std::vector<sysopOpt> debateChoices(Model& m, const readerState& r) {
+std::vector<sysopOpt> debateChoices(const Model& m, const readerState& r) {
   std::vector<sysopOpt> out;
   const client::ThreadDebate* d = readerDebate(r);
   if (d != nullptr && !d->Place.empty() && !readerHead(r).Market) addMoves(m, r, placeWord(d->Place), out);
@@ -130,7 +130,7 @@ std::vector<sysopOpt> debateChoices(Model& m, const readerState& r) {
   return out;
 }
 
-std::vector<std::string> debateKeys(Model& m, const readerState& r) {
+std::vector<std::string> debateKeys(const Model& m, const readerState& r) {
   std::vector<std::string> out;
   for (const sysopOpt& o : debateChoices(m, r)) out.push_back(o.key);
   return out;

@@ -11,12 +11,12 @@
 
 namespace nuvrel::tui {
 
-bool iAmAuthor(Model& m, const readerState& r) {
+bool iAmAuthor(const Model& m, const readerState& r) {
   const std::string me = cleanHandle(m.d.Handle);
   return !me.empty() && strutil::EqualFold(me, readerHead(r).Author);
 }
 
-bool canSwitchDebate(Model& m, const readerState& r) {
+bool canSwitchDebate(const Model& m, const readerState& r) {
   const threadRow& h = readerHead(r);
   if (const client::ThreadDebate* d = readerDebate(r); d != nullptr && d->InDebatePlace) return false;
   if (placeless(h.NuvrelKey) || h.Market) return false;

@@ -140,9 +140,9 @@ term::Cmd onPin(Model& m, const pinMsg& msg) {
 void applyPin(Model& m, int64_t id, bool pinned) {
   if (m.reader && !readerConv(*m.reader) && readerHead(*m.reader).ID == id) readerHead(*m.reader).Pinned = pinned;
   for (auto& s : m.stack) {
-    if (threadList* l = asList(s.get())) markRows(listRows(*l), id, pinned);
+    if (threadList* l = asList(s.get())) markRows(editRows(*l), id, pinned);
   }
-  for (const auto& l : homeLists(m)) markRows(listRows(*l), id, pinned);
+  for (const auto& l : homeLists(m)) markRows(editRows(*l), id, pinned);
 }
 
 std::vector<paletteCmd> pinCommands(Model&) {

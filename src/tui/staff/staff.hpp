@@ -36,7 +36,7 @@ term::Cmd refreshModLogIfOpen(Model& m);
 // The keys of the debate chooser's options for the open thread, in the chooser's order (none:
 // nothing to offer); the chooser over the reader's thread, in place of the overlay (nothing without
 // a thread).
-std::vector<std::string> debateKeys(Model& m, const readerState& r);
+std::vector<std::string> debateKeys(const Model& m, const readerState& r);
 void openDebateChooser(Model& m);
 
 }  // namespace nuvrel::tui

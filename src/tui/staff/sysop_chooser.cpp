@@ -37,7 +37,7 @@ term::Cmd sysopChooser::update(Model& m, const term::Msg& msg) {
   return {};
 }
 
-lines sysopChooser::view(const drawCtx& dc, int w, int h) {
+lines sysopChooser::view(const drawCtx& dc, int w, int h) const {
   const Model& m = dc.m;
   const Theme& th = modelTheme(m);
   lines out = wrapStyled(head, w, th.Primary);

@@ -178,6 +178,7 @@ term::Cmd sysopForm::key(Model& m, const term::Key& k) {
     case stepRule: {
       const auto& rs = ruleOffer(m);
       const int n = static_cast<int>(rs.size());
+      ruleAt = std::clamp(ruleAt, 0, std::max(n - 1, 0));
       if (s == "esc") {
         back(m);
       } else if (s == "enter" && n > 0) {

@@ -110,7 +110,7 @@ struct sysopForm : overlay, named, textFocuser, busyForm {
   std::string screenName() const override { return screen.empty() ? "SYSOP" : screen; }
   std::vector<std::string> hints() const override;
   term::Cmd update(Model& m, const term::Msg& msg) override;
-  lines view(const drawCtx& dc, int w, int h) override;
+  lines view(const drawCtx& dc, int w, int h) const override;
   bool textFocus() const override;
   bool& busyPtr() override { return busy; }
 
@@ -151,7 +151,7 @@ struct sysopChooser : overlay, named {
   std::string screenName() const override { return screen.empty() ? "SYSOP" : screen; }
   std::vector<std::string> hints() const override;
   term::Cmd update(Model& m, const term::Msg& msg) override;
-  lines view(const drawCtx& dc, int w, int h) override;
+  lines view(const drawCtx& dc, int w, int h) const override;
 };
 
 // What a staff write's answer needs, taken from its form as the write leaves: the form's id, by which

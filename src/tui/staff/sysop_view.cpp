@@ -28,7 +28,7 @@ styledLine listRow(int w, bool selected, const std::string& text, const Theme& t
 // The first of `shown` rows of n so that `at` is the last row shown, or as near as the list allows.
 int firstShown(int at, int shown, int n) { return std::clamp(at - shown + 1, 0, std::max(n - shown, 0)); }
 
-void editorLines(lines& out, editor& ed, int w, bool focus, const Theme& th) {
+void editorLines(lines& out, const editor& ed, int w, bool focus, const Theme& th) {
   vecutil::Append(out, indentLines(ed.view(std::max(w - 2, 2), 1, focus, lookOf(th)), w));
 }
 
@@ -38,7 +38,7 @@ void errorLines(lines& out, const std::string& err, int w, const Theme& th) {
 
 }  // namespace
 
-lines sysopForm::view(const drawCtx& dc, int w, int h) {
+lines sysopForm::view(const drawCtx& dc, int w, int h) const {
   const Model& m = dc.m;
   const Theme& th = modelTheme(m);
   const sysopStep now = cur();
@@ -65,7 +65,8 @@ lines sysopForm::view(const drawCtx& dc, int w, int h) {
         vecutil::Append(out, wrapStyled("The rules have not loaded.", w, th.Dim));
         break;
       }
-      ruleAt = std::clamp(ruleAt, 0, n - 1);
+      // The list may have shrunk since the last key: the keys clamp the choice, the drawing shows it so.
+      const int ruleAt = std::clamp(this->ruleAt, 0, n - 1);
       errorLines(out, errText, w, th);
       const lines text =
           wrapStyled(cutBytes(rs[static_cast<size_t>(ruleAt)].Text, ruleTextMax), std::max(w - 2, 1), th.Text);

@@ -184,7 +184,7 @@ std::string animScreen::intro() const {
          ".";
 }
 
-lines animScreen::view(const drawCtx& dc, int width, int height) {
+lines animScreen::view(const drawCtx& dc, int width, int height) const {
   const Model& m = dc.m;
   auto listFn = [&](int w, int rows) { return pick.window(animRows, rows, [&](int i) { return entryLine(m, i, w); }); };
   auto detailFn = [&](int w, bool narrow) { return detail(dc, w, narrow); };

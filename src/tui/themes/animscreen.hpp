@@ -26,7 +26,7 @@ class animScreen final : public overlay, public named, public overlayClicker, pu
   std::string screenName() const override { return "ANIMATIONS"; }
   std::vector<std::string> hints() const override { return {"enter keep", "esc put back", "↑↓ try", "t themes"}; }
   term::Cmd update(Model& m, const term::Msg& msg) override;
-  lines view(const drawCtx& dc, int width, int height) override;
+  lines view(const drawCtx& dc, int width, int height) const override;
   int wheelStep() const override { return 1; }
   term::Cmd click(Model& m, int x, int y, int width, int height) override;
   std::optional<tui::hoverArea> hoverArea(Model& m, int x, int y, int width, int height) override;

@@ -24,7 +24,7 @@ bool saverAllowed(Model& m) {
   if (m.splash || m.overlay || m.pendingG || m.quitAsk || m.geo.tier == Tier::TooSmall) return false;
   if (m.reader && (docked(m) || m.reader.ability()->confirming())) return false;
   if (!m.stack.empty() && m.stack.back()->capturing()) return false;
-  return !(m.focus == paneList && !topPrompt(m).empty());
+  return !(m.focus == paneList && !topPrompt(drawCtx(m)).empty());
 }
 
 std::string saverStatus(const Model& m) {

@@ -12,7 +12,7 @@
 
 namespace nuvrel::tui {
 
-lines pickList::window(int n, int rows, const rowFunc& row) {
+lines pickList::window(int n, int rows, const rowFunc& row) const {
   if (cursor < offset) offset = cursor;
   rows = std::max(std::min(rows, n), 1);
   if (cursor >= offset + rows) offset = cursor - rows + 1;
@@ -56,7 +56,7 @@ styledLine pickRow(int w, bool selected, std::vector<seg> pieces, size_t give, c
 }
 
 lines pickList::layout(const Model& m, int w, int h, std::string_view intro, const listFunc& list,
-                       const detailFunc& detail, int wantW) {
+                       const detailFunc& detail, int wantW) const {
   w = std::max(w, 1);
   lines out = wrapStyled(oneLine(intro), w, modelTheme(m).Dim);
   out.emplace_back();

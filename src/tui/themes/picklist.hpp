@@ -17,12 +17,14 @@ namespace nuvrel::tui {
 class Model;
 
 struct pickList {
-  int cursor = 0;    // set by the overlay
-  int offset = 0;    // the first entry shown
-  int listTop = 0;   // the body line the list starts on
-  int listRows = 0;  // list rows of the last drawing
-  int listW = 0;     // the list column's width in the last drawing
-  overflowView detailView;  // the detail's scroll, and what the last drawing showed of it
+  int cursor = 0;  // set by the overlay
+  // Drawing state: the first entry shown, the body line the list starts on, the list's rows and its
+  // column's width in the last drawing; the detail's scroll, and what the last drawing showed of it.
+  mutable int offset = 0;
+  mutable int listTop = 0;
+  mutable int listRows = 0;
+  mutable int listW = 0;
+  mutable overflowView detailView;
   bool detailEnd = false;   // paged to the detail's end: the next entry's detail shows its end too
 
   using rowFunc = std::function<styledLine(int index)>;
@@ -30,13 +32,13 @@ struct pickList {
   using detailFunc = std::function<tui::lines(int width, bool stacked)>;
 
   // The visible rows of n entries, the window kept around the cursor.
-  tui::lines window(int n, int rows, const rowFunc& row);
+  tui::lines window(int n, int rows, const rowFunc& row) const;
   // The whole body, at least h lines; no detail function: the list alone. Beside the detail the list
   // column grows to wantW, the widest entry's width, as far as the detail keeps its room. Under the
   // list, the list gives rows (down to four) for the detail to show whole. A detail longer than its
   // room shows a page of it from detailView's scroll, its last row saying where more lies.
   tui::lines layout(const Model& m, int w, int h, std::string_view intro, const listFunc& list,
-                    const detailFunc& detail, int wantW = 0);
+                    const detailFunc& detail, int wantW = 0) const;
   // pgdown or space pages the detail down, pgup up; false for any other key, which the overlay keeps.
   bool pageDetail(std::string_view key);
   // The entry drawn at a position of the body, by the last drawing.

@@ -110,7 +110,7 @@ term::Cmd themePreview::update(Model& m, const term::Msg& msg) {
   return {};
 }
 
-lines themePreview::view(const drawCtx& dc, int width, int height) {
+lines themePreview::view(const drawCtx& dc, int width, int height) const {
   if (height <= 0) return {};
   const int w = std::max(width, 1);
   // Lines past the last row are said on it, as every scrolled body says them.
@@ -122,7 +122,7 @@ lines themePreview::view(const drawCtx& dc, int width, int height) {
   return out;
 }
 
-lines themePreview::allLines(const drawCtx& dc, int w) {
+lines themePreview::allLines(const drawCtx& dc, int w) const {
   const Model& m = dc.m;
   const Theme cur = modelTheme(m);
   lines out{textLine(w, oneLine(cleanTitle("Theme preview: " + th.Name())), cur.Primary)};

@@ -115,7 +115,6 @@ void putTheme(Model& m, Theme th, std::string cur, Report rep, std::vector<std::
   s.report = std::move(rep);
   s.warnings = std::move(warn);
   ++s.gen;  // what the frame painted in the old theme no longer matches
-  dropLaidEntries(m);
 }
 
 std::string applyTheme(Model& m) {

@@ -196,7 +196,7 @@ lines themesScreen::detail(const drawCtx& dc, int w, bool stacked) const {
   return out;
 }
 
-lines themesScreen::view(const drawCtx& dc, int width, int height) {
+lines themesScreen::view(const drawCtx& dc, int width, int height) const {
   const Model& m = dc.m;
   std::string intro = mono ? std::string(kColourOff)
                            : "Move to try a theme: everything is redrawn in it. enter keeps it for this session, esc "

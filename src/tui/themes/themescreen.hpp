@@ -30,7 +30,7 @@ class themesScreen final : public overlay,
   std::string screenName() const override { return "THEMES"; }
   std::vector<std::string> hints() const override;
   term::Cmd update(Model& m, const term::Msg& msg) override;
-  lines view(const drawCtx& dc, int width, int height) override;
+  lines view(const drawCtx& dc, int width, int height) const override;
   int wheelStep() const override { return 1; }
   term::Cmd click(Model& m, int x, int y, int width, int height) override;
   std::optional<tui::hoverArea> hoverArea(Model& m, int x, int y, int width, int height) override;
@@ -66,10 +66,10 @@ class themePreview final : public overlay, public named {
   std::string screenName() const override { return "THEME PREVIEW"; }
   std::vector<std::string> hints() const override { return {"esc close", "enter use", "↑↓ scroll"}; }
   term::Cmd update(Model& m, const term::Msg& msg) override;
-  lines view(const drawCtx& dc, int width, int height) override;
+  lines view(const drawCtx& dc, int width, int height) const override;
 
   // Every line at width w.
-  lines allLines(const drawCtx& dc, int w);
+  lines allLines(const drawCtx& dc, int w) const;
   // The sample screen: the header band and the wordmark, then the sample rows, drawn in th.
   lines sample(const drawCtx& dc, int w) const;
 
@@ -78,9 +78,11 @@ class themePreview final : public overlay, public named {
   Report rep;
   std::vector<std::string> warn;
   std::string why;
-  int scroll = 0;
-  int maxS = 0;
-  int pageRows = 0;
+  // Drawing state: the scroll, which the drawing brings within what it shows, its largest value and
+  // the rows a page moves.
+  mutable int scroll = 0;
+  mutable int maxS = 0;
+  mutable int pageRows = 0;
   bool noArt = false;
 };
 

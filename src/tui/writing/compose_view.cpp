@@ -26,7 +26,11 @@ constexpr int connectedGap = 4;  // two blanks before the label, two between it 
 
 }  // namespace
 
-std::string leftNote(const editor& e) { return std::to_string(std::max(e.max - e.bytes(), 0)) + " left"; }
+std::string leftNote(const editor& e) { return leftNote(e, e.max); }
+
+std::string leftNote(const editor& e, int64_t max) {
+  return std::to_string(std::max<int64_t>(max - e.bytes(), 0)) + " left";
+}
 
 std::string withMore(const editor& e, int w, int h, const std::string& note) {
   const std::string mark = e.more(w, h);
@@ -51,7 +55,7 @@ styledLine composer::label(const Model& m, int w, fieldID f, const std::string& 
   return labelRow(w, labelSegs(text, cur() == f, th), note, th.Dim, th.Selected);
 }
 
-lines composer::editorField(const Model& m, int w, int ew, fieldID f, editor& e, const std::string& text,
+lines composer::editorField(const Model& m, int w, int ew, fieldID f, const editor& e, const std::string& text,
                             const std::string& note, int h) const {
   const Theme& th = modelTheme(m);
   lines out = labelRows(w, labelSegs(text, cur() == f, th), withMore(e, ew, h, note), th.Dim, th.Selected);
@@ -114,8 +118,7 @@ styledLine composer::dockLabel(const Model& m, int w, int bodyH, const std::vect
                  cur() == fieldBody ? th.Accent : th.Primary);
 }
 
-lines composer::dockView(const Model& m, int w, int h) {
-  applyLimits(m);
+lines composer::dockView(const Model& m, int w, int h) const {
   const Theme& th = modelTheme(m);
   std::vector<std::string> errs = dockErrs(*this, w);
   // A failure taller than the strip keeps its start and says it goes on: the body keeps a row and the
@@ -139,7 +142,7 @@ lines composer::dockView(const Model& m, int w, int h) {
 namespace {
 
 // The form's head rows for a new thread, recording each field's rows.
-lines threadHead(composer& c, const Model& m, int w, int h, int ew, bool compact) {
+lines threadHead(const composer& c, const Model& m, int w, int h, int ew, bool compact) {
   const int th1 = compact ? 1 : std::min(c.titleEd.height(ew), 2);
   lines out = c.editorField(m, w, ew, fieldTitle, c.titleEd, "Title", leftNote(c.titleEd), th1);
   c.hit.push_back({fieldTitle, 0, static_cast<int>(out.size())});
@@ -165,7 +168,7 @@ lines threadHead(composer& c, const Model& m, int w, int h, int ew, bool compact
   return out;
 }
 
-lines replyHead(composer& c, const Model& m, int w, bool compact) {
+lines replyHead(const composer& c, const Model& m, int w, bool compact) {
   const Theme& th = modelTheme(m);
   lines out;
   const size_t most = compact ? 2 : 4;
@@ -173,7 +176,7 @@ lines replyHead(composer& c, const Model& m, int w, bool compact) {
   return out;
 }
 
-lines dmHead(composer& c, const Model& m, int w, int ew) {
+lines dmHead(const composer& c, const Model& m, int w, int ew) {
   const Theme& th = modelTheme(m);
   lines out = wrapStyled(dmNotEncrypted, w, th.Dim);
   for (const auto& l : c.context) out.push_back(textLine(w, l, th.Dim));
@@ -199,11 +202,9 @@ std::string bodyLabel(composeMode mode) {
 
 int composer::drawnWidth(int width) const { return docked ? width : formWidth(width); }
 
-lines composer::view(const drawCtx& dc, int width, int h) {
+lines composer::view(const drawCtx& dc, int width, int h) const {
   const Model& m = dc.m;
   const int w = drawnWidth(width);
-  syncOrder(m);
-  applyLimits(m);
   hit.clear();
   const Theme& th = modelTheme(m);
   const int ew = std::max(w - 2, 2);

@@ -33,7 +33,7 @@ class composer : public overlay,
  public:
   // overlay
   std::string title() const override;
-  lines view(const drawCtx& dc, int width, int height) override;
+  lines view(const drawCtx& dc, int width, int height) const override;
   // The width the whole form is drawn at in a body of `width` cells.
   int drawnWidth(int width) const override;
   term::Cmd update(Model& m, const term::Msg& msg) override;
@@ -72,13 +72,13 @@ class composer : public overlay,
   // Docked under the thread: the strip's rows for a pane of w by h, or (h, false) when the form
   // must take the whole pane.
   std::pair<int, bool> dockHeight(int width, int height) const;
-  lines dockView(const Model& m, int width, int height);
+  lines dockView(const Model& m, int width, int height) const;
   // The strip's rule row; errs: the error lines shown, none while something else speaks there.
   styledLine dockLabel(const Model& m, int width, int bodyH, const std::vector<std::string>& errs) const;
   std::vector<std::string> dockErrLines(int width) const;
   styledLine label(const Model& m, int width, fieldID f, const std::string& text, const std::string& note) const;
   // A field's label row over its editor's rows, set in by two blanks.
-  lines editorField(const Model& m, int width, int editWidth, fieldID f, editor& e, const std::string& text,
+  lines editorField(const Model& m, int width, int editWidth, fieldID f, const editor& e, const std::string& text,
                     const std::string& note, int height) const;
   styledLine postControl(const Model& m, int width) const;
   std::string connectedBox(int width) const;
@@ -94,11 +94,11 @@ class composer : public overlay,
   std::string nuvrel{};
   bool picking = false;
   int nuvrelCur = 0;
-  int nuvrelOff = 0;
+  mutable int nuvrelOff = 0;  // drawing state: the first choice the last drawing showed
   std::string subnuvrel{};
   bool subPicking = false;
   int subCur = 0;
-  int subOff = 0;
+  mutable int subOff = 0;  // drawing state: the first choice the last drawing showed
   std::string subFilter{};
   std::string place{};
   std::vector<placeCrumb> placeTrail{};
@@ -128,8 +128,10 @@ class composer : public overlay,
   bool docked = false;
   bool full = false;  // docked but drawn over the whole pane
   std::string who{};
-  std::vector<fieldRows> hit{};
-  overflowView scrolled{};  // where the whole form was last drawn when taller than its room
+  // Drawing state: where the last drawing put each field, and where the whole form was last drawn
+  // when taller than its room.
+  mutable std::vector<fieldRows> hit{};
+  mutable overflowView scrolled{};
 
   // New threads: a list made only to carry the destination (not on the stack) lives as long as
   // its composer.

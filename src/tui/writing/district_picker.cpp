@@ -123,6 +123,7 @@ term::Cmd districtPicker::updateInput(Model& m, const term::Msg& msg) {
   if (k == nullptr) return {};
   std::string name = keyName(*k);
   const int n = static_cast<int>(rows(m).size());
+  cursor = clamp(cursor, n);
   int page = std::max(fit, 1);
   if (name == "up" || name == "ctrl+p") {
     cursor = clamp(cursor - 1, n);
@@ -171,7 +172,7 @@ term::Cmd districtPicker::pick(Model& m, int i) {
   return compose(m, std::move(l));
 }
 
-lines districtPicker::view(const drawCtx& dc, int bodyW, int height) {
+lines districtPicker::view(const drawCtx& dc, int bodyW, int height) const {
   const Model& m = dc.m;
   // The first step of the new-thread form, drawn as wide as the form: a row's tag stays by its name.
   const int width = formWidth(bodyW);
@@ -179,7 +180,7 @@ lines districtPicker::view(const drawCtx& dc, int bodyW, int height) {
   std::vector<ntPickRow> rs = rows(m);
   int n = static_cast<int>(rs.size());
   fit = std::max(height - 2, 1);
-  cursor = clamp(cursor, n);
+  const int cursor = clamp(this->cursor, n);
   offset = windowFrom(offset, cursor, fit, n);
 
   lines out{row(width, false, {styled("Post in: ", th.Primary), plain(input), styled("_", th.Accent)}, {}, th.Selected)};

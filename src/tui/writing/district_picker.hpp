@@ -33,7 +33,7 @@ class districtPicker : public overlay,
   int wheelStep() const override { return 1; }
   std::vector<std::string> hints() const override;
   term::Cmd update(Model& m, const term::Msg& msg) override;
-  lines view(const drawCtx& dc, int width, int height) override;
+  lines view(const drawCtx& dc, int width, int height) const override;
   term::Cmd click(Model& m, int x, int y, int width, int height) override;
   std::optional<tui::hoverArea> hoverArea(Model& m, int x, int y, int width, int height) override;
 
@@ -46,8 +46,9 @@ class districtPicker : public overlay,
 
   std::string input{};
   int cursor = 0;
-  int offset = 0;
-  int fit = 1;
+  // Drawing state: the first row the last drawing showed and the rows it had.
+  mutable int offset = 0;
+  mutable int fit = 1;
   bool asked = false;
   std::string zone{};
   // The sentence of the last failed district load while none are loaded, so the picker does not

@@ -542,7 +542,7 @@ std::string editor::more(int w, int h) const {
   return moreMark(viewTop(w, h), std::max(height(w) - h, 0));
 }
 
-lines editor::view(int w, int h, bool focus, const editorLook& look) {
+lines editor::view(int w, int h, bool focus, const editorLook& look) const {
   if (h <= 0) return {};
   top = viewTop(w, h);
   const int li = cursorLine();

@@ -96,7 +96,9 @@ struct editor {
   base::gapList<uint8_t> wd;    // cells per cluster, 0 for "\n"
   int cur = 0;                  // cursor, before cluster `cur`
   int want = -1;                // goal column of vertical moves, -1 when none
-  int top = 0;                  // first visual line `view` shows
+  // Drawing state: the first visual line `view` shows, which the drawing moves to keep the cursor
+  // in sight.
+  mutable int top = 0;
   int max = 0;                  // byte limit of the cleaned text; 0 or less: none
 
   std::string text() const;
@@ -119,7 +121,7 @@ struct editor {
   bool key(const term::Key& k, int w);
   // Exactly h lines of exactly w cells; scrolls `top` to keep the cursor in sight. Lays out only
   // the lines it shows and those an edit changed since the last draw at this width.
-  lines view(int w, int h, bool focus, const editorLook& look);
+  lines view(int w, int h, bool focus, const editorLook& look) const;
   // The first line view(w, h, ...) shows now.
   int viewTop(int w, int h) const;
   // The more mark of view(w, h, ...) now: where lines lie above or below the rows it shows; "" when

@@ -1,4 +1,5 @@
 // The face's reads and writes of the composer, for features that hold or draw part of one.
+#include "tui/core/model.hpp"
 #include "tui/writing/composer.hpp"
 #include "tui/writing/writing.hpp"
 
@@ -11,7 +12,17 @@ void markDocked(composer& c) { c.docked = true; }
 std::pair<int, bool> dockHeight(const composer& c, int width, int height) { return c.dockHeight(width, height); }
 bool dockFull(const composer& c) { return c.full; }
 void setDockFull(composer& c, bool full) { c.full = full; }
-lines dockView(composer& c, const Model& m, int width, int height) { return c.dockView(m, width, height); }
+lines dockView(const composer& c, const Model& m, int width, int height) { return c.dockView(m, width, height); }
+
+void syncComposer(Model& m) {
+  std::shared_ptr<overlay> docked = m.reader ? m.reader.ability()->dockForm() : nullptr;
+  for (overlay* o : {m.overlay.get(), docked.get()}) {
+    if (composer* c = asComposer(o)) {
+      c->syncOrder(m);
+      c->applyLimits(m);
+    }
+  }
+}
 
 composeMode modeOf(const composer& c) { return c.mode; }
 bool fromList(const composer& c) { return !c.tl.expired(); }

@@ -31,7 +31,7 @@ hereResult fromTreeRow(const treeRow& r) {
   }
 }
 
-hereResult fromHome(Model& m, const homePanes& hp) {
+hereResult fromHome(Model& m, homePanes& hp) {
   if (auto r = treeSelection(m, hp)) return fromTreeRow(*r);
   std::shared_ptr<threadList> l = homeFeedShown(hp);
   if (l && scopeOf(*l).kind == listDistrict) return {.district = scopeOf(*l).slug, .list = l};

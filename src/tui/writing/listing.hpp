@@ -24,8 +24,8 @@ fieldRead<std::vector<std::string>> photoList(const composer& c);
 fieldRead<std::optional<client::ListingInput>> listingInput(const composer& c);
 
 // The fields' rows: label and editor for price and photos, one row for the condition.
-lines priceLines(composer& c, const Model& m, int width, int fieldWidth, bool compact);
-lines photoLines(composer& c, const Model& m, int width, int fieldWidth, bool compact);
+lines priceLines(const composer& c, const Model& m, int width, int fieldWidth, bool compact);
+lines photoLines(const composer& c, const Model& m, int width, int fieldWidth, bool compact);
 styledLine condLine(const composer& c, const Model& m, int width);
 // A key while the condition field has the focus.
 void condKey(composer& c, const std::string& key);

@@ -29,9 +29,9 @@ int indexOf(const std::vector<nuvrelChoice>& opts, const std::string& key) {
   return it == opts.end() ? 0 : static_cast<int>(it - opts.begin());
 }
 
-// The open list's shown choices, the cursor clamped and the window moved to it (both stored
-// back); the cursor's row selected, the chosen one starred.
-lines choiceRows(const Model& m, int w, const std::vector<nuvrelChoice>& opts, int& cur, int& off, int shown,
+// The open list's shown choices, the cursor clamped and the window moved to it (stored back); the
+// cursor's row selected, the chosen one starred.
+lines choiceRows(const Model& m, int w, const std::vector<nuvrelChoice>& opts, int cur, int& off, int shown,
                  const std::string& chosen) {
   const Theme& th = modelTheme(m);
   cur = clamp(cur, static_cast<int>(opts.size()));
@@ -71,7 +71,7 @@ void tagKey(composer& c, Model& m, const std::string& key) {
   else if (key == "enter" || key == "space") toggleTag(c, m);
 }
 
-lines tagLines(composer& c, const Model& m, int width, bool isShort) {
+lines tagLines(const composer& c, const Model& m, int width, bool isShort) {
   const Theme& th = modelTheme(m);
   if (!c.vocabLoaded) return {textLine(width + 2, "  Loading…", th.Dim)};
   if (c.vocab.empty()) return indentLines(wrapStyled("This district has no tags.", width, th.Dim), width + 2);
@@ -139,6 +139,7 @@ term::Cmd nuvrelKey(composer& c, Model& m, const std::string& key) {
     else if (key == "enter" || key == "space") openNuvrelPicker(c, m);
     return {};
   }
+  c.nuvrelCur = std::clamp(c.nuvrelCur, 0, last);
   if (key == "j" || key == "down") c.nuvrelCur = std::clamp(c.nuvrelCur + 1, 0, last);
   else if (key == "k" || key == "up") c.nuvrelCur = std::clamp(c.nuvrelCur - 1, 0, last);
   else if (key == "home") c.nuvrelCur = 0;
@@ -163,7 +164,7 @@ term::Cmd setNuvrel(composer& c, Model& m, const std::string& slug) {
   return cmdMissingSubTree(m, c.district, slug);
 }
 
-lines nuvrelLines(composer& c, const Model& m, int width, int height) {
+lines nuvrelLines(const composer& c, const Model& m, int width, int height) {
   const bool focused = c.cur() == fieldNuvrel;
   lines out{fieldRow(m, width, focused, c.picking, "Nuvrel", nuvrelName(c, m), modelTheme(m).Accent, 2)};
   if (!c.picking) return out;
@@ -207,6 +208,7 @@ void subKey(composer& c, Model& m, const term::Key& k) {
   }
   std::vector<nuvrelChoice> opts = subOpts(c, m);
   const int last = lastOf(opts.size());
+  c.subCur = std::clamp(c.subCur, 0, last);
   if (key == "up") c.subCur = std::clamp(c.subCur - 1, 0, last);
   else if (key == "down") c.subCur = std::clamp(c.subCur + 1, 0, last);
   else if (key == "home") c.subCur = 0;
@@ -237,7 +239,7 @@ styledLine fieldRow(const Model& m, int w, bool focused, bool open, const std::s
   return row(w, false, left, right, th.Selected);
 }
 
-lines subnuvrelLines(composer& c, const Model& m, int width, int height) {
+lines subnuvrelLines(const composer& c, const Model& m, int width, int height) {
   const Theme& th = modelTheme(m);
   const bool focused = c.cur() == fieldSubnuvrel;
   lines out{fieldRow(m, width, focused, c.subPicking, "Subnuvrel", subnuvrelName(c), th.Accent, 2)};

@@ -19,7 +19,7 @@ class composer;
 // `key` is a key name: the typed text, or the stroke's name ("enter", "space", "up").
 void tagKey(composer& c, Model& m, const std::string& key);
 // The chips under the "Tags" label; `width` is the form's editor width, rows are drawn two wider.
-lines tagLines(composer& c, const Model& m, int width, bool isShort);
+lines tagLines(const composer& c, const Model& m, int width, bool isShort);
 
 std::vector<nuvrelChoice> nuvrelOpts(const composer& c, const Model& m);
 std::string nuvrelName(const composer& c, const Model& m);
@@ -28,12 +28,12 @@ term::Cmd nuvrelKey(composer& c, Model& m, const std::string& key);
 void openNuvrelPicker(composer& c, Model& m);
 // Choosing another nuvrel drops the subnuvrel; may load the new nuvrel's subnuvrel tree.
 term::Cmd setNuvrel(composer& c, Model& m, const std::string& slug);
-lines nuvrelLines(composer& c, const Model& m, int width, int height);
+lines nuvrelLines(const composer& c, const Model& m, int width, int height);
 
 std::vector<nuvrelChoice> subOpts(const composer& c, const Model& m);
 std::string subnuvrelName(const composer& c);
 void subKey(composer& c, Model& m, const term::Key& k);
-lines subnuvrelLines(composer& c, const Model& m, int width, int height);
+lines subnuvrelLines(const composer& c, const Model& m, int width, int height);
 
 // The nuvrel the send takes: the chosen one for a new thread, else none.
 std::string nuvrelSlug(const composer& c);

@@ -86,7 +86,10 @@ std::pair<int, bool> dockHeight(const composer& c, int width, int height);
 // Docked but drawn over the whole pane.
 bool dockFull(const composer& c);
 void setDockFull(composer& c, bool full);
-lines dockView(composer& c, const Model& m, int width, int height);
+lines dockView(const composer& c, const Model& m, int width, int height);
+// The open composer's fields and limits, the overlay or the one docked under the reader, follow
+// what the model now offers: after every message, before the frame draws them.
+void syncComposer(Model& m);
 
 // What the parts of the form other features add (the place field, the agents box, the marketplace
 // acknowledgement) read and set of it.
@@ -133,6 +136,9 @@ fieldRead<std::optional<client::Price>> parsePriceText(std::string_view text);
 // For every form with editors.
 // "%d left": the bytes still free under the editor's limit.
 std::string leftNote(const editor& e);
+// The same under the byte limit max, which a drawing takes from the model's limits rather than from
+// the editor, whose limit the next edit sets.
+std::string leftNote(const editor& e, int64_t max);
 // A field's note after the more mark of its editor drawn w cells wide in h rows, when the editor
 // holds more lines than those rows show.
 std::string withMore(const editor& e, int w, int h, const std::string& note);
