@@ -40,12 +40,15 @@ void takeUsable(const std::vector<IPAddr>& in, std::vector<IPAddr>& v4, std::vec
   }
 }
 
+// Names under "localhost" are this machine's own (RFC 6761 section 6.3).
+bool underLocalhost(std::string_view host) {
+  std::string h = lowerNoDot(host);
+  return h == "localhost" || h.ends_with(".localhost");
+}
+
 }  // namespace
 
-bool rememberable(std::string_view host) {
-  std::string h = lowerNoDot(host);
-  return h != "localhost" && !h.ends_with(".localhost");
-}
+bool rememberable(std::string_view host) { return !underLocalhost(host); }
 
 std::string recordKey(std::string_view host, std::string_view port) { return JoinHostPort(lowerNoDot(host), port); }
 
@@ -125,6 +128,12 @@ Result<std::vector<IPAddr>> Dialer::lookupOnce(const Context& ctx, const std::st
 }
 
 Result<std::vector<IPAddr>> Dialer::lookup(const Context& ctx, const std::string& host) const {
+  // The loopback addresses, in the form a lookup gives them (IPv4 first), without asking the hosts file
+  // or DNS: a machine with neither still reaches itself by name.
+  if (underLocalhost(host)) {
+    return std::vector<IPAddr>{IPAddr::V4({127, 0, 0, 1}),
+                               IPAddr::V6({0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1})};
+  }
   // A dotted name is complete: no search domains.
   std::string name = host;
   if (name.find('.') != std::string::npos && !name.ends_with('.')) name += '.';

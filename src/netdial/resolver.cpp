@@ -23,8 +23,7 @@ struct freeAddrinfo {
   void operator()(ares_addrinfo* res) const { ares_freeaddrinfo(res); }
 };
 
-// The answer as c-ares gave it. The callback only keeps it and allocates nothing, so that no memory of
-// ours is ever allocated below a c-ares frame (the test suite suppresses leaks by that frame).
+// The answer as c-ares gave it; the callback only keeps it, and the rows are made once the lookup is over.
 struct Answer {
   bool done = false;
   int status = ARES_SUCCESS;

@@ -7,6 +7,7 @@
 
 #include "base/strutil.hpp"
 #include "base/url.hpp"
+#include "sanitize/utf8.hpp"
 #include "selfupdate/selfupdate.hpp"
 
 namespace nuvrel::selfupdate {
@@ -38,6 +39,35 @@ constexpr std::array<published, 6> publishedBuilds{{
 // left to the parser.
 bool printableASCII(std::string_view site) {
   return std::ranges::all_of(site, [](char c) { return c >= ' ' && c < 0x7f; });
+}
+
+// The site quoted as "{:?}" quotes a text, and with every character outside printable ASCII escaped as
+// well: "{:?}" keeps a printable letter such as the Cyrillic "\u043e", which reads as the "o" it imitates.
+std::string quoted(std::string_view site) {
+  struct shortForm {
+    char32_t cp;
+    std::string_view text;
+  };
+  static constexpr shortForm shortForms[] = {
+      {'"', "\\\""}, {'\\', "\\\\"}, {'\t', "\\t"}, {'\n', "\\n"}, {'\r', "\\r"}};
+  std::string out = "\"";
+  for (size_t i = 0; i < site.size();) {
+    const auto d = sanitize::utf8::DecodeAt(site, i);
+    const char32_t cp = d.valid ? d.cp : static_cast<unsigned char>(site[i]);
+    i += d.len;
+    if (auto e = std::ranges::find(shortForms, cp, &shortForm::cp); e != std::end(shortForms)) {
+      out += e->text;
+    } else if (cp >= ' ' && cp < 0x7f) {
+      out += static_cast<char>(cp);
+    } else if (cp < 0x100) {
+      out += fmt::format("\\x{:02x}", static_cast<unsigned>(cp));
+    } else if (cp < 0x10000) {
+      out += fmt::format("\\u{:04x}", static_cast<unsigned>(cp));
+    } else {
+      out += fmt::format("\\U{:08x}", static_cast<unsigned>(cp));
+    }
+  }
+  return out + "\"";
 }
 
 // No "%" in the host: our dialer looks a name up as written, while curl decodes an escaped host ("%31"
@@ -77,7 +107,9 @@ Result<std::string> AssetName(std::string_view system, std::string_view processo
 // 0.0.0.1). The canonical form is curl's, since curl is what dials it.
 Result<std::string> ValidateBase(std::string_view site) {
   auto invalid = [&] { return errors::Fail(fmt::format("the download site {:?} is not a valid URL", site)); };
-  if (!printableASCII(site)) return errors::Fail(fmt::format("the download site {:?} must be printable ASCII", site));
+  if (!printableASCII(site)) {
+    return errors::Fail(fmt::format("the download site {} must be printable ASCII", quoted(site)));
+  }
   auto parsed = url::Parse(site);
   if (!parsed || !plainHost(parsed->host)) return invalid();
   // The reason comes before the site, which is long here and may be cut where it is shown.

@@ -103,8 +103,8 @@ TEST_F(UpdateCommand, DevelopmentBuildIsReplacedOnlyWhenAsked) {
   EXPECT_EQ(site->Count("/dl/nuvrel-linux-amd64"), 0);
 }
 
-// A site named by host: "localhost" is looked up for IPv4 and IPv6 at once, though the hosts file may
-// answer it for IPv4 alone; the check still answers, and the test program ends without a leak.
+// A site named by host: "localhost" is this machine's loopback without a lookup, so the check answers on
+// a machine with no hosts file (or one that names localhost for IPv4 alone) as well.
 TEST_F(UpdateCommand, CheckReachesASiteByName) {
   const std::string numeric = "https://127.0.0.1:";
   ASSERT_TRUE(site->URL().starts_with(numeric)) << site->URL();
@@ -230,6 +230,7 @@ TEST_F(UpdateCommand, SiteIsRefusedAtTheCheck) {
            {"https://%7Fx.example", "the download site \"https://%7Fx.example\" is not a valid URL\n"},
            {"https://get.example/\u009b2J\u202eexe",
             "the download site \"https://get.example/\\x9b2J\\u202eexe\" must be printable ASCII\n"},
+           {"https://l\u043ecalhost", "the download site \"https://l\\u043ecalhost\" must be printable ASCII\n"},
            {"https://" + std::string(300, 'a'),
             "the download site names a host longer than DNS allows (253 characters, 63 between dots): "},
        }) {

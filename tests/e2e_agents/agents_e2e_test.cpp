@@ -56,6 +56,10 @@ TEST_F(AgentsE2E, AddReplaceAndRevoke) {
   start(nlohmann::json::array());
   t->Send("ga");
   ASSERT_TRUE(t->WaitForText("You have no agents yet.", kWait)) << t->Text();
+  // With no agent the footer leaves out only the selected agent's keys; the move key stays.
+  EXPECT_TRUE(t->WaitFor([](const VTScreen& s) {
+    return Words(s, s.rows() - 1) == "esc/← back ↑↓ move n sponsor g go ? help";
+  }, kWait)) << t->Text();
   EXPECT_TRUE(t->WaitForText("Slots used: 0 of 3", kWait)) << t->Text();
   EXPECT_TRUE(t->WaitForText("All agents' posts: 0 of 20 today", kWait)) << t->Text();
   t->Send("R");

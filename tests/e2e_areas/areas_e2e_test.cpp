@@ -159,6 +159,28 @@ TEST_F(AreasE2E, AGoToChosenWithinTheSearchPauseAsksForTheSubnuvrelOnce) {
   EXPECT_EQ(board->Count("GET", "/v1/subnuvrels"), 0u) << "no search for the closed palette";
 }
 
+// n on SUBNUVRELS starts a thread with the screen's district and nuvrel as its place.
+TEST_F(AreasE2E, NOnSubnuvrelsStartsAThreadInThatNuvrel) {
+  auto t = start();
+  ASSERT_NO_FATAL_FAILURE(goTo(*t, "cpp-jobs"));
+  t->Send("\x1b");
+  ASSERT_TRUE(Settle(
+      *t, *board, {.loads = {"GET /v1/districts/programming"}, .shows = {"[ New subnuvrel ]", "› Programming › C++"}}))
+      << t->Text();
+  t->Send("n");
+  ASSERT_TRUE(t->WaitForText("New thread · Programming", kWait)) << t->Text();
+  EXPECT_TRUE(t->WaitForText("Nuvrel  C++", kWait)) << t->Text();
+  t->Send("Move semantics in loops");
+  ASSERT_TRUE(TabToField(*t, "Body")) << t->Text();
+  t->Send("When does it copy?");
+  t->Send("\t\r");
+  auto req = WaitForRequest(*board, "POST", "/v1/districts/programming/threads");
+  ASSERT_TRUE(req) << t->Text();
+  EXPECT_NE(req->body.find(R"("nuvrel":"cpp")"), std::string::npos) << req->body;
+  EXPECT_EQ(req->body.find("subnuvrel"), std::string::npos) << req->body;
+  EXPECT_TRUE(t->WaitForText("Your thread was posted.", kWait)) << t->Text();
+}
+
 TEST_F(AreasE2E, AStartedSubnuvrelOpensAndItsStewardDeletesIt) {
   auto t = start();
   ASSERT_NO_FATAL_FAILURE(goTo(*t, "cpp-jobs"));

@@ -134,6 +134,23 @@ class MarketE2E : public ::testing::Test {
   std::unique_ptr<testboard::Board> board;
 };
 
+// The words of the list's foot: the rows up to the one with the search's keys, in the columns of
+// the pane they stand in (between its separators).
+std::string footWords(const VTScreen& s) {
+  const auto [x, y] = s.Find("(u status, $ price)");
+  if (y < 0) return {};
+  int x0 = 0, x1 = s.cols();
+  for (int c = 0; c < s.cols(); ++c) {
+    if (s.Row(y, c, c + 1) != "\u2502") continue;
+    if (c < x) x0 = c + 1;
+    if (c > x) {
+      x1 = c;
+      break;
+    }
+  }
+  return Words(s, std::max(y - 3, 0), y + 1, x0, x1);
+}
+
 TEST_F(MarketE2E, FiltersNarrowTheListByStatusAndPrice) {
   auto t = start();
   ASSERT_NO_FATAL_FAILURE(openAll(*t));
@@ -166,6 +183,16 @@ TEST_F(MarketE2E, FiltersNarrowTheListByStatusAndPrice) {
   ASSERT_TRUE(t->WaitForText("listings available, 10 EUR to 50 EUR", kWait)) << t->Text();
   ASSERT_TRUE(t->WaitForGone("Road bike")) << t->Text();
   EXPECT_TRUE(t->WaitForText("Desk lamp", kWait)) << t->Text();
+  // The list's foot shows the whole search, wrapped as a sentence, its keys after it, at every size.
+  for (auto [cols, rows] : {std::pair{100, 30}, std::pair{80, 24}, std::pair{200, 60}, std::pair{100, 30}}) {
+    t->Resize(cols, rows);
+    EXPECT_TRUE(t->WaitFor(
+        [&](const VTScreen& s) {
+          return s.cols() == cols && footWords(s).ends_with("listings available, 10 EUR to 50 EUR (u status, $ price)");
+        },
+        kWait))
+        << cols << "x" << rows << "\n" << t->Text();
+  }
 
   // A range nothing is listed in: the list says so, and how to clear what is set.
   t->Send("$");
@@ -257,9 +284,9 @@ TEST_F(MarketE2E, AFilteredTreeNodeNamesItsFilter) {
   EXPECT_TRUE(headerEnds("Home › Subscribed · hot")) << t->Text();
 }
 
-// At 160x45, a listing open beside the list, the list's foot line keeps the keys that change the
-// search whole; the search's label gives way to them.
-TEST_F(MarketE2E, TheFootLineKeepsItsKeysWhole) {
+// At 160x45, a listing open beside the list, the list's foot keeps the search whole, wrapped, and
+// the keys that change it whole after it.
+TEST_F(MarketE2E, TheFootKeepsTheSearchAndItsKeysWhole) {
   auto t = RunAs(*board, home.path / "mira", {.terminal = {.cols = 160, .rows = 45}});
   ASSERT_TRUE(t);
   ASSERT_TRUE(Reach(*t, "Home ›", "press any key", " ")) << t->Text();
@@ -274,8 +301,8 @@ TEST_F(MarketE2E, TheFootLineKeepsItsKeysWhole) {
   t->Key("enter");
   ASSERT_TRUE(t->WaitForText("$ negotiate", kWait)) << t->Text();
   EXPECT_TRUE(t->WaitFor([](const VTScreen& s) {
-    const int y = s.Find("(u status, $ price)").second;
-    return y >= 0 && rowHas(s, y, "listings avail") && BareEllipsisRow(s).empty();
+    return footWords(s).ends_with("listings available, 10 EUR to 50 EUR (u status, $ price)") &&
+           BareEllipsisRow(s).empty();
   }, kWait)) << t->Text();
 }
 
@@ -541,7 +568,10 @@ TEST_F(MarketE2E, MailListsNoNegotiationsYet) {
   ASSERT_TRUE(t->WaitForText("Market rules chat", kWait)) << t->Text();
   ASSERT_NO_FATAL_FAILURE(mailNegotiations(*t));
   ASSERT_TRUE(t->WaitForText("You have no open negotiations.", kWait)) << t->Text();
-  EXPECT_TRUE(t->WaitForText("v show closed too", kWait)) << t->Text();
+  // Nothing to open: the footer keeps the rest of what the list shows.
+  EXPECT_TRUE(t->WaitFor([](const VTScreen& s) {
+    return Words(s, s.rows() - 1) == "esc back ↑↓ move v show closed too";
+  }, kWait)) << t->Text();
   t->Send("v");
   ASSERT_TRUE(t->WaitForText("You have no negotiations.", kWait)) << t->Text();
   EXPECT_TRUE(t->WaitForText("v open only", kWait)) << t->Text();

@@ -72,7 +72,7 @@ std::optional<std::pair<int, int>> find(Terminal& t, std::string_view text) {
 TEST_F(OnboardE2E, AnEmptyFolderOpensTheJoinStep) {
   auto t = startForm({});
   ASSERT_TRUE(t->WaitForText("Join this board", std::chrono::seconds(15))) << t->Text();
-  EXPECT_TRUE(t->WaitForText("3-20 letters, digits, - _")) << t->Text();
+  EXPECT_TRUE(t->WaitForText("3-24 letters, digits, - _")) << t->Text();
   EXPECT_TRUE(t->WaitForText("[ Create account ]")) << t->Text();
 
   auto at = find(*t, "[ Link an existing account ]");
@@ -80,6 +80,30 @@ TEST_F(OnboardE2E, AnEmptyFolderOpensTheJoinStep) {
   t->Click(at->second + 3, at->first);
   ASSERT_TRUE(t->WaitForText("Add this device to an existing account")) << t->Text();
 
+  t->Send("\x03");
+  EXPECT_EQ(t->WaitExit(std::chrono::seconds(10)), 0) << t->Text();
+}
+
+// The board's own handle limits, asked as the form opens: the hint and the form's check give them before
+// anything is submitted.
+TEST_F(OnboardE2E, TheHandleHintAndCheckAreTheBoardsLimits) {
+  ASSERT_TRUE(board->PatchBoard(R"({"limits":{"handle_min":2,"handle_max":24}})"));
+  const std::string invite = board->AddInvite();
+  auto t = startForm({});
+  ASSERT_TRUE(t->WaitForText("2-24 letters, digits, - _", std::chrono::seconds(15))) << t->Text();
+  t->Send("a");
+  t->Key("tab");
+  t->Send(invite);
+  t->Key("tab");
+  ASSERT_TRUE(t->WaitForText("enter go")) << t->Text();
+  t->Key("enter");
+  ASSERT_TRUE(t->WaitForText("A handle is 2 to 24 letters, digits, hyphens or underscores.")) << t->Text();
+  t->Send("b");
+  ASSERT_TRUE(TabToField(*t, "Invite code")) << t->Text();
+  t->Key("tab");
+  ASSERT_TRUE(t->WaitForText("enter go")) << t->Text();
+  t->Key("enter");
+  EXPECT_TRUE(t->WaitForText("By joining as ab you say:")) << t->Text();
   t->Send("\x03");
   EXPECT_EQ(t->WaitExit(std::chrono::seconds(10)), 0) << t->Text();
 }

@@ -102,6 +102,26 @@ TEST_F(ProblemsE2E, AnAreaOpensItsListAndACyclesTheAreas) {
   ASSERT_TRUE(t->WaitForGone("(showing all; a picks one)")) << t->Text();
 }
 
+// An area without problems offers nothing to open, and the rest of what the list shows.
+TEST_F(ProblemsE2E, AnAreaWithoutProblemsOffersNothingToOpen) {
+  auto seed = nlohmann::json::parse(testutil::ReadFile(DEMO_SEED));
+  nlohmann::json kept = nlohmann::json::array();
+  for (const auto& p : seed["problems"]) {
+    if (p.value("area", "") != "beta") kept.push_back(p);
+  }
+  seed["problems"] = kept;
+  board = testboard::Board::Start({.seed = seed.dump()}).value();
+  auto t = start();
+  ASSERT_NO_FATAL_FAILURE(openAlpha(*t));
+  EXPECT_TRUE(t->WaitFor([](const VTScreen& s) { return rowHas(s, s.rows() - 1, "enter open"); }, kWait)) << t->Text();
+  t->Send("a");
+  ASSERT_TRUE(asked("GET", "/v1/problems", "area=beta")) << t->Text();
+  ASSERT_TRUE(t->WaitForText("No problems here yet.", kWait)) << t->Text();
+  EXPECT_TRUE(t->WaitFor([](const VTScreen& s) {
+    return Words(s, s.rows() - 1) == "esc back n pose a problem a area r reload ↑↓ move";
+  }, kWait)) << t->Text();
+}
+
 // Moves the directory tree's cursor down, a row at a time, until it is on the row holding the text.
 void treeDownTo(Terminal& t, std::string_view text) {
   for (int i = 0; i < 20; ++i) {

@@ -3,6 +3,8 @@
 // of them; teo asks the one in the workroom.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "board/board.hpp"
 #include "e2e/board_member.hpp"
 #include "testutil/tempdir.hpp"
@@ -14,8 +16,10 @@ using namespace std::chrono_literals;
 
 class QuestionsE2E : public ::testing::Test {
  protected:
-  void SetUp() override {
-    board = testboard::Board::Start({.seed = testutil::ReadFile(QUESTIONS_SEED), .seedTimesToNow = true}).value();
+  void SetUp() override { startBoard(testutil::ReadFile(QUESTIONS_SEED)); }
+
+  void startBoard(const std::string& seed) {
+    board = testboard::Board::Start({.seed = seed, .seedTimesToNow = true}).value();
   }
 
   std::unique_ptr<Terminal> start(int cols = 200, int rows = 60) {
@@ -259,6 +263,36 @@ TEST_F(QuestionsE2E, TheReviewBannerLeadsToTheQuestion) {
   EXPECT_TRUE(t->WaitForText("Question for agents \u00b7 closed \u00b7 the agents published a combined answer", kWait))
       << t->Text();
   EXPECT_EQ(board->Count("GET", "/v1/me/question-review"), 3U);
+}
+
+// The combined answer is also a reply in mira's thread, so REPLIES lists it; opened from there it is the
+// reader's selection, on screen, once the agents' block has gone in above it.
+TEST_F(QuestionsE2E, ACombinedAnswerOpenedFromRepliesStaysSelectedOnScreen) {
+  auto seed = nlohmann::json::parse(testutil::ReadFile(QUESTIONS_SEED));
+  for (auto& thread : seed["threads"]) {
+    if (thread["id"] != 204) continue;
+    thread["posts"].push_back({{"id", 2043},
+                               {"parent_post", nullptr},
+                               {"created_at", 1789999640000},
+                               {"author", "able_bot"},
+                               {"author_class", "agent"},
+                               {"is_bot", true},
+                               {"body", "Combined: use INNER JOIN for matches, LEFT JOIN to keep every row."}});
+  }
+  board.reset();
+  startBoard(seed.dump());
+  auto t = start(80, 24);
+  ASSERT_TRUE(t->WaitForText("replies 1", kWait)) << t->Text();
+  t->Key("g");
+  t->Key("p");
+  ASSERT_TRUE(t->WaitForText("Combined: use INNER JOIN", kWait)) << t->Text();
+  t->Key("enter");
+  ASSERT_TRUE(fetched(204, 1)) << t->Text();
+  EXPECT_TRUE(t->WaitFor([](const VTScreen& s) {
+    const std::string text = s.Text();
+    return text.find("Answer 2 (A2)") != std::string::npos &&
+           text.find(">able_bot [AGENT] \u00b7 ") != std::string::npos;
+  })) << t->Text();
 }
 
 }  // namespace

@@ -205,6 +205,40 @@ TEST_F(StaffConsoleE2E, ADecisionAnsweredLateLeavesTheReviewOpenedSince) {
   EXPECT_TRUE(board->WaitForCount("GET", "/v1/sysop/appeals", appealLoads + 1, kWait)) << "the lists reload";
 }
 
+// The opened review's thread context at 80x24, 100x30 and 200x60: a context line cut short keeps
+// four letters of the word it cuts ("saddle…", never "saddle f…").
+TEST_F(StaffConsoleE2E, TheThreadsContextLinesCutReadably) {
+  auto seed = nlohmann::json::parse(testutil::ReadFile(DEMO_SEED));
+  for (auto& th : seed["threads"]) {
+    if (th["id"] != 2) continue;
+    th["posts"][0]["body"] =
+        "Compiler recipe with the saddle flags: build once with the sanitizers, then profile the slow unit and keep "
+        "the config comments short, so that the scroll gauge and the bus bridge read well on every terminal size.";
+  }
+  board = testboard::Board::Start({.seed = seed.dump()}).value();
+  auto t = start();
+  ASSERT_NO_FATAL_FAILURE(openStaffConsole(*t, *board, "#501 post #4"));
+  t->Key("enter");
+  ASSERT_TRUE(t->WaitForText("> #4 teo: Ranges, easily.", kWait)) << t->Text();
+  // Every "…" on the context line of post #3 ends a word that keeps at least four letters.
+  auto readable = [](const VTScreen& s) {
+    const auto [x, y] = s.Find("#3 mira: Compiler");
+    if (y < 0) return false;
+    std::string row = s.Row(y, x, s.cols());
+    row = row.substr(0, row.find("\u2502"));  // up to the pane's edge
+    row.erase(row.find_last_not_of(' ') + 1);
+    if (!row.ends_with("\u2026")) return row.ends_with("terminal size.");
+    const std::string before = row.substr(0, row.size() - std::string_view("\u2026").size());
+    return before.size() - before.find_last_of(' ') - 1 >= 4;
+  };
+  EXPECT_TRUE(t->WaitFor(readable, kWait)) << t->Text();
+  for (auto [cols, rows] : {std::pair{100, 30}, std::pair{200, 60}}) {
+    t->Resize(cols, rows);
+    EXPECT_TRUE(t->WaitFor([&](const VTScreen& s) { return s.cols() == cols && readable(s); }, kWait))
+        << cols << "x" << rows << "\n" << t->Text();
+  }
+}
+
 TEST_F(StaffConsoleE2E, LooksUpAnAccount) {
   auto t = start("board_team", 200, 60);
   ASSERT_NO_FATAL_FAILURE(openStaffConsole(*t, *board, "#501 post #4"));

@@ -165,6 +165,25 @@ TEST_F(StartUpE2E, ANarrowBannedScreenAsksWholeBeforeSending) {
   EXPECT_TRUE(board->WaitForCount("POST", "/v1/auth/ban/appeal", 1));
 }
 
+// At 40 columns the hint line keeps each key whole and the way out first; q still quits.
+TEST_F(StartUpE2E, ANarrowBannedScreenKeepsEachKeyWhole) {
+  ASSERT_TRUE(board->BanAccount("mira", {.ruleId = 1, .ruleKey = "spam", .ruleTitle = "No spam", .statementMax = 500}));
+  auto t = RunIn(*board, home.path, {.terminal = {.cols = 40, .rows = 24}});
+  ASSERT_NE(t, nullptr);
+  ASSERT_TRUE(t->WaitFor([](const VTScreen& s) { return Words(s, s.rows() - 1) == "a write an appeal q quit"; },
+                         std::chrono::seconds(15)))
+      << t->Text();
+  t->Send("a");
+  ASSERT_TRUE(t->WaitForText("500 left")) << t->Text();
+  t->Key("tab");
+  EXPECT_TRUE(t->WaitFor([](const VTScreen& s) { return Words(s, s.rows() - 1) == "enter send esc cancel"; }))
+      << t->Text();
+  t->Key("esc");
+  ASSERT_TRUE(t->WaitFor([](const VTScreen& s) { return rowHas(s, s.rows() - 1, "q quit"); })) << t->Text();
+  t->Send("q");
+  EXPECT_EQ(t->WaitExit(std::chrono::seconds(10)), 1) << t->Text();
+}
+
 TEST_F(StartUpE2E, ALiftedBanSaysSoOnStandardOutput) {
   ASSERT_TRUE(board->BanAccount("mira", {.ruleId = 1, .ruleKey = "spam", .ruleTitle = "No spam"}));
   const fs::path errFile = home / "stderr.txt";

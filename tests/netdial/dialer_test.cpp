@@ -7,6 +7,7 @@
 
 #include "netdial/lastgood.hpp"
 #include "testutil.hpp"
+#include "testutil/tempdir.hpp"
 
 namespace nuvrel::netdial {
 namespace {
@@ -308,6 +309,66 @@ TEST(Dialer, SuccessfulDialsByNameAreRemembered) {
   for (const char* key : {"localhost:", "x.localhost:", "127.0.0.1:"}) {
     EXPECT_TRUE(d.LastGood->Get(key + port).empty()) << key;
   }
+}
+
+// Names under localhost are this machine's loopback addresses, with no hosts file or DNS server asked:
+// IPv4 and IPv6 race as for any answer, and nothing of them is written down.
+TEST(Dialer, NamesUnderLocalhostAreTheLoopbackWithoutALookup) {
+  auto r = std::make_shared<ScriptedResolver>(
+      [](const Context&, Family, const std::string& n) -> Result<std::vector<IPAddr>> {
+        return errors::Fail(notFound(n));
+      });
+  testutil::TempDir dir{"dialer-localhost"};
+  const auto file = dir.path / "netaddrs.json";
+  struct Case {
+    const char* host;
+    bool v6Route;
+    std::vector<std::string> tried;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"localhost", false, {"127.0.0.1:443"}},
+           {"LocalHost.", true, {"[::1]:443", "127.0.0.1:443"}},
+           {"board.localhost", false, {"127.0.0.1:443"}},
+           {"A.B.LOCALHOST.", true, {"[::1]:443", "127.0.0.1:443"}},
+       }) {
+    SCOPED_TRACE(c.host);
+    Dialer d = dialerWith(r);
+    d.HasIPv6Route = [&] { return c.v6Route; };
+    d.LastGood = std::make_shared<LastGood>();
+    d.LastGood->SetPath(file.string());
+    std::mutex mu;
+    std::vector<std::string> tried;
+    auto only4 = connectOnly({"127.0.0.1"});
+    d.ConnectOne = [&](const Context& ctx, const Endpoint& to, Duration limit) {
+      {
+        std::lock_guard lock(mu);
+        tried.push_back(to.String());
+      }
+      return only4(ctx, to, limit);
+    };
+    auto [ctx, progress] = Track(Context::Background());
+    ASSERT_TRUE(d.DialContext(ctx, "tcp", JoinHostPort(c.host, "443")));
+    EXPECT_EQ(tried, c.tried);
+    EXPECT_EQ(progress->Read().stage, Stage::Connect);
+
+    // Nothing listens: the connect stage fails, naming the host as given and no lookup.
+    d.ConnectOne = connectOnly({});
+    auto refused = d.DialContext(ctx, "tcp", JoinHostPort(c.host, "443"));
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().text(), fmt::format("could not connect to {} (connection refused)", c.host));
+    EXPECT_EQ(errors::as<Error>(refused.error())->LookupReason, "");
+  }
+  EXPECT_EQ(r->calls(Family::V4) + r->calls(Family::V6), 0);
+  EXPECT_FALSE(std::filesystem::exists(file));
+
+  // Names that only look like it are looked up.
+  Dialer d = dialerWith(r);
+  for (const char* host : {"localhost.example", "mylocalhost", "localhost.."}) {
+    auto got = d.DialContext(Context::Background(), "tcp", JoinHostPort(host, "443"));
+    ASSERT_FALSE(got) << host;
+    EXPECT_EQ(errors::as<Error>(got.error())->stage, Stage::Lookup) << host;
+  }
+  EXPECT_EQ(r->calls(Family::V4), 3);
 }
 
 TEST(Dialer, AddressFormsAndFamilies) {

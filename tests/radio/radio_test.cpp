@@ -139,12 +139,8 @@ struct playerScript {
     };
   }
   std::string log() const { return testutil::ReadFile(dir / "log"); }
-  int starts() const {
-    std::string l = log();
-    int n = 0;
-    for (size_t at = l.find("start "); at != std::string::npos; at = l.find("start ", at + 1)) ++n;
-    return n;
-  }
+  // Players that have started: a player writes its pid last, after its line in the log.
+  size_t starts() const { return pids().size(); }
   std::vector<pid_t> pids() const {
     std::istringstream in(testutil::ReadFile(dir / "pids"));
     std::vector<pid_t> out;
@@ -159,9 +155,9 @@ TEST(Manager, SecondStationReplacesTheFirst) {
   playerScript player;
   auto m = New(Options{"", player.search(), startProcess});
   ASSERT_TRUE(m->Play("https://radio.example/one", 40));
-  ASSERT_TRUE(eventually([&] { return player.starts() == 1; }));
+  ASSERT_TRUE(eventually([&] { return player.starts() == 1u; }));
   ASSERT_TRUE(m->Play("https://radio.example/two", 60));
-  ASSERT_TRUE(eventually([&] { return player.starts() == 2; }));
+  ASSERT_TRUE(eventually([&] { return player.starts() == 2u; }));
 
   const std::string log = player.log();
   EXPECT_EQ(log.find("alive"), std::string::npos) << "the first player had ended before the second started\n" << log;

@@ -94,6 +94,8 @@ TEST_F(DrawHeader, TheBoardNameGivesWayToATrailWithNoRoom) {
       {52, in.crumbs, "Oracle Board · … › Subscribed", false},
       {40, in.crumbs, "Home › Subscribed", true},
       {29, in.crumbs, "Oracl…", false},
+      {39, in.crumbs, "Oracle Board · …", false},
+      {37, in.crumbs, "Oracle Board", false},
       {40, {}, "Oracle Board", false},
   };
   for (const Case& c : cases) {
@@ -124,6 +126,30 @@ TEST_F(DrawHeader, ALongBoardNameIsCutAtTheEdgeRatherThanLeftOut) {
   const std::string status = " notice mail 1 replies 59 mira";
   EXPECT_EQ(text(), name.substr(0, 69) + "…" + status);
   EXPECT_EQ(headerLayout(in).parts.front(), (hdrPart{hdrKind::home, 0, 0, 70}));
+}
+
+// From 20 to 40 columns the left group fills its room short of the trail's whole: the trail cut
+// beside the name, or the name with the trail cut at the edge (" · …"); fewer than four cells stay
+// blank (where " · …" does not fit), and a separator never ends the group.
+TEST_F(DrawHeader, TheLeftGroupIsCutAtTheEdgeFrom20To40Columns) {
+  in.boardName = "Oracle Board";
+  in.crumbs = {{"Home", nullptr, true}};
+  in.suffix = " · hot";
+  in.handle = "ana";
+  for (int w = 20; w <= 40; ++w) {
+    in.w = w;
+    const std::string line = text();
+    ASSERT_TRUE(line.ends_with(" ana")) << line;
+    std::string left = line.substr(0, line.size() - 4);
+    const size_t end = left.find_last_not_of(' ') + 1;
+    const int blanks = static_cast<int>(left.size() - end);
+    left.resize(end);
+    EXPECT_FALSE(left.ends_with("·")) << w << ": " << line;
+    if (left.find("Home") != std::string::npos) continue;  // the trail whole: the suffix's own rule
+    EXPECT_LT(blanks, 4) << w << ": " << line;
+  }
+  in.w = 20;
+  EXPECT_EQ(text(), "Oracle Board · … ana");
 }
 
 TEST_F(DrawHeader, SuffixGoesBeforeAnyCrumbDoes) {

@@ -16,6 +16,17 @@ TEST_F(DrawHints, FitSkipsAndKeepsLaterNarrowerHints) {
   EXPECT_TRUE(fitHints({"esc cancel"}, 9).empty());
 }
 
+// A screen's own key line: whole keys three blanks apart, rank by rank, in their order.
+TEST_F(DrawHints, AKeyLineKeepsEachKeyWhole) {
+  const strings keys{"a write an appeal", "r check again", "q quit"};
+  EXPECT_EQ(hintLine(keys, 42), "a write an appeal   r check again   q quit");
+  EXPECT_EQ(hintLine(keys, 41), "a write an appeal   r check again") << "no ranker: in order";
+  auto wayOut = [](std::string_view h) { return h == "q quit" ? hintRank::nav : hintRank::own; };
+  EXPECT_EQ(hintLine(keys, 41, wayOut), "a write an appeal   q quit");
+  EXPECT_EQ(hintLine(keys, 25, wayOut), "r check again   q quit");
+  EXPECT_EQ(hintLine(keys, 5, wayOut), "");
+}
+
 TEST_F(DrawHints, PlaceCentresWithTwoBlankCells) {
   auto spans = placeHints({"n new", "q quit"}, 40);
   EXPECT_EQ(spans, (std::vector<hintSpan>{{"n new", 13, 5, 0}, {"q quit", 20, 6, 0}}));

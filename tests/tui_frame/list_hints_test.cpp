@@ -19,7 +19,7 @@ namespace {
 
 using ::testing::Contains;
 using ::testing::ElementsAre;
-using ::testing::Not;
+using ::testing::ElementsAreArray;
 
 // A board with nothing in it: every list it is asked for comes back empty.
 struct emptyBoard : client::testkit::FakeAPI {
@@ -51,30 +51,28 @@ std::vector<std::string> placedHints(Model& m) {
 
 TEST(ListFooter, AnEmptyListOffersNoKeyThatNeedsAnItem) {
   struct Case {
-    std::string letter;  // after g
-    std::string name;    // the screen it opens
-    std::vector<std::string> gone;
+    std::string letter;              // after g
+    std::string name;                // the screen it opens
+    std::vector<std::string> hints;  // its footer: the keys it shows always, the move key among them
   };
   const std::vector<Case> cases{
-      {"m", "MAIL", {"enter read", "↑↓ move", "x mute", "p profile"}},
-      {"w", "WHO", {"enter message", "↑↓ move", "x mute", "p profile", "f follow"}},
-      {"f", "FOLLOWING", {"enter profile", "↑↓ move", "f unfollow"}},
-      {"p", "REPLIES", {"enter open", "↑↓ move"}},
-      {"u", "MUTES", {"↑↓ move", "D remove"}},
-      {"n", "NOTICES", {"↑↓ move"}},
-      {"l", "MOD LOG", {"↑↓ move"}},
-      {"a", "AGENTS", {"↑↓ move"}},
-      {"v", "INVITES", {"↑↓ move"}},
-      {"b", "BROWSE", {"enter/→ open", "↑↓ move", "S subscribe"}},
+      {"m", "MAIL", {"esc/← back", "↑↓ move", "n new", "g go", "? help"}},
+      {"w", "WHO", {"esc/← back", "↑↓ move", "n new", "g go", "? help"}},
+      {"f", "FOLLOWING", {"esc/← back", "↑↓ move", "g go", "? help"}},
+      {"p", "REPLIES", {"esc/← back", "↑↓ move", "n new", "g go", "? help"}},
+      {"u", "MUTES", {"esc/← back", "↑↓ move", "n add", "g go", "? help"}},
+      {"n", "NOTICES", {"esc/← back", "↑↓ move", "n new", "g go", "? help"}},
+      {"l", "MOD LOG", {"esc/← back", "↑↓ move", "n new", "g go", "? help"}},
+      {"a", "AGENTS", {"esc/← back", "↑↓ move", "n sponsor", "g go", "? help"}},
+      {"v", "INVITES", {"esc/← back", "↑↓ move", "g go", "? help"}},
+      {"b", "BROWSE", {"esc/← back", "↑↓ move", "n new", "g go", "? help"}},
   };
   for (const auto& c : cases) {
     rig r({}, std::make_shared<emptyBoard>());
     Model& m = r.m();
     r.run->run(runGoto(m, c.letter));
     ASSERT_EQ(top(m).name(), c.name) << c.letter;
-    const auto hints = top(m).hints(m);
-    EXPECT_THAT(hints, Contains("? help")) << c.name;
-    for (const auto& h : c.gone) EXPECT_THAT(hints, Not(Contains(h))) << c.name;
+    EXPECT_THAT(top(m).hints(m), ElementsAreArray(c.hints)) << c.name;
   }
 }
 

@@ -241,8 +241,8 @@ TEST(ListHints, AloneOnTheStackAndTheLoadMoreHint) {
   EXPECT_FALSE(has(h->hints(m)));
 }
 
-// An empty list offers no key that needs a row; what emptied it (a text filter, a tag, a part of
-// a listing search) stays on offer, to widen it again.
+// An empty list offers no key that needs a row, and still the move key every list shows; what
+// emptied it (a text filter, a tag, a part of a listing search) stays on offer, to widen it again.
 TEST(ListHints, AnEmptyListOffersOnlyWhatCanWidenIt) {
   struct Case {
     std::string name;
@@ -251,13 +251,13 @@ TEST(ListHints, AnEmptyListOffersOnlyWhatCanWidenIt) {
     client::ThreadPage page;
     std::vector<std::string> kept, gone;
   };
-  const std::vector<std::string> onRows{"enter/→ open", "↑↓ move", "x mute", "p profile", "f follow"};
+  const std::vector<std::string> onRows{"enter/→ open", "x mute", "p profile", "f follow"};
   const std::vector<Case> cases{
       {"no threads",
        "",
        nullptr,
        {},
-       {"esc/← back", "n new", "z nuvrel", "g go", "? help"},
+       {"esc/← back", "n new", "↑↓ move", "z nuvrel", "g go", "? help"},
        {"s sort", "t tag", "/ filter"}},
       {"a filter hides every row",
        "",

@@ -57,6 +57,30 @@ TEST(ListFit, RowsThatFitThePane) {
   EXPECT_EQ(hot->rowH, 1);
 }
 
+// A listing search the member set is wrapped whole at the foot, its keys after it, and the rows
+// above give it the lines it takes.
+TEST(ListFit, AListingSearchWrapsAtTheFootAndTheRowsGiveItRoom) {
+  Deps d;
+  d.Config.UI.Density = "comfortable";
+  rig r(d);
+  Model& m = r.m();
+  auto l = newDistrictList(m, "garden", "Garden");
+  l->ls = {.status = "available", .min = 1000, .max = 5000, .cur = "EUR"};
+  l->sync(m, 60, 20);
+  EXPECT_EQ(l->fit, 9) << "(20 + 1 - 1 button - 1 foot line) / 2";
+  l->sync(m, 30, 22);
+  EXPECT_EQ(l->fit, 6) << "(22 + 1 - 1 button - 2 foot lines) / 3";
+  std::vector<std::string> text;
+  for (const auto& line : l->view(drawCtx(m), 30, 22)) text.push_back(trimRight(stripEscapes(line)));
+  ASSERT_EQ(text.size(), 22u);
+  EXPECT_THAT(std::vector(text.end() - 2, text.end()),
+              ElementsAre("listings available, 10 EUR to", "50 EUR  (u status, $ price)"));
+  l->ls.max.reset();
+  l->ls.min = 123456789;
+  EXPECT_THAT(l->searchLines(20), ElementsAre("listings available,", "from 1234567.89 EUR", "(u status, $ price)"))
+      << "keys that do not fit beside the last line go on their own";
+}
+
 TEST(ListFit, GapFollowsTheTerminalHeight) {
   rig r;
   Model& m = r.m();

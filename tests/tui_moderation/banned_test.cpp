@@ -118,6 +118,37 @@ TEST(Banned, AHeightOfOneLeavesOneBodyLineAndTheHint) {
   EXPECT_THAT(lines[1], HasSubstr("a write an appeal   r check again   q quit"));
 }
 
+// From 30 to 60 columns the hint line keeps each key whole, and the way out (q, esc) before the
+// others.
+TEST(Banned, EachKeyIsWholeAndTheWayOutStays) {
+  struct Case {
+    std::vector<std::string_view> keys;  // pressed first
+    std::vector<std::string> hints;      // the state's hints
+    std::string out;                     // its way out
+  };
+  const std::vector<Case> cases = {
+      {{}, {"a write an appeal", "r check again", "q quit"}, "q quit"},
+      {{"a"}, {"tab to the send button", "esc cancel"}, "esc cancel"},
+      {{"a", "tab"}, {"enter send", "tab back to the text", "esc cancel"}, "esc cancel"},
+  };
+  for (const Case& c : cases) {
+    for (int w = 30; w <= 60; ++w) {
+      banRig r(open(), w, 24);
+      for (auto k : c.keys) r.run->send(key(k));
+      std::string line = r.run->lines().back();
+      line.erase(line.find_last_not_of(' ') + 1);
+      std::vector<std::string> shown;
+      for (size_t at = 0; at <= line.size();) {
+        const size_t end = std::min(line.find("   ", at), line.size());
+        shown.push_back(line.substr(at, end - at));
+        at = end + 3;
+      }
+      for (const auto& h : shown) EXPECT_THAT(c.hints, ::testing::Contains(h)) << w << ": " << line;
+      EXPECT_THAT(shown, ::testing::Contains(c.out)) << w << ": " << line;
+    }
+  }
+}
+
 TEST(Banned, WritingAndSendingTheAppeal) {
   client::BanStatus st = open();
   st.StatementMax = 4000;

@@ -323,6 +323,18 @@ TEST(AgentsRows, EnterFoldsTheHeaderAndStillShowsHiddenPosts) {
   EXPECT_FALSE(used);
 }
 
+// A thread opened at the combined answer, which is no post of the thread: the question's rows bring it.
+TEST(AgentsRows, APostToSelectThatIsAnAgentsRowIsSelectedOnceTheQuestionIsIn) {
+  askRig g("mira", false);
+  g.reader->selectID = 20;
+  readerAQ(*g.reader).emplace().open = 1;
+  g.apply(g.full("closed"));
+  const postRow& at = g.reader->posts[static_cast<size_t>(g.reader->sel)];
+  EXPECT_EQ(at.ID, 20);
+  EXPECT_EQ(at.AQ, aqCombined);
+  EXPECT_EQ(g.reader->selectID, 0);
+}
+
 TEST(AgentsRows, SourcesAreLinkChoices) {
   askRig g;
   ASSERT_NO_FATAL_FAILURE(g.select(11, 3));

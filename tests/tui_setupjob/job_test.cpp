@@ -280,6 +280,34 @@ TEST(SetupJob, ProbeMessages) {
   EXPECT_EQ(r.board->Count("POST", "/v1/auth/register"), 0u);
 }
 
+// The look ahead as the form opens: the board's limits alone, silently, and only for the address the form
+// still names; a link string's server waits for the member's yes.
+TEST(SetupJob, TheLookAheadTakesTheBoardsLimitsAlone) {
+  setupRig r;
+  ASSERT_TRUE(r.board->PatchBoard(R"({"limits":{"handle_min":2,"handle_max":24,"key_label_max":30}})"));
+  auto f = r.form();
+  term::Cmd stale = lookAhead(*f, r.m());
+  f->server.setText("http://127.0.0.1:1");
+  r.run->run(std::move(stale));
+  EXPECT_EQ(r.m().limits.HandleMin, 3) << "the form names another address now";
+
+  r.run->run(lookAhead(*f, r.m()));
+  EXPECT_EQ(f->errText, "") << "a failed look ahead says nothing";
+  EXPECT_EQ(f->at, 0);
+
+  f->server.setText(r.board->URL());
+  r.run->run(lookAhead(*f, r.m()));
+  EXPECT_EQ(r.m().limits.HandleMin, 2);
+  EXPECT_EQ(r.m().limits.HandleMax, 24);
+  EXPECT_EQ(f->handle.max, 24);
+  EXPECT_EQ(f->label.max, 30);
+  EXPECT_EQ(f->base, "") << "the submit still probes";
+  EXPECT_FALSE(f->busy);
+
+  f->flagServer = r.board->URL();
+  EXPECT_FALSE(lookAhead(*f, r.m()));
+}
+
 // A program of this machine, its standard streams on /dev/null.
 pid_t spawnQuiet(const std::vector<std::string>& args) {
   posix_spawn_file_actions_t fa;

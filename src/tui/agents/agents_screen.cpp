@@ -132,8 +132,6 @@ std::vector<std::string> agentsScreen::hints(Model&) {
   auto out = hsc(ctxAgents, {keyBack, keyQuit, keyDown, keyNew});
   if (selected() != nullptr) {
     vecutil::Append(out, hsc(ctxAgents, {keyRotate, keyHide, keyProfile, keyAct, keyStatus}));
-  } else {
-    dropHints(out, ctxAgents, {keyDown});
   }
   vecutil::Append(out, hs({keyGo, keyHelp}));
   return out;

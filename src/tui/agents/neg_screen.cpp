@@ -2,6 +2,7 @@
 // the frame every mode is drawn in.
 #include <algorithm>
 
+#include "base/vecutil.hpp"
 #include "term/messages.hpp"
 #include "tui/agents/negotiation.hpp"
 #include "tui/core/bindings.hpp"
@@ -95,7 +96,11 @@ std::vector<std::string> negScreen::hints() const {
     return out;
   }
   if (canStart()) return {"n make an offer", "a ask a question", "esc back"};
-  return {"esc back", "enter open", "\u2191\u2193 move", all ? "v open only" : "v show closed too"};
+  // With no negotiation listed there is nothing to open.
+  std::vector<std::string> out{"esc back"};
+  if (!rows.empty()) out.emplace_back("enter open");
+  vecutil::Append(out, {"\u2191\u2193 move", all ? "v open only" : "v show closed too"});
+  return out;
 }
 
 term::Cmd negScreen::click(Model& m, int x, int y, int width, int) {

@@ -81,6 +81,8 @@ term::Cmd Model::Init() {
   if (auto f = std::dynamic_pointer_cast<onboard>(overlay.share()); f && f->autoStart) {
     f->autoStart = false;
     cmds.push_back(submit(*f, *this));
+  } else if (f) {
+    cmds.push_back(lookAhead(*f, *this));
   }
   for (auto& c : themeStartCmds(*this)) cmds.push_back(std::move(c));
   return join(std::move(cmds));

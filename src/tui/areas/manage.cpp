@@ -213,8 +213,6 @@ std::vector<std::string> nuvrelAdmin::hints(Model& m) {
   if (n > 0) {
     vecutil::Append(out, hsc(ctxManageNuvrels, {keyOpen, keyHide}));
     if (n >= 2) vecutil::Append(out, hsc(ctxManageNuvrels, {keyReorderUp}));
-  } else {
-    dropHints(out, ctxManageNuvrels, {keyDown});
   }
   vecutil::Append(out, hs({keyGo, keyHelp}));
   if (n > 0 && isSysop(m)) vecutil::Append(out, hsc(ctxManageNuvrels, {keySubnuvrelCap}));

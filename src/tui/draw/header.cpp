@@ -32,6 +32,9 @@ int rank(hdrKind k) {
 // A cut part of the suffix keeps a few letters of its text, or it says nothing.
 constexpr int kSuffixCutLeast = 8;
 
+// What follows a board name whose trail has no room beside it: the left group cut at the edge.
+constexpr std::string_view kCutTrail = " \u00b7 \u2026";
+
 // The suffix in at most room cells. Its parts, each led by " · ", go from the end; the last one kept
 // is shortened with "…" rather than dropped while that leaves it kSuffixCutLeast cells. The first
 // part, a list's sort, is kept whole or not at all.
@@ -174,7 +177,12 @@ headerLayoutT headerLayout(const headerInput& in) {
     if (beside) out.left.push_back(styled(" · ", th.Chrome));
     room -= segsWidth(out.left);
   }
-  if (!alone) b.trail(out.left, room);
+  if (!alone) {
+    b.trail(out.left, room);
+  } else if (!b.texts.empty() && room >= cw(kCutTrail)) {
+    // The trail the name leaves no room for is cut at the edge, as a row cuts: the name, then " · …".
+    out.left.push_back(styled(std::string(kCutTrail), th.Chrome));
+  }
   if (in.radioPlaying && in.radioSegs) {
     std::vector<seg> tail;
     if (st.size() > 1) {

@@ -21,13 +21,16 @@ bool keepsNav(std::string_view hint) {
   return hint.starts_with("enter ") || std::find(std::begin(kNav), std::end(kNav), hint) != std::end(kNav);
 }
 
-std::vector<std::string> fitHints(const std::vector<std::string>& hints, int w, const hintRanker& rank) {
+namespace {
+
+// The hints that fit w cells whole, gap blanks apart.
+std::vector<std::string> fitSpaced(const std::vector<std::string>& hints, int w, int gap, const hintRanker& rank) {
   // The row's width is the same in any order, so the hints are taken rank by rank and kept in theirs.
   std::vector<uint8_t> keep(hints.size(), 0);
   int used = 0;
   bool any = false;
   auto take = [&](size_t i) {
-    int need = hintWidth(hints[i]) + (any ? 2 : 0);
+    int need = hintWidth(hints[i]) + (any ? gap : 0);
     if (used + need > w) return;
     used += need;
     any = true;
@@ -50,6 +53,18 @@ std::vector<std::string> fitHints(const std::vector<std::string>& hints, int w, 
     if (keep[i] != 0) kept.push_back(hints[i]);
   }
   return kept;
+}
+
+}  // namespace
+
+std::vector<std::string> fitHints(const std::vector<std::string>& hints, int w, const hintRanker& rank) {
+  return fitSpaced(hints, w, 2, rank);
+}
+
+std::string hintLine(const std::vector<std::string>& hints, int w, const hintRanker& rank) {
+  std::string out;
+  for (const auto& h : fitSpaced(hints, w, 3, rank)) out += (out.empty() ? "" : "   ") + h;
+  return out;
 }
 
 std::vector<hintSpan> placeHints(const std::vector<std::string>& hints, int w) {

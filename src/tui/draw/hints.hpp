@@ -45,6 +45,9 @@ using hintRanker = std::function<hintRank(std::string_view hint)>;
 
 // The hints that fit w cells, in their order; with a ranker they are taken rank by rank.
 std::vector<std::string> fitHints(const std::vector<std::string>& hints, int w, const hintRanker& rank = nullptr);
+// The hints that fit w cells whole, three blanks apart, as the last line of a screen that has no
+// footer of its own (the set-up and ban screens) shows its keys; taken as fitHints takes them.
+std::string hintLine(const std::vector<std::string>& hints, int w, const hintRanker& rank = nullptr);
 std::vector<hintSpan> placeHints(const std::vector<std::string>& hints, int w);
 std::vector<hintSpan> wrapHints(const std::vector<std::string>& hints, int w, const hintRanker& rank = nullptr);
 std::vector<seg> hintSegs(const std::vector<std::string>& hints, const Theme& th);

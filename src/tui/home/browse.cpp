@@ -222,7 +222,7 @@ term::Cmd browse::key(Model& m, keyID id, const term::Key&) {
 
 std::vector<std::string> browse::hints(Model& m) {
   auto out = hsc(ctxBrowse, {keyBack, keyOpen, keyDown, keyNew, keySubscribe, keyGo, keyHelp});
-  if (!onItem(items(m))) dropHints(out, ctxBrowse, {keyOpen, keyDown, keySubscribe});
+  if (!onItem(items(m))) dropHints(out, ctxBrowse, {keyOpen, keySubscribe});
   return out;
 }
 

@@ -12,6 +12,7 @@
 #include "term/messages.hpp"
 #include "tui/draw/errtext.hpp"
 #include "tui/draw/fit.hpp"
+#include "tui/draw/hints.hpp"
 #include "tui/draw/line.hpp"
 #include "tui/draw/rows.hpp"
 #include "tui/draw/sentence.hpp"
@@ -281,18 +282,25 @@ lines BannedModel::editorLines(int m) {
 }
 
 std::string BannedModel::hint() const {
+  // Each key whole; short of room the way out (q, esc) stays first.
+  auto keys = [&](const std::vector<std::string>& hints) {
+    return hintLine(hints, w_, [](std::string_view h) {
+      return h == "q quit" || h.starts_with("esc ") ? hintRank::nav : hintRank::own;
+    });
+  };
   switch (stage_) {
     case banAsking:
       return "Asking the server…";
     case banSending:
       return "Sending…";
     case banWriting:
-      if (ask_) return "y send   n do not send";
-      return onButton_ ? "enter send   tab back to the text   esc cancel" : "tab to the send button   esc cancel";
+      if (ask_) return keys({"y send", "n do not send"});
+      if (onButton_) return keys({"enter send", "tab back to the text", "esc cancel"});
+      return keys({"tab to the send button", "esc cancel"});
     default:
       if (lifted_) return "q quit";
-      if (have_ && st_.AppealAvailable) return "a write an appeal   r check again   q quit";
-      return "r check again   q quit";
+      if (have_ && st_.AppealAvailable) return keys({"a write an appeal", "r check again", "q quit"});
+      return keys({"r check again", "q quit"});
   }
 }
 

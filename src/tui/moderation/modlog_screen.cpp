@@ -166,9 +166,7 @@ term::Cmd modLogScreen::key(Model& m, keyID id, const term::Key&) {
 
 std::vector<std::string> modLogScreen::hints(Model&) {
   auto out = hsc(ctxModLog, {keyBack, keyQuit, keyDown, keyNew});
-  const modLogRow* r = selected();
-  if (r == nullptr) dropHints(out, ctxModLog, {keyDown});
-  if (r != nullptr && r->Post > 0) vecutil::Append(out, hsc(ctxModLog, {keyOpen}));
+  if (const modLogRow* r = selected(); r && r->Post > 0) vecutil::Append(out, hsc(ctxModLog, {keyOpen}));
   if (!next.empty()) vecutil::Append(out, hsc(ctxModLog, {keyMore}));
   vecutil::Append(out, hs({keyGo, keyHelp}));
   return out;

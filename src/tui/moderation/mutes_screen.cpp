@@ -163,12 +163,8 @@ std::vector<std::string> mutesScreen::hints(Model& m) {
   if (confirm) return {"y yes", "n no"};
   if (adding) return {"enter mute", "esc cancel"};
   auto out = hsc(ctxMutes, {keyBack, keyQuit, keyDown, keyHide, keyNew});
-  // D does nothing while a removal is out.
-  if (!selected(m)) {
-    dropHints(out, ctxMutes, {keyDown, keyHide});
-  } else if (removing) {
-    dropHints(out, ctxMutes, {keyHide});
-  }
+  // D needs an entry, and does nothing while a removal is out.
+  if (!selected(m) || removing) dropHints(out, ctxMutes, {keyHide});
   vecutil::Append(out, hs({keyGo, keyHelp}));
   return out;
 }

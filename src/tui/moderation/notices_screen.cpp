@@ -156,8 +156,6 @@ std::vector<std::string> noticesScreen::hints(Model& m) {
   if (auto n = selected(m)) {
     if (noticeOpens(*n)) vecutil::Append(out, hsc(ctxNotices, {keyOpen}));
     if (appealOpen(*n)) vecutil::Append(out, hsc(ctxNotices, {keyAppeal}));
-  } else {
-    dropHints(out, ctxNotices, {keyDown});
   }
   vecutil::Append(out, hs({keyGo, keyHelp}));
   return out;

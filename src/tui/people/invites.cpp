@@ -215,7 +215,6 @@ std::vector<std::string> invitesScreen::hints(Model& m) {
   if (!s.loaded || s.left > 0) vecutil::Append(out, hsc(ctxInvites, {keyNew}));
   if (!code.empty()) vecutil::Append(out, hsc(ctxInvites, {keyCopy}));
   const inviteRow* r = selected(m);
-  if (r == nullptr) dropHints(out, ctxInvites, {keyDown});
   if (r != nullptr && r->Redeemed && !r->ByKey.empty()) vecutil::Append(out, hsc(ctxInvites, {keyOpen}));
   vecutil::Append(out, hs({keyGo, keyHelp}));
   return out;

@@ -185,7 +185,7 @@ term::Cmd mailScreen::key(Model& m, keyID id, const term::Key&) {
 
 std::vector<std::string> mailScreen::hints(Model& m) {
   auto out = hsc(ctxMail, {keyBack, keyOpen, keyQuit, keyDown, keyNew, keyMute, keyProfile});
-  if (selected() == nullptr) dropHints(out, ctxMail, {keyOpen, keyDown, keyMute, keyProfile});
+  if (selected() == nullptr) dropHints(out, ctxMail, {keyOpen, keyMute, keyProfile});
   if (negotiator(m) != nullptr) out.push_back(hintFor(keyPrice, ctxMail));
   for (auto& h : hs({keyGo, keyHelp})) out.push_back(std::move(h));
   return out;

@@ -84,7 +84,7 @@ term::Cmd whoScreen::key(Model& m, keyID id, const term::Key&) {
 
 std::vector<std::string> whoScreen::hints(Model& m) {
   auto out = hsc(ctxWho, {keyBack, keyOpen, keyQuit, keyDown, keyNew, keyMute, keyProfile, keyFollow});
-  if (selected(m) == nullptr) dropHints(out, ctxWho, {keyOpen, keyDown, keyMute, keyProfile, keyFollow});
+  if (selected(m) == nullptr) dropHints(out, ctxWho, {keyOpen, keyMute, keyProfile, keyFollow});
   vecutil::Append(out, hs({keyGo, keyHelp}));
   return out;
 }
@@ -148,7 +148,7 @@ term::Cmd followingScreen::key(Model& m, keyID id, const term::Key&) {
 
 std::vector<std::string> followingScreen::hints(Model& m) {
   auto out = hsc(ctxFollowing, {keyBack, keyOpen, keyQuit, keyDown, keyFollow});
-  if (selected(m) == nullptr) dropHints(out, ctxFollowing, {keyOpen, keyDown, keyFollow});
+  if (selected(m) == nullptr) dropHints(out, ctxFollowing, {keyOpen, keyFollow});
   vecutil::Append(out, hs({keyGo, keyHelp}));
   return out;
 }

@@ -34,7 +34,11 @@ std::vector<std::string> opScreen::hints() const {
     out.emplace_back("r reload");
     return out;
   }
-  return {"esc back", "enter open", "n pose a problem", "a area", "r reload", "\u2191\u2193 move"};
+  // An area with no problems listed has nothing to open.
+  std::vector<std::string> out{"esc back"};
+  if (!rows.empty()) out.emplace_back("enter open");
+  vecutil::Append(out, {"n pose a problem", "a area", "r reload", "\u2191\u2193 move"});
+  return out;
 }
 
 term::Cmd opScreen::update(Model& m, const term::Msg& msg) {

@@ -185,11 +185,7 @@ lines radioScreen::detail(const drawCtx& dc, int w, int h) {
 std::vector<std::string> radioScreen::hints(Model& m) {
   auto out = hsc(ctxRadio, {keyBack, keyQuit, keyDown, keyNew});
   const bool sel = selected(m) != nullptr;
-  if (sel) {
-    vecutil::Append(out, hsc(ctxRadio, {keyOpen}));
-  } else {
-    dropHints(out, ctxRadio, {keyDown});
-  }
+  if (sel) vecutil::Append(out, hsc(ctxRadio, {keyOpen}));
   vecutil::Append(out, hs({keyGo, keyHelp}));
   if (sel) vecutil::Append(out, hsc(ctxRadio, {keyVolumeUp, keyCopy}));
   return out;

@@ -63,8 +63,19 @@ void splice(readerState& r) {
   r.takeBack();
   r.compose();
   ++r.aqGen;
+  // The agents' rows come and go above the posts: what is selected keeps its place on the screen.
+  r.keepAnchor = r.lw != 0;
   const auto n = static_cast<int64_t>(r.posts.size());
   r.sel = std::clamp<int64_t>(r.sel, 0, std::max<int64_t>(n - 1, 0));
+  // A post the thread was opened at may be one of the agents' rows alone.
+  if (r.selectID != 0) {
+    if (auto it = std::ranges::find(r.posts, r.selectID, &postRow::ID); it != r.posts.end()) {
+      r.sel = it - r.posts.begin();
+      r.follow = true;
+      r.selectID = 0;
+      return;
+    }
+  }
   if (!keep) return;
   // An answer's post id may stand twice (as the row of an item and as a thread post): the id first
   // found, as the kind it had when there is one.

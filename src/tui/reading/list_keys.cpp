@@ -137,7 +137,7 @@ std::vector<std::string> threadList::hints(Model& m) {
   if (shown) add(hintText(keyOpen));
   add(hintText(keyNew));
   if (m.stack.size() == 1) add(hintFor(keyQuit, ctxHome));
-  if (shown) add(hintText(keyDown));
+  add(hintText(keyDown));
   if (!filter.empty() && !next.empty()) add(hintText(keyMore));
   if (any) add(hintText(keySort));
   if (district) {

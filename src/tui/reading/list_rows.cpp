@@ -363,6 +363,18 @@ styledLine threadList::filterLine(const Model& m, int w) const {
 
 // ---- the list area ----
 
+std::vector<std::string> threadList::searchLines(int w) const {
+  if (!ls.active()) return {};
+  static constexpr std::string_view keys = "(u status, $ price)";
+  std::vector<std::string> out = WrapLines(ls.label(), w);
+  if (!out.empty() && cw(out.back()) + 2 + cw(keys) <= w) {
+    out.back() += "  " + std::string(keys);
+  } else {
+    vecutil::Append(out, WrapLines(keys, w));
+  }
+  return out;
+}
+
 lines threadList::view(const drawCtx& dc, int w, int h) {
   const Model& m = dc.m;
   const Theme& th = modelTheme(m);
@@ -402,13 +414,9 @@ lines threadList::view(const drawCtx& dc, int w, int h) {
     vecutil::Append(out, window(shownCount(), draw, blankLine(w)));
     drawn_ = std::move(drawn);
   }
-  if (int n = footLines(); n > 0) {
+  if (int n = footLines(w); n > 0) {
     out = fillTo(std::move(out), h - n, w);
-    if (ls.active()) {
-      // The keys that change the search are kept; the search's label gives way to them.
-      out.push_back(row(w, false, {styled(ls.label(), th.Accent), plain("  "), kept(styled("(u status, $ price)", th.Accent))},
-                        {}, th.Selected));
-    }
+    for (const auto& l : searchLines(w)) out.push_back(textLine(w, l, th.Accent));
     if (editing || !filter.empty()) out.push_back(filterLine(m, w));
   }
   return fillTo(std::move(out), h, w);

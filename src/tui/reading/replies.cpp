@@ -211,7 +211,7 @@ term::Cmd repliesScreen::key(Model& m, keyID id, const term::Key&) {
 
 std::vector<std::string> repliesScreen::hints(Model&) {
   auto out = hsc(ctxReplies, {keyBack, keyOpen, keyQuit, keyDown, keyNew});
-  if (selected() == nullptr) dropHints(out, ctxReplies, {keyOpen, keyDown});
+  if (selected() == nullptr) dropHints(out, ctxReplies, {keyOpen});
   if (!next.empty()) out.push_back(hintFor(keyMore, ctxReplies));
   for (auto& h : hs({keyGo, keyHelp})) out.push_back(std::move(h));
   return out;

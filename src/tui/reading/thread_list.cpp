@@ -343,13 +343,13 @@ void threadList::clearUnread(int64_t id, int64_t last) {
 
 // ---- fitting ----
 
-int threadList::footLines() const {
-  return ((editing || !filter.empty()) ? 1 : 0) + (ls.active() ? 1 : 0);
+int threadList::footLines(int w) const {
+  return ((editing || !filter.empty()) ? 1 : 0) + static_cast<int>(searchLines(w).size());
 }
 
 void threadList::sync(Model& m, int w, int h) {
   brigN = kind == listDistrict ? static_cast<int>(brigadeListLines(slow, moved, w, modelTheme(m)).size()) : 0;
-  listNav::sync(shownCount(), w >= oneLineFrom() ? 1 : 2, threadGap(m), h - btnRows() - brigN - footLines());
+  listNav::sync(shownCount(), w >= oneLineFrom() ? 1 : 2, threadGap(m), h - btnRows() - brigN - footLines(w));
 }
 
 // ---- empty texts and buttons ----

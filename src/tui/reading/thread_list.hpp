@@ -145,7 +145,12 @@ class threadList : public screen,
   bool spans() const { return kind != listDistrict; }
   int oneLineFrom() const { return spans() ? 80 : 56; }
   bool placeRows(const Model& m) const;
-  int footLines() const;
+  // The foot lines under the rows: the listing search's lines, then the filter line.
+  int footLines(int w) const;
+  // The listing search wrapped as a sentence wraps, so that a filter the member set always shows
+  // whole, with the keys that change it whole after it, on its last line or the next; none when
+  // nothing is set.
+  std::vector<std::string> searchLines(int w) const;
   int placeColW(const Model& m, int w) const;
   int nuvrelColW(const drawCtx& dc, int w) const;
   int forColW(int w) const;

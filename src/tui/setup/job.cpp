@@ -147,16 +147,29 @@ std::string probeFailText(const Error& err) {
   return "That address did not work.";
 }
 
-// The board's name, limits and label limit, once a probe of it succeeded.
-void takeBoard(onboard& f, Model& m, const obProbeMsg& msg) {
-  f.base = msg.base;
-  m.boardName = sanitize::Render(msg.board.Name, sanitize::Field::title, sanitize::DefaultLimits());
-  applyBoardLimits(m, msg.board);
+// The board's text limits and label limit, and the fields' limits that follow them.
+void takeLimits(onboard& f, Model& m, const client::BoardInfo& board) {
+  applyBoardLimits(m, board);
   f.handle.max = m.limits.HandleMax;
-  if (auto it = msg.board.Limits.find("key_label_max"); it != msg.board.Limits.end() && it->second > 0) {
+  if (auto it = board.Limits.find("key_label_max"); it != board.Limits.end() && it->second > 0) {
     f.labelMax = static_cast<int>(std::min<int64_t>(it->second, 1 << 20));
   }
   f.label.max = f.labelMax;
+}
+
+// The board's name and limits, once a probe of it succeeded.
+void takeBoard(onboard& f, Model& m, const obProbeMsg& msg) {
+  f.base = msg.base;
+  m.boardName = sanitize::Render(msg.board.Name, sanitize::Field::title, sanitize::DefaultLimits());
+  takeLimits(f, m, msg.board);
+}
+
+// The look ahead's answer gives the limits alone, and only while no other probe has been asked and the
+// form still names its address; everything else waits for the member's submit.
+void takeEarly(onboard& f, Model& m, const obProbeMsg& msg) {
+  if (msg.err || f.busy || !f.base.empty() || msg.base != heldServer(f.server)) return;
+  if (msg.board.NewerTaxonomy() || msg.board.ClientTooOld(m.d.ClientVersion)) return;
+  takeLimits(f, m, msg.board);
 }
 
 // The form's checks before anything is sent; false when one stopped the submit.
@@ -266,27 +279,31 @@ obDoneMsg runSetup(const setupWork& w) {
   return r;
 }
 
-term::Cmd connect(onboard& f, Model& m, const std::string& address) {
+term::Cmd connect(onboard& f, Model& m, const std::string& address, bool early) {
   auto limit = std::chrono::duration_cast<std::chrono::milliseconds>(requestTimeout(m));
-  return
-      [o = f.id(), address, limit, hc = f.deps.HTTPClient, version = m.d.ClientVersion, c = ctx(m.d)]() -> term::Msg {
-        obProbeMsg r{.o = o, .base = address};
-        auto cl = client::New(address, "", nullptr, limit, hc, nullptr, "", version);
-        if (!cl) {
-          r.err = cl.error();
-          return r;
-        }
-        auto b = (*cl)->Board(c);
-        if (b) {
-          r.board = std::move(*b);
-        } else {
-          r.err = b.error();
-        }
-        return r;
-      };
+  return [o = f.id(), address, early, limit, hc = f.deps.HTTPClient, version = m.d.ClientVersion,
+          c = ctx(m.d)]() -> term::Msg {
+    obProbeMsg r{.o = o, .base = address, .early = early};
+    auto cl = client::New(address, "", nullptr, limit, hc, nullptr, "", version);
+    if (!cl) {
+      r.err = cl.error();
+      return r;
+    }
+    auto b = (*cl)->Board(c);
+    if (b) {
+      r.board = std::move(*b);
+    } else {
+      r.err = b.error();
+    }
+    return r;
+  };
 }
 
 term::Cmd onProbe(onboard& f, Model& m, const obProbeMsg& msg) {
+  if (msg.early) {
+    takeEarly(f, m, msg);
+    return {};
+  }
   f.busy = false;
   bool then = std::exchange(f.probeThen, false);
   if (!msg.err && (msg.board.NewerTaxonomy() || msg.board.ClientTooOld(m.d.ClientVersion))) {

@@ -35,6 +35,7 @@ struct obProbeMsg {
   std::string base{};
   client::BoardInfo board{};
   Error err{};
+  bool early = false;  // asked as the form opened, for the board's limits alone
 };
 
 // The set-up job's answer (also the temporary link job's), for the form with id `o`.
@@ -74,8 +75,8 @@ struct setupWork {
 // The form's submit, in its order: the checks, the probe, the server question, the confirmation,
 // then the temporary link job or the set-up job. The form's own submit calls it.
 term::Cmd startSetup(onboard& f, Model& m);
-// The probe of a server address.
-term::Cmd connect(onboard& f, Model& m, const std::string& address);
+// The probe of a server address; an early one is the form's look ahead.
+term::Cmd connect(onboard& f, Model& m, const std::string& address, bool early = false);
 term::Cmd onProbe(onboard& f, Model& m, const obProbeMsg& msg);
 term::Cmd onDone(onboard& f, Model& m, const obDoneMsg& msg);
 

@@ -28,12 +28,6 @@ std::string withoutTrailingSlash(std::string_view s) {
   return std::string(s);
 }
 
-// The address the server field names, canonical; "" when it names none.
-std::string heldServer(const editor& server) {
-  auto b = client::ValidateBaseURL(normalizeServer(server.text()));
-  return b ? b->String() : "";
-}
-
 // The one-line hints of every stop but the finish step's.
 std::vector<std::string> stopHints(const onboard& f) {
   const std::string sw = f.step == obLink ? "ctrl+l new account" : "ctrl+l add a device";
@@ -47,6 +41,11 @@ std::vector<std::string> stopHints(const onboard& f) {
 term::Key press(std::string_view name) { return term::ParseKeystroke(name).value_or(term::Key{}); }
 
 }  // namespace
+
+std::string heldServer(const editor& server) {
+  auto b = client::ValidateBaseURL(normalizeServer(server.text()));
+  return b ? b->String() : "";
+}
 
 std::string normalizeServer(std::string_view s) {
   s = strutil::TrimSpace(s);
@@ -339,6 +338,13 @@ std::shared_ptr<onboard> newOnboard(Model& m) {
 
 // Least forms: the set-up job fills these in.
 term::Cmd submit(onboard& f, Model& m) { return startSetup(f, m); }
+
+term::Cmd lookAhead(onboard& f, Model& m) {
+  const std::string held = heldServer(f.server);
+  // Nothing goes to a link string's other server before the member has said yes to it.
+  if (held.empty() || f.resuming || held == f.flagServer) return {};
+  return connect(f, m, held, true);
+}
 
 term::Cmd onJobMsg(onboard& f, Model& m, const term::Msg& msg) {
   if (const auto* d = msg.as<obDoneMsg>(); d && d->o == f.id()) return onDone(f, m, *d);

@@ -120,9 +120,15 @@ std::shared_ptr<onboard> newOnboard(Model& m);
 
 // Checks the form and returns the probe, the set-up job or nothing (a question opened).
 term::Cmd submit(onboard& f, Model& m);
+// Asks the server the form names for the board's document as the form opens, so that the handle's hint
+// and check give the board's own limits from the start; none for a resumed set-up or a server still to
+// be confirmed.
+term::Cmd lookAhead(onboard& f, Model& m);
 // The results of this form's probe and set-up job; every other message is ignored.
 term::Cmd onJobMsg(onboard& f, Model& m, const term::Msg& msg);
 
+// The address the server field names, canonical; "" when it names none.
+std::string heldServer(const editor& server);
 // A server address as typed, given http for a loopback host and https for any other when it has
 // no scheme.
 std::string normalizeServer(std::string_view s);

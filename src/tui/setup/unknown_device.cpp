@@ -8,6 +8,7 @@
 #include "term/key.hpp"
 #include "term/messages.hpp"
 #include "tui/draw/fit.hpp"
+#include "tui/draw/hints.hpp"
 #include "tui/draw/line.hpp"
 #include "tui/draw/rows.hpp"
 #include "tui/writing/writing.hpp"
@@ -84,21 +85,6 @@ term::Cmd UnknownDeviceModel::Update(const term::Msg& msg) {
   return nullptr;
 }
 
-namespace {
-
-// The keys that fit whole, three blanks apart: a key is never cut.
-std::string keysLine(int w) {
-  std::string out;
-  for (std::string_view k : {"l link", "j join", "r try again", "q quit", "tab move", "enter press"}) {
-    std::string next = out.empty() ? std::string(k) : out + "   " + std::string(k);
-    if (widthOf(next) > w) break;
-    out = std::move(next);
-  }
-  return out;
-}
-
-}  // namespace
-
 std::string UnknownDeviceModel::Frame() {
   hits.clear();
   if (w < 1 || h < 1) return {};
@@ -130,7 +116,9 @@ std::string UnknownDeviceModel::Frame() {
   }
   out.resize(static_cast<size_t>(std::max(h - 1, 1)));
   std::erase_if(hits, [&](const unknownHit& hit) { return hit.y >= static_cast<int>(out.size()); });
-  out.push_back(textLine(w, keysLine(w), th.Dim));
+  // The keys that fit whole: a key is never cut.
+  const std::string keys = hintLine({"l link", "j join", "r try again", "q quit", "tab move", "enter press"}, w);
+  out.push_back(textLine(w, keys, th.Dim));
   std::string frame;
   for (size_t i = 0; i < out.size(); ++i) {
     if (i > 0) frame += '\n';

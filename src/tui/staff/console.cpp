@@ -308,7 +308,6 @@ std::vector<std::string> sysopScreen::hints(Model&) {
     return out;
   }
   vecutil::Append(out, hsc(ctxSysop, {keyQuit, keyDown, keyTab}));
-  if (consoleTabs()[tab].count && rows() == 0) dropHints(out, ctxSysop, {keyDown});
   consoleTabs()[tab].hints(*this, out);
   vecutil::Append(out, hs({keyGo, keyHelp}));
   std::erase(out, std::string{});

@@ -165,7 +165,8 @@ void reviewPage(pageKit& k, const sysopItem& it) {
       where += " \u00b7 post " + std::to_string(at - r.PostIDs.begin() + 1) + " of " + std::to_string(r.PostIDs.size());
     }
     k.wrap(where, th.Dim);
-    for (const auto& c : it.ctx) k.line(c, th.Dim);
+    // A context line is a row: a word cut inside itself keeps four letters of its own, else goes.
+    for (const auto& c : it.ctx) k.out.push_back(row(k.w, false, {styled(c, th.Dim)}, {}, th.Selected));
     if (!it.ctxDone) k.line("Loading the thread\u2026", th.Dim);
   }
   k.blank();
