@@ -1,6 +1,7 @@
 // bench-deps: nuvrel_tui
-// A district thread list that has grown page by page: drawing a 200x60 pane over 5,000 rows, a
-// live first page of 50 merged over 10,000 rows, and one filter keystroke over 10,000 rows.
+// A district thread list that has grown page by page: drawing a 200x60 pane over 5,000 rows (and
+// again after they changed, its columns sized anew over them), a live first page of 50 merged over
+// 10,000 rows, and one filter keystroke over 10,000 rows.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -50,6 +51,21 @@ void BM_ListView(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(l->view(dc, 200, 60));
 }
 BENCHMARK(BM_ListView);
+
+// The rows changed in place before every drawing: the columns are measured over all of them again.
+void BM_ListViewRowsChanged(benchmark::State& state) {
+  auto m = model();
+  auto l = tui::newDistrictList(*m, "garden", "Garden");
+  l->setRows(rowsOf(5000), "5000");
+  l->cursor = 2500;
+  l->sync(*m, 200, 60);
+  const tui::drawCtx dc(*m);
+  for (auto _ : state) {
+    l->touched();
+    benchmark::DoNotOptimize(l->view(dc, 200, 60));
+  }
+}
+BENCHMARK(BM_ListViewRowsChanged)->Unit(benchmark::kMicrosecond);
 
 void BM_ListApplyLive(benchmark::State& state) {
   auto m = model();

@@ -89,7 +89,7 @@ namespace {
 // How a cell is drawn besides its text.
 struct pen {
   term::Color fg, bg;
-  bool bold, faint, italic, underline, reverse;
+  bool bold = false, faint = false, italic = false, underline = false, reverse = false;
   friend bool operator==(const pen&, const pen&) = default;
 };
 pen penOf(const VTScreen::Cell& c) { return {c.fg, c.bg, c.bold, c.faint, c.italic, c.underline, c.reverse}; }
@@ -148,11 +148,14 @@ std::string ColumnFault(const VTScreen& s, const ListArea& a, const std::vector<
           across >= 0 ? line(across) : std::string());
     }
   }
+  std::vector<bool> uni;
+  for (int y : ys) uni.push_back(uniform(g, y, a.x0, a.x1));
   // A column drawn in a role's colour, its padding included, stands at the same cells on every row.
   for (const term::Color& role : roles) {
     std::vector<std::pair<int, item>> seen;
-    for (int y : ys) {
-      if (uniform(g, y, a.x0, a.x1)) continue;
+    for (size_t i = 0; i < ys.size(); ++i) {
+      const int y = ys[i];
+      if (uni[i]) continue;
       const std::vector<item> runs = runsOf(a.x0, a.x1, [&](int x) { return g.at(x, y).fg == role; });
       for (const item& r : runs) {
         for (const auto& [other, o] : seen) {
@@ -165,17 +168,24 @@ std::string ColumnFault(const VTScreen& s, const ListArea& a, const std::vector<
       for (const item& r : runs) seen.emplace_back(y, r);
     }
   }
-  // Room: blanks on every row between two columns, more than the one that parts them and the one a
-  // readable cut may leave. A text cut readably may leave more at its own column's end, which no other
-  // text could take.
+  // Room: cells left blank on every row, drawn plain (a column's padding in its role's colour holds room
+  // for the texts of rows off screen), more than the one that parts two columns and the one a readable
+  // cut may leave. A text cut readably may leave more at its own column's end, which no other could take.
+  auto free = [&](int x) {
+    for (size_t i = 0; i < ys.size(); ++i) {
+      const VTScreen::Cell& c = g.at(x, ys[i]);
+      if (!c.blank() || (!uni[i] && !(penOf(c) == pen{}))) return false;
+    }
+    return true;
+  };
+  const std::vector<item> room = runsOf(a.x0, a.x1, free);
   for (int y : ys) {
-    for (size_t c = 0; c < cols.size(); ++c) {
-      const std::vector<item> texts = g.items(y, cols[c].x0, cols[c].x1);
+    for (const item& c : cols) {
+      const std::vector<item> texts = g.items(y, c.x0, c.x1);
       if (texts.empty() || g.at(texts.back().x1 - 1, y).text != "\u2026") continue;
-      for (size_t k = 1; k < cols.size(); ++k) {
-        const int from = cols[k - 1].x1, blanks = cols[k].x0 - from;
-        if (blanks < 3 || k - 1 == c) continue;
-        return fmt::format("row {} is cut while {} cells from {} are blank on every row:\n{}", y, blanks, from,
+      for (const item& r : room) {
+        if (r.x1 - r.x0 < 3 || r.x0 == a.x0 || r.x1 == a.x1 || r.x0 == c.x1) continue;
+        return fmt::format("row {} is cut while {} cells from {} are blank on every row:\n{}", y, r.x1 - r.x0, r.x0,
                            line(y));
       }
     }

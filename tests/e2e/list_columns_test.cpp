@@ -86,10 +86,11 @@ TEST(ListColumns, AColumnStartingElsewhereOnOneRowIsAFault) {
         "  Tabs, spaces and peace               " + unread("7 new") + " " + dim("programming / C++") +
             " sofi           6 " + dim(" 40h")},
        "\"programming / C++\" starts at 45 on row 1, \"programming \" at 50 on row 0"},
-      {"a count one blank after each title",
-       {"  " + dim("[blocked]") + " " + unread("Report blocked") + "       " + unread("1 new") + " dee",
-        "  " + dim("[new]") + " " + unread("Crash when resizing the window") + " " + unread("1 new") + " dee"},
-       "\"Crash when resizing the window\" starts at 8 on row 1, \"Report blocked\" at 12 on row 0"},
+      {"a count one blank after each title, the author at cells 38, 41 and 45",
+       {placed({{2, "Report blocked"}, {32, unread("1 new")}, {38, "dee"}}),
+        placed({{2, "Crash when resizing"}, {35, unread("1 new")}, {41, "dee"}}),
+        placed({{2, "Crash when resizing the window twice"}, {39, unread("1 new")}, {45, "dee"}})},
+       "\"1 new\" starts at 35 on row 1, \"1 new\" at 32 on row 0"},
   };
   for (const Case& c : cases) {
     const std::string fault = faultIn(c.rows);

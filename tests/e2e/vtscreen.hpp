@@ -187,15 +187,18 @@ struct ListArea {
 // as they reach; nullopt when the text is not on screen.
 std::optional<ListArea> ListBelow(const VTScreen& s, std::string_view above);
 
-// Where a list's rows do not keep their columns, or one is cut while the columns leave room; "" when
-// neither. Read from the cells: the gutters every row leaves blank part the area into columns, and a row
-// holding two texts (runs of cells, one blank inside) in one column starts a column where the others do
-// not. A column drawn in one of the roles' colours (Dim, Accent: a text column's padding is its role's)
-// stands at the same cells on every row, so two runs of a colour that overlap start at the same cell;
-// a row drawn in one pen throughout (the selection) tells nothing of colours. A text cut with "\u2026"
-// while three cells or more between two other columns are blank on every row is cut beside room. With
-// linesPerRow 2 the first line of each two-line row is read (every other line that is not blank). A
-// text with two blanks inside reads as two.
+// Where a list's rows do not keep their columns, or one is cut while they leave room; "" when neither.
+// Read from the cells alone:
+// - the gutters every row leaves blank part the area into columns; a row holding two texts (runs of
+//   cells, one blank inside) in one of them starts a column where the other rows do not;
+// - a column drawn in one of the roles' colours (Dim, Accent), its padding included, stands at the same
+//   cells on every row: two runs of a colour on two rows that overlap start at the same cell (a row in
+//   one pen throughout, the selection, tells nothing of colours);
+// - a text cut with "\u2026" while three cells or more are blank and plain on every row (a padding in a
+//   role's colour holds room for rows off screen) is cut beside room, unless they follow its own column
+//   (what a readable cut leaves).
+// With linesPerRow 2 the first line of each two-line row is read: every other line that is not blank,
+// so each first line must hold a text. A text with two blanks inside reads as two.
 std::string ColumnFault(const VTScreen& s, const ListArea& a, const std::vector<term::Color>& roles,
                         int linesPerRow = 1);
 

@@ -1,17 +1,24 @@
 // Every screen and overlay the member reaches from Home, opened at 80x24 and 100x30 against the demo
 // content in the default settings: no row shows an item cut down to a bare "…", and in a 256-colour
-// and a true-colour terminal no escape sequence shows as text (a closed question's credit too).
+// and a true-colour terminal no escape sequence shows as text (a closed question's credit too). Every
+// list, at every width from 80 to 200 columns, keeps its columns.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "board/board.hpp"
 #include "e2e/board_member.hpp"
+#include "term/style.hpp"
 #include "testutil/tempdir.hpp"
+#include "tui/draw/theme.hpp"
 
 namespace nuvrel::e2e {
 namespace {
@@ -125,6 +132,87 @@ TEST(RowsSweepE2E, NoEscapeShowsAsTextInColour) {
     ASSERT_TRUE(OpenFiltered(*t, "Best way to learn SQL joins?")) << t->Text();
     ASSERT_TRUE(t->WaitForText("Credit \u00b7 two contributors: the citation formula", kWait)) << t->Text();
     noEscapeText(*t, "the credit row");
+    t->Send("\x03");
+    EXPECT_EQ(t->WaitExit(std::chrono::seconds(10)), 0) << t->Text();
+  }
+}
+
+// A list whose columns the sweep reads: a palette command and the keys typed then, the text on the line
+// just above its rows (a feed's strip, a list's button line), what shows once the list and its first rows
+// are drawn, and the width from which its rows take one line (0: always).
+struct listStop {
+  std::string command, keys, above;
+  std::vector<std::string> shows;
+  int oneLineFrom = 0;
+};
+
+// The lists of the sweep; a list's stop is one line here.
+const std::vector<listStop>& listStops() {
+  static const std::vector<listStop> stops{
+      {"go home", "1", "[Subscribed]", {"Home \u203a Subscribed", "Welcome to prog"}, 80},
+      {"go home", "2", "[Hot]", {"Home \u203a Hot", "Welcome to prog"}, 80},
+      {"go home", "4", "[Mix]", {"Home \u203a Mix", " new "}, 80},
+      {"go to district programming", "\r", "[ New thread ]", {"\u203a Programming", "Welcome to prog"}, 56},
+      {"go to nuvrel programming/cpp", "", "[ New thread ]", {"\u203a C++", "Tabs, spaces"}, 56},
+      {"go to s/cpp-async", "", "[ New thread ]", {"\u203a s/cpp-async", "Reading other"}, 56},
+      {"go to district gardening", "\r", "[ New thread ]", {"\u203a Gardening", "Compost bins"}, 56},
+      {"go to district feedback", "\r", "[ New thread ]", {"\u203a Feedback", "Screen flickers"}, 56},
+      {"go to district bazaar", "\r", "[ New thread ]", {"\u203a Bazaar", "Market rules"}, 56},
+  };
+  return stops;
+}
+
+// The demo board with the feedback district, the market and the threads that try the columns: an agent
+// acting for a member, places with long names.
+std::string columnsSeed() {
+  auto demo = nlohmann::json::parse(testutil::ReadFile(DEMO_SEED));
+  for (const char* more : {FEEDBACK_SEED, MARKET_SEED, COLUMNS_SEED}) {
+    const auto add = nlohmann::json::parse(testutil::ReadFile(more));
+    for (const char* part : {"accounts", "zones", "districts", "threads", "subscriptions"}) {
+      for (const auto& item : add.value(part, nlohmann::json::array())) {
+        // An account or a zone the demo holds already stays as it is.
+        const bool held = std::ranges::any_of(demo[part], [&](const nlohmann::json& had) {
+          return (item.contains("slug") && had.value("slug", "") == item["slug"]) ||
+                 (std::string_view(part) == "accounts" && had.value("handle", "") == item["handle"]);
+        });
+        if (!held) demo[part].push_back(item);
+      }
+    }
+  }
+  return demo.dump();
+}
+
+// The colours of the roles a list's text columns are drawn in, as a 256-colour terminal shows them.
+std::vector<term::Color> columnRoles() {
+  const tui::Theme th = tui::New("");
+  return {th.Dim.fg().For(term::Profile::ANSI256), th.Accent.fg().For(term::Profile::ANSI256)};
+}
+
+TEST(RowsSweepE2E, EveryListKeepsItsColumnsAtEveryWidth) {
+  auto board = testboard::Board::Start({.tls = true, .seed = columnsSeed(), .seedTimesToNow = true}).value();
+  for (auto [cols, rows] : {std::pair{80, 24}, {100, 30}, {120, 40}, {150, 40}, {160, 45}, {200, 60}}) {
+    SCOPED_TRACE(std::to_string(cols) + "x" + std::to_string(rows));
+    testutil::TempDir home{"e2e-columns-sweep"};
+    auto t = RunAs(*board, home.path, {.terminal = {.cols = cols, .rows = rows}});
+    ASSERT_TRUE(t);
+    ASSERT_TRUE(Reach(*t, "Home \u203a", "press any key", " ")) << t->Text();
+    for (const listStop& st : listStops()) {
+      SCOPED_TRACE(st.command + " " + st.keys);
+      ASSERT_TRUE(RunPaletteCommand(*t, st.command)) << t->Text();
+      t->Send(st.keys);
+      ASSERT_TRUE(t->WaitFor(
+          [&](const VTScreen& s) {
+            return ListBelow(s, st.above) &&
+                   std::ranges::all_of(st.shows, [&](const std::string& text) { return s.Find(text).second >= 0; });
+          },
+          kWait))
+          << t->Text();
+      const std::string fault = t->With([&](const VTScreen& s) {
+        const ListArea a = *ListBelow(s, st.above);
+        return ColumnFault(s, a, columnRoles(), a.x1 - a.x0 >= st.oneLineFrom ? 1 : 2);
+      });
+      EXPECT_EQ(fault, "") << t->Text();
+    }
     t->Send("\x03");
     EXPECT_EQ(t->WaitExit(std::chrono::seconds(10)), 0) << t->Text();
   }

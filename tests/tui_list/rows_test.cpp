@@ -18,7 +18,10 @@
 namespace nuvrel::tui {
 
 struct threadListTest {
-  static void forget(threadList& l) { l.drawn_.clear(); }
+  static void forget(threadList& l) {
+    l.drawn_.clear();
+    l.cols_.drop();
+  }
 };
 
 namespace testing {
@@ -206,8 +209,15 @@ TEST(ListRows, KeptRowsFollowEveryChange) {
   std::vector<Step> steps{
       {"the first drawing", [] {}},
       {"the cursor moved", [&] { l->cursor = 2; }},
-      {"a title changed in place", [&] { l->rows[1].Title = "Renamed"; }},
-      {"new replies", [&] { l->rows[3].Unread = 3; }},
+      // Rows written in place say so (touched), as every writer of rows does.
+      {"a title changed in place", [&] {
+         l->rows[1].Title = "Renamed with a title longer than any other of the list";
+         l->touched();
+       }},
+      {"new replies", [&] {
+         l->rows[3].Unread = 123;
+         l->touched();
+       }},
       {"an hour passed", [&] { r.clock->set(r.clock->now() + std::chrono::hours(1)); }},
       {"the pane lost the keys", [&] { l->blur = true; }},
       {"another theme", [&] { m.d.Theme = std::make_shared<const Theme>(monoTheme()); }},
@@ -228,15 +238,19 @@ TEST(ListRows, KeptRowsFollowEveryChange) {
   term::SetWidthMode(term::WidthMode::Grapheme);
 }
 
-// The second line of a two-line row gives up whole items before it cuts one down to a bare "…":
-// the place after the age is shown whole, readably cut ("gar…") or not at all.
+// The second line of a two-line row gives up whole items before it cuts one down to a bare "…": the
+// place after the age is shown whole, readably cut ("gar…") or not at all, and a count or a price goes
+// with its word or not at all ("4 repli…" never).
 TEST(ListRows, TheSecondLineNeverEndsInABareEllipsis) {
   rig r;
   Model& m = r.m();
   m.districts.push_back(districtRow{.Slug = "garden", .Title = "Garden", .NuvrelCount = 2, .PlaceScoped = true});
   for (listKind kind : {listDistrict, listHot, listHome}) {
     auto l = newThreadList(m, kind, kind == listDistrict ? "garden" : "", "L");
-    for (const threadRow& row : mixedRows()) {
+    std::vector<threadRow> rows = mixedRows();
+    rows.push_back(rowOf(9, "A count beside a long name", "a_rather_long_handle"));
+    rows.back().Replies = 4;
+    for (const threadRow& row : rows) {
       for (int w = 20; w < l->oneLineFrom(); ++w) {
         const auto lines = l->rowLines(drawCtx(m), w, false, row);
         ASSERT_EQ(lines.size(), 2u);
@@ -245,6 +259,8 @@ TEST(ListRows, TheSecondLineNeverEndsInABareEllipsis) {
         const std::string last =
             meta.substr(meta.rfind(" \u00b7 ") == std::string::npos ? 0 : meta.rfind(" \u00b7 ") + 4);
         EXPECT_GE(term::Width(last), readableCells) << "kind " << kind << " w " << w << ": " << meta;
+        EXPECT_FALSE(std::ranges::any_of(last, [](char c) { return c >= '0' && c <= '9'; }))
+            << "kind " << kind << " w " << w << ": " << meta;
       }
     }
   }
@@ -297,7 +313,7 @@ std::string columnFault(threadList& l, Model& m, int w, int h) {
   e2e::VTScreen s(w, h + 1);
   for (size_t y = 0; y < shown.size(); ++y) s.Write("\x1b[" + std::to_string(y + 1) + ";1H" + shown[y].bytes());
   std::vector<term::Color> roles;
-  for (auto role : {&Theme::Dim, &Theme::Accent, &Theme::Unread}) {
+  for (auto role : {&Theme::Dim, &Theme::Accent}) {
     roles.push_back((modelTheme(m).*role).fg().For(term::DefaultProfile()));
   }
   return e2e::ColumnFault(s, {.x0 = 0, .y0 = l.btnRows() + l.brigN, .x1 = w, .y1 = h}, roles,
@@ -321,10 +337,9 @@ TEST(ListRows, ColumnsLineUpAndCutOnlyWhenTheListHasNoRoom) {
   rows.back().Src = "hot";
   rows.push_back(rowOf(22, "Shorter", "ana"));
   rows.back().Unread = 3;
-  // From 40 cells: narrower, a list holding a feedback tag, a question and counts of new posts leaves its
-  // titles no room, and the reading of two-line rows needs a title on each first line.
+  // From the narrowest list column on (28 cells less its rule).
   eachListAndWidth(m, rows, "", [&](threadList& l, listKind kind, int w) {
-    if (w < 40) return;
+    if (w < 27) return;
     ASSERT_EQ(columnFault(l, m, w, 24), "") << "kind " << kind << " w " << w;
   });
   // Room for every text: nothing is cut.
@@ -337,6 +352,44 @@ TEST(ListRows, ColumnsLineUpAndCutOnlyWhenTheListHasNoRoom) {
     }
   }
   term::SetDefaultProfile(was);
+}
+
+// A Hot list keeps the place of the covered mark on every row while one of its rows shows it; when the
+// subscriptions change, the list sizes its columns again.
+TEST(ListRows, AHotListKeepsTheCoveredMarksPlaceWhileARowShowsIt) {
+  rig r;
+  Model& m = r.m();
+  m.districts.push_back(districtRow{.Slug = "garden", .Title = "Garden"});
+  m.districts.push_back(districtRow{.Slug = "kitchen", .Title = "Kitchen"});
+  auto hot = newThreadList(m, listHot, "", "Hot");
+  std::vector<threadRow> rows{rowOf(1, "Roses in May", "tom"), rowOf(2, "Bread", "ana")};
+  rows[0].DistrictKey = "garden";
+  rows[1].DistrictKey = "kitchen";
+  rows[1].District = "kitchen";
+  hot->setRows(rows, "");
+  auto drawn = [&] {
+    hot->sync(m, 120, 10);
+    std::vector<std::string> out;
+    for (const auto& line : hot->view(drawCtx(m), 120, 10)) {
+      if (std::string text = stripEscapes(line); text.find("garden") != std::string::npos ||
+                                                 text.find("kitchen") != std::string::npos) {
+        out.push_back(std::move(text));
+      }
+    }
+    return out;
+  };
+  std::vector<std::string> shown = drawn();
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_THAT(shown[0], ::testing::Not(::testing::HasSubstr("[+]")));
+  EXPECT_EQ(shown[0].find("garden"), shown[1].find("kitchen"));
+  const size_t before = shown[0].find("garden");
+  m.districts[0].Subscribed = true;
+  ++m.coverGen;
+  shown = drawn();
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_THAT(shown[0], ::testing::HasSubstr(" [+] "));
+  EXPECT_EQ(shown[0].find("garden"), shown[1].find("kitchen"));
+  EXPECT_EQ(shown[0].find("garden"), before) << "the title gives the mark its cells";
 }
 
 TEST(ListRows, OneLineRowReadsLeftToRight) {

@@ -7,15 +7,15 @@
 
 namespace nuvrel::tui {
 
-void colMeasure::take(const std::vector<colCell>& cells) {
+void colMeasure::take(std::vector<colCell> cells) {
   for (size_t k = 0; k < cells.size() && k < widest_.size(); ++k) {
-    const colCell& c = cells[k];
+    colCell& c = cells[k];
     if (c.pieces) {
       widest_[k] = std::max(widest_[k], segsWidth(c.pieces(colUnbounded)));
-      pieces_[k].push_back(c.pieces);
+      pieces_[k].push_back(std::move(c.pieces));
     } else if (!c.text.empty()) {
       widest_[k] = std::max(widest_[k], widthOf(c.text));
-      texts_[k].push_back(c.text);
+      texts_[k].push_back(std::move(c.text));
     }
   }
 }
@@ -47,14 +47,14 @@ int colMeasure::drawn(size_t col, int w) const {
 
 namespace {
 
-bool drawn(const colSpec& c, int w) { return c.flex || w > 0; }
+bool shows(const colSpec& c, int w) { return c.flex || w > 0; }
 
 // The cells the columns take besides the flexible one, their gaps included.
 int taken(const std::vector<colSpec>& cols, const std::vector<int>& ws) {
   int used = 0;
   bool first = true;
   for (size_t k = 0; k < cols.size(); ++k) {
-    if (!drawn(cols[k], ws[k])) continue;
+    if (!shows(cols[k], ws[k])) continue;
     used += (first ? 0 : cols[k].gap) + (cols[k].flex ? 0 : ws[k]);
     first = false;
   }
@@ -148,7 +148,7 @@ std::vector<seg> colSegs(const std::vector<colSpec>& cols, const colWidths& ws, 
   std::vector<seg> out;
   bool first = true;
   for (size_t k = 0; k < cols.size(); ++k) {
-    if (!drawn(cols[k], ws.w[k])) continue;
+    if (!shows(cols[k], ws.w[k])) continue;
     if (!first && cols[k].gap > 0) out.push_back(plain(blank(cols[k].gap)));
     first = false;
     if (ws.w[k] <= 0) continue;

@@ -89,7 +89,7 @@ class colMeasure {
   explicit colMeasure(size_t columns)
       : widest_(columns, 0), texts_(columns), pieces_(columns), opaque_(columns, false) {}
   // One row's cells, a cell for each column.
-  void take(const std::vector<colCell>& cells);
+  void take(std::vector<colCell> cells);
   // Cells a column takes that are not a text of it (a mark's place, the most a figure takes).
   void take(size_t col, int cells);
   int widest(size_t col) const { return widest_[col]; }
@@ -106,10 +106,10 @@ class colMeasure {
 // The columns sized for rows of w cells. Each is as wide as its widest text within its bound (none
 // when it holds no text); the flexible column takes what is left. While that is short of its least,
 // the columns that yield give cells, by rank, down to their own least; while it is short of half its
-// least, they give way whole, by rank. Room the flexible column does
-// not need goes first to the columns whose texts their bounds cut, up to their widest, then to columns
-// narrower than their least; the rest stays with it. Cells a column cannot fill (its cells, cut
-// readably, leave them blank on every row) go back to that room.
+// least, they give way whole, by rank. Room the flexible column does not need goes first to the
+// columns whose texts their bounds cut, up to their widest, then to columns narrower than their least;
+// the rest stays with it. Cells a column cannot fill (its cells, cut readably, leave them blank on every
+// row) go to the room, and what the flexible column's own cut texts leave blank to the columns it cuts.
 colWidths sizeCols(const std::vector<colSpec>& cols, const colMeasure& rows, int w);
 
 // A row's cells in the list's widths: each drawn column's cell at its width, its gap before it but

@@ -39,9 +39,6 @@ std::string upperASCII(std::string s) {
 // The columns of a one-line row (of a two-line row's first line, up to the Mix source) after the
 // marks, in the row's order.
 enum rowCol : uint8_t {
-  cTag,
-  cQuestion,
-  cAd,
   cTitle,
   cUnread,
   cSource,
@@ -227,15 +224,13 @@ namespace {
 // The one-line row's columns after the marks, within the bounds of the list's width rules at w cells.
 std::vector<colSpec> rowColumns(const listCols& c, int w) {
   std::vector<colSpec> s(cCount);
-  // The feedback tag gives way last, and keeps its first word ("[blocked]", "[fixed…").
-  s[cTag] = {.least = 8, .yields = 3, .role = &Theme::Dim};
   s[cTitle] = {.flex = true, .least = w / 4};
   s[cUnread] = {.align = colAlign::right, .role = &Theme::Unread};
   s[cSource] = {.least = 3, .role = &Theme::Dim};
   s[cHot].role = &Theme::Dim;
-  s[cListing] = {.most = c.listingW, .align = colAlign::right, .role = &Theme::Accent};
-  // Where the title lacks room, the district gives up cells first (the place and the nuvrel of a
-  // district's list with it), then the author, neither below 12.
+  // Where the title lacks room, the district gives up cells first (the listing, and the place and the
+  // nuvrel of a district's list, with it), then the author, neither below 12.
+  s[cListing] = {.most = c.listingW, .least = 8, .yields = 1, .align = colAlign::right, .role = &Theme::Accent};
   s[cPlace] = {.most = c.placeW, .least = 8, .yields = 1, .role = &Theme::Dim};
   s[cDist] = {.most = c.distW, .least = 12, .yields = 1, .role = &Theme::Dim};
   s[cNuvrel] = {.most = c.nuvrelW, .least = 6, .yields = 1, .role = &Theme::Dim};
@@ -247,24 +242,29 @@ std::vector<colSpec> rowColumns(const listCols& c, int w) {
 
 }  // namespace
 
-std::vector<colCell> threadList::cellsOf(const threadRow& r, int w, const rowLook* look, const Theme& th) const {
+std::vector<colCell> threadList::cellsOf(const threadRow& r, int w, const listCols& c, const rowLook* look,
+                                        const Theme& th) const {
   std::vector<colCell> cells(cCount);
-  cells[cTag] = feedbackTag(r.Feedback);
-  if (auto q = questionMark(r.Question, th)) cells[cQuestion] = colCell::laid([q = *q](int) { return std::vector<seg>{q}; });
-  // The sponsor label is drawn in its own style, its padding plain.
-  if (!r.ThreadAd.empty()) {
-    cells[cAd] = colCell::laid([&r, &th](int) { return std::vector<seg>{styled(r.ThreadAd, th.BotBadge)}; });
-  }
-  cells[cTitle] = colCell::laid(titleSegs(r, th));
+  cells[cTitle] = colCell::laid([&r, &th, title = titleSegs(r, th)](int room) {
+    // The feedback tag, the question mark and the sponsor label lead the title.
+    std::vector<seg> out;
+    if (std::string tag = feedbackTag(r.Feedback); !tag.empty()) out.push_back(styled(tag + " ", th.Dim));
+    if (auto q = questionMark(r.Question, th)) {
+      q->s += " ";
+      out.push_back(std::move(*q));
+    }
+    vecutil::Append(out, adTitled(r.ThreadAd, room - segsWidth(out), title, th));
+    return out;
+  });
   cells[cUnread] = unreadText(r);
   if (kind == listMix) cells[cSource] = r.Src;
   if (look != nullptr && look->covered) cells[cHot] = "[+]";
   // Below oneLineFrom the columns are the first line's: the title with its marks and the counts of new posts.
   if (w < oneLineFrom()) return cells;
-  cells[cListing] = listingColumn(r.Listing);
-  cells[cPlace] = placeShort(r);
+  if (c.listingW > 0) cells[cListing] = listingColumn(r.Listing);
+  if (c.placeW > 0) cells[cPlace] = placeShort(r);
   if (spans()) cells[cDist] = distText(r);
-  cells[cNuvrel] = nuvrelCell(r);
+  if (c.nuvrelW > 0) cells[cNuvrel] = nuvrelCell(r);
   cells[cAuthor] = colCell::laid([&r, &th](int room) { return authorSegs(r.Author, r.Bot, r.Ad, r.For, room, th); });
   cells[cReplies] = std::to_string(r.Replies);
   if (look != nullptr) cells[cAge] = look->age;
@@ -275,7 +275,7 @@ colWidths threadList::sizeRows(const Model& m, const listCols& c, int w, const t
   const Theme& th = modelTheme(m);
   colMeasure need(cCount);
   auto measure = [&](const threadRow& r) {
-    need.take(cellsOf(r, w, nullptr, th));
+    need.take(cellsOf(r, w, c, nullptr, th));
     // A covered row's mark: while one shows, every row of a Hot list keeps its cells.
     if (kind == listHot && coversThreadIn(m, r.DistrictKey, r.NuvrelKey, r.SubnuvrelKey)) need.take(cHot, 3);
   };
@@ -289,7 +289,7 @@ colWidths threadList::sizeRows(const Model& m, const listCols& c, int w, const t
 
 styledLine threadList::firstLine(const threadRow& r, const rowLook& look, const Theme& th) const {
   std::vector<seg> line{plain(look.sel ? ">" : " "), r.Pinned ? styled("*", th.Pinned) : plain(" ")};
-  vecutil::Append(line, colSegs(rowColumns(look.c, look.w), look.cw, cellsOf(r, look.w, &look, th), th));
+  vecutil::Append(line, colSegs(rowColumns(look.c, look.w), look.cw, cellsOf(r, look.w, look.c, &look, th), th));
   return row(look.w, look.sel && !look.blur, line, {}, th.Selected);
 }
 

@@ -156,8 +156,9 @@ class threadList : public screen,
   int forColW(int w) const;
   int listingColW(int w) const;
   listCols colsFor(const drawCtx& dc, int w) const;
-  // A row's cells at w cells: in its look, or to be measured (no look).
-  std::vector<colCell> cellsOf(const threadRow& r, int w, const rowLook* look, const Theme& th) const;
+  // A row's cells at w cells within the bounds c: in its look, or to be measured (no look).
+  std::vector<colCell> cellsOf(const threadRow& r, int w, const listCols& c, const rowLook* look,
+                               const Theme& th) const;
   // The columns of a row's (first) line sized over the loaded rows, and `also`, a row drawn that is not
   // among them.
   colWidths sizeRows(const Model& m, const listCols& c, int w, const threadRow* also) const;
