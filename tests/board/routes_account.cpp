@@ -9,8 +9,6 @@ namespace nuvrel::testboard {
 
 namespace {
 
-constexpr std::int64_t kTemporaryKeyLifeMs = 24LL * 3600 * 1000;
-
 void checkHandle(const State& s, const std::string& handle) {
   const int min = BoardLimit(s, "handle_min", 3), max = BoardLimit(s, "handle_max", 24);
   const bool charsOK =
@@ -81,8 +79,7 @@ Answer linkDevice(Call& c) {
   }
   const PublicKey pub = publicKey(s, c.Str("public_key"));
   s.linkCodes.erase(it);
-  DeviceKey& k = s.AddKey(*a, pub, label, temporary);
-  if (temporary) k.expiresAt = s.NowMs() + kTemporaryKeyLifeMs;
+  const DeviceKey& k = s.AddKey(*a, pub, label, temporary);
   return JsonAnswer(200, KeyInfoJSON(k, true));
 }
 

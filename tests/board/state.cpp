@@ -55,6 +55,7 @@ DeviceKey& State::AddKey(Account& a, const PublicKey& pub, std::string label, bo
   k.pub = pub;
   k.createdAt = NowMs();
   k.temporary = temporary;
+  if (temporary) k.expiresAt = k.createdAt + 24LL * 3600 * 1000;
   return a.keys.emplace_back(std::move(k));
 }
 

@@ -164,6 +164,7 @@ class State {
   Account* FindId(std::int64_t id);
   // A new account; nullptr when the handle is taken.
   Account* AddAccount(std::string handle);
+  // A temporary key stops working a day after it is added.
   DeviceKey& AddKey(Account& a, const PublicKey& pub, std::string label, bool temporary);
   // A fresh random token for this account and device key.
   std::string NewToken(const Account& a, std::int64_t keyId);

@@ -40,6 +40,31 @@ void openLinkCard(Terminal& t) {
   ASSERT_TRUE(t.WaitForText("Link code for mira", 10s)) << t.Text();
 }
 
+// nuvrel linking this device from an empty folder of its own, its cache beside it.
+std::unique_ptr<Terminal> linking(const fs::path& cfg, std::vector<std::string> args, int cols = 100, int rows = 30) {
+  fs::create_directories(cfg);
+  fs::permissions(cfg, fs::perms::owner_all);
+  TerminalOptions o;
+  o.cols = cols;
+  o.rows = rows;
+  o.args = std::move(args);
+  o.configDir = cfg.string();
+  o.env["XDG_CACHE_HOME"] = (cfg.parent_path() / (cfg.filename().string() + "-cache")).string();
+  o.env["ASAN_OPTIONS"] = "detect_leaks=0";
+  std::string err;
+  auto t = Terminal::Spawn(NUVREL_PATH, o, &err);
+  EXPECT_TRUE(t) << err;
+  return t;
+}
+
+// Past the splash, the form the link string filled in is sent and the other server accepted.
+void sendLink(Terminal& t) {
+  ASSERT_TRUE(Reach(t, "This is a shared or public computer", "press any key", " ")) << t.Text();
+  t.Key("enter");
+  ASSERT_TRUE(t.WaitForText("Connect to 127.0.0.1", 10s)) << t.Text();
+  t.Send("y");
+}
+
 TEST(DevicesE2E, LinkAnotherDeviceThenRemoveIt) {
   auto board = testboard::Board::Start({}).value();
   testutil::TempDir home{"e2e-devices"};
@@ -63,22 +88,9 @@ TEST(DevicesE2E, LinkAnotherDeviceThenRemoveIt) {
 
   // The second device: an empty folder and the link string.
   const fs::path cfg2 = home / "cfg2";
-  fs::create_directories(cfg2);
-  fs::permissions(cfg2, fs::perms::owner_all);
-  TerminalOptions o;
-  o.cols = 100;
-  o.rows = 30;
-  o.args = {"link", link};
-  o.configDir = cfg2.string();
-  o.env["XDG_CACHE_HOME"] = (home / "xdg-cache2").string();
-  o.env["ASAN_OPTIONS"] = "detect_leaks=0";
-  std::string err;
-  auto second = Terminal::Spawn(NUVREL_PATH, o, &err);
-  ASSERT_TRUE(second) << err;
-  ASSERT_TRUE(Reach(*second, "This is a shared or public computer", "press any key", " ")) << second->Text();
-  second->Key("enter");
-  ASSERT_TRUE(second->WaitForText("Connect to 127.0.0.1", 10s)) << second->Text();
-  second->Send("y");
+  auto second = linking(cfg2, {"link", link});
+  ASSERT_TRUE(second);
+  ASSERT_NO_FATAL_FAILURE(sendLink(*second));
   ASSERT_TRUE(board->WaitForCount("POST", "/v1/auth/link", 1, 20s)) << second->Text();
   // Signed in: the interface, or the welcome card in front of it.
   ASSERT_TRUE(second->WaitFor([](const VTScreen& s) { return has(s, "Home ›") || has(s, "Welcome"); }, 20s))
@@ -141,6 +153,51 @@ TEST(DevicesE2E, ATemporaryKeyKeepsItsEndBesideALongName) {
              }) && BareEllipsisRow(s).empty();
     }, kWait)) << t->Text();
     t->Send("\x03");
+  }
+}
+
+// A temporary device's own row, from 80 to 200 columns: "this computer" comes first and whole, the
+// temporary mark whole beside it; the label gives way first and shows only beside the key's end. The
+// rows keep their columns.
+TEST(DevicesE2E, ATemporaryDevicesOwnRowKeepsThisComputerAndItsMark) {
+  auto board = testboard::Board::Start({}).value();
+  ASSERT_TRUE(board->AddDevice("mira", "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA=", "work laptop"));
+  testutil::TempDir home{"e2e-devices-own"};
+  const std::string url = board->URL();
+  const std::string link =
+      fmt::format("nuvrel-link:mira@{}/{}", url.substr(url.find("://") + 3), board->IssueLinkCode("mira").value());
+  auto t = linking(home / "cfg", {"link", link, "-temporary"}, 80, 24);
+  ASSERT_TRUE(t);
+  ASSERT_NO_FATAL_FAILURE(sendLink(*t));
+  ASSERT_TRUE(Reach(*t, "TEMPORARY", "Welcome", "\r")) << t->Text();
+  ASSERT_TRUE(t->WaitForText("enter/esc close", 20s)) << t->Text();
+  t->Key("enter");
+  ASSERT_TRUE(t->WaitForGone("enter/esc close")) << t->Text();
+  palette(*t, "devices");
+  ASSERT_TRUE(t->WaitForText("\"work laptop\"", kWait)) << t->Text();
+  auto own = [](const VTScreen& s) {
+    for (std::string r : ListPaneRows(s)) {
+      if (!r.starts_with("> ")) continue;
+      r.erase(r.find_last_not_of(' ') + 1);
+      return r;
+    }
+    return std::string();
+  };
+  for (auto [cols, rows] : {std::pair{80, 24}, {100, 30}, {120, 40}, {150, 40}, {160, 45}, {200, 60}}) {
+    t->Resize(cols, rows);
+    EXPECT_TRUE(t->WaitFor(
+        [&](const VTScreen& s) {
+          const std::string r = own(s);
+          const bool named = r.find("unlabelled") != std::string::npos,
+                     ends = r.find("temporary \u00b7 until ") != std::string::npos;
+          return s.cols() == cols && r.starts_with("> this computer \u00b7 ") &&
+                 r.find(" temporary") != std::string::npos && (!named || ends) && (cols < 200 || ends) &&
+                 BareEllipsisRow(s).empty() && ListBelow(s, "one per device") &&
+                 ColumnFault(s, *ListBelow(s, "one per device"), {}).empty();
+        },
+        kWait))
+        << cols << "x" << rows << ": " << t->With(own) << "\n"
+        << t->Text();
   }
 }
 

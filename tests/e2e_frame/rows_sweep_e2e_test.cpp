@@ -15,7 +15,9 @@
 #include <vector>
 
 #include "board/board.hpp"
+#include "board/fault.hpp"
 #include "e2e/board_member.hpp"
+#include "e2e_staff/staff_e2e.hpp"
 #include "term/style.hpp"
 #include "testutil/tempdir.hpp"
 #include "tui/draw/theme.hpp"
@@ -146,6 +148,9 @@ struct listStop {
   int oneLineFrom = 0;
 };
 
+// Rows of two lines at every width.
+constexpr int twoLines = 1 << 20;
+
 // The lists of the sweep; a list's stop is one line here.
 const std::vector<listStop>& listStops() {
   static const std::vector<listStop> stops{
@@ -158,6 +163,23 @@ const std::vector<listStop>& listStops() {
       {"go to district gardening", "\r", "[ New thread ]", {"\u203a Gardening", "Compost bins"}, 56},
       {"go to district feedback", "\r", "[ New thread ]", {"\u203a Feedback", "Screen flickers"}, 56},
       {"go to district bazaar", "\r", "[ New thread ]", {"\u203a Bazaar", "Market rules"}, 56},
+      {"agents", "", "Resets in", {"Your agents", "old_bot [AGENT]"}, twoLines},
+      {"devices", "", "one per device", {"keys, one per device", "\"phone\""}},
+      {"go to district gardening", "", "/ to find a place by name", {"Places", "United States \u203a"}},
+      // Last: it makes United States the member's own place.
+      {"", "jH", "/ to find a place by name", {"Your place: United States"}},
+  };
+  return stops;
+}
+
+// The staff queues, board_team's from its console: each list tab, the appeals with one against a
+// suspension on the ladder.
+const std::vector<listStop>& staffStops() {
+  static const std::vector<listStop> stops{
+      {"", "", "QUEUE", {"#501 post #4", "#503 post #5"}, twoLines},
+      {"", "\t", "APPEALS", {"#611 cyd", "#601 teo"}, twoLines},
+      {"", "\t\t\t", "AFTER", {"#701 "}, twoLines},
+      {"", "\t", "SUB", {"s/cpp-jobs"}, twoLines},
   };
   return stops;
 }
@@ -166,9 +188,9 @@ const std::vector<listStop>& listStops() {
 // acting for a member, places with long names.
 std::string columnsSeed() {
   auto demo = nlohmann::json::parse(testutil::ReadFile(DEMO_SEED));
-  for (const char* more : {FEEDBACK_SEED, MARKET_SEED, COLUMNS_SEED}) {
+  for (const char* more : {FEEDBACK_SEED, MARKET_SEED, COLUMNS_SEED, COLUMNS_AGENTS_SEED}) {
     const auto add = nlohmann::json::parse(testutil::ReadFile(more));
-    for (const char* part : {"accounts", "zones", "districts", "threads", "subscriptions"}) {
+    for (const char* part : {"accounts", "zones", "districts", "threads", "subscriptions", "agents"}) {
       for (const auto& item : add.value(part, nlohmann::json::array())) {
         // An account or a zone the demo holds already stays as it is.
         const bool held = std::ranges::any_of(demo[part], [&](const nlohmann::json& had) {
@@ -188,31 +210,65 @@ std::vector<term::Color> columnRoles() {
   return {th.Dim.fg().For(term::Profile::ANSI256), th.Accent.fg().For(term::Profile::ANSI256)};
 }
 
+// Types the stop's command and keys, waits for its list and reads its columns off the screen.
+void keepsColumns(Terminal& t, const listStop& st) {
+  SCOPED_TRACE(st.command + " " + st.keys);
+  if (!st.command.empty()) {
+    ASSERT_TRUE(RunPaletteCommand(t, st.command)) << t.Text();
+  }
+  t.Send(st.keys);
+  ASSERT_TRUE(t.WaitFor(
+      [&](const VTScreen& s) {
+        return ListBelow(s, st.above) &&
+               std::ranges::all_of(st.shows, [&](const std::string& text) { return s.Find(text).second >= 0; });
+      },
+      kWait))
+      << t.Text();
+  const std::string fault = t.With([&](const VTScreen& s) {
+    const ListArea a = *ListBelow(s, st.above);
+    return ColumnFault(s, a, columnRoles(), a.x1 - a.x0 >= st.oneLineFrom ? 1 : 2);
+  });
+  EXPECT_EQ(fault, "") << t.Text();
+}
+
+const std::vector<std::pair<int, int>> sweepSizes{{80, 24}, {100, 30}, {120, 40}, {150, 40}, {160, 45}, {200, 60}};
+
 TEST(RowsSweepE2E, EveryListKeepsItsColumnsAtEveryWidth) {
   auto board = testboard::Board::Start({.tls = true, .seed = columnsSeed(), .seedTimesToNow = true}).value();
-  for (auto [cols, rows] : {std::pair{80, 24}, {100, 30}, {120, 40}, {150, 40}, {160, 45}, {200, 60}}) {
+  // Keys of other devices: a temporary one with a long label.
+  ASSERT_TRUE(board->AddDevice("mira", "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA=", "library computer, second floor", true));
+  ASSERT_TRUE(board->AddDevice("mira", "AQEBAQEBAQEBAQEBAQEBAQEBAQEBAQEBAQEBAQEBAQE=", "phone"));
+  for (auto [cols, rows] : sweepSizes) {
     SCOPED_TRACE(std::to_string(cols) + "x" + std::to_string(rows));
     testutil::TempDir home{"e2e-columns-sweep"};
     auto t = RunAs(*board, home.path, {.terminal = {.cols = cols, .rows = rows}});
     ASSERT_TRUE(t);
     ASSERT_TRUE(Reach(*t, "Home \u203a", "press any key", " ")) << t->Text();
-    for (const listStop& st : listStops()) {
-      SCOPED_TRACE(st.command + " " + st.keys);
-      ASSERT_TRUE(RunPaletteCommand(*t, st.command)) << t->Text();
-      t->Send(st.keys);
-      ASSERT_TRUE(t->WaitFor(
-          [&](const VTScreen& s) {
-            return ListBelow(s, st.above) &&
-                   std::ranges::all_of(st.shows, [&](const std::string& text) { return s.Find(text).second >= 0; });
-          },
-          kWait))
-          << t->Text();
-      const std::string fault = t->With([&](const VTScreen& s) {
-        const ListArea a = *ListBelow(s, st.above);
-        return ColumnFault(s, a, columnRoles(), a.x1 - a.x0 >= st.oneLineFrom ? 1 : 2);
-      });
-      EXPECT_EQ(fault, "") << t->Text();
-    }
+    for (const listStop& st : listStops()) ASSERT_NO_FATAL_FAILURE(keepsColumns(*t, st));
+    t->Send("\x03");
+    EXPECT_EQ(t->WaitExit(std::chrono::seconds(10)), 0) << t->Text();
+  }
+}
+
+TEST(RowsSweepE2E, EveryStaffQueueKeepsItsColumnsAtEveryWidth) {
+  auto board = testboard::Board::Start({.tls = true, .seed = testutil::ReadFile(DEMO_SEED)}).value();
+  board->AddFault(testboard::Fault::Reply(200, R"({"appeals": [{"id": 611, "mod_action_id": 44, "appellant": "cyd",
+      "statement": "I only quoted the rules back at them.", "created_at": 1767225600000,
+      "action": {"id": 44, "action": "suspend", "actor": "board_team", "actor_class": "member", "target_user": "cyd",
+                 "rule_id": 1, "duration_seconds": 86400, "ladder_step": 1, "ladder_steps": 3,
+                 "created_at": 1767225600000}},
+      {"id": 601, "mod_action_id": 40, "appellant": "teo", "statement": "It was on topic.", "created_at": 1767225600000,
+       "action": {"id": 40, "action": "hide", "actor": "board_team", "actor_class": "member", "target_post": 4,
+                  "rule_id": 1, "created_at": 1767225600000}}]})")
+                      .On("GET", "/v1/sysop/appeals*"));
+  for (auto [cols, rows] : sweepSizes) {
+    SCOPED_TRACE(std::to_string(cols) + "x" + std::to_string(rows));
+    testutil::TempDir home{"e2e-columns-staff"};
+    auto t = RunAs(*board, home.path, {.handle = "board_team", .terminal = {.cols = cols, .rows = rows}});
+    ASSERT_TRUE(t);
+    ASSERT_TRUE(Reach(*t, "Home \u203a", "press any key", " ")) << t->Text();
+    ASSERT_NO_FATAL_FAILURE(openStaffConsole(*t, *board, "#501 post #4"));
+    for (const listStop& st : staffStops()) ASSERT_NO_FATAL_FAILURE(keepsColumns(*t, st));
     t->Send("\x03");
     EXPECT_EQ(t->WaitExit(std::chrono::seconds(10)), 0) << t->Text();
   }

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <nlohmann/json.hpp>
+#include <regex>
 #include <string>
 
 #include "board/board.hpp"
@@ -147,7 +148,62 @@ TEST_F(PlacesE2E, FindACitySetItAsMyPlaceAndOpenDownToItNextRun) {
   ASSERT_TRUE(t->WaitForText("Everywhere", kWait)) << t->Text();
 }
 
-// The board sends a hit's trail as the places above it: H on the hit keeps the hit's own title.
+// The member's own place two levels down, made so from its level: at the top level its row says
+// "Your place: " whole and the title cut only where the columns leave no room, at every width, and
+// its figures are those of the loaded level that lists it (Birmingham holds one thread), not 0.
+TEST_F(PlacesE2E, YourPlaceDeeperDownShowsItsThreadsAndKeepsTheColumns) {
+  auto t = start();
+  ASSERT_TRUE(t);
+  ASSERT_TRUE(t->WaitForText("[Subscribed]", kWait)) << t->Text();
+  openGardening(*t);
+  ASSERT_TRUE(t->WaitForText("United States ›", kWait)) << t->Text();
+  t->Send("j");
+  ASSERT_TRUE(rowSelected(*t, "United States")) << t->Text();
+  t->Key("enter");
+  ASSERT_TRUE(t->WaitForText("Alabama ›", kWait)) << t->Text();
+  t->Send("j");
+  ASSERT_TRUE(rowSelected(*t, "Alabama")) << t->Text();
+  t->Key("enter");
+  ASSERT_TRUE(t->WaitForText("  Birmingham", kWait)) << t->Text();
+  t->Send("j");
+  ASSERT_TRUE(rowSelected(*t, "Birmingham")) << t->Text();
+  t->Send("H");
+  ASSERT_TRUE(t->WaitForText("Birmingham (mine)", kWait)) << t->Text();
+  t->Key("esc");
+  ASSERT_TRUE(t->WaitForText("Places in United States", kWait)) << t->Text();
+  t->Key("esc");
+  ASSERT_TRUE(t->WaitForText("Your place: ", kWait)) << t->Text();
+  // The row's label, and its figures: the threads and the last activity.
+  auto mine = [](const VTScreen& s) -> std::pair<std::string, std::string> {
+    static const std::regex row(R"(^[> ] (Your place: .*\S) +(\d+) +(\S+) *$)");
+    for (const std::string& r : ListPaneRows(s)) {
+      std::smatch m;
+      if (std::regex_match(r, m, row)) return {m[1].str(), m[2].str()};
+    }
+    return {};
+  };
+  for (auto [cols, rows] : {std::pair{100, 30}, {80, 24}, {120, 40}, {150, 40}, {200, 60}}) {
+    t->Resize(cols, rows);
+    EXPECT_TRUE(t->WaitFor(
+        [&](const VTScreen& s) {
+          const auto [label, threads] = mine(s);
+          const auto area = ListBelow(s, "/ to find a place by name");
+          return s.cols() == cols && label.starts_with("Your place: Birm") && threads == "1" && area &&
+                 ColumnFault(s, *area, {}).empty();
+        },
+        kWait))
+        << cols << "x" << rows << "\n"
+        << t->Text() << t->With([](const VTScreen& s) {
+             const auto area = ListBelow(s, "/ to find a place by name");
+             return area ? ColumnFault(s, *area, {}) : std::string("no list");
+           });
+  }
+  EXPECT_TRUE(t->WaitForText("Your place: Birmingham, Alabama ", kWait)) << "whole at 200 columns" << t->Text();
+}
+
+// The board sends a hit's trail as the places above it: H on the hit keeps the hit's own title. No
+// level that lists the place is loaded then: its row at the top level shows no figures rather than a
+// wrong 0, and its detail no count.
 TEST_F(PlacesE2E, HOnASearchHitTwoLevelsDownSavesItsOwnTitle) {
   auto t = start();
   ASSERT_TRUE(t);
@@ -169,6 +225,21 @@ TEST_F(PlacesE2E, HOnASearchHitTwoLevelsDownSavesItsOwnTitle) {
   const std::string saved = testutil::ReadFile(home.path / "cfg" / "config.toml");
   EXPECT_NE(saved.find("us/al/birmingham"), std::string::npos) << saved;
   EXPECT_NE(saved.find("Birmingham, Alabama"), std::string::npos) << saved;
+  t->Key("esc");
+  ASSERT_TRUE(t->WaitForGone("Filter: birm", kWait)) << t->Text();
+  t->Send("j");
+  ASSERT_TRUE(rowSelected(*t, "Your place: Birmingham")) << t->Text();
+  EXPECT_TRUE(t->WaitFor(
+      [](const VTScreen& s) {
+        const int y = s.Find("> Your place: Birmingham").second;
+        if (y < 0) return false;
+        std::string r = ListPaneRows(s)[static_cast<size_t>(y)];
+        r.erase(r.find_last_not_of(' ') + 1);
+        return r.ends_with("Alabama") && s.Text().find("0 threads") == std::string::npos &&
+               s.Text().find("enter opens its threads.") != std::string::npos;
+      },
+      kWait))
+      << t->Text();
 }
 
 TEST_F(PlacesE2E, ANewThreadPostedAtAPickedCity) {

@@ -239,6 +239,53 @@ TEST_F(StaffConsoleE2E, TheThreadsContextLinesCutReadably) {
   }
 }
 
+// An appeal against a suspension on the ladder, at every width from 80 to 200 columns: under the
+// appellant the action's words and its length stay whole, and its ladder step is whole or not shown
+// ("(ladder step 1…" and "(ladder…" never).
+TEST_F(StaffConsoleE2E, AnAppealedSuspensionShowsItsLadderStepWholeOrNotAtAll) {
+  board->AddFault(testboard::Fault::Reply(200, R"({"appeals": [{"id": 611, "mod_action_id": 44, "appellant": "cyd",
+      "statement": "I only quoted the rules back at them.", "created_at": 1767225600000,
+      "action": {"id": 44, "action": "suspend", "actor": "board_team", "actor_class": "member", "target_user": "cyd",
+                 "rule_id": 1, "duration_seconds": 86400, "ladder_step": 1, "ladder_steps": 3,
+                 "created_at": 1767225600000}}]})")
+                      .On("GET", "/v1/sysop/appeals*"));
+  auto t = start();
+  ASSERT_NO_FATAL_FAILURE(openStaffConsole(*t, *board, "#501 post #4"));
+  t->Send("\t");
+  ASSERT_TRUE(t->WaitForText("#611 cyd", kWait)) << t->Text();
+  constexpr std::string_view words = "suspended cyd for 1d", step = " (ladder step 1 of 3)";
+  // The line under the appellant, up to the pane's edge: the words, then the step whole or nothing of
+  // it, then the statement after a dot.
+  auto under = [](const VTScreen& s) {
+    const auto rows = ListPaneRows(s);
+    const int y = s.Find("#611 cyd").second;
+    std::string line = y >= 0 && y + 1 < static_cast<int>(rows.size()) ? rows[static_cast<size_t>(y + 1)] : "";
+    line.erase(0, line.find_first_not_of(' '));
+    line.erase(line.find_last_not_of(' ') + 1);
+    return line;
+  };
+  auto whole = [&](const std::string& line, bool wide) {
+    if (!line.starts_with(words)) return false;
+    std::string_view rest = std::string_view(line).substr(words.size());
+    if (rest.starts_with(step)) {
+      rest.remove_prefix(step.size());
+    } else if (wide) {
+      return false;
+    }
+    return rest.empty() || rest.starts_with(" \u00b7 I only");
+  };
+  for (auto [cols, rows] : {std::pair{80, 24}, {100, 30}, {120, 40}, {150, 40}, {200, 60}}) {
+    t->Resize(cols, rows);
+    EXPECT_TRUE(t->WaitFor(
+        [&](const VTScreen& s) {
+          return s.cols() == cols && whole(under(s), cols == 200) && BareEllipsisRow(s).empty();
+        },
+        kWait))
+        << cols << "x" << rows << ": " << t->With(under) << "\n"
+        << t->Text();
+  }
+}
+
 TEST_F(StaffConsoleE2E, LooksUpAnAccount) {
   auto t = start("board_team", 200, 60);
   ASSERT_NO_FATAL_FAILURE(openStaffConsole(*t, *board, "#501 post #4"));

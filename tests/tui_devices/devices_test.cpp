@@ -177,8 +177,8 @@ TEST(Devices, EmptyListAndNarrowRows) {
   }
 }
 
-// A temporary key's mark is one item, whole or not at all: the name gives way to it first, then
-// "this computer", and neither mark is ever cut.
+// "this computer", the temporary mark and its end go whole or not at all, in that order; the name
+// gives way to them first, and shows only beside all of them.
 TEST(Devices, TheTemporaryMarkStaysWholeAndTheNameGivesWay) {
   const int64_t until = t0 + 3'600'000 + 5 * 60'000;
   devicesRig r;
@@ -195,8 +195,10 @@ TEST(Devices, TheTemporaryMarkStaysWholeAndTheNameGivesWay) {
     for (auto it = head + 2; it < head + 5 && it < all.end(); ++it) out.emplace_back(strutil::TrimSpace(it->substr(0, it->find("\u2502"))));
     return out;
   };
-  EXPECT_THAT(rowsAt(80, 24), ElementsAre("> " + mark, mark, "\"work laptop upstairs by the\u2026"));
-  EXPECT_THAT(rowsAt(100, 30), ElementsAre("> unlabe\u2026 \u00b7 " + mark, "unlabe\u2026 \u00b7 " + mark, "\"work laptop upstairs by the window\""));
+  EXPECT_THAT(rowsAt(80, 24),
+              ElementsAre("> this computer \u00b7 temporary", mark, "\"work laptop upstairs by the\u2026"));
+  EXPECT_THAT(rowsAt(100, 30), ElementsAre("> this computer \u00b7 temporary", "unlabe\u2026 \u00b7 " + mark,
+                                           "\"work laptop upstairs by the window\""));
   EXPECT_THAT(rowsAt(160, 30), ElementsAre("> this computer \u00b7 " + mark, "unlabelled key\u2026 \u00b7 " + mark,
                                            "\"work laptop upstairs by the window\""));
 }

@@ -21,6 +21,7 @@
 #include "tui/core/draw_ctx.hpp"
 #include "tui/core/model.hpp"
 #include "tui/core/stack.hpp"
+#include "tui/draw/line.hpp"
 #include "tui/draw/rows.hpp"
 #include "tui/home/home.hpp"
 #include "tui/home/places.hpp"
@@ -508,6 +509,89 @@ TEST(PlacesScreen, RowsForTheFilter) {
   p->key(m, keyBack, {});
   EXPECT_TRUE(p->filter.empty());
   EXPECT_EQ(&top(m), p.get()) << "back with a filter only clears it";
+}
+
+// The member's own place at the top level takes its figures from the loaded level that lists it, else
+// from its own loaded level; while none is loaded it shows none, not a wrong 0.
+TEST(PlacesScreen, YourPlaceTakesItsFiguresFromTheLevelThatListsIt) {
+  struct Case {
+    std::string home;
+    bool counted;
+    int64_t threads;
+  };
+  const std::vector<Case> cases = {
+      {"us", true, 3},           // the top level lists it
+      {"us/al", true, 2},        // a deeper level once it is loaded
+      {"de", true, 4},           // its own level
+      {"us/al/bham", false, 0},  // no loaded level holds it
+  };
+  for (const Case& c : cases) {
+    Deps d;
+    d.Config.Server = "https://board.example";
+    d.Config.HomePlaces = {{"https://board.example", c.home, "Home"}};
+    rig g(d);
+    Model& m = g.m();
+    auto p = placesOn(g, "");
+    client::PlaceList de;
+    de.Place = client::PlaceRef{"de", "Germany", {}};
+    de.ThreadCount = 4;
+    onPlaces(m, {.district = "garden", .parent = "de", .list = de});
+    const placeRow mine = p->rows(m)[1];
+    ASSERT_EQ(mine.kind, placeMine) << c.home;
+    EXPECT_EQ(mine.counted, c.counted) << c.home;
+    EXPECT_EQ(mine.Threads, c.threads) << c.home;
+    p->cursor = 1;
+    p->sync(m, 60, 10);
+    const lines drawn = p->view(drawCtx(m), 60, 10);
+    const std::string row = tuikit::PlainText(lines{drawn[3]});
+    EXPECT_THAT(row, HasSubstr("> Your place: Home ")) << c.home;
+    EXPECT_EQ(row.find_first_of("0123456789") != std::string::npos, c.counted) << c.home << ": " << row;
+    EXPECT_EQ(tuikit::Words(p->detail(drawCtx(m), 40, 12)).find("Last activity") != std::string::npos, c.counted)
+        << c.home;
+  }
+}
+
+// The rows' columns are sized once for the level: the figures as wide as their widest, the label the
+// rest, cut readably only where the columns leave no room; "Your place: " and the marks stay whole.
+TEST(PlacesScreen, TheLabelTakesTheRoomTheFiguresLeave) {
+  Deps d;
+  d.Config.Server = "https://board.example";
+  d.Config.HomePlaces = {{"https://board.example", "us/al", "Alabama, United States of America"}};
+  rig g(d);
+  Model& m = g.m();
+  auto p = placesOn(g, "");
+  struct Case {
+    int w;
+    std::vector<std::string> rows;  // the header, the filter line, the rows
+  };
+  const std::vector<Case> cases = {
+      // Room to spare: the figures are as wide as their headings, as far as it goes.
+      {60,
+       {"Places                                          threads last", "/ to find a place by name",
+        "> Everywhere                                          0    -",
+        "  Your place: Alabama, United States of America       2    -",
+        "  United States \u203a                                     3    -",
+        "  France                                              1    -"}},
+      // Headings as wide as the figures' columns would cut the label: the figures keep only their own.
+      {48,
+       {"Places                              threads last", "/ to find a place by name",
+        "> Everywhere                                0  -", "  Your place: Alabama, United States of\u2026    2  -",
+        "  United States \u203a                           3  -", "  France                                    1  -"}},
+      {30,
+       {"Places            threads last", "/ to find a place by name", "> Everywhere              0  -",
+        "  Your place: Alabama,\u2026   2  -", "  United States \u203a         3  -",
+        "  France                  1  -"}},
+  };
+  for (const Case& c : cases) {
+    p->sync(m, c.w, 8);
+    std::vector<std::string> shown;
+    for (const styledLine& l : p->view(drawCtx(m), c.w, 8)) {
+      std::string t = stripEscapes(l);
+      t.erase(t.find_last_not_of(' ') + 1);
+      if (!t.empty()) shown.push_back(t);
+    }
+    EXPECT_EQ(shown, c.rows) << c.w;
+  }
 }
 
 // Without a service no load starts, so a level nothing was ever asked for is not drawn as loading,

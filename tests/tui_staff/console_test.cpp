@@ -365,6 +365,53 @@ TEST(SysopConsole, QueueRowShowsTheStateOnlyWhenItMatters) {
   EXPECT_THAT(text, HasSubstr("#1 post #10 \u00b7 rule 2: Be civil"));
 }
 
+// The list tabs' first lines keep their columns over the tab's rows at every width: the number right
+// under the number, the rule after its dot at one cell on every row. Under an appeal, the action's
+// length and its ladder step are whole or not shown.
+TEST(SysopConsole, ListTabsKeepTheirColumnsAndTheirMarksWhole) {
+  consoleRig r;
+  r.board->queue = {
+      summary(7, 4), {.ID = 512, .Kind = "dm_message", .DMMessageID = 77, .RuleID = 3}, summary(40, 1234)};
+  client::SysopAppeal a;
+  static_cast<client::Appeal&>(a) = {.ID = 611, .ModActionID = 44, .Statement = "I only quoted the rules."};
+  a.Appellant = "cyd";
+  a.Action = {.ID = 44,
+              .Action = "suspend",
+              .Actor = "board_team",
+              .TargetUser = "cyd",
+              .RuleID = 1,
+              .DurationSeconds = 86400,
+              .LadderStep = 1,
+              .LadderSteps = 3};
+  r.board->appeals = {a};
+  r.open();
+  sysopScreen& c = *r.console();
+  for (int w = 30; w <= 90; ++w) {
+    c.tab = tabQueue;
+    c.sync(r.m(), w, 20);
+    std::vector<size_t> dots;
+    for (const styledLine& l : c.view(drawCtx(r.m()), w, 20)) {
+      const std::string t = stripEscapes(l);
+      if (t.find('#') == std::string::npos || t.find(" \u00b7 ") == std::string::npos) continue;
+      EXPECT_EQ(t.substr(0, 6).find_last_of("0123456789"), 5u) << w << ": the numbers end at one cell: " << t;
+      dots.push_back(widthOf(t.substr(0, t.find(" \u00b7 "))));
+    }
+    EXPECT_EQ(dots.size(), 3u) << w;
+    EXPECT_TRUE(std::ranges::all_of(dots, [&](size_t d) { return d == dots[0]; })) << w;
+    c.tab = tabAppeals;
+    const std::vector<std::string> under = tuikit::PlainLines(c.view(drawCtx(r.m()), w, 20));
+    const auto row =
+        std::ranges::find_if(under, [](const std::string& l) { return l.find("#611 cyd") != std::string::npos; });
+    ASSERT_NE(row, under.end()) << w;
+    std::string line = *(row + 1);
+    line.erase(0, line.find_first_not_of(' '));
+    const std::string words = "suspended cyd for 1d", step = " (ladder step 1 of 3)";
+    EXPECT_TRUE(line.starts_with(words)) << w << ": " << line;
+    const std::string rest = line.substr(std::min(words.size(), line.size()));
+    EXPECT_TRUE(rest.find_first_not_of(' ') == std::string::npos || rest.starts_with(step)) << w << ": " << line;
+  }
+}
+
 TEST(SysopConsole, SubnuvrelRowsAndDetail) {
   client::SubnuvrelQueueItem ok{.Subnuvrel = {.Slug = "cpp-async", .Title = "Async C++", .District = "programming"},
                                 .State = "pending",

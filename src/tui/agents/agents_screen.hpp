@@ -17,6 +17,7 @@
 #include "tui/core/deps.hpp"
 #include "tui/core/mouse.hpp"
 #include "tui/core/screen.hpp"
+#include "tui/draw/columns.hpp"
 #include "tui/draw/rows.hpp"
 #include "tui/draw/rows_people.hpp"
 #include "tui/writing/writing.hpp"
@@ -57,6 +58,15 @@ class agentsScreen : public screen, public itemHinter {
   int off = 0;
   int fit = 1;
   int gap = 0;
+
+ private:
+  // The first lines' columns, sized from the rows' handles and tails at a width.
+  struct colsFrom {
+    int w = 0;
+    std::vector<std::string> texts;
+    friend bool operator==(const colsFrom&, const colsFrom&) = default;
+  };
+  mutable keptCols<colsFrom> cols_{};
 };
 
 struct agentsMsg {
@@ -99,7 +109,12 @@ struct mandateEndedMsg {
 int held(const std::vector<agentRow>& rows, int64_t holdSeconds, Time now);
 // "for <time left>" while a revoked agent's slot is held; else empty.
 std::string holdLeft(const agentRow& r, int64_t holdSeconds, Time now);
-// The row's two lines.
+// The first lines' columns of these rows at a width.
+colWidths agentCols(const std::vector<agentRow>& rows, int width, const Theme& th);
+// The row's two lines in the list's widths.
+std::pair<styledLine, styledLine> rowLines(const drawCtx& dc, int width, bool selected, const agentRow& r,
+                                           const colWidths& ws);
+// The same in the row's own widths, as the only row of its list.
 std::pair<styledLine, styledLine> rowLines(const drawCtx& dc, int width, bool selected, const agentRow& r);
 // "mandate paused: …", "mandate until <date>" or "no mandate".
 std::string mandateText(const agentRow& r);

@@ -11,6 +11,7 @@
 #include "tui/core/limits.hpp"
 #include "tui/core/model.hpp"
 #include "tui/core/view.hpp"
+#include "tui/draw/columns.hpp"
 #include "tui/draw/fit.hpp"
 #include "tui/draw/line.hpp"
 #include "tui/draw/list_head.hpp"
@@ -79,15 +80,40 @@ lines agentsScreen::head(const drawCtx& dc, int w) const {
   return out;
 }
 
-std::pair<styledLine, styledLine> rowLines(const drawCtx& dc, int w, bool sel, const agentRow& r) {
+namespace {
+
+// The first line's columns after the cursor's mark: the handle with its mark, which takes the room
+// the tail leaves, and the tail at the row's end.
+const std::vector<colSpec>& agentColumns() {
+  static const std::vector<colSpec> cols{{.flex = true}, {.align = colAlign::right, .gap = 2}};
+  return cols;
+}
+
+std::string tailText(const agentRow& r) { return r.Revoked ? "revoked" : "trust " + std::to_string(r.Trust); }
+
+std::vector<colCell> firstCells(const agentRow& r, const Theme& th) {
+  // The agent's mark stays; the handle gives way to it.
+  std::vector<seg> name{styled(r.Handle, r.Revoked ? th.Dim : th.Text), plain(" "),
+                        kept(styled("[AGENT]", th.BotBadge))};
+  return {colCell::laid([name = std::move(name)](int) { return name; }), colCell::laid([&r, &th](int) {
+            return std::vector<seg>{styled(tailText(r), r.Revoked ? th.Warning : th.Dim)};
+          })};
+}
+
+}  // namespace
+
+colWidths agentCols(const std::vector<agentRow>& rows, int w, const Theme& th) {
+  colMeasure need(agentColumns().size());
+  for (const agentRow& r : rows) need.take(firstCells(r, th));
+  return sizeCols(agentColumns(), need, w - 1);
+}
+
+std::pair<styledLine, styledLine> rowLines(const drawCtx& dc, int w, bool sel, const agentRow& r, const colWidths& ws) {
   const Model& m = dc.m;
   const Theme& th = modelTheme(m);
   const Time t = dc.shownNow();
-  const std::string tail = r.Revoked ? " revoked" : " trust " + std::to_string(r.Trust);
-  // The agent's mark stays; the handle gives way to it.
-  std::vector<seg> left{plain(sel ? ">" : " "), styled(r.Handle, r.Revoked ? th.Dim : th.Text), plain(" "),
-                        kept(styled("[AGENT]", th.BotBadge))};
-  std::vector<seg> right{styled(tail, r.Revoked ? th.Warning : th.Dim)};
+  std::vector<seg> first{plain(sel ? ">" : " ")};
+  vecutil::Append(first, colSegs(agentColumns(), ws, firstCells(r, th), th));
   std::vector<std::string> parts;
   if (r.Revoked) {
     parts.push_back("revoked " + agoText(r.RevokedAt, t));
@@ -103,7 +129,11 @@ std::pair<styledLine, styledLine> rowLines(const drawCtx& dc, int w, bool sel, c
   // goes with all its words or not at all.
   const size_t keep = r.Revoked ? 0 : 1;
   const std::string second = fitJoined(parts, " \u00b7 ", w - 2, keep, true);
-  return {row(w, sel, left, right, th.Selected), row(w, sel, {plain("  "), styled(second, th.Dim)}, {}, th.Selected)};
+  return {row(w, sel, first, {}, th.Selected), row(w, sel, {plain("  "), styled(second, th.Dim)}, {}, th.Selected)};
+}
+
+std::pair<styledLine, styledLine> rowLines(const drawCtx& dc, int w, bool sel, const agentRow& r) {
+  return rowLines(dc, w, sel, r, agentCols({r}, w, modelTheme(dc.m)));
 }
 
 lines agentsScreen::view(const drawCtx& dc, int w, int h) const {
@@ -120,10 +150,13 @@ lines agentsScreen::view(const drawCtx& dc, int w, int h) const {
   if (lines shown = headOf(noRows, w, th); !shown.empty()) {
     vecutil::Append(out, std::move(shown));
   } else {
+    std::vector<std::string> texts;
+    for (const agentRow& r : rows) texts.push_back(r.Handle + "\n" + tailText(r));
+    const colWidths& ws = cols_.get({w, std::move(texts)}, [&] { return agentCols(rows, w, th); });
     const int end = std::min(off + fit, static_cast<int>(rows.size()));
     for (int i = std::max(off, 0); i < end; ++i) {
       if (i > off) out.insert(out.end(), static_cast<size_t>(gap), blankLine(w));
-      auto [first, second] = rowLines(dc, w, i == cursor, rows[static_cast<size_t>(i)]);
+      auto [first, second] = rowLines(dc, w, i == cursor, rows[static_cast<size_t>(i)], ws);
       out.push_back(std::move(first));
       out.push_back(std::move(second));
     }

@@ -139,6 +139,9 @@ lines flowPieces(const std::vector<seg>& pieces, int gap, int w);
 
 // Short relative age of a Unix-millisecond instant: "-", "now", "5m", "3h", "2d", "6w", "1y".
 std::string age(int64_t unixMs, std::chrono::system_clock::time_point now);
+// The cells an age takes at most ("47h", "13d"), whatever the clock reads: a column of ages does not
+// follow it.
+inline constexpr int ageCells = 3;
 // An age as a detail line says it: "just now", "-" unchanged, else "<age> ago".
 std::string agoText(const std::string& age);
 // The first moment after now at which that age reads otherwise (the end of time for "-").

@@ -54,10 +54,11 @@ muteRow mute(const client::Mute& m) {
   return r;
 }
 
-std::string suspendWords(const modLogRow& r, std::string_view target) {
-  if (r.Seconds <= 0) return fmt::format("suspended {}", target);
-  std::string out = fmt::format("suspended {} for {}", target, spanText(r.Seconds));
-  if (r.Step > 0) out += fmt::format(" (ladder step {} of {})", r.Step, r.Steps);
+std::vector<std::string> suspendParts(const modLogRow& r, std::string_view target) {
+  std::vector<std::string> out{fmt::format("suspended {}", target)};
+  if (r.Seconds <= 0) return out;
+  out.push_back("for " + spanText(r.Seconds));
+  if (r.Step > 0) out.push_back(fmt::format("(ladder step {} of {})", r.Step, r.Steps));
   return out;
 }
 
@@ -259,10 +260,11 @@ std::vector<modLogRow> rowModLog(const std::vector<client::ModLogEntry>& es) {
   return mapRows(es, rowModLogEntry);
 }
 
-std::string modLogWords(const modLogRow& r) {
-  const std::string target = r.User.empty() ? "an account" : r.User;
+namespace {
+
+// The words of an action other than a suspension's.
+std::string actionWords(const modLogRow& r, const std::string& target) {
   const std::string post = fmt::format("post #{}", r.Post);
-  if (std::string words = brigadeLogWords(target, r); !words.empty()) return words;
   const std::string_view a = r.Action;
   if (a.empty()) return "did something";
   if (a == "ban") return "banned " + target;
@@ -273,7 +275,6 @@ std::string modLogWords(const modLogRow& r) {
   if (a == "remove") return "removed " + post;
   if (a == "unhide") return "unhid " + post;
   if (a == "restore") return "restored " + post;
-  if (a == "suspend") return suspendWords(r, target);
   if (a == "set_role") return "changed the role of " + target;
   if (a == "set_trust") return "changed the trust level of " + target;
   if (a == "unsuspend") return "lifted the suspension of " + target;
@@ -287,5 +288,16 @@ std::string modLogWords(const modLogRow& r) {
   }
   return fmt::format("took action {}", a);
 }
+
+}  // namespace
+
+std::vector<std::string> modLogParts(const modLogRow& r) {
+  const std::string target = r.User.empty() ? "an account" : r.User;
+  if (std::string words = brigadeLogWords(target, r); !words.empty()) return {std::move(words)};
+  if (r.Action == "suspend") return suspendParts(r, target);
+  return {actionWords(r, target)};
+}
+
+std::string modLogWords(const modLogRow& r) { return joinNonEmpty(modLogParts(r), " "); }
 
 }  // namespace nuvrel::tui

@@ -188,5 +188,8 @@ std::vector<modLogRow> rowModLog(const std::vector<client::ModLogEntry>& es);
 
 // What the entry's actor did, lower case, no final period.
 std::string modLogWords(const modLogRow& r);
+// The same in its parts, joined by blanks: the deed, then each figure with its words and each mark
+// ("suspended cyd", "for 1d", "(ladder step 1 of 3)"), which a row shows whole or not at all.
+std::vector<std::string> modLogParts(const modLogRow& r);
 
 }  // namespace nuvrel::tui

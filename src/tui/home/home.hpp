@@ -158,6 +158,7 @@ struct placeItem {
   int64_t Last = 0;  // Unix ms; 0 for none
   int64_t Children = 0;
   std::vector<placeCrumb> Trail{};
+  friend bool operator==(const placeItem&, const placeItem&) = default;
 };
 
 // One level of one district's place tree as loaded.

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "base/strutil.hpp"
+#include "base/vecutil.hpp"
 #include "term/messages.hpp"
 #include "tui/areas/areas.hpp"
 #include "tui/core/apicmd.hpp"
@@ -15,6 +16,7 @@
 #include "tui/core/status.hpp"
 #include "tui/core/switch.hpp"
 #include "tui/core/view.hpp"
+#include "tui/draw/columns.hpp"
 #include "tui/draw/line.hpp"
 #include "tui/draw/rows.hpp"
 #include "tui/home/browse.hpp"
@@ -56,6 +58,29 @@ bool placeList::matches(std::string_view t) const {
   return f.empty() || strutil::AsciiLower(t).find(f) != std::string::npos;
 }
 
+namespace {
+
+// The home place's threads and last activity, from the loaded level that lists it (the top level for
+// a country), else from its own level once loaded; false while neither is, for a place deeper than
+// the levels the member opened would otherwise read as holding nothing.
+bool homeFigures(const Model& m, const std::string& district, placeRow& mine) {
+  if (const placeLoad* up = placeLoaded(m, district, placeParentOf(mine.Path))) {
+    if (auto c = std::ranges::find(up->items, mine.Path, &placeItem::Path); c != up->items.end()) {
+      mine.Threads = c->Threads;
+      mine.Last = c->Last;
+      return true;
+    }
+  }
+  if (const placeLoad* own = placeLoaded(m, district, mine.Path)) {
+    mine.Threads = own->total;
+    mine.Last = own->last;
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 std::vector<placeRow> placeList::rows(const Model& m) const {
   const placeLoad& l = plist(m, district, parent);
   std::vector<placeRow> out;
@@ -86,11 +111,7 @@ std::vector<placeRow> placeList::rows(const Model& m) const {
       mine.Title = homePlaceTitle(m);
       mine.label = "Your place: " + mine.Title;
       mine.Children = placeDepth(h->Path) < 3 ? 1 : 0;
-      auto c = std::ranges::find(l.items, h->Path, &placeItem::Path);
-      if (c != l.items.end()) {
-        mine.Threads = c->Threads;
-        mine.Last = c->Last;
-      }
+      mine.counted = homeFigures(m, district, mine);
       out.push_back(std::move(mine));
     }
   }
@@ -293,32 +314,77 @@ std::string placeList::emptyText(const Model& m) const {
   return {};
 }
 
+namespace {
+
+enum placeCol : uint8_t { pcLabel, pcThreads, pcLast, pcCount };
+
+// The label takes what the figures leave. They are as wide as their widest, and as wide as their
+// headings while the label has room to spare.
+const std::vector<colSpec>& placeColumns() {
+  static const std::vector<colSpec> cols{
+      {.flex = true},
+      {.most = 7, .least = 7, .align = colAlign::right, .role = &Theme::Dim},
+      {.most = 4, .least = 4, .align = colAlign::right, .role = &Theme::Dim, .gap = 2}};
+  return cols;
+}
+
+// A row's cells. Its marks ("Your place: ", " ›", " (mine)") stay whole; the title gives way to them.
+std::vector<colCell> placeCells(const drawCtx& dc, const placeRow& r, bool mine, const Theme& th) {
+  const term::Style& st = r.Threads == 0 || quiet(dc, r.Last) ? th.Dim : th.Text;
+  std::vector<seg> label;
+  if (r.kind == placeMine) {
+    label = {kept(styled("Your place: ", st)), styled(r.Title, st)};
+  } else {
+    label = {styled(r.label, st)};
+  }
+  if (r.kind == placeHit && r.Trail.size() > 1) {
+    label.push_back(styled("  " + placeShortOf({r.Trail.begin(), r.Trail.end() - 1}), th.Dim));
+  } else if (r.kind == placeChild && r.Children > 0) {
+    label.push_back(kept(styled(" \u203a", th.Dim)));
+  }
+  if (mine) label.push_back(kept(styled(" (mine)", th.Accent)));
+  if (!r.counted) return {colCell::laid([label](int) { return label; }), "", ""};
+  return {colCell::laid([label](int) { return label; }), std::to_string(r.Threads), dc.ageNow(r.Last)};
+}
+
+// The figures' headings, each ending where its column ends; one wider than its column reaches into
+// the blanks before it.
+std::vector<seg> headings(const colWidths& ws, const Theme& th) {
+  const std::string last = padLeft("last", ws.w[pcLast]);
+  const int over = widthOf(last) - ws.w[pcLast];
+  return {plain(" "), styled(padLeft("threads", ws.w[pcThreads]), th.Dim), plain(blank(std::max(2 - over, 1))),
+          styled(last, th.Dim)};
+}
+
+}  // namespace
+
 lines placeList::view(const drawCtx& dc, int width, int height) const {
   const Model& m = dc.m;
   const Theme& th = modelTheme(m);
   auto rs = rows(m);
   auto home = homePlace(m);
-  std::vector<seg> counts{plain(" "), styled(padLeft("threads", 7), th.Dim), plain("  "), styled(padLeft("last", 4), th.Dim)};
+  const std::string homePath = home ? home->Path : "";
+  auto cellsOf = [&](const placeRow& r) {
+    const bool mine = (r.kind == placeChild || r.kind == placeHit) && !homePath.empty() && homePath == r.Path;
+    return placeCells(dc, r, mine, th);
+  };
+  // Sized once for the level's rows, after the two cells of the cursor's mark.
+  const colWidths& ws = cols_.get({width, rs, homePath}, [&] {
+    colMeasure need(pcCount);
+    for (const placeRow& r : rs) need.take(cellsOf(r));
+    // An age turns with the clock; "-" waits for activity, which comes with new rows.
+    if (std::ranges::any_of(rs, [](const placeRow& r) { return r.counted && r.Last > 0; })) need.take(pcLast, ageCells);
+    return sizeCols(placeColumns(), need, width - 2);
+  });
   std::string head = parent.empty() ? "Places" : "Places in " + placeTitle(m);
-  lines out{row(width, false, {styled(head, th.Dim)}, counts, th.Selected)};
+  lines out{row(width, false, {styled(head, th.Dim)}, headings(ws, th), th.Selected)};
   out.push_back(placeFilterLine(m, width, editing, filter, "/ to find a place by name"));
   int n = static_cast<int>(rs.size());
   for (int i = offset; i < n && i < offset + fit; ++i) {
-    const placeRow& r = rs[static_cast<size_t>(i)];
-    bool sel = i == cursor;
-    bool q = r.Threads == 0 || quiet(dc, r.Last);
-    std::vector<seg> left{plain(sel ? "> " : "  "), styled(r.label, q ? th.Dim : th.Text)};
-    if (r.kind == placeHit && r.Trail.size() > 1) {
-      left.push_back(styled("  " + placeShortOf({r.Trail.begin(), r.Trail.end() - 1}), th.Dim));
-    } else if (r.kind == placeChild && r.Children > 0) {
-      left.push_back(styled(" ›", th.Dim));
-    }
-    if ((r.kind == placeChild || r.kind == placeHit) && home && home->Path == r.Path) {
-      left.push_back(styled(" (mine)", th.Accent));
-    }
-    std::vector<seg> right{plain(" "), styled(padLeft(std::to_string(r.Threads), 7), th.Dim), plain("  "),
-                           styled(padLeft(dc.ageNow(r.Last), 4), th.Dim)};
-    out.push_back(row(width, sel, left, right, th.Selected));
+    const bool sel = i == cursor;
+    std::vector<seg> line{plain(sel ? "> " : "  ")};
+    vecutil::Append(line, colSegs(placeColumns(), ws, cellsOf(rs[static_cast<size_t>(i)]), th));
+    out.push_back(row(width, sel, line, {}, th.Selected));
   }
   if (std::string e = emptyText(m); !e.empty()) {
     auto w = wrapStyled(e, width, th.Dim);
@@ -338,10 +404,12 @@ lines placeList::detail(const drawCtx& dc, int width, int height) const {
     add(wrapStyled("in " + placeShortOf({r->Trail.begin(), r->Trail.end() - 1}), width, th.Dim));
   }
   out.push_back(styledLine());
-  out.push_back(textLine(width, plural(r->Threads, "thread", "threads"), th.Dim));
-  std::string last = r->Last <= 0 ? "none yet" : agoText(dc.ageNow(r->Last));
-  add(wrapStyled("Last activity: " + last, width, th.Dim));
-  out.push_back(styledLine());
+  if (r->counted) {
+    out.push_back(textLine(width, plural(r->Threads, "thread", "threads"), th.Dim));
+    std::string last = r->Last <= 0 ? "none yet" : agoText(dc.ageNow(r->Last));
+    add(wrapStyled("Last activity: " + last, width, th.Dim));
+    out.push_back(styledLine());
+  }
   if (r->kind == placeLevel && parent.empty()) {
     add(wrapStyled("Every thread of " + title + ", with or without a place.", width, th.Dim));
   } else {

@@ -15,6 +15,7 @@
 #include "clientconfig/config.hpp"
 #include "term/cmd.hpp"
 #include "tui/core/screen.hpp"
+#include "tui/draw/columns.hpp"
 #include "tui/draw/crumbs.hpp"
 #include "tui/draw/rows_places.hpp"
 #include "tui/home/home.hpp"
@@ -81,6 +82,9 @@ enum placeKind { placeLevel = 0, placeMine = 1, placeChild = 2, placeHit = 3 };
 struct placeRow : placeItem {
   placeKind kind = placeLevel;
   std::string label{};
+  // False while no loaded level holds the row's figures: it shows none rather than a wrong 0.
+  bool counted = true;
+  friend bool operator==(const placeRow&, const placeRow&) = default;
 };
 
 // The list that asked, by its serial.
@@ -149,6 +153,15 @@ class placeList : public screen, public textFocuser, public itemLister, public t
     std::vector<placeItem> items{};
     bool loading = false;
   } search{};
+
+ private:
+  struct colsFrom {
+    int w = 0;
+    std::vector<placeRow> rows;
+    std::string home;  // marks its row "(mine)"
+    friend bool operator==(const colsFrom&, const colsFrom&) = default;
+  };
+  mutable keptCols<colsFrom> cols_{};
 };
 
 std::shared_ptr<placeList> newPlaceList(std::string district, std::string title, std::string parent);

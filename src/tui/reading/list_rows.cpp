@@ -61,9 +61,6 @@ std::string distText(const threadRow& r) {
 
 std::string unreadText(const threadRow& r) { return r.Unread > 0 ? std::to_string(r.Unread) + " new" : ""; }
 
-// An age is at most three cells ("47h", "13d"), whatever the clock reads: its column does not follow it.
-constexpr int ageCells = 3;
-
 // Exactly h lines, each w cells: blank lines below, or the first h.
 lines fillTo(lines out, int h, int w) {
   out.resize(static_cast<size_t>(std::max(h, 0)), blankLine(std::max(w, 0)));

@@ -14,13 +14,14 @@
 #include "tui/core/durations.hpp"
 #include "tui/core/gate.hpp"
 #include "tui/core/keys.hpp"
-#include "tui/core/list_nav.hpp"
 #include "tui/core/limits.hpp"
+#include "tui/core/list_nav.hpp"
 #include "tui/core/model.hpp"
 #include "tui/core/stack.hpp"
 #include "tui/core/status.hpp"
 #include "tui/core/switch.hpp"
 #include "tui/core/view.hpp"
+#include "tui/draw/columns.hpp"
 #include "tui/draw/errtext.hpp"
 #include "tui/draw/fit.hpp"
 #include "tui/draw/line.hpp"
@@ -35,6 +36,13 @@ namespace {
 
 constexpr size_t nameMax = 40;  // code points of a label shown whole
 constexpr std::string_view thisComputer = "this computer";
+constexpr std::string_view kDot = " \u00b7 ";
+
+// The items take what the date leaves; the date stands at the row's end.
+const std::vector<colSpec>& deviceColumns() {
+  static const std::vector<colSpec> cols{{.flex = true}, {.align = colAlign::right}};
+  return cols;
+}
 
 deviceState& devs(Model& m) {
   if (!m.dev) m.dev.emplace();
@@ -123,29 +131,78 @@ std::string removeRefusal(const Model& m, const deviceRow& r) {
 
 namespace {
 
-// A row's left side. When a temporary key stops working is what the member acts on: its mark goes
-// whole, and the name gives way to it first (cut readably or left out), then "this computer". Neither
-// mark is ever cut.
-std::vector<seg> rowLeft(const deviceRow& r, bool cursorRow, int w, const Theme& th) {
-  const std::string mark = tempMark(r);
-  const std::string dot = " \u00b7 ";
-  int room = w - 2 - (mark.empty() ? 0 : widthOf(dot + mark));
-  std::vector<seg> items;
-  if (r.Current && widthOf(thisComputer) <= room) {
-    items.push_back(styled(std::string(thisComputer), th.Accent));
-    room -= widthOf(std::string(thisComputer) + dot);
+// A row's items in at most w cells, " · " between them. What tells the member which key this is and
+// when it stops working goes whole or not at all, in this order: "this computer", the temporary
+// mark, its end; the name gives way first, cut readably, and shows only beside all of them.
+std::vector<seg> deviceItems(const deviceRow& r, int w, const Theme& th) {
+  struct item {
+    std::string text;
+    const term::Style* st;
+  };
+  std::vector<item> marks;
+  if (r.Current) marks.push_back({std::string(thisComputer), &th.Accent});
+  if (r.Expires > 0) {
+    marks.push_back({"temporary", &th.Warning});
+    marks.push_back({tempUntil(r), &th.Warning});
   }
-  if (std::string name = readableTrim(deviceName(r), room); !name.empty()) items.push_back(styled(std::move(name), th.Text));
-  if (!mark.empty()) items.push_back(whole(textLine(widthOf(mark), mark, th.Warning)));
-  std::vector<seg> out{plain(cursorRow ? "> " : "  ")};
-  for (seg& item : items) {
-    if (out.size() > 1) out.push_back(plain(dot));
-    out.push_back(std::move(item));
+  const int dot = widthOf(kDot);
+  size_t fit = 0;
+  int used = 0;
+  for (; fit < marks.size(); ++fit) {
+    const int need = widthOf(marks[fit].text) + (fit > 0 ? dot : 0);
+    if (used + need > w) break;
+    used += need;
   }
+  std::string name;
+  if (fit == marks.size()) name = readableTrim(deviceName(r), fit > 0 ? w - used - dot : w);
+  std::vector<seg> out;
+  auto add = [&](std::string text, const term::Style& st) {
+    if (!out.empty()) out.push_back(plain(std::string(kDot)));
+    out.push_back(styled(std::move(text), st));
+  };
+  // The name stands after "this computer", before the temporary mark.
+  const size_t nameAt = r.Current ? 1 : 0;
+  for (size_t i = 0; i < fit; ++i) {
+    if (i == nameAt && !name.empty()) add(name, th.Text);
+    add(marks[i].text, *marks[i].st);
+  }
+  if (nameAt >= fit && !name.empty()) add(name, th.Text);
   return out;
 }
 
+enum deviceCol : uint8_t { dcItems, dcAdded, dcCount };
+
+// When a key was added, in the cells its column has: " added " and the date, else the date alone.
+std::vector<seg> addedSegs(const deviceRow& r, int w, const Theme& th) {
+  const std::string date = dateText(r.Added);
+  if (const std::string added = "added " + date; widthOf(added) <= w) return {styled(added, th.Dim)};
+  if (widthOf(date) <= w) return {styled(date, th.Dim)};
+  return {};
+}
+
+std::vector<colCell> deviceCells(const deviceRow& r, const Theme& th) {
+  return {colCell::laid([&r, &th](int w) { return deviceItems(r, w, th); }),
+          colCell::laid([&r, &th](int w) { return addedSegs(r, w, th); })};
+}
+
 }  // namespace
+
+// The rows' columns for w cells after the cursor's mark. The date gives way to the items: it loses
+// "added" where the widest row would not show whole beside it, and goes where even the date alone
+// would cut one.
+const colWidths& devicesScreen::widths(const Model& m, int w) const {
+  const Theme& th = modelTheme(m);
+  const std::vector<deviceRow>& rows = m.dev->rows;
+  return cols_.get({w, rows}, [&] {
+    colMeasure need(dcCount);
+    for (const deviceRow& r : rows) need.take(deviceCells(r, th));
+    const int items = need.widest(dcItems);
+    const int date = widthOf(dateText(0));
+    std::vector<colSpec> cols = deviceColumns();
+    cols[dcAdded].most = items + 1 + need.widest(dcAdded) <= w ? colUnbounded : items + 1 + date <= w ? date : 0;
+    return sizeCols(cols, need, w);
+  });
+}
 
 // ---- the screen ----
 
@@ -283,15 +340,12 @@ lines devicesScreen::view(const drawCtx& dc, int w, int h) const {
   lines out = head(m, w);
   if (m.dev && m.dev->loaded) {
     const auto& rows = m.dev->rows;
+    const colWidths& ws = widths(m, w - 2);
     const int end = std::min(off + fit, static_cast<int>(rows.size()));
     for (int i = std::max(off, 0); i < end; ++i) {
-      const deviceRow& r = rows[static_cast<size_t>(i)];
-      std::vector<seg> left = rowLeft(r, i == cursor, w, th);
-      const std::string date = dateText(r.Added);
-      std::vector<seg> right{styled(" added " + date, th.Dim)};
-      if (segsWidth(left) + segsWidth(right) > w) right = {styled(" " + date, th.Dim)};
-      if (segsWidth(left) + segsWidth(right) > w) right.clear();
-      out.push_back(row(w, i == cursor, left, right, th.Selected));
+      std::vector<seg> line{plain(i == cursor ? "> " : "  ")};
+      vecutil::Append(line, colSegs(deviceColumns(), ws, deviceCells(rows[static_cast<size_t>(i)], th), th));
+      out.push_back(row(w, i == cursor, line, {}, th.Selected));
     }
   }
   return fillLines(std::move(out), h);

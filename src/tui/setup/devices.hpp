@@ -13,6 +13,7 @@
 #include "term/cmd.hpp"
 #include "tui/core/deps.hpp"
 #include "tui/core/screen.hpp"
+#include "tui/draw/columns.hpp"
 #include "tui/setup/setup.hpp"
 
 namespace nuvrel::tui {
@@ -26,6 +27,7 @@ struct deviceRow {
   int64_t Added = 0;
   bool Current = false;
   int64_t Expires = 0;  // 0: a permanent key
+  friend bool operator==(const deviceRow&, const deviceRow&) = default;
 };
 
 struct deviceState {
@@ -61,6 +63,15 @@ class devicesScreen : public screen, public itemLister, public prompter {
   bool confirm = false;
   deviceRow target{};
   bool removing = false;
+
+ private:
+  const colWidths& widths(const Model& m, int w) const;
+  struct colsFrom {
+    int w = 0;
+    std::vector<deviceRow> rows;
+    friend bool operator==(const colsFrom&, const colsFrom&) = default;
+  };
+  mutable keptCols<colsFrom> cols_{};
 };
 
 struct devicesMsg {

@@ -18,6 +18,7 @@
 #include "tui/core/kept_lines.hpp"
 #include "tui/core/list_nav.hpp"
 #include "tui/core/screen.hpp"
+#include "tui/draw/columns.hpp"
 #include "tui/draw/rows_people.hpp"
 #include "tui/draw/rows_staff.hpp"
 #include "tui/moderation/moderation.hpp"
@@ -152,6 +153,13 @@ class sysopScreen : public screen, public textFocuser, public wheelStepper, publ
   std::vector<subQueueRow> subs{};
   bool subsLoaded = false;
   std::optional<sysopItem> item{};
+  // Each list tab's first-line columns, sized from its rows' texts at a width and kept while they stand.
+  struct colsFrom {
+    int w = 0;
+    std::vector<std::string> texts;
+    friend bool operator==(const colsFrom&, const colsFrom&) = default;
+  };
+  mutable std::array<keptCols<colsFrom>, sysopTabCount> tabCols{};
 
   std::string name() const override { return "SYSOP"; }
   std::string location(const Model& m) const override;

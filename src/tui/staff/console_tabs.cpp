@@ -8,6 +8,7 @@
 #include "tui/core/model.hpp"
 #include "tui/core/status.hpp"
 #include "tui/core/view.hpp"
+#include "tui/draw/columns.hpp"
 #include "tui/draw/errtext.hpp"
 #include "tui/draw/line.hpp"
 #include "tui/draw/list_head.hpp"
@@ -20,17 +21,83 @@ namespace nuvrel::tui {
 
 namespace {
 
-using segPair = std::pair<std::vector<seg>, std::vector<seg>>;
+// A list tab's row. Its first line: its number, what it is about and, after a dot, what that adds,
+// in the tab's columns. Its second line: its facts, " · " between them.
+struct fact {
+  std::vector<std::string> parts;  // one after another, a blank between
+  bool cut = false;                // its first part may be cut readably (a note, an action's words); else it is a mark
+};
+struct consoleRow {
+  std::string num;  // "#501"; empty on a tab without numbers
+  fact what;
+  std::string more;  // after " · ", taking the room the others leave
+  std::vector<fact> facts;
+};
 
-// Two-line rows from the tab's offset, with the gap between them, as many as fit.
-template <class Row, class Draw>
-lines twoLineRows(const std::vector<Row>& list, const listNav& nv, int w, const Theme& th, Draw draw) {
-  return nv.window(static_cast<int>(list.size()), [&](int i, bool sel) {
-    auto [one, two] = draw(list[static_cast<size_t>(i)]);
-    one.insert(one.begin(), plain(sel ? "> " : "  "));
-    two.insert(two.begin(), plain("  "));
-    return lines{row(w, sel, one, {}, th.Selected),
-                 row(w, sel, two, {}, th.Selected)};
+// How a tab's first lines give way: what the item is about, cut readably (unless it is a figure with
+// its word), and what it adds (a title, or a figure that keeps its room).
+struct tabLook {
+  bool whatYields = true;
+  bool moreWhole = false;
+};
+
+enum consoleCol : uint8_t { ccNum, ccWhat, ccMore, ccCount };
+
+// A fact's pieces: a part that may not be cut, a figure with its words or a mark, goes whole or not
+// at all.
+void appendFact(std::vector<seg>& out, const fact& f, const term::Style& st) {
+  for (size_t i = 0; i < f.parts.size(); ++i) {
+    const std::string part = i > 0 ? " " + f.parts[i] : f.parts[i];
+    out.push_back(i == 0 && f.cut ? styled(part, st) : whole(textLine(widthOf(part), part, st)));
+  }
+}
+
+std::vector<colCell> firstCells(const consoleRow& r, const Theme& th) {
+  std::vector<seg> what;
+  appendFact(what, r.what, th.Text);
+  return {r.num, colCell::laid([what = std::move(what)](int) { return what; }),
+          r.more.empty() ? std::string() : dot + r.more};
+}
+
+// The second line: the facts after two blanks, laid out item by item.
+std::vector<seg> factSegs(const std::vector<fact>& facts, const Theme& th) {
+  std::vector<seg> out{plain("  ")};
+  for (const fact& f : facts) {
+    if (std::ranges::all_of(f.parts, [](const std::string& p) { return blankText(p); })) continue;
+    if (out.size() > 1) out.push_back(styled(dot, th.Dim));
+    appendFact(out, f, th.Dim);
+  }
+  return out;
+}
+
+// A list tab's two-line rows from its offset, with the gap between them, as many as fit. The first
+// lines' columns are sized once over the tab's rows, kept while their texts stand.
+template <class Row, class Of>
+lines twoLineRows(const sysopScreen& s, sysopTab tab, const std::vector<Row>& list, int w, const Theme& th, Of of,
+                  tabLook look = {}) {
+  std::vector<consoleRow> rows;
+  rows.reserve(list.size());
+  sysopScreen::colsFrom from{.w = w};
+  for (const Row& r : list) {
+    rows.push_back(of(r));
+    const consoleRow& c = rows.back();
+    from.texts.push_back(c.num + "\n" + joinNonEmpty(c.what.parts, " ") + "\n" + c.more);
+  }
+  std::vector<colSpec> cols(ccCount);
+  cols[ccNum] = {.align = colAlign::right, .role = &Theme::Text};
+  cols[ccWhat] = {.least = 8, .yields = look.whatYields ? 1 : 0, .role = &Theme::Text};
+  cols[ccMore] = {.flex = true, .role = &Theme::Dim, .gap = 0};
+  const colWidths& ws = s.tabCols[static_cast<size_t>(tab)].get(from, [&] {
+    colMeasure need(ccCount);
+    for (const consoleRow& r : rows) need.take(firstCells(r, th));
+    cols[ccMore].least = look.moreWhole ? need.widest(ccMore) : (w - 2) / 4;
+    return sizeCols(cols, need, w - 2);
+  });
+  return s.navs[static_cast<size_t>(tab)].window(static_cast<int>(rows.size()), [&](int i, bool sel) {
+    const consoleRow& r = rows[static_cast<size_t>(i)];
+    std::vector<seg> one{plain(sel ? "> " : "  ")};
+    vecutil::Append(one, colSegs(cols, ws, firstCells(r, th), th));
+    return lines{row(w, sel, one, {}, th.Selected), row(w, sel, factSegs(r.facts, th), {}, th.Selected)};
   });
 }
 
@@ -75,15 +142,20 @@ lines queueBody(const sysopScreen& s, const drawCtx& dc, int w) {
     }
     return out;
   }
-  return twoLineRows(s.queue, s.navs[tabQueue], w, th, [&](const reviewRow& r) -> segPair {
-    const bool state = r.State == "escalated" || r.State == "claimed";
-    return {
-        {styled("#" + std::to_string(r.ID) + " " + reviewTarget(r), th.Text), styled(dot + reviewRule(m, r), th.Dim)},
-        {styled(joinDot({r.Source, state ? r.State : "", r.AuthorDeleted ? "author deleted" : "", dc.ageNow(r.Opened),
-                         r.Note},
-                        w - 2),
-                th.Dim)}};
-  });
+  // The target is a figure with its word: whole, never cut.
+  return twoLineRows(s, tabQueue, s.queue, w, th,
+                     [&](const reviewRow& r) {
+                       const bool state = r.State == "escalated" || r.State == "claimed";
+                       return consoleRow{.num = "#" + std::to_string(r.ID),
+                                         .what = {{reviewTarget(r)}},
+                                         .more = reviewRule(m, r),
+                                         .facts = {{{r.Source}},
+                                                   {{state ? r.State : ""}},
+                                                   {{r.AuthorDeleted ? "author deleted" : ""}},
+                                                   {{dc.ageNow(r.Opened)}},
+                                                   {{r.Note}, true}}};
+                     },
+                     {.whatYields = false});
 }
 
 // The review at the cursor, or the console's words; the after-review waiting below either.
@@ -131,12 +203,17 @@ term::Cmd queuePress(sysopScreen& s, Model& m, keyID id) {
 lines appealsBody(const sysopScreen& s, const drawCtx& dc, int w) {
   const Model& m = dc.m;
   const Theme& th = modelTheme(m);
-  return twoLineRows(s.appeals, s.navs[tabAppeals], w, th, [&](const sysopAppealRow& r) -> segPair {
-    const std::string st = oneLine(r.Statement);
-    return {
-        {styled("#" + std::to_string(r.ID) + " " + r.Appellant, th.Text), styled(dot + dc.ageNow(r.Created), th.Dim)},
-        {styled(modLogWords(r.Action) + dot + (blankText(st) ? "(no statement)" : st), th.Dim)}};
-  });
+  // The age is a figure: the appellant gives way to it.
+  return twoLineRows(s, tabAppeals, s.appeals, w, th,
+                     [&](const sysopAppealRow& r) {
+                       const std::string st = oneLine(r.Statement);
+                       return consoleRow{
+                           .num = "#" + std::to_string(r.ID),
+                           .what = {{r.Appellant}, true},
+                           .more = dc.ageNow(r.Created),
+                           .facts = {{modLogParts(r.Action), true}, {{blankText(st) ? "(no statement)" : st}, true}}};
+                     },
+                     {.moreWhole = true});
 }
 
 lines appealPreview(const sysopScreen& s, const drawCtx& dc, int w) {
@@ -246,14 +323,17 @@ term::Cmd postingPress(sysopScreen& s, Model& m, keyID id) {
 lines afterBody(const sysopScreen& s, const drawCtx& dc, int w) {
   const Model& m = dc.m;
   const Theme& th = modelTheme(m);
-  return twoLineRows(s.after, s.navs[tabAfter], w, th, [&](const afterRow& r) -> segPair {
-    return {{styled("#" + std::to_string(r.ID) + " " + modLogWords(r.Action), th.Text),
-             styled(" \u00b7 rule " + std::to_string(r.Action.RuleID), th.Dim)},
-            {styled(joinDot({r.Source, r.InForce ? "in force" : "no longer in force", dc.ageNow(r.Created),
-                             oneLine(r.Reason)},
-                            w - 2),
-                    th.Dim)}};
-  });
+  return twoLineRows(s, tabAfter, s.after, w, th,
+                     [&](const afterRow& r) {
+                       return consoleRow{.num = "#" + std::to_string(r.ID),
+                                         .what = {modLogParts(r.Action), true},
+                                         .more = "rule " + std::to_string(r.Action.RuleID),
+                                         .facts = {{{r.Source}},
+                                                   {{r.InForce ? "in force" : "no longer in force"}},
+                                                   {{dc.ageNow(r.Created)}},
+                                                   {{oneLine(r.Reason)}, true}}};
+                     },
+                     {.moreWhole = true});
 }
 
 lines afterPreview(const sysopScreen& s, const drawCtx& dc, int w) {
@@ -286,15 +366,16 @@ term::Cmd afterPress(sysopScreen& s, Model& m, keyID id) {
 lines subsBody(const sysopScreen& s, const drawCtx& dc, int w) {
   const Model& m = dc.m;
   const Theme& th = modelTheme(m);
-  return twoLineRows(s.subs, s.navs[tabSubs], w, th, [&](const subQueueRow& r) -> segPair {
-    std::string place = placeOf(dc, r.Row);
+  return twoLineRows(s, tabSubs, s.subs, w, th, [&](const subQueueRow& r) {
     // The screening is an item of its own, so a narrow row leaves it out whole rather than cut.
     const std::string screening = r.Screen.empty() || r.Screen == "ok" ? "" : "screening: " + r.Screen;
-    return {
-        {styled(r.Row.shown(), th.Text), styled(dot + r.Row.Title, th.Dim)},
-        {styled(joinDot({place, r.Creator.empty() ? "" : "by " + r.Creator, r.State, screening, dc.ageNow(r.Queued)},
-                        w - 2),
-                th.Dim)}};
+    return consoleRow{.what = {{r.Row.shown()}, true},
+                      .more = r.Row.Title,
+                      .facts = {{{placeOf(dc, r.Row)}, true},
+                                {{r.Creator.empty() ? "" : "by " + r.Creator}, true},
+                                {{r.State}},
+                                {{screening}},
+                                {{dc.ageNow(r.Queued)}}}};
   });
 }
 
