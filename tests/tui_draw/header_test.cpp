@@ -162,8 +162,8 @@ TEST_F(DrawHeader, SuffixGoesBeforeAnyCrumbDoes) {
   EXPECT_EQ(text(), "Arts › Painting › Oils  ");
 }
 
-// A list's sort stays whole; its filter after it is shortened before it goes, and all of the suffix
-// goes before any crumb does.
+// A list's sort stays whole; its filter after it is shortened before it goes, never inside a figure,
+// and all of the suffix goes before any crumb does.
 TEST_F(DrawHeader, SuffixShortensItsFilterBeforeDroppingIt) {
   in.boardName.clear();
   in.crumbs = {
@@ -176,6 +176,9 @@ TEST_F(DrawHeader, SuffixShortensItsFilterBeforeDroppingIt) {
   };
   const Case cases[] = {
       {74, trail + " · hot · listings available, 10 EUR to 50 EUR"},
+      {66, trail + " · hot · listings available, 10 EUR…"},
+      {64, trail + " · hot · listings available, 10…"},
+      {60, trail + " · hot · listings available…"},
       {57, trail + " · hot · listings available…"},
       {43, trail + " · hot · list…"},
       {42, trail + " · hot"},

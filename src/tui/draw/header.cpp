@@ -36,8 +36,9 @@ constexpr int kSuffixCutLeast = 8;
 constexpr std::string_view kCutTrail = " \u00b7 \u2026";
 
 // The suffix in at most room cells. Its parts, each led by " · ", go from the end; the last one kept
-// is shortened with "…" rather than dropped while that leaves it kSuffixCutLeast cells. The first
-// part, a list's sort, is kept whole or not at all.
+// is shortened readably with "…" (never inside a figure: "10 EUR to 50…", not "1…") rather than
+// dropped while that leaves it kSuffixCutLeast cells. The first part, a list's sort, is kept whole or
+// not at all.
 std::string fitSuffix(std::string_view suffix, int room) {
   static constexpr std::string_view sep = " · ";
   std::string out;
@@ -47,7 +48,14 @@ std::string fitSuffix(std::string_view suffix, int room) {
     std::string_view part = suffix.substr(at, next - at);
     int pw = cw(part);
     if (used + pw > room) {
-      if (at > 0 && room - used >= kSuffixCutLeast) out += Trim(part, room - used);
+      if (at > 0 && room - used >= kSuffixCutLeast) {
+        std::string cut = readableTrim(part, room - used);
+        // A filter's items stand apart by ", ": a cut between two leaves no comma before the "…".
+        if (const size_t comma = cut.rfind(",\u2026"); comma != std::string::npos && comma + 4 == cut.size()) {
+          cut.erase(comma, 1);
+        }
+        out += cut;
+      }
       break;
     }
     out += part;
