@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -75,10 +76,14 @@ class grid {
 std::optional<ListArea> ListBelow(const VTScreen& s, std::string_view above) {
   const auto [x, y] = s.Find(above);
   if (y < 0) return std::nullopt;
-  const auto [left, right] = rulesAround(s, x, y);
+  // A list straight under the header (MAIL) has its pane's rules only from its first row on.
+  auto [left, right] = rulesAround(s, x, y);
+  if (left < 0 && right >= s.cols() && y + 1 < s.rows()) std::tie(left, right) = rulesAround(s, x, y + 1);
   ListArea a{.x0 = left + 1, .y0 = y + 1, .x1 = right, .y1 = y + 1};
+  // A rule across the pane (MAIL's note below its rows) ends the list too.
   auto ruled = [&](int yy) {
-    return (left < 0 || s.At(left, yy).text == kRule) && (right >= s.cols() || s.At(right, yy).text == kRule);
+    return (left < 0 || s.At(left, yy).text == kRule) && (right >= s.cols() || s.At(right, yy).text == kRule) &&
+           s.At(left + 1, yy).text != "\u2500";
   };
   while (a.y1 < s.rows() - 1 && ruled(a.y1)) ++a.y1;
   return a;
@@ -156,7 +161,13 @@ std::string ColumnFault(const VTScreen& s, const ListArea& a, const std::vector<
     for (size_t i = 0; i < ys.size(); ++i) {
       const int y = ys[i];
       if (uni[i]) continue;
-      const std::vector<item> runs = runsOf(a.x0, a.x1, [&](int x) { return g.at(x, y).fg == role; });
+      std::vector<item> runs = runsOf(a.x0, a.x1, [&](int x) { return g.at(x, y).fg == role; });
+      // A run that goes on from a text in another pen is that text's mark (" following" after a name),
+      // not a column of its own.
+      const std::vector<item> texts = g.items(y, a.x0, a.x1);
+      std::erase_if(runs, [&](const item& r) {
+        return std::ranges::any_of(texts, [&](const item& t) { return t.x0 < r.x0 && r.x0 < t.x1; });
+      });
       for (const item& r : runs) {
         for (const auto& [other, o] : seen) {
           if (o.x0 == r.x0 || o.x1 <= r.x0 || r.x1 <= o.x0) continue;

@@ -183,8 +183,9 @@ struct ListArea {
 };
 
 // The list whose rows start below the row holding `above` (a feed's strip, a list's button line): down
-// to the footer (the screen's last row), between the pane rules (│) either side of that text as far
-// as they reach; nullopt when the text is not on screen.
+// to the footer (the screen's last row), between the pane rules (│) either side of that text (or of
+// the row below it, where its own row has none) as far as they reach; nullopt when the text is not on
+// screen.
 std::optional<ListArea> ListBelow(const VTScreen& s, std::string_view above);
 
 // Where a list's rows do not keep their columns, or one is cut while they leave room; "" when neither.
@@ -193,7 +194,8 @@ std::optional<ListArea> ListBelow(const VTScreen& s, std::string_view above);
 //   cells, one blank inside) in one of them starts a column where the other rows do not;
 // - a column drawn in one of the roles' colours (Dim, Accent), its padding included, stands at the same
 //   cells on every row: two runs of a colour on two rows that overlap start at the same cell (a row in
-//   one pen throughout, the selection, tells nothing of colours);
+//   one pen throughout, the selection, tells nothing of colours; a run that goes on from a text in
+//   another pen is that text's mark);
 // - a text cut with "\u2026" while three cells or more are blank and plain on every row (a padding in a
 //   role's colour holds room for rows off screen) is cut beside room, unless they follow its own column
 //   (what a readable cut leaves).

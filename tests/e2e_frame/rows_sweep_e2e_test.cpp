@@ -157,14 +157,20 @@ const std::vector<listStop>& listStops() {
       {"go home", "1", "[Subscribed]", {"Home \u203a Subscribed", "Welcome to prog"}, 80},
       {"go home", "2", "[Hot]", {"Home \u203a Hot", "Welcome to prog"}, 80},
       {"go home", "4", "[Mix]", {"Home \u203a Mix", " new "}, 80},
+      {"go to district programming", "", "Nuvrels ", {"All of Programming", "Market"}},
       {"go to district programming", "\r", "[ New thread ]", {"\u203a Programming", "Welcome to prog"}, 56},
       {"go to nuvrel programming/cpp", "", "[ New thread ]", {"\u203a C++", "Tabs, spaces"}, 56},
+      {"subnuvrels", "", "Subnuvrels ", {"All of C++", "s/cpp-jobs"}},
       {"go to s/cpp-async", "", "[ New thread ]", {"\u203a s/cpp-async", "Reading other"}, 56},
       {"go to district gardening", "\r", "[ New thread ]", {"\u203a Gardening", "Compost bins"}, 56},
       {"go to district feedback", "\r", "[ New thread ]", {"\u203a Feedback", "Screen flickers"}, 56},
       {"go to district bazaar", "\r", "[ New thread ]", {"\u203a Bazaar", "Market rules"}, 56},
       {"agents", "", "Resets in", {"Your agents", "old_bot [AGENT]"}, twoLines},
       {"devices", "", "one per device", {"keys, one per device", "\"phone\""}},
+      {"", "gw", "Who is on \u00b7", {"teo following", " rui"}},
+      {"", "gf", "Following \u00b7", {"teo"}},
+      {"", "gm", "Mail  ", {"Yes please."}, 56},
+      {"", "gv", "[ New invite ]", {"Redeemed by teo"}},
       {"go to district gardening", "", "/ to find a place by name", {"Places", "United States \u203a"}},
       // Last: it makes United States the member's own place.
       {"", "jH", "/ to find a place by name", {"Your place: United States"}},
@@ -180,6 +186,8 @@ const std::vector<listStop>& staffStops() {
       {"", "\t", "APPEALS", {"#611 cyd", "#601 teo"}, twoLines},
       {"", "\t\t\t", "AFTER", {"#701 "}, twoLines},
       {"", "\t", "SUB", {"s/cpp-jobs"}, twoLines},
+      {"go to district programming", "", "Nuvrels ", {"All of Programming", "Market"}},
+      {"manage nuvrels", "", "Nuvrels of", {"C++", "Market"}},
   };
   return stops;
 }
@@ -238,6 +246,8 @@ TEST(RowsSweepE2E, EveryListKeepsItsColumnsAtEveryWidth) {
   // Keys of other devices: a temporary one with a long label.
   ASSERT_TRUE(board->AddDevice("mira", "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA=", "library computer, second floor", true));
   ASSERT_TRUE(board->AddDevice("mira", "AQEBAQEBAQEBAQEBAQEBAQEBAQEBAQEBAQEBAQEBAQE=", "phone"));
+  // People on the board for WHO.
+  for (const char* handle : {"teo", "ana", "rui", "board_team"}) ASSERT_TRUE(board->IssueToken(handle));
   for (auto [cols, rows] : sweepSizes) {
     SCOPED_TRACE(std::to_string(cols) + "x" + std::to_string(rows));
     testutil::TempDir home{"e2e-columns-sweep"};
