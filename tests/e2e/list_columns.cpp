@@ -162,11 +162,12 @@ std::string ColumnFault(const VTScreen& s, const ListArea& a, const std::vector<
       const int y = ys[i];
       if (uni[i]) continue;
       std::vector<item> runs = runsOf(a.x0, a.x1, [&](int x) { return g.at(x, y).fg == role; });
-      // A run that goes on from a text in another pen is that text's mark (" following" after a name),
-      // not a column of its own.
+      // A run led by its own blank that goes on from a text in another pen is that text's mark
+      // (" following" after a name), not a column of its own.
       const std::vector<item> texts = g.items(y, a.x0, a.x1);
       std::erase_if(runs, [&](const item& r) {
-        return std::ranges::any_of(texts, [&](const item& t) { return t.x0 < r.x0 && r.x0 < t.x1; });
+        return g.blank(r.x0, y) &&
+               std::ranges::any_of(texts, [&](const item& t) { return t.x0 < r.x0 && r.x0 < t.x1; });
       });
       for (const item& r : runs) {
         for (const auto& [other, o] : seen) {

@@ -58,6 +58,10 @@ TEST(ListColumns, RowsThatKeepTheirColumnsPass) {
               {{2, dim("[title hidden]")}, {42, dim("cooking          ")}, {60, "ana"}, {80, "0"}, {82, dim("now")}}),
       }),
       "");
+  // A mark led by its own blank goes on from its name; it is no column.
+  EXPECT_EQ(faultIn({">mira" + dim(" (you)") + placed({{30, dim("0 followers")}}),
+                     " teo" + dim(" following") + placed({{30, dim(" 1 follower")}})}),
+            "");
   // Wide characters take their two cells.
   EXPECT_EQ(
       faultIn({placed({{2, "\u6f22\u5b57\u306e\u30bf\u30a4\u30c8\u30eb"}, {18, "garden"}, {26, "tom"}, {31, "3"}}),
@@ -136,12 +140,19 @@ TEST(ListColumns, TheListBelowATextReachesAsFarAsItsPaneRules) {
   EXPECT_EQ(a->x1, 34);
   EXPECT_EQ(a->y0, 2);
   EXPECT_EQ(a->y1, 4);
-  // With no rules the list reaches the edges, down to the footer.
-  const auto full = ListBelow(*s, "Home");
+  // A text with no rules on its row (a list just under the header) takes the pane's from the row below.
+  const auto under = ListBelow(*s, "Home");
+  ASSERT_TRUE(under);
+  EXPECT_EQ(under->x0, 0);
+  EXPECT_EQ(under->x1, 11);
+  EXPECT_EQ(under->y1, 4);
+  // With no rules at all the list reaches the edges, down to the footer or a rule across it.
+  auto plain = screenOf({"Mail", "  teo  1 new", "  ana", "\u2500\u2500\u2500\u2500\u2500", "footer hints"});
+  const auto full = ListBelow(*plain, "Mail");
   ASSERT_TRUE(full);
   EXPECT_EQ(full->x0, 0);
-  EXPECT_EQ(full->x1, s->cols());
-  EXPECT_EQ(full->y1, s->rows() - 1);
+  EXPECT_EQ(full->x1, plain->cols());
+  EXPECT_EQ(full->y1, 3);
   EXPECT_FALSE(ListBelow(*s, "not there"));
 }
 

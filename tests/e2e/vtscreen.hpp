@@ -194,8 +194,8 @@ std::optional<ListArea> ListBelow(const VTScreen& s, std::string_view above);
 //   cells, one blank inside) in one of them starts a column where the other rows do not;
 // - a column drawn in one of the roles' colours (Dim, Accent), its padding included, stands at the same
 //   cells on every row: two runs of a colour on two rows that overlap start at the same cell (a row in
-//   one pen throughout, the selection, tells nothing of colours; a run that goes on from a text in
-//   another pen is that text's mark);
+//   one pen throughout, the selection, tells nothing of colours; a run led by its own blank that goes
+//   on from a text in another pen is that text's mark);
 // - a text cut with "\u2026" while three cells or more are blank and plain on every row (a padding in a
 //   role's colour holds room for rows off screen) is cut beside room, unless they follow its own column
 //   (what a readable cut leaves).

@@ -100,7 +100,7 @@ TEST_F(ManageE2E, TheStewardAddsANuvrelAndMovesItUp) {
   t->Send("\r");
   t->Send("\r");
   ASSERT_TRUE(t->WaitForText("Added the nuvrel Rust.", kWait)) << t->Text();
-  ASSERT_TRUE(t->WaitForText("3. Rust  rustlang", kWait)) << t->Text() << "the new row comes last";
+  ASSERT_TRUE(t->WaitForText("3. Rust     rustlang", kWait)) << t->Text() << "the new row comes last, its slug in the slugs' column";
   auto post = request("POST", "/v1/districts/programming/nuvrels");
   ASSERT_TRUE(post) << t->Text();
   EXPECT_NE(post->body.find(R"("slug":"rustlang")"), std::string::npos) << post->body;

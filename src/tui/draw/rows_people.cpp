@@ -13,6 +13,7 @@
 #include "client/records_social.hpp"
 #include "tui/draw/crumbs.hpp"
 #include "tui/draw/errtext.hpp"
+#include "tui/draw/line.hpp"
 #include "tui/draw/rows_agents.hpp"
 #include "tui/draw/rows_modlog.hpp"
 
