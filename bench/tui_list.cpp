@@ -41,12 +41,18 @@ std::shared_ptr<tui::Model> model() {
   return m;
 }
 
-void BM_ListView(benchmark::State& state) {
-  auto m = model();
-  auto l = tui::newDistrictList(*m, "garden", "Garden");
+// 5000 rows at 200x60, the cursor half way down.
+auto drawnList(tui::Model& m) {
+  auto l = tui::newDistrictList(m, "garden", "Garden");
   l->setRows(rowsOf(5000), "5000");
   l->cursor = 2500;
-  l->sync(*m, 200, 60);
+  l->sync(m, 200, 60);
+  return l;
+}
+
+void BM_ListView(benchmark::State& state) {
+  auto m = model();
+  auto l = drawnList(*m);
   const tui::drawCtx dc(*m);
   for (auto _ : state) benchmark::DoNotOptimize(l->view(dc, 200, 60));
 }
@@ -55,10 +61,7 @@ BENCHMARK(BM_ListView);
 // The rows changed in place before every drawing: the columns are measured over all of them again.
 void BM_ListViewRowsChanged(benchmark::State& state) {
   auto m = model();
-  auto l = tui::newDistrictList(*m, "garden", "Garden");
-  l->setRows(rowsOf(5000), "5000");
-  l->cursor = 2500;
-  l->sync(*m, 200, 60);
+  auto l = drawnList(*m);
   const tui::drawCtx dc(*m);
   for (auto _ : state) {
     l->touched();
