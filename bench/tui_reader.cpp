@@ -49,7 +49,7 @@ void BM_SyncWarm(benchmark::State& state) {
   p.r->sync(*p.m, 100, 40);
   for (auto _ : state) {
     p.r->sync(*p.m, 100, 40);
-    benchmark::DoNotOptimize(p.r->lines_.win.data());
+    benchmark::DoNotOptimize(p.r->last->lines_.win.data());
   }
 }
 BENCHMARK(BM_SyncWarm)->Unit(benchmark::kMicrosecond);
@@ -60,7 +60,7 @@ void BM_SyncWidthChange(benchmark::State& state) {
   for (auto _ : state) {
     w = w == 100 ? 101 : 100;
     p.r->sync(*p.m, w, 40);
-    benchmark::DoNotOptimize(p.r->lines_.win.data());
+    benchmark::DoNotOptimize(p.r->last->lines_.win.data());
   }
 }
 BENCHMARK(BM_SyncWidthChange)->Unit(benchmark::kMicrosecond);

@@ -26,8 +26,8 @@ std::vector<std::string> entryLines(actRig& r, size_t i) {
   readerState& rd = r.reader();
   rd.sync(r.m(), 60, 40);
   std::vector<std::string> out;
-  for (int64_t k = rd.starts[i]; k < rd.ends[i]; ++k) {
-    std::string s = stripEscapes(rd.lines_[static_cast<size_t>(k)]);
+  for (int64_t k = rd.last->starts[i]; k < rd.last->ends[i]; ++k) {
+    std::string s = stripEscapes(rd.last->lines_[static_cast<size_t>(k)]);
     s.erase(s.find_last_not_of(' ') + 1);
     out.push_back(s);
   }

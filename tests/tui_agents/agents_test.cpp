@@ -355,8 +355,8 @@ TEST(Agents, AddAgentFormCleansAsksAndClicks) {
 
   // Clicks on the button row: left of the button nothing, on it a submit.
   (void)r.text();
-  auto row = std::ranges::find_if(f->hit, [](const fieldRows& h) { return h.f == 2; });
-  ASSERT_NE(row, f->hit.end());
+  auto row = std::ranges::find_if(*f->hit, [](const fieldRows& h) { return h.f == 2; });
+  ASSERT_NE(row, f->hit->end());
   r.run->run(f->click(r.m(), 1, row->from, 100, 20));
   EXPECT_TRUE(r.calls("CreateAgent").empty());
   r.run->run(f->click(r.m(), 2, row->from, 100, 20));
@@ -601,14 +601,14 @@ TEST(Agents, ScrollingKeysOfATallCard) {
   auto card = newTokenCard("ana_bot", secretOf(token40), "http://h/mcp", false);
   r.m().overlay = card;
   (void)card->view(drawCtx(r.m()), 80, 12);
-  EXPECT_GT(card->max, 0);
+  EXPECT_GT(card->last->max, 0);
   EXPECT_THAT(card->hints(), ElementsAre("d done", "↑↓ scroll"));
   r.keys({"G"});
-  EXPECT_EQ(card->scroll, card->max);
+  EXPECT_EQ(card->last->scroll, card->last->max);
   term::KeyPressMsg home;
   home.code = term::KeyHome;
   r.run->send(home);
-  EXPECT_EQ(card->scroll, 0);
+  EXPECT_EQ(card->last->scroll, 0);
   EXPECT_EQ(card->wheelStep(), 3);
 }
 

@@ -103,7 +103,7 @@ TEST(NuvrelPicker, AWindowOfThreeScrollsByOne) {
   for (int i = 0; i < 3; ++i) r.key("j");
   auto v = r.view(5);
   EXPECT_THAT(v, ElementsAre("Pick a nuvrel of Kitchen", "", "  general", "  Nuvrel 1", "> Nuvrel 2"));
-  EXPECT_EQ(r.picker->offset, 1);
+  EXPECT_EQ(*r.picker->offset, 1);
 }
 
 TEST(NuvrelPicker, ClicksPickTheRowDrawnUnderThemWhileLoadingAndLoaded) {

@@ -166,7 +166,7 @@ TEST(LinkDevice, WebAddressOnlyWithTheWebClientAndColours) {
     ASSERT_TRUE(c) << cs.what;
     EXPECT_EQ(!c->webURL.empty(), cs.url) << cs.what;
     EXPECT_EQ(c->qrOK, cs.qr) << cs.what;
-    auto l = c->layout(r.m(), 200, 80);
+    auto l = c->layout(drawCtx(r.m()), 200, 80);
     EXPECT_EQ(l.qrShown, cs.qr) << cs.what;
     const std::string t = tuikit::PlainText(l.text);
     EXPECT_EQ(t.find("(NO_COLOR)") != std::string::npos, cs.url && !cs.colours) << cs.what;
@@ -218,7 +218,7 @@ TEST(LinkDevice, TheClosingSentenceReadsWholeOnANarrowCard) {
   auto c = handMade(50);
   for (int w : {30, 42}) {
     for (int h : {60, 12}) {
-      EXPECT_THAT(tuikit::Words(c.layout(r.m(), w, h).text), HasSubstr("c copies; esc, q or enter closes this card."))
+      EXPECT_THAT(tuikit::Words(c.layout(drawCtx(r.m()), w, h).text), HasSubstr("c copies; esc, q or enter closes this card."))
           << w << "x" << h;
     }
   }
@@ -229,7 +229,7 @@ TEST(LinkDevice, QRBelowBesideOrNone) {
   auto c = std::make_shared<linkCard>(handMade(50));
   c->webURL = "http://127.0.0.1:8080/web/#link=" + std::string(30, 'x');
   c->qrOK = true;
-  const auto& q = c->qr(r.m());
+  const auto& q = c->qr(drawCtx(r.m()));
   ASSERT_FALSE(q.empty());
   const int qw = widthOf(q[0].bytes()), qh = static_cast<int>(q.size());
   const int textH = static_cast<int>(c->text(r.m(), qw).text.size());
@@ -245,7 +245,7 @@ TEST(LinkDevice, QRBelowBesideOrNone) {
       {"small", qw - 1, textH + qh, false, false},
   };
   for (const auto& cs : cases) {
-    auto l = c->layout(r.m(), cs.w, cs.h);
+    auto l = c->layout(drawCtx(r.m()), cs.w, cs.h);
     EXPECT_EQ(l.qrShown, cs.shown) << cs.what;
     EXPECT_EQ(static_cast<int>(l.text.size()), cs.h) << cs.what;
     if (cs.beside) { EXPECT_EQ(widthOf(l.text[0].bytes()), cs.w) << cs.what; }
@@ -254,10 +254,10 @@ TEST(LinkDevice, QRBelowBesideOrNone) {
   r.m().overlay = c;
   r.run->send(press("Q"));
   ASSERT_TRUE(c->qrFull);
-  auto small = tuikit::PlainText(c->qrAlone(r.m(), 40, 20).text);
+  auto small = tuikit::PlainText(c->qrAlone(drawCtx(r.m()), 40, 20).text);
   EXPECT_THAT(small, HasSubstr("The window is too small for the QR code."));
   EXPECT_THAT(small, HasSubstr("columns"));
-  EXPECT_TRUE(c->qrAlone(r.m(), qw, qh + 2).qrShown);
+  EXPECT_TRUE(c->qrAlone(drawCtx(r.m()), qw, qh + 2).qrShown);
   EXPECT_THAT(c->hints(), ElementsAre("Q back", "esc close"));
   r.run->send(press("esc"));
   EXPECT_FALSE(c->qrFull);

@@ -301,8 +301,8 @@ TEST(PlaceField, AClickFocusesTheFieldThenOpensThePicker) {
   auto form = newThreadComposer(m, placeScopedList(m, "us"));
   m.overlay = form;
   form->view(drawCtx(m), 80, 24);
-  auto at = std::ranges::find(form->hit, static_cast<int>(fieldPlace), &fieldRows::f);
-  ASSERT_NE(at, form->hit.end());
+  auto at = std::ranges::find(form->last->hit, static_cast<int>(fieldPlace), &fieldRows::f);
+  ASSERT_NE(at, form->last->hit.end());
   form->click(m, 4, at->from, 80, 24);
   EXPECT_EQ(form->cur(), fieldPlace);
   EXPECT_EQ(m.overlay, form) << "the first click only focuses";

@@ -9,6 +9,7 @@
 #include "term/width.hpp"
 #include "tui/agents/agents.hpp"
 #include "tui/core/density.hpp"
+#include "tui/core/view.hpp"
 #include "tui/draw/fit.hpp"
 #include "tui/draw/line.hpp"
 #include "e2e/vtscreen.hpp"
@@ -19,7 +20,7 @@ namespace nuvrel::tui {
 
 struct threadListTest {
   static void forget(threadList& l) {
-    l.drawn_.clear();
+    l.last.edit().drawn_.clear();
     l.cols_.drop();
   }
 };

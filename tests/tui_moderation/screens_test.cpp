@@ -431,7 +431,7 @@ TEST(ReportFlow, ALongRuleListKeepsTheCursorAboveThePreview) {
   EXPECT_GT(cur, at("Which rule does it break?"));
   EXPECT_LT(cur, sep);
   EXPECT_EQ(at("  Be kind."), sep + 1) << "the preview follows the separator";
-  EXPECT_EQ(f->off + f->fit - 1, 25) << "the cursor's row is the last that fits";
+  EXPECT_EQ(f->last->off + f->last->fit - 1, 25) << "the cursor's row is the last that fits";
 }
 
 TEST(ReportFlow, CounterCountsBytesAndPreviewCutsWhole) {

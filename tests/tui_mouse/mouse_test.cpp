@@ -354,8 +354,9 @@ int rowOf(const readerState& rd, int64_t line) {
 
 // The first link zone on a line of entry i.
 std::pair<int64_t, linkHit> linkOf(const readerState& rd, int i) {
-  for (int64_t l = rd.starts[static_cast<size_t>(i)]; l < rd.ends[static_cast<size_t>(i)]; ++l) {
-    if (auto it = rd.hits.find(l); it != rd.hits.end() && !it->second.empty()) return {l, it->second.front()};
+  for (int64_t l = rd.last->starts[static_cast<size_t>(i)]; l < rd.last->ends[static_cast<size_t>(i)]; ++l) {
+    if (auto it = rd.last->hits.find(l); it != rd.last->hits.end() && !it->second.empty())
+      return {l, it->second.front()};
   }
   ADD_FAILURE() << "entry " << i << " has no link";
   return {};
@@ -366,18 +367,18 @@ TEST(Reader, ClickSelectsThePostUnderTheLine) {
   onTop(r, std::make_shared<fakeList>(3));
   readerState& rd = loadThread(r, tallThread());
   const int rx = readerX(r);
-  ASSERT_EQ(rd.starts.size(), 3u);
-  r.run->send(clickAt(rx + 5, rowOf(rd, rd.starts[1] + 2)));
+  ASSERT_EQ(rd.last->starts.size(), 3u);
+  r.run->send(clickAt(rx + 5, rowOf(rd, rd.last->starts[1] + 2)));
   EXPECT_EQ(r.m().focus, paneReader);
   EXPECT_EQ(rd.sel, 1);
-  r.run->send(clickAt(rx + 5, rowOf(rd, rd.ends[1])));  // the blank line after an entry
+  r.run->send(clickAt(rx + 5, rowOf(rd, rd.last->ends[1])));  // the blank line after an entry
   r.run->send(clickAt(rx + 5, rowOf(rd, 0)));           // the thread's title: in no entry
   EXPECT_EQ(rd.sel, 1);
   // Scrolled to the end, a row names the line shown there, not the line of the same number.
   for (int i = 0; i < 20; ++i) r.run->send(wheelAt(rx + 5, kBody + 3, false));
   ASSERT_GT(rd.scroll, 0);
   rd.sel = 0;
-  r.run->send(clickAt(rx + 5, rowOf(rd, rd.starts[2] + 1)));
+  r.run->send(clickAt(rx + 5, rowOf(rd, rd.last->starts[2] + 1)));
   EXPECT_EQ(rd.sel, 2);
   r.run->send(clickAt(rx + 5, kFooter - 1));  // the last body row: the blank after the last entry
   EXPECT_EQ(rd.sel, 2);
@@ -403,22 +404,22 @@ TEST(Reader, WheelMovesThreeLinesNeverPastTheLastPageSelectionFollows) {
   onTop(r, std::make_shared<fakeList>(3));
   readerState& rd = loadThread(r, tallThread());
   const int rx = readerX(r);
-  const int64_t most = static_cast<int64_t>(rd.lines_.size()) - rd.lh;
+  const int64_t most = static_cast<int64_t>(rd.last->lines_.size()) - rd.lh;
   ASSERT_GT(most, 6);
   // The selected entry's first line is on view; when no entry's is, the selected entry fills the view.
   auto followed = [&] {
     auto onView = [&](int64_t i) {
-      const int64_t s = rd.starts[static_cast<size_t>(i)];
+      const int64_t s = rd.last->starts[static_cast<size_t>(i)];
       return s >= rd.scroll && s < rd.scroll + rd.lh;
     };
-    const auto n = static_cast<int64_t>(rd.starts.size());
+    const auto n = static_cast<int64_t>(rd.last->starts.size());
     bool any = false;
     for (int64_t i = 0; i < n; ++i) any = any || onView(i);
     if (any) {
       EXPECT_TRUE(onView(rd.sel)) << "scroll " << rd.scroll;
     } else {
-      EXPECT_LE(rd.starts[static_cast<size_t>(rd.sel)], rd.scroll);
-      if (rd.sel + 1 < n) { EXPECT_GE(rd.starts[static_cast<size_t>(rd.sel + 1)], rd.scroll + rd.lh); }
+      EXPECT_LE(rd.last->starts[static_cast<size_t>(rd.sel)], rd.scroll);
+      if (rd.sel + 1 < n) { EXPECT_GE(rd.last->starts[static_cast<size_t>(rd.sel + 1)], rd.scroll + rd.lh); }
     }
   };
   r.run->send(wheelAt(rx, kBody + 3, false));
@@ -478,13 +479,13 @@ TEST(Reader, AClickOnTheLastShownEntryThenDownGrowsTheWindowAsTheKeysDo) {
   onTop(r, std::make_shared<fakeList>(3));
   readerState& rd = loadThread(r, flatThread(5));
   const int rx = readerX(r);
-  ASSERT_EQ(rd.starts.size(), 3u);
+  ASSERT_EQ(rd.last->starts.size(), 3u);
   ASSERT_NE(r.run->text().find("2 more posts not shown."), std::string::npos);
-  r.run->send(clickAt(rx + 5, rowOf(rd, rd.starts[2])));
+  r.run->send(clickAt(rx + 5, rowOf(rd, rd.last->starts[2])));
   EXPECT_EQ(rd.sel, 2);
   EXPECT_EQ(r.m().focus, paneReader);
   r.run->send(term::KeyPressMsg{keyFor("down")});
-  EXPECT_EQ(rd.starts.size(), 5u);
+  EXPECT_EQ(rd.last->starts.size(), 5u);
   EXPECT_EQ(rd.sel, 3);
 }
 
@@ -497,8 +498,9 @@ TEST(Reader, APhotoLinkUnderTheHeadOpensAtOnce) {
   onTop(r, std::make_shared<fakeList>(3));
   readerState& rd = loadThread(r, t);
   const int rx = readerX(r);
-  auto zone = std::ranges::find_if(rd.hits, [&](const auto& h) { return h.first < rd.starts[0] && !h.second.empty(); });
-  ASSERT_NE(zone, rd.hits.end());
+  auto zone = std::ranges::find_if(rd.last->hits,
+                                   [&](const auto& h) { return h.first < rd.last->starts[0] && !h.second.empty(); });
+  ASSERT_NE(zone, rd.last->hits.end());
   r.run->send(clickAt(rx + zone->second[0].x0, rowOf(rd, zone->first)));
   auto card = std::dynamic_pointer_cast<urlCard>(r.m().overlay.share());
   ASSERT_TRUE(card);
@@ -602,7 +604,7 @@ TEST(ReaderHover, APostUnderThePointerTakesTheRowLookOnTheRowsOnViewTheSelectedO
   onTop(r, std::make_shared<fakeList>(3));
   readerState& rd = loadThread(r, tallThread());
   for (int i = 0; i < 2; ++i) r.run->send(wheelAt(readerX(r), kBody + 3, false));  // post 0's top off view
-  ASSERT_GT(rd.scroll, rd.starts[0]);
+  ASSERT_GT(rd.scroll, rd.last->starts[0]);
   ASSERT_EQ(rd.sel, 1) << "the selection is on the first post whose top is on view";
   const int rx = readerX(r);
   const std::vector<std::string> before = frameRows(r);
@@ -613,23 +615,23 @@ TEST(ReaderHover, APostUnderThePointerTakesTheRowLookOnTheRowsOnViewTheSelectedO
   };
   const std::vector<hover> table = {
       // The first post runs past the top and the last past the bottom: only their rows on view.
-      {rowOf(rd, rd.starts[0] + 8), rowsFrom(rowOf(rd, rd.scroll), rowOf(rd, rd.ends[0]))},
-      {last, rowsFrom(rowOf(rd, rd.starts[2]), std::min(rowOf(rd, rd.ends[2]), last + 1))},
-      {rowOf(rd, rd.starts[1]) + 1, {}},  // the selected post
-      {rowOf(rd, rd.ends[1]), {}},        // the blank between two posts
+      {rowOf(rd, rd.last->starts[0] + 8), rowsFrom(rowOf(rd, rd.scroll), rowOf(rd, rd.last->ends[0]))},
+      {last, rowsFrom(rowOf(rd, rd.last->starts[2]), std::min(rowOf(rd, rd.last->ends[2]), last + 1))},
+      {rowOf(rd, rd.last->starts[1]) + 1, {}},  // the selected post
+      {rowOf(rd, rd.last->ends[1]), {}},        // the blank between two posts
   };
   for (const hover& h : table) {
     r.run->send(moveTo(rx + 3, h.row));
     std::vector<int> changed = changedRows(before, frameRows(r));
     EXPECT_EQ(changed, h.rows) << "pointer on row " << h.row;
   }
-  r.run->send(moveTo(rx + 3, rowOf(rd, rd.starts[2])));
-  EXPECT_NE(r.run->lines()[static_cast<size_t>(rowOf(rd, rd.starts[2]))].find("›"), std::string::npos);
+  r.run->send(moveTo(rx + 3, rowOf(rd, rd.last->starts[2])));
+  EXPECT_NE(r.run->lines()[static_cast<size_t>(rowOf(rd, rd.last->starts[2]))].find("›"), std::string::npos);
   // Moving away, or giving the reader the keys, takes the look away.
   r.run->send(moveTo(3, kBody + 10));  // below the list's rows
   EXPECT_EQ(changedRows(before, frameRows(r)), std::vector<int>{});
-  r.run->send(moveTo(rx + 3, rowOf(rd, rd.starts[2])));
-  r.run->send(clickAt(rx + 3, rowOf(rd, rd.starts[0] + 8)));
+  r.run->send(moveTo(rx + 3, rowOf(rd, rd.last->starts[2])));
+  r.run->send(clickAt(rx + 3, rowOf(rd, rd.last->starts[0] + 8)));
   EXPECT_EQ(hoverTarget(r.m()), hoverT{});
 }
 

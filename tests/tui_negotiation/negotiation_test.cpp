@@ -261,14 +261,14 @@ TEST(NegThread, TheWindowKeepsTheSelectedMessagesEndInView) {
   ASSERT_EQ(static_cast<int>(shown.size()), top + 10);
   EXPECT_THAT(shown[static_cast<size_t>(top)], HasSubstr("> teo"));
   EXPECT_THAT(shown[static_cast<size_t>(top) + 1], HasSubstr("ASKS"));
-  EXPECT_EQ(r.s->msgRows, (std::vector<int>{top, -1}));
+  EXPECT_EQ(r.s->last->msgRows, (std::vector<int>{top, -1}));
 
   r.s->sel = 1;
   shown = tuikit::PlainLines(r.s->threadView(drawCtx(r.m()), w, h));
   EXPECT_THAT(shown.back(), HasSubstr("ASKS Does it work?"));
   EXPECT_THAT(shown[shown.size() - 2], HasSubstr("> teo"));
-  EXPECT_EQ(r.s->msgRows[0], -1);
-  EXPECT_EQ(r.s->msgRows[1], top + 8);
+  EXPECT_EQ(r.s->last->msgRows[0], -1);
+  EXPECT_EQ(r.s->last->msgRows[1], top + 8);
   r.s->clickThread(top + 3);  // the tail of the tall message, its first line scrolled away
   EXPECT_EQ(r.s->sel, 1);
 }
@@ -288,7 +288,7 @@ TEST(NegThread, OnlyTheMessagesInTheWindowGetRows) {
     ASSERT_EQ(static_cast<int>(shown.size()), top + 10) << sel;
     for (int j = 0; j < 20; ++j) {
       const int want = j >= first && j < first + 5 ? top + 2 * (j - first) : -1;
-      EXPECT_EQ(r.s->msgRows[static_cast<size_t>(j)], want) << sel << " " << j;
+      EXPECT_EQ(r.s->last->msgRows[static_cast<size_t>(j)], want) << sel << " " << j;
     }
     EXPECT_THAT(shown[static_cast<size_t>(top + 2 * (sel - first))], ::testing::StartsWith("> teo")) << sel;
     r.s->clickThread(top + 2 * (sel - first) - 1);  // the body line of the message above
@@ -617,19 +617,19 @@ TEST(NegReady, BothReadyGivesTheSentenceAndWithdrawSendsAnEmptyNote) {
 TEST(NegReady, NarrowButtonsStandOnTwoLinesAndTheSecondCloses) {
   negScreenRig r;
   r.run->send(key("y"));
-  const auto shown = tuikit::PlainLines(r.s->readyView(r.m(), 30));
-  EXPECT_EQ(r.s->noBtn, (std::array<int, 2>{-1, -1}));
-  const auto row = static_cast<size_t>(r.s->readyBtn[0]);
+  const auto shown = tuikit::PlainLines(r.s->readyView(drawCtx(r.m()), 30));
+  EXPECT_EQ(r.s->last->noBtn, (std::array<int, 2>{-1, -1}));
+  const auto row = static_cast<size_t>(r.s->last->readyBtn[0]);
   EXPECT_EQ(shown[row], "[ y mark ready to proceed ]");
   EXPECT_EQ(shown[row + 1], "[ n not now ]");
-  r.run->run(r.s->click(r.m(), 20, r.s->readyBtn[0] + 1, 30, 40));
+  r.run->run(r.s->click(r.m(), 20, r.s->last->readyBtn[0] + 1, 30, 40));
   EXPECT_FALSE(r.s->ready);
   EXPECT_TRUE(r.api().calls().empty());
 
   r.run->send(key("y"));
-  r.s->readyView(r.m(), 80);
-  EXPECT_EQ(r.s->noBtn[0], r.s->readyBtn[2] + 2);
-  r.run->run(r.s->click(r.m(), 1, r.s->readyBtn[0], 80, 40));
+  r.s->readyView(drawCtx(r.m()), 80);
+  EXPECT_EQ(r.s->last->noBtn[0], r.s->last->readyBtn[2] + 2);
+  r.run->run(r.s->click(r.m(), 1, r.s->last->readyBtn[0], 80, 40));
   EXPECT_THAT(r.api().calls(), ElementsAre("Ready 7 3 true"));
 }
 

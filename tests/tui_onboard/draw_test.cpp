@@ -73,7 +73,7 @@ TEST(OnboardDraw, CompactBelowFourteenLines) {
   onboard& f = r.f();
   f.setStep(obLink);
   f.temporary = true;
-  const auto full = plainOf(f.draw(r.m(), 60, false));
+  const auto full = plainOf(f.draw(drawCtx(r.m()), 60, false));
   const auto compact = plainOf(f.view(drawCtx(r.m()), 60, 13));
   EXPECT_THAT(joinedLines(full), HasSubstr(stepLine));
   EXPECT_THAT(joinedLines(full), HasSubstr(tickNote));
@@ -82,7 +82,7 @@ TEST(OnboardDraw, CompactBelowFourteenLines) {
   EXPECT_THAT(joinedLines(compact), Not(HasSubstr(tickNote)));
   EXPECT_THAT(joinedLines(compact), Not(HasSubstr(changeLine)));
   // Title, key note, three fields of two lines, the tick, two buttons, the server field.
-  EXPECT_EQ(f.draw(r.m(), 60, true).size(), 13u) << "no blank lines";
+  EXPECT_EQ(f.draw(drawCtx(r.m()), 60, true).size(), 13u) << "no blank lines";
   EXPECT_EQ(compact.size(), 13u);
   EXPECT_THAT(compact.back(), HasSubstr("http://127.0.0.1:8080"));
 
@@ -116,8 +116,8 @@ TEST(OnboardDraw, CompactWhenTheFullFormDoesNotFit) {
   f.temporary = true;
   f.errText = "The server's certificate could not be verified. Not connecting.";
   const int w = 30;
-  const auto full = f.draw(r.m(), w, false);
-  const auto compact = f.draw(r.m(), w, true);
+  const auto full = f.draw(drawCtx(r.m()), w, false);
+  const auto compact = f.draw(drawCtx(r.m()), w, true);
   const int n = static_cast<int>(full.size()), c = static_cast<int>(compact.size());
   ASSERT_GT(n, 30) << "a 30-line window cannot hold it whole";
   ASSERT_GT(c, 14);
@@ -343,8 +343,8 @@ TEST(OnboardMouse, BusyNothingActsOrLightsUp) {
   r.plainView(100, 30);
   f.busy = true;
   r.plainView(100, 30);
-  ASSERT_FALSE(f.hit.empty());
-  const auto hits = f.hit;
+  ASSERT_FALSE(f.last->hit.empty());
+  const auto hits = f.last->hit;
   for (const obHit& h : hits) {
     EXPECT_EQ(f.hoverArea(r.m(), h.x0, h.y0, 100, 30), std::nullopt);
     EXPECT_EQ(f.click(r.m(), h.x0, h.y0, 100, 30), nullptr);

@@ -267,9 +267,9 @@ TEST(ProfileKeys, TheOwnCardsDevicesAndLinkActions) {
   r.run->run(openProfileOf(r.m(), "mira"));
   profileOverlay& again = card(r);
   again.view(drawCtx(r.m()), 60, 14);
-  EXPECT_FALSE(again.click(r.m(), 11, again.devY, 60, 14)) << "beside \"Devices \u00b7 d\"";
+  EXPECT_FALSE(again.click(r.m(), 11, again.last->devY, 60, 14)) << "beside \"Devices \u00b7 d\"";
   ASSERT_TRUE(r.m().overlay);
-  r.run->run(again.click(r.m(), 0, again.devY, 60, 14));
+  r.run->run(again.click(r.m(), 0, again.last->devY, 60, 14));
   EXPECT_FALSE(r.m().overlay);
   EXPECT_EQ(top(r.m()).name(), "DEVICES");
 }
@@ -302,12 +302,12 @@ TEST(ProfileView, AnAgentsCardAndTheOwnCardsActions) {
   EXPECT_THAT(own, HasSubstr("Devices \u00b7 d  the computers signed in to your account"));
   EXPECT_THAT(own, HasSubstr("No bio."));
   EXPECT_THAT(card(r).hints(), ElementsAre("f following", "l link device", "d devices", "o sign out", "esc close"));
-  EXPECT_GT(card(r).devY, 0);
-  EXPECT_EQ(card(r).outY, card(r).devY + 1);
+  EXPECT_GT(card(r).last->devY, 0);
+  EXPECT_EQ(card(r).last->outY, card(r).last->devY + 1);
   // A short card cuts the actions and their clicks.
-  card(r).view(drawCtx(r.m()), 60, card(r).devY);
-  EXPECT_EQ(card(r).devY, -1);
-  EXPECT_EQ(card(r).outY, -1);
+  card(r).view(drawCtx(r.m()), 60, card(r).last->devY);
+  EXPECT_EQ(card(r).last->devY, -1);
+  EXPECT_EQ(card(r).last->outY, -1);
 }
 
 }  // namespace

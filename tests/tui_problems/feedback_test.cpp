@@ -333,9 +333,9 @@ TEST(BugForm, ReviewNeedsTitleAndWhatHappened) {
   ASSERT_TRUE(f->review);
   EXPECT_THAT(r.run->text(), HasSubstr("Review: this is the whole post"));
   for (int i = 0; i < 40; ++i) r.run->send(key("j"));
-  const int bottom = f->scroll;
+  const int bottom = f->last->scroll;
   r.run->send(key("k"));
-  EXPECT_EQ(f->scroll, std::max(bottom - 1, 0)) << "the scroll stops at the end";
+  EXPECT_EQ(f->last->scroll, std::max(bottom - 1, 0)) << "the scroll stops at the end";
   r.run->send(key("enter"));
   EXPECT_THAT(r.api().calls(), ElementsAre("CreateThreadInNuvrel feedback bug-reports Crash", "Feed"))
       << "the feed beside reloads";

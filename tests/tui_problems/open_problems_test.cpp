@@ -146,11 +146,11 @@ TEST(OPList, EntriesAnEmptyAnswerAndClicks) {
 
   // A click on another entry selects it; on the selected one it opens it.
   opScreen& s = *r.scr();
-  r.run->run(s.click(r.m(), 0, s.listTop + 2, 80, 22));
+  r.run->run(s.click(r.m(), 0, s.last->listTop + 2, 80, 22));
   EXPECT_EQ(s.cur, 1);
   EXPECT_TRUE(r.fake->calls().back().starts_with("Problems"));
   r.fake->pages.push_back(problem(2, "Cubes", "teo"));
-  r.run->run(s.click(r.m(), 0, s.listTop + 3, 80, 22));
+  r.run->run(s.click(r.m(), 0, s.last->listTop + 3, 80, 22));
   EXPECT_EQ(r.fake->calls().back(), "Problem 2");
   EXPECT_EQ(s.mode, opPage);
 
@@ -171,7 +171,7 @@ TEST(OPList, ATinyHeightStillShowsTheEntryUnderTheCursor) {
   r.run->run(openProblems(r.m(), ""));
   r.keys({"G"});
   EXPECT_THAT(r.text(), HasSubstr("> Problem 9"));
-  EXPECT_EQ(r.scr()->fit, 1);
+  EXPECT_EQ(r.scr()->last->fit, 1);
 }
 
 TEST(OPPage, HeadSectionsTasksAndResultsAt80x24) {
@@ -284,13 +284,13 @@ TEST(OPPage, TheWindowFollowsTheSelectedTask) {
   auto ls = view();
   // The selected (last) task's block ends at the bottom of the window (h - 2 lines of content).
   EXPECT_EQ(ls[17], "            step 3");
-  EXPECT_EQ(s.taskRows.back(), 30 - 22);
-  EXPECT_EQ(s.taskRows.front(), -1);
+  EXPECT_EQ(s.last->taskRows.back(), 30 - 22);
+  EXPECT_EQ(s.last->taskRows.front(), -1);
 
   // A click on the second line of an earlier task selects it.
   int k = 0;
-  while (s.taskRows[static_cast<size_t>(k)] == -1) ++k;
-  s.click(r.m(), 0, s.taskRows[static_cast<size_t>(k)] + 1, 80, 20);
+  while (s.last->taskRows[static_cast<size_t>(k)] == -1) ++k;
+  s.click(r.m(), 0, s.last->taskRows[static_cast<size_t>(k)] + 1, 80, 20);
   EXPECT_EQ(s.sel, k);
 
   // A block taller than the window starts at the window's top.
@@ -301,7 +301,7 @@ TEST(OPPage, TheWindowFollowsTheSelectedTask) {
   auto tl = tuikit::PlainLines(t.view(drawCtx(tall.m()), 80, 20));
   EXPECT_TRUE(tl[0].starts_with("> 6. Task 6")) << tl[0];
   EXPECT_TRUE(tl[0].ends_with("V0 unvalidated")) << tl[0];
-  EXPECT_EQ(t.taskRows[5], 0);
+  EXPECT_EQ(t.last->taskRows[5], 0);
 
   // pgdown past the end stops with the last line at the bottom.
   for (int i = 0; i < 20; ++i) tall.keys({"pgdown"});

@@ -484,9 +484,9 @@ TEST(AgentsRows, KeptUntilTheQuestionFoldOrSelectionChanges) {
     return out;
   };
   ASSERT_THAT(frame(), HasSubstr("the second answer"));
-  const int64_t lays = r.lays;
+  const int64_t lays = r.last->lays;
   frame();
-  EXPECT_EQ(r.lays, lays) << "an unchanged frame lays nothing out";
+  EXPECT_EQ(r.last->lays, lays) << "an unchanged frame lays nothing out";
 
   q.Answers[1].Body = "the second answer, fetched again";
   g.run->send(questionMsg{.id = 7, .q = q});

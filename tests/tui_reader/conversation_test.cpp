@@ -110,7 +110,7 @@ TEST(ConvMessages, EmptyFirstPageShowsNoMessagesYet) {
   EXPECT_TRUE(r.loaded);
   EXPECT_FALSE(r.loading);
   r.build(*m, 40);
-  EXPECT_THAT(stripEscapes(r.lines_.front()), HasSubstr("No messages yet."));
+  EXPECT_THAT(stripEscapes(r.last->lines_.front()), HasSubstr("No messages yet."));
 }
 
 TEST(ConvMessages, SelectIDWaitsForItsMessage) {
@@ -320,8 +320,8 @@ TEST(ConvMessages, ReplacedMessagesAreMeasuredAgain) {
     fresh.sel = r.sel;
     fresh.scroll = r.scroll;
     fresh.sync(*m2, 40, 20);
-    EXPECT_EQ(r.starts, fresh.starts) << c.name;
-    EXPECT_EQ(r.lines_.size(), fresh.lines_.size()) << c.name;
+    EXPECT_EQ(r.last->starts, fresh.last->starts) << c.name;
+    EXPECT_EQ(r.last->lines_.size(), fresh.last->lines_.size()) << c.name;
     EXPECT_EQ(r.threadView(20), fresh.threadView(20)) << c.name;
   }
 }

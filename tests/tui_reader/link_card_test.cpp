@@ -74,7 +74,7 @@ TEST(LinkCard, ATallCardScrolls) {
   openLinkCard(*m, "https://mira@192.168.1.1/" + std::string(300, 'x'), "a label");
   urlCard* c = card(*m);
   m->overlay->view(drawCtx(*m), 40, 200);
-  const int total = c->lines_;
+  const int total = c->last->lines_;
   const int h = total - 3;  // the window is h - 1 lines: 4 lines are left below
   auto last = [&] { return stripEscapes(m->overlay->view(drawCtx(*m), 40, h).back()); };
   EXPECT_EQ(last(), padRight("↑↓ scroll: 4 more lines below", 40));
@@ -82,7 +82,7 @@ TEST(LinkCard, ATallCardScrolls) {
   EXPECT_EQ(last(), padRight("↑ scroll up for the rest", 40));
   m->overlay->update(*m, press("down"));
   EXPECT_EQ(last(), padRight("↑ scroll up for the rest", 40));
-  EXPECT_EQ(c->scroll, 4);
+  EXPECT_EQ(c->last->scroll, 4);
 }
 
 TEST(LinkCard, OpeningAndItsFailures) {

@@ -59,9 +59,9 @@ TEST(LinkSegs, TwoLinksGiveTwoZonesAndNothingBetween) {
   t.Posts[0].Body = "https://a.example/ and https://b.example/";
   readerState& r = openWith(*m, t);
   r.sync(*m, 60, 10);
-  const int line = static_cast<int>(r.starts[0]) + 1;
-  ASSERT_EQ(r.hits.at(line).size(), 2u);
-  const linkHit first = r.hits.at(line)[0], second = r.hits.at(line)[1];
+  const int line = static_cast<int>(r.last->starts[0]) + 1;
+  ASSERT_EQ(r.last->hits.at(line).size(), 2u);
+  const linkHit first = r.last->hits.at(line)[0], second = r.last->hits.at(line)[1];
   EXPECT_EQ(first.url, "https://a.example/");
   EXPECT_EQ(first.x0, 2);
   EXPECT_EQ(second.x0, first.x1 + 5);
@@ -100,7 +100,7 @@ TEST(LinkSegs, BothRowsOfAWrappedSafeLinkCarryOneID) {
   r.sync(*m, 24, 10);
   const std::string open = "\x1b]8;" + hyperlinkID(url) + ";" + url + "\a";
   int rows = 0;
-  for (const auto& l : r.lines_.all()) rows += count(l.bytes(), open) > 0 ? 1 : 0;
+  for (const auto& l : r.last->lines_.all()) rows += count(l.bytes(), open) > 0 ? 1 : 0;
   EXPECT_GE(rows, 2);
 }
 

@@ -99,13 +99,13 @@ TEST(PostLayout, TheCacheRewrapsOnlyWhenTheWidthChanges) {
   auto m = readerModel();
   readerState& r = openWith(*m, flatThread(30));
   r.sync(*m, 60, 20);
-  EXPECT_EQ(r.wraps, 30);
+  EXPECT_EQ(r.last->wraps, 30);
   r.sync(*m, 60, 20);
   r.sync(*m, 60, 20);
-  EXPECT_EQ(r.wraps, 30) << "a build at the same width wraps nothing";
+  EXPECT_EQ(r.last->wraps, 30) << "a build at the same width wraps nothing";
   r.sync(*m, 61, 20);
-  EXPECT_EQ(r.wraps, 60) << "one cell wider wraps every body";
-  EXPECT_EQ(r.laid.size(), 30u);
+  EXPECT_EQ(r.last->wraps, 60) << "one cell wider wraps every body";
+  EXPECT_EQ(r.last->laid.size(), 30u);
 }
 
 // The header (title, tags, counts) and the closing line are laid out again only when what they show
@@ -143,15 +143,15 @@ TEST(PostLayout, TheHeaderIsLaidOutAgainOnlyWhenWhatItShowsChanges) {
     r.head.Replies = 2;
     int w = 60;
     r.sync(*m, w, 20);
-    const int64_t before = r.heads;
+    const int64_t before = r.last->heads;
     c.change(*m, r, w);
     r.sync(*m, w, 20);
     r.sync(*m, w, 20);
-    EXPECT_EQ(r.heads - before, c.laid) << c.name;
-    const auto head = tuikit::StrippedLines(r.lines_.head);
+    EXPECT_EQ(r.last->heads - before, c.laid) << c.name;
+    const auto head = tuikit::StrippedLines(r.last->lines_.head);
     EXPECT_TRUE(std::ranges::any_of(head, [&](const std::string& l) { return l.find(c.shows) != std::string::npos; }))
         << c.name;
-    EXPECT_EQ(r.lines_.tail.empty(), r.shown >= 3) << c.name;
+    EXPECT_EQ(r.last->lines_.tail.empty(), r.shown >= 3) << c.name;
   }
   term::SetWidthMode(mode);
 }
@@ -191,16 +191,16 @@ TEST(PostLayout, ALiveAnswerLaysOutOnlyTheEntriesThatChanged) {
     r.sync(*m, 60, 40);
     client::Thread next = base;
     c.change(next);
-    const int64_t before = r.lays;
+    const int64_t before = r.last->lays;
     r.setThread(next);
     r.sync(*m, 60, 40);
-    EXPECT_EQ(r.lays - before, c.laid) << c.name;
+    EXPECT_EQ(r.last->lays - before, c.laid) << c.name;
 
     auto m2 = readerModel();
     readerState& fresh = openWith(*m2, next);
     fresh.sync(*m2, 60, 40);
-    EXPECT_EQ(r.lines_, fresh.lines_) << c.name;
-    EXPECT_EQ(r.starts, fresh.starts) << c.name;
+    EXPECT_EQ(r.last->lines_, fresh.last->lines_) << c.name;
+    EXPECT_EQ(r.last->starts, fresh.last->starts) << c.name;
     EXPECT_EQ(r.depth, fresh.depth) << c.name;
   }
 }
@@ -214,8 +214,10 @@ TEST(PostLayout, EveryRowIsExactlyThePaneWide) {
   readerState& r = openWith(*m, t);
   for (int w : {1, 5, 23, 40, 97}) {
     r.sync(*m, w, 20);
-    for (size_t i = 0; i < r.lines_.size(); ++i) {
-      if (!r.lines_[i].empty()) { EXPECT_EQ(widthOf(r.lines_[i].bytes()), w) << "line " << i << " at " << w; }
+    for (size_t i = 0; i < r.last->lines_.size(); ++i) {
+      if (!r.last->lines_[i].empty()) {
+        EXPECT_EQ(widthOf(r.last->lines_[i].bytes()), w) << "line " << i << " at " << w;
+      }
     }
   }
 }
@@ -240,9 +242,9 @@ void expectAsFresh(Model& m, readerState& r, const client::Thread& t, int w, int
   fresh.shown = r.shown;
   fresh.scroll = r.scroll;
   fresh.sync(*m2, w, h);
-  EXPECT_EQ(r.starts, fresh.starts) << what;
-  EXPECT_EQ(r.ends, fresh.ends) << what;
-  EXPECT_EQ(r.lines_.size(), fresh.lines_.size()) << what;
+  EXPECT_EQ(r.last->starts, fresh.last->starts) << what;
+  EXPECT_EQ(r.last->ends, fresh.last->ends) << what;
+  EXPECT_EQ(r.last->lines_.size(), fresh.last->lines_.size()) << what;
   EXPECT_EQ(tuikit::StrippedLines(r.threadView(h)), tuikit::StrippedLines(fresh.threadView(h))) << what;
   for (int64_t k = r.scroll; k < r.scroll + h; ++k) {
     EXPECT_EQ(r.hitAt(static_cast<int>(k), 20).has_value(), fresh.hitAt(static_cast<int>(k), 20).has_value())
@@ -251,7 +253,7 @@ void expectAsFresh(Model& m, readerState& r, const client::Thread& t, int w, int
 }
 
 size_t entriesHeld(const readerState& r) {
-  return static_cast<size_t>(std::ranges::count_if(r.laid, [](const laidEntry& e) { return e.held != nullptr; }));
+  return static_cast<size_t>(std::ranges::count_if(r.last->laid, [](const laidEntry& e) { return e.held != nullptr; }));
 }
 
 // Read a key at a time to the end of a long thread, the pane holds the lines of the entries around
@@ -267,23 +269,23 @@ TEST(ReaderWindow, ReadingToTheEndHoldsAFewScreensAndLaysOutOnlyWhatAKeyChanged)
   size_t most = 0;
   int64_t laidByKeys = 0;
   for (int k = 0; k < 259; ++k) {
-    const int64_t before = r.lays;
+    const int64_t before = r.last->lays;
     r.key(*m, keyDown);
     r.sync(*m, 60, 20);
     most = std::max(most, entriesHeld(r));
     // Crossing into a new page measures its entries once; any other key lays out the entries it
     // changed and those that came into view.
     if ((k + 1) % 100 != 0) {
-      EXPECT_LE(r.lays - before, 8) << "key " << k;
-      laidByKeys += r.lays - before;
+      EXPECT_LE(r.last->lays - before, 8) << "key " << k;
+      laidByKeys += r.last->lays - before;
     }
     if (k % 37 == 0 || k == 258) expectAsFresh(*m, r, t, 60, 20, "after key " + std::to_string(k));
   }
   EXPECT_LE(laidByKeys, 3 * 259);
   EXPECT_EQ(r.sel, 259);
-  EXPECT_EQ(r.laid.size(), 260u);
+  EXPECT_EQ(r.last->laid.size(), 260u);
   EXPECT_LE(most, 30u) << "the lines of a few screens, not of every entry shown";
-  EXPECT_NE(stripEscapes(r.threadView(20)[static_cast<size_t>(r.starts[259] - r.scroll)]).find("ana"),
+  EXPECT_NE(stripEscapes(r.threadView(20)[static_cast<size_t>(r.last->starts[259] - r.scroll)]).find("ana"),
             std::string::npos);
 }
 

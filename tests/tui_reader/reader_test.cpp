@@ -25,7 +25,7 @@ namespace {
 int64_t selID(const readerState& r) { return r.selPost().first.ID; }
 
 // The row of the thread area on which the selected entry's first line stands.
-int64_t selRow(const readerState& r) { return r.starts[r.sel] - r.scroll; }
+int64_t selRow(const readerState& r) { return r.last->starts[r.sel] - r.scroll; }
 
 TEST(ReaderTakeIn, KeepsTheSelectionByIDAndAppliesSelectID) {
   auto m = readerModel();
@@ -128,9 +128,9 @@ TEST(ReaderTakeIn, SelectIDBeyondTheWindowGrowsItInWholePages) {
   r.sync(*m, 60, 20);
   EXPECT_EQ(r.sel, 24);
   EXPECT_EQ(r.shown, 30);
-  EXPECT_EQ(r.starts.size(), 30u);
-  EXPECT_GE(r.starts[24], r.scroll);
-  EXPECT_LE(r.ends[24], r.scroll + 20);
+  EXPECT_EQ(r.last->starts.size(), 30u);
+  EXPECT_GE(r.last->starts[24], r.scroll);
+  EXPECT_LE(r.last->ends[24], r.scroll + 20);
 }
 
 TEST(ReaderTakeIn, AQuestionPhaseOutsideTheThreeIsKeptEmpty) {
@@ -192,15 +192,17 @@ TEST(ReaderLayout, ShowsOnlyThePagingWindowOfALongThread) {
   auto m = readerModel();
   readerState& r = openWith(*m, flatThread(450));
   r.sync(*m, 60, 20);
-  EXPECT_EQ(r.starts.size(), 200u);
-  EXPECT_EQ(stripEscapes(r.lines_.back()), padRight("250 more posts not shown. Keep moving down to show more.", 60));
+  EXPECT_EQ(r.last->starts.size(), 200u);
+  EXPECT_EQ(stripEscapes(r.last->lines_.back()),
+            padRight("250 more posts not shown. Keep moving down to show more.", 60));
 
   r.sel = 199;
   r.key(*m, keyDown);
   r.sync(*m, 60, 20);
   EXPECT_EQ(r.sel, 200);
-  EXPECT_EQ(r.starts.size(), 400u);
-  EXPECT_EQ(stripEscapes(r.lines_.back()), padRight("50 more posts not shown. Keep moving down to show more.", 60));
+  EXPECT_EQ(r.last->starts.size(), 400u);
+  EXPECT_EQ(stripEscapes(r.last->lines_.back()),
+            padRight("50 more posts not shown. Keep moving down to show more.", 60));
 }
 
 TEST(ReaderLayout, StateLines) {
@@ -208,7 +210,7 @@ TEST(ReaderLayout, StateLines) {
   threadRow row;
   row.ID = 1;
   readerState& r = newReader(*m, row);
-  auto last = [&] { return stripEscapes(r.lines_.back()); };
+  auto last = [&] { return stripEscapes(r.last->lines_.back()); };
   r.sync(*m, 40, 10);
   EXPECT_EQ(last(), padRight("Loading…", 40));
   r.failed = true;
@@ -288,7 +290,7 @@ TEST(ReaderLayout, FollowingATallPostPutsItsLastLineOnTheLastRow) {
   r.sync(*m, 60, 10);
   r.key(*m, keyLast);
   r.sync(*m, 60, 10);
-  EXPECT_EQ(r.scroll + 10, r.ends[2]);
+  EXPECT_EQ(r.scroll + 10, r.last->ends[2]);
 
   r.key(*m, keyFirst);
   r.sync(*m, 60, 10);
@@ -360,7 +362,7 @@ TEST(ReaderLayout, PagingKeepsTheSelectionInView) {
     auto m = readerModel();
     readerState& r = openWith(*m, flatThread(20));
     r.sync(*m, 40, 10);
-    ASSERT_EQ(r.lines_.size() - r.lh, 53u);
+    ASSERT_EQ(r.last->lines_.size() - r.lh, 53u);
     r.sel = c.sel;
     r.scroll = c.scroll;
     r.key(*m, c.k);
@@ -380,10 +382,10 @@ TEST(ReaderLayout, APostFillingTheViewKeepsTheSelection) {
   readerState& r = openWith(*m, t);
   r.sync(*m, 40, 10);
   r.sel = 1;
-  r.scroll = r.starts[1];
+  r.scroll = r.last->starts[1];
   r.key(*m, keyPageDown);
   EXPECT_EQ(r.sel, 1) << "nothing else is in view";
-  while (r.starts[2] >= r.scroll + r.lh) r.key(*m, keyPageDown);
+  while (r.last->starts[2] >= r.scroll + r.lh) r.key(*m, keyPageDown);
   EXPECT_EQ(r.sel, 2);
 }
 

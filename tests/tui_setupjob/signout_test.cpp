@@ -212,10 +212,10 @@ TEST(SignOut, TheOwnProfileOpensItWithOOrAClickAndGetsItBack) {
   mine.Handle = "Leaver";
   r.run->send(profileMsg{.key = "leaver", .p = mine, .fresh = true});
   EXPECT_THAT(r.run->text(), HasSubstr("Leaver (you)"));
-  ASSERT_GT(card->outY, 0);
-  card->click(r.m(), 12, card->outY, 100, 30);  // beside "Sign out · o"
+  ASSERT_GT(card->last->outY, 0);
+  card->click(r.m(), 12, card->last->outY, 100, 30);  // beside "Sign out · o"
   EXPECT_EQ(r.m().overlay, card);
-  card->click(r.m(), 0, card->outY, 100, 30);
+  card->click(r.m(), 0, card->last->outY, 100, 30);
   f = std::dynamic_pointer_cast<signOutConfirm>(r.m().overlay.share());
   ASSERT_TRUE(f);
   EXPECT_EQ(f->back, card);

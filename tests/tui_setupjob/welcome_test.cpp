@@ -394,14 +394,14 @@ TEST(PrivacyOverlay, ParagraphsAndPaging) {
   r.m().overlay = std::make_shared<privacyOverlay>(p);
   auto& shown = dynamic_cast<privacyOverlay&>(*r.m().overlay);
   shown.update(r.m(), press("G"));
-  EXPECT_EQ(shown.scroll, 0) << "content that fits does not move";
+  EXPECT_EQ(shown.last->scroll, 0) << "content that fits does not move";
   for (auto [h, step] : {std::pair{4, 2}, std::pair{1, 1}}) {
-    shown.scroll = 0;
+    shown.last.edit().scroll = 0;
     shown.view(drawCtx(r.m()), 80, h);
     term::KeyPressMsg pg;
     pg.code = term::KeyPgDown;
     shown.update(r.m(), pg);
-    EXPECT_EQ(shown.scroll, step) << "height " << h;
+    EXPECT_EQ(shown.last->scroll, step) << "height " << h;
   }
 }
 

@@ -210,7 +210,7 @@ TEST(AnimScreen, ClickTriesThenKeeps) {
   EXPECT_EQ(s->screenName(), "ANIMATIONS");
   EXPECT_EQ(s->hints(), (std::vector<std::string>{"enter keep", "esc put back", "↑↓ try", "t themes"}));
   s->view(drawCtx(g.m()), 120, 30);
-  const int top = s->pick.listTop;
+  const int top = s->pick.last->listTop;
   EXPECT_TRUE(s->hoverArea(g.m(), 3, top + 5, 120, 30));
   EXPECT_FALSE(s->hoverArea(g.m(), 90, top + 5, 120, 30));
   EXPECT_FALSE(s->hoverArea(g.m(), 3, top + 14, 120, 30));

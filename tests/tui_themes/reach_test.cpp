@@ -81,9 +81,9 @@ std::string fromCell(const std::string& text, int n) {
 std::vector<std::string> detailColumn(const lines& body, const pickList& p, int w) {
   std::vector<std::string> out;
   const bool stacked = w < 100;
-  const size_t from = static_cast<size_t>(stacked ? p.listTop + p.listRows + 1 : p.listTop);
+  const size_t from = static_cast<size_t>(stacked ? p.last->listTop + p.last->listRows + 1 : p.last->listTop);
   for (size_t y = from; y < body.size(); ++y) {
-    out.push_back(stacked ? trimmed(body[y]) : trimmed(fromCell(stripEscapes(body[y]), p.listW + 2)));
+    out.push_back(stacked ? trimmed(body[y]) : trimmed(fromCell(stripEscapes(body[y]), p.last->listW + 2)));
   }
   return out;
 }
@@ -106,7 +106,7 @@ void expectDetailReachable(reachRig& g, Screen& s, const std::string& what) {
   }
   for (int page = 0; page < 8; ++page) g.key("pgup");  // the next entry starts at the top again
   const bool stacked = g.size.w < 100;
-  const int dw = stacked ? g.size.w : g.size.w - s.pick.listW - 2;
+  const int dw = stacked ? g.size.w : g.size.w - s.pick.last->listW - 2;
   bool pagedTo = false;
   for (const styledLine& l : s.detail(drawCtx(g.m()), dw, stacked)) {
     const std::string t = trimmed(l);
@@ -182,8 +182,10 @@ TEST(PickReach, TheDetailPagesPastItsMark) {
     pickList p;
     lines detail = twelve;
     auto page = [&] {
+      const drawCtx dc(g.m());
       lines body = p.layout(
-          g.m(), r.w, 12, "Intro.", [&](int, int n) { return p.window(3, n, [](int) { return tuikit::Line("row"); }); },
+          dc, r.w, 12, "Intro.",
+          [&](int, int n) { return p.window(dc, 3, n, [](int) { return tuikit::Line("row"); }); },
           [&](int, bool) { return detail; });
       EXPECT_EQ(body.size(), 12u) << "a detail longer than its room never runs past the body";
       std::vector<std::string> got = detailColumn(body, p, r.w);
@@ -210,7 +212,7 @@ TEST(PickReach, TheListGivesRowsForTheDetailToShowWhole) {
     pickList p;
     int asked = 0;
     lines body = p.layout(
-        g.m(), 80, 16, "Intro.",
+        drawCtx(g.m()), 80, 16, "Intro.",
         [&](int, int rows) {
           asked = rows;
           return lines(static_cast<size_t>(rows), tuikit::Line("row"));

@@ -392,7 +392,7 @@ TEST(PickList, Layouts) {
     int askedW = 0, askedRows = 0, detailW = -1;
     bool stackedSeen = false;
     auto out = p.layout(
-        g.m(), r.w, 8, "Intro.",
+        drawCtx(g.m()), r.w, 8, "Intro.",
         [&](int w, int rows) {
           askedW = w;
           askedRows = rows;
@@ -403,8 +403,8 @@ TEST(PickList, Layouts) {
           stackedSeen = stacked;
           return lines{tuikit::Line("detail")};
         });
-    EXPECT_EQ(p.listTop, 2);
-    EXPECT_EQ(p.listW, r.listW);
+    EXPECT_EQ(p.last->listTop, 2);
+    EXPECT_EQ(p.last->listW, r.listW);
     EXPECT_EQ(askedW, r.listW);
     EXPECT_EQ(askedRows, r.listRowsAsked);
     EXPECT_EQ(stackedSeen, r.detailW == 0);
@@ -414,22 +414,23 @@ TEST(PickList, Layouts) {
 }
 
 TEST(PickList, WindowAndPositions) {
+  themesRig g;
   pickList p;
   auto draw = [&](int n, int rows) {
-    return p.window(n, rows, [](int i) { return tuikit::Line(std::to_string(i)); });
+    return p.window(drawCtx(g.m()), n, rows, [](int i) { return tuikit::Line(std::to_string(i)); });
   };
   p.cursor = 7;
   EXPECT_EQ(draw(10, 3), tuikit::Lines({"5", "6", "7"}));  // below the window
   p.cursor = 2;
   EXPECT_EQ(draw(10, 3), tuikit::Lines({"2", "3", "4"}));  // above it
   EXPECT_EQ(draw(2, 5), tuikit::Lines({"0", "1"}));
-  EXPECT_EQ(p.offset, 0);
+  EXPECT_EQ(p.last->offset, 0);
   p.cursor = 0;
   EXPECT_TRUE(draw(0, 5).empty());
-  EXPECT_EQ(p.listRows, 0);
+  EXPECT_EQ(p.last->listRows, 0);
   EXPECT_FALSE(p.rowAt(0, 0));
-  p.listTop = 2;
-  p.listW = 50;
+  p.last.edit().listTop = 2;
+  p.last.edit().listW = 50;
   draw(10, 3);
   EXPECT_EQ(p.rowAt(3, 3), 1);
   EXPECT_FALSE(p.rowAt(50, 3));  // right of the list
@@ -482,7 +483,7 @@ TEST(ThemesScreen, ClicksTryThenKeep) {
   openThemes(g.m());
   auto s = themesOf(g);
   s->view(drawCtx(g.m()), 120, 30);
-  int top = s->pick.listTop;
+  int top = s->pick.last->listTop;
   s->click(g.m(), 3, top + 2, 120, 30);
   EXPECT_EQ(s->pick.cursor, 2);
   EXPECT_EQ(g.st().session, "phosphor");
@@ -555,7 +556,7 @@ TEST(ThemePreview, ScrollSetAndRestore) {
   auto p = std::dynamic_pointer_cast<themePreview>(g.m().overlay.share());
   ASSERT_TRUE(p);
   g.key("k");
-  EXPECT_EQ(p->scroll, 0);  // before the first drawing: never below 0
+  EXPECT_EQ(p->last->scroll, 0);  // before the first drawing: never below 0
   clockDues reads;
   auto page = p->view(drawCtx(g.m(), {.run = 0, .reads = reads, .memo = frameMemo(g.m())}), 120, 8);
   EXPECT_EQ(page.size(), 8u);
@@ -563,7 +564,7 @@ TEST(ThemePreview, ScrollSetAndRestore) {
   EXPECT_EQ(g.m().d.Theme, before);
   EXPECT_EQ(frameMemo(g.m()).drawings.mastFX.get(), mfx);
   for (int i = 0; i < 100; ++i) g.key("j");
-  EXPECT_EQ(p->scroll, p->maxS);
+  EXPECT_EQ(p->last->scroll, p->last->maxS);
   auto last = p->view(drawCtx(g.m()), 120, 8);
   EXPECT_NE(stripEscapes(last[6]).find("enter uses it for this session; esc closes."), std::string::npos);
   EXPECT_TRUE(trimmed(last[7]).ends_with("↑ more")) << "the last row says more lies above";

@@ -174,8 +174,8 @@ TEST(Condition, AClickOnTheFocusedFieldTurnsIt) {
   Model& m = r.m();
   auto c = form(m);
   c->view(drawCtx(m), 80, 30);
-  auto row = std::ranges::find(c->hit, int(fieldCond), &fieldRows::f);
-  ASSERT_NE(row, c->hit.end());
+  auto row = std::ranges::find(c->last->hit, int(fieldCond), &fieldRows::f);
+  ASSERT_NE(row, c->last->hit.end());
   const int y = row->from;
   c->click(m, 4, y, 80, 30);
   EXPECT_EQ(c->cur(), fieldCond) << "the first click focuses it";
@@ -190,9 +190,10 @@ TEST(ListingFields, CompactDrawingShowsHintsOnlyOnTheFocusedField) {
   Model& m = r.m();
   auto c = form(m);
   c->focusField(fieldTitle);
-  const auto roomy = photoLines(*c, m, 80, 78, false);
-  const auto compact = photoLines(*c, m, 80, 78, true);
-  const auto wide = photoLines(*c, m, 90, 88, false);
+  const drawCtx dc(m);
+  const auto roomy = photoLines(*c, dc, 80, 78, false);
+  const auto compact = photoLines(*c, dc, 80, 78, true);
+  const auto wide = photoLines(*c, dc, 90, 88, false);
   EXPECT_EQ(wide.size(), 3u) << "label and two editor lines";
   EXPECT_THAT(stripEscapes(wide[0]), HasSubstr("up to 5 links"));
   ASSERT_EQ(roomy.size(), 4u) << "at 80 cells the hint goes under the label, which stays whole";
@@ -200,9 +201,9 @@ TEST(ListingFields, CompactDrawingShowsHintsOnlyOnTheFocusedField) {
   EXPECT_THAT(stripEscapes(roomy[1]), HasSubstr("up to 5 links to photos hosted elsewhere, separated by spaces"));
   EXPECT_EQ(compact.size(), 2u);
   EXPECT_THAT(stripEscapes(compact[0]), ::testing::Not(HasSubstr("up to 5 links")));
-  EXPECT_THAT(stripEscapes(priceLines(*c, m, 80, 78, true)[0]), ::testing::Not(HasSubstr("e.g.")));
+  EXPECT_THAT(stripEscapes(priceLines(*c, dc, 80, 78, true)[0]), ::testing::Not(HasSubstr("e.g.")));
   c->focusField(fieldPrice);
-  EXPECT_THAT(stripEscapes(priceLines(*c, m, 80, 78, true)[0]), HasSubstr("e.g. 125.50 USD, free, offer, trade"));
+  EXPECT_THAT(stripEscapes(priceLines(*c, dc, 80, 78, true)[0]), HasSubstr("e.g. 125.50 USD, free, offer, trade"));
 }
 
 TEST(ListingSubmit, AFailedCheckMovesTheFocusAndSendsNothing) {

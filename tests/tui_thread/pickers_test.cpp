@@ -178,8 +178,8 @@ TEST(Pickers, OpenListsShowTwoToSixChoicesByHeight) {
   c->subPicking = true;
   for (auto [h, nuv, sub] : std::initializer_list<std::tuple<int, size_t, size_t>>{
            {10, 2, 2}, {16, 2, 2}, {20, 6, 5}, {21, 6, 6}, {22, 6, 6}, {40, 6, 6}}) {
-    EXPECT_EQ(nuvrelLines(*c, m, 60, h).size(), 1 + nuv) << "height " << h;
-    EXPECT_EQ(subnuvrelLines(*c, m, 60, h).size(), 2 + sub) << "height " << h;
+    EXPECT_EQ(nuvrelLines(*c, drawCtx(m), 60, h).size(), 1 + nuv) << "height " << h;
+    EXPECT_EQ(subnuvrelLines(*c, drawCtx(m), 60, h).size(), 2 + sub) << "height " << h;
   }
 }
 

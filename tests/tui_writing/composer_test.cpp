@@ -170,8 +170,8 @@ TEST(Composer, DockedPageKeysScrollTheThread) {
   Model& m = d.m();
   readerState& rd = *m.reader;
   d.run->text();
-  rd.lines_.head.assign(200, textLine(4, "line", {}));
-  rd.lines_.total = 200;
+  rd.last.edit().lines_.head.assign(200, textLine(4, "line", {}));
+  rd.last.edit().lines_.total = 200;
   rd.lh = 10;
   rd.scroll = 0;
   d.form->errText = "stays";
@@ -216,7 +216,7 @@ TEST(Composer, DockedStrip) {
   docked d;
   Model& m = d.m();
   auto rows = [&](int w, int h) {
-    lines drawn = d.form->dockView(m, w, h);
+    lines drawn = d.form->dockView(drawCtx(m), w, h);
     EXPECT_EQ(static_cast<int>(drawn.size()), h);
     for (const auto& l : drawn) {
       EXPECT_EQ(widthOf(l.bytes()), w);
@@ -235,12 +235,12 @@ TEST(Composer, DockedStrip) {
   EXPECT_EQ(out[1].substr(0, 3), " ee");
   EXPECT_EQ(out[2].substr(0, 3), " ee");
   EXPECT_THAT(out[3], ::testing::Not(HasSubstr("e"))) << "at most two more lines, then the body";
-  EXPECT_EQ(d.form->hit[0].to, 7) << "rule row, two error lines and four body rows";
+  EXPECT_EQ(d.form->last->hit[0].to, 7) << "rule row, two error lines and four body rows";
   // A longer failure reads whole: the body gives up its rows to it.
   std::string reason;
   while (reason.size() < 280) reason += "the board is read-only for a while ";
   d.form->errText = reason;
-  EXPECT_THAT(tuikit::Words(d.form->dockView(m, 60, 12)), HasSubstr(tuikit::Words({reason})));
+  EXPECT_THAT(tuikit::Words(d.form->dockView(drawCtx(m), 60, 12)), HasSubstr(tuikit::Words({reason})));
   // Taller than the strip, it keeps its start and says it goes on; the post control stays.
   out = rows(60, 5);
   EXPECT_THAT(out[2], HasSubstr("\u2026"));
@@ -268,7 +268,7 @@ TEST(Composer, AGrowingStripReFollowsTheSelectedPost) {
   // Judged on the pane as the runner last drew it.
   auto inSight = [&] {
     const auto at = static_cast<size_t>(rd.sel);
-    return at < rd.ends.size() && rd.ends[at] - 1 >= rd.scroll && rd.ends[at] - 1 < rd.scroll + rd.lh;
+    return at < rd.last->ends.size() && rd.last->ends[at] - 1 >= rd.scroll && rd.last->ends[at] - 1 < rd.scroll + rd.lh;
   };
   d.run->send(term::WindowSizeMsg{100, 30});
   ASSERT_TRUE(inSight());
@@ -290,8 +290,8 @@ TEST(Composer, ClicksOnThePostRow) {
   docked d;
   Model& m = d.m();
   d.form->bodyEd.setText("hello");
-  d.form->dockView(m, 60, 5);
-  const int post = d.form->hit[1].from;
+  d.form->dockView(drawCtx(m), 60, 5);
+  const int post = d.form->last->hit[1].from;
   for (int x : {0, 1}) {
     d.form->click(m, x, post, 60, 5);
     EXPECT_FALSE(d.form->busy) << "column " << x;

@@ -471,13 +471,13 @@ TEST(View, ScrollsToTheCursor) {
   const editorLook plain;
   editor e = filled(edMulti, "1\n2\n3\n4\n5", 8);
   EXPECT_EQ(tuikit::Bytes(e.view(3, 2, false, plain)), (std::vector<std::string>{"4  ", "5  "}));
-  EXPECT_EQ(e.top, 3);
+  EXPECT_EQ(*e.top, 3);
   e.cur = 0;
   EXPECT_EQ(tuikit::Bytes(e.view(3, 2, false, plain)), (std::vector<std::string>{"1  ", "2  "}));
-  e.top = 9;
+  e.top.edit() = 9;
   e.cur = 4;
   e.view(3, 2, false, plain);
-  EXPECT_EQ(e.top, 2);
+  EXPECT_EQ(*e.top, 2);
 }
 
 // The mark says where the lines the rows leave out lie, for the rows the view draws next, and
@@ -506,7 +506,7 @@ TEST(View, TheMoreMarkSaysWhereHiddenLinesLie) {
     const int top = e.viewTop(4, c.h);
     e.view(4, c.h, false, plain);
     if (c.h > 0) {
-      EXPECT_EQ(e.top, top) << "the view starts where the mark said";
+      EXPECT_EQ(*e.top, top) << "the view starts where the mark said";
     }
     EXPECT_EQ(e.more(4, c.h), c.mark) << "the same once drawn";
   }
@@ -615,7 +615,7 @@ editor laidAfresh(const editor& e) {
   fresh.setText(e.text());
   fresh.cur = e.cur;
   fresh.want = e.want;
-  fresh.top = e.top;
+  fresh.top.edit() = *e.top;
   return fresh;
 }
 
@@ -652,7 +652,7 @@ TEST(View, KeptLinesDrawWhatAFullLayoutDraws) {
             ASSERT_EQ(e.cur, full.cur) << where;
             EXPECT_EQ(e.want, full.want) << where;
             EXPECT_EQ(e.view(w, 4, true, look), full.view(w, 4, true, look)) << where;
-            EXPECT_EQ(e.top, full.top) << where;
+            EXPECT_EQ(*e.top, *full.top) << where;
             EXPECT_EQ(e.height(w), full.height(w)) << where;
             expectSound(e);
           }

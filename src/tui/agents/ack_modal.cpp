@@ -45,7 +45,7 @@ std::vector<std::string> ackModal::hints() const {
   if (busy) return {"esc close"};
   if (!version.empty()) {
     std::vector<std::string> out{"y/enter " + strutil::AsciiLower(agreeLabel()), "n/esc cancel"};
-    if (scrolled.max > 0) out.emplace_back("↑↓ scroll");
+    if (last->scrolled.max > 0) out.emplace_back("↑↓ scroll");
     return out;
   }
   return {kind == "mandate" ? "esc close" : "esc back to the draft"};
@@ -87,8 +87,8 @@ term::Cmd ackModal::update(Model& m, const term::Msg& msg) {
     return {};
   }
   if (n == "n" || n == "q" || n == "esc") return close(m, false);
-  if (auto to = scrollKeyed(n, scrolled.scroll, scrolled.max, scrolled.shown)) {
-    scrolled.scroll = *to;
+  if (auto to = scrollKeyed(n, last->scrolled.scroll, last->scrolled.max, last->scrolled.shown)) {
+    last.edit().scrolled.scroll = *to;
     return {};
   }
   if (n != "y" && n != "enter") return {};
@@ -101,7 +101,8 @@ lines ackModal::view(const drawCtx& dc, int w, int h) const {
   const Model& m = dc.m;
   const Theme& th = modelTheme(m);
   lines out;
-  btnRow = -1;
+  auto& d = last.in(dc);
+  d.btnRow = -1;
   if (changed) {
     add(out, wrapStyled(kChanged, w, th.Warning));
     out.push_back(blankLine(w));
@@ -136,10 +137,10 @@ lines ackModal::view(const drawCtx& dc, int w, int h) const {
   }
   const std::string agreeBtn = "[ " + agreeLabel() + " ]";
   const int btnAt = static_cast<int>(foot.size());
-  agreeFrom = 0;
-  agreeTo = widthOf(agreeBtn);
-  cancelFrom = agreeTo + 2;
-  cancelTo = cancelFrom + widthOf(kCancelButton);
+  d.agreeFrom = 0;
+  d.agreeTo = widthOf(agreeBtn);
+  d.cancelFrom = d.agreeTo + 2;
+  d.cancelTo = d.cancelFrom + widthOf(kCancelButton);
   foot.push_back(row(w, false,
                      {styled(agreeBtn, th.Selected), plain("  "), styled(std::string(kCancelButton), th.Accent)}, {},
                      th.Selected));
@@ -147,15 +148,15 @@ lines ackModal::view(const drawCtx& dc, int w, int h) const {
     foot.push_back(blankLine(w));
     add(foot, wrapStyled(errText, w, th.Error));
   }
-  out = overflowLines(std::move(out), foot, w, h, scrolled, {}, th.Dim);
-  btnRow = scrolled.footTop + btnAt;
+  out = overflowLines(std::move(out), foot, w, h, d.scrolled, {}, th.Dim);
+  d.btnRow = d.scrolled.footTop + btnAt;
   return out;
 }
 
 term::Cmd ackModal::click(Model& m, int x, int y, int, int) {
-  if (loading || busy || version.empty() || y != btnRow) return {};
-  if (x >= agreeFrom && x < agreeTo) return close(m, true);
-  if (x >= cancelFrom && x < cancelTo) return close(m, false);
+  if (loading || busy || version.empty() || y != last->btnRow) return {};
+  if (x >= last->agreeFrom && x < last->agreeTo) return close(m, true);
+  if (x >= last->cancelFrom && x < last->cancelTo) return close(m, false);
   return {};
 }
 

@@ -15,6 +15,7 @@
 #include "term/cmd.hpp"
 #include "tui/core/confirm.hpp"
 #include "tui/core/deps.hpp"
+#include "tui/core/drawn.hpp"
 #include "tui/core/mouse.hpp"
 #include "tui/core/screen.hpp"
 #include "tui/draw/columns.hpp"
@@ -66,7 +67,7 @@ class agentsScreen : public screen, public itemHinter {
     std::vector<std::string> texts;
     friend bool operator==(const colsFrom&, const colsFrom&) = default;
   };
-  mutable keptCols<colsFrom> cols_{};
+  keptCols<colsFrom> cols_{};
 };
 
 struct agentsMsg {
@@ -166,7 +167,7 @@ class sponsorForm : public overlay,
   std::string errText{};
   bool busy = false;
   bool ask = false;
-  mutable std::vector<fieldRows> hit{};  // drawing state: where the last drawing put each field
+  drawn<std::vector<fieldRows>> hit{};  // drawing state: where the last drawing put each field
 };
 
 std::shared_ptr<sponsorForm> newSponsorForm(Model& m);

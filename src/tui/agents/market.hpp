@@ -15,6 +15,7 @@
 #include "client/records_threads.hpp"
 #include "term/cmd.hpp"
 #include "tui/agents/agents.hpp"
+#include "tui/core/drawn.hpp"
 #include "tui/core/screen.hpp"
 #include "tui/draw/form.hpp"
 #include "tui/draw/listing_text.hpp"
@@ -98,10 +99,13 @@ class ackModal : public overlay,
   std::optional<agentRow> agent{};  // the mandate face's agent
   bool retried = false;             // the mandate's changed-text retry is used
   bool reconfirm = false;           // a paused mandate is being confirmed again
-  // Drawing state: where the last drawing put the buttons, and its scroll of a text taller than
+  // What the last drawing left: where it put the buttons, and its scroll of a text taller than
   // the window.
-  mutable int btnRow = -1, agreeFrom = 0, agreeTo = 0, cancelFrom = 0, cancelTo = 0;
-  mutable overflowView scrolled{};
+  struct lastDrawn {
+    int btnRow = -1, agreeFrom = 0, agreeTo = 0, cancelFrom = 0, cancelTo = 0;
+    overflowView scrolled{};
+  };
+  drawn<lastDrawn> last;
 };
 
 struct ackTextsMsg {
@@ -185,8 +189,11 @@ class priceRange : public overlay, public named, public textFocuser, public over
   int64_t tl = 0;  // the list's identity: the list with the keys while the form shows
   editor ed = newEditor(edLine, 30);
   std::string errText{};
-  // Drawing state: where the last drawing put the buttons.
-  mutable int btnRow = -1, applyFrom = 0, applyTo = 0, clearFrom = 0, clearTo = 0;
+  // What the last drawing left: where it put the buttons.
+  struct lastDrawn {
+    int btnRow = -1, applyFrom = 0, applyTo = 0, clearFrom = 0, clearTo = 0;
+  };
+  drawn<lastDrawn> last;
 };
 
 std::shared_ptr<priceRange> newPriceRange(const threadList& l);

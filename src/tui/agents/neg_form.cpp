@@ -10,6 +10,7 @@
 #include "tui/agents/state.hpp"
 #include "tui/core/apicmd.hpp"
 #include "tui/core/busy.hpp"
+#include "tui/core/draw_ctx.hpp"
 #include "tui/core/gate.hpp"
 #include "tui/core/model.hpp"
 #include "tui/core/status.hpp"
@@ -214,8 +215,8 @@ term::Cmd negScreen::sendWithdraw(Model& m) {
       [id = nv->ID](client::NegotiationAPI& api, const Context& c) { return api.WithdrawNegotiation(c, id, ""); });
 }
 
-lines negScreen::readyView(const Model& m, int w) const {
-  const Theme& th = modelTheme(m);
+lines negScreen::readyView(const drawCtx& dc, int w) const {
+  const Theme& th = modelTheme(dc.m);
   const auto& p = *nv->Proposed;
   lines out = wrapStyled(myReady() ? "Take back your ready mark?" : "Ready to proceed?", w, th.Primary);
   std::string terms = "The proposed terms: " + negPriceText(p.Price) + ", proposed by the " + negSideWord(p.By);
@@ -229,12 +230,13 @@ lines negScreen::readyView(const Model& m, int w) const {
   const std::string y = "[ y " + readyVerb() + " ]";
   const std::string no = "[ n not now ]";
   const int wy = widthOf(y), wn = widthOf(no);
-  readyBtn = {static_cast<int>(out.size()), 0, wy};
+  auto& d = last.in(dc);
+  d.readyBtn = {static_cast<int>(out.size()), 0, wy};
   if (w >= wy + 2 + wn) {
-    noBtn = {wy + 2, wy + 2 + wn};
+    d.noBtn = {wy + 2, wy + 2 + wn};
     out.push_back(row(w, false, {styled(y, th.Accent), plain("  "), styled(no, th.Dim)}, {}, th.Selected));
   } else {
-    noBtn = {-1, -1};
+    d.noBtn = {-1, -1};
     out.push_back(textLine(w, y, th.Accent));
     out.push_back(textLine(w, no, th.Dim));
   }
@@ -242,6 +244,8 @@ lines negScreen::readyView(const Model& m, int w) const {
 }
 
 void negScreen::clickReady(Model& m, int x, int y, term::Cmd& out) {
+  const std::array<int, 3>& readyBtn = last->readyBtn;
+  const std::array<int, 2>& noBtn = last->noBtn;
   const int r = readyBtn[0];
   if (r < 0) return;
   if (y == r && x >= readyBtn[1] && x < readyBtn[2]) {
@@ -253,7 +257,8 @@ void negScreen::clickReady(Model& m, int x, int y, term::Cmd& out) {
   }
 }
 
-formParts negScreen::formView(const Model& m, int w) const {
+formParts negScreen::formView(const drawCtx& dc, int w) const {
+  const Model& m = dc.m;
   const Theme& th = modelTheme(m);
   const negForm& f = *form;
   formParts parts;
@@ -291,7 +296,7 @@ formParts negScreen::formView(const Model& m, int w) const {
     const bool at = static_cast<int>(i) == f.at;
     const int from = static_cast<int>(out.size());
     out.push_back(textLine(w, (at ? "> " : "  ") + fl.label, th.Chrome));
-    add(out, indentLines(fl.ed.view(std::max(w - 4, 2), 1, at, look), w));
+    add(out, indentLines(fl.ed.view(dc, std::max(w - 4, 2), 1, at, look), w));
     if (at) {
       add(out, wrapStyled("  " + fl.help, w, th.Dim));
       parts.keep = {from, static_cast<int>(out.size())};

@@ -50,7 +50,8 @@ lines negScreen::listView(const drawCtx& dc, int w, int h) const {
                         w, th.Text));
   }
   out.push_back(ruleLine(w, th.Chrome));
-  listTop = static_cast<int>(out.size());
+  auto& d = last.in(dc);
+  d.listTop = static_cast<int>(out.size());
   const listHead noRows{.loaded = loaded,
                         .empty = rows.empty(),
                         .emptyText = {all ? "You have no negotiations." : "You have no open negotiations."}};
@@ -58,11 +59,11 @@ lines negScreen::listView(const drawCtx& dc, int w, int h) const {
     add(out, std::move(shown));
     return out;
   }
-  fit = std::max(h - listTop - 2, 1);
-  if (cur < off) off = cur;
-  if (cur >= off + fit) off = cur - fit + 1;
-  const int end = std::min(off + fit, static_cast<int>(rows.size()));
-  for (int i = off; i < end; ++i) {
+  d.fit = std::max(h - d.listTop - 2, 1);
+  if (cur < d.off) d.off = cur;
+  if (cur >= d.off + d.fit) d.off = cur - d.fit + 1;
+  const int end = std::min(d.off + d.fit, static_cast<int>(rows.size()));
+  for (int i = d.off; i < end; ++i) {
     const client::Negotiation& n = rows[static_cast<size_t>(i)];
     const bool at = i == cur;
     const bool buyer = n.You == "buyer";

@@ -115,8 +115,8 @@ term::Cmd negScreen::click(Model& m, int x, int y, int width, int) {
     return {};
   }
   (void)width;
-  if (y < listTop) return {};
-  const int i = y - listTop + off;
+  if (y < last->listTop) return {};
+  const int i = y - last->listTop + last->off;
   if (i < 0 || i >= static_cast<int>(rows.size())) return {};
   if (i == cur) return open(m, rows[static_cast<size_t>(i)].ID);
   cur = i;
@@ -129,15 +129,15 @@ lines negScreen::view(const drawCtx& dc, int w, int h) const {
   auto status = [&](int width) { return formStatus(width, busy, errText, info, th); };
   if (form) {
     const int fw = formWidth(w);
-    formParts f = formView(m, fw);
+    formParts f = formView(dc, fw);
     add(f.foot, status(fw));
-    return overflowLines(std::move(f.body), f.foot, fw, h, form->scrolled, f.keep, th.Dim);
+    return overflowLines(std::move(f.body), f.foot, fw, h, form->scrolled.in(dc), f.keep, th.Dim);
   }
   lines out;
   if (!nv) {
     out = listView(dc, w, h);
   } else if (ready && nv->Proposed) {
-    out = readyView(m, w);
+    out = readyView(dc, w);
   } else {
     out = threadView(dc, w, h);
   }

@@ -150,6 +150,7 @@ lines negScreen::threadView(const drawCtx& dc, int w, int h) const {
   const int d = std::max(h - top - 2, 1);
   const auto& msgs = nv->Messages;
   const int n = static_cast<int>(msgs.size());
+  std::vector<int>& msgRows = last.in(dc).msgRows;
   msgRows.assign(msgs.size(), -1);
   if (n == 0) return out;
   // Only the messages near the selected one are laid out: the window starts at most d lines above
@@ -185,6 +186,7 @@ lines negScreen::threadView(const drawCtx& dc, int w, int h) const {
 }
 
 void negScreen::clickThread(int y) {
+  const std::vector<int>& msgRows = last->msgRows;
   const int n = static_cast<int>(msgRows.size());
   for (int i = 0; i < n; ++i) {
     const int r = msgRows[static_cast<size_t>(i)];

@@ -16,6 +16,7 @@
 #include "client/records_negotiations.hpp"
 #include "client/records_threads.hpp"
 #include "term/cmd.hpp"
+#include "tui/core/drawn.hpp"
 #include "tui/core/screen.hpp"
 #include "tui/draw/form.hpp"
 #include "tui/writing/writing.hpp"
@@ -65,7 +66,7 @@ struct negForm {
   std::string ackAgree{};
   std::string ackVersion{};  // only a safe version
   bool ackChanged = false;
-  mutable overflowView scrolled{};  // drawing state: where a form taller than the overlay was last drawn
+  drawn<overflowView> scrolled{};  // drawing state: where a form taller than the overlay was last drawn
 
   // The trimmed text of the field with that label; "" when none has it.
   std::string value(std::string_view label) const;
@@ -90,16 +91,19 @@ class negScreen final : public overlay,
   std::vector<client::Negotiation> rows{};
   bool loaded = false;
   int cur = 0;
-  // Drawing state: the list's first row shown, the rows it had and where they started; the
-  // messages' rows and the buttons as the last drawing put them.
-  mutable int off = 0;
-  mutable int fit = 0;
-  mutable int listTop = 0;
   std::optional<client::Negotiation> nv{};
   int sel = 0;
-  mutable std::vector<int> msgRows{};
-  mutable std::array<int, 3> readyBtn{-1, 0, 0};  // row, first column, end column
-  mutable std::array<int, 2> noBtn{-1, -1};
+  // What the last drawing left: the list's first row shown, the rows it had and where they started;
+  // the messages' rows and the buttons as it put them.
+  struct lastDrawn {
+    int off = 0;
+    int fit = 0;
+    int listTop = 0;
+    std::vector<int> msgRows{};
+    std::array<int, 3> readyBtn{-1, 0, 0};  // row, first column, end column
+    std::array<int, 2> noBtn{-1, -1};
+  };
+  drawn<lastDrawn> last;
   std::optional<negForm> form{};
   bool ready = false;
   bool withdraw = false;
@@ -136,8 +140,8 @@ class negScreen final : public overlay,
   lines listView(const drawCtx& dc, int w, int h) const;
   lines negHeader(const drawCtx& dc, int w) const;
   lines threadView(const drawCtx& dc, int w, int h) const;
-  lines readyView(const Model& m, int w) const;
-  formParts formView(const Model& m, int w) const;
+  lines readyView(const drawCtx& dc, int w) const;
+  formParts formView(const drawCtx& dc, int w) const;
 
   // The form, the confirmation and the question.
   term::Cmd openForm(Model& m, const std::string& kind, bool start);

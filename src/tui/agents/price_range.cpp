@@ -171,14 +171,15 @@ lines priceRange::view(const drawCtx& dc, int w, int h) const {
       w, th.Dim);
   out.push_back(blankLine(w));
   out.push_back(textLine(w, "Range", th.Primary));
-  auto field = indentLines(ed.view(std::max(w - 2, 2), 1, true, lookOf(th)), w);
+  auto field = indentLines(ed.view(dc, std::max(w - 2, 2), 1, true, lookOf(th)), w);
   out.insert(out.end(), field.begin(), field.end());
   out.push_back(blankLine(w));
-  btnRow = static_cast<int>(out.size());
-  applyFrom = 2;
-  applyTo = applyFrom + widthOf(kApply);
-  clearFrom = applyTo + 2;
-  clearTo = clearFrom + widthOf(kClear);
+  auto& d = last.in(dc);
+  d.btnRow = static_cast<int>(out.size());
+  d.applyFrom = 2;
+  d.applyTo = d.applyFrom + widthOf(kApply);
+  d.clearFrom = d.applyTo + 2;
+  d.clearTo = d.clearFrom + widthOf(kClear);
   out.push_back(
       row(w, false,
           {plain("  "), styled(std::string(kApply), th.Selected), plain("  "), styled(std::string(kClear), th.Accent)},
@@ -192,9 +193,9 @@ lines priceRange::view(const drawCtx& dc, int w, int h) const {
 }
 
 term::Cmd priceRange::click(Model& m, int x, int y, int, int) {
-  if (y != btnRow) return {};
-  if (x >= applyFrom && x < applyTo) return apply(m);
-  if (x >= clearFrom && x < clearTo) {
+  if (y != last->btnRow) return {};
+  if (x >= last->applyFrom && x < last->applyTo) return apply(m);
+  if (x >= last->clearFrom && x < last->clearTo) {
     ed.setText("");
     return apply(m);
   }

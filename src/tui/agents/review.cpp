@@ -160,6 +160,7 @@ lines reviewList::view(const drawCtx& dc, int w, int h) const {
     // The items may have gone since the cursor was set: it stands on the last, as the keys find it.
     const int cur = std::clamp(this->cur, 0, n - 1);
     const int room = std::max(h - static_cast<int>(out.size()), 1);
+    int& off = this->off.in(dc);
     off = std::clamp(off, std::max(cur - room + 1, 0), cur);
     const Time at = dc.shownNow();
     for (int i = off; i < n && i < off + room; ++i) {
@@ -202,7 +203,7 @@ term::Cmd reviewList::open(Model& m) {
 }
 
 term::Cmd reviewList::click(Model& m, int, int y, int w, int) {
-  const int i = y - static_cast<int>(head(m, w).size()) + off;
+  const int i = y - static_cast<int>(head(m, w).size()) + *off;
   if (y < static_cast<int>(head(m, w).size()) || i < 0 || i >= itemCount(rvOf(m))) return {};
   cur = i;
   return open(m);

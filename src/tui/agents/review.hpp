@@ -9,6 +9,7 @@
 #include "base/errors.hpp"
 #include "client/records_questions.hpp"
 #include "term/cmd.hpp"
+#include "tui/core/drawn.hpp"
 #include "tui/core/screen.hpp"
 
 namespace nuvrel::tui {
@@ -65,7 +66,7 @@ class reviewList : public overlay, public named, public overlayClicker {
   lines head(const Model& m, int width) const;
 
   int cur = 0;
-  mutable int off = 0;  // drawing state: the first item shown, which keeps the cursor's row in view
+  drawn<int> off{};  // drawing state: the first item shown, which keeps the cursor's row in view
 };
 
 }  // namespace nuvrel::tui

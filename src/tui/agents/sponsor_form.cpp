@@ -134,6 +134,7 @@ int sponsorForm::drawnWidth(int width) const { return formWidth(width); }
 lines sponsorForm::view(const drawCtx& dc, int width, int h) const {
   const Model& m = dc.m;
   const int w = drawnWidth(width);
+  std::vector<fieldRows>& hit = this->hit.in(dc);
   hit.clear();
   const Theme& th = modelTheme(m);
   const int iw = std::max(w - 2, 2);
@@ -144,7 +145,7 @@ lines sponsorForm::view(const drawCtx& dc, int width, int h) const {
   }
   int from = static_cast<int>(out.size());
   out.push_back(label("Handle", leftNote(handleEd, m.limits.HandleMax), at == 0, w, th));
-  vecutil::Append(out, indentLines(handleEd.view(iw, 1, at == 0 && !ask, lookOf(th)), w));
+  vecutil::Append(out, indentLines(handleEd.view(dc, iw, 1, at == 0 && !ask, lookOf(th)), w));
   auto rule = wrapStyled(handleRule(m), iw, th.Dim);
   if (h < 14 && rule.size() > 1) rule.resize(1);
   vecutil::Append(out, indentLines(rule, w));
@@ -153,7 +154,7 @@ lines sponsorForm::view(const drawCtx& dc, int width, int h) const {
   const int bioH = h <= 13 ? 1 : std::clamp(bioEd.height(iw - 1), 1, 2);
   const std::string bioNote = withMore(bioEd, iw, bioH, leftNote(bioEd, m.limits.BlurbMax));
   out.push_back(label("Bio (optional, one line)", bioNote, at == 1, w, th));
-  vecutil::Append(out, indentLines(bioEd.view(iw, bioH, at == 1 && !ask, lookOf(th)), w));
+  vecutil::Append(out, indentLines(bioEd.view(dc, iw, bioH, at == 1 && !ask, lookOf(th)), w));
   hit.push_back({1, from, static_cast<int>(out.size())});
   hit.push_back({2, static_cast<int>(out.size()), static_cast<int>(out.size()) + 1});
   out.push_back(row(w, false, {plain("  "), styled(std::string(sponsorButton), at == 2 ? th.Selected : th.Accent)}, {},
@@ -172,8 +173,8 @@ lines sponsorForm::view(const drawCtx& dc, int width, int h) const {
 
 term::Cmd sponsorForm::click(Model& m, int x, int y, int, int) {
   if (busy || ask) return {};
-  auto it = std::ranges::find_if(hit, [y](const fieldRows& r) { return y >= r.from && y < r.to; });
-  if (it == hit.end()) return {};
+  auto it = std::ranges::find_if(*hit, [y](const fieldRows& r) { return y >= r.from && y < r.to; });
+  if (it == hit->end()) return {};
   if (it->f != 2) {
     at = it->f;
     return {};

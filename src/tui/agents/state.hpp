@@ -14,6 +14,7 @@
 #include "term/cmd.hpp"
 #include "tui/agents/agents.hpp"
 #include "tui/agents/review.hpp"
+#include "tui/core/drawn.hpp"
 #include "tui/core/screen.hpp"
 #include "tui/core/status.hpp"
 
@@ -119,18 +120,21 @@ class tokenCard : public overlay, public named, public formHolder, public overla
   bool mustSee(const Model& m) const;
   void wipe() { token.wipe(); }
   // The fixed part and the scrolling part laid out in the height; keeps page, max and scroll.
-  lines finish(int width, int height, lines fixed, lines scrolling, const Theme& th) const;
+  lines finish(const drawCtx& dc, int width, int height, lines fixed, lines scrolling) const;
 
   std::string handle{};
   client::Secret token{};
   std::string url{};
   bool rotated = false;
   bool asking = false;
-  // Drawing state: the scroll brought within what the last drawing showed, its largest value and
+  // What the last drawing left: the scroll brought within what it showed, its largest value and
   // the rows a page moves.
-  mutable int scroll = 0;
-  mutable int max = 0;
-  mutable int page = 0;
+  struct lastDrawn {
+    int scroll = 0;
+    int max = 0;
+    int page = 0;
+  };
+  drawn<lastDrawn> last;
   std::shared_ptr<overlay> parked{};  // restored when the card closes
   statusLine after{};                 // shown when the card closes
 };

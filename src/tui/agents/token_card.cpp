@@ -74,7 +74,7 @@ bool tokenCard::mustSee(const Model& m) const { return safeToken(token.view()) &
 
 std::vector<std::string> tokenCard::hints() const {
   if (asking) return {"y yes", "n no"};
-  if (max > 0) return {"d done", "↑↓ scroll"};
+  if (last->max > 0) return {"d done", "↑↓ scroll"};
   return {"d done"};
 }
 
@@ -115,23 +115,25 @@ lines tokenCard::view(const drawCtx& dc, int w, int h) const {
                                       "and replace the token to get a new one.",
                                       w, th.Error));
   }
-  return finish(w, h, std::move(fixed), std::move(scrolling), th);
+  return finish(dc, w, h, std::move(fixed), std::move(scrolling));
 }
 
-lines tokenCard::finish(int w, int h, lines fixed, lines scrolling, const Theme& th) const {
-  lines last = asking ? wrapStyled("Have you stored the token? y/n", w, th.Warning) : lines{blankLine(w)};
-  const int lastH = static_cast<int>(last.size());
+lines tokenCard::finish(const drawCtx& dc, int w, int h, lines fixed, lines scrolling) const {
+  const Theme& th = modelTheme(dc.m);
+  lines lastRows = asking ? wrapStyled("Have you stored the token? y/n", w, th.Warning) : lines{blankLine(w)};
+  const int lastH = static_cast<int>(lastRows.size());
   if (h < static_cast<int>(fixed.size()) + 2 + lastH) {
     fixed.insert(fixed.end(), scrolling.begin(), scrolling.end());
     scrolling = std::move(fixed);
     fixed.clear();
   }
-  page = std::max(h - static_cast<int>(fixed.size()) - lastH, 0);
-  max = std::max(static_cast<int>(scrolling.size()) - page, 0);
-  scroll = std::clamp(scroll, 0, max);
+  auto& d = last.in(dc);
+  d.page = std::max(h - static_cast<int>(fixed.size()) - lastH, 0);
+  d.max = std::max(static_cast<int>(scrolling.size()) - d.page, 0);
+  d.scroll = std::clamp(d.scroll, 0, d.max);
   lines out = std::move(fixed);
-  const int end = std::min(scroll + page, static_cast<int>(scrolling.size()));
-  for (int i = scroll; i < end; ++i) out.push_back(std::move(scrolling[static_cast<size_t>(i)]));
+  const int end = std::min(d.scroll + d.page, static_cast<int>(scrolling.size()));
+  for (int i = d.scroll; i < end; ++i) out.push_back(std::move(scrolling[static_cast<size_t>(i)]));
   for (auto& l : scrolling) tui::wipe(l);
   const int body = std::max(h - lastH, 0);
   if (static_cast<int>(out.size()) > body) {
@@ -139,7 +141,7 @@ lines tokenCard::finish(int w, int h, lines fixed, lines scrolling, const Theme&
     out.resize(static_cast<size_t>(body));
   }
   out = fillLines(std::move(out), body);
-  if (h > 0) vecutil::Append(out, std::move(last));
+  if (h > 0) vecutil::Append(out, std::move(lastRows));
   if (static_cast<int>(out.size()) > h) out.resize(static_cast<size_t>(std::max(h, 0)));
   return out;
 }
@@ -153,7 +155,9 @@ term::Cmd tokenCard::update(Model& m, const term::Msg& msg) {
     return {};
   }
   if (!asking) {
-    const int step = std::max(page / 2, 1);
+    const int step = std::max(last->page / 2, 1);
+    const int max = last->max;
+    int& scroll = last.edit().scroll;
     if (n == "d") asking = true;
     else if (n == "j" || n == "down") ++scroll;
     else if (n == "k" || n == "up") --scroll;

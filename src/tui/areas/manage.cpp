@@ -255,7 +255,7 @@ lines nuvrelAdmin::view(const drawCtx& dc, int w, int h) const {
   const nuvrelState* st = m.areas ? &zst(m, district) : nullptr;
   const std::vector<nuvrelRow>& held = rowsOf(m, district);
   const std::vector<colSpec> cols = adminColumns();
-  const colWidths& ws = cols_.get({w, held}, [&] {
+  const colWidths& ws = cols_.over(w, held, [&] {
     colMeasure need(aCount);
     for (size_t i = 0; i < held.size(); ++i) need.take(adminCells(held[i], static_cast<int>(i), th));
     need.take(aPos, 3);

@@ -13,6 +13,7 @@
 #include "term/key.hpp"
 #include "tui/areas/areas.hpp"
 #include "tui/core/confirm.hpp"
+#include "tui/core/drawn.hpp"
 #include "tui/core/mouse.hpp"
 #include "tui/core/screen.hpp"
 #include "tui/draw/columns.hpp"
@@ -51,12 +52,7 @@ class nuvrelAdmin : public screen, public itemLister, public itemHinter {
 
  private:
   // The columns, sized again when the rows or the width change.
-  struct colsFrom {
-    int w = 0;
-    std::vector<nuvrelRow> rows;
-    friend bool operator==(const colsFrom&, const colsFrom&) = default;
-  };
-  mutable keptCols<colsFrom> cols_{};
+  keptCols<colsOver<nuvrelRow>> cols_{};
 };
 
 // Pushes the screen for the district, the list with the keys, and loads its nuvrels.
@@ -109,7 +105,7 @@ class nuvrelForm : public overlay, public named, public textFocuser, public busy
   std::string errText{};
   bool busy = false;
   bool ask = false;
-  mutable std::vector<fieldRows> hit{};  // drawing state: where the last drawing put each field
+  drawn<std::vector<fieldRows>> hit{};  // what the last drawing left: where it put each field
 
  private:
   int focused() const { return order.empty() ? 3 : order[static_cast<size_t>(at)]; }

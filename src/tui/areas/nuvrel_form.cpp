@@ -206,7 +206,8 @@ lines nuvrelForm::view(const drawCtx& dc, int width, int h) const {
   const int W = std::max(2, w - 2);
   const editorLook look = lookOf(th);
   lines out;
-  hit.clear();
+  auto& d = hit.in(dc);
+  d.clear();
   out.push_back(textLine(w,
                          edit ? "Edit the nuvrel " + edit->Title + " (slug " + cleanTag(edit->Slug) + ")"
                               : "Add a nuvrel to " + title_,
@@ -223,18 +224,18 @@ lines nuvrelForm::view(const drawCtx& dc, int width, int h) const {
     const bool on = !busy && !ask && focused() == fd.f;
     const int from = static_cast<int>(out.size());
     out.push_back(labelRow(w, labelSegs(fd.label, on, th), leftNote(*fd.ed, limitOf(m, *fd.ed)), th.Dim, th.Selected));
-    vecutil::Append(out, indentLines(fd.ed->view(W, 1, on, look), w));
+    vecutil::Append(out, indentLines(fd.ed->view(dc, W, 1, on, look), w));
     if (fd.f == nfSlug && h >= 14) {
       vecutil::Append(out, indentLines(wrapStyled("Lower-case letters, digits and hyphens. It cannot be changed later.",
                                                   W, th.Dim),
                                        w));
     }
-    hit.push_back({fd.f, from, static_cast<int>(out.size())});
+    d.push_back({fd.f, from, static_cast<int>(out.size())});
   }
   const int saveAt = static_cast<int>(out.size());
   out.push_back(row(w, false, {plain("  "), styled(saveLabel, focused() == nfSave ? th.Selected : th.Accent)}, {},
                     th.Selected));
-  hit.push_back({nfSave, saveAt, saveAt + 1});
+  d.push_back({nfSave, saveAt, saveAt + 1});
   if (ask) {
     vecutil::Append(out, indentLines(wrapStyled("Discard? y/n", W, th.Warning), w));
   } else if (busy) {
@@ -249,7 +250,7 @@ lines nuvrelForm::view(const drawCtx& dc, int width, int h) const {
 
 term::Cmd nuvrelForm::click(Model& m, int x, int y, int, int) {
   if (busy || ask || y < 0) return {};
-  for (const fieldRows& r : hit) {
+  for (const fieldRows& r : *hit) {
     if (y < r.from || y >= r.to) continue;
     if (r.f != nfSave) {
       focus(r.f);

@@ -199,7 +199,7 @@ lines nuvrelList::view(const drawCtx& dc, int w, int h) const {
   const Theme& th = modelTheme(m);
   auto all = items(m);
   const std::vector<colSpec> cols = nuvrelColumns();
-  const colWidths& ws = cols_.get({w, all}, [&] {
+  const colWidths& ws = cols_.over(w, all, [&] {
     colMeasure need(nCount);
     for (const nuvrelItem& it : all) need.take(cellsOf(dc, it));
     need.take(nLast, 4);

@@ -44,7 +44,7 @@ nuvrelPicker::nuvrelPicker(const Model& m, std::shared_ptr<threadList> list) : t
 int nuvrelPicker::top(const Model& m) const { return zst(m, scopeOf(*tl).slug).loaded ? 2 : 3; }
 
 std::optional<int> nuvrelPicker::choiceAt(const Model& m, int y, int height) const {
-  return listEntryAt(y, top(m), offset, static_cast<int>(nuvrelChoices(m, scopeOf(*tl).slug).size()), height);
+  return listEntryAt(y, top(m), *offset, static_cast<int>(nuvrelChoices(m, scopeOf(*tl).slug).size()), height);
 }
 
 term::Cmd nuvrelPicker::update(Model& m, const term::Msg& msg) {
@@ -76,8 +76,9 @@ lines nuvrelPicker::view(const drawCtx& dc, int w, int h) const {
   if (!zst(m, scopeOf(*tl).slug).loaded) out.push_back(textLine(w, waitingLine(m, scopeOf(*tl).slug), th.Dim));
   int rows = std::max(h - static_cast<int>(out.size()), 1);
   const int cursor = std::clamp(this->cursor, 0, static_cast<int>(c.size()) - 1);
-  offset = windowFrom(offset, cursor, rows, static_cast<int>(c.size()));
-  for (int i = offset, n = 0; i < static_cast<int>(c.size()) && n < rows; ++i, ++n) {
+  int& off = offset.in(dc);
+  off = windowFrom(off, cursor, rows, static_cast<int>(c.size()));
+  for (int i = off, n = 0; i < static_cast<int>(c.size()) && n < rows; ++i, ++n) {
     std::string text = (i == cursor ? "> " : "  ") + c[static_cast<size_t>(i)].label;
     out.push_back(row(w, i == cursor, {plain(std::move(text))}, {}, th.Selected));
   }

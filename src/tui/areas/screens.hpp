@@ -12,6 +12,7 @@
 #include "term/cmd.hpp"
 #include "term/msg.hpp"
 #include "tui/areas/areas.hpp"
+#include "tui/core/drawn.hpp"
 #include "tui/core/screen.hpp"
 #include "tui/draw/columns.hpp"
 #include "tui/draw/line.hpp"
@@ -66,12 +67,7 @@ class nuvrelList : public screen, public itemLister, public liveReloader, public
   // A row's cells in the list's columns.
   std::vector<colCell> cellsOf(const drawCtx& dc, const nuvrelItem& it) const;
   // The columns, sized again when the rows or the width change.
-  struct colsFrom {
-    int w = 0;
-    std::vector<nuvrelItem> items;
-    friend bool operator==(const colsFrom&, const colsFrom&) = default;
-  };
-  mutable keptCols<colsFrom> cols_{};
+  keptCols<colsOver<nuvrelItem>> cols_{};
 };
 std::shared_ptr<nuvrelList> newNuvrelList(std::string district, std::string title, std::string place = {});
 
@@ -142,8 +138,8 @@ class subnuvrelList : public screen, public itemLister, public textFocuser, publ
   void cycleSort(Model& m);
   // The lines above the items' end that the filter line leaves.
   bool filterShown() const { return editing || !filter.empty(); }
-  // subFindText of the rows so far, in order.
-  mutable std::vector<std::string> findTexts_{};
+  // subFindText of the rows so far, in order: made by sync, before the frame filters with them.
+  std::vector<std::string> findTexts_{};
   // An item's cells in the row's columns; titles: the first line holds the subnuvrel's title.
   std::vector<colCell> cellsOf(const drawCtx& dc, const subItem& it, bool titles) const;
   // The columns, sized again when the items or the width change.
@@ -153,7 +149,7 @@ class subnuvrelList : public screen, public itemLister, public textFocuser, publ
     std::vector<subItem> items;
     friend bool operator==(const colsFrom&, const colsFrom&) = default;
   };
-  mutable keptCols<colsFrom> cols_{};
+  keptCols<colsFrom> cols_{};
 };
 std::shared_ptr<subnuvrelList> newSubnuvrelList(std::string district, std::string title, std::string nuvrel,
                                                 std::string sort);
@@ -183,7 +179,7 @@ class nuvrelPicker : public overlay, public overlayWheeler, public overlayClicke
 
   std::shared_ptr<threadList> tl;
   int cursor = 0;
-  mutable int offset = 0;  // drawing state: the first choice the last drawing showed
+  drawn<int> offset{};  // what the last drawing left: the first choice it showed
 
  private:
   // Body lines above the first choice: the title, a blank, and the status line until loaded.

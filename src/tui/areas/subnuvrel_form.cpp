@@ -203,7 +203,7 @@ std::string subnuvrelForm::slug() const {
 
 std::vector<std::string> subnuvrelForm::hints() const {
   if (busy) return {};
-  if (ask != subAskNone && ask != subAskDiscard && scrolled.max > 0) return {"y yes", "n no", "↑↓ scroll"};
+  if (ask != subAskNone && ask != subAskDiscard && last->scrolled.max > 0) return {"y yes", "n no", "↑↓ scroll"};
   if (ask != subAskNone) return {"y yes", "n no"};
   if (cur() == subGo) return {mode == subNew ? "enter create" : "enter save", "tab next", "esc cancel"};
   if (cur() == subDel) return {"enter delete", "tab next", "esc cancel"};
@@ -232,8 +232,9 @@ term::Cmd subnuvrelForm::key(Model& m, const term::Key& k) {
       ask = subAskNone;
       return {};
     }
-    if (auto to = scrollKeyed(n, scrolled.scroll, scrolled.max, scrolled.shown); to && ask != subAskDiscard) {
-      scrolled.scroll = *to;
+    if (auto to = scrollKeyed(n, last->scrolled.scroll, last->scrolled.max, last->scrolled.shown);
+        to && ask != subAskDiscard) {
+      last.edit().scrolled.scroll = *to;
       return {};
     }
     if (n != "y") return {};
@@ -354,31 +355,33 @@ int subnuvrelForm::drawnWidth(int width) const { return formWidth(width); }
 lines subnuvrelForm::view(const drawCtx& dc, int width, int h) const {
   const Model& m = dc.m;
   const int w = drawnWidth(width);
-  hit.clear();
+  auto& drew = last.in(dc);
+  drew.hit.clear();
   h = std::max(h, 0);
-  if (scrolledFor != ask) {
-    scrolled = {};
-    scrolledFor = ask;
+  if (drew.scrolledFor != ask) {
+    drew.scrolled = {};
+    drew.scrolledFor = ask;
   }
   const Theme& th = modelTheme(m);
   const std::string s = "s/" + cleanTag(slug());
   switch (ask) {
     case subAskSimilar:
-      return questionPage(similarAbout(m, w), "Create " + s + " anyway? y/n", w, h, th);
+      return questionPage(dc, similarAbout(m, w), "Create " + s + " anyway? y/n", w, h, th);
     case subAskStart:
-      return questionPage(startAbout(m, w), "Start " + s + "? y/n", w, h, th);
+      return questionPage(dc, startAbout(m, w), "Start " + s + "? y/n", w, h, th);
     case subAskDelete:
-      return questionPage(deleteAbout(m, w), "Delete s/" + cleanTag(d.Slug) + "? y/n", w, h, th);
-    default: return formPage(m, w, h);
+      return questionPage(dc, deleteAbout(m, w), "Delete s/" + cleanTag(d.Slug) + "? y/n", w, h, th);
+    default: return formPage(dc, w, h);
   }
 }
 
 // The question stays on the last rows, wrapped so that its y/n is whole; what it asks about scrolls
 // above it on a short window.
-lines subnuvrelForm::questionPage(lines about, const std::string& question, int w, int h, const Theme& th) const {
+lines subnuvrelForm::questionPage(const drawCtx& dc, lines about, const std::string& question, int w, int h,
+                                  const Theme& th) const {
   lines foot{blankLine(w)};
   add(foot, wrapStyled(question, w, th.Warning));
-  return overflowLines(std::move(about), foot, w, h, scrolled, {}, th.Dim);
+  return overflowLines(std::move(about), foot, w, h, last.in(dc).scrolled, {}, th.Dim);
 }
 
 lines subnuvrelForm::similarAbout(const Model& m, int w) const {
@@ -419,11 +422,11 @@ lines subnuvrelForm::deleteAbout(const Model& m, int w) const {
   return out;
 }
 
-lines subnuvrelForm::formPage(const Model& m, int w, int h) const {
+lines subnuvrelForm::formPage(const drawCtx& dc, int w, int h) const {
   lines out;
-  formHead(m, out, w);
-  formFields(m, out, w, h);
-  formFoot(m, out, w, h);
+  formHead(dc.m, out, w);
+  formFields(dc, out, w, h);
+  formFoot(dc, out, w, h);
   return fillLines(std::move(out), h);
 }
 
@@ -446,8 +449,10 @@ void subnuvrelForm::formHead(const Model& m, lines& out, int w) const {
   }
 }
 
-void subnuvrelForm::formFields(const Model& m, lines& out, int w, int h) const {
+void subnuvrelForm::formFields(const drawCtx& dc, lines& out, int w, int h) const {
+  const Model& m = dc.m;
   const Theme& th = modelTheme(m);
+  auto& drew = last.in(dc);
   const int mw = std::max(w - 2, 2);
   for (int f : order) {
     const editor* e = field(f);
@@ -456,15 +461,16 @@ void subnuvrelForm::formFields(const Model& m, lines& out, int w, int h) const {
     const int from = static_cast<int>(out.size());
     std::string label = f == subName ? "Name (s/<name>)" : f == subTitle ? "Title" : "Description (one line)";
     out.push_back(labelRow(w, labelSegs(label, on, th), leftNote(*e, limitOf(m, *e)), th.Dim, th.Selected));
-    vecutil::Append(out, indentLines(e->view(mw, 1, on, lookOf(th)), w));
+    vecutil::Append(out, indentLines(e->view(dc, mw, 1, on, lookOf(th)), w));
     if (f == subName && h >= 16) {
       vecutil::Append(out, indentLines(wrapStyled("a-z, 0-9 and hyphens, 3 to 32; unique on the board", mw, th.Dim), w));
     }
-    hit.push_back({f, from, static_cast<int>(out.size())});
+    drew.hit.push_back({f, from, static_cast<int>(out.size())});
   }
 }
 
-void subnuvrelForm::formFoot(const Model& m, lines& out, int w, int h) const {
+void subnuvrelForm::formFoot(const drawCtx& dc, lines& out, int w, int h) const {
+  const Model& m = dc.m;
   const Theme& th = modelTheme(m);
   const term::Style& goStyle =
       cur() == subGo ? th.Selected : (mode == subNew && !mayStartSubnuvrel(m)) ? th.Dim : th.Accent;
@@ -473,7 +479,7 @@ void subnuvrelForm::formFoot(const Model& m, lines& out, int w, int h) const {
     buttons.push_back(plain("  "));
     buttons.push_back(styled("[ Delete ]", cur() == subDel ? th.Selected : th.Accent));
   }
-  hit.push_back({subGo, static_cast<int>(out.size()), static_cast<int>(out.size()) + 1});
+  last.in(dc).hit.push_back({subGo, static_cast<int>(out.size()), static_cast<int>(out.size()) + 1});
   out.push_back(row(w, false, buttons, {}, th.Selected));
   if (ask == subAskDiscard) {
     vecutil::Append(out, indentLines(wrapStyled("Discard? y/n", std::max(w - 2, 2), th.Warning), w));
@@ -494,8 +500,8 @@ void subnuvrelForm::formFoot(const Model& m, lines& out, int w, int h) const {
 
 term::Cmd subnuvrelForm::click(Model& m, int x, int y, int, int) {
   if (busy || ask != subAskNone || y < 0) return {};
-  auto it = std::ranges::find_if(hit, [y](const fieldRows& r) { return y >= r.from && y < r.to; });
-  if (it == hit.end()) return {};
+  auto it = std::ranges::find_if(last->hit, [y](const fieldRows& r) { return y >= r.from && y < r.to; });
+  if (it == last->hit.end()) return {};
   if (it->f != subGo) {
     focus(it->f);
     return {};

@@ -10,6 +10,7 @@
 #include "client/records_board.hpp"
 #include "client/records_subnuvrels.hpp"
 #include "tui/areas/state.hpp"
+#include "tui/core/drawn.hpp"
 #include "tui/core/mouse.hpp"
 #include "tui/core/screen.hpp"
 #include "tui/draw/form.hpp"
@@ -66,10 +67,14 @@ class subnuvrelForm : public overlay, public named, public busyForm, public text
   bool confirmSimilar = false;
   subAsk ask = subAskNone;
   bool busy = false;
-  mutable std::vector<fieldRows> hit{};  // drawing state: where the last drawing put each field
-  // Drawing state: a question page taller than the window, what it asks about scrolling.
-  mutable overflowView scrolled{};
-  mutable subAsk scrolledFor = subAskNone;  // drawing state: the question the scroll belongs to
+  // What the last drawing left: where it put each field, and the scroll of a question page.
+  struct lastDrawn {
+    std::vector<fieldRows> hit{};  // where the last drawing put each field
+    // A question page taller than the window, what it asks about scrolling.
+    overflowView scrolled{};
+    subAsk scrolledFor = subAskNone;  // the question the scroll belongs to
+  };
+  drawn<lastDrawn> last;
 
  private:
   editor* field(int f);
@@ -78,12 +83,13 @@ class subnuvrelForm : public overlay, public named, public busyForm, public text
   lines similarAbout(const Model& m, int w) const;
   lines startAbout(const Model& m, int w) const;
   lines deleteAbout(const Model& m, int w) const;
-  lines questionPage(lines about, const std::string& question, int w, int h, const Theme& th) const;
-  lines formPage(const Model& m, int w, int h) const;
+  lines questionPage(const drawCtx& dc, lines about, const std::string& question, int w, int h,
+                     const Theme& th) const;
+  lines formPage(const drawCtx& dc, int w, int h) const;
   // The form's parts: its head, its fields, its buttons and the line under them.
   void formHead(const Model& m, lines& out, int w) const;
-  void formFields(const Model& m, lines& out, int w, int h) const;
-  void formFoot(const Model& m, lines& out, int w, int h) const;
+  void formFields(const drawCtx& dc, lines& out, int w, int h) const;
+  void formFoot(const drawCtx& dc, lines& out, int w, int h) const;
 };
 
 // The answer of one request of the form, with where the form was: an abandoned form's write is

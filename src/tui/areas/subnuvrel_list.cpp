@@ -156,12 +156,15 @@ term::Cmd subnuvrelList::update(Model& m, const term::Msg& msg) {
 std::vector<subnuvrelRow> subnuvrelList::visible() const {
   std::string_view q = strutil::TrimSpace(filter);
   if (q.empty()) return rows;
-  // The texts are cleaned once per row, not once per frame.
-  if (findTexts_.size() > rows.size()) findTexts_.clear();
-  for (size_t i = findTexts_.size(); i < rows.size(); ++i) findTexts_.push_back(subFindText(rows[i]));
+  // Rows not yet synced are cleaned here.
+  std::vector<std::string> fresh;
+  if (findTexts_.size() != rows.size()) {
+    for (const subnuvrelRow& r : rows) fresh.push_back(subFindText(r));
+  }
+  const std::vector<std::string>& texts = fresh.empty() ? findTexts_ : fresh;
   std::vector<subnuvrelRow> out;
   for (size_t i = 0; i < rows.size(); ++i) {
-    if (findTexts_[i].find(q) != std::string::npos) out.push_back(rows[i]);
+    if (texts[i].find(q) != std::string::npos) out.push_back(rows[i]);
   }
   return out;
 }
@@ -310,6 +313,9 @@ std::vector<std::string> subnuvrelList::hints(const drawCtx& dc) const {
 }
 
 void subnuvrelList::sync(Model& m, int, int height) {
+  // The texts are cleaned once per row, not once per frame.
+  if (findTexts_.size() > rows.size()) findTexts_.clear();
+  for (size_t i = findTexts_.size(); i < rows.size(); ++i) findTexts_.push_back(subFindText(rows[i]));
   rowWindow{cursor, offset, fit, rowH, gap}.size(m, height - 1 - (filterShown() ? 1 : 0), static_cast<int>(items(m).size()));
 }
 

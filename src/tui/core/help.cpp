@@ -171,19 +171,22 @@ lines helpOverlay::view(const drawCtx& dc, int w, int h) const {
   const Model& m = dc.m;
   if (h <= 0) return {};
   lines text = all(dc, w);
-  page = h >= 2 ? h - 1 : 0;
-  max = std::max(static_cast<int>(text.size()) - page - 1, 0);
-  scroll = std::clamp(scroll, 0, max);
+  auto& d = last.in(dc);
+  d.page = h >= 2 ? h - 1 : 0;
+  d.max = std::max(static_cast<int>(text.size()) - d.page - 1, 0);
+  d.scroll = std::clamp(d.scroll, 0, d.max);
   lines out;
   std::string title = hereTitle(ctx);
-  std::string mark = moreMark(scroll, max);
+  std::string mark = moreMark(d.scroll, d.max);
   if (!mark.empty() && term::Width(mark) + static_cast<int>(title.size()) + 2 < w) {
     const Theme& th = modelTheme(m);
     out.push_back(row(w, false, {styled(title, th.Primary)}, {styled(mark, th.Dim)}, th.Selected));
   } else {
     out.push_back(text[0]);
   }
-  for (int i = 0; i < page && 1 + scroll + i < static_cast<int>(text.size()); ++i) out.push_back(text[1 + scroll + i]);
+  for (int i = 0; i < d.page && 1 + d.scroll + i < static_cast<int>(text.size()); ++i) {
+    out.push_back(text[1 + d.scroll + i]);
+  }
   out.resize(static_cast<size_t>(h));
   return out;
 }
@@ -196,7 +199,8 @@ term::Cmd helpOverlay::update(Model& m, const term::Msg& msg) {
     m.overlay.reset();
     return {};
   }
-  scroll = scrollKeyed(n, scroll, max, page).value_or(std::clamp(scroll, 0, std::max(max, 0)));
+  lastDrawn& d = last.edit();
+  d.scroll = scrollKeyed(n, d.scroll, d.max, d.page).value_or(std::clamp(d.scroll, 0, std::max(d.max, 0)));
   return {};
 }
 

@@ -8,6 +8,7 @@
 
 #include "tui/core/bindings.hpp"
 #include "tui/core/draw_ctx.hpp"
+#include "tui/core/drawn.hpp"
 #include "tui/core/screen.hpp"
 
 namespace nuvrel::tui {
@@ -40,9 +41,12 @@ class helpOverlay : public overlay, public overlayWheeler {
 
   helpCtx ctx = 0;
   bool hasBack = false, sysop = false, classic = false, radio = false, answers = false;
-  // Drawing state: the scroll, which the drawing brings within what it shows, its largest value and
-  // the rows a page moves.
-  mutable int scroll = 0, max = 0, page = 0;
+  // What the last drawing left: the scroll, which the drawing brings within what it shows, its
+  // largest value and the rows a page moves.
+  struct lastDrawn {
+    int scroll = 0, max = 0, page = 0;
+  };
+  drawn<lastDrawn> last;
 };
 
 // The help's paragraph about the mouse, as it is switched now.

@@ -1,7 +1,8 @@
 // Lines a drawing laid out, kept from one frame to the next and drawn again only when something
 // they were drawn from moved. What the frame knows is compared by the kit: the width, the theme,
 // the colour profile, the width mode, and what the drawing read of the clocks (an age stands until
-// its next step). The drawing names only what it draws (`from`, compared whole).
+// its next step). The drawing names only what it draws (`from`, compared whole). A cache of the
+// kit's: a const drawing fills it, and nothing else of its owner changes.
 #pragma once
 
 #include <memory>
@@ -31,7 +32,7 @@ class keptLines {
  public:
   // The lines for this frame: those kept while they stand, else what draw() lays out now.
   template <class Draw>
-  const lines& get(const drawCtx& dc, int w, const From& from, Draw&& draw) {
+  const lines& get(const drawCtx& dc, int w, const From& from, Draw&& draw) const {
     frameKey key = frameKeyOf(dc, w);
     if (from_ && *from_ == from && key_ == key && duesStand(dc, dues_)) return lines_;
     clockReading reading(dc.reads());
@@ -45,10 +46,10 @@ class keptLines {
   void drop() { from_.reset(); }
 
  private:
-  std::optional<From> from_;
-  frameKey key_;
-  clockDues dues_;
-  lines lines_;
+  mutable std::optional<From> from_;
+  mutable frameKey key_;
+  mutable clockDues dues_;
+  mutable lines lines_;
 };
 
 }  // namespace nuvrel::tui

@@ -22,6 +22,7 @@
 //   return row(w, sel, line, {}, th.Selected);
 #pragma once
 
+#include <concepts>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -117,29 +118,51 @@ colWidths sizeCols(const std::vector<colSpec>& cols, const colMeasure& rows, int
 std::vector<seg> colSegs(const std::vector<colSpec>& cols, const colWidths& ws, const std::vector<colCell>& cells,
                          const Theme& th);
 
+// What most lists size their columns from: the width and the rows, compared whole.
+template <class Row>
+struct colsOver {
+  int w = 0;
+  std::vector<Row> rows;
+  friend bool operator==(const colsOver&, const colsOver&) = default;
+};
+
 // A list's column widths, kept while what they were sized from stands: its rows (their revision),
 // the width and whatever else its bounds read, compared whole, and the width mode texts are
-// measured in. A frame does not measure every row again.
+// measured in. A frame does not measure every row again. A cache of the kit's: a const drawing
+// fills it, and nothing else of its owner changes.
 template <class From>
 class keptCols {
  public:
   template <class Size>
-  const colWidths& get(const From& from, Size&& size) {
-    const term::WidthMode mode = term::CurrentWidthMode();
-    if (!from_ || !(*from_ == from) || mode_ != mode) {
-      widths_ = std::forward<Size>(size)();
-      from_ = from;
-      mode_ = mode;
-    }
-    return widths_;
+  const colWidths& get(const From& from, Size&& size) const {
+    return fill([&](const From& had) { return had == from; }, [&] { return from; }, std::forward<Size>(size));
+  }
+  // For a list keyed by its width and rows: the rows are compared where they stand and copied only
+  // when they changed, so a frame that changed nothing copies no row.
+  template <class Row, class Size>
+    requires std::same_as<From, colsOver<Row>>
+  const colWidths& over(int w, const std::vector<Row>& rows, Size&& size) const {
+    return fill([&](const From& had) { return had.w == w && had.rows == rows; }, [&] { return From{w, rows}; },
+                std::forward<Size>(size));
   }
   // The next get sizes them afresh.
   void drop() { from_.reset(); }
 
  private:
-  std::optional<From> from_;
-  term::WidthMode mode_{};
-  colWidths widths_;
+  template <class Same, class Make, class Size>
+  const colWidths& fill(Same&& same, Make&& make, Size&& size) const {
+    const term::WidthMode mode = term::CurrentWidthMode();
+    if (!from_ || !same(*from_) || mode_ != mode) {
+      widths_ = std::forward<Size>(size)();
+      from_ = make();
+      mode_ = mode;
+    }
+    return widths_;
+  }
+
+  mutable std::optional<From> from_;
+  mutable term::WidthMode mode_{};
+  mutable colWidths widths_;
 };
 
 }  // namespace nuvrel::tui

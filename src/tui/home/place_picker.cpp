@@ -39,7 +39,7 @@ term::Cmd openPlacePick(Model& m, const std::string& district, std::string head,
 
 term::Cmd placePicker::goTo(Model& m, const std::string& level) {
   parent = level;
-  cursor = offset = 0;
+  cursor = offset.edit() = 0;
   filter.clear();
   editing = false;
   list = newPlaceList(district, "", level);
@@ -179,6 +179,7 @@ lines placePicker::view(const drawCtx& dc, int width, int height) const {
   const int n = static_cast<int>(rs.size());
   const int room = std::max(height - static_cast<int>(out.size()), 1);
   const int cursor = n == 0 ? 0 : std::clamp(this->cursor, 0, n - 1);
+  int& offset = this->offset.in(dc);
   offset = windowFrom(offset, cursor, room, n);
   for (int i = offset; i < n && i < offset + room; ++i) {
     const pickRow& r = rs[static_cast<size_t>(i)];

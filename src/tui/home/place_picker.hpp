@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "term/cmd.hpp"
+#include "tui/core/drawn.hpp"
 #include "tui/core/screen.hpp"
 #include "tui/home/places.hpp"
 
@@ -50,8 +51,8 @@ class placePicker : public overlay, public named, public overlayWheeler, public 
   // Backing out of the top level; none closes the overlay.
   std::function<term::Cmd(Model&)> cancel{};
   int cursor = 0;
-  mutable int offset = 0;  // drawing state: the first row the last drawing showed
-  std::string filter{};    // the list's too: set there at every change
+  drawn<int> offset;     // what the last drawing left: the first row it showed
+  std::string filter{};  // the list's too: set there at every change
   bool editing = false;
   std::shared_ptr<placeList> list{};
 

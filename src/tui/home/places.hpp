@@ -161,7 +161,7 @@ class placeList : public screen, public textFocuser, public itemLister, public t
     std::string home;  // marks its row "(mine)"
     friend bool operator==(const colsFrom&, const colsFrom&) = default;
   };
-  mutable keptCols<colsFrom> cols_{};
+  keptCols<colsFrom> cols_{};
 };
 
 std::shared_ptr<placeList> newPlaceList(std::string district, std::string title, std::string parent);

@@ -210,7 +210,7 @@ lines mutesScreen::view(const drawCtx& dc, int w, int h) const {
   if (adding) {
     out = fillLines(std::move(out), std::max(h - 2, 0));
     out.push_back(textLine(w, "Mute keyword", th.Accent));
-    vecutil::Append(out, indentLines(adding->view(std::max(w - 2, 2), 1, true, lookOf(th)), w));
+    vecutil::Append(out, indentLines(adding->view(dc, std::max(w - 2, 2), 1, true, lookOf(th)), w));
   }
   return fillLines(std::move(out), h);
 }

@@ -108,7 +108,7 @@ term::Cmd reportFlow::key(Model& m, const term::Key& k) {
     case stepRule: {
       const int last = lastOffered(m);
       cur = std::clamp(cur, 0, last);
-      const int page = std::max(fit, 1);
+      const int page = std::max(this->last->fit, 1);  // the local `last` hides the member
       if (s == "down" || s == "j") cur = std::min(cur + 1, last);
       else if (s == "up" || s == "k") cur = std::max(cur - 1, 0);
       else if (s == "home") cur = 0;
@@ -252,10 +252,11 @@ lines reportFlow::view(const drawCtx& dc, int w, int h) const {
     int mLines = (h - r) / 2;
     if (mLines < 3) mLines = 2;
     mLines = std::min(mLines, static_cast<int>(preview.size()));
-    fit = std::max(h - (r + mLines + 1), 1);
-    off = windowFrom(off, cur, fit, static_cast<int>(rs.size()));
-    const int end = std::min(off + fit, static_cast<int>(rs.size()));
-    for (int i = off; i < end; ++i) {
+    auto& d = last.in(dc);
+    d.fit = std::max(h - (r + mLines + 1), 1);
+    d.off = windowFrom(d.off, cur, d.fit, static_cast<int>(rs.size()));
+    const int end = std::min(d.off + d.fit, static_cast<int>(rs.size()));
+    for (int i = d.off; i < end; ++i) {
       out.push_back(row(w, i == cur, {plain((i == cur ? "> " : "  ") + rs[static_cast<size_t>(i)].Title)}, {},
                         th.Selected));
     }
@@ -270,14 +271,14 @@ lines reportFlow::view(const drawCtx& dc, int w, int h) const {
   out.emplace_back();
   vecutil::Append(out, wrapStyled("Note for the moderators (optional, one line)", w, th.Dim));
   const int ew = std::max(w - 2, 2);
-  vecutil::Append(out, indentLines(note.view(ew, 1, step == stepNote, lookOf(th)), w));
+  vecutil::Append(out, indentLines(note.view(dc, ew, 1, step == stepNote, lookOf(th)), w));
   out.push_back(textLine(w, "  " + std::to_string(std::max(noteMax - note.bytes(), 0)) + " left", th.Dim));
   if (wantsLink()) {
     out.emplace_back();
     vecutil::Append(
         out, wrapStyled("Link to a call to action on another site (optional; staff look, the board never opens it)", w,
                         th.Dim));
-    vecutil::Append(out, indentLines(link.view(ew, 1, step == stepLink, lookOf(th)), w));
+    vecutil::Append(out, indentLines(link.view(dc, ew, 1, step == stepLink, lookOf(th)), w));
   }
   if (step == stepConfirm) {
     out.emplace_back();

@@ -10,6 +10,7 @@
 
 #include "base/errors.hpp"
 #include "client/records_moderation.hpp"
+#include "tui/core/drawn.hpp"
 #include "tui/core/kept_lines.hpp"
 #include "tui/core/list_nav.hpp"
 #include "tui/core/screen.hpp"
@@ -151,9 +152,12 @@ class reportFlow : public overlay, public named, public textFocuser, public busy
   reportStep step = stepRule;
   ruleItem rule{};
   int cur = 0;
-  // Drawing state: the first rule the last drawing showed and the rows it had.
-  mutable int off = 0;
-  mutable int fit = 1;
+  // What the last drawing left: the first rule it showed and the rows it had.
+  struct lastDrawn {
+    int off = 0;
+    int fit = 1;
+  };
+  drawn<lastDrawn> last;
   editor note{};
   editor link{};
   bool busy = false;

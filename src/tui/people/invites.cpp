@@ -335,7 +335,7 @@ lines invitesScreen::view(const drawCtx& dc, int w, int h) const {
   lines out = head(m, w).first;
   if (s.loaded) {
     if (s.rows.empty()) vecutil::Append(out, wrapStyled("You have not made any invites yet.", w, th.Dim));
-    const colWidths& ws = cols_.get({w, s.rows}, [&] {
+    const colWidths& ws = cols_.over(w, s.rows, [&] {
       colMeasure need(iCount);
       for (const inviteRow& r : s.rows) need.take(inviteCells(r, th));
       return sizeCols(inviteColumns(2 * need.widest(iState), need.widest(iLead)), need, w - 2);

@@ -97,12 +97,7 @@ class invitesScreen : public screen, public buttonScreen, public itemLister {
   term::Cmd copy(Model& m);
   styledLine rowLine(const Model& m, const inviteRow& r, bool at, int width, const colWidths& ws) const;
   // The rows' columns, sized again when the rows or the width change.
-  struct colsFrom {
-    int w = 0;
-    std::vector<inviteRow> rows;
-    friend bool operator==(const colsFrom&, const colsFrom&) = default;
-  };
-  mutable keptCols<colsFrom> cols_{};
+  keptCols<colsOver<inviteRow>> cols_{};
 };
 
 // INVITES on "g v", its messages and context; registerPeople calls it.

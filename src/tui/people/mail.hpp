@@ -83,7 +83,7 @@ class mailScreen : public screen,
     int w = 0;
     friend bool operator==(const colsFrom&, const colsFrom&) = default;
   };
-  mutable keptCols<colsFrom> cols_{};
+  keptCols<colsFrom> cols_{};
   // The list area's height: what the privacy lines and the rule leave.
   int listHeight(int width, int height) const;
 };

@@ -221,7 +221,7 @@ lines followingScreen::view(const drawCtx& dc, int w, int h) const {
         r.Since >= 1 ? "since " + dateText(r.Since) : ""};
   };
   const colWidths& ws =
-      cols_.get({w, f.rows}, [&] { return sizePeople(f.rows.size(), cells, w, w >= datesFrom ? colUnbounded : 0); });
+      cols_.over(w, f.rows, [&] { return sizePeople(f.rows.size(), cells, w, w >= datesFrom ? colUnbounded : 0); });
   int end = std::min(offset + fit, static_cast<int>(f.rows.size()));
   for (int i = offset; i < end; ++i) {
     out.push_back(personLine(cells(static_cast<size_t>(i)), ws, i == cursor, w, th));

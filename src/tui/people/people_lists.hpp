@@ -54,7 +54,7 @@ class whoScreen : public personList {
     std::vector<uint8_t> marks;
     friend bool operator==(const colsFrom&, const colsFrom&) = default;
   };
-  mutable keptCols<colsFrom> cols_{};
+  keptCols<colsFrom> cols_{};
 };
 
 class followingScreen : public personList {
@@ -74,12 +74,7 @@ class followingScreen : public personList {
 
  private:
   // The columns, sized again when the rows or the width change.
-  struct colsFrom {
-    int w = 0;
-    std::vector<followRow> rows;
-    friend bool operator==(const colsFrom&, const colsFrom&) = default;
-  };
-  mutable keptCols<colsFrom> cols_{};
+  keptCols<colsOver<followRow>> cols_{};
 };
 
 // Makes both screens known to the go-to keys ("g w", "g f") and to help; registerPeople calls it.

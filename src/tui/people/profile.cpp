@@ -176,7 +176,8 @@ term::Cmd profileOverlay::toggle(Model& m) {
 lines profileOverlay::view(const drawCtx& dc, int w, int h) const {
   const Model& m = dc.m;
   const Theme& th = modelTheme(m);
-  devY = outY = -1;
+  auto& d = last.in(dc);
+  d.devY = d.outY = -1;
   std::vector<seg> head{styled(loaded && !p.Handle.empty() ? p.Handle : shown, th.Primary)};
   if (loaded) vecutil::Append(head, badgeSegs(p.Bot, p.Ad, th));
   if (isMe(m, key)) head.push_back(styled(" (you)", th.Dim));
@@ -199,12 +200,12 @@ lines profileOverlay::view(const drawCtx& dc, int w, int h) const {
   if (isMe(m, key)) {
     vecutil::Append(out, wrapStyled("Press f to see who you follow.", w, th.Dim));
     if (me) {
-      devY = static_cast<int>(out.size());
+      d.devY = static_cast<int>(out.size());
       out.push_back(row(w, false,
                         {styled(std::string(devicesAction), th.Accent),
                          styled("  the computers signed in to your account", th.Dim)},
                         {}, th.Selected));
-      outY = static_cast<int>(out.size());
+      d.outY = static_cast<int>(out.size());
       out.push_back(row(w, false,
                         {styled(std::string(signOutAction), th.Accent),
                          styled("  of this device, and delete its key here", th.Dim)},
@@ -225,15 +226,15 @@ lines profileOverlay::view(const drawCtx& dc, int w, int h) const {
     vecutil::Append(out, wrapStyled(p.Bio, w, th.Text));
   }
   // A short card cuts the actions: a click follows the rows actually drawn.
-  if (h >= 0 && devY >= h) devY = -1;
-  if (h >= 0 && outY >= h) outY = -1;
+  if (h >= 0 && d.devY >= h) d.devY = -1;
+  if (h >= 0 && d.outY >= h) d.outY = -1;
   return fillLines(std::move(out), h);
 }
 
 term::Cmd profileOverlay::click(Model& m, int x, int y, int, int) {
   if (!me) return {};
-  if (devY > 0 && y == devY && x < widthOf(devicesAction)) return goDevices(m);
-  if (outY > 0 && y == outY && x < widthOf(signOutAction)) return signOutFrom(m, *this);
+  if (last->devY > 0 && y == last->devY && x < widthOf(devicesAction)) return goDevices(m);
+  if (last->outY > 0 && y == last->outY && x < widthOf(signOutAction)) return signOutFrom(m, *this);
   return {};
 }
 

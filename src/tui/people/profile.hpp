@@ -10,6 +10,7 @@
 #include "base/errors.hpp"
 #include "client/records_agents.hpp"
 #include "term/cmd.hpp"
+#include "tui/core/drawn.hpp"
 #include "tui/core/screen.hpp"
 #include "tui/draw/rows_people.hpp"
 #include "tui/people/people.hpp"
@@ -33,9 +34,12 @@ class profileOverlay : public overlay, public named, public overlayClicker {
   std::string err{};
   bool unknown = false;  // the board answered that it knows no such person
   bool me = false;  // the member's own account card
-  // Drawing state: the body rows of the account actions as last drawn; -1 when not drawn.
-  mutable int devY = -1;
-  mutable int outY = -1;
+  // What the last drawing left: the body rows of the account actions; -1 when not drawn.
+  struct lastDrawn {
+    int devY = -1;
+    int outY = -1;
+  };
+  drawn<lastDrawn> last;
   bool following = false;
 
  private:

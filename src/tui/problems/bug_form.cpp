@@ -89,7 +89,7 @@ void bugForm::toReview() {
     at = 1;
   } else {
     review = true;
-    scroll = 0;
+    last.edit().scroll = 0;
   }
 }
 
@@ -104,8 +104,8 @@ term::Cmd bugForm::key(Model& m, const term::Key& k) {
   }
   if (review) {
     if (n == "enter" || n == "y") return submit(m);
-    if (n == "k" || n == "up") scroll = std::max(scroll - 1, 0);
-    if (n == "j" || n == "down") ++scroll;
+    if (n == "k" || n == "up") last.edit().scroll = std::max(last->scroll - 1, 0);
+    if (n == "j" || n == "down") ++last.edit().scroll;
     if (n == "e" || n == "h" || n == "esc" || n == "left") {
       review = false;
       errText.clear();
@@ -154,7 +154,7 @@ int bugForm::drawnWidth(int width) const { return formWidth(width); }
 lines bugForm::view(const drawCtx& dc, int width, int h) const {
   const Model& m = dc.m;
   const int w = drawnWidth(width);
-  if (review) return reviewView(m, w, h);
+  if (review) return reviewView(dc, w, h);
   const Theme& th = modelTheme(m);
   const int iw = std::max(w - 2, 2);
   lines out{textLine(w, "Report a bug", th.Primary)};
@@ -170,7 +170,7 @@ lines bugForm::view(const drawCtx& dc, int width, int h) const {
     const int from = static_cast<int>(out.size());
     const int lh = i == 0 || h < 24 ? 1 : std::clamp(eds[i].height(iw - 1), 1, 3);
     out.push_back(fieldLabel(w, kBugLabels[i], withMore(eds[i], iw, lh, leftNote(eds[i], limitOf(m, i))), on, th));
-    vecutil::Append(out, indentLines(eds[i].view(iw, lh, on, lookOf(th)), w));
+    vecutil::Append(out, indentLines(eds[i].view(dc, iw, lh, on, lookOf(th)), w));
     if (at == static_cast<int>(i)) keep = {from, static_cast<int>(out.size())};
   }
   out.push_back(textLine(w, "  Environment (added for you, shown in full on review):", th.Dim));
@@ -181,11 +181,12 @@ lines bugForm::view(const drawCtx& dc, int width, int h) const {
   } else if (!errText.empty()) {
     vecutil::Append(foot, indentLines(wrapStyled(errText, iw, th.Error), w));
   }
-  return overflowLines(std::move(out), foot, w, h, scrolled, keep, th.Dim);
+  return overflowLines(std::move(out), foot, w, h, last.in(dc).scrolled, keep, th.Dim);
 }
 
-lines bugForm::reviewView(const Model& m, int w, int h) const {
-  const Theme& th = modelTheme(m);
+lines bugForm::reviewView(const drawCtx& dc, int w, int h) const {
+  const Theme& th = modelTheme(dc.m);
+  auto& d = last.in(dc);
   lines head = wrapStyled("Review: this is the whole post, as it will be sent", w, th.Primary);
   vecutil::Append(head, wrapStyled("feedback / bug reports \u00b7 " + security(), w, th.Warning));
   head.push_back(blankLine(w));
@@ -208,9 +209,9 @@ lines bugForm::reviewView(const Model& m, int w, int h) const {
     foot.push_back(textLine(w, "enter post \u00b7 e edit", th.Accent));
   }
   const int k = std::max(h - static_cast<int>(head.size()) - static_cast<int>(foot.size()) - 1, 1);
-  scroll = std::clamp(scroll, 0, std::max(static_cast<int>(part.size()) - k, 0));
+  d.scroll = std::clamp(d.scroll, 0, std::max(static_cast<int>(part.size()) - k, 0));
   lines out = std::move(head);
-  for (int i = scroll; i < std::min(scroll + k, static_cast<int>(part.size())); ++i) {
+  for (int i = d.scroll; i < std::min(d.scroll + k, static_cast<int>(part.size())); ++i) {
     out.push_back(std::move(part[static_cast<size_t>(i)]));
   }
   vecutil::Append(out, foot);

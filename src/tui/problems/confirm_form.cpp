@@ -138,7 +138,7 @@ lines confirmForm::view(const drawCtx& dc, int w, int h) const {
     const bool on = at == static_cast<int>(i) + 1;
     if (on) keep = {static_cast<int>(out.size()), static_cast<int>(out.size()) + 2};
     out.push_back(fieldLabel(w, kConfirmLabels[i], "", on, th));
-    vecutil::Append(out, indentLines(eds[i].view(iw, 1, on, lookOf(th)), w));
+    vecutil::Append(out, indentLines(eds[i].view(dc, iw, 1, on, lookOf(th)), w));
   }
   lines foot{row(w, false, {plain("  "), styled("[ Send ]", at == 5 ? th.Selected : th.Accent)}, {}, th.Selected)};
   if (busy) {
@@ -146,7 +146,7 @@ lines confirmForm::view(const drawCtx& dc, int w, int h) const {
   } else if (!errText.empty()) {
     vecutil::Append(foot, indentLines(wrapStyled(errText, iw, th.Error), w));
   }
-  return overflowLines(std::move(out), foot, w, h, scrolled, at == 5 ? std::pair(0, 0) : keep, th.Dim);
+  return overflowLines(std::move(out), foot, w, h, scrolled.in(dc), at == 5 ? std::pair(0, 0) : keep, th.Dim);
 }
 
 }  // namespace nuvrel::tui

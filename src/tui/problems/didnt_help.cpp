@@ -108,7 +108,7 @@ lines didntHelpForm::view(const drawCtx& dc, int w, int h) const {
                                   "pool becomes 0; you can change your response until the 7 days are up.",
                                   w, th.Dim));
   out.emplace_back();
-  vecutil::Append(out, indentLines(note.view(std::max(w - 2, 2), 1, !busy, lookOf(th)), w));
+  vecutil::Append(out, indentLines(note.view(dc, std::max(w - 2, 2), 1, !busy, lookOf(th)), w));
   const int left = std::max(note.max - note.bytes(), 0);
   out.push_back(textLine(w, "  " + std::to_string(left) + " left", th.Dim));
   if (busy) {

@@ -16,6 +16,7 @@
 #include "client/records_threads.hpp"
 #include "term/cmd.hpp"
 #include "term/key.hpp"
+#include "tui/core/drawn.hpp"
 #include "tui/core/screen.hpp"
 #include "tui/draw/form.hpp"
 #include "tui/draw/rows_feedback.hpp"
@@ -68,7 +69,7 @@ class bugForm : public overlay, public named, public textFocuser, public busyFor
   void toReview();
   term::Cmd submit(Model& m);
   std::string body() const;
-  lines reviewView(const Model& m, int w, int h) const;
+  lines reviewView(const drawCtx& dc, int w, int h) const;
 
   std::array<editor, 4> eds{};  // title, what happened, steps, expected
   int at = 0;                   // 0-3 the editors, 4 the button
@@ -77,8 +78,12 @@ class bugForm : public overlay, public named, public textFocuser, public busyFor
   bool ask = false;
   bool busy = false;
   std::string errText{};
-  mutable int scroll = 0;           // drawing state: the review's scroll, which the drawing brings within it
-  mutable overflowView scrolled{};  // drawing state: the fields where the window is too short for the form
+  // What the last drawing left of the review and the form.
+  struct lastDrawn {
+    int scroll = 0;           // the review's scroll, which the drawing brings within it
+    overflowView scrolled{};  // the fields where the window is too short for the form
+  };
+  drawn<lastDrawn> last;
 };
 std::shared_ptr<bugForm> newBugForm(Model& m);
 
@@ -102,7 +107,7 @@ class confirmForm : public overlay, public named, public textFocuser, public bus
   int at = 0;                   // 0 the result, 1-4 the editors, 5 the button
   bool busy = false;
   std::string errText{};
-  mutable overflowView scrolled{};  // drawing state: the fields where the window is too short for the form
+  drawn<overflowView> scrolled{};  // what the last drawing left: the fields where the window is too short for the form
 };
 std::shared_ptr<confirmForm> newConfirmForm(Model& m, int64_t id, std::string head);
 

@@ -138,7 +138,7 @@ lines fbStatusPicker::view(const drawCtx& dc, int w, int h) const {
     out.push_back(blankLine(w));
     out.push_back(
         textLine(w, status() == "duplicate" ? "Number of the original thread:" : "Version with the fix:", th.Text));
-    vecutil::Append(out, indentLines(input->view(std::max(w - 2, 2), 1, true, lookOf(th)), w));
+    vecutil::Append(out, indentLines(input->view(dc, std::max(w - 2, 2), 1, true, lookOf(th)), w));
   }
   out.push_back(blankLine(w));
   vecutil::Append(out, formStatus(w, busy, errText, {}, th));

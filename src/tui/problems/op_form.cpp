@@ -215,7 +215,8 @@ term::Cmd opScreen::sendForm(Model& m) {
   return {};
 }
 
-formParts opScreen::formView(const Model& m, int w) const {
+formParts opScreen::formView(const drawCtx& dc, int w) const {
+  const Model& m = dc.m;
   const Theme& th = modelTheme(m);
   const opFormState& f = *form;
   formParts out;
@@ -234,7 +235,7 @@ formParts opScreen::formView(const Model& m, int w) const {
                          th.Selected));
     } else {
       body.push_back(textLine(w, label, th.Chrome));
-      vecutil::Append(body, indentLines(fd.ed.view(std::max(w - 4, 2), 1, at, lookOf(th)), w));
+      vecutil::Append(body, indentLines(fd.ed.view(dc, std::max(w - 4, 2), 1, at, lookOf(th)), w));
     }
     if (at) {
       vecutil::Append(body, wrapStyled("  " + fd.help, w, th.Dim));

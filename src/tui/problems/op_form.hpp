@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "client/records_problems.hpp"
+#include "tui/core/drawn.hpp"
 #include "tui/draw/form.hpp"
 #include "tui/writing/writing.hpp"
 
@@ -27,7 +28,7 @@ struct opFormState {
   std::string kind{};  // "pose", "thread", "task" or "settings"
   std::vector<opField> fields{};
   int at = 0;
-  mutable overflowView scrolled{};  // drawing state: where a form taller than the overlay was last drawn
+  drawn<overflowView> scrolled{};  // what the last drawing left: where a form taller than the overlay was drawn
 
   // The first field of that label: "on" or "off" for a switch, the trimmed text otherwise, "" for
   // no such field.

@@ -29,6 +29,7 @@ std::vector<std::string> entryMeta(const client::Problem& p) {
 
 lines opScreen::listView(const drawCtx& dc, int w, int h) const {
   const Model& m = dc.m;
+  auto& d = last.in(dc);
   const Theme& th = modelTheme(m);
   lines out;
   std::string head = m.op ? m.op->title : "OPEN PROBLEMS";
@@ -42,7 +43,7 @@ lines opScreen::listView(const drawCtx& dc, int w, int h) const {
   if (area.empty()) areas += " (showing all; a picks one)";
   add(out, wrapStyled(areas, w, th.Dim));
   out.push_back(ruleLine(w, th.Chrome));
-  listTop = static_cast<int>(out.size());
+  d.listTop = static_cast<int>(out.size());
   const listHead noRows{.loaded = loaded,
                         .empty = rows.empty(),
                         .emptyText = {"No problems here yet. Press n to pose one: you become its steward."}};
@@ -50,11 +51,11 @@ lines opScreen::listView(const drawCtx& dc, int w, int h) const {
     add(out, std::move(shown));
     return out;
   }
-  fit = std::max((h - listTop - 2) / 2, 1);
-  if (cur < off) off = cur;
-  if (cur >= off + fit) off = cur - fit + 1;
-  const int end = std::min(off + fit, static_cast<int>(rows.size()));
-  for (int i = off; i < end; ++i) {
+  d.fit = std::max((h - d.listTop - 2) / 2, 1);
+  if (cur < d.off) d.off = cur;
+  if (cur >= d.off + d.fit) d.off = cur - d.fit + 1;
+  const int end = std::min(d.off + d.fit, static_cast<int>(rows.size()));
+  for (int i = d.off; i < end; ++i) {
     const client::Problem& p = rows[static_cast<size_t>(i)];
     const bool at = i == cur;
     out.push_back(row(w, at, {plain(at ? "> " : "  "), styled(oneLine(cleanTitle(p.Title)), th.Text)},
@@ -82,7 +83,7 @@ term::Cmd opScreen::listKey(Model& m, const std::string& k) {
     openPose(m, "pose");
   } else if (k == "a") {
     area = nextArea(m, area);
-    cur = off = 0;
+    cur = this->last.edit().off = 0;  // the local `last` hides the member
     return load(m);
   } else if (k == "r") {
     return load(m);
@@ -93,8 +94,8 @@ term::Cmd opScreen::listKey(Model& m, const std::string& k) {
 }
 
 term::Cmd opScreen::clickList(Model& m, int y) {
-  if (y < listTop) return {};
-  const int i = off + (y - listTop) / 2;
+  if (y < last->listTop) return {};
+  const int i = last->off + (y - last->listTop) / 2;
   if (i < 0 || i >= static_cast<int>(rows.size())) return {};
   if (i == cur) return open(m, rows[static_cast<size_t>(i)].ID);
   cur = i;

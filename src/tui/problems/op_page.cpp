@@ -126,8 +126,9 @@ lines taskLines(const client::ProblemTask& t, int w, int i, bool selected, const
   return out;
 }
 
-lines opScreen::pageView(const Model& m, int w, int h) const {
-  const Theme& th = modelTheme(m);
+lines opScreen::pageView(const drawCtx& dc, int w, int h) const {
+  const Theme& th = modelTheme(dc.m);
+  auto& d = last.in(dc);
   const client::Problem& p = *pv;
   lines all = pageHead(p, w, th);
   std::string counts = "Tasks \u00b7 " + plural(p.TasksOpen, "open", "open") + std::string(kDot) +
@@ -152,12 +153,12 @@ lines opScreen::pageView(const Model& m, int w, int h) const {
     const int end = at + 1 < starts.size() ? starts[at + 1] : total;
     if (start + 3 > avail) top = std::max(std::min(end - avail, start), 0);
   }
-  if (scroll > 0) {
-    scroll = std::min(scroll, std::max(total - avail - top, 0));
-    top += scroll;
+  if (d.scroll > 0) {
+    d.scroll = std::min(d.scroll, std::max(total - avail - top, 0));
+    top += d.scroll;
   }
-  taskRows.clear();
-  for (int s : starts) taskRows.push_back(s >= top && s < top + avail ? s - top : -1);
+  d.taskRows.clear();
+  for (int s : starts) d.taskRows.push_back(s >= top && s < top + avail ? s - top : -1);
   lines out;
   for (int i = top; i < total && i < top + avail; ++i) out.push_back(clampLine(all[static_cast<size_t>(i)], w));
   return out;
@@ -178,11 +179,11 @@ term::Cmd opScreen::pageKey(Model& m, const std::string& k) {
     if (k == "j" || k == "down") sel = std::clamp(sel + 1, 0, last);
     if (k == "home") sel = 0;
     if (k == "G" || k == "end") sel = last;
-    scroll = 0;
+    this->last.edit().scroll = 0;  // the local `last` hides the member
   } else if (k == "pgup") {
-    scroll = std::max(scroll - step, 0);
+    this->last.edit().scroll = std::max(this->last->scroll - step, 0);
   } else if (k == "pgdown" || k == "space") {
-    scroll += step;
+    this->last.edit().scroll += step;
   } else if (k == "o") {
     if (!pv->Origin) {
       notice(m, "This problem was not turned from a thread.");
@@ -217,6 +218,7 @@ term::Cmd opScreen::pageKey(Model& m, const std::string& k) {
 }
 
 void opScreen::clickPage(int y) {
+  const std::vector<int>& taskRows = last->taskRows;
   for (size_t k = 0; k < taskRows.size(); ++k) {
     const int r = taskRows[k];
     if (r == -1 || y < r) continue;

@@ -71,17 +71,18 @@ lines opScreen::view(const drawCtx& dc, int w, int h) const {
   auto status = [&](int width) { return formStatus(width, busy, errText, info, th); };
   if (form) {
     const int fw = formWidth(w);
-    formParts f = formView(m, fw);
+    formParts f = formView(dc, fw);
     vecutil::Append(f.foot, status(fw));
-    return overflowLines(std::move(f.body), f.foot, fw, h, form->scrolled, f.keep, th.Dim);
+    return overflowLines(std::move(f.body), f.foot, fw, h, form->scrolled.in(dc), f.keep, th.Dim);
   }
   lines out;
   if (mode == opBudget) {
     out = settingsView(dc, w);
-    scroll = std::clamp(scroll, 0, std::max(static_cast<int>(out.size()) - h + 1, 0));
-    out.erase(out.begin(), out.begin() + scroll);
+    auto& d = last.in(dc);
+    d.scroll = std::clamp(d.scroll, 0, std::max(static_cast<int>(out.size()) - h + 1, 0));
+    out.erase(out.begin(), out.begin() + d.scroll);
   } else if (pv) {
-    out = pageView(m, w, h);
+    out = pageView(dc, w, h);
   } else {
     out = listView(dc, w, h);
   }

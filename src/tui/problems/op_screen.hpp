@@ -16,6 +16,7 @@
 #include "term/cmd.hpp"
 #include "term/key.hpp"
 #include "term/style.hpp"
+#include "tui/core/drawn.hpp"
 #include "tui/core/screen.hpp"
 #include "tui/problems/op_form.hpp"
 
@@ -42,23 +43,26 @@ class opScreen final : public overlay, public named, public textFocuser, public 
   std::vector<client::Problem> rows{};
   bool loaded = false;  // a list answer has arrived
   int cur = 0;
-  // Drawing state: the first entry shown, the entries that fit and the lines above the first, as
-  // last drawn.
-  mutable int off = 0;
-  mutable int fit = 0;
-  mutable int listTop = 0;
   std::optional<client::Problem> pv{};
   int sel = 0;
-  mutable std::vector<int> taskRows{};  // drawing state: each task's first drawn line, -1 when out of view
   int64_t thread = 0;        // the thread the thread form turns into a problem
   std::string threadTitle{};  // cleaned, one line
   std::string agent{};        // the agent whose budget is shown, as the service sent it
   std::optional<client::OPSettings> settings{};
   std::optional<opFormState> form{};
-  mutable int scroll = 0;  // drawing state: the page's scroll, which the drawing brings within it
   bool busy = false;
   std::string errText{};
   std::string info{};
+  // What the last drawing left of the list, the page and the budget.
+  struct lastDrawn {
+    // The first entry shown, the entries that fit and the lines above the first.
+    int off = 0;
+    int fit = 0;
+    int listTop = 0;
+    std::vector<int> taskRows{};  // each task's first drawn line, -1 when out of view
+    int scroll = 0;               // the page's scroll, which the drawing brings within it
+  };
+  drawn<lastDrawn> last;
 
   std::string title() const override;
   std::vector<std::string> hints() const override;
@@ -76,7 +80,7 @@ class opScreen final : public overlay, public named, public textFocuser, public 
   term::Cmd listKey(Model& m, const std::string& name);
   term::Cmd pageKey(Model& m, const std::string& name);
   lines listView(const drawCtx& dc, int w, int h) const;
-  lines pageView(const Model& m, int w, int h) const;
+  lines pageView(const drawCtx& dc, int w, int h) const;
   bool canAccept() const;
   term::Cmd accept(Model& m);
   term::Cmd clickList(Model& m, int y);
@@ -88,7 +92,7 @@ class opScreen final : public overlay, public named, public textFocuser, public 
   term::Cmd formKey(Model& m, const term::KeyPressMsg& k);
   void paste(const std::string& text);
   term::Cmd sendForm(Model& m);
-  formParts formView(const Model& m, int w) const;
+  formParts formView(const drawCtx& dc, int w) const;
   // A write through the write gate, answered "sent" or "saved"; words name it ("posing a problem").
   term::Cmd gated(Model& m, const std::string& words, std::string target, problemCall call);
   term::Cmd gatedSettings(Model& m, std::string target, settingsCall call);

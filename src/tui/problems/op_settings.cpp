@@ -116,13 +116,13 @@ term::Cmd opScreen::settingsKey(Model& m, const std::string& k) {
   } else if (k == "r") {
     return loadSettings(m);
   } else if (k == "j" || k == "down") {
-    ++scroll;
+    ++last.edit().scroll;
   } else if (k == "k" || k == "up") {
-    scroll = std::max(scroll - 1, 0);
+    last.edit().scroll = std::max(last->scroll - 1, 0);
   } else if (k == "pgdown" || k == "space") {
-    scroll += step;
+    last.edit().scroll += step;
   } else if (k == "pgup") {
-    scroll = std::max(scroll - step, 0);
+    last.edit().scroll = std::max(last->scroll - step, 0);
   } else if (k == "h" || k == "esc" || k == "left") {
     if (m.overlay.get() == this) m.overlay.reset();
   }

@@ -172,7 +172,7 @@ void itemLines(rowOut& out, const rowCtx& c, const aqItem& it, aqRow kind) {
            c.th.Warning);
   }
   if (!it.seller.empty()) c.note(out, "Seller: " + it.seller, c.th.Warning);
-  out.addAll(readerBodyRows(c.m, c.r, c.w, c.tw(), c.indent, it.post.Body));
+  out.addAll(readerBodyRows(c.dc, c.r, c.w, c.tw(), c.indent, it.post.Body));
   const std::string ev = evidenceText(it.ev);
   if (it.ev || !it.cites.empty()) {
     std::string head = kind == aqCombined || kind == aqProposal ? "How we checked" : "How I checked";
@@ -183,10 +183,10 @@ void itemLines(rowOut& out, const rowCtx& c, const aqItem& it, aqRow kind) {
     if (!it.cites.empty()) {
       for (auto& l : wrapStyled(citesText(it.cites), inner, c.th.Text)) out.add(clampLine(c.pad(4) + l, c.w));
       if (std::string items = citedItemsText(it.cites); !items.empty()) {
-        out.addAll(readerBodyRows(c.m, c.r, c.w, inner, deeper, items));
+        out.addAll(readerBodyRows(c.dc, c.r, c.w, inner, deeper, items));
       }
     }
-    if (!ev.empty()) out.addAll(readerBodyRows(c.m, c.r, c.w, inner, deeper, ev));
+    if (!ev.empty()) out.addAll(readerBodyRows(c.dc, c.r, c.w, inner, deeper, ev));
   }
   if (kind == aqCombined || kind == aqProposal) voteLines(out, c, it);
   if (kind == aqCombined && !c.v.answers.empty()) {

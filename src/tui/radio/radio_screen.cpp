@@ -57,13 +57,12 @@ int rowsPerStation(Model& m, int w) {
 
 }  // namespace
 
-Result<std::string> radioScreen::player(const Model& m) const {
+void radioScreen::askPlayer(const Model& m) {
   const auto now = std::chrono::steady_clock::now();
   if (!player_ || now - asked_ >= kPlayerKept) {
     player_ = radioCtl(m).Player();
     asked_ = now;
   }
-  return *player_;
 }
 
 const radioRow* radioScreen::selected(const Model& m) const {
@@ -71,15 +70,18 @@ const radioRow* radioScreen::selected(const Model& m) const {
   return &m.rad->rows[static_cast<size_t>(nav.cursor)];
 }
 
-term::Cmd radioScreen::init(Model& m) { return cmdRadio(m, false); }
+term::Cmd radioScreen::init(Model& m) {
+  askPlayer(m);
+  return cmdRadio(m, false);
+}
 
 lines radioScreen::head(const Model& m, int w) const {
   if (stationCount(m) == 0) return {};
-  auto p = player(m);
-  if (p) return {};
+  const auto& p = player();
+  if (!p || *p) return {};
   const Theme& th = modelTheme(m);
   lines out;
-  if (errors::is(p.error(), radio::ErrNoPlayer)) {
+  if (errors::is(p->error(), radio::ErrNoPlayer)) {
     out = wrapStyled("No audio player found. Install one, then come back:", w, th.Warning);
     std::string hint = playerHintLine();
     if (hint.starts_with("Run: ")) hint.erase(0, 5);
@@ -87,7 +89,7 @@ lines radioScreen::head(const Model& m, int w) const {
     vecutil::Append(out, wrapStyled("Or set ui.radio_player in config.toml. Until then, c copies a stream address for any player.",
                                     w, th.Dim));
   } else {
-    out = wrapStyled(withStop(reasonText(p.error().text())), w, th.Warning);
+    out = wrapStyled(withStop(reasonText(p->error().text())), w, th.Warning);
   }
   out.emplace_back();
   return out;
@@ -107,6 +109,7 @@ lines radioScreen::emptyLines(const Model& m, int w) const {
 }
 
 void radioScreen::sync(Model& m, int width, int height) {
+  askPlayer(m);
   headH = static_cast<int>(head(m, width).size());
   nav.sync(stationCount(m), rowsPerStation(m, width), threadGap(m), std::max(height - headH, 2));
 }
@@ -167,13 +170,13 @@ lines radioScreen::detail(const drawCtx& dc, int w, int h) const {
     vecutil::Append(out, wrapStyled(radioPlaying(m) ? "Not playing (another station is)" : "Not playing", w, th.Dim));
   }
   out.emplace_back();
-  if (auto p = player(m); !p) {
-    bool none = errors::is(p.error(), radio::ErrNoPlayer);
+  if (const auto& p = player(); p && !*p) {
+    bool none = errors::is(p->error(), radio::ErrNoPlayer);
     vecutil::Append(
         out, wrapStyled(none ? "No audio player installed" : "The configured player was not found", w, th.Warning));
-  } else {
-    out.push_back(textLine(w, fmt::format("Player {} · volume {}", *p, m.rad->volume), th.Dim));
-    if (!radio::SetsVolume(radio::baseName(*p))) {
+  } else if (p) {
+    out.push_back(textLine(w, fmt::format("Player {} · volume {}", **p, m.rad->volume), th.Dim));
+    if (!radio::SetsVolume(radio::baseName(**p))) {
       vecutil::Append(out, wrapStyled("This player has no start volume; set it in the player.", w, th.Dim));
     }
   }

@@ -35,16 +35,19 @@ class radioScreen final : public screen, public itemLister, public wheelStepper,
   lines head(const Model& m, int width) const;
   // What replaces head and list before a list comes or when it is empty; empty otherwise.
   lines emptyLines(const Model& m, int width) const;
-  // The controller's player, asked again only every few seconds: it searches the program path.
-  Result<std::string> player(const Model& m) const;
+  // The controller's player as init or sync last asked it; none before the first ask.
+  const std::optional<Result<std::string>>& player() const { return player_; }
 
   listNav nav{};
   int headH = 0;
 
  private:
-  // A drawing cache: the player as last asked, and when.
-  mutable std::optional<Result<std::string>> player_;
-  mutable std::chrono::steady_clock::time_point asked_{};
+  // Asks the controller again only every few seconds: it searches the program path.
+  void askPlayer(const Model& m);
+
+  // The player as last asked, and when.
+  std::optional<Result<std::string>> player_;
+  std::chrono::steady_clock::time_point asked_{};
 };
 
 }  // namespace nuvrel::tui

@@ -84,9 +84,9 @@ void splice(readerState& r) {
   if (same != r.posts.end()) r.sel = same - r.posts.begin();
 }
 
-std::pair<lines, std::vector<linkHits>> readerBodyRows(const Model& m, const readerState& r, int w, int tw,
+std::pair<lines, std::vector<linkHits>> readerBodyRows(const drawCtx& dc, const readerState& r, int w, int tw,
                                                        const std::string& indent, std::string_view body) {
-  return r.bodyRows(m, w, tw, indent, bodyText(body));
+  return r.bodyRows(dc, w, tw, indent, bodyText(body));
 }
 
 void selectEntry(readerState& r, int64_t id) {

@@ -98,7 +98,7 @@ term::Cmd urlCard::update(Model& m, const term::Msg& msg) {
   const auto* k = msg.as<term::KeyPressMsg>();
   if (k == nullptr) return {};
   const std::string key = k->String();
-  const int most = std::max(lines_ - height, 0);
+  const int most = std::max(last->lines_ - last->height, 0);
   if (key == "enter" || key == "y") {
     if (cannot.empty()) return open(m);
   } else if (key == "c") {
@@ -108,9 +108,9 @@ term::Cmd urlCard::update(Model& m, const term::Msg& msg) {
     notice(m, worked ? "Copied the link: " + host : copyMaybeText(m, "the link (" + host + ")"));
     return cmd;
   } else if (key == "down" || key == "j") {
-    scroll = std::clamp(scroll + 1, 0, most);
+    last.edit().scroll = std::clamp(last->scroll + 1, 0, most);
   } else if (key == "up" || key == "k") {
-    scroll = std::clamp(scroll - 1, 0, most);
+    last.edit().scroll = std::clamp(last->scroll - 1, 0, most);
   } else if (key == "esc" || key == "q" || key == "n" || key == "h" || key == "left") {
     m.overlay = back;
   }
@@ -205,17 +205,18 @@ lines urlCard::view(const drawCtx& dc, int w, int h) const {
   const Model& m = dc.m;
   lines all = body(m, w);
   const int n = static_cast<int>(all.size());
-  lines_ = n;
-  height = h;
+  auto& d = last.in(dc);
+  d.lines_ = n;
+  d.height = h;
   if (n <= h) {
-    scroll = 0;
+    d.scroll = 0;
     return fillLines(std::move(all), h);
   }
   const int window = std::max(h - 1, 1);
-  height = window;
-  scroll = std::clamp(scroll, 0, std::max(n - window, 0));
-  lines out(all.begin() + scroll, all.begin() + std::min(n, scroll + window));
-  const int below = n - window - scroll;
+  d.height = window;
+  d.scroll = std::clamp(d.scroll, 0, std::max(n - window, 0));
+  lines out(all.begin() + d.scroll, all.begin() + std::min(n, d.scroll + window));
+  const int below = n - window - d.scroll;
   const Theme& th = paneTheme(m);
   out.push_back(textLine(w,
                          below > 0 ? "↑↓ scroll: " + std::to_string(below) + " more lines below"

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "links/links.hpp"
+#include "tui/core/drawn.hpp"
 #include "tui/core/screen.hpp"
 #include "tui/reading/reading.hpp"
 
@@ -30,11 +31,14 @@ class urlCard : public overlay, public named {
   std::shared_ptr<overlay> back{};
   std::string cannot{};
   bool sponsor = false;
-  // Drawing state: the scroll, which the drawing brings within the card's lines, those lines at the
-  // last drawing and the rows they had.
-  mutable int scroll = 0;
-  mutable int lines_ = 0;
-  mutable int height = 0;
+  // What the last drawing left: the scroll, which the drawing brings within the card's lines, those
+  // lines and the rows they had.
+  struct lastDrawn {
+    int scroll = 0;
+    int lines_ = 0;
+    int height = 0;
+  };
+  drawn<lastDrawn> last;
 
  private:
   lines body(const Model& m, int width) const;

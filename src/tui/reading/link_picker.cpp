@@ -103,7 +103,8 @@ lines linkPicker::view(const drawCtx& dc, int w, int h) const {
   lines out{textLine(w, "Links in this post", term::Style(th.Primary).Bold())};
   vecutil::Append(out, wrapStyled("Pick one to see where it goes before anything opens.", w, th.Dim));
   out.emplace_back();
-  listTop = static_cast<int>(out.size());
+  auto& d = last.in(dc);
+  d.listTop = static_cast<int>(out.size());
   for (size_t i = 0; i < choices.size() && static_cast<int>(out.size()) < h; ++i) {
     const linkChoice& c = choices[i];
     std::string lead = (static_cast<int>(i) == cursor ? "> " : "  ") + std::to_string(i + 1) + ". ";
@@ -117,7 +118,7 @@ lines linkPicker::view(const drawCtx& dc, int w, int h) const {
 }
 
 term::Cmd linkPicker::click(Model& m, int, int y, int, int) {
-  const int i = y - listTop;
+  const int i = y - last->listTop;
   if (i >= 0 && i < static_cast<int>(choices.size())) pick(m, i);
   return {};
 }

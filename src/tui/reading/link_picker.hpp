@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "tui/core/drawn.hpp"
 #include "tui/core/screen.hpp"
 #include "tui/reading/links.hpp"
 
@@ -23,8 +24,11 @@ class linkPicker : public overlay, public named, public overlayClicker {
 
   std::vector<linkChoice> choices;
   int cursor = 0;
-  // Drawing state: the row of the first link in the last drawing, under the heading and its advice.
-  mutable int listTop = 3;
+  // What the last drawing left.
+  struct lastDrawn {
+    int listTop = 3;  // the row of the first link, under the heading and its advice
+  };
+  drawn<lastDrawn> last;
 
  private:
   void pick(Model& m, int i);

@@ -141,8 +141,8 @@ std::pair<lines, std::vector<linkHits>> photoLines(const Theme& th, const std::v
 }
 
 std::optional<linkHit> readerState::hitAt(int line, int x) const {
-  auto it = hits.find(line);
-  if (it == hits.end()) return std::nullopt;
+  auto it = last->hits.find(line);
+  if (it == last->hits.end()) return std::nullopt;
   for (const auto& h : it->second) {
     if (h.x0 <= x && x < h.x1) return h;
   }

@@ -389,17 +389,18 @@ lines threadList::view(const drawCtx& dc, int w, int h) const {
     const listCols c = colsFor(dc, w);
     const int64_t cover = kind == listHot ? m.coverGen : 0;
     const colWidths& cw = cols_.get({revision(), w, c, cover}, [&] { return sizeRows(m, c, w, nullptr); });
-    drawnTheme_ = m.d.Theme;
+    auto& d = last.in(dc);
+    d.drawnTheme_ = m.d.Theme;
     std::vector<drawnRow> drawn;
     auto draw = [&](int i, bool sel) {
       const threadRow& r = shown(i);
       rowLook look = lookOf(dc, w, sel, r, c, cw);
       // Where the row stood in the last drawing when the list has not scrolled, else anywhere in it.
       size_t guess = drawn.size();
-      auto same = [&](const drawnRow& d) { return !d.taken && d.from.ID == r.ID && d.look == look && d.from == r; };
-      auto kept = guess < drawn_.size() && same(drawn_[guess]) ? drawn_.begin() + static_cast<ptrdiff_t>(guess)
-                                                               : std::ranges::find_if(drawn_, same);
-      if (kept != drawn_.end()) {
+      auto same = [&](const drawnRow& e) { return !e.taken && e.from.ID == r.ID && e.look == look && e.from == r; };
+      auto kept = guess < d.drawn_.size() && same(d.drawn_[guess]) ? d.drawn_.begin() + static_cast<ptrdiff_t>(guess)
+                                                                   : std::ranges::find_if(d.drawn_, same);
+      if (kept != d.drawn_.end()) {
         drawn.push_back(std::move(*kept));
         kept->taken = true;
         drawn.back().taken = false;
@@ -409,7 +410,7 @@ lines threadList::view(const drawCtx& dc, int w, int h) const {
       return drawn.back().lines;
     };
     vecutil::Append(out, window(shownCount(), draw, blankLine(w)));
-    drawn_ = std::move(drawn);
+    d.drawn_ = std::move(drawn);
   }
   if (int n = footLines(w); n > 0) {
     out = fillTo(std::move(out), h - n, w);

@@ -97,10 +97,10 @@ uint64_t postSum(const postRow& p) {
   return h;
 }
 
-std::pair<lines, std::vector<linkHits>> readerState::bodyRows(const Model& m, int w, int tw, const std::string& indent,
-                                                              std::string_view body) const {
-  ++wraps;
-  const Theme& th = paneTheme(m);
+std::pair<lines, std::vector<linkHits>> readerState::bodyRows(const drawCtx& dc, int w, int tw,
+                                                              const std::string& indent, std::string_view body) const {
+  ++last.in(dc).wraps;
+  const Theme& th = paneTheme(dc.m);
   const std::string leadText = "  " + indent;
   const int leadW = widthOf(leadText);
   lines rows;
@@ -177,7 +177,7 @@ bool readerState::keptFits(const Model& m, const laidEntry& e, const postRow& p,
 void readerState::layEntry(const drawCtx& dc, int w, int i, laidEntry& e) const {
   const Model& m = dc.m;
   const postRow& p = posts[i];
-  ++lays;
+  ++last.in(dc).lays;
   // What the entry read of the clocks is its own: it counts for a drawing only while on view.
   clockReading reading(dc.reads());
   const std::optional<uint64_t> keep = keepSum(m, p);
@@ -240,7 +240,7 @@ std::pair<lines, std::vector<linkHits>> readerState::postLinesHits(const drawCtx
     return {std::move(out), std::move(hs)};
   }
   // zones is empty when no row has a link.
-  auto [rows, zones] = bodyRows(m, w, std::max(w - indentW - 2, 1), indent, bodyText(p.Body));
+  auto [rows, zones] = bodyRows(dc, w, std::max(w - indentW - 2, 1), indent, bodyText(p.Body));
   vecutil::Append(out, std::move(rows));
   vecutil::Append(hs, std::move(zones));
   return {std::move(out), std::move(hs)};

@@ -301,28 +301,30 @@ void readerState::build(Model& m, int w) {
 }
 
 void readerState::layOut(const drawCtx& dc, int w, size_t n, int64_t height) const {
+  auto& d = last.in(dc);
   clockReading reading(dc.reads());
   measure(dc, w, n);
   place(dc, w, height);
-  laidDues = reading.end();
-  laidKey = frameKeyOf(dc, w);
+  d.laidDues = reading.end();
+  d.laidKey = frameKeyOf(dc, w);
 }
 
 void readerState::measure(const drawCtx& dc, int w, size_t n) const {
+  auto& d = last.in(dc);
   const Model& m = dc.m;
   const Theme& th = paneTheme(m);
   const frameKey fk = frameKeyOf(dc, w);
-  if (fk != measured.key) {
+  if (fk != d.measured.key) {
     // Another width, theme, colour profile or width mode: every entry is laid out again.
-    laid.clear();
-    keptFrom = keptTo = 0;
+    d.laid.clear();
+    d.keptFrom = d.keptTo = 0;
   }
   lines out;
   std::map<int64_t, linkHits> zones;
   if (!conv) {
-    headLaid& k = headKept;
+    headLaid& k = d.headKept;
     if (k.key != fk || k.head != head || k.conf != conf) {
-      ++heads;
+      ++d.heads;
       k = {.key = fk, .head = head, .conf = conf};
       if (!head.ThreadAd.empty()) k.rows.push_back(row(w, false, adTitleSegs(head.ThreadAd, th), {}, th.Selected));
       vecutil::Append(k.rows, titleLines(head.Title, head.TitleHidden, head.TitleRule, w,
@@ -360,20 +362,21 @@ void readerState::measure(const drawCtx& dc, int w, size_t n) const {
   const measureKey key{fk, postsGen, posts.data(), posts.size(), out.size()};
   // A conversation's owner puts new messages in place of the old ones: a set of other messages that
   // came to lie where the last one did is told apart by its ids.
-  bool moved = key != measured || laid.size() > n ||
-               (conv && !std::ranges::equal(laid, posts | std::views::take(laid.size()), {}, &laidEntry::id, &postRow::ID));
+  bool moved = key != d.measured || d.laid.size() > n ||
+               (conv && !std::ranges::equal(d.laid, posts | std::views::take(d.laid.size()), {}, &laidEntry::id,
+                                            &postRow::ID));
   if (moved) {
     // Entries are found again by post: a post put in or taken out moves those after it.
     // An answer's post may stand both as an agents' row and as a thread post: found by kind too.
     const auto entryKey = [](int64_t id, int8_t kind) { return static_cast<uint64_t>(id) << 3 ^ static_cast<uint64_t>(kind); };
     std::unordered_map<uint64_t, size_t> was;
-    was.reserve(laid.size());
-    for (size_t k = 0; k < laid.size(); ++k) was.emplace(entryKey(laid[k].id, laid[k].kind), k);
+    was.reserve(d.laid.size());
+    for (size_t k = 0; k < d.laid.size(); ++k) was.emplace(entryKey(d.laid[k].id, d.laid[k].kind), k);
     std::vector<laidEntry> next(n);
     for (size_t i = 0; i < n; ++i) {
       const postRow& p = posts[i];
       if (auto it = was.find(entryKey(p.ID, p.AQ)); it != was.end()) {
-        next[i] = std::move(laid[it->second]);
+        next[i] = std::move(d.laid[it->second]);
         was.erase(it);
       }
       laidEntry& e = next[i];
@@ -385,13 +388,13 @@ void readerState::measure(const drawCtx& dc, int w, size_t n) const {
       }
       e.branch = conv ? lines{} : branchLines(m, brig, p.ID, i < depth.size() ? depth[i] : 0, i == 0, w);
     }
-    laid = std::move(next);
-    keptFrom = 0;
-    keptTo = laid.size();
+    d.laid = std::move(next);
+    d.keptFrom = 0;
+    d.keptTo = d.laid.size();
   } else {
-    laid.reserve(n);
-    for (size_t i = laid.size(); i < n; ++i) {
-      laidEntry& e = laid.emplace_back();
+    d.laid.reserve(n);
+    for (size_t i = d.laid.size(); i < n; ++i) {
+      laidEntry& e = d.laid.emplace_back();
       layEntry(dc, w, static_cast<int>(i), e);
       e.held.reset();
       if (!conv) e.branch = branchLines(m, brig, posts[i].ID, i < depth.size() ? depth[i] : 0, i == 0, w);
@@ -400,69 +403,71 @@ void readerState::measure(const drawCtx& dc, int w, size_t n) const {
     // Hidden posts and the agents' rows that follow the clock are laid out every time, and an agents'
     // row whose question or fold changed; a changed height moves the rest.
     for (size_t i = 0; i < n; ++i) {
-      laidEntry& e = laid[i];
+      laidEntry& e = d.laid[i];
       if (e.keepable && (e.kind == 0 || keptFits(m, e, posts[i], w, e.indent))) continue;
       const size_t had = e.height;
       layEntry(dc, w, static_cast<int>(i), e);
       moved = moved || e.height != had;
     }
   }
-  measured = key;
+  d.measured = key;
   lines tail;
   if (n < posts.size()) {
     const auto rest = static_cast<int64_t>(posts.size() - n);
     std::string text =
         plural(rest, "more post not shown.", "more posts not shown.") + " Keep moving down to show more.";
-    tailLaid& k = tailKept;
+    tailLaid& k = d.tailKept;
     if (k.key != fk || k.text != text) {
-      ++heads;
+      ++d.heads;
       k = {.key = fk, .text = std::move(text)};
       state(k.rows, k.text);
     }
     tail = k.rows;
   }
-  lines_.head = std::move(out);
-  lines_.tail = std::move(tail);
-  headHits = std::move(zones);
-  if (moved || starts.size() != n || lines_.total == 0) positions();
+  d.lines_.head = std::move(out);
+  d.lines_.tail = std::move(tail);
+  d.headHits = std::move(zones);
+  if (moved || d.starts.size() != n || d.lines_.total == 0) positions(dc);
 }
 
-void readerState::positions() const {
-  starts.resize(laid.size());
-  ends.resize(laid.size());
-  auto at = static_cast<int64_t>(lines_.head.size());
-  for (size_t i = 0; i < laid.size(); ++i) {
-    starts[i] = at;
-    at += static_cast<int64_t>(laid[i].height);
-    ends[i] = at;
-    at += static_cast<int64_t>(laid[i].branch.size()) + 1;
+void readerState::positions(const drawCtx& dc) const {
+  auto& d = last.in(dc);
+  d.starts.resize(d.laid.size());
+  d.ends.resize(d.laid.size());
+  auto at = static_cast<int64_t>(d.lines_.head.size());
+  for (size_t i = 0; i < d.laid.size(); ++i) {
+    d.starts[i] = at;
+    at += static_cast<int64_t>(d.laid[i].height);
+    d.ends[i] = at;
+    at += static_cast<int64_t>(d.laid[i].branch.size()) + 1;
   }
-  lines_.total = static_cast<size_t>(at) + lines_.tail.size();
+  d.lines_.total = static_cast<size_t>(at) + d.lines_.tail.size();
 }
 
 void readerState::place(const drawCtx& dc, int w, int64_t height) const {
+  auto& d = last.in(dc);
   const Model& m = dc.m;
-  const size_t n = laid.size();
-  lines_.win.clear();
-  lines_.base = lines_.head.size();
-  hits = headHits;
+  const size_t n = d.laid.size();
+  d.lines_.win.clear();
+  d.lines_.base = d.lines_.head.size();
+  d.hits = d.headHits;
   if (n == 0) return;
   // The entries on view, and as many again either side kept for the next keys.
   const int64_t top = std::max<int64_t>(scroll, 0), bottom = top + std::max<int64_t>(height, 1);
-  auto first = static_cast<size_t>(std::upper_bound(starts.begin(), starts.end(), top) - starts.begin());
+  auto first = static_cast<size_t>(std::upper_bound(d.starts.begin(), d.starts.end(), top) - d.starts.begin());
   if (first > 0) --first;
   size_t last = first;
-  while (last + 1 < n && starts[last + 1] < bottom) ++last;
+  while (last + 1 < n && d.starts[last + 1] < bottom) ++last;
   const size_t span = last - first + 1;
   const size_t keepFrom = first > span ? first - span : 0, keepTo = std::min(n, last + 1 + span);
-  for (size_t i = keptFrom; i < std::min(keptTo, n); ++i) {
-    if (i < keepFrom || i >= keepTo) laid[i].held.reset();
+  for (size_t i = d.keptFrom; i < std::min(d.keptTo, n); ++i) {
+    if (i < keepFrom || i >= keepTo) d.laid[i].held.reset();
   }
-  keptFrom = keepFrom;
-  keptTo = keepTo;
+  d.keptFrom = keepFrom;
+  d.keptTo = keepTo;
   bool moved = false;
   for (size_t i = first; i <= last; ++i) {
-    laidEntry& e = laid[i];
+    laidEntry& e = d.laid[i];
     const postRow& p = posts[i];
     // What the entries on view read of the clocks counts for the drawing; those further away are
     // laid out only to be measured.
@@ -474,17 +479,19 @@ void readerState::place(const drawCtx& dc, int w, int64_t height) const {
     }
     dc.readsUntil(e.dues);
   }
-  if (moved) positions();
-  lines_.base = static_cast<size_t>(starts[first]);
+  if (moved) positions(dc);
+  d.lines_.base = static_cast<size_t>(d.starts[first]);
   for (size_t i = first; i <= last; ++i) {
-    const laidEntry& e = laid[i];
+    const laidEntry& e = d.laid[i];
     const heldLines& h = *e.held;
     for (size_t k = 0; k < h.rows.size(); ++k) {
-      if (k < h.hits.size() && !h.hits[k].empty()) hits[static_cast<int64_t>(lines_.base + lines_.win.size())] = h.hits[k];
-      lines_.win.push_back(h.rows[k]);
+      if (k < h.hits.size() && !h.hits[k].empty()) {
+        d.hits[static_cast<int64_t>(d.lines_.base + d.lines_.win.size())] = h.hits[k];
+      }
+      d.lines_.win.push_back(h.rows[k]);
     }
-    vecutil::Append(lines_.win, e.branch);
-    lines_.win.emplace_back();
+    vecutil::Append(d.lines_.win, e.branch);
+    d.lines_.win.emplace_back();
   }
 }
 
@@ -511,39 +518,39 @@ void readerState::sync(Model& m, int w, int h) {
   pane = h;
   const int64_t oldAnchor = anchor;
   measure(dc, w, static_cast<size_t>(visible(postPage(m))));
-  const bool selLaid = sel >= 0 && sel < static_cast<int64_t>(starts.size());
-  if ((widthChanged || keepAnchor) && selLaid) scroll = starts[sel] - oldAnchor;
+  const bool selLaid = sel >= 0 && sel < static_cast<int64_t>(last->starts.size());
+  if ((widthChanged || keepAnchor) && selLaid) scroll = last->starts[sel] - oldAnchor;
   keepAnchor = false;
   if (selLaid && (widthChanged || (lh != 0 && b != lh && !userScrolled))) follow = true;
   lw = w;
   lh = b;
   if (follow && selLaid) {
-    const int64_t top = sel == 0 ? 0 : starts[sel];
-    const int64_t end = ends[sel];
+    const int64_t top = sel == 0 ? 0 : last->starts[sel];
+    const int64_t end = last->ends[sel];
     if (scroll > top) scroll = top;
     if (end > scroll + b) scroll = std::max(top, end - b);
     follow = false;
   }
-  scroll = clampI(scroll, 0, std::max<int64_t>(0, static_cast<int64_t>(lines_.size()) - b));
-  if (selLaid) anchor = starts[sel] - scroll;
+  scroll = clampI(scroll, 0, std::max<int64_t>(0, static_cast<int64_t>(last->lines_.size()) - b));
+  if (selLaid) anchor = last->starts[sel] - scroll;
   place(dc, w, b);
-  laidDues = reading.end();
-  laidKey = frameKeyOf(dc, w);
+  last.edit().laidDues = reading.end();
+  last.edit().laidKey = frameKeyOf(dc, w);
 }
 
 void readerState::refresh(const drawCtx& dc) const {
   const int w = static_cast<int>(lw);
-  if (w <= 0 || (laidKey == frameKeyOf(dc, w) && duesStand(dc, laidDues))) return;
+  if (w <= 0 || (last->laidKey == frameKeyOf(dc, w) && duesStand(dc, last->laidDues))) return;
   layOut(dc, w, static_cast<size_t>(std::clamp<int64_t>(shown, 0, static_cast<int64_t>(posts.size()))), lh);
 }
 
 lines readerState::threadView(int t) const {
   if (t <= 0) return {};
-  const auto n = static_cast<int64_t>(lines_.size());
+  const auto n = static_cast<int64_t>(last->lines_.size());
   const int64_t first = clampI(scroll, 0, std::max<int64_t>(0, n - t));
   lines out;
   out.reserve(static_cast<size_t>(t));
-  for (int64_t k = first; k < std::min(n, first + t); ++k) out.push_back(lines_[static_cast<size_t>(k)]);
+  for (int64_t k = first; k < std::min(n, first + t); ++k) out.push_back(last->lines_[static_cast<size_t>(k)]);
   return fillLines(std::move(out), t);
 }
 
@@ -558,28 +565,28 @@ lines readerState::view(const drawCtx& dc, int w, int h, bool) const {
   if (sp.full) return fillLines(composerOverlay(*dock).view(dc, w, h), h);
   lines out = hdr;
   vecutil::Append(out, threadView(sp.thread));
-  vecutil::Append(out, dockView(*dock, dc.m, w, sp.dock));
+  vecutil::Append(out, dockView(*dock, dc, w, sp.dock));
   return out;
 }
 
 void readerState::scrollBy(int n) {
-  scroll = clampI(scroll + n, 0, std::max<int64_t>(0, static_cast<int64_t>(lines_.size()) - lh));
+  scroll = clampI(scroll + n, 0, std::max<int64_t>(0, static_cast<int64_t>(last->lines_.size()) - lh));
   // The selection stays where the member sees it: on its post while that post's first line (its
   // marker) is in view, else on the first post whose first line is, else on the post filling the view.
-  const auto laid = static_cast<int64_t>(starts.size());
-  auto inView = [&](int64_t i) { return starts[i] >= scroll && starts[i] < scroll + lh; };
+  const auto laid = static_cast<int64_t>(last->starts.size());
+  auto inView = [&](int64_t i) { return last->starts[i] >= scroll && last->starts[i] < scroll + lh; };
   if (sel >= 0 && sel < laid && inView(sel)) return;
   for (int64_t i = 0; i < laid; ++i) {
     if (inView(i)) {
       sel = i;
       return;
     }
-    if (starts[i] <= scroll) sel = i;
+    if (last->starts[i] <= scroll) sel = i;
   }
 }
 
 void readerState::scrollThread(int n) {
-  scroll = clampI(scroll + n, 0, std::max<int64_t>(0, static_cast<int64_t>(lines_.size()) - lh));
+  scroll = clampI(scroll + n, 0, std::max<int64_t>(0, static_cast<int64_t>(last->lines_.size()) - lh));
   userScrolled = true;
 }
 

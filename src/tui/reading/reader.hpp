@@ -17,6 +17,7 @@
 #include "term/width.hpp"
 #include "tui/core/box.hpp"
 #include "tui/core/clock_kept.hpp"
+#include "tui/core/drawn.hpp"
 #include "tui/core/kept_lines.hpp"
 #include "tui/core/screen.hpp"
 #include "tui/draw/rows_feedback.hpp"
@@ -105,7 +106,7 @@ class readerState : public readerPane, public threadRows {
   // clocks counts for dc.
   void place(const drawCtx& dc, int width, int64_t height) const;
   // Where every entry starts and ends, from their heights.
-  void positions() const;
+  void positions(const drawCtx& dc) const;
   // The frame's: the layout again when what it read of the clocks is due or the frame's key moved.
   void refresh(const drawCtx& dc) const;
   // Marks the posts as changed in place: the next build measures every entry again.
@@ -149,7 +150,7 @@ class readerState : public readerPane, public threadRows {
                                                         const heldLines* was = nullptr,
                                                         size_t* bodyFrom = nullptr) const;
   // A body wrapped into rows of exactly w cells; hits is empty when no row has a link.
-  std::pair<lines, std::vector<linkHits>> bodyRows(const Model& m, int w, int tw, const std::string& indent,
+  std::pair<lines, std::vector<linkHits>> bodyRows(const drawCtx& dc, int w, int tw, const std::string& indent,
                                                    std::string_view body) const;
   // Lays entry i out into e, taking e's body rows again where only its head changed; e keeps what
   // its lines read of the clocks.
@@ -231,11 +232,6 @@ class readerState : public readerPane, public threadRows {
   int64_t sel = 0;
   int64_t scroll = 0;
   bool follow = false;
-  // The layout, the drawing's state (see sync): the thread area's rendered lines ("lines"; the name
-  // is taken by the type), their link zones, where each entry starts and ends.
-  mutable paneLines lines_{};
-  mutable std::map<int64_t, linkHits> hits{};
-  mutable std::vector<int64_t> starts{}, ends{};
   int64_t lw = 0, lh = 0;  // the width and the thread area's height of the last layout
   int64_t anchor = 0;
   std::shared_ptr<composer> dock{};  // the docked composer
@@ -253,9 +249,6 @@ class readerState : public readerPane, public threadRows {
   Box<brigadeView> brig;
   Box<client::ProblemRef> op;
   std::optional<confirmRow> conf{};  // a bug report's confirmations
-  mutable int64_t wraps = 0;         // bodies wrapped since the pane opened: the cache's measure
-  mutable std::vector<laidEntry> laid{};           // the shown entries, as posts orders them
-  mutable std::map<int64_t, linkHits> headHits{};  // the header's link zones
   struct measureKey {
     frameKey key{};
     int64_t gen = 0;
@@ -264,7 +257,6 @@ class readerState : public readerPane, public threadRows {
     size_t head = 0;
     bool operator==(const measureKey&) const = default;
   };
-  mutable measureKey measured{};  // what the last measure was made for
   // The header's lines that only the thread's row, a bug report's confirmations and the frame's key
   // move, with their link zones, as last laid out and what for: kept from one measure to the next.
   struct headLaid {
@@ -274,23 +266,37 @@ class readerState : public readerPane, public threadRows {
     lines rows{};
     std::map<int64_t, linkHits> zones{};
   };
-  mutable headLaid headKept{};
   // The closing line ("3 more posts not shown. …") as last laid out, and what for.
   struct tailLaid {
     frameKey key{};
     std::string text{};
     lines rows{};
   };
-  mutable tailLaid tailKept{};
-  mutable int64_t heads = 0;                // headers and closing lines laid out since the pane opened: their measure
-  int64_t postsGen = 0;                     // bumped whenever posts change
-  int64_t aqGen = 0;                        // bumped whenever the question is spliced in again: its rows are laid anew
-  mutable size_t keptFrom = 0, keptTo = 0;  // the entries whose lines are kept
-  mutable int64_t lays = 0;                 // entries laid out anew since the pane opened: the entry cache's measure
-  // The frame's key of the last layout, and what the header and the entries on view read of the
-  // clocks: the frame lays out again from then.
-  mutable frameKey laidKey{};
-  mutable clockDues laidDues{};
+  int64_t postsGen = 0;  // bumped whenever posts change
+  int64_t aqGen = 0;     // bumped whenever the question is spliced in again: its rows are laid anew
+  // What the last drawing left: the layout (see sync), with the caches of entries, header and
+  // closing lines that the next layout reuses, and the measures of what those caches lay out anew.
+  struct lastDrawn {
+    // The thread area's rendered lines ("lines"; the name is taken by the type), their link zones,
+    // where each entry starts and ends.
+    paneLines lines_{};
+    std::map<int64_t, linkHits> hits{};
+    std::vector<int64_t> starts{}, ends{};
+    int64_t wraps = 0;                       // bodies wrapped since the pane opened: the cache's measure
+    std::vector<laidEntry> laid{};           // the shown entries, as posts orders them
+    std::map<int64_t, linkHits> headHits{};  // the header's link zones
+    measureKey measured{};                   // what the last measure was made for
+    headLaid headKept{};
+    tailLaid tailKept{};
+    int64_t heads = 0;                // headers and closing lines laid out since the pane opened: their measure
+    size_t keptFrom = 0, keptTo = 0;  // the entries whose lines are kept
+    int64_t lays = 0;                 // entries laid out anew since the pane opened: the entry cache's measure
+    // The frame's key of the last layout, and what the header and the entries on view read of the
+    // clocks: the frame lays out again from then.
+    frameKey laidKey{};
+    clockDues laidDues{};
+  };
+  drawn<lastDrawn> last;
 };
 
 // A reader for a thread, loading, with the row as its head.

@@ -57,7 +57,7 @@ void readerState::clearUnread(int64_t thread, int64_t) {
 }
 
 int64_t readerState::readTo(Model& m) {
-  if (lh <= 0 || lh + scroll < static_cast<int64_t>(lines_.size())) return 0;
+  if (lh <= 0 || lh + scroll < static_cast<int64_t>(last->lines_.size())) return 0;
   std::vector<readRow> rows;
   rows.reserve(posts.size());
   for (const auto& p : posts) rows.push_back({p.ID, p.AQ});

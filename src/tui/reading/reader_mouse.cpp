@@ -20,7 +20,7 @@ namespace {
 // The first thread line on view, for a pane of body height h: the scroll, kept to the last page.
 int firstShown(const readerState& r, int h) {
   int hdr = static_cast<int>(r.hdr.size());
-  int n = static_cast<int>(r.lines_.size());
+  int n = static_cast<int>(r.last->lines_.size());
   return r.scroll < 0 ? 0 : static_cast<int>(std::min<int64_t>(r.scroll, std::max(0, n - (h - hdr))));
 }
 
@@ -66,11 +66,11 @@ lines readerState::hoverLines(const drawCtx& dc, lines drawn, const hoverT& t, i
 }
 
 lines hoverPostLines(const Model& m, const readerState& r, lines drawn, int i) {
-  size_t n = std::min(r.starts.size(), r.ends.size());
+  size_t n = std::min(r.last->starts.size(), r.last->ends.size());
   if (i < 0 || static_cast<size_t>(i) >= n || i == r.sel) return drawn;
   int hdr = static_cast<int>(r.hdr.size());
-  int from = hdr + static_cast<int>(r.starts[static_cast<size_t>(i)]) - firstShown(r, mouseGeo(m).bodyH);
-  int to = from + static_cast<int>(r.ends[static_cast<size_t>(i)] - r.starts[static_cast<size_t>(i)]);
+  int from = hdr + static_cast<int>(r.last->starts[static_cast<size_t>(i)]) - firstShown(r, mouseGeo(m).bodyH);
+  int to = from + static_cast<int>(r.last->ends[static_cast<size_t>(i)] - r.last->starts[static_cast<size_t>(i)]);
   return hoverRowsLines(std::move(drawn), from, to, hdr, modelTheme(m));
 }
 
@@ -90,7 +90,7 @@ void readerState::wheel(Model&, int dir) {
 
 std::optional<int> readerLineAt(Model& m, const readerState& r, int y) {
   int hdr = static_cast<int>(r.hdr.size());
-  int n = static_cast<int>(r.lines_.size());
+  int n = static_cast<int>(r.last->lines_.size());
   if (y < hdr) return std::nullopt;
   int line = y - hdr + firstShown(r, mouseGeo(m).bodyH);
   if (line < 0 || line >= n) return std::nullopt;
@@ -98,9 +98,9 @@ std::optional<int> readerLineAt(Model& m, const readerState& r, int y) {
 }
 
 std::optional<int> postOfLine(const readerState& r, int line) {
-  size_t n = std::min(r.starts.size(), r.ends.size());
+  size_t n = std::min(r.last->starts.size(), r.last->ends.size());
   for (size_t i = 0; i < n; ++i) {
-    if (r.starts[i] <= line && line < r.ends[i]) return static_cast<int>(i);
+    if (r.last->starts[i] <= line && line < r.last->ends[i]) return static_cast<int>(i);
   }
   return std::nullopt;
 }

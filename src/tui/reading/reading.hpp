@@ -101,7 +101,7 @@ const Box<brigadeView>& readerBrigade(const readerState& r);
 void splice(readerState& r);
 // A body as the reader lays it out (quotes, links) at text width tw behind two blanks and indent,
 // each row exactly w cells.
-std::pair<lines, std::vector<linkHits>> readerBodyRows(const Model& m, const readerState& r, int w, int tw,
+std::pair<lines, std::vector<linkHits>> readerBodyRows(const drawCtx& dc, const readerState& r, int w, int tw,
                                                        const std::string& indent, std::string_view body);
 // Moves the selection to the entry: now when it is laid out, else when it arrives.
 void selectEntry(readerState& r, int64_t id);

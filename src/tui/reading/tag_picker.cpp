@@ -26,7 +26,7 @@ std::string shown(const std::string& entry) { return entry.empty() ? "(all threa
 // load, within the window its view shows.
 std::optional<int> pickerEntry(const tagPicker& p, int y, int height) {
   int first = p.tl->vocabLoaded ? 2 : 3;
-  return listEntryAt(y, first, p.offset, static_cast<int>(p.entries().size()), height);
+  return listEntryAt(y, first, p.last->offset, static_cast<int>(p.entries().size()), height);
 }
 
 }  // namespace
@@ -74,8 +74,9 @@ lines tagPicker::view(const drawCtx& dc, int w, int h) const {
   if (!tl->vocabLoaded) out.push_back(loadingLine(w, th));
   int rows = std::max(h - static_cast<int>(out.size()), 1);
   const int cursor = std::clamp(this->cursor, 0, static_cast<int>(e.size()) - 1);
-  offset = windowFrom(offset, cursor, rows, static_cast<int>(e.size()));
-  for (int i = offset, n = 0; i < static_cast<int>(e.size()) && n < rows; ++i, ++n) {
+  auto& d = last.in(dc);
+  d.offset = windowFrom(d.offset, cursor, rows, static_cast<int>(e.size()));
+  for (int i = d.offset, n = 0; i < static_cast<int>(e.size()) && n < rows; ++i, ++n) {
     std::string entry = (i == cursor ? "> " : "  ") + shown(e[static_cast<size_t>(i)]);
     out.push_back(row(w, i == cursor, {plain(std::move(entry))}, {}, th.Selected));
   }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "tui/core/drawn.hpp"
 #include "tui/core/screen.hpp"
 
 namespace nuvrel::tui {
@@ -29,7 +30,11 @@ class tagPicker : public overlay, public overlayWheeler, public overlayClicker, 
 
   std::shared_ptr<threadList> tl;
   int cursor = 0;
-  mutable int offset = 0;  // drawing state: the first entry the last drawing showed
+  // What the last drawing left.
+  struct lastDrawn {
+    int offset = 0;  // the first entry it showed
+  };
+  drawn<lastDrawn> last;
 
  private:
   term::Cmd pick(Model& m);

@@ -15,6 +15,7 @@
 #include "term/style.hpp"
 #include "term/width.hpp"
 #include "tui/agents/agents.hpp"
+#include "tui/core/drawn.hpp"
 #include "tui/core/keys.hpp"
 #include "tui/core/paged_rows.hpp"
 #include "tui/core/screen.hpp"
@@ -209,14 +210,13 @@ class threadList : public screen,
     std::string next;
   };
   std::optional<goodRows> good_{};
-  // A drawing cache: the rows of the last drawing with the row and look each was laid out from.
+  // A drawn row with the row and look it was laid out from.
   struct drawnRow {
     threadRow from;
     rowLook look;
     tui::lines lines;
     bool taken = false;
   };
-  mutable std::vector<drawnRow> drawn_{};
   // The rows' columns, sized again when the rows, the width, the bounds or (Hot) what the
   // subscriptions cover change.
   struct colsFrom {
@@ -226,9 +226,15 @@ class threadList : public screen,
     int64_t cover = 0;
     bool operator==(const colsFrom&) const = default;
   };
-  mutable keptCols<colsFrom> cols_{};
-  // Holds the theme the kept rows were drawn in, so that its address is not another theme's.
-  mutable std::shared_ptr<const Theme> drawnTheme_{};
+  keptCols<colsFrom> cols_{};
+  // What the last drawing left: a cache of its rows, which the next drawing takes again.
+  struct lastDrawn {
+    // The rows of the last drawing with the row and look each was laid out from.
+    std::vector<drawnRow> drawn_{};
+    // Holds the theme the kept rows were drawn in, so that its address is not another theme's.
+    std::shared_ptr<const Theme> drawnTheme_{};
+  };
+  drawn<lastDrawn> last;
   friend struct threadListTest;
 };
 

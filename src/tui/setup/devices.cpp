@@ -193,7 +193,7 @@ std::vector<colCell> deviceCells(const deviceRow& r, const Theme& th) {
 const colWidths& devicesScreen::widths(const Model& m, int w) const {
   const Theme& th = modelTheme(m);
   const std::vector<deviceRow>& rows = m.dev->rows;
-  return cols_.get({w, rows}, [&] {
+  return cols_.over(w, rows, [&] {
     colMeasure need(dcCount);
     for (const deviceRow& r : rows) need.take(deviceCells(r, th));
     const int items = need.widest(dcItems);

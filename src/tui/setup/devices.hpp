@@ -66,12 +66,7 @@ class devicesScreen : public screen, public itemLister, public prompter {
 
  private:
   const colWidths& widths(const Model& m, int w) const;
-  struct colsFrom {
-    int w = 0;
-    std::vector<deviceRow> rows;
-    friend bool operator==(const colsFrom&, const colsFrom&) = default;
-  };
-  mutable keptCols<colsFrom> cols_{};
+  keptCols<colsOver<deviceRow>> cols_{};
 };
 
 struct devicesMsg {

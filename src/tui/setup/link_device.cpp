@@ -135,7 +135,7 @@ std::vector<std::string> linkCard::hints() const {
   std::vector<std::string> out{"c copy"};
   if (qrOK) out.emplace_back("Q show QR");
   out.emplace_back("esc close");
-  if (scrolled.max > 0) out.emplace_back("↑↓ scroll");
+  if (last->scrolled.max > 0) out.emplace_back("↑↓ scroll");
   return out;
 }
 
@@ -155,8 +155,9 @@ term::Cmd linkCard::update(Model& m, const term::Msg& msg) {
     } else {
       close(m);
     }
-  } else if (auto to = qrFull ? std::nullopt : scrollKeyed(key, scrolled.scroll, scrolled.max, scrolled.shown)) {
-    scrolled.scroll = *to;
+  } else if (auto to = qrFull ? std::nullopt
+                               : scrollKeyed(key, last->scrolled.scroll, last->scrolled.max, last->scrolled.shown)) {
+    last.edit().scrolled.scroll = *to;
   }
   return {};
 }
@@ -238,17 +239,19 @@ cardText linkCard::text(const Model& m, int w) const {
   return t;
 }
 
-const lines& linkCard::qr(const Model& m) const {
-  if (!qrMade_) {
-    if (!webURL.empty() && modelTheme(m).Colored()) qrCache_ = qrLines(webURL);
-    qrMade_ = true;
+const lines& linkCard::qr(const drawCtx& dc) const {
+  auto& d = last.in(dc);
+  if (!d.qrMade_) {
+    if (!webURL.empty() && modelTheme(dc.m).Colored()) d.qrCache_ = qrLines(webURL);
+    d.qrMade_ = true;
   }
-  return qrCache_;
+  return d.qrCache_;
 }
 
-cardText linkCard::layout(const Model& m, int w, int h) const {
-  if (qrFull) return qrAlone(m, w, h);
-  const auto& q = qr(m);
+cardText linkCard::layout(const drawCtx& dc, int w, int h) const {
+  const Model& m = dc.m;
+  if (qrFull) return qrAlone(dc, w, h);
+  const auto& q = qr(dc);
   const int qw = q.empty() ? 0 : q.front().cells();
   const int qh = static_cast<int>(q.size());
   cardText t = text(m, w);
@@ -273,17 +276,19 @@ cardText linkCard::layout(const Model& m, int w, int h) const {
   const auto footAt = t.text.begin() + static_cast<std::ptrdiff_t>(std::min(t.footFrom, t.text.size()));
   lines foot(footAt, t.text.end());
   t.text.erase(footAt, t.text.end());
-  t.text = overflowLines(std::move(t.text), foot, w, h, scrolled, {}, modelTheme(m).Dim);
+  auto& d = last.in(dc);
+  t.text = overflowLines(std::move(t.text), foot, w, h, d.scrolled, {}, modelTheme(m).Dim);
   std::erase_if(t.areas, [&](tui::hoverArea& a) {
-    std::tie(a.y0, a.y1) = scrolled.rows(a.y0, a.y1);
+    std::tie(a.y0, a.y1) = d.scrolled.rows(a.y0, a.y1);
     return a.y0 == a.y1;
   });
   return t;
 }
 
-cardText linkCard::qrAlone(const Model& m, int w, int h) const {
+cardText linkCard::qrAlone(const drawCtx& dc, int w, int h) const {
+  const Model& m = dc.m;
   const Theme& th = modelTheme(m);
-  const auto& q = qr(m);
+  const auto& q = qr(dc);
   const int qw = q.empty() ? 0 : q.front().cells();
   const int qh = static_cast<int>(q.size());
   cardText t;
@@ -307,13 +312,11 @@ cardText linkCard::qrAlone(const Model& m, int w, int h) const {
   return t;
 }
 
-lines linkCard::view(const drawCtx& dc, int w, int h) const {
-  const Model& m = dc.m;
-  return layout(m, w, h).text;
-}
+lines linkCard::view(const drawCtx& dc, int w, int h) const { return layout(dc, w, h).text; }
 
 std::optional<tui::hoverArea> linkCard::hoverArea(Model& m, int x, int y, int w, int h) {
-  for (const auto& a : layout(m, w, h).areas) {
+  // The hover comes outside a frame: the card is laid out in a context of its own.
+  for (const auto& a : layout(drawCtx(m), w, h).areas) {
     if (a.button ? (y == a.y0 && x >= a.x0 && x < a.x1) : (y >= a.y0 && y < a.y1)) return a;
   }
   return std::nullopt;
@@ -328,9 +331,10 @@ void linkCard::wipe() {
   client::Wipe(code);
   client::Wipe(link);
   client::Wipe(webURL);
-  for (auto& l : qrCache_) tui::wipe(l);
-  qrCache_.clear();
-  qrMade_ = false;
+  auto& d = last.edit();
+  for (auto& l : d.qrCache_) tui::wipe(l);
+  d.qrCache_.clear();
+  d.qrMade_ = false;
 }
 
 void linkCard::close(Model& m) {

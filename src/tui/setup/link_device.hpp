@@ -15,6 +15,7 @@
 #include "term/cmd.hpp"
 #include "tui/core/confirm.hpp"
 #include "tui/core/deps.hpp"
+#include "tui/core/drawn.hpp"
 #include "tui/core/screen.hpp"
 #include "tui/draw/form.hpp"
 #include "tui/setup/setup.hpp"
@@ -69,10 +70,10 @@ class linkCard : public overlay,
 
   term::Cmd copy(Model& m);
   cardText text(const Model& m, int width) const;
-  cardText layout(const Model& m, int width, int height) const;
-  cardText qrAlone(const Model& m, int width, int height) const;
+  cardText layout(const drawCtx& dc, int width, int height) const;
+  cardText qrAlone(const drawCtx& dc, int width, int height) const;
   // The QR lines of the web address, made once: the card lays itself out on every view and hover.
-  const lines& qr(const Model& m) const;
+  const lines& qr(const drawCtx& dc) const;
   void close(Model& m);
   void wipe();
 
@@ -84,12 +85,15 @@ class linkCard : public overlay,
   std::string copied;
   bool qrFull = false;
   bool qrOK = false;
-  mutable overflowView scrolled{};  // drawing state: the text where the window is too short for it
 
  private:
-  // A drawing cache: the QR code's lines, made at the first drawing.
-  mutable lines qrCache_;
-  mutable bool qrMade_ = false;
+  // What the last drawing left: its scroll, and the QR code's lines, made at the first drawing.
+  struct lastDrawn {
+    overflowView scrolled{};  // the text where the window is too short for it
+    lines qrCache_;
+    bool qrMade_ = false;
+  };
+  drawn<lastDrawn> last;
 };
 
 // 1 to 64 bytes of A-Z, a-z, 0-9 and "-": the only codes shown, copied or made into a link.

@@ -285,7 +285,7 @@ std::optional<tui::hoverArea> onboard::hoverArea(Model&, int x, int y, int width
 }
 
 const obHit* onboard::hitAt(int x, int y) const {
-  for (const obHit& h : hit) {
+  for (const obHit& h : last->hit) {
     if (y < h.y0 || y >= h.y1) continue;
     if ((h.button || !h.key.empty()) && (x < h.x0 || x >= h.x1)) continue;
     return &h;

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "tui/core/drawn.hpp"
 #include "tui/core/screen.hpp"
 #include "tui/draw/form.hpp"
 #include "tui/setup/setup.hpp"
@@ -75,17 +76,21 @@ class onboard : public overlay, public named, public overlayClicker, public area
   // The focused editor, if any.
   editor* cur();
 
-  // Drawing (fills hit).
-  lines draw(const Model& m, int w, bool compact) const;
+  // Drawing (fills what the last drawing left).
+  lines draw(const drawCtx& dc, int w, bool compact) const;
   styledLine caption(const Model& m, int w, bool focused, std::string_view label, std::string_view hint) const;
-  lines confirmView(const Model& m, int w, bool compact, int top) const;
+  lines confirmView(const drawCtx& dc, int w, bool compact, int top) const;
   const obHit* hitAt(int x, int y) const;
   bool live(const obHit& h) const;
 
-  // Drawing state: where the last drawing's foot (its question, error or note) began, and where a
-  // drawing taller than the window put its lines.
-  mutable int footFrom = 0;
-  mutable overflowView scrolled{};
+  // What the last drawing left: where its foot (its question, error or note) began, where a drawing
+  // taller than the window put its lines, and where it put each stop.
+  struct lastDrawn {
+    int footFrom = 0;
+    overflowView scrolled{};
+    std::vector<obHit> hit;  // where the last drawing put each stop
+  };
+  drawn<lastDrawn> last;
 
   OnboardDeps deps;
   obStep step = obJoin;
@@ -93,7 +98,6 @@ class onboard : public overlay, public named, public overlayClicker, public area
   bool probeThen = false;
   editor server, handle, code, label;
   int labelMax = 40;
-  mutable std::vector<obHit> hit;  // drawing state: where the last drawing put each stop
   std::string base;  // canonical address of the last good probe, or the resumed server
   std::string errText;
   bool busy = false;

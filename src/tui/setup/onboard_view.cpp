@@ -36,6 +36,7 @@ const char* const quitLine = "  Quit without setting up? y/n";
 // The lines of one drawing and the areas it records.
 struct sheet {
   const onboard& f;
+  const drawCtx& dc;
   const Theme& th;
   int w;
   bool compact;
@@ -50,7 +51,7 @@ struct sheet {
   void indented(std::string_view text, const term::Style& st) {
     add(indentLines(wrapStyled(text, std::max(w - 2, 2), st), w));
   }
-  void area(obHit h) { f.hit.push_back(std::move(h)); }
+  void area(obHit h) { f.last.in(dc).hit.push_back(std::move(h)); }
 };
 
 int editorWidth(int w) { return std::max(w - 2, 2); }
@@ -69,7 +70,7 @@ void field(sheet& s, const Model& m, int stop, std::string_view label, std::stri
   const int y0 = s.y();
   const bool focused = s.f.at == stop;
   s.out.push_back(s.f.caption(m, s.w, focused, label, hint));
-  s.add(indentLines(e.view(editorWidth(s.w), height, focused, lookOf(s.th)), s.w));
+  s.add(indentLines(e.view(s.dc, editorWidth(s.w), height, focused, lookOf(s.th)), s.w));
   s.area({.y0 = y0, .y1 = s.y(), .stop = stop});
 }
 
@@ -137,7 +138,7 @@ void serverField(sheet& s, const Model& m) {
   const bool wide = s.w >= serverHintFrom;
   s.out.push_back(f.caption(m, s.w, focused, "Server address", wide ? "change only if you were given a different address" : ""));
   const int height = f.server.vlines(editorWidth(s.w) - 1).size() >= 2 ? 2 : 1;
-  s.add(indentLines(f.server.view(editorWidth(s.w), height, focused, lookOf(s.th)), s.w));
+  s.add(indentLines(f.server.view(s.dc, editorWidth(s.w), height, focused, lookOf(s.th)), s.w));
   s.area({.y0 = y0, .y1 = s.y(), .stop = f.serverStop()});
   if (!wide && !s.compact) {
     s.add(wrapStyled("Change it only if you were given a different address.", editorWidth(s.w), s.th.Dim));
@@ -215,8 +216,9 @@ styledLine onboard::caption(const Model& m, int w, bool focused, std::string_vie
   return row(w, false, left, right, th.Selected);
 }
 
-lines onboard::confirmView(const Model& m, int w, bool compact, int top) const {
-  sheet s{*this, modelTheme(m), w, compact, {}};
+lines onboard::confirmView(const drawCtx& dc, int w, bool compact, int top) const {
+  const Model& m = dc.m;
+  sheet s{*this, dc, modelTheme(m), w, compact, {}};
   s.wrapped("Before your account is created", s.th.Dim);
   s.gap();
   s.indented("Members must be 18 or older.", s.th.Text);
@@ -231,7 +233,7 @@ lines onboard::confirmView(const Model& m, int w, bool compact, int top) const {
         s.th.Dim);
     s.gap();
   }
-  footFrom = top + s.y();
+  last.in(dc).footFrom = top + s.y();
   if (w >= oneAnswerFrom) {
     s.out.push_back(textLine(w, "  y  I confirm and accept        n  go back, create nothing", s.th.Warning));
     answerSpot(s, top + s.y() - 1, 2, 25, "y");
@@ -245,12 +247,14 @@ lines onboard::confirmView(const Model& m, int w, bool compact, int top) const {
   return s.out;
 }
 
-lines onboard::draw(const Model& m, int w, bool compact) const {
-  hit.clear();
-  sheet s{*this, modelTheme(m), w, compact, {}};
+lines onboard::draw(const drawCtx& dc, int w, bool compact) const {
+  const Model& m = dc.m;
+  auto& d = last.in(dc);
+  d.hit.clear();
+  sheet s{*this, dc, modelTheme(m), w, compact, {}};
   s.wrapped(titleOf(*this, m), s.th.Primary);
   if (confirm) {
-    s.add(confirmView(m, w, compact, s.y()));
+    s.add(confirmView(dc, w, compact, s.y()));
     return s.out;
   }
   s.wrapped(deps.KeyNote.empty() ? defaultKeyNote : deps.KeyNote, s.th.Dim);
@@ -261,7 +265,7 @@ lines onboard::draw(const Model& m, int w, bool compact) const {
   if (showsSwitch()) button(s, switchStop(), step == obJoin ? "[ Link an existing account ]" : "[ Join with an invite ]");
   if (showsServer()) serverField(s, m);
   s.gap();
-  footFrom = s.y();
+  d.footFrom = s.y();
   foot(s);
   return s.out;
 }
@@ -270,22 +274,23 @@ lines onboard::view(const drawCtx& dc, int width, int height) const {
   const Model& m = dc.m;
   if (height <= 0) return {};
   const int w = formWidth(width);
-  lines out = draw(m, w, height < compactBelow);
-  if (height >= compactBelow && static_cast<int>(out.size()) > height) out = draw(m, w, true);
+  lines out = draw(dc, w, height < compactBelow);
+  if (height >= compactBelow && static_cast<int>(out.size()) > height) out = draw(dc, w, true);
   // Still taller than the window: the fields scroll with the focus above the foot, which stays.
-  const int from = std::min(footFrom, static_cast<int>(out.size()));
+  auto& d = last.in(dc);
+  const int from = std::min(d.footFrom, static_cast<int>(out.size()));
   lines foot(out.begin() + from, out.end());
   out.resize(static_cast<size_t>(from));
   std::pair<int, int> keep;
-  if (const auto it = std::ranges::find(hit, at, &obHit::stop); !confirm && it != hit.end()) keep = {it->y0, it->y1};
-  out = overflowLines(std::move(out), foot, w, height, scrolled, keep, modelTheme(m).Dim);
-  std::erase_if(hit, [&](obHit& h) {
+  if (const auto it = std::ranges::find(d.hit, at, &obHit::stop); !confirm && it != d.hit.end()) keep = {it->y0, it->y1};
+  out = overflowLines(std::move(out), foot, w, height, d.scrolled, keep, modelTheme(m).Dim);
+  std::erase_if(d.hit, [&](obHit& h) {
     if (h.y0 >= from) {
-      h.y0 += scrolled.footTop - from;
-      h.y1 += scrolled.footTop - from;
+      h.y0 += d.scrolled.footTop - from;
+      h.y1 += d.scrolled.footTop - from;
       return false;
     }
-    std::tie(h.y0, h.y1) = scrolled.rows(h.y0, h.y1);
+    std::tie(h.y0, h.y1) = d.scrolled.rows(h.y0, h.y1);
     return h.y0 == h.y1;
   });
   return out;

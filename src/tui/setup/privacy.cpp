@@ -63,10 +63,11 @@ lines privacyOverlay::all(const Model& m, int w) const {
 lines privacyOverlay::view(const drawCtx& dc, int w, int h) const {
   const Model& m = dc.m;
   lines text = all(m, std::max(w, 1));
-  page = std::max(h, 1);
-  max = std::max(static_cast<int>(text.size()) - page, 0);
-  scroll = std::clamp(scroll, 0, max);
-  lines out(text.begin() + scroll, text.begin() + std::min(scroll + page, static_cast<int>(text.size())));
+  auto& d = last.in(dc);
+  d.page = std::max(h, 1);
+  d.max = std::max(static_cast<int>(text.size()) - d.page, 0);
+  d.scroll = std::clamp(d.scroll, 0, d.max);
+  lines out(text.begin() + d.scroll, text.begin() + std::min(d.scroll + d.page, static_cast<int>(text.size())));
   return fillLines(std::move(out), h);
 }
 
@@ -78,7 +79,8 @@ term::Cmd privacyOverlay::update(Model& m, const term::Msg& msg) {
     m.overlay.reset();
     return {};
   }
-  scroll = scrollKeyed(n, scroll, max, page).value_or(std::clamp(scroll, 0, std::max(max, 0)));
+  auto& d = last.edit();
+  d.scroll = scrollKeyed(n, d.scroll, d.max, d.page).value_or(std::clamp(d.scroll, 0, std::max(d.max, 0)));
   return {};
 }
 

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "tui/core/drawn.hpp"
 #include "tui/core/palette.hpp"
 #include "tui/core/screen.hpp"
 
@@ -22,9 +23,12 @@ class privacyOverlay : public overlay, public named, public overlayWheeler {
   // Every line before scrolling.
   lines all(const Model& m, int width) const;
 
-  // Drawing state: the scroll, which the drawing brings within what it shows, its largest value and
-  // the rows a page moves.
-  mutable int scroll = 0, max = 0, page = 0;
+  // What the last drawing left: the scroll, which the drawing brings within what it shows, its
+  // largest value and the rows a page moves.
+  struct lastDrawn {
+    int scroll = 0, max = 0, page = 0;
+  };
+  drawn<lastDrawn> last;
 };
 
 // The paragraphs of a board's text: split at blank lines, each on one line, empty ones dropped.

@@ -15,6 +15,7 @@
 #include "client/records_threads.hpp"
 #include "term/cmd.hpp"
 #include "tui/areas/areas.hpp"
+#include "tui/core/drawn.hpp"
 #include "tui/core/kept_lines.hpp"
 #include "tui/core/list_nav.hpp"
 #include "tui/core/screen.hpp"
@@ -65,8 +66,8 @@ struct sysopItem {
   int scroll = 0;
   // A drawing cache: the item's lines as last laid out, from the item and the label of the rule it
   // names (the board's rules may arrive after it), and how many they were.
-  mutable keptLines<std::pair<int64_t, std::string>> page{};
-  mutable int count = 0;
+  keptLines<std::pair<int64_t, std::string>> page{};
+  drawn<int> count;
   int fit = 1;
 
   bool isReview() const { return !aft && !appeal; }
@@ -159,7 +160,7 @@ class sysopScreen : public screen, public textFocuser, public wheelStepper, publ
     std::vector<std::string> texts;
     friend bool operator==(const colsFrom&, const colsFrom&) = default;
   };
-  mutable std::array<keptCols<colsFrom>, sysopTabCount> tabCols{};
+  std::array<keptCols<colsFrom>, sysopTabCount> tabCols{};
 
   std::string name() const override { return "SYSOP"; }
   std::string location(const Model& m) const override;

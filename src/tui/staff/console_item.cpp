@@ -223,13 +223,13 @@ std::string sysopItem::ruleShown(const Model& m) const {
 
 const lines& sysopItem::pageAt(const drawCtx& dc, int w) const {
   const lines& out = page.get(dc, w, std::pair{id, ruleShown(dc.m)}, [&] { return build(dc, w); });
-  count = static_cast<int>(out.size());
+  count.in(dc) = static_cast<int>(out.size());
   return out;
 }
 
 term::Cmd sysopScreen::itemKey(Model& m, keyID id) {
   sysopItem& it = *item;
-  const int n = it.count;
+  const int n = *it.count;
   const int fit = std::max(it.fit, 1);
   const int page = std::max(fit - 2, 1);
   switch (id) {

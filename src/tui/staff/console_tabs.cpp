@@ -245,7 +245,7 @@ lines usersBody(const sysopScreen& s, const drawCtx& dc, int w) {
   lines out{textLine(w, "Handle", th.Dim)};
   if (s.editing && s.handleEd) {
     editor ed = *s.handleEd;  // drawing moves its scroll, which this view does not own
-    vecutil::Append(out, indentLines(ed.view(std::max(w - 2, 2), 1, true, lookOf(th)), w));
+    vecutil::Append(out, indentLines(ed.view(dc, std::max(w - 2, 2), 1, true, lookOf(th)), w));
     vecutil::Append(out, wrapStyled("Enter a handle and press enter. esc stops typing.", w, th.Dim));
   } else {
     out.push_back(row(w, false, {plain("  "), styled(cleanHandle(s.handleEd ? s.handleEd->text() : ""), th.Text)}, {},

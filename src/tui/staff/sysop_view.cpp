@@ -28,8 +28,8 @@ styledLine listRow(int w, bool selected, const std::string& text, const Theme& t
 // The first of `shown` rows of n so that `at` is the last row shown, or as near as the list allows.
 int firstShown(int at, int shown, int n) { return std::clamp(at - shown + 1, 0, std::max(n - shown, 0)); }
 
-void editorLines(lines& out, const editor& ed, int w, bool focus, const Theme& th) {
-  vecutil::Append(out, indentLines(ed.view(std::max(w - 2, 2), 1, focus, lookOf(th)), w));
+void editorLines(const drawCtx& dc, lines& out, const editor& ed, int w, bool focus, const Theme& th) {
+  vecutil::Append(out, indentLines(ed.view(dc, std::max(w - 2, 2), 1, focus, lookOf(th)), w));
 }
 
 void errorLines(lines& out, const std::string& err, int w, const Theme& th) {
@@ -98,17 +98,17 @@ lines sysopForm::view(const drawCtx& dc, int w, int h) const {
     }
     case stepLevel:
       vecutil::Append(out, wrapStyled(levelLabel.empty() ? "New trust level (a whole number)" : levelLabel, w, th.Dim));
-      editorLines(out, level, w, focus, th);
+      editorLines(dc, out, level, w, focus, th);
       errorLines(out, errText, w, th);
       break;
     case stepNote:
       vecutil::Append(out, wrapStyled("Note for the public log (optional, one line)", w, th.Dim));
-      editorLines(out, note, w, focus, th);
+      editorLines(dc, out, note, w, focus, th);
       out.push_back(textLine(w, "  " + std::to_string(std::max(noteBytes - note.bytes(), 0)) + " left", th.Dim));
       break;
     case stepText:
       vecutil::Append(out, wrapStyled(textLabel, w, th.Dim));
-      editorLines(out, textEd, w, focus, th);
+      editorLines(dc, out, textEd, w, focus, th);
       errorLines(out, errText, w, th);
       break;
     case stepNuvrel: {
@@ -135,7 +135,7 @@ lines sysopForm::view(const drawCtx& dc, int w, int h) const {
       if (ask) vecutil::Append(out, wrapStyled(ask(input()), w, th.Warning));
       if (!typed.empty()) {
         vecutil::Append(out, wrapStyled("Type " + cleanHandle(typed) + " and press enter.", w, th.Dim));
-        editorLines(out, typedEd, w, focus, th);
+        editorLines(dc, out, typedEd, w, focus, th);
       }
       if (busy) {
         out.emplace_back();

@@ -186,11 +186,13 @@ std::string animScreen::intro() const {
 
 lines animScreen::view(const drawCtx& dc, int width, int height) const {
   const Model& m = dc.m;
-  auto listFn = [&](int w, int rows) { return pick.window(animRows, rows, [&](int i) { return entryLine(m, i, w); }); };
+  auto listFn = [&](int w, int rows) {
+    return pick.window(dc, animRows, rows, [&](int i) { return entryLine(m, i, w); });
+  };
   auto detailFn = [&](int w, bool narrow) { return detail(dc, w, narrow); };
   int want = 0;
   for (int i = 0; i < animRows; ++i) want = std::max(want, segsWidth(entrySegs(m, i)));
-  return pick.layout(m, width, height, intro(), listFn, detailFn, want);
+  return pick.layout(dc, width, height, intro(), listFn, detailFn, want);
 }
 
 }  // namespace nuvrel::tui

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "tui/core/draw_ctx.hpp"
 #include "tui/core/view.hpp"
 #include "tui/draw/errtext.hpp"  // oneLine
 #include "tui/draw/fit.hpp"
@@ -12,14 +13,15 @@
 
 namespace nuvrel::tui {
 
-lines pickList::window(int n, int rows, const rowFunc& row) const {
-  if (cursor < offset) offset = cursor;
+lines pickList::window(const drawCtx& dc, int n, int rows, const rowFunc& row) const {
+  auto& d = last.in(dc);
+  if (cursor < d.offset) d.offset = cursor;
   rows = std::max(std::min(rows, n), 1);
-  if (cursor >= offset + rows) offset = cursor - rows + 1;
-  offset = std::clamp(offset, 0, std::max(n - rows, 0));
+  if (cursor >= d.offset + rows) d.offset = cursor - rows + 1;
+  d.offset = std::clamp(d.offset, 0, std::max(n - rows, 0));
   lines out;
-  for (int i = offset; i < offset + rows && i < n; ++i) out.push_back(row(i));
-  listRows = static_cast<int>(out.size());
+  for (int i = d.offset; i < d.offset + rows && i < n; ++i) out.push_back(row(i));
+  d.listRows = static_cast<int>(out.size());
   return out;
 }
 
@@ -55,45 +57,48 @@ styledLine pickRow(int w, bool selected, std::vector<seg> pieces, size_t give, c
   return row(w, selected, pieces, {}, sel);
 }
 
-lines pickList::layout(const Model& m, int w, int h, std::string_view intro, const listFunc& list,
+lines pickList::layout(const drawCtx& dc, int w, int h, std::string_view intro, const listFunc& list,
                        const detailFunc& detail, int wantW) const {
+  const Model& m = dc.m;
+  auto& d = last.in(dc);
   w = std::max(w, 1);
   lines out = wrapStyled(oneLine(intro), w, modelTheme(m).Dim);
   out.emplace_back();
-  listTop = static_cast<int>(out.size());
-  int avail = h - listTop;
+  d.listTop = static_cast<int>(out.size());
+  int avail = h - d.listTop;
   auto add = [&out](lines more) { out.insert(out.end(), more.begin(), more.end()); };
   if (!detail) {
-    listW = w;
+    d.listW = w;
     add(list(w, avail));
   } else if (w < 100) {
-    listW = w;
+    d.listW = w;
     lines below = detail(w, true);
     int rows = std::max(avail / 2, 4);
     const int whole = avail - 1 - static_cast<int>(below.size());
     if (whole >= 4 && whole < rows) rows = whole;
     add(list(w, rows));
     out.emplace_back();
-    add(detailPage(std::move(below), w, h - static_cast<int>(out.size()), detailView, detailEnd, modelTheme(m).Dim));
+    add(detailPage(std::move(below), w, h - static_cast<int>(out.size()), d.detailView, detailEnd, modelTheme(m).Dim));
   } else {
-    listW = std::max(std::min(w / 2, 70), std::min(wantW, w - 2 - detailMin));
-    int dw = w - listW - 2;
-    lines left = list(listW, avail);
-    lines right = detailPage(detail(dw, false), dw, avail, detailView, detailEnd, modelTheme(m).Dim);
+    d.listW = std::max(std::min(w / 2, 70), std::min(wantW, w - 2 - detailMin));
+    int dw = w - d.listW - 2;
+    lines left = list(d.listW, avail);
+    lines right = detailPage(detail(dw, false), dw, avail, d.detailView, detailEnd, modelTheme(m).Dim);
     add(joinCols(std::max(avail, 0), blankLine(2),
-                 {block{.w = listW, .lines = std::move(left)}, block{.w = dw, .lines = std::move(right)}}));
+                 {block{.w = d.listW, .lines = std::move(left)}, block{.w = dw, .lines = std::move(right)}}));
   }
   if (static_cast<int>(out.size()) < h) out.resize(static_cast<size_t>(h));
   return out;
 }
 
 bool pickList::pageDetail(std::string_view key) {
-  const int step = std::max(detailView.shown - 1, 1);
+  overflowView& v = last.edit().detailView;
+  const int step = std::max(v.shown - 1, 1);
   if (key == "pgdown" || key == "space") {
-    detailView.scroll = std::min(detailView.scroll + step, detailView.max);
-    detailEnd = detailView.max > 0 && detailView.scroll == detailView.max;
+    v.scroll = std::min(v.scroll + step, v.max);
+    detailEnd = v.max > 0 && v.scroll == v.max;
   } else if (key == "pgup") {
-    detailView.scroll = std::max(detailView.scroll - step, 0);
+    v.scroll = std::max(v.scroll - step, 0);
     detailEnd = false;
   } else {
     return false;
@@ -102,8 +107,8 @@ bool pickList::pageDetail(std::string_view key) {
 }
 
 std::optional<int> pickList::rowAt(int x, int y) const {
-  if (x < 0 || x >= listW || y < listTop || y >= listTop + listRows) return std::nullopt;
-  return y - listTop + offset;
+  if (x < 0 || x >= last->listW || y < last->listTop || y >= last->listTop + last->listRows) return std::nullopt;
+  return y - last->listTop + last->offset;
 }
 
 }  // namespace nuvrel::tui

@@ -98,15 +98,16 @@ term::Cmd themePreview::update(Model& m, const term::Msg& msg) {
     const auto self = closeOverlay(m, this);
     return setTheme(m, name);
   }
+  lastDrawn& d = last.edit();
   if (key == "j" || key == "down") {
-    ++scroll;
+    ++d.scroll;
   } else if (key == "k" || key == "up") {
-    --scroll;
+    --d.scroll;
   } else if (key == "q" || key == "esc") {
     if (m.overlay.get() == this) m.overlay.reset();
     return {};
   }
-  scroll = pageRows > 0 ? std::clamp(scroll, 0, std::max(maxS, 0)) : std::max(scroll, 0);
+  d.scroll = d.pageRows > 0 ? std::clamp(d.scroll, 0, std::max(d.maxS, 0)) : std::max(d.scroll, 0);
   return {};
 }
 
@@ -114,11 +115,12 @@ lines themePreview::view(const drawCtx& dc, int width, int height) const {
   if (height <= 0) return {};
   const int w = std::max(width, 1);
   // Lines past the last row are said on it, as every scrolled body says them.
-  overflowView v{.scroll = scroll};
+  auto& d = last.in(dc);
+  overflowView v{.scroll = d.scroll};
   lines out = overflowLines(allLines(dc, w), {}, w, height, v, {}, modelTheme(dc.m).Dim);
-  scroll = v.scroll;
-  maxS = v.max;
-  pageRows = std::max(v.shown, 1);
+  d.scroll = v.scroll;
+  d.maxS = v.max;
+  d.pageRows = std::max(v.shown, 1);
   return out;
 }
 

@@ -203,13 +203,13 @@ lines themesScreen::view(const drawCtx& dc, int width, int height) const {
                              "puts back " +
                                  cleanTitle(origName) + ".";
   auto listFn = [&](int w, int rows) {
-    return pick.window(static_cast<int>(list.size()), rows, [&](int i) { return entryLine(m, i, w); });
+    return pick.window(dc, static_cast<int>(list.size()), rows, [&](int i) { return entryLine(m, i, w); });
   };
   pickList::detailFunc detailFn;
   if (!mono) detailFn = [&](int w, bool stacked) { return detail(dc, w, stacked); };
   int want = 0;
   for (int i = 0; i < static_cast<int>(list.size()); ++i) want = std::max(want, segsWidth(entrySegs(m, i)));
-  return pick.layout(m, width, height, intro, listFn, detailFn, want);
+  return pick.layout(dc, width, height, intro, listFn, detailFn, want);
 }
 
 }  // namespace nuvrel::tui

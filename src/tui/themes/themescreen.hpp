@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "tui/core/drawn.hpp"
 #include "tui/core/screen.hpp"
 #include "tui/draw/theme.hpp"
 #include "tui/themes/picklist.hpp"
@@ -78,11 +79,14 @@ class themePreview final : public overlay, public named {
   Report rep;
   std::vector<std::string> warn;
   std::string why;
-  // Drawing state: the scroll, which the drawing brings within what it shows, its largest value and
-  // the rows a page moves.
-  mutable int scroll = 0;
-  mutable int maxS = 0;
-  mutable int pageRows = 0;
+  // What the last drawing left: the scroll, which the drawing brings within what it shows, its
+  // largest value and the rows a page moves.
+  struct lastDrawn {
+    int scroll = 0;
+    int maxS = 0;
+    int pageRows = 0;
+  };
+  drawn<lastDrawn> last;
   bool noArt = false;
 };
 

@@ -55,11 +55,11 @@ styledLine composer::label(const Model& m, int w, fieldID f, const std::string& 
   return labelRow(w, labelSegs(text, cur() == f, th), note, th.Dim, th.Selected);
 }
 
-lines composer::editorField(const Model& m, int w, int ew, fieldID f, const editor& e, const std::string& text,
+lines composer::editorField(const drawCtx& dc, int w, int ew, fieldID f, const editor& e, const std::string& text,
                             const std::string& note, int h) const {
-  const Theme& th = modelTheme(m);
+  const Theme& th = modelTheme(dc.m);
   lines out = labelRows(w, labelSegs(text, cur() == f, th), withMore(e, ew, h, note), th.Dim, th.Selected);
-  vecutil::Append(out, indentLines(e.view(ew, h, cur() == f, lookOf(th)), w));
+  vecutil::Append(out, indentLines(e.view(dc, ew, h, cur() == f, lookOf(th)), w));
   return out;
 }
 
@@ -118,7 +118,8 @@ styledLine composer::dockLabel(const Model& m, int w, int bodyH, const std::vect
                  cur() == fieldBody ? th.Accent : th.Primary);
 }
 
-lines composer::dockView(const Model& m, int w, int h) const {
+lines composer::dockView(const drawCtx& dc, int w, int h) const {
+  const Model& m = dc.m;
   const Theme& th = modelTheme(m);
   std::vector<std::string> errs = dockErrs(*this, w);
   // A failure taller than the strip keeps its start and says it goes on: the body keeps a row and the
@@ -132,9 +133,9 @@ lines composer::dockView(const Model& m, int w, int h) const {
   lines out = {dockLabel(m, w, bodyH, errs)};
   for (size_t i = 1; i < errs.size(); ++i) out.push_back(textLine(w, " " + errs[i], th.Error));
   const int ew = std::max(w - 2, 2);
-  vecutil::Append(out, indentLines(bodyEd.view(ew, bodyH, cur() == fieldBody, lookOf(th)), w));
-  hit = {{fieldBody, 0, static_cast<int>(out.size())},
-         {fieldPost, static_cast<int>(out.size()), static_cast<int>(out.size()) + 1}};
+  vecutil::Append(out, indentLines(bodyEd.view(dc, ew, bodyH, cur() == fieldBody, lookOf(th)), w));
+  last.in(dc).hit = {{fieldBody, 0, static_cast<int>(out.size())},
+                     {fieldPost, static_cast<int>(out.size()), static_cast<int>(out.size()) + 1}};
   out.push_back(postControl(m, w));
   return fillLines(std::move(out), h);
 }
@@ -142,22 +143,24 @@ lines composer::dockView(const Model& m, int w, int h) const {
 namespace {
 
 // The form's head rows for a new thread, recording each field's rows.
-lines threadHead(const composer& c, const Model& m, int w, int h, int ew, bool compact) {
+lines threadHead(const composer& c, const drawCtx& dc, int w, int h, int ew, bool compact) {
+  const Model& m = dc.m;
+  auto& d = c.last.in(dc);
   const int th1 = compact ? 1 : std::min(c.titleEd.height(ew), 2);
-  lines out = c.editorField(m, w, ew, fieldTitle, c.titleEd, "Title", leftNote(c.titleEd), th1);
-  c.hit.push_back({fieldTitle, 0, static_cast<int>(out.size())});
+  lines out = c.editorField(dc, w, ew, fieldTitle, c.titleEd, "Title", leftNote(c.titleEd), th1);
+  d.hit.push_back({fieldTitle, 0, static_cast<int>(out.size())});
   auto field = [&](fieldID f, const lines& rows) {
     const int from = static_cast<int>(out.size());
     vecutil::Append(out, rows);
-    c.hit.push_back({f, from, static_cast<int>(out.size())});
+    d.hit.push_back({f, from, static_cast<int>(out.size())});
   };
   if (c.hasField(fieldPlace)) field(fieldPlace, {placeLine(c, m, w)});
-  if (c.hasField(fieldNuvrel)) field(fieldNuvrel, nuvrelLines(c, m, w, h));
-  if (c.hasField(fieldSubnuvrel)) field(fieldSubnuvrel, subnuvrelLines(c, m, w, h));
+  if (c.hasField(fieldNuvrel)) field(fieldNuvrel, nuvrelLines(c, dc, w, h));
+  if (c.hasField(fieldSubnuvrel)) field(fieldSubnuvrel, subnuvrelLines(c, dc, w, h));
   if (c.hasField(fieldPrice)) {
-    field(fieldPrice, priceLines(c, m, w, ew, compact));
+    field(fieldPrice, priceLines(c, dc, w, ew, compact));
     field(fieldCond, {condLine(c, m, w)});
-    field(fieldPhotos, photoLines(c, m, w, ew, compact));
+    field(fieldPhotos, photoLines(c, dc, w, ew, compact));
   }
   const std::string chosenNote =
       std::to_string(c.chosenTags().size()) + " of " + std::to_string(m.maxTags) + " chosen";
@@ -176,13 +179,14 @@ lines replyHead(const composer& c, const Model& m, int w, bool compact) {
   return out;
 }
 
-lines dmHead(const composer& c, const Model& m, int w, int ew) {
+lines dmHead(const composer& c, const drawCtx& dc, int w, int ew) {
+  const Model& m = dc.m;
   const Theme& th = modelTheme(m);
   lines out = wrapStyled(dmNotEncrypted, w, th.Dim);
   for (const auto& l : c.context) out.push_back(textLine(w, l, th.Dim));
   const int from = static_cast<int>(out.size());
-  vecutil::Append(out, c.editorField(m, w, ew, fieldTitle, c.titleEd, "To", leftNote(c.titleEd), 1));
-  c.hit.push_back({fieldTitle, from, static_cast<int>(out.size())});
+  vecutil::Append(out, c.editorField(dc, w, ew, fieldTitle, c.titleEd, "To", leftNote(c.titleEd), 1));
+  c.last.in(dc).hit.push_back({fieldTitle, from, static_cast<int>(out.size())});
   return out;
 }
 
@@ -205,14 +209,15 @@ int composer::drawnWidth(int width) const { return docked ? width : formWidth(wi
 lines composer::view(const drawCtx& dc, int width, int h) const {
   const Model& m = dc.m;
   const int w = drawnWidth(width);
-  hit.clear();
+  auto& d = last.in(dc);
+  d.hit.clear();
   const Theme& th = modelTheme(m);
   const int ew = std::max(w - 2, 2);
   const bool compact = h < 15;
   lines head;
   switch (mode) {
-    case modeThread: head = threadHead(*this, m, w, h, ew, compact); break;
-    case modeDM: head = dmHead(*this, m, w, ew); break;
+    case modeThread: head = threadHead(*this, dc, w, h, ew, compact); break;
+    case modeDM: head = dmHead(*this, dc, w, ew); break;
     default: head = replyHead(*this, m, w, compact); break;
   }
   lines tail = {postControl(m, w)};
@@ -233,16 +238,16 @@ lines composer::view(const drawCtx& dc, int width, int h) const {
   const int bodyH = std::max(h - bodyFrom - 1 - static_cast<int>(tail.size()), 1);
   head.push_back(label(m, w, fieldBody, bodyLabel(mode), withMore(bodyEd, ew, bodyH, leftNote(bodyEd))));
   lines out = std::move(head);
-  vecutil::Append(out, indentLines(bodyEd.view(ew, bodyH, cur() == fieldBody, lookOf(th)), w));
-  hit.push_back({fieldBody, bodyFrom, static_cast<int>(out.size())});
+  vecutil::Append(out, indentLines(bodyEd.view(dc, ew, bodyH, cur() == fieldBody, lookOf(th)), w));
+  d.hit.push_back({fieldBody, bodyFrom, static_cast<int>(out.size())});
   // A head taller than the room (an open picker on a short window) scrolls; the post row stays.
   std::pair<int, int> keep;
-  for (const auto& f : hit) {
+  for (const auto& f : d.hit) {
     if (f.f == cur()) keep = {f.from, f.to};
   }
-  out = overflowLines(std::move(out), tail, w, h, scrolled, keep, th.Dim);
-  for (auto& f : hit) std::tie(f.from, f.to) = scrolled.rows(f.from, f.to);
-  hit.push_back({fieldPost, scrolled.footTop, scrolled.footTop + 1});
+  out = overflowLines(std::move(out), tail, w, h, d.scrolled, keep, th.Dim);
+  for (auto& f : d.hit) std::tie(f.from, f.to) = d.scrolled.rows(f.from, f.to);
+  d.hit.push_back({fieldPost, d.scrolled.footTop, d.scrolled.footTop + 1});
   return out;
 }
 
@@ -250,7 +255,7 @@ term::Cmd composer::click(Model& m, int x, int y, int width, int) {
   if (busy || ask != askNone || y < 0) return {};
   const int w = drawnWidth(width);
   const fieldRows* on = nullptr;
-  for (const auto& f : hit) {
+  for (const auto& f : last->hit) {
     if (y >= f.from && y < f.to) {
       on = &f;
       break;
@@ -261,14 +266,14 @@ term::Cmd composer::click(Model& m, int x, int y, int width, int) {
   if (on == nullptr) return {};
   const auto f = static_cast<fieldID>(on->f);
   if (f == fieldNuvrel && picking && y > on->from) {
-    const int i = y - on->from - 1 + nuvrelOff;
+    const int i = y - on->from - 1 + last->nuvrelOff;
     auto opts = nuvrelOpts(*this, m);
     if (i < 0 || i >= static_cast<int>(opts.size())) return {};
     picking = false;
     return setNuvrel(*this, m, opts[static_cast<size_t>(i)].key);
   }
   if (f == fieldSubnuvrel && subPicking && y > on->from + 1) {
-    const int i = y - on->from - 2 + subOff;
+    const int i = y - on->from - 2 + last->subOff;
     auto opts = subOpts(*this, m);
     if (i >= 0 && i < static_cast<int>(opts.size())) {
       subnuvrel = opts[static_cast<size_t>(i)].key;
@@ -325,7 +330,7 @@ term::Cmd composer::click(Model& m, int x, int y, int width, int) {
 }
 
 std::optional<tui::hoverArea> composer::hoverArea(Model&, int x, int y, int, int) {
-  return fieldHover(hit, fieldPost, postLabel(), x, y);
+  return fieldHover(last->hit, fieldPost, postLabel(), x, y);
 }
 
 }  // namespace nuvrel::tui

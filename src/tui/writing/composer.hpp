@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "term/style.hpp"
+#include "tui/core/drawn.hpp"
 #include "tui/core/mouse.hpp"
 #include "tui/core/screen.hpp"
 #include "tui/draw/form.hpp"
@@ -72,13 +73,13 @@ class composer : public overlay,
   // Docked under the thread: the strip's rows for a pane of w by h, or (h, false) when the form
   // must take the whole pane.
   std::pair<int, bool> dockHeight(int width, int height) const;
-  lines dockView(const Model& m, int width, int height) const;
+  lines dockView(const drawCtx& dc, int width, int height) const;
   // The strip's rule row; errs: the error lines shown, none while something else speaks there.
   styledLine dockLabel(const Model& m, int width, int bodyH, const std::vector<std::string>& errs) const;
   std::vector<std::string> dockErrLines(int width) const;
   styledLine label(const Model& m, int width, fieldID f, const std::string& text, const std::string& note) const;
   // A field's label row over its editor's rows, set in by two blanks.
-  lines editorField(const Model& m, int width, int editWidth, fieldID f, const editor& e, const std::string& text,
+  lines editorField(const drawCtx& dc, int width, int editWidth, fieldID f, const editor& e, const std::string& text,
                     const std::string& note, int height) const;
   styledLine postControl(const Model& m, int width) const;
   std::string connectedBox(int width) const;
@@ -94,11 +95,9 @@ class composer : public overlay,
   std::string nuvrel{};
   bool picking = false;
   int nuvrelCur = 0;
-  mutable int nuvrelOff = 0;  // drawing state: the first choice the last drawing showed
   std::string subnuvrel{};
   bool subPicking = false;
   int subCur = 0;
-  mutable int subOff = 0;  // drawing state: the first choice the last drawing showed
   std::string subFilter{};
   std::string place{};
   std::vector<placeCrumb> placeTrail{};
@@ -128,10 +127,15 @@ class composer : public overlay,
   bool docked = false;
   bool full = false;  // docked but drawn over the whole pane
   std::string who{};
-  // Drawing state: where the last drawing put each field, and where the whole form was last drawn
-  // when taller than its room.
-  mutable std::vector<fieldRows> hit{};
-  mutable overflowView scrolled{};
+  // What the last drawing left: where it put each field, the first choice each picker showed, and
+  // where the whole form was drawn when taller than its room.
+  struct lastDrawn {
+    int nuvrelOff = 0;  // the first nuvrel choice the last drawing showed
+    int subOff = 0;     // the first subnuvrel choice the last drawing showed
+    std::vector<fieldRows> hit{};
+    overflowView scrolled{};
+  };
+  drawn<lastDrawn> last;
 
   // New threads: a list made only to carry the destination (not on the stack) lives as long as
   // its composer.

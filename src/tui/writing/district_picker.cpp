@@ -111,7 +111,7 @@ std::vector<ntPickRow> districtPicker::rows(const Model& m) const {
 }
 
 void districtPicker::addText(std::string_view text) {
-  if (addFilterText(input, text, kInputBytes, kInputChars)) cursor = offset = 0;
+  if (addFilterText(input, text, kInputBytes, kInputChars)) cursor = last.edit().offset = 0;
 }
 
 term::Cmd districtPicker::updateInput(Model& m, const term::Msg& msg) {
@@ -124,7 +124,7 @@ term::Cmd districtPicker::updateInput(Model& m, const term::Msg& msg) {
   std::string name = keyName(*k);
   const int n = static_cast<int>(rows(m).size());
   cursor = clamp(cursor, n);
-  int page = std::max(fit, 1);
+  int page = std::max(last->fit, 1);
   if (name == "up" || name == "ctrl+p") {
     cursor = clamp(cursor - 1, n);
   } else if (name == "down" || name == "ctrl+n") {
@@ -141,11 +141,11 @@ term::Cmd districtPicker::updateInput(Model& m, const term::Msg& msg) {
       return {};
     }
     input.clear();
-    cursor = offset = 0;
+    cursor = last.edit().offset = 0;
   } else if (name == "backspace") {
     if (!input.empty()) {
       dropLastChar(input);
-      cursor = offset = 0;
+      cursor = last.edit().offset = 0;
     }
   } else if (!k->text.empty()) {
     addText(k->text);
@@ -179,16 +179,17 @@ lines districtPicker::view(const drawCtx& dc, int bodyW, int height) const {
   const Theme& th = modelTheme(m);
   std::vector<ntPickRow> rs = rows(m);
   int n = static_cast<int>(rs.size());
-  fit = std::max(height - 2, 1);
+  auto& d = last.in(dc);
+  d.fit = std::max(height - 2, 1);
   const int cursor = clamp(this->cursor, n);
-  offset = windowFrom(offset, cursor, fit, n);
+  d.offset = windowFrom(d.offset, cursor, d.fit, n);
 
   lines out{row(width, false, {styled("Post in: ", th.Primary), plain(input), styled("_", th.Accent)}, {}, th.Selected)};
   if (rs.empty()) {
     const term::Style& st = m.districts.empty() && !failed.empty() ? th.Error : th.Dim;
     vecutil::Append(out, wrapStyled(emptyText(m, *this), width, st));
   }
-  for (int i = offset; i < n && i < offset + fit; ++i) {
+  for (int i = d.offset; i < n && i < d.offset + d.fit; ++i) {
     const ntPickRow& r = rs[static_cast<size_t>(i)];
     std::vector<seg> right;
     if (!r.tag.empty()) right = {plain(" "), styled(r.tag, th.Dim)};
@@ -202,12 +203,12 @@ lines districtPicker::view(const drawCtx& dc, int bodyW, int height) const {
 }
 
 term::Cmd districtPicker::click(Model& m, int, int y, int, int) {
-  if (y < 1 || y > fit) return {};
-  return pick(m, offset + y - 1);
+  if (y < 1 || y > last->fit) return {};
+  return pick(m, last->offset + y - 1);
 }
 
 std::optional<tui::hoverArea> districtPicker::hoverArea(Model& m, int, int y, int width, int) {
-  if (y < 1 || y > fit || offset + y - 1 >= static_cast<int>(rows(m).size())) return std::nullopt;
+  if (y < 1 || y > last->fit || last->offset + y - 1 >= static_cast<int>(rows(m).size())) return std::nullopt;
   return tui::hoverArea{.y0 = y, .y1 = y + 1, .x0 = 0, .x1 = formWidth(width), .button = false};
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tui/areas/areas.hpp"
+#include "tui/core/drawn.hpp"
 #include "tui/core/screen.hpp"
 #include "tui/draw/rows.hpp"
 
@@ -46,9 +47,12 @@ class districtPicker : public overlay,
 
   std::string input{};
   int cursor = 0;
-  // Drawing state: the first row the last drawing showed and the rows it had.
-  mutable int offset = 0;
-  mutable int fit = 1;
+  // What the last drawing left: the first row it showed and the rows it had.
+  struct lastDrawn {
+    int offset = 0;
+    int fit = 1;
+  };
+  drawn<lastDrawn> last;
   bool asked = false;
   std::string zone{};
   // The sentence of the last failed district load while none are loaded, so the picker does not

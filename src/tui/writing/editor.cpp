@@ -295,7 +295,7 @@ void editor::setText(std::string_view s) {
   set(clean(prep(capInput(s, insertCap()))));
   cur = static_cast<int>(cl.size());
   want = -1;
-  top = 0;
+  top.edit() = 0;
 }
 
 void editor::insert(std::string_view s) {
@@ -531,7 +531,7 @@ bool editor::key(const term::Key& k, int w) {
 int editor::viewTop(int w, int h) const {
   layOut(w - 1);
   const int li = cursorLine();
-  int from = top;
+  int from = *top;
   if (li < from) from = li;
   if (li >= from + h) from = li - h + 1;
   return std::max(0, std::min(from, lineCount() - h));
@@ -542,7 +542,11 @@ std::string editor::more(int w, int h) const {
   return moreMark(viewTop(w, h), std::max(height(w) - h, 0));
 }
 
-lines editor::view(int w, int h, bool focus, const editorLook& look) const {
+lines editor::view(const drawCtx& dc, int w, int h, bool focus, const editorLook& look) const {
+  return draw(top.in(dc), w, h, focus, look);
+}
+
+lines editor::draw(int& top, int w, int h, bool focus, const editorLook& look) const {
   if (h <= 0) return {};
   top = viewTop(w, h);
   const int li = cursorLine();

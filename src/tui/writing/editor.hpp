@@ -13,6 +13,7 @@
 #include "sanitize/sanitize.hpp"
 #include "term/key.hpp"
 #include "term/style.hpp"
+#include "tui/core/drawn.hpp"
 #include "tui/core/filter_text.hpp"
 #include "tui/draw/styled_line.hpp"
 
@@ -96,9 +97,8 @@ struct editor {
   base::gapList<uint8_t> wd;    // cells per cluster, 0 for "\n"
   int cur = 0;                  // cursor, before cluster `cur`
   int want = -1;                // goal column of vertical moves, -1 when none
-  // Drawing state: the first visual line `view` shows, which the drawing moves to keep the cursor
-  // in sight.
-  mutable int top = 0;
+  // The first visual line `view` showed, which the drawing moves to keep the cursor in sight.
+  drawn<int> top;
   int max = 0;                  // byte limit of the cleaned text; 0 or less: none
 
   std::string text() const;
@@ -121,7 +121,9 @@ struct editor {
   bool key(const term::Key& k, int w);
   // Exactly h lines of exactly w cells; scrolls `top` to keep the cursor in sight. Lays out only
   // the lines it shows and those an edit changed since the last draw at this width.
-  lines view(int w, int h, bool focus, const editorLook& look) const;
+  lines view(const drawCtx& dc, int w, int h, bool focus, const editorLook& look) const;
+  // The same for a writable owner that draws outside a frame.
+  lines view(int w, int h, bool focus, const editorLook& look) { return draw(top.edit(), w, h, focus, look); }
   // The first line view(w, h, ...) shows now.
   int viewTop(int w, int h) const;
   // The more mark of view(w, h, ...) now: where lines lie above or below the rows it shows; "" when
@@ -149,6 +151,7 @@ struct editor {
   std::string joined(int from, int to) const;
   void backspace();
   void deleteFwd();
+  lines draw(int& top, int w, int h, bool focus, const editorLook& look) const;
 
   mutable lineStarts laid_;
 };

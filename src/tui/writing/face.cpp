@@ -12,7 +12,7 @@ void markDocked(composer& c) { c.docked = true; }
 std::pair<int, bool> dockHeight(const composer& c, int width, int height) { return c.dockHeight(width, height); }
 bool dockFull(const composer& c) { return c.full; }
 void setDockFull(composer& c, bool full) { c.full = full; }
-lines dockView(const composer& c, const Model& m, int width, int height) { return c.dockView(m, width, height); }
+lines dockView(const composer& c, const drawCtx& dc, int width, int height) { return c.dockView(dc, width, height); }
 
 void syncComposer(Model& m) {
   std::shared_ptr<overlay> docked = m.reader ? m.reader.ability()->dockForm() : nullptr;

@@ -28,9 +28,9 @@ const std::vector<std::string>& conds() {
   return v;
 }
 
-lines editorField(const composer& c, const Model& m, int w, int ew, bool compact, fieldID f, const editor& e,
+lines editorField(const composer& c, const drawCtx& dc, int w, int ew, bool compact, fieldID f, const editor& e,
                   const std::string& label, const std::string& hint, int h) {
-  return c.editorField(m, w, ew, f, e, label, compact && c.cur() != f ? std::string() : hint, h);
+  return c.editorField(dc, w, ew, f, e, label, compact && c.cur() != f ? std::string() : hint, h);
 }
 
 constexpr size_t kMaxPhotos = 5;
@@ -100,13 +100,13 @@ bool listingNuvrel(const composer& c, const Model& m) {
   return r && r->Market;
 }
 
-lines priceLines(const composer& c, const Model& m, int width, int fieldWidth, bool compact) {
-  return editorField(c, m, width, fieldWidth, compact, fieldPrice, c.priceEd, "Price (optional)",
+lines priceLines(const composer& c, const drawCtx& dc, int width, int fieldWidth, bool compact) {
+  return editorField(c, dc, width, fieldWidth, compact, fieldPrice, c.priceEd, "Price (optional)",
                      "e.g. 125.50 USD, free, offer, trade", 1);
 }
 
-lines photoLines(const composer& c, const Model& m, int width, int fieldWidth, bool compact) {
-  return editorField(c, m, width, fieldWidth, compact, fieldPhotos, c.photoEd, "Photos (optional)",
+lines photoLines(const composer& c, const drawCtx& dc, int width, int fieldWidth, bool compact) {
+  return editorField(c, dc, width, fieldWidth, compact, fieldPhotos, c.photoEd, "Photos (optional)",
                      "up to 5 links to photos hosted elsewhere, separated by spaces", compact ? 1 : 2);
 }
 

@@ -16,6 +16,7 @@ struct ListingInput;
 namespace nuvrel::tui {
 
 class Model;
+class drawCtx;
 class composer;
 
 // The photo links, at most five, each a valid photo link once.
@@ -24,8 +25,8 @@ fieldRead<std::vector<std::string>> photoList(const composer& c);
 fieldRead<std::optional<client::ListingInput>> listingInput(const composer& c);
 
 // The fields' rows: label and editor for price and photos, one row for the condition.
-lines priceLines(const composer& c, const Model& m, int width, int fieldWidth, bool compact);
-lines photoLines(const composer& c, const Model& m, int width, int fieldWidth, bool compact);
+lines priceLines(const composer& c, const drawCtx& dc, int width, int fieldWidth, bool compact);
+lines photoLines(const composer& c, const drawCtx& dc, int width, int fieldWidth, bool compact);
 styledLine condLine(const composer& c, const Model& m, int width);
 // A key while the condition field has the focus.
 void condKey(composer& c, const std::string& key);

@@ -7,6 +7,7 @@
 #include "base/strutil.hpp"
 #include "tui/areas/areas.hpp"
 #include "tui/core/bindings.hpp"
+#include "tui/core/draw_ctx.hpp"
 #include "tui/core/model.hpp"
 #include "tui/core/view.hpp"
 #include "tui/draw/fit.hpp"
@@ -164,12 +165,13 @@ term::Cmd setNuvrel(composer& c, Model& m, const std::string& slug) {
   return cmdMissingSubTree(m, c.district, slug);
 }
 
-lines nuvrelLines(const composer& c, const Model& m, int width, int height) {
+lines nuvrelLines(const composer& c, const drawCtx& dc, int width, int height) {
+  const Model& m = dc.m;
   const bool focused = c.cur() == fieldNuvrel;
   lines out{fieldRow(m, width, focused, c.picking, "Nuvrel", nuvrelName(c, m), modelTheme(m).Accent, 2)};
   if (!c.picking) return out;
   const int shown = std::clamp(height - 14, 2, 6);
-  lines rows = choiceRows(m, width, nuvrelOpts(c, m), c.nuvrelCur, c.nuvrelOff, shown, c.nuvrel);
+  lines rows = choiceRows(m, width, nuvrelOpts(c, m), c.nuvrelCur, c.last.in(dc).nuvrelOff, shown, c.nuvrel);
   out.insert(out.end(), rows.begin(), rows.end());
   return out;
 }
@@ -239,7 +241,8 @@ styledLine fieldRow(const Model& m, int w, bool focused, bool open, const std::s
   return row(w, false, left, right, th.Selected);
 }
 
-lines subnuvrelLines(const composer& c, const Model& m, int width, int height) {
+lines subnuvrelLines(const composer& c, const drawCtx& dc, int width, int height) {
+  const Model& m = dc.m;
   const Theme& th = modelTheme(m);
   const bool focused = c.cur() == fieldSubnuvrel;
   lines out{fieldRow(m, width, focused, c.subPicking, "Subnuvrel", subnuvrelName(c), th.Accent, 2)};
@@ -247,7 +250,7 @@ lines subnuvrelLines(const composer& c, const Model& m, int width, int height) {
   out.push_back(row(width, false, {plain("    "), styled("filter: ", th.Dim), plain(c.subFilter), styled("_", th.Accent)},
                     {}, th.Selected));
   const int shown = std::clamp(height - 15, 2, 6);  // a row less: the filter's
-  lines rows = choiceRows(m, width, subOpts(c, m), c.subCur, c.subOff, shown, c.subnuvrel);
+  lines rows = choiceRows(m, width, subOpts(c, m), c.subCur, c.last.in(dc).subOff, shown, c.subnuvrel);
   out.insert(out.end(), rows.begin(), rows.end());
   return out;
 }

@@ -28,12 +28,12 @@ term::Cmd nuvrelKey(composer& c, Model& m, const std::string& key);
 void openNuvrelPicker(composer& c, Model& m);
 // Choosing another nuvrel drops the subnuvrel; may load the new nuvrel's subnuvrel tree.
 term::Cmd setNuvrel(composer& c, Model& m, const std::string& slug);
-lines nuvrelLines(const composer& c, const Model& m, int width, int height);
+lines nuvrelLines(const composer& c, const drawCtx& dc, int width, int height);
 
 std::vector<nuvrelChoice> subOpts(const composer& c, const Model& m);
 std::string subnuvrelName(const composer& c);
 void subKey(composer& c, Model& m, const term::Key& k);
-lines subnuvrelLines(const composer& c, const Model& m, int width, int height);
+lines subnuvrelLines(const composer& c, const drawCtx& dc, int width, int height);
 
 // The nuvrel the send takes: the chosen one for a new thread, else none.
 std::string nuvrelSlug(const composer& c);

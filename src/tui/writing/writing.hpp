@@ -26,6 +26,7 @@ struct Thread;
 namespace nuvrel::tui {
 
 class Model;
+class drawCtx;
 class composer;
 struct postRow;
 
@@ -86,7 +87,7 @@ std::pair<int, bool> dockHeight(const composer& c, int width, int height);
 // Docked but drawn over the whole pane.
 bool dockFull(const composer& c);
 void setDockFull(composer& c, bool full);
-lines dockView(const composer& c, const Model& m, int width, int height);
+lines dockView(const composer& c, const drawCtx& dc, int width, int height);
 // The open composer's fields and limits, the overlay or the one docked under the reader, follow
 // what the model now offers: after every message, before the frame draws them.
 void syncComposer(Model& m);
